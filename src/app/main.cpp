@@ -1,0 +1,61 @@
+// The program block: single instance, data modules, main window by database, splash, start sequence.
+#include "core/DataModule.h"
+#include "core/Men_form.h"
+#include "core/Splash_form.h"
+#include "core/VAKOStart.h"
+#include "core/ZDM01.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "platform/SingleInstance.h"
+
+#include <QApplication>
+#include <memory>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvik"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quorvik"));
+
+    platform::SingleInstance instance(QStringLiteral("VAKO.EXE"));
+    if (!instance.acquired()) {
+        platform::MessageService::error(core::kSecondInstance);
+        return 1;
+    }
+
+    core::TDataModule01 dm;
+    core::DataModuleCreate(dm);
+    if (dm.GlAbbruch) return 1;
+
+    std::unique_ptr<core::MainMenuBase> main;
+    if (core::isBusinessDatabase(dm.DBName)) {
+        QApplication::setApplicationDisplayName(QStringLiteral("Ledrana"));
+        main = std::make_unique<core::TFrm_LQ_Men001>(dm);
+    } else {
+        main = std::make_unique<core::TFrm_SPP_Men001>(dm);
+    }
+
+    {
+        core::TSplashForm splash(QApplication::applicationDisplayName());
+        splash.show();
+        splash.addStep(QStringLiteral("Programm laden ..."));
+        splash.ShowNextStep(5);
+        splash.ShowNextStep(20);
+        splash.addStep(QStringLiteral("Programm fertig geladen ..."));
+        splash.ShowNextStep(2);
+        splash.addStep(QStringLiteral("Datenbank laden ..."));
+        splash.ShowNextStep(10);
+        splash.addStep(QStringLiteral("Datenbank fertig geladen ..."));
+        splash.addStep(QStringLiteral("Programm starten ..."));
+        splash.ShowNextStep(10);
+        core::A_Set_Windows_Time_Format();
+        core::Version(dm);
+        splash.ShowNextStep(100);
+    }
+
+    main->refresh();
+    main->show();
+    const int rc = app.exec();
+    main.reset();
+    if (dm.connection) dm.connection->close();
+    return rc;
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+
+namespace core {
+
+// "vako.ini": "C:\jymgmbh\prog\vako.ini", else the first fixed drive A..Z that holds
+// "\jymgmbh\prog\vako.ini". Native path, or "" when no drive holds it.
+QString findIniFile();
+extern const QString kIniMissing;   // the message when none is found
+
+QString GetIniItem(const QString& sIniFile, const QString& sIniSection, const QString& sIniItem);
+bool WriteIniItem(const QString& sIniFile, const QString& sIniSection, const QString& sIniItem, const QString& sIniValue);
+
+// Scrambles and unscrambles stored credentials; its own inverse for every character whose result is >= 32.
+QString XORverschl(const QString& s);
+
+} // namespace core

@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+
+namespace db {
+
+enum class Engine { SQLite, PostgreSQL };
+
+// The few places where SQLite 3.40 and PostgreSQL 15 need different SQL text.
+class Dialect {
+public:
+    explicit Dialect(Engine e) : engine_(e) {}
+    Engine engine() const { return engine_; }
+
+    // Upper case with umlauts: SQLite's own upper() folds ASCII only, so a function is registered.
+    QString upper(const QString& expr) const;
+    // "<expr> LIKE ?" without regard to case; the bound pattern is folded the same way.
+    QString likeCI(const QString& expr) const;
+    // "<expr> = ?" without regard to case.
+    QString equalsCI(const QString& expr) const;
+    // Column type of an identity column that numbers its own rows.
+    QString identityColumn() const;
+    QString blobType() const;
+    QString timestampType() const { return QStringLiteral("TIMESTAMP"); }
+    // Escapes LIKE wildcards in a typed text, for a search that starts with it.
+    static QString likeEscape(const QString& text);
+
+private:
+    Engine engine_;
+};
+
+} // namespace db

@@ -1,0 +1,120 @@
+#include "db/Resolver.h"
+
+#include "db/Connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace db {
+namespace {
+QSet<QString>& known() {
+    static QSet<QString> s;
+    return s;
+}
+} // namespace
+
+void Resolver::registerTables(const QStringList& baseNames) {
+    for (const QString& n : baseNames) known().insert(n.toUpper());
+}
+
+bool Resolver::isKnownTable(const QString& name) {
+    static const QRegularExpression perCustomer(QStringLiteral("^(.+)_(\\d+)$"));
+    const QString up = name.toUpper();
+    if (known().contains(up)) return true;
+    const auto m = perCustomer.match(up);
+    return m.hasMatch() && known().contains(m.captured(1));
+}
+
+bool Resolver::validDatabaseName(const QString& name) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,62}$"));
+    return re.match(name).hasMatch();
+}
+
+QString Resolver::table(const QString& name) const {
+    if (!isKnownTable(name)) throw DbError(QStringLiteral("Unbekannte Tabelle: ") + name);
+    return name;
+}
+
+QString Resolver::perCustomer(const QString& base, int customer) const {
+    return table(base + QLatin1Char('_') + QString::number(customer));
+}
+
+QString Resolver::databaseFile(const QString& database) const {
+    return QDir(c_.params().dataFolder).filePath(database + QStringLiteral(".sqlite"));
+}
+
+QString Resolver::schemaName(const QString& database) const { return database.toLower(); }
+
+QString Resolver::inDatabase(const QString& database, const QString& tbl) {
+    if (!validDatabaseName(database)) throw DbError(QStringLiteral("Ungültiger Datenbankname: ") + database);
+    table(tbl);
+    if (database.compare(c_.databaseName(), Qt::CaseInsensitive) == 0) return tbl;
+    if (c_.engine() == Engine::SQLite) {
+        attach(database);
+        return database + QLatin1Char('.') + tbl;
+    }
+    return schemaName(database) + QLatin1Char('.') + tbl;
+}
+
+bool Resolver::databaseExists(const QString& database) {
+    if (!validDatabaseName(database)) return false;
+    if (c_.engine() == Engine::SQLite) return QFile::exists(databaseFile(database));
+    return c_.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name=?"),
+                     {schemaName(database)})
+               .toInt() > 0;
+}
+
+QStringList Resolver::databases() {
+    QStringList out;
+    if (c_.engine() == Engine::SQLite) {
+        for (const QString& f : QDir(c_.params().dataFolder).entryList({QStringLiteral("*.sqlite")}, QDir::Files, QDir::Name)) {
+            const QString n = f.chopped(7);
+            if (validDatabaseName(n)) out << n;
+        }
+        return out;
+    }
+    for (const Row& r : c_.select(QStringLiteral(
+             "SELECT schema_name FROM information_schema.schemata WHERE schema_name NOT LIKE 'pg\\_%' "
+             "AND schema_name <> 'information_schema' ORDER BY schema_name")))
+        out << r.str(QStringLiteral("schema_name"));
+    return out;
+}
+
+void Resolver::createDatabase(const QString& database) {
+    if (!validDatabaseName(database)) throw DbError(QStringLiteral("Ungültiger Datenbankname: ") + database);
+    if (c_.engine() == Engine::SQLite) {
+        attach(database);   // attaching creates the file
+        return;
+    }
+    c_.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + schemaName(database));
+}
+
+void Resolver::dropDatabase(const QString& database) {
+    if (!validDatabaseName(database)) throw DbError(QStringLiteral("Ungültiger Datenbankname: ") + database);
+    if (database.compare(c_.databaseName(), Qt::CaseInsensitive) == 0)
+        throw DbError(QStringLiteral("Die aktuelle Datenbank kann nicht gelöscht werden"));
+    if (c_.engine() == Engine::SQLite) {
+        for (const Row& r : c_.select(QStringLiteral("PRAGMA database_list")))
+            if (r.str(QStringLiteral("name")).compare(database, Qt::CaseInsensitive) == 0)
+                c_.exec(QStringLiteral("DETACH DATABASE ") + r.str(QStringLiteral("name")));
+        const QString f = databaseFile(database);
+        QFile::remove(f);
+        QFile::remove(f + QStringLiteral("-wal"));
+        QFile::remove(f + QStringLiteral("-shm"));
+        return;
+    }
+    c_.exec(QStringLiteral("DROP SCHEMA IF EXISTS ") + schemaName(database) + QStringLiteral(" CASCADE"));
+}
+
+void Resolver::attach(const QString& database) {
+    if (c_.engine() != Engine::SQLite) return;
+    if (!validDatabaseName(database)) throw DbError(QStringLiteral("Ungültiger Datenbankname: ") + database);
+    if (database.compare(c_.databaseName(), Qt::CaseInsensitive) == 0) return;
+    for (const Row& r : c_.select(QStringLiteral("PRAGMA database_list")))
+        if (r.str(QStringLiteral("name")).compare(database, Qt::CaseInsensitive) == 0) return;
+    c_.exec(QStringLiteral("ATTACH DATABASE ? AS ") + database, {databaseFile(database)});
+}
+
+} // namespace db

@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace db {
+
+class Connection;
+
+// The one place that turns run-time names into SQL names: tables (also per-customer copies such as
+// "VAKO010_17") and other databases. A database of the original is, on SQLite, the file
+// "<name>.sqlite" in the data folder, attached under its name when a statement reaches into it;
+// on PostgreSQL, a schema of the one PostgreSQL database.
+class Resolver {
+public:
+    explicit Resolver(Connection& c) : c_(c) {}
+
+    // Names of the tables the schema defines; per-customer copies of them are known too.
+    static void registerTables(const QStringList& baseNames);
+    static bool isKnownTable(const QString& name);
+    static bool validDatabaseName(const QString& name);
+
+    QString table(const QString& name) const;                     // throws DbError for unknown names
+    QString perCustomer(const QString& base, int customer) const;  // "VAKO010_17"
+    // A table of another database, ready for SQL text ("VAKO_7.VAKO010" on either engine).
+    QString inDatabase(const QString& database, const QString& table);
+
+    QString databaseFile(const QString& database) const;   // SQLite only
+    QString schemaName(const QString& database) const;     // PostgreSQL only
+    bool databaseExists(const QString& database);
+    QStringList databases();                               // every database this server holds
+    void createDatabase(const QString& database);
+    void dropDatabase(const QString& database);
+    void attach(const QString& database);                  // SQLite: no-op when attached or current
+
+private:
+    Connection& c_;
+};
+
+} // namespace db

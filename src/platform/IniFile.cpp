@@ -1,0 +1,125 @@
+#include "platform/IniFile.h"
+
+#include "platform/TextCodec.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace platform {
+namespace {
+
+struct Parsed {
+    QStringList lines;
+    bool utf8 = true;
+    bool crlf = true;
+};
+
+Parsed load(const QString& file) {
+    Parsed p;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return p;
+    const QByteArray bytes = f.readAll();
+    p.crlf = bytes.isEmpty() || bytes.contains("\r\n");
+    QString text = decodeUtf8OrCp1252(bytes, &p.utf8);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    p.lines = text.split(QLatin1Char('\n'));
+    if (!p.lines.isEmpty() && p.lines.last().isEmpty()) p.lines.removeLast();
+    return p;
+}
+
+QString sectionName(const QString& line) {
+    const QString t = line.trimmed();
+    if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) return t.mid(1, t.size() - 2).trimmed();
+    return {};
+}
+
+bool isSection(const QString& line) {
+    const QString t = line.trimmed();
+    return t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'));
+}
+
+// key of a "key=value" line, empty for comments and other lines
+QString keyOf(const QString& line) {
+    const QString t = line.trimmed();
+    if (t.isEmpty() || t.startsWith(QLatin1Char(';'))) return {};
+    const int eq = t.indexOf(QLatin1Char('='));
+    return eq > 0 ? t.left(eq).trimmed() : QString();
+}
+
+QString valueOf(const QString& line) {
+    QString v = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
+    // the profile functions drop one pair of surrounding quotes
+    if (v.size() >= 2 && ((v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"'))) ||
+                           (v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))))
+        v = v.mid(1, v.size() - 2);
+    return v;
+}
+
+bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+QString readIniValue(const QString& file, const QString& section, const QString& key) {
+    const Parsed p = load(file);
+    bool inSection = false;
+    for (const QString& line : p.lines) {
+        if (isSection(line)) { inSection = same(sectionName(line), section); continue; }
+        if (inSection && same(keyOf(line), key)) return valueOf(line);
+    }
+    return {};
+}
+
+bool writeIniValue(const QString& file, const QString& section, const QString& key, const QString& value) {
+    Parsed p = load(file);
+    const QString newLine = key + QLatin1Char('=') + value;
+    int sectionStart = -1, lastInSection = -1;
+    bool done = false;
+    for (int i = 0; i < p.lines.size() && !done; ++i) {
+        const QString& line = p.lines[i];
+        if (isSection(line)) {
+            if (sectionStart >= 0) break;   // left our section without finding the key
+            if (same(sectionName(line), section)) { sectionStart = i; lastInSection = i; }
+            continue;
+        }
+        if (sectionStart < 0) continue;
+        if (!line.trimmed().isEmpty()) lastInSection = i;
+        if (same(keyOf(line), key)) {   // keeps the key's spelling in the file
+            p.lines[i] = keyOf(line) + QLatin1Char('=') + value;
+            done = true;
+        }
+    }
+    if (!done) {
+        if (sectionStart < 0) {
+            if (!p.lines.isEmpty() && !p.lines.last().trimmed().isEmpty()) p.lines << QString();
+            p.lines << QLatin1Char('[') + section + QLatin1Char(']') << newLine;
+        } else {
+            p.lines.insert(lastInSection + 1, newLine);
+        }
+    }
+    const QString eol = p.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    const QString text = p.lines.join(eol) + eol;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    out.write(p.utf8 ? text.toUtf8() : toCp1252(text));
+    return out.commit();
+}
+
+QStringList iniSections(const QString& file) {
+    QStringList out;
+    for (const QString& line : load(file).lines)
+        if (isSection(line)) out << sectionName(line);
+    return out;
+}
+
+QStringList iniKeys(const QString& file, const QString& section) {
+    QStringList out;
+    bool inSection = false;
+    for (const QString& line : load(file).lines) {
+        if (isSection(line)) { inSection = same(sectionName(line), section); continue; }
+        const QString k = keyOf(line);
+        if (inSection && !k.isEmpty()) out << k;
+    }
+    return out;
+}
+
+} // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace platform {
+
+enum class MsgKind { Error, Warning, Information, Question };
+enum class MsgAnswer { Ok, Yes, No, Cancel };
+
+struct Message {
+    MsgKind kind;
+    QString text;     // exactly as the program words it, "\r\n" included
+    QString caption;
+};
+
+// Every message box of the program goes through here. Tests install a responder,
+// so no test ever waits on a modal box and each can read the exact texts shown.
+class MessageService {
+public:
+    using Responder = std::function<MsgAnswer(const Message&)>;
+
+    static MsgAnswer show(MsgKind kind, const QString& text, const QString& caption = {});
+    static void error(const QString& text, const QString& caption = {});
+    static void warning(const QString& text, const QString& caption = {});
+    static void information(const QString& text, const QString& caption = {});
+    static bool confirm(const QString& text, const QString& caption = {});   // Yes/No, true on Yes
+
+    static void setResponder(Responder responder);   // empty: back to the real boxes
+    static QString defaultCaption(MsgKind kind);
+};
+
+// Scripted answers for tests: records every message, answers questions from a queue (default Yes).
+class ScriptedMessages {
+public:
+    ScriptedMessages();
+    ~ScriptedMessages();
+    ScriptedMessages(const ScriptedMessages&) = delete;
+    ScriptedMessages& operator=(const ScriptedMessages&) = delete;
+
+    void answerNext(MsgAnswer a) { answers_.push_back(a); }
+    const std::vector<Message>& shown() const { return shown_; }
+    QStringList texts() const;
+    bool contains(const QString& fragment) const;
+    void clear() { shown_.clear(); }
+
+private:
+    std::vector<Message> shown_;
+    std::vector<MsgAnswer> answers_;
+};
+
+} // namespace platform

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, runs every test on SQLite, then the database tests again on PostgreSQL 15.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+scripts/build.sh
+export QT_QPA_PLATFORM=offscreen
+BUILD_DIR="${QUORVIK_BUILD_DIR:-build}"
+jobs=$(nproc)
+
+echo "== All tests on SQLite =="
+(cd "$BUILD_DIR" && env -u QUORVIK_TEST_PG ctest --output-on-failure -j "$jobs")
+
+echo "== Database tests on PostgreSQL 15 =="
+eval "$(scripts/pg-test-server.sh start)"
+trap 'scripts/pg-test-server.sh stop "$QUORVIK_PG_DIR"' EXIT
+(cd "$BUILD_DIR" && ctest --output-on-failure -j "$jobs" -L db)

@@ -1,0 +1,62 @@
+#include "support/TestDb.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+namespace testsupport {
+namespace {
+QAtomicInt counter;
+}
+
+bool usingPostgres() { return !qEnvironmentVariableIsEmpty("QUORVIK_TEST_PG"); }
+
+db::ConnectionParams testParams(const QString& dataFolder, const QString& database) {
+    db::ConnectionParams p;
+    p.dataFolder = dataFolder;
+    p.database = database;
+    if (!usingPostgres()) return p;
+    p.engine = db::Engine::PostgreSQL;
+    const QString spec = qEnvironmentVariable("QUORVIK_TEST_PG");
+    for (const QString& part : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString k = part.section(QLatin1Char('='), 0, 0), v = part.section(QLatin1Char('='), 1);
+        if (k == QLatin1String("host")) p.host = v;
+        else if (k == QLatin1String("port")) p.port = v.toInt();
+        else if (k == QLatin1String("dbname")) p.pgDatabase = v;
+        else if (k == QLatin1String("user")) p.user = v;
+        else if (k == QLatin1String("password")) p.password = v;
+    }
+    return p;
+}
+
+void dropSchema(db::Connection& c, const QString& database) {
+    if (c.engine() == db::Engine::PostgreSQL)
+        c.exec(QStringLiteral("DROP SCHEMA IF EXISTS ") + database.toLower() + QStringLiteral(" CASCADE"));
+}
+
+QString DbTest::uniqueName(const QString& prefix) {
+    const QString name = QStringLiteral("%1_%2_%3").arg(prefix).arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddRelaxed(1));
+    madeDatabases_ << name;
+    return name;
+}
+
+void DbTest::SetUp() {
+    ASSERT_TRUE(dir_.isValid());
+    dbName_ = uniqueName(QStringLiteral("T"));
+    db_ = std::make_unique<db::Connection>(testParams(dir_.path(), dbName_));
+    QString err;
+    ASSERT_TRUE(db_->open(&err)) << err.toStdString();
+}
+
+void DbTest::TearDown() {
+    if (!db_) return;
+    if (db_->isOpen() && usingPostgres()) {
+        try {
+            while (db_->inTransaction()) db_->rollback();
+            for (const QString& n : madeDatabases_) dropSchema(*db_, n);
+        } catch (...) {}
+    }
+    db_.reset();
+}
+
+} // namespace testsupport
