@@ -104,26 +104,34 @@ bool Connection::isOpen() const {
 
 bool Connection::open(QString* error) {
     close();
-    auto fail = [&](const QString& msg) {
-        if (error) *error = msg;
-        close();
-        return false;
-    };
-    if (!validIdentifier(params_.database)) return fail(QStringLiteral("Ungültiger Datenbankname: ") + params_.database);
+    const QString err = openDriver();
+    if (err.isEmpty()) return true;
+    if (error) *error = err;
+    close();
+    return false;
+}
+
+// Opens the driver and prepares the session; the error text, or "" on success.
+QString Connection::openDriver() {
+    if (!validIdentifier(params_.database)) return QStringLiteral("Ungültiger Datenbankname: ") + params_.database;
     if (params_.engine == Engine::SQLite) {
-        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connName_);
-        QDir().mkpath(params_.dataFolder);
-        d.setDatabaseName(QDir(params_.dataFolder).filePath(params_.database + QStringLiteral(".sqlite")));
-        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-        if (!d.open()) return fail(errorText(d.lastError()));
-        if (!registerSqliteFunctions(d)) return fail(QStringLiteral("SQLite-Funktionen konnten nicht registriert werden"));
+        {
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connName_);
+            QDir().mkpath(params_.dataFolder);
+            d.setDatabaseName(QDir(params_.dataFolder).filePath(params_.database + QStringLiteral(".sqlite")));
+            d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+            if (!d.open()) return errorText(d.lastError());
+            if (!registerSqliteFunctions(d)) return QStringLiteral("SQLite-Funktionen konnten nicht registriert werden");
+        }
         try {
             exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         } catch (const DbError& e) {
-            return fail(e.message());
+            return e.message();
         }
-    } else {
+        return {};
+    }
+    {
         QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connName_);
         d.setHostName(params_.host);
         d.setPort(params_.port);
@@ -131,18 +139,22 @@ bool Connection::open(QString* error) {
         d.setUserName(params_.user);
         d.setPassword(params_.password);
         QString opts = params_.options;
-        if (!opts.contains(QLatin1String("connect_timeout"))) opts += (opts.isEmpty() ? "" : ";") + QStringLiteral("connect_timeout=10");
+        if (!opts.contains(QLatin1String("connect_timeout")))
+            opts += (opts.isEmpty() ? QString() : QStringLiteral(";")) + QStringLiteral("connect_timeout=10");
         d.setConnectOptions(opts);
-        if (!d.open()) return fail(errorText(d.lastError()));
-        try {
-            exec(QStringLiteral("SET client_min_messages TO warning"));
-            exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + params_.database.toLower());
-            exec(QStringLiteral("SET search_path TO ") + params_.database.toLower());
-        } catch (const DbError& e) {
-            return fail(e.message());
-        }
+        if (!d.open()) return errorText(d.lastError());
     }
-    return true;
+    try {
+        exec(QStringLiteral("SET client_min_messages TO warning"));
+        // a database of ours is a schema; an empty one is made at the first connection
+        if (scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name=?"),
+                   {params_.database.toLower()}).toInt() == 0)
+            exec(QStringLiteral("CREATE SCHEMA ") + params_.database.toLower());
+        exec(QStringLiteral("SET search_path TO ") + params_.database.toLower());
+    } catch (const DbError& e) {
+        return e.message();
+    }
+    return {};
 }
 
 void Connection::close() {

@@ -104,6 +104,7 @@ public:
     static QVariant storable(const QVariant& v);
 
 private:
+    QString openDriver();
     void applyBinds(QSqlQuery& q, const QVariantList& binds) const;
     QString connName_;
     ConnectionParams params_;
