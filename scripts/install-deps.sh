@@ -7,6 +7,7 @@ PACKAGES=(
   libsqlite3-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql-15 poppler-utils xvfb xauth
+  fonts-dejavu-core
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,8 +1,12 @@
 // The program block: single instance, data modules, main window by database, splash, start sequence.
 #include "core/DataModule.h"
+#include "app/Windows.h"
 #include "core/Men_form.h"
+#include "core/SPP_Men_form.h"
 #include "core/Splash_form.h"
 #include "core/VAKOStart.h"
+#include "core/VakoZugang.h"
+#include "core/VakoZugang_form.h"
 #include "core/ZDM01.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
@@ -22,11 +26,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    registerAllWindows();
     core::TDataModule01 dm;
     core::DataModuleCreate(dm);
     if (dm.GlAbbruch) return 1;
 
-    std::unique_ptr<core::MainMenuBase> main;
+    std::unique_ptr<QMainWindow> main;
     if (core::isBusinessDatabase(dm.DBName)) {
         QApplication::setApplicationDisplayName(QStringLiteral("Ledrana"));
         main = std::make_unique<core::TFrm_LQ_Men001>(dm);
@@ -34,6 +39,7 @@ int main(int argc, char** argv) {
         main = std::make_unique<core::TFrm_SPP_Men001>(dm);
     }
 
+    bool started = false;
     {
         core::TSplashForm splash(QApplication::applicationDisplayName());
         splash.show();
@@ -48,13 +54,21 @@ int main(int argc, char** argv) {
         splash.addStep(QStringLiteral("Programm starten ..."));
         splash.ShowNextStep(10);
         core::A_Set_Windows_Time_Format();
-        core::Version(dm);
+        started = core::Version(dm);
         splash.ShowNextStep(100);
     }
 
-    main->refresh();
+    // the log-in follows the start sequence; nobody logged in (cancelled, refused, guest) ends the program
+    if (!started || !core::StartAnmeldung(dm)) {
+        main.reset();
+        if (dm.connection) dm.connection->close();
+        return 0;
+    }
+
+    if (auto* lq = qobject_cast<core::MainMenuBase*>(main.get())) lq->refresh();
     main->show();
     const int rc = app.exec();
+    core::EndeAnmeldung(dm);
     main.reset();
     if (dm.connection) dm.connection->close();
     return rc;

@@ -76,6 +76,8 @@ struct TDataModule01 {
     int GlLfdNr005 = 0;
     QString GlPersNr, GlBenutzer, GlBenutzerName;
     int GlZugriff = 0;
+    int glFunktion = 0;            // function code of the staff member
+    bool GlServiceLogin = false;   // the built-in service log-in, not a staff row
     QString GlMenu;
     int GlZ1 = 0, GlZ2 = 0, GlZ3 = 0, GlZ4 = 0, GlZ5 = 0;
     QStringList GlLiZugriff001, GlLiZugriff010;
@@ -84,6 +86,7 @@ struct TDataModule01 {
     int GlLfdNr001 = 0;
     QString GlKdNr, GlSuchName, GlKName1, GlKName2, GlKPLZ, GlKOrt, GlKStrasse, GlKKoordN, GlKKoordO;
     QString GlExtDBNr;
+    int sel_lfdnr001 = 0;   // the record card's contact selection; the main windows clear it
 
     // current object, order and inspection
     int Gl_ObjLfdNr = 0, Gl_ParentLfdNr = 0;

@@ -52,7 +52,6 @@ void MainMenuBase::refresh() {
     statusBar()->showMessage(dm_.GlVersion);
 }
 
-TFrm_SPP_Men001::TFrm_SPP_Men001(TDataModule01& dm, QWidget* parent) : MainMenuBase(dm, QStringLiteral("Quorvik"), parent) {}
 TFrm_LQ_Men001::TFrm_LQ_Men001(TDataModule01& dm, QWidget* parent) : MainMenuBase(dm, QStringLiteral("Ledrana"), parent) {}
 
 } // namespace core

@@ -19,12 +19,6 @@ private:
     QLabel* info_;
 };
 
-class TFrm_SPP_Men001 : public MainMenuBase {
-    Q_OBJECT
-public:
-    explicit TFrm_SPP_Men001(TDataModule01& dm, QWidget* parent = nullptr);
-};
-
 class TFrm_LQ_Men001 : public MainMenuBase {
     Q_OBJECT
 public:

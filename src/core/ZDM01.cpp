@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/ITB_Func.h"
+#include "core/Vako_CreateDB.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
@@ -75,7 +76,16 @@ bool VAKO_DBConnect(TDataModule01& dm, const QString& name, QString* error) {
     }
     auto c = std::make_unique<db::Connection>(p);
     if (!c->open(error)) return false;
+    // the database must match this program's tables before anything reads it
+    auto previous = std::move(dm.connection);
     dm.connection = std::move(c);
+    try {
+        ensureSchema(dm);
+    } catch (const db::DbError& e) {
+        dm.connection = std::move(previous);
+        if (error) *error = QStringLiteral("Die Datenbank >") + name + QStringLiteral("< konnte nicht auf den Stand dieser Programmversion gebracht werden:\r\n") + e.message();
+        return false;
+    }
     dm.paths.usernamex = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME"));
     return true;
 }

@@ -17,7 +17,7 @@ MsgAnswer showBox(const Message& m) {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         std::fprintf(stderr, "[%s] %s\n", qPrintable(m.caption), qPrintable(text));
-        return m.kind == MsgKind::Question ? MsgAnswer::No : MsgAnswer::Ok;
+        return (m.kind == MsgKind::Question || m.kind == MsgKind::WarningNoOk) ? MsgAnswer::No : MsgAnswer::Ok;
     }
     QMessageBox box;
     box.setWindowTitle(m.caption);
@@ -27,6 +27,14 @@ MsgAnswer showBox(const Message& m) {
     case MsgKind::Warning: box.setIcon(QMessageBox::Warning); break;
     case MsgKind::Information: box.setIcon(QMessageBox::Information); break;
     case MsgKind::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgKind::WarningNoOk: box.setIcon(QMessageBox::Warning); break;
+    }
+    if (m.kind == MsgKind::WarningNoOk) {
+        box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+        auto* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.setDefaultButton(ok);
+        box.exec();
+        return box.clickedButton() == static_cast<QAbstractButton*>(ok) ? MsgAnswer::Ok : MsgAnswer::No;
     }
     if (m.kind == MsgKind::Question) {
         auto* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
@@ -47,6 +55,7 @@ QString MessageService::defaultCaption(MsgKind kind) {
     case MsgKind::Warning: return QStringLiteral("Warnung");
     case MsgKind::Information: return QStringLiteral("Information");
     case MsgKind::Question: return QStringLiteral("Bestätigung");
+    case MsgKind::WarningNoOk: return QStringLiteral("Warnung");
     }
     return {};
 }
@@ -63,13 +72,17 @@ void MessageService::information(const QString& t, const QString& c) { show(MsgK
 bool MessageService::confirm(const QString& t, const QString& c) {
     return show(MsgKind::Question, t, c) == MsgAnswer::Yes;
 }
+bool MessageService::warnNoOk(const QString& t, const QString& c) {
+    return show(MsgKind::WarningNoOk, t, c) == MsgAnswer::Ok;
+}
 void MessageService::setResponder(Responder r) { responder() = std::move(r); }
 
 ScriptedMessages::ScriptedMessages() {
     MessageService::setResponder([this](const Message& m) {
         shown_.push_back(m);
-        if (m.kind != MsgKind::Question) return MsgAnswer::Ok;
-        if (answers_.empty()) return MsgAnswer::Yes;
+        const bool asks = m.kind == MsgKind::Question || m.kind == MsgKind::WarningNoOk;
+        if (!asks) return MsgAnswer::Ok;
+        if (answers_.empty()) return m.kind == MsgKind::Question ? MsgAnswer::Yes : MsgAnswer::Ok;
         MsgAnswer a = answers_.front();
         answers_.erase(answers_.begin());
         return a;

@@ -6,7 +6,8 @@
 
 namespace platform {
 
-enum class MsgKind { Error, Warning, Information, Question };
+// WarningNoOk: a warning that asks, with the buttons No and OK.
+enum class MsgKind { Error, Warning, Information, Question, WarningNoOk };
 enum class MsgAnswer { Ok, Yes, No, Cancel };
 
 struct Message {
@@ -26,6 +27,7 @@ public:
     static void warning(const QString& text, const QString& caption = {});
     static void information(const QString& text, const QString& caption = {});
     static bool confirm(const QString& text, const QString& caption = {});   // Yes/No, true on Yes
+    static bool warnNoOk(const QString& text, const QString& caption = {});  // No/OK, true on OK
 
     static void setResponder(Responder responder);   // empty: back to the real boxes
     static QString defaultCaption(MsgKind kind);

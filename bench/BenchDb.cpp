@@ -1,0 +1,74 @@
+#include "BenchDb.h"
+
+#include "core/Vako_CreateDB.h"
+#include "db/Connection.h"
+#include "db/Resolver.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+
+namespace bench {
+namespace {
+const QString kName = QStringLiteral("bench");
+
+QString folder() {
+    const QString dir = qEnvironmentVariable("QUORVIK_BENCH_DIR");
+    return QDir(dir.isEmpty() ? QStringLiteral("bench-data") : dir).absolutePath();
+}
+
+db::ConnectionParams params() {
+    db::ConnectionParams p;
+    p.dataFolder = folder();
+    p.database = kName;
+    if (!usingPostgres()) return p;
+    p.engine = db::Engine::PostgreSQL;
+    for (const QString& part : qEnvironmentVariable("QUORVIK_BENCH_PG").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString k = part.section(QLatin1Char('='), 0, 0), v = part.section(QLatin1Char('='), 1);
+        if (k == QLatin1String("host")) p.host = v;
+        else if (k == QLatin1String("port")) p.port = v.toInt();
+        else if (k == QLatin1String("dbname")) p.pgDatabase = v;
+        else if (k == QLatin1String("user")) p.user = v;
+        else if (k == QLatin1String("password")) p.password = v;
+    }
+    return p;
+}
+} // namespace
+
+bool usingPostgres() { return !qEnvironmentVariableIsEmpty("QUORVIK_BENCH_PG"); }
+
+QString describe() {
+    return usingPostgres() ? QStringLiteral("PostgreSQL %1, schema %2").arg(qEnvironmentVariable("QUORVIK_BENCH_PG"), kName)
+                           : QStringLiteral("SQLite %1").arg(QDir(folder()).filePath(kName + QStringLiteral(".sqlite")));
+}
+
+bool open(core::TDataModule01& dm, bool fresh) {
+    const db::ConnectionParams p = params();
+    if (fresh && p.engine == db::Engine::SQLite) {
+        const QString f = QDir(p.dataFolder).filePath(kName + QStringLiteral(".sqlite"));
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(f + suffix);
+    }
+    dm.connection = std::make_unique<db::Connection>(p);
+    QString err;
+    if (!dm.connection->open(&err)) {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(describe()), qPrintable(err));
+        return false;
+    }
+    try {
+        if (fresh && p.engine == db::Engine::PostgreSQL) {
+            dm.db().exec(QStringLiteral("DROP SCHEMA IF EXISTS ") + kName + QStringLiteral(" CASCADE"));
+            dm.db().exec(QStringLiteral("CREATE SCHEMA ") + kName);
+            dm.db().exec(QStringLiteral("SET search_path TO ") + kName);
+        }
+        dm.GlMandant = QStringLiteral("1");
+        dm.GlNKz = QStringLiteral("1");
+        dm.GlWSNr = QStringLiteral("1");
+        core::ensureSchema(dm);
+    } catch (const db::DbError& e) {
+        std::fprintf(stderr, "schema: %s\n%s\n", qPrintable(e.message()), qPrintable(e.sql()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace bench

@@ -1,0 +1,24 @@
+#pragma once
+// The benchmark database: a SQLite file in QUORVIK_BENCH_DIR (default: ./bench-data), or the schema
+// "bench" of the PostgreSQL database that QUORVIK_BENCH_PG names ("host=.. port=.. dbname=.. user=..").
+#include "core/DataModule.h"
+
+namespace bench {
+
+// The large customer the generator makes, and its size.
+constexpr int kKunde = 1;
+constexpr int kPlaetze = 2000;
+constexpr int kObjekte = 20000;
+constexpr int kBefunde = 1000000;
+constexpr int kAufgaben = 50000;
+constexpr int kAuftraege = 1000;
+constexpr int kKarteneintraege = 100000;
+
+bool usingPostgres();
+QString describe();   // "SQLite <file>" or "PostgreSQL <connection>"
+
+// Connects dm to the benchmark database (fresh = dropped and made anew first) and brings the schema
+// up to date with the program's own schema code. False with a message on stderr.
+bool open(core::TDataModule01& dm, bool fresh);
+
+} // namespace bench

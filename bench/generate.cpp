@@ -1,0 +1,224 @@
+// Fills the benchmark database with one large customer: 2,000 playgrounds, 20,000 objects,
+// 1,000,000 findings over ten years, 50,000 tasks, 1,000 orders with their contents and 100,000
+// record-card entries. One transaction, multi-row INSERTs prepared once and reused.
+#include "BenchDb.h"
+
+#include "db/Connection.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+// Rows of one table, written in batches through one prepared multi-row statement.
+class Batch {
+public:
+    Batch(db::Connection& c, QString table, QStringList columns, int rowsPerStatement = 200)
+        : c_(c), table_(std::move(table)), columns_(std::move(columns)), perStatement_(rowsPerStatement), full_(c.handle()) {
+        if (!full_.prepare(sql(perStatement_))) fail(full_);
+    }
+
+    void add(const QVariantList& row) {
+        for (const QVariant& v : row) pending_ << db::Connection::storable(v);
+        if (++rows_ == perStatement_) run(full_);
+        ++total_;
+    }
+    // Writes the rows still pending; call once the table is complete.
+    void flush() {
+        if (rows_ == 0) return;
+        QSqlQuery tail(c_.handle());
+        if (!tail.prepare(sql(rows_))) fail(tail);
+        run(tail);
+    }
+    int total() const { return total_; }
+
+private:
+    QString sql(int rows) const {
+        QStringList marks;
+        for (int i = 0; i < columns_.size(); ++i) marks << QStringLiteral("?");
+        const QString one = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        QStringList all;
+        for (int i = 0; i < rows; ++i) all << one;
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table_, columns_.join(QLatin1Char(',')), all.join(QLatin1Char(',')));
+    }
+    void run(QSqlQuery& q) {
+        for (const QVariant& v : pending_) q.addBindValue(v);
+        if (!q.exec()) fail(q);
+        pending_.clear();
+        rows_ = 0;
+    }
+    [[noreturn]] void fail(const QSqlQuery& q) {
+        throw db::DbError(q.lastError().text(), table_);
+    }
+
+    db::Connection& c_;
+    QString table_;
+    QStringList columns_;
+    int perStatement_;
+    QSqlQuery full_;
+    QVariantList pending_;
+    int rows_ = 0;
+    int total_ = 0;
+};
+
+class Generator {
+public:
+    explicit Generator(db::Connection& c) : c_(c), heute_(QDate::currentDate()), beginn_(heute_.addYears(-10)) {}
+
+    void run() {
+        step("VAKO001", [&] { kunde(); });
+        step("VAKO010", [&] { plaetzeUndObjekte(); });
+        step("VAKO020", [&] { befunde(); });
+        step("VAKO040", [&] { aufgaben(); });
+        step("VAKO061/VAKO051", [&] { auftraege(); });
+        step("VAKO011", [&] { karteikarte(); });
+    }
+
+private:
+    template <typename F>
+    void step(const char* what, F f) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        std::printf("  %-16s %7.1f s\n", what, t.elapsed() / 1000.0);
+        std::fflush(stdout);
+    }
+
+    int zahl(int von, int bis) { return std::uniform_int_distribution<int>(von, bis)(rng_); }
+    bool prozent(int p) { return zahl(1, 100) <= p; }
+    QDate tag() { return beginn_.addDays(zahl(0, int(beginn_.daysTo(heute_)))); }
+    QDateTime zeit(const QDate& d) { return QDateTime(d, QTime(zahl(7, 17), zahl(0, 59))); }
+    QVariant leer() { return QVariant(); }
+
+    void kunde() {
+        Batch b(c_, "VAKO001", {"Mandant", "LfdNr", "Gruppe", "TreeTitle", "KdNr", "AdrArt", "SuchName", "Name1", "PLZS", "Ort"});
+        b.add({1, bench::kKunde, bench::kKunde, "Stadt Grossheim", "00001", "1000000000", "Stadt Grossheim", "Stadt Grossheim",
+               "12345", "Grossheim"});
+        b.flush();
+    }
+
+    void plaetzeUndObjekte() {
+        const QStringList cols{"Mandant", "LfdNr", "Gruppe", "TreeTitle", "ObjektArt", "ObjektBezeichnung", "LfdNr_VAKO001",
+                               "NSort", "Fehlerklasse", "Dauer_Entf", "LoeDat", "SperrDatum", "EntferntDat"};
+        Batch b(c_, "VAKO010", cols);
+        for (int p = 1; p <= bench::kPlaetze; ++p) {
+            const QString name = QStringLiteral("Spielplatz %1").arg(p);
+            b.add({1, p, p, name, 1, name, bench::kKunde, p, zahl(0, 6), leer(), leer(), leer(), leer()});
+        }
+        objekteVon_.resize(bench::kPlaetze + 1);
+        for (int i = 0; i < bench::kObjekte; ++i) {
+            const int lfdnr = bench::kPlaetze + 1 + i, platz = zahl(1, bench::kPlaetze);
+            objekteVon_[platz].push_back(lfdnr);
+            const int r = zahl(1, 100);
+            const QVariant dauer = r <= 2 ? QVariant(9) : r <= 3 ? QVariant(8) : leer();
+            const int fk = prozent(3) ? 8 : zahl(0, 6);
+            const QString name = QStringLiteral("Objekt %1").arg(lfdnr);
+            b.add({1, lfdnr, platz, name, prozent(70) ? 2 : 3, name, bench::kKunde, int(objekteVon_[platz].size()), fk, dauer,
+                   prozent(2) ? QVariant(zeit(tag())) : leer(), prozent(1) ? QVariant(tag()) : leer(),
+                   dauer.toInt() == 9 ? QVariant(tag()) : leer()});
+        }
+        b.flush();
+    }
+
+    void befunde() {
+        static const int verteilung[] = {30, 25, 15, 10, 8, 5, 3, 3, 1};   // per cent of Letzt_FK 0..8
+        static const char* arten[] = {"HU", "RK", "OK"};
+        Batch b(c_, "VAKO020", {"Mandant", "LfdNr", "ObjektArt", "LfdNr_VAKO010", "LfdNr_VAKO001", "AtrNrS", "Befund_Art", "Kurztext",
+                                "Fehlerklasse", "Letzt_FK", "Prf_Datum", "LoeDat"});
+        for (int n = 1; n <= bench::kBefunde; ++n) {
+            int r = zahl(1, 100), fk = 0;
+            while (fk < 8 && r > verteilung[fk]) r -= verteilung[fk++];
+            const QDate d = tag();
+            b.add({1, n, 2, bench::kPlaetze + zahl(1, bench::kObjekte), bench::kKunde,
+                   QStringLiteral("%1-%2").arg(d.year()).arg(zahl(1, 100), 5, 10, QLatin1Char('0')), arten[zahl(0, 2)],
+                   QStringLiteral("Befund %1").arg(n), std::max(fk, zahl(0, fk)), fk, zeit(d),
+                   prozent(3) ? QVariant(zeit(d.addDays(zahl(0, 90)))) : leer()});
+        }
+        b.flush();
+    }
+
+    void aufgaben() {
+        Batch b(c_, "VAKO040", {"Mandant", "LfdNr", "LfdNr_VAKO001", "LfdNr_VAKO010", "LfdNr_VAKO020", "Kurztext", "Prioritaet",
+                                "Datum", "Termin", "Vorlage", "Erledigt"});
+        for (int n = 1; n <= bench::kAufgaben; ++n) {
+            const QDate d = tag();
+            const bool neu = d.daysTo(heute_) < 60;
+            b.add({1, n, bench::kKunde, bench::kPlaetze + zahl(1, bench::kObjekte), zahl(1, bench::kBefunde),
+                   QStringLiteral("Aufgabe %1").arg(n), zahl(1, 3), d, d.addDays(30), d.addDays(14),
+                   prozent(neu ? 30 : 90) ? QVariant(d.addDays(zahl(1, 60))) : leer()});
+        }
+        b.flush();
+    }
+
+    void auftraege() {
+        Batch a(c_, "VAKO061", {"Mandant", "LfdNr", "TreeTitle", "AtrJahr", "AtrNr", "AtrNrS", "AtrArtKz", "AtrBezeichnung",
+                                "LfdNr_VAKO001", "StartDatum", "EndDatumPlan", "EndDatumTats", "Status"});
+        Batch inhalt(c_, "VAKO051", {"Mandant", "LfdNr", "Gruppe", "TreeTitle", "LfdNr_VAKO001", "LfdNr_VAKO010", "Gruppe_VAKO010",
+                                     "LfdNr_VAKO061", "ObjektArt", "AtrJahr", "AtrNr", "AtrNrS", "OrdnungsNr"});
+        int zeile = 0;
+        for (int n = 1; n <= bench::kAuftraege; ++n) {
+            const QDate start = tag(), ende = start.addDays(30);
+            const bool vorbei = ende < heute_.addDays(-30);
+            const QString status = vorbei ? (prozent(95) ? "2 erledigt" : "1 aktiv") : (prozent(50) ? "1 aktiv" : "0 geplant");
+            const QVariant tats = status.startsWith('2') ? QVariant(ende.addDays(zahl(-10, 10))) : leer();
+            const QString atrNrS = QStringLiteral("%1-%2").arg(start.year()).arg(n, 5, 10, QLatin1Char('0'));
+            a.add({1, n, atrNrS, start.year(), n, atrNrS, zahl(1, 6), QStringLiteral("Kontrolle %1").arg(n), bench::kKunde, start,
+                   ende, tats, status});
+            for (int k = 0; k < 20; ++k) {
+                const int platz = zahl(1, bench::kPlaetze);
+                for (int objekt : objekteVon_[platz])
+                    inhalt.add({1, ++zeile, zeile, QStringLiteral("Objekt %1").arg(objekt), bench::kKunde, objekt, platz, n, 2,
+                                start.year(), n, atrNrS, prozent(5) ? 8 : 0});
+            }
+        }
+        a.flush();
+        inhalt.flush();
+    }
+
+    void karteikarte() {
+        Batch b(c_, "VAKO011", {"LfdNr", "LfdNr_VAKO001", "DokDat", "TreeTitle", "SA", "Text", "VorlageDatum", "Erledigt", "LoeKenn",
+                                "ErstDat", "ErstKenn"});
+        for (int n = 1; n <= bench::kKarteneintraege; ++n) {
+            const QDate d = tag();
+            const bool vorlage = prozent(25);
+            const QVariant erledigt = vorlage && prozent(85) ? QVariant(zeit(d.addDays(zahl(0, 30)))) : leer();
+            b.add({n, bench::kKunde, d, d.toString("dd.MM.yyyy"), "NOTIZ", QStringLiteral("Eintrag %1").arg(n),
+                   vorlage ? QVariant(QDateTime(d.addDays(zahl(0, 30)), QTime(0, 0))) : leer(), erledigt,
+                   prozent(2) ? QVariant("1") : leer(), zeit(d), "1"});
+        }
+        b.flush();
+    }
+
+    db::Connection& c_;
+    QDate heute_, beginn_;
+    std::mt19937 rng_{20240615};
+    std::vector<std::vector<int>> objekteVon_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    core::TDataModule01 dm;
+    std::printf("generating %s\n", qPrintable(bench::describe()));
+    if (!bench::open(dm, true)) return 1;
+    QElapsedTimer t;
+    t.start();
+    try {
+        // the whole load is one transaction: keep the indexes being filled in memory
+        if (!bench::usingPostgres()) dm.db().exec(QStringLiteral("PRAGMA cache_size=-524288"));
+        db::Transaction tx(dm.db());
+        Generator(dm.db()).run();
+        tx.commit();
+        dm.db().exec(QStringLiteral("ANALYZE"));
+    } catch (const db::DbError& e) {
+        std::fprintf(stderr, "generate: %s (%s)\n", qPrintable(e.message()), qPrintable(e.sql()));
+        return 1;
+    }
+    std::printf("done in %.1f s\n", t.elapsed() / 1000.0);
+    return 0;
+}

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the benchmarks, generates the large customer once (again with --generate) and runs them.
+# SQLite by default (bench-data/bench.sqlite in the build folder); PostgreSQL when QUORVIK_BENCH_PG is set.
+# Further arguments go to Google Benchmark, e.g. --benchmark_filter=Overdue.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${QUORVIK_BENCH_BUILD:-$root/build-bench}"
+generate=0
+if [ "${1:-}" = "--generate" ]; then generate=1; shift; fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVIK_BENCH=ON -DQUORVIK_TESTS=OFF >/dev/null
+ninja -C "$build" quorvik_bench_generate quorvik_bench_spp
+export QUORVIK_BENCH_DIR="${QUORVIK_BENCH_DIR:-$build/bench-data}"
+if [ -n "${QUORVIK_BENCH_PG:-}" ]; then
+  marker="$QUORVIK_BENCH_DIR/generated-pg"
+else
+  marker="$QUORVIK_BENCH_DIR/bench.sqlite"
+fi
+if [ "$generate" = 1 ] || [ ! -e "$marker" ]; then
+  "$build/bench/quorvik_bench_generate"
+  [ -n "${QUORVIK_BENCH_PG:-}" ] && mkdir -p "$QUORVIK_BENCH_DIR" && touch "$marker"
+fi
+"$build/bench/quorvik_bench_spp" "$@"

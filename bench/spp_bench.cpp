@@ -1,0 +1,112 @@
+// Roll-up, overdue counts and tree walks on the generated large customer (run generate first).
+#include "BenchDb.h"
+
+#include "core/a_ZFkt_SPP.h"
+#include "core/a_ZFkt_SPP_Befund.h"
+#include "core/a_ZFkt_SPP_Fehlerklasse.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+core::TDataModule01* g_dm = nullptr;
+
+// Playgrounds in a fixed shuffled order, so that runs do not walk the table in key order.
+int platz(std::size_t i) {
+    static const std::vector<int> order = [] {
+        std::vector<int> v(bench::kPlaetze);
+        for (int p = 0; p < bench::kPlaetze; ++p) v[p] = p + 1;
+        std::shuffle(v.begin(), v.end(), std::mt19937(7));
+        return v;
+    }();
+    return order[i % order.size()];
+}
+
+void RollUpPlayground(benchmark::State& st) {
+    std::size_t i = 0;
+    for (auto _ : st) benchmark::DoNotOptimize(core::Check_ObjektStatus_1(*g_dm, false, "VAKO010", "VAKO020", platz(i++), false));
+}
+
+// After a change: one object of the playground carries a stale class, which the roll-up corrects.
+void RollUpPlaygroundAfterChange(benchmark::State& st) {
+    std::size_t i = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        const int p = platz(i++);
+        g_dm->db().execute("UPDATE VAKO010 SET Fehlerklasse=5 WHERE LfdNr=(SELECT MIN(LfdNr) FROM VAKO010 WHERE Gruppe=? AND "
+                           "ObjektArt>=2 AND Dauer_Entf IS NULL AND (Fehlerklasse IS NULL OR Fehlerklasse<>8))",
+                           {p});
+        st.ResumeTiming();
+        benchmark::DoNotOptimize(core::Check_ObjektStatus_1(*g_dm, false, "VAKO010", "VAKO020", p, false));
+    }
+}
+
+void RollUpCustomer(benchmark::State& st) {
+    for (auto _ : st) benchmark::DoNotOptimize(core::Check_ObjektStatus_Kunde(*g_dm, false, "VAKO010", "VAKO020", bench::kKunde, false));
+}
+
+void OverdueResubmissions(benchmark::State& st) {
+    for (auto _ : st) benchmark::DoNotOptimize(core::SQL_KKVorlage(*g_dm, 0));
+}
+void OverdueOrders(benchmark::State& st) {
+    for (auto _ : st) benchmark::DoNotOptimize(core::SQL_Atr_UebTermin(*g_dm, 5));
+}
+void OverdueTasks(benchmark::State& st) {
+    for (auto _ : st) benchmark::DoNotOptimize(core::SQL_Aufgaben_UebTermin(*g_dm, 5));
+}
+
+void ChildrenOfPlayground(benchmark::State& st) {
+    std::size_t i = 0;
+    QStringList li;
+    for (auto _ : st) benchmark::DoNotOptimize(core::Find_Children(*g_dm, li, true, '1', 9, "VAKO010", platz(i++)));
+}
+void DirectChildrenOfPlayground(benchmark::State& st) {
+    std::size_t i = 0;
+    QStringList li;
+    for (auto _ : st) benchmark::DoNotOptimize(core::Find_Children_SQL(*g_dm, li, true, '0', "VAKO010", platz(i++), "LfdNr"));
+}
+void RootOfObject(benchmark::State& st) {
+    std::size_t i = 0;
+    for (auto _ : st)
+        benchmark::DoNotOptimize(core::Find_Root(*g_dm, "VAKO010", bench::kPlaetze + 1 + int(i++ % bench::kObjekte), 4));
+}
+
+BENCHMARK(RollUpPlayground)->Unit(benchmark::kMillisecond);
+BENCHMARK(RollUpPlaygroundAfterChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(RollUpCustomer)->Unit(benchmark::kMillisecond);
+BENCHMARK(OverdueResubmissions)->Unit(benchmark::kMillisecond);
+BENCHMARK(OverdueOrders)->Unit(benchmark::kMillisecond);
+BENCHMARK(OverdueTasks)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChildrenOfPlayground)->Unit(benchmark::kMillisecond);
+BENCHMARK(DirectChildrenOfPlayground)->Unit(benchmark::kMillisecond);
+BENCHMARK(RootOfObject)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    core::TDataModule01 dm;
+    if (!bench::open(dm, false)) return 1;
+    if (dm.db().scalar("SELECT COUNT(*) FROM VAKO020").toInt() == 0) {
+        std::fprintf(stderr, "no data in %s: run quorvik_bench_generate first\n", qPrintable(bench::describe()));
+        return 1;
+    }
+    platform::MessageService::setResponder([](const platform::Message&) { return platform::MsgAnswer::Ok; });
+    g_dm = &dm;
+    // The generated classes are random: the first roll-up of the customer corrects most of them.
+    QElapsedTimer t;
+    t.start();
+    const auto erg = core::Check_ObjektStatus_Kunde(dm, false, "VAKO010", "VAKO020", bench::kKunde, false);
+    std::printf("%s\nfirst roll-up of the customer: %d objects and %d playgrounds changed in %lld ms\n",
+                qPrintable(bench::describe()), erg.objekteAngepasst, erg.plaetzeAngepasst, t.elapsed());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

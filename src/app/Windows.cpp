@@ -1,0 +1,27 @@
+#include "app/Windows.h"
+
+#include "contacts/Kund_Ident_form.h"
+#include "contacts/Vako_Kunden_form.h"
+#include "core/AbkVw_form.h"
+#include "core/DataModule.h"
+#include "core/FStamm_form.h"
+#include "core/HinweisVw_form.h"
+#include "core/KundIdentErg.h"
+#include "core/TFrmTest_VAKO001_form.h"
+#include "core/WindowRegistry.h"
+
+void registerAllWindows() {
+    core::TFrm_AbkVw::registerWindow();
+    core::TFrm_FStamm::registerWindow();
+    core::TFrm_HinweisVw::registerWindow();
+    contacts::TFrm_Kunden::registerWindow();
+    core::WindowRegistry::add(QStringLiteral("TFrmTest_VAKO001"), [](QWidget* parent, core::TDataModule01& dm, const QVariantList&) {
+        core::TFrmTest_VAKO001 dlg(dm, parent);
+        return dlg.exec();
+    });
+    core::setContactPicker([](QWidget* parent, core::TDataModule01& dm, QChar kart, QChar aufruf, bool neu, const QString& kunde) {
+        contacts::TFrm_KundIdent dlg(dm, kart, aufruf, neu, kunde, parent);
+        dlg.exec();
+        return static_cast<const core::KundIdentErg&>(dlg.ergebnis());
+    });
+}

@@ -1,0 +1,366 @@
+#include "contacts/Kund_Ident.h"
+
+#include "core/DataModule.h"
+
+#include <QColor>
+#include <QFont>
+
+namespace contacts {
+
+namespace {
+
+// Columns a sort may name; texts sort without regard to case.
+struct SortColumn {
+    const char* name;
+    bool text;
+};
+constexpr SortColumn kSortColumns[] = {
+    {"LfdNr", false}, {"KdNr", true},    {"SuchName", true}, {"Name1", true},  {"Name2", true},
+    {"Name3", true},  {"Name4", true},   {"Strasse", true},  {"PLZS", true},   {"Ort", true},
+    {"Telefon", true}, {"TreeTitle", true}, {"Status", true}, {"GueltBis", false}, {"Gruppe", false},
+    {"AdrArt", true},
+};
+
+const SortColumn* sortColumn(const QString& name) {
+    for (const SortColumn& c : kSortColumns)
+        if (name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+
+// As in the core contact search: typed wildcards keep their meaning, a backslash stays a backslash.
+QString contains(QString typed) {
+    typed.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    return QLatin1Char('%') + typed + QLatin1Char('%');
+}
+
+class Conditions {
+public:
+    explicit Conditions(ContactQuery& q) : q_(q) {}
+    void add(const QString& cond, const QVariantList& binds = {}) {
+        q_.where += (q_.where.isEmpty() ? QString() : QStringLiteral(" AND ")) + QLatin1Char('(') + cond + QLatin1Char(')');
+        q_.binds += binds;
+    }
+
+private:
+    ContactQuery& q_;
+};
+
+void addClientRestriction(const core::TDataModule01& dm, const QString& adr_art, Conditions& w) {
+    if (!adr_art.startsWith(QLatin1Char('1')) || dm.GlMandSys <= 0 || dm.GlLiZugriff001.isEmpty()) return;
+    QVariantList ids;
+    for (const QString& e : dm.GlLiZugriff001) {
+        bool ok = false;
+        const int n = e.trimmed().toInt(&ok);
+        if (ok) ids << n;
+    }
+    if (ids.isEmpty()) return w.add(QStringLiteral("1 = 0"));
+    QStringList marks;
+    for (qsizetype i = 0; i < ids.size(); ++i) marks << QStringLiteral("?");
+    w.add(QStringLiteral("LfdNr IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), ids);
+}
+
+void addFieldFilters(const db::Dialect& d, const core::Search001Args& a, Conditions& w) {
+    w.add(QStringLiteral("AdrArt LIKE ?"), {core::adrArtMaske(a.adr_art)});
+    if (!a.u_kdNr.isEmpty()) w.add(d.likeCI(QStringLiteral("KdNr")), {db::Dialect::likeEscape(a.u_kdNr) + QLatin1Char('%')});
+    if (!a.u_sname.isEmpty()) {
+        if (!a.u_name1.isEmpty() || !a.u_name2.isEmpty()) {
+            w.add(d.likeCI(QStringLiteral("SuchName")), {contains(a.u_sname)});
+        } else {
+            QStringList any;
+            QVariantList binds;
+            for (const char* col : {"SuchName", "Name1", "Name2", "Name3", "Name4"}) {
+                any << d.likeCI(QLatin1String(col));
+                binds << contains(a.u_sname);
+            }
+            w.add(any.join(QStringLiteral(" OR ")), binds);
+        }
+    }
+    const std::pair<const char*, const QString*> parts[] = {
+        {"Name1", &a.u_name1}, {"Name2", &a.u_name2}, {"Name4", &a.u_name4}, {"Strasse", &a.u_strasse},
+        {"PLZS", &a.u_plzs},   {"Ort", &a.u_ort},     {"Telefon", &a.u_telefon},
+    };
+    for (const auto& [col, typed] : parts)
+        if (!typed->isEmpty()) w.add(d.likeCI(QLatin1String(col)), {contains(*typed)});
+}
+
+} // namespace
+
+QString orderByFor(const QString& sort_feld, const db::Dialect& d) {
+    QStringList terms;
+    bool hasLfdNr = false;
+    for (const QString& item : sort_feld.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList words = item.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty()) continue;
+        const SortColumn* c = sortColumn(words[0]);
+        if (!c) continue;   // only known columns reach the SQL text
+        const bool desc = words.size() > 1 && words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+        const QString dir = desc ? QStringLiteral(" DESC") : QString();
+        const QString col = QLatin1String(c->name);
+        if (c->text) {
+            terms << d.upper(QStringLiteral("COALESCE(") + col + QStringLiteral(", '')")) + dir;
+        } else {
+            // empty values first when ascending, on both engines
+            terms << QStringLiteral("CASE WHEN ") + col + QStringLiteral(" IS NULL THEN 0 ELSE 1 END") + dir << col + dir;
+        }
+        hasLfdNr = hasLfdNr || col == QLatin1String("LfdNr");
+    }
+    if (!hasLfdNr) terms << QStringLiteral("LfdNr");
+    return terms.join(QStringLiteral(", "));
+}
+
+ContactQuery contactSearchQuery(const core::TDataModule01& dm, const db::Dialect& d, const core::Search001Args& a) {
+    ContactQuery q;
+    Conditions w(q);
+    if (!a.h_status.isEmpty()) w.add(QStringLiteral("LfdNr > 0"));
+    else w.add(QStringLiteral("Status IS NULL OR ") + d.upper(QStringLiteral("Status")) + QStringLiteral(" <> ?"), {QStringLiteral("L")});
+    addClientRestriction(dm, a.adr_art, w);
+
+    if (!a.u_lfdnr.trimmed().isEmpty()) {
+        bool ok = false;
+        const int n = a.u_lfdnr.trimmed().toInt(&ok);
+        if (ok) w.add(QStringLiteral("LfdNr = ?"), {n});
+        else w.add(QStringLiteral("1 = 0"));
+        q.orderBy = QStringLiteral("LfdNr");
+        return q;
+    }
+    if (!a.u_gruppe.trimmed().isEmpty()) {
+        bool ok = false;
+        const int g = a.u_gruppe.trimmed().toInt(&ok);
+        if (ok) w.add(QStringLiteral("Gruppe = ? AND Gruppe <> LfdNr"), {g});
+        else w.add(QStringLiteral("1 = 0"));
+    } else {
+        addFieldFilters(d, a, w);
+    }
+    q.orderBy = orderByFor(a.sort_feld, d);
+    return q;
+}
+
+QString sortFor(Feld f) {
+    switch (f) {
+    case Feld::KdNr: return QStringLiteral("KdNr");
+    case Feld::SuchName: return QStringLiteral("TreeTitle, Name1 ");
+    case Feld::Name1: return QStringLiteral("Name1, Name2 ");
+    case Feld::Name2: return QStringLiteral("Name1, SuchName ");
+    case Feld::Plzs: return QStringLiteral("PLZS, SuchName ");
+    case Feld::Ort: return QStringLiteral("Ort, SuchName ");
+    case Feld::Strasse: return QStringLiteral("Name1, SuchName ");
+    case Feld::Telefon: return QStringLiteral("Telefon, SuchName ");
+    case Feld::LfdNr: return QStringLiteral("lfdnr");
+    case Feld::Branche:
+    case Feld::Keins: return {};
+    }
+    return {};
+}
+
+QString kindMask(const KindBoxes& k) {
+    QString m(10, QLatin1Char('_'));
+    const std::pair<int, bool> ticks[] = {{0, k.kunde}, {1, k.allgAdr}, {2, k.lieferant}, {3, k.auftragnehmer},
+                                          {4, k.interessent}, {8, k.qvx}, {9, k.prx}};
+    for (const auto& [pos, on] : ticks)
+        if (on) m[pos] = QLatin1Char('1');
+    return m;
+}
+
+core::Search001Args searchArgs(const SearchFields& f, const KindBoxes& k, const QString& sort_feld) {
+    core::Search001Args a;
+    a.h_status = k.alle ? QStringLiteral("L") : QString();
+    a.adr_art = kindMask(k);
+    a.u_lfdnr = f.lfdnr;
+    a.u_kdNr = f.kdnr;
+    // the statement folds case on both sides, so the texts go as typed ("ß" must not become "SS")
+    a.u_sname = f.suchname;
+    a.u_name1 = f.name1;
+    a.u_name2 = f.name2;
+    a.u_name4 = f.branche;
+    a.u_strasse = f.strasse;
+    a.u_plzs = f.plzs;
+    a.u_ort = f.ort;
+    a.u_telefon = f.telefon;
+    a.sort_feld = sort_feld;
+    return a;
+}
+
+core::Search001Args linkedArgs(int lfdnr) {
+    core::Search001Args a;
+    a.u_gruppe = QString::number(lfdnr);
+    a.sort_feld = QStringLiteral("Gruppe,SuchName");
+    return a;
+}
+
+QString nextTitleSort(const QString& sort_feld, const QString& column) {
+    const QString up = column.toUpper();
+    return sort_feld == up ? up + QStringLiteral(" DESC") : up;
+}
+
+KundIdentErg pickRow(const db::Row& row, core::TDataModule01& dm) {
+    KundIdentErg e;
+    e.Erg_LfdNr = row.toInt(QStringLiteral("LfdNr"));
+    e.Erg_KdNR = row.str(QStringLiteral("KdNr"));
+    e.Erg_SName = row.str(QStringLiteral("SuchName"));
+    e.Erg_Name1 = row.str(QStringLiteral("Name1"));
+    e.Erg_name2 = row.str(QStringLiteral("Name2"));
+    e.Erg_branche = row.str(QStringLiteral("Name4"));
+    e.erg_strasse = row.str(QStringLiteral("Strasse"));
+    e.erg_plz = row.str(QStringLiteral("PLZS"));
+    e.erg_ort = row.str(QStringLiteral("Ort"));
+    e.Erg_Tel1 = row.str(QStringLiteral("Telefon"));
+    e.Erg_Tel2 = row.str(QStringLiteral("Mobil"));
+    e.Erg_Fax = row.str(QStringLiteral("Telefax"));
+    e.Erg_Mail = row.str(QStringLiteral("EMail"));
+    e.Erg_DLDBNr = row.str(QStringLiteral("DLDBNr"));
+    e.Erg_ExtDBNr = row.str(QStringLiteral("ExtDBNr"));
+    // a database without the coordinate columns gives empty texts
+    e.Erg_KoordN = row.str(QStringLiteral("KoordN"));
+    e.Erg_KoordO = row.str(QStringLiteral("KoordO"));
+    e.Erg_Row = row;
+    const QString adrArt = row.str(QStringLiteral("AdrArt"));
+    if (adrArt.size() >= 10) dm.GlMandSysKund = adrArt[7] == QLatin1Char('1') ? 1 : 0;
+    return e;
+}
+
+KundIdentErg pickNew(const SearchFields& f, core::TDataModule01& dm) {
+    dm.Gl_ObjLfdNr = 0;
+    dm.Gl_ParentLfdNr = 0;
+    KundIdentErg e;
+    e.Erg_Neu = true;
+    e.Erg_SName = f.suchname;
+    e.Erg_Name1 = f.name1;
+    e.Erg_name2 = f.name2;
+    e.Erg_branche = f.branche;
+    e.erg_strasse = f.strasse;
+    e.erg_plz = f.plzs;
+    e.erg_ort = f.ort;
+    return e;
+}
+
+KundIdentStart startFor(const core::TDataModule01& dm, QChar KArt, QChar Aufruf, const QString& Kunde) {
+    KundIdentStart s;
+    s.kinds.allgAdr = KArt == QLatin1Char('A');
+    s.kinds.kunde = KArt == QLatin1Char('K');
+    s.kinds.lieferant = KArt == QLatin1Char('L');
+    s.kinds.auftragnehmer = KArt == QLatin1Char('U');
+    const bool business = dm.DBName.compare(QLatin1String("VAKO_001"), Qt::CaseInsensitive) == 0;
+    if (KArt != QLatin1Char(' ') && !business) {
+        if (!Kunde.isEmpty() && Kunde != QLatin1String("0")) s.name1 = Kunde;
+    } else {
+        s.kindPanel = true;
+        if (dm.GlLfdNr001 > 0 && Aufruf == QLatin1Char('U')) s.activeCustomer = dm.GlLfdNr001;
+    }
+    return s;
+}
+
+// ---- hit list ----
+
+namespace {
+struct GridColumn {
+    const char* field;
+    const char* title;
+};
+constexpr GridColumn kGrid[] = {
+    {"LfdNr", "Nr"},     {"KdNr", "KdNr"},       {"SuchName", "SuchName"}, {"Name1", "Name1"},
+    {"Name2", "Name2"},  {"Name4", "Name4"},     {"Strasse", "Strasse"},   {"PLZS", "PLZ"},
+    {"Ort", "Ort"},      {"Status", "!"},        {"GueltBis", "GueltBis"},
+};
+constexpr int kGridColumns = int(std::size(kGrid));
+} // namespace
+
+ContactListModel::ContactListModel(db::Connection& c, int pageSize, QObject* parent)
+    : QAbstractTableModel(parent), c_(c), pageSize_(std::max(1, pageSize)) {}
+
+QString ContactListModel::columnField(int column) {
+    return column >= 0 && column < kGridColumns ? QLatin1String(kGrid[column].field) : QString();
+}
+
+db::Rows ContactListModel::page(int offset) {
+    return c_.select(QStringLiteral("SELECT * FROM VAKO001 WHERE ") + query_.where + QStringLiteral(" ORDER BY ") +
+                         query_.orderBy + QStringLiteral(" LIMIT ? OFFSET ?"),
+                     query_.binds + QVariantList{pageSize_, offset});
+}
+
+int ContactListModel::search(const ContactQuery& q) {
+    beginResetModel();
+    query_ = q;
+    rows_.clear();
+    total_ = 0;
+    try {
+        total_ = c_.scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO001 WHERE ") + q.where, q.binds).toInt();
+        if (total_ > 0) rows_ = page(0);
+    } catch (const db::DbError&) {
+        // a search that fails lists nothing, without a message
+        total_ = 0;
+        rows_.clear();
+    }
+    endResetModel();
+    return total_;
+}
+
+int ContactListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+
+int ContactListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kGridColumns; }
+
+bool ContactListModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && rows_.size() < total_;
+}
+
+void ContactListModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent)) return;
+    db::Rows more;
+    try {
+        more = page(int(rows_.size()));
+    } catch (const db::DbError&) {
+    }
+    if (more.isEmpty()) {
+        total_ = int(rows_.size());   // rows went away since the count: stop asking
+        return;
+    }
+    beginInsertRows({}, int(rows_.size()), int(rows_.size() + more.size()) - 1);
+    rows_ += more;
+    endInsertRows();
+}
+
+QVariant ContactListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows_.size()) return {};
+    const db::Row& r = rows_.at(index.row());
+    const QString field = columnField(index.column());
+    const bool removed = r.str(QStringLiteral("Status")) == QLatin1String("L");
+    const QDate gueltBis = r.date(QStringLiteral("GueltBis"));
+    const bool expired = gueltBis.isValid() && gueltBis < QDate::currentDate();
+    switch (role) {
+    case Qt::DisplayRole:
+        if (field == QLatin1String("GueltBis")) return gueltBis.isValid() ? gueltBis.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+        if (field == QLatin1String("LfdNr")) return r.toInt(field);
+        return r.str(field);
+    case Qt::ForegroundRole:
+        if (removed || expired) return QColor(Qt::gray);
+        return {};
+    case Qt::FontRole:
+        if (removed || expired) {
+            QFont f;
+            f.setItalic(true);
+            f.setStrikeOut(removed);
+            return f;
+        }
+        return {};
+    default: return {};
+    }
+}
+
+QVariant ContactListModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (o != Qt::Horizontal || section < 0 || section >= kGridColumns) return QAbstractTableModel::headerData(section, o, role);
+    const QString up = QString::fromLatin1(kGrid[section].field).toUpper();
+    const bool sorted = sortFeld_ == up || sortFeld_ == up + QStringLiteral(" DESC");
+    switch (role) {
+    case Qt::DisplayRole: return QString::fromUtf8(kGrid[section].title);
+    case Qt::ForegroundRole: return sorted ? QVariant(QColor(Qt::red)) : QVariant();
+    case Qt::FontRole:
+        if (sorted) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        return {};
+    default: return {};
+    }
+}
+
+} // namespace contacts

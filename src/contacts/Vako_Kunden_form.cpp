@@ -1,0 +1,626 @@
+#include "contacts/Vako_Kunden_form.h"
+
+#include "contacts/Kund_Ident_form.h"
+#include "core/DataModule.h"
+#include "core/Funktions_Zugriff.h"
+#include "core/UnivScreen.h"
+#include "core/WindowRegistry.h"
+#include "core/a_VAKO_Lookups.h"
+#include "core/a_univ_rout.h"
+#include "platform/MessageService.h"
+#include "platform/PathMapping.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace contacts {
+
+using core::WindowCall;
+using core::WindowRegistry;
+using platform::MessageService;
+
+namespace {
+const QString kNichtIdentifiziert = QStringLiteral("Hinweis:\r\n\r\nSie haben keinen Kontakt identifiziert.");
+const QString kKontaktNichtLesbar = QStringLiteral("Fehler\r\n\r\nDie gewünschten Kontaktdaten können nicht gelesen werden!");
+const QString kDatensatzNichtLesbar = QStringLiteral("Fehler\r\n\r\nder gewünschte Datensatz kann nicht gelesen werden!");
+const QString kKeinKunde = QStringLiteral("kein Kunde angewählt");
+const QString kZurueckZurKartei =
+    QStringLiteral("Frage?:\r\n\r\nDie Kontaktdaten wurden geändert.\r\nWollen Sie zurück zur Karteikarte?");
+const QString kVerwerfen = QStringLiteral(
+    "ACHTUNG Verlassen OHNE Speichern?:\r\n\r\nSind Sie sich ABSOLUT SICHER, daß Sie die durchgeführten Eingaben VERWERFEN wollen?");
+
+QChar ersterBuchstabe(const QVariant& v) {
+    const QString s = v.toString();
+    return s.isEmpty() ? QLatin1Char(' ') : s.at(0);
+}
+
+QString zeitText(const db::Row& row, const QString& col) {
+    const QDateTime t = row.dateTime(col);
+    return t.isValid() ? t.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : row.str(col);
+}
+} // namespace
+
+TFrm_Kunden::TFrm_Kunden(core::TDataModule01& dm, QChar OArt, QChar VArt, QChar Aufruf, const QString& Kunde, QWidget* AOwner)
+    : QDialog(AOwner), dm_(dm), aufruf_(kundenAufruf(OArt, VArt, Aufruf, Kunde)), vako001_(istVako001(dm)),
+      darfAnlegen_(dm.GlZ1 != 0 || dm.GlZ4 != 0), darfAendern_(dm.GlZ1 != 0 || dm.GlZ3 != 0) {
+    setObjectName(QStringLiteral("TFrm_Kunden"));
+    setWindowTitle(QStringLiteral("Kunden"));
+    buildUi();
+    resize(1010, 700);
+    core::TA_UnivScreen::Scale(this, 768);
+    move(0, 0);
+    if (!oeffnen()) {
+        startFehlgeschlagen_ = true;
+        setResult(QDialog::Rejected);
+    }
+}
+
+void TFrm_Kunden::registerWindow() {
+    WindowRegistry::add(QStringLiteral("TFrm_Kunden"), [](QWidget* parent, core::TDataModule01& dm, const QVariantList& args) {
+        TFrm_Kunden f(dm, ersterBuchstabe(args.value(0)), ersterBuchstabe(args.value(1)), ersterBuchstabe(args.value(2)),
+                      args.value(3).toString(), parent);
+        if (f.startFehlgeschlagen()) return 2;
+        return f.exec();
+    });
+}
+
+// ---- opening and choosing ------------------------------------------------------------------------
+
+bool TFrm_Kunden::oeffnen() {
+    if (aufruf_.neuModus()) {
+        PageControl->setEnabled(true);
+        PageControl->setCurrentWidget(TabAnschrift);
+    }
+    int akt = aufruf_.akt_lfdnr001;
+    if (akt > 0 && !core::SQL_VAKO001(dm_, akt)) {
+        MessageService::error(kKontaktNichtLesbar);
+        akt = 0;
+    }
+    CBAllgAdr->setChecked(true);
+    geaendert_ = false;
+    if (akt > 0) {
+        lfdNr_ = akt;
+        if (!bestaetigen()) return false;
+        setModus(Modus::Info);
+    } else if (aufruf_.neuModus()) {
+        neuerKontakt();
+    } else {
+        switch (kontaktWaehlen()) {
+        case Wahl::Nichts:
+            PageControl->setEnabled(false);
+            return false;
+        case Wahl::Neu: neuerKontakt(); break;   // the new row stays in mode N
+        case Wahl::Kontakt: setModus(Modus::Info); break;
+        }
+    }
+    setzeReiter();
+    return true;
+}
+
+KundIdentErg TFrm_Kunden::suche(QChar KArt, QChar Aufruf, bool Neu) {
+    TFrm_KundIdent dlg(dm_, KArt, Aufruf, Neu, QString(), this);
+    dlg.rightsCheck = [this](const QString& funktion) { return core::Funktions_Zugriff(dm_, funktion); };
+    dlg.exec();
+    return dlg.ergebnis();
+}
+
+TFrm_Kunden::Wahl TFrm_Kunden::kontaktWaehlen() {
+    neu_ = {};
+    const KundIdentErg e = suche(QLatin1Char('A'), QLatin1Char('S'), true);
+    if (e.Erg_LfdNr == 0 && !e.Erg_Neu) {
+        MessageService::information(kNichtIdentifiziert);
+        return Wahl::Nichts;
+    }
+    neu_ = neuWerteAus(e);
+    if (e.Erg_Neu) return Wahl::Neu;
+    kontaktGewaehlt(dm_, e);
+    lfdNr_ = e.Erg_LfdNr;
+    return bestaetigen() ? Wahl::Kontakt : Wahl::Nichts;
+}
+
+// Shows the chosen contact; in "VAKO_001" its record card opens, once per choice.
+bool TFrm_Kunden::bestaetigen() {
+    if (!ladeKontakt(lfdNr_)) {
+        MessageService::error(kDatensatzNichtLesbar);
+        zeigeKeinenKontakt();
+        return false;
+    }
+    if (vako001_ && aufruf_.Aufruf != QLatin1Char('K')) karteiOeffnen();
+    return true;
+}
+
+bool TFrm_Kunden::ladeKontakt(int lfdNr) {
+    const auto row = lfdNr > 0 ? core::SQL_VAKO001(dm_, lfdNr) : std::nullopt;
+    if (!row) return false;
+    lfdNr_ = lfdNr;
+    zeigeKontakt(*row);
+    return true;
+}
+
+void TFrm_Kunden::zeigeKontakt(const db::Row& row) {
+    const KontaktAnzeige a = kontaktAnzeige(row, vako001_, aufruf_.VArt);
+    laden_ = true;
+    kontaktDa_ = true;
+    for (const auto& [col, e] : felder_) {
+        e->setText(row.str(col));
+        e->setStyleSheet(QString());
+    }
+    EdLfdNr->setText(QString::number(lfdNr_));
+    EdGueltBis->setText(datumText(row.date(QStringLiteral("GueltBis"))));
+    CBStatus->setCurrentIndex(std::max(0, CBStatus->findText(row.str(QStringLiteral("Status")).trimmed().toUpper())));
+    Bemerkung->setPlainText(row.str(QStringLiteral("Bemerkung")));
+    for (const auto& [col, e] : nurLesen_) e->setText(col.endsWith(QLatin1String("Dat")) ? zeitText(row, col) : row.str(col));
+    gruppe_ = row.toInt(QStringLiteral("Gruppe"));
+
+    PExtDB->setVisible(!row.str(QStringLiteral("ExtDBNr")).isEmpty() || dm_.GlZugriff > 8);
+    PDLDB->setVisible(dm_.GlZugriff >= 9);
+    setWindowTitle(a.caption);
+    lblName->setText(a.nameLabel);
+    lblName->setStyleSheet(a.warnung ? QStringLiteral("color: red;") : QStringLiteral("color: blue;"));
+    PKopf->setStyleSheet(a.warnung ? QStringLiteral("QFrame#PKopf { background: yellow; }") : QString());
+    ImgWarnung->setVisible(a.abgelaufen);
+    ImgStop->setVisible(a.stop);
+    zeigeReferenz();
+    CBBemerkung->setChecked(a.bemerkung);
+    lblKopf->setText(a.kopf);
+    setArten(a.arten);
+    CBObjektbild->setChecked(a.objektbild);
+    lblArt->setText(a.artLabel);
+    lblArt->setVisible(!a.artLabel.isEmpty());
+    if (vako001_ && a.artenGezeigt) {
+        lblMandSysWert->setText(a.mandSysJa ? QStringLiteral("JA") : QStringLiteral("NEIN"));
+        dm_.GlMandSysKund = a.mandSysJa ? 1 : 0;
+    }
+    PPraxis->setVisible(a.praxisdaten);
+    EdGueltBis->setStyleSheet(a.gueltBisRot ? QStringLiteral("color: red;") : QString());
+    zeigeStatusText();
+    laden_ = false;
+    geaendert_ = false;
+}
+
+void TFrm_Kunden::zeigeKeinenKontakt() {
+    kontaktDa_ = false;
+    lfdNr_ = 0;
+    felderLeeren();
+    lblKopf->setText(kKeinKunde);
+    lblName->clear();
+}
+
+void TFrm_Kunden::felderLeeren() {
+    laden_ = true;
+    for (const auto& [col, e] : felder_) {
+        e->clear();
+        e->setStyleSheet(QString());
+    }
+    for (QLineEdit* e : {EdLfdNr, EdGueltBis, EdRefKdNr}) e->clear();
+    for (const auto& [col, e] : nurLesen_) e->clear();
+    CBStatus->setCurrentIndex(0);
+    Bemerkung->clear();
+    setArten({});
+    CBObjektbild->setChecked(true);
+    gruppe_ = 0;
+    zeigeReferenz();
+    lblArt->hide();
+    ImgWarnung->hide();
+    ImgStop->hide();
+    PKopf->setStyleSheet(QString());
+    EdGueltBis->setStyleSheet(QString());
+    laden_ = false;
+}
+
+// ---- actions of the navigator --------------------------------------------------------------------
+
+void TFrm_Kunden::suchen() {
+    PageControl->setCurrentWidget(TabAnschrift);
+    switch (kontaktWaehlen()) {
+    case Wahl::Nichts: schliesseFenster(false); return;
+    case Wahl::Neu: neuerKontakt(); return;
+    case Wahl::Kontakt:
+        setModus(Modus::Info);
+        PageControl->setEnabled(true);
+        setzeReiter();
+        return;
+    }
+}
+
+void TFrm_Kunden::neuerKontakt() {
+    PageControl->setEnabled(true);
+    PageControl->setCurrentWidget(TabAnschrift);
+    felderLeeren();
+    lfdNr_ = 0;
+    kontaktDa_ = true;
+    AdrArten a;
+    a.allgAdr = true;
+    setArten(a);
+    lblName->clear();
+    setWindowTitle(QStringLiteral("Kunden"));
+    lblKopf->clear();
+    laden_ = true;
+    const core::Record vor = neuVorbelegung(dm_, neu_);
+    for (const auto& [col, e] : felder_)
+        if (vor.has(col)) e->setText(vor.str(col));
+    laden_ = false;
+    setModus(Modus::Neu);
+    kdNrErzeugen();
+    geaendert_ = false;
+    setzeReiter();
+}
+
+void TFrm_Kunden::aendern() {
+    if (!kontaktDa_ || lfdNr_ <= 0) return;
+    setModus(Modus::Aendern);
+    EdSuchName->setFocus();
+}
+
+void TFrm_Kunden::speichern() {
+    const bool uebernahme = aufruf_.uebernahme() && !aufruf_.neuModus();
+    if (modus_ == Modus::Info) {
+        if (uebernahme && kontaktDa_ && lfdNr_ > 0) {
+            ueb_lfdnr = lfdNr_;
+            ueb_names = EdSuchName->text();
+            schliesseFenster(true);   // the caller reads the contact once the window is closed
+        }
+        return;
+    }
+    if (!gueltBisNormalisieren(true)) return;
+    if (EdKdNr->text().trimmed().isEmpty()) kdNrErzeugen();
+    SpeicherKontext k;
+    k.modus = modus_;
+    k.lfdNr = lfdNr_;
+    k.aufruf = aufruf_;
+    // k.danach: the deviating addresses and a contact person still being edited are written there
+    const SpeicherErgebnis r = speichereKontakt(dm_, eingabe(), k);
+    if (r.pruefung.hatMeldung()) {
+        if (aufruf_.uebernahme()) MessageService::warning(r.pruefung.text());
+        else MessageService::error(r.pruefung.text());
+    }
+    if (r.status == SpeicherErgebnis::Status::Abgelehnt) {
+        fokusAuf(r.pruefung.fokus);
+        return;
+    }
+    if (r.status == SpeicherErgebnis::Status::Fehler) {
+        MessageService::error(r.fehler);
+        return;
+    }
+    kdNrVorschlag_.clear();
+    ladeKontakt(r.lfdNr);
+    setModus(Modus::Info);
+    PageControl->setCurrentWidget(TabAnschrift);
+    ueb_lfdnr = r.lfdNr;
+    ueb_names = EdSuchName->text();
+    setzeReiter();
+    if (aufruf_.uebernahme() && MessageService::confirm(kZurueckZurKartei)) schliesseFenster(true);
+}
+
+void TFrm_Kunden::abbruch() {
+    if (modus_ == Modus::Aendern) {
+        ladeKontakt(lfdNr_);   // the edits are discarded
+        setModus(Modus::Info);
+        return;
+    }
+    // a new row is discarded; no contact is shown any more
+    PageControl->setEnabled(false);
+    zeigeKeinenKontakt();
+    lblKopf->clear();
+    kdNrVorschlag_.clear();
+    geaendert_ = false;
+    setModus(Modus::Info);
+    if (aufruf_.uebernahme()) {
+        ueb_lfdnr = 0;
+        schliesseFenster(false);
+    }
+}
+
+void TFrm_Kunden::schliessen() {
+    ueb_lfdnr = 0;
+    ueb_names.clear();
+    if (!aufruf_.uebernahme() && geaendert_ && modus_ != Modus::Info && !MessageService::confirm(kVerwerfen)) return;
+    schliesseFenster(false);
+}
+
+void TFrm_Kunden::reject() {
+    if (schliesst_) {
+        QDialog::reject();
+        return;
+    }
+    schliessen();
+}
+
+void TFrm_Kunden::schliesseFenster(bool angenommen) {
+    schliesst_ = true;
+    if (angenommen) accept();
+    else QDialog::reject();
+    schliesst_ = false;
+}
+
+void TFrm_Kunden::bewegen(Richtung r) {
+    const int ziel = nachbarKontakt(dm_, lfdNr_, r);
+    if (ziel > 0 && ziel != lfdNr_ && ladeKontakt(ziel)) setzeReiter();
+}
+
+void TFrm_Kunden::zahlungseingang() {
+    if (lfdNr_ <= 0 || !core::Funktions_Zugriff(dm_, QStringLiteral("Zahlungseingang"))) return;
+    dm_.Gl_ObjLfdNr = 0;
+    dm_.Gl_ParentLfdNr = 0;
+    WindowRegistry::open(this, dm_,
+                         WindowCall{QStringLiteral("TFrmVAKO_ZahEinVw"), QStringLiteral("Zahlungseingang"),
+                                    {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"}, {true, lfdNr_, 0, QString()}});
+}
+
+// ---- fields --------------------------------------------------------------------------------------
+
+void TFrm_Kunden::setModus(Modus m) {
+    modus_ = m;
+    const bool edit = m != Modus::Info;
+    PStatus->setText(modusText(m));
+    switch (m) {
+    case Modus::Info: PStatus->setStyleSheet(QStringLiteral("background: rgb(234,232,227); color: black;")); break;
+    case Modus::Aendern: PStatus->setStyleSheet(QStringLiteral("background: yellow; color: blue;")); break;
+    case Modus::Neu: PStatus->setStyleSheet(QStringLiteral("background: blue; color: white;")); break;
+    }
+    const bool level99 = dm_.GlZugriff >= 99;
+    for (const auto& [col, e] : felder_) e->setReadOnly(!edit || (e->property("nurAb99").toBool() && !level99));
+    EdGueltBis->setReadOnly(!edit);
+    Bemerkung->setReadOnly(!edit);
+    for (QWidget* w : std::initializer_list<QWidget*>{CBStatus, CBKunde, CBAllgAdr, CBLieferant, CBAuftragnehmer, CBInteressent,
+                                                      CBMandSys, CBQVX, CBPARVEX, CBObjektbild, CBAbwAdr, BtnReferenz})
+        w->setEnabled(edit);
+    updateNavigator();
+}
+
+void TFrm_Kunden::updateNavigator() {
+    const bool info = modus_ == Modus::Info;
+    const bool viewer = aufruf_.uebernahme() && !aufruf_.neuModus();
+    BtnSpeichern->setText(viewer ? QStringLiteral("ÜBERN.") : QStringLiteral("Speichern"));
+    const bool anschrift = PageControl->currentWidget() == TabAnschrift || !PageControl->isEnabled();
+    const bool nurSchliessen = PageControl->currentWidget() == TabAnsprech;
+    const bool kontakt = kontaktDa_ && lfdNr_ > 0;
+    const bool anlegen = darfAnlegen_;
+    const bool aendern = darfAendern_;
+    BtnSchliessen->setEnabled(true);
+    BtnSuchen->setEnabled(info && !viewer && !nurSchliessen);
+    BtnAnlegen->setEnabled(info && !viewer && !nurSchliessen && anlegen);
+    BtnAendern->setEnabled(info && !viewer && !nurSchliessen && kontakt && aendern);
+    BtnSpeichern->setEnabled(viewer ? info && kontakt : !info);
+    BtnAbbruch->setEnabled(!info && !viewer);
+    for (QPushButton* b : {BtnErster, BtnZurueck, BtnVor, BtnLetzter}) b->setEnabled(info && !viewer && kontakt && anschrift);
+    BtnZahEin->setEnabled(info && !viewer && !nurSchliessen && kontakt);
+}
+
+void TFrm_Kunden::setzeReiter() {
+    const Reiter r = reiterFuer(dm_, arten());
+    // hiding the shown tab moves to another one; that is no choice of the user
+    const bool l = laden_;
+    laden_ = true;
+    auto zeig = [this](QWidget* page, bool on) { PageControl->setTabVisible(PageControl->indexOf(page), on); };
+    for (QWidget* p : {TabAnschrift, TabDetail, TabAnsprech, TabKartei, TabDokumente}) zeig(p, true);
+    zeig(TabObjekte, r.objekte);
+    zeig(TabNachweise, r.nachweise);
+    zeig(TabAuftraege, r.auftraege);
+    zeig(TabAufgaben, r.aufgaben);
+    zeig(TabRechnung, r.rechnung);
+    zeig(TabBilder, false);
+    zeig(TabGefahr, false);
+    laden_ = l;
+}
+
+// The pages' own actions (contact persons, objects, orders, documents, billing conditions) hook in here.
+void TFrm_Kunden::tabGewechselt(int index) {
+    QWidget* page = PageControl->widget(index);
+    if (modus_ != Modus::Neu) dm_.GlSchluessel = lfdNr_;
+    bemerkungSichtbar();
+    updateNavigator();
+    if (page == TabKartei && !laden_ && kontaktDa_ && lfdNr_ > 0) {
+        if (aufruf_.Aufruf == QLatin1Char('K')) {
+            schliessen();
+            return;
+        }
+        if (core::Funktions_Zugriff(dm_, QStringLiteral("Karteikarte"))) karteiOeffnen();
+        PageControl->setCurrentWidget(TabAnschrift);
+    }
+}
+
+void TFrm_Kunden::setArten(const AdrArten& a) {
+    const bool l = laden_;
+    laden_ = true;
+    CBKunde->setChecked(a.kunde);
+    CBAllgAdr->setChecked(a.allgAdr);
+    CBLieferant->setChecked(a.lieferant);
+    CBAuftragnehmer->setChecked(a.auftragnehmer);
+    CBInteressent->setChecked(a.interessent);
+    CBMandSys->setChecked(a.mandSys);
+    CBQVX->setChecked(a.qvx);
+    CBPARVEX->setChecked(a.parvex);
+    laden_ = l;
+}
+
+AdrArten TFrm_Kunden::arten() const {
+    AdrArten a;
+    a.kunde = CBKunde->isChecked();
+    a.allgAdr = CBAllgAdr->isChecked();
+    a.lieferant = CBLieferant->isChecked();
+    a.auftragnehmer = CBAuftragnehmer->isChecked();
+    a.interessent = CBInteressent->isChecked();
+    a.mandSys = CBMandSys->isChecked();
+    a.qvx = CBQVX->isChecked();
+    a.parvex = CBPARVEX->isChecked();
+    return a;
+}
+
+KontaktEingabe TFrm_Kunden::eingabe() const {
+    KontaktEingabe e;
+    for (const auto& [col, ed] : felder_) e.felder.set(col, ed->text());
+    const QDate bis = datumAus(EdGueltBis->text());
+    e.felder.set(QStringLiteral("GueltBis"), bis.isValid() ? QVariant(bis) : QVariant(QMetaType(QMetaType::QDate)));
+    e.felder.set(QStringLiteral("Status"), CBStatus->currentText());
+    e.felder.set(QStringLiteral("Bemerkung"), Bemerkung->toPlainText());
+    e.felder.set(QStringLiteral("Gruppe"), QString::number(gruppe_));
+    e.arten = arten();
+    e.objektbild = CBObjektbild->isChecked();
+    e.kdNrVorschlag = kdNrVorschlag_;
+    return e;
+}
+
+void TFrm_Kunden::kdNrErzeugen() {
+    if (modus_ == Modus::Info || !EdKdNr->text().trimmed().isEmpty()) return;
+    try {
+        kdNrVorschlag_ = kdNrVorschlag(dm_, modus_, lfdNr_);
+        EdKdNr->setText(kdNrVorschlag_);
+    } catch (const db::DbError& e) {
+        MessageService::error(e.message());
+    }
+}
+
+void TFrm_Kunden::kdNrPruefen() {
+    kdNrErzeugen();
+    bool vergeben = false;
+    try {
+        vergeben = kdNrVergeben(dm_, EdKdNr->text(), modus_, lfdNr_);
+    } catch (const db::DbError& e) {
+        MessageService::error(e.message());
+        return;
+    }
+    EdKdNr->setStyleSheet(vergeben ? QStringLiteral("background: yellow;") : QString());
+    if (!vergeben) return;
+    QTimer::singleShot(0, EdKdNr, [e = EdKdNr] { e->setFocus(); });
+    if (modus_ != Modus::Info) MessageService::error(kKdNrVergeben);
+}
+
+// Typed dates become "dd.mm.yyyy"; a wrong one is reported, selected and keeps the focus.
+bool TFrm_Kunden::gueltBisNormalisieren(bool fokusHalten) {
+    QString text = EdGueltBis->text().trimmed();
+    if (text.isEmpty()) return true;
+    bool ok = true;
+    int start = 0, len = 0;
+    core::GesamtPlausiDatum(text, ok, start, len, true);
+    EdGueltBis->setText(text);
+    if (ok) return true;
+    EdGueltBis->selectAll();
+    if (fokusHalten) QTimer::singleShot(0, EdGueltBis, [e = EdGueltBis] { e->setFocus(); });
+    return false;
+}
+
+void TFrm_Kunden::fokusAuf(Pruefung::Feld f) {
+    PageControl->setCurrentWidget(TabAnschrift);
+    switch (f) {
+    case Pruefung::Feld::SuchName: EdSuchName->setFocus(); break;
+    case Pruefung::Feld::Name1: EdName1->setFocus(); break;
+    case Pruefung::Feld::KdNr: EdKdNr->setFocus(); break;
+    case Pruefung::Feld::Keins: break;
+    }
+}
+
+void TFrm_Kunden::markiereGeaendert() {
+    if (!laden_ && modus_ != Modus::Info) geaendert_ = true;
+}
+
+void TFrm_Kunden::zeigeStatusText() {
+    const QString s = CBStatus->currentText();
+    lblStatusText->setText(statusText(s));
+    const QString farbe = s == QLatin1String("S") ? QStringLiteral("magenta") : s == QLatin1String("L") ? QStringLiteral("red") : QStringLiteral("blue");
+    lblStatusText->setStyleSheet(QStringLiteral("color: ") + farbe + QLatin1Char(';'));
+}
+
+void TFrm_Kunden::zeigeNameLabel() {
+    const auto text = [this](const char* c) { return findChild<QLineEdit*>(QLatin1String(c))->text(); };
+    QString s = text("Name1");
+    if (!text("Name2").isEmpty()) s += QStringLiteral(" | ") + text("Name2");
+    if (!text("Ort").isEmpty()) s += QStringLiteral("  in ") + text("Ort");
+    lblName->setText(s);
+}
+
+void TFrm_Kunden::referenzWaehlen() {
+    const KundIdentErg e = suche(QLatin1Char(' '), QLatin1Char('K'), false);
+    if (e.Erg_LfdNr <= 0) return;
+    gruppe_ = e.Erg_LfdNr;
+    markiereGeaendert();
+    zeigeReferenz();
+}
+
+void TFrm_Kunden::zeigeReferenz() {
+    const bool zeigen = gruppe_ > 0 && gruppe_ != lfdNr_;
+    EdRefKdNr->setVisible(zeigen);
+    lblReferenz->setVisible(zeigen);
+    if (!zeigen) return;
+    QString kdNr;
+    lblReferenz->setText(core::SQL_VAKO001_Referenz(dm_, gruppe_, kdNr));
+    EdRefKdNr->setText(kdNr);
+}
+
+// The remark goes through the note editor by way of a temporary file; the row is saved afterwards.
+void TFrm_Kunden::bemerkungBearbeiten() {
+    if (!kontaktDa_) return;
+    if (modus_ == Modus::Info) {
+        if (lfdNr_ <= 0 || !BtnAendern->isEnabled()) return;
+        aendern();
+    }
+    const QString datei = platform::mapPath(dm_.paths.sTableDirLoc + QStringLiteral("\\KdTmp.rtf"));
+    if (datei.isEmpty()) return;
+    QFile out(datei);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + datei + QStringLiteral("\r\n") + out.errorString());
+        return;
+    }
+    out.write(Bemerkung->toPlainText().toUtf8());
+    out.close();
+    WindowRegistry::open(this, dm_, WindowCall{QStringLiteral("TFrmRich"), QStringLiteral("Notiz Erstellen/Ändern"),
+                                               {"AFileName", "FFileName"}, {datei, datei}});
+    QFile in(datei);
+    if (in.open(QIODevice::ReadOnly)) Bemerkung->setPlainText(QString::fromUtf8(in.readAll()).left(kBemerkungMax));
+    speichern();
+}
+
+void TFrm_Kunden::bemerkungSichtbar() {
+    PBemerkung->setVisible(CBBemerkung->isChecked() && PageControl->currentWidget() != TabAnschrift);
+}
+
+void TFrm_Kunden::karteiOeffnen() {
+    core::TDM_ITBBasis& p = dm_.paths;
+    auto text = [this](const char* c) { return findChild<QLineEdit*>(QLatin1String(c))->text(); };
+    p.VuString2 = EdSuchName->text();
+    p.VuString3 = text("Name1");
+    p.VuString4 = text("Name2");
+    p.VuString9 = text("PLZS");
+    p.VuString6 = text("Ort");
+    WindowRegistry::open(this, dm_,
+                         WindowCall{QStringLiteral("TFrmVAKO_Kartei"), QStringLiteral("Karteikarte"),
+                                    {"u_lfdnr001", "u_lfdnr005", "u_lfdnr010", "u_lfdnr010A", "u_lfdnr030", "u_lfdnr061",
+                                     "u_btnwkz", "u_vorlage", "u_gesamt"},
+                                    {lfdNr_, 0, 0, 0, 0, 0, QStringLiteral("11111111110"), QString(), QStringLiteral("0")}});
+}
+
+bool TFrm_Kunden::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type t = event->type();
+    // Leaving a field means the user moved on, not that a message box or another window came up.
+    const bool verlassen = t == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+                           static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
+    if (watched == EdName1 && t == QEvent::FocusIn) {
+        kdNrErzeugen();
+    } else if (watched == EdKdNr && verlassen && !laden_) {
+        kdNrPruefen();
+    } else if (watched == EdGueltBis && t == QEvent::MouseButtonDblClick && modus_ != Modus::Info) {
+        MonthCalendar->show();
+    } else if (watched == EdGueltBis && verlassen) {
+        if (!MonthCalendar->hasFocus()) MonthCalendar->hide();
+        QWidget* f = QApplication::focusWidget();
+        const bool navigator = f && f->parentWidget() && f->parentWidget()->objectName() == QLatin1String("wwDBNav_001");
+        if (modus_ != Modus::Info && !navigator) gueltBisNormalisieren(true);
+    } else if (watched == Bemerkung->viewport() && t == QEvent::MouseButtonDblClick) {
+        bemerkungBearbeiten();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace contacts

@@ -1,0 +1,521 @@
+#include "core/AbkVw.h"
+
+#include "core/DataModule.h"
+#include "core/Feldlaenge.h"
+#include "core/Record.h"
+#include "core/RunningNumbers.h"
+#include "db/Connection.h"
+#include "db/Resolver.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <QSet>
+
+namespace core {
+
+const QString kAbkMindestKuerzel = QStringLiteral(
+    "ACHTUNG\r\n\r\nAls Mindesteingabe ist ein Kürzel mit Bezeichnug erforderlich.\r\nErgänzen Sie die fehlenden Daten oder brechen Sie ab!");
+const QString kAbkMindestFeldname = QStringLiteral(
+    "ACHTUNG\r\n\r\nAls Mindesteingabe ist der betreffende FeldName erforderlich.\r\nErgänzen Sie die fehlende Eingabe oder brechen Sie ab!");
+const QString kAbkPflichtBezeichnung = QStringLiteral(
+    "ACHTUNG\r\n\r\nDie Bezeichnung ist ein Pflichteingabefeld.\r\nErgänzen Sie die fehlenden Eingabe oder brechen Sie ab!");
+const QString kAbkAtrSchluesselLeer = QStringLiteral(
+    "ACHTUNG\r\n\r\nDas Feld für den Auftragsart-Schlüssel ist leer.\r\nDiese Eingabe hat Auswirkungen auf Folgeverarbeitungen.\r\n"
+    "Es sollte korrekt versorgt sein!");
+const QString kAbkPlatzSchluesselLeer = QStringLiteral(
+    "ACHTUNG\r\n\r\nDas Feld für den Platz-Art-Schlüssel ist leer.\r\nDiese Eingabe hat Auswirkungen auf Folgeverarbeitungen.\r\n"
+    "Es sollte korrekt versorgt sein!");
+const QString kAbkNichtGespeichert = QStringLiteral("FEHLER:\r\n\r\nAufgrund eines Fehlers wurde der Datensatz NICHT gespeichert!");
+const QString kAbkKeinDatensatz = QStringLiteral("Hinweis\r\n\r\nSie haben keinen Datensatz angewählt!");
+const QString kAbkFkBereich = QStringLiteral("HINWEIS:\r\n\r\nFehlerklassen liegen zwischen \"0\" und \"9\"!");
+const QString kAbkFeldnameFehlt = QStringLiteral("Eingabe-Fehler:\r\n\r\nBitte übernehmen Sie einen existenten Feldnamen!");
+const QString kAbkNachweisFehler = QStringLiteral("Fehler:\r\n\r\nFehler bei Ermitteln Geräte nach Selektion!");
+const QString kAbkVerwerfen = QStringLiteral("ACHTUNG:\r\n\r\nSollen die Eingaben verworfen werden:\r\n\r\n");
+const QString kAbkZuVieleArten = QStringLiteral(
+    "ACHTUNG\r\n\r\nEs sind bereits 30 Auftrags-Arten angelegt.\r\nEine weitere Auftrags-Art kann nicht angelegt werden!");
+const QStringList kAbkFamilien{QStringLiteral("DOKUMENTART"), QStringLiteral("FALLSCHUTZ"), QStringLiteral("KOSTENART"),
+                               QStringLiteral("OBJEKTKLASSE"), QStringLiteral("PLATZKATEGORIE")};
+const QStringList kAbkEinheiten{QStringLiteral("KEINER"), QStringLiteral("Tag"), QStringLiteral("Woche"),
+                                QStringLiteral("Monat"), QStringLiteral("Jahre")};
+
+namespace {
+const QString kAuftragsart = QStringLiteral("AUFTRAGSART");
+const QString kFehlerklasse = QStringLiteral("FEHLERKLASSE");
+const QString kVako058 = QStringLiteral("VAKO058");
+const QString kNichtLoeschbar =
+    QStringLiteral("Hinweis\r\n\r\nEinträge, deren Bezeichnung mit einer Ziffer von \"0\" bis \"6\" beginnt, können nicht gelöscht werden!");
+const QString kNurStufe9 =
+    QStringLiteral("Hinweis\r\n\r\nDiese Auftrags-Art kann nur mit der Zugriffsstufe 9 oder höher geändert werden!");
+const QString kAbstandKeineZahl = QStringLiteral("ACHTUNG\r\n\r\nDer Prüf-Abstand muss eine ganze Zahl sein!");
+
+bool same(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+
+Kuerzel fromRow(const db::Row& r) {
+    Kuerzel k;
+    k.LfdNr = r.toInt(QStringLiteral("LfdNr"));
+    k.Gruppe = r.toInt(QStringLiteral("Gruppe"));
+    k.SA = r.str(QStringLiteral("SA"));
+    k.Abk = r.str(QStringLiteral("Abk"));
+    k.Bezeichnung = r.str(QStringLiteral("Bezeichnung"));
+    k.TreeTitle = r.str(QStringLiteral("TreeTitle"));
+    k.Kurztext = r.str(QStringLiteral("Kurztext"));
+    k.Langtext = r.str(QStringLiteral("Langtext"));
+    k.FaktPos = r.toInt(QStringLiteral("FaktPos")) == 1;
+    k.Schutz = r.toInt(QStringLiteral("Schutz"));
+    k.ArtLfdNr = r.toInt(QStringLiteral("ArtLfdNr"));
+    k.ArtNr = r.str(QStringLiteral("ArtNr"));
+    k.SFarbe1 = r.str(QStringLiteral("SFarbe1"));
+    k.Einheit = r.str(QStringLiteral("Einheit"));
+    k.Anzahl1 = r.str(QStringLiteral("Anzahl1"));
+    k.Anzahl2 = r.str(QStringLiteral("Anzahl2"));
+    return k;
+}
+
+bool wholeOrEmpty(const QString& s) {
+    if (s.trimmed().isEmpty()) return true;
+    bool ok = false;
+    s.trimmed().toInt(&ok);
+    return ok;
+}
+
+int zahl(const QString& s) { return s.trimmed().toInt(); }   // empty -> 0
+
+AbkErgebnis abgelehnt(const QString& meldung, const QString& feld = {}) {
+    return {AbkErgebnis::Status::Abgelehnt, meldung, feld, 0};
+}
+} // namespace
+
+QString abkGruppenFrage(const QString& treeTitle) {
+    return QStringLiteral("Frage:\r\n\r\nSoll das neue Kürzel unter das aktuelle:\r\n") + treeTitle +
+           QStringLiteral("\r\neingeordnet werden?");
+}
+
+QString abkFkVorhanden(const QString& digit, const QString& text) {
+    return QStringLiteral("ACHTUNG: \r\nDie eingegebene Fehlerklasse ist bereits vorhanden!\r\nFK[") + digit + QStringLiteral("]: ") +
+           text + QStringLiteral("\r\n\r\nDie Daten zur Fehlerklasse werden angezeigt");
+}
+
+namespace {
+QString nichtLoeschenSchluss() {
+    return QStringLiteral("\r\nDieser Datensatz darf deshalb NICHT GELÖSCHT\r\nund sollte durch Textänderungen nicht im Sinn verändert werden!");
+}
+} // namespace
+
+QString abkVerwendetWarnung(const QString& code) {
+    return QStringLiteral("ACHTUNG ACHTUNG\r\n\r\nDie Eingabeart >") + code + QStringLiteral("< wird in der Karteikarte verwendet!") +
+           nichtLoeschenSchluss();
+}
+
+QString abkGrundArtWarnung(const QString& kurztext) {
+    return QStringLiteral("ACHTUNG ACHTUNG\r\n\r\nDie Auftrags-Art >") + kurztext + QStringLiteral("< ist eine Grund-Auftragsart!") +
+           nichtLoeschenSchluss();
+}
+
+QString abkLoeschFrage(const QString& code, const QString& name) {
+    return QStringLiteral("Verarbeitungs-Frage:\r\n\r\nSind Sie sich absolut sicher, das angewählte Kürzel:\r\n\r\n>>>    ") + code +
+           QStringLiteral(": ") + name + QStringLiteral("\r\n\r\nendgültig zu LÖSCHEN?\r\n\r\n");
+}
+
+QString abkKnotenLoeschFrage(const QString& treeTitle) {
+    return QStringLiteral("ACHTUNG\r\n\r\nWollen Sie den Knoten \r\n> ") + treeTitle +
+           QStringLiteral(" <\r\nmit allen Untereinträgen LÖSCHEN!\r\n                        Löschen (J/N) ?");
+}
+
+QString abkNachweisTitel(int count) {
+    return QStringLiteral(" Insgesamt ") + QString::number(count) +
+           (count < 2 ? QStringLiteral(" Objekt der Prüfart zugeordnet") : QStringLiteral(" Objekte der Prüfart zugeordnet"));
+}
+
+std::optional<int> abkAbstandTage(const QString& einheit, const QString& anzahl) {
+    if (same(einheit, QStringLiteral("KEINER"))) return 0;
+    bool ok = false;
+    const int n = anzahl.trimmed().toInt(&ok);
+    if (!ok) return std::nullopt;
+    static const QHash<QString, int> factor{{QStringLiteral("tag"), 1}, {QStringLiteral("woche"), 7},
+                                            {QStringLiteral("monat"), 30}, {QStringLiteral("jahre"), 365}};
+    const auto it = factor.constFind(einheit.trimmed().toLower());
+    if (it == factor.constEnd()) return std::nullopt;
+    return n * *it;
+}
+
+QString abkTreeTitle(const QString& bezeichnung) { return bezeichnung.trimmed().left(32); }
+
+QString abkFarbe(const QString& name) {
+    if (name.trimmed().isEmpty()) return QStringLiteral("clBlack");
+    return name.size() >= 11 ? QStringLiteral("clblack") : name;
+}
+
+AbkVw::AbkVw(TDataModule01& dm, const QString& u_sa, const QString& u_abk) : dm_(dm), sa_(u_sa.trimmed()), abk_(u_abk.trimmed()) {
+    if (same(sa_, QStringLiteral("K")))
+        art_ = AbkArt::Eingabearten;
+    else if (same(sa_, QStringLiteral("A")))
+        art_ = AbkArt::Allgemein;
+    else if (same(abk_, kAuftragsart))
+        art_ = AbkArt::Auftragsarten;
+    else if (same(abk_, kFehlerklasse))
+        art_ = AbkArt::Fehlerklassen;
+    else
+        art_ = AbkArt::FeldInhalte;
+}
+
+QString AbkVw::familie() const {
+    return art_ == AbkArt::Auftragsarten || art_ == AbkArt::Fehlerklassen ? abk_ : QString();
+}
+
+void AbkVw::Liste_Lesen(bool mitCodeFilter) {
+    liste_.clear();
+    try {
+        db::Connection& c = dm_.db();
+        const db::Dialect& d = c.dialect();
+        QVariantList binds{sa_};
+        QString sql = QStringLiteral("SELECT * FROM VAKO058 WHERE (") + d.equalsCI(QStringLiteral("SA")) + QLatin1Char(')');
+        const QString filter = mitCodeFilter ? abk_ : familie();
+        if (!filter.isEmpty()) {
+            sql += QStringLiteral(" AND (") + d.likeCI(QStringLiteral("Abk")) + QLatin1Char(')');
+            binds << db::Dialect::likeEscape(filter) + QLatin1Char('%');
+        }
+        if (art_ != AbkArt::Auftragsarten) {
+            sql += QStringLiteral(" AND NOT (") + d.equalsCI(QStringLiteral("Abk")) + QLatin1Char(')');
+            binds << kAuftragsart;
+        }
+        if (art_ == AbkArt::Fehlerklassen) {
+            sql += QStringLiteral(" AND NOT (") + d.upper(QStringLiteral("Abk")) + QStringLiteral("=") +
+                   d.upper(QStringLiteral("Bezeichnung")) + QLatin1Char(')');
+        } else {
+            sql += QStringLiteral(" AND NOT (") + d.equalsCI(QStringLiteral("Abk")) + QLatin1Char(')');
+            binds << kFehlerklasse;
+        }
+        if (art_ == AbkArt::Auftragsarten)
+            sql += QStringLiteral(" AND (LfdNr<>Gruppe) ORDER BY ArtLfdNr, LfdNr");
+        else
+            sql += QStringLiteral(" ORDER BY ") + d.upper(QStringLiteral("Abk")) + QStringLiteral(", ") +
+                   d.upper(QStringLiteral("Bezeichnung")) + QStringLiteral(", LfdNr");
+        for (const db::Row& r : c.select(sql, binds)) liste_ << fromRow(r);
+    } catch (const db::DbError&) {
+        liste_.clear();   // the tree stays empty, without a message
+    }
+    if (!gelesen_ && (art_ == AbkArt::Auftragsarten || art_ == AbkArt::Fehlerklassen) && !liste_.isEmpty())
+        gruppe_ = liste_.first().Gruppe;
+    gelesen_ = true;
+}
+
+std::optional<Kuerzel> AbkVw::eintrag(int lfdNr) const {
+    for (const Kuerzel& k : liste_)
+        if (k.LfdNr == lfdNr) return k;
+    return std::nullopt;
+}
+
+std::optional<Kuerzel> AbkVw::inListe(const QString& bezeichnung) const {
+    for (const Kuerzel& k : liste_)
+        if (same(k.Bezeichnung, bezeichnung)) return k;
+    return std::nullopt;
+}
+
+QHash<int, int> AbkVw::baum() const {
+    QHash<QString, int> byName;
+    for (const Kuerzel& k : liste_) {
+        const QString key = k.Bezeichnung.trimmed().toUpper();
+        if (!byName.contains(key)) byName.insert(key, k.LfdNr);
+    }
+    QHash<int, int> parent;
+    for (const Kuerzel& k : liste_) {
+        const int p = byName.value(k.Abk.trimmed().toUpper(), 0);
+        parent.insert(k.LfdNr, p == k.LfdNr ? 0 : p);
+    }
+    // A ring of entries naming each other would hang nowhere: its members go to the top.
+    for (auto it = parent.begin(); it != parent.end(); ++it) {
+        QSet<int> seen{it.key()};
+        for (int p = it.value(); p != 0; p = parent.value(p)) {
+            if (seen.contains(p)) {
+                it.value() = 0;
+                break;
+            }
+            seen.insert(p);
+        }
+    }
+    return parent;
+}
+
+QList<int> AbkVw::mitUntereintraegen(int lfdNr) const {
+    const QHash<int, int> parent = baum();
+    QList<int> out{lfdNr};
+    for (int i = 0; i < out.size(); ++i)
+        for (auto it = parent.cbegin(); it != parent.cend(); ++it)
+            if (it.value() == out[i] && !out.contains(it.key())) out << it.key();
+    return out;
+}
+
+bool AbkVw::darfAendern(const Kuerzel& k) const {
+    return !(art_ == AbkArt::Auftragsarten && k.Schutz == 1 && dm_.GlZugriff < 9);
+}
+
+bool AbkVw::darfLoeschen(const Kuerzel& k) const {
+    const QString b = k.Bezeichnung;
+    return !b.isEmpty() && !(b.at(0) >= QLatin1Char('0') && b.at(0) <= QLatin1Char('6'));
+}
+
+bool AbkVw::mitGruppenFrage() const { return art_ == AbkArt::Eingabearten || art_ == AbkArt::FeldInhalte; }
+
+bool AbkVw::nachweisErlaubt() const { return art_ == AbkArt::Auftragsarten && dm_.GlZugriff >= 9; }
+
+int AbkVw::Verwendung(const QString& code) {
+    if (code.trimmed().isEmpty()) return 0;
+    db::Connection& c = dm_.db();
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO011 WHERE ") + c.dialect().equalsCI(QStringLiteral("SA")), {code})
+        .toInt();
+}
+
+QString AbkVw::aenderungsWarnung(const Kuerzel& k) {
+    if (art_ == AbkArt::Eingabearten && Verwendung(k.Abk) > 0) return abkVerwendetWarnung(k.Abk);
+    if (art_ == AbkArt::Auftragsarten && k.ArtLfdNr < 3) return abkGrundArtWarnung(k.Kurztext);
+    return {};
+}
+
+int AbkVw::naechsteArtLfdNr() {
+    MaxWertArgs a;
+    a.strTabName = kVako058;
+    a.u_feld = QStringLiteral("ArtLfdNr");
+    a.i_max = 31;
+    a.u_zusatz = {{QStringLiteral("SA"), MaxCondition::Op::EqCI, sa_},
+                  {QStringLiteral("Abk"), MaxCondition::Op::StartsWithCI, abk_}};
+    return GetMaxWert(dm_.db(), a) + 1;
+}
+
+QString AbkVw::vorhandeneFehlerklasse(const QString& digit) {
+    if (digit.trimmed().isEmpty()) return {};
+    db::Connection& c = dm_.db();
+    const db::Dialect& d = c.dialect();
+    const auto row = c.first(QStringLiteral("SELECT Kurztext FROM VAKO058 WHERE (") + d.equalsCI(QStringLiteral("SA")) +
+                                 QStringLiteral(") AND (") + d.equalsCI(QStringLiteral("Abk")) + QStringLiteral(") AND (") +
+                                 d.equalsCI(QStringLiteral("Bezeichnung")) + QStringLiteral(") ORDER BY LfdNr LIMIT 1"),
+                             {QStringLiteral("FI"), kFehlerklasse, digit.trimmed()});
+    return row ? abkFkVorhanden(digit.trimmed(), row->str(QStringLiteral("Kurztext"))) : QString();
+}
+
+std::optional<AbkErgebnis> AbkVw::pruefen(AbkModus modus, const Kuerzel& k) const {
+    const bool neu = modus != AbkModus::Aendern;
+    const bool fi = art_ == AbkArt::FeldInhalte || art_ == AbkArt::Auftragsarten || art_ == AbkArt::Fehlerklassen;
+    if (!fi) {
+        if (k.Abk.trimmed().isEmpty()) return abgelehnt(kAbkMindestKuerzel, QStringLiteral("Abk"));
+        if (k.Bezeichnung.trimmed().isEmpty()) return abgelehnt(kAbkMindestKuerzel, QStringLiteral("Bezeichnung"));
+    } else {
+        if (k.Abk.trimmed().isEmpty()) return abgelehnt(kAbkMindestFeldname, QStringLiteral("Abk"));
+        if (k.Bezeichnung.trimmed().isEmpty()) return abgelehnt(kAbkPflichtBezeichnung, QStringLiteral("Bezeichnung"));
+    }
+    if (neu && art_ == AbkArt::FeldInhalte &&
+        std::none_of(kAbkFamilien.begin(), kAbkFamilien.end(), [&](const QString& f) { return same(f, k.Abk); }))
+        return abgelehnt(kAbkFeldnameFehlt, QStringLiteral("Abk"));
+    if (art_ == AbkArt::Fehlerklassen) {
+        const QString b = k.Bezeichnung.trimmed();
+        if (b.size() != 1 || !b.at(0).isDigit()) return abgelehnt(kAbkFkBereich, QStringLiteral("Bezeichnung"));
+    }
+    if (art_ == AbkArt::Auftragsarten && k.ArtNr.trimmed().isEmpty())
+        return abgelehnt(kAbkAtrSchluesselLeer, QStringLiteral("ArtNr"));
+    if (art_ == AbkArt::FeldInhalte && same(k.Abk, QStringLiteral("PLATZKATEGORIE")) && k.ArtNr.trimmed().isEmpty())
+        return abgelehnt(kAbkPlatzSchluesselLeer, QStringLiteral("ArtNr"));
+
+    // Codes of entry kinds and abbreviations are at most 20 characters; the rest as wide as the columns.
+    const bool fk = art_ == AbkArt::Fehlerklassen;
+    struct Width { const char* feld; QString caption; const QString& wert; int max; };
+    const Width widths[] = {
+        {"Abk", fi ? QStringLiteral("Feld") : QStringLiteral("Kürzel"), k.Abk, fi ? feldBreite(kVako058, QStringLiteral("Abk")) : 20},
+        {"Bezeichnung", fk ? QStringLiteral("Fehlerklasse") : QStringLiteral("Bezeichnung"), k.Bezeichnung, 0},
+        {"Kurztext", fk ? QStringLiteral("FK-Text") : QStringLiteral("Kurztext"), k.Kurztext, 0},
+        {"Langtext", fk ? QStringLiteral("Erklärung") : QStringLiteral("Langtext"), k.Langtext, 0},
+        {"ArtNr", art_ == AbkArt::Auftragsarten ? QStringLiteral("Atr-Schlüssel") : QStringLiteral("Platz-Schlüssel"), k.ArtNr, 0},
+        {"Einheit", QStringLiteral("Prüf-Abstand"), k.Einheit, 0},
+    };
+    for (const Width& w : widths) {
+        const int max = w.max > 0 ? w.max : feldBreite(kVako058, QLatin1String(w.feld));
+        if (max > 0 && w.wert.size() > max) return abgelehnt(zuLangMeldung(w.caption, max), QLatin1String(w.feld));
+    }
+    if (!wholeOrEmpty(k.Anzahl1)) return abgelehnt(kAbstandKeineZahl, QStringLiteral("Anzahl1"));
+    if (!wholeOrEmpty(k.Anzahl2)) return abgelehnt(kAbstandKeineZahl, QStringLiteral("Anzahl2"));
+    return std::nullopt;
+}
+
+// The group of the order kinds (or defect class texts): from the list, else their head row. Order kinds
+// get a head row when there is none, since an order kind that is its own group would not be listed.
+int AbkVw::gruppeDerFamilie() {
+    if (gruppe_ > 0) return gruppe_;
+    db::Connection& c = dm_.db();
+    const db::Dialect& d = c.dialect();
+    const QVariant head = c.scalar(QStringLiteral("SELECT MIN(LfdNr) FROM VAKO058 WHERE (") + d.equalsCI(QStringLiteral("SA")) +
+                                       QStringLiteral(") AND (") + d.equalsCI(QStringLiteral("Abk")) +
+                                       QStringLiteral(") AND (LfdNr=Gruppe)"),
+                                   {sa_, abk_});
+    if (!head.isNull()) return gruppe_ = head.toInt();
+    if (art_ != AbkArt::Auftragsarten) return 0;
+    Record rec{{QStringLiteral("Mandant"), dm_.GlMandant.trimmed().toInt()},
+               {QStringLiteral("SA"), sa_},
+               {QStringLiteral("Abk"), abk_},
+               {QStringLiteral("TreeTitle"), abkTreeTitle(abk_)},
+               {QStringLiteral("Bezeichnung"), abk_},
+               {QStringLiteral("ArtLfdNr"), 0},
+               {QStringLiteral("ErstDat"), QDateTime::currentDateTime()},
+               {QStringLiteral("ErstKenn"), dm_.GlNKz}};
+    return gruppe_ = insertWithNextLfdNr(c, kVako058, rec, [](Record& r, int n) { r.set(QStringLiteral("Gruppe"), n); });
+}
+
+int AbkVw::einfuegen(const Kuerzel& k) {
+    const bool art = art_ == AbkArt::Auftragsarten;
+    int gruppe = k.Gruppe;
+    int artLfdNr = 0;
+    if (art_ == AbkArt::Auftragsarten || art_ == AbkArt::Fehlerklassen) gruppe = gruppeDerFamilie();
+    if (art) {
+        MaxWertArgs a;
+        a.strTabName = kVako058;
+        a.u_feld = QStringLiteral("ArtLfdNr");
+        a.i_max = 31;
+        a.u_zusatz = {{QStringLiteral("Gruppe"), MaxCondition::Op::Eq, gruppe}};
+        artLfdNr = GetMaxWert(dm_.db(), a) + 1;
+        if (artLfdNr > 30) return -1;
+    }
+    Record rec{{QStringLiteral("Mandant"), dm_.GlMandant.trimmed().toInt()},
+               {QStringLiteral("Gruppe"), gruppe},
+               {QStringLiteral("SA"), sa_},
+               {QStringLiteral("Abk"), k.Abk.trimmed()},
+               {QStringLiteral("TreeTitle"), abkTreeTitle(k.Bezeichnung)},
+               {QStringLiteral("Bezeichnung"), k.Bezeichnung},
+               {QStringLiteral("Kurztext"), k.Kurztext},
+               {QStringLiteral("Langtext"), k.Langtext},
+               {QStringLiteral("FaktPos"), k.FaktPos ? 1 : 0},
+               {QStringLiteral("Schutz"), k.Schutz},
+               {QStringLiteral("ArtLfdNr"), artLfdNr},
+               {QStringLiteral("ArtNr"), k.ArtNr},
+               {QStringLiteral("SFarbe1"), abkFarbe(k.SFarbe1)},
+               {QStringLiteral("ErstDat"), QDateTime::currentDateTime()},
+               {QStringLiteral("ErstKenn"), dm_.GlNKz},
+               {QStringLiteral("Einheit"), art ? k.Einheit : QString()},
+               {QStringLiteral("Anzahl1"), art ? zahl(k.Anzahl1) : 0},
+               {QStringLiteral("Anzahl2"), art ? zahl(k.Anzahl2) : 0}};
+    return insertWithNextLfdNr(dm_.db(), kVako058, rec, [gruppe](Record& r, int n) {
+        r.set(QStringLiteral("Gruppe"), gruppe > 0 ? gruppe : n);
+    });
+}
+
+void AbkVw::aendern(const Kuerzel& k) {
+    Record rec{{QStringLiteral("Bezeichnung"), k.Bezeichnung},
+               {QStringLiteral("TreeTitle"), abkTreeTitle(k.Bezeichnung)},
+               {QStringLiteral("Kurztext"), k.Kurztext},
+               {QStringLiteral("Langtext"), k.Langtext},
+               {QStringLiteral("FaktPos"), k.FaktPos ? 1 : 0},
+               {QStringLiteral("Schutz"), k.Schutz},
+               {QStringLiteral("ArtNr"), k.ArtNr},
+               {QStringLiteral("SFarbe1"), abkFarbe(k.SFarbe1)},
+               {QStringLiteral("AendDat"), QDateTime::currentDateTime()},
+               {QStringLiteral("AendKenn"), dm_.GlNKz},
+               {QStringLiteral("Einheit"), k.Einheit},
+               {QStringLiteral("Anzahl1"), zahl(k.Anzahl1)},
+               {QStringLiteral("Anzahl2"), zahl(k.Anzahl2)},
+               {QStringLiteral("LfdNr"), k.LfdNr}};
+    if (updateRecord(dm_.db(), kVako058, rec, QStringLiteral("LfdNr")) != 1)
+        throw db::DbError(QStringLiteral("Der Eintrag ist nicht mehr vorhanden."));
+}
+
+AbkErgebnis AbkVw::Speichern(AbkModus modus, const Kuerzel& eingabe) {
+    Kuerzel k = eingabe;
+    if (modus == AbkModus::Info) return abgelehnt(QString());
+    db::Connection& c = dm_.db();
+    if (modus == AbkModus::Aendern) {
+        // Kind, code or family, group and order-kind number stay; so does the digit of a defect class.
+        const auto row = c.first(QStringLiteral("SELECT * FROM VAKO058 WHERE LfdNr=?"), {eingabe.LfdNr});
+        if (!row) return {AbkErgebnis::Status::Fehler, kAbkNichtGespeichert, {}, 0};
+        const Kuerzel alt = fromRow(*row);
+        if (!darfAendern(alt)) return abgelehnt(kNurStufe9);
+        k.SA = alt.SA;
+        k.Abk = alt.Abk;
+        k.Gruppe = alt.Gruppe;
+        k.ArtLfdNr = alt.ArtLfdNr;
+        if (art_ == AbkArt::Fehlerklassen) k.Bezeichnung = alt.Bezeichnung;
+    } else if (!familie().isEmpty()) {
+        k.Abk = familie();
+    }
+    if (auto refused = pruefen(modus, k)) return *refused;
+
+    AbkErgebnis result;
+    try {
+        db::Transaction tx(c);
+        if (modus == AbkModus::Aendern) {
+            aendern(k);
+            result.LfdNr = k.LfdNr;
+        } else {
+            result.LfdNr = einfuegen(k);
+            if (result.LfdNr < 0) return abgelehnt(kAbkZuVieleArten);   // rolled back
+        }
+        tx.commit();
+    } catch (const db::DbError&) {
+        if (art_ == AbkArt::Auftragsarten && modus != AbkModus::Aendern) gruppe_ = 0;   // a head row made here is gone
+        Liste_Lesen(false);
+        return {AbkErgebnis::Status::Fehler, kAbkNichtGespeichert, {}, 0};
+    }
+    dm_.GlModify = true;
+    Liste_Lesen(false);
+    return result;
+}
+
+std::optional<AbkErgebnis> AbkVw::loeschSperre(const Kuerzel& k) {
+    if (art_ == AbkArt::Auftragsarten && k.ArtLfdNr < 3) return abgelehnt(abkGrundArtWarnung(k.Kurztext));
+    if (!darfLoeschen(k)) return abgelehnt(kNichtLoeschbar);
+    // The program's own warning says an entry kind in use must not be deleted; so it is not.
+    if (art_ == AbkArt::Eingabearten && Verwendung(k.Abk) > 0) return abgelehnt(abkVerwendetWarnung(k.Abk));
+    return std::nullopt;
+}
+
+AbkErgebnis AbkVw::Loeschen(int lfdNr, bool mitUntereintraegenLoeschen) {
+    if (lfdNr <= 0 || !eintrag(lfdNr)) return abgelehnt(kAbkKeinDatensatz);
+    const QList<int> ids = mitUntereintraegenLoeschen ? mitUntereintraegen(lfdNr) : QList<int>{lfdNr};
+    try {
+        for (int id : ids)
+            if (auto refused = loeschSperre(*eintrag(id))) return *refused;
+        db::Connection& c = dm_.db();
+        QStringList marks;
+        QVariantList binds;
+        for (int id : ids) {
+            marks << QStringLiteral("?");
+            binds << id;
+        }
+        db::Transaction tx(c);
+        c.execute(QStringLiteral("DELETE FROM VAKO058 WHERE LfdNr IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), binds);
+        tx.commit();
+    } catch (const db::DbError& e) {
+        Liste_Lesen(false);
+        return {AbkErgebnis::Status::Fehler, QStringLiteral("FEHLER:\r\n\r\n") + e.message(), {}, 0};
+    }
+    dm_.GlModify = true;
+    Liste_Lesen(false);
+    return {AbkErgebnis::Status::Gespeichert, {}, {}, lfdNr};
+}
+
+QList<NachweisZeile> AbkVw::Nachweis(int artLfdNr, bool* ok) {
+    QList<NachweisZeile> out;
+    if (ok) *ok = true;
+    try {
+        db::Connection& c = dm_.db();
+        const db::Resolver r(c);
+        const QString t010 = r.table(QStringLiteral("VAKO010"));
+        QString sql = QStringLiteral(
+                          "SELECT DISTINCT o.LfdNr AS lfdnr, o.ObjektBezeichnung AS objektbezeichnung, k.Klasse AS klasse, "
+                          "p.ObjektBezeichnung AS platzname, COALESCE(p.Ort_OT,'') AS ort_ot "
+                          "FROM %1 o JOIN %1 p ON p.LfdNr=o.Gruppe JOIN %2 k ON o.ObjektKlassenId=k.LfdNr "
+                          "WHERE (o.LoeDat IS NULL) AND ((o.Dauer_Entf<9) OR (o.Dauer_Entf IS NULL))")
+                          .arg(t010, r.table(QStringLiteral("VAKO033")));
+        QVariantList binds;
+        if (artLfdNr > 0) {
+            sql += QStringLiteral(" AND (o.LfdNr IN (SELECT LfdNr_VAKO010 FROM %1 WHERE (PruefLfdNr=?) AND (LoeDat IS NULL)))")
+                       .arg(r.table(QStringLiteral("VAKO017")));
+            binds << artLfdNr;
+        }
+        sql += QStringLiteral(" ORDER BY ort_ot, platzname, objektbezeichnung");
+        for (const db::Row& row : c.select(sql, binds))
+            out << NachweisZeile{row.toInt(QStringLiteral("lfdnr")), row.str(QStringLiteral("objektbezeichnung")),
+                                 row.str(QStringLiteral("klasse")), row.str(QStringLiteral("platzname")),
+                                 row.str(QStringLiteral("ort_ot"))};
+    } catch (const db::DbError&) {
+        if (ok) *ok = false;
+        out.clear();
+    }
+    return out;
+}
+
+} // namespace core

@@ -1,0 +1,110 @@
+#include "core/FStamm.h"
+
+#include "core/DataModule.h"
+#include "core/Feldlaenge.h"
+#include "db/Connection.h"
+
+namespace core {
+
+const QString kFStammSpeichernFrage = QStringLiteral(
+    "WARNUNG:\r\n\r\nWollen Sie Ihre durchgeführten Eingaben SPEICHERN?\r\nwenn NICHT, klicken Sie bitte auf \"nein\"!");
+
+namespace {
+const QString kVako013 = QStringLiteral("VAKO013");
+const QString kMandantKeineZahl = QStringLiteral("ACHTUNG\r\n\r\nDer Mandant muss eine ganze Zahl sein!");
+const QString kSystemFalsch = QStringLiteral("ACHTUNG\r\n\r\nDas Mandanten-System muss 0, 1 oder 2 sein!");
+
+PostResult refused(const QString& why) { return {PostResult::Status::Refused, why, 0}; }
+
+std::optional<int> whole(const QString& s) {
+    bool ok = false;
+    const int n = s.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+} // namespace
+
+const QList<FStammFeld>& fstammFelder() {
+    // Widths from the schema; the form keeps the first bank name to 40 characters.
+    static const QList<FStammFeld> felder = [] {
+        const struct { const char* spalte; const char* caption; int limit; } list[] = {
+            {"Bezeichnung", "Firmen-Name", 0}, {"Name1", "Name Zeile1", 0}, {"Name2", "Name Zeile2", 0},
+            {"Name3", "Zusatz", 0}, {"Name4", "Zusatz", 0}, {"WWW", "WWW", 0}, {"EMail", "EMail", 0},
+            {"Strasse", "Strasse", 0}, {"PLZ", "PLZ/Ort", 0}, {"Ort", "PLZ/Ort", 0}, {"Tel1", "Telefon", 0},
+            {"Fax", "Telefax", 0}, {"Bank1", "Bank-Name 1", 40}, {"BLZ1", "BLZ 1", 0}, {"Kto1", "Konto 1", 0},
+            {"BIC1", "BIC 1", 0}, {"IBAN1", "IBAN 1", 0}, {"Bank2", "Bank-Name 2", 0}, {"BLZ2", "BLZ 2", 0},
+            {"Kto2", "Konto 2", 0}, {"BIC2", "BIC 2", 0}, {"IBAN2", "IBAN 2", 0},
+            {"GlaeubigerId", "Gläubiger-Identifikation", 0}, {"FirmenAbk", "Firmen-Abk", 0},
+            {"Register", "Registerangabe", 0}, {"StNr", "Steuer-Nummer:", 0}, {"UStId", "Umsatzsteuer-ID:", 0},
+        };
+        QList<FStammFeld> out;
+        for (const auto& f : list) {
+            const QString spalte = QString::fromLatin1(f.spalte);
+            const int schema = feldBreite(kVako013, spalte);
+            out << FStammFeld{spalte, QString::fromUtf8(f.caption), f.limit > 0 ? std::min(f.limit, schema) : schema};
+        }
+        return out;
+    }();
+    return felder;
+}
+
+bool FStamm::mandantAenderbar() const { return dm_.GlZugriff >= 99; }
+
+FirmenStamm FStamm::Laden() {
+    FirmenStamm f;
+    const auto row = dm_.db().first(
+        QStringLiteral("SELECT * FROM VAKO013 ORDER BY CASE WHEN LfdNr=1 THEN 0 ELSE 1 END, LfdNr LIMIT 1"));
+    if (row) {
+        f.neu = false;
+        f.LfdNr = row->toLongLong(QStringLiteral("LfdNr"));
+        for (const FStammFeld& feld : fstammFelder()) f.werte.insert(feld.spalte, row->str(feld.spalte));
+        f.Mandant = row->str(QStringLiteral("Mandant"));
+        f.MandantenSystem = row->str(QStringLiteral("MandantenSystem"));
+    }
+    if (!row || !mandantAenderbar()) {
+        f.Mandant = dm_.GlMandant;
+        f.MandantenSystem = QString::number(dm_.GlMandSys);
+    }
+    return f;
+}
+
+PostResult FStamm::Speichern(FirmenStamm& f) {
+    for (const FStammFeld& feld : fstammFelder())
+        if (feld.breite > 0 && f.wert(feld.spalte).size() > feld.breite) return refused(zuLangMeldung(feld.caption, feld.breite));
+
+    const bool aenderbar = mandantAenderbar();
+    std::optional<int> mandant = whole(aenderbar ? f.Mandant : dm_.GlMandant);
+    std::optional<int> system = whole(aenderbar ? f.MandantenSystem : QString::number(dm_.GlMandSys));
+    if (aenderbar && !mandant) return refused(kMandantKeineZahl);
+    if (aenderbar && (!system || *system < 0 || *system > 2)) return refused(kSystemFalsch);
+
+    Record rec;
+    for (const FStammFeld& feld : fstammFelder()) rec.set(feld.spalte, f.wert(feld.spalte));
+    if (!f.neu) rec.set(QStringLiteral("LfdNr"), f.LfdNr);
+    // A new row takes the tenant values shown; a stored row keeps its own unless level 99 changes them.
+    if (f.neu || aenderbar) rec.set(QStringLiteral("MandantenSystem"), system ? QVariant(*system) : QVariant());
+
+    db::Connection& c = dm_.db();
+    try {
+        db::Transaction tx(c);
+        QVariant keepMandant = mandant ? QVariant(*mandant) : QVariant();
+        if (!f.neu && !aenderbar)
+            keepMandant = c.scalar(QStringLiteral("SELECT Mandant FROM VAKO013 WHERE LfdNr=?"), {f.LfdNr});
+        PostResult r = postRow(dm_, kVako013, rec, f.neu ? PostMode::Insert : PostMode::Edit);
+        if (!r.ok()) return r;
+        // The stamp writes the program's tenant; the form's own tenant value wins.
+        c.execute(QStringLiteral("UPDATE VAKO013 SET Mandant=? WHERE LfdNr=?"), {keepMandant, r.key});
+        tx.commit();
+        dm_.GlModify = true;
+        f.neu = false;
+        f.LfdNr = r.key;
+        if (aenderbar) {
+            f.Mandant = mandant ? QString::number(*mandant) : QString();
+            f.MandantenSystem = system ? QString::number(*system) : QString();
+        }
+        return r;
+    } catch (const db::DbError& e) {
+        return {PostResult::Status::Failed, e.message(), 0};
+    }
+}
+
+} // namespace core

@@ -1,0 +1,163 @@
+#include "core/FStamm_form.h"
+
+#include "core/DataModule.h"
+#include "core/UnivScreen.h"
+#include "core/WindowRegistry.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace core {
+
+using platform::MessageService;
+
+TFrm_FStamm::TFrm_FStamm(TDataModule01& dm, const QString&, QWidget* AOwner) : QDialog(AOwner), dm_(dm), rules_(dm) {
+    setWindowTitle(QStringLiteral("Quorvik     Firmen-Stammdaten / Systemeinstellungen"));
+    buildUi();
+    laden();
+    resize(760, 620);
+    TA_UnivScreen::Scale(this, 768);
+    if (const QScreen* s = screen()) move(s->availableGeometry().topLeft());
+}
+
+void TFrm_FStamm::registerWindow() {
+    WindowRegistry::add(QStringLiteral("TFrm_FStamm"), [](QWidget* parent, TDataModule01& dm, const QVariantList& args) {
+        TFrm_FStamm f(dm, args.value(0).toString(), parent);
+        return f.exec();
+    });
+}
+
+void TFrm_FStamm::buildUi() {
+    auto* layout = new QVBoxLayout(this);
+    auto* nav = new QHBoxLayout;
+    auto button = [&](const char* name, const QString& text) {
+        auto* b = new QPushButton(text);
+        b->setObjectName(QLatin1String(name));
+        nav->addWidget(b);
+        return b;
+    };
+    schliessen_ = button("btnSchliessen", QStringLiteral("Schließen"));
+    bearbeiten_ = button("btnBearbeiten", QStringLiteral("Bearbeiten"));
+    abbrechen_ = button("btnAbbrechen", QStringLiteral("Abbrechen"));
+    speichern_ = button("btnSpeichern", QStringLiteral("Speichern"));
+    nav->addStretch();
+    status_ = new QLabel;
+    nav->addWidget(status_);
+    layout->addLayout(nav);
+
+    tabs_ = new QTabWidget;
+    auto* firma = new QWidget;
+    auto* steuer = new QWidget;
+    auto* firmaForm = new QFormLayout(firma);
+    auto* steuerForm = new QFormLayout(steuer);
+    for (const FStammFeld& f : fstammFelder()) {
+        auto* e = new QLineEdit;
+        e->setObjectName(QStringLiteral("ed") + f.spalte);
+        if (f.breite > 0) e->setMaxLength(f.breite);
+        connect(e, &QLineEdit::textEdited, this, &TFrm_FStamm::onEdited);
+        edits_.insert(f.spalte, e);
+        const bool tax = f.spalte == QLatin1String("StNr") || f.spalte == QLatin1String("UStId");
+        (tax ? steuerForm : firmaForm)->addRow(f.caption, e);
+    }
+    mandant_ = new QLineEdit;
+    mandant_->setObjectName(QStringLiteral("edMandant"));
+    mandantenSystem_ = new QLineEdit;
+    mandantenSystem_->setObjectName(QStringLiteral("edMandantenSystem"));
+    mandantenSystem_->setMaxLength(1);
+    auto* mandRow = new QHBoxLayout;
+    mandRow->addWidget(mandant_);
+    mandRow->addWidget(mandantenSystem_);
+    firmaForm->addRow(QStringLiteral("Mandant:"), mandRow);
+    const bool level99 = rules_.mandantAenderbar();
+    for (QLineEdit* e : {mandant_, mandantenSystem_}) {
+        e->setReadOnly(!level99);
+        e->setStyleSheet(level99 ? QStringLiteral("background-color: white;") : QStringLiteral("background-color: #d3d3d3;"));
+        connect(e, &QLineEdit::textEdited, this, &TFrm_FStamm::onEdited);
+    }
+    tabs_->addTab(firma, QStringLiteral("Firmen-Daten"));
+    tabs_->addTab(steuer, QStringLiteral("Steuerdaten"));
+    auto* programm = new QWidget;
+    tabs_->addTab(programm, QStringLiteral("Programm-Parameter"));
+    tabs_->setTabVisible(2, false);
+    tabs_->setCurrentIndex(0);
+    layout->addWidget(tabs_);
+
+    connect(schliessen_, &QPushButton::clicked, this, &TFrm_FStamm::schliessen);
+    connect(bearbeiten_, &QPushButton::clicked, this, [this] { setZustand(Zustand::Bearbeiten); });
+    connect(abbrechen_, &QPushButton::clicked, this, &TFrm_FStamm::abbrechen);
+    connect(speichern_, &QPushButton::clicked, this, &TFrm_FStamm::speichern);
+}
+
+void TFrm_FStamm::laden() {
+    try {
+        satz_ = rules_.Laden();
+    } catch (const db::DbError& e) {
+        MessageService::error(QStringLiteral("FEHLER:\r\n\r\n") + e.message());
+        satz_ = FirmenStamm{};
+    }
+    anzeigen();
+    edited_ = false;
+    setZustand(satz_.neu ? Zustand::Einfuegen : Zustand::Anzeigen);
+}
+
+void TFrm_FStamm::anzeigen() {
+    for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) it.value()->setText(satz_.wert(it.key()));
+    mandant_->setText(satz_.Mandant);
+    mandantenSystem_->setText(satz_.MandantenSystem);
+}
+
+void TFrm_FStamm::setZustand(Zustand z) {
+    zustand_ = z;
+    const bool editing = z != Zustand::Anzeigen;
+    bearbeiten_->setEnabled(!editing);
+    abbrechen_->setEnabled(editing);
+    speichern_->setEnabled(editing);
+    status_->setText(z == Zustand::Einfuegen ? QStringLiteral("NEU") : editing ? QStringLiteral("ÄNDERN") : QString());
+}
+
+// Typing puts the row into edit state, as a data-aware field does.
+void TFrm_FStamm::onEdited() {
+    edited_ = true;
+    if (zustand_ == Zustand::Anzeigen) setZustand(Zustand::Bearbeiten);
+}
+
+bool TFrm_FStamm::speichern() {
+    for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) satz_.werte.insert(it.key(), it.value()->text());
+    satz_.Mandant = mandant_->text();
+    satz_.MandantenSystem = mandantenSystem_->text();
+    const PostResult r = rules_.Speichern(satz_);
+    if (!r.ok()) {
+        MessageService::error(r.message);   // the row stays in edit state with the input kept
+        return false;
+    }
+    edited_ = false;
+    anzeigen();
+    setZustand(Zustand::Anzeigen);
+    return true;
+}
+
+void TFrm_FStamm::abbrechen() { laden(); }
+
+void TFrm_FStamm::schliessen() {
+    if (zustand_ != Zustand::Anzeigen && edited_) {
+        if (MessageService::confirm(kFStammSpeichernFrage, MessageService::defaultCaption(platform::MsgKind::Warning))) {
+            edited_ = false;   // stays open so the user can save
+            return;
+        }
+    }
+    QDialog::reject();   // an edit still pending is discarded
+}
+
+// Escape and the close box take the same way as "Schließen".
+void TFrm_FStamm::reject() { schliessen(); }
+
+} // namespace core

@@ -1,0 +1,208 @@
+#include "core/Funktions_Zugriff.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+
+namespace core {
+
+using platform::MessageService;
+
+const QString kZugriffErstellenFehler = QStringLiteral(
+    "FEHLER:\r\n\r\nFehler beim Erstellen Zugriffsberechtigungen!\r\nBitte kontrollieren Sie das Ergebnis.");
+
+namespace {
+int mandant(const TDataModule01& dm) { return dm.GlMandant.trimmed().toInt(); }
+
+void setFlags(TDataModule01& dm, int v) { dm.GlZ1 = dm.GlZ2 = dm.GlZ3 = dm.GlZ4 = v; }
+} // namespace
+
+bool isServiceLogin(const TDataModule01& dm) { return dm.GlServiceLogin; }
+
+QString keineBerechtigung(const QString& benutzer, const QString& modul) {
+    return QStringLiteral("Berechtigung:\r\n\r\nAls Benutzer >") + benutzer + QStringLiteral("< haben Sie keine Berechtigung") +
+           QStringLiteral("\r\n") + QStringLiteral("für die Funktion >") + modul + QStringLiteral("<");
+}
+
+bool Funktions_Zugriff(TDataModule01& dm, const QString& u_modul, bool /*b_liste*/) {
+    setFlags(dm, 0);
+    dm.GlZ5 = 0;
+    if (isServiceLogin(dm)) {
+        setFlags(dm, 1);
+        return true;
+    }
+    db::Connection& c = dm.db();
+    QString sql = QStringLiteral("SELECT Vollzugriff, Lesen, Aendern, Schreiben FROM VAKO028 WHERE Mandant=? AND LfdNr_VAKO005=?");
+    QVariantList binds{mandant(dm), dm.GlLfdNr005};
+    if (!u_modul.isEmpty()) {
+        sql += QStringLiteral(" AND ") + c.dialect().equalsCI(QStringLiteral("Funktion"));
+        binds << u_modul;
+    }
+    // the first row decides; a fixed order keeps that row the same on every engine
+    sql += QStringLiteral(" ORDER BY LfdNr LIMIT 1");
+    try {
+        if (const auto r = c.first(sql, binds)) {
+            dm.GlZ1 = r->toInt(QStringLiteral("Vollzugriff"));
+            dm.GlZ2 = r->toInt(QStringLiteral("Lesen"));
+            dm.GlZ3 = r->toInt(QStringLiteral("Aendern"));
+            dm.GlZ4 = r->toInt(QStringLiteral("Schreiben"));
+            if (dm.GlZ1 == 1 || dm.GlZ2 == 1 || dm.GlZ3 == 1 || dm.GlZ4 == 1) return true;
+        }
+    } catch (const db::DbError& e) {
+        setFlags(dm, 0);
+        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + e.message());
+        return false;
+    }
+    MessageService::warning(keineBerechtigung(dm.GlBenutzer, u_modul));
+    return false;
+}
+
+bool A_Zugriffsliste_001(TDataModule01& dm) {
+    dm.GlLiZugriff001.clear();
+    dm.GlLiZugriff010.clear();
+    try {
+        for (const db::Row& r : dm.db().select(QStringLiteral("SELECT DISTINCT LfdNr_VAKO001 FROM VAKO027 "
+                                                              "WHERE LfdNr_VAKO005=? ORDER BY LfdNr_VAKO001"),
+                                               {dm.GlLfdNr005}))
+            dm.GlLiZugriff001 << r.str(QStringLiteral("LfdNr_VAKO001"));
+        return true;
+    } catch (const db::DbError&) {
+        dm.GlLiZugriff001.clear();
+        return false;
+    }
+}
+
+// ---- rights editor ----------------------------------------------------------------------------
+
+QStringList funktionsListe(int anwNr) {
+    static const QStringList business{
+        "Adress-Verwaltung", "Artikel-Verwaltung", "Auftrags-Verwaltung", "Daten-Import", "Firmen-Stammdaten",
+        "Buchhaltung", "Karteikarte", "Kontenrahmen", "Kürzelverwaltung-Feldinhalt", "Kürzelverwaltung-Allgemein",
+        "Kürzelverwaltung-Kartei", "Kunden-Verwaltung", "Personal-Verwaltung", "Rechnungen", "Rechnung-Einzel",
+        "Zahlungseingang"};
+    static const QStringList playground{
+        "Adress-Verwaltung", "Artikel-Verwaltung", "Aufgaben-Verwaltung", "Auftrags-Verwaltung", "Befund-Verwaltung",
+        "Firmen-Stammdaten", "Karteikarte", "Kürzelverwaltung-Feldinhalt", "Kürzelverwaltung-Allgemein",
+        "Kürzelverwaltung-Kartei", "Kunden-Verwaltung", "Objekt-Monitoring", "Objekt-Stammdaten", "Objekte-Vw",
+        "Personal-Verwaltung", "Spielplatz-Bericht", "Spielplatz-Pruefung"};
+    return anwNr == 1 ? business : playground;
+}
+
+bool isRestricted(const QString& funktion) {
+    static const QStringList restricted{"Firmen-Stammdaten", "Buchhaltung", "Kontenrahmen", "Personal-Verwaltung",
+                                        "Rechnungen", "Rechnung-Einzel", "Zahlungseingang"};
+    return restricted.contains(funktion, Qt::CaseInsensitive);
+}
+
+Rechte defaultRechte(int zugriff, const QString& funktion) {
+    if (zugriff < 8 && isRestricted(funktion)) return {};
+    switch (zugriff) {
+    case 0: return {0, 1, 0, 0};
+    case 1: case 2: return {0, 1, 1, 1};
+    case 8: return {1, 1, 1, 1};
+    default: return {};
+    }
+}
+
+ZugriffsBenutzer zugriffsBenutzer(TDataModule01& dm, int lfdNr005) {
+    ZugriffsBenutzer u;
+    const auto r = dm.db().first(
+        QStringLiteral("SELECT LfdNr, Zugriff, PersonalNr, Name1, Name2 FROM VAKO005 WHERE LfdNr=?"), {lfdNr005});
+    if (!r) return u;
+    u.found = true;
+    u.lfdNr = r->toInt(QStringLiteral("LfdNr"));
+    u.zugriff = r->toInt(QStringLiteral("Zugriff"));
+    u.personalNr = r->str(QStringLiteral("PersonalNr"));
+    u.name1 = r->str(QStringLiteral("Name1"));
+    u.name2 = r->str(QStringLiteral("Name2"));
+    return u;
+}
+
+namespace {
+// Which names of the list the user already has rows for, compared by the database without regard to
+// case, in one query: each row reports the position of its name in the list.
+QList<bool> vorhandeneNamen(TDataModule01& dm, int lfdNr005, const QStringList& names) {
+    db::Connection& c = dm.db();
+    QString pos = QStringLiteral("CASE");
+    QVariantList binds;
+    for (int i = 0; i < names.size(); ++i) {
+        pos += QStringLiteral(" WHEN ") + c.dialect().equalsCI(QStringLiteral("Funktion")) + QStringLiteral(" THEN %1").arg(i);
+        binds << names[i];
+    }
+    pos += QStringLiteral(" ELSE -1 END");
+    binds << mandant(dm) << lfdNr005;
+    QList<bool> have(names.size(), false);
+    for (const db::Row& r : c.select(QStringLiteral("SELECT ") + pos +
+                                         QStringLiteral(" AS Pos FROM VAKO028 WHERE Mandant=? AND LfdNr_VAKO005=?"),
+                                     binds)) {
+        const int i = r.toInt(QStringLiteral("Pos"), -1);
+        if (i >= 0) have[i] = true;
+    }
+    return have;
+}
+
+void alleRechteSetzen(TDataModule01& dm, int lfdNr005, const QStringList& names) {
+    db::Connection& c = dm.db();
+    QStringList in;
+    QVariantList binds{mandant(dm), lfdNr005};
+    for (const QString& n : names) {
+        in << c.dialect().upper(QStringLiteral("?"));
+        binds << n;
+    }
+    c.execute(QStringLiteral("UPDATE VAKO028 SET Vollzugriff=1, Lesen=1, Aendern=1, Schreiben=1 "
+                             "WHERE Mandant=? AND LfdNr_VAKO005=? AND ") +
+                  c.dialect().upper(QStringLiteral("Funktion")) + QStringLiteral(" IN (") + in.join(QLatin1Char(',')) +
+                  QLatin1Char(')'),
+              binds);
+}
+} // namespace
+
+bool Funktionsliste(TDataModule01& dm, const ZugriffsBenutzer& user) {
+    const QStringList names = funktionsListe(dm.GlAnwNr);
+    QList<bool> have;
+    try {
+        have = vorhandeneNamen(dm, user.lfdNr, names);
+        if (user.zugriff == 8) alleRechteSetzen(dm, user.lfdNr, names);
+    } catch (const db::DbError&) {
+        return false;
+    }
+    bool ok = true;
+    for (int i = 0; i < names.size(); ++i) {
+        if (have[i]) continue;
+        const Rechte d = defaultRechte(user.zugriff, names[i]);
+        Record rec{{QStringLiteral("LfdNr_VAKO005"), user.lfdNr},
+                   {QStringLiteral("PersonalNr"), user.personalNr},
+                   {QStringLiteral("TreeTitle"), names[i]},
+                   {QStringLiteral("Funktion"), names[i]},
+                   {QStringLiteral("Vollzugriff"), d.voll},
+                   {QStringLiteral("Lesen"), d.lesen},
+                   {QStringLiteral("Aendern"), d.aendern},
+                   {QStringLiteral("Schreiben"), d.schreiben}};
+        if (postRow(dm, QStringLiteral("VAKO028"), rec, PostMode::Insert).ok()) dm.GlModify = true;
+        else ok = false;
+    }
+    return ok;
+}
+
+db::Rows rechteZeilen(TDataModule01& dm, int lfdNr005) {
+    return dm.db().select(QStringLiteral("SELECT LfdNr, PersonalNr, Funktion, Vollzugriff, Aendern, Lesen, Schreiben, "
+                                         "Bemerkung FROM VAKO028 WHERE Mandant=? AND LfdNr_VAKO005=? ORDER BY LfdNr"),
+                          {mandant(dm), lfdNr005});
+}
+
+PostResult speichereRecht(TDataModule01& dm, const RechteZeile& z) {
+    Record rec{{QStringLiteral("LfdNr"), z.lfdNr},
+               {QStringLiteral("Vollzugriff"), z.rechte.voll},
+               {QStringLiteral("Lesen"), z.rechte.lesen},
+               {QStringLiteral("Aendern"), z.rechte.aendern},
+               {QStringLiteral("Schreiben"), z.rechte.schreiben},
+               {QStringLiteral("Bemerkung"), z.bemerkung.left(40)}};
+    const PostResult r = postRow(dm, QStringLiteral("VAKO028"), rec, PostMode::Edit);
+    if (r.ok()) dm.GlModify = true;
+    return r;
+}
+
+bool editorDarfAendern(const TDataModule01& dm) { return dm.GlZ1 == 1 || dm.GlZ3 == 1; }
+
+} // namespace core

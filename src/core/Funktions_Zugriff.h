@@ -1,0 +1,71 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "core/TableDataset.h"
+
+namespace db { class Row; using Rows = QList<Row>; }
+
+namespace core {
+
+struct TDataModule01;
+
+// The built-in service log-in (not a staff member of the same name) passes every right check and
+// needs no client access list.
+bool isServiceLogin(const TDataModule01& dm);
+
+QString keineBerechtigung(const QString& benutzer, const QString& modul);
+
+// Right check before a working area opens: sets GlZ1..GlZ4 from the user's first row of the rights
+// table for that function name (compared without regard to case; empty: any function) and answers
+// whether any of them is granted. Warns when not. b_liste is kept for the callers and not used.
+bool Funktions_Zugriff(TDataModule01& dm, const QString& u_modul, bool b_liste = true);
+
+// Fills GlLiZugriff001 with the customers the user may work for in tenant mode (empty: all).
+// False when the query failed.
+bool A_Zugriffsliste_001(TDataModule01& dm);
+
+// ---- rights editor ----------------------------------------------------------------------------
+
+// Function names the editor creates rows for: GlAnwNr 1 the business list, else the playground list.
+QStringList funktionsListe(int anwNr);
+// Names that get no default rights below access level 8.
+bool isRestricted(const QString& funktion);
+
+struct Rechte {
+    int voll = 0, lesen = 0, aendern = 0, schreiben = 0;
+    bool operator==(const Rechte&) const = default;
+};
+// Default flags of a created row for a user of access level `zugriff`.
+Rechte defaultRechte(int zugriff, const QString& funktion);
+
+struct ZugriffsBenutzer {
+    bool found = false;
+    int lfdNr = 0;
+    int zugriff = 0;
+    QString personalNr, name1, name2;
+};
+ZugriffsBenutzer zugriffsBenutzer(TDataModule01& dm, int lfdNr005);
+
+extern const QString kZugriffErstellenFehler;
+
+// Creates the user's missing rows of the function list with their defaults; at access level 8 the
+// existing rows of the list are set to all rights. False when a row could not be written (the rows
+// that could be written stay). Sets GlModify when it wrote a row.
+bool Funktionsliste(TDataModule01& dm, const ZugriffsBenutzer& user);
+
+// The user's rows of the tenant, in the order they were created.
+db::Rows rechteZeilen(TDataModule01& dm, int lfdNr005);
+
+struct RechteZeile {
+    qint64 lfdNr = 0;
+    Rechte rechte;
+    QString bemerkung;
+};
+PostResult speichereRecht(TDataModule01& dm, const RechteZeile& zeile);
+
+// Whether the editor may change rows: the caller's own rights of the last check (full access or change).
+bool editorDarfAendern(const TDataModule01& dm);
+
+} // namespace core

@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+#include "db/Connection.h"
+
+class QWidget;
+
+namespace core {
+
+struct TDataModule01;
+
+// What the contact search hands back; Erg_LfdNr 0 with Erg_Neu false means nothing was chosen.
+struct KundIdentErg {
+    int Erg_LfdNr = 0;
+    bool Erg_Neu = false;
+    QString Erg_KdNR, Erg_SName, Erg_Name1, Erg_name2, Erg_branche, erg_strasse, erg_plz, erg_ort;
+    QString Erg_Tel1, Erg_Tel2, Erg_Fax, Erg_Mail, Erg_DLDBNr, Erg_ExtDBNr, Erg_KoordN, Erg_KoordO;
+    db::Row Erg_Row;   // the whole picked row, for windows that read further columns
+};
+
+// The contact search sits above core; it installs itself here at program start so the main windows can
+// pick a customer. Arguments: kind of contact, call origin, whether "Neu" is offered, preset customer.
+using ContactPicker =
+    std::function<KundIdentErg(QWidget* parent, TDataModule01& dm, QChar KArt, QChar Aufruf, bool Neu, const QString& Kunde)>;
+void setContactPicker(ContactPicker picker);
+KundIdentErg pickContact(QWidget* parent, TDataModule01& dm, QChar KArt, QChar Aufruf, bool Neu, const QString& Kunde);
+
+} // namespace core

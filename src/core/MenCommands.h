@@ -1,0 +1,66 @@
+#pragma once
+#include <QString>
+#include <QVariantList>
+#include <vector>
+
+#include "core/MenShared.h"
+#include "core/WindowRegistry.h"
+
+class QWidget;
+
+namespace core {
+
+struct TDataModule01;
+
+// One step of a main-menu command, run in the order listed.
+struct Step {
+    enum Kind {
+        Right,            // Funktions_Zugriff(text); a refusal ends the command (text2: a second warning)
+        Reset,            // Gl_ObjLfdNr := 0, Gl_ParentLfdNr := 0
+        Assign,           // tenant mode: Kunden_Zuordnung("K"); false ends the command
+        AssignIfNone,     // the same, only without an active customer
+        AssignIfNoneSoft, // the same, but a cancelled search does not end the command
+        Panel,            // Versorg_KundenPanel
+        Refuse, Note, Divert,
+        DivertBelow9,     // divert only for access levels below 9
+        TransferStrings,  // VuString1..4, 6, 9 emptied
+        KarteiStrings,    // VuString2..4, 6, 9 emptied
+        ClearAtrNrS,      // GlAtrNrS emptied
+        ClearAtrNrSOrg,   // GlAtrNrS_Org emptied
+        ClearCustomer,    // GlLfdNr001 := 0, GlKdNr emptied
+        Hint,             // the hint panel shows `text` while the window is created
+        Confirm,          // warning with No/OK (`text`); No ends the command
+        Warn,             // warning `text`, the command goes on
+    };
+    Kind kind;
+    QString text = {};
+    QString text2 = {};
+};
+
+struct MenuCommand {
+    QString id;                 // the menu entry's caption
+    std::vector<Step> steps;
+    WindowCall call;            // empty className: nothing to open
+    enum class After { Nothing, PanelPlain, PanelPlainThenFull, PanelPlainInTenantMode } after = After::Nothing;
+};
+
+// What the command runner needs of its window.
+class MenuHost {
+public:
+    virtual ~MenuHost() = default;
+    virtual QWidget* hostWidget() = 0;
+    virtual void setKundenPanel(const QString& text) = 0;
+    virtual void showHint(const QString& text) = 0;   // "" hides it
+    virtual void runCommandById(const QString& id) = 0;   // the target of a divert
+    virtual MenuKind menuKind() const = 0;
+};
+
+// The playground window's assignment of the active customer (business window: see Kunden_Zuordnung_LQ).
+bool Kunden_Zuordnung(TDataModule01& dm, MenuHost& host, QChar u_adrart);
+
+// Runs the steps and opens the window; false when a step ended the command.
+bool runMenuCommand(TDataModule01& dm, MenuHost& host, const MenuCommand& cmd);
+
+extern const QString kDivertTarget;   // "&Kunden-Bearbeitung"
+
+} // namespace core

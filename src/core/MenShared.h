@@ -1,0 +1,50 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+namespace core {
+
+struct TDataModule01;
+
+// Which main window: the playground window and the business window differ in a few texts and folders.
+enum class MenuKind { Playground, Business };
+
+// Customer panel texts.
+QString kundenPanelFull(const TDataModule01& dm);
+QString kundenPanelPlain(const TDataModule01& dm);
+QString Versorg_KundenPanel(const TDataModule01& dm, MenuKind kind);
+
+// Folder set-up from the configuration file; returns the one warning for all missing folders ("" when none).
+QString Setz_Pfade(TDataModule01& dm, MenuKind kind);
+
+// Title and address of the map of the active customer or the own company. An active customer whose street
+// is a post-office box loses that street (as the original clears it).
+struct MapRequest {
+    QString title;
+    QString address;
+};
+MapRequest Karte_Anzeigen_Daten(TDataModule01& dm);
+
+// The check of a customer with a database of its own, after a successful customer assignment.
+enum class OwnDbVariant { Refuse, Note, Divert };
+enum class OwnDbOutcome { GoOn, Stop, Divert };
+OwnDbOutcome ownDatabaseCheck(const TDataModule01& dm, OwnDbVariant variant);   // shows the Part's information
+
+// Database backup file: "C:\JYMGmbH\Daten\BACKUPS\<DBName>_<yyyymmdd>.bak" (business: "BACKUP_SQL").
+QString backupFileName(const TDataModule01& dm, MenuKind kind);
+// Runs the backup (asks first when frage is 1). `showHint` shows/hides the hint panel text ("" hides).
+bool Backup_DB(TDataModule01& dm, MenuKind kind, int frage, const std::function<void(const QString&)>& showHint = {});
+
+// Program copy made before an update is installed: "<Prog>\vako_<version7>_<dd.mm.yyyy>.exe".
+QString updateBackupName(const TDataModule01& dm, const QDate& today = QDate::currentDate());
+
+extern const QString kFrageVerlassen;   // "Frage:\r\n\r\nWollen Sie das Programm verlassen?"
+
+} // namespace core
+
+namespace core {
+// The program's closing steps when the main window closes: protocol end line (playground window), the
+// workstation's log-in row closed, connection closed, dial-up hung up, a fetched update started.
+// Runs once; a second call does nothing.
+void closingSequence(TDataModule01& dm, MenuKind kind);
+}

@@ -1,0 +1,119 @@
+#include "core/Record.h"
+
+#include "db/Connection.h"
+
+#include <QRegularExpression>
+
+namespace core {
+
+Record::Record(std::initializer_list<std::pair<QString, QVariant>> values) {
+    for (const auto& [f, v] : values) set(f, v);
+}
+
+Record Record::fromRow(const db::Row& row) {
+    Record r;
+    const QSqlRecord& rec = row.record();
+    for (int i = 0; i < rec.count(); ++i) r.set(rec.fieldName(i), rec.value(i));
+    return r;
+}
+
+int Record::indexOf(const QString& field) const {
+    for (int i = 0; i < items_.size(); ++i)
+        if (items_[i].first.compare(field, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+void Record::set(const QString& field, const QVariant& value) {
+    const int i = indexOf(field);
+    if (i >= 0)
+        items_[i].second = value;
+    else
+        items_.append({field, value});
+}
+
+void Record::remove(const QString& field) {
+    const int i = indexOf(field);
+    if (i >= 0) items_.removeAt(i);
+}
+
+QVariant Record::value(const QString& field) const {
+    const int i = indexOf(field);
+    return i < 0 ? QVariant() : items_[i].second;
+}
+
+QString Record::str(const QString& field) const {
+    const QVariant v = value(field);
+    if (v.isNull()) return {};
+    if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return v.toString();
+}
+
+int Record::toInt(const QString& field, bool* ok) const {
+    bool good = false;
+    const int n = str(field).trimmed().toInt(&good);
+    if (ok) *ok = good;
+    return good ? n : 0;
+}
+
+QDate Record::date(const QString& field) const {
+    const QVariant v = value(field);
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    const QString s = v.toString().trimmed();
+    QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+    if (!d.isValid()) d = QDate::fromString(s.left(10), QStringLiteral("dd.MM.yyyy"));
+    return d;
+}
+
+QStringList Record::fields() const {
+    QStringList out;
+    for (const auto& it : items_) out << it.first;
+    return out;
+}
+
+QVariantList Record::values() const {
+    QVariantList out;
+    for (const auto& it : items_) out << it.second;
+    return out;
+}
+
+namespace {
+void checkIdentifiers(const QStringList& names) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    for (const QString& n : names)
+        if (!re.match(n).hasMatch()) throw db::DbError(QStringLiteral("Ungültiger Feldname: ") + n);
+}
+
+QString insertSql(const QString& table, const Record& rec) {
+    const QStringList f = rec.fields();
+    checkIdentifiers(f);
+    QStringList marks;
+    for (int i = 0; i < f.size(); ++i) marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, f.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+}
+} // namespace
+
+void insertRecord(db::Connection& c, const QString& table, const Record& rec) {
+    c.execute(insertSql(table, rec), rec.values());
+}
+
+qint64 insertRecordReturningId(db::Connection& c, const QString& table, const Record& rec, const QString& idColumn) {
+    checkIdentifiers({idColumn});
+    return c.insertReturningId(insertSql(table, rec), rec.values(), idColumn);
+}
+
+int updateRecord(db::Connection& c, const QString& table, const Record& rec, const QString& keyColumn) {
+    checkIdentifiers(rec.fields() << keyColumn);
+    QStringList sets;
+    QVariantList binds;
+    for (const QString& f : rec.fields()) {
+        if (f.compare(keyColumn, Qt::CaseInsensitive) == 0) continue;
+        sets << f + QStringLiteral("=?");
+        binds << rec.value(f);
+    }
+    if (sets.isEmpty()) return 0;
+    binds << rec.value(keyColumn);
+    return c.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(table, sets.join(QLatin1Char(',')), keyColumn), binds);
+}
+
+} // namespace core

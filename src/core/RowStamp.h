@@ -1,0 +1,50 @@
+#pragma once
+#include <QSet>
+#include <QString>
+#include <functional>
+
+#include "core/Record.h"
+#include "core/TableDataset.h"
+
+namespace db { class Connection; }
+
+namespace core {
+
+// Columns of a table as the engine has them, and the column it numbers itself (if any).
+struct TableShape {
+    QSet<QString> columns;   // lower case
+    QString identity;        // empty when the program numbers the rows
+    bool has(const QString& c) const { return columns.contains(c.toLower()); }
+};
+TableShape tableShape(db::Connection& c, const QString& table);
+
+// The stamp one table applies before a post. Stamp columns the table lacks are left out.
+struct StampContext {
+    TDataModule01& dm;
+    QString table;      // as written to, e.g. "VAKO010_17"
+    PostMode mode;
+    const TableShape& shape;
+    Record& rec;
+    void put(const QString& field, const QVariant& value) const {
+        if (shape.has(field)) rec.set(field, value);
+    }
+};
+
+struct RowStamp {
+    bool mandant = true;
+    bool apz = true;
+    bool number = true;        // insert: LfdNr := next running number
+    bool created = true;       // insert: ErstDat, ErstKenn
+    bool changed = true;       // edit: AendDat, AendKenn
+    bool stampEdits = true;    // false: an edited row is written as it is
+    bool needsNumericUser = false;
+    std::function<void(const StampContext&)> everyPost;
+    // Columns that follow from the row's number; on insert run for each numbering attempt.
+    std::function<void(const StampContext&, int lfdNr)> withNumber;
+};
+
+// The stamp of a table; per-customer copies ("VAKO010_17") take their base table's. Tables without
+// a handler get an empty stamp.
+const RowStamp& rowStampFor(const QString& table);
+
+} // namespace core

@@ -1,0 +1,52 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <array>
+
+namespace core {
+
+struct TDataModule01;
+
+// What the playground main window releases for the logged-in user (menu profile, level, tenant mode).
+struct TileState {
+    QString caption;
+    bool enabled = false;
+};
+
+struct SppMenuRelease {
+    std::array<TileState, 8> tiles;   // PFkt1 .. PFkt8
+    bool aufgabenListeLabel = false;  // "AUFGABEN LISTEN" on PFkt6
+    bool pdoxMigration = false;
+    bool showTest = false, showDatenhandling = false, showAufgabenVerwaltung = false;
+    bool datenbankEnabled = false, datenbankErstellenVisible = false;
+    bool exportEnabled = false, importEnabled = false, buchhaltungEnabled = false;
+    bool spielplatzVerwaltungVisible = true, kundenBearbeitungVisible = false, interessentenVisible = true;
+    bool pkIdentVisible = false, btnNullVisible = false;
+    bool singleCustomerActivated = false;   // tenant mode with exactly one permitted customer
+};
+
+// Release rules; sets b_check_atr/b_check_aufgaben as the window's unit state and, in tenant mode with one
+// permitted customer, makes that customer the active one.
+SppMenuRelease Menu_Freigabe(TDataModule01& dm, bool& b_check_atr, bool& b_check_aufgaben);
+
+// Overdue main ("HU") and operational ("QU") inspections: number of playgrounds, and the label texts.
+int overdueInspections(TDataModule01& dm, const QString& pruefArtKz, const QDate& today = QDate::currentDate());
+QString overdueLabel(const QString& kind, int count);
+
+// The text of the user panel: name, short sign and level.
+QString mitarbeiterPanel(const TDataModule01& dm);
+// "letzte Anmeldung: " and the newest log-in time of any workstation.
+QString lastLoginText(TDataModule01& dm);
+
+} // namespace core
+
+#include <vector>
+#include "core/MenCommands.h"
+
+namespace core {
+// The command table of the playground window, built for the current state (arguments such as the active
+// customer are taken at the moment of the click). Ids are the menu captions; tiles and markers use the id
+// of the entry they stand for, monitoring variants "&Monitoring" + "|" + the control's name.
+std::vector<MenuCommand> sppCommands(const TDataModule01& dm, const QDate& today = QDate::currentDate());
+const MenuCommand* findCommand(const std::vector<MenuCommand>& cmds, const QString& id);
+}

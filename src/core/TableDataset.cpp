@@ -1,0 +1,211 @@
+#include "core/TableDataset.h"
+
+#include "core/DataModule.h"
+#include "core/RowStamp.h"
+#include "core/RunningNumbers.h"
+#include "db/Connection.h"
+#include "db/Resolver.h"
+#include "platform/MessageService.h"
+#include "platform/PathMapping.h"
+
+#include <QRegularExpression>
+
+namespace core {
+
+const QString kKuerzelKeineZahl = QStringLiteral(
+    "FEHLER:\r\n\r\nDas Kürzel des angemeldeten Benutzers ('%1') ist keine Zahl.\r\n"
+    "Der Datensatz wurde nicht gespeichert.");
+
+namespace {
+const QString kRowGone = QStringLiteral("Der Datensatz ist nicht mehr vorhanden.");
+
+PostResult saved(qint64 key) { return {PostResult::Status::Saved, {}, key}; }
+PostResult refused(const QString& why) { return {PostResult::Status::Refused, why, 0}; }
+PostResult failed(const QString& why) { return {PostResult::Status::Failed, why, 0}; }
+
+QVariant numberOrNull(const QString& s) {
+    bool ok = false;
+    const int n = s.trimmed().toInt(&ok);
+    return ok ? QVariant(n) : QVariant(QMetaType(QMetaType::Int));
+}
+
+void applyStandard(const RowStamp& st, const StampContext& s) {
+    const QDateTime now = QDateTime::currentDateTime();
+    if (st.mandant) s.put(QStringLiteral("Mandant"), numberOrNull(s.dm.GlMandant));
+    if (st.apz) s.put(QStringLiteral("APZ_Nr"), numberOrNull(s.dm.GlWSNr));
+    if (s.mode == PostMode::Insert && st.created) {
+        s.put(QStringLiteral("ErstDat"), now);
+        s.put(QStringLiteral("ErstKenn"), s.dm.GlNKz);
+    }
+    if (s.mode == PostMode::Edit && st.changed) {
+        s.put(QStringLiteral("AendDat"), now);
+        s.put(QStringLiteral("AendKenn"), s.dm.GlNKz);
+    }
+}
+
+// The database numbers the row; columns that follow from its number are written right after.
+qint64 insertNumberedByDatabase(db::Connection& c, const RowStamp& st, const StampContext& s) {
+    const QString id = s.shape.identity;
+    if (s.rec.value(id).isNull()) s.rec.remove(id);
+    const qint64 key = insertRecordReturningId(c, s.table, s.rec, id);
+    s.rec.set(id, key);
+    if (!st.withNumber) return key;
+    const Record before = s.rec;
+    st.withNumber(s, int(key));
+    Record changes{{id, key}};
+    for (const QString& f : s.rec.fields())
+        if (s.rec.value(f) != before.value(f)) changes.set(f, s.rec.value(f));
+    if (changes.size() > 1) updateRecord(c, s.table, changes, id);
+    return key;
+}
+
+qint64 insertRow(db::Connection& c, const RowStamp& st, const StampContext& s) {
+    if (!s.shape.identity.isEmpty()) return insertNumberedByDatabase(c, st, s);
+    if (st.number)
+        return insertWithNextLfdNr(c, s.table, s.rec, [&](Record&, int lfdNr) {
+            if (st.withNumber) st.withNumber(s, lfdNr);
+        });
+    if (st.withNumber) st.withNumber(s, s.rec.toInt(QStringLiteral("LfdNr")));
+    insertRecord(c, s.table, s.rec);
+    return s.rec.toInt(QStringLiteral("LfdNr"));
+}
+
+bool isPictureTable(const QString& table) {
+    static const QRegularExpression re(QStringLiteral("^VAKO050(_\\d+)?$"), QRegularExpression::CaseInsensitiveOption);
+    return re.match(table).hasMatch();
+}
+
+void removePicture(const TDataModule01& dm, const QString& bildName) {
+    // Only a file of the picture folder itself, whatever path the stored name carries.
+    const QString file = bildName.section(QRegularExpression(QStringLiteral("[\\\\/]")), -1).trimmed();
+    if (file.isEmpty() || file == QLatin1String("..") || file == QLatin1String(".")) return;
+    const QString folder = platform::mapPath(dm.paths.sTableDirPic);
+    if (folder.isEmpty()) return;
+    QFile::remove(QDir(folder).filePath(file));
+}
+} // namespace
+
+PostResult postRow(TDataModule01& dm, const QString& table, Record& rec, PostMode mode) {
+    const RowStamp& st = rowStampFor(table);
+    bool numericUser = false;
+    dm.GlNKz.trimmed().toInt(&numericUser);
+    if (st.needsNumericUser && !numericUser) return refused(kKuerzelKeineZahl.arg(dm.GlNKz));
+
+    Record work = rec;   // the caller's record changes only when the row is written
+    try {
+        db::Connection& c = dm.db();
+        const QString t = db::Resolver(c).table(table);
+        const TableShape shape = tableShape(c, t);
+        const StampContext s{dm, t, mode, shape, work};
+        db::Transaction tx(c);
+        if (mode == PostMode::Insert || st.stampEdits) {
+            applyStandard(st, s);
+            if (st.everyPost) st.everyPost(s);
+        }
+        qint64 key;
+        if (mode == PostMode::Insert) {
+            key = insertRow(c, st, s);
+        } else {
+            const QString keyCol = shape.identity.isEmpty() ? QStringLiteral("LfdNr") : shape.identity;
+            key = work.toInt(keyCol);
+            if (st.stampEdits && st.withNumber) st.withNumber(s, int(key));
+            if (updateRecord(c, t, work, keyCol) == 0) return failed(kRowGone);
+        }
+        tx.commit();
+        rec = work;
+        return saved(key);
+    } catch (const db::DbError& e) {
+        return failed(e.message());
+    }
+}
+
+PostResult deleteRow(TDataModule01& dm, const QString& table, qint64 key) {
+    try {
+        db::Connection& c = dm.db();
+        const QString t = db::Resolver(c).table(table);
+        const QString keyCol = keyColumn(c, t);
+        QString picture;
+        {
+            db::Transaction tx(c);
+            if (isPictureTable(t))
+                picture = c.scalar(QStringLiteral("SELECT Bild_Name FROM %1 WHERE %2=?").arg(t, keyCol), {key}).toString();
+            if (c.execute(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(t, keyCol), {key}) == 0) return failed(kRowGone);
+            tx.commit();
+        }
+        // The file goes only once the row is gone for good, so a failed delete loses no picture.
+        if (!picture.isEmpty()) removePicture(dm, picture);
+        return saved(key);
+    } catch (const db::DbError& e) {
+        return failed(e.message());
+    }
+}
+
+QString keyColumn(db::Connection& c, const QString& table) {
+    const QString id = tableShape(c, db::Resolver(c).table(table)).identity;
+    return id.isEmpty() ? QStringLiteral("LfdNr") : id;
+}
+
+void TableDataset::open(TDataModule01& dm) {
+    db::Connection& c = dm.db();
+    const QString t = db::Resolver(c).table(table_);
+    columns_ = c.columns(t);
+    if (columns_.isEmpty()) throw db::DbError(QStringLiteral("Tabelle nicht vorhanden: ") + table_);
+    key_ = keyColumn(c, t);
+    open_ = true;
+}
+
+db::Rows TableDataset::fetch(TDataModule01& dm, int offset, int limit) const {
+    db::Connection& c = dm.db();
+    const QString t = db::Resolver(c).table(table_);
+    return c.select(QStringLiteral("SELECT * FROM %1 ORDER BY %2 LIMIT ? OFFSET ?").arg(t, key_), {limit, offset});
+}
+
+int OpenDatei(TDataModule01& dm, TableDataset& datei) {
+    if (!Check_Tab_Exisitenz(dm, datei.tableName())) return 9;
+    if (!datei.isOpen()) datei.open(dm);
+    return 0;
+}
+
+bool Check_Tab_Exisitenz(TDataModule01& dm, const QString& ueb_tabname) {
+    if (!dm.connection || !db::Resolver::isKnownTable(ueb_tabname)) return false;
+    try {
+        return dm.db().tableExists(ueb_tabname);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TransaktionsStart(TDataModule01& dm) {
+    try {
+        db::Connection& c = dm.db();
+        while (c.inTransaction()) c.rollback();
+        c.begin();
+        return true;
+    } catch (const db::DbError&) {
+        platform::MessageService::error(QStringLiteral("Fehler bei Datenbank-Transaktionsstart!!"));
+        return false;
+    }
+}
+
+bool TransaktionOk(TDataModule01& dm) {
+    try {
+        dm.db().commit();
+        return true;
+    } catch (const db::DbError&) {
+        platform::MessageService::error(QStringLiteral("Fehler beim Datenbank-Commit!!"));
+        return false;
+    }
+}
+
+bool TransaktionCancel(TDataModule01& dm) {
+    try {
+        db::Connection& c = dm.db();
+        while (c.inTransaction()) c.rollback();
+        return true;
+    } catch (const db::DbError&) {
+        platform::MessageService::error(QStringLiteral("Fehler beim Datenbank-Rollback!!"));
+        return false;
+    }
+}
+
+} // namespace core

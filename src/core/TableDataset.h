@@ -1,0 +1,75 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include "core/Record.h"
+
+namespace db { class Connection; class Row; using Rows = QList<Row>; }
+
+namespace core {
+
+struct TDataModule01;
+
+enum class PostMode { Insert, Edit };
+
+// What a post or delete did; the window decides what to show.
+struct PostResult {
+    enum class Status { Saved, Refused, Failed };
+    Status status = Status::Saved;
+    QString message;   // Refused: why, in German; Failed: the database's error
+    qint64 key = 0;    // the row's LfdNr (or the number the database gave it)
+    bool ok() const { return status == Status::Saved; }
+};
+
+extern const QString kKuerzelKeineZahl;   // %1: the user's short sign
+
+// Writes one row of `table` (a known table, per-customer copies such as "VAKO010_17" included) with
+// the stamp of that table: tenant, workstation, running number, creating or changing user and time,
+// and the table's derived columns, all in one transaction. Dates are bound from this machine's clock.
+// Insert: `rec` holds the written values afterwards, LfdNr included. Edit: the row is found by its
+// LfdNr (or the key column the database numbers) in `rec`; every other field of `rec` is written.
+// Derived columns that the program state decides are read from `dm` at the moment of the post
+// (GlGruppe, GloGruppe, GlSchluessel, GlLfdNrAnlage, GlLfdNr001, GlNameEbene1 ...); for VAKO140 the
+// title comes from the VAKO130 row named by rec's LfdNr_VAKO130.
+PostResult postRow(TDataModule01& dm, const QString& table, Record& rec, PostMode mode);
+
+// Deletes the row with that key. A picture row of VAKO050 also loses its file Bild_Name in the
+// picture folder sTableDirPic, once the row is gone (a missing file is no error).
+PostResult deleteRow(TDataModule01& dm, const QString& table, qint64 key);
+
+// The column that identifies a row: the one the database numbers, else LfdNr.
+QString keyColumn(db::Connection& c, const QString& table);
+
+// The widget-free side of a table dataset: which table, whether it is open, and its rows in pages
+// ordered by key (for grids that fetch lazily). Writes go through postRow/deleteRow.
+class TableDataset {
+public:
+    explicit TableDataset(QString table) : table_(std::move(table)) {}
+    const QString& tableName() const { return table_; }
+    bool isOpen() const { return open_; }
+    void open(TDataModule01& dm);   // throws db::DbError when the table is missing
+    void close() { open_ = false; }
+    const QStringList& columns() const { return columns_; }
+    const QString& key() const { return key_; }
+    db::Rows fetch(TDataModule01& dm, int offset, int limit) const;
+
+private:
+    QString table_;
+    bool open_ = false;
+    QStringList columns_;
+    QString key_;
+};
+
+// 0 when the dataset is open afterwards, 9 when its table does not exist (it stays closed).
+int OpenDatei(TDataModule01& dm, TableDataset& datei);
+// Whether the table exists in the current database; false for names the program does not know and on
+// any error.
+bool Check_Tab_Exisitenz(TDataModule01& dm, const QString& ueb_tabname);
+
+// Transactions on the data module's connection, for callers that write through several routines.
+// Each shows its error box on failure and returns false.
+bool TransaktionsStart(TDataModule01& dm);   // rolls back a transaction that is still open first
+bool TransaktionOk(TDataModule01& dm);
+bool TransaktionCancel(TDataModule01& dm);   // rolls back when one is open
+
+} // namespace core

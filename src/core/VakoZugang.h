@@ -1,0 +1,112 @@
+#pragma once
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <functional>
+
+namespace core {
+
+struct TDataModule01;
+
+// ---- password digests -------------------------------------------------------------------------
+
+// Legacy digest: MD5 of the text as 7-bit characters (others count as '?'), 32 upper-case hex digits.
+// Only read to accept passwords stored by older versions.
+QString MD5(const QString& u_pwd);
+// Digest stored for every new or changed password: an argon2id string.
+QString Kennwort_Digest(const QString& pwd);
+
+enum class PasswordMatch {
+    No,
+    Yes,
+    YesReplace   // right, but stored as clear text, MD5 or with old parameters: store a new digest
+};
+// A stored argon2id string, a stored 32-digit MD5 digest or a legacy clear-text password. A typed text
+// that equals a stored digest is never taken for a clear-text password.
+PasswordMatch verifyPassword(const QString& typed, const QString& stored);
+
+// ---- log-in ------------------------------------------------------------------------------------
+
+extern const QString kKennwortInkorrekt;
+extern const QString kKontoGesperrt;
+extern const QString kGastZugriff;
+extern const QString kZugriffslisteFehler;
+QString personalNrFehler(const QString& name);
+
+// Configuration key [Anwendung] ServiceKennwort: argon2id digest of the service log-in's password
+// once the installation has an administrator (produce it with the tool quorvik-kennwort).
+extern const char* const kServiceKennwortSection;
+extern const char* const kServiceKennwortKey;
+extern const QString kServiceName;
+
+// Repeated wrong passwords for one name slow the answer down: 0.5 s per failure, at most 5 s.
+// The account is never locked by it.
+class LoginThrottle {
+public:
+    using Sleep = std::function<void(int ms)>;
+    explicit LoginThrottle(Sleep sleep = {});
+    static LoginThrottle& shared();   // the program's one throttle, kept across re-log-ins
+
+    int delayMs(const QString& name) const;
+    void wait(const QString& name) const;
+    void failed(const QString& name);
+    void succeeded(const QString& name);
+    void setSleep(Sleep sleep);
+
+private:
+    QHash<QString, int> failures_;   // by name folded to upper case
+    Sleep sleep_;
+};
+
+struct LoginOutcome {
+    enum class Status { Accepted, WrongPassword, Locked, NoRights, Failed };
+    Status status = Status::WrongPassword;
+    bool focusName = false;   // refused with no user row: the name edit gets the focus
+    bool accepted() const { return status == Status::Accepted; }
+};
+
+// The log-in check of the dialog's OK button: fills the user fields of `dm`, writes the log-in row,
+// loads the client access list and checks that the user has any right. Shows its own messages.
+LoginOutcome Anmelden(TDataModule01& dm, const QString& name, const QString& password,
+                      LoginThrottle& throttle = LoginThrottle::shared(), const QDate& today = QDate::currentDate());
+
+// The service log-in is open with its built-in password only while the database has no administrator
+// (access level 8 or above) with rows in the rights table.
+bool serviceBootstrapOpen(TDataModule01& dm);
+
+// Log-in names of the tenant for the dialog's pick list.
+QStringList SQL_Benutzer(TDataModule01& dm);
+
+// Cancelling the log-in in dial-up mode hangs up and marks the start as aborted.
+void LoginAbbruch(TDataModule01& dm);
+
+// ---- password change of the logged-in user -----------------------------------------------------
+
+extern const QString kKennwortAendFehler;
+extern const QString kKennwortFalsch;
+extern const QString kKennwortWiederholung;
+extern const QString kKennwortLeer;
+extern const QString kKennwortGespeichert;
+extern const QString kKennwortUnsicher;
+
+struct Kennung {
+    bool found = false;
+    QString bName;       // "Name1, Name2"
+    QString suchName;    // log-in name
+};
+// The logged-in user's own row (running number and tenant). Throws db::DbError.
+Kennung LiesKennung(TDataModule01& dm);
+bool altesKennwortOk(TDataModule01& dm, const QString& alt);
+// The hint under the new password: "" or "unsicheres Kennwort" for 6 characters or fewer.
+QString kennwortHinweis(const QString& neu);
+
+struct KennwortAendResult {
+    enum class Status { Saved, WrongOld, Refused, Failed };
+    Status status = Status::Failed;
+    QString message;   // the text to show (information on Saved, error otherwise)
+};
+// "Speichern": checks the old password again, the repetition and the new text, then stores the
+// digest of the new password.
+KennwortAendResult SchreibKennung(TDataModule01& dm, const QString& alt, const QString& neu, const QString& wh);
+
+} // namespace core

@@ -1,0 +1,187 @@
+#include "core/a_VAKO_Listen.h"
+
+#include "core/DataModule.h"
+#include "core/Vako_Tables.h"
+#include "core/a_VAKO_sql.h"
+#include "db/Resolver.h"
+
+namespace core {
+namespace {
+
+bool mitArtNr(const QString& family) {
+    const QString f = family.toUpper();
+    return f == QStringLiteral("AUFTRAGSART") || f == QStringLiteral("PLATZKATEGORIE");
+}
+
+struct Conditions {
+    QStringList parts;
+    QVariantList binds;
+    void add(const QString& condition) { parts << QLatin1Char('(') + condition + QLatin1Char(')'); }
+    void add(const QString& condition, const QVariant& value) {
+        add(condition);
+        binds << value;
+    }
+};
+
+// The links of a document, joined into one condition.
+void documentLinks(const db::Dialect& d, const Dokumente091Args& a, Conditions& w) {
+    Conditions links;
+    if (a.u_001 > 0) links.add(QStringLiteral("LfdNr_VAKO001=?"), a.u_001);
+    if (!a.u_artnr.isEmpty()) links.add(d.equalsCI(QStringLiteral("ArtikelNr")), a.u_artnr);
+    if (a.u_010A > 0 && a.u_010A == a.u_010)
+        links.add(QStringLiteral("LfdNr_VAKO010_A=?"), a.u_010A);
+    else if (a.u_010 > 0)
+        links.add(QStringLiteral("LfdNr_VAKO010=?"), a.u_010);
+    else if (a.u_010A > 0)
+        links.add(QStringLiteral("LfdNr_VAKO010_A=?"), a.u_010A);
+    if (a.u_040 > 0) links.add(QStringLiteral("LfdNr_VAKO040=?"), a.u_040);
+    if (a.u_041 > 0) links.add(QStringLiteral("LfdNr_VAKO041=?"), a.u_041);
+    if (!links.parts.isEmpty()) {
+        w.add(links.parts.join(QStringLiteral(" AND ")));
+        w.binds << links.binds;
+    }
+    if (a.u_033 > 0) {
+        QList<int> classes{a.u_033};
+        if (a.u_033A > 0) classes << a.u_033A;
+        w.add(QStringLiteral("LfdNr_VAKO030 IN (") + vako::marks(classes, w.binds) + QLatin1Char(')'));
+    }
+}
+
+void documentFilters(const db::Dialect& d, const Dokumente091Args& a, Conditions& w) {
+    w.add(a.u_status.compare(QStringLiteral("L"), Qt::CaseInsensitive) == 0 ? QStringLiteral("LoeDat IS NOT NULL")
+                                                                          : QStringLiteral("LoeDat IS NULL"));
+    if (!a.u_text.isEmpty()) {
+        w.add(QLatin1Char('(') + d.likeCI(QStringLiteral("Titel")) + QStringLiteral(") OR (") + d.likeCI(QStringLiteral("Stichwort")) +
+              QLatin1Char(')'));
+        w.binds << vako::containsPattern(a.u_text) << vako::containsPattern(a.u_text);
+    }
+    if (!a.u_dokart.isEmpty()) w.add(d.equalsCI(QStringLiteral("DokArt")), a.u_dokart);
+    const QString datum = a.u_sort.trimmed().startsWith(QLatin1Char('O'), Qt::CaseInsensitive) ? QStringLiteral("OrgDatum")
+                                                                                               : QStringLiteral("UebDatum");
+    if (a.u_datvon.isValid()) w.add(datum + QStringLiteral(">?"), a.u_datvon);
+    if (a.u_datbis.isValid()) w.add(datum + QStringLiteral("<?"), a.u_datbis);
+}
+
+} // namespace
+
+Liste058 Versorg_Liste_vako058(TDataModule01& dm, const QString& woher, const QString& hfeldname) {
+    const db::Dialect& d = dm.db().dialect();
+    const bool orderKinds = hfeldname.compare(QStringLiteral("AUFTRAGSART"), Qt::CaseInsensitive) == 0;
+    Conditions w;
+    w.add(d.equalsCI(QStringLiteral("SA")), QStringLiteral("FI"));
+    w.add(d.equalsCI(QStringLiteral("Abk")), hfeldname);
+    if (orderKinds) w.add(d.likeCI(QStringLiteral("ArtNr")), vako::prefixPattern(woher));
+    w.add(d.upper(QStringLiteral("Abk")) + QStringLiteral("<>") + d.upper(QStringLiteral("Bezeichnung")));
+    w.add(QStringLiteral("(Gruppe IS NULL) OR (LfdNr<>Gruppe)"));
+    const QString sql = QStringLiteral("SELECT Bezeichnung,KurzText,ArtNr,ArtLfdNr FROM VAKO058 WHERE ") +
+                        w.parts.join(QStringLiteral(" AND ")) +
+                        (orderKinds ? QStringLiteral(" ORDER BY ArtLfdNr,LfdNr") : QStringLiteral(" ORDER BY TreeTitle,LfdNr"));
+    Liste058 out;
+    const bool withArtNr = mitArtNr(hfeldname);
+    for (const db::Row& r : dm.db().select(sql, w.binds)) {
+        out.li_ergtext << r.str(QStringLiteral("KurzText"));
+        if (withArtNr) {
+            out.li_ergbez << r.str(QStringLiteral("Bezeichnung"));
+            out.li_ergabk << r.str(QStringLiteral("ArtNr"));
+            out.li_idnr << r.str(QStringLiteral("ArtLfdNr"));
+        } else {
+            out.li_ergabk << r.str(QStringLiteral("Bezeichnung"));
+        }
+        ++out.count;
+    }
+    return out;
+}
+
+Liste033 Versorg_Liste_vako033(TDataModule01& dm, const QString& u_oklasse) {
+    QString sql = QStringLiteral("SELECT COALESCE(ObjektBezeichnung,Klasse) AS Bez, COALESCE(ObjektKlasse,Klasse) AS OKlasse "
+                                 "FROM VAKO033 WHERE ");
+    QVariantList binds;
+    if (u_oklasse.isEmpty()) {
+        sql += QStringLiteral("(LfdNr=Gruppe)");
+    } else {
+        sql += QStringLiteral("Gruppe IN (SELECT LfdNr FROM VAKO033 WHERE (LfdNr=Gruppe) AND (") +
+               dm.db().dialect().equalsCI(QStringLiteral("Klasse")) + QStringLiteral("))");
+        binds << u_oklasse;
+    }
+    const db::Rows rows = dm.db().select(sql + QStringLiteral(" ORDER BY Klasse,LfdNr"), binds);
+    Liste033 out;
+    if (rows.size() < 2) return out;
+    for (const db::Row& r : rows) {
+        out.li_ergbez << r.str(QStringLiteral("Bez"));
+        out.li_ergtext << r.str(QStringLiteral("OKlasse"));
+    }
+    out.count = int(rows.size());
+    return out;
+}
+
+int SQL_VAKO033_OK(TDataModule01& dm, int ueb_LfdNr, QString& ueb_klasse) {
+    try {
+        const auto row = dm.db().first(QStringLiteral("SELECT Gruppe,Klasse FROM VAKO033 WHERE (LfdNr=?)"), {ueb_LfdNr});
+        ueb_klasse = row ? row->str(QStringLiteral("Klasse")) : QString();
+        return row ? row->toInt(QStringLiteral("Gruppe")) : 0;
+    } catch (const db::DbError&) {
+        return 0;
+    }
+}
+
+int SQL_VAKO041(TDataModule01& dm, int u_lfdnr020, int u_lfdnr040, Erledigung041& erg) {
+    erg.u_Objekt.clear();
+    erg.u_atrdat.clear();
+    erg.u_ErlDat.clear();
+    erg.u_ErlName.clear();
+    erg.u_ErlFK.clear();
+    erg.u_erlbemerkung.clear();
+    erg.rows.clear();
+    if (u_lfdnr020 <= 0 && u_lfdnr040 <= 0) return 0;
+    try {
+        int task = u_lfdnr040;
+        if (task <= 0) {
+            const auto link = dm.db().first(
+                QStringLiteral("SELECT LfdNr_VAKO040,ErstDat FROM VAKO042 WHERE (LfdNr_VAKO020=?) ORDER BY LfdNr LIMIT 1"),
+                {u_lfdnr020});
+            if (link) {
+                task = link->toInt(QStringLiteral("LfdNr_VAKO040"));
+                erg.u_atrdat = link->date(QStringLiteral("ErstDat")).toString(QStringLiteral("dd.MM.yyyy"));
+            }
+        }
+        const QString table = db::Resolver(dm.db()).table(vakoTableName(dm, QStringLiteral("VAKO041")));
+        const QString by = task > 0 ? QStringLiteral("LfdNr_VAKO040") : QStringLiteral("LfdNr_VAKO020");
+        erg.rows = dm.db().select(QStringLiteral("SELECT * FROM %1 WHERE (LfdNr>0) AND (%2=?) ORDER BY LfdNr").arg(table, by),
+                                  {task > 0 ? task : u_lfdnr020});
+    } catch (const db::DbError&) {
+        erg.rows.clear();
+        return 0;
+    }
+    if (!erg.rows.isEmpty()) {
+        const db::Row& r = erg.rows.first();
+        erg.u_Objekt = r.str(QStringLiteral("TreeTitle"));
+        erg.u_ErlDat = r.date(QStringLiteral("Erl_Dat")).toString(QStringLiteral("dd.MM.yyyy"));
+        erg.u_ErlName = r.str(QStringLiteral("Erl_Name"));
+        erg.u_ErlFK = r.str(QStringLiteral("FehlerKlasse"));
+        erg.u_erlbemerkung = r.str(QStringLiteral("Bemerkung"));
+        erg.u_ELfdnr = r.str(QStringLiteral("LfdNr"));
+    }
+    return int(erg.rows.size());
+}
+
+db::Rows SQL_VAKO091(TDataModule01& dm, const Dokumente091Args& a) {
+    try {
+        const QString table = db::Resolver(dm.db()).table(a.tab_name091);
+        const auto order = vako::orderList(a.u_sort.trimmed().isEmpty() ? QStringLiteral("LfdNr") : a.u_sort);
+        if (!order) return {};
+        Conditions w;
+        w.add(QStringLiteral("LfdNr>0"));
+        documentLinks(dm.db().dialect(), a, w);
+        documentFilters(dm.db().dialect(), a, w);
+        return dm.db().select(
+            QStringLiteral("SELECT DokArt AS Art,UebDatum AS Datum,Titel,Stichwort,OrgDatum,DateiName,Status,LfdNr_VAKO001,"
+                           "LfdNr_VAKO005,LfdNr_VAKO010,LfdNr_VAKO010_A,LfdNr_VAKO030,LfdNr_VAKO040,LfdNr_VAKO041,DateiNameOrg,"
+                           "LfdNr,Zuordnung1,LoeDat,LoeKenn,UebDatum,DokArt,ArtikelNr FROM ") +
+                table + QStringLiteral(" WHERE ") + w.parts.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") + *order,
+            w.binds);
+    } catch (const db::DbError&) {
+        return {};
+    }
+}
+
+} // namespace core

@@ -1,0 +1,164 @@
+#include "core/a_ZFkt_Bilder.h"
+
+#include "core/a_univ_rout.h"
+#include "platform/MessageService.h"
+#include "platform/PathMapping.h"
+#include "platform/Process.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace core {
+
+namespace {
+const QString kThumbPrefix = QStringLiteral("TH_");
+constexpr int kThumbSize = 300;
+
+// File times count to the minute, as the file-information routine reports them.
+qint64 minuteStamp(const QString& nativePath) {
+    return QFileInfo(nativePath).lastModified().toSecsSinceEpoch() / 60;
+}
+
+bool isFile(const QString& nativePath) { return !nativePath.isEmpty() && QFileInfo(nativePath).isFile(); }
+
+// "TH_" goes in front of the last component of the name, so the thumbnail sits beside the picture.
+QString thumbnailName(const QString& name) {
+    const qsizetype sep = std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/')));
+    return name.left(sep + 1) + kThumbPrefix + name.mid(sep + 1);
+}
+
+// True when a thumbnail was written; a picture that cannot be read or is no JPEG gives none.
+bool makeThumbnail(const QString& picture, const QString& thumbnail) {
+    try {
+        BildgroesseAendernJPGExt(picture, thumbnail, kThumbSize, kThumbSize);
+    } catch (const PictureError&) {
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+QString Bild_Einlesen(const QString& Bild_Pfad, const QString&, const QString& Bild_Name, bool b_thumbnail) {
+    if (Bild_Name.isEmpty()) return {};
+    QString folder = Bild_Pfad;
+    if (!folder.endsWith(QLatin1Char('\\')) && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('\\');
+    const QString picture = platform::mapPath(folder + Bild_Name);
+    if (!b_thumbnail) return isFile(picture) ? picture : QString();
+
+    const QString thumbnail = platform::mapPath(folder + thumbnailName(Bild_Name));
+    if (isFile(thumbnail)) {
+        // the old thumbnail is replaced only once a new one is written
+        if (isFile(picture) && minuteStamp(picture) > minuteStamp(thumbnail) && !makeThumbnail(picture, thumbnail))
+            return picture;
+        return thumbnail;
+    }
+    if (!isFile(picture)) return {};
+    makeThumbnail(picture, thumbnail);
+    return isFile(thumbnail) ? thumbnail : picture;
+}
+
+bool Copy_Liste(const QString& li_quelle, const QString& li_ziel, int versuche, int wartenMs) {
+    for (int i = 0; i < versuche; ++i) {
+        if (i > 0 && wartenMs > 0) QThread::msleep(wartenMs);
+        if (FileCopy(li_quelle, li_ziel)) return true;   // writes beside the target, then replaces it
+    }
+    return false;
+}
+
+namespace {
+QString showDocumentReason(int code) {
+    switch (code) {
+    case 0: return QStringLiteral("zu wenig Speicher, defekte Programmdatei ...");
+    case 2: return QStringLiteral("angegebene Programmdatei nicht gefunden");
+    case 3: return QStringLiteral("angegebenes Verzeichnis nicht vorhanden");
+    case 5: return QStringLiteral("Fehler bei Zugriff auf Netzwerkdatei");
+    case 8: return QStringLiteral("zu wenig Speicher für angeforderte Anwendung");
+    case 10: return QStringLiteral("Falsche Windows-Version");
+    case 11: return QStringLiteral("Ungültige Datei, Fehler in EXE-Datei");
+    case 12: return QStringLiteral("Anwendung für anderes Betriebssystem");
+    default: return QStringLiteral("Programmaufruf:\r\nunbekannter Fehlerrückgabewert");
+    }
+}
+
+qsizetype lastSeparator(const QString& path) {
+    return std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+}
+
+// 0 when started; otherwise the shell's code for what went wrong.
+int startDocument(const QString& file, const QString& parameters) {
+    const qsizetype sep = lastSeparator(file);
+    QString native = platform::mapPath(file);
+    if (sep < 0 && !QFileInfo::exists(native)) {
+        native = QStandardPaths::findExecutable(file);   // a bare program name is looked up on the path
+        if (native.isEmpty()) return 2;
+    }
+    const QFileInfo fi(native);
+    if (native.isEmpty() || !fi.dir().exists()) return 3;
+    if (!fi.exists()) return 2;
+    const bool program = fi.isExecutable() && !fi.isDir();
+    const bool started = (program || !parameters.trimmed().isEmpty())
+        ? platform::startDetached(fi.absoluteFilePath(), platform::splitCommandLine(parameters), fi.absolutePath())
+        : platform::openWithAssociatedProgram(fi.absoluteFilePath());
+    return started ? 0 : -1;
+}
+} // namespace
+
+QString showDocumentWarning(int code, const QString& file, const QString& parameters) {
+    const qsizetype sep = lastSeparator(file);
+    return QStringLiteral("Fehler-Hinweis\r\n\r\n") + showDocumentReason(code) + QStringLiteral("\r\n") +
+           QStringLiteral("Prog: ") + file.mid(sep + 1) + QStringLiteral("\r\n") + QStringLiteral("PPar: ") + parameters +
+           QStringLiteral("\r\n") + QStringLiteral("Pfad: ") + (sep < 0 ? QString() : file.left(sep));
+}
+
+void show_document(const QString& file, const QString& parameters) {
+    const int code = startDocument(file, parameters);
+    if (code != 0) platform::MessageService::warning(showDocumentWarning(code, file, parameters));
+}
+
+QString StringToDateiName(const QString& u_string, int u_maxlength, bool u_ersetzen) {
+    static const QString umlauts = QStringLiteral("ÄÖÜäöüß");
+    static const QStringList spelt = {QStringLiteral("Ae"), QStringLiteral("Oe"), QStringLiteral("Ue"), QStringLiteral("ae"),
+                                      QStringLiteral("oe"), QStringLiteral("ue"), QStringLiteral("ss")};
+    QString out;
+    for (const QChar c : u_string) {
+        if (out.size() >= u_maxlength) break;
+        if (c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('/')) {
+            if (u_ersetzen) out += QLatin1Char('_');
+        } else if (c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('_'))) {
+            out += c;
+        } else if (const qsizetype u = umlauts.indexOf(c); u >= 0) {
+            out += out.size() + 2 <= u_maxlength ? spelt[u] : spelt[u].left(1);
+        }
+    }
+    return out;
+}
+
+QString Check_Hochkomma(const QString& ein) { return ein; }
+
+bool A_DecodeInhaltString(QStringList& ueb_li, const QString& Inhalt, const QString& TZ) {
+    if (Inhalt.isEmpty()) return true;
+    if (TZ.isEmpty()) {
+        ueb_li.append(Inhalt);
+        return true;
+    }
+    QStringList pieces = Inhalt.split(TZ.at(0));
+    if (Inhalt.endsWith(TZ.at(0))) pieces.removeLast();
+    ueb_li.append(pieces);
+    return true;
+}
+
+QString Check_FeldLaenge(const QString& u_string, int u_length) {
+    return u_string.size() > u_length ? u_string.left(std::max(0, u_length)) : u_string;
+}
+
+int GetTaskbarHeight() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return -1;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return -1;
+    return screen->geometry().bottom() - screen->availableGeometry().bottom();
+}
+
+} // namespace core

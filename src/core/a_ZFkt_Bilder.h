@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Pictures, files and small text conversions shared by the object, finding, report, task and staff forms.
+// Paths may be given in Windows form ("C:\jymgmbh\...") or native; they go through platform::mapPath.
+namespace core {
+
+// Full native path of the picture to show, or empty. With b_thumbnail the thumbnail "TH_" + name beside
+// the picture (at most 300 x 300), made or renewed when the picture is newer by at least a minute; the
+// picture itself when no thumbnail can be made. Bild_Pfad2 is accepted and not used.
+QString Bild_Einlesen(const QString& Bild_Pfad, const QString& Bild_Pfad2, const QString& Bild_Name, bool b_thumbnail);
+
+// Copies li_quelle to li_ziel, trying again while the source is busy (another program may still write
+// it). The old target stays whole until a copy succeeds. True only when the copy was made.
+bool Copy_Liste(const QString& li_quelle, const QString& li_ziel, int versuche = 21, int wartenMs = 2000);
+
+// Opens a document with its associated program, or starts a program with parameters, in the file's
+// folder. A failure shows the warning "Fehler-Hinweis" with the reason.
+void show_document(const QString& file, const QString& parameters);
+// The warning show_document shows; code as the shell's: 2 file missing, 3 folder missing, others.
+QString showDocumentWarning(int code, const QString& file, const QString& parameters);
+
+// File-name-safe text of at most u_maxlength characters (umlauts spelt out where both letters fit).
+QString StringToDateiName(const QString& u_string, int u_maxlength, bool u_ersetzen);
+
+// Values reach the database as bound values, so quotes are data: the text comes back as it is.
+QString Check_Hochkomma(const QString& ein);
+
+// Appends the pieces of Inhalt split at the one-character separator TZ; always true.
+bool A_DecodeInhaltString(QStringList& ueb_li, const QString& Inhalt, const QString& TZ);
+
+QString Check_FeldLaenge(const QString& u_string, int u_length);
+
+// Height of the panel at the bottom of the primary screen; -1 without a screen.
+int GetTaskbarHeight();
+
+} // namespace core

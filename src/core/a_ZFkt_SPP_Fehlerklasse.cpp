@@ -1,0 +1,248 @@
+#include "core/a_ZFkt_SPP_Fehlerklasse.h"
+
+#include "core/DataModule.h"
+#include "core/a_VAKO_sql.h"
+#include "core/a_ZFkt_SPP_sql.h"
+#include "platform/MessageService.h"
+
+#include <QDateTime>
+#include <map>
+
+namespace core {
+
+using platform::MessageService;
+
+namespace {
+
+constexpr int kRollUpBound = 7;   // classes 7 and above are not rolled up
+constexpr int kChunk = 500;       // numbers per IN list
+
+// " AND (col < ?)" for MAX, " AND ((col < ?) OR (col IS NULL))" for MIN.
+QString bound(MinMax m, const QString& col, std::optional<int> b, QVariantList& binds) {
+    if (!b) return {};
+    binds << *b;
+    return m == MinMax::Max ? QStringLiteral(" AND (%1<?)").arg(col) : QStringLiteral(" AND ((%1<?) OR (%1 IS NULL))").arg(col);
+}
+
+void fehlerBox(int nr) {
+    MessageService::error(QStringLiteral("Schreib-Fehler <WRKorr_020>:\r\n\r\nDie Bewertung für das Objekt mit der LfdNr: ") +
+                          QString::number(nr) + QStringLiteral("\r\nkann nicht korrigiert werden!"));
+}
+
+struct Aenderung {
+    int lfdnr = 0;
+    int alt = 0;
+    int neu = 0;
+    QString titel;
+};
+
+// Rows whose computed class differs from the stored one (a stored null reads as 0).
+QList<Aenderung> aenderungen(const db::Rows& rows) {
+    QList<Aenderung> out;
+    for (const db::Row& r : rows) {
+        Aenderung a{r.toInt(QStringLiteral("lfdnr")), r.toInt(QStringLiteral("fk")), r.toInt(QStringLiteral("neu")),
+                    r.str(QStringLiteral("titel"))};
+        if (a.neu != a.alt) out << a;
+    }
+    return out;
+}
+
+// One UPDATE per new class and chunk of numbers, so the count of statements does not grow with the
+// objects of a playground.
+void schreiben(db::Connection& c, const QString& t010, const QList<Aenderung>& liste) {
+    std::map<int, QList<int>> nachKlasse;
+    for (const Aenderung& a : liste) nachKlasse[a.neu] << a.lfdnr;
+    for (const auto& [klasse, nummern] : nachKlasse) {
+        for (qsizetype i = 0; i < nummern.size(); i += kChunk) {
+            QVariantList binds{klasse};
+            const QString in = vako::marks(nummern.mid(i, kChunk), binds);
+            c.execute(QStringLiteral("UPDATE %1 SET Fehlerklasse=? WHERE LfdNr IN (%2)").arg(t010, in), binds);
+        }
+    }
+}
+
+void protokoll(TDataModule01& dm, const QList<Aenderung>& liste) {
+    const QString jetzt = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    for (const Aenderung& a : liste)
+        dm.GlFehlerliste << jetzt + QStringLiteral("  Update ObjektNr: [%1] FK von [%2] auf [%3]    (%4)")
+                                        .arg(a.lfdnr).arg(a.alt).arg(a.neu).arg(a.titel);
+}
+
+// The playgrounds of the roll-up as an IN list ("?,?"), bound in front of each statement's values.
+struct Plaetze {
+    QList<int> nummern;
+    QString in(QVariantList& binds) const { return vako::marks(nummern, binds); }
+};
+
+// New classes of the objects of the playgrounds: the highest Letzt_FK below 7 of their findings
+// inspected since `ab`. Objects that are removed or locked (Dauer_Entf 8 or more, class 8 or 9)
+// keep theirs and are not read.
+db::Rows objektKlassen(db::Connection& c, const QString& t010, const QString& t020, const Plaetze& p, const QDate& ab) {
+    QVariantList binds{kRollUpBound, ab};
+    const QString in = p.in(binds);
+    binds << 2 << 8 << 8 << 9;
+    return c.select(QStringLiteral("SELECT o.LfdNr AS lfdnr, o.Fehlerklasse AS fk, o.TreeTitle AS titel, MAX(f.Letzt_FK) AS neu"
+                                   " FROM %1 o LEFT JOIN %2 f ON f.LfdNr_VAKO010=o.LfdNr AND f.Letzt_FK<? AND f.Prf_Datum>=?"
+                                   " WHERE o.Gruppe IN (%3) AND o.ObjektArt>=? AND ((o.Dauer_Entf IS NULL) OR (o.Dauer_Entf<?))"
+                                   " AND ((o.Fehlerklasse IS NULL) OR (o.Fehlerklasse NOT IN (?,?)))"
+                                   " GROUP BY o.LfdNr, o.Fehlerklasse, o.TreeTitle")
+                        .arg(t010, t020, in),
+                    binds);
+}
+
+// New classes of the playgrounds: the highest class below 7 of their objects that are not
+// permanently removed (deleted objects count); whatever the playground's own class is.
+db::Rows platzKlassen(db::Connection& c, const QString& t010, const Plaetze& p) {
+    QVariantList binds{9, kRollUpBound};
+    const QString sql = QStringLiteral(
+        "SELECT p.LfdNr AS lfdnr, p.Fehlerklasse AS fk, p.TreeTitle AS titel, MAX(o.Fehlerklasse) AS neu"
+        " FROM %1 p LEFT JOIN %1 o ON o.Gruppe=p.LfdNr AND o.LfdNr<>o.Gruppe"
+        " AND ((o.Dauer_Entf IS NULL) OR (o.Dauer_Entf<>?)) AND o.Fehlerklasse<?"
+        " WHERE p.LfdNr IN (%2) GROUP BY p.LfdNr, p.Fehlerklasse, p.TreeTitle");
+    const QString in = p.in(binds);
+    return c.select(sql.arg(t010, in), binds);
+}
+
+ObjektStatusErgebnis rollUp(TDataModule01& dm, bool b_nur010, const QString& u_tabname010, const QString& u_tabname020,
+                            const Plaetze& plaetze, int meldeNr, bool b_frage, const QDate& heute) {
+    ObjektStatusErgebnis erg;
+    if (plaetze.nummern.isEmpty()) return erg;
+    db::Connection& c = dm.db();
+    QList<Aenderung> objekte, plaetzeNeu;
+    try {
+        const QString t010 = spp::table(dm, u_tabname010), t020 = spp::table(dm, u_tabname020);
+        db::Transaction tx(c);
+        for (qsizetype i = 0; i < plaetze.nummern.size(); i += kChunk) {
+            const Plaetze teil{plaetze.nummern.mid(i, kChunk)};
+            if (!b_nur010) {
+                const QList<Aenderung> neu = aenderungen(objektKlassen(c, t010, t020, teil, Fehlerklasse_Ab(heute)));
+                schreiben(c, t010, neu);
+                objekte << neu;
+            }
+            const QList<Aenderung> neu = aenderungen(platzKlassen(c, t010, teil));
+            schreiben(c, t010, neu);
+            plaetzeNeu << neu;
+        }
+        tx.commit();
+    } catch (const db::DbError&) {
+        fehlerBox(meldeNr);
+        erg.ok = false;
+        return erg;
+    }
+    if (b_frage) {
+        protokoll(dm, objekte);
+        protokoll(dm, plaetzeNeu);
+    }
+    erg.objekteAngepasst = int(objekte.size());
+    erg.plaetzeAngepasst = int(plaetzeNeu.size());
+    if (erg.objekteAngepasst > 0)
+        MessageService::warning(QStringLiteral("Verarbeitungshinweis:\r\n\r\nDie Fehlerklasse wurde (bei %1 Objekten) angepasst!")
+                                    .arg(erg.objekteAngepasst));
+    return erg;
+}
+
+} // namespace
+
+QDate Fehlerklasse_Ab(const QDate& heute) { return heute.addDays(-kFehlerklasseTage); }
+
+int SQL_MaxFK_020(TDataModule01& dm, const QString& u_tabname020, MinMax u_minmax, std::optional<int> u_minmaxwert,
+                  int u_lfdnr010, const QString& u_atrnrs, const QDate& u_datvon) {
+    QVariantList binds{u_lfdnr010};
+    QString sql = QStringLiteral("SELECT %1(Letzt_FK) AS Ausgabe FROM %2 WHERE (LfdNr_VAKO010=?)")
+                      .arg(spp::aggregat(u_minmax), spp::table(dm, u_tabname020));
+    if (!u_atrnrs.isEmpty()) {
+        sql += QStringLiteral(" AND (AtrNrS=?)");
+        binds << u_atrnrs;
+    }
+    sql += bound(u_minmax, QStringLiteral("Letzt_FK"), u_minmaxwert, binds);
+    if (u_datvon.isValid()) {
+        sql += QStringLiteral(" AND (Prf_Datum>=?)");
+        binds << u_datvon;
+    }
+    return spp::ausgabe(dm.db().scalar(sql, binds));
+}
+
+int SQL_MaxFK_010(TDataModule01& dm, const QString& u_tabname010, MinMax u_minmax, std::optional<int> u_minmaxwert,
+                  int u_lfdnr010) {
+    QVariantList binds{u_lfdnr010, 9};
+    QString sql = QStringLiteral("SELECT %1(Fehlerklasse) AS Ausgabe FROM %2 WHERE (Gruppe=?) AND (Gruppe<>LfdNr)"
+                                 " AND ((Dauer_Entf<>?) OR (Dauer_Entf IS NULL))")
+                      .arg(spp::aggregat(u_minmax), spp::table(dm, u_tabname010));
+    sql += bound(u_minmax, QStringLiteral("Fehlerklasse"), u_minmaxwert, binds);
+    return spp::ausgabe(dm.db().scalar(sql, binds));
+}
+
+int SQL_MaxFK_040(TDataModule01& dm, const QString& u_tabname, MinMax u_minmax, const QString& u_feld, int u_lfdnr010,
+                  int u_lfdnr020) {
+    QVariantList binds;
+    QString sql = QStringLiteral("SELECT %1(%2) AS Ausgabe FROM %3 WHERE (LfdNr>0)")
+                      .arg(spp::aggregat(u_minmax), spp::column(u_feld), spp::table(dm, u_tabname));
+    if (u_lfdnr010 > 0) {
+        sql += QStringLiteral(" AND (LfdNr_VAKO010=?)");
+        binds << u_lfdnr010;
+    }
+    if (u_lfdnr020 > 0) {
+        sql += QStringLiteral(" AND (LfdNr_VAKO020=?)");
+        binds << u_lfdnr020;
+    }
+    return spp::ausgabe(dm.db().scalar(sql, binds));
+}
+
+ObjektStatusErgebnis Check_ObjektStatus_1(TDataModule01& dm, bool b_nur010, const QString& u_tabname010,
+                                          const QString& u_tabname020, int u_objektNr, bool b_frage, const QDate& heute) {
+    int platz = 0;
+    try {
+        const auto row = dm.db().first(
+            QStringLiteral("SELECT ObjektArt FROM %1 WHERE LfdNr=? ORDER BY LfdNr").arg(spp::table(dm, u_tabname010)), {u_objektNr});
+        if (!row) return {};
+        platz = row->toInt(QStringLiteral("ObjektArt")) < 2 ? u_objektNr : Find_Root(dm, u_tabname010, u_objektNr, 4);
+    } catch (const db::DbError&) {
+        fehlerBox(u_objektNr);
+        return {false, 0, 0, 0};
+    }
+    if (platz <= 0) return {};
+    ObjektStatusErgebnis erg = rollUp(dm, b_nur010, u_tabname010, u_tabname020, Plaetze{{platz}}, u_objektNr, b_frage, heute);
+    erg.platz = platz;
+    return erg;
+}
+
+ObjektStatusErgebnis Check_ObjektStatus_Plaetze(TDataModule01& dm, bool b_nur010, const QString& u_tabname010,
+                                                const QString& u_tabname020, const QList<int>& plaetze, bool b_frage,
+                                                const QDate& heute) {
+    if (plaetze.isEmpty()) return {};
+    // only playground and storage-place rows take part
+    QList<int> gueltig;
+    try {
+        const QString t010 = spp::table(dm, u_tabname010);
+        for (qsizetype i = 0; i < plaetze.size(); i += kChunk) {
+            QVariantList binds;
+            const QString in = vako::marks(plaetze.mid(i, kChunk), binds);
+            binds << 2;
+            for (const db::Row& r : dm.db().select(
+                     QStringLiteral("SELECT LfdNr FROM %1 WHERE LfdNr IN (%2) AND ObjektArt<? ORDER BY LfdNr").arg(t010, in), binds))
+                gueltig << r.toInt(QStringLiteral("LfdNr"));
+        }
+    } catch (const db::DbError&) {
+        fehlerBox(plaetze.first());
+        return {false, 0, 0, 0};
+    }
+    return rollUp(dm, b_nur010, u_tabname010, u_tabname020, Plaetze{gueltig}, plaetze.first(), b_frage, heute);
+}
+
+ObjektStatusErgebnis Check_ObjektStatus_Kunde(TDataModule01& dm, bool b_nur010, const QString& u_tabname010,
+                                              const QString& u_tabname020, int u_lfdnr001, bool b_frage, const QDate& heute) {
+    QList<int> plaetze;
+    try {
+        for (const db::Row& r : dm.db().select(QStringLiteral("SELECT LfdNr FROM %1 WHERE LfdNr_VAKO001=? AND ObjektArt<? ORDER BY LfdNr")
+                                                   .arg(spp::table(dm, u_tabname010)),
+                                               {u_lfdnr001, 2}))
+            plaetze << r.toInt(QStringLiteral("LfdNr"));
+    } catch (const db::DbError&) {
+        fehlerBox(u_lfdnr001);
+        return {false, 0, 0, 0};
+    }
+    if (plaetze.isEmpty()) return {};
+    return rollUp(dm, b_nur010, u_tabname010, u_tabname020, Plaetze{plaetze}, plaetze.first(), b_frage, heute);
+}
+
+} // namespace core

@@ -1,0 +1,165 @@
+#include "core/a_univ_rout.h"
+
+#include "platform/MessageService.h"
+#include "platform/PathMapping.h"
+#include "platform/TextCodec.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSysInfo>
+#include <cerrno>
+
+namespace core {
+
+using platform::MessageService;
+
+void A_Ton() { QApplication::beep(); }
+void A_Ton_Abbruch() { QApplication::beep(); }
+
+void A_Warnung(const QString& s) {
+    A_Ton();
+    MessageService::warning(s);
+}
+
+void A_Fehler(const QString& s) {
+    A_Ton_Abbruch();
+    MessageService::error(s);
+}
+
+namespace {
+// The I/O result codes the callers know: 3 path not found, 5 access denied, 101 disk write error.
+int ioResultCode(int err) {
+    switch (err) {
+    case ENOENT: case ENOTDIR: return 3;
+    case EACCES: case EPERM: case EROFS: case EISDIR: case ETXTBSY: return 5;
+    case ENOSPC: case EDQUOT: return 101;
+    default: return err > 0 ? err : 5;
+    }
+}
+} // namespace
+
+int XmlLineWriter::A_XML_Datei_Anlegen_Open(const QString& Dateiname) {
+    A_XML_close();
+    file_.setFileName(platform::mapPath(Dateiname));
+    errno = 0;
+    if (!file_.fileName().isEmpty() && file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
+    const int code = file_.fileName().isEmpty() ? 3 : ioResultCode(errno);
+    A_Fehler(Dateiname + QStringLiteral(":") + QStringLiteral("\r") +
+             QStringLiteral("Datei fehlt! Erhältlich beim Softwareanbieter"));
+    return -code - 6000;
+}
+
+int XmlLineWriter::A_XML_Zeile_Schreiben(const QString& s) {
+    const QByteArray line = (s + QStringLiteral("\r\n")).toUtf8();
+    if (file_.isOpen() && file_.write(line) == line.size()) return 0;
+    A_Fehler(QStringLiteral("A_XML_Zeile_Schreiben/XML_Datei: Fehler beim Schreiben!"));
+    return -1;
+}
+
+void XmlLineWriter::A_XML_close() {
+    if (file_.isOpen()) file_.close();
+}
+
+QString A_Komma_zu_Punkt(QString& s) {
+    const qsizetype i = s.indexOf(QLatin1Char(','));
+    if (i >= 0) s[i] = QLatin1Char('.');
+    return s;
+}
+
+QString A_Punkt_zu_Komma(QString& s) {
+    const qsizetype i = s.indexOf(QLatin1Char('.'));
+    if (i >= 0) s[i] = QLatin1Char(',');
+    return s;
+}
+
+QString A_Ins_Front0_to_Len(const QString& s, int l) { return s.rightJustified(l, QLatin1Char('0')); }
+QString A_Ins_FrontBlank_to_Len(const QString& s, int l) { return s.rightJustified(l, QLatin1Char(' ')); }
+QString A_Ins_LastBlanks_to_Len(const QString& s, int l) { return s.leftJustified(l, QLatin1Char(' ')); }
+
+int A_liHeute(const QDate& today) { return today.year() * 10000 + today.month() * 100 + today.day(); }
+QString A_Heute_JJJJMMTT(const QDate& today) { return QString::number(A_liHeute(today)).rightJustified(8, QLatin1Char('0')); }
+
+namespace {
+bool allDigits(const QString& s) {
+    if (s.isEmpty()) return false;
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+// "d.m.yyyy" with one or two digits for day and month, as the short date format reads it.
+bool isShortDate(const QString& s) {
+    const QStringList p = s.split(QLatin1Char('.'));
+    if (p.size() != 3 || !allDigits(p[0]) || !allDigits(p[1]) || !allDigits(p[2])) return false;
+    const int y = p[2].toInt();
+    return y >= 1 && y <= 9999 && QDate(y, p[1].toInt(), p[0].toInt()).isValid();
+}
+} // namespace
+
+bool GesamtPlausiDatum(QString& eingabe, bool& ok, int& start, int& len, bool meldung, const QDate& today) {
+    ok = true;
+    const int yy = today.year() % 100;
+    if (!eingabe.contains(QLatin1Char('.'))) {
+        if (eingabe.size() == 6)
+            eingabe = eingabe.left(2) + QLatin1Char('.') + eingabe.mid(2, 2) + QLatin1Char('.') + eingabe.mid(4, 2);
+        else if (eingabe.size() == 8)
+            eingabe = eingabe.left(2) + QLatin1Char('.') + eingabe.mid(2, 2) + QLatin1Char('.') + eingabe.mid(4, 4);
+    }
+    if (eingabe.size() == 8) {
+        bool num = false;
+        const int y = eingabe.mid(6, 2).toInt(&num);
+        eingabe = eingabe.left(6) + (num && y <= yy ? QStringLiteral("20") : QStringLiteral("19")) + eingabe.mid(6, 2);
+    }
+    if (eingabe.size() != 10) {
+        ok = false;
+        start = 1;
+        len = int(eingabe.size());
+        if (meldung)
+            A_Fehler(QStringLiteral("Fehler:\r\n\r\nDas übergebene Datum: >") + eingabe + QStringLiteral("\r\n") +
+                     QStringLiteral("hat kein korrektes Format!"));
+        return false;
+    }
+    if (!isShortDate(eingabe)) {
+        ok = false;
+        A_Fehler(QStringLiteral("Fehler:\r\n\r\nDas übergebene Datum: >") + eingabe + QStringLiteral("< ist ungültig!"));
+        return false;
+    }
+    return true;
+}
+
+QString A_Get_ComputerName() {
+    const QString name = QSysInfo::machineHostName();
+    return name.isEmpty() ? QStringLiteral("kein PC-Name") : name;
+}
+
+bool A_Stringlist_to_File(const QStringList& List, const QString& DatName) {
+    QSaveFile f(platform::mapPath(DatName));
+    if (f.fileName().isEmpty() || !f.open(QIODevice::WriteOnly)) {
+        A_Warnung(QStringLiteral("A_Stringlist_to_File: Fehler beim Anlegen von ") + DatName);
+        return false;
+    }
+    for (const QString& line : List) {
+        const QByteArray bytes = platform::toCp1252(line + QStringLiteral("\r\n"));
+        if (f.write(bytes) != bytes.size()) {
+            f.cancelWriting();
+            A_Warnung(QStringLiteral("A_Stringlist_to_File: Fehler beim Schreiben von ") + DatName);
+            return false;
+        }
+    }
+    if (!f.commit()) {
+        A_Warnung(QStringLiteral("A_Stringlist_to_File: Fehler beim Schließen von ") + DatName);
+        return false;
+    }
+    return true;
+}
+
+bool ValidEmail(const QString& sValue) {
+    // the file mask [A-Z0-9]*[A-Z0-9]@[A-Z0-9]*[A-Z0-9].[A-Z0-9]* as a pattern
+    static const QRegularExpression mask(
+        QStringLiteral("^[A-Z0-9].*[A-Z0-9]@[A-Z0-9].*[A-Z0-9]\\.[A-Z0-9].*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return mask.match(sValue).hasMatch();
+}
+
+} // namespace core

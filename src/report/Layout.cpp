@@ -1,0 +1,464 @@
+#include "report/Layout.h"
+
+#include "report/Report.h"
+
+#include <QtMath>
+#include <algorithm>
+
+namespace report {
+
+namespace {
+
+constexpr qreal kEps = 0.01;            // mm
+constexpr qreal kMaxPictureDpi = 200;   // pictures are kept no finer than this for their box
+constexpr qreal kMinForcedCut = 10;     // mm moved on when nothing fits even an empty page
+
+struct Placed {
+    DrawItem item;           // in band coordinates: x from the left margin, y from the band's top
+    qreal top = 0, bottom = 0;
+    bool splittable = false; // drawn, clipped, in every page slice it crosses
+    bool stretch = false;    // reaches to the bottom of the band
+};
+
+struct BandLayout {
+    qreal height = 0;
+    std::vector<Placed> items;
+    std::vector<std::pair<qreal, qreal>> atoms;   // ranges a page break must not cut through
+    bool empty() const { return items.empty() && height <= 0; }
+};
+
+QImage fitForBox(const QImage& img, const QSizeF& boxMm) {
+    const QSize most(qCeil(boxMm.width() / 25.4 * kMaxPictureDpi), qCeil(boxMm.height() / 25.4 * kMaxPictureDpi));
+    if (img.width() <= most.width() && img.height() <= most.height()) return img;
+    return img.scaled(most, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+void translate(DrawItem& d, qreal dx, qreal dy) {
+    d.rect.translate(dx, dy);
+    d.clip.translate(dx, dy);
+    d.line.translate(dx, dy);
+}
+
+} // namespace
+
+class LayoutEngine {
+public:
+    explicit LayoutEngine(const Report& r);
+    Document run();
+
+private:
+    // one band
+    BandLayout measure(const Band& band, const Context& ctx, bool heightOnly) const;
+    void addText(BandLayout& bl, const Element& e, QRectF box, const Context& ctx) const;
+    void addElement(BandLayout& bl, const Element& e, const Context& ctx, bool heightOnly) const;
+    void addDecor(BandLayout& bl, const Element& e, const QRectF& box, const Context& ctx, bool before, bool split) const;
+    QFont fontOf(const Element& e) const;
+    static bool visible(const Band& band, const Context& ctx);
+
+    // pages
+    int pageNo() const { return int(doc_.pages.size()); }
+    qreal room() const { return bodyBottom_ - y_; }
+    bool pageEmpty() const { return y_ <= bodyTop_ + kEps; }
+    qreal freshPageRoom() const;
+    void beginPage();
+    void finishPage();
+    void newPage();
+    void putWhole(const Band& band, const Context& ctx);
+    void place(const Band& band, const Context& ctx, qreal keepWithNext = 0);
+    void flow(const BandLayout& bl);
+    void put(const BandLayout& bl, qreal from, qreal to, qreal pageY);
+
+    // rows
+    Context context(int row, const db::Rows& rows) const;
+    void walkLevel(int level, int begin, int end, const db::Rows& rows);
+    void walkGroup(int level, int begin, int end);
+    void detailRow(int i, const db::Rows& groupRows);
+    qreal measureGroup(int level, int begin, int end);
+    qreal heightOf(const Band& band, const Context& ctx) const;
+
+    const Report& r_;
+    Document doc_;
+    std::vector<Band> groupFooters_;
+    Band summary_;
+    std::vector<QStringList> keys_;   // per group level, the key of each row
+    BandLayout footer_;
+    qreal y_ = 0, bodyTop_ = 0, bodyBottom_ = 0;
+    int current_ = -1;                // the row page bands see
+    int measuring_ = 0;
+    qreal measured_ = 0;
+};
+
+LayoutEngine::LayoutEngine(const Report& r) : r_(r), summary_(r.summary_) {
+    for (const Group& g : r_.groups_) {
+        groupFooters_.push_back(g.footer_);
+        r_.addSumLine(groupFooters_.back(), g.sums_, g.sumLabel_);
+        QStringList keys;
+        keys.reserve(r_.rows_.size());
+        for (const db::Row& row : r_.rows_) keys.append(g.key_(row));
+        keys_.push_back(keys);
+    }
+    r_.addSumLine(summary_, r_.totals_, r_.totalsLabel_);
+}
+
+// ---- measuring a band ----------------------------------------------------------------------------------
+
+QFont LayoutEngine::fontOf(const Element& e) const {
+    QFont f = e.font_ ? *e.font_ : r_.font_;
+    if (e.size_) f.setPointSizeF(*e.size_);
+    if (e.bold_) f.setBold(*e.bold_);
+    if (e.italic_) f.setItalic(*e.italic_);
+    if (e.underline_) f.setUnderline(*e.underline_);
+    return f;
+}
+
+bool LayoutEngine::visible(const Band& band, const Context& ctx) {
+    return !band.isEmpty() && (!band.visible_ || band.visible_(ctx));
+}
+
+BandLayout LayoutEngine::measure(const Band& band, const Context& ctx, bool heightOnly) const {
+    BandLayout bl;
+    for (const Element& e : band.elements_)
+        if (!e.visible_ || e.visible_(ctx)) addElement(bl, e, ctx, heightOnly);
+    bl.height = band.height_;
+    for (const Placed& p : bl.items)
+        if (!p.stretch) bl.height = std::max(bl.height, p.bottom);
+    for (Placed& p : bl.items) {
+        if (!p.stretch) continue;
+        p.bottom = bl.height;
+        p.item.rect.setBottom(bl.height);
+    }
+    return bl;
+}
+
+void LayoutEngine::addDecor(BandLayout& bl, const Element& e, const QRectF& box, const Context& ctx, bool before,
+                            bool split) const {
+    DrawItem d;
+    d.rect = box;
+    if (before) {
+        if (!e.background_) return;
+        d.color = e.background_(ctx);
+        if (!d.color.isValid()) return;
+        d.kind = DrawItem::Kind::Fill;
+    } else {
+        if (e.frame_ <= 0) return;
+        d.kind = DrawItem::Kind::Frame;
+        d.color = e.color_;
+        d.penMm = e.frame_;
+    }
+    const bool stretch = box.height() <= 0;
+    bl.items.push_back({d, box.top(), box.bottom(), split || stretch, stretch});
+}
+
+void LayoutEngine::addText(BandLayout& bl, const Element& e, QRectF box, const Context& ctx) const {
+    const TextStyle style{fontOf(e), e.align_, e.wrap_, e.rich_, e.color_};
+    const QString text = e.text_(ctx);
+    const qreal pad = e.padding_;
+    const TextBlock block(text, style, box.width() - 2 * pad);
+    const qreal th = block.height();
+    const bool grow = e.grow_ || box.height() <= 0;
+    if (grow) box.setHeight(std::max(box.height(), th + 2 * pad));
+    const QRectF inner = box.adjusted(pad, pad, -pad, -pad);
+    qreal top = inner.top();
+    if (!grow && th < inner.height()) {
+        if (e.align_ & Qt::AlignVCenter) top += (inner.height() - th) / 2;
+        else if (e.align_ & Qt::AlignBottom) top += inner.height() - th;
+    }
+    addDecor(bl, e, box, ctx, true, grow);
+    DrawItem d;
+    d.kind = DrawItem::Kind::Text;
+    d.text = text;
+    d.style = style;
+    d.pageFields = e.pageFields_;
+    d.rect = QRectF(inner.left(), top, inner.width(), th);
+    d.clip = inner;
+    d.clipped = true;
+    bl.items.push_back({d, box.top(), box.bottom(), grow, false});
+    if (grow) {
+        for (const auto& [a, b] : block.lines()) bl.atoms.emplace_back(top + a, top + b);
+    } else {
+        bl.atoms.emplace_back(box.top(), box.bottom());
+    }
+    addDecor(bl, e, box, ctx, false, grow);
+}
+
+// heightOnly: the band is only measured; pictures and custom painting, which cannot change its height,
+// are not asked for (their functions may remember what they printed).
+void LayoutEngine::addElement(BandLayout& bl, const Element& e, const Context& ctx, bool heightOnly) const {
+    const qreal width = e.rect_.width() > 0 ? e.rect_.width() : r_.bodyWidth() - e.rect_.x();
+    const QRectF box(e.rect_.x(), e.rect_.y(), width, e.rect_.height());
+    using K = Element::Kind;
+    if (e.kind_ == K::Text) return addText(bl, e, box, ctx);
+    if (e.kind_ == K::Line) {
+        DrawItem d;
+        d.kind = DrawItem::Kind::Line;
+        d.line = e.line_.isNull() ? QLineF(0, e.rect_.y(), r_.bodyWidth(), e.rect_.y()) : e.line_;
+        d.color = e.color_;
+        d.penMm = e.frame_;
+        const qreal top = std::min(d.line.y1(), d.line.y2()), bottom = std::max(d.line.y1(), d.line.y2());
+        d.rect = QRectF(0, top, 0, bottom - top);
+        bl.items.push_back({d, top, bottom, false, false});
+        bl.atoms.emplace_back(top, bottom);
+        return;
+    }
+    const bool stretch = box.height() <= 0;
+    if (!stretch) bl.atoms.emplace_back(box.top(), box.bottom());
+    addDecor(bl, e, box, ctx, true, false);
+    DrawItem d;
+    d.rect = box;
+    d.keepAspect = e.keepAspect_;
+    if (heightOnly) {
+        d.kind = DrawItem::Kind::Fill;   // a stand-in that holds the place
+    } else if (e.kind_ == K::Picture) {
+        d.kind = DrawItem::Kind::Image;
+        d.image = fitForBox(e.image_(ctx), box.size());
+    } else if (e.kind_ == K::PictureFile) {
+        d.kind = DrawItem::Kind::ImageFile;
+        d.text = e.path_(ctx);
+    } else if (e.kind_ == K::Custom) {
+        d.kind = DrawItem::Kind::Custom;
+        d.paint = [fn = e.paint_, ctx](QPainter& p, const QRectF& r) { fn(p, r, ctx); };
+    }
+    if (e.kind_ != K::Box) bl.items.push_back({d, box.top(), box.bottom(), stretch, stretch});
+    addDecor(bl, e, box, ctx, false, false);
+}
+
+qreal LayoutEngine::heightOf(const Band& band, const Context& ctx) const {
+    return visible(band, ctx) ? measure(band, ctx, true).height : 0;
+}
+
+// ---- pages ---------------------------------------------------------------------------------------------
+
+Context LayoutEngine::context(int row, const db::Rows& rows) const {
+    Context c;
+    if (row >= 0 && row < r_.rows_.size()) static_cast<db::Row&>(c) = r_.rows_[row];
+    c.page = std::max(pageNo(), 1);
+    c.rows = rows;
+    return c;
+}
+
+qreal LayoutEngine::freshPageRoom() const {
+    Context c = context(current_, r_.rows_);
+    c.page = pageNo() + 1;
+    return doc_.paperMm.height() - r_.margins_.top() - r_.margins_.bottom() - heightOf(r_.pageFooter_, c)
+        - heightOf(r_.pageHeader_, c) - heightOf(r_.columnHeader_, c);
+}
+
+void LayoutEngine::beginPage() {
+    doc_.pages.emplace_back();
+    if (r_.onNewPage_) r_.onNewPage_(pageNo());
+    y_ = r_.margins_.top();
+    const Context c = context(current_, r_.rows_);
+    footer_ = visible(r_.pageFooter_, c) ? measure(r_.pageFooter_, c, false) : BandLayout{};
+    bodyBottom_ = doc_.paperMm.height() - r_.margins_.bottom() - footer_.height;
+    // The title opens page 1 whole, above the page header; it is not broken.
+    if (pageNo() == 1) putWhole(r_.title_, context(0, r_.rows_));
+    putWhole(r_.pageHeader_, c);
+    putWhole(r_.columnHeader_, c);
+    bodyTop_ = y_;
+}
+
+void LayoutEngine::finishPage() {
+    if (!footer_.empty()) put(footer_, 0, footer_.height, bodyBottom_);
+}
+
+void LayoutEngine::newPage() {
+    finishPage();
+    beginPage();
+}
+
+void LayoutEngine::putWhole(const Band& band, const Context& ctx) {
+    if (!visible(band, ctx)) return;
+    const BandLayout bl = measure(band, ctx, false);
+    put(bl, 0, bl.height, y_);
+    y_ += bl.height;
+}
+
+void LayoutEngine::place(const Band& band, const Context& ctx, qreal keepWithNext) {
+    if (!visible(band, ctx)) return;
+    if (measuring_) {
+        measured_ += measure(band, ctx, true).height;
+        return;
+    }
+    const qreal need = heightOf(band, ctx) + keepWithNext;
+    if (need > room() + kEps && !pageEmpty() && (band.keepTogether_ || keepWithNext > 0)
+        && need <= freshPageRoom() + kEps)
+        newPage();
+    Context onPage = ctx;
+    onPage.page = pageNo();
+    flow(measure(band, onPage, false));
+}
+
+namespace {
+
+// The lowest place at or above `limit` (and below `from`) where no atom is cut through.
+qreal safeCut(const BandLayout& bl, qreal from, qreal limit) {
+    qreal cut = limit;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto& [top, bottom] : bl.atoms) {
+            if (top > from + kEps && top < cut - kEps && bottom > cut + kEps) {
+                cut = top;
+                moved = true;
+            }
+        }
+    }
+    return cut;
+}
+
+bool holdsAtom(const BandLayout& bl, qreal from, qreal to) {
+    if (bl.atoms.empty()) return to > from + kEps;
+    for (const auto& [top, bottom] : bl.atoms)
+        if (top >= from - kEps && bottom <= to + kEps) return true;
+    return false;
+}
+
+} // namespace
+
+// Puts the band on the page and, where it does not fit, the rest on the following pages.
+void LayoutEngine::flow(const BandLayout& bl) {
+    qreal from = 0;
+    for (;;) {
+        if (bl.height - from <= room() + kEps) {
+            put(bl, from, bl.height, y_);
+            y_ += bl.height - from;
+            return;
+        }
+        qreal cut = safeCut(bl, from, from + room());
+        if (cut <= from + kEps || !holdsAtom(bl, from, cut)) {
+            if (!pageEmpty()) {
+                newPage();
+                continue;
+            }
+            cut = from + std::max(room(), kMinForcedCut);
+        }
+        put(bl, from, cut, y_);
+        from = cut;
+        newPage();
+    }
+}
+
+// Puts the slice [from, to) of a band at pageY of the current page.
+void LayoutEngine::put(const BandLayout& bl, qreal from, qreal to, qreal pageY) {
+    Page& page = doc_.pages.back();
+    const bool last = to >= bl.height - kEps;
+    const QRectF slice(-1000, pageY, 3000, to - from);
+    for (const Placed& p : bl.items) {
+        DrawItem d = p.item;
+        if (p.splittable) {
+            if (p.top >= to - kEps || p.bottom <= from + kEps) continue;
+        } else {
+            const bool starts = p.top >= from - kEps && (p.top < to - kEps || (last && p.top <= to + kEps));
+            if (!starts) continue;
+        }
+        translate(d, r_.margins_.left(), pageY - from);
+        if (p.splittable || p.bottom > to + kEps) {
+            d.clip = (d.clipped ? d.clip : d.rect) & slice;
+            d.clipped = true;
+            if (d.clip.isEmpty()) continue;
+        }
+        page.items.push_back(std::move(d));
+    }
+}
+
+// ---- rows ----------------------------------------------------------------------------------------------
+
+void LayoutEngine::walkLevel(int level, int begin, int end, const db::Rows& rows) {
+    if (level == int(keys_.size())) {
+        for (int i = begin; i < end; ++i) detailRow(i, rows);
+        return;
+    }
+    const QStringList& keys = keys_[level];
+    for (int b = begin; b < end;) {
+        int e = b + 1;
+        while (e < end && keys[e] == keys[b]) ++e;
+        walkGroup(level, b, e);
+        b = e;
+    }
+}
+
+void LayoutEngine::walkGroup(int level, int begin, int end) {
+    const Group& g = r_.groups_[level];
+    const db::Rows rows = r_.rows_.mid(begin, end - begin);
+    current_ = begin;
+    qreal keep = 0;
+    if (!measuring_) {
+        if (g.newPage_ && !pageEmpty()) {
+            newPage();
+        } else if (g.keepTogether_ && !pageEmpty()) {
+            const qreal h = measureGroup(level, begin, end);
+            if (h > room() + kEps && h <= freshPageRoom() + kEps) newPage();
+        }
+        // a group header never stays alone at the bottom of a page
+        keep = heightOf(r_.detail_, context(begin, rows));
+    }
+    place(g.header_, context(begin, rows), keep);
+    walkLevel(level + 1, begin, end, rows);
+    current_ = end - 1;
+    place(groupFooters_[level], context(end - 1, rows));
+}
+
+qreal LayoutEngine::measureGroup(int level, int begin, int end) {
+    const int current = current_;
+    ++measuring_;
+    measured_ = 0;
+    walkGroup(level, begin, end);
+    --measuring_;
+    current_ = current;
+    return measured_;
+}
+
+void LayoutEngine::detailRow(int i, const db::Rows& groupRows) {
+    current_ = i;
+    const Context c = context(i, groupRows);
+    place(r_.detail_, c);
+    for (const SubReport& s : r_.subReports_) {
+        if (!s.rows_) {
+            place(s.header_, c);
+            place(s.detail_, c);
+            place(s.footer_, c);
+            continue;
+        }
+        const db::Rows children = s.rows_(r_.rows_[i]);
+        if (children.isEmpty()) continue;
+        Context parent = c;
+        parent.rows = children;
+        Context child = parent;
+        static_cast<db::Row&>(child) = children.first();
+        place(s.header_, parent, measuring_ ? 0 : heightOf(s.detail_, child));
+        for (const db::Row& row : children) {
+            static_cast<db::Row&>(child) = row;
+            child.page = pageNo();
+            place(s.detail_, child);
+        }
+        parent.page = pageNo();
+        place(s.footer_, parent);
+    }
+}
+
+Document LayoutEngine::run() {
+    doc_.title = r_.title_text_;
+    doc_.author = r_.author_;
+    doc_.pageSize = r_.pageSize();
+    doc_.orientation = r_.orientation_;
+    doc_.paperMm = r_.paperMm();
+    beginPage();
+    const int n = int(r_.rows_.size());
+    walkLevel(0, 0, n, r_.rows_);
+    current_ = n - 1;
+    place(summary_, context(n - 1, r_.rows_));
+    finishPage();
+
+    const QString pages = QString::number(pageNo());
+    for (int i = 0; i < pageNo(); ++i) {
+        for (DrawItem& d : doc_.pages[i].items) {
+            if (!d.pageFields) continue;
+            d.text.replace(QLatin1String("{page}"), QString::number(i + 1));
+            d.text.replace(QLatin1String("{pages}"), pages);
+        }
+    }
+    return std::move(doc_);
+}
+
+Document layout(const Report& report) { return LayoutEngine(report).run(); }
+
+} // namespace report

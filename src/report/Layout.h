@@ -1,0 +1,55 @@
+#pragma once
+#include "report/Text.h"
+
+#include <QImage>
+#include <QLineF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QRectF>
+#include <functional>
+#include <vector>
+
+class QPainter;
+
+namespace report {
+
+class Report;
+
+// One thing on a laid-out page; all positions in millimetres from the paper's top left corner.
+struct DrawItem {
+    enum class Kind { Text, Image, ImageFile, Fill, Frame, Line, Custom };
+    Kind kind = Kind::Text;
+    QRectF rect;            // Text: the whole text block (it may start on an earlier page)
+    QRectF clip;            // what of it shows on this page, when `clipped`
+    bool clipped = false;
+    QString text;           // Text; ImageFile: the path
+    TextStyle style;
+    bool pageFields = false;
+    QImage image;
+    bool keepAspect = true;
+    QColor color;
+    qreal penMm = 0;
+    QLineF line;
+    std::function<void(QPainter&, const QRectF&)> paint;   // Custom, painter unit mm
+};
+
+struct Page {
+    std::vector<DrawItem> items;
+};
+
+// A report laid out into pages, ready for any output.
+struct Document {
+    QString title;
+    QString author;
+    QPageSize pageSize{QPageSize::A4};
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QSizeF paperMm;
+    std::vector<Page> pages;
+
+    int pageCount() const { return int(pages.size()); }
+};
+
+// Walks the rows of the report and lays out its bands; "{page}" and "{pages}" are filled in at the end.
+Document layout(const Report& report);
+
+} // namespace report

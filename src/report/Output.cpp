@@ -1,0 +1,181 @@
+#include "report/Output.h"
+
+#include "platform/MessageService.h"
+#include "report/PdfMeta.h"
+#include "report/Report.h"
+
+#include <QDateTime>
+#include <QImageReader>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <algorithm>
+
+namespace report {
+
+namespace {
+
+QRectF toRef(const QRectF& mm) {
+    return QRectF(mmToRef(mm.x()), mmToRef(mm.y()), mmToRef(mm.width()), mmToRef(mm.height()));
+}
+
+QRectF fitted(const QRectF& box, QSizeF size, bool keepAspect) {
+    if (!keepAspect || size.isEmpty()) return box;
+    size.scale(box.size(), Qt::KeepAspectRatio);
+    return QRectF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2, size.width(), size.height());
+}
+
+// A picture file read no finer than the page needs it (JPEG decodes scaled, which is fast).
+QImage readPicture(const QString& path, const QRectF& boxMm, bool keepAspect, qreal dpi) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (!size.isValid()) return {};
+    const QSize most(qCeil(boxMm.width() / 25.4 * std::min<qreal>(dpi, 200)),
+                     qCeil(boxMm.height() / 25.4 * std::min<qreal>(dpi, 200)));
+    if (size.width() > most.width() || size.height() > most.height()) {
+        size.scale(most, keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio);
+        reader.setScaledSize(size);
+    }
+    return reader.read();
+}
+
+QPen penOf(const DrawItem& d) {
+    QPen pen(d.color.isValid() ? d.color : QColor(Qt::black));
+    pen.setWidthF(mmToRef(d.penMm));
+    return pen;
+}
+
+void drawImage(QPainter& p, const QImage& img, const DrawItem& d) {
+    if (img.isNull()) return;
+    p.drawImage(toRef(fitted(d.rect, img.size(), d.keepAspect)), img);
+}
+
+// The painter's unit is the reference dot.
+void paintItem(QPainter& p, const DrawItem& d, qreal deviceDpi) {
+    if (d.clipped) {
+        p.save();
+        p.setClipRect(toRef(d.clip), Qt::IntersectClip);
+    }
+    switch (d.kind) {
+    case DrawItem::Kind::Text: {
+        const TextBlock block(d.text, d.style, d.rect.width());
+        const qreal from = d.clipped ? d.clip.top() - d.rect.top() : 0;
+        const qreal to = d.clipped ? d.clip.bottom() - d.rect.top() : block.height();
+        block.paint(p, d.rect.topLeft(), from, to);
+        break;
+    }
+    case DrawItem::Kind::Image: drawImage(p, d.image, d); break;
+    case DrawItem::Kind::ImageFile: drawImage(p, readPicture(d.text, d.rect, d.keepAspect, deviceDpi), d); break;
+    case DrawItem::Kind::Fill: p.fillRect(toRef(d.rect), d.color); break;
+    case DrawItem::Kind::Frame:
+        p.setPen(penOf(d));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(toRef(d.rect));
+        break;
+    case DrawItem::Kind::Line:
+        p.setPen(penOf(d));
+        p.drawLine(QLineF(mmToRef(d.line.x1()), mmToRef(d.line.y1()), mmToRef(d.line.x2()), mmToRef(d.line.y2())));
+        break;
+    case DrawItem::Kind::Custom:
+        if (d.paint) {
+            p.save();
+            p.scale(kRefDpi / 25.4, kRefDpi / 25.4);
+            d.paint(p, d.rect);
+            p.restore();
+        }
+        break;
+    }
+    if (d.clipped) p.restore();
+}
+
+} // namespace
+
+void paintPage(QPainter& painter, const Document& doc, int index, qreal deviceDpi) {
+    if (index < 0 || index >= doc.pageCount()) return;
+    painter.save();
+    painter.scale(deviceDpi / kRefDpi, deviceDpi / kRefDpi);
+    for (const DrawItem& d : doc.pages[size_t(index)].items) paintItem(painter, d, deviceDpi);
+    painter.restore();
+}
+
+QImage renderPage(const Document& doc, int index, qreal dpi) {
+    const QSize size(qCeil(doc.paperMm.width() / 25.4 * dpi), qCeil(doc.paperMm.height() / 25.4 * dpi));
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    img.setDotsPerMeterX(dotsPerMeter);
+    img.setDotsPerMeterY(dotsPerMeter);
+    QPainter p(&img);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    paintPage(p, doc, index, dpi);
+    return img;
+}
+
+bool writePdf(const Document& doc, const QString& path, QString* error) {
+    const PdfMeta meta{doc.title, doc.author, QStringLiteral("Quorvik"), QDateTime::currentDateTime()};
+    {
+        QPdfWriter writer(path);
+        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+        writer.setTitle(doc.title);
+        writer.setCreator(meta.creator);
+        writer.setResolution(int(kRefDpi));
+        writer.setPageLayout(QPageLayout(doc.pageSize, doc.orientation, QMarginsF(0, 0, 0, 0)));
+        writer.setDocumentXmpMetadata(xmpMetadata(meta));
+        QPainter p;
+        if (!p.begin(&writer)) {
+            if (error) *error = QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden.").arg(path);
+            return false;
+        }
+        for (int i = 0; i < doc.pageCount(); ++i) {
+            if (i > 0) writer.newPage();
+            paintPage(p, doc, i, writer.resolution());
+        }
+        p.end();
+    }
+    return appendPdfInfo(path, meta, error);
+}
+
+bool writePdf(const Report& report, const QString& path, QString* error) {
+    return writePdf(layout(report), path, error);
+}
+
+void applyPrinterSettings(QPrinter& printer, const PrinterSettings& settings) {
+    if (!settings.printerName.isEmpty()) printer.setPrinterName(settings.printerName);
+    printer.setCopyCount(std::max(1, settings.copies));
+    if (settings.paperSource) printer.setPaperSource(*settings.paperSource);
+    if (settings.duplex) printer.setDuplex(*settings.duplex);
+}
+
+bool print(const Document& doc, QPrinter& printer, QString* error) {
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(doc.pageSize, doc.orientation, QMarginsF(0, 0, 0, 0)));
+    if (printer.docName().isEmpty()) printer.setDocName(doc.title);
+    int first = 0, last = doc.pageCount() - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = printer.fromPage() - 1;
+        last = std::min(last, printer.toPage() - 1);
+    }
+    QPainter p;
+    if (!p.begin(&printer)) {
+        if (error) *error = QStringLiteral("Der Drucker \"%1\" kann nicht angesprochen werden.").arg(printer.printerName());
+        return false;
+    }
+    for (int i = first; i <= last; ++i) {
+        if (i > first) printer.newPage();
+        paintPage(p, doc, i, printer.resolution());
+    }
+    return p.end();
+}
+
+bool printWithDialog(const Document& doc, QPrinter& printer, QWidget* parent) {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(1, doc.pageCount());
+    if (dialog.exec() != QDialog::Accepted) return false;
+    QString error;
+    if (print(doc, printer, &error)) return true;
+    platform::MessageService::error(QStringLiteral("Der Bericht konnte nicht gedruckt werden.\r\n\r\n") + error);
+    return false;
+}
+
+} // namespace report

@@ -1,0 +1,55 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QPainter;
+class QPaintDevice;
+class QTextDocument;
+
+namespace report {
+
+// Text is laid out once for a fixed reference resolution, so every output (preview, printer, PDF) breaks
+// lines and pages alike; painters are scaled from reference dots to their device.
+constexpr qreal kRefDpi = 1200;
+constexpr qreal mmToRef(qreal mm) { return mm * kRefDpi / 25.4; }
+constexpr qreal refToMm(qreal dots) { return dots * 25.4 / kRefDpi; }
+QPaintDevice* referenceDevice();
+
+struct TextStyle {
+    QFont font;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
+    bool wrap = true;
+    bool rich = false;   // HTML
+    QColor color = Qt::black;
+};
+
+// A text laid out to a width (mm), with the positions of its lines so that a page break falls between them.
+class TextBlock {
+public:
+    TextBlock(const QString& text, const TextStyle& style, qreal widthMm);
+    ~TextBlock();
+    TextBlock(TextBlock&&) noexcept;
+
+    qreal height() const;                                   // mm
+    std::vector<std::pair<qreal, qreal>> lines() const;      // top and bottom of each line, mm
+    // Paints the lines that lie within [fromMm, toMm) of the text, the text's top left at `topLeftMm`.
+    // The painter's unit is the reference dot.
+    void paint(QPainter& painter, const QPointF& topLeftMm, qreal fromMm, qreal toMm) const;
+
+private:
+    std::unique_ptr<QTextDocument> doc_;
+    QColor color_;
+    bool rich_ = false;
+};
+
+// For custom paint callbacks (painter unit millimetre): text wrapped into `rectMm`, cut at its bottom.
+void drawText(QPainter& painter, const QRectF& rectMm, const QString& text, const QFont& font,
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop);
+
+} // namespace report

@@ -1,0 +1,447 @@
+#include "core/AbkVw.h"
+#include "core/AbkVw_form.h"
+#include "core/DataModule.h"
+#include "core/Feldlaenge.h"
+#include "core/Record.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "support/VakoDb.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace core;
+
+namespace {
+
+class CodeList : public testsupport::VakoDbTest {
+protected:
+    // A row of VAKO058 as the template database brings it; Gruppe 0 makes it its own group.
+    int add(const QString& sa, const QString& abk, const QString& bez, int gruppe = 0, int artLfdNr = 0,
+            const QString& kurz = {}, int schutz = 0) {
+        const int lfd = ++next_;
+        insertRecord(conn(), "VAKO058",
+                     Record{{"Mandant", 1}, {"LfdNr", lfd}, {"Gruppe", gruppe > 0 ? gruppe : lfd}, {"SA", sa}, {"Abk", abk},
+                            {"Bezeichnung", bez}, {"TreeTitle", bez.left(32)}, {"Kurztext", kurz}, {"ArtLfdNr", artLfdNr},
+                            {"Schutz", schutz}, {"ArtNr", "K" + QString::number(lfd)}});
+        return lfd;
+    }
+    int orderKindHead() { return add("FI", "AUFTRAGSART", "AUFTRAGSART"); }
+    void orderKinds(int head, int count) {
+        for (int i = 1; i <= count; ++i) add("FI", "AUFTRAGSART", "Art " + QString::number(i), head, i, "Kurz " + QString::number(i));
+    }
+    int defectClasses(int upTo) {
+        const int head = add("FI", "FEHLERKLASSE", "FEHLERKLASSE");
+        for (int i = 0; i <= upTo; ++i) add("FI", "FEHLERKLASSE", QString::number(i), head, 0, "Text " + QString::number(i));
+        return head;
+    }
+    int count058() { return conn().scalar("SELECT COUNT(*) FROM VAKO058").toInt(); }
+    std::optional<db::Row> row(int lfd) { return conn().first("SELECT * FROM VAKO058 WHERE LfdNr=?", {lfd}); }
+    static Kuerzel entry(const QString& abk, const QString& bez) {
+        Kuerzel k;
+        k.Abk = abk;
+        k.Bezeichnung = bez;
+        return k;
+    }
+
+    int next_ = 0;
+    platform::ScriptedMessages msgs_;
+};
+
+// ---- order kinds ------------------------------------------------------------------------------------
+
+TEST_F(CodeList, NewOrderKindGetsTheNextNumberAndItsInterval) {
+    const int head = orderKindHead();
+    orderKinds(head, 12);
+    AbkVw v(dm(), "FI", "AUFTRAGSART");
+    v.Liste_Lesen(true);
+    ASSERT_EQ(v.liste().size(), 12) << "the head row is left out";
+    EXPECT_EQ(v.liste().first().ArtLfdNr, 1);
+    EXPECT_EQ(v.gruppe(), head);
+    EXPECT_EQ(v.naechsteArtLfdNr(), 13);
+
+    Kuerzel k = entry("", "Sonderprüfung");
+    k.Kurztext = "SP";
+    k.ArtNr = "SOND";
+    k.Einheit = "Monat";
+    k.Anzahl1 = "6";
+    k.Anzahl2 = QString::number(*abkAbstandTage("Monat", "6"));
+    const AbkErgebnis r = v.Speichern(AbkModus::Neu, k);
+    ASSERT_TRUE(r.ok()) << r.meldung.toStdString();
+    const auto saved = row(r.LfdNr);
+    EXPECT_EQ(saved->toInt("ArtLfdNr"), 13);
+    EXPECT_EQ(saved->toInt("Gruppe"), head);
+    EXPECT_EQ(saved->str("SA"), "FI");
+    EXPECT_EQ(saved->str("Abk"), "AUFTRAGSART");
+    EXPECT_EQ(saved->toInt("Anzahl1"), 6);
+    EXPECT_EQ(saved->toInt("Anzahl2"), 180);
+    EXPECT_EQ(saved->str("Einheit"), "Monat");
+    EXPECT_EQ(saved->str("ErstKenn"), "1");
+    EXPECT_TRUE(dm().GlModify);
+    EXPECT_EQ(v.liste().size(), 13);
+    EXPECT_EQ(v.liste().last().LfdNr, r.LfdNr);
+}
+
+TEST_F(CodeList, FirstOrderKindOfAnEmptyListGetsAHeadSoItIsListed) {
+    AbkVw v(dm(), "FI", "AUFTRAGSART");
+    v.Liste_Lesen(true);
+    Kuerzel k = entry("", "Hauptuntersuchung");
+    k.ArtNr = "HU";
+    const AbkErgebnis r = v.Speichern(AbkModus::Neu, k);
+    ASSERT_TRUE(r.ok());
+    ASSERT_EQ(v.liste().size(), 1);
+    EXPECT_EQ(v.liste().first().LfdNr, r.LfdNr);
+    EXPECT_EQ(v.liste().first().ArtLfdNr, 1);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO058 WHERE LfdNr=Gruppe AND Abk='AUFTRAGSART'").toInt(), 1);
+}
+
+TEST_F(CodeList, OrderKindWithoutKeyIsNotSaved) {
+    orderKinds(orderKindHead(), 2);
+    AbkVw v(dm(), "FI", "AUFTRAGSART");
+    v.Liste_Lesen(true);
+    const AbkErgebnis r = v.Speichern(AbkModus::Neu, entry("", "Ohne Schlüssel"));
+    EXPECT_EQ(r.status, AbkErgebnis::Status::Abgelehnt);
+    EXPECT_EQ(r.meldung, kAbkAtrSchluesselLeer);
+    EXPECT_EQ(r.feld, "ArtNr");
+    EXPECT_EQ(count058(), 3);
+}
+
+TEST_F(CodeList, ThirtyOrderKindsAreTheMost) {
+    orderKinds(orderKindHead(), 30);
+    AbkVw v(dm(), "FI", "AUFTRAGSART");
+    v.Liste_Lesen(true);
+    Kuerzel k = entry("", "Nummer 31");
+    k.ArtNr = "X";
+    EXPECT_EQ(v.Speichern(AbkModus::Neu, k).meldung, kAbkZuVieleArten);
+    EXPECT_EQ(count058(), 31);
+}
+
+TEST_F(CodeList, BasicOrderKindWarnsOnChangeAndCannotBeDeleted) {
+    orderKinds(orderKindHead(), 3);
+    AbkVw v(dm(), "FI", "AUFTRAGSART");
+    v.Liste_Lesen(true);
+    Kuerzel basic = v.liste().first();
+    EXPECT_EQ(v.aenderungsWarnung(basic), abkGrundArtWarnung("Kurz 1"));
+    EXPECT_TRUE(abkGrundArtWarnung("Kurz 1").startsWith("ACHTUNG ACHTUNG\r\n\r\nDie Auftrags-Art >Kurz 1< ist eine Grund-Auftragsart!\r\n"));
+    EXPECT_EQ(v.aenderungsWarnung(v.liste().last()), "");
+
+    const AbkErgebnis del = v.Loeschen(basic.LfdNr);
+    EXPECT_EQ(del.status, AbkErgebnis::Status::Abgelehnt);
+    EXPECT_EQ(del.meldung, abkGrundArtWarnung("Kurz 1"));
+    EXPECT_TRUE(row(basic.LfdNr));
+
+    basic.Kurztext = "Grundprüfung";
+    basic.ArtLfdNr = 9;   // the number stays whatever the input says
+    ASSERT_TRUE(v.Speichern(AbkModus::Aendern, basic).ok());
+    EXPECT_EQ(row(basic.LfdNr)->str("Kurztext"), "Grundprüfung");
+    EXPECT_EQ(row(basic.LfdNr)->toInt("ArtLfdNr"), 1);
+    EXPECT_TRUE(row(basic.LfdNr)->dateTime("AendDat").isValid());
+
+    EXPECT_TRUE(v.Loeschen(v.liste().last().LfdNr).ok());
+    EXPECT_EQ(v.liste().size(), 2);
+}
+
+TEST_F(CodeList, ProtectedOrderKindChangesOnlyFromAccessLevel9) {
+    const int head = orderKindHead();
+    const int lfd = add("FI", "AUFTRAGSART", "Nur markierte", head, 5, "NM", 1);
+    AbkVw v(dm(), "FI", "AUFTRAGSART");
+    v.Liste_Lesen(true);
+    Kuerzel k = *v.eintrag(lfd);
+    dm().GlZugriff = 5;
+    EXPECT_FALSE(v.darfAendern(k));
+    k.Kurztext = "geändert";
+    EXPECT_EQ(v.Speichern(AbkModus::Aendern, k).status, AbkErgebnis::Status::Abgelehnt);
+    EXPECT_EQ(row(lfd)->str("Kurztext"), "NM");
+    dm().GlZugriff = 9;
+    EXPECT_TRUE(v.darfAendern(k));
+    EXPECT_TRUE(v.Speichern(AbkModus::Aendern, k).ok());
+}
+
+// ---- defect class texts ------------------------------------------------------------------------------
+
+TEST_F(CodeList, DefectClassTexts) {
+    const int head = defectClasses(6);
+    AbkVw v(dm(), "FI", "FEHLERKLASSE");
+    v.Liste_Lesen(true);
+    ASSERT_EQ(v.liste().size(), 7);
+    EXPECT_EQ(v.liste().first().Bezeichnung, "0");
+    EXPECT_FALSE(v.nakErlaubt());
+
+    const Kuerzel five = *v.inListe("5");
+    EXPECT_FALSE(v.darfLoeschen(five));
+    EXPECT_EQ(v.Loeschen(five.LfdNr).status, AbkErgebnis::Status::Abgelehnt);
+    EXPECT_EQ(v.vorhandeneFehlerklasse("5"), abkFkVorhanden("5", "Text 5"));
+    EXPECT_EQ(abkFkVorhanden("5", "Text 5"), "ACHTUNG: \r\nDie eingegebene Fehlerklasse ist bereits vorhanden!\r\nFK[5]: Text 5"
+                                             "\r\n\r\nDie Daten zur Fehlerklasse werden angezeigt");
+    EXPECT_EQ(v.vorhandeneFehlerklasse("8"), "");
+
+    Kuerzel changed = five;
+    changed.Bezeichnung = "8";
+    changed.Kurztext = "schwerer Mangel";
+    ASSERT_TRUE(v.Speichern(AbkModus::Aendern, changed).ok());
+    EXPECT_EQ(row(five.LfdNr)->str("Bezeichnung"), "5") << "the class digit stays";
+    EXPECT_EQ(row(five.LfdNr)->str("Kurztext"), "schwerer Mangel");
+
+    EXPECT_EQ(v.Speichern(AbkModus::Neu, entry("", "12")).meldung, kAbkFkBereich);
+    Kuerzel seven = entry("", "7");
+    seven.Kurztext = "keine Prüfung durchgeführt";
+    const AbkErgebnis r = v.Speichern(AbkModus::Neu, seven);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(row(r.LfdNr)->toInt("Gruppe"), head);
+    EXPECT_EQ(row(r.LfdNr)->str("Abk"), "FEHLERKLASSE");
+    EXPECT_EQ(v.liste().size(), 8) << "the list still shows the defect class texts";
+    EXPECT_TRUE(v.darfLoeschen(*v.inListe("7")));
+    EXPECT_TRUE(v.Loeschen(r.LfdNr).ok());
+}
+
+// ---- entry kinds, abbreviations, field values --------------------------------------------------------
+
+TEST_F(CodeList, CodeFromTheRecordCardFiltersOnlyAtOpening) {
+    add("K", "BES", "Besprechung");
+    add("K", "BEM", "Bemerkung");
+    add("K", "TEL", "Telefonat");
+    add("A", "BEX", "Abkürzung");
+    AbkVw v(dm(), "K", "be");
+    v.Liste_Lesen(true);
+    ASSERT_EQ(v.liste().size(), 2);
+    EXPECT_EQ(v.liste()[0].Abk, "BEM");
+    EXPECT_EQ(v.liste()[1].Abk, "BES");
+    ASSERT_TRUE(v.Speichern(AbkModus::Neu, entry("FAX", "Telefax")).ok());
+    EXPECT_EQ(v.liste().size(), 4);
+}
+
+TEST_F(CodeList, EntryKindInUseWarnsAndStays) {
+    const int tel = add("K", "TEL", "Telefonat");
+    const int fax = add("K", "FAX", "Fax");
+    insertRecord(conn(), "VAKO011", Record{{"LfdNr", 1}, {"SA", "tel"}});
+    AbkVw v(dm(), "K", "");
+    v.Liste_Lesen(true);
+    EXPECT_EQ(v.Verwendung("TEL"), 1);
+    EXPECT_EQ(v.aenderungsWarnung(*v.eintrag(tel)), abkVerwendetWarnung("TEL"));
+    EXPECT_EQ(abkVerwendetWarnung("TEL"),
+              "ACHTUNG ACHTUNG\r\n\r\nDie Eingabeart >TEL< wird in der Karteikarte verwendet!\r\nDieser Datensatz darf deshalb "
+              "NICHT GELÖSCHT\r\nund sollte durch Textänderungen nicht im Sinn verändert werden!");
+    EXPECT_EQ(v.Loeschen(tel).meldung, abkVerwendetWarnung("TEL"));
+    EXPECT_TRUE(row(tel));
+    EXPECT_TRUE(v.Loeschen(fax).ok());
+    EXPECT_FALSE(row(fax));
+    EXPECT_EQ(v.Loeschen(fax).meldung, kAbkKeinDatensatz);
+}
+
+TEST_F(CodeList, NewEntryJoinsTheChosenGroupOrStartsItsOwn) {
+    const int tel = add("K", "TEL", "Telefonat");
+    AbkVw v(dm(), "K", "");
+    v.Liste_Lesen(true);
+    Kuerzel joined = entry("TELM", "Telefonat mobil");
+    joined.Gruppe = tel;
+    const AbkErgebnis a = v.Speichern(AbkModus::Neu, joined);
+    const AbkErgebnis b = v.Speichern(AbkModus::Nak, entry("BRF", "Brief"));
+    ASSERT_TRUE(a.ok() && b.ok());
+    EXPECT_EQ(row(a.LfdNr)->toInt("Gruppe"), tel);
+    EXPECT_EQ(row(b.LfdNr)->toInt("Gruppe"), b.LfdNr);
+    EXPECT_EQ(row(b.LfdNr)->toInt("ArtLfdNr"), 0);
+    EXPECT_EQ(row(b.LfdNr)->str("SFarbe1"), "clBlack");
+}
+
+TEST_F(CodeList, TextsAreStoredAsTyped) {
+    AbkVw v(dm(), "A", "");
+    v.Liste_Lesen(true);
+    Kuerzel k = entry("OK'S", QString("Prüfer's Eintrag über vierzig Zeichen lang!").left(40));
+    k.Langtext = "Text mit 'Hochkomma' und ; Semikolon";
+    k.FaktPos = true;
+    k.SFarbe1 = "clMoneyGreen";
+    const AbkErgebnis r = v.Speichern(AbkModus::Neu, k);
+    ASSERT_TRUE(r.ok()) << r.meldung.toStdString();
+    const auto saved = row(r.LfdNr);
+    EXPECT_EQ(saved->str("Abk"), "OK'S");
+    EXPECT_EQ(saved->str("Bezeichnung"), k.Bezeichnung);
+    EXPECT_EQ(saved->str("Bezeichnung").size(), 40);
+    EXPECT_EQ(saved->str("TreeTitle"), k.Bezeichnung.left(32));
+    EXPECT_EQ(saved->str("Langtext"), k.Langtext);
+    EXPECT_EQ(saved->toInt("FaktPos"), 1);
+    EXPECT_EQ(saved->str("SFarbe1"), "clblack") << "a colour name of 11 or more characters";
+}
+
+TEST_F(CodeList, InputChecksRefuseAndWriteNothing) {
+    struct Case {
+        const char* sa;
+        const char* abk;
+        Kuerzel input;
+        QString meldung;
+        const char* feld;
+    };
+    Kuerzel platz = entry("PLATZKATEGORIE", "Spielplatz");
+    Kuerzel shortText = entry("ABC", "Name");
+    shortText.Kurztext = QString(121, 'k');
+    const Case cases[] = {
+        {"K", "", entry("", "Name"), kAbkMindestKuerzel, "Abk"},
+        {"A", "", entry("ABC", " "), kAbkMindestKuerzel, "Bezeichnung"},
+        {"FI", "", entry("", "Name"), kAbkMindestFeldname, "Abk"},
+        {"FI", "", entry("DOKUMENTART", ""), kAbkPflichtBezeichnung, "Bezeichnung"},
+        {"FI", "", entry("GIBTSNICHT", "Name"), kAbkFeldnameFehlt, "Abk"},
+        {"FI", "", platz, kAbkPlatzSchluesselLeer, "ArtNr"},
+        {"K", "", entry(QString(21, 'C'), "Name"), zuLangMeldung("Kürzel", 20), "Abk"},
+        {"A", "", entry("ABC", QString(61, 'n')), zuLangMeldung("Bezeichnung", 60), "Bezeichnung"},
+        {"K", "", shortText, zuLangMeldung("Kurztext", 120), "Kurztext"},
+    };
+    for (const Case& c : cases) {
+        AbkVw v(dm(), c.sa, c.abk);
+        v.Liste_Lesen(true);
+        const AbkErgebnis r = v.Speichern(AbkModus::Neu, c.input);
+        EXPECT_EQ(r.status, AbkErgebnis::Status::Abgelehnt) << c.meldung.toStdString();
+        EXPECT_EQ(r.meldung, c.meldung);
+        EXPECT_EQ(r.feld, c.feld);
+    }
+    EXPECT_EQ(zuLangMeldung("Bezeichnung", 60),
+              "ACHTUNG\r\n\r\nDie Eingabe im Feld \"Bezeichnung\" ist zu lang.\r\nErlaubt sind höchstens 60 Zeichen.");
+    EXPECT_EQ(count058(), 0);
+    EXPECT_FALSE(dm().GlModify);
+}
+
+TEST_F(CodeList, ChangingAVanishedEntryFailsWithTheMessage) {
+    const int lfd = add("A", "X", "Name");
+    AbkVw v(dm(), "A", "");
+    v.Liste_Lesen(true);
+    Kuerzel k = *v.eintrag(lfd);
+    conn().execute("DELETE FROM VAKO058");
+    const AbkErgebnis r = v.Speichern(AbkModus::Aendern, k);
+    EXPECT_EQ(r.status, AbkErgebnis::Status::Fehler);
+    EXPECT_EQ(r.meldung, kAbkNichtGespeichert);
+}
+
+TEST_F(CodeList, FieldValueTreeAndDeletingANodeWithItsEntries) {
+    const int head = add("FI", "PLATZKATEGORIE", "PLATZKATEGORIE");
+    const int spiel = add("FI", "PLATZKATEGORIE", "Spielplatz", head);
+    const int bolz = add("FI", "PLATZKATEGORIE", "Bolzplatz", head);
+    const int other = add("FI", "KOSTENART", "Reparatur");
+    add("FI", "AUFTRAGSART", "Prüfung", 0, 1);
+    add("FI", "FEHLERKLASSE", "3");
+    AbkVw v(dm(), "FI", "");
+    v.Liste_Lesen(true);
+    EXPECT_EQ(v.liste().size(), 4) << "order kinds and defect class texts have modes of their own";
+    const QHash<int, int> tree = v.baum();
+    EXPECT_EQ(tree.value(head), 0);
+    EXPECT_EQ(tree.value(spiel), head);
+    EXPECT_EQ(tree.value(other), 0);
+    const QList<int> node = v.mitUntereintraegen(head);
+    EXPECT_EQ(QSet<int>(node.begin(), node.end()), (QSet<int>{head, spiel, bolz}));
+    ASSERT_TRUE(v.Loeschen(head, true).ok());
+    EXPECT_EQ(count058(), 3);
+    EXPECT_TRUE(row(other));
+}
+
+TEST(CodeListRules, IntervalDays) {
+    const struct { const char* einheit; const char* anzahl; std::optional<int> tage; } cases[] = {
+        {"Monat", "6", 180}, {"Jahre", "2", 730}, {"Woche", "3", 21}, {"Tag", "10", 10},
+        {"KEINER", "5", 0},  {"Monat", "", std::nullopt}, {"Monat", "x", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(abkAbstandTage(c.einheit, c.anzahl), c.tage) << c.einheit << " " << c.anzahl;
+    EXPECT_EQ(abkTreeTitle("  " + QString(40, 'a') + " "), QString(32, 'a'));
+    EXPECT_EQ(abkFarbe("clRed"), "clRed");
+    EXPECT_EQ(abkNachweisTitel(1), " Insgesamt 1 Objekt der Prüfart zugeordnet");
+    EXPECT_EQ(abkNachweisTitel(2), " Insgesamt 2 Objekte der Prüfart zugeordnet");
+}
+
+// ---- usage of order kinds ---------------------------------------------------------------------------
+
+TEST_F(CodeList, UsageListsLiveObjectsOfTheOrderKind) {
+    insertRecord(conn(), "VAKO033", Record{{"LfdNr", 4}, {"Gruppe", 4}, {"Klasse", "Schaukel"}});
+    auto object = [&](int lfd, int gruppe, const QString& name, QVariant dauerEntf, QVariant loeDat) {
+        insertRecord(conn(), "VAKO010",
+                     Record{{"Mandant", 1}, {"LfdNr", lfd}, {"Gruppe", gruppe}, {"ObjektBezeichnung", name}, {"ObjektKlassenId", 4},
+                            {"Ort_OT", "Nord"}, {"Dauer_Entf", dauerEntf}, {"LoeDat", loeDat}});
+    };
+    object(1, 1, "Platz am Bach", QVariant(), QVariant());
+    object(2, 1, "Nestschaukel", 0, QVariant());
+    object(3, 1, "Alte Schaukel", 9, QVariant());
+    object(4, 1, "Gelöschte Schaukel", QVariant(), QDateTime(QDate(2024, 1, 2), QTime(8, 0)));
+    object(5, 1, "Andere Prüfart", QVariant(), QVariant());
+    int n = 0;
+    for (int obj : {2, 3, 4})
+        insertRecord(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", ++n}, {"LfdNr_VAKO010", obj}, {"PruefLfdNr", 3}});
+    insertRecord(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", ++n}, {"LfdNr_VAKO010", 5}, {"PruefLfdNr", 4}});
+
+    AbkVw v(dm(), "FI", "AUFTRAGSART");
+    bool ok = false;
+    const QList<NachweisZeile> rows = v.Nachweis(3, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].LfdNr, 2);
+    EXPECT_EQ(rows[0].ObjektBezeichnung, "Nestschaukel");
+    EXPECT_EQ(rows[0].Klasse, "Schaukel");
+    EXPECT_EQ(rows[0].Platzname, "Platz am Bach");
+    EXPECT_EQ(rows[0].Ort_OT, "Nord");
+    EXPECT_EQ(v.Nachweis(0, &ok).size(), 3) << "without a number every live object with a class";
+}
+
+// ---- the window -------------------------------------------------------------------------------------
+
+template <typename T> T* child(QWidget& w, const char* name) {
+    T* c = w.findChild<T*>(QLatin1String(name));
+    EXPECT_TRUE(c) << name;
+    return c;
+}
+
+TEST_F(CodeList, WindowCreatesChangesAndDeletesThroughItsButtons) {
+    const int tel = add("A", "TEL", "Telefon");
+    TFrm_AbkVw f(dm(), "A", "");
+    EXPECT_EQ(f.modus(), AbkModus::Info);
+    EXPECT_EQ(child<QLineEdit>(f, "edAbk")->text(), "TEL");
+    EXPECT_FALSE(child<QPushButton>(f, "btnSpeichern")->isEnabled());
+
+    child<QPushButton>(f, "btnAnlegen")->click();
+    EXPECT_EQ(f.modus(), AbkModus::Neu);
+    child<QLineEdit>(f, "edAbk")->setText("ZZ");
+    EXPECT_FALSE(child<QPushButton>(f, "btnSpeichern")->isEnabled()) << "not before the name is filled";
+    child<QLineEdit>(f, "edBezeichnung")->setText("Zeta");
+    child<QPushButton>(f, "btnSpeichern")->click();
+    EXPECT_EQ(f.modus(), AbkModus::Info);
+    const auto saved = conn().first("SELECT * FROM VAKO058 WHERE Abk='ZZ'");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->str("Bezeichnung"), "Zeta");
+    EXPECT_EQ(saved->toInt("Gruppe"), saved->toInt("LfdNr")) << "a general abbreviation starts a group of its own";
+    EXPECT_EQ(child<QTreeWidget>(f, "TreeView")->topLevelItemCount(), 2);
+
+    child<QPushButton>(f, "btnAendern")->click();
+    EXPECT_EQ(f.modus(), AbkModus::Aendern);
+    child<QLineEdit>(f, "edKurztext")->setText("letzter Buchstabe");
+    child<QPushButton>(f, "btnSpeichern")->click();
+    EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO058 WHERE Abk='ZZ'").toString(), "letzter Buchstabe");
+
+    child<QPushButton>(f, "btnAendern")->click();
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    child<QPushButton>(f, "btnLoeschen")->click();
+    EXPECT_TRUE(msgs_.contains("endgültig zu LÖSCHEN?"));
+    EXPECT_EQ(count058(), 1);
+    EXPECT_TRUE(row(tel));
+}
+
+TEST_F(CodeList, WindowShowsTheCheckAndKeepsTheInput) {
+    TFrm_AbkVw f(dm(), "K", "");
+    child<QPushButton>(f, "btnAnlegen")->click();
+    child<QLineEdit>(f, "edBezeichnung")->setText("ohne Kürzel");
+    child<QPushButton>(f, "btnSpeichern")->click();
+    EXPECT_EQ(msgs_.texts(), QStringList{kAbkMindestKuerzel});
+    EXPECT_EQ(f.modus(), AbkModus::Neu);
+    EXPECT_EQ(child<QLineEdit>(f, "edBezeichnung")->text(), "ohne Kürzel");
+    EXPECT_EQ(count058(), 0);
+}
+
+TEST_F(CodeList, WindowOrderKindShowsTheNextNumberAndComputesTheDays) {
+    orderKinds(orderKindHead(), 12);
+    TFrm_AbkVw f(dm(), "FI", "AUFTRAGSART");
+    EXPECT_EQ(f.windowTitle(), "Verwalten AUFTRAGS-ARTEN");
+    child<QPushButton>(f, "btnAnlegen")->click();
+    EXPECT_EQ(child<QLineEdit>(f, "edArtLfdNr")->text(), "13");
+    EXPECT_EQ(child<QLineEdit>(f, "edAbk")->text(), "AUFTRAGSART");
+    auto* einheit = child<QComboBox>(f, "cbEinheit");
+    einheit->setCurrentText("Jahre");
+    auto* anzahl = child<QLineEdit>(f, "edAnzahl1");
+    anzahl->setText("2");
+    Q_EMIT anzahl->textEdited("2");
+    EXPECT_EQ(child<QLineEdit>(f, "edAnzahl2")->text(), "730");
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+#include "core/DataModule.h"
+#include "core/FStamm.h"
+#include "core/FStamm_form.h"
+#include "core/Feldlaenge.h"
+#include "core/Record.h"
+#include "core/VAKOStart.h"
+#include "db/Connection.h"
+#include "platform/IniFile.h"
+#include "platform/MessageService.h"
+#include "support/VakoDb.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace core;
+
+namespace {
+
+class OwnCompany : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        dm().GlMandant = "1";
+        dm().GlZugriff = 50;
+    }
+    void insertFirm(int lfdNr, int mandant, const QString& name, int system = 0) {
+        insertRecord(conn(), "VAKO013",
+                     Record{{"Mandant", mandant}, {"LfdNr", lfdNr}, {"Bezeichnung", name}, {"Name1", name + " GmbH"},
+                            {"Ort", "Bremen"}, {"MandantenSystem", system}});
+    }
+    std::optional<db::Row> firm() { return conn().first("SELECT * FROM VAKO013 ORDER BY LfdNr"); }
+    int rows() { return conn().scalar("SELECT COUNT(*) FROM VAKO013").toInt(); }
+    platform::ScriptedMessages msgs_;
+};
+
+TEST_F(OwnCompany, EmptyTableStartsANewRowThatSavingCreates) {
+    FStamm rules(dm());
+    FirmenStamm f = rules.Laden();
+    EXPECT_TRUE(f.neu);
+    EXPECT_EQ(f.Mandant, "1");
+    f.werte["Bezeichnung"] = "Spielplatz-Prüfdienst";
+    f.werte["Strasse"] = "Am Anger 3";
+    f.werte["IBAN1"] = "DE02120300000000202051";
+    const PostResult r = rules.Speichern(f);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_FALSE(f.neu);
+    ASSERT_EQ(rows(), 1);
+    const auto row = firm();
+    EXPECT_EQ(row->toInt("LfdNr"), 1);
+    EXPECT_EQ(row->toInt("Mandant"), 1);
+    EXPECT_EQ(row->str("Bezeichnung"), "Spielplatz-Prüfdienst");
+    EXPECT_EQ(row->str("IBAN1"), "DE02120300000000202051");
+    EXPECT_EQ(row->str("ErstKenn"), "1");
+    EXPECT_TRUE(row->dateTime("ErstDat").isValid());
+    EXPECT_TRUE(dm().GlModify);
+
+    FirmenStamm again = FStamm(dm()).Laden();
+    EXPECT_FALSE(again.neu);
+    EXPECT_EQ(again.wert("Strasse"), "Am Anger 3");
+}
+
+TEST_F(OwnCompany, ChangesAreSavedWithTheChangeStamp) {
+    insertFirm(1, 1, "Alt");
+    FStamm rules(dm());
+    FirmenStamm f = rules.Laden();
+    f.werte["Ort"] = "Oldenburg";
+    f.werte["Name1"] = "";
+    ASSERT_TRUE(rules.Speichern(f).ok());
+    const auto row = firm();
+    EXPECT_EQ(row->str("Ort"), "Oldenburg");
+    EXPECT_EQ(row->str("Name1"), "");
+    EXPECT_EQ(row->str("Bezeichnung"), "Alt");
+    EXPECT_TRUE(row->dateTime("AendDat").isValid());
+    EXPECT_EQ(rows(), 1);
+}
+
+TEST_F(OwnCompany, TheRowWithKey1IsEdited) {
+    insertFirm(2, 1, "Zweite");
+    insertFirm(1, 1, "Erste");
+    EXPECT_EQ(FStamm(dm()).Laden().wert("Bezeichnung"), "Erste");
+}
+
+TEST_F(OwnCompany, OverlongInputIsRefusedWithTheFieldAndWritesNothing) {
+    insertFirm(1, 1, "Firma");
+    const struct { const char* spalte; int laenge; QString meldung; } cases[] = {
+        {"Strasse", 61, zuLangMeldung("Strasse", 60)},
+        {"Bank1", 41, zuLangMeldung("Bank-Name 1", 40)},
+        {"FirmenAbk", 11, zuLangMeldung("Firmen-Abk", 10)},
+        {"Register", 101, zuLangMeldung("Registerangabe", 100)},
+    };
+    for (const auto& c : cases) {
+        FStamm rules(dm());
+        FirmenStamm f = rules.Laden();
+        f.werte["Ort"] = "geändert";
+        f.werte[c.spalte] = QString(c.laenge, 'x');
+        const PostResult r = rules.Speichern(f);
+        EXPECT_EQ(r.status, PostResult::Status::Refused) << c.spalte;
+        EXPECT_EQ(r.message, c.meldung);
+    }
+    EXPECT_EQ(firm()->str("Ort"), "Bremen");
+    EXPECT_TRUE(firm()->isNull("AendDat"));
+}
+
+TEST_F(OwnCompany, BelowLevel99TheTenantStaysAsStored) {
+    insertFirm(1, 3, "Firma", 2);
+    dm().GlMandant = "3";
+    dm().GlMandSys = 1;
+    FStamm rules(dm());
+    EXPECT_FALSE(rules.mandantAenderbar());
+    FirmenStamm f = rules.Laden();
+    EXPECT_EQ(f.Mandant, "3");
+    EXPECT_EQ(f.MandantenSystem, "1") << "shows the program-wide tenant mode";
+    f.Mandant = "9";
+    f.MandantenSystem = "0";
+    ASSERT_TRUE(rules.Speichern(f).ok());
+    EXPECT_EQ(firm()->toInt("Mandant"), 3);
+    EXPECT_EQ(firm()->toInt("MandantenSystem"), 2);
+}
+
+TEST_F(OwnCompany, Level99ChangesTheTenant) {
+    insertFirm(1, 1, "Firma");
+    dm().GlZugriff = 99;
+    FStamm rules(dm());
+    FirmenStamm f = rules.Laden();
+    f.Mandant = "x";
+    EXPECT_EQ(rules.Speichern(f).message, "ACHTUNG\r\n\r\nDer Mandant muss eine ganze Zahl sein!");
+    f.Mandant = "5";
+    f.MandantenSystem = "3";
+    EXPECT_EQ(rules.Speichern(f).status, PostResult::Status::Refused);
+    f.MandantenSystem = "2";
+    ASSERT_TRUE(rules.Speichern(f).ok());
+    EXPECT_EQ(firm()->toInt("Mandant"), 5) << "the row stamp must not put the program's tenant back";
+    EXPECT_EQ(firm()->toInt("MandantenSystem"), 2);
+}
+
+// The start sequence takes the tenant of the own-company row over the configured one.
+TEST_F(OwnCompany, StartReadsTheTenantOfTheOwnCompanyRow) {
+    qputenv("QUORVIK_DRIVE_C", dir_.path().toLocal8Bit());
+    qputenv("QUORVIK_SETTINGS_FILE", (dir_.path() + "/reg.ini").toLocal8Bit());
+    dm().paths.sIniFileName = dir_.path() + "/vako.ini";
+    const char* const ini[][3] = {{"Anwendung", "AnwNr", "2"}, {"Anwendung", "Mandant", "007"},
+                                  {"Directories", "Prog_Dir", "C:\\jymgmbh\\prog"}, {"Directories", "Upd_Dir", "C:\\u"}};
+    for (const auto& e : ini) platform::writeIniValue(dm().paths.sIniFileName, e[0], e[1], e[2]);
+
+    ASSERT_TRUE(Version(dm(), QDate(2026, 12, 12)));
+    EXPECT_EQ(dm().GlMandant, "7") << "no own-company row yet";
+
+    insertFirm(1, 12, "Prüfdienst Nord", 2);
+    ASSERT_TRUE(Version(dm(), QDate(2026, 12, 12)));
+    EXPECT_EQ(dm().GlMandant, "12");
+    EXPECT_EQ(dm().GlMandSys, 1);
+    EXPECT_EQ(dm().FName, "Prüfdienst Nord");
+
+    dm().GlZugriff = 99;
+    FStamm rules(dm());
+    FirmenStamm f = rules.Laden();
+    f.Mandant = "4";
+    ASSERT_TRUE(rules.Speichern(f).ok());
+    ASSERT_TRUE(Version(dm(), QDate(2026, 12, 12)));
+    EXPECT_EQ(dm().GlMandant, "4");
+    qunsetenv("QUORVIK_DRIVE_C");
+    qunsetenv("QUORVIK_SETTINGS_FILE");
+}
+
+// ---- the window -------------------------------------------------------------------------------------
+
+void type(QLineEdit* e, const QString& text) {
+    ASSERT_TRUE(e);
+    e->setText(text);
+    Q_EMIT e->textEdited(text);
+}
+
+TEST_F(OwnCompany, WindowInsertsTheFirstRow) {
+    TFrm_FStamm f(dm(), "");
+    EXPECT_TRUE(f.windowTitle().endsWith("Firmen-Stammdaten / Systemeinstellungen"));
+    EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Einfuegen);
+    EXPECT_TRUE(f.findChild<QLineEdit*>("edMandant")->isReadOnly());
+    type(f.findChild<QLineEdit*>("edBezeichnung"), "Neue Firma");
+    f.findChild<QPushButton*>("btnSpeichern")->click();
+    EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Anzeigen);
+    EXPECT_EQ(firm()->str("Bezeichnung"), "Neue Firma");
+}
+
+TEST_F(OwnCompany, WindowAsksOnceBeforeDiscardingAnEdit) {
+    insertFirm(1, 1, "Firma");
+    TFrm_FStamm f(dm(), "");
+    f.show();
+    EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Anzeigen);
+    type(f.findChild<QLineEdit*>("edOrt"), "Kiel");
+    EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Bearbeiten);
+
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    f.findChild<QPushButton*>("btnSchliessen")->click();
+    ASSERT_EQ(msgs_.texts(), QStringList{kFStammSpeichernFrage});
+    EXPECT_TRUE(f.isVisible()) << "Yes keeps the window open for saving";
+
+    f.findChild<QPushButton*>("btnSchliessen")->click();
+    EXPECT_EQ(msgs_.texts().size(), 1) << "no second question";
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(firm()->str("Ort"), "Bremen");
+}
+
+TEST_F(OwnCompany, WindowLimitsTheInputAndSavesAnEdit) {
+    insertFirm(1, 1, "Firma");
+    TFrm_FStamm f(dm(), "");
+    auto* street = f.findChild<QLineEdit*>("edStrasse");
+    EXPECT_EQ(street->maxLength(), 60);
+    type(f.findChild<QLineEdit*>("edBank1"), "Sparkasse");
+    f.findChild<QPushButton*>("btnSpeichern")->click();
+    EXPECT_EQ(firm()->str("Bank1"), "Sparkasse");
+    EXPECT_TRUE(msgs_.shown().empty());
+}
+
+} // namespace

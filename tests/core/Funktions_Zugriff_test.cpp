@@ -1,0 +1,173 @@
+#include "core/Funktions_Zugriff.h"
+#include "core/LoginDb.h"
+
+using namespace core;
+
+namespace {
+
+class Rights : public testsupport::LoginDb {
+protected:
+    // The user as the log-in leaves him.
+    void loggedIn(int lfdNr, const QString& name = "Meier") {
+        dm_.GlLfdNr005 = lfdNr;
+        dm_.GlBenutzer = name;
+        dm_.GlNKz = QString::number(lfdNr);
+    }
+    QMap<QString, Rechte> rows(int lfdNr005) {
+        QMap<QString, Rechte> out;
+        for (const db::Row& r : rechteZeilen(dm_, lfdNr005))
+            out.insert(r.str("Funktion"), Rechte{r.toInt("Vollzugriff"), r.toInt("Lesen"), r.toInt("Aendern"), r.toInt("Schreiben")});
+        return out;
+    }
+    ZugriffsBenutzer editorUser(int lfdNr, int zugriff) {
+        addUser({.lfdNr = lfdNr, .name = QStringLiteral("U%1").arg(lfdNr), .zugriff = zugriff, .personalNr = "0" + QString::number(lfdNr)});
+        return zugriffsBenutzer(dm_, lfdNr);
+    }
+};
+
+// ---- Funktions_Zugriff ------------------------------------------------------------------------
+
+TEST_F(Rights, FunctionNamesCompareWithoutCaseAndSetTheFlags) {
+    addUser({.lfdNr = 2});
+    addRight(2, "Objekte-Vw", 1, 1);
+    loggedIn(2);
+    dm_.GlZ5 = 7;
+    ASSERT_TRUE(Funktions_Zugriff(dm_, "Objekte-VW"));
+    EXPECT_EQ(dm_.GlZ1, 1);
+    EXPECT_EQ(dm_.GlZ2, 1);
+    EXPECT_EQ(dm_.GlZ3, 0);
+    EXPECT_EQ(dm_.GlZ4, 0);
+    EXPECT_EQ(dm_.GlZ5, 0);
+    EXPECT_TRUE(Funktions_Zugriff(dm_, "objekte-vw"));
+    EXPECT_TRUE(msgs_.shown().empty());
+}
+
+TEST_F(Rights, RefusalNamesUserAndFunction) {
+    addUser({.lfdNr = 2});
+    addRight(2, "Karteikarte", 0);   // a row without any flag
+    addRight(2, "Objekte-Vw", 1, 0, 2);   // another tenant's row
+    loggedIn(2);
+    for (const QString& f : {QStringLiteral("Karteikarte"), QStringLiteral("Objekte-Vw"), QStringLiteral("Buchhaltung")}) {
+        msgs_.clear();
+        EXPECT_FALSE(Funktions_Zugriff(dm_, f)) << f.toStdString();
+        ASSERT_EQ(msgs_.shown().size(), 1u);
+        EXPECT_EQ(msgs_.shown()[0].kind, platform::MsgKind::Warning);
+        EXPECT_EQ(msgs_.shown()[0].text, "Berechtigung:\r\n\r\nAls Benutzer >Meier< haben Sie keine Berechtigung\r\n"
+                                         "für die Funktion >" + f + "<");
+        EXPECT_EQ(dm_.GlZ2, 0);
+    }
+}
+
+TEST_F(Rights, AnyRightCheckReadsTheUsersFirstRow) {
+    addUser({.lfdNr = 2});
+    addRight(2, "Karteikarte", 0);
+    addRight(2, "Objekte-Vw", 1);
+    loggedIn(2);
+    EXPECT_FALSE(Funktions_Zugriff(dm_, ""));
+    EXPECT_TRUE(Funktions_Zugriff(dm_, "Objekte-Vw"));
+}
+
+TEST_F(Rights, ServiceLoginPassesEveryCheck) {
+    dm_.GlServiceLogin = true;
+    dm_.GlBenutzer = "admin";
+    EXPECT_TRUE(Funktions_Zugriff(dm_, "Buchhaltung"));
+    EXPECT_EQ(dm_.GlZ1 + dm_.GlZ2 + dm_.GlZ3 + dm_.GlZ4, 4);
+    EXPECT_TRUE(msgs_.shown().empty());
+}
+
+TEST_F(Rights, ClientAccessListIsSortedAndDistinct) {
+    for (int kunde : {9, 3, 9})
+        insertRecord(conn(), "VAKO027", Record{{"Mandant", 1}, {"LfdNr_VAKO005", 2}, {"LfdNr_VAKO001", kunde}});
+    insertRecord(conn(), "VAKO027", Record{{"Mandant", 1}, {"LfdNr_VAKO005", 8}, {"LfdNr_VAKO001", 4}});
+    loggedIn(2);
+    dm_.GlLiZugriff010 = QStringList{"x"};
+    ASSERT_TRUE(A_Zugriffsliste_001(dm_));
+    EXPECT_EQ(dm_.GlLiZugriff001, (QStringList{"3", "9"}));
+    EXPECT_TRUE(dm_.GlLiZugriff010.isEmpty());
+}
+
+// ---- rights editor defaults -------------------------------------------------------------------
+
+TEST(RightsDefaults, ByAccessLevelAndRestrictedNames) {
+    struct Case { int level; QString name; Rechte expect; };
+    const Case cases[] = {
+        {0, "Karteikarte", {0, 1, 0, 0}},       {1, "Karteikarte", {0, 1, 1, 1}},
+        {2, "Karteikarte", {0, 1, 1, 1}},       {8, "Karteikarte", {1, 1, 1, 1}},
+        {99, "Karteikarte", {0, 0, 0, 0}},      {5, "Karteikarte", {0, 0, 0, 0}},
+        {2, "Personal-Verwaltung", {}},         {0, "Buchhaltung", {}},
+        {8, "Personal-Verwaltung", {1, 1, 1, 1}}, {99, "Firmen-Stammdaten", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(defaultRechte(c.level, c.name), c.expect) << c.level << c.name.toStdString();
+    EXPECT_EQ(funktionsListe(1).size(), 16);
+    EXPECT_EQ(funktionsListe(2).size(), 17);
+    EXPECT_EQ(funktionsListe(0), funktionsListe(7));
+}
+
+TEST_F(Rights, EditorCreatesTheListWithDefaultsByLevelAndApplication) {
+    struct Case { int anwNr, level, rows, granted; };
+    const Case cases[] = {{2, 2, 17, 15}, {1, 2, 16, 9}, {2, 0, 17, 15}, {2, 99, 17, 0}, {1, 8, 16, 16}};
+    int lfdNr = 10;
+    for (const Case& c : cases) {
+        ++lfdNr;
+        dm_.GlAnwNr = c.anwNr;
+        dm_.GlModify = false;
+        ASSERT_TRUE(Funktionsliste(dm_, editorUser(lfdNr, c.level)));
+        const auto created = rows(lfdNr);
+        EXPECT_EQ(created.size(), c.rows) << c.level;
+        QStringList expected = funktionsListe(c.anwNr);
+        expected.sort();
+        EXPECT_EQ(QStringList(created.keys()), expected);
+        int granted = 0;
+        for (const Rechte& r : created) granted += (r.lesen == 1);
+        EXPECT_EQ(granted, c.granted) << c.anwNr << "/" << c.level;
+        EXPECT_TRUE(dm_.GlModify);
+    }
+    const auto stamped = conn().first("SELECT * FROM VAKO028 WHERE LfdNr_VAKO005=11 ORDER BY LfdNr");
+    EXPECT_EQ(stamped->str("Funktion"), "Adress-Verwaltung") << "rows are created in list order";
+    EXPECT_EQ(stamped->str("TreeTitle"), "Adress-Verwaltung");
+    EXPECT_EQ(stamped->str("PersonalNr"), "011");
+    EXPECT_EQ(stamped->toInt("Mandant"), 1);
+    EXPECT_TRUE(stamped->dateTime("ErstDat").isValid());
+}
+
+TEST_F(Rights, EditorKeepsExistingRowsAndResetsThemOnlyAtLevelEight) {
+    dm_.GlAnwNr = 2;
+    addRight(21, "objekte-vw", 0);          // same name in other case: no second row
+    addRight(21, "Eigene-Funktion", 0);     // names outside the list stay as they are
+    addRight(22, "Karteikarte", 0);
+    ASSERT_TRUE(Funktionsliste(dm_, editorUser(21, 8)));
+    ASSERT_TRUE(Funktionsliste(dm_, editorUser(22, 2)));
+    const auto admin = rows(21);
+    EXPECT_EQ(admin.size(), 18);
+    EXPECT_EQ(admin.value("objekte-vw"), (Rechte{1, 1, 1, 1}));
+    EXPECT_EQ(admin.value("Eigene-Funktion"), (Rechte{0, 0, 0, 0}));
+    EXPECT_EQ(rows(22).value("Karteikarte"), (Rechte{0, 0, 0, 0}));
+
+    // changed by hand, then the editor opens again
+    RechteZeile z;
+    z.lfdNr = conn().scalar("SELECT LfdNr FROM VAKO028 WHERE LfdNr_VAKO005=21 AND Funktion='Karteikarte'").toLongLong();
+    z.bemerkung = "gesperrt";
+    ASSERT_TRUE(speichereRecht(dm_, z).ok());
+    EXPECT_EQ(rows(21).value("Karteikarte"), (Rechte{0, 0, 0, 0}));
+    ASSERT_TRUE(Funktionsliste(dm_, editorUser(23, 8)) && Funktionsliste(dm_, zugriffsBenutzer(dm_, 21)));
+    EXPECT_EQ(rows(21).value("Karteikarte"), (Rechte{1, 1, 1, 1}));
+    EXPECT_EQ(rows(21).size(), 18);
+}
+
+TEST_F(Rights, SavedRowCarriesTheChangeStamp) {
+    addRight(2, "Karteikarte", 0);
+    dm_.GlNKz = "42";
+    RechteZeile z;
+    z.lfdNr = conn().scalar("SELECT LfdNr FROM VAKO028").toLongLong();
+    z.rechte = {0, 1, 1, 0};
+    z.bemerkung = "nur lesen und ändern";
+    ASSERT_TRUE(speichereRecht(dm_, z).ok());
+    const auto r = conn().first("SELECT * FROM VAKO028");
+    EXPECT_EQ(r->toInt("Lesen"), 1);
+    EXPECT_EQ(r->toInt("Aendern"), 1);
+    EXPECT_EQ(r->str("Bemerkung"), "nur lesen und ändern");
+    EXPECT_EQ(r->str("AendKenn"), "42");
+    EXPECT_TRUE(dm_.GlModify);
+}
+
+} // namespace

@@ -1,0 +1,291 @@
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/TFrmTest_VAKO001_form.h"
+#include "core/TableDataset.h"
+#include "core/Vako_CreateDB.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "support/VakoDb.h"
+
+#include <QAbstractItemModel>
+
+using namespace core;
+
+class RowStamps : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        dm().GlMandant = "3";
+        dm().GlWSNr = "7";
+        dm().GlNKz = "12";
+    }
+    // Inserts through the layer and reads the stored row back.
+    db::Row insert(const QString& table, Record rec) {
+        const PostResult r = postRow(dm(), table, rec, PostMode::Insert);
+        EXPECT_TRUE(r.ok()) << r.message.toStdString();
+        return read(table, r.key);
+    }
+    db::Row read(const QString& table, qint64 key) {
+        const auto row = conn().first("SELECT * FROM " + table + " WHERE " + keyColumn(conn(), table) + "=?", {key});
+        return row.value_or(db::Row());
+    }
+    int count(const QString& table) { return conn().scalar("SELECT COUNT(*) FROM " + table).toInt(); }
+    platform::ScriptedMessages msgs_;
+};
+
+TEST_F(RowStamps, ContactGetsStandardStampTitleAndCustomerNumber) {
+    insertRecord(conn(), "VAKO001", Record{{"Mandant", 9}, {"LfdNr", 41}});
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const db::Row r = insert("VAKO001", {{"SuchName", "Müller"}});
+    EXPECT_EQ(r.toInt("LfdNr"), 42);
+    EXPECT_EQ(r.toInt("Mandant"), 3);
+    EXPECT_EQ(r.toInt("APZ_Nr"), 7);
+    EXPECT_EQ(r.str("ErstKenn"), "12");
+    EXPECT_GE(r.dateTime("ErstDat"), before);
+    EXPECT_TRUE(r.isNull("AendDat"));
+    EXPECT_EQ(r.str("TreeTitle"), "Müller");
+    EXPECT_EQ(r.str("KdNr"), "42");
+
+    const db::Row given = insert("VAKO001", {{"SuchName", "Maier"}, {"KdNr", "00815"}});
+    EXPECT_EQ(given.str("KdNr"), "00815");
+
+    Record edit = Record::fromRow(r);
+    edit.set("SuchName", "Müller-Lüdenscheidt");
+    dm().GlNKz = "5";
+    ASSERT_TRUE(postRow(dm(), "VAKO001", edit, PostMode::Edit).ok());
+    const db::Row changed = read("VAKO001", 42);
+    EXPECT_EQ(changed.str("AendKenn"), "5");
+    EXPECT_FALSE(changed.isNull("AendDat"));
+    EXPECT_EQ(changed.str("ErstKenn"), "12");
+    EXPECT_EQ(changed.str("TreeTitle"), "Müller-Lüdenscheidt");
+}
+
+struct IdentCase {
+    int objektArt;
+    int existingMax;   // highest object number of customer 17 so far (0: none)
+    const char* ident;
+};
+
+class ObjectIdents : public RowStamps, public ::testing::WithParamInterface<IdentCase> {};
+
+TEST_P(ObjectIdents, IdentNumberByKind) {
+    const IdentCase c = GetParam();
+    dm().GlMandSys = 1;
+    dm().GlLfdNr001 = 17;
+    dm().GlGruppe = 100;
+    dm().GloGruppe = 4;
+    insertRecord(conn(), "VAKO010", Record{{"LfdNr", 100}, {"LfdNr_VAKO001", 18}, {"OLfdNr", 50}});
+    if (c.existingMax > 0) insertRecord(conn(), "VAKO010", Record{{"LfdNr", 101}, {"LfdNr_VAKO001", 17}, {"OLfdNr", c.existingMax}});
+    const db::Row r = insert("VAKO010", {{"ObjektArt", c.objektArt}, {"ObjektBezeichnung", "Schaukel"}});
+    EXPECT_EQ(r.str("ObjektIdNr"), c.ident);
+    EXPECT_EQ(r.toInt("OLfdNr"), c.existingMax + 1);
+    EXPECT_EQ(r.toInt("LfdNr_VAKO001"), 17);
+    EXPECT_EQ(r.toInt("Gruppe"), 100);
+    EXPECT_EQ(r.toInt("oGruppe"), 4);
+    EXPECT_EQ(r.toInt("TreeImageIndex"), c.objektArt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ObjectIdents,
+                         ::testing::Values(IdentCase{3, 8, "SP-17.4-9"}, IdentCase{2, 8, "SP-4-9"}, IdentCase{1, 0, "SP-1"},
+                                           IdentCase{0, 2, "SP-3"}, IdentCase{99, 5, "SP-6"}, IdentCase{5, 1, ""}));
+
+TEST_F(RowStamps, ObjectTitleIsCutAndClassDefaults) {
+    const QString name40 = "Kletterkombination mit Rutsche und Netz!";
+    ASSERT_EQ(name40.size(), 40);
+    const db::Row r = insert("VAKO010", {{"ObjektArt", 2}, {"ObjektBezeichnung", name40}});
+    EXPECT_EQ(r.str("TreeTitle"), name40.left(32));
+    EXPECT_EQ(r.str("LfdNr_Objektklasse"), "1");
+    EXPECT_EQ(r.toInt("LfdNr_VAKO001"), 0) << "outside client mode";
+    const db::Row own = insert("VAKO010", {{"ObjektArt", 2}, {"LfdNr_Objektklasse", "7"}});
+    EXPECT_EQ(own.str("LfdNr_Objektklasse"), "7");
+}
+
+TEST_F(RowStamps, CatalogueRowIsItsOwnGroupOrHangsUnderGlGruppe) {
+    dm().GlGruppe = 0;
+    const db::Row own = insert("VAKO030", {{"ObjektBezeichnung", "Schaukeln"}, {"BildNr", "x"}});
+    EXPECT_EQ(own.toInt("Gruppe"), own.toInt("LfdNr"));
+    EXPECT_EQ(own.str("BildNr"), QString("O_%1.jpg").arg(own.toInt("LfdNr")));
+    dm().GlGruppe = 12;
+    const db::Row child = insert("VAKO030", {{"ObjektBezeichnung", "Kette"}});
+    EXPECT_EQ(child.toInt("Gruppe"), 12);
+    EXPECT_TRUE(child.str("BildNr").isEmpty());
+}
+
+TEST_F(RowStamps, UserNumberRowsRefuseANonNumericShortSign) {
+    for (const char* table : {"VAKO020", "VAKO040", "VAKO041", "VAKO091"}) {
+        SCOPED_TRACE(table);
+        dm().GlNKz = "AB";
+        Record rec{{"TreeTitle", "x"}};
+        const PostResult r = postRow(dm(), table, rec, PostMode::Insert);
+        EXPECT_EQ(r.status, PostResult::Status::Refused);
+        EXPECT_EQ(r.message, kKuerzelKeineZahl.arg("AB"));
+        EXPECT_EQ(count(table), 0);
+        dm().GlNKz = "12";
+        EXPECT_EQ(insert(table, {{"TreeTitle", "x"}}).toInt("LfdNr_VAKO005"), 12);
+    }
+}
+
+TEST_F(RowStamps, TablesWithoutTenantOrRunningNumber) {
+    dm().GlLfdNr001 = 17;
+    const db::Row account = insert("VAKO022", {{"Konto", "1200"}});
+    EXPECT_TRUE(account.isNull("Mandant"));
+    EXPECT_EQ(account.toInt("LfdNr"), 1);
+    EXPECT_EQ(account.toInt("APZ_Nr"), 7);
+
+    const db::Row invoice = insert("VAKO062", {{"ReNr", 5}});   // the database numbers invoices
+    EXPECT_GE(invoice.toInt("LfdNr"), 1);
+    EXPECT_TRUE(invoice.isNull("Mandant"));
+    EXPECT_EQ(invoice.toInt("LfdNr_VAKO001"), 17);
+    EXPECT_EQ(invoice.str("ErstKenn"), "12");
+
+    const db::Row article = insert("VAKO046", {{"ArtNr", "A-1"}, {"Text", "Sandprüfung"}});
+    EXPECT_EQ(article.str("TreeTitle"), "A-1 Sandprüfung");
+    EXPECT_GE(article.toInt("LfdNr"), 1);
+
+    dm().GlGruppe = 0;
+    const db::Row report = insert("VAKO052", {{"TreeTitle", "PB_1.pdf"}});
+    EXPECT_EQ(report.toInt("Gruppe"), report.toInt("LfdNr"));
+    EXPECT_EQ(report.toInt("Mandant"), 3);
+
+    dm().GlLfdNrAnlage = 55;
+    EXPECT_EQ(insert("VAKO012", {{"Adr_Name", "Platz"}}).toInt("LfdNr"), 55) << "the place's own number";
+}
+
+TEST_F(RowStamps, LoginRowsAndParametersAreStampedOnInsertOnly) {
+    for (const char* table : {"VAKO029", "VAKO999"}) {
+        SCOPED_TRACE(table);
+        const db::Row r = insert(table, {});
+        EXPECT_EQ(r.toInt("Mandant"), 3);
+        Record edit{{"LfdNr", r.toInt("LfdNr")}, {"Mandant", 8}};
+        dm().GlNKz = "99";
+        ASSERT_TRUE(postRow(dm(), table, edit, PostMode::Edit).ok());
+        EXPECT_EQ(read(table, r.toInt("LfdNr")).toInt("Mandant"), 8);
+        dm().GlNKz = "12";
+    }
+}
+
+TEST_F(RowStamps, DerivedTitles) {
+    EXPECT_EQ(insert("VAKO011", {{"DokDat", QDate(2024, 3, 5)}, {"LfdNr_VAKO001", 17}}).str("TreeTitle"), "05.03.2024");
+    EXPECT_EQ(insert("VAKO058", {{"SA", "FI"}, {"Abk", "AUFTRAGSART"}, {"Bezeichnung", "Hauptprüfung"}}).str("TreeTitle"),
+              "Hauptprüfung");
+    const db::Row code = insert("VAKO058", {{"SA", "A"}, {"Abk", "HU"}, {"Bezeichnung", "Hauptuntersuchung"}});
+    EXPECT_EQ(code.str("TreeTitle"), "HU Hauptuntersuchung");
+    EXPECT_EQ(code.toInt("Gruppe"), code.toInt("LfdNr"));
+    EXPECT_EQ(insert("VAKO060", {{"LDat", QDate(2024, 1, 31)}, {"ArtNr", "A-1"}}).str("TreeTitle"), "31.01.2024 A-1");
+    dm().GlNameEbene1 = "Spielplatz Nord";
+    EXPECT_EQ(insert("VAKO018", {{"SA", "OB"}}).str("TreeTitle"), "Spielplatz Nord");
+}
+
+TEST_F(RowStamps, ColumnsTakenFromTheProgramState) {
+    dm().GlSchluessel = 17;
+    dm().GlLfdNr001 = 18;
+    const db::Row person = insert("VAKO002", {{"SuchName", "Frau A"}});
+    EXPECT_EQ(person.toInt("LfdNr_VAKO001"), 17);
+    EXPECT_EQ(person.str("TreeTitle"), "Frau A");
+    EXPECT_EQ(insert("VAKO003", {}).str("TreeTitle"), "18");
+    EXPECT_EQ(insert("VAKO063", {{"Text", "Zeile"}}).toInt("LfdNr_VAKO001"), 18);
+
+    const db::Row booking = insert("VAKO065", {{"Betrag", 10}});
+    EXPECT_FALSE(booking.isNull("BuchDat"));
+    EXPECT_EQ(booking.str("ErstKenn"), "12");
+    EXPECT_TRUE(booking.isNull("ErstDat"));
+
+    insertRecord(conn(), "VAKO130", Record{{"LfdNr", 4}, {"TreeTitle", "Absturz"}});
+    const db::Row hazard = insert("VAKO140", {{"LfdNr_VAKO130", 4}});
+    EXPECT_EQ(hazard.str("TreeTitle"), "Absturz");
+
+    insertRecord(conn(), "A_VAKO010", Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 18}, {"OLfdNr", 3}});
+    const db::Row copy = insert("A_VAKO010", {{"LfdNr_VAKO001", 18}, {"ObjektBezeichnung", QString(40, 'x')}});
+    EXPECT_EQ(copy.toInt("OLfdNr"), 4);
+    EXPECT_EQ(copy.str("TreeTitle"), QString(32, 'x'));
+
+    dm().GlGruppe = 0;
+    const db::Row content = insert("VAKO051", {});
+    EXPECT_EQ(content.toInt("Gruppe"), content.toInt("LfdNr"));
+    Record edit{{"LfdNr", content.toInt("LfdNr")}};
+    ASSERT_TRUE(postRow(dm(), "VAKO051", edit, PostMode::Edit).ok());
+    EXPECT_EQ(read("VAKO051", content.toInt("LfdNr")).toInt("Gruppe"), content.toInt("LfdNr")) << "GlGruppe 0 keeps the group";
+    dm().GlGruppe = 9;
+    ASSERT_TRUE(postRow(dm(), "VAKO051", edit, PostMode::Edit).ok());
+    EXPECT_EQ(read("VAKO051", content.toInt("LfdNr")).toInt("Gruppe"), 9);
+}
+
+TEST_F(RowStamps, PerCustomerCopyTakesItsBaseTablesStamp) {
+    ASSERT_TRUE(Create_Table(dm(), "VAKO010_17"));
+    insertRecord(conn(), "VAKO010", Record{{"LfdNr", 30}});
+    dm().GlLfdNr001 = 17;
+    const db::Row r = insert("VAKO010_17", {{"ObjektArt", 1}, {"ObjektBezeichnung", "Platz"}});
+    EXPECT_EQ(r.toInt("LfdNr"), 1) << "numbered within its own table";
+    EXPECT_EQ(r.str("ObjektIdNr"), "SP-1");
+    EXPECT_EQ(r.str("TreeTitle"), "Platz");
+}
+
+TEST_F(RowStamps, EditOfAMissingRowFails) {
+    Record rec{{"LfdNr", 77}, {"SuchName", "x"}};
+    const PostResult r = postRow(dm(), "VAKO001", rec, PostMode::Edit);
+    EXPECT_EQ(r.status, PostResult::Status::Failed);
+    EXPECT_EQ(count("VAKO001"), 0);
+}
+
+TEST_F(RowStamps, DeletingAPictureRowRemovesItsFileAfterwards) {
+    const QString pics = dir_.path() + "/bilder";
+    QDir().mkpath(pics);
+    dm().paths.sTableDirPic = pics;
+    QFile f(pics + "/P_1.jpg");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    QFile keep(dir_.path() + "/P_1.jpg");   // a stored path must not reach outside the picture folder
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    const db::Row r = insert("VAKO050", {{"Bild_Name", "P_1.jpg"}});
+    const db::Row stray = insert("VAKO050", {{"Bild_Name", "..\\P_1.jpg"}});
+    ASSERT_TRUE(deleteRow(dm(), "VAKO050", r.toInt("LfdNr")).ok());
+    EXPECT_FALSE(QFile::exists(pics + "/P_1.jpg"));
+    ASSERT_TRUE(deleteRow(dm(), "VAKO050", stray.toInt("LfdNr")).ok()) << "a missing file is no error";
+    EXPECT_TRUE(QFile::exists(dir_.path() + "/P_1.jpg"));
+    EXPECT_EQ(count("VAKO050"), 0);
+    EXPECT_EQ(deleteRow(dm(), "VAKO050", 1).status, PostResult::Status::Failed);
+}
+
+TEST_F(RowStamps, OpenDateiAndTableExistence) {
+    TableDataset contacts("VAKO001");
+    EXPECT_EQ(OpenDatei(dm(), contacts), 0);
+    EXPECT_TRUE(contacts.isOpen());
+    conn().exec("DROP TABLE VAKO006");
+    TableDataset reporters("VAKO006");
+    EXPECT_EQ(OpenDatei(dm(), reporters), 9);
+    EXPECT_FALSE(reporters.isOpen());
+    EXPECT_FALSE(Check_Tab_Exisitenz(dm(), "VAKO006"));
+    EXPECT_TRUE(Check_Tab_Exisitenz(dm(), "vako001"));
+    EXPECT_FALSE(Check_Tab_Exisitenz(dm(), "VAKO001') OR ('1'='1"));
+    EXPECT_FALSE(Check_Tab_Exisitenz(dm(), "Unbekannt"));
+}
+
+TEST_F(RowStamps, TestWindowPostsAndDeletesThroughTheLayer) {
+    insert("VAKO001", {{"SuchName", "Alt"}});
+    TFrmTest_VAKO001 w(dm());
+    EXPECT_EQ(w.windowTitle(), "Test_VAKO001");
+    QAbstractItemModel* m = w.model();
+    ASSERT_EQ(m->rowCount(), 1);
+    int such = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString().compare("SuchName", Qt::CaseInsensitive) == 0) such = c;
+    ASSERT_GE(such, 0);
+
+    w.insertRow();
+    ASSERT_TRUE(m->setData(m->index(1, such), "Neu", Qt::EditRole));
+    ASSERT_TRUE(w.postCurrent());
+    const db::Row neu = read("VAKO001", 2);
+    EXPECT_EQ(neu.str("TreeTitle"), "Neu");
+    EXPECT_EQ(neu.str("KdNr"), "2");
+
+    w.first();
+    ASSERT_TRUE(m->setData(m->index(0, such), "Geändert", Qt::EditRole));
+    ASSERT_TRUE(w.postCurrent());
+    EXPECT_EQ(read("VAKO001", 1).str("AendKenn"), "12");
+
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    ASSERT_TRUE(w.deleteCurrent());
+    EXPECT_EQ(count("VAKO001"), 1);
+    EXPECT_EQ(m->rowCount(), 1);
+}

@@ -1,0 +1,84 @@
+#include "core/A_AnmMonitor_form.h"
+#include "core/APZTabelle.h"
+#include "core/Funktions_Zugriff_form.h"
+#include "core/LoginDb.h"
+#include "core/VakoZugang_form.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QCheckBox>
+
+using namespace core;
+
+namespace {
+
+class LoginWindows : public testsupport::LoginDb {};
+
+TEST_F(LoginWindows, LoginDialogAcceptsAValidUserThroughItsWidgets) {
+    addUser({.lfdNr = 3, .kennwort = Kennwort_Digest("geheim")});
+    addRight(3, "Karteikarte");
+    TFrmVakoZugang dlg(dm_, throttle_);
+    dlg.EdName->setText("Meier");
+    dlg.EdPwd->setText("falsch");
+    dlg.BtnOk->click();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(dlg.EdPwd->text().isEmpty()) << "a refused password is emptied";
+    EXPECT_EQ(msgs_.texts(), QStringList{kKennwortInkorrekt});
+
+    dlg.EdPwd->setText("geheim");
+    dlg.BtnOk->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dm_.GlZugriff, 2);
+    EXPECT_EQ(dm_.GlBenutzer, "Meier");
+}
+
+TEST_F(LoginWindows, PasswordDialogSavesThroughItsWidgets) {
+    addUser({.lfdNr = 3, .kennwort = Kennwort_Digest("alt")});
+    dm_.GlLfdNr005 = 3;
+    TFrmKennwortAend dlg(dm_);
+    EXPECT_EQ(dlg.LblBName->text(), "Meier, Hans");
+    dlg.EdPWDAlt->setText("alt");
+    dlg.EdPWDNeu->setText("neu-1234");
+    dlg.EdPWDNeuWh->setText("neu-1234");
+    dlg.BtnOk->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(msgs_.texts(), QStringList{kKennwortGespeichert});
+    EXPECT_EQ(verifyPassword("neu-1234", stored(3)), PasswordMatch::Yes);
+}
+
+TEST_F(LoginWindows, RightsEditorCreatesAndShowsTheRows) {
+    addUser({.lfdNr = 3, .zugriff = 2});
+    dm_.GlAnwNr = 2;
+    dm_.GlZ1 = 1;
+    TFrm_Zugriff dlg(dm_, 3);
+    EXPECT_EQ(dlg.wwDBG_VAKO028->rowCount(), 17);
+    EXPECT_TRUE(dlg.BtnAendern->isEnabled());
+    dlg.BtnAendern->click();
+    dlg.CBLesen->setChecked(false);
+    dlg.BtnSpeichern->click();
+    EXPECT_TRUE(msgs_.shown().empty()) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(conn().scalar("SELECT Lesen FROM VAKO028 WHERE Funktion='Adress-Verwaltung'").toInt(), 0);
+}
+
+TEST_F(LoginWindows, MonitorRefreshesEveryTwentySecondsBelowLevel99Only) {
+    APZTabelle(dm_, 1, kApzLogin);
+    dm_.GlZugriff = 2;
+    {
+        TFrmA_AnmMonitor m(dm_);
+        EXPECT_TRUE(m.Timer1->isActive());
+        EXPECT_EQ(m.Timer1->interval(), 20000);
+        EXPECT_TRUE(m.CBAlleDB->isHidden());
+        EXPECT_EQ(m.wwDBG029->rowCount(), 1);
+    }
+    dm_.GlZugriff = 99;
+    TFrmA_AnmMonitor m(dm_);
+    EXPECT_FALSE(m.Timer1->isActive());
+    m.CBAlleDB->click();
+    EXPECT_FALSE(m.SGWINAlleDB->isHidden());
+    EXPECT_GE(m.SGWINAlleDB->rowCount(), 1);
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+#include "PdfProbe.h"
+#include "report/Output.h"
+#include "report/Report.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using report::Format;
+
+namespace {
+
+QVariantMap entry(const QString& group, const QVariant& date, const QString& text, const QVariant& amount) {
+    return {{QStringLiteral("Gruppe"), group}, {QStringLiteral("DokDat"), date}, {QStringLiteral("Text"), text},
+            {QStringLiteral("Betrag"), amount}};
+}
+
+class ReportPdf : public ::testing::Test {
+protected:
+    // Writes the report and returns the path of the PDF.
+    QString write(const report::Report& r) {
+        const QString path = dir_.filePath(QStringLiteral("r%1.pdf").arg(++n_));
+        QString error;
+        EXPECT_TRUE(report::writePdf(r, path, &error)) << error.toStdString();
+        return path;
+    }
+    QTemporaryDir dir_;
+    int n_ = 0;
+};
+
+// A list as later report forms declare one: title, columns, groups with sums, totals, page numbers.
+report::Group& declareList(report::Report& r) {
+    r.setTitle(QStringLiteral("Kartei-Liste")).setAuthor(QStringLiteral("JYM GmbH"));
+    r.title().height(10).text({0, 0, 0, 8}, QStringLiteral("Kartei-Liste Musterfirma")).bold().size(14);
+    r.columns({{QStringLiteral("DokDat"), QStringLiteral("Datum"), 25, Format::Date},
+               {QStringLiteral("Text"), QStringLiteral("Text"), 80},
+               {QStringLiteral("Betrag"), QStringLiteral("Betrag"), 30, Format::Amount}});
+    auto& g = r.groupBy(QStringLiteral("Gruppe")).sums({QStringLiteral("Betrag")});
+    g.header().height(6).text({0, 1, 0, 5}, [](const db::Row& row) { return "Gruppe " + row.str(QStringLiteral("Gruppe")); }).bold();
+    r.totals({QStringLiteral("Betrag")});
+    r.pageFooter().height(5).pageNumber({0, 0, 0, 5}).align(Qt::AlignRight | Qt::AlignBottom);
+    return g;
+}
+
+} // namespace
+
+TEST_F(ReportPdf, ListWithGroupsSumsAndGermanFormats) {
+    report::Report r;
+    declareList(r);
+    // values as the engines hand them back: ISO text or dates, numbers as text, double or integer
+    r.setRows(QList<QVariantMap>{entry("A", "2024-03-05", "Kontrolle", "1234.5"),
+                                 entry("A", QDate(2024, 3, 6), "Reparatur", 0.5),
+                                 entry("B", "2024-04-01T00:00:00.000", "Wartung", 100)});
+    const QString text = pdfprobe::text(write(r));
+    EXPECT_GE(pdfprobe::findInOrder(text, {"Kartei-Liste Musterfirma", "Datum", "Text", "Betrag", "Gruppe A",
+                                           "05.03.2024", "Kontrolle", "1.234,50", "06.03.2024", "Reparatur", "0,50",
+                                           "Summe", "1.235,00", "Gruppe B", "01.04.2024", "Wartung", "100,00",
+                                           "Summe", "100,00", "Gesamt", "1.335,00", "Seite 1 von 1"}),
+              0)
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Summe\\s+1\\.235,00"))));
+}
+
+TEST_F(ReportPdf, PageNumbersAndPageHeaderFromPageTwo) {
+    report::Report r;
+    declareList(r);
+    r.pageHeader().fromPage(2).height(6).text({0, 0, 0, 6}, QStringLiteral("Fortsetzung Kartei-Liste"));
+    QList<QVariantMap> rows;
+    for (int i = 1; i <= 130; ++i)
+        rows.append(entry("A", "2024-03-05", QStringLiteral("Zeile %1").arg(i, 3, 10, QLatin1Char('0')), "1"));
+    r.setRows(rows);
+    const QString pdf = write(r);
+    const int pages = pdfprobe::pages(pdf);
+    ASSERT_GE(pages, 3);
+    for (int p = 1; p <= pages; ++p) {
+        const QString page = pdfprobe::text(pdf, p);
+        EXPECT_TRUE(page.contains(QStringLiteral("Seite %1 von %2").arg(p).arg(pages))) << p;
+        EXPECT_EQ(page.contains(QStringLiteral("Fortsetzung Kartei-Liste")), p > 1) << p;
+        EXPECT_TRUE(page.contains(QStringLiteral("Datum"))) << "column header on page " << p;
+    }
+    const QString all = pdfprobe::text(pdf);
+    for (int i = 1; i <= 130; ++i)
+        EXPECT_EQ(all.count(QStringLiteral("Zeile %1").arg(i, 3, 10, QLatin1Char('0'))), 1) << i;
+    EXPECT_TRUE(all.contains(QStringLiteral("130,00")));   // the total of every page's rows
+}
+
+TEST_F(ReportPdf, LongTextWrapsAndBreaksOverPagesWithoutLosingWords) {
+    report::Report r;
+    r.setTitle(QStringLiteral("Protokoll"));
+    r.pageFooter().height(5).pageNumber({0, 0, 0, 5});
+    QStringList words;
+    for (int i = 1; i <= 1500; ++i) words << QStringLiteral("w%1").arg(i, 4, 10, QLatin1Char('0'));
+    r.detail().height(5).keepTogether(false);
+    r.detail().text({0, 0, 120, 5}, [](const db::Row& row) { return row.str(QStringLiteral("Text")); }).grow();
+    r.detail().picture({130, 0, 30, 20}, QImage());   // a fixed element beside the text is no obstacle
+    r.setRows(QList<QVariantMap>{{{QStringLiteral("Text"), QStringLiteral("Anfang")}},
+                                 {{QStringLiteral("Text"), words.join(QLatin1Char(' '))}}});
+    const QString pdf = write(r);
+    const int pages = pdfprobe::pages(pdf);
+    ASSERT_GE(pages, 2);
+    QStringList found;
+    for (int p = 1; p <= pages; ++p) {
+        const QString page = pdfprobe::text(pdf, p);
+        EXPECT_TRUE(page.contains(QStringLiteral("Seite %1 von %2").arg(p).arg(pages)));
+        auto it = QRegularExpression(QStringLiteral("\\bw\\d{4}\\b")).globalMatch(page);
+        while (it.hasNext()) found << it.next().captured(0);
+    }
+    // every word once, in order, none cut off at a page end
+    EXPECT_EQ(found.join(QLatin1Char(' ')).toStdString(), words.join(QLatin1Char(' ')).toStdString());
+}
+
+TEST_F(ReportPdf, SubReportsPrintChildRowsAndPerRowBands) {
+    report::Report r;
+    r.detail().height(5).field({0, 0, 60, 5}, QStringLiteral("Kurztext"));
+    auto& completions = r.subReport().rows(
+        report::rowsFromMaps({{{"LfdNr_VAKO020", 2}, {"Text", "Kette ersetzt"}},
+                              {{"LfdNr_VAKO020", 1}, {"Text", "Sitz getauscht"}},
+                              {{"LfdNr_VAKO020", 2}, {"Text", "Geländer"}}}),
+        QStringLiteral("LfdNr_VAKO020"), QStringLiteral("LfdNr"));
+    completions.header().height(5).text({5, 0, 40, 5}, QStringLiteral("Erledigung:"));
+    completions.detail().height(5).field({10, 0, 60, 5}, QStringLiteral("text"));   // any case
+    completions.footer().height(5).count({10, 0, 20, 5});
+    r.subReport().detail().height(5).text({5, 0, 60, 5}, [](const report::Context& c) {
+        return "gemeldet von " + c.str(QStringLiteral("Melder"));
+    });
+    r.setRows(QList<QVariantMap>{{{"LfdNr", 1}, {"Kurztext", "Schaukel"}, {"Melder", "Meier"}},
+                                 {{"LfdNr", 2}, {"Kurztext", "Rutsche"}, {"Melder", "Huber"}},
+                                 {{"LfdNr", 3}, {"Kurztext", "Sandkasten"}, {"Melder", "Kunz"}}});
+    const QString text = pdfprobe::text(write(r));
+    EXPECT_GE(pdfprobe::findInOrder(text, {"Schaukel", "Erledigung:", "Sitz getauscht", "1", "gemeldet von Meier",
+                                           "Rutsche", "Erledigung:", "Kette ersetzt", "Geländer", "2",
+                                           "gemeldet von Huber", "Sandkasten", "gemeldet von Kunz"}),
+              0)
+        << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Erledigung:")), 2);   // no header for a row without children
+}
+
+TEST_F(ReportPdf, GroupOnNewPage) {
+    QList<QVariantMap> rows;
+    for (const char* g : {"A", "B", "C"})
+        for (int i = 0; i < 3; ++i) rows.append(entry(g, "2024-01-01", QStringLiteral("%1-%2").arg(g).arg(i), 1));
+    report::Report r;
+    declareList(r).newPage();
+    r.setRows(rows);
+    const QString pdf = write(r);
+    ASSERT_EQ(pdfprobe::pages(pdf), 3);
+    for (int p = 1; p <= 3; ++p) {
+        const QString page = pdfprobe::text(pdf, p);
+        const QString g = QString(QChar('A' + p - 1));
+        EXPECT_TRUE(page.contains("Gruppe " + g) && page.contains(g + "-0") && page.contains(g + "-2")) << p;
+        EXPECT_EQ(page.count(QRegularExpression(QStringLiteral("\\b[ABC]-\\d"))), 3) << p;
+    }
+}
+
+// Group B (20 rows) does not fit below group A (40 rows) on page 1, but fits on a page of its own.
+TEST_F(ReportPdf, GroupKeptTogetherMovesWholeToTheNextPage) {
+    QList<QVariantMap> rows;
+    for (int i = 0; i < 40; ++i) rows.append(entry("A", "2024-01-01", QStringLiteral("A-%1").arg(i), 1));
+    for (int i = 0; i < 20; ++i) rows.append(entry("B", "2024-01-01", QStringLiteral("B-%1").arg(i), 1));
+    for (const bool keep : {true, false}) {
+        report::Report r;
+        declareList(r).keepTogether(keep);
+        r.setRows(rows);
+        const QString pdf = write(r);
+        const QString first = pdfprobe::text(pdf, 1);
+        EXPECT_TRUE(first.contains(QStringLiteral("A-39"))) << keep;
+        EXPECT_EQ(first.contains(QStringLiteral("Gruppe B")), !keep);
+        EXPECT_EQ(first.contains(QStringLiteral("B-0")), !keep);
+        EXPECT_TRUE(pdfprobe::text(pdf, 2).contains(QStringLiteral("B-19"))) << keep;
+    }
+}
+
+TEST_F(ReportPdf, TitleAuthorAndPaperOfThePdf) {
+    struct Case {
+        QPageLayout::Orientation orientation;
+        const char* size;
+    };
+    for (const Case& c : {Case{QPageLayout::Portrait, "595 x 842 pts (A4)"},
+                          Case{QPageLayout::Landscape, "842 x 595 pts (A4)"}}) {
+        report::Report r;
+        r.setTitle(QStringLiteral("Prüfbericht")).setAuthor(QStringLiteral("Quorvik|Spielplatz"));
+        r.setPage(QPageSize::A4, c.orientation);
+        r.title().height(10).text({0, 0, 0, 10}, QStringLiteral("Spielplatz-Prüfbericht"));
+        const QString pdf = write(r);
+        EXPECT_EQ(pdfprobe::info(pdf, QStringLiteral("Title")), QStringLiteral("Prüfbericht"));
+        EXPECT_EQ(pdfprobe::info(pdf, QStringLiteral("Author")), QStringLiteral("Quorvik|Spielplatz"));
+        EXPECT_EQ(pdfprobe::info(pdf, QStringLiteral("Page size")), QString::fromLatin1(c.size));
+        EXPECT_TRUE(pdfprobe::text(pdf).contains(QStringLiteral("Spielplatz-Prüfbericht")));
+    }
+}
+
+// The note print: a box of fixed height shows what fits and no more; rich text keeps its words.
+TEST_F(ReportPdf, FixedTextBoxesAndRichText) {
+    QStringList lines;
+    for (int i = 1; i <= 30; ++i) lines << QStringLiteral("z%1").arg(i, 2, 10, QLatin1Char('0'));
+    report::Report r;
+    r.title().text({0, 0, 100, 23.019}, lines.join(QLatin1Char('\n')));
+    r.title().richText({110, 0, 80, 0}, [](const report::Context&) {
+        return QStringLiteral("<p><b>Fett</b> und <i>kursiv</i></p><ul><li>Punkt eins</li></ul>");
+    });
+    const QString text = pdfprobe::text(write(r));
+    EXPECT_TRUE(text.contains(QStringLiteral("z01")) && text.contains(QStringLiteral("z06")));
+    EXPECT_FALSE(text.contains(QStringLiteral("z07")));   // 23 mm hold six lines of 9 pt
+    EXPECT_GE(pdfprobe::findInOrder(text, {"Fett und kursiv", "Punkt eins"}), 0) << text.toStdString();
+}
