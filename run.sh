@@ -14,6 +14,8 @@ INI="$ROOT/prog/vako.ini"
 if [ ! -f "$INI" ] && ! ls "$ROOT"/[Pp][Rr][Oo][Gg]/[Vv][Aa][Kk][Oo].[Ii][Nn][Ii] >/dev/null 2>&1; then
   mkdir -p "$ROOT/prog" "$ROOT/update" "$ROOT/lokal" "$ROOT/PDF_Drucke" "$ROOT/Export" "$ROOT/Import"
   for d in Dokumente Berichte Pict_DB Rechnungen Protokolle BACKUPS; do mkdir -p "$ROOT/Daten/$d"; done
+  mkdir -p "$ROOT/Daten/Dokumente/hilfe"
+  printf '[Dokumente]\r\nVerzeichnis=Quorvik\r\n' > "$ROOT/Daten/Dokumente/QVX_DokKtrl.ini"
   printf '%s\r\n' \
     '[Database]' 'DBDriver=SQLITE' 'DBName=VAKO_100' 'DBServer=' 'DBConClear=1' 'DBUser=' 'DBPassword=' '' \
     '[Anwendung]' 'Mandant=1' 'AnwNr=2' 'FehPro=0' 'Lern=0' '' \

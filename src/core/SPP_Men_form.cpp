@@ -313,9 +313,11 @@ void TFrm_SPP_Men001::buildCentral() {
     lblaufgabenliste->setFont(tiles_[5]->caption()->font());
     lblaufgabenliste->setAlignment(Qt::AlignCenter);
     tiles_[5]->caption()->hide();
+    lblaufgabenliste->hide();
     auto* termin = tiles_[6]->addMarker(QStringLiteral("ImgAtrTerminierung"), QStringLiteral("Auftrags-Termin-Übersicht anzeigen"));
-    termin->setText(QStringLiteral("📅"));
-    termin->setStyleSheet(QStringLiteral("QLabel { background: white; border-radius: 6px; font-size: 14pt; }"));
+    termin->setText(QStringLiteral("Termine"));
+    termin->setFixedSize(70, 26);
+    termin->setStyleSheet(QStringLiteral("QLabel { background: white; color: #2a8c8c; border-radius: 6px; font-weight: bold; }"));
     termin->show();
     connect(termin, &ClickLabel::clicked, this, [this] { run(QStringLiteral("Auftrags-&Uebersicht")); });
     h->addWidget(grid, 3);
