@@ -17,8 +17,8 @@ db::ConnectionParams testParams(const QString& dataFolder, const QString& databa
     p.database = database;
     if (!usingPostgres()) return p;
     p.engine = db::Engine::PostgreSQL;
-    const QString spec = qEnvironmentVariable("QUORVIK_TEST_PG");
-    for (const QString& part : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QString settings = qEnvironmentVariable("QUORVIK_TEST_PG");
+    for (const QString& part : settings.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString k = part.section(QLatin1Char('='), 0, 0), v = part.section(QLatin1Char('='), 1);
         if (k == QLatin1String("host")) p.host = v;
         else if (k == QLatin1String("port")) p.port = v.toInt();
