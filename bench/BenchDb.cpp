@@ -22,15 +22,7 @@ db::ConnectionParams params() {
     p.dataFolder = folder();
     p.database = kName;
     if (!usingPostgres()) return p;
-    p.engine = db::Engine::PostgreSQL;
-    for (const QString& part : qEnvironmentVariable("QUORVIK_BENCH_PG").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString k = part.section(QLatin1Char('='), 0, 0), v = part.section(QLatin1Char('='), 1);
-        if (k == QLatin1String("host")) p.host = v;
-        else if (k == QLatin1String("port")) p.port = v.toInt();
-        else if (k == QLatin1String("dbname")) p.pgDatabase = v;
-        else if (k == QLatin1String("user")) p.user = v;
-        else if (k == QLatin1String("password")) p.password = v;
-    }
+    db::applyPgConnectionText(p, qEnvironmentVariable("QUORVIK_BENCH_PG"));
     return p;
 }
 } // namespace

@@ -13,6 +13,18 @@ namespace db {
 DbError::DbError(const QString& message, const QString& sql)
     : std::runtime_error(message.toStdString()), message_(message), sql_(sql) {}
 
+void applyPgConnectionText(ConnectionParams& p, const QString& text) {
+    p.engine = Engine::PostgreSQL;
+    for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString k = part.section(QLatin1Char('='), 0, 0), v = part.section(QLatin1Char('='), 1);
+        if (k == QLatin1String("host")) p.host = v;
+        else if (k == QLatin1String("port")) p.port = v.toInt();
+        else if (k == QLatin1String("dbname")) p.pgDatabase = v;
+        else if (k == QLatin1String("user")) p.user = v;
+        else if (k == QLatin1String("password")) p.password = v;
+    }
+}
+
 // ---- Row ----
 
 QVariant Row::value(const QString& field) const {

@@ -26,6 +26,9 @@ struct ConnectionParams {
     QString options;
 };
 
+// Reads a libpq-style text "host=.. port=.. dbname=.. user=.. password=.." into the PostgreSQL fields.
+void applyPgConnectionText(ConnectionParams& p, const QString& text);
+
 class DbError : public std::runtime_error {
 public:
     DbError(const QString& message, const QString& sql = {});

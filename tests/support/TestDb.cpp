@@ -16,16 +16,7 @@ db::ConnectionParams testParams(const QString& dataFolder, const QString& databa
     p.dataFolder = dataFolder;
     p.database = database;
     if (!usingPostgres()) return p;
-    p.engine = db::Engine::PostgreSQL;
-    const QString settings = qEnvironmentVariable("QUORVIK_TEST_PG");
-    for (const QString& part : settings.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString k = part.section(QLatin1Char('='), 0, 0), v = part.section(QLatin1Char('='), 1);
-        if (k == QLatin1String("host")) p.host = v;
-        else if (k == QLatin1String("port")) p.port = v.toInt();
-        else if (k == QLatin1String("dbname")) p.pgDatabase = v;
-        else if (k == QLatin1String("user")) p.user = v;
-        else if (k == QLatin1String("password")) p.password = v;
-    }
+    db::applyPgConnectionText(p, qEnvironmentVariable("QUORVIK_TEST_PG"));
     return p;
 }
 
