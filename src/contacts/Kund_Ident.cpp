@@ -27,62 +27,6 @@ const SortColumn* sortColumn(const QString& name) {
     return nullptr;
 }
 
-// As in the core contact search: typed wildcards keep their meaning, a backslash stays a backslash.
-QString contains(QString typed) {
-    typed.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    return QLatin1Char('%') + typed + QLatin1Char('%');
-}
-
-class Conditions {
-public:
-    explicit Conditions(ContactQuery& q) : q_(q) {}
-    void add(const QString& cond, const QVariantList& binds = {}) {
-        q_.where += (q_.where.isEmpty() ? QString() : QStringLiteral(" AND ")) + QLatin1Char('(') + cond + QLatin1Char(')');
-        q_.binds += binds;
-    }
-
-private:
-    ContactQuery& q_;
-};
-
-void addClientRestriction(const core::TDataModule01& dm, const QString& adr_art, Conditions& w) {
-    if (!adr_art.startsWith(QLatin1Char('1')) || dm.GlMandSys <= 0 || dm.GlLiZugriff001.isEmpty()) return;
-    QVariantList ids;
-    for (const QString& e : dm.GlLiZugriff001) {
-        bool ok = false;
-        const int n = e.trimmed().toInt(&ok);
-        if (ok) ids << n;
-    }
-    if (ids.isEmpty()) return w.add(QStringLiteral("1 = 0"));
-    QStringList marks;
-    for (qsizetype i = 0; i < ids.size(); ++i) marks << QStringLiteral("?");
-    w.add(QStringLiteral("LfdNr IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), ids);
-}
-
-void addFieldFilters(const db::Dialect& d, const core::Search001Args& a, Conditions& w) {
-    w.add(QStringLiteral("AdrArt LIKE ?"), {core::adrArtMaske(a.adr_art)});
-    if (!a.u_kdNr.isEmpty()) w.add(d.likeCI(QStringLiteral("KdNr")), {db::Dialect::likeEscape(a.u_kdNr) + QLatin1Char('%')});
-    if (!a.u_sname.isEmpty()) {
-        if (!a.u_name1.isEmpty() || !a.u_name2.isEmpty()) {
-            w.add(d.likeCI(QStringLiteral("SuchName")), {contains(a.u_sname)});
-        } else {
-            QStringList any;
-            QVariantList binds;
-            for (const char* col : {"SuchName", "Name1", "Name2", "Name3", "Name4"}) {
-                any << d.likeCI(QLatin1String(col));
-                binds << contains(a.u_sname);
-            }
-            w.add(any.join(QStringLiteral(" OR ")), binds);
-        }
-    }
-    const std::pair<const char*, const QString*> parts[] = {
-        {"Name1", &a.u_name1}, {"Name2", &a.u_name2}, {"Name4", &a.u_name4}, {"Strasse", &a.u_strasse},
-        {"PLZS", &a.u_plzs},   {"Ort", &a.u_ort},     {"Telefon", &a.u_telefon},
-    };
-    for (const auto& [col, typed] : parts)
-        if (!typed->isEmpty()) w.add(d.likeCI(QLatin1String(col)), {contains(*typed)});
-}
-
 } // namespace
 
 QString orderByFor(const QString& sort_feld, const db::Dialect& d) {
@@ -109,30 +53,9 @@ QString orderByFor(const QString& sort_feld, const db::Dialect& d) {
 }
 
 ContactQuery contactSearchQuery(const core::TDataModule01& dm, const db::Dialect& d, const core::Search001Args& a) {
-    ContactQuery q;
-    Conditions w(q);
-    if (!a.h_status.isEmpty()) w.add(QStringLiteral("LfdNr > 0"));
-    else w.add(QStringLiteral("Status IS NULL OR ") + d.upper(QStringLiteral("Status")) + QStringLiteral(" <> ?"), {QStringLiteral("L")});
-    addClientRestriction(dm, a.adr_art, w);
-
-    if (!a.u_lfdnr.trimmed().isEmpty()) {
-        bool ok = false;
-        const int n = a.u_lfdnr.trimmed().toInt(&ok);
-        if (ok) w.add(QStringLiteral("LfdNr = ?"), {n});
-        else w.add(QStringLiteral("1 = 0"));
-        q.orderBy = QStringLiteral("LfdNr");
-        return q;
-    }
-    if (!a.u_gruppe.trimmed().isEmpty()) {
-        bool ok = false;
-        const int g = a.u_gruppe.trimmed().toInt(&ok);
-        if (ok) w.add(QStringLiteral("Gruppe = ? AND Gruppe <> LfdNr"), {g});
-        else w.add(QStringLiteral("1 = 0"));
-    } else {
-        addFieldFilters(d, a, w);
-    }
-    q.orderBy = orderByFor(a.sort_feld, d);
-    return q;
+    const core::Search001Filter f = core::Search_001_Filter(dm, d, a);
+    // one contact by its number needs no order of its own
+    return {f.where, f.binds, a.u_lfdnr.trimmed().isEmpty() ? orderByFor(a.sort_feld, d) : QStringLiteral("LfdNr")};
 }
 
 QString sortFor(Feld f) {
