@@ -2,16 +2,20 @@
 
 #include "contacts/Kund_Ident_form.h"
 #include "contacts/Vako_Kunden_form.h"
+#include "core/A_CreateMandant_form.h"
 #include "core/AbkVw_form.h"
 #include "core/DataModule.h"
 #include "core/FStamm_form.h"
 #include "core/HinweisVw_form.h"
 #include "core/KundIdentErg.h"
 #include "core/TFrmTest_VAKO001_form.h"
+#include "core/VAKO_ImpCSV_form.h"
 #include "core/WindowRegistry.h"
 
 void registerAllWindows() {
     core::TFrm_AbkVw::registerWindow();
+    core::TFrm_A_CreateMandant::registerWindow();
+    core::TFrmVAKO_ImpCSV::registerWindow();
     core::TFrm_FStamm::registerWindow();
     core::TFrm_HinweisVw::registerWindow();
     contacts::TFrm_Kunden::registerWindow();

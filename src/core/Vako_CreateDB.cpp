@@ -138,10 +138,22 @@ bool ChangeLaengeFeldInTab(TDataModule01& dm, const QString& tableName, const QS
     }
 }
 
-bool Create_VAKOnnn(TDataModule01& dm, const QString& base) {
+bool Create_VAKOnnn(TDataModule01& dm, const QString& base) { return Create_VAKOnnnIn(dm, base, {}); }
+
+bool Create_VAKOnnnIn(TDataModule01& dm, const QString& base, const QString& database) {
+    registerVakoTables();
     const QString tabName = vakoTableName(dm, base);
-    if (Tab_Exist(dm, tabName)) return true;
-    if (!Create_Table(dm, tabName)) return false;
+    QString qualified = tabName;
+    if (!database.isEmpty()) {
+        try {
+            qualified = db::Resolver(dm.db()).inDatabase(database, tabName);
+        } catch (const db::DbError&) {
+            createFailed(tabName);
+            return false;
+        }
+    }
+    if (Tab_Exist(dm, qualified)) return true;
+    if (!Create_Table(dm, qualified)) return false;
     const QString notice = createdNotice(base.toUpper(), tabName);
     if (!notice.isEmpty()) MessageService::information(notice);
     return true;

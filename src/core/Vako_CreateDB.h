@@ -37,6 +37,8 @@ bool ChangeLaengeFeldInTab(TDataModule01& dm, const QString& tableName, const QS
 // vakoTableName, i.e. "VAKO010_17" in tenant mode); true when it exists or was created.
 // VAKO091, VAKO092 and VAKOTEST tell the user when they were created.
 bool Create_VAKOnnn(TDataModule01& dm, const QString& base);
+// The same in another database ("VAKO_7", made by Create_DataBase; empty: the current one).
+bool Create_VAKOnnnIn(TDataModule01& dm, const QString& base, const QString& database);
 bool Create_VAKO001(TDataModule01& dm);
 bool Create_VAKO002(TDataModule01& dm);
 bool Create_VAKO003(TDataModule01& dm);

@@ -1,0 +1,435 @@
+#include "core/VAKO_ImpCSV.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/TableDataset.h"
+#include "db/Connection.h"
+#include "db/Resolver.h"
+#include "platform/MessageService.h"
+#include "platform/TextCodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+namespace core {
+
+using platform::MessageService;
+
+const QString kStammLeerenFrage = QStringLiteral("Datenimport:\r\n\r\nSoll die Objekt-/ Befund-Stammdatei vorher geleert werden?");
+
+namespace {
+
+constexpr int kAngezeigteStellen = 20;
+
+struct Feld {
+    const char* name;
+    int breite;   // characters the column holds; 0: not checked
+};
+
+// Kunden: field 13 is read and ignored; fields 5 and 6 together make Name4.
+const Feld kKundenFelder[] = {{"Kunden-Nr.", 10}, {"Suchname", 30}, {"Name 1", 50}, {"Name 2", 50}, {"Name-Teil 1", 50},
+                              {"Name-Teil 2", 50}, {"Postfach", 50}, {"PLZ Postfach", 8}, {"Straße", 50},
+                              {"PLZ Straße", 8}, {"Ort", 50}, {"Telefon", 20}, {"", 0}};
+const Feld kKontenFelder[] = {{"Konto", 0}, {"Kontobezeichnung", 240}};
+// ObjektKlasse is 20 wide; titles are cut to the tree title's width, the text columns are not.
+const Feld kObjektFelder[] = {{"Objektklasse", 20}, {"Gerät", 120}, {"Befund-Kurztext", 120}, {"Befund-Langtext", 1000}};
+constexpr int kKontoBreite = 20;
+constexpr int kTitelBreite = 32;
+
+int feldAnzahl(ImportArt art) {
+    switch (art) {
+    case ImportArt::Kunden: return 13;
+    case ImportArt::Konten: return 2;
+    case ImportArt::ObjektBefund: return 4;
+    default: return 0;
+    }
+}
+
+const Feld* felder(ImportArt art) {
+    switch (art) {
+    case ImportArt::Kunden: return kKundenFelder;
+    case ImportArt::Konten: return kKontenFelder;
+    default: return kObjektFelder;
+    }
+}
+
+struct Zeile {
+    int nr = 0;   // line number in the file, the header being 1
+    QString text;
+    QStringList f;
+    bool leer() const {
+        for (const QString& s : f)
+            if (!s.isEmpty()) return false;
+        return true;
+    }
+};
+
+bool istKopfzeile(const Zeile& z) {
+    QString t = z.text;
+    t.remove(QLatin1Char('"'));
+    return t.trimmed().left(12).compare(QLatin1String("Geräteklasse"), Qt::CaseInsensitive) == 0;
+}
+
+// Lines that carry nothing are skipped: a blank line would otherwise make an empty customer or account.
+bool ueberspringen(ImportArt art, const Zeile& z) { return z.leer() || (art == ImportArt::ObjektBefund && istKopfzeile(z)); }
+
+QString name4(const Zeile& z) { return (z.f[4] + QLatin1Char(' ') + z.f[5]).trimmed(); }
+
+// Why the fields of one line do not fit their columns.
+QList<ImportStelle> pruefen(ImportArt art, const QString& datei, const Zeile& z) {
+    QList<ImportStelle> out;
+    auto stelle = [&](int feld, const QString& text) {
+        out << ImportStelle{datei, z.nr, feld, QString::fromUtf8(felder(art)[feld - 1].name), text};
+    };
+    auto zuLang = [&](int feld, int breite, int laenge) {
+        stelle(feld, QStringLiteral("höchstens %1 Zeichen erlaubt, %2 Zeichen gelesen").arg(breite).arg(laenge));
+    };
+    if (ueberspringen(art, z)) return out;
+    const Feld* ff = felder(art);
+    for (int i = 0; i < feldAnzahl(art); ++i)
+        if (ff[i].breite > 0 && z.f[i].size() > ff[i].breite) zuLang(i + 1, ff[i].breite, int(z.f[i].size()));
+    if (art == ImportArt::Kunden && name4(z).size() > 50 && z.f[4].size() <= 50 && z.f[5].size() <= 50)
+        stelle(5, QStringLiteral("Name-Teil 1 und 2 zusammen höchstens 50 Zeichen erlaubt, %1 Zeichen gelesen").arg(name4(z).size()));
+    if (art == ImportArt::Konten) {
+        const KontoFeld k = kontoAusFeld(z.f[0]);
+        if (k.konto.isEmpty()) stelle(1, QStringLiteral("keine Kontonummer"));
+        else if (k.konto.size() > kKontoBreite) zuLang(1, kKontoBreite, int(k.konto.size()));
+        if (k.zusatz.size() > kKontoBreite)
+            stelle(1, QStringLiteral("Zusatzfunktion höchstens %1 Zeichen erlaubt, %2 Zeichen gelesen").arg(kKontoBreite).arg(k.zusatz.size()));
+    }
+    return out;
+}
+
+QStringList dateiZeilen(const QByteArray& bytes) {
+    QString text = platform::decodeUtf8OrCp1252(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList zeilen = text.split(QLatin1Char('\n'));
+    if (!zeilen.isEmpty() && zeilen.last().isEmpty()) zeilen.removeLast();
+    return zeilen;
+}
+
+// "Mandant=?" for the current tenant; a tenant that is no number stands for rows without one.
+QString mandantBedingung(const TDataModule01& dm, QVariantList& binds) {
+    bool ok = false;
+    const int m = dm.GlMandant.trimmed().toInt(&ok);
+    if (!ok) return QStringLiteral("Mandant IS NULL");
+    binds << m;
+    return QStringLiteral("Mandant=?");
+}
+
+QString schluessel(const QString& s) { return s.toUpper(); }
+QString titel(const QString& s) { return s.left(kTitelBreite); }
+
+// Writes the lines of one file inside the caller's transaction. Each line runs in a savepoint of its
+// own: when one of its rows fails, the line leaves nothing behind and the next line follows.
+class Einleser {
+public:
+    Einleser(TDataModule01& dm, ImportArt art, ImportErgebnis& erg) : dm_(dm), c_(dm.db()), art_(art), erg_(erg) {}
+
+    void vorlauf(bool stammLeeren);
+    void zeile(const Zeile& z);
+
+private:
+    struct Lauf {   // what one line did, applied only once its savepoint is released
+        ImportZaehler z;
+        QList<std::function<void()>> danach;
+    };
+
+    int schreiben(Lauf& lauf, const QString& table, Record rec, int vorhanden, int gruppe);
+    bool kunde(Lauf& lauf, const Zeile& z);
+    bool konto(Lauf& lauf, const Zeile& z);
+    bool objekt(Lauf& lauf, const Zeile& z, bool neueKlasse);
+    void fehlschlag(const Zeile& z, const QString& text) { erg_.stellen << ImportStelle{erg_.datei, z.nr, 0, {}, text}; }
+
+    TDataModule01& dm_;
+    db::Connection& c_;
+    ImportArt art_;
+    ImportErgebnis& erg_;
+    QString fehlerText_;
+    QHash<QString, int> schluessel_;               // customer number or account -> LfdNr
+    QHash<QString, int> klassen_;                  // class title -> LfdNr
+    QHash<QPair<int, QString>, int> geraete_;      // (class row, device title) -> LfdNr
+    QString klasse_, geraet_;
+    int klasseNr_ = 0;   // running number of the current class row; -1 when it could not be written
+};
+
+void Einleser::vorlauf(bool stammLeeren) {
+    QVariantList binds;
+    const QString mandant = mandantBedingung(dm_, binds);
+    if (art_ == ImportArt::Kunden) {
+        for (const db::Row& r : c_.select(QStringLiteral("SELECT LfdNr, KdNr FROM VAKO001 WHERE ") + mandant + QStringLiteral(" ORDER BY LfdNr"), binds))
+            if (!r.str(QStringLiteral("KdNr")).isEmpty()) schluessel_.insert(schluessel(r.str(QStringLiteral("KdNr"))), r.toInt(QStringLiteral("LfdNr")));
+        return;
+    }
+    if (art_ == ImportArt::Konten) {
+        // imported accounts carry no tenant; a copied chart carries the tenant's number
+        for (const db::Row& r : c_.select(QStringLiteral("SELECT LfdNr, Konto FROM VAKO022 WHERE (") + mandant +
+                                              QStringLiteral(" OR Mandant IS NULL) ORDER BY LfdNr"), binds))
+            if (!r.str(QStringLiteral("Konto")).isEmpty()) schluessel_.insert(r.str(QStringLiteral("Konto")), r.toInt(QStringLiteral("LfdNr")));
+        return;
+    }
+    if (stammLeeren) c_.execute(QStringLiteral("DELETE FROM VAKO030 WHERE ") + mandant, binds);
+    const db::Rows rows = c_.select(QStringLiteral("SELECT LfdNr, Gruppe, TreeTitle FROM VAKO030 WHERE ") + mandant +
+                                        QStringLiteral(" AND (Befund IS NULL OR Befund=0) ORDER BY LfdNr"), binds);
+    for (const db::Row& r : rows) {
+        const int nr = r.toInt(QStringLiteral("LfdNr")), gruppe = r.toInt(QStringLiteral("Gruppe"));
+        const QString t = schluessel(r.str(QStringLiteral("TreeTitle")));
+        if (gruppe == nr || gruppe == 0) {
+            if (!klassen_.contains(t)) klassen_.insert(t, nr);
+        } else if (!geraete_.contains({gruppe, t})) {
+            geraete_.insert({gruppe, t}, nr);
+        }
+    }
+}
+
+// Inserts the row, or overwrites row `vorhanden`; `gruppe` is the catalogue group handed to the stamp.
+// The row's LfdNr, or 0 when the database refused it.
+int Einleser::schreiben(Lauf& lauf, const QString& table, Record rec, int vorhanden, int gruppe) {
+    const int gruppeVorher = dm_.GlGruppe;
+    dm_.GlGruppe = gruppe;
+    if (vorhanden > 0) {
+        rec.set(QStringLiteral("LfdNr"), vorhanden);
+        ++lauf.z.lfdnrd;
+    }
+    const PostResult r = postRow(dm_, table, rec, vorhanden > 0 ? PostMode::Edit : PostMode::Insert);
+    dm_.GlGruppe = gruppeVorher;
+    if (!r.ok()) {
+        fehlerText_ = r.message;
+        return 0;
+    }
+    ++lauf.z.lfdnrs;
+    return int(r.key);
+}
+
+bool Einleser::kunde(Lauf& lauf, const Zeile& z) {
+    const QStringList& f = z.f;
+    const Record rec{{QStringLiteral("KdNr"), f[0]},       {QStringLiteral("SuchName"), f[1]},
+                     {QStringLiteral("Name1"), f[2].isEmpty() ? f[1] : f[2]},
+                     {QStringLiteral("Name2"), f[3]},      {QStringLiteral("Name3"), QString()},
+                     {QStringLiteral("Name4"), name4(z)},  {QStringLiteral("Postfach"), f[6]},
+                     {QStringLiteral("PLZP"), f[7]},       {QStringLiteral("Strasse"), f[8]},
+                     {QStringLiteral("PLZS"), f[9]},       {QStringLiteral("Ort"), f[10]},
+                     {QStringLiteral("Telefon"), f[11]},   {QStringLiteral("LKZ"), QStringLiteral("D")},
+                     {QStringLiteral("AdrArt"), QStringLiteral("1100000000")}};
+    const QString key = schluessel(f[0]);
+    const int nr = schreiben(lauf, QStringLiteral("VAKO001"), rec, f[0].isEmpty() ? 0 : schluessel_.value(key), 0);
+    if (nr > 0 && !f[0].isEmpty() && !schluessel_.contains(key)) lauf.danach << [this, key, nr] { schluessel_.insert(key, nr); };
+    return nr > 0;
+}
+
+bool Einleser::konto(Lauf& lauf, const Zeile& z) {
+    const KontoFeld k = kontoAusFeld(z.f[0]);
+    const Record rec{{QStringLiteral("Konto"), k.konto},
+                     {QStringLiteral("KontoBez"), kontoBezeichnung(z.f[1])},
+                     {QStringLiteral("Bemerkung"), z.f[1]},
+                     {QStringLiteral("ZusatzFkt"), k.zusatz},
+                     {QStringLiteral("Verwendung"), 0},
+                     {QStringLiteral("SammelKZ"), k.sammel ? QStringLiteral("S") : QString()},
+                     {QStringLiteral("SammelKonto"), QString()},
+                     {QStringLiteral("AutoKonto"), QStringLiteral("0")}};
+    const int nr = schreiben(lauf, QStringLiteral("VAKO022"), rec, schluessel_.value(k.konto), 0);
+    if (nr > 0 && !schluessel_.contains(k.konto)) lauf.danach << [this, key = k.konto, nr] { schluessel_.insert(key, nr); };
+    return nr > 0;
+}
+
+Record katalogZeile(const QString& text, int bild, const QString& klasse, bool befund) {
+    return Record{{QStringLiteral("TreeTitle"), titel(text)}, {QStringLiteral("ObjektBezeichnung"), text},
+                  {QStringLiteral("TreeImageIndex"), bild},   {QStringLiteral("ObjektKlasse"), klasse},
+                  {QStringLiteral("Befund"), befund ? 1 : 0}};
+}
+
+bool Einleser::objekt(Lauf& lauf, const Zeile& z, bool neueKlasse) {
+    const QString table = QStringLiteral("VAKO030");
+    if (neueKlasse) {
+        const QString key = schluessel(titel(klasse_));
+        const int nr = schreiben(lauf, table, katalogZeile(klasse_, 1, klasse_, false), klassen_.value(key), 0);
+        if (nr == 0) return false;
+        klasseNr_ = nr;
+        if (!klassen_.contains(key)) lauf.danach << [this, key, nr] { klassen_.insert(key, nr); };
+    }
+    if (klasseNr_ < 0) {
+        fehlerText_ = QStringLiteral("die Objektklasse >") + klasse_ + QStringLiteral("< wurde nicht geschrieben");
+        return false;
+    }
+    if (!geraet_.isEmpty() && geraet_ != klasse_) {
+        const QPair<int, QString> key{klasseNr_, schluessel(titel(geraet_))};
+        // a device before the first class is its own group, found like a class
+        const int vorhanden = klasseNr_ > 0 ? geraete_.value(key) : klassen_.value(key.second);
+        const int nr = schreiben(lauf, table, katalogZeile(geraet_, 2, klasse_, false), vorhanden, klasseNr_);
+        if (nr == 0) return false;
+        if (vorhanden == 0) {
+            if (klasseNr_ > 0) lauf.danach << [this, key, nr] { geraete_.insert(key, nr); };
+            else lauf.danach << [this, key, nr] { klassen_.insert(key.second, nr); };
+        }
+    }
+    if (!z.f[2].isEmpty() || !z.f[3].isEmpty()) {
+        Record rec = katalogZeile(z.f[2], 3, klasse_, true);
+        rec.set(QStringLiteral("Langtext1"), z.f[3]);
+        if (schreiben(lauf, table, rec, 0, klasseNr_) == 0) return false;
+    }
+    return true;
+}
+
+void Einleser::zeile(const Zeile& z) {
+    ++erg_.zaehler.lfdnrl;
+    if (ueberspringen(art_, z)) return;
+    bool neueKlasse = false;
+    if (art_ == ImportArt::ObjektBefund) {
+        if (!z.f[0].isEmpty()) {
+            klasse_ = z.f[0];
+            geraet_.clear();
+            neueKlasse = true;
+        }
+        if (!z.f[1].isEmpty()) geraet_ = z.f[1];
+    }
+    Lauf lauf;
+    bool ok = false;
+    {
+        db::Transaction t(c_);   // the line's savepoint
+        switch (art_) {
+        case ImportArt::Kunden: ok = kunde(lauf, z); break;
+        case ImportArt::Konten: ok = konto(lauf, z); break;
+        default: ok = objekt(lauf, z, neueKlasse); break;
+        }
+        if (ok) t.commit();
+    }
+    if (!ok) {
+        ++erg_.zaehler.lfdnrF;
+        fehlschlag(z, QStringLiteral("Schreibfehler: ") + fehlerText_);
+        if (neueKlasse) klasseNr_ = -1;   // its rows went with the savepoint
+        return;
+    }
+    erg_.zaehler.lfdnrs += lauf.z.lfdnrs;
+    erg_.zaehler.lfdnrd += lauf.z.lfdnrd;
+    for (const auto& f : lauf.danach) f();
+}
+
+} // namespace
+
+QString ImportStelle::beschreibung() const {
+    QString s = datei + QStringLiteral(", Zeile ") + QString::number(zeile);
+    if (feld > 0) s += QStringLiteral(", Feld ") + QString::number(feld) + (feldName.isEmpty() ? QString() : QStringLiteral(" (") + feldName + QLatin1Char(')'));
+    return s + QStringLiteral(": ") + text;
+}
+
+QString ImportErgebnis::meldung() const {
+    switch (status) {
+    case Status::Beendet: return QStringLiteral("Ende der Verarbeitung!");
+    case Status::KeineArt: return QStringLiteral("Kein Daten-Bestand gewählt - es wurde nichts eingelesen");
+    case Status::DateiFehlt: return QStringLiteral("Die Datei konnte nicht gelesen werden");
+    case Status::Ungueltig: return QStringLiteral("Fehlerhafte Datei - es wurde nichts übernommen");
+    case Status::Abgebrochen: return QStringLiteral("Datenimport abgebrochen - es wurde nichts übernommen");
+    case Status::Fehlgeschlagen: return QStringLiteral("Datenimport fehlgeschlagen - es wurde nichts übernommen");
+    }
+    return {};
+}
+
+QStringList csvFelder(const QString& zeile, int anzahl) {
+    QStringList teile = zeile.split(QLatin1Char(';'));
+    QStringList out;
+    for (int i = 0; i < anzahl; ++i) {
+        QString f = i < teile.size() ? teile[i] : QString();
+        f.remove(QLatin1Char('"'));
+        out << f.trimmed();
+    }
+    return out;
+}
+
+KontoFeld kontoAusFeld(const QString& feld) {
+    KontoFeld k;
+    for (QChar ch : feld) {
+        if (ch.isSpace() || ch.category() == QChar::Other_Control) continue;
+        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) k.konto += ch;
+        else if (ch == QLatin1Char('S')) k.sammel = true;
+        else k.zusatz += ch;
+    }
+    if (!k.konto.isEmpty() && k.konto.size() < 4) k.konto = k.konto.rightJustified(4, QLatin1Char('0'));
+    return k;
+}
+
+QString kontoBezeichnung(const QString& name) {
+    return name.size() <= 100 ? name : name.left(90) + QStringLiteral("...");
+}
+
+ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, ImportArt art, bool stammLeeren,
+                               const ImportFortschritt& fortschritt) {
+    ImportErgebnis erg;
+    erg.datei = QFileInfo(dateiname).fileName();
+    if (art == ImportArt::Keine) {
+        erg.status = ImportErgebnis::Status::KeineArt;
+        return erg;
+    }
+    QFile file(dateiname);
+    if (!file.open(QIODevice::ReadOnly)) {
+        erg.status = ImportErgebnis::Status::DateiFehlt;
+        return erg;
+    }
+    const QStringList text = dateiZeilen(file.readAll());
+    QList<Zeile> zeilen;
+    for (int i = 1; i < text.size(); ++i)   // the first line is the header
+        zeilen << Zeile{i + 1, text[i], csvFelder(text[i], feldAnzahl(art))};
+
+    for (const Zeile& z : zeilen) erg.stellen << pruefen(art, erg.datei, z);
+    if (!erg.stellen.isEmpty()) {
+        erg.status = ImportErgebnis::Status::Ungueltig;
+        return erg;
+    }
+
+    try {
+        db::Transaction t(dm.db());
+        Einleser e(dm, art, erg);
+        e.vorlauf(stammLeeren && art == ImportArt::ObjektBefund);
+        for (int i = 0; i < zeilen.size(); ++i) {
+            if (fortschritt && !fortschritt(erg.zaehler, i, int(zeilen.size()))) {
+                erg.status = ImportErgebnis::Status::Abgebrochen;
+                return erg;   // the transaction rolls back
+            }
+            e.zeile(zeilen[i]);
+        }
+        t.commit();
+    } catch (const db::DbError& ex) {
+        erg.status = ImportErgebnis::Status::Fehlgeschlagen;
+        erg.fehler = ex.message();
+        return erg;
+    }
+    if (erg.zaehler.lfdnrs > 0) dm.GlModify = true;
+    return erg;
+}
+
+void zeigeImportErgebnis(const ImportErgebnis& erg) {
+    auto liste = [&] {
+        QStringList zeilen;
+        for (int i = 0; i < erg.stellen.size() && i < kAngezeigteStellen; ++i) zeilen << erg.stellen[i].beschreibung();
+        if (erg.stellen.size() > kAngezeigteStellen)
+            zeilen << QStringLiteral("... und %1 weitere").arg(erg.stellen.size() - kAngezeigteStellen);
+        return zeilen.join(QStringLiteral("\r\n"));
+    };
+    using S = ImportErgebnis::Status;
+    switch (erg.status) {
+    case S::Beendet:
+        if (!erg.stellen.isEmpty())
+            MessageService::warning(QStringLiteral("HINWEIS:\r\n\r\nFolgende Zeilen konnten nicht geschrieben werden:\r\n") + liste());
+        return;
+    case S::KeineArt:
+        MessageService::warning(QStringLiteral("HINWEIS:\r\n\r\nEs wurde kein zu importierender Daten-Bestand gewählt.\r\n"
+                                               "Es wurden keine Daten eingelesen."));
+        return;
+    case S::DateiFehlt:
+        MessageService::error(QStringLiteral("FEHLER\r\n\r\nDie angegebene Datei ") + erg.datei + QStringLiteral("existiert nicht!"));
+        return;
+    case S::Ungueltig:
+        MessageService::error(QStringLiteral("FEHLER:\r\n\r\nDie Datei ") + erg.datei +
+                              QStringLiteral(" enthält fehlerhafte Zeilen.\r\nEs wurden keine Daten übernommen.\r\n\r\n") + liste());
+        return;
+    case S::Abgebrochen:
+        MessageService::information(QStringLiteral("HINWEIS:\r\n\r\nDer Datenimport wurde abgebrochen.\r\nEs wurden keine Daten übernommen."));
+        return;
+    case S::Fehlgeschlagen:
+        MessageService::error(QStringLiteral("FEHLER:\r\n\r\nDer Datenimport ist fehlgeschlagen, es wurden keine Daten übernommen.\r\n\r\n") + erg.fehler);
+        return;
+    }
+}
+
+} // namespace core

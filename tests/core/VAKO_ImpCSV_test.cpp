@@ -1,0 +1,254 @@
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/TableDataset.h"
+#include "core/VAKO_ImpCSV.h"
+#include "core/VAKO_ImpCSV_form.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "support/VakoDb.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace core;
+
+namespace {
+QString fixture(const char* name) { return QStringLiteral(QUORVIK_FIXTURES "/") + QLatin1String(name); }
+} // namespace
+
+class ImpCSV : public testsupport::VakoDbTest {
+protected:
+    // A row written as another tenant would have written it.
+    void insertAs(const QString& mandant, const QString& table, Record rec) {
+        const QString vorher = dm().GlMandant;
+        dm().GlMandant = mandant;
+        ASSERT_TRUE(postRow(dm(), table, rec, PostMode::Insert).ok());
+        dm().GlMandant = vorher;
+    }
+    db::Row only(const QString& sql, const QVariantList& binds) {
+        const db::Rows rows = conn().select(sql, binds);
+        EXPECT_EQ(rows.size(), 1) << sql.toStdString();
+        return rows.value(0);
+    }
+    int count(const QString& sql, const QVariantList& binds = {}) { return conn().scalar(sql, binds).toInt(); }
+
+    platform::ScriptedMessages msgs_;
+};
+
+TEST(ImpCSVFelder, SplitQuoteAndPadAsTheFileFormatSays) {
+    EXPECT_EQ(csvFelder(QStringLiteral(" \"a\" ; b\"c ;\"x;y\""), 4), (QStringList{"a", "bc", "x", "y"}));
+    EXPECT_EQ(csvFelder(QStringLiteral("1;2;3"), 2), (QStringList{"1", "2"}));
+    EXPECT_EQ(csvFelder(QStringLiteral("1"), 3), (QStringList{"1", "", ""}));
+}
+
+TEST(ImpCSVFelder, AccountFieldAndName) {
+    struct Case { const char* feld; const char* konto; bool sammel; const char* zusatz; };
+    const Case cases[] = {{"12S", "0012", true, ""}, {"8400 A", "8400", false, "A"}, {"7", "0007", false, ""},
+                          {"123456", "123456", false, ""}, {"\t1 2\x01", "0012", false, ""}};
+    for (const Case& c : cases) {
+        const KontoFeld k = kontoAusFeld(QString::fromLatin1(c.feld));
+        EXPECT_EQ(k.konto, QLatin1String(c.konto)) << c.feld;
+        EXPECT_EQ(k.sammel, c.sammel) << c.feld;
+        EXPECT_EQ(k.zusatz, QLatin1String(c.zusatz)) << c.feld;
+    }
+    EXPECT_EQ(kontoBezeichnung(QString(100, 'x')), QString(100, 'x'));
+    EXPECT_EQ(kontoBezeichnung(QString(101, 'x')), QString(90, 'x') + "...");
+}
+
+// Both encodings give the same rows; keys match exactly and only within the importing tenant.
+class ImpCSVKunden : public ImpCSV, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ImpCSVKunden, CustomersInsertedAndOverwrittenByExactNumberOfTheTenant) {
+    insertAs("1", "VAKO001", {{"KdNr", "10001"}, {"SuchName", "ALT"}, {"Bemerkung", "bleibt"}});
+    insertAs("1", "VAKO001", {{"KdNr", "100"}, {"SuchName", "HUNDERT"}});
+    insertAs("2", "VAKO001", {{"KdNr", "10002"}, {"SuchName", "FREMD"}});
+    const int altNr = conn().scalar("SELECT LfdNr FROM VAKO001 WHERE KdNr='10001'").toInt();
+
+    const ImportErgebnis erg = Import_CSV_File(dm(), fixture(GetParam()), ImportArt::Kunden, false);
+
+    ASSERT_EQ(erg.status, ImportErgebnis::Status::Beendet);
+    EXPECT_EQ(erg.zaehler.lfdnrl, 5);   // the empty line is read, not written
+    EXPECT_EQ(erg.zaehler.lfdnrs, 4);
+    EXPECT_EQ(erg.zaehler.lfdnrd, 2);
+    EXPECT_EQ(erg.zaehler.lfdnrF, 0);
+    EXPECT_TRUE(dm().GlModify);
+
+    const db::Row m = only("SELECT * FROM VAKO001 WHERE KdNr=?", {"10001"});
+    EXPECT_EQ(m.toInt("LfdNr"), altNr);
+    EXPECT_EQ(m.str("SuchName"), "MÜLLER NEU");   // the file's last line with that number wins
+    EXPECT_EQ(m.str("Bemerkung"), "bleibt");
+
+    const db::Row a = only("SELECT * FROM VAKO001 WHERE KdNr=? AND Mandant=?", {"10002", 1});
+    EXPECT_EQ(a.str("Name1"), "STADT A");   // empty name line 1 takes the search name
+    EXPECT_EQ(a.str("Ort"), "Aßling");
+    EXPECT_EQ(a.str("Telefon"), "");        // a line of 11 fields
+    EXPECT_EQ(a.str("LKZ"), "D");
+    EXPECT_EQ(a.str("AdrArt"), "1100000000");
+    EXPECT_EQ(only("SELECT SuchName FROM VAKO001 WHERE KdNr=? AND Mandant=?", {"10002", 2}).str("SuchName"), "FREMD");
+
+    EXPECT_EQ(only("SELECT SuchName FROM VAKO001 WHERE KdNr=?", {"100"}).str("SuchName"), "HUNDERT");
+    EXPECT_EQ(only("SELECT Ort FROM VAKO001 WHERE KdNr=?", {"10_"}).str("Ort"), "Köln");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO001 WHERE KdNr IS NULL OR KdNr=''"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, ImpCSVKunden, ::testing::Values("impcsv_kunden_cp1252.csv", "impcsv_kunden_utf8.csv"));
+
+TEST_F(ImpCSV, AllFieldsOfACustomerLine) {
+    QTemporaryDir d;
+    const QString f = d.filePath("k.csv");
+    QFile out(f);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("kopf\n\"K1\";SUCH;N1;N2;Hans;Meier;PF 1;11111;Weg 2;22222;Ort;0123;egal;zuviel\n");
+    out.close();
+    ASSERT_EQ(Import_CSV_File(dm(), f, ImportArt::Kunden, false).status, ImportErgebnis::Status::Beendet);
+    const db::Row r = only("SELECT * FROM VAKO001 WHERE KdNr=?", {"K1"});
+    const std::pair<const char*, const char*> expected[] = {
+        {"SuchName", "SUCH"}, {"Name1", "N1"}, {"Name2", "N2"}, {"Name3", ""}, {"Name4", "Hans Meier"}, {"Postfach", "PF 1"},
+        {"PLZP", "11111"}, {"Strasse", "Weg 2"}, {"PLZS", "22222"}, {"Ort", "Ort"}, {"Telefon", "0123"}};
+    for (const auto& [col, val] : expected) EXPECT_EQ(r.str(col), QString::fromUtf8(val)) << col;
+    EXPECT_EQ(r.toInt("Mandant"), 1);
+}
+
+TEST_F(ImpCSV, ChartOfAccountsWithItsConversions) {
+    insertAs("1", "VAKO022", {{"Konto", "8400"}, {"KontoBez", "alt"}});
+    const ImportErgebnis erg = Import_CSV_File(dm(), fixture("impcsv_konten.csv"), ImportArt::Konten, false);
+    ASSERT_EQ(erg.status, ImportErgebnis::Status::Beendet);
+    EXPECT_EQ(erg.zaehler.lfdnrs, 5);
+    EXPECT_EQ(erg.zaehler.lfdnrd, 1);
+
+    struct Case { const char* konto; const char* sammel; const char* zusatz; int bezLaenge; int bemLaenge; };
+    const Case cases[] = {{"0012", "S", "", 23, 23}, {"8400", "", "A", 15, 15}, {"0007", "", "", 5, 5},
+                          {"1200", "", "", 93, 101}, {"1300", "", "", 100, 100}};
+    for (const Case& c : cases) {
+        const db::Row r = only("SELECT * FROM VAKO022 WHERE Konto=?", {c.konto});
+        EXPECT_EQ(r.str("SammelKZ"), c.sammel) << c.konto;
+        EXPECT_EQ(r.str("ZusatzFkt"), c.zusatz) << c.konto;
+        EXPECT_EQ(r.str("KontoBez").size(), c.bezLaenge) << c.konto;
+        EXPECT_EQ(r.str("Bemerkung").size(), c.bemLaenge) << c.konto;
+        EXPECT_EQ(r.str("AutoKonto"), "0") << c.konto;
+        EXPECT_EQ(r.toInt("Verwendung", -1), 0) << c.konto;
+    }
+    const db::Row lang = only("SELECT KontoBez, Bemerkung FROM VAKO022 WHERE Konto=?", {"1200"});
+    EXPECT_TRUE(lang.str("KontoBez").endsWith("..."));
+    EXPECT_EQ(lang.str("KontoBez").left(90), lang.str("Bemerkung").left(90));
+    EXPECT_EQ(only("SELECT KontoBez FROM VAKO022 WHERE Konto=?", {"8400"}).str("KontoBez"), "Erlöse 19 % USt");
+}
+
+TEST_F(ImpCSV, CatalogueReplacedForTheImportingTenantOnly) {
+    insertAs("1", "VAKO030", {{"TreeTitle", "Alt"}, {"ObjektBezeichnung", "Alt"}, {"Befund", 0}});
+    insertAs("2", "VAKO030", {{"TreeTitle", "Fremd"}, {"ObjektBezeichnung", "Fremd"}, {"Befund", 0}});
+
+    const ImportErgebnis erg = Import_CSV_File(dm(), fixture("impcsv_objekte.csv"), ImportArt::ObjektBefund, true);
+    ASSERT_EQ(erg.status, ImportErgebnis::Status::Beendet);
+    EXPECT_EQ(erg.zaehler.lfdnrl, 6);
+    EXPECT_EQ(erg.zaehler.lfdnrs, 8);   // the device row of "Kette" is written again for the next line
+    EXPECT_EQ(erg.zaehler.lfdnrd, 1);
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO030 WHERE TreeTitle='Alt'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO030 WHERE TreeTitle='Fremd' AND Mandant=2"), 1);
+
+    const db::Row schaukel = only("SELECT * FROM VAKO030 WHERE TreeTitle=? AND Mandant=1", {"Schaukel"});
+    const int klasse = schaukel.toInt("LfdNr");
+    EXPECT_EQ(schaukel.toInt("Gruppe"), klasse);
+    EXPECT_EQ(schaukel.toInt("TreeImageIndex"), 1);
+    struct Case { const char* titel; int bild; int befund; const char* klasse; };
+    const Case rows[] = {{"Kette", 2, 0, "Schaukel"}, {"Gestell", 2, 0, "Schaukel"}, {"Kette verschlissen", 3, 1, "Schaukel"},
+                         {"Sitz lose", 3, 1, "Schaukel"}};
+    for (const Case& c : rows) {
+        const db::Row r = only("SELECT * FROM VAKO030 WHERE TreeTitle=?", {c.titel});
+        EXPECT_EQ(r.toInt("Gruppe"), klasse) << c.titel;
+        EXPECT_EQ(r.toInt("TreeImageIndex"), c.bild) << c.titel;
+        EXPECT_EQ(r.toInt("Befund"), c.befund) << c.titel;
+        EXPECT_EQ(r.str("ObjektKlasse"), c.klasse) << c.titel;
+    }
+    EXPECT_EQ(only("SELECT Langtext1 FROM VAKO030 WHERE TreeTitle=?", {"Sitz lose"}).str("Langtext1"), "Der Sitz ist lose.");
+    const db::Row rutsche = only("SELECT LfdNr FROM VAKO030 WHERE TreeTitle=?", {"Rutsche"});
+    const db::Row kante = only("SELECT Gruppe, ObjektKlasse FROM VAKO030 WHERE TreeTitle=?", {"Kante scharf"});
+    EXPECT_EQ(kante.toInt("Gruppe"), rutsche.toInt("LfdNr"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO030 WHERE Mandant=1"), 7);
+
+    // again without emptying: classes and devices are found, findings added anew
+    const ImportErgebnis again = Import_CSV_File(dm(), fixture("impcsv_objekte.csv"), ImportArt::ObjektBefund, false);
+    EXPECT_EQ(again.zaehler.lfdnrd, 5);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO030 WHERE Mandant=1 AND Befund=0"), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO030 WHERE Mandant=1 AND Befund=1"), 6);
+}
+
+TEST_F(ImpCSV, BrokenLineRefusesTheWholeFileAndSaysWhere) {
+    const ImportErgebnis erg = Import_CSV_File(dm(), fixture("impcsv_kunden_defekt.csv"), ImportArt::Kunden, false);
+    EXPECT_EQ(erg.status, ImportErgebnis::Status::Ungueltig);
+    ASSERT_EQ(erg.stellen.size(), 1);
+    EXPECT_EQ(erg.stellen[0].zeile, 3);
+    EXPECT_EQ(erg.stellen[0].feld, 10);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO001"), 0);
+    EXPECT_FALSE(dm().GlModify);
+
+    zeigeImportErgebnis(erg);
+    ASSERT_EQ(msgs_.shown().size(), 1u);
+    EXPECT_EQ(msgs_.shown()[0].kind, platform::MsgKind::Error);
+    EXPECT_TRUE(msgs_.contains("impcsv_kunden_defekt.csv, Zeile 3, Feld 10 (PLZ Straße): höchstens 8 Zeichen erlaubt, 9 Zeichen gelesen"))
+        << msgs_.texts().join("|").toStdString();
+}
+
+TEST_F(ImpCSV, RowTheDatabaseRefusesIsSkippedCountedAndNamed) {
+    conn().exec("CREATE UNIQUE INDEX ux_test_suchname ON VAKO001 (SuchName)");
+    QTemporaryDir d;
+    const QString f = d.filePath("k.csv");
+    QFile out(f);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("kopf\nA1;GLEICH\nA2;GLEICH\nA3;ANDERS\n");
+    out.close();
+    const ImportErgebnis erg = Import_CSV_File(dm(), f, ImportArt::Kunden, false);
+    ASSERT_EQ(erg.status, ImportErgebnis::Status::Beendet);
+    EXPECT_EQ(erg.zaehler.lfdnrs, 2);
+    EXPECT_EQ(erg.zaehler.lfdnrF, 1);
+    ASSERT_EQ(erg.stellen.size(), 1);
+    EXPECT_EQ(erg.stellen[0].zeile, 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO001 WHERE KdNr IN ('A1','A3')"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO001 WHERE KdNr='A2'"), 0);
+}
+
+TEST_F(ImpCSV, AbortKeepsNothingNotEvenTheEmptying) {
+    insertAs("1", "VAKO030", {{"TreeTitle", "Alt"}, {"ObjektBezeichnung", "Alt"}, {"Befund", 0}});
+    int calls = 0;
+    const ImportErgebnis erg = Import_CSV_File(dm(), fixture("impcsv_objekte.csv"), ImportArt::ObjektBefund, true,
+                                               [&](const ImportZaehler&, int, int) { return ++calls < 3; });
+    EXPECT_EQ(erg.status, ImportErgebnis::Status::Abgebrochen);
+    EXPECT_EQ(erg.zaehler.lfdnrl, 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO030"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO030 WHERE TreeTitle='Alt'"), 1);
+    EXPECT_FALSE(conn().inTransaction());
+}
+
+TEST_F(ImpCSV, NoKindChosenReadsNothingAndSaysSo) {
+    const ImportErgebnis erg = Import_CSV_File(dm(), fixture("impcsv_konten.csv"), ImportArt::Keine, false);
+    EXPECT_EQ(erg.status, ImportErgebnis::Status::KeineArt);
+    EXPECT_EQ(erg.zaehler.lfdnrl, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO022"), 0);
+    EXPECT_FALSE(erg.meldung().contains("beendet"));
+    zeigeImportErgebnis(erg);
+    EXPECT_TRUE(msgs_.contains("Es wurden keine Daten eingelesen."));
+}
+
+TEST_F(ImpCSV, DialogStartsOnceAFileIsChosenAndRunsTheChosenKind) {
+    TFrmVAKO_ImpCSV dlg(dm());
+    auto* start = dlg.findChild<QPushButton*>("BtnStart");
+    ASSERT_TRUE(start);
+    EXPECT_FALSE(start->isEnabled());
+    dlg.dateiWaehlen(fixture("impcsv_konten.csv"));
+    EXPECT_EQ(dlg.findChild<QLabel*>("PDateiName")->text(), "impcsv_konten.csv");
+    ASSERT_TRUE(start->isEnabled());
+
+    start->click();   // no kind chosen yet
+    EXPECT_TRUE(msgs_.contains("Es wurden keine Daten eingelesen."));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO022"), 0);
+    ASSERT_TRUE(start->isEnabled());
+
+    dlg.findChildren<QRadioButton*>().at(1)->setChecked(true);
+    start->click();
+    EXPECT_EQ(dlg.findChild<QLabel*>("Panel5")->text(), "5");
+    EXPECT_EQ(dlg.findChild<QLabel*>("PMeldung")->text(), "Ende der Verarbeitung!");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO022"), 5);
+    EXPECT_FALSE(start->isEnabled());
+}
