@@ -1,7 +1,13 @@
 #include "app/Windows.h"
 
 #include "contacts/Kund_Ident_form.h"
+#include "contacts/Rich_form.h"
+#include "contacts/VAKO_Kartei_form.h"
 #include "contacts/Vako_Kunden_form.h"
+#include "contacts/Vako_Kunden_Rechnung_form.h"
+#include "contacts/Vako_Install_form.h"
+#include "contacts/Vako_Kommunikation_form.h"
+#include "contacts/Vako_Personal_form.h"
 #include "core/A_CreateMandant_form.h"
 #include "core/AbkVw_form.h"
 #include "core/DataModule.h"
@@ -19,6 +25,12 @@ void registerAllWindows() {
     core::TFrm_FStamm::registerWindow();
     core::TFrm_HinweisVw::registerWindow();
     contacts::TFrm_Kunden::registerWindow();
+    contacts::TFrmRich::registerWindow();
+    contacts::TFrmVAKO_Kartei::registerWindow();
+    contacts::TFrm_KundUmsatz::registerWindow();
+    contacts::TFrm_VPNVw::registerWindow();
+    contacts::TFrm_Komm_Uebers::registerWindow();
+    contacts::TFrm_Personal::registerWindow();
     core::WindowRegistry::add(QStringLiteral("TFrmTest_VAKO001"), [](QWidget* parent, core::TDataModule01& dm, const QVariantList&) {
         core::TFrmTest_VAKO001 dlg(dm, parent);
         return dlg.exec();

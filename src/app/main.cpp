@@ -1,6 +1,7 @@
 // The program block: single instance, data modules, main window by database, splash, start sequence.
 #include "core/DataModule.h"
 #include "app/Windows.h"
+#include "core/LQ_Men_form.h"
 #include "core/Men_form.h"
 #include "core/SPP_Men_form.h"
 #include "core/Splash_form.h"
@@ -65,7 +66,6 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    if (auto* lq = qobject_cast<core::MainMenuBase*>(main.get())) lq->refresh();
     main->show();
     const int rc = app.exec();
     core::EndeAnmeldung(dm);

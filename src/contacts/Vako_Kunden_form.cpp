@@ -1,6 +1,8 @@
 #include "contacts/Vako_Kunden_form.h"
 
 #include "contacts/Kund_Ident_form.h"
+#include "contacts/Rich.h"
+#include "contacts/Vako_Kunden_Tabs_form.h"
 #include "core/DataModule.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/UnivScreen.h"
@@ -185,6 +187,7 @@ void TFrm_Kunden::zeigeKontakt(const db::Row& row) {
     PPraxis->setVisible(a.praxisdaten);
     EdGueltBis->setStyleSheet(a.gueltBisRot ? QStringLiteral("color: red;") : QString());
     zeigeStatusText();
+    reiter_->kontaktGezeigt(lfdNr_);
     laden_ = false;
     geaendert_ = false;
 }
@@ -216,6 +219,7 @@ void TFrm_Kunden::felderLeeren() {
     ImgStop->hide();
     PKopf->setStyleSheet(QString());
     EdGueltBis->setStyleSheet(QString());
+    reiter_->kontaktGezeigt(0);
     laden_ = false;
 }
 
@@ -279,7 +283,7 @@ void TFrm_Kunden::speichern() {
     k.modus = modus_;
     k.lfdNr = lfdNr_;
     k.aufruf = aufruf_;
-    // k.danach: the deviating addresses and a contact person still being edited are written there
+    k.danach = [this](int lfdNr) { reiter_->beimSpeichern(lfdNr); };
     const SpeicherErgebnis r = speichereKontakt(dm_, eingabe(), k);
     if (r.pruefung.hatMeldung()) {
         if (aufruf_.uebernahme()) MessageService::warning(r.pruefung.text());
@@ -294,6 +298,7 @@ void TFrm_Kunden::speichern() {
         return;
     }
     kdNrVorschlag_.clear();
+    reiter_->nachSpeichern();
     ladeKontakt(r.lfdNr);
     setModus(Modus::Info);
     PageControl->setCurrentWidget(TabAnschrift);
@@ -304,6 +309,7 @@ void TFrm_Kunden::speichern() {
 }
 
 void TFrm_Kunden::abbruch() {
+    reiter_->abbruch();
     if (modus_ == Modus::Aendern) {
         ladeKontakt(lfdNr_);   // the edits are discarded
         setModus(Modus::Info);
@@ -376,6 +382,7 @@ void TFrm_Kunden::setModus(Modus m) {
     for (QWidget* w : std::initializer_list<QWidget*>{CBStatus, CBKunde, CBAllgAdr, CBLieferant, CBAuftragnehmer, CBInteressent,
                                                       CBMandSys, CBQVX, CBPARVEX, CBObjektbild, CBAbwAdr, BtnReferenz})
         w->setEnabled(edit);
+    reiter_->modusGeaendert();
     updateNavigator();
 }
 
@@ -428,7 +435,9 @@ void TFrm_Kunden::tabGewechselt(int index) {
         }
         if (core::Funktions_Zugriff(dm_, QStringLiteral("Karteikarte"))) karteiOeffnen();
         PageControl->setCurrentWidget(TabAnschrift);
+        return;
     }
+    if (!laden_ && !reiter_->tabGewechselt(page)) PageControl->setCurrentWidget(TabAnschrift);
 }
 
 void TFrm_Kunden::setArten(const AdrArten& a) {
@@ -565,19 +574,9 @@ void TFrm_Kunden::bemerkungBearbeiten() {
         if (lfdNr_ <= 0 || !BtnAendern->isEnabled()) return;
         aendern();
     }
-    const QString datei = platform::mapPath(dm_.paths.sTableDirLoc + QStringLiteral("\\KdTmp.rtf"));
-    if (datei.isEmpty()) return;
-    QFile out(datei);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + datei + QStringLiteral("\r\n") + out.errorString());
-        return;
-    }
-    out.write(Bemerkung->toPlainText().toUtf8());
-    out.close();
-    WindowRegistry::open(this, dm_, WindowCall{QStringLiteral("TFrmRich"), QStringLiteral("Notiz Erstellen/Ändern"),
-                                               {"AFileName", "FFileName"}, {datei, datei}});
-    QFile in(datei);
-    if (in.open(QIODevice::ReadOnly)) Bemerkung->setPlainText(QString::fromUtf8(in.readAll()).left(kBemerkungMax));
+    const auto text = bemerkungImEditor(this, dm_, Bemerkung->toPlainText(), kBemerkungMax);
+    if (!text) return;
+    Bemerkung->setPlainText(*text);
     speichern();
 }
 
@@ -598,6 +597,18 @@ void TFrm_Kunden::karteiOeffnen() {
                                     {"u_lfdnr001", "u_lfdnr005", "u_lfdnr010", "u_lfdnr010A", "u_lfdnr030", "u_lfdnr061",
                                      "u_btnwkz", "u_vorlage", "u_gesamt"},
                                     {lfdNr_, 0, 0, 0, 0, 0, QStringLiteral("11111111110"), QString(), QStringLiteral("0")}});
+}
+
+void TFrm_Kunden::vpnOeffnen() {
+    if (lfdNr_ <= 0 || !core::Funktions_Zugriff(dm_, QStringLiteral("VPN-Verwaltung"))) return;
+    WindowRegistry::open(this, dm_, WindowCall{QStringLiteral("TFrm_VPNVw"), QStringLiteral("VPN-Verwaltung"),
+                                               {"u_lfdnr_vako001", "u_kunde"}, {lfdNr_, lblName->text()}});
+}
+
+void TFrm_Kunden::kommOeffnen() {
+    if (lfdNr_ <= 0) return;
+    WindowRegistry::open(this, dm_, WindowCall{QStringLiteral("TFrm_Komm_Uebers"), QStringLiteral("Kommunikation"),
+                                               {"ueb_lfdnr001", "ueb_name"}, {lfdNr_, lblName->text()}});
 }
 
 bool TFrm_Kunden::eventFilter(QObject* watched, QEvent* event) {

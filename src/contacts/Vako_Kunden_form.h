@@ -16,6 +16,8 @@ class QTabWidget;
 
 namespace contacts {
 
+class KundenReiter;
+
 // "Kunden": the contact form. Contacts of every kind are chosen, shown, created, changed and retired by
 // status here; never deleted. Create it, ask startFehlgeschlagen(), then exec(); the record card and the
 // booking form read ueb_lfdnr and ueb_names afterwards.
@@ -36,6 +38,7 @@ public:
 
     Modus modus() const { return modus_; }
     int lfdNr() const { return lfdNr_; }
+    int gruppe() const { return gruppe_; }   // the reference contact
 
 public Q_SLOTS:
     void reject() override;   // the close box and Escape close as "Schließen" does
@@ -96,6 +99,8 @@ private:
     void bemerkungBearbeiten();
     void bemerkungSichtbar();
     void karteiOeffnen();
+    void vpnOeffnen();
+    void kommOeffnen();
     void schliesseFenster(bool angenommen);
 
     core::TDataModule01& dm_;
@@ -113,6 +118,7 @@ private:
     int gruppe_ = 0;              // reference contact
     QString kdNrVorschlag_;
     NeuWerte neu_;
+    KundenReiter* reiter_ = nullptr;   // the tab pages' own code
 
     static constexpr int kBemerkungMax = 1000;
     QList<std::pair<QString, QLineEdit*>> felder_;     // column -> edit
@@ -133,7 +139,7 @@ private:
               *CBInteressent = nullptr, *CBMandSys = nullptr, *CBQVX = nullptr, *CBPARVEX = nullptr,
               *CBObjektbild = nullptr, *CBAbwAdr = nullptr, *CBBemerkung = nullptr;
     QLabel *lblMandSys = nullptr, *lblMandSysWert = nullptr, *lblReferenz = nullptr, *lblStatusText = nullptr;
-    QPushButton *BtnReferenz = nullptr, *BtnVPN = nullptr;
+    QPushButton *BtnReferenz = nullptr, *BtnVPN = nullptr, *BtnKomm = nullptr;
     QComboBox* CBStatus = nullptr;
     QCalendarWidget* MonthCalendar = nullptr;
     QFrame *PExtDB = nullptr, *PDLDB = nullptr, *PPraxis = nullptr, *PAbwAdr = nullptr, *PBemerkung = nullptr;

@@ -1,5 +1,7 @@
 #include "contacts/Vako_Kunden_form.h"
 
+#include "contacts/Vako_Kunden_Tabs_form.h"
+
 #include "core/DataModule.h"
 #include "core/Feldlaenge.h"
 
@@ -112,6 +114,10 @@ void TFrm_Kunden::buildUi() {
     CBQVX->setVisible(vako001_);
     CBPARVEX->setVisible(vako001_);
     PPraxis->hide();
+    reiter_ = new KundenReiter(*this, dm_,
+                               {PageControl, TabAnschrift, TabAnsprech, TabObjekte, TabNachweise, TabAuftraege, TabAufgaben,
+                                TabDokumente, TabRechnung, PAbwAdr, CBAbwAdr},
+                               [this](int lfdNr) { if (ladeKontakt(lfdNr)) setzeReiter(); });
 }
 
 QWidget* TFrm_Kunden::buildKopf() {
@@ -204,6 +210,9 @@ QWidget* TFrm_Kunden::buildAnschrift() {
         if (col == QLatin1String("Name1")) EdName1 = e;
         addFeld(g, row++, 0, captions.value(col), e, 3);
     }
+    BtnKomm = knopf(QStringLiteral("BtnKomm"), QStringLiteral("Kommunikation"), QStringLiteral("Kommunikations-Übersicht"));
+    g->addWidget(BtnKomm, row - 5, 4);   // beside "Telefon"
+    connect(BtnKomm, &QPushButton::clicked, this, [this] { kommOeffnen(); });
 
     auto* arten = new QFrame;
     arten->setObjectName(QStringLiteral("PAdrArt"));
@@ -325,6 +334,7 @@ QWidget* TFrm_Kunden::buildDetail() {
     g->addWidget(CBBemerkung, row++, 0, 1, 2);
     BtnVPN = knopf(QStringLiteral("BtnVPN"), QStringLiteral("Kunden-VPN"));
     g->addWidget(BtnVPN, row++, 0);
+    connect(BtnVPN, &QPushButton::clicked, this, [this] { vpnOeffnen(); });
 
     PPraxis = new QFrame;
     PPraxis->setObjectName(QStringLiteral("PPraxis"));

@@ -27,6 +27,7 @@ struct TDM_ITBBasis {
     QString usernamex;         // the operating-system user, read after connecting
     QString VuString1, VuString2, VuString3, VuString4, VuString5, VuString6, VuString7, VuString8, VuString9;
     QString sPreSelect0;
+    QString AFileName, FFileName;   // the remark editor's file to load and file to save
 };
 
 // The program-wide state. One instance per run, handed explicitly to the rules that need it.

@@ -43,6 +43,14 @@ bool Kunden_Zuordnung(TDataModule01& dm, MenuHost& host, QChar u_adrart) {
     return true;
 }
 
+bool MenuHost::assignCustomer(TDataModule01& dm, QChar u_adrart) { return Kunden_Zuordnung(dm, *this, u_adrart); }
+
+const MenuCommand* findCommand(const std::vector<MenuCommand>& cmds, const QString& id) {
+    for (const MenuCommand& c : cmds)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
 namespace {
 
 // false: the command ends here
@@ -57,11 +65,11 @@ bool runStep(TDataModule01& dm, MenuHost& host, const Step& s, bool& hinted) {
         dm.Gl_ParentLfdNr = 0;
         return true;
     case Step::Assign:
-        return Kunden_Zuordnung(dm, host, QLatin1Char('K'));
+        return host.assignCustomer(dm, QLatin1Char('K'));
     case Step::AssignIfNone:
-        return dm.GlLfdNr001 != 0 || Kunden_Zuordnung(dm, host, QLatin1Char('K'));
+        return dm.GlLfdNr001 != 0 || host.assignCustomer(dm, QLatin1Char('K'));
     case Step::AssignIfNoneSoft:
-        if (dm.GlLfdNr001 == 0 && Kunden_Zuordnung(dm, host, QLatin1Char('K')))
+        if (dm.GlLfdNr001 == 0 && host.assignCustomer(dm, QLatin1Char('K')))
             host.setKundenPanel(Versorg_KundenPanel(dm, host.menuKind()));
         return true;
     case Step::Panel:
@@ -99,6 +107,10 @@ bool runStep(TDataModule01& dm, MenuHost& host, const Step& s, bool& hinted) {
         dm.GlLfdNr001 = 0;
         dm.GlKdNr.clear();
         return true;
+    case Step::NoActiveCustomer:
+        dm.GlLfdNr001 = 0;
+        host.setKundenPanel(QStringLiteral("kein Kunde aktiv "));
+        return true;
     case Step::Hint:
         host.showHint(s.text);
         hinted = true;
@@ -125,8 +137,11 @@ bool runMenuCommand(TDataModule01& dm, MenuHost& host, const MenuCommand& cmd) {
     if (!cmd.call.className.isEmpty()) {
         if (hinted) QApplication::processEvents();
         if (hinted) host.showHint(QString());
-        WindowRegistry::open(host.hostWidget(), dm, cmd.call);
+        WindowCall call = cmd.call;
+        if (cmd.argsAtOpen) call.args = cmd.argsAtOpen(dm);
+        WindowRegistry::open(host.hostWidget(), dm, call);
     }
+    if (cmd.action) cmd.action(dm);
     switch (cmd.after) {
     case MenuCommand::After::Nothing: break;
     case MenuCommand::After::PanelPlain: host.setKundenPanel(kundenPanelPlain(dm)); break;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <vector>
 
 #include "core/MenShared.h"
@@ -28,6 +29,7 @@ struct Step {
         ClearAtrNrS,      // GlAtrNrS emptied
         ClearAtrNrSOrg,   // GlAtrNrS_Org emptied
         ClearCustomer,    // GlLfdNr001 := 0, GlKdNr emptied
+        NoActiveCustomer, // GlLfdNr001 := 0, the panel reads "kein Kunde aktiv "
         Hint,             // the hint panel shows `text` while the window is created
         Confirm,          // warning with No/OK (`text`); No ends the command
         Warn,             // warning `text`, the command goes on
@@ -42,7 +44,12 @@ struct MenuCommand {
     std::vector<Step> steps;
     WindowCall call;            // empty className: nothing to open
     enum class After { Nothing, PanelPlain, PanelPlainThenFull, PanelPlainInTenantMode } after = After::Nothing;
+    std::function<void(TDataModule01&)> action = {};   // work of a command that opens no window
+    // Arguments that depend on what the steps chose (the customer of an assignment), taken when the window opens.
+    std::function<QVariantList(const TDataModule01&)> argsAtOpen = {};
 };
+
+const MenuCommand* findCommand(const std::vector<MenuCommand>& cmds, const QString& id);
 
 // What the command runner needs of its window.
 class MenuHost {
@@ -53,6 +60,8 @@ public:
     virtual void showHint(const QString& text) = 0;   // "" hides it
     virtual void runCommandById(const QString& id) = 0;   // the target of a divert
     virtual MenuKind menuKind() const = 0;
+    // The window's own Kunden_Zuordnung; the playground variant unless the window says otherwise.
+    virtual bool assignCustomer(TDataModule01& dm, QChar u_adrart);
 };
 
 // The playground window's assignment of the active customer (business window: see Kunden_Zuordnung_LQ).

@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
+#include "platform/Process.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +28,24 @@ QString kundenPanelFull(const TDataModule01& dm) {
 QString kundenPanelPlain(const TDataModule01& dm) {
     return QStringLiteral("[") + QString::number(dm.GlLfdNr001) + QLatin1Char('/') + dm.GlKdNr + QStringLiteral("]  ") + dm.GlKName1 +
            QLatin1Char(' ') + dm.GlKName2 + QLatin1Char(' ');
+}
+
+QString mitarbeiterPanel(const TDataModule01& dm) {
+    return dm.GlBenutzer + QStringLiteral(", ") + dm.GlNKz + QLatin1Char('/') + QString::number(dm.GlZugriff) + QStringLiteral("  ");
+}
+
+QString versionPanel(const TDataModule01& dm) {
+    return QStringLiteral("Version: ") + dm.GlVersion + QLatin1Char(' ') + (dm.GlDBVer != 2 ? QStringLiteral(" [DBVersion ?] ") : QString());
+}
+
+void clearActiveCustomer(TDataModule01& dm) {
+    dm.GlLfdNr001 = 0;
+    dm.sel_lfdnr001 = 0;
+    dm.GlSuchName.clear();
+    dm.GlKName1.clear();
+    dm.GlKName2.clear();
+    dm.GlKdNr = QStringLiteral("0");
+    dm.GlExtDBNr.clear();
 }
 
 QString Versorg_KundenPanel(const TDataModule01& dm, MenuKind kind) {
@@ -165,6 +184,18 @@ bool Backup_DB(TDataModule01& dm, MenuKind kind, int frage, const std::function<
     }
     hint(QString());
     return ok;
+}
+
+SicherungEnde Sicherung(TDataModule01& dm, MenuKind kind, int frage, const std::function<void(const QString&)>& showHint) {
+    if (!Backup_DB(dm, kind, frage, showHint)) return SicherungEnde::KeepRunning;
+    if (dm.DBServer.size() > 3 && dm.DBServer.startsWith(QLatin1String("192"))) return SicherungEnde::KeepRunning;
+    const QString name = GetIniItem(dm.paths.sIniFileName, QStringLiteral("EXTPROG"), QStringLiteral("Sich_ProgName"));
+    if (name.isEmpty()) return SicherungEnde::EndProgram;
+    QString path = GetIniItem(dm.paths.sIniFileName, QStringLiteral("EXTPROG"), QStringLiteral("Sich_ProgPfad"));
+    if (!path.endsWith(QLatin1Char('\\'))) path += QLatin1Char('\\');
+    const QString program = platform::mapPath(path + name);
+    if (!program.isEmpty() && QFileInfo(program).isFile()) platform::openWithAssociatedProgram(program);
+    return SicherungEnde::EndProgram;
 }
 
 QString updateBackupName(const TDataModule01& dm, const QDate& today) {

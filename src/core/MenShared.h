@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <functional>
 
 namespace core {
 
@@ -9,10 +10,23 @@ struct TDataModule01;
 // Which main window: the playground window and the business window differ in a few texts and folders.
 enum class MenuKind { Playground, Business };
 
+// Caption and state of one of the eight function tiles of a main window.
+struct TileState {
+    QString caption;
+    bool enabled = false;
+};
+
 // Customer panel texts.
 QString kundenPanelFull(const TDataModule01& dm);
 QString kundenPanelPlain(const TDataModule01& dm);
 QString Versorg_KundenPanel(const TDataModule01& dm, MenuKind kind);
+
+// The user panel: name, short sign and level; the version panel with its database-version note.
+QString mitarbeiterPanel(const TDataModule01& dm);
+QString versionPanel(const TDataModule01& dm);
+
+// BtnNullClick: no active customer (postcode, town, street and coordinates stay as they are).
+void clearActiveCustomer(TDataModule01& dm);
 
 // Folder set-up from the configuration file; returns the one warning for all missing folders ("" when none).
 QString Setz_Pfade(TDataModule01& dm, MenuKind kind);
@@ -34,6 +48,12 @@ OwnDbOutcome ownDatabaseCheck(const TDataModule01& dm, OwnDbVariant variant);   
 QString backupFileName(const TDataModule01& dm, MenuKind kind);
 // Runs the backup (asks first when frage is 1). `showHint` shows/hides the hint panel text ("" hides).
 bool Backup_DB(TDataModule01& dm, MenuKind kind, int frage, const std::function<void(const QString&)>& showHint = {});
+
+// "Daten&Sicherung": backup (asks first when frage is 1), then the external backup program named in [EXTPROG].
+// KeepRunning after a failed or declined backup and for a server whose name begins with "192"; otherwise
+// the caller ends the program through its normal closing steps.
+enum class SicherungEnde { KeepRunning, EndProgram };
+SicherungEnde Sicherung(TDataModule01& dm, MenuKind kind, int frage, const std::function<void(const QString&)>& showHint = {});
 
 // Program copy made before an update is installed: "<Prog>\vako_<version7>_<dd.mm.yyyy>.exe".
 QString updateBackupName(const TDataModule01& dm, const QDate& today = QDate::currentDate());

@@ -1,30 +1,66 @@
 #pragma once
-#include <QMainWindow>
-class QLabel;
+#include <QFrame>
+#include <QLabel>
+
+class QWidget;
 
 namespace core {
+
 struct TDataModule01;
-
-// Main window until the full menus come: title of the edition, firm and database, configuration view.
-class MainMenuBase : public QMainWindow {
-    Q_OBJECT
-public:
-    MainMenuBase(TDataModule01& dm, const QString& title, QWidget* parent = nullptr);
-    void refresh();
-
-protected:
-    TDataModule01& dm_;
-
-private:
-    QLabel* info_;
-};
-
-class TFrm_LQ_Men001 : public MainMenuBase {
-    Q_OBJECT
-public:
-    explicit TFrm_LQ_Men001(TDataModule01& dm, QWidget* parent = nullptr);
-};
+struct TileState;
 
 // "VEREIN_001" and "VAKO_001" (exactly) are the business databases.
 bool isBusinessDatabase(const QString& dbName);
-}
+
+// A label that reports clicks and double clicks (the panels of the main windows).
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+Q_SIGNALS:
+    void clicked();
+    void doubleClicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+};
+
+// One of the eight function tiles.
+class FunctionTile : public QFrame {
+    Q_OBJECT
+public:
+    FunctionTile(const QString& objectName, const QString& color, QWidget* parent = nullptr);
+    void setState(const TileState& s);
+    QLabel* caption() const { return caption_; }
+    // A warning marker in a corner of the tile; clicking it runs its own command.
+    ClickLabel* addMarker(const QString& objectName, const QString& hint);
+    ClickLabel* addInfoLabel(const QString& objectName);
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    QString color_;
+    QLabel* caption_;
+    QWidget* markers_;
+};
+
+// Tool commands both main windows offer.
+namespace menutools {
+void arbeitsplatzInfo(QWidget* parent, TDataModule01& dm);
+void hilfeDokumente(QWidget* parent, const QString& folder);   // folder: a Windows or native path
+void fernwartung(const TDataModule01& dm);
+void anmMonitor(QWidget* parent, TDataModule01& dm);
+void supportMail(QWidget* parent, TDataModule01& dm);
+void kennwortAendern(QWidget* parent, TDataModule01& dm);
+void karteAnzeigen(QWidget* parent, TDataModule01& dm);   // map of the active customer or the own company
+// Steps of every change of user: log-in row closed, log-in dialog. False when nobody valid logged in; the
+// warning has been shown and the caller ends the program.
+bool reLogin(QWidget* parent, TDataModule01& dm);
+} // namespace menutools
+
+} // namespace core

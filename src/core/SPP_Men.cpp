@@ -92,10 +92,6 @@ QString overdueLabel(const QString& kind, int count) {
            (count == 1 ? QStringLiteral(" Platz") : QStringLiteral(" Plätzen"));
 }
 
-QString mitarbeiterPanel(const TDataModule01& dm) {
-    return dm.GlBenutzer + QStringLiteral(", ") + dm.GlNKz + QLatin1Char('/') + QString::number(dm.GlZugriff) + QStringLiteral("  ");
-}
-
 QString lastLoginText(TDataModule01& dm) {
     const auto row = dm.db().first(QStringLiteral("SELECT MAX(EIN) AS letzter FROM VAKO029"));
     QString when;
@@ -120,12 +116,6 @@ const QStringList kKundenArgs = {"OArt", "VArt", "Aufruf", "Kunde"};
 const QStringList kAbkArgs = {"u_sa", "u_abk"};
 const QStringList kMonitorArgs = {"u_register", "u_panel", "u_index", "u_PrfErgIdx", "U_PrfArtIdx"};
 } // namespace
-
-const MenuCommand* findCommand(const std::vector<MenuCommand>& cmds, const QString& id) {
-    for (const MenuCommand& c : cmds)
-        if (c.id == id) return &c;
-    return nullptr;
-}
 
 std::vector<MenuCommand> sppCommands(const TDataModule01& dm, const QDate& today) {
     const QString kunde = QString::number(dm.GlLfdNr001);

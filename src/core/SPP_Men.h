@@ -3,16 +3,13 @@
 #include <QString>
 #include <array>
 
+#include "core/MenShared.h"
+
 namespace core {
 
 struct TDataModule01;
 
 // What the playground main window releases for the logged-in user (menu profile, level, tenant mode).
-struct TileState {
-    QString caption;
-    bool enabled = false;
-};
-
 struct SppMenuRelease {
     std::array<TileState, 8> tiles;   // PFkt1 .. PFkt8
     bool aufgabenListeLabel = false;  // "AUFGABEN LISTEN" on PFkt6
@@ -33,8 +30,6 @@ SppMenuRelease Menu_Freigabe(TDataModule01& dm, bool& b_check_atr, bool& b_check
 int overdueInspections(TDataModule01& dm, const QString& pruefArtKz, const QDate& today = QDate::currentDate());
 QString overdueLabel(const QString& kind, int count);
 
-// The text of the user panel: name, short sign and level.
-QString mitarbeiterPanel(const TDataModule01& dm);
 // "letzte Anmeldung: " and the newest log-in time of any workstation.
 QString lastLoginText(TDataModule01& dm);
 
@@ -48,5 +43,4 @@ namespace core {
 // customer are taken at the moment of the click). Ids are the menu captions; tiles and markers use the id
 // of the entry they stand for, monitoring variants "&Monitoring" + "|" + the control's name.
 std::vector<MenuCommand> sppCommands(const TDataModule01& dm, const QDate& today = QDate::currentDate());
-const MenuCommand* findCommand(const std::vector<MenuCommand>& cmds, const QString& id);
 }

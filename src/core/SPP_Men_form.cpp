@@ -1,13 +1,9 @@
 #include "core/SPP_Men_form.h"
 
-#include "core/A_AnmMonitor_form.h"
-#include "core/A_CheckINI_form.h"
-#include "core/APZTabelle.h"
 #include "core/DataModule.h"
 #include "core/FehlerPro.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/ITB_Func.h"
-#include "core/VakoZugang_form.h"
 #include "core/Vako_CreateDB.h"
 #include "core/a_ZFkt_SPP_Befund.h"
 #include "core/a_univ_rout.h"
@@ -34,75 +30,6 @@
 namespace core {
 
 using platform::MessageService;
-
-void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
-    QLabel::mouseReleaseEvent(e);
-    Q_EMIT clicked();
-}
-void ClickLabel::mouseDoubleClickEvent(QMouseEvent* e) {
-    QLabel::mouseDoubleClickEvent(e);
-    Q_EMIT doubleClicked();
-}
-
-// ---- tiles ----
-
-FunctionTile::FunctionTile(const QString& objectName, const QString& color, QWidget* parent) : QFrame(parent), color_(color) {
-    setObjectName(objectName);
-    setCursor(Qt::PointingHandCursor);
-    setMinimumSize(150, 110);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(10, 8, 10, 10);
-    markers_ = new QWidget;
-    auto* ml = new QHBoxLayout(markers_);
-    ml->setContentsMargins(0, 0, 0, 0);
-    ml->addStretch();
-    l->addWidget(markers_);
-    l->addStretch();
-    caption_ = new QLabel;
-    caption_->setAlignment(Qt::AlignCenter);
-    caption_->setWordWrap(true);
-    QFont f = caption_->font();
-    f.setPointSize(15);
-    f.setBold(true);
-    caption_->setFont(f);
-    l->addWidget(caption_);
-    l->addStretch();
-    setState({});
-}
-
-void FunctionTile::setState(const TileState& s) {
-    caption_->setText(s.caption);
-    setEnabled(s.enabled);
-    const QString bg = s.enabled ? color_ : QStringLiteral("#c9ccce");
-    setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 10px; } QFrame#%1 QLabel { color: white; background: transparent; }")
-                      .arg(objectName(), bg));
-}
-
-ClickLabel* FunctionTile::addMarker(const QString& name, const QString& hint) {
-    auto* m = new ClickLabel(QStringLiteral("⚠"));
-    m->setObjectName(name);
-    m->setToolTip(hint);
-    m->setAlignment(Qt::AlignCenter);
-    m->setFixedSize(34, 30);
-    m->setStyleSheet(QStringLiteral("QLabel { background: #fff3b0; color: #b00000; border: 2px solid #b00000; border-radius: 6px; font-size: 16pt; }"));
-    m->hide();
-    static_cast<QHBoxLayout*>(markers_->layout())->addWidget(m);
-    return m;
-}
-
-ClickLabel* FunctionTile::addInfoLabel(const QString& name) {
-    auto* m = new ClickLabel;
-    m->setObjectName(name);
-    m->setStyleSheet(QStringLiteral("QLabel { background: #ffeb3b; color: #202020; padding: 2px 4px; border-radius: 3px; }"));
-    static_cast<QVBoxLayout*>(layout())->addWidget(m);
-    m->hide();
-    return m;
-}
-
-void FunctionTile::mouseReleaseEvent(QMouseEvent* e) {
-    QFrame::mouseReleaseEvent(e);
-    if (isEnabled()) Q_EMIT clicked();
-}
 
 // ---- window ----
 
@@ -254,18 +181,13 @@ void TFrm_SPP_Men001::buildToolBar() {
     add("Hilfe", [this] { hilfeDokumente(); });
     add("Programm-Info", [] {})->setEnabled(false);
     add("Versionskontrolle", [] {})->setVisible(false);
-    add("Fernwartung", [this] {
-        platform::openWithAssociatedProgram(platform::mapPath(dm_.GlPfadProg + QStringLiteral("\\TeamviewerQS_de.exe")));
-    });
+    add("Fernwartung", [this] { menutools::fernwartung(dm_); });
     add("angem. APZ", [this] {
-        TFrmA_AnmMonitor dlg(dm_, this);
-        dlg.exec();
+        menutools::anmMonitor(this, dm_);
         FormActivate();
     });
     add("Support-Mail", [this] {
-        dm_.GlStringListe = QStringList{QStringLiteral("0")};
-        WindowRegistry::open(this, dm_, WindowCall{QStringLiteral("TFrm_aMailClient"), QStringLiteral("Support-Mail")});
-        dm_.GlStringListe.clear();
+        menutools::supportMail(this, dm_);
         FormActivate();
     });
     add("WEB-QVX", [this] {
@@ -352,13 +274,7 @@ void TFrm_SPP_Men001::buildCentral() {
     BtnNull->setToolTip(QStringLiteral("kein Kunde aktiv"));
     BtnNull->setFixedWidth(32);
     connect(BtnNull, &QPushButton::clicked, this, [this] {
-        dm_.GlLfdNr001 = 0;
-        dm_.sel_lfdnr001 = 0;
-        dm_.GlSuchName.clear();
-        dm_.GlKName1.clear();
-        dm_.GlKName2.clear();
-        dm_.GlKdNr = QStringLiteral("0");
-        dm_.GlExtDBNr.clear();
+        clearActiveCustomer(dm_);
         setKundenPanel(QStringLiteral("kein Kunde aktiv "));
     });
     kundeRow->addWidget(BtnNull);
@@ -479,8 +395,7 @@ void TFrm_SPP_Men001::FormActivate() {
     if (!warn.isEmpty()) MessageService::warning(warn);
     CheckQVXVersion(dm_, QStringLiteral("qvxver.txt"), QStringLiteral("qvx_update.exe"));
     PKonf->setText(dm_.DBName + QLatin1Char(' '));
-    PVersion->setText(QStringLiteral("Version: ") + dm_.GlVersion + QLatin1Char(' ') +
-                      (dm_.GlDBVer != 2 ? QStringLiteral(" [DBVersion ?] ") : QString()));
+    PVersion->setText(versionPanel(dm_));
     PMitarbeiter->setText(mitarbeiterPanel(dm_));
     lbl_PCName->setText(A_Get_ComputerName() + QLatin1Char('/') + dm_.GlWSNr + QLatin1Char('.') + dm_.glExtern);
     Menu_Freigabe();
@@ -537,8 +452,7 @@ void TFrm_SPP_Men001::run(const QString& id) {
         return;
     }
     if (id == QLatin1String("Konfiguration") || id == QLatin1String("&Arbeitsplatz-Info")) {
-        TFrmA_CheckINI dlg(dm_, this);
-        dlg.exec();
+        menutools::arbeitsplatzInfo(this, dm_);
     } else if (id == QLatin1String("Benutzer-Anmeldung")) {
         changeUser();
         return;
@@ -574,14 +488,7 @@ void TFrm_SPP_Men001::run(const QString& id) {
 }
 
 void TFrm_SPP_Men001::changeUser() {
-    APZTabelle(dm_, 0, kApzLogin);
-    {
-        TFrmVakoZugang dlg(dm_, this);
-        dlg.exec();
-    }
-    if (dm_.GlZugriff == 0) {
-        MessageService::warning(QStringLiteral(
-            "Zugriff:\r\n\r\nSie haben sich nicht mit einer gültigen Benutzerkennung angemeldet...\r\nDas Programm wird beendet!"));
+    if (!menutools::reLogin(this, dm_)) {
         // the closing steps run, unlike the original's abrupt end
         close();
         return;
@@ -598,24 +505,9 @@ void TFrm_SPP_Men001::changeUser() {
     FormActivate();
 }
 
-void TFrm_SPP_Men001::kennwortAendern() {
-    APZTabelle(dm_, 0, kApzLogin);
-    {
-        TFrmKennwortAend dlg(dm_, this);
-        dlg.exec();
-    }
-    // the workstation stays logged in: a new log-in row after the dialog
-    APZTabelle(dm_, 1, kApzLogin);
-}
+void TFrm_SPP_Men001::kennwortAendern() { menutools::kennwortAendern(this, dm_); }
 
-void TFrm_SPP_Men001::hilfeDokumente() {
-    const QString dir = platform::mapPath(dm_.paths.sTableDir + QStringLiteral("\\Dokumente\\hilfe"));
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Hilfe-Dokumente"), dir, QStringLiteral("PDF (*.pdf);;Alle Dateien (*)"));
-    if (file.isEmpty()) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    platform::openWithAssociatedProgram(file);
-    QApplication::restoreOverrideCursor();
-}
+void TFrm_SPP_Men001::hilfeDokumente() { menutools::hilfeDokumente(this, dm_.paths.sTableDir + QStringLiteral("\\Dokumente\\hilfe")); }
 
 void TFrm_SPP_Men001::zeigListe(const QString& filter) {
     if (dm_.GlMandSys != 0) {
@@ -635,12 +527,7 @@ void TFrm_SPP_Men001::zeigListe(const QString& filter) {
 }
 
 void TFrm_SPP_Men001::karteAnzeigen() {
-    const MapRequest m = Karte_Anzeigen_Daten(dm_);
-    if (m.address.isEmpty()) return;
-    WindowRegistry::open(this, dm_,
-                         WindowCall{QStringLiteral("TFrmGoogleMaps"), QStringLiteral("Karte"),
-                                    {"u_bezeichnung", "u_adr", "u_lat", "u_lon", "u_zoom", "u_einzel"},
-                                    {m.title, m.address, "", "", "13", false}});
+    menutools::karteAnzeigen(this, dm_);
     FormActivate();
 }
 

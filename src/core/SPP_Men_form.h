@@ -5,6 +5,7 @@
 #include <QMap>
 
 #include "core/MenCommands.h"
+#include "core/Men_form.h"
 #include "core/SPP_Men.h"
 
 class QAction;
@@ -15,43 +16,6 @@ class QToolButton;
 namespace core {
 
 struct TDataModule01;
-
-// A label that reports clicks and double clicks (the panels of the main window).
-class ClickLabel : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-Q_SIGNALS:
-    void clicked();
-    void doubleClicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-};
-
-// One of the eight function tiles.
-class FunctionTile : public QFrame {
-    Q_OBJECT
-public:
-    FunctionTile(const QString& objectName, const QString& color, QWidget* parent = nullptr);
-    void setState(const TileState& s);
-    QLabel* caption() const { return caption_; }
-    // A warning marker in a corner of the tile; clicking it runs its own command.
-    ClickLabel* addMarker(const QString& objectName, const QString& hint);
-    ClickLabel* addInfoLabel(const QString& objectName);
-
-Q_SIGNALS:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override;
-
-private:
-    QString color_;
-    QLabel* caption_;
-    QWidget* markers_;
-};
 
 // The main window of the playground edition.
 class TFrm_SPP_Men001 : public QMainWindow, public MenuHost {
@@ -91,7 +55,6 @@ private:
     void hilfeDokumente();
     void zeigListe(const QString& filter);
     void karteAnzeigen();
-    void sicherung();
     void toggleProtokoll();
     void beenden();
 

@@ -17,6 +17,7 @@ MsgAnswer showBox(const Message& m) {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         std::fprintf(stderr, "[%s] %s\n", qPrintable(m.caption), qPrintable(text));
+        if (m.kind == MsgKind::QuestionCancel) return MsgAnswer::Cancel;
         return (m.kind == MsgKind::Question || m.kind == MsgKind::WarningNoOk) ? MsgAnswer::No : MsgAnswer::Ok;
     }
     QMessageBox box;
@@ -28,6 +29,16 @@ MsgAnswer showBox(const Message& m) {
     case MsgKind::Information: box.setIcon(QMessageBox::Information); break;
     case MsgKind::Question: box.setIcon(QMessageBox::Question); break;
     case MsgKind::WarningNoOk: box.setIcon(QMessageBox::Warning); break;
+    case MsgKind::QuestionCancel: box.setIcon(QMessageBox::Question); break;
+    }
+    if (m.kind == MsgKind::QuestionCancel) {
+        auto* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+        auto* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+        box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+        box.setDefaultButton(yes);
+        box.exec();
+        if (box.clickedButton() == static_cast<QAbstractButton*>(yes)) return MsgAnswer::Yes;
+        return box.clickedButton() == static_cast<QAbstractButton*>(no) ? MsgAnswer::No : MsgAnswer::Cancel;
     }
     if (m.kind == MsgKind::WarningNoOk) {
         box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
@@ -56,6 +67,7 @@ QString MessageService::defaultCaption(MsgKind kind) {
     case MsgKind::Information: return QStringLiteral("Information");
     case MsgKind::Question: return QStringLiteral("Bestätigung");
     case MsgKind::WarningNoOk: return QStringLiteral("Warnung");
+    case MsgKind::QuestionCancel: return QStringLiteral("Bestätigung");
     }
     return {};
 }
@@ -75,14 +87,15 @@ bool MessageService::confirm(const QString& t, const QString& c) {
 bool MessageService::warnNoOk(const QString& t, const QString& c) {
     return show(MsgKind::WarningNoOk, t, c) == MsgAnswer::Ok;
 }
+MsgAnswer MessageService::askCancel(const QString& t, const QString& c) { return show(MsgKind::QuestionCancel, t, c); }
 void MessageService::setResponder(Responder r) { responder() = std::move(r); }
 
 ScriptedMessages::ScriptedMessages() {
     MessageService::setResponder([this](const Message& m) {
         shown_.push_back(m);
-        const bool asks = m.kind == MsgKind::Question || m.kind == MsgKind::WarningNoOk;
-        if (!asks) return MsgAnswer::Ok;
-        if (answers_.empty()) return m.kind == MsgKind::Question ? MsgAnswer::Yes : MsgAnswer::Ok;
+        const bool question = m.kind == MsgKind::Question || m.kind == MsgKind::QuestionCancel;
+        if (!question && m.kind != MsgKind::WarningNoOk) return MsgAnswer::Ok;
+        if (answers_.empty()) return question ? MsgAnswer::Yes : MsgAnswer::Ok;
         MsgAnswer a = answers_.front();
         answers_.erase(answers_.begin());
         return a;

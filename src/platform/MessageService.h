@@ -6,8 +6,8 @@
 
 namespace platform {
 
-// WarningNoOk: a warning that asks, with the buttons No and OK.
-enum class MsgKind { Error, Warning, Information, Question, WarningNoOk };
+// WarningNoOk: a warning that asks, with the buttons No and OK. QuestionCancel: Yes, No and Cancel.
+enum class MsgKind { Error, Warning, Information, Question, WarningNoOk, QuestionCancel };
 enum class MsgAnswer { Ok, Yes, No, Cancel };
 
 struct Message {
@@ -28,6 +28,7 @@ public:
     static void information(const QString& text, const QString& caption = {});
     static bool confirm(const QString& text, const QString& caption = {});   // Yes/No, true on Yes
     static bool warnNoOk(const QString& text, const QString& caption = {});  // No/OK, true on OK
+    static MsgAnswer askCancel(const QString& text, const QString& caption = {});  // Yes/No/Cancel
 
     static void setResponder(Responder responder);   // empty: back to the real boxes
     static QString defaultCaption(MsgKind kind);

@@ -1,0 +1,555 @@
+#include "contacts/VAKO_Kartei.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/RunningNumbers.h"
+#include "core/a_ZFkt_SPP.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTime>
+
+namespace contacts {
+namespace {
+const QString kVAKO011 = QStringLiteral("VAKO011");
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+QVariant nullDateTime() { return QVariant(QMetaType(QMetaType::QDateTime)); }
+QVariant nullInt() { return QVariant(QMetaType(QMetaType::Int)); }
+
+// "hh:mm" of a typed time; invalid when empty or no time.
+QTime zeit(const QString& t) { return QTime::fromString(t.trimmed(), QStringLiteral("hh:mm")); }
+
+// Appends "AND (<cond>)" with its values.
+struct Bedingungen {
+    QString text;
+    QVariantList binds;
+    void und(const QString& cond, const QVariantList& b = {}) {
+        text += QStringLiteral(" AND (") + cond + QLatin1Char(')');
+        binds += b;
+    }
+};
+
+void datumsBereich(Bedingungen& w, const QString& spalte, const QDate& von, const QDate& bis) {
+    // date-time columns count the whole "to" day
+    if (von.isValid()) w.und(spalte + QStringLiteral(">=?"), {von});
+    if (bis.isValid()) w.und(spalte + QStringLiteral("<?"), {bis.addDays(1)});
+}
+
+// Object condition of the list; a class widens it (both in one pair of parentheses).
+void objektBedingung(Bedingungen& w, const KarteiAbfrage& a) {
+    QString obj;
+    QVariantList b;
+    if (a.lfdNr010 > 0) {
+        if (a.lfdNr010 == a.lfdNr010A) {
+            obj = QStringLiteral("(k.LfdNr_VAKO010_A=?) OR (k.LfdNr_VAKO010=?)");   // playground and all its objects
+        } else {
+            obj = QStringLiteral("(k.LfdNr_VAKO010_A=?) AND (k.LfdNr_VAKO010=?)");
+        }
+        b = {a.lfdNr010A, a.lfdNr010};
+    }
+    if (a.lfdNr030 > 0) {
+        if (obj.isEmpty()) {
+            w.und(QStringLiteral("k.LfdNr_VAKO030=?"), {a.lfdNr030});
+        } else {
+            w.und(QStringLiteral("(") + obj + QStringLiteral(") OR (k.LfdNr_VAKO030=?)"), b << a.lfdNr030);
+        }
+    } else if (!obj.isEmpty()) {
+        w.und(obj, b);
+    }
+}
+
+bool gegeben(const QString& nummer) {
+    const QString t = nummer.trimmed();
+    return !t.isEmpty() && t != QLatin1String("0");
+}
+} // namespace
+
+bool karteiGeschaeftsDb(const QString& dbName) {
+    return dbName == QLatin1String("VEREIN_001") || dbName == QLatin1String("VAKO_001") || dbName == QLatin1String("VAKO_999");
+}
+
+bool karteiOhneObjektSpalte(const QString& dbName) {
+    return dbName == QLatin1String("VAKO_001") || dbName == QLatin1String("Verein_001");
+}
+
+// ---- entry list ---------------------------------------------------------------------------------
+
+KarteiSql karteiSql(const core::TDataModule01& dm, const db::Dialect& dialect, const KarteiAbfrage& a, int untergrenze) {
+    QString sql = QStringLiteral("SELECT k.DokDat AS dokdat, k.SA AS sa, k.Text AS text, ");
+    if (a.mitSuchname) sql += QStringLiteral("a.SuchName AS suchname, ");
+    sql += QStringLiteral(
+        "k.VorlageDatum AS vorlagedatum, k.Ticket_1 AS ticket_1, k.Erledigt AS erledigt, k.ErstDat AS erstdat, "
+        "k.ErstKenn AS erstkenn, k.LfdNr AS lfdnr, k.LfdNr_VAKO010 AS lfdnr_vako010, k.LfdNr_VAKO005 AS lfdnr_vako005, "
+        "k.LfdNr_VAKO010_A AS lfdnr_vako010_a, k.LfdNr_VAKO030 AS lfdnr_vako030, k.AtrNr AS atrnr, k.ZText AS ztext, "
+        "k.ZBild AS zbild, k.Status AS status, k.LfdNr_VAKO001 AS lfdnr_vako001, k.LoeKenn AS loekenn, "
+        "k.ZeitVon AS zeitvon, k.ZeitBis AS zeitbis "
+        "FROM VAKO011 k LEFT OUTER JOIN VAKO001 a ON (k.LfdNr_VAKO001=a.LfdNr) WHERE (k.LfdNr>0)");
+    Bedingungen w;
+    if (a.ticket > 0) w.und(QStringLiteral("k.Ticket_1=?"), {a.ticket});
+    if (a.nurGeloeschte) {
+        w.und(QStringLiteral("k.LoeKenn>?"), {QStringLiteral("/")});
+    } else {
+        w.und(QStringLiteral("k.LoeKenn IS NULL"));
+    }
+    if (untergrenze > 0) w.und(QStringLiteral("k.LfdNr>?"), {untergrenze});
+    if (const QString sa = a.sa.trimmed(); !sa.isEmpty()) {
+        if (sa.contains(QLatin1Char('*'))) {
+            QString muster = db::Dialect::likeEscape(sa);
+            muster.replace(QLatin1Char('*'), QLatin1Char('%'));
+            w.und(dialect.likeCI(QStringLiteral("k.SA")), {muster});
+        } else {
+            w.und(dialect.equalsCI(QStringLiteral("k.SA")), {sa});
+        }
+    }
+    if (a.lfdNr001 > 0) {
+        w.und(QStringLiteral("k.LfdNr_VAKO001=?"), {a.lfdNr001});
+    } else if (!a.vorlageBis.isValid()) {
+        // A due resubmission is listed whatever its kind, as the main window's marker counts it.
+        w.und(QStringLiteral("COALESCE(k.SA,'')<>?"), {QStringLiteral("VERKUEND")});
+    }
+    if (a.lfdNr005 > 0) w.und(QStringLiteral("k.LfdNr_VAKO005=?"), {a.lfdNr005});
+    if (a.eigene) w.und(QStringLiteral("k.ErstKenn=?"), {dm.GlNKz});
+    objektBedingung(w, a);
+    if (gegeben(a.atrNr)) w.und(QStringLiteral("k.AtrNr=?"), {a.atrNr.trimmed()});
+    datumsBereich(w, QStringLiteral("k.DokDat"), a.dokVon, a.dokBis);
+    datumsBereich(w, QStringLiteral("k.VorlageDatum"), a.vorVon, a.vorBis);
+    datumsBereich(w, QStringLiteral("k.Erledigt"), a.erlVon, a.erlBis);
+    const bool vorlageOhneErledigt = (a.vorVon.isValid() || a.vorBis.isValid()) && !a.erlVon.isValid() && !a.erlBis.isValid();
+    if (a.vorlageBis.isValid()) {
+        w.und(QStringLiteral("k.VorlageDatum<?"), {a.vorlageBis.addDays(1)});   // the whole due day, as the marker counts
+        w.und(QStringLiteral("k.Erledigt IS NULL"));
+    } else if (vorlageOhneErledigt || a.nurOffene) {
+        w.und(QStringLiteral("k.Erledigt IS NULL"));
+    }
+    if (const QString t = a.inhalt.trimmed(); !t.isEmpty())
+        w.und(dialect.likeCI(QStringLiteral("k.Text")), {QLatin1Char('%') + db::Dialect::likeEscape(t) + QLatin1Char('%')});
+    return {sql + w.text + QStringLiteral(" ORDER BY k.DokDat, k.LfdNr"), w.binds};
+}
+
+db::Rows karteiListe(core::TDataModule01& dm, const KarteiAbfrage& a) {
+    int untergrenze = 0;
+    // The overall view reads only the newest entries so that it opens quickly; a resubmission view lists
+    // every due entry.
+    if (a.nurNeueste && !a.vorlageBis.isValid()) {
+        const int next = core::GetMaxRecNr(dm.db(), kVAKO011);
+        untergrenze = next > 1000 ? next - 1000 : 0;
+    }
+    const KarteiSql q = karteiSql(dm, dm.db().dialect(), a, untergrenze);
+    return dm.db().select(q.text, q.binds);
+}
+
+KarteiAbfrage standardAbfrage(const KarteiSicht& s) {
+    KarteiAbfrage a;
+    a.lfdNr001 = s.lfdNr001;
+    a.lfdNr010 = s.lfdNr010;
+    a.lfdNr010A = s.lfdNr010A;
+    a.lfdNr030 = s.lfdNr030;
+    a.nurNeueste = s.gesamt || s.vorlageBis.isValid();
+    a.eigene = s.eigene;
+    a.vorlageBis = s.vorlageBis;
+    a.nurOffene = s.nurOffene;
+    a.mitSuchname = s.mitSuchname;
+    return a;
+}
+
+std::optional<QDate> vorlageBisAusVorgabe(const QString& u_vorlage, const QDate& heute) {
+    const QString t = u_vorlage.trimmed();
+    if (t.isEmpty() || t == QLatin1String("99")) return std::nullopt;
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    if (!ok) return std::nullopt;
+    return heute.addDays(n);
+}
+
+// ---- entry kinds and colours --------------------------------------------------------------------
+
+QList<EingabeArt> eingabeArten(const db::Rows& rows) {
+    QList<EingabeArt> out;
+    for (const db::Row& r : rows)
+        out.append({r.toInt(QStringLiteral("LfdNr")), r.str(QStringLiteral("Abk")).trimmed(), r.str(QStringLiteral("Bezeichnung")),
+                    farbeAusText(r.str(QStringLiteral("SFarbe1")))});
+    return out;
+}
+
+QColor farbeAusText(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return {};
+    static const QHash<QString, QRgb> namen = {
+        {"clmaroon", qRgb(128, 0, 0)},   {"clgreen", qRgb(0, 128, 0)},     {"clolive", qRgb(128, 128, 0)},
+        {"clnavy", qRgb(0, 0, 128)},     {"clpurple", qRgb(128, 0, 128)},  {"clteal", qRgb(0, 128, 128)},
+        {"clgray", qRgb(128, 128, 128)}, {"clsilver", qRgb(192, 192, 192)}, {"clred", qRgb(255, 0, 0)},
+        {"cllime", qRgb(0, 255, 0)},     {"clyellow", qRgb(255, 255, 0)},  {"clblue", qRgb(0, 0, 255)},
+        {"clfuchsia", qRgb(255, 0, 255)}, {"claqua", qRgb(0, 255, 255)},   {"clwhite", qRgb(255, 255, 255)},
+        {"clmoneygreen", qRgb(192, 220, 192)}, {"clskyblue", qRgb(166, 202, 240)}, {"clcream", qRgb(255, 251, 240)},
+        {"clmedgray", qRgb(160, 160, 164)}};
+    if (const auto it = namen.constFind(t.toLower()); it != namen.constEnd()) return QColor(*it);
+    if (t.startsWith(QLatin1Char('#'))) {
+        const QColor c(t);
+        return c.isValid() && c != QColor(Qt::black) ? c : QColor();
+    }
+    bool ok = false;
+    const qlonglong v = t.startsWith(QLatin1Char('$')) ? t.mid(1).toLongLong(&ok, 16) : t.toLongLong(&ok, 10);
+    if (!ok || v <= 0 || v > 0xFFFFFF) return {};   // black and the (negative) system colours: none
+    // stored as 0x00BBGGRR
+    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+ZeilenStil zeilenStil(const db::Row& row, const QHash<QString, QColor>& farben, const QString& dbName, const QDate& heute) {
+    ZeilenStil st;
+    const QString sa = row.str(QStringLiteral("sa")).trimmed();
+    const bool erledigt = !row.isNull(QStringLiteral("erledigt"));
+    const QColor f = farben.value(sa);
+    if (f.isValid()) {
+        st.text = f;
+    } else if (sa == QLatin1String("XXX")) {
+        st.text = QColor(151, 151, 204);
+        st.kursiv = true;
+        return st;
+    } else if (erledigt) {
+        st.text = QColor(0, 128, 0);
+        return st;
+    } else if (dbName == QLatin1String("VEREIN_001") || dbName == QLatin1String("VAKO_001")) {
+        if (sa.startsWith(QLatin1Char('F'))) st.text = QColor(255, 0, 0);
+        else if (sa.startsWith(QLatin1Char('H'))) st.text = QColor(0, 0, 255);
+        else if (sa.startsWith(QLatin1Char('W'))) st.text = QColor(128, 0, 128);
+    }
+    const QDate vorlage = row.date(QStringLiteral("vorlagedatum"));
+    if (!erledigt && vorlage.isValid() && heute.addDays(-1) > vorlage) st.hintergrund = QColor(255, 240, 255);
+    return st;
+}
+
+// ---- header -------------------------------------------------------------------------------------
+
+KarteiKopf startKopf(const core::TDM_ITBBasis& p, int u_lfdnr001, int u_lfdnr010, int u_lfdnr030) {
+    KarteiKopf k;
+    const QString& name = p.VuString2;
+    if (u_lfdnr001 > 0) {
+        k.caption = QStringLiteral("KK: ") + name + QStringLiteral(", ") + p.VuString9 + QLatin1Char(' ') + p.VuString6;
+        k.zeile1 = name;
+        if (!p.VuString9.isEmpty() || !p.VuString6.isEmpty())
+            k.zeile1 += QStringLiteral(" in ") + p.VuString9 + QLatin1Char(' ') + p.VuString6;
+        k.zeile2 = p.VuString3;
+        if (!p.VuString4.isEmpty()) k.zeile2 += QStringLiteral(", ") + p.VuString4;
+    } else if (u_lfdnr010 > 0) {
+        k.zeile1 = name;
+        if (!name.isEmpty() && !p.VuString3.isEmpty()) k.zeile1 += QStringLiteral(", ") + p.VuString3;
+        k.caption = k.zeile1;
+        k.zeile2 = p.VuString4;
+    } else if (u_lfdnr030 > 0) {
+        k.caption = QStringLiteral("KK: ") + name;
+        k.zeile1 = name;
+        k.zeile2 = p.VuString3;
+    }
+    return k;
+}
+
+KontaktStatus kontaktStatus(const db::Row& kontakt, const QDate& heute) {
+    KontaktStatus st;
+    QDate bis = kontakt.date(QStringLiteral("GueltBis"));
+    if (!bis.isValid()) bis = QDate(2099, 12, 31);
+    const QString status = kontakt.str(QStringLiteral("Status")).trimmed();
+    const bool gesperrt = status == QLatin1String("L") || status == QLatin1String("S");
+    if (heute <= bis && !gesperrt) {
+        if (status == QLatin1String("X")) st.farbe = QColor(128, 0, 128);
+        return st;
+    }
+    st.farbe = QColor(255, 0, 0);
+    if (heute > bis) {
+        st.achtung = true;
+        st.anhang += QStringLiteral(" (") + bis.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(')');
+    }
+    if (gesperrt) {
+        st.stop = true;
+        st.anhang += status == QLatin1String("L") ? s(" (->GELÖSCHT<-)") : s(" (->GESPERRT<-)");
+    }
+    return st;
+}
+
+std::optional<KarteiKopf> kontaktKopf(core::TDataModule01& dm, int lfdNr001) {
+    if (lfdNr001 < 1) return std::nullopt;
+    db::Rows rows;
+    try {
+        rows = dm.db().select(QStringLiteral("SELECT SuchName, Ort, Name1, Name2, Telefon, Mobil FROM VAKO001 WHERE (LfdNr=?)"),
+                              {lfdNr001});
+    } catch (const db::DbError&) {
+        return std::nullopt;   // the header stays as it was
+    }
+    if (rows.size() != 1) return std::nullopt;
+    const db::Row& r = rows.first();
+    KarteiKopf k;
+    const QString such = r.str(QStringLiteral("SuchName")), ort = r.str(QStringLiteral("Ort"));
+    k.zeile1 = QStringLiteral("Kontakt: ") + such;
+    if (ort != such) k.zeile1 += QStringLiteral("   in ") + ort;
+    k.zeile2 = r.str(QStringLiteral("Name1"));
+    auto anhang = [&](const QString& vor, const QString& feld) {
+        const QString v = r.str(feld);
+        if (!v.trimmed().isEmpty()) k.zeile2 += vor + v;
+    };
+    anhang(QStringLiteral(", "), QStringLiteral("Name2"));
+    anhang(QStringLiteral(", Tel: "), QStringLiteral("Telefon"));
+    anhang(QStringLiteral(", Mobil: "), QStringLiteral("Mobil"));
+    return k;
+}
+
+std::optional<QString> objektKopf(core::TDataModule01& dm, int platz, int objekt) {
+    if (platz < 1 && objekt < 1) return std::nullopt;
+    auto lies = [&dm](int nr) -> std::optional<db::Row> {
+        try {
+            const db::Rows rows =
+                dm.db().select(QStringLiteral("SELECT ObjektBezeichnung, ObjektStandort FROM VAKO010 WHERE (LfdNr=?)"), {nr});
+            if (rows.size() == 1) return rows.first();
+        } catch (const db::DbError&) {
+        }
+        return std::nullopt;
+    };
+    std::optional<QString> zeile;
+    QString platzName, objektName;
+    if (platz > 0) {
+        if (const auto r = lies(platz)) {
+            platzName = r->str(QStringLiteral("ObjektBezeichnung"));
+            if (const QString st = r->str(QStringLiteral("ObjektStandort")); !st.trimmed().isEmpty())
+                zeile = QStringLiteral("Standort: ") + st;
+        }
+    }
+    if (objekt > 0) {
+        if (const auto r = lies(objekt)) objektName = r->str(QStringLiteral("ObjektBezeichnung"));
+    }
+    if (!objektName.isEmpty()) {
+        QString z = QStringLiteral("Objekt: \"") + objektName + QLatin1Char('"');
+        if (!platzName.isEmpty() && platzName != objektName) z += QStringLiteral(", Platz: \"") + platzName + QLatin1Char('"');
+        zeile = z;
+    }
+    return zeile;
+}
+
+// ---- entries ------------------------------------------------------------------------------------
+
+KKPruefung pruefeEingabe(const KKEingabe& e) {
+    const QString vor = QStringLiteral("Fehlende oder falsche Eingabe:\r\n\r\n");
+    if (!e.dokDat.isValid()) return {KKFeld::Datum, vor + QStringLiteral("Die Angabe eine DATUMS ist zwingend erforderlich!")};
+    if (e.sa.trimmed().isEmpty()) return {KKFeld::Art, vor + QStringLiteral("Die Angabe einer EINGABEART ist zwingend erforderlich!")};
+    if (e.text.trimmed().isEmpty()) return {KKFeld::Text, vor + QStringLiteral("Die Angabe eines Textes ist zwingend erforderlich!")};
+    return {};
+}
+
+int speichereEintrag(core::TDataModule01& dm, const KKEingabe& e, const QDateTime& jetzt) {
+    const QTime von = zeit(e.zeitVon), bis = zeit(e.zeitBis);
+    // A done date with a time of day (a closed ticket) is kept as stored while its day is unchanged.
+    QVariant erledigt = nullDateTime();
+    if (e.erledigt.isValid())
+        erledigt = e.erledigtGespeichert.isValid() && e.erledigtGespeichert.date() == e.erledigt ? e.erledigtGespeichert
+                                                                                                   : QDateTime(e.erledigt, QTime(0, 0));
+    core::Record rec{
+        {QStringLiteral("DokDat"), e.dokDat},
+        {QStringLiteral("SA"), e.sa.left(20)},
+        {QStringLiteral("Text"), e.text.left(120)},
+        {QStringLiteral("TreeTitle"), e.atrNr.left(32)},
+        {QStringLiteral("AtrNr"), e.atrNr.left(20)},
+        {QStringLiteral("PersNr"), e.persNr.left(20)},
+        {QStringLiteral("LfdNr_VAKO001"), e.lfdNr001},
+        {QStringLiteral("LfdNr_VAKO005"), e.lfdNr005},
+        {QStringLiteral("LfdNr_VAKO010"), e.lfdNr010},
+        {QStringLiteral("LfdNr_VAKO010_A"), e.lfdNr010A},
+        {QStringLiteral("LfdNr_VAKO061"), e.lfdNr061},
+        {QStringLiteral("VorlageDatum"), e.vorlage.isValid() ? QVariant(QDateTime(e.vorlage, QTime(0, 0))) : nullDateTime()},
+        {QStringLiteral("Erledigt"), erledigt},
+        {QStringLiteral("Ticket_1"), e.ticket > 0 ? QVariant(e.ticket) : nullInt()},
+        {QStringLiteral("ZeitVon"), von.isValid() ? QDateTime(e.dokDat, von) : jetzt},
+        {QStringLiteral("ZeitBis"), bis.isValid() ? QDateTime(e.dokDat, bis) : jetzt},
+        {QStringLiteral("ZeitAngabe"), von.isValid() || bis.isValid() ? 1 : 0},
+    };
+    db::Connection& c = dm.db();
+    int lfdNr = e.lfdNr;
+    if (lfdNr > 0) {
+        rec.set(QStringLiteral("AendKenn"), dm.GlNKz.left(16));
+        rec.set(QStringLiteral("AendDat"), jetzt);
+        rec.set(QStringLiteral("LfdNr"), lfdNr);
+        core::updateRecord(c, kVAKO011, rec, QStringLiteral("LfdNr"));
+    } else {
+        // An entry written in the card of a class belongs to that class, so the class card lists it.
+        rec.set(QStringLiteral("LfdNr_VAKO030"), e.lfdNr010 > 0 ? 0 : e.lfdNr030);
+        rec.set(QStringLiteral("FaktPos"), 0);
+        rec.set(QStringLiteral("ErstKenn"), dm.GlNKz.left(16));
+        rec.set(QStringLiteral("ErstDat"), jetzt);
+        lfdNr = core::insertWithNextLfdNr(c, kVAKO011, rec);
+    }
+    dm.GlModify = true;
+    return lfdNr;
+}
+
+std::optional<KKGelesen> leseEintrag(core::TDataModule01& dm, int lfdNr) {
+    const auto r = dm.db().first(QStringLiteral("SELECT * FROM VAKO011 WHERE (LfdNr=?)"), {lfdNr});
+    if (!r) return std::nullopt;
+    KKGelesen g;
+    KKEingabe& e = g.eingabe;
+    e.lfdNr = lfdNr;
+    e.dokDat = r->date(QStringLiteral("DokDat"));
+    e.sa = r->str(QStringLiteral("SA"));
+    e.text = r->str(QStringLiteral("Text"));
+    e.atrNr = r->str(QStringLiteral("AtrNr"));
+    e.persNr = r->str(QStringLiteral("PersNr"));
+    e.vorlage = r->date(QStringLiteral("VorlageDatum"));
+    e.erledigtGespeichert = r->dateTime(QStringLiteral("Erledigt"));
+    e.erledigt = e.erledigtGespeichert.date();
+    e.ticket = r->toInt(QStringLiteral("Ticket_1"));
+    if (!r->isNull(QStringLiteral("ZeitVon"))) e.zeitVon = r->dateTime(QStringLiteral("ZeitVon")).time().toString(QStringLiteral("hh:mm"));
+    if (!r->isNull(QStringLiteral("ZeitBis"))) e.zeitBis = r->dateTime(QStringLiteral("ZeitBis")).time().toString(QStringLiteral("hh:mm"));
+    e.lfdNr001 = r->toInt(QStringLiteral("LfdNr_VAKO001"));
+    e.lfdNr005 = r->toInt(QStringLiteral("LfdNr_VAKO005"));
+    e.lfdNr010 = r->toInt(QStringLiteral("LfdNr_VAKO010"));
+    e.lfdNr010A = r->toInt(QStringLiteral("LfdNr_VAKO010_A"));
+    e.lfdNr030 = r->toInt(QStringLiteral("LfdNr_VAKO030"));
+    e.lfdNr061 = r->toInt(QStringLiteral("LfdNr_VAKO061"));
+    e.faktPos = r->toInt(QStringLiteral("FaktPos")) != 0;
+    g.angebot = e.sa.trimmed() == QLatin1String("ANGEBOT");
+    return g;
+}
+
+void loescheEintrag(core::TDataModule01& dm, int lfdNr, const QDateTime& jetzt) {
+    dm.db().execute(QStringLiteral("UPDATE VAKO011 SET LoeKenn=?, LoeDat=? WHERE (LfdNr=?)"), {dm.GlNKz.left(16), jetzt, lfdNr});
+    dm.GlModify = true;
+}
+
+QString loeschFrage(const QString& sa, const QDate& dokDat, const QString& text) {
+    const QString kurz = text.size() > 20 ? text.left(20) : text;
+    return QStringLiteral("Verarbeitungs-Frage:\r\n\r\n") + QStringLiteral("Soll der selektierte Karteikartensatz \r\n") + sa +
+           QStringLiteral(" vom ") + dokDat.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("\r\n") + QLatin1Char('"') +
+           kurz + QStringLiteral(" ...\"") + QStringLiteral("\r\n") + s("wirklich GELÖSCHT werden?") + QStringLiteral("\r\n") +
+           QStringLiteral("Wenn Sie sich NICHT sicher sind, klicken Sie auf \"NEIN\"");
+}
+
+void vorlageEntfernen(core::TDataModule01& dm, int lfdNr) {
+    try {
+        dm.db().execute(QStringLiteral("UPDATE VAKO011 SET VorlageDatum=NULL WHERE (LfdNr=?)"), {lfdNr});
+    } catch (const db::DbError&) {
+    }
+}
+
+int auftragPruefen(core::TDataModule01& dm, int lfdNr001, const QString& atrNr) {
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT LfdNr_VAKO001, TreeTitle FROM VAKO061 WHERE (LfdNr>0)");
+    QVariantList b;
+    if (lfdNr001 > 0) {
+        sql += QStringLiteral(" AND (LfdNr_VAKO001=?)");
+        b << lfdNr001;
+    }
+    sql += QStringLiteral(" AND (TreeTitle=?)) t");
+    b << atrNr.trimmed();
+    return dm.db().scalar(sql, b).toInt();
+}
+
+QString angebotPfad(const QString& rechDir, const QString& text) {
+    const int blank = text.indexOf(QLatin1Char(' '));
+    const QString datei = blank < 0 ? text : text.left(blank);
+    return rechDir + QStringLiteral("\\ReAus\\20") + text.mid(1, 2) + QLatin1Char('\\') + datei;
+}
+
+// ---- tickets ------------------------------------------------------------------------------------
+
+int neueTicketNummer(core::TDataModule01& dm) { return core::SQL_Max(dm, kVAKO011, QStringLiteral("Ticket_1"), core::MinMax::Max) + 1; }
+
+db::Rows ticketUebersicht(core::TDataModule01& dm, int lfdNr001, int ticket, bool nurOffene) {
+    QString sql = QStringLiteral("SELECT LfdNr, LfdNr_VAKO001, Ticket_1, DokDat, Text, Erledigt, Status FROM VAKO011 WHERE (LfdNr_VAKO001=?)");
+    QVariantList b{lfdNr001};
+    if (ticket > 0) {
+        sql += QStringLiteral(" AND (Ticket_1=?)");
+        b << ticket;
+    } else {
+        sql += QStringLiteral(" AND (Ticket_1>0)");
+    }
+    if (nurOffene) sql += QStringLiteral(" AND (Erledigt IS NULL)");
+    return dm.db().select(sql + QStringLiteral(" ORDER BY Ticket_1, LfdNr"), b);
+}
+
+int ticketSchliessen(core::TDataModule01& dm, int lfdNr001, int ticket, const QDateTime& jetzt) {
+    return dm.db().execute(
+        QStringLiteral("UPDATE VAKO011 SET Erledigt=? WHERE (LfdNr_VAKO001=?) AND (Ticket_1=?) AND (Erledigt IS NULL)"),
+        {jetzt, lfdNr001, ticket});
+}
+
+QString ticketSchliessenFrage(int ticket) {
+    return QStringLiteral("Verarbeitungs-Frage:\r\n\r\nSollen alle Einträge mit der Ticket-Nummer ") + QString::number(ticket) +
+           QStringLiteral(" auf \"ERLEDIGT\" gesetzt werden?");
+}
+
+// ---- pick lists ---------------------------------------------------------------------------------
+
+const db::Rows& KarteiPicklisten::liste(PickListe l, int lfdNr001) {
+    if (l == PickListe::Auftraege) {
+        const int key = dm_.GlMandSys != 0 ? lfdNr001 : 0;
+        if (const auto it = auftraege_.constFind(key); it != auftraege_.constEnd()) return *it;
+        QString sql = QStringLiteral("SELECT LfdNr, TreeTitle, LfdNr_VAKO005, AtrBezeichnung FROM VAKO061 WHERE (LfdNr>0)");
+        QVariantList b;
+        if (dm_.GlMandSys != 0) {
+            sql += QStringLiteral(" AND (LfdNr_VAKO001=?)");
+            b << lfdNr001;
+        }
+        ++loads_;
+        return auftraege_[key] = dm_.db().select(sql + QStringLiteral(" ORDER BY TreeTitle"), b);
+    }
+    const int key = int(l);
+    if (const auto it = cache_.constFind(key); it != cache_.constEnd()) return *it;
+    QString sql;
+    switch (l) {
+    case PickListe::Kontakte:
+        sql = QStringLiteral("SELECT LfdNr, KdNr, SuchName, Name1, Name2 FROM VAKO001 ORDER BY SuchName, Name1, Name2");
+        break;
+    case PickListe::Personal:
+        sql = QStringLiteral("SELECT LfdNr, PersonalNr, SuchName, Name1, Name2 FROM VAKO005 ORDER BY Name1, Name2");
+        break;
+    case PickListe::Arten:
+        // the colours come along, so the kinds are read once for the pick list and the grid
+        sql = QStringLiteral("SELECT LfdNr, Abk, Bezeichnung, SFarbe1 FROM VAKO058 WHERE (SA='K') ORDER BY Abk");
+        break;
+    case PickListe::Auftraege:   // read above, per contact
+        break;
+    }
+    ++loads_;
+    return cache_[key] = dm_.db().select(sql);
+}
+
+void KarteiPicklisten::invalidate(PickListe l) {
+    if (l == PickListe::Auftraege) auftraege_.clear();
+    cache_.remove(int(l));
+    if (l == PickListe::Arten) arten_.reset();
+}
+
+const QList<EingabeArt>& KarteiPicklisten::arten() {
+    if (!arten_) arten_ = eingabeArten(liste(PickListe::Arten));
+    return *arten_;
+}
+
+Treffer suche(const db::Rows& liste, const QString& spalte, const QString& getippt) {
+    Treffer t;
+    const QString g = getippt.trimmed();
+    for (const db::Row& r : liste)
+        if (r.str(spalte).contains(g, Qt::CaseInsensitive)) t.rows.append(r);
+    if (t.rows.size() == 1 && t.rows.first().str(spalte).trimmed() == g) t.genau = t.rows.first();
+    return t;
+}
+
+// ---- notes --------------------------------------------------------------------------------------
+
+QString notizDateiName(int lfdNr001, int lfdNr005, int lfdNr010) {
+    auto name = [](const char* prefix, int nr) {
+        return QLatin1String(prefix) + QStringLiteral("%1.rtf").arg(nr, 6, 10, QLatin1Char('0'));
+    };
+    if (lfdNr001 >= 1) return name("BES", lfdNr001);
+    if (lfdNr005 >= 1) return name("BESMA", lfdNr005);
+    if (lfdNr010 > 0) return name("BESOB", lfdNr010);
+    return QStringLiteral("NOTIZ.rtf");
+}
+
+QString notizDateiBereitstellen(const QString& ordner, int lfdNr001, int lfdNr005, int lfdNr010) {
+    QDir().mkpath(ordner);
+    const QString datei = QDir(ordner).filePath(notizDateiName(lfdNr001, lfdNr005, lfdNr010));
+    if (lfdNr001 < 1 && (lfdNr005 >= 1 || lfdNr010 > 0) && !QFile::exists(datei)) {
+        // notes written before staff members and objects had names of their own
+        const QString alt = QDir(ordner).filePath(notizDateiName(lfdNr005 >= 1 ? lfdNr005 : lfdNr010, 0, 0));
+        if (QFile::exists(alt)) QFile::copy(alt, datei);
+    }
+    return datei;
+}
+
+} // namespace contacts

@@ -1,0 +1,210 @@
+#pragma once
+#include <QColor>
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "db/Connection.h"
+
+namespace core { struct TDataModule01; struct TDM_ITBBasis; }
+
+// The rules of the record card (TFrmVAKO_Kartei): the entry list and its views, the header texts, the
+// entry colours, saving, deleting and opening an entry, tickets, pick lists and the note file.
+namespace contacts {
+
+// ---- databases ----------------------------------------------------------------------------------
+
+// The business databases hold billing positions; the names compare exactly, case included.
+bool karteiGeschaeftsDb(const QString& dbName);
+// The column "OId" is left out in these two databases (exact names).
+bool karteiOhneObjektSpalte(const QString& dbName);
+
+// ---- entry list ---------------------------------------------------------------------------------
+
+// Inputs of the entry list. Numbers 0 and empty texts select nothing.
+struct KarteiAbfrage {
+    QString sa;                 // entry kind; '*' stands for any characters
+    int lfdNr001 = 0;           // contact; 0: every contact, but no "VERKUEND" entries
+    QString atrNr;              // order number text; "" or "0" = none
+    int lfdNr005 = 0;           // staff member
+    int lfdNr010 = 0;           // object (a playground's card: the playground itself)
+    int lfdNr010A = 0;          // playground
+    int lfdNr030 = 0;           // catalogue class: widens the object condition
+    QDate dokVon, dokBis, vorVon, vorBis, erlVon, erlBis;
+    QString inhalt;             // text content, any case
+    int ticket = 0;
+    bool nurGeloeschte = false;
+    // views
+    bool nurNeueste = false;    // overall view: only the newest 1000 running numbers
+    bool eigene = false;        // only entries created by the user (GlNKz)
+    QDate vorlageBis;           // resubmission view: due on or before this day, not done
+    bool nurOffene = false;     // the caller's "99": only entries not done
+    bool mitSuchname = false;   // add the contact's search name ("Kontakt" column)
+};
+
+struct KarteiSql {
+    QString text;
+    QVariantList binds;
+};
+// The statement of the entry list; `untergrenze` is the running number above which the newest entries lie.
+KarteiSql karteiSql(const core::TDataModule01& dm, const db::Dialect& dialect, const KarteiAbfrage& a, int untergrenze);
+// The rows of the entry list, by entry date and running number. Throws db::DbError.
+db::Rows karteiListe(core::TDataModule01& dm, const KarteiAbfrage& a);
+
+// The standard list of a card context (contact, object, playground, class) with the card's views.
+struct KarteiSicht {
+    int lfdNr001 = 0, lfdNr010 = 0, lfdNr010A = 0, lfdNr030 = 0;
+    bool gesamt = false;     // overall view
+    bool eigene = false;
+    QDate vorlageBis;        // resubmission view when valid
+    bool nurOffene = false;  // preset "99"
+    bool mitSuchname = false;
+};
+KarteiAbfrage standardAbfrage(const KarteiSicht& s);
+
+// The due-by date of a caller's resubmission preset: "" and "99" none, a whole number N today + N days.
+std::optional<QDate> vorlageBisAusVorgabe(const QString& u_vorlage, const QDate& heute);
+
+// ---- entry kinds and colours --------------------------------------------------------------------
+
+struct EingabeArt {
+    int lfdNr = 0;
+    QString abk, bezeichnung;
+    QColor farbe;   // invalid: none
+};
+// The kinds of the rows of the kinds pick list (LfdNr, Abk, Bezeichnung, SFarbe1), with their colours.
+QList<EingabeArt> eingabeArten(const db::Rows& rows);
+// A stored colour: a colour name ("clRed"), a number (decimal or "$00BBGGRR") or "#rrggbb". Black, 0,
+// system colours and unreadable texts give no colour.
+QColor farbeAusText(const QString& text);
+
+struct ZeilenStil {
+    QColor text = Qt::black;
+    QColor hintergrund = QColor(255, 255, 240);
+    bool kursiv = false;
+};
+// How a row of the entry list is drawn; `farben` maps the trimmed kind to its colour.
+ZeilenStil zeilenStil(const db::Row& row, const QHash<QString, QColor>& farben, const QString& dbName, const QDate& heute);
+
+// ---- header -------------------------------------------------------------------------------------
+
+struct KarteiKopf {
+    QString caption, zeile1, zeile2;
+};
+// Caption and lines at opening, from the transfer strings of the caller.
+KarteiKopf startKopf(const core::TDM_ITBBasis& p, int u_lfdnr001, int u_lfdnr010, int u_lfdnr030);
+
+struct KontaktStatus {
+    QColor farbe = QColor(0, 0, 255);
+    bool achtung = false;   // validity ended
+    bool stop = false;      // deleted or locked
+    QString anhang;         // appended to line 1
+};
+// Validity of the card's contact: status, end of validity (empty = "31.12.2099").
+KontaktStatus kontaktStatus(const db::Row& kontakt, const QDate& heute);
+
+// "Kontakt: ..." lines of a contact; nullopt without exactly one row or on a read error.
+std::optional<KarteiKopf> kontaktKopf(core::TDataModule01& dm, int lfdNr001);
+// Line 2 for an entry's playground and object; nullopt when neither is set or nothing is found.
+std::optional<QString> objektKopf(core::TDataModule01& dm, int platz, int objekt);
+
+// ---- entries ------------------------------------------------------------------------------------
+
+struct KKEingabe {
+    int lfdNr = 0;              // 0: a new entry
+    QDate dokDat;
+    QString sa, text, atrNr, persNr;
+    QDate vorlage, erledigt;
+    QDateTime erledigtGespeichert;   // done date as stored in the opened entry
+    int ticket = 0;             // 0: none
+    QString zeitVon, zeitBis;   // "hh:mm", empty = not typed
+    int lfdNr001 = 0, lfdNr005 = 0, lfdNr010 = 0, lfdNr010A = 0, lfdNr030 = 0, lfdNr061 = 0;
+    bool faktPos = false;
+};
+
+enum class KKFeld { Keins, Datum, Art, Text };
+struct KKPruefung {
+    KKFeld feld = KKFeld::Keins;
+    QString meldung;
+};
+// The first missing required field and its message.
+KKPruefung pruefeEingabe(const KKEingabe& e);
+
+// Writes the entry (new: next running number; changed: only the card's columns) and sets GlModify.
+// Returns the running number. Throws db::DbError.
+int speichereEintrag(core::TDataModule01& dm, const KKEingabe& e, const QDateTime& jetzt = QDateTime::currentDateTime());
+
+struct KKGelesen {
+    KKEingabe eingabe;
+    bool angebot = false;   // kind "ANGEBOT": date, kind and text are not changed here
+};
+// The entry with this number; nullopt when there is none. Throws db::DbError.
+std::optional<KKGelesen> leseEintrag(core::TDataModule01& dm, int lfdNr);
+
+// Marks the entry deleted (LoeDat, LoeKenn) and sets GlModify. Throws db::DbError.
+void loescheEintrag(core::TDataModule01& dm, int lfdNr, const QDateTime& jetzt = QDateTime::currentDateTime());
+QString loeschFrage(const QString& sa, const QDate& dokDat, const QString& text);
+// Removes the resubmission date; errors are ignored.
+void vorlageEntfernen(core::TDataModule01& dm, int lfdNr);
+
+// Order check: the number of orders with this number (of the contact, when given). Throws db::DbError.
+int auftragPruefen(core::TDataModule01& dm, int lfdNr001, const QString& atrNr);
+
+// The offer PDF of an "ANGEBOT" entry: invoice folder, "\ReAus\", "20" + 2nd and 3rd character, file.
+QString angebotPfad(const QString& rechDir, const QString& text);
+
+// ---- tickets ------------------------------------------------------------------------------------
+
+// The highest ticket number of the table plus one.
+int neueTicketNummer(core::TDataModule01& dm);
+// A contact's entries with a ticket (ticket 0: every ticket), open ones only when asked, by ticket.
+// Throws db::DbError.
+db::Rows ticketUebersicht(core::TDataModule01& dm, int lfdNr001, int ticket, bool nurOffene);
+// Sets every undone entry of the contact with that ticket as done now; entries done before keep their
+// date. Returns the rows changed. Throws db::DbError.
+int ticketSchliessen(core::TDataModule01& dm, int lfdNr001, int ticket, const QDateTime& jetzt = QDateTime::currentDateTime());
+QString ticketSchliessenFrage(int ticket);
+
+// ---- pick lists ---------------------------------------------------------------------------------
+
+enum class PickListe { Kontakte, Personal, Arten, Auftraege };
+
+// The pick lists of one opened card, each read once with the columns it shows (orders once per contact
+// in tenant mode). invalidate() drops a list that another window may have changed.
+class KarteiPicklisten {
+public:
+    explicit KarteiPicklisten(core::TDataModule01& dm) : dm_(dm) {}
+    const db::Rows& liste(PickListe l, int lfdNr001 = 0);   // throws db::DbError
+    void invalidate(PickListe l);
+    const QList<EingabeArt>& arten();
+    int ladevorgaenge() const { return loads_; }
+
+private:
+    core::TDataModule01& dm_;
+    QHash<int, db::Rows> cache_;
+    QHash<int, db::Rows> auftraege_;
+    std::optional<QList<EingabeArt>> arten_;
+    int loads_ = 0;
+};
+
+// The rows of a list whose column contains the typed text (any case), and the one row whose column
+// equals it (both trimmed) when that row is the only one found.
+struct Treffer {
+    db::Rows rows;
+    std::optional<db::Row> genau;
+};
+Treffer suche(const db::Rows& liste, const QString& spalte, const QString& getippt);
+
+// ---- notes --------------------------------------------------------------------------------------
+
+// File name of a card's note: contacts "BES", staff members "BESMA", objects "BESOB", each with six
+// digits and ".rtf"; "NOTIZ.rtf" for a card without any of them.
+QString notizDateiName(int lfdNr001, int lfdNr005, int lfdNr010);
+// The note file in `ordner` (made when missing), ready for the editor. A staff member's or object's
+// older "BES" file is copied to its own name while that does not exist yet.
+QString notizDateiBereitstellen(const QString& ordner, int lfdNr001, int lfdNr005, int lfdNr010);
+
+} // namespace contacts

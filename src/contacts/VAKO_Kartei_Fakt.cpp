@@ -1,0 +1,434 @@
+#include "contacts/VAKO_Kartei_Fakt.h"
+
+#include "contacts/Vako_Kunden.h"
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/a_VAKO_ZFkt01.h"
+#include "db/Dialect.h"
+
+#include <QDateTime>
+
+using platform::Decimal;
+
+namespace contacts {
+
+const QString kFaktGesperrt = QStringLiteral(
+    "Verarbeitungshinweis:\r\n\r\nDie Position ist bereits berechnet (ReNr vorhanden)\r\n"
+    "und kann weder geändert noch gelöscht werden!");
+const QString kAltNeuAbbrechen = QStringLiteral("Frage?:\r\n\r\nWollen Sie die NEUVERRECHNUNG von Positionen ABBRECHEN?");
+const QString kFaktGeloescht = QStringLiteral("Verarbeitungshinweis:\r\n\r\nDie Position wurde -wunschgemäß- GELÖSCHT!");
+
+namespace {
+
+const QString kSchreibFehlerNeu = QStringLiteral("Fehler bei Schreiben FaktPos <I060_1>!!");
+const QString kSchreibFehlerAend = QStringLiteral("Fehler bei Schreiben FaktPos <RW060_1>!!");
+const QString kSchreibFehlerLoe = QStringLiteral("Fehler bei Schreiben FaktPos <RW060_D>!!");
+constexpr int kTextLaenge = 240;   // VAKO063.Text
+
+bool gegeben(const QString& nr) {
+    const QString t = nr.trimmed();
+    return !t.isEmpty() && t != QLatin1String("0");
+}
+
+Decimal satzAus(double v) { return Decimal::fromDouble(v, 2); }
+
+FaktErgebnis abgelehnt(const QString& meldung, FaktFeld feld = FaktFeld::Keins) {
+    FaktErgebnis r;
+    r.art = FaktErgebnis::Abgelehnt;
+    r.meldung = meldung;
+    r.feld = feld;
+    return r;
+}
+
+FaktErgebnis fehler(const QString& meldung) {
+    FaktErgebnis r;
+    r.art = FaktErgebnis::Fehler;
+    r.meldung = meldung;
+    return r;
+}
+
+// The first required field that is missing, with its sentence.
+std::optional<FaktErgebnis> pflichtfeldFehlt(const FaktEingabe& e) {
+    const std::pair<bool, std::pair<FaktFeld, const char*>> pflicht[] = {
+        {e.lDat.isValid(), {FaktFeld::Datum, "Die Angabe eine DATUMS ist zwingend erforderlich!"}},
+        {!e.artNr.trimmed().isEmpty(), {FaktFeld::Artikel, "Die Angabe der abzurechnenden Position ist zwingend erforderlich!"}},
+        {!e.betrag.trimmed().isEmpty(), {FaktFeld::Betrag, "Die Angabe des Betrages ist zwingend erforderlich!"}},
+        {!e.anzahl.trimmed().isEmpty(), {FaktFeld::Anzahl, "Die Angabe der Anzahl ist zwingend erforderlich!"}},
+        {!e.faktor.trimmed().isEmpty(), {FaktFeld::Faktor, "Die Angabe des Faktors ist zwingend erforderlich!"}},
+        {!e.mwst.trimmed().isEmpty(),
+         {FaktFeld::MWSt, "Die Angabe des korrekten Mehrwertsteuersatzes ist zwingend erforderlich!"}},
+    };
+    for (const auto& [da, was] : pflicht)
+        if (!da) return abgelehnt(kEingabeFehler + QString::fromUtf8(was.second), was.first);
+    return std::nullopt;
+}
+
+// A typed number that is not readable is refused before anything is written.
+std::optional<FaktErgebnis> zahlFalsch(const FaktEingabe& e) {
+    const std::pair<const QString*, std::pair<FaktFeld, const char*>> zahlen[] = {
+        {&e.betrag, {FaktFeld::Betrag, "Betrag"}}, {&e.anzahl, {FaktFeld::Anzahl, "Anzahl"}},
+        {&e.faktor, {FaktFeld::Faktor, "Faktor"}}, {&e.mwst, {FaktFeld::MWSt, "MWSt-Satz"}},
+    };
+    for (const auto& [text, was] : zahlen)
+        if (!Decimal::parseGerman(text->trimmed()))
+            return abgelehnt(kEingabeFehler + QStringLiteral("%1 >%2< ist keine gültige Zahl!")
+                                                  .arg(QString::fromUtf8(was.second), text->trimmed()),
+                             was.first);
+    bool reNrOk = false;
+    e.reNr.trimmed().toLongLong(&reNrOk);
+    if (!e.reNr.trimmed().isEmpty() && !reNrOk)
+        return abgelehnt(kEingabeFehler + QStringLiteral("Rechnungs-Nr >%1< ist keine gültige Zahl!").arg(e.reNr.trimmed()));
+    return std::nullopt;
+}
+
+qint64 reNrWert(const QString& text) { return text.trimmed().toLongLong(); }
+
+// Lines of the variable memo as they fit into VAKO063.Text; a longer line continues on the next.
+QStringList zeilenFuerTabelle(const QStringList& zeilen) {
+    QStringList out;
+    for (const QString& z : zeilen) {
+        if (z.size() <= kTextLaenge) {
+            out << z;
+            continue;
+        }
+        for (qsizetype i = 0; i < z.size(); i += kTextLaenge) out << z.mid(i, kTextLaenge);
+    }
+    return out;
+}
+
+void textZeilenSchreiben(core::TDataModule01& dm, int lfdNr060, int lfdNr001, const QStringList& zeilen) {
+    db::Connection& c = dm.db();
+    c.execute(QStringLiteral("DELETE FROM VAKO063 WHERE (LfdNr_VAKO060=?)"), {lfdNr060});
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    int i = 0;
+    for (const QString& z : zeilenFuerTabelle(zeilen))
+        c.execute(QStringLiteral("INSERT INTO VAKO063 (ErstDat,ErstKenn,LfdNr_VAKO060,LfdNr_VAKO001,LfdNr_Zeile,Text) "
+                                 "VALUES (?,?,?,?,?,?)"),
+                  {jetzt, dm.GlNKz, lfdNr060, lfdNr001, i++, z});
+}
+
+core::Record positionsWerte(const FaktEingabe& e, const Betraege& b) {
+    return core::Record{
+        {QStringLiteral("LfdNr_VAKO001"), e.lfdNr001},
+        {QStringLiteral("LfdNr_VAKO005"), e.lfdNr005},
+        {QStringLiteral("LDat"), e.lDat},
+        {QStringLiteral("ArtNr"), e.artNr.trimmed().toUpper()},
+        {QStringLiteral("Anzahl"), Decimal::parseGerman(e.anzahl.trimmed())->rounded(2).toVariant()},
+        {QStringLiteral("Faktor"), Decimal::parseGerman(e.faktor.trimmed())->rounded(2).toVariant()},
+        {QStringLiteral("Betrag"), b.netto.toVariant()},
+        {QStringLiteral("BruttoBetrag"), b.brutto.toVariant()},
+        {QStringLiteral("Steuer"), Decimal::parseGerman(e.mwst.trimmed())->rounded(2).toVariant()},
+        {QStringLiteral("ArtText"), e.artText},
+        {QStringLiteral("Status"), e.status.left(1).isEmpty() ? QStringLiteral(" ") : e.status.left(1)},
+        {QStringLiteral("ReNr"), reNrWert(e.reNr)},
+        {QStringLiteral("AtrNr"), e.atrNr.trimmed().isEmpty() ? QStringLiteral("0") : e.atrNr.trimmed()},
+    };
+}
+
+QString zahlText(const Decimal& d) {   // "120", "1,5": no trailing zeros
+    QString t = d.toString();
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0'))) t.chop(1);
+        if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+    }
+    return t.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString betragText(const Decimal& d) { return d.rounded(2).toString().replace(QLatin1Char('.'), QLatin1Char(',')); }
+
+} // namespace
+
+// ---- list ----------------------------------------------------------------------------------------
+
+std::optional<db::Rows> faktListe(core::TDataModule01& dm, const FaktFilter& f) {
+    QString sql = QStringLiteral("SELECT * FROM VAKO060 WHERE (LfdNr>0)");
+    sql += f.nurGeloeschte ? QStringLiteral(" AND (LoeDat IS NOT NULL)") : QStringLiteral(" AND (LoeKenn IS NULL)");
+    QVariantList binds;
+    const auto und = [&](const char* bedingung, const QVariant& wert) {
+        sql += QStringLiteral(" AND (%1)").arg(QLatin1String(bedingung));
+        binds << wert;
+    };
+    if (f.lfdNr001 > 0) und("LfdNr_VAKO001=?", f.lfdNr001);
+    if (gegeben(f.persNr)) und("PersNr=?", f.persNr.trimmed());
+    if (f.eigene) und("ErstKenn=?", dm.GlNKz);
+    if (gegeben(f.atrNr)) und("AtrNr=?", f.atrNr.trimmed());
+    if (f.von.isValid()) und("LDat>=?", f.von);
+    if (f.bis.isValid()) und("LDat<=?", f.bis);
+    try {
+        return dm.db().select(sql + QStringLiteral(" ORDER BY LDat,LfdNr"), binds);
+    } catch (const db::DbError&) {
+        return std::nullopt;
+    }
+}
+
+// ---- VAT -----------------------------------------------------------------------------------------
+
+bool mwstSonderzeit(const QDate& lDat) { return lDat >= QDate(2020, 7, 1) && lDat <= QDate(2020, 12, 31); }
+
+Decimal mwstSatz(const core::TDataModule01& dm, const QDate& lDat, const QString& ustKz) {
+    const bool reduziert = ustKz.trimmed() == QLatin1String("2");
+    if (mwstSonderzeit(lDat)) return satzAus(reduziert ? dm.GlMWSt2C : dm.GlMWSt1C);
+    return satzAus(reduziert ? dm.GlMWSt2 : dm.GlMWSt1);
+}
+
+bool mwstGueltig(const core::TDataModule01& dm, const QDate& lDat, const Decimal& satz) {
+    return satz.isZero() || satz == mwstSatz(dm, lDat, QString()) || satz == mwstSatz(dm, lDat, QStringLiteral("2"));
+}
+
+QString mwstHinweis(const core::TDataModule01& dm, const QDate& lDat, const QString& text) {
+    const auto satz = Decimal::parseGerman(text.trimmed());
+    if (satz && mwstGueltig(dm, lDat, *satz)) return {};
+    return QStringLiteral("Verarbeitungshinweis-Hinweis:\r\n\r\nSie haben einen MWSt-Satz von >") + text +
+           QStringLiteral("< eingegeben.\r\nBitte geben Sie einen korrekten MWSt-Satz ein!");
+}
+
+QString faktorHinweis(const QString& text) {
+    const auto f = Decimal::parseGerman(text.trimmed());
+    if (f && *f == Decimal::fromInt(1)) return {};
+    return QStringLiteral("Verarbeitungshinweis-Hinweis:\r\n\r\nSie haben einen vom Normalen abweichenden Faktor von >") + text +
+           QStringLiteral("< eingegeben.\r\nBitte überprüfen Sie ob dieser zur Abrechnung kommen soll!");
+}
+
+// ---- status --------------------------------------------------------------------------------------
+
+QStringList faktStatusEintraege() {
+    return {QStringLiteral("    offen"), QStringLiteral("A  Angebot"), QStringLiteral("1  AB"),
+            QStringLiteral("2  Lieferschein"), QStringLiteral("L  Liquidiert"), QStringLiteral("S  Storno"),
+            QStringLiteral("X  Leistung AUSGESETZT"), QStringLiteral("9  Angebot AUSGESETZT")};
+}
+
+QString faktStatusText(const QString& status) {
+    const QString s = status.left(1).trimmed();
+    if (s.isEmpty()) return QStringLiteral("  offen");
+    for (const QString& item : faktStatusEintraege())
+        if (item.startsWith(s)) return s + QLatin1Char(' ') + item.mid(1).trimmed();
+    return s;
+}
+
+QString faktStatusAusEintrag(const QString& item) { return item.isEmpty() ? QStringLiteral(" ") : item.left(1); }
+
+// ---- articles ------------------------------------------------------------------------------------
+
+ArtikelPruefung artikelPruefen(core::TDataModule01& dm, const QString& artNr, bool exakt) {
+    ArtikelPruefung p;
+    const QString nr = artNr.trimmed();
+    if (nr.isEmpty()) return p;
+    const db::Dialect& d = dm.db().dialect();
+    const QString sql =
+        QStringLiteral("SELECT LfdNr,Schluessel,ArtNr,Text,VK,USTKz,LfdNr_VAKO001,DatVon,DatBis,ArtGruppe,Langtext,LangText2 "
+                       "FROM VAKO046 WHERE (%1) ORDER BY ArtNr")
+            .arg(exakt ? d.equalsCI(QStringLiteral("ArtNr")) : d.likeCI(QStringLiteral("ArtNr")));
+    try {
+        p.rows = dm.db().select(sql, {exakt ? nr : db::Dialect::likeEscape(nr) + QLatin1Char('%')});
+    } catch (const db::DbError&) {
+        return p;
+    }
+    if (!p.rows.isEmpty() && p.rows.front().str(QStringLiteral("ArtNr")).trimmed().compare(nr, Qt::CaseInsensitive) == 0)
+        p.anzahl = int(p.rows.size());
+    return p;
+}
+
+// ---- positions -----------------------------------------------------------------------------------
+
+std::optional<Betraege> betraege(const QString& betrag, bool brutto, const QString& mwst) {
+    const auto betragZahl = Decimal::parseGerman(betrag.trimmed());
+    if (!betragZahl) return std::nullopt;
+    if (!brutto) return Betraege{betragZahl->rounded(2), Decimal(0, 2)};
+    const auto satz = Decimal::parseGerman(mwst.trimmed());
+    if (!satz || *satz + Decimal::fromInt(100) == Decimal::fromInt(0)) return std::nullopt;
+    const Decimal bruttoBetrag = betragZahl->rounded(2);
+    const Decimal steuer = (bruttoBetrag * *satz).divided(*satz + Decimal::fromInt(100), 10);
+    return Betraege{core::RoundX(bruttoBetrag - steuer, 2), bruttoBetrag};
+}
+
+bool positionBerechnet(core::TDataModule01& dm, int lfdNr) {
+    const QVariant reNr = dm.db().scalar(QStringLiteral("SELECT ReNr FROM VAKO060 WHERE LfdNr=?"), {lfdNr});
+    return !reNr.isNull() && reNr.toLongLong() != 0;
+}
+
+FaktErgebnis positionSpeichern(core::TDataModule01& dm, const FaktEingabe& e) {
+    if (auto r = pflichtfeldFehlt(e)) return *r;
+    if (auto r = zahlFalsch(e)) return *r;
+    const auto b = betraege(e.betrag, e.brutto, e.mwst);
+    if (!b) return abgelehnt(kEingabeFehler + QStringLiteral("Die Angabe des Betrages ist zwingend erforderlich!"), FaktFeld::Betrag);
+    const bool neu = e.lfdNr == 0;
+    try {
+        db::Transaction t(dm.db());
+        if (!neu && positionBerechnet(dm, e.lfdNr)) return abgelehnt(kFaktGesperrt);
+        core::Record rec = positionsWerte(e, *b);
+        const QDateTime jetzt = QDateTime::currentDateTime();
+        int lfdNr = e.lfdNr;
+        if (neu) {
+            rec.set(QStringLiteral("ErstDat"), jetzt);
+            rec.set(QStringLiteral("ErstKenn"), dm.GlNKz);
+            rec.set(QStringLiteral("ZText"), e.zText ? QStringLiteral("T") : QString());
+            rec.set(QStringLiteral("APZ_Nr"), dm.GlWSNr.toInt());
+            lfdNr = int(core::insertRecordReturningId(dm.db(), QStringLiteral("VAKO060"), rec, QStringLiteral("LfdNr")));
+        } else {
+            rec.set(QStringLiteral("AendDat"), jetzt);
+            rec.set(QStringLiteral("AendKenn"), dm.GlNKz);
+            rec.set(QStringLiteral("ZText"), e.zText ? QStringLiteral("1") : QString());
+            rec.set(QStringLiteral("LfdNr"), e.lfdNr);
+            if (core::updateRecord(dm.db(), QStringLiteral("VAKO060"), rec, QStringLiteral("LfdNr")) != 1)
+                return fehler(kSchreibFehlerAend);
+        }
+        if (e.zText) textZeilenSchreiben(dm, lfdNr, e.lfdNr001, e.textZeilen);
+        t.commit();
+        dm.GlModify = true;
+        FaktErgebnis r;
+        r.art = FaktErgebnis::Gespeichert;
+        r.lfdNr = lfdNr;
+        return r;
+    } catch (const db::DbError&) {
+        return fehler(neu ? kSchreibFehlerNeu : kSchreibFehlerAend);
+    }
+}
+
+QString faktLoeschFrage(const FaktEingabe& e) {
+    return QStringLiteral("Verarbeitungs-Frage:\r\n\r\nSoll der selektierte Fakturasatz:\r\nvom ") +
+           e.lDat.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(": ") + e.anzahl + QStringLiteral(" x ") + e.artNr +
+           QStringLiteral("\r\nwirklich GELÖSCHT werden?\r\nWenn Sie sich NICHT sicher sind, klicken Sie auf \"NEIN\"");
+}
+
+FaktErgebnis positionLoeschen(core::TDataModule01& dm, int lfdNr) {
+    try {
+        db::Transaction t(dm.db());
+        if (positionBerechnet(dm, lfdNr)) return abgelehnt(kFaktGesperrt);
+        const int n = dm.db().execute(QStringLiteral("UPDATE VAKO060 SET LoeDat=?,LoeKenn=? WHERE LfdNr=?"),
+                                      {QDateTime::currentDateTime(), dm.GlNKz, lfdNr});
+        if (n != 1) return fehler(kSchreibFehlerLoe);
+        t.commit();
+        dm.GlModify = true;
+        FaktErgebnis r;
+        r.art = FaktErgebnis::Gespeichert;
+        r.lfdNr = lfdNr;
+        r.meldung = kFaktGeloescht;
+        return r;
+    } catch (const db::DbError&) {
+        return fehler(kSchreibFehlerLoe);
+    }
+}
+
+std::optional<db::Row> faktPosition(core::TDataModule01& dm, int lfdNr) {
+    try {
+        return dm.db().first(QStringLiteral("SELECT * FROM VAKO060 WHERE LfdNr=?"), {lfdNr});
+    } catch (const db::DbError&) {
+        return std::nullopt;
+    }
+}
+
+FaktEingabe eingabeAus(core::TDataModule01& dm, const db::Row& r) {
+    FaktEingabe e;
+    e.lfdNr = r.toInt(QStringLiteral("LfdNr"));
+    e.lfdNr001 = r.toInt(QStringLiteral("LfdNr_VAKO001"));
+    e.lfdNr005 = r.toInt(QStringLiteral("LfdNr_VAKO005"));
+    e.lDat = r.date(QStringLiteral("LDat"));
+    e.artNr = r.str(QStringLiteral("ArtNr")).trimmed();
+    e.artText = r.str(QStringLiteral("ArtText"));
+    const Decimal brutto = Decimal::fromDb(r.value(QStringLiteral("BruttoBetrag")), 2);
+    e.brutto = brutto.sign() > 0;
+    e.betrag = betragText(e.brutto ? brutto : Decimal::fromDb(r.value(QStringLiteral("Betrag")), 2));
+    e.anzahl = zahlText(Decimal::fromDb(r.value(QStringLiteral("Anzahl")), 2));
+    e.faktor = zahlText(Decimal::fromDb(r.value(QStringLiteral("Faktor")), 2));
+    e.mwst = betragText(Decimal::fromDb(r.value(QStringLiteral("Steuer")), 2));
+    e.status = r.str(QStringLiteral("Status")).left(1);
+    if (e.status.isEmpty()) e.status = QStringLiteral(" ");
+    const qint64 reNr = r.toLongLong(QStringLiteral("ReNr"));
+    e.reNr = reNr ? QString::number(reNr) : QString();
+    e.atrNr = r.str(QStringLiteral("AtrNr")).trimmed();
+    if (e.atrNr.isEmpty()) e.atrNr = QStringLiteral("0");
+    e.zText = !r.str(QStringLiteral("ZText")).trimmed().isEmpty();
+    if (e.zText) e.textZeilen = textZeilenLesen(dm, e.lfdNr001, e.lfdNr);
+    return e;
+}
+
+std::optional<FaktEingabe> positionOeffnen(core::TDataModule01& dm, int lfdNr) {
+    const auto r = faktPosition(dm, lfdNr);
+    if (!r) return std::nullopt;
+    return eingabeAus(dm, *r);
+}
+
+QStringList textZeilenLesen(core::TDataModule01& dm, int lfdNr001, int lfdNr060) {
+    QStringList zeilen;
+    try {
+        const db::Rows rows = dm.db().select(QStringLiteral("SELECT Text FROM VAKO063 WHERE (LfdNr_VAKO001=?) AND "
+                                                            "(LfdNr_VAKO060=?) AND (LoeDat IS NULL) ORDER BY LfdNr_Zeile"),
+                                             {lfdNr001, lfdNr060});
+        for (const db::Row& r : rows) zeilen << r.str(QStringLiteral("Text"));
+    } catch (const db::DbError&) {
+    }
+    return zeilen;
+}
+
+// ---- re-billing ----------------------------------------------------------------------------------
+
+QList<AltRechnung> altRechnungen(core::TDataModule01& dm, int lfdNr001) {
+    QList<AltRechnung> out;
+    try {
+        const db::Rows rows = dm.db().select(
+            QStringLiteral("SELECT ReJahr,ReNr,ReDat FROM VAKO062 WHERE LfdNr_VAKO001=? ORDER BY ReJahr DESC, ReNr DESC"),
+            {lfdNr001});
+        for (const db::Row& r : rows) out.append({r.toInt(QStringLiteral("ReJahr")), r.toInt(QStringLiteral("ReNr"))});
+    } catch (const db::DbError&) {
+    }
+    return out;
+}
+
+db::Rows altPositionen(core::TDataModule01& dm, int lfdNr001, const QString& reNrText) {
+    bool ok = false;
+    const qint64 reNr = reNrText.trimmed().toLongLong(&ok);
+    if (!ok) return {};
+    try {
+        return dm.db().select(QStringLiteral("SELECT LDat,ArtNr,ZText,ArtText,Anzahl,Betrag,LfdNr FROM VAKO060 "
+                                             "WHERE (LfdNr_VAKO001=?) AND (ReNr=?) ORDER BY LfdNr"),
+                              {lfdNr001, reNr});
+    } catch (const db::DbError&) {
+        return {};
+    }
+}
+
+QString altZeile(const db::Row& pos) {
+    return QStringLiteral("%1").arg(pos.toInt(QStringLiteral("LfdNr")), 6, 10, QLatin1Char('0')) + QLatin1Char(' ') +
+           pos.str(QStringLiteral("ArtNr")).trimmed().leftJustified(10) + QLatin1Char(' ') +
+           pos.str(QStringLiteral("ZText")).leftJustified(2) + QLatin1Char(' ') +
+           zahlText(Decimal::fromDb(pos.value(QStringLiteral("Anzahl")), 2)).rightJustified(3) + QLatin1Char(' ') +
+           betragText(Decimal::fromDb(pos.value(QStringLiteral("Betrag")), 2)) + QLatin1Char(' ') +
+           pos.str(QStringLiteral("ArtText")).leftJustified(35, QLatin1Char(' '), true) + QStringLiteral("... ");
+}
+
+FaktEingabe altNachNeu(core::TDataModule01& dm, const db::Row& pos, int lfdNr001, const QDate& neuDat, QString* warnung) {
+    FaktEingabe e;
+    e.lfdNr001 = lfdNr001;
+    e.lDat = neuDat;
+    e.artNr = pos.str(QStringLiteral("ArtNr")).trimmed();
+    e.artText = pos.str(QStringLiteral("ArtText"));
+    e.mwst = betragText(mwstSatz(dm, neuDat, QString()));
+    const Decimal betrag = Decimal::fromDb(pos.value(QStringLiteral("Betrag")), 2);
+    e.betrag = betragText(betrag);
+    e.anzahl = zahlText(Decimal::fromDb(pos.value(QStringLiteral("Anzahl")), 2));
+    const ArtikelPruefung p = artikelPruefen(dm, e.artNr, true);
+    if (const db::Row* a = p.artikel()) {
+        e.artText = a->str(QStringLiteral("Text"));
+        e.mwst = betragText(mwstSatz(dm, neuDat, a->str(QStringLiteral("USTKz"))));
+        const QString langText2 = a->str(QStringLiteral("LangText2"));
+        e.zText = !langText2.isEmpty();
+        if (e.zText) e.textZeilen = langText2.split(QLatin1Char('\n'));
+        const Decimal vk = Decimal::fromDb(a->value(QStringLiteral("VK")), 2);
+        if (vk != betrag && warnung)
+            *warnung = QStringLiteral("ACHTUNG:\r\n\r\nDie Position ") + e.artNr + QStringLiteral(" wurde mit ") + e.betrag +
+                       QStringLiteral(" verrechnet.\r\nIn der Artikelverwaltung ist die Position mit ") + betragText(vk) +
+                       QStringLiteral(" versehen!");
+    }
+    if (!pos.str(QStringLiteral("ZText")).trimmed().isEmpty()) {
+        e.zText = true;
+        e.textZeilen = textZeilenLesen(dm, lfdNr001, pos.toInt(QStringLiteral("LfdNr")));
+    }
+    return e;
+}
+
+QString altNeuFertig(int zeilen, const QString& rechnung) {
+    return QStringLiteral("HINWEIS:\r\n\r\nAlle ") + QString::number(zeilen) + QStringLiteral(" Positionen, übernommen aus Rechnung: ") +
+           rechnung + QStringLiteral(" wurden bearbeitet!");
+}
+
+} // namespace contacts

@@ -1,0 +1,536 @@
+#include "contacts/VAKO_Kartei_Fakt_form.h"
+
+#include "core/DataModule.h"
+#include "core/a_VAKO_Lookups.h"
+#include "core/a_univ_rout.h"
+#include "platform/MessageService.h"
+#include "report/Format.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+
+using platform::Decimal;
+using platform::MessageService;
+
+namespace contacts {
+
+namespace {
+
+constexpr int kRolleLfdNr = Qt::UserRole + 1;
+
+QColor statusFarbe(const QString& status) {
+    switch (status.isEmpty() ? ' ' : status.at(0).toLatin1()) {
+    case 'A': return QColor(0, 0, 255);
+    case 'L': return QColor(0, 128, 0);
+    case 'S': return QColor(128, 128, 128);
+    case 'T': return QColor(255, 0, 0);
+    case 'X': return QColor(128, 0, 128);
+    default: return {};
+    }
+}
+
+QString zelle(const db::Row& r, const QString& feld) {
+    static const QStringList betraege{QStringLiteral("Anzahl"), QStringLiteral("Faktor"), QStringLiteral("Betrag"),
+                                      QStringLiteral("Steuer")};
+    if (feld == QLatin1String("LDat")) return report::formatField(r, feld, report::Format::Date);
+    if (feld == QLatin1String("ErstDat") || feld == QLatin1String("AendDat"))
+        return report::formatField(r, feld, report::Format::Date);
+    if (betraege.contains(feld)) return report::formatField(r, feld, report::Format::Amount);
+    return r.str(feld);
+}
+
+void setzeFarbe(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::Base, c);
+    w->setPalette(p);
+}
+
+bool darfIgnoriertWerden(QWidget* fokus, const QList<QWidget*>& ausnahmen) {
+    for (QWidget* w : ausnahmen)
+        if (fokus && (fokus == w || w->isAncestorOf(fokus))) return true;
+    return false;
+}
+
+} // namespace
+
+KarteiFaktPanel::KarteiFaktPanel(core::TDataModule01& dm, QWidget* parent) : QWidget(parent), dm_(dm) {
+    setObjectName(QStringLiteral("KarteiFaktPanel"));
+    hide();
+    gridBox_ = buildGrid();
+    inputBox_ = buildInput();
+    gridBox_->setParent(this);
+    inputBox_->setParent(this);
+    connectInput();
+    resetInput(true);
+}
+
+QWidget* KarteiFaktPanel::grid() { return gridBox_; }
+QWidget* KarteiFaktPanel::input() { return inputBox_; }
+const db::Rows& KarteiFaktPanel::rows() const { return rows_; }
+
+void KarteiFaktPanel::connectInput() {
+    connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        oeffnen(model_->item(i.row(), 0)->data(kRolleLfdNr).toInt());
+    });
+    connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        const QModelIndex i = view_->indexAt(p);
+        if (i.isValid()) zeigeTexte(model_->item(i.row(), 0)->data(kRolleLfdNr).toInt());
+    });
+    connect(btnSpeichern_, &QPushButton::clicked, this, &KarteiFaktPanel::speichern);
+    connect(btnLoeschen_, &QPushButton::clicked, this, &KarteiFaktPanel::loeschen);
+    connect(btnVerwerfen_, &QPushButton::clicked, this, &KarteiFaktPanel::verwerfen);
+    connect(btnAlt2Neu_, &QPushButton::clicked, this, &KarteiFaktPanel::altNeuStarten);
+    connect(btnOkAlt2Neu_, &QPushButton::clicked, this, &KarteiFaktPanel::altNeuUebernehmen);
+    connect(btnCancelAlt2Neu_, &QPushButton::clicked, this, &KarteiFaktPanel::altNeuAbbrechen);
+    connect(cbReNrAlt2Neu_, &QComboBox::activated, this, &KarteiFaktPanel::altNeuRechnungWaehlen);
+
+    connect(edArtikel_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t != t.toUpper()) {
+            const int pos = edArtikel_->cursorPosition();
+            edArtikel_->setText(t.toUpper());
+            edArtikel_->setCursorPosition(pos);
+        }
+        if (t.trimmed().isEmpty()) {
+            resetInput(true);
+            return;
+        }
+        artikelPruefung(false, current_ == 0);
+    });
+    connect(edArtikel_, &QLineEdit::editingFinished, this, [this] {
+        QWidget* fokus = QApplication::focusWidget();
+        if (darfIgnoriertWerden(fokus, {btnVerwerfen_, pickList_, view_})) return;
+        if (edArtikel_->text().trimmed().isEmpty()) {
+            zeigePickliste(QString());
+            return;
+        }
+        const ArtikelPruefung p = artikelPruefen(dm_, edArtikel_->text(), true);
+        artikelAnzeigen(p, current_ == 0);
+        if (p.anzahl == 0) zeigePickliste(edArtikel_->text().trimmed());
+    });
+    connect(pickList_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        artikelWaehlen(item->data(Qt::UserRole).toString());
+    });
+    connect(edFaktor_, &QLineEdit::editingFinished, this, [this] {
+        if (const QString h = faktorHinweis(edFaktor_->text()); !h.isEmpty()) MessageService::warning(h);
+    });
+    connect(edMWSt_, &QLineEdit::editingFinished, this, &KarteiFaktPanel::mwstPruefen);
+    connect(edMANr_, &QLineEdit::editingFinished, this, &KarteiFaktPanel::staffPruefen);
+    connect(edLDat_, &QLineEdit::editingFinished, this, [this] {
+        QString t = edLDat_->text().trimmed();
+        bool ok = false;
+        int start = 0, len = 0;
+        if (!t.isEmpty() && core::GesamtPlausiDatum(t, ok, start, len, false) && ok) edLDat_->setText(t);
+    });
+    connect(edAnzahl_, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!t.trimmed().isEmpty()) btnSpeichern_->setDefault(true);
+    });
+    connect(cbBrutto_, &QCheckBox::toggled, this, &KarteiFaktPanel::bruttoFarbe);
+    connect(cbZText_, &QCheckBox::toggled, this, [this](bool on) {
+        pZText_->setVisible(on);
+        if (on) mVarText_->setFocus();
+    });
+    connect(cbStatus_, &QComboBox::activated, this, [this](int i) {
+        cbStatus_->setEditText(faktStatusText(faktStatusAusEintrag(cbStatus_->itemText(i))));
+    });
+    edArtikel_->installEventFilter(this);
+    edBetrag_->installEventFilter(this);
+    edLDat_->installEventFilter(this);
+}
+
+bool KarteiFaktPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == edArtikel_) {
+            if (edLDat_->text().trimmed().isEmpty()) setDatum(QDate::currentDate());
+            if (!edArtikel_->text().trimmed().isEmpty()) artikelPruefung(false, current_ == 0);
+        } else if (watched == edBetrag_) {
+            pickList_->hide();
+        } else if (watched == edLDat_ && edArtikel_->text().trimmed().isEmpty()) {
+            pZText_->hide();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- list ----------------------------------------------------------------------------------------
+
+void KarteiFaktPanel::setFilter(const FaktFilter& f) {
+    filter_ = f;
+    reload();
+}
+
+void KarteiFaktPanel::reload() {
+    if (auto rows = faktListe(dm_, filter_)) {   // a failed query keeps the last content
+        rows_ = *rows;
+        fillGrid();
+    }
+}
+
+void KarteiFaktPanel::fillGrid() {
+    const QStringList felder = faktSpaltenFelder();
+    model_->removeRows(0, model_->rowCount());
+    for (const db::Row& r : rows_) {
+        QList<QStandardItem*> zeile;
+        const QColor farbe = statusFarbe(r.str(QStringLiteral("Status")));
+        for (const QString& f : felder) {
+            auto* item = new QStandardItem(zelle(r, f));
+            if (farbe.isValid()) item->setForeground(farbe);
+            zeile << item;
+        }
+        zeile.front()->setData(r.toInt(QStringLiteral("LfdNr")), kRolleLfdNr);
+        model_->appendRow(zeile);
+    }
+    countLabel_->setText(QStringLiteral("Anzahl: %1").arg(rows_.size()));
+    if (!rows_.isEmpty()) view_->selectRow(int(rows_.size()) - 1);
+    view_->scrollToBottom();
+}
+
+// ---- input ---------------------------------------------------------------------------------------
+
+void KarteiFaktPanel::setDatum(const QDate& d) {
+    edLDat_->setText(d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString());
+}
+
+QDate KarteiFaktPanel::datum() const {
+    QString t = edLDat_->text().trimmed();
+    bool ok = false;
+    int start = 0, len = 0;
+    if (t.isEmpty() || !core::GesamtPlausiDatum(t, ok, start, len, false) || !ok) return {};
+    return QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+}
+
+void KarteiFaktPanel::setRememberedDate(const QDate& d) { remDate_ = d; }
+
+void KarteiFaktPanel::setRememberedStaff(int lfdNr005, const QString& name) {
+    remStaff_ = lfdNr005;
+    remStaffName_ = name;
+}
+
+void KarteiFaktPanel::setRememberedOrder(const QString& atrNr, const QString& bezeichnung) {
+    remAtrNr_ = atrNr.trimmed().isEmpty() ? QStringLiteral("0") : atrNr.trimmed();
+    remAtrBez_ = bezeichnung;
+}
+
+void KarteiFaktPanel::resetInput(bool presets) {
+    btnLoeschen_->setEnabled(false);
+    btnSpeichern_->setEnabled(false);
+    current_ = 0;
+    setDatum(remDate_);
+    if (presets) {
+        staff_ = remStaff_;
+        edMANr_->setText(remStaff_ ? QString::number(remStaff_) : QString());
+        lblMAName_->setText(remStaffName_);
+        edAtrNr_->setText(remAtrNr_);
+        lblAtrBez_->setText(remAtrBez_);
+    } else {
+        staff_ = 0;
+        edMANr_->clear();
+        lblMAName_->clear();
+        edAtrNr_->setText(QStringLiteral("0"));
+        lblAtrBez_->clear();
+    }
+    for (QLineEdit* e : {edArtikel_, edBetrag_, edAnzahl_, edReNr_}) e->clear();
+    lblArtKText_->clear();
+    lblArtLText_->clear();
+    cbZText_->setChecked(false);
+    cbBrutto_->setChecked(false);
+    bruttoFarbe();
+    setzeFarbe(edMWSt_, palette().color(QPalette::Base));
+    edMWSt_->setText(mwstSatz(dm_, remDate_.isValid() ? remDate_ : QDate::currentDate(), QString()).toGerman(2));
+    edFaktor_->setText(QStringLiteral("1,0"));
+    cbStatus_->setCurrentIndex(-1);
+    cbStatus_->setEditText(QString());
+    lblAbNr_->setText(QStringLiteral("AB-Nr:"));
+    lblReNr_->setText(QStringLiteral("ReNr:"));
+    lblLsNr_->setText(QStringLiteral("LS-Nr:"));
+    lblAngNr_->setText(QStringLiteral("ANG-Nr:"));
+    mVarText_->clear();
+    pZText_->hide();
+    pickList_->hide();
+}
+
+FaktEingabe KarteiFaktPanel::eingabe() const {
+    FaktEingabe e;
+    e.lfdNr = current_;
+    e.lfdNr001 = filter_.lfdNr001;
+    e.lfdNr005 = staff_;
+    e.lDat = datum();
+    e.artNr = edArtikel_->text().trimmed();
+    e.artText = lblArtKText_->text();
+    e.betrag = edBetrag_->text();
+    e.anzahl = edAnzahl_->text();
+    e.faktor = edFaktor_->text();
+    e.mwst = edMWSt_->text();
+    e.brutto = cbBrutto_->isChecked();
+    e.status = faktStatusAusEintrag(cbStatus_->currentText());
+    e.reNr = edReNr_->text();
+    e.atrNr = edAtrNr_->text().trimmed().isEmpty() ? QStringLiteral("0") : edAtrNr_->text().trimmed();
+    e.zText = cbZText_->isChecked();
+    const QString text = mVarText_->toPlainText();
+    if (!text.isEmpty()) e.textZeilen = text.split(QLatin1Char('\n'));
+    return e;
+}
+
+void KarteiFaktPanel::setEingabe(const FaktEingabe& e) {
+    current_ = e.lfdNr;
+    setDatum(e.lDat);
+    edArtikel_->setText(e.artNr);
+    lblArtKText_->setText(e.artText);
+    cbBrutto_->setChecked(e.brutto);
+    bruttoFarbe();
+    edBetrag_->setText(e.betrag);
+    edAnzahl_->setText(e.anzahl);
+    edFaktor_->setText(e.faktor);
+    edMWSt_->setText(e.mwst);
+    cbStatus_->setEditText(faktStatusText(e.status));
+    edReNr_->setText(e.reNr);
+    edAtrNr_->setText(e.atrNr);
+    staff_ = e.lfdNr005;
+    edMANr_->setText(e.lfdNr005 ? QString::number(e.lfdNr005) : QString());
+    lblMAName_->setText(e.lfdNr005 ? core::Lies_MA(dm_, QString(), e.lfdNr005) : QString());
+    mVarText_->setPlainText(e.textZeilen.join(QLatin1Char('\n')));
+    cbZText_->setChecked(e.zText);
+    if (!e.zText) pZText_->hide();
+    btnLoeschen_->setEnabled(current_ != 0);
+    btnSpeichern_->setEnabled(darfSchreiben_);
+}
+
+bool KarteiFaktPanel::oeffnen(int lfdNr) {
+    const auto row = faktPosition(dm_, lfdNr);
+    if (!row) return false;
+    const FaktEingabe e = eingabeAus(dm_, *row);
+    setEingabe(e);
+    if (!row->str(QStringLiteral("PersNr")).isEmpty()) remStaff_ = e.lfdNr005;
+    remAtrNr_ = e.atrNr;
+    const auto nummer = [&](const char* f) {
+        const qint64 n = row->toLongLong(QLatin1String(f));
+        return n ? QString::number(n) : QString();
+    };
+    const bool business = dm_.DBName == QLatin1String("VEREIN_001") || dm_.DBName == QLatin1String("VAKO_001");
+    if (business) lblAngNr_->setText(QStringLiteral("ANG-Nr: ") + nummer("AngNr"));
+    lblLsNr_->setText(QStringLiteral("LS-Nr: ") + nummer("LSNr"));
+    lblReNr_->setText(QStringLiteral("ReNr: ") + nummer("ReNr"));
+    lblAbNr_->setText(QStringLiteral("AB-Nr: ") + nummer("ABNr"));
+    if (e.zText) artikelAnzeigen(artikelPruefen(dm_, e.artNr, true), false);
+    lblArtKText_->setText(e.artText);
+    return true;
+}
+
+void KarteiFaktPanel::zeigeTexte(int lfdNr) {
+    const auto row = faktPosition(dm_, lfdNr);
+    if (!row || row->str(QStringLiteral("ZText")).trimmed().isEmpty()) {
+        pZText_->hide();
+        return;
+    }
+    artikelAnzeigen(artikelPruefen(dm_, row->str(QStringLiteral("ArtNr")), true), false, true);
+    mVarText_->setPlainText(textZeilenLesen(dm_, filter_.lfdNr001, lfdNr).join(QLatin1Char('\n')));
+    pZText_->show();
+}
+
+// ---- article -------------------------------------------------------------------------------------
+
+void KarteiFaktPanel::artikelPruefung(bool exakt, bool preis) {
+    const ArtikelPruefung p = artikelPruefen(dm_, edArtikel_->text(), exakt);
+    artikelAnzeigen(p, preis);
+    if (preis && !p.rows.isEmpty() &&
+        p.rows.front().str(QStringLiteral("ArtNr")).trimmed().compare(edArtikel_->text().trimmed(), Qt::CaseInsensitive) != 0)
+        zeigePickliste(edArtikel_->text().trimmed());
+}
+
+void KarteiFaktPanel::artikelAnzeigen(const ArtikelPruefung& p, bool preis, bool nurTexte) {
+    if (const db::Row* a = p.artikel()) {
+        if (!nurTexte) {
+            lblArtKText_->setText(a->str(QStringLiteral("Text")));
+            lblArtLText_->setText(a->str(QStringLiteral("Langtext")));
+        }
+        lblZTextKopf_->setText(QStringLiteral("Position: ") + a->str(QStringLiteral("Text")));
+        mFixText_->setPlainText(a->str(QStringLiteral("Langtext")));
+        if (preis) {
+            edBetrag_->setText(Decimal::fromDb(a->value(QStringLiteral("VK")), 2).toGerman(2).remove(QLatin1Char('.')));
+            edMWSt_->setText(mwstSatz(dm_, datum(), a->str(QStringLiteral("USTKz"))).toGerman(2));
+            const QString lang2 = a->str(QStringLiteral("LangText2"));
+            mVarText_->setPlainText(lang2);
+            cbZText_->setChecked(!lang2.isEmpty());
+        }
+        pickList_->hide();
+    } else if (p.anzahl > 1) {
+        for (QLabel* l : {lblArtKText_, lblArtLText_, lblZTextKopf_}) l->clear();
+        edBetrag_->clear();
+        edMWSt_->clear();
+        mFixText_->clear();
+        mVarText_->clear();
+        cbZText_->setChecked(false);
+    }
+    if (p.anzahl > 0) btnSpeichern_->setEnabled(darfSchreiben_);
+}
+
+void KarteiFaktPanel::zeigePickliste(const QString& prefix) {
+    pickList_->clear();
+    const ArtikelPruefung p = artikelPruefen(dm_, prefix.isEmpty() ? QStringLiteral("%") : prefix, false);
+    for (const db::Row& r : p.rows) {
+        auto* item = new QListWidgetItem(r.str(QStringLiteral("ArtNr")) + QStringLiteral("  ") + r.str(QStringLiteral("Text")));
+        item->setData(Qt::UserRole, r.str(QStringLiteral("ArtNr")));
+        pickList_->addItem(item);
+    }
+    pickList_->setVisible(pickList_->count() > 0);
+}
+
+void KarteiFaktPanel::artikelWaehlen(const QString& artNr) {
+    edArtikel_->setText(artNr);
+    const ArtikelPruefung p = artikelPruefen(dm_, artNr, true);
+    artikelAnzeigen(p, true);
+    if (p.eindeutig()) pZText_->setVisible(cbZText_->isChecked());
+    pickList_->hide();
+    edMANr_->setFocus();
+}
+
+// ---- other fields --------------------------------------------------------------------------------
+
+void KarteiFaktPanel::mwstPruefen() {
+    const QString h = mwstHinweis(dm_, datum(), edMWSt_->text());
+    setzeFarbe(edMWSt_, h.isEmpty() ? palette().color(QPalette::Base) : QColor(Qt::red));
+    if (!h.isEmpty()) MessageService::warning(h);
+}
+
+void KarteiFaktPanel::staffPruefen() {
+    const QString t = edMANr_->text().trimmed();
+    bool ok = false;
+    const int nr = t.toInt(&ok);
+    staff_ = ok ? nr : 0;
+    lblMAName_->setText(t.isEmpty() ? QString() : core::Lies_MA(dm_, t, staff_));
+}
+
+void KarteiFaktPanel::bruttoFarbe() {
+    setzeFarbe(cbBrutto_, cbBrutto_->isChecked() ? QColor(255, 255, 0) : QColor(237, 251, 183));
+}
+
+// ---- save and delete -----------------------------------------------------------------------------
+
+void KarteiFaktPanel::speichern() {
+    const FaktEingabe e = eingabe();
+    if (!e.mwst.trimmed().isEmpty() && e.lDat.isValid()) mwstPruefen();
+    const FaktErgebnis r = positionSpeichern(dm_, e);
+    if (!r.ok()) {
+        MessageService::error(r.meldung);
+        QLineEdit* fokus[] = {nullptr, edLDat_, edArtikel_, edBetrag_, edAnzahl_, edFaktor_, edMWSt_};
+        if (QLineEdit* f = fokus[int(r.feld)]) f->setFocus();
+        return;
+    }
+    remDate_ = e.lDat;
+    emit rememberedDateChanged(remDate_);
+    resetInput(true);
+    reload();
+    emit changed();
+    edLDat_->setFocus();
+    if (altNeu_) altNeuNaechste();
+}
+
+void KarteiFaktPanel::loeschen() {
+    if (!current_) return;
+    if (!MessageService::confirm(faktLoeschFrage(eingabe()))) return;
+    const FaktErgebnis r = positionLoeschen(dm_, current_);
+    if (r.ok())
+        MessageService::information(r.meldung);
+    else
+        MessageService::error(r.meldung);
+    if (r.art == FaktErgebnis::Abgelehnt) return;
+    reload();
+    resetInput(false);
+    emit changed();
+}
+
+void KarteiFaktPanel::verwerfen() {
+    resetInput(false);
+    if (altNeu_) altNeuNaechste();
+}
+
+// ---- re-billing ----------------------------------------------------------------------------------
+
+void KarteiFaktPanel::altNeuStarten() {
+    clbAlt2Neu_->clear();
+    altZeilen_.clear();
+    cbReNrAlt2Neu_->clear();
+    edDatumAlt2Neu_->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    for (const AltRechnung& r : altRechnungen(dm_, filter_.lfdNr001)) cbReNrAlt2Neu_->addItem(r.text());
+    cbReNrAlt2Neu_->setCurrentIndex(-1);
+    const bool da = cbReNrAlt2Neu_->count() > 0;
+    btnOkAlt2Neu_->setEnabled(da);
+    if (da) btnAlt2Neu_->setEnabled(false);
+    pAlt2Neu_->show();
+}
+
+void KarteiFaktPanel::altNeuRechnungWaehlen(int index) {
+    if (index < 0 || index >= cbReNrAlt2Neu_->count()) return;
+    cbReNrAlt2Neu_->setCurrentIndex(index);
+    for (const db::Row& pos : altPositionen(dm_, filter_.lfdNr001, cbReNrAlt2Neu_->itemText(index))) {
+        auto* item = new QListWidgetItem(altZeile(pos));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setData(Qt::UserRole, int(altZeilen_.size()));
+        altZeilen_.append(pos);
+        clbAlt2Neu_->addItem(item);
+    }
+    for (int i = 0; i < clbAlt2Neu_->count(); ++i) clbAlt2Neu_->item(i)->setCheckState(Qt::Unchecked);
+}
+
+void KarteiFaktPanel::altNeuUebernehmen() {
+    btnOkAlt2Neu_->setEnabled(false);
+    altNeu_ = true;
+    altNeuNaechste();
+}
+
+void KarteiFaktPanel::altNeuNaechste() {
+    QListWidgetItem* naechste = nullptr;
+    for (int i = 0; i < clbAlt2Neu_->count() && !naechste; ++i)
+        if (clbAlt2Neu_->item(i)->checkState() == Qt::Checked) naechste = clbAlt2Neu_->item(i);
+    if (!naechste) {
+        MessageService::information(altNeuFertig(clbAlt2Neu_->count(), cbReNrAlt2Neu_->currentText()));
+        altNeu_ = false;
+        pAlt2Neu_->hide();
+        btnAlt2Neu_->setEnabled(true);
+        return;
+    }
+    QString t = edDatumAlt2Neu_->text().trimmed();
+    bool ok = false;
+    int start = 0, len = 0;
+    const QDate neuDat = core::GesamtPlausiDatum(t, ok, start, len, false) && ok
+                             ? QDate::fromString(t, QStringLiteral("dd.MM.yyyy"))
+                             : QDate::currentDate();
+    QString warnung;
+    const FaktEingabe alt = altNachNeu(dm_, altZeilen_.at(naechste->data(Qt::UserRole).toInt()), filter_.lfdNr001, neuDat, &warnung);
+    // Staff and order stay as the input holds them; the rest comes from the old position.
+    current_ = 0;
+    setDatum(alt.lDat);
+    edArtikel_->setText(alt.artNr);
+    artikelAnzeigen(artikelPruefen(dm_, alt.artNr, true), true);
+    lblArtKText_->setText(alt.artText);
+    edMWSt_->setText(alt.mwst);
+    mVarText_->setPlainText(alt.textZeilen.join(QLatin1Char('\n')));
+    cbZText_->setChecked(alt.zText);
+    edAnzahl_->setText(alt.anzahl);
+    edBetrag_->setText(alt.betrag);
+    cbBrutto_->setChecked(false);
+    btnLoeschen_->setEnabled(false);
+    btnSpeichern_->setEnabled(darfSchreiben_);
+    pickList_->hide();
+    if (!warnung.isEmpty()) MessageService::warning(warnung);
+    naechste->setCheckState(Qt::Unchecked);
+}
+
+void KarteiFaktPanel::altNeuAbbrechen() {
+    if (!MessageService::confirm(kAltNeuAbbrechen)) return;
+    altNeu_ = false;
+    pAlt2Neu_->hide();
+    btnAlt2Neu_->setEnabled(true);
+}
+
+} // namespace contacts

@@ -1,0 +1,751 @@
+#include "contacts/VAKO_Kartei_Fakt_form.h"
+#include "contacts/VAKO_Kartei_form.h"
+#include "contacts/VAKO_Kartei_model.h"
+#include "core/DataModule.h"
+#include "core/KundIdentErg.h"
+#include "core/WindowRegistry.h"
+#include "core/a_VAKO_Lookups.h"
+#include "core/a_ZFkt_SPP.h"
+#include "core/a_univ_rout.h"
+#include "platform/MessageService.h"
+#include "platform/PathMapping.h"
+#include "platform/Process.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTime>
+
+// The entry input of the record card: typing, saving, opening, deleting, tickets, the pick list popup.
+namespace contacts {
+
+using core::WindowCall;
+using core::WindowRegistry;
+using platform::MessageService;
+
+namespace {
+const QString kDatumFormat = QStringLiteral("dd.MM.yyyy");
+const QString kOhneAuftrag = QStringLiteral("--> OHNE Auftragsbezug!");
+const QString kNichtAuftragsbezogen = QStringLiteral("> nicht auftragsbezogen <");
+const QString kAuftragFehlt = QStringLiteral(
+    "Eingabe-Fehler:\r\n\r\nBei Auftragsbezogenen Eingaben ist die Auftragsnummer anzugeben,\r\nAnsonsten ist eine \"0\" einzutragen!");
+const QString kKeinKunde = QStringLiteral("Hinweis:\r\n\r\nSie haben keinen Kunden identifiziert.");
+const QString kNichtGelesen = QStringLiteral("Fehler:\r\n\r\nDer angewählte Datensatz konnte nicht gelesen werden.");
+const QString kKeinDatensatz = QStringLiteral("FEHLER\r\n\r\nDer Dokumentations-Datensatz kann nicht gelesen werden!");
+const QString kGeloescht = QStringLiteral("Bestätigung:\r\n\r\nDer Datensatz wurde -wunschgemäß- GELÖSCHT!");
+const QString kTicketFehler = QStringLiteral("Fehler:\r\n\r\nFehler bei Ermittlung Tickets!");
+
+QDate datum(const QLineEdit* e) { return QDate::fromString(e->text().trimmed(), kDatumFormat); }
+QString text(const QDate& d) { return d.isValid() ? d.toString(kDatumFormat) : QString(); }
+
+// Leaving a field means the user moved on, not that a message box or another window came up.
+bool verlassen(QEvent* e) {
+    if (e->type() != QEvent::FocusOut) return false;
+    const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+    return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason;
+}
+
+QString zeitText(const QLineEdit* e) {
+    const QString t = e->text().trimmed();
+    return t == QLatin1String(":") ? QString() : t;
+}
+} // namespace
+
+const QString kKarteiVerwerfenFrage = QStringLiteral("Verarbeitungs-Frage:\r\n\r\nWollen Sie die ausgeführten Eingaben verwerfen?");
+
+void TFrmVAKO_Kartei::verbindeEingabe() {
+    connect(BtnSpeichern, &QPushButton::clicked, this, [this] { speichern(); });
+    connect(BtnVerwerfen, &QPushButton::clicked, this, [this] { verwerfen(); });
+    connect(BtnLoeschen, &QPushButton::clicked, this, [this] { loeschen(); });
+    connect(BtnSuchKontakt, &QPushButton::clicked, this, [this] { kontaktSuchen(); });
+    connect(BtnTicketNeu, &QPushButton::clicked, this, [this] { EdTicketNr->setText(QString::number(neueTicketNummer(dm_))); });
+    connect(BtnDelTNr, &QPushButton::clicked, EdTicketNr, &QLineEdit::clear);
+    connect(BtnZeitVon, &QPushButton::clicked, this, [this] { EdZeitVon_K->setText(QTime::currentTime().toString(QStringLiteral("hh:mm"))); });
+    connect(BtnZeitBis, &QPushButton::clicked, this, [this] { EdZeitBis_K->setText(QTime::currentTime().toString(QStringLiteral("hh:mm"))); });
+    connect(EdDokText, &QLineEdit::textChanged, this, [this] { setzeSpeichernAktiv(); });
+    connect(EdSA, &QLineEdit::textEdited, this, [this] {
+        markiere(true);
+        artPruefen();
+    });
+    connect(EdAtrNr_K, &QLineEdit::textEdited, this, [this] {
+        markiere(true);
+        atrPruefen(EdAtrNr_K, false);
+    });
+    connect(EdMANR_k, &QLineEdit::textEdited, this, [this] {
+        markiere(false);
+        maPruefen(EdMANR_k, LblMAName_K, true);
+    });
+    connect(RBOffene, &QRadioButton::toggled, this, [this] { ticketsLaden(0); });
+    connect(DBGTickets, &QTableView::doubleClicked, this, [this] { ticketDoppelklick(); });
+    connect(DBGQuery, &QTableView::doubleClicked, this, [this] { uebernimmPickzeile(); });
+    connect(BtnPickAbbrechen, &QPushButton::clicked, this, [this] {
+        versteckePickliste();
+        QLineEdit* e = pickFeld_ == Feld::FilterAtr ? EdFAtr : EdAtrNr_K;
+        e->setText(QStringLiteral("0"));
+        (pickFeld_ == Feld::FilterAtr ? LblFAtr : LblAtrBez_K)->setText(kNichtAuftragsbezogen);
+    });
+    connect(Kalender, &QCalendarWidget::clicked, this, [this](const QDate& d) {
+        if (kalenderFeld_) kalenderFeld_->setText(text(d));
+    });
+    connect(Kalender, &QCalendarWidget::activated, this, [this](const QDate& d) {
+        if (kalenderFeld_) kalenderFeld_->setText(text(d));
+        Kalender->hide();
+    });
+    for (QWidget* w : std::initializer_list<QWidget*>{EdDokDat, EdSA, EdDokText, EdAtrNr_K, EdMANR_k, EdVorDat, EdErlDat, EdTicketNr,
+                                                      EdZeitVon_K, EdZeitBis_K, EdFArt, EdFMA, EdFAtr, EdFKontakt, EdFVorVon,
+                                                      EdFErlVon, EdFDokVon, EdFDokBis, EdFVorBis, EdFErlBis})
+        w->installEventFilter(this);
+}
+
+// ---- resetting and beginning --------------------------------------------------------------------
+
+void TFrmVAKO_Kartei::eingabeZuruecksetzenFenster() {
+    PTicketUebersicht->hide();
+    const int h = screen() ? screen()->geometry().height() : 0;
+    const int px = h >= 1200 && h <= 2000 ? 16 : h >= 1024 ? 15 : h >= 768 ? 14 : 0;
+    if (px > 0) {
+        QFont f = wwDBG011->font();
+        f.setPixelSize(px);
+        wwDBG011->setFont(f);
+        if (fakt_) fakt_->grid()->setFont(f);
+    }
+    BtnSpeichern->setEnabled(false);
+    BtnLoeschen->setEnabled(false);
+    modify_011 = modify_060 = false;
+    if (fakt_) fakt_->resetInput(true);
+    eingabeZuruecksetzen(true);
+    DBN_KStamm->setVisible(s_btnwkz.size() < 11 || s_btnwkz.at(10) != QLatin1Char('0'));
+}
+
+void TFrmVAKO_Kartei::eingabeZuruecksetzen(bool presets) {
+    ImgPDF->hide();
+    BtnLoeschen->setEnabled(false);
+    status_kk = QLatin1Char('B');
+    neuBegonnen_ = false;
+    offen_ = KKEingabe{};
+    angebot_ = false;
+    PVStatus->setStyleSheet(QStringLiteral("QFrame#PVStatus { background: rgb(166,202,240); }"));
+    EdDokDat->setText(text(remDatum_));
+    if (presets) {
+        EdMANR_k->setText(sel_lfdnr005 > 0 ? QString::number(sel_lfdnr005) : remMA_);
+        if (!EdMANR_k->text().trimmed().isEmpty()) maPruefen(EdMANR_k, LblMAName_K, true);
+        EdAtrNr_K->setText(remAtr_);
+        LblAtrBez_K->setText(remAtrBez_);
+    } else {
+        for (QLineEdit* e : {EdDokDat, EdAtrNr_K, EdSA}) e->clear();
+        LblAtrBez_K->clear();
+        if (EdMANR_k->text().trimmed() != dm_.GlNKz) {
+            EdMANR_k->clear();
+            LblMAName_K->clear();
+        }
+    }
+    for (QLineEdit* e : {EdVorDat, EdErlDat, EdSA, EdDokText, EdTicketNr, EdZeitVon_K, EdZeitBis_K}) e->clear();
+    LblEingabe->setText(QStringLiteral("Eingabe"));
+    lblkontakt->clear();
+    EdKontakt->setText(sel_lfdnr001 > 0 ? QString::number(sel_lfdnr001) : QString());
+    EdKontakt->setEnabled(sel_lfdnr001 <= 0);
+    BtnSuchKontakt->setEnabled(sel_lfdnr001 <= 0);
+    for (QLineEdit* e : {EdDokDat, EdSA, EdDokText}) e->setEnabled(true);
+    BtnSpeichern->setEnabled(false);
+    versteckePickliste();
+}
+
+void TFrmVAKO_Kartei::eingabeBeginnen() {
+    versteckePickliste();
+    if (status_kk != QLatin1Char('E')) neuBegonnen_ = true;
+}
+
+void TFrmVAKO_Kartei::setzeSpeichernAktiv() {
+    const bool recht = dm_.GlZ1 == 1 || dm_.GlZ3 == 1 || dm_.GlZ4 == 1;
+    const bool an = recht && !EdDokText->text().isEmpty();
+    BtnSpeichern->setEnabled(an);
+    BtnSpeichern->setDefault(an);
+}
+
+void TFrmVAKO_Kartei::markiere(bool kk) {
+    if (kk) modify_011 = true;
+    else modify_060 = true;
+}
+
+// ---- saving, opening, deleting ------------------------------------------------------------------
+
+KKEingabe TFrmVAKO_Kartei::eingabe() const {
+    KKEingabe e = status_kk == QLatin1Char('E') ? offen_ : KKEingabe{};
+    e.dokDat = datum(EdDokDat);
+    e.sa = EdSA->text();
+    e.text = EdDokText->text();
+    e.atrNr = EdAtrNr_K->text();
+    e.persNr = EdMANR_k->text();
+    e.vorlage = datum(EdVorDat);
+    e.erledigt = datum(EdErlDat);
+    e.ticket = EdTicketNr->text().trimmed().toInt();
+    e.zeitVon = zeitText(EdZeitVon_K);
+    e.zeitBis = zeitText(EdZeitBis_K);
+    e.lfdNr001 = sel_lfdnr001;
+    e.lfdNr005 = sel_lfdnr005;
+    e.lfdNr010 = sel_lfdnr010;
+    e.lfdNr010A = sel_lfdnr010_A;
+    e.lfdNr030 = sel_lfdnr030;
+    e.lfdNr061 = sel_lfdnr061;
+    return e;
+}
+
+void TFrmVAKO_Kartei::speichern() {
+    const KKEingabe e = eingabe();
+    remDatum_ = e.dokDat.isValid() ? e.dokDat : remDatum_;
+    if (fakt_) fakt_->setRememberedDate(remDatum_);
+    if (const KKPruefung p = pruefeEingabe(e); p.feld != KKFeld::Keins) {
+        MessageService::error(p.meldung);
+        (p.feld == KKFeld::Datum ? EdDokDat : p.feld == KKFeld::Art ? EdSA : EdDokText)->setFocus();
+        return;
+    }
+    try {
+        speichereEintrag(dm_, e);
+        if (e.erledigt.isValid() && e.ticket > 0) ticketSchliessenNach(e.ticket);
+    } catch (const db::DbError& err) {
+        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + err.message());
+        return;
+    }
+    eingabeZuruecksetzen(true);
+    ladeListen();
+    ticketsLaden(0);
+    modify_011 = modify_060 = false;
+    BtnLoeschen->setEnabled(false);
+}
+
+bool TFrmVAKO_Kartei::oeffneEintrag(int lfdNr) {
+    for (QLineEdit* e : {EdDokDat, EdSA, EdDokText}) e->setEnabled(true);
+    std::optional<KKGelesen> g;
+    try {
+        g = leseEintrag(dm_, lfdNr);
+    } catch (const db::DbError&) {
+        MessageService::error(kNichtGelesen);
+        return false;
+    }
+    if (!g) {
+        MessageService::error(kKeinDatensatz);
+        return false;
+    }
+    const KKEingabe& e = g->eingabe;
+    offen_ = e;
+    status_kk = QLatin1Char('E');
+    neuBegonnen_ = false;
+    PVStatus->setStyleSheet(QStringLiteral("QFrame#PVStatus { background: rgb(0,0,255); }"));
+    EdDokDat->setText(text(e.dokDat));
+    EdSA->setText(e.sa);
+    EdDokText->setText(e.text);
+    EdAtrNr_K->setText(e.atrNr);
+    EdMANR_k->setText(e.persNr);
+    EdVorDat->setText(text(e.vorlage));
+    EdErlDat->setText(text(e.erledigt));
+    EdTicketNr->setText(e.ticket > 0 ? QString::number(e.ticket) : QString());
+    EdZeitVon_K->setText(e.zeitVon);
+    EdZeitBis_K->setText(e.zeitBis);
+    sel_lfdnr005 = e.lfdNr005;
+    sel_lfdnr061 = e.lfdNr061;
+    remMA_ = e.persNr.isEmpty() ? QString::number(e.lfdNr005) : e.persNr;
+    remAtr_ = e.atrNr;
+    EdKontakt->setText(e.lfdNr001 > 0 ? QString::number(e.lfdNr001) : QString());
+    lblkontakt->clear();
+    if (e.lfdNr001 > 0 && !gesamtAktiv()) {
+        try {
+            lblkontakt->setText(core::SQL_KundenName(dm_, e.lfdNr001));
+        } catch (const db::DbError&) {
+        }
+    }
+    LblMAName_K->setText(sel_lfdnr005 > 0 ? core::Lies_MA(dm_, QString(), sel_lfdnr005) : QString());
+    if (sel_lfdnr061 >= 1) {
+        const auto atr = dm_.db().first(QStringLiteral("SELECT AtrBezeichnung FROM VAKO061 WHERE (LfdNr=?)"), {sel_lfdnr061});
+        if (!atr) {
+            MessageService::error(QStringLiteral("FEHLER\r\n\r\nDer Auftrags-Datensatz Nr. ") + QString::number(sel_lfdnr061) +
+                                  QStringLiteral(" kann nicht gelesen werden!"));
+        } else {
+            LblAtrBez_K->setText(atr->str(QStringLiteral("AtrBezeichnung")));
+            remAtrBez_ = LblAtrBez_K->text();
+        }
+    }
+    angebot_ = g->angebot;
+    if (angebot_) {
+        for (QLineEdit* f : {EdDokDat, EdSA, EdDokText}) f->setEnabled(false);
+        ImgPDF->show();
+    }
+    setzeSpeichernAktiv();
+    return true;
+}
+
+void TFrmVAKO_Kartei::loeschen() {
+    if (status_kk != QLatin1Char('E') || offen_.lfdNr <= 0) return;
+    if (!MessageService::confirm(loeschFrage(offen_.sa, offen_.dokDat, offen_.text))) return;
+    try {
+        loescheEintrag(dm_, offen_.lfdNr);
+    } catch (const db::DbError& err) {
+        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + err.message());
+        return;
+    }
+    ladeListen();
+    b_filter = false;
+    DBN_Filter->setStyleSheet(QString());
+    MessageService::information(kGeloescht);
+    eingabeZuruecksetzen(false);
+    EdSA->setFocus();
+}
+
+void TFrmVAKO_Kartei::loeschenAusListe() {
+    doppelklick();
+    if (status_kk == QLatin1Char('E')) loeschen();
+}
+
+void TFrmVAKO_Kartei::vorlageEntfernenAusListe() {
+    const db::Row* r = aktuelleZeile();
+    if (!r) return;
+    vorlageEntfernen(dm_, r->toInt(QStringLiteral("lfdnr")));
+    eingabeZuruecksetzen(true);
+}
+
+void TFrmVAKO_Kartei::verwerfen() {
+    if (fakt_ && fakt_->altNeuLaeuft()) {
+        fakt_->verwerfen();
+        return;
+    }
+    if ((modify_011 || modify_060) && !MessageService::confirm(kKarteiVerwerfenFrage)) return;
+    modify_011 = modify_060 = false;
+    status_kk = QLatin1Char('B');
+    neuBegonnen_ = false;
+    LblModus->setText(QStringLiteral("Neu"));
+    LblModus->setStyleSheet(QStringLiteral("color: rgb(0,0,128);"));
+    if (c_verarb == QLatin1Char('F') && fakt_) {
+        fakt_->resetInput(false);
+        return;
+    }
+    const bool mitArt = !EdSA->text().trimmed().isEmpty();
+    eingabeZuruecksetzen(false);
+    if (mitArt) EdDokText->setFocus();
+    else EdSA->setFocus();
+}
+
+// ---- tickets ------------------------------------------------------------------------------------
+
+void TFrmVAKO_Kartei::ticketsLaden(int ticket, int kontakt) {
+    PTicketUebersicht->hide();
+    ticketRows_.clear();
+    if (kontakt < 0) {
+        const db::Row* r = aktuelleZeile();
+        kontakt = r ? r->toInt(QStringLiteral("lfdnr_vako001")) : sel_lfdnr001;
+    }
+    if (kontakt <= 0) return;
+    db::Rows rows;
+    try {
+        rows = ticketUebersicht(dm_, kontakt, ticket, RBOffene->isChecked());
+    } catch (const db::DbError&) {
+        MessageService::error(kTicketFehler);
+        return;
+    }
+    ticketRows_ = rows;
+    ticketModel_->clear();
+    ticketModel_->setHorizontalHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Ticket"), QStringLiteral("Text")});
+    for (const db::Row& t : rows) {
+        QList<QStandardItem*> items{new QStandardItem(text(t.date(QStringLiteral("DokDat")))),
+                                    new QStandardItem(t.str(QStringLiteral("Ticket_1"))), new QStandardItem(t.str(QStringLiteral("Text")))};
+        const QColor c = t.isNull(QStringLiteral("Erledigt")) ? QColor(Qt::black) : QColor(0, 128, 0);
+        for (QStandardItem* i : items) i->setForeground(c);
+        ticketModel_->appendRow(items);
+    }
+    const int zeichen = DBGTickets->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    DBGTickets->setColumnWidth(0, 10 * zeichen + 14);
+    DBGTickets->setColumnWidth(1, 7 * zeichen + 14);
+    if (!rows.isEmpty()) PTicketUebersicht->show();
+}
+
+void TFrmVAKO_Kartei::ticketSchliessenNach(int ticket) {
+    ticketsLaden(ticket, sel_lfdnr001);
+    if (ticketRows_.size() > 1 && !MessageService::confirm(ticketSchliessenFrage(ticket))) return;
+    try {
+        ticketSchliessen(dm_, sel_lfdnr001, ticket);
+    } catch (const db::DbError&) {
+        MessageService::error(QStringLiteral("Fehler bei Erledigtsetzen Ticket ") + QString::number(ticket) + QStringLiteral("!!"));
+    }
+}
+
+void TFrmVAKO_Kartei::ticketDoppelklick() {
+    const QModelIndex i = DBGTickets->currentIndex();
+    if (!i.isValid() || i.row() >= ticketRows_.size()) return;
+    const QString neu = ticketRows_.at(i.row()).str(QStringLiteral("Ticket_1"));
+    const QString alt = EdTicketNr->text().trimmed();
+    if (alt.isEmpty() || MessageService::confirm(QStringLiteral("ACHTUNG:\r\n\r\nSoll die bereits eingetragene TicketNummer ") + alt +
+                                                 QStringLiteral(" überschrieben werden?")))
+        EdTicketNr->setText(neu);
+    const QString t = EdTicketNr->text().trimmed();
+    if (!MessageService::confirm(QStringLiteral("Selektion:\r\n\r\nSoll eine Selektion der Ausgabe NUR auf Sätze mit der TicketNummer ") +
+                                 t + QStringLiteral(" ausgeführt werden?")))
+        return;
+    KarteiAbfrage a = nurKontakt(sel_lfdnr001);
+    a.ticket = t.toInt();
+    b_filter = true;
+    DBN_Filter->setStyleSheet(QStringLiteral("color: red;"));
+    ladeEintraege(a);
+}
+
+// ---- contact, notes, offer ----------------------------------------------------------------------
+
+void TFrmVAKO_Kartei::kontaktSuchen() {
+    if (sel_lfdnr001 > 0) return;
+    const core::KundIdentErg erg = core::pickContact(this, dm_, QLatin1Char('A'), QLatin1Char('U'), true, QString());
+    if (erg.Erg_LfdNr == 0 && !erg.Erg_Neu) {
+        MessageService::warning(kKeinKunde);
+        return;
+    }
+    sel_lfdnr001 = erg.Erg_LfdNr;
+    EdKontakt->setText(QString::number(erg.Erg_LfdNr));
+    lblkontakt->setText(erg.Erg_SName);
+}
+
+void TFrmVAKO_Kartei::notizen() {
+    const QString ordner = platform::mapPath(dm_.paths.sTableDir + QStringLiteral("\\notizen"));
+    const QString datei = notizDateiBereitstellen(ordner, sel_lfdnr001, sel_lfdnr005, sel_lfdnr010);
+    const QStringList z = kopfZeilen();
+    // the card's note editor; the plain remark editor where that one is not there
+    if (WindowRegistry::has(QStringLiteral("TFrm_a_RichNotiz")) || !WindowRegistry::has(QStringLiteral("TFrmRich"))) {
+        oeffne({QStringLiteral("TFrm_a_RichNotiz"), QStringLiteral("Notiz Erstellen/Ändern"), {"u_dokname", "text1", "text2"},
+                {datei, z.value(0), z.value(1)}});
+    } else {
+        oeffne({QStringLiteral("TFrmRich"), QStringLiteral("Notiz Erstellen/Ändern"), {"AFileName", "FFileName"}, {datei, datei}});
+    }
+}
+
+void TFrmVAKO_Kartei::angebotZeigen() {
+    const QString pfad = angebotPfad(dm_.paths.sRechDir, EdDokText->text());
+    const QString nativ = platform::mapPath(pfad);
+    if (!nativ.isEmpty() && QFileInfo::exists(nativ)) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        platform::openWithAssociatedProgram(nativ);
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    MessageService::warning(QStringLiteral("HINWEIS:\r\n\r\nDie gewünschte Datei: \"") + pfad + QStringLiteral("\"\r\nwurde nicht gefunden!"));
+}
+
+// ---- field checks -------------------------------------------------------------------------------
+
+bool TFrmVAKO_Kartei::datumVerlassen(QLineEdit* e, bool leerHeute) {
+    QString t = e->text().trimmed();
+    if (t.isEmpty()) {
+        if (leerHeute) e->setText(text(QDate::currentDate()));
+        return true;
+    }
+    bool ok = false;
+    int start = 0, len = 0;
+    core::GesamtPlausiDatum(t, ok, start, len, true);
+    if (!ok) {
+        e->setSelection(std::max(0, start - 1), len);
+        e->setFocus();
+        return false;
+    }
+    e->setText(t);
+    return true;
+}
+
+bool TFrmVAKO_Kartei::zeitVerlassen(QLineEdit* e) {
+    const QString t = zeitText(e);
+    if (QTime::fromString(t, QStringLiteral("hh:mm")).isValid()) return true;
+    MessageService::warning(QStringLiteral("Fehler-Hinweis:\r\n\r\nDie eingegebene Zeit >") + t +
+                            QStringLiteral("< ist keine zulässige Zeitangabe.") + QStringLiteral("\r\n") +
+                            QStringLiteral("Bitte geben Sie eine korrekte Zeit ein!"));
+    e->setFocus();
+    return false;
+}
+
+void TFrmVAKO_Kartei::artPruefen() {
+    const QString t = EdSA->text().trimmed();
+    if (t == QLatin1String("XXX")) {
+        LblModus->setText(QStringLiteral("Besonderheiten"));
+        return;
+    }
+    if (t == QLatin1String("HINWEIS")) {
+        LblModus->setText(QStringLiteral(">> HINWEIS <<"));
+        return;
+    }
+    const Treffer tr = suche(picklisten_.liste(PickListe::Arten), QStringLiteral("Abk"), t);
+    if (tr.genau) {
+        LblEingabe->setText(tr.genau->str(QStringLiteral("Bezeichnung")));
+        versteckePickliste();
+    } else {
+        LblEingabe->setText(QStringLiteral("Eingabe"));
+        zeigePickliste(Feld::EingabeArt, EdSA, t);
+    }
+}
+
+bool TFrmVAKO_Kartei::maPruefen(QLineEdit* e, QLabel* name, bool eingabeFeld) {
+    const QString t = e->text().trimmed();
+    if (t.isEmpty()) return true;
+    if (t == QLatin1String("000") || t == QLatin1String("0") || t == QLatin1String("999")) {
+        name->setText(QStringLiteral("Super User"));
+        return true;
+    }
+    const Treffer tr = suche(picklisten_.liste(PickListe::Personal), QStringLiteral("PersonalNr"), t);
+    if (tr.genau) {
+        name->setText(tr.genau->str(QStringLiteral("Name1")) + QStringLiteral(", ") + tr.genau->str(QStringLiteral("Name2")));
+        versteckePickliste();
+        return true;
+    }
+    name->clear();
+    zeigePickliste(eingabeFeld ? Feld::EingabeMA : Feld::FilterMA, e, t);
+    DBGQuery->setFocus();
+    return false;
+}
+
+bool TFrmVAKO_Kartei::atrPruefen(QLineEdit* e, bool meldung) {
+    const QString t = e->text().trimmed();
+    QLabel* lbl = e == EdFAtr ? LblFAtr : LblAtrBez_K;
+    bool ok = t == QLatin1String("0");
+    if (ok) {
+        lbl->setText(kOhneAuftrag);
+    } else {
+        try {
+            ok = !t.isEmpty() && auftragPruefen(dm_, sel_lfdnr001, t) > 0;
+        } catch (const db::DbError&) {
+            ok = false;
+        }
+    }
+    if (ok) {
+        versteckePickliste();
+        return true;
+    }
+    if (meldung) MessageService::error(kAuftragFehlt);
+    zeigePickliste(e == EdFAtr ? Feld::FilterAtr : Feld::EingabeAtr, e);
+    if (meldung) e->setFocus();
+    return false;
+}
+
+// ---- pick list ----------------------------------------------------------------------------------
+
+void TFrmVAKO_Kartei::zeigePickliste(Feld f, QWidget* neben, const QString& getippt) {
+    struct Spalte {
+        const char* feld;
+        const char* titel;
+        int breite;
+    };
+    QList<Spalte> spalten;
+    PickListe liste = PickListe::Kontakte;
+    QString suchSpalte;
+    switch (f) {
+    case Feld::FilterKontakt:
+        spalten = {{"KdNr", "AdrNr", 10}, {"SuchName", "Suchname", 20}, {"Name1", "Name 1", 25}, {"Name2", "Name 2", 25}};
+        break;
+    case Feld::FilterMA:
+    case Feld::EingabeMA:
+        liste = PickListe::Personal;
+        suchSpalte = QStringLiteral("PersonalNr");
+        spalten = {{"PersonalNr", "Pers.Nr", 10}, {"SuchName", "MA-Abk", 20}, {"Name1", "Name 1", 25}, {"Name2", "Name 2", 25}};
+        break;
+    case Feld::FilterArt:
+    case Feld::EingabeArt:
+        liste = PickListe::Arten;
+        suchSpalte = QStringLiteral("Abk");
+        spalten = {{"Abk", "Abk", 10}, {"Bezeichnung", "Dokumentationsart", 60}};
+        break;
+    case Feld::FilterAtr:
+    case Feld::EingabeAtr:
+        liste = PickListe::Auftraege;
+        spalten = {{"TreeTitle", "Auftrag", 15}, {"LfdNr_VAKO005", "MA", 8}, {"AtrBezeichnung", "Bezeichnung", 60}};
+        break;
+    case Feld::Keins:
+        return;
+    }
+    try {
+        const db::Rows& alle = picklisten_.liste(liste, sel_lfdnr001);
+        pickRows_ = suchSpalte.isEmpty() || getippt.trimmed().isEmpty() ? alle : suche(alle, suchSpalte, getippt).rows;
+    } catch (const db::DbError& err) {
+        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + err.message());
+        return;
+    }
+    pickFeld_ = f;
+    pickModel_->clear();
+    QStringList titel;
+    for (const Spalte& s : spalten) titel << QString::fromUtf8(s.titel);
+    pickModel_->setHorizontalHeaderLabels(titel);
+    for (const db::Row& r : pickRows_) {
+        QList<QStandardItem*> items;
+        for (const Spalte& s : spalten) items << new QStandardItem(r.str(QLatin1String(s.feld)));
+        pickModel_->appendRow(items);
+    }
+    const int zeichen = DBGQuery->fontMetrics().averageCharWidth();
+    for (int c = 0; c < spalten.size(); ++c) DBGQuery->setColumnWidth(c, spalten.at(c).breite * zeichen + 14);
+    BtnPickAbbrechen->setEnabled(liste == PickListe::Auftraege);
+    if (pickModel_->rowCount() > 0) DBGQuery->selectRow(0);
+    QPoint p = neben->mapTo(this, QPoint(neben->width() + 4, 0));
+    p.setY(std::max(0, std::min(p.y() - PDBGQuery->height() / 2, height() - PDBGQuery->height())));
+    p.setX(std::min(p.x(), std::max(0, width() - PDBGQuery->width())));
+    PDBGQuery->move(p);
+    PDBGQuery->show();
+    PDBGQuery->raise();
+}
+
+void TFrmVAKO_Kartei::versteckePickliste() {
+    if (PDBGQuery) PDBGQuery->hide();
+}
+
+void TFrmVAKO_Kartei::uebernimmPickzeile() {
+    const QModelIndex i = DBGQuery->currentIndex();
+    const Feld f = pickFeld_;
+    if (f == Feld::FilterAtr && pickRows_.isEmpty()) {
+        EdFAtr->setText(QStringLiteral("0"));
+        LblFAtr->setText(QStringLiteral("nicht Auftragsbezogen"));
+    } else if (f == Feld::EingabeAtr && pickRows_.isEmpty()) {
+        EdAtrNr_K->setText(QStringLiteral("0"));
+        LblAtrBez_K->setText(kNichtAuftragsbezogen);
+    }
+    if (!i.isValid() || i.row() >= pickRows_.size()) {
+        versteckePickliste();
+        return;
+    }
+    const db::Row r = pickRows_.at(i.row());
+    auto name = [&r] { return r.str(QStringLiteral("Name1")) + QStringLiteral(", ") + r.str(QStringLiteral("Name2")); };
+    switch (f) {
+    case Feld::FilterKontakt:
+        EdFKontakt->setText(r.str(QStringLiteral("LfdNr")));
+        LblFKontakt->setText(r.str(QStringLiteral("SuchName")) + QStringLiteral(": ") + name());
+        break;
+    case Feld::FilterMA:
+        EdFMA->setText(r.str(QStringLiteral("LfdNr")));
+        LblFMA->setText(name());
+        sel_lfdnr005 = r.toInt(QStringLiteral("LfdNr"));
+        break;
+    case Feld::FilterArt:
+        EdFArt->setText(r.str(QStringLiteral("Abk")).trimmed());
+        LblFArt->setText(r.str(QStringLiteral("Bezeichnung")));
+        break;
+    case Feld::FilterAtr:
+        EdFAtr->setText(r.str(QStringLiteral("TreeTitle")));
+        LblFAtr->setText(r.str(QStringLiteral("AtrBezeichnung")));
+        break;
+    case Feld::EingabeMA:
+        EdMANR_k->setText(r.str(QStringLiteral("PersonalNr")));
+        LblMAName_K->setText(name());
+        sel_lfdnr005 = r.toInt(QStringLiteral("LfdNr"));
+        remMA_ = EdMANR_k->text();
+        remMAName_ = name();
+        if (fakt_) fakt_->setRememberedStaff(sel_lfdnr005, remMAName_);
+        break;
+    case Feld::EingabeArt:
+        EdSA->setText(r.str(QStringLiteral("Abk")).trimmed());
+        LblEingabe->setText(r.str(QStringLiteral("Bezeichnung")));
+        EdSA->setFocus();
+        break;
+    case Feld::EingabeAtr:
+        EdAtrNr_K->setText(r.str(QStringLiteral("TreeTitle")));
+        LblAtrBez_K->setText(r.str(QStringLiteral("AtrBezeichnung")));
+        sel_lfdnr061 = r.toInt(QStringLiteral("LfdNr"));
+        remAtr_ = EdAtrNr_K->text();
+        remAtrBez_ = LblAtrBez_K->text();
+        if (fakt_) fakt_->setRememberedOrder(remAtr_, remAtrBez_);
+        break;
+    case Feld::Keins:
+        break;
+    }
+    versteckePickliste();
+}
+
+// ---- events -------------------------------------------------------------------------------------
+
+bool TFrmVAKO_Kartei::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type t = event->type();
+    if (t == QEvent::MouseButtonDblClick) {
+        if (watched == LblModus || watched == LblAnzahl || watched == PVStatus) {
+            b_eigene = !b_eigene;
+            LblModus->setText(b_eigene ? QStringLiteral("Info (eigene)") : QStringLiteral("Info (alle)"));
+            return true;
+        }
+        if (watched == EdDokDat || watched == EdVorDat || watched == EdErlDat) {
+            auto* e = static_cast<QLineEdit*>(watched);
+            if (e->text().trimmed().isEmpty()) e->setText(text(QDate::currentDate()));
+            kalenderFeld_ = e;
+            Kalender->setSelectedDate(QDate::currentDate());
+            Kalender->move(e->mapToGlobal(QPoint(0, -Kalender->sizeHint().height())));
+            Kalender->show();
+            return true;
+        }
+        if (watched == EdMANR_k) zeigePickliste(Feld::EingabeMA, EdMANR_k);
+        else if (watched == EdAtrNr_K && !EdAtrNr_K->text().trimmed().isEmpty()) zeigePickliste(Feld::EingabeAtr, EdAtrNr_K);
+        else if (watched == EdTicketNr) ticketsLaden(0);
+        else if (watched == EdFArt) zeigePickliste(Feld::FilterArt, EdFArt);
+        else if (watched == EdFKontakt) zeigePickliste(Feld::FilterKontakt, EdFKontakt);
+        else if (watched == EdFMA) {
+            if (EdFMA->text().trimmed().isEmpty()) EdFMA->setText(EdMANR_k->text());
+            zeigePickliste(Feld::FilterMA, EdFMA);
+        } else if (watched == EdFAtr) {
+            if (EdFAtr->text().trimmed().isEmpty()) EdFAtr->setText(EdAtrNr_K->text());
+            zeigePickliste(Feld::FilterAtr, EdFAtr);
+        }
+    } else if (t == QEvent::MouseButtonPress && watched == ImgPDF) {
+        angebotZeigen();
+        return true;
+    } else if (t == QEvent::MouseButtonPress && watched == EdErlDat && EdErlDat->text().trimmed().isEmpty()) {
+        EdErlDat->setText(text(QDate::currentDate()));
+    } else if (t == QEvent::MouseButtonPress && fakt_ && c_verarb == QLatin1Char('K') && watched != nullptr &&
+               (watched == fakt_->grid() || fakt_->grid()->isAncestorOf(qobject_cast<QWidget*>(watched)))) {
+        setModus(QLatin1Char('F'));
+    } else if (t == QEvent::FocusIn) {
+        if (watched == EdDokText) eingabeBeginnen();
+        else if (watched == EdSA) {
+            if (EdDokDat->text().trimmed().isEmpty()) EdDokDat->setText(text(QDate::currentDate()));
+            zeigePickliste(Feld::EingabeArt, EdSA, EdSA->text());
+        }
+    } else if (verlassen(event)) {
+        QWidget* neu = QApplication::focusWidget();
+        const bool ruhig = neu == BtnVerwerfen || (neu && (neu == DBGQuery || PDBGQuery->isAncestorOf(neu))) || neu == wwDBG011;
+        if (!Kalender->isVisible() || neu != Kalender) {
+            if (watched == EdDokDat || watched == EdVorDat || watched == EdErlDat) Kalender->hide();
+        }
+        if (ruhig) return QDialog::eventFilter(watched, event);
+        if (watched == EdDokDat) {
+            if (datumVerlassen(EdDokDat, true) && zeitText(EdZeitVon_K).isEmpty())
+                EdZeitVon_K->setText(QTime::currentTime().toString(QStringLiteral("hh:mm")));
+        } else if (watched == EdVorDat || watched == EdErlDat || watched == EdFDokVon || watched == EdFDokBis || watched == EdFVorBis ||
+                   watched == EdFErlBis) {
+            datumVerlassen(static_cast<QLineEdit*>(watched), false);
+        } else if (watched == EdFVorVon || watched == EdFErlVon) {
+            auto* von = static_cast<QLineEdit*>(watched);
+            QLineEdit* bis = watched == EdFVorVon ? EdFVorBis : EdFErlBis;
+            if (datumVerlassen(von, false) && datum(von).isValid() && datum(bis).isValid() && datum(bis) < datum(von))
+                bis->setText(von->text());
+        } else if (watched == EdSA && neu != EdDokDat) {
+            if (EdSA->text().trimmed().isEmpty()) zeigePickliste(Feld::EingabeArt, EdSA);
+            else artPruefen();
+        } else if (watched == EdMANR_k) {
+            maPruefen(EdMANR_k, LblMAName_K, true);
+        } else if (watched == EdAtrNr_K) {
+            if (EdAtrNr_K->text().trimmed().isEmpty()) LblAtrBez_K->clear();
+            atrPruefen(EdAtrNr_K, true);
+        } else if (watched == EdZeitVon_K || watched == EdZeitBis_K) {
+            if (neu != EdZeitVon_K && neu != EdZeitBis_K && neu != BtnZeitVon && neu != BtnZeitBis)
+                zeitVerlassen(static_cast<QLineEdit*>(watched));
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrmVAKO_Kartei::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        if (!PDBGQuery->isHidden()) versteckePickliste();
+        else verwerfen();
+        return;
+    }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !PDBGQuery->isHidden()) {
+        uebernimmPickzeile();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+} // namespace contacts

@@ -1,0 +1,497 @@
+#include "contacts/Vako_Kunden_Rechnung_form.h"
+
+#include "contacts/Vako_Kunden.h"
+#include "contacts/Vako_Kunden_Tabs_form.h"
+#include "core/DataModule.h"
+#include "core/Funktions_Zugriff.h"
+#include "core/WindowRegistry.h"
+#include "platform/MessageService.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace contacts {
+
+using core::WindowCall;
+using core::WindowRegistry;
+using platform::Decimal;
+using platform::MessageService;
+
+namespace {
+const QString kLoeschFrage = QStringLiteral("Frage:\r\n\r\nSoll der Rechnungs-Grunddatensatz gelöscht werden?");
+const QStringList kFahrtkosten = {QStringLiteral("K  nach gefahrenen Km"), QStringLiteral("P  Anfahrtspauschale"),
+                                  QStringLiteral("   keine Fahrtkosten")};
+const QList<Spalte> kAnmeldeSpalten = {{"EIN", "Ein", 16},       {"AUS", "Aus", 16},       {"Benutzer", "Benutzer", 20},
+                                       {"PersonalNr", "PersNr", 8}, {"PrgFkt", "Funktion", 20}, {"PrgVer", "Version", 8},
+                                       {"APzCode", "Arbeitsplatz", 12}, {"WEBInfo", "Web", 30}};
+
+QPushButton* knopf(const QString& name, const QString& text, const QString& hint = {}) {
+    auto* b = new QPushButton(text);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setToolTip(hint);
+    return b;
+}
+
+QLineEdit* edit(const QString& name, int len = 0) {
+    auto* e = new QLineEdit;
+    e->setObjectName(name);
+    if (len > 0) e->setMaxLength(len);
+    return e;
+}
+
+QString betragText(const Decimal& d) { return d.isZero() ? QString() : d.toGerman(2); }
+QString zahlText(const std::optional<int>& v) { return v ? QString::number(*v) : QString(); }
+} // namespace
+
+TRechnungSeite::TRechnungSeite(core::TDataModule01& dm, QWidget* parent) : QWidget(parent), dm_(dm), vako001_(istVako001(dm)) {
+    setObjectName(QStringLiteral("TRechnungSeite"));
+    auto* v = new QVBoxLayout(this);
+    auto* nav = new QHBoxLayout;
+    BtnNeu = knopf(QStringLiteral("BtnReNeu"), QStringLiteral("Anlegen"), QStringLiteral("Abrechnungs-Grunddaten erfassen"));
+    BtnLoeschen = knopf(QStringLiteral("BtnReLoeschen"), QStringLiteral("Löschen"), QStringLiteral("LÖSCHEN des aktuellen Rechnungs-Grunddatensatzes"));
+    BtnAendern = knopf(QStringLiteral("BtnReAendern"), QStringLiteral("Ändern"), QStringLiteral("Aktuelle Abrechnungsdaten BEARBEITEN"));
+    BtnSpeichern = knopf(QStringLiteral("BtnReSpeichern"), QStringLiteral("Speichern"), QStringLiteral("Speichern der Eingaben"));
+    BtnAbbruch = knopf(QStringLiteral("BtnReAbbruch"), QStringLiteral("Abbruch"), QStringLiteral("Bearbeitung Rechnungsdaten ABBRECHEN"));
+    BtnArtikel = knopf(QStringLiteral("BtnArtikel"), QStringLiteral("Artikel"), QStringLiteral("dem Kunden zugeordnete Artikel verwalten"));
+    BtnUmsatz = knopf(QStringLiteral("BtnUmsatz"), QStringLiteral("Umsatz"), QStringLiteral("Umsatz-Auskunft"));
+    BtnUmsatz->setVisible(vako001_);
+    for (QPushButton* b : {BtnNeu, BtnLoeschen, BtnAendern, BtnSpeichern, BtnAbbruch}) nav->addWidget(b);
+    nav->addStretch();
+    nav->addWidget(BtnArtikel);
+    nav->addWidget(BtnUmsatz);
+    v->addLayout(nav);
+
+    auto* g = new QGridLayout;
+    auto zeile = [g](int r, int c, const QString& caption, QWidget* w, int span = 1) {
+        g->addWidget(new QLabel(caption), r, c);
+        g->addWidget(w, r, c + 1, 1, span);
+    };
+    EdGueltVon = edit(QStringLiteral("GueltVon"), 10);
+    EdGueltBis = edit(QStringLiteral("ReGueltBis"), 10);
+    zeile(0, 0, QStringLiteral("Gültig ab"), EdGueltVon);
+    zeile(0, 2, QStringLiteral("bis"), EdGueltBis);
+
+    auto pick = [&](QLineEdit*& ed, QPushButton*& btn, QLabel*& lbl, QListWidget*& li, const char* name, const QStringList& items) {
+        ed = edit(QLatin1String(name), 1);
+        ed->setMaximumWidth(40);
+        btn = knopf(QLatin1String(name) + QStringLiteral("Btn"), QStringLiteral("..."));
+        btn->setMaximumWidth(30);
+        lbl = new QLabel;
+        lbl->setObjectName(QStringLiteral("lbl") + QLatin1String(name));
+        li = new QListWidget;
+        li->setObjectName(QStringLiteral("Li") + QLatin1String(name));
+        li->addItems(items);
+        li->setMaximumHeight(120);
+        li->hide();
+        auto* h = new QHBoxLayout;
+        h->addWidget(ed);
+        h->addWidget(btn);
+        h->addWidget(lbl, 1);
+        h->addWidget(li, 1);
+        return h;
+    };
+    g->addWidget(new QLabel(QStringLiteral("Abr.Rythmus")), 1, 0);
+    g->addLayout(pick(EdRythmus, BtnRythmus, lblRythmus, LiRythmus, "AbrRythmus", kRhythmusListe), 1, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Abr-Art")), 2, 0);
+    g->addLayout(pick(EdArt, BtnArt, lblArt, LiArt, "AbrArt", kAbrArtListe), 2, 1, 1, 3);
+
+    CBFahrtkosten = new QComboBox;
+    CBFahrtkosten->setObjectName(QStringLiteral("AbrFahrtKosten"));
+    CBFahrtkosten->addItems(kFahrtkosten);
+    zeile(3, 0, QStringLiteral("Fahrtkosten"), CBFahrtkosten, 3);
+    EdKmKosten = edit(QStringLiteral("AbrKmKosten"), 16);
+    EdPauschale = edit(QStringLiteral("AbrAnfPauschale"), 16);
+    EdAnfKm = edit(QStringLiteral("AbrAnfKm"), 9);
+    EdAnfZone = edit(QStringLiteral("AbrAnfZone"), 9);
+    zeile(4, 0, QStringLiteral("Km-Kosten [€]"), EdKmKosten);
+    zeile(4, 2, QStringLiteral("Pauschale [€]"), EdPauschale);
+    zeile(5, 0, QStringLiteral("Entfernung [Km]"), EdAnfKm);
+    zeile(5, 2, QStringLiteral("Enf.Zone"), EdAnfZone);
+    EdStdSatz = edit(QStringLiteral("StdSatz1"), 12);
+    zeile(6, 0, QStringLiteral("Stundensatz [€]"), EdStdSatz);
+    EdBruttoStd = edit(QStringLiteral("BruttoStd"));
+    EdVorOrt = edit(QStringLiteral("VorOrtFaktor"));
+    EdBruttoStd->setReadOnly(true);
+    EdVorOrt->setReadOnly(true);
+    zeile(7, 0, QStringLiteral("Einsatzzeit/Jahr Brutto"), EdBruttoStd);
+    zeile(7, 2, QStringLiteral("Vor-Ort-Faktor [%]"), EdVorOrt);
+    CBZKond = new QComboBox;
+    CBZKond->setObjectName(QStringLiteral("ZKond"));
+    CBZKond->addItems(kZKondListe);
+    zeile(8, 0, QStringLiteral("Zahlungskond."), CBZKond, 3);
+    EdABE = edit(QStringLiteral("ABEErteilt"), 10);
+    EdMandRef = edit(QStringLiteral("MandReferenz"), 35);
+    zeile(9, 0, QStringLiteral("ABB Erl. erteilt"), EdABE);
+    zeile(9, 2, QStringLiteral("Mandats-Referenz"), EdMandRef);
+    EdIBAN = edit(QStringLiteral("IBAN"), 34);
+    EdBIC = edit(QStringLiteral("BIC"), 11);
+    zeile(10, 0, QStringLiteral("Kunden-IBAN"), EdIBAN);
+    zeile(10, 2, QStringLiteral("Kunden-BIC"), EdBIC);
+    EdDBName = edit(QStringLiteral("DBName"), 50);
+    EdDBName->setToolTip(QStringLiteral("Doppelklick: Anmeldungen der Kunden-Datenbank"));
+    lblDBName = new QLabel(QStringLiteral("Datenbank"));
+    g->addWidget(lblDBName, 11, 0);
+    g->addWidget(EdDBName, 11, 1);
+    lblDBName->setVisible(vako001_);
+    EdDBName->setVisible(vako001_);
+    EdDBName->installEventFilter(this);
+    // dates and numbers need no full-width field
+    for (QLineEdit* e : {EdGueltVon, EdGueltBis, EdABE}) e->setMaximumWidth(110);
+    for (QLineEdit* e : {EdKmKosten, EdPauschale, EdAnfKm, EdAnfZone, EdStdSatz, EdBruttoStd, EdVorOrt}) {
+        e->setMaximumWidth(140);
+        e->setAlignment(Qt::AlignRight);
+    }
+    EdIBAN->setMinimumWidth(280);
+    EdMandRef->setMinimumWidth(240);
+    EdDBName->setMinimumWidth(240);
+    for (int i = 0; i < g->count(); ++i)
+        if (auto* w = qobject_cast<QLineEdit*>(g->itemAt(i)->widget())) g->setAlignment(w, Qt::AlignLeft);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    v->addLayout(g);
+
+    PAnmeldungen = new QFrame;
+    PAnmeldungen->setObjectName(QStringLiteral("PAnmeldungen"));
+    PAnmeldungen->setFrameShape(QFrame::StyledPanel);
+    auto* pa = new QVBoxLayout(PAnmeldungen);
+    auto* kopf = new QHBoxLayout;
+    auto* neuLesen = knopf(QStringLiteral("BtnAnmAktualisieren"), QStringLiteral("Aktualisieren"));
+    auto* zu = knopf(QStringLiteral("BtnAnmSchliessen"), QStringLiteral("X"));
+    kopf->addWidget(new QLabel(QStringLiteral("Anmeldungen der Kunden-Datenbank")));
+    kopf->addStretch();
+    kopf->addWidget(neuLesen);
+    kopf->addWidget(zu);
+    pa->addLayout(kopf);
+    GridAnmeldungen = neueTabelle(QStringLiteral("GridAnmeldungen"), kAnmeldeSpalten);
+    pa->addWidget(GridAnmeldungen);
+    PAnmeldungen->hide();
+    v->addWidget(PAnmeldungen, 1);
+    v->addStretch();
+
+    connect(BtnNeu, &QPushButton::clicked, this, [this] { neu(); });
+    connect(BtnAendern, &QPushButton::clicked, this, [this] { aendern(); });
+    connect(BtnSpeichern, &QPushButton::clicked, this, [this] { speichern(); });
+    connect(BtnAbbruch, &QPushButton::clicked, this, [this] { abbrechen(); });
+    connect(BtnLoeschen, &QPushButton::clicked, this, [this] { loeschen(); });
+    connect(BtnArtikel, &QPushButton::clicked, this, [this] { artikel(); });
+    connect(BtnUmsatz, &QPushButton::clicked, this, [this] { umsatz(); });
+    connect(CBZKond, &QComboBox::currentIndexChanged, this, [this] { zKondGeaendert(); });
+    connect(EdRythmus, &QLineEdit::textChanged, this, [this] { rhythmusGeaendert(); });
+    connect(EdArt, &QLineEdit::textChanged, this, [this] { artGeaendert(); });
+    connect(BtnRythmus, &QPushButton::clicked, this, [this] { liste(LiRythmus); });
+    connect(BtnArt, &QPushButton::clicked, this, [this] { liste(LiArt); });
+    connect(LiRythmus, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* i) {
+        EdRythmus->setText(i->text().left(1));
+        LiRythmus->hide();
+    });
+    connect(LiArt, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* i) {
+        EdArt->setText(i->text().left(1));
+        LiArt->hide();
+    });
+    connect(neuLesen, &QPushButton::clicked, this, [this] { anmeldungen(); });
+    connect(zu, &QPushButton::clicked, this, [this] {
+        PAnmeldungen->hide();
+        GridAnmeldungen->setRowCount(0);
+    });
+    setModus(Modus::Info);
+}
+
+bool TRechnungSeite::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == EdDBName && event->type() == QEvent::MouseButtonDblClick) anmeldungen();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TRechnungSeite::lesen(int lfdNr001, const QString& nameLabel) {
+    lfdNr001_ = lfdNr001;
+    nameLabel_ = nameLabel;
+    std::optional<Abrechnung> a;
+    try {
+        a = leseAbrechnung(dm_, lfdNr001);
+    } catch (const db::DbError& e) {
+        MessageService::error(e.message());
+    }
+    vorhanden_ = a.has_value();
+    a_ = a.value_or(Abrechnung{});
+    a_.lfdNr001 = lfdNr001;
+    zeige(a_);
+    setModus(Modus::Info);
+}
+
+void TRechnungSeite::zeige(const Abrechnung& a) {
+    laden_ = true;
+    EdGueltVon->setText(datumText(a.GueltVon));
+    EdGueltBis->setText(datumText(a.GueltBis));
+    EdRythmus->setText(zahlText(a.AbrRythmus));
+    EdArt->setText(zahlText(a.AbrArt));
+    lblRythmus->setText(rhythmusLabel(EdRythmus->text()).value_or(QString()));
+    lblArt->setText(abrArtLabel(EdArt->text()).value_or(QString()));
+    CBFahrtkosten->setCurrentIndex(std::max(0, int(kFahrtkosten.indexOf(fahrtkostenText(a.AbrFahrtKosten)))));
+    EdKmKosten->setText(betragText(a.AbrKmKosten));
+    EdPauschale->setText(betragText(a.AbrAnfPauschale));
+    EdAnfKm->setText(zahlText(a.AbrAnfKm));
+    EdAnfZone->setText(zahlText(a.AbrAnfZone));
+    EdStdSatz->setText(betragText(a.StdSatz1));
+    EdBruttoStd->setText(betragText(a.BruttoStd));
+    EdVorOrt->setText(betragText(a.VorOrtFaktor));
+    CBZKond->setCurrentIndex(zKondSchluessel(QString::number(a.ZKond)) - 1);
+    EdABE->setText(datumText(a.ABEErteilt));
+    EdMandRef->setText(a.MandReferenz);
+    EdIBAN->setText(a.IBAN);
+    EdBIC->setText(a.BIC);
+    EdDBName->setText(a.DBName);
+    laden_ = false;
+}
+
+void TRechnungSeite::setModus(Modus m) {
+    modus_ = m;
+    const bool edit = m != Modus::Info;
+    for (QLineEdit* e : {EdGueltVon, EdGueltBis, EdRythmus, EdArt, EdKmKosten, EdPauschale, EdAnfKm, EdAnfZone, EdStdSatz,
+                         EdMandRef, EdIBAN, EdBIC, EdDBName})
+        e->setReadOnly(!edit);
+    EdABE->setReadOnly(!edit || CBZKond->currentIndex() + 1 != kZKondAbbuchung);
+    for (QWidget* w : std::initializer_list<QWidget*>{CBFahrtkosten, CBZKond, BtnRythmus, BtnArt}) w->setEnabled(edit);
+    const bool kontakt = lfdNr001_ > 0;
+    BtnNeu->setEnabled(!edit && kontakt && !vorhanden_);   // one row per contact
+    BtnAendern->setEnabled(!edit && vorhanden_);
+    BtnLoeschen->setEnabled(!edit && vorhanden_);
+    BtnSpeichern->setEnabled(edit);
+    BtnAbbruch->setEnabled(edit);
+    BtnArtikel->setEnabled(kontakt);
+    BtnUmsatz->setEnabled(kontakt);
+}
+
+void TRechnungSeite::neu() {
+    a_ = Abrechnung{};
+    a_.lfdNr001 = lfdNr001_;
+    zeige(a_);
+    setModus(Modus::Neu);
+    EdGueltVon->setFocus();
+}
+
+void TRechnungSeite::aendern() {
+    if (vorhanden_) setModus(Modus::Aendern);
+}
+
+namespace {
+struct Lesefehler {
+    QString text;
+    void add(const QString& feld, const QString& was) { text += QStringLiteral("Das Feld \"") + feld + QStringLiteral("\" ") + was + QStringLiteral("\r\n"); }
+};
+QDate datum(const QLineEdit* e, const QString& feld, Lesefehler& f) {
+    const QString t = e->text().trimmed();
+    const QDate d = datumAus(t);
+    if (!t.isEmpty() && !d.isValid()) f.add(feld, QStringLiteral("enthält kein gültiges Datum."));
+    return d;
+}
+Decimal betrag(const QLineEdit* e, const QString& feld, Lesefehler& f) {
+    const QString t = e->text().trimmed();
+    if (t.isEmpty()) return {};
+    const auto d = Decimal::parseGerman(t);
+    if (!d) f.add(feld, QStringLiteral("enthält keinen gültigen Betrag."));
+    return d.value_or(Decimal{});
+}
+std::optional<int> zahl(const QLineEdit* e, const QString& feld, Lesefehler& f, int max = -1) {
+    const QString t = e->text().trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    if (!ok || n < 0 || (max >= 0 && n > max)) {
+        f.add(feld, QStringLiteral("enthält keinen gültigen Wert."));
+        return std::nullopt;
+    }
+    return n;
+}
+} // namespace
+
+bool TRechnungSeite::ausFeldern(Abrechnung& a) {
+    Lesefehler f;
+    a.GueltVon = datum(EdGueltVon, QStringLiteral("Gültig ab"), f);
+    a.GueltBis = datum(EdGueltBis, QStringLiteral("bis"), f);
+    a.AbrRythmus = zahl(EdRythmus, QStringLiteral("Abr.Rythmus"), f, 5);
+    a.AbrArt = zahl(EdArt, QStringLiteral("Abr-Art"), f, 2);
+    a.AbrFahrtKosten = CBFahrtkosten->currentText();
+    a.AbrKmKosten = betrag(EdKmKosten, QStringLiteral("Km-Kosten"), f);
+    a.AbrAnfPauschale = betrag(EdPauschale, QStringLiteral("Pauschale"), f);
+    a.AbrAnfKm = zahl(EdAnfKm, QStringLiteral("Entfernung"), f);
+    a.AbrAnfZone = zahl(EdAnfZone, QStringLiteral("Enf.Zone"), f);
+    a.StdSatz1 = betrag(EdStdSatz, QStringLiteral("Stundensatz"), f);
+    a.ZKond = zKondSchluessel(CBZKond->currentText());
+    a.ABEErteilt = datum(EdABE, QStringLiteral("ABB Erl. erteilt"), f);
+    a.MandReferenz = EdMandRef->text().trimmed();
+    a.IBAN = EdIBAN->text();
+    a.BIC = EdBIC->text();
+    a.DBName = EdDBName->text();
+    if (f.text.isEmpty()) return true;
+    MessageService::error(kEingabeFehler + f.text);
+    return false;
+}
+
+bool TRechnungSeite::speichern() {
+    if (modus_ == Modus::Info) return true;
+    Abrechnung a = a_;
+    a.lfdNr001 = lfdNr001_;
+    if (!ausFeldern(a)) return false;
+    const core::PostResult r = speichereAbrechnung(dm_, a);
+    if (!r.ok()) {
+        MessageService::error(r.message);
+        return false;
+    }
+    lesen(lfdNr001_, nameLabel_);
+    return true;
+}
+
+bool TRechnungSeite::verlassen() {
+    if (!speichern()) return false;   // the user corrects the row first
+    PAnmeldungen->hide();
+    return true;
+}
+
+void TRechnungSeite::abbrechen() {
+    LiRythmus->hide();
+    LiArt->hide();
+    if (modus_ == Modus::Info) return;
+    zeige(a_);
+    setModus(Modus::Info);
+}
+
+void TRechnungSeite::loeschen() {
+    if (!vorhanden_ || !MessageService::confirm(kLoeschFrage)) return;
+    const core::PostResult r = loescheAbrechnung(dm_, a_.lfdNr);
+    if (!r.ok()) MessageService::error(r.message);
+    lesen(lfdNr001_, nameLabel_);
+}
+
+void TRechnungSeite::zKondGeaendert() {
+    if (laden_) return;
+    const int key = zKondSchluessel(CBZKond->currentText());
+    EdABE->setReadOnly(modus_ == Modus::Info || key != kZKondAbbuchung);
+    if (modus_ == Modus::Info) return;
+    Abrechnung a = a_;
+    a.lfdNr001 = lfdNr001_;
+    a.MandReferenz = EdMandRef->text().trimmed();
+    zKondGewaehlt(dm_, a, key);
+    EdMandRef->setText(a.MandReferenz);
+}
+
+void TRechnungSeite::rhythmusGeaendert() {
+    const auto l = rhythmusLabel(EdRythmus->text());
+    lblRythmus->setText(l.value_or(QString()));
+    if (!l && !laden_) liste(LiRythmus);
+}
+
+void TRechnungSeite::artGeaendert() {
+    const auto l = abrArtLabel(EdArt->text());
+    lblArt->setText(l.value_or(QString()));
+    if (!l && !laden_) liste(LiArt);
+}
+
+void TRechnungSeite::liste(QListWidget* l) {
+    l->setVisible(!l->isVisible());
+}
+
+void TRechnungSeite::artikel() {
+    if (lfdNr001_ <= 0 || !core::Funktions_Zugriff(dm_, QStringLiteral("Artikel-Verwaltung"))) return;
+    WindowRegistry::open(this, dm_,
+                         WindowCall{QStringLiteral("TFrm_ArtikelVw"), QStringLiteral("Artikel-Verwaltung"),
+                                    {"u_ueb", "u_artnr", "u_artgruppe", "u_lfdnr001KD", "u_lfdnr001HL"},
+                                    {false, QStringLiteral("A"), QString(), lfdNr001_, 0}});
+}
+
+void TRechnungSeite::umsatz() {
+    if (lfdNr001_ <= 0 || !core::Funktions_Zugriff(dm_, QStringLiteral("Zahlungseingang"))) return;
+    dm_.Gl_ObjLfdNr = 0;
+    dm_.Gl_ParentLfdNr = 0;
+    WindowRegistry::open(this, dm_,
+                         WindowCall{QStringLiteral("TFrm_KundUmsatz"), QStringLiteral("Umsatz-Auskunft"),
+                                    {"u_lfdnr_vako001", "u_kname"}, {lfdNr001_, nameLabel_}});
+}
+
+void TRechnungSeite::anmeldungen() {
+    const QString name = EdDBName->text().trimmed();
+    if (!vako001_ || name.isEmpty()) return;
+    QString fehler;
+    const auto rows = kundenAnmeldungen(dm_, name, fehler);
+    if (!rows) {
+        MessageService::error(fehler);
+        PAnmeldungen->hide();
+        return;
+    }
+    fuelleTabelle(GridAnmeldungen, kAnmeldeSpalten, *rows);
+    PAnmeldungen->show();
+}
+
+// ---- turnover selection --------------------------------------------------------------------------
+
+TFrm_KundUmsatz::TFrm_KundUmsatz(int u_lfdnr_vako001, const QString& u_kname, QWidget* AOwner) : QDialog(AOwner) {
+    Q_UNUSED(u_lfdnr_vako001);
+    setObjectName(QStringLiteral("TFrm_KundUmsatz"));
+    setWindowTitle(QStringLiteral("Umsatz-Auskunft"));
+    auto* v = new QVBoxLayout(this);
+    auto* name = new QLabel(u_kname);
+    name->setObjectName(QStringLiteral("lblKName"));
+    QFont f = name->font();
+    f.setBold(true);
+    name->setFont(f);
+    v->addWidget(name);
+
+    auto* h = new QHBoxLayout;
+    auto gruppe = [this](const QString& titel, const QStringList& items, const char* objName) {
+        auto* box = new QGroupBox(titel);
+        box->setObjectName(QLatin1String(objName));
+        auto* bv = new QVBoxLayout(box);
+        auto* bg = new QButtonGroup(this);
+        for (const QString& i : items) {
+            auto* r = new QRadioButton(i);
+            bg->addButton(r);
+            bv->addWidget(r);
+        }
+        bg->buttons().first()->setChecked(true);
+        return box;
+    };
+    h->addWidget(gruppe(QStringLiteral("Zeitraum"), kUmsatzZeitraum, "RGZeitraum"));
+    auto* datum = new QGroupBox(QStringLiteral("Datumsbereich "));
+    datum->setObjectName(QStringLiteral("PDatumsbereich"));
+    auto* dg = new QGridLayout(datum);
+    dg->addWidget(new QLabel(QStringLiteral("von")), 0, 0);
+    dg->addWidget(edit(QStringLiteral("EdVon"), 10), 0, 1);
+    dg->addWidget(new QLabel(QStringLiteral("bis")), 1, 0);
+    dg->addWidget(edit(QStringLiteral("EdBis"), 10), 1, 1);
+    datum->hide();
+    h->addWidget(datum);
+    h->addWidget(gruppe(QStringLiteral("Auswertung über"), kUmsatzAuswertung, "RGAuswertung"));
+    v->addLayout(h);
+
+    v->addWidget(new QLabel(QStringLiteral("eingetragene Leistungen")));
+    auto* grid = new QTableWidget(0, 4);
+    grid->setObjectName(QStringLiteral("GridUmsatz"));
+    v->addWidget(grid, 1);
+    auto* zu = knopf(QStringLiteral("BtnVerlassen"), QStringLiteral("Auskunft verlassen"));
+    connect(zu, &QPushButton::clicked, this, &QDialog::accept);
+    auto* unten = new QHBoxLayout;
+    unten->addStretch();
+    unten->addWidget(zu);
+    v->addLayout(unten);
+    resize(720, 480);
+}
+
+void TFrm_KundUmsatz::registerWindow() {
+    WindowRegistry::add(QStringLiteral("TFrm_KundUmsatz"), [](QWidget* parent, core::TDataModule01&, const QVariantList& args) {
+        TFrm_KundUmsatz f(args.value(0).toInt(), args.value(1).toString(), parent);
+        return f.exec();
+    });
+}
+
+} // namespace contacts

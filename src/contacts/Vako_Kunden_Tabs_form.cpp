@@ -1,0 +1,716 @@
+#include "contacts/Vako_Kunden_Tabs_form.h"
+
+#include "contacts/Vako_Kunden_Rechnung_form.h"
+#include "contacts/Vako_Kunden_form.h"
+#include "core/DataModule.h"
+#include "core/Feldlaenge.h"
+#include "core/Funktions_Zugriff.h"
+#include "core/WindowRegistry.h"
+#include "core/a_VAKO_Lookups.h"
+#include "platform/MessageService.h"
+#include "platform/PathMapping.h"
+#include "platform/Process.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QEvent>
+#include <QFile>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace contacts {
+
+using core::Record;
+using core::WindowCall;
+using core::WindowRegistry;
+using platform::MessageService;
+
+namespace {
+const QString kLoeschFrage = QStringLiteral("Frage:\r\n\r\nSoll der Ansprechpartner gelöscht werden?");
+const QString kErstGrunddaten =
+    QStringLiteral("HINWEIS:\r\n\r\nBitte tragen Sie zuerst die Grunddaten ein,\r\nbevor Sie das Register wechseln!");
+
+QPushButton* knopf(const QString& name, const QString& text, const QString& hint = {}) {
+    auto* b = new QPushButton(text);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setToolTip(hint);
+    return b;
+}
+
+QString zellText(const QVariant& v) {
+    if (v.isNull()) return {};
+    if (v.metaType().id() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date().toString(QStringLiteral("dd.MM.yyyy"));
+    const QString s = v.toString();
+    // SQLite hands dates back as ISO text
+    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}([T ].*)?$"));
+    if (iso.match(s).hasMatch()) return QDate::fromString(s.left(10), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy"));
+    return s;
+}
+
+QFrame* panel(const QString& name) {
+    auto* f = new QFrame;
+    f->setObjectName(name);
+    f->setFrameShape(QFrame::StyledPanel);
+    return f;
+}
+} // namespace
+
+QTableWidget* neueTabelle(const QString& name, const QList<Spalte>& spalten, QWidget* parent) {
+    auto* t = new QTableWidget(0, int(spalten.size()), parent);
+    t->setObjectName(name);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->verticalHeader()->hide();
+    const int zeichen = t->fontMetrics().averageCharWidth();
+    for (int i = 0; i < spalten.size(); ++i) {
+        t->setHorizontalHeaderItem(i, new QTableWidgetItem(spalten[i].titel.isEmpty() ? spalten[i].feld : spalten[i].titel));
+        t->setColumnWidth(i, spalten[i].zeichen * zeichen + 8);
+    }
+    return t;
+}
+
+void fuelleTabelle(QTableWidget* t, const QList<Spalte>& spalten, const db::Rows& rows,
+                   const std::function<Zeilenfarbe(const db::Row&)>& farbe) {
+    t->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        const Zeilenfarbe f = farbe ? farbe(rows[r]) : Zeilenfarbe::Normal;
+        for (int c = 0; c < spalten.size(); ++c) {
+            auto* item = new QTableWidgetItem(zellText(rows[r].value(spalten[c].feld)));
+            switch (f) {
+            case Zeilenfarbe::Lila: item->setForeground(QColor(128, 0, 128)); break;
+            case Zeilenfarbe::Gruen: item->setForeground(Qt::darkGreen); break;
+            case Zeilenfarbe::Rot: item->setForeground(Qt::red); break;
+            case Zeilenfarbe::Grau: item->setForeground(Qt::gray); break;
+            case Zeilenfarbe::GrauDurch: {
+                item->setForeground(Qt::gray);
+                QFont font = item->font();
+                font.setStrikeOut(true);
+                item->setFont(font);
+                break;
+            }
+            case Zeilenfarbe::Normal: break;
+            }
+            t->setItem(r, c, item);
+        }
+    }
+    if (!rows.isEmpty()) t->selectRow(0);
+}
+
+// ---- contact persons -----------------------------------------------------------------------------
+
+TAnsprechSeite::TAnsprechSeite(core::TDataModule01& dm, std::function<Record()> kontakt, QWidget* parent)
+    : QWidget(parent), dm_(dm), kontakt_(std::move(kontakt)) {
+    setObjectName(QStringLiteral("TAnsprechSeite"));
+    auto* v = new QVBoxLayout(this);
+    auto* nav = new QHBoxLayout;
+    PStatus = new QLabel;
+    PStatus->setObjectName(QStringLiteral("PStatusAnsprech"));
+    PStatus->setMinimumWidth(70);
+    PStatus->setAlignment(Qt::AlignCenter);
+    BtnNeu = knopf(QStringLiteral("BtnAPNeu"), QStringLiteral("Neu"), QStringLiteral("Ansprechpartner anlegen"));
+    BtnAendern = knopf(QStringLiteral("BtnAPAendern"), QStringLiteral("Ändern"));
+    BtnSpeichern = knopf(QStringLiteral("BtnAPSpeichern"), QStringLiteral("Speichern"));
+    BtnAbbruch = knopf(QStringLiteral("BtnAPAbbruch"), QStringLiteral("Abbruch"));
+    BtnLoeschen = knopf(QStringLiteral("BtnAPLoeschen"), QStringLiteral("Löschen"));
+    BtnErster = knopf(QStringLiteral("BtnAPErster"), QStringLiteral("|<"));
+    BtnZurueck = knopf(QStringLiteral("BtnAPZurueck"), QStringLiteral("<"));
+    BtnVor = knopf(QStringLiteral("BtnAPVor"), QStringLiteral(">"));
+    BtnLetzter = knopf(QStringLiteral("BtnAPLetzter"), QStringLiteral(">|"));
+    BtnAdresse = knopf(QStringLiteral("BtnAdresse"), QStringLiteral("Adresse"), QStringLiteral("Adressdaten in Zwischenablage schreiben"));
+    nav->addWidget(PStatus);
+    for (QPushButton* b : {BtnNeu, BtnAendern, BtnSpeichern, BtnAbbruch, BtnLoeschen, BtnErster, BtnZurueck, BtnVor, BtnLetzter})
+        nav->addWidget(b);
+    nav->addStretch();
+    nav->addWidget(BtnAdresse);
+    v->addLayout(nav);
+
+    Grid = neueTabelle(QStringLiteral("GridAnsprech"),
+                       {{"SuchName", "Suchname", 15}, {"Name1", "Nachname", 21}, {"Name2", "Vorname", 17}, {"Name3", "Titel", 11},
+                        {"Telefon", "Telefon", 20}, {"Mobil", "Mobil", 20}, {"Telefax", "Telefax", 20}, {"EMail", "E-Mail", 30}});
+    Grid->setMinimumHeight(120);
+    v->addWidget(Grid, 1);
+    connect(Grid, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (modus_ == Modus::Info && row >= 0 && row != aktuell_) zeigeZeile(row);
+    });
+
+    static const QHash<QString, QString> titel{
+        {"SuchName", "Suchname"}, {"Name1", "Nachname"}, {"Name2", "Vorname"}, {"Name3", "Titel"}, {"Anrede1", "Anrede"},
+        {"Anrede2", "Briefanrede"}, {"Abteilung", "Abteilung"}, {"Beruf", "Beruf"}, {"Stellung", "Stellung"},
+        {"Vorgesetzter", "Vorgesetzter"}, {"Telefon", "Telefon"}, {"Telefax", "Telefax"}, {"Mobil", "Mobil"},
+        {"EMail", "E-Mail"}, {"Strasse", "Straße"}, {"Postfach", "Postfach"}, {"PLZP", "PLZ Postfach"}, {"LKZ", "LKZ"},
+        {"PLZS", "PLZ"}, {"Ort", "Ort"}};
+    auto* g = new QGridLayout;
+    int i = 0;
+    for (const QString& f : kAnsprechFelder) {
+        if (f == QLatin1String("Bemerkung")) continue;
+        auto* e = new QLineEdit;
+        e->setObjectName(QStringLiteral("AP_") + f);
+        if (const int w = core::feldBreite(QStringLiteral("VAKO002"), f); w > 0) e->setMaxLength(w);
+        felder_.append({f, e});
+        g->addWidget(new QLabel(titel.value(f)), i / 2, (i % 2) * 2);
+        g->addWidget(e, i / 2, (i % 2) * 2 + 1);
+        ++i;
+    }
+    v->addLayout(g);
+    auto* unten = new QHBoxLayout;
+    Bemerkung = new QPlainTextEdit;
+    Bemerkung->setObjectName(QStringLiteral("AP_Bemerkung"));
+    Bemerkung->setMaximumHeight(70);
+    unten->addWidget(new QLabel(QStringLiteral("Bemerkung")));
+    unten->addWidget(Bemerkung, 1);
+    PVorschau = panel(QStringLiteral("PAPVorschau"));
+    auto* pv = new QVBoxLayout(PVorschau);
+    Vorschau = new QPlainTextEdit;
+    Vorschau->setObjectName(QStringLiteral("MemoAPVorschau"));
+    Vorschau->setReadOnly(true);
+    Vorschau->setMaximumHeight(90);
+    pv->addWidget(Vorschau);
+    PVorschau->hide();
+    unten->addWidget(PVorschau, 1);
+    v->addLayout(unten);
+
+    connect(BtnNeu, &QPushButton::clicked, this, [this] {
+        for (const auto& [f, e] : felder_) e->clear();
+        Bemerkung->clear();
+        setModus(Modus::Neu);
+        felder_.first().second->setFocus();
+    });
+    connect(BtnAendern, &QPushButton::clicked, this, [this] { if (aktuell_ >= 0) setModus(Modus::Aendern); });
+    connect(BtnSpeichern, &QPushButton::clicked, this, [this] { speichern(); });
+    connect(BtnAbbruch, &QPushButton::clicked, this, [this] { abbrechen(); });
+    connect(BtnLoeschen, &QPushButton::clicked, this, [this] { loeschen(); });
+    connect(BtnErster, &QPushButton::clicked, this, [this] { zeigeZeile(0); });
+    connect(BtnZurueck, &QPushButton::clicked, this, [this] { zeigeZeile(aktuell_ - 1); });
+    connect(BtnVor, &QPushButton::clicked, this, [this] { zeigeZeile(aktuell_ + 1); });
+    connect(BtnLetzter, &QPushButton::clicked, this, [this] { zeigeZeile(int(rows_.size()) - 1); });
+    connect(BtnAdresse, &QPushButton::clicked, this, [this] { adresse(); });
+    setModus(Modus::Info);
+}
+
+void TAnsprechSeite::zeige(int lfdNr001) {
+    lfdNr001_ = lfdNr001;
+    modus_ = Modus::Info;
+    try {
+        rows_ = lfdNr001 > 0 ? ansprechpartner(dm_, lfdNr001) : db::Rows{};
+    } catch (const db::DbError& e) {
+        rows_.clear();
+        MessageService::error(e.message());
+    }
+    fuelleTabelle(Grid, {{"SuchName"}, {"Name1"}, {"Name2"}, {"Name3"}, {"Telefon"}, {"Mobil"}, {"Telefax"}, {"EMail"}}, rows_);
+    aktuell_ = -1;
+    zeigeZeile(0);
+    setModus(Modus::Info);
+}
+
+void TAnsprechSeite::zeigeZeile(int index) {
+    if (rows_.isEmpty()) {
+        aktuell_ = -1;
+        for (const auto& [f, e] : felder_) e->clear();
+        Bemerkung->clear();
+        setModus(modus_);
+        return;
+    }
+    aktuell_ = std::clamp(index, 0, int(rows_.size()) - 1);
+    const db::Row& r = rows_[aktuell_];
+    for (const auto& [f, e] : felder_) e->setText(r.str(f));
+    Bemerkung->setPlainText(r.str(QStringLiteral("Bemerkung")));
+    const QSignalBlocker block(Grid);
+    Grid->selectRow(aktuell_);
+    setModus(modus_);
+}
+
+void TAnsprechSeite::setModus(Modus m) {
+    modus_ = m;
+    const bool edit = m != Modus::Info;
+    switch (m) {
+    case Modus::Info:
+        PStatus->setText(QStringLiteral("Info"));
+        PStatus->setStyleSheet(QStringLiteral("background: rgb(234,232,227); color: black;"));
+        break;
+    case Modus::Aendern:
+        PStatus->setText(QStringLiteral("Aend"));
+        PStatus->setStyleSheet(QStringLiteral("background: yellow; color: blue;"));
+        break;
+    case Modus::Neu:
+        PStatus->setText(QStringLiteral("Neu"));
+        PStatus->setStyleSheet(QStringLiteral("background: blue; color: white;"));
+        break;
+    }
+    for (const auto& [f, e] : felder_) e->setReadOnly(!edit);
+    Bemerkung->setReadOnly(!edit);
+    const bool kontakt = lfdNr001_ > 0;
+    const bool zeile = aktuell_ >= 0;
+    BtnNeu->setEnabled(!edit && kontakt && (dm_.GlZ1 != 0 || dm_.GlZ4 != 0));
+    BtnAendern->setEnabled(!edit && zeile && (dm_.GlZ1 != 0 || dm_.GlZ3 != 0));
+    for (QPushButton* b : {BtnErster, BtnZurueck, BtnVor, BtnLetzter}) b->setEnabled(!edit && zeile);
+    BtnLoeschen->setEnabled(m == Modus::Aendern);
+    BtnSpeichern->setEnabled(edit);
+    BtnAbbruch->setEnabled(edit);
+    Grid->setEnabled(!edit);
+}
+
+bool TAnsprechSeite::speichern() {
+    if (modus_ == Modus::Info) return true;
+    Record rec;
+    for (const auto& [f, e] : felder_) rec.set(f, e->text());
+    rec.set(QStringLiteral("Bemerkung"), Bemerkung->toPlainText());
+    const int lfdNr = modus_ == Modus::Aendern && aktuell_ >= 0 ? rows_[aktuell_].toInt(QStringLiteral("LfdNr")) : 0;
+    const core::PostResult r = speichereAnsprechpartner(dm_, lfdNr001_, lfdNr, rec);
+    if (!r.ok()) {
+        MessageService::error(r.message);
+        return false;
+    }
+    const int neu = int(r.key);
+    zeige(lfdNr001_);
+    for (int i = 0; i < rows_.size(); ++i)
+        if (rows_[i].toInt(QStringLiteral("LfdNr")) == neu) zeigeZeile(i);
+    return true;
+}
+
+void TAnsprechSeite::abbrechen() {
+    if (modus_ == Modus::Info) return;
+    modus_ = Modus::Info;
+    zeigeZeile(aktuell_);
+}
+
+void TAnsprechSeite::loeschen() {
+    if (aktuell_ < 0 || !MessageService::confirm(kLoeschFrage)) return;
+    const core::PostResult r = loescheAnsprechpartner(dm_, rows_[aktuell_].toInt(QStringLiteral("LfdNr")));
+    if (!r.ok()) MessageService::error(r.message);
+    zeige(lfdNr001_);
+}
+
+void TAnsprechSeite::adresse() {
+    Record person;
+    for (const auto& [f, e] : felder_) person.set(f, e->text());
+    const QStringList zeilen = ansprechAdresse(person, kontakt_(), [] { return MessageService::confirm(kPostfachFrage); });
+    BtnAdresse->setText(QStringLiteral("Export"));
+    Vorschau->setPlainText(zeilen.join(QLatin1Char('\n')));
+    PVorschau->show();
+    QGuiApplication::clipboard()->setText(zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+// ---- deviating addresses -------------------------------------------------------------------------
+
+TAbwAdrPanel::TAbwAdrPanel(core::TDataModule01& dm, QWidget* parent) : QWidget(parent), dm_(dm) {
+    setObjectName(QStringLiteral("TAbwAdrPanel"));
+    auto* h = new QHBoxLayout(this);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(baueSpalte(ls_, QStringLiteral("Lieferschein-Anschrift")));
+    h->addWidget(baueSpalte(re_, QStringLiteral("Rechnungs-Anschrift")));
+}
+
+QWidget* TAbwAdrPanel::baueSpalte(AbwSpalte& s, const QString& titel) {
+    static const QStringList captions = {QStringLiteral("Name 1"),       QStringLiteral("Name 2"), QStringLiteral("Name 3"),
+                                         QStringLiteral("Straße"),       QStringLiteral("Postfach"),
+                                         QStringLiteral("PLZ Postfach"), QStringLiteral("LKZ"),    QStringLiteral("PLZ"),
+                                         QStringLiteral("Ort")};
+    auto* f = panel(s.art == AbwArt::Lieferschein ? QStringLiteral("PAbwLS") : QStringLiteral("PAbwRE"));
+    auto* g = new QGridLayout(f);
+    g->addWidget(new QLabel(QStringLiteral("<b>") + titel + QStringLiteral("</b><br>(wenn von Hauptadresse abweichend)")), 0, 0, 1, 2);
+    for (int i = 0; i < kAbwFelder.size(); ++i) {
+        auto* e = new QLineEdit;
+        e->setObjectName(abwTitel(s.art) + QLatin1Char('_') + kAbwFelder[i]);
+        if (const int w = core::feldBreite(QStringLiteral("VAKO002"), kAbwFelder[i]); w > 0) e->setMaxLength(w);
+        connect(e, &QLineEdit::textEdited, this, [&s] { s.getippt = true; });
+        s.felder.append({kAbwFelder[i], e});
+        g->addWidget(new QLabel(captions[i]), i + 1, 0);
+        g->addWidget(e, i + 1, 1);
+    }
+    return f;
+}
+
+void TAbwAdrPanel::leeren() {
+    for (AbwSpalte* s : {&ls_, &re_}) {
+        for (const auto& [f, e] : s->felder) e->clear();
+        s->getippt = false;
+    }
+}
+
+bool TAbwAdrPanel::laden(int lfdNr001) {
+    leeren();
+    bool da = false;
+    for (AbwSpalte* s : {&ls_, &re_}) {
+        std::optional<Record> r;
+        try {
+            r = lfdNr001 > 0 ? ladeAbwAdresse(dm_, lfdNr001, s->art) : std::nullopt;
+        } catch (const db::DbError& e) {
+            MessageService::error(e.message());
+        }
+        if (!r) continue;
+        da = true;
+        for (const auto& [f, e] : s->felder) e->setText(r->str(f));
+    }
+    return da;
+}
+
+void TAbwAdrPanel::setBearbeitbar(bool on) {
+    for (AbwSpalte* s : {&ls_, &re_})
+        for (const auto& [f, e] : s->felder) e->setReadOnly(!on);
+}
+
+void TAbwAdrPanel::schreiben(int lfdNr001, QStringList& fehler) {
+    for (AbwSpalte* s : {&ls_, &re_}) {
+        if (!s->getippt) continue;
+        Record rec;
+        for (const auto& [f, e] : s->felder) rec.set(f, e->text());
+        try {
+            schreibeAbwAdresse(dm_, lfdNr001, s->art, rec);
+        } catch (const db::DbError&) {
+            fehler << abwFehler(s->art);
+        }
+    }
+}
+
+// ---- the tabs of the contact form ----------------------------------------------------------------
+
+namespace {
+const QList<Spalte> kNachweisSpalten = {{"Platz", "Platz", 50},         {"Objekt", "Objekt", 50},     {"ObjektIdNr", "O-Id", 15},
+                                        {"Inbetrieb", "Inbetrieb", 10}, {"Garantie", "Garantie", 10}, {"EntferntDat", "entfernt", 10},
+                                        {"LoeDat", "Gelöscht", 10},     {"Fehlerklasse", "FK", 3}};
+const QList<Spalte> kAufgabenSpalten = {{"Platzname", "Platz", 25}, {"Objekt", "Objekt", 15},  {"Datum", "Atr-Datum", 10},
+                                        {"Prioritaet", "P", 2},     {"Termin", "Termin", 10},  {"Vorlage", "Vorlage", 10},
+                                        {"Erledigt", "Erledigt", 10}, {"Kurztext", "Aufgabe", 45}, {"Gewerk", "Gewerk", 20},
+                                        {"Name", "Name", 20},       {"Druck_Datum", "Druck", 10}, {"lfdnrA", "AId", 5},
+                                        {"lfdnrB", "BId", 5}};
+const QList<Spalte> kDokumentSpalten = {{"Art", "Art", 15},       {"OrgDatum", "OrgDatum", 9},  {"Datum", "UebDatum", 9},
+                                        {"Titel", "Titel", 50},   {"Stichwort", "Stichwort", 40},
+                                        {"DateiName", "Dokumenten-Name (extern)", 25}};
+
+QVBoxLayout* seitenLayout(QWidget* page) {
+    auto* v = new QVBoxLayout(page);
+    return v;
+}
+} // namespace
+
+KundenReiter::KundenReiter(TFrm_Kunden& form, core::TDataModule01& dm, const Seiten& s, std::function<void(int)> kontaktZeigen)
+    : QObject(&form), form_(form), dm_(dm), s_(s), kontaktZeigen_(std::move(kontaktZeigen)), vako001_(istVako001(dm)) {
+    ansprech_ = new TAnsprechSeite(dm_, [this] { return kontakt(); });
+    seitenLayout(s_.ansprech)->addWidget(ansprech_);
+
+    auto* vn = seitenLayout(s_.nachweise);
+    lblNachweise = new QLabel;
+    lblNachweise->setObjectName(QStringLiteral("lblNachweise"));
+    GridNachweise = neueTabelle(QStringLiteral("GridNachweise"), kNachweisSpalten);
+    vn->addWidget(lblNachweise);
+    vn->addWidget(GridNachweise, 1);
+
+    GridAufgaben = neueTabelle(QStringLiteral("GridAufgaben"), kAufgabenSpalten);
+    seitenLayout(s_.aufgaben)->addWidget(GridAufgaben, 1);
+
+    auto* vd = seitenLayout(s_.dokumente);
+    BtnDokuVw = knopf(QStringLiteral("BtnDokuVw"), QStringLiteral("Dokumenten-Vw"));
+    lblKeineDokumente = new QLabel(kKeineDokumente);
+    lblKeineDokumente->setObjectName(QStringLiteral("lblKeineDokumente"));
+    GridDokumente = neueTabelle(QStringLiteral("GridDokumente"), kDokumentSpalten);
+    auto* dl = new QHBoxLayout;
+    dl->addWidget(BtnDokuVw);
+    dl->addStretch();
+    vd->addLayout(dl);
+    vd->addWidget(lblKeineDokumente);
+    vd->addWidget(GridDokumente, 1);
+    connect(BtnDokuVw, &QPushButton::clicked, this, [this] { dokumenteVw(); });
+    connect(GridDokumente, &QTableWidget::cellDoubleClicked, this, [this](int row) { dokumentOeffnen(row); });
+
+    rechnung_ = new TRechnungSeite(dm_);
+    seitenLayout(s_.rechnung)->addWidget(rechnung_);
+
+    abwAdr_ = new TAbwAdrPanel(dm_);
+    auto* va = seitenLayout(s_.abwAdr);
+    va->setContentsMargins(0, 0, 0, 0);
+    va->addWidget(abwAdr_);
+    baueLeiste();
+    modusGeaendert();
+
+    if (auto* ref = form_.findChild<QLineEdit*>(QStringLiteral("EdRefKdNr"))) ref->installEventFilter(this);
+}
+
+void KundenReiter::baueLeiste() {
+    auto* main = qobject_cast<QVBoxLayout*>(form_.layout());
+    auto* leiste = new QWidget;
+    leiste->setObjectName(QStringLiteral("PKundenLeiste"));
+    auto* h = new QHBoxLayout(leiste);
+    h->setContentsMargins(0, 0, 0, 0);
+    BtnVorschau = knopf(QStringLiteral("BtnVorschau"), QStringLiteral("Vorschau/Export"), QStringLiteral("Adressdaten in Zwischenablage schreiben"));
+    BtnKarte = knopf(QStringLiteral("BtnKarte"), QStringLiteral("Karte"), QStringLiteral("Objekt in Landkarte anzeigen"));
+    BtnPruefungen = knopf(QStringLiteral("BtnPruefungen"), QStringLiteral("Prüfungen"), QStringLiteral("Plätze, Prüfungen"));
+    BtnPruefungen->setVisible(vako001_);
+    h->addWidget(BtnVorschau);
+    h->addWidget(BtnKarte);
+    h->addWidget(BtnPruefungen);
+    h->addStretch();
+    connect(BtnVorschau, &QPushButton::clicked, this, [this] { vorschau(); });
+    connect(BtnKarte, &QPushButton::clicked, this, [this] { karte(); });
+    connect(BtnPruefungen, &QPushButton::clicked, this, [this] {
+        WindowRegistry::open(&form_, dm_, WindowCall{QStringLiteral("TFrm_PrfUebersicht"), QStringLiteral("Prüfungen"), {}, {}});
+    });
+
+    PVorschau = panel(QStringLiteral("PVorschau"));
+    auto* pv = new QGridLayout(PVorschau);
+    MemoAnschrift = new QPlainTextEdit;
+    MemoAnschrift->setObjectName(QStringLiteral("MemoAnschrift"));
+    MemoListenkopf = new QPlainTextEdit;
+    MemoListenkopf->setObjectName(QStringLiteral("MemoListenkopf"));
+    for (QPlainTextEdit* m : {MemoAnschrift, MemoListenkopf}) {
+        m->setReadOnly(true);
+        m->setMaximumHeight(150);
+    }
+    auto* zu = knopf(QStringLiteral("BtnVorschauZu"), QStringLiteral("X"));
+    connect(zu, &QPushButton::clicked, PVorschau, &QWidget::hide);
+    pv->addWidget(new QLabel(QStringLiteral("Vorschau Anschriftenfeld:")), 0, 0);
+    pv->addWidget(new QLabel(QStringLiteral("Vorschau Listenkopf:")), 0, 1);
+    pv->addWidget(zu, 0, 2);
+    pv->addWidget(MemoAnschrift, 1, 0);
+    pv->addWidget(MemoListenkopf, 1, 1, 1, 2);
+    PVorschau->hide();
+
+    PReferenz = panel(QStringLiteral("PReferenz"));
+    auto* pr = new QVBoxLayout(PReferenz);
+    pr->addWidget(new QLabel(QStringLiteral("Referenzierte Kunden")));
+    GridReferenz = neueTabelle(QStringLiteral("GridReferenz"), {{"LfdNr", "LfdNr", 12}, {"KdNr", "KdNr", 12}, {"Text", "Kontakt", 60}});
+    GridReferenz->horizontalHeader()->setStretchLastSection(true);
+    GridReferenz->setMaximumHeight(140);
+    pr->addWidget(GridReferenz);
+    connect(GridReferenz, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        if (row >= 0 && row < referenzen_.size() && referenzen_[row].lfdNr > 0) kontaktZeigen_(referenzen_[row].lfdNr);
+    });
+    PReferenz->hide();
+
+    if (main) {
+        main->insertWidget(2, leiste);
+        main->addWidget(PVorschau);
+        main->addWidget(PReferenz);
+    }
+}
+
+// The contact as the form's fields hold it (typed values included).
+Record KundenReiter::kontakt() const {
+    Record r;
+    r.set(QStringLiteral("LfdNr"), form_.lfdNr());
+    if (auto* e = form_.findChild<QLineEdit*>(QStringLiteral("EdSuchName"))) r.set(QStringLiteral("SuchName"), e->text());
+    for (const char* f : {"Name1", "Name2", "Name3", "Strasse", "Postfach", "PLZP", "LKZ", "PLZS", "Ort", "KoordN", "KoordO"})
+        if (auto* e = form_.findChild<QLineEdit*>(QLatin1String(f))) r.set(QLatin1String(f), e->text());
+    return r;
+}
+
+void KundenReiter::kontaktGezeigt(int lfdNr001) {
+    lfdNr001_ = lfdNr001;
+    PVorschau->hide();
+    const bool da = abwAdr_->laden(lfdNr001);
+    if (da && s_.cbAbwAdr) s_.cbAbwAdr->setChecked(true);
+    else if (s_.cbAbwAdr) s_.cbAbwAdr->setChecked(false);
+    zeigeReferenzen(lfdNr001);
+    ansprech_->abbrechen();
+    rechnung_->abbrechen();
+    // a page already open shows the new contact's data, never the previous one's
+    QWidget* page = s_.tabs->currentWidget();
+    if (page != s_.objekte && page != s_.auftraege) zeigeSeite(page);
+}
+
+void KundenReiter::zeigeSeite(QWidget* page) {
+    if (page == s_.ansprech) ansprech_->zeige(lfdNr001_);
+    else if (page == s_.nachweise) zeigeNachweise();
+    else if (page == s_.aufgaben) zeigeAufgaben();
+    else if (page == s_.dokumente) zeigeDokumente();
+    else if (page == s_.rechnung && !rechnung_->bearbeitet()) {
+        const auto* name = form_.findChild<QLabel*>(QStringLiteral("lblName"));
+        rechnung_->lesen(lfdNr001_, name ? name->text() : QString());
+    }
+}
+
+void KundenReiter::modusGeaendert() { abwAdr_->setBearbeitbar(form_.modus() != Modus::Info); }
+
+void KundenReiter::zeigeReferenzen(int lfdNr001) {
+    referenzen_.clear();
+    const bool liste = vako001_ && lfdNr001 > 0 && !adrArtenAus(core::SQL_VAKO001_AdrArt(dm_, lfdNr001), true).parvex;
+    if (liste) {
+        try {
+            referenzen_ = referenzierteKunden(dm_, lfdNr001);
+        } catch (const db::DbError&) {
+            MessageService::error(kReferenzFehler);
+        }
+    }
+    GridReferenz->setRowCount(int(referenzen_.size()));
+    for (int i = 0; i < referenzen_.size(); ++i) {
+        GridReferenz->setItem(i, 0, new QTableWidgetItem(QString::number(referenzen_[i].lfdNr)));
+        GridReferenz->setItem(i, 1, new QTableWidgetItem(referenzen_[i].kdNr));
+        GridReferenz->setItem(i, 2, new QTableWidgetItem(referenzen_[i].text));
+    }
+    if (!referenzen_.isEmpty()) GridReferenz->selectRow(0);
+    PReferenz->setVisible(!referenzen_.isEmpty());
+}
+
+// A double click on the reference customer number shows the reference contact.
+bool KundenReiter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick && watched->objectName() == QLatin1String("EdRefKdNr") && form_.gruppe() > 0) {
+        kontaktZeigen_(form_.gruppe());
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool KundenReiter::zeigtAnsprech() const { return s_.tabs->currentWidget() == s_.ansprech; }
+
+bool KundenReiter::tabGewechselt(QWidget* page) {
+    PVorschau->hide();
+    GridAufgaben->hide();
+    if (rechnungVorher_ == s_.rechnung && page != s_.rechnung && !rechnung_->verlassen()) {
+        s_.tabs->setCurrentWidget(s_.rechnung);   // the conditions could not be stored: back to them
+        return true;
+    }
+    rechnungVorher_ = page;
+    if (page != s_.ansprech && ansprech_->bearbeitet()) ansprech_->speichern();
+    if (page == s_.anschrift) return true;
+    if (form_.modus() == Modus::Neu) {
+        MessageService::information(kErstGrunddaten);
+        return false;
+    }
+    if (page == s_.objekte) {
+        oeffneObjekte();
+        return false;
+    } else if (page == s_.auftraege) {
+        oeffneAuftraege();
+        return false;
+    }
+    zeigeSeite(page);
+    return true;
+}
+
+void KundenReiter::beimSpeichern(int lfdNr001) {
+    fehler_.clear();
+    abwAdr_->schreiben(lfdNr001, fehler_);
+}
+
+void KundenReiter::nachSpeichern() {
+    // a contact person still being edited is posted with the contact
+    if (ansprech_->bearbeitet()) ansprech_->speichern();
+    if (rechnung_->bearbeitet()) rechnung_->verlassen();
+    for (const QString& f : std::as_const(fehler_)) MessageService::error(f);
+    fehler_.clear();
+}
+
+void KundenReiter::abbruch() {
+    ansprech_->abbrechen();
+    rechnung_->abbrechen();
+}
+
+// ---- actions -------------------------------------------------------------------------------------
+
+void KundenReiter::vorschau() {
+    const Record k = kontakt();
+    const bool postfach = !k.isEmpty(QStringLiteral("Postfach")) && MessageService::confirm(kPostfachFrage);
+    const AdressVorschau v = adressVorschau(k, postfach);
+    MemoAnschrift->setPlainText(v.anschrift.join(QLatin1Char('\n')));
+    MemoListenkopf->setPlainText(v.listenkopf.join(QLatin1Char('\n')));
+    PVorschau->show();
+    QGuiApplication::clipboard()->setText(v.zwischenablage);
+}
+
+void KundenReiter::karte() {
+    const Record k = kontakt();
+    if (!karteMoeglich(k)) {
+        MessageService::information(kKeineAdresse);
+        return;
+    }
+    WindowRegistry::open(&form_, dm_,
+                         WindowCall{QStringLiteral("TFrmGoogleMaps"), QStringLiteral("Karte"),
+                                    {"u_bezeichnung", "u_adr", "u_lat", "u_lon", "u_zoom", "u_einzel"},
+                                    {k.str(QStringLiteral("SuchName")), kartenAdresse(k), k.str(QStringLiteral("KoordN")),
+                                     k.str(QStringLiteral("KoordO")), QStringLiteral("10"), true}});
+}
+
+void KundenReiter::zeigeNachweise() {
+    lblNachweise->setText(QStringLiteral(" Nachweise für den Herstellers/Lieferanten werden ermittelt ... "));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    db::Rows rows;
+    bool fehler = false;
+    try {
+        rows = nachweise(dm_, lfdNr001_);
+    } catch (const db::DbError&) {
+        fehler = true;
+    }
+    QApplication::restoreOverrideCursor();
+    lblNachweise->clear();
+    if (fehler) MessageService::warning(kNachweiseFehler);
+    fuelleTabelle(GridNachweise, kNachweisSpalten, rows, [](const db::Row& r) { return nachweisFarbe(r); });
+}
+
+void KundenReiter::zeigeAufgaben() {
+    db::Rows rows;
+    try {
+        rows = aufgaben(dm_, lfdNr001_);
+    } catch (const db::DbError& e) {
+        MessageService::error(e.message());
+    }
+    fuelleTabelle(GridAufgaben, kAufgabenSpalten, rows, [](const db::Row& r) { return aufgabeFarbe(r); });
+    GridAufgaben->setVisible(!rows.isEmpty());
+}
+
+void KundenReiter::zeigeDokumente() {
+    dokumente_ = lfdNr001_ > 0 ? dokumente(dm_, lfdNr001_) : db::Rows{};
+    fuelleTabelle(GridDokumente, kDokumentSpalten, dokumente_);
+    GridDokumente->setVisible(!dokumente_.isEmpty());
+    lblKeineDokumente->setVisible(dokumente_.isEmpty());
+}
+
+void KundenReiter::dokumentOeffnen(int row) {
+    if (row < 0 || row >= dokumente_.size()) return;
+    const QString pfad = dokumentOrdner(dm_) + QLatin1Char('\\') + dokumente_[row].str(QStringLiteral("DateiName"));
+    const QString datei = platform::mapPath(pfad);
+    if (datei.isEmpty() || !QFile::exists(datei)) {
+        MessageService::warning(dateiFehlt(pfad));
+        return;
+    }
+    platform::openWithAssociatedProgram(datei);
+}
+
+void KundenReiter::dokumenteVw() {
+    WindowRegistry::open(&form_, dm_,
+                         WindowCall{QStringLiteral("TFrmA_DokuVW"), QStringLiteral("Dokumenten - Verwaltung"),
+                                    {"u_ueb", "u_001", "u_005", "u_010A", "u_010", "u_030", "u_030A", "u_040", "u_041",
+                                     "ueb_artnr", "ueb_dokart", "ueb_titel", "Berecht"},
+                                    {true, form_.lfdNr(), 0, 0, 0, 0, 0, 0, 0, QString(), QString(), QString(), 1}});
+    zeigeDokumente();
+}
+
+void KundenReiter::oeffneObjekte() {
+    if (!core::Funktions_Zugriff(dm_, QStringLiteral("Objekte-VW"))) return;
+    if (!dm_.GlExtDBNr.trimmed().isEmpty()) {
+        const auto* name = form_.findChild<QLabel*>(QStringLiteral("lblName"));
+        MessageService::information(QStringLiteral("HINWEIS\r\n\r\nDie Objektdaten des aktuellen Kunden\r\n>> ") +
+                                    (name ? name->text() : QString()) + QStringLiteral("\r\n") +
+                                    QStringLiteral("befinden sich in dessen eigener Datenbank") + QStringLiteral("\r\n\r\n") +
+                                    QStringLiteral("->Daten sind nicht bearbeitbar"));
+    }
+    transferTexte(dm_, kontakt(), true);
+    WindowRegistry::open(&form_, dm_,
+                         WindowCall{QStringLiteral("TFrm_SPP_Objekte_2"), QStringLiteral("Spielplatz-Verwaltung"),
+                                    {"spp_nr", "obj_nr", "OArt", "VArt", "PArt", "u_childli", "u_entf"},
+                                    {0, 0, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V"), false, false}});
+}
+
+void KundenReiter::oeffneAuftraege() {
+    if (!core::Funktions_Zugriff(dm_, QStringLiteral("Auftrags-Verwaltung"))) return;
+    const auto row = core::SQL_VAKO001(dm_, form_.lfdNr());
+    transferTexte(dm_, kontakt(), false);
+    WindowRegistry::open(&form_, dm_,
+                         WindowCall{QStringLiteral("TFrm_AtrVw"), QStringLiteral("Auftrags-Verwaltung"),
+                                    {"u_lfdnr061", "u_lfdnr001", "u_MANr"},
+                                    {0, form_.lfdNr(), row ? row->toInt(QStringLiteral("LfdNr_VAKO005")) : 0}});
+}
+
+} // namespace contacts

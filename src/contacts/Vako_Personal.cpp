@@ -1,0 +1,345 @@
+#include "contacts/Vako_Personal.h"
+
+#include "core/DataModule.h"
+#include "core/Funktions_Zugriff.h"
+#include "core/TableDataset.h"
+#include "core/VakoZugang.h"
+#include "core/a_ZFkt_SPP.h"
+#include "core/a_univ_rout.h"
+
+namespace contacts {
+
+using core::Record;
+
+const QString kPersonalNichtLesbar =
+    QStringLiteral("Fehler <005_rea>\r\n\r\nMitarbeiter-Datensatz kann nicht gelesen werden!");
+const QString kPersonalZeileFehlt = QStringLiteral(
+    "Lese-Fehler <FK_005_1310>\r\n\r\nder gewünschte Mitarbeiter-Datensatz kann nicht gelesen werden!");
+const QString kPersonalSuchnameLeer = QStringLiteral("Das Pflichteingabefeld Suchname ist leer.\r\n");
+const QString kAdminNichtZulaessig = QStringLiteral(
+    "Der Benutzername \"admin\" oder \"administrator\"\r\nsind nicht zulässig.\r\nBitte wählen Sie einen anderen "
+    "Benutzernamen\r\n");
+const QString kVornameLeer = QStringLiteral("Das Pflichteingabefeld Vorname ist leer.") + QStringLiteral("\r\n");
+const QString kTaetigkeitLeer = QStringLiteral("Sie haben das Feld \"Tätigkeit\" nicht versorgt.") + QStringLiteral("\r\n");
+const QString kPersonalNrLeer = QStringLiteral("Sie haben keine Personal-Nummer eingegeben.") + QStringLiteral("\r\n");
+const QString kKeinKennwort =
+    QStringLiteral("Fehler:\r\n\r\n") +
+    QStringLiteral("Es ist KEIN Kennwort eintragen!\r\nein fehlendes Kennwort bedeutet ein Sicherheits-Risiko!\r\n>>>>> Sie "
+                   "sollten ein Kennwort mit der Mindestlänge von 5 Zeichen eintragen");
+const QString kKennwortNeuFehlt = QStringLiteral(
+    "Eingabe-Fehler:\r\n\r\nEin neuer Benutzer wird nur mit Kennwort gespeichert.\r\nBitte tragen Sie auf der Seite "
+    "\"Berechtigung\" ein Kennwort und seine Wiederholung ein.");
+const QString kKennwortWiederholen =
+    QStringLiteral("Eingabe-Fehler:\r\n\r\n") +
+    QStringLiteral("Bitte wiederholen Sie Ihre Kennwort-Eingabe.\r\nDas Kennwort und die Wiederholung stimmen nicht überein!");
+const QString kKennwortUngleich = QStringLiteral(
+    "Kennwort-Fehler:\r\n\r\nDie Kennworteingabe sind unterschiedlich.\r\nBitte wiederholen Sie Ihre Eingaben.");
+const QString kKennwortZuruecksetzen =
+    QStringLiteral("ACHTUNG:\r\n\r\n") + QStringLiteral("Wollen Sie für den Benutzer ein neues Kennwort eintragen?");
+const QString kDienstleisterAufheben = QStringLiteral(
+    "Datenzuordnung:\r\n\r\nSoll der Bezug des Mitarbeiters zum externen Dienstleister entfernt werden?");
+const QString kEingabenVerwerfen = QStringLiteral(
+    "ACHTUNG Eingaben VERWERFEN?:\r\n\r\nSind Sie sich ABSOLUT SICHER, daß Sie die durchgeführten Eingaben VERWERFEN wollen?");
+const QString kVerlassenOhneSpeichern = QStringLiteral(
+    "ACHTUNG Verlassen OHNE Speichern?:\r\n\r\nSind Sie sich ABSOLUT SICHER, daß Sie die durchgeführten Eingaben VERWERFEN "
+    "wollen?");
+const QString kKennwortPlatzhalter = QStringLiteral("*****");
+
+const QStringList kMenuProfile = {QStringLiteral("0   Alle Funktionen "), QStringLiteral("1   Verwaltung"),
+                                  QStringLiteral("2   Aufgaben-Empfänger"), QStringLiteral("3   Überprüfung")};
+const QStringList kZugriffsStufen = {QStringLiteral("0   Gast"), QStringLiteral("1   Einfacher Benutzer"),
+                                     QStringLiteral("2   Bevorzugter Benutzer"), QStringLiteral("8   Administrator")};
+const QString kStatusAktiv = QStringLiteral("A   aktiv");
+const QString kStatusGesperrt = QStringLiteral("S   gesperrt");
+
+namespace {
+const QString kTabelle = QStringLiteral("VAKO005");
+constexpr int kMenuLaenge = 25;
+const int kZugriffsWerte[] = {0, 1, 2, 8};
+
+int mandant(const core::TDataModule01& dm) { return dm.GlMandant.trimmed().toInt(); }
+} // namespace
+
+// ---- numbering -----------------------------------------------------------------------------------
+
+QString personalNrFuer(int lfdNr) {
+    return (lfdNr < 10 ? QStringLiteral("00") : QStringLiteral("0")) + QString::number(lfdNr);
+}
+
+QString PersNr_Neu(core::TDataModule01& dm) {
+    return core::A_Ins_Front0_to_Len(QString::number(core::SQL_Max(dm, kTabelle, QStringLiteral("LfdNr"), core::MinMax::Max)), 5);
+}
+
+// ---- menu profile --------------------------------------------------------------------------------
+
+QString menuProfil(int index) {
+    QString s(kMenuLaenge, QLatin1Char('0'));
+    if (index >= 0 && index < kMenuLaenge) s[index] = QLatin1Char('1');
+    return s;
+}
+
+int menuProfilAus(const QString& menu, int bisher) {
+    if (menu.size() < kMenuLaenge) return bisher;
+    for (int i = 0; i < kMenuLaenge; ++i)
+        if (menu.at(i) > QLatin1Char('0')) return i < kMenuProfile.size() ? i : -1;
+    return -1;
+}
+
+// ---- access level and status ---------------------------------------------------------------------
+
+int zugriffsWert(int index) { return index >= 0 && index < 4 ? kZugriffsWerte[index] : -1; }
+
+int zugriffsIndex(int zugriff) {
+    for (int i = 0; i < 4; ++i)
+        if (kZugriffsWerte[i] == zugriff) return i;
+    return -1;
+}
+
+QString statusNachGueltigAb(const QDate& ab, const QDate& heute) {
+    return ab.isValid() && ab >= heute ? QStringLiteral("A") : QString();
+}
+
+QString statusNachGueltigBis(const QDate& bis, const QDate& heute) {
+    return bis.isValid() && heute >= bis && bis > QDate(2000, 1, 1) ? QStringLiteral("S") : QString();
+}
+
+// ---- checks --------------------------------------------------------------------------------------
+
+bool istAdminName(const QString& suchName) {
+    const QString s = suchName.trimmed().toLower();
+    return s == QLatin1String("admin") || s == QLatin1String("administrator");
+}
+
+int dienstleisterNr(const QString& feld) {
+    bool ok = false;
+    const int n = feld.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+bool neuesKennwort(const QString& kennwort) { return !kennwort.isEmpty() && kennwort != kKennwortPlatzhalter; }
+
+QString PersonalPruefung::eingabeText() const {
+    return meldungen.isEmpty() ? QString() : QStringLiteral("Eingabe-Fehler:\r\n\r\n") + meldungen;
+}
+
+namespace {
+void pruefeKennwort(PersonalPruefung& p, const PersonalEingabe& e, bool neu) {
+    using F = PersonalPruefung::Feld;
+    // A new user is never stored without a password, whichever page is shown; a typed password is
+    // checked against its repetition wherever the save is started.
+    if (neu && !neuesKennwort(e.kennwort)) {
+        p.kennwortFehler = kKennwortNeuFehlt;
+    } else if (neuesKennwort(e.kennwort) && e.kennwort != e.wiederholung) {
+        p.kennwortFehler = kKennwortWiederholen;
+    } else {
+        if (e.berechtigungSeite && e.wiederholung.isEmpty()) p.kennwortWarnung = kKeinKennwort;
+        return;
+    }
+    p.ok = false;
+    p.fokus = F::Kennwort;
+    p.seiteBerechtigung = true;
+}
+} // namespace
+
+PersonalPruefung Plausi_BSEingabe(const PersonalEingabe& e, bool neu) {
+    using F = PersonalPruefung::Feld;
+    PersonalPruefung p;
+    const Record& f = e.felder;
+    const bool eigenes = dienstleisterNr(e.dienstleister) <= 0;
+    auto fokus = [&p](F feld) {
+        if (p.meldungen.isEmpty() && p.fokus == F::Keins) p.fokus = feld;
+    };
+    if (f.isEmpty(QStringLiteral("SuchName")) || istAdminName(f.str(QStringLiteral("SuchName")))) {
+        p.meldungen += f.isEmpty(QStringLiteral("SuchName")) ? kPersonalSuchnameLeer : kAdminNichtZulaessig;
+        p.ok = false;
+        p.fokus = F::SuchName;
+        p.seiteAnschrift = true;
+    }
+    if (f.isEmpty(QStringLiteral("Name1")) && p.meldungen.isEmpty()) {
+        p.fokus = F::Name1;
+        p.seiteAnschrift = true;
+    }
+    if (eigenes && f.isEmpty(QStringLiteral("Name2"))) {
+        fokus(F::Name2);
+        p.meldungen += kVornameLeer;
+        p.ok = false;
+    }
+    if (eigenes && f.isEmpty(QStringLiteral("Name4"))) p.meldungen += kTaetigkeitLeer;
+    if (eigenes && f.isEmpty(QStringLiteral("PersonalNr"))) {
+        fokus(F::PersonalNr);
+        p.meldungen += kPersonalNrLeer;
+        p.ok = false;
+    }
+    if (!p.ok) return p;
+    pruefeKennwort(p, e, neu);
+    return p;
+}
+
+// ---- save ----------------------------------------------------------------------------------------
+
+namespace {
+QString statusWert(const PersonalEingabe& e, const QDate& heute) {
+    if (!e.status.isEmpty()) return e.status;
+    const QDate bis = e.felder.date(QStringLiteral("TaetigBis"));
+    return bis.isValid() && heute >= bis ? QStringLiteral("S") : QStringLiteral("A");
+}
+
+// The row as it is written; the stamp adds tenant, running number, user and time, and TreeTitle.
+Record zeileAus(const PersonalEingabe& e, const QString& status, const QString& digest) {
+    Record rec = e.felder;
+    for (const char* f : {"LfdNr", "Mandant", "TreeTitle", "Kennwort", "ErstDat", "ErstKenn", "AendDat", "AendKenn"})
+        rec.remove(QLatin1String(f));
+    rec.set(QStringLiteral("Zugriff"), e.zugriff);
+    rec.set(QStringLiteral("Menu"), menuProfil(e.menuIndex));
+    rec.set(QStringLiteral("Dienstleister"), dienstleisterNr(e.dienstleister));
+    rec.set(QStringLiteral("Status"), status);
+    if (!digest.isEmpty()) rec.set(QStringLiteral("Kennwort"), digest);
+    return rec;
+}
+
+// Default rights of the access level for a user who has none, as the rights editor writes them, so
+// that he can log in.
+bool rechteAnlegen(core::TDataModule01& dm, int lfdNr, int zugriff, const QString& personalNr) {
+    const int vorhanden = dm.db()
+                              .scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO028 WHERE Mandant=? AND LfdNr_VAKO005=?"),
+                                      {mandant(dm), lfdNr})
+                              .toInt();
+    if (vorhanden > 0) return false;
+    core::ZugriffsBenutzer u;
+    u.found = true;
+    u.lfdNr = lfdNr;
+    u.zugriff = zugriff;
+    u.personalNr = personalNr;
+    if (!core::Funktionsliste(dm, u)) throw db::DbError(core::kZugriffErstellenFehler);
+    return true;
+}
+} // namespace
+
+PersonalErgebnis speicherePersonal(core::TDataModule01& dm, const PersonalEingabe& e, int lfdNr, const QDate& heute) {
+    using S = PersonalErgebnis::Status;
+    PersonalErgebnis r;
+    const bool neu = lfdNr <= 0;
+    r.pruefung = Plausi_BSEingabe(e, neu);
+    if (!r.pruefung.ok) {
+        r.status = S::Abgelehnt;
+        return r;
+    }
+    QString digest;
+    if (neuesKennwort(e.kennwort)) {
+        digest = core::Kennwort_Digest(e.kennwort);
+        if (digest.isEmpty()) {
+            r.status = S::Fehler;
+            r.fehler = QStringLiteral("Das Kennwort kann nicht verschlüsselt werden.");
+            return r;
+        }
+    }
+    r.statusWert = statusWert(e, heute);
+    Record rec = zeileAus(e, r.statusWert, digest);
+    if (!neu) rec.set(QStringLiteral("LfdNr"), lfdNr);
+    try {
+        db::Connection& c = dm.db();
+        db::Transaction tx(c);
+        const core::PostResult p = core::postRow(dm, kTabelle, rec, neu ? core::PostMode::Insert : core::PostMode::Edit);
+        if (!p.ok()) {
+            r.status = S::Fehler;
+            r.fehler = p.message;
+            return r;
+        }
+        r.lfdNr = int(p.key);
+        r.personalNr = rec.str(QStringLiteral("PersonalNr"));
+        if (neu) {
+            r.personalNr = personalNrFuer(r.lfdNr);
+            c.execute(QStringLiteral("UPDATE VAKO005 SET PersonalNr=? WHERE LfdNr=?"), {r.personalNr, r.lfdNr});
+        }
+        r.rechteAngelegt = rechteAnlegen(dm, r.lfdNr, e.zugriff, r.personalNr);
+        tx.commit();
+    } catch (const db::DbError& ex) {
+        r.status = S::Fehler;
+        r.fehler = ex.message();
+        r.lfdNr = 0;
+        return r;
+    }
+    dm.GlModify = true;
+    return r;
+}
+
+// ---- reading and searching -----------------------------------------------------------------------
+
+db::Rows SQL_VAKO005(core::TDataModule01& dm, int lfdNr) {
+    if (lfdNr > 0)
+        return dm.db().select(QStringLiteral("SELECT * FROM VAKO005 WHERE LfdNr=? ORDER BY TreeTitle"), {lfdNr});
+    return dm.db().select(QStringLiteral("SELECT * FROM VAKO005 ORDER BY TreeTitle, LfdNr"));
+}
+
+namespace {
+QString ordnungFuer(SuchFeld f) {
+    switch (f) {
+    case SuchFeld::SuchName: return QStringLiteral("TreeTitle, Name1");
+    case SuchFeld::Name1: return QStringLiteral("Name1, Name2");
+    case SuchFeld::Name2:
+    case SuchFeld::Strasse: return QStringLiteral("Name1, SuchName");
+    case SuchFeld::Plz: return QStringLiteral("PLZS, SuchName");
+    case SuchFeld::Ort: return QStringLiteral("Ort, SuchName");
+    case SuchFeld::Telefon: return QStringLiteral("Telefon, SuchName");
+    default: return {};
+    }
+}
+} // namespace
+
+db::Rows Filter_005(core::TDataModule01& dm, const PersonalSuche& s, SuchFeld ausloeser) {
+    db::Connection& c = dm.db();
+    QString sql = QStringLiteral(
+        "SELECT PersonalNr, TreeTitle, SuchName, Name1, Name2, Name3, Name4, Strasse, PLZS, LfdNr, Ort, Postfach, PLZP, "
+        "TaetigAb, TaetigBis, LKZ, TreeImageIndex, Status, Mandant, Gruppe, Telefon FROM VAKO005 WHERE LfdNr>0");
+    QVariantList binds;
+    const std::pair<const char*, const QString*> bedingungen[] = {
+        {"SuchName", &s.suchName}, {"Name1", &s.name1}, {"Name2", &s.name2}, {"Strasse", &s.strasse},
+        {"PLZS", &s.plz},          {"Ort", &s.ort},     {"Telefon", &s.telefon}};
+    for (const auto& [spalte, text] : bedingungen) {
+        if (text->isEmpty()) continue;
+        sql += QStringLiteral(" AND ") + c.dialect().likeCI(QLatin1String(spalte));
+        binds << QLatin1Char('%') + db::Dialect::likeEscape(*text) + QLatin1Char('%');
+    }
+    const QString ordnung = ordnungFuer(ausloeser);
+    sql += QStringLiteral(" ORDER BY ") + (ordnung.isEmpty() ? QStringLiteral("LfdNr") : ordnung + QStringLiteral(", LfdNr"));
+    return c.select(sql, binds);
+}
+
+ZeilenFarbe zeilenFarbe(const db::Row& row, const QDateTime& jetzt) {
+    ZeilenFarbe f = ZeilenFarbe::Standard;
+    const QDate ab = row.date(QStringLiteral("TaetigAb")), bis = row.date(QStringLiteral("TaetigBis"));
+    if (ab.isValid() && jetzt < ab.startOfDay()) f = ZeilenFarbe::Blau;
+    if (bis.isValid() && jetzt > bis.startOfDay()) f = ZeilenFarbe::GrauKursiv;
+    if (row.str(QStringLiteral("Status")).trimmed() == QLatin1String("S")) f = ZeilenFarbe::Rot;
+    return f;
+}
+
+QString personalKopf(const db::Row& row) {
+    const int lfdNr = row.toInt(QStringLiteral("LfdNr"));
+    if (lfdNr < 1) return {};
+    auto s = [&row](const char* f) { return row.str(QLatin1String(f)); };
+    return s("PersonalNr") + QLatin1Char('/') + QString::number(lfdNr) + QStringLiteral(": ") + s("Name1") +
+           QLatin1Char(' ') + s("Name2") + QStringLiteral(", ") + s("Ort") + QStringLiteral(" (") + s("SuchName") +
+           QLatin1Char(')');
+}
+
+std::optional<DienstleisterInfo> dienstleisterInfo(core::TDataModule01& dm, int lfdNr001) {
+    if (lfdNr001 == 0) return std::nullopt;
+    const db::Rows rows = dm.db().select(QStringLiteral("SELECT * FROM VAKO001 WHERE LfdNr=?"), {lfdNr001});
+    if (rows.size() != 1) return std::nullopt;
+    const db::Row& r = rows.first();
+    auto s = [&r](const char* f) { return r.str(QLatin1String(f)); };
+    DienstleisterInfo i{s("LfdNr"), s("Name1"), s("Name2"), s("Strasse"), s("PLZS") + QLatin1Char(' ') + s("Ort"),
+                        s("Telefon"), s("Mobil"), s("EMail"), {}, false};
+    const QString dldb = s("DLDBNr");
+    if (dldb > QLatin1String("0")) {
+        i.dbAktiv = true;
+        i.dbZeile = QStringLiteral(">> aktive Dienstleister DB <<");
+        if (dm.GlZugriff == 99) i.dbZeile += QStringLiteral(" [") + dldb + QLatin1Char(']');
+    } else {
+        i.dbZeile = QStringLiteral("Dienstleister arbeitet nur auf aktueller DB!");
+    }
+    return i;
+}
+
+} // namespace contacts

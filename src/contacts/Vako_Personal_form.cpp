@@ -1,0 +1,487 @@
+#include "contacts/Vako_Personal_form.h"
+
+#include "contacts/Rich.h"
+#include "contacts/Vako_Kunden.h"
+#include "core/DataModule.h"
+#include "core/Funktions_Zugriff_form.h"
+#include "core/KundIdentErg.h"
+#include "core/UnivScreen.h"
+#include "core/VakoZugang.h"
+#include "core/WindowRegistry.h"
+#include "platform/MessageService.h"
+#include "platform/PathMapping.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace contacts {
+
+using core::WindowRegistry;
+using platform::MessageService;
+
+namespace {
+QChar ersterBuchstabe(const QVariant& v) {
+    const QString s = v.toString();
+    return s.isEmpty() ? QLatin1Char(' ') : s.at(0);
+}
+
+QString zeitText(const db::Row& row, const QString& col) {
+    const QDateTime t = row.dateTime(col);
+    return t.isValid() ? t.toString(QStringLiteral("dd.MM.yyyy hh:mm")) : row.str(col);
+}
+
+const QStringList kDatumSpalten = {QStringLiteral("GebDat"), QStringLiteral("TaetigAb"), QStringLiteral("TaetigBis")};
+} // namespace
+
+TFrm_Personal::TFrm_Personal(core::TDataModule01& dm, QChar /*OArt*/, QChar VArt, QChar /*Aufruf*/, const QString& Kunde,
+                             QWidget* AOwner)
+    : QDialog(AOwner), dm_(dm), VArt_(VArt) {
+    setObjectName(QStringLiteral("TFrm_Personal"));
+    setWindowTitle(QStringLiteral("Benutzer-Stammdaten-Verwaltung"));
+    buildUi();
+    resize(1010, 720);
+    core::TA_UnivScreen::Scale(this, 768);
+    move(0, 0);
+    oeffnen(Kunde);
+}
+
+void TFrm_Personal::registerWindow() {
+    WindowRegistry::add(QStringLiteral("TFrm_Personal"), [](QWidget* parent, core::TDataModule01& dm, const QVariantList& args) {
+        TFrm_Personal f(dm, ersterBuchstabe(args.value(0)), ersterBuchstabe(args.value(1)), ersterBuchstabe(args.value(2)),
+                        args.value(3).toString(), parent);
+        return f.exec();
+    });
+}
+
+// ---- opening, search and choosing -----------------------------------------------------------------
+
+void TFrm_Personal::oeffnen(const QString& kunde) {
+    CLGewerke->clear();
+    CLMandanten->clear();
+    PageControl->setTabVisible(PageControl->indexOf(TabMandanten), dm_.GlMandSys == 1);
+    PageControl->setCurrentWidget(TabAnschrift);
+    setzeBeschriftung(true);
+    felderLeeren();
+    bool ok = false;
+    const int nr = kunde.trimmed().toInt(&ok);
+    if (ok && nr > 0) {
+        PSuche->hide();
+        if (ladePersonal(nr)) zeigeDienstleisterInfo();
+    } else {
+        suchen();
+    }
+    setZustand(Zustand::Info);
+}
+
+void TFrm_Personal::suchen() {
+    CLGewerke->clear();
+    PageControl->setCurrentWidget(TabAnschrift);
+    PInfo->hide();
+    for (const auto& [e, f] : suchFelder_) e->clear();
+    PSuche->show();
+    suchFelder_.first().first->setFocus();
+    BtnOK->setDefault(true);
+    sucheAusfuehren(SuchFeld::Keins);
+}
+
+void TFrm_Personal::sucheAusfuehren(SuchFeld ausloeser) {
+    PersonalSuche s;
+    QString* ziele[] = {&s.suchName, &s.name1, &s.name2, &s.strasse, &s.plz, &s.ort, &s.telefon, &s.taetigkeit};
+    for (int i = 0; i < suchFelder_.size(); ++i) *ziele[i] = suchFelder_[i].first->text();
+    db::Rows rows;
+    try {
+        rows = Filter_005(dm_, s, ausloeser);
+    } catch (const db::DbError&) {
+        MessageService::error(kPersonalNichtLesbar);
+    }
+    wwDBGrid1->setRowCount(int(rows.size()));
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    const char* spalten[] = {"PersonalNr", "TreeTitle", "Name1", "Name2", "Name4", "Strasse", "PLZS", "Ort", "LfdNr"};
+    for (int r = 0; r < rows.size(); ++r) {
+        const ZeilenFarbe farbe = zeilenFarbe(rows[r], jetzt);
+        for (int c = 0; c < 9; ++c) {
+            auto* item = new QTableWidgetItem(rows[r].str(QLatin1String(spalten[c])));
+            if (farbe == ZeilenFarbe::Blau) item->setForeground(QColor(100, 177, 255));
+            if (farbe == ZeilenFarbe::GrauKursiv) {
+                item->setForeground(QColor(128, 128, 128));
+                QFont f = item->font();
+                f.setItalic(true);
+                item->setFont(f);
+            }
+            if (farbe == ZeilenFarbe::Rot) item->setForeground(Qt::red);
+            wwDBGrid1->setItem(r, c, item);
+        }
+    }
+    if (!rows.isEmpty()) wwDBGrid1->setCurrentCell(0, 1);
+    lblAnzahl->setText(QString::number(rows.size()));
+}
+
+void TFrm_Personal::zeileGedrueckt(int row) {
+    const QTableWidgetItem* item = wwDBGrid1->item(row, 8);
+    if (!item) return;
+    if (!ladePersonal(item->text().toInt())) MessageService::error(kPersonalZeileFehlt);
+}
+
+// Double click or "OK": the pressed row becomes the form's staff member.
+void TFrm_Personal::uebernehmen() {
+    const QTableWidgetItem* item = wwDBGrid1->item(wwDBGrid1->currentRow(), 8);
+    if (!item) return;
+    if (item->text().toInt() != lfdNr_ && !ladePersonal(item->text().toInt())) {
+        MessageService::error(kPersonalZeileFehlt);
+        return;
+    }
+    PSuche->hide();
+    zeigeDienstleisterInfo();
+    setZustand(Zustand::Info);
+}
+
+bool TFrm_Personal::ladePersonal(int lfdNr) {
+    db::Rows rows;
+    try {
+        rows = SQL_VAKO005(dm_, lfdNr);
+    } catch (const db::DbError&) {
+        MessageService::error(kPersonalNichtLesbar);
+        return false;
+    }
+    if (rows.isEmpty()) return false;
+    zeigePersonal(rows.first());
+    return true;
+}
+
+void TFrm_Personal::zeigePersonal(const db::Row& row) {
+    laden_ = true;
+    lfdNr_ = row.toInt(QStringLiteral("LfdNr"));
+    for (const auto& [col, e] : felder_) {
+        if (kDatumSpalten.contains(col)) e->setText(datumText(row.date(col)));
+        else e->setText(row.str(col));
+    }
+    if (row.toInt(QStringLiteral("Dienstleister")) == 0) EdDienstleister->clear();
+    EdLfdNr->setText(QString::number(lfdNr_));
+    for (const char* c : {"ErstDat", "AendDat"}) findChild<QLineEdit*>(QLatin1String(c))->setText(zeitText(row, QLatin1String(c)));
+    for (const char* c : {"ErstKenn", "AendKenn"}) findChild<QLineEdit*>(QLatin1String(c))->setText(row.str(QLatin1String(c)));
+    Bemerkung->setPlainText(row.str(QStringLiteral("Bemerkung")));
+    lblKopf->setText(personalKopf(row));
+    lblBenutzername->setText(row.str(QStringLiteral("SuchName")));
+    setzeBeschriftung(row.toInt(QStringLiteral("Dienstleister")) <= 0);
+    setzeStatusWahl(row.str(QStringLiteral("Status")).trimmed());
+    CBZugriff->setCurrentIndex(zugriffsIndex(row.toInt(QStringLiteral("Zugriff"))));
+    gespeichertesKennwort_ = row.str(QStringLiteral("Kennwort"));
+    const QString platzhalter = gespeichertesKennwort_.isEmpty() ? QString() : kKennwortPlatzhalter;
+    EdKennwort->setText(platzhalter);
+    EdKennwortWh->setText(platzhalter);
+    lblKennwortHinweis->clear();
+    menuWahl_ = menuProfilAus(row.str(QStringLiteral("Menu")), menuWahl_);
+    RGMenu->setExclusive(false);
+    for (QAbstractButton* b : RGMenu->buttons()) b->setChecked(RGMenu->id(b) == menuWahl_);
+    RGMenu->setExclusive(true);
+    geaendert_ = false;
+    laden_ = false;
+}
+
+void TFrm_Personal::felderLeeren() {
+    laden_ = true;
+    for (const auto& [col, e] : felder_) e->clear();
+    EdLfdNr->clear();
+    for (const char* c : {"ErstDat", "ErstKenn", "AendDat", "AendKenn"}) findChild<QLineEdit*>(QLatin1String(c))->clear();
+    Bemerkung->clear();
+    lblKopf->clear();
+    lblBenutzername->clear();
+    CBStatus->setCurrentIndex(-1);
+    CBZugriff->setCurrentIndex(-1);
+    laden_ = false;
+}
+
+void TFrm_Personal::setzeBeschriftung(bool eigenesPersonal) {
+    lblName1->setText(eigenesPersonal ? QStringLiteral("Nachname") : QStringLiteral("Name 1"));
+    lblName2->setText(eigenesPersonal ? QStringLiteral("Vorname") : QStringLiteral("Name 2"));
+    lblName3->setText(eigenesPersonal ? QStringLiteral("Titel") : QStringLiteral("Name 3"));
+    lblName4->setText(eigenesPersonal ? QStringLiteral("Tätigkeit") : QStringLiteral("Branche"));
+    lblGebDat->setVisible(eigenesPersonal);
+    EdGebDat->setVisible(eigenesPersonal);
+}
+
+void TFrm_Personal::zeigeDienstleisterInfo() {
+    const int nr = dienstleisterNr(EdDienstleister->text());
+    std::optional<DienstleisterInfo> info;
+    if (nr != 0 && PSuche->isHidden()) {
+        try {
+            info = dienstleisterInfo(dm_, nr);
+        } catch (const db::DbError&) {
+        }
+    }
+    PInfo->setVisible(info.has_value());
+    if (!info) return;
+    lblInfo->setText(QStringLiteral("Firmen-IdNr: %1\nName 1: %2\nName 2: %3\nStrasse: %4\nPLZ/Ort: %5\nTelefon: %6\n"
+                                    "Mobil: %7\neMail: %8")
+                         .arg(info->idNr, info->name1, info->name2, info->strasse, info->plzOrt, info->telefon,
+                              info->mobil, info->email));
+    lblInfoDB->setText(info->dbZeile);
+    lblInfoDB->setStyleSheet(info->dbAktiv ? QStringLiteral("color: blue;") : QStringLiteral("color: gray;"));
+}
+
+// ---- actions -------------------------------------------------------------------------------------
+
+void TFrm_Personal::anlegen() {
+    lblKopf->clear();
+    PageControl->setCurrentWidget(TabAnschrift);
+    PInfo->hide();
+    PSuche->hide();
+    felderLeeren();
+    CLGewerke->clear();
+    gewerkeGeaendert_ = false;
+    lfdNr_ = 0;
+    gespeichertesKennwort_.clear();
+    // a new user types his own password: nothing of the previous row is taken over
+    EdKennwort->clear();
+    EdKennwortWh->clear();
+    laden_ = true;
+    CBStatus->setCurrentIndex(0);
+    laden_ = false;
+    setzeBeschriftung(true);
+    setZustand(Zustand::Neu);
+    if (VArt_ == QLatin1Char('M')) {
+        try {
+            EdPersonalNr->setText(PersNr_Neu(dm_));
+        } catch (const db::DbError&) {
+        }
+    }
+    EdSuchName->setFocus();
+}
+
+void TFrm_Personal::aendern() {
+    if (lfdNr_ <= 0) return;
+    setZustand(Zustand::Aend);
+}
+
+PersonalEingabe TFrm_Personal::eingabe() const {
+    PersonalEingabe e;
+    for (const auto& [col, ed] : felder_) {
+        if (col == QLatin1String("Dienstleister")) continue;
+        if (kDatumSpalten.contains(col)) {
+            const QDate d = datumAus(ed->text());
+            e.felder.set(col, d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)));
+        } else {
+            e.felder.set(col, ed->text().trimmed());
+        }
+    }
+    e.felder.set(QStringLiteral("Bemerkung"), Bemerkung->toPlainText());
+    e.zugriff = std::max(0, zugriffsWert(CBZugriff->currentIndex()));
+    e.menuIndex = RGMenu->checkedId();
+    e.dienstleister = EdDienstleister->text();
+    e.status = CBStatus->currentIndex() < 0 ? QString() : CBStatus->currentText().left(1);
+    e.kennwort = EdKennwort->text();
+    e.wiederholung = EdKennwortWh->text();
+    e.berechtigungSeite = PageControl->currentWidget() == TabBerechtigung;
+    return e;
+}
+
+bool TFrm_Personal::speichern() {
+    if (zustand_ == Zustand::Info) {
+        PageControl->setCurrentWidget(TabAnschrift);
+        dm_.GlModify = true;
+        return true;
+    }
+    const PersonalErgebnis r = speicherePersonal(dm_, eingabe(), zustand_ == Zustand::Neu ? 0 : lfdNr_);
+    const PersonalPruefung& p = r.pruefung;
+    if (!p.eingabeText().isEmpty()) MessageService::error(p.eingabeText());
+    if (!p.kennwortFehler.isEmpty()) MessageService::error(p.kennwortFehler);
+    if (!p.kennwortWarnung.isEmpty()) MessageService::warning(p.kennwortWarnung);
+    if (r.status == PersonalErgebnis::Status::Abgelehnt) {
+        if (p.seiteAnschrift) PageControl->setCurrentWidget(TabAnschrift);
+        if (p.seiteBerechtigung) PageControl->setCurrentWidget(TabBerechtigung);
+        fokusAuf(p.fokus);
+        return false;
+    }
+    if (r.status == PersonalErgebnis::Status::Fehler) {
+        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + r.fehler);
+        return false;
+    }
+    lfdNr_ = r.lfdNr;
+    geaendert_ = false;
+    if (gewerkeGeaendert_) schreibeGewerke();
+    sucheAusfuehren(SuchFeld::Keins);
+    ladePersonal(lfdNr_);
+    lblKopf->setText(findChild<QLineEdit*>(QStringLiteral("Name1"))->text() + QLatin1Char(' ') +
+                     findChild<QLineEdit*>(QStringLiteral("Name2"))->text() + QStringLiteral(", ") +
+                     findChild<QLineEdit*>(QStringLiteral("Ort"))->text());
+    PageControl->setCurrentWidget(TabAnschrift);
+    setZustand(Zustand::Info);
+    return true;
+}
+
+void TFrm_Personal::fokusAuf(PersonalPruefung::Feld f) {
+    using F = PersonalPruefung::Feld;
+    QWidget* w = nullptr;
+    switch (f) {
+    case F::SuchName: w = EdSuchName; break;
+    case F::Name1: w = EdName1; break;
+    case F::Name2: w = findChild<QLineEdit*>(QStringLiteral("Name2")); break;
+    case F::PersonalNr: w = EdPersonalNr; break;
+    case F::Kennwort: w = EdKennwort; break;
+    default: break;
+    }
+    if (w) w->setFocus();
+}
+
+bool TFrm_Personal::verwerfenErlaubt(const QString& frage) {
+    if (!geaendert_ && !gewerkeGeaendert_ && !mandantenGeaendert_) return true;
+    return MessageService::confirm(frage);
+}
+
+void TFrm_Personal::abbruch() {
+    if (!verwerfenErlaubt(kEingabenVerwerfen)) return;
+    geaendert_ = false;
+    sucheAusfuehren(SuchFeld::Keins);
+    if (lfdNr_ > 0) ladePersonal(lfdNr_);
+    else felderLeeren();
+    setZustand(Zustand::Info);
+}
+
+void TFrm_Personal::schliessen() {
+    if (!verwerfenErlaubt(kVerlassenOhneSpeichern)) return;
+    schliesst_ = true;
+    done(QDialog::Accepted);
+}
+
+void TFrm_Personal::reject() {
+    if (schliesst_) {
+        QDialog::reject();
+        return;
+    }
+    schliessen();
+}
+
+void TFrm_Personal::kennwortZuruecksetzen() {
+    if (lfdNr_ <= 0 && zustand_ != Zustand::Neu) return;
+    if (!MessageService::confirm(kKennwortZuruecksetzen)) return;
+    if (zustand_ == Zustand::Info) setZustand(Zustand::Aend);
+    EdKennwort->clear();
+    EdKennwortWh->clear();
+    EdKennwort->setFocus();
+}
+
+void TFrm_Personal::kennwortVerlassen() { lblKennwortHinweis->setText(core::kennwortHinweis(EdKennwort->text())); }
+
+void TFrm_Personal::wiederholungVerlassen() {
+    if (zustand_ == Zustand::Info || EdKennwortWh->text() == EdKennwort->text()) return;
+    MessageService::error(kKennwortUngleich);
+    EdKennwort->setFocus();
+}
+
+void TFrm_Personal::setzeStatusWahl(const QString& status) {
+    if (status == QLatin1String("A")) CBStatus->setCurrentIndex(0);
+    else if (status == QLatin1String("S")) CBStatus->setCurrentIndex(1);
+    else CBStatus->setCurrentIndex(-1);
+}
+
+void TFrm_Personal::gueltigAbVerlassen() {
+    const QString s = statusNachGueltigAb(datumAus(EdTaetigAb->text()), QDate::currentDate());
+    if (!s.isEmpty()) setzeStatusWahl(s);
+}
+
+void TFrm_Personal::gueltigBisVerlassen() {
+    const QString s = statusNachGueltigBis(datumAus(EdTaetigBis->text()), QDate::currentDate());
+    if (!s.isEmpty()) setzeStatusWahl(s);
+}
+
+void TFrm_Personal::dienstleisterWaehlen() {
+    const core::KundIdentErg e = core::pickContact(this, dm_, QLatin1Char('A'), QLatin1Char('U'), false, QStringLiteral("0"));
+    if (e.Erg_LfdNr < 1) {
+        PInfo->hide();
+        return;
+    }
+    EdDienstleister->setText(QString::number(e.Erg_LfdNr));
+    findChild<QLineEdit*>(QStringLiteral("Name3"))->setText(e.Erg_Name1 + QLatin1Char(' ') + e.Erg_name2);
+    geaendert_ = true;
+    setzeBeschriftung(false);
+    zeigeDienstleisterInfo();
+    setZustand(zustand_);
+}
+
+void TFrm_Personal::dienstleisterAufheben() {
+    if (!MessageService::confirm(kDienstleisterAufheben)) return;
+    EdDienstleister->clear();
+    geaendert_ = true;
+    setzeBeschriftung(true);
+    PInfo->hide();
+    BtnDLAufheben->hide();
+}
+
+// The rights editor works on a stored row: a new or changed row goes through the save and its checks first.
+void TFrm_Personal::rechteOeffnen() {
+    if (zustand_ != Zustand::Info && !speichern()) return;
+    if (lfdNr_ <= 0) return;
+    core::TFrm_Zugriff editor(dm_, lfdNr_, this);
+    editor.exec();
+}
+
+// The remark goes through the note editor by way of a temporary file; the next save stores it.
+void TFrm_Personal::bemerkungBearbeiten() {
+    if (lfdNr_ <= 0 && zustand_ != Zustand::Neu) return;
+    if (zustand_ == Zustand::Info) setZustand(Zustand::Aend);
+    if (const auto text = bemerkungImEditor(this, dm_, Bemerkung->toPlainText(), 1000)) Bemerkung->setPlainText(*text);
+}
+
+void TFrm_Personal::tabGewechselt(int index) {
+    QWidget* seite = PageControl->widget(index);
+    PSuche->hide();
+    PInfo->hide();
+    schreibeGeaenderteListen();
+    if (seite == TabAnschrift) zeigeDienstleisterInfo();
+    if (seite != TabBerechtigung && seite != TabMandanten) return;
+    if (seite == TabBerechtigung && EdKennwort->text().isEmpty() && !gespeichertesKennwort_.isEmpty() &&
+        zustand_ != Zustand::Neu) {
+        EdKennwort->setText(kKennwortPlatzhalter);
+        EdKennwortWh->setText(kKennwortPlatzhalter);
+    }
+    leseWebUndMandanten();
+}
+
+void TFrm_Personal::setZustand(Zustand z) {
+    zustand_ = z;
+    const bool info = z == Zustand::Info;
+    PStatus->setText(info ? QStringLiteral("Info") : z == Zustand::Aend ? QStringLiteral("Aend") : QStringLiteral("Neu"));
+    for (QWidget* w : sperrbar_) {
+        if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(info);
+        else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) t->setReadOnly(info);
+        else w->setEnabled(!info);
+        // the grey of read-only fields follows the property only after a fresh polish
+        w->style()->unpolish(w);
+        w->style()->polish(w);
+    }
+    BtnAnlegen->setEnabled(info);
+    BtnAendern->setEnabled(info && lfdNr_ > 0);
+    BtnSpeichern->setEnabled(!info);
+    BtnAbbruch->setEnabled(!info);
+    BtnKennwortReset->setEnabled(lfdNr_ > 0 || !info);
+    BtnRechte->setEnabled(lfdNr_ > 0 || !info);
+    BtnDLAufheben->setVisible(z == Zustand::Aend && dienstleisterNr(EdDienstleister->text()) != 0);
+}
+
+bool TFrm_Personal::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == Bemerkung->viewport()) {
+        bemerkungBearbeiten();
+        return true;
+    }
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == EdKennwort) kennwortVerlassen();
+        else if (watched == EdKennwortWh) wiederholungVerlassen();
+        else if (watched == EdTaetigAb && zustand_ != Zustand::Info) gueltigAbVerlassen();
+        else if (watched == EdTaetigBis && zustand_ != Zustand::Info) gueltigBisVerlassen();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace contacts

@@ -1,0 +1,72 @@
+#include "contacts/a_Liste_RichEdit.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace contacts {
+
+namespace {
+
+// Where a list goes: the screen preview (default), a printer, or a PDF file.
+class AusgabeDialog : public QDialog {
+public:
+    AusgabeDialog(const QString& pdfDatei, QWidget* parent) : QDialog(parent) {
+        setObjectName(QStringLiteral("AusgabeDialog"));
+        setWindowTitle(QStringLiteral("Listenausgabe"));
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel(QStringLiteral("Ausgabe der Liste:"), this));
+        vorschau_ = new QRadioButton(QStringLiteral("Vorschau am Bildschirm"), this);
+        drucker_ = new QRadioButton(QStringLiteral("Drucker"), this);
+        pdf_ = new QRadioButton(QStringLiteral("Datei (PDF)"), this);
+        vorschau_->setChecked(true);
+        for (QWidget* w : {static_cast<QWidget*>(vorschau_), static_cast<QWidget*>(drucker_), static_cast<QWidget*>(pdf_)})
+            layout->addWidget(w);
+        auto* zeile = new QHBoxLayout;
+        datei_ = new QLineEdit(pdfDatei, this);
+        auto* waehlen = new QPushButton(QStringLiteral("..."), this);
+        zeile->addWidget(datei_, 1);
+        zeile->addWidget(waehlen);
+        layout->addLayout(zeile);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+        layout->addWidget(buttons);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        connect(waehlen, &QPushButton::clicked, this, [this] {
+            const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("PDF-Datei"), datei_->text(),
+                                                           QStringLiteral("PDF (*.pdf)"));
+            if (!f.isEmpty()) datei_->setText(f);
+            pdf_->setChecked(true);
+        });
+        auto dateiAn = [this] { datei_->setEnabled(pdf_->isChecked()); };
+        connect(pdf_, &QRadioButton::toggled, this, dateiAn);
+        dateiAn();
+        resize(420, sizeHint().height());
+    }
+    ListenAusgabe ausgabe() const {
+        if (drucker_->isChecked()) return ListenAusgabe::Drucker;
+        return pdf_->isChecked() ? ListenAusgabe::PDF : ListenAusgabe::Vorschau;
+    }
+    QString datei() const { return datei_->text(); }
+
+private:
+    QRadioButton *vorschau_, *drucker_, *pdf_;
+    QLineEdit* datei_;
+};
+
+} // namespace
+
+bool TFrma_Liste::Print(QWidget* parent) {
+    AusgabeDialog dialog(vorgabePdfDatei(), parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    return drucken(dialog.ausgabe(), dialog.datei(), parent);
+}
+
+} // namespace contacts

@@ -1,0 +1,24 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+class QTextDocument;
+
+namespace report {
+
+// Rich text files in RTF on QTextDocument: fonts, sizes, bold, italic, underline, colour, paragraph
+// alignment, line breaks and tabs. Bytes that are no RTF are read as plain text (UTF-8 or Windows-1252),
+// so an old plain remark file still opens.
+void readRtf(QTextDocument& doc, const QByteArray& bytes);
+// RTF 1, ansi, code page 1252; characters outside the code page as \u escapes. readRtf gives back
+// what writeRtf wrote.
+QByteArray writeRtf(const QTextDocument& doc);
+
+// The text of an RTF file without its formatting.
+QString rtfToPlainText(const QByteArray& bytes);
+
+// File forms; false with the system's reason when the file cannot be read or written.
+bool loadRtfFile(QTextDocument& doc, const QString& path, QString* error = nullptr);
+bool saveRtfFile(const QTextDocument& doc, const QString& path, QString* error = nullptr);
+
+} // namespace report

@@ -1,0 +1,23 @@
+#pragma once
+// Makes inserts into `table` whose `column` holds `value` fail, as a broken row or a lost server would,
+// on either engine; the trigger goes with the test's database.
+#include "db/Connection.h"
+
+namespace testsupport {
+
+inline void einfuegenScheitert(db::Connection& c, const QString& table, const QString& column, int value) {
+    const QString name = table.toLower() + QStringLiteral("_scheitert");
+    if (c.engine() == db::Engine::SQLite) {
+        c.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 WHEN NEW.%3=%4 BEGIN SELECT RAISE(ABORT, 'scheitert'); END")
+                   .arg(name, table, column)
+                   .arg(value));
+        return;
+    }
+    c.exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger AS $$ BEGIN IF NEW.%2=%3 THEN RAISE EXCEPTION 'scheitert'; "
+                          "END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+               .arg(name, column.toLower())
+               .arg(value));
+    c.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, table));
+}
+
+} // namespace testsupport

@@ -1,0 +1,193 @@
+#include "contacts/Rich_form.h"
+
+#include "core/DataModule.h"
+#include "core/WindowRegistry.h"
+#include "platform/MessageService.h"
+#include "report/Rtf.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using platform::MsgAnswer;
+
+namespace {
+
+class NotizEditor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        datei_ = dir_.filePath(QStringLiteral("BES000007.rtf"));
+        contacts::TFrmRich::registerWindow();
+        contacts::TFrm_a_RichNotiz::registerWindow();
+    }
+    // Runs `step` once the modal window of that name is up (inside its exec()).
+    static void wennModal(const char* name, std::function<void(QDialog&)> step) {
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer, n = QString::fromLatin1(name), step] {
+            auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!w || w->objectName() != n) return;
+            timer->stop();
+            timer->deleteLater();
+            step(*w);
+        });
+        timer->start();
+    }
+    static QTextEdit* edit(QWidget& w) { return w.findChild<QTextEdit*>(QStringLiteral("RichEdit1")); }
+    static QAction* action(QWidget& w, const char* name) { return w.findChild<QAction*>(QLatin1String(name)); }
+    static void tippe(QWidget& w, const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit(w), &press);
+        }
+    }
+    void schreibe(const QString& datei, const QString& text) {
+        QTextDocument doc;
+        doc.setPlainText(text);
+        ASSERT_TRUE(report::saveRtfFile(doc, datei));
+    }
+    QString lies(const QString& datei) {
+        QFile f(datei);
+        return f.open(QIODevice::ReadOnly) ? report::rtfToPlainText(f.readAll()) : QStringLiteral("<fehlt>");
+    }
+    int oeffneNotiz() {
+        return core::WindowRegistry::open(nullptr, dm_, core::WindowCall{QStringLiteral("TFrm_a_RichNotiz"), QStringLiteral("Karteikarte"),
+                                                                          {"u_dokname", "text1", "text2"}, {datei_, "Kunde", "Platz"}});
+    }
+    int oeffneBemerkung() {
+        return core::WindowRegistry::open(nullptr, dm_, core::WindowCall{QStringLiteral("TFrmRich"), QStringLiteral("Kunden"),
+                                                                          {"AFileName", "FFileName"}, {datei_, datei_}});
+    }
+
+    QTemporaryDir dir_;
+    QString datei_;
+    core::TDataModule01 dm_;
+    platform::ScriptedMessages msgs_;
+};
+
+TEST_F(NotizEditor, NoteSavedInBoldAndLoadedAgain) {
+    wennModal("TFrm_a_RichNotiz", [](QDialog& w) {
+        action(w, "ActFett")->trigger();
+        tippe(w, QStringLiteral("Prüfung"));
+        action(w, "ActSpeichern")->trigger();
+    });
+    EXPECT_EQ(oeffneNotiz(), QDialog::Accepted);
+    EXPECT_TRUE(msgs_.shown().empty());
+
+    contacts::TFrm_a_RichNotiz wieder(dm_, datei_, {}, {});
+    EXPECT_EQ(wieder.RichEdit1->toPlainText(), QStringLiteral("Prüfung"));
+    QTextCursor c(wieder.RichEdit1->document());
+    c.movePosition(QTextCursor::NextCharacter);
+    EXPECT_TRUE(c.charFormat().font().bold());
+    EXPECT_FALSE(wieder.modified());
+    EXPECT_EQ(wieder.windowTitle(), QStringLiteral("BES000007.rtf - ") + QApplication::applicationDisplayName());
+    EXPECT_EQ(dm_.paths.FFileName, datei_);
+}
+
+TEST_F(NotizEditor, ClosingAChangedNoteAsksAndCancelKeepsItOpen) {
+    schreibe(datei_, QStringLiteral("alt"));
+    const QString frage = QStringLiteral("Änderungen speichern ") + datei_ + QStringLiteral("?");
+    struct Case { std::vector<MsgAnswer> antworten; QString danach; };
+    const Case cases[] = {
+        {{MsgAnswer::Cancel, MsgAnswer::No}, QStringLiteral("alt")},
+        {{MsgAnswer::Yes}, QStringLiteral("neu alt")},
+    };
+    for (const Case& c : cases) {
+        schreibe(datei_, QStringLiteral("alt"));
+        msgs_.clear();
+        for (MsgAnswer a : c.antworten) msgs_.answerNext(a);
+        contacts::TFrm_a_RichNotiz w(dm_, datei_, {}, {});
+        w.show();
+        tippe(w, QStringLiteral("neu "));
+        for (size_t i = 0; i < c.antworten.size(); ++i) {
+            w.close();
+            EXPECT_EQ(w.isVisible(), c.antworten[i] == MsgAnswer::Cancel);
+        }
+        EXPECT_EQ(msgs_.texts(), QStringList(c.antworten.size(), frage));
+        EXPECT_EQ(lies(datei_), c.danach);
+    }
+}
+
+TEST_F(NotizEditor, OpeningAndClosingWithoutChangeAsksNothing) {
+    schreibe(datei_, QStringLiteral("alt"));
+    contacts::TFrm_a_RichNotiz w(dm_, datei_, {}, {});
+    w.show();
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(msgs_.shown().empty());
+
+    contacts::TFrm_a_RichNotiz leer(dm_, dir_.filePath(QStringLiteral("fehlt.rtf")), {}, {});
+    EXPECT_TRUE(leer.RichEdit1->toPlainText().isEmpty());
+    EXPECT_EQ(leer.windowTitle(), QStringLiteral("Notiz Erstellen/Ändern"));
+}
+
+TEST_F(NotizEditor, RemarkEditorWritesOnlyOnSave) {
+    schreibe(datei_, QStringLiteral("Bemerkung"));
+    wennModal("TFrmRich", [](QDialog& w) {
+        tippe(w, QStringLiteral("verworfen "));
+        w.close();
+    });
+    EXPECT_EQ(oeffneBemerkung(), QDialog::Rejected);
+    EXPECT_EQ(lies(datei_), QStringLiteral("Bemerkung"));
+    EXPECT_TRUE(msgs_.shown().empty()) << "closing the remark editor asks nothing";
+
+    wennModal("TFrmRich", [](QDialog& w) {
+        tippe(w, QStringLiteral("neu "));
+        action(w, "ActSpeichern")->trigger();
+    });
+    EXPECT_EQ(oeffneBemerkung(), QDialog::Accepted);
+    EXPECT_EQ(lies(datei_), QStringLiteral("neu Bemerkung"));
+    EXPECT_EQ(dm_.paths.FFileName, datei_);
+}
+
+TEST_F(NotizEditor, FileDroppedOnTheRemarkEditor) {
+    schreibe(datei_, QStringLiteral("Bemerkung"));
+    const QString abgelegt = dir_.filePath(QStringLiteral("andere.rtf"));
+    schreibe(abgelegt, QStringLiteral("Andere Datei"));
+    dm_.paths.AFileName = datei_;
+    contacts::TFrmRich w(dm_);
+    w.show();
+    tippe(w, QStringLiteral("x"));
+
+    msgs_.answerNext(MsgAnswer::Cancel);
+    w.dateiAbgelegt(abgelegt);
+    EXPECT_EQ(w.RichEdit1->toPlainText(), QStringLiteral("xBemerkung")) << "Cancel ends the drop";
+    EXPECT_EQ(msgs_.texts(), QStringList{QStringLiteral("Änderungen speichern ") + datei_ + QStringLiteral("?")});
+
+    msgs_.answerNext(MsgAnswer::No);
+    w.dateiAbgelegt(abgelegt);
+    EXPECT_EQ(w.RichEdit1->toPlainText(), QStringLiteral("Andere Datei"));
+    EXPECT_EQ(lies(datei_), QStringLiteral("Bemerkung"));
+}
+
+TEST_F(NotizEditor, FormatOnlyChangeCountsAndTheToolBarFollowsTheSelection) {
+    schreibe(datei_, QStringLiteral("alt"));
+    contacts::TFrm_a_RichNotiz w(dm_, datei_, {}, {});
+    w.show();
+    w.RichEdit1->selectAll();
+    action(w, "ActFett")->trigger();
+    w.RichEdit1->moveCursor(QTextCursor::Start);
+    w.RichEdit1->moveCursor(QTextCursor::Right);
+    EXPECT_TRUE(action(w, "ActFett")->isChecked());
+    EXPECT_FALSE(action(w, "ActKopieren")->isEnabled()) << "nothing selected";
+
+    msgs_.answerNext(MsgAnswer::Yes);
+    w.close();
+    EXPECT_EQ(msgs_.texts().size(), 1) << "a format change is a change";
+    QFile f(datei_);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QTextDocument doc;
+    report::readRtf(doc, f.readAll());
+    QTextCursor c(&doc);
+    c.movePosition(QTextCursor::NextCharacter);
+    EXPECT_TRUE(c.charFormat().font().bold());
+}
+
+} // namespace

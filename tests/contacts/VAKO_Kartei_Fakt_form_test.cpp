@@ -1,0 +1,120 @@
+#include "contacts/VAKO_Kartei_Fakt_form.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "platform/MessageService.h"
+#include "support/VakoDb.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using namespace contacts;
+using core::Record;
+
+namespace {
+
+class FaktPanel : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        dm().GlMWSt1 = 19;
+        dm().GlMWSt2 = 7;
+        dm().GlMWSt1C = 16;
+        dm().GlMWSt2C = 5;
+        core::insertRecordReturningId(conn(), "VAKO046",
+                                      Record{{"ArtNr", "WART"}, {"Text", "Wartung"}, {"LangText", "Wartung laut Vertrag"},
+                                             {"LangText2", ""}, {"VK", "80.00"}, {"USTKz", "1"}},
+                                      "LfdNr");
+        panel = std::make_unique<KarteiFaktPanel>(dm());
+        FaktFilter f;
+        f.lfdNr001 = 7;
+        panel->setFilter(f);
+    }
+    void TearDown() override {
+        panel.reset();
+        VakoDbTest::TearDown();
+    }
+    template <class W> W* w(const char* name) { return panel->input()->findChild<W*>(QLatin1String(name)); }
+    int positionen() { return conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE LoeDat IS NULL").toInt(); }
+
+    std::unique_ptr<KarteiFaktPanel> panel;
+};
+
+} // namespace
+
+TEST_F(FaktPanel, TypedPositionIsSavedAndListed) {
+    platform::ScriptedMessages msgs;
+    w<QLineEdit>("EdLDat")->setText("05.03.2024");
+    w<QLineEdit>("EdArtikel")->setText("wart");
+    emit w<QLineEdit>("EdArtikel")->textEdited("wart");   // prefix check takes the article and its price
+    EXPECT_EQ(w<QLineEdit>("EdBetrag")->text(), "80,00");
+    EXPECT_EQ(w<QLineEdit>("EdMWSt")->text(), "19,00");
+    panel->speichern();
+    ASSERT_EQ(msgs.texts(), QStringList{"Eingabe-Fehler:\r\n\r\nDie Angabe der Anzahl ist zwingend erforderlich!"});
+    w<QLineEdit>("EdAnzahl")->setText("3");
+    panel->speichern();
+    EXPECT_EQ(positionen(), 1);
+    EXPECT_EQ(panel->rows().size(), 1);
+    EXPECT_EQ(panel->rows().front().str("ArtText"), "Wartung");
+    EXPECT_TRUE(w<QLineEdit>("EdArtikel")->text().isEmpty());   // reset with presets
+    EXPECT_EQ(w<QLineEdit>("EdLDat")->text(), "05.03.2024");   // the remembered date
+
+    // opened, changed and deleted again
+    ASSERT_TRUE(panel->oeffnen(panel->rows().front().toInt("LfdNr")));
+    EXPECT_EQ(panel->editState(), 'E');
+    EXPECT_TRUE(w<QPushButton>("BtnLoeschen_F")->isEnabled());
+    msgs.answerNext(platform::MsgAnswer::Yes);
+    panel->loeschen();
+    EXPECT_EQ(positionen(), 0);
+    EXPECT_TRUE(panel->rows().isEmpty());
+    EXPECT_EQ(panel->editState(), 'B');
+}
+
+TEST_F(FaktPanel, ReBillingPreparesCheckedLinesOneAfterTheOther) {
+    core::insertRecordReturningId(conn(), "VAKO062", Record{{"ReJahr", 2024}, {"ReNr", 17}, {"LfdNr_VAKO001", 7}}, "LfdNr");
+    for (const char* anz : {"120", "1", "4"})
+        core::insertRecordReturningId(conn(), "VAKO060",
+                                      Record{{"LfdNr_VAKO001", 7}, {"LDat", QDate(2024, 1, 10)}, {"ArtNr", "WART"},
+                                             {"ArtText", "Wartung alt"}, {"Anzahl", anz}, {"Betrag", "1234.50"}, {"ReNr", 202417},
+                                             {"Faktor", "1"}, {"Steuer", "19"}},
+                                      "LfdNr");
+    platform::ScriptedMessages msgs;
+    panel->altNeuStarten();
+    auto* box = w<QComboBox>("CBReNrAlt2Neu");
+    ASSERT_EQ(box->count(), 1);
+    EXPECT_EQ(box->itemText(0), "202417");
+    EXPECT_FALSE(w<QPushButton>("BtnAlt2Neu")->isEnabled());
+    panel->altNeuRechnungWaehlen(0);
+    auto* liste = w<QListWidget>("CLBAlt2Neu");
+    ASSERT_EQ(liste->count(), 3);
+    liste->item(0)->setCheckState(Qt::Checked);
+    liste->item(2)->setCheckState(Qt::Checked);
+    w<QLineEdit>("EdDatumAlt2Neu")->setText("15.11.2020");
+
+    panel->altNeuUebernehmen();
+    EXPECT_EQ(w<QLineEdit>("EdAnzahl")->text(), "120");
+    EXPECT_EQ(w<QLineEdit>("EdBetrag")->text(), "1234,50");
+    EXPECT_EQ(w<QLineEdit>("EdMWSt")->text(), "16,00");
+    EXPECT_EQ(w<QLineEdit>("EdLDat")->text(), "15.11.2020");
+    EXPECT_FALSE(w<QCheckBox>("CBZText")->isChecked());
+    EXPECT_TRUE(msgs.contains("In der Artikelverwaltung ist die Position mit 80,00 versehen!"));
+
+    panel->speichern();   // written, and the next checked line is prepared
+    EXPECT_EQ(w<QLineEdit>("EdAnzahl")->text(), "4");
+    panel->verwerfen();   // skipped: no checked line is left
+    EXPECT_TRUE(msgs.contains("HINWEIS:\r\n\r\nAlle 3 Positionen, übernommen aus Rechnung: 202417 wurden bearbeitet!"));
+    EXPECT_FALSE(panel->altNeuLaeuft());
+    EXPECT_TRUE(w<QPushButton>("BtnAlt2Neu")->isEnabled());
+
+    const auto neu = conn().first("SELECT * FROM VAKO060 WHERE LDat=?", {QDate(2020, 11, 15)});
+    ASSERT_TRUE(neu);
+    EXPECT_EQ(neu->toLongLong("ReNr"), 0);
+    EXPECT_EQ(platform::Decimal::fromDb(neu->value("Anzahl"), 2), platform::Decimal::fromInt(120));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060").toInt(), 4);
+}

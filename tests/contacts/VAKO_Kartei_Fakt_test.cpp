@@ -1,0 +1,393 @@
+#include "contacts/VAKO_Kartei_Fakt.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "db/Connection.h"
+#include "support/VakoDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace contacts;
+using core::Record;
+using platform::Decimal;
+
+namespace {
+
+void saetze(core::TDataModule01& dm) {
+    dm.GlMWSt1 = 19;
+    dm.GlMWSt2 = 7;
+    dm.GlMWSt1C = 16;
+    dm.GlMWSt2C = 5;
+}
+
+class KarteiFakt : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        saetze(dm());
+    }
+    void artikel(const QString& nr, const QString& vk, const QString& ustKz = "1", const QString& langText2 = {}) {
+        core::insertRecordReturningId(conn(), "VAKO046",
+                                      Record{{"ArtNr", nr}, {"Text", "Text " + nr}, {"LangText", "Lang " + nr},
+                                             {"LangText2", langText2}, {"VK", vk}, {"USTKz", ustKz}},
+                                      "LfdNr");
+    }
+    static FaktEingabe eingabe(const QString& artNr = "WART", const QString& betrag = "50,00") {
+        FaktEingabe e;
+        e.lfdNr001 = 7;
+        e.lDat = QDate(2024, 3, 5);
+        e.artNr = artNr;
+        e.artText = "Wartung";
+        e.betrag = betrag;
+        e.anzahl = "2";
+        e.faktor = "1,0";
+        e.mwst = "19,00";
+        return e;
+    }
+    int speichern(const FaktEingabe& e) {
+        const FaktErgebnis r = positionSpeichern(dm(), e);
+        EXPECT_TRUE(r.ok()) << r.meldung.toStdString();
+        return r.lfdNr;
+    }
+    db::Row pos(int lfdNr) { return *conn().first("SELECT * FROM VAKO060 WHERE LfdNr=?", {lfdNr}); }
+    QStringList zeilen(int lfdNr) {
+        QStringList out;
+        for (const db::Row& r : conn().select("SELECT Text FROM VAKO063 WHERE LfdNr_VAKO060=? ORDER BY LfdNr_Zeile", {lfdNr}))
+            out << r.str("Text");
+        return out;
+    }
+    Decimal dec(const db::Row& r, const char* f) { return Decimal::fromDb(r.value(f), 2); }
+    int anzahl060() { return conn().scalar("SELECT COUNT(*) FROM VAKO060").toInt(); }
+};
+
+Decimal d(const char* s) { return *Decimal::fromString(QString::fromLatin1(s)); }
+
+} // namespace
+
+// ---- VAT ------------------------------------------------------------------------------------------
+
+TEST(FaktMWSt, RateFollowsTheServiceDate) {
+    core::TDataModule01 dm;
+    saetze(dm);
+    const struct { QDate datum; const char* ustKz; int satz; } faelle[] = {
+        {QDate(2020, 11, 15), "1", 16}, {QDate(2020, 11, 15), "2", 5}, {QDate(2021, 1, 1), "1", 19},
+        {QDate(2021, 1, 1), "2", 7},    {QDate(2020, 6, 30), "1", 19}, {QDate(2020, 7, 1), "1", 16},
+        {QDate(2020, 12, 31), "2", 5},  {QDate(2020, 11, 15), "0", 16}, {QDate(2024, 3, 5), "0", 19},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(mwstSatz(dm, f.datum, f.ustKz), Decimal::fromInt(f.satz)) << f.datum.toString().toStdString() << f.ustKz;
+}
+
+TEST(FaktMWSt, OnlyTheRatesOfTheDateAreValid) {
+    core::TDataModule01 dm;
+    saetze(dm);
+    const struct { QDate datum; const char* text; bool gueltig; } faelle[] = {
+        {QDate(2021, 1, 1), "19,00", true}, {QDate(2021, 1, 1), "7", true},   {QDate(2021, 1, 1), "0", true},
+        {QDate(2021, 1, 1), "16", false},   {QDate(2020, 11, 15), "16,00", true}, {QDate(2020, 11, 15), "19", false},
+        {QDate(2021, 1, 1), "abc", false},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(mwstHinweis(dm, f.datum, f.text).isEmpty(), f.gueltig) << f.text;
+    EXPECT_EQ(mwstHinweis(dm, QDate(2021, 1, 1), "16"),
+              "Verarbeitungshinweis-Hinweis:\r\n\r\nSie haben einen MWSt-Satz von >16< eingegeben.\r\n"
+              "Bitte geben Sie einen korrekten MWSt-Satz ein!");
+    EXPECT_TRUE(faktorHinweis("1,0").isEmpty());
+    EXPECT_TRUE(faktorHinweis("1").isEmpty());
+    EXPECT_TRUE(faktorHinweis("1,5").contains(">1,5<"));
+    EXPECT_FALSE(faktorHinweis("x").isEmpty());
+}
+
+TEST(FaktBetraege, GrossAmountsAreSplitExactly) {
+    const struct { const char* betrag; bool brutto; const char* mwst; const char* netto; const char* bruttoWert; } faelle[] = {
+        {"119,00", true, "19", "100.00", "119.00"}, {"10,00", true, "7", "9.35", "10.00"},
+        {"1.234,50", false, "19", "1234.50", "0.00"}, {"0,01", true, "19", "0.01", "0.01"},
+        {"-119", true, "19,00", "-100.00", "-119.00"},
+    };
+    for (const auto& f : faelle) {
+        const auto b = betraege(f.betrag, f.brutto, f.mwst);
+        ASSERT_TRUE(b) << f.betrag;
+        EXPECT_EQ(b->netto, d(f.netto)) << f.betrag;
+        EXPECT_EQ(b->brutto, d(f.bruttoWert)) << f.betrag;
+    }
+    EXPECT_FALSE(betraege("12,3,4", false, "19"));
+}
+
+TEST(FaktStatus, ItemsAndNormalisedTexts) {
+    EXPECT_EQ(faktStatusEintraege().size(), 8);
+    const std::pair<const char*, const char*> faelle[] = {{" ", "  offen"}, {"", "  offen"}, {"A", "A Angebot"},
+                                                         {"1", "1 AB"}, {"2", "2 Lieferschein"}, {"L", "L Liquidiert"},
+                                                         {"S", "S Storno"}, {"X", "X Leistung AUSGESETZT"},
+                                                         {"9", "9 Angebot AUSGESETZT"}};
+    for (const auto& [s, text] : faelle) EXPECT_EQ(faktStatusText(s), QString::fromUtf8(text)) << s;
+    for (const QString& item : faktStatusEintraege()) EXPECT_EQ(faktStatusAusEintrag(item), item.left(1));
+}
+
+// ---- saving ---------------------------------------------------------------------------------------
+
+TEST_F(KarteiFakt, RequiredFieldsInOrderAndNothingIsWritten) {
+    const struct { void (*leeren)(FaktEingabe&); FaktFeld feld; const char* satz; } faelle[] = {
+        {[](FaktEingabe& e) { e.lDat = {}; e.artNr.clear(); }, FaktFeld::Datum, "Die Angabe eine DATUMS ist zwingend erforderlich!"},
+        {[](FaktEingabe& e) { e.artNr = " "; }, FaktFeld::Artikel, "Die Angabe der abzurechnenden Position ist zwingend erforderlich!"},
+        {[](FaktEingabe& e) { e.betrag.clear(); e.anzahl.clear(); }, FaktFeld::Betrag, "Die Angabe des Betrages ist zwingend erforderlich!"},
+        {[](FaktEingabe& e) { e.anzahl.clear(); }, FaktFeld::Anzahl, "Die Angabe der Anzahl ist zwingend erforderlich!"},
+        {[](FaktEingabe& e) { e.faktor.clear(); }, FaktFeld::Faktor, "Die Angabe des Faktors ist zwingend erforderlich!"},
+        {[](FaktEingabe& e) { e.mwst.clear(); }, FaktFeld::MWSt,
+         "Die Angabe des korrekten Mehrwertsteuersatzes ist zwingend erforderlich!"},
+    };
+    for (const auto& f : faelle) {
+        FaktEingabe e = eingabe();
+        f.leeren(e);
+        const FaktErgebnis r = positionSpeichern(dm(), e);
+        EXPECT_EQ(r.art, FaktErgebnis::Abgelehnt);
+        EXPECT_EQ(r.feld, f.feld);
+        EXPECT_EQ(r.meldung, "Eingabe-Fehler:\r\n\r\n" + QString::fromUtf8(f.satz));
+    }
+    FaktEingabe e = eingabe();
+    e.anzahl = "zwei";
+    EXPECT_EQ(positionSpeichern(dm(), e).feld, FaktFeld::Anzahl);
+    EXPECT_EQ(anzahl060(), 0);
+    EXPECT_FALSE(dm().GlModify);
+}
+
+TEST_F(KarteiFakt, InsertWritesTheInputAndReadsItsOwnNumberBack) {
+    FaktEingabe e = eingabe("wart", "1.234,50");
+    e.lfdNr005 = 3;
+    e.status = "A";
+    e.atrNr = "2024-00012";
+    const int erste = speichern(e);
+    FaktEingabe zweite = eingabe("PRUEF", "119,00");
+    zweite.brutto = true;
+    const int zweiteNr = speichern(zweite);
+    ASSERT_NE(erste, zweiteNr);
+
+    const db::Row a = pos(erste);
+    EXPECT_EQ(a.str("ArtNr"), "WART");
+    EXPECT_EQ(dec(a, "Betrag"), d("1234.50"));   // the thousands point is read, not written through
+    EXPECT_EQ(dec(a, "BruttoBetrag"), d("0.00"));
+    EXPECT_EQ(dec(a, "Anzahl"), d("2"));
+    EXPECT_EQ(dec(a, "Steuer"), d("19"));
+    EXPECT_EQ(a.str("Status"), "A");
+    EXPECT_EQ(a.str("AtrNr"), "2024-00012");
+    EXPECT_EQ(a.toInt("LfdNr_VAKO001"), 7);
+    EXPECT_EQ(a.toInt("LfdNr_VAKO005"), 3);
+    EXPECT_EQ(a.date("LDat"), QDate(2024, 3, 5));
+    EXPECT_EQ(a.str("ErstKenn"), "1");
+    EXPECT_EQ(a.toInt("APZ_Nr"), 1);
+    EXPECT_TRUE(a.str("ZText").isEmpty());
+    EXPECT_TRUE(dm().GlModify);
+
+    const db::Row b = pos(zweiteNr);
+    EXPECT_EQ(b.str("ArtNr"), "PRUEF");
+    EXPECT_EQ(dec(b, "Betrag"), d("100.00"));
+    EXPECT_EQ(dec(b, "BruttoBetrag"), d("119.00"));
+}
+
+TEST_F(KarteiFakt, OpenedPositionShowsGrossOrNetAsEntered) {
+    FaktEingabe brutto = eingabe("A1", "10,00");
+    brutto.brutto = true;
+    brutto.mwst = "7";
+    const auto b = positionOeffnen(dm(), speichern(brutto));
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(b->brutto);
+    EXPECT_EQ(b->betrag, "10,00");
+    EXPECT_EQ(b->mwst, "7,00");
+    EXPECT_EQ(dec(pos(b->lfdNr), "Betrag"), d("9.35"));
+
+    const auto n = positionOeffnen(dm(), speichern(eingabe("A2", "1234,5")));
+    ASSERT_TRUE(n);
+    EXPECT_FALSE(n->brutto);
+    EXPECT_EQ(n->betrag, "1234,50");
+    EXPECT_EQ(n->anzahl, "2");
+    EXPECT_EQ(n->faktor, "1");
+    EXPECT_EQ(n->atrNr, "0");
+    EXPECT_TRUE(n->reNr.isEmpty());
+}
+
+TEST_F(KarteiFakt, UpdateChangesTheOpenedPosition) {
+    const int nr = speichern(eingabe());
+    auto e = *positionOeffnen(dm(), nr);
+    e.anzahl = "3";
+    e.status = "S";
+    speichern(e);
+    const db::Row r = pos(nr);
+    EXPECT_EQ(dec(r, "Anzahl"), d("3"));
+    EXPECT_EQ(r.str("Status"), "S");
+    EXPECT_EQ(r.str("AendKenn"), "1");
+    EXPECT_EQ(anzahl060(), 1);
+}
+
+TEST_F(KarteiFakt, InvoicedPositionCannotBeChangedOrDeleted) {
+    const int berechnet = speichern(eingabe());
+    conn().execute("UPDATE VAKO060 SET ReNr=?, Status='T' WHERE LfdNr=?", {2024000017, berechnet});
+    auto e = *positionOeffnen(dm(), berechnet);
+    EXPECT_EQ(e.reNr, "2024000017");
+    e.anzahl = "99";
+    e.reNr.clear();   // emptying the field does not unlock it
+    EXPECT_EQ(positionSpeichern(dm(), e).meldung, kFaktGesperrt);
+    EXPECT_EQ(positionLoeschen(dm(), berechnet).meldung, kFaktGesperrt);
+    const db::Row r = pos(berechnet);
+    EXPECT_EQ(dec(r, "Anzahl"), d("2"));
+    EXPECT_TRUE(r.isNull("LoeDat"));
+    EXPECT_TRUE(r.isNull("AendDat"));
+
+    // A status picked by hand locks nothing: 'L' without an invoice number is deleted like any other.
+    FaktEingabe liquidiert = eingabe();
+    liquidiert.status = "L";
+    const int frei = speichern(liquidiert);
+    const FaktErgebnis r2 = positionLoeschen(dm(), frei);
+    EXPECT_TRUE(r2.ok());
+    EXPECT_EQ(r2.meldung, "Verarbeitungshinweis:\r\n\r\nDie Position wurde -wunschgemäß- GELÖSCHT!");
+    EXPECT_FALSE(pos(frei).isNull("LoeDat"));
+    EXPECT_EQ(pos(frei).str("LoeKenn"), "1");
+}
+
+TEST_F(KarteiFakt, DeleteQuestionNamesThePosition) {
+    FaktEingabe e = eingabe();
+    EXPECT_EQ(faktLoeschFrage(e), "Verarbeitungs-Frage:\r\n\r\nSoll der selektierte Fakturasatz:\r\nvom 05.03.2024: 2 x WART\r\n"
+                              "wirklich GELÖSCHT werden?\r\nWenn Sie sich NICHT sicher sind, klicken Sie auf \"NEIN\"");
+    EXPECT_EQ(positionLoeschen(dm(), 4711).meldung, "Fehler bei Schreiben FaktPos <RW060_D>!!");
+}
+
+// ---- text lines -----------------------------------------------------------------------------------
+
+TEST_F(KarteiFakt, TextLinesAreRewrittenWithThePosition) {
+    FaktEingabe e = eingabe();
+    e.zText = true;
+    e.textZeilen = {"erste Zeile", "", "dritte Zeile"};
+    const int nr = speichern(e);
+    EXPECT_EQ(pos(nr).str("ZText"), "T");
+    EXPECT_EQ(zeilen(nr), e.textZeilen);
+    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO001 FROM VAKO063 WHERE LfdNr_VAKO060=? AND LfdNr_Zeile=2", {nr}).toInt(), 7);
+
+    auto offen = *positionOeffnen(dm(), nr);
+    EXPECT_TRUE(offen.zText);
+    EXPECT_EQ(offen.textZeilen, e.textZeilen);
+    offen.textZeilen = {"neu"};
+    speichern(offen);
+    EXPECT_EQ(pos(nr).str("ZText"), "1");
+    EXPECT_EQ(zeilen(nr), QStringList{"neu"});
+
+    // a line longer than the column goes on in the next line instead of failing the write
+    offen.textZeilen = {QString(300, 'x')};
+    speichern(offen);
+    EXPECT_EQ(zeilen(nr).join(""), QString(300, 'x'));
+}
+
+TEST_F(KarteiFakt, FailedTextLinesLeaveThePositionUnwritten) {
+    const int nr = speichern(eingabe());
+    conn().execute("DROP TABLE VAKO063");
+    auto e = *positionOeffnen(dm(), nr);
+    e.anzahl = "5";
+    e.zText = true;
+    e.textZeilen = {"Zeile"};
+    EXPECT_EQ(positionSpeichern(dm(), e).meldung, "Fehler bei Schreiben FaktPos <RW060_1>!!");
+    EXPECT_EQ(dec(pos(nr), "Anzahl"), d("2"));
+
+    FaktEingabe neu = eingabe("NEU");
+    neu.zText = true;
+    neu.textZeilen = {"Zeile"};
+    EXPECT_EQ(positionSpeichern(dm(), neu).meldung, "Fehler bei Schreiben FaktPos <I060_1>!!");
+    EXPECT_EQ(anzahl060(), 1);
+}
+
+// ---- list and articles ----------------------------------------------------------------------------
+
+TEST_F(KarteiFakt, BillingListFilters) {
+    const auto zeile = [&](int kunde, const QDate& dat, const QString& atr, const QString& pers, const QString& erst) {
+        core::insertRecordReturningId(conn(), "VAKO060",
+                                      Record{{"LfdNr_VAKO001", kunde}, {"LDat", dat}, {"AtrNr", atr}, {"PersNr", pers},
+                                             {"ErstKenn", erst}, {"ArtNr", "X"}},
+                                      "LfdNr");
+    };
+    zeile(7, QDate(2024, 3, 9), "0", "5", "1");
+    zeile(7, QDate(2024, 3, 1), "A-1", "6", "2");
+    zeile(7, QDate(2024, 4, 1), "A-1", "5", "1");
+    zeile(8, QDate(2024, 3, 2), "A-1", "5", "1");
+    conn().execute("UPDATE VAKO060 SET LoeDat=?, LoeKenn='1' WHERE LDat=?", {QDateTime(QDate(2024, 5, 1), QTime(8, 0)), QDate(2024, 4, 1)});
+
+    const auto daten = [&](const FaktFilter& f) {
+        QStringList out;
+        const auto rows = faktListe(dm(), f);
+        for (const db::Row& r : rows.value()) out << r.date("LDat").toString("dd.MM");
+        return out.join(' ');
+    };
+    const struct { FaktFilter f; const char* erwartet; } faelle[] = {
+        {{7}, "01.03 09.03"},
+        {{0}, "01.03 02.03 09.03"},
+        {{7, "A-1"}, "01.03"},
+        {{7, "0", "5"}, "09.03"},
+        {{0, "", "", true}, "02.03 09.03"},
+        {{0, "", "", false, QDate(2024, 3, 2), QDate(2024, 3, 9)}, "02.03 09.03"},
+        {{7, "", "", false, {}, {}, true}, "01.04"},
+    };
+    for (const auto& f : faelle) EXPECT_EQ(daten(f.f), QString::fromLatin1(f.erwartet)) << f.erwartet;
+}
+
+TEST_F(KarteiFakt, ArticleCheckExactAndByPrefix) {
+    artikel("AB1", "10.00");
+    artikel("AB10", "12.00");
+    artikel("AX_1", "1.00");
+    const struct { const char* nr; bool exakt; int anzahl; } faelle[] = {
+        {"ab1", true, 1}, {"AB1", false, 2}, {"AB", false, 0}, {"AB2", true, 0}, {"A_", false, 0}, {"AX_", false, 0},
+        {"AX_1", false, 1}, {"", false, 0},
+    };
+    for (const auto& f : faelle) EXPECT_EQ(artikelPruefen(dm(), f.nr, f.exakt).anzahl, f.anzahl) << f.nr;
+    const ArtikelPruefung p = artikelPruefen(dm(), "AB1", true);
+    ASSERT_TRUE(p.artikel());
+    EXPECT_EQ(p.artikel()->str("Langtext"), "Lang AB1");
+    EXPECT_EQ(artikelPruefen(dm(), "AB", false).rows.size(), 2);   // the pick list's rows
+}
+
+// ---- re-billing -----------------------------------------------------------------------------------
+
+TEST_F(KarteiFakt, ReBillingFromAnOldInvoice) {
+    for (const auto& [jahr, nr] : {std::pair{2023, 5}, {2024, 17}, {2024, 3}})
+        core::insertRecordReturningId(conn(), "VAKO062", Record{{"ReJahr", jahr}, {"ReNr", nr}, {"LfdNr_VAKO001", 7}}, "LfdNr");
+    QStringList texte;
+    for (const AltRechnung& r : altRechnungen(dm(), 7)) texte << r.text();
+    EXPECT_EQ(texte, (QStringList{"202417", "20243", "20235"}));
+    EXPECT_TRUE(altRechnungen(dm(), 8).isEmpty());
+
+    artikel("WART", "1250.00", "2");
+    artikel("FAHRT", "0.80");
+    FaktEingabe a = eingabe("WART", "1234,50");
+    a.anzahl = "120";
+    a.zText = true;
+    a.textZeilen = {"Spielplatz Nord", "Schaukel"};
+    const int altA = speichern(a);
+    FaktEingabe b = eingabe("FAHRT", "0,80");
+    b.status = "S";
+    const int altB = speichern(b);
+    conn().execute("UPDATE VAKO060 SET ReNr=202417, LoeDat=? WHERE LfdNr=?", {QDateTime(QDate(2024, 4, 1), QTime()), altB});
+    conn().execute("UPDATE VAKO060 SET ReNr=202417 WHERE LfdNr=?", {altA});
+
+    const db::Rows alt = altPositionen(dm(), 7, "202417");
+    ASSERT_EQ(alt.size(), 2);   // deleted and cancelled ones too
+    EXPECT_EQ(altZeile(alt[0]), QString("%1 WART       T  120 1234,50 ").arg(altA, 6, 10, QChar('0')) +
+                                    QString("Wartung").leftJustified(35) + "... ");
+    EXPECT_TRUE(altPositionen(dm(), 7, "kein").isEmpty());
+
+    QString warnung;
+    const FaktEingabe neu = altNachNeu(dm(), alt[0], 7, QDate(2020, 11, 15), &warnung);
+    EXPECT_EQ(neu.anzahl, "120");
+    EXPECT_EQ(neu.betrag, "1234,50");
+    EXPECT_EQ(neu.mwst, "5,00");   // the reduced rate of the new service date
+    EXPECT_EQ(neu.artText, "Text WART");
+    EXPECT_TRUE(neu.zText);
+    EXPECT_EQ(neu.textZeilen, a.textZeilen);
+    EXPECT_EQ(warnung, "ACHTUNG:\r\n\r\nDie Position WART wurde mit 1234,50 verrechnet.\r\n"
+                       "In der Artikelverwaltung ist die Position mit 1250,00 versehen!");
+
+    warnung.clear();
+    const FaktEingabe fahrt = altNachNeu(dm(), alt[1], 7, QDate(2025, 1, 2), &warnung);
+    EXPECT_FALSE(fahrt.zText);
+    EXPECT_TRUE(warnung.isEmpty());   // price unchanged
+    EXPECT_EQ(fahrt.mwst, "19,00");
+
+    const int neuNr = speichern(neu);
+    EXPECT_EQ(pos(neuNr).toLongLong("ReNr"), 0);
+    EXPECT_EQ(zeilen(neuNr), a.textZeilen);
+    EXPECT_EQ(pos(altA).toLongLong("ReNr"), 202417);   // the old positions stay as they were
+    EXPECT_EQ(zeilen(altA), a.textZeilen);
+    EXPECT_EQ(altNeuFertig(2, "202417"), "HINWEIS:\r\n\r\nAlle 2 Positionen, übernommen aus Rechnung: 202417 wurden bearbeitet!");
+}

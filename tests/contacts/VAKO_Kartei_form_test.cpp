@@ -1,0 +1,198 @@
+#include "contacts/VAKO_Kartei_form.h"
+
+#include "core/DataModule.h"
+#include "core/MenCommands.h"
+#include "core/Record.h"
+#include "core/SPP_Men.h"
+#include "core/WindowRegistry.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "support/VakoDb.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using contacts::TFrmVAKO_Kartei;
+using core::Record;
+
+namespace {
+
+struct FakeHost : core::MenuHost {
+    QWidget* hostWidget() override { return nullptr; }
+    void setKundenPanel(const QString&) override {}
+    void showHint(const QString&) override {}
+    void runCommandById(const QString&) override {}
+    core::MenuKind menuKind() const override { return core::MenuKind::Playground; }
+};
+
+class KarteiFenster : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm().DBName = QStringLiteral("VAKO_7");
+        dm().GlServiceLogin = true;
+        dm().GlZ1 = 1;
+        dm().GlNKz = QStringLiteral("5");
+        dm().GlLfdNr005 = 5;
+        TFrmVAKO_Kartei::registerWindow();
+        core::insertRecord(conn(), "VAKO001", Record{{"LfdNr", 7}, {"SuchName", "STADT BONN"}, {"Ort", "Bonn"}});
+        core::insertRecord(conn(), "VAKO001", Record{{"LfdNr", 8}, {"SuchName", "KITA"}});
+        eintrag(1, 7, "Angebot besprochen");
+        eintrag(2, 8, "fremder Kontakt");
+        eintrag(3, 7, "Rückruf");
+    }
+    void eintrag(int lfdNr, int kontakt, const QString& text) {
+        core::insertRecord(conn(), "VAKO011", Record{{"LfdNr", lfdNr}, {"LfdNr_VAKO001", kontakt}, {"SA", "TEL"}, {"Text", text},
+                                                     {"DokDat", QDate(2026, 3, lfdNr)}});
+    }
+    // Runs `step` on the card once it is shown modally, then closes it.
+    static void wennKarte(std::function<void(TFrmVAKO_Kartei&)> step) {
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer, step] {
+            auto* k = qobject_cast<TFrmVAKO_Kartei*>(QApplication::activeModalWidget());
+            if (!k) return;
+            timer->stop();
+            timer->deleteLater();
+            step(*k);
+            k->reject();
+        });
+        timer->start();
+    }
+    template <class T>
+    static T* kind(const QWidget& w, const char* name) {
+        T* c = w.findChild<T*>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    static QStringList texte(const TFrmVAKO_Kartei& k) {
+        QStringList out;
+        for (const db::Row& r : k.eintraege()) out << r.str("text");
+        return out;
+    }
+    int oeffneVomKontakt(int kontakt) {
+        return core::WindowRegistry::open(nullptr, dm(),
+                                          {QStringLiteral("TFrmVAKO_Kartei"), QStringLiteral("Karteikarte"),
+                                           {"u_lfdnr001", "u_lfdnr005", "u_lfdnr010", "u_lfdnr010A", "u_lfdnr030", "u_lfdnr061",
+                                            "u_btnwkz", "u_vorlage", "u_gesamt"},
+                                           {kontakt, 0, 0, 0, 0, 0, QStringLiteral("11111111110"), QString(), QStringLiteral("0")}});
+    }
+    platform::ScriptedMessages msgs_;
+};
+
+} // namespace
+
+TEST_F(KarteiFenster, MainMenuOpensTheActiveCustomersCard) {
+    dm().GlLfdNr001 = 7;
+    dm().paths.VuString2 = QStringLiteral("alt");   // the command empties the header strings
+    QStringList gezeigt;
+    int zeilen = -1;
+    QString titel;
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        gezeigt = texte(k);
+        zeilen = kind<QTableView>(k, "wwDBG011")->model()->rowCount();
+        titel = kind<QLabel>(k, "LblKunde_01")->text();
+    });
+    const auto cmds = core::sppCommands(dm(), QDate(2026, 12, 12));
+    const core::MenuCommand* c = core::findCommand(cmds, QStringLiteral("&Karteikarte, Dokumentation"));
+    ASSERT_NE(c, nullptr);
+    FakeHost host;
+    EXPECT_TRUE(core::runMenuCommand(dm(), host, *c));
+    EXPECT_EQ(gezeigt, (QStringList{"Angebot besprochen", "Rückruf"}));
+    EXPECT_EQ(zeilen, 2);
+    EXPECT_EQ(titel, "Kontakt: STADT BONN   in Bonn");   // the header follows the last entry
+}
+
+TEST_F(KarteiFenster, NewEntryIsTypedSavedAndListed) {
+    QStringList danach;
+    bool kStammSichtbar = true;
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        kStammSichtbar = !kind<QPushButton>(k, "DBN_KStamm")->isHidden();
+        kind<QLineEdit>(k, "EdSA")->setText("TEL");
+        kind<QLineEdit>(k, "EdDokDat")->setText("04.04.2026");
+        kind<QLineEdit>(k, "EdDokText")->setText("Termin vereinbart");
+        auto* speichern = kind<QPushButton>(k, "BtnSpeichern");
+        EXPECT_TRUE(speichern->isEnabled());
+        speichern->click();
+        danach = texte(k);
+    });
+    oeffneVomKontakt(7);
+    EXPECT_FALSE(kStammSichtbar);   // the contact form's card has no "K-Stamm"
+    EXPECT_EQ(danach, (QStringList{"Angebot besprochen", "Rückruf", "Termin vereinbart"}));
+    const auto r = conn().first("SELECT * FROM VAKO011 WHERE Text=?", {"Termin vereinbart"});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->toInt("LfdNr_VAKO001"), 7);
+    EXPECT_EQ(r->toInt("LfdNr_VAKO005"), 5);
+    EXPECT_EQ(r->date("DokDat"), QDate(2026, 4, 4));
+    EXPECT_TRUE(dm().GlModify);
+}
+
+TEST_F(KarteiFenster, DoubleClickOpensAnEntryAndSavingWithTicketClosesIt) {
+    eintrag(4, 7, "Nachfrage");
+    conn().execute("UPDATE VAKO011 SET Ticket_1=4 WHERE LfdNr_VAKO001 IN (7, 8)");
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        auto* grid = kind<QTableView>(k, "wwDBG011");
+        const QModelIndex erste = grid->model()->index(0, 0);
+        grid->setCurrentIndex(erste);
+        emit grid->doubleClicked(erste);
+        EXPECT_EQ(kind<QLineEdit>(k, "EdDokText")->text(), "Angebot besprochen");
+        EXPECT_EQ(kind<QLineEdit>(k, "EdTicketNr")->text(), "4");
+        EXPECT_TRUE(kind<QPushButton>(k, "BtnLoeschen")->isEnabled());
+        kind<QLineEdit>(k, "EdErlDat")->setText("05.04.2026");
+        kind<QPushButton>(k, "BtnSpeichern")->click();
+    });
+    oeffneVomKontakt(7);
+    // the other open entries of the ticket were closed with it, after the question; not those of contact 8
+    EXPECT_TRUE(msgs_.contains("Sollen alle Einträge mit der Ticket-Nummer 4"));
+    EXPECT_EQ(conn().first("SELECT Erledigt FROM VAKO011 WHERE LfdNr=1")->date("Erledigt"), QDate(2026, 4, 5));
+    EXPECT_FALSE(conn().first("SELECT Erledigt FROM VAKO011 WHERE LfdNr=3")->isNull("Erledigt"));
+    EXPECT_FALSE(conn().first("SELECT Erledigt FROM VAKO011 WHERE LfdNr=4")->isNull("Erledigt"));
+    EXPECT_TRUE(conn().first("SELECT Erledigt FROM VAKO011 WHERE LfdNr=2")->isNull("Erledigt"));
+}
+
+TEST_F(KarteiFenster, MissingKindIsRefusedWithItsMessage) {
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        kind<QLineEdit>(k, "EdDokText")->setText("ohne Art");
+        kind<QPushButton>(k, "BtnSpeichern")->click();
+    });
+    oeffneVomKontakt(7);
+    EXPECT_TRUE(msgs_.contains("Die Angabe einer EINGABEART ist zwingend erforderlich!"));
+    EXPECT_FALSE(conn().first("SELECT * FROM VAKO011 WHERE Text=?", {"ohne Art"}));
+}
+
+// In the card of an object, an entry of another object shown through the shared class is not opened.
+TEST_F(KarteiFenster, EntryOfAnotherObjectIsNotOpenedFromAnObjectsCard) {
+    conn().execute("DELETE FROM VAKO011");
+    core::insertRecord(conn(), "VAKO011", Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 101}, {"LfdNr_VAKO010_A", 100}, {"SA", "TEL"},
+                                                 {"Text", "eigenes"}, {"DokDat", QDate(2026, 3, 1)}});
+    core::insertRecord(conn(), "VAKO011", Record{{"LfdNr", 2}, {"LfdNr_VAKO010", 202}, {"LfdNr_VAKO010_A", 200}, {"LfdNr_VAKO030", 30},
+                                                 {"SA", "TEL"}, {"Text", "andere Schaukel"}, {"DokDat", QDate(2026, 3, 2)}});
+    core::insertRecord(conn(), "VAKO011", Record{{"LfdNr", 3}, {"LfdNr_VAKO010", 203}, {"LfdNr_VAKO010_A", 200}, {"SA", "TEL"},
+                                                 {"Text", "Platz 200"}, {"DokDat", QDate(2026, 3, 3)}});
+    QStringList vorher, nachher;
+    QString text;
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        vorher = texte(k);
+        auto* grid = kind<QTableView>(k, "wwDBG011");
+        const QModelIndex andere = grid->model()->index(1, 0);
+        grid->setCurrentIndex(andere);
+        emit grid->doubleClicked(andere);
+        text = kind<QLineEdit>(k, "EdDokText")->text();
+        nachher = texte(k);
+    });
+    core::WindowRegistry::open(nullptr, dm(),
+                               {QStringLiteral("TFrmVAKO_Kartei"), QStringLiteral("Karteikarte"),
+                                {"u_lfdnr001", "u_lfdnr005", "u_lfdnr010", "u_lfdnr010A", "u_lfdnr030", "u_lfdnr061", "u_btnwkz",
+                                 "u_vorlage", "u_gesamt"},
+                                {0, 5, 101, 100, 30, 0, QStringLiteral("11111111110"), QString(), QStringLiteral("0")}});
+    EXPECT_EQ(vorher, (QStringList{"eigenes", "andere Schaukel"}));
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_TRUE(msgs_.contains("Änderungen zu Einträgen eines Objekts sind nur dann zulässig"));
+    EXPECT_EQ(nachher, (QStringList{"andere Schaukel", "Platz 200"}));   // the card moved to that playground
+}

@@ -1,0 +1,474 @@
+#include "contacts/VAKO_Kartei.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/a_ZFkt_SPP_Befund.h"
+#include "db/Connection.h"
+#include "support/VakoDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace contacts;
+using core::Record;
+
+namespace {
+
+const QDate kHeute(2026, 12, 12);
+
+class Kartei : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm().GlNKz = QStringLiteral("5");
+    }
+    // One entry; fields not given stay null, the date defaults to the running number's day in 2026.
+    void eintrag(int lfdNr, Record r) {
+        r.set(QStringLiteral("LfdNr"), lfdNr);
+        if (!r.has(QStringLiteral("DokDat"))) r.set(QStringLiteral("DokDat"), QDate(2026, 1, 1).addDays(lfdNr % 300));
+        if (!r.has(QStringLiteral("SA"))) r.set(QStringLiteral("SA"), QStringLiteral("TEL"));
+        core::insertRecord(conn(), QStringLiteral("VAKO011"), r);
+    }
+    QList<int> nummern(const db::Rows& rows) {
+        QList<int> out;
+        for (const db::Row& r : rows) out << r.toInt(QStringLiteral("lfdnr"));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    QList<int> liste(const KarteiAbfrage& a) { return nummern(karteiListe(dm(), a)); }
+    db::Row zeile(int lfdNr) { return *conn().first(QStringLiteral("SELECT * FROM VAKO011 WHERE LfdNr=?"), {lfdNr}); }
+};
+
+// ---- entry list ---------------------------------------------------------------------------------
+
+class KarteiListe : public Kartei {
+protected:
+    void SetUp() override {
+        Kartei::SetUp();
+        if (HasFatalFailure()) return;
+        eintrag(1, {{"LfdNr_VAKO001", 7}, {"SA", "ABC"}, {"LfdNr_VAKO005", 3}, {"Text", "Zaun defekt"}, {"ErstKenn", "5"}});
+        eintrag(2, {{"LfdNr_VAKO001", 7}, {"SA", "ABX"}, {"LfdNr_VAKO005", 4}, {"AtrNr", "2026-1"}, {"Text", "Anruf"}});
+        eintrag(3, {{"LfdNr_VAKO001", 8}, {"SA", "VERKUEND"}});
+        eintrag(4, {{"LfdNr_VAKO010", 100}, {"LfdNr_VAKO010_A", 100}, {"SA", "XXX"}});
+        eintrag(5, {{"LfdNr_VAKO010", 101}, {"LfdNr_VAKO010_A", 100}});
+        eintrag(6, {{"LfdNr_VAKO010", 102}, {"LfdNr_VAKO010_A", 100}, {"LfdNr_VAKO030", 30}});
+        eintrag(7, {{"LfdNr_VAKO010", 103}, {"LfdNr_VAKO010_A", 200}, {"LfdNr_VAKO030", 30}, {"SA", "ABC"}});
+        eintrag(8, {{"LfdNr_VAKO001", 7}, {"LoeKenn", "5"}, {"LoeDat", QDateTime(kHeute, QTime(9, 0))}});
+        eintrag(9, {{"LfdNr_VAKO001", 7}, {"Ticket_1", 5}, {"DokDat", QDate(2026, 6, 1)},
+                    {"VorlageDatum", QDateTime(QDate(2026, 6, 10), QTime(0, 0))}});
+    }
+};
+
+struct ListenFall {
+    const char* name;
+    std::function<void(KarteiAbfrage&)> setze;
+    QList<int> erwartet;
+};
+
+TEST_F(KarteiListe, FiltersByEveryInput) {
+    const std::vector<ListenFall> faelle = {
+        {"contact, deleted left out", [](KarteiAbfrage& a) { a.lfdNr001 = 7; }, {1, 2, 9}},
+        {"without contact no VERKUEND", [](KarteiAbfrage&) {}, {1, 2, 4, 5, 6, 7, 9}},
+        {"VERKUEND on its contact's card", [](KarteiAbfrage& a) { a.lfdNr001 = 8; }, {3}},
+        {"staff member", [](KarteiAbfrage& a) { a.lfdNr005 = 3; }, {1}},
+        {"own entries", [](KarteiAbfrage& a) { a.eigene = true; }, {1}},
+        {"playground with all its objects", [](KarteiAbfrage& a) { a.lfdNr010 = a.lfdNr010A = 100; }, {4, 5, 6}},
+        {"one object", [](KarteiAbfrage& a) { a.lfdNr010 = 101; a.lfdNr010A = 100; }, {5}},
+        {"object widened by its class", [](KarteiAbfrage& a) { a.lfdNr010 = 101; a.lfdNr010A = 100; a.lfdNr030 = 30; }, {5, 6, 7}},
+        {"class entries still obey the other conditions",
+         [](KarteiAbfrage& a) { a.lfdNr010 = 101; a.lfdNr010A = 100; a.lfdNr030 = 30; a.sa = "ABC"; }, {7}},
+        {"class alone", [](KarteiAbfrage& a) { a.lfdNr030 = 30; }, {6, 7}},
+        {"order", [](KarteiAbfrage& a) { a.atrNr = "2026-1"; }, {2}},
+        {"order 0 selects nothing", [](KarteiAbfrage& a) { a.atrNr = "0"; a.lfdNr001 = 7; }, {1, 2, 9}},
+        {"kind with asterisk, any case", [](KarteiAbfrage& a) { a.sa = "ab*"; }, {1, 2, 7}},
+        {"asterisk alone", [](KarteiAbfrage& a) { a.sa = "*"; a.lfdNr001 = 7; }, {1, 2, 9}},
+        {"kind without asterisk is exact", [](KarteiAbfrage& a) { a.sa = "AB"; }, {}},
+        {"content, any case", [](KarteiAbfrage& a) { a.inhalt = "zAUN"; }, {1}},
+        {"content is no pattern", [](KarteiAbfrage& a) { a.inhalt = "%"; }, {}},
+        {"ticket", [](KarteiAbfrage& a) { a.ticket = 5; }, {9}},
+        {"deleted only", [](KarteiAbfrage& a) { a.nurGeloeschte = true; }, {8}},
+        {"entry dates, both days included", [](KarteiAbfrage& a) { a.dokVon = QDate(2026, 1, 2); a.dokBis = QDate(2026, 1, 3); }, {1, 2}},
+        {"resubmission bounds, whole day", [](KarteiAbfrage& a) { a.vorVon = a.vorBis = QDate(2026, 6, 10); }, {9}},
+    };
+    for (const ListenFall& f : faelle) {
+        KarteiAbfrage a;
+        f.setze(a);
+        EXPECT_EQ(liste(a), f.erwartet) << f.name;
+    }
+}
+
+TEST_F(KarteiListe, ListsByEntryDateThenNumberWithTheContactsSearchName) {
+    core::insertRecord(conn(), "VAKO001", Record{{"LfdNr", 7}, {"SuchName", "STADT BONN"}});
+    KarteiAbfrage a;
+    a.lfdNr001 = 7;
+    a.mitSuchname = true;
+    const db::Rows rows = karteiListe(dm(), a);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows.first().str("suchname"), "STADT BONN");
+    EXPECT_EQ(rows.last().toInt("lfdnr"), 9);   // the latest date comes last
+}
+
+// The overall view reads only the newest 1000 running numbers.
+TEST_F(Kartei, OverallViewReadsTheNewestThousandEntries) {
+    struct Fall {
+        QList<int> vorhanden;
+        QList<int> erwartet;
+    };
+    const std::vector<Fall> faelle = {{{1, 999}, {1, 999}}, {{4001, 4002, 5000}, {4002, 5000}}};
+    for (const Fall& f : faelle) {
+        conn().execute("DELETE FROM VAKO011");
+        for (int n : f.vorhanden) eintrag(n, {});
+        KarteiSicht s;
+        s.gesamt = true;
+        EXPECT_EQ(liste(standardAbfrage(s)), f.erwartet);
+    }
+}
+
+// The resubmission view lists exactly what the main window's marker counts.
+TEST_F(Kartei, ResubmissionViewListsWhatTheMarkerCounts) {
+    auto vorlage = [](int tage, int stunde = 0) { return QDateTime(kHeute.addDays(tage), QTime(stunde, 0)); };
+    eintrag(1, {{"VorlageDatum", vorlage(-30)}});                               // old and far below the newest 1000
+    eintrag(3000, {{"VorlageDatum", vorlage(0, 15)}});                          // today, with a time of day
+    eintrag(3001, {{"VorlageDatum", vorlage(-1)}, {"SA", "VERKUEND"}});         // counted whatever its kind
+    eintrag(3002, {{"VorlageDatum", vorlage(1)}});                              // not due yet
+    eintrag(3003, {{"VorlageDatum", vorlage(-1)}, {"Erledigt", vorlage(0)}});   // done
+    eintrag(3004, {{"VorlageDatum", vorlage(-1)}, {"LoeKenn", "5"}});           // deleted
+    eintrag(3005, {});                                                          // no resubmission
+    KarteiSicht s;
+    s.gesamt = true;
+    s.vorlageBis = *vorlageBisAusVorgabe("0", kHeute);
+    const QList<int> gelistet = liste(standardAbfrage(s));
+    EXPECT_EQ(gelistet, (QList<int>{1, 3000, 3001}));
+    EXPECT_EQ(gelistet.size(), core::SQL_KKVorlage(dm(), 0, kHeute));
+
+    s.vorlageBis = *vorlageBisAusVorgabe("7", kHeute);
+    EXPECT_EQ(liste(standardAbfrage(s)).size(), core::SQL_KKVorlage(dm(), 7, kHeute));
+}
+
+TEST(KarteiVorgabe, ResubmissionPresets) {
+    EXPECT_FALSE(vorlageBisAusVorgabe("", kHeute));
+    EXPECT_FALSE(vorlageBisAusVorgabe("99", kHeute));
+    EXPECT_EQ(vorlageBisAusVorgabe("0", kHeute), kHeute);
+    EXPECT_EQ(vorlageBisAusVorgabe("7", kHeute), kHeute.addDays(7));
+}
+
+TEST_F(Kartei, PresetNinetyNineListsEveryEntryNotDone) {
+    eintrag(1, {});
+    eintrag(2, {{"Erledigt", QDateTime(kHeute, QTime(8, 0))}});
+    eintrag(3, {{"VorlageDatum", QDateTime(kHeute.addDays(40), QTime(0, 0))}});
+    KarteiSicht s;
+    s.gesamt = true;
+    s.nurOffene = true;
+    EXPECT_EQ(liste(standardAbfrage(s)), (QList<int>{1, 3}));
+}
+
+// ---- saving and opening entries -----------------------------------------------------------------
+
+KKEingabe neuerEintrag() {
+    KKEingabe e;
+    e.dokDat = QDate(2026, 3, 5);
+    e.sa = "TEL";
+    e.text = "Rückruf erbeten";
+    e.atrNr = "0";
+    e.persNr = "5";
+    e.lfdNr001 = 7;
+    e.lfdNr005 = 5;
+    return e;
+}
+
+TEST_F(Kartei, RequiredFieldsInOrder) {
+    struct Fall {
+        std::function<void(KKEingabe&)> leere;
+        KKFeld feld;
+        QString satz;
+    };
+    const std::vector<Fall> faelle = {
+        {[](KKEingabe& e) { e.dokDat = {}; e.sa.clear(); }, KKFeld::Datum, "Die Angabe eine DATUMS ist zwingend erforderlich!"},
+        {[](KKEingabe& e) { e.sa = " "; e.text.clear(); }, KKFeld::Art, "Die Angabe einer EINGABEART ist zwingend erforderlich!"},
+        {[](KKEingabe& e) { e.text.clear(); }, KKFeld::Text, "Die Angabe eines Textes ist zwingend erforderlich!"},
+        {[](KKEingabe&) {}, KKFeld::Keins, ""},
+    };
+    for (const Fall& f : faelle) {
+        KKEingabe e = neuerEintrag();
+        f.leere(e);
+        const KKPruefung p = pruefeEingabe(e);
+        EXPECT_EQ(p.feld, f.feld);
+        EXPECT_EQ(p.meldung, f.satz.isEmpty() ? QString() : "Fehlende oder falsche Eingabe:\r\n\r\n" + f.satz);
+    }
+}
+
+TEST_F(Kartei, NewEntryTimesAndStamps) {
+    const QDateTime jetzt(QDate(2026, 3, 6), QTime(10, 30, 0));
+    eintrag(40, {});
+    const int ohneZeit = speichereEintrag(dm(), neuerEintrag(), jetzt);
+    EXPECT_EQ(ohneZeit, 41);
+    db::Row r = zeile(ohneZeit);
+    EXPECT_EQ(r.dateTime("ZeitVon"), jetzt);
+    EXPECT_EQ(r.dateTime("ZeitBis"), jetzt);
+    EXPECT_EQ(r.toInt("ZeitAngabe"), 0);
+    EXPECT_EQ(r.str("ErstKenn"), "5");
+    EXPECT_EQ(r.str("TreeTitle"), "0");
+    EXPECT_TRUE(r.isNull("Ticket_1"));
+    EXPECT_TRUE(r.isNull("Mandant"));
+    EXPECT_TRUE(dm().GlModify);
+
+    KKEingabe e = neuerEintrag();
+    e.zeitVon = "08:15";
+    r = zeile(speichereEintrag(dm(), e, jetzt));
+    EXPECT_EQ(r.dateTime("ZeitVon"), QDateTime(QDate(2026, 3, 5), QTime(8, 15)));
+    EXPECT_EQ(r.dateTime("ZeitBis"), jetzt);
+    EXPECT_EQ(r.toInt("ZeitAngabe"), 1);
+}
+
+// An entry written in a class's card is listed there; one written in an object's card stays the object's.
+TEST_F(Kartei, NewEntryOfAClassCardBelongsToTheClass) {
+    KKEingabe klasse = neuerEintrag();
+    klasse.lfdNr001 = 0;
+    klasse.lfdNr030 = 30;
+    KKEingabe objekt = klasse;
+    objekt.lfdNr010 = 101;
+    objekt.lfdNr010A = 100;
+    EXPECT_EQ(zeile(speichereEintrag(dm(), klasse)).toInt("LfdNr_VAKO030"), 30);
+    EXPECT_EQ(zeile(speichereEintrag(dm(), objekt)).toInt("LfdNr_VAKO030"), 0);
+    KarteiSicht s;
+    s.lfdNr030 = 30;
+    EXPECT_EQ(liste(standardAbfrage(s)).size(), 1);
+}
+
+TEST_F(Kartei, ChangedEntryKeepsWhatTheCardDoesNotWrite) {
+    eintrag(3, {{"LfdNr_VAKO001", 7}, {"Ticket_1", 9}, {"NettoZeit", 45}, {"FaktPos", 1}, {"ErstKenn", "2"},
+                {"Text", "alt"}, {"Erledigt", QDateTime(QDate(2026, 2, 1), QTime(14, 5, 30))}});
+    auto g = leseEintrag(dm(), 3);
+    ASSERT_TRUE(g);
+    KKEingabe e = g->eingabe;
+    e.text = "neu";
+    e.ticket = 0;   // "TicketNummer entfernen"
+    speichereEintrag(dm(), e, QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+    const db::Row r = zeile(3);
+    EXPECT_EQ(r.str("Text"), "neu");
+    EXPECT_TRUE(r.isNull("Ticket_1"));
+    EXPECT_EQ(r.toInt("NettoZeit"), 45);
+    EXPECT_EQ(r.toInt("FaktPos"), 1);
+    EXPECT_EQ(r.str("ErstKenn"), "2");
+    EXPECT_EQ(r.str("AendKenn"), "5");
+    // a done date with a time of day is saved again unchanged
+    EXPECT_EQ(r.dateTime("Erledigt"), QDateTime(QDate(2026, 2, 1), QTime(14, 5, 30)));
+
+    e = leseEintrag(dm(), 3)->eingabe;
+    e.erledigt = QDate(2026, 2, 3);
+    speichereEintrag(dm(), e);
+    EXPECT_EQ(zeile(3).dateTime("Erledigt"), QDateTime(QDate(2026, 2, 3), QTime(0, 0)));
+}
+
+TEST_F(Kartei, OfferEntriesAreMarkedAndFindTheirFile) {
+    eintrag(4, {{"SA", "ANGEBOT"}, {"Text", "A22-0017.pdf  Angebotssumme: 100,00"}});
+    EXPECT_TRUE(leseEintrag(dm(), 4)->angebot);
+    EXPECT_FALSE(leseEintrag(dm(), 99));
+    EXPECT_EQ(angebotPfad("D:\\re", "A22-0017.pdf  Angebotssumme: 100,00"), "D:\\re\\ReAus\\2022\\A22-0017.pdf");
+}
+
+TEST_F(Kartei, DeletingMarksTheEntryOnly) {
+    eintrag(5, {{"LfdNr_VAKO001", 7}, {"Text", "weg"}});
+    loescheEintrag(dm(), 5, QDateTime(kHeute, QTime(11, 0)));
+    const db::Row r = zeile(5);
+    EXPECT_EQ(r.str("LoeKenn"), "5");
+    EXPECT_EQ(r.dateTime("LoeDat"), QDateTime(kHeute, QTime(11, 0)));
+    KarteiAbfrage a;
+    a.lfdNr001 = 7;
+    EXPECT_TRUE(liste(a).isEmpty());
+    a.nurGeloeschte = true;
+    EXPECT_EQ(liste(a), QList<int>{5});
+    EXPECT_EQ(loeschFrage("TEL", QDate(2026, 3, 5), "Ein sehr langer Text über vieles"),
+              QString("Verarbeitungs-Frage:\r\n\r\nSoll der selektierte Karteikartensatz \r\nTEL vom 05.03.2026\r\n"
+                      "\"Ein sehr langer Text ...\"\r\nwirklich GELÖSCHT werden?\r\n"
+                      "Wenn Sie sich NICHT sicher sind, klicken Sie auf \"NEIN\""));
+}
+
+TEST_F(Kartei, OrderCheckCountsTheContactsOrders) {
+    core::insertRecord(conn(), "VAKO061", Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 7}, {"TreeTitle", "2026-00001"}});
+    core::insertRecord(conn(), "VAKO061", Record{{"LfdNr", 2}, {"LfdNr_VAKO001", 8}, {"TreeTitle", "2026-00002"}});
+    EXPECT_EQ(auftragPruefen(dm(), 7, "2026-00001"), 1);
+    EXPECT_EQ(auftragPruefen(dm(), 7, "2026-00002"), 0);
+    EXPECT_EQ(auftragPruefen(dm(), 0, "2026-00002"), 1);
+    EXPECT_EQ(auftragPruefen(dm(), 7, "' OR 1=1 --"), 0);
+}
+
+// ---- tickets ------------------------------------------------------------------------------------
+
+TEST_F(Kartei, ClosingATicketKeepsEarlierDoneDatesAndOtherContacts) {
+    const QDateTime frueher(QDate(2026, 1, 2), QTime(8, 0));
+    eintrag(1, {{"LfdNr_VAKO001", 7}, {"Ticket_1", 5}, {"Erledigt", frueher}});
+    eintrag(2, {{"LfdNr_VAKO001", 7}, {"Ticket_1", 5}});
+    eintrag(3, {{"LfdNr_VAKO001", 8}, {"Ticket_1", 5}});
+    eintrag(4, {{"LfdNr_VAKO001", 7}, {"Ticket_1", 6}});
+    EXPECT_EQ(neueTicketNummer(dm()), 7);
+    EXPECT_EQ(nummern(ticketUebersicht(dm(), 7, 0, true)), (QList<int>{2, 4}));
+    EXPECT_EQ(nummern(ticketUebersicht(dm(), 7, 5, false)), (QList<int>{1, 2}));
+
+    const QDateTime jetzt(kHeute, QTime(16, 45));
+    EXPECT_EQ(ticketSchliessen(dm(), 7, 5, jetzt), 1);
+    EXPECT_EQ(zeile(1).dateTime("Erledigt"), frueher);
+    EXPECT_EQ(zeile(2).dateTime("Erledigt"), jetzt);
+    EXPECT_TRUE(zeile(3).isNull("Erledigt"));
+    EXPECT_TRUE(zeile(4).isNull("Erledigt"));
+    EXPECT_EQ(ticketSchliessenFrage(5),
+              "Verarbeitungs-Frage:\r\n\r\nSollen alle Einträge mit der Ticket-Nummer 5 auf \"ERLEDIGT\" gesetzt werden?");
+}
+
+// ---- pick lists ---------------------------------------------------------------------------------
+
+TEST_F(Kartei, PickListsLoadOnceWithTheirColumns) {
+    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 1}, {"PersonalNr", "012"}, {"Name1", "Meier"}, {"Name2", "Eva"}});
+    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 2}, {"PersonalNr", "0123"}, {"Name1", "Kunz"}});
+    core::insertRecord(conn(), "VAKO058", Record{{"LfdNr", 1}, {"SA", "K"}, {"Abk", "TEL"}, {"Bezeichnung", "Telefonat"}, {"SFarbe1", "clRed"}});
+    core::insertRecord(conn(), "VAKO058", Record{{"LfdNr", 2}, {"SA", "FI"}, {"Abk", "X"}});
+    KarteiPicklisten p(dm());
+    const db::Rows& ma = p.liste(PickListe::Personal);
+    p.liste(PickListe::Personal);
+    EXPECT_EQ(p.ladevorgaenge(), 1);
+    EXPECT_EQ(ma.first().record().count(), 5);
+
+    // the typed number must be the only one found and equal
+    EXPECT_FALSE(suche(ma, "PersonalNr", "012").genau);
+    EXPECT_EQ(suche(ma, "PersonalNr", "0123 ").genau->str("Name1"), "Kunz");
+    EXPECT_EQ(suche(ma, "PersonalNr", "01").rows.size(), 2);
+
+    ASSERT_EQ(p.arten().size(), 1);
+    EXPECT_EQ(p.arten().first().farbe, QColor(255, 0, 0));
+    p.liste(PickListe::Arten);
+    EXPECT_EQ(p.ladevorgaenge(), 2);
+    p.invalidate(PickListe::Arten);
+    p.arten();
+    EXPECT_EQ(p.ladevorgaenge(), 3);
+}
+
+TEST_F(Kartei, OrderPickListIsTheContactsInTenantMode) {
+    core::insertRecord(conn(), "VAKO061", Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 7}, {"TreeTitle", "A"}});
+    core::insertRecord(conn(), "VAKO061", Record{{"LfdNr", 2}, {"LfdNr_VAKO001", 8}, {"TreeTitle", "B"}});
+    KarteiPicklisten p(dm());
+    EXPECT_EQ(p.liste(PickListe::Auftraege, 7).size(), 2);
+    dm().GlMandSys = 1;
+    KarteiPicklisten m(dm());
+    EXPECT_EQ(m.liste(PickListe::Auftraege, 7).size(), 1);
+    EXPECT_EQ(m.liste(PickListe::Auftraege, 8).first().str("TreeTitle"), "B");
+    m.liste(PickListe::Auftraege, 7);
+    EXPECT_EQ(m.ladevorgaenge(), 2);
+}
+
+// ---- colours and header -------------------------------------------------------------------------
+
+TEST(KarteiFarben, StoredColours) {
+    const std::vector<std::pair<QString, QColor>> faelle = {
+        {"clRed", QColor(255, 0, 0)}, {"clnavy", QColor(0, 0, 128)}, {"255", QColor(255, 0, 0)},
+        {"$00FF0000", QColor(0, 0, 255)}, {"#00ff00", QColor(0, 255, 0)}, {"clBlack", QColor()},
+        {"0", QColor()}, {"-16777208", QColor()}, {"clBtnFace", QColor()}, {"", QColor()}, {"rot", QColor()}};
+    for (const auto& [text, farbe] : faelle) EXPECT_EQ(farbeAusText(text), farbe) << text.toStdString();
+}
+
+TEST_F(Kartei, RowStyles) {
+    eintrag(1, {{"SA", "TEL"}});
+    eintrag(2, {{"SA", "XXX"}, {"VorlageDatum", QDateTime(kHeute.addDays(-5), QTime(0, 0))}});
+    eintrag(3, {{"SA", "FAX"}, {"Erledigt", QDateTime(kHeute, QTime(0, 0))}});
+    eintrag(4, {{"SA", "FAX"}, {"VorlageDatum", QDateTime(kHeute.addDays(-2), QTime(0, 0))}});
+    eintrag(5, {{"SA", "HIN"}, {"VorlageDatum", QDateTime(kHeute.addDays(-1), QTime(0, 0))}});
+    const db::Rows rows = karteiListe(dm(), KarteiAbfrage{});
+    const QHash<QString, QColor> farben{{"TEL", QColor(1, 2, 3)}};
+    auto stil = [&](int i, const QString& db) { return zeilenStil(rows.at(i), farben, db, kHeute); };
+    EXPECT_EQ(stil(0, "VAKO_7").text, QColor(1, 2, 3));
+    EXPECT_TRUE(stil(1, "VAKO_7").kursiv);
+    EXPECT_EQ(stil(1, "VAKO_7").hintergrund, QColor(255, 255, 240));   // XXX: nothing further is tested
+    EXPECT_EQ(stil(2, "VAKO_001").text, QColor(0, 128, 0));
+    EXPECT_EQ(stil(3, "VAKO_001").text, QColor(255, 0, 0));
+    EXPECT_EQ(stil(3, "VAKO_7").text, QColor(Qt::black));
+    EXPECT_EQ(stil(3, "VAKO_7").hintergrund, QColor(255, 240, 255));
+    EXPECT_EQ(stil(4, "VAKO_001").text, QColor(0, 0, 255));
+    EXPECT_EQ(stil(4, "VAKO_001").hintergrund, QColor(255, 255, 240));   // due yesterday is not overdue yet
+}
+
+TEST_F(Kartei, ContactStatusOnTheHeader) {
+    auto kontakt = [&](int nr, const QString& status, const QVariant& bis) {
+        core::insertRecord(conn(), "VAKO001", Record{{"LfdNr", nr}, {"Status", status}, {"GueltBis", bis}});
+        return *conn().first("SELECT * FROM VAKO001 WHERE LfdNr=?", {nr});
+    };
+    const KontaktStatus gueltig = kontaktStatus(kontakt(1, " ", QVariant()), kHeute);
+    EXPECT_EQ(gueltig.farbe, QColor(0, 0, 255));
+    EXPECT_TRUE(gueltig.anhang.isEmpty());
+    EXPECT_EQ(kontaktStatus(kontakt(2, "X", QVariant()), kHeute).farbe, QColor(128, 0, 128));
+    const KontaktStatus beides = kontaktStatus(kontakt(3, "S", QDate(2026, 1, 31)), kHeute);
+    EXPECT_EQ(beides.farbe, QColor(255, 0, 0));
+    EXPECT_TRUE(beides.achtung && beides.stop);
+    EXPECT_EQ(beides.anhang, " (31.01.2026) (->GESPERRT<-)");
+    EXPECT_EQ(kontaktStatus(kontakt(4, "L", QVariant()), kHeute).anhang, " (->GELÖSCHT<-)");
+}
+
+TEST_F(Kartei, ContactAndObjectHeaderLines) {
+    core::insertRecord(conn(), "VAKO001", Record{{"LfdNr", 7}, {"SuchName", "BONN"}, {"Ort", "Bonn"}, {"Name1", "Stadt Bonn"},
+                                                 {"Telefon", "0228"}});
+    const auto k = kontaktKopf(dm(), 7);
+    ASSERT_TRUE(k);
+    EXPECT_EQ(k->zeile1, "Kontakt: BONN   in Bonn");
+    EXPECT_EQ(k->zeile2, "Stadt Bonn, Tel: 0228");
+    EXPECT_FALSE(kontaktKopf(dm(), 8));
+
+    core::insertRecord(conn(), "VAKO010", Record{{"LfdNr", 100}, {"ObjektBezeichnung", "Rheinaue"}, {"ObjektStandort", "Ufer"}});
+    core::insertRecord(conn(), "VAKO010", Record{{"LfdNr", 101}, {"ObjektBezeichnung", "Schaukel"}});
+    EXPECT_EQ(objektKopf(dm(), 100, 100), "Objekt: \"Rheinaue\"");
+    EXPECT_EQ(objektKopf(dm(), 100, 101), "Objekt: \"Schaukel\", Platz: \"Rheinaue\"");
+    EXPECT_EQ(objektKopf(dm(), 100, 0), "Standort: Ufer");
+    EXPECT_FALSE(objektKopf(dm(), 0, 0));
+}
+
+TEST(KarteiKopfStart, CaptionAndLinesFromTheCaller) {
+    core::TDM_ITBBasis p;
+    p.VuString2 = "Stadt Bonn";
+    p.VuString3 = "Grünflächenamt";
+    p.VuString4 = "Abt. 3";
+    p.VuString9 = "53111";
+    p.VuString6 = "Bonn";
+    const KarteiKopf k = startKopf(p, 7, 0, 0);
+    EXPECT_EQ(k.caption, "KK: Stadt Bonn, 53111 Bonn");
+    EXPECT_EQ(k.zeile1, "Stadt Bonn in 53111 Bonn");
+    EXPECT_EQ(k.zeile2, "Grünflächenamt, Abt. 3");
+    const KarteiKopf o = startKopf(p, 0, 5, 0);
+    EXPECT_EQ(o.zeile1, "Stadt Bonn, Grünflächenamt");
+    EXPECT_EQ(o.zeile2, "Abt. 3");
+    EXPECT_EQ(startKopf(p, 0, 0, 9).caption, "KK: Stadt Bonn");
+}
+
+// ---- notes --------------------------------------------------------------------------------------
+
+TEST(KarteiNotiz, OneFilePerContactStaffMemberAndObject) {
+    EXPECT_EQ(notizDateiName(12, 5, 3), "BES000012.rtf");
+    EXPECT_EQ(notizDateiName(0, 12, 3), "BESMA000012.rtf");
+    EXPECT_EQ(notizDateiName(0, 0, 12), "BESOB000012.rtf");
+    EXPECT_EQ(notizDateiName(0, 0, 0), "NOTIZ.rtf");
+}
+
+TEST(KarteiNotiz, OlderSharedFileIsTakenOverOnce) {
+    QTemporaryDir tmp;
+    const QString ordner = tmp.filePath("notizen");
+    auto schreibe = [](const QString& pfad, const QByteArray& inhalt) {
+        QFile f(pfad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+    };
+    auto lies = [](const QString& pfad) {
+        QFile f(pfad);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString kontakt = notizDateiBereitstellen(ordner, 12, 0, 0);   // makes the folder
+    EXPECT_TRUE(QDir(ordner).exists());
+    schreibe(kontakt, "alt");
+    const QString ma = notizDateiBereitstellen(ordner, 0, 12, 0);
+    EXPECT_EQ(QFileInfo(ma).fileName(), "BESMA000012.rtf");
+    EXPECT_EQ(lies(ma), "alt");
+    schreibe(ma, "neu");
+    EXPECT_EQ(lies(notizDateiBereitstellen(ordner, 0, 12, 0)), "neu");   // its own file wins from now on
+    EXPECT_EQ(lies(kontakt), "alt");                                      // the contact's note is untouched
+    EXPECT_FALSE(QFile::exists(notizDateiBereitstellen(ordner, 0, 0, 13)));
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+#include "contacts/Vako_Kunden_Rechnung.h"
+#include "contacts/Vako_Kunden_Tabs.h"
+#include "contacts/Vako_Kunden_form.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/WindowRegistry.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "support/VakoDb.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using contacts::TFrm_Kunden;
+using core::Record;
+
+namespace {
+
+class KundenReiterFenster : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm().DBName = QStringLiteral("VAKO_7");
+        dm().GlZ1 = 1;
+        dm().GlFirmAbk = QStringLiteral("XYZ");
+        TFrm_Kunden::registerWindow();
+        core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 10}, {"KdNr", "00010"}, {"SuchName", "BONN"},
+                                                     {"Name1", "Stadt Bonn"}, {"Name4", "Kommune"}, {"AdrArt", "1000000000"}});
+        core::insertRecord(conn(), "VAKO002", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 10}, {"SuchName", "MEIER"},
+                                                     {"Name1", "Meier"}, {"Telefon", "0228 1"}});
+        contacts::schreibeAbwAdresse(dm(), 10, contacts::AbwArt::Lieferschein, Record{{"Name1", "Lager Süd"}, {"Ort", "Bonn"}});
+    }
+    static void wennModal(const char* name, std::function<void(QWidget&)> step) {
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer, n = QString::fromLatin1(name), step] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || w->objectName() != n) return;
+            timer->stop();
+            timer->deleteLater();
+            step(*w);
+        });
+        timer->start();
+    }
+    template <class T>
+    static T* kind(const QWidget& w, const char* name) {
+        T* c = w.findChild<T*>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    static void tippe(QWidget* w, const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &press);
+        }
+    }
+    static void reiter(QWidget& w, const char* seite) {
+        auto* tabs = kind<QTabWidget>(w, "PageControl");
+        tabs->setCurrentWidget(kind<QWidget>(w, seite));
+    }
+    void oeffne() {
+        core::WindowRegistry::open(nullptr, dm(),
+                                   core::WindowCall{QStringLiteral("TFrm_Kunden"), QStringLiteral("Kunden-Verwaltung"),
+                                                    {"OArt", "VArt", "Aufruf", "Kunde"}, {"I", "S", "M", "10"}});
+    }
+    platform::ScriptedMessages msgs_;
+};
+
+} // namespace
+
+TEST_F(KundenReiterFenster, TabsShowAndStoreTheContactsData) {
+    bool gelaufen = false;
+    wennModal("TFrm_Kunden", [&](QWidget& w) {
+        // deviating address loaded for the shown contact
+        EXPECT_TRUE(kind<QCheckBox>(w, "CBAbwAdr")->isChecked());
+        EXPECT_EQ(kind<QLineEdit>(w, "LSAnschr_Name1")->text(), QString::fromUtf8("Lager Süd"));
+        EXPECT_EQ(kind<QLineEdit>(w, "REAnschr_Name1")->text(), "");
+
+        reiter(w, "TabAnsprech");
+        auto* grid = kind<QTableWidget>(w, "GridAnsprech");
+        EXPECT_EQ(grid->rowCount(), 1);   // the delivery address row is no contact person
+        EXPECT_EQ(kind<QLineEdit>(w, "AP_Name1")->text(), "Meier");
+
+        // a new conditions row, stored by going to another tab
+        reiter(w, "TabRechnung");
+        auto* neu = kind<QPushButton>(w, "BtnReNeu");
+        EXPECT_TRUE(neu->isEnabled());
+        neu->click();
+        tippe(kind<QLineEdit>(w, "StdSatz1"), "58,5");
+        kind<QComboBox>(w, "ZKond")->setCurrentIndex(3);
+        EXPECT_EQ(kind<QLineEdit>(w, "MandReferenz")->text(), "XYZEE000010");
+        reiter(w, "TabAnschrift");
+        reiter(w, "TabRechnung");
+        EXPECT_FALSE(kind<QPushButton>(w, "BtnReNeu")->isEnabled());
+        EXPECT_EQ(kind<QLineEdit>(w, "StdSatz1")->text(), "58,50");
+        EXPECT_EQ(kind<QComboBox>(w, "ZKond")->currentIndex(), 3);
+
+        // typing into the invoice column writes it with the contact
+        reiter(w, "TabAnschrift");
+        kind<QPushButton>(w, "BtnAendern")->click();
+        tippe(kind<QLineEdit>(w, "REAnschr_Name1"), QString::fromUtf8("Kämmerei"));
+        kind<QPushButton>(w, "BtnSpeichern")->click();
+        EXPECT_EQ(kind<QLineEdit>(w, "REAnschr_Name1")->text(), QString::fromUtf8("Kämmerei"));
+        gelaufen = true;
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    oeffne();
+    EXPECT_TRUE(gelaufen);
+    EXPECT_TRUE(msgs_.texts().isEmpty()) << msgs_.texts().join("|").toStdString();
+
+    const auto abr = conn().first("SELECT * FROM VAKO003");
+    ASSERT_TRUE(abr);
+    EXPECT_EQ(abr->toInt("LfdNr_VAKO001"), 10);
+    EXPECT_EQ(abr->str("ErstKenn"), "1");
+    EXPECT_EQ(abr->toInt("ZKond"), 4);
+    EXPECT_EQ(abr->str("MandReferenz"), "XYZEE000010");
+    EXPECT_EQ(conn().scalar("SELECT Name1 FROM VAKO002 WHERE LfdNr_VAKO001=10 AND TreeTitle='REAnschr'").toString(),
+              QString::fromUtf8("Kämmerei"));
+    // the delivery column was not typed in: its row is untouched
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO002 WHERE TreeTitle='LSAnschr' AND AendDat IS NULL").toInt(), 1);
+}
+
+TEST_F(KundenReiterFenster, OrderTabOpensTheOrderWindowAndReturnsToTheAddress) {
+    dm().GlServiceLogin = true;
+    conn().execute("UPDATE VAKO001 SET LfdNr_VAKO005=5, PLZS='53111', Ort='Bonn' WHERE LfdNr=10");
+    QList<core::WindowCall> geoeffnet;
+    wennModal("TFrm_Kunden", [&](QWidget& w) {
+        core::WindowRegistry::setRecorder([&](const core::WindowCall& c) { geoeffnet << c; });
+        reiter(w, "TabAuftraege");
+        core::WindowRegistry::setRecorder({});
+        EXPECT_EQ(kind<QTabWidget>(w, "PageControl")->currentWidget(), kind<QWidget>(w, "TabAnschrift"));
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    oeffne();
+    ASSERT_EQ(geoeffnet.size(), 1);
+    EXPECT_EQ(geoeffnet[0].className, "TFrm_AtrVw");
+    EXPECT_EQ(geoeffnet[0].args, (QVariantList{0, 10, 5}));
+    EXPECT_EQ(dm().paths.VuString2, "BONN");
+    EXPECT_EQ(dm().paths.VuString9, "53111");
+    EXPECT_EQ(dm().paths.VuString6, "Bonn");
+}
+
+TEST_F(KundenReiterFenster, AFailedAddressWriteIsReportedAndTheContactStaysSaved) {
+    wennModal("TFrm_Kunden", [&](QWidget& w) {
+        kind<QPushButton>(w, "BtnAendern")->click();
+        tippe(kind<QLineEdit>(w, "Name2"), "Rathaus");
+        tippe(kind<QLineEdit>(w, "REAnschr_Name1"), "Kasse");
+        conn().execute("DROP TABLE VAKO002");
+        kind<QPushButton>(w, "BtnSpeichern")->click();
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    oeffne();
+    EXPECT_TRUE(msgs_.texts().contains(contacts::abwFehler(contacts::AbwArt::Rechnung))) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(conn().scalar("SELECT Name2 FROM VAKO001 WHERE LfdNr=10").toString(), "Rathaus");
+}
+
+TEST_F(KundenReiterFenster, ConditionsThatCannotBeStoredKeepTheUserOnTheirTab) {
+    wennModal("TFrm_Kunden", [&](QWidget& w) {
+        reiter(w, "TabRechnung");
+        kind<QPushButton>(w, "BtnReNeu")->click();
+        tippe(kind<QLineEdit>(w, "StdSatz1"), "58,5x");
+        reiter(w, "TabAnsprech");
+        EXPECT_EQ(kind<QTabWidget>(w, "PageControl")->currentWidget(), kind<QWidget>(w, "TabRechnung"));
+        EXPECT_EQ(kind<QLineEdit>(w, "StdSatz1")->text(), "58,5x");
+        kind<QPushButton>(w, "BtnReAbbruch")->click();
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    oeffne();
+    ASSERT_EQ(msgs_.texts().size(), 1);
+    EXPECT_TRUE(msgs_.texts().front().startsWith("Eingabe-Fehler:\r\n\r\nDas Feld \"Stundensatz\""));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO003").toInt(), 0);
+}

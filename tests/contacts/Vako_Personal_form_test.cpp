@@ -1,0 +1,116 @@
+#include "contacts/Vako_Personal_form.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/VakoZugang.h"
+#include "core/WindowRegistry.h"
+#include "platform/MessageService.h"
+#include "support/VakoDb.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using contacts::TFrm_Personal;
+
+namespace {
+
+class PersonalFenster : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        TFrm_Personal::registerWindow();
+        for (int n : {1, 2})
+            core::insertRecord(conn(), "VAKO005", core::Record{{"Mandant", 1}, {"LfdNr", n}, {"SuchName", QStringLiteral("U%1").arg(n)},
+                                                                {"TreeTitle", QStringLiteral("U%1").arg(n)}, {"Name1", "Alt"}});
+    }
+
+    // Runs `step` once the modal window of that name is up (inside its exec()).
+    static void wennModal(const char* name, std::function<void(QWidget&)> step) {
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer, n = QString::fromLatin1(name), step] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || w->objectName() != n) return;
+            timer->stop();
+            timer->deleteLater();
+            step(*w);
+        });
+        timer->start();
+    }
+    template <class T>
+    static T* kind(const QWidget& w, const char* name) {
+        T* c = w.findChild<T*>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    static void tippe(QWidget* w, const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &press);
+        }
+    }
+    int oeffne() {
+        return core::WindowRegistry::open(nullptr, dm(),
+                                          core::WindowCall{QStringLiteral("TFrm_Personal"), QStringLiteral("Personal-Verwaltung"),
+                                                           {"OArt", "VArt", "Aufruf", "Kunde"}, {"M", "M", "S", ""}});
+    }
+    platform::ScriptedMessages msgs_;
+};
+
+} // namespace
+
+TEST_F(PersonalFenster, MainMenuOpensTheSearchAndANewUserIsTypedAndSaved) {
+    bool durchlaufen = false;
+    wennModal("TFrm_Personal", [&](QWidget& w) {
+        auto& form = static_cast<TFrm_Personal&>(w);
+        EXPECT_EQ(w.windowTitle(), "Benutzer-Stammdaten-Verwaltung");
+        EXPECT_EQ(kind<QTableWidget>(w, "wwDBGrid1")->rowCount(), 2);
+
+        kind<QPushButton>(w, "BtnAnlegen")->click();
+        EXPECT_EQ(form.zustand(), TFrm_Personal::Zustand::Neu);
+        EXPECT_EQ(kind<QLineEdit>(w, "PersonalNr")->text(), "00002");
+        tippe(kind<QLineEdit>(w, "EdSuchName"), "Neumann");
+        tippe(kind<QLineEdit>(w, "Name1"), "Neumann");
+        tippe(kind<QLineEdit>(w, "Name2"), "Eva");
+        tippe(kind<QLineEdit>(w, "Name4"), "Prüferin");
+
+        kind<QPushButton>(w, "BtnSpeichern")->click();   // no password yet
+        EXPECT_TRUE(msgs_.contains("Ein neuer Benutzer wird nur mit Kennwort gespeichert")) << msgs_.texts().join("|").toStdString();
+        EXPECT_EQ(form.zustand(), TFrm_Personal::Zustand::Neu);
+        auto* tabs = kind<QTabWidget>(w, "PageControl");
+        EXPECT_EQ(tabs->currentWidget()->objectName(), "TabBerechtigung");
+
+        tippe(kind<QLineEdit>(w, "EdKennwort"), "rutsche42");
+        tippe(kind<QLineEdit>(w, "EdKennwortWh"), "rutsche42");
+        kind<QComboBox>(w, "CBZugriff")->setCurrentIndex(1);
+        kind<QRadioButton>(w, "RBMenu1")->click();
+        msgs_.clear();
+        kind<QPushButton>(w, "BtnSpeichern")->click();
+        EXPECT_TRUE(msgs_.shown().empty()) << msgs_.texts().join("|").toStdString();
+        EXPECT_EQ(form.zustand(), TFrm_Personal::Zustand::Info);
+        EXPECT_EQ(form.lfdNr(), 3);
+        EXPECT_EQ(tabs->currentWidget()->objectName(), "TabAnschrift");
+        durchlaufen = true;
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    oeffne();
+    ASSERT_TRUE(durchlaufen);
+    const auto row = conn().first("SELECT * FROM VAKO005 WHERE LfdNr=3");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->str("TreeTitle"), "Neumann");
+    EXPECT_EQ(row->str("PersonalNr"), "003");
+    EXPECT_EQ(row->str("Name4"), "Prüferin");
+    EXPECT_EQ(row->toInt("Zugriff"), 1);
+    EXPECT_EQ(row->str("Menu"), "0100000000000000000000000");
+    EXPECT_EQ(core::verifyPassword("rutsche42", row->str("Kennwort")), core::PasswordMatch::Yes);
+    EXPECT_GT(conn().scalar("SELECT COUNT(*) FROM VAKO028 WHERE LfdNr_VAKO005=3 AND Lesen=1").toInt(), 0);
+}

@@ -1,0 +1,303 @@
+#include "contacts/Vako_Personal.h"
+
+#include "contacts/EinfuegenScheitert.h"
+
+#include "core/Funktions_Zugriff.h"
+#include "core/LoginDb.h"
+#include "core/VakoZugang.h"
+
+#include <gtest/gtest.h>
+
+using namespace contacts;
+using core::Record;
+
+namespace {
+
+class Personal : public testsupport::LoginDb {
+protected:
+    void SetUp() override {
+        LoginDb::SetUp();
+        dm_.GlNKz = QStringLiteral("5");
+    }
+    // A complete own staff member as the form hands him over.
+    static PersonalEingabe eingabe(const QString& suchName = QStringLiteral("Meier")) {
+        PersonalEingabe e;
+        e.felder = Record{{"SuchName", suchName}, {"Name1", "Meier"},     {"Name2", "Hans"},
+                          {"Name4", "Prüfer"},    {"PersonalNr", "00000"}, {"Ort", "Bonn"}};
+        e.zugriff = 2;
+        e.menuIndex = 2;
+        e.kennwort = e.wiederholung = QStringLiteral("sandkasten");
+        return e;
+    }
+    db::Row zeile(int lfdNr) { return *conn().first("SELECT * FROM VAKO005 WHERE LfdNr=?", {lfdNr}); }
+};
+
+// ---- numbering, profile, status ------------------------------------------------------------------
+
+TEST(PersonalNummer, PaddedByTheRunningNumbersLength) {
+    const std::pair<int, const char*> cases[] = {{1, "001"}, {7, "007"}, {12, "012"}, {123, "0123"}, {1234, "01234"}};
+    for (const auto& [lfdNr, expect] : cases) EXPECT_EQ(personalNrFuer(lfdNr), expect) << lfdNr;
+}
+
+TEST_F(Personal, ProvisionalNumberIsTheHighestRunningNumberPaddedToFive) {
+    EXPECT_EQ(PersNr_Neu(dm_), "00000");
+    addUser({.lfdNr = 42});
+    EXPECT_EQ(PersNr_Neu(dm_), "00042");
+}
+
+TEST(MenuProfil, ChosenEntryPutsItsOneAndIsReadBack) {
+    EXPECT_EQ(menuProfil(-1), "0000000000000000000000000");
+    EXPECT_EQ(menuProfil(0), "1000000000000000000000000");
+    EXPECT_EQ(menuProfil(2), "0010000000000000000000000");
+    struct Case { QString menu; int bisher, expect; };
+    const Case cases[] = {
+        {"0010000000000000000000000", 0, 2},
+        {"0001100000000000000000000", -1, 3},    // the first one counts
+        {"0000000000000000000000000", 1, -1},
+        {"0000100000000000000000000", 1, -1},    // beyond the four entries
+        {"100000000000000000000000", 3, 3},      // 24 characters: the choice stays
+        {"", 1, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(menuProfilAus(c.menu, c.bisher), c.expect) << c.menu.toStdString();
+}
+
+TEST(Gueltigkeit, DatesTurnTheStatusChoice) {
+    const QDate heute(2024, 6, 10);
+    EXPECT_EQ(statusNachGueltigBis(QDate(2024, 6, 10), heute), "S");
+    EXPECT_EQ(statusNachGueltigBis(QDate(2024, 6, 11), heute), "");
+    EXPECT_EQ(statusNachGueltigBis(QDate(2000, 1, 1), heute), "") << "01.01.2000 stands for an open date";
+    EXPECT_EQ(statusNachGueltigAb(QDate(2024, 6, 10), heute), "A");
+    EXPECT_EQ(statusNachGueltigAb(QDate(2024, 6, 9), heute), "");
+}
+
+// ---- input check ---------------------------------------------------------------------------------
+
+TEST(Plausi, AdminNamesAreRefusedInAnyCase) {
+    const std::pair<const char*, bool> cases[] = {
+        {"admin", false}, {"ADMIN", false}, {"Administrator", false}, {"aDmInIsTrAtOr", false},
+        {"admin2", true}, {"administratorin", true}, {"Meier", true}};
+    for (const auto& [name, ok] : cases) {
+        PersonalEingabe e;
+        e.felder = Record{{"SuchName", name}, {"Name1", "M"}, {"Name2", "H"}, {"Name4", "T"}, {"PersonalNr", "1"}};
+        const PersonalPruefung p = Plausi_BSEingabe(e, false);
+        EXPECT_EQ(p.ok, ok) << name;
+        EXPECT_EQ(p.meldungen.contains("nicht zulässig"), !ok) << name;
+    }
+}
+
+TEST(Plausi, MessagesAndWhatFails) {
+    using F = PersonalPruefung::Feld;
+    struct Case {
+        const char* name;
+        Record felder;
+        QString dienstleister;
+        bool ok;
+        QString meldungen;
+        F fokus;
+    };
+    const Record voll{{"SuchName", "M"}, {"Name1", "M"}, {"Name2", "H"}, {"Name4", "T"}, {"PersonalNr", "1"}};
+    const Case cases[] = {
+        {"complete", voll, "", true, "", F::Keins},
+        {"empty search name", Record{{"Name1", "M"}, {"Name2", "H"}, {"Name4", "T"}, {"PersonalNr", "1"}}, "", false,
+         kPersonalSuchnameLeer, F::SuchName},
+        {"no activity only warns", Record{{"SuchName", "M"}, {"Name1", "M"}, {"Name2", "H"}, {"PersonalNr", "1"}}, "", true,
+         kTaetigkeitLeer, F::Keins},
+        {"first name and number", Record{{"SuchName", "M"}, {"Name1", "M"}}, "", false,
+         kVornameLeer + kTaetigkeitLeer + kPersonalNrLeer, F::Name2},
+        {"service provider's staff", Record{{"SuchName", "M"}, {"Name1", "Firma"}}, "17", true, "", F::Keins},
+        {"not a provider number", Record{{"SuchName", "M"}, {"Name1", "Firma"}}, "x", false,
+         kVornameLeer + kTaetigkeitLeer + kPersonalNrLeer, F::Name2},
+    };
+    for (const Case& c : cases) {
+        PersonalEingabe e;
+        e.felder = c.felder;
+        e.dienstleister = c.dienstleister;
+        const PersonalPruefung p = Plausi_BSEingabe(e, false);
+        EXPECT_EQ(p.ok, c.ok) << c.name;
+        EXPECT_EQ(p.meldungen, c.meldungen) << c.name;
+        EXPECT_EQ(p.fokus, c.fokus) << c.name;
+    }
+}
+
+TEST(Plausi, Passwords) {
+    struct Case {
+        const char* name;
+        bool neu, seite;
+        QString kennwort, wiederholung;
+        bool ok;
+        QString fehler, warnung;
+    };
+    const Case cases[] = {
+        {"new user without password", true, false, "", "", false, kKennwortNeuFehlt, ""},
+        {"new user with the placeholder", true, true, "*****", "*****", false, kKennwortNeuFehlt, ""},
+        {"new user with password", true, false, "sandkasten", "sandkasten", true, "", ""},
+        {"repetition differs on another page", false, false, "sandkasten", "sandkaste", false, kKennwortWiederholen, ""},
+        {"stored password kept", false, true, "*****", "*****", true, "", ""},
+        {"no password on the rights page", false, true, "", "", true, "", kKeinKennwort},
+        {"no password elsewhere", false, false, "", "", true, "", ""},
+    };
+    for (const Case& c : cases) {
+        PersonalEingabe e;
+        e.felder = Record{{"SuchName", "M"}, {"Name1", "M"}, {"Name2", "H"}, {"Name4", "T"}, {"PersonalNr", "1"}};
+        e.kennwort = c.kennwort;
+        e.wiederholung = c.wiederholung;
+        e.berechtigungSeite = c.seite;
+        const PersonalPruefung p = Plausi_BSEingabe(e, c.neu);
+        EXPECT_EQ(p.ok, c.ok) << c.name;
+        EXPECT_EQ(p.kennwortFehler, c.fehler) << c.name;
+        EXPECT_EQ(p.kennwortWarnung, c.warnung) << c.name;
+    }
+}
+
+// ---- save ----------------------------------------------------------------------------------------
+
+TEST_F(Personal, NewUserGetsNumberDigestAndDefaultRightsAndCanLogIn) {
+    addUser({.lfdNr = 6, .name = "Alt"});
+    addRight(6, "Karteikarte");
+    const PersonalErgebnis r = speicherePersonal(dm_, eingabe("Meier2"), 0);
+    ASSERT_TRUE(r.ok()) << r.fehler.toStdString();
+    EXPECT_EQ(r.lfdNr, 7);
+    EXPECT_EQ(r.personalNr, "007");
+    EXPECT_TRUE(r.rechteAngelegt);
+    EXPECT_TRUE(dm_.GlModify);
+
+    const db::Row z = zeile(7);
+    EXPECT_EQ(z.str("PersonalNr"), "007") << "the provisional number is replaced";
+    EXPECT_EQ(z.str("TreeTitle"), "Meier2");
+    EXPECT_EQ(z.toInt("Mandant"), 1);
+    EXPECT_EQ(z.str("ErstKenn"), "5");
+    EXPECT_EQ(z.str("Menu"), "0010000000000000000000000");
+    EXPECT_EQ(z.str("Status"), "A");
+    EXPECT_EQ(z.toInt("Dienstleister"), 0);
+    EXPECT_TRUE(z.str("Kennwort").startsWith("$argon2id$"));
+    EXPECT_EQ(core::verifyPassword("sandkasten", z.str("Kennwort")), core::PasswordMatch::Yes);
+
+    // level 2: every function of the list but the two restricted ones
+    EXPECT_EQ(count("VAKO028 WHERE LfdNr_VAKO005=7"), core::funktionsListe(dm_.GlAnwNr).size());
+    EXPECT_EQ(count("VAKO028 WHERE LfdNr_VAKO005=7 AND Lesen=1 AND Aendern=1 AND Schreiben=1"),
+              core::funktionsListe(dm_.GlAnwNr).size() - 2);
+
+    ASSERT_EQ(login("meier2", "sandkasten").status, core::LoginOutcome::Status::Accepted)
+        << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(dm_.GlLfdNr005, 7);
+    EXPECT_EQ(dm_.GlNKz, "7");
+    EXPECT_EQ(dm_.GlMenu, "0010000000000000000000000");
+}
+
+TEST_F(Personal, RefusedSaveWritesNothing) {
+    PersonalEingabe e = eingabe("ADMIN");
+    EXPECT_EQ(speicherePersonal(dm_, e, 0).status, PersonalErgebnis::Status::Abgelehnt);
+    e = eingabe();
+    e.kennwort = e.wiederholung = kKennwortPlatzhalter;
+    EXPECT_EQ(speicherePersonal(dm_, e, 0).status, PersonalErgebnis::Status::Abgelehnt);
+    EXPECT_EQ(count("VAKO005"), 0);
+    EXPECT_EQ(count("VAKO028"), 0);
+}
+
+TEST_F(Personal, FailingRightsLeaveNoHalfUser) {
+    // the rights rows are numbered after the staff row; the seventh function's row fails
+    testsupport::einfuegenScheitert(conn(), "VAKO028", "LfdNr", 7);
+    const PersonalErgebnis r = speicherePersonal(dm_, eingabe(), 0);
+    EXPECT_EQ(r.status, PersonalErgebnis::Status::Fehler);
+    EXPECT_EQ(count("VAKO005"), 0);
+    EXPECT_EQ(count("VAKO028"), 0);
+    EXPECT_FALSE(conn().inTransaction());
+}
+
+TEST_F(Personal, ChangedUserKeepsNumberRightsAndStoredPasswordUnlessANewOneIsTyped) {
+    const QString alt = core::Kennwort_Digest("geheim");
+    addUser({.lfdNr = 12, .name = "Meier", .kennwort = alt, .zugriff = 1, .personalNr = "012"});
+    addRight(12, "Karteikarte", 0);   // his own rights, even a refusing one, are left alone
+    PersonalEingabe e = eingabe("Meier");
+    e.felder.set("PersonalNr", "012");
+    e.felder.set("Ort", "Köln");
+    e.kennwort = e.wiederholung = kKennwortPlatzhalter;
+    PersonalErgebnis r = speicherePersonal(dm_, e, 12);
+    ASSERT_TRUE(r.ok()) << r.fehler.toStdString();
+    EXPECT_FALSE(r.rechteAngelegt);
+    db::Row z = zeile(12);
+    EXPECT_EQ(z.str("Kennwort"), alt);
+    EXPECT_EQ(z.str("PersonalNr"), "012");
+    EXPECT_EQ(z.str("Ort"), "Köln");
+    EXPECT_EQ(z.str("AendKenn"), "5");
+    EXPECT_EQ(count("VAKO005"), 1);
+    EXPECT_EQ(count("VAKO028"), 1);
+
+    e.kennwort = e.wiederholung = QString();
+    ASSERT_TRUE(speicherePersonal(dm_, e, 12).ok());
+    EXPECT_EQ(zeile(12).str("Kennwort"), alt) << "an empty field keeps it too";
+
+    e.kennwort = e.wiederholung = QStringLiteral("neuesKennwort");
+    ASSERT_TRUE(speicherePersonal(dm_, e, 12).ok());
+    EXPECT_EQ(core::verifyPassword("neuesKennwort", zeile(12).str("Kennwort")), core::PasswordMatch::Yes);
+}
+
+TEST_F(Personal, ChangedUserWithoutRightsGetsTheDefaultsOfHisLevel) {
+    addUser({.lfdNr = 3, .name = "Gast", .zugriff = 0, .personalNr = "003"});
+    PersonalEingabe e = eingabe("Gast");
+    e.zugriff = 0;
+    e.kennwort.clear();
+    ASSERT_TRUE(speicherePersonal(dm_, e, 3).rechteAngelegt);
+    EXPECT_EQ(count("VAKO028 WHERE LfdNr_VAKO005=3 AND Lesen=1 AND Vollzugriff=0 AND Aendern=0 AND Schreiben=0"),
+              count("VAKO028 WHERE LfdNr_VAKO005=3 AND Lesen=1"));
+    EXPECT_GT(count("VAKO028 WHERE LfdNr_VAKO005=3 AND Lesen=1"), 0);
+}
+
+TEST_F(Personal, StatusWithoutChoiceFollowsTheEndOfValidity) {
+    const QDate heute(2024, 6, 10);
+    struct Case { QString status; QVariant bis; const char* expect; };
+    const Case cases[] = {
+        {"", QDate(2024, 6, 10), "S"},
+        {"", QDate(2024, 6, 11), "A"},
+        {"", QVariant(), "A"},
+        {"A", QDate(2024, 1, 1), "A"},   // the choice wins
+        {"S", QVariant(), "S"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        PersonalEingabe e = eingabe(QStringLiteral("User%1").arg(++n));
+        e.status = c.status;
+        e.felder.set("TaetigBis", c.bis);
+        const PersonalErgebnis r = speicherePersonal(dm_, e, 0, heute);
+        ASSERT_TRUE(r.ok()) << r.fehler.toStdString();
+        EXPECT_EQ(zeile(r.lfdNr).str("Status"), c.expect) << n;
+    }
+}
+
+// ---- search and display --------------------------------------------------------------------------
+
+TEST_F(Personal, SearchFindsWithoutRegardToCaseInTheTriggeringFieldsOrder) {
+    addUser({.lfdNr = 1, .name = "Zander"});
+    addUser({.lfdNr = 2, .name = "Müller"});
+    addUser({.lfdNr = 3, .name = "Amsel"});
+    conn().execute("UPDATE VAKO005 SET Ort='Bonn', PLZS='53111' WHERE LfdNr IN (1,3)");
+    auto namen = [](const db::Rows& rows) {
+        QStringList out;
+        for (const db::Row& r : rows) out << r.str("SuchName");
+        return out.join(',');
+    };
+    EXPECT_EQ(namen(Filter_005(dm_, {.suchName = "MÜLL"}, SuchFeld::SuchName)), "Müller");
+    EXPECT_EQ(namen(Filter_005(dm_, {.ort = "bon"}, SuchFeld::Ort)), "Amsel,Zander");
+    EXPECT_EQ(namen(Filter_005(dm_, {.suchName = "%"}, SuchFeld::SuchName)), "") << "typed wildcards are text";
+    EXPECT_EQ(namen(Filter_005(dm_, {}, SuchFeld::Keins)), "Zander,Müller,Amsel");
+    EXPECT_EQ(namen(SQL_VAKO005(dm_, 2)), "Müller");
+}
+
+TEST_F(Personal, RowColourLaterRuleWins) {
+    const QDateTime jetzt(QDate(2024, 6, 10), QTime(9, 0));
+    struct Case { QVariant ab, bis; QString status; ZeilenFarbe expect; };
+    const Case cases[] = {
+        {QVariant(), QVariant(), "A", ZeilenFarbe::Standard},
+        {QDate(2024, 6, 11), QVariant(), "A", ZeilenFarbe::Blau},
+        {QDate(2024, 6, 10), QVariant(), "A", ZeilenFarbe::Standard},
+        {QVariant(), QDate(2024, 6, 10), "A", ZeilenFarbe::GrauKursiv},
+        {QDate(2024, 6, 11), QDate(2024, 6, 1), "S", ZeilenFarbe::Rot},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        addUser({.lfdNr = ++n, .name = QStringLiteral("U%1").arg(n), .status = c.status, .taetigAb = c.ab, .taetigBis = c.bis});
+        EXPECT_EQ(zeilenFarbe(zeile(n), jetzt), c.expect) << n;
+    }
+}
+
+} // namespace
