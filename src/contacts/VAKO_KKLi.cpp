@@ -111,10 +111,10 @@ report::Report karteiListeReport(core::TDataModule01& dm, const db::Rows& rows, 
     }
     r.columns({{QStringLiteral("DokDat"), QStringLiteral("Datum"), 20, report::Format::Date},
                {QStringLiteral("SA"), QStringLiteral("SA"), 20},
-               {QStringLiteral("Text"), QStringLiteral("Text"), 95},
+               {QStringLiteral("Text"), QStringLiteral("Text"), 88},
                {QStringLiteral("ATrNr"), QStringLiteral("AtrNr"), 22},
                {QStringLiteral("KKLi_Id"), QStringLiteral("Id"), 15},
-               {QStringLiteral("KKLi_Zeit"), QStringLiteral("Zeit  von - bis"), 25}});
+               {QStringLiteral("KKLi_Zeit"), QStringLiteral("Zeit  von - bis"), 32}});
     r.setRows(zeilen);
     return r;
 }

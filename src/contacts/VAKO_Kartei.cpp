@@ -439,6 +439,22 @@ int auftragPruefen(core::TDataModule01& dm, int lfdNr001, const QString& atrNr) 
     return dm.db().scalar(sql, b).toInt();
 }
 
+const QString kOhneAuftragsbezug = QStringLiteral("--> OHNE Auftragsbezug!");
+const QString kNichtAuftragsbezogen = QStringLiteral("> nicht auftragsbezogen <");
+const QString kAuftragFehlt = QStringLiteral(
+    "Eingabe-Fehler:\r\n\r\nBei Auftragsbezogenen Eingaben ist die Auftragsnummer anzugeben,\r\nAnsonsten ist eine \"0\" einzutragen!");
+
+bool auftragAkzeptiert(core::TDataModule01& dm, int lfdNr001, const QString& atrNr) {
+    const QString t = atrNr.trimmed();
+    if (t == QLatin1String("0")) return true;
+    if (t.isEmpty()) return false;
+    try {
+        return auftragPruefen(dm, lfdNr001, t) > 0;
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
 QString angebotPfad(const QString& rechDir, const QString& text) {
     const int blank = text.indexOf(QLatin1Char(' '));
     const QString datei = blank < 0 ? text : text.left(blank);
@@ -527,6 +543,20 @@ Treffer suche(const db::Rows& liste, const QString& spalte, const QString& getip
         if (r.str(spalte).contains(g, Qt::CaseInsensitive)) t.rows.append(r);
     if (t.rows.size() == 1 && t.rows.first().str(spalte).trimmed() == g) t.genau = t.rows.first();
     return t;
+}
+
+std::optional<QString> maPruefung(KarteiPicklisten& listen, const QString& getippt) {
+    const QString t = getippt.trimmed();
+    if (t == QLatin1String("000") || t == QLatin1String("0") || t == QLatin1String("999")) return QStringLiteral("Super User");
+    const db::Rows& personal = listen.liste(PickListe::Personal);
+    auto name = [](const db::Row& r) { return r.str(QStringLiteral("Name1")) + QStringLiteral(", ") + r.str(QStringLiteral("Name2")); };
+    if (const Treffer tr = suche(personal, QStringLiteral("PersonalNr"), t); tr.genau) return name(*tr.genau);
+    bool zahl = false;
+    const int lfdNr = t.toInt(&zahl);
+    if (zahl && lfdNr > 0)
+        for (const db::Row& r : personal)
+            if (r.toInt(QStringLiteral("LfdNr")) == lfdNr) return name(r);
+    return std::nullopt;
 }
 
 // ---- notes --------------------------------------------------------------------------------------

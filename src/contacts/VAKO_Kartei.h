@@ -152,6 +152,12 @@ void vorlageEntfernen(core::TDataModule01& dm, int lfdNr);
 
 // Order check: the number of orders with this number (of the contact, when given). Throws db::DbError.
 int auftragPruefen(core::TDataModule01& dm, int lfdNr001, const QString& atrNr);
+// The order field check of the entry and the billing input: "0" stands for no order; any other text is
+// accepted when the order check finds it. A failing query counts as not found.
+bool auftragAkzeptiert(core::TDataModule01& dm, int lfdNr001, const QString& atrNr);
+extern const QString kOhneAuftragsbezug;    // the label of order "0"
+extern const QString kNichtAuftragsbezogen; // the label when the pick list is left without an order
+extern const QString kAuftragFehlt;         // the error when a left order field is not accepted
 
 // The offer PDF of an "ANGEBOT" entry: invoice folder, "\ReAus\", "20" + 2nd and 3rd character, file.
 QString angebotPfad(const QString& rechDir, const QString& text);
@@ -197,6 +203,13 @@ struct Treffer {
     std::optional<db::Row> genau;
 };
 Treffer suche(const db::Rows& liste, const QString& spalte, const QString& getippt);
+
+// The staff check of the inputs: the name label's text for the typed number ("Super User" for "000", "0"
+// and "999"; "Name1, Name2" when exactly one personnel number equals it), nullopt when the staff pick
+// list must open. Throws db::DbError.
+// Both inputs show a staff member's running number as well (presets, opened positions), so a number that is
+// no personnel number but a staff member's running number is known too.
+std::optional<QString> maPruefung(KarteiPicklisten& listen, const QString& getippt);
 
 // ---- notes --------------------------------------------------------------------------------------
 

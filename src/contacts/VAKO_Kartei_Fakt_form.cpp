@@ -1,5 +1,7 @@
 #include "contacts/VAKO_Kartei_Fakt_form.h"
 
+#include "contacts/VAKO_Kartei_model.h"
+
 #include "core/DataModule.h"
 #include "core/a_VAKO_Lookups.h"
 #include "core/a_univ_rout.h"
@@ -7,13 +9,18 @@
 #include "report/Format.h"
 
 #include <QApplication>
+#include <QTextDocument>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -58,11 +65,27 @@ void setzeFarbe(QWidget* w, const QColor& c) {
 
 bool darfIgnoriertWerden(QWidget* fokus, const QList<QWidget*>& ausnahmen) {
     for (QWidget* w : ausnahmen)
-        if (fokus && (fokus == w || w->isAncestorOf(fokus))) return true;
+        if (fokus && w && (fokus == w || w->isAncestorOf(fokus))) return true;
     return false;
 }
 
+// Leaving a field means the user moved on, not that a message box or another window came up.
+bool verlassen(QEvent* e) {
+    if (e->type() != QEvent::FocusOut) return false;
+    const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+    return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason;
+}
+
 } // namespace
+
+QRect zTextGeometrie(const QPoint& klick, const QSize& groesse, const QSize& fenster) {
+    const int h = std::min(groesse.height(), fenster.height());
+    const int w = std::min(groesse.width(), fenster.width());
+    int x = klick.x() + 12;
+    if (x + w > fenster.width()) x = std::max(0, klick.x() - 12 - w);   // no room on the right: to the left
+    const int y = std::clamp(klick.y(), 0, fenster.height() - h);
+    return {x, y, w, h};
+}
 
 KarteiFaktPanel::KarteiFaktPanel(core::TDataModule01& dm, QWidget* parent) : QWidget(parent), dm_(dm) {
     setObjectName(QStringLiteral("KarteiFaktPanel"));
@@ -85,11 +108,17 @@ void KarteiFaktPanel::connectInput() {
     });
     connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         const QModelIndex i = view_->indexAt(p);
-        if (i.isValid()) zeigeTexte(model_->item(i.row(), 0)->data(kRolleLfdNr).toInt());
+        if (i.isValid()) zeigeTexte(model_->item(i.row(), 0)->data(kRolleLfdNr).toInt(), view_->viewport()->mapToGlobal(p));
     });
     connect(btnSpeichern_, &QPushButton::clicked, this, &KarteiFaktPanel::speichern);
     connect(btnLoeschen_, &QPushButton::clicked, this, &KarteiFaktPanel::loeschen);
-    connect(btnVerwerfen_, &QPushButton::clicked, this, &KarteiFaktPanel::verwerfen);
+    // in the card, discarding asks first when something was typed
+    connect(btnVerwerfen_, &QPushButton::clicked, this, [this] {
+        if (isSignalConnected(QMetaMethod::fromSignal(&KarteiFaktPanel::verwerfenAngefordert))) emit verwerfenAngefordert();
+        else verwerfen();
+    });
+    for (QLineEdit* e : {edLDat_, edArtikel_, edBetrag_, edAnzahl_, edFaktor_, edMWSt_, edMANr_, edAtrNr_, edReNr_})
+        connect(e, &QLineEdit::textEdited, this, &KarteiFaktPanel::getippt);
     connect(btnAlt2Neu_, &QPushButton::clicked, this, &KarteiFaktPanel::altNeuStarten);
     connect(btnOkAlt2Neu_, &QPushButton::clicked, this, &KarteiFaktPanel::altNeuUebernehmen);
     connect(btnCancelAlt2Neu_, &QPushButton::clicked, this, &KarteiFaktPanel::altNeuAbbrechen);
@@ -125,7 +154,8 @@ void KarteiFaktPanel::connectInput() {
         if (const QString h = faktorHinweis(edFaktor_->text()); !h.isEmpty()) MessageService::warning(h);
     });
     connect(edMWSt_, &QLineEdit::editingFinished, this, &KarteiFaktPanel::mwstPruefen);
-    connect(edMANr_, &QLineEdit::editingFinished, this, &KarteiFaktPanel::staffPruefen);
+    connect(edMANr_, &QLineEdit::textEdited, this, &KarteiFaktPanel::staffPruefen);
+    connect(edAtrNr_, &QLineEdit::textEdited, this, [this] { atrPruefen(false); });
     connect(edLDat_, &QLineEdit::editingFinished, this, [this] {
         QString t = edLDat_->text().trimmed();
         bool ok = false;
@@ -137,24 +167,37 @@ void KarteiFaktPanel::connectInput() {
     });
     connect(cbBrutto_, &QCheckBox::toggled, this, &KarteiFaktPanel::bruttoFarbe);
     connect(cbZText_, &QCheckBox::toggled, this, [this](bool on) {
-        pZText_->setVisible(on);
-        if (on) mVarText_->setFocus();
+        if (!on) {
+            pZText_->hide();
+            return;
+        }
+        zeigeZTextOberhalb();
+        mVarText_->setFocus();
     });
     connect(cbStatus_, &QComboBox::activated, this, [this](int i) {
         cbStatus_->setEditText(faktStatusText(faktStatusAusEintrag(cbStatus_->itemText(i))));
     });
-    edArtikel_->installEventFilter(this);
-    edBetrag_->installEventFilter(this);
-    edLDat_->installEventFilter(this);
+    for (QWidget* w : {edArtikel_, edBetrag_, edLDat_, edMANr_, edAtrNr_}) w->installEventFilter(this);
 }
 
 bool KarteiFaktPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == edMANr_) emit pickRequested(FaktPick::Personal, edMANr_, QString());
+        else if (watched == edAtrNr_ && !edAtrNr_->text().trimmed().isEmpty()) emit pickRequested(FaktPick::Auftrag, edAtrNr_, QString());
+    } else if (watched == edAtrNr_ && verlassen(event)) {
+        if (!darfIgnoriertWerden(QApplication::focusWidget(), {btnVerwerfen_, pickList_, externePickliste_.data()})) {
+            if (edAtrNr_->text().trimmed().isEmpty()) lblAtrBez_->clear();
+            atrPruefen(true);
+        }
+    } else if (event->type() == QEvent::FocusIn && watched == edMANr_) {
+        staffPruefen();
+    } else if (event->type() == QEvent::FocusIn) {
         if (watched == edArtikel_) {
             if (edLDat_->text().trimmed().isEmpty()) setDatum(QDate::currentDate());
             if (!edArtikel_->text().trimmed().isEmpty()) artikelPruefung(false, current_ == 0);
         } else if (watched == edBetrag_) {
             pickList_->hide();
+            if (externePickliste_) externePickliste_->hide();
         } else if (watched == edLDat_ && edArtikel_->text().trimmed().isEmpty()) {
             pZText_->hide();
         }
@@ -179,13 +222,25 @@ void KarteiFaktPanel::reload() {
 void KarteiFaktPanel::fillGrid() {
     const QStringList felder = faktSpaltenFelder();
     model_->removeRows(0, model_->rowCount());
-    for (const db::Row& r : rows_) {
+    const QList<int> baender = datumsBaender(rows_, QStringLiteral("LDat"));
+    const QColor basis = view_->palette().color(QPalette::Base);
+    for (int i = 0; i < rows_.size(); ++i) {
+        const db::Row& r = rows_.at(i);
         QList<QStandardItem*> zeile;
         const QColor farbe = statusFarbe(r.str(QStringLiteral("Status")));
+        const QColor hintergrund = bandFarbe(basis, baender.at(i), i);
         for (const QString& f : felder) {
             auto* item = new QStandardItem(zelle(r, f));
             if (farbe.isValid()) item->setForeground(farbe);
+            item->setBackground(hintergrund);
             zeile << item;
+        }
+        if (!bandAnfang(baender, i)) {
+            zeile.front()->setText(QString());   // the date shows once per band
+        } else {
+            QFont fett = view_->font();
+            fett.setBold(true);
+            zeile.front()->setFont(fett);
         }
         zeile.front()->setData(r.toInt(QStringLiteral("LfdNr")), kRolleLfdNr);
         model_->appendRow(zeile);
@@ -326,15 +381,48 @@ bool KarteiFaktPanel::oeffnen(int lfdNr) {
     return true;
 }
 
-void KarteiFaktPanel::zeigeTexte(int lfdNr) {
+void KarteiFaktPanel::zeigeTexte(int lfdNr, const QPoint& klick) {
     const auto row = faktPosition(dm_, lfdNr);
     if (!row || row->str(QStringLiteral("ZText")).trimmed().isEmpty()) {
         pZText_->hide();
         return;
     }
     artikelAnzeigen(artikelPruefen(dm_, row->str(QStringLiteral("ArtNr")), true), false, true);
-    mVarText_->setPlainText(textZeilenLesen(dm_, filter_.lfdNr001, lfdNr).join(QLatin1Char('\n')));
+    const QStringList zeilen = textZeilenLesen(dm_, filter_.lfdNr001, lfdNr);
+    mVarText_->setPlainText(zeilen.join(QLatin1Char('\n')));
+    QWidget* fenster = inputBox_->window();
+    // the memo is as tall as the lines need, as far as the window allows
+    const auto memoHoehe = [this](int n) {
+        return n * mVarText_->fontMetrics().lineSpacing() + 2 * mVarText_->frameWidth() +
+               2 * int(mVarText_->document()->documentMargin()) + 2;
+    };
+    mVarText_->setFixedHeight(memoHoehe(2));
+    pZText_->layout()->invalidate();
+    const int rest = pZText_->sizeHint().height() - memoHoehe(2);
+    int n = std::max<int>(2, int(zeilen.size()));
+    while (n > 2 && rest + memoHoehe(n) > fenster->height()) --n;
+    mVarText_->setFixedHeight(memoHoehe(n));
+    pZText_->layout()->invalidate();
+    const QSize groesse(std::max(420, pZText_->sizeHint().width()), pZText_->sizeHint().height());
+    zeigeZText(zTextGeometrie(fenster->mapFromGlobal(klick), groesse, fenster->size()));
+}
+
+void KarteiFaktPanel::zeigeZTextOberhalb() {
+    mVarText_->setMinimumHeight(80);
+    mVarText_->setMaximumHeight(QWIDGETSIZE_MAX);
+    pZText_->layout()->invalidate();
+    QWidget* fenster = inputBox_->window();
+    const QPoint oben = inputBox_->mapTo(fenster, QPoint(0, 0));
+    const int h = std::min(pZText_->sizeHint().height(), std::max(oben.y(), 120));
+    zeigeZText(QRect(oben.x(), std::max(0, oben.y() - h), std::min(inputBox_->width(), 760), h));
+}
+
+void KarteiFaktPanel::zeigeZText(const QRect& geometrie) {
+    QWidget* fenster = inputBox_->window();
+    if (pZText_->parentWidget() != fenster) pZText_->setParent(fenster);   // floats over the grids
+    pZText_->setGeometry(geometrie);
     pZText_->show();
+    pZText_->raise();
 }
 
 // ---- article -------------------------------------------------------------------------------------
@@ -389,7 +477,7 @@ void KarteiFaktPanel::artikelWaehlen(const QString& artNr) {
     edArtikel_->setText(artNr);
     const ArtikelPruefung p = artikelPruefen(dm_, artNr, true);
     artikelAnzeigen(p, true);
-    if (p.eindeutig()) pZText_->setVisible(cbZText_->isChecked());
+    if (p.eindeutig() && cbZText_->isChecked()) zeigeZTextOberhalb();
     pickList_->hide();
     edMANr_->setFocus();
 }
@@ -407,7 +495,46 @@ void KarteiFaktPanel::staffPruefen() {
     bool ok = false;
     const int nr = t.toInt(&ok);
     staff_ = ok ? nr : 0;
-    lblMAName_->setText(t.isEmpty() ? QString() : core::Lies_MA(dm_, t, staff_));
+    if (t.isEmpty()) {
+        lblMAName_->clear();
+        return;
+    }
+    std::optional<QString> name;
+    try {
+        name = maPruefung(picklisten_, t);
+    } catch (const db::DbError&) {
+    }
+    if (name) {
+        lblMAName_->setText(*name);
+        if (externePickliste_) externePickliste_->hide();
+        return;
+    }
+    lblMAName_->clear();
+    emit pickRequested(FaktPick::Personal, edMANr_, t);
+}
+
+bool KarteiFaktPanel::atrPruefen(bool meldung) {
+    const QString t = edAtrNr_->text().trimmed();
+    if (t == QLatin1String("0")) lblAtrBez_->setText(kOhneAuftragsbezug);
+    if (auftragAkzeptiert(dm_, filter_.lfdNr001, t)) {
+        if (externePickliste_) externePickliste_->hide();
+        return true;
+    }
+    if (meldung) MessageService::error(kAuftragFehlt);
+    emit pickRequested(FaktPick::Auftrag, edAtrNr_, QString());
+    if (meldung) edAtrNr_->setFocus();
+    return false;
+}
+
+void KarteiFaktPanel::setStaffFeld(int lfdNr005, const QString& persNr, const QString& name) {
+    staff_ = lfdNr005;
+    edMANr_->setText(persNr);
+    lblMAName_->setText(name);
+}
+
+void KarteiFaktPanel::setAuftragFeld(const QString& atrNr, const QString& bezeichnung) {
+    edAtrNr_->setText(atrNr);
+    lblAtrBez_->setText(bezeichnung);
 }
 
 void KarteiFaktPanel::bruttoFarbe() {

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "contacts/VAKO_Kartei.h"
 #include "contacts/VAKO_Kartei_Fakt.h"
 
 class QCheckBox;
@@ -22,6 +23,13 @@ namespace contacts {
 
 // The fields of the billing grid's columns, in order.
 QStringList faktSpaltenFelder();
+
+// Where the position texts panel goes for a right-hand click at `klick` (window coordinates): beside the
+// click (left of it when there is no room on the right), kept inside the window.
+QRect zTextGeometrie(const QPoint& klick, const QSize& groesse, const QSize& fenster);
+
+// The pick lists of the card that the billing input asks for.
+enum class FaktPick { Personal, Auftrag };
 
 // The billing side of the record card in the business databases: the position grid (right-hand side) and
 // the billing input with its texts panel and re-billing panel (lower part, mode 'F'). The card places both
@@ -49,7 +57,8 @@ public:
     FaktEingabe eingabe() const;
     void setEingabe(const FaktEingabe& e);
     bool oeffnen(int lfdNr);                  // double-click on a position
-    void zeigeTexte(int lfdNr);               // right-hand click on a position
+    // Right-hand click on a position at `klick` (global): its texts beside the click.
+    void zeigeTexte(int lfdNr, const QPoint& klick);
     void speichern();                         // "Speichern"
     void loeschen();                          // "LÖSCHEN"
     void verwerfen();                         // "Eingabe verwerfen"
@@ -58,11 +67,20 @@ public:
     void altNeuUebernehmen();                 // "Übernehmen"
     void altNeuAbbrechen();                   // "Abbrechen"
     bool altNeuLaeuft() const { return altNeu_; }
+    // A row taken from the card's pick lists: the staff field and its name label, the order field and its label.
+    void setStaffFeld(int lfdNr005, const QString& persNr, const QString& name);
+    void setAuftragFeld(const QString& atrNr, const QString& bezeichnung);
+    // The card's pick list popup: leaving a field for it checks nothing.
+    void setPickliste(QWidget* popup) { externePickliste_ = popup; }
     QChar editState() const { return current_ ? QLatin1Char('E') : QLatin1Char('B'); }
 
 signals:
     void changed();                           // a position was saved or deleted (GlModify set)
     void rememberedDateChanged(const QDate& d);
+    void getippt();                 // a field of the billing input was typed into
+    void verwerfenAngefordert();    // "Eingabe verwerfen" was pressed
+    // The staff or order field needs the card's pick list, placed beside `feld`.
+    void pickRequested(contacts::FaktPick liste, QLineEdit* feld, const QString& filter);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,6 +98,9 @@ private:
     void zeigePickliste(const QString& prefix);
     void mwstPruefen();
     void staffPruefen();
+    bool atrPruefen(bool meldung);
+    void zeigeZText(const QRect& geometrie);
+    void zeigeZTextOberhalb();   // "Zusatz-Text": above the lower part
     void bruttoFarbe();
     void setDatum(const QDate& d);
     QDate datum() const;
@@ -94,6 +115,8 @@ private:
     int current_ = 0;    // opened position, 0 = none (edit state 'B')
     int staff_ = 0;      // sel_lfdnr005
     bool darfSchreiben_ = true;
+    KarteiPicklisten picklisten_{dm_};
+    QPointer<QWidget> externePickliste_;
 
     QPointer<QWidget> gridBox_, inputBox_;
     QTableView* view_ = nullptr;

@@ -82,7 +82,6 @@ QWidget* KarteiFaktPanel::buildGrid() {
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
-    view_->setAlternatingRowColors(true);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     view_->verticalHeader()->hide();
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
@@ -100,7 +99,7 @@ QWidget* KarteiFaktPanel::buildInput() {
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(buildAlt2Neu());
-    v->addWidget(buildZText());
+    buildZText()->setParent(box);   // floats: placed where it is asked for
 
     auto* eingabe = new QGroupBox(QStringLiteral("Faktura-Position"));
     eingabe->setObjectName(QStringLiteral("PFaktEingabe"));
@@ -190,6 +189,8 @@ QWidget* KarteiFaktPanel::buildInput() {
 QWidget* KarteiFaktPanel::buildZText() {
     pZText_ = new QGroupBox;
     pZText_->setObjectName(QStringLiteral("PZText"));
+    pZText_->setAutoFillBackground(true);
+    pZText_->setStyleSheet(QStringLiteral("QGroupBox#PZText { border: 1px solid gray; background: rgb(255,255,225); }"));
     auto* v = new QVBoxLayout(pZText_);
     lblZTextKopf_ = label("LblZTextKopf");
     lblZTextKopf_->setStyleSheet(QStringLiteral("font-weight: bold"));

@@ -638,8 +638,23 @@ void TFrmVAKO_Kartei::verbinden() {
             [this](const QPoint& p) { popup_->popup(wwDBG011->viewport()->mapToGlobal(p)); });
     connect(splitter_, &QSplitter::splitterMoved, this, [this] { splitterBewegt(); });
     if (fakt_) {
-        connect(fakt_, &KarteiFaktPanel::changed, this, [this] { dm_.GlModify = true; });
+        connect(fakt_, &KarteiFaktPanel::changed, this, [this] {
+            dm_.GlModify = true;
+            modify_060 = false;
+        });
+        connect(fakt_, &KarteiFaktPanel::getippt, this, [this] { markiere(false); });
+        connect(fakt_, &KarteiFaktPanel::verwerfenAngefordert, this, [this] { verwerfen(); });
         connect(fakt_, &KarteiFaktPanel::rememberedDateChanged, this, [this](const QDate& d) { remDatum_ = d; });
+        fakt_->setPickliste(PDBGQuery);
+        for (const char* name : {"EdLDat", "EdDatumAlt2Neu"})
+            if (auto* e = fakt_->input()->findChild<QLineEdit*>(QLatin1String(name))) {
+                e->installEventFilter(this);
+                faktDaten_ << e;
+            }
+        connect(fakt_, &KarteiFaktPanel::pickRequested, this, [this](FaktPick l, QLineEdit* feld, const QString& filter) {
+            zeigePickliste(l == FaktPick::Personal ? Feld::FaktMA : Feld::FaktAtr, feld, filter);
+            if (l == FaktPick::Personal) DBGQuery->setFocus();
+        });
         fakt_->grid()->installEventFilter(this);
         for (QWidget* c : fakt_->grid()->findChildren<QWidget*>()) c->installEventFilter(this);
     }

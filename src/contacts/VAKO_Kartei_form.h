@@ -54,7 +54,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    enum class Feld { Keins, FilterKontakt, FilterMA, FilterArt, FilterAtr, EingabeMA, EingabeArt, EingabeAtr };
+    enum class Feld { Keins, FilterKontakt, FilterMA, FilterArt, FilterAtr, EingabeMA, EingabeArt, EingabeAtr, FaktMA, FaktAtr };
 
     // building (VAKO_Kartei_form_aufbau.cpp)
     void buildUi();
@@ -116,7 +116,7 @@ private:
     bool datumVerlassen(QLineEdit* e, bool leerHeute);
     bool zeitVerlassen(QLineEdit* e);
     void artPruefen();
-    bool maPruefen(QLineEdit* e, QLabel* name, bool eingabeFeld);
+    bool maPruefen(QLineEdit* e, QLabel* name, Feld pickFeld);
     bool atrPruefen(QLineEdit* e, bool meldung);
     void setzeSpeichernAktiv();
     void markiere(bool kk);
@@ -125,6 +125,8 @@ private:
     void zeigePickliste(Feld f, QWidget* neben, const QString& getippt = {});
     void uebernimmPickzeile();
     void versteckePickliste();
+    void auftragGewaehlt(const QString& atrNr, const QString& bezeichnung, int lfdNr061);
+    bool kalenderFeld(QObject* o) const;
 
     // other windows; each returns to the card's activation steps
     int oeffne(const core::WindowCall& call);
@@ -192,6 +194,7 @@ private:
     QPushButton *BtnSpeichern = nullptr, *BtnVerwerfen = nullptr, *BtnLoeschen = nullptr, *BtnSuchKontakt = nullptr,
                 *BtnTicketNeu = nullptr, *BtnDelTNr = nullptr, *BtnZeitVon = nullptr, *BtnZeitBis = nullptr;
     QCalendarWidget* Kalender = nullptr;
+    QList<QLineEdit*> faktDaten_;   // service date and the re-billing's new service date
 
     // filter panel
     QFrame* PFilter = nullptr;

@@ -36,10 +36,6 @@ using platform::MessageService;
 
 namespace {
 const QString kDatumFormat = QStringLiteral("dd.MM.yyyy");
-const QString kOhneAuftrag = QStringLiteral("--> OHNE Auftragsbezug!");
-const QString kNichtAuftragsbezogen = QStringLiteral("> nicht auftragsbezogen <");
-const QString kAuftragFehlt = QStringLiteral(
-    "Eingabe-Fehler:\r\n\r\nBei Auftragsbezogenen Eingaben ist die Auftragsnummer anzugeben,\r\nAnsonsten ist eine \"0\" einzutragen!");
 const QString kKeinKunde = QStringLiteral("Hinweis:\r\n\r\nSie haben keinen Kunden identifiziert.");
 const QString kNichtGelesen = QStringLiteral("Fehler:\r\n\r\nDer angewählte Datensatz konnte nicht gelesen werden.");
 const QString kKeinDatensatz = QStringLiteral("FEHLER\r\n\r\nDer Dokumentations-Datensatz kann nicht gelesen werden!");
@@ -84,16 +80,22 @@ void TFrmVAKO_Kartei::verbindeEingabe() {
     });
     connect(EdMANR_k, &QLineEdit::textEdited, this, [this] {
         markiere(false);
-        maPruefen(EdMANR_k, LblMAName_K, true);
+        maPruefen(EdMANR_k, LblMAName_K, Feld::EingabeMA);
     });
     connect(RBOffene, &QRadioButton::toggled, this, [this] { ticketsLaden(0); });
     connect(DBGTickets, &QTableView::doubleClicked, this, [this] { ticketDoppelklick(); });
     connect(DBGQuery, &QTableView::doubleClicked, this, [this] { uebernimmPickzeile(); });
     connect(BtnPickAbbrechen, &QPushButton::clicked, this, [this] {
         versteckePickliste();
-        QLineEdit* e = pickFeld_ == Feld::FilterAtr ? EdFAtr : EdAtrNr_K;
-        e->setText(QStringLiteral("0"));
-        (pickFeld_ == Feld::FilterAtr ? LblFAtr : LblAtrBez_K)->setText(kNichtAuftragsbezogen);
+        if (pickFeld_ == Feld::FilterAtr) {
+            EdFAtr->setText(QStringLiteral("0"));
+            LblFAtr->setText(kNichtAuftragsbezogen);
+        } else if (pickFeld_ == Feld::FaktAtr && fakt_) {
+            fakt_->setAuftragFeld(QStringLiteral("0"), kNichtAuftragsbezogen);
+        } else {
+            EdAtrNr_K->setText(QStringLiteral("0"));
+            LblAtrBez_K->setText(kNichtAuftragsbezogen);
+        }
     });
     connect(Kalender, &QCalendarWidget::clicked, this, [this](const QDate& d) {
         if (kalenderFeld_) kalenderFeld_->setText(text(d));
@@ -139,7 +141,7 @@ void TFrmVAKO_Kartei::eingabeZuruecksetzen(bool presets) {
     EdDokDat->setText(text(remDatum_));
     if (presets) {
         EdMANR_k->setText(sel_lfdnr005 > 0 ? QString::number(sel_lfdnr005) : remMA_);
-        if (!EdMANR_k->text().trimmed().isEmpty()) maPruefen(EdMANR_k, LblMAName_K, true);
+        if (!EdMANR_k->text().trimmed().isEmpty()) maPruefen(EdMANR_k, LblMAName_K, Feld::EingabeMA);
         EdAtrNr_K->setText(remAtr_);
         LblAtrBez_K->setText(remAtrBez_);
     } else {
@@ -485,21 +487,21 @@ void TFrmVAKO_Kartei::artPruefen() {
     }
 }
 
-bool TFrmVAKO_Kartei::maPruefen(QLineEdit* e, QLabel* name, bool eingabeFeld) {
+bool TFrmVAKO_Kartei::maPruefen(QLineEdit* e, QLabel* name, Feld pickFeld) {
     const QString t = e->text().trimmed();
     if (t.isEmpty()) return true;
-    if (t == QLatin1String("000") || t == QLatin1String("0") || t == QLatin1String("999")) {
-        name->setText(QStringLiteral("Super User"));
-        return true;
+    std::optional<QString> n;
+    try {
+        n = maPruefung(picklisten_, t);
+    } catch (const db::DbError&) {
     }
-    const Treffer tr = suche(picklisten_.liste(PickListe::Personal), QStringLiteral("PersonalNr"), t);
-    if (tr.genau) {
-        name->setText(tr.genau->str(QStringLiteral("Name1")) + QStringLiteral(", ") + tr.genau->str(QStringLiteral("Name2")));
+    if (n) {
+        name->setText(*n);
         versteckePickliste();
         return true;
     }
     name->clear();
-    zeigePickliste(eingabeFeld ? Feld::EingabeMA : Feld::FilterMA, e, t);
+    zeigePickliste(pickFeld, e, t);
     DBGQuery->setFocus();
     return false;
 }
@@ -507,17 +509,8 @@ bool TFrmVAKO_Kartei::maPruefen(QLineEdit* e, QLabel* name, bool eingabeFeld) {
 bool TFrmVAKO_Kartei::atrPruefen(QLineEdit* e, bool meldung) {
     const QString t = e->text().trimmed();
     QLabel* lbl = e == EdFAtr ? LblFAtr : LblAtrBez_K;
-    bool ok = t == QLatin1String("0");
-    if (ok) {
-        lbl->setText(kOhneAuftrag);
-    } else {
-        try {
-            ok = !t.isEmpty() && auftragPruefen(dm_, sel_lfdnr001, t) > 0;
-        } catch (const db::DbError&) {
-            ok = false;
-        }
-    }
-    if (ok) {
+    if (t == QLatin1String("0")) lbl->setText(kOhneAuftragsbezug);
+    if (auftragAkzeptiert(dm_, sel_lfdnr001, t)) {
         versteckePickliste();
         return true;
     }
@@ -544,6 +537,7 @@ void TFrmVAKO_Kartei::zeigePickliste(Feld f, QWidget* neben, const QString& geti
         break;
     case Feld::FilterMA:
     case Feld::EingabeMA:
+    case Feld::FaktMA:
         liste = PickListe::Personal;
         suchSpalte = QStringLiteral("PersonalNr");
         spalten = {{"PersonalNr", "Pers.Nr", 10}, {"SuchName", "MA-Abk", 20}, {"Name1", "Name 1", 25}, {"Name2", "Name 2", 25}};
@@ -556,6 +550,7 @@ void TFrmVAKO_Kartei::zeigePickliste(Feld f, QWidget* neben, const QString& geti
         break;
     case Feld::FilterAtr:
     case Feld::EingabeAtr:
+    case Feld::FaktAtr:
         liste = PickListe::Auftraege;
         spalten = {{"TreeTitle", "Auftrag", 15}, {"LfdNr_VAKO005", "MA", 8}, {"AtrBezeichnung", "Bezeichnung", 60}};
         break;
@@ -601,9 +596,8 @@ void TFrmVAKO_Kartei::uebernimmPickzeile() {
     if (f == Feld::FilterAtr && pickRows_.isEmpty()) {
         EdFAtr->setText(QStringLiteral("0"));
         LblFAtr->setText(QStringLiteral("nicht Auftragsbezogen"));
-    } else if (f == Feld::EingabeAtr && pickRows_.isEmpty()) {
-        EdAtrNr_K->setText(QStringLiteral("0"));
-        LblAtrBez_K->setText(kNichtAuftragsbezogen);
+    } else if ((f == Feld::EingabeAtr || f == Feld::FaktAtr) && pickRows_.isEmpty()) {
+        auftragGewaehlt(QStringLiteral("0"), kNichtAuftragsbezogen, 0);
     }
     if (!i.isValid() || i.row() >= pickRows_.size()) {
         versteckePickliste();
@@ -630,11 +624,16 @@ void TFrmVAKO_Kartei::uebernimmPickzeile() {
         LblFAtr->setText(r.str(QStringLiteral("AtrBezeichnung")));
         break;
     case Feld::EingabeMA:
-        EdMANR_k->setText(r.str(QStringLiteral("PersonalNr")));
-        LblMAName_K->setText(name());
+    case Feld::FaktMA:
         sel_lfdnr005 = r.toInt(QStringLiteral("LfdNr"));
-        remMA_ = EdMANR_k->text();
+        remMA_ = r.str(QStringLiteral("PersonalNr"));
         remMAName_ = name();
+        if (f == Feld::EingabeMA) {
+            EdMANR_k->setText(remMA_);
+            LblMAName_K->setText(remMAName_);
+        } else if (fakt_) {
+            fakt_->setStaffFeld(sel_lfdnr005, remMA_, remMAName_);
+        }
         if (fakt_) fakt_->setRememberedStaff(sel_lfdnr005, remMAName_);
         break;
     case Feld::EingabeArt:
@@ -643,17 +642,30 @@ void TFrmVAKO_Kartei::uebernimmPickzeile() {
         EdSA->setFocus();
         break;
     case Feld::EingabeAtr:
-        EdAtrNr_K->setText(r.str(QStringLiteral("TreeTitle")));
-        LblAtrBez_K->setText(r.str(QStringLiteral("AtrBezeichnung")));
-        sel_lfdnr061 = r.toInt(QStringLiteral("LfdNr"));
-        remAtr_ = EdAtrNr_K->text();
-        remAtrBez_ = LblAtrBez_K->text();
-        if (fakt_) fakt_->setRememberedOrder(remAtr_, remAtrBez_);
+    case Feld::FaktAtr:
+        auftragGewaehlt(r.str(QStringLiteral("TreeTitle")), r.str(QStringLiteral("AtrBezeichnung")), r.toInt(QStringLiteral("LfdNr")));
         break;
     case Feld::Keins:
         break;
     }
     versteckePickliste();
+}
+
+// An order taken from the pick list goes into the order fields of both inputs and is the next preset.
+void TFrmVAKO_Kartei::auftragGewaehlt(const QString& atrNr, const QString& bezeichnung, int lfdNr061) {
+    EdAtrNr_K->setText(atrNr);
+    LblAtrBez_K->setText(bezeichnung);
+    sel_lfdnr061 = lfdNr061;
+    remAtr_ = atrNr;
+    remAtrBez_ = bezeichnung;
+    if (!fakt_) return;
+    fakt_->setAuftragFeld(atrNr, bezeichnung);
+    fakt_->setRememberedOrder(atrNr, bezeichnung);
+}
+
+// The date fields with the month calendar: those of the entry input and the billing side's service dates.
+bool TFrmVAKO_Kartei::kalenderFeld(QObject* o) const {
+    return o == EdDokDat || o == EdVorDat || o == EdErlDat || faktDaten_.contains(qobject_cast<QLineEdit*>(o));
 }
 
 // ---- events -------------------------------------------------------------------------------------
@@ -666,7 +678,7 @@ bool TFrmVAKO_Kartei::eventFilter(QObject* watched, QEvent* event) {
             LblModus->setText(b_eigene ? QStringLiteral("Info (eigene)") : QStringLiteral("Info (alle)"));
             return true;
         }
-        if (watched == EdDokDat || watched == EdVorDat || watched == EdErlDat) {
+        if (kalenderFeld(watched)) {
             auto* e = static_cast<QLineEdit*>(watched);
             if (e->text().trimmed().isEmpty()) e->setText(text(QDate::currentDate()));
             kalenderFeld_ = e;
@@ -705,7 +717,7 @@ bool TFrmVAKO_Kartei::eventFilter(QObject* watched, QEvent* event) {
         QWidget* neu = QApplication::focusWidget();
         const bool ruhig = neu == BtnVerwerfen || (neu && (neu == DBGQuery || PDBGQuery->isAncestorOf(neu))) || neu == wwDBG011;
         if (!Kalender->isVisible() || neu != Kalender) {
-            if (watched == EdDokDat || watched == EdVorDat || watched == EdErlDat) Kalender->hide();
+            if (kalenderFeld(watched)) Kalender->hide();
         }
         if (ruhig) return QDialog::eventFilter(watched, event);
         if (watched == EdDokDat) {
@@ -723,7 +735,7 @@ bool TFrmVAKO_Kartei::eventFilter(QObject* watched, QEvent* event) {
             if (EdSA->text().trimmed().isEmpty()) zeigePickliste(Feld::EingabeArt, EdSA);
             else artPruefen();
         } else if (watched == EdMANR_k) {
-            maPruefen(EdMANR_k, LblMAName_K, true);
+            maPruefen(EdMANR_k, LblMAName_K, Feld::EingabeMA);
         } else if (watched == EdAtrNr_K) {
             if (EdAtrNr_K->text().trimmed().isEmpty()) LblAtrBez_K->clear();
             atrPruefen(EdAtrNr_K, true);

@@ -6,9 +6,33 @@
 
 namespace contacts {
 
+QList<int> datumsBaender(const db::Rows& rows, const QString& feld) {
+    QList<int> out;
+    out.reserve(rows.size());
+    QDate vorher;
+    int band = -1;
+    for (const db::Row& r : rows) {
+        const QDate d = r.date(feld);
+        if (out.isEmpty() || d != vorher) ++band;
+        vorher = d;
+        out.append(band);
+    }
+    return out;
+}
+
+bool bandAnfang(const QList<int>& baender, int zeile) {
+    return zeile >= 0 && zeile < baender.size() && (zeile == 0 || baender.at(zeile) != baender.at(zeile - 1));
+}
+
+QColor bandFarbe(const QColor& basis, int band, int zeile) {
+    QColor c = band % 2 ? basis.darker(110) : basis;
+    return zeile % 2 ? c.darker(103) : c;
+}
+
 void KarteiModel::setRows(db::Rows rows, bool mitKontakt, bool mitObjekt) {
     beginResetModel();
     rows_ = std::move(rows);
+    baender_ = datumsBaender(rows_, QStringLiteral("dokdat"));
     spalten_ = {{"dokdat", "Datum", 10}, {"sa", "SA", 10}, {"text", "Text", 100}};
     if (mitKontakt) spalten_.append({"suchname", "Kontakt", 20});
     spalten_ += QList<Spalte>{{"vorlagedatum", "Vorlage", 10}, {"ticket_1", "TNr", 3}, {"erledigt", "Erledigt", 10},
@@ -34,6 +58,7 @@ QVariant KarteiModel::data(const QModelIndex& index, int role) const {
     const db::Row& r = rows_.at(index.row());
     if (role == Qt::DisplayRole) {
         const QString& feld = spalten_.at(index.column()).feld;
+        if (feld == QLatin1String("dokdat") && !bandAnfang(baender_, index.row())) return QString();
         if (feld == QLatin1String("dokdat") || feld == QLatin1String("vorlagedatum") || feld == QLatin1String("erledigt") ||
             feld == QLatin1String("erstdat")) {
             const QDate d = r.date(feld);
@@ -45,10 +70,12 @@ QVariant KarteiModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::ForegroundRole || role == Qt::BackgroundRole || role == Qt::FontRole) {
         const ZeilenStil st = zeilenStil(r, farben_, dbName_, QDate::currentDate());
         if (role == Qt::ForegroundRole) return st.text;
-        if (role == Qt::BackgroundRole) return st.hintergrund;
-        if (!st.kursiv) return {};   // the grid's own font
+        if (role == Qt::BackgroundRole) return bandFarbe(st.hintergrund, baender_.value(index.row()), index.row());
+        const bool datumKopf = index.column() == 0 && bandAnfang(baender_, index.row());
+        if (!st.kursiv && !datumKopf) return {};   // the grid's own font
         QFont f;
-        f.setItalic(true);
+        f.setItalic(st.kursiv);
+        f.setBold(datumKopf);
         return f;
     }
     return {};

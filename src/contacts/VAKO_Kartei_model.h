@@ -7,6 +7,13 @@
 
 namespace contacts {
 
+// Both grids of the card are grouped by date: the rows of one date form a band, every other band is
+// tinted, and within a band every other row a little more. The date shows once, in the band's first row.
+// The band number of each row of a list ordered by `feld` (0, 1, 2, ... as the date changes).
+QList<int> datumsBaender(const db::Rows& rows, const QString& feld);
+bool bandAnfang(const QList<int>& baender, int zeile);
+QColor bandFarbe(const QColor& basis, int band, int zeile);
+
 // The rows of the record card's entry list for its grid: the columns of the list, dates as "dd.mm.yyyy",
 // and each row in the colours of its entry kind.
 class KarteiModel : public QAbstractTableModel {
@@ -32,6 +39,7 @@ private:
     QList<Spalte> spalten_;
     QHash<QString, QColor> farben_;
     QString dbName_;
+    QList<int> baender_;
 };
 
 } // namespace contacts

@@ -167,28 +167,15 @@ SpeicherErgebnis speichereKontakt(core::TDataModule01& dm, const KontaktEingabe&
     }
     if (!neu) rec.set(QStringLiteral("LfdNr"), k.lfdNr);
 
-    try {
-        db::Connection& c = dm.db();
-        db::Transaction tx(c);
-        const core::PostResult p = core::postRow(dm, kTabelle, rec, neu ? core::PostMode::Insert : core::PostMode::Edit);
-        if (!p.ok()) {
-            r.status = S::Fehler;
-            r.fehler = p.message;
-            return r;
-        }
-        r.lfdNr = int(p.key);
+    const bool geschrieben = schreibeZeile(dm, kTabelle, rec, neu, r, [&](db::Connection& c, int lfdNr) {
         r.kdNr = rec.str(kKdNr);
         if (automatisch && neu) {
-            r.kdNr = kdNrFuer(r.lfdNr);
-            c.execute(QStringLiteral("UPDATE VAKO001 SET KdNr=? WHERE LfdNr=?"), {r.kdNr, r.lfdNr});
+            r.kdNr = kdNrFuer(lfdNr);
+            c.execute(QStringLiteral("UPDATE VAKO001 SET KdNr=? WHERE LfdNr=?"), {r.kdNr, lfdNr});
         }
-        if (k.danach) k.danach(r.lfdNr);
-        tx.commit();
-    } catch (const db::DbError& ex) {
-        r.status = S::Fehler;
-        r.fehler = ex.message();
-        return r;
-    }
+        if (k.danach) k.danach(lfdNr);
+    });
+    if (!geschrieben) return r;
 
     dm.GlLfdNr001 = r.lfdNr;
     dm.GlModify = true;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "contacts/Schreiben.h"
 #include "core/Record.h"
 #include "db/Connection.h"
 
@@ -108,15 +109,10 @@ struct SpeicherKontext {
     std::function<void(int lfdNr)> danach;
 };
 
-struct SpeicherErgebnis {
-    enum class Status { Gespeichert, Abgelehnt, Fehler };
-    Status status = Status::Gespeichert;
+struct SpeicherErgebnis : SchreibErgebnis {
     Pruefung pruefung;
-    QString fehler;             // Fehler: the database's message
-    int lfdNr = 0;
     QString kdNr;               // as stored
     bool aktiverKunde = false;  // the contact became the active customer
-    bool ok() const { return status == Status::Gespeichert; }
 };
 
 // Writes the contact in one transaction: an empty or proposed customer number becomes the number the

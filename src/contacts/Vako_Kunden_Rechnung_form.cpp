@@ -1,5 +1,6 @@
 #include "contacts/Vako_Kunden_Rechnung_form.h"
 
+#include "contacts/FormBits.h"
 #include "contacts/Vako_Kunden.h"
 #include "contacts/Vako_Kunden_Tabs_form.h"
 #include "core/DataModule.h"
@@ -37,21 +38,6 @@ const QList<Spalte> kAnmeldeSpalten = {{"EIN", "Ein", 16},       {"AUS", "Aus", 
                                        {"PersonalNr", "PersNr", 8}, {"PrgFkt", "Funktion", 20}, {"PrgVer", "Version", 8},
                                        {"APzCode", "Arbeitsplatz", 12}, {"WEBInfo", "Web", 30}};
 
-QPushButton* knopf(const QString& name, const QString& text, const QString& hint = {}) {
-    auto* b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setToolTip(hint);
-    return b;
-}
-
-QLineEdit* edit(const QString& name, int len = 0) {
-    auto* e = new QLineEdit;
-    e->setObjectName(name);
-    if (len > 0) e->setMaxLength(len);
-    return e;
-}
-
 QString betragText(const Decimal& d) { return d.isZero() ? QString() : d.toGerman(2); }
 QString zahlText(const std::optional<int>& v) { return v ? QString::number(*v) : QString(); }
 } // namespace
@@ -75,14 +61,10 @@ TRechnungSeite::TRechnungSeite(core::TDataModule01& dm, QWidget* parent) : QWidg
     v->addLayout(nav);
 
     auto* g = new QGridLayout;
-    auto zeile = [g](int r, int c, const QString& caption, QWidget* w, int span = 1) {
-        g->addWidget(new QLabel(caption), r, c);
-        g->addWidget(w, r, c + 1, 1, span);
-    };
     EdGueltVon = edit(QStringLiteral("GueltVon"), 10);
     EdGueltBis = edit(QStringLiteral("ReGueltBis"), 10);
-    zeile(0, 0, QStringLiteral("Gültig ab"), EdGueltVon);
-    zeile(0, 2, QStringLiteral("bis"), EdGueltBis);
+    addFeld(g, 0, 0, QStringLiteral("Gültig ab"), EdGueltVon);
+    addFeld(g, 0, 2, QStringLiteral("bis"), EdGueltBis);
 
     auto pick = [&](QLineEdit*& ed, QPushButton*& btn, QLabel*& lbl, QListWidget*& li, const char* name, const QStringList& items) {
         ed = edit(QLatin1String(name), 1);
@@ -111,35 +93,35 @@ TRechnungSeite::TRechnungSeite(core::TDataModule01& dm, QWidget* parent) : QWidg
     CBFahrtkosten = new QComboBox;
     CBFahrtkosten->setObjectName(QStringLiteral("AbrFahrtKosten"));
     CBFahrtkosten->addItems(kFahrtkosten);
-    zeile(3, 0, QStringLiteral("Fahrtkosten"), CBFahrtkosten, 3);
+    addFeld(g, 3, 0, QStringLiteral("Fahrtkosten"), CBFahrtkosten, 3);
     EdKmKosten = edit(QStringLiteral("AbrKmKosten"), 16);
     EdPauschale = edit(QStringLiteral("AbrAnfPauschale"), 16);
     EdAnfKm = edit(QStringLiteral("AbrAnfKm"), 9);
     EdAnfZone = edit(QStringLiteral("AbrAnfZone"), 9);
-    zeile(4, 0, QStringLiteral("Km-Kosten [€]"), EdKmKosten);
-    zeile(4, 2, QStringLiteral("Pauschale [€]"), EdPauschale);
-    zeile(5, 0, QStringLiteral("Entfernung [Km]"), EdAnfKm);
-    zeile(5, 2, QStringLiteral("Enf.Zone"), EdAnfZone);
+    addFeld(g, 4, 0, QStringLiteral("Km-Kosten [€]"), EdKmKosten);
+    addFeld(g, 4, 2, QStringLiteral("Pauschale [€]"), EdPauschale);
+    addFeld(g, 5, 0, QStringLiteral("Entfernung [Km]"), EdAnfKm);
+    addFeld(g, 5, 2, QStringLiteral("Enf.Zone"), EdAnfZone);
     EdStdSatz = edit(QStringLiteral("StdSatz1"), 12);
-    zeile(6, 0, QStringLiteral("Stundensatz [€]"), EdStdSatz);
+    addFeld(g, 6, 0, QStringLiteral("Stundensatz [€]"), EdStdSatz);
     EdBruttoStd = edit(QStringLiteral("BruttoStd"));
     EdVorOrt = edit(QStringLiteral("VorOrtFaktor"));
     EdBruttoStd->setReadOnly(true);
     EdVorOrt->setReadOnly(true);
-    zeile(7, 0, QStringLiteral("Einsatzzeit/Jahr Brutto"), EdBruttoStd);
-    zeile(7, 2, QStringLiteral("Vor-Ort-Faktor [%]"), EdVorOrt);
+    addFeld(g, 7, 0, QStringLiteral("Einsatzzeit/Jahr Brutto"), EdBruttoStd);
+    addFeld(g, 7, 2, QStringLiteral("Vor-Ort-Faktor [%]"), EdVorOrt);
     CBZKond = new QComboBox;
     CBZKond->setObjectName(QStringLiteral("ZKond"));
     CBZKond->addItems(kZKondListe);
-    zeile(8, 0, QStringLiteral("Zahlungskond."), CBZKond, 3);
+    addFeld(g, 8, 0, QStringLiteral("Zahlungskond."), CBZKond, 3);
     EdABE = edit(QStringLiteral("ABEErteilt"), 10);
     EdMandRef = edit(QStringLiteral("MandReferenz"), 35);
-    zeile(9, 0, QStringLiteral("ABB Erl. erteilt"), EdABE);
-    zeile(9, 2, QStringLiteral("Mandats-Referenz"), EdMandRef);
+    addFeld(g, 9, 0, QStringLiteral("ABB Erl. erteilt"), EdABE);
+    addFeld(g, 9, 2, QStringLiteral("Mandats-Referenz"), EdMandRef);
     EdIBAN = edit(QStringLiteral("IBAN"), 34);
     EdBIC = edit(QStringLiteral("BIC"), 11);
-    zeile(10, 0, QStringLiteral("Kunden-IBAN"), EdIBAN);
-    zeile(10, 2, QStringLiteral("Kunden-BIC"), EdBIC);
+    addFeld(g, 10, 0, QStringLiteral("Kunden-IBAN"), EdIBAN);
+    addFeld(g, 10, 2, QStringLiteral("Kunden-BIC"), EdBIC);
     EdDBName = edit(QStringLiteral("DBName"), 50);
     EdDBName->setToolTip(QStringLiteral("Doppelklick: Anmeldungen der Kunden-Datenbank"));
     lblDBName = new QLabel(QStringLiteral("Datenbank"));

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QWidget>
 
+#include "contacts/Vako_Kunden.h"
 #include "contacts/Vako_Kunden_Rechnung.h"
 
 class QComboBox;
@@ -31,7 +32,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Modus { Info, Aendern, Neu };
+    using Modus = contacts::Modus;
     void setModus(Modus m);
     void zeige(const Abrechnung& a);
     bool ausFeldern(Abrechnung& a);   // false: a field holds no valid number or date (message shown)

@@ -1,9 +1,9 @@
 #include "contacts/Vako_Kunden_Tabs_form.h"
 
+#include "contacts/FormBits.h"
 #include "contacts/Vako_Kunden_Rechnung_form.h"
 #include "contacts/Vako_Kunden_form.h"
 #include "core/DataModule.h"
-#include "core/Feldlaenge.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/WindowRegistry.h"
 #include "core/a_VAKO_Lookups.h"
@@ -40,14 +40,6 @@ namespace {
 const QString kLoeschFrage = QStringLiteral("Frage:\r\n\r\nSoll der Ansprechpartner gelöscht werden?");
 const QString kErstGrunddaten =
     QStringLiteral("HINWEIS:\r\n\r\nBitte tragen Sie zuerst die Grunddaten ein,\r\nbevor Sie das Register wechseln!");
-
-QPushButton* knopf(const QString& name, const QString& text, const QString& hint = {}) {
-    auto* b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setToolTip(hint);
-    return b;
-}
 
 QString zellText(const QVariant& v) {
     if (v.isNull()) return {};
@@ -157,12 +149,9 @@ TAnsprechSeite::TAnsprechSeite(core::TDataModule01& dm, std::function<Record()> 
     int i = 0;
     for (const QString& f : kAnsprechFelder) {
         if (f == QLatin1String("Bemerkung")) continue;
-        auto* e = new QLineEdit;
-        e->setObjectName(QStringLiteral("AP_") + f);
-        if (const int w = core::feldBreite(QStringLiteral("VAKO002"), f); w > 0) e->setMaxLength(w);
+        QLineEdit* e = spaltenFeld(QStringLiteral("VAKO002"), f, QStringLiteral("AP_") + f);
         felder_.append({f, e});
-        g->addWidget(new QLabel(titel.value(f)), i / 2, (i % 2) * 2);
-        g->addWidget(e, i / 2, (i % 2) * 2 + 1);
+        addFeld(g, i / 2, (i % 2) * 2, titel.value(f), e);
         ++i;
     }
     v->addLayout(g);
@@ -236,20 +225,7 @@ void TAnsprechSeite::zeigeZeile(int index) {
 void TAnsprechSeite::setModus(Modus m) {
     modus_ = m;
     const bool edit = m != Modus::Info;
-    switch (m) {
-    case Modus::Info:
-        PStatus->setText(QStringLiteral("Info"));
-        PStatus->setStyleSheet(QStringLiteral("background: rgb(234,232,227); color: black;"));
-        break;
-    case Modus::Aendern:
-        PStatus->setText(QStringLiteral("Aend"));
-        PStatus->setStyleSheet(QStringLiteral("background: yellow; color: blue;"));
-        break;
-    case Modus::Neu:
-        PStatus->setText(QStringLiteral("Neu"));
-        PStatus->setStyleSheet(QStringLiteral("background: blue; color: white;"));
-        break;
-    }
+    zeigeModus(PStatus, m);
     for (const auto& [f, e] : felder_) e->setReadOnly(!edit);
     Bemerkung->setReadOnly(!edit);
     const bool kontakt = lfdNr001_ > 0;
@@ -323,9 +299,7 @@ QWidget* TAbwAdrPanel::baueSpalte(AbwSpalte& s, const QString& titel) {
     auto* g = new QGridLayout(f);
     g->addWidget(new QLabel(QStringLiteral("<b>") + titel + QStringLiteral("</b><br>(wenn von Hauptadresse abweichend)")), 0, 0, 1, 2);
     for (int i = 0; i < kAbwFelder.size(); ++i) {
-        auto* e = new QLineEdit;
-        e->setObjectName(abwTitel(s.art) + QLatin1Char('_') + kAbwFelder[i]);
-        if (const int w = core::feldBreite(QStringLiteral("VAKO002"), kAbwFelder[i]); w > 0) e->setMaxLength(w);
+        QLineEdit* e = spaltenFeld(QStringLiteral("VAKO002"), kAbwFelder[i], abwTitel(s.art) + QLatin1Char('_') + kAbwFelder[i]);
         connect(e, &QLineEdit::textEdited, this, [&s] { s.getippt = true; });
         s.felder.append({kAbwFelder[i], e});
         g->addWidget(new QLabel(captions[i]), i + 1, 0);

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "contacts/Vako_Kunden.h"
 #include "contacts/Vako_Kunden_Tabs.h"
 
 class QCheckBox;
@@ -34,7 +35,7 @@ void fuelleTabelle(QTableWidget* t, const QList<Spalte>& spalten, const db::Rows
 class TAnsprechSeite : public QWidget {
     Q_OBJECT
 public:
-    enum class Modus { Info, Aendern, Neu };
+    using Modus = contacts::Modus;
     TAnsprechSeite(core::TDataModule01& dm, std::function<core::Record()> kontakt, QWidget* parent = nullptr);
     void zeige(int lfdNr001);                 // lists the persons, first one shown
     bool bearbeitet() const { return modus_ != Modus::Info; }

@@ -1,6 +1,7 @@
 #include "contacts/Vako_Kunden_form.h"
 
 #include "contacts/Kund_Ident_form.h"
+#include "contacts/FormBits.h"
 #include "contacts/Rich.h"
 #include "contacts/Vako_Kunden_Tabs_form.h"
 #include "core/DataModule.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -42,15 +44,7 @@ const QString kZurueckZurKartei =
 const QString kVerwerfen = QStringLiteral(
     "ACHTUNG Verlassen OHNE Speichern?:\r\n\r\nSind Sie sich ABSOLUT SICHER, daß Sie die durchgeführten Eingaben VERWERFEN wollen?");
 
-QChar ersterBuchstabe(const QVariant& v) {
-    const QString s = v.toString();
-    return s.isEmpty() ? QLatin1Char(' ') : s.at(0);
-}
-
-QString zeitText(const db::Row& row, const QString& col) {
-    const QDateTime t = row.dateTime(col);
-    return t.isValid() ? t.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : row.str(col);
-}
+const QString kZeitFormat = QStringLiteral("dd.MM.yyyy hh:mm:ss");
 } // namespace
 
 TFrm_Kunden::TFrm_Kunden(core::TDataModule01& dm, QChar OArt, QChar VArt, QChar Aufruf, const QString& Kunde, QWidget* AOwner)
@@ -154,15 +148,13 @@ void TFrm_Kunden::zeigeKontakt(const db::Row& row) {
     const KontaktAnzeige a = kontaktAnzeige(row, vako001_, aufruf_.VArt);
     laden_ = true;
     kontaktDa_ = true;
-    for (const auto& [col, e] : felder_) {
-        e->setText(row.str(col));
-        e->setStyleSheet(QString());
-    }
+    fuelleFelder(felder_, row);
+    for (const auto& [col, e] : felder_) e->setStyleSheet(QString());
     EdLfdNr->setText(QString::number(lfdNr_));
     EdGueltBis->setText(datumText(row.date(QStringLiteral("GueltBis"))));
     CBStatus->setCurrentIndex(std::max(0, CBStatus->findText(row.str(QStringLiteral("Status")).trimmed().toUpper())));
     Bemerkung->setPlainText(row.str(QStringLiteral("Bemerkung")));
-    for (const auto& [col, e] : nurLesen_) e->setText(col.endsWith(QLatin1String("Dat")) ? zeitText(row, col) : row.str(col));
+    for (const auto& [col, e] : nurLesen_) e->setText(col.endsWith(QLatin1String("Dat")) ? zeitText(row, col, kZeitFormat) : row.str(col));
     gruppe_ = row.toInt(QStringLiteral("Gruppe"));
 
     PExtDB->setVisible(!row.str(QStringLiteral("ExtDBNr")).isEmpty() || dm_.GlZugriff > 8);
@@ -277,7 +269,17 @@ void TFrm_Kunden::speichern() {
         }
         return;
     }
-    if (!gueltBisNormalisieren(true)) return;
+    if (!schreibeKontakt()) return;
+    setModus(Modus::Info);
+    PageControl->setCurrentWidget(TabAnschrift);
+    setzeReiter();
+    if (aufruf_.uebernahme() && MessageService::confirm(kZurueckZurKartei)) schliesseFenster(true);
+}
+
+// Checks and writes the contact and shows it as stored; false (message shown) when nothing was written.
+bool TFrm_Kunden::schreibeKontakt() {
+    const QScopedValueRollback<bool> guard(speichert_, true);   // a failed check moves to the address tab
+    if (!gueltBisNormalisieren(true)) return false;
     if (EdKdNr->text().trimmed().isEmpty()) kdNrErzeugen();
     SpeicherKontext k;
     k.modus = modus_;
@@ -291,21 +293,18 @@ void TFrm_Kunden::speichern() {
     }
     if (r.status == SpeicherErgebnis::Status::Abgelehnt) {
         fokusAuf(r.pruefung.fokus);
-        return;
+        return false;
     }
     if (r.status == SpeicherErgebnis::Status::Fehler) {
         MessageService::error(r.fehler);
-        return;
+        return false;
     }
     kdNrVorschlag_.clear();
     reiter_->nachSpeichern();
     ladeKontakt(r.lfdNr);
-    setModus(Modus::Info);
-    PageControl->setCurrentWidget(TabAnschrift);
     ueb_lfdnr = r.lfdNr;
     ueb_names = EdSuchName->text();
-    setzeReiter();
-    if (aufruf_.uebernahme() && MessageService::confirm(kZurueckZurKartei)) schliesseFenster(true);
+    return true;
 }
 
 void TFrm_Kunden::abbruch() {
@@ -369,12 +368,7 @@ void TFrm_Kunden::zahlungseingang() {
 void TFrm_Kunden::setModus(Modus m) {
     modus_ = m;
     const bool edit = m != Modus::Info;
-    PStatus->setText(modusText(m));
-    switch (m) {
-    case Modus::Info: PStatus->setStyleSheet(QStringLiteral("background: rgb(234,232,227); color: black;")); break;
-    case Modus::Aendern: PStatus->setStyleSheet(QStringLiteral("background: yellow; color: blue;")); break;
-    case Modus::Neu: PStatus->setStyleSheet(QStringLiteral("background: blue; color: white;")); break;
-    }
+    zeigeModus(PStatus, m);
     const bool level99 = dm_.GlZugriff >= 99;
     for (const auto& [col, e] : felder_) e->setReadOnly(!edit || (e->property("nurAb99").toBool() && !level99));
     EdGueltBis->setReadOnly(!edit);
@@ -389,19 +383,19 @@ void TFrm_Kunden::setModus(Modus m) {
 void TFrm_Kunden::updateNavigator() {
     const bool info = modus_ == Modus::Info;
     const bool viewer = aufruf_.uebernahme() && !aufruf_.neuModus();
-    BtnSpeichern->setText(viewer ? QStringLiteral("ÜBERN.") : QStringLiteral("Speichern"));
+    nav_.speichern->setText(viewer ? QStringLiteral("ÜBERN.") : QStringLiteral("Speichern"));
     const bool anschrift = PageControl->currentWidget() == TabAnschrift || !PageControl->isEnabled();
     const bool nurSchliessen = PageControl->currentWidget() == TabAnsprech;
     const bool kontakt = kontaktDa_ && lfdNr_ > 0;
     const bool anlegen = darfAnlegen_;
     const bool aendern = darfAendern_;
-    BtnSchliessen->setEnabled(true);
-    BtnSuchen->setEnabled(info && !viewer && !nurSchliessen);
-    BtnAnlegen->setEnabled(info && !viewer && !nurSchliessen && anlegen);
-    BtnAendern->setEnabled(info && !viewer && !nurSchliessen && kontakt && aendern);
-    BtnSpeichern->setEnabled(viewer ? info && kontakt : !info);
-    BtnAbbruch->setEnabled(!info && !viewer);
-    for (QPushButton* b : {BtnErster, BtnZurueck, BtnVor, BtnLetzter}) b->setEnabled(info && !viewer && kontakt && anschrift);
+    nav_.schliessen->setEnabled(true);
+    nav_.suchen->setEnabled(info && !viewer && !nurSchliessen);
+    nav_.anlegen->setEnabled(info && !viewer && !nurSchliessen && anlegen);
+    nav_.aendern->setEnabled(info && !viewer && !nurSchliessen && kontakt && aendern);
+    nav_.speichern->setEnabled(viewer ? info && kontakt : !info);
+    nav_.abbruch->setEnabled(!info && !viewer);
+    for (QPushButton* b : nav_.moves()) b->setEnabled(info && !viewer && kontakt && anschrift);
     BtnZahEin->setEnabled(info && !viewer && !nurSchliessen && kontakt);
 }
 
@@ -425,6 +419,7 @@ void TFrm_Kunden::setzeReiter() {
 // The pages' own actions (contact persons, objects, orders, documents, billing conditions) hook in here.
 void TFrm_Kunden::tabGewechselt(int index) {
     QWidget* page = PageControl->widget(index);
+    if (!laden_ && !speichert_ && geaendert_ && modus_ != Modus::Info && !speichernBeimWechsel(page)) return;
     if (modus_ != Modus::Neu) dm_.GlSchluessel = lfdNr_;
     bemerkungSichtbar();
     updateNavigator();
@@ -438,6 +433,25 @@ void TFrm_Kunden::tabGewechselt(int index) {
         return;
     }
     if (!laden_ && !reiter_->tabGewechselt(page)) PageControl->setCurrentWidget(TabAnschrift);
+}
+
+// A contact typed in is saved before another tab shows and stays in edit state; when it cannot be
+// saved the address tab stays in front with the edits.
+bool TFrm_Kunden::speichernBeimWechsel(QWidget* page) {
+    const QScopedValueRollback<bool> guard(speichert_, true);
+    if (!schreibeKontakt()) {
+        PageControl->setCurrentWidget(TabAnschrift);
+        bemerkungSichtbar();
+        updateNavigator();
+        return false;
+    }
+    setModus(Modus::Aendern);
+    setzeReiter();
+    if (PageControl->currentWidget() != page && PageControl->isTabVisible(PageControl->indexOf(page))) {
+        const QScopedValueRollback<bool> l(laden_, true);
+        PageControl->setCurrentWidget(page);
+    }
+    return PageControl->currentWidget() == page;
 }
 
 void TFrm_Kunden::setArten(const AdrArten& a) {
@@ -571,7 +585,7 @@ void TFrm_Kunden::zeigeReferenz() {
 void TFrm_Kunden::bemerkungBearbeiten() {
     if (!kontaktDa_) return;
     if (modus_ == Modus::Info) {
-        if (lfdNr_ <= 0 || !BtnAendern->isEnabled()) return;
+        if (lfdNr_ <= 0 || !nav_.aendern->isEnabled()) return;
         aendern();
     }
     const auto text = bemerkungImEditor(this, dm_, Bemerkung->toPlainText(), kBemerkungMax);

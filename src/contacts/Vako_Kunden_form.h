@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 
+#include "contacts/FormBits.h"
 #include "contacts/Vako_Kunden.h"
 
 class QCalendarWidget;
@@ -57,7 +58,6 @@ private:
     QWidget* buildDetail();
     QWidget* buildBemerkung();
     QLineEdit* feld(const QString& column, const QString& objectName = {});
-    void addFeld(QGridLayout* g, int row, int col, const QString& caption, QLineEdit* e, int span = 1);
 
     // opening and choosing
     bool oeffnen();
@@ -74,6 +74,7 @@ private:
     void neuerKontakt();
     void aendern();
     void speichern();
+    bool schreibeKontakt();
     void abbruch();
     void schliessen();
     void bewegen(Richtung r);
@@ -84,6 +85,7 @@ private:
     void updateNavigator();
     void setzeReiter();
     void tabGewechselt(int index);
+    bool speichernBeimWechsel(QWidget* page);
     void setArten(const AdrArten& a);
     AdrArten arten() const;
     KontaktEingabe eingabe() const;
@@ -115,6 +117,7 @@ private:
     bool geaendert_ = false;      // the contact row was typed in
     bool laden_ = false;          // fields are being filled by the program
     bool schliesst_ = false;
+    bool speichert_ = false;      // the contact is being written
     int gruppe_ = 0;              // reference contact
     QString kdNrVorschlag_;
     NeuWerte neu_;
@@ -126,9 +129,8 @@ private:
     QLabel *lblKopf = nullptr, *lblName = nullptr, *lblArt = nullptr, *ImgWarnung = nullptr, *ImgStop = nullptr;
     QFrame* PKopf = nullptr;
     QLabel* PStatus = nullptr;
-    QPushButton *BtnSchliessen = nullptr, *BtnSuchen = nullptr, *BtnAnlegen = nullptr, *BtnAendern = nullptr,
-                *BtnSpeichern = nullptr, *BtnAbbruch = nullptr, *BtnErster = nullptr, *BtnZurueck = nullptr,
-                *BtnVor = nullptr, *BtnLetzter = nullptr, *BtnZahEin = nullptr;
+    Navigator nav_;                    // wwDBNav_001
+    QPushButton* BtnZahEin = nullptr;
     QTabWidget* PageControl = nullptr;
     QWidget *TabAnschrift = nullptr, *TabDetail = nullptr, *TabAnsprech = nullptr, *TabKartei = nullptr,
             *TabDokumente = nullptr, *TabObjekte = nullptr, *TabNachweise = nullptr, *TabAuftraege = nullptr,

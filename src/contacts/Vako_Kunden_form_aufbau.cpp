@@ -1,9 +1,9 @@
 #include "contacts/Vako_Kunden_form.h"
 
+#include "contacts/FormBits.h"
 #include "contacts/Vako_Kunden_Tabs_form.h"
 
 #include "core/DataModule.h"
-#include "core/Feldlaenge.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -28,20 +28,6 @@ const char* const kAnschrift[] = {"Anrede1", "Name1", "Name2", "Name3", "Name4",
                                   "PLZP", "LKZ", "PLZS", "Ort", "Telefon", "Telefax", "Mobil", "EMail", "WWW"};
 const char* const kPraxis[] = {"PRXBSNr", "PRXLANrN", "PRXPraxArt", "PRXFach", "PRXKV"};
 
-QPushButton* knopf(const QString& name, const QString& text, const QString& hint = {}) {
-    auto* b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setToolTip(hint);
-    return b;
-}
-
-QCheckBox* box(const QString& name, const QString& text) {
-    auto* c = new QCheckBox(text);
-    c->setObjectName(name);
-    return c;
-}
-
 QLabel* bild(const QString& name, QStyle::StandardPixmap p, QWidget* w) {
     auto* l = new QLabel;
     l->setObjectName(name);
@@ -52,22 +38,15 @@ QLabel* bild(const QString& name, QStyle::StandardPixmap p, QWidget* w) {
 } // namespace
 
 QLineEdit* TFrm_Kunden::feld(const QString& column, const QString& objectName) {
-    auto* e = new QLineEdit;
-    e->setObjectName(objectName.isEmpty() ? column : objectName);
-    if (const int w = core::feldBreite(QStringLiteral("VAKO001"), column); w > 0) e->setMaxLength(w);
+    QLineEdit* e = spaltenFeld(QStringLiteral("VAKO001"), column, objectName);
     felder_.append({column, e});
     connect(e, &QLineEdit::textEdited, this, [this] { markiereGeaendert(); });
     return e;
 }
 
-void TFrm_Kunden::addFeld(QGridLayout* g, int row, int col, const QString& caption, QLineEdit* e, int span) {
-    g->addWidget(new QLabel(caption), row, col);
-    g->addWidget(e, row, col + 1, 1, span);
-}
-
 void TFrm_Kunden::buildUi() {
     // read-only fields light grey, editable ones in the window colour
-    setStyleSheet(QStringLiteral("QLineEdit[readOnly=\"true\"], QPlainTextEdit[readOnly=\"true\"] { background: rgb(245,245,245); }"));
+    setStyleSheet(nurLesenStil(245));
     auto* main = new QVBoxLayout(this);
     main->addWidget(buildKopf());
     main->addWidget(buildNavigator());
@@ -153,37 +132,13 @@ QWidget* TFrm_Kunden::buildKopf() {
 }
 
 QWidget* TFrm_Kunden::buildNavigator() {
-    auto* w = new QWidget;
-    w->setObjectName(QStringLiteral("wwDBNav_001"));
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    BtnSchliessen = knopf(QStringLiteral("BtnSchliessen"), QStringLiteral("Schließen"));
-    BtnSuchen = knopf(QStringLiteral("BtnSuchen"), QStringLiteral("Suchen"));
-    BtnAnlegen = knopf(QStringLiteral("BtnAnlegen"), QStringLiteral("Anlegen"));
-    BtnAendern = knopf(QStringLiteral("BtnAendern"), QStringLiteral("Ändern"));
-    BtnSpeichern = knopf(QStringLiteral("BtnSpeichern"), QStringLiteral("Speichern"));
-    BtnAbbruch = knopf(QStringLiteral("BtnAbbruch"), QStringLiteral("Abbruch"));
-    BtnErster = knopf(QStringLiteral("BtnErster"), QStringLiteral("|<"));
-    BtnZurueck = knopf(QStringLiteral("BtnZurueck"), QStringLiteral("<"));
-    BtnVor = knopf(QStringLiteral("BtnVor"), QStringLiteral(">"));
-    BtnLetzter = knopf(QStringLiteral("BtnLetzter"), QStringLiteral(">|"));
     BtnZahEin = knopf(QStringLiteral("BtnZahEin"), QStringLiteral("ZahEin"), QStringLiteral("Zahlungseingang"));
-    for (QPushButton* b : {BtnSchliessen, BtnSuchen, BtnAnlegen, BtnAendern, BtnSpeichern, BtnAbbruch, BtnErster,
-                           BtnZurueck, BtnVor, BtnLetzter, BtnZahEin})
-        h->addWidget(b);
-    h->addStretch();
-    connect(BtnSchliessen, &QPushButton::clicked, this, [this] { schliessen(); });
-    connect(BtnSuchen, &QPushButton::clicked, this, [this] { suchen(); });
-    connect(BtnAnlegen, &QPushButton::clicked, this, [this] { neuerKontakt(); });
-    connect(BtnAendern, &QPushButton::clicked, this, [this] { aendern(); });
-    connect(BtnSpeichern, &QPushButton::clicked, this, [this] { speichern(); });
-    connect(BtnAbbruch, &QPushButton::clicked, this, [this] { abbruch(); });
-    connect(BtnErster, &QPushButton::clicked, this, [this] { bewegen(Richtung::Erster); });
-    connect(BtnZurueck, &QPushButton::clicked, this, [this] { bewegen(Richtung::Zurueck); });
-    connect(BtnVor, &QPushButton::clicked, this, [this] { bewegen(Richtung::Vor); });
-    connect(BtnLetzter, &QPushButton::clicked, this, [this] { bewegen(Richtung::Letzter); });
     connect(BtnZahEin, &QPushButton::clicked, this, [this] { zahlungseingang(); });
-    return w;
+    nav_ = baueNavigator(this, QStringLiteral("wwDBNav_001"),
+                         {[this] { schliessen(); }, [this] { suchen(); }, [this] { neuerKontakt(); }, [this] { aendern(); },
+                          [this] { speichern(); }, [this] { abbruch(); }, [this](Richtung r) { bewegen(r); }},
+                         {BtnZahEin});
+    return nav_.leiste;
 }
 
 QWidget* TFrm_Kunden::buildAnschrift() {
@@ -362,12 +317,7 @@ QWidget* TFrm_Kunden::buildBemerkung() {
     v->addWidget(Bemerkung, 1);
     connect(Bemerkung, &QPlainTextEdit::textChanged, this, [this] {
         if (laden_) return;
-        const QString s = Bemerkung->toPlainText();
-        if (s.size() > kBemerkungMax) {
-            const QSignalBlocker block(Bemerkung);
-            Bemerkung->setPlainText(s.left(kBemerkungMax));
-            Bemerkung->moveCursor(QTextCursor::End);
-        }
+        begrenzeText(Bemerkung, kBemerkungMax);
         markiereGeaendert();
     });
     return PBemerkung;

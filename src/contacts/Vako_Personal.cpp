@@ -236,29 +236,15 @@ PersonalErgebnis speicherePersonal(core::TDataModule01& dm, const PersonalEingab
     r.statusWert = statusWert(e, heute);
     Record rec = zeileAus(e, r.statusWert, digest);
     if (!neu) rec.set(QStringLiteral("LfdNr"), lfdNr);
-    try {
-        db::Connection& c = dm.db();
-        db::Transaction tx(c);
-        const core::PostResult p = core::postRow(dm, kTabelle, rec, neu ? core::PostMode::Insert : core::PostMode::Edit);
-        if (!p.ok()) {
-            r.status = S::Fehler;
-            r.fehler = p.message;
-            return r;
-        }
-        r.lfdNr = int(p.key);
+    const bool geschrieben = schreibeZeile(dm, kTabelle, rec, neu, r, [&](db::Connection& c, int lfdNr) {
         r.personalNr = rec.str(QStringLiteral("PersonalNr"));
         if (neu) {
-            r.personalNr = personalNrFuer(r.lfdNr);
-            c.execute(QStringLiteral("UPDATE VAKO005 SET PersonalNr=? WHERE LfdNr=?"), {r.personalNr, r.lfdNr});
+            r.personalNr = personalNrFuer(lfdNr);
+            c.execute(QStringLiteral("UPDATE VAKO005 SET PersonalNr=? WHERE LfdNr=?"), {r.personalNr, lfdNr});
         }
-        r.rechteAngelegt = rechteAnlegen(dm, r.lfdNr, e.zugriff, r.personalNr);
-        tx.commit();
-    } catch (const db::DbError& ex) {
-        r.status = S::Fehler;
-        r.fehler = ex.message();
-        r.lfdNr = 0;
-        return r;
-    }
+        r.rechteAngelegt = rechteAnlegen(dm, lfdNr, e.zugriff, r.personalNr);
+    });
+    if (!geschrieben) return r;
     dm.GlModify = true;
     return r;
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "contacts/Schreiben.h"
 #include "core/Record.h"
 #include "db/Connection.h"
 
@@ -97,16 +98,11 @@ PersonalPruefung Plausi_BSEingabe(const PersonalEingabe& e, bool neu);
 
 // ---- save ----------------------------------------------------------------------------------------
 
-struct PersonalErgebnis {
-    enum class Status { Gespeichert, Abgelehnt, Fehler };
-    Status status = Status::Gespeichert;
+struct PersonalErgebnis : SchreibErgebnis {
     PersonalPruefung pruefung;
-    QString fehler;        // Fehler: the database's message
-    int lfdNr = 0;
     QString personalNr;    // as stored
     QString statusWert;    // "A" or "S" as stored
     bool rechteAngelegt = false;   // default rights were written
-    bool ok() const { return status == Status::Gespeichert; }
 };
 
 // Checks and writes the staff row in one transaction. A new row (lfdNr 0) gets the next running number

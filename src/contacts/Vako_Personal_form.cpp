@@ -1,5 +1,6 @@
 #include "contacts/Vako_Personal_form.h"
 
+#include "contacts/FormBits.h"
 #include "contacts/Rich.h"
 #include "contacts/Vako_Kunden.h"
 #include "core/DataModule.h"
@@ -32,16 +33,6 @@ using core::WindowRegistry;
 using platform::MessageService;
 
 namespace {
-QChar ersterBuchstabe(const QVariant& v) {
-    const QString s = v.toString();
-    return s.isEmpty() ? QLatin1Char(' ') : s.at(0);
-}
-
-QString zeitText(const db::Row& row, const QString& col) {
-    const QDateTime t = row.dateTime(col);
-    return t.isValid() ? t.toString(QStringLiteral("dd.MM.yyyy hh:mm")) : row.str(col);
-}
-
 const QStringList kDatumSpalten = {QStringLiteral("GebDat"), QStringLiteral("TaetigAb"), QStringLiteral("TaetigBis")};
 } // namespace
 
@@ -163,13 +154,11 @@ bool TFrm_Personal::ladePersonal(int lfdNr) {
 void TFrm_Personal::zeigePersonal(const db::Row& row) {
     laden_ = true;
     lfdNr_ = row.toInt(QStringLiteral("LfdNr"));
-    for (const auto& [col, e] : felder_) {
-        if (kDatumSpalten.contains(col)) e->setText(datumText(row.date(col)));
-        else e->setText(row.str(col));
-    }
+    fuelleFelder(felder_, row, kDatumSpalten);
     if (row.toInt(QStringLiteral("Dienstleister")) == 0) EdDienstleister->clear();
     EdLfdNr->setText(QString::number(lfdNr_));
-    for (const char* c : {"ErstDat", "AendDat"}) findChild<QLineEdit*>(QLatin1String(c))->setText(zeitText(row, QLatin1String(c)));
+    for (const char* c : {"ErstDat", "AendDat"})
+        findChild<QLineEdit*>(QLatin1String(c))->setText(zeitText(row, QLatin1String(c), QStringLiteral("dd.MM.yyyy hh:mm")));
     for (const char* c : {"ErstKenn", "AendKenn"}) findChild<QLineEdit*>(QLatin1String(c))->setText(row.str(QLatin1String(c)));
     Bemerkung->setPlainText(row.str(QStringLiteral("Bemerkung")));
     lblKopf->setText(personalKopf(row));
@@ -340,12 +329,39 @@ bool TFrm_Personal::verwerfenErlaubt(const QString& frage) {
     return MessageService::confirm(frage);
 }
 
-void TFrm_Personal::abbruch() {
-    if (!verwerfenErlaubt(kEingabenVerwerfen)) return;
+bool TFrm_Personal::abbruch() {
+    if (!verwerfenErlaubt(kEingabenVerwerfen)) return false;
     geaendert_ = false;
     sucheAusfuehren(SuchFeld::Keins);
     if (lfdNr_ > 0) ladePersonal(lfdNr_);
     else felderLeeren();
+    setZustand(Zustand::Info);
+    return true;
+}
+
+// The moves cancel as "Abbruch" does, then step through the result list.
+void TFrm_Personal::bewegen(Richtung r) {
+    if (!abbruch()) return;
+    const int anzahl = wwDBGrid1->rowCount();
+    if (anzahl == 0) return;
+    auto nr = [this](int zeile) { return wwDBGrid1->item(zeile, 8)->text().toInt(); };
+    int aktuell = -1;
+    for (int i = 0; i < anzahl && aktuell < 0; ++i)
+        if (nr(i) == lfdNr_) aktuell = i;
+    int ziel = 0;
+    switch (r) {
+    case Richtung::Erster: ziel = 0; break;
+    case Richtung::Letzter: ziel = anzahl - 1; break;
+    case Richtung::Vor: ziel = aktuell < 0 ? 0 : std::min(aktuell + 1, anzahl - 1); break;
+    case Richtung::Zurueck: ziel = std::max(aktuell - 1, 0); break;
+    }
+    wwDBGrid1->setCurrentCell(ziel, 1);
+    if (ziel == aktuell) return;
+    if (!ladePersonal(nr(ziel))) {
+        MessageService::error(kPersonalZeileFehlt);
+        return;
+    }
+    zeigeDienstleisterInfo();
     setZustand(Zustand::Info);
 }
 
@@ -461,10 +477,10 @@ void TFrm_Personal::setZustand(Zustand z) {
         w->style()->unpolish(w);
         w->style()->polish(w);
     }
-    BtnAnlegen->setEnabled(info);
-    BtnAendern->setEnabled(info && lfdNr_ > 0);
-    BtnSpeichern->setEnabled(!info);
-    BtnAbbruch->setEnabled(!info);
+    nav_.anlegen->setEnabled(info);
+    nav_.aendern->setEnabled(info && lfdNr_ > 0);
+    nav_.speichern->setEnabled(!info);
+    nav_.abbruch->setEnabled(!info);
     BtnKennwortReset->setEnabled(lfdNr_ > 0 || !info);
     BtnRechte->setEnabled(lfdNr_ > 0 || !info);
     BtnDLAufheben->setVisible(z == Zustand::Aend && dienstleisterNr(EdDienstleister->text()) != 0);

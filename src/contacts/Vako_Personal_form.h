@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
 
+#include "contacts/FormBits.h"
+#include "contacts/Vako_Kunden.h"
 #include "contacts/Vako_Personal.h"
 
 class QButtonGroup;
@@ -70,7 +72,8 @@ private:
     void anlegen();
     void aendern();
     bool speichern();
-    void abbruch();
+    bool abbruch();   // false: the user kept his edits
+    void bewegen(Richtung r);
     void schliessen();
     bool verwerfenErlaubt(const QString& frage);
     void kennwortZuruecksetzen();
@@ -122,8 +125,8 @@ private:
     QLabel *lblKopf = nullptr, *PStatus = nullptr, *lblAnzahl = nullptr, *lblBenutzername = nullptr;
     QLabel *lblName1 = nullptr, *lblName2 = nullptr, *lblName3 = nullptr, *lblName4 = nullptr, *lblGebDat = nullptr;
     QLabel *lblKennwortHinweis = nullptr, *lblWebId1 = nullptr, *lblWebId2 = nullptr, *lblInfo = nullptr, *lblInfoDB = nullptr;
-    QPushButton *BtnSchliessen = nullptr, *BtnSuchen = nullptr, *BtnAnlegen = nullptr, *BtnAendern = nullptr,
-                *BtnSpeichern = nullptr, *BtnAbbruch = nullptr, *BtnOK = nullptr, *BtnDienstleister = nullptr,
+    Navigator nav_;   // wwDBNav_005
+    QPushButton *BtnOK = nullptr, *BtnDienstleister = nullptr,
                 *BtnDLAufheben = nullptr, *BtnKennwortReset = nullptr, *BtnRechte = nullptr, *BtnGewerk = nullptr,
                 *BtnMandant = nullptr, *BtnMandSpeichern = nullptr;
     QList<std::pair<QLineEdit*, SuchFeld>> suchFelder_;

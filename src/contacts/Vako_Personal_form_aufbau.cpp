@@ -1,7 +1,8 @@
 #include "contacts/Vako_Personal_form.h"
 
+#include "contacts/FormBits.h"
+
 #include "core/DataModule.h"
-#include "core/Feldlaenge.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -24,31 +25,8 @@
 // The widgets of the staff form; what they do is in Vako_Personal_form.cpp and Vako_PersonalWeb_form.cpp.
 namespace contacts {
 
-namespace {
-QPushButton* knopf(const QString& name, const QString& text) {
-    auto* b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QCheckBox* box(const QString& name, const QString& text) {
-    auto* c = new QCheckBox(text);
-    c->setObjectName(name);
-    return c;
-}
-
-QLabel* label(const QString& text, const QString& name = {}) {
-    auto* l = new QLabel(text);
-    if (!name.isEmpty()) l->setObjectName(name);
-    return l;
-}
-} // namespace
-
 QLineEdit* TFrm_Personal::feld(const QString& column, const QString& objectName) {
-    auto* e = new QLineEdit;
-    e->setObjectName(objectName.isEmpty() ? column : objectName);
-    if (const int w = core::feldBreite(QStringLiteral("VAKO005"), column); w > 0) e->setMaxLength(w);
+    QLineEdit* e = spaltenFeld(QStringLiteral("VAKO005"), column, objectName);
     felder_.append({column, e});
     sperrbar_ << e;
     connect(e, &QLineEdit::textEdited, this, [this] {
@@ -65,7 +43,7 @@ QLineEdit* TFrm_Personal::datumFeld(const QString& column) {
 }
 
 void TFrm_Personal::buildUi() {
-    setStyleSheet(QStringLiteral("QLineEdit[readOnly=\"true\"], QPlainTextEdit[readOnly=\"true\"] { background: rgb(238,238,238); }"));
+    setStyleSheet(nurLesenStil(238));
     auto* main = new QVBoxLayout(this);
     main->addWidget(buildKopf());
     main->addWidget(buildNavigator());
@@ -108,25 +86,10 @@ QWidget* TFrm_Personal::buildKopf() {
 }
 
 QWidget* TFrm_Personal::buildNavigator() {
-    auto* w = new QWidget;
-    w->setObjectName(QStringLiteral("wwDBNav_005"));
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    BtnSchliessen = knopf(QStringLiteral("BtnSchliessen"), QStringLiteral("Schließen"));
-    BtnSuchen = knopf(QStringLiteral("BtnSuchen"), QStringLiteral("Suchen"));
-    BtnAnlegen = knopf(QStringLiteral("BtnAnlegen"), QStringLiteral("Anlegen"));
-    BtnAendern = knopf(QStringLiteral("BtnAendern"), QStringLiteral("Ändern"));
-    BtnSpeichern = knopf(QStringLiteral("BtnSpeichern"), QStringLiteral("Speichern"));
-    BtnAbbruch = knopf(QStringLiteral("BtnAbbruch"), QStringLiteral("Abbruch"));
-    for (QPushButton* b : {BtnSchliessen, BtnSuchen, BtnAnlegen, BtnAendern, BtnSpeichern, BtnAbbruch}) h->addWidget(b);
-    h->addStretch();
-    connect(BtnSchliessen, &QPushButton::clicked, this, [this] { schliessen(); });
-    connect(BtnSuchen, &QPushButton::clicked, this, [this] { suchen(); });
-    connect(BtnAnlegen, &QPushButton::clicked, this, [this] { anlegen(); });
-    connect(BtnAendern, &QPushButton::clicked, this, [this] { aendern(); });
-    connect(BtnSpeichern, &QPushButton::clicked, this, [this] { speichern(); });
-    connect(BtnAbbruch, &QPushButton::clicked, this, [this] { abbruch(); });
-    return w;
+    nav_ = baueNavigator(this, QStringLiteral("wwDBNav_005"),
+                         {[this] { schliessen(); }, [this] { suchen(); }, [this] { anlegen(); }, [this] { aendern(); },
+                          [this] { speichern(); }, [this] { abbruch(); }, [this](Richtung r) { bewegen(r); }});
+    return nav_.leiste;
 }
 
 QWidget* TFrm_Personal::buildSuche() {
@@ -183,37 +146,33 @@ QWidget* TFrm_Personal::buildSuche() {
 QWidget* TFrm_Personal::buildAnschrift() {
     auto* page = new QWidget;
     auto* g = new QGridLayout(page);
-    auto add = [g](int row, int col, QLabel* caption, QWidget* w, int span = 1) {
-        g->addWidget(caption, row, col);
-        g->addWidget(w, row, col + 1, 1, span);
-    };
     EdSuchName = feld(QStringLiteral("SuchName"), QStringLiteral("EdSuchName"));
     EdLfdNr = new QLineEdit;
     EdLfdNr->setObjectName(QStringLiteral("LfdNr"));
     EdLfdNr->setReadOnly(true);
     EdPersonalNr = feld(QStringLiteral("PersonalNr"));
-    add(0, 0, label(QStringLiteral("Suchname")), EdSuchName);
-    add(0, 2, label(QStringLiteral("Personal-Nr")), EdPersonalNr);
-    add(0, 4, label(QStringLiteral("Nr")), EdLfdNr);
-    add(1, 2, label(QStringLiteral("Kostenstelle")), feld(QStringLiteral("Kostenstelle")));
+    addFeld(g, 0, 0, label(QStringLiteral("Suchname")), EdSuchName);
+    addFeld(g, 0, 2, label(QStringLiteral("Personal-Nr")), EdPersonalNr);
+    addFeld(g, 0, 4, label(QStringLiteral("Nr")), EdLfdNr);
+    addFeld(g, 1, 2, label(QStringLiteral("Kostenstelle")), feld(QStringLiteral("Kostenstelle")));
 
     lblName1 = label(QString());
     lblName2 = label(QString());
     lblName3 = label(QString());
     lblName4 = label(QString());
     EdName1 = feld(QStringLiteral("Name1"));
-    add(2, 0, lblName1, EdName1, 3);
-    add(3, 0, lblName2, feld(QStringLiteral("Name2")), 3);
-    add(4, 0, lblName3, feld(QStringLiteral("Name3")), 3);
-    add(5, 0, lblName4, feld(QStringLiteral("Name4")), 3);
+    addFeld(g, 2, 0, lblName1, EdName1, 3);
+    addFeld(g, 3, 0, lblName2, feld(QStringLiteral("Name2")), 3);
+    addFeld(g, 4, 0, lblName3, feld(QStringLiteral("Name3")), 3);
+    addFeld(g, 5, 0, lblName4, feld(QStringLiteral("Name4")), 3);
 
     lblGebDat = label(QStringLiteral("Geburtsdatum"));
     EdGebDat = datumFeld(QStringLiteral("GebDat"));
-    add(6, 0, lblGebDat, EdGebDat);
+    addFeld(g, 6, 0, lblGebDat, EdGebDat);
     EdTaetigAb = datumFeld(QStringLiteral("TaetigAb"));
     EdTaetigBis = datumFeld(QStringLiteral("TaetigBis"));
-    add(7, 0, label(QStringLiteral("Gültig ab")), EdTaetigAb);
-    add(7, 2, label(QStringLiteral("Gültig bis")), EdTaetigBis);
+    addFeld(g, 7, 0, label(QStringLiteral("Gültig ab")), EdTaetigAb);
+    addFeld(g, 7, 2, label(QStringLiteral("Gültig bis")), EdTaetigBis);
     CBStatus = new QComboBox;
     CBStatus->setObjectName(QStringLiteral("CBStatus"));
     CBStatus->addItems({kStatusAktiv, kStatusGesperrt});
@@ -223,13 +182,13 @@ QWidget* TFrm_Personal::buildAnschrift() {
         CBStatus->setStyleSheet(i == 1 ? QStringLiteral("QComboBox { background: rgb(255,21,21); }") : QString());
         if (!laden_ && zustand_ != Zustand::Info) geaendert_ = true;
     });
-    add(8, 0, label(QStringLiteral("Status")), CBStatus);
+    addFeld(g, 8, 0, label(QStringLiteral("Status")), CBStatus);
 
     int row = 9;
     const std::pair<const char*, const char*> adresse[] = {{"Strasse", "Straße"}, {"Postfach", "Postfach"},
                                                            {"PLZP", "PLZ Postfach"}, {"LKZ", "LKZ"},
                                                            {"PLZS", "PLZ"},         {"Ort", "Ort"}};
-    for (const auto& [col, caption] : adresse) add(row++, 0, label(QString::fromUtf8(caption)), feld(QLatin1String(col)), 3);
+    for (const auto& [col, caption] : adresse) addFeld(g, row++, 0, label(QString::fromUtf8(caption)), feld(QLatin1String(col)), 3);
 
     auto* dl = new QHBoxLayout;
     EdDienstleister = feld(QStringLiteral("Dienstleister"), QStringLiteral("EdDienstleister"));
@@ -289,11 +248,7 @@ QWidget* TFrm_Personal::buildDetail() {
     sperrbar_ << Bemerkung;
     connect(Bemerkung, &QPlainTextEdit::textChanged, this, [this] {
         if (laden_) return;
-        if (Bemerkung->toPlainText().size() > 1000) {
-            const QSignalBlocker block(Bemerkung);
-            Bemerkung->setPlainText(Bemerkung->toPlainText().left(1000));
-            Bemerkung->moveCursor(QTextCursor::End);
-        }
+        begrenzeText(Bemerkung, 1000);
         if (zustand_ != Zustand::Info) geaendert_ = true;
     });
     g->addWidget(Bemerkung, 1, 2, row - 1, 1);

@@ -15,16 +15,10 @@ struct TDataModule01;
 bool isVereinDatabase(const TDataModule01& dm);
 
 // What the business main window releases for the logged-in user (level, tenant mode, database).
-struct LqMenuRelease {
-    std::array<TileState, 8> tiles;   // PFkt1 .. PFkt8
+struct LqMenuRelease : MenuRelease {
     bool terminPictures = false;      // ImgAtrTerminierung and ImgVorlageTermine on the record-card and order tiles
-    bool pdoxMigration = false;
-    bool showTest = false, showObjekteStamm = false, showAufgabenVerwaltung = false;
+    bool showObjekteStamm = false;
     bool gefaehrdungEnabled = false;  // hidden in any case
-    bool datenbankEnabled = false, datenbankErstellenVisible = false;
-    bool exportEnabled = false, importEnabled = false;
-    bool spielplatzVerwaltungVisible = true, kundenBearbeitungVisible = false, interessentenVisible = true;
-    bool pkIdentVisible = false;
 };
 LqMenuRelease LQ_Menu_Freigabe(const TDataModule01& dm);
 
@@ -33,7 +27,7 @@ QString lqKonfText(const TDataModule01& dm);
 
 // The business window's side of the command runner: its own customer assignment and the flag that the
 // user left the contact search with "Neu".
-class LqMenuHost : public MenuHost {
+class LqMenuHost : public virtual MenuHost {
 public:
     bool assignCustomer(TDataModule01& dm, QChar u_adrart) override;
     MenuKind menuKind() const override { return MenuKind::Business; }

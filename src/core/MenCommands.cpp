@@ -13,33 +13,39 @@ using platform::MessageService;
 
 const QString kDivertTarget = QStringLiteral("&Kunden-Bearbeitung");
 
-bool Kunden_Zuordnung(TDataModule01& dm, MenuHost& host, QChar u_adrart) {
-    if (dm.GlMandSys == 0 || dm.GlLfdNr001 >= 1) return true;
+void resetForAssignment(TDataModule01& dm) {
     dm.Gl_ObjLfdNr = 0;
-    dm.GlLfdNr001 = 0;
-    dm.GlKdNr.clear();
     dm.Gl_ParentLfdNr = 0;
     dm.GlAktPrfArt = QStringLiteral(" ");
     dm.GlAktPrfDatum = QDate::currentDate();
     dm.GlParentLfdNr = 0;
+}
+
+void takeCustomer(TDataModule01& dm, const KundIdentErg& e, const QString& extDbNr) {
+    dm.GlLfdNr001 = e.Erg_LfdNr;
+    dm.GlSuchName = e.Erg_SName;
+    dm.GlKName1 = e.Erg_Name1;
+    dm.GlKName2 = e.Erg_name2;
+    dm.GlKdNr = e.Erg_KdNR;
+    dm.GlExtDBNr = extDbNr;
+    dm.GlKPLZ = e.erg_plz;
+    dm.GlKOrt = e.erg_ort;
+    dm.GlKStrasse = e.erg_strasse;
+    dm.GlKKoordN = e.Erg_KoordN;
+    dm.GlKKoordO = e.Erg_KoordO;
+}
+
+bool Kunden_Zuordnung(TDataModule01& dm, MenuHost& host, QChar u_adrart) {
+    if (dm.GlMandSys == 0 || dm.GlLfdNr001 >= 1) return true;
+    resetForAssignment(dm);
+    dm.GlLfdNr001 = 0;
+    dm.GlKdNr.clear();
     const KundIdentErg e = pickContact(host.hostWidget(), dm, u_adrart, QLatin1Char('U'), false, QString());
     if (e.Erg_LfdNr == 0) {
         host.setKundenPanel(QStringLiteral("Adress-Identifikation abgebrochen"));
         return false;
     }
-    if (u_adrart == QLatin1Char('K')) {
-        dm.GlLfdNr001 = e.Erg_LfdNr;
-        dm.GlSuchName = e.Erg_SName;
-        dm.GlKName1 = e.Erg_Name1;
-        dm.GlKName2 = e.Erg_name2;
-        dm.GlKdNr = e.Erg_KdNR;
-        dm.GlExtDBNr = e.Erg_ExtDBNr;
-        dm.GlKPLZ = e.erg_plz;
-        dm.GlKOrt = e.erg_ort;
-        dm.GlKStrasse = e.erg_strasse;
-        dm.GlKKoordN = e.Erg_KoordN;
-        dm.GlKKoordO = e.Erg_KoordO;
-    }
+    if (u_adrart == QLatin1Char('K')) takeCustomer(dm, e, e.Erg_ExtDBNr);
     return true;
 }
 
@@ -125,6 +131,71 @@ bool runStep(TDataModule01& dm, MenuHost& host, const Step& s, bool& hinted) {
 }
 
 } // namespace
+
+WindowCall windowCall(const char* cls, const char* area, QStringList names, QVariantList args) {
+    return WindowCall{QLatin1String(cls), QString::fromUtf8(area), std::move(names), std::move(args)};
+}
+
+const QStringList kKundenArgs = {"OArt", "VArt", "Aufruf", "Kunde"};
+
+const QString kFrageMandantEinzelDB = QStringLiteral(
+    "ACHTUNG ACHTUNG\r\n\r\nSie sind im Begriff Daten aus der Mandanten-Datenbank \r\nin die Einzeldatenbank zu übernehmen\r\n\r\n"
+    "Soll der Vorgang fortgeführt werden?");
+
+QString noRightText(const TDataModule01& dm) {
+    return QStringLiteral("Zugriff:\r\n\r\nAls Benutzer <") + dm.GlBenutzer + QStringLiteral("> haben Sie keine Berechtigung für diese Funktion!");
+}
+
+MenuCommand abkCommand(const char* id, const char* right, const char* sa, const char* abk) {
+    return MenuCommand{QString::fromUtf8(id), {{Step::Right, QString::fromUtf8(right)}},
+                       windowCall("TFrm_AbkVw", "Kürzel-Verwaltung", {"u_sa", "u_abk"}, {QLatin1String(sa), QLatin1String(abk)})};
+}
+
+MenuCommand artikelCommand(const char* id) {
+    return {QString::fromUtf8(id), {{Step::Right, "Artikel-Verwaltung"}, {Step::Reset}},
+            windowCall("TFrm_ArtikelVw", "Artikel-Verwaltung", {"u_ueb", "u_artnr", "u_artgruppe", "u_lfdnr001KD", "u_lfdnr001HL"},
+                       {false, "", "", 0, 0})};
+}
+
+MenuCommand kontenCommand(const char* id) {
+    return {QString::fromUtf8(id), {{Step::Right, "Kontenrahmen"}, {Step::Reset}},
+            windowCall("TFrm_KontenVw", "Kontenrahmen", {"u_kontonr", "u_kontogruppe"}, {"", ""})};
+}
+
+MenuCommand adressenCommand(const char* id, const TDataModule01& dm) {
+    return {QString::fromUtf8(id), {{Step::Right, "Adress-Verwaltung", noRightText(dm)}, {Step::Reset}},
+            windowCall("TFrm_Kunden", "Adress-Verwaltung", kKundenArgs, {"I", "A", "M", "0"})};
+}
+
+void appendSharedCommands(std::vector<MenuCommand>& c) {
+    using S = Step;
+    c.push_back(abkCommand("Kartei-Eingabearten", "Kürzelverwaltung-Kartei", "K", ""));
+    c.push_back(abkCommand("Feld-Inhalte", "Kürzelverwaltung-Feldinhalt", "FI", ""));
+    c.push_back(abkCommand("Allgemeine Kürzel", "Kürzelverwaltung-Allgemein", "A", ""));
+    const MenuCommand shared[] = {
+        {"&Benutzer-Verwaltung", {{S::Right, "Personal-Verwaltung"}, {S::Reset}},
+         windowCall("TFrm_Personal", "Personal-Verwaltung", kKundenArgs, {"M", "M", "S", ""})},
+        {"Stammdaten aus CSV", {{S::Right, "Daten-Import"}}, windowCall("TFrmVAKO_ImpCSV", "Stammdaten-Import")},
+        {"Dokumenten-Verwaltung", {},
+         windowCall("TFrmA_DokuVW", "Dokumenten - Verwaltung",
+                    {"u_ueb", "u_001", "u_005", "u_010A", "u_010", "u_030", "u_030A", "u_040", "u_041", "ueb_artnr", "ueb_dokart", "ueb_titel", "Berecht"},
+                    {false, 0, 0, 0, 0, 0, 0, 0, 0, "", "", "", 9})},
+        {"&Buchungen", {{S::Right, "Buchhaltung"}, {S::Reset}}, windowCall("TFrm_VAKO_Buchen", "Buchungen")},
+        {"&Rechnungen ausbuchen", {{S::Right, "Zahlungseingang"}, {S::Reset}},
+         windowCall("TFrmVAKO_ZahEinVw", "Ausbuchen Rechnung", {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"}, {false, 0, 0, ""})},
+        {"Buchungs-Kontroll-Listen", {{S::Right, "Buchhaltung"}, {S::Reset}}, windowCall("TFrmVAKO_BuchLi_Anf", "Buchungs-Kontroll-Listen")},
+        {"Firmen-&Stammdaten", {{S::Right, "Firmen-Stammdaten"}}, windowCall("TFrm_FStamm", "Firmen-Stammdaten", {"ParArt"}, {""})},
+        {"&Buchhaltungs-Parameter", {{S::Right, "Buchhaltung"}}, windowCall("TFrmBuchPar", "Buchhaltungs-Parameter")},
+        {"Wechsel Datenbank",
+         {{S::Warn, "ACHTUNG ACHTUNG\r\n\r\nSie sind im Begriff die Datenbank zu wechseln!\r\nWenn Sie sich nicht SICHER sind, brechen Sie ab!"}},
+         {}},
+        {"Datenbank erstellen",
+         {{S::Confirm, "ACHTUNG ACHTUNG\r\n\r\nSie sind im Begriff eine NEUE Datenbank anzulegen!\r\nSoll der Vorgang fortgeführt werden?"}},
+         windowCall("TFrm_A_CreateMandant", "Mandanten-Datenbank")},
+        {"TEST", {}, windowCall("TFrmTest_VAKO001", "Test_VAKO001")},
+    };
+    c.insert(c.end(), std::begin(shared), std::end(shared));
+}
 
 bool runMenuCommand(TDataModule01& dm, MenuHost& host, const MenuCommand& cmd) {
     bool hinted = false;

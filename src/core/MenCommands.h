@@ -72,4 +72,26 @@ bool runMenuCommand(TDataModule01& dm, MenuHost& host, const MenuCommand& cmd);
 
 extern const QString kDivertTarget;   // "&Kunden-Bearbeitung"
 
+// ---- pieces both command tables are built from ----
+
+WindowCall windowCall(const char* className, const char* area, QStringList argNames = {}, QVariantList args = {});
+extern const QStringList kKundenArgs;   // arguments of TFrm_Kunden: "OArt", "VArt", "Aufruf", "Kunde"
+// "Zugriff:" warning after a refused right, for the user logged in.
+QString noRightText(const TDataModule01& dm);
+// Code-list administration of list `sa` (and code `abk`), behind right `right`.
+MenuCommand abkCommand(const char* id, const char* right, const char* sa, const char* abk);
+// Articles, chart of accounts and the address register under the id each window gives them.
+MenuCommand artikelCommand(const char* id);
+MenuCommand kontenCommand(const char* id);
+MenuCommand adressenCommand(const char* id, const TDataModule01& dm);
+// The entries alike in both windows: users, CSV import, documents, bookkeeping, company data, databases, test.
+void appendSharedCommands(std::vector<MenuCommand>& cmds);
+extern const QString kFrageMandantEinzelDB;   // the confirmation of "Mandant -> Einzel-DB"
+
+// Before a customer search: no object, no parent, no inspection chosen.
+void resetForAssignment(TDataModule01& dm);
+// The searched customer becomes the active one; `extDbNr` is the database number the window takes from it.
+struct KundIdentErg;
+void takeCustomer(TDataModule01& dm, const KundIdentErg& e, const QString& extDbNr);
+
 } // namespace core

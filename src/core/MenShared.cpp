@@ -19,6 +19,21 @@ using platform::MessageService;
 
 const QString kFrageVerlassen = QStringLiteral("Frage:\r\n\r\nWollen Sie das Programm verlassen?");
 
+void releaseShared(const TDataModule01& dm, MenuRelease& r) {
+    const bool service = dm.GlZugriff == 99;
+    r.pdoxMigration = dm.GlZugriff > 8;
+    r.showTest = r.showAufgabenVerwaltung = service;
+    r.datenbankEnabled = r.datenbankErstellenVisible = r.exportEnabled = r.importEnabled = service;
+    if (dm.GlMandSys != 0) {
+        r.pkIdentVisible = dm.GlLiZugriff001.size() != 1;   // one permitted customer needs no picker
+        r.spielplatzVerwaltungVisible = false;
+        r.kundenBearbeitungVisible = true;
+    }
+    r.interessentenVisible = dm.GlMandant.toInt() <= 1;
+}
+
+void setTile(MenuRelease& r, int index, const char* caption) { r.tiles[size_t(index)] = {QString::fromUtf8(caption), true}; }
+
 QString kundenPanelFull(const TDataModule01& dm) {
     QString s = QStringLiteral("[") + QString::number(dm.GlLfdNr001) + QLatin1Char('/') + dm.GlKdNr + QStringLiteral("]  ") + dm.GlKName1;
     if (!dm.GlKName1.isEmpty() && !dm.GlKName2.isEmpty()) s += QStringLiteral(", ");

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <array>
 #include <functional>
 
 namespace core {
@@ -15,6 +16,20 @@ struct TileState {
     QString caption;
     bool enabled = false;
 };
+
+// What both main windows release alike for the logged-in user (level, tenant mode, tenant number).
+struct MenuRelease {
+    std::array<TileState, 8> tiles;   // PFkt1 .. PFkt8
+    bool pdoxMigration = false;
+    bool showTest = false, showAufgabenVerwaltung = false;
+    bool datenbankEnabled = false, datenbankErstellenVisible = false;
+    bool exportEnabled = false, importEnabled = false;
+    bool spielplatzVerwaltungVisible = true, kundenBearbeitungVisible = false, interessentenVisible = true;
+    bool pkIdentVisible = false;
+};
+// The shared part of the release rules; tiles are left to the window's own rules.
+void releaseShared(const TDataModule01& dm, MenuRelease& r);
+void setTile(MenuRelease& r, int index, const char* caption);   // enabled, with its caption
 
 // Customer panel texts.
 QString kundenPanelFull(const TDataModule01& dm);

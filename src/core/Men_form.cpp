@@ -4,16 +4,29 @@
 #include "core/A_CheckINI_form.h"
 #include "core/APZTabelle.h"
 #include "core/DataModule.h"
+#include "core/FehlerPro.h"
+#include "core/ITB_Func.h"
 #include "core/MenShared.h"
+#include "core/Vako_CreateDB.h"
 #include "core/VakoZugang_form.h"
 #include "core/WindowRegistry.h"
+#include "core/a_univ_rout.h"
+#include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace core {
@@ -84,14 +97,291 @@ ClickLabel* FunctionTile::addInfoLabel(const QString& name) {
     return m;
 }
 
+ClickLabel* FunctionTile::addPicture(const QString& name, const QString& hint, const QString& text, int width, const QString& textColor) {
+    ClickLabel* p = addMarker(name, hint);
+    p->setText(text);
+    p->setFixedSize(width, 26);
+    p->setStyleSheet(QStringLiteral("QLabel { background: white; color: %1; border-radius: 6px; font-weight: bold; }").arg(textColor));
+    return p;
+}
+
 void FunctionTile::mouseReleaseEvent(QMouseEvent* e) {
     QFrame::mouseReleaseEvent(e);
     if (isEnabled()) Q_EMIT clicked();
 }
 
-namespace menutools {
-
 using platform::MessageService;
+
+// ---- MainMenuBase ----
+
+MainMenuBase::MainMenuBase(TDataModule01& dm, QWidget* parent) : QMainWindow(parent), dm_(dm) {
+    setWindowTitle(QStringLiteral("Quorvik | Spielplatz  -  Hauptmenu"));
+    // dial-up credentials are read again at creation
+    if (dm_.GlVPN) {
+        dm_.VPNBenutzer = GetIniItem(dm_.paths.sIniFileName, QStringLiteral("VPN"), QStringLiteral("VPNUser"));
+        dm_.VPNKennw = GetIniItem(dm_.paths.sIniFileName, QStringLiteral("VPN"), QStringLiteral("VPNPassword"));
+        if (GetIniItem(dm_.paths.sIniFileName, QStringLiteral("Database"), QStringLiteral("DBConClear")) != QLatin1String("1")) {
+            dm_.VPNBenutzer = XORverschl(dm_.VPNBenutzer);
+            dm_.VPNKennw = XORverschl(dm_.VPNKennw);
+        }
+    }
+}
+
+void MainMenuBase::fitToScreen() {
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        const QSize avail = s->availableSize();
+        resize(qMin(1280, avail.width() - 20), qMin(860, avail.height() - 20));
+    }
+}
+
+QAction* MainMenuBase::addCommand(QMenu* menu, const QString& caption, const QString& id) {
+    const QString key = id.isEmpty() ? caption : id;
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(key);
+    connect(a, &QAction::triggered, this, [this, key] { run(key); });
+    actions_.insert(key, a);
+    return a;
+}
+
+void MainMenuBase::buildMenus(std::span<const MenuEntry> entries) {
+    std::vector<QMenu*> open;
+    for (const MenuEntry& e : entries) {
+        const QString caption = QString::fromUtf8(e.caption);
+        QMenu* parent = open.empty() ? nullptr : open.back();
+        QAction* a = nullptr;
+        switch (e.kind) {
+        case MenuEntry::Menu: {
+            QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+            open.push_back(m);
+            a = m->menuAction();
+            if (e.flags & MenuEntry::Named) a->setObjectName(caption);
+            if (e.flags & MenuEntry::Registered) actions_.insert(caption, a);
+            break;
+        }
+        case MenuEntry::End:
+            open.pop_back();
+            continue;
+        case MenuEntry::Separator:
+            parent->addSeparator();
+            continue;
+        case MenuEntry::Command:
+            a = addCommand(parent, caption, e.id ? QString::fromUtf8(e.id) : QString());
+            break;
+        case MenuEntry::Dead:
+            a = parent->addAction(caption);
+            a->setObjectName(caption);
+            a->setEnabled(false);
+            actions_.insert(caption, a);
+            break;
+        case MenuEntry::Plain:
+            a = parent->addAction(caption);
+            break;
+        }
+        if (e.flags & MenuEntry::Hidden) a->setVisible(false);
+        if (e.flags & MenuEntry::Disabled) a->setEnabled(false);
+    }
+}
+
+QAction* MainMenuBase::addTool(QToolBar* tb, const char* text, const std::function<void()>& slot) {
+    QAction* a = tb->addAction(QString::fromUtf8(text));
+    a->setObjectName(QString::fromUtf8(text));
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+}
+
+QToolBar* MainMenuBase::buildToolBar(const std::function<void()>& hilfe) {
+    QToolBar* tb = addToolBar(QStringLiteral("ToolBar1"));
+    tb->setObjectName(QStringLiteral("ToolBar1"));
+    tb->setMovable(false);
+    tb->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    addTool(tb, "Konfiguration", [this] { run(QStringLiteral("Konfiguration")); });
+    addTool(tb, "Hilfe", hilfe);
+    addTool(tb, "Programm-Info", [] {})->setEnabled(false);
+    addTool(tb, "Versionskontrolle", [] {})->setVisible(false);
+    addTool(tb, "Fernwartung", [this] { menutools::fernwartung(dm_); });
+    addTool(tb, "angem. APZ", [this] {
+        menutools::anmMonitor(this, dm_);
+        FormActivate();
+    });
+    addTool(tb, "Support-Mail", [this] {
+        menutools::supportMail(this, dm_);
+        FormActivate();
+    });
+    return tb;
+}
+
+QWidget* MainMenuBase::buildTiles(const std::array<const char*, 8>& colors, const std::array<const char*, 8>& ids) {
+    auto* grid = new QWidget;
+    grid->setObjectName(QStringLiteral("GridPanel1"));
+    auto* g = new QGridLayout(grid);
+    g->setSpacing(12);
+    for (int i = 0; i < 8; ++i) {
+        auto* t = new FunctionTile(QStringLiteral("PFkt%1").arg(i + 1), QLatin1String(colors[size_t(i)]));
+        const QString id = QString::fromUtf8(ids[size_t(i)]);
+        connect(t, &FunctionTile::clicked, this, [this, id] { run(id); });
+        tiles_[size_t(i)] = t;
+        g->addWidget(t, i / 2, i % 2);
+    }
+    return grid;
+}
+
+void MainMenuBase::createSharedWidgets(const QString& panelStyle) {
+    auto button = [](const char* name, const char* text) {
+        auto* b = new QPushButton(QString::fromUtf8(text));
+        b->setObjectName(QString::fromUtf8(name));
+        return b;
+    };
+    PKunde = new ClickLabel;
+    PKunde->setObjectName(QStringLiteral("PKunde"));
+    PKunde->setToolTip(QStringLiteral("derzeit aktiver Kunde"));
+    PKunde->setStyleSheet(panelStyle + QStringLiteral(" QLabel { font-weight: bold; font-size: 11pt; }"));
+    BtnKarte = button("BtnKarte", "Karte");
+    connect(BtnKarte, &QPushButton::clicked, this, [this] { karteAnzeigen(); });
+    PKIdent = button("PKIdent", "Kunden identifizieren");
+    connect(PKIdent, &QPushButton::clicked, this, [this] { identifyCustomer(); });
+    BtnNull = button("BtnNull", "0");
+    BtnNull->setToolTip(QStringLiteral("kein Kunde aktiv"));
+    BtnNull->setFixedWidth(32);
+    connect(BtnNull, &QPushButton::clicked, this, [this] {
+        clearActiveCustomer(dm_);
+        setKundenPanel(QStringLiteral("kein Kunde aktiv "));
+    });
+
+    PHinweis = new QLabel;
+    PHinweis->setObjectName(QStringLiteral("PHinweis"));
+    PHinweis->setAlignment(Qt::AlignCenter);
+    PHinweis->setStyleSheet(QStringLiteral("QLabel { background: #fff3b0; border: 1px solid #c9a400; padding: 10px; font-size: 12pt; }"));
+    PHinweis->hide();
+
+    lbl_PCName = new QLabel;
+    lbl_PCName->setObjectName(QStringLiteral("lbl_PCName"));
+    PKonf = new ClickLabel;
+    PKonf->setObjectName(QStringLiteral("PKonf"));
+    PKonf->setStyleSheet(panelStyle);
+    connect(PKonf, &ClickLabel::doubleClicked, this, [this] {
+        if (dm_.GlZugriff > 8) Create_VAKOTEST(dm_);
+    });
+    PVersion = new ClickLabel;
+    PVersion->setObjectName(QStringLiteral("PVersion"));
+    PVersion->setStyleSheet(panelStyle);
+
+    BtnEnde = button("BtnEnde", "Beenden");
+    BtnEnde->setMinimumHeight(36);
+    connect(BtnEnde, &QPushButton::clicked, this, [this] { beenden(); });
+}
+
+void MainMenuBase::setKundenPanel(const QString& text) {
+    PKunde->setText(text);
+    PKunde->raise();
+}
+
+void MainMenuBase::showHint(const QString& text) {
+    PHinweis->setText(text);
+    PHinweis->setVisible(!text.isEmpty());
+    if (!text.isEmpty()) QApplication::processEvents();
+}
+
+void MainMenuBase::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (firstShow_) {
+        firstShow_ = false;
+        QTimer::singleShot(0, this, [this] { FormActivate(); });
+    }
+}
+
+QString MainMenuBase::konfText() const { return dm_.DBName + QLatin1Char(' '); }
+
+void MainMenuBase::FormActivate() {
+    if (closing_) return;
+    dm_.GlRDP_Sitzung = false;
+    beforeActivate();
+    if (dm_.GlZugriff == 0) {
+        PVersion->clear();
+        close();
+        return;
+    }
+    const QString warn = Setz_Pfade(dm_, menuKind());
+    if (!warn.isEmpty()) MessageService::warning(warn);
+    CheckQVXVersion(dm_, QStringLiteral("qvxver.txt"), QStringLiteral("qvx_update.exe"));
+    PKonf->setText(konfText());
+    PVersion->setText(versionPanel(dm_));
+    userPanel()->setText(mitarbeiterPanel(dm_));
+    lbl_PCName->setText(A_Get_ComputerName() + QLatin1Char('/') + dm_.GlWSNr + QLatin1Char('.') + dm_.glExtern);
+    Menu_Freigabe();
+    setKundenPanel(Versorg_KundenPanel(dm_, menuKind()));
+    afterActivate();
+}
+
+void MainMenuBase::applyRelease(const MenuRelease& r) {
+    for (int i = 0; i < 8; ++i) tiles_[size_t(i)]->setState(r.tiles[size_t(i)]);
+    auto act = [this](const char* id) { return actions_.value(QString::fromUtf8(id)); };
+    act("Pdox-Migration")->setEnabled(r.pdoxMigration);
+    act("TEST")->setVisible(r.showTest);
+    act("A&ufgaben-Verwaltung")->setVisible(r.showAufgabenVerwaltung);
+    PKIdent->setVisible(r.pkIdentVisible);
+    act("&Spielplatz-Verwaltung")->setVisible(r.spielplatzVerwaltungVisible);
+    act("&Kunden-Bearbeitung")->setVisible(r.kundenBearbeitungVisible);
+    act("&Interessenten")->setVisible(r.interessentenVisible);
+    act("Datenbank")->setEnabled(r.datenbankEnabled);
+    act("Datenbank erstellen")->setVisible(r.datenbankErstellenVisible);
+    act("Daten-&Export")->setEnabled(r.exportEnabled);
+    act("Import Daten")->setEnabled(r.importEnabled);
+}
+
+void MainMenuBase::run(const QString& id) {
+    if (id == QLatin1String("&Ende Programm") || id == QLatin1String("Programm Be&enden")) {
+        close();
+        return;
+    }
+    if (id == QLatin1String("Konfiguration") || id == QLatin1String("&Arbeitsplatz-Info")) {
+        menutools::arbeitsplatzInfo(this, dm_);
+    } else if (id == QStringLiteral("Kennwort Ändern")) {
+        menutools::kennwortAendern(this, dm_);
+    } else if (id == QLatin1String("Hilfe-Dokumente")) {
+        menutools::hilfeDokumente(this, helpFolder());
+    } else if (!runOwn(id)) {
+        return;
+    }
+    FormActivate();
+}
+
+bool MainMenuBase::runGuarded(const std::function<bool()>& work) {
+    try {
+        return work();
+    } catch (const db::DbError& e) {
+        showHint(QString());
+        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + e.message());
+    }
+    return false;
+}
+
+void MainMenuBase::afterReLogin() { userPanel()->setText(mitarbeiterPanel(dm_)); }
+
+void MainMenuBase::changeUser() {
+    if (!menutools::reLogin(this, dm_)) {
+        close();   // the closing steps run, unlike an abrupt end
+        return;
+    }
+    afterReLogin();
+    QApplication::processEvents();
+    Menu_Freigabe();
+    FormActivate();
+}
+
+void MainMenuBase::karteAnzeigen() {
+    menutools::karteAnzeigen(this, dm_);
+    FormActivate();
+}
+
+void MainMenuBase::closeEvent(QCloseEvent* e) {
+    if (!closing_) {
+        closing_ = true;
+        closingSequence(dm_, menuKind());
+    }
+    e->accept();
+}
+
+namespace menutools {
 
 void arbeitsplatzInfo(QWidget* parent, TDataModule01& dm) {
     TFrmA_CheckINI dlg(dm, parent);
@@ -143,11 +433,16 @@ void karteAnzeigen(QWidget* parent, TDataModule01& dm) {
 
 bool reLogin(QWidget* parent, TDataModule01& dm) {
     APZTabelle(dm, 0, kApzLogin);
+    bool accepted = false;
     {
         TFrmVakoZugang dlg(dm, parent);
-        dlg.exec();
+        accepted = dlg.exec() == QDialog::Accepted;
     }
-    if (dm.GlZugriff != 0) return true;
+    if (accepted && dm.GlZugriff != 0) return true;
+    // a cancelled dialog leaves the former user's level behind, and a guest's log-in wrote a row:
+    // nobody stays logged in at this workstation
+    APZTabelle(dm, 0, kApzLogin);
+    dm.GlZugriff = 0;
     MessageService::warning(QStringLiteral(
         "Zugriff:\r\n\r\nSie haben sich nicht mit einer gültigen Benutzerkennung angemeldet...\r\nDas Programm wird beendet!"));
     return false;

@@ -10,15 +10,10 @@ namespace core {
 struct TDataModule01;
 
 // What the playground main window releases for the logged-in user (menu profile, level, tenant mode).
-struct SppMenuRelease {
-    std::array<TileState, 8> tiles;   // PFkt1 .. PFkt8
+struct SppMenuRelease : MenuRelease {
     bool aufgabenListeLabel = false;  // "AUFGABEN LISTEN" on PFkt6
-    bool pdoxMigration = false;
-    bool showTest = false, showDatenhandling = false, showAufgabenVerwaltung = false;
-    bool datenbankEnabled = false, datenbankErstellenVisible = false;
-    bool exportEnabled = false, importEnabled = false, buchhaltungEnabled = false;
-    bool spielplatzVerwaltungVisible = true, kundenBearbeitungVisible = false, interessentenVisible = true;
-    bool pkIdentVisible = false, btnNullVisible = false;
+    bool showDatenhandling = false, buchhaltungEnabled = false;
+    bool btnNullVisible = false;
     bool singleCustomerActivated = false;   // tenant mode with exactly one permitted customer
 };
 

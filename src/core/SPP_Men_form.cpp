@@ -1,10 +1,8 @@
 #include "core/SPP_Men_form.h"
 
 #include "core/DataModule.h"
-#include "core/FehlerPro.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/ITB_Func.h"
-#include "core/Vako_CreateDB.h"
 #include "core/a_ZFkt_SPP_Befund.h"
 #include "core/a_univ_rout.h"
 #include "db/Connection.h"
@@ -13,188 +11,157 @@
 #include "platform/Process.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QFileDialog>
-#include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QMenuBar>
-#include <QPainter>
 #include <QPushButton>
-#include <QScreen>
-#include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace core {
 
 using platform::MessageService;
 
-// ---- window ----
+namespace {
 
-TFrm_SPP_Men001::TFrm_SPP_Men001(TDataModule01& dm, QWidget* parent) : QMainWindow(parent), dm_(dm) {
+using E = MenuEntry;
+
+const MenuEntry kSppMenu[] = {
+    {E::Menu, "Stamm&daten"},
+    {E::Command, "Objekt-Befund-Stamm"},
+    {E::Command, "Material-Stamm "},
+    {E::Command, "&Gefährdungs-Stamm", nullptr, E::Hidden},
+    {E::Menu, "&Kürzel-Verwaltung"},
+    {E::Command, "Kartei-Eingabearten"},
+    {E::Command, "Feld-Inhalte"},
+    {E::Command, "Allgemeine Kürzel"},
+    {E::Command, "Fehlerklassen-Texte"},
+    {E::End},
+    {E::Menu, "Auftrags-Arten"},
+    {E::Command, "Auftrags-Arten Verwalten"},
+    {E::Command, "ObjektKlassen -> Auftragsart"},
+    {E::End},
+    {E::Separator},
+    {E::Command, "Artikel-Stamm"},
+    {E::Command, "&Kontenrahmen-Stamm"},
+    {E::Separator},
+    {E::Command, "&Benutzer-Verwaltung"},
+    {E::Command, "Allgemeine &Adressen"},
+    {E::Command, "&Interessenten"},
+    {E::Menu, "Import Daten", nullptr, E::Registered | E::Named},
+    {E::Command, "Stammdaten aus CSV"},
+    {E::End},
+    {E::Command, "Daten&Sicherung", nullptr, E::Hidden},
+    {E::Separator},
+    {E::Command, "&Ende Programm"},
+    {E::End},
+
+    {E::Menu, "&BEARBEITUNG"},
+    {E::Command, "&Spielplatz-Verwaltung"},
+    {E::Command, "&Kunden-Bearbeitung"},
+    {E::Menu, "&Auftrags-Verwaltung"},
+    {E::Command, "Auftrags-&Bearbeitung"},
+    {E::Command, "Auftrags-&Uebersicht"},
+    {E::End},
+    {E::Command, "A&ufgaben-Verwaltung"},
+    {E::Command, "&Karteikarte, Dokumentation"},
+    {E::Command, "Dokumenten-Verwaltung"},
+    {E::Command, "&Lagerplätze verwalten"},
+    {E::Command, "Flurnummern-Verwaltung"},
+    {E::Command, "Fehlerprotokollierung", nullptr, E::Disabled},
+    {E::End},
+
+    // inspections are made with the web application
+    {E::Menu, "&OBJEKT-PRÜFUNG", nullptr, E::Disabled},
+    {E::Plain, "&Spielplatz-Kontrolle"},
+    {E::Plain, "Gefährdungs-Analyse"},
+    {E::End},
+
+    {E::Menu, "B&uchhaltung", nullptr, E::Registered | E::Disabled},
+    {E::Command, "&Buchungen"},
+    {E::Command, "&Rechnungen ausbuchen"},
+    {E::Menu, "&Auswertungen"},
+    {E::Command, "Buchungs-Kontroll-Listen"},
+    {E::End},
+    {E::End},
+
+    {E::Menu, "&Controlling"},
+    {E::Menu, "Berichte/Listen"},
+    {E::Menu, "&Erstellen"},
+    {E::Command, "&Objekt/Listen"},
+    {E::Command, "&Aufgaben-Listen"},
+    {E::End},
+    {E::Menu, "&Historie"},
+    {E::Command, "&Berichte", "Historie|Berichte"},
+    {E::Command, "&Aufgaben", "Historie|Aufgaben"},
+    {E::End},
+    {E::End},
+    {E::Command, "&Monitoring", "&Monitoring|PFkt4"},
+    {E::Command, "Objekt-&Kosten"},
+    {E::Command, "Zählerstände"},
+    {E::Command, "&Statistik"},
+    {E::End},
+
+    {E::Menu, "&Datenhandling", nullptr, E::Registered},
+    {E::Menu, "Daten-&Export", nullptr, E::Registered},
+    {E::Command, "SQL-Datenbank erstellen"},
+    {E::Command, "XML-Schnittstelle erstellen"},
+    {E::End},
+    {E::Plain, "DB-Überprüfung", nullptr, E::Disabled},
+    {E::Menu, "Daten-Imort", nullptr, E::Disabled},
+    {E::Command, "Pdox-Migration"},
+    {E::End},
+    {E::Plain, "Sonder Objektbild-Löschung", nullptr, E::Disabled},
+    {E::End},
+
+    {E::Menu, "&Administration"},
+    {E::Menu, "Grunddaten Firma"},
+    {E::Command, "Firmen-&Stammdaten"},
+    {E::Command, "&Buchhaltungs-Parameter"},
+    {E::End},
+    {E::Plain, "&Kennungen verwalten", nullptr, E::Disabled},
+    {E::Plain, "&Protokolle", nullptr, E::Disabled},
+    {E::Menu, "&Konfiguration"},
+    {E::Command, "&Arbeitsplatz-Info"},
+    {E::End},
+    {E::Menu, "Datenbank", nullptr, E::Registered},
+    {E::Command, "Wechsel Datenbank"},
+    {E::Command, "Datenbank erstellen"},
+    {E::Command, "Mandant -> Einzel-DB"},
+    {E::End},
+    {E::Plain, "Datenbank-Sonderprogramme", nullptr, E::Disabled},
+    {E::Plain, "Datenbank-Konsistenz", nullptr, E::Disabled},
+    {E::Command, "TEST"},
+    {E::End},
+
+    {E::Menu, "Benutzer"},
+    {E::Command, "Benutzer-Anmeldung"},
+    {E::Command, "Kennwort Ändern"},
+    {E::End},
+
+    {E::Menu, "Hilfe/Info"},
+    {E::Command, "Hilfe-Dokumente"},
+    {E::Command, "Konfiguration"},
+    {E::Command, "Ablaufprotokoll EINSCHALTEN"},
+    {E::End},
+
+    {E::Menu, "&Ende"},
+    {E::Command, "Programm Be&enden"},
+    {E::End},
+};
+
+} // namespace
+
+TFrm_SPP_Men001::TFrm_SPP_Men001(TDataModule01& dm, QWidget* parent) : MainMenuBase(dm, parent) {
     setObjectName(QStringLiteral("TFrm_SPP_Men001"));
-    setWindowTitle(QStringLiteral("Quorvik | Spielplatz  -  Hauptmenu"));
-    buildMenus();
-    buildToolBar();
-    buildCentral();
-    if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        const QSize avail = s->availableSize();
-        resize(qMin(1280, avail.width() - 20), qMin(860, avail.height() - 20));
-    }
-    // dial-up credentials are read again at creation
-    if (dm_.GlVPN) {
-        dm_.VPNBenutzer = GetIniItem(dm_.paths.sIniFileName, QStringLiteral("VPN"), QStringLiteral("VPNUser"));
-        dm_.VPNKennw = GetIniItem(dm_.paths.sIniFileName, QStringLiteral("VPN"), QStringLiteral("VPNPassword"));
-        if (GetIniItem(dm_.paths.sIniFileName, QStringLiteral("Database"), QStringLiteral("DBConClear")) != QLatin1String("1")) {
-            dm_.VPNBenutzer = XORverschl(dm_.VPNBenutzer);
-            dm_.VPNKennw = XORverschl(dm_.VPNKennw);
-        }
-    }
-}
-
-QAction* TFrm_SPP_Men001::addCommand(QMenu* menu, const QString& caption, const QString& id) {
-    const QString key = id.isEmpty() ? caption : id;
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(key);
-    connect(a, &QAction::triggered, this, [this, key] { run(key); });
-    actions_.insert(key, a);
-    return a;
-}
-
-void TFrm_SPP_Men001::buildMenus() {
-    QMenuBar* mb = menuBar();
-    QMenu* stamm = mb->addMenu(QStringLiteral("Stamm&daten"));
-    addCommand(stamm, QStringLiteral("Objekt-Befund-Stamm"));
-    addCommand(stamm, QStringLiteral("Material-Stamm "));
-    addCommand(stamm, QStringLiteral("&Gefährdungs-Stamm"))->setVisible(false);
-    QMenu* kuerzel = stamm->addMenu(QStringLiteral("&Kürzel-Verwaltung"));
-    for (const char* c : {"Kartei-Eingabearten", "Feld-Inhalte", "Allgemeine Kürzel", "Fehlerklassen-Texte"})
-        addCommand(kuerzel, QString::fromUtf8(c));
-    QMenu* atrArten = stamm->addMenu(QStringLiteral("Auftrags-Arten"));
-    addCommand(atrArten, QStringLiteral("Auftrags-Arten Verwalten"));
-    addCommand(atrArten, QStringLiteral("ObjektKlassen -> Auftragsart"));
-    stamm->addSeparator();
-    addCommand(stamm, QStringLiteral("Artikel-Stamm"));
-    addCommand(stamm, QStringLiteral("&Kontenrahmen-Stamm"));
-    stamm->addSeparator();
-    addCommand(stamm, QStringLiteral("&Benutzer-Verwaltung"));
-    addCommand(stamm, QStringLiteral("Allgemeine &Adressen"));
-    addCommand(stamm, QStringLiteral("&Interessenten"));
-    QMenu* import = stamm->addMenu(QStringLiteral("Import Daten"));
-    import->menuAction()->setObjectName(QStringLiteral("Import Daten"));
-    actions_.insert(QStringLiteral("Import Daten"), import->menuAction());
-    addCommand(import, QStringLiteral("Stammdaten aus CSV"));
-    addCommand(stamm, QStringLiteral("Daten&Sicherung"))->setVisible(false);
-    stamm->addSeparator();
-    addCommand(stamm, QStringLiteral("&Ende Programm"));
-
-    QMenu* bearb = mb->addMenu(QStringLiteral("&BEARBEITUNG"));
-    addCommand(bearb, QStringLiteral("&Spielplatz-Verwaltung"));
-    addCommand(bearb, QStringLiteral("&Kunden-Bearbeitung"));
-    QMenu* atr = bearb->addMenu(QStringLiteral("&Auftrags-Verwaltung"));
-    addCommand(atr, QStringLiteral("Auftrags-&Bearbeitung"));
-    addCommand(atr, QStringLiteral("Auftrags-&Uebersicht"));
-    addCommand(bearb, QStringLiteral("A&ufgaben-Verwaltung"));
-    addCommand(bearb, QStringLiteral("&Karteikarte, Dokumentation"));
-    addCommand(bearb, QStringLiteral("Dokumenten-Verwaltung"));
-    addCommand(bearb, QStringLiteral("&Lagerplätze verwalten"));
-    addCommand(bearb, QStringLiteral("Flurnummern-Verwaltung"));
-    addCommand(bearb, QStringLiteral("Fehlerprotokollierung"))->setEnabled(false);
-
-    QMenu* pruef = mb->addMenu(QStringLiteral("&OBJEKT-PRÜFUNG"));
-    pruef->addAction(QStringLiteral("&Spielplatz-Kontrolle"));
-    pruef->addAction(QStringLiteral("Gefährdungs-Analyse"));
-    pruef->menuAction()->setEnabled(false);   // inspections are made with the web application
-
-    QMenu* buch = mb->addMenu(QStringLiteral("B&uchhaltung"));
-    actions_.insert(QStringLiteral("B&uchhaltung"), buch->menuAction());
-    addCommand(buch, QStringLiteral("&Buchungen"));
-    addCommand(buch, QStringLiteral("&Rechnungen ausbuchen"));
-    addCommand(buch->addMenu(QStringLiteral("&Auswertungen")), QStringLiteral("Buchungs-Kontroll-Listen"));
-    buch->menuAction()->setEnabled(false);
-
-    QMenu* ctrl = mb->addMenu(QStringLiteral("&Controlling"));
-    QMenu* berichte = ctrl->addMenu(QStringLiteral("Berichte/Listen"));
-    QMenu* erstellen = berichte->addMenu(QStringLiteral("&Erstellen"));
-    addCommand(erstellen, QStringLiteral("&Objekt/Listen"));
-    addCommand(erstellen, QStringLiteral("&Aufgaben-Listen"));
-    QMenu* historie = berichte->addMenu(QStringLiteral("&Historie"));
-    addCommand(historie, QStringLiteral("&Berichte"), QStringLiteral("Historie|Berichte"));
-    addCommand(historie, QStringLiteral("&Aufgaben"), QStringLiteral("Historie|Aufgaben"));
-    addCommand(ctrl, QStringLiteral("&Monitoring"), QStringLiteral("&Monitoring|PFkt4"));
-    addCommand(ctrl, QStringLiteral("Objekt-&Kosten"));
-    addCommand(ctrl, QStringLiteral("Zählerstände"));
-    addCommand(ctrl, QStringLiteral("&Statistik"));
-
-    QMenu* daten = mb->addMenu(QStringLiteral("&Datenhandling"));
-    actions_.insert(QStringLiteral("&Datenhandling"), daten->menuAction());
-    QMenu* exp = daten->addMenu(QStringLiteral("Daten-&Export"));
-    actions_.insert(QStringLiteral("Daten-&Export"), exp->menuAction());
-    addCommand(exp, QStringLiteral("SQL-Datenbank erstellen"));
-    addCommand(exp, QStringLiteral("XML-Schnittstelle erstellen"));
-    daten->addAction(QStringLiteral("DB-Überprüfung"))->setEnabled(false);
-    QMenu* imort = daten->addMenu(QStringLiteral("Daten-Imort"));
-    addCommand(imort, QStringLiteral("Pdox-Migration"));
-    imort->menuAction()->setEnabled(false);
-    daten->addAction(QStringLiteral("Sonder Objektbild-Löschung"))->setEnabled(false);
-
-    QMenu* admin = mb->addMenu(QStringLiteral("&Administration"));
-    QMenu* firma = admin->addMenu(QStringLiteral("Grunddaten Firma"));
-    addCommand(firma, QStringLiteral("Firmen-&Stammdaten"));
-    addCommand(firma, QStringLiteral("&Buchhaltungs-Parameter"));
-    for (const char* c : {"&Kennungen verwalten", "&Protokolle"}) admin->addAction(QString::fromUtf8(c))->setEnabled(false);
-    addCommand(admin->addMenu(QStringLiteral("&Konfiguration")), QStringLiteral("&Arbeitsplatz-Info"));
-    QMenu* dbMenu = admin->addMenu(QStringLiteral("Datenbank"));
-    actions_.insert(QStringLiteral("Datenbank"), dbMenu->menuAction());
-    addCommand(dbMenu, QStringLiteral("Wechsel Datenbank"));
-    addCommand(dbMenu, QStringLiteral("Datenbank erstellen"));
-    addCommand(dbMenu, QStringLiteral("Mandant -> Einzel-DB"));
-    for (const char* c : {"Datenbank-Sonderprogramme", "Datenbank-Konsistenz"}) admin->addAction(QString::fromUtf8(c))->setEnabled(false);
-    addCommand(admin, QStringLiteral("TEST"));
-
-    QMenu* benutzer = mb->addMenu(QStringLiteral("Benutzer"));
-    addCommand(benutzer, QStringLiteral("Benutzer-Anmeldung"));
-    addCommand(benutzer, QStringLiteral("Kennwort Ändern"));
-
-    QMenu* hilfe = mb->addMenu(QStringLiteral("Hilfe/Info"));
-    addCommand(hilfe, QStringLiteral("Hilfe-Dokumente"));
-    addCommand(hilfe, QStringLiteral("Konfiguration"));
-    addCommand(hilfe, QStringLiteral("Ablaufprotokoll EINSCHALTEN"));
-
-    addCommand(mb->addMenu(QStringLiteral("&Ende")), QStringLiteral("Programm Be&enden"));
-}
-
-void TFrm_SPP_Men001::buildToolBar() {
-    QToolBar* tb = addToolBar(QStringLiteral("ToolBar1"));
-    tb->setObjectName(QStringLiteral("ToolBar1"));
-    tb->setMovable(false);
-    tb->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto add = [&](const char* text, auto slot) {
-        QAction* a = tb->addAction(QString::fromUtf8(text));
-        a->setObjectName(QString::fromUtf8(text));
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-    add("Konfiguration", [this] { run(QStringLiteral("Konfiguration")); });
-    add("Hilfe", [this] { hilfeDokumente(); });
-    add("Programm-Info", [] {})->setEnabled(false);
-    add("Versionskontrolle", [] {})->setVisible(false);
-    add("Fernwartung", [this] { menutools::fernwartung(dm_); });
-    add("angem. APZ", [this] {
-        menutools::anmMonitor(this, dm_);
-        FormActivate();
-    });
-    add("Support-Mail", [this] {
-        menutools::supportMail(this, dm_);
-        FormActivate();
-    });
-    add("WEB-QVX", [this] {
+    buildMenus(kSppMenu);
+    QToolBar* tb = buildToolBar([this] { menutools::hilfeDokumente(this, helpFolder()); });
+    addTool(tb, "WEB-QVX", [this] {
         QString base = GetIniItem(dm_.paths.sIniFileName, QStringLiteral("Anwendung"), QStringLiteral("WebQVX"));
         if (base.isEmpty()) base = QStringLiteral("http://localhost");
         A_ShowURL(base + QStringLiteral("/qvxv2/Account/Login"));
     });
+    buildCentral();
+    fitToScreen();
 }
 
 void TFrm_SPP_Men001::buildCentral() {
@@ -205,30 +172,21 @@ void TFrm_SPP_Men001::buildCentral() {
     h->setContentsMargins(16, 16, 16, 16);
     h->setSpacing(24);
 
-    auto* grid = new QWidget;
-    grid->setObjectName(QStringLiteral("GridPanel1"));
-    auto* g = new QGridLayout(grid);
-    g->setSpacing(12);
-    const char* colors[] = {"#4f8a3c", "#2f6f9f", "#8a6d3b", "#b8433b", "#d9822b", "#7a4f9a", "#2a8c8c", "#55606e"};
-    const char* ids[] = {"&Spielplatz-Verwaltung", "&Karteikarte, Dokumentation", "&Objekt/Listen", "&Monitoring|PFkt4",
-                         "&Monitoring|PFkt5", "&Aufgaben-Listen", "Auftrags-&Bearbeitung", "Allgemeine &Adressen"};
-    for (int i = 0; i < 8; ++i) {
-        auto* t = new FunctionTile(QStringLiteral("PFkt%1").arg(i + 1), QLatin1String(colors[i]));
-        const QString id = QString::fromUtf8(ids[i]);
-        connect(t, &FunctionTile::clicked, this, [this, id] { run(id); });
-        tiles_[size_t(i)] = t;
-        g->addWidget(t, i / 2, i % 2);
-    }
+    h->addWidget(buildTiles({"#4f8a3c", "#2f6f9f", "#8a6d3b", "#b8433b", "#d9822b", "#7a4f9a", "#2a8c8c", "#55606e"},
+                            {"&Spielplatz-Verwaltung", "&Karteikarte, Dokumentation", "&Objekt/Listen", "&Monitoring|PFkt4",
+                             "&Monitoring|PFkt5", "&Aufgaben-Listen", "Auftrags-&Bearbeitung", "Allgemeine &Adressen"}),
+                 3);
+    auto marker = [this](ClickLabel* m, const char* id) { connect(m, &ClickLabel::clicked, this, [this, id] { run(QString::fromUtf8(id)); }); };
     ImgKKAchtung = tiles_[1]->addMarker(QStringLiteral("ImgKKAchtung"), QStringLiteral("ACHTUNG: FÄLLIGE  VORLAGEN!"));
-    connect(ImgKKAchtung, &ClickLabel::clicked, this, [this] { run(QStringLiteral("&Karteikarte|ImgKKAchtung")); });
+    marker(ImgKKAchtung, "&Karteikarte|ImgKKAchtung");
     IMGAtrAchtung = tiles_[3]->addMarker(QStringLiteral("IMGAtrAchtung"), QStringLiteral("ACHTUNG: ÜBERFÄLLIGE Aufträge!"));
-    connect(IMGAtrAchtung, &ClickLabel::clicked, this, [this] { run(QStringLiteral("&Monitoring|IMGAtrAchtung")); });
+    marker(IMGAtrAchtung, "&Monitoring|IMGAtrAchtung");
     lblUeberfaellig_hu = tiles_[3]->addInfoLabel(QStringLiteral("lblUeberfaellig_hu"));
-    connect(lblUeberfaellig_hu, &ClickLabel::clicked, this, [this] { run(QStringLiteral("&Monitoring|lblUeberfaellig_hu")); });
+    marker(lblUeberfaellig_hu, "&Monitoring|lblUeberfaellig_hu");
     lblUeberfaellig_qu = tiles_[3]->addInfoLabel(QStringLiteral("lblUeberfaellig_qu"));
-    connect(lblUeberfaellig_qu, &ClickLabel::clicked, this, [this] { run(QStringLiteral("&Monitoring|lblUeberfaellig_qu")); });
+    marker(lblUeberfaellig_qu, "&Monitoring|lblUeberfaellig_qu");
     ImgAufgabenAchtung = tiles_[4]->addMarker(QStringLiteral("ImgAufgabenAchtung"), QStringLiteral("ACHTUNG: ÜBERFÄLLIGE Aufgaben!"));
-    connect(ImgAufgabenAchtung, &ClickLabel::clicked, this, [this] { run(QStringLiteral("&Monitoring|PFkt5")); });
+    marker(ImgAufgabenAchtung, "&Monitoring|PFkt5");
     lblaufgabenliste = new QLabel(QStringLiteral("AUFGABEN LISTEN"));
     lblaufgabenliste->setObjectName(QStringLiteral("lblaufgabenliste"));
     tiles_[5]->layout()->replaceWidget(tiles_[5]->caption(), lblaufgabenliste);
@@ -236,47 +194,27 @@ void TFrm_SPP_Men001::buildCentral() {
     lblaufgabenliste->setAlignment(Qt::AlignCenter);
     tiles_[5]->caption()->hide();
     lblaufgabenliste->hide();
-    auto* termin = tiles_[6]->addMarker(QStringLiteral("ImgAtrTerminierung"), QStringLiteral("Auftrags-Termin-Übersicht anzeigen"));
-    termin->setText(QStringLiteral("Termine"));
-    termin->setFixedSize(70, 26);
-    termin->setStyleSheet(QStringLiteral("QLabel { background: white; color: #2a8c8c; border-radius: 6px; font-weight: bold; }"));
+    ClickLabel* termin = tiles_[6]->addPicture(QStringLiteral("ImgAtrTerminierung"), QStringLiteral("Auftrags-Termin-Übersicht anzeigen"),
+                                               QStringLiteral("Termine"), 70, QStringLiteral("#2a8c8c"));
     termin->show();
-    connect(termin, &ClickLabel::clicked, this, [this] { run(QStringLiteral("Auftrags-&Uebersicht")); });
-    h->addWidget(grid, 3);
+    marker(termin, "Auftrags-&Uebersicht");
+    h->addWidget(buildSidePanel(), 2);
+    setCentralWidget(central);
+}
 
-    auto* right = new QVBoxLayout;
+QWidget* TFrm_SPP_Men001::buildSidePanel() {
+    const QString panelStyle = QStringLiteral("QLabel { background: white; border: 1px solid #b9c2b0; border-radius: 4px; padding: 6px 10px; }");
+    createSharedWidgets(panelStyle);
+    auto* side = new QWidget;
+    auto* right = new QVBoxLayout(side);
+    right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(8);
-    auto panelStyle = QStringLiteral("QLabel { background: white; border: 1px solid #b9c2b0; border-radius: 4px; padding: 6px 10px; }");
 
     auto* kundeRow = new QHBoxLayout;
-    PKunde = new ClickLabel;
-    PKunde->setObjectName(QStringLiteral("PKunde"));
-    PKunde->setToolTip(QStringLiteral("derzeit aktiver Kunde"));
-    PKunde->setStyleSheet(panelStyle + QStringLiteral(" QLabel { font-weight: bold; font-size: 11pt; }"));
     connect(PKunde, &ClickLabel::clicked, this, [this] { karteAnzeigen(); });
     kundeRow->addWidget(PKunde, 1);
-    BtnKarte = new QPushButton(QStringLiteral("Karte"));
-    BtnKarte->setObjectName(QStringLiteral("BtnKarte"));
-    connect(BtnKarte, &QPushButton::clicked, this, [this] { karteAnzeigen(); });
     kundeRow->addWidget(BtnKarte);
-    PKIdent = new QPushButton(QStringLiteral("Kunden identifizieren"));
-    PKIdent->setObjectName(QStringLiteral("PKIdent"));
-    connect(PKIdent, &QPushButton::clicked, this, [this] {
-        dm_.GlLfdNr001 = 0;
-        dm_.GlKdNr.clear();
-        if (Kunden_Zuordnung(dm_, *this, QLatin1Char('K')))
-            setKundenPanel(dm_.GlLfdNr001 < 1 ? QStringLiteral("noch kein aktiver Kunde ") : kundenPanelPlain(dm_));
-        FormActivate();
-    });
     kundeRow->addWidget(PKIdent);
-    BtnNull = new QPushButton(QStringLiteral("0"));
-    BtnNull->setObjectName(QStringLiteral("BtnNull"));
-    BtnNull->setToolTip(QStringLiteral("kein Kunde aktiv"));
-    BtnNull->setFixedWidth(32);
-    connect(BtnNull, &QPushButton::clicked, this, [this] {
-        clearActiveCustomer(dm_);
-        setKundenPanel(QStringLiteral("kein Kunde aktiv "));
-    });
     kundeRow->addWidget(BtnNull);
     right->addLayout(kundeRow);
 
@@ -294,12 +232,6 @@ void TFrm_SPP_Men001::buildCentral() {
     title->setText(QStringLiteral("<div style='color:#3d6b21; font-size:40pt; font-weight:bold'>Quorvik</div>"
                                   "<div style='color:#55606e; font-size:14pt'>Spielplatz-Verwaltung und -Überwachung</div>"));
     right->addWidget(title, 1);
-
-    PHinweis = new QLabel;
-    PHinweis->setObjectName(QStringLiteral("PHinweis"));
-    PHinweis->setAlignment(Qt::AlignCenter);
-    PHinweis->setStyleSheet(QStringLiteral("QLabel { background: #fff3b0; border: 1px solid #c9a400; padding: 10px; font-size: 12pt; }"));
-    PHinweis->hide();
     right->addWidget(PHinweis);
 
     PProtokollierung = new ClickLabel(QStringLiteral("Ablauf-Protokollierung EINGESCHALTET"));
@@ -321,20 +253,9 @@ void TFrm_SPP_Men001::buildCentral() {
     });
     right->addWidget(PInfo);
 
-    lbl_PCName = new QLabel;
-    lbl_PCName->setObjectName(QStringLiteral("lbl_PCName"));
     lbl_PCName->setAlignment(Qt::AlignRight);
     right->addWidget(lbl_PCName);
-    PKonf = new ClickLabel;
-    PKonf->setObjectName(QStringLiteral("PKonf"));
-    PKonf->setStyleSheet(panelStyle);
-    connect(PKonf, &ClickLabel::doubleClicked, this, [this] {
-        if (dm_.GlZugriff > 8) Create_VAKOTEST(dm_);
-    });
     right->addWidget(PKonf);
-    PVersion = new ClickLabel;
-    PVersion->setObjectName(QStringLiteral("PVersion"));
-    PVersion->setStyleSheet(panelStyle);
     connect(PVersion, &ClickLabel::clicked, this, [this] {
         try {
             lbllastaus->setText(lastLoginText(dm_));
@@ -348,58 +269,20 @@ void TFrm_SPP_Men001::buildCentral() {
     lbllastaus->setObjectName(QStringLiteral("lbllastaus"));
     lbllastaus->hide();
     right->addWidget(lbllastaus);
-
-    BtnEnde = new QPushButton(QStringLiteral("Beenden"));
-    BtnEnde->setObjectName(QStringLiteral("BtnEnde"));
-    BtnEnde->setMinimumHeight(36);
-    connect(BtnEnde, &QPushButton::clicked, this, [this] { beenden(); });
     right->addWidget(BtnEnde, 0, Qt::AlignRight);
-    h->addLayout(right, 2);
-    setCentralWidget(central);
+    return side;
 }
 
 QLabel* TFrm_SPP_Men001::marker(const QString& name) const { return findChild<QLabel*>(name); }
 
-void TFrm_SPP_Men001::setKundenPanel(const QString& text) {
-    PKunde->setText(text);
-    PKunde->raise();
-}
+QString TFrm_SPP_Men001::helpFolder() const { return dm_.paths.sTableDir + QStringLiteral("\\Dokumente\\hilfe"); }
 
-void TFrm_SPP_Men001::showHint(const QString& text) {
-    PHinweis->setText(text);
-    PHinweis->setVisible(!text.isEmpty());
-    if (!text.isEmpty()) QApplication::processEvents();
-}
-
-void TFrm_SPP_Men001::runCommandById(const QString& id) { run(id); }
-
-void TFrm_SPP_Men001::showEvent(QShowEvent* e) {
-    QMainWindow::showEvent(e);
-    if (firstShow_) {
-        firstShow_ = false;
-        QTimer::singleShot(0, this, [this] { FormActivate(); });
-    }
-}
-
-void TFrm_SPP_Men001::FormActivate() {
-    if (closing_) return;
-    dm_.GlRDP_Sitzung = false;
+void TFrm_SPP_Men001::beforeActivate() {
     PInfo->hide();
     PProtokollierung->setVisible(dm_.GlFehPro == 1);
-    if (dm_.GlZugriff == 0) {
-        PVersion->clear();
-        close();
-        return;
-    }
-    const QString warn = Setz_Pfade(dm_, MenuKind::Playground);
-    if (!warn.isEmpty()) MessageService::warning(warn);
-    CheckQVXVersion(dm_, QStringLiteral("qvxver.txt"), QStringLiteral("qvx_update.exe"));
-    PKonf->setText(dm_.DBName + QLatin1Char(' '));
-    PVersion->setText(versionPanel(dm_));
-    PMitarbeiter->setText(mitarbeiterPanel(dm_));
-    lbl_PCName->setText(A_Get_ComputerName() + QLatin1Char('/') + dm_.GlWSNr + QLatin1Char('.') + dm_.glExtern);
-    Menu_Freigabe();
-    setKundenPanel(Versorg_KundenPanel(dm_, MenuKind::Playground));
+}
+
+void TFrm_SPP_Men001::afterActivate() {
     IMGAtrAchtung->setVisible(b_check_atr && SQL_Atr_UebTermin(dm_, 5) > 0);
     ImgAufgabenAchtung->setVisible(b_check_aufgaben && SQL_Aufgaben_UebTermin(dm_, 5) > 0);
     ImgKKAchtung->setVisible(b_check_atr && SQL_KKVorlage(dm_, 0) > 0);
@@ -408,24 +291,12 @@ void TFrm_SPP_Men001::FormActivate() {
 
 void TFrm_SPP_Men001::Menu_Freigabe() {
     const SppMenuRelease r = core::Menu_Freigabe(dm_, b_check_atr, b_check_aufgaben);
+    applyRelease(r);
     BtnNull->setVisible(r.btnNullVisible);
-    BtnKarte->hide();
+    BtnKarte->setVisible(dm_.GlMandSys != 0);
     PInfo->show();
-    for (int i = 0; i < 8; ++i) tiles_[size_t(i)]->setState(r.tiles[size_t(i)]);
     lblaufgabenliste->setVisible(r.aufgabenListeLabel);
-    actions_.value(QStringLiteral("Pdox-Migration"))->setEnabled(r.pdoxMigration);
-    actions_.value(QStringLiteral("TEST"))->setVisible(r.showTest);
     actions_.value(QStringLiteral("&Datenhandling"))->setVisible(r.showDatenhandling);
-    actions_.value(QStringLiteral("A&ufgaben-Verwaltung"))->setVisible(r.showAufgabenVerwaltung);
-    PKIdent->setVisible(r.pkIdentVisible);
-    if (dm_.GlMandSys != 0) BtnKarte->show();
-    actions_.value(QStringLiteral("&Spielplatz-Verwaltung"))->setVisible(r.spielplatzVerwaltungVisible);
-    actions_.value(QStringLiteral("&Kunden-Bearbeitung"))->setVisible(r.kundenBearbeitungVisible);
-    actions_.value(QStringLiteral("&Interessenten"))->setVisible(r.interessentenVisible);
-    actions_.value(QStringLiteral("Datenbank"))->setEnabled(r.datenbankEnabled);
-    actions_.value(QStringLiteral("Datenbank erstellen"))->setVisible(r.datenbankErstellenVisible);
-    actions_.value(QStringLiteral("Daten-&Export"))->setEnabled(r.exportEnabled);
-    actions_.value(QStringLiteral("Import Daten"))->setEnabled(r.importEnabled);
     actions_.value(QStringLiteral("B&uchhaltung"))->setEnabled(r.buchhaltungEnabled);
     if (r.singleCustomerActivated) setKundenPanel(kundenPanelPlain(dm_));
 }
@@ -446,53 +317,39 @@ void TFrm_SPP_Men001::Check_Ueberfaellig() {
     }
 }
 
-void TFrm_SPP_Men001::run(const QString& id) {
-    if (id == QLatin1String("&Ende Programm") || id == QLatin1String("Programm Be&enden")) {
-        close();
-        return;
-    }
-    if (id == QLatin1String("Konfiguration") || id == QLatin1String("&Arbeitsplatz-Info")) {
-        menutools::arbeitsplatzInfo(this, dm_);
-    } else if (id == QLatin1String("Benutzer-Anmeldung")) {
+bool TFrm_SPP_Men001::runOwn(const QString& id) {
+    if (id == QLatin1String("Benutzer-Anmeldung")) {
         changeUser();
-        return;
-    } else if (id == QLatin1String("Kennwort Ändern")) {
-        kennwortAendern();
-    } else if (id == QLatin1String("Hilfe-Dokumente")) {
-        hilfeDokumente();
-    } else if (id == QLatin1String("Ablaufprotokoll EINSCHALTEN")) {
-        toggleProtokoll();
-        return;
-    } else if (id == QLatin1String("Historie|Berichte")) {
-        zeigListe(QStringLiteral("Prüfberichte (PB_*.pdf)|PB*"));
-    } else if (id == QLatin1String("Historie|Aufgaben")) {
-        zeigListe(QStringLiteral("Aufgaben-Listen (AL_*.pdf)|AL*"));
-    } else {
-        const auto cmds = sppCommands(dm_);
-        const MenuCommand* cmd = findCommand(cmds, id);
-        if (!cmd) return;   // an entry without function
-        try {
-            const bool opened = runMenuCommand(dm_, *this, *cmd);
-            // a playground client database opens its customer form after the playground window
-            if (opened && id == QLatin1String("&Spielplatz-Verwaltung") && dm_.GlMandSys != 0 && dm_.DBName == QLatin1String("VAKO_386"))
-                WindowRegistry::open(this, dm_,
-                                     WindowCall{QStringLiteral("TFrm_Kunden"), QStringLiteral("Kunden-Verwaltung"),
-                                                {"OArt", "VArt", "Aufruf", "Kunde"},
-                                                {QString(QChar(0)), "A", "M", QString::number(dm_.GlLfdNr001)}});
-        } catch (const db::DbError& e) {
-            showHint(QString());
-            MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + e.message());
-        }
+        return false;
     }
-    FormActivate();
+    if (id == QLatin1String("Ablaufprotokoll EINSCHALTEN")) {
+        toggleProtokoll();
+        return false;
+    }
+    if (id == QLatin1String("Historie|Berichte")) {
+        zeigListe(QStringLiteral("Prüfberichte (PB_*.pdf)|PB*"));
+        return true;
+    }
+    if (id == QLatin1String("Historie|Aufgaben")) {
+        zeigListe(QStringLiteral("Aufgaben-Listen (AL_*.pdf)|AL*"));
+        return true;
+    }
+    const auto cmds = sppCommands(dm_);
+    const MenuCommand* cmd = findCommand(cmds, id);
+    if (!cmd) return false;   // an entry without function
+    runGuarded([&] {
+        const bool opened = runMenuCommand(dm_, *this, *cmd);
+        // a playground client database opens its customer form after the playground window
+        if (opened && id == QLatin1String("&Spielplatz-Verwaltung") && dm_.GlMandSys != 0 && dm_.DBName == QLatin1String("VAKO_386"))
+            WindowRegistry::open(this, dm_,
+                                 WindowCall{QStringLiteral("TFrm_Kunden"), QStringLiteral("Kunden-Verwaltung"), kKundenArgs,
+                                            {QString(QChar(0)), "A", "M", QString::number(dm_.GlLfdNr001)}});
+        return opened;
+    });
+    return true;
 }
 
-void TFrm_SPP_Men001::changeUser() {
-    if (!menutools::reLogin(this, dm_)) {
-        // the closing steps run, unlike the original's abrupt end
-        close();
-        return;
-    }
+void TFrm_SPP_Men001::afterReLogin() {
     if (dm_.GlMandSys > 0 && !isServiceLogin(dm_) && !A_Zugriffsliste_001(dm_))
         MessageService::warning(QStringLiteral(
             "Zugriffs - HINWEIS <027>:\r\n\r\nDie Abfrage Zugriffsrechte auf Mandantenebene ergab einen Fehler.\r\n"
@@ -500,14 +357,15 @@ void TFrm_SPP_Men001::changeUser() {
     Funktions_Zugriff(dm_, QString(), true);
     PMitarbeiter->setText(dm_.GlBenutzer + QStringLiteral(", ") + dm_.GlNKz + QLatin1Char('/') + QString::number(dm_.GlZugriff) +
                           QLatin1Char(' '));
-    QApplication::processEvents();
-    Menu_Freigabe();
-    FormActivate();
 }
 
-void TFrm_SPP_Men001::kennwortAendern() { menutools::kennwortAendern(this, dm_); }
-
-void TFrm_SPP_Men001::hilfeDokumente() { menutools::hilfeDokumente(this, dm_.paths.sTableDir + QStringLiteral("\\Dokumente\\hilfe")); }
+void TFrm_SPP_Men001::identifyCustomer() {
+    dm_.GlLfdNr001 = 0;
+    dm_.GlKdNr.clear();
+    if (Kunden_Zuordnung(dm_, *this, QLatin1Char('K')))
+        setKundenPanel(dm_.GlLfdNr001 < 1 ? QStringLiteral("noch kein aktiver Kunde ") : kundenPanelPlain(dm_));
+    FormActivate();
+}
 
 void TFrm_SPP_Men001::zeigListe(const QString& filter) {
     if (dm_.GlMandSys != 0) {
@@ -526,11 +384,6 @@ void TFrm_SPP_Men001::zeigListe(const QString& filter) {
     QApplication::restoreOverrideCursor();
 }
 
-void TFrm_SPP_Men001::karteAnzeigen() {
-    menutools::karteAnzeigen(this, dm_);
-    FormActivate();
-}
-
 void TFrm_SPP_Men001::toggleProtokoll() {
     dm_.GlFehPro = dm_.GlFehPro == 1 ? 0 : 1;
     PProtokollierung->setVisible(dm_.GlFehPro == 1);
@@ -546,14 +399,6 @@ void TFrm_SPP_Men001::mouseDoubleClickEvent(QMouseEvent* e) {
     QMainWindow::mouseDoubleClickEvent(e);
     if (isMaximized()) showNormal();
     else showMaximized();
-}
-
-void TFrm_SPP_Men001::closeEvent(QCloseEvent* e) {
-    if (!closing_) {
-        closing_ = true;
-        closingSequence(dm_, MenuKind::Playground);
-    }
-    e->accept();
 }
 
 } // namespace core

@@ -68,7 +68,7 @@ struct Zeile {
 bool istKopfzeile(const Zeile& z) {
     QString t = z.text;
     t.remove(QLatin1Char('"'));
-    return t.trimmed().left(12).compare(QLatin1String("Geräteklasse"), Qt::CaseInsensitive) == 0;
+    return t.trimmed().left(12).compare(QStringLiteral("Geräteklasse"), Qt::CaseInsensitive) == 0;
 }
 
 // Lines that carry nothing are skipped: a blank line would otherwise make an empty customer or account.

@@ -2,23 +2,26 @@
 
 #include "core/DataModule.h"
 #include "platform/MessageService.h"
+#include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using contacts::TFrm_KundIdent;
+
+using testsupport::kind;
+using testsupport::taste;
+using testsupport::tippe;
+using testsupport::warteBis;
 
 namespace {
 
@@ -42,32 +45,8 @@ protected:
     }
     static QVariant orNull(const char* s) { return *s ? QVariant(QString::fromUtf8(s)) : QVariant(); }
 
-    template <class T>
-    static T* child(const QWidget& w, const char* name) {
-        T* c = w.findChild<T*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    static void waitFor(const std::function<bool()>& done, int ms = 10000) {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < ms) {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-    }
-    static void typeInto(QWidget* w, const QString& text) {
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &press);
-        }
-    }
-    static void key(QWidget* w, int k) {
-        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-        QApplication::sendEvent(w, &press);
-    }
     static int gridLfdNr(const QWidget& dlg, int row) {
-        auto* grid = child<QTableView>(dlg, "wwDBGrid1");
+        auto* grid = kind<QTableView>(dlg, "wwDBGrid1");
         return grid->model()->index(row, 0).data().toInt();
     }
     static void showAndSettle(QWidget& w) {
@@ -81,22 +60,22 @@ protected:
 TEST_F(KundIdentWindow, TypingSearchesAfterAPauseAndEnterPicks) {
     TFrm_KundIdent dlg(dm(), QLatin1Char(' '), QLatin1Char('S'), false, QString());
     showAndSettle(dlg);
-    auto* count = child<QLabel>(dlg, "lblanzfound");
-    auto* name1 = child<QLineEdit>(dlg, "s_name1");
+    auto* count = kind<QLabel>(dlg, "lblanzfound");
+    auto* name1 = kind<QLineEdit>(dlg, "s_name1");
     EXPECT_EQ(count->text(), QStringLiteral("4"));
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Identifikation/Suche"));
 
-    typeInto(name1, QStringLiteral("MÜLL"));
+    tippe(name1, QStringLiteral("MÜLL"));
     EXPECT_EQ(name1->text(), QStringLiteral("MÜLL"));
     EXPECT_EQ(count->text(), QStringLiteral("4"));   // no search while typing goes on
-    waitFor([&] { return count->text() == QLatin1String("2"); });
+    warteBis([&] { return count->text() == QLatin1String("2"); });
     EXPECT_EQ(count->text(), QStringLiteral("2"));
     EXPECT_EQ(gridLfdNr(dlg, 0), 6);   // ordered by Name1
     EXPECT_EQ(gridLfdNr(dlg, 1), 1);
 
-    key(name1, Qt::Key_Down);   // Down in a search field moves through the hits
-    EXPECT_TRUE(child<QFrame>(dlg, "PErgebnis")->isVisible());
-    key(name1, Qt::Key_Return);
+    taste(name1, Qt::Key_Down);   // Down in a search field moves through the hits
+    EXPECT_TRUE(kind<QFrame>(dlg, "PErgebnis")->isVisible());
+    taste(name1, Qt::Key_Return);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.Erg_LfdNr, 1);
@@ -107,9 +86,9 @@ TEST_F(KundIdentWindow, TypingSearchesAfterAPauseAndEnterPicks) {
 TEST_F(KundIdentWindow, EnterRightAfterTypingPicksFromWhatWasTyped) {
     TFrm_KundIdent dlg(dm(), QLatin1Char(' '), QLatin1Char('S'), false, QString());
     showAndSettle(dlg);
-    auto* sname = child<QLineEdit>(dlg, "s_suchname");
-    typeInto(sname, QStringLiteral("o'b"));
-    key(sname, Qt::Key_Enter);
+    auto* sname = kind<QLineEdit>(dlg, "s_suchname");
+    tippe(sname, QStringLiteral("o'b"));
+    taste(sname, Qt::Key_Enter);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.Erg_LfdNr, 2);
 }
@@ -117,7 +96,7 @@ TEST_F(KundIdentWindow, EnterRightAfterTypingPicksFromWhatWasTyped) {
 TEST_F(KundIdentWindow, DoubleClickPicksTheRowAndEscapeCancels) {
     TFrm_KundIdent dlg(dm(), QLatin1Char(' '), QLatin1Char('S'), false, QString());
     showAndSettle(dlg);
-    auto* grid = child<QTableView>(dlg, "wwDBGrid1");
+    auto* grid = kind<QTableView>(dlg, "wwDBGrid1");
     ASSERT_GE(grid->model()->rowCount(), 2);
     const int want = gridLfdNr(dlg, 1);
     const QPoint at = grid->visualRect(grid->model()->index(1, 2)).center();
@@ -130,7 +109,7 @@ TEST_F(KundIdentWindow, DoubleClickPicksTheRowAndEscapeCancels) {
 
     TFrm_KundIdent other(dm(), QLatin1Char(' '), QLatin1Char('S'), false, QString());
     showAndSettle(other);
-    key(child<QLineEdit>(other, "s_name2"), Qt::Key_Escape);
+    taste(kind<QLineEdit>(other, "s_name2"), Qt::Key_Escape);
     EXPECT_EQ(other.result(), QDialog::Rejected);
     EXPECT_EQ(other.Erg_LfdNr, 0);
     EXPECT_FALSE(other.Erg_Neu);
@@ -140,28 +119,28 @@ TEST_F(KundIdentWindow, OpensOnTheActiveCustomerOrTheKind) {
     dm().GlLfdNr001 = 3;
     TFrm_KundIdent active(dm(), QLatin1Char(' '), QLatin1Char('U'), false, QString());
     showAndSettle(active);
-    auto* lfdnr = child<QLineEdit>(active, "s_lfdnr");
+    auto* lfdnr = kind<QLineEdit>(active, "s_lfdnr");
     EXPECT_EQ(lfdnr->text(), QStringLiteral("3"));
     EXPECT_TRUE(lfdnr->styleSheet().contains(QLatin1String("yellow")));
-    EXPECT_EQ(child<QLabel>(active, "lblanzfound")->text(), QStringLiteral("1"));
-    EXPECT_FALSE(child<QFrame>(active, "PAdrArt")->isHidden());
-    EXPECT_TRUE(child<QPushButton>(active, "BtnNeu")->isHidden());
+    EXPECT_EQ(kind<QLabel>(active, "lblanzfound")->text(), QStringLiteral("1"));
+    EXPECT_FALSE(kind<QFrame>(active, "PAdrArt")->isHidden());
+    EXPECT_TRUE(kind<QPushButton>(active, "BtnNeu")->isHidden());
 
     TFrm_KundIdent customers(dm(), QLatin1Char('K'), QLatin1Char('U'), false, QStringLiteral("0"));
     showAndSettle(customers);
-    EXPECT_TRUE(child<QFrame>(customers, "PAdrArt")->isHidden());
-    EXPECT_TRUE(child<QCheckBox>(customers, "CBKunde")->isChecked());
-    EXPECT_EQ(child<QLabel>(customers, "lblanzfound")->text(), QStringLiteral("2"));
+    EXPECT_TRUE(kind<QFrame>(customers, "PAdrArt")->isHidden());
+    EXPECT_TRUE(kind<QCheckBox>(customers, "CBKunde")->isChecked());
+    EXPECT_EQ(kind<QLabel>(customers, "lblanzfound")->text(), QStringLiteral("2"));
     EXPECT_EQ(gridLfdNr(customers, 0), 2);   // by TreeTitle
 
     TFrm_KundIdent suppliers(dm(), QLatin1Char('L'), QLatin1Char('U'), false, QStringLiteral("o'brien"));
     showAndSettle(suppliers);
-    EXPECT_EQ(child<QLineEdit>(suppliers, "s_name1")->text(), QStringLiteral("o'brien"));
-    EXPECT_EQ(child<QLabel>(suppliers, "lblanzfound")->text(), QStringLiteral("1"));
+    EXPECT_EQ(kind<QLineEdit>(suppliers, "s_name1")->text(), QStringLiteral("o'brien"));
+    EXPECT_EQ(kind<QLabel>(suppliers, "lblanzfound")->text(), QStringLiteral("1"));
     EXPECT_EQ(gridLfdNr(suppliers, 0), 2);
 
     // a second click on a title sorts it the other way
-    auto* header = child<QTableView>(customers, "wwDBGrid1")->horizontalHeader();
+    auto* header = kind<QTableView>(customers, "wwDBGrid1")->horizontalHeader();
     Q_EMIT header->sectionClicked(0);
     EXPECT_EQ(gridLfdNr(customers, 0), 1);
     Q_EMIT header->sectionClicked(0);
@@ -177,9 +156,9 @@ TEST_F(KundIdentWindow, NeuNeedsTheRightAndHandsBackTheTypedTexts) {
         return allowed;
     };
     showAndSettle(dlg);
-    child<QLineEdit>(dlg, "s_name1")->setText(QStringLiteral("Neue Firma"));
-    child<QLineEdit>(dlg, "s_telefon")->setText(QStringLiteral("0221 9"));
-    auto* neu = child<QPushButton>(dlg, "BtnNeu");
+    kind<QLineEdit>(dlg, "s_name1")->setText(QStringLiteral("Neue Firma"));
+    kind<QLineEdit>(dlg, "s_telefon")->setText(QStringLiteral("0221 9"));
+    auto* neu = kind<QPushButton>(dlg, "BtnNeu");
     neu->click();
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(asked, QStringList{QStringLiteral("Adress-Verwaltung")});
@@ -197,7 +176,7 @@ TEST_F(KundIdentWindow, NeuChecksTheUsersRightsByDefault) {
     platform::ScriptedMessages msgs;
     TFrm_KundIdent dlg(dm(), QLatin1Char('A'), QLatin1Char('U'), true, QString());
     showAndSettle(dlg);
-    child<QPushButton>(dlg, "BtnNeu")->click();
+    kind<QPushButton>(dlg, "BtnNeu")->click();
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_FALSE(dlg.Erg_Neu);
     EXPECT_TRUE(msgs.contains(QStringLiteral("Adress-Verwaltung")));

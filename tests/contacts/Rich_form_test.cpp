@@ -4,19 +4,21 @@
 #include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
 #include "report/Rtf.h"
+#include "support/FormDriver.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
-#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using platform::MsgAnswer;
+using testsupport::kind;
+using testsupport::tippe;
+using testsupport::wennModal;
 
 namespace {
 
@@ -27,27 +29,7 @@ protected:
         contacts::TFrmRich::registerWindow();
         contacts::TFrm_a_RichNotiz::registerWindow();
     }
-    // Runs `step` once the modal window of that name is up (inside its exec()).
-    static void wennModal(const char* name, std::function<void(QDialog&)> step) {
-        auto* timer = new QTimer;
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, [timer, n = QString::fromLatin1(name), step] {
-            auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!w || w->objectName() != n) return;
-            timer->stop();
-            timer->deleteLater();
-            step(*w);
-        });
-        timer->start();
-    }
-    static QTextEdit* edit(QWidget& w) { return w.findChild<QTextEdit*>(QStringLiteral("RichEdit1")); }
-    static QAction* action(QWidget& w, const char* name) { return w.findChild<QAction*>(QLatin1String(name)); }
-    static void tippe(QWidget& w, const QString& text) {
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(edit(w), &press);
-        }
-    }
+    static QTextEdit* edit(QWidget& w) { return kind<QTextEdit>(w, "RichEdit1"); }
     void schreibe(const QString& datei, const QString& text) {
         QTextDocument doc;
         doc.setPlainText(text);
@@ -73,10 +55,10 @@ protected:
 };
 
 TEST_F(NotizEditor, NoteSavedInBoldAndLoadedAgain) {
-    wennModal("TFrm_a_RichNotiz", [](QDialog& w) {
-        action(w, "ActFett")->trigger();
-        tippe(w, QStringLiteral("Prüfung"));
-        action(w, "ActSpeichern")->trigger();
+    wennModal("TFrm_a_RichNotiz", [](QWidget& w) {
+        kind<QAction>(w, "ActFett")->trigger();
+        tippe(edit(w), QStringLiteral("Prüfung"));
+        kind<QAction>(w, "ActSpeichern")->trigger();
     });
     EXPECT_EQ(oeffneNotiz(), QDialog::Accepted);
     EXPECT_TRUE(msgs_.shown().empty());
@@ -105,7 +87,7 @@ TEST_F(NotizEditor, ClosingAChangedNoteAsksAndCancelKeepsItOpen) {
         for (MsgAnswer a : c.antworten) msgs_.answerNext(a);
         contacts::TFrm_a_RichNotiz w(dm_, datei_, {}, {});
         w.show();
-        tippe(w, QStringLiteral("neu "));
+        tippe(edit(w), QStringLiteral("neu "));
         for (size_t i = 0; i < c.antworten.size(); ++i) {
             w.close();
             EXPECT_EQ(w.isVisible(), c.antworten[i] == MsgAnswer::Cancel);
@@ -130,17 +112,17 @@ TEST_F(NotizEditor, OpeningAndClosingWithoutChangeAsksNothing) {
 
 TEST_F(NotizEditor, RemarkEditorWritesOnlyOnSave) {
     schreibe(datei_, QStringLiteral("Bemerkung"));
-    wennModal("TFrmRich", [](QDialog& w) {
-        tippe(w, QStringLiteral("verworfen "));
+    wennModal("TFrmRich", [](QWidget& w) {
+        tippe(edit(w), QStringLiteral("verworfen "));
         w.close();
     });
     EXPECT_EQ(oeffneBemerkung(), QDialog::Rejected);
     EXPECT_EQ(lies(datei_), QStringLiteral("Bemerkung"));
     EXPECT_TRUE(msgs_.shown().empty()) << "closing the remark editor asks nothing";
 
-    wennModal("TFrmRich", [](QDialog& w) {
-        tippe(w, QStringLiteral("neu "));
-        action(w, "ActSpeichern")->trigger();
+    wennModal("TFrmRich", [](QWidget& w) {
+        tippe(edit(w), QStringLiteral("neu "));
+        kind<QAction>(w, "ActSpeichern")->trigger();
     });
     EXPECT_EQ(oeffneBemerkung(), QDialog::Accepted);
     EXPECT_EQ(lies(datei_), QStringLiteral("neu Bemerkung"));
@@ -154,7 +136,7 @@ TEST_F(NotizEditor, FileDroppedOnTheRemarkEditor) {
     dm_.paths.AFileName = datei_;
     contacts::TFrmRich w(dm_);
     w.show();
-    tippe(w, QStringLiteral("x"));
+    tippe(edit(w), QStringLiteral("x"));
 
     msgs_.answerNext(MsgAnswer::Cancel);
     w.dateiAbgelegt(abgelegt);
@@ -172,11 +154,11 @@ TEST_F(NotizEditor, FormatOnlyChangeCountsAndTheToolBarFollowsTheSelection) {
     contacts::TFrm_a_RichNotiz w(dm_, datei_, {}, {});
     w.show();
     w.RichEdit1->selectAll();
-    action(w, "ActFett")->trigger();
+    kind<QAction>(w, "ActFett")->trigger();
     w.RichEdit1->moveCursor(QTextCursor::Start);
     w.RichEdit1->moveCursor(QTextCursor::Right);
-    EXPECT_TRUE(action(w, "ActFett")->isChecked());
-    EXPECT_FALSE(action(w, "ActKopieren")->isEnabled()) << "nothing selected";
+    EXPECT_TRUE(kind<QAction>(w, "ActFett")->isChecked());
+    EXPECT_FALSE(kind<QAction>(w, "ActKopieren")->isEnabled()) << "nothing selected";
 
     msgs_.answerNext(MsgAnswer::Yes);
     w.close();

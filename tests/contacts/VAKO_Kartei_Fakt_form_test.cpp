@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "platform/MessageService.h"
+#include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QBrush>
 #include <gtest/gtest.h>
 
 using namespace contacts;
@@ -40,7 +42,7 @@ protected:
         panel.reset();
         VakoDbTest::TearDown();
     }
-    template <class W> W* w(const char* name) { return panel->input()->findChild<W*>(QLatin1String(name)); }
+    template <class W> W* w(const char* name) { return testsupport::kind<W>(*panel->input(), name); }
     int positionen() { return conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE LoeDat IS NULL").toInt(); }
 
     std::unique_ptr<KarteiFaktPanel> panel;
@@ -51,8 +53,7 @@ protected:
 TEST_F(FaktPanel, TypedPositionIsSavedAndListed) {
     platform::ScriptedMessages msgs;
     w<QLineEdit>("EdLDat")->setText("05.03.2024");
-    w<QLineEdit>("EdArtikel")->setText("wart");
-    emit w<QLineEdit>("EdArtikel")->textEdited("wart");   // prefix check takes the article and its price
+    testsupport::bearbeite(w<QLineEdit>("EdArtikel"), "wart");   // prefix check takes the article and its price
     EXPECT_EQ(w<QLineEdit>("EdBetrag")->text(), "80,00");
     EXPECT_EQ(w<QLineEdit>("EdMWSt")->text(), "19,00");
     panel->speichern();
@@ -117,4 +118,73 @@ TEST_F(FaktPanel, ReBillingPreparesCheckedLinesOneAfterTheOther) {
     EXPECT_EQ(neu->toLongLong("ReNr"), 0);
     EXPECT_EQ(platform::Decimal::fromDb(neu->value("Anzahl"), 2), platform::Decimal::fromInt(120));
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060").toInt(), 4);
+}
+
+// The billing grid is banded by service date like the entry grid: the date once per band, bands tinted.
+TEST_F(FaktPanel, BillingGridIsBandedByServiceDate) {
+    for (const QDate& d : {QDate(2024, 3, 1), QDate(2024, 3, 1), QDate(2024, 3, 4)})
+        core::insertRecordReturningId(conn(), "VAKO060",
+                                      Record{{"LfdNr_VAKO001", 7}, {"LDat", d}, {"ArtNr", "WART"}, {"Anzahl", "1"}, {"Betrag", "80"}},
+                                      "LfdNr");
+    panel->reload();
+    auto* grid = panel->grid()->findChild<QTableView*>("wwDBG060");
+    ASSERT_NE(grid, nullptr);
+    const QAbstractItemModel* m = grid->model();
+    ASSERT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->index(0, 0).data().toString(), "01.03.2024");
+    EXPECT_EQ(m->index(1, 0).data().toString(), "");
+    EXPECT_EQ(m->index(2, 0).data().toString(), "04.03.2024");
+    auto grund = [&](int r) { return m->index(r, 3).data(Qt::BackgroundRole).value<QBrush>().color(); };
+    EXPECT_NE(grund(1), grund(0));
+    EXPECT_NE(grund(2), grund(0));
+    EXPECT_NE(grund(2), grund(1));
+}
+
+TEST(ZTextGeometrie, BesideTheClickInsideTheWindow) {
+    const QSize fenster(1000, 800);
+    struct Fall {
+        QPoint klick;
+        QSize groesse;
+        QRect erwartet;
+    };
+    const Fall faelle[] = {
+        {{100, 200}, {400, 300}, {112, 200, 400, 300}},   // right of the click
+        {{900, 200}, {400, 300}, {488, 200, 400, 300}},   // no room on the right: left of it
+        {{100, 700}, {400, 300}, {112, 500, 400, 300}},   // pushed up to stay inside
+        {{100, 100}, {400, 900}, {112, 0, 400, 800}},     // never taller than the window
+    };
+    for (const Fall& f : faelle) EXPECT_EQ(zTextGeometrie(f.klick, f.groesse, fenster), f.erwartet) << f.klick.x() << "," << f.klick.y();
+}
+
+// A right-hand click on a position with text lines shows its texts beside the click, as tall as its lines.
+TEST_F(FaktPanel, TextsPanelSitsBesideTheClickAndGrowsWithItsLines) {
+    auto position = [&](int zeilen) {
+        const qint64 nr = core::insertRecordReturningId(
+            conn(), "VAKO060", Record{{"LfdNr_VAKO001", 7}, {"LDat", QDate(2024, 3, 1)}, {"ArtNr", "WART"}, {"ZText", "T"}}, "LfdNr");
+        for (int i = 0; i < zeilen; ++i)
+            core::insertRecordReturningId(conn(), "VAKO063",
+                                          Record{{"LfdNr_VAKO060", nr}, {"LfdNr_VAKO001", 7}, {"LfdNr_Zeile", i},
+                                                 {"Text", QStringLiteral("Zeile %1").arg(i)}},
+                                          "LfdNr");
+        return int(nr);
+    };
+    const int kurz = position(1), lang = position(8), ohne = int(core::insertRecordReturningId(
+                                                          conn(), "VAKO060", Record{{"LfdNr_VAKO001", 7}, {"ArtNr", "WART"}}, "LfdNr"));
+    panel->resize(1200, 900);
+    auto* pz = panel->findChild<QWidget*>("PZText");
+    ASSERT_NE(pz, nullptr);
+    const QPoint klick(300, 200);
+
+    panel->zeigeTexte(kurz, panel->mapToGlobal(klick));
+    EXPECT_FALSE(pz->isHidden());
+    EXPECT_EQ(pz->parentWidget(), panel.get());   // floats over the window, not inside the input
+    EXPECT_EQ(pz->geometry().topLeft(), QPoint(312, 200));
+    const int hoeheKurz = pz->height();
+
+    panel->zeigeTexte(lang, panel->mapToGlobal(klick));
+    EXPECT_EQ(panel->findChild<QPlainTextEdit*>("MVarText")->toPlainText().count('\n'), 7);
+    EXPECT_GT(pz->height(), hoeheKurz + 4 * pz->fontMetrics().lineSpacing());
+
+    panel->zeigeTexte(ohne, panel->mapToGlobal(klick));
+    EXPECT_TRUE(pz->isHidden());
 }

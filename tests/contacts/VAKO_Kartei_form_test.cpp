@@ -7,18 +7,23 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using contacts::TFrmVAKO_Kartei;
 using core::Record;
+using testsupport::kind;
+using testsupport::wennModal;
 
 namespace {
 
@@ -53,23 +58,10 @@ protected:
     }
     // Runs `step` on the card once it is shown modally, then closes it.
     static void wennKarte(std::function<void(TFrmVAKO_Kartei&)> step) {
-        auto* timer = new QTimer;
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, [timer, step] {
-            auto* k = qobject_cast<TFrmVAKO_Kartei*>(QApplication::activeModalWidget());
-            if (!k) return;
-            timer->stop();
-            timer->deleteLater();
-            step(*k);
-            k->reject();
+        wennModal<TFrmVAKO_Kartei>([step](TFrmVAKO_Kartei& k) {
+            step(k);
+            k.reject();
         });
-        timer->start();
-    }
-    template <class T>
-    static T* kind(const QWidget& w, const char* name) {
-        T* c = w.findChild<T*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
     }
     static QStringList texte(const TFrmVAKO_Kartei& k) {
         QStringList out;
@@ -195,4 +187,114 @@ TEST_F(KarteiFenster, EntryOfAnotherObjectIsNotOpenedFromAnObjectsCard) {
     EXPECT_TRUE(text.isEmpty());
     EXPECT_TRUE(msgs_.contains("Änderungen zu Einträgen eines Objekts sind nur dann zulässig"));
     EXPECT_EQ(nachher, (QStringList{"andere Schaukel", "Platz 200"}));   // the card moved to that playground
+}
+
+// In the billing input the staff field's double-click offers the staff list and the row taken names the
+// staff member of the position; an order the contact does not have is refused on leaving the field, and
+// an order taken from the list goes into both inputs.
+TEST_F(KarteiFenster, BillingInputPicksStaffAndChecksTheOrder) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    dm().GlMWSt1 = 19;
+    dm().GlMWSt2 = 7;
+    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 9}, {"PersonalNr", "009"}, {"Name1", "Kunz"}, {"Name2", "Udo"}});
+    core::insertRecord(conn(), "VAKO061",
+                       Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 7}, {"TreeTitle", "2026-00001"}, {"AtrBezeichnung", "Spielplatz Nord"}});
+    core::insertRecordReturningId(conn(), "VAKO046", Record{{"ArtNr", "WART"}, {"Text", "Wartung"}, {"VK", "80.00"}, {"USTKz", "1"}},
+                                  "LfdNr");
+    QString maName, atrF, atrK, atrBez;
+    bool listeOffen = false, fehler = false, ordersOffen = false;
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        kind<QPushButton>(k, "BtnDok_Leist")->click();
+        auto* pick = kind<QWidget>(k, "PDBGQuery");
+        auto* liste = kind<QTableView>(k, "DBGQuery");
+        auto nimm = [&](const QString& spalte0) {
+            for (int r = 0; r < liste->model()->rowCount(); ++r) {
+                const QModelIndex i = liste->model()->index(r, 0);
+                if (i.data().toString() != spalte0) continue;
+                liste->setCurrentIndex(i);
+                emit liste->doubleClicked(i);
+                return;
+            }
+            ADD_FAILURE() << "no row " << spalte0.toStdString();
+        };
+
+        auto* ma = kind<QLineEdit>(k, "EdMANr_F");
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(4, 4), ma->mapToGlobal(QPointF(4, 4)), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(ma, &dbl);
+        listeOffen = !pick->isHidden();
+        nimm("009");
+        maName = kind<QLabel>(k, "LblMAName_F")->text();
+
+        auto* atr = kind<QLineEdit>(k, "EdAtrNr_F");
+        atr->setFocus();
+        testsupport::bearbeite(atr, "2026-9");
+        QFocusEvent raus(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(atr, &raus);
+        fehler = msgs_.contains("Bei Auftragsbezogenen Eingaben ist die Auftragsnummer anzugeben");
+        ordersOffen = !pick->isHidden();
+        nimm("2026-00001");
+        atrF = atr->text();
+        atrK = kind<QLineEdit>(k, "EdAtrNr_K")->text();
+        atrBez = kind<QLabel>(k, "LblAtrBez_F")->text();
+
+        kind<QLineEdit>(k, "EdLDat")->setText("05.03.2026");
+        testsupport::bearbeite(kind<QLineEdit>(k, "EdArtikel"), "WART");
+        kind<QLineEdit>(k, "EdAnzahl")->setText("2");
+        kind<QPushButton>(k, "BtnSpeichern_F")->click();
+    });
+    oeffneVomKontakt(7);
+    EXPECT_TRUE(listeOffen);
+    EXPECT_EQ(maName, "Kunz, Udo");
+    EXPECT_TRUE(fehler);
+    EXPECT_TRUE(ordersOffen);
+    EXPECT_EQ(atrF, "2026-00001");
+    EXPECT_EQ(atrK, "2026-00001");
+    EXPECT_EQ(atrBez, "Spielplatz Nord");
+    const auto pos = conn().first("SELECT * FROM VAKO060 WHERE LfdNr_VAKO001=7");
+    ASSERT_TRUE(pos);
+    EXPECT_EQ(pos->toInt("LfdNr_VAKO005"), 9);
+    EXPECT_EQ(pos->str("AtrNr"), "2026-00001");
+}
+
+// Typing into the billing input marks it: discarding asks first, and No keeps what was typed.
+TEST_F(KarteiFenster, DiscardingTypedBillingInputAsksFirst) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    QString betrag;
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        kind<QPushButton>(k, "BtnDok_Leist")->click();
+        testsupport::bearbeite(kind<QLineEdit>(k, "EdBetrag"), "12,50");
+        msgs_.answerNext(platform::MsgAnswer::No);
+        kind<QPushButton>(k, "BtnVerwerfen_F")->click();
+        betrag = kind<QLineEdit>(k, "EdBetrag")->text();
+        msgs_.answerNext(platform::MsgAnswer::Yes);   // the close asks too
+    });
+    oeffneVomKontakt(7);
+    EXPECT_TRUE(msgs_.contains("Wollen Sie die ausgeführten Eingaben verwerfen?"));
+    EXPECT_EQ(betrag, "12,50");
+}
+
+// The service date of the billing input has the month calendar of the card's date fields.
+TEST_F(KarteiFenster, ServiceDateOpensTheCalendar) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    QString vorher, nachher;
+    bool offen = false;
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        kind<QPushButton>(k, "BtnDok_Leist")->click();
+        auto* ldat = kind<QLineEdit>(k, "EdLDat");
+        ldat->clear();
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(4, 4), ldat->mapToGlobal(QPointF(4, 4)), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(ldat, &dbl);
+        vorher = ldat->text();
+        auto* kalender = kind<QCalendarWidget>(k, "Kalender");
+        offen = kalender->isVisible();
+        emit kalender->clicked(QDate(2026, 2, 3));
+        nachher = ldat->text();
+        kalender->hide();
+    });
+    oeffneVomKontakt(7);
+    EXPECT_EQ(vorher, QDate::currentDate().toString("dd.MM.yyyy"));
+    EXPECT_TRUE(offen);
+    EXPECT_EQ(nachher, "03.02.2026");
 }

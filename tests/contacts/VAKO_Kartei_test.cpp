@@ -1,4 +1,5 @@
 #include "contacts/VAKO_Kartei.h"
+#include "contacts/VAKO_Kartei_model.h"
 
 #include "core/DataModule.h"
 #include "core/Record.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -296,6 +298,24 @@ TEST_F(Kartei, OrderCheckCountsTheContactsOrders) {
     EXPECT_EQ(auftragPruefen(dm(), 7, "' OR 1=1 --"), 0);
 }
 
+// The order and staff fields of both inputs accept what the card can save and open the pick list otherwise.
+TEST_F(Kartei, InputChecksOfOrderAndStaff) {
+    core::insertRecord(conn(), "VAKO061", Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 7}, {"TreeTitle", "2026-00001"}});
+    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 5}, {"PersonalNr", "005"}, {"Name1", "Meier"}, {"Name2", "Eva"}});
+    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 6}, {"PersonalNr", "006"}, {"Name1", "Kunz"}, {"Name2", "Udo"}});
+    const std::vector<std::pair<QString, bool>> auftraege = {
+        {"0", true}, {" 0 ", true}, {"2026-00001", true}, {"", false}, {"2026-0000", false}, {"' OR 1=1 --", false}};
+    for (const auto& [atr, ok] : auftraege) EXPECT_EQ(auftragAkzeptiert(dm(), 7, atr), ok) << atr.toStdString();
+    EXPECT_FALSE(auftragAkzeptiert(dm(), 8, "2026-00001"));   // another contact's order
+
+    KarteiPicklisten p(dm());
+    const std::vector<std::pair<QString, std::optional<QString>>> ma = {
+        {"000", "Super User"}, {"999", "Super User"}, {"005", "Meier, Eva"},
+        {"6", "Kunz, Udo"},   // the running number the inputs show as their preset
+        {"00", std::nullopt}, {"7", std::nullopt}, {"Meier", std::nullopt}};
+    for (const auto& [getippt, name] : ma) EXPECT_EQ(maPruefung(p, getippt), name) << getippt.toStdString();
+}
+
 // ---- tickets ------------------------------------------------------------------------------------
 
 TEST_F(Kartei, ClosingATicketKeepsEarlierDoneDatesAndOtherContacts) {
@@ -386,6 +406,25 @@ TEST_F(Kartei, RowStyles) {
     EXPECT_EQ(stil(3, "VAKO_7").hintergrund, QColor(255, 240, 255));
     EXPECT_EQ(stil(4, "VAKO_001").text, QColor(0, 0, 255));
     EXPECT_EQ(stil(4, "VAKO_001").hintergrund, QColor(255, 255, 240));   // due yesterday is not overdue yet
+}
+
+// The entry grid shows the date once per band of equal dates; bands and rows alternate their tint.
+TEST_F(Kartei, EntryGridIsBandedByDate) {
+    for (int i = 1; i <= 5; ++i) eintrag(i, {{"DokDat", QDate(2026, 3, i <= 2 ? 1 : i <= 3 ? 2 : 3)}});
+    const db::Rows rows = karteiListe(dm(), KarteiAbfrage{});
+    EXPECT_EQ(datumsBaender(rows, "dokdat"), (QList<int>{0, 0, 1, 2, 2}));
+    KarteiModel m;
+    m.setRows(rows, false, true);
+    QStringList daten;
+    for (int r = 0; r < m.rowCount(); ++r) daten << m.data(m.index(r, 0), Qt::DisplayRole).toString();
+    EXPECT_EQ(daten, (QStringList{"01.03.2026", "", "02.03.2026", "03.03.2026", ""}));
+    auto grund = [&](int r) { return m.data(m.index(r, 2), Qt::BackgroundRole).value<QColor>(); };
+    EXPECT_EQ(grund(0), QColor(255, 255, 240));
+    EXPECT_NE(grund(1), grund(0));   // alternate rows
+    EXPECT_NE(grund(2), grund(0));   // the next date's band
+    EXPECT_NE(grund(2), grund(3));
+    EXPECT_TRUE(m.data(m.index(3, 0), Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(m.data(m.index(4, 0), Qt::FontRole).isValid());
 }
 
 TEST_F(Kartei, ContactStatusOnTheHeader) {

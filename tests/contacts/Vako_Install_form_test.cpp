@@ -7,9 +7,9 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +20,8 @@
 
 using contacts::TFrm_Komm_Uebers;
 using contacts::TFrm_VPNVw;
+
+using testsupport::kind;
 
 namespace {
 
@@ -32,12 +34,6 @@ protected:
         core::insertRecord(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 5}, {"KdNr", "00005"}, {"SuchName", "SANDKASTEN"},
                                                            {"Name1", "Sandkasten GmbH"}, {"Ort", "Bonn"}, {"Telefon", "0228 123"},
                                                            {"EMail", "info@sandkasten.de"}, {"AdrArt", "1000000000"}});
-    }
-    template <class T>
-    static T* kind(const QWidget& w, const char* name) {
-        T* c = w.findChild<T*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
     }
     static QString zelle(const QAbstractItemModel& m, int row, const QString& spalte) {
         for (int c = 0; c < m.columnCount(); ++c)

@@ -7,21 +7,23 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using contacts::TFrm_Kunden;
 using core::Record;
+
+using testsupport::kind;
+using testsupport::tippe;
+using testsupport::wennModal;
 
 namespace {
 
@@ -39,30 +41,6 @@ protected:
         core::insertRecord(conn(), "VAKO002", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 10}, {"SuchName", "MEIER"},
                                                      {"Name1", "Meier"}, {"Telefon", "0228 1"}});
         contacts::schreibeAbwAdresse(dm(), 10, contacts::AbwArt::Lieferschein, Record{{"Name1", "Lager Süd"}, {"Ort", "Bonn"}});
-    }
-    static void wennModal(const char* name, std::function<void(QWidget&)> step) {
-        auto* timer = new QTimer;
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, [timer, n = QString::fromLatin1(name), step] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w || w->objectName() != n) return;
-            timer->stop();
-            timer->deleteLater();
-            step(*w);
-        });
-        timer->start();
-    }
-    template <class T>
-    static T* kind(const QWidget& w, const char* name) {
-        T* c = w.findChild<T*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    static void tippe(QWidget* w, const QString& text) {
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &press);
-        }
     }
     static void reiter(QWidget& w, const char* seite) {
         auto* tabs = kind<QTabWidget>(w, "PageControl");

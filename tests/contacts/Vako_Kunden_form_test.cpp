@@ -5,19 +5,25 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 using contacts::Modus;
 using contacts::TFrm_Kunden;
+
+using testsupport::kind;
+using testsupport::taste;
+using testsupport::tippe;
+using testsupport::wennModal;
 
 namespace {
 
@@ -32,35 +38,9 @@ protected:
         TFrm_Kunden::registerWindow();
     }
 
-    // Runs `step` once the modal window of that name is up (inside its exec()).
-    static void wennModal(const char* name, std::function<void(QWidget&)> step) {
-        auto* timer = new QTimer;
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, [timer, n = QString::fromLatin1(name), step] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w || w->objectName() != n) return;
-            timer->stop();
-            timer->deleteLater();
-            step(*w);
-        });
-        timer->start();
-    }
-    template <class T>
-    static T* kind(const QWidget& w, const char* name) {
-        T* c = w.findChild<T*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    static void tippe(QWidget* w, const QString& text) {
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &press);
-        }
-    }
     static void leere(QLineEdit* e) {
         e->selectAll();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-        QApplication::sendEvent(e, &press);
+        taste(e, Qt::Key_Backspace);
     }
     int oeffne(const QString& kunde) {
         return core::WindowRegistry::open(nullptr, dm(),
@@ -177,4 +157,77 @@ TEST_F(KundenFenster, LeavingATakenCustomerNumberWarnsAndMarksTheField) {
     });
     oeffne(QStringLiteral("5"));
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO001 WHERE KdNr='00006'").toInt(), 2);
+}
+
+// A contact typed in is saved when the user changes the tab and stays in edit state on the chosen tab;
+// a new row that nothing was typed into stays on the address tab.
+TEST_F(KundenFenster, ChangingTheTabSavesTheTypedContactAndKeepsEditing) {
+    core::insertRecord(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 5}, {"KdNr", "00005"}, {"SuchName", "FUENF"},
+                                                       {"Name1", "Fünf GmbH"}, {"Name4", "Bau"}, {"AdrArt", "0100000000"}});
+    bool durchlaufen = false;
+    wennModal("TFrm_Kunden", [&](QWidget& w) {
+        auto& form = static_cast<TFrm_Kunden&>(w);
+        auto* tabs = kind<QTabWidget>(w, "PageControl");
+        auto* detail = kind<QWidget>(w, "TabDetail");
+        kind<QPushButton>(w, "BtnAendern")->click();
+        tabs->setCurrentWidget(detail);   // nothing typed: nothing saved
+        EXPECT_EQ(conn().first("SELECT AendDat FROM VAKO001 WHERE LfdNr=5")->str("AendDat"), "");
+        tabs->setCurrentWidget(kind<QWidget>(w, "TabAnschrift"));
+
+        tippe(kind<QLineEdit>(w, "Name2"), "Zweigstelle");
+        tabs->setCurrentWidget(detail);
+        EXPECT_TRUE(msgs_.shown().empty()) << msgs_.texts().join("|").toStdString();
+        EXPECT_EQ(conn().first("SELECT Name2 FROM VAKO001 WHERE LfdNr=5")->str("Name2"), "Zweigstelle");
+        EXPECT_EQ(form.modus(), Modus::Aendern);
+        EXPECT_EQ(tabs->currentWidget(), detail);
+        EXPECT_EQ(dm().GlSchluessel, 5);
+
+        tabs->setCurrentWidget(kind<QWidget>(w, "TabAnschrift"));
+        leere(kind<QLineEdit>(w, "Name1"));
+        tabs->setCurrentWidget(detail);   // the check fails: back to the address tab, edits kept
+        EXPECT_EQ(msgs_.texts(), QStringList{"Eingabe-Fehler:\r\n\r\nDas Pflichteingabefeld \"Name 1\" ist leer.\r\n"});
+        EXPECT_EQ(tabs->currentWidget()->objectName(), "TabAnschrift");
+        EXPECT_EQ(form.modus(), Modus::Aendern);
+        kind<QPushButton>(w, "BtnAbbruch")->click();
+        durchlaufen = true;
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    oeffne(QStringLiteral("5"));
+    ASSERT_TRUE(durchlaufen);
+    EXPECT_EQ(conn().first("SELECT Name1 FROM VAKO001 WHERE LfdNr=5")->str("Name1"), QString::fromUtf8("Fünf GmbH"));
+}
+
+TEST_F(KundenFenster, ANewContactIsSavedByTheTabChangeOnlyWhenTypedIn) {
+    bool durchlaufen = false;
+    wennModal("TFrm_Kunden", [&](QWidget& w) {
+        auto& form = static_cast<TFrm_Kunden&>(w);
+        auto* tabs = kind<QTabWidget>(w, "PageControl");
+        ASSERT_EQ(form.modus(), Modus::Neu);
+        tabs->setCurrentWidget(kind<QWidget>(w, "TabDetail"));
+        EXPECT_EQ(msgs_.texts(), QStringList{"HINWEIS:\r\n\r\nBitte tragen Sie zuerst die Grunddaten ein,\r\nbevor Sie das Register wechseln!"});
+        EXPECT_EQ(tabs->currentWidget()->objectName(), "TabAnschrift");
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO001").toInt(), 0);
+        msgs_.clear();
+
+        tippe(kind<QLineEdit>(w, "EdSuchName"), "WIPPE");
+        tippe(kind<QLineEdit>(w, "Name1"), "Wippe KG");
+        tippe(kind<QLineEdit>(w, "Name4"), "Spielgeräte");
+        tabs->setCurrentWidget(kind<QWidget>(w, "TabDetail"));
+        EXPECT_TRUE(msgs_.shown().empty()) << msgs_.texts().join("|").toStdString();
+        EXPECT_EQ(tabs->currentWidget()->objectName(), "TabDetail");
+        EXPECT_EQ(form.modus(), Modus::Aendern);
+        EXPECT_EQ(form.lfdNr(), 1);
+        EXPECT_EQ(dm().GlSchluessel, 1);
+        durchlaufen = true;
+        kind<QPushButton>(w, "BtnAbbruch")->click();
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    core::WindowRegistry::open(nullptr, dm(),
+                               core::WindowCall{QStringLiteral("TFrm_Kunden"), QStringLiteral("Adress-Verwaltung"),
+                                                {"OArt", "VArt", "Aufruf", "Kunde"}, {"N", "A", "M", "0"}});
+    ASSERT_TRUE(durchlaufen);
+    const auto row = conn().first("SELECT * FROM VAKO001 WHERE LfdNr=1");
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->str("SuchName"), "WIPPE");
+    EXPECT_EQ(row->str("Name1"), "Wippe KG");
 }

@@ -5,20 +5,22 @@
 #include "core/VakoZugang.h"
 #include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
+#include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using contacts::TFrm_Personal;
+
+using testsupport::kind;
+using testsupport::tippe;
+using testsupport::wennModal;
 
 namespace {
 
@@ -33,31 +35,6 @@ protected:
                                                                 {"TreeTitle", QStringLiteral("U%1").arg(n)}, {"Name1", "Alt"}});
     }
 
-    // Runs `step` once the modal window of that name is up (inside its exec()).
-    static void wennModal(const char* name, std::function<void(QWidget&)> step) {
-        auto* timer = new QTimer;
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, [timer, n = QString::fromLatin1(name), step] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w || w->objectName() != n) return;
-            timer->stop();
-            timer->deleteLater();
-            step(*w);
-        });
-        timer->start();
-    }
-    template <class T>
-    static T* kind(const QWidget& w, const char* name) {
-        T* c = w.findChild<T*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    static void tippe(QWidget* w, const QString& text) {
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &press);
-        }
-    }
     int oeffne() {
         return core::WindowRegistry::open(nullptr, dm(),
                                           core::WindowCall{QStringLiteral("TFrm_Personal"), QStringLiteral("Personal-Verwaltung"),
@@ -113,4 +90,42 @@ TEST_F(PersonalFenster, MainMenuOpensTheSearchAndANewUserIsTypedAndSaved) {
     EXPECT_EQ(row->str("Menu"), "0100000000000000000000000");
     EXPECT_EQ(core::verifyPassword("rutsche42", row->str("Kennwort")), core::PasswordMatch::Yes);
     EXPECT_GT(conn().scalar("SELECT COUNT(*) FROM VAKO028 WHERE LfdNr_VAKO005=3 AND Lesen=1").toInt(), 0);
+}
+
+TEST_F(PersonalFenster, MovesStepThroughTheListAndCancelEditsFirst) {
+    core::insertRecord(conn(), "VAKO005", core::Record{{"Mandant", 1}, {"LfdNr", 3}, {"SuchName", "U3"}, {"TreeTitle", "U3"},
+                                                        {"Name1", "Alt"}});
+    bool durchlaufen = false;
+    wennModal("TFrm_Personal", [&](QWidget& w) {
+        auto& form = static_cast<TFrm_Personal&>(w);
+        const struct {
+            const char* knopf;
+            int lfdNr;
+        } schritte[] = {{"BtnVor", 1}, {"BtnLetzter", 3}, {"BtnVor", 3}, {"BtnZurueck", 2}, {"BtnErster", 1}, {"BtnZurueck", 1}};
+        for (const auto& s : schritte) {
+            kind<QPushButton>(w, s.knopf)->click();
+            EXPECT_EQ(form.lfdNr(), s.lfdNr) << s.knopf;
+            EXPECT_EQ(kind<QLineEdit>(w, "EdSuchName")->text(), QStringLiteral("U%1").arg(s.lfdNr)) << s.knopf;
+        }
+        EXPECT_TRUE(msgs_.shown().empty());
+
+        kind<QPushButton>(w, "BtnAendern")->click();
+        tippe(kind<QLineEdit>(w, "Name1"), "Neu");
+        msgs_.answerNext(platform::MsgAnswer::No);   // keep the edits: no move
+        kind<QPushButton>(w, "BtnVor")->click();
+        EXPECT_EQ(msgs_.texts(), QStringList{contacts::kEingabenVerwerfen});
+        EXPECT_EQ(form.lfdNr(), 1);
+        EXPECT_EQ(form.zustand(), TFrm_Personal::Zustand::Aend);
+        EXPECT_EQ(kind<QLineEdit>(w, "Name1")->text(), "AltNeu");
+
+        msgs_.answerNext(platform::MsgAnswer::Yes);   // discard: the move goes on
+        kind<QPushButton>(w, "BtnVor")->click();
+        EXPECT_EQ(form.lfdNr(), 2);
+        EXPECT_EQ(form.zustand(), TFrm_Personal::Zustand::Info);
+        durchlaufen = true;
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    oeffne();
+    ASSERT_TRUE(durchlaufen);
+    EXPECT_EQ(conn().first("SELECT Name1 FROM VAKO005 WHERE LfdNr=1")->str("Name1"), "Alt");
 }

@@ -5,6 +5,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
 #include <QComboBox>
@@ -378,41 +379,37 @@ TEST_F(CodeList, UsageListsLiveObjectsOfTheOrderKind) {
 
 // ---- the window -------------------------------------------------------------------------------------
 
-template <typename T> T* child(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(QLatin1String(name));
-    EXPECT_TRUE(c) << name;
-    return c;
-}
+using testsupport::kind;
 
 TEST_F(CodeList, WindowCreatesChangesAndDeletesThroughItsButtons) {
     const int tel = add("A", "TEL", "Telefon");
     TFrm_AbkVw f(dm(), "A", "");
     EXPECT_EQ(f.modus(), AbkModus::Info);
-    EXPECT_EQ(child<QLineEdit>(f, "edAbk")->text(), "TEL");
-    EXPECT_FALSE(child<QPushButton>(f, "btnSpeichern")->isEnabled());
+    EXPECT_EQ(kind<QLineEdit>(f, "edAbk")->text(), "TEL");
+    EXPECT_FALSE(kind<QPushButton>(f, "btnSpeichern")->isEnabled());
 
-    child<QPushButton>(f, "btnAnlegen")->click();
+    kind<QPushButton>(f, "btnAnlegen")->click();
     EXPECT_EQ(f.modus(), AbkModus::Neu);
-    child<QLineEdit>(f, "edAbk")->setText("ZZ");
-    EXPECT_FALSE(child<QPushButton>(f, "btnSpeichern")->isEnabled()) << "not before the name is filled";
-    child<QLineEdit>(f, "edBezeichnung")->setText("Zeta");
-    child<QPushButton>(f, "btnSpeichern")->click();
+    kind<QLineEdit>(f, "edAbk")->setText("ZZ");
+    EXPECT_FALSE(kind<QPushButton>(f, "btnSpeichern")->isEnabled()) << "not before the name is filled";
+    kind<QLineEdit>(f, "edBezeichnung")->setText("Zeta");
+    kind<QPushButton>(f, "btnSpeichern")->click();
     EXPECT_EQ(f.modus(), AbkModus::Info);
     const auto saved = conn().first("SELECT * FROM VAKO058 WHERE Abk='ZZ'");
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->str("Bezeichnung"), "Zeta");
     EXPECT_EQ(saved->toInt("Gruppe"), saved->toInt("LfdNr")) << "a general abbreviation starts a group of its own";
-    EXPECT_EQ(child<QTreeWidget>(f, "TreeView")->topLevelItemCount(), 2);
+    EXPECT_EQ(kind<QTreeWidget>(f, "TreeView")->topLevelItemCount(), 2);
 
-    child<QPushButton>(f, "btnAendern")->click();
+    kind<QPushButton>(f, "btnAendern")->click();
     EXPECT_EQ(f.modus(), AbkModus::Aendern);
-    child<QLineEdit>(f, "edKurztext")->setText("letzter Buchstabe");
-    child<QPushButton>(f, "btnSpeichern")->click();
+    kind<QLineEdit>(f, "edKurztext")->setText("letzter Buchstabe");
+    kind<QPushButton>(f, "btnSpeichern")->click();
     EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO058 WHERE Abk='ZZ'").toString(), "letzter Buchstabe");
 
-    child<QPushButton>(f, "btnAendern")->click();
+    kind<QPushButton>(f, "btnAendern")->click();
     msgs_.answerNext(platform::MsgAnswer::Yes);
-    child<QPushButton>(f, "btnLoeschen")->click();
+    kind<QPushButton>(f, "btnLoeschen")->click();
     EXPECT_TRUE(msgs_.contains("endgültig zu LÖSCHEN?"));
     EXPECT_EQ(count058(), 1);
     EXPECT_TRUE(row(tel));
@@ -420,12 +417,12 @@ TEST_F(CodeList, WindowCreatesChangesAndDeletesThroughItsButtons) {
 
 TEST_F(CodeList, WindowShowsTheCheckAndKeepsTheInput) {
     TFrm_AbkVw f(dm(), "K", "");
-    child<QPushButton>(f, "btnAnlegen")->click();
-    child<QLineEdit>(f, "edBezeichnung")->setText("ohne Kürzel");
-    child<QPushButton>(f, "btnSpeichern")->click();
+    kind<QPushButton>(f, "btnAnlegen")->click();
+    kind<QLineEdit>(f, "edBezeichnung")->setText("ohne Kürzel");
+    kind<QPushButton>(f, "btnSpeichern")->click();
     EXPECT_EQ(msgs_.texts(), QStringList{kAbkMindestKuerzel});
     EXPECT_EQ(f.modus(), AbkModus::Neu);
-    EXPECT_EQ(child<QLineEdit>(f, "edBezeichnung")->text(), "ohne Kürzel");
+    EXPECT_EQ(kind<QLineEdit>(f, "edBezeichnung")->text(), "ohne Kürzel");
     EXPECT_EQ(count058(), 0);
 }
 
@@ -433,15 +430,15 @@ TEST_F(CodeList, WindowOrderKindShowsTheNextNumberAndComputesTheDays) {
     orderKinds(orderKindHead(), 12);
     TFrm_AbkVw f(dm(), "FI", "AUFTRAGSART");
     EXPECT_EQ(f.windowTitle(), "Verwalten AUFTRAGS-ARTEN");
-    child<QPushButton>(f, "btnAnlegen")->click();
-    EXPECT_EQ(child<QLineEdit>(f, "edArtLfdNr")->text(), "13");
-    EXPECT_EQ(child<QLineEdit>(f, "edAbk")->text(), "AUFTRAGSART");
-    auto* einheit = child<QComboBox>(f, "cbEinheit");
+    kind<QPushButton>(f, "btnAnlegen")->click();
+    EXPECT_EQ(kind<QLineEdit>(f, "edArtLfdNr")->text(), "13");
+    EXPECT_EQ(kind<QLineEdit>(f, "edAbk")->text(), "AUFTRAGSART");
+    auto* einheit = kind<QComboBox>(f, "cbEinheit");
     einheit->setCurrentText("Jahre");
-    auto* anzahl = child<QLineEdit>(f, "edAnzahl1");
+    auto* anzahl = kind<QLineEdit>(f, "edAnzahl1");
     anzahl->setText("2");
     Q_EMIT anzahl->textEdited("2");
-    EXPECT_EQ(child<QLineEdit>(f, "edAnzahl2")->text(), "730");
+    EXPECT_EQ(kind<QLineEdit>(f, "edAnzahl2")->text(), "730");
 }
 
 } // namespace

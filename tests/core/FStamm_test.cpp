@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
+#include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
 #include <QLineEdit>
@@ -164,18 +165,14 @@ TEST_F(OwnCompany, StartReadsTheTenantOfTheOwnCompanyRow) {
 
 // ---- the window -------------------------------------------------------------------------------------
 
-void type(QLineEdit* e, const QString& text) {
-    ASSERT_TRUE(e);
-    e->setText(text);
-    Q_EMIT e->textEdited(text);
-}
+using testsupport::bearbeite;
 
 TEST_F(OwnCompany, WindowInsertsTheFirstRow) {
     TFrm_FStamm f(dm(), "");
     EXPECT_TRUE(f.windowTitle().endsWith("Firmen-Stammdaten / Systemeinstellungen"));
     EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Einfuegen);
     EXPECT_TRUE(f.findChild<QLineEdit*>("edMandant")->isReadOnly());
-    type(f.findChild<QLineEdit*>("edBezeichnung"), "Neue Firma");
+    bearbeite(f.findChild<QLineEdit*>("edBezeichnung"), "Neue Firma");
     f.findChild<QPushButton*>("btnSpeichern")->click();
     EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Anzeigen);
     EXPECT_EQ(firm()->str("Bezeichnung"), "Neue Firma");
@@ -186,7 +183,7 @@ TEST_F(OwnCompany, WindowAsksOnceBeforeDiscardingAnEdit) {
     TFrm_FStamm f(dm(), "");
     f.show();
     EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Anzeigen);
-    type(f.findChild<QLineEdit*>("edOrt"), "Kiel");
+    bearbeite(f.findChild<QLineEdit*>("edOrt"), "Kiel");
     EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Bearbeiten);
 
     msgs_.answerNext(platform::MsgAnswer::Yes);
@@ -205,7 +202,7 @@ TEST_F(OwnCompany, WindowLimitsTheInputAndSavesAnEdit) {
     TFrm_FStamm f(dm(), "");
     auto* street = f.findChild<QLineEdit*>("edStrasse");
     EXPECT_EQ(street->maxLength(), 60);
-    type(f.findChild<QLineEdit*>("edBank1"), "Sparkasse");
+    bearbeite(f.findChild<QLineEdit*>("edBank1"), "Sparkasse");
     f.findChild<QPushButton*>("btnSpeichern")->click();
     EXPECT_EQ(firm()->str("Bank1"), "Sparkasse");
     EXPECT_TRUE(msgs_.shown().empty());

@@ -3,12 +3,12 @@
 #include "core/KundIdentErg.h"
 #include "core/LQ_Men.h"
 #include "core/LQ_Men_form.h"
+#include "core/MenuDb.h"
 #include "core/Vako_CreateDB.h"
 #include "db/Resolver.h"
 #include "db/Schema.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
-#include "support/VakoDb.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -16,15 +16,7 @@
 using namespace core;
 
 namespace {
-// The business host without a window: records the panel and diverted commands.
-struct FakeLqHost : LqMenuHost {
-    QString panel;
-    QStringList diverted;
-    QWidget* hostWidget() override { return nullptr; }
-    void setKundenPanel(const QString& t) override { panel = t; }
-    void showHint(const QString&) override {}
-    void runCommandById(const QString& id) override { diverted << id; }
-};
+using FakeLqHost = testsupport::RecordingHost<LqMenuHost>;
 
 KundIdentErg picked(int lfdNr, const QString& name, const QString& dldbNr = {}) {
     KundIdentErg e;
@@ -37,37 +29,23 @@ KundIdentErg picked(int lfdNr, const QString& name, const QString& dldbNr = {}) 
 }
 } // namespace
 
-class LqMenu : public testsupport::VakoDbTest {
+class LqMenu : public testsupport::MenuDb<FakeLqHost> {
 protected:
     void SetUp() override {
-        VakoDbTest::SetUp();
-        WindowRegistry::setRecorder([this](const WindowCall& c) { opened_ << c; });
+        MenuDb::SetUp();
         setContactPicker([this](QWidget*, TDataModule01&, QChar, QChar aufruf, bool neu, const QString&) {
             searches_ << QString(aufruf) + (neu ? "+Neu" : "");
             return pick_;
         });
-        dm().GlBenutzer = "meier";
-        dm().GlLfdNr005 = 5;
         dm().GlZugriff = 8;
         dm().DBName = "VAKO_001";
     }
     void TearDown() override {
-        WindowRegistry::setRecorder({});
         setContactPicker({});
         qunsetenv("QUORVIK_DRIVE_C");
-        VakoDbTest::TearDown();
+        MenuDb::TearDown();
     }
-    void grant(const QString& funktion) {
-        conn().execute("INSERT INTO VAKO028 (Mandant, LfdNr, LfdNr_VAKO005, Funktion, Vollzugriff, Lesen, Aendern, Schreiben) "
-                       "VALUES (1, ?, 5, ?, 0, 1, 0, 0)",
-                       {++rightNr_, funktion});
-    }
-    bool run(const QString& id) {
-        const auto cmds = lqCommands(dm(), QDate(2026, 12, 12));
-        const MenuCommand* c = findCommand(cmds, id);
-        EXPECT_NE(c, nullptr) << id.toStdString();
-        return c && runMenuCommand(dm(), host_, *c);
-    }
+    bool run(const QString& id) { return runCommand(lqCommands(dm(), QDate(2026, 12, 12)), id); }
     // Drive C in the temporary folder, and the backup folder of the configuration.
     void useDriveC() {
         qputenv("QUORVIK_DRIVE_C", dir_.path().toLocal8Bit());
@@ -78,12 +56,8 @@ protected:
     }
     QString backupFile() const { return dir_.path() + "/JYMGmbH/Daten/BACKUP_SQL/" + dm_.DBName + "_20261212.bak"; }
 
-    QList<WindowCall> opened_;
     QStringList searches_;
     KundIdentErg pick_;
-    FakeLqHost host_;
-    platform::ScriptedMessages msgs_;
-    int rightNr_ = 0;
 };
 
 TEST_F(LqMenu, RefusedRightShowsTheWarningAndOpensNothing) {

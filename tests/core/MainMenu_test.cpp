@@ -1,10 +1,10 @@
 #include "core/DataModule.h"
 #include "core/MenCommands.h"
 #include "core/MenShared.h"
+#include "core/MenuDb.h"
 #include "core/SPP_Men.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
-#include "support/VakoDb.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,46 +13,18 @@
 using namespace core;
 
 namespace {
-// A host that records what the commands do to the window.
-struct FakeHost : MenuHost {
-    QString panel, hint;
-    QStringList diverted;
-    QWidget* hostWidget() override { return nullptr; }
-    void setKundenPanel(const QString& t) override { panel = t; }
-    void showHint(const QString& t) override { hint = t; }
-    void runCommandById(const QString& id) override { diverted << id; }
+struct FakeHost : testsupport::RecordingHost<MenuHost> {
     MenuKind menuKind() const override { return MenuKind::Playground; }
 };
 } // namespace
 
-class MainMenu : public testsupport::VakoDbTest {
+class MainMenu : public testsupport::MenuDb<FakeHost> {
 protected:
     void SetUp() override {
-        VakoDbTest::SetUp();
-        WindowRegistry::setRecorder([this](const WindowCall& c) { opened_ << c; });
-        dm().GlBenutzer = "meier";
-        dm().GlLfdNr005 = 5;
+        MenuDb::SetUp();
         dm().GlZugriff = 1;
     }
-    void TearDown() override {
-        WindowRegistry::setRecorder({});
-        VakoDbTest::TearDown();
-    }
-    void grant(const QString& funktion) {
-        conn().execute("INSERT INTO VAKO028 (Mandant, LfdNr, LfdNr_VAKO005, Funktion, Vollzugriff, Lesen, Aendern, Schreiben) "
-                       "VALUES (1, ?, 5, ?, 0, 1, 0, 0)",
-                       {++rightNr_, funktion});
-    }
-    bool run(const QString& id) {
-        const auto cmds = sppCommands(dm(), QDate(2026, 12, 12));
-        const MenuCommand* c = findCommand(cmds, id);
-        EXPECT_NE(c, nullptr) << id.toStdString();
-        return c && runMenuCommand(dm(), host_, *c);
-    }
-    QList<WindowCall> opened_;
-    FakeHost host_;
-    platform::ScriptedMessages msgs_;
-    int rightNr_ = 0;
+    bool run(const QString& id) { return runCommand(sppCommands(dm(), QDate(2026, 12, 12)), id); }
 };
 
 TEST_F(MainMenu, RefusedRightShowsTheWarningsAndOpensNothing) {

@@ -1,0 +1,118 @@
+#include "contacts/FormBits.h"
+
+#include "core/Feldlaenge.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace contacts {
+
+QPushButton* knopf(const QString& name, const QString& text, const QString& hint) {
+    auto* b = new QPushButton(text);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setToolTip(hint);
+    return b;
+}
+
+QCheckBox* box(const QString& name, const QString& text) {
+    auto* c = new QCheckBox(text);
+    c->setObjectName(name);
+    return c;
+}
+
+QLabel* label(const QString& text, const QString& name) {
+    auto* l = new QLabel(text);
+    if (!name.isEmpty()) l->setObjectName(name);
+    return l;
+}
+
+QLineEdit* edit(const QString& name, int maxLength) {
+    auto* e = new QLineEdit;
+    e->setObjectName(name);
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    return e;
+}
+
+QLineEdit* spaltenFeld(const QString& tabelle, const QString& column, const QString& objectName) {
+    return edit(objectName.isEmpty() ? column : objectName, core::feldBreite(tabelle, column));
+}
+
+void addFeld(QGridLayout* g, int row, int col, QWidget* caption, QWidget* w, int span) {
+    g->addWidget(caption, row, col);
+    g->addWidget(w, row, col + 1, 1, span);
+}
+
+void addFeld(QGridLayout* g, int row, int col, const QString& caption, QWidget* w, int span) {
+    addFeld(g, row, col, new QLabel(caption), w, span);
+}
+
+QString nurLesenStil(int grau) {
+    return QStringLiteral("QLineEdit[readOnly=\"true\"], QPlainTextEdit[readOnly=\"true\"] { background: rgb(%1,%1,%1); }").arg(grau);
+}
+
+void begrenzeText(QPlainTextEdit* t, int max) {
+    const QString s = t->toPlainText();
+    if (s.size() <= max) return;
+    const QSignalBlocker block(t);
+    t->setPlainText(s.left(max));
+    t->moveCursor(QTextCursor::End);
+}
+
+Navigator baueNavigator(QObject* ctx, const QString& name, const NavAktionen& a, const QList<QPushButton*>& extra) {
+    Navigator n;
+    n.leiste = new QWidget;
+    n.leiste->setObjectName(name);
+    auto* h = new QHBoxLayout(n.leiste);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto neu = [&](const char* objekt, const QString& text, const std::function<void()>& tun, const QString& hint = {}) {
+        QPushButton* b = knopf(QLatin1String(objekt), text, hint);
+        QObject::connect(b, &QPushButton::clicked, ctx, [tun] { tun(); });
+        h->addWidget(b);
+        return b;
+    };
+    auto zu = [&a](Richtung r) { return std::function<void()>([r, f = a.bewegen] { f(r); }); };
+    n.schliessen = neu("BtnSchliessen", QStringLiteral("Schließen"), a.schliessen);
+    n.suchen = neu("BtnSuchen", QStringLiteral("Suchen"), a.suchen);
+    n.anlegen = neu("BtnAnlegen", QStringLiteral("Anlegen"), a.anlegen);
+    n.aendern = neu("BtnAendern", QStringLiteral("Ändern"), a.aendern);
+    n.speichern = neu("BtnSpeichern", QStringLiteral("Speichern"), a.speichern);
+    n.abbruch = neu("BtnAbbruch", QStringLiteral("Abbruch"), a.abbruch);
+    n.erster = neu("BtnErster", QStringLiteral("|<"), zu(Richtung::Erster), QStringLiteral("erster Datensatz"));
+    n.zurueck = neu("BtnZurueck", QStringLiteral("<"), zu(Richtung::Zurueck), QStringLiteral("vorheriger Datensatz"));
+    n.vor = neu("BtnVor", QStringLiteral(">"), zu(Richtung::Vor), QStringLiteral("nächster Datensatz"));
+    n.letzter = neu("BtnLetzter", QStringLiteral(">|"), zu(Richtung::Letzter), QStringLiteral("letzter Datensatz"));
+    for (QPushButton* b : extra) h->addWidget(b);
+    h->addStretch();
+    return n;
+}
+
+void zeigeModus(QLabel* status, Modus m) {
+    status->setText(modusText(m));
+    switch (m) {
+    case Modus::Info: status->setStyleSheet(QStringLiteral("background: rgb(234,232,227); color: black;")); break;
+    case Modus::Aendern: status->setStyleSheet(QStringLiteral("background: yellow; color: blue;")); break;
+    case Modus::Neu: status->setStyleSheet(QStringLiteral("background: blue; color: white;")); break;
+    }
+}
+
+void fuelleFelder(const QList<std::pair<QString, QLineEdit*>>& felder, const db::Row& row, const QStringList& datumSpalten) {
+    for (const auto& [col, e] : felder) e->setText(datumSpalten.contains(col) ? datumText(row.date(col)) : row.str(col));
+}
+
+QChar ersterBuchstabe(const QVariant& v) {
+    const QString s = v.toString();
+    return s.isEmpty() ? QLatin1Char(' ') : s.at(0);
+}
+
+QString zeitText(const db::Row& row, const QString& col, const QString& format) {
+    const QDateTime t = row.dateTime(col);
+    return t.isValid() ? t.toString(format) : row.str(col);
+}
+
+} // namespace contacts

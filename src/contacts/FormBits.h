@@ -1,0 +1,62 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <utility>
+
+#include "contacts/Vako_Kunden.h"
+
+class QCheckBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QObject;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+// Widget pieces the contact, staff and tab forms build alike.
+namespace contacts {
+
+QPushButton* knopf(const QString& name, const QString& text, const QString& hint = {});
+QCheckBox* box(const QString& name, const QString& text);
+QLabel* label(const QString& text, const QString& name = {});
+QLineEdit* edit(const QString& name, int maxLength = 0);
+// An edit for a column of `tabelle`, as long as the column allows.
+QLineEdit* spaltenFeld(const QString& tabelle, const QString& column, const QString& objectName = {});
+// Caption in column `col`, the widget beside it over `span` columns.
+void addFeld(QGridLayout* g, int row, int col, QWidget* caption, QWidget* w, int span = 1);
+void addFeld(QGridLayout* g, int row, int col, const QString& caption, QWidget* w, int span = 1);
+
+// Read-only edits get this grey background.
+QString nurLesenStil(int grau);
+// Cuts a remark to `max` characters while it is typed.
+void begrenzeText(QPlainTextEdit* t, int max);
+
+// The main navigator of the contact and staff forms: the actions and the four moves.
+struct Navigator {
+    QWidget* leiste = nullptr;
+    QPushButton *schliessen = nullptr, *suchen = nullptr, *anlegen = nullptr, *aendern = nullptr, *speichern = nullptr,
+                *abbruch = nullptr, *erster = nullptr, *zurueck = nullptr, *vor = nullptr, *letzter = nullptr;
+    QList<QPushButton*> moves() const { return {erster, zurueck, vor, letzter}; }
+};
+struct NavAktionen {
+    std::function<void()> schliessen, suchen, anlegen, aendern, speichern, abbruch;
+    std::function<void(Richtung)> bewegen;
+};
+// Buttons connected to `a` for the lifetime of `ctx`; `extra` buttons follow the moves.
+Navigator baueNavigator(QObject* ctx, const QString& name, const NavAktionen& a, const QList<QPushButton*>& extra = {});
+
+// The status panel: "Info" grey-beige, "Aend" yellow with blue text, "Neu" blue with white text.
+void zeigeModus(QLabel* status, Modus m);
+
+// Fills each edit from its column; columns in `datumSpalten` show as "dd.mm.yyyy".
+void fuelleFelder(const QList<std::pair<QString, QLineEdit*>>& felder, const db::Row& row, const QStringList& datumSpalten = {});
+
+// The first letter of a window argument, ' ' for none.
+QChar ersterBuchstabe(const QVariant& v);
+// A stamp column as date and time in `format`; a text that is no date-time shows as stored.
+QString zeitText(const db::Row& row, const QString& col, const QString& format);
+
+} // namespace contacts

@@ -1,0 +1,112 @@
+#include "core/APZTabelle.h"
+#include "core/LQ_Men_form.h"
+#include "core/LoginDb.h"
+#include "core/SPP_Men_form.h"
+#include "core/VakoZugang_form.h"
+#include "support/FormDriver.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace core;
+using testsupport::wennModal;
+
+namespace {
+
+// Meier is logged in at this workstation; Huber may take over.
+class ChangeOfUser : public testsupport::LoginDb {
+protected:
+    void SetUp() override {
+        LoginDb::SetUp();
+        addUser({.lfdNr = 3, .name = "Meier", .kennwort = Kennwort_Digest("geheim")});
+        addUser({.lfdNr = 4, .name = "Huber", .kennwort = Kennwort_Digest("passwort"), .zugriff = 5, .personalNr = "002"});
+        addRight(3, "Karteikarte");
+        addRight(4, "Karteikarte");
+        ASSERT_TRUE(login("Meier", "geheim").accepted());
+        ASSERT_EQ(openRows(), 1);
+        msgs_.clear();
+    }
+    int openRows() { return count("VAKO029 WHERE AUS IS NULL"); }
+    QString openUser() { return conn().scalar("SELECT Benutzer FROM VAKO029 WHERE AUS IS NULL").toString(); }
+
+    // Answers the log-in dialog once it is up (an empty name cancels it) and notes the open log-in rows then.
+    void answerLogin(const QString& name, const QString& pwd) {
+        wennModal<TFrmVakoZugang>([this, name, pwd](TFrmVakoZugang& d) {
+            openWhileAsked_ = openRows();
+            if (name.isEmpty()) {
+                d.BtnAbbruch->click();
+                return;
+            }
+            d.EdName->setText(name);
+            d.EdPwd->setText(pwd);
+            d.BtnOk->click();
+        });
+    }
+
+    int openWhileAsked_ = -1;
+};
+
+TEST_F(ChangeOfUser, ANewLogInReplacesTheWorkstationsRowInBothWindows) {
+    struct Case { bool business; const char* user; const char* pwd; const char* panel; };
+    const Case cases[] = {
+        {false, "Huber", "passwort", "PMitarbeiter"},   // playground window: menu "Benutzer-Anmeldung"
+        {true, "Meier", "geheim", "lblMitarbeiter"},    // business window: double click on the user label
+    };
+    for (const Case& c : cases) {
+        const int rows = count("VAKO029");
+        openWhileAsked_ = -1;
+        answerLogin(c.user, c.pwd);
+        if (c.business) {
+            TFrm_LQ_Men001 w(dm_);
+            Q_EMIT w.findChild<ClickLabel*>(c.panel)->doubleClicked();
+            EXPECT_TRUE(w.findChild<QLabel*>(c.panel)->text().startsWith(QString(c.user) + ", ")) << c.panel;
+        } else {
+            TFrm_SPP_Men001 w(dm_);
+            w.action("Benutzer-Anmeldung")->trigger();
+            EXPECT_TRUE(w.findChild<QLabel*>(c.panel)->text().startsWith(QString(c.user) + ", ")) << c.panel;
+        }
+        EXPECT_EQ(openWhileAsked_, 0) << c.user << ": the former user's row is closed before the dialog";
+        EXPECT_EQ(openRows(), 1) << c.user;
+        EXPECT_EQ(openUser(), c.user);
+        EXPECT_EQ(count("VAKO029"), rows + 1) << c.user;
+        EXPECT_EQ(dm_.GlBenutzer, c.user);
+        ASSERT_TRUE(dm_.connection) << c.user << ": the program goes on";
+    }
+}
+
+TEST_F(ChangeOfUser, CancelledLogInEndsTheProgramThroughItsClosingSteps) {
+    answerLogin(QString(), QString());
+    {
+        TFrm_SPP_Men001 w(dm_);
+        w.action("Benutzer-Anmeldung")->trigger();
+    }
+    EXPECT_EQ(openWhileAsked_, 0);
+    EXPECT_TRUE(msgs_.contains("Zugriff:\r\n\r\nSie haben sich nicht mit einer gültigen Benutzerkennung angemeldet...\r\n"
+                               "Das Programm wird beendet!"));
+    EXPECT_FALSE(dm_.connection) << "the closing steps closed the connection";
+    EXPECT_EQ(dm_.GlZugriff, 0) << "the former user does not stay logged in";
+    dm_.connection = std::make_unique<db::Connection>(testsupport::testParams(dir_.path(), dbName_));
+    ASSERT_TRUE(dm_.connection->open());
+    EXPECT_EQ(openRows(), 0);
+}
+
+TEST_F(ChangeOfUser, PasswordChangeClosesTheLogInRowAndWritesANewOne) {
+    int openWhileChanging = -1;
+    wennModal<TFrmKennwortAend>([&](TFrmKennwortAend& d) {
+        openWhileChanging = openRows();
+        d.EdPWDAlt->setText("geheim");
+        d.EdPWDNeu->setText("neu-1234");
+        d.EdPWDNeuWh->setText("neu-1234");
+        d.BtnOk->click();
+    });
+    TFrm_SPP_Men001 w(dm_);
+    w.action("Kennwort Ändern")->trigger();
+    EXPECT_EQ(openWhileChanging, 0);
+    EXPECT_EQ(openRows(), 1);
+    EXPECT_EQ(openUser(), "Meier");
+    EXPECT_EQ(count("VAKO029"), 2);
+    EXPECT_EQ(verifyPassword("neu-1234", stored(3)), PasswordMatch::Yes);
+}
+
+} // namespace

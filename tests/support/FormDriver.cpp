@@ -1,0 +1,59 @@
+#include "support/FormDriver.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QThread>
+#include <QTimer>
+
+namespace testsupport {
+
+void wennModalWo(std::function<bool(const QWidget&)> passt, std::function<void(QWidget&)> step) {
+    // polled: the window appears only inside the exec() the test is about to call
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, passt = std::move(passt), step = std::move(step)] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !passt(*w)) return;
+        timer->stop();
+        timer->deleteLater();
+        step(*w);
+    });
+    timer->start();
+}
+
+void wennModal(const QString& name, std::function<void(QWidget&)> step) {
+    wennModalWo([name](const QWidget& w) { return w.objectName() == name; }, std::move(step));
+}
+
+void tippe(QWidget* w, const QString& text) {
+    ASSERT_NE(w, nullptr);
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+    }
+}
+
+void taste(QWidget* w, int key) {
+    ASSERT_NE(w, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+}
+
+void bearbeite(QLineEdit* e, const QString& text) {
+    ASSERT_NE(e, nullptr);
+    e->setText(text);
+    Q_EMIT e->textEdited(text);
+}
+
+void warteBis(const std::function<bool()>& fertig, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!fertig() && t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+} // namespace testsupport

@@ -1,0 +1,44 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+class QLineEdit;
+
+// Driving windows from tests: answering modal windows from inside their exec(), finding children by
+// object name, typing and pressing keys the way a user does.
+namespace testsupport {
+
+// Runs `step` once the next modal window that `passt` accepts is up, then stops watching.
+void wennModalWo(std::function<bool(const QWidget&)> passt, std::function<void(QWidget&)> step);
+
+// Runs `step` once the modal window of that object name is up (inside its exec()).
+void wennModal(const QString& name, std::function<void(QWidget&)> step);
+
+// Runs `step` once a modal window of class T is up, whatever its name.
+template <class T>
+void wennModal(std::function<void(T&)> step) {
+    wennModalWo([](const QWidget& w) { return qobject_cast<const T*>(&w) != nullptr; },
+                [step](QWidget& w) { step(static_cast<T&>(w)); });
+}
+
+// The child of that object name; a missing child fails the test (and is returned as null).
+template <class T>
+T* kind(const QObject& w, const char* name) {
+    T* c = w.findChild<T*>(QLatin1String(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+// Types `text` key by key into `w`.
+void tippe(QWidget* w, const QString& text);
+// Presses one key (Qt::Key_...) in `w`.
+void taste(QWidget* w, int key);
+// Sets the text as the user's edit would: the field's textEdited follows.
+void bearbeite(QLineEdit* e, const QString& text);
+// Lets events run until `fertig` holds or `ms` have passed (timers in the window fire meanwhile).
+void warteBis(const std::function<bool()>& fertig, int ms = 10000);
+
+} // namespace testsupport
