@@ -235,6 +235,9 @@ void MainMenuBase::createSharedWidgets(const QString& panelStyle) {
     PKunde->setObjectName(QStringLiteral("PKunde"));
     PKunde->setToolTip(QStringLiteral("derzeit aktiver Kunde"));
     PKunde->setStyleSheet(panelStyle + QStringLiteral(" QLabel { font-weight: bold; font-size: 11pt; }"));
+    // a long customer name is cut, it must not squeeze the tiles
+    PKunde->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    PKunde->setMinimumWidth(120);
     BtnKarte = button("BtnKarte", "Karte");
     connect(BtnKarte, &QPushButton::clicked, this, [this] { karteAnzeigen(); });
     PKIdent = button("PKIdent", "Kunden identifizieren");

@@ -144,7 +144,8 @@ std::vector<MenuCommand> sppCommands(const TDataModule01& dm, const QDate& today
         {"&Karteikarte|ImgKKAchtung", {{S::Right, "Karteikarte"}, {S::KarteiStrings}},
          windowCall("TFrmVAKO_Kartei", "Karteikarte",
              {"u_lfdnr001", "u_lfdnr005", "u_lfdnr010", "u_lfdnr010A", "u_lfdnr030", "u_lfdnr061", "u_btnwkz", "u_vorlage", "u_gesamt"},
-             {dm.GlLfdNr001, 0, 0, 0, 0, 0, "11111111111", "0", "1"})},
+             // the marker counts the due entries of every contact, so the view lists them all
+             {0, 0, 0, 0, 0, 0, "11111111111", "0", "1"})},
         {"&Lagerplätze verwalten", {{S::Right, "Objekte-Vw"}, {S::Assign}, {S::Refuse}, {S::Hint, "Plätze werden geladen ..."}},
          windowCall("TFrm_SPP_Objekte_2", "Lagerplätze", kObjekte2Args, {0, 0, "L", "M", "V", false, false})},
         {"Flurnummern-Verwaltung", {},

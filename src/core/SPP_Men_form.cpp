@@ -212,7 +212,9 @@ QWidget* TFrm_SPP_Men001::buildSidePanel() {
 
     auto* kundeRow = new QHBoxLayout;
     connect(PKunde, &ClickLabel::clicked, this, [this] { karteAnzeigen(); });
-    kundeRow->addWidget(PKunde, 1);
+    // the customer line gets the full width; its buttons sit below it
+    right->addWidget(PKunde);
+    kundeRow->addStretch(1);
     kundeRow->addWidget(BtnKarte);
     kundeRow->addWidget(PKIdent);
     kundeRow->addWidget(BtnNull);

@@ -45,6 +45,17 @@ TEST_F(MainMenu, GrantedRightOpensTheWindowWithItsArguments) {
     EXPECT_EQ(dm().Gl_ObjLfdNr, 0) << "reset before opening";
 }
 
+TEST_F(MainMenu, ResubmissionMarkerOpensTheViewOfEveryContact) {
+    // the marker counts every contact's due entries; with an active customer the view must still list them all
+    grant("Karteikarte");
+    dm().GlLfdNr001 = 42;
+    EXPECT_TRUE(run("&Karteikarte|ImgKKAchtung"));
+    ASSERT_EQ(opened_.size(), 1);
+    EXPECT_EQ(opened_[0].className, "TFrmVAKO_Kartei");
+    EXPECT_EQ(opened_[0].args.value(0).toInt(), 0);
+    EXPECT_EQ(opened_[0].args.value(7).toString(), "0") << "resubmission view";
+}
+
 TEST_F(MainMenu, CommandsWithoutRightOpenDirectly) {
     EXPECT_TRUE(run("Flurnummern-Verwaltung"));
     ASSERT_EQ(opened_.size(), 1);
