@@ -75,6 +75,11 @@ bool A_CreateMandant::Erstellen(const QString& mandantNr, const QString& vorlage
     zeile_(QStringLiteral("Start DB-Erstellung für MandantenNr. ") + QString::number(*mandant));
     zeile_(QStringLiteral("Vergebener DB-Name: ") + name);
     zeile_(QString());
+    // a new installation has no template yet: the default one starts empty, to be filled by the administrator
+    if (vorlage.trimmed().isEmpty() && !leereVorlage(*vorlageDb)) {
+        fehlgeschlagen(name);
+        return false;
+    }
 
     if (!Create_DataBase(dm_, name)) {
         // the name was taken or could not be made: nothing of ours to remove
@@ -121,6 +126,22 @@ void A_CreateMandant::fehlgeschlagen(const QString& name) {
     zeile_(QStringLiteral(" Transaktions-Cancel, FEHLER!"));
     zeile_(QStringLiteral(" FEHLER: Es wurde KEINE Datenbank ") + name + QStringLiteral(" erstellt!"));
     MessageService::error(kErstellFehler);
+}
+
+bool A_CreateMandant::leereVorlage(const QString& vorlage) {
+    try {
+        db::Resolver r(dm_.db());
+        if (r.databaseExists(vorlage)) return true;
+        if (!Create_DataBase(dm_, vorlage)) return false;
+        r.attach(vorlage);
+        for (const char* t : kVorlageTabellen)
+            if (!Create_VAKOnnnIn(dm_, QString::fromLatin1(t), vorlage)) return false;
+        zeile_(QStringLiteral(" Vorlage-Datenbank \"") + vorlage + QStringLiteral("\" leer angelegt"));
+        return true;
+    } catch (const db::DbError& e) {
+        zeile_(QStringLiteral("    --> FEHLER: ") + e.message());
+        return false;
+    }
 }
 
 bool A_CreateMandant::Create_MandantenDB(const QString& name, const QString& vorlage) {

@@ -37,6 +37,7 @@ public:
 
 private:
     bool Create_MandantenDB(const QString& name, const QString& vorlage);
+    bool leereVorlage(const QString& vorlage);
     bool Setz_MandantNr(const QString& name, int mandant);
     bool Update_Tab(const QString& name, const QString& table, int mandant);
     void fehlgeschlagen(const QString& name);

@@ -86,6 +86,19 @@ TEST_F(CreateMandant, NewDatabaseHoldsItsTablesAndTheCopiesCarryTheNewTenant) {
     }
 }
 
+TEST_F(CreateMandant, DefaultTemplateIsMadeEmptyOnANewInstallation) {
+    madeDatabases_ << "VAKO_98";
+    const bool hadTemplate = db::Resolver(conn()).databaseExists("VAKO_98");
+    const int mandant = nummer();
+    ASSERT_TRUE(rules().Erstellen(QString::number(mandant), "")) << zeilen_.join("\n").toStdString();
+    EXPECT_TRUE(db::Resolver(conn()).databaseExists("VAKO_98"));
+    if (!hadTemplate) {
+        EXPECT_TRUE(zeilen_.contains(" Vorlage-Datenbank \"VAKO_98\" leer angelegt"));
+        for (const char* t : kKopien) EXPECT_EQ(count(in(mandant, t)), 0) << t;
+    }
+    EXPECT_EQ(zeilen_.last(), " Datenbankerstellung " + name(mandant) + " ohne Fehler!");
+}
+
 TEST_F(CreateMandant, InvalidTenantNumberIsRefusedAndNothingIsMade) {
     const int tmpl = vorlage();
     for (const char* text : {"", " ", "0", "000", "-3", "abc", "1.5", "7;DROP TABLE VAKO001", "1234567890"}) {
