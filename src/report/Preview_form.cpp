@@ -116,9 +116,15 @@ void PreviewDialog::render() {
     view_->setPixmap(QPixmap::fromImage(img));
 }
 
+// The fitting zooms follow the viewport, whose size is final only once the layout has run: render afterwards.
 void PreviewDialog::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    if (zoom_ <= 0) render();
+    if (zoom_ <= 0) QMetaObject::invokeMethod(this, [this] { render(); }, Qt::QueuedConnection);
+}
+
+void PreviewDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (zoom_ <= 0) QMetaObject::invokeMethod(this, [this] { render(); }, Qt::QueuedConnection);
 }
 
 void PreviewDialog::savePdf() {
