@@ -1,0 +1,72 @@
+// The record card on the generated large customer (run generate first): its lists as the card loads them.
+#include "BenchDb.h"
+
+#include "contacts/VAKO_Kartei.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+core::TDataModule01* g_dm = nullptr;
+
+db::Rows liste(const contacts::KarteiSicht& s) { return contacts::karteiListe(*g_dm, contacts::standardAbfrage(s)); }
+
+// The card of the large customer: every one of its 100,000 entries.
+void KarteiKunde(benchmark::State& st) {
+    contacts::KarteiSicht s;
+    s.lfdNr001 = bench::kKunde;
+    s.mitSuchname = true;
+    for (auto _ : st) benchmark::DoNotOptimize(liste(s).size());
+}
+
+// The overall view: the newest 1,000 entries of every contact.
+void KarteiGesamt(benchmark::State& st) {
+    contacts::KarteiSicht s;
+    s.gesamt = true;
+    s.mitSuchname = true;
+    for (auto _ : st) benchmark::DoNotOptimize(liste(s).size());
+}
+
+// The resubmission view the main window's marker opens: every due entry, no cut.
+void KarteiVorlagen(benchmark::State& st) {
+    contacts::KarteiSicht s;
+    s.vorlageBis = QDate::currentDate();
+    s.mitSuchname = true;
+    for (auto _ : st) benchmark::DoNotOptimize(liste(s).size());
+}
+
+// A content search over the customer's entries ("Eintrag 4711" and its relatives).
+void KarteiInhalt(benchmark::State& st) {
+    contacts::KarteiAbfrage a;
+    a.lfdNr001 = bench::kKunde;
+    a.inhalt = QStringLiteral("4711");
+    for (auto _ : st) benchmark::DoNotOptimize(contacts::karteiListe(*g_dm, a).size());
+}
+
+BENCHMARK(KarteiKunde)->Unit(benchmark::kMillisecond);
+BENCHMARK(KarteiGesamt)->Unit(benchmark::kMillisecond);
+BENCHMARK(KarteiVorlagen)->Unit(benchmark::kMillisecond);
+BENCHMARK(KarteiInhalt)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    core::TDataModule01 dm;
+    if (!bench::open(dm, false)) return 1;
+    if (dm.db().scalar("SELECT COUNT(*) FROM VAKO011").toInt() == 0) {
+        std::fprintf(stderr, "no data in %s: run quorvik_bench_generate first\n", qPrintable(bench::describe()));
+        return 1;
+    }
+    platform::MessageService::setResponder([](const platform::Message&) { return platform::MsgAnswer::Ok; });
+    g_dm = &dm;
+    std::printf("%s\n", qPrintable(bench::describe()));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
