@@ -3,6 +3,7 @@
 #include "core/Vako_CreateDB.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
+#include "platform/MessageService.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,6 +61,16 @@ bool open(core::TDataModule01& dm, bool fresh) {
         std::fprintf(stderr, "schema: %s\n%s\n", qPrintable(e.message()), qPrintable(e.sql()));
         return false;
     }
+    return true;
+}
+
+bool openGenerated(core::TDataModule01& dm, const char* table) {
+    if (!open(dm, false)) return false;
+    if (dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toInt() == 0) {
+        std::fprintf(stderr, "no data in %s: run quorvik_bench_generate first\n", qPrintable(describe()));
+        return false;
+    }
+    platform::MessageService::setResponder([](const platform::Message&) { return platform::MsgAnswer::Ok; });
     return true;
 }
 

@@ -20,5 +20,8 @@ QString describe();   // "SQLite <file>" or "PostgreSQL <connection>"
 // Connects dm to the benchmark database (fresh = dropped and made anew first) and brings the schema
 // up to date with the program's own schema code. False with a message on stderr.
 bool open(core::TDataModule01& dm, bool fresh);
+// Opens the generated data for a benchmark program: false with a message when `table` has no rows yet.
+// Message boxes answer OK, so nothing waits for a user.
+bool openGenerated(core::TDataModule01& dm, const char* table);
 
 } // namespace bench

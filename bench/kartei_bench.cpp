@@ -3,7 +3,6 @@
 
 #include "contacts/VAKO_Kartei.h"
 #include "db/Connection.h"
-#include "platform/MessageService.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -58,12 +57,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     core::TDataModule01 dm;
-    if (!bench::open(dm, false)) return 1;
-    if (dm.db().scalar("SELECT COUNT(*) FROM VAKO011").toInt() == 0) {
-        std::fprintf(stderr, "no data in %s: run quorvik_bench_generate first\n", qPrintable(bench::describe()));
-        return 1;
-    }
-    platform::MessageService::setResponder([](const platform::Message&) { return platform::MsgAnswer::Ok; });
+    if (!bench::openGenerated(dm, "VAKO011")) return 1;
     g_dm = &dm;
     std::printf("%s\n", qPrintable(bench::describe()));
     benchmark::RunSpecifiedBenchmarks();

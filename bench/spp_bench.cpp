@@ -5,7 +5,6 @@
 #include "core/a_ZFkt_SPP_Befund.h"
 #include "core/a_ZFkt_SPP_Fehlerklasse.h"
 #include "db/Connection.h"
-#include "platform/MessageService.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -93,12 +92,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     core::TDataModule01 dm;
-    if (!bench::open(dm, false)) return 1;
-    if (dm.db().scalar("SELECT COUNT(*) FROM VAKO020").toInt() == 0) {
-        std::fprintf(stderr, "no data in %s: run quorvik_bench_generate first\n", qPrintable(bench::describe()));
-        return 1;
-    }
-    platform::MessageService::setResponder([](const platform::Message&) { return platform::MsgAnswer::Ok; });
+    if (!bench::openGenerated(dm, "VAKO020")) return 1;
     g_dm = &dm;
     // The generated classes are random: the first roll-up of the customer corrects most of them.
     QElapsedTimer t;
