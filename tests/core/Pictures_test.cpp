@@ -1,5 +1,7 @@
 #include "core/a_ZFkt_Bilder.h"
+
 #include "platform/MessageService.h"
+#include "support/Files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,16 +12,10 @@
 
 using namespace core;
 
+using testsupport::readAll;
+using testsupport::writeFile;
+
 namespace {
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 void writeJpeg(const QString& path, int w, int h) {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(Qt::darkGreen);

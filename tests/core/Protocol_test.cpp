@@ -1,6 +1,8 @@
 #include "core/DataModule.h"
+
 #include "core/FehlerPro.h"
 #include "platform/MessageService.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,18 +16,8 @@ using platform::MsgAnswer;
 using platform::MsgKind;
 using platform::ScriptedMessages;
 
-namespace {
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-} // namespace
+using testsupport::readAll;
+using testsupport::writeFile;
 
 class Protocol : public ::testing::Test {
 protected:

@@ -1,5 +1,7 @@
 #include "core/a_univ_rout.h"
+
 #include "platform/MessageService.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,17 +14,9 @@ using namespace core;
 using platform::MsgKind;
 using platform::ScriptedMessages;
 
-namespace {
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-} // namespace
+using testsupport::readAll;
+using testsupport::writeFile;
+
 
 // --- typed dates -------------------------------------------------------------------------------
 
