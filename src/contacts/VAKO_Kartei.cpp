@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
+#include "core/Series.h"
 #include "core/a_ZFkt_SPP.h"
 
 #include <QDir>
@@ -463,7 +464,7 @@ QString angebotPfad(const QString& rechDir, const QString& text) {
 
 // ---- tickets ------------------------------------------------------------------------------------
 
-int neueTicketNummer(core::TDataModule01& dm) { return core::SQL_Max(dm, kVAKO011, QStringLiteral("Ticket_1"), core::MinMax::Max) + 1; }
+int neueTicketNummer(core::TDataModule01& dm) { return int(core::highestNumber(dm.db(), core::series::ticket)) + 1; }
 
 db::Rows ticketUebersicht(core::TDataModule01& dm, int lfdNr001, int ticket, bool nurOffene) {
     QString sql = QStringLiteral("SELECT LfdNr, LfdNr_VAKO001, Ticket_1, DokDat, Text, Erledigt, Status FROM VAKO011 WHERE (LfdNr_VAKO001=?)");

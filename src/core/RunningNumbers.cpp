@@ -1,6 +1,7 @@
 #include "core/RunningNumbers.h"
 
 #include "core/DataModule.h"
+#include "core/Series.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
 
@@ -8,19 +9,10 @@
 
 namespace core {
 namespace {
-// Every failed attempt means another session took a number meanwhile; this only stops a runaway.
-constexpr int kMaxAttempts = 200;
-
 QString column(const QString& name) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!re.match(name).hasMatch()) throw db::DbError(QStringLiteral("Ungültiger Feldname: ") + name);
     return name;
-}
-
-int nextFrom(const QVariant& max) {
-    bool ok = false;
-    const int n = max.toString().trimmed().toInt(&ok);
-    return ok ? n + 1 : 1;
 }
 
 QString condition(const db::Dialect& d, const MaxCondition& k, QVariantList& binds) {
@@ -41,17 +33,13 @@ QString condition(const db::Dialect& d, const MaxCondition& k, QVariantList& bin
 } // namespace
 
 int GetMaxRecNr(db::Connection& c, const QString& strTabName) {
-    const QString t = db::Resolver(c).table(strTabName);
-    return nextFrom(c.scalar(QStringLiteral("SELECT MAX(LfdNr) AS Ausgabe FROM ") + t));
+    return int(peekHighestNumber(c, series::lfdNr, {}, db::Resolver(c).table(strTabName))) + 1;
 }
 
 int GetMaxRecNr(TDataModule01& dm, const QString& strTabName) { return GetMaxRecNr(dm.db(), strTabName); }
 
 int GetMaxORecNr(TDataModule01& dm, const QString& strTabName) {
-    const QString t = db::Resolver(dm.db()).table(strTabName);
-    return nextFrom(dm.db().scalar(QStringLiteral("SELECT MAX(OLfdNr) AS Ausgabe FROM ") + t +
-                                       QStringLiteral(" WHERE LfdNr_VAKO001=?"),
-                                   {dm.GlLfdNr001}));
+    return int(highestNumber(dm.db(), series::oLfdNr, {dm.GlLfdNr001}, db::Resolver(dm.db()).table(strTabName))) + 1;
 }
 
 int GetMaxWert(db::Connection& c, const MaxWertArgs& a) {
@@ -93,24 +81,7 @@ QString GetFirmPara(TDataModule01& dm, const QString& sParNr) {
 
 int withNextLfdNr(db::Connection& c, const QString& table, const std::function<void(int next)>& write) {
     const QString t = db::Resolver(c).table(table);
-    db::Transaction tx(c);
-    for (int attempt = 1;; ++attempt) {
-        const int next = GetMaxRecNr(c, t);
-        c.begin();   // savepoint: a clash undoes this attempt only
-        try {
-            write(next);
-            c.commit();
-        } catch (const db::DbError&) {
-            c.rollback();
-            if (attempt >= kMaxAttempts || GetMaxRecNr(c, t) == next) throw;
-            continue;
-        } catch (...) {
-            c.rollback();
-            throw;
-        }
-        tx.commit();
-        return next;
-    }
+    return int(withNextNumber(c, series::lfdNr, {}, [&](qint64 next) { write(int(next)); }, t));
 }
 
 int insertWithNextLfdNr(db::Connection& c, const QString& table, Record& rec,

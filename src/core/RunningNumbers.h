@@ -18,6 +18,8 @@ struct TDataModule01;
 int GetMaxRecNr(db::Connection& c, const QString& strTabName);
 int GetMaxRecNr(TDataModule01& dm, const QString& strTabName);
 // Next object number (OLfdNr) among the rows of the active customer GlLfdNr001, 1 for the first.
+// Inside an open transaction the customer's object numbers stay locked until it ends (core/Series.h),
+// so the number is safe for a row inserted in that transaction.
 int GetMaxORecNr(TDataModule01& dm, const QString& strTabName);
 
 // One extra condition of GetMaxWert: "<column> <op> ?" with the value bound.
@@ -48,15 +50,14 @@ QString GetFirmPara(TDataModule01& dm, const QString& sParNr);
 // Runs `write(next)` inside a transaction, where `next` is the next running number of `table`.
 // `write` may use next, next+1, ... for several rows. Returns next.
 //
-// Safety between workstations: on SQLite the write transaction starts with BEGIN IMMEDIATE, so no
-// other connection writes between reading the maximum and inserting. On PostgreSQL two sessions can
-// read the same maximum; the unique index on LfdNr makes the second insert fail, and then the attempt
-// is rolled back to its savepoint and repeated with a freshly read maximum, as long as the maximum
-// has moved meanwhile (any other failure is passed on). A caller's open transaction is kept.
+// Safety between workstations: the table's running numbers are locked until the transaction ends
+// (core/Series.h), so another workstation waits and then reads the new maximum; the unique index on
+// LfdNr keeps out writers that bypass the lock. Nothing is retried: a failure of `write` undoes its
+// writes and is passed on. A caller's open transaction is kept, and the lock lasts until it ends.
 int withNextLfdNr(db::Connection& c, const QString& table, const std::function<void(int next)>& write);
 
 // Inserts `rec` with LfdNr := next running number (through withNextLfdNr) and returns that number;
-// `rec` holds the written values afterwards. `derive(rec, lfdNr)` runs before each attempt to set
+// `rec` holds the written values afterwards. `derive(rec, lfdNr)` runs before the insert to set
 // columns that follow from the number.
 int insertWithNextLfdNr(db::Connection& c, const QString& table, Record& rec,
                         const std::function<void(Record&, int lfdNr)>& derive = {});

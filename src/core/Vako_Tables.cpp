@@ -1,6 +1,7 @@
 #include "core/Vako_Tables.h"
 
 #include "core/DataModule.h"
+#include "core/Series.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
 
@@ -17,7 +18,9 @@ namespace {
 #define HEAD_NSORT VK_TREE "NSort Integer, " VK_STAMP
 #define TAIL "APZ_Nr Integer, Extern Integer"
 
-enum Key { ByLfdNr, OwnKey, NoKey };   // unique index on LfdNr / identity numbers the rows / no unique index
+// unique index on LfdNr / identity numbers the rows / no unique index; the numbering series of
+// core/Series.h add their own indexes
+enum Key { ByLfdNr, OwnKey, NoKey };
 
 struct Layout {
     const char* name;
@@ -91,7 +94,7 @@ const Layout kLayouts[] = {
      "Erledigt DateTime, FaktPos bit, ABNr Integer, LSNr Integer, ReNr Integer, ZeitAngabe bit, ZeitVon DateTime, "
      "ZeitBis DateTime, NettoZeit Integer, BruttoZeit Integer, VerrechnenZeit bit, Regiezeit bit, VerrechnenAnfZeit bit, "
      "FahrStrecke decimal(16,2), FahrZeit Integer, VerrechnenAnfKm bit, Ticket_1 Integer, Ticket_2 Integer, " TAIL,
-     "LfdNr_VAKO040 Integer", ByLfdNr, {"LfdNr_VAKO001", "LfdNr_VAKO010", "Ticket_1", "Erledigt,LoeKenn,VorlageDatum"}},
+     "LfdNr_VAKO040 Integer", ByLfdNr, {"LfdNr_VAKO001", "LfdNr_VAKO010", "Erledigt,LoeKenn,VorlageDatum"}},
     {"VAKO012", HEAD
      "Adr_Name varchar(50), Adr_Strasse varchar(50), Adr_Zusatz varchar(59), Adr_PLZ varchar(8), Adr_Ort varchar(50), "
      "Adr_OZusatz varchar(50), " TAIL,
@@ -183,7 +186,7 @@ const Layout kLayouts[] = {
      ", DLDBNr varchar(10), ExtAtrNrS varchar(25), ExtDBNr varchar(10)",
      "EBelegDat Date, EBelegNr varchar(20), EBelegErl Date, StartDatumIST Date, EIBelegNr varchar(20), EIBelegDat Date, "
      "AtrBemerkung varchar(100), AtrOrglfdNr Integer",
-     ByLfdNr, {"AtrJahr,AtrNr", "AtrNrS", "LfdNr_VAKO001"}},
+     ByLfdNr, {"AtrNrS", "LfdNr_VAKO001"}},
     {"VAKO064", HEAD
      "LfdNr_VAKO001 Integer, LfdNr_VAKO061 Integer, TextNr Integer, LfdNr_Zeile Integer, Text varchar(120), " TAIL,
      "", ByLfdNr, {"LfdNr_VAKO061"}},
@@ -290,7 +293,7 @@ const Layout kLayouts[] = {
      "ReferenzNr Integer, BuchDat DateTime, APZ_Nr Integer, ErstDat DateTime, ErstKenn varchar(16), AendDat DateTime, "
      "AendKenn varchar(16), GesEingang decimal(16,2), ErstEinDat Date, LetztEinDat Date, ErlKz varchar(1), ReStatus varchar(10), "
      "MahnKz varchar(1), MahnDat1 Date, MahnDat2 Date, MahnDat3 Date",
-     "", OwnKey, {"ReJahr,ReNr", "LfdNr_VAKO001"}},
+     "", OwnKey, {"LfdNr_VAKO001"}},
     {"VAKO063",
      "Mandant Integer, LfdNr identity, LfdNr_VAKO060 Integer, LfdNr_VAKO001 Integer, LfdNr_Zeile Integer, Text varchar(240), "
      "ErstDat DateTime, ErstKenn varchar(16), AendDat DateTime, AendKenn varchar(16), LoeDat DateTime, APZ_Nr Integer",
@@ -302,14 +305,14 @@ const Layout kLayouts[] = {
      "Steuer decimal(16,2), StKz Integer, BuchKZ varchar(2), ErlKz varchar(1), KontoArt Integer, BuchDat DateTime, "
      "ErstKenn varchar(16), ErstDat DateTime, AendDat DateTime, AendKenn varchar(16), LoeDat DateTime, LoeKenn varchar(16), "
      "Periodenabschl DateTime",
-     "", OwnKey, {"VKonto,BDat", "ReferenzNr", "JournalNr"}},
+     "", OwnKey, {"VKonto,BDat"}},
     {"VAKO066",
      "Mandant Integer, LfdNr identity, AngJahr Integer, AngNr Integer, TreeTitle varchar(32), LfdNr_VAKO001 Integer, AngDat Date, "
      "AngBetrag decimal(16,2), MWStBetrag1 decimal(16,2), MWStBetrag2 decimal(16,2), MWStBetrag3 decimal(16,2), "
      "MWStBetrag4 decimal(16,2), MWStSatz1 decimal(16,2), MWStSatz2 decimal(16,2), MWStSatz3 decimal(16,2), "
      "MWStSatz4 decimal(16,2), AngWKz varchar(3), ZahlBed varchar(5), ErstDat DateTime, ErstKenn varchar(16), AendDat DateTime, "
      "AendKenn varchar(16)",
-     "", OwnKey, {"AngJahr,AngNr"}},
+     "", OwnKey, {}},
     {"VAKO081",
      "Mandant Integer, LfdNr Integer, TreeTitle varchar(250), ErstDat DateTime, ErstKenn varchar(16), AendDat DateTime, "
      "AendKenn varchar(16), APZ_Nr Integer, VStat varchar(10), VText varchar(250), VArt varchar(10), APZ_Nr_Ext varchar(10), "
@@ -346,6 +349,13 @@ db::TableDef build(const Layout& s) {
     for (const char* i : s.indexes) {
         const QStringList cols = QString::fromLatin1(i).split(QLatin1Char(','));
         t.indexes << db::IndexDef{cols, false, cols.join(QLatin1Char('_')).toLower()};
+    }
+    // A series of numbers that belong to one row each is guarded by a unique index; a shared one
+    // gets a plain index so that drawing does not read the table.
+    for (const Series* n : series::declared()) {
+        if (n->table != t.name) continue;
+        const QStringList cols = n->scope + QStringList{n->column};
+        t.indexes << db::IndexDef{cols, !n->shared, cols.join(QLatin1Char('_')).toLower()};
     }
     return t;
 }

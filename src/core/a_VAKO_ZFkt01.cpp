@@ -1,6 +1,7 @@
 #include "core/a_VAKO_ZFkt01.h"
 
 #include "core/DataModule.h"
+#include "core/Series.h"
 #include "core/a_VAKO_sql.h"
 #include "db/Resolver.h"
 #include "platform/MessageService.h"
@@ -13,9 +14,7 @@ const QString kRechNrFehler = QStringLiteral("Fehler:\r\n\r\nBeim Ermitteln der 
 const QString kAngNrFehler = QStringLiteral("Fehler:\r\n\r\nBeim Ermitteln der Angebots-Nummer trat ein Fehler auf.");
 
 namespace {
-constexpr qint64 kJahresFaktor = 1000000;
-
-int nextNumberOfYear(TDataModule01& dm, QChar vart, const QString& jahr, const QString& sql, const QString& fehler) {
+int nextNumberOfYear(TDataModule01& dm, QChar vart, const QString& jahr, const Series& s, const QString& fehler) {
     if (vart != QLatin1Char('N')) return 0;
     const auto year = vako::wholeNumber(jahr);
     if (!year) {
@@ -23,8 +22,7 @@ int nextNumberOfYear(TDataModule01& dm, QChar vart, const QString& jahr, const Q
         return 0;
     }
     try {
-        const QVariant max = dm.db().scalar(sql, {*year});
-        return max.isNull() ? 1 : max.toInt() + 1;
+        return int(highestNumber(dm.db(), s, {*year})) + 1;
     } catch (const db::DbError&) {
         platform::MessageService::error(fehler);
         return 0;
@@ -60,13 +58,11 @@ std::optional<db::Rows> listQuery(TDataModule01& dm, const QString& sql, const Q
 } // namespace
 
 int Neue_RechNr(TDataModule01& dm, QChar u_vart, const QString& u_rejahr, int, int) {
-    return nextNumberOfYear(dm, u_vart, u_rejahr, QStringLiteral("SELECT MAX(ReNr) AS Ausgabe FROM VAKO062 WHERE (ReJahr=?)"),
-                            kRechNrFehler);
+    return nextNumberOfYear(dm, u_vart, u_rejahr, series::reNr, kRechNrFehler);
 }
 
 int Neue_AngNr(TDataModule01& dm, QChar u_vart, const QString& u_angjahr, int, int) {
-    return nextNumberOfYear(dm, u_vart, u_angjahr, QStringLiteral("SELECT MAX(AngNr) AS Ausgabe FROM VAKO066 WHERE (AngJahr=?)"),
-                            kAngNrFehler);
+    return nextNumberOfYear(dm, u_vart, u_angjahr, series::angNr, kAngNrFehler);
 }
 
 QString journalTable(TDataModule01& dm) {
@@ -76,12 +72,8 @@ QString journalTable(TDataModule01& dm) {
 }
 
 qint64 Neue_Buchungsnummer(TDataModule01& dm, QChar u_art, const QString& u_jahr) {
-    const qint64 first = numberOrThrow(u_jahr) * kJahresFaktor;
-    const QString col = u_art == QLatin1Char('J') ? QStringLiteral("JournalNr") : QStringLiteral("ReferenzNr");
-    const QVariant max = dm.db().scalar(QStringLiteral("SELECT MAX(%1) AS Ausgabe FROM %2 WHERE (%1>?) AND (%1<?)")
-                                            .arg(col, journalTable(dm)),
-                                        {first, first + kJahresFaktor});
-    return max.isNull() ? first : max.toLongLong();
+    const Series& s = u_art == QLatin1Char('J') ? series::journalNr : series::referenzNr;
+    return highestNumber(dm.db(), s, {numberOrThrow(u_jahr)}, journalTable(dm));
 }
 
 Decimal SQL_VAKO065_Saldo(TDataModule01& dm, const QString& soll_haben, const QString& u_refnr, const QString& u_kto,

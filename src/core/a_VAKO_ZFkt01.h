@@ -16,7 +16,9 @@ struct TDataModule01;
 // Next invoice (offer) number of the year: highest ReNr (AngNr) of that year in the current database
 // plus one, 1 for the first of the year. u_vart other than 'N' (a trial print, say): 0 without reading.
 // A failing query or a year that is no number: error box and 0. The two trailing numbers are accepted
-// and not used. Workstations are kept apart where invoicing inserts the rows.
+// and not used. Drawn inside an open transaction, the year's numbers stay locked until it ends, so
+// the row inserted there keeps the number (core/Series.h); outside one the number is a hint, and the
+// unique index on year and number refuses a second row with it.
 int Neue_RechNr(TDataModule01& dm, QChar u_vart, const QString& u_rejahr, int u_lfdnr_Vako001 = 0, int u_lfdnr_Vako061 = 0);
 int Neue_AngNr(TDataModule01& dm, QChar u_vart, const QString& u_angjahr, int u_lfdnr_Vako001 = 0, int u_lfdnr_Vako061 = 0);
 extern const QString kRechNrFehler;   // "Fehler:\r\n\r\nBeim Ermitteln der Rechnungs-Nummer trat ein Fehler auf."
@@ -27,7 +29,8 @@ QString journalTable(TDataModule01& dm);
 
 // Highest journal number (u_art 'J') or reference number (any other u_art, 'R') of the year, which
 // runs from year*10^6+1 to year*10^6+999999; year*10^6 when the year has none. The caller adds 1.
-// Throws db::DbError on a failing query or a year that is no number.
+// Inside an open transaction the year's numbers stay locked until it ends, so the caller's postings
+// keep the numbers above it. Throws db::DbError on a failing query or a year that is no number.
 qint64 Neue_Buchungsnummer(TDataModule01& dm, QChar u_art, const QString& u_jahr);
 
 // Sum of the journal amounts: with u_refnr the bookings of that reference on account u_kto (dates not

@@ -1,12 +1,18 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
+#include "core/Series.h"
 #include "core/TableDataset.h"
+#include "core/Vako_CreateDB.h"
+#include "core/Vako_Tables.h"
+#include "core/a_VAKO_ZFkt01.h"
 #include "db/Connection.h"
+#include "db/Schema.h"
 #include "platform/MessageService.h"
 #include "support/VakoDb.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace core;
@@ -100,19 +106,40 @@ TEST_F(RunningNumbers, FailureOtherThanAClashIsPassedOnAndWritesNothing) {
     EXPECT_EQ(count("VAKO001"), 0);
 }
 
-TEST_F(RunningNumbers, ANumberTakenMeanwhileIsTakenAgain) {
-    if (!testsupport::usingPostgres()) GTEST_SKIP() << "SQLite lets no other connection write inside BEGIN IMMEDIATE";
-    db::Connection other(conn().params());
-    ASSERT_TRUE(other.open());
-    int attempts = 0;
-    const int n = withNextLfdNr(conn(), "VAKO001", [&](int next) {
-        if (++attempts == 1)   // another workstation commits the same number first
-            insertRecord(other, "VAKO001", Record{{"LfdNr", next}, {"SuchName", "Andere"}});
+// The second workstation waits for the first one's commit instead of drawing the same number.
+TEST_F(RunningNumbers, AnotherWorkstationWaitsForTheNumber) {
+    const db::ConnectionParams params = conn().params();
+    std::atomic<bool> started{false};
+    int otherNumber = 0, attempts = 0;
+    std::thread other;
+    int n = 0;
+    const auto mine = [&](int next) {
+        ++attempts;
+        other = std::thread([&] {
+            db::Connection c(params);
+            if (!c.open()) return;
+            Record r{{"SuchName", "Andere"}};
+            started = true;
+            try {
+                otherNumber = insertWithNextLfdNr(c, "VAKO001", r);
+            } catch (const db::DbError& e) {
+                ADD_FAILURE() << e.message().toStdString();
+            }
+        });
+        while (!started) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));   // let it reach the lock
         insertRecord(conn(), "VAKO001", Record{{"LfdNr", next}, {"SuchName", "Meine"}});
-    });
-    EXPECT_EQ(attempts, 2);
-    EXPECT_EQ(n, 2);
-    EXPECT_EQ(conn().scalar("SELECT SuchName FROM VAKO001 WHERE LfdNr=2").toString(), "Meine");
+    };
+    try {
+        n = withNextLfdNr(conn(), "VAKO001", mine);
+    } catch (const db::DbError& e) {
+        ADD_FAILURE() << e.message().toStdString();
+    }
+    if (other.joinable()) other.join();
+    EXPECT_EQ(attempts, 1) << "nothing retried";
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(otherNumber, 2);
+    EXPECT_EQ(conn().scalar("SELECT SuchName FROM VAKO001 WHERE LfdNr=1").toString(), "Meine");
 }
 
 // Several workstations insert into one table at once: every row arrives, no number twice.
@@ -165,4 +192,158 @@ TEST_F(RunningNumbers, TransactionsCommitAndRollBack) {
     EXPECT_FALSE(TransaktionOk(dm()));
     EXPECT_EQ(msgs_.texts(), QStringList{"Fehler beim Datenbank-Commit!!"});
     EXPECT_TRUE(TransaktionCancel(dm())) << "nothing open: nothing to roll back";
+}
+
+// ---- numbering series ---------------------------------------------------------------------------
+
+namespace {
+// A row that carries `number` of the series in the given scope.
+Record seriesRow(const Series& s, const QVariant& scope, qint64 number, int lfdNr) {
+    Record r{{s.column, number}};
+    if (!s.scope.isEmpty()) r.set(s.scope.first(), scope);
+    if (!vakoTable(s.table)->hasIdentity()) r.set("LfdNr", lfdNr);
+    return r;
+}
+qint64 none(const Series& s, const QVariant& scope) { return s.yearBand > 0 ? scope.toLongLong() * s.yearBand : 0; }
+} // namespace
+
+TEST_F(RunningNumbers, EverySeriesCountsWithinItsScopeAndStartsAgainInANewOne) {
+    struct Case {
+        const char* what;
+        const Series& s;
+        QVariant scope, other;
+    };
+    const Case cases[] = {
+        {"orders per year", series::atrNr, 2024, 2025},
+        {"invoices per year", series::reNr, 2024, 2025},
+        {"offers per year", series::angNr, 2024, 2025},
+        {"objects per customer", series::oLfdNr, 17, 18},
+        {"journal numbers within the year", series::journalNr, 2024, 2025},
+        {"reference numbers within the year", series::referenzNr, 2024, 2023},
+    };
+    int lfdNr = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const qint64 first = none(k.s, k.scope) + 1;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(withNextNumber(conn(), k.s, {k.scope},
+                                     [&](qint64 n) { insertRecord(conn(), k.s.table, seriesRow(k.s, k.scope, n, ++lfdNr)); }),
+                      first + i);
+        EXPECT_EQ(peekHighestNumber(conn(), k.s, {k.scope}), first + 2);
+        db::Transaction tx(conn());
+        EXPECT_EQ(nextNumber(conn(), k.s, {k.other}), none(k.s, k.other) + 1) << "a new scope starts at 1";
+        EXPECT_EQ(nextNumber(conn(), k.s, {k.scope}), first + 3);
+    }
+    EXPECT_FALSE(conn().inTransaction());
+}
+
+TEST_F(RunningNumbers, DrawingOutsideATransactionOrWithTheWrongScopeIsRefused) {
+    EXPECT_THROW(nextNumber(conn(), series::atrNr, {2024}), db::DbError);
+    db::Transaction tx(conn());
+    EXPECT_THROW(nextNumber(conn(), series::atrNr, {}), db::DbError);
+    EXPECT_THROW(nextNumber(conn(), series::journalNr, {"20x4"}), db::DbError);
+    EXPECT_THROW(nextNumber(conn(), series::lfdNr, {}, "VAKO001; DROP TABLE VAKO001"), db::DbError);
+    EXPECT_EQ(nextNumber(conn(), series::lfdNr, {}, "VAKO001"), 1);
+}
+
+TEST_F(RunningNumbers, NumbersOfOneRowEachAreGuardedByAUniqueIndex) {
+    struct Case {
+        const Series& s;
+        const char* index;
+    };
+    const Case cases[] = {
+        {series::atrNr, "ux_vako061_atrjahr_atrnr"},   {series::reNr, "ux_vako062_rejahr_renr"},
+        {series::angNr, "ux_vako066_angjahr_angnr"},   {series::oLfdNr, "ix_vako010_lfdnr_vako001_olfdnr"},
+        {series::journalNr, "ix_vako065_journalnr"},   {series::referenzNr, "ix_vako065_referenznr"},
+        {series::ticket, "ix_vako011_ticket_1"},
+    };
+    ASSERT_EQ(std::size(cases), series::declared().size());
+    const db::Catalog cat = db::readCatalog(conn());
+    int lfdNr = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.index);
+        EXPECT_TRUE(cat.hasIndex(k.index));
+        const QVariant scope = 2024;
+        const qint64 n = none(k.s, scope) + 5;
+        insertRecord(conn(), k.s.table, seriesRow(k.s, scope, n, ++lfdNr));
+        if (k.s.shared) EXPECT_NO_THROW(insertRecord(conn(), k.s.table, seriesRow(k.s, scope, n, ++lfdNr)));
+        else EXPECT_THROW(insertRecord(conn(), k.s.table, seriesRow(k.s, scope, n, ++lfdNr)), db::DbError);
+    }
+}
+
+TEST_F(RunningNumbers, TheLockLastsUntilTheTransactionEndsAndAHintTakesNone) {
+    if (!testsupport::usingPostgres()) GTEST_SKIP() << "SQLite: BEGIN IMMEDIATE is the lock";
+    const QString held = "SELECT COUNT(*) FROM pg_locks WHERE locktype='advisory' AND pid=pg_backend_pid()";
+    db::Transaction tx(conn());
+    EXPECT_EQ(GetMaxRecNr(conn(), "VAKO001"), 1);
+    EXPECT_EQ(conn().scalar(held).toInt(), 0) << "a hint";
+    EXPECT_EQ(Neue_RechNr(dm(), 'N', "2024"), 1);
+    EXPECT_EQ(conn().scalar(held).toInt(), 1);
+    tx.commit();
+    EXPECT_EQ(conn().scalar(held).toInt(), 0);
+}
+
+// Several workstations draw order numbers of one year at once, some through withNextNumber and some
+// inside their own transaction: every row arrives, no number twice, none skipped, nothing retried.
+TEST_F(RunningNumbers, ParallelDrawsFromAYearSeriesGiveNoDuplicateAndLoseNoRow) {
+    constexpr int kThreads = 6, kRows = 20;
+    const db::ConnectionParams params = conn().params();
+    std::atomic<int> failures{0}, writes{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            db::Connection c(params);
+            if (!c.open()) {
+                ++failures;
+                return;
+            }
+            const auto insert = [&](qint64 atrNr) {
+                ++writes;
+                Record r{{"Mandant", t}, {"AtrJahr", 2024}, {"AtrNr", atrNr}};
+                insertWithNextLfdNr(c, "VAKO061", r);
+            };
+            int prepared = -1;
+            for (int i = 0; i < kRows; ++i) {
+                try {
+                    if (t % 2 == 0) {
+                        withNextNumber(c, series::atrNr, {2024}, insert);
+                    } else {
+                        db::Transaction tx(c);
+                        insert(nextNumber(c, series::atrNr, {2024}));
+                        tx.commit();
+                    }
+                } catch (const db::DbError& e) {
+                    ++failures;
+                    ADD_FAILURE() << e.message().toStdString();
+                }
+                if (c.engine() != db::Engine::PostgreSQL) continue;
+                // statements are not left prepared on the server draw after draw
+                const int now = c.scalar("SELECT COUNT(*) FROM pg_prepared_statements").toInt();
+                if (prepared < 0) prepared = now;
+                else if (now != prepared) ADD_FAILURE() << "prepared statements " << prepared << " -> " << now;
+            }
+        });
+    for (auto& t : threads) t.join();
+    constexpr int kAll = kThreads * kRows;
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(writes, kAll) << "every number drawn once";
+    EXPECT_EQ(count("VAKO061"), kAll);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT AtrNr) FROM VAKO061 WHERE AtrJahr=2024").toInt(), kAll);
+    EXPECT_EQ(conn().scalar("SELECT MAX(AtrNr) FROM VAKO061").toInt(), kAll);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT LfdNr) FROM VAKO061").toInt(), kAll);
+}
+
+// Numbers already printed on invoices are never changed: a database that holds one number twice
+// keeps both rows, lacks the unique index, and is still upgraded; the lock alone guards its series.
+TEST_F(RunningNumbers, DuplicatesInAnOlderDatabaseDoNotStopTheUpgrade) {
+    conn().exec("DROP INDEX ux_vako062_rejahr_renr");
+    for (int i = 0; i < 2; ++i)
+        insertRecord(conn(), "VAKO062", Record{{"ReJahr", 2024}, {"ReNr", 5}, {"LfdNr_VAKO001", i}});
+    SchemaReport rep;
+    ASSERT_NO_THROW(rep = ensureSchema(dm()));
+    EXPECT_EQ(rep.failedIndexes, QStringList{"ux_vako062_rejahr_renr"});
+    EXPECT_FALSE(rep.changed());
+    EXPECT_EQ(count("VAKO062"), 2);
+    EXPECT_EQ(Neue_RechNr(dm(), 'N', "2024"), 6);
+    EXPECT_TRUE(msgs_.shown().empty());
 }

@@ -1,0 +1,65 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+namespace db { class Connection; }
+
+namespace core {
+
+// A "highest plus one" numbering: the next number is the highest of `column` among the rows that
+// share the scope values, plus one (1 for the first).
+//
+// Safe between workstations without provoking errors: drawing inside a transaction first locks the
+// series (the table, the column and the scope values) until that transaction ends. On PostgreSQL
+// that is a transaction-scoped advisory lock; on SQLite the write transaction holds the database
+// from its BEGIN IMMEDIATE on. A second workstation drawing from the same series waits for the
+// first one's commit and then reads the new highest number, so nothing is retried. Series whose
+// numbers belong to one row each are guarded by a unique index on scope columns + number as well.
+struct Series {
+    QString table;         // as the schema names it; per-customer copies and other databases number alike
+    QString column;
+    QStringList scope;     // the numbering starts again for each combination of these values
+    // > 0: the year is part of the number itself (no scope column): the numbers of year y run from
+    // y * yearBand + 1 to (y + 1) * yearBand - 1, and the highest of a year without numbers is y * yearBand.
+    qint64 yearBand = 0;
+    bool shared = false;   // several rows carry one number (a case, a booking): no unique index
+};
+
+namespace series {
+extern const Series lfdNr;        // LfdNr of any table, over the whole table (the caller names the table)
+extern const Series atrNr;        // orders: AtrNr per AtrJahr
+extern const Series oLfdNr;       // objects: olfdnr per customer; a playground handed to another customer keeps its numbers
+extern const Series reNr;         // invoices: ReNr per ReJahr
+extern const Series angNr;        // offers: AngNr per AngJahr
+extern const Series journalNr;    // booking journal: JournalNr, one per posting of a booking run, year in the number
+extern const Series referenzNr;   // booking journal: ReferenzNr, shared by the postings of one transaction
+extern const Series ticket;       // record card: Ticket_1, shared by the entries of one case
+// Every series above that names its table (lfdNr does not).
+const QList<const Series*>& declared();
+} // namespace series
+
+// The highest number of the series in `table` (the series' own table when empty; else a name from
+// db::Resolver such as "VAKO010_17" or "VAKO_7.VAKO065"); 0 when there is none (y * yearBand for a
+// year-band series). Inside an open transaction the series is locked first, so every number above
+// it is the caller's until the transaction ends; outside one the answer is only a hint.
+// `scope` holds one value per scope column (the year for a year-band series). Throws db::DbError.
+qint64 highestNumber(db::Connection& c, const Series& s, const QVariantList& scope = {}, const QString& table = {});
+
+// The same without a lock, whatever transaction is open: what the next number will probably be, for
+// display and for lists.
+qint64 peekHighestNumber(db::Connection& c, const Series& s, const QVariantList& scope = {}, const QString& table = {});
+
+// The next number, inside the caller's open transaction, with the series locked until it ends: the
+// caller inserts the row later in the same transaction. Refused (db::DbError) without a transaction.
+qint64 nextNumber(db::Connection& c, const Series& s, const QVariantList& scope = {}, const QString& table = {});
+
+// Runs `write(next)` in a transaction (a savepoint inside the caller's) with the series locked and
+// returns next. `write` may use next, next + 1, ... for several rows. A failure of `write` undoes
+// its writes and is passed on; the caller's transaction stays open.
+qint64 withNextNumber(db::Connection& c, const Series& s, const QVariantList& scope,
+                      const std::function<void(qint64 next)>& write, const QString& table = {});
+
+} // namespace core
