@@ -18,6 +18,8 @@ namespace core {
 // from its BEGIN IMMEDIATE on. A second workstation drawing from the same series waits for the
 // first one's commit and then reads the new highest number, so nothing is retried. Series whose
 // numbers belong to one row each are guarded by a unique index on scope columns + number as well.
+// A writer that draws from several series takes them in one order (a document's number before the
+// running numbers of its rows); PostgreSQL ends a crossed order as a deadlock error, never a duplicate.
 struct Series {
     QString table;         // as the schema names it; per-customer copies and other databases number alike
     QString column;
