@@ -53,9 +53,9 @@ QString orderByFor(const QString& sort_feld, const db::Dialect& d) {
 }
 
 ContactQuery contactSearchQuery(const core::TDataModule01& dm, const db::Dialect& d, const core::Search001Args& a) {
-    const core::Search001Filter f = core::Search_001_Filter(dm, d, a);
+    const db::Conditions f = core::Search_001_Filter(dm, d, a);
     // one contact by its number needs no order of its own
-    return {f.where, f.binds, a.u_lfdnr.trimmed().isEmpty() ? orderByFor(a.sort_feld, d) : QStringLiteral("LfdNr")};
+    return {f.text(), f.binds(), a.u_lfdnr.trimmed().isEmpty() ? orderByFor(a.sort_feld, d) : QStringLiteral("LfdNr")};
 }
 
 QString sortFor(Feld f) {

@@ -4,6 +4,7 @@
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
 #include "core/a_ZFkt_SPP.h"
+#include "db/Conditions.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,42 +22,16 @@ QVariant nullInt() { return QVariant(QMetaType(QMetaType::Int)); }
 // "hh:mm" of a typed time; invalid when empty or no time.
 QTime zeit(const QString& t) { return QTime::fromString(t.trimmed(), QStringLiteral("hh:mm")); }
 
-// Appends "AND (<cond>)" with its values.
-struct Bedingungen {
-    QString text;
-    QVariantList binds;
-    void und(const QString& cond, const QVariantList& b = {}) {
-        text += QStringLiteral(" AND (") + cond + QLatin1Char(')');
-        binds += b;
-    }
-};
-
-void datumsBereich(Bedingungen& w, const QString& spalte, const QDate& von, const QDate& bis) {
-    // date-time columns count the whole "to" day
-    if (von.isValid()) w.und(spalte + QStringLiteral(">=?"), {von});
-    if (bis.isValid()) w.und(spalte + QStringLiteral("<?"), {bis.addDays(1)});
-}
-
 // Object condition of the list; a class widens it (both in one pair of parentheses).
-void objektBedingung(Bedingungen& w, const KarteiAbfrage& a) {
-    QString obj;
-    QVariantList b;
-    if (a.lfdNr010 > 0) {
-        if (a.lfdNr010 == a.lfdNr010A) {
-            obj = QStringLiteral("(k.LfdNr_VAKO010_A=?) OR (k.LfdNr_VAKO010=?)");   // playground and all its objects
-        } else {
-            obj = QStringLiteral("(k.LfdNr_VAKO010_A=?) AND (k.LfdNr_VAKO010=?)");
-        }
-        b = {a.lfdNr010A, a.lfdNr010};
-    }
+void objektBedingung(db::Conditions& w, const KarteiAbfrage& a) {
+    db::Conditions obj(w.dialect(), a.lfdNr010 == a.lfdNr010A ? db::Conditions::Join::Or : db::Conditions::Join::And);
+    if (a.lfdNr010 > 0) obj.equals(QStringLiteral("k.LfdNr_VAKO010_A"), a.lfdNr010A).equals(QStringLiteral("k.LfdNr_VAKO010"), a.lfdNr010);
     if (a.lfdNr030 > 0) {
-        if (obj.isEmpty()) {
-            w.und(QStringLiteral("k.LfdNr_VAKO030=?"), {a.lfdNr030});
-        } else {
-            w.und(QStringLiteral("(") + obj + QStringLiteral(") OR (k.LfdNr_VAKO030=?)"), b << a.lfdNr030);
-        }
-    } else if (!obj.isEmpty()) {
-        w.und(obj, b);
+        db::Conditions oder(w.dialect(), db::Conditions::Join::Or);
+        oder.add(obj).equals(QStringLiteral("k.LfdNr_VAKO030"), a.lfdNr030);
+        w.add(oder);
+    } else {
+        w.add(obj);
     }
 }
 
@@ -86,46 +61,46 @@ KarteiSql karteiSql(const core::TDataModule01& dm, const db::Dialect& dialect, c
         "k.ZBild AS zbild, k.Status AS status, k.LfdNr_VAKO001 AS lfdnr_vako001, k.LoeKenn AS loekenn, "
         "k.ZeitVon AS zeitvon, k.ZeitBis AS zeitbis "
         "FROM VAKO011 k LEFT OUTER JOIN VAKO001 a ON (k.LfdNr_VAKO001=a.LfdNr) WHERE (k.LfdNr>0)");
-    Bedingungen w;
-    if (a.ticket > 0) w.und(QStringLiteral("k.Ticket_1=?"), {a.ticket});
+    db::Conditions w(dialect);
+    if (a.ticket > 0) w.equals(QStringLiteral("k.Ticket_1"), a.ticket);
     if (a.nurGeloeschte) {
-        w.und(QStringLiteral("k.LoeKenn>?"), {QStringLiteral("/")});
+        w.compare(QStringLiteral("k.LoeKenn"), QStringLiteral(">"), QStringLiteral("/"));
     } else {
-        w.und(QStringLiteral("k.LoeKenn IS NULL"));
+        w.isNull(QStringLiteral("k.LoeKenn"));
     }
-    if (untergrenze > 0) w.und(QStringLiteral("k.LfdNr>?"), {untergrenze});
+    if (untergrenze > 0) w.compare(QStringLiteral("k.LfdNr"), QStringLiteral(">"), untergrenze);
     if (const QString sa = a.sa.trimmed(); !sa.isEmpty()) {
         if (sa.contains(QLatin1Char('*'))) {
             QString muster = db::Dialect::likeEscape(sa);
             muster.replace(QLatin1Char('*'), QLatin1Char('%'));
-            w.und(dialect.likeCI(QStringLiteral("k.SA")), {muster});
+            w.likeCI(QStringLiteral("k.SA"), muster);
         } else {
-            w.und(dialect.equalsCI(QStringLiteral("k.SA")), {sa});
+            w.equalsCI(QStringLiteral("k.SA"), sa);
         }
     }
     if (a.lfdNr001 > 0) {
-        w.und(QStringLiteral("k.LfdNr_VAKO001=?"), {a.lfdNr001});
+        w.equals(QStringLiteral("k.LfdNr_VAKO001"), a.lfdNr001);
     } else if (!a.vorlageBis.isValid()) {
         // A due resubmission is listed whatever its kind, as the main window's marker counts it.
-        w.und(QStringLiteral("COALESCE(k.SA,'')<>?"), {QStringLiteral("VERKUEND")});
+        w.add(QStringLiteral("COALESCE(k.SA,'')<>?"), {QStringLiteral("VERKUEND")});
     }
-    if (a.lfdNr005 > 0) w.und(QStringLiteral("k.LfdNr_VAKO005=?"), {a.lfdNr005});
-    if (a.eigene) w.und(QStringLiteral("k.ErstKenn=?"), {dm.GlNKz});
+    if (a.lfdNr005 > 0) w.equals(QStringLiteral("k.LfdNr_VAKO005"), a.lfdNr005);
+    if (a.eigene) w.equals(QStringLiteral("k.ErstKenn"), dm.GlNKz);
     objektBedingung(w, a);
-    if (gegeben(a.atrNr)) w.und(QStringLiteral("k.AtrNr=?"), {a.atrNr.trimmed()});
-    datumsBereich(w, QStringLiteral("k.DokDat"), a.dokVon, a.dokBis);
-    datumsBereich(w, QStringLiteral("k.VorlageDatum"), a.vorVon, a.vorBis);
-    datumsBereich(w, QStringLiteral("k.Erledigt"), a.erlVon, a.erlBis);
+    if (gegeben(a.atrNr)) w.equals(QStringLiteral("k.AtrNr"), a.atrNr.trimmed());
+    w.days(QStringLiteral("k.DokDat"), a.dokVon, a.dokBis);
+    w.days(QStringLiteral("k.VorlageDatum"), a.vorVon, a.vorBis);
+    w.days(QStringLiteral("k.Erledigt"), a.erlVon, a.erlBis);
     const bool vorlageOhneErledigt = (a.vorVon.isValid() || a.vorBis.isValid()) && !a.erlVon.isValid() && !a.erlBis.isValid();
     if (a.vorlageBis.isValid()) {
-        w.und(QStringLiteral("k.VorlageDatum<?"), {a.vorlageBis.addDays(1)});   // the whole due day, as the marker counts
-        w.und(QStringLiteral("k.Erledigt IS NULL"));
+        w.days(QStringLiteral("k.VorlageDatum"), {}, a.vorlageBis);   // the whole due day, as the marker counts
+        w.isNull(QStringLiteral("k.Erledigt"));
     } else if (vorlageOhneErledigt || a.nurOffene) {
-        w.und(QStringLiteral("k.Erledigt IS NULL"));
+        w.isNull(QStringLiteral("k.Erledigt"));
     }
     if (const QString t = a.inhalt.trimmed(); !t.isEmpty())
-        w.und(dialect.likeCI(QStringLiteral("k.Text")), {QLatin1Char('%') + db::Dialect::likeEscape(t) + QLatin1Char('%')});
-    return {sql + w.text + QStringLiteral(" ORDER BY k.DokDat, k.LfdNr"), w.binds};
+        w.contains(QStringLiteral("k.Text"), t);
+    return {sql + w.andText() + QStringLiteral(" ORDER BY k.DokDat, k.LfdNr"), w.binds};
 }
 
 db::Rows karteiListe(core::TDataModule01& dm, const KarteiAbfrage& a) {

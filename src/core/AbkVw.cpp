@@ -4,6 +4,7 @@
 #include "core/Feldlaenge.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
+#include "db/Conditions.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
 
@@ -167,30 +168,24 @@ void AbkVw::Liste_Lesen(bool mitCodeFilter) {
     try {
         db::Connection& c = dm_.db();
         const db::Dialect& d = c.dialect();
-        QVariantList binds{sa_};
-        QString sql = QStringLiteral("SELECT * FROM VAKO058 WHERE (") + d.equalsCI(QStringLiteral("SA")) + QLatin1Char(')');
+        db::Conditions w(d);
+        w.equalsCI(QStringLiteral("SA"), sa_);
         const QString filter = mitCodeFilter ? abk_ : familie();
-        if (!filter.isEmpty()) {
-            sql += QStringLiteral(" AND (") + d.likeCI(QStringLiteral("Abk")) + QLatin1Char(')');
-            binds << db::Dialect::likeEscape(filter) + QLatin1Char('%');
-        }
-        if (art_ != AbkArt::Auftragsarten) {
-            sql += QStringLiteral(" AND NOT (") + d.equalsCI(QStringLiteral("Abk")) + QLatin1Char(')');
-            binds << kAuftragsart;
-        }
-        if (art_ == AbkArt::Fehlerklassen) {
-            sql += QStringLiteral(" AND NOT (") + d.upper(QStringLiteral("Abk")) + QStringLiteral("=") +
-                   d.upper(QStringLiteral("Bezeichnung")) + QLatin1Char(')');
-        } else {
-            sql += QStringLiteral(" AND NOT (") + d.equalsCI(QStringLiteral("Abk")) + QLatin1Char(')');
-            binds << kFehlerklasse;
-        }
-        if (art_ == AbkArt::Auftragsarten)
-            sql += QStringLiteral(" AND (LfdNr<>Gruppe) ORDER BY ArtLfdNr, LfdNr");
+        if (!filter.isEmpty()) w.startsWith(QStringLiteral("Abk"), filter);
+        if (art_ != AbkArt::Auftragsarten) w.add(QStringLiteral("NOT (") + d.equalsCI(QStringLiteral("Abk")) + QLatin1Char(')'), {kAuftragsart});
+        if (art_ == AbkArt::Fehlerklassen)
+            w.add(QStringLiteral("NOT (") + d.upper(QStringLiteral("Abk")) + QStringLiteral("=") + d.upper(QStringLiteral("Bezeichnung")) + QLatin1Char(')'));
         else
-            sql += QStringLiteral(" ORDER BY ") + d.upper(QStringLiteral("Abk")) + QStringLiteral(", ") +
-                   d.upper(QStringLiteral("Bezeichnung")) + QStringLiteral(", LfdNr");
-        for (const db::Row& r : c.select(sql, binds)) liste_ << fromRow(r);
+            w.add(QStringLiteral("NOT (") + d.equalsCI(QStringLiteral("Abk")) + QLatin1Char(')'), {kFehlerklasse});
+        QString order;
+        if (art_ == AbkArt::Auftragsarten) {
+            w.add(QStringLiteral("LfdNr<>Gruppe"));
+            order = QStringLiteral(" ORDER BY ArtLfdNr, LfdNr");
+        } else {
+            order = QStringLiteral(" ORDER BY ") + d.upper(QStringLiteral("Abk")) + QStringLiteral(", ") +
+                    d.upper(QStringLiteral("Bezeichnung")) + QStringLiteral(", LfdNr");
+        }
+        for (const db::Row& r : c.select(QStringLiteral("SELECT * FROM VAKO058") + w.where() + order, w.binds())) liste_ << fromRow(r);
     } catch (const db::DbError&) {
         liste_.clear();   // the tree stays empty, without a message
     }
@@ -469,14 +464,10 @@ AbkErgebnis AbkVw::Loeschen(int lfdNr, bool mitUntereintraegenLoeschen) {
         for (int id : ids)
             if (auto refused = loeschSperre(*eintrag(id))) return *refused;
         db::Connection& c = dm_.db();
-        QStringList marks;
-        QVariantList binds;
-        for (int id : ids) {
-            marks << QStringLiteral("?");
-            binds << id;
-        }
+        db::Conditions w(c.dialect());
+        w.in(QStringLiteral("LfdNr"), ids);
         db::Transaction tx(c);
-        c.execute(QStringLiteral("DELETE FROM VAKO058 WHERE LfdNr IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), binds);
+        c.execute(QStringLiteral("DELETE FROM VAKO058") + w.where(), w.binds());
         tx.commit();
     } catch (const db::DbError& e) {
         Liste_Lesen(false);

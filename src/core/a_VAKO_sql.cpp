@@ -53,8 +53,6 @@ QString containsPattern(const QString& typed) {
     return QLatin1Char('%') + t + QLatin1Char('%');
 }
 
-QString prefixPattern(const QString& typed) { return db::Dialect::likeEscape(typed) + QLatin1Char('%'); }
-
 std::optional<int> wholeNumber(const QString& text) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);

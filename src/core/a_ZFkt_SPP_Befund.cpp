@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/a_ZFkt_SPP_sql.h"
+#include "db/Conditions.h"
 
 namespace core {
 
@@ -93,16 +94,14 @@ int SQL_VAKO042(TDataModule01& dm, QStringList& li_lfdnr, int u_lfdnr020, int u_
 QString Last_Befund(TDataModule01& dm, int lfdnr_Objekt, const QString& u_prfart, int& u_fk) {
     u_fk = 0;
     if (lfdnr_Objekt == 0) return {};
-    QVariantList binds{lfdnr_Objekt};
-    QString sql = QStringLiteral("SELECT Befund_Art,Prf_Datum,Fehlerklasse,Letzt_FK FROM %1 WHERE (LfdNr_VAKO010=?)")
-                      .arg(spp::table(dm, QStringLiteral("VAKO020")));
-    if (!u_prfart.isEmpty()) {
-        sql += QStringLiteral(" AND (") + dm.db().dialect().equalsCI(QStringLiteral("Befund_Art")) + QLatin1Char(')');
-        binds << u_prfart;
-    }
+    db::Conditions w(dm.db().dialect());
+    w.equals(QStringLiteral("LfdNr_VAKO010"), lfdnr_Objekt);
+    if (!u_prfart.isEmpty()) w.equalsCI(QStringLiteral("Befund_Art"), u_prfart);
     // the last of "ORDER BY Prf_Datum,LfdNr", where a finding without a date sorts first
-    sql += QStringLiteral(" ORDER BY CASE WHEN Prf_Datum IS NULL THEN 1 ELSE 0 END, Prf_Datum DESC, LfdNr DESC LIMIT 1");
-    const auto r = dm.db().first(sql, binds);
+    const auto r = dm.db().first(QStringLiteral("SELECT Befund_Art,Prf_Datum,Fehlerklasse,Letzt_FK FROM ") +
+                                     spp::table(dm, QStringLiteral("VAKO020")) + w.where() +
+                                     QStringLiteral(" ORDER BY CASE WHEN Prf_Datum IS NULL THEN 1 ELSE 0 END, Prf_Datum DESC, LfdNr DESC LIMIT 1"),
+                                 w.binds());
     if (!r) return QStringLiteral("Noch kein Befund");
     const QString fk = r->str(QStringLiteral("Fehlerklasse")), letzt = r->str(QStringLiteral("Letzt_FK"));
     QString out = QStringLiteral("Letzter Befund vom ") + datumText(*r, QStringLiteral("Prf_Datum")) + QStringLiteral(", Art: ") +
@@ -114,18 +113,13 @@ QString Last_Befund(TDataModule01& dm, int lfdnr_Objekt, const QString& u_prfart
 
 int Befund_Exists(TDataModule01& dm, int lfdnr_Objekt, const QString& u_prfart, const QString& u_atrnrs,
                   QString& ueb_prfart, QString& ueb_prfdat) {
-    QVariantList binds{lfdnr_Objekt, 1};
-    QString sql = QStringLiteral("SELECT LfdNr,Befund_Art,Prf_Datum FROM %1 WHERE (LfdNr_VAKO010=?) AND (ObjektArt=?)")
-                      .arg(spp::table(dm, QStringLiteral("VAKO020")));
-    if (!u_prfart.isEmpty()) {
-        sql += QStringLiteral(" AND (") + dm.db().dialect().equalsCI(QStringLiteral("Befund_Art")) + QLatin1Char(')');
-        binds << u_prfart;
-    }
-    if (!u_atrnrs.isEmpty()) {
-        sql += QStringLiteral(" AND (AtrNrS=?)");
-        binds << u_atrnrs;
-    }
-    const auto r = dm.db().first(sql + QStringLiteral(" ORDER BY LfdNr DESC LIMIT 1"), binds);
+    db::Conditions w(dm.db().dialect());
+    w.equals(QStringLiteral("LfdNr_VAKO010"), lfdnr_Objekt).equals(QStringLiteral("ObjektArt"), 1);
+    if (!u_prfart.isEmpty()) w.equalsCI(QStringLiteral("Befund_Art"), u_prfart);
+    if (!u_atrnrs.isEmpty()) w.equals(QStringLiteral("AtrNrS"), u_atrnrs);
+    const auto r = dm.db().first(QStringLiteral("SELECT LfdNr,Befund_Art,Prf_Datum FROM ") + spp::table(dm, QStringLiteral("VAKO020")) +
+                                     w.where() + QStringLiteral(" ORDER BY LfdNr DESC LIMIT 1"),
+                                 w.binds());
     if (!r) return 0;
     ueb_prfart = r->str(QStringLiteral("Befund_Art"));
     ueb_prfdat = datumText(*r, QStringLiteral("Prf_Datum"));
