@@ -517,7 +517,7 @@ void TFrmVAKO_Kartei::splitterBewegt() {
 // ---- other windows ------------------------------------------------------------------------------
 
 int TFrmVAKO_Kartei::oeffne(const WindowCall& call) {
-    const int r = WindowRegistry::open(this, dm_, call);
+    const int r = WindowRegistry::open(this, dm_, call).code;
     aktivieren();
     return r;
 }
