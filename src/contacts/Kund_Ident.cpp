@@ -1,6 +1,7 @@
 #include "contacts/Kund_Ident.h"
 
 #include "core/DataModule.h"
+#include "platform/DateText.h"
 
 #include <QColor>
 #include <QFont>
@@ -250,7 +251,7 @@ QVariant ContactListModel::data(const QModelIndex& index, int role) const {
     const bool expired = gueltBis.isValid() && gueltBis < QDate::currentDate();
     switch (role) {
     case Qt::DisplayRole:
-        if (field == QLatin1String("GueltBis")) return gueltBis.isValid() ? gueltBis.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+        if (field == QLatin1String("GueltBis")) return platform::dateText(gueltBis);
         if (field == QLatin1String("LfdNr")) return r.toInt(field);
         return r.str(field);
     case Qt::ForegroundRole:

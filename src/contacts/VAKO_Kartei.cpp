@@ -3,8 +3,10 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
+#include "core/TableDataset.h"
 #include "core/a_ZFkt_SPP.h"
 #include "db/Conditions.h"
+#include "platform/DateText.h"
 
 #include <QDir>
 #include <QFile>
@@ -233,7 +235,7 @@ KontaktStatus kontaktStatus(const db::Row& kontakt, const QDate& heute) {
     st.farbe = QColor(255, 0, 0);
     if (heute > bis) {
         st.achtung = true;
-        st.anhang += QStringLiteral(" (") + bis.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(')');
+        st.anhang += QStringLiteral(" (") + platform::dateText(bis) + QLatin1Char(')');
     }
     if (gesperrt) {
         st.stop = true;
@@ -383,14 +385,14 @@ std::optional<KKGelesen> leseEintrag(core::TDataModule01& dm, int lfdNr) {
 }
 
 void loescheEintrag(core::TDataModule01& dm, int lfdNr, const QDateTime& jetzt) {
-    dm.db().execute(QStringLiteral("UPDATE VAKO011 SET LoeKenn=?, LoeDat=? WHERE (LfdNr=?)"), {dm.GlNKz.left(16), jetzt, lfdNr});
+    core::softDelete(dm, kVAKO011, lfdNr, jetzt);
     dm.GlModify = true;
 }
 
 QString loeschFrage(const QString& sa, const QDate& dokDat, const QString& text) {
     const QString kurz = text.size() > 20 ? text.left(20) : text;
     return QStringLiteral("Verarbeitungs-Frage:\r\n\r\n") + QStringLiteral("Soll der selektierte Karteikartensatz \r\n") + sa +
-           QStringLiteral(" vom ") + dokDat.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("\r\n") + QLatin1Char('"') +
+           QStringLiteral(" vom ") + platform::dateText(dokDat) + QStringLiteral("\r\n") + QLatin1Char('"') +
            kurz + QStringLiteral(" ...\"") + QStringLiteral("\r\n") + s("wirklich GELÖSCHT werden?") + QStringLiteral("\r\n") +
            QStringLiteral("Wenn Sie sich NICHT sicher sind, klicken Sie auf \"NEIN\"");
 }

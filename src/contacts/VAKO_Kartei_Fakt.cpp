@@ -3,8 +3,10 @@
 #include "contacts/Vako_Kunden.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
+#include "core/TableDataset.h"
 #include "core/a_VAKO_ZFkt01.h"
 #include "db/Dialect.h"
+#include "platform/DateText.h"
 
 #include <QDateTime>
 
@@ -286,7 +288,7 @@ FaktErgebnis positionSpeichern(core::TDataModule01& dm, const FaktEingabe& e) {
 
 QString faktLoeschFrage(const FaktEingabe& e) {
     return QStringLiteral("Verarbeitungs-Frage:\r\n\r\nSoll der selektierte Fakturasatz:\r\nvom ") +
-           e.lDat.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(": ") + e.anzahl + QStringLiteral(" x ") + e.artNr +
+           platform::dateText(e.lDat) + QStringLiteral(": ") + e.anzahl + QStringLiteral(" x ") + e.artNr +
            QStringLiteral("\r\nwirklich GELÖSCHT werden?\r\nWenn Sie sich NICHT sicher sind, klicken Sie auf \"NEIN\"");
 }
 
@@ -294,8 +296,7 @@ FaktErgebnis positionLoeschen(core::TDataModule01& dm, int lfdNr) {
     try {
         db::Transaction t(dm.db());
         if (positionBerechnet(dm, lfdNr)) return abgelehnt(kFaktGesperrt);
-        const int n = dm.db().execute(QStringLiteral("UPDATE VAKO060 SET LoeDat=?,LoeKenn=? WHERE LfdNr=?"),
-                                      {QDateTime::currentDateTime(), dm.GlNKz, lfdNr});
+        const int n = core::softDelete(dm, QStringLiteral("VAKO060"), lfdNr, QDateTime::currentDateTime());
         if (n != 1) return fehler(kSchreibFehlerLoe);
         t.commit();
         dm.GlModify = true;

@@ -5,6 +5,7 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "platform/DateText.h"
 
 #include <QAbstractTableModel>
 #include <QGridLayout>
@@ -72,7 +73,7 @@ private:
         }
         if (spalte.startsWith(QLatin1String("Guelt"))) {
             const QDate d = r.date(spalte);
-            return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+            return platform::dateText(d);
         }
         return r.str(spalte);
     }

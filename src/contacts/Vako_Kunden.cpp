@@ -6,6 +6,7 @@
 #include "core/TableDataset.h"
 #include "core/a_VAKO_Lookups.h"
 #include "core/a_univ_rout.h"
+#include "platform/DateText.h"
 
 namespace contacts {
 
@@ -221,8 +222,8 @@ void aktiverKunde(core::TDataModule01& dm, const db::Row& row) {
 
 // ---- display -------------------------------------------------------------------------------------
 
-QString datumText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
-QDate datumAus(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy")); }
+QString datumText(const QDate& d) { return platform::dateText(d); }
+QDate datumAus(const QString& text) { return platform::dateFromText(text); }
 
 QDate gueltBisOderEwig(const QDate& d) { return d.isValid() ? d : QDate(2099, 12, 31); }
 

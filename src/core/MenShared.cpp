@@ -214,7 +214,7 @@ SicherungEnde Sicherung(TDataModule01& dm, MenuKind kind, int frage, const std::
 }
 
 QString updateBackupName(const TDataModule01& dm, const QDate& today) {
-    return dm.GlPfadProg + QStringLiteral("\\vako_") + dm.GlVersion.left(7) + QLatin1Char('_') + today.toString(QStringLiteral("dd.MM.yyyy")) +
+    return dm.GlPfadProg + QStringLiteral("\\vako_") + dm.GlVersion.left(7) + QLatin1Char('_') + platform::dateText(today) +
            QStringLiteral(".exe");
 }
 
@@ -224,6 +224,7 @@ QString updateBackupName(const TDataModule01& dm, const QDate& today) {
 #include "core/FehlerPro.h"
 #include "core/ZDM01.h"
 #include "platform/Process.h"
+#include "platform/DateText.h"
 
 namespace core {
 

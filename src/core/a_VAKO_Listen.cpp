@@ -5,6 +5,7 @@
 #include "core/a_VAKO_sql.h"
 #include "db/Conditions.h"
 #include "db/Resolver.h"
+#include "platform/DateText.h"
 
 namespace core {
 namespace {
@@ -128,7 +129,7 @@ int SQL_VAKO041(TDataModule01& dm, int u_lfdnr020, int u_lfdnr040, Erledigung041
                 {u_lfdnr020});
             if (link) {
                 task = link->toInt(QStringLiteral("LfdNr_VAKO040"));
-                erg.u_atrdat = link->date(QStringLiteral("ErstDat")).toString(QStringLiteral("dd.MM.yyyy"));
+                erg.u_atrdat = platform::dateText(link->date(QStringLiteral("ErstDat")));
             }
         }
         const QString table = db::Resolver(dm.db()).table(vakoTableName(dm, QStringLiteral("VAKO041")));
@@ -142,7 +143,7 @@ int SQL_VAKO041(TDataModule01& dm, int u_lfdnr020, int u_lfdnr040, Erledigung041
     if (!erg.rows.isEmpty()) {
         const db::Row& r = erg.rows.first();
         erg.u_Objekt = r.str(QStringLiteral("TreeTitle"));
-        erg.u_ErlDat = r.date(QStringLiteral("Erl_Dat")).toString(QStringLiteral("dd.MM.yyyy"));
+        erg.u_ErlDat = platform::dateText(r.date(QStringLiteral("Erl_Dat")));
         erg.u_ErlName = r.str(QStringLiteral("Erl_Name"));
         erg.u_ErlFK = r.str(QStringLiteral("FehlerKlasse"));
         erg.u_erlbemerkung = r.str(QStringLiteral("Bemerkung"));

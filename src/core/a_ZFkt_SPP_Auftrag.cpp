@@ -6,6 +6,7 @@
 #include "core/a_VAKO_sql.h"
 #include "core/a_ZFkt_SPP_sql.h"
 #include "platform/MessageService.h"
+#include "platform/DateText.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -253,7 +254,7 @@ QString SQL_VAKO061_AtrStatus(TDataModule01& dm, const QString& u_tab, const QSt
     if (!r) return {};
     auto datum = [&](const QString& feld, QString& ziel) {
         const QDate d = r->date(feld);
-        if (d.isValid()) ziel = d.toString(QStringLiteral("dd.MM.yyyy"));
+        if (d.isValid()) ziel = platform::dateText(d);
     };
     datum(QStringLiteral("StartDatum"), u_atrstart);
     datum(QStringLiteral("EndDatumPlan"), u_atrende);

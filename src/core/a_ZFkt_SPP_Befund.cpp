@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/a_ZFkt_SPP_sql.h"
 #include "db/Conditions.h"
+#include "platform/DateText.h"
 
 namespace core {
 
@@ -10,7 +11,7 @@ namespace {
 
 QString datumText(const db::Row& r, const QString& feld) {
     const QDate d = r.date(feld);
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    return platform::dateText(d);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "platform/Decimal.h"
+#include "platform/DateText.h"
 
 #include <QTime>
 #include <stdexcept>
@@ -9,7 +10,7 @@
 namespace report {
 
 QString germanDate(const QDate& d) {
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    return platform::dateText(d);
 }
 
 QString germanDateTime(const QDateTime& dt) {
