@@ -117,26 +117,7 @@ QString nextTitleSort(const QString& sort_feld, const QString& column) {
 }
 
 KundIdentErg pickRow(const db::Row& row, core::TDataModule01& dm) {
-    KundIdentErg e;
-    e.Erg_LfdNr = row.toInt(QStringLiteral("LfdNr"));
-    e.Erg_KdNR = row.str(QStringLiteral("KdNr"));
-    e.Erg_SName = row.str(QStringLiteral("SuchName"));
-    e.Erg_Name1 = row.str(QStringLiteral("Name1"));
-    e.Erg_name2 = row.str(QStringLiteral("Name2"));
-    e.Erg_branche = row.str(QStringLiteral("Name4"));
-    e.erg_strasse = row.str(QStringLiteral("Strasse"));
-    e.erg_plz = row.str(QStringLiteral("PLZS"));
-    e.erg_ort = row.str(QStringLiteral("Ort"));
-    e.Erg_Tel1 = row.str(QStringLiteral("Telefon"));
-    e.Erg_Tel2 = row.str(QStringLiteral("Mobil"));
-    e.Erg_Fax = row.str(QStringLiteral("Telefax"));
-    e.Erg_Mail = row.str(QStringLiteral("EMail"));
-    e.Erg_DLDBNr = row.str(QStringLiteral("DLDBNr"));
-    e.Erg_ExtDBNr = row.str(QStringLiteral("ExtDBNr"));
-    // a database without the coordinate columns gives empty texts
-    e.Erg_KoordN = row.str(QStringLiteral("KoordN"));
-    e.Erg_KoordO = row.str(QStringLiteral("KoordO"));
-    e.Erg_Row = row;
+    const KundIdentErg e = core::kundIdentErg(row);
     const QString adrArt = row.str(QStringLiteral("AdrArt"));
     if (adrArt.size() >= 10) dm.GlMandSysKund = adrArt[7] == QLatin1Char('1') ? 1 : 0;
     return e;

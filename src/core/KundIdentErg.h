@@ -19,6 +19,12 @@ struct KundIdentErg {
     db::Row Erg_Row;   // the whole picked row, for windows that read further columns
 };
 
+// The contact of a VAKO001 row (all columns), as the contact search hands it back.
+KundIdentErg kundIdentErg(const db::Row& row);
+// The contact becomes the active customer: number, names, address, coordinates, and `extDbNr` as its
+// object database (the caller says which of the contact's numbers that is).
+void setActiveCustomer(TDataModule01& dm, const KundIdentErg& e, const QString& extDbNr);
+
 // The contact search sits above core; it registers itself as this window (arguments "KArt", "Aufruf",
 // "Neu", "Kunde"; result fields as named in KundIdentErg) so the main windows and the other areas can pick
 // a contact. Arguments of pickContact: kind of contact, call origin, whether "Neu" is offered, preset customer.

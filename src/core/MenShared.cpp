@@ -4,6 +4,7 @@
 #include "core/ITB_Func.h"
 #include "db/Backup.h"
 #include "db/Connection.h"
+#include "platform/DateText.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
@@ -224,7 +225,6 @@ QString updateBackupName(const TDataModule01& dm, const QDate& today) {
 #include "core/FehlerPro.h"
 #include "core/ZDM01.h"
 #include "platform/Process.h"
-#include "platform/DateText.h"
 
 namespace core {
 

@@ -1,6 +1,7 @@
 #include "core/SPP_Men.h"
 
 #include "core/DataModule.h"
+#include "core/KundIdentErg.h"
 #include "db/Connection.h"
 
 namespace core {
@@ -13,17 +14,8 @@ bool activateSingleCustomer(TDataModule01& dm) {
     if (!ok || !dm.connection) return false;
     const auto row = dm.db().first(QStringLiteral("SELECT * FROM VAKO001 WHERE LfdNr=?"), {nr});
     if (!row) return false;
-    dm.GlLfdNr001 = row->toInt(QStringLiteral("LfdNr"));
-    dm.GlKdNr = row->str(QStringLiteral("KdNr"));
-    dm.GlSuchName = row->str(QStringLiteral("SuchName"));
-    dm.GlKName1 = row->str(QStringLiteral("Name1"));
-    dm.GlKName2 = row->str(QStringLiteral("Name2"));
-    dm.GlExtDBNr = row->str(QStringLiteral("DLDBNr"));
-    dm.GlKPLZ = row->str(QStringLiteral("PLZS"));
-    dm.GlKOrt = row->str(QStringLiteral("Ort"));
-    dm.GlKStrasse = row->str(QStringLiteral("Strasse"));
-    dm.GlKKoordN = row->str(QStringLiteral("KoordN"));
-    dm.GlKKoordO = row->str(QStringLiteral("KoordO"));
+    const KundIdentErg e = kundIdentErg(*row);
+    setActiveCustomer(dm, e, e.Erg_DLDBNr);
     return true;
 }
 } // namespace
