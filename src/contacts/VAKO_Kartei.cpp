@@ -405,15 +405,15 @@ void vorlageEntfernen(core::TDataModule01& dm, int lfdNr) {
 }
 
 int auftragPruefen(core::TDataModule01& dm, int lfdNr001, const QString& atrNr) {
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT LfdNr_VAKO001, TreeTitle FROM VAKO061 WHERE (LfdNr>0)");
-    QVariantList b;
-    if (lfdNr001 > 0) {
-        sql += QStringLiteral(" AND (LfdNr_VAKO001=?)");
-        b << lfdNr001;
-    }
-    sql += QStringLiteral(" AND (TreeTitle=?)) t");
-    b << atrNr.trimmed();
-    return dm.db().scalar(sql, b).toInt();
+    db::Conditions w(dm.db().dialect());
+    w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
+    if (lfdNr001 > 0) w.equals(QStringLiteral("LfdNr_VAKO001"), lfdNr001);
+    w.equals(QStringLiteral("TreeTitle"), atrNr.trimmed());
+    return dm.db()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT LfdNr_VAKO001, TreeTitle FROM VAKO061") + w.where() +
+                    QStringLiteral(") t"),
+                w.binds())
+        .toInt();
 }
 
 const QString kOhneAuftragsbezug = QStringLiteral("--> OHNE Auftragsbezug!");
@@ -443,16 +443,14 @@ QString angebotPfad(const QString& rechDir, const QString& text) {
 int neueTicketNummer(core::TDataModule01& dm) { return core::SQL_Max(dm, kVAKO011, QStringLiteral("Ticket_1"), core::MinMax::Max) + 1; }
 
 db::Rows ticketUebersicht(core::TDataModule01& dm, int lfdNr001, int ticket, bool nurOffene) {
-    QString sql = QStringLiteral("SELECT LfdNr, LfdNr_VAKO001, Ticket_1, DokDat, Text, Erledigt, Status FROM VAKO011 WHERE (LfdNr_VAKO001=?)");
-    QVariantList b{lfdNr001};
-    if (ticket > 0) {
-        sql += QStringLiteral(" AND (Ticket_1=?)");
-        b << ticket;
-    } else {
-        sql += QStringLiteral(" AND (Ticket_1>0)");
-    }
-    if (nurOffene) sql += QStringLiteral(" AND (Erledigt IS NULL)");
-    return dm.db().select(sql + QStringLiteral(" ORDER BY Ticket_1, LfdNr"), b);
+    db::Conditions w(dm.db().dialect());
+    w.equals(QStringLiteral("LfdNr_VAKO001"), lfdNr001);
+    if (ticket > 0) w.equals(QStringLiteral("Ticket_1"), ticket);
+    else w.compare(QStringLiteral("Ticket_1"), QStringLiteral(">"), 0);
+    if (nurOffene) w.isNull(QStringLiteral("Erledigt"));
+    return dm.db().select(QStringLiteral("SELECT LfdNr, LfdNr_VAKO001, Ticket_1, DokDat, Text, Erledigt, Status FROM VAKO011") + w.where() +
+                              QStringLiteral(" ORDER BY Ticket_1, LfdNr"),
+                          w.binds());
 }
 
 int ticketSchliessen(core::TDataModule01& dm, int lfdNr001, int ticket, const QDateTime& jetzt) {
@@ -472,14 +470,14 @@ const db::Rows& KarteiPicklisten::liste(PickListe l, int lfdNr001) {
     if (l == PickListe::Auftraege) {
         const int key = dm_.GlMandSys != 0 ? lfdNr001 : 0;
         if (const auto it = auftraege_.constFind(key); it != auftraege_.constEnd()) return *it;
-        QString sql = QStringLiteral("SELECT LfdNr, TreeTitle, LfdNr_VAKO005, AtrBezeichnung FROM VAKO061 WHERE (LfdNr>0)");
-        QVariantList b;
-        if (dm_.GlMandSys != 0) {
-            sql += QStringLiteral(" AND (LfdNr_VAKO001=?)");
-            b << lfdNr001;
-        }
+        db::Conditions w(dm_.db().dialect());
+        w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
+        if (dm_.GlMandSys != 0) w.equals(QStringLiteral("LfdNr_VAKO001"), lfdNr001);
         ++loads_;
-        return auftraege_[key] = dm_.db().select(sql + QStringLiteral(" ORDER BY TreeTitle"), b);
+        return auftraege_[key] = dm_.db().select(
+                   QStringLiteral("SELECT LfdNr, TreeTitle, LfdNr_VAKO005, AtrBezeichnung FROM VAKO061") + w.where() +
+                       QStringLiteral(" ORDER BY TreeTitle"),
+                   w.binds());
     }
     const int key = int(l);
     if (const auto it = cache_.constFind(key); it != cache_.constEnd()) return *it;

@@ -5,6 +5,7 @@
 #include "core/Record.h"
 #include "core/TableDataset.h"
 #include "core/a_VAKO_ZFkt01.h"
+#include "db/Conditions.h"
 #include "db/Dialect.h"
 #include "platform/DateText.h"
 
@@ -143,21 +144,18 @@ QString betragText(const Decimal& d) { return d.rounded(2).toString().replace(QL
 // ---- list ----------------------------------------------------------------------------------------
 
 std::optional<db::Rows> faktListe(core::TDataModule01& dm, const FaktFilter& f) {
-    QString sql = QStringLiteral("SELECT * FROM VAKO060 WHERE (LfdNr>0)");
-    sql += f.nurGeloeschte ? QStringLiteral(" AND (LoeDat IS NOT NULL)") : QStringLiteral(" AND (LoeKenn IS NULL)");
-    QVariantList binds;
-    const auto und = [&](const char* bedingung, const QVariant& wert) {
-        sql += QStringLiteral(" AND (%1)").arg(QLatin1String(bedingung));
-        binds << wert;
-    };
-    if (f.lfdNr001 > 0) und("LfdNr_VAKO001=?", f.lfdNr001);
-    if (gegeben(f.persNr)) und("PersNr=?", f.persNr.trimmed());
-    if (f.eigene) und("ErstKenn=?", dm.GlNKz);
-    if (gegeben(f.atrNr)) und("AtrNr=?", f.atrNr.trimmed());
-    if (f.von.isValid()) und("LDat>=?", f.von);
-    if (f.bis.isValid()) und("LDat<=?", f.bis);
+    db::Conditions w(dm.db().dialect());
+    w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
+    if (f.nurGeloeschte) w.notNull(QStringLiteral("LoeDat"));
+    else w.isNull(QStringLiteral("LoeKenn"));
+    if (f.lfdNr001 > 0) w.equals(QStringLiteral("LfdNr_VAKO001"), f.lfdNr001);
+    if (gegeben(f.persNr)) w.equals(QStringLiteral("PersNr"), f.persNr.trimmed());
+    if (f.eigene) w.equals(QStringLiteral("ErstKenn"), dm.GlNKz);
+    if (gegeben(f.atrNr)) w.equals(QStringLiteral("AtrNr"), f.atrNr.trimmed());
+    if (f.von.isValid()) w.compare(QStringLiteral("LDat"), QStringLiteral(">="), f.von);
+    if (f.bis.isValid()) w.compare(QStringLiteral("LDat"), QStringLiteral("<="), f.bis);
     try {
-        return dm.db().select(sql + QStringLiteral(" ORDER BY LDat,LfdNr"), binds);
+        return dm.db().select(QStringLiteral("SELECT * FROM VAKO060") + w.where() + QStringLiteral(" ORDER BY LDat,LfdNr"), w.binds());
     } catch (const db::DbError&) {
         return std::nullopt;
     }

@@ -51,10 +51,7 @@ const QString kTreeTitle = QStringLiteral("TreeTitle");
 // Tree titles are 32 characters wide in every table that derives them, except the articles.
 QString title(const QString& s, int width = 32) { return s.left(width); }
 
-QString dateText(const Record& r, const QString& field) {
-    const QDate d = r.date(field);
-    return platform::dateText(d);
-}
+QString dateText(const Record& r, const QString& field) { return platform::dateText(r.date(field)); }
 
 void titleFromSuchName(const StampContext& s) { s.put(kTreeTitle, title(s.rec.str(QStringLiteral("SuchName")))); }
 

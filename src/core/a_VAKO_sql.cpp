@@ -1,6 +1,5 @@
 #include "core/a_VAKO_sql.h"
 
-#include "db/Dialect.h"
 
 #include <QRegularExpression>
 
@@ -36,15 +35,6 @@ std::optional<QString> orderList(const QString& names) {
         }
     }
     return out.join(QLatin1Char(','));
-}
-
-QString marks(const QList<int>& values, QVariantList& binds) {
-    QStringList m;
-    for (int v : values) {
-        m << QStringLiteral("?");
-        binds << v;
-    }
-    return m.join(QLatin1Char(','));
 }
 
 QString containsPattern(const QString& typed) {

@@ -11,8 +11,6 @@ namespace core::vako {
 std::optional<QString> columnList(const QString& names);
 // A list for ORDER BY: plain column names, each optionally followed by ASC or DESC; nullopt otherwise.
 std::optional<QString> orderList(const QString& names);
-// "?,?,?" for the values, which are appended to binds.
-QString marks(const QList<int>& values, QVariantList& binds);
 // A LIKE pattern that finds the typed text anywhere. Wildcards the user typed keep their meaning;
 // a backslash, our escape character, stays a plain backslash.
 QString containsPattern(const QString& typed);

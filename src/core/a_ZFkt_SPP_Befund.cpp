@@ -9,39 +9,21 @@ namespace core {
 
 namespace {
 
-QString datumText(const db::Row& r, const QString& feld) {
-    const QDate d = r.date(feld);
-    return platform::dateText(d);
-}
+QString datumText(const db::Row& r, const QString& feld) { return platform::dateText(r.date(feld)); }
 
 } // namespace
 
 int SQL_VAKO020(TDataModule01& dm, const QString& tab_name020, int u_lfdnr010, int u_lfdnr020, bool u_offen, db::Rows* rows) {
-    QVariantList binds;
-    QString where = QStringLiteral(" WHERE (LfdNr>0)");
-    if (dm.GlMandSys > 0) {
-        where += QStringLiteral(" AND (LfdNr_VAKO001=?)");
-        binds << dm.GlLfdNr001;
-    }
-    if (u_lfdnr020 == 0) {
-        where += QStringLiteral(" AND (ObjektArt>?)");
-        binds << 1;
-    }
-    if (u_lfdnr010 > 0) {
-        where += QStringLiteral(" AND (LfdNr_VAKO010=?)");
-        binds << u_lfdnr010;
-    }
-    if (u_lfdnr020 > 0) {
-        where += QStringLiteral(" AND (LfdNr=?)");
-        binds << u_lfdnr020;
-    }
-    if (u_offen) {
-        where += QStringLiteral(" AND ((Letzt_FK>?) AND (Letzt_FK<?))");
-        binds << 1 << 7;
-    }
+    db::Conditions w(dm.db().dialect());
+    w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
+    if (dm.GlMandSys > 0) w.equals(QStringLiteral("LfdNr_VAKO001"), dm.GlLfdNr001);
+    if (u_lfdnr020 == 0) w.compare(QStringLiteral("ObjektArt"), QStringLiteral(">"), 1);
+    if (u_lfdnr010 > 0) w.equals(QStringLiteral("LfdNr_VAKO010"), u_lfdnr010);
+    if (u_lfdnr020 > 0) w.equals(QStringLiteral("LfdNr"), u_lfdnr020);
+    if (u_offen) w.compare(QStringLiteral("Letzt_FK"), QStringLiteral(">"), 1).compare(QStringLiteral("Letzt_FK"), QStringLiteral("<"), 7);
     const QString t = spp::table(dm, tab_name020);
-    if (!rows) return dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t + where, binds).toInt();
-    *rows = dm.db().select(QStringLiteral("SELECT * FROM ") + t + where + QStringLiteral(" ORDER BY LfdNr"), binds);
+    if (!rows) return dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t + w.where(), w.binds()).toInt();
+    *rows = dm.db().select(QStringLiteral("SELECT * FROM ") + t + w.where() + QStringLiteral(" ORDER BY LfdNr"), w.binds());
     return int(rows->size());
 }
 
@@ -56,22 +38,14 @@ db::Rows SQL_VAKO020_Einzel(TDataModule01& dm, int u_lfdnr010, int u_lfdnr020) {
 }
 
 db::Rows SQL_VAKO040(TDataModule01& dm, const QString& u_was, int u_lfdnr010, int u_lfdnr020, bool u_offen) {
-    QVariantList binds;
-    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE (LfdNr>0)").arg(spp::columnList(u_was), spp::table(dm, QStringLiteral("VAKO040")));
-    if (dm.GlMandSys > 0) {
-        sql += QStringLiteral(" AND (LfdNr_VAKO001=?)");
-        binds << dm.GlLfdNr001;
-    }
-    if (u_lfdnr010 > 0) {
-        sql += QStringLiteral(" AND (LfdNr_VAKO010=?)");
-        binds << u_lfdnr010;
-    }
-    if (u_lfdnr020 > 0) {
-        sql += QStringLiteral(" AND (LfdNr_VAKO020=?)");
-        binds << u_lfdnr020;
-    }
-    if (u_offen) sql += QStringLiteral(" AND (Erledigt IS NULL)");
-    return dm.db().select(sql, binds);
+    db::Conditions w(dm.db().dialect());
+    w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
+    if (dm.GlMandSys > 0) w.equals(QStringLiteral("LfdNr_VAKO001"), dm.GlLfdNr001);
+    if (u_lfdnr010 > 0) w.equals(QStringLiteral("LfdNr_VAKO010"), u_lfdnr010);
+    if (u_lfdnr020 > 0) w.equals(QStringLiteral("LfdNr_VAKO020"), u_lfdnr020);
+    if (u_offen) w.isNull(QStringLiteral("Erledigt"));
+    return dm.db().select(
+        QStringLiteral("SELECT %1 FROM %2").arg(spp::columnList(u_was), spp::table(dm, QStringLiteral("VAKO040"))) + w.where(), w.binds());
 }
 
 int SQL_VAKO042(TDataModule01& dm, QStringList& li_lfdnr, int u_lfdnr020, int u_lfdnr040) {
