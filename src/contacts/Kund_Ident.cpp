@@ -117,7 +117,7 @@ QString nextTitleSort(const QString& sort_feld, const QString& column) {
 }
 
 KundIdentErg pickRow(const db::Row& row, core::TDataModule01& dm) {
-    const KundIdentErg e = core::kundIdentErg(row);
+    const KundIdentErg e{core::kundIdentErg(row)};
     const QString adrArt = row.str(QStringLiteral("AdrArt"));
     if (adrArt.size() >= 10) dm.GlMandSysKund = adrArt[7] == QLatin1Char('1') ? 1 : 0;
     return e;

@@ -102,7 +102,7 @@ KarteiSql karteiSql(const core::TDataModule01& dm, const db::Dialect& dialect, c
     }
     if (const QString t = a.inhalt.trimmed(); !t.isEmpty())
         w.contains(QStringLiteral("k.Text"), t);
-    return {sql + w.andText() + QStringLiteral(" ORDER BY k.DokDat, k.LfdNr"), w.binds};
+    return {sql + w.andText() + QStringLiteral(" ORDER BY k.DokDat, k.LfdNr"), w.binds()};
 }
 
 db::Rows karteiListe(core::TDataModule01& dm, const KarteiAbfrage& a) {

@@ -182,7 +182,8 @@ SpeicherErgebnis speichereKontakt(core::TDataModule01& dm, const KontaktEingabe&
     dm.GlModify = true;
     if (wirdAktiverKunde(dm, e, k)) {
         if (const auto row = core::SQL_VAKO001(dm, r.lfdNr)) {
-            kontaktGewaehlt(dm, core::kundIdentErg(*row));
+            const core::KundIdentErg kontakt = core::kundIdentErg(*row);
+            core::setActiveCustomer(dm, kontakt, kontakt.Erg_ExtDBNr);
             r.aktiverKunde = true;
         }
     }

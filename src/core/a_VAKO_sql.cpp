@@ -1,6 +1,5 @@
 #include "core/a_VAKO_sql.h"
 
-
 #include <QRegularExpression>
 
 namespace core::vako {
