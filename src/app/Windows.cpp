@@ -36,7 +36,10 @@ void registerAllWindows() {
         return dlg.exec();
     });
     core::WindowRegistry::add(core::kKundIdentWindow, [](QWidget* parent, core::TDataModule01& dm, const QVariantList& args) {
-        const auto ch = [&](int i) { return args.value(i).toString().value(0); };
+        const auto ch = [&](int i) {
+            const QString t = args.value(i).toString();
+            return t.isEmpty() ? QChar() : t.at(0);
+        };
         contacts::TFrm_KundIdent dlg(dm, ch(0), ch(1), args.value(2).toBool(), args.value(3).toString(), parent);
         const int code = dlg.exec();
         return core::WindowResult{code, core::kundIdentFields(dlg.ergebnis())};

@@ -10,8 +10,8 @@ QHash<QString, WindowRegistry::Opener>& openers() {
     static QHash<QString, WindowRegistry::Opener> h;
     return h;
 }
-std::function<void(const WindowCall&)>& recorder() {
-    static std::function<void(const WindowCall&)> r;
+WindowRegistry::Recorder& recorder() {
+    static WindowRegistry::Recorder r;
     return r;
 }
 } // namespace
@@ -24,13 +24,10 @@ void WindowRegistry::add(const QString& className, ModalOpener opener) {
 }
 void WindowRegistry::remove(const QString& className) { openers().remove(className); }
 bool WindowRegistry::has(const QString& className) { return openers().contains(className); }
-void WindowRegistry::setRecorder(std::function<void(const WindowCall&)> r) { recorder() = std::move(r); }
+void WindowRegistry::setRecorder(Recorder r) { recorder() = std::move(r); }
 
 WindowResult WindowRegistry::open(QWidget* parent, TDataModule01& dm, const WindowCall& call) {
-    if (recorder()) {
-        recorder()(call);
-        return {WindowResult::Accepted, {}};
-    }
+    if (recorder()) return recorder()(call);
     const auto it = openers().constFind(call.className);
     if (it != openers().constEnd()) return (*it)(parent, dm, call.args);
     TFrmPlaceholder placeholder(call, parent);

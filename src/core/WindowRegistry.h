@@ -42,8 +42,9 @@ public:
     static bool has(const QString& className);
     // Opens the window modally (code NotStarted: it could not start and was not shown).
     static WindowResult open(QWidget* parent, TDataModule01& dm, const WindowCall& call);
-    // Tests see which windows were asked for; each counts as accepted without fields.
-    static void setRecorder(std::function<void(const WindowCall&)> recorder);
+    // Tests see which windows were asked for and answer in their place; nothing opens while one is set.
+    using Recorder = std::function<WindowResult(const WindowCall&)>;
+    static void setRecorder(Recorder recorder);
 };
 
 } // namespace core

@@ -34,8 +34,14 @@ class LqMenu : public testsupport::MenuDb<FakeLqHost> {
 protected:
     void SetUp() override {
         MenuDb::SetUp();
-        WindowRegistry::add(kKundIdentWindow, [this](QWidget*, TDataModule01&, const QVariantList& args) {
-            searches_ << args.value(1).toString() + (args.value(2).toBool() ? "+Neu" : "");
+        // the contact search answers with pick_; every other window is only recorded
+        WindowRegistry::add(kKundIdentWindow, [](QWidget*, TDataModule01&, const QVariantList&) { return WindowResult{}; });
+        WindowRegistry::setRecorder([this](const WindowCall& c) {
+            if (c.className != kKundIdentWindow) {
+                opened_ << c;
+                return WindowResult{WindowResult::Accepted, {}};
+            }
+            searches_ << c.args.value(1).toString() + (c.args.value(2).toBool() ? "+Neu" : "");
             return WindowResult{WindowResult::Accepted, kundIdentFields(pick_)};
         });
         dm().GlZugriff = 8;
