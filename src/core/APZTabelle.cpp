@@ -201,24 +201,14 @@ db::Rows SQL_WEBUsers(db::Connection& c, const WebFilter& f) {
     db::Resolver res(c);
     try {
         if (!res.databaseExists(webDb)) return {};   // attaching a missing file would create it
-        const db::Dialect& d = c.dialect();
-        QString sql = QStringLiteral("SELECT Mandant, IntId, UserName, LastName, FirstName, VAKO_ID, LastActionDate, "
-                                     "LastAction FROM ") +
-                      res.inDatabase(webDb, kTable) + QStringLiteral(" WHERE Mandant > ?");
-        QVariantList binds{QStringLiteral("0")};
-        if (f.mandant != QLatin1String("0") && f.mandant > QLatin1String("0")) {
-            sql += QStringLiteral(" AND Mandant = ?");
-            binds << f.mandant;
-        }
-        if (f.zugriff != 99) {
-            sql += QStringLiteral(" AND NOT (") + d.likeCI(QStringLiteral("UserName")) + QLatin1Char(')');
-            binds << QStringLiteral("JYM%");
-        }
-        if (f.nurHeute) {
-            sql += QStringLiteral(" AND LastActionDate > ?");
-            binds << QDateTime(f.heute.addDays(-1), QTime(0, 0));
-        }
-        return c.select(sql + QStringLiteral(" ORDER BY Mandant, LastActionDate"), binds);
+        db::Conditions w(c.dialect());
+        w.compare(QStringLiteral("Mandant"), QStringLiteral(">"), QStringLiteral("0"));
+        if (f.mandant != QLatin1String("0") && f.mandant > QLatin1String("0")) w.equals(QStringLiteral("Mandant"), f.mandant);
+        if (f.zugriff != 99) w.add(QStringLiteral("NOT (") + c.dialect().likeCI(QStringLiteral("UserName")) + QLatin1Char(')'), {QStringLiteral("JYM%")});
+        if (f.nurHeute) w.compare(QStringLiteral("LastActionDate"), QStringLiteral(">"), QDateTime(f.heute.addDays(-1), QTime(0, 0)));
+        return c.select(QStringLiteral("SELECT Mandant, IntId, UserName, LastName, FirstName, VAKO_ID, LastActionDate, LastAction FROM ") +
+                            res.inDatabase(webDb, kTable) + w.where() + QStringLiteral(" ORDER BY Mandant, LastActionDate"),
+                        w.binds());
     } catch (const db::DbError&) {
         return {};
     }

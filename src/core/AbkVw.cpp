@@ -485,20 +485,19 @@ QList<NachweisZeile> AbkVw::Nachweis(int artLfdNr, bool* ok) {
         db::Connection& c = dm_.db();
         const db::Resolver r(c);
         const QString t010 = r.table(QStringLiteral("VAKO010"));
-        QString sql = QStringLiteral(
-                          "SELECT DISTINCT o.LfdNr AS lfdnr, o.ObjektBezeichnung AS objektbezeichnung, k.Klasse AS klasse, "
-                          "p.ObjektBezeichnung AS platzname, COALESCE(p.Ort_OT,'') AS ort_ot "
-                          "FROM %1 o JOIN %1 p ON p.LfdNr=o.Gruppe JOIN %2 k ON o.ObjektKlassenId=k.LfdNr "
-                          "WHERE (o.LoeDat IS NULL) AND ((o.Dauer_Entf<9) OR (o.Dauer_Entf IS NULL))")
-                          .arg(t010, r.table(QStringLiteral("VAKO033")));
-        QVariantList binds;
-        if (artLfdNr > 0) {
-            sql += QStringLiteral(" AND (o.LfdNr IN (SELECT LfdNr_VAKO010 FROM %1 WHERE (PruefLfdNr=?) AND (LoeDat IS NULL)))")
-                       .arg(r.table(QStringLiteral("VAKO017")));
-            binds << artLfdNr;
-        }
-        sql += QStringLiteral(" ORDER BY ort_ot, platzname, objektbezeichnung");
-        for (const db::Row& row : c.select(sql, binds))
+        db::Conditions w(c.dialect());
+        w.isNull(QStringLiteral("o.LoeDat")).add(QStringLiteral("(o.Dauer_Entf<9) OR (o.Dauer_Entf IS NULL)"));
+        if (artLfdNr > 0)
+            w.add(QStringLiteral("o.LfdNr IN (SELECT LfdNr_VAKO010 FROM %1 WHERE (PruefLfdNr=?) AND (LoeDat IS NULL))")
+                      .arg(r.table(QStringLiteral("VAKO017"))),
+                  {artLfdNr});
+        const QString sql = QStringLiteral(
+                                "SELECT DISTINCT o.LfdNr AS lfdnr, o.ObjektBezeichnung AS objektbezeichnung, k.Klasse AS klasse, "
+                                "p.ObjektBezeichnung AS platzname, COALESCE(p.Ort_OT,'') AS ort_ot "
+                                "FROM %1 o JOIN %1 p ON p.LfdNr=o.Gruppe JOIN %2 k ON o.ObjektKlassenId=k.LfdNr")
+                                .arg(t010, r.table(QStringLiteral("VAKO033"))) +
+                            w.where() + QStringLiteral(" ORDER BY ort_ot, platzname, objektbezeichnung");
+        for (const db::Row& row : c.select(sql, w.binds()))
             out << NachweisZeile{row.toInt(QStringLiteral("lfdnr")), row.str(QStringLiteral("objektbezeichnung")),
                                  row.str(QStringLiteral("klasse")), row.str(QStringLiteral("platzname")),
                                  row.str(QStringLiteral("ort_ot"))};

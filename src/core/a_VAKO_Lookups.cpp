@@ -141,14 +141,11 @@ bool SQL_AnsprechP(TDataModule01& dm, int u_001, const QString& u_sname, Ansprec
 }
 
 db::Rows SQL_VAKO013(TDataModule01& dm, int u_lfdnr) {
-    QString sql = QStringLiteral("SELECT * FROM VAKO013 WHERE (LoeDat IS NULL)");
-    QVariantList binds;
-    if (u_lfdnr > 0) {
-        sql += QStringLiteral(" AND (LfdNr=?)");
-        binds << u_lfdnr;
-    }
+    db::Conditions w(dm.db().dialect());
+    w.isNull(QStringLiteral("LoeDat"));
+    if (u_lfdnr > 0) w.equals(QStringLiteral("LfdNr"), u_lfdnr);
     try {
-        return dm.db().select(sql + QStringLiteral(" ORDER BY LfdNr"), binds);
+        return dm.db().select(QStringLiteral("SELECT * FROM VAKO013") + w.where() + QStringLiteral(" ORDER BY LfdNr"), w.binds());
     } catch (const db::DbError&) {
         return {};
     }

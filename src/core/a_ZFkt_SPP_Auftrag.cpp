@@ -223,13 +223,9 @@ bool Objekt_Pruefen(TDataModule01& dm, int u_lfdnr) { return Objekte_Pruefen(dm,
 
 db::Rows SQL_VAKO061(TDataModule01& dm, const QString& u_tab, const QString& u_atrnrs) {
     try {
-        QString sql = QStringLiteral("SELECT * FROM ") + spp::table(dm, u_tab);
-        QVariantList binds;
-        if (!u_atrnrs.isEmpty()) {
-            sql += QStringLiteral(" WHERE (AtrNrS=?)");
-            binds << u_atrnrs;
-        }
-        return dm.db().select(sql + QStringLiteral(" ORDER BY LfdNr"), binds);
+        db::Conditions w(dm.db().dialect());
+        if (!u_atrnrs.isEmpty()) w.equals(QStringLiteral("AtrNrS"), u_atrnrs);
+        return dm.db().select(QStringLiteral("SELECT * FROM ") + spp::table(dm, u_tab) + w.where() + QStringLiteral(" ORDER BY LfdNr"), w.binds());
     } catch (const db::DbError&) {
         return {};
     }

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <functional>
 
 namespace db {
 namespace {
@@ -17,14 +18,33 @@ bool allWholeNumbers(const QVariantList& values) {
 }
 
 // A long list as one bound JSON array: a statement keeps far below the engines' limits on marks.
-QString arraySubquery(const Dialect& d, const QVariantList& values, QVariantList& binds) {
+// `element` wraps each value of the list (case folding).
+QString arraySubquery(const Dialect& d, const QVariantList& values, QVariantList& binds,
+                      const std::function<QString(const QString&)>& element = {}) {
     const bool numbers = allWholeNumbers(values);
     QJsonArray a;
     for (const QVariant& v : values) a.append(numbers ? QJsonValue(v.toLongLong()) : QJsonValue(v.toString()));
     binds << QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
-    if (d.engine() == Engine::SQLite) return QStringLiteral("SELECT value FROM json_each(?)");
-    return numbers ? QStringLiteral("SELECT CAST(json_array_elements_text(CAST(? AS json)) AS bigint)")
-                   : QStringLiteral("SELECT json_array_elements_text(CAST(? AS json))");
+    QString value;
+    QString from;
+    if (d.engine() == Engine::SQLite) {
+        value = QStringLiteral("value");
+        from = QStringLiteral(" FROM json_each(?)");
+    } else {
+        value = QStringLiteral("json_array_elements_text(CAST(? AS json))");
+        if (numbers) value = QStringLiteral("CAST(") + value + QStringLiteral(" AS bigint)");
+    }
+    return QStringLiteral("SELECT ") + (element ? element(value) : value) + from;
+}
+
+// "?,?,?" with each value bound, each mark wrapped by `mark`.
+QString marks(const QVariantList& values, QVariantList& binds, const std::function<QString(const QString&)>& mark = {}) {
+    QStringList m;
+    for (const QVariant& v : values) {
+        m << (mark ? mark(QStringLiteral("?")) : QStringLiteral("?"));
+        binds << v;
+    }
+    return m.join(QLatin1Char(','));
 }
 
 } // namespace
@@ -48,13 +68,17 @@ Conditions& Conditions::equalsCI(const QString& column, const QString& text) { r
 
 Conditions& Conditions::in(const QString& column, const QVariantList& values) {
     if (values.isEmpty()) return nothing();
-    if (values.size() > kMaxMarks) return add(column + QStringLiteral(" IN (") + arraySubquery(dialect_, values, binds_) + QLatin1Char(')'));
-    QStringList marks;
-    for (const QVariant& v : values) {
-        marks << QStringLiteral("?");
-        binds_ << v;
-    }
-    return add(column + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+    const QString list = values.size() > kMaxMarks ? arraySubquery(dialect_, values, binds_) : marks(values, binds_);
+    return add(column + QStringLiteral(" IN (") + list + QLatin1Char(')'));
+}
+
+Conditions& Conditions::inCI(const QString& column, const QStringList& texts) {
+    if (texts.isEmpty()) return nothing();
+    QVariantList values;
+    for (const QString& t : texts) values << t;
+    const auto fold = [this](const QString& e) { return dialect_.upper(e); };
+    const QString list = values.size() > kMaxMarks ? arraySubquery(dialect_, values, binds_, fold) : marks(values, binds_, fold);
+    return add(dialect_.upper(column) + QStringLiteral(" IN (") + list + QLatin1Char(')'));
 }
 
 Conditions& Conditions::in(const QString& column, const QList<int>& values) {

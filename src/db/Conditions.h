@@ -23,6 +23,7 @@ public:
     Conditions& equalsCI(const QString& column, const QString& text);
     Conditions& in(const QString& column, const QVariantList& values);           // an empty list finds no row
     Conditions& in(const QString& column, const QList<int>& values);
+    Conditions& inCI(const QString& column, const QStringList& texts);          // each compared without regard to case
     Conditions& isNull(const QString& column);
     Conditions& notNull(const QString& column);
     // The typed text anywhere in the column / at its start; typed % and _ are plain characters.

@@ -44,6 +44,8 @@ TEST_F(ConditionsTest, FindsWhatEachKindOfConditionNames) {
         {"equality without case", [](Conditions& c) { c.equalsCI("Code", "Ab"); }, {1, 2}},
         {"empty IN finds nothing", [](Conditions& c) { c.in("LfdNr", QList<int>{}); }, {}},
         {"IN list", [](Conditions& c) { c.in("LfdNr", QList<int>{6, 2, 99}); }, {2, 6}},
+        {"IN list without case", [](Conditions& c) { c.inCI("Name", {QString::fromUtf8("müller"), "AXB"}); }, {1, 6}},
+        {"empty IN list without case", [](Conditions& c) { c.inCI("Name", {}); }, {}},
         {"null", [](Conditions& c) { c.isNull("Code"); }, {5}},
         {"compare", [](Conditions& c) { c.compare("LfdNr", ">=", 5); }, {5, 6}},
         {"one day of dates", [](Conditions& c) { c.days("Tag", {2024, 3, 5}, {2024, 3, 5}); }, {2}},
@@ -80,6 +82,12 @@ TEST_F(ConditionsTest, LongInListsAreBoundAsOneValue) {
     Conditions t(conn().dialect());
     t.in("Name", names);
     EXPECT_EQ(found(t), (QList<int>{1, 6}));
+    QStringList folded;
+    for (const QVariant& n : names) folded << n.toString().toUpper();
+    Conditions ci(conn().dialect());
+    ci.inCI("Name", folded);
+    EXPECT_EQ(ci.binds().size(), 1);
+    EXPECT_EQ(found(ci), (QList<int>{1, 6})) << "umlauts fold in the long form too";
 }
 
 TEST_F(ConditionsTest, TextForms) {
