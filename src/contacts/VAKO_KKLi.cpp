@@ -1,10 +1,10 @@
 #include "contacts/VAKO_KKLi.h"
 
 #include "core/DataModule.h"
+#include "platform/DateText.h"
 #include "platform/MessageService.h"
 #include "report/Preview_form.h"
 #include "report/Report.h"
-#include "platform/DateText.h"
 
 #include <QDateTime>
 #include <QDir>

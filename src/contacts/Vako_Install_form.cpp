@@ -4,8 +4,8 @@
 #include "core/UnivScreen.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
-#include "platform/MessageService.h"
 #include "platform/DateText.h"
+#include "platform/MessageService.h"
 
 #include <QAbstractTableModel>
 #include <QGridLayout>

@@ -4,10 +4,10 @@
 #include "core/ITB_Func.h"
 #include "core/ZDM01.h"
 #include "db/Connection.h"
+#include "platform/DateText.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/VolumeInfo.h"
-#include "platform/DateText.h"
 
 #include <QDir>
 

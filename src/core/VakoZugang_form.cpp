@@ -5,8 +5,8 @@
 #include "core/UnivScreen.h"
 #include "core/VakoZugang.h"
 #include "db/Connection.h"
-#include "platform/MessageService.h"
 #include "platform/DateText.h"
+#include "platform/MessageService.h"
 
 #include <QApplication>
 #include <QEvent>

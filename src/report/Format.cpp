@@ -1,8 +1,8 @@
 #include "report/Format.h"
 
 #include "db/Connection.h"
-#include "platform/Decimal.h"
 #include "platform/DateText.h"
+#include "platform/Decimal.h"
 
 #include <QTime>
 #include <stdexcept>
