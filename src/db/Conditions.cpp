@@ -72,6 +72,13 @@ Conditions& Conditions::in(const QString& column, const QVariantList& values) {
     return add(column + QStringLiteral(" IN (") + list + QLatin1Char(')'));
 }
 
+Conditions& Conditions::in(const QString& column, const QList<int>& values) {
+    QVariantList v;
+    v.reserve(values.size());
+    for (int n : values) v << n;
+    return in(column, v);
+}
+
 Conditions& Conditions::inCI(const QString& column, const QStringList& texts) {
     if (texts.isEmpty()) return nothing();
     QVariantList values;
@@ -79,13 +86,6 @@ Conditions& Conditions::inCI(const QString& column, const QStringList& texts) {
     const auto fold = [this](const QString& e) { return dialect_.upper(e); };
     const QString list = values.size() > kMaxMarks ? arraySubquery(dialect_, values, binds_, fold) : marks(values, binds_, fold);
     return add(dialect_.upper(column) + QStringLiteral(" IN (") + list + QLatin1Char(')'));
-}
-
-Conditions& Conditions::in(const QString& column, const QList<int>& values) {
-    QVariantList v;
-    v.reserve(values.size());
-    for (int n : values) v << n;
-    return in(column, v);
 }
 
 Conditions& Conditions::isNull(const QString& column) { return add(column + QStringLiteral(" IS NULL")); }
@@ -104,9 +104,10 @@ Conditions& Conditions::likeCI(const QString& column, const QString& pattern) { 
 Conditions& Conditions::days(const QString& column, const QDate& from, const QDate& to) {
     // Dates are bound as dates: on SQLite "2024-03-05" sorts before every time of that day
     // ("2024-03-05T..."), on PostgreSQL it is midnight.
-    if (from.isValid()) compare(column, QStringLiteral(">="), from);
-    if (to.isValid()) compare(column, QStringLiteral("<"), to.addDays(1));
-    return *this;
+    Conditions range(dialect_);   // one part, also inside an OR group
+    if (from.isValid()) range.compare(column, QStringLiteral(">="), from);
+    if (to.isValid()) range.compare(column, QStringLiteral("<"), to.addDays(1));
+    return add(range);
 }
 
 Conditions& Conditions::nothing() { return add(QStringLiteral("1=0")); }
@@ -116,10 +117,8 @@ Conditions& Conditions::add(const Conditions& group) {
     return add(group.text(), group.binds());
 }
 
-QString Conditions::text() const {
-    if (parts_.size() == 1) return parts_.first().mid(1, parts_.first().size() - 2);
-    return parts_.join(join_ == Join::And ? QStringLiteral(" AND ") : QStringLiteral(" OR "));
-}
+// Each part keeps its parentheses, so text appended after it cannot change what it means.
+QString Conditions::text() const { return parts_.join(join_ == Join::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ")); }
 
 QString Conditions::where() const { return isEmpty() ? QString() : QStringLiteral(" WHERE ") + text(); }
 

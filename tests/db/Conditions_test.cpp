@@ -55,7 +55,7 @@ TEST_F(ConditionsTest, FindsWhatEachKindOfConditionNames) {
         {"OR group inside AND",
          [](Conditions& c) {
              Conditions any(c.dialect(), Conditions::Join::Or);
-             any.equalsCI("Code", "cd").equals("LfdNr", 1);
+             any.equalsCI("Code", "cd").days("Tag", {2024, 3, 4}, {2024, 3, 4});
              c.add(any).compare("LfdNr", "<", 4);
          },
          {1, 3}},
