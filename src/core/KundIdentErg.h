@@ -35,5 +35,3 @@ KundIdentErg kundIdentErg(const QVariantMap& fields);
 KundIdentErg pickContact(QWidget* parent, TDataModule01& dm, QChar KArt, QChar Aufruf, bool Neu, const QString& Kunde);
 
 } // namespace core
-
-Q_DECLARE_METATYPE(db::Row)

@@ -3,6 +3,8 @@
 #include "core/WindowRegistry.h"
 
 #include <QDialog>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -69,6 +71,11 @@ TEST_F(WindowRegistryTest, ContactPickGoesThroughTheRegisteredSearchWindow) {
         e.Erg_LfdNr = 17;
         e.Erg_Name1 = QString::fromUtf8("Spielplatz Süd");
         e.Erg_KoordN = "51.2";
+        QSqlRecord rec;
+        QSqlField f("Mobil", QMetaType(QMetaType::QString));
+        f.setValue("0171");
+        rec.append(f);
+        e.Erg_Row = db::Row(rec);
         return WindowResult{WindowResult::Accepted, kundIdentFields(e)};
     });
     const KundIdentErg e = pickContact(nullptr, dm_, 'A', 'U', true, "5");
@@ -77,4 +84,5 @@ TEST_F(WindowRegistryTest, ContactPickGoesThroughTheRegisteredSearchWindow) {
     EXPECT_EQ(e.Erg_Name1, QString::fromUtf8("Spielplatz Süd"));
     EXPECT_EQ(e.Erg_KoordN, "51.2");
     EXPECT_TRUE(e.Erg_KdNR.isEmpty());
+    EXPECT_EQ(e.Erg_Row.str("mobil"), "0171") << "the whole row goes with the pick";
 }
