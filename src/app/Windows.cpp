@@ -35,9 +35,13 @@ void registerAllWindows() {
         core::TFrmTest_VAKO001 dlg(dm, parent);
         return dlg.exec();
     });
-    core::setContactPicker([](QWidget* parent, core::TDataModule01& dm, QChar kart, QChar aufruf, bool neu, const QString& kunde) {
-        contacts::TFrm_KundIdent dlg(dm, kart, aufruf, neu, kunde, parent);
-        dlg.exec();
-        return static_cast<const core::KundIdentErg&>(dlg.ergebnis());
+    core::WindowRegistry::add(core::kKundIdentWindow, [](QWidget* parent, core::TDataModule01& dm, const QVariantList& args) {
+        const auto ch = [&](int i) {
+            const QString t = args.value(i).toString();
+            return t.isEmpty() ? QChar() : t.at(0);
+        };
+        contacts::TFrm_KundIdent dlg(dm, ch(0), ch(1), args.value(2).toBool(), args.value(3).toString(), parent);
+        const int code = dlg.exec();
+        return core::WindowResult{code, core::kundIdentFields(dlg.ergebnis())};
     });
 }

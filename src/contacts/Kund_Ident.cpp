@@ -1,6 +1,7 @@
 #include "contacts/Kund_Ident.h"
 
 #include "core/DataModule.h"
+#include "platform/DateText.h"
 
 #include <QColor>
 #include <QFont>
@@ -53,9 +54,9 @@ QString orderByFor(const QString& sort_feld, const db::Dialect& d) {
 }
 
 ContactQuery contactSearchQuery(const core::TDataModule01& dm, const db::Dialect& d, const core::Search001Args& a) {
-    const core::Search001Filter f = core::Search_001_Filter(dm, d, a);
+    const db::Conditions f = core::Search_001_Filter(dm, d, a);
     // one contact by its number needs no order of its own
-    return {f.where, f.binds, a.u_lfdnr.trimmed().isEmpty() ? orderByFor(a.sort_feld, d) : QStringLiteral("LfdNr")};
+    return {f.text(), f.binds(), a.u_lfdnr.trimmed().isEmpty() ? orderByFor(a.sort_feld, d) : QStringLiteral("LfdNr")};
 }
 
 QString sortFor(Feld f) {
@@ -116,26 +117,7 @@ QString nextTitleSort(const QString& sort_feld, const QString& column) {
 }
 
 KundIdentErg pickRow(const db::Row& row, core::TDataModule01& dm) {
-    KundIdentErg e;
-    e.Erg_LfdNr = row.toInt(QStringLiteral("LfdNr"));
-    e.Erg_KdNR = row.str(QStringLiteral("KdNr"));
-    e.Erg_SName = row.str(QStringLiteral("SuchName"));
-    e.Erg_Name1 = row.str(QStringLiteral("Name1"));
-    e.Erg_name2 = row.str(QStringLiteral("Name2"));
-    e.Erg_branche = row.str(QStringLiteral("Name4"));
-    e.erg_strasse = row.str(QStringLiteral("Strasse"));
-    e.erg_plz = row.str(QStringLiteral("PLZS"));
-    e.erg_ort = row.str(QStringLiteral("Ort"));
-    e.Erg_Tel1 = row.str(QStringLiteral("Telefon"));
-    e.Erg_Tel2 = row.str(QStringLiteral("Mobil"));
-    e.Erg_Fax = row.str(QStringLiteral("Telefax"));
-    e.Erg_Mail = row.str(QStringLiteral("EMail"));
-    e.Erg_DLDBNr = row.str(QStringLiteral("DLDBNr"));
-    e.Erg_ExtDBNr = row.str(QStringLiteral("ExtDBNr"));
-    // a database without the coordinate columns gives empty texts
-    e.Erg_KoordN = row.str(QStringLiteral("KoordN"));
-    e.Erg_KoordO = row.str(QStringLiteral("KoordO"));
-    e.Erg_Row = row;
+    const KundIdentErg e{core::kundIdentErg(row)};
     const QString adrArt = row.str(QStringLiteral("AdrArt"));
     if (adrArt.size() >= 10) dm.GlMandSysKund = adrArt[7] == QLatin1Char('1') ? 1 : 0;
     return e;
@@ -250,7 +232,7 @@ QVariant ContactListModel::data(const QModelIndex& index, int role) const {
     const bool expired = gueltBis.isValid() && gueltBis < QDate::currentDate();
     switch (role) {
     case Qt::DisplayRole:
-        if (field == QLatin1String("GueltBis")) return gueltBis.isValid() ? gueltBis.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+        if (field == QLatin1String("GueltBis")) return platform::dateText(gueltBis);
         if (field == QLatin1String("LfdNr")) return r.toInt(field);
         return r.str(field);
     case Qt::ForegroundRole:

@@ -1,6 +1,7 @@
 #include "contacts/VAKO_KKLi.h"
 
 #include "core/DataModule.h"
+#include "platform/DateText.h"
 #include "platform/MessageService.h"
 #include "report/Preview_form.h"
 #include "report/Report.h"
@@ -28,10 +29,6 @@ QString firmenName(core::TDataModule01& dm) {
     }
     platform::MessageService::error(kFirmaFehlt);
     return {};
-}
-
-QString logoPfad(const core::TDataModule01& dm) {
-    return QDir(dm.paths.sTableDir).filePath(QStringLiteral("logo_") + dm.GlMandant + QStringLiteral(".png"));
 }
 
 QString zeile(const QStringList& titel, int i) { return i < titel.size() ? titel.at(i) : QString(); }
@@ -66,8 +63,8 @@ void titelBand(report::Report& r, const QString& firma, const QStringList& titel
 QString datumsBereichZeile(const QDate& von, const QDate& bis) {
     QString s = QStringLiteral("Datumsbereich: ");
     if (!von.isValid() && !bis.isValid()) s += QStringLiteral(" gesamt, ohne Begrenzung");
-    if (von.isValid()) s += QStringLiteral("von ") + von.toString(QStringLiteral("dd.MM.yyyy"));
-    if (bis.isValid()) s += QStringLiteral("  bis:") + bis.toString(QStringLiteral("dd.MM.yyyy"));
+    if (von.isValid()) s += QStringLiteral("von ") + platform::dateText(von);
+    if (bis.isValid()) s += QStringLiteral("  bis:") + platform::dateText(bis);
     return s;
 }
 
@@ -94,7 +91,7 @@ QStringList faktListeTitel(bool geloeschte, const QString& atrNr, const QDate& v
 report::Report karteiListeReport(core::TDataModule01& dm, const db::Rows& rows, const QStringList& titelZeilen) {
     report::Report r;
     r.setTitle(QStringLiteral("Kartei-Liste")).setAuthor(dm.FName1);
-    titelBand(r, firmenName(dm), titelZeilen, QStringLiteral("Kunde: "), QStringLiteral("AtrNr: "), logoPfad(dm));
+    titelBand(r, firmenName(dm), titelZeilen, QStringLiteral("Kunde: "), QStringLiteral("AtrNr: "), dm.logoFile());
     r.title().text({150, 25, 0, 5}, [](const report::Context& c) { return QStringLiteral("Seite: %1").arg(c.page); })
         .align(Qt::AlignRight);
     // The Id column: staff numbers while a customer is current, else the entries' customers.
@@ -122,7 +119,7 @@ report::Report karteiListeReport(core::TDataModule01& dm, const db::Rows& rows, 
 report::Report faktListeReport(core::TDataModule01& dm, const db::Rows& rows, const QStringList& titelZeilen) {
     report::Report r;
     r.setTitle(QStringLiteral("Fakt-Liste")).setAuthor(dm.FName1);
-    titelBand(r, firmenName(dm), titelZeilen, QString(), QString(), logoPfad(dm));
+    titelBand(r, firmenName(dm), titelZeilen, QString(), QString(), dm.logoFile());
     r.title().text({150, 25, 0, 5}, QStringLiteral("Anzahl: %1").arg(rows.size())).align(Qt::AlignRight);
     r.columns({{QStringLiteral("LDat"), QStringLiteral("Datum"), 20, report::Format::Date},
                {QStringLiteral("ArtNr"), QStringLiteral("ArtNr"), 25},

@@ -4,7 +4,10 @@
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
 #include "core/Series.h"
+#include "core/TableDataset.h"
 #include "core/a_ZFkt_SPP.h"
+#include "db/Conditions.h"
+#include "platform/DateText.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,42 +25,16 @@ QVariant nullInt() { return QVariant(QMetaType(QMetaType::Int)); }
 // "hh:mm" of a typed time; invalid when empty or no time.
 QTime zeit(const QString& t) { return QTime::fromString(t.trimmed(), QStringLiteral("hh:mm")); }
 
-// Appends "AND (<cond>)" with its values.
-struct Bedingungen {
-    QString text;
-    QVariantList binds;
-    void und(const QString& cond, const QVariantList& b = {}) {
-        text += QStringLiteral(" AND (") + cond + QLatin1Char(')');
-        binds += b;
-    }
-};
-
-void datumsBereich(Bedingungen& w, const QString& spalte, const QDate& von, const QDate& bis) {
-    // date-time columns count the whole "to" day
-    if (von.isValid()) w.und(spalte + QStringLiteral(">=?"), {von});
-    if (bis.isValid()) w.und(spalte + QStringLiteral("<?"), {bis.addDays(1)});
-}
-
 // Object condition of the list; a class widens it (both in one pair of parentheses).
-void objektBedingung(Bedingungen& w, const KarteiAbfrage& a) {
-    QString obj;
-    QVariantList b;
-    if (a.lfdNr010 > 0) {
-        if (a.lfdNr010 == a.lfdNr010A) {
-            obj = QStringLiteral("(k.LfdNr_VAKO010_A=?) OR (k.LfdNr_VAKO010=?)");   // playground and all its objects
-        } else {
-            obj = QStringLiteral("(k.LfdNr_VAKO010_A=?) AND (k.LfdNr_VAKO010=?)");
-        }
-        b = {a.lfdNr010A, a.lfdNr010};
-    }
+void objektBedingung(db::Conditions& w, const KarteiAbfrage& a) {
+    db::Conditions obj(w.dialect(), a.lfdNr010 == a.lfdNr010A ? db::Conditions::Join::Or : db::Conditions::Join::And);
+    if (a.lfdNr010 > 0) obj.equals(QStringLiteral("k.LfdNr_VAKO010_A"), a.lfdNr010A).equals(QStringLiteral("k.LfdNr_VAKO010"), a.lfdNr010);
     if (a.lfdNr030 > 0) {
-        if (obj.isEmpty()) {
-            w.und(QStringLiteral("k.LfdNr_VAKO030=?"), {a.lfdNr030});
-        } else {
-            w.und(QStringLiteral("(") + obj + QStringLiteral(") OR (k.LfdNr_VAKO030=?)"), b << a.lfdNr030);
-        }
-    } else if (!obj.isEmpty()) {
-        w.und(obj, b);
+        db::Conditions oder(w.dialect(), db::Conditions::Join::Or);
+        oder.add(obj).equals(QStringLiteral("k.LfdNr_VAKO030"), a.lfdNr030);
+        w.add(oder);
+    } else {
+        w.add(obj);
     }
 }
 
@@ -87,46 +64,46 @@ KarteiSql karteiSql(const core::TDataModule01& dm, const db::Dialect& dialect, c
         "k.ZBild AS zbild, k.Status AS status, k.LfdNr_VAKO001 AS lfdnr_vako001, k.LoeKenn AS loekenn, "
         "k.ZeitVon AS zeitvon, k.ZeitBis AS zeitbis "
         "FROM VAKO011 k LEFT OUTER JOIN VAKO001 a ON (k.LfdNr_VAKO001=a.LfdNr) WHERE (k.LfdNr>0)");
-    Bedingungen w;
-    if (a.ticket > 0) w.und(QStringLiteral("k.Ticket_1=?"), {a.ticket});
+    db::Conditions w(dialect);
+    if (a.ticket > 0) w.equals(QStringLiteral("k.Ticket_1"), a.ticket);
     if (a.nurGeloeschte) {
-        w.und(QStringLiteral("k.LoeKenn>?"), {QStringLiteral("/")});
+        w.compare(QStringLiteral("k.LoeKenn"), QStringLiteral(">"), QStringLiteral("/"));
     } else {
-        w.und(QStringLiteral("k.LoeKenn IS NULL"));
+        w.isNull(QStringLiteral("k.LoeKenn"));
     }
-    if (untergrenze > 0) w.und(QStringLiteral("k.LfdNr>?"), {untergrenze});
+    if (untergrenze > 0) w.compare(QStringLiteral("k.LfdNr"), QStringLiteral(">"), untergrenze);
     if (const QString sa = a.sa.trimmed(); !sa.isEmpty()) {
         if (sa.contains(QLatin1Char('*'))) {
             QString muster = db::Dialect::likeEscape(sa);
             muster.replace(QLatin1Char('*'), QLatin1Char('%'));
-            w.und(dialect.likeCI(QStringLiteral("k.SA")), {muster});
+            w.likeCI(QStringLiteral("k.SA"), muster);
         } else {
-            w.und(dialect.equalsCI(QStringLiteral("k.SA")), {sa});
+            w.equalsCI(QStringLiteral("k.SA"), sa);
         }
     }
     if (a.lfdNr001 > 0) {
-        w.und(QStringLiteral("k.LfdNr_VAKO001=?"), {a.lfdNr001});
+        w.equals(QStringLiteral("k.LfdNr_VAKO001"), a.lfdNr001);
     } else if (!a.vorlageBis.isValid()) {
         // A due resubmission is listed whatever its kind, as the main window's marker counts it.
-        w.und(QStringLiteral("COALESCE(k.SA,'')<>?"), {QStringLiteral("VERKUEND")});
+        w.add(QStringLiteral("COALESCE(k.SA,'')<>?"), {QStringLiteral("VERKUEND")});
     }
-    if (a.lfdNr005 > 0) w.und(QStringLiteral("k.LfdNr_VAKO005=?"), {a.lfdNr005});
-    if (a.eigene) w.und(QStringLiteral("k.ErstKenn=?"), {dm.GlNKz});
+    if (a.lfdNr005 > 0) w.equals(QStringLiteral("k.LfdNr_VAKO005"), a.lfdNr005);
+    if (a.eigene) w.equals(QStringLiteral("k.ErstKenn"), dm.GlNKz);
     objektBedingung(w, a);
-    if (gegeben(a.atrNr)) w.und(QStringLiteral("k.AtrNr=?"), {a.atrNr.trimmed()});
-    datumsBereich(w, QStringLiteral("k.DokDat"), a.dokVon, a.dokBis);
-    datumsBereich(w, QStringLiteral("k.VorlageDatum"), a.vorVon, a.vorBis);
-    datumsBereich(w, QStringLiteral("k.Erledigt"), a.erlVon, a.erlBis);
+    if (gegeben(a.atrNr)) w.equals(QStringLiteral("k.AtrNr"), a.atrNr.trimmed());
+    w.days(QStringLiteral("k.DokDat"), a.dokVon, a.dokBis);
+    w.days(QStringLiteral("k.VorlageDatum"), a.vorVon, a.vorBis);
+    w.days(QStringLiteral("k.Erledigt"), a.erlVon, a.erlBis);
     const bool vorlageOhneErledigt = (a.vorVon.isValid() || a.vorBis.isValid()) && !a.erlVon.isValid() && !a.erlBis.isValid();
     if (a.vorlageBis.isValid()) {
-        w.und(QStringLiteral("k.VorlageDatum<?"), {a.vorlageBis.addDays(1)});   // the whole due day, as the marker counts
-        w.und(QStringLiteral("k.Erledigt IS NULL"));
+        w.days(QStringLiteral("k.VorlageDatum"), {}, a.vorlageBis);   // the whole due day, as the marker counts
+        w.isNull(QStringLiteral("k.Erledigt"));
     } else if (vorlageOhneErledigt || a.nurOffene) {
-        w.und(QStringLiteral("k.Erledigt IS NULL"));
+        w.isNull(QStringLiteral("k.Erledigt"));
     }
     if (const QString t = a.inhalt.trimmed(); !t.isEmpty())
-        w.und(dialect.likeCI(QStringLiteral("k.Text")), {QLatin1Char('%') + db::Dialect::likeEscape(t) + QLatin1Char('%')});
-    return {sql + w.text + QStringLiteral(" ORDER BY k.DokDat, k.LfdNr"), w.binds};
+        w.contains(QStringLiteral("k.Text"), t);
+    return {sql + w.andText() + QStringLiteral(" ORDER BY k.DokDat, k.LfdNr"), w.binds()};
 }
 
 db::Rows karteiListe(core::TDataModule01& dm, const KarteiAbfrage& a) {
@@ -259,7 +236,7 @@ KontaktStatus kontaktStatus(const db::Row& kontakt, const QDate& heute) {
     st.farbe = QColor(255, 0, 0);
     if (heute > bis) {
         st.achtung = true;
-        st.anhang += QStringLiteral(" (") + bis.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(')');
+        st.anhang += QStringLiteral(" (") + platform::dateText(bis) + QLatin1Char(')');
     }
     if (gesperrt) {
         st.stop = true;
@@ -409,14 +386,14 @@ std::optional<KKGelesen> leseEintrag(core::TDataModule01& dm, int lfdNr) {
 }
 
 void loescheEintrag(core::TDataModule01& dm, int lfdNr, const QDateTime& jetzt) {
-    dm.db().execute(QStringLiteral("UPDATE VAKO011 SET LoeKenn=?, LoeDat=? WHERE (LfdNr=?)"), {dm.GlNKz.left(16), jetzt, lfdNr});
+    core::softDelete(dm, kVAKO011, lfdNr, jetzt);
     dm.GlModify = true;
 }
 
 QString loeschFrage(const QString& sa, const QDate& dokDat, const QString& text) {
     const QString kurz = text.size() > 20 ? text.left(20) : text;
     return QStringLiteral("Verarbeitungs-Frage:\r\n\r\n") + QStringLiteral("Soll der selektierte Karteikartensatz \r\n") + sa +
-           QStringLiteral(" vom ") + dokDat.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("\r\n") + QLatin1Char('"') +
+           QStringLiteral(" vom ") + platform::dateText(dokDat) + QStringLiteral("\r\n") + QLatin1Char('"') +
            kurz + QStringLiteral(" ...\"") + QStringLiteral("\r\n") + s("wirklich GELÖSCHT werden?") + QStringLiteral("\r\n") +
            QStringLiteral("Wenn Sie sich NICHT sicher sind, klicken Sie auf \"NEIN\"");
 }
@@ -429,15 +406,15 @@ void vorlageEntfernen(core::TDataModule01& dm, int lfdNr) {
 }
 
 int auftragPruefen(core::TDataModule01& dm, int lfdNr001, const QString& atrNr) {
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT LfdNr_VAKO001, TreeTitle FROM VAKO061 WHERE (LfdNr>0)");
-    QVariantList b;
-    if (lfdNr001 > 0) {
-        sql += QStringLiteral(" AND (LfdNr_VAKO001=?)");
-        b << lfdNr001;
-    }
-    sql += QStringLiteral(" AND (TreeTitle=?)) t");
-    b << atrNr.trimmed();
-    return dm.db().scalar(sql, b).toInt();
+    db::Conditions w(dm.db().dialect());
+    w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
+    if (lfdNr001 > 0) w.equals(QStringLiteral("LfdNr_VAKO001"), lfdNr001);
+    w.equals(QStringLiteral("TreeTitle"), atrNr.trimmed());
+    return dm.db()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT LfdNr_VAKO001, TreeTitle FROM VAKO061") + w.where() +
+                    QStringLiteral(") t"),
+                w.binds())
+        .toInt();
 }
 
 const QString kOhneAuftragsbezug = QStringLiteral("--> OHNE Auftragsbezug!");
@@ -467,16 +444,14 @@ QString angebotPfad(const QString& rechDir, const QString& text) {
 int neueTicketNummer(core::TDataModule01& dm) { return int(core::highestNumber(dm.db(), core::series::ticket)) + 1; }
 
 db::Rows ticketUebersicht(core::TDataModule01& dm, int lfdNr001, int ticket, bool nurOffene) {
-    QString sql = QStringLiteral("SELECT LfdNr, LfdNr_VAKO001, Ticket_1, DokDat, Text, Erledigt, Status FROM VAKO011 WHERE (LfdNr_VAKO001=?)");
-    QVariantList b{lfdNr001};
-    if (ticket > 0) {
-        sql += QStringLiteral(" AND (Ticket_1=?)");
-        b << ticket;
-    } else {
-        sql += QStringLiteral(" AND (Ticket_1>0)");
-    }
-    if (nurOffene) sql += QStringLiteral(" AND (Erledigt IS NULL)");
-    return dm.db().select(sql + QStringLiteral(" ORDER BY Ticket_1, LfdNr"), b);
+    db::Conditions w(dm.db().dialect());
+    w.equals(QStringLiteral("LfdNr_VAKO001"), lfdNr001);
+    if (ticket > 0) w.equals(QStringLiteral("Ticket_1"), ticket);
+    else w.compare(QStringLiteral("Ticket_1"), QStringLiteral(">"), 0);
+    if (nurOffene) w.isNull(QStringLiteral("Erledigt"));
+    return dm.db().select(QStringLiteral("SELECT LfdNr, LfdNr_VAKO001, Ticket_1, DokDat, Text, Erledigt, Status FROM VAKO011") + w.where() +
+                              QStringLiteral(" ORDER BY Ticket_1, LfdNr"),
+                          w.binds());
 }
 
 int ticketSchliessen(core::TDataModule01& dm, int lfdNr001, int ticket, const QDateTime& jetzt) {
@@ -496,14 +471,14 @@ const db::Rows& KarteiPicklisten::liste(PickListe l, int lfdNr001) {
     if (l == PickListe::Auftraege) {
         const int key = dm_.GlMandSys != 0 ? lfdNr001 : 0;
         if (const auto it = auftraege_.constFind(key); it != auftraege_.constEnd()) return *it;
-        QString sql = QStringLiteral("SELECT LfdNr, TreeTitle, LfdNr_VAKO005, AtrBezeichnung FROM VAKO061 WHERE (LfdNr>0)");
-        QVariantList b;
-        if (dm_.GlMandSys != 0) {
-            sql += QStringLiteral(" AND (LfdNr_VAKO001=?)");
-            b << lfdNr001;
-        }
+        db::Conditions w(dm_.db().dialect());
+        w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
+        if (dm_.GlMandSys != 0) w.equals(QStringLiteral("LfdNr_VAKO001"), lfdNr001);
         ++loads_;
-        return auftraege_[key] = dm_.db().select(sql + QStringLiteral(" ORDER BY TreeTitle"), b);
+        return auftraege_[key] = dm_.db().select(
+                   QStringLiteral("SELECT LfdNr, TreeTitle, LfdNr_VAKO005, AtrBezeichnung FROM VAKO061") + w.where() +
+                       QStringLiteral(" ORDER BY TreeTitle"),
+                   w.binds());
     }
     const int key = int(l);
     if (const auto it = cache_.constFind(key); it != cache_.constEnd()) return *it;

@@ -3,8 +3,11 @@
 #include "contacts/Vako_Kunden.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
+#include "core/TableDataset.h"
 #include "core/a_VAKO_ZFkt01.h"
+#include "db/Conditions.h"
 #include "db/Dialect.h"
+#include "platform/DateText.h"
 
 #include <QDateTime>
 
@@ -141,21 +144,18 @@ QString betragText(const Decimal& d) { return d.rounded(2).toString().replace(QL
 // ---- list ----------------------------------------------------------------------------------------
 
 std::optional<db::Rows> faktListe(core::TDataModule01& dm, const FaktFilter& f) {
-    QString sql = QStringLiteral("SELECT * FROM VAKO060 WHERE (LfdNr>0)");
-    sql += f.nurGeloeschte ? QStringLiteral(" AND (LoeDat IS NOT NULL)") : QStringLiteral(" AND (LoeKenn IS NULL)");
-    QVariantList binds;
-    const auto und = [&](const char* bedingung, const QVariant& wert) {
-        sql += QStringLiteral(" AND (%1)").arg(QLatin1String(bedingung));
-        binds << wert;
-    };
-    if (f.lfdNr001 > 0) und("LfdNr_VAKO001=?", f.lfdNr001);
-    if (gegeben(f.persNr)) und("PersNr=?", f.persNr.trimmed());
-    if (f.eigene) und("ErstKenn=?", dm.GlNKz);
-    if (gegeben(f.atrNr)) und("AtrNr=?", f.atrNr.trimmed());
-    if (f.von.isValid()) und("LDat>=?", f.von);
-    if (f.bis.isValid()) und("LDat<=?", f.bis);
+    db::Conditions w(dm.db().dialect());
+    w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
+    if (f.nurGeloeschte) w.notNull(QStringLiteral("LoeDat"));
+    else w.isNull(QStringLiteral("LoeKenn"));
+    if (f.lfdNr001 > 0) w.equals(QStringLiteral("LfdNr_VAKO001"), f.lfdNr001);
+    if (gegeben(f.persNr)) w.equals(QStringLiteral("PersNr"), f.persNr.trimmed());
+    if (f.eigene) w.equals(QStringLiteral("ErstKenn"), dm.GlNKz);
+    if (gegeben(f.atrNr)) w.equals(QStringLiteral("AtrNr"), f.atrNr.trimmed());
+    if (f.von.isValid()) w.compare(QStringLiteral("LDat"), QStringLiteral(">="), f.von);
+    if (f.bis.isValid()) w.compare(QStringLiteral("LDat"), QStringLiteral("<="), f.bis);
     try {
-        return dm.db().select(sql + QStringLiteral(" ORDER BY LDat,LfdNr"), binds);
+        return dm.db().select(QStringLiteral("SELECT * FROM VAKO060") + w.where() + QStringLiteral(" ORDER BY LDat,LfdNr"), w.binds());
     } catch (const db::DbError&) {
         return std::nullopt;
     }
@@ -286,7 +286,7 @@ FaktErgebnis positionSpeichern(core::TDataModule01& dm, const FaktEingabe& e) {
 
 QString faktLoeschFrage(const FaktEingabe& e) {
     return QStringLiteral("Verarbeitungs-Frage:\r\n\r\nSoll der selektierte Fakturasatz:\r\nvom ") +
-           e.lDat.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(": ") + e.anzahl + QStringLiteral(" x ") + e.artNr +
+           platform::dateText(e.lDat) + QStringLiteral(": ") + e.anzahl + QStringLiteral(" x ") + e.artNr +
            QStringLiteral("\r\nwirklich GELÖSCHT werden?\r\nWenn Sie sich NICHT sicher sind, klicken Sie auf \"NEIN\"");
 }
 
@@ -294,8 +294,7 @@ FaktErgebnis positionLoeschen(core::TDataModule01& dm, int lfdNr) {
     try {
         db::Transaction t(dm.db());
         if (positionBerechnet(dm, lfdNr)) return abgelehnt(kFaktGesperrt);
-        const int n = dm.db().execute(QStringLiteral("UPDATE VAKO060 SET LoeDat=?,LoeKenn=? WHERE LfdNr=?"),
-                                      {QDateTime::currentDateTime(), dm.GlNKz, lfdNr});
+        const int n = core::softDelete(dm, QStringLiteral("VAKO060"), lfdNr, QDateTime::currentDateTime());
         if (n != 1) return fehler(kSchreibFehlerLoe);
         t.commit();
         dm.GlModify = true;

@@ -7,6 +7,7 @@
 #include "core/a_univ_rout.h"
 #include "platform/MessageService.h"
 #include "report/Format.h"
+#include "platform/DateText.h"
 
 #include <QApplication>
 #include <QTextDocument>
@@ -253,7 +254,7 @@ void KarteiFaktPanel::fillGrid() {
 // ---- input ---------------------------------------------------------------------------------------
 
 void KarteiFaktPanel::setDatum(const QDate& d) {
-    edLDat_->setText(d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString());
+    edLDat_->setText(platform::dateText(d));
 }
 
 QDate KarteiFaktPanel::datum() const {
@@ -261,7 +262,7 @@ QDate KarteiFaktPanel::datum() const {
     bool ok = false;
     int start = 0, len = 0;
     if (t.isEmpty() || !core::GesamtPlausiDatum(t, ok, start, len, false) || !ok) return {};
-    return QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+    return platform::dateFromText(t);
 }
 
 void KarteiFaktPanel::setRememberedDate(const QDate& d) { remDate_ = d; }
@@ -587,7 +588,7 @@ void KarteiFaktPanel::altNeuStarten() {
     clbAlt2Neu_->clear();
     altZeilen_.clear();
     cbReNrAlt2Neu_->clear();
-    edDatumAlt2Neu_->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    edDatumAlt2Neu_->setText(platform::dateText(QDate::currentDate()));
     for (const AltRechnung& r : altRechnungen(dm_, filter_.lfdNr001)) cbReNrAlt2Neu_->addItem(r.text());
     cbReNrAlt2Neu_->setCurrentIndex(-1);
     const bool da = cbReNrAlt2Neu_->count() > 0;
@@ -630,7 +631,7 @@ void KarteiFaktPanel::altNeuNaechste() {
     bool ok = false;
     int start = 0, len = 0;
     const QDate neuDat = core::GesamtPlausiDatum(t, ok, start, len, false) && ok
-                             ? QDate::fromString(t, QStringLiteral("dd.MM.yyyy"))
+                             ? platform::dateFromText(t)
                              : QDate::currentDate();
     QString warnung;
     const FaktEingabe alt = altNachNeu(dm_, altZeilen_.at(naechste->data(Qt::UserRole).toInt()), filter_.lfdNr001, neuDat, &warnung);

@@ -11,6 +11,7 @@
 #include "core/a_VAKO_Lookups.h"
 #include "core/a_ZFkt_SPP.h"
 #include "platform/MessageService.h"
+#include "platform/DateText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,7 +48,7 @@ void faerbe(QWidget* w, const QColor& c) {
     w->setStyleSheet(c.isValid() ? QStringLiteral("color: %1;").arg(c.name()) : QString());
 }
 
-QDate datum(const QLineEdit* e) { return QDate::fromString(e->text().trimmed(), QStringLiteral("dd.MM.yyyy")); }
+QDate datum(const QLineEdit* e) { return platform::dateFromText(e->text()); }
 } // namespace
 
 TFrmVAKO_Kartei::TFrmVAKO_Kartei(core::TDataModule01& dm, int u_lfdnr001, int u_lfdnr005, int u_lfdnr010, int u_lfdnr010A,
@@ -97,7 +98,7 @@ TFrmVAKO_Kartei::TFrmVAKO_Kartei(core::TDataModule01& dm, int u_lfdnr001, int u_
     LblObjNr->setText(QString::number(sel_lfdnr010));
     eingabeZuruecksetzenFenster();
     LblModus->setText(QStringLiteral("Info (alle)"));
-    EdDokDat->setText(heute.toString(QStringLiteral("dd.MM.yyyy")));
+    EdDokDat->setText(platform::dateText(heute));
     ladeListen();
     if (dm_.DBName == QLatin1String("VAKO_001") && sel_lfdnr001 > 0) ticketsLaden(0);
     aktivieren();
@@ -156,7 +157,7 @@ void TFrmVAKO_Kartei::aktivieren() {
     b_faktura = geschaeft_ && sel_lfdnr001 > 0;
     for (QWidget* w : std::initializer_list<QWidget*>{BtnDok_Leist, DBN_Rechnung, DBN_ZahEin}) w->setVisible(b_faktura);
     zeigeFaktGrid(b_faktura && dm_.glExtern != QLatin1String("1"));
-    if (!b_faktura || dm_.glExtern == QLatin1String("1")) EdDokDat->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    if (!b_faktura || dm_.glExtern == QLatin1String("1")) EdDokDat->setText(platform::dateText(QDate::currentDate()));
     QString mark;
     if ((dm_.DBName == QLatin1String("VEREIN_001") || dm_.DBName == QLatin1String("VAKO_001")) && sel_lfdnr001 > 0) {
         const QString art = core::SQL_VAKO001_AdrArt(dm_, sel_lfdnr001);
@@ -517,7 +518,7 @@ void TFrmVAKO_Kartei::splitterBewegt() {
 // ---- other windows ------------------------------------------------------------------------------
 
 int TFrmVAKO_Kartei::oeffne(const WindowCall& call) {
-    const int r = WindowRegistry::open(this, dm_, call);
+    const int r = WindowRegistry::open(this, dm_, call).code;
     aktivieren();
     return r;
 }

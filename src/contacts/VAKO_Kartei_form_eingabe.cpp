@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/KundIdentErg.h"
 #include "core/WindowRegistry.h"
+#include "platform/DateText.h"
 #include "core/a_VAKO_Lookups.h"
 #include "core/a_ZFkt_SPP.h"
 #include "core/a_univ_rout.h"
@@ -35,15 +36,14 @@ using core::WindowRegistry;
 using platform::MessageService;
 
 namespace {
-const QString kDatumFormat = QStringLiteral("dd.MM.yyyy");
 const QString kKeinKunde = QStringLiteral("Hinweis:\r\n\r\nSie haben keinen Kunden identifiziert.");
 const QString kNichtGelesen = QStringLiteral("Fehler:\r\n\r\nDer angewählte Datensatz konnte nicht gelesen werden.");
 const QString kKeinDatensatz = QStringLiteral("FEHLER\r\n\r\nDer Dokumentations-Datensatz kann nicht gelesen werden!");
 const QString kGeloescht = QStringLiteral("Bestätigung:\r\n\r\nDer Datensatz wurde -wunschgemäß- GELÖSCHT!");
 const QString kTicketFehler = QStringLiteral("Fehler:\r\n\r\nFehler bei Ermittlung Tickets!");
 
-QDate datum(const QLineEdit* e) { return QDate::fromString(e->text().trimmed(), kDatumFormat); }
-QString text(const QDate& d) { return d.isValid() ? d.toString(kDatumFormat) : QString(); }
+QDate datum(const QLineEdit* e) { return platform::dateFromText(e->text()); }
+QString text(const QDate& d) { return platform::dateText(d); }
 
 // Leaving a field means the user moved on, not that a message box or another window came up.
 bool verlassen(QEvent* e) {
@@ -413,7 +413,7 @@ void TFrmVAKO_Kartei::kontaktSuchen() {
 }
 
 void TFrmVAKO_Kartei::notizen() {
-    const QString ordner = platform::mapPath(dm_.paths.sTableDir + QStringLiteral("\\notizen"));
+    const QString ordner = dm_.paths.tableFile(QStringLiteral("notizen"));
     const QString datei = notizDateiBereitstellen(ordner, sel_lfdnr001, sel_lfdnr005, sel_lfdnr010);
     const QStringList z = kopfZeilen();
     // the card's note editor; the plain remark editor where that one is not there

@@ -1,6 +1,7 @@
 #include "contacts/VAKO_Kartei_model.h"
 
 #include "contacts/VAKO_Kartei.h"
+#include "platform/DateText.h"
 
 #include <QFont>
 
@@ -62,7 +63,7 @@ QVariant KarteiModel::data(const QModelIndex& index, int role) const {
         if (feld == QLatin1String("dokdat") || feld == QLatin1String("vorlagedatum") || feld == QLatin1String("erledigt") ||
             feld == QLatin1String("erstdat")) {
             const QDate d = r.date(feld);
-            return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+            return platform::dateText(d);
         }
         if (feld == QLatin1String("ticket_1")) return r.toInt(feld) > 0 ? QString::number(r.toInt(feld)) : QString();
         return r.str(feld);

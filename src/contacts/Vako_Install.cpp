@@ -6,6 +6,7 @@
 #include "core/a_univ_rout.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
+#include "platform/DateText.h"
 
 namespace contacts {
 
@@ -121,7 +122,7 @@ core::PostResult VPNVw::aendern(qint64 lfdNr, const QString& spalte, const QStri
             int start = 0, len = 0;
             core::GesamtPlausiDatum(text, ok, start, len, true);
             if (!ok) return refused;
-            v = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+            v = platform::dateFromText(text);
         }
     } else if (wert.size() > vpnSpaltenBreite(spalte)) {
         v = wert.left(vpnSpaltenBreite(spalte));

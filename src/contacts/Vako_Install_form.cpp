@@ -4,6 +4,7 @@
 #include "core/UnivScreen.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
+#include "platform/DateText.h"
 #include "platform/MessageService.h"
 
 #include <QAbstractTableModel>
@@ -72,7 +73,7 @@ private:
         }
         if (spalte.startsWith(QLatin1String("Guelt"))) {
             const QDate d = r.date(spalte);
-            return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+            return platform::dateText(d);
         }
         return r.str(spalte);
     }

@@ -6,6 +6,7 @@
 #include "core/TableDataset.h"
 #include "core/a_VAKO_Lookups.h"
 #include "core/a_univ_rout.h"
+#include "platform/DateText.h"
 
 namespace contacts {
 
@@ -181,7 +182,8 @@ SpeicherErgebnis speichereKontakt(core::TDataModule01& dm, const KontaktEingabe&
     dm.GlModify = true;
     if (wirdAktiverKunde(dm, e, k)) {
         if (const auto row = core::SQL_VAKO001(dm, r.lfdNr)) {
-            aktiverKunde(dm, *row);
+            const core::KundIdentErg kontakt = core::kundIdentErg(*row);
+            core::setActiveCustomer(dm, kontakt, kontakt.Erg_ExtDBNr);
             r.aktiverKunde = true;
         }
     }
@@ -190,39 +192,12 @@ SpeicherErgebnis speichereKontakt(core::TDataModule01& dm, const KontaktEingabe&
 
 // ---- active customer -----------------------------------------------------------------------------
 
-void kontaktGewaehlt(core::TDataModule01& dm, const KundIdentErg& e) {
-    dm.GlLfdNr001 = e.Erg_LfdNr;
-    dm.GlKdNr = e.Erg_KdNR;
-    dm.GlSuchName = e.Erg_SName;
-    dm.GlKName1 = e.Erg_Name1;
-    dm.GlKName2 = e.Erg_name2;
-    dm.GlExtDBNr = e.Erg_ExtDBNr;
-    // The address goes with the customer, so the map and the pre-fill never show the previous one's.
-    dm.GlKPLZ = e.erg_plz;
-    dm.GlKOrt = e.erg_ort;
-    dm.GlKStrasse = e.erg_strasse;
-    dm.GlKKoordN = e.Erg_KoordN;
-    dm.GlKKoordO = e.Erg_KoordO;
-}
-
-void aktiverKunde(core::TDataModule01& dm, const db::Row& row) {
-    dm.GlLfdNr001 = row.toInt(QStringLiteral("LfdNr"));
-    dm.GlSuchName = row.str(QStringLiteral("SuchName"));
-    dm.GlKName1 = row.str(QStringLiteral("Name1"));
-    dm.GlKName2 = row.str(QStringLiteral("Name2"));
-    dm.GlKdNr = row.str(kKdNr);
-    dm.GlExtDBNr = row.str(QStringLiteral("ExtDBNr"));
-    dm.GlKPLZ = row.str(QStringLiteral("PLZS"));
-    dm.GlKOrt = row.str(QStringLiteral("Ort"));
-    dm.GlKStrasse = row.str(QStringLiteral("Strasse"));
-    dm.GlKKoordN = row.str(QStringLiteral("KoordN"));
-    dm.GlKKoordO = row.str(QStringLiteral("KoordO"));
-}
+void kontaktGewaehlt(core::TDataModule01& dm, const KundIdentErg& e) { core::setActiveCustomer(dm, e, e.Erg_ExtDBNr); }
 
 // ---- display -------------------------------------------------------------------------------------
 
-QString datumText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
-QDate datumAus(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy")); }
+QString datumText(const QDate& d) { return platform::dateText(d); }
+QDate datumAus(const QString& text) { return platform::dateFromText(text); }
 
 QDate gueltBisOderEwig(const QDate& d) { return d.isValid() ? d : QDate(2099, 12, 31); }
 

@@ -124,10 +124,8 @@ SpeicherErgebnis speichereKontakt(core::TDataModule01& dm, const KontaktEingabe&
 
 // ---- active customer -----------------------------------------------------------------------------
 
-// A contact chosen in the contact search becomes the active customer.
+// A contact chosen in the contact search becomes the active customer, with its object database.
 void kontaktGewaehlt(core::TDataModule01& dm, const KundIdentErg& e);
-// The contact row becomes the active customer (number, names, address, coordinates, object database).
-void aktiverKunde(core::TDataModule01& dm, const db::Row& row);
 
 // ---- display -------------------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
+#include "platform/DateText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,12 +44,12 @@ const QString kErstGrunddaten =
 
 QString zellText(const QVariant& v) {
     if (v.isNull()) return {};
-    if (v.metaType().id() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date().toString(QStringLiteral("dd.MM.yyyy"));
+    if (v.metaType().id() == QMetaType::QDate) return platform::dateText(v.toDate());
+    if (v.metaType().id() == QMetaType::QDateTime) return platform::dateText(v.toDateTime().date());
     const QString s = v.toString();
     // SQLite hands dates back as ISO text
     static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}([T ].*)?$"));
-    if (iso.match(s).hasMatch()) return QDate::fromString(s.left(10), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy"));
+    if (iso.match(s).hasMatch()) return platform::dateText(QDate::fromString(s.left(10), Qt::ISODate));
     return s;
 }
 

@@ -6,6 +6,7 @@
 #include "core/VakoZugang.h"
 #include "core/a_ZFkt_SPP.h"
 #include "core/a_univ_rout.h"
+#include "db/Conditions.h"
 
 namespace contacts {
 
@@ -274,21 +275,20 @@ QString ordnungFuer(SuchFeld f) {
 
 db::Rows Filter_005(core::TDataModule01& dm, const PersonalSuche& s, SuchFeld ausloeser) {
     db::Connection& c = dm.db();
-    QString sql = QStringLiteral(
-        "SELECT PersonalNr, TreeTitle, SuchName, Name1, Name2, Name3, Name4, Strasse, PLZS, LfdNr, Ort, Postfach, PLZP, "
-        "TaetigAb, TaetigBis, LKZ, TreeImageIndex, Status, Mandant, Gruppe, Telefon FROM VAKO005 WHERE LfdNr>0");
-    QVariantList binds;
+    db::Conditions w(c.dialect());
+    w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
     const std::pair<const char*, const QString*> bedingungen[] = {
         {"SuchName", &s.suchName}, {"Name1", &s.name1}, {"Name2", &s.name2}, {"Strasse", &s.strasse},
         {"PLZS", &s.plz},          {"Ort", &s.ort},     {"Telefon", &s.telefon}};
-    for (const auto& [spalte, text] : bedingungen) {
-        if (text->isEmpty()) continue;
-        sql += QStringLiteral(" AND ") + c.dialect().likeCI(QLatin1String(spalte));
-        binds << QLatin1Char('%') + db::Dialect::likeEscape(*text) + QLatin1Char('%');
-    }
+    for (const auto& [spalte, text] : bedingungen)
+        if (!text->isEmpty()) w.contains(QLatin1String(spalte), *text);
     const QString ordnung = ordnungFuer(ausloeser);
-    sql += QStringLiteral(" ORDER BY ") + (ordnung.isEmpty() ? QStringLiteral("LfdNr") : ordnung + QStringLiteral(", LfdNr"));
-    return c.select(sql, binds);
+    return c.select(QStringLiteral("SELECT PersonalNr, TreeTitle, SuchName, Name1, Name2, Name3, Name4, Strasse, PLZS, LfdNr, Ort, "
+                                   "Postfach, PLZP, TaetigAb, TaetigBis, LKZ, TreeImageIndex, Status, Mandant, Gruppe, Telefon "
+                                   "FROM VAKO005") +
+                        w.where() + QStringLiteral(" ORDER BY ") +
+                        (ordnung.isEmpty() ? QStringLiteral("LfdNr") : ordnung + QStringLiteral(", LfdNr")),
+                    w.binds());
 }
 
 ZeilenFarbe zeilenFarbe(const db::Row& row, const QDateTime& jetzt) {

@@ -47,7 +47,7 @@ void TFrma_Liste::aufbauen(bool ganzerText) {
     t.text({128, 2, 20, 5}, QStringLiteral("Datum:")).size(10);
     t.text({148, 2, 46, 5}, [this](const report::Context&) { return dm_.GlHeute; }).size(10).align(Qt::AlignRight);
     auto logo = [this] {
-        return platform::mapPath(dm_.paths.sTableDir + QStringLiteral("\\logo_") + dm_.GlMandant + QStringLiteral(".png"));
+        return dm_.logoFile();
     };
     t.pictureFile({144, 8, 50, 14}, [logo](const report::Context&) { return logo(); })
         .keepAspect(false)

@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
+#include "db/Conditions.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
 #include "platform/MessageService.h"
@@ -90,25 +91,19 @@ bool APZTabelle(TDataModule01& dm, int u_an, const QString& u_fkt, const QDateTi
 // ---- log-in monitor ---------------------------------------------------------------------------
 
 db::Rows SQL_VAKO029(db::Connection& c, const QString& table, const AnmeldeFilter& f) {
-    const db::Dialect& d = c.dialect();
-    QString sql = QStringLiteral("SELECT EIN, AUS, Benutzer, PrgFkt, PrgVer, ApzCode, Mandant, LfdNr FROM ") + table +
-                  QStringLiteral(" WHERE LfdNr > 0");
-    QVariantList binds;
+    db::Conditions w(c.dialect());
+    w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
     using A = AnmeldeFilter::Auswahl;
     if (f.auswahl == A::NichtAbgemeldet) {
-        sql += QStringLiteral(" AND (") + d.equalsCI(QStringLiteral("PrgFkt")) + QStringLiteral(" OR ") +
-               d.equalsCI(QStringLiteral("PrgVer")) + QStringLiteral(") AND AUS IS NULL");
-        binds << kApzLogin << QStringLiteral("webApp");
+        db::Conditions any(c.dialect(), db::Conditions::Join::Or);
+        any.equalsCI(QStringLiteral("PrgFkt"), kApzLogin).equalsCI(QStringLiteral("PrgVer"), QStringLiteral("webApp"));
+        w.add(any).isNull(QStringLiteral("AUS"));
     }
-    const QDateTime dayStart(f.heute, QTime(0, 0));
-    if (f.nurHeute) {
-        sql += QStringLiteral(" AND EIN >= ? AND EIN < ?");
-        binds << dayStart << dayStart.addDays(1);
-    } else {
-        sql += QStringLiteral(" AND EIN >= ?");
-        binds << dayStart.addDays(f.auswahl == A::Alles ? -367 : -7);
-    }
-    return c.select(sql + QStringLiteral(" ORDER BY EIN, AUS"), binds);
+    if (f.nurHeute) w.days(QStringLiteral("EIN"), f.heute, f.heute);
+    else w.days(QStringLiteral("EIN"), f.heute.addDays(f.auswahl == A::Alles ? -367 : -7), {});
+    return c.select(QStringLiteral("SELECT EIN, AUS, Benutzer, PrgFkt, PrgVer, ApzCode, Mandant, LfdNr FROM ") + table + w.where() +
+                        QStringLiteral(" ORDER BY EIN, AUS"),
+                    w.binds());
 }
 
 QString datenbankNummer(const QString& database) {
@@ -206,24 +201,14 @@ db::Rows SQL_WEBUsers(db::Connection& c, const WebFilter& f) {
     db::Resolver res(c);
     try {
         if (!res.databaseExists(webDb)) return {};   // attaching a missing file would create it
-        const db::Dialect& d = c.dialect();
-        QString sql = QStringLiteral("SELECT Mandant, IntId, UserName, LastName, FirstName, VAKO_ID, LastActionDate, "
-                                     "LastAction FROM ") +
-                      res.inDatabase(webDb, kTable) + QStringLiteral(" WHERE Mandant > ?");
-        QVariantList binds{QStringLiteral("0")};
-        if (f.mandant != QLatin1String("0") && f.mandant > QLatin1String("0")) {
-            sql += QStringLiteral(" AND Mandant = ?");
-            binds << f.mandant;
-        }
-        if (f.zugriff != 99) {
-            sql += QStringLiteral(" AND NOT (") + d.likeCI(QStringLiteral("UserName")) + QLatin1Char(')');
-            binds << QStringLiteral("JYM%");
-        }
-        if (f.nurHeute) {
-            sql += QStringLiteral(" AND LastActionDate > ?");
-            binds << QDateTime(f.heute.addDays(-1), QTime(0, 0));
-        }
-        return c.select(sql + QStringLiteral(" ORDER BY Mandant, LastActionDate"), binds);
+        db::Conditions w(c.dialect());
+        w.compare(QStringLiteral("Mandant"), QStringLiteral(">"), QStringLiteral("0"));
+        if (f.mandant != QLatin1String("0") && f.mandant > QLatin1String("0")) w.equals(QStringLiteral("Mandant"), f.mandant);
+        if (f.zugriff != 99) w.add(QStringLiteral("NOT (") + c.dialect().likeCI(QStringLiteral("UserName")) + QLatin1Char(')'), {QStringLiteral("JYM%")});
+        if (f.nurHeute) w.compare(QStringLiteral("LastActionDate"), QStringLiteral(">"), QDateTime(f.heute.addDays(-1), QTime(0, 0)));
+        return c.select(QStringLiteral("SELECT Mandant, IntId, UserName, LastName, FirstName, VAKO_ID, LastActionDate, LastAction FROM ") +
+                            res.inDatabase(webDb, kTable) + w.where() + QStringLiteral(" ORDER BY Mandant, LastActionDate"),
+                        w.binds());
     } catch (const db::DbError&) {
         return {};
     }

@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/UnivScreen.h"
 #include "db/Connection.h"
+#include "platform/DateText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -232,7 +233,7 @@ void TFrmA_AnmMonitor::SQL_WEBAnmeldungen_V2() {
                           r.str(QStringLiteral("FirstName")), r.str(QStringLiteral("UserName")), r.str(QStringLiteral("VAKO_ID")),
                           last, r.str(QStringLiteral("LastAction"))});
         above = m;
-        const QDate lastDay = QDate::fromString(last.left(10), QStringLiteral("dd.MM.yyyy"));
+        const QDate lastDay = platform::dateFromText(last.left(10));
         if (last.size() > 10 && lastDay.isValid() && lastDay >= today)
             for (int col : {2, 6}) SGWEB->item(i, col)->setBackground(Qt::yellow);   // active today
     }

@@ -4,6 +4,7 @@
 #include "core/Feldlaenge.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
+#include "db/Conditions.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
 
@@ -167,30 +168,24 @@ void AbkVw::Liste_Lesen(bool mitCodeFilter) {
     try {
         db::Connection& c = dm_.db();
         const db::Dialect& d = c.dialect();
-        QVariantList binds{sa_};
-        QString sql = QStringLiteral("SELECT * FROM VAKO058 WHERE (") + d.equalsCI(QStringLiteral("SA")) + QLatin1Char(')');
+        db::Conditions w(d);
+        w.equalsCI(QStringLiteral("SA"), sa_);
         const QString filter = mitCodeFilter ? abk_ : familie();
-        if (!filter.isEmpty()) {
-            sql += QStringLiteral(" AND (") + d.likeCI(QStringLiteral("Abk")) + QLatin1Char(')');
-            binds << db::Dialect::likeEscape(filter) + QLatin1Char('%');
-        }
-        if (art_ != AbkArt::Auftragsarten) {
-            sql += QStringLiteral(" AND NOT (") + d.equalsCI(QStringLiteral("Abk")) + QLatin1Char(')');
-            binds << kAuftragsart;
-        }
-        if (art_ == AbkArt::Fehlerklassen) {
-            sql += QStringLiteral(" AND NOT (") + d.upper(QStringLiteral("Abk")) + QStringLiteral("=") +
-                   d.upper(QStringLiteral("Bezeichnung")) + QLatin1Char(')');
-        } else {
-            sql += QStringLiteral(" AND NOT (") + d.equalsCI(QStringLiteral("Abk")) + QLatin1Char(')');
-            binds << kFehlerklasse;
-        }
-        if (art_ == AbkArt::Auftragsarten)
-            sql += QStringLiteral(" AND (LfdNr<>Gruppe) ORDER BY ArtLfdNr, LfdNr");
+        if (!filter.isEmpty()) w.startsWith(QStringLiteral("Abk"), filter);
+        if (art_ != AbkArt::Auftragsarten) w.add(QStringLiteral("NOT (") + d.equalsCI(QStringLiteral("Abk")) + QLatin1Char(')'), {kAuftragsart});
+        if (art_ == AbkArt::Fehlerklassen)
+            w.add(QStringLiteral("NOT (") + d.upper(QStringLiteral("Abk")) + QStringLiteral("=") + d.upper(QStringLiteral("Bezeichnung")) + QLatin1Char(')'));
         else
-            sql += QStringLiteral(" ORDER BY ") + d.upper(QStringLiteral("Abk")) + QStringLiteral(", ") +
-                   d.upper(QStringLiteral("Bezeichnung")) + QStringLiteral(", LfdNr");
-        for (const db::Row& r : c.select(sql, binds)) liste_ << fromRow(r);
+            w.add(QStringLiteral("NOT (") + d.equalsCI(QStringLiteral("Abk")) + QLatin1Char(')'), {kFehlerklasse});
+        QString order;
+        if (art_ == AbkArt::Auftragsarten) {
+            w.add(QStringLiteral("LfdNr<>Gruppe"));
+            order = QStringLiteral(" ORDER BY ArtLfdNr, LfdNr");
+        } else {
+            order = QStringLiteral(" ORDER BY ") + d.upper(QStringLiteral("Abk")) + QStringLiteral(", ") +
+                    d.upper(QStringLiteral("Bezeichnung")) + QStringLiteral(", LfdNr");
+        }
+        for (const db::Row& r : c.select(QStringLiteral("SELECT * FROM VAKO058") + w.where() + order, w.binds())) liste_ << fromRow(r);
     } catch (const db::DbError&) {
         liste_.clear();   // the tree stays empty, without a message
     }
@@ -469,14 +464,10 @@ AbkErgebnis AbkVw::Loeschen(int lfdNr, bool mitUntereintraegenLoeschen) {
         for (int id : ids)
             if (auto refused = loeschSperre(*eintrag(id))) return *refused;
         db::Connection& c = dm_.db();
-        QStringList marks;
-        QVariantList binds;
-        for (int id : ids) {
-            marks << QStringLiteral("?");
-            binds << id;
-        }
+        db::Conditions w(c.dialect());
+        w.in(QStringLiteral("LfdNr"), ids);
         db::Transaction tx(c);
-        c.execute(QStringLiteral("DELETE FROM VAKO058 WHERE LfdNr IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), binds);
+        c.execute(QStringLiteral("DELETE FROM VAKO058") + w.where(), w.binds());
         tx.commit();
     } catch (const db::DbError& e) {
         Liste_Lesen(false);
@@ -494,20 +485,19 @@ QList<NachweisZeile> AbkVw::Nachweis(int artLfdNr, bool* ok) {
         db::Connection& c = dm_.db();
         const db::Resolver r(c);
         const QString t010 = r.table(QStringLiteral("VAKO010"));
-        QString sql = QStringLiteral(
-                          "SELECT DISTINCT o.LfdNr AS lfdnr, o.ObjektBezeichnung AS objektbezeichnung, k.Klasse AS klasse, "
-                          "p.ObjektBezeichnung AS platzname, COALESCE(p.Ort_OT,'') AS ort_ot "
-                          "FROM %1 o JOIN %1 p ON p.LfdNr=o.Gruppe JOIN %2 k ON o.ObjektKlassenId=k.LfdNr "
-                          "WHERE (o.LoeDat IS NULL) AND ((o.Dauer_Entf<9) OR (o.Dauer_Entf IS NULL))")
-                          .arg(t010, r.table(QStringLiteral("VAKO033")));
-        QVariantList binds;
-        if (artLfdNr > 0) {
-            sql += QStringLiteral(" AND (o.LfdNr IN (SELECT LfdNr_VAKO010 FROM %1 WHERE (PruefLfdNr=?) AND (LoeDat IS NULL)))")
-                       .arg(r.table(QStringLiteral("VAKO017")));
-            binds << artLfdNr;
-        }
-        sql += QStringLiteral(" ORDER BY ort_ot, platzname, objektbezeichnung");
-        for (const db::Row& row : c.select(sql, binds))
+        db::Conditions w(c.dialect());
+        w.isNull(QStringLiteral("o.LoeDat")).add(QStringLiteral("(o.Dauer_Entf<9) OR (o.Dauer_Entf IS NULL)"));
+        if (artLfdNr > 0)
+            w.add(QStringLiteral("o.LfdNr IN (SELECT LfdNr_VAKO010 FROM %1 WHERE (PruefLfdNr=?) AND (LoeDat IS NULL))")
+                      .arg(r.table(QStringLiteral("VAKO017"))),
+                  {artLfdNr});
+        const QString sql = QStringLiteral(
+                                "SELECT DISTINCT o.LfdNr AS lfdnr, o.ObjektBezeichnung AS objektbezeichnung, k.Klasse AS klasse, "
+                                "p.ObjektBezeichnung AS platzname, COALESCE(p.Ort_OT,'') AS ort_ot "
+                                "FROM %1 o JOIN %1 p ON p.LfdNr=o.Gruppe JOIN %2 k ON o.ObjektKlassenId=k.LfdNr")
+                                .arg(t010, r.table(QStringLiteral("VAKO033"))) +
+                            w.where() + QStringLiteral(" ORDER BY ort_ot, platzname, objektbezeichnung");
+        for (const db::Row& row : c.select(sql, w.binds()))
             out << NachweisZeile{row.toInt(QStringLiteral("lfdnr")), row.str(QStringLiteral("objektbezeichnung")),
                                  row.str(QStringLiteral("klasse")), row.str(QStringLiteral("platzname")),
                                  row.str(QStringLiteral("ort_ot"))};

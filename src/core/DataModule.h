@@ -28,6 +28,10 @@ struct TDM_ITBBasis {
     QString VuString1, VuString2, VuString3, VuString4, VuString5, VuString6, VuString7, VuString8, VuString9;
     QString sPreSelect0;
     QString AFileName, FFileName;   // the remark editor's file to load and file to save
+
+    // A file below the central data folder ("Dokumente\\hilfe"), as a native path: the folder may be a
+    // Windows path from the configuration, so it always goes through the path mapping.
+    QString tableFile(const QString& relative) const;
 };
 
 // The program-wide state. One instance per run, handed explicitly to the rules that need it.
@@ -113,6 +117,9 @@ struct TDataModule01 {
 
     // second data module
     TDM_ITBBasis paths;
+
+    // The firm logo of the current client, "logo_<Mandant>.png" in the central data folder, as a native path.
+    QString logoFile() const { return paths.tableFile(QStringLiteral("logo_") + GlMandant + QStringLiteral(".png")); }
 
     TDataModule01();
     ~TDataModule01();

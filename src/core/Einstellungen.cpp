@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
+#include "db/Conditions.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 
@@ -24,15 +25,13 @@ struct Key {
     int width;   // of the column, so an over-long key or value is refused on every engine alike
 };
 
-// " AND (<column> = ?)" for each key part that is given, compared without regard to case.
-QString keyConditions(const db::Dialect& d, const QList<Key>& keys, QVariantList& binds) {
-    QString sql;
-    for (const Key& k : keys) {
-        if (k.value.isEmpty()) continue;
-        sql += QStringLiteral(" AND (") + d.equalsCI(QLatin1String(k.column)) + QLatin1Char(')');
-        binds << k.value;
-    }
-    return sql;
+// The rows of a setting: each key part that is given, compared without regard to case.
+db::Conditions keyConditions(const db::Dialect& d, const QList<Key>& keys) {
+    db::Conditions w(d);
+    w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
+    for (const Key& k : keys)
+        if (!k.value.isEmpty()) w.equalsCI(QLatin1String(k.column), k.value);
+    return w;
 }
 
 bool fits(const QList<Key>& keys) {
@@ -48,19 +47,12 @@ QList<Key> settingKeys(const QString& nkz, const QString& sa1, const QString& sa
 bool allWorkstations(const QString& wsnr) { return wsnr.isEmpty() || wsnr == QLatin1String("00"); }
 
 // The rows one parameter key addresses: group, name when given, workstation unless it is "00".
-QString parConditions(const db::Dialect& d, const QString& wsnr, const QString& sa1, const QString& sa2,
-                      QVariantList& binds) {
-    QString sql = QStringLiteral(" WHERE (") + d.equalsCI(QStringLiteral("SA_1")) + QLatin1Char(')');
-    binds << sa1;
-    if (!sa2.isEmpty()) {
-        sql += QStringLiteral(" AND (") + d.equalsCI(QStringLiteral("SA_2")) + QLatin1Char(')');
-        binds << sa2;
-    }
-    if (!allWorkstations(wsnr)) {
-        sql += QStringLiteral(" AND (") + d.equalsCI(QStringLiteral("WSNr")) + QLatin1Char(')');
-        binds << wsnr;
-    }
-    return sql;
+db::Conditions parConditions(const db::Dialect& d, const QString& wsnr, const QString& sa1, const QString& sa2) {
+    db::Conditions w(d);
+    w.equalsCI(QStringLiteral("SA_1"), sa1);
+    if (!sa2.isEmpty()) w.equalsCI(QStringLiteral("SA_2"), sa2);
+    if (!allWorkstations(wsnr)) w.equalsCI(QStringLiteral("WSNr"), wsnr);
+    return w;
 }
 
 // The delete statement as the confirmation shows it to the user (never executed).
@@ -77,12 +69,11 @@ int Read_VAKO014(TDataModule01& dm, const QString& u_NKz, const QString& u_SA_1,
                  QString& u_Einstellung) {
     try {
         db::Connection& c = dm.db();
-        QVariantList binds;
+        const db::Conditions w = keyConditions(c.dialect(), settingKeys(u_NKz, u_SA_1, u_SA_2));
         // NULLs first, on both engines alike.
-        const QString sql = QStringLiteral("SELECT Einstellung FROM VAKO014 WHERE (LfdNr>0)") +
-                            keyConditions(c.dialect(), settingKeys(u_NKz, u_SA_1, u_SA_2), binds) +
+        const QString sql = QStringLiteral("SELECT Einstellung FROM VAKO014") + w.where() +
                             QStringLiteral(" ORDER BY CASE WHEN SA_2 IS NULL THEN 0 ELSE 1 END, SA_2, LfdNr LIMIT 1");
-        const auto row = c.first(sql, binds);
+        const auto row = c.first(sql, w.binds());
         if (!row) return 0;
         u_Einstellung = row->str(QStringLiteral("Einstellung"));
         return 1;
@@ -102,12 +93,10 @@ int Write_VAKO014(TDataModule01& dm, const QString& u_NKz, const QString& u_SA_1
         db::Connection& c = dm.db();
         const QDateTime now = QDateTime::currentDateTime();
         db::Transaction tx(c);
-        QVariantList binds;
-        const QString where = QStringLiteral(" WHERE (LfdNr>0)") +
-                              keyConditions(c.dialect(), settingKeys(u_NKz, u_SA_1, u_SA_2), binds);
-        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO014") + where, binds).toInt() > 0) {
-            c.execute(QStringLiteral("UPDATE VAKO014 SET Einstellung=?, AendDat=?") + where,
-                      QVariantList{u_Einstellung, now} + binds);
+        const db::Conditions w = keyConditions(c.dialect(), settingKeys(u_NKz, u_SA_1, u_SA_2));
+        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO014") + w.where(), w.binds()).toInt() > 0) {
+            c.execute(QStringLiteral("UPDATE VAKO014 SET Einstellung=?, AendDat=?") + w.where(),
+                      QVariantList{u_Einstellung, now} + w.binds());
         } else {
             Record rec{{QStringLiteral("ErstDat"), now},
                        {QStringLiteral("Mandant"), dm.GlMandant.trimmed().toInt()},
@@ -131,10 +120,8 @@ int DELETE_VAKO014(TDataModule01& dm, const QString& u_NKz, const QString& u_SA_
                    const QString&) {
     try {
         db::Connection& c = dm.db();
-        QVariantList binds;
-        c.execute(QStringLiteral("DELETE FROM VAKO014 WHERE (LfdNr>0)") +
-                      keyConditions(c.dialect(), settingKeys(u_NKz, u_SA_1, u_SA_2), binds),
-                  binds);
+        const db::Conditions w = keyConditions(c.dialect(), settingKeys(u_NKz, u_SA_1, u_SA_2));
+        c.execute(QStringLiteral("DELETE FROM VAKO014") + w.where(), w.binds());
     } catch (const db::DbError&) {
         MessageService::error(QStringLiteral("Lösch-FEHLER:\r\n\r\nFehler beim Löschen Parameter: ") + u_SA_1 +
                               QLatin1Char('/') + u_SA_2);
@@ -149,10 +136,8 @@ int SQL_ReadPar057(TDataModule01& dm, const QString& u_wsnr, const QString& u_sa
                    QString& u_inhalt, db::Rows* rows) {
     try {
         db::Connection& c = dm.db();
-        QVariantList binds;
-        const QString sql = QStringLiteral("SELECT * FROM VAKO057") + parConditions(c.dialect(), u_wsnr, u_sa1, u_sa2, binds) +
-                            QStringLiteral(" ORDER BY LfdNr");
-        const db::Rows found = c.select(sql, binds);
+        const db::Conditions w = parConditions(c.dialect(), u_wsnr, u_sa1, u_sa2);
+        const db::Rows found = c.select(QStringLiteral("SELECT * FROM VAKO057") + w.where() + QStringLiteral(" ORDER BY LfdNr"), w.binds());
         u_inhalt = found.isEmpty() ? QString() : found.first().str(QStringLiteral("Einstellung"));
         if (rows) *rows = found;
         return int(found.size());
@@ -172,13 +157,11 @@ bool SQL_WritePar057(TDataModule01& dm, const QString& u_wsnr, const QString& u_
         const QDateTime now = QDateTime::currentDateTime();
         db::Transaction tx(c);
         // The name always takes part, so the change reaches exactly the rows the check found.
-        QVariantList binds{u_sa1, u_sa2};
-        QString where = QStringLiteral(" WHERE (") + c.dialect().equalsCI(QStringLiteral("SA_1")) + QStringLiteral(") AND (") +
-                        c.dialect().equalsCI(QStringLiteral("COALESCE(SA_2,'')")) + QLatin1Char(')');
-        if (!allWorkstations(u_wsnr)) {
-            where += QStringLiteral(" AND (") + c.dialect().equalsCI(QStringLiteral("WSNr")) + QLatin1Char(')');
-            binds << u_wsnr;
-        }
+        db::Conditions w(c.dialect());
+        w.equalsCI(QStringLiteral("SA_1"), u_sa1).equalsCI(QStringLiteral("COALESCE(SA_2,'')"), u_sa2);
+        if (!allWorkstations(u_wsnr)) w.equalsCI(QStringLiteral("WSNr"), u_wsnr);
+        const QString where = w.where();
+        const QVariantList& binds = w.binds();
         const bool exists = c.scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO057") + where, binds).toInt() > 0;
         if (!exists) {
             Record rec{{QStringLiteral("WSNr"), u_wsnr},

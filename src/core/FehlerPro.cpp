@@ -6,6 +6,7 @@
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
 #include "platform/TextCodec.h"
+#include "platform/DateText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,7 +22,7 @@ QString inFolder(const QString& folder, const QString& name) { return folder + Q
 
 // yymmdd of the program's date text "dd.mm.yyyy"
 QString yymmdd(const TDataModule01& dm, const QDate& fallback) {
-    const QString d = dm.GlHeute.size() >= 10 ? dm.GlHeute : fallback.toString(QStringLiteral("dd.MM.yyyy"));
+    const QString d = dm.GlHeute.size() >= 10 ? dm.GlHeute : platform::dateText(fallback);
     return d.mid(8, 2) + d.mid(3, 2) + d.left(2);
 }
 
@@ -57,7 +58,7 @@ bool FehlerPro(TDataModule01& dm, const QString& u_ProArt, const QString& u_stri
     const QString line = run ? stamp + QLatin1Char(' ') + dm.GlVersion + QLatin1Char(' ') + who
                              : stamp + QLatin1Char(' ') + who;
 
-    const QString folder = platform::mapPath(dm.paths.sTableDir + QStringLiteral("\\Protokolle"));
+    const QString folder = dm.paths.tableFile(QStringLiteral("Protokolle"));
     // A protocol must never stop the work it traces: on failure the run protocol goes quiet.
     if (folder.isEmpty() || !QDir().mkpath(folder) || !appendLine(folder + QLatin1Char('/') + name, line)) {
         dm.GlFehPro = 0;
@@ -107,7 +108,7 @@ bool StartUpdateAtExit(TDataModule01& dm, const QDate& today, const QString& pro
         "'Schliessen'\r\nIm Anschluss steht die aktuelle Version zur Verfügung!"));
     const QString self = programFile.isEmpty() ? QCoreApplication::applicationFilePath() : programFile;
     FileCopy(self, inFolder(dm.GlPfadProg, QStringLiteral("vako_") + dm.GlVersion.left(7) + QLatin1Char('_') +
-                                               today.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(".exe")));
+                                               platform::dateText(today) + QStringLiteral(".exe")));
     const QString update = platform::mapPath(dm.GlUpdate);
     if (update.isEmpty() || !QFileInfo(update).isFile()) return false;
     return platform::startDetached(update, {}, QFileInfo(update).path()) || platform::openWithAssociatedProgram(update);

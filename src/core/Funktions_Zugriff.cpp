@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Record.h"
+#include "db/Conditions.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 
@@ -33,14 +34,13 @@ bool Funktions_Zugriff(TDataModule01& dm, const QString& u_modul, bool /*b_liste
         return true;
     }
     db::Connection& c = dm.db();
-    QString sql = QStringLiteral("SELECT Vollzugriff, Lesen, Aendern, Schreiben FROM VAKO028 WHERE Mandant=? AND LfdNr_VAKO005=?");
-    QVariantList binds{mandant(dm), dm.GlLfdNr005};
-    if (!u_modul.isEmpty()) {
-        sql += QStringLiteral(" AND ") + c.dialect().equalsCI(QStringLiteral("Funktion"));
-        binds << u_modul;
-    }
+    db::Conditions w(c.dialect());
+    w.equals(QStringLiteral("Mandant"), mandant(dm)).equals(QStringLiteral("LfdNr_VAKO005"), dm.GlLfdNr005);
+    if (!u_modul.isEmpty()) w.equalsCI(QStringLiteral("Funktion"), u_modul);
     // the first row decides; a fixed order keeps that row the same on every engine
-    sql += QStringLiteral(" ORDER BY LfdNr LIMIT 1");
+    const QString sql = QStringLiteral("SELECT Vollzugriff, Lesen, Aendern, Schreiben FROM VAKO028") + w.where() +
+                        QStringLiteral(" ORDER BY LfdNr LIMIT 1");
+    const QVariantList& binds = w.binds();
     try {
         if (const auto r = c.first(sql, binds)) {
             dm.GlZ1 = r->toInt(QStringLiteral("Vollzugriff"));
@@ -144,17 +144,9 @@ QList<bool> vorhandeneNamen(TDataModule01& dm, int lfdNr005, const QStringList& 
 
 void alleRechteSetzen(TDataModule01& dm, int lfdNr005, const QStringList& names) {
     db::Connection& c = dm.db();
-    QStringList in;
-    QVariantList binds{mandant(dm), lfdNr005};
-    for (const QString& n : names) {
-        in << c.dialect().upper(QStringLiteral("?"));
-        binds << n;
-    }
-    c.execute(QStringLiteral("UPDATE VAKO028 SET Vollzugriff=1, Lesen=1, Aendern=1, Schreiben=1 "
-                             "WHERE Mandant=? AND LfdNr_VAKO005=? AND ") +
-                  c.dialect().upper(QStringLiteral("Funktion")) + QStringLiteral(" IN (") + in.join(QLatin1Char(',')) +
-                  QLatin1Char(')'),
-              binds);
+    db::Conditions w(c.dialect());
+    w.equals(QStringLiteral("Mandant"), mandant(dm)).equals(QStringLiteral("LfdNr_VAKO005"), lfdNr005).inCI(QStringLiteral("Funktion"), names);
+    c.execute(QStringLiteral("UPDATE VAKO028 SET Vollzugriff=1, Lesen=1, Aendern=1, Schreiben=1") + w.where(), w.binds());
 }
 } // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 #include <QString>
-#include <functional>
+#include <QVariantMap>
 
 #include "db/Connection.h"
 
@@ -19,11 +19,19 @@ struct KundIdentErg {
     db::Row Erg_Row;   // the whole picked row, for windows that read further columns
 };
 
-// The contact search sits above core; it installs itself here at program start so the main windows can
-// pick a customer. Arguments: kind of contact, call origin, whether "Neu" is offered, preset customer.
-using ContactPicker =
-    std::function<KundIdentErg(QWidget* parent, TDataModule01& dm, QChar KArt, QChar Aufruf, bool Neu, const QString& Kunde)>;
-void setContactPicker(ContactPicker picker);
+// The contact of a VAKO001 row (all columns), as the contact search hands it back.
+KundIdentErg kundIdentErg(const db::Row& row);
+// The contact becomes the active customer: number, names, address, coordinates, and `extDbNr` as its
+// object database (the caller says which of the contact's numbers that is).
+void setActiveCustomer(TDataModule01& dm, const KundIdentErg& e, const QString& extDbNr);
+
+// The contact search sits above core; it registers itself as this window (arguments "KArt", "Aufruf",
+// "Neu", "Kunde"; result fields as named in KundIdentErg) so the main windows and the other areas can pick
+// a contact. Arguments of pickContact: kind of contact, call origin, whether "Neu" is offered, preset customer.
+inline const QString kKundIdentWindow = QStringLiteral("TFrm_KundIdent");
+QVariantMap kundIdentFields(const KundIdentErg& e);
+KundIdentErg kundIdentErg(const QVariantMap& fields);
+// Nothing chosen when the window is not registered.
 KundIdentErg pickContact(QWidget* parent, TDataModule01& dm, QChar KArt, QChar Aufruf, bool Neu, const QString& Kunde);
 
 } // namespace core

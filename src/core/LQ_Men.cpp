@@ -54,7 +54,7 @@ bool Kunden_Zuordnung_LQ(TDataModule01& dm, MenuHost& host, QChar u_adrart, bool
         host.setKundenPanel(QStringLiteral("kein Kunde aktiv "));
         return false;
     }
-    if (u_adrart == QLatin1Char('K')) takeCustomer(dm, e, e.Erg_DLDBNr);
+    if (u_adrart == QLatin1Char('K')) setActiveCustomer(dm, e, e.Erg_DLDBNr);
     return true;
 }
 

@@ -21,20 +21,6 @@ void resetForAssignment(TDataModule01& dm) {
     dm.GlParentLfdNr = 0;
 }
 
-void takeCustomer(TDataModule01& dm, const KundIdentErg& e, const QString& extDbNr) {
-    dm.GlLfdNr001 = e.Erg_LfdNr;
-    dm.GlSuchName = e.Erg_SName;
-    dm.GlKName1 = e.Erg_Name1;
-    dm.GlKName2 = e.Erg_name2;
-    dm.GlKdNr = e.Erg_KdNR;
-    dm.GlExtDBNr = extDbNr;
-    dm.GlKPLZ = e.erg_plz;
-    dm.GlKOrt = e.erg_ort;
-    dm.GlKStrasse = e.erg_strasse;
-    dm.GlKKoordN = e.Erg_KoordN;
-    dm.GlKKoordO = e.Erg_KoordO;
-}
-
 bool Kunden_Zuordnung(TDataModule01& dm, MenuHost& host, QChar u_adrart) {
     if (dm.GlMandSys == 0 || dm.GlLfdNr001 >= 1) return true;
     resetForAssignment(dm);
@@ -45,7 +31,7 @@ bool Kunden_Zuordnung(TDataModule01& dm, MenuHost& host, QChar u_adrart) {
         host.setKundenPanel(QStringLiteral("Adress-Identifikation abgebrochen"));
         return false;
     }
-    if (u_adrart == QLatin1Char('K')) takeCustomer(dm, e, e.Erg_ExtDBNr);
+    if (u_adrart == QLatin1Char('K')) setActiveCustomer(dm, e, e.Erg_ExtDBNr);
     return true;
 }
 

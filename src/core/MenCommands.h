@@ -90,8 +90,5 @@ extern const QString kFrageMandantEinzelDB;   // the confirmation of "Mandant ->
 
 // Before a customer search: no object, no parent, no inspection chosen.
 void resetForAssignment(TDataModule01& dm);
-// The searched customer becomes the active one; `extDbNr` is the database number the window takes from it.
-struct KundIdentErg;
-void takeCustomer(TDataModule01& dm, const KundIdentErg& e, const QString& extDbNr);
 
 } // namespace core

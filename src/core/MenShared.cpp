@@ -4,6 +4,7 @@
 #include "core/ITB_Func.h"
 #include "db/Backup.h"
 #include "db/Connection.h"
+#include "platform/DateText.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
@@ -214,7 +215,7 @@ SicherungEnde Sicherung(TDataModule01& dm, MenuKind kind, int frage, const std::
 }
 
 QString updateBackupName(const TDataModule01& dm, const QDate& today) {
-    return dm.GlPfadProg + QStringLiteral("\\vako_") + dm.GlVersion.left(7) + QLatin1Char('_') + today.toString(QStringLiteral("dd.MM.yyyy")) +
+    return dm.GlPfadProg + QStringLiteral("\\vako_") + dm.GlVersion.left(7) + QLatin1Char('_') + platform::dateText(today) +
            QStringLiteral(".exe");
 }
 

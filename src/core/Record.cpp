@@ -1,6 +1,7 @@
 #include "core/Record.h"
 
 #include "db/Connection.h"
+#include "platform/DateText.h"
 
 #include <QRegularExpression>
 
@@ -61,7 +62,7 @@ QDate Record::date(const QString& field) const {
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
     const QString s = v.toString().trimmed();
     QDate d = QDate::fromString(s.left(10), Qt::ISODate);
-    if (!d.isValid()) d = QDate::fromString(s.left(10), QStringLiteral("dd.MM.yyyy"));
+    if (!d.isValid()) d = platform::dateFromText(s.left(10));
     return d;
 }
 

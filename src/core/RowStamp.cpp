@@ -2,11 +2,12 @@
 
 #include "core/DataModule.h"
 #include "core/RunningNumbers.h"
+#include "core/Vako_Tables.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
+#include "platform/DateText.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 namespace core {
 
@@ -50,10 +51,7 @@ const QString kTreeTitle = QStringLiteral("TreeTitle");
 // Tree titles are 32 characters wide in every table that derives them, except the articles.
 QString title(const QString& s, int width = 32) { return s.left(width); }
 
-QString dateText(const Record& r, const QString& field) {
-    const QDate d = r.date(field);
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-}
+QString dateText(const Record& r, const QString& field) { return platform::dateText(r.date(field)); }
 
 void titleFromSuchName(const StampContext& s) { s.put(kTreeTitle, title(s.rec.str(QStringLiteral("SuchName")))); }
 
@@ -248,21 +246,21 @@ QHash<QString, RowStamp> buildStamps() {
                                     {s.rec.toInt(QStringLiteral("LfdNr_VAKO130"))});
         if (parent) s.put(kTreeTitle, parent->str(kTreeTitle));
     }));
+
+    // No handler stamps these rows: they are written as the caller fills them.
+    for (const char* t : {"VAKO007", "VAKO021", "VAKO027", "VAKO031", "VAKO032", "VAKO033", "VAKO034", "VAKO037", "VAKO042",
+                          "VAKO057", "VAKOTEST", "MSJYMI45A2"})
+        h.insert(QString::fromLatin1(t), none());
     return h;
 }
 } // namespace
 
-const RowStamp& rowStampFor(const QString& table) {
+const RowStamp* declaredStamp(const QString& base) {
     static const QHash<QString, RowStamp> stamps = buildStamps();
-    static const RowStamp empty = none();
-    static const QRegularExpression perCustomer(QStringLiteral("^(.+)_\\d+$"));
-    QString up = table.toUpper();
-    auto it = stamps.find(up);
-    if (it == stamps.end()) {
-        const auto m = perCustomer.match(up);
-        if (m.hasMatch()) it = stamps.find(m.captured(1));
-    }
-    return it == stamps.end() ? empty : *it;
+    const auto it = stamps.constFind(base.toUpper());
+    return it == stamps.constEnd() ? nullptr : &*it;
 }
+
+const RowStamp& rowStampFor(const QString& table) { return tableBehaviour(table).stamp; }
 
 } // namespace core

@@ -43,8 +43,11 @@ struct RowStamp {
     std::function<void(const StampContext&, int lfdNr)> withNumber;
 };
 
-// The stamp of a table; per-customer copies ("VAKO010_17") take their base table's. Tables without
-// a handler get an empty stamp.
+// The stamp declared for a table of the schema by its base name (case does not matter); nullptr when
+// none is declared. Every table declares one, an empty one where no handler stamps its rows.
+const RowStamp* declaredStamp(const QString& base);
+// The stamp of a table; per-customer copies ("VAKO010_17") take their base table's.
+// Throws db::DbError for a table the schema does not know.
 const RowStamp& rowStampFor(const QString& table);
 
 } // namespace core

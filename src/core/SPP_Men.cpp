@@ -1,6 +1,8 @@
 #include "core/SPP_Men.h"
 
 #include "core/DataModule.h"
+#include "core/KundIdentErg.h"
+#include "db/Conditions.h"
 #include "db/Connection.h"
 
 namespace core {
@@ -13,17 +15,8 @@ bool activateSingleCustomer(TDataModule01& dm) {
     if (!ok || !dm.connection) return false;
     const auto row = dm.db().first(QStringLiteral("SELECT * FROM VAKO001 WHERE LfdNr=?"), {nr});
     if (!row) return false;
-    dm.GlLfdNr001 = row->toInt(QStringLiteral("LfdNr"));
-    dm.GlKdNr = row->str(QStringLiteral("KdNr"));
-    dm.GlSuchName = row->str(QStringLiteral("SuchName"));
-    dm.GlKName1 = row->str(QStringLiteral("Name1"));
-    dm.GlKName2 = row->str(QStringLiteral("Name2"));
-    dm.GlExtDBNr = row->str(QStringLiteral("DLDBNr"));
-    dm.GlKPLZ = row->str(QStringLiteral("PLZS"));
-    dm.GlKOrt = row->str(QStringLiteral("Ort"));
-    dm.GlKStrasse = row->str(QStringLiteral("Strasse"));
-    dm.GlKKoordN = row->str(QStringLiteral("KoordN"));
-    dm.GlKKoordO = row->str(QStringLiteral("KoordO"));
+    const KundIdentErg e = kundIdentErg(*row);
+    setActiveCustomer(dm, e, e.Erg_DLDBNr);
     return true;
 }
 } // namespace
@@ -55,26 +48,17 @@ SppMenuRelease Menu_Freigabe(TDataModule01& dm, bool& b_check_atr, bool& b_check
 }
 
 int overdueInspections(TDataModule01& dm, const QString& kind, const QDate& today) {
-    QString sql = QStringLiteral(
-        "SELECT COUNT(*) FROM VAKO017 b LEFT JOIN VAKO010 o ON (b.LfdNr_VAKO010=o.LfdNr) "
-        "WHERE (b.LfdNr_VAKO010=b.Gruppe) AND (o.ObjektArt=1) AND (o.LoeDat IS NULL) "
-        "AND ((o.Dauer_Entf<>9) OR (o.Dauer_Entf IS NULL))");
-    QVariantList binds;
-    if (dm.GlMandSys != 0 && dm.GlLfdNr001 > 0) {
-        sql += QStringLiteral(" AND (b.LfdNr_VAKO001=?)");
-        binds << dm.GlLfdNr001;
-    }
-    sql += QStringLiteral(" AND (b.PruefArtKZ=?)");
-    binds << kind;
-    if (kind == QLatin1String("QU")) {
-        // the last operational inspection more than 90 days back
-        sql += QStringLiteral(" AND (b.LetztPrf<?)");
-        binds << QDateTime(today.addDays(-90), QTime(0, 0));
-    } else {
-        sql += QStringLiteral(" AND (b.NextPrf<?)");
-        binds << QDateTime(today, QTime(0, 0));
-    }
-    return dm.db().scalar(sql, binds).toInt();
+    db::Conditions w(dm.db().dialect());
+    w.add(QStringLiteral("(b.LfdNr_VAKO010=b.Gruppe) AND (o.ObjektArt=1) AND (o.LoeDat IS NULL) "
+                         "AND ((o.Dauer_Entf<>9) OR (o.Dauer_Entf IS NULL))"));
+    if (dm.GlMandSys != 0 && dm.GlLfdNr001 > 0) w.equals(QStringLiteral("b.LfdNr_VAKO001"), dm.GlLfdNr001);
+    w.equals(QStringLiteral("b.PruefArtKZ"), kind);
+    // QU: the last operational inspection more than 90 days back
+    if (kind == QLatin1String("QU")) w.compare(QStringLiteral("b.LetztPrf"), QStringLiteral("<"), QDateTime(today.addDays(-90), QTime(0, 0)));
+    else w.compare(QStringLiteral("b.NextPrf"), QStringLiteral("<"), QDateTime(today, QTime(0, 0)));
+    return dm.db()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO017 b LEFT JOIN VAKO010 o ON (b.LfdNr_VAKO010=o.LfdNr)") + w.where(), w.binds())
+        .toInt();
 }
 
 QString overdueLabel(const QString& kind, int count) {

@@ -250,7 +250,7 @@ QWidget* TFrm_SPP_Men001::buildSidePanel() {
     PInfo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(PInfo, &ClickLabel::clicked, this, [this] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        platform::openWithAssociatedProgram(platform::mapPath(dm_.paths.sTableDir + QStringLiteral("\\Dokumente\\hilfe\\qvx_neues.pdf")));
+        platform::openWithAssociatedProgram(dm_.paths.tableFile(QStringLiteral("Dokumente\\hilfe\\qvx_neues.pdf")));
         QApplication::restoreOverrideCursor();
     });
     right->addWidget(PInfo);

@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/RowStamp.h"
 #include "core/RunningNumbers.h"
+#include "core/Vako_Tables.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
 #include "platform/MessageService.h"
@@ -86,13 +87,12 @@ void removePicture(const TDataModule01& dm, const QString& bildName) {
 } // namespace
 
 PostResult postRow(TDataModule01& dm, const QString& table, Record& rec, PostMode mode) {
-    const RowStamp& st = rowStampFor(table);
-    bool numericUser = false;
-    dm.GlNKz.trimmed().toInt(&numericUser);
-    if (st.needsNumericUser && !numericUser) return refused(kKuerzelKeineZahl.arg(dm.GlNKz));
-
     Record work = rec;   // the caller's record changes only when the row is written
     try {
+        const RowStamp& st = rowStampFor(table);
+        bool numericUser = false;
+        dm.GlNKz.trimmed().toInt(&numericUser);
+        if (st.needsNumericUser && !numericUser) return refused(kKuerzelKeineZahl.arg(dm.GlNKz));
         db::Connection& c = dm.db();
         const QString t = db::Resolver(c).table(table);
         const TableShape shape = tableShape(c, t);
@@ -117,6 +117,16 @@ PostResult postRow(TDataModule01& dm, const QString& table, Record& rec, PostMod
     } catch (const db::DbError& e) {
         return failed(e.message());
     }
+}
+
+int softDelete(TDataModule01& dm, const QString& table, int lfdNr, const QDateTime& when) {
+    const TableBehaviour t = tableBehaviour(table);
+    const db::ColumnDef* kenn = t.def.column(QStringLiteral("LoeKenn"));
+    if (!kenn || !t.def.column(QStringLiteral("LoeDat")))
+        throw db::DbError(QStringLiteral("Tabelle ohne Löschkennzeichen: ") + table);
+    db::Connection& c = dm.db();
+    return c.execute(QStringLiteral("UPDATE ") + db::Resolver(c).table(table) + QStringLiteral(" SET LoeDat=?, LoeKenn=? WHERE LfdNr=?"),
+                     {when, dm.GlNKz.left(kenn->length), lfdNr});
 }
 
 PostResult deleteRow(TDataModule01& dm, const QString& table, qint64 key) {

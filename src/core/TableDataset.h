@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,9 @@ PostResult postRow(TDataModule01& dm, const QString& table, Record& rec, PostMod
 // Deletes the row with that key. A picture row of VAKO050 also loses its file Bild_Name in the
 // picture folder sTableDirPic, once the row is gone (a missing file is no error).
 PostResult deleteRow(TDataModule01& dm, const QString& table, qint64 key);
+// Marks row `lfdNr` deleted and keeps it: LoeDat := when, LoeKenn := the user's short sign. Returns the
+// number of rows marked. Throws db::DbError, also for a table without these columns.
+int softDelete(TDataModule01& dm, const QString& table, int lfdNr, const QDateTime& when);
 
 // The column that identifies a row: the one the database numbers, else LfdNr.
 QString keyColumn(db::Connection& c, const QString& table);

@@ -4,6 +4,7 @@
 #include "core/ITB_Func.h"
 #include "core/ZDM01.h"
 #include "db/Connection.h"
+#include "platform/DateText.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/VolumeInfo.h"
@@ -26,8 +27,7 @@ QString ini(const TDataModule01& dm, const char* section, const char* key) {
 
 QDate buildDate(const QString& v) {
     if (v.size() < 7) return {};
-    return QDate::fromString(v.mid(5, 2) + QLatin1Char('.') + v.mid(3, 2) + QStringLiteral(".20") + v.mid(1, 2),
-                             QStringLiteral("dd.MM.yyyy"));
+    return platform::dateFromText(v.mid(5, 2) + QLatin1Char('.') + v.mid(3, 2) + QStringLiteral(".20") + v.mid(1, 2));
 }
 
 QString normaliseTenant(const QString& configured) {
@@ -145,7 +145,7 @@ bool Version(TDataModule01& dm, const QDate& today) {
     }
     dm.GlFirmenNr = 1;
 
-    dm.GlHeute = today.toString(QStringLiteral("dd.MM.yyyy"));
+    dm.GlHeute = platform::dateText(today);
     if (dm.GlHeute.size() < 10)
         MessageService::error(QStringLiteral("Datums-Fehler:\r\n\r\nACHTUNG:\r\nDas ermittelte Systemdatum ") + dm.GlHeute +
                               QStringLiteral(" ist nicht korrekt!\r\n\r\nBitte überprüfen Sie Ihre Systemeinstellungen."));

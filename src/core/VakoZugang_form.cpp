@@ -5,6 +5,7 @@
 #include "core/UnivScreen.h"
 #include "core/VakoZugang.h"
 #include "db/Connection.h"
+#include "platform/DateText.h"
 #include "platform/MessageService.h"
 
 #include <QApplication>
@@ -62,7 +63,7 @@ TFrmVakoZugang::TFrmVakoZugang(TDataModule01& dm, LoginThrottle& throttle, QWidg
     info->addWidget(label(QStringLiteral("LblProgVersion"), dm.GlVersion));
     info->addWidget(label(QStringLiteral("LblDatenbank"), dm.GlMandant + QLatin1Char('/') + dm.DBName));
     info->addStretch();
-    info->addWidget(label(QStringLiteral("LblDatum"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
+    info->addWidget(label(QStringLiteral("LblDatum"), platform::dateText(QDate::currentDate())));
     layout->addLayout(info);
 
     auto* form = new QGridLayout;

@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Series.h"
+#include "core/RowStamp.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
 
@@ -388,6 +389,14 @@ bool isPerCustomerTable(const QString& base) {
     for (const char* n : kPerCustomer)
         if (base.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return true;
     return false;
+}
+
+TableBehaviour tableBehaviour(const QString& name) {
+    const db::TableDef* def = vakoTable(name);
+    if (!def) throw db::DbError(QStringLiteral("Unbekannte Tabelle: ") + name);
+    const RowStamp* stamp = declaredStamp(def->name);
+    if (!stamp) throw db::DbError(QStringLiteral("Kein Stempel vereinbart für Tabelle ") + def->name);
+    return {*def, isPerCustomerTable(def->name), *stamp};
 }
 
 bool isOnDemandOnly(const QString& base) { return base.compare(QLatin1String("VAKOTEST"), Qt::CaseInsensitive) == 0; }

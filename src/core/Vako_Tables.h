@@ -21,6 +21,18 @@ const db::TableDef* vakoTable(const QString& name);
 
 // Tables that exist once per customer in tenant mode ("VAKO010_17").
 bool isPerCustomerTable(const QString& base);
+
+struct RowStamp;
+// What the program does with a table besides creating it: its definition (columns, indexes, the key
+// that numbers its rows), whether each customer has a copy, and the stamp applied before each post.
+struct TableBehaviour {
+    const db::TableDef& def;
+    bool perCustomer;
+    const RowStamp& stamp;
+};
+// The behaviour of a table by its name, also by a per-customer name ("VAKO010_17"); case does not
+// matter. Throws db::DbError for a table the schema does not define or whose stamp is not declared.
+TableBehaviour tableBehaviour(const QString& name);
 // Tables that only their creation routine makes on request (the test table); the schema check
 // leaves them out.
 bool isOnDemandOnly(const QString& base);

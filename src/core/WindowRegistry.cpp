@@ -10,44 +10,28 @@ QHash<QString, WindowRegistry::Opener>& openers() {
     static QHash<QString, WindowRegistry::Opener> h;
     return h;
 }
-std::function<void(const WindowCall&)>& recorder() {
-    static std::function<void(const WindowCall&)> r;
+WindowRegistry::Recorder& recorder() {
+    static WindowRegistry::Recorder r;
     return r;
 }
 } // namespace
 
 void WindowRegistry::add(const QString& className, Opener opener) { openers().insert(className, std::move(opener)); }
+void WindowRegistry::add(const QString& className, ModalOpener opener) {
+    add(className, Opener([opener = std::move(opener)](QWidget* parent, TDataModule01& dm, const QVariantList& args) {
+            return WindowResult{opener(parent, dm, args), {}};
+        }));
+}
+void WindowRegistry::remove(const QString& className) { openers().remove(className); }
 bool WindowRegistry::has(const QString& className) { return openers().contains(className); }
-void WindowRegistry::setRecorder(std::function<void(const WindowCall&)> r) { recorder() = std::move(r); }
+void WindowRegistry::setRecorder(Recorder r) { recorder() = std::move(r); }
 
-int WindowRegistry::open(QWidget* parent, TDataModule01& dm, const WindowCall& call) {
-    if (recorder()) {
-        recorder()(call);
-        return 1;
-    }
+WindowResult WindowRegistry::open(QWidget* parent, TDataModule01& dm, const WindowCall& call) {
+    if (recorder()) return recorder()(call);
     const auto it = openers().constFind(call.className);
     if (it != openers().constEnd()) return (*it)(parent, dm, call.args);
     TFrmPlaceholder placeholder(call, parent);
-    return placeholder.exec();
-}
-
-} // namespace core
-
-#include "core/KundIdentErg.h"
-
-namespace core {
-namespace {
-ContactPicker& picker() {
-    static ContactPicker p;
-    return p;
-}
-} // namespace
-
-void setContactPicker(ContactPicker p) { picker() = std::move(p); }
-
-KundIdentErg pickContact(QWidget* parent, TDataModule01& dm, QChar KArt, QChar Aufruf, bool Neu, const QString& Kunde) {
-    if (!picker()) return {};
-    return picker()(parent, dm, KArt, Aufruf, Neu, Kunde);
+    return {placeholder.exec(), {}};
 }
 
 } // namespace core

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <functional>
 
 class QWidget;
@@ -20,15 +21,30 @@ struct WindowCall {
     QVariantList args;
 };
 
+// What a window hands back: its modal result and its result fields (`Erg_...`) by name, so a picker of
+// one area serves the others without their knowing its class.
+struct WindowResult {
+    enum Code { Rejected = 0, Accepted = 1, NotStarted = 2 };
+    int code = Rejected;
+    QVariantMap fields;
+    bool accepted() const { return code == Accepted; }
+    QVariant field(const QString& name) const { return fields.value(name); }
+};
+
 class WindowRegistry {
 public:
-    // Opens the window modally; returns its modal result (2 = it could not start and was not shown).
-    using Opener = std::function<int(QWidget* parent, TDataModule01& dm, const QVariantList& args)>;
+    using Opener = std::function<WindowResult(QWidget* parent, TDataModule01& dm, const QVariantList& args)>;
+    // A window without result fields: its opener returns only the modal result.
+    using ModalOpener = std::function<int(QWidget* parent, TDataModule01& dm, const QVariantList& args)>;
     static void add(const QString& className, Opener opener);
+    static void add(const QString& className, ModalOpener opener);
+    static void remove(const QString& className);
     static bool has(const QString& className);
-    static int open(QWidget* parent, TDataModule01& dm, const WindowCall& call);
-    // Tests see which windows were asked for.
-    static void setRecorder(std::function<void(const WindowCall&)> recorder);
+    // Opens the window modally (code NotStarted: it could not start and was not shown).
+    static WindowResult open(QWidget* parent, TDataModule01& dm, const WindowCall& call);
+    // Tests see which windows were asked for and answer in their place; nothing opens while one is set.
+    using Recorder = std::function<WindowResult(const WindowCall&)>;
+    static void setRecorder(Recorder recorder);
 };
 
 } // namespace core

@@ -3,7 +3,9 @@
 #include "core/DataModule.h"
 #include "core/Vako_Tables.h"
 #include "core/a_VAKO_sql.h"
+#include "db/Conditions.h"
 #include "db/Resolver.h"
+#include "platform/DateText.h"
 
 namespace core {
 namespace {
@@ -13,53 +15,40 @@ bool mitArtNr(const QString& family) {
     return f == QStringLiteral("AUFTRAGSART") || f == QStringLiteral("PLATZKATEGORIE");
 }
 
-struct Conditions {
-    QStringList parts;
-    QVariantList binds;
-    void add(const QString& condition) { parts << QLatin1Char('(') + condition + QLatin1Char(')'); }
-    void add(const QString& condition, const QVariant& value) {
-        add(condition);
-        binds << value;
-    }
-};
-
 // The links of a document, joined into one condition.
-void documentLinks(const db::Dialect& d, const Dokumente091Args& a, Conditions& w) {
-    Conditions links;
-    if (a.u_001 > 0) links.add(QStringLiteral("LfdNr_VAKO001=?"), a.u_001);
-    if (!a.u_artnr.isEmpty()) links.add(d.equalsCI(QStringLiteral("ArtikelNr")), a.u_artnr);
+void documentLinks(const Dokumente091Args& a, db::Conditions& w) {
+    db::Conditions links(w.dialect());
+    if (a.u_001 > 0) links.equals(QStringLiteral("LfdNr_VAKO001"), a.u_001);
+    if (!a.u_artnr.isEmpty()) links.equalsCI(QStringLiteral("ArtikelNr"), a.u_artnr);
     if (a.u_010A > 0 && a.u_010A == a.u_010)
-        links.add(QStringLiteral("LfdNr_VAKO010_A=?"), a.u_010A);
+        links.equals(QStringLiteral("LfdNr_VAKO010_A"), a.u_010A);
     else if (a.u_010 > 0)
-        links.add(QStringLiteral("LfdNr_VAKO010=?"), a.u_010);
+        links.equals(QStringLiteral("LfdNr_VAKO010"), a.u_010);
     else if (a.u_010A > 0)
-        links.add(QStringLiteral("LfdNr_VAKO010_A=?"), a.u_010A);
-    if (a.u_040 > 0) links.add(QStringLiteral("LfdNr_VAKO040=?"), a.u_040);
-    if (a.u_041 > 0) links.add(QStringLiteral("LfdNr_VAKO041=?"), a.u_041);
-    if (!links.parts.isEmpty()) {
-        w.add(links.parts.join(QStringLiteral(" AND ")));
-        w.binds << links.binds;
-    }
+        links.equals(QStringLiteral("LfdNr_VAKO010_A"), a.u_010A);
+    if (a.u_040 > 0) links.equals(QStringLiteral("LfdNr_VAKO040"), a.u_040);
+    if (a.u_041 > 0) links.equals(QStringLiteral("LfdNr_VAKO041"), a.u_041);
+    w.add(links);
     if (a.u_033 > 0) {
         QList<int> classes{a.u_033};
         if (a.u_033A > 0) classes << a.u_033A;
-        w.add(QStringLiteral("LfdNr_VAKO030 IN (") + vako::marks(classes, w.binds) + QLatin1Char(')'));
+        w.in(QStringLiteral("LfdNr_VAKO030"), classes);
     }
 }
 
-void documentFilters(const db::Dialect& d, const Dokumente091Args& a, Conditions& w) {
-    w.add(a.u_status.compare(QStringLiteral("L"), Qt::CaseInsensitive) == 0 ? QStringLiteral("LoeDat IS NOT NULL")
-                                                                          : QStringLiteral("LoeDat IS NULL"));
+void documentFilters(const Dokumente091Args& a, db::Conditions& w) {
+    if (a.u_status.compare(QStringLiteral("L"), Qt::CaseInsensitive) == 0) w.notNull(QStringLiteral("LoeDat"));
+    else w.isNull(QStringLiteral("LoeDat"));
     if (!a.u_text.isEmpty()) {
-        w.add(QLatin1Char('(') + d.likeCI(QStringLiteral("Titel")) + QStringLiteral(") OR (") + d.likeCI(QStringLiteral("Stichwort")) +
-              QLatin1Char(')'));
-        w.binds << vako::containsPattern(a.u_text) << vako::containsPattern(a.u_text);
+        db::Conditions any(w.dialect(), db::Conditions::Join::Or);
+        any.likeCI(QStringLiteral("Titel"), vako::containsPattern(a.u_text)).likeCI(QStringLiteral("Stichwort"), vako::containsPattern(a.u_text));
+        w.add(any);
     }
-    if (!a.u_dokart.isEmpty()) w.add(d.equalsCI(QStringLiteral("DokArt")), a.u_dokart);
+    if (!a.u_dokart.isEmpty()) w.equalsCI(QStringLiteral("DokArt"), a.u_dokart);
     const QString datum = a.u_sort.trimmed().startsWith(QLatin1Char('O'), Qt::CaseInsensitive) ? QStringLiteral("OrgDatum")
                                                                                                : QStringLiteral("UebDatum");
-    if (a.u_datvon.isValid()) w.add(datum + QStringLiteral(">?"), a.u_datvon);
-    if (a.u_datbis.isValid()) w.add(datum + QStringLiteral("<?"), a.u_datbis);
+    if (a.u_datvon.isValid()) w.compare(datum, QStringLiteral(">"), a.u_datvon);
+    if (a.u_datbis.isValid()) w.compare(datum, QStringLiteral("<"), a.u_datbis);
 }
 
 } // namespace
@@ -67,18 +56,17 @@ void documentFilters(const db::Dialect& d, const Dokumente091Args& a, Conditions
 Liste058 Versorg_Liste_vako058(TDataModule01& dm, const QString& woher, const QString& hfeldname) {
     const db::Dialect& d = dm.db().dialect();
     const bool orderKinds = hfeldname.compare(QStringLiteral("AUFTRAGSART"), Qt::CaseInsensitive) == 0;
-    Conditions w;
-    w.add(d.equalsCI(QStringLiteral("SA")), QStringLiteral("FI"));
-    w.add(d.equalsCI(QStringLiteral("Abk")), hfeldname);
-    if (orderKinds) w.add(d.likeCI(QStringLiteral("ArtNr")), vako::prefixPattern(woher));
+    db::Conditions w(d);
+    w.equalsCI(QStringLiteral("SA"), QStringLiteral("FI"));
+    w.equalsCI(QStringLiteral("Abk"), hfeldname);
+    if (orderKinds) w.startsWith(QStringLiteral("ArtNr"), woher);
     w.add(d.upper(QStringLiteral("Abk")) + QStringLiteral("<>") + d.upper(QStringLiteral("Bezeichnung")));
     w.add(QStringLiteral("(Gruppe IS NULL) OR (LfdNr<>Gruppe)"));
-    const QString sql = QStringLiteral("SELECT Bezeichnung,KurzText,ArtNr,ArtLfdNr FROM VAKO058 WHERE ") +
-                        w.parts.join(QStringLiteral(" AND ")) +
+    const QString sql = QStringLiteral("SELECT Bezeichnung,KurzText,ArtNr,ArtLfdNr FROM VAKO058") + w.where() +
                         (orderKinds ? QStringLiteral(" ORDER BY ArtLfdNr,LfdNr") : QStringLiteral(" ORDER BY TreeTitle,LfdNr"));
     Liste058 out;
     const bool withArtNr = mitArtNr(hfeldname);
-    for (const db::Row& r : dm.db().select(sql, w.binds)) {
+    for (const db::Row& r : dm.db().select(sql, w.binds())) {
         out.li_ergtext << r.str(QStringLiteral("KurzText"));
         if (withArtNr) {
             out.li_ergbez << r.str(QStringLiteral("Bezeichnung"));
@@ -141,7 +129,7 @@ int SQL_VAKO041(TDataModule01& dm, int u_lfdnr020, int u_lfdnr040, Erledigung041
                 {u_lfdnr020});
             if (link) {
                 task = link->toInt(QStringLiteral("LfdNr_VAKO040"));
-                erg.u_atrdat = link->date(QStringLiteral("ErstDat")).toString(QStringLiteral("dd.MM.yyyy"));
+                erg.u_atrdat = platform::dateText(link->date(QStringLiteral("ErstDat")));
             }
         }
         const QString table = db::Resolver(dm.db()).table(vakoTableName(dm, QStringLiteral("VAKO041")));
@@ -155,7 +143,7 @@ int SQL_VAKO041(TDataModule01& dm, int u_lfdnr020, int u_lfdnr040, Erledigung041
     if (!erg.rows.isEmpty()) {
         const db::Row& r = erg.rows.first();
         erg.u_Objekt = r.str(QStringLiteral("TreeTitle"));
-        erg.u_ErlDat = r.date(QStringLiteral("Erl_Dat")).toString(QStringLiteral("dd.MM.yyyy"));
+        erg.u_ErlDat = platform::dateText(r.date(QStringLiteral("Erl_Dat")));
         erg.u_ErlName = r.str(QStringLiteral("Erl_Name"));
         erg.u_ErlFK = r.str(QStringLiteral("FehlerKlasse"));
         erg.u_erlbemerkung = r.str(QStringLiteral("Bemerkung"));
@@ -169,16 +157,16 @@ db::Rows SQL_VAKO091(TDataModule01& dm, const Dokumente091Args& a) {
         const QString table = db::Resolver(dm.db()).table(a.tab_name091);
         const auto order = vako::orderList(a.u_sort.trimmed().isEmpty() ? QStringLiteral("LfdNr") : a.u_sort);
         if (!order) return {};
-        Conditions w;
-        w.add(QStringLiteral("LfdNr>0"));
-        documentLinks(dm.db().dialect(), a, w);
-        documentFilters(dm.db().dialect(), a, w);
+        db::Conditions w(dm.db().dialect());
+        w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
+        documentLinks(a, w);
+        documentFilters(a, w);
         return dm.db().select(
             QStringLiteral("SELECT DokArt AS Art,UebDatum AS Datum,Titel,Stichwort,OrgDatum,DateiName,Status,LfdNr_VAKO001,"
                            "LfdNr_VAKO005,LfdNr_VAKO010,LfdNr_VAKO010_A,LfdNr_VAKO030,LfdNr_VAKO040,LfdNr_VAKO041,DateiNameOrg,"
                            "LfdNr,Zuordnung1,LoeDat,LoeKenn,UebDatum,DokArt,ArtikelNr FROM ") +
-                table + QStringLiteral(" WHERE ") + w.parts.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") + *order,
-            w.binds);
+                table + w.where() + QStringLiteral(" ORDER BY ") + *order,
+            w.binds());
     } catch (const db::DbError&) {
         return {};
     }

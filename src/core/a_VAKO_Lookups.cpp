@@ -6,39 +6,27 @@
 namespace core {
 namespace {
 
-struct Where {
-    QStringList parts;
-    QVariantList binds;
-    void add(const QString& condition, const QVariant& value) {
-        parts << QLatin1Char('(') + condition + QLatin1Char(')');
-        binds << value;
-    }
-};
-
 // The customer restriction of tenant mode: the contacts of the user's client access list.
-void clientRestriction(const TDataModule01& dm, const QString& adr_art, Where& w) {
+void clientRestriction(const TDataModule01& dm, const QString& adr_art, db::Conditions& w) {
     if (!adr_art.startsWith(QLatin1Char('1')) || dm.GlMandSys <= 0 || dm.GlLiZugriff001.isEmpty()) return;
     QList<int> allowed;
     for (const QString& e : dm.GlLiZugriff001)
         if (const auto n = vako::wholeNumber(e)) allowed << *n;
-    if (allowed.isEmpty()) w.parts << QStringLiteral("(1=0)");
-    else w.parts << QStringLiteral("(LfdNr IN (") + vako::marks(allowed, w.binds) + QStringLiteral("))");
+    w.in(QStringLiteral("LfdNr"), allowed);
 }
 
-void textFilters(const db::Dialect& d, const Search001Args& a, Where& w) {
+void textFilters(const Search001Args& a, db::Conditions& w) {
     auto contains = [&](const QString& column, const QString& typed) {
-        if (!typed.isEmpty()) w.add(d.likeCI(column), vako::containsPattern(typed));
+        if (!typed.isEmpty()) w.likeCI(column, vako::containsPattern(typed));
     };
     if (!a.u_sname.isEmpty()) {
         if (!a.u_name1.isEmpty() || !a.u_name2.isEmpty()) {
             contains(QStringLiteral("SuchName"), a.u_sname);
         } else {
-            QStringList any;
-            for (const char* c : {"SuchName", "Name1", "Name2", "Name3", "Name4"}) {
-                any << QLatin1Char('(') + d.likeCI(QString::fromLatin1(c)) + QLatin1Char(')');
-                w.binds << vako::containsPattern(a.u_sname);
-            }
-            w.parts << QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+            db::Conditions any(w.dialect(), db::Conditions::Join::Or);
+            for (const char* c : {"SuchName", "Name1", "Name2", "Name3", "Name4"})
+                any.likeCI(QString::fromLatin1(c), vako::containsPattern(a.u_sname));
+            w.add(any);
         }
     }
     contains(QStringLiteral("Name1"), a.u_name1);
@@ -51,9 +39,9 @@ void textFilters(const db::Dialect& d, const Search001Args& a, Where& w) {
 }
 
 // "Column = number", or nothing found for a text that is no number.
-void numberIs(const QString& condition, const QString& typed, Where& w) {
-    if (const auto n = vako::wholeNumber(typed)) w.add(condition, *n);
-    else w.parts << QStringLiteral("(1=0)");
+void numberIs(const QString& column, const QString& typed, db::Conditions& w) {
+    if (const auto n = vako::wholeNumber(typed)) w.equals(column, *n);
+    else w.nothing();
 }
 
 } // namespace
@@ -65,26 +53,25 @@ QString adrArtMaske(const QString& adr_art) {
     return mask;
 }
 
-Search001Filter Search_001_Filter(const TDataModule01& dm, const db::Dialect& d, const Search001Args& a) {
-    Where w;
+db::Conditions Search_001_Filter(const TDataModule01& dm, const db::Dialect& d, const Search001Args& a) {
+    db::Conditions w(d);
     if (a.h_status.isEmpty()) {
-        w.parts << QStringLiteral("((Status IS NULL) OR (") + d.upper(QStringLiteral("Status")) + QStringLiteral(" <> ?))");
-        w.binds << QStringLiteral("L");
+        w.add(QStringLiteral("(Status IS NULL) OR (") + d.upper(QStringLiteral("Status")) + QStringLiteral(" <> ?)"), {QStringLiteral("L")});
     } else {
-        w.parts << QStringLiteral("(LfdNr>0)");
+        w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
     }
     clientRestriction(dm, a.adr_art, w);
     if (!a.u_lfdnr.isEmpty()) {
-        numberIs(QStringLiteral("LfdNr=?"), a.u_lfdnr, w);
+        numberIs(QStringLiteral("LfdNr"), a.u_lfdnr, w);
     } else if (!a.u_gruppe.isEmpty()) {
-        numberIs(QStringLiteral("Gruppe=?"), a.u_gruppe, w);
-        w.parts << QStringLiteral("(Gruppe<>LfdNr)");
+        numberIs(QStringLiteral("Gruppe"), a.u_gruppe, w);
+        w.add(QStringLiteral("Gruppe<>LfdNr"));
     } else {
-        w.add(QStringLiteral("AdrArt LIKE ?"), adrArtMaske(a.adr_art));
-        if (!a.u_kdNr.isEmpty()) w.add(d.likeCI(QStringLiteral("KdNr")), vako::prefixPattern(a.u_kdNr));
-        textFilters(d, a, w);
+        w.add(QStringLiteral("AdrArt LIKE ?"), {adrArtMaske(a.adr_art)});
+        if (!a.u_kdNr.isEmpty()) w.startsWith(QStringLiteral("KdNr"), a.u_kdNr);
+        textFilters(a, w);
     }
-    return {w.parts.join(QStringLiteral(" AND ")), w.binds};
+    return w;
 }
 
 db::Rows Search_001(TDataModule01& dm, const Search001Args& args) {
@@ -95,9 +82,9 @@ db::Rows Search_001(TDataModule01& dm, const Search001Args& args) {
         if (!list) return {};
         order = QStringLiteral(" ORDER BY ") + *list;
     }
-    const Search001Filter f = Search_001_Filter(dm, dm.db().dialect(), args);
+    const db::Conditions f = Search_001_Filter(dm, dm.db().dialect(), args);
     try {
-        return dm.db().select(QStringLiteral("SELECT * FROM VAKO001 WHERE ") + f.where + order, f.binds);
+        return dm.db().select(QStringLiteral("SELECT * FROM VAKO001") + f.where() + order, f.binds());
     } catch (const db::DbError&) {
         return {};
     }
@@ -154,14 +141,11 @@ bool SQL_AnsprechP(TDataModule01& dm, int u_001, const QString& u_sname, Ansprec
 }
 
 db::Rows SQL_VAKO013(TDataModule01& dm, int u_lfdnr) {
-    QString sql = QStringLiteral("SELECT * FROM VAKO013 WHERE (LoeDat IS NULL)");
-    QVariantList binds;
-    if (u_lfdnr > 0) {
-        sql += QStringLiteral(" AND (LfdNr=?)");
-        binds << u_lfdnr;
-    }
+    db::Conditions w(dm.db().dialect());
+    w.isNull(QStringLiteral("LoeDat"));
+    if (u_lfdnr > 0) w.equals(QStringLiteral("LfdNr"), u_lfdnr);
     try {
-        return dm.db().select(sql + QStringLiteral(" ORDER BY LfdNr"), binds);
+        return dm.db().select(QStringLiteral("SELECT * FROM VAKO013") + w.where() + QStringLiteral(" ORDER BY LfdNr"), w.binds());
     } catch (const db::DbError&) {
         return {};
     }

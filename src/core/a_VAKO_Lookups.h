@@ -2,6 +2,7 @@
 #include <QString>
 #include <optional>
 
+#include "db/Conditions.h"
 #include "db/Connection.h"
 
 // Read routines over contacts (VAKO001), contact persons (VAKO002), staff (VAKO005), the own company
@@ -30,14 +31,9 @@ struct Search001Args {
     QString sort_feld;   // column list for ORDER BY, e.g. "SuchName" or "Name1,Ort"
 };
 
-// The filter of the contact search: WHERE text (without the keyword) and its bound values. A window
-// that pages through the hits builds its statements on this filter, so both find the same contacts.
-// A running number or group that is no number finds nothing.
-struct Search001Filter {
-    QString where;
-    QVariantList binds;
-};
-Search001Filter Search_001_Filter(const TDataModule01& dm, const db::Dialect& dialect, const Search001Args& args);
+// The filter of the contact search. A window that pages through the hits builds its statements on
+// this filter, so both find the same contacts. A running number or group that is no number finds nothing.
+db::Conditions Search_001_Filter(const TDataModule01& dm, const db::Dialect& dialect, const Search001Args& args);
 
 // The contact search: the VAKO001 rows (all columns) that match. In tenant mode a search for
 // customers (first kind '1') is limited to the user's client access list GlLiZugriff001.

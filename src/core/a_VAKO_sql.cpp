@@ -1,7 +1,5 @@
 #include "core/a_VAKO_sql.h"
 
-#include "db/Dialect.h"
-
 #include <QRegularExpression>
 
 namespace core::vako {
@@ -38,22 +36,11 @@ std::optional<QString> orderList(const QString& names) {
     return out.join(QLatin1Char(','));
 }
 
-QString marks(const QList<int>& values, QVariantList& binds) {
-    QStringList m;
-    for (int v : values) {
-        m << QStringLiteral("?");
-        binds << v;
-    }
-    return m.join(QLatin1Char(','));
-}
-
 QString containsPattern(const QString& typed) {
     QString t = typed;
     t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     return QLatin1Char('%') + t + QLatin1Char('%');
 }
-
-QString prefixPattern(const QString& typed) { return db::Dialect::likeEscape(typed) + QLatin1Char('%'); }
 
 std::optional<int> wholeNumber(const QString& text) {
     bool ok = false;

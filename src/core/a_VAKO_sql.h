@@ -11,13 +11,9 @@ namespace core::vako {
 std::optional<QString> columnList(const QString& names);
 // A list for ORDER BY: plain column names, each optionally followed by ASC or DESC; nullopt otherwise.
 std::optional<QString> orderList(const QString& names);
-// "?,?,?" for the values, which are appended to binds.
-QString marks(const QList<int>& values, QVariantList& binds);
 // A LIKE pattern that finds the typed text anywhere. Wildcards the user typed keep their meaning;
 // a backslash, our escape character, stays a plain backslash.
 QString containsPattern(const QString& typed);
-// A LIKE pattern for a literal prefix: typed wildcards are escaped.
-QString prefixPattern(const QString& typed);
 // A whole number typed as text (leading and trailing blanks allowed); nullopt otherwise.
 std::optional<int> wholeNumber(const QString& text);
 

@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/a_VAKO_sql.h"
 #include "core/a_ZFkt_SPP_sql.h"
+#include "db/Conditions.h"
 #include "db/Resolver.h"
 #include "platform/MessageService.h"
 
@@ -59,14 +60,18 @@ int ausgabe(const QVariant& v) {
 
 namespace {
 
-// The u_status filter of the tree walks, for rows of alias `a` ("" for none).
-QString statusFilter(QChar u_status, const QString& a, QVariantList& binds) {
+// The u_status filter of the tree walks.
+void statusFilter(QChar u_status, db::Conditions& w) {
     int above = -1;
     if (u_status == QLatin1Char('1')) above = 8;
     else if (u_status == QLatin1Char('2')) above = 7;
-    if (above < 0) return {};
-    binds << above;
-    return QStringLiteral(" AND (%1LoeDat IS NULL) AND ((%1Dauer_Entf IS NULL) OR (%1Dauer_Entf<=?))").arg(a);
+    if (above < 0) return;
+    w.isNull(QStringLiteral("LoeDat")).add(QStringLiteral("(Dauer_Entf IS NULL) OR (Dauer_Entf<=?)"), {above});
+}
+
+// Objects neither deleted nor removed for good.
+void aktiveObjekte(db::Conditions& w) {
+    w.isNull(QStringLiteral("LoeDat")).add(QStringLiteral("(Dauer_Entf<?) OR (Dauer_Entf IS NULL)"), {9});
 }
 
 db::Rows rowsOrBox(db::Connection& c, const QString& sql, const QVariantList& binds, const QString& failText) {
@@ -88,13 +93,11 @@ int Find_Children(TDataModule01& dm, QStringList& child_li, bool mit_parent, QCh
     const QString t = spp::table(dm, ueb_Tab);
     const QString key = spp::column(u_keyfield), par = spp::column(u_ParField);
     // Whether a row is listed; rows that are not still lead to their children.
-    QVariantList filterBinds;
-    QString nimm = QStringLiteral("1=1") + statusFilter(u_status, QString(), filterBinds);
-    if (u_maxtiefe >= 0) {
-        nimm += QStringLiteral(" AND (ObjektArt<=?)");
-        filterBinds << u_maxtiefe;
-    }
-    const QString select = QStringLiteral("SELECT %1 AS k, CASE WHEN %2 THEN 1 ELSE 0 END AS nimm FROM %3 WHERE ").arg(key, nimm, t);
+    db::Conditions nimm(dm.db().dialect());
+    statusFilter(u_status, nimm);
+    if (u_maxtiefe >= 0) nimm.compare(QStringLiteral("ObjektArt"), QStringLiteral("<="), u_maxtiefe);
+    const QString select = QStringLiteral("SELECT %1 AS k, CASE WHEN %2 THEN 1 ELSE 0 END AS nimm FROM %3 WHERE ")
+                               .arg(key, nimm.isEmpty() ? QStringLiteral("1=1") : nimm.text(), t);
     // One query per level of the tree, never one per row; a row that is its own group (a playground)
     // is not its own child, and a row met before is not walked again.
     QStringList out;
@@ -103,11 +106,10 @@ int Find_Children(TDataModule01& dm, QStringList& child_li, bool mit_parent, QCh
     for (int tiefe = 0; !ebene.isEmpty() && tiefe < kMaxEbenen; ++tiefe) {
         QList<std::pair<int, bool>> zeilen;
         for (qsizetype i = 0; i < ebene.size(); i += 500) {
-            QVariantList binds = filterBinds;
-            const QString wo = tiefe == 0 ? QStringLiteral("%1=?").arg(key)
-                                          : QStringLiteral("%1 IN (%2) AND %3<>%1").arg(par, vako::marks(ebene.mid(i, 500), binds), key);
-            if (tiefe == 0) binds << u_start_lfdnr;
-            for (const db::Row& r : dm.db().select(select + wo, binds))
+            db::Conditions wo(dm.db().dialect());
+            if (tiefe == 0) wo.equals(key, u_start_lfdnr);
+            else wo.in(par, ebene.mid(i, 500)).add(key + QStringLiteral("<>") + par);
+            for (const db::Row& r : dm.db().select(select + wo.text(), nimm.binds() + wo.binds()))
                 zeilen.append({r.toInt(QStringLiteral("k")), r.toInt(QStringLiteral("nimm")) == 1});
         }
         std::sort(zeilen.begin(), zeilen.end());
@@ -127,13 +129,13 @@ int Find_Children_SQL(TDataModule01& dm, QStringList& child_li, bool mit_parent,
                       const QString& ueb_Tab, int u_start_lfdnr, const QString& u_keyfield, const QString& u_ParField) {
     db::Rows rows;
     try {
-        QVariantList binds{u_start_lfdnr};
-        QString sql = QStringLiteral("SELECT LfdNr FROM %1 WHERE (%2=?)")
-                          .arg(spp::table(dm, ueb_Tab), spp::column(u_ParField));
-        if (!mit_parent) sql += QStringLiteral(" AND (Gruppe<>LfdNr)");
-        sql += statusFilter(u_status, QString(), binds);
-        sql += QStringLiteral(" ORDER BY ") + spp::columnList(u_keyfield);
-        rows = dm.db().select(sql, binds);
+        db::Conditions w(dm.db().dialect());
+        w.equals(spp::column(u_ParField), u_start_lfdnr);
+        if (!mit_parent) w.add(QStringLiteral("Gruppe<>LfdNr"));
+        statusFilter(u_status, w);
+        rows = dm.db().select(QStringLiteral("SELECT LfdNr FROM ") + spp::table(dm, ueb_Tab) + w.where() + QStringLiteral(" ORDER BY ") +
+                                  spp::columnList(u_keyfield),
+                              w.binds());
     } catch (const db::DbError&) {
         return 0;
     }
@@ -208,13 +210,10 @@ QString Lies_Feld(TDataModule01& dm, const QString& tab_name, const QString& fel
 
 int SQL_AnzObjekte(TDataModule01& dm, const QString& u_tabname010, int u_lfdnr, int u_aktiv) {
     try {
-        QVariantList binds{u_lfdnr, u_lfdnr};
-        QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE (Gruppe=?) AND (LfdNr<>?)").arg(spp::table(dm, u_tabname010));
-        if (u_aktiv == 1) {
-            sql += QStringLiteral(" AND (LoeDat IS NULL) AND ((Dauer_Entf<?) OR (Dauer_Entf IS NULL))");
-            binds << 9;
-        }
-        return dm.db().scalar(sql, binds).toInt();
+        db::Conditions w(dm.db().dialect());
+        w.equals(QStringLiteral("Gruppe"), u_lfdnr).compare(QStringLiteral("LfdNr"), QStringLiteral("<>"), u_lfdnr);
+        if (u_aktiv == 1) aktiveObjekte(w);
+        return dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + spp::table(dm, u_tabname010) + w.where(), w.binds()).toInt();
     } catch (const db::DbError&) {
         MessageService::error(QStringLiteral(
             "FEHLER Ermittlung Anzahl <ZFkt 1107> \r\n\r\nDie Objekt-Anzahl konnte nicht ermittelt werden!"));
@@ -275,36 +274,25 @@ db::Rows SQL_Kunde_VAKO001(TDataModule01& dm, int u_lfdnr) {
 db::Rows SQL_VAKO010(TDataModule01& dm, int u_parent, int u_oart, int u_status) {
     const QString fail = QStringLiteral("Fehler <Obj_010>:\r\n\r\nDie Abfrage nach Objekten ergab einen Fehler");
     QString sql;
-    QVariantList binds{u_oart};
     try {
         sql = QStringLiteral("SELECT LfdNr,ObjektArt,ObjektBezeichnung,ObjektStandOrt,ObjektKlasse,ObjektIdNr,LoeDat,"
-                             "Dauer_Entf,LfdNr_VAKO001,KoordN,KoordO FROM %1 WHERE (ObjektArt=?)")
-                  .arg(spp::objectTable(dm));
+                             "Dauer_Entf,LfdNr_VAKO001,KoordN,KoordO FROM ") +
+              spp::objectTable(dm);
     } catch (const db::DbError&) {
         MessageService::error(fail);
         return {};
     }
-    if (dm.GlMandSys > 0 && dm.GlLfdNr001 > 0) {
-        sql += QStringLiteral(" AND (LfdNr_VAKO001=?)");
-        binds << dm.GlLfdNr001;
-    }
-    if (u_parent > 0) {
-        sql += QStringLiteral(" AND (Gruppe=?)");
-        binds << u_parent;
-    }
+    db::Conditions w(dm.db().dialect());
+    w.equals(QStringLiteral("ObjektArt"), u_oart);
+    if (dm.GlMandSys > 0 && dm.GlLfdNr001 > 0) w.equals(QStringLiteral("LfdNr_VAKO001"), dm.GlLfdNr001);
+    if (u_parent > 0) w.equals(QStringLiteral("Gruppe"), u_parent);
     switch (u_status) {
-    case 1:
-        sql += QStringLiteral(" AND (LoeDat IS NULL) AND ((Dauer_Entf<?) OR (Dauer_Entf IS NULL))");
-        binds << 9;
-        break;
-    case 2: sql += QStringLiteral(" AND (SperrDatum IS NOT NULL)"); break;
-    case 3:
-        sql += QStringLiteral(" AND ((LoeDat IS NOT NULL) OR (Dauer_Entf>?))");
-        binds << 0;
-        break;
+    case 1: aktiveObjekte(w); break;
+    case 2: w.notNull(QStringLiteral("SperrDatum")); break;
+    case 3: w.add(QStringLiteral("(LoeDat IS NOT NULL) OR (Dauer_Entf>?)"), {0}); break;
     default: break;
     }
-    return rowsOrBox(dm.db(), sql, binds, fail);
+    return rowsOrBox(dm.db(), sql + w.where(), w.binds(), fail);
 }
 
 db::Rows SQL_VAKO010_Einzel(TDataModule01& dm, int u_lfdnr) {

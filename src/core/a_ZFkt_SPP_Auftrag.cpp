@@ -5,6 +5,8 @@
 #include "core/a_ZFkt_SPP_Pruefart.h"
 #include "core/a_VAKO_sql.h"
 #include "core/a_ZFkt_SPP_sql.h"
+#include "db/Conditions.h"
+#include "platform/DateText.h"
 #include "platform/MessageService.h"
 
 #include <QHash>
@@ -62,15 +64,11 @@ QMultiHash<int, int> mitPruefart(TDataModule01& dm, const QList<int>& nummern, c
     db::Connection& c = dm.db();
     const QString t = spp::table(dm, QStringLiteral("VAKO017"));
     inTeilen(nummern, [&](const QList<int>& teil) {
-        QVariantList binds{kz};
-        QString sql = QStringLiteral("SELECT DISTINCT LfdNr_VAKO010, LfdNr_VAKO001 FROM %1 WHERE (%2)")
-                          .arg(t, c.dialect().equalsCI(QStringLiteral("PruefArtKz")));
-        if (nurMandant) {
-            sql += QStringLiteral(" AND (Mandant=?)");
-            binds << spp::mandant(dm);
-        }
-        sql += QStringLiteral(" AND LfdNr_VAKO010 IN (") + vako::marks(teil, binds) + QLatin1Char(')');
-        for (const db::Row& r : c.select(sql, binds))
+        db::Conditions w(c.dialect());
+        w.equalsCI(QStringLiteral("PruefArtKz"), kz);
+        if (nurMandant) w.equals(QStringLiteral("Mandant"), spp::mandant(dm));
+        w.in(QStringLiteral("LfdNr_VAKO010"), teil);
+        for (const db::Row& r : c.select(QStringLiteral("SELECT DISTINCT LfdNr_VAKO010, LfdNr_VAKO001 FROM ") + t + w.where(), w.binds()))
             out.insert(r.toInt(QStringLiteral("LfdNr_VAKO010")), r.toInt(QStringLiteral("LfdNr_VAKO001")));
     });
     return out;
@@ -91,10 +89,9 @@ QHash<int, db::Row> vorhandeneZeilen(TDataModule01& dm, const QList<int>& nummer
     QHash<int, db::Row> out;
     const QString t = spp::table(dm, QStringLiteral("VAKO051"));
     inTeilen(nummern, [&](const QList<int>& teil) {
-        QVariantList binds{dm.GlAtrNrS};
-        const QString in = vako::marks(teil, binds);
-        for (const db::Row& r : dm.db().select(
-                 QStringLiteral("SELECT * FROM %1 WHERE (LfdNr>0) AND (AtrNrS=?) AND LfdNr_VAKO010 IN (%2) ORDER BY LfdNr").arg(t, in), binds)) {
+        db::Conditions w(dm.db().dialect());
+        w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0).equals(QStringLiteral("AtrNrS"), dm.GlAtrNrS).in(QStringLiteral("LfdNr_VAKO010"), teil);
+        for (const db::Row& r : dm.db().select(QStringLiteral("SELECT * FROM ") + t + w.where() + QStringLiteral(" ORDER BY LfdNr"), w.binds())) {
             const int obj = r.toInt(QStringLiteral("LfdNr_VAKO010"));
             if (!out.contains(obj)) out.insert(obj, r);
         }
@@ -208,10 +205,9 @@ QSet<int> Objekte_Pruefen(TDataModule01& dm, const QList<int>& u_lfdnr) {
     QSet<int> vorhanden;
     const QString t = spp::table(dm, QStringLiteral("VAKO010"));
     inTeilen(u_lfdnr, [&](const QList<int>& teil) {
-        QVariantList binds{8};
-        const QString in = vako::marks(teil, binds);
-        for (const db::Row& r : dm.db().select(
-                 QStringLiteral("SELECT LfdNr FROM %1 WHERE ((Dauer_Entf IS NULL) OR (Dauer_Entf<=?)) AND LfdNr IN (%2)").arg(t, in), binds))
+        db::Conditions w(dm.db().dialect());
+        w.add(QStringLiteral("(Dauer_Entf IS NULL) OR (Dauer_Entf<=?)"), {8}).in(QStringLiteral("LfdNr"), teil);
+        for (const db::Row& r : dm.db().select(QStringLiteral("SELECT LfdNr FROM ") + t + w.where(), w.binds()))
             vorhanden.insert(r.toInt(QStringLiteral("LfdNr")));
     });
     const QString art = pflichtArt(dm.GlAtrArtKz);
@@ -227,13 +223,9 @@ bool Objekt_Pruefen(TDataModule01& dm, int u_lfdnr) { return Objekte_Pruefen(dm,
 
 db::Rows SQL_VAKO061(TDataModule01& dm, const QString& u_tab, const QString& u_atrnrs) {
     try {
-        QString sql = QStringLiteral("SELECT * FROM ") + spp::table(dm, u_tab);
-        QVariantList binds;
-        if (!u_atrnrs.isEmpty()) {
-            sql += QStringLiteral(" WHERE (AtrNrS=?)");
-            binds << u_atrnrs;
-        }
-        return dm.db().select(sql + QStringLiteral(" ORDER BY LfdNr"), binds);
+        db::Conditions w(dm.db().dialect());
+        if (!u_atrnrs.isEmpty()) w.equals(QStringLiteral("AtrNrS"), u_atrnrs);
+        return dm.db().select(QStringLiteral("SELECT * FROM ") + spp::table(dm, u_tab) + w.where() + QStringLiteral(" ORDER BY LfdNr"), w.binds());
     } catch (const db::DbError&) {
         return {};
     }
@@ -253,7 +245,7 @@ QString SQL_VAKO061_AtrStatus(TDataModule01& dm, const QString& u_tab, const QSt
     if (!r) return {};
     auto datum = [&](const QString& feld, QString& ziel) {
         const QDate d = r->date(feld);
-        if (d.isValid()) ziel = d.toString(QStringLiteral("dd.MM.yyyy"));
+        if (d.isValid()) ziel = platform::dateText(d);
     };
     datum(QStringLiteral("StartDatum"), u_atrstart);
     datum(QStringLiteral("EndDatumPlan"), u_atrende);
@@ -273,11 +265,12 @@ db::Rows SQL_Objekt_Pruefungen(TDataModule01& dm, const QDate& u_datvon, const Q
     QString sql = u_bericht == 1
                       ? QStringLiteral("SELECT o.*, b.*, b.LfdNr_VAKO010 AS objnr FROM %1 b LEFT JOIN %2 o ON o.LfdNr=b.LfdNr_VAKO010")
                       : QStringLiteral("SELECT b.*, o.*, b.LfdNr_VAKO010 AS objnr FROM %1 b JOIN %2 o ON o.LfdNr=b.LfdNr_VAKO010");
-    sql = sql.arg(t020, t010) + QStringLiteral(" WHERE (b.Mandant=?) AND (b.ObjektArt=?) AND (b.Prf_Datum>=?) AND (b.Prf_Datum<?)");
+    db::Conditions w(dm.db().dialect());
+    w.equals(QStringLiteral("b.Mandant"), spp::mandant(dm)).equals(QStringLiteral("b.ObjektArt"), 1);
     // the last day counts whole, whatever time of day the inspection carries
-    QVariantList binds{spp::mandant(dm), 1, u_datvon, u_datbis.addDays(1)};
-    if (u_bericht == 0) sql += QStringLiteral(" AND (b.Bericht IS NULL)");
-    return dm.db().select(sql + QStringLiteral(" ORDER BY ") + u_sort, binds);
+    w.days(QStringLiteral("b.Prf_Datum"), u_datvon, u_datbis);
+    if (u_bericht == 0) w.isNull(QStringLiteral("b.Bericht"));
+    return dm.db().select(sql.arg(t020, t010) + w.where() + QStringLiteral(" ORDER BY ") + u_sort, w.binds());
 }
 
 } // namespace core

@@ -2,44 +2,28 @@
 
 #include "core/DataModule.h"
 #include "core/a_ZFkt_SPP_sql.h"
+#include "db/Conditions.h"
+#include "platform/DateText.h"
 
 namespace core {
 
 namespace {
 
-QString datumText(const db::Row& r, const QString& feld) {
-    const QDate d = r.date(feld);
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-}
+QString datumText(const db::Row& r, const QString& feld) { return platform::dateText(r.date(feld)); }
 
 } // namespace
 
 int SQL_VAKO020(TDataModule01& dm, const QString& tab_name020, int u_lfdnr010, int u_lfdnr020, bool u_offen, db::Rows* rows) {
-    QVariantList binds;
-    QString where = QStringLiteral(" WHERE (LfdNr>0)");
-    if (dm.GlMandSys > 0) {
-        where += QStringLiteral(" AND (LfdNr_VAKO001=?)");
-        binds << dm.GlLfdNr001;
-    }
-    if (u_lfdnr020 == 0) {
-        where += QStringLiteral(" AND (ObjektArt>?)");
-        binds << 1;
-    }
-    if (u_lfdnr010 > 0) {
-        where += QStringLiteral(" AND (LfdNr_VAKO010=?)");
-        binds << u_lfdnr010;
-    }
-    if (u_lfdnr020 > 0) {
-        where += QStringLiteral(" AND (LfdNr=?)");
-        binds << u_lfdnr020;
-    }
-    if (u_offen) {
-        where += QStringLiteral(" AND ((Letzt_FK>?) AND (Letzt_FK<?))");
-        binds << 1 << 7;
-    }
+    db::Conditions w(dm.db().dialect());
+    w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
+    if (dm.GlMandSys > 0) w.equals(QStringLiteral("LfdNr_VAKO001"), dm.GlLfdNr001);
+    if (u_lfdnr020 == 0) w.compare(QStringLiteral("ObjektArt"), QStringLiteral(">"), 1);
+    if (u_lfdnr010 > 0) w.equals(QStringLiteral("LfdNr_VAKO010"), u_lfdnr010);
+    if (u_lfdnr020 > 0) w.equals(QStringLiteral("LfdNr"), u_lfdnr020);
+    if (u_offen) w.compare(QStringLiteral("Letzt_FK"), QStringLiteral(">"), 1).compare(QStringLiteral("Letzt_FK"), QStringLiteral("<"), 7);
     const QString t = spp::table(dm, tab_name020);
-    if (!rows) return dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t + where, binds).toInt();
-    *rows = dm.db().select(QStringLiteral("SELECT * FROM ") + t + where + QStringLiteral(" ORDER BY LfdNr"), binds);
+    if (!rows) return dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t + w.where(), w.binds()).toInt();
+    *rows = dm.db().select(QStringLiteral("SELECT * FROM ") + t + w.where() + QStringLiteral(" ORDER BY LfdNr"), w.binds());
     return int(rows->size());
 }
 
@@ -54,22 +38,14 @@ db::Rows SQL_VAKO020_Einzel(TDataModule01& dm, int u_lfdnr010, int u_lfdnr020) {
 }
 
 db::Rows SQL_VAKO040(TDataModule01& dm, const QString& u_was, int u_lfdnr010, int u_lfdnr020, bool u_offen) {
-    QVariantList binds;
-    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE (LfdNr>0)").arg(spp::columnList(u_was), spp::table(dm, QStringLiteral("VAKO040")));
-    if (dm.GlMandSys > 0) {
-        sql += QStringLiteral(" AND (LfdNr_VAKO001=?)");
-        binds << dm.GlLfdNr001;
-    }
-    if (u_lfdnr010 > 0) {
-        sql += QStringLiteral(" AND (LfdNr_VAKO010=?)");
-        binds << u_lfdnr010;
-    }
-    if (u_lfdnr020 > 0) {
-        sql += QStringLiteral(" AND (LfdNr_VAKO020=?)");
-        binds << u_lfdnr020;
-    }
-    if (u_offen) sql += QStringLiteral(" AND (Erledigt IS NULL)");
-    return dm.db().select(sql, binds);
+    db::Conditions w(dm.db().dialect());
+    w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
+    if (dm.GlMandSys > 0) w.equals(QStringLiteral("LfdNr_VAKO001"), dm.GlLfdNr001);
+    if (u_lfdnr010 > 0) w.equals(QStringLiteral("LfdNr_VAKO010"), u_lfdnr010);
+    if (u_lfdnr020 > 0) w.equals(QStringLiteral("LfdNr_VAKO020"), u_lfdnr020);
+    if (u_offen) w.isNull(QStringLiteral("Erledigt"));
+    return dm.db().select(
+        QStringLiteral("SELECT %1 FROM %2").arg(spp::columnList(u_was), spp::table(dm, QStringLiteral("VAKO040"))) + w.where(), w.binds());
 }
 
 int SQL_VAKO042(TDataModule01& dm, QStringList& li_lfdnr, int u_lfdnr020, int u_lfdnr040) {
@@ -93,16 +69,14 @@ int SQL_VAKO042(TDataModule01& dm, QStringList& li_lfdnr, int u_lfdnr020, int u_
 QString Last_Befund(TDataModule01& dm, int lfdnr_Objekt, const QString& u_prfart, int& u_fk) {
     u_fk = 0;
     if (lfdnr_Objekt == 0) return {};
-    QVariantList binds{lfdnr_Objekt};
-    QString sql = QStringLiteral("SELECT Befund_Art,Prf_Datum,Fehlerklasse,Letzt_FK FROM %1 WHERE (LfdNr_VAKO010=?)")
-                      .arg(spp::table(dm, QStringLiteral("VAKO020")));
-    if (!u_prfart.isEmpty()) {
-        sql += QStringLiteral(" AND (") + dm.db().dialect().equalsCI(QStringLiteral("Befund_Art")) + QLatin1Char(')');
-        binds << u_prfart;
-    }
+    db::Conditions w(dm.db().dialect());
+    w.equals(QStringLiteral("LfdNr_VAKO010"), lfdnr_Objekt);
+    if (!u_prfart.isEmpty()) w.equalsCI(QStringLiteral("Befund_Art"), u_prfart);
     // the last of "ORDER BY Prf_Datum,LfdNr", where a finding without a date sorts first
-    sql += QStringLiteral(" ORDER BY CASE WHEN Prf_Datum IS NULL THEN 1 ELSE 0 END, Prf_Datum DESC, LfdNr DESC LIMIT 1");
-    const auto r = dm.db().first(sql, binds);
+    const auto r = dm.db().first(QStringLiteral("SELECT Befund_Art,Prf_Datum,Fehlerklasse,Letzt_FK FROM ") +
+                                     spp::table(dm, QStringLiteral("VAKO020")) + w.where() +
+                                     QStringLiteral(" ORDER BY CASE WHEN Prf_Datum IS NULL THEN 1 ELSE 0 END, Prf_Datum DESC, LfdNr DESC LIMIT 1"),
+                                 w.binds());
     if (!r) return QStringLiteral("Noch kein Befund");
     const QString fk = r->str(QStringLiteral("Fehlerklasse")), letzt = r->str(QStringLiteral("Letzt_FK"));
     QString out = QStringLiteral("Letzter Befund vom ") + datumText(*r, QStringLiteral("Prf_Datum")) + QStringLiteral(", Art: ") +
@@ -114,18 +88,13 @@ QString Last_Befund(TDataModule01& dm, int lfdnr_Objekt, const QString& u_prfart
 
 int Befund_Exists(TDataModule01& dm, int lfdnr_Objekt, const QString& u_prfart, const QString& u_atrnrs,
                   QString& ueb_prfart, QString& ueb_prfdat) {
-    QVariantList binds{lfdnr_Objekt, 1};
-    QString sql = QStringLiteral("SELECT LfdNr,Befund_Art,Prf_Datum FROM %1 WHERE (LfdNr_VAKO010=?) AND (ObjektArt=?)")
-                      .arg(spp::table(dm, QStringLiteral("VAKO020")));
-    if (!u_prfart.isEmpty()) {
-        sql += QStringLiteral(" AND (") + dm.db().dialect().equalsCI(QStringLiteral("Befund_Art")) + QLatin1Char(')');
-        binds << u_prfart;
-    }
-    if (!u_atrnrs.isEmpty()) {
-        sql += QStringLiteral(" AND (AtrNrS=?)");
-        binds << u_atrnrs;
-    }
-    const auto r = dm.db().first(sql + QStringLiteral(" ORDER BY LfdNr DESC LIMIT 1"), binds);
+    db::Conditions w(dm.db().dialect());
+    w.equals(QStringLiteral("LfdNr_VAKO010"), lfdnr_Objekt).equals(QStringLiteral("ObjektArt"), 1);
+    if (!u_prfart.isEmpty()) w.equalsCI(QStringLiteral("Befund_Art"), u_prfart);
+    if (!u_atrnrs.isEmpty()) w.equals(QStringLiteral("AtrNrS"), u_atrnrs);
+    const auto r = dm.db().first(QStringLiteral("SELECT LfdNr,Befund_Art,Prf_Datum FROM ") + spp::table(dm, QStringLiteral("VAKO020")) +
+                                     w.where() + QStringLiteral(" ORDER BY LfdNr DESC LIMIT 1"),
+                                 w.binds());
     if (!r) return 0;
     ueb_prfart = r->str(QStringLiteral("Befund_Art"));
     ueb_prfdat = datumText(*r, QStringLiteral("Prf_Datum"));

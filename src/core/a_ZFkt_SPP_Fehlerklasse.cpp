@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/a_VAKO_sql.h"
 #include "core/a_ZFkt_SPP_sql.h"
+#include "db/Conditions.h"
 #include "platform/MessageService.h"
 
 #include <QDateTime>
@@ -17,11 +18,11 @@ namespace {
 constexpr int kRollUpBound = 7;   // classes 7 and above are not rolled up
 constexpr int kChunk = 500;       // numbers per IN list
 
-// " AND (col < ?)" for MAX, " AND ((col < ?) OR (col IS NULL))" for MIN.
-QString bound(MinMax m, const QString& col, std::optional<int> b, QVariantList& binds) {
-    if (!b) return {};
-    binds << *b;
-    return m == MinMax::Max ? QStringLiteral(" AND (%1<?)").arg(col) : QStringLiteral(" AND ((%1<?) OR (%1 IS NULL))").arg(col);
+// "col < ?" for MAX, "(col < ?) OR (col IS NULL)" for MIN.
+void bound(MinMax m, const QString& col, std::optional<int> b, db::Conditions& w) {
+    if (!b) return;
+    if (m == MinMax::Max) w.compare(col, QStringLiteral("<"), *b);
+    else w.add(QStringLiteral("(%1<?) OR (%1 IS NULL)").arg(col), {*b});
 }
 
 void fehlerBox(int nr) {
@@ -54,9 +55,9 @@ void schreiben(db::Connection& c, const QString& t010, const QList<Aenderung>& l
     for (const Aenderung& a : liste) nachKlasse[a.neu] << a.lfdnr;
     for (const auto& [klasse, nummern] : nachKlasse) {
         for (qsizetype i = 0; i < nummern.size(); i += kChunk) {
-            QVariantList binds{klasse};
-            const QString in = vako::marks(nummern.mid(i, kChunk), binds);
-            c.execute(QStringLiteral("UPDATE %1 SET Fehlerklasse=? WHERE LfdNr IN (%2)").arg(t010, in), binds);
+            db::Conditions w(c.dialect());
+            w.in(QStringLiteral("LfdNr"), nummern.mid(i, kChunk));
+            c.execute(QStringLiteral("UPDATE ") + t010 + QStringLiteral(" SET Fehlerklasse=?") + w.where(), QVariantList{klasse} + w.binds());
         }
     }
 }
@@ -68,39 +69,36 @@ void protokoll(TDataModule01& dm, const QList<Aenderung>& liste) {
                                         .arg(a.lfdnr).arg(a.alt).arg(a.neu).arg(a.titel);
 }
 
-// The playgrounds of the roll-up as an IN list ("?,?"), bound in front of each statement's values.
+// The playgrounds of the roll-up.
 struct Plaetze {
     QList<int> nummern;
-    QString in(QVariantList& binds) const { return vako::marks(nummern, binds); }
 };
 
 // New classes of the objects of the playgrounds: the highest Letzt_FK below 7 of their findings
 // inspected since `ab`. Objects that are removed or locked (Dauer_Entf 8 or more, class 8 or 9)
 // keep theirs and are not read.
 db::Rows objektKlassen(db::Connection& c, const QString& t010, const QString& t020, const Plaetze& p, const QDate& ab) {
-    QVariantList binds{kRollUpBound, ab};
-    const QString in = p.in(binds);
-    binds << 2 << 8 << 8 << 9;
+    db::Conditions w(c.dialect());
+    w.in(QStringLiteral("o.Gruppe"), p.nummern).compare(QStringLiteral("o.ObjektArt"), QStringLiteral(">="), 2);
+    w.add(QStringLiteral("(o.Dauer_Entf IS NULL) OR (o.Dauer_Entf<?)"), {8});
+    w.add(QStringLiteral("(o.Fehlerklasse IS NULL) OR (o.Fehlerklasse NOT IN (?,?))"), {8, 9});
     return c.select(QStringLiteral("SELECT o.LfdNr AS lfdnr, o.Fehlerklasse AS fk, o.TreeTitle AS titel, MAX(f.Letzt_FK) AS neu"
-                                   " FROM %1 o LEFT JOIN %2 f ON f.LfdNr_VAKO010=o.LfdNr AND f.Letzt_FK<? AND f.Prf_Datum>=?"
-                                   " WHERE o.Gruppe IN (%3) AND o.ObjektArt>=? AND ((o.Dauer_Entf IS NULL) OR (o.Dauer_Entf<?))"
-                                   " AND ((o.Fehlerklasse IS NULL) OR (o.Fehlerklasse NOT IN (?,?)))"
-                                   " GROUP BY o.LfdNr, o.Fehlerklasse, o.TreeTitle")
-                        .arg(t010, t020, in),
-                    binds);
+                                   " FROM %1 o LEFT JOIN %2 f ON f.LfdNr_VAKO010=o.LfdNr AND f.Letzt_FK<? AND f.Prf_Datum>=?")
+                            .arg(t010, t020) +
+                        w.where() + QStringLiteral(" GROUP BY o.LfdNr, o.Fehlerklasse, o.TreeTitle"),
+                    QVariantList{kRollUpBound, ab} + w.binds());
 }
 
 // New classes of the playgrounds: the highest class below 7 of their objects that are not
 // permanently removed (deleted objects count); whatever the playground's own class is.
 db::Rows platzKlassen(db::Connection& c, const QString& t010, const Plaetze& p) {
-    QVariantList binds{9, kRollUpBound};
+    db::Conditions w(c.dialect());
+    w.in(QStringLiteral("p.LfdNr"), p.nummern);
     const QString sql = QStringLiteral(
         "SELECT p.LfdNr AS lfdnr, p.Fehlerklasse AS fk, p.TreeTitle AS titel, MAX(o.Fehlerklasse) AS neu"
         " FROM %1 p LEFT JOIN %1 o ON o.Gruppe=p.LfdNr AND o.LfdNr<>o.Gruppe"
-        " AND ((o.Dauer_Entf IS NULL) OR (o.Dauer_Entf<>?)) AND o.Fehlerklasse<?"
-        " WHERE p.LfdNr IN (%2) GROUP BY p.LfdNr, p.Fehlerklasse, p.TreeTitle");
-    const QString in = p.in(binds);
-    return c.select(sql.arg(t010, in), binds);
+        " AND ((o.Dauer_Entf IS NULL) OR (o.Dauer_Entf<>?)) AND o.Fehlerklasse<?").arg(t010);
+    return c.select(sql + w.where() + QStringLiteral(" GROUP BY p.LfdNr, p.Fehlerklasse, p.TreeTitle"), QVariantList{9, kRollUpBound} + w.binds());
 }
 
 ObjektStatusErgebnis rollUp(TDataModule01& dm, bool b_nur010, const QString& u_tabname010, const QString& u_tabname020,
@@ -147,45 +145,37 @@ QDate Fehlerklasse_Ab(const QDate& heute) { return heute.addDays(-kFehlerklasseT
 
 int SQL_MaxFK_020(TDataModule01& dm, const QString& u_tabname020, MinMax u_minmax, std::optional<int> u_minmaxwert,
                   int u_lfdnr010, const QString& u_atrnrs, const QDate& u_datvon) {
-    QVariantList binds{u_lfdnr010};
-    QString sql = QStringLiteral("SELECT %1(Letzt_FK) AS Ausgabe FROM %2 WHERE (LfdNr_VAKO010=?)")
-                      .arg(spp::aggregat(u_minmax), spp::table(dm, u_tabname020));
-    if (!u_atrnrs.isEmpty()) {
-        sql += QStringLiteral(" AND (AtrNrS=?)");
-        binds << u_atrnrs;
-    }
-    sql += bound(u_minmax, QStringLiteral("Letzt_FK"), u_minmaxwert, binds);
-    if (u_datvon.isValid()) {
-        sql += QStringLiteral(" AND (Prf_Datum>=?)");
-        binds << u_datvon;
-    }
-    return spp::ausgabe(dm.db().scalar(sql, binds));
+    db::Conditions w(dm.db().dialect());
+    w.equals(QStringLiteral("LfdNr_VAKO010"), u_lfdnr010);
+    if (!u_atrnrs.isEmpty()) w.equals(QStringLiteral("AtrNrS"), u_atrnrs);
+    bound(u_minmax, QStringLiteral("Letzt_FK"), u_minmaxwert, w);
+    w.days(QStringLiteral("Prf_Datum"), u_datvon, {});
+    return spp::ausgabe(dm.db().scalar(
+        QStringLiteral("SELECT %1(Letzt_FK) AS Ausgabe FROM %2").arg(spp::aggregat(u_minmax), spp::table(dm, u_tabname020)) + w.where(),
+        w.binds()));
 }
 
 int SQL_MaxFK_010(TDataModule01& dm, const QString& u_tabname010, MinMax u_minmax, std::optional<int> u_minmaxwert,
                   int u_lfdnr010) {
-    QVariantList binds{u_lfdnr010, 9};
-    QString sql = QStringLiteral("SELECT %1(Fehlerklasse) AS Ausgabe FROM %2 WHERE (Gruppe=?) AND (Gruppe<>LfdNr)"
-                                 " AND ((Dauer_Entf<>?) OR (Dauer_Entf IS NULL))")
-                      .arg(spp::aggregat(u_minmax), spp::table(dm, u_tabname010));
-    sql += bound(u_minmax, QStringLiteral("Fehlerklasse"), u_minmaxwert, binds);
-    return spp::ausgabe(dm.db().scalar(sql, binds));
+    db::Conditions w(dm.db().dialect());
+    w.equals(QStringLiteral("Gruppe"), u_lfdnr010).add(QStringLiteral("Gruppe<>LfdNr"));
+    w.add(QStringLiteral("(Dauer_Entf<>?) OR (Dauer_Entf IS NULL)"), {9});
+    bound(u_minmax, QStringLiteral("Fehlerklasse"), u_minmaxwert, w);
+    return spp::ausgabe(dm.db().scalar(
+        QStringLiteral("SELECT %1(Fehlerklasse) AS Ausgabe FROM %2").arg(spp::aggregat(u_minmax), spp::table(dm, u_tabname010)) + w.where(),
+        w.binds()));
 }
 
 int SQL_MaxFK_040(TDataModule01& dm, const QString& u_tabname, MinMax u_minmax, const QString& u_feld, int u_lfdnr010,
                   int u_lfdnr020) {
-    QVariantList binds;
-    QString sql = QStringLiteral("SELECT %1(%2) AS Ausgabe FROM %3 WHERE (LfdNr>0)")
-                      .arg(spp::aggregat(u_minmax), spp::column(u_feld), spp::table(dm, u_tabname));
-    if (u_lfdnr010 > 0) {
-        sql += QStringLiteral(" AND (LfdNr_VAKO010=?)");
-        binds << u_lfdnr010;
-    }
-    if (u_lfdnr020 > 0) {
-        sql += QStringLiteral(" AND (LfdNr_VAKO020=?)");
-        binds << u_lfdnr020;
-    }
-    return spp::ausgabe(dm.db().scalar(sql, binds));
+    db::Conditions w(dm.db().dialect());
+    w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
+    if (u_lfdnr010 > 0) w.equals(QStringLiteral("LfdNr_VAKO010"), u_lfdnr010);
+    if (u_lfdnr020 > 0) w.equals(QStringLiteral("LfdNr_VAKO020"), u_lfdnr020);
+    return spp::ausgabe(dm.db().scalar(
+        QStringLiteral("SELECT %1(%2) AS Ausgabe FROM %3").arg(spp::aggregat(u_minmax), spp::column(u_feld), spp::table(dm, u_tabname)) +
+            w.where(),
+        w.binds()));
 }
 
 ObjektStatusErgebnis Check_ObjektStatus_1(TDataModule01& dm, bool b_nur010, const QString& u_tabname010,
@@ -215,11 +205,9 @@ ObjektStatusErgebnis Check_ObjektStatus_Plaetze(TDataModule01& dm, bool b_nur010
     try {
         const QString t010 = spp::table(dm, u_tabname010);
         for (qsizetype i = 0; i < plaetze.size(); i += kChunk) {
-            QVariantList binds;
-            const QString in = vako::marks(plaetze.mid(i, kChunk), binds);
-            binds << 2;
-            for (const db::Row& r : dm.db().select(
-                     QStringLiteral("SELECT LfdNr FROM %1 WHERE LfdNr IN (%2) AND ObjektArt<? ORDER BY LfdNr").arg(t010, in), binds))
+            db::Conditions w(dm.db().dialect());
+            w.in(QStringLiteral("LfdNr"), plaetze.mid(i, kChunk)).compare(QStringLiteral("ObjektArt"), QStringLiteral("<"), 2);
+            for (const db::Row& r : dm.db().select(QStringLiteral("SELECT LfdNr FROM ") + t010 + w.where() + QStringLiteral(" ORDER BY LfdNr"), w.binds()))
                 gueltig << r.toInt(QStringLiteral("LfdNr"));
         }
     } catch (const db::DbError&) {

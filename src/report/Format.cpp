@@ -1,6 +1,7 @@
 #include "report/Format.h"
 
 #include "db/Connection.h"
+#include "platform/DateText.h"
 #include "platform/Decimal.h"
 
 #include <QTime>
@@ -9,7 +10,7 @@
 namespace report {
 
 QString germanDate(const QDate& d) {
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    return platform::dateText(d);
 }
 
 QString germanDateTime(const QDateTime& dt) {

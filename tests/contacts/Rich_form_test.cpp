@@ -41,11 +41,11 @@ protected:
     }
     int oeffneNotiz() {
         return core::WindowRegistry::open(nullptr, dm_, core::WindowCall{QStringLiteral("TFrm_a_RichNotiz"), QStringLiteral("Karteikarte"),
-                                                                          {"u_dokname", "text1", "text2"}, {datei_, "Kunde", "Platz"}});
+                                                                          {"u_dokname", "text1", "text2"}, {datei_, "Kunde", "Platz"}}).code;
     }
     int oeffneBemerkung() {
         return core::WindowRegistry::open(nullptr, dm_, core::WindowCall{QStringLiteral("TFrmRich"), QStringLiteral("Kunden"),
-                                                                          {"AFileName", "FFileName"}, {datei_, datei_}});
+                                                                          {"AFileName", "FFileName"}, {datei_, datei_}}).code;
     }
 
     QTemporaryDir dir_;

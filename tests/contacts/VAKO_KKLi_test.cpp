@@ -8,6 +8,8 @@
 #include "report/Report.h"
 #include "support/VakoDb.h"
 
+#include <QDir>
+#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace contacts;
@@ -109,4 +111,23 @@ TEST_F(KarteiListen, MissingFirmAndEmptyListAreReported) {
     const QString t = pdf(karteiListeReport(dm(), eintraege(), {"Listenausgabe Karteikarte", "", "Datumsbereich: "}));
     EXPECT_TRUE(msgs.contains("<Re_001>"));
     EXPECT_TRUE(t.contains("Listenausgabe Karteikarte"));   // the title lines still print
+}
+
+TEST_F(KarteiListen, LogoIsFoundThroughTheWindowsPathOfTheDataFolder) {
+    // The configuration names the data folder as a Windows path; the logo lies in the folder drive C maps to.
+    qputenv("QUORVIK_DRIVE_C", dir_.path().toUtf8());
+    QDir(dir_.path()).mkpath("daten");
+    dm().paths.sTableDir = "C:\\daten";
+    const QString path = dir_.filePath("logo.pdf");
+    const auto printed = [&] {
+        EXPECT_TRUE(report::writePdf(karteiListeReport(dm(), eintraege(), {"Listenausgabe Karteikarte", "", ""}), path, nullptr));
+        conn().execute("DELETE FROM VAKO011");
+        return pdfprobe::imageCount(path);
+    };
+    EXPECT_EQ(printed(), 0);
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::darkGreen);
+    ASSERT_TRUE(logo.save(dir_.filePath("daten/logo_" + dm().GlMandant + ".png")));
+    EXPECT_EQ(printed(), 1);
+    qunsetenv("QUORVIK_DRIVE_C");
 }

@@ -73,7 +73,8 @@ protected:
                                           {QStringLiteral("TFrmVAKO_Kartei"), QStringLiteral("Karteikarte"),
                                            {"u_lfdnr001", "u_lfdnr005", "u_lfdnr010", "u_lfdnr010A", "u_lfdnr030", "u_lfdnr061",
                                             "u_btnwkz", "u_vorlage", "u_gesamt"},
-                                           {kontakt, 0, 0, 0, 0, 0, QStringLiteral("11111111110"), QString(), QStringLiteral("0")}});
+                                           {kontakt, 0, 0, 0, 0, 0, QStringLiteral("11111111110"), QString(), QStringLiteral("0")}})
+            .code;
     }
     platform::ScriptedMessages msgs_;
 };

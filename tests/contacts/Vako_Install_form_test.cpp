@@ -104,7 +104,10 @@ TEST_F(InstallFenster, CustomerFormOpensBothWindowsForTheShownContact) {
     dm().GlZugriff = 99;
     dm().GlServiceLogin = true;
     QList<core::WindowCall> calls;
-    core::WindowRegistry::setRecorder([&](const core::WindowCall& c) { calls << c; });
+    core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
+        calls << c;
+        return core::WindowResult{core::WindowResult::Accepted, {}};
+    });
     contacts::TFrm_Kunden kunden(dm(), QLatin1Char('I'), QLatin1Char('A'), QLatin1Char('M'), "5");
     ASSERT_FALSE(kunden.startFehlgeschlagen());
     const QString name = kind<QLabel>(kunden, "lblName")->text();

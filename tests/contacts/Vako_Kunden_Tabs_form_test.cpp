@@ -113,7 +113,10 @@ TEST_F(KundenReiterFenster, OrderTabOpensTheOrderWindowAndReturnsToTheAddress) {
     conn().execute("UPDATE VAKO001 SET LfdNr_VAKO005=5, PLZS='53111', Ort='Bonn' WHERE LfdNr=10");
     QList<core::WindowCall> geoeffnet;
     wennModal("TFrm_Kunden", [&](QWidget& w) {
-        core::WindowRegistry::setRecorder([&](const core::WindowCall& c) { geoeffnet << c; });
+        core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
+            geoeffnet << c;
+            return core::WindowResult{core::WindowResult::Accepted, {}};
+        });
         reiter(w, "TabAuftraege");
         core::WindowRegistry::setRecorder({});
         EXPECT_EQ(kind<QTabWidget>(w, "PageControl")->currentWidget(), kind<QWidget>(w, "TabAnschrift"));

@@ -45,7 +45,8 @@ protected:
     int oeffne(const QString& kunde) {
         return core::WindowRegistry::open(nullptr, dm(),
                                           core::WindowCall{QStringLiteral("TFrm_Kunden"), QStringLiteral("Adress-Verwaltung"),
-                                                           {"OArt", "VArt", "Aufruf", "Kunde"}, {"I", "A", "M", kunde}});
+                                                           {"OArt", "VArt", "Aufruf", "Kunde"}, {"I", "A", "M", kunde}})
+            .code;
     }
     platform::ScriptedMessages msgs_;
 };

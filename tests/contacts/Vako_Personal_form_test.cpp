@@ -38,7 +38,7 @@ protected:
     int oeffne() {
         return core::WindowRegistry::open(nullptr, dm(),
                                           core::WindowCall{QStringLiteral("TFrm_Personal"), QStringLiteral("Personal-Verwaltung"),
-                                                           {"OArt", "VArt", "Aufruf", "Kunde"}, {"M", "M", "S", ""}});
+                                                           {"OArt", "VArt", "Aufruf", "Kunde"}, {"M", "M", "S", ""}}).code;
     }
     platform::ScriptedMessages msgs_;
 };

@@ -3,6 +3,7 @@
 #include "core/KundIdentErg.h"
 #include "core/LQ_Men.h"
 #include "core/LQ_Men_form.h"
+#include "core/WindowRegistry.h"
 #include "core/MenuDb.h"
 #include "core/Vako_CreateDB.h"
 #include "db/Resolver.h"
@@ -33,15 +34,21 @@ class LqMenu : public testsupport::MenuDb<FakeLqHost> {
 protected:
     void SetUp() override {
         MenuDb::SetUp();
-        setContactPicker([this](QWidget*, TDataModule01&, QChar, QChar aufruf, bool neu, const QString&) {
-            searches_ << QString(aufruf) + (neu ? "+Neu" : "");
-            return pick_;
+        // the contact search answers with pick_; every other window is only recorded
+        WindowRegistry::add(kKundIdentWindow, [](QWidget*, TDataModule01&, const QVariantList&) { return WindowResult{}; });
+        WindowRegistry::setRecorder([this](const WindowCall& c) {
+            if (c.className != kKundIdentWindow) {
+                opened_ << c;
+                return WindowResult{WindowResult::Accepted, {}};
+            }
+            searches_ << c.args.value(1).toString() + (c.args.value(2).toBool() ? "+Neu" : "");
+            return WindowResult{WindowResult::Accepted, kundIdentFields(pick_)};
         });
         dm().GlZugriff = 8;
         dm().DBName = "VAKO_001";
     }
     void TearDown() override {
-        setContactPicker({});
+        WindowRegistry::remove(kKundIdentWindow);
         qunsetenv("QUORVIK_DRIVE_C");
         MenuDb::TearDown();
     }

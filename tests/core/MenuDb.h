@@ -26,7 +26,10 @@ class MenuDb : public VakoDbTest {
 protected:
     void SetUp() override {
         VakoDbTest::SetUp();
-        core::WindowRegistry::setRecorder([this](const core::WindowCall& c) { opened_ << c; });
+        core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
+            opened_ << c;
+            return core::WindowResult{core::WindowResult::Accepted, {}};
+        });
         dm().GlBenutzer = QStringLiteral("meier");
         dm().GlLfdNr005 = 5;
     }

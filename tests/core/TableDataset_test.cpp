@@ -2,7 +2,9 @@
 #include "core/Record.h"
 #include "core/TFrmTest_VAKO001_form.h"
 #include "core/TableDataset.h"
+#include "core/RowStamp.h"
 #include "core/Vako_CreateDB.h"
+#include "core/Vako_Tables.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "support/VakoDb.h"
@@ -218,6 +220,36 @@ TEST_F(RowStamps, PerCustomerCopyTakesItsBaseTablesStamp) {
     EXPECT_EQ(r.toInt("LfdNr"), 1) << "numbered within its own table";
     EXPECT_EQ(r.str("ObjektIdNr"), "SP-1");
     EXPECT_EQ(r.str("TreeTitle"), "Platz");
+}
+
+TEST(TableBehaviours, EveryTableDeclaresItsStampAndUnknownNamesAreErrors) {
+    for (const db::TableDef& t : vakoTables()) EXPECT_NO_THROW(tableBehaviour(t.name)) << t.name.toStdString();
+    EXPECT_TRUE(tableBehaviour("vako010_17").perCustomer);
+    EXPECT_EQ(&tableBehaviour("VAKO010_17").stamp, &tableBehaviour("VAKO010").stamp);
+    EXPECT_FALSE(tableBehaviour("VAKO011").perCustomer);
+    for (const char* unknown : {"VAKO999X", "VAKO011_5", ""}) EXPECT_THROW(rowStampFor(unknown), db::DbError) << unknown;
+}
+
+TEST_F(RowStamps, PostToATableTheSchemaDoesNotKnowFails) {
+    conn().exec("CREATE TABLE VAKO011_5 (LfdNr INTEGER, Text VARCHAR(10))");
+    Record rec{{"Text", "x"}};
+    const PostResult r = postRow(dm(), "VAKO011_5", rec, PostMode::Insert);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(count("VAKO011_5"), 0);
+}
+
+TEST_F(RowStamps, SoftDeleteMarksTheRowAndKeepsIt) {
+    dm().GlNKz = "a-very-long-short-sign";   // wider than LoeKenn
+    insertRecord(conn(), "VAKO011", Record{{"LfdNr", 4}, {"Text", "bleibt"}});
+    insertRecord(conn(), "VAKO011", Record{{"LfdNr", 5}, {"Text", "auch"}});
+    const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 3));
+    EXPECT_EQ(softDelete(dm(), "VAKO011", 4, when), 1);
+    const db::Row r = read("VAKO011", 4);
+    EXPECT_EQ(r.dateTime("LoeDat"), when);
+    EXPECT_EQ(r.str("LoeKenn"), "a-very-long-shor");
+    EXPECT_TRUE(read("VAKO011", 5).isNull("LoeDat"));
+    EXPECT_EQ(softDelete(dm(), "VAKO011", 99, when), 0);
+    EXPECT_THROW(softDelete(dm(), "VAKO050", 1, when), db::DbError) << "no deletion mark";
 }
 
 TEST_F(RowStamps, EditOfAMissingRowFails) {
