@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Series.h"
+#include "db/Conditions.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
 
@@ -15,20 +16,17 @@ QString column(const QString& name) {
     return name;
 }
 
-QString condition(const db::Dialect& d, const MaxCondition& k, QVariantList& binds) {
+void addCondition(db::Conditions& w, const MaxCondition& k) {
     using Op = MaxCondition::Op;
     const QString col = column(k.column);
     switch (k.op) {
-    case Op::EqCI: binds << k.value; return d.equalsCI(col);
-    case Op::StartsWithCI:
-        binds << db::Dialect::likeEscape(k.value.toString()) + QLatin1Char('%');
-        return d.likeCI(col);
+    case Op::EqCI: w.equalsCI(col, k.value.toString()); return;
+    case Op::StartsWithCI: w.startsWith(col, k.value.toString()); return;
     default: break;
     }
     static const QHash<int, QString> ops{{int(Op::Eq), "="}, {int(Op::Ne), "<>"}, {int(Op::Lt), "<"},
                                          {int(Op::Le), "<="}, {int(Op::Gt), ">"}, {int(Op::Ge), ">="}};
-    binds << k.value;
-    return col + ops.value(int(k.op)) + QLatin1Char('?');
+    w.compare(col, ops.value(int(k.op)), k.value);
 }
 } // namespace
 
@@ -45,26 +43,14 @@ int GetMaxORecNr(TDataModule01& dm, const QString& strTabName) {
 int GetMaxWert(db::Connection& c, const MaxWertArgs& a) {
     const QString t = db::Resolver(c).table(a.strTabName);
     const QString feld = column(a.u_feld);
-    QString sql = QStringLiteral("SELECT MAX(%1) AS Ausgabe FROM %2 WHERE (LfdNr>0)").arg(feld, t);
-    QVariantList binds;
-    for (const MaxCondition& k : a.u_zusatz) sql += QStringLiteral(" AND (") + condition(c.dialect(), k, binds) + QLatin1Char(')');
-    if (a.i_max > 0) {
-        sql += QStringLiteral(" AND (%1<?)").arg(feld);
-        binds << a.i_max;
-    }
-    if (a.b_li) {
-        const QList<int> nodes = a.node_Liste.isEmpty() ? QList<int>{a.u_lfdnr} : a.node_Liste;
-        QStringList marks;
-        for (int n : nodes) {
-            marks << QStringLiteral("?");
-            binds << n;
-        }
-        sql += QStringLiteral(" AND (LfdNr IN (") + marks.join(QLatin1Char(',')) + QStringLiteral("))");
-    }
-    if (!a.u_mit_Parent) {
-        sql += QStringLiteral(" AND (ObjektArt>?)");
-        binds << 1;
-    }
+    db::Conditions w(c.dialect());
+    w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
+    for (const MaxCondition& k : a.u_zusatz) addCondition(w, k);
+    if (a.i_max > 0) w.compare(feld, QStringLiteral("<"), a.i_max);
+    if (a.b_li) w.in(QStringLiteral("LfdNr"), a.node_Liste.isEmpty() ? QList<int>{a.u_lfdnr} : a.node_Liste);
+    if (!a.u_mit_Parent) w.compare(QStringLiteral("ObjektArt"), QStringLiteral(">"), 1);
+    const QString sql = QStringLiteral("SELECT MAX(%1) AS Ausgabe FROM %2").arg(feld, t) + w.where();
+    const QVariantList& binds = w.binds();
     bool ok = false;
     const int max = c.scalar(sql, binds).toString().trimmed().toInt(&ok);
     return ok ? max : 0;

@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Series.h"
 #include "core/a_VAKO_sql.h"
+#include "db/Conditions.h"
 #include "db/Resolver.h"
 #include "platform/MessageService.h"
 
@@ -123,46 +124,29 @@ std::optional<db::Rows> SQL_VAKO062(TDataModule01& dm, int u_lfdnr001, const QSt
                                     const QString& u_feld, const QDate& u_datvon, const QDate& u_datbis) {
     const auto was = vako::columnList(u_was);
     if (!was) return std::nullopt;
-    QString sql = QStringLiteral("SELECT ") + *was + QStringLiteral(" FROM VAKO062 WHERE (LfdNr>0)");
-    QVariantList binds;
-    if (u_lfdnr001 > 0) {
-        sql += QStringLiteral(" AND (LfdNr_VAKO001=?)");
-        binds << u_lfdnr001;
-    }
-    if (!u_erlkz.isEmpty()) {
-        sql += QStringLiteral(" AND (") + dm.db().dialect().equalsCI(QStringLiteral("ErlKz")) + QLatin1Char(')');
-        binds << u_erlkz;
-    }
+    db::Conditions w(dm.db().dialect());
+    w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
+    if (u_lfdnr001 > 0) w.equals(QStringLiteral("LfdNr_VAKO001"), u_lfdnr001);
+    if (!u_erlkz.isEmpty()) w.equalsCI(QStringLiteral("ErlKz"), u_erlkz);
     if (u_datvon.isValid() || u_datbis.isValid()) {
         const auto feld = vako::columnList(u_feld);
         if (!feld || feld->contains(QLatin1Char(',')) || *feld == QStringLiteral("*")) return std::nullopt;
-        if (u_datvon.isValid()) {
-            sql += QStringLiteral(" AND (") + *feld + QStringLiteral(">?)");
-            binds << u_datvon;
-        }
-        if (u_datbis.isValid()) {
-            sql += QStringLiteral(" AND (") + *feld + QStringLiteral("<?)");
-            binds << u_datbis;
-        }
+        if (u_datvon.isValid()) w.compare(*feld, QStringLiteral(">"), u_datvon);
+        if (u_datbis.isValid()) w.compare(*feld, QStringLiteral("<"), u_datbis);
     }
+    const QString sql = QStringLiteral("SELECT ") + *was + QStringLiteral(" FROM VAKO062") + w.where();
+    const QVariantList binds = w.binds();
     return listQuery(dm, sql + QStringLiteral(" ORDER BY ReJahr,ReNr"), binds);
 }
 
 std::optional<db::Rows> SQL_VAKO066(TDataModule01& dm, int u_lfdnr001, const QDate& u_datvon, const QDate& u_datbis) {
-    QString sql = QStringLiteral("SELECT LfdNr,AngJahr,AngNr,AngDat,AngBetrag FROM VAKO066 WHERE (LfdNr>0)");
-    QVariantList binds;
-    if (u_lfdnr001 > 0) {
-        sql += QStringLiteral(" AND (LfdNr_VAKO001=?)");
-        binds << u_lfdnr001;
-    }
-    if (u_datvon.isValid()) {
-        sql += QStringLiteral(" AND (AngDat>?)");
-        binds << u_datvon;
-    }
-    if (u_datbis.isValid()) {
-        sql += QStringLiteral(" AND (AngDat<?)");
-        binds << u_datbis;
-    }
+    db::Conditions w(dm.db().dialect());
+    w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
+    if (u_lfdnr001 > 0) w.equals(QStringLiteral("LfdNr_VAKO001"), u_lfdnr001);
+    if (u_datvon.isValid()) w.compare(QStringLiteral("AngDat"), QStringLiteral(">"), u_datvon);
+    if (u_datbis.isValid()) w.compare(QStringLiteral("AngDat"), QStringLiteral("<"), u_datbis);
+    const QString sql = QStringLiteral("SELECT LfdNr,AngJahr,AngNr,AngDat,AngBetrag FROM VAKO066") + w.where();
+    const QVariantList binds = w.binds();
     return listQuery(dm, sql + QStringLiteral(" ORDER BY AngJahr,AngNr"), binds);
 }
 
