@@ -28,22 +28,6 @@ const QStringList kPraxisFelder = {QStringLiteral("PRXBSNr"), QStringLiteral("PR
 bool flag(const QString& s, int position) { return s.size() >= position && s.at(position - 1) == QLatin1Char('1'); }
 } // namespace
 
-QChar modusBuchstabe(Modus m) {
-    switch (m) {
-    case Modus::Aendern: return QLatin1Char('E');
-    case Modus::Neu: return QLatin1Char('N');
-    default: return QLatin1Char('B');
-    }
-}
-
-QString modusText(Modus m) {
-    switch (m) {
-    case Modus::Aendern: return QStringLiteral("Aend");
-    case Modus::Neu: return QStringLiteral("Neu");
-    default: return QStringLiteral("Info");
-    }
-}
-
 KundenAufruf kundenAufruf(QChar OArt, QChar VArt, QChar Aufruf, const QString& Kunde) {
     KundenAufruf a;
     a.OArt = OArt;
@@ -147,7 +131,6 @@ bool wirdAktiverKunde(const core::TDataModule01& dm, const KontaktEingabe& e, co
 } // namespace
 
 SpeicherErgebnis speichereKontakt(core::TDataModule01& dm, const KontaktEingabe& e, const SpeicherKontext& k) {
-    using S = SpeicherErgebnis::Status;
     SpeicherErgebnis r;
     const bool neu = k.modus == Modus::Neu;
     const bool vako001 = istVako001(dm);
@@ -162,12 +145,13 @@ SpeicherErgebnis speichereKontakt(core::TDataModule01& dm, const KontaktEingabe&
     if (automatisch && neu) geprueft.set(kKdNr, kdNrFuer(0));
     r.pruefung = pruefeKontakt(geprueft);
     if (!r.pruefung.ok) {
-        r.status = S::Abgelehnt;
+        r.status = core::WriteResult::Status::Refused;
+        r.message = r.pruefung.text();
         return r;
     }
     if (!neu) rec.set(QStringLiteral("LfdNr"), k.lfdNr);
 
-    const bool geschrieben = schreibeZeile(dm, kTabelle, rec, neu, r, [&](db::Connection& c, int lfdNr) {
+    static_cast<core::WriteResult&>(r) = schreibeZeile(dm, kTabelle, rec, neu, [&](db::Connection& c, int lfdNr) {
         r.kdNr = rec.str(kKdNr);
         if (automatisch && neu) {
             r.kdNr = kdNrFuer(lfdNr);
@@ -175,12 +159,12 @@ SpeicherErgebnis speichereKontakt(core::TDataModule01& dm, const KontaktEingabe&
         }
         if (k.danach) k.danach(lfdNr);
     });
-    if (!geschrieben) return r;
+    if (!r.ok()) return r;
 
-    dm.GlLfdNr001 = r.lfdNr;
+    dm.GlLfdNr001 = int(r.key);
     dm.GlModify = true;
     if (wirdAktiverKunde(dm, e, k)) {
-        if (const auto row = core::SQL_VAKO001(dm, r.lfdNr)) {
+        if (const auto row = core::SQL_VAKO001(dm, int(r.key))) {
             aktiverKunde(dm, *row);
             r.aktiverKunde = true;
         }

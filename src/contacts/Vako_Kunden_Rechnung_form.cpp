@@ -1,6 +1,6 @@
 #include "contacts/Vako_Kunden_Rechnung_form.h"
 
-#include "contacts/FormBits.h"
+#include "core/FormBits_form.h"
 #include "contacts/Vako_Kunden.h"
 #include "contacts/Vako_Kunden_Tabs_form.h"
 #include "core/DataModule.h"
@@ -24,6 +24,8 @@
 #include <QVBoxLayout>
 
 namespace contacts {
+
+using namespace core;   // the shared form pieces
 
 using core::WindowCall;
 using core::WindowRegistry;
@@ -326,7 +328,7 @@ bool TRechnungSeite::speichern() {
     Abrechnung a = a_;
     a.lfdNr001 = lfdNr001_;
     if (!ausFeldern(a)) return false;
-    const core::PostResult r = speichereAbrechnung(dm_, a);
+    const core::WriteResult r = speichereAbrechnung(dm_, a);
     if (!r.ok()) {
         MessageService::error(r.message);
         return false;
@@ -351,7 +353,7 @@ void TRechnungSeite::abbrechen() {
 
 void TRechnungSeite::loeschen() {
     if (!vorhanden_ || !MessageService::confirm(kLoeschFrage)) return;
-    const core::PostResult r = loescheAbrechnung(dm_, a_.lfdNr);
+    const core::WriteResult r = loescheAbrechnung(dm_, a_.lfdNr);
     if (!r.ok()) MessageService::error(r.message);
     lesen(lfdNr001_, nameLabel_);
 }

@@ -42,18 +42,18 @@ db::Rows ansprechpartner(core::TDataModule01& dm, int lfdNr001) {
                           {dm.GlMandant.toInt(), lfdNr001});
 }
 
-core::PostResult speichereAnsprechpartner(core::TDataModule01& dm, int lfdNr001, int lfdNr002, Record felder) {
+core::WriteResult speichereAnsprechpartner(core::TDataModule01& dm, int lfdNr001, int lfdNr002, Record felder) {
     // The stamp takes the contact from GlSchluessel, as the tab change sets it.
     dm.GlSchluessel = lfdNr001;
     if (lfdNr002 > 0) felder.set(QStringLiteral("LfdNr"), lfdNr002);
-    const core::PostResult r =
+    const core::WriteResult r =
         core::postRow(dm, kVAKO002, felder, lfdNr002 > 0 ? core::PostMode::Edit : core::PostMode::Insert);
     if (r.ok()) dm.GlModify = true;
     return r;
 }
 
-core::PostResult loescheAnsprechpartner(core::TDataModule01& dm, int lfdNr002) {
-    const core::PostResult r = core::deleteRow(dm, kVAKO002, lfdNr002);
+core::WriteResult loescheAnsprechpartner(core::TDataModule01& dm, int lfdNr002) {
+    const core::WriteResult r = core::deleteRow(dm, kVAKO002, lfdNr002);
     if (r.ok()) dm.GlModify = true;
     return r;
 }

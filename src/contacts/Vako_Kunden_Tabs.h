@@ -27,9 +27,9 @@ extern const QStringList kAnsprechFelder;
 db::Rows ansprechpartner(core::TDataModule01& dm, int lfdNr001);
 // Inserts (lfdNr002 0) or changes a contact person of contact lfdNr001; the row is stamped like every
 // VAKO002 row. Sets GlModify.
-core::PostResult speichereAnsprechpartner(core::TDataModule01& dm, int lfdNr001, int lfdNr002, core::Record felder);
+core::WriteResult speichereAnsprechpartner(core::TDataModule01& dm, int lfdNr001, int lfdNr002, core::Record felder);
 // Removes a contact person for good.
-core::PostResult loescheAnsprechpartner(core::TDataModule01& dm, int lfdNr002);
+core::WriteResult loescheAnsprechpartner(core::TDataModule01& dm, int lfdNr002);
 
 // ---- address texts -------------------------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 #include "contacts/Vako_Kunden_Tabs_form.h"
 
-#include "contacts/FormBits.h"
+#include "core/FormBits_form.h"
 #include "contacts/Vako_Kunden_Rechnung_form.h"
 #include "contacts/Vako_Kunden_form.h"
 #include "core/DataModule.h"
@@ -30,6 +30,8 @@
 #include <QVBoxLayout>
 
 namespace contacts {
+
+using namespace core;   // the shared form pieces
 
 using core::Record;
 using core::WindowCall;
@@ -245,7 +247,7 @@ bool TAnsprechSeite::speichern() {
     for (const auto& [f, e] : felder_) rec.set(f, e->text());
     rec.set(QStringLiteral("Bemerkung"), Bemerkung->toPlainText());
     const int lfdNr = modus_ == Modus::Aendern && aktuell_ >= 0 ? rows_[aktuell_].toInt(QStringLiteral("LfdNr")) : 0;
-    const core::PostResult r = speichereAnsprechpartner(dm_, lfdNr001_, lfdNr, rec);
+    const core::WriteResult r = speichereAnsprechpartner(dm_, lfdNr001_, lfdNr, rec);
     if (!r.ok()) {
         MessageService::error(r.message);
         return false;
@@ -265,7 +267,7 @@ void TAnsprechSeite::abbrechen() {
 
 void TAnsprechSeite::loeschen() {
     if (aktuell_ < 0 || !MessageService::confirm(kLoeschFrage)) return;
-    const core::PostResult r = loescheAnsprechpartner(dm_, rows_[aktuell_].toInt(QStringLiteral("LfdNr")));
+    const core::WriteResult r = loescheAnsprechpartner(dm_, rows_[aktuell_].toInt(QStringLiteral("LfdNr")));
     if (!r.ok()) MessageService::error(r.message);
     zeige(lfdNr001_);
 }

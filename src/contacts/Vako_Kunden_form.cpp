@@ -1,7 +1,7 @@
 #include "contacts/Vako_Kunden_form.h"
 
 #include "contacts/Kund_Ident_form.h"
-#include "contacts/FormBits.h"
+#include "core/FormBits_form.h"
 #include "contacts/Rich.h"
 #include "contacts/Vako_Kunden_Tabs_form.h"
 #include "core/DataModule.h"
@@ -29,6 +29,8 @@
 #include <QTimer>
 
 namespace contacts {
+
+using namespace core;   // the shared form pieces
 
 using core::WindowCall;
 using core::WindowRegistry;
@@ -291,18 +293,18 @@ bool TFrm_Kunden::schreibeKontakt() {
         if (aufruf_.uebernahme()) MessageService::warning(r.pruefung.text());
         else MessageService::error(r.pruefung.text());
     }
-    if (r.status == SpeicherErgebnis::Status::Abgelehnt) {
+    if (r.isRefused()) {
         fokusAuf(r.pruefung.fokus);
         return false;
     }
-    if (r.status == SpeicherErgebnis::Status::Fehler) {
-        MessageService::error(r.fehler);
+    if (r.isFailed()) {
+        MessageService::error(r.message);
         return false;
     }
     kdNrVorschlag_.clear();
     reiter_->nachSpeichern();
-    ladeKontakt(r.lfdNr);
-    ueb_lfdnr = r.lfdNr;
+    ladeKontakt(int(r.key));
+    ueb_lfdnr = int(r.key);
     ueb_names = EdSuchName->text();
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-#include "contacts/FormBits.h"
+#include "core/FormBits_form.h"
 #include "contacts/Vako_Kunden.h"
 
 class QCalendarWidget;
@@ -129,7 +129,7 @@ private:
     QLabel *lblKopf = nullptr, *lblName = nullptr, *lblArt = nullptr, *ImgWarnung = nullptr, *ImgStop = nullptr;
     QFrame* PKopf = nullptr;
     QLabel* PStatus = nullptr;
-    Navigator nav_;                    // wwDBNav_001
+    core::Navigator nav_;                    // wwDBNav_001
     QPushButton* BtnZahEin = nullptr;
     QTabWidget* PageControl = nullptr;
     QWidget *TabAnschrift = nullptr, *TabDetail = nullptr, *TabAnsprech = nullptr, *TabKartei = nullptr,

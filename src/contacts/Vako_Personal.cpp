@@ -221,22 +221,23 @@ PersonalErgebnis speicherePersonal(core::TDataModule01& dm, const PersonalEingab
     const bool neu = lfdNr <= 0;
     r.pruefung = Plausi_BSEingabe(e, neu);
     if (!r.pruefung.ok) {
-        r.status = S::Abgelehnt;
+        r.status = S::Refused;
+        r.message = r.pruefung.eingabeText();
         return r;
     }
     QString digest;
     if (neuesKennwort(e.kennwort)) {
         digest = core::Kennwort_Digest(e.kennwort);
         if (digest.isEmpty()) {
-            r.status = S::Fehler;
-            r.fehler = QStringLiteral("Das Kennwort kann nicht verschlüsselt werden.");
+            r.status = S::Failed;
+            r.message = QStringLiteral("Das Kennwort kann nicht verschlüsselt werden.");
             return r;
         }
     }
     r.statusWert = statusWert(e, heute);
     Record rec = zeileAus(e, r.statusWert, digest);
     if (!neu) rec.set(QStringLiteral("LfdNr"), lfdNr);
-    const bool geschrieben = schreibeZeile(dm, kTabelle, rec, neu, r, [&](db::Connection& c, int lfdNr) {
+    static_cast<core::WriteResult&>(r) = schreibeZeile(dm, kTabelle, rec, neu, [&](db::Connection& c, int lfdNr) {
         r.personalNr = rec.str(QStringLiteral("PersonalNr"));
         if (neu) {
             r.personalNr = personalNrFuer(lfdNr);
@@ -244,7 +245,7 @@ PersonalErgebnis speicherePersonal(core::TDataModule01& dm, const PersonalEingab
         }
         r.rechteAngelegt = rechteAnlegen(dm, lfdNr, e.zugriff, r.personalNr);
     });
-    if (!geschrieben) return r;
+    if (!r.ok()) return r;
     dm.GlModify = true;
     return r;
 }

@@ -98,7 +98,7 @@ PersonalPruefung Plausi_BSEingabe(const PersonalEingabe& e, bool neu);
 
 // ---- save ----------------------------------------------------------------------------------------
 
-struct PersonalErgebnis : SchreibErgebnis {
+struct PersonalErgebnis : core::WriteResult {
     PersonalPruefung pruefung;
     QString personalNr;    // as stored
     QString statusWert;    // "A" or "S" as stored

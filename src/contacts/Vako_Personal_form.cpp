@@ -1,6 +1,6 @@
 #include "contacts/Vako_Personal_form.h"
 
-#include "contacts/FormBits.h"
+#include "core/FormBits_form.h"
 #include "contacts/Rich.h"
 #include "contacts/Vako_Kunden.h"
 #include "core/DataModule.h"
@@ -28,6 +28,8 @@
 #include <QTableWidget>
 
 namespace contacts {
+
+using namespace core;   // the shared form pieces
 
 using core::WindowRegistry;
 using platform::MessageService;
@@ -287,17 +289,17 @@ bool TFrm_Personal::speichern() {
     if (!p.eingabeText().isEmpty()) MessageService::error(p.eingabeText());
     if (!p.kennwortFehler.isEmpty()) MessageService::error(p.kennwortFehler);
     if (!p.kennwortWarnung.isEmpty()) MessageService::warning(p.kennwortWarnung);
-    if (r.status == PersonalErgebnis::Status::Abgelehnt) {
+    if (r.isRefused()) {
         if (p.seiteAnschrift) PageControl->setCurrentWidget(TabAnschrift);
         if (p.seiteBerechtigung) PageControl->setCurrentWidget(TabBerechtigung);
         fokusAuf(p.fokus);
         return false;
     }
-    if (r.status == PersonalErgebnis::Status::Fehler) {
-        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + r.fehler);
+    if (r.isFailed()) {
+        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + r.message);
         return false;
     }
-    lfdNr_ = r.lfdNr;
+    lfdNr_ = int(r.key);
     geaendert_ = false;
     if (gewerkeGeaendert_) schreibeGewerke();
     sucheAusfuehren(SuchFeld::Keins);

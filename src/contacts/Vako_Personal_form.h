@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-#include "contacts/FormBits.h"
+#include "core/FormBits_form.h"
 #include "contacts/Vako_Kunden.h"
 #include "contacts/Vako_Personal.h"
 
@@ -125,7 +125,7 @@ private:
     QLabel *lblKopf = nullptr, *PStatus = nullptr, *lblAnzahl = nullptr, *lblBenutzername = nullptr;
     QLabel *lblName1 = nullptr, *lblName2 = nullptr, *lblName3 = nullptr, *lblName4 = nullptr, *lblGebDat = nullptr;
     QLabel *lblKennwortHinweis = nullptr, *lblWebId1 = nullptr, *lblWebId2 = nullptr, *lblInfo = nullptr, *lblInfoDB = nullptr;
-    Navigator nav_;   // wwDBNav_005
+    core::Navigator nav_;   // wwDBNav_005
     QPushButton *BtnOK = nullptr, *BtnDienstleister = nullptr,
                 *BtnDLAufheben = nullptr, *BtnKennwortReset = nullptr, *BtnRechte = nullptr, *BtnGewerk = nullptr,
                 *BtnMandant = nullptr, *BtnMandSpeichern = nullptr;

@@ -1,6 +1,6 @@
 #include "contacts/Vako_Personal_form.h"
 
-#include "contacts/FormBits.h"
+#include "core/FormBits_form.h"
 
 #include "core/DataModule.h"
 
@@ -24,6 +24,8 @@
 
 // The widgets of the staff form; what they do is in Vako_Personal_form.cpp and Vako_PersonalWeb_form.cpp.
 namespace contacts {
+
+using namespace core;   // the shared form pieces
 
 QLineEdit* TFrm_Personal::feld(const QString& column, const QString& objectName) {
     QLineEdit* e = spaltenFeld(QStringLiteral("VAKO005"), column, objectName);

@@ -81,7 +81,7 @@ bool wholeOrEmpty(const QString& s) {
 int zahl(const QString& s) { return s.trimmed().toInt(); }   // empty -> 0
 
 AbkErgebnis abgelehnt(const QString& meldung, const QString& feld = {}) {
-    return {AbkErgebnis::Status::Abgelehnt, meldung, feld, 0};
+    return AbkErgebnis::refused(meldung, feld);
 }
 } // namespace
 
@@ -420,7 +420,7 @@ AbkErgebnis AbkVw::Speichern(AbkModus modus, const Kuerzel& eingabe) {
     if (modus == AbkModus::Aendern) {
         // Kind, code or family, group and order-kind number stay; so does the digit of a defect class.
         const auto row = c.first(QStringLiteral("SELECT * FROM VAKO058 WHERE LfdNr=?"), {eingabe.LfdNr});
-        if (!row) return {AbkErgebnis::Status::Fehler, kAbkNichtGespeichert, {}, 0};
+        if (!row) return AbkErgebnis::failed(kAbkNichtGespeichert);
         const Kuerzel alt = fromRow(*row);
         if (!darfAendern(alt)) return abgelehnt(kNurStufe9);
         k.SA = alt.SA;
@@ -438,16 +438,16 @@ AbkErgebnis AbkVw::Speichern(AbkModus modus, const Kuerzel& eingabe) {
         db::Transaction tx(c);
         if (modus == AbkModus::Aendern) {
             aendern(k);
-            result.LfdNr = k.LfdNr;
+            result.key = k.LfdNr;
         } else {
-            result.LfdNr = einfuegen(k);
-            if (result.LfdNr < 0) return abgelehnt(kAbkZuVieleArten);   // rolled back
+            result.key = einfuegen(k);
+            if (result.key < 0) return abgelehnt(kAbkZuVieleArten);   // rolled back
         }
         tx.commit();
     } catch (const db::DbError&) {
         if (art_ == AbkArt::Auftragsarten && modus != AbkModus::Aendern) gruppe_ = 0;   // a head row made here is gone
         Liste_Lesen(false);
-        return {AbkErgebnis::Status::Fehler, kAbkNichtGespeichert, {}, 0};
+        return AbkErgebnis::failed(kAbkNichtGespeichert);
     }
     dm_.GlModify = true;
     Liste_Lesen(false);
@@ -480,11 +480,11 @@ AbkErgebnis AbkVw::Loeschen(int lfdNr, bool mitUntereintraegenLoeschen) {
         tx.commit();
     } catch (const db::DbError& e) {
         Liste_Lesen(false);
-        return {AbkErgebnis::Status::Fehler, QStringLiteral("FEHLER:\r\n\r\n") + e.message(), {}, 0};
+        return AbkErgebnis::failed(QStringLiteral("FEHLER:\r\n\r\n") + e.message());
     }
     dm_.GlModify = true;
     Liste_Lesen(false);
-    return {AbkErgebnis::Status::Gespeichert, {}, {}, lfdNr};
+    return AbkErgebnis::saved(lfdNr);
 }
 
 QList<NachweisZeile> AbkVw::Nachweis(int artLfdNr, bool* ok) {

@@ -477,20 +477,20 @@ void TFrm_AbkVw::focusField(const QString& feld) {
 void TFrm_AbkVw::onSpeichern() {
     const AbkErgebnis r = rules_.Speichern(modus_, input());
     switch (r.status) {
-    case AbkErgebnis::Status::Abgelehnt:
-        if (r.feld == QLatin1String("ArtNr")) MessageService::warning(r.meldung);
-        else if (!r.meldung.isEmpty()) MessageService::error(r.meldung);
-        focusField(r.feld);
+    case AbkErgebnis::Status::Refused:
+        if (r.field == QLatin1String("ArtNr")) MessageService::warning(r.message);
+        else if (!r.message.isEmpty()) MessageService::error(r.message);
+        focusField(r.field);
         return;
-    case AbkErgebnis::Status::Fehler:
-        MessageService::error(r.meldung);
+    case AbkErgebnis::Status::Failed:
+        MessageService::error(r.message);
         modus_ = AbkModus::Info;
         fillTree(currentLfdNr_);
         setModus(AbkModus::Info);
         return;
-    case AbkErgebnis::Status::Gespeichert:
+    case AbkErgebnis::Status::Saved:
         modus_ = AbkModus::Info;
-        fillTree(r.LfdNr);
+        fillTree(int(r.key));
         setModus(AbkModus::Info);
         return;
     }
@@ -512,8 +512,8 @@ void TFrm_AbkVw::onLoeschen(bool subtree) {
     if (!MessageService::confirm(question)) return;
     const AbkErgebnis r = rules_.Loeschen(k->LfdNr, subtree);
     if (!r.ok()) {
-        if (r.status == AbkErgebnis::Status::Fehler) MessageService::error(r.meldung);
-        else MessageService::warning(r.meldung);
+        if (r.isFailed()) MessageService::error(r.message);
+        else MessageService::warning(r.message);
     }
     modus_ = AbkModus::Info;
     fillTree(r.ok() ? 0 : k->LfdNr);

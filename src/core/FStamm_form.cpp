@@ -134,7 +134,7 @@ bool TFrm_FStamm::speichern() {
     for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) satz_.werte.insert(it.key(), it.value()->text());
     satz_.Mandant = mandant_->text();
     satz_.MandantenSystem = mandantenSystem_->text();
-    const PostResult r = rules_.Speichern(satz_);
+    const WriteResult r = rules_.Speichern(satz_);
     if (!r.ok()) {
         MessageService::error(r.message);   // the row stays in edit state with the input kept
         return false;

@@ -235,7 +235,7 @@ RechteZeile TFrm_Zugriff::zeile(int row) const {
 
 bool TFrm_Zugriff::post() {
     if (editRow_ < 0) return true;
-    const PostResult r = speichereRecht(dm_, zeile(editRow_));
+    const WriteResult r = speichereRecht(dm_, zeile(editRow_));
     if (!r.ok()) {
         MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + r.message);
         return false;

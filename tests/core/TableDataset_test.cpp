@@ -21,7 +21,7 @@ protected:
     }
     // Inserts through the layer and reads the stored row back.
     db::Row insert(const QString& table, Record rec) {
-        const PostResult r = postRow(dm(), table, rec, PostMode::Insert);
+        const WriteResult r = postRow(dm(), table, rec, PostMode::Insert);
         EXPECT_TRUE(r.ok()) << r.message.toStdString();
         return read(table, r.key);
     }
@@ -116,8 +116,8 @@ TEST_F(RowStamps, UserNumberRowsRefuseANonNumericShortSign) {
         SCOPED_TRACE(table);
         dm().GlNKz = "AB";
         Record rec{{"TreeTitle", "x"}};
-        const PostResult r = postRow(dm(), table, rec, PostMode::Insert);
-        EXPECT_EQ(r.status, PostResult::Status::Refused);
+        const WriteResult r = postRow(dm(), table, rec, PostMode::Insert);
+        EXPECT_EQ(r.status, WriteResult::Status::Refused);
         EXPECT_EQ(r.message, kKuerzelKeineZahl.arg("AB"));
         EXPECT_EQ(count(table), 0);
         dm().GlNKz = "12";
@@ -222,8 +222,8 @@ TEST_F(RowStamps, PerCustomerCopyTakesItsBaseTablesStamp) {
 
 TEST_F(RowStamps, EditOfAMissingRowFails) {
     Record rec{{"LfdNr", 77}, {"SuchName", "x"}};
-    const PostResult r = postRow(dm(), "VAKO001", rec, PostMode::Edit);
-    EXPECT_EQ(r.status, PostResult::Status::Failed);
+    const WriteResult r = postRow(dm(), "VAKO001", rec, PostMode::Edit);
+    EXPECT_EQ(r.status, WriteResult::Status::Failed);
     EXPECT_EQ(count("VAKO001"), 0);
 }
 
@@ -244,7 +244,7 @@ TEST_F(RowStamps, DeletingAPictureRowRemovesItsFileAfterwards) {
     ASSERT_TRUE(deleteRow(dm(), "VAKO050", stray.toInt("LfdNr")).ok()) << "a missing file is no error";
     EXPECT_TRUE(QFile::exists(dir_.path() + "/P_1.jpg"));
     EXPECT_EQ(count("VAKO050"), 0);
-    EXPECT_EQ(deleteRow(dm(), "VAKO050", 1).status, PostResult::Status::Failed);
+    EXPECT_EQ(deleteRow(dm(), "VAKO050", 1).status, WriteResult::Status::Failed);
 }
 
 TEST_F(RowStamps, OpenDateiAndTableExistence) {

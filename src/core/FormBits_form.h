@@ -5,7 +5,9 @@
 #include <functional>
 #include <utility>
 
-#include "contacts/Vako_Kunden.h"
+#include "core/EditState.h"
+
+namespace db { class Row; }
 
 class QCheckBox;
 class QGridLayout;
@@ -16,8 +18,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
-// Widget pieces the contact, staff and tab forms build alike.
-namespace contacts {
+// Widget pieces the forms build alike: buttons, edits, fields, the navigator and the status panel.
+namespace core {
 
 QPushButton* knopf(const QString& name, const QString& text, const QString& hint = {});
 QCheckBox* box(const QString& name, const QString& text);
@@ -48,8 +50,12 @@ struct NavAktionen {
 // Buttons connected to `a` for the lifetime of `ctx`; `extra` buttons follow the moves.
 Navigator baueNavigator(QObject* ctx, const QString& name, const NavAktionen& a, const QList<QPushButton*>& extra = {});
 
-// The status panel: "Info" grey-beige, "Aend" yellow with blue text, "Neu" blue with white text.
+// The status panel: "Info" grey-beige, "Aend" yellow with blue text, "Neu" blue with white text,
+// "LOE" red.
 void zeigeModus(QLabel* status, Modus m);
+// Typing into any of `edits` (line and text edits, check and combo boxes) sets the change flag of
+// `state`, which must outlive them; nothing is marked while `laden` answers true (the program fills).
+void meldeAenderungen(EditState& state, const QList<QWidget*>& edits, const std::function<bool()>& laden = {});
 
 // Fills each edit from its column; columns in `datumSpalten` show as "dd.mm.yyyy".
 void fuelleFelder(const QList<std::pair<QString, QLineEdit*>>& felder, const db::Row& row, const QStringList& datumSpalten = {});
@@ -59,4 +65,4 @@ QChar ersterBuchstabe(const QVariant& v);
 // A stamp column as date and time in `format`; a text that is no date-time shows as stored.
 QString zeitText(const db::Row& row, const QString& col, const QString& format);
 
-} // namespace contacts
+} // namespace core
