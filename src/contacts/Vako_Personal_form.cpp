@@ -177,7 +177,7 @@ void TFrm_Personal::zeigePersonal(const db::Row& row) {
     RGMenu->setExclusive(false);
     for (QAbstractButton* b : RGMenu->buttons()) b->setChecked(RGMenu->id(b) == menuWahl_);
     RGMenu->setExclusive(true);
-    geaendert_ = false;
+    state_.geladen();
     laden_ = false;
 }
 
@@ -253,7 +253,7 @@ void TFrm_Personal::anlegen() {
 
 void TFrm_Personal::aendern() {
     if (lfdNr_ <= 0) return;
-    setZustand(Zustand::Aend);
+    setZustand(Zustand::Aendern);
 }
 
 PersonalEingabe TFrm_Personal::eingabe() const {
@@ -279,12 +279,12 @@ PersonalEingabe TFrm_Personal::eingabe() const {
 }
 
 bool TFrm_Personal::speichern() {
-    if (zustand_ == Zustand::Info) {
+    if (state_.modus() == Zustand::Info) {
         PageControl->setCurrentWidget(TabAnschrift);
         dm_.GlModify = true;
         return true;
     }
-    const PersonalErgebnis r = speicherePersonal(dm_, eingabe(), zustand_ == Zustand::Neu ? 0 : lfdNr_);
+    const PersonalErgebnis r = speicherePersonal(dm_, eingabe(), state_.modus() == Zustand::Neu ? 0 : lfdNr_);
     const PersonalPruefung& p = r.pruefung;
     if (!p.eingabeText().isEmpty()) MessageService::error(p.eingabeText());
     if (!p.kennwortFehler.isEmpty()) MessageService::error(p.kennwortFehler);
@@ -300,7 +300,7 @@ bool TFrm_Personal::speichern() {
         return false;
     }
     lfdNr_ = int(r.key);
-    geaendert_ = false;
+    state_.geladen();
     if (gewerkeGeaendert_) schreibeGewerke();
     sucheAusfuehren(SuchFeld::Keins);
     ladePersonal(lfdNr_);
@@ -327,13 +327,13 @@ void TFrm_Personal::fokusAuf(PersonalPruefung::Feld f) {
 }
 
 bool TFrm_Personal::verwerfenErlaubt(const QString& frage) {
-    if (!geaendert_ && !gewerkeGeaendert_ && !mandantenGeaendert_) return true;
+    if (!state_.geaendert() && !gewerkeGeaendert_ && !mandantenGeaendert_) return true;
     return MessageService::confirm(frage);
 }
 
 bool TFrm_Personal::abbruch() {
     if (!verwerfenErlaubt(kEingabenVerwerfen)) return false;
-    geaendert_ = false;
+    state_.geladen();
     sucheAusfuehren(SuchFeld::Keins);
     if (lfdNr_ > 0) ladePersonal(lfdNr_);
     else felderLeeren();
@@ -382,9 +382,9 @@ void TFrm_Personal::reject() {
 }
 
 void TFrm_Personal::kennwortZuruecksetzen() {
-    if (lfdNr_ <= 0 && zustand_ != Zustand::Neu) return;
+    if (lfdNr_ <= 0 && state_.modus() != Zustand::Neu) return;
     if (!MessageService::confirm(kKennwortZuruecksetzen)) return;
-    if (zustand_ == Zustand::Info) setZustand(Zustand::Aend);
+    if (state_.modus() == Zustand::Info) setZustand(Zustand::Aendern);
     EdKennwort->clear();
     EdKennwortWh->clear();
     EdKennwort->setFocus();
@@ -393,7 +393,7 @@ void TFrm_Personal::kennwortZuruecksetzen() {
 void TFrm_Personal::kennwortVerlassen() { lblKennwortHinweis->setText(core::kennwortHinweis(EdKennwort->text())); }
 
 void TFrm_Personal::wiederholungVerlassen() {
-    if (zustand_ == Zustand::Info || EdKennwortWh->text() == EdKennwort->text()) return;
+    if (state_.modus() == Zustand::Info || EdKennwortWh->text() == EdKennwort->text()) return;
     MessageService::error(kKennwortUngleich);
     EdKennwort->setFocus();
 }
@@ -422,16 +422,16 @@ void TFrm_Personal::dienstleisterWaehlen() {
     }
     EdDienstleister->setText(QString::number(e.Erg_LfdNr));
     findChild<QLineEdit*>(QStringLiteral("Name3"))->setText(e.Erg_Name1 + QLatin1Char(' ') + e.Erg_name2);
-    geaendert_ = true;
+    state_.getippt();
     setzeBeschriftung(false);
     zeigeDienstleisterInfo();
-    setZustand(zustand_);
+    setZustand(state_.modus());
 }
 
 void TFrm_Personal::dienstleisterAufheben() {
     if (!MessageService::confirm(kDienstleisterAufheben)) return;
     EdDienstleister->clear();
-    geaendert_ = true;
+    state_.getippt();
     setzeBeschriftung(true);
     PInfo->hide();
     BtnDLAufheben->hide();
@@ -439,7 +439,7 @@ void TFrm_Personal::dienstleisterAufheben() {
 
 // The rights editor works on a stored row: a new or changed row goes through the save and its checks first.
 void TFrm_Personal::rechteOeffnen() {
-    if (zustand_ != Zustand::Info && !speichern()) return;
+    if (state_.modus() != Zustand::Info && !speichern()) return;
     if (lfdNr_ <= 0) return;
     core::TFrm_Zugriff editor(dm_, lfdNr_, this);
     editor.exec();
@@ -447,8 +447,8 @@ void TFrm_Personal::rechteOeffnen() {
 
 // The remark goes through the note editor by way of a temporary file; the next save stores it.
 void TFrm_Personal::bemerkungBearbeiten() {
-    if (lfdNr_ <= 0 && zustand_ != Zustand::Neu) return;
-    if (zustand_ == Zustand::Info) setZustand(Zustand::Aend);
+    if (lfdNr_ <= 0 && state_.modus() != Zustand::Neu) return;
+    if (state_.modus() == Zustand::Info) setZustand(Zustand::Aendern);
     if (const auto text = bemerkungImEditor(this, dm_, Bemerkung->toPlainText(), 1000)) Bemerkung->setPlainText(*text);
 }
 
@@ -460,7 +460,7 @@ void TFrm_Personal::tabGewechselt(int index) {
     if (seite == TabAnschrift) zeigeDienstleisterInfo();
     if (seite != TabBerechtigung && seite != TabMandanten) return;
     if (seite == TabBerechtigung && EdKennwort->text().isEmpty() && !gespeichertesKennwort_.isEmpty() &&
-        zustand_ != Zustand::Neu) {
+        state_.modus() != Zustand::Neu) {
         EdKennwort->setText(kKennwortPlatzhalter);
         EdKennwortWh->setText(kKennwortPlatzhalter);
     }
@@ -468,9 +468,9 @@ void TFrm_Personal::tabGewechselt(int index) {
 }
 
 void TFrm_Personal::setZustand(Zustand z) {
-    zustand_ = z;
+    if (!state_.wechsle(z)) return;
     const bool info = z == Zustand::Info;
-    PStatus->setText(info ? QStringLiteral("Info") : z == Zustand::Aend ? QStringLiteral("Aend") : QStringLiteral("Neu"));
+    zeigeModus(PStatus, z);
     for (QWidget* w : sperrbar_) {
         if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(info);
         else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) t->setReadOnly(info);
@@ -485,7 +485,7 @@ void TFrm_Personal::setZustand(Zustand z) {
     nav_.abbruch->setEnabled(!info);
     BtnKennwortReset->setEnabled(lfdNr_ > 0 || !info);
     BtnRechte->setEnabled(lfdNr_ > 0 || !info);
-    BtnDLAufheben->setVisible(z == Zustand::Aend && dienstleisterNr(EdDienstleister->text()) != 0);
+    BtnDLAufheben->setVisible(z == Zustand::Aendern && dienstleisterNr(EdDienstleister->text()) != 0);
 }
 
 bool TFrm_Personal::eventFilter(QObject* watched, QEvent* event) {
@@ -496,8 +496,8 @@ bool TFrm_Personal::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         if (watched == EdKennwort) kennwortVerlassen();
         else if (watched == EdKennwortWh) wiederholungVerlassen();
-        else if (watched == EdTaetigAb && zustand_ != Zustand::Info) gueltigAbVerlassen();
-        else if (watched == EdTaetigBis && zustand_ != Zustand::Info) gueltigBisVerlassen();
+        else if (watched == EdTaetigAb && state_.modus() != Zustand::Info) gueltigAbVerlassen();
+        else if (watched == EdTaetigBis && state_.modus() != Zustand::Info) gueltigBisVerlassen();
     }
     return QDialog::eventFilter(watched, event);
 }

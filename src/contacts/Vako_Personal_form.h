@@ -33,8 +33,8 @@ public:
     // Class "TFrm_Personal", arguments OArt, VArt, Aufruf, Kunde.
     static void registerWindow();
 
-    enum class Zustand { Info, Aend, Neu };
-    Zustand zustand() const { return zustand_; }
+    using Zustand = core::Modus;
+    Zustand zustand() const { return state_.modus(); }
     int lfdNr() const { return lfdNr_; }
 
 public Q_SLOTS:
@@ -108,10 +108,9 @@ private:
 
     core::TDataModule01& dm_;
     QChar VArt_;
-    Zustand zustand_ = Zustand::Info;
+    core::EditState state_;
     int lfdNr_ = 0;                 // the shown staff member, 0 for none or a new row
     QString gespeichertesKennwort_; // Kennwort of the shown row (only whether it is empty matters)
-    bool geaendert_ = false;        // the staff row was typed in
     bool gewerkeGeaendert_ = false;
     bool mandantenGeaendert_ = false;
     bool laden_ = false;            // fields are being filled by the program

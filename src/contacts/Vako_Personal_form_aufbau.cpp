@@ -32,7 +32,7 @@ QLineEdit* TFrm_Personal::feld(const QString& column, const QString& objectName)
     felder_.append({column, e});
     sperrbar_ << e;
     connect(e, &QLineEdit::textEdited, this, [this] {
-        if (zustand_ != Zustand::Info) geaendert_ = true;
+        state_.getippt();
     });
     return e;
 }
@@ -182,7 +182,7 @@ QWidget* TFrm_Personal::buildAnschrift() {
     sperrbar_ << CBStatus;
     connect(CBStatus, &QComboBox::currentIndexChanged, this, [this](int i) {
         CBStatus->setStyleSheet(i == 1 ? QStringLiteral("QComboBox { background: rgb(255,21,21); }") : QString());
-        if (!laden_ && zustand_ != Zustand::Info) geaendert_ = true;
+        if (!laden_) state_.getippt();
     });
     addFeld(g, 8, 0, label(QStringLiteral("Status")), CBStatus);
 
@@ -251,7 +251,7 @@ QWidget* TFrm_Personal::buildDetail() {
     connect(Bemerkung, &QPlainTextEdit::textChanged, this, [this] {
         if (laden_) return;
         begrenzeText(Bemerkung, 1000);
-        if (zustand_ != Zustand::Info) geaendert_ = true;
+        state_.getippt();
     });
     g->addWidget(Bemerkung, 1, 2, row - 1, 1);
     g->setColumnStretch(2, 1);
@@ -275,7 +275,7 @@ QWidget* TFrm_Personal::buildBerechtigung() {
         e->setMaxLength(20);
         sperrbar_ << e;
         connect(e, &QLineEdit::textEdited, this, [this] {
-            if (zustand_ != Zustand::Info) geaendert_ = true;
+            state_.getippt();
         });
     }
     g->addWidget(label(QStringLiteral("Kennwort")), 1, 0);
@@ -294,7 +294,7 @@ QWidget* TFrm_Personal::buildBerechtigung() {
     CBZugriff->addItems(kZugriffsStufen);
     sperrbar_ << CBZugriff;
     connect(CBZugriff, &QComboBox::currentIndexChanged, this, [this] {
-        if (!laden_ && zustand_ != Zustand::Info) geaendert_ = true;
+        if (!laden_) state_.getippt();
     });
     g->addWidget(label(QStringLiteral("Berechtigung")), 4, 0);
     g->addWidget(CBZugriff, 4, 1);
@@ -312,7 +312,7 @@ QWidget* TFrm_Personal::buildBerechtigung() {
     sperrbar_ << menu;
     connect(RGMenu, &QButtonGroup::idClicked, this, [this](int id) {
         menuWahl_ = id;
-        if (zustand_ != Zustand::Info) geaendert_ = true;
+        state_.getippt();
     });
     g->addWidget(menu, 5, 0, 1, 2);
     BtnRechte = knopf(QStringLiteral("BtnRechte"), QStringLiteral("Zugriffs-Rechte"));

@@ -56,6 +56,8 @@ public:
     void gespeichert(Modus danach = Modus::Info);
     // The input was thrown away: back to browse, flag cleared.
     void verworfen();
+    // The program filled the fields anew: nothing is typed yet, the mode stays.
+    void geladen() { geaendert_ = false; }
 
 private:
     Bearbeitungsrechte rechte_;

@@ -115,7 +115,7 @@ TEST_F(PersonalFenster, MovesStepThroughTheListAndCancelEditsFirst) {
         kind<QPushButton>(w, "BtnVor")->click();
         EXPECT_EQ(msgs_.texts(), QStringList{contacts::kEingabenVerwerfen});
         EXPECT_EQ(form.lfdNr(), 1);
-        EXPECT_EQ(form.zustand(), TFrm_Personal::Zustand::Aend);
+        EXPECT_EQ(form.zustand(), TFrm_Personal::Zustand::Aendern);
         EXPECT_EQ(kind<QLineEdit>(w, "Name1")->text(), "AltNeu");
 
         msgs_.answerNext(platform::MsgAnswer::Yes);   // discard: the move goes on

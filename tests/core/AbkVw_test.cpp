@@ -240,10 +240,10 @@ TEST_F(CodeList, NewEntryJoinsTheChosenGroupOrStartsItsOwn) {
     const AbkErgebnis a = v.Speichern(AbkModus::Neu, joined);
     const AbkErgebnis b = v.Speichern(AbkModus::Nak, entry("BRF", "Brief"));
     ASSERT_TRUE(a.ok() && b.ok());
-    EXPECT_EQ(row(a.LfdNr)->toInt("Gruppe"), tel);
-    EXPECT_EQ(row(b.LfdNr)->toInt("Gruppe"), b.LfdNr);
-    EXPECT_EQ(row(b.LfdNr)->toInt("ArtLfdNr"), 0);
-    EXPECT_EQ(row(b.LfdNr)->str("SFarbe1"), "clBlack");
+    EXPECT_EQ(row(a.key)->toInt("Gruppe"), tel);
+    EXPECT_EQ(row(b.key)->toInt("Gruppe"), b.key);
+    EXPECT_EQ(row(b.key)->toInt("ArtLfdNr"), 0);
+    EXPECT_EQ(row(b.key)->str("SFarbe1"), "clBlack");
 }
 
 TEST_F(CodeList, TextsAreStoredAsTyped) {
