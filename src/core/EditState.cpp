@@ -49,13 +49,12 @@ bool EditState::erlaubt(Modus ziel) const {
 
 bool EditState::wechsle(Modus ziel) {
     if (!erlaubt(ziel)) return false;
-    if (ziel != modus_) geaendert_ = false;
     modus_ = ziel;
     return true;
 }
 
 void EditState::getippt() {
-    if (modus_ != Modus::Info) geaendert_ = true;
+    if (immerOffen_ || modus_ != Modus::Info) geaendert_ = true;
 }
 
 void EditState::gespeichert(Modus danach) {
@@ -70,7 +69,7 @@ void EditState::verworfen() {
 
 EditState& EditStates::operator[](const QString& tabelle) {
     auto it = states_.find(tabelle);
-    if (it == states_.end()) it = states_.insert(tabelle, EditState(rechte_));
+    if (it == states_.end()) it = states_.insert(tabelle, EditState(rechte_, immerOffen_));
     return *it;
 }
 

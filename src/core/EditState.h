@@ -36,7 +36,10 @@ ModusAnzeige modusAnzeige(Modus m);
 
 class EditState {
 public:
-    explicit EditState(Bearbeitungsrechte rechte = Bearbeitungsrechte::alle()) : rechte_(rechte) {}
+    // `immerOffen`: the input stays open for a new row while the form browses (the record card's entry
+    // line), so typing counts in every mode.
+    explicit EditState(Bearbeitungsrechte rechte = Bearbeitungsrechte::alle(), bool immerOffen = false)
+        : rechte_(rechte), immerOffen_(immerOffen) {}
 
     Modus modus() const { return modus_; }
     QChar buchstabe() const { return modusBuchstabe(modus_); }
@@ -48,7 +51,8 @@ public:
     // Change, new and delete start from browse, delete also from change, each only with its right;
     // back to browse is always allowed. Staying in the same mode is no move.
     bool erlaubt(Modus ziel) const;
-    // Moves to `ziel` when allowed; false leaves everything as it was. Leaving for browse discards.
+    // Moves to `ziel` when allowed; false leaves everything as it was. The change flag stays: only a
+    // save, a discard or a fresh fill clears it.
     bool wechsle(Modus ziel);
     // Typing: sets the change flag unless the form only shows.
     void getippt();
@@ -61,6 +65,7 @@ public:
 
 private:
     Bearbeitungsrechte rechte_;
+    bool immerOffen_ = false;
     Modus modus_ = Modus::Info;
     bool geaendert_ = false;
 };
@@ -69,7 +74,8 @@ private:
 // its own mode letter and change flag; all share the form's rights.
 class EditStates {
 public:
-    explicit EditStates(Bearbeitungsrechte rechte = Bearbeitungsrechte::alle()) : rechte_(rechte) {}
+    explicit EditStates(Bearbeitungsrechte rechte = Bearbeitungsrechte::alle(), bool immerOffen = false)
+        : rechte_(rechte), immerOffen_(immerOffen) {}
     EditState& operator[](const QString& tabelle);
     const EditState& operator[](const QString& tabelle) const;
     bool geaendert() const;   // any table typed in
@@ -77,6 +83,7 @@ public:
 
 private:
     Bearbeitungsrechte rechte_;
+    bool immerOffen_ = false;
     QHash<QString, EditState> states_;
     EditState leer_;
 };

@@ -96,6 +96,19 @@ TEST(EditState, LettersAndStatusPanel) {
     EXPECT_EQ(core::modusAnzeige(Modus::Neu).schrift, "white");
 }
 
+// The record card's entry line is open for a new row while browsing: typing counts there too, and the
+// mark outlives moves until the input is saved or discarded.
+TEST(EditState, AlwaysOpenInputCountsTypingWhileBrowsing) {
+    EditState s(Bearbeitungsrechte::alle(), true);
+    s.getippt();
+    EXPECT_TRUE(s.geaendert());
+    EXPECT_TRUE(s.wechsle(Modus::Neu));
+    EXPECT_TRUE(s.wechsle(Modus::Info));
+    EXPECT_TRUE(s.geaendert());
+    s.verworfen();
+    EXPECT_FALSE(s.geaendert());
+}
+
 // A record and a dependent record edited side by side keep their own letters and flags.
 TEST(EditStates, TablesKeepTheirOwnState) {
     EditStates s(Bearbeitungsrechte{.aendern = true});
