@@ -117,14 +117,14 @@ TRechnungSeite::TRechnungSeite(core::TDataModule01& dm, QWidget* parent) : QWidg
     CBZKond->addItems(kZKondListe);
     addFeld(g, 8, 0, QStringLiteral("Zahlungskond."), CBZKond, 3);
     EdABE = edit(QStringLiteral("ABEErteilt"), 10);
-    EdMandRef = edit(QStringLiteral("MandReferenz"), 35);
+    EdMandRef = spaltenFeld(QStringLiteral("VAKO003"), QStringLiteral("MandReferenz"));
     addFeld(g, 9, 0, QStringLiteral("ABB Erl. erteilt"), EdABE);
     addFeld(g, 9, 2, QStringLiteral("Mandats-Referenz"), EdMandRef);
-    EdIBAN = edit(QStringLiteral("IBAN"), 34);
-    EdBIC = edit(QStringLiteral("BIC"), 11);
+    EdIBAN = spaltenFeld(QStringLiteral("VAKO003"), QStringLiteral("IBAN"));
+    EdBIC = spaltenFeld(QStringLiteral("VAKO003"), QStringLiteral("BIC"));
     addFeld(g, 10, 0, QStringLiteral("Kunden-IBAN"), EdIBAN);
     addFeld(g, 10, 2, QStringLiteral("Kunden-BIC"), EdBIC);
-    EdDBName = edit(QStringLiteral("DBName"), 50);
+    EdDBName = spaltenFeld(QStringLiteral("VAKO003"), QStringLiteral("DBName"));
     EdDBName->setToolTip(QStringLiteral("Doppelklick: Anmeldungen der Kunden-Datenbank"));
     lblDBName = new QLabel(QStringLiteral("Datenbank"));
     g->addWidget(lblDBName, 11, 0);

@@ -314,11 +314,11 @@ std::optional<AbkErgebnis> AbkVw::pruefen(AbkModus modus, const Kuerzel& k) cons
     if (art_ == AbkArt::FeldInhalte && same(k.Abk, QStringLiteral("PLATZKATEGORIE")) && k.ArtNr.trimmed().isEmpty())
         return abgelehnt(kAbkPlatzSchluesselLeer, QStringLiteral("ArtNr"));
 
-    // Codes of entry kinds and abbreviations are at most 20 characters; the rest as wide as the columns.
+    // Codes of entry kinds and abbreviations have their own limit; the rest are as wide as the columns.
     const bool fk = art_ == AbkArt::Fehlerklassen;
     struct Width { const char* feld; QString caption; const QString& wert; int max; };
     const Width widths[] = {
-        {"Abk", fi ? QStringLiteral("Feld") : QStringLiteral("Kürzel"), k.Abk, fi ? feldBreite(kVako058, QStringLiteral("Abk")) : 20},
+        {"Abk", fi ? QStringLiteral("Feld") : QStringLiteral("Kürzel"), k.Abk, fi ? feldBreite(kVako058, QStringLiteral("Abk")) : kAbkKuerzelBreite},
         {"Bezeichnung", fk ? QStringLiteral("Fehlerklasse") : QStringLiteral("Bezeichnung"), k.Bezeichnung, 0},
         {"Kurztext", fk ? QStringLiteral("FK-Text") : QStringLiteral("Kurztext"), k.Kurztext, 0},
         {"Langtext", fk ? QStringLiteral("Erklärung") : QStringLiteral("Langtext"), k.Langtext, 0},

@@ -38,6 +38,8 @@ struct NachweisZeile {
     QString ObjektBezeichnung, Klasse, Platzname, Ort_OT;
 };
 
+// Codes of entry kinds and abbreviations are at most this long; field value names as the column.
+constexpr int kAbkKuerzelBreite = 20;
 extern const QString kAbkMindestKuerzel;
 extern const QString kAbkMindestFeldname;
 extern const QString kAbkPflichtBezeichnung;

@@ -1,6 +1,7 @@
 #include "core/FStamm_form.h"
 
 #include "core/DataModule.h"
+#include "core/FormBits_form.h"
 #include "core/UnivScreen.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
@@ -40,8 +41,7 @@ void TFrm_FStamm::buildUi() {
     auto* layout = new QVBoxLayout(this);
     auto* nav = new QHBoxLayout;
     auto button = [&](const char* name, const QString& text) {
-        auto* b = new QPushButton(text);
-        b->setObjectName(QLatin1String(name));
+        QPushButton* b = knopf(QLatin1String(name), text);
         nav->addWidget(b);
         return b;
     };
@@ -60,19 +60,14 @@ void TFrm_FStamm::buildUi() {
     auto* firmaForm = new QFormLayout(firma);
     auto* steuerForm = new QFormLayout(steuer);
     for (const FStammFeld& f : fstammFelder()) {
-        auto* e = new QLineEdit;
-        e->setObjectName(QStringLiteral("ed") + f.spalte);
-        if (f.breite > 0) e->setMaxLength(f.breite);
+        QLineEdit* e = edit(QStringLiteral("ed") + f.spalte, f.breite);
         connect(e, &QLineEdit::textEdited, this, &TFrm_FStamm::onEdited);
         edits_.insert(f.spalte, e);
         const bool tax = f.spalte == QLatin1String("StNr") || f.spalte == QLatin1String("UStId");
         (tax ? steuerForm : firmaForm)->addRow(f.caption, e);
     }
-    mandant_ = new QLineEdit;
-    mandant_->setObjectName(QStringLiteral("edMandant"));
-    mandantenSystem_ = new QLineEdit;
-    mandantenSystem_->setObjectName(QStringLiteral("edMandantenSystem"));
-    mandantenSystem_->setMaxLength(1);
+    mandant_ = edit(QStringLiteral("edMandant"));
+    mandantenSystem_ = edit(QStringLiteral("edMandantenSystem"), 1);
     auto* mandRow = new QHBoxLayout;
     mandRow->addWidget(mandant_);
     mandRow->addWidget(mandantenSystem_);
