@@ -487,10 +487,15 @@ db::Rows ticketUebersicht(core::TDataModule01& dm, int lfdNr001, int ticket, boo
     return dm.db().select(sql + QStringLiteral(" ORDER BY Ticket_1, LfdNr"), b);
 }
 
-int ticketSchliessen(core::TDataModule01& dm, int lfdNr001, int ticket, const QDateTime& jetzt) {
-    return dm.db().execute(
-        QStringLiteral("UPDATE VAKO011 SET Erledigt=? WHERE (LfdNr_VAKO001=?) AND (Ticket_1=?) AND (Erledigt IS NULL)"),
-        {jetzt, lfdNr001, ticket});
+TicketErgebnis ticketSchliessen(core::TDataModule01& dm, int lfdNr001, int ticket, const QDateTime& jetzt) {
+    TicketErgebnis r;
+    static_cast<core::WriteResult&>(r) = core::guardWrite([&] {
+        r.geschlossen = dm.db().execute(
+            QStringLiteral("UPDATE VAKO011 SET Erledigt=? WHERE (LfdNr_VAKO001=?) AND (Ticket_1=?) AND (Erledigt IS NULL)"),
+            {jetzt, lfdNr001, ticket});
+        return core::WriteResult::saved();
+    });
+    return r;
 }
 
 QString ticketSchliessenFrage(int ticket) {

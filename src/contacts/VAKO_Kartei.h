@@ -172,8 +172,11 @@ int neueTicketNummer(core::TDataModule01& dm);
 // Throws db::DbError.
 db::Rows ticketUebersicht(core::TDataModule01& dm, int lfdNr001, int ticket, bool nurOffene);
 // Sets every undone entry of the contact with that ticket as done now; entries done before keep their
-// date. Returns the rows changed. Throws db::DbError.
-int ticketSchliessen(core::TDataModule01& dm, int lfdNr001, int ticket, const QDateTime& jetzt = QDateTime::currentDateTime());
+// date.
+struct TicketErgebnis : core::WriteResult {
+    int geschlossen = 0;   // entries set done
+};
+TicketErgebnis ticketSchliessen(core::TDataModule01& dm, int lfdNr001, int ticket, const QDateTime& jetzt = QDateTime::currentDateTime());
 QString ticketSchliessenFrage(int ticket);
 
 // ---- pick lists ---------------------------------------------------------------------------------

@@ -365,11 +365,8 @@ void TFrmVAKO_Kartei::ticketsLaden(int ticket, int kontakt) {
 void TFrmVAKO_Kartei::ticketSchliessenNach(int ticket) {
     ticketsLaden(ticket, sel_lfdnr001);
     if (ticketRows_.size() > 1 && !MessageService::confirm(ticketSchliessenFrage(ticket))) return;
-    try {
-        ticketSchliessen(dm_, sel_lfdnr001, ticket);
-    } catch (const db::DbError&) {
+    if (!ticketSchliessen(dm_, sel_lfdnr001, ticket).ok())
         MessageService::error(QStringLiteral("Fehler bei Erledigtsetzen Ticket ") + QString::number(ticket) + QStringLiteral("!!"));
-    }
 }
 
 void TFrmVAKO_Kartei::ticketDoppelklick() {

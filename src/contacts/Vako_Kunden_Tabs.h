@@ -63,8 +63,8 @@ QString abwFehler(AbwArt a);  // "Fehler <WR002_LS>: ..." and "<WR002_RE>"
 // The deviating address of a contact, or nothing.
 std::optional<core::Record> ladeAbwAdresse(core::TDataModule01& dm, int lfdNr001, AbwArt a);
 // Writes the deviating address of the contact: changes its row, or inserts one (without tenant, so
-// the contact-person list never shows it). Throws db::DbError.
-void schreibeAbwAdresse(core::TDataModule01& dm, int lfdNr001, AbwArt a, const core::Record& felder);
+// the contact-person list never shows it).
+core::WriteResult schreibeAbwAdresse(core::TDataModule01& dm, int lfdNr001, AbwArt a, const core::Record& felder);
 
 // ---- referenced contacts -------------------------------------------------------------------------
 

@@ -344,11 +344,7 @@ void TAbwAdrPanel::schreiben(int lfdNr001, QStringList& fehler) {
         if (!s->getippt) continue;
         Record rec;
         for (const auto& [f, e] : s->felder) rec.set(f, e->text());
-        try {
-            schreibeAbwAdresse(dm_, lfdNr001, s->art, rec);
-        } catch (const db::DbError&) {
-            fehler << abwFehler(s->art);
-        }
+        if (!schreibeAbwAdresse(dm_, lfdNr001, s->art, rec).ok()) fehler << abwFehler(s->art);
     }
 }
 

@@ -31,9 +31,6 @@ QLineEdit* TFrm_Personal::feld(const QString& column, const QString& objectName)
     QLineEdit* e = spaltenFeld(QStringLiteral("VAKO005"), column, objectName);
     felder_.append({column, e});
     sperrbar_ << e;
-    connect(e, &QLineEdit::textEdited, this, [this] {
-        state_.getippt();
-    });
     return e;
 }
 
@@ -67,6 +64,10 @@ void TFrm_Personal::buildUi() {
 
     for (QLineEdit* e : {EdKennwort, EdKennwortWh, EdTaetigAb, EdTaetigBis}) e->installEventFilter(this);
     Bemerkung->viewport()->installEventFilter(this);
+    // the staff row's own fields; the trades and clients lists keep their own marks
+    QList<QWidget*> zeile{CBStatus, Bemerkung, EdKennwort, EdKennwortWh, CBZugriff};
+    for (const auto& f : felder_) zeile << f.second;
+    meldeAenderungen(state_, zeile, [this] { return laden_; });
 }
 
 QWidget* TFrm_Personal::buildKopf() {
@@ -182,7 +183,6 @@ QWidget* TFrm_Personal::buildAnschrift() {
     sperrbar_ << CBStatus;
     connect(CBStatus, &QComboBox::currentIndexChanged, this, [this](int i) {
         CBStatus->setStyleSheet(i == 1 ? QStringLiteral("QComboBox { background: rgb(255,21,21); }") : QString());
-        if (!laden_) state_.getippt();
     });
     addFeld(g, 8, 0, label(QStringLiteral("Status")), CBStatus);
 
@@ -251,7 +251,6 @@ QWidget* TFrm_Personal::buildDetail() {
     connect(Bemerkung, &QPlainTextEdit::textChanged, this, [this] {
         if (laden_) return;
         begrenzeText(Bemerkung, 1000);
-        state_.getippt();
     });
     g->addWidget(Bemerkung, 1, 2, row - 1, 1);
     g->setColumnStretch(2, 1);
@@ -274,9 +273,6 @@ QWidget* TFrm_Personal::buildBerechtigung() {
         e->setEchoMode(QLineEdit::Password);
         e->setMaxLength(20);
         sperrbar_ << e;
-        connect(e, &QLineEdit::textEdited, this, [this] {
-            state_.getippt();
-        });
     }
     g->addWidget(label(QStringLiteral("Kennwort")), 1, 0);
     g->addWidget(EdKennwort, 1, 1);
@@ -293,9 +289,6 @@ QWidget* TFrm_Personal::buildBerechtigung() {
     CBZugriff->setObjectName(QStringLiteral("CBZugriff"));
     CBZugriff->addItems(kZugriffsStufen);
     sperrbar_ << CBZugriff;
-    connect(CBZugriff, &QComboBox::currentIndexChanged, this, [this] {
-        if (!laden_) state_.getippt();
-    });
     g->addWidget(label(QStringLiteral("Berechtigung")), 4, 0);
     g->addWidget(CBZugriff, 4, 1);
 

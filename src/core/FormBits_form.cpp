@@ -106,7 +106,7 @@ void meldeAenderungen(EditState& state, const QList<QWidget*>& edits, const std:
         if (!laden || !laden()) s->getippt();
     };
     for (QWidget* w : edits) {
-        if (auto* e = qobject_cast<QLineEdit*>(w)) QObject::connect(e, &QLineEdit::textChanged, e, getippt);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) QObject::connect(e, &QLineEdit::textEdited, e, [s] { s->getippt(); });
         else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) QObject::connect(t, &QPlainTextEdit::textChanged, t, getippt);
         else if (auto* c = qobject_cast<QCheckBox*>(w)) QObject::connect(c, &QCheckBox::toggled, c, getippt);
         else if (auto* b = qobject_cast<QComboBox*>(w)) QObject::connect(b, &QComboBox::currentIndexChanged, b, getippt);

@@ -53,8 +53,9 @@ Navigator baueNavigator(QObject* ctx, const QString& name, const NavAktionen& a,
 // The status panel: "Info" grey-beige, "Aend" yellow with blue text, "Neu" blue with white text,
 // "LOE" red.
 void zeigeModus(QLabel* status, Modus m);
-// Typing into any of `edits` (line and text edits, check and combo boxes) sets the change flag of
-// `state`, which must outlive them; nothing is marked while `laden` answers true (the program fills).
+// Typing into any of `edits` (line and text edits, check and combo boxes; others are skipped) sets the
+// change flag of `state`, which must outlive them. Line edits count typing only; for the others nothing
+// is marked while `laden` answers true (the program fills them).
 void meldeAenderungen(EditState& state, const QList<QWidget*>& edits, const std::function<bool()>& laden = {});
 
 // Fills each edit from its column; columns in `datumSpalten` show as "dd.mm.yyyy".

@@ -347,7 +347,7 @@ TEST_F(Kartei, ClosingATicketKeepsEarlierDoneDatesAndOtherContacts) {
     EXPECT_EQ(nummern(ticketUebersicht(dm(), 7, 5, false)), (QList<int>{1, 2}));
 
     const QDateTime jetzt(kHeute, QTime(16, 45));
-    EXPECT_EQ(ticketSchliessen(dm(), 7, 5, jetzt), 1);
+    EXPECT_EQ(ticketSchliessen(dm(), 7, 5, jetzt).geschlossen, 1);
     EXPECT_EQ(zeile(1).dateTime("Erledigt"), frueher);
     EXPECT_EQ(zeile(2).dateTime("Erledigt"), jetzt);
     EXPECT_TRUE(zeile(3).isNull("Erledigt"));

@@ -9,6 +9,7 @@
 #include "support/VakoDb.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -110,6 +111,7 @@ TEST_F(PersonalFenster, MovesStepThroughTheListAndCancelEditsFirst) {
         EXPECT_TRUE(msgs_.shown().empty());
 
         kind<QPushButton>(w, "BtnAendern")->click();
+        EXPECT_EQ(kind<QLabel>(w, "PStatus")->text(), "Aend");
         tippe(kind<QLineEdit>(w, "Name1"), "Neu");
         msgs_.answerNext(platform::MsgAnswer::No);   // keep the edits: no move
         kind<QPushButton>(w, "BtnVor")->click();
@@ -122,6 +124,7 @@ TEST_F(PersonalFenster, MovesStepThroughTheListAndCancelEditsFirst) {
         kind<QPushButton>(w, "BtnVor")->click();
         EXPECT_EQ(form.lfdNr(), 2);
         EXPECT_EQ(form.zustand(), TFrm_Personal::Zustand::Info);
+        EXPECT_EQ(kind<QLabel>(w, "PStatus")->text(), "Info");
         durchlaufen = true;
         kind<QPushButton>(w, "BtnSchliessen")->click();
     });
