@@ -2,6 +2,7 @@
 #include "contacts/VAKO_Kartei_form.h"
 #include "contacts/VAKO_Kartei_model.h"
 #include "core/DataModule.h"
+#include "core/FormBits_form.h"
 #include "core/KundIdentErg.h"
 #include "core/WindowRegistry.h"
 #include "core/a_VAKO_Lookups.h"
@@ -212,7 +213,7 @@ void TFrmVAKO_Kartei::speichern() {
         return;
     }
     if (r.isFailed()) {
-        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + r.message);
+        core::zeigeSchreibFehler(r);
         return;
     }
     if (e.erledigt.isValid() && e.ticket > 0) ticketSchliessenNach(e.ticket);
@@ -287,7 +288,7 @@ void TFrmVAKO_Kartei::loeschen() {
     if (eintrag().modus() != core::Modus::Aendern || offen_.lfdNr <= 0) return;
     if (!MessageService::confirm(loeschFrage(offen_.sa, offen_.dokDat, offen_.text))) return;
     if (const core::WriteResult r = loescheEintrag(dm_, offen_.lfdNr); !r.ok()) {
-        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + r.message);
+        core::zeigeSchreibFehler(r);
         return;
     }
     ladeListen();

@@ -97,15 +97,15 @@ bool kdNrVergeben(core::TDataModule01& dm, const QString& kdNr, Modus m, int eig
 
 Pruefung pruefeKontakt(const Record& f) {
     Pruefung p;
-    auto note = [&p](const QString& text, Pruefung::Feld feld, bool fails) {
+    auto note = [&p](const QString& text, const QString& feld, bool fails) {
         p.meldungen += text;
         if (fails) p.ok = false;
-        if (p.fokus == Pruefung::Feld::Keins && feld != Pruefung::Feld::Keins) p.fokus = feld;
+        if (p.fokus.isEmpty()) p.fokus = feld;
     };
-    if (f.isEmpty(QStringLiteral("SuchName"))) note(kSuchnameLeer, Pruefung::Feld::SuchName, true);
-    if (f.isEmpty(QStringLiteral("Name1"))) note(kName1Leer, Pruefung::Feld::Name1, true);
-    if (f.isEmpty(QStringLiteral("Name4"))) note(kBrancheLeer, Pruefung::Feld::Keins, false);
-    if (f.isEmpty(kKdNr)) note(kKdNrLeer, Pruefung::Feld::KdNr, false);
+    if (f.isEmpty(QStringLiteral("SuchName"))) note(kSuchnameLeer, QStringLiteral("SuchName"), true);
+    if (f.isEmpty(QStringLiteral("Name1"))) note(kName1Leer, QStringLiteral("Name1"), true);
+    if (f.isEmpty(QStringLiteral("Name4"))) note(kBrancheLeer, QString(), false);
+    if (f.isEmpty(kKdNr)) note(kKdNrLeer, kKdNr, false);
     return p;
 }
 
@@ -145,8 +145,7 @@ SpeicherErgebnis speichereKontakt(core::TDataModule01& dm, const KontaktEingabe&
     if (automatisch && neu) geprueft.set(kKdNr, kdNrFuer(0));
     r.pruefung = pruefeKontakt(geprueft);
     if (!r.pruefung.ok) {
-        r.status = core::WriteResult::Status::Refused;
-        r.message = r.pruefung.text();
+        static_cast<core::WriteResult&>(r) = core::WriteResult::refused(r.pruefung.text(), r.pruefung.fokus);
         return r;
     }
     if (!neu) rec.set(QStringLiteral("LfdNr"), k.lfdNr);

@@ -80,10 +80,9 @@ extern const QString kBrancheLeer;
 extern const QString kKdNrLeer;
 
 struct Pruefung {
-    enum class Feld { Keins, SuchName, Name1, KdNr };
     bool ok = true;             // false: a mandatory field is empty, nothing is saved
     QString meldungen;          // in the order of the checks; notes included
-    Feld fokus = Feld::Keins;   // the first field a message points at
+    QString fokus;              // column of the first field a message points at, "" for none
     bool hatMeldung() const { return !meldungen.isEmpty(); }
     QString text() const { return kEingabeFehler + meldungen; }
 };

@@ -294,11 +294,11 @@ bool TFrm_Kunden::schreibeKontakt() {
         else MessageService::error(r.pruefung.text());
     }
     if (r.isRefused()) {
-        fokusAuf(r.pruefung.fokus);
+        fokusAuf(r.field);
         return false;
     }
     if (r.isFailed()) {
-        MessageService::error(r.message);
+        zeigeSchreibFehler(r);
         return false;
     }
     kdNrVorschlag_.clear();
@@ -537,14 +537,9 @@ bool TFrm_Kunden::gueltBisNormalisieren(bool fokusHalten) {
     return false;
 }
 
-void TFrm_Kunden::fokusAuf(Pruefung::Feld f) {
+void TFrm_Kunden::fokusAuf(const QString& spalte) {
     PageControl->setCurrentWidget(TabAnschrift);
-    switch (f) {
-    case Pruefung::Feld::SuchName: EdSuchName->setFocus(); break;
-    case Pruefung::Feld::Name1: EdName1->setFocus(); break;
-    case Pruefung::Feld::KdNr: EdKdNr->setFocus(); break;
-    case Pruefung::Feld::Keins: break;
-    }
+    fokusAufSpalte(felder_, spalte);
 }
 
 void TFrm_Kunden::markiereGeaendert() {

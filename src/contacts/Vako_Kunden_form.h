@@ -92,7 +92,7 @@ private:
     void kdNrErzeugen();
     void kdNrPruefen();
     bool gueltBisNormalisieren(bool fokusHalten);
-    void fokusAuf(Pruefung::Feld f);
+    void fokusAuf(const QString& spalte);
     void markiereGeaendert();
     void zeigeStatusText();
     void zeigeNameLabel();

@@ -292,11 +292,11 @@ bool TFrm_Personal::speichern() {
     if (r.isRefused()) {
         if (p.seiteAnschrift) PageControl->setCurrentWidget(TabAnschrift);
         if (p.seiteBerechtigung) PageControl->setCurrentWidget(TabBerechtigung);
-        fokusAuf(p.fokus);
+        fokusAuf(r.field);
         return false;
     }
     if (r.isFailed()) {
-        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + r.message);
+        zeigeSchreibFehler(r);
         return false;
     }
     lfdNr_ = int(r.key);
@@ -312,18 +312,8 @@ bool TFrm_Personal::speichern() {
     return true;
 }
 
-void TFrm_Personal::fokusAuf(PersonalPruefung::Feld f) {
-    using F = PersonalPruefung::Feld;
-    QWidget* w = nullptr;
-    switch (f) {
-    case F::SuchName: w = EdSuchName; break;
-    case F::Name1: w = EdName1; break;
-    case F::Name2: w = findChild<QLineEdit*>(QStringLiteral("Name2")); break;
-    case F::PersonalNr: w = EdPersonalNr; break;
-    case F::Kennwort: w = EdKennwort; break;
-    default: break;
-    }
-    if (w) w->setFocus();
+void TFrm_Personal::fokusAuf(const QString& spalte) {
+    if (!fokusAufSpalte(felder_, spalte) && spalte == QLatin1String("Kennwort")) EdKennwort->setFocus();
 }
 
 bool TFrm_Personal::verwerfenErlaubt(const QString& frage) {

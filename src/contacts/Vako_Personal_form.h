@@ -87,7 +87,7 @@ private:
     void bemerkungBearbeiten();
     void tabGewechselt(int index);
     PersonalEingabe eingabe() const;
-    void fokusAuf(PersonalPruefung::Feld f);
+    void fokusAuf(const QString& spalte);
     void setZustand(Zustand z);
     void setzeStatusWahl(const QString& status);
 

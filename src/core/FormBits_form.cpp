@@ -2,6 +2,7 @@
 
 #include "core/Feldlaenge.h"
 #include "db/Connection.h"
+#include "platform/MessageService.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -111,6 +112,19 @@ void meldeAenderungen(EditState& state, const QList<QWidget*>& edits, const std:
         else if (auto* c = qobject_cast<QCheckBox*>(w)) QObject::connect(c, &QCheckBox::toggled, c, getippt);
         else if (auto* b = qobject_cast<QComboBox*>(w)) QObject::connect(b, &QComboBox::currentIndexChanged, b, getippt);
     }
+}
+
+void zeigeSchreibFehler(const WriteResult& r) {
+    platform::MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + r.message);
+}
+
+bool fokusAufSpalte(const QList<std::pair<QString, QLineEdit*>>& felder, const QString& spalte) {
+    for (const auto& [col, e] : felder) {
+        if (col.compare(spalte, Qt::CaseInsensitive) != 0) continue;
+        e->setFocus();
+        return true;
+    }
+    return false;
 }
 
 void fuelleFelder(const QList<std::pair<QString, QLineEdit*>>& felder, const db::Row& row, const QStringList& datumSpalten) {

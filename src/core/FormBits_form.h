@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/EditState.h"
+#include "core/WriteResult.h"
 
 namespace db { class Row; }
 
@@ -57,6 +58,12 @@ void zeigeModus(QLabel* status, Modus m);
 // change flag of `state`, which must outlive them. Line edits count typing only; for the others nothing
 // is marked while `laden` answers true (the program fills them).
 void meldeAenderungen(EditState& state, const QList<QWidget*>& edits, const std::function<bool()>& laden = {});
+
+// A failed write as the error box shows it: "Fehler:" and the database's message.
+void zeigeSchreibFehler(const WriteResult& r);
+
+// Puts the focus on the edit of `spalte`; false when none of `felder` shows it.
+bool fokusAufSpalte(const QList<std::pair<QString, QLineEdit*>>& felder, const QString& spalte);
 
 // Fills each edit from its column; columns in `datumSpalten` show as "dd.mm.yyyy".
 void fuelleFelder(const QList<std::pair<QString, QLineEdit*>>& felder, const db::Row& row, const QStringList& datumSpalten = {});

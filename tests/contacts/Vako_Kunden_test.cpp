@@ -158,7 +158,7 @@ TEST(KundenPruefung, MessagesInOrderWithTheirEffect) {
         Record felder;
         bool ok;
         const char* meldungen;
-        Pruefung::Feld fokus;
+        const char* fokus;
     };
     const Record voll{{"SuchName", "S"}, {"Name1", "N"}, {"Name4", "B"}, {"KdNr", "1"}};
     auto ohne = [&](std::initializer_list<const char*> leer) {
@@ -167,18 +167,18 @@ TEST(KundenPruefung, MessagesInOrderWithTheirEffect) {
         return r;
     };
     const Fall faelle[] = {
-        {voll, true, "", Pruefung::Feld::Keins},
-        {ohne({"SuchName"}), false, "Das Pflichteingabefeld \"Suchname\" ist leer.\r\n", Pruefung::Feld::SuchName},
-        {ohne({"Name1"}), false, "Das Pflichteingabefeld \"Name 1\" ist leer.\r\n", Pruefung::Feld::Name1},
-        {ohne({"Name4"}), true, "Das Feld \"Branche/Gewerk\" im Datensatz ist nicht versorgt.\r\n", Pruefung::Feld::Keins},
-        {ohne({"KdNr"}), true, "Es ist keine Ident-Nummer zum Datensatz eingegeben.\r\n", Pruefung::Feld::KdNr},
+        {voll, true, "", ""},
+        {ohne({"SuchName"}), false, "Das Pflichteingabefeld \"Suchname\" ist leer.\r\n", "SuchName"},
+        {ohne({"Name1"}), false, "Das Pflichteingabefeld \"Name 1\" ist leer.\r\n", "Name1"},
+        {ohne({"Name4"}), true, "Das Feld \"Branche/Gewerk\" im Datensatz ist nicht versorgt.\r\n", ""},
+        {ohne({"KdNr"}), true, "Es ist keine Ident-Nummer zum Datensatz eingegeben.\r\n", "KdNr"},
         {ohne({"SuchName", "Name1", "Name4", "KdNr"}), false,
          "Das Pflichteingabefeld \"Suchname\" ist leer.\r\nDas Pflichteingabefeld \"Name 1\" ist leer.\r\n"
          "Das Feld \"Branche/Gewerk\" im Datensatz ist nicht versorgt.\r\nEs ist keine Ident-Nummer zum Datensatz eingegeben.\r\n",
-         Pruefung::Feld::SuchName},
+         "SuchName"},
         {ohne({"Name1", "KdNr"}), false,
          "Das Pflichteingabefeld \"Name 1\" ist leer.\r\nEs ist keine Ident-Nummer zum Datensatz eingegeben.\r\n",
-         Pruefung::Feld::Name1},
+         "Name1"},
     };
     for (const Fall& f : faelle) {
         const Pruefung p = pruefeKontakt(f.felder);

@@ -86,27 +86,26 @@ TEST(Plausi, AdminNamesAreRefusedInAnyCase) {
 }
 
 TEST(Plausi, MessagesAndWhatFails) {
-    using F = PersonalPruefung::Feld;
     struct Case {
         const char* name;
         Record felder;
         QString dienstleister;
         bool ok;
         QString meldungen;
-        F fokus;
+        const char* fokus;
     };
     const Record voll{{"SuchName", "M"}, {"Name1", "M"}, {"Name2", "H"}, {"Name4", "T"}, {"PersonalNr", "1"}};
     const Case cases[] = {
-        {"complete", voll, "", true, "", F::Keins},
+        {"complete", voll, "", true, "", ""},
         {"empty search name", Record{{"Name1", "M"}, {"Name2", "H"}, {"Name4", "T"}, {"PersonalNr", "1"}}, "", false,
-         kPersonalSuchnameLeer, F::SuchName},
+         kPersonalSuchnameLeer, "SuchName"},
         {"no activity only warns", Record{{"SuchName", "M"}, {"Name1", "M"}, {"Name2", "H"}, {"PersonalNr", "1"}}, "", true,
-         kTaetigkeitLeer, F::Keins},
+         kTaetigkeitLeer, ""},
         {"first name and number", Record{{"SuchName", "M"}, {"Name1", "M"}}, "", false,
-         kVornameLeer + kTaetigkeitLeer + kPersonalNrLeer, F::Name2},
-        {"service provider's staff", Record{{"SuchName", "M"}, {"Name1", "Firma"}}, "17", true, "", F::Keins},
+         kVornameLeer + kTaetigkeitLeer + kPersonalNrLeer, "Name2"},
+        {"service provider's staff", Record{{"SuchName", "M"}, {"Name1", "Firma"}}, "17", true, "", ""},
         {"not a provider number", Record{{"SuchName", "M"}, {"Name1", "Firma"}}, "x", false,
-         kVornameLeer + kTaetigkeitLeer + kPersonalNrLeer, F::Name2},
+         kVornameLeer + kTaetigkeitLeer + kPersonalNrLeer, "Name2"},
     };
     for (const Case& c : cases) {
         PersonalEingabe e;
