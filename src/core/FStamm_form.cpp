@@ -87,7 +87,7 @@ void TFrm_FStamm::buildUi() {
     layout->addWidget(tabs_);
 
     connect(schliessen_, &QPushButton::clicked, this, &TFrm_FStamm::schliessen);
-    connect(bearbeiten_, &QPushButton::clicked, this, [this] { setZustand(Zustand::Bearbeiten); });
+    connect(bearbeiten_, &QPushButton::clicked, this, [this] { setZustand(Modus::Aendern); });
     connect(abbrechen_, &QPushButton::clicked, this, &TFrm_FStamm::abbrechen);
     connect(speichern_, &QPushButton::clicked, this, &TFrm_FStamm::speichern);
 }
@@ -100,8 +100,8 @@ void TFrm_FStamm::laden() {
         satz_ = FirmenStamm{};
     }
     anzeigen();
-    edited_ = false;
-    setZustand(satz_.neu ? Zustand::Einfuegen : Zustand::Anzeigen);
+    state_.verworfen();
+    setZustand(satz_.neu ? Modus::Neu : Modus::Info);
 }
 
 void TFrm_FStamm::anzeigen() {
@@ -111,18 +111,18 @@ void TFrm_FStamm::anzeigen() {
 }
 
 void TFrm_FStamm::setZustand(Zustand z) {
-    zustand_ = z;
-    const bool editing = z != Zustand::Anzeigen;
+    if (!state_.wechsle(z)) return;
+    const bool editing = z != Modus::Info;
     bearbeiten_->setEnabled(!editing);
     abbrechen_->setEnabled(editing);
     speichern_->setEnabled(editing);
-    status_->setText(z == Zustand::Einfuegen ? QStringLiteral("NEU") : editing ? QStringLiteral("ÄNDERN") : QString());
+    status_->setText(z == Modus::Neu ? QStringLiteral("NEU") : editing ? QStringLiteral("ÄNDERN") : QString());
 }
 
 // Typing puts the row into edit state, as a data-aware field does.
 void TFrm_FStamm::onEdited() {
-    edited_ = true;
-    if (zustand_ == Zustand::Anzeigen) setZustand(Zustand::Bearbeiten);
+    if (state_.modus() == Modus::Info) setZustand(Modus::Aendern);
+    state_.getippt();
 }
 
 bool TFrm_FStamm::speichern() {
@@ -134,18 +134,18 @@ bool TFrm_FStamm::speichern() {
         MessageService::error(r.message);   // the row stays in edit state with the input kept
         return false;
     }
-    edited_ = false;
+    state_.gespeichert();
     anzeigen();
-    setZustand(Zustand::Anzeigen);
+    setZustand(Modus::Info);
     return true;
 }
 
 void TFrm_FStamm::abbrechen() { laden(); }
 
 void TFrm_FStamm::schliessen() {
-    if (zustand_ != Zustand::Anzeigen && edited_) {
+    if (state_.bearbeitet() && state_.geaendert()) {
         if (MessageService::confirm(kFStammSpeichernFrage, MessageService::defaultCaption(platform::MsgKind::Warning))) {
-            edited_ = false;   // stays open so the user can save
+            state_.geladen();   // stays open so the user can save
             return;
         }
     }

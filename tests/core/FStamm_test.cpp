@@ -170,11 +170,11 @@ using testsupport::bearbeite;
 TEST_F(OwnCompany, WindowInsertsTheFirstRow) {
     TFrm_FStamm f(dm(), "");
     EXPECT_TRUE(f.windowTitle().endsWith("Firmen-Stammdaten / Systemeinstellungen"));
-    EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Einfuegen);
+    EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Neu);
     EXPECT_TRUE(f.findChild<QLineEdit*>("edMandant")->isReadOnly());
     bearbeite(f.findChild<QLineEdit*>("edBezeichnung"), "Neue Firma");
     f.findChild<QPushButton*>("btnSpeichern")->click();
-    EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Anzeigen);
+    EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Info);
     EXPECT_EQ(firm()->str("Bezeichnung"), "Neue Firma");
 }
 
@@ -182,9 +182,9 @@ TEST_F(OwnCompany, WindowAsksOnceBeforeDiscardingAnEdit) {
     insertFirm(1, 1, "Firma");
     TFrm_FStamm f(dm(), "");
     f.show();
-    EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Anzeigen);
+    EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Info);
     bearbeite(f.findChild<QLineEdit*>("edOrt"), "Kiel");
-    EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Bearbeiten);
+    EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Aendern);
 
     msgs_.answerNext(platform::MsgAnswer::Yes);
     f.findChild<QPushButton*>("btnSchliessen")->click();
