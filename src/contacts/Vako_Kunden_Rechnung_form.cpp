@@ -240,7 +240,7 @@ void TRechnungSeite::zeige(const Abrechnung& a) {
 }
 
 void TRechnungSeite::setModus(Modus m) {
-    modus_ = m;
+    if (!state_.wechsle(m)) return;
     const bool edit = m != Modus::Info;
     for (QLineEdit* e : {EdGueltVon, EdGueltBis, EdRythmus, EdArt, EdKmKosten, EdPauschale, EdAnfKm, EdAnfZone, EdStdSatz,
                          EdMandRef, EdIBAN, EdBIC, EdDBName})
@@ -324,7 +324,7 @@ bool TRechnungSeite::ausFeldern(Abrechnung& a) {
 }
 
 bool TRechnungSeite::speichern() {
-    if (modus_ == Modus::Info) return true;
+    if (!state_.bearbeitet()) return true;
     Abrechnung a = a_;
     a.lfdNr001 = lfdNr001_;
     if (!ausFeldern(a)) return false;
@@ -346,7 +346,7 @@ bool TRechnungSeite::verlassen() {
 void TRechnungSeite::abbrechen() {
     LiRythmus->hide();
     LiArt->hide();
-    if (modus_ == Modus::Info) return;
+    if (!state_.bearbeitet()) return;
     zeige(a_);
     setModus(Modus::Info);
 }
@@ -361,8 +361,8 @@ void TRechnungSeite::loeschen() {
 void TRechnungSeite::zKondGeaendert() {
     if (laden_) return;
     const int key = zKondSchluessel(CBZKond->currentText());
-    EdABE->setReadOnly(modus_ == Modus::Info || key != kZKondAbbuchung);
-    if (modus_ == Modus::Info) return;
+    EdABE->setReadOnly(!state_.bearbeitet() || key != kZKondAbbuchung);
+    if (!state_.bearbeitet()) return;
     Abrechnung a = a_;
     a.lfdNr001 = lfdNr001_;
     a.MandReferenz = EdMandRef->text().trimmed();
