@@ -249,7 +249,7 @@ void TFrm_Kunden::neuerKontakt() {
     for (const auto& [col, e] : felder_)
         if (vor.has(col)) e->setText(vor.str(col));
     laden_ = false;
-    setModus(Modus::Neu);
+    setModus(Modus::Neu, true);   // the opener, the search or the enabled button decided
     kdNrErzeugen();
     state_.geladen();
     setzeReiter();
@@ -367,8 +367,8 @@ void TFrm_Kunden::zahlungseingang() {
 
 // ---- fields --------------------------------------------------------------------------------------
 
-void TFrm_Kunden::setModus(Modus m) {
-    if (!state_.wechsle(m)) return;
+void TFrm_Kunden::setModus(Modus m, bool rechtVomAufrufer) {
+    if (!state_.wechsle(m, rechtVomAufrufer)) return;
     const bool edit = m != Modus::Info;
     zeigeModus(PStatus, m);
     const bool level99 = dm_.GlZugriff >= 99;

@@ -81,7 +81,7 @@ private:
     void zahlungseingang();
 
     // fields
-    void setModus(Modus m);
+    void setModus(Modus m, bool rechtVomAufrufer = false);
     void updateNavigator();
     void setzeReiter();
     void tabGewechselt(int index);

@@ -36,19 +36,19 @@ ModusAnzeige modusAnzeige(Modus m) {
     }
 }
 
-bool EditState::erlaubt(Modus ziel) const {
+bool EditState::erlaubt(Modus ziel, const Bearbeitungsrechte& r) const {
     if (ziel == modus_ || ziel == Modus::Info) return true;
     const bool vonInfo = modus_ == Modus::Info;
     switch (ziel) {
-    case Modus::Aendern: return vonInfo && (rechte_.voll || rechte_.aendern);
-    case Modus::Neu: return vonInfo && (rechte_.voll || rechte_.anlegen);
-    case Modus::Loeschen: return (vonInfo || modus_ == Modus::Aendern) && (rechte_.voll || rechte_.loeschen);
+    case Modus::Aendern: return vonInfo && (r.voll || r.aendern);
+    case Modus::Neu: return vonInfo && (r.voll || r.anlegen);
+    case Modus::Loeschen: return (vonInfo || modus_ == Modus::Aendern) && (r.voll || r.loeschen);
     default: return false;
     }
 }
 
-bool EditState::wechsle(Modus ziel) {
-    if (!erlaubt(ziel)) return false;
+bool EditState::wechsle(Modus ziel, bool rechtVomAufrufer) {
+    if (!erlaubt(ziel, rechtVomAufrufer ? Bearbeitungsrechte::alle() : rechte_)) return false;
     modus_ = ziel;
     return true;
 }

@@ -50,10 +50,11 @@ public:
 
     // Change, new and delete start from browse, delete also from change, each only with its right;
     // back to browse is always allowed. Staying in the same mode is no move.
-    bool erlaubt(Modus ziel) const;
+    bool erlaubt(Modus ziel) const { return erlaubt(ziel, rechte_); }
     // Moves to `ziel` when allowed; false leaves everything as it was. The change flag stays: only a
-    // save, a discard or a fresh fill clears it.
-    bool wechsle(Modus ziel);
+    // save, a discard or a fresh fill clears it. `rechtVomAufrufer`: the opener checked the right itself
+    // (a window opened to create a row, a search's "Neu"), so only the moves themselves are checked.
+    bool wechsle(Modus ziel, bool rechtVomAufrufer = false);
     // Typing: sets the change flag unless the form only shows.
     void getippt();
     // The row was written: the flag is cleared and the form browses, or goes on changing the saved row.
@@ -64,6 +65,8 @@ public:
     void geladen() { geaendert_ = false; }
 
 private:
+    bool erlaubt(Modus ziel, const Bearbeitungsrechte& r) const;
+
     Bearbeitungsrechte rechte_;
     bool immerOffen_ = false;
     Modus modus_ = Modus::Info;
@@ -82,6 +85,8 @@ public:
     void verworfen();         // every table back to browse
 
 private:
+    bool erlaubt(Modus ziel, const Bearbeitungsrechte& r) const;
+
     Bearbeitungsrechte rechte_;
     bool immerOffen_ = false;
     QHash<QString, EditState> states_;

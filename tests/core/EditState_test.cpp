@@ -54,6 +54,10 @@ TEST(EditState, EachMoveNeedsItsRight) {
         EXPECT_EQ(s.erlaubt(Modus::Loeschen), f.loeschen);
         EXPECT_TRUE(s.erlaubt(Modus::Info));
     }
+    EditState ohne(Bearbeitungsrechte{});
+    EXPECT_FALSE(ohne.wechsle(Modus::Neu));
+    EXPECT_TRUE(ohne.wechsle(Modus::Neu, true)) << "opened to create: the opener checked the right";
+    EXPECT_FALSE(ohne.wechsle(Modus::Aendern, true)) << "the moves themselves still hold";
 }
 
 TEST(EditState, TypingSetsTheFlagOnlyWhileEditing) {
