@@ -6,27 +6,17 @@
 
 namespace contacts {
 
-bool schreibeZeile(core::TDataModule01& dm, const QString& tabelle, core::Record& rec, bool neu, SchreibErgebnis& r,
-                   const std::function<void(db::Connection&, int lfdNr)>& danach) {
-    try {
+core::WriteResult schreibeZeile(core::TDataModule01& dm, const QString& tabelle, core::Record& rec, bool neu,
+                                const std::function<void(db::Connection&, int lfdNr)>& danach) {
+    return core::guardWrite([&] {
         db::Connection& c = dm.db();
         db::Transaction tx(c);
-        const core::PostResult p = core::postRow(dm, tabelle, rec, neu ? core::PostMode::Insert : core::PostMode::Edit);
-        if (!p.ok()) {
-            r.status = SchreibErgebnis::Status::Fehler;
-            r.fehler = p.message;
-            return false;
-        }
-        r.lfdNr = int(p.key);
-        if (danach) danach(c, r.lfdNr);
+        core::WriteResult p = core::postRow(dm, tabelle, rec, neu ? core::PostMode::Insert : core::PostMode::Edit);
+        if (!p.ok()) return core::WriteResult::failed(p.message);
+        if (danach) danach(c, int(p.key));
         tx.commit();
-    } catch (const db::DbError& ex) {
-        r.status = SchreibErgebnis::Status::Fehler;
-        r.fehler = ex.message();
-        r.lfdNr = 0;
-        return false;
-    }
-    return true;
+        return p;
+    });
 }
 
 } // namespace contacts

@@ -312,7 +312,11 @@ KKPruefung pruefeEingabe(const KKEingabe& e) {
     return {};
 }
 
-int speichereEintrag(core::TDataModule01& dm, const KKEingabe& e, const QDateTime& jetzt) {
+core::WriteResult speichereEintrag(core::TDataModule01& dm, const KKEingabe& e, const QDateTime& jetzt) {
+    if (const KKPruefung p = pruefeEingabe(e); p.feld != KKFeld::Keins) {
+        const char* spalte = p.feld == KKFeld::Datum ? "DokDat" : p.feld == KKFeld::Art ? "SA" : "Text";
+        return core::WriteResult::refused(p.meldung, QLatin1String(spalte));
+    }
     const QTime von = zeit(e.zeitVon), bis = zeit(e.zeitBis);
     // A done date with a time of day (a closed ticket) is kept as stored while its day is unchanged.
     QVariant erledigt = nullDateTime();
@@ -338,23 +342,25 @@ int speichereEintrag(core::TDataModule01& dm, const KKEingabe& e, const QDateTim
         {QStringLiteral("ZeitBis"), bis.isValid() ? QDateTime(e.dokDat, bis) : jetzt},
         {QStringLiteral("ZeitAngabe"), von.isValid() || bis.isValid() ? 1 : 0},
     };
-    db::Connection& c = dm.db();
-    int lfdNr = e.lfdNr;
-    if (lfdNr > 0) {
-        rec.set(QStringLiteral("AendKenn"), dm.GlNKz.left(16));
-        rec.set(QStringLiteral("AendDat"), jetzt);
-        rec.set(QStringLiteral("LfdNr"), lfdNr);
-        core::updateRecord(c, kVAKO011, rec, QStringLiteral("LfdNr"));
-    } else {
-        // An entry written in the card of a class belongs to that class, so the class card lists it.
-        rec.set(QStringLiteral("LfdNr_VAKO030"), e.lfdNr010 > 0 ? 0 : e.lfdNr030);
-        rec.set(QStringLiteral("FaktPos"), 0);
-        rec.set(QStringLiteral("ErstKenn"), dm.GlNKz.left(16));
-        rec.set(QStringLiteral("ErstDat"), jetzt);
-        lfdNr = core::insertWithNextLfdNr(c, kVAKO011, rec);
-    }
-    dm.GlModify = true;
-    return lfdNr;
+    return core::guardWrite([&] {
+        db::Connection& c = dm.db();
+        int lfdNr = e.lfdNr;
+        if (lfdNr > 0) {
+            rec.set(QStringLiteral("AendKenn"), dm.GlNKz.left(16));
+            rec.set(QStringLiteral("AendDat"), jetzt);
+            rec.set(QStringLiteral("LfdNr"), lfdNr);
+            core::updateRecord(c, kVAKO011, rec, QStringLiteral("LfdNr"));
+        } else {
+            // An entry written in the card of a class belongs to that class, so the class card lists it.
+            rec.set(QStringLiteral("LfdNr_VAKO030"), e.lfdNr010 > 0 ? 0 : e.lfdNr030);
+            rec.set(QStringLiteral("FaktPos"), 0);
+            rec.set(QStringLiteral("ErstKenn"), dm.GlNKz.left(16));
+            rec.set(QStringLiteral("ErstDat"), jetzt);
+            lfdNr = core::insertWithNextLfdNr(c, kVAKO011, rec);
+        }
+        dm.GlModify = true;
+        return core::WriteResult::saved(lfdNr);
+    });
 }
 
 std::optional<KKGelesen> leseEintrag(core::TDataModule01& dm, int lfdNr) {
@@ -385,9 +391,12 @@ std::optional<KKGelesen> leseEintrag(core::TDataModule01& dm, int lfdNr) {
     return g;
 }
 
-void loescheEintrag(core::TDataModule01& dm, int lfdNr, const QDateTime& jetzt) {
-    core::softDelete(dm, kVAKO011, lfdNr, jetzt);
-    dm.GlModify = true;
+core::WriteResult loescheEintrag(core::TDataModule01& dm, int lfdNr, const QDateTime& jetzt) {
+    return core::guardWrite([&] {
+        core::softDelete(dm, kVAKO011, lfdNr, jetzt);
+        dm.GlModify = true;
+        return core::WriteResult::saved(lfdNr);
+    });
 }
 
 QString loeschFrage(const QString& sa, const QDate& dokDat, const QString& text) {
@@ -454,10 +463,15 @@ db::Rows ticketUebersicht(core::TDataModule01& dm, int lfdNr001, int ticket, boo
                           w.binds());
 }
 
-int ticketSchliessen(core::TDataModule01& dm, int lfdNr001, int ticket, const QDateTime& jetzt) {
-    return dm.db().execute(
-        QStringLiteral("UPDATE VAKO011 SET Erledigt=? WHERE (LfdNr_VAKO001=?) AND (Ticket_1=?) AND (Erledigt IS NULL)"),
-        {jetzt, lfdNr001, ticket});
+TicketErgebnis ticketSchliessen(core::TDataModule01& dm, int lfdNr001, int ticket, const QDateTime& jetzt) {
+    TicketErgebnis r;
+    static_cast<core::WriteResult&>(r) = core::guardWrite([&] {
+        r.geschlossen = dm.db().execute(
+            QStringLiteral("UPDATE VAKO011 SET Erledigt=? WHERE (LfdNr_VAKO001=?) AND (Ticket_1=?) AND (Erledigt IS NULL)"),
+            {jetzt, lfdNr001, ticket});
+        return core::WriteResult::saved();
+    });
+    return r;
 }
 
 QString ticketSchliessenFrage(int ticket) {

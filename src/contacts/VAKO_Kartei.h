@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/WriteResult.h"
 #include "db/Connection.h"
 
 namespace core { struct TDataModule01; struct TDM_ITBBasis; }
@@ -133,9 +134,10 @@ struct KKPruefung {
 // The first missing required field and its message.
 KKPruefung pruefeEingabe(const KKEingabe& e);
 
-// Writes the entry (new: next running number; changed: only the card's columns) and sets GlModify.
-// Returns the running number. Throws db::DbError.
-int speichereEintrag(core::TDataModule01& dm, const KKEingabe& e, const QDateTime& jetzt = QDateTime::currentDateTime());
+// Checks the entry (refused with the message of pruefeEingabe and the column of its field: DokDat, SA,
+// Text), then writes it (new: next running number; changed: only the card's columns) and sets
+// GlModify. The key is the entry's running number.
+core::WriteResult speichereEintrag(core::TDataModule01& dm, const KKEingabe& e, const QDateTime& jetzt = QDateTime::currentDateTime());
 
 struct KKGelesen {
     KKEingabe eingabe;
@@ -144,8 +146,8 @@ struct KKGelesen {
 // The entry with this number; nullopt when there is none. Throws db::DbError.
 std::optional<KKGelesen> leseEintrag(core::TDataModule01& dm, int lfdNr);
 
-// Marks the entry deleted (LoeDat, LoeKenn) and sets GlModify. Throws db::DbError.
-void loescheEintrag(core::TDataModule01& dm, int lfdNr, const QDateTime& jetzt = QDateTime::currentDateTime());
+// Marks the entry deleted (LoeDat, LoeKenn) and sets GlModify.
+core::WriteResult loescheEintrag(core::TDataModule01& dm, int lfdNr, const QDateTime& jetzt = QDateTime::currentDateTime());
 QString loeschFrage(const QString& sa, const QDate& dokDat, const QString& text);
 // Removes the resubmission date; errors are ignored.
 void vorlageEntfernen(core::TDataModule01& dm, int lfdNr);
@@ -170,8 +172,11 @@ int neueTicketNummer(core::TDataModule01& dm);
 // Throws db::DbError.
 db::Rows ticketUebersicht(core::TDataModule01& dm, int lfdNr001, int ticket, bool nurOffene);
 // Sets every undone entry of the contact with that ticket as done now; entries done before keep their
-// date. Returns the rows changed. Throws db::DbError.
-int ticketSchliessen(core::TDataModule01& dm, int lfdNr001, int ticket, const QDateTime& jetzt = QDateTime::currentDateTime());
+// date.
+struct TicketErgebnis : core::WriteResult {
+    int geschlossen = 0;   // entries set done
+};
+TicketErgebnis ticketSchliessen(core::TDataModule01& dm, int lfdNr001, int ticket, const QDateTime& jetzt = QDateTime::currentDateTime());
 QString ticketSchliessenFrage(int ticket);
 
 // ---- pick lists ---------------------------------------------------------------------------------

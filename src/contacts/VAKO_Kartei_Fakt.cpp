@@ -35,31 +35,22 @@ bool gegeben(const QString& nr) {
 
 Decimal satzAus(double v) { return Decimal::fromDouble(v, 2); }
 
-FaktErgebnis abgelehnt(const QString& meldung, FaktFeld feld = FaktFeld::Keins) {
-    FaktErgebnis r;
-    r.art = FaktErgebnis::Abgelehnt;
-    r.meldung = meldung;
-    r.feld = feld;
-    return r;
+FaktErgebnis abgelehnt(const QString& meldung, const char* feld = "") {
+    return FaktErgebnis::refused(meldung, QLatin1String(feld));
 }
 
-FaktErgebnis fehler(const QString& meldung) {
-    FaktErgebnis r;
-    r.art = FaktErgebnis::Fehler;
-    r.meldung = meldung;
-    return r;
-}
+FaktErgebnis fehler(const QString& meldung) { return FaktErgebnis::failed(meldung); }
 
 // The first required field that is missing, with its sentence.
 std::optional<FaktErgebnis> pflichtfeldFehlt(const FaktEingabe& e) {
-    const std::pair<bool, std::pair<FaktFeld, const char*>> pflicht[] = {
-        {e.lDat.isValid(), {FaktFeld::Datum, "Die Angabe eine DATUMS ist zwingend erforderlich!"}},
-        {!e.artNr.trimmed().isEmpty(), {FaktFeld::Artikel, "Die Angabe der abzurechnenden Position ist zwingend erforderlich!"}},
-        {!e.betrag.trimmed().isEmpty(), {FaktFeld::Betrag, "Die Angabe des Betrages ist zwingend erforderlich!"}},
-        {!e.anzahl.trimmed().isEmpty(), {FaktFeld::Anzahl, "Die Angabe der Anzahl ist zwingend erforderlich!"}},
-        {!e.faktor.trimmed().isEmpty(), {FaktFeld::Faktor, "Die Angabe des Faktors ist zwingend erforderlich!"}},
+    const std::pair<bool, std::pair<const char*, const char*>> pflicht[] = {
+        {e.lDat.isValid(), {"LDat", "Die Angabe eine DATUMS ist zwingend erforderlich!"}},
+        {!e.artNr.trimmed().isEmpty(), {"ArtNr", "Die Angabe der abzurechnenden Position ist zwingend erforderlich!"}},
+        {!e.betrag.trimmed().isEmpty(), {"Betrag", "Die Angabe des Betrages ist zwingend erforderlich!"}},
+        {!e.anzahl.trimmed().isEmpty(), {"Anzahl", "Die Angabe der Anzahl ist zwingend erforderlich!"}},
+        {!e.faktor.trimmed().isEmpty(), {"Faktor", "Die Angabe des Faktors ist zwingend erforderlich!"}},
         {!e.mwst.trimmed().isEmpty(),
-         {FaktFeld::MWSt, "Die Angabe des korrekten Mehrwertsteuersatzes ist zwingend erforderlich!"}},
+         {"Steuer", "Die Angabe des korrekten Mehrwertsteuersatzes ist zwingend erforderlich!"}},
     };
     for (const auto& [da, was] : pflicht)
         if (!da) return abgelehnt(kEingabeFehler + QString::fromUtf8(was.second), was.first);
@@ -68,9 +59,9 @@ std::optional<FaktErgebnis> pflichtfeldFehlt(const FaktEingabe& e) {
 
 // A typed number that is not readable is refused before anything is written.
 std::optional<FaktErgebnis> zahlFalsch(const FaktEingabe& e) {
-    const std::pair<const QString*, std::pair<FaktFeld, const char*>> zahlen[] = {
-        {&e.betrag, {FaktFeld::Betrag, "Betrag"}}, {&e.anzahl, {FaktFeld::Anzahl, "Anzahl"}},
-        {&e.faktor, {FaktFeld::Faktor, "Faktor"}}, {&e.mwst, {FaktFeld::MWSt, "MWSt-Satz"}},
+    const std::pair<const QString*, std::pair<const char*, const char*>> zahlen[] = {
+        {&e.betrag, {"Betrag", "Betrag"}}, {&e.anzahl, {"Anzahl", "Anzahl"}},
+        {&e.faktor, {"Faktor", "Faktor"}}, {&e.mwst, {"Steuer", "MWSt-Satz"}},
     };
     for (const auto& [text, was] : zahlen)
         if (!Decimal::parseGerman(text->trimmed()))
@@ -250,7 +241,7 @@ FaktErgebnis positionSpeichern(core::TDataModule01& dm, const FaktEingabe& e) {
     if (auto r = pflichtfeldFehlt(e)) return *r;
     if (auto r = zahlFalsch(e)) return *r;
     const auto b = betraege(e.betrag, e.brutto, e.mwst);
-    if (!b) return abgelehnt(kEingabeFehler + QStringLiteral("Die Angabe des Betrages ist zwingend erforderlich!"), FaktFeld::Betrag);
+    if (!b) return abgelehnt(kEingabeFehler + QStringLiteral("Die Angabe des Betrages ist zwingend erforderlich!"), "Betrag");
     const bool neu = e.lfdNr == 0;
     try {
         db::Transaction t(dm.db());
@@ -275,10 +266,7 @@ FaktErgebnis positionSpeichern(core::TDataModule01& dm, const FaktEingabe& e) {
         if (e.zText) textZeilenSchreiben(dm, lfdNr, e.lfdNr001, e.textZeilen);
         t.commit();
         dm.GlModify = true;
-        FaktErgebnis r;
-        r.art = FaktErgebnis::Gespeichert;
-        r.lfdNr = lfdNr;
-        return r;
+        return FaktErgebnis::saved(lfdNr);
     } catch (const db::DbError&) {
         return fehler(neu ? kSchreibFehlerNeu : kSchreibFehlerAend);
     }
@@ -298,10 +286,8 @@ FaktErgebnis positionLoeschen(core::TDataModule01& dm, int lfdNr) {
         if (n != 1) return fehler(kSchreibFehlerLoe);
         t.commit();
         dm.GlModify = true;
-        FaktErgebnis r;
-        r.art = FaktErgebnis::Gespeichert;
-        r.lfdNr = lfdNr;
-        r.meldung = kFaktGeloescht;
+        FaktErgebnis r = FaktErgebnis::saved(lfdNr);
+        r.message = kFaktGeloescht;
         return r;
     } catch (const db::DbError&) {
         return fehler(kSchreibFehlerLoe);

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/WriteResult.h"
 #include "db/Connection.h"
 #include "platform/Decimal.h"
 
@@ -80,16 +81,9 @@ struct FaktEingabe {
     QStringList textZeilen;    // the variable memo
 };
 
-// Which field a refused save points at.
-enum class FaktFeld { Keins, Datum, Artikel, Betrag, Anzahl, Faktor, MWSt };
-
-struct FaktErgebnis {
-    enum Art { Gespeichert, Abgelehnt, Fehler } art = Fehler;
-    QString meldung;           // the message to show (error), empty when saved
-    FaktFeld feld = FaktFeld::Keins;
-    int lfdNr = 0;             // the written position
-    bool ok() const { return art == Gespeichert; }
-};
+// A refused save names the VAKO060 column of the field at fault (LDat, ArtNr, Betrag, Anzahl, Faktor,
+// Steuer); a failed one carries the message to show. The key is the written position.
+using FaktErgebnis = core::WriteResult;
 
 extern const QString kFaktGesperrt;    // the position is on an invoice
 extern const QString kFaktGeloescht;   // the information after deleting

@@ -549,9 +549,12 @@ void KarteiFaktPanel::speichern() {
     if (!e.mwst.trimmed().isEmpty() && e.lDat.isValid()) mwstPruefen();
     const FaktErgebnis r = positionSpeichern(dm_, e);
     if (!r.ok()) {
-        MessageService::error(r.meldung);
-        QLineEdit* fokus[] = {nullptr, edLDat_, edArtikel_, edBetrag_, edAnzahl_, edFaktor_, edMWSt_};
-        if (QLineEdit* f = fokus[int(r.feld)]) f->setFocus();
+        MessageService::error(r.message);
+        const std::pair<const char*, QLineEdit*> fokus[] = {{"LDat", edLDat_},     {"ArtNr", edArtikel_},
+                                                            {"Betrag", edBetrag_}, {"Anzahl", edAnzahl_},
+                                                            {"Faktor", edFaktor_}, {"Steuer", edMWSt_}};
+        for (const auto& [spalte, f] : fokus)
+            if (r.field == QLatin1String(spalte)) f->setFocus();
         return;
     }
     remDate_ = e.lDat;
@@ -568,10 +571,10 @@ void KarteiFaktPanel::loeschen() {
     if (!MessageService::confirm(faktLoeschFrage(eingabe()))) return;
     const FaktErgebnis r = positionLoeschen(dm_, current_);
     if (r.ok())
-        MessageService::information(r.meldung);
+        MessageService::information(r.message);
     else
-        MessageService::error(r.meldung);
-    if (r.art == FaktErgebnis::Abgelehnt) return;
+        MessageService::error(r.message);
+    if (r.isRefused()) return;
     reload();
     resetInput(false);
     emit changed();

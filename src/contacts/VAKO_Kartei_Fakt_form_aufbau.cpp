@@ -1,5 +1,8 @@
 #include "contacts/VAKO_Kartei_Fakt_form.h"
 
+#include "core/Feldlaenge.h"
+#include "core/FormBits_form.h"
+
 #include <QCheckBox>
 #include <algorithm>
 #include <QComboBox>
@@ -19,6 +22,8 @@
 // The widgets of the billing side; what they do is in VAKO_Kartei_Fakt_form.cpp.
 namespace contacts {
 
+using core::knopf;
+
 namespace {
 
 QLineEdit* feld(const char* name, int zeichen, int maxLen = 0) {
@@ -34,13 +39,6 @@ QLabel* label(const char* name, const QString& text = {}) {
     auto* l = new QLabel(text);
     l->setObjectName(QLatin1String(name));
     return l;
-}
-
-QPushButton* knopf(const char* name, const QString& text) {
-    auto* b = new QPushButton(text);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 // Field, title, width in characters of the billing grid.
@@ -106,13 +104,13 @@ QWidget* KarteiFaktPanel::buildInput() {
     auto* g = new QGridLayout(eingabe);
     edLDat_ = feld("EdLDat", 10, 10);
     edLDat_->setPlaceholderText(QStringLiteral("TT.MM.JJJJ"));
-    edArtikel_ = feld("EdArtikel", 12, 20);
+    edArtikel_ = feld("EdArtikel", 12, core::feldBreite(QStringLiteral("VAKO060"), QStringLiteral("ArtNr")));
     edBetrag_ = feld("EdBetrag", 10);
     edAnzahl_ = feld("EdAnzahl", 6);
     edFaktor_ = feld("EdFaktor", 5, 5);
     edMWSt_ = feld("EdMWSt", 6);
     edMANr_ = feld("EdMANr_F", 6);
-    edAtrNr_ = feld("EdAtrNr_F", 12, 20);
+    edAtrNr_ = feld("EdAtrNr_F", 12, core::feldBreite(QStringLiteral("VAKO060"), QStringLiteral("AtrNr")));
     edReNr_ = feld("EdReNr", 10);
     lblArtKText_ = label("lblartktext");
     lblArtLText_ = label("lblartltext");

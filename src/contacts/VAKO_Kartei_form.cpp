@@ -323,7 +323,7 @@ void TFrmVAKO_Kartei::doppelklick() {
 // ---- views --------------------------------------------------------------------------------------
 
 void TFrmVAKO_Kartei::gesamt() {
-    if (modify_011 && !MessageService::confirm(kGesamtFrage)) return;
+    if (eintrag().geaendert() && !MessageService::confirm(kGesamtFrage)) return;
     DBN_Gesamt->setEnabled(false);
     DBN_Gesamt->hide();
     dm_.GlLfdNr001 = 0;
@@ -641,7 +641,7 @@ void TFrmVAKO_Kartei::verbinden() {
     if (fakt_) {
         connect(fakt_, &KarteiFaktPanel::changed, this, [this] {
             dm_.GlModify = true;
-            modify_060 = false;
+            faktura().gespeichert();
         });
         connect(fakt_, &KarteiFaktPanel::getippt, this, [this] { markiere(false); });
         connect(fakt_, &KarteiFaktPanel::verwerfenAngefordert, this, [this] { verwerfen(); });
@@ -663,7 +663,7 @@ void TFrmVAKO_Kartei::verbinden() {
 }
 
 void TFrmVAKO_Kartei::reject() {
-    if ((modify_011 || modify_060) && !MessageService::confirm(kKarteiVerwerfenFrage)) return;
+    if (eingaben_.geaendert() && !MessageService::confirm(kKarteiVerwerfenFrage)) return;
     core::APZTabelle(dm_, 0, QStringLiteral("Karteikarte"));
     QDialog::reject();
 }

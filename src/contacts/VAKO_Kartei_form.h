@@ -5,6 +5,7 @@
 
 #include "contacts/VAKO_Kartei.h"
 #include "contacts/VAKO_Kartei_Fakt.h"
+#include "core/EditState.h"
 #include "core/WindowRegistry.h"
 
 class QAbstractButton;
@@ -152,10 +153,13 @@ private:
     bool b_gesamt = false, b_vorlage_allg = false, b_eigene = false, b_filter = false, b_faktura = false, b_nurOffene = false;
     QDate s_vorlagebis;
     QChar c_verarb = QLatin1Char('K');
-    QChar status_kk = QLatin1Char('B');
-    bool modify_011 = false, modify_060 = false;
+    // The entry input (VAKO011: 'B', 'I' a new row begun, 'E' an entry open) and the billing input
+    // (VAKO060), each with its typed mark; both stay open for a new row while browsing.
+    core::EditStates eingaben_{core::Bearbeitungsrechte::alle(), true};
+    core::EditState& eintrag() { return eingaben_[QStringLiteral("VAKO011")]; }
+    const core::EditState& eintrag() const { return std::as_const(eingaben_)[QStringLiteral("VAKO011")]; }
+    core::EditState& faktura() { return eingaben_[QStringLiteral("VAKO060")]; }
     bool geschaeft_ = false;
-    bool neuBegonnen_ = false;   // a new row is being added
     KKEingabe offen_;            // the opened entry (edit state 'E')
     bool angebot_ = false;
     KarteiAbfrage letzteAbfrage_;

@@ -2,6 +2,8 @@
 #include "contacts/VAKO_Kartei_form.h"
 #include "contacts/VAKO_Kartei_model.h"
 #include "core/DataModule.h"
+#include "core/Feldlaenge.h"
+#include "core/FormBits_form.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -24,14 +26,9 @@
 // The widgets of the record card; what they do is in VAKO_Kartei_form.cpp.
 namespace contacts {
 
+using core::knopf;
+
 namespace {
-QPushButton* knopf(const char* name, const QString& text, const QString& hint = {}) {
-    auto* b = new QPushButton(text);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    b->setToolTip(hint);
-    return b;
-}
 
 QLineEdit* edit(const char* name, int maxLen, int breite = 0) {
     auto* e = new QLineEdit;
@@ -219,11 +216,11 @@ QWidget* TFrmVAKO_Kartei::buildEingabe() {
     PKKEingabe->setObjectName(QStringLiteral("PKKEingabe"));
     auto* g = new QGridLayout(PKKEingabe);
     EdDokDat = edit("EdDokDat", 10, 90);
-    EdSA = edit("EdSA", 10, 90);
+    EdSA = edit("EdSA", core::feldBreite(QStringLiteral("VAKO058"), QStringLiteral("SA")), 90);   // a kind's code
     grossschreibung(EdSA);
-    EdDokText = edit("EdDokText", 120);
-    EdAtrNr_K = edit("EdAtrNr_K", 20, 110);
-    EdMANR_k = edit("EdMANR_k", 20, 70);
+    EdDokText = edit("EdDokText", core::feldBreite(QStringLiteral("VAKO011"), QStringLiteral("Text")));
+    EdAtrNr_K = edit("EdAtrNr_K", core::feldBreite(QStringLiteral("VAKO011"), QStringLiteral("AtrNr")), 110);
+    EdMANR_k = edit("EdMANR_k", core::feldBreite(QStringLiteral("VAKO011"), QStringLiteral("PersNr")), 70);
     EdVorDat = edit("EdVorDat", 10, 90);
     EdErlDat = edit("EdErlDat", 16, 120);
     EdKontakt = edit("EdKontakt", 10, 70);
@@ -297,10 +294,10 @@ QWidget* TFrmVAKO_Kartei::buildFilter() {
     f.setBold(true);
     titel->setFont(f);
     g->addWidget(titel, 0, 0, 1, 4);
-    EdFArt = edit("EdFArt", 10, 100);
+    EdFArt = edit("EdFArt", core::feldBreite(QStringLiteral("VAKO058"), QStringLiteral("SA")), 100);
     EdFMA = edit("EdFMA", 10, 100);
     EdFMA->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), EdFMA));
-    EdFAtr = edit("EdFAtr", 20, 100);
+    EdFAtr = edit("EdFAtr", core::feldBreite(QStringLiteral("VAKO011"), QStringLiteral("AtrNr")), 100);
     EdFDokVon = edit("EdFDokVon", 10, 90);
     EdFDokBis = edit("EdFDokBis", 10, 90);
     EdFVorVon = edit("EdFVorVon", 10, 90);

@@ -2,6 +2,7 @@
 #include "contacts/VAKO_Kartei_form.h"
 #include "contacts/VAKO_Kartei_model.h"
 #include "core/DataModule.h"
+#include "core/FormBits_form.h"
 #include "core/KundIdentErg.h"
 #include "core/WindowRegistry.h"
 #include "platform/DateText.h"
@@ -124,7 +125,7 @@ void TFrmVAKO_Kartei::eingabeZuruecksetzenFenster() {
     }
     BtnSpeichern->setEnabled(false);
     BtnLoeschen->setEnabled(false);
-    modify_011 = modify_060 = false;
+    eingaben_.verworfen();
     if (fakt_) fakt_->resetInput(true);
     eingabeZuruecksetzen(true);
     DBN_KStamm->setVisible(s_btnwkz.size() < 11 || s_btnwkz.at(10) != QLatin1Char('0'));
@@ -133,8 +134,7 @@ void TFrmVAKO_Kartei::eingabeZuruecksetzenFenster() {
 void TFrmVAKO_Kartei::eingabeZuruecksetzen(bool presets) {
     ImgPDF->hide();
     BtnLoeschen->setEnabled(false);
-    status_kk = QLatin1Char('B');
-    neuBegonnen_ = false;
+    eintrag().wechsle(core::Modus::Info);
     offen_ = KKEingabe{};
     angebot_ = false;
     PVStatus->setStyleSheet(QStringLiteral("QFrame#PVStatus { background: rgb(166,202,240); }"));
@@ -165,7 +165,7 @@ void TFrmVAKO_Kartei::eingabeZuruecksetzen(bool presets) {
 
 void TFrmVAKO_Kartei::eingabeBeginnen() {
     versteckePickliste();
-    if (status_kk != QLatin1Char('E')) neuBegonnen_ = true;
+    if (eintrag().modus() == core::Modus::Info) eintrag().wechsle(core::Modus::Neu);
 }
 
 void TFrmVAKO_Kartei::setzeSpeichernAktiv() {
@@ -176,14 +176,13 @@ void TFrmVAKO_Kartei::setzeSpeichernAktiv() {
 }
 
 void TFrmVAKO_Kartei::markiere(bool kk) {
-    if (kk) modify_011 = true;
-    else modify_060 = true;
+    (kk ? eintrag() : faktura()).getippt();
 }
 
 // ---- saving, opening, deleting ------------------------------------------------------------------
 
 KKEingabe TFrmVAKO_Kartei::eingabe() const {
-    KKEingabe e = status_kk == QLatin1Char('E') ? offen_ : KKEingabe{};
+    KKEingabe e = eintrag().modus() == core::Modus::Aendern ? offen_ : KKEingabe{};
     e.dokDat = datum(EdDokDat);
     e.sa = EdSA->text();
     e.text = EdDokText->text();
@@ -207,22 +206,21 @@ void TFrmVAKO_Kartei::speichern() {
     const KKEingabe e = eingabe();
     remDatum_ = e.dokDat.isValid() ? e.dokDat : remDatum_;
     if (fakt_) fakt_->setRememberedDate(remDatum_);
-    if (const KKPruefung p = pruefeEingabe(e); p.feld != KKFeld::Keins) {
-        MessageService::error(p.meldung);
-        (p.feld == KKFeld::Datum ? EdDokDat : p.feld == KKFeld::Art ? EdSA : EdDokText)->setFocus();
+    const core::WriteResult r = speichereEintrag(dm_, e);
+    if (r.isRefused()) {
+        MessageService::error(r.message);
+        (r.field == QLatin1String("DokDat") ? EdDokDat : r.field == QLatin1String("SA") ? EdSA : EdDokText)->setFocus();
         return;
     }
-    try {
-        speichereEintrag(dm_, e);
-        if (e.erledigt.isValid() && e.ticket > 0) ticketSchliessenNach(e.ticket);
-    } catch (const db::DbError& err) {
-        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + err.message());
+    if (r.isFailed()) {
+        core::zeigeSchreibFehler(r);
         return;
     }
+    if (e.erledigt.isValid() && e.ticket > 0) ticketSchliessenNach(e.ticket);
     eingabeZuruecksetzen(true);
     ladeListen();
     ticketsLaden(0);
-    modify_011 = modify_060 = false;
+    eingaben_.verworfen();
     BtnLoeschen->setEnabled(false);
 }
 
@@ -241,8 +239,8 @@ bool TFrmVAKO_Kartei::oeffneEintrag(int lfdNr) {
     }
     const KKEingabe& e = g->eingabe;
     offen_ = e;
-    status_kk = QLatin1Char('E');
-    neuBegonnen_ = false;
+    eintrag().wechsle(core::Modus::Info);   // a new row begun gives way to the opened entry
+    eintrag().wechsle(core::Modus::Aendern);
     PVStatus->setStyleSheet(QStringLiteral("QFrame#PVStatus { background: rgb(0,0,255); }"));
     EdDokDat->setText(text(e.dokDat));
     EdSA->setText(e.sa);
@@ -287,12 +285,10 @@ bool TFrmVAKO_Kartei::oeffneEintrag(int lfdNr) {
 }
 
 void TFrmVAKO_Kartei::loeschen() {
-    if (status_kk != QLatin1Char('E') || offen_.lfdNr <= 0) return;
+    if (eintrag().modus() != core::Modus::Aendern || offen_.lfdNr <= 0) return;
     if (!MessageService::confirm(loeschFrage(offen_.sa, offen_.dokDat, offen_.text))) return;
-    try {
-        loescheEintrag(dm_, offen_.lfdNr);
-    } catch (const db::DbError& err) {
-        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + err.message());
+    if (const core::WriteResult r = loescheEintrag(dm_, offen_.lfdNr); !r.ok()) {
+        core::zeigeSchreibFehler(r);
         return;
     }
     ladeListen();
@@ -305,7 +301,7 @@ void TFrmVAKO_Kartei::loeschen() {
 
 void TFrmVAKO_Kartei::loeschenAusListe() {
     doppelklick();
-    if (status_kk == QLatin1Char('E')) loeschen();
+    if (eintrag().modus() == core::Modus::Aendern) loeschen();
 }
 
 void TFrmVAKO_Kartei::vorlageEntfernenAusListe() {
@@ -320,10 +316,8 @@ void TFrmVAKO_Kartei::verwerfen() {
         fakt_->verwerfen();
         return;
     }
-    if ((modify_011 || modify_060) && !MessageService::confirm(kKarteiVerwerfenFrage)) return;
-    modify_011 = modify_060 = false;
-    status_kk = QLatin1Char('B');
-    neuBegonnen_ = false;
+    if (eingaben_.geaendert() && !MessageService::confirm(kKarteiVerwerfenFrage)) return;
+    eingaben_.verworfen();
     LblModus->setText(QStringLiteral("Neu"));
     LblModus->setStyleSheet(QStringLiteral("color: rgb(0,0,128);"));
     if (c_verarb == QLatin1Char('F') && fakt_) {
@@ -372,11 +366,8 @@ void TFrmVAKO_Kartei::ticketsLaden(int ticket, int kontakt) {
 void TFrmVAKO_Kartei::ticketSchliessenNach(int ticket) {
     ticketsLaden(ticket, sel_lfdnr001);
     if (ticketRows_.size() > 1 && !MessageService::confirm(ticketSchliessenFrage(ticket))) return;
-    try {
-        ticketSchliessen(dm_, sel_lfdnr001, ticket);
-    } catch (const db::DbError&) {
+    if (!ticketSchliessen(dm_, sel_lfdnr001, ticket).ok())
         MessageService::error(QStringLiteral("Fehler bei Erledigtsetzen Ticket ") + QString::number(ticket) + QStringLiteral("!!"));
-    }
 }
 
 void TFrmVAKO_Kartei::ticketDoppelklick() {

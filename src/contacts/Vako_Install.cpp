@@ -89,6 +89,11 @@ db::Rows VPNVw::zeilen() const {
 
 VpnAnlegenErgebnis VPNVw::anlegen() {
     VpnAnlegenErgebnis erg;
+    const auto fehler = [](const QString& warum) {
+        VpnAnlegenErgebnis f;
+        static_cast<core::WriteResult&>(f) = core::WriteResult::failed(kAnlegenFehler + warum);
+        return f;
+    };
     try {
         db::Transaction t(dm_.db());
         for (const VpnEintrag& e : vpnVorlage(dm_.GlMandant)) {
@@ -98,20 +103,19 @@ VpnAnlegenErgebnis VPNVw::anlegen() {
                              {QStringLiteral("Kapitel"), e.Kapitel},
                              {QStringLiteral("Bezeichnung"), e.Bezeichnung},
                              {QStringLiteral("Inhalt"), e.Inhalt}};
-            const core::PostResult r = core::postRow(dm_, kTabelle, rec, core::PostMode::Insert);
-            if (!r.ok()) return {0, kAnlegenFehler + r.message};   // the transaction rolls back the rows of this set
+            const core::WriteResult r = core::postRow(dm_, kTabelle, rec, core::PostMode::Insert);
+            if (!r.ok()) return fehler(r.message);   // the transaction rolls back the rows of this set
             ++erg.geschrieben;
         }
         t.commit();
     } catch (const db::DbError& e) {
-        return {0, kAnlegenFehler + e.message()};
+        return fehler(e.message());
     }
     return erg;
 }
 
-core::PostResult VPNVw::aendern(qint64 lfdNr, const QString& spalte, const QString& wert) {
-    core::PostResult refused;
-    refused.status = core::PostResult::Status::Refused;
+core::WriteResult VPNVw::aendern(qint64 lfdNr, const QString& spalte, const QString& wert) {
+    const core::WriteResult refused = core::WriteResult::refused({});
     if (!vpnSpalteAenderbar(spalte) || !darfAendern()) return refused;
     QVariant v = wert;
     if (vpnSpaltenBreite(spalte) == 0) {

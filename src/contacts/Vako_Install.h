@@ -31,10 +31,9 @@ bool vpnSpalteAenderbar(const QString& spalte);
 // Widest text a changeable text column holds (0 for dates).
 int vpnSpaltenBreite(const QString& spalte);
 
-struct VpnAnlegenErgebnis {
+// Failed: the message shown, the database's error included.
+struct VpnAnlegenErgebnis : core::WriteResult {
     int geschrieben = 0;   // rows written (all of the set, or none)
-    QString fehler;        // the message when the set could not be written (the database's error included)
-    bool ok() const { return fehler.isEmpty(); }
 };
 
 class VPNVw {
@@ -57,7 +56,7 @@ public:
 
     // One value changed in the grid; dates are typed "dd.mm.yyyy" (short forms accepted) and an
     // empty text clears the field. A wrong date is refused (its box was shown).
-    core::PostResult aendern(qint64 lfdNr, const QString& spalte, const QString& wert);
+    core::WriteResult aendern(qint64 lfdNr, const QString& spalte, const QString& wert);
 
 private:
     core::TDataModule01& dm_;

@@ -58,8 +58,8 @@ public:
         const QString spalte = vpnSpalten().at(i.column());
         const QString neu = value.toString();
         if (neu == text(rows_.at(i.row()), spalte)) return false;
-        const core::PostResult r = rules_.aendern(rows_.at(i.row()).toLongLong(QStringLiteral("LfdNr")), spalte, neu);
-        if (r.status == core::PostResult::Status::Failed) MessageService::error(r.message);
+        const core::WriteResult r = rules_.aendern(rows_.at(i.row()).toLongLong(QStringLiteral("LfdNr")), spalte, neu);
+        if (r.status == core::WriteResult::Status::Failed) MessageService::error(r.message);
         if (!r.ok()) return false;
         neuLesen();
         return true;
@@ -233,7 +233,7 @@ void TFrm_VPNVw::lesen() {
 void TFrm_VPNVw::anlegen() {
     if (!rules_.darfAnlegen() || !MessageService::confirm(vpnAnlegenFrage(kunde_))) return;
     const VpnAnlegenErgebnis r = rules_.anlegen();
-    if (!r.ok()) MessageService::error(r.fehler);
+    if (!r.ok()) MessageService::error(r.message);
     lesen();
 }
 

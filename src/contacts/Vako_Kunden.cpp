@@ -29,22 +29,6 @@ const QStringList kPraxisFelder = {QStringLiteral("PRXBSNr"), QStringLiteral("PR
 bool flag(const QString& s, int position) { return s.size() >= position && s.at(position - 1) == QLatin1Char('1'); }
 } // namespace
 
-QChar modusBuchstabe(Modus m) {
-    switch (m) {
-    case Modus::Aendern: return QLatin1Char('E');
-    case Modus::Neu: return QLatin1Char('N');
-    default: return QLatin1Char('B');
-    }
-}
-
-QString modusText(Modus m) {
-    switch (m) {
-    case Modus::Aendern: return QStringLiteral("Aend");
-    case Modus::Neu: return QStringLiteral("Neu");
-    default: return QStringLiteral("Info");
-    }
-}
-
 KundenAufruf kundenAufruf(QChar OArt, QChar VArt, QChar Aufruf, const QString& Kunde) {
     KundenAufruf a;
     a.OArt = OArt;
@@ -114,15 +98,15 @@ bool kdNrVergeben(core::TDataModule01& dm, const QString& kdNr, Modus m, int eig
 
 Pruefung pruefeKontakt(const Record& f) {
     Pruefung p;
-    auto note = [&p](const QString& text, Pruefung::Feld feld, bool fails) {
+    auto note = [&p](const QString& text, const QString& feld, bool fails) {
         p.meldungen += text;
         if (fails) p.ok = false;
-        if (p.fokus == Pruefung::Feld::Keins && feld != Pruefung::Feld::Keins) p.fokus = feld;
+        if (p.fokus.isEmpty()) p.fokus = feld;
     };
-    if (f.isEmpty(QStringLiteral("SuchName"))) note(kSuchnameLeer, Pruefung::Feld::SuchName, true);
-    if (f.isEmpty(QStringLiteral("Name1"))) note(kName1Leer, Pruefung::Feld::Name1, true);
-    if (f.isEmpty(QStringLiteral("Name4"))) note(kBrancheLeer, Pruefung::Feld::Keins, false);
-    if (f.isEmpty(kKdNr)) note(kKdNrLeer, Pruefung::Feld::KdNr, false);
+    if (f.isEmpty(QStringLiteral("SuchName"))) note(kSuchnameLeer, QStringLiteral("SuchName"), true);
+    if (f.isEmpty(QStringLiteral("Name1"))) note(kName1Leer, QStringLiteral("Name1"), true);
+    if (f.isEmpty(QStringLiteral("Name4"))) note(kBrancheLeer, QString(), false);
+    if (f.isEmpty(kKdNr)) note(kKdNrLeer, kKdNr, false);
     return p;
 }
 
@@ -148,7 +132,6 @@ bool wirdAktiverKunde(const core::TDataModule01& dm, const KontaktEingabe& e, co
 } // namespace
 
 SpeicherErgebnis speichereKontakt(core::TDataModule01& dm, const KontaktEingabe& e, const SpeicherKontext& k) {
-    using S = SpeicherErgebnis::Status;
     SpeicherErgebnis r;
     const bool neu = k.modus == Modus::Neu;
     const bool vako001 = istVako001(dm);
@@ -163,12 +146,12 @@ SpeicherErgebnis speichereKontakt(core::TDataModule01& dm, const KontaktEingabe&
     if (automatisch && neu) geprueft.set(kKdNr, kdNrFuer(0));
     r.pruefung = pruefeKontakt(geprueft);
     if (!r.pruefung.ok) {
-        r.status = S::Abgelehnt;
+        static_cast<core::WriteResult&>(r) = core::WriteResult::refused(r.pruefung.text(), r.pruefung.fokus);
         return r;
     }
     if (!neu) rec.set(QStringLiteral("LfdNr"), k.lfdNr);
 
-    const bool geschrieben = schreibeZeile(dm, kTabelle, rec, neu, r, [&](db::Connection& c, int lfdNr) {
+    static_cast<core::WriteResult&>(r) = schreibeZeile(dm, kTabelle, rec, neu, [&](db::Connection& c, int lfdNr) {
         r.kdNr = rec.str(kKdNr);
         if (automatisch && neu) {
             r.kdNr = kdNrFuer(lfdNr);
@@ -176,12 +159,12 @@ SpeicherErgebnis speichereKontakt(core::TDataModule01& dm, const KontaktEingabe&
         }
         if (k.danach) k.danach(lfdNr);
     });
-    if (!geschrieben) return r;
+    if (!r.ok()) return r;
 
-    dm.GlLfdNr001 = r.lfdNr;
+    dm.GlLfdNr001 = int(r.key);
     dm.GlModify = true;
     if (wirdAktiverKunde(dm, e, k)) {
-        if (const auto row = core::SQL_VAKO001(dm, r.lfdNr)) {
+        if (const auto row = core::SQL_VAKO001(dm, int(r.key))) {
             const core::KundIdentErg kontakt = core::kundIdentErg(*row);
             core::setActiveCustomer(dm, kontakt, kontakt.Erg_ExtDBNr);
             r.aktiverKunde = true;

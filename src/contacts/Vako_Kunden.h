@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "contacts/Schreiben.h"
+#include "core/EditState.h"
 #include "core/Record.h"
 #include "db/Connection.h"
 
@@ -17,10 +18,9 @@ namespace contacts {
 
 struct KundIdentErg;
 
-// Mode of the contact area (letter vstat): B "Info", E "Aend", N "Neu".
-enum class Modus { Info, Aendern, Neu };
-QChar modusBuchstabe(Modus m);
-QString modusText(Modus m);   // the status panel's text
+// Mode of the contact area: "Info", "Aend", "Neu".
+using core::Modus;
+using core::Richtung;
 
 // The constructor arguments as the form keeps them.
 struct KundenAufruf {
@@ -80,10 +80,9 @@ extern const QString kBrancheLeer;
 extern const QString kKdNrLeer;
 
 struct Pruefung {
-    enum class Feld { Keins, SuchName, Name1, KdNr };
     bool ok = true;             // false: a mandatory field is empty, nothing is saved
     QString meldungen;          // in the order of the checks; notes included
-    Feld fokus = Feld::Keins;   // the first field a message points at
+    QString fokus;              // column of the first field a message points at, "" for none
     bool hatMeldung() const { return !meldungen.isEmpty(); }
     QString text() const { return kEingabeFehler + meldungen; }
 };
@@ -109,7 +108,7 @@ struct SpeicherKontext {
     std::function<void(int lfdNr)> danach;
 };
 
-struct SpeicherErgebnis : SchreibErgebnis {
+struct SpeicherErgebnis : core::WriteResult {
     Pruefung pruefung;
     QString kdNr;               // as stored
     bool aktiverKunde = false;  // the contact became the active customer
@@ -178,7 +177,6 @@ NeuWerte neuWerteAus(const KundIdentErg& e);
 // else the typed "Neu" texts. `kdNrErzeugen` tells whether the empty customer number is generated now.
 core::Record neuVorbelegung(const core::TDataModule01& dm, const NeuWerte& n, bool* kdNrErzeugen = nullptr);
 
-enum class Richtung { Erster, Zurueck, Vor, Letzter };
 // The contact the navigator moves to, by running number; 0 when there is none.
 int nachbarKontakt(core::TDataModule01& dm, int lfdNr, Richtung r);
 

@@ -138,8 +138,8 @@ Record zeile(const Abrechnung& a) {
 }
 } // namespace
 
-core::PostResult speichereAbrechnung(core::TDataModule01& dm, Abrechnung& a) {
-    core::PostResult res;
+core::WriteResult speichereAbrechnung(core::TDataModule01& dm, Abrechnung& a) {
+    core::WriteResult res;
     zKondGewaehlt(dm, a, a.ZKond);
     Record rec = zeile(a);
     try {
@@ -148,7 +148,7 @@ core::PostResult speichereAbrechnung(core::TDataModule01& dm, Abrechnung& a) {
         if (neu) {
             // one row per contact, also when another workstation stored one meanwhile
             if (dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO003 WHERE LfdNr_VAKO001=?"), {a.lfdNr001}).toInt() > 0) {
-                res.status = core::PostResult::Status::Refused;
+                res.status = core::WriteResult::Status::Refused;
                 res.message = kAbrechnungVorhanden;
                 return res;
             }
@@ -161,7 +161,7 @@ core::PostResult speichereAbrechnung(core::TDataModule01& dm, Abrechnung& a) {
         tx.commit();
         a.lfdNr = int(res.key);
     } catch (const db::DbError& e) {
-        res.status = core::PostResult::Status::Failed;
+        res.status = core::WriteResult::Status::Failed;
         res.message = e.message();
         return res;
     }
@@ -169,8 +169,8 @@ core::PostResult speichereAbrechnung(core::TDataModule01& dm, Abrechnung& a) {
     return res;
 }
 
-core::PostResult loescheAbrechnung(core::TDataModule01& dm, int lfdNr) {
-    const core::PostResult r = core::deleteRow(dm, kVAKO003, lfdNr);
+core::WriteResult loescheAbrechnung(core::TDataModule01& dm, int lfdNr) {
+    const core::WriteResult r = core::deleteRow(dm, kVAKO003, lfdNr);
     if (r.ok()) dm.GlModify = true;
     return r;
 }

@@ -64,8 +64,8 @@ extern const QString kAbrechnungVorhanden;
 // Stores the row in one transaction: a new one for contact lfdNr001 (refused when the contact already
 // has one), else the row lfdNr. The key is normalised; key 4 without a reference gets one. Sets
 // GlModify; `a` holds the stored row afterwards.
-core::PostResult speichereAbrechnung(core::TDataModule01& dm, Abrechnung& a);
-core::PostResult loescheAbrechnung(core::TDataModule01& dm, int lfdNr);
+core::WriteResult speichereAbrechnung(core::TDataModule01& dm, Abrechnung& a);
+core::WriteResult loescheAbrechnung(core::TDataModule01& dm, int lfdNr);
 
 // ---- log-ins of the customer database ------------------------------------------------------------
 

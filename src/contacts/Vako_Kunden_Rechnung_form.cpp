@@ -1,6 +1,6 @@
 #include "contacts/Vako_Kunden_Rechnung_form.h"
 
-#include "contacts/FormBits.h"
+#include "core/FormBits_form.h"
 #include "contacts/Vako_Kunden.h"
 #include "contacts/Vako_Kunden_Tabs_form.h"
 #include "core/DataModule.h"
@@ -24,6 +24,8 @@
 #include <QVBoxLayout>
 
 namespace contacts {
+
+using namespace core;   // the shared form pieces
 
 using core::WindowCall;
 using core::WindowRegistry;
@@ -115,14 +117,14 @@ TRechnungSeite::TRechnungSeite(core::TDataModule01& dm, QWidget* parent) : QWidg
     CBZKond->addItems(kZKondListe);
     addFeld(g, 8, 0, QStringLiteral("Zahlungskond."), CBZKond, 3);
     EdABE = edit(QStringLiteral("ABEErteilt"), 10);
-    EdMandRef = edit(QStringLiteral("MandReferenz"), 35);
+    EdMandRef = spaltenFeld(QStringLiteral("VAKO003"), QStringLiteral("MandReferenz"));
     addFeld(g, 9, 0, QStringLiteral("ABB Erl. erteilt"), EdABE);
     addFeld(g, 9, 2, QStringLiteral("Mandats-Referenz"), EdMandRef);
-    EdIBAN = edit(QStringLiteral("IBAN"), 34);
-    EdBIC = edit(QStringLiteral("BIC"), 11);
+    EdIBAN = spaltenFeld(QStringLiteral("VAKO003"), QStringLiteral("IBAN"));
+    EdBIC = spaltenFeld(QStringLiteral("VAKO003"), QStringLiteral("BIC"));
     addFeld(g, 10, 0, QStringLiteral("Kunden-IBAN"), EdIBAN);
     addFeld(g, 10, 2, QStringLiteral("Kunden-BIC"), EdBIC);
-    EdDBName = edit(QStringLiteral("DBName"), 50);
+    EdDBName = spaltenFeld(QStringLiteral("VAKO003"), QStringLiteral("DBName"));
     EdDBName->setToolTip(QStringLiteral("Doppelklick: Anmeldungen der Kunden-Datenbank"));
     lblDBName = new QLabel(QStringLiteral("Datenbank"));
     g->addWidget(lblDBName, 11, 0);
@@ -238,7 +240,7 @@ void TRechnungSeite::zeige(const Abrechnung& a) {
 }
 
 void TRechnungSeite::setModus(Modus m) {
-    modus_ = m;
+    if (!state_.wechsle(m)) return;
     const bool edit = m != Modus::Info;
     for (QLineEdit* e : {EdGueltVon, EdGueltBis, EdRythmus, EdArt, EdKmKosten, EdPauschale, EdAnfKm, EdAnfZone, EdStdSatz,
                          EdMandRef, EdIBAN, EdBIC, EdDBName})
@@ -322,11 +324,11 @@ bool TRechnungSeite::ausFeldern(Abrechnung& a) {
 }
 
 bool TRechnungSeite::speichern() {
-    if (modus_ == Modus::Info) return true;
+    if (!state_.bearbeitet()) return true;
     Abrechnung a = a_;
     a.lfdNr001 = lfdNr001_;
     if (!ausFeldern(a)) return false;
-    const core::PostResult r = speichereAbrechnung(dm_, a);
+    const core::WriteResult r = speichereAbrechnung(dm_, a);
     if (!r.ok()) {
         MessageService::error(r.message);
         return false;
@@ -344,14 +346,14 @@ bool TRechnungSeite::verlassen() {
 void TRechnungSeite::abbrechen() {
     LiRythmus->hide();
     LiArt->hide();
-    if (modus_ == Modus::Info) return;
+    if (!state_.bearbeitet()) return;
     zeige(a_);
     setModus(Modus::Info);
 }
 
 void TRechnungSeite::loeschen() {
     if (!vorhanden_ || !MessageService::confirm(kLoeschFrage)) return;
-    const core::PostResult r = loescheAbrechnung(dm_, a_.lfdNr);
+    const core::WriteResult r = loescheAbrechnung(dm_, a_.lfdNr);
     if (!r.ok()) MessageService::error(r.message);
     lesen(lfdNr001_, nameLabel_);
 }
@@ -359,8 +361,8 @@ void TRechnungSeite::loeschen() {
 void TRechnungSeite::zKondGeaendert() {
     if (laden_) return;
     const int key = zKondSchluessel(CBZKond->currentText());
-    EdABE->setReadOnly(modus_ == Modus::Info || key != kZKondAbbuchung);
-    if (modus_ == Modus::Info) return;
+    EdABE->setReadOnly(!state_.bearbeitet() || key != kZKondAbbuchung);
+    if (!state_.bearbeitet()) return;
     Abrechnung a = a_;
     a.lfdNr001 = lfdNr001_;
     a.MandReferenz = EdMandRef->text().trimmed();

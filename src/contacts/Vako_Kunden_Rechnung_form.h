@@ -26,7 +26,7 @@ public:
     // when that failed.
     bool verlassen();
     void abbrechen();
-    bool bearbeitet() const { return modus_ != Modus::Info; }
+    bool bearbeitet() const { return state_.bearbeitet(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,7 +54,7 @@ private:
     QString nameLabel_;
     Abrechnung a_;
     bool vorhanden_ = false;
-    Modus modus_ = Modus::Info;
+    core::EditState state_;
     bool laden_ = false;
 
     QLineEdit *EdGueltVon = nullptr, *EdGueltBis = nullptr, *EdRythmus = nullptr, *EdArt = nullptr, *EdKmKosten = nullptr,

@@ -42,18 +42,18 @@ db::Rows ansprechpartner(core::TDataModule01& dm, int lfdNr001) {
                           {dm.GlMandant.toInt(), lfdNr001});
 }
 
-core::PostResult speichereAnsprechpartner(core::TDataModule01& dm, int lfdNr001, int lfdNr002, Record felder) {
+core::WriteResult speichereAnsprechpartner(core::TDataModule01& dm, int lfdNr001, int lfdNr002, Record felder) {
     // The stamp takes the contact from GlSchluessel, as the tab change sets it.
     dm.GlSchluessel = lfdNr001;
     if (lfdNr002 > 0) felder.set(QStringLiteral("LfdNr"), lfdNr002);
-    const core::PostResult r =
+    const core::WriteResult r =
         core::postRow(dm, kVAKO002, felder, lfdNr002 > 0 ? core::PostMode::Edit : core::PostMode::Insert);
     if (r.ok()) dm.GlModify = true;
     return r;
 }
 
-core::PostResult loescheAnsprechpartner(core::TDataModule01& dm, int lfdNr002) {
-    const core::PostResult r = core::deleteRow(dm, kVAKO002, lfdNr002);
+core::WriteResult loescheAnsprechpartner(core::TDataModule01& dm, int lfdNr002) {
+    const core::WriteResult r = core::deleteRow(dm, kVAKO002, lfdNr002);
     if (r.ok()) dm.GlModify = true;
     return r;
 }
@@ -121,29 +121,33 @@ std::optional<Record> ladeAbwAdresse(core::TDataModule01& dm, int lfdNr001, AbwA
     return r;
 }
 
-void schreibeAbwAdresse(core::TDataModule01& dm, int lfdNr001, AbwArt a, const Record& felder) {
-    db::Connection& c = dm.db();
+core::WriteResult schreibeAbwAdresse(core::TDataModule01& dm, int lfdNr001, AbwArt a, const Record& felder) {
     const QString titel = abwTitel(a);
     Record rec;
     for (const QString& f : kAbwFelder) rec.set(f, felder.str(f));
-    db::Transaction tx(c);
-    const QVariant lfdNr = c.scalar(QStringLiteral("SELECT MIN(LfdNr) FROM VAKO002 WHERE LfdNr_VAKO001=? AND TreeTitle=?"),
-                                    {lfdNr001, titel});
-    const QDateTime jetzt = QDateTime::currentDateTime();
-    if (!lfdNr.isNull()) {
-        rec.set(QStringLiteral("AendDat"), jetzt);
-        rec.set(QStringLiteral("AendKenn"), dm.GlNKz);
-        rec.set(QStringLiteral("LfdNr"), lfdNr.toInt());
-        core::updateRecord(c, kVAKO002, rec, QStringLiteral("LfdNr"));
-    } else {
-        rec.set(QStringLiteral("LfdNr_VAKO001"), lfdNr001);
-        rec.set(QStringLiteral("TreeTitle"), titel);
-        rec.set(QStringLiteral("SuchName"), titel);
-        rec.set(QStringLiteral("ErstDat"), jetzt);
-        rec.set(QStringLiteral("ErstKenn"), dm.GlNKz);
-        core::insertWithNextLfdNr(c, kVAKO002, rec);
-    }
-    tx.commit();
+    return core::guardWrite([&] {
+        db::Connection& c = dm.db();
+        db::Transaction tx(c);
+        const QVariant lfdNr = c.scalar(QStringLiteral("SELECT MIN(LfdNr) FROM VAKO002 WHERE LfdNr_VAKO001=? AND TreeTitle=?"),
+                                        {lfdNr001, titel});
+        const QDateTime jetzt = QDateTime::currentDateTime();
+        qint64 key = lfdNr.toLongLong();
+        if (!lfdNr.isNull()) {
+            rec.set(QStringLiteral("AendDat"), jetzt);
+            rec.set(QStringLiteral("AendKenn"), dm.GlNKz);
+            rec.set(QStringLiteral("LfdNr"), lfdNr.toInt());
+            core::updateRecord(c, kVAKO002, rec, QStringLiteral("LfdNr"));
+        } else {
+            rec.set(QStringLiteral("LfdNr_VAKO001"), lfdNr001);
+            rec.set(QStringLiteral("TreeTitle"), titel);
+            rec.set(QStringLiteral("SuchName"), titel);
+            rec.set(QStringLiteral("ErstDat"), jetzt);
+            rec.set(QStringLiteral("ErstKenn"), dm.GlNKz);
+            key = core::insertWithNextLfdNr(c, kVAKO002, rec);
+        }
+        tx.commit();
+        return core::WriteResult::saved(key);
+    });
 }
 
 // ---- referenced contacts -------------------------------------------------------------------------

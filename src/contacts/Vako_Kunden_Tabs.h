@@ -27,9 +27,9 @@ extern const QStringList kAnsprechFelder;
 db::Rows ansprechpartner(core::TDataModule01& dm, int lfdNr001);
 // Inserts (lfdNr002 0) or changes a contact person of contact lfdNr001; the row is stamped like every
 // VAKO002 row. Sets GlModify.
-core::PostResult speichereAnsprechpartner(core::TDataModule01& dm, int lfdNr001, int lfdNr002, core::Record felder);
+core::WriteResult speichereAnsprechpartner(core::TDataModule01& dm, int lfdNr001, int lfdNr002, core::Record felder);
 // Removes a contact person for good.
-core::PostResult loescheAnsprechpartner(core::TDataModule01& dm, int lfdNr002);
+core::WriteResult loescheAnsprechpartner(core::TDataModule01& dm, int lfdNr002);
 
 // ---- address texts -------------------------------------------------------------------------------
 
@@ -63,8 +63,8 @@ QString abwFehler(AbwArt a);  // "Fehler <WR002_LS>: ..." and "<WR002_RE>"
 // The deviating address of a contact, or nothing.
 std::optional<core::Record> ladeAbwAdresse(core::TDataModule01& dm, int lfdNr001, AbwArt a);
 // Writes the deviating address of the contact: changes its row, or inserts one (without tenant, so
-// the contact-person list never shows it). Throws db::DbError.
-void schreibeAbwAdresse(core::TDataModule01& dm, int lfdNr001, AbwArt a, const core::Record& felder);
+// the contact-person list never shows it).
+core::WriteResult schreibeAbwAdresse(core::TDataModule01& dm, int lfdNr001, AbwArt a, const core::Record& felder);
 
 // ---- referenced contacts -------------------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 #include "contacts/Vako_Kunden_Tabs_form.h"
 
-#include "contacts/FormBits.h"
+#include "core/FormBits_form.h"
 #include "contacts/Vako_Kunden_Rechnung_form.h"
 #include "contacts/Vako_Kunden_form.h"
 #include "core/DataModule.h"
@@ -31,6 +31,8 @@
 #include <QVBoxLayout>
 
 namespace contacts {
+
+using namespace core;   // the shared form pieces
 
 using core::Record;
 using core::WindowCall;
@@ -106,7 +108,7 @@ void fuelleTabelle(QTableWidget* t, const QList<Spalte>& spalten, const db::Rows
 // ---- contact persons -----------------------------------------------------------------------------
 
 TAnsprechSeite::TAnsprechSeite(core::TDataModule01& dm, std::function<Record()> kontakt, QWidget* parent)
-    : QWidget(parent), dm_(dm), kontakt_(std::move(kontakt)) {
+    : QWidget(parent), dm_(dm), kontakt_(std::move(kontakt)), state_(core::Bearbeitungsrechte::aus(dm)) {
     setObjectName(QStringLiteral("TAnsprechSeite"));
     auto* v = new QVBoxLayout(this);
     auto* nav = new QHBoxLayout;
@@ -137,7 +139,7 @@ TAnsprechSeite::TAnsprechSeite(core::TDataModule01& dm, std::function<Record()> 
     Grid->setMinimumHeight(120);
     v->addWidget(Grid, 1);
     connect(Grid, &QTableWidget::currentCellChanged, this, [this](int row) {
-        if (modus_ == Modus::Info && row >= 0 && row != aktuell_) zeigeZeile(row);
+        if (!state_.bearbeitet() && row >= 0 && row != aktuell_) zeigeZeile(row);
     });
 
     static const QHash<QString, QString> titel{
@@ -193,7 +195,7 @@ TAnsprechSeite::TAnsprechSeite(core::TDataModule01& dm, std::function<Record()> 
 
 void TAnsprechSeite::zeige(int lfdNr001) {
     lfdNr001_ = lfdNr001;
-    modus_ = Modus::Info;
+    state_.verworfen();
     try {
         rows_ = lfdNr001 > 0 ? ansprechpartner(dm_, lfdNr001) : db::Rows{};
     } catch (const db::DbError& e) {
@@ -211,7 +213,7 @@ void TAnsprechSeite::zeigeZeile(int index) {
         aktuell_ = -1;
         for (const auto& [f, e] : felder_) e->clear();
         Bemerkung->clear();
-        setModus(modus_);
+        setModus(state_.modus());
         return;
     }
     aktuell_ = std::clamp(index, 0, int(rows_.size()) - 1);
@@ -220,19 +222,19 @@ void TAnsprechSeite::zeigeZeile(int index) {
     Bemerkung->setPlainText(r.str(QStringLiteral("Bemerkung")));
     const QSignalBlocker block(Grid);
     Grid->selectRow(aktuell_);
-    setModus(modus_);
+    setModus(state_.modus());
 }
 
 void TAnsprechSeite::setModus(Modus m) {
-    modus_ = m;
+    if (!state_.wechsle(m)) return;
     const bool edit = m != Modus::Info;
     zeigeModus(PStatus, m);
     for (const auto& [f, e] : felder_) e->setReadOnly(!edit);
     Bemerkung->setReadOnly(!edit);
     const bool kontakt = lfdNr001_ > 0;
     const bool zeile = aktuell_ >= 0;
-    BtnNeu->setEnabled(!edit && kontakt && (dm_.GlZ1 != 0 || dm_.GlZ4 != 0));
-    BtnAendern->setEnabled(!edit && zeile && (dm_.GlZ1 != 0 || dm_.GlZ3 != 0));
+    BtnNeu->setEnabled(!edit && kontakt && state_.erlaubt(Modus::Neu));
+    BtnAendern->setEnabled(!edit && zeile && state_.erlaubt(Modus::Aendern));
     for (QPushButton* b : {BtnErster, BtnZurueck, BtnVor, BtnLetzter}) b->setEnabled(!edit && zeile);
     BtnLoeschen->setEnabled(m == Modus::Aendern);
     BtnSpeichern->setEnabled(edit);
@@ -241,12 +243,12 @@ void TAnsprechSeite::setModus(Modus m) {
 }
 
 bool TAnsprechSeite::speichern() {
-    if (modus_ == Modus::Info) return true;
+    if (!state_.bearbeitet()) return true;
     Record rec;
     for (const auto& [f, e] : felder_) rec.set(f, e->text());
     rec.set(QStringLiteral("Bemerkung"), Bemerkung->toPlainText());
-    const int lfdNr = modus_ == Modus::Aendern && aktuell_ >= 0 ? rows_[aktuell_].toInt(QStringLiteral("LfdNr")) : 0;
-    const core::PostResult r = speichereAnsprechpartner(dm_, lfdNr001_, lfdNr, rec);
+    const int lfdNr = state_.modus() == Modus::Aendern && aktuell_ >= 0 ? rows_[aktuell_].toInt(QStringLiteral("LfdNr")) : 0;
+    const core::WriteResult r = speichereAnsprechpartner(dm_, lfdNr001_, lfdNr, rec);
     if (!r.ok()) {
         MessageService::error(r.message);
         return false;
@@ -259,14 +261,14 @@ bool TAnsprechSeite::speichern() {
 }
 
 void TAnsprechSeite::abbrechen() {
-    if (modus_ == Modus::Info) return;
-    modus_ = Modus::Info;
+    if (!state_.bearbeitet()) return;
+    state_.verworfen();
     zeigeZeile(aktuell_);
 }
 
 void TAnsprechSeite::loeschen() {
     if (aktuell_ < 0 || !MessageService::confirm(kLoeschFrage)) return;
-    const core::PostResult r = loescheAnsprechpartner(dm_, rows_[aktuell_].toInt(QStringLiteral("LfdNr")));
+    const core::WriteResult r = loescheAnsprechpartner(dm_, rows_[aktuell_].toInt(QStringLiteral("LfdNr")));
     if (!r.ok()) MessageService::error(r.message);
     zeige(lfdNr001_);
 }
@@ -343,11 +345,7 @@ void TAbwAdrPanel::schreiben(int lfdNr001, QStringList& fehler) {
         if (!s->getippt) continue;
         Record rec;
         for (const auto& [f, e] : s->felder) rec.set(f, e->text());
-        try {
-            schreibeAbwAdresse(dm_, lfdNr001, s->art, rec);
-        } catch (const db::DbError&) {
-            fehler << abwFehler(s->art);
-        }
+        if (!schreibeAbwAdresse(dm_, lfdNr001, s->art, rec).ok()) fehler << abwFehler(s->art);
     }
 }
 

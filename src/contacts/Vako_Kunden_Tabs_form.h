@@ -38,11 +38,11 @@ public:
     using Modus = contacts::Modus;
     TAnsprechSeite(core::TDataModule01& dm, std::function<core::Record()> kontakt, QWidget* parent = nullptr);
     void zeige(int lfdNr001);                 // lists the persons, first one shown
-    bool bearbeitet() const { return modus_ != Modus::Info; }
+    bool bearbeitet() const { return state_.bearbeitet(); }
     // Posts a person still being edited; false (message shown) when that failed.
     bool speichern();
     void abbrechen();
-    Modus modus() const { return modus_; }
+    Modus modus() const { return state_.modus(); }
 
 private:
     void zeigeZeile(int index);
@@ -55,7 +55,7 @@ private:
     int lfdNr001_ = 0;
     db::Rows rows_;
     int aktuell_ = -1;
-    Modus modus_ = Modus::Info;
+    core::EditState state_;   // the caller's rights
     QList<std::pair<QString, QLineEdit*>> felder_;
     QPlainTextEdit* Bemerkung = nullptr;
     QTableWidget* Grid = nullptr;

@@ -1,7 +1,7 @@
 #include "contacts/Vako_Kunden_form.h"
 
 #include "contacts/Kund_Ident_form.h"
-#include "contacts/FormBits.h"
+#include "core/FormBits_form.h"
 #include "contacts/Rich.h"
 #include "contacts/Vako_Kunden_Tabs_form.h"
 #include "core/DataModule.h"
@@ -30,6 +30,8 @@
 
 namespace contacts {
 
+using namespace core;   // the shared form pieces
+
 using core::WindowCall;
 using core::WindowRegistry;
 using platform::MessageService;
@@ -49,7 +51,7 @@ const QString kZeitFormat = QStringLiteral("dd.MM.yyyy hh:mm:ss");
 
 TFrm_Kunden::TFrm_Kunden(core::TDataModule01& dm, QChar OArt, QChar VArt, QChar Aufruf, const QString& Kunde, QWidget* AOwner)
     : QDialog(AOwner), dm_(dm), aufruf_(kundenAufruf(OArt, VArt, Aufruf, Kunde)), vako001_(istVako001(dm)),
-      darfAnlegen_(dm.GlZ1 != 0 || dm.GlZ4 != 0), darfAendern_(dm.GlZ1 != 0 || dm.GlZ3 != 0) {
+      state_(core::Bearbeitungsrechte::aus(dm)) {
     setObjectName(QStringLiteral("TFrm_Kunden"));
     setWindowTitle(QStringLiteral("Kunden"));
     buildUi();
@@ -84,7 +86,7 @@ bool TFrm_Kunden::oeffnen() {
         akt = 0;
     }
     CBAllgAdr->setChecked(true);
-    geaendert_ = false;
+    state_.geladen();
     if (akt > 0) {
         lfdNr_ = akt;
         if (!bestaetigen()) return false;
@@ -181,7 +183,7 @@ void TFrm_Kunden::zeigeKontakt(const db::Row& row) {
     zeigeStatusText();
     reiter_->kontaktGezeigt(lfdNr_);
     laden_ = false;
-    geaendert_ = false;
+    state_.geladen();
 }
 
 void TFrm_Kunden::zeigeKeinenKontakt() {
@@ -247,9 +249,9 @@ void TFrm_Kunden::neuerKontakt() {
     for (const auto& [col, e] : felder_)
         if (vor.has(col)) e->setText(vor.str(col));
     laden_ = false;
-    setModus(Modus::Neu);
+    setModus(Modus::Neu, true);   // the opener, the search or the enabled button decided
     kdNrErzeugen();
-    geaendert_ = false;
+    state_.geladen();
     setzeReiter();
 }
 
@@ -261,7 +263,7 @@ void TFrm_Kunden::aendern() {
 
 void TFrm_Kunden::speichern() {
     const bool uebernahme = aufruf_.uebernahme() && !aufruf_.neuModus();
-    if (modus_ == Modus::Info) {
+    if (state_.modus() == Modus::Info) {
         if (uebernahme && kontaktDa_ && lfdNr_ > 0) {
             ueb_lfdnr = lfdNr_;
             ueb_names = EdSuchName->text();
@@ -282,7 +284,7 @@ bool TFrm_Kunden::schreibeKontakt() {
     if (!gueltBisNormalisieren(true)) return false;
     if (EdKdNr->text().trimmed().isEmpty()) kdNrErzeugen();
     SpeicherKontext k;
-    k.modus = modus_;
+    k.modus = state_.modus();
     k.lfdNr = lfdNr_;
     k.aufruf = aufruf_;
     k.danach = [this](int lfdNr) { reiter_->beimSpeichern(lfdNr); };
@@ -291,25 +293,25 @@ bool TFrm_Kunden::schreibeKontakt() {
         if (aufruf_.uebernahme()) MessageService::warning(r.pruefung.text());
         else MessageService::error(r.pruefung.text());
     }
-    if (r.status == SpeicherErgebnis::Status::Abgelehnt) {
-        fokusAuf(r.pruefung.fokus);
+    if (r.isRefused()) {
+        fokusAuf(r.field);
         return false;
     }
-    if (r.status == SpeicherErgebnis::Status::Fehler) {
-        MessageService::error(r.fehler);
+    if (r.isFailed()) {
+        zeigeSchreibFehler(r);
         return false;
     }
     kdNrVorschlag_.clear();
     reiter_->nachSpeichern();
-    ladeKontakt(r.lfdNr);
-    ueb_lfdnr = r.lfdNr;
+    ladeKontakt(int(r.key));
+    ueb_lfdnr = int(r.key);
     ueb_names = EdSuchName->text();
     return true;
 }
 
 void TFrm_Kunden::abbruch() {
     reiter_->abbruch();
-    if (modus_ == Modus::Aendern) {
+    if (state_.modus() == Modus::Aendern) {
         ladeKontakt(lfdNr_);   // the edits are discarded
         setModus(Modus::Info);
         return;
@@ -319,7 +321,7 @@ void TFrm_Kunden::abbruch() {
     zeigeKeinenKontakt();
     lblKopf->clear();
     kdNrVorschlag_.clear();
-    geaendert_ = false;
+    state_.geladen();
     setModus(Modus::Info);
     if (aufruf_.uebernahme()) {
         ueb_lfdnr = 0;
@@ -330,7 +332,7 @@ void TFrm_Kunden::abbruch() {
 void TFrm_Kunden::schliessen() {
     ueb_lfdnr = 0;
     ueb_names.clear();
-    if (!aufruf_.uebernahme() && geaendert_ && modus_ != Modus::Info && !MessageService::confirm(kVerwerfen)) return;
+    if (!aufruf_.uebernahme() && state_.geaendert() && state_.modus() != Modus::Info && !MessageService::confirm(kVerwerfen)) return;
     schliesseFenster(false);
 }
 
@@ -365,8 +367,8 @@ void TFrm_Kunden::zahlungseingang() {
 
 // ---- fields --------------------------------------------------------------------------------------
 
-void TFrm_Kunden::setModus(Modus m) {
-    modus_ = m;
+void TFrm_Kunden::setModus(Modus m, bool rechtVomAufrufer) {
+    if (!state_.wechsle(m, rechtVomAufrufer)) return;
     const bool edit = m != Modus::Info;
     zeigeModus(PStatus, m);
     const bool level99 = dm_.GlZugriff >= 99;
@@ -381,14 +383,14 @@ void TFrm_Kunden::setModus(Modus m) {
 }
 
 void TFrm_Kunden::updateNavigator() {
-    const bool info = modus_ == Modus::Info;
+    const bool info = state_.modus() == Modus::Info;
     const bool viewer = aufruf_.uebernahme() && !aufruf_.neuModus();
     nav_.speichern->setText(viewer ? QStringLiteral("ÜBERN.") : QStringLiteral("Speichern"));
     const bool anschrift = PageControl->currentWidget() == TabAnschrift || !PageControl->isEnabled();
     const bool nurSchliessen = PageControl->currentWidget() == TabAnsprech;
     const bool kontakt = kontaktDa_ && lfdNr_ > 0;
-    const bool anlegen = darfAnlegen_;
-    const bool aendern = darfAendern_;
+    const bool anlegen = state_.erlaubt(Modus::Neu);
+    const bool aendern = state_.erlaubt(Modus::Aendern);
     nav_.schliessen->setEnabled(true);
     nav_.suchen->setEnabled(info && !viewer && !nurSchliessen);
     nav_.anlegen->setEnabled(info && !viewer && !nurSchliessen && anlegen);
@@ -419,8 +421,8 @@ void TFrm_Kunden::setzeReiter() {
 // The pages' own actions (contact persons, objects, orders, documents, billing conditions) hook in here.
 void TFrm_Kunden::tabGewechselt(int index) {
     QWidget* page = PageControl->widget(index);
-    if (!laden_ && !speichert_ && geaendert_ && modus_ != Modus::Info && !speichernBeimWechsel(page)) return;
-    if (modus_ != Modus::Neu) dm_.GlSchluessel = lfdNr_;
+    if (!laden_ && !speichert_ && state_.geaendert() && state_.modus() != Modus::Info && !speichernBeimWechsel(page)) return;
+    if (state_.modus() != Modus::Neu) dm_.GlSchluessel = lfdNr_;
     bemerkungSichtbar();
     updateNavigator();
     if (page == TabKartei && !laden_ && kontaktDa_ && lfdNr_ > 0) {
@@ -445,6 +447,7 @@ bool TFrm_Kunden::speichernBeimWechsel(QWidget* page) {
         updateNavigator();
         return false;
     }
+    state_.gespeichert(Modus::Aendern);
     setModus(Modus::Aendern);
     setzeReiter();
     if (PageControl->currentWidget() != page && PageControl->isTabVisible(PageControl->indexOf(page))) {
@@ -496,9 +499,9 @@ KontaktEingabe TFrm_Kunden::eingabe() const {
 }
 
 void TFrm_Kunden::kdNrErzeugen() {
-    if (modus_ == Modus::Info || !EdKdNr->text().trimmed().isEmpty()) return;
+    if (state_.modus() == Modus::Info || !EdKdNr->text().trimmed().isEmpty()) return;
     try {
-        kdNrVorschlag_ = kdNrVorschlag(dm_, modus_, lfdNr_);
+        kdNrVorschlag_ = kdNrVorschlag(dm_, state_.modus(), lfdNr_);
         EdKdNr->setText(kdNrVorschlag_);
     } catch (const db::DbError& e) {
         MessageService::error(e.message());
@@ -509,7 +512,7 @@ void TFrm_Kunden::kdNrPruefen() {
     kdNrErzeugen();
     bool vergeben = false;
     try {
-        vergeben = kdNrVergeben(dm_, EdKdNr->text(), modus_, lfdNr_);
+        vergeben = kdNrVergeben(dm_, EdKdNr->text(), state_.modus(), lfdNr_);
     } catch (const db::DbError& e) {
         MessageService::error(e.message());
         return;
@@ -517,7 +520,7 @@ void TFrm_Kunden::kdNrPruefen() {
     EdKdNr->setStyleSheet(vergeben ? QStringLiteral("background: yellow;") : QString());
     if (!vergeben) return;
     QTimer::singleShot(0, EdKdNr, [e = EdKdNr] { e->setFocus(); });
-    if (modus_ != Modus::Info) MessageService::error(kKdNrVergeben);
+    if (state_.modus() != Modus::Info) MessageService::error(kKdNrVergeben);
 }
 
 // Typed dates become "dd.mm.yyyy"; a wrong one is reported, selected and keeps the focus.
@@ -534,18 +537,13 @@ bool TFrm_Kunden::gueltBisNormalisieren(bool fokusHalten) {
     return false;
 }
 
-void TFrm_Kunden::fokusAuf(Pruefung::Feld f) {
+void TFrm_Kunden::fokusAuf(const QString& spalte) {
     PageControl->setCurrentWidget(TabAnschrift);
-    switch (f) {
-    case Pruefung::Feld::SuchName: EdSuchName->setFocus(); break;
-    case Pruefung::Feld::Name1: EdName1->setFocus(); break;
-    case Pruefung::Feld::KdNr: EdKdNr->setFocus(); break;
-    case Pruefung::Feld::Keins: break;
-    }
+    fokusAufSpalte(felder_, spalte);
 }
 
 void TFrm_Kunden::markiereGeaendert() {
-    if (!laden_ && modus_ != Modus::Info) geaendert_ = true;
+    if (!laden_) state_.getippt();
 }
 
 void TFrm_Kunden::zeigeStatusText() {
@@ -584,7 +582,7 @@ void TFrm_Kunden::zeigeReferenz() {
 // The remark goes through the note editor by way of a temporary file; the row is saved afterwards.
 void TFrm_Kunden::bemerkungBearbeiten() {
     if (!kontaktDa_) return;
-    if (modus_ == Modus::Info) {
+    if (state_.modus() == Modus::Info) {
         if (lfdNr_ <= 0 || !nav_.aendern->isEnabled()) return;
         aendern();
     }
@@ -634,13 +632,13 @@ bool TFrm_Kunden::eventFilter(QObject* watched, QEvent* event) {
         kdNrErzeugen();
     } else if (watched == EdKdNr && verlassen && !laden_) {
         kdNrPruefen();
-    } else if (watched == EdGueltBis && t == QEvent::MouseButtonDblClick && modus_ != Modus::Info) {
+    } else if (watched == EdGueltBis && t == QEvent::MouseButtonDblClick && state_.modus() != Modus::Info) {
         MonthCalendar->show();
     } else if (watched == EdGueltBis && verlassen) {
         if (!MonthCalendar->hasFocus()) MonthCalendar->hide();
         QWidget* f = QApplication::focusWidget();
         const bool navigator = f && f->parentWidget() && f->parentWidget()->objectName() == QLatin1String("wwDBNav_001");
-        if (modus_ != Modus::Info && !navigator) gueltBisNormalisieren(true);
+        if (state_.modus() != Modus::Info && !navigator) gueltBisNormalisieren(true);
     } else if (watched == Bemerkung->viewport() && t == QEvent::MouseButtonDblClick) {
         bemerkungBearbeiten();
         return true;

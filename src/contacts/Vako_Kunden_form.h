@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-#include "contacts/FormBits.h"
+#include "core/FormBits_form.h"
 #include "contacts/Vako_Kunden.h"
 
 class QCalendarWidget;
@@ -37,7 +37,7 @@ public:
     int ueb_lfdnr = 0;   // the contact taken over or saved; 0 after "Schließen" and "Abbruch"
     QString ueb_names;   // its search name
 
-    Modus modus() const { return modus_; }
+    Modus modus() const { return state_.modus(); }
     int lfdNr() const { return lfdNr_; }
     int gruppe() const { return gruppe_; }   // the reference contact
 
@@ -81,7 +81,7 @@ private:
     void zahlungseingang();
 
     // fields
-    void setModus(Modus m);
+    void setModus(Modus m, bool rechtVomAufrufer = false);
     void updateNavigator();
     void setzeReiter();
     void tabGewechselt(int index);
@@ -92,7 +92,7 @@ private:
     void kdNrErzeugen();
     void kdNrPruefen();
     bool gueltBisNormalisieren(bool fokusHalten);
-    void fokusAuf(Pruefung::Feld f);
+    void fokusAuf(const QString& spalte);
     void markiereGeaendert();
     void zeigeStatusText();
     void zeigeNameLabel();
@@ -108,13 +108,10 @@ private:
     core::TDataModule01& dm_;
     KundenAufruf aufruf_;
     bool vako001_ = false;
-    bool darfAnlegen_ = false;    // the caller's rights; later right checks do not change the form's buttons
-    bool darfAendern_ = false;
     bool startFehlgeschlagen_ = false;
-    Modus modus_ = Modus::Info;
+    core::EditState state_;       // the caller's rights; later right checks do not change the form's buttons
     int lfdNr_ = 0;               // the shown contact, 0 for a new row or none
     bool kontaktDa_ = false;      // a contact (or a new row) is shown
-    bool geaendert_ = false;      // the contact row was typed in
     bool laden_ = false;          // fields are being filled by the program
     bool schliesst_ = false;
     bool speichert_ = false;      // the contact is being written
@@ -129,7 +126,7 @@ private:
     QLabel *lblKopf = nullptr, *lblName = nullptr, *lblArt = nullptr, *ImgWarnung = nullptr, *ImgStop = nullptr;
     QFrame* PKopf = nullptr;
     QLabel* PStatus = nullptr;
-    Navigator nav_;                    // wwDBNav_001
+    core::Navigator nav_;                    // wwDBNav_001
     QPushButton* BtnZahEin = nullptr;
     QTabWidget* PageControl = nullptr;
     QWidget *TabAnschrift = nullptr, *TabDetail = nullptr, *TabAnsprech = nullptr, *TabKartei = nullptr,

@@ -1,6 +1,6 @@
 #include "contacts/Vako_Kunden_form.h"
 
-#include "contacts/FormBits.h"
+#include "core/FormBits_form.h"
 #include "contacts/Vako_Kunden_Tabs_form.h"
 
 #include "core/DataModule.h"
@@ -21,6 +21,8 @@
 
 // The widgets of the contact form; what they do is in Vako_Kunden_form.cpp.
 namespace contacts {
+
+using namespace core;   // the shared form pieces
 
 namespace {
 // Columns of the address tab that the form edits as plain text.

@@ -125,7 +125,6 @@ QString PersonalPruefung::eingabeText() const {
 
 namespace {
 void pruefeKennwort(PersonalPruefung& p, const PersonalEingabe& e, bool neu) {
-    using F = PersonalPruefung::Feld;
     // A new user is never stored without a password, whichever page is shown; a typed password is
     // checked against its repetition wherever the save is started.
     if (neu && !neuesKennwort(e.kennwort)) {
@@ -137,37 +136,36 @@ void pruefeKennwort(PersonalPruefung& p, const PersonalEingabe& e, bool neu) {
         return;
     }
     p.ok = false;
-    p.fokus = F::Kennwort;
+    p.fokus = QStringLiteral("Kennwort");
     p.seiteBerechtigung = true;
 }
 } // namespace
 
 PersonalPruefung Plausi_BSEingabe(const PersonalEingabe& e, bool neu) {
-    using F = PersonalPruefung::Feld;
     PersonalPruefung p;
     const Record& f = e.felder;
     const bool eigenes = dienstleisterNr(e.dienstleister) <= 0;
-    auto fokus = [&p](F feld) {
-        if (p.meldungen.isEmpty() && p.fokus == F::Keins) p.fokus = feld;
+    auto fokus = [&p](const QString& feld) {
+        if (p.meldungen.isEmpty() && p.fokus.isEmpty()) p.fokus = feld;
     };
     if (f.isEmpty(QStringLiteral("SuchName")) || istAdminName(f.str(QStringLiteral("SuchName")))) {
         p.meldungen += f.isEmpty(QStringLiteral("SuchName")) ? kPersonalSuchnameLeer : kAdminNichtZulaessig;
         p.ok = false;
-        p.fokus = F::SuchName;
+        p.fokus = QStringLiteral("SuchName");
         p.seiteAnschrift = true;
     }
     if (f.isEmpty(QStringLiteral("Name1")) && p.meldungen.isEmpty()) {
-        p.fokus = F::Name1;
+        p.fokus = QStringLiteral("Name1");
         p.seiteAnschrift = true;
     }
     if (eigenes && f.isEmpty(QStringLiteral("Name2"))) {
-        fokus(F::Name2);
+        fokus(QStringLiteral("Name2"));
         p.meldungen += kVornameLeer;
         p.ok = false;
     }
     if (eigenes && f.isEmpty(QStringLiteral("Name4"))) p.meldungen += kTaetigkeitLeer;
     if (eigenes && f.isEmpty(QStringLiteral("PersonalNr"))) {
-        fokus(F::PersonalNr);
+        fokus(QStringLiteral("PersonalNr"));
         p.meldungen += kPersonalNrLeer;
         p.ok = false;
     }
@@ -217,27 +215,25 @@ bool rechteAnlegen(core::TDataModule01& dm, int lfdNr, int zugriff, const QStrin
 } // namespace
 
 PersonalErgebnis speicherePersonal(core::TDataModule01& dm, const PersonalEingabe& e, int lfdNr, const QDate& heute) {
-    using S = PersonalErgebnis::Status;
     PersonalErgebnis r;
     const bool neu = lfdNr <= 0;
     r.pruefung = Plausi_BSEingabe(e, neu);
     if (!r.pruefung.ok) {
-        r.status = S::Abgelehnt;
+        static_cast<core::WriteResult&>(r) = core::WriteResult::refused(r.pruefung.eingabeText(), r.pruefung.fokus);
         return r;
     }
     QString digest;
     if (neuesKennwort(e.kennwort)) {
         digest = core::Kennwort_Digest(e.kennwort);
         if (digest.isEmpty()) {
-            r.status = S::Fehler;
-            r.fehler = QStringLiteral("Das Kennwort kann nicht verschlüsselt werden.");
+            static_cast<core::WriteResult&>(r) = core::WriteResult::failed(QStringLiteral("Das Kennwort kann nicht verschlüsselt werden."));
             return r;
         }
     }
     r.statusWert = statusWert(e, heute);
     Record rec = zeileAus(e, r.statusWert, digest);
     if (!neu) rec.set(QStringLiteral("LfdNr"), lfdNr);
-    const bool geschrieben = schreibeZeile(dm, kTabelle, rec, neu, r, [&](db::Connection& c, int lfdNr) {
+    static_cast<core::WriteResult&>(r) = schreibeZeile(dm, kTabelle, rec, neu, [&](db::Connection& c, int lfdNr) {
         r.personalNr = rec.str(QStringLiteral("PersonalNr"));
         if (neu) {
             r.personalNr = personalNrFuer(lfdNr);
@@ -245,7 +241,7 @@ PersonalErgebnis speicherePersonal(core::TDataModule01& dm, const PersonalEingab
         }
         r.rechteAngelegt = rechteAnlegen(dm, lfdNr, e.zugriff, r.personalNr);
     });
-    if (!geschrieben) return r;
+    if (!r.ok()) return r;
     dm.GlModify = true;
     return r;
 }

@@ -83,10 +83,9 @@ int dienstleisterNr(const QString& feld);   // empty or not a number: 0
 bool neuesKennwort(const QString& kennwort);
 
 struct PersonalPruefung {
-    enum class Feld { Keins, SuchName, Name1, Name2, PersonalNr, Kennwort };
     bool ok = true;
     QString meldungen;        // the collected lines of the input check
-    Feld fokus = Feld::Keins;
+    QString fokus;            // column of the field to focus ("Kennwort": the password), "" for none
     bool seiteAnschrift = false;    // show the page "Anschrift"
     bool seiteBerechtigung = false; // show the page "Berechtigung" (password errors)
     QString kennwortFehler;   // error of the password step (shown after the input-check box)
@@ -98,7 +97,7 @@ PersonalPruefung Plausi_BSEingabe(const PersonalEingabe& e, bool neu);
 
 // ---- save ----------------------------------------------------------------------------------------
 
-struct PersonalErgebnis : SchreibErgebnis {
+struct PersonalErgebnis : core::WriteResult {
     PersonalPruefung pruefung;
     QString personalNr;    // as stored
     QString statusWert;    // "A" or "S" as stored

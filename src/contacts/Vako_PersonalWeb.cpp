@@ -146,7 +146,6 @@ WebKonto Gewerke_Vw(core::TDataModule01& dm, int lfdNr005, const WebDatenbanken&
 }
 
 WebSchreibErgebnis Schreib_UserDB(core::TDataModule01& dm, int lfdNr005, const GewerkeAuswahl& a, const WebDatenbanken& web) {
-    using S = WebSchreibErgebnis::Status;
     WebSchreibErgebnis e;
     QVariant wert;
     if (a.keine) {
@@ -170,11 +169,9 @@ WebSchreibErgebnis Schreib_UserDB(core::TDataModule01& dm, int lfdNr005, const G
         dm.db().execute(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET Gewerke=? WHERE Vako_Id=? AND Mandant=?"),
                         {wert, lfdNr005, mandant(dm)});
     } catch (const db::DbError&) {
-        e.status = S::Fehler;
-        e.fehler = kAenderungFehler;
+        static_cast<core::WriteResult&>(e) = core::WriteResult::failed(kAenderungFehler);
         return e;
     }
-    e.status = S::Geschrieben;
     e.listeLeeren = a.keine || a.alle;
     return e;
 }
@@ -200,7 +197,6 @@ MandantenListe Mandanten_Vw(core::TDataModule01& dm, int lfdNr005) {
 }
 
 WebSchreibErgebnis Schreib_VAKO027(core::TDataModule01& dm, int lfdNr005, const MandantenAuswahl& a) {
-    using S = WebSchreibErgebnis::Status;
     WebSchreibErgebnis e;
     const bool mitWebId = a.webId2.startsWith(QLatin1Char('w'));
     try {
@@ -224,11 +220,9 @@ WebSchreibErgebnis Schreib_VAKO027(core::TDataModule01& dm, int lfdNr005, const 
         }
         tx.commit();
     } catch (const db::DbError&) {
-        e.status = S::Fehler;
-        e.fehler = kAenderungFehler;
+        static_cast<core::WriteResult&>(e) = core::WriteResult::failed(kAenderungFehler);
         return e;
     }
-    e.status = S::Geschrieben;
     e.listeLeeren = a.alle;
     return e;
 }

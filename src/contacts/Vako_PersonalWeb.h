@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/WriteResult.h"
+
 namespace core { struct TDataModule01; }
 
 // A staff member's account in the web application with its trades list, and the client access list
@@ -51,12 +53,9 @@ struct GewerkeAuswahl {
     QList<bool> angehakt;         // ticked, per entry
 };
 
-struct WebSchreibErgebnis {
-    enum class Status { Geschrieben, NichtsZuTun, Fehler };
-    Status status = Status::NichtsZuTun;
+// Failed carries kAenderungFehler; nothing to write counts as saved.
+struct WebSchreibErgebnis : core::WriteResult {
     bool listeLeeren = false;     // after writing NULL or "ALLE"
-    QString fehler;               // kAenderungFehler on failure
-    bool ok() const { return status != Status::Fehler; }
 };
 // Schreib_UserDB: writes the trades into the web user's row (NULL, "ALLE" or the ticked numbers).
 WebSchreibErgebnis Schreib_UserDB(core::TDataModule01& dm, int lfdNr005, const GewerkeAuswahl& a,

@@ -92,7 +92,7 @@ bool TFrm_Personal::schreibeGewerke() {
     const GewerkeAuswahl a{CBAlleGewerke->isChecked(), CBKeineGewerke->isChecked(), eintraege(CLGewerke), angehakt(CLGewerke)};
     const WebSchreibErgebnis e = Schreib_UserDB(dm_, lfdNr_, a);
     if (!e.ok()) {
-        MessageService::error(e.fehler);
+        MessageService::error(e.message);
         return false;
     }
     gewerkeGeaendert_ = false;
@@ -149,7 +149,7 @@ bool TFrm_Personal::schreibeMandanten() {
     const MandantenAuswahl a{CBAlleMandanten->isChecked(), eintraege(CLMandanten), angehakt(CLMandanten), webId1_, webId2_};
     const WebSchreibErgebnis e = Schreib_VAKO027(dm_, lfdNr_, a);
     if (!e.ok()) {
-        MessageService::error(e.fehler);
+        MessageService::error(e.message);
         return false;
     }
     laden_ = true;

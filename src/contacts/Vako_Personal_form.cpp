@@ -1,6 +1,6 @@
 #include "contacts/Vako_Personal_form.h"
 
-#include "contacts/FormBits.h"
+#include "core/FormBits_form.h"
 #include "contacts/Rich.h"
 #include "contacts/Vako_Kunden.h"
 #include "core/DataModule.h"
@@ -28,6 +28,8 @@
 #include <QTableWidget>
 
 namespace contacts {
+
+using namespace core;   // the shared form pieces
 
 using core::WindowRegistry;
 using platform::MessageService;
@@ -175,7 +177,7 @@ void TFrm_Personal::zeigePersonal(const db::Row& row) {
     RGMenu->setExclusive(false);
     for (QAbstractButton* b : RGMenu->buttons()) b->setChecked(RGMenu->id(b) == menuWahl_);
     RGMenu->setExclusive(true);
-    geaendert_ = false;
+    state_.geladen();
     laden_ = false;
 }
 
@@ -251,7 +253,7 @@ void TFrm_Personal::anlegen() {
 
 void TFrm_Personal::aendern() {
     if (lfdNr_ <= 0) return;
-    setZustand(Zustand::Aend);
+    setZustand(Zustand::Aendern);
 }
 
 PersonalEingabe TFrm_Personal::eingabe() const {
@@ -277,28 +279,28 @@ PersonalEingabe TFrm_Personal::eingabe() const {
 }
 
 bool TFrm_Personal::speichern() {
-    if (zustand_ == Zustand::Info) {
+    if (state_.modus() == Zustand::Info) {
         PageControl->setCurrentWidget(TabAnschrift);
         dm_.GlModify = true;
         return true;
     }
-    const PersonalErgebnis r = speicherePersonal(dm_, eingabe(), zustand_ == Zustand::Neu ? 0 : lfdNr_);
+    const PersonalErgebnis r = speicherePersonal(dm_, eingabe(), state_.modus() == Zustand::Neu ? 0 : lfdNr_);
     const PersonalPruefung& p = r.pruefung;
     if (!p.eingabeText().isEmpty()) MessageService::error(p.eingabeText());
     if (!p.kennwortFehler.isEmpty()) MessageService::error(p.kennwortFehler);
     if (!p.kennwortWarnung.isEmpty()) MessageService::warning(p.kennwortWarnung);
-    if (r.status == PersonalErgebnis::Status::Abgelehnt) {
+    if (r.isRefused()) {
         if (p.seiteAnschrift) PageControl->setCurrentWidget(TabAnschrift);
         if (p.seiteBerechtigung) PageControl->setCurrentWidget(TabBerechtigung);
-        fokusAuf(p.fokus);
+        fokusAuf(r.field);
         return false;
     }
-    if (r.status == PersonalErgebnis::Status::Fehler) {
-        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + r.fehler);
+    if (r.isFailed()) {
+        zeigeSchreibFehler(r);
         return false;
     }
-    lfdNr_ = r.lfdNr;
-    geaendert_ = false;
+    lfdNr_ = int(r.key);
+    state_.geladen();
     if (gewerkeGeaendert_) schreibeGewerke();
     sucheAusfuehren(SuchFeld::Keins);
     ladePersonal(lfdNr_);
@@ -310,28 +312,18 @@ bool TFrm_Personal::speichern() {
     return true;
 }
 
-void TFrm_Personal::fokusAuf(PersonalPruefung::Feld f) {
-    using F = PersonalPruefung::Feld;
-    QWidget* w = nullptr;
-    switch (f) {
-    case F::SuchName: w = EdSuchName; break;
-    case F::Name1: w = EdName1; break;
-    case F::Name2: w = findChild<QLineEdit*>(QStringLiteral("Name2")); break;
-    case F::PersonalNr: w = EdPersonalNr; break;
-    case F::Kennwort: w = EdKennwort; break;
-    default: break;
-    }
-    if (w) w->setFocus();
+void TFrm_Personal::fokusAuf(const QString& spalte) {
+    if (!fokusAufSpalte(felder_, spalte) && spalte == QLatin1String("Kennwort")) EdKennwort->setFocus();
 }
 
 bool TFrm_Personal::verwerfenErlaubt(const QString& frage) {
-    if (!geaendert_ && !gewerkeGeaendert_ && !mandantenGeaendert_) return true;
+    if (!state_.geaendert() && !gewerkeGeaendert_ && !mandantenGeaendert_) return true;
     return MessageService::confirm(frage);
 }
 
 bool TFrm_Personal::abbruch() {
     if (!verwerfenErlaubt(kEingabenVerwerfen)) return false;
-    geaendert_ = false;
+    state_.geladen();
     sucheAusfuehren(SuchFeld::Keins);
     if (lfdNr_ > 0) ladePersonal(lfdNr_);
     else felderLeeren();
@@ -380,9 +372,9 @@ void TFrm_Personal::reject() {
 }
 
 void TFrm_Personal::kennwortZuruecksetzen() {
-    if (lfdNr_ <= 0 && zustand_ != Zustand::Neu) return;
+    if (lfdNr_ <= 0 && state_.modus() != Zustand::Neu) return;
     if (!MessageService::confirm(kKennwortZuruecksetzen)) return;
-    if (zustand_ == Zustand::Info) setZustand(Zustand::Aend);
+    if (state_.modus() == Zustand::Info) setZustand(Zustand::Aendern);
     EdKennwort->clear();
     EdKennwortWh->clear();
     EdKennwort->setFocus();
@@ -391,7 +383,7 @@ void TFrm_Personal::kennwortZuruecksetzen() {
 void TFrm_Personal::kennwortVerlassen() { lblKennwortHinweis->setText(core::kennwortHinweis(EdKennwort->text())); }
 
 void TFrm_Personal::wiederholungVerlassen() {
-    if (zustand_ == Zustand::Info || EdKennwortWh->text() == EdKennwort->text()) return;
+    if (state_.modus() == Zustand::Info || EdKennwortWh->text() == EdKennwort->text()) return;
     MessageService::error(kKennwortUngleich);
     EdKennwort->setFocus();
 }
@@ -420,16 +412,16 @@ void TFrm_Personal::dienstleisterWaehlen() {
     }
     EdDienstleister->setText(QString::number(e.Erg_LfdNr));
     findChild<QLineEdit*>(QStringLiteral("Name3"))->setText(e.Erg_Name1 + QLatin1Char(' ') + e.Erg_name2);
-    geaendert_ = true;
+    state_.getippt();
     setzeBeschriftung(false);
     zeigeDienstleisterInfo();
-    setZustand(zustand_);
+    setZustand(state_.modus());
 }
 
 void TFrm_Personal::dienstleisterAufheben() {
     if (!MessageService::confirm(kDienstleisterAufheben)) return;
     EdDienstleister->clear();
-    geaendert_ = true;
+    state_.getippt();
     setzeBeschriftung(true);
     PInfo->hide();
     BtnDLAufheben->hide();
@@ -437,7 +429,7 @@ void TFrm_Personal::dienstleisterAufheben() {
 
 // The rights editor works on a stored row: a new or changed row goes through the save and its checks first.
 void TFrm_Personal::rechteOeffnen() {
-    if (zustand_ != Zustand::Info && !speichern()) return;
+    if (state_.modus() != Zustand::Info && !speichern()) return;
     if (lfdNr_ <= 0) return;
     core::TFrm_Zugriff editor(dm_, lfdNr_, this);
     editor.exec();
@@ -445,8 +437,8 @@ void TFrm_Personal::rechteOeffnen() {
 
 // The remark goes through the note editor by way of a temporary file; the next save stores it.
 void TFrm_Personal::bemerkungBearbeiten() {
-    if (lfdNr_ <= 0 && zustand_ != Zustand::Neu) return;
-    if (zustand_ == Zustand::Info) setZustand(Zustand::Aend);
+    if (lfdNr_ <= 0 && state_.modus() != Zustand::Neu) return;
+    if (state_.modus() == Zustand::Info) setZustand(Zustand::Aendern);
     if (const auto text = bemerkungImEditor(this, dm_, Bemerkung->toPlainText(), 1000)) Bemerkung->setPlainText(*text);
 }
 
@@ -458,7 +450,7 @@ void TFrm_Personal::tabGewechselt(int index) {
     if (seite == TabAnschrift) zeigeDienstleisterInfo();
     if (seite != TabBerechtigung && seite != TabMandanten) return;
     if (seite == TabBerechtigung && EdKennwort->text().isEmpty() && !gespeichertesKennwort_.isEmpty() &&
-        zustand_ != Zustand::Neu) {
+        state_.modus() != Zustand::Neu) {
         EdKennwort->setText(kKennwortPlatzhalter);
         EdKennwortWh->setText(kKennwortPlatzhalter);
     }
@@ -466,9 +458,9 @@ void TFrm_Personal::tabGewechselt(int index) {
 }
 
 void TFrm_Personal::setZustand(Zustand z) {
-    zustand_ = z;
+    if (!state_.wechsle(z)) return;
     const bool info = z == Zustand::Info;
-    PStatus->setText(info ? QStringLiteral("Info") : z == Zustand::Aend ? QStringLiteral("Aend") : QStringLiteral("Neu"));
+    zeigeModus(PStatus, z);
     for (QWidget* w : sperrbar_) {
         if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(info);
         else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) t->setReadOnly(info);
@@ -483,7 +475,7 @@ void TFrm_Personal::setZustand(Zustand z) {
     nav_.abbruch->setEnabled(!info);
     BtnKennwortReset->setEnabled(lfdNr_ > 0 || !info);
     BtnRechte->setEnabled(lfdNr_ > 0 || !info);
-    BtnDLAufheben->setVisible(z == Zustand::Aend && dienstleisterNr(EdDienstleister->text()) != 0);
+    BtnDLAufheben->setVisible(z == Zustand::Aendern && dienstleisterNr(EdDienstleister->text()) != 0);
 }
 
 bool TFrm_Personal::eventFilter(QObject* watched, QEvent* event) {
@@ -494,8 +486,8 @@ bool TFrm_Personal::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         if (watched == EdKennwort) kennwortVerlassen();
         else if (watched == EdKennwortWh) wiederholungVerlassen();
-        else if (watched == EdTaetigAb && zustand_ != Zustand::Info) gueltigAbVerlassen();
-        else if (watched == EdTaetigBis && zustand_ != Zustand::Info) gueltigBisVerlassen();
+        else if (watched == EdTaetigAb && state_.modus() != Zustand::Info) gueltigAbVerlassen();
+        else if (watched == EdTaetigBis && state_.modus() != Zustand::Info) gueltigBisVerlassen();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-#include "contacts/FormBits.h"
+#include "core/FormBits_form.h"
 #include "contacts/Vako_Kunden.h"
 #include "contacts/Vako_Personal.h"
 
@@ -33,8 +33,8 @@ public:
     // Class "TFrm_Personal", arguments OArt, VArt, Aufruf, Kunde.
     static void registerWindow();
 
-    enum class Zustand { Info, Aend, Neu };
-    Zustand zustand() const { return zustand_; }
+    using Zustand = core::Modus;
+    Zustand zustand() const { return state_.modus(); }
     int lfdNr() const { return lfdNr_; }
 
 public Q_SLOTS:
@@ -87,7 +87,7 @@ private:
     void bemerkungBearbeiten();
     void tabGewechselt(int index);
     PersonalEingabe eingabe() const;
-    void fokusAuf(PersonalPruefung::Feld f);
+    void fokusAuf(const QString& spalte);
     void setZustand(Zustand z);
     void setzeStatusWahl(const QString& status);
 
@@ -108,10 +108,9 @@ private:
 
     core::TDataModule01& dm_;
     QChar VArt_;
-    Zustand zustand_ = Zustand::Info;
+    core::EditState state_;
     int lfdNr_ = 0;                 // the shown staff member, 0 for none or a new row
     QString gespeichertesKennwort_; // Kennwort of the shown row (only whether it is empty matters)
-    bool geaendert_ = false;        // the staff row was typed in
     bool gewerkeGeaendert_ = false;
     bool mandantenGeaendert_ = false;
     bool laden_ = false;            // fields are being filled by the program
@@ -125,7 +124,7 @@ private:
     QLabel *lblKopf = nullptr, *PStatus = nullptr, *lblAnzahl = nullptr, *lblBenutzername = nullptr;
     QLabel *lblName1 = nullptr, *lblName2 = nullptr, *lblName3 = nullptr, *lblName4 = nullptr, *lblGebDat = nullptr;
     QLabel *lblKennwortHinweis = nullptr, *lblWebId1 = nullptr, *lblWebId2 = nullptr, *lblInfo = nullptr, *lblInfoDB = nullptr;
-    Navigator nav_;   // wwDBNav_005
+    core::Navigator nav_;   // wwDBNav_005
     QPushButton *BtnOK = nullptr, *BtnDienstleister = nullptr,
                 *BtnDLAufheben = nullptr, *BtnKennwortReset = nullptr, *BtnRechte = nullptr, *BtnGewerk = nullptr,
                 *BtnMandant = nullptr, *BtnMandSpeichern = nullptr;

@@ -1,6 +1,6 @@
 #include "contacts/Vako_Personal_form.h"
 
-#include "contacts/FormBits.h"
+#include "core/FormBits_form.h"
 
 #include "core/DataModule.h"
 
@@ -25,13 +25,12 @@
 // The widgets of the staff form; what they do is in Vako_Personal_form.cpp and Vako_PersonalWeb_form.cpp.
 namespace contacts {
 
+using namespace core;   // the shared form pieces
+
 QLineEdit* TFrm_Personal::feld(const QString& column, const QString& objectName) {
     QLineEdit* e = spaltenFeld(QStringLiteral("VAKO005"), column, objectName);
     felder_.append({column, e});
     sperrbar_ << e;
-    connect(e, &QLineEdit::textEdited, this, [this] {
-        if (zustand_ != Zustand::Info) geaendert_ = true;
-    });
     return e;
 }
 
@@ -65,6 +64,10 @@ void TFrm_Personal::buildUi() {
 
     for (QLineEdit* e : {EdKennwort, EdKennwortWh, EdTaetigAb, EdTaetigBis}) e->installEventFilter(this);
     Bemerkung->viewport()->installEventFilter(this);
+    // the staff row's own fields; the trades and clients lists keep their own marks
+    QList<QWidget*> zeile{CBStatus, Bemerkung, EdKennwort, EdKennwortWh, CBZugriff};
+    for (const auto& f : felder_) zeile << f.second;
+    meldeAenderungen(state_, zeile, [this] { return laden_; });
 }
 
 QWidget* TFrm_Personal::buildKopf() {
@@ -180,7 +183,6 @@ QWidget* TFrm_Personal::buildAnschrift() {
     sperrbar_ << CBStatus;
     connect(CBStatus, &QComboBox::currentIndexChanged, this, [this](int i) {
         CBStatus->setStyleSheet(i == 1 ? QStringLiteral("QComboBox { background: rgb(255,21,21); }") : QString());
-        if (!laden_ && zustand_ != Zustand::Info) geaendert_ = true;
     });
     addFeld(g, 8, 0, label(QStringLiteral("Status")), CBStatus);
 
@@ -249,7 +251,6 @@ QWidget* TFrm_Personal::buildDetail() {
     connect(Bemerkung, &QPlainTextEdit::textChanged, this, [this] {
         if (laden_) return;
         begrenzeText(Bemerkung, 1000);
-        if (zustand_ != Zustand::Info) geaendert_ = true;
     });
     g->addWidget(Bemerkung, 1, 2, row - 1, 1);
     g->setColumnStretch(2, 1);
@@ -272,9 +273,6 @@ QWidget* TFrm_Personal::buildBerechtigung() {
         e->setEchoMode(QLineEdit::Password);
         e->setMaxLength(20);
         sperrbar_ << e;
-        connect(e, &QLineEdit::textEdited, this, [this] {
-            if (zustand_ != Zustand::Info) geaendert_ = true;
-        });
     }
     g->addWidget(label(QStringLiteral("Kennwort")), 1, 0);
     g->addWidget(EdKennwort, 1, 1);
@@ -291,9 +289,6 @@ QWidget* TFrm_Personal::buildBerechtigung() {
     CBZugriff->setObjectName(QStringLiteral("CBZugriff"));
     CBZugriff->addItems(kZugriffsStufen);
     sperrbar_ << CBZugriff;
-    connect(CBZugriff, &QComboBox::currentIndexChanged, this, [this] {
-        if (!laden_ && zustand_ != Zustand::Info) geaendert_ = true;
-    });
     g->addWidget(label(QStringLiteral("Berechtigung")), 4, 0);
     g->addWidget(CBZugriff, 4, 1);
 
@@ -310,7 +305,7 @@ QWidget* TFrm_Personal::buildBerechtigung() {
     sperrbar_ << menu;
     connect(RGMenu, &QButtonGroup::idClicked, this, [this](int id) {
         menuWahl_ = id;
-        if (zustand_ != Zustand::Info) geaendert_ = true;
+        state_.getippt();
     });
     g->addWidget(menu, 5, 0, 1, 2);
     BtnRechte = knopf(QStringLiteral("BtnRechte"), QStringLiteral("Zugriffs-Rechte"));

@@ -82,7 +82,7 @@ bool wholeOrEmpty(const QString& s) {
 int zahl(const QString& s) { return s.trimmed().toInt(); }   // empty -> 0
 
 AbkErgebnis abgelehnt(const QString& meldung, const QString& feld = {}) {
-    return {AbkErgebnis::Status::Abgelehnt, meldung, feld, 0};
+    return AbkErgebnis::refused(meldung, feld);
 }
 } // namespace
 
@@ -309,11 +309,11 @@ std::optional<AbkErgebnis> AbkVw::pruefen(AbkModus modus, const Kuerzel& k) cons
     if (art_ == AbkArt::FeldInhalte && same(k.Abk, QStringLiteral("PLATZKATEGORIE")) && k.ArtNr.trimmed().isEmpty())
         return abgelehnt(kAbkPlatzSchluesselLeer, QStringLiteral("ArtNr"));
 
-    // Codes of entry kinds and abbreviations are at most 20 characters; the rest as wide as the columns.
+    // Codes of entry kinds and abbreviations have their own limit; the rest are as wide as the columns.
     const bool fk = art_ == AbkArt::Fehlerklassen;
     struct Width { const char* feld; QString caption; const QString& wert; int max; };
     const Width widths[] = {
-        {"Abk", fi ? QStringLiteral("Feld") : QStringLiteral("Kürzel"), k.Abk, fi ? feldBreite(kVako058, QStringLiteral("Abk")) : 20},
+        {"Abk", fi ? QStringLiteral("Feld") : QStringLiteral("Kürzel"), k.Abk, fi ? feldBreite(kVako058, QStringLiteral("Abk")) : kAbkKuerzelBreite},
         {"Bezeichnung", fk ? QStringLiteral("Fehlerklasse") : QStringLiteral("Bezeichnung"), k.Bezeichnung, 0},
         {"Kurztext", fk ? QStringLiteral("FK-Text") : QStringLiteral("Kurztext"), k.Kurztext, 0},
         {"Langtext", fk ? QStringLiteral("Erklärung") : QStringLiteral("Langtext"), k.Langtext, 0},
@@ -415,7 +415,7 @@ AbkErgebnis AbkVw::Speichern(AbkModus modus, const Kuerzel& eingabe) {
     if (modus == AbkModus::Aendern) {
         // Kind, code or family, group and order-kind number stay; so does the digit of a defect class.
         const auto row = c.first(QStringLiteral("SELECT * FROM VAKO058 WHERE LfdNr=?"), {eingabe.LfdNr});
-        if (!row) return {AbkErgebnis::Status::Fehler, kAbkNichtGespeichert, {}, 0};
+        if (!row) return AbkErgebnis::failed(kAbkNichtGespeichert);
         const Kuerzel alt = fromRow(*row);
         if (!darfAendern(alt)) return abgelehnt(kNurStufe9);
         k.SA = alt.SA;
@@ -433,16 +433,16 @@ AbkErgebnis AbkVw::Speichern(AbkModus modus, const Kuerzel& eingabe) {
         db::Transaction tx(c);
         if (modus == AbkModus::Aendern) {
             aendern(k);
-            result.LfdNr = k.LfdNr;
+            result.key = k.LfdNr;
         } else {
-            result.LfdNr = einfuegen(k);
-            if (result.LfdNr < 0) return abgelehnt(kAbkZuVieleArten);   // rolled back
+            result.key = einfuegen(k);
+            if (result.key < 0) return abgelehnt(kAbkZuVieleArten);   // rolled back
         }
         tx.commit();
     } catch (const db::DbError&) {
         if (art_ == AbkArt::Auftragsarten && modus != AbkModus::Aendern) gruppe_ = 0;   // a head row made here is gone
         Liste_Lesen(false);
-        return {AbkErgebnis::Status::Fehler, kAbkNichtGespeichert, {}, 0};
+        return AbkErgebnis::failed(kAbkNichtGespeichert);
     }
     dm_.GlModify = true;
     Liste_Lesen(false);
@@ -471,11 +471,11 @@ AbkErgebnis AbkVw::Loeschen(int lfdNr, bool mitUntereintraegenLoeschen) {
         tx.commit();
     } catch (const db::DbError& e) {
         Liste_Lesen(false);
-        return {AbkErgebnis::Status::Fehler, QStringLiteral("FEHLER:\r\n\r\n") + e.message(), {}, 0};
+        return AbkErgebnis::failed(QStringLiteral("FEHLER:\r\n\r\n") + e.message());
     }
     dm_.GlModify = true;
     Liste_Lesen(false);
-    return {AbkErgebnis::Status::Gespeichert, {}, {}, lfdNr};
+    return AbkErgebnis::saved(lfdNr);
 }
 
 QList<NachweisZeile> AbkVw::Nachweis(int artLfdNr, bool* ok) {

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/WriteResult.h"
+
 namespace core {
 
 struct TDataModule01;
@@ -26,15 +28,9 @@ struct Kuerzel {
     QString Anzahl1, Anzahl2;   // interval count and days as typed; empty counts as 0
 };
 
-// What a save or delete did; the window shows `meldung` and puts the focus on `feld`.
-struct AbkErgebnis {
-    enum class Status { Gespeichert, Abgelehnt, Fehler };
-    Status status = Status::Gespeichert;
-    QString meldung;
-    QString feld;     // column of the field at fault ("Abk", "Bezeichnung", ...)
-    int LfdNr = 0;    // the saved entry
-    bool ok() const { return status == Status::Gespeichert; }
-};
+// What a save or delete did; the window shows the message and puts the focus on the field at fault
+// ("Abk", "Bezeichnung", ...). The key is the saved entry.
+using AbkErgebnis = WriteResult;
 
 // One object of the usage list of an order kind.
 struct NachweisZeile {
@@ -42,6 +38,8 @@ struct NachweisZeile {
     QString ObjektBezeichnung, Klasse, Platzname, Ort_OT;
 };
 
+// Codes of entry kinds and abbreviations are at most this long; field value names as the column.
+constexpr int kAbkKuerzelBreite = 20;
 extern const QString kAbkMindestKuerzel;
 extern const QString kAbkMindestFeldname;
 extern const QString kAbkPflichtBezeichnung;

@@ -1,6 +1,8 @@
 #include "core/AbkVw_form.h"
 
 #include "core/DataModule.h"
+#include "core/Feldlaenge.h"
+#include "core/FormBits_form.h"
 #include "core/UnivScreen.h"
 #include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
@@ -108,8 +110,7 @@ void TFrm_AbkVw::buildUi() {
 
     auto* nav = new QHBoxLayout;
     auto button = [&](const char* name, const QString& text) {
-        auto* b = new QPushButton(text);
-        b->setObjectName(QLatin1String(name));
+        QPushButton* b = knopf(QLatin1String(name), text);
         nav->addWidget(b);
         return b;
     };
@@ -134,18 +135,17 @@ void TFrm_AbkVw::buildUi() {
 
     auto* right = new QWidget;
     auto* form = new QFormLayout(right);
-    auto line = [](const char* name) {
-        auto* e = new QLineEdit;
-        e->setObjectName(QLatin1String(name));
-        return e;
+    const QString vako058 = QStringLiteral("VAKO058");
+    auto line = [&](const char* name, const char* spalte = nullptr) {
+        return edit(QLatin1String(name), spalte ? feldBreite(vako058, QLatin1String(spalte)) : 0);
     };
     const bool fi = art == AbkArt::FeldInhalte || art == AbkArt::Auftragsarten || art == AbkArt::Fehlerklassen;
     codeCaption_ = new QLabel(art == AbkArt::Auftragsarten ? QStringLiteral("Art:")
                               : art == AbkArt::Fehlerklassen ? QStringLiteral("Gruppe")
                               : fi                            ? QStringLiteral("Feld")
                                                               : QStringLiteral("Kürzel:"));
-    abk_ = line("edAbk");
-    abk_->setMaxLength(fi ? 30 : 20);
+    abk_ = line("edAbk", "Abk");
+    if (!fi) abk_->setMaxLength(kAbkKuerzelBreite);
     familie_ = new QComboBox;
     familie_->setObjectName(QStringLiteral("cbFamilie"));
     familie_->setEditable(true);
@@ -162,13 +162,12 @@ void TFrm_AbkVw::buildUi() {
 
     const bool fk = art == AbkArt::Fehlerklassen;
     bezCaption_ = new QLabel(fk ? QStringLiteral("Fehlerklasse") : QStringLiteral("Bezeichnung"));
-    bezeichnung_ = line("edBezeichnung");
-    bezeichnung_->setMaxLength(fk ? 1 : 60);
+    bezeichnung_ = line("edBezeichnung", "Bezeichnung");
+    if (fk) bezeichnung_->setMaxLength(1);
     if (fk) bezeichnung_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), bezeichnung_));
     form->addRow(bezCaption_, bezeichnung_);
     kurzCaption_ = new QLabel(fk ? QStringLiteral("FK-Text") : QStringLiteral("Kurztext"));
-    kurztext_ = line("edKurztext");
-    kurztext_->setMaxLength(120);
+    kurztext_ = line("edKurztext", "Kurztext");
     form->addRow(kurzCaption_, kurztext_);
     langCaption_ = new QLabel(fk ? QStringLiteral("Erklärung") : QStringLiteral("Langtext"));
     langtext_ = new QPlainTextEdit;
@@ -196,8 +195,7 @@ void TFrm_AbkVw::buildUi() {
     artLfdNrCaption_->setVisible(atr);
     artLfdNr_->setVisible(atr);
     artNrCaption_ = new QLabel(atr ? QStringLiteral("Atr-Schlüssel") : QStringLiteral("Platz-Schlüssel"));
-    artNr_ = line("edArtNr");
-    artNr_->setMaxLength(20);
+    artNr_ = line("edArtNr", "ArtNr");
     form->addRow(artNrCaption_, artNr_);
     schutz1_ = new QCheckBox(QStringLiteral("Atr-Art gilt NUR für gekennzeichnete Geräte"));
     schutz1_->setObjectName(QStringLiteral("cbSchutz1"));
@@ -477,20 +475,20 @@ void TFrm_AbkVw::focusField(const QString& feld) {
 void TFrm_AbkVw::onSpeichern() {
     const AbkErgebnis r = rules_.Speichern(modus_, input());
     switch (r.status) {
-    case AbkErgebnis::Status::Abgelehnt:
-        if (r.feld == QLatin1String("ArtNr")) MessageService::warning(r.meldung);
-        else if (!r.meldung.isEmpty()) MessageService::error(r.meldung);
-        focusField(r.feld);
+    case AbkErgebnis::Status::Refused:
+        if (r.field == QLatin1String("ArtNr")) MessageService::warning(r.message);
+        else if (!r.message.isEmpty()) MessageService::error(r.message);
+        focusField(r.field);
         return;
-    case AbkErgebnis::Status::Fehler:
-        MessageService::error(r.meldung);
+    case AbkErgebnis::Status::Failed:
+        MessageService::error(r.message);
         modus_ = AbkModus::Info;
         fillTree(currentLfdNr_);
         setModus(AbkModus::Info);
         return;
-    case AbkErgebnis::Status::Gespeichert:
+    case AbkErgebnis::Status::Saved:
         modus_ = AbkModus::Info;
-        fillTree(r.LfdNr);
+        fillTree(int(r.key));
         setModus(AbkModus::Info);
         return;
     }
@@ -512,8 +510,8 @@ void TFrm_AbkVw::onLoeschen(bool subtree) {
     if (!MessageService::confirm(question)) return;
     const AbkErgebnis r = rules_.Loeschen(k->LfdNr, subtree);
     if (!r.ok()) {
-        if (r.status == AbkErgebnis::Status::Fehler) MessageService::error(r.meldung);
-        else MessageService::warning(r.meldung);
+        if (r.isFailed()) MessageService::error(r.message);
+        else MessageService::warning(r.message);
     }
     modus_ = AbkModus::Info;
     fillTree(r.ok() ? 0 : k->LfdNr);

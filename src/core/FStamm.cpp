@@ -14,7 +14,7 @@ const QString kVako013 = QStringLiteral("VAKO013");
 const QString kMandantKeineZahl = QStringLiteral("ACHTUNG\r\n\r\nDer Mandant muss eine ganze Zahl sein!");
 const QString kSystemFalsch = QStringLiteral("ACHTUNG\r\n\r\nDas Mandanten-System muss 0, 1 oder 2 sein!");
 
-PostResult refused(const QString& why) { return {PostResult::Status::Refused, why, 0}; }
+WriteResult refused(const QString& why) { return {WriteResult::Status::Refused, why, 0}; }
 
 std::optional<int> whole(const QString& s) {
     bool ok = false;
@@ -67,7 +67,7 @@ FirmenStamm FStamm::Laden() {
     return f;
 }
 
-PostResult FStamm::Speichern(FirmenStamm& f) {
+WriteResult FStamm::Speichern(FirmenStamm& f) {
     for (const FStammFeld& feld : fstammFelder())
         if (feld.breite > 0 && f.wert(feld.spalte).size() > feld.breite) return refused(zuLangMeldung(feld.caption, feld.breite));
 
@@ -89,7 +89,7 @@ PostResult FStamm::Speichern(FirmenStamm& f) {
         QVariant keepMandant = mandant ? QVariant(*mandant) : QVariant();
         if (!f.neu && !aenderbar)
             keepMandant = c.scalar(QStringLiteral("SELECT Mandant FROM VAKO013 WHERE LfdNr=?"), {f.LfdNr});
-        PostResult r = postRow(dm_, kVako013, rec, f.neu ? PostMode::Insert : PostMode::Edit);
+        WriteResult r = postRow(dm_, kVako013, rec, f.neu ? PostMode::Insert : PostMode::Edit);
         if (!r.ok()) return r;
         // The stamp writes the program's tenant; the form's own tenant value wins.
         c.execute(QStringLiteral("UPDATE VAKO013 SET Mandant=? WHERE LfdNr=?"), {keepMandant, r.key});
@@ -103,7 +103,7 @@ PostResult FStamm::Speichern(FirmenStamm& f) {
         }
         return r;
     } catch (const db::DbError& e) {
-        return {PostResult::Status::Failed, e.message(), 0};
+        return {WriteResult::Status::Failed, e.message(), 0};
     }
 }
 

@@ -41,7 +41,7 @@ public:
     bool mandantAenderbar() const;
     // Checks the input and writes the row with its stamp, in one transaction. Over-long or wrong input is
     // refused with a message naming the field; nothing is written then.
-    PostResult Speichern(FirmenStamm& f);
+    WriteResult Speichern(FirmenStamm& f);
 
 private:
     TDataModule01& dm_;

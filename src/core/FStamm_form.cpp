@@ -1,6 +1,7 @@
 #include "core/FStamm_form.h"
 
 #include "core/DataModule.h"
+#include "core/FormBits_form.h"
 #include "core/UnivScreen.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
@@ -40,8 +41,7 @@ void TFrm_FStamm::buildUi() {
     auto* layout = new QVBoxLayout(this);
     auto* nav = new QHBoxLayout;
     auto button = [&](const char* name, const QString& text) {
-        auto* b = new QPushButton(text);
-        b->setObjectName(QLatin1String(name));
+        QPushButton* b = knopf(QLatin1String(name), text);
         nav->addWidget(b);
         return b;
     };
@@ -60,19 +60,14 @@ void TFrm_FStamm::buildUi() {
     auto* firmaForm = new QFormLayout(firma);
     auto* steuerForm = new QFormLayout(steuer);
     for (const FStammFeld& f : fstammFelder()) {
-        auto* e = new QLineEdit;
-        e->setObjectName(QStringLiteral("ed") + f.spalte);
-        if (f.breite > 0) e->setMaxLength(f.breite);
+        QLineEdit* e = edit(QStringLiteral("ed") + f.spalte, f.breite);
         connect(e, &QLineEdit::textEdited, this, &TFrm_FStamm::onEdited);
         edits_.insert(f.spalte, e);
         const bool tax = f.spalte == QLatin1String("StNr") || f.spalte == QLatin1String("UStId");
         (tax ? steuerForm : firmaForm)->addRow(f.caption, e);
     }
-    mandant_ = new QLineEdit;
-    mandant_->setObjectName(QStringLiteral("edMandant"));
-    mandantenSystem_ = new QLineEdit;
-    mandantenSystem_->setObjectName(QStringLiteral("edMandantenSystem"));
-    mandantenSystem_->setMaxLength(1);
+    mandant_ = edit(QStringLiteral("edMandant"));
+    mandantenSystem_ = edit(QStringLiteral("edMandantenSystem"), 1);
     auto* mandRow = new QHBoxLayout;
     mandRow->addWidget(mandant_);
     mandRow->addWidget(mandantenSystem_);
@@ -92,7 +87,7 @@ void TFrm_FStamm::buildUi() {
     layout->addWidget(tabs_);
 
     connect(schliessen_, &QPushButton::clicked, this, &TFrm_FStamm::schliessen);
-    connect(bearbeiten_, &QPushButton::clicked, this, [this] { setZustand(Zustand::Bearbeiten); });
+    connect(bearbeiten_, &QPushButton::clicked, this, [this] { setZustand(Modus::Aendern); });
     connect(abbrechen_, &QPushButton::clicked, this, &TFrm_FStamm::abbrechen);
     connect(speichern_, &QPushButton::clicked, this, &TFrm_FStamm::speichern);
 }
@@ -105,8 +100,8 @@ void TFrm_FStamm::laden() {
         satz_ = FirmenStamm{};
     }
     anzeigen();
-    edited_ = false;
-    setZustand(satz_.neu ? Zustand::Einfuegen : Zustand::Anzeigen);
+    state_.verworfen();
+    setZustand(satz_.neu ? Modus::Neu : Modus::Info);
 }
 
 void TFrm_FStamm::anzeigen() {
@@ -116,41 +111,41 @@ void TFrm_FStamm::anzeigen() {
 }
 
 void TFrm_FStamm::setZustand(Zustand z) {
-    zustand_ = z;
-    const bool editing = z != Zustand::Anzeigen;
+    if (!state_.wechsle(z)) return;
+    const bool editing = z != Modus::Info;
     bearbeiten_->setEnabled(!editing);
     abbrechen_->setEnabled(editing);
     speichern_->setEnabled(editing);
-    status_->setText(z == Zustand::Einfuegen ? QStringLiteral("NEU") : editing ? QStringLiteral("ÄNDERN") : QString());
+    status_->setText(z == Modus::Neu ? QStringLiteral("NEU") : editing ? QStringLiteral("ÄNDERN") : QString());
 }
 
 // Typing puts the row into edit state, as a data-aware field does.
 void TFrm_FStamm::onEdited() {
-    edited_ = true;
-    if (zustand_ == Zustand::Anzeigen) setZustand(Zustand::Bearbeiten);
+    if (state_.modus() == Modus::Info) setZustand(Modus::Aendern);
+    state_.getippt();
 }
 
 bool TFrm_FStamm::speichern() {
     for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) satz_.werte.insert(it.key(), it.value()->text());
     satz_.Mandant = mandant_->text();
     satz_.MandantenSystem = mandantenSystem_->text();
-    const PostResult r = rules_.Speichern(satz_);
+    const WriteResult r = rules_.Speichern(satz_);
     if (!r.ok()) {
         MessageService::error(r.message);   // the row stays in edit state with the input kept
         return false;
     }
-    edited_ = false;
+    state_.gespeichert();
     anzeigen();
-    setZustand(Zustand::Anzeigen);
+    setZustand(Modus::Info);
     return true;
 }
 
 void TFrm_FStamm::abbrechen() { laden(); }
 
 void TFrm_FStamm::schliessen() {
-    if (zustand_ != Zustand::Anzeigen && edited_) {
+    if (state_.bearbeitet() && state_.geaendert()) {
         if (MessageService::confirm(kFStammSpeichernFrage, MessageService::defaultCaption(platform::MsgKind::Warning))) {
-            edited_ = false;   // stays open so the user can save
+            state_.geladen();   // stays open so the user can save
             return;
         }
     }

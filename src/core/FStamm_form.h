@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QHash>
 
+#include "core/EditState.h"
 #include "core/FStamm.h"
 
 class QLabel;
@@ -23,9 +24,9 @@ public:
     // Makes the form known to the main windows (class "TFrm_FStamm", argument ParArt).
     static void registerWindow();
 
-    enum class Zustand { Anzeigen, Bearbeiten, Einfuegen };
-    Zustand zustand() const { return zustand_; }
-    bool geaendert() const { return edited_; }
+    using Zustand = Modus;
+    Zustand zustand() const { return state_.modus(); }
+    bool geaendert() const { return state_.geaendert(); }
 
 private:
     void buildUi();
@@ -41,8 +42,7 @@ private:
     TDataModule01& dm_;
     FStamm rules_;
     FirmenStamm satz_;
-    Zustand zustand_ = Zustand::Anzeigen;
-    bool edited_ = false;
+    EditState state_;
 
     QTabWidget* tabs_ = nullptr;
     QHash<QString, QLineEdit*> edits_;

@@ -183,14 +183,14 @@ db::Rows rechteZeilen(TDataModule01& dm, int lfdNr005) {
                           {mandant(dm), lfdNr005});
 }
 
-PostResult speichereRecht(TDataModule01& dm, const RechteZeile& z) {
+WriteResult speichereRecht(TDataModule01& dm, const RechteZeile& z) {
     Record rec{{QStringLiteral("LfdNr"), z.lfdNr},
                {QStringLiteral("Vollzugriff"), z.rechte.voll},
                {QStringLiteral("Lesen"), z.rechte.lesen},
                {QStringLiteral("Aendern"), z.rechte.aendern},
                {QStringLiteral("Schreiben"), z.rechte.schreiben},
                {QStringLiteral("Bemerkung"), z.bemerkung.left(40)}};
-    const PostResult r = postRow(dm, QStringLiteral("VAKO028"), rec, PostMode::Edit);
+    const WriteResult r = postRow(dm, QStringLiteral("VAKO028"), rec, PostMode::Edit);
     if (r.ok()) dm.GlModify = true;
     return r;
 }

@@ -63,7 +63,7 @@ struct RechteZeile {
     Rechte rechte;
     QString bemerkung;
 };
-PostResult speichereRecht(TDataModule01& dm, const RechteZeile& zeile);
+WriteResult speichereRecht(TDataModule01& dm, const RechteZeile& zeile);
 
 // Whether the editor may change rows: the caller's own rights of the last check (full access or change).
 bool editorDarfAendern(const TDataModule01& dm);

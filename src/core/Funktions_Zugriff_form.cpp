@@ -1,6 +1,7 @@
 #include "core/Funktions_Zugriff_form.h"
 
 #include "core/DataModule.h"
+#include "core/FormBits_form.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/UnivScreen.h"
 #include "db/Connection.h"
@@ -86,8 +87,7 @@ TFrm_Zugriff::TFrm_Zugriff(TDataModule01& dm, int u_LfdNrVako005, QWidget* paren
     CBLesen = new QCheckBox(QStringLiteral("Lesen"));
     CBAendern = new QCheckBox(QStringLiteral("Ändern"));
     CBSchreiben = new QCheckBox(QStringLiteral("Schreiben"));
-    EdBemerkung = new QLineEdit;
-    EdBemerkung->setMaxLength(40);
+    EdBemerkung = spaltenFeld(QStringLiteral("VAKO028"), QStringLiteral("Bemerkung"), QStringLiteral("EdBemerkung"));
     panel->addWidget(LblFunktion, 0, 0, 1, 4);
     panel->addWidget(CBVollzugriff, 1, 0);
     panel->addWidget(CBLesen, 1, 1);
@@ -235,7 +235,7 @@ RechteZeile TFrm_Zugriff::zeile(int row) const {
 
 bool TFrm_Zugriff::post() {
     if (editRow_ < 0) return true;
-    const PostResult r = speichereRecht(dm_, zeile(editRow_));
+    const WriteResult r = speichereRecht(dm_, zeile(editRow_));
     if (!r.ok()) {
         MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + r.message);
         return false;

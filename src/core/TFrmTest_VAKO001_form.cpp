@@ -158,7 +158,7 @@ bool TFrmTest_VAKO001::postCurrent() {
     if (row < 0) return false;
     auto& l = model_->line(row);
     Record rec = l.shown;
-    const PostResult r = postRow(dm_, dataset_->tableName(), rec, l.isNew ? PostMode::Insert : PostMode::Edit);
+    const WriteResult r = postRow(dm_, dataset_->tableName(), rec, l.isNew ? PostMode::Insert : PostMode::Edit);
     if (!r.ok()) {
         platform::MessageService::error(r.message);
         return false;
@@ -188,7 +188,7 @@ bool TFrmTest_VAKO001::deleteCurrent() {
     if (!platform::MessageService::confirm(QStringLiteral("Datensatz löschen?"))) return false;
     auto& l = model_->line(row);
     if (!l.isNew) {
-        const PostResult r = deleteRow(dm_, dataset_->tableName(), l.stored.value(dataset_->key()).toLongLong());
+        const WriteResult r = deleteRow(dm_, dataset_->tableName(), l.stored.value(dataset_->key()).toLongLong());
         if (!r.ok()) {
             platform::MessageService::error(r.message);
             return false;

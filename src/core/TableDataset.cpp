@@ -20,9 +20,9 @@ const QString kKuerzelKeineZahl = QStringLiteral(
 namespace {
 const QString kRowGone = QStringLiteral("Der Datensatz ist nicht mehr vorhanden.");
 
-PostResult saved(qint64 key) { return {PostResult::Status::Saved, {}, key}; }
-PostResult refused(const QString& why) { return {PostResult::Status::Refused, why, 0}; }
-PostResult failed(const QString& why) { return {PostResult::Status::Failed, why, 0}; }
+WriteResult saved(qint64 key) { return WriteResult::saved(key); }
+WriteResult refused(const QString& why) { return WriteResult::refused(why); }
+WriteResult failed(const QString& why) { return WriteResult::failed(why); }
 
 QVariant numberOrNull(const QString& s) {
     bool ok = false;
@@ -86,7 +86,7 @@ void removePicture(const TDataModule01& dm, const QString& bildName) {
 }
 } // namespace
 
-PostResult postRow(TDataModule01& dm, const QString& table, Record& rec, PostMode mode) {
+WriteResult postRow(TDataModule01& dm, const QString& table, Record& rec, PostMode mode) {
     Record work = rec;   // the caller's record changes only when the row is written
     try {
         const RowStamp& st = rowStampFor(table);
@@ -129,7 +129,7 @@ int softDelete(TDataModule01& dm, const QString& table, int lfdNr, const QDateTi
                      {when, dm.GlNKz.left(kenn->length), lfdNr});
 }
 
-PostResult deleteRow(TDataModule01& dm, const QString& table, qint64 key) {
+WriteResult deleteRow(TDataModule01& dm, const QString& table, qint64 key) {
     try {
         db::Connection& c = dm.db();
         const QString t = db::Resolver(c).table(table);

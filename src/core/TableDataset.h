@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "core/Record.h"
+#include "core/WriteResult.h"
 
 namespace db { class Connection; class Row; using Rows = QList<Row>; }
 
@@ -12,15 +13,6 @@ namespace core {
 struct TDataModule01;
 
 enum class PostMode { Insert, Edit };
-
-// What a post or delete did; the window decides what to show.
-struct PostResult {
-    enum class Status { Saved, Refused, Failed };
-    Status status = Status::Saved;
-    QString message;   // Refused: why, in German; Failed: the database's error
-    qint64 key = 0;    // the row's LfdNr (or the number the database gave it)
-    bool ok() const { return status == Status::Saved; }
-};
 
 extern const QString kKuerzelKeineZahl;   // %1: the user's short sign
 
@@ -32,11 +24,11 @@ extern const QString kKuerzelKeineZahl;   // %1: the user's short sign
 // Derived columns that the program state decides are read from `dm` at the moment of the post
 // (GlGruppe, GloGruppe, GlSchluessel, GlLfdNrAnlage, GlLfdNr001, GlNameEbene1 ...); for VAKO140 the
 // title comes from the VAKO130 row named by rec's LfdNr_VAKO130.
-PostResult postRow(TDataModule01& dm, const QString& table, Record& rec, PostMode mode);
+WriteResult postRow(TDataModule01& dm, const QString& table, Record& rec, PostMode mode);
 
 // Deletes the row with that key. A picture row of VAKO050 also loses its file Bild_Name in the
 // picture folder sTableDirPic, once the row is gone (a missing file is no error).
-PostResult deleteRow(TDataModule01& dm, const QString& table, qint64 key);
+WriteResult deleteRow(TDataModule01& dm, const QString& table, qint64 key);
 // Marks row `lfdNr` deleted and keeps it: LoeDat := when, LoeKenn := the user's short sign. Returns the
 // number of rows marked. Throws db::DbError, also for a table without these columns.
 int softDelete(TDataModule01& dm, const QString& table, int lfdNr, const QDateTime& when);

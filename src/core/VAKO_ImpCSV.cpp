@@ -193,7 +193,7 @@ int Einleser::schreiben(Lauf& lauf, const QString& table, Record rec, int vorhan
         rec.set(QStringLiteral("LfdNr"), vorhanden);
         ++lauf.z.lfdnrd;
     }
-    const PostResult r = postRow(dm_, table, rec, vorhanden > 0 ? PostMode::Edit : PostMode::Insert);
+    const WriteResult r = postRow(dm_, table, rec, vorhanden > 0 ? PostMode::Edit : PostMode::Insert);
     dm_.GlGruppe = gruppeVorher;
     if (!r.ok()) {
         fehlerText_ = r.message;

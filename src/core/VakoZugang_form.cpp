@@ -2,6 +2,7 @@
 
 #include "core/APZTabelle.h"
 #include "core/DataModule.h"
+#include "core/FormBits_form.h"
 #include "core/UnivScreen.h"
 #include "core/VakoZugang.h"
 #include "db/Connection.h"
@@ -26,17 +27,9 @@ using platform::MessageService;
 
 namespace {
 QLineEdit* passwordEdit(const QString& name, int maxLength = 0) {
-    auto* e = new QLineEdit;
-    e->setObjectName(name);
+    QLineEdit* e = edit(name, maxLength);
     e->setEchoMode(QLineEdit::Password);
-    if (maxLength > 0) e->setMaxLength(maxLength);
     return e;
-}
-
-QLabel* label(const QString& name, const QString& text = {}) {
-    auto* l = new QLabel(text);
-    l->setObjectName(name);
-    return l;
 }
 } // namespace
 
@@ -50,7 +43,7 @@ TFrmVakoZugang::TFrmVakoZugang(TDataModule01& dm, LoginThrottle& throttle, QWidg
     setWindowTitle(QApplication::applicationDisplayName());
     auto* layout = new QVBoxLayout(this);
 
-    auto* picture = label(QStringLiteral("PBild"), QApplication::applicationDisplayName());
+    auto* picture = label(QApplication::applicationDisplayName(), QStringLiteral("PBild"));
     QFont f = picture->font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 2);
@@ -60,24 +53,22 @@ TFrmVakoZugang::TFrmVakoZugang(TDataModule01& dm, LoginThrottle& throttle, QWidg
     layout->addWidget(picture);
 
     auto* info = new QHBoxLayout;
-    info->addWidget(label(QStringLiteral("LblProgVersion"), dm.GlVersion));
-    info->addWidget(label(QStringLiteral("LblDatenbank"), dm.GlMandant + QLatin1Char('/') + dm.DBName));
+    info->addWidget(label(dm.GlVersion, QStringLiteral("LblProgVersion")));
+    info->addWidget(label(dm.GlMandant + QLatin1Char('/') + dm.DBName, QStringLiteral("LblDatenbank")));
     info->addStretch();
-    info->addWidget(label(QStringLiteral("LblDatum"), platform::dateText(QDate::currentDate())));
+    info->addWidget(label(platform::dateText(QDate::currentDate()), QStringLiteral("LblDatum")));
     layout->addLayout(info);
 
     auto* form = new QGridLayout;
-    LblName = label(QStringLiteral("LblName"), QStringLiteral("Benutzer-Name"));
+    LblName = label(QStringLiteral("Benutzer-Name"), QStringLiteral("LblName"));
     LblName->setCursor(Qt::PointingHandCursor);
     LblName->installEventFilter(this);
-    EdName = new QLineEdit;
-    EdName->setObjectName(QStringLiteral("EdName"));
-    EdName->setMaxLength(20);
+    EdName = edit(QStringLiteral("EdName"), 20);
     EdName->installEventFilter(this);
     EdPwd = passwordEdit(QStringLiteral("EdPwd"), 20);
     form->addWidget(LblName, 0, 0);
     form->addWidget(EdName, 1, 0);
-    form->addWidget(label(QStringLiteral("LblPwd"), QStringLiteral("Kennwort")), 2, 0);
+    form->addWidget(label(QStringLiteral("Kennwort"), QStringLiteral("LblPwd")), 2, 0);
     form->addWidget(EdPwd, 3, 0);
     layout->addLayout(form);
 
@@ -180,12 +171,12 @@ TFrmKennwortAend::TFrmKennwortAend(TDataModule01& dm, QWidget* parent) : QDialog
     setObjectName(QStringLiteral("FrmKennwortAend"));
     setWindowTitle(QStringLiteral("QVX  Benutzerkennwort ändern"));
     auto* layout = new QGridLayout(this);
-    LblBName = label(QStringLiteral("LblBName"));
-    LblSuchName = label(QStringLiteral("LblSuchName"));
+    LblBName = label(QString(), QStringLiteral("LblBName"));
+    LblSuchName = label(QString(), QStringLiteral("LblSuchName"));
     EdPWDAlt = passwordEdit(QStringLiteral("EdPWDAlt"));
     EdPWDNeu = passwordEdit(QStringLiteral("EdPWDNeu"));
     EdPWDNeuWh = passwordEdit(QStringLiteral("EdPWDNeuWh"));
-    lblpwdhinweis = label(QStringLiteral("lblpwdhinweis"));
+    lblpwdhinweis = label(QString(), QStringLiteral("lblpwdhinweis"));
     layout->addWidget(LblBName, 0, 0, 1, 2);
     layout->addWidget(LblSuchName, 1, 0, 1, 2);
     layout->addWidget(new QLabel(QStringLiteral("altes Kennwort")), 2, 0);

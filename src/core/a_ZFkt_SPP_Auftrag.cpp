@@ -120,7 +120,7 @@ bool gleich(const db::Row& zeile, const Record& rec) {
     return true;
 }
 
-void pruefePost(const PostResult& r) {
+void pruefePost(const WriteResult& r) {
     if (!r.ok()) throw db::DbError(r.message);
 }
 

@@ -46,8 +46,8 @@ protected:
     }
     int speichern(const FaktEingabe& e) {
         const FaktErgebnis r = positionSpeichern(dm(), e);
-        EXPECT_TRUE(r.ok()) << r.meldung.toStdString();
-        return r.lfdNr;
+        EXPECT_TRUE(r.ok()) << r.message.toStdString();
+        return int(r.key);
     }
     db::Row pos(int lfdNr) { return *conn().first("SELECT * FROM VAKO060 WHERE LfdNr=?", {lfdNr}); }
     QStringList zeilen(int lfdNr) {
@@ -125,26 +125,26 @@ TEST(FaktStatus, ItemsAndNormalisedTexts) {
 // ---- saving ---------------------------------------------------------------------------------------
 
 TEST_F(KarteiFakt, RequiredFieldsInOrderAndNothingIsWritten) {
-    const struct { void (*leeren)(FaktEingabe&); FaktFeld feld; const char* satz; } faelle[] = {
-        {[](FaktEingabe& e) { e.lDat = {}; e.artNr.clear(); }, FaktFeld::Datum, "Die Angabe eine DATUMS ist zwingend erforderlich!"},
-        {[](FaktEingabe& e) { e.artNr = " "; }, FaktFeld::Artikel, "Die Angabe der abzurechnenden Position ist zwingend erforderlich!"},
-        {[](FaktEingabe& e) { e.betrag.clear(); e.anzahl.clear(); }, FaktFeld::Betrag, "Die Angabe des Betrages ist zwingend erforderlich!"},
-        {[](FaktEingabe& e) { e.anzahl.clear(); }, FaktFeld::Anzahl, "Die Angabe der Anzahl ist zwingend erforderlich!"},
-        {[](FaktEingabe& e) { e.faktor.clear(); }, FaktFeld::Faktor, "Die Angabe des Faktors ist zwingend erforderlich!"},
-        {[](FaktEingabe& e) { e.mwst.clear(); }, FaktFeld::MWSt,
+    const struct { void (*leeren)(FaktEingabe&); const char* feld; const char* satz; } faelle[] = {
+        {[](FaktEingabe& e) { e.lDat = {}; e.artNr.clear(); }, "LDat", "Die Angabe eine DATUMS ist zwingend erforderlich!"},
+        {[](FaktEingabe& e) { e.artNr = " "; }, "ArtNr", "Die Angabe der abzurechnenden Position ist zwingend erforderlich!"},
+        {[](FaktEingabe& e) { e.betrag.clear(); e.anzahl.clear(); }, "Betrag", "Die Angabe des Betrages ist zwingend erforderlich!"},
+        {[](FaktEingabe& e) { e.anzahl.clear(); }, "Anzahl", "Die Angabe der Anzahl ist zwingend erforderlich!"},
+        {[](FaktEingabe& e) { e.faktor.clear(); }, "Faktor", "Die Angabe des Faktors ist zwingend erforderlich!"},
+        {[](FaktEingabe& e) { e.mwst.clear(); }, "Steuer",
          "Die Angabe des korrekten Mehrwertsteuersatzes ist zwingend erforderlich!"},
     };
     for (const auto& f : faelle) {
         FaktEingabe e = eingabe();
         f.leeren(e);
         const FaktErgebnis r = positionSpeichern(dm(), e);
-        EXPECT_EQ(r.art, FaktErgebnis::Abgelehnt);
-        EXPECT_EQ(r.feld, f.feld);
-        EXPECT_EQ(r.meldung, "Eingabe-Fehler:\r\n\r\n" + QString::fromUtf8(f.satz));
+        EXPECT_TRUE(r.isRefused());
+        EXPECT_EQ(r.field, f.feld);
+        EXPECT_EQ(r.message, "Eingabe-Fehler:\r\n\r\n" + QString::fromUtf8(f.satz));
     }
     FaktEingabe e = eingabe();
     e.anzahl = "zwei";
-    EXPECT_EQ(positionSpeichern(dm(), e).feld, FaktFeld::Anzahl);
+    EXPECT_EQ(positionSpeichern(dm(), e).field, "Anzahl");
     EXPECT_EQ(anzahl060(), 0);
     EXPECT_FALSE(dm().GlModify);
 }
@@ -223,8 +223,8 @@ TEST_F(KarteiFakt, InvoicedPositionCannotBeChangedOrDeleted) {
     EXPECT_EQ(e.reNr, "2024000017");
     e.anzahl = "99";
     e.reNr.clear();   // emptying the field does not unlock it
-    EXPECT_EQ(positionSpeichern(dm(), e).meldung, kFaktGesperrt);
-    EXPECT_EQ(positionLoeschen(dm(), berechnet).meldung, kFaktGesperrt);
+    EXPECT_EQ(positionSpeichern(dm(), e).message, kFaktGesperrt);
+    EXPECT_EQ(positionLoeschen(dm(), berechnet).message, kFaktGesperrt);
     const db::Row r = pos(berechnet);
     EXPECT_EQ(dec(r, "Anzahl"), d("2"));
     EXPECT_TRUE(r.isNull("LoeDat"));
@@ -236,7 +236,7 @@ TEST_F(KarteiFakt, InvoicedPositionCannotBeChangedOrDeleted) {
     const int frei = speichern(liquidiert);
     const FaktErgebnis r2 = positionLoeschen(dm(), frei);
     EXPECT_TRUE(r2.ok());
-    EXPECT_EQ(r2.meldung, "Verarbeitungshinweis:\r\n\r\nDie Position wurde -wunschgemäß- GELÖSCHT!");
+    EXPECT_EQ(r2.message, "Verarbeitungshinweis:\r\n\r\nDie Position wurde -wunschgemäß- GELÖSCHT!");
     EXPECT_FALSE(pos(frei).isNull("LoeDat"));
     EXPECT_EQ(pos(frei).str("LoeKenn"), "1");
 }
@@ -245,7 +245,7 @@ TEST_F(KarteiFakt, DeleteQuestionNamesThePosition) {
     FaktEingabe e = eingabe();
     EXPECT_EQ(faktLoeschFrage(e), "Verarbeitungs-Frage:\r\n\r\nSoll der selektierte Fakturasatz:\r\nvom 05.03.2024: 2 x WART\r\n"
                               "wirklich GELÖSCHT werden?\r\nWenn Sie sich NICHT sicher sind, klicken Sie auf \"NEIN\"");
-    EXPECT_EQ(positionLoeschen(dm(), 4711).meldung, "Fehler bei Schreiben FaktPos <RW060_D>!!");
+    EXPECT_EQ(positionLoeschen(dm(), 4711).message, "Fehler bei Schreiben FaktPos <RW060_D>!!");
 }
 
 // ---- text lines -----------------------------------------------------------------------------------
@@ -280,13 +280,13 @@ TEST_F(KarteiFakt, FailedTextLinesLeaveThePositionUnwritten) {
     e.anzahl = "5";
     e.zText = true;
     e.textZeilen = {"Zeile"};
-    EXPECT_EQ(positionSpeichern(dm(), e).meldung, "Fehler bei Schreiben FaktPos <RW060_1>!!");
+    EXPECT_EQ(positionSpeichern(dm(), e).message, "Fehler bei Schreiben FaktPos <RW060_1>!!");
     EXPECT_EQ(dec(pos(nr), "Anzahl"), d("2"));
 
     FaktEingabe neu = eingabe("NEU");
     neu.zText = true;
     neu.textZeilen = {"Zeile"};
-    EXPECT_EQ(positionSpeichern(dm(), neu).meldung, "Fehler bei Schreiben FaktPos <I060_1>!!");
+    EXPECT_EQ(positionSpeichern(dm(), neu).message, "Fehler bei Schreiben FaktPos <I060_1>!!");
     EXPECT_EQ(anzahl060(), 1);
 }
 

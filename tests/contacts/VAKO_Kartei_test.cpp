@@ -1,3 +1,4 @@
+#include "contacts/EinfuegenScheitert.h"
 #include "contacts/VAKO_Kartei.h"
 #include "contacts/VAKO_Kartei_model.h"
 
@@ -205,7 +206,7 @@ TEST_F(Kartei, RequiredFieldsInOrder) {
 TEST_F(Kartei, NewEntryTimesAndStamps) {
     const QDateTime jetzt(QDate(2026, 3, 6), QTime(10, 30, 0));
     eintrag(40, {});
-    const int ohneZeit = speichereEintrag(dm(), neuerEintrag(), jetzt);
+    const int ohneZeit = int(speichereEintrag(dm(), neuerEintrag(), jetzt).key);
     EXPECT_EQ(ohneZeit, 41);
     db::Row r = zeile(ohneZeit);
     EXPECT_EQ(r.dateTime("ZeitVon"), jetzt);
@@ -219,7 +220,7 @@ TEST_F(Kartei, NewEntryTimesAndStamps) {
 
     KKEingabe e = neuerEintrag();
     e.zeitVon = "08:15";
-    r = zeile(speichereEintrag(dm(), e, jetzt));
+    r = zeile(int(speichereEintrag(dm(), e, jetzt).key));
     EXPECT_EQ(r.dateTime("ZeitVon"), QDateTime(QDate(2026, 3, 5), QTime(8, 15)));
     EXPECT_EQ(r.dateTime("ZeitBis"), jetzt);
     EXPECT_EQ(r.toInt("ZeitAngabe"), 1);
@@ -233,11 +234,28 @@ TEST_F(Kartei, NewEntryOfAClassCardBelongsToTheClass) {
     KKEingabe objekt = klasse;
     objekt.lfdNr010 = 101;
     objekt.lfdNr010A = 100;
-    EXPECT_EQ(zeile(speichereEintrag(dm(), klasse)).toInt("LfdNr_VAKO030"), 30);
-    EXPECT_EQ(zeile(speichereEintrag(dm(), objekt)).toInt("LfdNr_VAKO030"), 0);
+    EXPECT_EQ(zeile(int(speichereEintrag(dm(), klasse).key)).toInt("LfdNr_VAKO030"), 30);
+    EXPECT_EQ(zeile(int(speichereEintrag(dm(), objekt).key)).toInt("LfdNr_VAKO030"), 0);
     KarteiSicht s;
     s.lfdNr030 = 30;
     EXPECT_EQ(liste(standardAbfrage(s)).size(), 1);
+}
+
+// A missing field refuses the entry and names its column; a database failure comes back as a result.
+TEST_F(Kartei, RefusedAndFailedEntriesWriteNothing) {
+    KKEingabe ohneText = neuerEintrag();
+    ohneText.text = " ";
+    const core::WriteResult r = speichereEintrag(dm(), ohneText);
+    EXPECT_TRUE(r.isRefused());
+    EXPECT_EQ(r.field, "Text");
+    EXPECT_EQ(r.message, pruefeEingabe(ohneText).meldung);
+
+    const int vorher = conn().scalar("SELECT COUNT(*) FROM VAKO011").toInt();
+    testsupport::einfuegenScheitert(conn(), "VAKO011", "LfdNr_VAKO001", 7);
+    const core::WriteResult f = speichereEintrag(dm(), neuerEintrag());
+    EXPECT_TRUE(f.isFailed());
+    EXPECT_FALSE(f.message.isEmpty());
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO011").toInt(), vorher);
 }
 
 TEST_F(Kartei, ChangedEntryKeepsWhatTheCardDoesNotWrite) {
@@ -248,7 +266,7 @@ TEST_F(Kartei, ChangedEntryKeepsWhatTheCardDoesNotWrite) {
     KKEingabe e = g->eingabe;
     e.text = "neu";
     e.ticket = 0;   // "TicketNummer entfernen"
-    speichereEintrag(dm(), e, QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+    ASSERT_TRUE(speichereEintrag(dm(), e, QDateTime(QDate(2026, 3, 1), QTime(9, 0))).ok());
     const db::Row r = zeile(3);
     EXPECT_EQ(r.str("Text"), "neu");
     EXPECT_TRUE(r.isNull("Ticket_1"));
@@ -261,7 +279,7 @@ TEST_F(Kartei, ChangedEntryKeepsWhatTheCardDoesNotWrite) {
 
     e = leseEintrag(dm(), 3)->eingabe;
     e.erledigt = QDate(2026, 2, 3);
-    speichereEintrag(dm(), e);
+    ASSERT_TRUE(speichereEintrag(dm(), e).ok());
     EXPECT_EQ(zeile(3).dateTime("Erledigt"), QDateTime(QDate(2026, 2, 3), QTime(0, 0)));
 }
 
@@ -274,7 +292,7 @@ TEST_F(Kartei, OfferEntriesAreMarkedAndFindTheirFile) {
 
 TEST_F(Kartei, DeletingMarksTheEntryOnly) {
     eintrag(5, {{"LfdNr_VAKO001", 7}, {"Text", "weg"}});
-    loescheEintrag(dm(), 5, QDateTime(kHeute, QTime(11, 0)));
+    ASSERT_TRUE(loescheEintrag(dm(), 5, QDateTime(kHeute, QTime(11, 0))).ok());
     const db::Row r = zeile(5);
     EXPECT_EQ(r.str("LoeKenn"), "5");
     EXPECT_EQ(r.dateTime("LoeDat"), QDateTime(kHeute, QTime(11, 0)));
@@ -329,7 +347,7 @@ TEST_F(Kartei, ClosingATicketKeepsEarlierDoneDatesAndOtherContacts) {
     EXPECT_EQ(nummern(ticketUebersicht(dm(), 7, 5, false)), (QList<int>{1, 2}));
 
     const QDateTime jetzt(kHeute, QTime(16, 45));
-    EXPECT_EQ(ticketSchliessen(dm(), 7, 5, jetzt), 1);
+    EXPECT_EQ(ticketSchliessen(dm(), 7, 5, jetzt).geschlossen, 1);
     EXPECT_EQ(zeile(1).dateTime("Erledigt"), frueher);
     EXPECT_EQ(zeile(2).dateTime("Erledigt"), jetzt);
     EXPECT_TRUE(zeile(3).isNull("Erledigt"));

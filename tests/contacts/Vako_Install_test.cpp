@@ -39,7 +39,7 @@ TEST_F(Installation, AnlegenWritesThePrefilledSetInOrderForTheCustomerAndTenant)
     EXPECT_TRUE(vpn.zeilen().isEmpty());
 
     const auto erg = vpn.anlegen();
-    EXPECT_TRUE(erg.ok()) << erg.fehler.toStdString();
+    EXPECT_TRUE(erg.ok()) << erg.message.toStdString();
     EXPECT_EQ(erg.geschrieben, 26);
 
     const QStringList e = eintraege(41);
@@ -106,7 +106,7 @@ TEST_F(Installation, ASetThatFailsHalfWayLeavesNoRows) {
     const auto erg = vpn.anlegen();
     EXPECT_FALSE(erg.ok());
     EXPECT_EQ(erg.geschrieben, 0);
-    EXPECT_TRUE(erg.fehler.startsWith("Fehler:\r\n\r\nDie VPN-Daten konnten nicht angelegt werden.\r\n")) << erg.fehler.toStdString();
+    EXPECT_TRUE(erg.message.startsWith("Fehler:\r\n\r\nDie VPN-Daten konnten nicht angelegt werden.\r\n")) << erg.message.toStdString();
     EXPECT_EQ(anzahl(), 0);
 }
 
@@ -142,7 +142,7 @@ TEST_F(Installation, ChangedCellsAreWrittenWithTheChangeStamp) {
     };
     for (const Fall& f : faelle) {
         msgs_.clear();
-        const core::PostResult r = vpn.aendern(server, f.spalte, f.eingabe);
+        const core::WriteResult r = vpn.aendern(server, f.spalte, f.eingabe);
         EXPECT_EQ(r.ok(), f.gespeichert) << f.spalte << " " << f.eingabe.toStdString();
         const db::Row row = *conn().first(QString("SELECT * FROM VAKO092 WHERE LfdNr=?"), {server});
         const QVariant ist = QByteArray(f.spalte).startsWith("Guelt") ? QVariant(row.date(f.spalte)) : row.value(f.spalte);

@@ -90,7 +90,7 @@ TEST_F(Abrechnungsdaten, NewRowIsLinkedStampedAndReadBackExactly) {
     a.ZKond = 4;
     a.IBAN = "DE02120300000000202051 ";
     dm().GlSchluessel = 7;   // a stale link from another contact must not win
-    const core::PostResult r = speichereAbrechnung(dm(), a);
+    const core::WriteResult r = speichereAbrechnung(dm(), a);
     ASSERT_TRUE(r.ok()) << r.message.toStdString();
     EXPECT_TRUE(dm().GlModify);
 
@@ -123,8 +123,8 @@ TEST_F(Abrechnungsdaten, OneRowPerContactAndChangesKeepTheReference) {
     EXPECT_EQ(leseAbrechnung(dm(), 42)->ZKond, 2);   // an empty key is stored as 2
 
     Abrechnung zweite = neu(42);
-    const core::PostResult r = speichereAbrechnung(dm(), zweite);
-    EXPECT_EQ(r.status, core::PostResult::Status::Refused);
+    const core::WriteResult r = speichereAbrechnung(dm(), zweite);
+    EXPECT_EQ(r.status, core::WriteResult::Status::Refused);
     EXPECT_EQ(r.message, kAbrechnungVorhanden);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO003").toInt(), 1);
 

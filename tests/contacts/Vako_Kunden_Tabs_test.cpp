@@ -44,7 +44,7 @@ Record adresse(std::initializer_list<std::pair<QString, QVariant>> v) { return R
 // ---- contact persons -----------------------------------------------------------------------------
 
 TEST_F(KundenReiterRegeln, ContactPersonsAreSavedChangedListedAndRemoved) {
-    const core::PostResult neu = speichereAnsprechpartner(dm(), 10, 0, person("MEIER", "Meier"));
+    const core::WriteResult neu = speichereAnsprechpartner(dm(), 10, 0, person("MEIER", "Meier"));
     ASSERT_TRUE(neu.ok()) << neu.message.toStdString();
     ASSERT_TRUE(speichereAnsprechpartner(dm(), 10, 0, person("ABEL", "Abel")).ok());
     const auto row = conn().first("SELECT * FROM VAKO002 WHERE LfdNr=?", {neu.key});

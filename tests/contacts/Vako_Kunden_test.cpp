@@ -90,8 +90,8 @@ TEST_F(Kunden, NewContactWithoutNumberGetsItsRunningNumberPadded) {
     kontakt(41, "A-41", "0100000000", 5);   // another tenant's row counts too
     EXPECT_EQ(kdNrVorschlag(dm(), Modus::Neu, 0), "00042");
     const SpeicherErgebnis r = speichereKontakt(dm(), eingabe("NEU", "Neu GmbH"), neu());
-    ASSERT_TRUE(r.ok()) << r.fehler.toStdString();
-    EXPECT_EQ(r.lfdNr, 42);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(r.key, 42);
     EXPECT_EQ(r.kdNr, "00042");
     EXPECT_EQ(zeile(42).str("KdNr"), "00042");
 }
@@ -104,7 +104,7 @@ TEST_F(Kunden, ProposedNumberFollowsTheRunningNumberTheRowReallyGets) {
     kontakt(42, "00042");   // another workstation saved first
     const SpeicherErgebnis r = speichereKontakt(dm(), e, neu());
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.lfdNr, 43);
+    EXPECT_EQ(r.key, 43);
     EXPECT_EQ(zeile(43).str("KdNr"), "00043");
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO001 WHERE KdNr='00042'").toInt(), 1);
 }
@@ -112,7 +112,7 @@ TEST_F(Kunden, ProposedNumberFollowsTheRunningNumberTheRowReallyGets) {
 TEST_F(Kunden, TypedNumberStaysAndAnExistingContactGetsItsOwnNumber) {
     const SpeicherErgebnis r = speichereKontakt(dm(), eingabe("NEU", "Neu GmbH", "K-7"), neu());
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(zeile(r.lfdNr).str("KdNr"), "K-7");
+    EXPECT_EQ(zeile(r.key).str("KdNr"), "K-7");
 
     kontakt(9, "");
     kontakt(30, "");
@@ -158,7 +158,7 @@ TEST(KundenPruefung, MessagesInOrderWithTheirEffect) {
         Record felder;
         bool ok;
         const char* meldungen;
-        Pruefung::Feld fokus;
+        const char* fokus;
     };
     const Record voll{{"SuchName", "S"}, {"Name1", "N"}, {"Name4", "B"}, {"KdNr", "1"}};
     auto ohne = [&](std::initializer_list<const char*> leer) {
@@ -167,18 +167,18 @@ TEST(KundenPruefung, MessagesInOrderWithTheirEffect) {
         return r;
     };
     const Fall faelle[] = {
-        {voll, true, "", Pruefung::Feld::Keins},
-        {ohne({"SuchName"}), false, "Das Pflichteingabefeld \"Suchname\" ist leer.\r\n", Pruefung::Feld::SuchName},
-        {ohne({"Name1"}), false, "Das Pflichteingabefeld \"Name 1\" ist leer.\r\n", Pruefung::Feld::Name1},
-        {ohne({"Name4"}), true, "Das Feld \"Branche/Gewerk\" im Datensatz ist nicht versorgt.\r\n", Pruefung::Feld::Keins},
-        {ohne({"KdNr"}), true, "Es ist keine Ident-Nummer zum Datensatz eingegeben.\r\n", Pruefung::Feld::KdNr},
+        {voll, true, "", ""},
+        {ohne({"SuchName"}), false, "Das Pflichteingabefeld \"Suchname\" ist leer.\r\n", "SuchName"},
+        {ohne({"Name1"}), false, "Das Pflichteingabefeld \"Name 1\" ist leer.\r\n", "Name1"},
+        {ohne({"Name4"}), true, "Das Feld \"Branche/Gewerk\" im Datensatz ist nicht versorgt.\r\n", ""},
+        {ohne({"KdNr"}), true, "Es ist keine Ident-Nummer zum Datensatz eingegeben.\r\n", "KdNr"},
         {ohne({"SuchName", "Name1", "Name4", "KdNr"}), false,
          "Das Pflichteingabefeld \"Suchname\" ist leer.\r\nDas Pflichteingabefeld \"Name 1\" ist leer.\r\n"
          "Das Feld \"Branche/Gewerk\" im Datensatz ist nicht versorgt.\r\nEs ist keine Ident-Nummer zum Datensatz eingegeben.\r\n",
-         Pruefung::Feld::SuchName},
+         "SuchName"},
         {ohne({"Name1", "KdNr"}), false,
          "Das Pflichteingabefeld \"Name 1\" ist leer.\r\nEs ist keine Ident-Nummer zum Datensatz eingegeben.\r\n",
-         Pruefung::Feld::Name1},
+         "Name1"},
     };
     for (const Fall& f : faelle) {
         const Pruefung p = pruefeKontakt(f.felder);
@@ -192,7 +192,7 @@ TEST(KundenPruefung, MessagesInOrderWithTheirEffect) {
 TEST_F(Kunden, FailedCheckWritesNothingAndNotesDoNotBlock) {
     for (QChar aufruf : {QLatin1Char('M'), QLatin1Char('K'), QLatin1Char('U')}) {
         const SpeicherErgebnis r = speichereKontakt(dm(), eingabe("OHNE NAME", ""), neu(aufruf));
-        EXPECT_EQ(r.status, SpeicherErgebnis::Status::Abgelehnt) << aufruf.toLatin1();
+        EXPECT_EQ(r.status, SpeicherErgebnis::Status::Refused) << aufruf.toLatin1();
         EXPECT_EQ(r.pruefung.meldungen, kName1Leer);
     }
     EXPECT_EQ(anzahl(), 0);
@@ -218,8 +218,8 @@ TEST_F(Kunden, SaveBuildsKindsPictureFlagGroupAndStamps) {
     e.felder.set("GueltBis", QDate(2030, 6, 30));
     e.felder.set("PRXKV", "KV Nordrhein");
     const SpeicherErgebnis r = speichereKontakt(dm(), e, neu());
-    ASSERT_TRUE(r.ok()) << r.fehler.toStdString();
-    db::Row z = zeile(r.lfdNr);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    db::Row z = zeile(r.key);
     EXPECT_EQ(z.str("AdrArt"), "1010100000");   // outside the business database 8 to 10 are '0'
     EXPECT_EQ(z.toInt("RefKdNr"), 1);
     EXPECT_EQ(z.toInt("Gruppe", -1), 0);
@@ -228,14 +228,14 @@ TEST_F(Kunden, SaveBuildsKindsPictureFlagGroupAndStamps) {
     EXPECT_EQ(z.str("ErstKenn"), "1");
     EXPECT_EQ(z.toInt("Mandant"), 1);
     EXPECT_TRUE(z.isNull("PRXKV"));
-    EXPECT_EQ(dm().GlLfdNr001, r.lfdNr);
+    EXPECT_EQ(dm().GlLfdNr001, r.key);
     EXPECT_TRUE(dm().GlModify);
 
     dm().DBName = "VAKO_001";
     e.objektbild = true;
     e.felder.set("Gruppe", "7");
-    ASSERT_TRUE(speichereKontakt(dm(), e, aendern(r.lfdNr)).ok());
-    z = zeile(r.lfdNr);
+    ASSERT_TRUE(speichereKontakt(dm(), e, aendern(r.key)).ok());
+    z = zeile(r.key);
     EXPECT_EQ(z.str("AdrArt"), "1010100111");
     EXPECT_TRUE(z.isNull("RefKdNr"));
     EXPECT_EQ(z.toInt("Gruppe"), 7);
@@ -251,8 +251,8 @@ TEST_F(Kunden, SaveIsOneTransaction) {
         throw db::DbError("Adresse nicht geschrieben");
     };
     const SpeicherErgebnis r = speichereKontakt(dm(), eingabe("NEU", "Neu GmbH"), k);
-    EXPECT_EQ(r.status, SpeicherErgebnis::Status::Fehler);
-    EXPECT_EQ(r.fehler, "Adresse nicht geschrieben");
+    EXPECT_EQ(r.status, SpeicherErgebnis::Status::Failed);
+    EXPECT_EQ(r.message, "Adresse nicht geschrieben");
     EXPECT_EQ(anzahl(), 0);
     EXPECT_EQ(dm().GlLfdNr001, 0);
     EXPECT_FALSE(conn().inTransaction());
@@ -261,8 +261,8 @@ TEST_F(Kunden, SaveIsOneTransaction) {
 TEST_F(Kunden, ValuesAreBoundNeverSqlText) {
     const QString boese = "O'Brien'); DROP TABLE VAKO001; --";
     const SpeicherErgebnis r = speichereKontakt(dm(), eingabe(boese.left(30), boese, "X'1"), neu());
-    ASSERT_TRUE(r.ok()) << r.fehler.toStdString();
-    EXPECT_EQ(zeile(r.lfdNr).str("Name1"), boese);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(zeile(r.key).str("Name1"), boese);
     EXPECT_TRUE(kdNrVergeben(dm(), "X'1", Modus::Neu, 0));
 }
 
@@ -311,7 +311,7 @@ TEST_F(Kunden, NewCustomerFromTheMainMenuBecomesTheActiveCustomerInTenantMode) {
         const SpeicherErgebnis r = speichereKontakt(dm(), e, neu(QLatin1Char(f.aufruf)));
         ASSERT_TRUE(r.ok());
         EXPECT_EQ(r.aktiverKunde, f.aktiv) << f.mandSys << f.aufruf << f.kunde;
-        EXPECT_EQ(dm().GlLfdNr001, r.lfdNr);   // the saved contact in every case
+        EXPECT_EQ(dm().GlLfdNr001, r.key);   // the saved contact in every case
         EXPECT_EQ(dm().GlSuchName, f.aktiv ? "NEUKUNDE" : "ALT");
         if (!f.aktiv) continue;
         EXPECT_EQ(dm().GlKdNr, r.kdNr);

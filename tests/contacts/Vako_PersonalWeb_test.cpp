@@ -163,7 +163,7 @@ TEST_F(PersonalWeb, FailureHalfWayKeepsTheOldList) {
     testsupport::einfuegenScheitert(conn(), "VAKO027", "LfdNr_VAKO001", 12);
     const WebSchreibErgebnis e = Schreib_VAKO027(dm(), 5, {false, {"1234: b", "012: c"}, {true, true}, "", ""});
     EXPECT_FALSE(e.ok());
-    EXPECT_EQ(e.fehler, kAenderungFehler);
+    EXPECT_EQ(e.message, kAenderungFehler);
     EXPECT_EQ(zugriff(5), QStringList({"7"}));
     EXPECT_FALSE(conn().inTransaction());
 }

@@ -9,6 +9,7 @@
 #include "support/VakoDb.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -110,18 +111,20 @@ TEST_F(PersonalFenster, MovesStepThroughTheListAndCancelEditsFirst) {
         EXPECT_TRUE(msgs_.shown().empty());
 
         kind<QPushButton>(w, "BtnAendern")->click();
+        EXPECT_EQ(kind<QLabel>(w, "PStatus")->text(), "Aend");
         tippe(kind<QLineEdit>(w, "Name1"), "Neu");
         msgs_.answerNext(platform::MsgAnswer::No);   // keep the edits: no move
         kind<QPushButton>(w, "BtnVor")->click();
         EXPECT_EQ(msgs_.texts(), QStringList{contacts::kEingabenVerwerfen});
         EXPECT_EQ(form.lfdNr(), 1);
-        EXPECT_EQ(form.zustand(), TFrm_Personal::Zustand::Aend);
+        EXPECT_EQ(form.zustand(), TFrm_Personal::Zustand::Aendern);
         EXPECT_EQ(kind<QLineEdit>(w, "Name1")->text(), "AltNeu");
 
         msgs_.answerNext(platform::MsgAnswer::Yes);   // discard: the move goes on
         kind<QPushButton>(w, "BtnVor")->click();
         EXPECT_EQ(form.lfdNr(), 2);
         EXPECT_EQ(form.zustand(), TFrm_Personal::Zustand::Info);
+        EXPECT_EQ(kind<QLabel>(w, "PStatus")->text(), "Info");
         durchlaufen = true;
         kind<QPushButton>(w, "BtnSchliessen")->click();
     });

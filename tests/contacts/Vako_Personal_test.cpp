@@ -86,27 +86,26 @@ TEST(Plausi, AdminNamesAreRefusedInAnyCase) {
 }
 
 TEST(Plausi, MessagesAndWhatFails) {
-    using F = PersonalPruefung::Feld;
     struct Case {
         const char* name;
         Record felder;
         QString dienstleister;
         bool ok;
         QString meldungen;
-        F fokus;
+        const char* fokus;
     };
     const Record voll{{"SuchName", "M"}, {"Name1", "M"}, {"Name2", "H"}, {"Name4", "T"}, {"PersonalNr", "1"}};
     const Case cases[] = {
-        {"complete", voll, "", true, "", F::Keins},
+        {"complete", voll, "", true, "", ""},
         {"empty search name", Record{{"Name1", "M"}, {"Name2", "H"}, {"Name4", "T"}, {"PersonalNr", "1"}}, "", false,
-         kPersonalSuchnameLeer, F::SuchName},
+         kPersonalSuchnameLeer, "SuchName"},
         {"no activity only warns", Record{{"SuchName", "M"}, {"Name1", "M"}, {"Name2", "H"}, {"PersonalNr", "1"}}, "", true,
-         kTaetigkeitLeer, F::Keins},
+         kTaetigkeitLeer, ""},
         {"first name and number", Record{{"SuchName", "M"}, {"Name1", "M"}}, "", false,
-         kVornameLeer + kTaetigkeitLeer + kPersonalNrLeer, F::Name2},
-        {"service provider's staff", Record{{"SuchName", "M"}, {"Name1", "Firma"}}, "17", true, "", F::Keins},
+         kVornameLeer + kTaetigkeitLeer + kPersonalNrLeer, "Name2"},
+        {"service provider's staff", Record{{"SuchName", "M"}, {"Name1", "Firma"}}, "17", true, "", ""},
         {"not a provider number", Record{{"SuchName", "M"}, {"Name1", "Firma"}}, "x", false,
-         kVornameLeer + kTaetigkeitLeer + kPersonalNrLeer, F::Name2},
+         kVornameLeer + kTaetigkeitLeer + kPersonalNrLeer, "Name2"},
     };
     for (const Case& c : cases) {
         PersonalEingabe e;
@@ -155,8 +154,8 @@ TEST_F(Personal, NewUserGetsNumberDigestAndDefaultRightsAndCanLogIn) {
     addUser({.lfdNr = 6, .name = "Alt"});
     addRight(6, "Karteikarte");
     const PersonalErgebnis r = speicherePersonal(dm_, eingabe("Meier2"), 0);
-    ASSERT_TRUE(r.ok()) << r.fehler.toStdString();
-    EXPECT_EQ(r.lfdNr, 7);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(r.key, 7);
     EXPECT_EQ(r.personalNr, "007");
     EXPECT_TRUE(r.rechteAngelegt);
     EXPECT_TRUE(dm_.GlModify);
@@ -186,10 +185,10 @@ TEST_F(Personal, NewUserGetsNumberDigestAndDefaultRightsAndCanLogIn) {
 
 TEST_F(Personal, RefusedSaveWritesNothing) {
     PersonalEingabe e = eingabe("ADMIN");
-    EXPECT_EQ(speicherePersonal(dm_, e, 0).status, PersonalErgebnis::Status::Abgelehnt);
+    EXPECT_EQ(speicherePersonal(dm_, e, 0).status, PersonalErgebnis::Status::Refused);
     e = eingabe();
     e.kennwort = e.wiederholung = kKennwortPlatzhalter;
-    EXPECT_EQ(speicherePersonal(dm_, e, 0).status, PersonalErgebnis::Status::Abgelehnt);
+    EXPECT_EQ(speicherePersonal(dm_, e, 0).status, PersonalErgebnis::Status::Refused);
     EXPECT_EQ(count("VAKO005"), 0);
     EXPECT_EQ(count("VAKO028"), 0);
 }
@@ -198,7 +197,7 @@ TEST_F(Personal, FailingRightsLeaveNoHalfUser) {
     // the rights rows are numbered after the staff row; the seventh function's row fails
     testsupport::einfuegenScheitert(conn(), "VAKO028", "LfdNr", 7);
     const PersonalErgebnis r = speicherePersonal(dm_, eingabe(), 0);
-    EXPECT_EQ(r.status, PersonalErgebnis::Status::Fehler);
+    EXPECT_EQ(r.status, PersonalErgebnis::Status::Failed);
     EXPECT_EQ(count("VAKO005"), 0);
     EXPECT_EQ(count("VAKO028"), 0);
     EXPECT_FALSE(conn().inTransaction());
@@ -213,7 +212,7 @@ TEST_F(Personal, ChangedUserKeepsNumberRightsAndStoredPasswordUnlessANewOneIsTyp
     e.felder.set("Ort", "Köln");
     e.kennwort = e.wiederholung = kKennwortPlatzhalter;
     PersonalErgebnis r = speicherePersonal(dm_, e, 12);
-    ASSERT_TRUE(r.ok()) << r.fehler.toStdString();
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
     EXPECT_FALSE(r.rechteAngelegt);
     db::Row z = zeile(12);
     EXPECT_EQ(z.str("Kennwort"), alt);
@@ -259,8 +258,8 @@ TEST_F(Personal, StatusWithoutChoiceFollowsTheEndOfValidity) {
         e.status = c.status;
         e.felder.set("TaetigBis", c.bis);
         const PersonalErgebnis r = speicherePersonal(dm_, e, 0, heute);
-        ASSERT_TRUE(r.ok()) << r.fehler.toStdString();
-        EXPECT_EQ(zeile(r.lfdNr).str("Status"), c.expect) << n;
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        EXPECT_EQ(zeile(r.key).str("Status"), c.expect) << n;
     }
 }
 

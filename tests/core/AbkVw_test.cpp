@@ -70,8 +70,8 @@ TEST_F(CodeList, NewOrderKindGetsTheNextNumberAndItsInterval) {
     k.Anzahl1 = "6";
     k.Anzahl2 = QString::number(*abkAbstandTage("Monat", "6"));
     const AbkErgebnis r = v.Speichern(AbkModus::Neu, k);
-    ASSERT_TRUE(r.ok()) << r.meldung.toStdString();
-    const auto saved = row(r.LfdNr);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    const auto saved = row(r.key);
     EXPECT_EQ(saved->toInt("ArtLfdNr"), 13);
     EXPECT_EQ(saved->toInt("Gruppe"), head);
     EXPECT_EQ(saved->str("SA"), "FI");
@@ -82,7 +82,7 @@ TEST_F(CodeList, NewOrderKindGetsTheNextNumberAndItsInterval) {
     EXPECT_EQ(saved->str("ErstKenn"), "1");
     EXPECT_TRUE(dm().GlModify);
     EXPECT_EQ(v.liste().size(), 13);
-    EXPECT_EQ(v.liste().last().LfdNr, r.LfdNr);
+    EXPECT_EQ(v.liste().last().LfdNr, r.key);
 }
 
 TEST_F(CodeList, FirstOrderKindOfAnEmptyListGetsAHeadSoItIsListed) {
@@ -93,7 +93,7 @@ TEST_F(CodeList, FirstOrderKindOfAnEmptyListGetsAHeadSoItIsListed) {
     const AbkErgebnis r = v.Speichern(AbkModus::Neu, k);
     ASSERT_TRUE(r.ok());
     ASSERT_EQ(v.liste().size(), 1);
-    EXPECT_EQ(v.liste().first().LfdNr, r.LfdNr);
+    EXPECT_EQ(v.liste().first().LfdNr, r.key);
     EXPECT_EQ(v.liste().first().ArtLfdNr, 1);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO058 WHERE LfdNr=Gruppe AND Abk='AUFTRAGSART'").toInt(), 1);
 }
@@ -103,9 +103,9 @@ TEST_F(CodeList, OrderKindWithoutKeyIsNotSaved) {
     AbkVw v(dm(), "FI", "AUFTRAGSART");
     v.Liste_Lesen(true);
     const AbkErgebnis r = v.Speichern(AbkModus::Neu, entry("", "Ohne Schlüssel"));
-    EXPECT_EQ(r.status, AbkErgebnis::Status::Abgelehnt);
-    EXPECT_EQ(r.meldung, kAbkAtrSchluesselLeer);
-    EXPECT_EQ(r.feld, "ArtNr");
+    EXPECT_EQ(r.status, AbkErgebnis::Status::Refused);
+    EXPECT_EQ(r.message, kAbkAtrSchluesselLeer);
+    EXPECT_EQ(r.field, "ArtNr");
     EXPECT_EQ(count058(), 3);
 }
 
@@ -115,7 +115,7 @@ TEST_F(CodeList, ThirtyOrderKindsAreTheMost) {
     v.Liste_Lesen(true);
     Kuerzel k = entry("", "Nummer 31");
     k.ArtNr = "X";
-    EXPECT_EQ(v.Speichern(AbkModus::Neu, k).meldung, kAbkZuVieleArten);
+    EXPECT_EQ(v.Speichern(AbkModus::Neu, k).message, kAbkZuVieleArten);
     EXPECT_EQ(count058(), 31);
 }
 
@@ -129,8 +129,8 @@ TEST_F(CodeList, BasicOrderKindWarnsOnChangeAndCannotBeDeleted) {
     EXPECT_EQ(v.aenderungsWarnung(v.liste().last()), "");
 
     const AbkErgebnis del = v.Loeschen(basic.LfdNr);
-    EXPECT_EQ(del.status, AbkErgebnis::Status::Abgelehnt);
-    EXPECT_EQ(del.meldung, abkGrundArtWarnung("Kurz 1"));
+    EXPECT_EQ(del.status, AbkErgebnis::Status::Refused);
+    EXPECT_EQ(del.message, abkGrundArtWarnung("Kurz 1"));
     EXPECT_TRUE(row(basic.LfdNr));
 
     basic.Kurztext = "Grundprüfung";
@@ -153,7 +153,7 @@ TEST_F(CodeList, ProtectedOrderKindChangesOnlyFromAccessLevel9) {
     dm().GlZugriff = 5;
     EXPECT_FALSE(v.darfAendern(k));
     k.Kurztext = "geändert";
-    EXPECT_EQ(v.Speichern(AbkModus::Aendern, k).status, AbkErgebnis::Status::Abgelehnt);
+    EXPECT_EQ(v.Speichern(AbkModus::Aendern, k).status, AbkErgebnis::Status::Refused);
     EXPECT_EQ(row(lfd)->str("Kurztext"), "NM");
     dm().GlZugriff = 9;
     EXPECT_TRUE(v.darfAendern(k));
@@ -172,7 +172,7 @@ TEST_F(CodeList, DefectClassTexts) {
 
     const Kuerzel five = *v.inListe("5");
     EXPECT_FALSE(v.darfLoeschen(five));
-    EXPECT_EQ(v.Loeschen(five.LfdNr).status, AbkErgebnis::Status::Abgelehnt);
+    EXPECT_EQ(v.Loeschen(five.LfdNr).status, AbkErgebnis::Status::Refused);
     EXPECT_EQ(v.vorhandeneFehlerklasse("5"), abkFkVorhanden("5", "Text 5"));
     EXPECT_EQ(abkFkVorhanden("5", "Text 5"), "ACHTUNG: \r\nDie eingegebene Fehlerklasse ist bereits vorhanden!\r\nFK[5]: Text 5"
                                              "\r\n\r\nDie Daten zur Fehlerklasse werden angezeigt");
@@ -185,16 +185,16 @@ TEST_F(CodeList, DefectClassTexts) {
     EXPECT_EQ(row(five.LfdNr)->str("Bezeichnung"), "5") << "the class digit stays";
     EXPECT_EQ(row(five.LfdNr)->str("Kurztext"), "schwerer Mangel");
 
-    EXPECT_EQ(v.Speichern(AbkModus::Neu, entry("", "12")).meldung, kAbkFkBereich);
+    EXPECT_EQ(v.Speichern(AbkModus::Neu, entry("", "12")).message, kAbkFkBereich);
     Kuerzel seven = entry("", "7");
     seven.Kurztext = "keine Prüfung durchgeführt";
     const AbkErgebnis r = v.Speichern(AbkModus::Neu, seven);
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(row(r.LfdNr)->toInt("Gruppe"), head);
-    EXPECT_EQ(row(r.LfdNr)->str("Abk"), "FEHLERKLASSE");
+    EXPECT_EQ(row(r.key)->toInt("Gruppe"), head);
+    EXPECT_EQ(row(r.key)->str("Abk"), "FEHLERKLASSE");
     EXPECT_EQ(v.liste().size(), 8) << "the list still shows the defect class texts";
     EXPECT_TRUE(v.darfLoeschen(*v.inListe("7")));
-    EXPECT_TRUE(v.Loeschen(r.LfdNr).ok());
+    EXPECT_TRUE(v.Loeschen(r.key).ok());
 }
 
 // ---- entry kinds, abbreviations, field values --------------------------------------------------------
@@ -224,11 +224,11 @@ TEST_F(CodeList, EntryKindInUseWarnsAndStays) {
     EXPECT_EQ(abkVerwendetWarnung("TEL"),
               "ACHTUNG ACHTUNG\r\n\r\nDie Eingabeart >TEL< wird in der Karteikarte verwendet!\r\nDieser Datensatz darf deshalb "
               "NICHT GELÖSCHT\r\nund sollte durch Textänderungen nicht im Sinn verändert werden!");
-    EXPECT_EQ(v.Loeschen(tel).meldung, abkVerwendetWarnung("TEL"));
+    EXPECT_EQ(v.Loeschen(tel).message, abkVerwendetWarnung("TEL"));
     EXPECT_TRUE(row(tel));
     EXPECT_TRUE(v.Loeschen(fax).ok());
     EXPECT_FALSE(row(fax));
-    EXPECT_EQ(v.Loeschen(fax).meldung, kAbkKeinDatensatz);
+    EXPECT_EQ(v.Loeschen(fax).message, kAbkKeinDatensatz);
 }
 
 TEST_F(CodeList, NewEntryJoinsTheChosenGroupOrStartsItsOwn) {
@@ -240,10 +240,10 @@ TEST_F(CodeList, NewEntryJoinsTheChosenGroupOrStartsItsOwn) {
     const AbkErgebnis a = v.Speichern(AbkModus::Neu, joined);
     const AbkErgebnis b = v.Speichern(AbkModus::Nak, entry("BRF", "Brief"));
     ASSERT_TRUE(a.ok() && b.ok());
-    EXPECT_EQ(row(a.LfdNr)->toInt("Gruppe"), tel);
-    EXPECT_EQ(row(b.LfdNr)->toInt("Gruppe"), b.LfdNr);
-    EXPECT_EQ(row(b.LfdNr)->toInt("ArtLfdNr"), 0);
-    EXPECT_EQ(row(b.LfdNr)->str("SFarbe1"), "clBlack");
+    EXPECT_EQ(row(a.key)->toInt("Gruppe"), tel);
+    EXPECT_EQ(row(b.key)->toInt("Gruppe"), b.key);
+    EXPECT_EQ(row(b.key)->toInt("ArtLfdNr"), 0);
+    EXPECT_EQ(row(b.key)->str("SFarbe1"), "clBlack");
 }
 
 TEST_F(CodeList, TextsAreStoredAsTyped) {
@@ -254,8 +254,8 @@ TEST_F(CodeList, TextsAreStoredAsTyped) {
     k.FaktPos = true;
     k.SFarbe1 = "clMoneyGreen";
     const AbkErgebnis r = v.Speichern(AbkModus::Neu, k);
-    ASSERT_TRUE(r.ok()) << r.meldung.toStdString();
-    const auto saved = row(r.LfdNr);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    const auto saved = row(r.key);
     EXPECT_EQ(saved->str("Abk"), "OK'S");
     EXPECT_EQ(saved->str("Bezeichnung"), k.Bezeichnung);
     EXPECT_EQ(saved->str("Bezeichnung").size(), 40);
@@ -291,9 +291,9 @@ TEST_F(CodeList, InputChecksRefuseAndWriteNothing) {
         AbkVw v(dm(), c.sa, c.abk);
         v.Liste_Lesen(true);
         const AbkErgebnis r = v.Speichern(AbkModus::Neu, c.input);
-        EXPECT_EQ(r.status, AbkErgebnis::Status::Abgelehnt) << c.meldung.toStdString();
-        EXPECT_EQ(r.meldung, c.meldung);
-        EXPECT_EQ(r.feld, c.feld);
+        EXPECT_EQ(r.status, AbkErgebnis::Status::Refused) << c.meldung.toStdString();
+        EXPECT_EQ(r.message, c.meldung);
+        EXPECT_EQ(r.field, c.feld);
     }
     EXPECT_EQ(zuLangMeldung("Bezeichnung", 60),
               "ACHTUNG\r\n\r\nDie Eingabe im Feld \"Bezeichnung\" ist zu lang.\r\nErlaubt sind höchstens 60 Zeichen.");
@@ -308,8 +308,8 @@ TEST_F(CodeList, ChangingAVanishedEntryFailsWithTheMessage) {
     Kuerzel k = *v.eintrag(lfd);
     conn().execute("DELETE FROM VAKO058");
     const AbkErgebnis r = v.Speichern(AbkModus::Aendern, k);
-    EXPECT_EQ(r.status, AbkErgebnis::Status::Fehler);
-    EXPECT_EQ(r.meldung, kAbkNichtGespeichert);
+    EXPECT_EQ(r.status, AbkErgebnis::Status::Failed);
+    EXPECT_EQ(r.message, kAbkNichtGespeichert);
 }
 
 TEST_F(CodeList, FieldValueTreeAndDeletingANodeWithItsEntries) {

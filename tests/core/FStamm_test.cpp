@@ -42,7 +42,7 @@ TEST_F(OwnCompany, EmptyTableStartsANewRowThatSavingCreates) {
     f.werte["Bezeichnung"] = "Spielplatz-Prüfdienst";
     f.werte["Strasse"] = "Am Anger 3";
     f.werte["IBAN1"] = "DE02120300000000202051";
-    const PostResult r = rules.Speichern(f);
+    const WriteResult r = rules.Speichern(f);
     ASSERT_TRUE(r.ok()) << r.message.toStdString();
     EXPECT_FALSE(f.neu);
     ASSERT_EQ(rows(), 1);
@@ -94,8 +94,8 @@ TEST_F(OwnCompany, OverlongInputIsRefusedWithTheFieldAndWritesNothing) {
         FirmenStamm f = rules.Laden();
         f.werte["Ort"] = "geändert";
         f.werte[c.spalte] = QString(c.laenge, 'x');
-        const PostResult r = rules.Speichern(f);
-        EXPECT_EQ(r.status, PostResult::Status::Refused) << c.spalte;
+        const WriteResult r = rules.Speichern(f);
+        EXPECT_EQ(r.status, WriteResult::Status::Refused) << c.spalte;
         EXPECT_EQ(r.message, c.meldung);
     }
     EXPECT_EQ(firm()->str("Ort"), "Bremen");
@@ -127,7 +127,7 @@ TEST_F(OwnCompany, Level99ChangesTheTenant) {
     EXPECT_EQ(rules.Speichern(f).message, "ACHTUNG\r\n\r\nDer Mandant muss eine ganze Zahl sein!");
     f.Mandant = "5";
     f.MandantenSystem = "3";
-    EXPECT_EQ(rules.Speichern(f).status, PostResult::Status::Refused);
+    EXPECT_EQ(rules.Speichern(f).status, WriteResult::Status::Refused);
     f.MandantenSystem = "2";
     ASSERT_TRUE(rules.Speichern(f).ok());
     EXPECT_EQ(firm()->toInt("Mandant"), 5) << "the row stamp must not put the program's tenant back";
@@ -170,11 +170,11 @@ using testsupport::bearbeite;
 TEST_F(OwnCompany, WindowInsertsTheFirstRow) {
     TFrm_FStamm f(dm(), "");
     EXPECT_TRUE(f.windowTitle().endsWith("Firmen-Stammdaten / Systemeinstellungen"));
-    EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Einfuegen);
+    EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Neu);
     EXPECT_TRUE(f.findChild<QLineEdit*>("edMandant")->isReadOnly());
     bearbeite(f.findChild<QLineEdit*>("edBezeichnung"), "Neue Firma");
     f.findChild<QPushButton*>("btnSpeichern")->click();
-    EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Anzeigen);
+    EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Info);
     EXPECT_EQ(firm()->str("Bezeichnung"), "Neue Firma");
 }
 
@@ -182,9 +182,9 @@ TEST_F(OwnCompany, WindowAsksOnceBeforeDiscardingAnEdit) {
     insertFirm(1, 1, "Firma");
     TFrm_FStamm f(dm(), "");
     f.show();
-    EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Anzeigen);
+    EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Info);
     bearbeite(f.findChild<QLineEdit*>("edOrt"), "Kiel");
-    EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Bearbeiten);
+    EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Aendern);
 
     msgs_.answerNext(platform::MsgAnswer::Yes);
     f.findChild<QPushButton*>("btnSchliessen")->click();

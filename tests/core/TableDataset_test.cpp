@@ -23,7 +23,7 @@ protected:
     }
     // Inserts through the layer and reads the stored row back.
     db::Row insert(const QString& table, Record rec) {
-        const PostResult r = postRow(dm(), table, rec, PostMode::Insert);
+        const WriteResult r = postRow(dm(), table, rec, PostMode::Insert);
         EXPECT_TRUE(r.ok()) << r.message.toStdString();
         return read(table, r.key);
     }
@@ -118,8 +118,8 @@ TEST_F(RowStamps, UserNumberRowsRefuseANonNumericShortSign) {
         SCOPED_TRACE(table);
         dm().GlNKz = "AB";
         Record rec{{"TreeTitle", "x"}};
-        const PostResult r = postRow(dm(), table, rec, PostMode::Insert);
-        EXPECT_EQ(r.status, PostResult::Status::Refused);
+        const WriteResult r = postRow(dm(), table, rec, PostMode::Insert);
+        EXPECT_EQ(r.status, WriteResult::Status::Refused);
         EXPECT_EQ(r.message, kKuerzelKeineZahl.arg("AB"));
         EXPECT_EQ(count(table), 0);
         dm().GlNKz = "12";
@@ -233,7 +233,7 @@ TEST(TableBehaviours, EveryTableDeclaresItsStampAndUnknownNamesAreErrors) {
 TEST_F(RowStamps, PostToATableTheSchemaDoesNotKnowFails) {
     conn().exec("CREATE TABLE VAKO011_5 (LfdNr INTEGER, Text VARCHAR(10))");
     Record rec{{"Text", "x"}};
-    const PostResult r = postRow(dm(), "VAKO011_5", rec, PostMode::Insert);
+    const WriteResult r = postRow(dm(), "VAKO011_5", rec, PostMode::Insert);
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(count("VAKO011_5"), 0);
 }
@@ -254,8 +254,8 @@ TEST_F(RowStamps, SoftDeleteMarksTheRowAndKeepsIt) {
 
 TEST_F(RowStamps, EditOfAMissingRowFails) {
     Record rec{{"LfdNr", 77}, {"SuchName", "x"}};
-    const PostResult r = postRow(dm(), "VAKO001", rec, PostMode::Edit);
-    EXPECT_EQ(r.status, PostResult::Status::Failed);
+    const WriteResult r = postRow(dm(), "VAKO001", rec, PostMode::Edit);
+    EXPECT_EQ(r.status, WriteResult::Status::Failed);
     EXPECT_EQ(count("VAKO001"), 0);
 }
 
@@ -276,7 +276,7 @@ TEST_F(RowStamps, DeletingAPictureRowRemovesItsFileAfterwards) {
     ASSERT_TRUE(deleteRow(dm(), "VAKO050", stray.toInt("LfdNr")).ok()) << "a missing file is no error";
     EXPECT_TRUE(QFile::exists(dir_.path() + "/P_1.jpg"));
     EXPECT_EQ(count("VAKO050"), 0);
-    EXPECT_EQ(deleteRow(dm(), "VAKO050", 1).status, PostResult::Status::Failed);
+    EXPECT_EQ(deleteRow(dm(), "VAKO050", 1).status, WriteResult::Status::Failed);
 }
 
 TEST_F(RowStamps, OpenDateiAndTableExistence) {

@@ -1,8 +1,11 @@
-#include "contacts/FormBits.h"
+#include "core/FormBits_form.h"
 
 #include "core/Feldlaenge.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,7 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-namespace contacts {
+namespace core {
 
 QPushButton* knopf(const QString& name, const QString& text, const QString& hint) {
     auto* b = new QPushButton(text);
@@ -93,16 +96,41 @@ Navigator baueNavigator(QObject* ctx, const QString& name, const NavAktionen& a,
 }
 
 void zeigeModus(QLabel* status, Modus m) {
-    status->setText(modusText(m));
-    switch (m) {
-    case Modus::Info: status->setStyleSheet(QStringLiteral("background: rgb(234,232,227); color: black;")); break;
-    case Modus::Aendern: status->setStyleSheet(QStringLiteral("background: yellow; color: blue;")); break;
-    case Modus::Neu: status->setStyleSheet(QStringLiteral("background: blue; color: white;")); break;
+    const ModusAnzeige a = modusAnzeige(m);
+    status->setText(a.text);
+    status->setStyleSheet(QStringLiteral("background: %1; color: %2;").arg(a.hintergrund, a.schrift));
+}
+
+void meldeAenderungen(EditState& state, const QList<QWidget*>& edits, const std::function<bool()>& laden) {
+    auto* s = &state;
+    const auto getippt = [s, laden] {
+        if (!laden || !laden()) s->getippt();
+    };
+    for (QWidget* w : edits) {
+        if (auto* e = qobject_cast<QLineEdit*>(w)) QObject::connect(e, &QLineEdit::textEdited, e, [s] { s->getippt(); });
+        else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) QObject::connect(t, &QPlainTextEdit::textChanged, t, getippt);
+        else if (auto* c = qobject_cast<QCheckBox*>(w)) QObject::connect(c, &QCheckBox::toggled, c, getippt);
+        else if (auto* b = qobject_cast<QComboBox*>(w)) QObject::connect(b, &QComboBox::currentIndexChanged, b, getippt);
     }
 }
 
+void zeigeSchreibFehler(const WriteResult& r) {
+    platform::MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + r.message);
+}
+
+bool fokusAufSpalte(const QList<std::pair<QString, QLineEdit*>>& felder, const QString& spalte) {
+    for (const auto& [col, e] : felder) {
+        if (col.compare(spalte, Qt::CaseInsensitive) != 0) continue;
+        e->setFocus();
+        return true;
+    }
+    return false;
+}
+
 void fuelleFelder(const QList<std::pair<QString, QLineEdit*>>& felder, const db::Row& row, const QStringList& datumSpalten) {
-    for (const auto& [col, e] : felder) e->setText(datumSpalten.contains(col) ? datumText(row.date(col)) : row.str(col));
+    for (const auto& [col, e] : felder) e->setText(!datumSpalten.contains(col) ? row.str(col)
+                  : row.date(col).isValid() ? row.date(col).toString(QStringLiteral("dd.MM.yyyy"))
+                                            : QString());
 }
 
 QChar ersterBuchstabe(const QVariant& v) {
@@ -115,4 +143,4 @@ QString zeitText(const db::Row& row, const QString& col, const QString& format) 
     return t.isValid() ? t.toString(format) : row.str(col);
 }
 
-} // namespace contacts
+} // namespace core

@@ -5,7 +5,10 @@
 #include <functional>
 #include <utility>
 
-#include "contacts/Vako_Kunden.h"
+#include "core/EditState.h"
+#include "core/WriteResult.h"
+
+namespace db { class Row; }
 
 class QCheckBox;
 class QGridLayout;
@@ -16,8 +19,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
-// Widget pieces the contact, staff and tab forms build alike.
-namespace contacts {
+// Widget pieces the forms build alike: buttons, edits, fields, the navigator and the status panel.
+namespace core {
 
 QPushButton* knopf(const QString& name, const QString& text, const QString& hint = {});
 QCheckBox* box(const QString& name, const QString& text);
@@ -48,8 +51,19 @@ struct NavAktionen {
 // Buttons connected to `a` for the lifetime of `ctx`; `extra` buttons follow the moves.
 Navigator baueNavigator(QObject* ctx, const QString& name, const NavAktionen& a, const QList<QPushButton*>& extra = {});
 
-// The status panel: "Info" grey-beige, "Aend" yellow with blue text, "Neu" blue with white text.
+// The status panel: "Info" grey-beige, "Aend" yellow with blue text, "Neu" blue with white text,
+// "LOE" red.
 void zeigeModus(QLabel* status, Modus m);
+// Typing into any of `edits` (line and text edits, check and combo boxes; others are skipped) sets the
+// change flag of `state`, which must outlive them. Line edits count typing only; for the others nothing
+// is marked while `laden` answers true (the program fills them).
+void meldeAenderungen(EditState& state, const QList<QWidget*>& edits, const std::function<bool()>& laden = {});
+
+// A failed write as the error box shows it: "Fehler:" and the database's message.
+void zeigeSchreibFehler(const WriteResult& r);
+
+// Puts the focus on the edit of `spalte`; false when none of `felder` shows it.
+bool fokusAufSpalte(const QList<std::pair<QString, QLineEdit*>>& felder, const QString& spalte);
 
 // Fills each edit from its column; columns in `datumSpalten` show as "dd.mm.yyyy".
 void fuelleFelder(const QList<std::pair<QString, QLineEdit*>>& felder, const db::Row& row, const QStringList& datumSpalten = {});
@@ -59,4 +73,4 @@ QChar ersterBuchstabe(const QVariant& v);
 // A stamp column as date and time in `format`; a text that is no date-time shows as stored.
 QString zeitText(const db::Row& row, const QString& col, const QString& format);
 
-} // namespace contacts
+} // namespace core
