@@ -413,8 +413,8 @@ TEST_F(Kartei, EntryGridIsBandedByDate) {
     for (int i = 1; i <= 5; ++i) eintrag(i, {{"DokDat", QDate(2026, 3, i <= 2 ? 1 : i <= 3 ? 2 : 3)}});
     const db::Rows rows = karteiListe(dm(), KarteiAbfrage{});
     EXPECT_EQ(datumsBaender(rows, "dokdat"), (QList<int>{0, 0, 1, 2, 2}));
-    KarteiModel m;
-    m.setRows(rows, false, true);
+    KarteiModel m(conn());
+    ASSERT_TRUE(m.setListe(karteiListenSql(dm(), KarteiAbfrage{}, true), false, true));
     QStringList daten;
     for (int r = 0; r < m.rowCount(); ++r) daten << m.data(m.index(r, 0), Qt::DisplayRole).toString();
     EXPECT_EQ(daten, (QStringList{"01.03.2026", "", "02.03.2026", "03.03.2026", ""}));

@@ -1,0 +1,249 @@
+#include "core/Grid.h"
+
+#include "report/Format.h"
+
+#include <QFont>
+#include <limits>
+
+namespace core {
+
+bool gridChecked(const QVariant& v) {
+    if (v.isNull()) return false;
+    bool isNumber = false;
+    const double d = v.toString().trimmed().toDouble(&isNumber);
+    if (isNumber) return d != 0;
+    const QString t = v.toString().trimmed().toUpper();
+    return t == QLatin1String("TRUE") || t == QLatin1String("J") || t == QLatin1String("X");
+}
+
+QString gridText(const QVariant& v, const GridColumn& c) {
+    if (v.isNull()) return {};
+    if (c.blankZero) {
+        bool ok = false;
+        if (v.toString().trimmed().toDouble(&ok) == 0 && ok) return {};
+    }
+    switch (c.format) {
+    case GridFormat::Text: return v.toString();
+    case GridFormat::Date: return report::formatValue(v, report::Format::Date);
+    case GridFormat::DateTime: return report::formatValue(v, report::Format::DateTime);
+    case GridFormat::Integer: return report::formatValue(v, report::Format::Integer);
+    case GridFormat::Number: return report::formatValue(v, report::Format::Number, c.decimals);
+    case GridFormat::Amount: return report::formatValue(v, report::Format::Amount);
+    case GridFormat::Check: return gridChecked(v) ? QStringLiteral("X") : QString();
+    }
+    return v.toString();
+}
+
+QString gridSql(const GridQuery& q, const QString& orderBy) {
+    QString order = orderBy.isEmpty() ? q.orderBy : orderBy;
+    if (!q.tieBreak.isEmpty() && order != q.tieBreak) order += (order.isEmpty() ? QString() : QStringLiteral(", ")) + q.tieBreak;
+    return order.isEmpty() ? q.sql : q.sql + QStringLiteral(" ORDER BY ") + order;
+}
+
+namespace {
+// Dates band by the day, whatever time a driver adds.
+bool sameBand(const QVariant& a, const QVariant& b) {
+    const QDate da = db::dateOf(a), dbb = db::dateOf(b);
+    if (da.isValid() || dbb.isValid()) return da == dbb;
+    return a == b;
+}
+} // namespace
+
+GridModel::GridModel(db::Connection& c, QObject* parent) : QAbstractTableModel(parent), c_(c) {}
+
+void GridModel::setColumns(QList<GridColumn> columns) {
+    beginResetModel();
+    columns_ = std::move(columns);
+    if (sortColumn_ >= columns_.size()) sortColumn_ = -1;
+    endResetModel();
+}
+
+void GridModel::setStyleHook(GridStyleHook hook) {
+    hook_ = std::move(hook);
+    if (!rows_.isEmpty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+QString GridModel::currentOrder() const {
+    if (sortColumn_ < 0) return query_.orderBy;
+    const GridColumn& c = columns_.at(sortColumn_);
+    const QString by = c.sortBy.isEmpty() ? c.field : c.sortBy;
+    return by + (sortOrder_ == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
+}
+
+bool GridModel::run(QString* error) {
+    rows_.clear();
+    bands_.clear();
+    total_.reset();
+    error_.clear();
+    atEnd_ = false;
+    readChunk(chunk_);
+    if (!error_.isEmpty()) {
+        rows_.clear();
+        bands_.clear();
+    }
+    if (error) *error = error_;
+    return error_.isEmpty();
+}
+
+bool GridModel::setQuery(const GridQuery& q, QString* error) {
+    beginResetModel();
+    query_ = q;
+    const bool ok = run(error);
+    endResetModel();
+    return ok;
+}
+
+int GridModel::readChunk(int limit) {
+    if (atEnd_) return 0;
+    // Each chunk is a statement of its own: an open cursor would hold the connection (PostgreSQL streams
+    // a forward-only result) while the window runs its other statements.
+    db::Rows more;
+    try {
+        more = c_.select(gridSql(query_, currentOrder()) + QStringLiteral(" LIMIT ? OFFSET ?"),
+                         query_.binds + QVariantList{limit, int(rows_.size())});
+    } catch (const db::DbError& e) {
+        error_ = e.message();
+    }
+    if (more.size() < limit) atEnd_ = true;
+    for (db::Row& r : more) {
+        if (!bandField_.isEmpty()) {
+            const int i = int(rows_.size());
+            const bool neu = i == 0 || !sameBand(r.value(bandField_), rows_.at(i - 1).value(bandField_));
+            bands_.append(i == 0 ? 0 : bands_.at(i - 1) + (neu ? 1 : 0));
+        }
+        rows_.append(std::move(r));
+    }
+    return int(more.size());
+}
+
+bool GridModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && !atEnd_; }
+
+void GridModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent)) return;
+    fetch(chunk_);
+}
+
+void GridModel::fetch(int limit) {
+    // Rows are read before they are announced; a list that ends early announces fewer.
+    const int first = int(rows_.size());
+    const int n = readChunk(limit);
+    if (n == 0) return;
+    beginInsertRows({}, first, first + n - 1);
+    endInsertRows();
+}
+
+void GridModel::fetchAll() {
+    if (canFetchMore()) fetch(std::numeric_limits<int>::max());
+}
+
+int GridModel::total() {
+    if (atEnd_) return int(rows_.size());
+    if (!total_) {
+        try {
+            total_ = c_.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + query_.sql + QStringLiteral(") g"), query_.binds).toInt();
+        } catch (const db::DbError& e) {
+            error_ = e.message();
+            return int(rows_.size());
+        }
+    }
+    return *total_;
+}
+
+int GridModel::rowOfKey(const QVariant& key) {
+    for (int r = 0;; ++r) {
+        while (r >= rows_.size()) {
+            if (!canFetchMore()) return -1;
+            fetchMore();
+        }
+        if (rows_.at(r).value(query_.key) == key) return r;
+    }
+}
+
+int GridModel::refresh(int row, QString* error) {
+    QVariant key;
+    if (!query_.key.isEmpty() && row >= 0 && row < rows_.size()) key = rows_.at(row).value(query_.key);
+    const int before = int(rows_.size());
+    db::Rows oldRows = std::move(rows_);
+    QList<int> oldBands = std::move(bands_);
+    run(error);
+    if (rows_.size() < before) readChunk(before - int(rows_.size()));
+    if (rows_.size() == before && before > 0) {
+        // as many rows as before: the view keeps its place and selection
+        emit dataChanged(index(0, 0), index(before - 1, columnCount() - 1));
+    } else {
+        std::swap(rows_, oldRows);
+        std::swap(bands_, oldBands);
+        beginResetModel();
+        rows_ = std::move(oldRows);
+        bands_ = std::move(oldBands);
+        endResetModel();
+    }
+    if (!error_.isEmpty()) return -1;
+    if (!key.isNull()) {
+        const int found = rowOfKey(key);
+        if (found >= 0) return found;
+    }
+    if (rows_.isEmpty()) return -1;
+    while (row >= rows_.size() && canFetchMore()) fetchMore();
+    return std::clamp(row, 0, int(rows_.size()) - 1);
+}
+
+void GridModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= columns_.size()) return;
+    sortColumn_ = column;
+    sortOrder_ = order;
+    if (query_.sql.isEmpty()) return;
+    beginResetModel();
+    run(nullptr);
+    endResetModel();
+}
+
+bool GridModel::bandStart(int r) const { return r >= 0 && r < bands_.size() && (r == 0 || bands_.at(r) != bands_.at(r - 1)); }
+
+int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+
+int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows_.size() || index.column() >= columns_.size()) return {};
+    const GridColumn& c = columns_.at(index.column());
+    const db::Row& r = rows_.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        if (c.format == GridFormat::Check) return {};
+        if (c.bandStartOnly && !bandStart(index.row())) return QString();
+        return gridText(r.value(c.field), c);
+    case Qt::CheckStateRole:
+        if (c.format != GridFormat::Check) return {};
+        return gridChecked(r.value(c.field)) ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+        if (c.format == GridFormat::Integer || c.format == GridFormat::Number || c.format == GridFormat::Amount)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    case Qt::ForegroundRole:
+    case Qt::BackgroundRole:
+    case Qt::DecorationRole:
+    case Qt::FontRole: {
+        if (!hook_) return {};
+        const GridStyle st = hook_(r, index.row(), index.column());
+        if (role == Qt::ForegroundRole) return st.foreground.isValid() ? QVariant(st.foreground) : QVariant();
+        if (role == Qt::BackgroundRole) return st.background.isValid() ? QVariant(st.background) : QVariant();
+        if (role == Qt::DecorationRole) return st.icon.isNull() ? QVariant() : QVariant(st.icon);
+        if (!st.italic && !st.bold && !st.strikeOut) return {};   // the grid's own font
+        QFont f;
+        f.setItalic(st.italic);
+        f.setBold(st.bold);
+        f.setStrikeOut(st.strikeOut);
+        return f;
+    }
+    default: return {};
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (o != Qt::Horizontal || section < 0 || section >= columns_.size()) return QAbstractTableModel::headerData(section, o, role);
+    if (role == Qt::DisplayRole) return columns_.at(section).title;
+    return {};
+}
+
+} // namespace core
