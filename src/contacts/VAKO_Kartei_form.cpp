@@ -115,7 +115,7 @@ void TFrmVAKO_Kartei::registerWindow() {
     });
 }
 
-const db::Rows& TFrmVAKO_Kartei::eintraege() const { return model_->rows(); }
+db::Rows TFrmVAKO_Kartei::eintraege() const { return model_->allRows(); }
 
 void TFrmVAKO_Kartei::startKopfZeigen(int u001, int u010, int u030, const QDate& heute) {
     const KarteiKopf k = startKopf(dm_.paths, u001, u010, u030);
@@ -220,8 +220,6 @@ int TFrmVAKO_Kartei::ladeEintraege(const KarteiAbfrage& a) {
         return 0;
     }
     letzteAbfrage_ = a;
-    // the card opens at its newest entry, the last of the list
-    model_->fetchAll();
     spaltenBreiten();
     LblAnzahl->setText(QString::number(model_->rowCount()) + QStringLiteral(" Einträge"));
     if (model_->rowCount() > 0) {

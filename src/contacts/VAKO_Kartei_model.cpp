@@ -31,6 +31,7 @@ QColor bandFarbe(const QColor& basis, int band, int zeile) {
 
 KarteiModel::KarteiModel(db::Connection& c, QObject* parent) : core::GridModel(c, parent) {
     setBandField(QStringLiteral("dokdat"));
+    setRandomAccess(true);   // the card opens at its newest entry, the last of the list
     setStyleHook([this](const db::Row& r, int zeile, int spalte) {
         const ZeilenStil st = zeilenStil(r, farben_, dbName_, QDate::currentDate());
         core::GridStyle g;

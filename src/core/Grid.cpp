@@ -73,13 +73,19 @@ QString GridModel::currentOrder() const {
 bool GridModel::run(QString* error) {
     rows_.clear();
     bands_.clear();
+    pages_.clear();
     total_.reset();
     error_.clear();
-    atEnd_ = false;
-    readChunk(chunk_);
+    atEnd_ = random_;
+    if (random_) {
+        total();
+    } else {
+        readChunk(chunk_);
+    }
     if (!error_.isEmpty()) {
         rows_.clear();
         bands_.clear();
+        total_ = 0;
     }
     if (error) *error = error_;
     return error_.isEmpty();
@@ -99,8 +105,7 @@ int GridModel::readChunk(int limit) {
     // a forward-only result) while the window runs its other statements.
     db::Rows more;
     try {
-        more = c_.select(gridSql(query_, currentOrder()) + QStringLiteral(" LIMIT ? OFFSET ?"),
-                         query_.binds + QVariantList{limit, int(rows_.size())});
+        more = c_.select(pagedSql(), query_.binds + QVariantList{limit, int(rows_.size())});
     } catch (const db::DbError& e) {
         error_ = e.message();
     }
@@ -137,7 +142,7 @@ void GridModel::fetchAll() {
 }
 
 int GridModel::total() {
-    if (atEnd_) return int(rows_.size());
+    if (atEnd_ && !random_) return int(rows_.size());
     if (!total_) {
         try {
             total_ = c_.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + query_.sql + QStringLiteral(") g"), query_.binds).toInt();
@@ -160,6 +165,12 @@ int GridModel::rowOfKey(const QVariant& key) {
 }
 
 int GridModel::refresh(int row, QString* error) {
+    if (random_) {   // the position is kept
+        beginResetModel();
+        run(error);
+        endResetModel();
+        return rowCount() == 0 ? -1 : std::clamp(row, 0, rowCount() - 1);
+    }
     QVariant key;
     if (!query_.key.isEmpty() && row >= 0 && row < rows_.size()) key = rows_.at(row).value(query_.key);
     const int before = int(rows_.size());
@@ -198,16 +209,100 @@ void GridModel::sort(int column, Qt::SortOrder order) {
     endResetModel();
 }
 
-bool GridModel::bandStart(int r) const { return r >= 0 && r < bands_.size() && (r == 0 || bands_.at(r) != bands_.at(r - 1)); }
+QString GridModel::pagedSql() const { return gridSql(query_, currentOrder()) + QStringLiteral(" LIMIT ? OFFSET ?"); }
 
-int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+int GridModel::bandsBefore(int start) const {
+    // The bands of the rows before `start`: their distinct values, null counting as one.
+    const QString sub = QStringLiteral("SELECT * FROM (") + gridSql(query_, currentOrder()) + QStringLiteral(" LIMIT ?) g");
+    const QString f = QStringLiteral("g.") + bandField_;
+    return c_.scalar(QStringLiteral("SELECT COUNT(DISTINCT ") + f + QStringLiteral(") + MAX(CASE WHEN ") + f +
+                         QStringLiteral(" IS NULL THEN 1 ELSE 0 END) FROM (") + sub + QStringLiteral(") g"),
+                     query_.binds + QVariantList{start})
+        .toInt();
+}
+
+const GridModel::Page& GridModel::page(int r) const {
+    const int p = r / chunk_;
+    if (auto it = pages_.constFind(p); it != pages_.constEnd()) return *it;
+    Page pg;
+    const int start = p * chunk_;
+    const int from = std::max(0, start - 1);   // the row before tells whether the page begins a band
+    try {
+        pg.rows = c_.select(pagedSql(), query_.binds + QVariantList{chunk_ + start - from, from});
+        if (start > 0 && !pg.rows.isEmpty()) {
+            const db::Row before = pg.rows.takeFirst();
+            if (!bandField_.isEmpty()) {
+                int band = bandsBefore(start) - 1;
+                for (int i = 0; i < pg.rows.size(); ++i) {
+                    const db::Row& prev = i == 0 ? before : pg.rows.at(i - 1);
+                    const bool neu = !sameBand(pg.rows.at(i).value(bandField_), prev.value(bandField_));
+                    if (i == 0) pg.startsBand = neu;
+                    pg.bands.append(band += neu ? 1 : 0);
+                }
+            }
+        } else if (!bandField_.isEmpty()) {
+            int band = 0;
+            for (int i = 0; i < pg.rows.size(); ++i) {
+                if (i > 0 && !sameBand(pg.rows.at(i).value(bandField_), pg.rows.at(i - 1).value(bandField_))) ++band;
+                pg.bands.append(band);
+            }
+        }
+    } catch (const db::DbError& e) {
+        error_ = e.message();
+        pg = Page();
+    }
+    // rows gone since the count leave empty rows rather than a crash
+    while (pg.rows.size() < std::min(chunk_, *total_ - start)) pg.rows.append(db::Row());
+    return *pages_.insert(p, std::move(pg));
+}
+
+const db::Row& GridModel::row(int r) const {
+    if (!random_) return rows_.at(r);
+    const Page& pg = page(r);
+    return pg.rows.at(r % chunk_);
+}
+
+int GridModel::band(int r) const {
+    if (!random_) return bands_.value(r);
+    return page(r).bands.value(r % chunk_);
+}
+
+bool GridModel::bandStart(int r) const {
+    if (r < 0 || r >= rowCount()) return false;
+    if (!random_) return r == 0 || bands_.value(r) != bands_.value(r - 1);
+    const Page& pg = page(r);
+    const int i = r % chunk_;
+    return i == 0 ? pg.startsBand : pg.bands.value(i) != pg.bands.value(i - 1);
+}
+
+int GridModel::rowsRead() const {
+    if (!random_) return int(rows_.size());
+    int n = 0;
+    for (const Page& pg : pages_) n += int(pg.rows.size());
+    return n;
+}
+
+db::Rows GridModel::allRows() const {
+    if (!random_ && atEnd_) return rows_;
+    try {
+        return c_.select(gridSql(query_, currentOrder()), query_.binds);
+    } catch (const db::DbError& e) {
+        error_ = e.message();
+        return {};
+    }
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return random_ ? total_.value_or(0) : int(rows_.size());
+}
 
 int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rows_.size() || index.column() >= columns_.size()) return {};
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columns_.size()) return {};
     const GridColumn& c = columns_.at(index.column());
-    const db::Row& r = rows_.at(index.row());
+    const db::Row& r = row(index.row());
     switch (role) {
     case Qt::DisplayRole:
         if (c.format == GridFormat::Check) return {};

@@ -1,6 +1,7 @@
 #pragma once
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <functional>
@@ -68,6 +69,9 @@ public:
     void setStyleHook(GridStyleHook hook);
     // Rows of equal value in this field form a band (a list ordered by it: its dates, say).
     void setBandField(const QString& field) { bandField_ = field; }
+    // Random access: the rows are counted first and only the pages the view shows are read, so a long
+    // list can open at its end. Nothing to fetch more; bands need an order that starts with the band field.
+    void setRandomAccess(bool on) { random_ = on; }
 
     // Runs the query in its own order and reads the first chunk. On failure the list is empty and the
     // database's message is in `error`.
@@ -85,9 +89,13 @@ public:
     int total();
     // Reads the rest of the list.
     void fetchAll();
-    const db::Row& row(int r) const { return rows_.at(r); }
+    const db::Row& row(int r) const;
+    // The rows read so far (not in random access).
     const db::Rows& rows() const { return rows_; }
-    int band(int r) const { return bands_.value(r); }
+    // Every row of the list in its order; read afresh unless all are read already.
+    db::Rows allRows() const;
+    int rowsRead() const;
+    int band(int r) const;
     bool bandStart(int r) const;
     QString lastError() const { return error_; }
 
@@ -105,6 +113,14 @@ private:
     int readChunk(int limit);   // rows appended, without model signals
     void fetch(int limit);
     int rowOfKey(const QVariant& key);
+    struct Page {
+        db::Rows rows;
+        QList<int> bands;
+        bool startsBand = true;   // its first row begins a band
+    };
+    const Page& page(int r) const;   // random access: the page that holds row r, read when first asked for
+    int bandsBefore(int start) const;
+    QString pagedSql() const;
 
     db::Connection& c_;
     QList<GridColumn> columns_;
@@ -115,10 +131,12 @@ private:
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     bool atEnd_ = true;
+    bool random_ = false;
     db::Rows rows_;
     QList<int> bands_;
+    mutable QHash<int, Page> pages_;
     std::optional<int> total_;
-    QString error_;
+    mutable QString error_;
 };
 
 } // namespace core

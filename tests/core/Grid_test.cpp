@@ -229,3 +229,36 @@ TEST_F(Grid, FailingQueryGivesAnEmptyListAndTheMessage) {
 }
 
 } // namespace
+
+// A long list opened at its end reads only the pages shown, with the bands it would have read in full.
+TEST_F(Grid, RandomAccessReadsOnlyThePagesShown) {
+    manyRows(250);   // three rows a day
+    conn().execute("UPDATE GT SET Datum=NULL WHERE LfdNr<=4");
+    GridQuery q = all();
+    q.orderBy = "Datum";
+    GridModel voll(conn()), seiten(conn());
+    for (GridModel* m : {&voll, &seiten}) {
+        m->setColumns(fixtureColumns());
+        m->setBandField("Datum");
+        m->setChunkSize(40);
+    }
+    seiten.setRandomAccess(true);
+    ASSERT_TRUE(voll.setQuery(q));
+    ASSERT_TRUE(seiten.setQuery(q));
+    voll.fetchAll();
+    EXPECT_EQ(seiten.rowCount(), 250);
+    EXPECT_FALSE(seiten.canFetchMore());
+    EXPECT_EQ(seiten.rowsRead(), 0);
+    EXPECT_EQ(seiten.row(249).toInt("LfdNr"), voll.row(249).toInt("LfdNr"));   // nulls sort by engine
+    EXPECT_EQ(seiten.rowsRead(), 10);   // the last page only
+    for (int r = 249; r >= 0; --r) {
+        SCOPED_TRACE(r);
+        ASSERT_EQ(seiten.row(r).toInt("LfdNr"), voll.row(r).toInt("LfdNr"));
+        ASSERT_EQ(seiten.band(r), voll.band(r));
+        ASSERT_EQ(seiten.bandStart(r), voll.bandStart(r));
+    }
+    EXPECT_EQ(seiten.allRows().size(), 250);
+    conn().execute("DELETE FROM GT WHERE LfdNr>200");
+    EXPECT_EQ(seiten.refresh(240), 199);
+    EXPECT_EQ(seiten.rowCount(), 200);
+}
