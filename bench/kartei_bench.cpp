@@ -2,6 +2,7 @@
 #include "BenchDb.h"
 
 #include "contacts/VAKO_Kartei.h"
+#include "contacts/VAKO_Kartei_model.h"
 #include "db/Connection.h"
 
 #include <QCoreApplication>
@@ -46,7 +47,24 @@ void KarteiInhalt(benchmark::State& st) {
     for (auto _ : st) benchmark::DoNotOptimize(contacts::karteiListe(*g_dm, a).size());
 }
 
+// The card of the large customer as the window opens it: the grid counts the entries and reads the rows of
+// the last screen (the card selects its newest entry), 40 rows of every column.
+void KarteiKundeErsterSchirm(benchmark::State& st) {
+    contacts::KarteiSicht s;
+    s.lfdNr001 = bench::kKunde;
+    s.mitSuchname = true;
+    const contacts::KarteiAbfrage a = contacts::standardAbfrage(s);
+    for (auto _ : st) {
+        contacts::KarteiModel m(g_dm->db());
+        m.setListe(contacts::karteiListenSql(*g_dm, a, true), true, true);
+        for (int r = std::max(0, m.rowCount() - 40); r < m.rowCount(); ++r)
+            for (int c = 0; c < m.columnCount(); ++c) benchmark::DoNotOptimize(m.data(m.index(r, c), Qt::DisplayRole));
+        st.counters["rows_read"] = m.rowsRead();
+    }
+}
+
 BENCHMARK(KarteiKunde)->Unit(benchmark::kMillisecond);
+BENCHMARK(KarteiKundeErsterSchirm)->Unit(benchmark::kMillisecond);
 BENCHMARK(KarteiGesamt)->Unit(benchmark::kMillisecond);
 BENCHMARK(KarteiVorlagen)->Unit(benchmark::kMillisecond);
 BENCHMARK(KarteiInhalt)->Unit(benchmark::kMillisecond);

@@ -140,7 +140,7 @@ QString betragText(const Decimal& d) { return d.rounded(2).toString().replace(QL
 
 // ---- list ----------------------------------------------------------------------------------------
 
-std::optional<db::Rows> faktListe(core::TDataModule01& dm, const FaktFilter& f) {
+core::GridQuery faktAbfrage(const core::TDataModule01& dm, const FaktFilter& f) {
     QString sql = QStringLiteral("SELECT * FROM VAKO060 WHERE (LfdNr>0)");
     sql += f.nurGeloeschte ? QStringLiteral(" AND (LoeDat IS NOT NULL)") : QStringLiteral(" AND (LoeKenn IS NULL)");
     QVariantList binds;
@@ -154,8 +154,13 @@ std::optional<db::Rows> faktListe(core::TDataModule01& dm, const FaktFilter& f) 
     if (gegeben(f.atrNr)) und("AtrNr=?", f.atrNr.trimmed());
     if (f.von.isValid()) und("LDat>=?", f.von);
     if (f.bis.isValid()) und("LDat<=?", f.bis);
+    return {sql, binds, QStringLiteral("LDat"), QStringLiteral("LfdNr"), QStringLiteral("LfdNr")};
+}
+
+std::optional<db::Rows> faktListe(core::TDataModule01& dm, const FaktFilter& f) {
+    const core::GridQuery q = faktAbfrage(dm, f);
     try {
-        return dm.db().select(sql + QStringLiteral(" ORDER BY LDat,LfdNr"), binds);
+        return dm.db().select(core::gridSql(q), q.binds);
     } catch (const db::DbError&) {
         return std::nullopt;
     }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/Grid.h"
 #include "db/Connection.h"
 #include "platform/Decimal.h"
 
@@ -27,6 +28,7 @@ struct FaktFilter {
 
 // The billing list in service-date order; nullopt when the query failed (the grid keeps its content).
 std::optional<db::Rows> faktListe(core::TDataModule01& dm, const FaktFilter& f);
+core::GridQuery faktAbfrage(const core::TDataModule01& dm, const FaktFilter& f);   // the same list for the grid
 
 // ---- VAT -----------------------------------------------------------------------------------------
 

@@ -436,7 +436,7 @@ void TFrmVAKO_Kartei::filterSetzen() {
         f.bis = datum(EdFDokBis);
         f.nurGeloeschte = CBGeloeschte->isChecked();
         fakt_->setFilter(f);
-        n = int(fakt_->rows().size());
+        n = fakt_->anzahl();
     } else {
         KarteiAbfrage a = nurKontakt(EdFKontakt->isHidden() ? kontakt : EdFKontakt->text().trimmed().toInt());
         a.sa = EdFArt->text();

@@ -223,7 +223,7 @@ int GridModel::bandsBefore(int start) const {
 
 const GridModel::Page& GridModel::page(int r) const {
     const int p = r / chunk_;
-    if (auto it = pages_.constFind(p); it != pages_.constEnd()) return *it;
+    if (auto it = pages_.find(p); it != pages_.end()) return it->second;
     Page pg;
     const int start = p * chunk_;
     const int from = std::max(0, start - 1);   // the row before tells whether the page begins a band
@@ -253,7 +253,7 @@ const GridModel::Page& GridModel::page(int r) const {
     }
     // rows gone since the count leave empty rows rather than a crash
     while (pg.rows.size() < std::min(chunk_, *total_ - start)) pg.rows.append(db::Row());
-    return *pages_.insert(p, std::move(pg));
+    return pages_.emplace(p, std::move(pg)).first->second;
 }
 
 const db::Row& GridModel::row(int r) const {
@@ -278,7 +278,7 @@ bool GridModel::bandStart(int r) const {
 int GridModel::rowsRead() const {
     if (!random_) return int(rows_.size());
     int n = 0;
-    for (const Page& pg : pages_) n += int(pg.rows.size());
+    for (const auto& [p, pg] : pages_) n += int(pg.rows.size());
     return n;
 }
 
@@ -311,10 +311,6 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::CheckStateRole:
         if (c.format != GridFormat::Check) return {};
         return gridChecked(r.value(c.field)) ? Qt::Checked : Qt::Unchecked;
-    case Qt::TextAlignmentRole:
-        if (c.format == GridFormat::Integer || c.format == GridFormat::Number || c.format == GridFormat::Amount)
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        return {};
     case Qt::ForegroundRole:
     case Qt::BackgroundRole:
     case Qt::DecorationRole:

@@ -1,10 +1,10 @@
 #pragma once
 #include <QAbstractTableModel>
 #include <QColor>
-#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "db/Connection.h"
@@ -134,7 +134,7 @@ private:
     bool random_ = false;
     db::Rows rows_;
     QList<int> bands_;
-    mutable QHash<int, Page> pages_;
+    mutable std::map<int, Page> pages_;   // node-based: a row handed out stays where it is
     std::optional<int> total_;
     mutable QString error_;
 };
