@@ -3,6 +3,7 @@
 #include "report/Format.h"
 
 #include <QFont>
+#include <algorithm>
 #include <limits>
 
 namespace core {
@@ -34,9 +35,14 @@ QString gridText(const QVariant& v, const GridColumn& c) {
     return v.toString();
 }
 
-QString gridSql(const GridQuery& q, const QString& orderBy) {
+QString gridOrder(const GridQuery& q, const QString& orderBy) {
     QString order = orderBy.isEmpty() ? q.orderBy : orderBy;
     if (!q.tieBreak.isEmpty() && order != q.tieBreak) order += (order.isEmpty() ? QString() : QStringLiteral(", ")) + q.tieBreak;
+    return order;
+}
+
+QString gridSql(const GridQuery& q, const QString& orderBy) {
+    const QString order = gridOrder(q, orderBy);
     return order.isEmpty() ? q.sql : q.sql + QStringLiteral(" ORDER BY ") + order;
 }
 
@@ -211,37 +217,63 @@ void GridModel::sort(int column, Qt::SortOrder order) {
 
 QString GridModel::pagedSql() const { return gridSql(query_, currentOrder()) + QStringLiteral(" LIMIT ? OFFSET ?"); }
 
-int GridModel::bandsBefore(int start) const {
-    // The bands of the rows before `start`: their distinct values, null counting as one.
-    const QString sub = QStringLiteral("SELECT * FROM (") + gridSql(query_, currentOrder()) + QStringLiteral(" LIMIT ?) g");
+int GridModel::bandOf(const QVariant& v) const {
+    // The band's number is the count of distinct values before it; the list is ordered by the band field,
+    // nulls first on SQLite and last on PostgreSQL, as the engines sort them.
     const QString f = QStringLiteral("g.") + bandField_;
-    return c_.scalar(QStringLiteral("SELECT COUNT(DISTINCT ") + f + QStringLiteral(") + MAX(CASE WHEN ") + f +
-                         QStringLiteral(" IS NULL THEN 1 ELSE 0 END) FROM (") + sub + QStringLiteral(") g"),
-                     query_.binds + QVariantList{start})
-        .toInt();
+    const std::optional<db::Row> r = c_.first(
+        QStringLiteral("SELECT COUNT(DISTINCT CASE WHEN ") + f + QStringLiteral("<? THEN ") + f + QStringLiteral(" END) AS vorher, ") +
+            QStringLiteral("MAX(CASE WHEN ") + f + QStringLiteral(" IS NULL THEN 1 ELSE 0 END) AS leer, COUNT(DISTINCT ") + f +
+            QStringLiteral(") AS alle FROM (") + query_.sql + QStringLiteral(") g"),
+        QVariantList{v} + query_.binds);
+    if (!r) return 0;
+    const bool nullsFirst = c_.engine() == db::Engine::SQLite;
+    if (v.isNull()) return nullsFirst ? 0 : r->toInt(QStringLiteral("alle"));
+    return r->toInt(QStringLiteral("vorher")) + (nullsFirst ? r->toInt(QStringLiteral("leer")) : 0);
+}
+
+QString reversedOrder(const QString& order) {
+    QStringList terms;
+    int depth = 0, from = 0;
+    for (int i = 0; i <= order.size(); ++i) {
+        const QChar ch = i < order.size() ? order.at(i) : QLatin1Char(',');
+        if (ch == QLatin1Char('(')) ++depth;
+        if (ch == QLatin1Char(')')) --depth;
+        if (ch != QLatin1Char(',') || depth > 0) continue;
+        QString t = order.mid(from, i - from).trimmed();
+        from = i + 1;
+        if (t.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive)) t.chop(5);
+        else if (t.endsWith(QLatin1String(" ASC"), Qt::CaseInsensitive)) t = t.left(t.size() - 4) + QStringLiteral(" DESC");
+        else t += QStringLiteral(" DESC");
+        terms << t;
+    }
+    return terms.join(QStringLiteral(", "));
 }
 
 const GridModel::Page& GridModel::page(int r) const {
     const int p = r / chunk_;
     if (auto it = pages_.find(p); it != pages_.end()) return it->second;
     Page pg;
+    const int total = total_.value_or(0);
     const int start = p * chunk_;
     const int from = std::max(0, start - 1);   // the row before tells whether the page begins a band
+    const int end = std::min(total, start + chunk_);
     try {
-        pg.rows = c_.select(pagedSql(), query_.binds + QVariantList{chunk_ + start - from, from});
-        if (start > 0 && !pg.rows.isEmpty()) {
-            const db::Row before = pg.rows.takeFirst();
-            if (!bandField_.isEmpty()) {
-                int band = bandsBefore(start) - 1;
-                for (int i = 0; i < pg.rows.size(); ++i) {
-                    const db::Row& prev = i == 0 ? before : pg.rows.at(i - 1);
-                    const bool neu = !sameBand(pg.rows.at(i).value(bandField_), prev.value(bandField_));
-                    if (i == 0) pg.startsBand = neu;
-                    pg.bands.append(band += neu ? 1 : 0);
-                }
-            }
-        } else if (!bandField_.isEmpty()) {
-            int band = 0;
+        const QString order = gridOrder(query_, currentOrder());
+        if (start > total / 2 && !order.isEmpty()) {
+            // near the end: read backwards, so the engine keeps only these rows instead of skipping the rest
+            pg.rows = c_.select(query_.sql + QStringLiteral(" ORDER BY ") + reversedOrder(order) + QStringLiteral(" LIMIT ? OFFSET ?"),
+                                query_.binds + QVariantList{end - from, total - end});
+            std::reverse(pg.rows.begin(), pg.rows.end());
+        } else {
+            pg.rows = c_.select(pagedSql(), query_.binds + QVariantList{end - from, from});
+        }
+        std::optional<db::Row> before;
+        if (start > 0 && !pg.rows.isEmpty()) before = pg.rows.takeFirst();
+        if (!bandField_.isEmpty() && !pg.rows.isEmpty()) {
+            const QVariant first = pg.rows.first().value(bandField_);
+            pg.startsBand = !before || !sameBand(first, before->value(bandField_));
+            int band = start == 0 ? 0 : bandOf(first);
             for (int i = 0; i < pg.rows.size(); ++i) {
                 if (i > 0 && !sameBand(pg.rows.at(i).value(bandField_), pg.rows.at(i - 1).value(bandField_))) ++band;
                 pg.bands.append(band);
@@ -252,7 +284,7 @@ const GridModel::Page& GridModel::page(int r) const {
         pg = Page();
     }
     // rows gone since the count leave empty rows rather than a crash
-    while (pg.rows.size() < std::min(chunk_, *total_ - start)) pg.rows.append(db::Row());
+    while (pg.rows.size() < end - start) pg.rows.append(db::Row());
     return pages_.emplace(p, std::move(pg)).first->second;
 }
 

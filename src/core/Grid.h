@@ -47,8 +47,12 @@ struct GridQuery {
     QString tieBreak;
     QString key;
 };
-// The statement of a query in a given order ("" keeps the query's own order).
+// The order of a query: the given one ("" keeps the query's own) and its tie-break.
+QString gridOrder(const GridQuery& q, const QString& orderBy = {});
+// The statement of a query in that order.
 QString gridSql(const GridQuery& q, const QString& orderBy = {});
+// An ORDER BY list read the other way round ("a, b DESC" -> "a DESC, b").
+QString reversedOrder(const QString& order);
 
 // How a cell is drawn; invalid colours and a null icon leave the grid's own.
 struct GridStyle {
@@ -70,7 +74,8 @@ public:
     // Rows of equal value in this field form a band (a list ordered by it: its dates, say).
     void setBandField(const QString& field) { bandField_ = field; }
     // Random access: the rows are counted first and only the pages the view shows are read, so a long
-    // list can open at its end. Nothing to fetch more; bands need an order that starts with the band field.
+    // list can open at its end. Nothing to fetch more; bands need an order that starts with the band field,
+    // ascending.
     void setRandomAccess(bool on) { random_ = on; }
 
     // Runs the query in its own order and reads the first chunk. On failure the list is empty and the
@@ -119,7 +124,7 @@ private:
         bool startsBand = true;   // its first row begins a band
     };
     const Page& page(int r) const;   // random access: the page that holds row r, read when first asked for
-    int bandsBefore(int start) const;
+    int bandOf(const QVariant& v) const;
     QString pagedSql() const;
 
     db::Connection& c_;

@@ -109,6 +109,11 @@ TEST(GridCsv, QuotesOnlyWhatNeedsIt) {
     for (const auto& c : cases) EXPECT_EQ(csvLine(c.fields), c.line) << c.line.toStdString();
 }
 
+TEST(GridOrder, ReadsBackwards) {
+    EXPECT_EQ(reversedOrder("dokdat, lfdnr"), "dokdat DESC, lfdnr DESC");
+    EXPECT_EQ(reversedOrder("a DESC,b asc, COALESCE(c, 0)"), "a, b DESC, COALESCE(c, 0) DESC");
+}
+
 TEST(GridText, FormatsLikeTheLists) {
     const struct {
         QVariant v;
