@@ -6,24 +6,6 @@
 
 namespace contacts {
 
-QList<int> datumsBaender(const db::Rows& rows, const QString& feld) {
-    QList<int> out;
-    out.reserve(rows.size());
-    QDate vorher;
-    int band = -1;
-    for (const db::Row& r : rows) {
-        const QDate d = r.date(feld);
-        if (out.isEmpty() || d != vorher) ++band;
-        vorher = d;
-        out.append(band);
-    }
-    return out;
-}
-
-bool bandAnfang(const QList<int>& baender, int zeile) {
-    return zeile >= 0 && zeile < baender.size() && (zeile == 0 || baender.at(zeile) != baender.at(zeile - 1));
-}
-
 QColor bandFarbe(const QColor& basis, int band, int zeile) {
     QColor c = band % 2 ? basis.darker(110) : basis;
     return zeile % 2 ? c.darker(103) : c;

@@ -10,9 +10,6 @@ namespace contacts {
 
 // Both grids of the card are grouped by date: the rows of one date form a band, every other band is
 // tinted, and within a band every other row a little more. The date shows once, in the band's first row.
-// The band number of each row of a list ordered by `feld` (0, 1, 2, ... as the date changes).
-QList<int> datumsBaender(const db::Rows& rows, const QString& feld);
-bool bandAnfang(const QList<int>& baender, int zeile);
 QColor bandFarbe(const QColor& basis, int band, int zeile);
 
 // The record card's entry list on the grid: the columns of the list, dates as "dd.mm.yyyy", each row in
