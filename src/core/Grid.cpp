@@ -66,7 +66,7 @@ void GridModel::setColumns(QList<GridColumn> columns) {
 
 void GridModel::setStyleHook(GridStyleHook hook) {
     hook_ = std::move(hook);
-    if (!rows_.isEmpty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 QString GridModel::currentOrder() const {

@@ -1,10 +1,15 @@
 #include "core/Grid.h"
 #include "core/GridExport.h"
+#include "core/Grid_form.h"
 #include "platform/Decimal.h"
 #include "support/Files.h"
 #include "support/TestDb.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableView>
 
 using namespace core;
 
@@ -221,6 +226,27 @@ TEST_F(Grid, ShowsCellsWithTheHookAndBands) {
     EXPECT_TRUE(cell(1, 2, Qt::FontRole).value<QFont>().bold());
     EXPECT_FALSE(cell(2, 2, Qt::FontRole).isValid());
     EXPECT_EQ(m.headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Betrag");
+}
+
+// The view over a grid: rows are picked by double click or Enter, and an export follows the shown columns.
+TEST_F(Grid, ViewPicksRowsAndShowsColumnsInItsOrder) {
+    fixtureRows();
+    GridModel m(conn());
+    m.setColumns(fixtureColumns());
+    ASSERT_TRUE(m.setQuery(all()));
+    QTableView view;
+    QList<int> picked;
+    setupGridView(&view, &m, {false, [&](int row) { picked << row; }});
+    EXPECT_EQ(view.horizontalHeader()->model()->headerData(1, Qt::Horizontal).toString(), "Name");
+    EXPECT_GT(view.columnWidth(1), view.columnWidth(0));   // 20 characters against 5
+    emit view.doubleClicked(m.index(2, 1));
+    view.setCurrentIndex(m.index(1, 0));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&view, &enter);
+    EXPECT_EQ(picked, (QList<int>{2, 1}));
+    view.horizontalHeader()->moveSection(2, 0);
+    view.setColumnHidden(5, true);
+    EXPECT_EQ(shownColumns(&view), (QList<int>{2, 0, 1, 3, 4}));
 }
 
 TEST_F(Grid, FailingQueryGivesAnEmptyListAndTheMessage) {
