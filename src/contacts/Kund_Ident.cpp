@@ -157,105 +157,53 @@ KundIdentStart startFor(const core::TDataModule01& dm, QChar KArt, QChar Aufruf,
 // ---- hit list ----
 
 namespace {
-struct GridColumn {
-    const char* field;
-    const char* title;
-};
-constexpr GridColumn kGrid[] = {
-    {"LfdNr", "Nr"},     {"KdNr", "KdNr"},       {"SuchName", "SuchName"}, {"Name1", "Name1"},
-    {"Name2", "Name2"},  {"Name4", "Name4"},     {"Strasse", "Strasse"},   {"PLZS", "PLZ"},
-    {"Ort", "Ort"},      {"Status", "!"},        {"GueltBis", "GueltBis"},
-};
-constexpr int kGridColumns = int(std::size(kGrid));
-} // namespace
-
-ContactListModel::ContactListModel(db::Connection& c, int pageSize, QObject* parent)
-    : QAbstractTableModel(parent), c_(c), pageSize_(std::max(1, pageSize)) {}
-
-QString ContactListModel::columnField(int column) {
-    return column >= 0 && column < kGridColumns ? QLatin1String(kGrid[column].field) : QString();
+// The hit list's columns; the widths are characters.
+const QList<core::GridColumn>& gridColumns() {
+    static const QList<core::GridColumn> cols = {
+        {"LfdNr", "Nr", 5, core::GridFormat::Integer}, {"KdNr", "KdNr", 8},         {"SuchName", "SuchName", 15},
+        {"Name1", "Name1", 25},                       {"Name2", "Name2", 20},       {"Name4", "Name4", 15},
+        {"Strasse", "Strasse", 20},                   {"PLZS", "PLZ", 6},           {"Ort", "Ort", 20},
+        {"Status", "!", 1},                           {"GueltBis", "GueltBis", 8, core::GridFormat::Date},
+    };
+    return cols;
 }
 
-db::Rows ContactListModel::page(int offset) {
-    return c_.select(QStringLiteral("SELECT * FROM VAKO001 WHERE ") + query_.where + QStringLiteral(" ORDER BY ") +
-                         query_.orderBy + QStringLiteral(" LIMIT ? OFFSET ?"),
-                     query_.binds + QVariantList{pageSize_, offset});
-}
-
-int ContactListModel::search(const ContactQuery& q) {
-    beginResetModel();
-    query_ = q;
-    rows_.clear();
-    total_ = 0;
-    try {
-        total_ = c_.scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO001 WHERE ") + q.where, q.binds).toInt();
-        if (total_ > 0) rows_ = page(0);
-    } catch (const db::DbError&) {
-        // a search that fails lists nothing, without a message
-        total_ = 0;
-        rows_.clear();
-    }
-    endResetModel();
-    return total_;
-}
-
-int ContactListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
-
-int ContactListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kGridColumns; }
-
-bool ContactListModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && rows_.size() < total_;
-}
-
-void ContactListModel::fetchMore(const QModelIndex& parent) {
-    if (!canFetchMore(parent)) return;
-    db::Rows more;
-    try {
-        more = page(int(rows_.size()));
-    } catch (const db::DbError&) {
-    }
-    if (more.isEmpty()) {
-        total_ = int(rows_.size());   // rows went away since the count: stop asking
-        return;
-    }
-    beginInsertRows({}, int(rows_.size()), int(rows_.size() + more.size()) - 1);
-    rows_ += more;
-    endInsertRows();
-}
-
-QVariant ContactListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rows_.size()) return {};
-    const db::Row& r = rows_.at(index.row());
-    const QString field = columnField(index.column());
+// Removed contacts are struck through, expired ones in italics, both grey.
+core::GridStyle contactStyle(const db::Row& r, int, int) {
+    core::GridStyle s;
     const bool removed = r.str(QStringLiteral("Status")) == QLatin1String("L");
     const QDate gueltBis = r.date(QStringLiteral("GueltBis"));
     const bool expired = gueltBis.isValid() && gueltBis < QDate::currentDate();
-    switch (role) {
-    case Qt::DisplayRole:
-        if (field == QLatin1String("GueltBis")) return platform::dateText(gueltBis);
-        if (field == QLatin1String("LfdNr")) return r.toInt(field);
-        return r.str(field);
-    case Qt::ForegroundRole:
-        if (removed || expired) return QColor(Qt::gray);
-        return {};
-    case Qt::FontRole:
-        if (removed || expired) {
-            QFont f;
-            f.setItalic(true);
-            f.setStrikeOut(removed);
-            return f;
-        }
-        return {};
-    default: return {};
+    if (removed || expired) {
+        s.foreground = Qt::gray;
+        s.italic = true;
+        s.strikeOut = removed;
     }
+    return s;
+}
+} // namespace
+
+ContactListModel::ContactListModel(db::Connection& c, int pageSize, QObject* parent) : core::GridModel(c, parent) {
+    setChunkSize(pageSize);
+    setColumns(gridColumns());
+    setStyleHook(contactStyle);
+}
+
+QString ContactListModel::columnField(int column) { return gridColumns().value(column).field; }
+
+int ContactListModel::search(const ContactQuery& q) {
+    // a search that fails lists nothing, without a message
+    if (!setQuery({QStringLiteral("SELECT * FROM VAKO001 WHERE ") + q.where, q.binds, q.orderBy, {}, QStringLiteral("LfdNr")}))
+        return 0;
+    return total();
 }
 
 QVariant ContactListModel::headerData(int section, Qt::Orientation o, int role) const {
-    if (o != Qt::Horizontal || section < 0 || section >= kGridColumns) return QAbstractTableModel::headerData(section, o, role);
-    const QString up = QString::fromLatin1(kGrid[section].field).toUpper();
+    if (o != Qt::Horizontal || section < 0 || section >= columnCount()) return core::GridModel::headerData(section, o, role);
+    const QString up = columnField(section).toUpper();
     const bool sorted = sortFeld_ == up || sortFeld_ == up + QStringLiteral(" DESC");
     switch (role) {
-    case Qt::DisplayRole: return QString::fromUtf8(kGrid[section].title);
+    case Qt::DisplayRole: return core::GridModel::headerData(section, o, role);
     case Qt::ForegroundRole: return sorted ? QVariant(QColor(Qt::red)) : QVariant();
     case Qt::FontRole:
         if (sorted) {

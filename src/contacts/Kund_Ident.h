@@ -1,9 +1,9 @@
 #pragma once
-#include <QAbstractTableModel>
 #include <QChar>
 #include <QString>
 #include <QVariantList>
 
+#include "core/Grid.h"
 #include "core/KundIdentErg.h"
 #include "core/a_VAKO_Lookups.h"
 #include "db/Connection.h"
@@ -65,7 +65,7 @@ struct KundIdentStart {
 KundIdentStart startFor(const core::TDataModule01& dm, QChar KArt, QChar Aufruf, const QString& Kunde);
 
 // The hit list: the total from COUNT(*), rows fetched a page at a time as the view asks for them.
-class ContactListModel : public QAbstractTableModel {
+class ContactListModel : public core::GridModel {
     Q_OBJECT
 public:
     explicit ContactListModel(db::Connection& c, int pageSize = 100, QObject* parent = nullptr);
@@ -73,27 +73,13 @@ public:
     // Runs a search; a failing statement gives an empty list. Returns the total.
     int search(const ContactQuery& q);
     void setSortField(const QString& sort_feld) { sortFeld_ = sort_feld; }
-    int total() const { return total_; }
-    int fetched() const { return int(rows_.size()); }
-    const db::Row& row(int r) const { return rows_.at(r); }
+    int fetched() const { return rowCount(); }
     static QString columnField(int column);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
-    bool canFetchMore(const QModelIndex& parent = {}) const override;
-    void fetchMore(const QModelIndex& parent = {}) override;
 
 private:
-    db::Rows page(int offset);
-
-    db::Connection& c_;
-    int pageSize_;
-    ContactQuery query_;
     QString sortFeld_;
-    db::Rows rows_;
-    int total_ = 0;
 };
 
 } // namespace contacts

@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Funktions_Zugriff.h"
+#include "core/Grid_form.h"
 #include "core/UnivScreen.h"
 #include "db/Connection.h"
 
@@ -22,9 +23,6 @@
 namespace contacts {
 
 namespace {
-// Display widths in characters, in the order of the grid's columns.
-constexpr int kColumnChars[] = {5, 8, 15, 25, 20, 15, 20, 6, 20, 1, 8};
-
 QPushButton* button(const QString& name, const QString& text, const QString& hint = {}) {
     auto* b = new QPushButton(text);
     b->setObjectName(name);
@@ -102,13 +100,8 @@ TFrm_KundIdent::TFrm_KundIdent(core::TDataModule01& dm, QChar KArt, QChar Aufruf
     model_ = new ContactListModel(dm_.db(), 100, this);
     wwDBGrid1 = new QTableView;
     wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
-    wwDBGrid1->setModel(model_);
-    wwDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    wwDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    wwDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    core::setupGridView(wwDBGrid1, model_);
     wwDBGrid1->horizontalHeader()->setSectionsClickable(true);
-    const int charW = fontMetrics().averageCharWidth();
-    for (int c = 0; c < int(std::size(kColumnChars)); ++c) wwDBGrid1->setColumnWidth(c, charW * kColumnChars[c] + 12);
     main->addWidget(wwDBGrid1, 1);
     connect(wwDBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         wwDBGrid1->setCurrentIndex(i);   // the row clicked is the one taken over

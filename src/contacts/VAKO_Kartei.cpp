@@ -54,16 +54,19 @@ bool karteiOhneObjektSpalte(const QString& dbName) {
 
 // ---- entry list ---------------------------------------------------------------------------------
 
-KarteiSql karteiSql(const core::TDataModule01& dm, const db::Dialect& dialect, const KarteiAbfrage& a, int untergrenze) {
+KarteiSql karteiSql(const core::TDataModule01& dm, const db::Dialect& dialect, const KarteiAbfrage& a, int untergrenze,
+                    bool nurListe) {
     QString sql = QStringLiteral("SELECT k.DokDat AS dokdat, k.SA AS sa, k.Text AS text, ");
     if (a.mitSuchname) sql += QStringLiteral("a.SuchName AS suchname, ");
     sql += QStringLiteral(
         "k.VorlageDatum AS vorlagedatum, k.Ticket_1 AS ticket_1, k.Erledigt AS erledigt, k.ErstDat AS erstdat, "
         "k.ErstKenn AS erstkenn, k.LfdNr AS lfdnr, k.LfdNr_VAKO010 AS lfdnr_vako010, k.LfdNr_VAKO005 AS lfdnr_vako005, "
-        "k.LfdNr_VAKO010_A AS lfdnr_vako010_a, k.LfdNr_VAKO030 AS lfdnr_vako030, k.AtrNr AS atrnr, k.ZText AS ztext, "
-        "k.ZBild AS zbild, k.Status AS status, k.LfdNr_VAKO001 AS lfdnr_vako001, k.LoeKenn AS loekenn, "
-        "k.ZeitVon AS zeitvon, k.ZeitBis AS zeitbis "
-        "FROM VAKO011 k LEFT OUTER JOIN VAKO001 a ON (k.LfdNr_VAKO001=a.LfdNr) WHERE (k.LfdNr>0)");
+        "k.LfdNr_VAKO010_A AS lfdnr_vako010_a, k.LfdNr_VAKO001 AS lfdnr_vako001");
+    if (!nurListe)
+        sql += QStringLiteral(
+            ", k.LfdNr_VAKO030 AS lfdnr_vako030, k.AtrNr AS atrnr, k.ZText AS ztext, k.ZBild AS zbild, k.Status AS status, "
+            "k.LoeKenn AS loekenn, k.ZeitVon AS zeitvon, k.ZeitBis AS zeitbis");
+    sql += QStringLiteral(" FROM VAKO011 k LEFT OUTER JOIN VAKO001 a ON (k.LfdNr_VAKO001=a.LfdNr) WHERE (k.LfdNr>0)");
     db::Conditions w(dialect);
     if (a.ticket > 0) w.equals(QStringLiteral("k.Ticket_1"), a.ticket);
     if (a.nurGeloeschte) {
@@ -103,10 +106,10 @@ KarteiSql karteiSql(const core::TDataModule01& dm, const db::Dialect& dialect, c
     }
     if (const QString t = a.inhalt.trimmed(); !t.isEmpty())
         w.contains(QStringLiteral("k.Text"), t);
-    return {sql + w.andText() + QStringLiteral(" ORDER BY k.DokDat, k.LfdNr"), w.binds()};
+    return {sql + w.andText(), w.binds(), QStringLiteral("dokdat, lfdnr")};
 }
 
-db::Rows karteiListe(core::TDataModule01& dm, const KarteiAbfrage& a) {
+KarteiSql karteiListenSql(core::TDataModule01& dm, const KarteiAbfrage& a, bool nurListe) {
     int untergrenze = 0;
     // The overall view reads only the newest entries so that it opens quickly; a resubmission view lists
     // every due entry.
@@ -114,8 +117,12 @@ db::Rows karteiListe(core::TDataModule01& dm, const KarteiAbfrage& a) {
         const int next = core::GetMaxRecNr(dm.db(), kVAKO011);
         untergrenze = next > 1000 ? next - 1000 : 0;
     }
-    const KarteiSql q = karteiSql(dm, dm.db().dialect(), a, untergrenze);
-    return dm.db().select(q.text, q.binds);
+    return karteiSql(dm, dm.db().dialect(), a, untergrenze, nurListe);
+}
+
+db::Rows karteiListe(core::TDataModule01& dm, const KarteiAbfrage& a) {
+    const KarteiSql q = karteiListenSql(dm, a, false);
+    return dm.db().select(q.text + QStringLiteral(" ORDER BY ") + q.orderBy, q.binds);
 }
 
 KarteiAbfrage standardAbfrage(const KarteiSicht& s) {

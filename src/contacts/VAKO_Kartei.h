@@ -47,11 +47,16 @@ struct KarteiAbfrage {
 };
 
 struct KarteiSql {
-    QString text;
+    QString text;   // without its order
     QVariantList binds;
+    QString orderBy;
 };
 // The statement of the entry list; `untergrenze` is the running number above which the newest entries lie.
-KarteiSql karteiSql(const core::TDataModule01& dm, const db::Dialect& dialect, const KarteiAbfrage& a, int untergrenze);
+// `nurListe` selects only the grid's columns and the numbers the card moves by.
+KarteiSql karteiSql(const core::TDataModule01& dm, const db::Dialect& dialect, const KarteiAbfrage& a, int untergrenze,
+                    bool nurListe = false);
+// The statement of the list for its inputs, the newest entries counted first. Throws db::DbError.
+KarteiSql karteiListenSql(core::TDataModule01& dm, const KarteiAbfrage& a, bool nurListe);
 // The rows of the entry list, by entry date and running number. Throws db::DbError.
 db::Rows karteiListe(core::TDataModule01& dm, const KarteiAbfrage& a);
 

@@ -134,7 +134,7 @@ QString betragText(const Decimal& d) { return d.rounded(2).toString().replace(QL
 
 // ---- list ----------------------------------------------------------------------------------------
 
-std::optional<db::Rows> faktListe(core::TDataModule01& dm, const FaktFilter& f) {
+core::GridQuery faktAbfrage(const core::TDataModule01& dm, const FaktFilter& f) {
     db::Conditions w(dm.db().dialect());
     w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
     if (f.nurGeloeschte) w.notNull(QStringLiteral("LoeDat"));
@@ -145,8 +145,14 @@ std::optional<db::Rows> faktListe(core::TDataModule01& dm, const FaktFilter& f) 
     if (gegeben(f.atrNr)) w.equals(QStringLiteral("AtrNr"), f.atrNr.trimmed());
     if (f.von.isValid()) w.compare(QStringLiteral("LDat"), QStringLiteral(">="), f.von);
     if (f.bis.isValid()) w.compare(QStringLiteral("LDat"), QStringLiteral("<="), f.bis);
+    return {QStringLiteral("SELECT * FROM VAKO060") + w.where(), w.binds(), QStringLiteral("LDat"), QStringLiteral("LfdNr"),
+            QStringLiteral("LfdNr")};
+}
+
+std::optional<db::Rows> faktListe(core::TDataModule01& dm, const FaktFilter& f) {
+    const core::GridQuery q = faktAbfrage(dm, f);
     try {
-        return dm.db().select(QStringLiteral("SELECT * FROM VAKO060") + w.where() + QStringLiteral(" ORDER BY LDat,LfdNr"), w.binds());
+        return dm.db().select(core::gridSql(q), q.binds);
     } catch (const db::DbError&) {
         return std::nullopt;
     }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/WriteResult.h"
+#include "core/Grid.h"
 #include "db/Connection.h"
 #include "platform/Decimal.h"
 
@@ -28,6 +29,7 @@ struct FaktFilter {
 
 // The billing list in service-date order; nullopt when the query failed (the grid keeps its content).
 std::optional<db::Rows> faktListe(core::TDataModule01& dm, const FaktFilter& f);
+core::GridQuery faktAbfrage(const core::TDataModule01& dm, const FaktFilter& f);   // the same list for the grid
 
 // ---- VAT -----------------------------------------------------------------------------------------
 

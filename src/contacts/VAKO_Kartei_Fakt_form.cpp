@@ -24,7 +24,6 @@
 #include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
 
 using platform::Decimal;
@@ -33,8 +32,6 @@ using platform::MessageService;
 namespace contacts {
 
 namespace {
-
-constexpr int kRolleLfdNr = Qt::UserRole + 1;
 
 QColor statusFarbe(const QString& status) {
     switch (status.isEmpty() ? ' ' : status.at(0).toLatin1()) {
@@ -45,16 +42,6 @@ QColor statusFarbe(const QString& status) {
     case 'X': return QColor(128, 0, 128);
     default: return {};
     }
-}
-
-QString zelle(const db::Row& r, const QString& feld) {
-    static const QStringList betraege{QStringLiteral("Anzahl"), QStringLiteral("Faktor"), QStringLiteral("Betrag"),
-                                      QStringLiteral("Steuer")};
-    if (feld == QLatin1String("LDat")) return report::formatField(r, feld, report::Format::Date);
-    if (feld == QLatin1String("ErstDat") || feld == QLatin1String("AendDat"))
-        return report::formatField(r, feld, report::Format::Date);
-    if (betraege.contains(feld)) return report::formatField(r, feld, report::Format::Amount);
-    return r.str(feld);
 }
 
 void setzeFarbe(QWidget* w, const QColor& c) {
@@ -96,20 +83,30 @@ KarteiFaktPanel::KarteiFaktPanel(core::TDataModule01& dm, QWidget* parent) : QWi
     gridBox_->setParent(this);
     inputBox_->setParent(this);
     connectInput();
+    const QColor basis = view_->palette().color(QPalette::Base);
+    model_->setStyleHook([this, basis](const db::Row& r, int zeile, int spalte) {
+        core::GridStyle st;
+        st.foreground = statusFarbe(r.str(QStringLiteral("Status")));
+        st.background = bandFarbe(basis, model_->band(zeile), zeile);
+        st.bold = spalte == 0 && model_->bandStart(zeile);   // the date heads its band
+        return st;
+    });
     resetInput(true);
 }
 
 QWidget* KarteiFaktPanel::grid() { return gridBox_; }
 QWidget* KarteiFaktPanel::input() { return inputBox_; }
-const db::Rows& KarteiFaktPanel::rows() const { return rows_; }
+db::Rows KarteiFaktPanel::rows() const { return model_->allRows(); }
+int KarteiFaktPanel::anzahl() const { return model_->rowCount(); }
 
 void KarteiFaktPanel::connectInput() {
     connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
-        oeffnen(model_->item(i.row(), 0)->data(kRolleLfdNr).toInt());
+        oeffnen(model_->row(i.row()).toInt(QStringLiteral("LfdNr")));
     });
     connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         const QModelIndex i = view_->indexAt(p);
-        if (i.isValid()) zeigeTexte(model_->item(i.row(), 0)->data(kRolleLfdNr).toInt(), view_->viewport()->mapToGlobal(p));
+        if (i.isValid())
+            zeigeTexte(model_->row(i.row()).toInt(QStringLiteral("LfdNr")), view_->viewport()->mapToGlobal(p));
     });
     connect(btnSpeichern_, &QPushButton::clicked, this, &KarteiFaktPanel::speichern);
     connect(btnLoeschen_, &QPushButton::clicked, this, &KarteiFaktPanel::loeschen);
@@ -214,40 +211,15 @@ void KarteiFaktPanel::setFilter(const FaktFilter& f) {
 }
 
 void KarteiFaktPanel::reload() {
-    if (auto rows = faktListe(dm_, filter_)) {   // a failed query keeps the last content
-        rows_ = *rows;
-        fillGrid();
-    }
+    const core::GridQuery vorher = model_->query();
+    if (!model_->setQuery(faktAbfrage(dm_, filter_)) && !vorher.sql.isEmpty())
+        model_->setQuery(vorher);   // a failed query keeps the last content
+    fillGrid();
 }
 
 void KarteiFaktPanel::fillGrid() {
-    const QStringList felder = faktSpaltenFelder();
-    model_->removeRows(0, model_->rowCount());
-    const QList<int> baender = datumsBaender(rows_, QStringLiteral("LDat"));
-    const QColor basis = view_->palette().color(QPalette::Base);
-    for (int i = 0; i < rows_.size(); ++i) {
-        const db::Row& r = rows_.at(i);
-        QList<QStandardItem*> zeile;
-        const QColor farbe = statusFarbe(r.str(QStringLiteral("Status")));
-        const QColor hintergrund = bandFarbe(basis, baender.at(i), i);
-        for (const QString& f : felder) {
-            auto* item = new QStandardItem(zelle(r, f));
-            if (farbe.isValid()) item->setForeground(farbe);
-            item->setBackground(hintergrund);
-            zeile << item;
-        }
-        if (!bandAnfang(baender, i)) {
-            zeile.front()->setText(QString());   // the date shows once per band
-        } else {
-            QFont fett = view_->font();
-            fett.setBold(true);
-            zeile.front()->setFont(fett);
-        }
-        zeile.front()->setData(r.toInt(QStringLiteral("LfdNr")), kRolleLfdNr);
-        model_->appendRow(zeile);
-    }
-    countLabel_->setText(QStringLiteral("Anzahl: %1").arg(rows_.size()));
-    if (!rows_.isEmpty()) view_->selectRow(int(rows_.size()) - 1);
+    countLabel_->setText(QStringLiteral("Anzahl: %1").arg(model_->rowCount()));
+    if (model_->rowCount() > 0) view_->selectRow(model_->rowCount() - 1);
     view_->scrollToBottom();
 }
 

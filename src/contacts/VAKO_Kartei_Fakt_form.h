@@ -14,7 +14,6 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
-class QStandardItemModel;
 class QGroupBox;
 
 namespace core { struct TDataModule01; }
@@ -50,7 +49,8 @@ public:
     void setRememberedOrder(const QString& atrNr, const QString& bezeichnung);
     // Full access, change or write right of the card: "Speichern" may be enabled.
     void setDarfSchreiben(bool on) { darfSchreiben_ = on; }
-    const db::Rows& rows() const;          // what the grid shows, for the list print
+    db::Rows rows() const;                 // what the grid shows, for the list print
+    int anzahl() const;                    // the rows of the grid, counted
     const FaktFilter& filter() const { return filter_; }
 
     // The input's state and the buttons' actions, for the card and for tests.
@@ -108,7 +108,6 @@ private:
 
     core::TDataModule01& dm_;
     FaktFilter filter_;
-    db::Rows rows_;
     QDate remDate_;
     int remStaff_ = 0;
     QString remStaffName_, remAtrNr_ = QStringLiteral("0"), remAtrBez_;
@@ -120,7 +119,7 @@ private:
 
     QPointer<QWidget> gridBox_, inputBox_;
     QTableView* view_ = nullptr;
-    QStandardItemModel* model_ = nullptr;
+    core::GridModel* model_ = nullptr;
     QLabel* countLabel_ = nullptr;
 
     QLineEdit *edLDat_ = nullptr, *edArtikel_ = nullptr, *edBetrag_ = nullptr, *edAnzahl_ = nullptr, *edFaktor_ = nullptr,

@@ -2,6 +2,8 @@
 
 #include "core/Feldlaenge.h"
 #include "core/FormBits_form.h"
+#include "core/DataModule.h"
+#include "core/Grid.h"
 
 #include <QCheckBox>
 #include <algorithm>
@@ -15,7 +17,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -70,10 +71,22 @@ QWidget* KarteiFaktPanel::buildGrid() {
     countLabel_ = label("LblAnzahl060");
     v->addWidget(countLabel_);
 
-    model_ = new QStandardItemModel(this);
-    QStringList titel;
-    for (const Spalte& s : kSpalten) titel << QString::fromUtf8(s.titel);
-    model_->setHorizontalHeaderLabels(titel);
+    model_ = new core::GridModel(dm_.db(), this);
+    QList<core::GridColumn> spalten;
+    for (const Spalte& s : kSpalten) {
+        const QString feld = QLatin1String(s.feld);
+        core::GridColumn c{feld, QString::fromUtf8(s.titel), s.breite};
+        if (feld == QLatin1String("LDat") || feld == QLatin1String("ErstDat") || feld == QLatin1String("AendDat"))
+            c.format = core::GridFormat::Date;
+        if (feld == QLatin1String("Anzahl") || feld == QLatin1String("Faktor") || feld == QLatin1String("Betrag") ||
+            feld == QLatin1String("Steuer"))
+            c.format = core::GridFormat::Amount;
+        c.bandStartOnly = feld == QLatin1String("LDat");   // the date shows once per band
+        spalten << c;
+    }
+    model_->setColumns(spalten);
+    model_->setBandField(QStringLiteral("LDat"));
+    model_->setRandomAccess(true);
     view_ = new QTableView;
     view_->setObjectName(QStringLiteral("wwDBG060"));
     view_->setModel(model_);

@@ -6,6 +6,7 @@
 #include "core/APZTabelle.h"
 #include "core/DataModule.h"
 #include "core/Funktions_Zugriff.h"
+#include "core/Grid_form.h"
 #include "core/ITB_Func.h"
 #include "core/WindowRegistry.h"
 #include "core/a_VAKO_Lookups.h"
@@ -115,7 +116,7 @@ void TFrmVAKO_Kartei::registerWindow() {
     });
 }
 
-const db::Rows& TFrmVAKO_Kartei::eintraege() const { return model_->rows(); }
+db::Rows TFrmVAKO_Kartei::eintraege() const { return model_->allRows(); }
 
 void TFrmVAKO_Kartei::startKopfZeigen(int u001, int u010, int u030, const QDate& heute) {
     const KarteiKopf k = startKopf(dm_.paths, u001, u010, u030);
@@ -209,15 +210,17 @@ int TFrmVAKO_Kartei::ladeListen() {
 }
 
 int TFrmVAKO_Kartei::ladeEintraege(const KarteiAbfrage& a) {
-    db::Rows rows;
+    QString fehler;
     try {
-        rows = karteiListe(dm_, a);
+        model_->setListe(karteiListenSql(dm_, a, true), a.mitSuchname, !karteiOhneObjektSpalte(dm_.DBName), &fehler);
     } catch (const db::DbError& e) {
-        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + e.message());
+        fehler = e.message();
+    }
+    if (!fehler.isEmpty()) {
+        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + fehler);
         return 0;
     }
     letzteAbfrage_ = a;
-    model_->setRows(std::move(rows), a.mitSuchname, !karteiOhneObjektSpalte(dm_.DBName));
     spaltenBreiten();
     LblAnzahl->setText(QString::number(model_->rowCount()) + QStringLiteral(" Einträge"));
     if (model_->rowCount() > 0) {
@@ -233,14 +236,13 @@ int TFrmVAKO_Kartei::ladeEintraege(const KarteiAbfrage& a) {
 }
 
 void TFrmVAKO_Kartei::spaltenBreiten() {
-    const int zeichen = wwDBG011->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    for (int c = 0; c < model_->columnCount(); ++c) wwDBG011->setColumnWidth(c, model_->breite(c) * zeichen + 14);
+    core::applyGridWidths(wwDBG011, model_);
 }
 
 const db::Row* TFrmVAKO_Kartei::aktuelleZeile() const {
     const QModelIndex i = wwDBG011->currentIndex();
     if (!i.isValid() || i.row() >= model_->rowCount()) return nullptr;
-    return &model_->rows().at(i.row());
+    return &model_->row(i.row());
 }
 
 void TFrmVAKO_Kartei::zeilenWechsel() {
@@ -435,7 +437,7 @@ void TFrmVAKO_Kartei::filterSetzen() {
         f.bis = datum(EdFDokBis);
         f.nurGeloeschte = CBGeloeschte->isChecked();
         fakt_->setFilter(f);
-        n = int(fakt_->rows().size());
+        n = fakt_->anzahl();
     } else {
         KarteiAbfrage a = nurKontakt(EdFKontakt->isHidden() ? kontakt : EdFKontakt->text().trimmed().toInt());
         a.sa = EdFArt->text();
@@ -603,7 +605,14 @@ void TFrmVAKO_Kartei::liste() {
     a.atrNr = letzteAbfrage_.atrNr;
     a.von = letzteAbfrage_.dokVon;
     a.bis = letzteAbfrage_.dokBis;
-    printKarteiListe(this, dm_, model_->rows(), karteiListeTitel(dm_, a));
+    db::Rows rows;
+    try {
+        rows = karteiListe(dm_, letzteAbfrage_);   // the print needs more columns than the grid reads
+    } catch (const db::DbError& e) {
+        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + e.message());
+        return;
+    }
+    printKarteiListe(this, dm_, rows, karteiListeTitel(dm_, a));
 }
 
 // ---- wiring -------------------------------------------------------------------------------------

@@ -44,7 +44,7 @@ public:
     static void registerWindow();
 
     // For tests: the rows of the entry list and the card's contact.
-    const db::Rows& eintraege() const;
+    db::Rows eintraege() const;
     int kontakt() const { return sel_lfdnr001; }
 
 public Q_SLOTS:

@@ -85,7 +85,7 @@ void TFrmVAKO_Kartei::buildUi() {
     splitter_->setObjectName(QStringLiteral("Splitter"));
     wwDBG011 = grid("wwDBG011");
     wwDBG011->setContextMenuPolicy(Qt::CustomContextMenu);
-    model_ = new KarteiModel(this);
+    model_ = new KarteiModel(dm_.db(), this);
     model_->setDbName(dm_.DBName);
     wwDBG011->setModel(model_);
     splitter_->addWidget(wwDBG011);

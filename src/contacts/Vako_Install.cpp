@@ -80,11 +80,16 @@ bool VPNVw::darfAnlegen() const { return dm_.GlZ1 != 0 || dm_.GlZ4 != 0; }
 
 bool VPNVw::darfAendern() const { return dm_.GlZ1 != 0 || dm_.GlZ3 != 0; }
 
-db::Rows VPNVw::zeilen() const {
+core::GridQuery VPNVw::abfrage() const {
     db::Connection& c = dm_.db();
-    return c.select(QStringLiteral("SELECT LfdNr, ") + vpnSpalten().join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
-                        db::Resolver(c).table(kTabelle) + QStringLiteral(" WHERE Mandant=? AND LfdNr_VAKO001=? ORDER BY LfdNr"),
-                    {dm_.GlMandant.trimmed().toInt(), lfdnr001_});
+    return {QStringLiteral("SELECT LfdNr, ") + vpnSpalten().join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
+                db::Resolver(c).table(kTabelle) + QStringLiteral(" WHERE Mandant=? AND LfdNr_VAKO001=?"),
+            {dm_.GlMandant.trimmed().toInt(), lfdnr001_}, QStringLiteral("LfdNr"), {}, QStringLiteral("LfdNr")};
+}
+
+db::Rows VPNVw::zeilen() const {
+    const core::GridQuery q = abfrage();
+    return dm_.db().select(core::gridSql(q), q.binds);
 }
 
 VpnAnlegenErgebnis VPNVw::anlegen() {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/Grid.h"
 #include "core/TableDataset.h"
 
 namespace db { class Row; using Rows = QList<Row>; }
@@ -49,6 +50,7 @@ public:
 
     // The customer's rows of the current tenant, in the order they were written.
     db::Rows zeilen() const;
+    core::GridQuery abfrage() const;   // the same list for the grid
 
     // Appends the prefilled set for the customer; the rows of a set belong together, so a failure
     // writes none of them.

@@ -7,7 +7,6 @@
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
 
-#include <QAbstractTableModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,30 +24,26 @@ namespace contacts {
 using platform::MessageService;
 
 // The customer's rows as the grid shows them; a changed cell is written at once through the rules.
-class VpnModell : public QAbstractTableModel {
+class VpnModell : public core::GridModel {
 public:
-    explicit VpnModell(VPNVw& rules, QObject* parent) : QAbstractTableModel(parent), rules_(rules) {}
-
-    void setzen(db::Rows rows) {
-        beginResetModel();
-        rows_ = std::move(rows);
-        endResetModel();
-    }
-    int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(rows_.size()); }
-    int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(vpnSpalten().size()); }
-
-    QVariant headerData(int section, Qt::Orientation o, int role) const override {
-        if (o != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, o, role);
-        return vpnSpalten().value(section);
+    VpnModell(db::Connection& c, VPNVw& rules, QObject* parent) : core::GridModel(c, parent), rules_(rules) {
+        QList<core::GridColumn> spalten;
+        for (const QString& s : vpnSpalten()) {
+            const core::GridFormat f = s == QLatin1String("ErstDat")        ? core::GridFormat::DateTime
+                                       : s.startsWith(QLatin1String("Guelt")) ? core::GridFormat::Date
+                                                                              : core::GridFormat::Text;
+            spalten.append({s, s, 10, f});
+        }
+        setColumns(spalten);
     }
 
     QVariant data(const QModelIndex& i, int role) const override {
-        if (!i.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-        return text(rows_.at(i.row()), vpnSpalten().at(i.column()));
+        if (role == Qt::EditRole) return core::GridModel::data(i, Qt::DisplayRole);
+        return core::GridModel::data(i, role);
     }
 
     Qt::ItemFlags flags(const QModelIndex& i) const override {
-        Qt::ItemFlags f = QAbstractTableModel::flags(i);
+        Qt::ItemFlags f = core::GridModel::flags(i);
         if (i.isValid() && rules_.darfAendern() && vpnSpalteAenderbar(vpnSpalten().at(i.column()))) f |= Qt::ItemIsEditable;
         return f;
     }
@@ -57,40 +52,18 @@ public:
         if (!i.isValid() || role != Qt::EditRole) return false;
         const QString spalte = vpnSpalten().at(i.column());
         const QString neu = value.toString();
-        if (neu == text(rows_.at(i.row()), spalte)) return false;
-        const core::WriteResult r = rules_.aendern(rows_.at(i.row()).toLongLong(QStringLiteral("LfdNr")), spalte, neu);
+        if (neu == data(i, Qt::EditRole).toString()) return false;
+        const core::WriteResult r = rules_.aendern(row(i.row()).toLongLong(QStringLiteral("LfdNr")), spalte, neu);
         if (r.status == core::WriteResult::Status::Failed) MessageService::error(r.message);
         if (!r.ok()) return false;
-        neuLesen();
+        QString fehler;
+        refresh(i.row(), &fehler);
+        if (!fehler.isEmpty()) MessageService::error(fehler);
         return true;
     }
 
 private:
-    static QString text(const db::Row& r, const QString& spalte) {
-        if (spalte == QLatin1String("ErstDat")) {
-            const QDateTime t = r.dateTime(spalte);
-            return t.isValid() ? t.toString(QStringLiteral("dd.MM.yyyy hh:mm")) : QString();
-        }
-        if (spalte.startsWith(QLatin1String("Guelt"))) {
-            const QDate d = r.date(spalte);
-            return platform::dateText(d);
-        }
-        return r.str(spalte);
-    }
-
-    void neuLesen() {
-        try {
-            db::Rows rows = rules_.zeilen();
-            if (rows.size() != rows_.size()) return setzen(std::move(rows));   // another workstation added rows
-            rows_ = std::move(rows);
-            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-        } catch (const db::DbError& e) {
-            MessageService::error(e.message());
-        }
-    }
-
     VPNVw& rules_;
-    db::Rows rows_;
 };
 
 namespace {
@@ -197,7 +170,7 @@ void TFrm_VPNVw::buildUi() {
     reiter->setObjectName(QStringLiteral("PageControl"));
     Grid = new QTableView;
     Grid->setObjectName(QStringLiteral("Grid"));
-    modell_ = new VpnModell(rules_, this);
+    modell_ = new VpnModell(dm_.db(), rules_, this);
     Grid->setModel(modell_);
     Grid->setItemDelegate(new LaengenDelegate(Grid));
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -223,11 +196,8 @@ void TFrm_VPNVw::buildUi() {
 }
 
 void TFrm_VPNVw::lesen() {
-    try {
-        modell_->setzen(rules_.zeilen());
-    } catch (const db::DbError& e) {
-        MessageService::error(e.message());
-    }
+    QString fehler;
+    if (!modell_->setQuery(rules_.abfrage(), &fehler)) MessageService::error(fehler);
 }
 
 void TFrm_VPNVw::anlegen() {

@@ -165,14 +165,17 @@ QList<ReferenzZeile> referenzierteKunden(core::TDataModule01& dm, int lfdNr001) 
 
 // ---- objects of a supplier, tasks of a contractor ------------------------------------------------
 
-db::Rows nachweise(core::TDataModule01& dm, int lfdNr001) {
+core::GridQuery nachweiseAbfrage(core::TDataModule01& dm, int lfdNr001) {
     const QString t = db::Resolver(dm.db()).table(QStringLiteral("VAKO010"));
-    return dm.db().select(
-        QStringLiteral("SELECT p.ObjektBezeichnung AS Platz,o.ObjektBezeichnung AS Objekt,o.ObjektIdNr,o.Inbetrieb,o.Garantie,"
-                       "o.EntferntDat,o.LoeDat,o.Fehlerklasse,o.Gruppe,o.LfdNr,o.LfdNr_Hersteller FROM ") +
-            t + QStringLiteral(" o LEFT OUTER JOIN ") + t +
-            QStringLiteral(" p ON o.Gruppe=p.LfdNr WHERE o.LfdNr_Hersteller=? ORDER BY o.Gruppe,o.LfdNr"),
-        {lfdNr001});
+    return {QStringLiteral("SELECT p.ObjektBezeichnung AS Platz,o.ObjektBezeichnung AS Objekt,o.ObjektIdNr,o.Inbetrieb,o.Garantie,"
+                           "o.EntferntDat,o.LoeDat,o.Fehlerklasse,o.Gruppe,o.LfdNr,o.LfdNr_Hersteller FROM ") +
+                t + QStringLiteral(" o LEFT OUTER JOIN ") + t + QStringLiteral(" p ON o.Gruppe=p.LfdNr WHERE o.LfdNr_Hersteller=?"),
+            {lfdNr001}, QStringLiteral("o.Gruppe,o.LfdNr"), {}, QStringLiteral("LfdNr")};
+}
+
+db::Rows nachweise(core::TDataModule01& dm, int lfdNr001) {
+    const core::GridQuery q = nachweiseAbfrage(dm, lfdNr001);
+    return dm.db().select(core::gridSql(q), q.binds);
 }
 
 Zeilenfarbe nachweisFarbe(const db::Row& row, const QDate& heute) {
@@ -183,20 +186,42 @@ Zeilenfarbe nachweisFarbe(const db::Row& row, const QDate& heute) {
     return Zeilenfarbe::Normal;
 }
 
-db::Rows aufgaben(core::TDataModule01& dm, int lfdNr001) {
+core::GridQuery aufgabenAbfrage(core::TDataModule01& dm, int lfdNr001) {
     const db::Resolver res(dm.db());
     // A task without a playground belongs to the tenant it was written in; open tasks come first on
     // both engines.
-    return dm.db().select(
+    return {
         QStringLiteral("SELECT o.TreeTitle AS Platzname,a.TreeTitle AS Objekt,a.Datum,a.Prioritaet,a.Termin,a.Vorlage,a.Erledigt,"
                        "a.Kurztext,a.Gewerk,a.Name,a.Druck_Datum,a.LfdNr AS lfdnrA,a.LfdNr_VAKO020 AS lfdnrB,"
                        "a.LfdNr_VAKO010 AS lfdnrO,a.LfdNr_VAKO010_A,o.ObjektIdNr,a.LoeDat FROM ") +
             res.table(QStringLiteral("VAKO040")) + QStringLiteral(" a LEFT OUTER JOIN ") + res.table(QStringLiteral("VAKO010")) +
-            QStringLiteral(" o ON a.LfdNr_VAKO010_A=o.LfdNr WHERE COALESCE(o.Mandant,a.Mandant)=? AND a.LfdNr_VAKO001_A=? "
-                           "ORDER BY CASE WHEN a.Erledigt IS NULL THEN 0 ELSE 1 END,a.Erledigt,"
-                           "CASE WHEN a.Termin IS NULL THEN 0 ELSE 1 END,a.Termin,"
-                           "CASE WHEN a.Datum IS NULL THEN 0 ELSE 1 END,a.Datum,a.LfdNr"),
-        {dm.GlMandant.toInt(), lfdNr001});
+            QStringLiteral(" o ON a.LfdNr_VAKO010_A=o.LfdNr WHERE COALESCE(o.Mandant,a.Mandant)=? AND a.LfdNr_VAKO001_A=?"),
+        {dm.GlMandant.toInt(), lfdNr001},
+        QStringLiteral("CASE WHEN a.Erledigt IS NULL THEN 0 ELSE 1 END,a.Erledigt,CASE WHEN a.Termin IS NULL THEN 0 ELSE 1 END,"
+                       "a.Termin,CASE WHEN a.Datum IS NULL THEN 0 ELSE 1 END,a.Datum,a.LfdNr"),
+        {},
+        QStringLiteral("lfdnrA")};
+}
+
+db::Rows aufgaben(core::TDataModule01& dm, int lfdNr001) {
+    const core::GridQuery q = aufgabenAbfrage(dm, lfdNr001);
+    return dm.db().select(core::gridSql(q), q.binds);
+}
+
+core::GridStyle gridStil(Zeilenfarbe f) {
+    core::GridStyle st;
+    switch (f) {
+    case Zeilenfarbe::Lila: st.foreground = QColor(128, 0, 128); break;
+    case Zeilenfarbe::Gruen: st.foreground = Qt::darkGreen; break;
+    case Zeilenfarbe::Rot: st.foreground = Qt::red; break;
+    case Zeilenfarbe::Grau: st.foreground = Qt::gray; break;
+    case Zeilenfarbe::GrauDurch:
+        st.foreground = Qt::gray;
+        st.strikeOut = true;
+        break;
+    case Zeilenfarbe::Normal: break;
+    }
+    return st;
 }
 
 Zeilenfarbe aufgabeFarbe(const db::Row& row, const QDate& heute) {

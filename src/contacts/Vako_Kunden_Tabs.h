@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/Grid.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
 #include "db/Connection.h"
@@ -82,6 +83,7 @@ extern const QString kReferenzFehler;
 // Objects whose maker or supplier is the contact, with their playground (Platz), by playground and
 // number. Throws db::DbError.
 db::Rows nachweise(core::TDataModule01& dm, int lfdNr001);
+core::GridQuery nachweiseAbfrage(core::TDataModule01& dm, int lfdNr001);   // the same list for the grid
 extern const QString kNachweiseFehler;
 enum class Zeilenfarbe { Normal, Lila, Gruen, Rot, Grau, GrauDurch };
 // Guarantee due: purple; deleted or removed: grey and struck out.
@@ -89,8 +91,11 @@ Zeilenfarbe nachweisFarbe(const db::Row& row, const QDate& heute = QDate::curren
 
 // Tasks whose contractor is the contact, open ones first, then by due date and date. Throws db::DbError.
 db::Rows aufgaben(core::TDataModule01& dm, int lfdNr001);
+core::GridQuery aufgabenAbfrage(core::TDataModule01& dm, int lfdNr001);   // the same list for the grid
 // Deleted: grey struck out; done: grey; due date past: red; resubmission reached: green.
 Zeilenfarbe aufgabeFarbe(const db::Row& row, const QDate& heute = QDate::currentDate());
+// How a grid draws a row of that colour.
+core::GridStyle gridStil(Zeilenfarbe f);
 
 // ---- documents and map ---------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "contacts/Vako_Kunden_form.h"
 #include "core/DataModule.h"
 #include "core/Funktions_Zugriff.h"
+#include "core/Grid_form.h"
 #include "core/WindowRegistry.h"
 #include "core/a_VAKO_Lookups.h"
 #include "platform/MessageService.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -82,27 +84,46 @@ void fuelleTabelle(QTableWidget* t, const QList<Spalte>& spalten, const db::Rows
                    const std::function<Zeilenfarbe(const db::Row&)>& farbe) {
     t->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
-        const Zeilenfarbe f = farbe ? farbe(rows[r]) : Zeilenfarbe::Normal;
+        const core::GridStyle st = gridStil(farbe ? farbe(rows[r]) : Zeilenfarbe::Normal);
         for (int c = 0; c < spalten.size(); ++c) {
             auto* item = new QTableWidgetItem(zellText(rows[r].value(spalten[c].feld)));
-            switch (f) {
-            case Zeilenfarbe::Lila: item->setForeground(QColor(128, 0, 128)); break;
-            case Zeilenfarbe::Gruen: item->setForeground(Qt::darkGreen); break;
-            case Zeilenfarbe::Rot: item->setForeground(Qt::red); break;
-            case Zeilenfarbe::Grau: item->setForeground(Qt::gray); break;
-            case Zeilenfarbe::GrauDurch: {
-                item->setForeground(Qt::gray);
+            if (st.foreground.isValid()) item->setForeground(st.foreground);
+            if (st.strikeOut) {
                 QFont font = item->font();
                 font.setStrikeOut(true);
                 item->setFont(font);
-                break;
-            }
-            case Zeilenfarbe::Normal: break;
             }
             t->setItem(r, c, item);
         }
     }
     if (!rows.isEmpty()) t->selectRow(0);
+}
+
+QTableView* neuesGrid(const QString& name, const QList<Spalte>& spalten, std::function<Zeilenfarbe(const db::Row&)> farbe,
+                      core::TDataModule01& dm, QWidget* parent) {
+    auto* t = new QTableView(parent);
+    t->setObjectName(name);
+    auto* m = new core::GridModel(dm.db(), t);
+    QList<core::GridColumn> cols;
+    for (const Spalte& s : spalten) {
+        core::GridColumn c{s.feld, s.titel.isEmpty() ? s.feld : s.titel, s.zeichen};
+        c.format = s.format;
+        cols << c;
+    }
+    m->setColumns(cols);
+    m->setStyleHook([farbe = std::move(farbe)](const db::Row& r, int, int) { return gridStil(farbe(r)); });
+    core::setupGridView(t, m);
+    t->verticalHeader()->hide();
+    const int zeichen = t->fontMetrics().averageCharWidth();
+    for (int i = 0; i < spalten.size(); ++i) t->setColumnWidth(i, spalten[i].zeichen * zeichen + 8);
+    return t;
+}
+
+bool fuelleGrid(QTableView* t, const core::GridQuery& q, QString* fehler) {
+    auto* m = static_cast<core::GridModel*>(t->model());
+    const bool ok = m->setQuery(q, fehler);
+    if (m->rowCount() > 0) t->selectRow(0);
+    return ok;
 }
 
 // ---- contact persons -----------------------------------------------------------------------------
@@ -352,13 +373,14 @@ void TAbwAdrPanel::schreiben(int lfdNr001, QStringList& fehler) {
 // ---- the tabs of the contact form ----------------------------------------------------------------
 
 namespace {
+constexpr core::GridFormat kDatum = core::GridFormat::Date;
 const QList<Spalte> kNachweisSpalten = {{"Platz", "Platz", 50},         {"Objekt", "Objekt", 50},     {"ObjektIdNr", "O-Id", 15},
-                                        {"Inbetrieb", "Inbetrieb", 10}, {"Garantie", "Garantie", 10}, {"EntferntDat", "entfernt", 10},
-                                        {"LoeDat", "Gelöscht", 10},     {"Fehlerklasse", "FK", 3}};
-const QList<Spalte> kAufgabenSpalten = {{"Platzname", "Platz", 25}, {"Objekt", "Objekt", 15},  {"Datum", "Atr-Datum", 10},
-                                        {"Prioritaet", "P", 2},     {"Termin", "Termin", 10},  {"Vorlage", "Vorlage", 10},
-                                        {"Erledigt", "Erledigt", 10}, {"Kurztext", "Aufgabe", 45}, {"Gewerk", "Gewerk", 20},
-                                        {"Name", "Name", 20},       {"Druck_Datum", "Druck", 10}, {"lfdnrA", "AId", 5},
+                                        {"Inbetrieb", "Inbetrieb", 10, kDatum}, {"Garantie", "Garantie", 10, kDatum}, {"EntferntDat", "entfernt", 10, kDatum},
+                                        {"LoeDat", "Gelöscht", 10, kDatum},     {"Fehlerklasse", "FK", 3}};
+const QList<Spalte> kAufgabenSpalten = {{"Platzname", "Platz", 25}, {"Objekt", "Objekt", 15},  {"Datum", "Atr-Datum", 10, kDatum},
+                                        {"Prioritaet", "P", 2},     {"Termin", "Termin", 10, kDatum},  {"Vorlage", "Vorlage", 10, kDatum},
+                                        {"Erledigt", "Erledigt", 10, kDatum}, {"Kurztext", "Aufgabe", 45}, {"Gewerk", "Gewerk", 20},
+                                        {"Name", "Name", 20},       {"Druck_Datum", "Druck", 10, kDatum}, {"lfdnrA", "AId", 5},
                                         {"lfdnrB", "BId", 5}};
 const QList<Spalte> kDokumentSpalten = {{"Art", "Art", 15},       {"OrgDatum", "OrgDatum", 9},  {"Datum", "UebDatum", 9},
                                         {"Titel", "Titel", 50},   {"Stichwort", "Stichwort", 40},
@@ -378,11 +400,11 @@ KundenReiter::KundenReiter(TFrm_Kunden& form, core::TDataModule01& dm, const Sei
     auto* vn = seitenLayout(s_.nachweise);
     lblNachweise = new QLabel;
     lblNachweise->setObjectName(QStringLiteral("lblNachweise"));
-    GridNachweise = neueTabelle(QStringLiteral("GridNachweise"), kNachweisSpalten);
+    GridNachweise = neuesGrid(QStringLiteral("GridNachweise"), kNachweisSpalten, [](const db::Row& r) { return nachweisFarbe(r); }, dm_);
     vn->addWidget(lblNachweise);
     vn->addWidget(GridNachweise, 1);
 
-    GridAufgaben = neueTabelle(QStringLiteral("GridAufgaben"), kAufgabenSpalten);
+    GridAufgaben = neuesGrid(QStringLiteral("GridAufgaben"), kAufgabenSpalten, [](const db::Row& r) { return aufgabeFarbe(r); }, dm_);
     seitenLayout(s_.aufgaben)->addWidget(GridAufgaben, 1);
 
     auto* vd = seitenLayout(s_.dokumente);
@@ -609,28 +631,16 @@ void KundenReiter::karte() {
 void KundenReiter::zeigeNachweise() {
     lblNachweise->setText(QStringLiteral(" Nachweise für den Herstellers/Lieferanten werden ermittelt ... "));
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    db::Rows rows;
-    bool fehler = false;
-    try {
-        rows = nachweise(dm_, lfdNr001_);
-    } catch (const db::DbError&) {
-        fehler = true;
-    }
+    const bool ok = fuelleGrid(GridNachweise, nachweiseAbfrage(dm_, lfdNr001_));
     QApplication::restoreOverrideCursor();
     lblNachweise->clear();
-    if (fehler) MessageService::warning(kNachweiseFehler);
-    fuelleTabelle(GridNachweise, kNachweisSpalten, rows, [](const db::Row& r) { return nachweisFarbe(r); });
+    if (!ok) MessageService::warning(kNachweiseFehler);
 }
 
 void KundenReiter::zeigeAufgaben() {
-    db::Rows rows;
-    try {
-        rows = aufgaben(dm_, lfdNr001_);
-    } catch (const db::DbError& e) {
-        MessageService::error(e.message());
-    }
-    fuelleTabelle(GridAufgaben, kAufgabenSpalten, rows, [](const db::Row& r) { return aufgabeFarbe(r); });
-    GridAufgaben->setVisible(!rows.isEmpty());
+    QString fehler;
+    if (!fuelleGrid(GridAufgaben, aufgabenAbfrage(dm_, lfdNr001_), &fehler)) MessageService::error(fehler);
+    GridAufgaben->setVisible(GridAufgaben->model()->rowCount() > 0);
 }
 
 void KundenReiter::zeigeDokumente() {

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 class QTabWidget;
 
@@ -25,8 +26,14 @@ struct Spalte {
     QString feld;
     QString titel;
     int zeichen = 10;
+    core::GridFormat format = core::GridFormat::Text;   // for grids; tables find dates themselves
 };
 QTableWidget* neueTabelle(const QString& name, const QList<Spalte>& spalten, QWidget* parent = nullptr);
+// A list that can grow: a grid over its query, read a page at a time, each row in its colour.
+QTableView* neuesGrid(const QString& name, const QList<Spalte>& spalten, std::function<Zeilenfarbe(const db::Row&)> farbe,
+                      core::TDataModule01& dm, QWidget* parent = nullptr);
+// Runs the grid's query and selects its first row; false with the database's message.
+bool fuelleGrid(QTableView* t, const core::GridQuery& q, QString* fehler = nullptr);
 void fuelleTabelle(QTableWidget* t, const QList<Spalte>& spalten, const db::Rows& rows,
                    const std::function<Zeilenfarbe(const db::Row&)>& farbe = {});
 
@@ -150,7 +157,8 @@ private:
     TAnsprechSeite* ansprech_ = nullptr;
     TAbwAdrPanel* abwAdr_ = nullptr;
     TRechnungSeite* rechnung_ = nullptr;
-    QTableWidget *GridNachweise = nullptr, *GridAufgaben = nullptr, *GridDokumente = nullptr, *GridReferenz = nullptr;
+    QTableView *GridNachweise = nullptr, *GridAufgaben = nullptr;
+    QTableWidget *GridDokumente = nullptr, *GridReferenz = nullptr;
     QLabel *lblNachweise = nullptr, *lblKeineDokumente = nullptr;
     QFrame *PVorschau = nullptr, *PReferenz = nullptr;
     QPlainTextEdit *MemoAnschrift = nullptr, *MemoListenkopf = nullptr;

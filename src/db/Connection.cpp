@@ -60,16 +60,14 @@ double Row::toDouble(const QString& field, double def) const {
     return ok ? d : def;
 }
 
-QDate Row::date(const QString& field) const {
-    const QVariant v = value(field);
+QDate dateOf(const QVariant& v) {
     if (v.isNull()) return {};
     if (v.typeId() == QMetaType::QDate) return v.toDate();
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
     return QDate::fromString(v.toString().left(10), Qt::ISODate);
 }
 
-QDateTime Row::dateTime(const QString& field) const {
-    const QVariant v = value(field);
+QDateTime dateTimeOf(const QVariant& v) {
     if (v.isNull()) return {};
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
     if (v.typeId() == QMetaType::QDate) return v.toDate().startOfDay();
@@ -83,6 +81,10 @@ QDateTime Row::dateTime(const QString& field) const {
     }
     return dt;
 }
+
+QDate Row::date(const QString& field) const { return dateOf(value(field)); }
+
+QDateTime Row::dateTime(const QString& field) const { return dateTimeOf(value(field)); }
 
 // ---- Connection ----
 

@@ -40,6 +40,10 @@ private:
     QString sql_;
 };
 
+// A date or date-time as a driver hands it back: a QDate/QDateTime, or ISO text on SQLite.
+QDate dateOf(const QVariant& v);
+QDateTime dateTimeOf(const QVariant& v);
+
 // One row of a result: fields are found by name without regard to case
 // (PostgreSQL hands back lower-case names).
 class Row {

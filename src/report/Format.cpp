@@ -21,15 +21,14 @@ QString germanAmount(const platform::Decimal& amount) { return amount.toGerman(2
 
 namespace {
 
-QTime timeOf(const db::Row& row, const QString& field) {
-    const QVariant v = row.value(field);
+QTime timeOf(const QVariant& v) {
     if (v.typeId() == QMetaType::QTime) return v.toTime();
     const QString s = v.toString().trimmed();
     if (s.size() <= 8) {   // a bare time such as "08:30" or "08:30:00"
         const QTime t = QTime::fromString(s, Qt::ISODate);
         if (t.isValid()) return t;
     }
-    return row.dateTime(field).time();
+    return db::dateTimeOf(v).time();
 }
 
 // A number in German form; text that is no number prints unchanged rather than as a wrong zero.
@@ -44,18 +43,21 @@ QString germanNumber(const QVariant& v, int places) {
 } // namespace
 
 QString formatField(const db::Row& row, const QString& field, Format format, int decimals) {
-    const QVariant v = row.value(field);
+    return formatValue(row.value(field), format, decimals);
+}
+
+QString formatValue(const QVariant& v, Format format, int decimals) {
     if (v.isNull()) return {};
     switch (format) {
     case Format::Auto:
         if (v.typeId() == QMetaType::QDate) return germanDate(v.toDate());
         if (v.typeId() == QMetaType::QDateTime) return germanDateTime(v.toDateTime());
         return v.toString();
-    case Format::Text: return row.str(field);
-    case Format::Date: return germanDate(row.date(field));
-    case Format::DateTime: return germanDateTime(row.dateTime(field));
+    case Format::Text: return v.toString();
+    case Format::Date: return germanDate(db::dateOf(v));
+    case Format::DateTime: return germanDateTime(db::dateTimeOf(v));
     case Format::Time: {
-        const QTime t = timeOf(row, field);
+        const QTime t = timeOf(v);
         return t.isValid() ? t.toString(QStringLiteral("hh:mm")) : QString();
     }
     case Format::Integer: return germanNumber(v, 0).remove(QLatin1Char('.'));

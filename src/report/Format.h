@@ -25,7 +25,9 @@ QString germanDate(const QDate& d);            // "" for an invalid date
 QString germanDateTime(const QDateTime& dt);   // "dd.MM.yyyy hh:mm"
 QString germanAmount(const platform::Decimal& amount);   // "1.234,50"
 
-// The field of a row as printed; a null value prints as "". `decimals` applies to Format::Number.
+// A value as printed; null prints as "". `decimals` applies to Format::Number.
+QString formatValue(const QVariant& v, Format format, int decimals = 2);
+// The field of a row as printed.
 QString formatField(const db::Row& row, const QString& field, Format format, int decimals = 2);
 
 // Places a value of the format keeps when summed (2 for amounts, `decimals` for numbers, 0 else).

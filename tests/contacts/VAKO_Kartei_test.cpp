@@ -429,10 +429,11 @@ TEST_F(Kartei, RowStyles) {
 // The entry grid shows the date once per band of equal dates; bands and rows alternate their tint.
 TEST_F(Kartei, EntryGridIsBandedByDate) {
     for (int i = 1; i <= 5; ++i) eintrag(i, {{"DokDat", QDate(2026, 3, i <= 2 ? 1 : i <= 3 ? 2 : 3)}});
-    const db::Rows rows = karteiListe(dm(), KarteiAbfrage{});
-    EXPECT_EQ(datumsBaender(rows, "dokdat"), (QList<int>{0, 0, 1, 2, 2}));
-    KarteiModel m;
-    m.setRows(rows, false, true);
+    KarteiModel m(conn());
+    ASSERT_TRUE(m.setListe(karteiListenSql(dm(), KarteiAbfrage{}, true), false, true));
+    QList<int> baender;
+    for (int r = 0; r < m.rowCount(); ++r) baender << m.band(r);
+    EXPECT_EQ(baender, (QList<int>{0, 0, 1, 2, 2}));
     QStringList daten;
     for (int r = 0; r < m.rowCount(); ++r) daten << m.data(m.index(r, 0), Qt::DisplayRole).toString();
     EXPECT_EQ(daten, (QStringList{"01.03.2026", "", "02.03.2026", "03.03.2026", ""}));

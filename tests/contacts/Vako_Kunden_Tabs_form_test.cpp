@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -160,4 +161,28 @@ TEST_F(KundenReiterFenster, ConditionsThatCannotBeStoredKeepTheUserOnTheirTab) {
     ASSERT_EQ(msgs_.texts().size(), 1);
     EXPECT_TRUE(msgs_.texts().front().startsWith("Eingabe-Fehler:\r\n\r\nDas Feld \"Stundensatz\""));
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO003").toInt(), 0);
+}
+
+TEST_F(KundenReiterFenster, TaskTabListsTheContractorsTasksInTheirColours) {
+    const int mandant = dm().GlMandant.toInt();
+    core::insertRecord(conn(), "VAKO040", Record{{"Mandant", mandant}, {"LfdNr", 1}, {"LfdNr_VAKO001_A", 10}, {"Kurztext", "erledigt"},
+                                                 {"Termin", QDate(2026, 1, 1)}, {"Erledigt", QDate(2026, 2, 1)}});
+    core::insertRecord(conn(), "VAKO040", Record{{"Mandant", mandant}, {"LfdNr", 2}, {"LfdNr_VAKO001_A", 10}, {"Kurztext", "faellig"},
+                                                 {"Termin", QDate(2020, 5, 1)}});
+    bool gelaufen = false;
+    wennModal("TFrm_Kunden", [&](QWidget& w) {
+        reiter(w, "TabAufgaben");
+        auto* grid = kind<QTableView>(w, "GridAufgaben");
+        ASSERT_EQ(grid->model()->rowCount(), 2);
+        const auto zelle = [&](int r, int c, int rolle) { return grid->model()->index(r, c).data(rolle); };
+        EXPECT_EQ(zelle(0, 7, Qt::DisplayRole).toString(), "faellig");   // open tasks first
+        EXPECT_EQ(zelle(0, 4, Qt::DisplayRole).toString(), "01.05.2020");
+        EXPECT_EQ(zelle(0, 7, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        EXPECT_EQ(zelle(1, 7, Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
+        EXPECT_EQ(grid->currentIndex().row(), 0);
+        gelaufen = true;
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    oeffne();
+    EXPECT_TRUE(gelaufen);
 }

@@ -1,0 +1,78 @@
+#include "core/GridExport.h"
+
+#include "platform/TextCodec.h"
+
+#include <QSaveFile>
+#include <QSqlError>
+
+namespace core {
+
+QString csvLine(const QStringList& fields) {
+    QStringList out;
+    out.reserve(fields.size());
+    for (const QString& f : fields) {
+        const bool quote = f.contains(QLatin1Char(';')) || f.contains(QLatin1Char('"')) || f.contains(QLatin1Char('\r')) ||
+                           f.contains(QLatin1Char('\n'));
+        if (!quote) {
+            out.append(f);
+            continue;
+        }
+        QString q = f;
+        q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        out.append(QLatin1Char('"') + q + QLatin1Char('"'));
+    }
+    return out.join(QLatin1Char(';'));
+}
+
+namespace {
+bool fail(QString* error, const QString& message) {
+    if (error) *error = message;
+    return false;
+}
+} // namespace
+
+bool exportCsv(db::Connection& c, const GridQuery& q, const QString& orderBy, const QList<GridColumn>& columns,
+               const QString& path, CsvEncoding encoding, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return fail(error, file.errorString());
+    const auto write = [&](const QStringList& fields) {
+        const QString line = csvLine(fields) + QStringLiteral("\r\n");
+        file.write(encoding == CsvEncoding::Utf8 ? line.toUtf8() : platform::toCp1252(line));
+    };
+    QStringList fields;
+    for (const GridColumn& col : columns) fields.append(col.title);
+    write(fields);
+    try {
+        QSqlQuery rows = c.exec(gridSql(q, orderBy), q.binds);
+        QList<int> at;   // result position of each column, looked up once
+        while (rows.next()) {
+            if (at.isEmpty()) {
+                const QSqlRecord rec = rows.record();
+                for (const GridColumn& col : columns) {
+                    const int i = rec.indexOf(col.field);
+                    if (i < 0) return fail(error, QStringLiteral("Feld ") + col.field + QStringLiteral(" fehlt in der Abfrage"));
+                    at.append(i);
+                }
+            }
+            fields.clear();
+            for (int k = 0; k < columns.size(); ++k) fields.append(gridText(rows.value(at.at(k)), columns.at(k)));
+            write(fields);
+        }
+        if (rows.lastError().isValid()) return fail(error, rows.lastError().text());
+    } catch (const db::DbError& e) {
+        return fail(error, e.message());
+    }
+    if (!file.commit()) return fail(error, file.errorString());
+    return true;
+}
+
+bool exportCsv(db::Connection& c, const GridModel& m, const QList<int>& order, const QString& path, CsvEncoding encoding,
+               QString* error) {
+    QList<GridColumn> columns;
+    if (order.isEmpty()) columns = m.columns();
+    for (int i : order)
+        if (i >= 0 && i < m.columns().size()) columns.append(m.columns().at(i));
+    return exportCsv(c, m.query(), m.currentOrder(), columns, path, encoding, error);
+}
+
+} // namespace core

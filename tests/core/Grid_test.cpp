@@ -1,0 +1,295 @@
+#include "core/Grid.h"
+#include "core/GridExport.h"
+#include "core/Grid_form.h"
+#include "platform/Decimal.h"
+#include "support/Files.h"
+#include "support/TestDb.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableView>
+
+using namespace core;
+
+namespace {
+
+QList<GridColumn> fixtureColumns() {
+    return {{"LfdNr", "Nr", 5, GridFormat::Integer},
+            {"Name", "Name", 20},
+            {"Datum", "Datum", 10, GridFormat::Date},
+            {"Betrag", "Betrag", 12, GridFormat::Amount},
+            {"Menge", "Menge", 8, GridFormat::Number, 2},
+            {"Aktiv", "Aktiv", 3, GridFormat::Check}};
+}
+
+class Grid : public testsupport::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        conn().execute("CREATE TABLE GT (LfdNr INTEGER PRIMARY KEY, Name VARCHAR(40), Datum DATE, Betrag NUMERIC(12,2), "
+                       "Menge NUMERIC(10,3), Aktiv SMALLINT)");
+    }
+    void add(int nr, const QString& name, const QDate& datum = {}, const QString& betrag = {}, const QString& menge = {},
+             const QVariant& aktiv = {}) {
+        const auto dec = [](const QString& t) { return t.isEmpty() ? QVariant() : platform::Decimal::fromString(t)->toVariant(); };
+        conn().execute("INSERT INTO GT (LfdNr, Name, Datum, Betrag, Menge, Aktiv) VALUES (?,?,?,?,?,?)",
+                       {nr, name, datum.isValid() ? QVariant(datum) : QVariant(), dec(betrag), dec(menge), aktiv});
+    }
+    void fixtureRows() {
+        add(1, "Müller; Söhne", {2024, 3, 5}, "1234.5", "2.5", 1);
+        add(2, "Sagt \"Hallo\"", {2023, 12, 24}, "-0.5", "1000", 0);
+        add(3, "Zeile1\nZeile2", {}, "1234567.89", "", 1);
+        add(4, "Łódź €", {2024, 2, 29}, "0", "0.125");
+    }
+    void manyRows(int n) {
+        db::Transaction t(conn());
+        for (int i = 1; i <= n; ++i) add(i, QString("N%1").arg(i % 7), QDate(2024, 1, 1).addDays(i / 3));
+        t.commit();
+    }
+    static GridQuery all() { return {"SELECT LfdNr, Name, Datum, Betrag, Menge, Aktiv FROM GT", {}, "LfdNr", "LfdNr", "LfdNr"}; }
+    QString file(const QString& name) { return dir_.filePath(name); }
+};
+
+TEST_F(Grid, ExportsEveryRowByteForByteInBothEncodings) {
+    fixtureRows();
+    GridModel m(conn());
+    m.setColumns(fixtureColumns());
+    m.setChunkSize(1);
+    ASSERT_TRUE(m.setQuery(all()));
+    ASSERT_EQ(m.rowCount(), 1);   // the export reads the query, not what the view has fetched
+    const struct {
+        CsvEncoding encoding;
+        const char* fixture;
+    } cases[] = {{CsvEncoding::Windows1252, "grid_export_cp1252.csv"}, {CsvEncoding::Utf8, "grid_export_utf8.csv"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        QString err;
+        ASSERT_TRUE(exportCsv(conn(), m, {}, file("out.csv"), c.encoding, &err)) << err.toStdString();
+        EXPECT_EQ(testsupport::readAll(file("out.csv")), testsupport::readAll(QString(QUORVIK_FIXTURES "/") + c.fixture));
+    }
+}
+
+TEST_F(Grid, ExportFollowsShownColumnsAndSortOrder) {
+    fixtureRows();
+    GridModel m(conn());
+    m.setColumns(fixtureColumns());
+    ASSERT_TRUE(m.setQuery(all()));
+    m.sort(0, Qt::DescendingOrder);
+    ASSERT_TRUE(exportCsv(conn(), m, {2, 0}, file("out.csv"), CsvEncoding::Utf8));
+    EXPECT_EQ(testsupport::readAll(file("out.csv")),
+              QByteArray("Datum;Nr\r\n29.02.2024;4\r\n;3\r\n24.12.2023;2\r\n05.03.2024;1\r\n"));
+}
+
+TEST_F(Grid, FailedExportLeavesTheOldFile) {
+    testsupport::writeFile(file("out.csv"), "alt");
+    GridModel m(conn());
+    m.setColumns(fixtureColumns());
+    GridQuery q = all();
+    q.sql = "SELECT LfdNr, Name FROM GT";   // the other columns are missing
+    fixtureRows();
+    m.setQuery(q);
+    QString err;
+    EXPECT_FALSE(exportCsv(conn(), m, {}, file("out.csv"), CsvEncoding::Utf8, &err));
+    EXPECT_FALSE(err.isEmpty());
+    q.sql = "SELECT * FROM NichtDa";
+    EXPECT_FALSE(exportCsv(conn(), q, {}, fixtureColumns(), file("out.csv"), CsvEncoding::Utf8, &err));
+    EXPECT_EQ(testsupport::readAll(file("out.csv")), QByteArray("alt"));
+    EXPECT_FALSE(exportCsv(conn(), m, {}, file("kein/ordner/out.csv"), CsvEncoding::Utf8, &err));
+}
+
+TEST(GridCsv, QuotesOnlyWhatNeedsIt) {
+    const struct {
+        QStringList fields;
+        QString line;
+    } cases[] = {
+        {{"a", "b"}, "a;b"},
+        {{"", ""}, ";"},
+        {{"a;b"}, "\"a;b\""},
+        {{"sagt \"x\""}, "\"sagt \"\"x\"\"\""},
+        {{"a\r\nb", "c"}, "\"a\r\nb\";c"},
+        {{"a,b 'c'"}, "a,b 'c'"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(csvLine(c.fields), c.line) << c.line.toStdString();
+}
+
+TEST(GridOrder, ReadsBackwards) {
+    EXPECT_EQ(reversedOrder("dokdat, lfdnr"), "dokdat DESC, lfdnr DESC");
+    EXPECT_EQ(reversedOrder("a DESC,b asc, COALESCE(c, 0)"), "a, b DESC, COALESCE(c, 0) DESC");
+}
+
+TEST(GridText, FormatsLikeTheLists) {
+    const struct {
+        QVariant v;
+        GridColumn c;
+        QString shown;
+    } cases[] = {
+        {QDate(2024, 3, 5), {"f", "", 10, GridFormat::Date}, "05.03.2024"},
+        {"2024-03-05T14:07:03.000", {"f", "", 10, GridFormat::Date}, "05.03.2024"},
+        {"2024-03-05T14:07:03.000", {"f", "", 10, GridFormat::DateTime}, "05.03.2024 14:07"},
+        {"1234.5", {"f", "", 10, GridFormat::Amount}, "1.234,50"},
+        {-1234.005, {"f", "", 10, GridFormat::Amount}, "-1.234,01"},
+        {"3.14159", {"f", "", 10, GridFormat::Number, 3}, "3,142"},
+        {12345, {"f", "", 10, GridFormat::Integer}, "12345"},
+        {0, {"f", "", 10, GridFormat::Integer, 0, {}, true}, ""},
+        {QVariant(), {"f", "", 10, GridFormat::Amount}, ""},
+        {"J", {"f", "", 10, GridFormat::Check}, "X"},
+        {0, {"f", "", 10, GridFormat::Check}, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(gridText(c.v, c.c), c.shown) << c.shown.toStdString();
+}
+
+TEST_F(Grid, FetchesInChunksAndCountsAll) {
+    manyRows(250);
+    GridModel m(conn());
+    m.setColumns(fixtureColumns());
+    m.setChunkSize(100);
+    ASSERT_TRUE(m.setQuery(all()));
+    EXPECT_EQ(m.rowCount(), 100);
+    EXPECT_TRUE(m.canFetchMore());
+    EXPECT_EQ(m.total(), 250);
+    m.fetchMore();
+    EXPECT_EQ(m.rowCount(), 200);
+    m.fetchAll();
+    EXPECT_EQ(m.rowCount(), 250);
+    EXPECT_FALSE(m.canFetchMore());
+    EXPECT_EQ(m.total(), 250);
+    EXPECT_EQ(m.row(249).toInt("LfdNr"), 250);
+}
+
+TEST_F(Grid, SortsInTheDatabaseFromTheStart) {
+    manyRows(50);
+    GridModel m(conn());
+    m.setColumns(fixtureColumns());
+    m.setChunkSize(10);
+    ASSERT_TRUE(m.setQuery(all()));
+    m.sort(1, Qt::DescendingOrder);   // Name, ties by LfdNr
+    ASSERT_EQ(m.rowCount(), 10);
+    EXPECT_EQ(m.row(0).str("Name"), "N6");
+    EXPECT_EQ(m.row(0).toInt("LfdNr"), 6);
+    EXPECT_EQ(m.row(1).toInt("LfdNr"), 13);
+    m.sort(0, Qt::DescendingOrder);
+    EXPECT_EQ(m.row(0).toInt("LfdNr"), 50);
+    m.sort(0, Qt::AscendingOrder);
+    EXPECT_EQ(m.row(0).toInt("LfdNr"), 1);
+}
+
+TEST_F(Grid, RefreshKeepsTheRowByItsKey) {
+    manyRows(30);
+    GridModel m(conn());
+    m.setColumns(fixtureColumns());
+    m.setChunkSize(5);
+    ASSERT_TRUE(m.setQuery(all()));
+    m.fetchAll();
+    ASSERT_EQ(m.row(20).toInt("LfdNr"), 21);
+    conn().execute("DELETE FROM GT WHERE LfdNr IN (2, 3)");
+    EXPECT_EQ(m.refresh(20), 18);   // read on past the first chunk to find it
+    EXPECT_EQ(m.row(18).toInt("LfdNr"), 21);
+    conn().execute("DELETE FROM GT WHERE LfdNr=21");
+    EXPECT_EQ(m.refresh(18), 18);   // gone: the row now in its place
+    conn().execute("DELETE FROM GT");
+    EXPECT_EQ(m.refresh(0), -1);
+}
+
+TEST_F(Grid, ShowsCellsWithTheHookAndBands) {
+    fixtureRows();
+    add(5, "Zweiter", {2024, 2, 29}, "1", "1", 0);
+    GridModel m(conn());
+    QList<GridColumn> cols = fixtureColumns();
+    cols[2].bandStartOnly = true;
+    m.setColumns(cols);
+    m.setBandField("Datum");
+    GridQuery q = all();
+    q.orderBy = "Datum, LfdNr";
+    q.sql += " WHERE Datum IS NOT NULL";
+    m.setStyleHook([&m](const db::Row& r, int row, int column) {
+        GridStyle s;
+        if (r.toInt("Aktiv") == 1) s.foreground = Qt::red;
+        s.background = m.band(row) % 2 ? Qt::gray : Qt::white;
+        s.bold = column == 2 && m.bandStart(row);
+        return s;
+    });
+    ASSERT_TRUE(m.setQuery(q));
+    ASSERT_EQ(m.rowCount(), 4);   // 24.12.2023, 29.02.2024 (4 and 5), 05.03.2024
+    const auto cell = [&](int r, int c, int role) { return m.data(m.index(r, c), role); };
+    EXPECT_EQ(cell(1, 2, Qt::DisplayRole).toString(), "29.02.2024");
+    EXPECT_EQ(cell(2, 2, Qt::DisplayRole).toString(), "");
+    EXPECT_EQ(cell(2, 0, Qt::DisplayRole).toString(), "5");
+    EXPECT_EQ(cell(0, 3, Qt::DisplayRole).toString(), "-0,50");
+    EXPECT_EQ(cell(3, 5, Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(cell(0, 5, Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(cell(3, 0, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(cell(1, 0, Qt::BackgroundRole).value<QColor>(), QColor(Qt::gray));
+    EXPECT_EQ(cell(2, 0, Qt::BackgroundRole).value<QColor>(), QColor(Qt::gray));
+    EXPECT_EQ(cell(3, 0, Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
+    EXPECT_TRUE(cell(1, 2, Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(cell(2, 2, Qt::FontRole).isValid());
+    EXPECT_EQ(m.headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Betrag");
+}
+
+// The view over a grid: rows are picked by double click or Enter, and an export follows the shown columns.
+TEST_F(Grid, ViewPicksRowsAndShowsColumnsInItsOrder) {
+    fixtureRows();
+    GridModel m(conn());
+    m.setColumns(fixtureColumns());
+    ASSERT_TRUE(m.setQuery(all()));
+    QTableView view;
+    QList<int> picked;
+    setupGridView(&view, &m, {false, [&](int row) { picked << row; }});
+    EXPECT_EQ(view.horizontalHeader()->model()->headerData(1, Qt::Horizontal).toString(), "Name");
+    EXPECT_GT(view.columnWidth(1), view.columnWidth(0));   // 20 characters against 5
+    emit view.doubleClicked(m.index(2, 1));
+    view.setCurrentIndex(m.index(1, 0));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&view, &enter);
+    EXPECT_EQ(picked, (QList<int>{2, 1}));
+    view.horizontalHeader()->moveSection(2, 0);
+    view.setColumnHidden(5, true);
+    EXPECT_EQ(shownColumns(&view), (QList<int>{2, 0, 1, 3, 4}));
+}
+
+TEST_F(Grid, FailingQueryGivesAnEmptyListAndTheMessage) {
+    GridModel m(conn());
+    m.setColumns(fixtureColumns());
+    QString err;
+    EXPECT_FALSE(m.setQuery({"SELECT * FROM NichtDa", {}, {}, {}, {}}, &err));
+    EXPECT_FALSE(err.isEmpty());
+    EXPECT_EQ(m.rowCount(), 0);
+    EXPECT_FALSE(m.canFetchMore());
+}
+
+} // namespace
+
+// A long list opened at its end reads only the pages shown, with the bands it would have read in full.
+TEST_F(Grid, RandomAccessReadsOnlyThePagesShown) {
+    manyRows(250);   // three rows a day
+    conn().execute("UPDATE GT SET Datum=NULL WHERE LfdNr<=4");
+    GridQuery q = all();
+    q.orderBy = "Datum";
+    GridModel voll(conn()), seiten(conn());
+    for (GridModel* m : {&voll, &seiten}) {
+        m->setColumns(fixtureColumns());
+        m->setBandField("Datum");
+        m->setChunkSize(40);
+    }
+    seiten.setRandomAccess(true);
+    ASSERT_TRUE(voll.setQuery(q));
+    ASSERT_TRUE(seiten.setQuery(q));
+    voll.fetchAll();
+    EXPECT_EQ(seiten.rowCount(), 250);
+    EXPECT_FALSE(seiten.canFetchMore());
+    EXPECT_EQ(seiten.rowsRead(), 0);
+    EXPECT_EQ(seiten.row(249).toInt("LfdNr"), voll.row(249).toInt("LfdNr"));   // nulls sort by engine
+    EXPECT_EQ(seiten.rowsRead(), 10);   // the last page only
+    for (int r = 249; r >= 0; --r) {
+        SCOPED_TRACE(r);
+        ASSERT_EQ(seiten.row(r).toInt("LfdNr"), voll.row(r).toInt("LfdNr"));
+        ASSERT_EQ(seiten.band(r), voll.band(r));
+        ASSERT_EQ(seiten.bandStart(r), voll.bandStart(r));
+    }
+    EXPECT_EQ(seiten.allRows().size(), 250);
+    conn().execute("DELETE FROM GT WHERE LfdNr>200");
+    EXPECT_EQ(seiten.refresh(240), 199);
+    EXPECT_EQ(seiten.rowCount(), 200);
+}
