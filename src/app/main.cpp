@@ -1,5 +1,6 @@
 // The program block: single instance, data modules, main window by database, splash, start sequence.
 #include "core/DataModule.h"
+#include "app/GuardedApplication.h"
 #include "app/Windows.h"
 #include "core/LQ_Men_form.h"
 #include "core/Men_form.h"
@@ -17,7 +18,7 @@
 #include <memory>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvik"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvik"));
 

@@ -319,10 +319,12 @@ KKPruefung pruefeEingabe(const KKEingabe& e) {
     return {};
 }
 
-core::WriteResult speichereEintrag(core::TDataModule01& dm, const KKEingabe& e, const QDateTime& jetzt) {
+KKErgebnis speichereEintrag(core::TDataModule01& dm, const KKEingabe& e, const QDateTime& jetzt) {
+    KKErgebnis erg;
     if (const KKPruefung p = pruefeEingabe(e); p.feld != KKFeld::Keins) {
         const char* spalte = p.feld == KKFeld::Datum ? "DokDat" : p.feld == KKFeld::Art ? "SA" : "Text";
-        return core::WriteResult::refused(p.meldung, QLatin1String(spalte));
+        static_cast<core::WriteResult&>(erg) = core::WriteResult::refused(p.meldung, QLatin1String(spalte));
+        return erg;
     }
     const QTime von = zeit(e.zeitVon), bis = zeit(e.zeitBis);
     // A done date with a time of day (a closed ticket) is kept as stored while its day is unchanged.
@@ -349,9 +351,15 @@ core::WriteResult speichereEintrag(core::TDataModule01& dm, const KKEingabe& e, 
         {QStringLiteral("ZeitBis"), bis.isValid() ? QDateTime(e.dokDat, bis) : jetzt},
         {QStringLiteral("ZeitAngabe"), von.isValid() || bis.isValid() ? 1 : 0},
     };
-    return core::guardWrite([&] {
+    static_cast<core::WriteResult&>(erg) = core::guardWrite([&] {
         db::Connection& c = dm.db();
+        db::Transaction t(c);
         int lfdNr = e.lfdNr;
+        erg.ticket = e.ticket;
+        if (e.ticketNeu && e.ticket > 0) {
+            erg.ticket = int(core::nextNumber(c, core::series::ticket));
+            rec.set(QStringLiteral("Ticket_1"), erg.ticket);
+        }
         if (lfdNr > 0) {
             rec.set(QStringLiteral("AendKenn"), dm.GlNKz.left(16));
             rec.set(QStringLiteral("AendDat"), jetzt);
@@ -365,9 +373,12 @@ core::WriteResult speichereEintrag(core::TDataModule01& dm, const KKEingabe& e, 
             rec.set(QStringLiteral("ErstDat"), jetzt);
             lfdNr = core::insertWithNextLfdNr(c, kVAKO011, rec);
         }
+        t.commit();
         dm.GlModify = true;
         return core::WriteResult::saved(lfdNr);
     });
+    if (!erg.ok()) erg.ticket = e.ticket;
+    return erg;
 }
 
 std::optional<KKGelesen> leseEintrag(core::TDataModule01& dm, int lfdNr) {
@@ -457,7 +468,7 @@ QString angebotPfad(const QString& rechDir, const QString& text) {
 
 // ---- tickets ------------------------------------------------------------------------------------
 
-int neueTicketNummer(core::TDataModule01& dm) { return int(core::highestNumber(dm.db(), core::series::ticket)) + 1; }
+int neueTicketNummer(core::TDataModule01& dm) { return int(core::peekHighestNumber(dm.db(), core::series::ticket)) + 1; }
 
 db::Rows ticketUebersicht(core::TDataModule01& dm, int lfdNr001, int ticket, bool nurOffene) {
     db::Conditions w(dm.db().dialect());
@@ -479,6 +490,13 @@ TicketErgebnis ticketSchliessen(core::TDataModule01& dm, int lfdNr001, int ticke
         return core::WriteResult::saved();
     });
     return r;
+}
+
+QString ticketVergebenHinweis(int vorgeschlagen, int gespeichert) {
+    return QStringLiteral("Hinweis:\r\n\r\nDie Ticket-Nummer %1 wurde inzwischen an einem anderen Arbeitsplatz vergeben.\r\n"
+                          "Der Eintrag wurde mit der Ticket-Nummer %2 gespeichert.")
+        .arg(vorgeschlagen)
+        .arg(gespeichert);
 }
 
 QString ticketSchliessenFrage(int ticket) {

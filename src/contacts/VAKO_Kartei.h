@@ -126,6 +126,7 @@ struct KKEingabe {
     QDate vorlage, erledigt;
     QDateTime erledigtGespeichert;   // done date as stored in the opened entry
     int ticket = 0;             // 0: none
+    bool ticketNeu = false;     // `ticket` is only proposed (neueTicketNummer): the save draws the real one
     QString zeitVon, zeitBis;   // "hh:mm", empty = not typed
     int lfdNr001 = 0, lfdNr005 = 0, lfdNr010 = 0, lfdNr010A = 0, lfdNr030 = 0, lfdNr061 = 0;
     bool faktPos = false;
@@ -141,8 +142,12 @@ KKPruefung pruefeEingabe(const KKEingabe& e);
 
 // Checks the entry (refused with the message of pruefeEingabe and the column of its field: DokDat, SA,
 // Text), then writes it (new: next running number; changed: only the card's columns) and sets
-// GlModify. The key is the entry's running number.
-core::WriteResult speichereEintrag(core::TDataModule01& dm, const KKEingabe& e, const QDateTime& jetzt = QDateTime::currentDateTime());
+// GlModify. The key is the entry's running number. A proposed ticket gets its number in the same
+// transaction, so two workstations never share one; `ticket` is the number stored.
+struct KKErgebnis : core::WriteResult {
+    int ticket = 0;
+};
+KKErgebnis speichereEintrag(core::TDataModule01& dm, const KKEingabe& e, const QDateTime& jetzt = QDateTime::currentDateTime());
 
 struct KKGelesen {
     KKEingabe eingabe;
@@ -171,7 +176,7 @@ QString angebotPfad(const QString& rechDir, const QString& text);
 
 // ---- tickets ------------------------------------------------------------------------------------
 
-// The highest ticket number of the table plus one.
+// The highest ticket number of the table plus one: a proposal to show, drawn for good by the save.
 int neueTicketNummer(core::TDataModule01& dm);
 // A contact's entries with a ticket (ticket 0: every ticket), open ones only when asked, by ticket.
 // Throws db::DbError.
@@ -183,6 +188,8 @@ struct TicketErgebnis : core::WriteResult {
 };
 TicketErgebnis ticketSchliessen(core::TDataModule01& dm, int lfdNr001, int ticket, const QDateTime& jetzt = QDateTime::currentDateTime());
 QString ticketSchliessenFrage(int ticket);
+// The information when another workstation took the proposed ticket number before the save.
+QString ticketVergebenHinweis(int vorgeschlagen, int gespeichert);
 
 // ---- pick lists ---------------------------------------------------------------------------------
 

@@ -2,6 +2,8 @@
 
 #include "contacts/Vako_Kunden.h"
 #include "core/DataModule.h"
+#include "core/Feldlaenge.h"
+#include "core/Vako_Tables.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
 #include "core/a_VAKO_ZFkt01.h"
@@ -39,6 +41,13 @@ FaktErgebnis abgelehnt(const QString& meldung, const char* feld = "") {
     return FaktErgebnis::refused(meldung, QLatin1String(feld));
 }
 
+// Digits before the decimal point that a VAKO060 number column holds.
+int zuGrossStellen(const char* spalte) {
+    const db::TableDef* t = core::vakoTable(QStringLiteral("VAKO060"));
+    const db::ColumnDef* c = t ? t->column(QLatin1String(spalte)) : nullptr;
+    return c ? c->length - c->scale : 0;
+}
+
 FaktErgebnis fehler(const QString& meldung) { return FaktErgebnis::failed(meldung); }
 
 // The first required field that is missing, with its sentence.
@@ -63,11 +72,16 @@ std::optional<FaktErgebnis> zahlFalsch(const FaktEingabe& e) {
         {&e.betrag, {"Betrag", "Betrag"}}, {&e.anzahl, {"Anzahl", "Anzahl"}},
         {&e.faktor, {"Faktor", "Faktor"}}, {&e.mwst, {"Steuer", "MWSt-Satz"}},
     };
-    for (const auto& [text, was] : zahlen)
-        if (!Decimal::parseGerman(text->trimmed()))
+    for (const auto& [text, was] : zahlen) {
+        const auto zahl = Decimal::parseGerman(text->trimmed());
+        if (!zahl)
             return abgelehnt(kEingabeFehler + QStringLiteral("%1 >%2< ist keine gültige Zahl!")
                                                   .arg(QString::fromUtf8(was.second), text->trimmed()),
                              was.first);
+        // The column's range, with the field's caption; what fits also fits every sum of the position.
+        if (auto zuGross = core::wertPasstNicht(QStringLiteral("VAKO060"), core::Record{{QLatin1String(was.first), zahl->toVariant()}}))
+            return abgelehnt(core::zuGrossMeldung(QString::fromUtf8(was.second), zuGrossStellen(was.first)), was.first);
+    }
     bool reNrOk = false;
     e.reNr.trimmed().toLongLong(&reNrOk);
     if (!e.reNr.trimmed().isEmpty() && !reNrOk)
@@ -233,9 +247,14 @@ std::optional<Betraege> betraege(const QString& betrag, bool brutto, const QStri
     if (!brutto) return Betraege{betragZahl->rounded(2), Decimal(0, 2)};
     const auto satz = Decimal::parseGerman(mwst.trimmed());
     if (!satz || *satz + Decimal::fromInt(100) == Decimal::fromInt(0)) return std::nullopt;
-    const Decimal bruttoBetrag = betragZahl->rounded(2);
-    const Decimal steuer = (bruttoBetrag * *satz).divided(*satz + Decimal::fromInt(100), 10);
-    return Betraege{core::RoundX(bruttoBetrag - steuer, 2), bruttoBetrag};
+    // net = gross * 100 / (100 + rate), rounded once; gross * rate first would leave the number type's
+    // range for amounts the column still holds.
+    try {
+        const Decimal bruttoBetrag = betragZahl->rounded(2);
+        return Betraege{(bruttoBetrag * Decimal::fromInt(100)).divided(*satz + Decimal::fromInt(100), 2), bruttoBetrag};
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 bool positionBerechnet(core::TDataModule01& dm, int lfdNr) {
@@ -273,7 +292,10 @@ FaktErgebnis positionSpeichern(core::TDataModule01& dm, const FaktEingabe& e) {
         t.commit();
         dm.GlModify = true;
         return FaktErgebnis::saved(lfdNr);
-    } catch (const db::DbError&) {
+    } catch (const core::FieldRefused& ex) {
+        return FaktErgebnis::refused(ex.message(), ex.field());
+    } catch (const db::DbError& ex) {
+        core::datenbankFehler(ex);   // logged; the window shows the routine's own message
         return fehler(neu ? kSchreibFehlerNeu : kSchreibFehlerAend);
     }
 }

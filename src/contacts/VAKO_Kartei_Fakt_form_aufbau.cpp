@@ -118,10 +118,10 @@ QWidget* KarteiFaktPanel::buildInput() {
     edLDat_ = feld("EdLDat", 10, 10);
     edLDat_->setPlaceholderText(QStringLiteral("TT.MM.JJJJ"));
     edArtikel_ = feld("EdArtikel", 12, core::feldBreite(QStringLiteral("VAKO060"), QStringLiteral("ArtNr")));
-    edBetrag_ = feld("EdBetrag", 10);
-    edAnzahl_ = feld("EdAnzahl", 6);
+    edBetrag_ = feld("EdBetrag", 10, core::zahlBreite(QStringLiteral("VAKO060"), QStringLiteral("Betrag")));
+    edAnzahl_ = feld("EdAnzahl", 6, core::zahlBreite(QStringLiteral("VAKO060"), QStringLiteral("Anzahl")));
     edFaktor_ = feld("EdFaktor", 5, 5);
-    edMWSt_ = feld("EdMWSt", 6);
+    edMWSt_ = feld("EdMWSt", 6, core::zahlBreite(QStringLiteral("VAKO060"), QStringLiteral("Steuer")));
     edMANr_ = feld("EdMANr_F", 6);
     edAtrNr_ = feld("EdAtrNr_F", 12, core::feldBreite(QStringLiteral("VAKO060"), QStringLiteral("AtrNr")));
     edReNr_ = feld("EdReNr", 10);

@@ -9,6 +9,7 @@
 #include "core/Grid_form.h"
 #include "core/ITB_Func.h"
 #include "core/WindowRegistry.h"
+#include "core/WriteResult.h"
 #include "core/a_VAKO_Lookups.h"
 #include "core/a_ZFkt_SPP.h"
 #include "platform/MessageService.h"
@@ -214,7 +215,7 @@ int TFrmVAKO_Kartei::ladeEintraege(const KarteiAbfrage& a) {
     try {
         model_->setListe(karteiListenSql(dm_, a, true), a.mitSuchname, !karteiOhneObjektSpalte(dm_.DBName), &fehler);
     } catch (const db::DbError& e) {
-        fehler = e.message();
+        fehler = core::datenbankFehler(e);
     }
     if (!fehler.isEmpty()) {
         MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + fehler);
@@ -609,7 +610,7 @@ void TFrmVAKO_Kartei::liste() {
     try {
         rows = karteiListe(dm_, letzteAbfrage_);   // the print needs more columns than the grid reads
     } catch (const db::DbError& e) {
-        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + e.message());
+        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + core::datenbankFehler(e));
         return;
     }
     printKarteiListe(this, dm_, rows, karteiListeTitel(dm_, a));

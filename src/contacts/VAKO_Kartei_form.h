@@ -214,6 +214,7 @@ private:
     QStandardItemModel* ticketModel_ = nullptr;
     QRadioButton *RBOffene = nullptr, *RBAlle = nullptr;
     db::Rows ticketRows_;
+    int ticketVorschlag_ = 0;    // the number "Ticket neu" proposed; the save draws the real one
 
     // pick list
     QFrame* PDBGQuery = nullptr;

@@ -5,6 +5,7 @@
 #include "core/FormBits_form.h"
 #include "core/KundIdentErg.h"
 #include "core/WindowRegistry.h"
+#include "core/WriteResult.h"
 #include "platform/DateText.h"
 #include "core/a_VAKO_Lookups.h"
 #include "core/a_ZFkt_SPP.h"
@@ -66,7 +67,10 @@ void TFrmVAKO_Kartei::verbindeEingabe() {
     connect(BtnVerwerfen, &QPushButton::clicked, this, [this] { verwerfen(); });
     connect(BtnLoeschen, &QPushButton::clicked, this, [this] { loeschen(); });
     connect(BtnSuchKontakt, &QPushButton::clicked, this, [this] { kontaktSuchen(); });
-    connect(BtnTicketNeu, &QPushButton::clicked, this, [this] { EdTicketNr->setText(QString::number(neueTicketNummer(dm_))); });
+    connect(BtnTicketNeu, &QPushButton::clicked, this, [this] {
+        ticketVorschlag_ = neueTicketNummer(dm_);
+        EdTicketNr->setText(QString::number(ticketVorschlag_));
+    });
     connect(BtnDelTNr, &QPushButton::clicked, EdTicketNr, &QLineEdit::clear);
     connect(BtnZeitVon, &QPushButton::clicked, this, [this] { EdZeitVon_K->setText(QTime::currentTime().toString(QStringLiteral("hh:mm"))); });
     connect(BtnZeitBis, &QPushButton::clicked, this, [this] { EdZeitBis_K->setText(QTime::currentTime().toString(QStringLiteral("hh:mm"))); });
@@ -153,6 +157,7 @@ void TFrmVAKO_Kartei::eingabeZuruecksetzen(bool presets) {
         }
     }
     for (QLineEdit* e : {EdVorDat, EdErlDat, EdSA, EdDokText, EdTicketNr, EdZeitVon_K, EdZeitBis_K}) e->clear();
+    ticketVorschlag_ = 0;
     LblEingabe->setText(QStringLiteral("Eingabe"));
     lblkontakt->clear();
     EdKontakt->setText(sel_lfdnr001 > 0 ? QString::number(sel_lfdnr001) : QString());
@@ -191,6 +196,7 @@ KKEingabe TFrmVAKO_Kartei::eingabe() const {
     e.vorlage = datum(EdVorDat);
     e.erledigt = datum(EdErlDat);
     e.ticket = EdTicketNr->text().trimmed().toInt();
+    e.ticketNeu = e.ticket > 0 && e.ticket == ticketVorschlag_;
     e.zeitVon = zeitText(EdZeitVon_K);
     e.zeitBis = zeitText(EdZeitBis_K);
     e.lfdNr001 = sel_lfdnr001;
@@ -206,7 +212,7 @@ void TFrmVAKO_Kartei::speichern() {
     const KKEingabe e = eingabe();
     remDatum_ = e.dokDat.isValid() ? e.dokDat : remDatum_;
     if (fakt_) fakt_->setRememberedDate(remDatum_);
-    const core::WriteResult r = speichereEintrag(dm_, e);
+    const KKErgebnis r = speichereEintrag(dm_, e);
     if (r.isRefused()) {
         MessageService::error(r.message);
         (r.field == QLatin1String("DokDat") ? EdDokDat : r.field == QLatin1String("SA") ? EdSA : EdDokText)->setFocus();
@@ -216,7 +222,8 @@ void TFrmVAKO_Kartei::speichern() {
         core::zeigeSchreibFehler(r);
         return;
     }
-    if (e.erledigt.isValid() && e.ticket > 0) ticketSchliessenNach(e.ticket);
+    if (e.ticketNeu && r.ticket != e.ticket) MessageService::information(ticketVergebenHinweis(e.ticket, r.ticket));
+    if (e.erledigt.isValid() && r.ticket > 0) ticketSchliessenNach(r.ticket);
     eingabeZuruecksetzen(true);
     ladeListen();
     ticketsLaden(0);
@@ -552,7 +559,7 @@ void TFrmVAKO_Kartei::zeigePickliste(Feld f, QWidget* neben, const QString& geti
         const db::Rows& alle = picklisten_.liste(liste, sel_lfdnr001);
         pickRows_ = suchSpalte.isEmpty() || getippt.trimmed().isEmpty() ? alle : suche(alle, suchSpalte, getippt).rows;
     } catch (const db::DbError& err) {
-        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + err.message());
+        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + core::datenbankFehler(err));
         return;
     }
     pickFeld_ = f;

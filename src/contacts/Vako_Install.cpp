@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/Vako_Upgrade.h"
+#include "core/WriteResult.h"
 #include "core/a_univ_rout.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
@@ -114,7 +115,7 @@ VpnAnlegenErgebnis VPNVw::anlegen() {
         }
         t.commit();
     } catch (const db::DbError& e) {
-        return fehler(e.message());
+        return fehler(core::datenbankFehler(e));
     }
     return erg;
 }

@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Record.h"
+#include "core/WriteResult.h"
 #include "core/a_univ_rout.h"
 #include "db/Resolver.h"
 
@@ -162,7 +163,7 @@ core::WriteResult speichereAbrechnung(core::TDataModule01& dm, Abrechnung& a) {
         a.lfdNr = int(res.key);
     } catch (const db::DbError& e) {
         res.status = core::WriteResult::Status::Failed;
-        res.message = e.message();
+        res.message = core::datenbankFehler(e);
         return res;
     }
     dm.GlModify = true;

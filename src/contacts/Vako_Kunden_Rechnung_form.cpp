@@ -6,6 +6,7 @@
 #include "core/DataModule.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/WindowRegistry.h"
+#include "core/WriteResult.h"
 #include "platform/MessageService.h"
 
 #include <QButtonGroup>
@@ -205,7 +206,7 @@ void TRechnungSeite::lesen(int lfdNr001, const QString& nameLabel) {
     try {
         a = leseAbrechnung(dm_, lfdNr001);
     } catch (const db::DbError& e) {
-        MessageService::error(e.message());
+        MessageService::error(core::datenbankFehler(e));
     }
     vorhanden_ = a.has_value();
     a_ = a.value_or(Abrechnung{});

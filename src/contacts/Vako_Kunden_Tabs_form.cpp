@@ -7,6 +7,7 @@
 #include "core/Funktions_Zugriff.h"
 #include "core/Grid_form.h"
 #include "core/WindowRegistry.h"
+#include "core/WriteResult.h"
 #include "core/a_VAKO_Lookups.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
@@ -221,7 +222,7 @@ void TAnsprechSeite::zeige(int lfdNr001) {
         rows_ = lfdNr001 > 0 ? ansprechpartner(dm_, lfdNr001) : db::Rows{};
     } catch (const db::DbError& e) {
         rows_.clear();
-        MessageService::error(e.message());
+        MessageService::error(core::datenbankFehler(e));
     }
     fuelleTabelle(Grid, {{"SuchName"}, {"Name1"}, {"Name2"}, {"Name3"}, {"Telefon"}, {"Mobil"}, {"Telefax"}, {"EMail"}}, rows_);
     aktuell_ = -1;
@@ -347,7 +348,7 @@ bool TAbwAdrPanel::laden(int lfdNr001) {
         try {
             r = lfdNr001 > 0 ? ladeAbwAdresse(dm_, lfdNr001, s->art) : std::nullopt;
         } catch (const db::DbError& e) {
-            MessageService::error(e.message());
+            MessageService::error(core::datenbankFehler(e));
         }
         if (!r) continue;
         da = true;

@@ -8,6 +8,7 @@
 #include "core/Funktions_Zugriff.h"
 #include "core/UnivScreen.h"
 #include "core/WindowRegistry.h"
+#include "core/WriteResult.h"
 #include "core/a_VAKO_Lookups.h"
 #include "core/a_univ_rout.h"
 #include "platform/MessageService.h"
@@ -504,7 +505,7 @@ void TFrm_Kunden::kdNrErzeugen() {
         kdNrVorschlag_ = kdNrVorschlag(dm_, state_.modus(), lfdNr_);
         EdKdNr->setText(kdNrVorschlag_);
     } catch (const db::DbError& e) {
-        MessageService::error(e.message());
+        MessageService::error(core::datenbankFehler(e));
     }
 }
 
@@ -514,7 +515,7 @@ void TFrm_Kunden::kdNrPruefen() {
     try {
         vergeben = kdNrVergeben(dm_, EdKdNr->text(), state_.modus(), lfdNr_);
     } catch (const db::DbError& e) {
-        MessageService::error(e.message());
+        MessageService::error(core::datenbankFehler(e));
         return;
     }
     EdKdNr->setStyleSheet(vergeben ? QStringLiteral("background: yellow;") : QString());

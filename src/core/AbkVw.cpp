@@ -4,6 +4,7 @@
 #include "core/Feldlaenge.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
+#include "core/WriteResult.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
@@ -471,7 +472,7 @@ AbkErgebnis AbkVw::Loeschen(int lfdNr, bool mitUntereintraegenLoeschen) {
         tx.commit();
     } catch (const db::DbError& e) {
         Liste_Lesen(false);
-        return AbkErgebnis::failed(QStringLiteral("FEHLER:\r\n\r\n") + e.message());
+        return AbkErgebnis::failed(QStringLiteral("FEHLER:\r\n\r\n") + core::datenbankFehler(e));
     }
     dm_.GlModify = true;
     Liste_Lesen(false);

@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Feldlaenge.h"
+#include "core/WriteResult.h"
 #include "db/Connection.h"
 
 namespace core {
@@ -103,7 +104,7 @@ WriteResult FStamm::Speichern(FirmenStamm& f) {
         }
         return r;
     } catch (const db::DbError& e) {
-        return {WriteResult::Status::Failed, e.message(), 0};
+        return {WriteResult::Status::Failed, core::datenbankFehler(e), 0};
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/FormBits_form.h"
 #include "core/UnivScreen.h"
 #include "core/WindowRegistry.h"
+#include "core/WriteResult.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 
@@ -96,7 +97,7 @@ void TFrm_FStamm::laden() {
     try {
         satz_ = rules_.Laden();
     } catch (const db::DbError& e) {
-        MessageService::error(QStringLiteral("FEHLER:\r\n\r\n") + e.message());
+        MessageService::error(QStringLiteral("FEHLER:\r\n\r\n") + core::datenbankFehler(e));
         satz_ = FirmenStamm{};
     }
     anzeigen();

@@ -1,12 +1,41 @@
 #pragma once
 #include <QString>
+#include <optional>
+
+#include "db/Connection.h"
 
 namespace core {
+
+class Record;
 
 // Width of a varchar column as the schema defines it; 0 when the table or column is unknown or not text.
 int feldBreite(const QString& table, const QString& column);
 
+// Characters the largest number of a decimal(p,s) column takes as typed in German form, with sign and
+// thousands separators ("-99.999.999.999.999,99" for decimal(16,2)); 0 when the column is no decimal.
+int zahlBreite(const QString& table, const QString& column);
+
 // The message for input longer than its field may hold.
 QString zuLangMeldung(const QString& caption, int width);
+// The message for a number beyond what its field may hold (`stellen` digits before the decimal point).
+QString zuGrossMeldung(const QString& caption, int stellen);
+
+// A value that its column cannot hold, found before the statement was sent: guardWrite turns it into
+// a refused write that names the field.
+class FieldRefused : public db::DbError {
+public:
+    FieldRefused(const QString& message, const QString& field) : db::DbError(message), field_(field) {}
+    QString field() const { return field_; }
+
+private:
+    QString field_;
+};
+
+// The first value of `rec` that its column of `table` (a schema table, also per-customer or in another
+// database: "VAKO_7.VAKO010") cannot hold, on every engine alike: text longer than its varchar width
+// (in characters), a number beyond its decimal(p,s) or integer range. Unknown tables and columns pass.
+std::optional<FieldRefused> wertPasstNicht(const QString& table, const Record& rec);
+// The same, thrown.
+void pruefeWerte(const QString& table, const Record& rec);
 
 } // namespace core

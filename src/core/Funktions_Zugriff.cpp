@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Record.h"
+#include "core/WriteResult.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
@@ -51,7 +52,7 @@ bool Funktions_Zugriff(TDataModule01& dm, const QString& u_modul, bool /*b_liste
         }
     } catch (const db::DbError& e) {
         setFlags(dm, 0);
-        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + e.message());
+        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + core::datenbankFehler(e));
         return false;
     }
     MessageService::warning(keineBerechtigung(dm.GlBenutzer, u_modul));

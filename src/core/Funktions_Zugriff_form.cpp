@@ -4,6 +4,7 @@
 #include "core/FormBits_form.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/UnivScreen.h"
+#include "core/WriteResult.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 
@@ -57,7 +58,7 @@ TFrm_Zugriff::TFrm_Zugriff(TDataModule01& dm, int u_LfdNrVako005, QWidget* paren
     try {
         user = zugriffsBenutzer(dm_, lfdNr005_);
     } catch (const db::DbError& e) {
-        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + e.message());
+        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + core::datenbankFehler(e));
     }
     auto* head = new QHBoxLayout;
     head->addWidget(readOnly(user.name1));
@@ -145,7 +146,7 @@ void TFrm_Zugriff::Filter_VAKO028() {
     try {
         rows = rechteZeilen(dm_, lfdNr005_);
     } catch (const db::DbError& e) {
-        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + e.message());
+        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + core::datenbankFehler(e));
     }
     filling_ = true;
     wwDBG_VAKO028->setRowCount(int(rows.size()));

@@ -10,6 +10,7 @@
 #include "core/Vako_CreateDB.h"
 #include "core/VakoZugang_form.h"
 #include "core/WindowRegistry.h"
+#include "core/WriteResult.h"
 #include "core/a_univ_rout.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
@@ -353,7 +354,7 @@ bool MainMenuBase::runGuarded(const std::function<bool()>& work) {
         return work();
     } catch (const db::DbError& e) {
         showHint(QString());
-        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + e.message());
+        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + core::datenbankFehler(e));
     }
     return false;
 }

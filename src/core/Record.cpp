@@ -1,5 +1,6 @@
 #include "core/Record.h"
 
+#include "core/Feldlaenge.h"
 #include "db/Connection.h"
 #include "platform/DateText.h"
 
@@ -95,16 +96,19 @@ QString insertSql(const QString& table, const Record& rec) {
 } // namespace
 
 void insertRecord(db::Connection& c, const QString& table, const Record& rec) {
+    pruefeWerte(table, rec);
     c.execute(insertSql(table, rec), rec.values());
 }
 
 qint64 insertRecordReturningId(db::Connection& c, const QString& table, const Record& rec, const QString& idColumn) {
     checkIdentifiers({idColumn});
+    pruefeWerte(table, rec);
     return c.insertReturningId(insertSql(table, rec), rec.values(), idColumn);
 }
 
 int updateRecord(db::Connection& c, const QString& table, const Record& rec, const QString& keyColumn) {
     checkIdentifiers(rec.fields() << keyColumn);
+    pruefeWerte(table, rec);
     QStringList sets;
     QVariantList binds;
     for (const QString& f : rec.fields()) {

@@ -39,7 +39,8 @@ private:
 };
 
 // "INSERT INTO table (a,b) VALUES (?,?)" with the record's values bound. `table` must come from
-// db::Resolver. Throws db::DbError.
+// db::Resolver. Throws db::DbError; before anything is sent, FieldRefused for a value that its column
+// of the schema cannot hold (pruefeWerte), alike on every engine.
 void insertRecord(db::Connection& c, const QString& table, const Record& rec);
 // Same, for a table whose key column the database numbers; returns the new key.
 qint64 insertRecordReturningId(db::Connection& c, const QString& table, const Record& rec, const QString& idColumn);

@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/ITB_Func.h"
+#include "core/WriteResult.h"
 #include "core/a_ZFkt_SPP_Befund.h"
 #include "core/a_univ_rout.h"
 #include "db/Connection.h"
@@ -263,7 +264,7 @@ QWidget* TFrm_SPP_Men001::buildSidePanel() {
             lbllastaus->setText(lastLoginText(dm_));
             lbllastaus->show();
         } catch (const db::DbError& e) {
-            MessageService::error(e.message());
+            MessageService::error(core::datenbankFehler(e));
         }
     });
     right->addWidget(PVersion);
@@ -315,7 +316,7 @@ void TFrm_SPP_Men001::Check_Ueberfaellig() {
         lblUeberfaellig_qu->setVisible(qu > 0);
     } catch (const db::DbError& e) {
         QApplication::restoreOverrideCursor();
-        MessageService::error(e.message());
+        MessageService::error(core::datenbankFehler(e));
     }
 }
 

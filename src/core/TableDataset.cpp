@@ -1,6 +1,7 @@
 #include "core/TableDataset.h"
 
 #include "core/DataModule.h"
+#include "core/Feldlaenge.h"
 #include "core/RowStamp.h"
 #include "core/RunningNumbers.h"
 #include "core/Vako_Tables.h"
@@ -114,8 +115,10 @@ WriteResult postRow(TDataModule01& dm, const QString& table, Record& rec, PostMo
         tx.commit();
         rec = work;
         return saved(key);
+    } catch (const FieldRefused& e) {
+        return WriteResult::refused(e.message(), e.field());
     } catch (const db::DbError& e) {
-        return failed(e.message());
+        return WriteResult::failed(e);
     }
 }
 
@@ -146,7 +149,7 @@ WriteResult deleteRow(TDataModule01& dm, const QString& table, qint64 key) {
         if (!picture.isEmpty()) removePicture(dm, picture);
         return saved(key);
     } catch (const db::DbError& e) {
-        return failed(e.message());
+        return WriteResult::failed(e);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/ITB_Func.h"
+#include "core/WriteResult.h"
 #include "core/ZDM01.h"
 #include "db/Connection.h"
 #include "platform/DateText.h"
@@ -175,7 +176,7 @@ bool Version(TDataModule01& dm, const QDate& today) {
         if (dm.connection && dm.db().tableExists(QStringLiteral("VAKO013")))
             firm = dm.db().first(QStringLiteral("SELECT * FROM VAKO013 ORDER BY LfdNr"));
     } catch (const db::DbError& e) {
-        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + e.message());
+        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + core::datenbankFehler(e));
         return false;
     }
     if (firm) {

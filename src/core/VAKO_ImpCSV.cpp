@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
+#include "core/WriteResult.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
 #include "platform/MessageService.h"
@@ -391,7 +392,7 @@ ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, Impo
         t.commit();
     } catch (const db::DbError& ex) {
         erg.status = ImportErgebnis::Status::Fehlgeschlagen;
-        erg.fehler = ex.message();
+        erg.fehler = core::datenbankFehler(ex);
         return erg;
     }
     if (erg.zaehler.lfdnrs > 0) dm.GlModify = true;

@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/ITB_Func.h"
+#include "core/WriteResult.h"
 #include "core/ZDM01.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
@@ -274,7 +275,7 @@ LoginOutcome Anmelden(TDataModule01& dm, const QString& name, const QString& pas
         if (dm.GlZugriff == 0) MessageService::warning(kGastZugriff);
         return afterAcceptance(dm);
     } catch (const db::DbError& e) {
-        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + e.message());
+        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + core::datenbankFehler(e));
         dm.GlZugriff = 0;
         return {LoginOutcome::Status::Failed, false};
     }

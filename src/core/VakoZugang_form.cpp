@@ -5,6 +5,7 @@
 #include "core/FormBits_form.h"
 #include "core/UnivScreen.h"
 #include "core/VakoZugang.h"
+#include "core/WriteResult.h"
 #include "db/Connection.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
@@ -112,7 +113,7 @@ void TFrmVakoZugang::LblNameClick() {
     try {
         names = SQL_Benutzer(dm_);
     } catch (const db::DbError& e) {
-        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + e.message());
+        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + core::datenbankFehler(e));
         return;
     }
     if (names.isEmpty()) return;

@@ -2,15 +2,18 @@
 #include <QString>
 #include <functional>
 
+namespace db { class DbError; }
+
 // What a write of the rules came to: saved, refused with a message and the field to put the focus on,
-// or failed with the database's error. Rules return it; the window decides what to show, so a database
-// error never reaches a window as an exception. No widgets here.
+// or failed with a German sentence (the database's own text goes to the log, never to a window).
+// Rules return it; the window decides what to show, so a database error never reaches a window as an
+// exception. No widgets here.
 namespace core {
 
 struct WriteResult {
     enum class Status { Saved, Refused, Failed };
     Status status = Status::Saved;
-    QString message;   // Refused: why, in German; Failed: the database's error
+    QString message;   // Refused: why, in German; Failed: what to show
     QString field;     // Refused: the column whose field takes the focus, "" for none
     qint64 key = 0;    // the written row's LfdNr (or the number the database gave it)
 
@@ -21,9 +24,19 @@ struct WriteResult {
     static WriteResult saved(qint64 key = 0) { return {Status::Saved, {}, {}, key}; }
     static WriteResult refused(const QString& why, const QString& field = {}) { return {Status::Refused, why, field, 0}; }
     static WriteResult failed(const QString& error) { return {Status::Failed, error, {}, 0}; }
+    // A database error: logged with its statement, shown as a German sentence.
+    static WriteResult failed(const db::DbError& error);
 };
 
-// Runs `write`; a db::DbError it throws becomes Failed with the database's message.
+// Runs `write`; a refused value (FieldRefused) becomes Refused with its field, any other db::DbError
+// Failed (see datenbankFehler).
 WriteResult guardWrite(const std::function<WriteResult()>& write);
+
+// What a user is shown for a database error. The engine's own text (an error that carries its
+// statement) is logged with the statement and replaced by a German sentence that names the cause
+// where it is one a user can act on (another workstation writing, a number taken, a missing table, a
+// lost connection), else kDatenbankFehler; the program's own messages pass unchanged.
+QString datenbankFehler(const db::DbError& error);
+extern const QString kDatenbankFehler;
 
 } // namespace core

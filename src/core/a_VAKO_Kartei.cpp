@@ -4,6 +4,7 @@
 #include "core/Einstellungen.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
+#include "core/WriteResult.h"
 #include "core/a_VAKO_sql.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
@@ -62,8 +63,8 @@ bool Schreib_KKEintrag(TDataModule01& dm, const KKEintrag& e) {
             insertRecord(c, kVAKO011, rec);
         });
         return true;
-    } catch (const db::DbError&) {
-        platform::MessageService::error(kKKEintragFehler(e.u_sa));
+    } catch (const db::DbError& ex) {
+        platform::MessageService::error(kKKEintragFehler(e.u_sa) + QStringLiteral("\r\n\r\nUrsache: ") + datenbankFehler(ex));
         return false;
     }
 }

@@ -30,7 +30,8 @@ struct KKEintrag {
 };
 
 // Writes the entry into VAKO011 dated today, by the current user (PersNr from GlPersNr, ErstKenn
-// GlNKz), with the next running number but one. False after the error box kKKEintragFehler.
+// GlNKz), with the next running number but one. False after the error box kKKEintragFehler, which
+// names the cause (datenbankFehler).
 // Runs inside the caller's transaction when there is one.
 bool Schreib_KKEintrag(TDataModule01& dm, const KKEintrag& e);
 QString kKKEintragFehler(const QString& u_sa);   // "Fehler <WR011_ZFkt>:\r\n\r\nDer Karteikarteneintrag zu Satzart: <..> ..."

@@ -10,8 +10,8 @@
 
 namespace db {
 
-DbError::DbError(const QString& message, const QString& sql)
-    : std::runtime_error(message.toStdString()), message_(message), sql_(sql) {}
+DbError::DbError(const QString& message, const QString& sql, const QString& code)
+    : std::runtime_error(message.toStdString()), message_(message), sql_(sql), code_(code) {}
 
 void applyPgConnectionText(ConnectionParams& p, const QString& text) {
     p.engine = Engine::PostgreSQL;
@@ -198,7 +198,13 @@ QVariant Connection::storable(const QVariant& v) {
 }
 
 void Connection::applyBinds(QSqlQuery& q, const QVariantList& binds) const {
-    for (const QVariant& b : binds) q.addBindValue(storable(b));
+    for (const QVariant& b : binds) {
+        // A NUL character ends the statement text on PostgreSQL and is no character of any text here.
+        if (b.typeId() == QMetaType::QString && b.toString().contains(QChar(0)))
+            q.addBindValue(QString(b.toString()).remove(QChar(0)));
+        else
+            q.addBindValue(storable(b));
+    }
 }
 
 QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds) {
@@ -209,11 +215,11 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds) {
     if (binds.isEmpty()) {
         ok = q.exec(sql);
     } else {
-        if (!q.prepare(sql)) throw DbError(errorText(q.lastError()), sql);
+        if (!q.prepare(sql)) throw DbError(errorText(q.lastError()), sql, q.lastError().nativeErrorCode());
         applyBinds(q, binds);
         ok = q.exec();
     }
-    if (!ok) throw DbError(errorText(q.lastError()), sql);
+    if (!ok) throw DbError(errorText(q.lastError()), sql, q.lastError().nativeErrorCode());
     return q;
 }
 

@@ -31,13 +31,15 @@ void applyPgConnectionText(ConnectionParams& p, const QString& text);
 
 class DbError : public std::runtime_error {
 public:
-    DbError(const QString& message, const QString& sql = {});
+    DbError(const QString& message, const QString& sql = {}, const QString& code = {});
     QString message() const { return message_; }
     QString sql() const { return sql_; }
+    QString code() const { return code_; }   // the engine's error code (SQLSTATE on PostgreSQL), "" for ours
 
 private:
     QString message_;
     QString sql_;
+    QString code_;
 };
 
 // A date or date-time as a driver hands it back: a QDate/QDateTime, or ISO text on SQLite.

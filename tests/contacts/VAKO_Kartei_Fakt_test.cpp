@@ -1,4 +1,5 @@
 #include "contacts/VAKO_Kartei_Fakt.h"
+#include "core/Feldlaenge.h"
 
 #include "core/DataModule.h"
 #include "core/Record.h"
@@ -147,6 +148,37 @@ TEST_F(KarteiFakt, RequiredFieldsInOrderAndNothingIsWritten) {
     EXPECT_EQ(positionSpeichern(dm(), e).field, "Anzahl");
     EXPECT_EQ(anzahl060(), 0);
     EXPECT_FALSE(dm().GlModify);
+}
+
+// A gross amount the column holds is split without leaving the number type's range; what the columns
+// cannot hold is refused with the field's caption before anything is written.
+TEST_F(KarteiFakt, LargeAmountsAreSavedUpToTheColumnsRange) {
+    FaktEingabe gross = eingabe("WART", "6000000000");
+    gross.brutto = true;
+    const FaktErgebnis r = positionSpeichern(dm(), gross);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(dec(pos(int(r.key)), "Betrag"), d("5042016806.72"));
+    EXPECT_EQ(dec(pos(int(r.key)), "BruttoBetrag"), d("6000000000.00"));
+
+    const struct { void (*setze)(FaktEingabe&); const char* feld; const char* caption; } faelle[] = {
+        {[](FaktEingabe& e) { e.betrag = "100000000000000"; }, "Betrag", "Betrag"},
+        {[](FaktEingabe& e) { e.betrag = "-100.000.000.000.000,00"; e.brutto = true; }, "Betrag", "Betrag"},
+        {[](FaktEingabe& e) { e.anzahl = "99999999999999,995"; }, "Anzahl", "Anzahl"},   // rounds up beyond
+        {[](FaktEingabe& e) { e.mwst = "1000000000000000"; }, "Steuer", "MWSt-Satz"},
+    };
+    for (const auto& f : faelle) {
+        FaktEingabe e = eingabe();
+        f.setze(e);
+        const FaktErgebnis abgelehnt = positionSpeichern(dm(), e);
+        EXPECT_TRUE(abgelehnt.isRefused()) << f.feld;
+        EXPECT_EQ(abgelehnt.field, f.feld);
+        EXPECT_EQ(abgelehnt.message, core::zuGrossMeldung(QString::fromUtf8(f.caption), 14));
+    }
+    FaktEingabe groesste = eingabe("WART", "99.999.999.999.999,99");
+    groesste.brutto = true;
+    groesste.mwst = "0";
+    EXPECT_TRUE(positionSpeichern(dm(), groesste).ok());
+    EXPECT_EQ(anzahl060(), 2);
 }
 
 TEST_F(KarteiFakt, InsertWritesTheInputAndReadsItsOwnNumberBack) {

@@ -13,6 +13,8 @@
 #include <QFont>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
 
 using namespace contacts;
 using core::Record;
@@ -354,6 +356,66 @@ TEST_F(Kartei, ClosingATicketKeepsEarlierDoneDatesAndOtherContacts) {
     EXPECT_TRUE(zeile(4).isNull("Erledigt"));
     EXPECT_EQ(ticketSchliessenFrage(5),
               "Verarbeitungs-Frage:\r\n\r\nSollen alle Einträge mit der Ticket-Nummer 5 auf \"ERLEDIGT\" gesetzt werden?");
+}
+
+// Two workstations press "Ticket neu" at once and see one proposal; each save draws its own number.
+TEST_F(Kartei, ProposedTicketGetsItsNumberWhenSaved) {
+    eintrag(1, {{"LfdNr_VAKO001", 7}, {"Ticket_1", 4}});
+    core::TDataModule01 zweiter;
+    zweiter.connection = std::make_unique<db::Connection>(conn().params());
+    ASSERT_TRUE(zweiter.connection->open());
+    zweiter.GlNKz = "6";
+    const int vorschlag = neueTicketNummer(dm());
+    ASSERT_EQ(neueTicketNummer(zweiter), vorschlag);
+    EXPECT_EQ(vorschlag, 5);
+
+    KKEingabe e = neuerEintrag();
+    e.ticket = vorschlag;
+    e.ticketNeu = true;
+    const KKErgebnis erster = speichereEintrag(dm(), e);
+    const KKErgebnis andere = speichereEintrag(zweiter, e);
+    ASSERT_TRUE(erster.ok() && andere.ok()) << erster.message.toStdString() << andere.message.toStdString();
+    EXPECT_EQ(erster.ticket, 5);
+    EXPECT_EQ(andere.ticket, 6);
+    EXPECT_EQ(zeile(int(erster.key)).toInt("Ticket_1"), 5);
+    EXPECT_EQ(zeile(int(andere.key)).toInt("Ticket_1"), 6);
+    EXPECT_EQ(ticketVergebenHinweis(5, 6),
+              "Hinweis:\r\n\r\nDie Ticket-Nummer 5 wurde inzwischen an einem anderen Arbeitsplatz vergeben.\r\n"
+              "Der Eintrag wurde mit der Ticket-Nummer 6 gespeichert.");
+
+    // a typed or kept number of the case is stored as it stands
+    e.ticket = 5;
+    e.ticketNeu = false;
+    const KKErgebnis weiterer = speichereEintrag(zweiter, e);
+    EXPECT_EQ(weiterer.ticket, 5);
+    EXPECT_EQ(zeile(int(weiterer.key)).toInt("Ticket_1"), 5);
+    zweiter.connection->close();
+}
+
+TEST_F(Kartei, WorkstationsSavingNewTicketsAtOnceNeverShareANumber) {
+    constexpr int kArbeitsplaetze = 2, kEintraege = 10;
+    const db::ConnectionParams params = conn().params();
+    std::atomic<int> fehler{0};
+    std::vector<std::thread> threads;
+    for (int a = 0; a < kArbeitsplaetze; ++a)
+        threads.emplace_back([&] {
+            core::TDataModule01 ap;   // Qt SQL connections belong to the thread that made them
+            ap.connection = std::make_unique<db::Connection>(params);
+            if (!ap.connection->open()) {
+                ++fehler;
+                return;
+            }
+            for (int i = 0; i < kEintraege; ++i) {
+                KKEingabe e = neuerEintrag();
+                e.ticket = neueTicketNummer(ap);
+                e.ticketNeu = true;
+                if (!speichereEintrag(ap, e).ok()) ++fehler;
+            }
+            ap.connection->close();
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(fehler, 0);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT Ticket_1) FROM VAKO011").toInt(), kArbeitsplaetze * kEintraege);
 }
 
 // ---- pick lists ---------------------------------------------------------------------------------

@@ -68,6 +68,41 @@ TEST_F(KundenReiterRegeln, ContactPersonsAreSavedChangedListedAndRemoved) {
     EXPECT_EQ(suchNamen(10), QStringList{"ABEL"});
 }
 
+// The same width on every engine: what PostgreSQL's varchar(1000) refuses, SQLite would keep whole.
+TEST_F(KundenReiterRegeln, OverlongRemarkIsRefusedNamingTheFieldAndNothingIsWritten) {
+    Record lang = person("MEIER", "Meier");
+    lang.set("Bemerkung", QString(1500, QChar(u'ä')));
+    const core::WriteResult neu = speichereAnsprechpartner(dm(), 10, 0, lang);
+    EXPECT_TRUE(neu.isRefused()) << neu.message.toStdString();
+    EXPECT_EQ(neu.field, "Bemerkung");
+    EXPECT_TRUE(neu.message.contains("\"Bemerkung\"")) << neu.message.toStdString();
+    EXPECT_TRUE(neu.message.contains("1000")) << neu.message.toStdString();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO002").toInt(), 0);
+    EXPECT_FALSE(dm().GlModify);
+
+    lang.set("Bemerkung", QString(1000, QChar(u'ä')));
+    const core::WriteResult genau = speichereAnsprechpartner(dm(), 10, 0, lang);
+    ASSERT_TRUE(genau.ok()) << genau.message.toStdString();
+    lang.set("Bemerkung", QString(1001, QChar(u'x')));
+    const core::WriteResult geaendert = speichereAnsprechpartner(dm(), 10, int(genau.key), lang);
+    EXPECT_TRUE(geaendert.isRefused());
+    EXPECT_EQ(geaendert.field, "Bemerkung");
+    EXPECT_EQ(conn().scalar("SELECT Bemerkung FROM VAKO002 WHERE LfdNr=?", {genau.key}).toString().size(), 1000);
+}
+
+// A NUL character cut the statement on PostgreSQL and showed other fields' values in the error.
+TEST_F(KundenReiterRegeln, NulCharactersNeverReachTheDatabase) {
+    Record p = person("MEIER", QStringLiteral("Mei") + QChar(0) + QStringLiteral("er"));
+    p.set("Bemerkung", QStringLiteral("Zeile") + QChar(0));
+    const core::WriteResult r = speichereAnsprechpartner(dm(), 10, 0, p);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    const auto row = conn().first("SELECT Name1, Bemerkung, Telefon FROM VAKO002 WHERE LfdNr=?", {r.key});
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->str("Name1"), "Meier");
+    EXPECT_EQ(row->str("Bemerkung"), "Zeile");
+    EXPECT_EQ(row->str("Telefon"), "0228 1");
+}
+
 // ---- deviating addresses -------------------------------------------------------------------------
 
 TEST_F(KundenReiterRegeln, DeviatingAddressIsWrittenOnceThenUpdated) {

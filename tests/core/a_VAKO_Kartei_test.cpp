@@ -65,7 +65,11 @@ TEST_F(RecordCard, FailedInsertShowsItsErrorAndLeavesTheCallersTransaction) {
     EXPECT_FALSE(Schreib_KKEintrag(dm(), {.u_sa = "XXX", .u_text = "t"}));
     EXPECT_TRUE(conn().inTransaction());
     conn().rollback();
-    EXPECT_EQ(msgs_.texts(), QStringList({"Fehler <WR011_ZFkt>:\r\n\r\nDer Karteikarteneintrag zu Satzart: <XXX> konnte nicht vorgenommen werden."}));
+    // the cause follows the routine's own message
+    ASSERT_EQ(msgs_.texts().size(), 1);
+    EXPECT_TRUE(msgs_.texts().first().startsWith(
+        "Fehler <WR011_ZFkt>:\r\n\r\nDer Karteikarteneintrag zu Satzart: <XXX> konnte nicht vorgenommen werden.\r\n\r\nUrsache: "));
+    EXPECT_TRUE(msgs_.texts().first().contains("Eine Tabelle oder Spalte fehlt in der Datenbank")) << msgs_.texts().first().toStdString();
 }
 
 TEST_F(RecordCard, OrderTimesAgainstTheBudget) {

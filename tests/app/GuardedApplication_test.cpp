@@ -1,0 +1,36 @@
+#include "app/GuardedApplication.h"
+#include "db/Connection.h"
+#include "platform/Decimal.h"
+#include "platform/MessageService.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <limits>
+
+// An exception that escapes a handler ends that handling, not the program: the user reads a German
+// error and the next events are handled as before.
+TEST(GuardedApplication, ExceptionsFromEventHandlersAreShownAndTheProgramGoesOn) {
+    platform::ScriptedMessages msgs;
+    const std::function<void()> werfer[] = {
+        [] { (void)(platform::Decimal::fromInt(std::numeric_limits<std::int64_t>::max()) + platform::Decimal::fromInt(1)); },
+        [] { throw db::DbError("value too long for type character varying(1000)", "INSERT INTO VAKO002 ..."); },
+        [] { throw 42; },
+    };
+    for (const auto& wirf : werfer) {
+        msgs.clear();
+        bool weiter = false;
+        QTimer::singleShot(0, qApp, wirf);
+        QTimer::singleShot(0, qApp, [&] { weiter = true; });
+        for (int i = 0; i < 10 && !weiter; ++i) QCoreApplication::processEvents();
+        EXPECT_TRUE(weiter);
+        EXPECT_EQ(msgs.texts(), QStringList{kUnerwarteterFehler});
+        EXPECT_FALSE(msgs.contains("character varying"));
+    }
+}
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    GuardedApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
