@@ -273,6 +273,8 @@ bool TAnsprechSeite::speichern() {
     const core::WriteResult r = speichereAnsprechpartner(dm_, lfdNr001_, lfdNr, rec);
     if (!r.ok()) {
         MessageService::error(r.message);
+        if (r.isRefused() && !core::fokusAufSpalte(felder_, r.field) && r.field.compare(QStringLiteral("Bemerkung"), Qt::CaseInsensitive) == 0)
+            Bemerkung->setFocus();
         return false;
     }
     const int neu = int(r.key);

@@ -126,6 +126,25 @@ TEST_F(KarteiFenster, NewEntryIsTypedSavedAndListed) {
     EXPECT_TRUE(dm().GlModify);
 }
 
+// "Ticket neu" shows a proposal; when another workstation takes it first, the save stores the next
+// number and says so.
+TEST_F(KarteiFenster, ProposedTicketTakenMeanwhileIsSavedUnderTheNextNumber) {
+    QString vorschlag;
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        kind<QPushButton>(k, "BtnTicketNeu")->click();
+        vorschlag = kind<QLineEdit>(k, "EdTicketNr")->text();
+        core::insertRecord(conn(), "VAKO011", Record{{"LfdNr", 50}, {"LfdNr_VAKO001", 8}, {"SA", "TEL"}, {"Ticket_1", 1}});
+        kind<QLineEdit>(k, "EdSA")->setText("TEL");
+        kind<QLineEdit>(k, "EdDokDat")->setText("04.04.2026");
+        kind<QLineEdit>(k, "EdDokText")->setText("Störung gemeldet");
+        kind<QPushButton>(k, "BtnSpeichern")->click();
+    });
+    oeffneVomKontakt(7);
+    EXPECT_EQ(vorschlag, "1");
+    EXPECT_EQ(conn().scalar("SELECT Ticket_1 FROM VAKO011 WHERE Text=?", {"Störung gemeldet"}).toInt(), 2);
+    EXPECT_EQ(msgs_.texts(), QStringList{contacts::ticketVergebenHinweis(1, 2)});
+}
+
 TEST_F(KarteiFenster, DoubleClickOpensAnEntryAndSavingWithTicketClosesIt) {
     eintrag(4, 7, "Nachfrage");
     conn().execute("UPDATE VAKO011 SET Ticket_1=4 WHERE LfdNr_VAKO001 IN (7, 8)");
