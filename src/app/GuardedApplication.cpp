@@ -30,8 +30,9 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const db::DbError& e) {
-        core::datenbankFehler(e);   // logs the engine's text with its statement
-        qCCritical(lcProgramm).noquote() << "Datenbankfehler in der Ereignisbehandlung:" << e.message();
+        // the sentence names the cause; the engine's text goes to the log with its statement
+        melde(QStringLiteral("Fehler:\r\n\r\n") + core::datenbankFehler(e));
+        return false;
     } catch (const std::exception& e) {
         qCCritical(lcProgramm).noquote() << "Ausnahme in der Ereignisbehandlung:" << e.what();
     } catch (...) {

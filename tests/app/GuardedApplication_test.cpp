@@ -1,4 +1,5 @@
 #include "app/GuardedApplication.h"
+#include "core/WriteResult.h"
 #include "db/Connection.h"
 #include "platform/Decimal.h"
 #include "platform/MessageService.h"
@@ -11,19 +12,21 @@
 // error and the next events are handled as before.
 TEST(GuardedApplication, ExceptionsFromEventHandlersAreShownAndTheProgramGoesOn) {
     platform::ScriptedMessages msgs;
-    const std::function<void()> werfer[] = {
-        [] { (void)(platform::Decimal::fromInt(std::numeric_limits<std::int64_t>::max()) + platform::Decimal::fromInt(1)); },
-        [] { throw db::DbError("value too long for type character varying(1000)", "INSERT INTO VAKO002 ..."); },
-        [] { throw 42; },
+    const std::pair<std::function<void()>, QString> werfer[] = {
+        {[] { (void)(platform::Decimal::fromInt(std::numeric_limits<std::int64_t>::max()) + platform::Decimal::fromInt(1)); },
+         kUnerwarteterFehler},
+        {[] { throw db::DbError("value too long for type character varying(1000)", "INSERT INTO VAKO002 ..."); },
+         "Fehler:\r\n\r\n" + core::kDatenbankFehler},
+        {[] { throw 42; }, kUnerwarteterFehler},
     };
-    for (const auto& wirf : werfer) {
+    for (const auto& [wirf, text] : werfer) {
         msgs.clear();
         bool weiter = false;
         QTimer::singleShot(0, qApp, wirf);
         QTimer::singleShot(0, qApp, [&] { weiter = true; });
         for (int i = 0; i < 10 && !weiter; ++i) QCoreApplication::processEvents();
         EXPECT_TRUE(weiter);
-        EXPECT_EQ(msgs.texts(), QStringList{kUnerwarteterFehler});
+        EXPECT_EQ(msgs.texts(), QStringList{text});
         EXPECT_FALSE(msgs.contains("character varying"));
     }
 }
