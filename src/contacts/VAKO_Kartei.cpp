@@ -1,5 +1,6 @@
 #include "contacts/VAKO_Kartei.h"
 
+#include "contacts/VAKO_Kartei_model.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
@@ -460,14 +461,8 @@ QString angebotPfad(const QString& rechDir, const QString& text) {
 int neueTicketNummer(core::TDataModule01& dm) { return int(core::highestNumber(dm.db(), core::series::ticket)) + 1; }
 
 db::Rows ticketUebersicht(core::TDataModule01& dm, int lfdNr001, int ticket, bool nurOffene) {
-    db::Conditions w(dm.db().dialect());
-    w.equals(QStringLiteral("LfdNr_VAKO001"), lfdNr001);
-    if (ticket > 0) w.equals(QStringLiteral("Ticket_1"), ticket);
-    else w.compare(QStringLiteral("Ticket_1"), QStringLiteral(">"), 0);
-    if (nurOffene) w.isNull(QStringLiteral("Erledigt"));
-    return dm.db().select(QStringLiteral("SELECT LfdNr, LfdNr_VAKO001, Ticket_1, DokDat, Text, Erledigt, Status FROM VAKO011") + w.where() +
-                              QStringLiteral(" ORDER BY Ticket_1, LfdNr"),
-                          w.binds());
+    const core::GridQuery q = ticketAbfrage(dm, lfdNr001, ticket, nurOffene);
+    return dm.db().select(core::gridSql(q), q.binds);
 }
 
 TicketErgebnis ticketSchliessen(core::TDataModule01& dm, int lfdNr001, int ticket, const QDateTime& jetzt) {

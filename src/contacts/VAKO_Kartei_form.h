@@ -211,9 +211,8 @@ private:
     // tickets
     QFrame* PTicketUebersicht = nullptr;
     QTableView* DBGTickets = nullptr;
-    QStandardItemModel* ticketModel_ = nullptr;
+    core::GridModel* ticketModel_ = nullptr;
     QRadioButton *RBOffene = nullptr, *RBAlle = nullptr;
-    db::Rows ticketRows_;
 
     // pick list
     QFrame* PDBGQuery = nullptr;

@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Feldlaenge.h"
 #include "core/FormBits_form.h"
+#include "core/Grid_form.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -381,8 +382,10 @@ QWidget* TFrmVAKO_Kartei::buildTickets() {
     kopf->addWidget(zu);
     v->addLayout(kopf);
     DBGTickets = grid("DBGTickets");
-    ticketModel_ = new QStandardItemModel(this);
-    DBGTickets->setModel(ticketModel_);
+    ticketModel_ = new core::GridModel(dm_.db(), this);
+    ticketModel_->setColumns(ticketSpalten());
+    ticketModel_->setStyleHook([](const db::Row& r, int, int) { return ticketStil(r); });
+    core::setupGridView(DBGTickets, ticketModel_);
     v->addWidget(DBGTickets);
     connect(zu, &QPushButton::clicked, PTicketUebersicht, &QWidget::hide);
     PTicketUebersicht->setMinimumWidth(380);

@@ -334,46 +334,33 @@ void TFrmVAKO_Kartei::verwerfen() {
 
 void TFrmVAKO_Kartei::ticketsLaden(int ticket, int kontakt) {
     PTicketUebersicht->hide();
-    ticketRows_.clear();
     if (kontakt < 0) {
         const db::Row* r = aktuelleZeile();
         kontakt = r ? r->toInt(QStringLiteral("lfdnr_vako001")) : sel_lfdnr001;
     }
-    if (kontakt <= 0) return;
-    db::Rows rows;
-    try {
-        rows = ticketUebersicht(dm_, kontakt, ticket, RBOffene->isChecked());
-    } catch (const db::DbError&) {
+    // no contact: an empty list
+    if (!ticketModel_->setQuery(ticketAbfrage(dm_, kontakt > 0 ? kontakt : -1, ticket, RBOffene->isChecked()))) {
         MessageService::error(kTicketFehler);
         return;
     }
-    ticketRows_ = rows;
-    ticketModel_->clear();
-    ticketModel_->setHorizontalHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Ticket"), QStringLiteral("Text")});
-    for (const db::Row& t : rows) {
-        QList<QStandardItem*> items{new QStandardItem(text(t.date(QStringLiteral("DokDat")))),
-                                    new QStandardItem(t.str(QStringLiteral("Ticket_1"))), new QStandardItem(t.str(QStringLiteral("Text")))};
-        const QColor c = t.isNull(QStringLiteral("Erledigt")) ? QColor(Qt::black) : QColor(0, 128, 0);
-        for (QStandardItem* i : items) i->setForeground(c);
-        ticketModel_->appendRow(items);
-    }
+    if (kontakt <= 0) return;
     const int zeichen = DBGTickets->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     DBGTickets->setColumnWidth(0, 10 * zeichen + 14);
     DBGTickets->setColumnWidth(1, 7 * zeichen + 14);
-    if (!rows.isEmpty()) PTicketUebersicht->show();
+    if (ticketModel_->rowCount() > 0) PTicketUebersicht->show();
 }
 
 void TFrmVAKO_Kartei::ticketSchliessenNach(int ticket) {
     ticketsLaden(ticket, sel_lfdnr001);
-    if (ticketRows_.size() > 1 && !MessageService::confirm(ticketSchliessenFrage(ticket))) return;
+    if (ticketModel_->total() > 1 && !MessageService::confirm(ticketSchliessenFrage(ticket))) return;
     if (!ticketSchliessen(dm_, sel_lfdnr001, ticket).ok())
         MessageService::error(QStringLiteral("Fehler bei Erledigtsetzen Ticket ") + QString::number(ticket) + QStringLiteral("!!"));
 }
 
 void TFrmVAKO_Kartei::ticketDoppelklick() {
     const QModelIndex i = DBGTickets->currentIndex();
-    if (!i.isValid() || i.row() >= ticketRows_.size()) return;
-    const QString neu = ticketRows_.at(i.row()).str(QStringLiteral("Ticket_1"));
+    if (!i.isValid() || i.row() >= ticketModel_->rowCount()) return;
+    const QString neu = ticketModel_->row(i.row()).str(QStringLiteral("Ticket_1"));
     const QString alt = EdTicketNr->text().trimmed();
     if (alt.isEmpty() || MessageService::confirm(QStringLiteral("ACHTUNG:\r\n\r\nSoll die bereits eingetragene TicketNummer ") + alt +
                                                  QStringLiteral(" überschrieben werden?")))

@@ -8,6 +8,12 @@
 
 namespace contacts {
 
+// The ticket overview as the grid reads it: ticketUebersicht's list.
+core::GridQuery ticketAbfrage(core::TDataModule01& dm, int lfdNr001, int ticket, bool nurOffene);
+// Its columns: date, ticket, text; entries done show in green.
+QList<core::GridColumn> ticketSpalten();
+core::GridStyle ticketStil(const db::Row& r);
+
 // Both grids of the card are grouped by date: the rows of one date form a band, every other band is
 // tinted, and within a band every other row a little more. The date shows once, in the band's first row.
 QColor bandFarbe(const QColor& basis, int band, int zeile);

@@ -27,6 +27,10 @@ QString gridText(const QVariant& v, const GridColumn& c) {
     case GridFormat::Text: return v.toString();
     case GridFormat::Date: return report::formatValue(v, report::Format::Date);
     case GridFormat::DateTime: return report::formatValue(v, report::Format::DateTime);
+    case GridFormat::DateTimeSeconds: {
+        const QDateTime dt = db::dateTimeOf(v);
+        return dt.isValid() ? dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : QString();
+    }
     case GridFormat::Integer: return report::formatValue(v, report::Format::Integer);
     case GridFormat::Number: return report::formatValue(v, report::Format::Number, c.decimals);
     case GridFormat::Amount: return report::formatValue(v, report::Format::Amount);
@@ -83,7 +87,10 @@ bool GridModel::run(QString* error) {
     total_.reset();
     error_.clear();
     atEnd_ = random_;
-    if (random_) {
+    if (query_.sql.isEmpty()) {   // no query: no rows
+        atEnd_ = true;
+        total_ = 0;
+    } else if (random_) {
         total();
     } else {
         readChunk(chunk_);
@@ -103,6 +110,13 @@ bool GridModel::setQuery(const GridQuery& q, QString* error) {
     const bool ok = run(error);
     endResetModel();
     return ok;
+}
+
+void GridModel::clear() {
+    beginResetModel();
+    query_ = GridQuery();
+    run(nullptr);
+    endResetModel();
 }
 
 int GridModel::readChunk(int limit) {
@@ -315,7 +329,7 @@ int GridModel::rowsRead() const {
 }
 
 db::Rows GridModel::allRows() const {
-    if (!random_ && atEnd_) return rows_;
+    if ((!random_ && atEnd_) || query_.sql.isEmpty()) return rows_;
     try {
         return c_.select(gridSql(query_, currentOrder()), query_.binds);
     } catch (const db::DbError& e) {

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTableWidget>
 #include <gtest/gtest.h>
 
 using contacts::TFrm_Kunden;
@@ -66,7 +65,7 @@ TEST_F(KundenReiterFenster, TabsShowAndStoreTheContactsData) {
         EXPECT_EQ(kind<QLineEdit>(w, "REAnschr_Name1")->text(), "");
 
         reiter(w, "TabAnsprech");
-        auto* grid = kind<QTableWidget>(w, "GridAnsprech");
+        auto* grid = kind<QTableView>(w, "GridAnsprech")->model();
         EXPECT_EQ(grid->rowCount(), 1);   // the delivery address row is no contact person
         EXPECT_EQ(kind<QLineEdit>(w, "AP_Name1")->text(), "Meier");
 

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using contacts::TFrm_Personal;
@@ -51,7 +51,7 @@ TEST_F(PersonalFenster, MainMenuOpensTheSearchAndANewUserIsTypedAndSaved) {
     wennModal("TFrm_Personal", [&](QWidget& w) {
         auto& form = static_cast<TFrm_Personal&>(w);
         EXPECT_EQ(w.windowTitle(), "Benutzer-Stammdaten-Verwaltung");
-        EXPECT_EQ(kind<QTableWidget>(w, "wwDBGrid1")->rowCount(), 2);
+        EXPECT_EQ(kind<QTableView>(w, "wwDBGrid1")->model()->rowCount(), 2);
 
         kind<QPushButton>(w, "BtnAnlegen")->click();
         EXPECT_EQ(form.zustand(), TFrm_Personal::Zustand::Neu);
