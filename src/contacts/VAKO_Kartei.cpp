@@ -484,37 +484,14 @@ QString ticketSchliessenFrage(int ticket) {
 // ---- pick lists ---------------------------------------------------------------------------------
 
 const db::Rows& KarteiPicklisten::liste(PickListe l, int lfdNr001) {
-    if (l == PickListe::Auftraege) {
-        const int key = dm_.GlMandSys != 0 ? lfdNr001 : 0;
-        if (const auto it = auftraege_.constFind(key); it != auftraege_.constEnd()) return *it;
-        db::Conditions w(dm_.db().dialect());
-        w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
-        if (dm_.GlMandSys != 0) w.equals(QStringLiteral("LfdNr_VAKO001"), lfdNr001);
-        ++loads_;
-        return auftraege_[key] = dm_.db().select(
-                   QStringLiteral("SELECT LfdNr, TreeTitle, LfdNr_VAKO005, AtrBezeichnung FROM VAKO061") + w.where() +
-                       QStringLiteral(" ORDER BY TreeTitle"),
-                   w.binds());
-    }
-    const int key = int(l);
-    if (const auto it = cache_.constFind(key); it != cache_.constEnd()) return *it;
-    QString sql;
-    switch (l) {
-    case PickListe::Kontakte:
-        sql = QStringLiteral("SELECT LfdNr, KdNr, SuchName, Name1, Name2 FROM VAKO001 ORDER BY SuchName, Name1, Name2");
-        break;
-    case PickListe::Personal:
-        sql = QStringLiteral("SELECT LfdNr, PersonalNr, SuchName, Name1, Name2 FROM VAKO005 ORDER BY Name1, Name2");
-        break;
-    case PickListe::Arten:
-        // the colours come along, so the kinds are read once for the pick list and the grid
-        sql = QStringLiteral("SELECT LfdNr, Abk, Bezeichnung, SFarbe1 FROM VAKO058 WHERE (SA='K') ORDER BY Abk");
-        break;
-    case PickListe::Auftraege:   // read above, per contact
-        break;
-    }
+    const bool proKontakt = l == PickListe::Auftraege;
+    const int key = proKontakt && dm_.GlMandSys != 0 ? lfdNr001 : 0;
+    QHash<int, db::Rows>& ablage = proKontakt ? auftraege_ : cache_;
+    const int schluessel = proKontakt ? key : int(l);
+    if (const auto it = ablage.constFind(schluessel); it != ablage.constEnd()) return *it;
+    const core::GridQuery q = pickAbfrage(dm_, l, lfdNr001);
     ++loads_;
-    return cache_[key] = dm_.db().select(sql);
+    return ablage[schluessel] = dm_.db().select(core::gridSql(q), q.binds);
 }
 
 void KarteiPicklisten::invalidate(PickListe l) {

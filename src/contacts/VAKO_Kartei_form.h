@@ -20,7 +20,6 @@ class QRadioButton;
 class QSplitter;
 class QStackedWidget;
 class QTableView;
-class QStandardItemModel;
 
 namespace contacts {
 
@@ -217,9 +216,8 @@ private:
     // pick list
     QFrame* PDBGQuery = nullptr;
     QTableView* DBGQuery = nullptr;
-    QStandardItemModel* pickModel_ = nullptr;
+    core::GridModel* pickModel_ = nullptr;
     QPushButton* BtnPickAbbrechen = nullptr;
-    db::Rows pickRows_;
 };
 
 } // namespace contacts

@@ -19,7 +19,6 @@
 #include <QRegularExpressionValidator>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -401,8 +400,8 @@ QWidget* TFrmVAKO_Kartei::buildPickliste() {
     auto* v = new QVBoxLayout(PDBGQuery);
     v->setContentsMargins(2, 2, 2, 2);
     DBGQuery = grid("DBGQuery");
-    pickModel_ = new QStandardItemModel(this);
-    DBGQuery->setModel(pickModel_);
+    pickModel_ = new core::GridModel(dm_.db(), this);
+    core::setupGridView(DBGQuery, pickModel_);
     DBGQuery->installEventFilter(this);
     v->addWidget(DBGQuery);
     auto* h = new QHBoxLayout;

@@ -25,7 +25,6 @@
 #include <QScreen>
 #include <QRadioButton>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTime>
 
@@ -501,12 +500,7 @@ bool TFrmVAKO_Kartei::atrPruefen(QLineEdit* e, bool meldung) {
 // ---- pick list ----------------------------------------------------------------------------------
 
 void TFrmVAKO_Kartei::zeigePickliste(Feld f, QWidget* neben, const QString& getippt) {
-    struct Spalte {
-        const char* feld;
-        const char* titel;
-        int breite;
-    };
-    QList<Spalte> spalten;
+    QList<core::GridColumn> spalten;
     PickListe liste = PickListe::Kontakte;
     QString suchSpalte;
     switch (f) {
@@ -535,25 +529,15 @@ void TFrmVAKO_Kartei::zeigePickliste(Feld f, QWidget* neben, const QString& geti
     case Feld::Keins:
         return;
     }
-    try {
-        const db::Rows& alle = picklisten_.liste(liste, sel_lfdnr001);
-        pickRows_ = suchSpalte.isEmpty() || getippt.trimmed().isEmpty() ? alle : suche(alle, suchSpalte, getippt).rows;
-    } catch (const db::DbError& err) {
-        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + err.message());
+    pickModel_->setColumns(spalten);
+    QString fehler;
+    if (!pickModel_->setQuery(pickAbfrage(dm_, liste, sel_lfdnr001, suchSpalte, getippt), &fehler)) {
+        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + fehler);
         return;
     }
     pickFeld_ = f;
-    pickModel_->clear();
-    QStringList titel;
-    for (const Spalte& s : spalten) titel << QString::fromUtf8(s.titel);
-    pickModel_->setHorizontalHeaderLabels(titel);
-    for (const db::Row& r : pickRows_) {
-        QList<QStandardItem*> items;
-        for (const Spalte& s : spalten) items << new QStandardItem(r.str(QLatin1String(s.feld)));
-        pickModel_->appendRow(items);
-    }
     const int zeichen = DBGQuery->fontMetrics().averageCharWidth();
-    for (int c = 0; c < spalten.size(); ++c) DBGQuery->setColumnWidth(c, spalten.at(c).breite * zeichen + 14);
+    for (int c = 0; c < spalten.size(); ++c) DBGQuery->setColumnWidth(c, spalten.at(c).width * zeichen + 14);
     BtnPickAbbrechen->setEnabled(liste == PickListe::Auftraege);
     if (pickModel_->rowCount() > 0) DBGQuery->selectRow(0);
     QPoint p = neben->mapTo(this, QPoint(neben->width() + 4, 0));
@@ -571,17 +555,18 @@ void TFrmVAKO_Kartei::versteckePickliste() {
 void TFrmVAKO_Kartei::uebernimmPickzeile() {
     const QModelIndex i = DBGQuery->currentIndex();
     const Feld f = pickFeld_;
-    if (f == Feld::FilterAtr && pickRows_.isEmpty()) {
+    const bool leer = pickModel_->rowCount() == 0;
+    if (f == Feld::FilterAtr && leer) {
         EdFAtr->setText(QStringLiteral("0"));
         LblFAtr->setText(QStringLiteral("nicht Auftragsbezogen"));
-    } else if ((f == Feld::EingabeAtr || f == Feld::FaktAtr) && pickRows_.isEmpty()) {
+    } else if ((f == Feld::EingabeAtr || f == Feld::FaktAtr) && leer) {
         auftragGewaehlt(QStringLiteral("0"), kNichtAuftragsbezogen, 0);
     }
-    if (!i.isValid() || i.row() >= pickRows_.size()) {
+    if (!i.isValid() || i.row() >= pickModel_->rowCount()) {
         versteckePickliste();
         return;
     }
-    const db::Row r = pickRows_.at(i.row());
+    const db::Row r = pickModel_->row(i.row());
     auto name = [&r] { return r.str(QStringLiteral("Name1")) + QStringLiteral(", ") + r.str(QStringLiteral("Name2")); };
     switch (f) {
     case Feld::FilterKontakt:
