@@ -313,12 +313,14 @@ bool TFrm_Personal::abbruch() {
 void TFrm_Personal::bewegen(Richtung r) {
     if (!abbruch()) return;
     if (r == Richtung::Letzter) liste_->fetchAll();
-    const int anzahl = liste_->rowCount();
-    if (anzahl == 0) return;
     auto nr = [this](int zeile) { return liste_->row(zeile).toInt(QStringLiteral("LfdNr")); };
     int aktuell = -1;
-    for (int i = 0; i < anzahl && aktuell < 0; ++i)
+    for (int i = 0; i < liste_->rowCount() && aktuell < 0; ++i)
         if (nr(i) == lfdNr_) aktuell = i;
+    // a step past the rows read so far reads the next ones
+    if (r == Richtung::Vor && aktuell == liste_->rowCount() - 1) liste_->fetchMore();
+    const int anzahl = liste_->rowCount();
+    if (anzahl == 0) return;
     int ziel = 0;
     switch (r) {
     case Richtung::Erster: ziel = 0; break;

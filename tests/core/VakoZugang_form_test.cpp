@@ -74,6 +74,7 @@ TEST_F(LoginWindows, MonitorRefreshesEveryTwentySecondsBelowLevel99Only) {
         EXPECT_EQ(m.Timer1->interval(), 20000);
         EXPECT_TRUE(m.CBAlleDB->isHidden());
         EXPECT_EQ(m.wwDBG029->model()->rowCount(), 1);
+        EXPECT_TRUE(m.wwDBG029->isColumnHidden(4));   // the version only for the highest level
         // the log-in time to the second
         EXPECT_EQ(m.wwDBG029->model()->index(0, 0).data().toString(), heute.toString("dd.MM.yyyy") + " 00:00:07");
     }
