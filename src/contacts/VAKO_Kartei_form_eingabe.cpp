@@ -337,12 +337,14 @@ void TFrmVAKO_Kartei::ticketsLaden(int ticket, int kontakt) {
         const db::Row* r = aktuelleZeile();
         kontakt = r ? r->toInt(QStringLiteral("lfdnr_vako001")) : sel_lfdnr001;
     }
-    // no contact: an empty list
-    if (!ticketModel_->setQuery(ticketAbfrage(dm_, kontakt > 0 ? kontakt : -1, ticket, RBOffene->isChecked()))) {
+    if (kontakt <= 0) {
+        ticketModel_->clear();
+        return;
+    }
+    if (!ticketModel_->setQuery(ticketAbfrage(dm_, kontakt, ticket, RBOffene->isChecked()))) {
         MessageService::error(kTicketFehler);
         return;
     }
-    if (kontakt <= 0) return;
     const int zeichen = DBGTickets->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     DBGTickets->setColumnWidth(0, 10 * zeichen + 14);
     DBGTickets->setColumnWidth(1, 7 * zeichen + 14);

@@ -176,7 +176,8 @@ void TAnsprechSeite::zeige(int lfdNr001) {
     state_.verworfen();
     aktuell_ = -1;
     QString fehler;
-    if (!fuelleGrid(Grid, ansprechAbfrage(dm_, lfdNr001 > 0 ? lfdNr001 : -1), &fehler)) MessageService::error(fehler);
+    if (lfdNr001 <= 0) liste_->clear();
+    else if (!fuelleGrid(Grid, ansprechAbfrage(dm_, lfdNr001), &fehler)) MessageService::error(fehler);
     zeigeZeile(0);
     setModus(Modus::Info);
 }
@@ -490,8 +491,8 @@ void KundenReiter::modusGeaendert() { abwAdr_->setBearbeitbar(form_.modus() != M
 
 void KundenReiter::zeigeReferenzen(int lfdNr001) {
     const bool liste = vako001_ && lfdNr001 > 0 && !adrArtenAus(core::SQL_VAKO001_AdrArt(dm_, lfdNr001), true).parvex;
-    // no list: a query that finds nothing keeps the grid's columns
-    if (!fuelleGrid(GridReferenz, referenzAbfrage(dm_, liste ? lfdNr001 : -1))) MessageService::error(kReferenzFehler);
+    if (!liste) static_cast<core::GridModel*>(GridReferenz->model())->clear();
+    else if (!fuelleGrid(GridReferenz, referenzAbfrage(dm_, lfdNr001))) MessageService::error(kReferenzFehler);
     PReferenz->setVisible(GridReferenz->model()->rowCount() > 0);
 }
 
@@ -590,8 +591,9 @@ void KundenReiter::zeigeAufgaben() {
 }
 
 void KundenReiter::zeigeDokumente() {
-    // the list as before: a query that fails shows no documents
-    fuelleGrid(GridDokumente, dokumenteAbfrage(dm_, lfdNr001_ > 0 ? lfdNr001_ : -1));
+    // a query that fails shows no documents, as the list always did
+    if (lfdNr001_ > 0) fuelleGrid(GridDokumente, dokumenteAbfrage(dm_, lfdNr001_));
+    else static_cast<core::GridModel*>(GridDokumente->model())->clear();
     const bool leer = GridDokumente->model()->rowCount() == 0;
     GridDokumente->setVisible(!leer);
     lblKeineDokumente->setVisible(leer);
