@@ -1,6 +1,7 @@
 #include "contacts/Kund_Ident_form.h"
 
 #include "core/DataModule.h"
+#include "core/FormBits_form.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/Grid_form.h"
 #include "core/UnivScreen.h"
@@ -23,14 +24,6 @@
 namespace contacts {
 
 namespace {
-QPushButton* button(const QString& name, const QString& text, const QString& hint = {}) {
-    auto* b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setToolTip(hint);
-    return b;
-}
-
 QCheckBox* checkBox(const QString& name, const QString& text, const QString& hint = {}) {
     auto* c = new QCheckBox(text);
     c->setObjectName(name);
@@ -154,8 +147,8 @@ void TFrm_KundIdent::buildKindPanel() {
     CBInteressent = checkBox(QStringLiteral("CBInteressent"), QStringLiteral("Interessent"));
     CBAlle = checkBox(QStringLiteral("CBAlle"), QStringLiteral("auch gelöschte"));
     for (QCheckBox* c : {CBKunde, CBAllgAdr, CBLieferant, CBAuftragnehmer, CBInteressent, CBAlle}) l->addWidget(c);
-    auto* ok = button(QStringLiteral("BtnAdrArtOk"), QStringLiteral("Adressart-Auswahl übernehmen"));
-    auto* cancel = button(QStringLiteral("BtnAdrArtAbbrechen"), QStringLiteral("Auswahl abbrechen, nichts übernehmen"));
+    auto* ok = core::knopf(QStringLiteral("BtnAdrArtOk"), QStringLiteral("Adressart-Auswahl übernehmen"));
+    auto* cancel = core::knopf(QStringLiteral("BtnAdrArtAbbrechen"), QStringLiteral("Auswahl abbrechen, nichts übernehmen"));
     l->addWidget(ok);
     l->addWidget(cancel);
     connect(ok, &QPushButton::clicked, this, [this] { runSearch(Feld::Keins); });
@@ -171,11 +164,11 @@ void TFrm_KundIdent::buildButtons() {
     CBLieferant->setChecked(k.lieferant);
     CBAuftragnehmer->setChecked(k.auftragnehmer);
 
-    BtnUebernehmen = button(QStringLiteral("BtnUebernehmen"), QStringLiteral("Übernehmen"));
-    BtnNeu = button(QStringLiteral("BtnNeu"), QStringLiteral("Neu"), QStringLiteral("Adressdatensatz NEU aufbauen"));
-    BtnNeueSuche = button(QStringLiteral("BtnNeueSuche"), QStringLiteral("Neue Suche"),
+    BtnUebernehmen = core::knopf(QStringLiteral("BtnUebernehmen"), QStringLiteral("Übernehmen"));
+    BtnNeu = core::knopf(QStringLiteral("BtnNeu"), QStringLiteral("Neu"), QStringLiteral("Adressdatensatz NEU aufbauen"));
+    BtnNeueSuche = core::knopf(QStringLiteral("BtnNeueSuche"), QStringLiteral("Neue Suche"),
                           QStringLiteral("Suchfelder leeren, neue Suche beginnen"));
-    BtnAbbrechen = button(QStringLiteral("BtnAbbrechen"), QStringLiteral("Abbrechen"),
+    BtnAbbrechen = core::knopf(QStringLiteral("BtnAbbrechen"), QStringLiteral("Abbrechen"),
                           QStringLiteral("Suche Abbrechen, nichts übernehmen"));
     auto* row = new QHBoxLayout;
     for (QPushButton* b : {BtnUebernehmen, BtnNeu, BtnNeueSuche}) row->addWidget(b);

@@ -1,5 +1,6 @@
 #include "contacts/VAKO_Kartei.h"
 
+#include "contacts/VAKO_Kartei_model.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
@@ -471,14 +472,8 @@ QString angebotPfad(const QString& rechDir, const QString& text) {
 int neueTicketNummer(core::TDataModule01& dm) { return int(core::peekHighestNumber(dm.db(), core::series::ticket)) + 1; }
 
 db::Rows ticketUebersicht(core::TDataModule01& dm, int lfdNr001, int ticket, bool nurOffene) {
-    db::Conditions w(dm.db().dialect());
-    w.equals(QStringLiteral("LfdNr_VAKO001"), lfdNr001);
-    if (ticket > 0) w.equals(QStringLiteral("Ticket_1"), ticket);
-    else w.compare(QStringLiteral("Ticket_1"), QStringLiteral(">"), 0);
-    if (nurOffene) w.isNull(QStringLiteral("Erledigt"));
-    return dm.db().select(QStringLiteral("SELECT LfdNr, LfdNr_VAKO001, Ticket_1, DokDat, Text, Erledigt, Status FROM VAKO011") + w.where() +
-                              QStringLiteral(" ORDER BY Ticket_1, LfdNr"),
-                          w.binds());
+    const core::GridQuery q = ticketAbfrage(dm, lfdNr001, ticket, nurOffene);
+    return dm.db().select(core::gridSql(q), q.binds);
 }
 
 TicketErgebnis ticketSchliessen(core::TDataModule01& dm, int lfdNr001, int ticket, const QDateTime& jetzt) {
@@ -507,37 +502,14 @@ QString ticketSchliessenFrage(int ticket) {
 // ---- pick lists ---------------------------------------------------------------------------------
 
 const db::Rows& KarteiPicklisten::liste(PickListe l, int lfdNr001) {
-    if (l == PickListe::Auftraege) {
-        const int key = dm_.GlMandSys != 0 ? lfdNr001 : 0;
-        if (const auto it = auftraege_.constFind(key); it != auftraege_.constEnd()) return *it;
-        db::Conditions w(dm_.db().dialect());
-        w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
-        if (dm_.GlMandSys != 0) w.equals(QStringLiteral("LfdNr_VAKO001"), lfdNr001);
-        ++loads_;
-        return auftraege_[key] = dm_.db().select(
-                   QStringLiteral("SELECT LfdNr, TreeTitle, LfdNr_VAKO005, AtrBezeichnung FROM VAKO061") + w.where() +
-                       QStringLiteral(" ORDER BY TreeTitle"),
-                   w.binds());
-    }
-    const int key = int(l);
-    if (const auto it = cache_.constFind(key); it != cache_.constEnd()) return *it;
-    QString sql;
-    switch (l) {
-    case PickListe::Kontakte:
-        sql = QStringLiteral("SELECT LfdNr, KdNr, SuchName, Name1, Name2 FROM VAKO001 ORDER BY SuchName, Name1, Name2");
-        break;
-    case PickListe::Personal:
-        sql = QStringLiteral("SELECT LfdNr, PersonalNr, SuchName, Name1, Name2 FROM VAKO005 ORDER BY Name1, Name2");
-        break;
-    case PickListe::Arten:
-        // the colours come along, so the kinds are read once for the pick list and the grid
-        sql = QStringLiteral("SELECT LfdNr, Abk, Bezeichnung, SFarbe1 FROM VAKO058 WHERE (SA='K') ORDER BY Abk");
-        break;
-    case PickListe::Auftraege:   // read above, per contact
-        break;
-    }
+    const bool proKontakt = l == PickListe::Auftraege;
+    const int key = proKontakt && dm_.GlMandSys != 0 ? lfdNr001 : 0;
+    QHash<int, db::Rows>& ablage = proKontakt ? auftraege_ : cache_;
+    const int schluessel = proKontakt ? key : int(l);
+    if (const auto it = ablage.constFind(schluessel); it != ablage.constEnd()) return *it;
+    const core::GridQuery q = pickAbfrage(dm_, l, lfdNr001);
     ++loads_;
-    return cache_[key] = dm_.db().select(sql);
+    return ablage[schluessel] = dm_.db().select(core::gridSql(q), q.binds);
 }
 
 void KarteiPicklisten::invalidate(PickListe l) {

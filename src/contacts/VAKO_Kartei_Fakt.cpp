@@ -220,17 +220,23 @@ QString faktStatusAusEintrag(const QString& item) { return item.isEmpty() ? QStr
 
 // ---- articles ------------------------------------------------------------------------------------
 
+core::GridQuery artikelAbfrage(core::TDataModule01& dm, const QString& artNr, bool exakt) {
+    const db::Dialect& d = dm.db().dialect();
+    const QString nr = artNr.trimmed();
+    return {QStringLiteral("SELECT LfdNr,Schluessel,ArtNr,Text,VK,USTKz,LfdNr_VAKO001,DatVon,DatBis,ArtGruppe,Langtext,LangText2,"
+                           "COALESCE(ArtNr,'') || '  ' || COALESCE(Text,'') AS Zeile FROM VAKO046 WHERE (%1)")
+                .arg(exakt ? d.equalsCI(QStringLiteral("ArtNr")) : d.likeCI(QStringLiteral("ArtNr"))),
+            {exakt ? nr : db::Dialect::likeEscape(nr) + QLatin1Char('%')}, QStringLiteral("ArtNr"), QStringLiteral("LfdNr"),
+            QStringLiteral("LfdNr")};
+}
+
 ArtikelPruefung artikelPruefen(core::TDataModule01& dm, const QString& artNr, bool exakt) {
     ArtikelPruefung p;
     const QString nr = artNr.trimmed();
     if (nr.isEmpty()) return p;
-    const db::Dialect& d = dm.db().dialect();
-    const QString sql =
-        QStringLiteral("SELECT LfdNr,Schluessel,ArtNr,Text,VK,USTKz,LfdNr_VAKO001,DatVon,DatBis,ArtGruppe,Langtext,LangText2 "
-                       "FROM VAKO046 WHERE (%1) ORDER BY ArtNr")
-            .arg(exakt ? d.equalsCI(QStringLiteral("ArtNr")) : d.likeCI(QStringLiteral("ArtNr")));
     try {
-        p.rows = dm.db().select(sql, {exakt ? nr : db::Dialect::likeEscape(nr) + QLatin1Char('%')});
+        const core::GridQuery q = artikelAbfrage(dm, nr, exakt);
+        p.rows = dm.db().select(core::gridSql(q), q.binds);
     } catch (const db::DbError&) {
         return p;
     }

@@ -20,6 +20,7 @@
 #include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMetaMethod>
 #include <QPlainTextEdit>
@@ -145,8 +146,8 @@ void KarteiFaktPanel::connectInput() {
         artikelAnzeigen(p, current_ == 0);
         if (p.anzahl == 0) zeigePickliste(edArtikel_->text().trimmed());
     });
-    connect(pickList_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        artikelWaehlen(item->data(Qt::UserRole).toString());
+    connect(pickList_, &QListView::activated, this, [this](const QModelIndex& i) {
+        if (i.isValid()) artikelWaehlen(artikel_->row(i.row()).str(QStringLiteral("ArtNr")));
     });
     connect(edFaktor_, &QLineEdit::editingFinished, this, [this] {
         if (const QString h = faktorHinweis(edFaktor_->text()); !h.isEmpty()) MessageService::warning(h);
@@ -436,14 +437,8 @@ void KarteiFaktPanel::artikelAnzeigen(const ArtikelPruefung& p, bool preis, bool
 }
 
 void KarteiFaktPanel::zeigePickliste(const QString& prefix) {
-    pickList_->clear();
-    const ArtikelPruefung p = artikelPruefen(dm_, prefix.isEmpty() ? QStringLiteral("%") : prefix, false);
-    for (const db::Row& r : p.rows) {
-        auto* item = new QListWidgetItem(r.str(QStringLiteral("ArtNr")) + QStringLiteral("  ") + r.str(QStringLiteral("Text")));
-        item->setData(Qt::UserRole, r.str(QStringLiteral("ArtNr")));
-        pickList_->addItem(item);
-    }
-    pickList_->setVisible(pickList_->count() > 0);
+    artikel_->setQuery(artikelAbfrage(dm_, prefix.isEmpty() ? QStringLiteral("%") : prefix, false));   // unreadable: empty, hidden
+    pickList_->setVisible(artikel_->rowCount() > 0);
 }
 
 void KarteiFaktPanel::artikelWaehlen(const QString& artNr) {

@@ -10,6 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -129,7 +130,8 @@ private:
     QComboBox* cbStatus_ = nullptr;
     QCheckBox *cbZText_ = nullptr, *cbBrutto_ = nullptr;
     QPushButton *btnSpeichern_ = nullptr, *btnLoeschen_ = nullptr, *btnVerwerfen_ = nullptr, *btnAlt2Neu_ = nullptr;
-    QListWidget* pickList_ = nullptr;
+    QListView* pickList_ = nullptr;   // the articles whose number starts as typed
+    core::GridModel* artikel_ = nullptr;
 
     QGroupBox* pZText_ = nullptr;
     QLabel* lblZTextKopf_ = nullptr;

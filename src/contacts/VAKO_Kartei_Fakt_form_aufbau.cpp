@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -189,8 +190,12 @@ QWidget* KarteiFaktPanel::buildInput() {
     g->setColumnStretch(8, 1);
     v->addWidget(eingabe);
 
-    pickList_ = new QListWidget;
+    pickList_ = new QListView;
     pickList_->setObjectName(QStringLiteral("ArtikelPickliste"));
+    artikel_ = new core::GridModel(dm_.db(), pickList_);
+    artikel_->setColumns({{"Zeile", "Artikel", 60}});
+    pickList_->setModel(artikel_);
+    pickList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     pickList_->setMaximumHeight(140);
     pickList_->hide();
     v->addWidget(pickList_);

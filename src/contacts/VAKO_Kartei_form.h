@@ -20,7 +20,6 @@ class QRadioButton;
 class QSplitter;
 class QStackedWidget;
 class QTableView;
-class QStandardItemModel;
 
 namespace contacts {
 
@@ -211,17 +210,15 @@ private:
     // tickets
     QFrame* PTicketUebersicht = nullptr;
     QTableView* DBGTickets = nullptr;
-    QStandardItemModel* ticketModel_ = nullptr;
+    core::GridModel* ticketModel_ = nullptr;
     QRadioButton *RBOffene = nullptr, *RBAlle = nullptr;
-    db::Rows ticketRows_;
     int ticketVorschlag_ = 0;    // the number "Ticket neu" proposed; the save draws the real one
 
     // pick list
     QFrame* PDBGQuery = nullptr;
     QTableView* DBGQuery = nullptr;
-    QStandardItemModel* pickModel_ = nullptr;
+    core::GridModel* pickModel_ = nullptr;
     QPushButton* BtnPickAbbrechen = nullptr;
-    db::Rows pickRows_;
 };
 
 } // namespace contacts

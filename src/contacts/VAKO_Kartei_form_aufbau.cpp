@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Feldlaenge.h"
 #include "core/FormBits_form.h"
+#include "core/Grid_form.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -18,7 +19,6 @@
 #include <QRegularExpressionValidator>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -381,8 +381,10 @@ QWidget* TFrmVAKO_Kartei::buildTickets() {
     kopf->addWidget(zu);
     v->addLayout(kopf);
     DBGTickets = grid("DBGTickets");
-    ticketModel_ = new QStandardItemModel(this);
-    DBGTickets->setModel(ticketModel_);
+    ticketModel_ = new core::GridModel(dm_.db(), this);
+    ticketModel_->setColumns(ticketSpalten());
+    ticketModel_->setStyleHook([](const db::Row& r, int, int) { return ticketStil(r); });
+    core::setupGridView(DBGTickets, ticketModel_);
     v->addWidget(DBGTickets);
     connect(zu, &QPushButton::clicked, PTicketUebersicht, &QWidget::hide);
     PTicketUebersicht->setMinimumWidth(380);
@@ -398,8 +400,8 @@ QWidget* TFrmVAKO_Kartei::buildPickliste() {
     auto* v = new QVBoxLayout(PDBGQuery);
     v->setContentsMargins(2, 2, 2, 2);
     DBGQuery = grid("DBGQuery");
-    pickModel_ = new QStandardItemModel(this);
-    DBGQuery->setModel(pickModel_);
+    pickModel_ = new core::GridModel(dm_.db(), this);
+    core::setupGridView(DBGQuery, pickModel_);
     DBGQuery->installEventFilter(this);
     v->addWidget(DBGQuery);
     auto* h = new QHBoxLayout;

@@ -26,7 +26,6 @@
 #include <QScreen>
 #include <QRadioButton>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTime>
 
@@ -341,46 +340,35 @@ void TFrmVAKO_Kartei::verwerfen() {
 
 void TFrmVAKO_Kartei::ticketsLaden(int ticket, int kontakt) {
     PTicketUebersicht->hide();
-    ticketRows_.clear();
     if (kontakt < 0) {
         const db::Row* r = aktuelleZeile();
         kontakt = r ? r->toInt(QStringLiteral("lfdnr_vako001")) : sel_lfdnr001;
     }
-    if (kontakt <= 0) return;
-    db::Rows rows;
-    try {
-        rows = ticketUebersicht(dm_, kontakt, ticket, RBOffene->isChecked());
-    } catch (const db::DbError&) {
-        MessageService::error(kTicketFehler);
+    if (kontakt <= 0) {
+        ticketModel_->clear();
         return;
     }
-    ticketRows_ = rows;
-    ticketModel_->clear();
-    ticketModel_->setHorizontalHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Ticket"), QStringLiteral("Text")});
-    for (const db::Row& t : rows) {
-        QList<QStandardItem*> items{new QStandardItem(text(t.date(QStringLiteral("DokDat")))),
-                                    new QStandardItem(t.str(QStringLiteral("Ticket_1"))), new QStandardItem(t.str(QStringLiteral("Text")))};
-        const QColor c = t.isNull(QStringLiteral("Erledigt")) ? QColor(Qt::black) : QColor(0, 128, 0);
-        for (QStandardItem* i : items) i->setForeground(c);
-        ticketModel_->appendRow(items);
+    if (!ticketModel_->setQuery(ticketAbfrage(dm_, kontakt, ticket, RBOffene->isChecked()))) {
+        MessageService::error(kTicketFehler);
+        return;
     }
     const int zeichen = DBGTickets->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     DBGTickets->setColumnWidth(0, 10 * zeichen + 14);
     DBGTickets->setColumnWidth(1, 7 * zeichen + 14);
-    if (!rows.isEmpty()) PTicketUebersicht->show();
+    if (ticketModel_->rowCount() > 0) PTicketUebersicht->show();
 }
 
 void TFrmVAKO_Kartei::ticketSchliessenNach(int ticket) {
     ticketsLaden(ticket, sel_lfdnr001);
-    if (ticketRows_.size() > 1 && !MessageService::confirm(ticketSchliessenFrage(ticket))) return;
+    if (ticketModel_->total() > 1 && !MessageService::confirm(ticketSchliessenFrage(ticket))) return;
     if (!ticketSchliessen(dm_, sel_lfdnr001, ticket).ok())
         MessageService::error(QStringLiteral("Fehler bei Erledigtsetzen Ticket ") + QString::number(ticket) + QStringLiteral("!!"));
 }
 
 void TFrmVAKO_Kartei::ticketDoppelklick() {
     const QModelIndex i = DBGTickets->currentIndex();
-    if (!i.isValid() || i.row() >= ticketRows_.size()) return;
-    const QString neu = ticketRows_.at(i.row()).str(QStringLiteral("Ticket_1"));
+    if (!i.isValid() || i.row() >= ticketModel_->rowCount()) return;
+    const QString neu = ticketModel_->row(i.row()).str(QStringLiteral("Ticket_1"));
     const QString alt = EdTicketNr->text().trimmed();
     if (alt.isEmpty() || MessageService::confirm(QStringLiteral("ACHTUNG:\r\n\r\nSoll die bereits eingetragene TicketNummer ") + alt +
                                                  QStringLiteral(" überschrieben werden?")))
@@ -521,12 +509,7 @@ bool TFrmVAKO_Kartei::atrPruefen(QLineEdit* e, bool meldung) {
 // ---- pick list ----------------------------------------------------------------------------------
 
 void TFrmVAKO_Kartei::zeigePickliste(Feld f, QWidget* neben, const QString& getippt) {
-    struct Spalte {
-        const char* feld;
-        const char* titel;
-        int breite;
-    };
-    QList<Spalte> spalten;
+    QList<core::GridColumn> spalten;
     PickListe liste = PickListe::Kontakte;
     QString suchSpalte;
     switch (f) {
@@ -555,25 +538,15 @@ void TFrmVAKO_Kartei::zeigePickliste(Feld f, QWidget* neben, const QString& geti
     case Feld::Keins:
         return;
     }
-    try {
-        const db::Rows& alle = picklisten_.liste(liste, sel_lfdnr001);
-        pickRows_ = suchSpalte.isEmpty() || getippt.trimmed().isEmpty() ? alle : suche(alle, suchSpalte, getippt).rows;
-    } catch (const db::DbError& err) {
-        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + core::datenbankFehler(err));
+    pickModel_->setColumns(spalten);
+    QString fehler;
+    if (!pickModel_->setQuery(pickAbfrage(dm_, liste, sel_lfdnr001, suchSpalte, getippt), &fehler)) {
+        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + fehler);
         return;
     }
     pickFeld_ = f;
-    pickModel_->clear();
-    QStringList titel;
-    for (const Spalte& s : spalten) titel << QString::fromUtf8(s.titel);
-    pickModel_->setHorizontalHeaderLabels(titel);
-    for (const db::Row& r : pickRows_) {
-        QList<QStandardItem*> items;
-        for (const Spalte& s : spalten) items << new QStandardItem(r.str(QLatin1String(s.feld)));
-        pickModel_->appendRow(items);
-    }
     const int zeichen = DBGQuery->fontMetrics().averageCharWidth();
-    for (int c = 0; c < spalten.size(); ++c) DBGQuery->setColumnWidth(c, spalten.at(c).breite * zeichen + 14);
+    for (int c = 0; c < spalten.size(); ++c) DBGQuery->setColumnWidth(c, spalten.at(c).width * zeichen + 14);
     BtnPickAbbrechen->setEnabled(liste == PickListe::Auftraege);
     if (pickModel_->rowCount() > 0) DBGQuery->selectRow(0);
     QPoint p = neben->mapTo(this, QPoint(neben->width() + 4, 0));
@@ -591,17 +564,18 @@ void TFrmVAKO_Kartei::versteckePickliste() {
 void TFrmVAKO_Kartei::uebernimmPickzeile() {
     const QModelIndex i = DBGQuery->currentIndex();
     const Feld f = pickFeld_;
-    if (f == Feld::FilterAtr && pickRows_.isEmpty()) {
+    const bool leer = pickModel_->rowCount() == 0;
+    if (f == Feld::FilterAtr && leer) {
         EdFAtr->setText(QStringLiteral("0"));
         LblFAtr->setText(QStringLiteral("nicht Auftragsbezogen"));
-    } else if ((f == Feld::EingabeAtr || f == Feld::FaktAtr) && pickRows_.isEmpty()) {
+    } else if ((f == Feld::EingabeAtr || f == Feld::FaktAtr) && leer) {
         auftragGewaehlt(QStringLiteral("0"), kNichtAuftragsbezogen, 0);
     }
-    if (!i.isValid() || i.row() >= pickRows_.size()) {
+    if (!i.isValid() || i.row() >= pickModel_->rowCount()) {
         versteckePickliste();
         return;
     }
-    const db::Row r = pickRows_.at(i.row());
+    const db::Row r = pickModel_->row(i.row());
     auto name = [&r] { return r.str(QStringLiteral("Name1")) + QStringLiteral(", ") + r.str(QStringLiteral("Name2")); };
     switch (f) {
     case Feld::FilterKontakt:

@@ -8,6 +8,17 @@
 
 namespace contacts {
 
+// The ticket overview as the grid reads it: ticketUebersicht's list.
+core::GridQuery ticketAbfrage(core::TDataModule01& dm, int lfdNr001, int ticket, bool nurOffene);
+// Its columns: date, ticket, text; entries done show in green.
+QList<core::GridColumn> ticketSpalten();
+core::GridStyle ticketStil(const db::Row& r);
+
+// A pick list as the popup reads it: KarteiPicklisten's list, with only the rows whose `suchSpalte`
+// contains the typed text when both are given.
+core::GridQuery pickAbfrage(core::TDataModule01& dm, PickListe l, int lfdNr001 = 0, const QString& suchSpalte = {},
+                            const QString& getippt = {});
+
 // Both grids of the card are grouped by date: the rows of one date form a band, every other band is
 // tinted, and within a band every other row a little more. The date shows once, in the band's first row.
 QColor bandFarbe(const QColor& basis, int band, int zeile);

@@ -1,6 +1,7 @@
 #include "contacts/Vako_Install_form.h"
 
 #include "core/DataModule.h"
+#include "core/FormBits_form.h"
 #include "core/UnivScreen.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
@@ -78,13 +79,6 @@ public:
         return w;
     }
 };
-
-QPushButton* knopf(const char* name, const QString& text) {
-    auto* b = new QPushButton(text);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 } // namespace
 
 TFrm_VPNVw::TFrm_VPNVw(core::TDataModule01& dm, int u_lfdnr_vako001, const QString& u_kunde, QWidget* AOwner)
@@ -139,9 +133,9 @@ void TFrm_VPNVw::buildUi() {
     main->addLayout(kopf);
 
     auto* nav = new QHBoxLayout;
-    BtnSchliessen = knopf("BtnSchliessen", QStringLiteral("Schließen"));
-    BtnAnlegen = knopf("BtnAnlegen", QStringLiteral("Anlegen"));
-    BtnDrucken = knopf("BtnDrucken", QStringLiteral("Drucken"));
+    BtnSchliessen = core::knopf(QStringLiteral("BtnSchliessen"), QStringLiteral("Schließen"));
+    BtnAnlegen = core::knopf(QStringLiteral("BtnAnlegen"), QStringLiteral("Anlegen"));
+    BtnDrucken = core::knopf(QStringLiteral("BtnDrucken"), QStringLiteral("Drucken"));
     for (QPushButton* b : {BtnSchliessen, BtnAnlegen, BtnDrucken}) nav->addWidget(b);
     nav->addStretch();
     main->addLayout(nav);

@@ -176,18 +176,28 @@ core::WriteResult loescheAbrechnung(core::TDataModule01& dm, int lfdNr) {
     return r;
 }
 
-std::optional<db::Rows> kundenAnmeldungen(core::TDataModule01& dm, const QString& dbName, QString& fehler, const QDate& heute) {
+QString keineAnmeldeTabelle(const QString& dbName) {
+    return QStringLiteral("Hinweis:\r\n\r\nDie Tabelle >VAKO029< ist in der Datenbank >") + dbName.trimmed() +
+           QStringLiteral("< nicht vorhanden!");
+}
+
+std::optional<core::GridQuery> kundenAnmeldungenAbfrage(core::TDataModule01& dm, const QString& dbName, const QDate& heute) {
     const QString name = dbName.trimmed();
-    fehler = QStringLiteral("Hinweis:\r\n\r\nDie Tabelle >VAKO029< ist in der Datenbank >") + name +
-             QStringLiteral("< nicht vorhanden!");
+    db::Resolver res(dm.db());
+    // an unknown database is not created by looking into it
+    if (!res.databaseExists(name)) return std::nullopt;
+    return core::GridQuery{QStringLiteral("SELECT EIN,AUS,Benutzer,PersonalNr,PrgFkt,PrgVer,APzCode,WEBInfo,LfdNr FROM ") +
+                               res.inDatabase(name, QStringLiteral("VAKO029")) + QStringLiteral(" WHERE EIN>?"),
+                           {QDateTime(heute.addDays(-56), QTime(0, 0))}, QStringLiteral("EIN DESC,AUS DESC"),
+                           QStringLiteral("LfdNr DESC"), QStringLiteral("LfdNr")};
+}
+
+std::optional<db::Rows> kundenAnmeldungen(core::TDataModule01& dm, const QString& dbName, QString& fehler, const QDate& heute) {
+    fehler = keineAnmeldeTabelle(dbName);
     try {
-        db::Resolver res(dm.db());
-        // an unknown database is not created by looking into it
-        if (!res.databaseExists(name)) return std::nullopt;
-        const QString t = res.inDatabase(name, QStringLiteral("VAKO029"));
-        db::Rows rows = dm.db().select(QStringLiteral("SELECT EIN,AUS,Benutzer,PersonalNr,PrgFkt,PrgVer,APzCode,WEBInfo FROM ") + t +
-                                           QStringLiteral(" WHERE EIN>? ORDER BY EIN DESC,AUS DESC"),
-                                       {QDateTime(heute.addDays(-56), QTime(0, 0))});
+        const std::optional<core::GridQuery> q = kundenAnmeldungenAbfrage(dm, dbName, heute);
+        if (!q) return std::nullopt;
+        db::Rows rows = dm.db().select(core::gridSql(*q), q->binds);
         fehler.clear();
         return rows;
     } catch (const db::DbError&) {

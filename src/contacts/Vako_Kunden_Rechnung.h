@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Grid.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -73,6 +74,11 @@ core::WriteResult loescheAbrechnung(core::TDataModule01& dm, int lfdNr);
 // message in `fehler` when that database has no log-in table.
 std::optional<db::Rows> kundenAnmeldungen(core::TDataModule01& dm, const QString& dbName, QString& fehler,
                                           const QDate& heute = QDate::currentDate());
+// The same list for the grid; nothing when that database does not exist (the grid's query fails when it
+// has no log-in table). The message for both is keineAnmeldeTabelle.
+std::optional<core::GridQuery> kundenAnmeldungenAbfrage(core::TDataModule01& dm, const QString& dbName,
+                                                        const QDate& heute = QDate::currentDate());
+QString keineAnmeldeTabelle(const QString& dbName);
 
 // ---- turnover selection --------------------------------------------------------------------------
 

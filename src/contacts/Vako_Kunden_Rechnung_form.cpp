@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -37,7 +38,8 @@ namespace {
 const QString kLoeschFrage = QStringLiteral("Frage:\r\n\r\nSoll der Rechnungs-Grunddatensatz gelöscht werden?");
 const QStringList kFahrtkosten = {QStringLiteral("K  nach gefahrenen Km"), QStringLiteral("P  Anfahrtspauschale"),
                                   QStringLiteral("   keine Fahrtkosten")};
-const QList<Spalte> kAnmeldeSpalten = {{"EIN", "Ein", 16},       {"AUS", "Aus", 16},       {"Benutzer", "Benutzer", 20},
+constexpr core::GridFormat kDatum = core::GridFormat::Date;   // as the list always showed them
+const QList<Spalte> kAnmeldeSpalten = {{"EIN", "Ein", 16, kDatum}, {"AUS", "Aus", 16, kDatum},       {"Benutzer", "Benutzer", 20},
                                        {"PersonalNr", "PersNr", 8}, {"PrgFkt", "Funktion", 20}, {"PrgVer", "Version", 8},
                                        {"APzCode", "Arbeitsplatz", 12}, {"WEBInfo", "Web", 30}};
 
@@ -160,7 +162,7 @@ TRechnungSeite::TRechnungSeite(core::TDataModule01& dm, QWidget* parent) : QWidg
     kopf->addWidget(neuLesen);
     kopf->addWidget(zu);
     pa->addLayout(kopf);
-    GridAnmeldungen = neueTabelle(QStringLiteral("GridAnmeldungen"), kAnmeldeSpalten);
+    GridAnmeldungen = neuesGrid(QStringLiteral("GridAnmeldungen"), kAnmeldeSpalten, {}, dm_);
     pa->addWidget(GridAnmeldungen);
     PAnmeldungen->hide();
     v->addWidget(PAnmeldungen, 1);
@@ -189,7 +191,6 @@ TRechnungSeite::TRechnungSeite(core::TDataModule01& dm, QWidget* parent) : QWidg
     connect(neuLesen, &QPushButton::clicked, this, [this] { anmeldungen(); });
     connect(zu, &QPushButton::clicked, this, [this] {
         PAnmeldungen->hide();
-        GridAnmeldungen->setRowCount(0);
     });
     setModus(Modus::Info);
 }
@@ -407,14 +408,16 @@ void TRechnungSeite::umsatz() {
 void TRechnungSeite::anmeldungen() {
     const QString name = EdDBName->text().trimmed();
     if (!vako001_ || name.isEmpty()) return;
-    QString fehler;
-    const auto rows = kundenAnmeldungen(dm_, name, fehler);
-    if (!rows) {
-        MessageService::error(fehler);
+    std::optional<core::GridQuery> q;
+    try {
+        q = kundenAnmeldungenAbfrage(dm_, name);
+    } catch (const db::DbError&) {
+    }
+    if (!q || !fuelleGrid(GridAnmeldungen, *q)) {
+        MessageService::error(keineAnmeldeTabelle(name));
         PAnmeldungen->hide();
         return;
     }
-    fuelleTabelle(GridAnmeldungen, kAnmeldeSpalten, *rows);
     PAnmeldungen->show();
 }
 

@@ -11,7 +11,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace contacts {
 
@@ -68,7 +68,7 @@ private:
     QPushButton *BtnNeu = nullptr, *BtnLoeschen = nullptr, *BtnAendern = nullptr, *BtnSpeichern = nullptr,
                 *BtnAbbruch = nullptr, *BtnArtikel = nullptr, *BtnUmsatz = nullptr;
     QFrame* PAnmeldungen = nullptr;
-    QTableWidget* GridAnmeldungen = nullptr;
+    QTableView* GridAnmeldungen = nullptr;
 };
 
 // "Umsatz-Auskunft": the turnover selection of a customer; a choice of period and evaluation only.

@@ -36,10 +36,15 @@ bool gesetzt(const Record& r, const char* f) { return !r.isEmpty(QLatin1String(f
 
 // ---- contact persons -----------------------------------------------------------------------------
 
+core::GridQuery ansprechAbfrage(core::TDataModule01& dm, int lfdNr001) {
+    return {QStringLiteral("SELECT * FROM VAKO002 WHERE Mandant=? AND LfdNr_VAKO001=? "
+                           "AND COALESCE(TreeTitle,'') NOT IN ('LSAnschr','REAnschr')"),
+            {dm.GlMandant.toInt(), lfdNr001}, QStringLiteral("LfdNr"), QStringLiteral("LfdNr"), QStringLiteral("LfdNr")};
+}
+
 db::Rows ansprechpartner(core::TDataModule01& dm, int lfdNr001) {
-    return dm.db().select(QStringLiteral("SELECT * FROM VAKO002 WHERE Mandant=? AND LfdNr_VAKO001=? "
-                                         "AND COALESCE(TreeTitle,'') NOT IN ('LSAnschr','REAnschr') ORDER BY LfdNr"),
-                          {dm.GlMandant.toInt(), lfdNr001});
+    const core::GridQuery q = ansprechAbfrage(dm, lfdNr001);
+    return dm.db().select(core::gridSql(q), q.binds);
 }
 
 core::WriteResult speichereAnsprechpartner(core::TDataModule01& dm, int lfdNr001, int lfdNr002, Record felder) {
@@ -152,14 +157,17 @@ core::WriteResult schreibeAbwAdresse(core::TDataModule01& dm, int lfdNr001, AbwA
 
 // ---- referenced contacts -------------------------------------------------------------------------
 
+core::GridQuery referenzAbfrage(core::TDataModule01&, int lfdNr001) {
+    return {QStringLiteral("SELECT LfdNr,KdNr,COALESCE(Name1,'') || ' ' || COALESCE(Name2,'') || ', ' || COALESCE(Ort,'') || ' ' || "
+                           "COALESCE(Telefon,'') AS Text FROM VAKO001 WHERE Gruppe=?"),
+            {lfdNr001}, QStringLiteral("LfdNr"), QStringLiteral("LfdNr"), QStringLiteral("LfdNr")};
+}
+
 QList<ReferenzZeile> referenzierteKunden(core::TDataModule01& dm, int lfdNr001) {
-    const db::Rows rows = dm.db().select(
-        QStringLiteral("SELECT LfdNr,KdNr,Name1,Name2,Name3,Telefon,Ort FROM VAKO001 WHERE Gruppe=? ORDER BY LfdNr"), {lfdNr001});
+    const core::GridQuery q = referenzAbfrage(dm, lfdNr001);
     QList<ReferenzZeile> liste;
-    for (const db::Row& r : rows)
-        liste.append({r.toInt(QStringLiteral("LfdNr")), r.str(QStringLiteral("KdNr")),
-                      r.str(QStringLiteral("Name1")) + QLatin1Char(' ') + r.str(QStringLiteral("Name2")) + QStringLiteral(", ") +
-                          r.str(QStringLiteral("Ort")) + QLatin1Char(' ') + r.str(QStringLiteral("Telefon"))});
+    for (const db::Row& r : dm.db().select(core::gridSql(q), q.binds))
+        liste.append({r.toInt(QStringLiteral("LfdNr")), r.str(QStringLiteral("KdNr")), r.str(QStringLiteral("Text"))});
     return liste;
 }
 
@@ -236,12 +244,20 @@ Zeilenfarbe aufgabeFarbe(const db::Row& row, const QDate& heute) {
 
 // ---- documents and map ---------------------------------------------------------------------------
 
-db::Rows dokumente(core::TDataModule01& dm, int lfdNr001) {
+namespace {
+core::Dokumente091Args dokumentArgs(int lfdNr001) {
     core::Dokumente091Args a;
     a.u_001 = lfdNr001;
     a.u_status = QStringLiteral(" ");
     a.u_sort = QStringLiteral("Titel,UebDatum");
-    return core::SQL_VAKO091(dm, a);
+    return a;
+}
+} // namespace
+
+db::Rows dokumente(core::TDataModule01& dm, int lfdNr001) { return core::SQL_VAKO091(dm, dokumentArgs(lfdNr001)); }
+
+core::GridQuery dokumenteAbfrage(core::TDataModule01& dm, int lfdNr001) {
+    return *core::SQL_VAKO091_Abfrage(dm, dokumentArgs(lfdNr001));   // a fixed order of columns
 }
 
 QString dokumentOrdner(core::TDataModule01& dm) {

@@ -26,6 +26,7 @@ extern const QStringList kAnsprechFelder;
 // The contact persons of a contact in the current tenant, by running number. The deviating address
 // rows never show here.
 db::Rows ansprechpartner(core::TDataModule01& dm, int lfdNr001);
+core::GridQuery ansprechAbfrage(core::TDataModule01& dm, int lfdNr001);   // the same list for the grid
 // Inserts (lfdNr002 0) or changes a contact person of contact lfdNr001; the row is stamped like every
 // VAKO002 row. Sets GlModify.
 core::WriteResult speichereAnsprechpartner(core::TDataModule01& dm, int lfdNr001, int lfdNr002, core::Record felder);
@@ -76,6 +77,8 @@ struct ReferenzZeile {
 };
 // The contacts whose Gruppe names this contact. Throws db::DbError.
 QList<ReferenzZeile> referenzierteKunden(core::TDataModule01& dm, int lfdNr001);
+// The same list for the grid: LfdNr, KdNr and the text as Text.
+core::GridQuery referenzAbfrage(core::TDataModule01& dm, int lfdNr001);
 extern const QString kReferenzFehler;
 
 // ---- objects of a supplier, tasks of a contractor ------------------------------------------------
@@ -101,6 +104,7 @@ core::GridStyle gridStil(Zeilenfarbe f);
 
 // The contact's documents that are not deleted, by title and date.
 db::Rows dokumente(core::TDataModule01& dm, int lfdNr001);
+core::GridQuery dokumenteAbfrage(core::TDataModule01& dm, int lfdNr001);   // the same list for the grid
 extern const QString kKeineDokumente;
 // The document folder: the configured one, else the data folder's "\Dokumente", which is then kept.
 QString dokumentOrdner(core::TDataModule01& dm);

@@ -12,7 +12,6 @@
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
-#include "platform/DateText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,10 +26,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace contacts {
@@ -47,17 +44,6 @@ const QString kLoeschFrage = QStringLiteral("Frage:\r\n\r\nSoll der Ansprechpart
 const QString kErstGrunddaten =
     QStringLiteral("HINWEIS:\r\n\r\nBitte tragen Sie zuerst die Grunddaten ein,\r\nbevor Sie das Register wechseln!");
 
-QString zellText(const QVariant& v) {
-    if (v.isNull()) return {};
-    if (v.metaType().id() == QMetaType::QDate) return platform::dateText(v.toDate());
-    if (v.metaType().id() == QMetaType::QDateTime) return platform::dateText(v.toDateTime().date());
-    const QString s = v.toString();
-    // SQLite hands dates back as ISO text
-    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}([T ].*)?$"));
-    if (iso.match(s).hasMatch()) return platform::dateText(QDate::fromString(s.left(10), Qt::ISODate));
-    return s;
-}
-
 QFrame* panel(const QString& name) {
     auto* f = new QFrame;
     f->setObjectName(name);
@@ -65,40 +51,6 @@ QFrame* panel(const QString& name) {
     return f;
 }
 } // namespace
-
-QTableWidget* neueTabelle(const QString& name, const QList<Spalte>& spalten, QWidget* parent) {
-    auto* t = new QTableWidget(0, int(spalten.size()), parent);
-    t->setObjectName(name);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->verticalHeader()->hide();
-    const int zeichen = t->fontMetrics().averageCharWidth();
-    for (int i = 0; i < spalten.size(); ++i) {
-        t->setHorizontalHeaderItem(i, new QTableWidgetItem(spalten[i].titel.isEmpty() ? spalten[i].feld : spalten[i].titel));
-        t->setColumnWidth(i, spalten[i].zeichen * zeichen + 8);
-    }
-    return t;
-}
-
-void fuelleTabelle(QTableWidget* t, const QList<Spalte>& spalten, const db::Rows& rows,
-                   const std::function<Zeilenfarbe(const db::Row&)>& farbe) {
-    t->setRowCount(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r) {
-        const core::GridStyle st = gridStil(farbe ? farbe(rows[r]) : Zeilenfarbe::Normal);
-        for (int c = 0; c < spalten.size(); ++c) {
-            auto* item = new QTableWidgetItem(zellText(rows[r].value(spalten[c].feld)));
-            if (st.foreground.isValid()) item->setForeground(st.foreground);
-            if (st.strikeOut) {
-                QFont font = item->font();
-                font.setStrikeOut(true);
-                item->setFont(font);
-            }
-            t->setItem(r, c, item);
-        }
-    }
-    if (!rows.isEmpty()) t->selectRow(0);
-}
 
 QTableView* neuesGrid(const QString& name, const QList<Spalte>& spalten, std::function<Zeilenfarbe(const db::Row&)> farbe,
                       core::TDataModule01& dm, QWidget* parent) {
@@ -112,7 +64,7 @@ QTableView* neuesGrid(const QString& name, const QList<Spalte>& spalten, std::fu
         cols << c;
     }
     m->setColumns(cols);
-    m->setStyleHook([farbe = std::move(farbe)](const db::Row& r, int, int) { return gridStil(farbe(r)); });
+    if (farbe) m->setStyleHook([farbe = std::move(farbe)](const db::Row& r, int, int) { return gridStil(farbe(r)); });
     core::setupGridView(t, m);
     t->verticalHeader()->hide();
     const int zeichen = t->fontMetrics().averageCharWidth();
@@ -155,13 +107,15 @@ TAnsprechSeite::TAnsprechSeite(core::TDataModule01& dm, std::function<Record()> 
     nav->addWidget(BtnAdresse);
     v->addLayout(nav);
 
-    Grid = neueTabelle(QStringLiteral("GridAnsprech"),
-                       {{"SuchName", "Suchname", 15}, {"Name1", "Nachname", 21}, {"Name2", "Vorname", 17}, {"Name3", "Titel", 11},
-                        {"Telefon", "Telefon", 20}, {"Mobil", "Mobil", 20}, {"Telefax", "Telefax", 20}, {"EMail", "E-Mail", 30}});
+    Grid = neuesGrid(QStringLiteral("GridAnsprech"),
+                     {{"SuchName", "Suchname", 15}, {"Name1", "Nachname", 21}, {"Name2", "Vorname", 17}, {"Name3", "Titel", 11},
+                      {"Telefon", "Telefon", 20}, {"Mobil", "Mobil", 20}, {"Telefax", "Telefax", 20}, {"EMail", "E-Mail", 30}},
+                     {}, dm_);
+    liste_ = static_cast<core::GridModel*>(Grid->model());
     Grid->setMinimumHeight(120);
     v->addWidget(Grid, 1);
-    connect(Grid, &QTableWidget::currentCellChanged, this, [this](int row) {
-        if (!state_.bearbeitet() && row >= 0 && row != aktuell_) zeigeZeile(row);
+    connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+        if (!state_.bearbeitet() && i.row() >= 0 && i.row() != aktuell_) zeigeZeile(i.row());
     });
 
     static const QHash<QString, QString> titel{
@@ -210,7 +164,10 @@ TAnsprechSeite::TAnsprechSeite(core::TDataModule01& dm, std::function<Record()> 
     connect(BtnErster, &QPushButton::clicked, this, [this] { zeigeZeile(0); });
     connect(BtnZurueck, &QPushButton::clicked, this, [this] { zeigeZeile(aktuell_ - 1); });
     connect(BtnVor, &QPushButton::clicked, this, [this] { zeigeZeile(aktuell_ + 1); });
-    connect(BtnLetzter, &QPushButton::clicked, this, [this] { zeigeZeile(int(rows_.size()) - 1); });
+    connect(BtnLetzter, &QPushButton::clicked, this, [this] {
+        liste_->fetchAll();
+        zeigeZeile(liste_->rowCount() - 1);
+    });
     connect(BtnAdresse, &QPushButton::clicked, this, [this] { adresse(); });
     setModus(Modus::Info);
 }
@@ -218,31 +175,27 @@ TAnsprechSeite::TAnsprechSeite(core::TDataModule01& dm, std::function<Record()> 
 void TAnsprechSeite::zeige(int lfdNr001) {
     lfdNr001_ = lfdNr001;
     state_.verworfen();
-    try {
-        rows_ = lfdNr001 > 0 ? ansprechpartner(dm_, lfdNr001) : db::Rows{};
-    } catch (const db::DbError& e) {
-        rows_.clear();
-        MessageService::error(core::datenbankFehler(e));
-    }
-    fuelleTabelle(Grid, {{"SuchName"}, {"Name1"}, {"Name2"}, {"Name3"}, {"Telefon"}, {"Mobil"}, {"Telefax"}, {"EMail"}}, rows_);
     aktuell_ = -1;
+    QString fehler;
+    if (lfdNr001 <= 0) liste_->clear();
+    else if (!fuelleGrid(Grid, ansprechAbfrage(dm_, lfdNr001), &fehler)) MessageService::error(fehler);
     zeigeZeile(0);
     setModus(Modus::Info);
 }
 
 void TAnsprechSeite::zeigeZeile(int index) {
-    if (rows_.isEmpty()) {
+    if (liste_->rowCount() == 0) {
         aktuell_ = -1;
         for (const auto& [f, e] : felder_) e->clear();
         Bemerkung->clear();
         setModus(state_.modus());
         return;
     }
-    aktuell_ = std::clamp(index, 0, int(rows_.size()) - 1);
-    const db::Row& r = rows_[aktuell_];
+    while (index >= liste_->rowCount() && liste_->canFetchMore()) liste_->fetchMore();
+    aktuell_ = std::clamp(index, 0, liste_->rowCount() - 1);
+    const db::Row& r = liste_->row(aktuell_);
     for (const auto& [f, e] : felder_) e->setText(r.str(f));
     Bemerkung->setPlainText(r.str(QStringLiteral("Bemerkung")));
-    const QSignalBlocker block(Grid);
     Grid->selectRow(aktuell_);
     setModus(state_.modus());
 }
@@ -269,7 +222,7 @@ bool TAnsprechSeite::speichern() {
     Record rec;
     for (const auto& [f, e] : felder_) rec.set(f, e->text());
     rec.set(QStringLiteral("Bemerkung"), Bemerkung->toPlainText());
-    const int lfdNr = state_.modus() == Modus::Aendern && aktuell_ >= 0 ? rows_[aktuell_].toInt(QStringLiteral("LfdNr")) : 0;
+    const int lfdNr = state_.modus() == Modus::Aendern && aktuell_ >= 0 ? liste_->row(aktuell_).toInt(QStringLiteral("LfdNr")) : 0;
     const core::WriteResult r = speichereAnsprechpartner(dm_, lfdNr001_, lfdNr, rec);
     if (!r.ok()) {
         MessageService::error(r.message);
@@ -279,8 +232,13 @@ bool TAnsprechSeite::speichern() {
     }
     const int neu = int(r.key);
     zeige(lfdNr001_);
-    for (int i = 0; i < rows_.size(); ++i)
-        if (rows_[i].toInt(QStringLiteral("LfdNr")) == neu) zeigeZeile(i);
+    liste_->fetchAll();
+    for (int i = 0; i < liste_->rowCount(); ++i) {
+        if (liste_->row(i).toInt(QStringLiteral("LfdNr")) == neu) {
+            zeigeZeile(i);
+            break;
+        }
+    }
     return true;
 }
 
@@ -292,7 +250,7 @@ void TAnsprechSeite::abbrechen() {
 
 void TAnsprechSeite::loeschen() {
     if (aktuell_ < 0 || !MessageService::confirm(kLoeschFrage)) return;
-    const core::WriteResult r = loescheAnsprechpartner(dm_, rows_[aktuell_].toInt(QStringLiteral("LfdNr")));
+    const core::WriteResult r = loescheAnsprechpartner(dm_, liste_->row(aktuell_).toInt(QStringLiteral("LfdNr")));
     if (!r.ok()) MessageService::error(r.message);
     zeige(lfdNr001_);
 }
@@ -385,7 +343,7 @@ const QList<Spalte> kAufgabenSpalten = {{"Platzname", "Platz", 25}, {"Objekt", "
                                         {"Erledigt", "Erledigt", 10, kDatum}, {"Kurztext", "Aufgabe", 45}, {"Gewerk", "Gewerk", 20},
                                         {"Name", "Name", 20},       {"Druck_Datum", "Druck", 10, kDatum}, {"lfdnrA", "AId", 5},
                                         {"lfdnrB", "BId", 5}};
-const QList<Spalte> kDokumentSpalten = {{"Art", "Art", 15},       {"OrgDatum", "OrgDatum", 9},  {"Datum", "UebDatum", 9},
+const QList<Spalte> kDokumentSpalten = {{"Art", "Art", 15},       {"OrgDatum", "OrgDatum", 9, kDatum},  {"Datum", "UebDatum", 9, kDatum},
                                         {"Titel", "Titel", 50},   {"Stichwort", "Stichwort", 40},
                                         {"DateiName", "Dokumenten-Name (extern)", 25}};
 
@@ -414,7 +372,7 @@ KundenReiter::KundenReiter(TFrm_Kunden& form, core::TDataModule01& dm, const Sei
     BtnDokuVw = knopf(QStringLiteral("BtnDokuVw"), QStringLiteral("Dokumenten-Vw"));
     lblKeineDokumente = new QLabel(kKeineDokumente);
     lblKeineDokumente->setObjectName(QStringLiteral("lblKeineDokumente"));
-    GridDokumente = neueTabelle(QStringLiteral("GridDokumente"), kDokumentSpalten);
+    GridDokumente = neuesGrid(QStringLiteral("GridDokumente"), kDokumentSpalten, {}, dm_);
     auto* dl = new QHBoxLayout;
     dl->addWidget(BtnDokuVw);
     dl->addStretch();
@@ -422,7 +380,7 @@ KundenReiter::KundenReiter(TFrm_Kunden& form, core::TDataModule01& dm, const Sei
     vd->addWidget(lblKeineDokumente);
     vd->addWidget(GridDokumente, 1);
     connect(BtnDokuVw, &QPushButton::clicked, this, [this] { dokumenteVw(); });
-    connect(GridDokumente, &QTableWidget::cellDoubleClicked, this, [this](int row) { dokumentOeffnen(row); });
+    connect(GridDokumente, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { dokumentOeffnen(i.row()); });
 
     rechnung_ = new TRechnungSeite(dm_);
     seitenLayout(s_.rechnung)->addWidget(rechnung_);
@@ -479,12 +437,14 @@ void KundenReiter::baueLeiste() {
     PReferenz = panel(QStringLiteral("PReferenz"));
     auto* pr = new QVBoxLayout(PReferenz);
     pr->addWidget(new QLabel(QStringLiteral("Referenzierte Kunden")));
-    GridReferenz = neueTabelle(QStringLiteral("GridReferenz"), {{"LfdNr", "LfdNr", 12}, {"KdNr", "KdNr", 12}, {"Text", "Kontakt", 60}});
+    GridReferenz = neuesGrid(QStringLiteral("GridReferenz"), {{"LfdNr", "LfdNr", 12}, {"KdNr", "KdNr", 12}, {"Text", "Kontakt", 60}}, {}, dm_);
     GridReferenz->horizontalHeader()->setStretchLastSection(true);
     GridReferenz->setMaximumHeight(140);
     pr->addWidget(GridReferenz);
-    connect(GridReferenz, &QTableWidget::cellDoubleClicked, this, [this](int row) {
-        if (row >= 0 && row < referenzen_.size() && referenzen_[row].lfdNr > 0) kontaktZeigen_(referenzen_[row].lfdNr);
+    connect(GridReferenz, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        const auto* liste = static_cast<const core::GridModel*>(GridReferenz->model());
+        if (!i.isValid() || i.row() >= liste->rowCount()) return;
+        if (const int lfdNr = liste->row(i.row()).toInt(QStringLiteral("LfdNr")); lfdNr > 0) kontaktZeigen_(lfdNr);
     });
     PReferenz->hide();
 
@@ -533,23 +493,10 @@ void KundenReiter::zeigeSeite(QWidget* page) {
 void KundenReiter::modusGeaendert() { abwAdr_->setBearbeitbar(form_.modus() != Modus::Info); }
 
 void KundenReiter::zeigeReferenzen(int lfdNr001) {
-    referenzen_.clear();
     const bool liste = vako001_ && lfdNr001 > 0 && !adrArtenAus(core::SQL_VAKO001_AdrArt(dm_, lfdNr001), true).parvex;
-    if (liste) {
-        try {
-            referenzen_ = referenzierteKunden(dm_, lfdNr001);
-        } catch (const db::DbError&) {
-            MessageService::error(kReferenzFehler);
-        }
-    }
-    GridReferenz->setRowCount(int(referenzen_.size()));
-    for (int i = 0; i < referenzen_.size(); ++i) {
-        GridReferenz->setItem(i, 0, new QTableWidgetItem(QString::number(referenzen_[i].lfdNr)));
-        GridReferenz->setItem(i, 1, new QTableWidgetItem(referenzen_[i].kdNr));
-        GridReferenz->setItem(i, 2, new QTableWidgetItem(referenzen_[i].text));
-    }
-    if (!referenzen_.isEmpty()) GridReferenz->selectRow(0);
-    PReferenz->setVisible(!referenzen_.isEmpty());
+    if (!liste) static_cast<core::GridModel*>(GridReferenz->model())->clear();
+    else if (!fuelleGrid(GridReferenz, referenzAbfrage(dm_, lfdNr001))) MessageService::error(kReferenzFehler);
+    PReferenz->setVisible(GridReferenz->model()->rowCount() > 0);
 }
 
 // A double click on the reference customer number shows the reference contact.
@@ -647,15 +594,18 @@ void KundenReiter::zeigeAufgaben() {
 }
 
 void KundenReiter::zeigeDokumente() {
-    dokumente_ = lfdNr001_ > 0 ? dokumente(dm_, lfdNr001_) : db::Rows{};
-    fuelleTabelle(GridDokumente, kDokumentSpalten, dokumente_);
-    GridDokumente->setVisible(!dokumente_.isEmpty());
-    lblKeineDokumente->setVisible(dokumente_.isEmpty());
+    // a query that fails shows no documents, as the list always did
+    if (lfdNr001_ > 0) fuelleGrid(GridDokumente, dokumenteAbfrage(dm_, lfdNr001_));
+    else static_cast<core::GridModel*>(GridDokumente->model())->clear();
+    const bool leer = GridDokumente->model()->rowCount() == 0;
+    GridDokumente->setVisible(!leer);
+    lblKeineDokumente->setVisible(leer);
 }
 
 void KundenReiter::dokumentOeffnen(int row) {
-    if (row < 0 || row >= dokumente_.size()) return;
-    const QString pfad = dokumentOrdner(dm_) + QLatin1Char('\\') + dokumente_[row].str(QStringLiteral("DateiName"));
+    const auto* liste = static_cast<const core::GridModel*>(GridDokumente->model());
+    if (row < 0 || row >= liste->rowCount()) return;
+    const QString pfad = dokumentOrdner(dm_) + QLatin1Char('\\') + liste->row(row).str(QStringLiteral("DateiName"));
     const QString datei = platform::mapPath(pfad);
     if (datei.isEmpty() || !QFile::exists(datei)) {
         MessageService::warning(dateiFehlt(pfad));

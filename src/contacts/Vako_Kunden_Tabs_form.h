@@ -13,7 +13,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
-class QTableWidget;
 class QTabWidget;
 
 namespace contacts {
@@ -26,16 +25,14 @@ struct Spalte {
     QString feld;
     QString titel;
     int zeichen = 10;
-    core::GridFormat format = core::GridFormat::Text;   // for grids; tables find dates themselves
+    core::GridFormat format = core::GridFormat::Text;
 };
-QTableWidget* neueTabelle(const QString& name, const QList<Spalte>& spalten, QWidget* parent = nullptr);
-// A list that can grow: a grid over its query, read a page at a time, each row in its colour.
+// A list that can grow: a grid over its query, read a page at a time, each row in its colour when `farbe`
+// is given.
 QTableView* neuesGrid(const QString& name, const QList<Spalte>& spalten, std::function<Zeilenfarbe(const db::Row&)> farbe,
                       core::TDataModule01& dm, QWidget* parent = nullptr);
 // Runs the grid's query and selects its first row; false with the database's message.
 bool fuelleGrid(QTableView* t, const core::GridQuery& q, QString* fehler = nullptr);
-void fuelleTabelle(QTableWidget* t, const QList<Spalte>& spalten, const db::Rows& rows,
-                   const std::function<Zeilenfarbe(const db::Row&)>& farbe = {});
 
 // Tab "Ansprechpartner": the contact persons of the shown contact with their own navigator and
 // modes I "Info", E "Aend", N "Neu".
@@ -60,12 +57,12 @@ private:
     core::TDataModule01& dm_;
     std::function<core::Record()> kontakt_;
     int lfdNr001_ = 0;
-    db::Rows rows_;
+    core::GridModel* liste_ = nullptr;   // the persons, read as the grid shows them
     int aktuell_ = -1;
     core::EditState state_;   // the caller's rights
     QList<std::pair<QString, QLineEdit*>> felder_;
     QPlainTextEdit* Bemerkung = nullptr;
-    QTableWidget* Grid = nullptr;
+    QTableView* Grid = nullptr;
     QLabel* PStatus = nullptr;
     QPushButton *BtnNeu = nullptr, *BtnAendern = nullptr, *BtnSpeichern = nullptr, *BtnAbbruch = nullptr,
                 *BtnLoeschen = nullptr, *BtnErster = nullptr, *BtnZurueck = nullptr, *BtnVor = nullptr,
@@ -158,13 +155,11 @@ private:
     TAbwAdrPanel* abwAdr_ = nullptr;
     TRechnungSeite* rechnung_ = nullptr;
     QTableView *GridNachweise = nullptr, *GridAufgaben = nullptr;
-    QTableWidget *GridDokumente = nullptr, *GridReferenz = nullptr;
+    QTableView *GridDokumente = nullptr, *GridReferenz = nullptr;
     QLabel *lblNachweise = nullptr, *lblKeineDokumente = nullptr;
     QFrame *PVorschau = nullptr, *PReferenz = nullptr;
     QPlainTextEdit *MemoAnschrift = nullptr, *MemoListenkopf = nullptr;
     QPushButton *BtnVorschau = nullptr, *BtnKarte = nullptr, *BtnDokuVw = nullptr, *BtnPruefungen = nullptr;
-    QList<ReferenzZeile> referenzen_;
-    db::Rows dokumente_;
 };
 
 } // namespace contacts

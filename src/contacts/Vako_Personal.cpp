@@ -269,7 +269,7 @@ QString ordnungFuer(SuchFeld f) {
 }
 } // namespace
 
-db::Rows Filter_005(core::TDataModule01& dm, const PersonalSuche& s, SuchFeld ausloeser) {
+core::GridQuery personalAbfrage(core::TDataModule01& dm, const PersonalSuche& s, SuchFeld ausloeser) {
     db::Connection& c = dm.db();
     db::Conditions w(c.dialect());
     w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
@@ -278,13 +278,16 @@ db::Rows Filter_005(core::TDataModule01& dm, const PersonalSuche& s, SuchFeld au
         {"PLZS", &s.plz},          {"Ort", &s.ort},     {"Telefon", &s.telefon}};
     for (const auto& [spalte, text] : bedingungen)
         if (!text->isEmpty()) w.contains(QLatin1String(spalte), *text);
-    const QString ordnung = ordnungFuer(ausloeser);
-    return c.select(QStringLiteral("SELECT PersonalNr, TreeTitle, SuchName, Name1, Name2, Name3, Name4, Strasse, PLZS, LfdNr, Ort, "
-                                   "Postfach, PLZP, TaetigAb, TaetigBis, LKZ, TreeImageIndex, Status, Mandant, Gruppe, Telefon "
-                                   "FROM VAKO005") +
-                        w.where() + QStringLiteral(" ORDER BY ") +
-                        (ordnung.isEmpty() ? QStringLiteral("LfdNr") : ordnung + QStringLiteral(", LfdNr")),
-                    w.binds());
+    return {QStringLiteral("SELECT PersonalNr, TreeTitle, SuchName, Name1, Name2, Name3, Name4, Strasse, PLZS, LfdNr, Ort, "
+                           "Postfach, PLZP, TaetigAb, TaetigBis, LKZ, TreeImageIndex, Status, Mandant, Gruppe, Telefon "
+                           "FROM VAKO005") +
+                w.where(),
+            w.binds(), ordnungFuer(ausloeser), QStringLiteral("LfdNr"), QStringLiteral("LfdNr")};
+}
+
+db::Rows Filter_005(core::TDataModule01& dm, const PersonalSuche& s, SuchFeld ausloeser) {
+    const core::GridQuery q = personalAbfrage(dm, s, ausloeser);
+    return dm.db().select(core::gridSql(q), q.binds);
 }
 
 ZeilenFarbe zeilenFarbe(const db::Row& row, const QDateTime& jetzt) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "contacts/Schreiben.h"
+#include "core/Grid.h"
 #include "core/Record.h"
 #include "db/Connection.h"
 
@@ -122,6 +123,7 @@ struct PersonalSuche {
 // Filter_005: staff rows whose fields contain the typed texts, without regard to case, in the order
 // of the field that triggered the search. Throws db::DbError.
 db::Rows Filter_005(core::TDataModule01& dm, const PersonalSuche& s, SuchFeld ausloeser);
+core::GridQuery personalAbfrage(core::TDataModule01& dm, const PersonalSuche& s, SuchFeld ausloeser);   // the same list for the grid
 
 // Colour of a row of the result list: a later rule wins.
 enum class ZeilenFarbe { Standard, Blau, GrauKursiv, Rot };

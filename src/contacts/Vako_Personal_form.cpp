@@ -4,6 +4,7 @@
 #include "contacts/Rich.h"
 #include "contacts/Vako_Kunden.h"
 #include "core/DataModule.h"
+#include "core/Grid.h"
 #include "core/Funktions_Zugriff_form.h"
 #include "core/KundIdentErg.h"
 #include "core/UnivScreen.h"
@@ -25,7 +26,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace contacts {
 
@@ -93,45 +94,22 @@ void TFrm_Personal::sucheAusfuehren(SuchFeld ausloeser) {
     PersonalSuche s;
     QString* ziele[] = {&s.suchName, &s.name1, &s.name2, &s.strasse, &s.plz, &s.ort, &s.telefon, &s.taetigkeit};
     for (int i = 0; i < suchFelder_.size(); ++i) *ziele[i] = suchFelder_[i].first->text();
-    db::Rows rows;
-    try {
-        rows = Filter_005(dm_, s, ausloeser);
-    } catch (const db::DbError&) {
-        MessageService::error(kPersonalNichtLesbar);
-    }
-    wwDBGrid1->setRowCount(int(rows.size()));
-    const QDateTime jetzt = QDateTime::currentDateTime();
-    const char* spalten[] = {"PersonalNr", "TreeTitle", "Name1", "Name2", "Name4", "Strasse", "PLZS", "Ort", "LfdNr"};
-    for (int r = 0; r < rows.size(); ++r) {
-        const ZeilenFarbe farbe = zeilenFarbe(rows[r], jetzt);
-        for (int c = 0; c < 9; ++c) {
-            auto* item = new QTableWidgetItem(rows[r].str(QLatin1String(spalten[c])));
-            if (farbe == ZeilenFarbe::Blau) item->setForeground(QColor(100, 177, 255));
-            if (farbe == ZeilenFarbe::GrauKursiv) {
-                item->setForeground(QColor(128, 128, 128));
-                QFont f = item->font();
-                f.setItalic(true);
-                item->setFont(f);
-            }
-            if (farbe == ZeilenFarbe::Rot) item->setForeground(Qt::red);
-            wwDBGrid1->setItem(r, c, item);
-        }
-    }
-    if (!rows.isEmpty()) wwDBGrid1->setCurrentCell(0, 1);
-    lblAnzahl->setText(QString::number(rows.size()));
+    if (!liste_->setQuery(personalAbfrage(dm_, s, ausloeser))) MessageService::error(kPersonalNichtLesbar);
+    if (liste_->rowCount() > 0) wwDBGrid1->setCurrentIndex(liste_->index(0, 1));
+    lblAnzahl->setText(QString::number(liste_->total()));
 }
 
 void TFrm_Personal::zeileGedrueckt(int row) {
-    const QTableWidgetItem* item = wwDBGrid1->item(row, 8);
-    if (!item) return;
-    if (!ladePersonal(item->text().toInt())) MessageService::error(kPersonalZeileFehlt);
+    if (row < 0 || row >= liste_->rowCount()) return;
+    if (!ladePersonal(liste_->row(row).toInt(QStringLiteral("LfdNr")))) MessageService::error(kPersonalZeileFehlt);
 }
 
 // Double click or "OK": the pressed row becomes the form's staff member.
 void TFrm_Personal::uebernehmen() {
-    const QTableWidgetItem* item = wwDBGrid1->item(wwDBGrid1->currentRow(), 8);
-    if (!item) return;
-    if (item->text().toInt() != lfdNr_ && !ladePersonal(item->text().toInt())) {
+    const int zeile = wwDBGrid1->currentIndex().row();
+    if (zeile < 0 || zeile >= liste_->rowCount()) return;
+    const int nr = liste_->row(zeile).toInt(QStringLiteral("LfdNr"));
+    if (nr != lfdNr_ && !ladePersonal(nr)) {
         MessageService::error(kPersonalZeileFehlt);
         return;
     }
@@ -334,12 +312,15 @@ bool TFrm_Personal::abbruch() {
 // The moves cancel as "Abbruch" does, then step through the result list.
 void TFrm_Personal::bewegen(Richtung r) {
     if (!abbruch()) return;
-    const int anzahl = wwDBGrid1->rowCount();
-    if (anzahl == 0) return;
-    auto nr = [this](int zeile) { return wwDBGrid1->item(zeile, 8)->text().toInt(); };
+    if (r == Richtung::Letzter) liste_->fetchAll();
+    auto nr = [this](int zeile) { return liste_->row(zeile).toInt(QStringLiteral("LfdNr")); };
     int aktuell = -1;
-    for (int i = 0; i < anzahl && aktuell < 0; ++i)
+    for (int i = 0; i < liste_->rowCount() && aktuell < 0; ++i)
         if (nr(i) == lfdNr_) aktuell = i;
+    // a step past the rows read so far reads the next ones
+    if (r == Richtung::Vor && aktuell == liste_->rowCount() - 1) liste_->fetchMore();
+    const int anzahl = liste_->rowCount();
+    if (anzahl == 0) return;
     int ziel = 0;
     switch (r) {
     case Richtung::Erster: ziel = 0; break;
@@ -347,7 +328,7 @@ void TFrm_Personal::bewegen(Richtung r) {
     case Richtung::Vor: ziel = aktuell < 0 ? 0 : std::min(aktuell + 1, anzahl - 1); break;
     case Richtung::Zurueck: ziel = std::max(aktuell - 1, 0); break;
     }
-    wwDBGrid1->setCurrentCell(ziel, 1);
+    wwDBGrid1->setCurrentIndex(liste_->index(ziel, 1));
     if (ziel == aktuell) return;
     if (!ladePersonal(nr(ziel))) {
         MessageService::error(kPersonalZeileFehlt);

@@ -16,7 +16,8 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
+class QTableView;
+namespace core { class GridModel; }
 
 namespace contacts {
 
@@ -129,7 +130,8 @@ private:
                 *BtnDLAufheben = nullptr, *BtnKennwortReset = nullptr, *BtnRechte = nullptr, *BtnGewerk = nullptr,
                 *BtnMandant = nullptr, *BtnMandSpeichern = nullptr;
     QList<std::pair<QLineEdit*, SuchFeld>> suchFelder_;
-    QTableWidget* wwDBGrid1 = nullptr;
+    QTableView* wwDBGrid1 = nullptr;
+    core::GridModel* liste_ = nullptr;
     QTabWidget* PageControl = nullptr;
     QWidget *TabAnschrift = nullptr, *TabDetail = nullptr, *TabBerechtigung = nullptr, *TabMandanten = nullptr;
     QLineEdit *EdSuchName = nullptr, *EdLfdNr = nullptr, *EdPersonalNr = nullptr, *EdName1 = nullptr,

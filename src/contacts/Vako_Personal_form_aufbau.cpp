@@ -3,6 +3,7 @@
 #include "core/FormBits_form.h"
 
 #include "core/DataModule.h"
+#include "core/Grid_form.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -19,7 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 // The widgets of the staff form; what they do is in Vako_Personal_form.cpp and Vako_PersonalWeb_form.cpp.
@@ -127,22 +128,33 @@ QWidget* TFrm_Personal::buildSuche() {
     v->addLayout(g);
     connect(BtnOK, &QPushButton::clicked, this, [this] { uebernehmen(); });
 
-    wwDBGrid1 = new QTableWidget(0, 9);
+    wwDBGrid1 = new QTableView;
     wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
-    wwDBGrid1->setHorizontalHeaderLabels({QStringLiteral("PNr/FNr"), QStringLiteral("SuchName"), QStringLiteral("Name 1"),
-                                          QStringLiteral("Name 2"), QStringLiteral("Tätigkeit"), QStringLiteral("Strasse"),
-                                          QStringLiteral("PLZ"), QStringLiteral("Ort"), QStringLiteral("Nr")});
-    const int breiten[] = {6, 15, 25, 25, 20, 20, 6, 20, 5};
+    liste_ = new core::GridModel(dm_.db(), wwDBGrid1);
+    liste_->setColumns({{"PersonalNr", "PNr/FNr", 6},  {"TreeTitle", "SuchName", 15}, {"Name1", "Name 1", 25},
+                        {"Name2", "Name 2", 25},       {"Name4", QString::fromUtf8("Tätigkeit"), 20},
+                        {"Strasse", "Strasse", 20},    {"PLZS", "PLZ", 6},           {"Ort", "Ort", 20},
+                        {"LfdNr", "Nr", 5}});
+    liste_->setStyleHook([](const db::Row& r, int, int) {
+        core::GridStyle st;
+        switch (zeilenFarbe(r)) {
+        case ZeilenFarbe::Blau: st.foreground = QColor(100, 177, 255); break;
+        case ZeilenFarbe::GrauKursiv:
+            st.foreground = QColor(128, 128, 128);
+            st.italic = true;
+            break;
+        case ZeilenFarbe::Rot: st.foreground = Qt::red; break;
+        case ZeilenFarbe::Standard: break;
+        }
+        return st;
+    });
+    core::setupGridView(wwDBGrid1, liste_, {false, [this](int) { uebernehmen(); }});
     const int unit = fontMetrics().averageCharWidth() + 1;
-    for (int c = 0; c < 9; ++c) wwDBGrid1->setColumnWidth(c, breiten[c] * unit);
-    wwDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    wwDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    wwDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int c = 0; c < liste_->columns().size(); ++c) wwDBGrid1->setColumnWidth(c, liste_->columns().at(c).width * unit);
     wwDBGrid1->verticalHeader()->hide();
     wwDBGrid1->setMinimumHeight(220);
     v->addWidget(wwDBGrid1, 1);
-    connect(wwDBGrid1, &QTableWidget::cellPressed, this, [this](int r, int) { zeileGedrueckt(r); });
-    connect(wwDBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { uebernehmen(); });
+    connect(wwDBGrid1, &QTableView::pressed, this, [this](const QModelIndex& i) { zeileGedrueckt(i.row()); });
     return PSuche;
 }
 

@@ -1,6 +1,7 @@
 #include "core/APZTabelle.h"
 
 #include "core/DataModule.h"
+#include "core/Grid.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
 #include "db/Conditions.h"
@@ -90,7 +91,7 @@ bool APZTabelle(TDataModule01& dm, int u_an, const QString& u_fkt, const QDateTi
 
 // ---- log-in monitor ---------------------------------------------------------------------------
 
-db::Rows SQL_VAKO029(db::Connection& c, const QString& table, const AnmeldeFilter& f) {
+GridQuery anmeldungenAbfrage(db::Connection& c, const QString& table, const AnmeldeFilter& f) {
     db::Conditions w(c.dialect());
     w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
     using A = AnmeldeFilter::Auswahl;
@@ -101,9 +102,13 @@ db::Rows SQL_VAKO029(db::Connection& c, const QString& table, const AnmeldeFilte
     }
     if (f.nurHeute) w.days(QStringLiteral("EIN"), f.heute, f.heute);
     else w.days(QStringLiteral("EIN"), f.heute.addDays(f.auswahl == A::Alles ? -367 : -7), {});
-    return c.select(QStringLiteral("SELECT EIN, AUS, Benutzer, PrgFkt, PrgVer, ApzCode, Mandant, LfdNr FROM ") + table + w.where() +
-                        QStringLiteral(" ORDER BY EIN, AUS"),
-                    w.binds());
+    return {QStringLiteral("SELECT EIN, AUS, Benutzer, PrgFkt, PrgVer, ApzCode, Mandant, LfdNr FROM ") + table + w.where(), w.binds(),
+            QStringLiteral("EIN, AUS"), QStringLiteral("LfdNr"), QStringLiteral("LfdNr")};
+}
+
+db::Rows SQL_VAKO029(db::Connection& c, const QString& table, const AnmeldeFilter& f) {
+    const GridQuery q = anmeldungenAbfrage(c, table, f);
+    return c.select(gridSql(q), q.binds);
 }
 
 QString datenbankNummer(const QString& database) {
@@ -111,7 +116,7 @@ QString datenbankNummer(const QString& database) {
 }
 
 QString anzeigeZeit(const db::Row& r, const QString& field) {
-    return r.isNull(field) ? QString() : r.dateTime(field).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    return gridText(r.value(field), GridColumn{field, {}, 19, GridFormat::DateTimeSeconds});
 }
 
 namespace {
@@ -194,21 +199,26 @@ QList<AnmeldeZeile> SQL_WINAlleDB(db::Connection& c, const AnmeldeFilter& f) {
     return out;
 }
 
-db::Rows SQL_WEBUsers(db::Connection& c, const WebFilter& f) {
+std::optional<GridQuery> webUsersAbfrage(db::Connection& c, const WebFilter& f) {
     const QString& webDb = f.database;
     const QString kTable = QStringLiteral("AspNetUsers");
     db::Resolver::registerTables({kTable});
     db::Resolver res(c);
+    if (!res.databaseExists(webDb)) return std::nullopt;   // attaching a missing file would create it
+    db::Conditions w(c.dialect());
+    w.compare(QStringLiteral("Mandant"), QStringLiteral(">"), QStringLiteral("0"));
+    if (f.mandant != QLatin1String("0") && f.mandant > QLatin1String("0")) w.equals(QStringLiteral("Mandant"), f.mandant);
+    if (f.zugriff != 99) w.add(QStringLiteral("NOT (") + c.dialect().likeCI(QStringLiteral("UserName")) + QLatin1Char(')'), {QStringLiteral("JYM%")});
+    if (f.nurHeute) w.compare(QStringLiteral("LastActionDate"), QStringLiteral(">"), QDateTime(f.heute.addDays(-1), QTime(0, 0)));
+    return GridQuery{QStringLiteral("SELECT Mandant, IntId, UserName, LastName, FirstName, VAKO_ID, LastActionDate, LastAction FROM ") +
+                         res.inDatabase(webDb, kTable) + w.where(),
+                     w.binds(), QStringLiteral("Mandant, LastActionDate"), {}, QStringLiteral("IntId")};
+}
+
+db::Rows SQL_WEBUsers(db::Connection& c, const WebFilter& f) {
     try {
-        if (!res.databaseExists(webDb)) return {};   // attaching a missing file would create it
-        db::Conditions w(c.dialect());
-        w.compare(QStringLiteral("Mandant"), QStringLiteral(">"), QStringLiteral("0"));
-        if (f.mandant != QLatin1String("0") && f.mandant > QLatin1String("0")) w.equals(QStringLiteral("Mandant"), f.mandant);
-        if (f.zugriff != 99) w.add(QStringLiteral("NOT (") + c.dialect().likeCI(QStringLiteral("UserName")) + QLatin1Char(')'), {QStringLiteral("JYM%")});
-        if (f.nurHeute) w.compare(QStringLiteral("LastActionDate"), QStringLiteral(">"), QDateTime(f.heute.addDays(-1), QTime(0, 0)));
-        return c.select(QStringLiteral("SELECT Mandant, IntId, UserName, LastName, FirstName, VAKO_ID, LastActionDate, LastAction FROM ") +
-                            res.inDatabase(webDb, kTable) + w.where() + QStringLiteral(" ORDER BY Mandant, LastActionDate"),
-                        w.binds());
+        const std::optional<GridQuery> q = webUsersAbfrage(c, f);
+        return q ? c.select(gridSql(*q), q->binds) : db::Rows{};
     } catch (const db::DbError&) {
         return {};
     }

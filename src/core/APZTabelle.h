@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace db { class Connection; class Row; using Rows = QList<Row>; }
 
@@ -31,6 +32,8 @@ struct AnmeldeFilter {
 // Rows of one VAKO029 table (`table` comes from db::Resolver), ordered by EIN and AUS. Views that are
 // neither the day nor the year view reach back a week, enough for every current log-in.
 db::Rows SQL_VAKO029(db::Connection& c, const QString& table, const AnmeldeFilter& f);
+struct GridQuery;
+GridQuery anmeldungenAbfrage(db::Connection& c, const QString& table, const AnmeldeFilter& f);   // the same list for the grid
 
 // One line of the all-databases view: newest log-in first within each database; a database without
 // rows in the period shows a line with its number only (leereDB).
@@ -55,5 +58,7 @@ struct WebFilter {
     QString database = QStringLiteral("VAKO_Users");   // the web application's database
 };
 db::Rows SQL_WEBUsers(db::Connection& c, const WebFilter& f);
+// The same list for the grid; nothing when that database is not there. Throws db::DbError.
+std::optional<GridQuery> webUsersAbfrage(db::Connection& c, const WebFilter& f);
 
 } // namespace core

@@ -2,9 +2,10 @@
 
 #include "core/APZTabelle.h"
 #include "core/DataModule.h"
+#include "core/Grid.h"
+#include "core/Grid_form.h"
 #include "core/UnivScreen.h"
 #include "db/Connection.h"
-#include "platform/DateText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -53,11 +55,35 @@ TFrmA_AnmMonitor::TFrmA_AnmMonitor(TDataModule01& dm, QWidget* parent) : QDialog
     PC_Anmeldungen = new QTabWidget;
     auto* win = new QWidget;
     auto* winLayout = new QVBoxLayout(win);
-    wwDBG029 = grid(QStringLiteral("wwDBG029"));
+    wwDBG029 = new QTableView;
+    wwDBG029->setObjectName(QStringLiteral("wwDBG029"));
+    anmeldungen_ = new GridModel(dm.db(), wwDBG029);
+    anmeldungen_->setRandomAccess(true);   // opens at the newest log-ins
+    setupGridView(wwDBG029, anmeldungen_);
+    wwDBG029->verticalHeader()->hide();
     SGWINAlleDB = grid(QStringLiteral("SGWINAlleDB"));
     winLayout->addWidget(wwDBG029);
     winLayout->addWidget(SGWINAlleDB);
-    SGWEB = grid(QStringLiteral("SGWEB"));
+    SGWEB = new QTableView;
+    SGWEB->setObjectName(QStringLiteral("SGWEB"));
+    web_ = new GridModel(dm.db(), SGWEB);
+    web_->setColumns({{"Mandant", QString(), 6, GridFormat::Text, 0, {}, false, true},
+                      {"IntId", "Id", 6},
+                      {"LastName", "Nachname", 18},
+                      {"FirstName", "Vorname", 14},
+                      {"UserName", "UserName", 14},
+                      {"VAKO_ID", "VakoId", 6},
+                      {"LastActionDate", "Letzter Login", 19, GridFormat::DateTimeSeconds},
+                      {"LastAction", "letzte Aktion", 20}});
+    web_->setBandField(QStringLiteral("Mandant"));   // the tenant shows once, above its accounts
+    web_->setStyleHook([](const db::Row& r, int, int col) {
+        GridStyle st;
+        const QDate last = r.date(QStringLiteral("LastActionDate"));
+        if ((col == 2 || col == 6) && last.isValid() && last >= QDate::currentDate()) st.background = Qt::yellow;   // active today
+        return st;
+    });
+    setupGridView(SGWEB, web_);
+    SGWEB->verticalHeader()->hide();
     PC_Anmeldungen->addTab(win, QStringLiteral("WIN-Anmeldungen"));
     PC_Anmeldungen->addTab(SGWEB, QStringLiteral("WEB-Anmeldungen"));
     layout->addWidget(PC_Anmeldungen);
@@ -152,20 +178,10 @@ void TFrmA_AnmMonitor::SQL_WINAnmeldungen() {
     if (!CBAlleDB->isChecked()) {
         wwDBG029->show();
         SGWINAlleDB->hide();
-        db::Rows rows;
-        try {
-            rows = SQL_VAKO029(c, QStringLiteral("VAKO029"), f);
-        } catch (const db::DbError&) {
-            // the view shows what it could read
-        }
         DefDBG029(f.auswahl == AnmeldeFilter::Auswahl::Alles);
-        wwDBG029->setRowCount(int(rows.size()));
-        for (int i = 0; i < rows.size(); ++i) {
-            const db::Row& r = rows[i];
-            setRow(wwDBG029, i, {anzeigeZeit(r, QStringLiteral("EIN")), anzeigeZeit(r, QStringLiteral("AUS")), r.str(QStringLiteral("Benutzer")),
-                                 r.str(QStringLiteral("PrgFkt")), r.str(QStringLiteral("PrgVer")), r.str(QStringLiteral("ApzCode"))});
-        }
-        if (!rows.isEmpty()) wwDBG029->scrollToBottom();
+        // a failing query leaves the list empty
+        anmeldungen_->setQuery(anmeldungenAbfrage(c, QStringLiteral("VAKO029"), f));
+        if (anmeldungen_->rowCount() > 0) wwDBG029->scrollToBottom();
     } else {
         wwDBG029->hide();
         SGWINAlleDB->show();
@@ -188,22 +204,19 @@ void TFrmA_AnmMonitor::SQL_WINAnmeldungen() {
 }
 
 void TFrmA_AnmMonitor::DefDBG029(bool alles) {
-    wwDBG029->setColumnCount(6);
-    wwDBG029->setHorizontalHeaderLabels({QStringLiteral("Angemeldet"), QStringLiteral("Abgemeldet"), QStringLiteral("Benutzer"),
-                                         QStringLiteral("Funktion"), QStringLiteral("Ver"), QStringLiteral("APZ")});
-    const int unit = fontMetrics().averageCharWidth();
-    for (int col = 0; col < 4; ++col) wwDBG029->setColumnWidth(col, 18 * unit);
-    wwDBG029->setColumnWidth(4, 10 * unit);
-    wwDBG029->setColumnWidth(5, 10 * unit);
+    if (anmeldungen_->columns().isEmpty()) {
+        constexpr GridFormat zeit = GridFormat::DateTimeSeconds;
+        anmeldungen_->setColumns({{"EIN", "Angemeldet", 18, zeit}, {"AUS", "Abgemeldet", 18, zeit}, {"Benutzer", "Benutzer", 18},
+                                  {"PrgFkt", "Funktion", 18}, {"PrgVer", "Ver", 10}, {"ApzCode", "APZ", 10}});
+        const int unit = fontMetrics().averageCharWidth();
+        for (int col = 0; col < anmeldungen_->columns().size(); ++col)
+            wwDBG029->setColumnWidth(col, anmeldungen_->columns().at(col).width * unit);
+    }
     wwDBG029->setColumnHidden(4, dm_.GlZugriff != 99);
     wwDBG029->setColumnHidden(5, !(dm_.GlZugriff == 99 && alles));
 }
 
 void TFrmA_AnmMonitor::Def_SGWEBV2() {
-    SGWEB->setColumnCount(8);
-    SGWEB->setHorizontalHeaderLabels({QString(), QStringLiteral("Id"), QStringLiteral("Nachname"), QStringLiteral("Vorname"),
-                                      QStringLiteral("UserName"), QStringLiteral("VakoId"), QStringLiteral("Letzter Login"),
-                                      QStringLiteral("letzte Aktion")});
     const int widths[] = {45, 45, 135, 110, 110, 45, 180};
     int used = 0;
     for (int c = 0; c < 7; ++c) {
@@ -215,28 +228,19 @@ void TFrmA_AnmMonitor::Def_SGWEBV2() {
 
 void TFrmA_AnmMonitor::SQL_WEBAnmeldungen_V2() {
     Timer1->stop();
-    SGWEB->clear();
-    Def_SGWEBV2();
     WebFilter f;
     f.mandant = CBAlleDB->isChecked() ? QStringLiteral("0") : dm_.GlMandant;
     f.nurHeute = CBHeute->isChecked();
     f.zugriff = dm_.GlZugriff;
-    const db::Rows rows = SQL_WEBUsers(dm_.db(), f);
-    SGWEB->setRowCount(int(rows.size()));
-    QString above;
-    const QDate today = QDate::currentDate();
-    for (int i = 0; i < rows.size(); ++i) {
-        const db::Row& r = rows[rows.size() - 1 - i];   // newest first
-        const QString m = r.str(QStringLiteral("Mandant"));
-        const QString last = anzeigeZeit(r, QStringLiteral("LastActionDate"));
-        setRow(SGWEB, i, {m != above ? m : QString(), r.str(QStringLiteral("IntId")), r.str(QStringLiteral("LastName")),
-                          r.str(QStringLiteral("FirstName")), r.str(QStringLiteral("UserName")), r.str(QStringLiteral("VAKO_ID")),
-                          last, r.str(QStringLiteral("LastAction"))});
-        above = m;
-        const QDate lastDay = platform::dateFromText(last.left(10));
-        if (last.size() > 10 && lastDay.isValid() && lastDay >= today)
-            for (int col : {2, 6}) SGWEB->item(i, col)->setBackground(Qt::yellow);   // active today
+    std::optional<GridQuery> q;
+    try {
+        q = webUsersAbfrage(dm_.db(), f);
+    } catch (const db::DbError&) {
     }
+    // newest first; a list that cannot be read stays empty
+    if (q) q->orderBy = reversedOrder(q->orderBy);
+    if (!q || !web_->setQuery(*q)) web_->clear();
+    Def_SGWEBV2();
     restartTimer();
 }
 

@@ -6,12 +6,14 @@ class QFrame;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QTableView;
 class QTableWidget;
 class QTimer;
 
 namespace core {
 struct TDataModule01;
 struct AnmeldeFilter;
+class GridModel;
 
 // Log-in monitor: who is logged in where (this database, or every database of the server for the
 // highest access level), and the web application's accounts.
@@ -21,9 +23,9 @@ public:
     explicit TFrmA_AnmMonitor(TDataModule01& dm, QWidget* parent = nullptr);
 
     QTabWidget* PC_Anmeldungen = nullptr;
-    QTableWidget* wwDBG029 = nullptr;
+    QTableView* wwDBG029 = nullptr;
     QTableWidget* SGWINAlleDB = nullptr;
-    QTableWidget* SGWEB = nullptr;
+    QTableView* SGWEB = nullptr;
     QFrame* PAuswahl = nullptr;
     QRadioButton* RBAlles = nullptr;
     QRadioButton* RBFkt = nullptr;
@@ -54,6 +56,8 @@ private:
     AnmeldeFilter filter() const;
 
     TDataModule01& dm_;
+    GridModel* anmeldungen_ = nullptr;
+    GridModel* web_ = nullptr;
 };
 
 } // namespace core

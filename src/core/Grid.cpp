@@ -1,5 +1,6 @@
 #include "core/Grid.h"
 
+#include "core/WriteResult.h"
 #include "report/Format.h"
 
 #include <QFont>
@@ -27,6 +28,10 @@ QString gridText(const QVariant& v, const GridColumn& c) {
     case GridFormat::Text: return v.toString();
     case GridFormat::Date: return report::formatValue(v, report::Format::Date);
     case GridFormat::DateTime: return report::formatValue(v, report::Format::DateTime);
+    case GridFormat::DateTimeSeconds: {
+        const QDateTime dt = db::dateTimeOf(v);
+        return dt.isValid() ? dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : QString();
+    }
     case GridFormat::Integer: return report::formatValue(v, report::Format::Integer);
     case GridFormat::Number: return report::formatValue(v, report::Format::Number, c.decimals);
     case GridFormat::Amount: return report::formatValue(v, report::Format::Amount);
@@ -83,7 +88,10 @@ bool GridModel::run(QString* error) {
     total_.reset();
     error_.clear();
     atEnd_ = random_;
-    if (random_) {
+    if (query_.sql.isEmpty()) {   // no query: no rows
+        atEnd_ = true;
+        total_ = 0;
+    } else if (random_) {
         total();
     } else {
         readChunk(chunk_);
@@ -105,6 +113,13 @@ bool GridModel::setQuery(const GridQuery& q, QString* error) {
     return ok;
 }
 
+void GridModel::clear() {
+    beginResetModel();
+    query_ = GridQuery();
+    run(nullptr);
+    endResetModel();
+}
+
 int GridModel::readChunk(int limit) {
     if (atEnd_) return 0;
     // Each chunk is a statement of its own: an open cursor would hold the connection (PostgreSQL streams
@@ -113,7 +128,7 @@ int GridModel::readChunk(int limit) {
     try {
         more = c_.select(pagedSql(), query_.binds + QVariantList{limit, int(rows_.size())});
     } catch (const db::DbError& e) {
-        error_ = e.message();
+        error_ = datenbankFehler(e);
     }
     if (more.size() < limit) atEnd_ = true;
     for (db::Row& r : more) {
@@ -153,7 +168,7 @@ int GridModel::total() {
         try {
             total_ = c_.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + query_.sql + QStringLiteral(") g"), query_.binds).toInt();
         } catch (const db::DbError& e) {
-            error_ = e.message();
+            error_ = datenbankFehler(e);
             return int(rows_.size());
         }
     }
@@ -280,7 +295,7 @@ const GridModel::Page& GridModel::page(int r) const {
             }
         }
     } catch (const db::DbError& e) {
-        error_ = e.message();
+        error_ = datenbankFehler(e);
         pg = Page();
     }
     // rows gone since the count leave empty rows rather than a crash
@@ -315,11 +330,11 @@ int GridModel::rowsRead() const {
 }
 
 db::Rows GridModel::allRows() const {
-    if (!random_ && atEnd_) return rows_;
+    if ((!random_ && atEnd_) || query_.sql.isEmpty()) return rows_;
     try {
         return c_.select(gridSql(query_, currentOrder()), query_.binds);
     } catch (const db::DbError& e) {
-        error_ = e.message();
+        error_ = datenbankFehler(e);
         return {};
     }
 }

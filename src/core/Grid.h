@@ -17,6 +17,7 @@ enum class GridFormat {
     Text,
     Date,       // "05.03.2024"
     DateTime,   // "05.03.2024 14:07"
+    DateTimeSeconds,   // "05.03.2024 14:07:03"
     Integer,    // "1234"
     Number,     // decimal comma with `decimals` places: "1.234,5"
     Amount,     // money: "1.234,50"
@@ -82,6 +83,8 @@ public:
     // database's message is in `error`.
     bool setQuery(const GridQuery& q, QString* error = nullptr);
     const GridQuery& query() const { return query_; }
+    // No query and no rows (a list whose source is not there).
+    void clear();
     // Runs the query again in the current order; answers the new index of the row that stood at `row`
     // (by its key, reading on until it is found), else the nearest index, -1 for an empty list.
     int refresh(int row, QString* error = nullptr);

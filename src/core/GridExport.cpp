@@ -1,5 +1,6 @@
 #include "core/GridExport.h"
 
+#include "core/WriteResult.h"
 #include "platform/TextCodec.h"
 
 #include <QSaveFile>
@@ -29,12 +30,17 @@ bool fail(QString* error, const QString& message) {
     if (error) *error = message;
     return false;
 }
+
+// The file's own error text comes from Qt in English: the user reads which file could not be written.
+bool fileFailed(QString* error, const QString& path) {
+    return fail(error, QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(QDir::toNativeSeparators(path)));
+}
 } // namespace
 
 bool exportCsv(db::Connection& c, const GridQuery& q, const QString& orderBy, const QList<GridColumn>& columns,
                const QString& path, CsvEncoding encoding, QString* error) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return fail(error, file.errorString());
+    if (!file.open(QIODevice::WriteOnly)) return fileFailed(error, path);
     const auto write = [&](const QStringList& fields) {
         const QString line = csvLine(fields) + QStringLiteral("\r\n");
         file.write(encoding == CsvEncoding::Utf8 ? line.toUtf8() : platform::toCp1252(line));
@@ -58,11 +64,11 @@ bool exportCsv(db::Connection& c, const GridQuery& q, const QString& orderBy, co
             for (int k = 0; k < columns.size(); ++k) fields.append(gridText(rows.value(at.at(k)), columns.at(k)));
             write(fields);
         }
-        if (rows.lastError().isValid()) return fail(error, rows.lastError().text());
+        if (rows.lastError().isValid()) return fail(error, datenbankFehler(db::DbError(rows.lastError().text(), q.sql)));
     } catch (const db::DbError& e) {
-        return fail(error, e.message());
+        return fail(error, datenbankFehler(e));
     }
-    if (!file.commit()) return fail(error, file.errorString());
+    if (!file.commit()) return fileFailed(error, path);
     return true;
 }
 

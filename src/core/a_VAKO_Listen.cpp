@@ -152,21 +152,25 @@ int SQL_VAKO041(TDataModule01& dm, int u_lfdnr020, int u_lfdnr040, Erledigung041
     return int(erg.rows.size());
 }
 
+std::optional<GridQuery> SQL_VAKO091_Abfrage(TDataModule01& dm, const Dokumente091Args& a) {
+    const QString table = db::Resolver(dm.db()).table(a.tab_name091);
+    const auto order = vako::orderList(a.u_sort.trimmed().isEmpty() ? QStringLiteral("LfdNr") : a.u_sort);
+    if (!order) return std::nullopt;
+    db::Conditions w(dm.db().dialect());
+    w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
+    documentLinks(a, w);
+    documentFilters(a, w);
+    return GridQuery{QStringLiteral("SELECT DokArt AS Art,UebDatum AS Datum,Titel,Stichwort,OrgDatum,DateiName,Status,LfdNr_VAKO001,"
+                                    "LfdNr_VAKO005,LfdNr_VAKO010,LfdNr_VAKO010_A,LfdNr_VAKO030,LfdNr_VAKO040,LfdNr_VAKO041,DateiNameOrg,"
+                                    "LfdNr,Zuordnung1,LoeDat,LoeKenn,UebDatum,DokArt,ArtikelNr FROM ") +
+                         table + w.where(),
+                     w.binds(), *order, QStringLiteral("LfdNr"), QStringLiteral("LfdNr")};
+}
+
 db::Rows SQL_VAKO091(TDataModule01& dm, const Dokumente091Args& a) {
     try {
-        const QString table = db::Resolver(dm.db()).table(a.tab_name091);
-        const auto order = vako::orderList(a.u_sort.trimmed().isEmpty() ? QStringLiteral("LfdNr") : a.u_sort);
-        if (!order) return {};
-        db::Conditions w(dm.db().dialect());
-        w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
-        documentLinks(a, w);
-        documentFilters(a, w);
-        return dm.db().select(
-            QStringLiteral("SELECT DokArt AS Art,UebDatum AS Datum,Titel,Stichwort,OrgDatum,DateiName,Status,LfdNr_VAKO001,"
-                           "LfdNr_VAKO005,LfdNr_VAKO010,LfdNr_VAKO010_A,LfdNr_VAKO030,LfdNr_VAKO040,LfdNr_VAKO041,DateiNameOrg,"
-                           "LfdNr,Zuordnung1,LoeDat,LoeKenn,UebDatum,DokArt,ArtikelNr FROM ") +
-                table + w.where() + QStringLiteral(" ORDER BY ") + *order,
-            w.binds());
+        const std::optional<GridQuery> q = SQL_VAKO091_Abfrage(dm, a);
+        return q ? dm.db().select(gridSql(*q), q->binds) : db::Rows{};
     } catch (const db::DbError&) {
         return {};
     }

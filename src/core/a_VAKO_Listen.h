@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/Grid.h"
 #include "db/Connection.h"
+#include <optional>
 
 // Pick lists of the code list (VAKO058) and the object classes (VAKO033), the main class of a class,
 // the completion record of a task or finding, and the filtered document list.
@@ -74,5 +76,7 @@ struct Dokumente091Args {
 // OrgDatum, DateiName, Status, the link columns, DateiNameOrg, LfdNr, Zuordnung1, LoeDat, LoeKenn,
 // UebDatum, DokArt, ArtikelNr. Empty on failure.
 db::Rows SQL_VAKO091(TDataModule01& dm, const Dokumente091Args& a);
+// The same list for the grid; nothing for an order that is not a list of columns. Throws db::DbError.
+std::optional<GridQuery> SQL_VAKO091_Abfrage(TDataModule01& dm, const Dokumente091Args& a);
 
 } // namespace core

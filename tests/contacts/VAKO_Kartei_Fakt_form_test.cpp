@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -187,4 +188,20 @@ TEST_F(FaktPanel, TextsPanelSitsBesideTheClickAndGrowsWithItsLines) {
 
     panel->zeigeTexte(ohne, panel->mapToGlobal(klick));
     EXPECT_TRUE(pz->isHidden());
+}
+
+TEST_F(FaktPanel, TypedPrefixListsTheArticlesAndARowIsTaken) {
+    platform::ScriptedMessages msgs;
+    core::insertRecordReturningId(conn(), "VAKO046", Record{{"ArtNr", "WASCH"}, {"Text", "Waschen"}, {"VK", "10.00"}, {"USTKz", "1"}},
+                                  "LfdNr");
+    w<QLineEdit>("EdLDat")->setText("05.03.2024");
+    testsupport::bearbeite(w<QLineEdit>("EdArtikel"), "wa");
+    auto* liste = w<QListView>("ArtikelPickliste");
+    EXPECT_FALSE(liste->isHidden());
+    ASSERT_EQ(liste->model()->rowCount(), 2);
+    EXPECT_EQ(liste->model()->index(0, 0).data().toString(), "WART  Wartung");
+    emit liste->activated(liste->model()->index(1, 0));
+    EXPECT_EQ(w<QLineEdit>("EdArtikel")->text(), "WASCH");
+    EXPECT_EQ(w<QLineEdit>("EdBetrag")->text(), "10,00");
+    EXPECT_TRUE(liste->isHidden());
 }

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTableWidget>
 #include <gtest/gtest.h>
 
 using contacts::TFrm_Kunden;
@@ -66,7 +65,7 @@ TEST_F(KundenReiterFenster, TabsShowAndStoreTheContactsData) {
         EXPECT_EQ(kind<QLineEdit>(w, "REAnschr_Name1")->text(), "");
 
         reiter(w, "TabAnsprech");
-        auto* grid = kind<QTableWidget>(w, "GridAnsprech");
+        auto* grid = kind<QTableView>(w, "GridAnsprech")->model();
         EXPECT_EQ(grid->rowCount(), 1);   // the delivery address row is no contact person
         EXPECT_EQ(kind<QLineEdit>(w, "AP_Name1")->text(), "Meier");
 
@@ -180,6 +179,37 @@ TEST_F(KundenReiterFenster, TaskTabListsTheContractorsTasksInTheirColours) {
         EXPECT_EQ(zelle(0, 7, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
         EXPECT_EQ(zelle(1, 7, Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
         EXPECT_EQ(grid->currentIndex().row(), 0);
+        gelaufen = true;
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    oeffne();
+    EXPECT_TRUE(gelaufen);
+}
+
+// The contact persons and documents are read through their grids: the moves step through the persons,
+// documents show their dates as the list always did.
+TEST_F(KundenReiterFenster, PersonsAndDocumentsShowOnTheirGrids) {
+    core::insertRecord(conn(), "VAKO002", Record{{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO001", 10}, {"SuchName", "ZANDER"},
+                                                 {"Name1", "Zander"}});
+    core::insertRecord(conn(), "VAKO091", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 10}, {"Titel", "Vertrag"},
+                                                 {"UebDatum", QDate(2026, 3, 5)}, {"DateiName", "D1.pdf"}});
+    bool gelaufen = false;
+    wennModal("TFrm_Kunden", [&](QWidget& w) {
+        reiter(w, "TabAnsprech");
+        auto* personen = kind<QTableView>(w, "GridAnsprech");
+        ASSERT_EQ(personen->model()->rowCount(), 2);
+        EXPECT_EQ(kind<QLineEdit>(w, "AP_Name1")->text(), "Meier");
+        kind<QPushButton>(w, "BtnAPLetzter")->click();
+        EXPECT_EQ(kind<QLineEdit>(w, "AP_Name1")->text(), "Zander");
+        EXPECT_EQ(personen->currentIndex().row(), 1);
+        personen->setCurrentIndex(personen->model()->index(0, 0));   // a click on a row shows that person
+        EXPECT_EQ(kind<QLineEdit>(w, "AP_Name1")->text(), "Meier");
+
+        reiter(w, "TabDokumente");
+        auto* dokumente = kind<QTableView>(w, "GridDokumente");
+        ASSERT_EQ(dokumente->model()->rowCount(), 1);
+        EXPECT_EQ(dokumente->model()->index(0, 2).data().toString(), "05.03.2026");
+        EXPECT_EQ(dokumente->model()->index(0, 3).data().toString(), "Vertrag");
         gelaufen = true;
         kind<QPushButton>(w, "BtnSchliessen")->click();
     });

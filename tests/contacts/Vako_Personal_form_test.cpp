@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using contacts::TFrm_Personal;
@@ -51,7 +51,7 @@ TEST_F(PersonalFenster, MainMenuOpensTheSearchAndANewUserIsTypedAndSaved) {
     wennModal("TFrm_Personal", [&](QWidget& w) {
         auto& form = static_cast<TFrm_Personal&>(w);
         EXPECT_EQ(w.windowTitle(), "Benutzer-Stammdaten-Verwaltung");
-        EXPECT_EQ(kind<QTableWidget>(w, "wwDBGrid1")->rowCount(), 2);
+        EXPECT_EQ(kind<QTableView>(w, "wwDBGrid1")->model()->rowCount(), 2);
 
         kind<QPushButton>(w, "BtnAnlegen")->click();
         EXPECT_EQ(form.zustand(), TFrm_Personal::Zustand::Neu);
@@ -131,4 +131,25 @@ TEST_F(PersonalFenster, MovesStepThroughTheListAndCancelEditsFirst) {
     oeffne();
     ASSERT_TRUE(durchlaufen);
     EXPECT_EQ(conn().first("SELECT Name1 FROM VAKO005 WHERE LfdNr=1")->str("Name1"), "Alt");
+}
+
+TEST_F(PersonalFenster, StaffListShowsEachRowInItsColour) {
+    conn().execute("UPDATE VAKO005 SET TaetigBis=? WHERE LfdNr=2", {QDate(2020, 1, 1)});
+    core::insertRecord(conn(), "VAKO005", core::Record{{"Mandant", 1}, {"LfdNr", 3}, {"SuchName", "U3"}, {"TreeTitle", "U3"},
+                                                        {"Name1", "Alt"}, {"Status", "S"}});
+    bool durchlaufen = false;
+    wennModal("TFrm_Personal", [&](QWidget& w) {
+        QAbstractItemModel& m = *kind<QTableView>(w, "wwDBGrid1")->model();
+        ASSERT_EQ(m.rowCount(), 3);
+        EXPECT_EQ(kind<QLabel>(w, "lblAnzahl")->text(), "3");
+        EXPECT_EQ(m.index(0, 8).data().toString(), "1");
+        EXPECT_FALSE(m.index(0, 1).data(Qt::ForegroundRole).isValid());
+        EXPECT_EQ(m.index(1, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(128, 128, 128));
+        EXPECT_TRUE(m.index(1, 1).data(Qt::FontRole).value<QFont>().italic());
+        EXPECT_EQ(m.index(2, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        durchlaufen = true;
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    oeffne();
+    EXPECT_TRUE(durchlaufen);
 }

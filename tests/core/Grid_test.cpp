@@ -128,6 +128,9 @@ TEST(GridText, FormatsLikeTheLists) {
         {QDate(2024, 3, 5), {"f", "", 10, GridFormat::Date}, "05.03.2024"},
         {"2024-03-05T14:07:03.000", {"f", "", 10, GridFormat::Date}, "05.03.2024"},
         {"2024-03-05T14:07:03.000", {"f", "", 10, GridFormat::DateTime}, "05.03.2024 14:07"},
+        {"2024-03-05T14:07:03.000", {"f", "", 10, GridFormat::DateTimeSeconds}, "05.03.2024 14:07:03"},
+        {QDateTime(QDate(2024, 3, 5), QTime(9, 1, 2)), {"f", "", 10, GridFormat::DateTimeSeconds}, "05.03.2024 09:01:02"},
+        {QVariant(), {"f", "", 10, GridFormat::DateTimeSeconds}, ""},
         {"1234.5", {"f", "", 10, GridFormat::Amount}, "1.234,50"},
         {-1234.005, {"f", "", 10, GridFormat::Amount}, "-1.234,01"},
         {"3.14159", {"f", "", 10, GridFormat::Number, 3}, "3,142"},
@@ -257,6 +260,24 @@ TEST_F(Grid, FailingQueryGivesAnEmptyListAndTheMessage) {
     EXPECT_FALSE(err.isEmpty());
     EXPECT_EQ(m.rowCount(), 0);
     EXPECT_FALSE(m.canFetchMore());
+}
+
+// A list whose source is gone is emptied, also in the middle of reading and in random access.
+TEST_F(Grid, ClearEmptiesTheList) {
+    manyRows(250);
+    for (const bool random : {false, true}) {
+        GridModel m(conn());
+        m.setColumns(fixtureColumns());
+        m.setChunkSize(100);
+        m.setRandomAccess(random);
+        ASSERT_TRUE(m.setQuery(all()));
+        ASSERT_GT(m.rowCount(), 0);
+        m.clear();
+        EXPECT_EQ(m.rowCount(), 0);
+        EXPECT_EQ(m.total(), 0);
+        EXPECT_FALSE(m.canFetchMore());
+        EXPECT_TRUE(m.allRows().isEmpty());
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QCheckBox>
@@ -64,14 +65,18 @@ TEST_F(LoginWindows, RightsEditorCreatesAndShowsTheRows) {
 }
 
 TEST_F(LoginWindows, MonitorRefreshesEveryTwentySecondsBelowLevel99Only) {
-    APZTabelle(dm_, 1, kApzLogin);
+    const QDate heute = QDate::currentDate();
+    APZTabelle(dm_, 1, kApzLogin, QDateTime(heute, QTime(0, 0, 7)));
     dm_.GlZugriff = 2;
     {
         TFrmA_AnmMonitor m(dm_);
         EXPECT_TRUE(m.Timer1->isActive());
         EXPECT_EQ(m.Timer1->interval(), 20000);
         EXPECT_TRUE(m.CBAlleDB->isHidden());
-        EXPECT_EQ(m.wwDBG029->rowCount(), 1);
+        EXPECT_EQ(m.wwDBG029->model()->rowCount(), 1);
+        EXPECT_TRUE(m.wwDBG029->isColumnHidden(4));   // the version only for the highest level
+        // the log-in time to the second
+        EXPECT_EQ(m.wwDBG029->model()->index(0, 0).data().toString(), heute.toString("dd.MM.yyyy") + " 00:00:07");
     }
     dm_.GlZugriff = 99;
     TFrmA_AnmMonitor m(dm_);
