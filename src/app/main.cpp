@@ -10,6 +10,7 @@
 #include "core/VakoZugang_form.h"
 #include "core/ZDM01.h"
 #include "db/Connection.h"
+#include "platform/MessageBoxes_form.h"
 #include "platform/MessageService.h"
 #include "platform/SingleInstance.h"
 
@@ -18,6 +19,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    platform::installMessageBoxes();
     QApplication::setApplicationName(QStringLiteral("Quorvik"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvik"));
 

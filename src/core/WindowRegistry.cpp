@@ -1,7 +1,5 @@
 #include "core/WindowRegistry.h"
 
-#include "core/Placeholder_form.h"
-
 #include <QHash>
 
 namespace core {
@@ -14,11 +12,16 @@ std::function<void(const WindowCall&)>& recorder() {
     static std::function<void(const WindowCall&)> r;
     return r;
 }
+WindowRegistry::Fallback& fallback() {
+    static WindowRegistry::Fallback f;
+    return f;
+}
 } // namespace
 
 void WindowRegistry::add(const QString& className, Opener opener) { openers().insert(className, std::move(opener)); }
 bool WindowRegistry::has(const QString& className) { return openers().contains(className); }
 void WindowRegistry::setRecorder(std::function<void(const WindowCall&)> r) { recorder() = std::move(r); }
+void WindowRegistry::setFallback(Fallback f) { fallback() = std::move(f); }
 
 int WindowRegistry::open(QWidget* parent, TDataModule01& dm, const WindowCall& call) {
     if (recorder()) {
@@ -27,8 +30,7 @@ int WindowRegistry::open(QWidget* parent, TDataModule01& dm, const WindowCall& c
     }
     const auto it = openers().constFind(call.className);
     if (it != openers().constEnd()) return (*it)(parent, dm, call.args);
-    TFrmPlaceholder placeholder(call, parent);
-    return placeholder.exec();
+    return fallback() ? fallback()(parent, call) : 2;
 }
 
 } // namespace core

@@ -29,6 +29,10 @@ public:
     static int open(QWidget* parent, TDataModule01& dm, const WindowCall& call);
     // Tests see which windows were asked for.
     static void setRecorder(std::function<void(const WindowCall&)> recorder);
+    // What opens for a class name nobody registered (the windows library's placeholder); without one, open()
+    // returns 2.
+    using Fallback = std::function<int(QWidget* parent, const WindowCall& call)>;
+    static void setFallback(Fallback fallback);
 };
 
 } // namespace core
