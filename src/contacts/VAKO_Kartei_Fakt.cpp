@@ -25,7 +25,7 @@ const QString kSchreibFehlerAend = QStringLiteral("Fehler bei Schreiben FaktPos 
 const QString kSchreibFehlerLoe = QStringLiteral("Fehler bei Schreiben FaktPos <RW060_D>!!");
 constexpr int kTextLaenge = 240;   // VAKO063.Text
 
-bool gegeben(const QString& nr) {
+bool nrGegeben(const QString& nr) {
     const QString t = nr.trimmed();
     return !t.isEmpty() && t != QLatin1String("0");
 }
@@ -149,9 +149,9 @@ std::optional<db::Rows> faktListe(core::TDataModule01& dm, const FaktFilter& f) 
         binds << wert;
     };
     if (f.lfdNr001 > 0) und("LfdNr_VAKO001=?", f.lfdNr001);
-    if (gegeben(f.persNr)) und("PersNr=?", f.persNr.trimmed());
+    if (nrGegeben(f.persNr)) und("PersNr=?", f.persNr.trimmed());
     if (f.eigene) und("ErstKenn=?", dm.GlNKz);
-    if (gegeben(f.atrNr)) und("AtrNr=?", f.atrNr.trimmed());
+    if (nrGegeben(f.atrNr)) und("AtrNr=?", f.atrNr.trimmed());
     if (f.von.isValid()) und("LDat>=?", f.von);
     if (f.bis.isValid()) und("LDat<=?", f.bis);
     try {

@@ -13,7 +13,6 @@ const QString kZugriffErstellenFehler = QStringLiteral(
     "FEHLER:\r\n\r\nFehler beim Erstellen Zugriffsberechtigungen!\r\nBitte kontrollieren Sie das Ergebnis.");
 
 namespace {
-int mandant(const TDataModule01& dm) { return dm.GlMandant.trimmed().toInt(); }
 
 void setFlags(TDataModule01& dm, int v) { dm.GlZ1 = dm.GlZ2 = dm.GlZ3 = dm.GlZ4 = v; }
 } // namespace
@@ -34,7 +33,7 @@ bool Funktions_Zugriff(TDataModule01& dm, const QString& u_modul, bool /*b_liste
     }
     db::Connection& c = dm.db();
     QString sql = QStringLiteral("SELECT Vollzugriff, Lesen, Aendern, Schreiben FROM VAKO028 WHERE Mandant=? AND LfdNr_VAKO005=?");
-    QVariantList binds{mandant(dm), dm.GlLfdNr005};
+    QVariantList binds{mandantNr(dm), dm.GlLfdNr005};
     if (!u_modul.isEmpty()) {
         sql += QStringLiteral(" AND ") + c.dialect().equalsCI(QStringLiteral("Funktion"));
         binds << u_modul;
@@ -131,7 +130,7 @@ QList<bool> vorhandeneNamen(TDataModule01& dm, int lfdNr005, const QStringList& 
         binds << names[i];
     }
     pos += QStringLiteral(" ELSE -1 END");
-    binds << mandant(dm) << lfdNr005;
+    binds << mandantNr(dm) << lfdNr005;
     QList<bool> have(names.size(), false);
     for (const db::Row& r : c.select(QStringLiteral("SELECT ") + pos +
                                          QStringLiteral(" AS Pos FROM VAKO028 WHERE Mandant=? AND LfdNr_VAKO005=?"),
@@ -145,7 +144,7 @@ QList<bool> vorhandeneNamen(TDataModule01& dm, int lfdNr005, const QStringList& 
 void alleRechteSetzen(TDataModule01& dm, int lfdNr005, const QStringList& names) {
     db::Connection& c = dm.db();
     QStringList in;
-    QVariantList binds{mandant(dm), lfdNr005};
+    QVariantList binds{mandantNr(dm), lfdNr005};
     for (const QString& n : names) {
         in << c.dialect().upper(QStringLiteral("?"));
         binds << n;
@@ -188,7 +187,7 @@ bool Funktionsliste(TDataModule01& dm, const ZugriffsBenutzer& user) {
 db::Rows rechteZeilen(TDataModule01& dm, int lfdNr005) {
     return dm.db().select(QStringLiteral("SELECT LfdNr, PersonalNr, Funktion, Vollzugriff, Aendern, Lesen, Schreiben, "
                                          "Bemerkung FROM VAKO028 WHERE Mandant=? AND LfdNr_VAKO005=? ORDER BY LfdNr"),
-                          {mandant(dm), lfdNr005});
+                          {mandantNr(dm), lfdNr005});
 }
 
 PostResult speichereRecht(TDataModule01& dm, const RechteZeile& z) {
