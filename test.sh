@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-# CI builds carry no debug information (a fresh build folder gets it; an existing one keeps its type).
+# A fresh build folder is configured as CI (no debug information); an existing one keeps its type.
 QUORVIK_BUILD_TYPE="${QUORVIK_BUILD_TYPE:-CI}" scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 BUILD_DIR="${QUORVIK_BUILD_DIR:-build}"
