@@ -13,12 +13,14 @@
 #include "core/DataModule.h"
 #include "core/FStamm_form.h"
 #include "core/HinweisVw_form.h"
+#include "core/Placeholder_form.h"
 #include "core/KundIdentErg.h"
 #include "core/TFrmTest_VAKO001_form.h"
 #include "core/VAKO_ImpCSV_form.h"
 #include "core/WindowRegistry.h"
 
 void registerAllWindows() {
+    core::TFrmPlaceholder::registerFallback();
     core::TFrm_AbkVw::registerWindow();
     core::TFrm_A_CreateMandant::registerWindow();
     core::TFrmVAKO_ImpCSV::registerWindow();

@@ -11,6 +11,7 @@
 #include "core/VakoZugang_form.h"
 #include "core/ZDM01.h"
 #include "db/Connection.h"
+#include "platform/MessageBoxes_form.h"
 #include "platform/MessageService.h"
 #include "platform/SingleInstance.h"
 
@@ -19,6 +20,7 @@
 
 int main(int argc, char** argv) {
     GuardedApplication app(argc, argv);
+    platform::installMessageBoxes();
     QApplication::setApplicationName(QStringLiteral("Quorvik"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvik"));
 

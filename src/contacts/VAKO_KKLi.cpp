@@ -3,7 +3,6 @@
 #include "core/DataModule.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
-#include "report/Preview_form.h"
 #include "report/Report.h"
 
 #include <QDateTime>
@@ -130,22 +129,6 @@ report::Report faktListeReport(core::TDataModule01& dm, const db::Rows& rows, co
     r.totals({QStringLiteral("Anzahl")});
     r.setRows(rows);
     return r;
-}
-
-void printKarteiListe(QWidget* parent, core::TDataModule01& dm, const db::Rows& rows, const QStringList& titelZeilen) {
-    if (rows.isEmpty()) {
-        platform::MessageService::warning(kListeKeineDaten);
-        return;
-    }
-    report::showPreview(karteiListeReport(dm, rows, titelZeilen), parent);
-}
-
-void printFaktListe(QWidget* parent, core::TDataModule01& dm, const db::Rows& rows, const QStringList& titelZeilen) {
-    if (rows.isEmpty()) {
-        platform::MessageService::warning(kListeKeineDaten);
-        return;
-    }
-    report::showPreview(faktListeReport(dm, rows, titelZeilen), parent);
 }
 
 } // namespace contacts

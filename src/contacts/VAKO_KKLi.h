@@ -5,7 +5,6 @@
 
 #include "db/Connection.h"
 
-class QWidget;
 namespace core { struct TDataModule01; }
 namespace report { class Report; }
 
@@ -35,9 +34,5 @@ QStringList faktListeTitel(bool geloeschte, const QString& atrNr, const QDate& v
 // The reports themselves (three title lines expected), for preview, printer or PDF.
 report::Report karteiListeReport(core::TDataModule01& dm, const db::Rows& rows, const QStringList& titelZeilen);
 report::Report faktListeReport(core::TDataModule01& dm, const db::Rows& rows, const QStringList& titelZeilen);
-
-// Shows the list as a modal preview with print dialog; an empty list only warns.
-void printKarteiListe(QWidget* parent, core::TDataModule01& dm, const db::Rows& rows, const QStringList& titelZeilen);
-void printFaktListe(QWidget* parent, core::TDataModule01& dm, const db::Rows& rows, const QStringList& titelZeilen);
 
 } // namespace contacts

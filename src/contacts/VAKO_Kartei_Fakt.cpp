@@ -30,7 +30,7 @@ const QString kSchreibFehlerAend = QStringLiteral("Fehler bei Schreiben FaktPos 
 const QString kSchreibFehlerLoe = QStringLiteral("Fehler bei Schreiben FaktPos <RW060_D>!!");
 constexpr int kTextLaenge = 240;   // VAKO063.Text
 
-bool gegeben(const QString& nr) {
+bool nrGegeben(const QString& nr) {
     const QString t = nr.trimmed();
     return !t.isEmpty() && t != QLatin1String("0");
 }
@@ -154,9 +154,9 @@ core::GridQuery faktAbfrage(const core::TDataModule01& dm, const FaktFilter& f) 
     if (f.nurGeloeschte) w.notNull(QStringLiteral("LoeDat"));
     else w.isNull(QStringLiteral("LoeKenn"));
     if (f.lfdNr001 > 0) w.equals(QStringLiteral("LfdNr_VAKO001"), f.lfdNr001);
-    if (gegeben(f.persNr)) w.equals(QStringLiteral("PersNr"), f.persNr.trimmed());
+    if (nrGegeben(f.persNr)) w.equals(QStringLiteral("PersNr"), f.persNr.trimmed());
     if (f.eigene) w.equals(QStringLiteral("ErstKenn"), dm.GlNKz);
-    if (gegeben(f.atrNr)) w.equals(QStringLiteral("AtrNr"), f.atrNr.trimmed());
+    if (nrGegeben(f.atrNr)) w.equals(QStringLiteral("AtrNr"), f.atrNr.trimmed());
     if (f.von.isValid()) w.compare(QStringLiteral("LDat"), QStringLiteral(">="), f.von);
     if (f.bis.isValid()) w.compare(QStringLiteral("LDat"), QStringLiteral("<="), f.bis);
     return {QStringLiteral("SELECT * FROM VAKO060") + w.where(), w.binds(), QStringLiteral("LDat"), QStringLiteral("LfdNr"),

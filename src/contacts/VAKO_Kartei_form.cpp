@@ -1,6 +1,6 @@
 #include "contacts/VAKO_Kartei_form.h"
 
-#include "contacts/VAKO_KKLi.h"
+#include "contacts/VAKO_KKLi_form.h"
 #include "contacts/VAKO_Kartei_Fakt_form.h"
 #include "contacts/VAKO_Kartei_model.h"
 #include "core/APZTabelle.h"

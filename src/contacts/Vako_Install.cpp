@@ -12,7 +12,7 @@
 namespace contacts {
 
 namespace {
-const QString kTabelle = QStringLiteral("VAKO092");
+const QString kInstallTabelle = QStringLiteral("VAKO092");
 const QString kAnlegenFehler = QStringLiteral("Fehler:\r\n\r\nDie VPN-Daten konnten nicht angelegt werden.\r\n");
 
 QString datenbank() { return QStringLiteral("[Database]"); }
@@ -75,7 +75,7 @@ int vpnSpaltenBreite(const QString& spalte) {
 
 VPNVw::VPNVw(core::TDataModule01& dm, int lfdnr001) : dm_(dm), lfdnr001_(lfdnr001) {}
 
-bool VPNVw::oeffnen() { return core::Check_Tab_Exisitenz(dm_, kTabelle, true, true); }
+bool VPNVw::oeffnen() { return core::Check_Tab_Exisitenz(dm_, kInstallTabelle, true, true); }
 
 bool VPNVw::darfAnlegen() const { return dm_.GlZ1 != 0 || dm_.GlZ4 != 0; }
 
@@ -84,7 +84,7 @@ bool VPNVw::darfAendern() const { return dm_.GlZ1 != 0 || dm_.GlZ3 != 0; }
 core::GridQuery VPNVw::abfrage() const {
     db::Connection& c = dm_.db();
     return {QStringLiteral("SELECT LfdNr, ") + vpnSpalten().join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
-                db::Resolver(c).table(kTabelle) + QStringLiteral(" WHERE Mandant=? AND LfdNr_VAKO001=?"),
+                db::Resolver(c).table(kInstallTabelle) + QStringLiteral(" WHERE Mandant=? AND LfdNr_VAKO001=?"),
             {dm_.GlMandant.trimmed().toInt(), lfdnr001_}, QStringLiteral("LfdNr"), {}, QStringLiteral("LfdNr")};
 }
 
@@ -109,7 +109,7 @@ VpnAnlegenErgebnis VPNVw::anlegen() {
                              {QStringLiteral("Kapitel"), e.Kapitel},
                              {QStringLiteral("Bezeichnung"), e.Bezeichnung},
                              {QStringLiteral("Inhalt"), e.Inhalt}};
-            const core::WriteResult r = core::postRow(dm_, kTabelle, rec, core::PostMode::Insert);
+            const core::WriteResult r = core::postRow(dm_, kInstallTabelle, rec, core::PostMode::Insert);
             if (!r.ok()) return fehler(r.message);   // the transaction rolls back the rows of this set
             ++erg.geschrieben;
         }
@@ -138,7 +138,7 @@ core::WriteResult VPNVw::aendern(qint64 lfdNr, const QString& spalte, const QStr
         v = wert.left(vpnSpaltenBreite(spalte));
     }
     core::Record rec{{QStringLiteral("LfdNr"), lfdNr}, {spalte, v}};
-    return core::postRow(dm_, kTabelle, rec, core::PostMode::Edit);
+    return core::postRow(dm_, kInstallTabelle, rec, core::PostMode::Edit);
 }
 
 } // namespace contacts

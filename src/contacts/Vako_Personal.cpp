@@ -54,11 +54,10 @@ const QString kStatusAktiv = QStringLiteral("A   aktiv");
 const QString kStatusGesperrt = QStringLiteral("S   gesperrt");
 
 namespace {
-const QString kTabelle = QStringLiteral("VAKO005");
+const QString kPersonalTabelle = QStringLiteral("VAKO005");
 constexpr int kMenuLaenge = 25;
 const int kZugriffsWerte[] = {0, 1, 2, 8};
 
-int mandant(const core::TDataModule01& dm) { return dm.GlMandant.trimmed().toInt(); }
 } // namespace
 
 // ---- numbering -----------------------------------------------------------------------------------
@@ -68,7 +67,7 @@ QString personalNrFuer(int lfdNr) {
 }
 
 QString PersNr_Neu(core::TDataModule01& dm) {
-    return core::A_Ins_Front0_to_Len(QString::number(core::SQL_Max(dm, kTabelle, QStringLiteral("LfdNr"), core::MinMax::Max)), 5);
+    return core::A_Ins_Front0_to_Len(QString::number(core::SQL_Max(dm, kPersonalTabelle, QStringLiteral("LfdNr"), core::MinMax::Max)), 5);
 }
 
 // ---- menu profile --------------------------------------------------------------------------------
@@ -201,7 +200,7 @@ Record zeileAus(const PersonalEingabe& e, const QString& status, const QString& 
 bool rechteAnlegen(core::TDataModule01& dm, int lfdNr, int zugriff, const QString& personalNr) {
     const int vorhanden = dm.db()
                               .scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO028 WHERE Mandant=? AND LfdNr_VAKO005=?"),
-                                      {mandant(dm), lfdNr})
+                                      {core::mandantNr(dm), lfdNr})
                               .toInt();
     if (vorhanden > 0) return false;
     core::ZugriffsBenutzer u;
@@ -233,7 +232,7 @@ PersonalErgebnis speicherePersonal(core::TDataModule01& dm, const PersonalEingab
     r.statusWert = statusWert(e, heute);
     Record rec = zeileAus(e, r.statusWert, digest);
     if (!neu) rec.set(QStringLiteral("LfdNr"), lfdNr);
-    static_cast<core::WriteResult&>(r) = schreibeZeile(dm, kTabelle, rec, neu, [&](db::Connection& c, int lfdNr) {
+    static_cast<core::WriteResult&>(r) = schreibeZeile(dm, kPersonalTabelle, rec, neu, [&](db::Connection& c, int lfdNr) {
         r.personalNr = rec.str(QStringLiteral("PersonalNr"));
         if (neu) {
             r.personalNr = personalNrFuer(lfdNr);

@@ -22,7 +22,6 @@ const QString kUsers = QStringLiteral("Users");
 const QString kAspNetUsers = QStringLiteral("AspNetUsers");
 const QString kAlle = QStringLiteral("ALLE");
 
-int mandant(const core::TDataModule01& dm) { return dm.GlMandant.trimmed().toInt(); }
 
 // The web table in its own database, or "" when that database is not on this server.
 QString webTabelle(core::TDataModule01& dm, const QString& database, const QString& table) {
@@ -120,7 +119,7 @@ WebKonto Gewerke_Vw(core::TDataModule01& dm, int lfdNr005, const WebDatenbanken&
         if (t.isEmpty()) return k;
         const auto r = dm.db().first(QStringLiteral("SELECT Id, UserName, Gewerke FROM ") + t +
                                          QStringLiteral(" WHERE Vako_Id=? AND Mandant=? ORDER BY Id LIMIT 1"),
-                                     {lfdNr005, mandant(dm)});
+                                     {lfdNr005, core::mandantNr(dm)});
         if (!r) return k;
         k.vorhanden = true;
         if (!r->str(QStringLiteral("UserName")).isEmpty()) k.webId1 = QStringLiteral("w") + r->str(QStringLiteral("Id"));
@@ -167,7 +166,7 @@ WebSchreibErgebnis Schreib_UserDB(core::TDataModule01& dm, int lfdNr005, const G
         const QString t = webTabelle(dm, web.benutzer, kUsers);
         if (t.isEmpty()) return e;
         dm.db().execute(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET Gewerke=? WHERE Vako_Id=? AND Mandant=?"),
-                        {wert, lfdNr005, mandant(dm)});
+                        {wert, lfdNr005, core::mandantNr(dm)});
     } catch (const db::DbError&) {
         static_cast<core::WriteResult&>(e) = core::WriteResult::failed(kAenderungFehler);
         return e;
@@ -186,7 +185,7 @@ MandantenListe Mandanten_Vw(core::TDataModule01& dm, int lfdNr005) {
                  QStringLiteral("SELECT DISTINCT z.LfdNr_VAKO001, m.Name1, m.Name2 FROM VAKO027 z "
                                 "LEFT JOIN VAKO001 m ON z.LfdNr_VAKO001=m.LfdNr "
                                 "WHERE z.LfdNr_VAKO005=? AND z.Mandant=? ORDER BY z.LfdNr_VAKO001"),
-                 {lfdNr005, mandant(dm)}))
+                 {lfdNr005, core::mandantNr(dm)}))
             l.eintraege << listenEintrag(r.toInt(QStringLiteral("LfdNr_VAKO001")),
                                          r.str(QStringLiteral("Name1")) + QLatin1Char(' ') + r.str(QStringLiteral("Name2")));
     } catch (const db::DbError&) {
@@ -202,7 +201,7 @@ WebSchreibErgebnis Schreib_VAKO027(core::TDataModule01& dm, int lfdNr005, const 
     try {
         db::Connection& c = dm.db();
         db::Transaction tx(c);
-        c.execute(QStringLiteral("DELETE FROM VAKO027 WHERE LfdNr_VAKO005=? AND Mandant=?"), {lfdNr005, mandant(dm)});
+        c.execute(QStringLiteral("DELETE FROM VAKO027 WHERE LfdNr_VAKO005=? AND Mandant=?"), {lfdNr005, core::mandantNr(dm)});
         if (!a.alle) {
             const QDateTime jetzt = QDateTime::currentDateTime();
             QSet<int> geschrieben;
@@ -211,7 +210,7 @@ WebSchreibErgebnis Schreib_VAKO027(core::TDataModule01& dm, int lfdNr005, const 
                 const int nr = eintragNummer(a.eintraege[i], &ok);
                 if (!ok || !a.angehakt.value(i) || geschrieben.contains(nr)) continue;
                 geschrieben.insert(nr);
-                QVariantList binds{mandant(dm), jetzt, dm.GlNKz, lfdNr005, nr};
+                QVariantList binds{core::mandantNr(dm), jetzt, dm.GlNKz, lfdNr005, nr};
                 binds << (mitWebId ? QVariant(a.webId2) : QVariant(QMetaType(QMetaType::QString)));
                 c.execute(QStringLiteral("INSERT INTO VAKO027 (Mandant,ErstDat,ErstKenn,LfdNr_VAKO005,LfdNr_VAKO001,webID) "
                                          "VALUES (?,?,?,?,?,?)"),

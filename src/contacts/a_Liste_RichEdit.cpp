@@ -4,15 +4,12 @@
 #include "core/a_VAKO_Lookups.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
-#include "platform/Process.h"
 #include "report/Output.h"
-#include "report/Preview_form.h"
 #include "report/Rtf.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPrinter>
 #include <QTextDocument>
 
 namespace contacts {
@@ -25,18 +22,6 @@ namespace {
 constexpr qreal kRichBoxHoehe = 23.019;   // the note box keeps this height; longer notes are cut
 QFont textFont() { return QFont(QStringLiteral("Arial"), 9); }   // plain text prints in Arial 9
 } // namespace
-
-TFrma_Liste::TFrma_Liste(core::TDataModule01& dm, const QString& u_dokname, const QString& u_titel3,
-                         const QString& u_titel4, const QString& u_titel5, bool ganzerText)
-    : s_dokname(u_dokname), s_titel3(u_titel3), s_titel4(u_titel4), s_titel5(u_titel5), dm_(dm) {
-    zeigeVorschau = [](const report::Document& doc, QWidget* parent) {
-        report::PreviewDialog dialog(doc, parent);
-        dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
-        dialog.exec();
-    };
-    oeffnen = [](const QString& datei) { platform::openWithAssociatedProgram(datei); };
-    aufbauen(ganzerText);
-}
 
 void TFrma_Liste::aufbauen(bool ganzerText) {
     Liste.setTitle(QStringLiteral("Prüfliste")).setAuthor(QStringLiteral("JYM GmbH"));
@@ -104,29 +89,6 @@ bool TFrma_Liste::pdfSchreiben(const report::Document& doc, const QString& datei
     }
     if (oeffnen) oeffnen(datei);
     return true;
-}
-
-bool TFrma_Liste::drucken(ListenAusgabe ausgabe, const QString& pdfDatei, QWidget* parent) {
-    vorbereiten();
-    const report::Document doc = report::layout(Liste);
-    const QString datei = pdfDatei.isEmpty() ? vorgabePdfDatei() : pdfDatei;
-    bool ok = true;
-    switch (ausgabe) {
-    case ListenAusgabe::Vorschau: zeigeVorschau(doc, parent); break;
-    case ListenAusgabe::Drucker: {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setDocName(Liste.titleText());
-        ok = report::printWithDialog(doc, printer, parent);
-        break;
-    }
-    case ListenAusgabe::PDF: ok = pdfSchreiben(doc, datei); break;
-    }
-    b_pdf = false;
-    if (ausgabe == ListenAusgabe::Vorschau) {
-        b_pdf = platform::MessageService::confirm(kPdfFrage);
-        if (b_pdf) ok = pdfSchreiben(doc, datei);
-    }
-    return ok;
 }
 
 } // namespace contacts

@@ -1,11 +1,17 @@
 #include "contacts/a_Liste_RichEdit.h"
 
+#include "platform/MessageService.h"
+#include "platform/Process.h"
+#include "report/Output_print.h"
+#include "report/Preview_form.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -67,6 +73,42 @@ bool TFrma_Liste::Print(QWidget* parent) {
     AusgabeDialog dialog(vorgabePdfDatei(), parent);
     if (dialog.exec() != QDialog::Accepted) return false;
     return drucken(dialog.ausgabe(), dialog.datei(), parent);
+}
+
+// Preview and printer are windows; the list itself is built in a_Liste_RichEdit.cpp.
+TFrma_Liste::TFrma_Liste(core::TDataModule01& dm, const QString& u_dokname, const QString& u_titel3,
+                         const QString& u_titel4, const QString& u_titel5, bool ganzerText)
+    : s_dokname(u_dokname), s_titel3(u_titel3), s_titel4(u_titel4), s_titel5(u_titel5), dm_(dm) {
+    zeigeVorschau = [](const report::Document& doc, QWidget* parent) {
+        report::PreviewDialog dialog(doc, parent);
+        dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+        dialog.exec();
+    };
+    oeffnen = [](const QString& datei) { platform::openWithAssociatedProgram(datei); };
+    aufbauen(ganzerText);
+}
+
+bool TFrma_Liste::drucken(ListenAusgabe ausgabe, const QString& pdfDatei, QWidget* parent) {
+    vorbereiten();
+    const report::Document doc = report::layout(Liste);
+    const QString datei = pdfDatei.isEmpty() ? vorgabePdfDatei() : pdfDatei;
+    bool ok = true;
+    switch (ausgabe) {
+    case ListenAusgabe::Vorschau: zeigeVorschau(doc, parent); break;
+    case ListenAusgabe::Drucker: {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(Liste.titleText());
+        ok = report::printWithDialog(doc, printer, parent);
+        break;
+    }
+    case ListenAusgabe::PDF: ok = pdfSchreiben(doc, datei); break;
+    }
+    b_pdf = false;
+    if (ausgabe == ListenAusgabe::Vorschau) {
+        b_pdf = platform::MessageService::confirm(kPdfFrage);
+        if (b_pdf) ok = pdfSchreiben(doc, datei);
+    }
+    return ok;
 }
 
 } // namespace contacts

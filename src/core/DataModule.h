@@ -127,4 +127,7 @@ struct TDataModule01 {
     TDataModule01& operator=(const TDataModule01&) = delete;
 };
 
+// The tenant number (GlMandant) as the Mandant columns hold it.
+inline int mandantNr(const TDataModule01& dm) { return dm.GlMandant.trimmed().toInt(); }
+
 } // namespace core

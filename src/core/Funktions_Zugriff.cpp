@@ -15,7 +15,6 @@ const QString kZugriffErstellenFehler = QStringLiteral(
     "FEHLER:\r\n\r\nFehler beim Erstellen Zugriffsberechtigungen!\r\nBitte kontrollieren Sie das Ergebnis.");
 
 namespace {
-int mandant(const TDataModule01& dm) { return dm.GlMandant.trimmed().toInt(); }
 
 void setFlags(TDataModule01& dm, int v) { dm.GlZ1 = dm.GlZ2 = dm.GlZ3 = dm.GlZ4 = v; }
 } // namespace
@@ -36,7 +35,7 @@ bool Funktions_Zugriff(TDataModule01& dm, const QString& u_modul, bool /*b_liste
     }
     db::Connection& c = dm.db();
     db::Conditions w(c.dialect());
-    w.equals(QStringLiteral("Mandant"), mandant(dm)).equals(QStringLiteral("LfdNr_VAKO005"), dm.GlLfdNr005);
+    w.equals(QStringLiteral("Mandant"), mandantNr(dm)).equals(QStringLiteral("LfdNr_VAKO005"), dm.GlLfdNr005);
     if (!u_modul.isEmpty()) w.equalsCI(QStringLiteral("Funktion"), u_modul);
     // the first row decides; a fixed order keeps that row the same on every engine
     const QString sql = QStringLiteral("SELECT Vollzugriff, Lesen, Aendern, Schreiben FROM VAKO028") + w.where() +
@@ -132,7 +131,7 @@ QList<bool> vorhandeneNamen(TDataModule01& dm, int lfdNr005, const QStringList& 
         binds << names[i];
     }
     pos += QStringLiteral(" ELSE -1 END");
-    binds << mandant(dm) << lfdNr005;
+    binds << mandantNr(dm) << lfdNr005;
     QList<bool> have(names.size(), false);
     for (const db::Row& r : c.select(QStringLiteral("SELECT ") + pos +
                                          QStringLiteral(" AS Pos FROM VAKO028 WHERE Mandant=? AND LfdNr_VAKO005=?"),
@@ -146,7 +145,7 @@ QList<bool> vorhandeneNamen(TDataModule01& dm, int lfdNr005, const QStringList& 
 void alleRechteSetzen(TDataModule01& dm, int lfdNr005, const QStringList& names) {
     db::Connection& c = dm.db();
     db::Conditions w(c.dialect());
-    w.equals(QStringLiteral("Mandant"), mandant(dm)).equals(QStringLiteral("LfdNr_VAKO005"), lfdNr005).inCI(QStringLiteral("Funktion"), names);
+    w.equals(QStringLiteral("Mandant"), mandantNr(dm)).equals(QStringLiteral("LfdNr_VAKO005"), lfdNr005).inCI(QStringLiteral("Funktion"), names);
     c.execute(QStringLiteral("UPDATE VAKO028 SET Vollzugriff=1, Lesen=1, Aendern=1, Schreiben=1") + w.where(), w.binds());
 }
 } // namespace
@@ -181,7 +180,7 @@ bool Funktionsliste(TDataModule01& dm, const ZugriffsBenutzer& user) {
 db::Rows rechteZeilen(TDataModule01& dm, int lfdNr005) {
     return dm.db().select(QStringLiteral("SELECT LfdNr, PersonalNr, Funktion, Vollzugriff, Aendern, Lesen, Schreiben, "
                                          "Bemerkung FROM VAKO028 WHERE Mandant=? AND LfdNr_VAKO005=? ORDER BY LfdNr"),
-                          {mandant(dm), lfdNr005});
+                          {mandantNr(dm), lfdNr005});
 }
 
 WriteResult speichereRecht(TDataModule01& dm, const RechteZeile& z) {

@@ -1,5 +1,7 @@
 #include "core/ITB_Func.h"
 
+#include "core/DataModule.h"
+
 #include "platform/IniFile.h"
 #include "platform/PathMapping.h"
 
@@ -41,6 +43,10 @@ QString XORverschl(const QString& s) {
         k = (k + 1) % key.size();
     }
     return out;
+}
+
+QString programIni(const TDataModule01& dm, const char* section, const char* key) {
+    return GetIniItem(dm.paths.sIniFileName, QLatin1String(section), QLatin1String(key));
 }
 
 } // namespace core

@@ -9,6 +9,9 @@ QString findIniFile();
 extern const QString kIniMissing;   // the message when none is found
 
 QString GetIniItem(const QString& sIniFile, const QString& sIniSection, const QString& sIniItem);
+struct TDataModule01;
+// An item of the program's own configuration file (dm.paths.sIniFileName).
+QString programIni(const TDataModule01& dm, const char* section, const char* key);
 bool WriteIniItem(const QString& sIniFile, const QString& sIniSection, const QString& sIniItem, const QString& sIniValue);
 
 // Scrambles and unscrambles stored credentials; its own inverse for every character whose result is >= 32.

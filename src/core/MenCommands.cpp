@@ -5,7 +5,7 @@
 #include "core/KundIdentErg.h"
 #include "platform/MessageService.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 namespace core {
 
@@ -192,7 +192,7 @@ bool runMenuCommand(TDataModule01& dm, MenuHost& host, const MenuCommand& cmd) {
         }
     }
     if (!cmd.call.className.isEmpty()) {
-        if (hinted) QApplication::processEvents();
+        if (hinted) QCoreApplication::processEvents();
         if (hinted) host.showHint(QString());
         WindowCall call = cmd.call;
         if (cmd.argsAtOpen) call.args = cmd.argsAtOpen(dm);

@@ -9,7 +9,6 @@
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>

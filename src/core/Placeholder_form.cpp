@@ -35,4 +35,11 @@ TFrmPlaceholder::TFrmPlaceholder(const WindowCall& call, QWidget* parent) : QDia
     resize(460, 200 + 24 * int(call.args.size()));
 }
 
+void TFrmPlaceholder::registerFallback() {
+    WindowRegistry::setFallback([](QWidget* parent, const WindowCall& call) {
+        TFrmPlaceholder placeholder(call, parent);
+        return WindowResult{placeholder.exec(), {}};
+    });
+}
+
 } // namespace core

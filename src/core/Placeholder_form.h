@@ -9,5 +9,7 @@ class TFrmPlaceholder : public QDialog {
     Q_OBJECT
 public:
     explicit TFrmPlaceholder(const WindowCall& call, QWidget* parent = nullptr);
+    // Windows not registered open this placeholder.
+    static void registerFallback();
 };
 }

@@ -20,12 +20,6 @@ const QString kProgramVersion = QStringLiteral("V221209.1");
 const QString kSecondInstance = QStringLiteral("ACHTUNG\r\n\r\nDas Programm ist bereits einmal gestartet!");
 const QString kPdfPrinterKey = QStringLiteral("Software\\PDFCreator\\Program");
 
-namespace {
-QString ini(const TDataModule01& dm, const char* section, const char* key) {
-    return GetIniItem(dm.paths.sIniFileName, QLatin1String(section), QLatin1String(key));
-}
-}
-
 QDate buildDate(const QString& v) {
     if (v.size() < 7) return {};
     return platform::dateFromText(v.mid(5, 2) + QLatin1Char('.') + v.mid(3, 2) + QStringLiteral(".20") + v.mid(1, 2));
@@ -63,7 +57,7 @@ bool A_Get_FestplattenInfos(QChar drive, QString& label, QString& serialHex, qui
 
 int Check_PDFCreator_PFad(TDataModule01& dm, bool) {
     using platform::RegistryRoot;
-    const QString pdfDir = ini(dm, "Directories", "PDF_Dir");
+    const QString pdfDir = programIni(dm, "Directories", "PDF_Dir");
     QString folder;
     if (pdfDir.compare(QLatin1String("NEIN"), Qt::CaseInsensitive) == 0) {
         dm.GlPFadPDF = Read_Registry(RegistryRoot::CurrentUser, kPdfPrinterKey, QStringLiteral("AutoSaveDirectory"));
@@ -120,13 +114,13 @@ bool Version(TDataModule01& dm, const QDate& today) {
     int maxLen = 0;
     dm.GlHDNr = A_Get_FestplattenInfos(QLatin1Char('C'), label, hex, serial, maxLen, fs) ? hex : QString();
 
-    dm.GlWSNr = ini(dm, "Arbeitsplatz", "APZNr");
-    dm.glExtern = ini(dm, "Arbeitsplatz", "EXTERN");
+    dm.GlWSNr = programIni(dm, "Arbeitsplatz", "APZNr");
+    dm.glExtern = programIni(dm, "Arbeitsplatz", "EXTERN");
     if (dm.glExtern.isEmpty()) dm.glExtern = QStringLiteral("0");
-    dm.GlFehPro = ini(dm, "Anwendung", "FehPro") == QLatin1String("1") ? 1 : 0;
+    dm.GlFehPro = programIni(dm, "Anwendung", "FehPro") == QLatin1String("1") ? 1 : 0;
     dm.GlExtDBNr.clear();
-    dm.GlMandant = normaliseTenant(ini(dm, "Anwendung", "Mandant"));
-    dm.GlLern = ini(dm, "Anwendung", "Lern") == QLatin1String("1") ? 1 : 0;
+    dm.GlMandant = normaliseTenant(programIni(dm, "Anwendung", "Mandant"));
+    dm.GlLern = programIni(dm, "Anwendung", "Lern") == QLatin1String("1") ? 1 : 0;
 
     if (today < buildDate(dm.GlVersion))
         MessageService::error(QStringLiteral(
@@ -136,7 +130,7 @@ bool Version(TDataModule01& dm, const QDate& today) {
     dm.GlUpdate.clear();
     Set_Datums_Format();
 
-    const QString anw = ini(dm, "Anwendung", "AnwNr");
+    const QString anw = programIni(dm, "Anwendung", "AnwNr");
     bool ok = false;
     dm.GlAnwNr = anw.trimmed().toInt(&ok);
     if (!ok) {
@@ -152,15 +146,15 @@ bool Version(TDataModule01& dm, const QDate& today) {
                               QStringLiteral(" ist nicht korrekt!\r\n\r\nBitte überprüfen Sie Ihre Systemeinstellungen."));
     dm.GlJJJJMMTT = dm.GlHeute.mid(6, 4) + dm.GlHeute.mid(3, 2) + dm.GlHeute.left(2);
 
-    dm.GlPfadProg = ini(dm, "Directories", "Prog_Dir");
+    dm.GlPfadProg = programIni(dm, "Directories", "Prog_Dir");
     if (dm.GlPfadProg.isEmpty()) MessageService::warning(QStringLiteral("HINWEIS:\r\n\r\nEs ist kein Programm-Verzeichnis definiert!"));
-    dm.GlPfadUpd = ini(dm, "Directories", "Upd_Dir");
+    dm.GlPfadUpd = programIni(dm, "Directories", "Upd_Dir");
     if (dm.GlPfadUpd.isEmpty()) {
         dm.GlPfadUpd = QStringLiteral("S:\\prog");
         MessageService::warning(QStringLiteral("FEHLER-HINWEIS:\r\n\r\nEs ist kein Update-Verzeichnis definiert!"));
     }
-    dm.paths.sDatExpDir = ini(dm, "Directories", "Export_Dir");
-    dm.paths.sDatImpDir = ini(dm, "Directories", "Import_Dir");
+    dm.paths.sDatExpDir = programIni(dm, "Directories", "Export_Dir");
+    dm.paths.sDatImpDir = programIni(dm, "Directories", "Import_Dir");
     dm.GlDBVer = 2;
 
     dm.GlPFadPDF = QStringLiteral("C:\\jymgmbh\\PDF_Drucke");

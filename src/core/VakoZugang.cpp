@@ -142,7 +142,6 @@ void LoginThrottle::setSleep(Sleep sleep) { sleep_ = std::move(sleep); }
 // ---- log-in -----------------------------------------------------------------------------------
 
 namespace {
-int mandant(const TDataModule01& dm) { return dm.GlMandant.trimmed().toInt(); }
 
 void clearUser(TDataModule01& dm) {
     dm.GlBenutzer.clear();
@@ -199,7 +198,7 @@ std::optional<db::Row> findUser(TDataModule01& dm, const QString& name) {
     return c.first(QStringLiteral("SELECT LfdNr, TreeTitle, Kennwort, Zugriff, PersonalNr, Name1, Name2, Funktion, Menu, "
                                   "Status, TaetigAb, TaetigBis FROM VAKO005 WHERE Mandant=? AND ") +
                        c.dialect().equalsCI(QStringLiteral("TreeTitle")) + QStringLiteral(" ORDER BY LfdNr LIMIT 1"),
-                   {mandant(dm), name});
+                   {mandantNr(dm), name});
 }
 
 // Schreib_md5pwd: the stored password becomes an argon2id digest.
@@ -207,7 +206,7 @@ void Schreib_md5pwd(TDataModule01& dm, int lfdNr, const QString& password) {
     const QString digest = Kennwort_Digest(password);
     if (digest.isEmpty()) return;   // keep the old form; the next log-in tries again
     dm.db().execute(QStringLiteral("UPDATE VAKO005 SET Kennwort=? WHERE Mandant=? AND LfdNr=?"),
-                    {digest, mandant(dm), lfdNr});
+                    {digest, mandantNr(dm), lfdNr});
 }
 
 LoginOutcome refused(bool focusName) {
@@ -284,7 +283,7 @@ LoginOutcome Anmelden(TDataModule01& dm, const QString& name, const QString& pas
 QStringList SQL_Benutzer(TDataModule01& dm) {
     QStringList out;
     for (const db::Row& r : dm.db().select(
-             QStringLiteral("SELECT SuchName FROM VAKO005 WHERE Mandant=? ORDER BY SuchName"), {mandant(dm)}))
+             QStringLiteral("SELECT SuchName FROM VAKO005 WHERE Mandant=? ORDER BY SuchName"), {mandantNr(dm)}))
         out << r.str(QStringLiteral("SuchName"));
     return out;
 }
@@ -302,7 +301,7 @@ namespace {
 std::optional<db::Row> ownRow(TDataModule01& dm) {
     return dm.db().first(QStringLiteral("SELECT LfdNr, TreeTitle, SuchName, Name1, Name2, Kennwort FROM VAKO005 "
                                         "WHERE Mandant=? AND LfdNr=?"),
-                         {mandant(dm), dm.GlLfdNr005});
+                         {mandantNr(dm), dm.GlLfdNr005});
 }
 } // namespace
 
@@ -338,7 +337,7 @@ KennwortAendResult SchreibKennung(TDataModule01& dm, const QString& alt, const Q
         const QString digest = Kennwort_Digest(neu);
         if (digest.isEmpty()) return {S::Failed, kKennwortAendFehler};
         const int n = dm.db().execute(QStringLiteral("UPDATE VAKO005 SET Kennwort=? WHERE Mandant=? AND LfdNr=?"),
-                                      {digest, mandant(dm), dm.GlLfdNr005});
+                                      {digest, mandantNr(dm), dm.GlLfdNr005});
         if (n != 1) return {S::Failed, kKennwortAendFehler};
         return {S::Saved, kKennwortGespeichert};
     } catch (const db::DbError&) {

@@ -1,7 +1,5 @@
 #include "core/WindowRegistry.h"
 
-#include "core/Placeholder_form.h"
-
 #include <QHash>
 
 namespace core {
@@ -14,6 +12,10 @@ WindowRegistry::Recorder& recorder() {
     static WindowRegistry::Recorder r;
     return r;
 }
+WindowRegistry::Fallback& fallback() {
+    static WindowRegistry::Fallback f;
+    return f;
+}
 } // namespace
 
 void WindowRegistry::add(const QString& className, Opener opener) { openers().insert(className, std::move(opener)); }
@@ -25,13 +27,13 @@ void WindowRegistry::add(const QString& className, ModalOpener opener) {
 void WindowRegistry::remove(const QString& className) { openers().remove(className); }
 bool WindowRegistry::has(const QString& className) { return openers().contains(className); }
 void WindowRegistry::setRecorder(Recorder r) { recorder() = std::move(r); }
+void WindowRegistry::setFallback(Fallback f) { fallback() = std::move(f); }
 
 WindowResult WindowRegistry::open(QWidget* parent, TDataModule01& dm, const WindowCall& call) {
     if (recorder()) return recorder()(call);
     const auto it = openers().constFind(call.className);
     if (it != openers().constEnd()) return (*it)(parent, dm, call.args);
-    TFrmPlaceholder placeholder(call, parent);
-    return {placeholder.exec(), {}};
+    return fallback() ? fallback()(parent, call) : WindowResult{WindowResult::NotStarted, {}};
 }
 
 } // namespace core

@@ -45,6 +45,10 @@ public:
     // Tests see which windows were asked for and answer in their place; nothing opens while one is set.
     using Recorder = std::function<WindowResult(const WindowCall&)>;
     static void setRecorder(Recorder recorder);
+    // What opens for a class name nobody registered (the windows library's placeholder); without one, open()
+    // answers NotStarted.
+    using Fallback = std::function<WindowResult(QWidget* parent, const WindowCall& call)>;
+    static void setFallback(Fallback fallback);
 };
 
 } // namespace core

@@ -20,12 +20,9 @@ const QString kDbUnreachable = QStringLiteral(
     "Bitte versuchen Sie es in ein paar Minuten noch einmal");
 
 namespace {
-QString ini(const TDataModule01& dm, const char* section, const char* key) {
-    return GetIniItem(dm.paths.sIniFileName, QLatin1String(section), QLatin1String(key));
-}
-bool clearCredentials(const TDataModule01& dm) { return ini(dm, "Database", "DBConClear") == QLatin1String("1"); }
+bool clearCredentials(const TDataModule01& dm) { return programIni(dm, "Database", "DBConClear") == QLatin1String("1"); }
 QString credential(const TDataModule01& dm, const char* section, const char* key) {
-    const QString v = ini(dm, section, key);
+    const QString v = programIni(dm, section, key);
     return clearCredentials(dm) ? v : XORverschl(v);
 }
 const QString kRdpMarker = QStringLiteral("C:\\jymgmbh\\prog\\RDPini.ini");
@@ -57,11 +54,11 @@ db::ConnectionParams connectionParams(const TDataModule01& dm, const QString& na
     p.database = name;
     const bool pg = dm.DBDriver.compare(QLatin1String("PSQL"), Qt::CaseInsensitive) == 0;
     p.engine = pg ? db::Engine::PostgreSQL : db::Engine::SQLite;
-    p.dataFolder = platform::mapPath(ini(dm, "Directories", "Table"));
+    p.dataFolder = platform::mapPath(programIni(dm, "Directories", "Table"));
     if (pg) {
         p.pgDatabase = QStringLiteral("quorvik");
         // hosted mode reaches the hosting service's server, direct mode the configured one
-        parseServer(dm.GlVPN ? ini(dm, "VPN", "VPNServer") : dm.DBServer, p.host, p.port, p.pgDatabase);
+        parseServer(dm.GlVPN ? programIni(dm, "VPN", "VPNServer") : dm.DBServer, p.host, p.port, p.pgDatabase);
         p.user = dm.DBUser;
         p.password = dm.DbPassword;
     }
@@ -98,17 +95,17 @@ void DataModuleCreate(TDataModule01& dm) {
         dm.GlAbbruch = true;
         return;
     }
-    dm.DBName = ini(dm, "Database", "DBName");
-    dm.DBServer = ini(dm, "Database", "DBServer");
-    dm.DBDriver = ini(dm, "Database", "DBDriver").trimmed().toUpper();
+    dm.DBName = programIni(dm, "Database", "DBName");
+    dm.DBServer = programIni(dm, "Database", "DBServer");
+    dm.DBDriver = programIni(dm, "Database", "DBDriver").trimmed().toUpper();
     if (dm.DBDriver.isEmpty()) dm.DBDriver = QStringLiteral("SQLITE");
-    dm.GlMandant = ini(dm, "Anwendung", "Mandant");
+    dm.GlMandant = programIni(dm, "Anwendung", "Mandant");
 
-    dm.GlVPNName = ini(dm, "VPN", "VPNName");
-    dm.GlVPNFreigabe = ini(dm, "VPN", "VPNFreigabe");
-    dm.GlVPNLW1 = ini(dm, "VPN", "VPNLW1");
-    dm.GLVPNLW2 = ini(dm, "VPN", "VPNLW2");
-    dm.GlVPNIP = ini(dm, "VPN", "Proxy") == QLatin1String("ja") ? ini(dm, "VPN", "VPNIP") : ini(dm, "VPN", "VPNHost");
+    dm.GlVPNName = programIni(dm, "VPN", "VPNName");
+    dm.GlVPNFreigabe = programIni(dm, "VPN", "VPNFreigabe");
+    dm.GlVPNLW1 = programIni(dm, "VPN", "VPNLW1");
+    dm.GLVPNLW2 = programIni(dm, "VPN", "VPNLW2");
+    dm.GlVPNIP = programIni(dm, "VPN", "Proxy") == QLatin1String("ja") ? programIni(dm, "VPN", "VPNIP") : programIni(dm, "VPN", "VPNHost");
     if (dm.GlVPNLW1.size() == 1) dm.GlVPNLW1 += QLatin1Char(':');
 
     // Direct mode is the rule; only a configured dial-up entry means hosted mode.
@@ -127,8 +124,8 @@ void DataModuleCreate(TDataModule01& dm) {
     if (dm.GlVPN) {
         dm.DBUser = credential(dm, "VPN", "VPNDBUser");
         dm.DbPassword = credential(dm, "VPN", "VPNDBPassword");
-        dm.VPNBenutzer = ini(dm, "VPN", "VPNUser");
-        dm.VPNKennw = ini(dm, "VPN", "VPNPassword");
+        dm.VPNBenutzer = programIni(dm, "VPN", "VPNUser");
+        dm.VPNKennw = programIni(dm, "VPN", "VPNPassword");
         VPN_Verbindung(dm, dm.GlVPNIP, 1);
         return;
     }
@@ -143,14 +140,14 @@ void DataModuleCreate(TDataModule01& dm) {
 
 int VPN_Verbindung(TDataModule01& dm, const QString& u_ip, int zustand) {
     if (zustand != 1) {
-        const QString cmd = ini(dm, "VPN", "VPNDisconnectCmd");
+        const QString cmd = programIni(dm, "VPN", "VPNDisconnectCmd");
         if (!cmd.isEmpty()) platform::runCommand(cmd);
         return 0;
     }
-    const QString cmd = ini(dm, "VPN", "VPNConnectCmd");
+    const QString cmd = programIni(dm, "VPN", "VPNConnectCmd");
     QString missing;
     if (cmd.isEmpty()) missing = QStringLiteral("VPNConnectCmd");
-    else if (ini(dm, "VPN", "VPNServer").isEmpty() && dm.DBDriver == QLatin1String("PSQL")) missing = QStringLiteral("VPNServer");
+    else if (programIni(dm, "VPN", "VPNServer").isEmpty() && dm.DBDriver == QLatin1String("PSQL")) missing = QStringLiteral("VPNServer");
     if (!missing.isEmpty()) {
         MessageService::error(QStringLiteral("FEHLER beim VPN-Aufbau:\r\n\r\nIn der Konfiguration fehlt [VPN] ") + missing + QLatin1Char('.'));
         dm.GlAbbruch = true;
@@ -166,7 +163,7 @@ int VPN_Verbindung(TDataModule01& dm, const QString& u_ip, int zustand) {
         dm.GlAbbruch = true;
         return 0;
     }
-    QThread::msleep(ini(dm, "VPN", "VPNWaitMs").isEmpty() ? 3000 : ini(dm, "VPN", "VPNWaitMs").toUInt());
+    QThread::msleep(programIni(dm, "VPN", "VPNWaitMs").isEmpty() ? 3000 : programIni(dm, "VPN", "VPNWaitMs").toUInt());
     for (int i = 0; i < 5; ++i)
         if (VAKO_DBConnect(dm, dm.DBName)) return 0;
     MessageService::error(kDbUnreachable);
@@ -203,7 +200,7 @@ void Konfig_PFade(TDataModule01& dm) {
     };
     bool done = false;
     const bool marker = rdpMarker();
-    const QString mount = ini(dm, "VPN", "VPNMountCmd");
+    const QString mount = programIni(dm, "VPN", "VPNMountCmd");
     if (!marker) {
         for (int i = 0; i < 10 && !done; ++i) {
             if (!mount.isEmpty()) {

@@ -18,7 +18,6 @@ using platform::MessageService;
 
 namespace {
 
-constexpr int kChunk = 500;   // numbers per IN list
 constexpr int kTitelLaenge = 32;
 
 // One object of the playground as the order content needs it.
@@ -55,7 +54,7 @@ struct Objekt {
 // The numbers `alle` in chunks, each run through `lesen` with its IN list.
 template <typename F>
 void inTeilen(const QList<int>& alle, F lesen) {
-    for (qsizetype i = 0; i < alle.size(); i += kChunk) lesen(alle.mid(i, kChunk));
+    for (qsizetype i = 0; i < alle.size(); i += db::Conditions::kMaxMarks) lesen(alle.mid(i, db::Conditions::kMaxMarks));
 }
 
 // Objects among `nummern` that have a VAKO017 row of kind `kz`: object -> customers of those rows.

@@ -16,7 +16,6 @@ using platform::MessageService;
 namespace {
 
 constexpr int kRollUpBound = 7;   // classes 7 and above are not rolled up
-constexpr int kChunk = 500;       // numbers per IN list
 
 // "col < ?" for MAX, "(col < ?) OR (col IS NULL)" for MIN.
 void bound(MinMax m, const QString& col, std::optional<int> b, db::Conditions& w) {
@@ -54,9 +53,9 @@ void schreiben(db::Connection& c, const QString& t010, const QList<Aenderung>& l
     std::map<int, QList<int>> nachKlasse;
     for (const Aenderung& a : liste) nachKlasse[a.neu] << a.lfdnr;
     for (const auto& [klasse, nummern] : nachKlasse) {
-        for (qsizetype i = 0; i < nummern.size(); i += kChunk) {
+        for (qsizetype i = 0; i < nummern.size(); i += db::Conditions::kMaxMarks) {
             db::Conditions w(c.dialect());
-            w.in(QStringLiteral("LfdNr"), nummern.mid(i, kChunk));
+            w.in(QStringLiteral("LfdNr"), nummern.mid(i, db::Conditions::kMaxMarks));
             c.execute(QStringLiteral("UPDATE ") + t010 + QStringLiteral(" SET Fehlerklasse=?") + w.where(), QVariantList{klasse} + w.binds());
         }
     }
@@ -110,8 +109,8 @@ ObjektStatusErgebnis rollUp(TDataModule01& dm, bool b_nur010, const QString& u_t
     try {
         const QString t010 = spp::table(dm, u_tabname010), t020 = spp::table(dm, u_tabname020);
         db::Transaction tx(c);
-        for (qsizetype i = 0; i < plaetze.nummern.size(); i += kChunk) {
-            const Plaetze teil{plaetze.nummern.mid(i, kChunk)};
+        for (qsizetype i = 0; i < plaetze.nummern.size(); i += db::Conditions::kMaxMarks) {
+            const Plaetze teil{plaetze.nummern.mid(i, db::Conditions::kMaxMarks)};
             if (!b_nur010) {
                 const QList<Aenderung> neu = aenderungen(objektKlassen(c, t010, t020, teil, Fehlerklasse_Ab(heute)));
                 schreiben(c, t010, neu);
@@ -204,9 +203,9 @@ ObjektStatusErgebnis Check_ObjektStatus_Plaetze(TDataModule01& dm, bool b_nur010
     QList<int> gueltig;
     try {
         const QString t010 = spp::table(dm, u_tabname010);
-        for (qsizetype i = 0; i < plaetze.size(); i += kChunk) {
+        for (qsizetype i = 0; i < plaetze.size(); i += db::Conditions::kMaxMarks) {
             db::Conditions w(dm.db().dialect());
-            w.in(QStringLiteral("LfdNr"), plaetze.mid(i, kChunk)).compare(QStringLiteral("ObjektArt"), QStringLiteral("<"), 2);
+            w.in(QStringLiteral("LfdNr"), plaetze.mid(i, db::Conditions::kMaxMarks)).compare(QStringLiteral("ObjektArt"), QStringLiteral("<"), 2);
             for (const db::Row& r : dm.db().select(QStringLiteral("SELECT LfdNr FROM ") + t010 + w.where() + QStringLiteral(" ORDER BY LfdNr"), w.binds()))
                 gueltig << r.toInt(QStringLiteral("LfdNr"));
         }

@@ -4,7 +4,6 @@
 #include "platform/PathMapping.h"
 #include "platform/TextCodec.h"
 
-#include <QApplication>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSysInfo>
@@ -14,8 +13,8 @@ namespace core {
 
 using platform::MessageService;
 
-void A_Ton() { QApplication::beep(); }
-void A_Ton_Abbruch() { QApplication::beep(); }
+void A_Ton() { MessageService::beep(); }
+void A_Ton_Abbruch() { MessageService::beep(); }
 
 void A_Warnung(const QString& s) {
     A_Ton();

@@ -1,8 +1,5 @@
 #include "platform/MessageService.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 #include <cstdio>
 
 namespace platform {
@@ -12,51 +9,14 @@ MessageService::Responder& responder() {
     return r;
 }
 
-MsgAnswer showBox(const Message& m) {
-    QString text = m.text;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        std::fprintf(stderr, "[%s] %s\n", qPrintable(m.caption), qPrintable(text));
-        if (m.kind == MsgKind::QuestionCancel) return MsgAnswer::Cancel;
-        return (m.kind == MsgKind::Question || m.kind == MsgKind::WarningNoOk) ? MsgAnswer::No : MsgAnswer::Ok;
-    }
-    QMessageBox box;
-    box.setWindowTitle(m.caption);
-    box.setText(text);
-    switch (m.kind) {
-    case MsgKind::Error: box.setIcon(QMessageBox::Critical); break;
-    case MsgKind::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MsgKind::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgKind::Question: box.setIcon(QMessageBox::Question); break;
-    case MsgKind::WarningNoOk: box.setIcon(QMessageBox::Warning); break;
-    case MsgKind::QuestionCancel: box.setIcon(QMessageBox::Question); break;
-    }
-    if (m.kind == MsgKind::QuestionCancel) {
-        auto* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
-        auto* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
-        box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
-        box.setDefaultButton(yes);
-        box.exec();
-        if (box.clickedButton() == static_cast<QAbstractButton*>(yes)) return MsgAnswer::Yes;
-        return box.clickedButton() == static_cast<QAbstractButton*>(no) ? MsgAnswer::No : MsgAnswer::Cancel;
-    }
-    if (m.kind == MsgKind::WarningNoOk) {
-        box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
-        auto* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        box.setDefaultButton(ok);
-        box.exec();
-        return box.clickedButton() == static_cast<QAbstractButton*>(ok) ? MsgAnswer::Ok : MsgAnswer::No;
-    }
-    if (m.kind == MsgKind::Question) {
-        auto* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
-        box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
-        box.exec();
-        return box.clickedButton() == static_cast<QAbstractButton*>(yes) ? MsgAnswer::Yes : MsgAnswer::No;
-    }
-    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.exec();
-    return MsgAnswer::Ok;
+MessageService::Responder& presenter() {
+    static MessageService::Responder p = showOnConsole;
+    return p;
+}
+
+std::function<void()>& beeper() {
+    static std::function<void()> b;
+    return b;
 }
 } // namespace
 
@@ -75,7 +35,7 @@ QString MessageService::defaultCaption(MsgKind kind) {
 MsgAnswer MessageService::show(MsgKind kind, const QString& text, const QString& caption) {
     Message m{kind, text, caption.isEmpty() ? defaultCaption(kind) : caption};
     if (responder()) return responder()(m);
-    return showBox(m);
+    return presenter()(m);
 }
 
 void MessageService::error(const QString& t, const QString& c) { show(MsgKind::Error, t, c); }
@@ -89,6 +49,21 @@ bool MessageService::warnNoOk(const QString& t, const QString& c) {
 }
 MsgAnswer MessageService::askCancel(const QString& t, const QString& c) { return show(MsgKind::QuestionCancel, t, c); }
 void MessageService::setResponder(Responder r) { responder() = std::move(r); }
+void MessageService::setPresenter(Responder p) { presenter() = p ? std::move(p) : Responder(showOnConsole); }
+void MessageService::beep() {
+    if (beeper()) beeper()();
+}
+void MessageService::setBeeper(std::function<void()> b) { beeper() = std::move(b); }
+
+QString boxText(QString text) {
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+MsgAnswer showOnConsole(const Message& m) {
+    std::fprintf(stderr, "[%s] %s\n", qPrintable(m.caption), qPrintable(boxText(m.text)));
+    if (m.kind == MsgKind::QuestionCancel) return MsgAnswer::Cancel;
+    return (m.kind == MsgKind::Question || m.kind == MsgKind::WarningNoOk) ? MsgAnswer::No : MsgAnswer::Ok;
+}
 
 ScriptedMessages::ScriptedMessages() {
     MessageService::setResponder([this](const Message& m) {

@@ -32,7 +32,17 @@ public:
 
     static void setResponder(Responder responder);   // empty: back to the real boxes
     static QString defaultCaption(MsgKind kind);
+
+    // The real boxes live with the windows (installMessageBoxes); until they are installed, messages go to
+    // stderr and questions are answered No, so widget-free programs never block.
+    static void setPresenter(Responder presenter);
+    static void beep();
+    static void setBeeper(std::function<void()> beeper);
 };
+
+// Outside a box: the text on stderr, questions answered No (Cancel where offered).
+MsgAnswer showOnConsole(const Message& m);
+QString boxText(QString text);   // line breaks as a box shows them
 
 // Scripted answers for tests: records every message, answers questions from a queue (default Yes).
 class ScriptedMessages {

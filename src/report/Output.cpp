@@ -1,6 +1,5 @@
 #include "report/Output.h"
 
-#include "platform/MessageService.h"
 #include "report/PdfMeta.h"
 #include "report/Report.h"
 
@@ -8,7 +7,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
 #include <algorithm>
 
 namespace report {
@@ -138,44 +136,6 @@ bool writePdf(const Document& doc, const QString& path, QString* error) {
 
 bool writePdf(const Report& report, const QString& path, QString* error) {
     return writePdf(layout(report), path, error);
-}
-
-void applyPrinterSettings(QPrinter& printer, const PrinterSettings& settings) {
-    if (!settings.printerName.isEmpty()) printer.setPrinterName(settings.printerName);
-    printer.setCopyCount(std::max(1, settings.copies));
-    if (settings.paperSource) printer.setPaperSource(*settings.paperSource);
-    if (settings.duplex) printer.setDuplex(*settings.duplex);
-}
-
-bool print(const Document& doc, QPrinter& printer, QString* error) {
-    printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(doc.pageSize, doc.orientation, QMarginsF(0, 0, 0, 0)));
-    if (printer.docName().isEmpty()) printer.setDocName(doc.title);
-    int first = 0, last = doc.pageCount() - 1;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        first = printer.fromPage() - 1;
-        last = std::min(last, printer.toPage() - 1);
-    }
-    QPainter p;
-    if (!p.begin(&printer)) {
-        if (error) *error = QStringLiteral("Der Drucker \"%1\" kann nicht angesprochen werden.").arg(printer.printerName());
-        return false;
-    }
-    for (int i = first; i <= last; ++i) {
-        if (i > first) printer.newPage();
-        paintPage(p, doc, i, printer.resolution());
-    }
-    return p.end();
-}
-
-bool printWithDialog(const Document& doc, QPrinter& printer, QWidget* parent) {
-    QPrintDialog dialog(&printer, parent);
-    dialog.setMinMax(1, doc.pageCount());
-    if (dialog.exec() != QDialog::Accepted) return false;
-    QString error;
-    if (print(doc, printer, &error)) return true;
-    platform::MessageService::error(QStringLiteral("Der Bericht konnte nicht gedruckt werden.\r\n\r\n") + error);
-    return false;
 }
 
 } // namespace report

@@ -1,6 +1,6 @@
 #pragma once
 #include "report/Layout.h"
-#include "report/Output.h"
+#include "report/Output_print.h"
 
 #include <QDialog>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "contacts/VAKO_KKLi.h"
+#include "contacts/VAKO_KKLi_form.h"
 
 #include "../report/PdfProbe.h"
 #include "core/DataModule.h"

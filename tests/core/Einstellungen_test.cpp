@@ -1,5 +1,5 @@
 #include "core/DataModule.h"
-#include "core/Drucker.h"
+#include "core/Drucker_print.h"
 #include "core/Einstellungen.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"

@@ -232,7 +232,7 @@ TEST_F(Files, CountFilesAndFileInfo) {
 
 // --- pictures ----------------------------------------------------------------------------------
 
-class Pictures : public Files {
+class JpegScaling : public Files {
 protected:
     QString picture(int w, int h, const char* name = "src.jpg") {
         QImage img(w, h, QImage::Format_RGB32);
@@ -243,7 +243,7 @@ protected:
     static QSize sizeOf(const QString& file) { return QImageReader(file).size(); }
 };
 
-TEST_F(Pictures, FitsIntoTheBoxAndNeverEnlarges) {
+TEST_F(JpegScaling, FitsIntoTheBoxAndNeverEnlarges) {
     struct { int w, h, maxW, maxH, outW, outH; } cases[] = {
         {800, 600, 1000, 1000, 800, 600},
         {3000, 2000, 1000, 1000, 1000, 667},
@@ -259,7 +259,7 @@ TEST_F(Pictures, FitsIntoTheBoxAndNeverEnlarges) {
     }
 }
 
-TEST_F(Pictures, OnlyJpgNamesAndErrorsReachTheCaller) {
+TEST_F(JpegScaling, OnlyJpgNamesAndErrorsReachTheCaller) {
     picture(100, 100, "pic.JpG");
     BildgroesseAendernJPGExt("C:\\pic.JpG", "C:\\t.jpg", 50, 50);
     EXPECT_EQ(sizeOf(path("t.jpg")), QSize(50, 50));

@@ -1,6 +1,6 @@
 #include "PdfProbe.h"
 #include "platform/MessageService.h"
-#include "report/Output.h"
+#include "report/Output_print.h"
 #include "report/Preview_form.h"
 #include "report/Report.h"
 #include "report/Text.h"
