@@ -1,4 +1,6 @@
-// The record card on the generated large customer (run generate first): its lists as the card loads them.
+// The record card on the generated large customer (run generate first): its lists as the card loads them,
+// each beside the bare engine reading the same rows.
+#include "Bare.h"
 #include "BenchDb.h"
 
 #include "contacts/VAKO_Kartei.h"
@@ -7,49 +9,46 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
 core::TDataModule01* g_dm = nullptr;
 
-db::Rows liste(const contacts::KarteiSicht& s) { return contacts::karteiListe(*g_dm, contacts::standardAbfrage(s)); }
+std::size_t liste(const contacts::KarteiAbfrage& a) { return contacts::karteiListe(*g_dm, a).size(); }
 
-// The card of the large customer: every one of its 100,000 entries.
-void KarteiKunde(benchmark::State& st) {
+contacts::KarteiAbfrage sicht(void (*setze)(contacts::KarteiSicht&)) {
     contacts::KarteiSicht s;
-    s.lfdNr001 = bench::kKunde;
     s.mitSuchname = true;
-    for (auto _ : st) benchmark::DoNotOptimize(liste(s).size());
+    setze(s);
+    return contacts::standardAbfrage(s);
 }
 
-// The overall view: the newest 1,000 entries of every contact.
-void KarteiGesamt(benchmark::State& st) {
-    contacts::KarteiSicht s;
-    s.gesamt = true;
-    s.mitSuchname = true;
-    for (auto _ : st) benchmark::DoNotOptimize(liste(s).size());
+struct Liste {
+    const char* name;
+    contacts::KarteiAbfrage abfrage;
+};
+
+std::vector<Liste> listen() {
+    contacts::KarteiAbfrage inhalt;   // a content search over the customer's entries ("Eintrag 4711" and its relatives)
+    inhalt.lfdNr001 = bench::kKunde;
+    inhalt.inhalt = QStringLiteral("4711");
+    return {
+        // the card of the large customer: every one of its 100,000 entries
+        {"KarteiKunde", sicht([](contacts::KarteiSicht& s) { s.lfdNr001 = bench::kKunde; })},
+        // the overall view: the newest 1,000 entries of every contact
+        {"KarteiGesamt", sicht([](contacts::KarteiSicht& s) { s.gesamt = true; })},
+        // the resubmission view the main window's marker opens: every due entry, no cut
+        {"KarteiVorlagen", sicht([](contacts::KarteiSicht& s) { s.vorlageBis = QDate::currentDate(); })},
+        {"KarteiInhalt", inhalt},
+    };
 }
 
-// The resubmission view the main window's marker opens: every due entry, no cut.
-void KarteiVorlagen(benchmark::State& st) {
-    contacts::KarteiSicht s;
-    s.vorlageBis = QDate::currentDate();
-    s.mitSuchname = true;
-    for (auto _ : st) benchmark::DoNotOptimize(liste(s).size());
+long peakKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
 }
-
-// A content search over the customer's entries ("Eintrag 4711" and its relatives).
-void KarteiInhalt(benchmark::State& st) {
-    contacts::KarteiAbfrage a;
-    a.lfdNr001 = bench::kKunde;
-    a.inhalt = QStringLiteral("4711");
-    for (auto _ : st) benchmark::DoNotOptimize(contacts::karteiListe(*g_dm, a).size());
-}
-
-BENCHMARK(KarteiKunde)->Unit(benchmark::kMillisecond);
-BENCHMARK(KarteiGesamt)->Unit(benchmark::kMillisecond);
-BENCHMARK(KarteiVorlagen)->Unit(benchmark::kMillisecond);
-BENCHMARK(KarteiInhalt)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -60,7 +59,20 @@ int main(int argc, char** argv) {
     if (!bench::openGenerated(dm, "VAKO011")) return 1;
     g_dm = &dm;
     std::printf("%s\n", qPrintable(bench::describe()));
+    const long startKb = peakKb();
+    bench::Bare bare(dm.db());
+    for (const Liste& l : listen()) {
+        benchmark::RegisterBenchmark(l.name, [a = l.abfrage](benchmark::State& st) {
+            for (auto _ : st) benchmark::DoNotOptimize(liste(a));
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string(l.name) + "/bare").c_str(), [a = l.abfrage, &bare](benchmark::State& st) {
+            const bench::Statements s = bench::record(*g_dm->connection, [&] { liste(a); });
+            for (auto _ : st) benchmark::DoNotOptimize(bare.run(s));
+        })->Unit(benchmark::kMillisecond);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // Run with --benchmark_filter=KarteiKunde$ for the peak of the large customer's card alone.
+    std::printf("peak memory: %ld kB, of which %ld kB after opening the database\n", peakKb(), peakKb() - startKb);
     return 0;
 }

@@ -7,6 +7,10 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
+#include <QSqlResult>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 namespace db {
 
@@ -27,9 +31,38 @@ void applyPgConnectionText(ConnectionParams& p, const QString& text) {
 
 // ---- Row ----
 
-QVariant Row::value(const QString& field) const {
-    const int i = rec_.indexOf(field);
-    return i < 0 ? QVariant() : rec_.value(i);
+RowLayout::RowLayout(QStringList names) : names_(std::move(names)) {
+    index_.reserve(names_.size() * 2);
+    // insert() keeps the last value of a key: walk back so a repeated name finds its first column
+    for (int i = int(names_.size()) - 1; i >= 0; --i) index_.insert(names_[i].toLower(), i);
+    for (const QString& n : std::as_const(names_)) index_.insert(n, index_.value(n.toLower()));
+}
+
+int RowLayout::indexOf(const QString& field) const {
+    // the name as the caller spells it first: no lower-case copy when it matches
+    const auto it = index_.constFind(field);
+    if (it != index_.constEnd()) return *it;
+    return index_.value(field.toLower(), -1);
+}
+
+Row::Row(const QSqlRecord& rec) {
+    QStringList names;
+    values_.reserve(rec.count());
+    for (int i = 0; i < rec.count(); ++i) {
+        names << rec.fieldName(i);
+        values_ << rec.value(i);
+    }
+    layout_ = std::make_shared<const RowLayout>(std::move(names));
+}
+
+QSqlRecord Row::record() const {
+    QSqlRecord rec;
+    for (int i = 0; i < count(); ++i) {
+        QSqlField f(fieldName(i), values_.at(i).metaType());
+        f.setValue(values_.at(i));
+        rec.append(f);
+    }
+    return rec;
 }
 
 QString Row::str(const QString& field) const {
@@ -169,7 +202,123 @@ QString Connection::openDriver() {
     return {};
 }
 
+namespace {
+
+// PostgreSQL's text forms of DATE and TIMESTAMP, read by hand: the driver would parse every one through
+// QDateTime::fromString. Anything else (time zones, BC, infinity, more than milliseconds) is left to it.
+constexpr Oid kDateOid = 1082, kTimestampOid = 1114;
+
+int digits(const char* p, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9') return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+std::optional<QDate> pgDate(const char* t, int len) {
+    if (len < 10 || t[4] != '-' || t[7] != '-') return std::nullopt;
+    const int y = digits(t, 4), m = digits(t + 5, 2), d = digits(t + 8, 2);
+    if (y < 1 || m < 0 || d < 0) return std::nullopt;
+    const QDate date(y, m, d);
+    if (!date.isValid()) return std::nullopt;
+    return date;
+}
+
+// As the driver reads a TIMESTAMP: the digits as they stand, in UTC.
+std::optional<QVariant> pgValue(Oid type, const char* t, int len) {
+    if (type == kDateOid) {
+        if (len != 10) return std::nullopt;
+        const auto d = pgDate(t, len);
+        if (!d) return std::nullopt;
+        return QVariant(*d);
+    }
+    if (len < 19 || t[10] != ' ' || t[13] != ':' || t[16] != ':') return std::nullopt;
+    const auto d = pgDate(t, 10);
+    const int h = digits(t + 11, 2), mi = digits(t + 14, 2), sec = digits(t + 17, 2);
+    if (!d || h < 0 || mi < 0 || sec < 0) return std::nullopt;
+    int ms = 0;
+    if (len > 19) {
+        const int frac = len - 20;
+        if (t[19] != '.' || frac < 1 || frac > 3) return std::nullopt;
+        ms = digits(t + 20, frac);
+        if (ms < 0) return std::nullopt;
+        for (int i = frac; i < 3; ++i) ms *= 10;
+    }
+    const QTime time(h, mi, sec, ms);
+    if (!time.isValid()) return std::nullopt;
+    return QVariant(QDateTime(*d, time, Qt::UTC));
+}
+
+// SQLite prepares a kept statement anew when another connection changed the schema; the driver still
+// reads its rows with the old columns then.
+bool repreparedWithColumns(const QSqlQuery& q) {
+    const QVariant h = q.result()->handle();
+    if (qstrcmp(h.typeName(), "sqlite3_stmt*") != 0) return false;
+    sqlite3_stmt* st = *static_cast<sqlite3_stmt* const*>(h.constData());
+    return st && sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 1) > 0 && sqlite3_column_count(st) > 0;
+}
+
+PGresult* pgResult(const QSqlQuery& q) {
+    const QVariant h = q.result()->handle();
+    return qstrcmp(h.typeName(), "PGresult*") == 0 ? *static_cast<PGresult* const*>(h.constData()) : nullptr;
+}
+
+} // namespace
+
+// Reads the rows of one result: the column layout once, then only the values of each row.
+class RowReader {
+public:
+    explicit RowReader(QSqlQuery& q) : q_(q) {}
+
+    Row row() {
+        if (!layout_) init();
+        QVariantList values;
+        values.reserve(count_);
+        PGresult* res = pgDates_ ? pgResult(q_) : nullptr;
+        const int at = q_.isForwardOnly() ? 0 : q_.at();
+        for (int i = 0; i < count_; ++i) {
+            if (res && pgTypes_[i] != 0 && !PQgetisnull(res, at, i)) {
+                if (auto v = pgValue(pgTypes_[i], PQgetvalue(res, at, i), PQgetlength(res, at, i))) {
+                    values.append(std::move(*v));
+                    continue;
+                }
+            }
+            values.append(q_.value(i));
+        }
+        return Row(layout_, std::move(values));
+    }
+
+private:
+    void init() {
+        const QSqlRecord rec = q_.record();
+        count_ = rec.count();
+        QStringList names;
+        names.reserve(count_);
+        for (int i = 0; i < count_; ++i) names << rec.fieldName(i);
+        layout_ = std::make_shared<const RowLayout>(std::move(names));
+        if (PGresult* res = pgResult(q_)) {
+            pgTypes_.assign(count_, 0);
+            for (int i = 0; i < count_; ++i) {
+                const Oid t = PQftype(res, i);
+                if (t == kDateOid || t == kTimestampOid) {
+                    pgTypes_[i] = t;
+                    pgDates_ = true;
+                }
+            }
+        }
+    }
+
+    QSqlQuery& q_;
+    std::shared_ptr<const RowLayout> layout_;
+    int count_ = 0;
+    std::vector<Oid> pgTypes_;   // per column: DATE, TIMESTAMP or 0
+    bool pgDates_ = false;
+};
+
 void Connection::close() {
+    dropStatements();
     if (!QSqlDatabase::contains(connName_)) return;
     {
         QSqlDatabase d = QSqlDatabase::database(connName_, false);
@@ -196,11 +345,43 @@ QVariant Connection::storable(const QVariant& v) {
 }
 
 void Connection::applyBinds(QSqlQuery& q, const QVariantList& binds) const {
-    for (const QVariant& b : binds) q.addBindValue(storable(b));
+    for (int i = 0; i < binds.size(); ++i) q.bindValue(i, storable(binds[i]));
 }
+
+void Connection::traceStatement(const QString& sql, const QVariantList& binds) {
+    if (!trace_) return;
+    QVariantList stored;
+    for (const QVariant& b : binds) stored << storable(b);
+    trace_(sql, stored);
+}
+
+namespace {
+QString firstWord(const QString& sql) {
+    const QStringView t = QStringView(sql).trimmed();
+    qsizetype n = 0;
+    while (n < t.size() && t[n].isLetter()) ++n;
+    return t.left(n).toString().toUpper();
+}
+
+// Statements that are kept prepared; PostgreSQL prepares no others.
+bool cacheable(const QString& word) {
+    return word == QLatin1String("SELECT") || word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") ||
+           word == QLatin1String("DELETE") || word == QLatin1String("WITH");
+}
+
+// Statements after which a kept statement may no longer fit the tables or the search path.
+bool changesSchema(const QString& word) {
+    return word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP") ||
+           word == QLatin1String("ATTACH") || word == QLatin1String("DETACH") || word == QLatin1String("SET");
+}
+
+constexpr int kMaxStatements = 64;
+} // namespace
 
 QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds) {
     if (!isOpen()) throw DbError(QStringLiteral("Keine Verbindung zur Datenbank"), sql);
+    traceStatement(sql, binds);
+    if (changesSchema(firstWord(sql))) dropStatements();
     QSqlQuery q(handle());
     q.setForwardOnly(true);
     bool ok;
@@ -215,37 +396,117 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds) {
     return q;
 }
 
+// A kept statement, or a new one prepared; `reused` tells which.
+QSqlQuery Connection::take(const QString& sql, bool& reused) {
+    const auto it = idle_.find(sql);
+    if (it != idle_.end()) {
+        QSqlQuery q = std::move(*it);
+        idle_.erase(it);
+        lru_.removeOne(sql);
+        reused = true;
+        return q;
+    }
+    reused = false;
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw DbError(errorText(q.lastError()), sql);
+    return q;
+}
+
+void Connection::giveBack(const QString& sql, QSqlQuery q) {
+    q.finish();   // SQLite: resets the statement, so it holds no read lock while it waits
+    if (idle_.contains(sql) || !isOpen()) return;   // another one of the same text came back first
+    idle_.insert(sql, std::move(q));
+    lru_.append(sql);
+    while (lru_.size() > kMaxStatements) idle_.remove(lru_.takeFirst());
+}
+
+void Connection::dropStatements() {
+    idle_.clear();
+    lru_.clear();
+    ++generation_;
+}
+
+// A statement run for one of the reading or writing calls: taken from the kept ones while in use, so
+// that nothing else runs it underneath; given back when the call is done with it.
+class Connection::Lease {
+public:
+    Lease(Connection& c, const QString& sql, const QVariantList& binds) : c_(c), sql_(sql) {
+        if (!c.isOpen()) throw DbError(QStringLiteral("Keine Verbindung zur Datenbank"), sql);
+        const QString word = firstWord(sql);
+        if (!cacheable(word)) {
+            q_ = c.exec(sql, binds);
+            return;
+        }
+        c.traceStatement(sql, binds);
+        for (int attempt = 0;; ++attempt) {
+            bool reused = false;
+            q_ = c.take(sql, reused);
+            c.applyBinds(*q_, binds);
+            if (q_->exec() && !(reused && repreparedWithColumns(*q_))) {
+                keep_ = true;
+                generation_ = c.generation_;
+                return;
+            }
+            if (!q_->lastError().isValid()) {   // SQLite made it anew underneath: the driver's row is stale
+                q_.reset();
+                c.dropStatements();
+                continue;
+            }
+            const QString err = errorText(q_->lastError());
+            q_.reset();
+            // A kept statement can fail after another connection changed the table: once more, prepared
+            // anew, unless a transaction already took the failure.
+            if (!reused || attempt > 0 || c.inTransaction()) throw DbError(err, sql);
+        }
+    }
+    ~Lease() {
+        if (keep_ && generation_ == c_.generation_) c_.giveBack(sql_, std::move(*q_));
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    QSqlQuery& query() { return *q_; }
+
+private:
+    Connection& c_;
+    QString sql_;
+    std::optional<QSqlQuery> q_;
+    bool keep_ = false;
+    quint64 generation_ = 0;
+};
+
 int Connection::execute(const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = exec(sql, binds);
-    return q.numRowsAffected();
+    Lease l(*this, sql, binds);
+    return l.query().numRowsAffected();
 }
 
 Rows Connection::select(const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = exec(sql, binds);
+    Lease l(*this, sql, binds);
+    RowReader reader(l.query());
     Rows rows;
-    while (q.next()) rows.append(Row(q.record()));
+    while (l.query().next()) rows.append(reader.row());
     return rows;
 }
 
 std::optional<Row> Connection::first(const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = exec(sql, binds);
-    if (!q.next()) return std::nullopt;
-    return Row(q.record());
+    Lease l(*this, sql, binds);
+    if (!l.query().next()) return std::nullopt;
+    return RowReader(l.query()).row();
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = exec(sql, binds);
-    return q.next() ? q.value(0) : QVariant();
+    Lease l(*this, sql, binds);
+    return l.query().next() ? l.query().value(0) : QVariant();
 }
 
 qint64 Connection::insertReturningId(const QString& sql, const QVariantList& binds, const QString& idColumn) {
     if (engine() == Engine::PostgreSQL) {
-        QSqlQuery q = exec(sql + QStringLiteral(" RETURNING ") + idColumn, binds);
-        if (!q.next()) throw DbError(QStringLiteral("Keine Nummer vom Einfügen erhalten"), sql);
-        return q.value(0).toLongLong();
+        Lease l(*this, sql + QStringLiteral(" RETURNING ") + idColumn, binds);
+        if (!l.query().next()) throw DbError(QStringLiteral("Keine Nummer vom Einfügen erhalten"), sql);
+        return l.query().value(0).toLongLong();
     }
-    QSqlQuery q = exec(sql, binds);
-    return q.lastInsertId().toLongLong();
+    Lease l(*this, sql, binds);
+    return l.query().lastInsertId().toLongLong();
 }
 
 void Connection::begin() {
