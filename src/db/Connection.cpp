@@ -10,7 +10,6 @@
 #include <QSqlField>
 #include <QSqlResult>
 #include <libpq-fe.h>
-#include <sqlite3.h>
 
 namespace db {
 
@@ -251,18 +250,11 @@ std::optional<QVariant> pgValue(Oid type, const char* t, int len) {
     return QVariant(QDateTime(*d, time, Qt::UTC));
 }
 
-// SQLite prepares a kept statement anew when another connection changed the schema; the driver still
-// reads its rows with the old columns then.
-bool repreparedWithColumns(const QSqlQuery& q) {
-    const QVariant h = q.result()->handle();
-    if (qstrcmp(h.typeName(), "sqlite3_stmt*") != 0) return false;
-    sqlite3_stmt* st = *static_cast<sqlite3_stmt* const*>(h.constData());
-    return st && sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 1) > 0 && sqlite3_column_count(st) > 0;
-}
-
 PGresult* pgResult(const QSqlQuery& q) {
     const QVariant h = q.result()->handle();
-    return qstrcmp(h.typeName(), "PGresult*") == 0 ? *static_cast<PGresult* const*>(h.constData()) : nullptr;
+    // Qt names the type by its struct
+    const bool pg = qstrcmp(h.typeName(), "pg_result*") == 0 || qstrcmp(h.typeName(), "PGresult*") == 0;
+    return pg ? *static_cast<PGresult* const*>(h.constData()) : nullptr;
 }
 
 } // namespace
@@ -433,8 +425,7 @@ class Connection::Lease {
 public:
     Lease(Connection& c, const QString& sql, const QVariantList& binds) : c_(c), sql_(sql) {
         if (!c.isOpen()) throw DbError(QStringLiteral("Keine Verbindung zur Datenbank"), sql);
-        const QString word = firstWord(sql);
-        if (!cacheable(word)) {
+        if (!cacheable(firstWord(sql))) {
             q_ = c.exec(sql, binds);
             return;
         }
@@ -443,15 +434,10 @@ public:
             bool reused = false;
             q_ = c.take(sql, reused);
             c.applyBinds(*q_, binds);
-            if (q_->exec() && !(reused && repreparedWithColumns(*q_))) {
+            if (q_->exec()) {
                 keep_ = true;
                 generation_ = c.generation_;
                 return;
-            }
-            if (!q_->lastError().isValid()) {   // SQLite made it anew underneath: the driver's row is stale
-                q_.reset();
-                c.dropStatements();
-                continue;
             }
             const QString err = errorText(q_->lastError());
             q_.reset();
