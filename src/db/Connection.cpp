@@ -1,6 +1,7 @@
 #include "db/Connection.h"
 
 #include "db/SqliteFunctions.h"
+#include "db/SqliteRows.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -54,11 +55,17 @@ Row::Row(const QSqlRecord& rec) {
     layout_ = std::make_shared<const RowLayout>(std::move(names));
 }
 
+QVariant Row::value(int i) const {
+    if (i < 0 || i >= count()) return {};
+    return cells_ ? cells_->value(row_, i) : values_.at(i);
+}
+
 QSqlRecord Row::record() const {
     QSqlRecord rec;
     for (int i = 0; i < count(); ++i) {
-        QSqlField f(fieldName(i), values_.at(i).metaType());
-        f.setValue(values_.at(i));
+        const QVariant v = value(i);
+        QSqlField f(fieldName(i), v.metaType());
+        f.setValue(v);
         rec.append(f);
     }
     return rec;
@@ -166,6 +173,8 @@ QString Connection::openDriver() {
             d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
             if (!d.open()) return errorText(d.lastError());
             if (!registerSqliteFunctions(d)) return QStringLiteral("SQLite-Funktionen konnten nicht registriert werden");
+            const QVariant h = d.driver()->handle();
+            lite_ = std::make_unique<SqliteStatements>(*static_cast<sqlite3* const*>(h.constData()));
         }
         try {
             exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -311,6 +320,7 @@ private:
 
 void Connection::close() {
     dropStatements();
+    lite_.reset();   // before the driver closes the handle
     if (!QSqlDatabase::contains(connName_)) return;
     {
         QSqlDatabase d = QSqlDatabase::database(connName_, false);
@@ -413,7 +423,10 @@ void Connection::giveBack(const QString& sql, QSqlQuery q) {
     while (lru_.size() > kMaxStatements) idle_.remove(lru_.takeFirst());
 }
 
+int Connection::cachedStatements() const { return int(idle_.size()) + (lite_ ? lite_->size() : 0); }
+
 void Connection::dropStatements() {
+    if (lite_) lite_->clear();
     idle_.clear();
     lru_.clear();
     ++generation_;
@@ -466,7 +479,14 @@ int Connection::execute(const QString& sql, const QVariantList& binds) {
     return l.query().numRowsAffected();
 }
 
+Rows Connection::sqliteRows(const QString& sql, const QVariantList& binds, int limit) {
+    if (!isOpen()) throw DbError(QStringLiteral("Keine Verbindung zur Datenbank"), sql);
+    traceStatement(sql, binds);
+    return lite_->select(sql, binds, limit);
+}
+
 Rows Connection::select(const QString& sql, const QVariantList& binds) {
+    if (lite_ && cacheable(firstWord(sql))) return sqliteRows(sql, binds, -1);
     Lease l(*this, sql, binds);
     RowReader reader(l.query());
     Rows rows;
@@ -475,6 +495,11 @@ Rows Connection::select(const QString& sql, const QVariantList& binds) {
 }
 
 std::optional<Row> Connection::first(const QString& sql, const QVariantList& binds) {
+    if (lite_ && cacheable(firstWord(sql))) {
+        const Rows rows = sqliteRows(sql, binds, 1);
+        if (rows.isEmpty()) return std::nullopt;
+        return rows.first();
+    }
     Lease l(*this, sql, binds);
     if (!l.query().next()) return std::nullopt;
     return RowReader(l.query()).row();

@@ -58,16 +58,21 @@ private:
     QHash<QString, int> index_;   // each name as given and in lower case
 };
 
-// One row of a result: its values and the layout of the result they came in.
+class Cells;
+
+// One row of a result: the layout of the result it came in and its values, either its own or a row of
+// values the whole result shares as the engine gave them.
 class Row {
 public:
     Row() = default;
     Row(std::shared_ptr<const RowLayout> layout, QVariantList values)
         : layout_(std::move(layout)), values_(std::move(values)) {}
+    Row(std::shared_ptr<const RowLayout> layout, std::shared_ptr<const Cells> cells, int row)
+        : layout_(std::move(layout)), cells_(std::move(cells)), row_(row) {}
     explicit Row(const QSqlRecord& rec);   // a row made by hand
-    int count() const { return int(values_.size()); }
+    int count() const { return layout_ ? layout_->count() : 0; }
     QString fieldName(int i) const { return layout_ ? layout_->name(i) : QString(); }
-    QVariant value(int i) const { return i >= 0 && i < values_.size() ? values_.at(i) : QVariant(); }
+    QVariant value(int i) const;   // invalid when out of range
     int indexOf(const QString& field) const { return layout_ ? layout_->indexOf(field) : -1; }
     bool has(const QString& field) const { return indexOf(field) >= 0; }
     QVariant value(const QString& field) const { return value(indexOf(field)); }
@@ -82,10 +87,14 @@ public:
 
 private:
     std::shared_ptr<const RowLayout> layout_;
+    std::shared_ptr<const Cells> cells_;
+    int row_ = 0;
     QVariantList values_;
 };
 
 using Rows = QList<Row>;
+
+class SqliteStatements;
 
 // The one connection to one database. SQL text is built by code; values are always bound
 // ('?' placeholders, in order). Failures throw DbError.
@@ -137,16 +146,18 @@ public:
     using Trace = std::function<void(const QString& sql, const QVariantList& binds)>;
     void setTrace(Trace t) { trace_ = std::move(t); }
 
-    int cachedStatements() const { return int(idle_.size()); }
+    int cachedStatements() const;
 
 private:
     class Lease;
     QString openDriver();
     void applyBinds(QSqlQuery& q, const QVariantList& binds) const;
     void traceStatement(const QString& sql, const QVariantList& binds);
+    Rows sqliteRows(const QString& sql, const QVariantList& binds, int limit);
     QSqlQuery take(const QString& sql, bool& reused);
     void giveBack(const QString& sql, QSqlQuery q);
     void dropStatements();
+    std::unique_ptr<SqliteStatements> lite_;   // SQLite: the statements whose rows are read through sqlite3
     QHash<QString, QSqlQuery> idle_;   // prepared and not in use, by SQL text
     QStringList lru_;                  // their SQL texts, least recently used first
     QString connName_;

@@ -212,9 +212,6 @@ TEST_F(ConnectionTest, KeptStatementFollowsTheTableThroughSchemaChanges) {
     other.exec("ALTER TABLE VAKO001 ADD COLUMN Plz VARCHAR(10)");
     other.execute("UPDATE VAKO001 SET Plz=?, SuchName=? WHERE LfdNr=?", {"12345", "b", 1});
     EXPECT_EQ(conn().first(named, {1})->str("SuchName"), "b");
-    // Qt's SQLite driver reads "*" with the column count it prepared before the other connection's change
-    // (kept or not), so only PostgreSQL is asked for it here.
-    if (!testsupport::usingPostgres()) return;
     const auto row = conn().first(all, {1});
     ASSERT_TRUE(row);
     EXPECT_EQ(row->count(), 7);
