@@ -21,9 +21,10 @@ Statements record(db::Connection& c, const std::function<void()>& call) {
 namespace {
 
 template <typename T>
-T* driverHandle(db::Connection& c, const char* type) {
+T* driverHandle(db::Connection& c, const char* type, const char* structName) {
     const QVariant v = c.handle().driver()->handle();
-    if (qstrcmp(v.typeName(), type) != 0) throw std::runtime_error("unexpected driver handle");
+    if (qstrcmp(v.typeName(), type) != 0 && qstrcmp(v.typeName(), structName) != 0)
+        throw std::runtime_error(std::string("unexpected driver handle ") + v.typeName());
     return *static_cast<T* const*>(v.constData());
 }
 
@@ -133,8 +134,8 @@ struct Bare::Impl {
 
 Bare::Bare(db::Connection& c) : d_(std::make_unique<Impl>()) {
     d_->engine = c.engine();
-    if (c.engine() == db::Engine::SQLite) d_->lite = driverHandle<sqlite3>(c, "sqlite3*");
-    else d_->pg = driverHandle<PGconn>(c, "PGconn*");
+    if (c.engine() == db::Engine::SQLite) d_->lite = driverHandle<sqlite3>(c, "sqlite3*", "sqlite3*");
+    else d_->pg = driverHandle<PGconn>(c, "PGconn*", "pg_conn*");
 }
 
 Bare::~Bare() {

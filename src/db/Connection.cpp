@@ -1,6 +1,7 @@
 #include "db/Connection.h"
 
 #include "db/SqliteFunctions.h"
+#include "db/PgRows.h"
 #include "db/SqliteRows.h"
 
 #include <QAtomicInt>
@@ -10,7 +11,6 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlResult>
-#include <libpq-fe.h>
 
 namespace db {
 
@@ -196,6 +196,8 @@ QString Connection::openDriver() {
             opts += (opts.isEmpty() ? QString() : QStringLiteral(";")) + QStringLiteral("connect_timeout=10");
         d.setConnectOptions(opts);
         if (!d.open()) return errorText(d.lastError());
+        const QVariant h = d.driver()->handle();
+        pg_ = std::make_unique<PgStatements>(*static_cast<pg_conn* const*>(h.constData()));
     }
     try {
         exec(QStringLiteral("SET client_min_messages TO warning"));
@@ -210,117 +212,34 @@ QString Connection::openDriver() {
     return {};
 }
 
-namespace {
-
-// PostgreSQL's text forms of DATE and TIMESTAMP, read by hand: the driver would parse every one through
-// QDateTime::fromString. Anything else (time zones, BC, infinity, more than milliseconds) is left to it.
-constexpr Oid kDateOid = 1082, kTimestampOid = 1114;
-
-int digits(const char* p, int n) {
-    int v = 0;
-    for (int i = 0; i < n; ++i) {
-        if (p[i] < '0' || p[i] > '9') return -1;
-        v = v * 10 + (p[i] - '0');
-    }
-    return v;
-}
-
-std::optional<QDate> pgDate(const char* t, int len) {
-    if (len < 10 || t[4] != '-' || t[7] != '-') return std::nullopt;
-    const int y = digits(t, 4), m = digits(t + 5, 2), d = digits(t + 8, 2);
-    if (y < 1 || m < 0 || d < 0) return std::nullopt;
-    const QDate date(y, m, d);
-    if (!date.isValid()) return std::nullopt;
-    return date;
-}
-
-// As the driver reads a TIMESTAMP: the digits as they stand, in UTC.
-std::optional<QVariant> pgValue(Oid type, const char* t, int len) {
-    if (type == kDateOid) {
-        if (len != 10) return std::nullopt;
-        const auto d = pgDate(t, len);
-        if (!d) return std::nullopt;
-        return QVariant(*d);
-    }
-    if (len < 19 || t[10] != ' ' || t[13] != ':' || t[16] != ':') return std::nullopt;
-    const auto d = pgDate(t, 10);
-    const int h = digits(t + 11, 2), mi = digits(t + 14, 2), sec = digits(t + 17, 2);
-    if (!d || h < 0 || mi < 0 || sec < 0) return std::nullopt;
-    int ms = 0;
-    if (len > 19) {
-        const int frac = len - 20;
-        if (t[19] != '.' || frac < 1 || frac > 3) return std::nullopt;
-        ms = digits(t + 20, frac);
-        if (ms < 0) return std::nullopt;
-        for (int i = frac; i < 3; ++i) ms *= 10;
-    }
-    const QTime time(h, mi, sec, ms);
-    if (!time.isValid()) return std::nullopt;
-    return QVariant(QDateTime(*d, time, Qt::UTC));
-}
-
-PGresult* pgResult(const QSqlQuery& q) {
-    const QVariant h = q.result()->handle();
-    // Qt names the type by its struct
-    const bool pg = qstrcmp(h.typeName(), "pg_result*") == 0 || qstrcmp(h.typeName(), "PGresult*") == 0;
-    return pg ? *static_cast<PGresult* const*>(h.constData()) : nullptr;
-}
-
-} // namespace
-
-// Reads the rows of one result: the column layout once, then only the values of each row.
+// Reads the rows of a driver's result: the column layout once, then only the values of each row.
 class RowReader {
 public:
     explicit RowReader(QSqlQuery& q) : q_(q) {}
 
     Row row() {
-        if (!layout_) init();
-        QVariantList values;
-        values.reserve(count_);
-        PGresult* res = pgDates_ ? pgResult(q_) : nullptr;
-        const int at = q_.isForwardOnly() ? 0 : q_.at();
-        for (int i = 0; i < count_; ++i) {
-            if (res && pgTypes_[i] != 0 && !PQgetisnull(res, at, i)) {
-                if (auto v = pgValue(pgTypes_[i], PQgetvalue(res, at, i), PQgetlength(res, at, i))) {
-                    values.append(std::move(*v));
-                    continue;
-                }
-            }
-            values.append(q_.value(i));
+        if (!layout_) {
+            const QSqlRecord rec = q_.record();
+            QStringList names;
+            for (int i = 0; i < rec.count(); ++i) names << rec.fieldName(i);
+            layout_ = std::make_shared<const RowLayout>(std::move(names));
         }
+        QVariantList values;
+        values.reserve(layout_->count());
+        for (int i = 0; i < layout_->count(); ++i) values.append(q_.value(i));
         return Row(layout_, std::move(values));
     }
 
 private:
-    void init() {
-        const QSqlRecord rec = q_.record();
-        count_ = rec.count();
-        QStringList names;
-        names.reserve(count_);
-        for (int i = 0; i < count_; ++i) names << rec.fieldName(i);
-        layout_ = std::make_shared<const RowLayout>(std::move(names));
-        if (PGresult* res = pgResult(q_)) {
-            pgTypes_.assign(count_, 0);
-            for (int i = 0; i < count_; ++i) {
-                const Oid t = PQftype(res, i);
-                if (t == kDateOid || t == kTimestampOid) {
-                    pgTypes_[i] = t;
-                    pgDates_ = true;
-                }
-            }
-        }
-    }
-
     QSqlQuery& q_;
     std::shared_ptr<const RowLayout> layout_;
-    int count_ = 0;
-    std::vector<Oid> pgTypes_;   // per column: DATE, TIMESTAMP or 0
-    bool pgDates_ = false;
 };
 
 void Connection::close() {
+    if (pg_) pg_->forget();   // the server drops them with the session
     dropStatements();
     lite_.reset();   // before the driver closes the handle
+    pg_.reset();
     if (!QSqlDatabase::contains(connName_)) return;
     {
         QSqlDatabase d = QSqlDatabase::database(connName_, false);
@@ -423,10 +342,13 @@ void Connection::giveBack(const QString& sql, QSqlQuery q) {
     while (lru_.size() > kMaxStatements) idle_.remove(lru_.takeFirst());
 }
 
-int Connection::cachedStatements() const { return int(idle_.size()) + (lite_ ? lite_->size() : 0); }
+int Connection::cachedStatements() const {
+    return int(idle_.size()) + (lite_ ? lite_->size() : 0) + (pg_ ? pg_->size() : 0);
+}
 
 void Connection::dropStatements() {
     if (lite_) lite_->clear();
+    if (pg_) pg_->clear();
     idle_.clear();
     lru_.clear();
     ++generation_;
@@ -479,14 +401,15 @@ int Connection::execute(const QString& sql, const QVariantList& binds) {
     return l.query().numRowsAffected();
 }
 
-Rows Connection::sqliteRows(const QString& sql, const QVariantList& binds, int limit) {
+std::optional<Rows> Connection::engineRows(const QString& sql, const QVariantList& binds, int limit) {
+    if (!cacheable(firstWord(sql)) || !(lite_ || (pg_ && pg_->idle()))) return std::nullopt;
     if (!isOpen()) throw DbError(QStringLiteral("Keine Verbindung zur Datenbank"), sql);
     traceStatement(sql, binds);
-    return lite_->select(sql, binds, limit);
+    return lite_ ? lite_->select(sql, binds, limit) : pg_->select(sql, binds, inTransaction());
 }
 
 Rows Connection::select(const QString& sql, const QVariantList& binds) {
-    if (lite_ && cacheable(firstWord(sql))) return sqliteRows(sql, binds, -1);
+    if (auto rows = engineRows(sql, binds, -1)) return std::move(*rows);
     Lease l(*this, sql, binds);
     RowReader reader(l.query());
     Rows rows;
@@ -495,10 +418,9 @@ Rows Connection::select(const QString& sql, const QVariantList& binds) {
 }
 
 std::optional<Row> Connection::first(const QString& sql, const QVariantList& binds) {
-    if (lite_ && cacheable(firstWord(sql))) {
-        const Rows rows = sqliteRows(sql, binds, 1);
-        if (rows.isEmpty()) return std::nullopt;
-        return rows.first();
+    if (const auto rows = engineRows(sql, binds, 1)) {
+        if (rows->isEmpty()) return std::nullopt;
+        return rows->first();
     }
     Lease l(*this, sql, binds);
     if (!l.query().next()) return std::nullopt;

@@ -58,7 +58,13 @@ private:
     QHash<QString, int> index_;   // each name as given and in lower case
 };
 
-class Cells;
+// The values of one whole result, kept as the engine gave them; a value becomes a QVariant, of the type
+// Qt's driver of the engine gives, when a caller asks for it.
+class Cells {
+public:
+    virtual ~Cells() = default;
+    virtual QVariant value(int row, int column) const = 0;
+};
 
 // One row of a result: the layout of the result it came in and its values, either its own or a row of
 // values the whole result shares as the engine gave them.
@@ -95,6 +101,7 @@ private:
 using Rows = QList<Row>;
 
 class SqliteStatements;
+class PgStatements;
 
 // The one connection to one database. SQL text is built by code; values are always bound
 // ('?' placeholders, in order). Failures throw DbError.
@@ -153,11 +160,13 @@ private:
     QString openDriver();
     void applyBinds(QSqlQuery& q, const QVariantList& binds) const;
     void traceStatement(const QString& sql, const QVariantList& binds);
-    Rows sqliteRows(const QString& sql, const QVariantList& binds, int limit);
+    // The rows straight from the engine's own interface; nullopt where the driver must read them.
+    std::optional<Rows> engineRows(const QString& sql, const QVariantList& binds, int limit);
     QSqlQuery take(const QString& sql, bool& reused);
     void giveBack(const QString& sql, QSqlQuery q);
     void dropStatements();
     std::unique_ptr<SqliteStatements> lite_;   // SQLite: the statements whose rows are read through sqlite3
+    std::unique_ptr<PgStatements> pg_;         // PostgreSQL: the same through libpq
     QHash<QString, QSqlQuery> idle_;   // prepared and not in use, by SQL text
     QStringList lru_;                  // their SQL texts, least recently used first
     QString connName_;

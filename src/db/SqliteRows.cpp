@@ -4,7 +4,7 @@
 
 namespace db {
 
-QVariant Cells::value(int row, int column) const {
+QVariant SqliteCells::value(int row, int column) const {
     const Cell& c = cells_[std::size_t(row) * columns_ + column];
     switch (c.kind) {
     case Kind::Integer: return QVariant(qlonglong(c.integer));
@@ -16,7 +16,7 @@ QVariant Cells::value(int row, int column) const {
     return QVariant(QMetaType::fromType<QString>());
 }
 
-void Cells::appendRow(sqlite3_stmt* st) {
+void SqliteCells::appendRow(sqlite3_stmt* st) {
     for (int i = 0; i < columns_; ++i) {
         Cell c;
         switch (sqlite3_column_type(st, i)) {
@@ -124,13 +124,13 @@ Rows SqliteStatements::select(const QString& sql, const QVariantList& binds, int
         ~Back() { s.giveBack(sql, st); }
     } back{*this, sql, st};
     for (int i = 0; i < binds.size(); ++i) bind(st, i + 1, Connection::storable(binds[i]));
-    std::shared_ptr<Cells> cells;
+    std::shared_ptr<SqliteCells> cells;
     std::shared_ptr<const RowLayout> layout;
     int rc = SQLITE_DONE;
     while (limit != 0 && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (!cells) {   // the columns as the statement stands now: SQLite prepares anew after schema changes
             layout = std::make_shared<const RowLayout>(columnNames(st));
-            cells = std::make_shared<Cells>(layout->count());
+            cells = std::make_shared<SqliteCells>(layout->count());
         }
         cells->appendRow(st);
         --limit;

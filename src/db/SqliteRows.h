@@ -11,12 +11,12 @@ struct sqlite3_stmt;
 
 namespace db {
 
-class Cells {
+class SqliteCells : public Cells {
 public:
-    explicit Cells(int columns) : columns_(columns) {}
+    explicit SqliteCells(int columns) : columns_(columns) {}
     int rows() const { return columns_ ? int(cells_.size() / columns_) : 0; }
     // As Qt's SQLite driver gives it: qlonglong, double, QString, QByteArray, or a null QString.
-    QVariant value(int row, int column) const;
+    QVariant value(int row, int column) const override;
     void appendRow(sqlite3_stmt* st);
 
 private:

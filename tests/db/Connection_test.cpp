@@ -136,7 +136,8 @@ TEST_F(ConnectionTest, RowsMatchTheDriverValueForValue) {
     insert(2, "b", QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 500)), QVariant());
     insert(3, QString::fromUtf8("Jürgen"), QDateTime(QDate(2024, 2, 29), QTime(0, 0, 0, 123)), QDate(2099, 12, 31));
     insert(4, QString(), QVariant(), QVariant());
-    const QString sql = "SELECT LfdNr, SuchName AS Name, ErstDat, GebDat, Mandant*2 AS Doppelt FROM VAKO001 ORDER BY LfdNr";
+    const QString sql = "SELECT LfdNr, SuchName AS Name, ErstDat, GebDat, Mandant*2 AS Doppelt, Mandant*1.5 AS Anteil, "
+                        "(SELECT COUNT(*) FROM VAKO001) AS Anzahl FROM VAKO001 ORDER BY LfdNr";
     const Rows rows = conn().select(sql);
     QSqlQuery q = conn().exec(sql);
     ASSERT_EQ(rows.size(), 4);
@@ -148,6 +149,7 @@ TEST_F(ConnectionTest, RowsMatchTheDriverValueForValue) {
             EXPECT_EQ(row.value(i).typeId(), q.value(i).typeId()) << row.fieldName(i).toStdString();
             EXPECT_EQ(row.value(i).isNull(), q.value(i).isNull()) << row.fieldName(i).toStdString();
             EXPECT_EQ(row.value(i), q.value(i)) << row.fieldName(i).toStdString();
+            EXPECT_EQ(row.value(i).toString(), q.value(i).toString()) << row.fieldName(i).toStdString();   // time spec too
         }
     }
     EXPECT_EQ(rows[1].dateTime("ERSTDAT"), QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 500)));
