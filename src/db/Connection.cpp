@@ -402,7 +402,7 @@ int Connection::execute(const QString& sql, const QVariantList& binds) {
 }
 
 std::optional<Rows> Connection::engineRows(const QString& sql, const QVariantList& binds, int limit) {
-    if (!cacheable(firstWord(sql)) || !(lite_ || (pg_ && pg_->idle()))) return std::nullopt;
+    if (!cacheable(firstWord(sql)) || !(lite_ || pg_)) return std::nullopt;
     if (!isOpen()) throw DbError(QStringLiteral("Keine Verbindung zur Datenbank"), sql);
     traceStatement(sql, binds);
     return lite_ ? lite_->select(sql, binds, limit) : pg_->select(sql, binds, inTransaction());

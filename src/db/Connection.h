@@ -160,7 +160,7 @@ private:
     QString openDriver();
     void applyBinds(QSqlQuery& q, const QVariantList& binds) const;
     void traceStatement(const QString& sql, const QVariantList& binds);
-    // The rows straight from the engine's own interface; nullopt where the driver must read them.
+    // The rows straight from the engine's own interface; nullopt for statements the driver reads.
     std::optional<Rows> engineRows(const QString& sql, const QVariantList& binds, int limit);
     QSqlQuery take(const QString& sql, bool& reused);
     void giveBack(const QString& sql, QSqlQuery q);

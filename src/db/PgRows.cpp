@@ -118,6 +118,14 @@ QVariant PgCells::value(int row, int column) const {
 
 bool PgStatements::idle() const { return PQtransactionStatus(c_) != PQTRANS_ACTIVE; }
 
+void PgStatements::finishDriverQuery() {
+    while (!idle()) {
+        PGresult* r = PQgetResult(c_);
+        if (!r) break;
+        PQclear(r);
+    }
+}
+
 QByteArray PgStatements::prepared(const QString& sql, bool& reused) {
     if (const auto it = names_.constFind(sql); it != names_.constEnd()) {
         reused = true;
@@ -141,7 +149,9 @@ QByteArray PgStatements::prepared(const QString& sql, bool& reused) {
 void PgStatements::drop(const QString& sql) {
     const QByteArray name = names_.take(sql);
     lru_.removeOne(sql);
-    if (!name.isEmpty() && idle()) PQclear(PQexec(c_, ("DEALLOCATE " + name).constData()));
+    if (name.isEmpty()) return;
+    finishDriverQuery();
+    PQclear(PQexec(c_, ("DEALLOCATE " + name).constData()));
 }
 
 void PgStatements::clear() {
@@ -154,6 +164,7 @@ void PgStatements::forget() {
 }
 
 Rows PgStatements::select(const QString& sql, const QVariantList& binds, bool inTransaction) {
+    finishDriverQuery();
     std::vector<QByteArray> texts(binds.size());
     std::vector<const char*> values(binds.size(), nullptr);
     std::vector<int> lengths(binds.size(), 0), formats(binds.size(), 0);

@@ -27,15 +27,16 @@ private:
 class PgStatements {
 public:
     explicit PgStatements(pg_conn* c) : c_(c) {}
-    // False while the driver still reads a query of its own on the connection.
-    bool idle() const;
     // Throws DbError. A kept statement that fails outside a transaction is prepared once more.
+    // What the driver's last query left unread is dropped first, as the driver itself does before a query.
     Rows select(const QString& sql, const QVariantList& binds, bool inTransaction);
     void clear();   // deallocates them on the server
     void forget();  // the connection is gone
     int size() const { return int(names_.size()); }
 
 private:
+    bool idle() const;   // false while the driver's last query still has rows on the way
+    void finishDriverQuery();
     QByteArray prepared(const QString& sql, bool& reused);
     void drop(const QString& sql);
     pg_conn* c_;
