@@ -106,7 +106,9 @@ class PgStatements;
 // The one connection to one database. SQL text is built by code; values are always bound
 // ('?' placeholders, in order). Failures throw DbError.
 // select/first/scalar/execute/insertReturningId keep their prepared statements and reuse them for the
-// same SQL text; exec() hands its query to the caller and prepares anew.
+// same SQL text (a statement is taken out while it runs, so nothing runs it underneath); schema statements
+// (CREATE, ALTER, DROP, ATTACH, DETACH, SET) and close() drop them. select and first read the rows through
+// the engine's own interface; exec() hands its query to the caller and prepares anew.
 class Connection {
 public:
     explicit Connection(ConnectionParams params);
@@ -124,8 +126,8 @@ public:
     QString databaseName() const { return params_.database; }
     QSqlDatabase handle() const;
 
-    // Runs a statement; the query is positioned before the first row. Not from the statement cache: the
-    // caller may iterate it while running further statements.
+    // Runs a statement; the query is positioned before the first row. Not from the kept statements. On
+    // PostgreSQL the driver reads it row by row: a further statement drops the rows not yet read.
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
     int execute(const QString& sql, const QVariantList& binds = {});   // rows affected
     Rows select(const QString& sql, const QVariantList& binds = {});
@@ -153,7 +155,7 @@ public:
     using Trace = std::function<void(const QString& sql, const QVariantList& binds)>;
     void setTrace(Trace t) { trace_ = std::move(t); }
 
-    int cachedStatements() const;
+    int cachedStatements() const;   // kept and not in use
 
 private:
     class Lease;

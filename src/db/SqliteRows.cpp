@@ -1,16 +1,25 @@
 #include "db/SqliteRows.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace db {
 
+namespace {
+constexpr qsizetype kChunk = 256 * 1024;
+}
+
+const char* SqliteCells::text(const Cell& c) const {
+    return bytes_[std::size_t(c.offset >> 32)].constData() + (c.offset & 0xffffffff);
+}
+
 QVariant SqliteCells::value(int row, int column) const {
-    const Cell& c = cells_[std::size_t(row) * columns_ + column];
+    const Cell& c = cell(std::size_t(row) * columns_ + column);
     switch (c.kind) {
     case Kind::Integer: return QVariant(qlonglong(c.integer));
     case Kind::Real: return QVariant(c.real);
-    case Kind::Text: return QVariant(QString::fromUtf8(bytes_.constData() + c.offset, c.size));
-    case Kind::Blob: return QVariant(QByteArray(bytes_.constData() + c.offset, c.size));
+    case Kind::Text: return QVariant(QString::fromUtf8(text(c), c.size));
+    case Kind::Blob: return QVariant(QByteArray(text(c), c.size));
     case Kind::Null: break;
     }
     return QVariant(QMetaType::fromType<QString>());
@@ -36,12 +45,22 @@ void SqliteCells::appendRow(sqlite3_stmt* st) {
             const void* p = blob ? sqlite3_column_blob(st, i) : static_cast<const void*>(sqlite3_column_text(st, i));
             c.kind = blob ? Kind::Blob : Kind::Text;
             c.size = sqlite3_column_bytes(st, i);
-            c.offset = bytes_.size();
-            bytes_.append(static_cast<const char*>(p), c.size);
+            if (bytes_.empty() || bytes_.back().size() + c.size > bytes_.back().capacity()) {
+                bytes_.emplace_back();
+                bytes_.back().reserve(std::max<qsizetype>(kChunk, c.size));
+            }
+            QByteArray& chunk = bytes_.back();
+            c.offset = (qint64(bytes_.size() - 1) << 32) | chunk.size();
+            chunk.append(static_cast<const char*>(p), c.size);
         }
         }
-        cells_.push_back(c);
+        if (cells_.empty() || cells_.back().size() == kCellChunk) {
+            cells_.emplace_back();
+            cells_.back().reserve(kCellChunk);
+        }
+        cells_.back().push_back(c);
     }
+    ++rows_;
 }
 
 namespace {

@@ -14,7 +14,7 @@ namespace db {
 class SqliteCells : public Cells {
 public:
     explicit SqliteCells(int columns) : columns_(columns) {}
-    int rows() const { return columns_ ? int(cells_.size() / columns_) : 0; }
+    int rows() const { return rows_; }
     // As Qt's SQLite driver gives it: qlonglong, double, QString, QByteArray, or a null QString.
     QVariant value(int row, int column) const override;
     void appendRow(sqlite3_stmt* st);
@@ -25,14 +25,19 @@ private:
         union {
             qint64 integer;
             double real;
-            qint64 offset;   // into bytes_
+            qint64 offset;   // chunk of bytes_ in the high half, position in it in the low half
         };
         int size = 0;
         Kind kind = Kind::Null;
     };
+    static constexpr std::size_t kCellChunk = 4096;
+    const Cell& cell(std::size_t i) const { return cells_[i / kCellChunk][i % kCellChunk]; }
+    const char* text(const Cell& c) const;
+    // Chunks that never move: a large result grows without copying what it holds.
     int columns_;
-    std::vector<Cell> cells_;
-    QByteArray bytes_;
+    int rows_ = 0;
+    std::vector<std::vector<Cell>> cells_;
+    std::vector<QByteArray> bytes_;
 };
 
 // Prepared statements on the connection's sqlite3 handle, kept per SQL text and taken out while they run.
