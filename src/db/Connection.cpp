@@ -1,7 +1,7 @@
 #include "db/Connection.h"
 
-#include "db/SqliteFunctions.h"
 #include "db/PgRows.h"
+#include "db/SqliteFunctions.h"
 #include "db/SqliteRows.h"
 
 #include <QAtomicInt>
@@ -10,7 +10,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
-#include <QSqlResult>
 
 namespace db {
 
