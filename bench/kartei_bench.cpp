@@ -1,4 +1,6 @@
-// The record card on the generated large customer (run generate first): its lists as the card loads them.
+// The record card on the generated large customer (run generate first): its lists as the card loads them,
+// each beside the bare engine reading the same rows.
+#include "Bare.h"
 #include "BenchDb.h"
 
 #include "contacts/VAKO_Kartei.h"
@@ -6,99 +8,59 @@
 #include "db/Connection.h"
 
 #include <QCoreApplication>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
 core::TDataModule01* g_dm = nullptr;
 
-db::Rows liste(const contacts::KarteiSicht& s) { return contacts::karteiListe(*g_dm, contacts::standardAbfrage(s)); }
+std::size_t liste(const contacts::KarteiAbfrage& a) { return contacts::karteiListe(*g_dm, a).size(); }
 
-// The card of the large customer: every one of its 100,000 entries.
-void KarteiKunde(benchmark::State& st) {
+contacts::KarteiAbfrage sicht(void (*setze)(contacts::KarteiSicht&)) {
     contacts::KarteiSicht s;
-    s.lfdNr001 = bench::kKunde;
     s.mitSuchname = true;
-    for (auto _ : st) benchmark::DoNotOptimize(liste(s).size());
+    setze(s);
+    return contacts::standardAbfrage(s);
 }
 
-// The overall view: the newest 1,000 entries of every contact.
-void KarteiGesamt(benchmark::State& st) {
-    contacts::KarteiSicht s;
-    s.gesamt = true;
-    s.mitSuchname = true;
-    for (auto _ : st) benchmark::DoNotOptimize(liste(s).size());
-}
+struct Liste {
+    const char* name;
+    contacts::KarteiAbfrage abfrage;
+};
 
-// The resubmission view the main window's marker opens: every due entry, no cut.
-void KarteiVorlagen(benchmark::State& st) {
-    contacts::KarteiSicht s;
-    s.vorlageBis = QDate::currentDate();
-    s.mitSuchname = true;
-    for (auto _ : st) benchmark::DoNotOptimize(liste(s).size());
-}
-
-// A content search over the customer's entries ("Eintrag 4711" and its relatives).
-void KarteiInhalt(benchmark::State& st) {
-    contacts::KarteiAbfrage a;
-    a.lfdNr001 = bench::kKunde;
-    a.inhalt = QStringLiteral("4711");
-    for (auto _ : st) benchmark::DoNotOptimize(contacts::karteiListe(*g_dm, a).size());
+std::vector<Liste> listen() {
+    contacts::KarteiAbfrage inhalt;   // a content search over the customer's entries ("Eintrag 4711" and its relatives)
+    inhalt.lfdNr001 = bench::kKunde;
+    inhalt.inhalt = QStringLiteral("4711");
+    return {
+        // the card of the large customer: every one of its 100,000 entries
+        {"KarteiKunde", sicht([](contacts::KarteiSicht& s) { s.lfdNr001 = bench::kKunde; })},
+        // the overall view: the newest 1,000 entries of every contact
+        {"KarteiGesamt", sicht([](contacts::KarteiSicht& s) { s.gesamt = true; })},
+        // the resubmission view the main window's marker opens: every due entry, no cut
+        {"KarteiVorlagen", sicht([](contacts::KarteiSicht& s) { s.vorlageBis = QDate::currentDate(); })},
+        {"KarteiInhalt", inhalt},
+    };
 }
 
 // The card of the large customer as the window opens it: the grid counts the entries and reads the rows of
 // the last screen (the card selects its newest entry), 40 rows of every column.
-void KarteiKundeErsterSchirm(benchmark::State& st) {
-    contacts::KarteiSicht s;
-    s.lfdNr001 = bench::kKunde;
-    s.mitSuchname = true;
-    const contacts::KarteiAbfrage a = contacts::standardAbfrage(s);
-    for (auto _ : st) {
-        contacts::KarteiModel m(g_dm->db());
-        m.setListe(contacts::karteiListenSql(*g_dm, a, true), true, true);
-        for (int r = std::max(0, m.rowCount() - 40); r < m.rowCount(); ++r)
-            for (int c = 0; c < m.columnCount(); ++c) benchmark::DoNotOptimize(m.data(m.index(r, c), Qt::DisplayRole));
-        st.counters["rows_read"] = m.rowsRead();
-    }
+int ersterSchirm(const contacts::KarteiAbfrage& a) {
+    contacts::KarteiModel m(g_dm->db());
+    m.setListe(contacts::karteiListenSql(*g_dm, a, true), true, true);
+    for (int r = std::max(0, m.rowCount() - 40); r < m.rowCount(); ++r)
+        for (int c = 0; c < m.columnCount(); ++c) benchmark::DoNotOptimize(m.data(m.index(r, c), Qt::DisplayRole));
+    return m.rowsRead();
 }
 
-// The same statements on the bare engine: the count, the band count and the last page read backwards,
-// their values read by position.
-void KarteiKundeErsterSchirmRoh(benchmark::State& st) {
-    contacts::KarteiSicht s;
-    s.lfdNr001 = bench::kKunde;
-    s.mitSuchname = true;
-    const contacts::KarteiAbfrage a = contacts::standardAbfrage(s);
-    db::Connection& c = g_dm->db();
-    for (auto _ : st) {
-        const contacts::KarteiSql q = contacts::karteiListenSql(*g_dm, a, true);
-        const int total = c.scalar("SELECT COUNT(*) FROM (" + q.text + ") g", q.binds).toInt();
-        const int start = (std::max(0, total - 40) / 200) * 200, end = total;
-        QSqlQuery rows = c.exec(q.text + " ORDER BY dokdat DESC, lfdnr DESC LIMIT ? OFFSET 0", q.binds + QVariantList{end - start + 1});
-        QVariant erste;
-        int n = 0;
-        while (rows.next()) {
-            for (int i = 0; i < rows.record().count(); ++i) benchmark::DoNotOptimize(rows.value(i));
-            erste = rows.value(0);
-            ++n;
-        }
-        QSqlQuery b = c.exec("SELECT COUNT(DISTINCT CASE WHEN g.dokdat<? THEN g.dokdat END), MAX(CASE WHEN g.dokdat IS NULL THEN 1 "
-                             "ELSE 0 END), COUNT(DISTINCT g.dokdat) FROM (" + q.text + ") g",
-                             QVariantList{erste} + q.binds);
-        while (b.next()) benchmark::DoNotOptimize(b.value(0));
-        st.counters["rows_read"] = n;
-    }
+long peakKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
 }
-
-BENCHMARK(KarteiKunde)->Unit(benchmark::kMillisecond);
-BENCHMARK(KarteiKundeErsterSchirm)->Unit(benchmark::kMillisecond);
-BENCHMARK(KarteiKundeErsterSchirmRoh)->Unit(benchmark::kMillisecond);
-BENCHMARK(KarteiGesamt)->Unit(benchmark::kMillisecond);
-BENCHMARK(KarteiVorlagen)->Unit(benchmark::kMillisecond);
-BENCHMARK(KarteiInhalt)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -109,7 +71,28 @@ int main(int argc, char** argv) {
     if (!bench::openGenerated(dm, "VAKO011")) return 1;
     g_dm = &dm;
     std::printf("%s\n", qPrintable(bench::describe()));
+    const long startKb = peakKb();
+    bench::Bare bare(dm.db());
+    for (const Liste& l : listen()) {
+        benchmark::RegisterBenchmark(l.name, [a = l.abfrage](benchmark::State& st) {
+            for (auto _ : st) benchmark::DoNotOptimize(liste(a));
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string(l.name) + "/bare").c_str(), [a = l.abfrage, &bare](benchmark::State& st) {
+            const bench::Statements s = bench::record(*g_dm->connection, [&] { liste(a); });
+            for (auto _ : st) benchmark::DoNotOptimize(bare.run(s));
+        })->Unit(benchmark::kMillisecond);
+    }
+    const contacts::KarteiAbfrage kunde = listen().front().abfrage;
+    benchmark::RegisterBenchmark("KarteiKundeErsterSchirm", [kunde](benchmark::State& st) {
+        for (auto _ : st) st.counters["rows_read"] = ersterSchirm(kunde);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("KarteiKundeErsterSchirm/bare", [kunde, &bare](benchmark::State& st) {
+        const bench::Statements s = bench::record(*g_dm->connection, [&] { ersterSchirm(kunde); });
+        for (auto _ : st) benchmark::DoNotOptimize(bare.run(s));
+    })->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // Run with --benchmark_filter=KarteiKunde$ for the peak of the large customer's card alone.
+    std::printf("peak memory: %ld kB, of which %ld kB after opening the database\n", peakKb(), peakKb() - startKb);
     return 0;
 }

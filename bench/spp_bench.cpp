@@ -1,4 +1,6 @@
-// Roll-up, overdue counts and tree walks on the generated large customer (run generate first).
+// Roll-up, overdue counts and tree walks on the generated large customer (run generate first), the reading
+// ones each beside the bare engine running the same statements.
+#include "Bare.h"
 #include "BenchDb.h"
 
 #include "core/a_ZFkt_SPP.h"
@@ -76,6 +78,31 @@ void RootOfObject(benchmark::State& st) {
         benchmark::DoNotOptimize(core::Find_Root(*g_dm, "VAKO010", bench::kPlaetze + 1 + int(i++ % bench::kObjekte), 4));
 }
 
+// The bare engine for a benchmark whose i-th call is `call(i)`: the statements of the first `calls` calls,
+// replayed in turn.
+void bare(const char* name, int calls, const std::function<void(std::size_t)>& call) {
+    std::vector<bench::Statements> recorded;
+    for (int i = 0; i < calls; ++i) recorded.push_back(bench::record(g_dm->db(), [&] { call(std::size_t(i)); }));
+    benchmark::RegisterBenchmark((std::string(name) + "/bare").c_str(), [recorded](benchmark::State& st) {
+        static bench::Bare engine(g_dm->db());
+        std::size_t i = 0;
+        for (auto _ : st) benchmark::DoNotOptimize(engine.run(recorded[i++ % recorded.size()]));
+    })->Unit(benchmark::kMillisecond);
+}
+
+void registerBare() {
+    QStringList li;
+    bare("RollUpPlayground", 256, [](std::size_t i) { core::Check_ObjektStatus_1(*g_dm, false, "VAKO010", "VAKO020", platz(i), false); });
+    bare("RollUpCustomer", 1, [](std::size_t) { core::Check_ObjektStatus_Kunde(*g_dm, false, "VAKO010", "VAKO020", bench::kKunde, false); });
+    bare("OverdueResubmissions", 1, [](std::size_t) { core::SQL_KKVorlage(*g_dm, 0); });
+    bare("OverdueOrders", 1, [](std::size_t) { core::SQL_Atr_UebTermin(*g_dm, 5); });
+    bare("OverdueTasks", 1, [](std::size_t) { core::SQL_Aufgaben_UebTermin(*g_dm, 5); });
+    bare("ChildrenOfPlayground", 256, [&li](std::size_t i) { core::Find_Children(*g_dm, li, true, '1', 9, "VAKO010", platz(i)); });
+    bare("DirectChildrenOfPlayground", 256,
+         [&li](std::size_t i) { core::Find_Children_SQL(*g_dm, li, true, '0', "VAKO010", platz(i), "LfdNr"); });
+    bare("RootOfObject", 256, [](std::size_t i) { core::Find_Root(*g_dm, "VAKO010", bench::kPlaetze + 1 + int(i % bench::kObjekte), 4); });
+}
+
 BENCHMARK(RollUpPlayground)->Unit(benchmark::kMillisecond);
 BENCHMARK(RollUpPlaygroundAfterChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(RollUpCustomer)->Unit(benchmark::kMillisecond);
@@ -100,6 +127,7 @@ int main(int argc, char** argv) {
     const auto erg = core::Check_ObjektStatus_Kunde(dm, false, "VAKO010", "VAKO020", bench::kKunde, false);
     std::printf("%s\nfirst roll-up of the customer: %d objects and %d playgrounds changed in %lld ms\n",
                 qPrintable(bench::describe()), erg.objekteAngepasst, erg.plaetzeAngepasst, t.elapsed());
+    registerBare();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

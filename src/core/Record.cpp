@@ -14,8 +14,7 @@ Record::Record(std::initializer_list<std::pair<QString, QVariant>> values) {
 
 Record Record::fromRow(const db::Row& row) {
     Record r;
-    const QSqlRecord& rec = row.record();
-    for (int i = 0; i < rec.count(); ++i) r.set(rec.fieldName(i), rec.value(i));
+    for (int i = 0; i < row.count(); ++i) r.set(row.fieldName(i), row.value(i));
     return r;
 }
 

@@ -1,12 +1,15 @@
 #include "db/Connection.h"
 
+#include "db/PgRows.h"
 #include "db/SqliteFunctions.h"
+#include "db/SqliteRows.h"
 
 #include <QAtomicInt>
 #include <QDir>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 
 namespace db {
 
@@ -27,9 +30,44 @@ void applyPgConnectionText(ConnectionParams& p, const QString& text) {
 
 // ---- Row ----
 
-QVariant Row::value(const QString& field) const {
-    const int i = rec_.indexOf(field);
-    return i < 0 ? QVariant() : rec_.value(i);
+RowLayout::RowLayout(QStringList names) : names_(std::move(names)) {
+    index_.reserve(names_.size() * 2);
+    // insert() keeps the last value of a key: walk back so a repeated name finds its first column
+    for (int i = int(names_.size()) - 1; i >= 0; --i) index_.insert(names_[i].toLower(), i);
+    for (const QString& n : std::as_const(names_)) index_.insert(n, index_.value(n.toLower()));
+}
+
+int RowLayout::indexOf(const QString& field) const {
+    // the name as the caller spells it first: no lower-case copy when it matches
+    const auto it = index_.constFind(field);
+    if (it != index_.constEnd()) return *it;
+    return index_.value(field.toLower(), -1);
+}
+
+Row::Row(const QSqlRecord& rec) {
+    QStringList names;
+    values_.reserve(rec.count());
+    for (int i = 0; i < rec.count(); ++i) {
+        names << rec.fieldName(i);
+        values_ << rec.value(i);
+    }
+    layout_ = std::make_shared<const RowLayout>(std::move(names));
+}
+
+QVariant Row::value(int i) const {
+    if (i < 0 || i >= count()) return {};
+    return cells_ ? cells_->value(row_, i) : values_.at(i);
+}
+
+QSqlRecord Row::record() const {
+    QSqlRecord rec;
+    for (int i = 0; i < count(); ++i) {
+        const QVariant v = value(i);
+        QSqlField f(fieldName(i), v.metaType());
+        f.setValue(v);
+        rec.append(f);
+    }
+    return rec;
 }
 
 QString Row::str(const QString& field) const {
@@ -136,6 +174,8 @@ QString Connection::openDriver() {
             d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
             if (!d.open()) return errorText(d.lastError());
             if (!registerSqliteFunctions(d)) return QStringLiteral("SQLite-Funktionen konnten nicht registriert werden");
+            const QVariant h = d.driver()->handle();
+            lite_ = std::make_unique<SqliteStatements>(*static_cast<sqlite3* const*>(h.constData()));
         }
         try {
             exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -157,6 +197,8 @@ QString Connection::openDriver() {
             opts += (opts.isEmpty() ? QString() : QStringLiteral(";")) + QStringLiteral("connect_timeout=10");
         d.setConnectOptions(opts);
         if (!d.open()) return errorText(d.lastError());
+        const QVariant h = d.driver()->handle();
+        pg_ = std::make_unique<PgStatements>(*static_cast<pg_conn* const*>(h.constData()));
     }
     try {
         exec(QStringLiteral("SET client_min_messages TO warning"));
@@ -171,7 +213,34 @@ QString Connection::openDriver() {
     return {};
 }
 
+// Reads the rows of a driver's result: the column layout once, then only the values of each row.
+class RowReader {
+public:
+    explicit RowReader(QSqlQuery& q) : q_(q) {}
+
+    Row row() {
+        if (!layout_) {
+            const QSqlRecord rec = q_.record();
+            QStringList names;
+            for (int i = 0; i < rec.count(); ++i) names << rec.fieldName(i);
+            layout_ = std::make_shared<const RowLayout>(std::move(names));
+        }
+        QVariantList values;
+        values.reserve(layout_->count());
+        for (int i = 0; i < layout_->count(); ++i) values.append(q_.value(i));
+        return Row(layout_, std::move(values));
+    }
+
+private:
+    QSqlQuery& q_;
+    std::shared_ptr<const RowLayout> layout_;
+};
+
 void Connection::close() {
+    if (pg_) pg_->forget();   // the server drops them with the session
+    dropStatements();
+    lite_.reset();   // before the driver closes the handle
+    pg_.reset();
     if (!QSqlDatabase::contains(connName_)) return;
     {
         QSqlDatabase d = QSqlDatabase::database(connName_, false);
@@ -192,23 +261,52 @@ QVariant Connection::storable(const QVariant& v) {
     }
     case QMetaType::Bool:
         return QVariant(v.toBool() ? 1 : 0);
+    case QMetaType::QString:
+        // A NUL character ends the statement text on PostgreSQL and is no character of any text here.
+        if (v.toString().contains(QChar(0))) return QVariant(QString(v.toString()).remove(QChar(0)));
+        return v;
     default:
         return v;
     }
 }
 
 void Connection::applyBinds(QSqlQuery& q, const QVariantList& binds) const {
-    for (const QVariant& b : binds) {
-        // A NUL character ends the statement text on PostgreSQL and is no character of any text here.
-        if (b.typeId() == QMetaType::QString && b.toString().contains(QChar(0)))
-            q.addBindValue(QString(b.toString()).remove(QChar(0)));
-        else
-            q.addBindValue(storable(b));
-    }
+    for (int i = 0; i < binds.size(); ++i) q.bindValue(i, storable(binds[i]));
 }
+
+void Connection::traceStatement(const QString& sql, const QVariantList& binds) {
+    if (!trace_) return;
+    QVariantList stored;
+    for (const QVariant& b : binds) stored << storable(b);
+    trace_(sql, stored);
+}
+
+namespace {
+QString firstWord(const QString& sql) {
+    const QStringView t = QStringView(sql).trimmed();
+    qsizetype n = 0;
+    while (n < t.size() && t[n].isLetter()) ++n;
+    return t.left(n).toString().toUpper();
+}
+
+// Statements that are kept prepared; PostgreSQL prepares no others.
+bool cacheable(const QString& word) {
+    return word == QLatin1String("SELECT") || word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") ||
+           word == QLatin1String("DELETE") || word == QLatin1String("WITH");
+}
+
+// Statements after which a kept statement may no longer fit the tables or the search path.
+bool changesSchema(const QString& word) {
+    return word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP") ||
+           word == QLatin1String("ATTACH") || word == QLatin1String("DETACH") || word == QLatin1String("SET");
+}
+
+} // namespace
 
 QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds) {
     if (!isOpen()) throw DbError(QStringLiteral("Keine Verbindung zur Datenbank"), sql);
+    traceStatement(sql, binds);
+    if (changesSchema(firstWord(sql))) dropStatements();
     QSqlQuery q(handle());
     q.setForwardOnly(true);
     bool ok;
@@ -223,37 +321,129 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds) {
     return q;
 }
 
+// A kept statement, or a new one prepared; `reused` tells which.
+QSqlQuery Connection::take(const QString& sql, bool& reused) {
+    const auto it = idle_.find(sql);
+    if (it != idle_.end()) {
+        QSqlQuery q = std::move(*it);
+        idle_.erase(it);
+        lru_.removeOne(sql);
+        reused = true;
+        return q;
+    }
+    reused = false;
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw DbError(errorText(q.lastError()), sql);
+    return q;
+}
+
+void Connection::giveBack(const QString& sql, QSqlQuery q) {
+    q.finish();   // SQLite: resets the statement, so it holds no read lock while it waits
+    if (idle_.contains(sql) || !isOpen()) return;   // another one of the same text came back first
+    idle_.insert(sql, std::move(q));
+    lru_.append(sql);
+    while (lru_.size() > kKeptStatements) idle_.remove(lru_.takeFirst());
+}
+
+int Connection::cachedStatements() const {
+    return int(idle_.size()) + (lite_ ? lite_->size() : 0) + (pg_ ? pg_->size() : 0);
+}
+
+void Connection::dropStatements() {
+    if (lite_) lite_->clear();
+    if (pg_) pg_->clear();
+    idle_.clear();
+    lru_.clear();
+    ++generation_;
+}
+
+// A statement run for one of the reading or writing calls: taken from the kept ones while in use, so
+// that nothing else runs it underneath; given back when the call is done with it.
+class Connection::Lease {
+public:
+    Lease(Connection& c, const QString& sql, const QVariantList& binds) : c_(c), sql_(sql) {
+        if (!c.isOpen()) throw DbError(QStringLiteral("Keine Verbindung zur Datenbank"), sql);
+        if (!cacheable(firstWord(sql))) {
+            q_ = c.exec(sql, binds);
+            return;
+        }
+        c.traceStatement(sql, binds);
+        for (int attempt = 0;; ++attempt) {
+            bool reused = false;
+            q_ = c.take(sql, reused);
+            c.applyBinds(*q_, binds);
+            if (q_->exec()) {
+                keep_ = true;
+                generation_ = c.generation_;
+                return;
+            }
+            const QString err = errorText(q_->lastError());
+            q_.reset();
+            // A kept statement can fail after another connection changed the table: once more, prepared
+            // anew, unless a transaction already took the failure.
+            if (!reused || attempt > 0 || c.inTransaction()) throw DbError(err, sql);
+        }
+    }
+    ~Lease() {
+        if (keep_ && generation_ == c_.generation_) c_.giveBack(sql_, std::move(*q_));
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    QSqlQuery& query() { return *q_; }
+
+private:
+    Connection& c_;
+    QString sql_;
+    std::optional<QSqlQuery> q_;
+    bool keep_ = false;
+    quint64 generation_ = 0;
+};
+
 int Connection::execute(const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = exec(sql, binds);
-    return q.numRowsAffected();
+    Lease l(*this, sql, binds);
+    return l.query().numRowsAffected();
+}
+
+std::optional<Rows> Connection::engineRows(const QString& sql, const QVariantList& binds, int limit) {
+    if (!cacheable(firstWord(sql)) || !(lite_ || pg_)) return std::nullopt;
+    if (!isOpen()) throw DbError(QStringLiteral("Keine Verbindung zur Datenbank"), sql);
+    traceStatement(sql, binds);
+    return lite_ ? lite_->select(sql, binds, limit) : pg_->select(sql, binds, inTransaction());
 }
 
 Rows Connection::select(const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = exec(sql, binds);
+    if (auto rows = engineRows(sql, binds, -1)) return std::move(*rows);
+    Lease l(*this, sql, binds);
+    RowReader reader(l.query());
     Rows rows;
-    while (q.next()) rows.append(Row(q.record()));
+    while (l.query().next()) rows.append(reader.row());
     return rows;
 }
 
 std::optional<Row> Connection::first(const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = exec(sql, binds);
-    if (!q.next()) return std::nullopt;
-    return Row(q.record());
+    if (const auto rows = engineRows(sql, binds, 1)) {
+        if (rows->isEmpty()) return std::nullopt;
+        return rows->first();
+    }
+    Lease l(*this, sql, binds);
+    if (!l.query().next()) return std::nullopt;
+    return RowReader(l.query()).row();
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = exec(sql, binds);
-    return q.next() ? q.value(0) : QVariant();
+    Lease l(*this, sql, binds);
+    return l.query().next() ? l.query().value(0) : QVariant();
 }
 
 qint64 Connection::insertReturningId(const QString& sql, const QVariantList& binds, const QString& idColumn) {
     if (engine() == Engine::PostgreSQL) {
-        QSqlQuery q = exec(sql + QStringLiteral(" RETURNING ") + idColumn, binds);
-        if (!q.next()) throw DbError(QStringLiteral("Keine Nummer vom Einfügen erhalten"), sql);
-        return q.value(0).toLongLong();
+        Lease l(*this, sql + QStringLiteral(" RETURNING ") + idColumn, binds);
+        if (!l.query().next()) throw DbError(QStringLiteral("Keine Nummer vom Einfügen erhalten"), sql);
+        return l.query().value(0).toLongLong();
     }
-    QSqlQuery q = exec(sql, binds);
-    return q.lastInsertId().toLongLong();
+    Lease l(*this, sql, binds);
+    return l.query().lastInsertId().toLongLong();
 }
 
 void Connection::begin() {

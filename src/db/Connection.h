@@ -1,10 +1,14 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "db/Dialect.h"
@@ -46,14 +50,44 @@ private:
 QDate dateOf(const QVariant& v);
 QDateTime dateTimeOf(const QVariant& v);
 
-// One row of a result: fields are found by name without regard to case
-// (PostgreSQL hands back lower-case names).
+// The columns of one result, read once per query and shared by its rows: names as the engine gives
+// them, found without regard to case (PostgreSQL hands back lower-case names).
+class RowLayout {
+public:
+    explicit RowLayout(QStringList names);
+    int count() const { return int(names_.size()); }
+    const QString& name(int i) const { return names_.at(i); }
+    int indexOf(const QString& field) const;   // the first column of that name, -1 when none
+
+private:
+    QStringList names_;
+    QHash<QString, int> index_;   // each name as given and in lower case
+};
+
+// The values of one whole result, kept as the engine gave them; a value becomes a QVariant, of the type
+// Qt's driver of the engine gives, when a caller asks for it.
+class Cells {
+public:
+    virtual ~Cells() = default;
+    virtual QVariant value(int row, int column) const = 0;
+};
+
+// One row of a result: the layout of the result it came in and its values, either its own or a row of
+// values the whole result shares as the engine gave them.
 class Row {
 public:
     Row() = default;
-    explicit Row(QSqlRecord rec) : rec_(std::move(rec)) {}
-    bool has(const QString& field) const { return rec_.indexOf(field) >= 0; }
-    QVariant value(const QString& field) const;
+    Row(std::shared_ptr<const RowLayout> layout, QVariantList values)
+        : layout_(std::move(layout)), values_(std::move(values)) {}
+    Row(std::shared_ptr<const RowLayout> layout, std::shared_ptr<const Cells> cells, int row)
+        : layout_(std::move(layout)), cells_(std::move(cells)), row_(row) {}
+    explicit Row(const QSqlRecord& rec);   // a row made by hand
+    int count() const { return layout_ ? layout_->count() : 0; }
+    QString fieldName(int i) const { return layout_ ? layout_->name(i) : QString(); }
+    QVariant value(int i) const;   // invalid when out of range
+    int indexOf(const QString& field) const { return layout_ ? layout_->indexOf(field) : -1; }
+    bool has(const QString& field) const { return indexOf(field) >= 0; }
+    QVariant value(const QString& field) const { return value(indexOf(field)); }
     bool isNull(const QString& field) const { return value(field).isNull(); }
     QString str(const QString& field) const;   // null -> ""
     int toInt(const QString& field, int def = 0) const;
@@ -61,16 +95,29 @@ public:
     double toDouble(const QString& field, double def = 0) const;
     QDate date(const QString& field) const;
     QDateTime dateTime(const QString& field) const;
-    const QSqlRecord& record() const { return rec_; }
+    QSqlRecord record() const;   // names and values, made on each call
 
 private:
-    QSqlRecord rec_;
+    std::shared_ptr<const RowLayout> layout_;
+    std::shared_ptr<const Cells> cells_;
+    int row_ = 0;
+    QVariantList values_;
 };
 
 using Rows = QList<Row>;
 
+// Prepared statements a connection keeps per engine interface, the least recently used dropped first.
+inline constexpr int kKeptStatements = 64;
+
+class SqliteStatements;
+class PgStatements;
+
 // The one connection to one database. SQL text is built by code; values are always bound
 // ('?' placeholders, in order). Failures throw DbError.
+// select/first/scalar/execute/insertReturningId keep their prepared statements and reuse them for the
+// same SQL text (a statement is taken out while it runs, so nothing runs it underneath); schema statements
+// (CREATE, ALTER, DROP, ATTACH, DETACH, SET) and close() drop them. select and first read the rows through
+// the engine's own interface; exec() hands its query to the caller and prepares anew.
 class Connection {
 public:
     explicit Connection(ConnectionParams params);
@@ -88,7 +135,8 @@ public:
     QString databaseName() const { return params_.database; }
     QSqlDatabase handle() const;
 
-    // Runs a statement; the query is positioned before the first row.
+    // Runs a statement; the query is positioned before the first row. Not from the kept statements. On
+    // PostgreSQL the driver reads it row by row: a further statement drops the rows not yet read.
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
     int execute(const QString& sql, const QVariantList& binds = {});   // rows affected
     Rows select(const QString& sql, const QVariantList& binds = {});
@@ -112,13 +160,32 @@ public:
     // Values as the database stores them: dates and date-times as one ISO text form.
     static QVariant storable(const QVariant& v);
 
+    // Sees every statement before it runs, with its values as bound (benchmarks replay them on the bare engine).
+    using Trace = std::function<void(const QString& sql, const QVariantList& binds)>;
+    void setTrace(Trace t) { trace_ = std::move(t); }
+
+    int cachedStatements() const;   // kept and not in use
+
 private:
+    class Lease;
     QString openDriver();
     void applyBinds(QSqlQuery& q, const QVariantList& binds) const;
+    void traceStatement(const QString& sql, const QVariantList& binds);
+    // The rows straight from the engine's own interface; nullopt for statements the driver reads.
+    std::optional<Rows> engineRows(const QString& sql, const QVariantList& binds, int limit);
+    QSqlQuery take(const QString& sql, bool& reused);
+    void giveBack(const QString& sql, QSqlQuery q);
+    void dropStatements();
+    std::unique_ptr<SqliteStatements> lite_;   // SQLite: the statements whose rows are read through sqlite3
+    std::unique_ptr<PgStatements> pg_;         // PostgreSQL: the same through libpq
+    QHash<QString, QSqlQuery> idle_;   // prepared and not in use, by SQL text
+    QStringList lru_;                  // their SQL texts, least recently used first
     QString connName_;
     ConnectionParams params_;
     Dialect dialect_;
     int depth_ = 0;
+    Trace trace_;
+    quint64 generation_ = 0;   // counts the times the kept statements were dropped
 };
 
 // Rolls back unless committed: writes that belong together are all or nothing.

@@ -2,6 +2,8 @@
 #include "db/Resolver.h"
 #include "support/TestDb.h"
 
+#include <QSqlRecord>
+
 using namespace db;
 
 class ConnectionTest : public testsupport::DbTest {
@@ -124,4 +126,129 @@ TEST_F(ConnectionTest, ResolverReachesOtherDatabasesAndRefusesUnknownNames) {
     EXPECT_TRUE(conn().tableExists(other + ".VAKO001"));
     EXPECT_TRUE(r.databases().contains(other, Qt::CaseInsensitive));
     EXPECT_EQ(r.inDatabase(conn().databaseName(), "VAKO001"), "VAKO001");
+}
+
+// ---- rows and kept statements ----
+
+TEST_F(ConnectionTest, RowsMatchTheDriverValueForValue) {
+    // what a list reads must be what the driver hands out: names, types, nulls, dates to the millisecond
+    insert(1, "a", QDateTime(QDate(2024, 3, 5), QTime(14, 7, 3)), QDate(1970, 1, 2));
+    insert(2, "b", QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 500)), QVariant());
+    insert(3, QString::fromUtf8("Jürgen"), QDateTime(QDate(2024, 2, 29), QTime(0, 0, 0, 123)), QDate(2099, 12, 31));
+    insert(4, QString(), QVariant(), QVariant());
+    const QString sql = "SELECT LfdNr, SuchName AS Name, ErstDat, GebDat, Mandant*2 AS Doppelt, Mandant*1.5 AS Anteil, "
+                        "(SELECT COUNT(*) FROM VAKO001) AS Anzahl FROM VAKO001 ORDER BY LfdNr";
+    const Rows rows = conn().select(sql);
+    QSqlQuery q = conn().exec(sql);
+    ASSERT_EQ(rows.size(), 4);
+    for (const Row& row : rows) {
+        ASSERT_TRUE(q.next());
+        ASSERT_EQ(row.count(), q.record().count());
+        for (int i = 0; i < row.count(); ++i) {
+            EXPECT_EQ(row.fieldName(i), q.record().fieldName(i));
+            EXPECT_EQ(row.value(i).typeId(), q.value(i).typeId()) << row.fieldName(i).toStdString();
+            EXPECT_EQ(row.value(i).isNull(), q.value(i).isNull()) << row.fieldName(i).toStdString();
+            EXPECT_EQ(row.value(i), q.value(i)) << row.fieldName(i).toStdString();
+            EXPECT_EQ(row.value(i).toString(), q.value(i).toString()) << row.fieldName(i).toStdString();   // time spec too
+        }
+    }
+    EXPECT_EQ(rows[1].dateTime("ERSTDAT"), QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 500)));
+    EXPECT_EQ(rows[2].dateTime("erstdat").time(), QTime(0, 0, 0, 123));
+    EXPECT_EQ(rows[2].date("GebDat"), QDate(2099, 12, 31));
+    EXPECT_EQ(rows[2].str("NAME"), QString::fromUtf8("Jürgen"));
+    EXPECT_TRUE(rows[3].isNull("ErstDat"));
+    EXPECT_TRUE(rows[3].date("gebdat").isNull());
+    EXPECT_FALSE(rows[3].has("Nichts"));
+    EXPECT_FALSE(rows[3].value("Nichts").isValid());
+}
+
+TEST_F(ConnectionTest, RepeatedNamesFindTheFirstColumnAndRecordsRoundTrip) {
+    insert(7, "x");
+    const Row row = *conn().first("SELECT LfdNr, SuchName AS lfdnr, Mandant AS LFDNR FROM VAKO001");
+    EXPECT_EQ(row.toInt("LFDNR"), 7);
+    EXPECT_EQ(row.indexOf("Lfdnr"), 0);
+    const QSqlRecord rec = row.record();
+    ASSERT_EQ(rec.count(), 3);
+    EXPECT_EQ(rec.value(1).toString(), "x");
+    const Row copy(rec);
+    EXPECT_EQ(copy.fieldName(2), row.fieldName(2));
+    EXPECT_EQ(copy.toInt("lfdnr"), 7);
+}
+
+TEST_F(ConnectionTest, KeptStatementsGiveFreshResultsAndFreeTheirTables) {
+    const QString count = "SELECT COUNT(*) FROM VAKO001 WHERE Mandant=?";
+    EXPECT_EQ(conn().scalar(count, {1}).toInt(), 0);
+    insert(1, "a");
+    insert(2, "b");
+    EXPECT_EQ(conn().scalar(count, {1}).toInt(), 2);   // the same statement again, new rows
+    EXPECT_EQ(conn().scalar(count, {2}).toInt(), 0);   // other values
+    EXPECT_GT(conn().cachedStatements(), 0);
+
+    // a statement left after its first row holds the table no longer
+    EXPECT_EQ(conn().first("SELECT LfdNr FROM VAKO001 ORDER BY LfdNr")->toInt("LfdNr"), 1);
+    conn().execute("UPDATE VAKO001 SET SuchName=? WHERE LfdNr=?", {"c", 2});
+    EXPECT_EQ(conn().first("SELECT LfdNr FROM VAKO001 ORDER BY LfdNr")->toInt("LfdNr"), 1);
+    conn().exec("DROP TABLE VAKO001");
+    EXPECT_FALSE(conn().tableExists("VAKO001"));
+
+    // a failing statement does not spoil its text
+    conn().exec("CREATE TABLE VAKO001 (Mandant INTEGER NOT NULL, LfdNr INTEGER)");
+    const QString add = "INSERT INTO VAKO001 (Mandant, LfdNr) VALUES (?, ?)";
+    EXPECT_THROW(conn().execute(add, {QVariant(), 3}), DbError);
+    EXPECT_EQ(conn().execute(add, {1, 3}), 1);
+    EXPECT_EQ(conn().scalar(count, {1}).toInt(), 1);
+}
+
+TEST_F(ConnectionTest, KeptStatementFollowsTheTableThroughSchemaChanges) {
+    insert(1, "a");
+    const QString all = "SELECT * FROM VAKO001 WHERE LfdNr=?";
+    const QString named = "SELECT LfdNr, SuchName FROM VAKO001 WHERE LfdNr=?";
+    EXPECT_EQ(conn().first(all, {1})->count(), 5);
+    EXPECT_EQ(conn().first(named, {1})->str("SuchName"), "a");
+    conn().exec("ALTER TABLE VAKO001 ADD COLUMN Ort VARCHAR(20)");
+    EXPECT_EQ(conn().first(all, {1})->count(), 6);
+
+    // another workstation changes the table underneath the kept statements
+    Connection other(testsupport::testParams(dir_.path(), dbName_));
+    ASSERT_TRUE(other.open());
+    other.exec("ALTER TABLE VAKO001 ADD COLUMN Plz VARCHAR(10)");
+    other.execute("UPDATE VAKO001 SET Plz=?, SuchName=? WHERE LfdNr=?", {"12345", "b", 1});
+    EXPECT_EQ(conn().first(named, {1})->str("SuchName"), "b");
+    const auto row = conn().first(all, {1});
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->count(), 7);
+    EXPECT_EQ(row->str("PLZ"), "12345");
+}
+
+TEST_F(ConnectionTest, QueryBeingReadKeepsItsRowsWhileTheSameTextRunsAgain) {
+    for (int i = 1; i <= 5; ++i) insert(i, QString::number(i));
+    const QString sql = "SELECT LfdNr FROM VAKO001 WHERE LfdNr>=? ORDER BY LfdNr";
+    const Rows outer = conn().select(sql, {1});
+    QList<int> seen;
+    for (const Row& r : outer) {
+        seen << r.toInt("LfdNr");
+        EXPECT_EQ(conn().select(sql, {r.toInt("LfdNr")}).size(), 6 - r.toInt("LfdNr"));   // nested, same text
+    }
+    EXPECT_EQ(seen, (QList<int>{1, 2, 3, 4, 5}));
+    if (!testsupport::usingPostgres()) {
+        // SQLite reads an exec() query row by row: the kept statement of the same text runs beside it
+        QSqlQuery q = conn().exec(sql, {1});
+        int n = 0;
+        while (q.next()) {
+            ++n;
+            EXPECT_EQ(conn().scalar(sql, {q.value(0).toInt()}).toInt(), q.value(0).toInt());
+        }
+        EXPECT_EQ(n, 5);
+    }
+}
+
+TEST_F(ConnectionTest, KeptStatementsEndWithTheConnection) {
+    insert(1, "a");
+    EXPECT_EQ(conn().scalar("SELECT SuchName FROM VAKO001 WHERE LfdNr=?", {1}).toString(), "a");
+    EXPECT_GT(conn().cachedStatements(), 0);
+    conn().close();
+    EXPECT_EQ(conn().cachedStatements(), 0);
+    EXPECT_THROW(conn().scalar("SELECT SuchName FROM VAKO001 WHERE LfdNr=?", {1}), DbError);
+    ASSERT_TRUE(conn().open());
+    EXPECT_EQ(conn().scalar("SELECT SuchName FROM VAKO001 WHERE LfdNr=?", {1}).toString(), "a");
 }

@@ -1,0 +1,152 @@
+#include "Bare.h"
+
+#include "db/Connection.h"
+
+#include <QHash>
+#include <QSqlDriver>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <stdexcept>
+
+namespace bench {
+
+Statements record(db::Connection& c, const std::function<void()>& call) {
+    Statements out;
+    c.setTrace([&out](const QString& sql, const QVariantList& binds) { out.push_back({sql, binds}); });
+    call();
+    c.setTrace({});
+    return out;
+}
+
+namespace {
+
+template <typename T>
+T* driverHandle(db::Connection& c, const char* type, const char* structName) {
+    const QVariant v = c.handle().driver()->handle();
+    if (qstrcmp(v.typeName(), type) != 0 && qstrcmp(v.typeName(), structName) != 0)
+        throw std::runtime_error(std::string("unexpected driver handle ") + v.typeName());
+    return *static_cast<T* const*>(v.constData());
+}
+
+// '?' placeholders become $1, $2, ... (outside quoted text).
+QByteArray numbered(const QString& sql) {
+    QString out;
+    int n = 0;
+    bool quoted = false;
+    for (const QChar ch : sql) {
+        if (ch == QLatin1Char('\'')) quoted = !quoted;
+        if (ch == QLatin1Char('?') && !quoted) out += QLatin1Char('$') + QString::number(++n);
+        else out += ch;
+    }
+    return out.toUtf8();
+}
+
+bool preparable(const QString& sql) {
+    const QString w = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    return w == QLatin1String("SELECT") || w == QLatin1String("INSERT") || w == QLatin1String("UPDATE") ||
+           w == QLatin1String("DELETE") || w == QLatin1String("WITH");
+}
+
+} // namespace
+
+struct Bare::Impl {
+    db::Engine engine;
+    sqlite3* lite = nullptr;
+    PGconn* pg = nullptr;
+    QHash<QString, sqlite3_stmt*> liteStmts;
+    QHash<QString, QByteArray> pgStmts;   // SQL -> prepared statement name
+
+    long long runSqlite(const Statement& s) {
+        sqlite3_stmt*& st = liteStmts[s.sql];
+        if (!st) {
+            const QByteArray text = s.sql.toUtf8();
+            if (sqlite3_prepare_v2(lite, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+                throw std::runtime_error(sqlite3_errmsg(lite));
+        }
+        for (int i = 0; i < s.binds.size(); ++i) {
+            const QVariant& v = s.binds[i];
+            if (v.isNull()) sqlite3_bind_null(st, i + 1);
+            else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) sqlite3_bind_int64(st, i + 1, v.toLongLong());
+            else if (v.typeId() == QMetaType::Double) sqlite3_bind_double(st, i + 1, v.toDouble());
+            else {
+                const QByteArray t = v.toString().toUtf8();
+                sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            }
+        }
+        long long values = 0, bytes = 0;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const int n = sqlite3_column_count(st);
+            for (int c = 0; c < n; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER: bytes += sqlite3_column_int64(st, c) & 1; break;
+                case SQLITE_FLOAT: bytes += sqlite3_column_double(st, c) > 0; break;
+                case SQLITE_NULL: break;
+                case SQLITE_BLOB: sqlite3_column_blob(st, c); bytes += sqlite3_column_bytes(st, c); break;
+                default: sqlite3_column_text(st, c); bytes += sqlite3_column_bytes(st, c); break;
+                }
+                ++values;
+            }
+        }
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(lite));
+        return values + (bytes < 0);
+    }
+
+    long long runPg(const Statement& s) {
+        std::vector<QByteArray> texts(s.binds.size());
+        std::vector<const char*> params(s.binds.size());
+        for (int i = 0; i < s.binds.size(); ++i) {
+            if (s.binds[i].isNull()) continue;
+            texts[i] = s.binds[i].toString().toUtf8();
+            params[i] = texts[i].constData();
+        }
+        PGresult* r;
+        if (preparable(s.sql)) {
+            QByteArray& name = pgStmts[s.sql];
+            if (name.isEmpty()) {
+                name = "bare_" + QByteArray::number(pgStmts.size());
+                PGresult* p = PQprepare(pg, name.constData(), numbered(s.sql).constData(), 0, nullptr);
+                const bool ok = PQresultStatus(p) == PGRES_COMMAND_OK;
+                PQclear(p);
+                if (!ok) throw std::runtime_error(PQerrorMessage(pg));
+            }
+            r = PQexecPrepared(pg, name.constData(), int(params.size()), params.data(), nullptr, nullptr, 0);
+        } else {
+            r = PQexecParams(pg, numbered(s.sql).constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0);
+        }
+        const ExecStatusType st = PQresultStatus(r);
+        if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+            PQclear(r);
+            throw std::runtime_error(PQerrorMessage(pg));
+        }
+        long long values = 0, bytes = 0;
+        const int rows = PQntuples(r), cols = PQnfields(r);
+        for (int row = 0; row < rows; ++row)
+            for (int c = 0; c < cols; ++c) {
+                if (!PQgetisnull(r, row, c)) bytes += PQgetvalue(r, row, c)[0] + PQgetlength(r, row, c);
+                ++values;
+            }
+        PQclear(r);
+        return values + (bytes < 0);
+    }
+};
+
+Bare::Bare(db::Connection& c) : d_(std::make_unique<Impl>()) {
+    d_->engine = c.engine();
+    if (c.engine() == db::Engine::SQLite) d_->lite = driverHandle<sqlite3>(c, "sqlite3*", "sqlite3*");
+    else d_->pg = driverHandle<PGconn>(c, "PGconn*", "pg_conn*");
+}
+
+Bare::~Bare() {
+    for (sqlite3_stmt* st : std::as_const(d_->liteStmts)) sqlite3_finalize(st);
+    for (const QByteArray& name : std::as_const(d_->pgStmts)) PQclear(PQexec(d_->pg, ("DEALLOCATE " + name).constData()));
+}
+
+long long Bare::run(const Statements& statements) {
+    long long values = 0;
+    for (const Statement& s : statements) values += d_->engine == db::Engine::SQLite ? d_->runSqlite(s) : d_->runPg(s);
+    return values;
+}
+
+} // namespace bench

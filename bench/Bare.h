@@ -1,0 +1,38 @@
+#pragma once
+// The bare engine beside the program: the statements one call of the program runs, recorded once and
+// replayed through the engine's own C interface (sqlite3, libpq) on the same connection, prepared once,
+// every value of every row read. The time of the replay is what the engine itself costs for those rows.
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db { class Connection; }
+
+namespace bench {
+
+struct Statement {
+    QString sql;
+    QVariantList binds;   // as bound: numbers, texts, nulls
+};
+using Statements = std::vector<Statement>;
+
+// The statements `call` runs on `c`.
+Statements record(db::Connection& c, const std::function<void()>& call);
+
+class Bare {
+public:
+    explicit Bare(db::Connection& c);
+    ~Bare();
+    Bare(const Bare&) = delete;
+    Bare& operator=(const Bare&) = delete;
+    // Runs the statements; returns the number of values read.
+    long long run(const Statements& statements);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+} // namespace bench
