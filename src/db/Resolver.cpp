@@ -108,6 +108,25 @@ void Resolver::dropDatabase(const QString& database) {
     c_.exec(QStringLiteral("DROP SCHEMA IF EXISTS ") + schemaName(database) + QStringLiteral(" CASCADE"));
 }
 
+void Resolver::renameDatabase(const QString& from, const QString& to) {
+    if (!validDatabaseName(from) || !validDatabaseName(to)) throw DbError(QStringLiteral("Ungültiger Datenbankname: ") + from + QStringLiteral(" / ") + to);
+    if (databaseExists(to)) throw DbError(QStringLiteral("Die Datenbank besteht bereits: ") + to);
+    if (c_.engine() == Engine::PostgreSQL) {
+        c_.exec(QStringLiteral("ALTER SCHEMA ") + schemaName(from) + QStringLiteral(" RENAME TO ") + schemaName(to));
+        return;
+    }
+    for (const Row& r : c_.select(QStringLiteral("PRAGMA database_list")))
+        if (r.str(QStringLiteral("name")).compare(from, Qt::CaseInsensitive) == 0)
+            c_.exec(QStringLiteral("DETACH DATABASE ") + r.str(QStringLiteral("name")));
+    const QString src = databaseFile(from), dst = databaseFile(to);
+    if (!QFile::rename(src, dst)) throw DbError(QStringLiteral("Die Datei kann nicht umbenannt werden: ") + src);
+    // a journal left beside the file belongs to it
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const QString s = QString::fromLatin1(suffix);
+        if (QFile::exists(src + s)) QFile::rename(src + s, dst + s);
+    }
+}
+
 void Resolver::attach(const QString& database) {
     if (c_.engine() != Engine::SQLite) return;
     if (!validDatabaseName(database)) throw DbError(QStringLiteral("Ungültiger Datenbankname: ") + database);

@@ -30,6 +30,9 @@ public:
     QStringList databases();                               // every database this server holds
     void createDatabase(const QString& database);
     void dropDatabase(const QString& database);
+    // Gives a database another name; the new name must be free. SQLite: outside a transaction
+    // (the file is detached first).
+    void renameDatabase(const QString& from, const QString& to);
     void attach(const QString& database);                  // SQLite: no-op when attached or current
 
 private:
