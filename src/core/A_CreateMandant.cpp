@@ -31,9 +31,9 @@ const char* const kVorlageTabellen[] = {"VAKO022", "VAKO030", "VAKO058"};
 
 QString datenbankName(int mandant) { return QStringLiteral("VAKO_") + QString::number(mandant); }
 
-// A database is built under this name and renamed when complete, so a run that is killed half-way
-// leaves no database under the real name, and the next run finds and removes the remains.
-QString rohbauName(const QString& name) { return name + QStringLiteral("_partial"); }
+// A database is built under a name of its own and renamed when complete; the next run removes the
+// remains of one that was killed.
+QString rohbauName(const QString& name) { return db::Resolver::partialName(name); }
 } // namespace
 
 std::optional<int> mandantenNummer(const QString& text) {

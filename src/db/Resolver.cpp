@@ -9,6 +9,8 @@
 
 namespace db {
 namespace {
+const QString kPartial = QStringLiteral("_partial");
+
 QSet<QString>& known() {
     static QSet<QString> s;
     return s;
@@ -66,19 +68,21 @@ bool Resolver::databaseExists(const QString& database) {
                .toInt() > 0;
 }
 
+QString Resolver::partialName(const QString& database) { return database + kPartial; }
+
 QStringList Resolver::databases() {
     QStringList out;
     if (c_.engine() == Engine::SQLite) {
         for (const QString& f : QDir(c_.params().dataFolder).entryList({QStringLiteral("*.sqlite")}, QDir::Files, QDir::Name)) {
             const QString n = f.chopped(7);
-            if (validDatabaseName(n)) out << n;
+            if (validDatabaseName(n) && !n.endsWith(kPartial, Qt::CaseInsensitive)) out << n;
         }
         return out;
     }
     for (const Row& r : c_.select(QStringLiteral(
              "SELECT schema_name FROM information_schema.schemata WHERE schema_name NOT LIKE 'pg\\_%' "
              "AND schema_name <> 'information_schema' ORDER BY schema_name")))
-        out << r.str(QStringLiteral("schema_name"));
+        if (!r.str(QStringLiteral("schema_name")).endsWith(kPartial, Qt::CaseInsensitive)) out << r.str(QStringLiteral("schema_name"));
     return out;
 }
 

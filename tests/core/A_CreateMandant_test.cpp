@@ -116,6 +116,7 @@ TEST_F(CreateMandant, RemainsOfAKilledRunDoNotBlockTheRetry) {
         madeDatabases_ << rest;
         ASSERT_TRUE(Create_DataBase(dm(), rest));
         ASSERT_TRUE(Create_Table(dm(), db::Resolver(conn()).inDatabase(rest, "VAKO022")));
+        EXPECT_FALSE(db::Resolver(conn()).databases().contains(rest, Qt::CaseInsensitive)) << "not offered as a database";
         zeilen_.clear();
         msgs_.clear();
 
