@@ -30,6 +30,10 @@ const char* const kMandantTabellen[] = {"VAKO022", "VAKO030", "VAKO052", "VAKO05
 const char* const kVorlageTabellen[] = {"VAKO022", "VAKO030", "VAKO058"};
 
 QString datenbankName(int mandant) { return QStringLiteral("VAKO_") + QString::number(mandant); }
+
+// A database is built under a name of its own and renamed when complete; the next run removes the
+// remains of one that was killed.
+QString rohbauName(const QString& name) { return db::Resolver::partialName(name); }
 } // namespace
 
 std::optional<int> mandantenNummer(const QString& text) {
@@ -81,7 +85,8 @@ bool A_CreateMandant::Erstellen(const QString& mandantNr, const QString& vorlage
         return false;
     }
 
-    if (!Create_DataBase(dm_, name)) {
+    const QString rohbau = rohbauName(name);
+    if (!rohbauAnlegen(name)) {
         // the name was taken or could not be made: nothing of ours to remove
         zeile_(QStringLiteral("    --> FEHLER bei DB-Create"));
         fehlgeschlagen(name);
@@ -94,14 +99,15 @@ bool A_CreateMandant::Erstellen(const QString& mandantNr, const QString& vorlage
     try {
         db::Resolver r(c);
         // SQLite attaches outside a transaction only; a missing template is left for the copy to report
-        r.attach(name);
+        r.attach(rohbau);
         if (r.databaseExists(*vorlageDb)) r.attach(*vorlageDb);
         zeile_(QStringLiteral(" DB-Connect erfolgreich!"));
         db::Transaction t(c);
         zeile_(QStringLiteral(" Transaktions-Start"));
-        ok = Create_MandantenDB(name, *vorlageDb) && Setz_MandantNr(name, *mandant);
+        ok = Create_MandantenDB(rohbau, *vorlageDb) && Setz_MandantNr(rohbau, name, *mandant);
         if (ok) {
             t.commit();
+            r.renameDatabase(rohbau, name);
             zeile_(QStringLiteral(" Transaktionsende, Verarbeitung ok!"));
             zeile_(QStringLiteral(" Datenbankerstellung ") + name + QStringLiteral(" ohne Fehler!"));
         }
@@ -113,13 +119,33 @@ bool A_CreateMandant::Erstellen(const QString& mandantNr, const QString& vorlage
         MessageService::information(QStringLiteral("Vollzugsmeldung:\r\n\r\nDie Basis-Datenbank wurde korrekt erstellt"));
         return true;
     }
+    rohbauEntfernen(rohbau);
+    fehlgeschlagen(name);
+    return false;
+}
+
+bool A_CreateMandant::rohbauAnlegen(const QString& name) {
+    const QString rohbau = rohbauName(name);
     try {
-        db::Resolver(c).dropDatabase(name);   // the rollback emptied it; the database itself goes too
+        db::Resolver r(dm_.db());
+        if (r.databaseExists(name)) return Create_DataBase(dm_, name);   // refused with its message
+        if (r.databaseExists(rohbau)) {
+            zeile_(QStringLiteral(" Reste eines abgebrochenen Laufs entfernt: ") + rohbau);
+            r.dropDatabase(rohbau);
+        }
+    } catch (const db::DbError& e) {
+        zeile_(QStringLiteral("    --> FEHLER: ") + e.message());
+        return false;
+    }
+    return Create_DataBase(dm_, rohbau);
+}
+
+void A_CreateMandant::rohbauEntfernen(const QString& rohbau) {
+    try {
+        db::Resolver(dm_.db()).dropDatabase(rohbau);   // the rollback emptied it; the database itself goes too
     } catch (const db::DbError& e) {
         zeile_(QStringLiteral("    --> FEHLER beim Entfernen: ") + e.message());
     }
-    fehlgeschlagen(name);
-    return false;
 }
 
 void A_CreateMandant::fehlgeschlagen(const QString& name) {
@@ -129,17 +155,23 @@ void A_CreateMandant::fehlgeschlagen(const QString& name) {
 }
 
 bool A_CreateMandant::leereVorlage(const QString& vorlage) {
+    const QString rohbau = rohbauName(vorlage);
     try {
         db::Resolver r(dm_.db());
         if (r.databaseExists(vorlage)) return true;
-        if (!Create_DataBase(dm_, vorlage)) return false;
-        r.attach(vorlage);
+        if (!rohbauAnlegen(vorlage)) return false;
+        r.attach(rohbau);
         for (const char* t : kVorlageTabellen)
-            if (!Create_VAKOnnnIn(dm_, QString::fromLatin1(t), vorlage)) return false;
+            if (!Create_VAKOnnnIn(dm_, QString::fromLatin1(t), rohbau)) {
+                rohbauEntfernen(rohbau);
+                return false;
+            }
+        r.renameDatabase(rohbau, vorlage);
         zeile_(QStringLiteral(" Vorlage-Datenbank \"") + vorlage + QStringLiteral("\" leer angelegt"));
         return true;
     } catch (const db::DbError& e) {
         zeile_(QStringLiteral("    --> FEHLER: ") + e.message());
+        rohbauEntfernen(rohbau);
         return false;
     }
 }
@@ -179,15 +211,15 @@ bool A_CreateMandant::Update_Tab(const QString& name, const QString& table, int 
     }
 }
 
-bool A_CreateMandant::Setz_MandantNr(const QString& name, int mandant) {
-    zeile_(QStringLiteral(" DB ") + name + QStringLiteral(": Start Mandant"));
+bool A_CreateMandant::Setz_MandantNr(const QString& name, const QString& titel, int mandant) {
+    zeile_(QStringLiteral(" DB ") + titel + QStringLiteral(": Start Mandant"));
     bool ok = true;
     for (const char* t : kMandantTabellen) ok = Update_Tab(name, QString::fromLatin1(t), mandant) && ok;   // all four are tried
     if (ok) {
-        zeile_(QStringLiteral(" DB ") + name + QStringLiteral(": Ende Mandant ok!"));
+        zeile_(QStringLiteral(" DB ") + titel + QStringLiteral(": Ende Mandant ok!"));
         return true;
     }
-    zeile_(QStringLiteral(" DB ") + name + QStringLiteral(": FEHLER Mandant"));
+    zeile_(QStringLiteral(" DB ") + titel + QStringLiteral(": FEHLER Mandant"));
     MessageService::error(kMandantFehler);
     return false;
 }
@@ -201,7 +233,7 @@ bool A_CreateMandant::MandantNrAnpassen(const QString& mandantNr) {
     db::Connection& c = dm_.db();
     try {
         db::Transaction t(c);
-        if (!Setz_MandantNr(c.databaseName(), *mandant)) return false;
+        if (!Setz_MandantNr(c.databaseName(), c.databaseName(), *mandant)) return false;
         t.commit();
         return true;
     } catch (const db::DbError& e) {

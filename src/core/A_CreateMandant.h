@@ -18,8 +18,9 @@ std::optional<QString> vorlageDatenbank(const QString& text);
 
 // Makes the database "VAKO_" + tenant number for a client organisation: its working tables empty, the
 // chart of accounts, the object catalogue and the code list copied from a template database, and the
-// copied rows given the new tenant number. All of it or nothing: on any failure the new database is
-// removed again. The program stays connected to its own database, so its state keeps matching it.
+// copied rows given the new tenant number. All of it or nothing: the database is built under the name
+// "VAKO_7_partial" and renamed when complete; on a failure it is removed, and remains of a run that
+// was killed are removed by the next one. The program stays connected to its own database, so its state keeps matching it.
 // Progress lines go to `zeile`; the boxes go through platform::MessageService.
 class A_CreateMandant {
 public:
@@ -38,7 +39,10 @@ public:
 private:
     bool Create_MandantenDB(const QString& name, const QString& vorlage);
     bool leereVorlage(const QString& vorlage);
-    bool Setz_MandantNr(const QString& name, int mandant);
+    bool rohbauAnlegen(const QString& name);
+    void rohbauEntfernen(const QString& rohbau);
+    // `name` is the database written, `titel` the name the progress lines show.
+    bool Setz_MandantNr(const QString& name, const QString& titel, int mandant);
     bool Update_Tab(const QString& name, const QString& table, int mandant);
     void fehlgeschlagen(const QString& name);
 

@@ -1,12 +1,10 @@
 #include "core/Splash_form.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QScreen>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace core {
@@ -45,13 +43,9 @@ void TSplashForm::addStep(const QString& text) { list_->addItem(text); }
 void TSplashForm::ShowNextStep(int percent) {
     gauge_->setMaximum(100);
     gauge_->setValue(percent);
-    // keep each step visible for a moment
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 60) {
-        QApplication::processEvents();
-        QThread::msleep(10);
-    }
+    // drawn at once: each step stays on screen while the start works on, without holding it up
+    repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace core

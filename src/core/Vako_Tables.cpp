@@ -137,7 +137,7 @@ const Layout kLayouts[] = {
      "AtrNrS varchar(25), Befund_Art varchar(5), Kurztext varchar(80), Befund1 varchar(1000), Fehlerklasse Integer, "
      "Bildnummer varchar(20), Prf_Datum DateTime, Start DateTime, Ende DateTime, Bericht DateTime, Letzt_Dat DateTime, "
      "Letzt_FK Integer, " TAIL,
-     "", ByLfdNr, {"LfdNr_VAKO010,Prf_Datum", "Gruppe", "AtrNrS"}},
+     "", ByLfdNr, {"LfdNr_VAKO010,Prf_Datum,Letzt_FK", "Gruppe", "AtrNrS"}},
     {"VAKO021",
      "Mandant Integer, LfdNr identity, ErstDat DateTime, ErstKenn varchar(16), AendDat DateTime, AendKenn varchar(16), "
      "LoeDat DateTime, LoeKenn varchar(16), ObjektArt Integer, LfdNr_VAKO005 Integer, LfdNr_VAKO010 Integer, "
@@ -339,6 +339,13 @@ const Layout kLayouts[] = {
     {"msJYMI45A2", "ANr Integer, Bezeichnung varchar(50), Inhalt varchar(100)", "", NoKey, {"ANr"}},
 };
 
+// Indexes that a wider one took over; an upgrade drops them. The roll-up reads a finding's class from
+// the index of its object and date instead of from the row.
+const struct {
+    const char* table;
+    const char* tag;
+} kReplacedIndexes[] = {{"VAKO020", "lfdnr_vako010_prf_datum"}};
+
 const char* const kPerCustomer[] = {"VAKO009", "VAKO010", "VAKO012", "VAKO015", "VAKO016", "VAKO017",
                                     "VAKO018", "VAKO019", "VAKO020", "VAKO040", "VAKO041"};
 
@@ -351,6 +358,8 @@ db::TableDef build(const Layout& s) {
         const QStringList cols = QString::fromLatin1(i).split(QLatin1Char(','));
         t.indexes << db::IndexDef{cols, false, cols.join(QLatin1Char('_')).toLower()};
     }
+    for (const auto& r : kReplacedIndexes)
+        if (t.name == QLatin1String(r.table)) t.replacedIndexes << QString::fromLatin1(r.tag);
     // A series of numbers that belong to one row each is guarded by a unique index; a shared one
     // gets a plain index so that drawing does not read the table.
     for (const Series* n : series::declared()) {

@@ -68,9 +68,24 @@ void protokoll(TDataModule01& dm, const QList<Aenderung>& liste) {
                                         .arg(a.lfdnr).arg(a.alt).arg(a.neu).arg(a.titel);
 }
 
-// The playgrounds of the roll-up.
+// The playgrounds of the roll-up: those of a list, or every playground and storage place of a
+// customer, which the queries select themselves so the findings are read in one pass.
 struct Plaetze {
     QList<int> nummern;
+    std::optional<int> kunde;
+
+    // "<col> IN (...)" over the playgrounds.
+    void filter(db::Conditions& w, const QString& col, const QString& t010) const {
+        if (kunde) w.add(col + QStringLiteral(" IN (SELECT LfdNr FROM %1 WHERE LfdNr_VAKO001=? AND ObjektArt<?)").arg(t010), {*kunde, 2});
+        else w.in(col, nummern);
+    }
+    // The parts the roll-up runs in: a customer at once, a list in chunks for its IN lists.
+    QList<Plaetze> teile() const {
+        if (kunde) return {*this};
+        QList<Plaetze> out;
+        for (qsizetype i = 0; i < nummern.size(); i += db::Conditions::kMaxMarks) out << Plaetze{nummern.mid(i, db::Conditions::kMaxMarks), {}};
+        return out;
+    }
 };
 
 // New classes of the objects of the playgrounds: the highest Letzt_FK below 7 of their findings
@@ -78,7 +93,8 @@ struct Plaetze {
 // keep theirs and are not read.
 db::Rows objektKlassen(db::Connection& c, const QString& t010, const QString& t020, const Plaetze& p, const QDate& ab) {
     db::Conditions w(c.dialect());
-    w.in(QStringLiteral("o.Gruppe"), p.nummern).compare(QStringLiteral("o.ObjektArt"), QStringLiteral(">="), 2);
+    p.filter(w, QStringLiteral("o.Gruppe"), t010);
+    w.compare(QStringLiteral("o.ObjektArt"), QStringLiteral(">="), 2);
     w.add(QStringLiteral("(o.Dauer_Entf IS NULL) OR (o.Dauer_Entf<?)"), {8});
     w.add(QStringLiteral("(o.Fehlerklasse IS NULL) OR (o.Fehlerklasse NOT IN (?,?))"), {8, 9});
     return c.select(QStringLiteral("SELECT o.LfdNr AS lfdnr, o.Fehlerklasse AS fk, o.TreeTitle AS titel, MAX(f.Letzt_FK) AS neu"
@@ -92,7 +108,7 @@ db::Rows objektKlassen(db::Connection& c, const QString& t010, const QString& t0
 // permanently removed (deleted objects count); whatever the playground's own class is.
 db::Rows platzKlassen(db::Connection& c, const QString& t010, const Plaetze& p) {
     db::Conditions w(c.dialect());
-    w.in(QStringLiteral("p.LfdNr"), p.nummern);
+    p.filter(w, QStringLiteral("p.LfdNr"), t010);
     const QString sql = QStringLiteral(
         "SELECT p.LfdNr AS lfdnr, p.Fehlerklasse AS fk, p.TreeTitle AS titel, MAX(o.Fehlerklasse) AS neu"
         " FROM %1 p LEFT JOIN %1 o ON o.Gruppe=p.LfdNr AND o.LfdNr<>o.Gruppe"
@@ -103,14 +119,13 @@ db::Rows platzKlassen(db::Connection& c, const QString& t010, const Plaetze& p) 
 ObjektStatusErgebnis rollUp(TDataModule01& dm, bool b_nur010, const QString& u_tabname010, const QString& u_tabname020,
                             const Plaetze& plaetze, int meldeNr, bool b_frage, const QDate& heute) {
     ObjektStatusErgebnis erg;
-    if (plaetze.nummern.isEmpty()) return erg;
+    if (plaetze.nummern.isEmpty() && !plaetze.kunde) return erg;
     db::Connection& c = dm.db();
     QList<Aenderung> objekte, plaetzeNeu;
     try {
         const QString t010 = spp::table(dm, u_tabname010), t020 = spp::table(dm, u_tabname020);
         db::Transaction tx(c);
-        for (qsizetype i = 0; i < plaetze.nummern.size(); i += db::Conditions::kMaxMarks) {
-            const Plaetze teil{plaetze.nummern.mid(i, db::Conditions::kMaxMarks)};
+        for (const Plaetze& teil : plaetze.teile()) {
             if (!b_nur010) {
                 const QList<Aenderung> neu = aenderungen(objektKlassen(c, t010, t020, teil, Fehlerklasse_Ab(heute)));
                 schreiben(c, t010, neu);
@@ -218,18 +233,18 @@ ObjektStatusErgebnis Check_ObjektStatus_Plaetze(TDataModule01& dm, bool b_nur010
 
 ObjektStatusErgebnis Check_ObjektStatus_Kunde(TDataModule01& dm, bool b_nur010, const QString& u_tabname010,
                                               const QString& u_tabname020, int u_lfdnr001, bool b_frage, const QDate& heute) {
-    QList<int> plaetze;
+    int erster = 0;   // a failure names the customer's first playground
     try {
-        for (const db::Row& r : dm.db().select(QStringLiteral("SELECT LfdNr FROM %1 WHERE LfdNr_VAKO001=? AND ObjektArt<? ORDER BY LfdNr")
-                                                   .arg(spp::table(dm, u_tabname010)),
-                                               {u_lfdnr001, 2}))
-            plaetze << r.toInt(QStringLiteral("LfdNr"));
+        erster = dm.db().scalar(QStringLiteral("SELECT MIN(LfdNr) FROM %1 WHERE LfdNr_VAKO001=? AND ObjektArt<?")
+                                    .arg(spp::table(dm, u_tabname010)),
+                                {u_lfdnr001, 2})
+                     .toInt();
     } catch (const db::DbError&) {
         fehlerBox(u_lfdnr001);
         return {false, 0, 0, 0};
     }
-    if (plaetze.isEmpty()) return {};
-    return rollUp(dm, b_nur010, u_tabname010, u_tabname020, Plaetze{plaetze}, plaetze.first(), b_frage, heute);
+    if (erster == 0) return {};
+    return rollUp(dm, b_nur010, u_tabname010, u_tabname020, Plaetze{{}, u_lfdnr001}, erster, b_frage, heute);
 }
 
 } // namespace core

@@ -9,6 +9,8 @@
 
 namespace db {
 namespace {
+const QString kPartial = QStringLiteral("_partial");
+
 QSet<QString>& known() {
     static QSet<QString> s;
     return s;
@@ -66,19 +68,21 @@ bool Resolver::databaseExists(const QString& database) {
                .toInt() > 0;
 }
 
+QString Resolver::partialName(const QString& database) { return database + kPartial; }
+
 QStringList Resolver::databases() {
     QStringList out;
     if (c_.engine() == Engine::SQLite) {
         for (const QString& f : QDir(c_.params().dataFolder).entryList({QStringLiteral("*.sqlite")}, QDir::Files, QDir::Name)) {
             const QString n = f.chopped(7);
-            if (validDatabaseName(n)) out << n;
+            if (validDatabaseName(n) && !n.endsWith(kPartial, Qt::CaseInsensitive)) out << n;
         }
         return out;
     }
     for (const Row& r : c_.select(QStringLiteral(
              "SELECT schema_name FROM information_schema.schemata WHERE schema_name NOT LIKE 'pg\\_%' "
              "AND schema_name <> 'information_schema' ORDER BY schema_name")))
-        out << r.str(QStringLiteral("schema_name"));
+        if (!r.str(QStringLiteral("schema_name")).endsWith(kPartial, Qt::CaseInsensitive)) out << r.str(QStringLiteral("schema_name"));
     return out;
 }
 
@@ -106,6 +110,25 @@ void Resolver::dropDatabase(const QString& database) {
         return;
     }
     c_.exec(QStringLiteral("DROP SCHEMA IF EXISTS ") + schemaName(database) + QStringLiteral(" CASCADE"));
+}
+
+void Resolver::renameDatabase(const QString& from, const QString& to) {
+    if (!validDatabaseName(from) || !validDatabaseName(to)) throw DbError(QStringLiteral("Ungültiger Datenbankname: ") + from + QStringLiteral(" / ") + to);
+    if (databaseExists(to)) throw DbError(QStringLiteral("Die Datenbank besteht bereits: ") + to);
+    if (c_.engine() == Engine::PostgreSQL) {
+        c_.exec(QStringLiteral("ALTER SCHEMA ") + schemaName(from) + QStringLiteral(" RENAME TO ") + schemaName(to));
+        return;
+    }
+    for (const Row& r : c_.select(QStringLiteral("PRAGMA database_list")))
+        if (r.str(QStringLiteral("name")).compare(from, Qt::CaseInsensitive) == 0)
+            c_.exec(QStringLiteral("DETACH DATABASE ") + r.str(QStringLiteral("name")));
+    const QString src = databaseFile(from), dst = databaseFile(to);
+    if (!QFile::rename(src, dst)) throw DbError(QStringLiteral("Die Datei kann nicht umbenannt werden: ") + src);
+    // a journal left beside the file belongs to it
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const QString s = QString::fromLatin1(suffix);
+        if (QFile::exists(src + s)) QFile::rename(src + s, dst + s);
+    }
 }
 
 void Resolver::attach(const QString& database) {

@@ -27,9 +27,15 @@ public:
     QString databaseFile(const QString& database) const;   // SQLite only
     QString schemaName(const QString& database) const;     // PostgreSQL only
     bool databaseExists(const QString& database);
-    QStringList databases();                               // every database this server holds
+    QStringList databases();                               // every complete database this server holds
+    // The name a database is built under until it is complete ("VAKO_7_partial"), so a run that is
+    // killed half-way leaves nothing under the real name.
+    static QString partialName(const QString& database);
     void createDatabase(const QString& database);
     void dropDatabase(const QString& database);
+    // Gives a database another name; the new name must be free. SQLite: outside a transaction
+    // (the file is detached first).
+    void renameDatabase(const QString& from, const QString& to);
     void attach(const QString& database);                  // SQLite: no-op when attached or current
 
 private:

@@ -199,6 +199,13 @@ TableChanges completeTable(Connection& c, const TableDef& def, const QString& qu
             out.failedIndexes << indexName(i, q.table);
         }
     }
+    if (!out.failedIndexes.isEmpty()) return out;   // the old index still serves
+    for (const QString& tag : def.replacedIndexes) {
+        const QString name = indexName(IndexDef{{}, false, tag}, q.table);
+        if (!catalog.hasIndex(name)) continue;
+        c.exec(QStringLiteral("DROP INDEX ") + QualifiedName{q.database, name}.sql(c.engine()));
+        out.droppedIndexes << name;
+    }
     return out;
 }
 

@@ -34,6 +34,7 @@ struct TableDef {
     QString name;
     QList<ColumnDef> columns;
     QList<IndexDef> indexes;
+    QStringList replacedIndexes;   // tags of plain indexes that one of `indexes` took over
 
     const ColumnDef* column(const QString& name) const;   // without regard to case
     bool hasIdentity() const;
@@ -89,11 +90,15 @@ struct TableChanges {
     QStringList widenedColumns;
     QStringList createdIndexes;
     QStringList failedIndexes;   // e.g. a unique index that existing duplicate rows refuse
-    bool changed() const { return !addedColumns.isEmpty() || !widenedColumns.isEmpty() || !createdIndexes.isEmpty(); }
+    QStringList droppedIndexes;
+    bool changed() const {
+        return !addedColumns.isEmpty() || !widenedColumns.isEmpty() || !createdIndexes.isEmpty() || !droppedIndexes.isEmpty();
+    }
 };
 
 // Adds the columns and indexes of `def` that the existing table lacks and widens varchar columns that
-// are narrower than defined. A missing index that cannot be built is skipped and listed. Throws
+// are narrower than defined; columns come first, so an index may name an added one. A missing index
+// that cannot be built is skipped and listed; a replaced index goes once its successor exists. Throws
 // DbError when a column cannot be added.
 TableChanges completeTable(Connection& c, const TableDef& def, const QString& qualified, const Catalog& catalog);
 

@@ -99,6 +99,52 @@ TEST_F(CreateMandant, DefaultTemplateIsMadeEmptyOnANewInstallation) {
     EXPECT_EQ(zeilen_.last(), " Datenbankerstellung " + name(mandant) + " ohne Fehler!");
 }
 
+// A run killed half-way leaves a database with some tables and no completion; the next run removes
+// it and builds the database anew, for a tenant and for the empty default template alike.
+TEST_F(CreateMandant, RemainsOfAKilledRunDoNotBlockTheRetry) {
+    const bool hadTemplate = db::Resolver(conn()).databaseExists("VAKO_98");
+    const int tmpl = vorlage();
+    const int mandant = nummer();
+    struct Case { QString database; QString vorlage; };
+    QList<Case> cases{{name(mandant), QString::number(tmpl)}};
+    if (!hadTemplate) {
+        madeDatabases_ << "VAKO_98" << "VAKO_98_partial";
+        cases << Case{"VAKO_98", ""};
+    }
+    for (const Case& c : cases) {
+        const QString rest = c.database + "_partial";
+        madeDatabases_ << rest;
+        ASSERT_TRUE(Create_DataBase(dm(), rest));
+        ASSERT_TRUE(Create_Table(dm(), db::Resolver(conn()).inDatabase(rest, "VAKO022")));
+        EXPECT_FALSE(db::Resolver(conn()).databases().contains(rest, Qt::CaseInsensitive)) << "not offered as a database";
+        zeilen_.clear();
+        msgs_.clear();
+
+        const int ziel = c.database == "VAKO_98" ? nummer() : mandant;
+        ASSERT_TRUE(rules().Erstellen(QString::number(ziel), c.vorlage)) << zeilen_.join("\n").toStdString();
+        EXPECT_TRUE(zeilen_.contains(" Reste eines abgebrochenen Laufs entfernt: " + rest)) << zeilen_.join("\n").toStdString();
+        EXPECT_FALSE(db::Resolver(conn()).databaseExists(rest));
+        EXPECT_TRUE(db::Resolver(conn()).databaseExists(c.database));
+        for (const char* t : kKopien) EXPECT_TRUE(conn().tableExists(db::Resolver(conn()).inDatabase(c.database, t))) << t;
+        EXPECT_TRUE(conn().tableExists(in(ziel, "VAKO010")));
+        EXPECT_EQ(msgs_.texts().last(), "Vollzugsmeldung:\r\n\r\nDie Basis-Datenbank wurde korrekt erstellt");
+    }
+}
+
+// While a database is being built, its real name does not exist yet: a kill leaves nothing under it.
+TEST_F(CreateMandant, DatabaseAppearsUnderItsNameOnlyWhenComplete) {
+    const int tmpl = vorlage(), mandant = nummer();
+    madeDatabases_ << name(mandant) + "_partial";
+    bool sichtbar = false;
+    A_CreateMandant r(dm(), [&](const QString& z) {
+        if (z.startsWith("   Erstellt: ")) sichtbar = sichtbar || db::Resolver(conn()).databaseExists(name(mandant));
+    });
+    ASSERT_TRUE(r.Erstellen(QString::number(mandant), QString::number(tmpl)));
+    EXPECT_FALSE(sichtbar);
+    EXPECT_TRUE(exists(mandant));
+    EXPECT_FALSE(db::Resolver(conn()).databaseExists(name(mandant) + "_partial"));
+}
+
 TEST_F(CreateMandant, InvalidTenantNumberIsRefusedAndNothingIsMade) {
     const int tmpl = vorlage();
     for (const char* text : {"", " ", "0", "000", "-3", "abc", "1.5", "7;DROP TABLE VAKO001", "1234567890"}) {

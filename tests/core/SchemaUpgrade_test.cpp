@@ -9,6 +9,8 @@
 #include "platform/MessageService.h"
 #include "support/VakoDb.h"
 
+#include <algorithm>
+
 using namespace core;
 
 namespace {
@@ -21,6 +23,12 @@ db::TableDef older(const QString& name, const QStringList& without) {
     def.columns.removeIf([&](const db::ColumnDef& c) { return without.contains(c.name, Qt::CaseInsensitive); });
     for (db::ColumnDef& c : def.columns)
         if (c.name == "Kennwort") c.length = 50;
+    // an index on a missing column came with that column; the findings had theirs on object and date
+    def.indexes.removeIf([&](const db::IndexDef& i) {
+        return std::any_of(i.columns.begin(), i.columns.end(), [&](const QString& c) { return without.contains(c, Qt::CaseInsensitive); });
+    });
+    if (name == "VAKO020" && without.contains("Letzt_FK"))
+        def.indexes << db::IndexDef{{"LfdNr_VAKO010", "Prf_Datum"}, false, "lfdnr_vako010_prf_datum"};
     return def;
 }
 
@@ -91,6 +99,19 @@ TEST_F(OlderDatabase, IsCompletedAndRepairedOnceAndASecondRunChangesNothing) {
 
     const SchemaReport second = ensureSchema(dm_);
     EXPECT_FALSE(second.changed()) << second.addedColumns.join(",").toStdString() << second.createdIndexes.join(",").toStdString();
+}
+
+// The roll-up reads a finding's class from the index: an older database gets the column, then the
+// wider index in place of the old one.
+TEST_F(OlderDatabase, FindingsIndexGainsTheClassAfterItsColumn) {
+    ASSERT_TRUE(db::readCatalog(conn()).hasIndex("ix_vako020_lfdnr_vako010_prf_datum"));
+    const SchemaReport rep = ensureSchema(dm_);
+    EXPECT_TRUE(containsCI(rep.addedColumns, "VAKO020.Letzt_FK"));
+    EXPECT_TRUE(containsCI(rep.createdIndexes, "ix_vako020_lfdnr_vako010_prf_datum_letzt_fk"));
+    const db::Catalog cat = db::readCatalog(conn());
+    EXPECT_TRUE(cat.hasIndex("ix_vako020_lfdnr_vako010_prf_datum_letzt_fk"));
+    EXPECT_FALSE(cat.hasIndex("ix_vako020_lfdnr_vako010_prf_datum"));
+    EXPECT_TRUE(rep.failedIndexes.isEmpty());
 }
 
 TEST_F(OlderDatabase, UpgradeStepOfOneTable) {

@@ -47,10 +47,11 @@ const Fall kFaelle[] = {
 
 void PrintTo(const Fall& f, std::ostream* os) { *os << f.name; }
 
-class RollUp : public SppDb, public ::testing::WithParamInterface<Fall> {};
+// Each case through the playground's roll-up and through the customer's, which reads all at once.
+class RollUp : public SppDb, public ::testing::WithParamInterface<std::tuple<Fall, bool>> {};
 
 TEST_P(RollUp, ClassesOfObjectsAndPlayground) {
-    const Fall& f = GetParam();
+    const auto& [f, ganzerKunde] = GetParam();
     platz(10, {{"Fehlerklasse", f.platzFK ? QVariant(*f.platzFK) : QVariant()}});
     for (const Obj& o : f.objekte) {
         objekt(o.lfdnr, 10, {{"Fehlerklasse", o.fk ? QVariant(*o.fk) : QVariant()},
@@ -59,16 +60,20 @@ TEST_P(RollUp, ClassesOfObjectsAndPlayground) {
             befund(o.lfdnr, b.letztFK, tageZurueck(b.tage), {{"LoeDat", b.geloescht ? QVariant(tageZurueck(1)) : QVariant()}});
     }
 
-    const ObjektStatusErgebnis erg = Check_ObjektStatus_1(dm(), false, "VAKO010", "VAKO020", 10, false, kHeute);
+    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=?", {7});
+    const ObjektStatusErgebnis erg = ganzerKunde ? Check_ObjektStatus_Kunde(dm(), false, "VAKO010", "VAKO020", 7, false, kHeute)
+                                                 : Check_ObjektStatus_1(dm(), false, "VAKO010", "VAKO020", 10, false, kHeute);
 
     EXPECT_TRUE(erg.ok);
-    EXPECT_EQ(erg.platz, 10);
+    if (!ganzerKunde) EXPECT_EQ(erg.platz, 10);
     for (const Obj& o : f.objekte) EXPECT_EQ(fk(o.lfdnr), o.erwartet) << "object " << o.lfdnr;
     EXPECT_EQ(fk(10).value_or(-1), f.platzErwartet);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RollUp, ::testing::ValuesIn(kFaelle),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RollUp, ::testing::Combine(::testing::ValuesIn(kFaelle), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_Customer" : "");
+                         });
 
 class RollUpRuns : public SppDb {
 protected:
