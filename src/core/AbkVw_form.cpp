@@ -205,6 +205,15 @@ void TFrm_AbkVw::buildUi() {
     artNrCaption_ = new QLabel(atr ? QStringLiteral("Atr-Schlüssel") : QStringLiteral("Platz-Schlüssel"));
     artNr_ = line("edArtNr", "ArtNr");
     form->addRow(artNrCaption_, artNr_);
+    // The key belongs to order kinds and playground categories only.
+    auto zeigeSchluessel = [this, atr] {
+        const bool an = atr || (rules_.art() == AbkArt::FeldInhalte &&
+                                familie_->currentText().trimmed().compare(QLatin1String("PLATZKATEGORIE"), Qt::CaseInsensitive) == 0);
+        artNrCaption_->setVisible(an);
+        artNr_->setVisible(an);
+    };
+    zeigeSchluessel();
+    connect(familie_, &QComboBox::currentTextChanged, this, zeigeSchluessel);
     schutz1_ = new QCheckBox(QStringLiteral("Atr-Art gilt NUR für gekennzeichnete Geräte"));
     schutz1_->setObjectName(QStringLiteral("cbSchutz1"));
     schutz2_ = new QCheckBox(QStringLiteral("Atr-Inhalt bei Start NICHT automatisch aktualisieren"));

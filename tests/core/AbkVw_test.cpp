@@ -494,6 +494,7 @@ TEST_F(CodeListTree, WindowMovesEntriesWithTheQuestion) {
         return out;
     };
     EXPECT_EQ(topTexts(), (QStringList{"BRIEF;Brief", "TEL;Telefon", "ZETTEL;Notiz"}));
+    EXPECT_TRUE(kind<QLineEdit>(f, "edArtNr")->isHidden()) << "entry kinds have no key";
 
     msgs_.answerNext(platform::MsgAnswer::No);
     f.ablegen(zettel, tel);
@@ -542,6 +543,7 @@ TEST_F(CodeList, WindowOrderKindShowsTheNextNumberAndComputesTheDays) {
     orderKinds(orderKindHead(), 12);
     TFrm_AbkVw f(dm(), "FI", "AUFTRAGSART");
     EXPECT_EQ(f.windowTitle(), "Verwalten AUFTRAGS-ARTEN");
+    EXPECT_FALSE(kind<QLineEdit>(f, "edArtNr")->isHidden());
     kind<QPushButton>(f, "btnAnlegen")->click();
     EXPECT_EQ(kind<QLineEdit>(f, "edArtLfdNr")->text(), "13");
     EXPECT_EQ(kind<QLineEdit>(f, "edAbk")->text(), "AUFTRAGSART");
