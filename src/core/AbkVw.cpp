@@ -263,16 +263,6 @@ AbkAblage AbkVw::Ablage(int gezogen, int ziel) const {
     return AbkAblage::Nichts;
 }
 
-int AbkVw::Vorgaenger(int gezogen, int ziel) const {
-    const QHash<int, int> parent = baum();
-    int vorher = 0;
-    for (const Kuerzel& k : liste_) {   // siblings in the order of the list, as the tree shows them
-        if (k.LfdNr == ziel) return vorher;
-        if (k.LfdNr != gezogen && parent.value(k.LfdNr) == parent.value(ziel)) vorher = k.LfdNr;
-    }
-    return 0;
-}
-
 AbkErgebnis AbkVw::gruppeSetzen(int lfdNr, int gruppe) {
     const AbkErgebnis r = guardWrite([&] {
         db::Connection& c = dm_.db();

@@ -115,8 +115,6 @@ public:
     // their family, so there they do not move.
     bool verschiebbar() const;
     AbkAblage Ablage(int gezogen, int ziel) const;
-    // The entry before `ziel` among its siblings, leaving out `gezogen`; 0 when `ziel` is the first.
-    int Vorgaenger(int gezogen, int ziel) const;
     // Makes `gezogen` (with its sub-entries) a sub-entry of `ziel`; sets GlModify.
     AbkErgebnis Unterordnen(int gezogen, int ziel);
     // "Hochstufen": one level up, below the grandparent or to the top level; sets GlModify. An entry

@@ -363,13 +363,17 @@ void TFrm_AbkVw::ablegen(int gezogen, int ziel) {
         return;
     }
     // No: it goes before the target. Nothing is stored, as the list orders entries by their names.
-    const int vorher = rules_.Vorgaenger(gezogen, ziel);
-    const QString vorherText = vorher != 0 && itemOf(vorher) ? itemOf(vorher)->text(0) : QString();
+    // The hint names the entry shown before the target, as the tree stands.
+    QTreeWidgetItem* p = auf->parent();
+    auto geschwister = [&](int i) { return p ? p->child(i) : tree_->topLevelItem(i); };
+    QString vorherText;
+    for (int i = (p ? p->indexOfChild(auf) : tree_->indexOfTopLevelItem(auf)) - 1; i >= 0 && vorherText.isEmpty(); --i)
+        if (geschwister(i) != von) vorherText = geschwister(i)->text(0);
     loading_ = true;
     QTreeWidgetItem* alt = von->parent();
     if (alt) alt->takeChild(alt->indexOfChild(von));
     else tree_->takeTopLevelItem(tree_->indexOfTopLevelItem(von));
-    if (QTreeWidgetItem* p = auf->parent()) p->insertChild(p->indexOfChild(auf), von);
+    if (p) p->insertChild(p->indexOfChild(auf), von);
     else tree_->insertTopLevelItem(tree_->indexOfTopLevelItem(auf), von);
     tree_->setCurrentItem(von);
     loading_ = false;

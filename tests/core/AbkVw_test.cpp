@@ -361,9 +361,6 @@ TEST_F(CodeListTree, WhatADropDoesByTheLevels) {
         {tel, tel, AbkAblage::Nichts, "onto itself"},
     };
     for (const auto& c : cases) EXPECT_EQ(v.Ablage(c.gezogen, c.ziel), c.ablage) << c.why;
-    EXPECT_EQ(v.Vorgaenger(zettel, brief), 0) << "the first of its branch";
-    EXPECT_EQ(v.Vorgaenger(zettel, tel), brief);
-    EXPECT_EQ(v.Vorgaenger(brief, tel), 0) << "the dragged entry does not count";
 }
 
 TEST_F(CodeListTree, MovesAreStoredInTheGroupAndKeepTheCodes) {
