@@ -450,6 +450,12 @@ const QString kNichtAuftragsbezogen = QStringLiteral("> nicht auftragsbezogen <"
 const QString kAuftragFehlt = QStringLiteral(
     "Eingabe-Fehler:\r\n\r\nBei Auftragsbezogenen Eingaben ist die Auftragsnummer anzugeben,\r\nAnsonsten ist eine \"0\" einzutragen!");
 
+QString auftragFuerAtrVw(const QString& eingabeAtr, const QString& faktAtr) {
+    for (const QString& atr : {eingabeAtr.trimmed(), faktAtr.trimmed()})
+        if (!atr.isEmpty() && atr != QLatin1String("0")) return atr;
+    return {};
+}
+
 bool auftragAkzeptiert(core::TDataModule01& dm, int lfdNr001, const QString& atrNr) {
     const QString t = atrNr.trimmed();
     if (t == QLatin1String("0")) return true;

@@ -167,6 +167,9 @@ int auftragPruefen(core::TDataModule01& dm, int lfdNr001, const QString& atrNr);
 // The order field check of the entry and the billing input: "0" stands for no order; any other text is
 // accepted when the order check finds it. A failing query counts as not found.
 bool auftragAkzeptiert(core::TDataModule01& dm, int lfdNr001, const QString& atrNr);
+// The order number the order form is opened with: the entry input's, else the billing input's, else
+// empty ("0" is no order).
+QString auftragFuerAtrVw(const QString& eingabeAtr, const QString& faktAtr);
 extern const QString kOhneAuftragsbezug;    // the label of order "0"
 extern const QString kNichtAuftragsbezogen; // the label when the pick list is left without an order
 extern const QString kAuftragFehlt;         // the error when a left order field is not accepted

@@ -548,8 +548,7 @@ void TFrmVAKO_Kartei::oeffneAuftrag() {
         kontakt = sel_lfdnr001;
         ma = dm_.GlLfdNr005;
     }
-    const QString atr = EdAtrNr_K->text().trimmed();
-    dm_.GlAtrNrS = atr;
+    dm_.GlAtrNrS = auftragFuerAtrVw(EdAtrNr_K->text(), fakt_ ? fakt_->eingabe().atrNr : QString());
     oeffne({QStringLiteral("TFrm_AtrVw"), QStringLiteral("Auftrags-Verwaltung"), {"u_lfdnr061", "u_lfdnr001", "u_MANr"}, {0, kontakt, ma}});
 }
 

@@ -128,6 +128,16 @@ QString abkNachweisTitel(int count) {
            (count < 2 ? QStringLiteral(" Objekt der Prüfart zugeordnet") : QStringLiteral(" Objekte der Prüfart zugeordnet"));
 }
 
+QString abkEinfuegenFrage(const QString& gezogen, const QString& ziel) {
+    return QStringLiteral("Frage:\r\n\r\nWollen Sie \"") + gezogen + QStringLiteral("\" unter \"") + ziel +
+           QStringLiteral("\" EINFÜGEN?");
+}
+
+QString abkVorgaengerHinweis(const QString& vorgaenger) {
+    if (vorgaenger.isEmpty()) return QStringLiteral("Hinweis:\r\n\r\nDer verschobene Node ist ist der erste Node des Astes");
+    return QStringLiteral("Hinweis:\r\n\r\nDer vorhergehende Node ist ") + vorgaenger;
+}
+
 std::optional<int> abkAbstandTage(const QString& einheit, const QString& anzahl) {
     if (same(einheit, QStringLiteral("KEINER"))) return 0;
     bool ok = false;
@@ -208,16 +218,10 @@ std::optional<Kuerzel> AbkVw::inListe(const QString& bezeichnung) const {
 }
 
 QHash<int, int> AbkVw::baum() const {
-    QHash<QString, int> byName;
-    for (const Kuerzel& k : liste_) {
-        const QString key = k.Bezeichnung.trimmed().toUpper();
-        if (!byName.contains(key)) byName.insert(key, k.LfdNr);
-    }
+    QSet<int> listed;
+    for (const Kuerzel& k : liste_) listed.insert(k.LfdNr);
     QHash<int, int> parent;
-    for (const Kuerzel& k : liste_) {
-        const int p = byName.value(k.Abk.trimmed().toUpper(), 0);
-        parent.insert(k.LfdNr, p == k.LfdNr ? 0 : p);
-    }
+    for (const Kuerzel& k : liste_) parent.insert(k.LfdNr, k.Gruppe != k.LfdNr && listed.contains(k.Gruppe) ? k.Gruppe : 0);
     // A ring of entries naming each other would hang nowhere: its members go to the top.
     for (auto it = parent.begin(); it != parent.end(); ++it) {
         QSet<int> seen{it.key()};
@@ -239,6 +243,56 @@ QList<int> AbkVw::mitUntereintraegen(int lfdNr) const {
         for (auto it = parent.cbegin(); it != parent.cend(); ++it)
             if (it.value() == out[i] && !out.contains(it.key())) out << it.key();
     return out;
+}
+
+bool AbkVw::verschiebbar() const { return art_ != AbkArt::Auftragsarten && art_ != AbkArt::Fehlerklassen; }
+
+int AbkVw::ebene(const QHash<int, int>& parent, int lfdNr) const {
+    int n = 0;
+    for (int p = parent.value(lfdNr); p != 0; p = parent.value(p)) ++n;
+    return n;
+}
+
+AbkAblage AbkVw::Ablage(int gezogen, int ziel) const {
+    if (!verschiebbar() || gezogen == ziel || !eintrag(gezogen) || !eintrag(ziel)) return AbkAblage::Nichts;
+    if (mitUntereintraegen(gezogen).contains(ziel)) return AbkAblage::Nichts;
+    const QHash<int, int> parent = baum();
+    const int g = ebene(parent, gezogen), z = ebene(parent, ziel);
+    if (g == z) return AbkAblage::Frage;
+    if (g == z + 1 && parent.value(gezogen) != ziel) return AbkAblage::Unterordnen;
+    return AbkAblage::Nichts;
+}
+
+AbkErgebnis AbkVw::gruppeSetzen(int lfdNr, int gruppe) {
+    const AbkErgebnis r = guardWrite([&] {
+        db::Connection& c = dm_.db();
+        db::Transaction tx(c);
+        const Record rec{{QStringLiteral("Gruppe"), gruppe},
+                         {QStringLiteral("AendDat"), QDateTime::currentDateTime()},
+                         {QStringLiteral("AendKenn"), dm_.GlNKz},
+                         {QStringLiteral("LfdNr"), lfdNr}};
+        if (updateRecord(c, kVako058, rec, QStringLiteral("LfdNr")) != 1) return AbkErgebnis::failed(kAbkNichtGespeichert);
+        tx.commit();
+        return AbkErgebnis::saved(lfdNr);
+    });
+    if (r.ok()) dm_.GlModify = true;
+    Liste_Lesen(false);
+    return r;
+}
+
+AbkErgebnis AbkVw::Unterordnen(int gezogen, int ziel) {
+    const AbkAblage a = Ablage(gezogen, ziel);
+    if (a == AbkAblage::Nichts) return abgelehnt(QString());
+    return gruppeSetzen(gezogen, ziel);
+}
+
+AbkErgebnis AbkVw::Hochstufen(int lfdNr) {
+    if (!verschiebbar() || !eintrag(lfdNr)) return abgelehnt(QString());
+    const QHash<int, int> parent = baum();
+    const int vater = parent.value(lfdNr);
+    if (vater == 0) return abgelehnt(QString());
+    const int grossvater = parent.value(vater);
+    return gruppeSetzen(lfdNr, grossvater != 0 ? grossvater : lfdNr);
 }
 
 bool AbkVw::darfAendern(const Kuerzel& k) const {

@@ -62,6 +62,17 @@ QString abkGrundArtWarnung(const QString& kurztext);
 QString abkLoeschFrage(const QString& code, const QString& name);
 QString abkKnotenLoeschFrage(const QString& treeTitle);
 QString abkNachweisTitel(int count);
+// Moving an entry in the tree: the question for a drop on an entry of the same level, and the hint after
+// No, which names the entry now before the moved one (empty: the moved one is the first of its branch).
+QString abkEinfuegenFrage(const QString& gezogen, const QString& ziel);
+QString abkVorgaengerHinweis(const QString& vorgaenger);
+
+// What a drop of one tree entry on another does.
+enum class AbkAblage {
+    Nichts,       // not movable here, onto itself or below itself, or levels that do not fit
+    Frage,        // same level: the user decides between sub-entry and placing it before the target
+    Unterordnen,  // from one level below the target: it becomes the target's sub-entry
+};
 
 // Days of an interval: "Tag" x1, "Woche" x7, "Monat" x30, "Jahre" x365, "KEINER" 0; nullopt for an
 // empty or non-numeric count (the days field is emptied).
@@ -90,13 +101,25 @@ public:
     std::optional<Kuerzel> eintrag(int lfdNr) const;
     // The entry of the list with exactly this name (without regard to case).
     std::optional<Kuerzel> inListe(const QString& bezeichnung) const;
-    // The tree: parent LfdNr of each entry (0 at the top); an entry hangs below the entry whose name is
-    // its code or family.
+    // The tree: parent LfdNr of each entry (0 at the top). An entry hangs below the listed entry its
+    // Gruppe names; a head row (Gruppe = its own LfdNr) or one whose group is not listed is at the top.
+    // Gruppe is what the group question of a new entry sets, and it is where a move is stored, so that
+    // moving never touches a code or family that other parts look entries up by.
     QHash<int, int> baum() const;
     // The entry and every entry below it in the tree.
     QList<int> mitUntereintraegen(int lfdNr) const;
 
     int gruppe() const { return gruppe_; }
+
+    // Moving entries (tree menu and drag and drop). Order kinds and defect class texts keep the group of
+    // their family, so there they do not move.
+    bool verschiebbar() const;
+    AbkAblage Ablage(int gezogen, int ziel) const;
+    // Makes `gezogen` (with its sub-entries) a sub-entry of `ziel`; sets GlModify.
+    AbkErgebnis Unterordnen(int gezogen, int ziel);
+    // "Hochstufen": one level up, below the grandparent or to the top level; sets GlModify. An entry
+    // at the top is refused without a message.
+    AbkErgebnis Hochstufen(int lfdNr);
 
     // Rules of the window.
     bool darfAendern(const Kuerzel& k) const;   // a protected order kind (Schutz 1) needs access level 9
@@ -124,6 +147,8 @@ private:
     void aendern(const Kuerzel& k);
     int gruppeDerFamilie();
     std::optional<AbkErgebnis> loeschSperre(const Kuerzel& k);
+    int ebene(const QHash<int, int>& parent, int lfdNr) const;
+    AbkErgebnis gruppeSetzen(int lfdNr, int gruppe);
 
     TDataModule01& dm_;
     QString sa_, abk_;

@@ -7,8 +7,10 @@
 #include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -131,6 +133,12 @@ void TFrm_AbkVw::buildUi() {
     tree_->setObjectName(QStringLiteral("TreeView"));
     tree_->setHeaderHidden(true);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    if (rules_.verschiebbar()) {
+        // The drop is ours (eventFilter): the tree itself never moves or removes an item.
+        tree_->setDragEnabled(true);
+        tree_->setDragDropMode(QAbstractItemView::InternalMove);
+        tree_->viewport()->installEventFilter(this);
+    }
     split->addWidget(tree_);
 
     auto* right = new QWidget;
@@ -197,6 +205,15 @@ void TFrm_AbkVw::buildUi() {
     artNrCaption_ = new QLabel(atr ? QStringLiteral("Atr-Schlüssel") : QStringLiteral("Platz-Schlüssel"));
     artNr_ = line("edArtNr", "ArtNr");
     form->addRow(artNrCaption_, artNr_);
+    // The key belongs to order kinds and playground categories only.
+    auto zeigeSchluessel = [this, atr] {
+        const bool an = atr || (rules_.art() == AbkArt::FeldInhalte &&
+                                familie_->currentText().trimmed().compare(QLatin1String("PLATZKATEGORIE"), Qt::CaseInsensitive) == 0);
+        artNrCaption_->setVisible(an);
+        artNr_->setVisible(an);
+    };
+    zeigeSchluessel();
+    connect(familie_, &QComboBox::currentTextChanged, this, zeigeSchluessel);
     schutz1_ = new QCheckBox(QStringLiteral("Atr-Art gilt NUR für gekennzeichnete Geräte"));
     schutz1_->setObjectName(QStringLiteral("cbSchutz1"));
     schutz2_ = new QCheckBox(QStringLiteral("Atr-Inhalt bei Start NICHT automatisch aktualisieren"));
@@ -269,6 +286,8 @@ void TFrm_AbkVw::buildUi() {
             fillTree(currentLfdNr_);
             setModus(AbkModus::Info);
         });
+        QAction* hoch = menu.addAction(QStringLiteral("Hochstufen"), this, [this] { hochstufen(); });
+        hoch->setEnabled(rules_.verschiebbar() && modus_ == AbkModus::Info);
         menu.addAction(QStringLiteral("LÖSCHEN"), this, [this] { onLoeschen(true); });
         menu.exec(tree_->viewport()->mapToGlobal(p));
     });
@@ -321,6 +340,78 @@ void TFrm_AbkVw::fillTree(int select) {
 
 std::optional<Kuerzel> TFrm_AbkVw::selected() const { return rules_.eintrag(currentLfdNr_); }
 
+QTreeWidgetItem* TFrm_AbkVw::itemOf(int lfdNr) const {
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toInt() == lfdNr) return *it;
+    return nullptr;
+}
+
+void TFrm_AbkVw::hochstufen() {
+    const auto k = selected();
+    if (!k || modus_ != AbkModus::Info) return;
+    nachVerschieben(rules_.Hochstufen(k->LfdNr), k->LfdNr);
+}
+
+void TFrm_AbkVw::ablegen(int gezogen, int ziel) {
+    if (modus_ != AbkModus::Info) return;
+    QTreeWidgetItem* von = itemOf(gezogen);
+    QTreeWidgetItem* auf = itemOf(ziel);
+    const AbkAblage ablage = rules_.Ablage(gezogen, ziel);
+    if (!von || !auf || ablage == AbkAblage::Nichts) return;
+    if (ablage == AbkAblage::Unterordnen || MessageService::confirm(abkEinfuegenFrage(von->text(0), auf->text(0)))) {
+        nachVerschieben(rules_.Unterordnen(gezogen, ziel), gezogen);
+        return;
+    }
+    // No: it goes before the target. Nothing is stored, as the list orders entries by their names.
+    // The hint names the entry shown before the target, as the tree stands.
+    QTreeWidgetItem* p = auf->parent();
+    auto geschwister = [&](int i) { return p ? p->child(i) : tree_->topLevelItem(i); };
+    QString vorherText;
+    for (int i = (p ? p->indexOfChild(auf) : tree_->indexOfTopLevelItem(auf)) - 1; i >= 0 && vorherText.isEmpty(); --i)
+        if (geschwister(i) != von) vorherText = geschwister(i)->text(0);
+    loading_ = true;
+    QTreeWidgetItem* alt = von->parent();
+    if (alt) alt->takeChild(alt->indexOfChild(von));
+    else tree_->takeTopLevelItem(tree_->indexOfTopLevelItem(von));
+    if (p) p->insertChild(p->indexOfChild(auf), von);
+    else tree_->insertTopLevelItem(tree_->indexOfTopLevelItem(auf), von);
+    tree_->setCurrentItem(von);
+    loading_ = false;
+    MessageService::information(abkVorgaengerHinweis(vorherText));
+}
+
+void TFrm_AbkVw::nachVerschieben(const AbkErgebnis& r, int lfdNr) {
+    if (r.isFailed()) MessageService::error(r.message);
+    if (r.isRefused()) return;
+    fillTree(lfdNr);
+    setModus(AbkModus::Info);
+}
+
+bool TFrm_AbkVw::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != tree_->viewport()) return QDialog::eventFilter(watched, event);
+    const QEvent::Type t = event->type();
+    if (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop) return false;
+    auto* d = static_cast<QDropEvent*>(event);
+    QTreeWidgetItem* von = tree_->currentItem();
+    QTreeWidgetItem* auf = tree_->itemAt(d->position().toPoint());
+    const int gezogen = von ? von->data(0, Qt::UserRole).toInt() : 0;
+    const int ziel = auf ? auf->data(0, Qt::UserRole).toInt() : 0;
+    const bool passt = d->source() == tree_ && modus_ == AbkModus::Info;
+    if (t == QEvent::DragEnter) {
+        passt ? d->acceptProposedAction() : d->ignore();
+        return true;
+    }
+    if (t == QEvent::DragMove) {
+        (passt && rules_.Ablage(gezogen, ziel) != AbkAblage::Nichts) ? d->acceptProposedAction() : d->ignore();
+        return true;
+    }
+    d->setDropAction(Qt::IgnoreAction);   // the dragging view must not remove the item afterwards
+    d->accept();
+    // The questions come once the drag has ended.
+    if (passt) QMetaObject::invokeMethod(this, [this, gezogen, ziel] { ablegen(gezogen, ziel); }, Qt::QueuedConnection);
+    return true;
+}
+
 void TFrm_AbkVw::onSelected() {
     QTreeWidgetItem* item = tree_->currentItem();
     const int lfd = item ? item->data(0, Qt::UserRole).toInt() : 0;
@@ -331,8 +422,7 @@ void TFrm_AbkVw::onSelected() {
         if (!MessageService::confirm(kAbkVerwerfen)) {
             // No keeps the pending input; the tree goes back to the entry being edited.
             loading_ = true;
-            for (QTreeWidgetItemIterator it(tree_); *it; ++it)
-                if ((*it)->data(0, Qt::UserRole).toInt() == currentLfdNr_) tree_->setCurrentItem(*it);
+            if (QTreeWidgetItem* back = itemOf(currentLfdNr_)) tree_->setCurrentItem(back);
             loading_ = false;
             return;
         }

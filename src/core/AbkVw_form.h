@@ -31,6 +31,13 @@ public:
     AbkModus modus() const { return modus_; }
     const AbkVw& regeln() const { return rules_; }
 
+    // Tree menu "Hochstufen" and a drop of entry `gezogen` on entry `ziel` (the drop event calls it).
+    void hochstufen();
+    void ablegen(int gezogen, int ziel);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildUi();
     void fillTree(int select);
@@ -53,6 +60,8 @@ private:
     void fillNachweis();
     void focusField(const QString& feld);
     std::optional<Kuerzel> selected() const;
+    QTreeWidgetItem* itemOf(int lfdNr) const;
+    void nachVerschieben(const AbkErgebnis& r, int lfdNr);
 
     TDataModule01& dm_;
     AbkVw rules_;

@@ -223,7 +223,6 @@ QString updateBackupName(const TDataModule01& dm, const QDate& today) {
 #include "core/APZTabelle.h"
 #include "core/FehlerPro.h"
 #include "core/ZDM01.h"
-#include "platform/Process.h"
 
 namespace core {
 
@@ -239,15 +238,7 @@ void closingSequence(TDataModule01& dm, MenuKind kind) {
     dm.connection.reset();
     dm.GlLiZugriff001.clear();
     dm.GlLiZugriff010.clear();
-    if (dm.GlVPN) {
-        const QString unmount = GetIniItem(dm.paths.sIniFileName, QStringLiteral("VPN"), QStringLiteral("VPNUnmountCmd"));
-        if (!unmount.isEmpty()) {
-            platform::runCommand(unmount + QStringLiteral(" \"") + dm.GlVPNLW1 + QLatin1Char('"'));
-            if (!dm.GLVPNLW2.isEmpty()) platform::runCommand(unmount + QStringLiteral(" \"") + dm.GLVPNLW2 + QLatin1Char('"'));
-        }
-        VPN_Verbindung(dm, QString(), 0);
-        dm.GlVPN = false;
-    }
+    VPN_Trennen(dm, true);
     if (!dm.GlUpdate.isEmpty()) StartUpdateAtExit(dm);
 }
 

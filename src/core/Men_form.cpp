@@ -42,6 +42,7 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
 }
 void ClickLabel::mouseDoubleClickEvent(QMouseEvent* e) {
     QLabel::mouseDoubleClickEvent(e);
+    e->accept();   // a panel's double click is its own; it does not switch the window state
     Q_EMIT doubleClicked();
 }
 

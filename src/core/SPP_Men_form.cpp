@@ -1,5 +1,8 @@
 #include "core/SPP_Men_form.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "core/DataModule.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/ITB_Func.h"
@@ -15,6 +18,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -400,8 +404,26 @@ void TFrm_SPP_Men001::beenden() {
 
 void TFrm_SPP_Men001::mouseDoubleClickEvent(QMouseEvent* e) {
     QMainWindow::mouseDoubleClickEvent(e);
-    if (isMaximized()) showNormal();
-    else showMaximized();
+    ToggleWindowState();
+}
+
+void TFrm_SPP_Men001::ToggleWindowState() {
+    // Changing the frame flag re-creates the native window; the show calls bring it back.
+    if (isMaximized()) {
+        setWindowFlag(Qt::FramelessWindowHint, false);
+        showNormal();
+        return;
+    }
+    MoveTo2ndMonitor();
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    showMaximized();
+}
+
+void TFrm_SPP_Men001::MoveTo2ndMonitor() {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2) return;
+    setScreen(screens.at(1));
+    move(screens.at(1)->geometry().topLeft());
 }
 
 } // namespace core

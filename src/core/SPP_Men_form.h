@@ -16,6 +16,9 @@ public:
     MenuKind menuKind() const override { return MenuKind::Playground; }
     void Menu_Freigabe() override;
     QLabel* marker(const QString& name) const;
+    // Maximised: back to normal with a border. Otherwise onto the second monitor where there is one,
+    // without a border, maximised.
+    void ToggleWindowState();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
@@ -34,6 +37,7 @@ private:
     void Check_Ueberfaellig();
     void zeigListe(const QString& filter);
     void toggleProtokoll();
+    void MoveTo2ndMonitor();
 
     bool b_check_atr = false;
     bool b_check_aufgaben = false;

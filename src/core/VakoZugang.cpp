@@ -290,8 +290,7 @@ QStringList SQL_Benutzer(TDataModule01& dm) {
 
 void LoginAbbruch(TDataModule01& dm) {
     if (!dm.GlVPN) return;
-    VPN_Verbindung(dm, QString(), 0);
-    dm.GlVPN = false;
+    VPN_Trennen(dm, false);
     dm.GlAbbruch = true;
 }
 

@@ -192,6 +192,23 @@ QString ShellExecuteErrMessage(int code) {
     }
 }
 
+void VPN_Trennen(TDataModule01& dm, bool mitLW2) {
+    if (!dm.GlVPN) return;
+    const QString unmount = programIni(dm, "VPN", "VPNUnmountCmd");
+    if (!unmount.isEmpty()) {
+        QStringList drives{dm.GlVPNLW1};
+        if (mitLW2) drives << dm.GLVPNLW2;
+        for (const QString& drive : drives) {
+            QStringList args = platform::splitCommandLine(unmount);
+            if (drive.isEmpty() || args.isEmpty()) continue;
+            const QString program = args.takeFirst();
+            platform::runProgram(program, args << drive);
+        }
+    }
+    VPN_Verbindung(dm, QString(), 0);
+    dm.GlVPN = false;
+}
+
 void Konfig_PFade(TDataModule01& dm) {
     if (!dm.GlVPN) return;
     auto berichte = [&] {

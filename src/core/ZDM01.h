@@ -19,6 +19,9 @@ bool VAKO_DBConnect(TDataModule01& dm, const QString& name, QString* error = nul
 
 // Hosted mode: zustand 1 dials and connects, any other value hangs up. Always 0.
 int VPN_Verbindung(TDataModule01& dm, const QString& u_ip, int zustand);
+// Hosted mode ends: removes the mapped data drive GlVPNLW1 (and GLVPNLW2 with mitLW2) through
+// [VPN] VPNUnmountCmd, hangs up and clears GlVPN. Does nothing outside hosted mode.
+void VPN_Trennen(TDataModule01& dm, bool mitLW2);
 QString ShellExecuteErrMessage(int code);
 
 // Hosted mode, after the log-in: makes the data share reachable under GlVPNLW1.

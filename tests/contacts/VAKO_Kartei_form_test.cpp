@@ -318,3 +318,27 @@ TEST_F(KarteiFenster, ServiceDateOpensTheCalendar) {
     EXPECT_TRUE(offen);
     EXPECT_EQ(nachher, "03.02.2026");
 }
+
+// The order form takes the entry input's order number, else the billing input's, else none.
+TEST_F(KarteiFenster, OrderFormTakesTheBillingOrderWhenTheEntryInputHasNone) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    QStringList uebergeben;
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        core::WindowRegistry::setRecorder([&](const core::WindowCall&) {
+            uebergeben << dm().GlAtrNrS;
+            return core::WindowResult{};
+        });
+        auto* eingabe = kind<QLineEdit>(k, "EdAtrNr_K");
+        auto* faktura = kind<QLineEdit>(k, "EdAtrNr_F");
+        const struct { const char* eingabe; const char* faktura; } faelle[] = {
+            {"2026-00001", "2026-00002"}, {"", "2026-00002"}, {"0", "2026-00002"}, {"", ""}};
+        for (const auto& f : faelle) {
+            eingabe->setText(f.eingabe);
+            faktura->setText(f.faktura);
+            kind<QPushButton>(k, "DBN_Auftrag")->click();
+        }
+        core::WindowRegistry::setRecorder(nullptr);
+    });
+    oeffneVomKontakt(7);
+    EXPECT_EQ(uebergeben, (QStringList{"2026-00001", "2026-00002", "2026-00002", ""}));
+}

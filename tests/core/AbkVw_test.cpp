@@ -9,6 +9,7 @@
 #include "support/VakoDb.h"
 
 #include <QComboBox>
+#include <QSet>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -333,6 +334,72 @@ TEST_F(CodeList, FieldValueTreeAndDeletingANodeWithItsEntries) {
     EXPECT_TRUE(row(other));
 }
 
+// Entry kinds in a tree by their groups: TEL > FAX > MAIL, and BRIEF and ZETTEL at the top.
+class CodeListTree : public CodeList {
+protected:
+    void SetUp() override {
+        CodeList::SetUp();
+        brief = add("K", "BRIEF", "Brief");
+        tel = add("K", "TEL", "Telefon");
+        fax = add("K", "FAX", "Telefax", tel);
+        mail = add("K", "MAIL", "E-Mail", fax);
+        zettel = add("K", "ZETTEL", "Notiz");
+    }
+    int gruppe(int lfd) { return row(lfd)->toInt("Gruppe"); }
+    int brief = 0, tel = 0, fax = 0, mail = 0, zettel = 0;
+};
+
+TEST_F(CodeListTree, WhatADropDoesByTheLevels) {
+    AbkVw v(dm(), "K", "");
+    v.Liste_Lesen(true);
+    const struct { int gezogen, ziel; AbkAblage ablage; const char* why; } cases[] = {
+        {tel, brief, AbkAblage::Frage, "same level"},
+        {fax, brief, AbkAblage::Unterordnen, "one level below the target"},
+        {fax, tel, AbkAblage::Nichts, "already below it"},
+        {tel, mail, AbkAblage::Nichts, "below itself"},
+        {mail, brief, AbkAblage::Nichts, "two levels apart"},
+        {tel, tel, AbkAblage::Nichts, "onto itself"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(v.Ablage(c.gezogen, c.ziel), c.ablage) << c.why;
+}
+
+TEST_F(CodeListTree, MovesAreStoredInTheGroupAndKeepTheCodes) {
+    dm().GlNKz = "7";
+    AbkVw v(dm(), "K", "");
+    v.Liste_Lesen(true);
+    ASSERT_TRUE(v.Unterordnen(tel, brief).ok());
+    EXPECT_TRUE(dm().GlModify);
+    EXPECT_EQ(gruppe(tel), brief);
+    EXPECT_EQ(row(tel)->str("Abk"), "TEL") << "the code stays";
+    EXPECT_EQ(row(tel)->str("AendKenn"), "7");
+    const QList<int> ast = v.mitUntereintraegen(brief);
+    EXPECT_EQ(QSet<int>(ast.begin(), ast.end()), (QSet<int>{brief, tel, fax, mail})) << "sub-entries move along";
+
+    ASSERT_TRUE(v.Hochstufen(mail).ok());
+    EXPECT_EQ(gruppe(mail), tel) << "below its grandparent";
+    ASSERT_TRUE(v.Hochstufen(tel).ok());
+    EXPECT_EQ(gruppe(tel), tel) << "to the top level";
+    EXPECT_EQ(v.baum().value(tel), 0);
+
+    dm().GlModify = false;
+    const AbkErgebnis top = v.Hochstufen(brief);
+    EXPECT_TRUE(top.isRefused());
+    EXPECT_TRUE(top.message.isEmpty());
+    EXPECT_EQ(v.Unterordnen(mail, mail).status, AbkErgebnis::Status::Refused);
+    EXPECT_FALSE(dm().GlModify) << "nothing moved";
+}
+
+TEST_F(CodeList, OrderKindsAndDefectClassesKeepTheirFamilysGroup) {
+    const int head = orderKindHead();
+    orderKinds(head, 2);
+    AbkVw arten(dm(), "FI", "AUFTRAGSART");
+    arten.Liste_Lesen(true);
+    const int a = arten.liste().at(0).LfdNr, b = arten.liste().at(1).LfdNr;
+    EXPECT_EQ(arten.Ablage(a, b), AbkAblage::Nichts);
+    EXPECT_TRUE(arten.Unterordnen(a, b).isRefused());
+    EXPECT_EQ(row(a)->toInt("Gruppe"), head);
+}
+
 TEST(CodeListRules, IntervalDays) {
     const struct { const char* einheit; const char* anzahl; std::optional<int> tage; } cases[] = {
         {"Monat", "6", 180}, {"Jahre", "2", 730}, {"Woche", "3", 21}, {"Tag", "10", 10},
@@ -415,6 +482,49 @@ TEST_F(CodeList, WindowCreatesChangesAndDeletesThroughItsButtons) {
     EXPECT_TRUE(row(tel));
 }
 
+TEST_F(CodeListTree, WindowMovesEntriesWithTheQuestion) {
+    TFrm_AbkVw f(dm(), "K", "");
+    auto* tree = kind<QTreeWidget>(f, "TreeView");
+    auto topTexts = [&] {
+        QStringList out;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) out << tree->topLevelItem(i)->text(0);
+        return out;
+    };
+    EXPECT_EQ(topTexts(), (QStringList{"BRIEF;Brief", "TEL;Telefon", "ZETTEL;Notiz"}));
+    EXPECT_TRUE(kind<QLineEdit>(f, "edArtNr")->isHidden()) << "entry kinds have no key";
+
+    msgs_.answerNext(platform::MsgAnswer::No);
+    f.ablegen(zettel, tel);
+    EXPECT_EQ(msgs_.texts(), (QStringList{"Frage:\r\n\r\nWollen Sie \"ZETTEL;Notiz\" unter \"TEL;Telefon\" EINFÜGEN?",
+                                          "Hinweis:\r\n\r\nDer vorhergehende Node ist BRIEF;Brief"}));
+    EXPECT_EQ(topTexts(), (QStringList{"BRIEF;Brief", "ZETTEL;Notiz", "TEL;Telefon"})) << "placed before the target";
+    EXPECT_EQ(gruppe(zettel), zettel) << "No stores nothing";
+    EXPECT_FALSE(dm().GlModify);
+
+    msgs_.clear();
+    msgs_.answerNext(platform::MsgAnswer::No);
+    f.ablegen(zettel, brief);
+    EXPECT_TRUE(msgs_.contains("Hinweis:\r\n\r\nDer verschobene Node ist ist der erste Node des Astes"));
+
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    f.ablegen(zettel, tel);
+    EXPECT_EQ(gruppe(zettel), tel);
+    EXPECT_TRUE(dm().GlModify);
+    EXPECT_EQ(topTexts(), (QStringList{"BRIEF;Brief", "TEL;Telefon"}));
+
+    msgs_.clear();
+    f.ablegen(mail, brief);   // from two levels below: nothing, and no question
+    EXPECT_TRUE(msgs_.texts().isEmpty());
+    EXPECT_EQ(gruppe(mail), fax);
+
+    tree->setCurrentItem(tree->topLevelItem(1)->child(0));   // FAX below TEL
+    ASSERT_EQ(f.regeln().liste().size(), 5);
+    f.hochstufen();
+    EXPECT_EQ(gruppe(fax), fax);
+    EXPECT_EQ(topTexts(), (QStringList{"BRIEF;Brief", "FAX;Telefax", "TEL;Telefon"}));
+    EXPECT_EQ(tree->currentItem()->text(0), "FAX;Telefax") << "the moved entry stays selected";
+}
+
 TEST_F(CodeList, WindowShowsTheCheckAndKeepsTheInput) {
     TFrm_AbkVw f(dm(), "K", "");
     kind<QPushButton>(f, "btnAnlegen")->click();
@@ -430,6 +540,7 @@ TEST_F(CodeList, WindowOrderKindShowsTheNextNumberAndComputesTheDays) {
     orderKinds(orderKindHead(), 12);
     TFrm_AbkVw f(dm(), "FI", "AUFTRAGSART");
     EXPECT_EQ(f.windowTitle(), "Verwalten AUFTRAGS-ARTEN");
+    EXPECT_FALSE(kind<QLineEdit>(f, "edArtNr")->isHidden());
     kind<QPushButton>(f, "btnAnlegen")->click();
     EXPECT_EQ(kind<QLineEdit>(f, "edArtLfdNr")->text(), "13");
     EXPECT_EQ(kind<QLineEdit>(f, "edAbk")->text(), "AUFTRAGSART");

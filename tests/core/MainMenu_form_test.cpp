@@ -6,6 +6,8 @@
 #include "support/FormDriver.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -107,6 +109,32 @@ TEST_F(ChangeOfUser, PasswordChangeClosesTheLogInRowAndWritesANewOne) {
     EXPECT_EQ(openUser(), "Meier");
     EXPECT_EQ(count("VAKO029"), 2);
     EXPECT_EQ(verifyPassword("neu-1234", stored(3)), PasswordMatch::Yes);
+}
+
+// A double click on the main picture (or the window) switches between a framed normal window and a
+// frameless maximised one; a panel's own double click does not.
+TEST_F(ChangeOfUser, DoubleClickOnTheMainPictureSwitchesTheWindowState) {
+    TFrm_SPP_Men001 w(dm_);
+    w.show();
+    auto doubleClick = [&](const char* name) {
+        QWidget* target = w.findChild<QWidget*>(name);
+        ASSERT_TRUE(target) << name;
+        QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(2, 2), target->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+    };
+    auto frameless = [&] { return w.windowFlags().testFlag(Qt::FramelessWindowHint); };
+    ASSERT_FALSE(w.isMaximized());
+    doubleClick("Img_HauptMen");
+    EXPECT_TRUE(w.isMaximized());
+    EXPECT_TRUE(frameless());
+    EXPECT_TRUE(w.isVisible()) << "the new frame flag does not leave the window hidden";
+    doubleClick("PMitarbeiter");
+    EXPECT_TRUE(w.isMaximized()) << "the user panel keeps its double click";
+    doubleClick("Img_HauptMen");
+    EXPECT_FALSE(w.isMaximized());
+    EXPECT_FALSE(frameless());
+    EXPECT_TRUE(w.isVisible());
 }
 
 } // namespace

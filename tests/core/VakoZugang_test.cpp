@@ -3,6 +3,8 @@
 #include "core/VakoZugang.h"
 #include "core/LoginDb.h"
 
+#include <QFile>
+
 using namespace core;
 using S = LoginOutcome::Status;
 
@@ -190,6 +192,36 @@ TEST_F(Login, UserWithoutAnyRightIsRefusedAndLeavesNoOpenLoginRow) {
     EXPECT_EQ(msgs_.texts(), QStringList{keineBerechtigung("Meier", "")});
     EXPECT_EQ(dm_.GlZugriff, 0);
     EXPECT_EQ(count("VAKO029 WHERE AUS IS NULL"), 0);
+}
+
+// A cancelled log-in in hosted mode leaves no mapped drive and no dial-up behind; directly it does nothing.
+TEST_F(Login, CancelInHostedModeRemovesTheDataDriveAndHangsUp) {
+    const QString log = dir_.path() + QStringLiteral("/commands.log");
+    const QString script = dir_.path() + QStringLiteral("/record.sh");
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\n").arg(log).toUtf8());
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    ini("VPN", "VPNUnmountCmd", script + QStringLiteral(" unmount"));
+    ini("VPN", "VPNDisconnectCmd", script + QStringLiteral(" hangup"));
+    dm_.GlVPNLW1 = QStringLiteral("S:");
+    dm_.GLVPNLW2 = QStringLiteral("T:");
+    auto commands = [&] {
+        QFile in(log);
+        return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()).split('\n', Qt::SkipEmptyParts) : QStringList();
+    };
+
+    dm_.GlVPN = false;
+    LoginAbbruch(dm_);
+    EXPECT_TRUE(commands().isEmpty());
+    EXPECT_FALSE(dm_.GlAbbruch);
+
+    dm_.GlVPN = true;
+    LoginAbbruch(dm_);
+    EXPECT_EQ(commands(), (QStringList{"unmount S:", "hangup"}));
+    EXPECT_FALSE(dm_.GlVPN);
+    EXPECT_TRUE(dm_.GlAbbruch);
 }
 
 TEST_F(Login, TenantModeLoadsTheClientAccessList) {
