@@ -173,9 +173,8 @@ NumberBlock::NumberBlock(db::Connection& c, const Series& s, qint64 count, const
     : c_(c) {
     checkScope(s, scope);
     const db::QualifiedName q = checkedTable(s, table);
-    if (c.inTransaction())
-        throw db::DbError(QStringLiteral("Nummernkreis %1.%2: Nummernblock nur außerhalb einer Transaktion").arg(s.table, s.column));
-    if (count <= 0 || !blocksApply(c, q)) return;
+    // inside a caller's transaction the reservation could not be seen before that transaction ends
+    if (count <= 0 || c.inTransaction() || !blocksApply(c, q)) return;
     const QString key = seriesKey(c, s, q, scope);
     db::Transaction tx(c);
     lock(c, key);

@@ -68,8 +68,9 @@ qint64 withNextNumber(db::Connection& c, const Series& s, const QVariantList& sc
 // import), reserved in a short transaction of its own, so that the run holds no lock on the series:
 // other workstations draw above the block meanwhile. While the block lives, this connection draws
 // from it without a lock ("highest plus one" among the block's numbers); once it is used up, as
-// usual. Tables of the current database only. Made outside a transaction; the reservation goes when
-// the block does (a run that is killed leaves a gap in the numbers, nothing else).
+// usual. Tables of the current database only. Made inside a transaction it keeps nothing (a reservation
+// would not be seen before that transaction ends) and numbers are drawn as usual. The reservation goes
+// when the block does (a run that is killed leaves a gap in the numbers, nothing else).
 // On SQLite it keeps nothing: a write transaction holds the whole database there, so no other
 // workstation draws while the run writes anyway.
 class NumberBlock {

@@ -146,12 +146,9 @@ TEST_F(Workstations, ABlockOfNumbersIsSkippedByOthersAndUsedUpByItsOwner) {
         for (int i = 0; i < 4; ++i) mine << insertCustomer(dm(), QString("Meine %1").arg(i)).key;
         EXPECT_EQ(mine, (QList<qint64>{1, 2, 3, 5})) << "the fourth is drawn as usual, above the other's";
         t.commit();
-        EXPECT_THROW(
-            {
-                db::Transaction inner(conn());
-                NumberBlock nested(conn(), series::lfdNr, 3, {}, "VAKO001");
-            },
-            db::DbError);
+        db::Transaction inner(conn());
+        const NumberBlock nested(conn(), series::lfdNr, 3, {}, "VAKO001");
+        EXPECT_EQ(nested.first(), 0) << "a reservation inside a transaction would be seen by nobody";
     }
     {
         const NumberBlock abgebrochen(conn(), series::lfdNr, 10, {}, "VAKO001");
