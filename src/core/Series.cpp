@@ -178,8 +178,13 @@ NumberBlock::NumberBlock(db::Connection& c, const Series& s, qint64 count, const
     const QString key = seriesKey(c, s, q, scope);
     db::Transaction tx(c);
     lock(c, key);
+    // the blocks of runs that were killed go with their sessions
+    c.execute(QStringLiteral("DELETE FROM %1 WHERE series_key=? AND NOT EXISTS "
+                             "(SELECT 1 FROM pg_stat_activity a WHERE a.pid=%1.session_pid)").arg(kBlockTable),
+              {key});
     const qint64 first = readHighest(c, s, q, scope, key) + 1;
-    c.execute(QStringLiteral("INSERT INTO %1 (series_key, first_number, last_number) VALUES (?, ?, ?)").arg(kBlockTable),
+    c.execute(QStringLiteral("INSERT INTO %1 (series_key, first_number, last_number, session_pid) VALUES (?, ?, ?, pg_backend_pid())")
+                  .arg(kBlockTable),
               {key, first, first + count - 1});
     tx.commit();
     key_ = key;

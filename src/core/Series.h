@@ -70,7 +70,7 @@ qint64 withNextNumber(db::Connection& c, const Series& s, const QVariantList& sc
 // from it without a lock ("highest plus one" among the block's numbers); once it is used up, as
 // usual. Tables of the current database only. Made inside a transaction it keeps nothing (a reservation
 // would not be seen before that transaction ends) and numbers are drawn as usual. The reservation goes
-// when the block does (a run that is killed leaves a gap in the numbers, nothing else).
+// when the block does; the block of a run that was killed goes when the next block of its series is made.
 // On SQLite it keeps nothing: a write transaction holds the whole database there, so no other
 // workstation draws while the run writes anyway.
 class NumberBlock {

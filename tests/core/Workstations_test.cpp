@@ -132,7 +132,7 @@ TEST_F(Workstations, ALongImportLeavesTheNumbersToOtherWorkstations) {
 }
 
 // A block reserved by a run is skipped by every other writer and drawn by its own connection only
-// until it is used up; a cancelled run leaves a gap and nothing else.
+// until it is used up; the block of a killed run is cleared by the next one.
 TEST_F(Workstations, ABlockOfNumbersIsSkippedByOthersAndUsedUpByItsOwner) {
     if (conn().engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite keeps no blocks: its write transaction holds the file";
     auto zweiter = other();
@@ -156,6 +156,19 @@ TEST_F(Workstations, ABlockOfNumbersIsSkippedByOthersAndUsedUpByItsOwner) {
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM number_block"), 0);
     EXPECT_EQ(insertCustomer(*zweiter, "Nachher").key, 6) << "an unused block leaves no gap once it is gone";
+
+    // the block of a run that was killed holds its numbers until the next block of the series is made
+    QString key;
+    {
+        const NumberBlock lauf(conn(), series::lfdNr, 1, {}, "VAKO001");
+        key = conn().scalar("SELECT series_key FROM number_block").toString();
+    }
+    conn().execute("INSERT INTO number_block (series_key, first_number, last_number, session_pid) VALUES (?, ?, ?, ?)",
+                   {key, 8, 100, -1});   // its session is gone
+    EXPECT_EQ(insertCustomer(*zweiter, "Nach dem Abbruch").key, 101);
+    const NumberBlock neu(conn(), series::lfdNr, 2, {}, "VAKO001");
+    EXPECT_EQ(neu.first(), 102);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM number_block WHERE session_pid=-1"), 0);
 }
 
 // Statements that fail inside a transaction (a refused insert, a missing table) are freed on the
