@@ -249,7 +249,7 @@ QHash<QString, RowStamp> buildStamps() {
 
     // No handler stamps these rows: they are written as the caller fills them.
     for (const char* t : {"VAKO007", "VAKO021", "VAKO027", "VAKO031", "VAKO032", "VAKO033", "VAKO034", "VAKO037", "VAKO042",
-                          "VAKO057", "VAKOTEST", "MSJYMI45A2"})
+                          "VAKO057", "VAKOTEST", "MSJYMI45A2", "NUMBER_BLOCK"})
         h.insert(QString::fromLatin1(t), none());
     return h;
 }

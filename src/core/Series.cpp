@@ -4,6 +4,8 @@
 #include "db/Resolver.h"
 #include "db/Schema.h"
 
+#include <QMutex>
+
 namespace core {
 
 namespace series {
@@ -49,41 +51,85 @@ qint64 stableHash(const QByteArray& bytes) {
     return qint64(h);
 }
 
-// Every workstation must derive the same key for one series, however it names the table; two
-// series that happen to share a key only wait for each other.
-qint64 lockKey(const db::Connection& c, const Series& s, const db::QualifiedName& q, const QVariantList& scope) {
+// Every workstation must derive the same key for one series, however it names the table.
+QString seriesKey(const db::Connection& c, const Series& s, const db::QualifiedName& q, const QVariantList& scope) {
     QStringList parts{(q.database.isEmpty() ? c.databaseName() : q.database).toLower(), q.table.toLower(), s.column.toLower()};
     for (const QVariant& v : scope) parts << v.toString();
-    return stableHash(parts.join(QChar(0x1f)).toUtf8());
+    return parts.join(QChar(0x1f));
 }
 
-void lock(db::Connection& c, const Series& s, const db::QualifiedName& q, const QVariantList& scope) {
+// Two series that happen to share a lock key only wait for each other.
+qint64 lockKey(const QString& seriesKey) { return stableHash(seriesKey.toUtf8()); }
+
+void lock(db::Connection& c, const QString& key) {
     // SQLite: BEGIN IMMEDIATE already keeps every other writer out until the transaction ends.
     if (c.engine() != db::Engine::PostgreSQL) return;
-    c.exec(QStringLiteral("SELECT pg_advisory_xact_lock(CAST(? AS BIGINT))"), {lockKey(c, s, q, scope)});
+    c.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(CAST(? AS BIGINT))"), {lockKey(key)});
 }
 
-qint64 readHighest(db::Connection& c, const Series& s, const db::QualifiedName& q, const QVariantList& scope) {
-    QString sql = QStringLiteral("SELECT MAX(%1) AS Ausgabe FROM %2").arg(s.column, q.sql(c.engine()));
+// Blocks reserved on PostgreSQL live in this table of the current database; SQLite reserves none.
+const QString kBlockTable = QStringLiteral("number_block");
+
+bool blocksApply(const db::Connection& c, const db::QualifiedName& q) {
+    return c.engine() == db::Engine::PostgreSQL && q.database.isEmpty();
+}
+
+// The blocks this process keeps, by connection and series key.
+struct HeldBlock {
+    const db::Connection* c;
+    QString key;
+    qint64 first, last;
+};
+QMutex g_blocksMutex;
+QList<HeldBlock> g_blocks;
+
+std::optional<HeldBlock> heldBlock(const db::Connection& c, const QString& key) {
+    QMutexLocker l(&g_blocksMutex);
+    for (const HeldBlock& b : std::as_const(g_blocks))
+        if (b.c == &c && b.key == key) return b;
+    return std::nullopt;
+}
+
+// The highest number of the series; `within`: only among the numbers of that block, else above every
+// block another run reserved.
+qint64 readHighest(db::Connection& c, const Series& s, const db::QualifiedName& q, const QVariantList& scope,
+                   const QString& key, const HeldBlock* within = nullptr) {
+    QString sql = QStringLiteral("SELECT MAX(%1) AS Ausgabe").arg(s.column);
     QVariantList binds;
+    const bool blocks = !within && blocksApply(c, q);
+    if (blocks) {
+        sql += QStringLiteral(", (SELECT MAX(last_number) FROM %1 WHERE series_key=?) AS Block").arg(kBlockTable);
+        binds << key;
+    }
+    sql += QStringLiteral(" FROM ") + q.sql(c.engine());
+    QStringList where;
     qint64 none = 0;
     if (s.yearBand > 0) {
         bool ok = false;
         const qint64 year = scope.first().toString().trimmed().toLongLong(&ok);
         if (!ok) throw db::DbError(QStringLiteral("Keine gültige Zahl: ") + scope.first().toString());
         none = year * s.yearBand;
-        sql += QStringLiteral(" WHERE %1>? AND %1<?").arg(s.column);
+        where << QStringLiteral("%1>? AND %1<?").arg(s.column);
         binds << none << none + s.yearBand;
-    } else if (!s.scope.isEmpty()) {
-        QStringList where;
+    } else {
         for (const QString& col : s.scope) where << col + QStringLiteral("=?");
-        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-        binds = scope;
+        binds << scope;
     }
-    const QVariant max = c.scalar(sql, binds);
-    bool ok = false;
-    const qint64 n = max.isNull() ? 0 : max.toString().trimmed().toLongLong(&ok);
-    return ok ? n : none;
+    if (within) {
+        where << QStringLiteral("%1>=? AND %1<=?").arg(s.column);
+        binds << within->first << within->last;
+        none = within->first - 1;
+    }
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    const auto row = c.first(sql, binds);
+    auto number = [&](const QString& field) {
+        const QVariant v = row ? row->value(field) : QVariant();
+        bool ok = false;
+        const qint64 n = v.isNull() ? 0 : v.toString().trimmed().toLongLong(&ok);
+        return ok ? n : none;
+    };
+    const qint64 highest = number(QStringLiteral("Ausgabe"));
+    return blocks ? qMax(highest, number(QStringLiteral("Block"))) : highest;
 }
 
 } // namespace
@@ -91,13 +137,21 @@ qint64 readHighest(db::Connection& c, const Series& s, const db::QualifiedName& 
 qint64 highestNumber(db::Connection& c, const Series& s, const QVariantList& scope, const QString& table) {
     checkScope(s, scope);
     const db::QualifiedName q = checkedTable(s, table);
-    if (c.inTransaction()) lock(c, s, q, scope);
-    return readHighest(c, s, q, scope);
+    const QString key = seriesKey(c, s, q, scope);
+    if (!c.inTransaction()) return readHighest(c, s, q, scope, key);
+    // a run with a block of its own draws there without a lock while the block lasts
+    if (const auto block = heldBlock(c, key)) {
+        const qint64 highest = readHighest(c, s, q, scope, key, &*block);
+        if (highest < block->last) return highest;
+    }
+    lock(c, key);
+    return readHighest(c, s, q, scope, key);
 }
 
 qint64 peekHighestNumber(db::Connection& c, const Series& s, const QVariantList& scope, const QString& table) {
     checkScope(s, scope);
-    return readHighest(c, s, checkedTable(s, table), scope);
+    const db::QualifiedName q = checkedTable(s, table);
+    return readHighest(c, s, q, scope, seriesKey(c, s, q, scope));
 }
 
 qint64 nextNumber(db::Connection& c, const Series& s, const QVariantList& scope, const QString& table) {
@@ -113,6 +167,45 @@ qint64 withNextNumber(db::Connection& c, const Series& s, const QVariantList& sc
     write(next);
     tx.commit();
     return next;
+}
+
+NumberBlock::NumberBlock(db::Connection& c, const Series& s, qint64 count, const QVariantList& scope, const QString& table)
+    : c_(c) {
+    checkScope(s, scope);
+    const db::QualifiedName q = checkedTable(s, table);
+    // inside a caller's transaction the reservation could not be seen before that transaction ends
+    if (count <= 0 || c.inTransaction() || !blocksApply(c, q)) return;
+    const QString key = seriesKey(c, s, q, scope);
+    db::Transaction tx(c);
+    lock(c, key);
+    // the blocks of runs that were killed go with their sessions
+    c.execute(QStringLiteral("DELETE FROM %1 WHERE series_key=? AND NOT EXISTS "
+                             "(SELECT 1 FROM pg_stat_activity a WHERE a.pid=%1.session_pid)").arg(kBlockTable),
+              {key});
+    const qint64 first = readHighest(c, s, q, scope, key) + 1;
+    c.execute(QStringLiteral("INSERT INTO %1 (series_key, first_number, last_number, session_pid) VALUES (?, ?, ?, pg_backend_pid())")
+                  .arg(kBlockTable),
+              {key, first, first + count - 1});
+    tx.commit();
+    key_ = key;
+    first_ = first;
+    last_ = first + count - 1;
+    QMutexLocker l(&g_blocksMutex);
+    g_blocks << HeldBlock{&c, key_, first_, last_};
+}
+
+NumberBlock::~NumberBlock() {
+    if (key_.isEmpty()) return;
+    {
+        QMutexLocker l(&g_blocksMutex);
+        g_blocks.removeIf([&](const HeldBlock& b) { return b.c == &c_ && b.key == key_ && b.first == first_; });
+    }
+    try {
+        // the run's rows are written (or rolled back); other workstations count from the table again
+        if (c_.isOpen() && !c_.inTransaction())
+            c_.execute(QStringLiteral("DELETE FROM %1 WHERE series_key=? AND first_number=?").arg(kBlockTable), {key_, first_});
+    } catch (const db::DbError&) {
+    }
 }
 
 } // namespace core

@@ -64,4 +64,29 @@ qint64 nextNumber(db::Connection& c, const Series& s, const QVariantList& scope 
 qint64 withNextNumber(db::Connection& c, const Series& s, const QVariantList& scope,
                       const std::function<void(qint64 next)>& write, const QString& table = {});
 
+// A block of `count` numbers of a series kept for a long run of this connection (the master-data
+// import), reserved in a short transaction of its own, so that the run holds no lock on the series:
+// other workstations draw above the block meanwhile. While the block lives, this connection draws
+// from it without a lock ("highest plus one" among the block's numbers); once it is used up, as
+// usual. Tables of the current database only. Made inside a transaction it keeps nothing (a reservation
+// would not be seen before that transaction ends) and numbers are drawn as usual. The reservation goes
+// when the block does; the block of a run that was killed goes when the next block of its series is made.
+// On SQLite it keeps nothing: a write transaction holds the whole database there, so no other
+// workstation draws while the run writes anyway.
+class NumberBlock {
+public:
+    NumberBlock(db::Connection& c, const Series& s, qint64 count, const QVariantList& scope = {}, const QString& table = {});
+    ~NumberBlock();
+    NumberBlock(const NumberBlock&) = delete;
+    NumberBlock& operator=(const NumberBlock&) = delete;
+    qint64 first() const { return first_; }   // 0 when nothing is kept
+    qint64 last() const { return last_; }
+
+private:
+    db::Connection& c_;
+    QString key_;
+    qint64 first_ = 0;
+    qint64 last_ = 0;
+};
+
 } // namespace core

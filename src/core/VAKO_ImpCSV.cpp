@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Record.h"
+#include "core/Series.h"
 #include "core/TableDataset.h"
 #include "core/WriteResult.h"
 #include "db/Connection.h"
@@ -120,6 +121,17 @@ QString mandantBedingung(const TDataModule01& dm, QVariantList& binds) {
     return QStringLiteral("Mandant=?");
 }
 
+// The table an import kind writes, and how many numbers its lines take at most (a catalogue line
+// can bring a class, a device and a finding).
+QString zielTabelle(ImportArt art) {
+    switch (art) {
+    case ImportArt::Kunden: return QStringLiteral("VAKO001");
+    case ImportArt::Konten: return QStringLiteral("VAKO022");
+    default: return QStringLiteral("VAKO030");
+    }
+}
+int zeilenNummern(ImportArt art, int zeilen) { return art == ImportArt::ObjektBefund ? 3 * zeilen : zeilen; }
+
 QString schluessel(const QString& s) { return s.toUpper(); }
 QString titel(const QString& s) { return s.left(kTitelBreite); }
 
@@ -215,7 +227,7 @@ bool Einleser::kunde(Lauf& lauf, const Zeile& z) {
                      {QStringLiteral("Telefon"), f[11]},   {QStringLiteral("LKZ"), QStringLiteral("D")},
                      {QStringLiteral("AdrArt"), QStringLiteral("1100000000")}};
     const QString key = schluessel(f[0]);
-    const int nr = schreiben(lauf, QStringLiteral("VAKO001"), rec, f[0].isEmpty() ? 0 : schluessel_.value(key), 0);
+    const int nr = schreiben(lauf, zielTabelle(art_), rec, f[0].isEmpty() ? 0 : schluessel_.value(key), 0);
     if (nr > 0 && !f[0].isEmpty() && !schluessel_.contains(key)) lauf.danach << [this, key, nr] { schluessel_.insert(key, nr); };
     return nr > 0;
 }
@@ -230,7 +242,7 @@ bool Einleser::konto(Lauf& lauf, const Zeile& z) {
                      {QStringLiteral("SammelKZ"), k.sammel ? QStringLiteral("S") : QString()},
                      {QStringLiteral("SammelKonto"), QString()},
                      {QStringLiteral("AutoKonto"), QStringLiteral("0")}};
-    const int nr = schreiben(lauf, QStringLiteral("VAKO022"), rec, schluessel_.value(k.konto), 0);
+    const int nr = schreiben(lauf, zielTabelle(art_), rec, schluessel_.value(k.konto), 0);
     if (nr > 0 && !schluessel_.contains(k.konto)) lauf.danach << [this, key = k.konto, nr] { schluessel_.insert(key, nr); };
     return nr > 0;
 }
@@ -242,7 +254,7 @@ Record katalogZeile(const QString& text, int bild, const QString& klasse, bool b
 }
 
 bool Einleser::objekt(Lauf& lauf, const Zeile& z, bool neueKlasse) {
-    const QString table = QStringLiteral("VAKO030");
+    const QString table = zielTabelle(art_);
     if (neueKlasse) {
         const QString key = schluessel(titel(klasse_));
         const int nr = schreiben(lauf, table, katalogZeile(klasse_, 1, klasse_, false), klassen_.value(key), 0);
@@ -379,6 +391,10 @@ ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, Impo
     }
 
     try {
+        // The numbers of the rows ahead are kept in a short transaction of their own, so that other
+        // workstations go on numbering while the import's long transaction runs.
+        const NumberBlock nummern(dm.db(), series::lfdNr, zeilenNummern(art, int(zeilen.size())), {},
+                                  db::Resolver(dm.db()).table(zielTabelle(art)));
         db::Transaction t(dm.db());
         Einleser e(dm, art, erg);
         e.vorlauf(stammLeeren && art == ImportArt::ObjektBefund);

@@ -188,28 +188,48 @@ bool Create_VAKO091(TDataModule01& dm) { return Create_VAKOnnn(dm, QStringLitera
 bool Create_VAKO092(TDataModule01& dm) { return Create_VAKOnnn(dm, QStringLiteral("VAKO092")); }
 bool Create_VAKOTEST(TDataModule01& dm) { return Create_VAKOnnn(dm, QStringLiteral("VAKOTEST")); }
 
-SchemaReport ensureSchema(TDataModule01& dm) {
-    registerVakoTables();
-    db::Connection& c = dm.db();
-    SchemaReport rep;
-    db::Transaction t(c);
-    const db::Catalog cat = db::readCatalog(c);
-    for (const db::TableDef& def : vakoTables()) {
-        if (isOnDemandOnly(def.name)) continue;
-        if (cat.table(def.name)) {
-            completeExisting(c, def, def.name, cat, rep);
-        } else {
-            db::createTable(c, def, def.name);
-            rep.createdTables << def.name;
-        }
-    }
+namespace {
+// The tables the schema check looks after, each with its definition; `def` is null where the
+// catalog lacks a table (it gets created).
+template <typename Fn>
+void forEachSchemaTable(const db::Catalog& cat, Fn fn) {
+    for (const db::TableDef& def : vakoTables())
+        if (!isOnDemandOnly(def.name)) fn(def, def.name, cat.table(def.name) != nullptr);
     // per-customer copies made earlier ("VAKO010_17") follow their definition too
     static const QRegularExpression perCustomer(QStringLiteral("^(.+)_(\\d+)$"));
     for (const db::CatalogTable& table : cat.tables) {
         const auto m = perCustomer.match(table.name);
-        if (m.hasMatch() && isPerCustomerTable(m.captured(1)))
-            completeExisting(c, *vakoTable(m.captured(1)), table.name, cat, rep);
+        if (m.hasMatch() && isPerCustomerTable(m.captured(1))) fn(*vakoTable(m.captured(1)), table.name, true);
     }
+}
+
+bool schemaUpToDate(db::Connection& c) {
+    const db::Catalog cat = db::readCatalog(c);
+    bool upToDate = true;
+    forEachSchemaTable(cat, [&](const db::TableDef& def, const QString& name, bool exists) {
+        upToDate = upToDate && exists && db::tableComplete(c.engine(), def, name, cat);
+    });
+    return upToDate;
+}
+} // namespace
+
+SchemaReport ensureSchema(TDataModule01& dm) {
+    registerVakoTables();
+    db::Connection& c = dm.db();
+    // Reading first: a program that starts while another workstation writes takes no write lock when
+    // nothing is to change.
+    if (schemaUpToDate(c)) return {};
+    SchemaReport rep;
+    db::Transaction t(c);
+    const db::Catalog cat = db::readCatalog(c);   // again: another workstation may have completed it meanwhile
+    forEachSchemaTable(cat, [&](const db::TableDef& def, const QString& name, bool exists) {
+        if (exists) {
+            completeExisting(c, def, name, cat, rep);
+        } else {
+            db::createTable(c, def, name);
+            rep.createdTables << name;
+        }
+    });
     t.commit();
     return rep;
 }

@@ -337,6 +337,8 @@ const Layout kLayouts[] = {
      "", ByLfdNr, {}},
     {"A_VAKO010", VAKO010_COLUMNS, VAKO010_LATER, ByLfdNr, {"Gruppe"}},
     {"msJYMI45A2", "ANr Integer, Bezeichnung varchar(50), Inhalt varchar(100)", "", NoKey, {"ANr"}},
+    // blocks of running numbers kept for a long run (core/Series.h NumberBlock)
+    {"number_block", "series_key varchar(250), first_number Integer, last_number Integer, session_pid Integer", "", NoKey, {"series_key"}},
 };
 
 // Indexes that a wider one took over; an upgrade drops them. The roll-up reads a finding's class from

@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/ITB_Func.h"
 #include "core/Vako_CreateDB.h"
+#include "core/WriteResult.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
@@ -80,7 +81,7 @@ bool VAKO_DBConnect(TDataModule01& dm, const QString& name, QString* error) {
         ensureSchema(dm);
     } catch (const db::DbError& e) {
         dm.connection = std::move(previous);
-        if (error) *error = QStringLiteral("Die Datenbank >") + name + QStringLiteral("< konnte nicht auf den Stand dieser Programmversion gebracht werden:\r\n") + e.message();
+        if (error) *error = QStringLiteral("Die Datenbank >") + name + QStringLiteral("< konnte nicht auf den Stand dieser Programmversion gebracht werden:\r\n") + datenbankFehler(e);
         return false;
     }
     dm.paths.usernamex = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME"));

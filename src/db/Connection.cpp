@@ -171,7 +171,7 @@ QString Connection::openDriver() {
             QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connName_);
             QDir().mkpath(params_.dataFolder);
             d.setDatabaseName(QDir(params_.dataFolder).filePath(params_.database + QStringLiteral(".sqlite")));
-            d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+            d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(params_.lockWaitMs));
             if (!d.open()) return errorText(d.lastError());
             if (!registerSqliteFunctions(d)) return QStringLiteral("SQLite-Funktionen konnten nicht registriert werden");
             const QVariant h = d.driver()->handle();
@@ -202,6 +202,7 @@ QString Connection::openDriver() {
     }
     try {
         exec(QStringLiteral("SET client_min_messages TO warning"));
+        exec(QStringLiteral("SET lock_timeout TO %1").arg(params_.lockWaitMs));
         // a database of ours is a schema; an empty one is made at the first connection
         if (scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name=?"),
                    {params_.database.toLower()}).toInt() == 0)
@@ -238,6 +239,7 @@ private:
 
 void Connection::close() {
     if (pg_) pg_->forget();   // the server drops them with the session
+    parked_.clear();
     dropStatements();
     lite_.reset();   // before the driver closes the handle
     pg_.reset();
@@ -317,7 +319,11 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds) {
         applyBinds(q, binds);
         ok = q.exec();
     }
-    if (!ok) throw DbError(errorText(q.lastError()), sql, q.lastError().nativeErrorCode());
+    if (!ok) {
+        const DbError e(errorText(q.lastError()), sql, q.lastError().nativeErrorCode());
+        release(std::move(q));
+        throw e;
+    }
     return q;
 }
 
@@ -334,7 +340,7 @@ QSqlQuery Connection::take(const QString& sql, bool& reused) {
     reused = false;
     QSqlQuery q(handle());
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError(errorText(q.lastError()), sql);
+    if (!q.prepare(sql)) throw DbError(errorText(q.lastError()), sql, q.lastError().nativeErrorCode());
     return q;
 }
 
@@ -343,8 +349,23 @@ void Connection::giveBack(const QString& sql, QSqlQuery q) {
     if (idle_.contains(sql) || !isOpen()) return;   // another one of the same text came back first
     idle_.insert(sql, std::move(q));
     lru_.append(sql);
-    while (lru_.size() > kKeptStatements) idle_.remove(lru_.takeFirst());
+    while (lru_.size() > kKeptStatements) release(idle_.take(lru_.takeFirst()));
 }
+
+bool Connection::transactionAborted() { return pg_ && pg_->aborted(); }
+
+void Connection::release(QSqlQuery q) {
+    if (transactionAborted()) parked_.append(std::move(q));
+    // else the query frees its statement as it goes
+}
+
+void Connection::freeParked() {
+    if (transactionAborted()) return;
+    parked_.clear();
+    if (pg_) pg_->freePending();
+}
+
+int Connection::parkedStatements() const { return int(parked_.size()) + (pg_ ? pg_->pending() : 0); }
 
 int Connection::cachedStatements() const {
     return int(idle_.size()) + (lite_ ? lite_->size() : 0) + (pg_ ? pg_->size() : 0);
@@ -353,6 +374,7 @@ int Connection::cachedStatements() const {
 void Connection::dropStatements() {
     if (lite_) lite_->clear();
     if (pg_) pg_->clear();
+    for (QSqlQuery& q : idle_) release(std::move(q));
     idle_.clear();
     lru_.clear();
     ++generation_;
@@ -378,11 +400,12 @@ public:
                 generation_ = c.generation_;
                 return;
             }
-            const QString err = errorText(q_->lastError());
+            const DbError err(errorText(q_->lastError()), sql, q_->lastError().nativeErrorCode());
+            c.release(std::move(*q_));
             q_.reset();
             // A kept statement can fail after another connection changed the table: once more, prepared
             // anew, unless a transaction already took the failure.
-            if (!reused || attempt > 0 || c.inTransaction()) throw DbError(err, sql);
+            if (!reused || attempt > 0 || c.inTransaction()) throw err;
         }
     }
     ~Lease() {
@@ -462,11 +485,13 @@ void Connection::commit() {
             exec(QStringLiteral("COMMIT"));
         } catch (...) {
             try { exec(QStringLiteral("ROLLBACK")); } catch (...) {}
+            freeParked();
             throw;
         }
     } else {
         exec(QStringLiteral("RELEASE SAVEPOINT sp_%1").arg(depth_));
     }
+    freeParked();
 }
 
 void Connection::rollback() {
@@ -478,6 +503,7 @@ void Connection::rollback() {
         exec(QStringLiteral("ROLLBACK TO SAVEPOINT sp_%1").arg(depth_));
         exec(QStringLiteral("RELEASE SAVEPOINT sp_%1").arg(depth_));
     }
+    freeParked();
 }
 
 namespace {

@@ -28,6 +28,9 @@ struct ConnectionParams {
     QString user;
     QString password;
     QString options;
+    // How long a statement waits for a lock another connection holds before it fails (SQLite's busy
+    // timeout, PostgreSQL's lock_timeout): a workstation is told instead of hanging.
+    int lockWaitMs = 5000;
 };
 
 // Reads a libpq-style text "host=.. port=.. dbname=.. user=.. password=.." into the PostgreSQL fields.
@@ -165,6 +168,9 @@ public:
     void setTrace(Trace t) { trace_ = std::move(t); }
 
     int cachedStatements() const;   // kept and not in use
+    // Statements that failed or were dropped while a PostgreSQL transaction was aborted: the server
+    // refuses to free them until it ends, so they wait for the rollback.
+    int parkedStatements() const;
 
 private:
     class Lease;
@@ -176,10 +182,15 @@ private:
     QSqlQuery take(const QString& sql, bool& reused);
     void giveBack(const QString& sql, QSqlQuery q);
     void dropStatements();
+    // Frees a statement of Qt's driver now, or parks it until the aborted transaction ends.
+    void release(QSqlQuery q);
+    void freeParked();
+    bool transactionAborted();
     std::unique_ptr<SqliteStatements> lite_;   // SQLite: the statements whose rows are read through sqlite3
     std::unique_ptr<PgStatements> pg_;         // PostgreSQL: the same through libpq
     QHash<QString, QSqlQuery> idle_;   // prepared and not in use, by SQL text
     QStringList lru_;                  // their SQL texts, least recently used first
+    QList<QSqlQuery> parked_;          // see parkedStatements()
     QString connName_;
     ConnectionParams params_;
     Dialect dialect_;

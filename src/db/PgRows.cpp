@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <libpq-fe.h>
+#include <utility>
 
 namespace db {
 namespace {
@@ -117,6 +118,11 @@ QVariant PgCells::value(int row, int column) const {
 
 bool PgStatements::idle() const { return PQtransactionStatus(c_) != PQTRANS_ACTIVE; }
 
+bool PgStatements::aborted() {
+    finishDriverQuery();   // a failed query of the driver tells its state only once its results are read
+    return PQtransactionStatus(c_) == PQTRANS_INERROR;
+}
+
 void PgStatements::finishDriverQuery() {
     while (!idle()) {
         PGresult* r = PQgetResult(c_);
@@ -137,8 +143,9 @@ QByteArray PgStatements::prepared(const QString& sql, bool& reused) {
     PGresult* r = PQprepare(c_, name.constData(), numbered(sql).constData(), 0, nullptr);
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
     const QString err = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    const QString code = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
     PQclear(r);
-    if (!ok) throw DbError(err, sql);
+    if (!ok) throw DbError(err, sql, code);
     names_.insert(sql, name);
     lru_.append(sql);
     while (lru_.size() > kKeptStatements) drop(lru_.first());
@@ -148,9 +155,21 @@ QByteArray PgStatements::prepared(const QString& sql, bool& reused) {
 void PgStatements::drop(const QString& sql) {
     const QByteArray name = names_.take(sql);
     lru_.removeOne(sql);
-    if (name.isEmpty()) return;
+    if (!name.isEmpty()) deallocate(name);
+}
+
+void PgStatements::deallocate(const QByteArray& name) {
     finishDriverQuery();
+    if (aborted()) {
+        pending_ << name;
+        return;
+    }
     PQclear(PQexec(c_, ("DEALLOCATE " + name).constData()));
+}
+
+void PgStatements::freePending() {
+    if (aborted()) return;
+    for (const QByteArray& name : std::exchange(pending_, {})) deallocate(name);
 }
 
 void PgStatements::clear() {
@@ -158,6 +177,7 @@ void PgStatements::clear() {
 }
 
 void PgStatements::forget() {
+    pending_.clear();
     names_.clear();
     lru_.clear();
 }
@@ -195,10 +215,11 @@ Rows PgStatements::select(const QString& sql, const QVariantList& binds, bool in
             return rows;
         }
         const QString err = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        const QString code = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
         PQclear(r);
         drop(sql);
         // a kept statement fails after another connection changed its table: once more, prepared anew
-        if (!reused || attempt > 0 || inTransaction) throw DbError(err, sql);
+        if (!reused || attempt > 0 || inTransaction) throw DbError(err, sql, code);
     }
 }
 

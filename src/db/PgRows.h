@@ -33,14 +33,20 @@ public:
     void clear();   // deallocates them on the server
     void forget();  // the connection is gone
     int size() const { return int(names_.size()); }
+    int pending() const { return int(pending_.size()); }
+    // The transaction has failed: the server refuses every command but its end, DEALLOCATE included.
+    bool aborted();
+    void freePending();   // deallocates what had to wait for an aborted transaction to end
 
 private:
     bool idle() const;   // false while the driver's last query still has rows on the way
     void finishDriverQuery();
     QByteArray prepared(const QString& sql, bool& reused);
     void drop(const QString& sql);
+    void deallocate(const QByteArray& name);
     pg_conn* c_;
     QHash<QString, QByteArray> names_;
+    QList<QByteArray> pending_;   // dropped while the transaction was aborted
     QStringList lru_;
     int counter_ = 0;
 };

@@ -209,6 +209,21 @@ TableChanges completeTable(Connection& c, const TableDef& def, const QString& qu
     return out;
 }
 
+bool tableComplete(Engine e, const TableDef& def, const QString& qualified, const Catalog& catalog) {
+    const QualifiedName q = QualifiedName::parse(qualified);
+    const CatalogTable* current = catalog.table(q.table);
+    if (!current) return false;
+    for (const ColumnDef& col : def.columns) {
+        const CatalogColumn* have = current->column(col.name);
+        if (!have || (col.type == ColumnType::Varchar && needsWidening(e, *have, col.length))) return false;
+    }
+    for (const IndexDef& i : def.indexes)
+        if (!catalog.hasIndex(indexName(i, q.table))) return false;
+    for (const QString& tag : def.replacedIndexes)
+        if (catalog.hasIndex(indexName(IndexDef{{}, false, tag}, q.table))) return false;
+    return true;
+}
+
 void resyncIdentity(Connection& c, const QString& qualified, const QString& column) {
     if (c.engine() != Engine::PostgreSQL) return;
     const QString t = QualifiedName::parse(qualified).sql(c.engine());

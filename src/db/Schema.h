@@ -102,6 +102,9 @@ struct TableChanges {
 // DbError when a column cannot be added.
 TableChanges completeTable(Connection& c, const TableDef& def, const QString& qualified, const Catalog& catalog);
 
+// Whether completeTable would leave the table as it is (reads nothing but the catalog).
+bool tableComplete(Engine e, const TableDef& def, const QString& qualified, const Catalog& catalog);
+
 void addColumn(Connection& c, const QString& qualified, const ColumnDef& col);
 // Widens a varchar column to `length`. SQLite does not enforce VARCHAR widths, so there it is a no-op.
 void widenVarchar(Connection& c, const QString& qualified, const QString& column, int length);

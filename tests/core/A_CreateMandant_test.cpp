@@ -1,6 +1,9 @@
 #include "core/A_CreateMandant.h"
 #include "core/A_CreateMandant_form.h"
 #include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/TableDataset.h"
+#include "core/WriteResult.h"
 #include "core/Vako_CreateDB.h"
 #include "core/Vako_Tables.h"
 #include "db/Connection.h"
@@ -97,6 +100,33 @@ TEST_F(CreateMandant, DefaultTemplateIsMadeEmptyOnANewInstallation) {
         for (const char* t : kKopien) EXPECT_EQ(count(in(mandant, t)), 0) << t;
     }
     EXPECT_EQ(zeilen_.last(), " Datenbankerstellung " + name(mandant) + " ohne Fehler!");
+}
+
+// Creating a tenant database draws no numbers of the current one: on PostgreSQL another workstation
+// saves a customer while the creation's transaction runs; on SQLite, where that transaction holds the
+// file, it is told in German after a short wait.
+TEST_F(CreateMandant, AnotherWorkstationSavesWhileATenantDatabaseIsMade) {
+    const int tmpl = vorlage();
+    const int mandant = nummer();
+    db::ConnectionParams p = conn().params();
+    p.lockWaitMs = 300;
+    TDataModule01 andere;
+    andere.connection = std::make_unique<db::Connection>(p);
+    ASSERT_TRUE(andere.connection->open());
+    WriteResult mitten;
+    A_CreateMandant r(dm(), [&](const QString& z) {
+        zeilen_ << z;
+        Record rec{{"SuchName", "Mitten"}};
+        if (z == " Transaktions-Start") mitten = postRow(andere, "VAKO001", rec, PostMode::Insert);
+    });
+    ASSERT_TRUE(r.Erstellen(QString::number(mandant), QString::number(tmpl))) << zeilen_.join("\n").toStdString();
+    if (conn().engine() == db::Engine::PostgreSQL) {
+        ASSERT_TRUE(mitten.ok()) << mitten.message.toStdString();
+        EXPECT_EQ(count("VAKO001"), 1);
+    } else {
+        EXPECT_TRUE(mitten.message.startsWith("Die Datenbank wird gerade von einem anderen Arbeitsplatz beschrieben"))
+            << mitten.message.toStdString();
+    }
 }
 
 // A run killed half-way leaves a database with some tables and no completion; the next run removes
