@@ -213,6 +213,10 @@ bool rechteAnlegen(core::TDataModule01& dm, int lfdNr, int zugriff, const QStrin
 }
 } // namespace
 
+const QString kDienstAnmeldungGeschlossen = QStringLiteral(
+    "HINWEIS:\r\n\r\nDer erste Administrator mit Berechtigungen ist gespeichert.\r\n"
+    "Die Service-Anmeldung ist ab jetzt geschlossen; melden Sie sich künftig mit diesem Benutzer an.");
+
 PersonalErgebnis speicherePersonal(core::TDataModule01& dm, const PersonalEingabe& e, int lfdNr, const QDate& heute) {
     PersonalErgebnis r;
     const bool neu = lfdNr <= 0;
@@ -229,6 +233,7 @@ PersonalErgebnis speicherePersonal(core::TDataModule01& dm, const PersonalEingab
             return r;
         }
     }
+    const bool dienstOffen = core::serviceBootstrapOpen(dm);
     r.statusWert = statusWert(e, heute);
     Record rec = zeileAus(e, r.statusWert, digest);
     if (!neu) rec.set(QStringLiteral("LfdNr"), lfdNr);
@@ -242,6 +247,7 @@ PersonalErgebnis speicherePersonal(core::TDataModule01& dm, const PersonalEingab
     });
     if (!r.ok()) return r;
     dm.GlModify = true;
+    r.dienstAnmeldungGeschlossen = dienstOffen && !core::serviceBootstrapOpen(dm);
     return r;
 }
 
