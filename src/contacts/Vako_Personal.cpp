@@ -213,10 +213,6 @@ bool rechteAnlegen(core::TDataModule01& dm, int lfdNr, int zugriff, const QStrin
 }
 } // namespace
 
-const QString kDienstAnmeldungGeschlossen = QStringLiteral(
-    "HINWEIS:\r\n\r\nDer erste Administrator mit Berechtigungen ist gespeichert.\r\n"
-    "Die Service-Anmeldung ist ab jetzt geschlossen; melden Sie sich künftig mit diesem Benutzer an.");
-
 PersonalErgebnis speicherePersonal(core::TDataModule01& dm, const PersonalEingabe& e, int lfdNr, const QDate& heute) {
     PersonalErgebnis r;
     const bool neu = lfdNr <= 0;

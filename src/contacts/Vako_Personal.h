@@ -98,8 +98,6 @@ PersonalPruefung Plausi_BSEingabe(const PersonalEingabe& e, bool neu);
 
 // ---- save ----------------------------------------------------------------------------------------
 
-extern const QString kDienstAnmeldungGeschlossen;
-
 struct PersonalErgebnis : core::WriteResult {
     PersonalPruefung pruefung;
     QString personalNr;    // as stored

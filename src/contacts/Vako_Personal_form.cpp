@@ -289,7 +289,7 @@ bool TFrm_Personal::speichern() {
     PageControl->setCurrentWidget(TabAnschrift);
     setZustand(Zustand::Info);
     if (!p.meldungen.isEmpty()) MessageService::information(kSpeicherHinweis + p.meldungen);
-    if (r.dienstAnmeldungGeschlossen) MessageService::information(kDienstAnmeldungGeschlossen);
+    if (r.dienstAnmeldungGeschlossen) MessageService::information(core::kDienstAnmeldungGeschlossen);
     return true;
 }
 
