@@ -437,7 +437,7 @@ void KundenReiter::baueLeiste() {
     PReferenz = panel(QStringLiteral("PReferenz"));
     auto* pr = new QVBoxLayout(PReferenz);
     pr->addWidget(new QLabel(QStringLiteral("Referenzierte Kunden")));
-    GridReferenz = neuesGrid(QStringLiteral("GridReferenz"), {{"LfdNr", "LfdNr", 12}, {"KdNr", "KdNr", 12}, {"Text", "Kontakt", 60}}, {}, dm_);
+    GridReferenz = neuesGrid(QStringLiteral("GridReferenz"), {{"LfdNr", "Nr", 12}, {"KdNr", "KdNr", 12}, {"Text", "Kontakt", 60}}, {}, dm_);
     GridReferenz->horizontalHeader()->setStretchLastSection(true);
     GridReferenz->setMaximumHeight(140);
     pr->addWidget(GridReferenz);
