@@ -16,11 +16,19 @@
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <memory>
 
 int main(int argc, char** argv) {
     GuardedApplication app(argc, argv);
     platform::installMessageBoxes();
+    // Qt's own dialogs and buttons ("Cancel", "Look in") speak German like the rest of the program
+    QTranslator qtGerman;
+    if (qtGerman.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtGerman);
     QApplication::setApplicationName(QStringLiteral("Quorvik"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvik"));
 

@@ -157,13 +157,13 @@ KundIdentStart startFor(const core::TDataModule01& dm, QChar KArt, QChar Aufruf,
 // ---- hit list ----
 
 namespace {
-// The hit list's columns; the widths are characters.
+// The hit list's columns, titled like the search fields; the widths are characters.
 const QList<core::GridColumn>& gridColumns() {
     static const QList<core::GridColumn> cols = {
-        {"LfdNr", "Nr", 5, core::GridFormat::Integer}, {"KdNr", "KdNr", 8},         {"SuchName", "SuchName", 15},
-        {"Name1", "Name1", 25},                       {"Name2", "Name2", 20},       {"Name4", "Name4", 15},
+        {"LfdNr", "Nr", 5, core::GridFormat::Integer}, {"KdNr", "KdNr", 8},         {"SuchName", "Suchname", 15},
+        {"Name1", "Name 1", 25},                      {"Name2", "Name 2", 20},      {"Name4", "Branche", 15},
         {"Strasse", "Strasse", 20},                   {"PLZS", "PLZ", 6},           {"Ort", "Ort", 20},
-        {"Status", "!", 1},                           {"GueltBis", "GueltBis", 8, core::GridFormat::Date},
+        {"Status", "Status", 1},                      {"GueltBis", "gültig bis", 8, core::GridFormat::Date},
     };
     return cols;
 }

@@ -208,6 +208,8 @@ ZeilenStil zeilenStil(const db::Row& row, const QHash<QString, QColor>& farben, 
 
 // ---- header -------------------------------------------------------------------------------------
 
+const QString kOhneKunde = QStringLiteral("kein Kunde angewählt");
+
 KarteiKopf startKopf(const core::TDM_ITBBasis& p, int u_lfdnr001, int u_lfdnr010, int u_lfdnr030) {
     KarteiKopf k;
     const QString& name = p.VuString2;
@@ -227,6 +229,12 @@ KarteiKopf startKopf(const core::TDM_ITBBasis& p, int u_lfdnr001, int u_lfdnr010
         k.caption = QStringLiteral("KK: ") + name;
         k.zeile1 = name;
         k.zeile2 = p.VuString3;
+    }
+    // a card opened without anybody says so instead of showing the bare separators
+    if (u_lfdnr001 > 0 ? name.isEmpty() && p.VuString9.isEmpty() && p.VuString6.isEmpty() : k.caption.isEmpty() && k.zeile1.isEmpty()) {
+        k.caption = QStringLiteral("KK: ") + kOhneKunde;
+        k.zeile1 = kOhneKunde;
+        k.zeile2.clear();
     }
     return k;
 }

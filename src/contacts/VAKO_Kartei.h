@@ -100,7 +100,9 @@ ZeilenStil zeilenStil(const db::Row& row, const QHash<QString, QColor>& farben, 
 struct KarteiKopf {
     QString caption, zeile1, zeile2;
 };
-// Caption and lines at opening, from the transfer strings of the caller.
+// Caption and lines at opening, from the transfer strings of the caller; with neither a named contact,
+// an object nor a class they say kOhneKunde.
+extern const QString kOhneKunde;
 KarteiKopf startKopf(const core::TDM_ITBBasis& p, int u_lfdnr001, int u_lfdnr010, int u_lfdnr030);
 
 struct KontaktStatus {

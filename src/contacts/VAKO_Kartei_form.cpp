@@ -3,6 +3,7 @@
 #include "contacts/VAKO_KKLi_form.h"
 #include "contacts/VAKO_Kartei_Fakt_form.h"
 #include "contacts/VAKO_Kartei_model.h"
+#include "contacts/Vako_Kunden_Tabs.h"
 #include "core/APZTabelle.h"
 #include "core/DataModule.h"
 #include "core/Funktions_Zugriff.h"
@@ -120,12 +121,14 @@ void TFrmVAKO_Kartei::registerWindow() {
 db::Rows TFrmVAKO_Kartei::eintraege() const { return model_->allRows(); }
 
 void TFrmVAKO_Kartei::startKopfZeigen(int u001, int u010, int u030, const QDate& heute) {
-    const KarteiKopf k = startKopf(dm_.paths, u001, u010, u030);
+    const auto kontakt = u001 > 0 ? core::SQL_VAKO001(dm_, u001) : std::nullopt;
+    core::TDM_ITBBasis texte = dm_.paths;
+    // a caller that emptied the transfer texts still names the contact it passed
+    if (kontakt && texte.VuString2.isEmpty()) transferTexte(texte, core::Record::fromRow(*kontakt), false);
+    const KarteiKopf k = startKopf(texte, u001, u010, u030);
     if (!k.caption.isEmpty()) setWindowTitle(k.caption);
     kopf(k.zeile1, k.zeile2);
     faerbe(LblKunde_01, QColor(0, 0, 255));
-    if (u001 <= 0) return;
-    const auto kontakt = core::SQL_VAKO001(dm_, u001);
     if (!kontakt) return;
     const KontaktStatus st = kontaktStatus(*kontakt, heute);
     faerbe(LblKunde_01, st.farbe);

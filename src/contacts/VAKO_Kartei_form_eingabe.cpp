@@ -91,6 +91,7 @@ void TFrmVAKO_Kartei::verbindeEingabe() {
     connect(DBGQuery, &QTableView::doubleClicked, this, [this] { uebernimmPickzeile(); });
     connect(BtnPickAbbrechen, &QPushButton::clicked, this, [this] {
         versteckePickliste();
+        if (pickFeld_ != Feld::FilterAtr && pickFeld_ != Feld::FaktAtr && pickFeld_ != Feld::EingabeAtr) return;
         if (pickFeld_ == Feld::FilterAtr) {
             EdFAtr->setText(QStringLiteral("0"));
             LblFAtr->setText(kNichtAuftragsbezogen);
@@ -547,7 +548,8 @@ void TFrmVAKO_Kartei::zeigePickliste(Feld f, QWidget* neben, const QString& geti
     pickFeld_ = f;
     const int zeichen = DBGQuery->fontMetrics().averageCharWidth();
     for (int c = 0; c < spalten.size(); ++c) DBGQuery->setColumnWidth(c, spalten.at(c).width * zeichen + 14);
-    BtnPickAbbrechen->setEnabled(liste == PickListe::Auftraege);
+    // an empty list offers nothing to take: it can always be left
+    BtnPickAbbrechen->setEnabled(liste == PickListe::Auftraege || pickModel_->rowCount() == 0);
     if (pickModel_->rowCount() > 0) DBGQuery->selectRow(0);
     QPoint p = neben->mapTo(this, QPoint(neben->width() + 4, 0));
     p.setY(std::max(0, std::min(p.y() - PDBGQuery->height() / 2, height() - PDBGQuery->height())));

@@ -15,6 +15,7 @@ using core::Record;
 const QString kKdNrVergeben = QStringLiteral(
     "Verwendungs-Hinweis:\r\n\r\nDiese Identnummer ist bereits vergeben!\r\nBitte Überprüfen Sie die eingegebene Identnummer!");
 const QString kEingabeFehler = QStringLiteral("Eingabe-Fehler:\r\n\r\n");
+const QString kSpeicherHinweis = QStringLiteral("Hinweis:\r\n\r\nDer Datensatz wurde gespeichert.\r\n\r\n");
 const QString kSuchnameLeer = QStringLiteral("Das Pflichteingabefeld \"Suchname\" ist leer.\r\n");
 const QString kName1Leer = QStringLiteral("Das Pflichteingabefeld \"Name 1\" ist leer.") + QStringLiteral("\r\n");
 const QString kBrancheLeer = QStringLiteral("Das Feld \"Branche/Gewerk\" im Datensatz ist nicht versorgt.") + QStringLiteral("\r\n");

@@ -74,6 +74,7 @@ bool kdNrVergeben(core::TDataModule01& dm, const QString& kdNr, Modus m, int eig
 // ---- checks --------------------------------------------------------------------------------------
 
 extern const QString kEingabeFehler;     // "Eingabe-Fehler:\r\n\r\n"
+extern const QString kSpeicherHinweis;   // "Hinweis:\r\n\r\n", before the notes of a successful save
 extern const QString kSuchnameLeer;
 extern const QString kName1Leer;
 extern const QString kBrancheLeer;
@@ -85,6 +86,8 @@ struct Pruefung {
     QString fokus;              // column of the first field a message points at, "" for none
     bool hatMeldung() const { return !meldungen.isEmpty(); }
     QString text() const { return kEingabeFehler + meldungen; }
+    // Notes only (nothing failed): shown as information once the row is saved.
+    QString hinweisText() const { return kSpeicherHinweis + meldungen; }
 };
 // Checks the typed fields (SuchName, Name1, Name4, KdNr).
 Pruefung pruefeKontakt(const core::Record& felder);

@@ -246,8 +246,8 @@ void TRechnungSeite::setModus(Modus m) {
     const bool edit = m != Modus::Info;
     for (QLineEdit* e : {EdGueltVon, EdGueltBis, EdRythmus, EdArt, EdKmKosten, EdPauschale, EdAnfKm, EdAnfZone, EdStdSatz,
                          EdMandRef, EdIBAN, EdBIC, EdDBName})
-        e->setReadOnly(!edit);
-    EdABE->setReadOnly(!edit || CBZKond->currentIndex() + 1 != kZKondAbbuchung);
+        core::nurLesen(e, !edit);
+    core::nurLesen(EdABE, !edit || CBZKond->currentIndex() + 1 != kZKondAbbuchung);
     for (QWidget* w : std::initializer_list<QWidget*>{CBFahrtkosten, CBZKond, BtnRythmus, BtnArt}) w->setEnabled(edit);
     const bool kontakt = lfdNr001_ > 0;
     BtnNeu->setEnabled(!edit && kontakt && !vorhanden_);   // one row per contact
@@ -363,7 +363,7 @@ void TRechnungSeite::loeschen() {
 void TRechnungSeite::zKondGeaendert() {
     if (laden_) return;
     const int key = zKondSchluessel(CBZKond->currentText());
-    EdABE->setReadOnly(!state_.bearbeitet() || key != kZKondAbbuchung);
+    core::nurLesen(EdABE, !state_.bearbeitet() || key != kZKondAbbuchung);
     if (!state_.bearbeitet()) return;
     Abrechnung a = a_;
     a.lfdNr001 = lfdNr001_;

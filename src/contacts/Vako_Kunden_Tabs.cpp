@@ -280,8 +280,7 @@ bool karteMoeglich(const Record& k) {
     return !kartenAdresse(k).isEmpty() || (gesetzt(k, "KoordN") && gesetzt(k, "KoordO"));
 }
 
-void transferTexte(core::TDataModule01& dm, const Record& k, bool plzPostfach) {
-    core::TDM_ITBBasis& p = dm.paths;
+void transferTexte(core::TDM_ITBBasis& p, const Record& k, bool plzPostfach) {
     p.VuString2 = s(k, "SuchName");
     p.VuString3 = s(k, "Name1");
     p.VuString4 = s(k, "Name2");

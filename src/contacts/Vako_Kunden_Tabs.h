@@ -10,7 +10,7 @@
 #include "core/TableDataset.h"
 #include "db/Connection.h"
 
-namespace core { struct TDataModule01; }
+namespace core { struct TDataModule01; struct TDM_ITBBasis; }
 
 // The rules behind the tab pages of the contact form: contact persons, address texts for the
 // clipboard, the deviating delivery and invoice addresses, the contacts that reference a contact,
@@ -118,6 +118,6 @@ extern const QString kKeineAdresse;
 bool karteMoeglich(const core::Record& kontakt);
 
 // The transfer texts an opened window reads: search name, names, postcode (post box or street) and town.
-void transferTexte(core::TDataModule01& dm, const core::Record& kontakt, bool plzPostfach);
+void transferTexte(core::TDM_ITBBasis& p, const core::Record& kontakt, bool plzPostfach);
 
 } // namespace contacts

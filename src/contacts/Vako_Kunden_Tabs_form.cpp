@@ -204,8 +204,8 @@ void TAnsprechSeite::setModus(Modus m) {
     if (!state_.wechsle(m)) return;
     const bool edit = m != Modus::Info;
     zeigeModus(PStatus, m);
-    for (const auto& [f, e] : felder_) e->setReadOnly(!edit);
-    Bemerkung->setReadOnly(!edit);
+    for (const auto& [f, e] : felder_) core::nurLesen(e, !edit);
+    core::nurLesen(Bemerkung, !edit);
     const bool kontakt = lfdNr001_ > 0;
     const bool zeile = aktuell_ >= 0;
     BtnNeu->setEnabled(!edit && kontakt && state_.erlaubt(Modus::Neu));
@@ -319,7 +319,7 @@ bool TAbwAdrPanel::laden(int lfdNr001) {
 
 void TAbwAdrPanel::setBearbeitbar(bool on) {
     for (AbwSpalte* s : {&ls_, &re_})
-        for (const auto& [f, e] : s->felder) e->setReadOnly(!on);
+        for (const auto& [f, e] : s->felder) core::nurLesen(e, !on);
 }
 
 void TAbwAdrPanel::schreiben(int lfdNr001, QStringList& fehler) {
@@ -343,7 +343,7 @@ const QList<Spalte> kAufgabenSpalten = {{"Platzname", "Platz", 25}, {"Objekt", "
                                         {"Erledigt", "Erledigt", 10, kDatum}, {"Kurztext", "Aufgabe", 45}, {"Gewerk", "Gewerk", 20},
                                         {"Name", "Name", 20},       {"Druck_Datum", "Druck", 10, kDatum}, {"lfdnrA", "AId", 5},
                                         {"lfdnrB", "BId", 5}};
-const QList<Spalte> kDokumentSpalten = {{"Art", "Art", 15},       {"OrgDatum", "OrgDatum", 9, kDatum},  {"Datum", "UebDatum", 9, kDatum},
+const QList<Spalte> kDokumentSpalten = {{"Art", "Art", 15},       {"OrgDatum", "Originaldatum", 9, kDatum},  {"Datum", "UebDatum", 9, kDatum},
                                         {"Titel", "Titel", 50},   {"Stichwort", "Stichwort", 40},
                                         {"DateiName", "Dokumenten-Name (extern)", 25}};
 
@@ -437,7 +437,7 @@ void KundenReiter::baueLeiste() {
     PReferenz = panel(QStringLiteral("PReferenz"));
     auto* pr = new QVBoxLayout(PReferenz);
     pr->addWidget(new QLabel(QStringLiteral("Referenzierte Kunden")));
-    GridReferenz = neuesGrid(QStringLiteral("GridReferenz"), {{"LfdNr", "LfdNr", 12}, {"KdNr", "KdNr", 12}, {"Text", "Kontakt", 60}}, {}, dm_);
+    GridReferenz = neuesGrid(QStringLiteral("GridReferenz"), {{"LfdNr", "Nr", 12}, {"KdNr", "KdNr", 12}, {"Text", "Kontakt", 60}}, {}, dm_);
     GridReferenz->horizontalHeader()->setStretchLastSection(true);
     GridReferenz->setMaximumHeight(140);
     pr->addWidget(GridReferenz);
@@ -632,7 +632,7 @@ void KundenReiter::oeffneObjekte() {
                                     QStringLiteral("befinden sich in dessen eigener Datenbank") + QStringLiteral("\r\n\r\n") +
                                     QStringLiteral("->Daten sind nicht bearbeitbar"));
     }
-    transferTexte(dm_, kontakt(), true);
+    transferTexte(dm_.paths, kontakt(), true);
     WindowRegistry::open(&form_, dm_,
                          WindowCall{QStringLiteral("TFrm_SPP_Objekte_2"), QStringLiteral("Spielplatz-Verwaltung"),
                                     {"spp_nr", "obj_nr", "OArt", "VArt", "PArt", "u_childli", "u_entf"},
@@ -642,7 +642,7 @@ void KundenReiter::oeffneObjekte() {
 void KundenReiter::oeffneAuftraege() {
     if (!core::Funktions_Zugriff(dm_, QStringLiteral("Auftrags-Verwaltung"))) return;
     const auto row = core::SQL_VAKO001(dm_, form_.lfdNr());
-    transferTexte(dm_, kontakt(), false);
+    transferTexte(dm_.paths, kontakt(), false);
     WindowRegistry::open(&form_, dm_,
                          WindowCall{QStringLiteral("TFrm_AtrVw"), QStringLiteral("Auftrags-Verwaltung"),
                                     {"u_lfdnr061", "u_lfdnr001", "u_MANr"},

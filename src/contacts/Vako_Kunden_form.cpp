@@ -3,6 +3,7 @@
 #include "contacts/Kund_Ident_form.h"
 #include "core/FormBits_form.h"
 #include "contacts/Rich.h"
+#include "contacts/VAKO_Kartei.h"
 #include "contacts/Vako_Kunden_Tabs_form.h"
 #include "core/DataModule.h"
 #include "core/Funktions_Zugriff.h"
@@ -41,7 +42,6 @@ namespace {
 const QString kNichtIdentifiziert = QStringLiteral("Hinweis:\r\n\r\nSie haben keinen Kontakt identifiziert.");
 const QString kKontaktNichtLesbar = QStringLiteral("Fehler\r\n\r\nDie gewünschten Kontaktdaten können nicht gelesen werden!");
 const QString kDatensatzNichtLesbar = QStringLiteral("Fehler\r\n\r\nder gewünschte Datensatz kann nicht gelesen werden!");
-const QString kKeinKunde = QStringLiteral("kein Kunde angewählt");
 const QString kZurueckZurKartei =
     QStringLiteral("Frage?:\r\n\r\nDie Kontaktdaten wurden geändert.\r\nWollen Sie zurück zur Karteikarte?");
 const QString kVerwerfen = QStringLiteral(
@@ -191,7 +191,7 @@ void TFrm_Kunden::zeigeKeinenKontakt() {
     kontaktDa_ = false;
     lfdNr_ = 0;
     felderLeeren();
-    lblKopf->setText(kKeinKunde);
+    lblKopf->setText(kOhneKunde);
     lblName->clear();
 }
 
@@ -290,7 +290,9 @@ bool TFrm_Kunden::schreibeKontakt() {
     k.aufruf = aufruf_;
     k.danach = [this](int lfdNr) { reiter_->beimSpeichern(lfdNr); };
     const SpeicherErgebnis r = speichereKontakt(dm_, eingabe(), k);
-    if (r.pruefung.hatMeldung()) {
+    // notes that did not stop the save are information once it succeeded, never an error
+    const bool nurHinweise = r.pruefung.ok && !aufruf_.uebernahme();
+    if (r.pruefung.hatMeldung() && !nurHinweise) {
         if (aufruf_.uebernahme()) MessageService::warning(r.pruefung.text());
         else MessageService::error(r.pruefung.text());
     }
@@ -307,6 +309,7 @@ bool TFrm_Kunden::schreibeKontakt() {
     ladeKontakt(int(r.key));
     ueb_lfdnr = int(r.key);
     ueb_names = EdSuchName->text();
+    if (nurHinweise && r.pruefung.hatMeldung()) MessageService::information(r.pruefung.hinweisText());
     return true;
 }
 
@@ -373,9 +376,9 @@ void TFrm_Kunden::setModus(Modus m, bool rechtVomAufrufer) {
     const bool edit = m != Modus::Info;
     zeigeModus(PStatus, m);
     const bool level99 = dm_.GlZugriff >= 99;
-    for (const auto& [col, e] : felder_) e->setReadOnly(!edit || (e->property("nurAb99").toBool() && !level99));
-    EdGueltBis->setReadOnly(!edit);
-    Bemerkung->setReadOnly(!edit);
+    for (const auto& [col, e] : felder_) nurLesen(e, !edit || (e->property("nurAb99").toBool() && !level99));
+    nurLesen(EdGueltBis, !edit);
+    nurLesen(Bemerkung, !edit);
     for (QWidget* w : std::initializer_list<QWidget*>{CBStatus, CBKunde, CBAllgAdr, CBLieferant, CBAuftragnehmer, CBInteressent,
                                                       CBMandSys, CBQVX, CBPARVEX, CBObjektbild, CBAbwAdr, BtnReferenz})
         w->setEnabled(edit);

@@ -229,6 +229,7 @@ PersonalErgebnis speicherePersonal(core::TDataModule01& dm, const PersonalEingab
             return r;
         }
     }
+    const bool dienstOffen = core::serviceBootstrapOpen(dm);
     r.statusWert = statusWert(e, heute);
     Record rec = zeileAus(e, r.statusWert, digest);
     if (!neu) rec.set(QStringLiteral("LfdNr"), lfdNr);
@@ -242,6 +243,7 @@ PersonalErgebnis speicherePersonal(core::TDataModule01& dm, const PersonalEingab
     });
     if (!r.ok()) return r;
     dm.GlModify = true;
+    r.dienstAnmeldungGeschlossen = dienstOffen && !core::serviceBootstrapOpen(dm);
     return r;
 }
 

@@ -103,6 +103,7 @@ struct PersonalErgebnis : core::WriteResult {
     QString personalNr;    // as stored
     QString statusWert;    // "A" or "S" as stored
     bool rechteAngelegt = false;   // default rights were written
+    bool dienstAnmeldungGeschlossen = false;   // the first administrator with rights: the service log-in is closed now
 };
 
 // Checks and writes the staff row in one transaction. A new row (lfdNr 0) gets the next running number

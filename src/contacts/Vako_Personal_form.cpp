@@ -264,7 +264,8 @@ bool TFrm_Personal::speichern() {
     }
     const PersonalErgebnis r = speicherePersonal(dm_, eingabe(), state_.modus() == Zustand::Neu ? 0 : lfdNr_);
     const PersonalPruefung& p = r.pruefung;
-    if (!p.eingabeText().isEmpty()) MessageService::error(p.eingabeText());
+    // notes that did not stop the save are information once it succeeded, never an error
+    if (!p.ok && !p.eingabeText().isEmpty()) MessageService::error(p.eingabeText());
     if (!p.kennwortFehler.isEmpty()) MessageService::error(p.kennwortFehler);
     if (!p.kennwortWarnung.isEmpty()) MessageService::warning(p.kennwortWarnung);
     if (r.isRefused()) {
@@ -287,6 +288,8 @@ bool TFrm_Personal::speichern() {
                      findChild<QLineEdit*>(QStringLiteral("Ort"))->text());
     PageControl->setCurrentWidget(TabAnschrift);
     setZustand(Zustand::Info);
+    if (!p.meldungen.isEmpty()) MessageService::information(kSpeicherHinweis + p.meldungen);
+    if (r.dienstAnmeldungGeschlossen) MessageService::information(core::kDienstAnmeldungGeschlossen);
     return true;
 }
 

@@ -131,7 +131,7 @@ QWidget* TFrm_Personal::buildSuche() {
     wwDBGrid1 = new QTableView;
     wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
     liste_ = new core::GridModel(dm_.db(), wwDBGrid1);
-    liste_->setColumns({{"PersonalNr", "PNr/FNr", 6},  {"TreeTitle", "SuchName", 15}, {"Name1", "Name 1", 25},
+    liste_->setColumns({{"PersonalNr", "Personal-Nr", 10}, {"TreeTitle", "Suchname", 15}, {"Name1", "Name 1", 25},
                         {"Name2", "Name 2", 25},       {"Name4", QString::fromUtf8("Tätigkeit"), 20},
                         {"Strasse", "Strasse", 20},    {"PLZS", "PLZ", 6},           {"Ort", "Ort", 20},
                         {"LfdNr", "Nr", 5}});

@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Feldlaenge.h"
+#include "core/VAKOStart.h"
 #include "core/WriteResult.h"
 #include "db/Connection.h"
 
@@ -9,13 +10,12 @@ namespace core {
 
 const QString kFStammSpeichernFrage = QStringLiteral(
     "WARNUNG:\r\n\r\nWollen Sie Ihre durchgeführten Eingaben SPEICHERN?\r\nwenn NICHT, klicken Sie bitte auf \"nein\"!");
+const QString kFStammGespeichert = QStringLiteral("HINWEIS:\r\n\r\nDie Firmen-Stammdaten wurden gespeichert.");
 
 namespace {
 const QString kVako013 = QStringLiteral("VAKO013");
 const QString kMandantKeineZahl = QStringLiteral("ACHTUNG\r\n\r\nDer Mandant muss eine ganze Zahl sein!");
 const QString kSystemFalsch = QStringLiteral("ACHTUNG\r\n\r\nDas Mandanten-System muss 0, 1 oder 2 sein!");
-
-WriteResult refused(const QString& why) { return {WriteResult::Status::Refused, why, 0}; }
 
 std::optional<int> whole(const QString& s) {
     bool ok = false;
@@ -70,13 +70,14 @@ FirmenStamm FStamm::Laden() {
 
 WriteResult FStamm::Speichern(FirmenStamm& f) {
     for (const FStammFeld& feld : fstammFelder())
-        if (feld.breite > 0 && f.wert(feld.spalte).size() > feld.breite) return refused(zuLangMeldung(feld.caption, feld.breite));
+        if (feld.breite > 0 && f.wert(feld.spalte).size() > feld.breite)
+            return WriteResult::refused(zuLangMeldung(feld.caption, feld.breite), feld.spalte);
 
     const bool aenderbar = mandantAenderbar();
     std::optional<int> mandant = whole(aenderbar ? f.Mandant : dm_.GlMandant);
     std::optional<int> system = whole(aenderbar ? f.MandantenSystem : QString::number(dm_.GlMandSys));
-    if (aenderbar && !mandant) return refused(kMandantKeineZahl);
-    if (aenderbar && (!system || *system < 0 || *system > 2)) return refused(kSystemFalsch);
+    if (aenderbar && !mandant) return WriteResult::refused(kMandantKeineZahl, QStringLiteral("Mandant"));
+    if (aenderbar && (!system || *system < 0 || *system > 2)) return WriteResult::refused(kSystemFalsch, QStringLiteral("MandantenSystem"));
 
     Record rec;
     for (const FStammFeld& feld : fstammFelder()) rec.set(feld.spalte, f.wert(feld.spalte));
@@ -96,6 +97,8 @@ WriteResult FStamm::Speichern(FirmenStamm& f) {
         c.execute(QStringLiteral("UPDATE VAKO013 SET Mandant=? WHERE LfdNr=?"), {keepMandant, r.key});
         tx.commit();
         dm_.GlModify = true;
+        // headers and letterheads show the new names without a restart
+        if (const auto stored = c.first(QStringLiteral("SELECT * FROM VAKO013 WHERE LfdNr=?"), {r.key})) firmaUebernehmen(dm_, *stored);
         f.neu = false;
         f.LfdNr = r.key;
         if (aenderbar) {

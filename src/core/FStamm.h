@@ -29,6 +29,7 @@ struct FirmenStamm {
 };
 
 extern const QString kFStammSpeichernFrage;
+extern const QString kFStammGespeichert;   // shown after a save
 
 class FStamm {
 public:
@@ -40,7 +41,8 @@ public:
     // Tenant number and tenant mode are changed only at access level 99.
     bool mandantAenderbar() const;
     // Checks the input and writes the row with its stamp, in one transaction. Over-long or wrong input is
-    // refused with a message naming the field; nothing is written then.
+    // refused with a message naming the field; nothing is written then. A saved row's names and address
+    // become the program-wide firm fields.
     WriteResult Speichern(FirmenStamm& f);
 
 private:

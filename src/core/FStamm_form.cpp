@@ -61,7 +61,8 @@ void TFrm_FStamm::buildUi() {
     auto* firmaForm = new QFormLayout(firma);
     auto* steuerForm = new QFormLayout(steuer);
     for (const FStammFeld& f : fstammFelder()) {
-        QLineEdit* e = edit(QStringLiteral("ed") + f.spalte, f.breite);
+        // no input limit: an over-long text is refused by name when saving instead of being cut silently
+        QLineEdit* e = edit(QStringLiteral("ed") + f.spalte);
         connect(e, &QLineEdit::textEdited, this, &TFrm_FStamm::onEdited);
         edits_.insert(f.spalte, e);
         const bool tax = f.spalte == QLatin1String("StNr") || f.spalte == QLatin1String("UStId");
@@ -133,11 +134,16 @@ bool TFrm_FStamm::speichern() {
     const WriteResult r = rules_.Speichern(satz_);
     if (!r.ok()) {
         MessageService::error(r.message);   // the row stays in edit state with the input kept
+        if (QLineEdit* e = edits_.value(r.field)) {
+            tabs_->setCurrentWidget(e->parentWidget());
+            e->setFocus();
+        }
         return false;
     }
     state_.gespeichert();
     anzeigen();
     setZustand(Modus::Info);
+    MessageService::information(kFStammGespeichert);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 
 namespace core {
 
@@ -57,6 +58,17 @@ void addFeld(QGridLayout* g, int row, int col, const QString& caption, QWidget* 
 
 QString nurLesenStil(int grau) {
     return QStringLiteral("QLineEdit[readOnly=\"true\"], QPlainTextEdit[readOnly=\"true\"] { background: rgb(%1,%1,%1); }").arg(grau);
+}
+
+void nurLesen(QWidget* w, bool ja) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(ja);
+    else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) t->setReadOnly(ja);
+    w->style()->unpolish(w);
+    w->style()->polish(w);
+}
+
+void zeichenBreit(QWidget* w, int zeichen) {
+    w->setMinimumWidth(zeichen * w->fontMetrics().averageCharWidth() + 12);
 }
 
 void begrenzeText(QPlainTextEdit* t, int max) {

@@ -34,6 +34,11 @@ void addFeld(QGridLayout* g, int row, int col, const QString& caption, QWidget* 
 
 // Read-only edits get this grey background.
 QString nurLesenStil(int grau);
+// Makes a line or text edit read-only or editable and lets the style sheet show it at once (a style
+// sheet keyed on the property is not re-read when the property changes).
+void nurLesen(QWidget* w, bool ja);
+// At least `zeichen` average characters wide.
+void zeichenBreit(QWidget* w, int zeichen);
 // Cuts a remark to `max` characters while it is typed.
 void begrenzeText(QPlainTextEdit* t, int max);
 

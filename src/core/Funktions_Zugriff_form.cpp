@@ -1,4 +1,5 @@
 #include "core/Funktions_Zugriff_form.h"
+#include "core/VakoZugang.h"
 
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
@@ -120,7 +121,9 @@ TFrm_Zugriff::TFrm_Zugriff(TDataModule01& dm, int u_LfdNrVako005, QWidget* paren
     for (QPushButton* b : {BtnAendern, BtnSpeichern, BtnCancel, BtnSchliessen}) nav->addWidget(b);
     layout->addLayout(nav);
 
+    const bool dienstOffen = user.found && serviceBootstrapOpen(dm_);
     if (user.found && !Funktionsliste(dm_, user)) MessageService::error(kZugriffErstellenFehler);
+    else if (dienstOffen && !serviceBootstrapOpen(dm_)) MessageService::information(kDienstAnmeldungGeschlossen);
     Vorlauf();
     resize(760, 560);
     TA_UnivScreen::Scale(this, 768);

@@ -14,7 +14,9 @@ void TA_UnivScreen::Scale(QWidget* w, int designHeight) {
     // Qt already scales fonts by the screen's logical dpi; only the design size is adapted here.
     const double factor = scaleFactor(designHeight, screen->size().height()) / 96.0;
     if (factor <= 1.0) return;
-    const QSize s = w->size() * factor;
+    // A window nobody sized yet has Qt's placeholder size, not its layout's: scale what its fields need.
+    const QSize base = w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint().expandedTo(w->minimumSizeHint());
+    const QSize s = base * factor;
     const QSize avail = screen->availableSize();
     w->resize(qMin(s.width(), avail.width()), qMin(s.height(), avail.height()));
 }

@@ -103,6 +103,19 @@ int scaleFactor(int designHeight, int h) {
     return 98;
 }
 
+void firmaUebernehmen(TDataModule01& dm, const db::Row& r) {
+    dm.FName = r.str(QStringLiteral("Bezeichnung"));
+    dm.FName1 = r.str(QStringLiteral("Name1"));
+    dm.FName2 = r.str(QStringLiteral("Name2"));
+    dm.FName3 = r.str(QStringLiteral("Name3"));
+    dm.GlFirmAbk = r.str(QStringLiteral("FirmenAbk"));
+    dm.FPLZ = r.str(QStringLiteral("PLZ"));
+    dm.FOrt = r.str(QStringLiteral("Ort"));
+    dm.FStrasse = r.str(QStringLiteral("Strasse"));
+    dm.FeMail = r.str(QStringLiteral("eMail"));
+    dm.FTelefon = r.str(QStringLiteral("Tel1"));
+}
+
 bool Version(TDataModule01& dm, const QDate& today) {
     dm.GlVersion = kProgramVersion;
     dm.GlModify = false;
@@ -175,16 +188,7 @@ bool Version(TDataModule01& dm, const QDate& today) {
     }
     if (firm) {
         const db::Row& r = *firm;
-        dm.FName = r.str(QStringLiteral("Bezeichnung"));
-        dm.FName1 = r.str(QStringLiteral("Name1"));
-        dm.FName2 = r.str(QStringLiteral("Name2"));
-        dm.FName3 = r.str(QStringLiteral("Name3"));
-        dm.GlFirmAbk = r.str(QStringLiteral("FirmenAbk"));
-        dm.FPLZ = r.str(QStringLiteral("PLZ"));
-        dm.FOrt = r.str(QStringLiteral("Ort"));
-        dm.FStrasse = r.str(QStringLiteral("Strasse"));
-        dm.FeMail = r.str(QStringLiteral("eMail"));
-        dm.FTelefon = r.str(QStringLiteral("Tel1"));
+        firmaUebernehmen(dm, r);
         dm.GlMandant = r.str(QStringLiteral("Mandant"));
         const int ms = r.toInt(QStringLiteral("MandantenSystem"));
         dm.GlMandSys = (ms == 1 || ms == 2) ? 1 : 0;

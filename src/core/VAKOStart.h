@@ -4,6 +4,8 @@
 
 #include "platform/SettingsStore.h"
 
+namespace db { class Row; }
+
 namespace core {
 
 struct TDataModule01;
@@ -14,6 +16,8 @@ extern const QString kSecondInstance;       // message for a second start
 // The start sequence after connecting: settings from the configuration file, date checks, formats,
 // VAT rates, PDF folder, own-company row. False when the start cannot go on (nobody may log in).
 bool Version(TDataModule01& dm, const QDate& today = QDate::currentDate());
+// The own company's names, address and abbreviation from its `VAKO013` row into the program-wide state.
+void firmaUebernehmen(TDataModule01& dm, const db::Row& firma);
 
 // Build date of a version text "VyymmddX": 09.12.2022 for "V221209.1".
 QDate buildDate(const QString& version);

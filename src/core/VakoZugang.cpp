@@ -230,6 +230,10 @@ LoginOutcome afterAcceptance(TDataModule01& dm) {
 }
 } // namespace
 
+const QString kDienstAnmeldungGeschlossen = QStringLiteral(
+    "HINWEIS:\r\n\r\nDer erste Administrator mit Berechtigungen ist gespeichert.\r\n"
+    "Die Service-Anmeldung ist ab jetzt geschlossen; melden Sie sich künftig mit diesem Benutzer an.");
+
 bool serviceBootstrapOpen(TDataModule01& dm) {
     try {
         const QVariant n = dm.db().scalar(QStringLiteral(

@@ -67,6 +67,7 @@ TFrmVakoZugang::TFrmVakoZugang(TDataModule01& dm, LoginThrottle& throttle, QWidg
     EdName = edit(QStringLiteral("EdName"), 20);
     EdName->installEventFilter(this);
     EdPwd = passwordEdit(QStringLiteral("EdPwd"), 20);
+    zeichenBreit(EdName, 32);   // the first log-in and the change of user look alike
     form->addWidget(LblName, 0, 0);
     form->addWidget(EdName, 1, 0);
     form->addWidget(label(QStringLiteral("Kennwort"), QStringLiteral("LblPwd")), 2, 0);
@@ -177,6 +178,7 @@ TFrmKennwortAend::TFrmKennwortAend(TDataModule01& dm, QWidget* parent) : QDialog
     EdPWDAlt = passwordEdit(QStringLiteral("EdPWDAlt"));
     EdPWDNeu = passwordEdit(QStringLiteral("EdPWDNeu"));
     EdPWDNeuWh = passwordEdit(QStringLiteral("EdPWDNeuWh"));
+    for (QLineEdit* e : {EdPWDAlt, EdPWDNeu, EdPWDNeuWh}) zeichenBreit(e, 24);
     lblpwdhinweis = label(QString(), QStringLiteral("lblpwdhinweis"));
     layout->addWidget(LblBName, 0, 0, 1, 2);
     layout->addWidget(LblSuchName, 1, 0, 1, 2);

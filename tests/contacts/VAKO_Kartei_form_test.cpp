@@ -10,6 +10,7 @@
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include <QFrame>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
@@ -23,6 +24,7 @@
 using contacts::TFrmVAKO_Kartei;
 using core::Record;
 using testsupport::kind;
+using testsupport::tippe;
 using testsupport::wennModal;
 
 namespace {
@@ -86,11 +88,12 @@ TEST_F(KarteiFenster, MainMenuOpensTheActiveCustomersCard) {
     dm().paths.VuString2 = QStringLiteral("alt");   // the command empties the header strings
     QStringList gezeigt;
     int zeilen = -1;
-    QString titel;
+    QString titel, fenster;
     wennKarte([&](TFrmVAKO_Kartei& k) {
         gezeigt = texte(k);
         zeilen = kind<QTableView>(k, "wwDBG011")->model()->rowCount();
         titel = kind<QLabel>(k, "LblKunde_01")->text();
+        fenster = k.windowTitle();
     });
     const auto cmds = core::sppCommands(dm(), QDate(2026, 12, 12));
     const core::MenuCommand* c = core::findCommand(cmds, QStringLiteral("&Karteikarte, Dokumentation"));
@@ -100,6 +103,24 @@ TEST_F(KarteiFenster, MainMenuOpensTheActiveCustomersCard) {
     EXPECT_EQ(gezeigt, (QStringList{"Angebot besprochen", "Rückruf"}));
     EXPECT_EQ(zeilen, 2);
     EXPECT_EQ(titel, "Kontakt: STADT BONN   in Bonn");   // the header follows the last entry
+    EXPECT_EQ(fenster, "KK: STADT BONN,  Bonn") << "the emptied transfer texts are read from the contact";
+}
+
+TEST_F(KarteiFenster, AnEmptyKindListCanBeLeft) {
+    bool offen = false, abbrechbar = false, zu = false;
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        tippe(kind<QLineEdit>(k, "EdSA"), "X");   // no entry kinds exist
+        auto* pick = kind<QFrame>(k, "PDBGQuery");
+        offen = !pick->isHidden();
+        auto* abbrechen = kind<QPushButton>(k, "BtnPickAbbrechen");
+        abbrechbar = abbrechen->isEnabled();
+        abbrechen->click();
+        zu = pick->isHidden();
+    });
+    oeffneVomKontakt(7);
+    EXPECT_TRUE(offen);
+    EXPECT_TRUE(abbrechbar);
+    EXPECT_TRUE(zu);
 }
 
 TEST_F(KarteiFenster, NewEntryIsTypedSavedAndListed) {

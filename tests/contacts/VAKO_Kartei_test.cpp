@@ -558,6 +558,16 @@ TEST(KarteiKopfStart, CaptionAndLinesFromTheCaller) {
     EXPECT_EQ(startKopf(p, 0, 0, 9).caption, "KK: Stadt Bonn");
 }
 
+TEST(KarteiKopfStart, WithoutAnybodyTheCardSaysSo) {
+    const core::TDM_ITBBasis leer;
+    for (const auto& [u001, u030] : {std::pair{7, 0}, std::pair{0, 0}}) {
+        const KarteiKopf k = startKopf(leer, u001, 0, u030);
+        EXPECT_EQ(k.caption, "KK: kein Kunde angewählt") << u001;
+        EXPECT_EQ(k.zeile1, "kein Kunde angewählt");
+        EXPECT_EQ(k.zeile2, "");
+    }
+}
+
 // ---- notes --------------------------------------------------------------------------------------
 
 TEST(KarteiNotiz, OneFilePerContactStaffMemberAndObject) {

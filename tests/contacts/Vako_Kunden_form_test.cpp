@@ -1,4 +1,5 @@
 #include "contacts/Vako_Kunden_form.h"
+#include "contacts/Vako_Kunden.h"
 
 #include "core/DataModule.h"
 #include "core/Record.h"
@@ -231,4 +232,33 @@ TEST_F(KundenFenster, ANewContactIsSavedByTheTabChangeOnlyWhenTypedIn) {
     ASSERT_TRUE(row.has_value());
     EXPECT_EQ(row->str("SuchName"), "WIPPE");
     EXPECT_EQ(row->str("Name1"), "Wippe KG");
+}
+
+TEST_F(KundenFenster, FieldsLookEditableExactlyWhileTheyTakeInputAndNotesAfterASaveAreInformation) {
+    core::insertRecord(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 5}, {"KdNr", "00005"}, {"SuchName", "FUENF"},
+                                                       {"Name1", "Fünf GmbH"}, {"AdrArt", "0100000000"}});
+    const QColor grau(245, 245, 245);
+    bool geprueft = false;
+    wennModal("TFrm_Kunden", [&](QWidget& w) {
+        auto* name2 = kind<QLineEdit>(w, "Name2");
+        EXPECT_TRUE(name2->isReadOnly());
+        EXPECT_EQ(name2->palette().color(QPalette::Base), grau);
+        kind<QPushButton>(w, "BtnAendern")->click();
+        EXPECT_FALSE(name2->isReadOnly());
+        EXPECT_NE(name2->palette().color(QPalette::Base), grau);
+        tippe(name2, "Zweigstelle");
+        kind<QPushButton>(w, "BtnSpeichern")->click();   // Branche/Gewerk is empty: a note only
+        ASSERT_EQ(msgs_.shown().size(), 1u);
+        EXPECT_EQ(msgs_.shown().front().kind, platform::MsgKind::Information);
+        EXPECT_EQ(msgs_.texts().front(),
+                  contacts::kSpeicherHinweis + "Das Feld \"Branche/Gewerk\" im Datensatz ist nicht versorgt.\r\n");
+        EXPECT_EQ(static_cast<TFrm_Kunden&>(w).modus(), Modus::Info);
+        EXPECT_TRUE(name2->isReadOnly());
+        EXPECT_EQ(name2->palette().color(QPalette::Base), grau);
+        geprueft = true;
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    oeffne(QStringLiteral("5"));
+    EXPECT_TRUE(geprueft);
+    EXPECT_EQ(conn().first("SELECT Name2 FROM VAKO001 WHERE LfdNr=5")->str("Name2"), "Zweigstelle");
 }

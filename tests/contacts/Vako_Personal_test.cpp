@@ -183,6 +183,26 @@ TEST_F(Personal, NewUserGetsNumberDigestAndDefaultRightsAndCanLogIn) {
     EXPECT_EQ(dm_.GlMenu, "0010000000000000000000000");
 }
 
+TEST_F(Personal, OnlyTheFirstAdministratorWithRightsClosesTheServiceLogIn) {
+    PersonalEingabe e = eingabe("Prüfer");
+    ASSERT_TRUE(speicherePersonal(dm_, e, 0).ok());
+    e = eingabe("Chefin");
+    e.zugriff = 8;
+    const PersonalErgebnis erster = speicherePersonal(dm_, e, 0);
+    ASSERT_TRUE(erster.ok()) << erster.message.toStdString();
+    EXPECT_TRUE(erster.dienstAnmeldungGeschlossen);
+    EXPECT_FALSE(core::serviceBootstrapOpen(dm_));
+
+    e = eingabe("Chef2");
+    e.zugriff = 9;
+    EXPECT_FALSE(speicherePersonal(dm_, e, 0).dienstAnmeldungGeschlossen) << "closed already";
+}
+
+TEST_F(Personal, AUserBelowAdministratorLeavesTheServiceLogInOpen) {
+    EXPECT_FALSE(speicherePersonal(dm_, eingabe(), 0).dienstAnmeldungGeschlossen);
+    EXPECT_TRUE(core::serviceBootstrapOpen(dm_));
+}
+
 TEST_F(Personal, RefusedSaveWritesNothing) {
     PersonalEingabe e = eingabe("ADMIN");
     EXPECT_EQ(speicherePersonal(dm_, e, 0).status, PersonalErgebnis::Status::Refused);

@@ -75,6 +75,19 @@ TEST_F(OwnCompany, ChangesAreSavedWithTheChangeStamp) {
     EXPECT_EQ(rows(), 1);
 }
 
+TEST_F(OwnCompany, ASavedRowIsTheProgramsFirmAtOnce) {
+    insertFirm(1, 1, "Alt");
+    dm().FName1 = "Alt GmbH";
+    FStamm rules(dm());
+    FirmenStamm f = rules.Laden();
+    f.werte["Name1"] = "Neu GmbH";
+    f.werte["Ort"] = "Müllheim";
+    ASSERT_TRUE(rules.Speichern(f).ok());
+    EXPECT_EQ(dm().FName1, "Neu GmbH");
+    EXPECT_EQ(dm().FOrt, "Müllheim");
+    EXPECT_EQ(dm().FName, "Alt");
+}
+
 TEST_F(OwnCompany, TheRowWithKey1IsEdited) {
     insertFirm(2, 1, "Zweite");
     insertFirm(1, 1, "Erste");
@@ -197,15 +210,24 @@ TEST_F(OwnCompany, WindowAsksOnceBeforeDiscardingAnEdit) {
     EXPECT_EQ(firm()->str("Ort"), "Bremen");
 }
 
-TEST_F(OwnCompany, WindowLimitsTheInputAndSavesAnEdit) {
+TEST_F(OwnCompany, WindowRefusesOverlongInputByNameAndConfirmsASave) {
     insertFirm(1, 1, "Firma");
     TFrm_FStamm f(dm(), "");
-    auto* street = f.findChild<QLineEdit*>("edStrasse");
-    EXPECT_EQ(street->maxLength(), 60);
-    bearbeite(f.findChild<QLineEdit*>("edBank1"), "Sparkasse");
+    auto* plz = f.findChild<QLineEdit*>("edPLZ");
+    bearbeite(plz, "79379 Müllheim");
+    EXPECT_EQ(plz->text(), "79379 Müllheim") << "nothing is cut while typing";
     f.findChild<QPushButton*>("btnSpeichern")->click();
-    EXPECT_EQ(firm()->str("Bank1"), "Sparkasse");
-    EXPECT_TRUE(msgs_.shown().empty());
+    ASSERT_EQ(msgs_.texts(), QStringList{zuLangMeldung("PLZ/Ort", 5)});
+    EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Aendern);
+    EXPECT_EQ(firm()->str("PLZ"), "");
+
+    bearbeite(plz, "79379");
+    bearbeite(f.findChild<QLineEdit*>("edOrt"), "Müllheim");
+    f.findChild<QPushButton*>("btnSpeichern")->click();
+    EXPECT_EQ(msgs_.texts().last(), kFStammGespeichert);
+    EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Info);
+    EXPECT_EQ(firm()->str("PLZ"), "79379");
+    EXPECT_EQ(firm()->str("Ort"), "Müllheim");
 }
 
 } // namespace

@@ -50,6 +50,37 @@ TEST_F(LoginWindows, PasswordDialogSavesThroughItsWidgets) {
     EXPECT_EQ(verifyPassword("neu-1234", stored(3)), PasswordMatch::Yes);
 }
 
+TEST_F(LoginWindows, LoginAndPasswordDialogsShowTheirFields) {
+    addUser({.lfdNr = 3, .kennwort = Kennwort_Digest("alt")});
+    dm_.GlLfdNr005 = 3;
+    QWidget hauptfenster;
+    hauptfenster.resize(1200, 800);
+    TFrmKennwortAend aendern(dm_, &hauptfenster);
+    aendern.show();
+    const int zeichen = aendern.fontMetrics().averageCharWidth();
+    for (QLineEdit* e : {aendern.EdPWDAlt, aendern.EdPWDNeu, aendern.EdPWDNeuWh}) EXPECT_GE(e->width(), 20 * zeichen);
+
+    TFrmVakoZugang start(dm_, throttle_);
+    TFrmVakoZugang wechsel(dm_, throttle_, &hauptfenster);   // the change of user
+    start.show();
+    wechsel.show();
+    EXPECT_EQ(wechsel.size(), start.size());
+    EXPECT_GE(start.EdName->width(), 30 * zeichen);
+    EXPECT_LT(start.height(), 2 * start.sizeHint().height()) << "no empty half";
+}
+
+TEST_F(LoginWindows, RightsForTheFirstAdministratorCloseTheServiceLogInWithAMessage) {
+    addUser({.lfdNr = 3, .zugriff = 8});
+    dm_.GlAnwNr = 2;
+    {
+        TFrm_Zugriff dlg(dm_, 3);
+    }
+    EXPECT_EQ(msgs_.texts(), QStringList{kDienstAnmeldungGeschlossen});
+    EXPECT_FALSE(serviceBootstrapOpen(dm_));
+    TFrm_Zugriff nochmal(dm_, 3);
+    EXPECT_EQ(msgs_.texts().size(), 1) << "said once";
+}
+
 TEST_F(LoginWindows, RightsEditorCreatesAndShowsTheRows) {
     addUser({.lfdNr = 3, .zugriff = 2});
     dm_.GlAnwNr = 2;
