@@ -248,7 +248,7 @@ QWidget* TFrmVAKO_Kartei::buildEingabe() {
 
     auto cap = [](const QString& t) { return new QLabel(t); };
     g->addWidget(cap(QStringLiteral("Datum")), 0, 0);
-    g->addWidget(cap(QStringLiteral("Eingabeart")), 0, 1);   // the name its required-field message uses
+    g->addWidget(cap(QStringLiteral("DokArt")), 0, 1);
     g->addWidget(LblEingabe, 0, 2, 1, 5);
     g->addWidget(EdDokDat, 1, 0);
     g->addWidget(EdSA, 1, 1);
