@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
     try {
         if (bench::usingPostgres()) {
             // a commit not yet flushed (the throw-away server runs with synchronous_commit off) leaves its
-            // rows without hint bits, and VACUUM then marks none of their pages all-visible
+            // rows without hint bits, and VACUUM then leaves most of their pages not all-visible
             dm.db().exec(QStringLiteral("SET synchronous_commit TO on"));
         } else {
             // the whole load is one transaction: keep the indexes being filled in memory

@@ -127,6 +127,9 @@ int main(int argc, char** argv) {
     const auto erg = core::Check_ObjektStatus_Kunde(dm, false, "VAKO010", "VAKO020", bench::kKunde, false);
     std::printf("%s\nfirst roll-up of the customer: %d objects and %d playgrounds changed in %lld ms\n",
                 qPrintable(bench::describe()), erg.objekteAngepasst, erg.plaetzeAngepasst, t.elapsed());
+    // on PostgreSQL those updates left dead rows and pages no longer all-visible; a settled table (as
+    // autovacuum keeps it) is what the benchmarks and their bare twins should both read
+    if (bench::usingPostgres() && erg.objekteAngepasst + erg.plaetzeAngepasst > 0) dm.db().exec(QStringLiteral("VACUUM ANALYZE VAKO010"));
     registerBare();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
