@@ -209,12 +209,20 @@ int main(int argc, char** argv) {
     QElapsedTimer t;
     t.start();
     try {
-        // the whole load is one transaction: keep the indexes being filled in memory
-        if (!bench::usingPostgres()) dm.db().exec(QStringLiteral("PRAGMA cache_size=-524288"));
+        if (bench::usingPostgres()) {
+            // a commit not yet flushed (the throw-away server runs with synchronous_commit off) leaves its
+            // rows without hint bits, and VACUUM then leaves most of their pages not all-visible
+            dm.db().exec(QStringLiteral("SET synchronous_commit TO on"));
+        } else {
+            // the whole load is one transaction: keep the indexes being filled in memory
+            dm.db().exec(QStringLiteral("PRAGMA cache_size=-524288"));
+        }
         db::Transaction tx(dm.db());
         Generator(dm.db()).run();
         tx.commit();
-        dm.db().exec(QStringLiteral("ANALYZE"));
+        // PostgreSQL: VACUUM sets the visibility map, without which an index-only scan (the roll-up's
+        // classes from the findings index) still visits every row of the table
+        dm.db().exec(bench::usingPostgres() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "generate: %s (%s)\n", qPrintable(e.message()), qPrintable(e.sql()));
         return 1;

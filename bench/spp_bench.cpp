@@ -122,11 +122,18 @@ int main(int argc, char** argv) {
     if (!bench::openGenerated(dm, "VAKO020")) return 1;
     g_dm = &dm;
     // The generated classes are random: the first roll-up of the customer corrects most of them.
+    const bool pg = bench::usingPostgres();
+    // committed synchronously, so that the VACUUM below can mark the rewritten pages all-visible
+    if (pg) dm.db().exec(QStringLiteral("SET synchronous_commit TO on"));
     QElapsedTimer t;
     t.start();
     const auto erg = core::Check_ObjektStatus_Kunde(dm, false, "VAKO010", "VAKO020", bench::kKunde, false);
     std::printf("%s\nfirst roll-up of the customer: %d objects and %d playgrounds changed in %lld ms\n",
                 qPrintable(bench::describe()), erg.objekteAngepasst, erg.plaetzeAngepasst, t.elapsed());
+    // on PostgreSQL those updates left dead rows and pages no longer all-visible; a settled table (as
+    // autovacuum keeps it) is what the benchmarks and their bare twins should both read
+    if (pg && erg.objekteAngepasst + erg.plaetzeAngepasst > 0) dm.db().exec(QStringLiteral("VACUUM ANALYZE VAKO010"));
+    if (pg) dm.db().exec(QStringLiteral("RESET synchronous_commit"));
     registerBare();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
