@@ -115,22 +115,41 @@ sqlite3_stmt* SqliteStatements::take(const QString& sql) {
     return st;
 }
 
+void SqliteStatements::finalize(sqlite3_stmt* st) {
+    layouts_.remove(st);
+    sqlite3_finalize(st);
+}
+
 void SqliteStatements::giveBack(const QString& sql, sqlite3_stmt* st) {
     sqlite3_reset(st);   // holds no read lock while it waits
     sqlite3_clear_bindings(st);
     if (idle_.contains(sql)) {
-        sqlite3_finalize(st);
+        finalize(st);
         return;
     }
     idle_.insert(sql, st);
     lru_.append(sql);
-    while (lru_.size() > kKeptStatements) sqlite3_finalize(idle_.take(lru_.takeFirst()));
+    while (lru_.size() > kKeptStatements) finalize(idle_.take(lru_.takeFirst()));
 }
 
 void SqliteStatements::clear() {
-    for (sqlite3_stmt* st : std::as_const(idle_)) sqlite3_finalize(st);
+    for (sqlite3_stmt* st : std::as_const(idle_)) finalize(st);
     idle_.clear();
     lru_.clear();
+    layouts_.clear();
+}
+
+std::shared_ptr<const RowLayout> SqliteStatements::layoutOf(sqlite3_stmt* st) {
+    // SQLite prepares anew after a schema change, so the names are compared before the layout is reused.
+    const int n = sqlite3_column_count(st);
+    if (const auto it = layouts_.constFind(st); it != layouts_.constEnd() && (*it)->count() == n) {
+        bool same = true;
+        for (int i = 0; i < n && same; ++i) same = QAnyStringView::equal(QUtf8StringView(sqlite3_column_name(st, i)), (*it)->name(i));
+        if (same) return *it;
+    }
+    auto layout = std::make_shared<const RowLayout>(columnNames(st));
+    layouts_.insert(st, layout);
+    return layout;
 }
 
 Rows SqliteStatements::select(const QString& sql, const QVariantList& binds, int limit) {
@@ -147,7 +166,7 @@ Rows SqliteStatements::select(const QString& sql, const QVariantList& binds, int
     int rc = SQLITE_DONE;
     while (limit != 0 && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (!cells) {   // the columns as the statement stands now: SQLite prepares anew after schema changes
-            layout = std::make_shared<const RowLayout>(columnNames(st));
+            layout = layoutOf(st);
             cells = std::make_shared<SqliteCells>(layout->count());
         }
         cells->appendRow(st);

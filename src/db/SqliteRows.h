@@ -56,8 +56,12 @@ public:
 private:
     sqlite3_stmt* take(const QString& sql);
     void giveBack(const QString& sql, sqlite3_stmt* st);
+    void finalize(sqlite3_stmt* st);
+    // The column layout a kept statement gave last time, so a repeated call does not build it again.
+    std::shared_ptr<const RowLayout> layoutOf(sqlite3_stmt* st);
     sqlite3* db_;
     QHash<QString, sqlite3_stmt*> idle_;
+    QHash<sqlite3_stmt*, std::shared_ptr<const RowLayout>> layouts_;
     QStringList lru_;
 };
 
