@@ -277,6 +277,9 @@ TEST_F(Grid, ClearEmptiesTheList) {
         EXPECT_EQ(m.total(), 0);
         EXPECT_FALSE(m.canFetchMore());
         EXPECT_TRUE(m.allRows().isEmpty());
+        QString err;
+        EXPECT_TRUE(exportCsv(conn(), m, {1, 0}, file("leer.csv"), CsvEncoding::Utf8, &err)) << err.toStdString();
+        EXPECT_EQ(testsupport::readAll(file("leer.csv")), QByteArray("Name;Nr\r\n"));
     }
 }
 
