@@ -77,8 +77,9 @@ void GridModel::setStyleHook(GridStyleHook hook) {
 QString GridModel::currentOrder() const {
     if (sortColumn_ < 0) return query_.orderBy;
     const GridColumn& c = columns_.at(sortColumn_);
-    const QString by = c.sortBy.isEmpty() ? c.field : c.sortBy;
-    return by + (sortOrder_ == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
+    const QString by = (c.sortBy.isEmpty() ? c.field : c.sortBy) + (sortOrder_ == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
+    // rows of equal value keep the list's own order: pages read by offset, and backwards, need one order
+    return query_.orderBy.isEmpty() ? by : by + QStringLiteral(", ") + query_.orderBy;
 }
 
 bool GridModel::run(QString* error) {

@@ -317,3 +317,24 @@ TEST_F(Grid, RandomAccessReadsOnlyThePagesShown) {
     EXPECT_EQ(seiten.refresh(240), 199);
     EXPECT_EQ(seiten.rowCount(), 200);
 }
+
+// A column sort of a list with many equal values reads every row once, page by page and backwards.
+TEST_F(Grid, SortedPagesShowEveryRowOnce) {
+    manyRows(250);   // seven names
+    for (const bool random : {false, true}) {
+        SCOPED_TRACE(random);
+        GridQuery q = all();
+        q.tieBreak.clear();   // the query's own order ends in its key
+        GridModel m(conn());
+        m.setColumns(fixtureColumns());
+        m.setChunkSize(40);
+        m.setRandomAccess(random);
+        ASSERT_TRUE(m.setQuery(q));
+        m.sort(1, Qt::DescendingOrder);
+        m.fetchAll();
+        QSet<int> seen;
+        for (int r = m.rowCount() - 1; r >= 0; --r) seen.insert(m.row(r).toInt("LfdNr"));
+        EXPECT_EQ(seen.size(), 250);
+        EXPECT_EQ(m.row(0).str("Name"), "N6");
+    }
+}
