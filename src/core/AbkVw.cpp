@@ -4,6 +4,7 @@
 #include "core/Feldlaenge.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
+#include "core/Series.h"
 #include "core/WriteResult.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
@@ -413,6 +414,9 @@ int AbkVw::einfuegen(const Kuerzel& k) {
     int artLfdNr = 0;
     if (art_ == AbkArt::Auftragsarten || art_ == AbkArt::Fehlerklassen) gruppe = gruppeDerFamilie();
     if (art) {
+        // Every row of VAKO058 is inserted under the lock of its running number: taken before counting,
+        // no other workstation adds an order kind between the count and the insert.
+        highestNumber(dm_.db(), series::lfdNr, {}, db::Resolver(dm_.db()).table(kVako058));
         MaxWertArgs a;
         a.strTabName = kVako058;
         a.u_feld = QStringLiteral("ArtLfdNr");

@@ -68,24 +68,22 @@ void EditState::verworfen() {
 }
 
 EditState& EditStates::operator[](const QString& tabelle) {
-    auto it = states_.find(tabelle);
-    if (it == states_.end()) it = states_.insert(tabelle, EditState(rechte_, immerOffen_));
-    return *it;
+    return states_.try_emplace(tabelle, rechte_, immerOffen_).first->second;
 }
 
 const EditState& EditStates::operator[](const QString& tabelle) const {
-    const auto it = states_.constFind(tabelle);
-    return it == states_.constEnd() ? leer_ : *it;
+    const auto it = states_.find(tabelle);
+    return it == states_.end() ? leer_ : it->second;
 }
 
 bool EditStates::geaendert() const {
-    for (const EditState& s : states_)
+    for (const auto& [tabelle, s] : states_)
         if (s.geaendert()) return true;
     return false;
 }
 
 void EditStates::verworfen() {
-    for (EditState& s : states_) s.verworfen();
+    for (auto& [tabelle, s] : states_) s.verworfen();
 }
 
 } // namespace core

@@ -1,7 +1,7 @@
 #pragma once
 #include <QChar>
-#include <QHash>
 #include <QString>
+#include <map>
 
 // The edit state of a form: browse, change, new or delete, the change flag that typing sets, and the
 // rights that allow each move. No widgets here; EditState_form binds it to a status panel and edits.
@@ -89,7 +89,7 @@ private:
 
     Bearbeitungsrechte rechte_;
     bool immerOffen_ = false;
-    QHash<QString, EditState> states_;
+    std::map<QString, EditState> states_;   // node-based: a table's state stays where it is
     EditState leer_;
 };
 

@@ -77,8 +77,11 @@ void GridModel::setStyleHook(GridStyleHook hook) {
 QString GridModel::currentOrder() const {
     if (sortColumn_ < 0) return query_.orderBy;
     const GridColumn& c = columns_.at(sortColumn_);
-    const QString by = c.sortBy.isEmpty() ? c.field : c.sortBy;
-    return by + (sortOrder_ == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
+    // empty values first, as SQLite sorts them ascending; PostgreSQL would put them last
+    const QString by = (c.sortBy.isEmpty() ? c.field : c.sortBy) +
+                       (sortOrder_ == Qt::DescendingOrder ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST"));
+    // rows of equal value keep the list's own order: pages read by offset, and backwards, need one order
+    return query_.orderBy.isEmpty() ? by : by + QStringLiteral(", ") + query_.orderBy;
 }
 
 bool GridModel::run(QString* error) {
@@ -257,10 +260,18 @@ QString reversedOrder(const QString& order) {
         if (ch != QLatin1Char(',') || depth > 0) continue;
         QString t = order.mid(from, i - from).trimmed();
         from = i + 1;
+        QString nulls;   // where empty values stand turns round too
+        if (t.endsWith(QLatin1String(" NULLS FIRST"), Qt::CaseInsensitive)) {
+            t.chop(12);
+            nulls = QStringLiteral(" NULLS LAST");
+        } else if (t.endsWith(QLatin1String(" NULLS LAST"), Qt::CaseInsensitive)) {
+            t.chop(11);
+            nulls = QStringLiteral(" NULLS FIRST");
+        }
         if (t.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive)) t.chop(5);
         else if (t.endsWith(QLatin1String(" ASC"), Qt::CaseInsensitive)) t = t.left(t.size() - 4) + QStringLiteral(" DESC");
         else t += QStringLiteral(" DESC");
-        terms << t;
+        terms << t + nulls;
     }
     return terms.join(QStringLiteral(", "));
 }

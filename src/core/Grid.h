@@ -88,7 +88,7 @@ public:
     // Runs the query again in the current order; answers the new index of the row that stood at `row`
     // (by its key, reading on until it is found), else the nearest index, -1 for an empty list.
     int refresh(int row, QString* error = nullptr);
-    // The ORDER BY in use.
+    // The ORDER BY in use: a sorted column (empty values first when ascending), then the query's own order.
     QString currentOrder() const;
     int sortColumn() const { return sortColumn_; }
     Qt::SortOrder sortOrder() const { return sortOrder_; }

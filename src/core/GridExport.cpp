@@ -48,6 +48,8 @@ bool exportCsv(db::Connection& c, const GridQuery& q, const QString& orderBy, co
     QStringList fields;
     for (const GridColumn& col : columns) fields.append(col.title);
     write(fields);
+    // a list without a query (one that was emptied) shows no rows: its titles only
+    if (q.sql.isEmpty()) return file.commit() || fileFailed(error, path);
     try {
         QSqlQuery rows = c.exec(gridSql(q, orderBy), q.binds);
         QList<int> at;   // result position of each column, looked up once

@@ -482,6 +482,9 @@ void Connection::commit() {
     --depth_;
     if (depth_ == 0) {
         try {
+            // PostgreSQL answers the COMMIT of a transaction in which a statement failed with a rollback
+            if (transactionAborted())
+                throw DbError(QStringLiteral("current transaction is aborted"), QStringLiteral("COMMIT"), QStringLiteral("25P02"));
             exec(QStringLiteral("COMMIT"));
         } catch (...) {
             try { exec(QStringLiteral("ROLLBACK")); } catch (...) {}

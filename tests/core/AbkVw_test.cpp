@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Feldlaenge.h"
 #include "core/Record.h"
+#include "core/RunningNumbers.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "support/FormDriver.h"
@@ -13,6 +14,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace core;
 
@@ -118,6 +122,41 @@ TEST_F(CodeList, ThirtyOrderKindsAreTheMost) {
     k.ArtNr = "X";
     EXPECT_EQ(v.Speichern(AbkModus::Neu, k).message, kAbkZuVieleArten);
     EXPECT_EQ(count058(), 31);
+}
+
+// Another workstation saves an order kind of the same group at the same moment: each gets its own number.
+TEST_F(CodeList, OrderKindsSavedAtOnceGetNumbersOfTheirOwn) {
+    const int head = orderKindHead();
+    orderKinds(head, 12);
+    AbkVw v(dm(), "FI", "AUFTRAGSART");
+    v.Liste_Lesen(true);
+    const db::ConnectionParams params = conn().params();
+    std::atomic<bool> written{false};
+    std::thread other([&] {
+        db::Connection c(params);   // Qt SQL connections belong to the thread that made them
+        if (!c.open()) {
+            written = true;
+            return;
+        }
+        try {
+            withNextLfdNr(c, "VAKO058", [&](int next) {
+                insertRecord(c, "VAKO058", Record{{"Mandant", 1}, {"LfdNr", next}, {"Gruppe", head}, {"SA", "FI"},
+                                                  {"Abk", "AUFTRAGSART"}, {"Bezeichnung", "Andere"}, {"ArtLfdNr", 13}});
+                written = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));   // still saving
+            });
+        } catch (const db::DbError& e) {
+            written = true;
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    });
+    while (!written) std::this_thread::yield();
+    Kuerzel k = entry("", "Meine");
+    k.ArtNr = "MEIN";
+    const AbkErgebnis r = v.Speichern(AbkModus::Neu, k);
+    other.join();
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(row(r.key)->toInt("ArtLfdNr"), 14);
 }
 
 TEST_F(CodeList, BasicOrderKindWarnsOnChangeAndCannotBeDeleted) {

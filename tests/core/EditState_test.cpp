@@ -130,3 +130,14 @@ TEST(EditStates, TablesKeepTheirOwnState) {
     EXPECT_EQ(std::as_const(s)["VAKO010"].modus(), Modus::Info);
     EXPECT_EQ(std::as_const(s)["VAKO099"].modus(), Modus::Info) << "an unknown table browses";
 }
+
+// A form keeps the state of each of its tables at hand while it adds others.
+TEST(EditStates, StateOfATableStaysWhereItIsWhenOthersAreAdded) {
+    EditStates s;
+    EditState& objekt = s["VAKO010"];
+    for (int i = 0; i < 300; ++i) s[QString("T%1").arg(i)].wechsle(Modus::Neu);
+    ASSERT_TRUE(objekt.wechsle(Modus::Aendern));
+    objekt.getippt();
+    EXPECT_EQ(std::as_const(s)["VAKO010"].modus(), Modus::Aendern);
+    EXPECT_TRUE(std::as_const(s)["VAKO010"].geaendert());
+}

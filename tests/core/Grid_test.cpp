@@ -117,6 +117,7 @@ TEST(GridCsv, QuotesOnlyWhatNeedsIt) {
 TEST(GridOrder, ReadsBackwards) {
     EXPECT_EQ(reversedOrder("dokdat, lfdnr"), "dokdat DESC, lfdnr DESC");
     EXPECT_EQ(reversedOrder("a DESC,b asc, COALESCE(c, 0)"), "a, b DESC, COALESCE(c, 0) DESC");
+    EXPECT_EQ(reversedOrder("a NULLS FIRST, b DESC NULLS LAST"), "a DESC NULLS LAST, b NULLS FIRST");
 }
 
 TEST(GridText, FormatsLikeTheLists) {
@@ -176,6 +177,35 @@ TEST_F(Grid, SortsInTheDatabaseFromTheStart) {
     EXPECT_EQ(m.row(0).toInt("LfdNr"), 50);
     m.sort(0, Qt::AscendingOrder);
     EXPECT_EQ(m.row(0).toInt("LfdNr"), 1);
+}
+
+// Empty values stand first when a column is sorted ascending and last when descending, on both
+// engines, also when the rows are read page by page from the end.
+TEST_F(Grid, ColumnSortPutsEmptyValuesFirstOnEveryEngine) {
+    manyRows(90);
+    conn().execute("UPDATE GT SET Datum=NULL WHERE LfdNr IN (5, 50, 85)");
+    for (const bool random : {false, true}) {
+        SCOPED_TRACE(random);
+        GridModel m(conn());
+        m.setColumns(fixtureColumns());
+        m.setChunkSize(20);
+        m.setRandomAccess(random);
+        ASSERT_TRUE(m.setQuery(all()));
+        m.sort(2, Qt::AscendingOrder);
+        m.fetchAll();
+        ASSERT_EQ(m.rowCount(), 90);
+        QList<int> leer;
+        for (int r = m.rowCount() - 1; r >= 0; --r)
+            if (m.row(r).isNull("Datum")) leer.prepend(r);
+        EXPECT_EQ(leer, (QList<int>{0, 1, 2}));
+        EXPECT_EQ(m.row(0).toInt("LfdNr"), 5);
+        m.sort(2, Qt::DescendingOrder);
+        m.fetchAll();
+        leer.clear();
+        for (int r = m.rowCount() - 1; r >= 0; --r)
+            if (m.row(r).isNull("Datum")) leer.prepend(r);
+        EXPECT_EQ(leer, (QList<int>{87, 88, 89}));
+    }
 }
 
 TEST_F(Grid, RefreshKeepsTheRowByItsKey) {
@@ -277,6 +307,9 @@ TEST_F(Grid, ClearEmptiesTheList) {
         EXPECT_EQ(m.total(), 0);
         EXPECT_FALSE(m.canFetchMore());
         EXPECT_TRUE(m.allRows().isEmpty());
+        QString err;
+        EXPECT_TRUE(exportCsv(conn(), m, {1, 0}, file("leer.csv"), CsvEncoding::Utf8, &err)) << err.toStdString();
+        EXPECT_EQ(testsupport::readAll(file("leer.csv")), QByteArray("Name;Nr\r\n"));
     }
 }
 
@@ -313,4 +346,25 @@ TEST_F(Grid, RandomAccessReadsOnlyThePagesShown) {
     conn().execute("DELETE FROM GT WHERE LfdNr>200");
     EXPECT_EQ(seiten.refresh(240), 199);
     EXPECT_EQ(seiten.rowCount(), 200);
+}
+
+// A column sort of a list with many equal values reads every row once, page by page and backwards.
+TEST_F(Grid, SortedPagesShowEveryRowOnce) {
+    manyRows(250);   // seven names
+    for (const bool random : {false, true}) {
+        SCOPED_TRACE(random);
+        GridQuery q = all();
+        q.tieBreak.clear();   // the query's own order ends in its key
+        GridModel m(conn());
+        m.setColumns(fixtureColumns());
+        m.setChunkSize(40);
+        m.setRandomAccess(random);
+        ASSERT_TRUE(m.setQuery(q));
+        m.sort(1, Qt::DescendingOrder);
+        m.fetchAll();
+        QSet<int> seen;
+        for (int r = m.rowCount() - 1; r >= 0; --r) seen.insert(m.row(r).toInt("LfdNr"));
+        EXPECT_EQ(seen.size(), 250);
+        EXPECT_EQ(m.row(0).str("Name"), "N6");
+    }
 }

@@ -82,6 +82,22 @@ TEST_F(ConnectionTest, FailedTransactionLeavesNothingBehind) {
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO001").toInt(), 0);
 }
 
+// A commit either keeps the writes or says it did not: PostgreSQL ends a transaction in which a
+// statement failed with a rollback, even when the caller caught that failure and went on.
+TEST_F(ConnectionTest, CommitAfterACaughtFailureKeepsTheWritesOrThrows) {
+    conn().begin();
+    insert(1, "first");
+    EXPECT_THROW(conn().execute("INSERT INTO NichtDa (LfdNr) VALUES (?)", {1}), DbError);
+    bool committed = true;
+    try {
+        conn().commit();
+    } catch (const DbError&) {
+        committed = false;
+    }
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO001").toInt(), committed ? 1 : 0);
+}
+
 TEST_F(ConnectionTest, InnerTransactionRollsBackToItsSavepoint) {
     Transaction outer(conn());
     insert(1, "kept");
