@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace playgrounds;
 using core::Record;
 
@@ -214,6 +217,34 @@ TEST_F(Objekte, InspectionSequenceField) {
     dm().GlChildLi = {"2", "3"};
     EXPECT_EQ(vorgeschlageneReihenfolge(dm(), 1), 8);
     EXPECT_EQ(reihenfolgeAus("  "), std::nullopt) << "empty: unchanged";
+}
+
+TEST_F(Objekte, WorkstationsInsertingPlaygroundsAtOnceGetNumbersAndGroupsOfTheirOwn) {
+    constexpr int kArbeitsplaetze = 4, kPlaetze = 5;
+    const db::ConnectionParams params = conn().params();
+    std::atomic<int> fehler{0};
+    std::vector<std::thread> threads;
+    for (int a = 0; a < kArbeitsplaetze; ++a)
+        threads.emplace_back([&] {
+            core::TDataModule01 ap;   // Qt SQL connections belong to the thread that made them
+            ap.connection = std::make_unique<db::Connection>(params);
+            if (!ap.connection->open()) {
+                ++fehler;
+                return;
+            }
+            ap.GlMandant = "1";
+            ap.GlNKz = "2";
+            ap.GlLfdNr001 = 5;
+            for (int i = 0; i < kPlaetze; ++i)
+                if (!speichereObjekt(ap, eingabe("Platz"), neu(1)).ok()) ++fehler;
+            ap.connection->close();
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(fehler, 0);
+    constexpr int n = kArbeitsplaetze * kPlaetze;
+    EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT LfdNr) FROM VAKO010").toInt(), n);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT OLfdNr) FROM VAKO010").toInt(), n);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO010 WHERE Gruppe=LfdNr AND oGruppe=OLfdNr").toInt(), n);
 }
 
 // ---- save ----------------------------------------------------------------------------------------
