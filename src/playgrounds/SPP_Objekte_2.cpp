@@ -4,6 +4,7 @@
 #include "core/RunningNumbers.h"
 #include "core/TableDataset.h"
 #include "core/a_VAKO_Kartei.h"
+#include "core/a_ZFkt_SPP.h"
 #include "core/a_ZFkt_SPP_Fehlerklasse.h"
 #include "core/a_ZFkt_SPP_sql.h"
 #include "db/Conditions.h"
@@ -127,6 +128,124 @@ int vorgeschlageneReihenfolge(core::TDataModule01& dm, int platz) {
         if (const int n = s.trimmed().toInt(); n > 0) a.node_Liste.append(n);
     a.u_lfdnr = platz;
     return core::GetMaxWert(dm.db(), a) + 1;
+}
+
+// ---- panel lists ---------------------------------------------------------------------------------
+
+QString listenOrdnung(int sortierung) {
+    static const QString ordnungen[] = {
+        QStringLiteral("o.ObjektArt, o.ObjektKlasse, o.ObjektBezeichnung"),
+        QStringLiteral("o.ObjektArt, o.ObjektBezeichnung"),
+        QStringLiteral("o.ObjektArt, o.Gruppe, o.LfdNr"),
+        QStringLiteral("o.ObjektArt, o.Fehlerklasse DESC, o.ObjektBezeichnung"),
+        QStringLiteral("o.ObjektArt, o.NSort"),
+        QStringLiteral("o.ObjektArt, o.Gruppe, o.LfdNr"),
+    };
+    return ordnungen[qBound(0, sortierung, 5)];
+}
+
+namespace {
+const QString kHinweisArt = QStringLiteral("Hinweis_Befund");
+
+void vorhanden(db::Conditions& w, const QString& a) {
+    w.isNull(a + QStringLiteral(".LoeDat"))
+        .add(QStringLiteral("(%1.Dauer_Entf<?) OR (%1.Dauer_Entf IS NULL)").arg(a), {QStringLiteral("9")});
+}
+
+// Permanently removed, removed or deleted.
+void entfernt(db::Conditions& w) {
+    const QDate seit(2000, 1, 1);
+    w.add(QStringLiteral("(o.Dauer_Entf>?) OR (o.EntferntDat>?) OR (o.LoeDat>?)"), {QStringLiteral("8"), seit, seit});
+}
+} // namespace
+
+core::GridQuery listenAbfrage(core::TDataModule01& dm, const ListenAuswahl& a) {
+    db::Connection& c = dm.db();
+    const QString t010 = core::spp::objectTable(dm);
+    const bool entfernteSicht = a.sortierung == 5;
+
+    db::Conditions anzahl(c.dialect());   // objects counted on a place's row
+    anzahl.add(QStringLiteral("c.Gruppe=o.LfdNr")).add(QStringLiteral("c.LfdNr<>o.LfdNr"));
+    if (!entfernteSicht) vorhanden(anzahl, QStringLiteral("c"));
+
+    db::Conditions w(c.dialect());
+    if (a.nurPlaetze) {
+        w.equals(QStringLiteral("o.ObjektArt"), a.lagerplaetze ? 0 : 1);
+        if (dm.GlMandSys > 0 && dm.GlExtDBNr.trimmed().isEmpty() && dm.GlLfdNr001 > 0)
+            w.equals(QStringLiteral("o.LfdNr_VAKO001"), dm.GlLfdNr001);
+    } else {
+        w.equals(QStringLiteral("o.Gruppe"), a.platz);
+    }
+    if (!entfernteSicht) {
+        vorhanden(w, QStringLiteral("o"));
+    } else if (a.nurPlaetze || a.platz == 0) {
+        entfernt(w);
+    } else if (!a.platzGeloescht) {   // inside a deleted playground every row shows
+        w.compare(QStringLiteral("o.ObjektArt"), QStringLiteral(">"), 1);
+        entfernt(w);
+    }
+    if (a.nurPlaetze && !a.ortsteile.isEmpty()) {
+        db::Conditions ot(c.dialect(), db::Conditions::Join::Or);
+        for (const QString& o : a.ortsteile) ot.equals(QStringLiteral("o.Ort_OT"), o);
+        w.add(ot);
+    }
+
+    core::GridQuery q;
+    q.sql = QStringLiteral(
+                "SELECT o.LfdNr_VAKO001, o.LfdNr, o.Gruppe, o.ObjektBezeichnung, o.ObjektKlasse AS Klasse, o.ObjektArt,"
+                " o.ObjektIdNr, o.NSort, o.ObjektKlassenId, o.Fehlerklasse, o.Inbetrieb, o.EntferntDat, o.SperrDatum,"
+                " o.LoeDat, o.OLfdNr, o.oGruppe,"
+                " CASE WHEN o.ObjektArt<2 THEN o.ObjektKlasse"
+                " ELSE COALESCE(NULLIF(COALESCE(h.Klasse, k.Klasse), ''), CAST(o.ObjektKlassenId AS VARCHAR(12))) END AS Kategorie,"
+                " CASE WHEN o.ObjektArt<2 THEN (SELECT COUNT(*) FROM %1 c%2) ELSE 0 END AS AnzObjekte,"
+                " CASE WHEN o.ObjektArt>1 AND EXISTS (SELECT 1 FROM %3 n WHERE n.SA_1=CAST(o.LfdNr AS VARCHAR(12)) AND n.SA_2=?)"
+                " THEN 1 ELSE 0 END AS Hinweis"
+                " FROM %1 o LEFT JOIN %4 k ON k.LfdNr=o.ObjektKlassenId"
+                " LEFT JOIN %4 h ON h.LfdNr=k.Gruppe AND k.Gruppe<>k.LfdNr AND k.Gruppe>0")
+                .arg(t010, anzahl.where(), core::spp::table(dm, QStringLiteral("VAKO014")),
+                     core::spp::table(dm, QStringLiteral("VAKO033"))) +
+            w.where();
+    q.binds = anzahl.binds();
+    q.binds << kHinweisArt;
+    q.binds << w.binds();
+    q.orderBy = listenOrdnung(a.sortierung);
+    q.tieBreak = QStringLiteral("o.LfdNr");
+    q.key = QStringLiteral("lfdnr");
+    return q;
+}
+
+int ampelStufe(QChar ampel, int fk, const QDate& entfernt, const QDate& gesperrt, const QDate& geloescht) {
+    int stufe = 0;
+    switch (fk) {
+    case 1: case 2: stufe = 1; break;
+    case 3: case 4: stufe = 2; break;
+    case 5: case 6: stufe = 3; break;
+    case 9: stufe = 9; break;
+    default: break;
+    }
+    if (ampel != QLatin1Char('C')) return stufe;
+    const QDate grenze(1900, 1, 1);
+    const std::pair<QDate, int> daten[] = {{geloescht, 10}, {entfernt, 9}, {gesperrt, 8}};
+    for (const auto& [datum, s] : daten)
+        if (datum.isValid()) return datum > grenze ? s : stufe;
+    return stufe;
+}
+
+// ---- record display ------------------------------------------------------------------------------
+
+SatzAnzeige ladeSatz(core::TDataModule01& dm, int lfdNr) {
+    db::Connection& c = dm.db();
+    SatzAnzeige a;
+    a.satz = c.first(QStringLiteral("SELECT * FROM ") + core::spp::objectTable(dm) + QStringLiteral(" WHERE LfdNr=?"), {lfdNr});
+    if (!a.satz) return a;
+    const int art = a.satz->toInt(QStringLiteral("ObjektArt"));
+    const int platz = art < 2 ? lfdNr : a.satz->toInt(QStringLiteral("Gruppe"));
+    a.adresse = c.first(QStringLiteral("SELECT * FROM ") + core::spp::siteTable(dm) +
+                            QStringLiteral(" WHERE LfdNr_VAKO010=? ORDER BY LfdNr LIMIT 1"),
+                        {platz});
+    if (const int klasse = a.satz->toInt(QStringLiteral("ObjektKlassenId")); art >= 2 && klasse > 0)
+        core::SQL_OKlassen(dm, klasse, a.hauptklasse, a.klasse);
+    return a;
 }
 
 // ---- save ----------------------------------------------------------------------------------------

@@ -1,14 +1,18 @@
 #pragma once
 #include <QChar>
+#include <QDate>
+#include <QStringList>
 #include <QString>
 #include <functional>
 #include <optional>
 
 #include "core/EditState.h"
+#include "core/Grid.h"
 #include "core/Record.h"
 #include "core/WriteResult.h"
 
 namespace core { struct TDataModule01; }
+namespace db { class Row; }
 
 // The rules of the playground and object form TFrm_SPP_Objekte_2: call modes and caption, edit states
 // and commands, numbering of new rows and the save. No widgets here.
@@ -81,6 +85,39 @@ std::optional<int> reihenfolgeAus(const QString& feld);
 // The proposed position of a new object: the highest NSort among the objects of the child list
 // (or of the playground when the list is empty), plus one.
 int vorgeschlageneReihenfolge(core::TDataModule01& dm, int platz);
+
+// ---- panel lists ---------------------------------------------------------------------------------
+
+// Which rows a panel list shows.
+struct ListenAuswahl {
+    bool nurPlaetze = true;       // the customer's playgrounds (storage places); else the rows of `platz`
+    bool lagerplaetze = false;
+    int platz = 0;
+    int sortierung = 1;           // index of "Ausgabe-Sortierung"; 5 is the removed view
+    bool platzGeloescht = false;  // removed view of one playground: that playground carries a deletion date
+    QStringList ortsteile;        // district filter of the playground list; empty: none
+};
+// The ORDER BY of an order index; any index above 4 takes the last.
+QString listenOrdnung(int sortierung);
+// The list statement with what each row shows: Kategorie (a place's category, an object's main class
+// name or its class number), AnzObjekte (a place's present objects, all in the removed view) and
+// Hinweis (1 when an object has an inspector's hint), all in the one statement. Key lfdnr.
+core::GridQuery listenAbfrage(core::TDataModule01& dm, const ListenAuswahl& a);
+
+// Traffic-light icon of a row: 0 neutral, 1 green, 2 yellow, 3 red, 8 locked, 9 removed, 10 deleted.
+// Only the playground list ('C') lets the deletion, removal or lock date decide, in that order.
+int ampelStufe(QChar ampel, int fehlerklasse, const QDate& entfernt, const QDate& gesperrt, const QDate& geloescht);
+
+// ---- record display ------------------------------------------------------------------------------
+
+// What the record area shows of one row: the row, its playground's site address (an object's page
+// "Details" shows and saves its playground's), and the class names.
+struct SatzAnzeige {
+    std::optional<db::Row> satz;
+    std::optional<db::Row> adresse;
+    QString hauptklasse, klasse;
+};
+SatzAnzeige ladeSatz(core::TDataModule01& dm, int lfdNr);   // throws db::DbError
 
 // ---- save ----------------------------------------------------------------------------------------
 

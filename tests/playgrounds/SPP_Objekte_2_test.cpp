@@ -247,6 +247,97 @@ TEST_F(Objekte, WorkstationsInsertingPlaygroundsAtOnceGetNumbersAndGroupsOfTheir
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO010 WHERE Gruppe=LfdNr AND oGruppe=OLfdNr").toInt(), n);
 }
 
+// ---- panel lists ---------------------------------------------------------------------------------
+
+namespace {
+QList<int> nummern(const db::Rows& rows) {
+    QList<int> n;
+    for (const db::Row& r : rows) n << r.toInt("LfdNr");
+    return n;
+}
+} // namespace
+
+TEST(Ampeln, DatesDecideOnlyInThePlaygroundList) {
+    const QDate tag(2024, 3, 1), leer;
+    struct Fall { QChar ampel; int fk; QDate entfernt, gesperrt, geloescht; int stufe; };
+    const Fall faelle[] = {
+        {'C', 5, leer, leer, tag, 10},   // a deleted red playground
+        {'C', 5, tag, tag, leer, 9},     // removed before locked
+        {'C', 1, leer, tag, leer, 8},
+        {'C', 3, leer, leer, QDate(1899, 12, 31), 2},
+        {'D', 5, leer, leer, tag, 3},    // the object list shows the class
+        {'D', 9, leer, leer, leer, 9},
+        {'O', 7, tag, leer, leer, 0},
+        {'B', 2, leer, leer, leer, 1},
+        {'C', 0, leer, leer, leer, 0},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(ampelStufe(f.ampel, f.fk, f.entfernt, f.gesperrt, f.geloescht), f.stufe) << f.ampel.toLatin1() << f.fk;
+}
+
+TEST_F(Objekte, PlaygroundListCarriesCategoryCountAndHintInOneStatement) {
+    core::insertRecord(conn(), "VAKO033", Record{{"LfdNr", 1}, {"Gruppe", 1}, {"Klasse", "Schaukeln"}});
+    core::insertRecord(conn(), "VAKO033", Record{{"LfdNr", 2}, {"Gruppe", 1}, {"Klasse", "Nestschaukel"}});
+    zeile(1, 5, 1, 1);
+    zeile(2, 5, 2, 2, 1, 1);
+    zeile(3, 5, 2, 3, 1, 1, "2024-01-02");   // deleted: not counted
+    zeile(4, 5, 1, 4, 0, 0, "2024-01-02");   // deleted playground: not listed
+    zeile(5, 6, 1, 1);                       // another customer's: listed only outside tenant mode
+    conn().exec("UPDATE VAKO010 SET ObjektKlasse='KSP' WHERE LfdNr=1");
+    conn().exec("UPDATE VAKO010 SET ObjektKlassenId=2 WHERE LfdNr=2");
+    core::insertRecord(conn(), "VAKO014", Record{{"LfdNr", 1}, {"SA_1", "2"}, {"SA_2", "Hinweis_Befund"}, {"Einstellung", "Kette prüfen"}});
+    dm().GlMandSys = 1;
+
+    const core::GridQuery plaetze = listenAbfrage(dm(), ListenAuswahl{});
+    const db::Rows p = conn().select(core::gridSql(plaetze), plaetze.binds);
+    ASSERT_EQ(nummern(p), QList<int>{1});
+    EXPECT_EQ(p[0].str("Kategorie"), "KSP");
+    EXPECT_EQ(p[0].toInt("AnzObjekte"), 1);
+
+    ListenAuswahl einPlatz;
+    einPlatz.nurPlaetze = false;
+    einPlatz.platz = 1;
+    const core::GridQuery o = listenAbfrage(dm(), einPlatz);
+    const db::Rows rows = conn().select(core::gridSql(o), o.binds);
+    ASSERT_EQ(nummern(rows), (QList<int>{1, 2}));
+    EXPECT_EQ(rows[1].str("Kategorie"), "Schaukeln") << "an object shows its main class";
+    EXPECT_EQ(rows[1].toInt("Hinweis"), 1);
+    EXPECT_EQ(rows[0].toInt("Hinweis"), 0);
+}
+
+TEST_F(Objekte, RemovedViewInsideAPresentAndADeletedPlayground) {
+    zeile(1, 5, 1, 1);
+    zeile(2, 5, 2, 2, 1, 1);
+    zeile(3, 5, 2, 3, 1, 1, "2024-01-02");
+    zeile(4, 5, 2, 4, 1, 1);
+    conn().exec("UPDATE VAKO010 SET Dauer_Entf='9' WHERE LfdNr=4");
+    ListenAuswahl a;
+    a.nurPlaetze = false;
+    a.platz = 1;
+    a.sortierung = 5;
+    const core::GridQuery q = listenAbfrage(dm(), a);
+    EXPECT_EQ(nummern(conn().select(core::gridSql(q), q.binds)), (QList<int>{3, 4})) << "its removed objects, never the playground";
+
+    a.platzGeloescht = true;
+    const core::GridQuery alle = listenAbfrage(dm(), a);
+    EXPECT_EQ(nummern(conn().select(core::gridSql(alle), alle.binds)), (QList<int>{1, 2, 3, 4}));
+
+    ListenAuswahl plaetze;
+    plaetze.sortierung = 5;
+    const core::GridQuery leer = listenAbfrage(dm(), plaetze);
+    EXPECT_TRUE(conn().select(core::gridSql(leer), leer.binds).isEmpty()) << "no removed playground";
+}
+
+TEST_F(Objekte, RecordDisplayShowsThePlaygroundsAddressForAnObject) {
+    zeile(1, 5, 1, 1);
+    zeile(2, 5, 2, 2, 1, 1);
+    core::insertRecord(conn(), "VAKO012", Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"Adr_Ort", "Köln"}});
+    const SatzAnzeige s = ladeSatz(dm(), 2);
+    ASSERT_TRUE(s.satz && s.adresse);
+    EXPECT_EQ(s.adresse->str("Adr_Ort"), "Köln");
+    EXPECT_FALSE(ladeSatz(dm(), 9).satz);
+}
+
 // ---- save ----------------------------------------------------------------------------------------
 
 TEST_F(Objekte, MissingNameIsRefusedWithNothingWritten) {
