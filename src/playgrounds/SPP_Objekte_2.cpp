@@ -240,9 +240,9 @@ SatzAnzeige ladeSatz(core::TDataModule01& dm, int lfdNr) {
     if (!a.satz) return a;
     const int art = a.satz->toInt(QStringLiteral("ObjektArt"));
     const int platz = art < 2 ? lfdNr : a.satz->toInt(QStringLiteral("Gruppe"));
-    a.adresse = c.first(QStringLiteral("SELECT * FROM ") + core::spp::siteTable(dm) +
-                            QStringLiteral(" WHERE LfdNr_VAKO010=? ORDER BY LfdNr LIMIT 1"),
-                        {platz});
+    // The address row carries its place's number (the VAKO012 stamp).
+    const db::Rows adresse = core::SQL_VAKO012(dm, platz);
+    if (!adresse.isEmpty()) a.adresse = adresse.first();
     if (const int klasse = a.satz->toInt(QStringLiteral("ObjektKlassenId")); art >= 2 && klasse > 0)
         core::SQL_OKlassen(dm, klasse, a.hauptklasse, a.klasse);
     return a;
