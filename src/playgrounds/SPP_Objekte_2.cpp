@@ -248,6 +248,71 @@ SatzAnzeige ladeSatz(core::TDataModule01& dm, int lfdNr) {
     return a;
 }
 
+// ---- commands: questions, kind label, decimal check, close ----------------------------------------
+
+QString neuerPlatzFrage(bool lagerplatz) {
+    return QStringLiteral("Soll ein NEUER %1 angelegt werden?\r\n\r\nWenn NICHT, klicken Sie auf \"NEIN\"\r\n\r\n"
+                          "(Um zu einem bestehenden Platz Geräte anzufügen,\r\nwählen Sie zuerst den gewünschten Platz aus)")
+        .arg(lagerplatz ? QStringLiteral("LAGERPLATZ") : QStringLiteral("PLATZ"));
+}
+
+QString neuesObjektFrage(const QString& platzName) {
+    return QStringLiteral("Soll für den Platz: \r\n") + platzName + QStringLiteral("\r\n\r\nein NEUES Objekt angelegt werden?");
+}
+
+const QString kVerwerfenFrage = QStringLiteral(
+    "Verarbeitungsfrage:\r\n\r\nSie haben Änderungen durchgeführt!\r\nWollen Sie diese Änderungen VERWERFEN");
+const QString kLagerplatzNichtHier = QStringLiteral(
+    "Verarbeitungs-Hinweis:\r\n\r\nDas Bearbeiten von Lagerplätzen ist hier nicht möglich!\r\n"
+    "Verwenden Sie die Funktion \"Lagerplatz-Verwalten\"");
+
+QString endeFrage(const QString& platzName) {
+    return QStringLiteral("Verarbeitungsfrage:\r\n\r\nSie haben Änderungen durchgeführt!\r\n"
+                          "Wollen Sie die Bearbeitung des aktuellen Platzes\r\n>") +
+           platzName + QStringLiteral("<\r\n trotzdem Beenden?");
+}
+
+QString listenKlickFrage(const core::EditState& satz, const QString& treeTitle) {
+    if (!satz.bearbeitet() || !satz.geaendert()) return {};
+    const QString modus = satz.modus() == Modus::Neu ? QStringLiteral("Einfüge") : QStringLiteral("Änderungs");
+    return QStringLiteral("Sie befinden Sich im %1-Modus!\r\n\r\nWollen Sie die Bearbeitung des aktuellen Datensatzes\r\n"
+                          ">> %2 <<\r\n abbrechen und eventuell durchgeführte Eingaben VERWERFEN?")
+        .arg(modus, treeTitle);
+}
+
+QString Lies_OArt(core::TDataModule01& dm, const QString& code) {
+    db::Connection& c = dm.db();
+    const auto r = c.first(QStringLiteral("SELECT Kurztext FROM ") + core::spp::table(dm, QStringLiteral("VAKO058")) +
+                               QStringLiteral(" WHERE SA=? AND Abk=? AND ArtNr=? ORDER BY LfdNr LIMIT 1"),
+                           {QStringLiteral("FI"), QStringLiteral("PLATZKATEGORIE"), code});
+    return r ? r->str(QStringLiteral("Kurztext")) : QString();
+}
+
+QString objektArtText(int art, const QString& kategorieText) {
+    switch (art) {
+    case 0: return QStringLiteral("LAGERPLATZ");
+    case 1: return kategorieText.isEmpty() ? QStringLiteral("PLATZ") : kategorieText;
+    case 2: return QStringLiteral("Objekt");
+    case 3: return QStringLiteral("Möblierung");
+    default: return QStringLiteral("Objektart nicht definiert");
+    }
+}
+
+std::optional<QString> Check_numerisch(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return QString();
+    QString z = t;
+    z.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double d = z.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return QString::number(d, 'f', 2);
+}
+
+void beenden(core::TDataModule01& dm) {
+    if (dm.GlMandSys == 0) dm.GlLfdNr001 = 0;
+}
+
 // ---- save ----------------------------------------------------------------------------------------
 
 const QString kBezeichnungFehlt = QStringLiteral(

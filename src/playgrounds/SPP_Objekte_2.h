@@ -119,6 +119,31 @@ struct SatzAnzeige {
 };
 SatzAnzeige ladeSatz(core::TDataModule01& dm, int lfdNr);   // throws db::DbError
 
+// ---- commands: questions, kind label, decimal check, close ----------------------------------------
+
+// "NEU" on the playground list: the question with "PLATZ" or "LAGERPLATZ".
+QString neuerPlatzFrage(bool lagerplatz);
+// "NEU" on a playground's list.
+QString neuesObjektFrage(const QString& platzName);
+extern const QString kVerwerfenFrage;        // "Abbruch" with pending input
+extern const QString kLagerplatzNichtHier;   // "Ändern" on a storage place in the playground form
+QString endeFrage(const QString& platzName); // "Ende" with pending input
+// A list click while a new or changed record has unsaved input: asked before anything is read, so
+// "Nein" keeps record and input. Empty when nothing is pending (no question).
+QString listenKlickFrage(const core::EditState& satz, const QString& treeTitle);
+
+// Short text of a playground category (code list family "PLATZKATEGORIE"); empty without one.
+QString Lies_OArt(core::TDataModule01& dm, const QString& code);   // throws db::DbError
+// The object-kind label: "LAGERPLATZ", the category's short text or "PLATZ", "Objekt", "Möblierung",
+// "Objektart nicht definiert".
+QString objektArtText(int objektArt, const QString& kategorieText);
+
+// A measure field: empty stays empty; "2,5" or "2.5" becomes "2.50"; no number gives nullopt.
+std::optional<QString> Check_numerisch(const QString& text);
+
+// "Ende": outside tenant mode the active customer is forgotten.
+void beenden(core::TDataModule01& dm);
+
 // ---- save ----------------------------------------------------------------------------------------
 
 extern const QString kBezeichnungFehlt;   // the error of the checks

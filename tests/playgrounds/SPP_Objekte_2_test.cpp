@@ -338,6 +338,52 @@ TEST_F(Objekte, RecordDisplayShowsThePlaygroundsAddressForAnObject) {
     EXPECT_FALSE(ladeSatz(dm(), 9).satz);
 }
 
+// ---- commands ------------------------------------------------------------------------------------
+
+TEST_F(Objekte, ListClickAsksOnlyWithUnsavedInputAndNamesTheMode) {
+    core::EditState satz;
+    EXPECT_TRUE(listenKlickFrage(satz, "Platz A").isEmpty());
+    ASSERT_TRUE(satz.wechsle(Modus::Aendern));
+    EXPECT_TRUE(listenKlickFrage(satz, "Platz A").isEmpty()) << "nothing typed yet";
+    satz.getippt();
+    EXPECT_EQ(listenKlickFrage(satz, "Platz A"),
+              "Sie befinden Sich im Änderungs-Modus!\r\n\r\nWollen Sie die Bearbeitung des aktuellen Datensatzes\r\n"
+              ">> Platz A <<\r\n abbrechen und eventuell durchgeführte Eingaben VERWERFEN?");
+    satz.verworfen();
+    ASSERT_TRUE(satz.wechsle(Modus::Neu));
+    satz.getippt();
+    EXPECT_TRUE(listenKlickFrage(satz, "").startsWith("Sie befinden Sich im Einfüge-Modus!"));
+}
+
+TEST_F(Objekte, KindLabelAndCategoryText) {
+    core::insertRecord(conn(), "VAKO058", Record{{"LfdNr", 1}, {"SA", "FI"}, {"Abk", "PLATZKATEGORIE"}, {"ArtNr", "KSP"},
+                                                 {"Kurztext", "Kinderspielplatz"}});
+    EXPECT_EQ(objektArtText(1, Lies_OArt(dm(), "KSP")), "Kinderspielplatz");
+    EXPECT_EQ(objektArtText(1, Lies_OArt(dm(), "XYZ")), "PLATZ");
+    EXPECT_EQ(objektArtText(0, "x"), "LAGERPLATZ");
+    EXPECT_EQ(objektArtText(3, ""), "Möblierung");
+    EXPECT_EQ(objektArtText(7, ""), "Objektart nicht definiert");
+}
+
+TEST(ObjekteBefehle, DecimalCheckAndQuestions) {
+    EXPECT_EQ(Check_numerisch(" 2,5 "), "2.50");
+    EXPECT_EQ(Check_numerisch("3.125"), "3.13");
+    EXPECT_EQ(Check_numerisch(""), "");
+    EXPECT_EQ(Check_numerisch("zwei"), std::nullopt);
+    EXPECT_TRUE(neuerPlatzFrage(true).startsWith("Soll ein NEUER LAGERPLATZ angelegt werden?"));
+    EXPECT_EQ(endeFrage("Nord"), "Verarbeitungsfrage:\r\n\r\nSie haben Änderungen durchgeführt!\r\n"
+                                 "Wollen Sie die Bearbeitung des aktuellen Platzes\r\n>Nord<\r\n trotzdem Beenden?");
+}
+
+TEST_F(Objekte, CloseForgetsTheActiveCustomerOnlyOutsideTenantMode) {
+    dm().GlMandSys = 1;
+    beenden(dm());
+    EXPECT_EQ(dm().GlLfdNr001, 5);
+    dm().GlMandSys = 0;
+    beenden(dm());
+    EXPECT_EQ(dm().GlLfdNr001, 0);
+}
+
 // ---- save ----------------------------------------------------------------------------------------
 
 TEST_F(Objekte, MissingNameIsRefusedWithNothingWritten) {
