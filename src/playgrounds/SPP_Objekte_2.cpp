@@ -426,6 +426,8 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
         } else {
             rec.set(QStringLiteral("LfdNr"), k.lfdNr);
             if (alt->str(QStringLiteral("Fehlerklasse")).trimmed().isEmpty()) rec.set(QStringLiteral("Fehlerklasse"), 0);
+            // the stamp fills an empty class link with "1"; the form does not edit it
+            rec.set(QStringLiteral("LfdNr_Objektklasse"), alt->value(QStringLiteral("LfdNr_Objektklasse")));
         }
         bewerten = neuBewerten(e, alt, objekt);
         const core::WriteResult satz = core::postRow(dm, tab, rec, neu ? core::PostMode::Insert : core::PostMode::Edit);

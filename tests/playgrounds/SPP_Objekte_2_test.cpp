@@ -407,6 +407,7 @@ TEST_F(Objekte, PlaygroundWithoutClassNumberIsSavedWithAHint) {
 
 TEST_F(Objekte, EditKeepsTheRowsCustomerAndStampsTheChange) {
     zeile(1, 7, 1, 4);
+    conn().exec("UPDATE VAKO010 SET LfdNr_Objektklasse='7', Fehlerklasse=4 WHERE LfdNr=1");
     dm().GlLfdNr001 = 9;   // another customer is active, outside tenant mode
     ObjektEingabe e = eingabe("Neuer Name");
     const SpeicherErgebnis r = speichereObjekt(dm(), e, aendern(1, 1));
@@ -415,6 +416,8 @@ TEST_F(Objekte, EditKeepsTheRowsCustomerAndStampsTheChange) {
     EXPECT_EQ(s.toInt("LfdNr_VAKO001"), 7);
     EXPECT_EQ(s.str("ObjektBezeichnung"), "Neuer Name");
     EXPECT_EQ(s.toInt("OLfdNr"), 4);
+    EXPECT_EQ(s.str("LfdNr_Objektklasse"), "7");
+    EXPECT_EQ(s.toInt("Fehlerklasse"), 4) << "a stored class stays";
     EXPECT_FALSE(s.isNull("AendDat"));
 
     EXPECT_TRUE(speichereObjekt(dm(), e, aendern(99, 1)).isFailed()) << "a row that is gone";
