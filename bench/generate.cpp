@@ -103,11 +103,16 @@ private:
 
     void plaetzeUndObjekte() {
         const QStringList cols{"Mandant", "LfdNr", "Gruppe", "TreeTitle", "ObjektArt", "ObjektBezeichnung", "LfdNr_VAKO001",
-                               "NSort", "Fehlerklasse", "Dauer_Entf", "LoeDat", "SperrDatum", "EntferntDat"};
+                               "NSort", "Fehlerklasse", "Dauer_Entf", "LoeDat", "SperrDatum", "EntferntDat",
+                               "OLfdNr", "oGruppe", "ObjektIdNr", "ObjektKlasse", "ObjektKlassenId"};
+        // Object numbers, idents, classes, site addresses and hints follow from the running number, so the
+        // random draws (and with them every other table) stay as they were.
+        static const char* kategorien[] = {"KSP", "BSP", "SPS", "BOL"};
         Batch b(c_, "VAKO010", cols);
         for (int p = 1; p <= bench::kPlaetze; ++p) {
             const QString name = QStringLiteral("Spielplatz %1").arg(p);
-            b.add({1, p, p, name, 1, name, bench::kKunde, p, zahl(0, 6), leer(), leer(), leer(), leer()});
+            b.add({1, p, p, name, 1, name, bench::kKunde, p, zahl(0, 6), leer(), leer(), leer(), leer(),
+                   p, p, QStringLiteral("SP-%1").arg(p), kategorien[p % 4], 0});
         }
         objekteVon_.resize(bench::kPlaetze + 1);
         for (int i = 0; i < bench::kObjekte; ++i) {
@@ -117,11 +122,33 @@ private:
             const QVariant dauer = r <= 2 ? QVariant(9) : r <= 3 ? QVariant(8) : leer();
             const int fk = prozent(3) ? 8 : zahl(0, 6);
             const QString name = QStringLiteral("Objekt %1").arg(lfdnr);
-            b.add({1, lfdnr, platz, name, prozent(70) ? 2 : 3, name, bench::kKunde, int(objekteVon_[platz].size()), fk, dauer,
-                   prozent(2) ? QVariant(zeit(tag())) : leer(), prozent(1) ? QVariant(tag()) : leer(),
-                   dauer.toInt() == 9 ? QVariant(tag()) : leer()});
+            const int art = prozent(70) ? 2 : 3, nsort = int(objekteVon_[platz].size());
+            const QVariant loeDat = prozent(2) ? QVariant(zeit(tag())) : leer();
+            const QVariant sperre = prozent(1) ? QVariant(tag()) : leer();
+            const QVariant entfernt = dauer.toInt() == 9 ? QVariant(tag()) : leer();
+            const int klasse = kHauptklassen + 1 + lfdnr % (kKlassen - kHauptklassen);
+            b.add({1, lfdnr, platz, name, art, name, bench::kKunde, nsort, fk, dauer, loeDat, sperre, entfernt,
+                   lfdnr, platz, QStringLiteral("SP-%1-%2").arg(platz).arg(lfdnr), QStringLiteral("Klasse %1").arg(klasse), klasse});
         }
         b.flush();
+        klassenAdressenHinweise();
+    }
+
+    static constexpr int kHauptklassen = 10, kKlassen = 50;
+
+    void klassenAdressenHinweise() {
+        Batch k(c_, "VAKO033", {"Mandant", "LfdNr", "Gruppe", "Klasse"});
+        for (int i = 1; i <= kKlassen; ++i)
+            k.add({1, i, i <= kHauptklassen ? i : 1 + i % kHauptklassen, QStringLiteral("Klasse %1").arg(i)});
+        k.flush();
+        Batch a(c_, "VAKO012", {"Mandant", "LfdNr", "LfdNr_VAKO010", "Adr_Strasse", "Adr_PLZ", "Adr_Ort", "Adr_OZusatz"});
+        for (int p = 1; p <= bench::kPlaetze; ++p)
+            a.add({1, p, p, QStringLiteral("Parkweg %1").arg(p), "12345", "Grossheim", QStringLiteral("Ortsteil %1").arg(p % 12)});
+        a.flush();
+        Batch h(c_, "VAKO014", {"Mandant", "LfdNr", "SA_1", "SA_2", "Einstellung"});
+        for (int i = 0, n = 0; i < bench::kObjekte; i += 25)   // every 25th object carries an inspector's hint
+            h.add({1, ++n, QString::number(bench::kPlaetze + 1 + i), "Hinweis_Befund", "Kette prüfen"});
+        h.flush();
     }
 
     void befunde() {

@@ -83,7 +83,9 @@ QString objectIdent(const TDataModule01& dm, int objektArt, int oLfdNr) {
 RowStamp objects() {
     RowStamp r;
     r.everyPost = [](const StampContext& s) {
-        s.put(QStringLiteral("LfdNr_VAKO001"), s.dm.GlMandSys == 1 ? s.dm.GlLfdNr001 : 0);
+        // An edited row keeps its customer; a new row keeps one its writer names.
+        if (s.mode == PostMode::Insert && s.rec.toInt(QStringLiteral("LfdNr_VAKO001")) == 0)
+            s.put(QStringLiteral("LfdNr_VAKO001"), s.dm.GlMandSys == 1 ? s.dm.GlLfdNr001 : 0);
         s.put(kTreeTitle, title(s.rec.str(QStringLiteral("ObjektBezeichnung"))));
         s.put(QStringLiteral("TreeImageIndex"), s.rec.value(QStringLiteral("ObjektArt")));
         if (s.mode == PostMode::Insert) {
@@ -93,13 +95,19 @@ RowStamp objects() {
         if (s.rec.isEmpty(QStringLiteral("LfdNr_Objektklasse"))) s.put(QStringLiteral("LfdNr_Objektklasse"), QStringLiteral("1"));
     };
     // Read inside the numbering attempt, so the object number is as safe as the running number.
-    r.withNumber = [](const StampContext& s, int) {
+    r.withNumber = [](const StampContext& s, int lfdNr) {
         if (s.mode != PostMode::Insert) return;
         const int o = GetMaxORecNr(s.dm, s.table);
         s.put(QStringLiteral("OLfdNr"), o);
         bool known = false;
         const int art = s.rec.toInt(QStringLiteral("ObjektArt"), &known);
-        s.put(QStringLiteral("ObjektIdNr"), known ? objectIdent(s.dm, art, o) : QString());
+        // A place written without a group is its own group, with the numbers it gets here.
+        if (known && (art < 2 || art == 99) && s.dm.GlGruppe < 1) {
+            s.put(QStringLiteral("Gruppe"), lfdNr);
+            s.put(QStringLiteral("oGruppe"), o);
+        }
+        if (s.rec.str(QStringLiteral("ObjektIdNr")).trimmed().isEmpty())   // a typed ident stays
+            s.put(QStringLiteral("ObjektIdNr"), known ? objectIdent(s.dm, art, o) : QString());
     };
     return r;
 }

@@ -99,7 +99,7 @@ const Layout kLayouts[] = {
     {"VAKO012", HEAD
      "Adr_Name varchar(50), Adr_Strasse varchar(50), Adr_Zusatz varchar(59), Adr_PLZ varchar(8), Adr_Ort varchar(50), "
      "Adr_OZusatz varchar(50), " TAIL,
-     "LfdNr_VAKO010 Integer", ByLfdNr, {}},
+     "LfdNr_VAKO010 Integer", ByLfdNr, {"LfdNr_VAKO010"}},
     {"VAKO013", HEAD
      "FirmenAbk varchar(10), Bezeichnung varchar(80), Name1 varchar(80), Name2 varchar(80), Name3 varchar(80), Name4 varchar(80), "
      "Strasse varchar(60), PLZ varchar(5), LKZ varchar(5), Ort varchar(40), Postfach varchar(20), PfPLZ varchar(5), "

@@ -1,0 +1,65 @@
+// The playground and object form on the generated large customer (run generate first): the playground
+// list, one playground's objects and the reads of one record display, each beside the bare engine
+// running the same statements.
+#include "Bare.h"
+#include "BenchDb.h"
+
+#include "db/Connection.h"
+#include "playgrounds/SPP_Objekte_2.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+core::TDataModule01* g_dm = nullptr;
+
+// Every row of a list as the grid reads it: category, object count and hint come with the rows.
+std::size_t liste(const playgrounds::ListenAuswahl& a) {
+    const core::GridQuery q = playgrounds::listenAbfrage(*g_dm, a);
+    return g_dm->db().select(core::gridSql(q), q.binds).size();
+}
+
+playgrounds::ListenAuswahl einPlatz(std::size_t i) {
+    playgrounds::ListenAuswahl a;
+    a.nurPlaetze = false;
+    a.platz = 1 + int((i * 7919) % bench::kPlaetze);   // spread over the table, the same every run
+    return a;
+}
+
+int objekt(std::size_t i) { return bench::kPlaetze + 1 + int((i * 104729) % bench::kObjekte); }
+
+void registriere(const char* name, int calls, const std::function<void(std::size_t)>& call) {
+    benchmark::RegisterBenchmark(name, [call](benchmark::State& st) {
+        std::size_t i = 0;
+        for (auto _ : st) call(i++);
+    })->Unit(benchmark::kMillisecond);
+    std::vector<bench::Statements> recorded;
+    for (int i = 0; i < calls; ++i) recorded.push_back(bench::record(g_dm->db(), [&] { call(std::size_t(i)); }));
+    benchmark::RegisterBenchmark((std::string(name) + "/bare").c_str(), [recorded](benchmark::State& st) {
+        static bench::Bare engine(g_dm->db());
+        std::size_t i = 0;
+        for (auto _ : st) benchmark::DoNotOptimize(engine.run(recorded[i++ % recorded.size()]));
+    })->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    core::TDataModule01 dm;
+    if (!bench::openGenerated(dm, "VAKO014")) return 1;
+    dm.GlMandant = QStringLiteral("1");
+    dm.GlMandSys = 1;
+    dm.GlLfdNr001 = bench::kKunde;
+    g_dm = &dm;
+    std::printf("%s\n", qPrintable(bench::describe()));
+    registriere("PlaygroundList", 1, [](std::size_t) { benchmark::DoNotOptimize(liste(playgrounds::ListenAuswahl{})); });
+    registriere("ObjectsOfPlayground", 256, [](std::size_t i) { benchmark::DoNotOptimize(liste(einPlatz(i))); });
+    registriere("RecordDisplay", 256, [](std::size_t i) { benchmark::DoNotOptimize(playgrounds::ladeSatz(*g_dm, objekt(i))); });
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,476 @@
+#include "playgrounds/SPP_Objekte_2.h"
+
+#include "core/DataModule.h"
+#include "core/RunningNumbers.h"
+#include "core/TableDataset.h"
+#include "core/a_VAKO_Kartei.h"
+#include "core/a_ZFkt_SPP.h"
+#include "core/a_ZFkt_SPP_Fehlerklasse.h"
+#include "core/a_ZFkt_SPP_sql.h"
+#include "db/Conditions.h"
+#include "db/Connection.h"
+
+namespace playgrounds {
+
+using core::Record;
+
+ObjekteAufruf objekteAufruf(int spp_nr, int obj_nr, QChar OArt, QChar VArt, QChar PArt, bool u_childli, bool u_entf) {
+    ObjekteAufruf a;
+    a.spp_nr = spp_nr;
+    a.obj_nr = obj_nr;
+    a.o_art = OArt;
+    a.v_art = VArt;
+    a.prf_art = PArt;
+    a.b_glchildli = spp_nr > 0 && u_childli;
+    a.ueb_entf = u_entf;
+    return a;
+}
+
+int listenZeilen(int h) {
+    if (h < 800) return 5;
+    if (h < 1024) return 6;
+    if (h < 1080) return 8;
+    if (h <= 1200) return 9;
+    return 10;   // above 10000 the design value, also 10
+}
+
+namespace {
+bool externeDb(const core::TDataModule01& dm) { return !dm.GlExtDBNr.trimmed().isEmpty(); }
+bool mandantGesetzt(const core::TDataModule01& dm) {
+    const QString m = dm.GlMandant.trimmed();
+    return !m.isEmpty() && m != QLatin1String("0");
+}
+} // namespace
+
+PlatzZahlen platzZahlen(core::TDataModule01& dm) {
+    db::Connection& c = dm.db();
+    db::Conditions w(c.dialect());
+    w.in(QStringLiteral("ObjektArt"), QList<int>{1, 2}).isNull(QStringLiteral("LoeDat")).isNull(QStringLiteral("EntferntDat"));
+    if (dm.GlLfdNr001 > 0) w.equals(QStringLiteral("LfdNr_VAKO001"), dm.GlLfdNr001);
+    PlatzZahlen z;
+    const db::Rows rows = c.select(QStringLiteral("SELECT ObjektArt, COUNT(*) AS Anzahl FROM ") + core::spp::objectTable(dm) +
+                                       w.where() + QStringLiteral(" GROUP BY ObjektArt"),
+                                   w.binds());
+    for (const db::Row& r : rows)
+        (r.toInt(QStringLiteral("ObjektArt")) == 1 ? z.plaetze : z.objekte) = r.toInt(QStringLiteral("Anzahl"));
+    return z;
+}
+
+QString fensterTitel(const core::TDataModule01& dm, const ObjekteAufruf& a, const PlatzZahlen& z) {
+    QString t = a.lagerplaetze() ? QStringLiteral("Lagerplatz-Verwaltung (2)") : QStringLiteral("Platz-Verwaltung (2)");
+    if (!mandantGesetzt(dm)) return t;
+    t += QStringLiteral("    Mandant: ") + dm.GlSuchName;
+    if (z.plaetze > 0)
+        t += QStringLiteral(" (%1 %2, %3 Objekte)")
+                 .arg(z.plaetze)
+                 .arg(z.plaetze == 1 ? QStringLiteral("Platz") : QStringLiteral("Plätze"))
+                 .arg(z.objekte);
+    return t;
+}
+
+// ---- edit states and commands --------------------------------------------------------------------
+
+const QString kSatz = QStringLiteral("VAKO010");
+const QString kAdresse = QStringLiteral("VAKO012");
+
+core::Bearbeitungsrechte objektRechte(const core::TDataModule01& dm) {
+    if (externeDb(dm)) return {};
+    core::Bearbeitungsrechte r = core::Bearbeitungsrechte::aus(dm);
+    r.loeschen = r.voll;   // no right check grants deleting
+    return r;
+}
+
+Befehle befehle(const core::EditState& satz, bool extern_) {
+    Befehle b;
+    switch (satz.modus()) {
+    case Modus::Info:
+        b.ende = b.sortierung = b.suchen = b.neu = b.aendern = b.reihenfolge = b.drucken = b.berichte = b.aufgaben = true;
+        break;
+    case Modus::Aendern: b.speichern = b.loeschen = b.abbruch = true; break;
+    case Modus::Neu: b.speichern = b.abbruch = true; break;
+    case Modus::Loeschen: b.loeschen = b.abbruch = true; break;
+    }
+    if (extern_) {
+        b.neu = b.aendern = b.speichern = b.loeschen = b.abbruch = b.drucken = b.aufgaben = b.reihenfolge = b.buerger = false;
+        return b;
+    }
+    const core::Bearbeitungsrechte& r = satz.rechte();
+    if (!r.voll) {
+        b.aendern = b.aendern && r.aendern;
+        b.neu = b.neu && r.anlegen;
+        b.loeschen = false;
+    }
+    return b;
+}
+
+// ---- numbering -----------------------------------------------------------------------------------
+
+QString positionsText(const core::TDataModule01& dm, bool istPlatz, int oGruppe, int oLfdNr) {
+    QString t = istPlatz ? QString::number(oGruppe) : QStringLiteral("%1-%2").arg(oGruppe).arg(oLfdNr);
+    if (dm.GlMandSys > 0) t = QString::number(dm.GlLfdNr001) + QLatin1Char('-') + t;
+    return t;
+}
+
+std::optional<int> reihenfolgeAus(const QString& feld) {
+    if (feld.trimmed().isEmpty()) return std::nullopt;
+    bool ok = false;
+    const int n = feld.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+int vorgeschlageneReihenfolge(core::TDataModule01& dm, int platz) {
+    core::MaxWertArgs a;
+    a.strTabName = QStringLiteral("VAKO010");
+    a.u_feld = QStringLiteral("NSort");
+    a.u_mit_Parent = false;
+    a.b_li = true;
+    for (const QString& s : dm.GlChildLi)
+        if (const int n = s.trimmed().toInt(); n > 0) a.node_Liste.append(n);
+    a.u_lfdnr = platz;
+    return core::GetMaxWert(dm.db(), a) + 1;
+}
+
+// ---- panel lists ---------------------------------------------------------------------------------
+
+QString listenOrdnung(int sortierung) {
+    static const QString ordnungen[] = {
+        QStringLiteral("o.ObjektArt, o.ObjektKlasse, o.ObjektBezeichnung"),
+        QStringLiteral("o.ObjektArt, o.ObjektBezeichnung"),
+        QStringLiteral("o.ObjektArt, o.Gruppe, o.LfdNr"),
+        QStringLiteral("o.ObjektArt, o.Fehlerklasse DESC, o.ObjektBezeichnung"),
+        QStringLiteral("o.ObjektArt, o.NSort"),
+        QStringLiteral("o.ObjektArt, o.Gruppe, o.LfdNr"),
+    };
+    return ordnungen[qBound(0, sortierung, 5)];
+}
+
+namespace {
+const QString kHinweisArt = QStringLiteral("Hinweis_Befund");
+
+void vorhanden(db::Conditions& w, const QString& a) {
+    w.isNull(a + QStringLiteral(".LoeDat"))
+        .add(QStringLiteral("(%1.Dauer_Entf<?) OR (%1.Dauer_Entf IS NULL)").arg(a), {QStringLiteral("9")});
+}
+
+// Permanently removed, removed or deleted.
+void entfernt(db::Conditions& w) {
+    const QDate seit(2000, 1, 1);
+    w.add(QStringLiteral("(o.Dauer_Entf>?) OR (o.EntferntDat>?) OR (o.LoeDat>?)"), {QStringLiteral("8"), seit, seit});
+}
+} // namespace
+
+core::GridQuery listenAbfrage(core::TDataModule01& dm, const ListenAuswahl& a) {
+    db::Connection& c = dm.db();
+    const QString t010 = core::spp::objectTable(dm);
+    const bool entfernteSicht = a.sortierung == 5;
+
+    db::Conditions anzahl(c.dialect());   // objects counted on a place's row
+    anzahl.add(QStringLiteral("c.Gruppe=o.LfdNr")).add(QStringLiteral("c.LfdNr<>o.LfdNr"));
+    if (!entfernteSicht) vorhanden(anzahl, QStringLiteral("c"));
+
+    db::Conditions w(c.dialect());
+    if (a.nurPlaetze) {
+        w.equals(QStringLiteral("o.ObjektArt"), a.lagerplaetze ? 0 : 1);
+        if (dm.GlMandSys > 0 && dm.GlExtDBNr.trimmed().isEmpty() && dm.GlLfdNr001 > 0)
+            w.equals(QStringLiteral("o.LfdNr_VAKO001"), dm.GlLfdNr001);
+    } else {
+        w.equals(QStringLiteral("o.Gruppe"), a.platz);
+    }
+    if (!entfernteSicht) {
+        vorhanden(w, QStringLiteral("o"));
+    } else if (a.nurPlaetze || a.platz == 0) {
+        entfernt(w);
+    } else if (!a.platzGeloescht) {   // inside a deleted playground every row shows
+        w.compare(QStringLiteral("o.ObjektArt"), QStringLiteral(">"), 1);
+        entfernt(w);
+    }
+    if (a.nurPlaetze && !a.ortsteile.isEmpty()) {
+        db::Conditions ot(c.dialect(), db::Conditions::Join::Or);
+        for (const QString& o : a.ortsteile) ot.equals(QStringLiteral("o.Ort_OT"), o);
+        w.add(ot);
+    }
+
+    core::GridQuery q;
+    q.sql = QStringLiteral(
+                "SELECT o.LfdNr_VAKO001, o.LfdNr, o.Gruppe, o.ObjektBezeichnung, o.ObjektKlasse AS Klasse, o.ObjektArt,"
+                " o.ObjektIdNr, o.NSort, o.ObjektKlassenId, o.Fehlerklasse, o.Inbetrieb, o.EntferntDat, o.SperrDatum,"
+                " o.LoeDat, o.OLfdNr, o.oGruppe,"
+                " CASE WHEN o.ObjektArt<2 THEN o.ObjektKlasse"
+                " ELSE COALESCE(NULLIF(COALESCE(h.Klasse, k.Klasse), ''), CAST(o.ObjektKlassenId AS VARCHAR(12))) END AS Kategorie,"
+                " CASE WHEN o.ObjektArt<2 THEN (SELECT COUNT(*) FROM %1 c%2) ELSE 0 END AS AnzObjekte,"
+                " CASE WHEN o.ObjektArt>1 AND EXISTS (SELECT 1 FROM %3 n WHERE n.SA_1=CAST(o.LfdNr AS VARCHAR(12)) AND n.SA_2=?)"
+                " THEN 1 ELSE 0 END AS Hinweis"
+                " FROM %1 o LEFT JOIN %4 k ON k.LfdNr=o.ObjektKlassenId"
+                " LEFT JOIN %4 h ON h.LfdNr=k.Gruppe AND k.Gruppe<>k.LfdNr AND k.Gruppe>0")
+                .arg(t010, anzahl.where(), core::spp::table(dm, QStringLiteral("VAKO014")),
+                     core::spp::table(dm, QStringLiteral("VAKO033"))) +
+            w.where();
+    q.binds = anzahl.binds();
+    q.binds << kHinweisArt;
+    q.binds << w.binds();
+    q.orderBy = listenOrdnung(a.sortierung);
+    q.tieBreak = QStringLiteral("o.LfdNr");
+    q.key = QStringLiteral("lfdnr");
+    return q;
+}
+
+int ampelStufe(QChar ampel, int fk, const QDate& entfernt, const QDate& gesperrt, const QDate& geloescht) {
+    int stufe = 0;
+    switch (fk) {
+    case 1: case 2: stufe = 1; break;
+    case 3: case 4: stufe = 2; break;
+    case 5: case 6: stufe = 3; break;
+    case 9: stufe = 9; break;
+    default: break;
+    }
+    if (ampel != QLatin1Char('C')) return stufe;
+    const QDate grenze(1900, 1, 1);
+    const std::pair<QDate, int> daten[] = {{geloescht, 10}, {entfernt, 9}, {gesperrt, 8}};
+    for (const auto& [datum, s] : daten)
+        if (datum.isValid()) return datum > grenze ? s : stufe;
+    return stufe;
+}
+
+// ---- record display ------------------------------------------------------------------------------
+
+SatzAnzeige ladeSatz(core::TDataModule01& dm, int lfdNr) {
+    db::Connection& c = dm.db();
+    SatzAnzeige a;
+    a.satz = c.first(QStringLiteral("SELECT * FROM ") + core::spp::objectTable(dm) + QStringLiteral(" WHERE LfdNr=?"), {lfdNr});
+    if (!a.satz) return a;
+    const int art = a.satz->toInt(QStringLiteral("ObjektArt"));
+    const int platz = art < 2 ? lfdNr : a.satz->toInt(QStringLiteral("Gruppe"));
+    // The address row carries its place's number (the VAKO012 stamp).
+    const db::Rows adresse = core::SQL_VAKO012(dm, platz);
+    if (!adresse.isEmpty()) a.adresse = adresse.first();
+    if (const int klasse = a.satz->toInt(QStringLiteral("ObjektKlassenId")); art >= 2 && klasse > 0)
+        core::SQL_OKlassen(dm, klasse, a.hauptklasse, a.klasse);
+    return a;
+}
+
+// ---- commands: questions, kind label, decimal check, close ----------------------------------------
+
+QString neuerPlatzFrage(bool lagerplatz) {
+    return QStringLiteral("Soll ein NEUER %1 angelegt werden?\r\n\r\nWenn NICHT, klicken Sie auf \"NEIN\"\r\n\r\n"
+                          "(Um zu einem bestehenden Platz Geräte anzufügen,\r\nwählen Sie zuerst den gewünschten Platz aus)")
+        .arg(lagerplatz ? QStringLiteral("LAGERPLATZ") : QStringLiteral("PLATZ"));
+}
+
+QString neuesObjektFrage(const QString& platzName) {
+    return QStringLiteral("Soll für den Platz: \r\n") + platzName + QStringLiteral("\r\n\r\nein NEUES Objekt angelegt werden?");
+}
+
+const QString kVerwerfenFrage = QStringLiteral(
+    "Verarbeitungsfrage:\r\n\r\nSie haben Änderungen durchgeführt!\r\nWollen Sie diese Änderungen VERWERFEN");
+const QString kLagerplatzNichtHier = QStringLiteral(
+    "Verarbeitungs-Hinweis:\r\n\r\nDas Bearbeiten von Lagerplätzen ist hier nicht möglich!\r\n"
+    "Verwenden Sie die Funktion \"Lagerplatz-Verwalten\"");
+
+QString endeFrage(const QString& platzName) {
+    return QStringLiteral("Verarbeitungsfrage:\r\n\r\nSie haben Änderungen durchgeführt!\r\n"
+                          "Wollen Sie die Bearbeitung des aktuellen Platzes\r\n>") +
+           platzName + QStringLiteral("<\r\n trotzdem Beenden?");
+}
+
+QString listenKlickFrage(const core::EditState& satz, const QString& treeTitle) {
+    if (!satz.bearbeitet() || !satz.geaendert()) return {};
+    const QString modus = satz.modus() == Modus::Neu ? QStringLiteral("Einfüge") : QStringLiteral("Änderungs");
+    return QStringLiteral("Sie befinden Sich im %1-Modus!\r\n\r\nWollen Sie die Bearbeitung des aktuellen Datensatzes\r\n"
+                          ">> %2 <<\r\n abbrechen und eventuell durchgeführte Eingaben VERWERFEN?")
+        .arg(modus, treeTitle);
+}
+
+QString Lies_OArt(core::TDataModule01& dm, const QString& code) {
+    db::Connection& c = dm.db();
+    const auto r = c.first(QStringLiteral("SELECT Kurztext FROM ") + core::spp::table(dm, QStringLiteral("VAKO058")) +
+                               QStringLiteral(" WHERE SA=? AND Abk=? AND ArtNr=? ORDER BY LfdNr LIMIT 1"),
+                           {QStringLiteral("FI"), QStringLiteral("PLATZKATEGORIE"), code});
+    return r ? r->str(QStringLiteral("Kurztext")) : QString();
+}
+
+QString objektArtText(int art, const QString& kategorieText) {
+    switch (art) {
+    case 0: return QStringLiteral("LAGERPLATZ");
+    case 1: return kategorieText.isEmpty() ? QStringLiteral("PLATZ") : kategorieText;
+    case 2: return QStringLiteral("Objekt");
+    case 3: return QStringLiteral("Möblierung");
+    default: return QStringLiteral("Objektart nicht definiert");
+    }
+}
+
+std::optional<QString> Check_numerisch(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return QString();
+    QString z = t;
+    z.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double d = z.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return QString::number(d, 'f', 2);
+}
+
+void beenden(core::TDataModule01& dm) {
+    if (dm.GlMandSys == 0) dm.GlLfdNr001 = 0;
+}
+
+// ---- save ----------------------------------------------------------------------------------------
+
+const QString kBezeichnungFehlt = QStringLiteral(
+    "Es fehlen Pflicht-Eingaben:\r\n\r\nEs ist keine BEZEICHNUNG für das Objektart angegeben!\r\n"
+    "Bitte vervollständigen Sie Ihre Eingabe!");
+const QString kKlasseHinweis = QStringLiteral(
+    "Eingabe-Hinweis:\r\n\r\nEine Objekt-Klasse sollte nach Möglichkeit eingetragen werden!\r\n"
+    "Bitte vervollständigen Sie bei Bedarf Ihre Eingabe!");
+
+namespace {
+const QString kSatzFehlt = QStringLiteral("Fehler:\r\n\r\nFehler beim Lesen Objekt-Datensatz\r\nLfdNr: ");
+const QString kPlatzFehlt = QStringLiteral("Der Platz des neuen Objekts ist nicht mehr vorhanden.");
+
+QString bisKlammer(const QString& s) {
+    const int i = s.indexOf(QLatin1Char('('));
+    return (i < 0 ? s : s.left(i)).trimmed();
+}
+
+int zahlUeberNull(const QString& s) {
+    const int n = s.trimmed().toInt();
+    return n > 0 ? n : 0;
+}
+
+bool gesetzt(const Record& r, const QString& f) { return !r.value(f).isNull() && !r.isEmpty(f); }
+bool gesetzt(const std::optional<db::Row>& r, const QString& f) {
+    return r && !r->isNull(f) && !r->str(f).trimmed().isEmpty();
+}
+
+// Whether a removal or lock changed so that the classes must be rated again.
+bool neuBewerten(const ObjektEingabe& e, const std::optional<db::Row>& alt, bool objekt) {
+    const bool warDauerEntf = alt && alt->str(QStringLiteral("Dauer_Entf")).trimmed() > QLatin1String("0");
+    if (objekt && (e.dauerhaftEntfernt || warDauerEntf)) return true;
+    if (objekt && !gesetzt(e.felder, QStringLiteral("EntferntDat")) && gesetzt(alt, QStringLiteral("EntferntDat"))) return true;
+    const bool sperre = gesetzt(e.felder, QStringLiteral("SperrDatum"));
+    if (!sperre && gesetzt(alt, QStringLiteral("SperrDatum"))) return true;
+    return objekt && sperre && !gesetzt(alt, QStringLiteral("SperrDatum"));
+}
+
+Record satzAus(const core::TDataModule01& dm, const ObjektEingabe& e, const SpeicherKontext& k) {
+    Record rec = e.felder;
+    for (const char* f : {"LfdNr", "OLfdNr", "Gruppe", "oGruppe", "LfdNr_VAKO001", "Mandant"}) rec.remove(QString::fromLatin1(f));
+    rec.set(QStringLiteral("ObjektArt"), k.objektArt);
+    rec.set(QStringLiteral("ObjektKlasse"), bisKlammer(e.klasse));
+    rec.set(QStringLiteral("ObjektKlassenId"), zahlUeberNull(e.klassenNr));
+    if (rec.isEmpty(QStringLiteral("Fallschutz"))) rec.set(QStringLiteral("FallschutzID"), 0);
+    rec.set(QStringLiteral("LfdNr_VAKO005"), dm.GlLfdNr005);
+    if (k.objektArt >= 2) rec.set(QStringLiteral("HWartEmpf"), e.wartung.left(9).leftJustified(20, QLatin1Char('0')));
+    if (const auto n = reihenfolgeAus(e.reihenfolge)) rec.set(QStringLiteral("NSort"), *n);
+    rec.set(QStringLiteral("Ort_OT"), e.ortsteil);
+    rec.set(QStringLiteral("Dauer_Entf"), e.dauerhaftEntfernt ? QStringLiteral("9") : QStringLiteral("0"));
+    if (!externeDb(dm)) rec.set(QStringLiteral("HygieneKontr"), e.zaehler ? 1 : 0);
+    return rec;
+}
+
+// The site address belongs to the playground: an object's page shows and saves its playground's.
+void schreibeAdresse(core::TDataModule01& dm, const Adresse& a, int platz) {
+    db::Connection& c = dm.db();
+    Record rec{{QStringLiteral("LfdNr_VAKO010"), platz}, {QStringLiteral("Adr_Strasse"), a.strasse},
+               {QStringLiteral("Adr_Zusatz"), a.zusatz}, {QStringLiteral("Adr_PLZ"), a.plz},
+               {QStringLiteral("Adr_Ort"), a.ort}, {QStringLiteral("Adr_OZusatz"), a.ortsteil}};
+    const auto alt = c.first(QStringLiteral("SELECT LfdNr FROM ") + core::spp::siteTable(dm) +
+                                 QStringLiteral(" WHERE LfdNr_VAKO010=? ORDER BY LfdNr LIMIT 1"),
+                             {platz});
+    core::PostMode mode = core::PostMode::Insert;
+    if (alt) {
+        rec.set(QStringLiteral("LfdNr"), alt->toInt(QStringLiteral("LfdNr")));
+        mode = core::PostMode::Edit;
+    } else {
+        dm.GlLfdNrAnlage = platz;   // the address row takes the place's number
+    }
+    const core::WriteResult w = core::postRow(dm, core::spp::siteTable(dm), rec, mode);
+    if (!w.ok()) throw db::DbError(w.message);
+}
+} // namespace
+
+SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e, const SpeicherKontext& k) {
+    SpeicherErgebnis r;
+    if (e.felder.isEmpty(QStringLiteral("ObjektBezeichnung"))) {
+        static_cast<core::WriteResult&>(r) = core::WriteResult::refused(kBezeichnungFehlt, QStringLiteral("ObjektBezeichnung"));
+        return r;
+    }
+    if (k.objektArt == 1 && e.klassenNr.trimmed().isEmpty()) r.hinweis = kKlasseHinweis;
+    const bool neu = k.modus == Modus::Neu;
+    const bool objekt = k.objektArt >= 2;
+    const int gruppeVorher = dm.GlGruppe, oGruppeVorher = dm.GloGruppe, anlageVorher = dm.GlLfdNrAnlage;
+    bool bewerten = false;
+    int lfdNr = 0;
+    const core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
+        db::Connection& c = dm.db();
+        const QString tab = core::spp::objectTable(dm);
+        db::Transaction tx(c);
+        std::optional<db::Row> alt;
+        if (!neu) {
+            alt = c.first(QStringLiteral("SELECT * FROM ") + tab + QStringLiteral(" WHERE LfdNr=?"), {k.lfdNr});
+            if (!alt) return core::WriteResult::failed(kSatzFehlt + QString::number(k.lfdNr));
+        }
+        Record rec = satzAus(dm, e, k);
+        if (neu) {
+            rec.set(QStringLiteral("LfdNr_VAKO001"), dm.GlLfdNr001);
+            for (const char* f : {"TreeSort1", "TreeSort2", "TreeSort3"}) rec.set(QString::fromLatin1(f), QStringLiteral("0"));
+            if (!dm.GlAtrNrS.trimmed().isEmpty()) rec.set(QStringLiteral("TreeSort1"), dm.GlAtrNrS);
+            rec.set(QStringLiteral("Fehlerklasse"), 0);
+            if (objekt) {
+                const auto platz = c.first(QStringLiteral("SELECT oGruppe FROM ") + tab + QStringLiteral(" WHERE LfdNr=?"), {k.platz});
+                if (!platz || k.platz <= 0) return core::WriteResult::refused(kPlatzFehlt);
+                dm.GlGruppe = k.platz;
+                dm.GloGruppe = platz->toInt(QStringLiteral("oGruppe"));
+            } else {
+                dm.GlGruppe = dm.GloGruppe = 0;   // its own group, numbered with the row
+            }
+        } else {
+            rec.set(QStringLiteral("LfdNr"), k.lfdNr);
+            if (alt->str(QStringLiteral("Fehlerklasse")).trimmed().isEmpty()) rec.set(QStringLiteral("Fehlerklasse"), 0);
+            // the stamp fills an empty class link with "1"; the form does not edit it
+            rec.set(QStringLiteral("LfdNr_Objektklasse"), alt->value(QStringLiteral("LfdNr_Objektklasse")));
+        }
+        bewerten = neuBewerten(e, alt, objekt);
+        const core::WriteResult satz = core::postRow(dm, tab, rec, neu ? core::PostMode::Insert : core::PostMode::Edit);
+        if (!satz.ok()) return satz;
+        lfdNr = int(satz.key);
+        const auto neuerSatz = c.first(QStringLiteral("SELECT Gruppe, oGruppe, OLfdNr, ObjektIdNr FROM ") + tab +
+                                           QStringLiteral(" WHERE LfdNr=?"),
+                                       {lfdNr});
+        r.gruppe = neuerSatz->toInt(QStringLiteral("Gruppe"));
+        r.oGruppe = neuerSatz->toInt(QStringLiteral("oGruppe"));
+        r.oLfdNr = neuerSatz->toInt(QStringLiteral("OLfdNr"));
+        r.ident = neuerSatz->str(QStringLiteral("ObjektIdNr"));
+        if (e.adresse) schreibeAdresse(dm, *e.adresse, objekt ? r.gruppe : lfdNr);
+        if (!e.karteiText.isEmpty()) {
+            core::KKEintrag kk;
+            kk.u_sa = QStringLiteral("XXX");
+            kk.u_text = e.karteiText;
+            kk.u001 = dm.GlLfdNr001;
+            kk.u005 = dm.GlLfdNr005;
+            kk.u010A = r.gruppe;
+            kk.u010 = lfdNr;
+            if (!core::Schreib_KKEintrag(dm, kk)) throw db::DbError(core::kKKEintragFehler(kk.u_sa));
+        }
+        if (k.danach) k.danach(lfdNr);
+        tx.commit();
+        return core::WriteResult::saved(lfdNr);
+    });
+    static_cast<core::WriteResult&>(r) = w;
+    if (!w.ok()) {   // the program state stays as before the attempt
+        dm.GlGruppe = gruppeVorher;
+        dm.GloGruppe = oGruppeVorher;
+        dm.GlLfdNrAnlage = anlageVorher;
+        return r;
+    }
+    dm.GlGruppe = r.gruppe;
+    dm.GloGruppe = r.oGruppe;
+    dm.GlLfdNrAnlage = lfdNr;
+    if (bewerten) {
+        const core::ObjektStatusErgebnis s = core::Check_ObjektStatus_Plaetze(
+            dm, false, core::spp::objectTable(dm), core::spp::table(dm, QStringLiteral("VAKO020")), {r.gruppe}, false);
+        r.neubewertet = s.ok;
+    }
+    return r;
+}
+
+} // namespace playgrounds
