@@ -8,12 +8,14 @@
 #include "platform/MessageService.h"
 
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -58,9 +60,12 @@ void TFrm_SPP_Objekte_2::buildUi() {
     a.speichern = [this] { speichern(); };
     a.abbruch = [this] { abbrechen(); };
     a.bewegen = [this](core::Richtung r) { bewegen(r); };
-    BtnPlaetze = core::knopf(QStringLiteral("BtnPlaetze"), QStringLiteral("Plätze"));
-    connect(BtnPlaetze, &QPushButton::clicked, this, [this] { zuPlaetzen(); });
-    nav_ = core::baueNavigator(this, QStringLiteral("wwDBNav1"), a, {BtnPlaetze});
+    BtnAuswahl = core::knopf(QStringLiteral("wwDBNav1Auswahl"), {});
+    connect(BtnAuswahl, &QPushButton::clicked, this, [this] {
+        if (auswahl_.nurPlaetze) zuObjekten(aktZeile_);
+        else zuPlaetzen();
+    });
+    nav_ = core::baueNavigator(this, QStringLiteral("wwDBNav1"), a, {BtnAuswahl});
     nav_.suchen->setEnabled(false);   // the search dialog comes with its own window
 
     auto* kopf = new QHBoxLayout;
@@ -82,9 +87,13 @@ void TFrm_SPP_Objekte_2::buildUi() {
     core::GridViewOptions o;
     o.activated = [this](int row) { zuObjekten(row); };
     core::setupGridView(Liste, modell_, o);
+    // each row two lines high; the list shows as many rows at once as the screen height allows
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const int zeilen = listenZeilen(s ? s->geometry().height() : 768);
-    Liste->setMinimumHeight(Liste->fontMetrics().height() * (zeilen + 2) * 2);
+    const int zeile = 2 * Liste->fontMetrics().height() + 4;
+    Liste->verticalHeader()->setDefaultSectionSize(zeile);
+    Liste->verticalHeader()->hide();
+    Liste->setMinimumHeight(Liste->horizontalHeader()->sizeHint().height() + zeilen * zeile + 2 * Liste->frameWidth());
     connect(Liste, &QTableView::clicked, this, [this](const QModelIndex& i) { listenKlick(i); });
     teiler->addWidget(Liste);
 
@@ -138,6 +147,9 @@ void TFrm_SPP_Objekte_2::buildUi() {
     rv->addWidget(PageControl1, 1);
     teiler->addWidget(rechts);
     teiler->setStretchFactor(1, 1);
+    int breite = 2 * Liste->frameWidth() + Liste->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < modell_->columnCount(); ++c) breite += Liste->columnWidth(c);
+    Liste->setMinimumWidth(breite);
     main->addWidget(teiler, 1);
 
     felder_ = {{QStringLiteral("ObjektBezeichnung"), EdBezeichnung}, {QStringLiteral("ObjektStandort"), EdStandort},
@@ -151,7 +163,7 @@ void TFrm_SPP_Objekte_2::buildUi() {
     for (const auto& [spalte, e] : adresse_) adressEdits << e;
     core::meldeAenderungen(states_[kSatz], satzEdits);
     core::meldeAenderungen(states_[kAdresse], adressEdits);
-    resize(1100, 640);
+    resize(1280, 720);
 }
 
 void TFrm_SPP_Objekte_2::titelSetzen() {
@@ -167,7 +179,7 @@ void TFrm_SPP_Objekte_2::titelSetzen() {
 void TFrm_SPP_Objekte_2::listeLesen(int lfdNr) {
     QString fehler;
     if (!modell_->setQuery(listenAbfrage(dm_, auswahl_), &fehler)) MessageService::error(fehler);
-    BtnPlaetze->setEnabled(!auswahl_.nurPlaetze);
+    BtnAuswahl->setText(auswahl_.nurPlaetze ? QStringLiteral("Objekte") : QStringLiteral("Plätze"));
     int zeile = modell_->rowCount() > 0 ? 0 : -1;
     if (lfdNr > 0) {
         modell_->fetchAll();
@@ -236,8 +248,9 @@ void TFrm_SPP_Objekte_2::befehleSetzen() {
     nav_.aendern->setEnabled(b.aendern && aktNr_ > 0);
     nav_.speichern->setEnabled(b.speichern);
     nav_.abbruch->setEnabled(b.abbruch);
-    for (QPushButton* m : nav_.moves()) m->setEnabled(!offenFuerEingabe());
     const bool offen = offenFuerEingabe();
+    for (QPushButton* m : nav_.moves()) m->setEnabled(!offen);
+    BtnAuswahl->setEnabled(!offen);
     for (const auto& [spalte, e] : felder_) core::nurLesen(e, !offen);
     for (const auto& [spalte, e] : adresse_) core::nurLesen(e, !offen);
     core::zeigeModus(PStatus, states_[kSatz].modus());

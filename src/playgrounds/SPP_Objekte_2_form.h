@@ -63,7 +63,7 @@ private:
     QLabel *PStatus = nullptr, *lblObjektArt = nullptr, *lblPosition = nullptr;
     QTabWidget* PageControl1 = nullptr;
     core::Navigator nav_;
-    QPushButton* BtnPlaetze = nullptr;
+    QPushButton* BtnAuswahl = nullptr;
     QLineEdit *EdBezeichnung = nullptr, *EdStandort = nullptr, *EdIdent = nullptr, *EdKlasse = nullptr,
               *EdKlassenNr = nullptr, *EdReihenfolge = nullptr;
     QLineEdit *EdStrasse = nullptr, *EdZusatz = nullptr, *EdPlz = nullptr, *EdOrt = nullptr, *EdOrtsteil = nullptr;
