@@ -64,6 +64,32 @@ TEST_F(ObjekteFenster, NewPlaygroundIsSavedWithItsAddressAndAppearsInTheList) {
     EXPECT_EQ(f.Erg_LfdNr, r.toInt("LfdNr"));
 }
 
+TEST_F(ObjekteFenster, APlaygroundsObjectListTakesANewObjectThatShowsThePlaygroundsAddress) {
+    core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 1},
+                                                       {"OLfdNr", 17}, {"Gruppe", 1}, {"oGruppe", 17}, {"ObjektIdNr", "SP-17"},
+                                                       {"ObjektBezeichnung", "Nord"}, {"Dauer_Entf", "0"}});
+    core::insertRecord(conn(), "VAKO012", core::Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"Adr_Ort", "Köln"}});
+    TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
+    auto* auswahl = kind<QPushButton>(f, "wwDBNav1Auswahl");
+    EXPECT_EQ(auswahl->text(), "Objekte");
+    auswahl->click();
+    EXPECT_EQ(auswahl->text(), "Plätze");
+
+    klick(f, "BtnAnlegen");
+    EXPECT_EQ(msgs_.texts(), QStringList{playgrounds::neuesObjektFrage("Nord")});
+    EXPECT_EQ(kind<QLineEdit>(f, "EdOrt")->text(), "Köln") << "an object shows its playground's address";
+    bearbeite(kind<QLineEdit>(f, "EdBezeichnung"), "Nestschaukel");
+    klick(f, "BtnSpeichern");
+    ASSERT_EQ(liste(f).rowCount(), 2) << msgs_.texts().join("|").toStdString();
+    EXPECT_TRUE(kind<QLineEdit>(f, "EdIdent")->text().startsWith("SP-17-"));
+    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO010 WHERE ObjektBezeichnung='Nestschaukel'").toInt(), 1);
+    EXPECT_EQ(anzahl("VAKO012"), 1) << "no address row keyed by the object";
+
+    auswahl->click();
+    EXPECT_EQ(liste(f).rowCount(), 1);
+    EXPECT_EQ(kind<QLineEdit>(f, "EdBezeichnung")->text(), "Nord") << "back on the playground it came from";
+}
+
 TEST_F(ObjekteFenster, ARefusedSaveKeepsTheTypedTextAndWritesNothing) {
     TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
     klick(f, "BtnAnlegen");
