@@ -1,0 +1,137 @@
+#include "playgrounds/SPP_Objekte_2_form.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using playgrounds::TFrm_SPP_Objekte_2;
+using testsupport::bearbeite;
+using testsupport::kind;
+
+namespace {
+
+class ObjekteFenster : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm().GlZ1 = 1;
+        dm().GlLfdNr001 = 5;
+        dm().GlLfdNr005 = 3;
+        dm().GlSuchName = "Stadt Köln";
+    }
+    static QAbstractItemModel& liste(const TFrm_SPP_Objekte_2& f) { return *kind<QTableView>(f, "Liste")->model(); }
+    static void klick(TFrm_SPP_Objekte_2& f, const char* knopf) { kind<QPushButton>(f, knopf)->click(); }
+    int anzahl(const char* tabelle) { return conn().scalar(QString("SELECT COUNT(*) FROM %1").arg(tabelle)).toInt(); }
+    platform::ScriptedMessages msgs_;
+};
+
+TEST_F(ObjekteFenster, NewPlaygroundIsSavedWithItsAddressAndAppearsInTheList) {
+    TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
+    EXPECT_EQ(f.windowTitle(), "Platz-Verwaltung (2)    Mandant: Stadt Köln");
+    EXPECT_EQ(liste(f).rowCount(), 0);
+    EXPECT_FALSE(kind<QPushButton>(f, "BtnSpeichern")->isEnabled());
+
+    klick(f, "BtnAnlegen");   // the question is answered yes
+    ASSERT_EQ(msgs_.shown().size(), 1u);
+    EXPECT_TRUE(msgs_.texts().at(0).startsWith("Soll ein NEUER PLATZ angelegt werden?"));
+    EXPECT_EQ(kind<QLabel>(f, "PStatus")->text(), core::modusAnzeige(core::Modus::Neu).text);
+    bearbeite(kind<QLineEdit>(f, "EdBezeichnung"), "Spielplatz Nord");
+    bearbeite(kind<QLineEdit>(f, "EdKlasse"), "KSP (Kinderspielplatz)");
+    bearbeite(kind<QLineEdit>(f, "EdKlassenNr"), "3");
+    bearbeite(kind<QLineEdit>(f, "EdOrt"), "Köln");
+    klick(f, "BtnSpeichern");
+
+    ASSERT_EQ(liste(f).rowCount(), 1) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(liste(f).index(0, 0).data().toString(), "Spielplatz Nord");
+    EXPECT_EQ(liste(f).index(0, 1).data().toString(), "SP-1") << "the ident drawn with the number";
+    EXPECT_EQ(kind<QLineEdit>(f, "EdIdent")->text(), "SP-1");
+    EXPECT_EQ(kind<QLabel>(f, "PStatus")->text(), core::modusAnzeige(core::Modus::Info).text);
+    EXPECT_TRUE(f.windowTitle().endsWith("(1 Platz, 0 Objekte)")) << f.windowTitle().toStdString();
+    const db::Row r = *conn().first("SELECT LfdNr, LfdNr_VAKO001, ObjektKlasse FROM VAKO010");
+    EXPECT_EQ(r.toInt("LfdNr_VAKO001"), 5);
+    EXPECT_EQ(r.str("ObjektKlasse"), "KSP");
+    EXPECT_EQ(conn().scalar("SELECT Adr_Ort FROM VAKO012 WHERE LfdNr_VAKO010=?", {r.toInt("LfdNr")}).toString(), "Köln");
+    EXPECT_EQ(f.Erg_LfdNr, r.toInt("LfdNr"));
+}
+
+TEST_F(ObjekteFenster, APlaygroundsObjectListTakesANewObjectThatShowsThePlaygroundsAddress) {
+    core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 1},
+                                                       {"OLfdNr", 17}, {"Gruppe", 1}, {"oGruppe", 17}, {"ObjektIdNr", "SP-17"},
+                                                       {"ObjektBezeichnung", "Nord"}, {"Dauer_Entf", "0"}});
+    core::insertRecord(conn(), "VAKO012", core::Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"Adr_Ort", "Köln"}});
+    TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
+    auto* auswahl = kind<QPushButton>(f, "wwDBNav1Auswahl");
+    EXPECT_EQ(auswahl->text(), "Objekte");
+    auswahl->click();
+    EXPECT_EQ(auswahl->text(), "Plätze");
+
+    klick(f, "BtnAnlegen");
+    EXPECT_EQ(msgs_.texts(), QStringList{playgrounds::neuesObjektFrage("Nord")});
+    EXPECT_EQ(kind<QLineEdit>(f, "EdOrt")->text(), "Köln") << "an object shows its playground's address";
+    bearbeite(kind<QLineEdit>(f, "EdBezeichnung"), "Nestschaukel");
+    klick(f, "BtnSpeichern");
+    ASSERT_EQ(liste(f).rowCount(), 2) << msgs_.texts().join("|").toStdString();
+    EXPECT_TRUE(kind<QLineEdit>(f, "EdIdent")->text().startsWith("SP-17-"));
+    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO010 WHERE ObjektBezeichnung='Nestschaukel'").toInt(), 1);
+    EXPECT_EQ(anzahl("VAKO012"), 1) << "no address row keyed by the object";
+
+    auswahl->click();
+    EXPECT_EQ(liste(f).rowCount(), 1);
+    EXPECT_EQ(kind<QLineEdit>(f, "EdBezeichnung")->text(), "Nord") << "back on the playground it came from";
+}
+
+TEST_F(ObjekteFenster, ARefusedSaveKeepsTheTypedTextAndWritesNothing) {
+    TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
+    klick(f, "BtnAnlegen");
+    bearbeite(kind<QLineEdit>(f, "EdStandort"), "Am Teich");
+    bearbeite(kind<QLineEdit>(f, "EdOrt"), "Bonn");
+    msgs_.clear();
+    klick(f, "BtnSpeichern");
+    EXPECT_EQ(msgs_.texts(), QStringList{playgrounds::kBezeichnungFehlt});
+    EXPECT_EQ(kind<QLineEdit>(f, "EdStandort")->text(), "Am Teich");
+    EXPECT_EQ(kind<QLineEdit>(f, "EdOrt")->text(), "Bonn");
+    EXPECT_EQ(kind<QLabel>(f, "PStatus")->text(), core::modusAnzeige(core::Modus::Neu).text);
+    EXPECT_EQ(anzahl("VAKO010"), 0);
+    EXPECT_EQ(anzahl("VAKO012"), 0);
+
+    bearbeite(kind<QLineEdit>(f, "EdBezeichnung"), "Teichplatz");
+    klick(f, "BtnSpeichern");
+    EXPECT_EQ(anzahl("VAKO010"), 1) << "the corrected input saves";
+}
+
+TEST_F(ObjekteFenster, AListClickWithUnsavedInputAsksFirstAndNoKeepsRecordAndInput) {
+    for (int i = 1; i <= 2; ++i)
+        core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", i}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 1},
+                                                           {"OLfdNr", i}, {"Gruppe", i}, {"oGruppe", i},
+                                                           {"ObjektBezeichnung", QString("Platz %1").arg(i)}, {"Dauer_Entf", "0"}});
+    TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
+    ASSERT_EQ(liste(f).rowCount(), 2);
+    auto* name = kind<QLineEdit>(f, "EdBezeichnung");
+    EXPECT_EQ(name->text(), "Platz 1");
+    klick(f, "BtnAendern");
+    bearbeite(name, "Platz Eins");
+
+    msgs_.answerNext(platform::MsgAnswer::No);
+    emit kind<QTableView>(f, "Liste")->clicked(liste(f).index(1, 0));
+    ASSERT_EQ(msgs_.shown().size(), 1u);
+    EXPECT_TRUE(msgs_.texts().at(0).startsWith("Sie befinden Sich im Änderungs-Modus!"));
+    EXPECT_EQ(name->text(), "Platz Eins");
+    EXPECT_EQ(kind<QLabel>(f, "PStatus")->text(), core::modusAnzeige(core::Modus::Aendern).text);
+
+    emit kind<QTableView>(f, "Liste")->clicked(liste(f).index(1, 0));   // yes: the input is dropped
+    EXPECT_EQ(name->text(), "Platz 2");
+    EXPECT_EQ(kind<QLabel>(f, "PStatus")->text(), core::modusAnzeige(core::Modus::Info).text);
+    EXPECT_EQ(conn().scalar("SELECT ObjektBezeichnung FROM VAKO010 WHERE LfdNr=1").toString(), "Platz 1");
+}
+
+} // namespace
