@@ -468,3 +468,82 @@ TEST_F(Objekte, LockingAnObjectReratesItsPlayground) {
     e.felder.set("SperrDatum", QDate(2024, 5, 2));
     EXPECT_TRUE(speichereObjekt(dm(), e, aendern(2, 2)).neubewertet);
 }
+
+namespace {
+
+class Loeschen : public Objekte {
+protected:
+    void SetUp() override {
+        Objekte::SetUp();
+        dm().GlZ1 = 1;
+    }
+    QString loeDat(int lfdNr) { return satz(lfdNr).str("LoeDat"); }
+    QString kartei() { return conn().scalar("SELECT Text FROM VAKO011").toString(); }
+};
+
+TEST_F(Loeschen, NeverWithoutFullAccess) {
+    zeile(1, 5, 1, 1);
+    dm().GlZ1 = 0;
+    dm().GlZ3 = dm().GlZ4 = dm().GlZ5 = 1;
+    const LoeschPlan p = loeschPlan(dm(), 1, true);
+    EXPECT_EQ(p.art, LoeschPlan::Art::Keine);
+    EXPECT_TRUE(loescheObjekt(dm(), p).isRefused());
+    EXPECT_EQ(anzahl("VAKO010"), 1);
+    EXPECT_TRUE(loeDat(1).isEmpty());
+    EXPECT_EQ(anzahl("VAKO011"), 0);
+}
+
+TEST_F(Loeschen, AStoragePlaceIsNotDeletedInThePlaygroundList) {
+    zeile(1, 5, 0, 1);
+    const LoeschPlan p = loeschPlan(dm(), 1, true);
+    EXPECT_EQ(p.art, LoeschPlan::Art::Keine);
+    EXPECT_EQ(p.warnung, kLagerplatzLoeschenHier);
+    EXPECT_EQ(loeschPlan(dm(), 1, false).art, LoeschPlan::Art::Entfernen) << "its own list may delete it";
+}
+
+TEST_F(Loeschen, AnObjectWithoutDependentRowsIsRemovedWithARecordCardEntry) {
+    zeile(1, 5, 1, 1);
+    zeile(2, 5, 2, 2, 1, 1);
+    const LoeschPlan p = loeschPlan(dm(), 2, false);
+    ASSERT_EQ(p.art, LoeschPlan::Art::Entfernen);
+    EXPECT_TRUE(p.warnung.isEmpty());
+    EXPECT_TRUE(p.frage.startsWith("Frage zum LÖSCHEN:\r\n\r\nWollen Sie das Objekt: \r\n>")) << p.frage.toStdString();
+    EXPECT_TRUE(p.frage.endsWith(", wirklich LÖSCHEN"));
+    ASSERT_TRUE(loescheObjekt(dm(), p).ok());
+    EXPECT_EQ(anzahl("VAKO010"), 1);
+    EXPECT_EQ(kartei(), " OBJEKT-Löschung | Zeile 1 | Zeile 2");
+    const db::Row kk = *conn().first("SELECT * FROM VAKO011");
+    EXPECT_EQ(kk.toInt("LfdNr_VAKO010"), 2);
+}
+
+TEST_F(Loeschen, APlaygroundWithObjectsIsMarkedDeletedWithItsPresentObjects) {
+    zeile(1, 5, 1, 1);
+    zeile(2, 5, 2, 2, 1, 1);
+    zeile(3, 5, 2, 3, 1, 1, "2020-01-01");   // deleted before: keeps its date
+    const LoeschPlan p = loeschPlan(dm(), 1, true);
+    ASSERT_EQ(p.art, LoeschPlan::Art::Kennzeichnen);
+    EXPECT_TRUE(p.warnung.startsWith("Hinweis zum LÖSCHEN:\r\n\r\nDer Platz:  >")) << p.warnung.toStdString();
+    EXPECT_TRUE(p.warnung.contains("enthält -> 1 <- zugehörige Objekte."));
+    EXPECT_TRUE(p.frage.startsWith("LÖSCH-Kennzeichnung PLATZ:\r\n\r\nPlatz: >")) << p.frage.toStdString();
+    ASSERT_TRUE(loescheObjekt(dm(), p).ok());
+    EXPECT_EQ(anzahl("VAKO010"), 3) << "nothing is removed";
+    EXPECT_FALSE(loeDat(1).isEmpty());
+    EXPECT_FALSE(loeDat(2).isEmpty());
+    EXPECT_EQ(satz(3).date("LoeDat"), QDate(2020, 1, 1));
+    EXPECT_EQ(kartei(), " PLATZ-Löschung | Zeile 1");
+}
+
+TEST_F(Loeschen, AnObjectWithAFindingIsMarkedDeleted) {
+    zeile(1, 5, 1, 1);
+    zeile(2, 5, 2, 2, 1, 1);
+    core::insertRecord(conn(), "VAKO020", Record{{"LfdNr", 7}, {"LfdNr_VAKO010", 2}});
+    const LoeschPlan p = loeschPlan(dm(), 2, false);
+    ASSERT_EQ(p.art, LoeschPlan::Art::Kennzeichnen);
+    EXPECT_TRUE(p.warnung.isEmpty()) << "no children to name";
+    EXPECT_TRUE(p.frage.startsWith("LÖSCH-Kennzeichnung Objekt:\r\n\r\nObjekt: >"));
+    ASSERT_TRUE(loescheObjekt(dm(), p).ok());
+    EXPECT_FALSE(loeDat(2).isEmpty());
+    EXPECT_TRUE(loeDat(1).isEmpty()) << "the playground stays";
+}
+
+} // namespace
