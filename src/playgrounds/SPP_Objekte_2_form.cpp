@@ -10,7 +10,13 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QGuiApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +25,8 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
+#include <QItemSelectionModel>
 #include <QVBoxLayout>
 
 namespace playgrounds {
@@ -31,7 +39,87 @@ const QString kAdressTabelle = QStringLiteral("VAKO012");
 // Pages whose contents come with their own windows; they stay empty here.
 const char* const kWeitereSeiten[] = {"Zusatz", "Befunde", "Aufgaben", "Berichte", "Kartei", "Dokumente",
                                       "Kosten", "Auftrags-Arten", "Zähler"};
+
+constexpr int kBildGroesse = 16;
+
+// A transparent square to draw an icon on, antialiased.
+template <typename Malen>
+QIcon zeichne(Malen malen) {
+    QImage bild(kBildGroesse, kBildGroesse, QImage::Format_ARGB32_Premultiplied);
+    bild.fill(Qt::transparent);
+    QPainter p(&bild);
+    p.setRenderHint(QPainter::Antialiasing);
+    malen(p);
+    p.end();
+    return QIcon(QPixmap::fromImage(bild));
+}
+
+QIcon kreis(const QColor& farbe) {
+    return zeichne([&](QPainter& p) {
+        p.setPen(QPen(farbe.darker(160), 1));
+        p.setBrush(farbe);
+        p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+    });
+}
+
+// A grey disc with a mark: a bar (locked), a cross (removed), or a red cross (deleted).
+QIcon zustand(int stufe) {
+    return zeichne([&](QPainter& p) {
+        p.setPen(QPen(QColor(0x60, 0x60, 0x60), 1));
+        p.setBrush(QColor(0xD8, 0xD8, 0xD8));
+        p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+        p.setPen(QPen(stufe == 10 ? QColor(0xC0, 0, 0) : QColor(0x40, 0x40, 0x40), 2, Qt::SolidLine, Qt::RoundCap));
+        if (stufe == 8) {
+            p.drawLine(QPointF(5, 8), QPointF(11, 8));
+        } else {
+            p.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
+            p.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
+        }
+    });
+}
 } // namespace
+
+QIcon ampelBild(int stufe) {
+    static QHash<int, QIcon> bilder;
+    if (!bilder.contains(stufe)) {
+        switch (stufe) {
+        case 1: bilder.insert(stufe, kreis(QColor(0x20, 0xB0, 0x30))); break;
+        case 2: bilder.insert(stufe, kreis(QColor(0xF0, 0xC8, 0x10))); break;
+        case 3: bilder.insert(stufe, kreis(QColor(0xD8, 0x20, 0x20))); break;
+        case 8: case 9: case 10: bilder.insert(stufe, zustand(stufe)); break;
+        default: stufe = 0; if (!bilder.contains(0)) bilder.insert(0, kreis(QColor(0xE8, 0xE8, 0xE8))); break;
+        }
+    }
+    return bilder.value(stufe);
+}
+
+QIcon hinweisBild() {
+    static const QIcon bild = zeichne([](QPainter& p) {
+        p.setPen(QPen(QColor(0x20, 0x40, 0x90), 1));
+        p.setBrush(QColor(0x40, 0x80, 0xE0));
+        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(8, 7), QPointF(8, 11.5));
+        p.drawPoint(QPointF(8, 4.5));
+    });
+    return bild;
+}
+
+QIcon auswahlBild(bool objekte) {
+    static const QIcon bildObjekte = zeichne([](QPainter& p) {   // a playground opening onto its objects
+        p.setPen(QPen(QColor(0x20, 0x40, 0x90), 1));
+        p.setBrush(QColor(0xEC, 0xF5, 0xFF));
+        p.drawRect(QRectF(1.5, 1.5, 13, 4));
+        p.setBrush(QColor(0x40, 0x80, 0xE0));
+        for (qreal y : {8.5, 12.0}) p.drawRect(QRectF(5.5, y, 9, 2.5));
+    });
+    static const QIcon bildPlaetze = zeichne([](QPainter& p) {   // back up to the playgrounds
+        p.setPen(QPen(QColor(0x20, 0x40, 0x90), 1));
+        p.setBrush(QColor(0xEC, 0xF5, 0xFF));
+        for (qreal y : {3.5, 7.5, 11.5}) p.drawRect(QRectF(1.5, y, 13, 2.5));
+    });
+    return objekte ? bildObjekte : bildPlaetze;
+}
 
 TFrm_SPP_Objekte_2::TFrm_SPP_Objekte_2(core::TDataModule01& dm, int spp_nr, int obj_nr, QChar OArt, QChar VArt,
                                        QChar PArt, bool u_childli, bool u_entf, QWidget* AOwner)
@@ -65,11 +153,22 @@ void TFrm_SPP_Objekte_2::buildUi() {
         if (auswahl_.nurPlaetze) zuObjekten(aktZeile_);
         else zuPlaetzen();
     });
-    nav_ = core::baueNavigator(this, QStringLiteral("wwDBNav1"), a, {BtnAuswahl});
+    BtnLoeschen = core::knopf(QStringLiteral("BtnLoeschen"), QStringLiteral("Löschen"), QStringLiteral("Aktuellen Datensatz LÖSCHEN"));
+    connect(BtnLoeschen, &QPushButton::clicked, this, [this] { loeschen(); });
+    nav_ = core::baueNavigator(this, QStringLiteral("wwDBNav1"), a, {BtnLoeschen, BtnAuswahl});
     nav_.suchen->setEnabled(false);   // the search dialog comes with its own window
 
     auto* kopf = new QHBoxLayout;
     kopf->addWidget(nav_.leiste, 1);
+    RGSortObj = new QComboBox;
+    RGSortObj->setObjectName(QStringLiteral("RGSortObj"));
+    RGSortObj->setToolTip(QStringLiteral("Sortierung der Ausgabe"));
+    RGSortObj->addItems({QStringLiteral("Kategorie/Name"), QStringLiteral("Name"), QStringLiteral("Identifikation"),
+                         QStringLiteral("Status"), QStringLiteral("Prüf-Reihenfolge"), QStringLiteral("Entfernte Objekte")});
+    RGSortObj->setCurrentIndex(auswahl_.sortierung);
+    connect(RGSortObj, &QComboBox::currentIndexChanged, this, [this](int i) { sortieren(i); });
+    kopf->addWidget(core::label(QStringLiteral("Ausgabe-Sortierung"), QStringLiteral("LblSortObj")));
+    kopf->addWidget(RGSortObj);
     PStatus = core::label({}, QStringLiteral("PStatus"));
     PStatus->setMinimumWidth(80);
     PStatus->setAlignment(Qt::AlignCenter);
@@ -87,6 +186,7 @@ void TFrm_SPP_Objekte_2::buildUi() {
     core::GridViewOptions o;
     o.activated = [this](int row) { zuObjekten(row); };
     core::setupGridView(Liste, modell_, o);
+    modell_->setStyleHook([this](const db::Row& r, int, int spalte) { return zeilenStil(r, spalte); });
     // each row two lines high; the list shows as many rows at once as the screen height allows
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const int zeilen = listenZeilen(s ? s->geometry().height() : 768);
@@ -94,7 +194,9 @@ void TFrm_SPP_Objekte_2::buildUi() {
     Liste->verticalHeader()->setDefaultSectionSize(zeile);
     Liste->verticalHeader()->hide();
     Liste->setMinimumHeight(Liste->horizontalHeader()->sizeHint().height() + zeilen * zeile + 2 * Liste->frameWidth());
-    connect(Liste, &QTableView::clicked, this, [this](const QModelIndex& i) { listenKlick(i); });
+    // a mouse click and the arrow keys both move the current row: one question for either
+    connect(Liste->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& i) { listenKlick(i); });
     teiler->addWidget(Liste);
 
     auto* rechts = new QWidget;
@@ -166,6 +268,23 @@ void TFrm_SPP_Objekte_2::buildUi() {
     resize(1280, 720);
 }
 
+core::GridStyle TFrm_SPP_Objekte_2::zeilenStil(const db::Row& r, int spalte) const {
+    core::GridStyle st;
+    const int art = r.toInt(QStringLiteral("ObjektArt"));
+    if (spalte == 0) st.bold = art < 2;
+    if (spalte < 3 && !r.isNull(QStringLiteral("EntferntDat"))) st.foreground = QColor(0x80, 0x80, 0x80);
+    // storage places show no traffic lights
+    if (aufruf_.lagerplaetze() || r.toInt(QStringLiteral("LfdNr")) <= 0) return st;
+    if (spalte == 0) {
+        const QChar ampel = auswahl_.nurPlaetze ? QLatin1Char('C') : QLatin1Char('D');
+        st.icon = ampelBild(ampelStufe(ampel, r.toInt(QStringLiteral("Fehlerklasse")), r.date(QStringLiteral("EntferntDat")),
+                                       r.date(QStringLiteral("SperrDatum")), r.date(QStringLiteral("LoeDat"))));
+    } else if (spalte == 1 && art > 1 && r.toInt(QStringLiteral("Hinweis")) == 1) {
+        st.icon = hinweisBild();
+    }
+    return st;
+}
+
 void TFrm_SPP_Objekte_2::titelSetzen() {
     PlatzZahlen z;
     try {
@@ -180,6 +299,7 @@ void TFrm_SPP_Objekte_2::listeLesen(int lfdNr) {
     QString fehler;
     if (!modell_->setQuery(listenAbfrage(dm_, auswahl_), &fehler)) MessageService::error(fehler);
     BtnAuswahl->setText(auswahl_.nurPlaetze ? QStringLiteral("Objekte") : QStringLiteral("Plätze"));
+    BtnAuswahl->setIcon(auswahlBild(auswahl_.nurPlaetze));
     int zeile = modell_->rowCount() > 0 ? 0 : -1;
     if (lfdNr > 0) {
         modell_->fetchAll();
@@ -248,9 +368,11 @@ void TFrm_SPP_Objekte_2::befehleSetzen() {
     nav_.aendern->setEnabled(b.aendern && aktNr_ > 0);
     nav_.speichern->setEnabled(b.speichern);
     nav_.abbruch->setEnabled(b.abbruch);
+    BtnLoeschen->setEnabled(b.loeschen && aktNr_ > 0);
     const bool offen = offenFuerEingabe();
     for (QPushButton* m : nav_.moves()) m->setEnabled(!offen);
     BtnAuswahl->setEnabled(!offen);
+    RGSortObj->setEnabled(!offen);
     for (const auto& [spalte, e] : felder_) core::nurLesen(e, !offen);
     for (const auto& [spalte, e] : adresse_) core::nurLesen(e, !offen);
     core::zeigeModus(PStatus, states_[kSatz].modus());
@@ -264,8 +386,9 @@ void TFrm_SPP_Objekte_2::listenKlick(const QModelIndex& index) {
     if (!frage.isEmpty()) {
         if (!MessageService::confirm(frage)) {
             // "Nein": record and input stay; the selection goes back to the row being edited
-            if (aktZeile_ >= 0) Liste->selectRow(aktZeile_);
-            else Liste->clearSelection();
+            zurueckZurZeile();
+            // a mouse press selects its row after announcing it; put the selection back once more then
+            QTimer::singleShot(0, this, [this] { zurueckZurZeile(); });
             return;
         }
     }
@@ -274,12 +397,25 @@ void TFrm_SPP_Objekte_2::listenKlick(const QModelIndex& index) {
     befehleSetzen();
 }
 
+void TFrm_SPP_Objekte_2::sortieren(int index) {
+    if (offenFuerEingabe()) return;
+    auswahl_.sortierung = index;
+    listeLesen(aktNr_);
+    befehleSetzen();
+}
+
+void TFrm_SPP_Objekte_2::zurueckZurZeile() {
+    if (aktZeile_ >= 0) Liste->selectRow(aktZeile_);
+    else Liste->clearSelection();
+}
+
 void TFrm_SPP_Objekte_2::zuObjekten(int row) {
     if (offenFuerEingabe() || !auswahl_.nurPlaetze || row < 0) return;
     const db::Row& r = modell_->row(row);
     if (r.toInt(QStringLiteral("ObjektArt")) > 1) return;
     auswahl_.nurPlaetze = false;
     auswahl_.platz = r.toInt(QStringLiteral("LfdNr"));
+    auswahl_.platzGeloescht = !r.isNull(QStringLiteral("LoeDat"));
     listeLesen(auswahl_.platz);
     befehleSetzen();
 }
@@ -358,11 +494,42 @@ void TFrm_SPP_Objekte_2::speichern() {
     befehleSetzen();
 }
 
-void TFrm_SPP_Objekte_2::abbrechen() {
-    if (states_.geaendert() && !MessageService::confirm(kVerwerfenFrage)) return;
+void TFrm_SPP_Objekte_2::loeschen() {
+    if (aktNr_ <= 0) return;
+    LoeschPlan p;
+    try {
+        p = loeschPlan(dm_, aktNr_, auswahl_.nurPlaetze);
+    } catch (const db::DbError& e) {
+        MessageService::error(core::datenbankFehler(e));
+        return;
+    }
+    if (!p.warnung.isEmpty()) MessageService::warning(p.warnung);
+    if (p.art == LoeschPlan::Art::Keine) return;
+    if (!MessageService::confirm(p.frage)) {
+        // the marking question's "Nein" ends the change; the removal question's leaves it open
+        if (p.art == LoeschPlan::Art::Kennzeichnen) abbrechenOhneFrage();
+        return;
+    }
+    const core::WriteResult r = loescheObjekt(dm_, p);
+    if (!r.ok()) {
+        core::zeigeSchreibFehler(r);
+        return;
+    }
+    states_.verworfen();
+    titelSetzen();
+    listeLesen();
+    befehleSetzen();
+}
+
+void TFrm_SPP_Objekte_2::abbrechenOhneFrage() {
     states_.verworfen();
     anzeigen(aktNr_);
     befehleSetzen();
+}
+
+void TFrm_SPP_Objekte_2::abbrechen() {
+    if (states_.geaendert() && !MessageService::confirm(kVerwerfenFrage)) return;
+    abbrechenOhneFrage();
 }
 
 void TFrm_SPP_Objekte_2::schliessen() {

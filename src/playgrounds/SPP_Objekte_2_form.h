@@ -7,14 +7,24 @@
 #include "core/FormBits_form.h"
 #include "playgrounds/SPP_Objekte_2.h"
 
+class QIcon;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
 class QTableView;
 
-namespace core { class GridModel; }
+namespace core { class GridModel; struct GridStyle; }
+namespace db { class Row; }
 
 namespace playgrounds {
+
+// Icons drawn by the program: the traffic light of a step of ampelStufe (0 neutral, 1 green, 2 yellow,
+// 3 red, 8 locked, 9 removed, 10 deleted), the inspector's-hint mark, and the images 97 ("Objekte")
+// and 99 ("Plätze") of the list switch. Each is made once; the same step gives the same icon.
+QIcon ampelBild(int stufe);
+QIcon hinweisBild();
+QIcon auswahlBild(bool objekte);
 
 // The playground and object form: the list of the customer's playgrounds (or of one playground's
 // objects), the record shown beside it, and new/edit/save of a record with its site address.
@@ -38,14 +48,19 @@ private:
     void befehleSetzen();
     bool offenFuerEingabe() const;
     QString platzName() const;
+    core::GridStyle zeilenStil(const db::Row& r, int spalte) const;
 
     void listenKlick(const QModelIndex& index);
+    void zurueckZurZeile();
+    void sortieren(int index);
     void zuObjekten(int row);
     void zuPlaetzen();
     void anlegen();
     void aendern();
     void speichern();
     void abbrechen();
+    void abbrechenOhneFrage();
+    void loeschen();
     void schliessen();
     void bewegen(core::Richtung r);
     ObjektEingabe eingabe() const;
@@ -64,6 +79,8 @@ private:
     QTabWidget* PageControl1 = nullptr;
     core::Navigator nav_;
     QPushButton* BtnAuswahl = nullptr;
+    QComboBox* RGSortObj = nullptr;
+    QPushButton* BtnLoeschen = nullptr;
     QLineEdit *EdBezeichnung = nullptr, *EdStandort = nullptr, *EdIdent = nullptr, *EdKlasse = nullptr,
               *EdKlassenNr = nullptr, *EdReihenfolge = nullptr;
     QLineEdit *EdStrasse = nullptr, *EdZusatz = nullptr, *EdPlz = nullptr, *EdOrt = nullptr, *EdOrtsteil = nullptr;

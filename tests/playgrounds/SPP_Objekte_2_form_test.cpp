@@ -10,6 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -31,6 +35,16 @@ protected:
     }
     static QAbstractItemModel& liste(const TFrm_SPP_Objekte_2& f) { return *kind<QTableView>(f, "Liste")->model(); }
     static void klick(TFrm_SPP_Objekte_2& f, const char* knopf) { kind<QPushButton>(f, knopf)->click(); }
+    void platz(int lfdNr, const QString& name, int fehlerklasse = 0, const QDate& loeDat = {}) {
+        core::Record r{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 1}, {"OLfdNr", lfdNr},
+                       {"Gruppe", lfdNr}, {"oGruppe", lfdNr}, {"ObjektBezeichnung", name}, {"Dauer_Entf", "0"},
+                       {"Fehlerklasse", fehlerklasse}};
+        if (loeDat.isValid()) r.set("LoeDat", loeDat);
+        core::insertRecord(conn(), "VAKO010", r);
+    }
+    static qint64 bildIn(const TFrm_SPP_Objekte_2& f, int row) {
+        return liste(f).index(row, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey();
+    }
     int anzahl(const char* tabelle) { return conn().scalar(QString("SELECT COUNT(*) FROM %1").arg(tabelle)).toInt(); }
     platform::ScriptedMessages msgs_;
 };
@@ -122,16 +136,92 @@ TEST_F(ObjekteFenster, AListClickWithUnsavedInputAsksFirstAndNoKeepsRecordAndInp
     bearbeite(name, "Platz Eins");
 
     msgs_.answerNext(platform::MsgAnswer::No);
-    emit kind<QTableView>(f, "Liste")->clicked(liste(f).index(1, 0));
+    kind<QTableView>(f, "Liste")->setCurrentIndex(liste(f).index(1, 0));   // as a click does
     ASSERT_EQ(msgs_.shown().size(), 1u);
     EXPECT_TRUE(msgs_.texts().at(0).startsWith("Sie befinden Sich im Änderungs-Modus!"));
     EXPECT_EQ(name->text(), "Platz Eins");
     EXPECT_EQ(kind<QLabel>(f, "PStatus")->text(), core::modusAnzeige(core::Modus::Aendern).text);
 
-    emit kind<QTableView>(f, "Liste")->clicked(liste(f).index(1, 0));   // yes: the input is dropped
+    kind<QTableView>(f, "Liste")->setCurrentIndex(liste(f).index(1, 0));   // as a click does   // yes: the input is dropped
     EXPECT_EQ(name->text(), "Platz 2");
     EXPECT_EQ(kind<QLabel>(f, "PStatus")->text(), core::modusAnzeige(core::Modus::Info).text);
     EXPECT_EQ(conn().scalar("SELECT ObjektBezeichnung FROM VAKO010 WHERE LfdNr=1").toString(), "Platz 1");
+}
+
+TEST_F(ObjekteFenster, ADeletedRedPlaygroundShowsTheDeletedIconInTheRemovedView) {
+    platz(1, "Rot", 5);
+    platz(2, "Weg", 5, QDate(2024, 3, 1));
+    TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
+    ASSERT_EQ(liste(f).rowCount(), 1);
+    EXPECT_EQ(bildIn(f, 0), playgrounds::ampelBild(3).cacheKey()) << "red";
+    kind<QComboBox>(f, "RGSortObj")->setCurrentIndex(5);   // " &Entfernte Objekte"
+    ASSERT_EQ(liste(f).rowCount(), 1);
+    EXPECT_EQ(liste(f).index(0, 0).data().toString(), "Weg");
+    EXPECT_EQ(bildIn(f, 0), playgrounds::ampelBild(10).cacheKey());
+    EXPECT_NE(playgrounds::ampelBild(10).cacheKey(), playgrounds::ampelBild(3).cacheKey());
+}
+
+TEST_F(ObjekteFenster, AStoragePlaceListShowsNoTrafficLight) {
+    core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 0},
+                                                       {"OLfdNr", 1}, {"Gruppe", 1}, {"oGruppe", 1}, {"Fehlerklasse", 5},
+                                                       {"ObjektBezeichnung", "Lager"}, {"Dauer_Entf", "0"}});
+    TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'L', 'M', 'V', false, false);
+    ASSERT_EQ(liste(f).rowCount(), 1);
+    EXPECT_FALSE(liste(f).index(0, 0).data(Qt::DecorationRole).isValid());
+}
+
+TEST_F(ObjekteFenster, ARowChosenWithTheKeyboardAsksLikeAClickAndIsShown) {
+    platz(1, "Platz 1");
+    platz(2, "Platz 2");
+    TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
+    auto* view = kind<QTableView>(f, "Liste");
+    auto* name = kind<QLineEdit>(f, "EdBezeichnung");
+    const auto runter = [&] {
+        QKeyEvent k(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &k);
+    };
+    klick(f, "BtnAendern");
+    bearbeite(name, "Platz Eins");
+    msgs_.answerNext(platform::MsgAnswer::No);
+    runter();
+    ASSERT_EQ(msgs_.shown().size(), 1u);
+    EXPECT_EQ(name->text(), "Platz Eins");
+    EXPECT_EQ(view->currentIndex().row(), 0) << "the list stays on the row being edited";
+
+    klick(f, "BtnAbbruch");
+    msgs_.clear();
+    runter();
+    EXPECT_TRUE(msgs_.texts().isEmpty()) << "nothing pending, no question";
+    EXPECT_EQ(name->text(), "Platz 2");
+    EXPECT_EQ(f.Erg_LfdNr, 2);
+}
+
+TEST_F(ObjekteFenster, DeleteAsksFirstAndNeedsFullAccess) {
+    platz(1, "Nord");
+    platz(2, "Süd");
+    TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
+    auto* loeschen = kind<QPushButton>(f, "BtnLoeschen");
+    EXPECT_FALSE(loeschen->isEnabled()) << "only while changing";
+    klick(f, "BtnAendern");
+    ASSERT_TRUE(loeschen->isEnabled());
+
+    msgs_.clear();
+    msgs_.answerNext(platform::MsgAnswer::No);
+    loeschen->click();
+    ASSERT_EQ(msgs_.shown().size(), 1u);
+    EXPECT_TRUE(msgs_.texts().at(0).startsWith("Frage zum LÖSCHEN:"));
+    EXPECT_EQ(anzahl("VAKO010"), 2);
+
+    loeschen->click();   // yes
+    EXPECT_EQ(anzahl("VAKO010"), 1);
+    EXPECT_EQ(liste(f).rowCount(), 1);
+    EXPECT_EQ(kind<QLabel>(f, "PStatus")->text(), core::modusAnzeige(core::Modus::Info).text);
+
+    dm().GlZ1 = 0;
+    dm().GlZ3 = dm().GlZ4 = dm().GlZ5 = 1;
+    TFrm_SPP_Objekte_2 ohne(dm(), 0, 0, 'S', 'M', 'V', false, false);
+    klick(ohne, "BtnAendern");
+    EXPECT_FALSE(kind<QPushButton>(ohne, "BtnLoeschen")->isEnabled());
 }
 
 } // namespace
