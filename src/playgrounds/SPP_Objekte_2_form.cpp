@@ -402,6 +402,8 @@ void TFrm_SPP_Objekte_2::sortieren(int index) {
     auswahl_.sortierung = index;
     listeLesen(aktNr_);
     befehleSetzen();
+    // an empty list falls back to the first order once (its own change builds the list again)
+    if (modell_->rowCount() == 0 && index != 0) RGSortObj->setCurrentIndex(0);
 }
 
 void TFrm_SPP_Objekte_2::zurueckZurZeile() {

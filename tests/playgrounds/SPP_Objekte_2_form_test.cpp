@@ -161,6 +161,17 @@ TEST_F(ObjekteFenster, ADeletedRedPlaygroundShowsTheDeletedIconInTheRemovedView)
     EXPECT_NE(playgrounds::ampelBild(10).cacheKey(), playgrounds::ampelBild(3).cacheKey());
 }
 
+TEST_F(ObjekteFenster, AnEmptyRemovedViewFallsBackToTheFirstOrder) {
+    platz(1, "Nord");
+    TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
+    auto* sortierung = kind<QComboBox>(f, "RGSortObj");
+    EXPECT_EQ(sortierung->currentIndex(), 1) << "by name when the form opens";
+    sortierung->setCurrentIndex(5);
+    EXPECT_EQ(sortierung->currentIndex(), 0);
+    ASSERT_EQ(liste(f).rowCount(), 1);
+    EXPECT_EQ(liste(f).index(0, 0).data().toString(), "Nord");
+}
+
 TEST_F(ObjekteFenster, AStoragePlaceListShowsNoTrafficLight) {
     core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 0},
                                                        {"OLfdNr", 1}, {"Gruppe", 1}, {"oGruppe", 1}, {"Fehlerklasse", 5},
