@@ -172,6 +172,22 @@ TEST_F(ObjekteFenster, AnEmptyRemovedViewFallsBackToTheFirstOrder) {
     EXPECT_EQ(liste(f).index(0, 0).data().toString(), "Nord");
 }
 
+TEST_F(ObjekteFenster, AnObjectWithAnInspectorsHintShowsTheHintMark) {
+    platz(1, "Nord");
+    for (int i : {2, 3})
+        core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", i}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 2},
+                                                           {"OLfdNr", i}, {"Gruppe", 1}, {"oGruppe", 1}, {"Fehlerklasse", 1},
+                                                           {"ObjektBezeichnung", QString("Gerät %1").arg(i)}, {"Dauer_Entf", "0"}});
+    core::insertRecord(conn(), "VAKO014", core::Record{{"LfdNr", 1}, {"SA_1", "2"}, {"SA_2", "Hinweis_Befund"}, {"Einstellung", "Kette prüfen"}});
+    TFrm_SPP_Objekte_2 f(dm(), 1, 2, 'S', 'M', 'V', false, false);
+    ASSERT_EQ(liste(f).rowCount(), 3);
+    QList<bool> hinweis;
+    for (int r = 0; r < 3; ++r)
+        hinweis << (liste(f).index(r, 1).data(Qt::DecorationRole).value<QIcon>().cacheKey() == playgrounds::hinweisBild().cacheKey());
+    EXPECT_EQ(hinweis, (QList<bool>{false, true, false})) << "the playground first, then its objects";
+    EXPECT_EQ(bildIn(f, 1), playgrounds::ampelBild(1).cacheKey()) << "green";
+}
+
 TEST_F(ObjekteFenster, AStoragePlaceListShowsNoTrafficLight) {
     core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 0},
                                                        {"OLfdNr", 1}, {"Gruppe", 1}, {"oGruppe", 1}, {"Fehlerklasse", 5},
