@@ -473,9 +473,6 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
     return r;
 }
 
-} // namespace playgrounds
-
-namespace playgrounds {
 
 // ---- delete --------------------------------------------------------------------------------------
 

@@ -193,9 +193,6 @@ struct SpeicherErgebnis : core::WriteResult {
 // writes nothing and leaves the input as it was.
 SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e, const SpeicherKontext& k);
 
-} // namespace playgrounds
-
-namespace playgrounds {
 
 // ---- delete --------------------------------------------------------------------------------------
 
