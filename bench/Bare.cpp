@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 
 #include <QHash>
+#include <benchmark/benchmark.h>
 #include <QSqlDriver>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -147,6 +148,16 @@ long long Bare::run(const Statements& statements) {
     long long values = 0;
     for (const Statement& s : statements) values += d_->engine == db::Engine::SQLite ? d_->runSqlite(s) : d_->runPg(s);
     return values;
+}
+
+void registerBare(db::Connection& c, const char* name, int calls, const std::function<void(std::size_t)>& call) {
+    std::vector<Statements> recorded;
+    for (int i = 0; i < calls; ++i) recorded.push_back(record(c, [&] { call(std::size_t(i)); }));
+    benchmark::RegisterBenchmark((std::string(name) + "/bare").c_str(), [&c, recorded](benchmark::State& st) {
+        static Bare engine(c);
+        std::size_t i = 0;
+        for (auto _ : st) benchmark::DoNotOptimize(engine.run(recorded[i++ % recorded.size()]));
+    })->Unit(benchmark::kMillisecond);
 }
 
 } // namespace bench

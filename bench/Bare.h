@@ -21,6 +21,10 @@ using Statements = std::vector<Statement>;
 // The statements `call` runs on `c`.
 Statements record(db::Connection& c, const std::function<void()>& call);
 
+// Registers "<name>/bare" for a benchmark whose i-th call is `call(i)`: the statements of its first `calls`
+// calls on `c`, replayed in turn.
+void registerBare(db::Connection& c, const char* name, int calls, const std::function<void(std::size_t)>& call);
+
 class Bare {
 public:
     explicit Bare(db::Connection& c);

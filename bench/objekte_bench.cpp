@@ -35,13 +35,7 @@ void registriere(const char* name, int calls, const std::function<void(std::size
         std::size_t i = 0;
         for (auto _ : st) call(i++);
     })->Unit(benchmark::kMillisecond);
-    std::vector<bench::Statements> recorded;
-    for (int i = 0; i < calls; ++i) recorded.push_back(bench::record(g_dm->db(), [&] { call(std::size_t(i)); }));
-    benchmark::RegisterBenchmark((std::string(name) + "/bare").c_str(), [recorded](benchmark::State& st) {
-        static bench::Bare engine(g_dm->db());
-        std::size_t i = 0;
-        for (auto _ : st) benchmark::DoNotOptimize(engine.run(recorded[i++ % recorded.size()]));
-    })->Unit(benchmark::kMillisecond);
+    bench::registerBare(g_dm->db(), name, calls, call);
 }
 
 } // namespace

@@ -78,16 +78,8 @@ void RootOfObject(benchmark::State& st) {
         benchmark::DoNotOptimize(core::Find_Root(*g_dm, "VAKO010", bench::kPlaetze + 1 + int(i++ % bench::kObjekte), 4));
 }
 
-// The bare engine for a benchmark whose i-th call is `call(i)`: the statements of the first `calls` calls,
-// replayed in turn.
 void bare(const char* name, int calls, const std::function<void(std::size_t)>& call) {
-    std::vector<bench::Statements> recorded;
-    for (int i = 0; i < calls; ++i) recorded.push_back(bench::record(g_dm->db(), [&] { call(std::size_t(i)); }));
-    benchmark::RegisterBenchmark((std::string(name) + "/bare").c_str(), [recorded](benchmark::State& st) {
-        static bench::Bare engine(g_dm->db());
-        std::size_t i = 0;
-        for (auto _ : st) benchmark::DoNotOptimize(engine.run(recorded[i++ % recorded.size()]));
-    })->Unit(benchmark::kMillisecond);
+    bench::registerBare(g_dm->db(), name, calls, call);
 }
 
 void registerBare() {
