@@ -399,19 +399,17 @@ TEST_F(Kartei, WorkstationsSavingNewTicketsAtOnceNeverShareANumber) {
     std::vector<std::thread> threads;
     for (int a = 0; a < kArbeitsplaetze; ++a)
         threads.emplace_back([&] {
-            core::TDataModule01 ap;   // Qt SQL connections belong to the thread that made them
-            ap.connection = std::make_unique<db::Connection>(params);
-            if (!ap.connection->open()) {
+            const auto ap = testsupport::workstation(params);
+            if (!ap) {
                 ++fehler;
                 return;
             }
             for (int i = 0; i < kEintraege; ++i) {
                 KKEingabe e = neuerEintrag();
-                e.ticket = neueTicketNummer(ap);
+                e.ticket = neueTicketNummer(*ap);
                 e.ticketNeu = true;
-                if (!speichereEintrag(ap, e).ok()) ++fehler;
+                if (!speichereEintrag(*ap, e).ok()) ++fehler;
             }
-            ap.connection->close();
         });
     for (auto& t : threads) t.join();
     EXPECT_EQ(fehler, 0);

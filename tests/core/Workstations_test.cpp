@@ -29,11 +29,8 @@ protected:
     std::unique_ptr<TDataModule01> other(int lockWaitMs = 300) {
         db::ConnectionParams p = conn().params();
         p.lockWaitMs = lockWaitMs;
-        auto dm = std::make_unique<TDataModule01>();
-        dm->connection = std::make_unique<db::Connection>(p);
-        dm->GlMandant = QStringLiteral("1");
-        dm->GlNKz = QStringLiteral("2");
-        EXPECT_TRUE(dm->connection->open());
+        auto dm = testsupport::workstation(p);
+        EXPECT_TRUE(dm);
         return dm;
     }
     WriteResult insertCustomer(TDataModule01& dm, const QString& name) {
@@ -198,16 +195,14 @@ TEST_F(Workstations, EightWorkstationsWriteRecordCardEntriesAtOnce) {
     std::vector<std::thread> threads;
     for (int s = 0; s < kStationen; ++s)
         threads.emplace_back([&, s] {
-            TDataModule01 dm;   // Qt SQL connections belong to the thread that made them
-            dm.connection = std::make_unique<db::Connection>(params);
-            dm.GlNKz = QString::number(s);
-            if (!dm.connection->open()) {
+            const auto dm = testsupport::workstation(params, QString::number(s));
+            if (!dm) {
                 ++failures;
                 return;
             }
             for (int i = 0; i < kEintraege; ++i)
-                if (!Schreib_KKEintrag(dm, {.u_sa = "XXX", .u_text = QString("%1/%2").arg(s).arg(i), .u001 = s + 1})) ++failures;
-            stray += strayStatements(dm.db());
+                if (!Schreib_KKEintrag(*dm, {.u_sa = "XXX", .u_text = QString("%1/%2").arg(s).arg(i), .u001 = s + 1})) ++failures;
+            stray += strayStatements(dm->db());
         });
     for (auto& t : threads) t.join();
     EXPECT_EQ(failures, 0);

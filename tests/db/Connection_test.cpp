@@ -165,7 +165,7 @@ TEST_F(ConnectionTest, RowsMatchTheDriverValueForValue) {
             EXPECT_EQ(row.value(i).typeId(), q.value(i).typeId()) << row.fieldName(i).toStdString();
             EXPECT_EQ(row.value(i).isNull(), q.value(i).isNull()) << row.fieldName(i).toStdString();
             EXPECT_EQ(row.value(i), q.value(i)) << row.fieldName(i).toStdString();
-            EXPECT_EQ(row.value(i).toString(), q.value(i).toString()) << row.fieldName(i).toStdString();   // time spec too
+            EXPECT_EQ(row.value(i).toString(), q.value(i).toString()) << row.fieldName(i).toStdString();   // time zone too
         }
     }
     EXPECT_EQ(rows[1].dateTime("ERSTDAT"), QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 500)));

@@ -226,18 +226,14 @@ TEST_F(Objekte, WorkstationsInsertingPlaygroundsAtOnceGetNumbersAndGroupsOfTheir
     std::vector<std::thread> threads;
     for (int a = 0; a < kArbeitsplaetze; ++a)
         threads.emplace_back([&] {
-            core::TDataModule01 ap;   // Qt SQL connections belong to the thread that made them
-            ap.connection = std::make_unique<db::Connection>(params);
-            if (!ap.connection->open()) {
+            const auto ap = testsupport::workstation(params);
+            if (!ap) {
                 ++fehler;
                 return;
             }
-            ap.GlMandant = "1";
-            ap.GlNKz = "2";
-            ap.GlLfdNr001 = 5;
+            ap->GlLfdNr001 = 5;
             for (int i = 0; i < kPlaetze; ++i)
-                if (!speichereObjekt(ap, eingabe("Platz"), neu(1)).ok()) ++fehler;
-            ap.connection->close();
+                if (!speichereObjekt(*ap, eingabe("Platz"), neu(1)).ok()) ++fehler;
         });
     for (auto& t : threads) t.join();
     EXPECT_EQ(fehler, 0);

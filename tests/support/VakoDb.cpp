@@ -24,4 +24,13 @@ void VakoDbTest::TearDown() {
     DbTest::TearDown();
 }
 
+std::unique_ptr<core::TDataModule01> workstation(const db::ConnectionParams& params, const QString& nkz) {
+    auto dm = std::make_unique<core::TDataModule01>();
+    dm->connection = std::make_unique<db::Connection>(params);
+    if (!dm->connection->open()) return nullptr;
+    dm->GlMandant = QStringLiteral("1");
+    dm->GlNKz = nkz;
+    return dm;
+}
+
 } // namespace testsupport

@@ -2,6 +2,8 @@
 #include "core/DataModule.h"
 #include "support/TestDb.h"
 
+#include <memory>
+
 namespace testsupport {
 
 // A fresh database per test with the program's full schema, and a data module wired to it
@@ -15,5 +17,10 @@ protected:
 
     core::TDataModule01 dm_;
 };
+
+// Another workstation on the same database: a data module with its own open connection (GlMandant "1",
+// GlNKz as given), or null when the connection does not open. Qt SQL connections belong to the thread that
+// makes them, so a thread makes its own.
+std::unique_ptr<core::TDataModule01> workstation(const db::ConnectionParams& params, const QString& nkz = QStringLiteral("2"));
 
 } // namespace testsupport
