@@ -1,0 +1,28 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+
+#include "playgrounds/ObjektBezug.h"
+
+// A page of the object form's tab control that lists or edits rows hanging on the record shown
+// (intervals, findings, tasks, ...). The form calls zeige() when the page becomes active and whenever
+// another record is shown while it is active; it asks geaendert() before anything would discard input.
+namespace playgrounds {
+
+class ObjektSeite : public QWidget {
+public:
+    using QWidget::QWidget;
+    virtual void zeige(const ObjektBezug& bezug) = 0;
+    // Input typed on the page that is not saved yet.
+    virtual bool geaendert() const { return false; }
+    // Saves pending input (the form asks first); false: refused or failed, the page showed why.
+    virtual bool speichereOffenes() { return true; }
+    // Throws pending input away.
+    virtual void verwirf() {}
+
+    // Set by the form: a page changed something the record's lists or icons show (a finding's class,
+    // an interval's hint), so the form reads the record and its list row again.
+    std::function<void()> satzGeaendert;
+};
+
+} // namespace playgrounds
