@@ -4,7 +4,9 @@
 #include "core/RunningNumbers.h"
 #include "core/TableDataset.h"
 #include "core/a_VAKO_Kartei.h"
+#include "core/a_VAKO_Listen.h"
 #include "core/a_ZFkt_SPP.h"
+#include "core/a_ZFkt_SPP_Befund.h"
 #include "core/a_ZFkt_SPP_Fehlerklasse.h"
 #include "core/a_ZFkt_SPP_sql.h"
 #include "db/Conditions.h"
@@ -245,7 +247,78 @@ SatzAnzeige ladeSatz(core::TDataModule01& dm, int lfdNr) {
     if (!adresse.isEmpty()) a.adresse = adresse.first();
     if (const int klasse = a.satz->toInt(QStringLiteral("ObjektKlassenId")); art >= 2 && klasse > 0)
         core::SQL_OKlassen(dm, klasse, a.hauptklasse, a.klasse);
+    a.platzName = art < 2 ? a.satz->str(QStringLiteral("ObjektBezeichnung")) : core::SQL_Platzname(dm, platz);
+    if (art >= 2) {
+        a.letzterBefund = core::Last_Befund(dm, lfdNr, {}, a.letzterBefundKlasse);
+        a.umzug = core::Umzug_VAKO019(dm, lfdNr);
+    }
     return a;
+}
+
+// ---- list texts, districts and pick lists ---------------------------------------------------------
+
+const QString kKeinEntferntes = QStringLiteral("HINWEIS:\r\n\r\nEs ist KEIN dauerhaft entferntes Objekt vorhanden");
+const QString kKeineOrtsteile = QStringLiteral("Ortsteile:\r\n\r\nEs sind keine Ortsteile eingetragen!");
+const QString kOrtsteileFehler = QStringLiteral("Fehler <SQL_010 10409>:\r\n\r\nFehler bei Lesen OT!");
+const QString kAlleOrte = QStringLiteral(" ALLE Orte/OT");
+const QString kNichtIdentifiziert = QStringLiteral("Hinweis:\r\n\r\nSie haben kein Objekt identifiziert.");
+const QString kNichtImErfassungsmodus = QStringLiteral("Nicht im Erfassungs- oder Änderungsmodus !");
+
+QString leereListeText(bool lagerplaetze, bool entfernteSicht) {
+    if (entfernteSicht) return QStringLiteral("Kein (dauerhaft) entferntes Objekt vorhanden");
+    return lagerplaetze ? QStringLiteral("Kein Lagerplatz vorhanden") : QStringLiteral("Kein Objekt vorhanden");
+}
+
+QStringList ortsteile(core::TDataModule01& dm) {
+    db::Connection& c = dm.db();
+    db::Conditions w(c.dialect());
+    w.equals(QStringLiteral("ObjektArt"), 1).compare(QStringLiteral("Ort_OT"), QStringLiteral(">"), QStringLiteral(" - "));
+    if (dm.GlMandSys > 0 && !externeDb(dm) && dm.GlLfdNr001 > 0) w.equals(QStringLiteral("LfdNr_VAKO001"), dm.GlLfdNr001);
+    QStringList l;
+    for (const db::Row& r : c.select(QStringLiteral("SELECT DISTINCT Ort_OT FROM ") + core::spp::objectTable(dm) + w.where() +
+                                         QStringLiteral(" ORDER BY Ort_OT"),
+                                     w.binds()))
+        l << r.str(QStringLiteral("Ort_OT"));
+    return l;
+}
+
+QStringList adressOrtsteile(core::TDataModule01& dm, const QString& ort) {
+    QStringList l;
+    try {
+        for (const db::Row& r : dm.db().select(QStringLiteral("SELECT DISTINCT Adr_OZusatz FROM ") + core::spp::siteTable(dm) +
+                                                   QStringLiteral(" WHERE Adr_Ort=? ORDER BY Adr_OZusatz"),
+                                               {ort}))
+            l << r.str(QStringLiteral("Adr_OZusatz"));
+    } catch (const db::DbError&) {
+        l.clear();   // the pick list stays empty
+    }
+    return l;
+}
+
+QStringList pickListe(core::TDataModule01& dm, const QString& familie, int objektArt) {
+    const QString f = familie.toUpper();
+    const bool s = f == QLatin1String("PLATZKATEGORIE") || f == QLatin1String("KOSTENART") || f == QLatin1String("AUFTRAGSART");
+    const core::Liste058 l = core::Versorg_Liste_vako058(dm, s ? QStringLiteral("S") : QStringLiteral("SPP"), f);
+    QStringList items;
+    for (int i = 0; i < l.count; ++i) {
+        if (f == QLatin1String("FALLSCHUTZ")) items << l.li_ergtext.value(i);
+        else if (f == QLatin1String("AUFTRAGSART") || (f == QLatin1String("PLATZKATEGORIE") && objektArt < 2))
+            items << l.li_ergabk.value(i) + QStringLiteral(" (") + l.li_ergbez.value(i) + QLatin1Char(')');
+        else if (f == QLatin1String("PLATZKATEGORIE")) items << l.li_ergbez.value(i);
+    }
+    return items;
+}
+
+QString kategorieCode(const QString& eintrag) {
+    const int i = eintrag.indexOf(QStringLiteral(" ("));
+    return (i < 0 ? eintrag : eintrag.left(i)).trimmed();
+}
+
+CheckBefehl checkBefehl(const core::TDataModule01& dm) {
+    CheckBefehl c;
+    c.sichtbar = dm.GlZugriff >= 8;
+    c.aktiv = dm.GlZugriff == 99 || (dm.GlPrfBewertung == 1 && dm.GlZugriff > 7);
+    return c;
 }
 
 // ---- commands: questions, kind label, decimal check, close ----------------------------------------
@@ -394,7 +467,8 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
         static_cast<core::WriteResult&>(r) = core::WriteResult::refused(kBezeichnungFehlt, QStringLiteral("ObjektBezeichnung"));
         return r;
     }
-    if (k.objektArt == 1 && e.klassenNr.trimmed().isEmpty()) r.hinweis = kKlasseHinweis;
+    // a playground's class is its category: it has no class number to pick
+    if (k.objektArt == 1 && bisKlammer(e.klasse).isEmpty()) r.hinweis = kKlasseHinweis;
     const bool neu = k.modus == Modus::Neu;
     const bool objekt = k.objektArt >= 2;
     const int gruppeVorher = dm.GlGruppe, oGruppeVorher = dm.GloGruppe, anlageVorher = dm.GlLfdNrAnlage;

@@ -116,8 +116,40 @@ struct SatzAnzeige {
     std::optional<db::Row> satz;
     std::optional<db::Row> adresse;
     QString hauptklasse, klasse;
+    QString platzName;         // the playground's name (an object's Gruppe, a playground's own)
+    QString letzterBefund;     // objects: the last finding's line; empty for playgrounds
+    int letzterBefundKlasse = 9;
+    QString umzug;             // objects: the last move
 };
 SatzAnzeige ladeSatz(core::TDataModule01& dm, int lfdNr);   // throws db::DbError
+
+// ---- list texts, districts and pick lists ---------------------------------------------------------
+
+// The hint shown instead of an empty list.
+QString leereListeText(bool lagerplaetze, bool entfernteSicht);
+extern const QString kKeinEntferntes;        // the removed view found nothing
+extern const QString kKeineOrtsteile;        // "Ort/OT" without any district
+extern const QString kOrtsteileFehler;       // the district statement failed
+extern const QString kAlleOrte;              // first entry of the district list
+extern const QString kNichtIdentifiziert;    // the search dialog chose nothing
+extern const QString kNichtImErfassungsmodus;
+
+// The districts (Ort_OT) of the customer's playgrounds, as "Ort/OT" offers them. Throws db::DbError.
+QStringList ortsteile(core::TDataModule01& dm);
+// The districts of the site addresses of a town, for the address page's pick list; empty on failure.
+QStringList adressOrtsteile(core::TDataModule01& dm, const QString& ort);
+// The entries of a code-list family as the form's pick lists show them: "FALLSCHUTZ" the short texts,
+// "PLATZKATEGORIE" "code (text)" for playgrounds and storage places, else the text alone.
+// Empty without entries. Throws db::DbError.
+QStringList pickListe(core::TDataModule01& dm, const QString& familie, int objektArt);
+// A category entry's code: the text before " (" (the whole text without a bracket).
+QString kategorieCode(const QString& eintrag);
+
+// "Check": shown from access level 8; usable at level 99 or while the inspection rating mode is on.
+struct CheckBefehl {
+    bool sichtbar = false, aktiv = false;
+};
+CheckBefehl checkBefehl(const core::TDataModule01& dm);
 
 // ---- commands: questions, kind label, decimal check, close ----------------------------------------
 

@@ -1,32 +1,40 @@
 #include "playgrounds/SPP_Objekte_2_form.h"
 
+#include "core/APZTabelle.h"
 #include "core/DataModule.h"
+#include "core/Funktions_Zugriff.h"
 #include "core/Grid.h"
 #include "core/Grid_form.h"
-#include "core/Record.h"
-#include "db/Connection.h"
+#include "core/ITB_Func.h"
+#include "core/WindowRegistry.h"
+#include "playgrounds/ObjektSeite_form.h"
 #include "platform/MessageService.h"
 
-#include <QGridLayout>
-#include <QHeaderView>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFrame>
 #include <QGuiApplication>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QHeaderView>
 #include <QIcon>
 #include <QImage>
-#include <QPainter>
-#include <QPixmap>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QComboBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
-#include <QItemSelectionModel>
 #include <QVBoxLayout>
 
 namespace playgrounds {
@@ -34,11 +42,8 @@ namespace playgrounds {
 using platform::MessageService;
 
 namespace {
-const QString kObjekt = QStringLiteral("VAKO010");
-const QString kAdressTabelle = QStringLiteral("VAKO012");
-// Pages whose contents come with their own windows; they stay empty here.
-const char* const kWeitereSeiten[] = {"Zusatz", "Befunde", "Aufgaben", "Berichte", "Kartei", "Dokumente",
-                                      "Kosten", "Auftrags-Arten", "Zähler"};
+const QString kRecht = QStringLiteral("Objekte-Vw");
+const QString kListenBreite = QStringLiteral("TREE_SPPObj");
 
 constexpr int kBildGroesse = 16;
 
@@ -77,6 +82,9 @@ QIcon zustand(int stufe) {
         }
     });
 }
+
+const char* const kSortierungen[] = {" &Kategorie/Name", " &Name", " &Identifikation", " &Status", " &Prüf-Reihenfolge",
+                                     " &Entfernte Objekte"};
 } // namespace
 
 QIcon ampelBild(int stufe) {
@@ -121,70 +129,234 @@ QIcon auswahlBild(bool objekte) {
     return objekte ? bildObjekte : bildPlaetze;
 }
 
+void TFrm_SPP_Objekte_2::registerWindow() {
+    core::WindowRegistry::add(QStringLiteral("TFrm_SPP_Objekte_2"),
+                              [](QWidget* parent, core::TDataModule01& dm, const QVariantList& a) -> core::WindowResult {
+                                  const auto ch = [&](int i, char vorgabe) {
+                                      const QString t = a.value(i).toString();
+                                      return t.isEmpty() ? QChar(QLatin1Char(vorgabe)) : t.at(0);
+                                  };
+                                  TFrm_SPP_Objekte_2 f(dm, a.value(0).toInt(), a.value(1).toInt(), ch(2, 'S'), ch(3, 'M'),
+                                                       ch(4, 'V'), a.value(5).toBool(), a.value(6).toBool(), parent);
+                                  const int code = f.exec();
+                                  return core::WindowResult{code, {{QStringLiteral("Erg_LfdNr"), f.Erg_LfdNr}}};
+                              });
+}
+
 TFrm_SPP_Objekte_2::TFrm_SPP_Objekte_2(core::TDataModule01& dm, int spp_nr, int obj_nr, QChar OArt, QChar VArt,
                                        QChar PArt, bool u_childli, bool u_entf, QWidget* AOwner)
-    : QDialog(AOwner), dm_(dm), aufruf_(objekteAufruf(spp_nr, obj_nr, OArt, VArt, PArt, u_childli, u_entf)),
-      states_(objektRechte(dm)) {
+    : QDialog(AOwner), dm_(dm), aufruf_(objekteAufruf(spp_nr, obj_nr, OArt, VArt, PArt, u_childli, u_entf)) {
     setObjectName(QStringLiteral("TFrm_SPP_Objekte_2"));
+    // A refusal has shown its message; the form opens with the rights the check left (no writing).
+    rechtOk_ = core::Funktions_Zugriff(dm_, kRecht, false);
+    if (rechtOk_) core::APZTabelle(dm_, 1, kRecht);
+    states_ = core::EditStates(objektRechte(dm_));
+    dm_.Gl_ObjLfdNr = obj_nr;
+    if (!aufruf_.b_glchildli) dm_.GlChildLi.clear();
+    dm_.GlParentLfdNr = 0;
     auswahl_.nurPlaetze = aufruf_.nurPlaetze();
     auswahl_.lagerplaetze = aufruf_.lagerplaetze();
     auswahl_.platz = spp_nr;
+    aktSpp_ = spp_nr;
+    aktNr_ = obj_nr;
     buildUi();
     titelSetzen();
     listeLesen(obj_nr > 0 ? obj_nr : spp_nr);
+    geoeffnet_ = true;
     befehleSetzen();
 }
 
-TFrm_SPP_Objekte_2::~TFrm_SPP_Objekte_2() = default;
+TFrm_SPP_Objekte_2::~TFrm_SPP_Objekte_2() {
+    if (!beendet_ && rechtOk_) core::APZTabelle(dm_, 0, kRecht);
+}
+
+void TFrm_SPP_Objekte_2::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    // the list's width of the last session is kept, not applied (as the splitter stores it)
+}
+
+void TFrm_SPP_Objekte_2::closeEvent(QCloseEvent* e) {
+    if (states_.geaendert() && !MessageService::confirm(endeFrage(platzName_))) {
+        e->ignore();
+        return;
+    }
+    beenden(dm_);
+    QDialog::closeEvent(e);
+}
+
+void TFrm_SPP_Objekte_2::reject() {
+    if (rechtOk_ && !beendet_) core::APZTabelle(dm_, 0, kRecht);
+    beendet_ = true;
+    Erg_LfdNr = aktNr_;
+    QDialog::reject();
+}
+
+// ---- frame -------------------------------------------------------------------------------------------
 
 void TFrm_SPP_Objekte_2::buildUi() {
     auto* main = new QVBoxLayout(this);
+    main->addWidget(baueKopf());
+    teiler_ = new QSplitter(Qt::Horizontal);
+    teiler_->addWidget(baueListe());
 
-    core::NavAktionen a;
-    a.schliessen = [this] { schliessen(); };
-    a.suchen = [] {};
-    a.anlegen = [this] { anlegen(); };
-    a.aendern = [this] { aendern(); };
-    a.speichern = [this] { speichern(); };
-    a.abbruch = [this] { abbrechen(); };
-    a.bewegen = [this](core::Richtung r) { bewegen(r); };
-    BtnAuswahl = core::knopf(QStringLiteral("wwDBNav1Auswahl"), {});
-    connect(BtnAuswahl, &QPushButton::clicked, this, [this] {
-        if (auswahl_.nurPlaetze) zuObjekten(aktZeile_);
-        else zuPlaetzen();
+    P_ObjektDaten = new QWidget;
+    P_ObjektDaten->setObjectName(QStringLiteral("P_ObjektDaten"));
+    auto* rv = new QVBoxLayout(P_ObjektDaten);
+    rv->setContentsMargins(0, 0, 0, 0);
+    PKopf = new QFrame;
+    PKopf->setObjectName(QStringLiteral("PKopf"));
+    PKopf->setFrameShape(QFrame::StyledPanel);
+    PKopf->setAutoFillBackground(true);
+    auto* kg = new QGridLayout(PKopf);
+    LblPlatz = core::label({}, QStringLiteral("LblPlatz"));
+    lblGeraet = core::label({}, QStringLiteral("lblGeraet"));
+    QFont fett = LblPlatz->font();
+    fett.setBold(true);
+    fett.setPointSizeF(fett.pointSizeF() * 1.15);
+    LblPlatz->setFont(fett);
+    lblGeraet->setFont(fett);
+    lblObjektArt = core::label({}, QStringLiteral("lblObjektArt"));
+    lblObjektArt->setFont(fett);
+    PZeiger = core::label({}, QStringLiteral("PZeiger"));
+    PZeiger->setToolTip(QStringLiteral("Position"));
+    lblPosition = core::label({}, QStringLiteral("lblPosition"));
+    LblObjektAnzahl = core::label({}, QStringLiteral("LblObjektAnzahl"));
+    ImgAmpel_O = core::label({}, QStringLiteral("ImgAmpel_O"));
+    lblFK_O = core::label({}, QStringLiteral("lblFK_O"));
+    lblSperrHinweis = core::label({}, QStringLiteral("lblSperrHinweis"));
+    lblSperrHinweis->setStyleSheet(QStringLiteral("color: #C00000; font-weight: bold;"));
+    kg->addWidget(core::label(QStringLiteral("Platz:")), 0, 0);
+    kg->addWidget(LblPlatz, 0, 1);
+    kg->addWidget(lblObjektArt, 0, 2, Qt::AlignRight);
+    kg->addWidget(PZeiger, 0, 3, Qt::AlignRight);
+    kg->addWidget(lblPosition, 0, 4);
+    auto* objektTitel = core::label(QStringLiteral("Objekt:"), QStringLiteral("lblObjektTitel"));
+    kg->addWidget(objektTitel, 1, 0);
+    kg->addWidget(lblGeraet, 1, 1);
+    kg->addWidget(LblObjektAnzahl, 1, 2, Qt::AlignRight);
+    auto* fk = new QHBoxLayout;
+    fk->addWidget(ImgAmpel_O);
+    fk->addWidget(lblFK_O);
+    kg->addLayout(fk, 1, 3, 1, 2, Qt::AlignRight);
+    kg->addWidget(lblSperrHinweis, 2, 1, 1, 4);
+    kg->setColumnStretch(1, 1);
+    rv->addWidget(PKopf);
+
+    PageControl1 = new QTabWidget;
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->addTab(baueHaupt(), QStringLiteral("Objekt"));
+    // pages whose contents come with their own parts of the program stay empty until then
+    const auto seite = [&](const char* name, const char* titel) {
+        auto* w = new QWidget;
+        w->setObjectName(QLatin1String(name));
+        PageControl1->addTab(w, QString::fromUtf8(titel));
+    };
+    seite("TSZusatz", "Zusatz");
+    seite("TSPruefArten", "Auftrags-Arten");
+    PageControl1->addTab(baueDetails(), QStringLiteral("Details"));
+    seite("TSBefunde", "Befunde");
+    seite("TSAufgaben", "Aufgaben");
+    seite("TSKosten", "Kosten");
+    seite("TSDokumente", "Dokumente");
+    seite("TSKartei", "Kartei");
+    seite("TSBerichte", "Berichte");
+    seite("TSZaehler", "Zähler");
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) { seitenWechsel(i); });
+    rv->addWidget(PageControl1, 1);
+    teiler_->addWidget(P_ObjektDaten);
+    teiler_->setStretchFactor(1, 1);
+    connect(teiler_, &QSplitter::splitterMoved, this, [this] {
+        core::WriteIniItem(dm_.paths.sIniFileName, QStringLiteral("ExitValues"), kListenBreite, QString::number(teiler_->sizes().value(0)));
     });
-    BtnLoeschen = core::knopf(QStringLiteral("BtnLoeschen"), QStringLiteral("Löschen"), QStringLiteral("Aktuellen Datensatz LÖSCHEN"));
-    connect(BtnLoeschen, &QPushButton::clicked, this, [this] { loeschen(); });
-    nav_ = core::baueNavigator(this, QStringLiteral("wwDBNav1"), a, {BtnLoeschen, BtnAuswahl});
-    nav_.suchen->setEnabled(false);   // the search dialog comes with its own window
+    main->addWidget(teiler_, 1);
 
-    auto* kopf = new QHBoxLayout;
-    kopf->addWidget(nav_.leiste, 1);
-    RGSortObj = new QComboBox;
-    RGSortObj->setObjectName(QStringLiteral("RGSortObj"));
-    RGSortObj->setToolTip(QStringLiteral("Sortierung der Ausgabe"));
-    RGSortObj->addItems({QStringLiteral("Kategorie/Name"), QStringLiteral("Name"), QStringLiteral("Identifikation"),
-                         QStringLiteral("Status"), QStringLiteral("Prüf-Reihenfolge"), QStringLiteral("Entfernte Objekte")});
-    RGSortObj->setCurrentIndex(auswahl_.sortierung);
-    connect(RGSortObj, &QComboBox::currentIndexChanged, this, [this](int i) { sortieren(i); });
-    kopf->addWidget(core::label(QStringLiteral("Ausgabe-Sortierung"), QStringLiteral("LblSortObj")));
-    kopf->addWidget(RGSortObj);
+    // without an object database of its own the customer's pages are all there; with one only the
+    // object, details, findings and reports pages read its tables
+    if (extern_())
+        for (int i = PageControl1->count() - 1; i >= 0; --i) {
+            const QString t = PageControl1->tabText(i);
+            if (QStringList{"Zusatz", "Auftrags-Arten", "Aufgaben", "Kosten", "Zähler", "Dokumente", "Kartei"}.contains(t))
+                PageControl1->setTabVisible(i, false);
+        }
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect g = s ? s->availableGeometry() : QRect(0, 0, 1280, 800);
+    resize(std::min(1400, g.width()), std::min(900, g.height()));
+}
+
+QWidget* TFrm_SPP_Objekte_2::baueKopf() {
+    auto* leiste = new QWidget;
+    leiste->setObjectName(QStringLiteral("wwDBNav1"));
+    auto* h = new QHBoxLayout(leiste);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(3);
+    const auto neu = [&](const char* name, const QString& text, const QString& hint, auto tun) {
+        QPushButton* b = core::knopf(QLatin1String(name), text, hint);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, tun);
+        h->addWidget(b);
+        return b;
+    };
+    nav_.leiste = leiste;
+    nav_.schliessen = neu("BtnSchliessen", QStringLiteral("Ende"), QStringLiteral("Verarbeitung verlassen, Formular schliessen"),
+                          [this] { schliessen(); });
+    BtnAuswahl = neu("wwDBNav1Auswahl", QStringLiteral("Objekte"), QStringLiteral("angewählten Platz komplett anzeigen"),
+                     [this] { auswahlKlick(); });
+    nav_.suchen = neu("BtnSuchen", QStringLiteral("Suchen"), QStringLiteral("Spielplatz-Auswahl, - Suche"), [this] { suchen(); });
+    nav_.anlegen = neu("BtnAnlegen", QStringLiteral("NEU"), QStringLiteral("NEUEN Datensatz/Objekt einfügen"), [this] { anlegen(); });
+    nav_.aendern = neu("BtnAendern", QStringLiteral("Ändern"), QStringLiteral("Aktuellen Datensatz bearbeiten"), [this] { aendern(); });
+    nav_.speichern = neu("BtnSpeichern", QStringLiteral("Speichern"), QStringLiteral("Speichern der durchgeführten Eingaben"),
+                         [this] { speichern(); });
+    BtnLoeschen = neu("BtnLoeschen", QStringLiteral("Löschen"), QStringLiteral("Aktuellen Datensatz LÖSCHEN"), [this] { loeschen(); });
+    nav_.abbruch = neu("BtnAbbruch", QStringLiteral("Abbruch"), QStringLiteral("Alle zum Objekt gemachten Eingaben verwerfen"),
+                       [this] { abbrechen(); });
+    BtnReihenf = neu("wwDBNav1Sort", QStringLiteral("Reihenf."), QStringLiteral("Prüf-Reihenfolge Einstellen/Ändern"),
+                     [this] { reihenfolge(); });
+    BtnDrucken = neu("wwDBNav1Print", QStringLiteral("Drucken"), QStringLiteral("Liste/n drucken"), [this] { drucken(); });
+    BtnBuerger = neu("wwDBNav1Buerger", QStringLiteral("Bürger"), QStringLiteral("Bürger-Meldung"), [this] { buerger(); });
+    BtnOT = neu("wwDBNav1OT", QStringLiteral("Ort/OT"), QStringLiteral("Ausgabe nach Ort"), [this] { ortsteileWaehlen(); });
+    BtnSortierung = neu("wwDBNav1Ausgabe", QStringLiteral("Sortierung"), QStringLiteral("Sortierung der Objekte in der Bildschirm-Ausgabe"),
+                        [this] { sortierPanel(); });
+    BtnBerichte = neu("wwDBNav1EBerichte", QStringLiteral("Berichte"), QStringLiteral("Erstellte Berichte anzeigen"), [] {});
+    BtnBerichte->hide();
+    BtnAufgabenListen = neu("wwDBNav1EAufgaben", QStringLiteral("Aufgaben"), QStringLiteral("Erstellte Aufgabenlisten anzeigen"),
+                            [] {});
+    BtnAufgabenListen->hide();   // the produced task lists come with the reports of the form
+    BtnCheck = neu("wwDBNav1Check", QStringLiteral("Check"), QStringLiteral("Bewertungs-Check: Überprüfung Fehlerklassen "),
+                   [this] { pruefCheck(); });
+    h->addStretch();
+    PKundenDB = core::label(QStringLiteral(">Kunden-DB<"), QStringLiteral("PKundenDB"));
+    PKundenDB->setStyleSheet(QStringLiteral("background: #FFD0D0; color: #800000; font-weight: bold; padding: 2px 6px;"));
+    PKundenDB->setVisible(extern_());
+    h->addWidget(PKundenDB);
     PStatus = core::label({}, QStringLiteral("PStatus"));
-    PStatus->setMinimumWidth(80);
+    PStatus->setMinimumWidth(70);
     PStatus->setAlignment(Qt::AlignCenter);
-    kopf->addWidget(PStatus);
-    main->addLayout(kopf);
+    PStatus->setToolTip(QStringLiteral("Doppelklick: Platz Status-Statistik"));
+    PStatus->installEventFilter(this);
+    h->addWidget(PStatus);
+    return leiste;
+}
 
-    auto* teiler = new QSplitter(Qt::Horizontal);
+QWidget* TFrm_SPP_Objekte_2::baueListe() {
+    auto* links = new QWidget;
+    auto* lv = new QVBoxLayout(links);
+    lv->setContentsMargins(0, 0, 0, 0);
     Liste = new QTableView;
     Liste->setObjectName(QStringLiteral("Liste"));
     modell_ = new core::GridModel(dm_.db(), this);
-    modell_->setColumns({{QStringLiteral("ObjektBezeichnung"), QStringLiteral("Bezeichnung"), 30},
+    modell_->setColumns({{QStringLiteral("ObjektBezeichnung"), QStringLiteral("Bezeichnung"), 28},
                          {QStringLiteral("ObjektIdNr"), QStringLiteral("Ident"), 10},
                          {QStringLiteral("Kategorie"), QStringLiteral("Kategorie"), 14},
+                         {QStringLiteral("OLfdNr"), QStringLiteral("Nr."), 5, core::GridFormat::Integer},
+                         {QStringLiteral("NSort"), QStringLiteral("Sort:"), 5, core::GridFormat::Integer, 0, {}, true},
                          {QStringLiteral("AnzObjekte"), QStringLiteral("Objekte"), 6, core::GridFormat::Integer, 0, {}, true}});
     core::GridViewOptions o;
-    o.activated = [this](int row) { zuObjekten(row); };
+    o.activated = [this](int row) {
+        // a double click opens a playground's objects (in either list)
+        if (row >= 0 && modell_->row(row).toInt(QStringLiteral("ObjektArt")) <= 1 &&
+            (auswahl_.nurPlaetze || modell_->row(row).toInt(QStringLiteral("ObjektArt")) == 1))
+            auswahl_.nurPlaetze ? zuObjekten(row) : zuPlaetzen();
+    };
     core::setupGridView(Liste, modell_, o);
     modell_->setStyleHook([this](const db::Row& r, int, int spalte) { return zeilenStil(r, spalte); });
     // each row two lines high; the list shows as many rows at once as the screen height allows
@@ -197,82 +369,79 @@ void TFrm_SPP_Objekte_2::buildUi() {
     // a mouse click and the arrow keys both move the current row: one question for either
     connect(Liste->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& i) { listenKlick(i); });
-    teiler->addWidget(Liste);
-
-    auto* rechts = new QWidget;
-    auto* rv = new QVBoxLayout(rechts);
-    auto* art = new QHBoxLayout;
-    lblObjektArt = core::label({}, QStringLiteral("lblObjektArt"));
-    QFont f = lblObjektArt->font();
-    f.setBold(true);
-    lblObjektArt->setFont(f);
-    lblPosition = core::label({}, QStringLiteral("lblPosition"));
-    art->addWidget(lblObjektArt, 1);
-    art->addWidget(lblPosition);
-    rv->addLayout(art);
-
-    PageControl1 = new QTabWidget;
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    auto* objekt = new QWidget;
-    auto* g = new QGridLayout(objekt);
-    EdBezeichnung = core::spaltenFeld(kObjekt, QStringLiteral("ObjektBezeichnung"), QStringLiteral("EdBezeichnung"));
-    EdStandort = core::spaltenFeld(kObjekt, QStringLiteral("ObjektStandort"), QStringLiteral("EdStandort"));
-    EdIdent = core::spaltenFeld(kObjekt, QStringLiteral("ObjektIdNr"), QStringLiteral("EdIdent"));
-    EdKlasse = core::spaltenFeld(kObjekt, QStringLiteral("ObjektKlasse"), QStringLiteral("EdKlasse"));
-    EdKlasse->setMaxLength(60);   // "code (text)": stored up to the bracket
-    EdKlassenNr = core::edit(QStringLiteral("EdKlassenNr"), 12);
-    EdReihenfolge = core::edit(QStringLiteral("EdReihenfolge"), 12);
-    core::addFeld(g, 0, 0, QStringLiteral("Bezeichnung"), EdBezeichnung, 3);
-    core::addFeld(g, 1, 0, QStringLiteral("Standort"), EdStandort, 3);
-    core::addFeld(g, 2, 0, QStringLiteral("Ident"), EdIdent);
-    core::addFeld(g, 2, 2, QStringLiteral("Reihenfolge"), EdReihenfolge);
-    core::addFeld(g, 3, 0, QStringLiteral("Klasse"), EdKlasse);
-    core::addFeld(g, 3, 2, QStringLiteral("Klassen-Nr."), EdKlassenNr);
-    g->setRowStretch(4, 1);
-    PageControl1->addTab(objekt, QStringLiteral("Objekt"));
-
-    auto* details = new QWidget;
-    auto* d = new QGridLayout(details);
-    EdStrasse = core::spaltenFeld(kAdressTabelle, QStringLiteral("Adr_Strasse"), QStringLiteral("EdStrasse"));
-    EdZusatz = core::spaltenFeld(kAdressTabelle, QStringLiteral("Adr_Zusatz"), QStringLiteral("EdZusatz"));
-    EdPlz = core::spaltenFeld(kAdressTabelle, QStringLiteral("Adr_PLZ"), QStringLiteral("EdPlz"));
-    EdOrt = core::spaltenFeld(kAdressTabelle, QStringLiteral("Adr_Ort"), QStringLiteral("EdOrt"));
-    EdOrtsteil = core::spaltenFeld(kAdressTabelle, QStringLiteral("Adr_OZusatz"), QStringLiteral("EdOrtsteil"));
-    core::addFeld(d, 0, 0, QStringLiteral("Straße"), EdStrasse, 3);
-    core::addFeld(d, 1, 0, QStringLiteral("Zusatz"), EdZusatz, 3);
-    core::addFeld(d, 2, 0, QStringLiteral("PLZ"), EdPlz);
-    core::addFeld(d, 2, 2, QStringLiteral("Ort"), EdOrt);
-    core::addFeld(d, 3, 0, QStringLiteral("Ortsteil"), EdOrtsteil, 3);
-    d->setRowStretch(4, 1);
-    PageControl1->addTab(details, QStringLiteral("Details"));
-    for (const char* seite : kWeitereSeiten) PageControl1->addTab(new QWidget, QString::fromUtf8(seite));
-    rv->addWidget(PageControl1, 1);
-    teiler->addWidget(rechts);
-    teiler->setStretchFactor(1, 1);
     int breite = 2 * Liste->frameWidth() + Liste->verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < modell_->columnCount(); ++c) breite += Liste->columnWidth(c);
     Liste->setMinimumWidth(breite);
-    main->addWidget(teiler, 1);
+    lv->addWidget(Liste, 1);
 
-    felder_ = {{QStringLiteral("ObjektBezeichnung"), EdBezeichnung}, {QStringLiteral("ObjektStandort"), EdStandort},
-               {QStringLiteral("ObjektIdNr"), EdIdent},               {QStringLiteral("ObjektKlasse"), EdKlasse},
-               {QStringLiteral("ObjektKlassenId"), EdKlassenNr},      {QStringLiteral("NSort"), EdReihenfolge}};
-    adresse_ = {{QStringLiteral("Adr_Strasse"), EdStrasse}, {QStringLiteral("Adr_Zusatz"), EdZusatz},
-                {QStringLiteral("Adr_PLZ"), EdPlz},         {QStringLiteral("Adr_Ort"), EdOrt},
-                {QStringLiteral("Adr_OZusatz"), EdOrtsteil}};
-    QList<QWidget*> satzEdits, adressEdits;
-    for (const auto& [spalte, e] : felder_) satzEdits << e;
-    for (const auto& [spalte, e] : adresse_) adressEdits << e;
-    core::meldeAenderungen(states_[kSatz], satzEdits);
-    core::meldeAenderungen(states_[kAdresse], adressEdits);
-    resize(1280, 720);
+    PHinweis = core::label({}, QStringLiteral("PHinweis"));
+    PHinweis->setAlignment(Qt::AlignCenter);
+    PHinweis->setStyleSheet(QStringLiteral("background: #FFFFE0; border: 1px solid #C0C0A0; padding: 12px; font-weight: bold;"));
+    PHinweis->hide();
+    lv->addWidget(PHinweis);
+
+    PSort = new QFrame;
+    PSort->setObjectName(QStringLiteral("PSort"));
+    PSort->setFrameShape(QFrame::StyledPanel);
+    auto* sv = new QVBoxLayout(PSort);
+    sv->addWidget(core::label(QStringLiteral("Ausgabe-Sortierung")));
+    RGSortObj = new QButtonGroup(this);
+    RGSortObj->setObjectName(QStringLiteral("RGSortObj"));
+    for (int i = 0; i < 6; ++i) {
+        auto* rb = new QRadioButton(QString::fromUtf8(kSortierungen[i]));
+        rb->setObjectName(QStringLiteral("RGSortObj%1").arg(i));
+        rb->setToolTip(QStringLiteral("Sortierung der Ausgabe"));
+        RGSortObj->addButton(rb, i);
+        sv->addWidget(rb);
+    }
+    RGSortObj->button(auswahl_.sortierung)->setChecked(true);
+    connect(RGSortObj, &QButtonGroup::idClicked, this, [this](int i) { sortieren(i); });
+    PSort->hide();
+    lv->addWidget(PSort);
+
+    POrtsteile = new QFrame;
+    POrtsteile->setObjectName(QStringLiteral("POrtsteile"));
+    POrtsteile->setFrameShape(QFrame::StyledPanel);
+    auto* ov = new QVBoxLayout(POrtsteile);
+    ov->addWidget(core::label(QStringLiteral("Ort/Ortsteil")));
+    CLB_OT = new QListWidget;
+    CLB_OT->setObjectName(QStringLiteral("CLB_OT"));
+    ov->addWidget(CLB_OT);
+    auto* ob = new QHBoxLayout;
+    auto* setz = core::knopf(QStringLiteral("BtnSetzOT"), QStringLiteral("Übernehmen"),
+                             QStringLiteral("Auswahl Übernehmen und Suchfenster schliessen"));
+    auto* zu = core::knopf(QStringLiteral("BtnCloseCLBOT"), QStringLiteral("Schließen"),
+                           QStringLiteral("Keine OT-Selektion durchführen"));
+    connect(setz, &QPushButton::clicked, this, [this] { ortsteileUebernehmen(false); });
+    connect(zu, &QPushButton::clicked, this, [this] { ortsteileUebernehmen(true); });
+    ob->addWidget(setz);
+    ob->addWidget(zu);
+    ov->addLayout(ob);
+    POrtsteile->hide();
+    lv->addWidget(POrtsteile);
+    return links;
 }
+
+core::WindowResult TFrm_SPP_Objekte_2::oeffne(const core::WindowCall& call) {
+    return core::WindowRegistry::open(this, dm_, call);
+}
+
+bool TFrm_SPP_Objekte_2::extern_() const { return !dm_.GlExtDBNr.trimmed().isEmpty() && dm_.GlExtDBNr.trimmed() != QLatin1String("0"); }
 
 core::GridStyle TFrm_SPP_Objekte_2::zeilenStil(const db::Row& r, int spalte) const {
     core::GridStyle st;
     const int art = r.toInt(QStringLiteral("ObjektArt"));
-    if (spalte == 0) st.bold = art < 2;
+    if (art == 0) st.background = QColor(0xF0, 0xE1, 0xE1);
+    else if (art == 1 && !auswahl_.nurPlaetze) st.background = QColor(0xEC, 0xF5, 0xFF);
+    if (spalte == 0) {
+        st.bold = art < 2;
+        st.foreground = art < 2 ? QColor(Qt::black) : QColor(0x00, 0x00, 0x80);
+    }
     if (spalte < 3 && !r.isNull(QStringLiteral("EntferntDat"))) st.foreground = QColor(0x80, 0x80, 0x80);
+    // the order chosen marks its column
+    if ((spalte == 2 && auswahl_.sortierung == 0) || (spalte == 1 && auswahl_.sortierung == 2) ||
+        (spalte == 4 && auswahl_.sortierung == 4))
+        st.foreground = QColor(0x80, 0x00, 0x80);
     // storage places show no traffic lights
     if (aufruf_.lagerplaetze() || r.toInt(QStringLiteral("LfdNr")) <= 0) return st;
     if (spalte == 0) {
@@ -295,16 +464,38 @@ void TFrm_SPP_Objekte_2::titelSetzen() {
     setWindowTitle(fensterTitel(dm_, aufruf_, z));
 }
 
+// ---- lists -------------------------------------------------------------------------------------------
+
 void TFrm_SPP_Objekte_2::listeLesen(int lfdNr) {
     QString fehler;
-    if (!modell_->setQuery(listenAbfrage(dm_, auswahl_), &fehler)) MessageService::error(fehler);
+    if (!modell_->setQuery(listenAbfrage(dm_, auswahl_), &fehler)) {
+        MessageService::error((auswahl_.nurPlaetze ? QStringLiteral("Fehler <Obj_read_6851>:") : QStringLiteral("Fehler <Obj_read_6987>:")) +
+                              QStringLiteral("\r\n\r\nDie Abfrage nach Objekten ergab einen Fehler"));
+        modell_->clear();
+    }
     BtnAuswahl->setText(auswahl_.nurPlaetze ? QStringLiteral("Objekte") : QStringLiteral("Plätze"));
     BtnAuswahl->setIcon(auswahlBild(auswahl_.nurPlaetze));
-    int zeile = modell_->rowCount() > 0 ? 0 : -1;
+    if (!auswahl_.nurPlaetze) lblPosition->setText(auswahl_.lagerplaetze ? QStringLiteral("(Lager-Platz)") : QStringLiteral("(innerh. Platz)"));
+    PSort->hide();
+    const bool leer = modell_->rowCount() == 0;
+    Liste->setVisible(!leer);
+    PHinweis->setVisible(leer);
+    if (leer) {
+        PHinweis->setText(leereListeText(auswahl_.lagerplaetze, auswahl_.sortierung == 5));
+        zeigeZeile(-1);
+        return;
+    }
+    int zeile = 0;
     if (lfdNr > 0) {
         modell_->fetchAll();
+        // a number not in the list leaves the last row
+        zeile = modell_->rowCount() - 1;
         for (int r = 0; r < modell_->rowCount(); ++r)
-            if (modell_->row(r).toInt(QStringLiteral("LfdNr")) == lfdNr) zeile = r;
+            if (modell_->row(r).toInt(QStringLiteral("LfdNr")) == lfdNr) {
+                zeile = r;
+                break;
+            }
+        if (modell_->rowCount() == 1) zeile = 0;
     }
     zeigeZeile(zeile);
 }
@@ -315,74 +506,50 @@ void TFrm_SPP_Objekte_2::zeigeZeile(int row) {
         anzeigen(0);
         return;
     }
-    Liste->selectRow(row);
+    {
+        const QSignalBlocker b(Liste->selectionModel());
+        Liste->selectRow(row);
+    }
+    Liste->scrollTo(modell_->index(row, 0));
     anzeigen(modell_->row(row).toInt(QStringLiteral("LfdNr")));
-}
-
-void TFrm_SPP_Objekte_2::anzeigen(int lfdNr) {
-    SatzAnzeige s;
-    try {
-        if (lfdNr > 0) s = ladeSatz(dm_, lfdNr);
-    } catch (const db::DbError& e) {
-        MessageService::error(core::datenbankFehler(e));
-    }
-    laden_ = true;
-    leeren();
-    aktNr_ = s.satz ? lfdNr : 0;
-    if (s.satz) {
-        core::fuelleFelder(felder_, *s.satz);
-        const int art = s.satz->toInt(QStringLiteral("ObjektArt"));
-        QString kategorie;
-        try {
-            if (art == 1) kategorie = Lies_OArt(dm_, s.satz->str(QStringLiteral("ObjektKlasse")));
-        } catch (const db::DbError&) {
-            // the label falls back to the plain kind
-        }
-        lblObjektArt->setText(objektArtText(art, kategorie));
-        lblPosition->setText(positionsText(dm_, art < 2, s.satz->toInt(QStringLiteral("oGruppe")),
-                                           s.satz->toInt(QStringLiteral("OLfdNr"))));
-    }
-    if (s.adresse) core::fuelleFelder(adresse_, *s.adresse);
-    laden_ = false;
-    states_[kSatz].geladen();
-    states_[kAdresse].geladen();
-    Erg_LfdNr = aktNr_;
-}
-
-void TFrm_SPP_Objekte_2::leeren() {
-    for (const auto& [spalte, e] : felder_) e->clear();
-    for (const auto& [spalte, e] : adresse_) e->clear();
-    lblObjektArt->clear();
-    lblPosition->clear();
 }
 
 bool TFrm_SPP_Objekte_2::offenFuerEingabe() const {
     const Modus m = states_[kSatz].modus();
-    return m == Modus::Neu || m == Modus::Aendern;
+    return m != Modus::Info;
 }
 
 void TFrm_SPP_Objekte_2::befehleSetzen() {
-    const Befehle b = befehle(states_[kSatz], !dm_.GlExtDBNr.trimmed().isEmpty());
+    const bool ext = extern_();
+    const Befehle b = befehle(states_[kSatz], ext);
+    const bool offen = offenFuerEingabe();
     nav_.schliessen->setEnabled(b.ende);
+    nav_.suchen->setEnabled(b.suchen);
     nav_.anlegen->setEnabled(b.neu);
     nav_.aendern->setEnabled(b.aendern && aktNr_ > 0);
     nav_.speichern->setEnabled(b.speichern);
     nav_.abbruch->setEnabled(b.abbruch);
     BtnLoeschen->setEnabled(b.loeschen && aktNr_ > 0);
-    const bool offen = offenFuerEingabe();
-    for (QPushButton* m : nav_.moves()) m->setEnabled(!offen);
     BtnAuswahl->setEnabled(!offen);
-    RGSortObj->setEnabled(!offen);
-    for (const auto& [spalte, e] : felder_) core::nurLesen(e, !offen);
-    for (const auto& [spalte, e] : adresse_) core::nurLesen(e, !offen);
+    BtnReihenf->setEnabled(b.reihenfolge);
+    BtnDrucken->setEnabled(b.drucken);
+    BtnSortierung->setEnabled(!offen);
+    BtnAufgabenListen->setEnabled(b.aufgaben);
+    BtnOT->setEnabled(!offen && auswahl_.nurPlaetze);
+    // "Bürger" belongs to the findings page
+    const QWidget* seite = PageControl1->currentWidget();
+    BtnBuerger->setEnabled(!ext && !offen && seite && seite->objectName() == QLatin1String("TSBefunde") && aktNr_ > 0);
+    const CheckBefehl c = checkBefehl(dm_);
+    BtnCheck->setVisible(c.sichtbar);
+    BtnCheck->setEnabled(c.aktiv && !offen);
+    Liste->setEnabled(!offen);
+    felderOffen(states_[kSatz].modus() == Modus::Aendern || states_[kSatz].modus() == Modus::Neu);
     core::zeigeModus(PStatus, states_[kSatz].modus());
 }
 
-QString TFrm_SPP_Objekte_2::platzName() const { return EdBezeichnung->text(); }
-
 void TFrm_SPP_Objekte_2::listenKlick(const QModelIndex& index) {
     if (!index.isValid() || index.row() == aktZeile_) return;
-    const QString frage = listenKlickFrage(states_[kSatz], platzName());
+    const QString frage = listenKlickFrage(states_[kSatz], EdBezeichnung->text());
     if (!frage.isEmpty()) {
         if (!MessageService::confirm(frage)) {
             // "Nein": record and input stay; the selection goes back to the row being edited
@@ -393,22 +560,47 @@ void TFrm_SPP_Objekte_2::listenKlick(const QModelIndex& index) {
         }
     }
     states_.verworfen();
+    for (const auto& [t, s] : seiten_) s->verwirf();
     zeigeZeile(index.row());
     befehleSetzen();
+}
+
+void TFrm_SPP_Objekte_2::zurueckZurZeile() {
+    const QSignalBlocker b(Liste->selectionModel());
+    if (aktZeile_ >= 0) Liste->selectRow(aktZeile_);
+    else Liste->clearSelection();
+}
+
+void TFrm_SPP_Objekte_2::sortierPanel() {
+    BtnSortierung->setStyleSheet({});
+    PSort->setVisible(!PSort->isVisible());
+    POrtsteile->hide();
 }
 
 void TFrm_SPP_Objekte_2::sortieren(int index) {
     if (offenFuerEingabe()) return;
     auswahl_.sortierung = index;
+    BtnSortierung->setStyleSheet(index == 5 ? QStringLiteral("color: red;") : QString());
     listeLesen(aktNr_);
+    if (modell_->rowCount() == 0 && index == 5) {
+        // nothing removed: said once, then the present rows in the list's first order
+        MessageService::information(kKeinEntferntes);
+        auswahl_.sortierung = auswahl_.nurPlaetze ? 1 : 0;
+        BtnSortierung->setStyleSheet({});
+        RGSortObj->button(auswahl_.sortierung)->setChecked(true);
+        listeLesen(aktNr_);
+    } else if (modell_->rowCount() == 0 && index != 0) {
+        auswahl_.sortierung = 0;
+        RGSortObj->button(0)->setChecked(true);
+        listeLesen(aktNr_);
+    }
+    PSort->hide();
     befehleSetzen();
-    // an empty list falls back to the first order once (its own change builds the list again)
-    if (modell_->rowCount() == 0 && index != 0) RGSortObj->setCurrentIndex(0);
 }
 
-void TFrm_SPP_Objekte_2::zurueckZurZeile() {
-    if (aktZeile_ >= 0) Liste->selectRow(aktZeile_);
-    else Liste->clearSelection();
+void TFrm_SPP_Objekte_2::auswahlKlick() {
+    if (auswahl_.nurPlaetze) zuObjekten(aktZeile_);
+    else zuPlaetzen();
 }
 
 void TFrm_SPP_Objekte_2::zuObjekten(int row) {
@@ -418,145 +610,140 @@ void TFrm_SPP_Objekte_2::zuObjekten(int row) {
     auswahl_.nurPlaetze = false;
     auswahl_.platz = r.toInt(QStringLiteral("LfdNr"));
     auswahl_.platzGeloescht = !r.isNull(QStringLiteral("LoeDat"));
+    auswahl_.ortsteile.clear();
+    POrtsteile->hide();
     listeLesen(auswahl_.platz);
     befehleSetzen();
 }
 
 void TFrm_SPP_Objekte_2::zuPlaetzen() {
     if (offenFuerEingabe()) return;
-    const int platz = auswahl_.platz;
+    const int platz = auswahl_.platz > 0 ? auswahl_.platz : aktSpp_;
     auswahl_.nurPlaetze = true;
+    if (auswahl_.sortierung == 5) {
+        auswahl_.sortierung = 1;
+        RGSortObj->button(1)->setChecked(true);
+        BtnSortierung->setStyleSheet({});
+    }
     listeLesen(platz);
     befehleSetzen();
 }
 
-void TFrm_SPP_Objekte_2::anlegen() {
-    const QString frage = auswahl_.nurPlaetze ? neuerPlatzFrage(aufruf_.lagerplaetze()) : neuesObjektFrage(platzName());
-    if (!MessageService::confirm(frage)) return;
-    if (!states_[kSatz].wechsle(Modus::Neu)) return;
-    states_[kAdresse].wechsle(Modus::Neu);
-    laden_ = true;
-    if (auswahl_.nurPlaetze) leeren();
-    else {
-        // an object shows its playground's address on "Details"; only the record fields start empty
-        for (const auto& [spalte, e] : felder_) e->clear();
-        lblPosition->clear();
-    }
-    lblObjektArt->setText(objektArtText(auswahl_.nurPlaetze ? aufruf_.akt_objart() : 2, {}));
-    laden_ = false;
-    befehleSetzen();
-    PageControl1->setCurrentIndex(0);
-    EdBezeichnung->setFocus();
-}
-
-void TFrm_SPP_Objekte_2::aendern() {
-    if (aktNr_ <= 0 || !states_[kSatz].wechsle(Modus::Aendern)) return;
-    states_[kAdresse].wechsle(Modus::Aendern);
-    befehleSetzen();
-    EdBezeichnung->setFocus();
-}
-
-ObjektEingabe TFrm_SPP_Objekte_2::eingabe() const {
-    ObjektEingabe e;
-    for (const char* spalte : {"ObjektBezeichnung", "ObjektStandort", "ObjektIdNr"})
-        for (const auto& [s, ed] : felder_)
-            if (s == QLatin1String(spalte)) e.felder.set(s, ed->text());
-    e.klasse = EdKlasse->text();
-    e.klassenNr = EdKlassenNr->text();
-    e.reihenfolge = EdReihenfolge->text();
-    e.ortsteil = EdOrtsteil->text();
-    if (states_[kAdresse].geaendert() || states_[kSatz].modus() == Modus::Neu)
-        e.adresse = Adresse{EdStrasse->text(), EdZusatz->text(), EdPlz->text(), EdOrt->text(), EdOrtsteil->text()};
-    return e;
-}
-
-void TFrm_SPP_Objekte_2::speichern() {
-    if (!offenFuerEingabe()) return;
-    SpeicherKontext k;
-    k.modus = states_[kSatz].modus();
-    k.lfdNr = aktNr_;
-    k.objektArt = auswahl_.nurPlaetze ? aufruf_.akt_objart() : 2;
-    k.platz = auswahl_.nurPlaetze ? 0 : auswahl_.platz;
-    const SpeicherErgebnis r = speichereObjekt(dm_, eingabe(), k);
-    if (r.isRefused()) {
-        // the input stays as typed for correction
-        MessageService::error(r.message);
-        core::fokusAufSpalte(felder_, r.field);
+void TFrm_SPP_Objekte_2::suchen() {
+    if (offenFuerEingabe()) return;
+    const bool entf = satz_ && (!satz_->isNull(QStringLiteral("EntferntDat")) || !satz_->isNull(QStringLiteral("LoeDat")) ||
+                                satz_->str(QStringLiteral("Dauer_Entf")).trimmed() > QLatin1String("8"));
+    const core::WindowResult r = oeffne(core::WindowCall{
+        QStringLiteral("TFrm_SPPIdent"), QStringLiteral("Objekt-Identifikation/-Suche"),
+        {"u_entf", "u_neu", "u_alle", "u_ebene", "u_LfdNr001", "u_spp", "u_onr", "u_objart"},
+        {entf, true, auswahl_.nurPlaetze, false, 0, auswahl_.nurPlaetze ? 0 : aktSpp_, 0, QString()}});
+    if (r.code == core::WindowResult::NotStarted) return;
+    const int lfdNr = r.field(QStringLiteral("Erg_LfdNr")).toInt();
+    const int gruppe = r.field(QStringLiteral("Erg_Gruppe")).toInt();
+    if (lfdNr != 0) {
+        dm_.Gl_ObjLfdNr = lfdNr;
+        aktNr_ = lfdNr;
+        aktSpp_ = gruppe > 0 ? gruppe : lfdNr;
+        // the result shows inside its playground's list
+        auswahl_.nurPlaetze = false;
+        auswahl_.platz = aktSpp_;
+        auswahl_.platzGeloescht = false;
+        auswahl_.ortsteile.clear();
+        if (auswahl_.sortierung == 5) {
+            auswahl_.sortierung = 1;
+            RGSortObj->button(1)->setChecked(true);
+        }
+        listeLesen(lfdNr);
+    } else if (r.field(QStringLiteral("erg_neu")).toBool()) {
+        anlegen();
         return;
+    } else {
+        MessageService::warning(kNichtIdentifiziert);
     }
-    if (r.isFailed()) {
-        core::zeigeSchreibFehler(r);
-        return;
-    }
-    if (!r.hinweis.isEmpty()) MessageService::information(r.hinweis);
-    states_[kSatz].gespeichert();
-    states_[kAdresse].gespeichert();
-    titelSetzen();
-    listeLesen(int(r.key));
     befehleSetzen();
 }
 
-void TFrm_SPP_Objekte_2::loeschen() {
-    if (aktNr_ <= 0) return;
-    LoeschPlan p;
+void TFrm_SPP_Objekte_2::ortsteileWaehlen() {
+    if (!auswahl_.nurPlaetze || offenFuerEingabe()) return;
+    QStringList l;
     try {
-        p = loeschPlan(dm_, aktNr_, auswahl_.nurPlaetze);
+        l = ortsteile(dm_);
     } catch (const db::DbError& e) {
-        MessageService::error(core::datenbankFehler(e));
+        MessageService::error(kOrtsteileFehler);
         return;
     }
-    if (!p.warnung.isEmpty()) MessageService::warning(p.warnung);
-    if (p.art == LoeschPlan::Art::Keine) return;
-    if (!MessageService::confirm(p.frage)) {
-        // the marking question's "Nein" ends the change; the removal question's leaves it open
-        if (p.art == LoeschPlan::Art::Kennzeichnen) abbrechenOhneFrage();
+    if (l.isEmpty()) {
+        MessageService::information(kKeineOrtsteile);
         return;
     }
-    const core::WriteResult r = loescheObjekt(dm_, p);
-    if (!r.ok()) {
-        core::zeigeSchreibFehler(r);
-        return;
+    CLB_OT->clear();
+    for (const QString& o : QStringList{kAlleOrte} + l) {
+        auto* i = new QListWidgetItem(o, CLB_OT);
+        i->setFlags(i->flags() | Qt::ItemIsUserCheckable);
+        i->setCheckState(auswahl_.ortsteile.contains(o) ? Qt::Checked : Qt::Unchecked);
     }
-    states_.verworfen();
+    CLB_OT->setFixedHeight(std::min(20, int(l.size()) + 1) * CLB_OT->sizeHintForRow(0) + 2 * CLB_OT->frameWidth());
+    PSort->hide();
+    POrtsteile->show();
+    POrtsteile->raise();
+}
+
+void TFrm_SPP_Objekte_2::ortsteileUebernehmen(bool keine) {
+    auswahl_.ortsteile.clear();
+    if (!keine && !(CLB_OT->count() > 0 && CLB_OT->item(0)->checkState() == Qt::Checked))
+        for (int i = 1; i < CLB_OT->count(); ++i)
+            if (CLB_OT->item(i)->checkState() == Qt::Checked) auswahl_.ortsteile << CLB_OT->item(i)->text();
+    POrtsteile->hide();
+    listeLesen(aktSpp_);
+    befehleSetzen();
+}
+
+void TFrm_SPP_Objekte_2::reihenfolge() {
+    if (offenFuerEingabe()) return;
+    oeffne(core::WindowCall{QStringLiteral("TFrm_VAKO_SortObjekt"), QStringLiteral("Prüf-Reihenfolge"),
+                            {"OT_Liste_Str", "i_lfdnr001", "i_lfdnr005", "u_LfdNr010", "ueb_alle"},
+                            {auswahl_.ortsteile, 0, 0, auswahl_.nurPlaetze ? 0 : aktSpp_, auswahl_.nurPlaetze}});
+    auswahl_.sortierung = 4;
+    RGSortObj->button(4)->setChecked(true);
+    listeLesen(aktNr_);
+    befehleSetzen();
+}
+
+void TFrm_SPP_Objekte_2::pruefCheck() {
+    if (offenFuerEingabe()) return;
+    oeffne(core::WindowCall{QStringLiteral("TFrm_Check_Status"), QStringLiteral("Überprüfung Platz-/Objektstatus"),
+                            {"u_pnr", "u_onr", "u_bnr", "u_alle"}, {aktSpp_, 0, 0, auswahl_.nurPlaetze}});
     titelSetzen();
-    listeLesen();
+    listeLesen(aktNr_);
     befehleSetzen();
 }
 
-void TFrm_SPP_Objekte_2::abbrechenOhneFrage() {
-    states_.verworfen();
-    anzeigen(aktNr_);
-    befehleSetzen();
+void TFrm_SPP_Objekte_2::buerger() {
+    for (const auto& [titel, s] : seiten_)
+        if (s == PageControl1->currentWidget()) QMetaObject::invokeMethod(s, "buerger");
 }
 
-void TFrm_SPP_Objekte_2::abbrechen() {
-    if (states_.geaendert() && !MessageService::confirm(kVerwerfenFrage)) return;
-    abbrechenOhneFrage();
+void TFrm_SPP_Objekte_2::drucken() {
+    if (offenFuerEingabe() || !core::Funktions_Zugriff(dm_, QStringLiteral("Platz-Bericht"), false)) return;
+    oeffne(core::WindowCall{QStringLiteral("TFrm_SPP_BerichtAnford"), QStringLiteral("Berichte und Listen"),
+                            {"u_liart", "u_SPPNr", "u_atrnrs", "u_datvon", "u_datbis", "u_fkbereich"},
+                            {QStringLiteral(" "), auswahl_.nurPlaetze ? 0 : aktSpp_, QString(), QString(), QString(), 0}});
+    // the form's own rights again
+    core::Funktions_Zugriff(dm_, kRecht, false);
 }
 
-void TFrm_SPP_Objekte_2::schliessen() {
-    if (states_.geaendert() && !MessageService::confirm(endeFrage(platzName()))) return;
-    beenden(dm_);
-    reject();
+void TFrm_SPP_Objekte_2::statistik() {
+    oeffne(core::WindowCall{QStringLiteral("TFrm_a_SPP_Statistik"), QStringLiteral("Platz Status-Statistik"), {}, {}});
 }
 
-void TFrm_SPP_Objekte_2::bewegen(core::Richtung r) {
-    const int n = modell_->rowCount();
-    if (n == 0 || offenFuerEingabe()) return;
-    int ziel = aktZeile_;
-    switch (r) {
-    case core::Richtung::Erster: ziel = 0; break;
-    case core::Richtung::Zurueck: ziel = std::max(0, aktZeile_ - 1); break;
-    case core::Richtung::Vor:
-        if (aktZeile_ + 1 >= n && modell_->canFetchMore()) modell_->fetchMore();
-        ziel = std::min(modell_->rowCount() - 1, aktZeile_ + 1);
-        break;
-    case core::Richtung::Letzter:
-        modell_->fetchAll();
-        ziel = modell_->rowCount() - 1;
-        break;
+bool TFrm_SPP_Objekte_2::eventFilter(QObject* o, QEvent* e) {
+    if (o == PStatus && e->type() == QEvent::MouseButtonDblClick) {
+        statistik();
+        return true;
     }
-    if (ziel != aktZeile_) zeigeZeile(ziel);
+    // entering the district box offers the districts of the town's addresses
+    if (o == static_cast<QObject*>(CB_AdrOZusatz) && e->type() == QEvent::FocusIn && offenFuerEingabe()) ortsteilFuellen();
+    return QDialog::eventFilter(o, e);
 }
 
 } // namespace playgrounds

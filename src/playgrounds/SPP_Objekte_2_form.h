@@ -1,23 +1,33 @@
 #pragma once
 #include <QDialog>
 #include <QList>
+#include <optional>
 #include <utility>
 
 #include "core/EditState.h"
 #include "core/FormBits_form.h"
+#include "db/Connection.h"
+#include "playgrounds/ObjektBezug.h"
 #include "playgrounds/SPP_Objekte_2.h"
 
-class QIcon;
+class QButtonGroup;
+class QCheckBox;
 class QComboBox;
+class QFrame;
+class QIcon;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QSplitter;
 class QTabWidget;
 class QTableView;
+class QToolButton;
 
-namespace core { class GridModel; struct GridStyle; }
-namespace db { class Row; }
+namespace core { class GridModel; struct GridStyle; struct WindowCall; struct WindowResult; }
 
 namespace playgrounds {
+
+class ObjektSeite;
 
 // Icons drawn by the program: the traffic light of a step of ampelStufe (0 neutral, 1 green, 2 yellow,
 // 3 red, 8 locked, 9 removed, 10 deleted), the inspector's-hint mark, and the images 97 ("Objekte")
@@ -27,8 +37,7 @@ QIcon hinweisBild();
 QIcon auswahlBild(bool objekte);
 
 // The playground and object form: the list of the customer's playgrounds (or of one playground's
-// objects), the record shown beside it, and new/edit/save of a record with its site address.
-// The pages of the tab control other than "Objekt" and "Details" are filled elsewhere.
+// objects), the record shown beside it with its pages, and new/edit/save/delete of a record.
 class TFrm_SPP_Objekte_2 : public QDialog {
     Q_OBJECT
 public:
@@ -36,56 +45,135 @@ public:
                        bool u_childli, bool u_entf, QWidget* AOwner = nullptr);
     ~TFrm_SPP_Objekte_2() override;
 
+    static void registerWindow();
+
     int Erg_LfdNr = 0;   // the row shown when the form closed
 
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
+    // frame and lists (SPP_Objekte_2_form.cpp)
     void buildUi();
+    QWidget* baueListe();
+    QWidget* baueKopf();
     void titelSetzen();
     void listeLesen(int lfdNr = 0);
     void zeigeZeile(int row);
-    void anzeigen(int lfdNr);
-    void leeren();
     void befehleSetzen();
     bool offenFuerEingabe() const;
-    QString platzName() const;
     core::GridStyle zeilenStil(const db::Row& r, int spalte) const;
-
     void listenKlick(const QModelIndex& index);
     void zurueckZurZeile();
     void sortieren(int index);
+    void sortierPanel();
     void zuObjekten(int row);
     void zuPlaetzen();
+    void auswahlKlick();
+    void suchen();
+    void ortsteileWaehlen();
+    void ortsteileUebernehmen(bool alle);
+    void reihenfolge();
+    void pruefCheck();
+    void buerger();
+    void drucken();
+    void statistik();
+    core::WindowResult oeffne(const core::WindowCall& call);
+
+    // record, pages and commands (SPP_Objekte_2_form_satz.cpp)
+    QWidget* baueHaupt();
+    QWidget* baueDetails();
+    void anzeigen(int lfdNr);
+    void leeren(bool auchKopf = true);
+    void kopfZeigen();
+    void seiteZeigen();
+    void seitenWechsel(int index);
+    void felderOffen(bool offen);
+    void kategorieFuellen();
+    void fallschutzFuellen(bool aufklappen);
+    void ortsteilFuellen();
+    void klassenWahl();
+    void artikelWahl();
     void anlegen();
     void aendern();
-    void speichern();
+    bool speichern();
     void abbrechen();
     void abbrechenOhneFrage();
     void loeschen();
     void schliessen();
-    void bewegen(core::Richtung r);
     ObjektEingabe eingabe() const;
+    ObjektBezug bezug() const;
+    bool extern_() const;
+    bool laedt() const { return laden_; }
 
     core::TDataModule01& dm_;
     ObjekteAufruf aufruf_;
     ListenAuswahl auswahl_;
     core::EditStates states_;
-    int aktNr_ = 0;        // the row shown
-    int aktZeile_ = -1;    // its index in the list
+    bool rechtOk_ = false;        // "Objekte-Vw" was granted at creation (b_tms)
+    bool geoeffnet_ = false;      // the set-up ran once
+    bool beendet_ = false;        // the log-in row of the function is removed
+    int aktNr_ = 0;               // the row shown (akt_objekt)
+    int aktSpp_ = 0;              // its playground (akt_spp)
+    int aktZeile_ = -1;           // its index in the list
     bool laden_ = false;
+    std::optional<db::Row> satz_; // the record shown
+    QString platzName_;           // the playground of the record (LblPlatz)
+    int neuArt_ = 1;              // kind of a record being inserted
+    struct ArtikelWahl {
+        QString modell, artNr, hersteller;
+        int herstellerNr = 0;
+    };
+    std::optional<ArtikelWahl> pendingArtikel_;   // chosen with "Artikel", written with the record
 
+    // list side
     core::GridModel* modell_ = nullptr;
     QTableView* Liste = nullptr;
-    QLabel *PStatus = nullptr, *lblObjektArt = nullptr, *lblPosition = nullptr;
-    QTabWidget* PageControl1 = nullptr;
+    QLabel* PHinweis = nullptr;
+    QFrame* PSort = nullptr;
+    QButtonGroup* RGSortObj = nullptr;
+    QFrame* POrtsteile = nullptr;
+    QListWidget* CLB_OT = nullptr;
+    QSplitter* teiler_ = nullptr;
+
+    // navigator
     core::Navigator nav_;
-    QPushButton* BtnAuswahl = nullptr;
-    QComboBox* RGSortObj = nullptr;
-    QPushButton* BtnLoeschen = nullptr;
+    QPushButton *BtnAuswahl = nullptr, *BtnLoeschen = nullptr, *BtnReihenf = nullptr, *BtnDrucken = nullptr,
+                *BtnBuerger = nullptr, *BtnOT = nullptr, *BtnSortierung = nullptr, *BtnBerichte = nullptr,
+                *BtnAufgabenListen = nullptr, *BtnCheck = nullptr;
+    QLabel* PStatus = nullptr;
+
+    // record header
+    QWidget* P_ObjektDaten = nullptr;
+    QFrame* PKopf = nullptr;
+    QLabel *LblPlatz = nullptr, *lblGeraet = nullptr, *lblObjektArt = nullptr, *PZeiger = nullptr,
+           *lblPosition = nullptr, *LblObjektAnzahl = nullptr, *lblFK_O = nullptr, *ImgAmpel_O = nullptr,
+           *lblSperrHinweis = nullptr, *PKundenDB = nullptr;
+
+    // page "Objekt"
+    QTabWidget* PageControl1 = nullptr;
     QLineEdit *EdBezeichnung = nullptr, *EdStandort = nullptr, *EdIdent = nullptr, *EdKlasse = nullptr,
-              *EdKlassenNr = nullptr, *EdReihenfolge = nullptr;
-    QLineEdit *EdStrasse = nullptr, *EdZusatz = nullptr, *EdPlz = nullptr, *EdOrt = nullptr, *EdOrtsteil = nullptr;
+              *EdReihenfolge = nullptr, *EdOrtOT = nullptr, *EdKoordN = nullptr, *EdKoordO = nullptr,
+              *EdEntfernt = nullptr;
+    QComboBox *PLATZKATEGORIE = nullptr, *FALLSCHUTZ = nullptr;
+    QToolButton *SB_Fallschutz = nullptr, *BtnObjektsuche = nullptr;
+    QPushButton* BtnArtikel = nullptr;
+    QLabel *lblKlassenTitel = nullptr, *Lbl_Hauptklasse = nullptr, *lbloklasse = nullptr, *lblLetzterBefund = nullptr,
+           *ImgAmpel_B = nullptr, *lblEntfernt = nullptr, *lblErstellt = nullptr, *lblGeaendert = nullptr,
+           *lblGeloescht = nullptr, *LblUmzug = nullptr;
+    QWidget *PFallschutz = nullptr, *PLetzterBefund = nullptr;
+    QCheckBox *CBZaehler = nullptr;
+
+    // page "Details"
+    QLineEdit *EdStrasse = nullptr, *EdZusatz = nullptr, *EdPlz = nullptr, *EdOrt = nullptr;
+    QComboBox* CB_AdrOZusatz = nullptr;
+
     QList<std::pair<QString, QLineEdit*>> felder_;    // record fields by column
     QList<std::pair<QString, QLineEdit*>> adresse_;   // address fields by column
+    QList<std::pair<QString, ObjektSeite*>> seiten_;  // pages with rows of their own, by caption
 };
 
 } // namespace playgrounds

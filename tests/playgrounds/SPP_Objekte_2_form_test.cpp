@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -28,13 +30,25 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
-        dm().GlZ1 = 1;
+        dm().GlServiceLogin = true;   // every right
         dm().GlLfdNr001 = 5;
         dm().GlLfdNr005 = 3;
         dm().GlSuchName = "Stadt Köln";
     }
     static QAbstractItemModel& liste(const TFrm_SPP_Objekte_2& f) { return *kind<QTableView>(f, "Liste")->model(); }
     static void klick(TFrm_SPP_Objekte_2& f, const char* knopf) { kind<QPushButton>(f, knopf)->click(); }
+    static void sortiere(TFrm_SPP_Objekte_2& f, int i) {
+        klick(f, "wwDBNav1Ausgabe");
+        kind<QRadioButton>(f, QString("RGSortObj%1").arg(i).toLatin1().constData())->click();
+    }
+    static int sortierung(const TFrm_SPP_Objekte_2& f) { return f.findChild<QButtonGroup*>("RGSortObj")->checkedId(); }
+    // The user's right of the object form without the service log-in.
+    void recht(int voll, int aendern, int schreiben) {
+        dm().GlServiceLogin = false;
+        conn().execute("INSERT INTO VAKO028 (Mandant, LfdNr, LfdNr_VAKO005, Funktion, Vollzugriff, Lesen, Aendern, Schreiben) "
+                       "VALUES (?, 1, 3, 'Objekte-Vw', ?, 1, ?, ?)",
+                       {dm().GlMandant.toInt(), voll, aendern, schreiben});
+    }
     void platz(int lfdNr, const QString& name, int fehlerklasse = 0, const QDate& loeDat = {}) {
         core::Record r{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 1}, {"OLfdNr", lfdNr},
                        {"Gruppe", lfdNr}, {"oGruppe", lfdNr}, {"ObjektBezeichnung", name}, {"Dauer_Entf", "0"},
@@ -60,8 +74,7 @@ TEST_F(ObjekteFenster, NewPlaygroundIsSavedWithItsAddressAndAppearsInTheList) {
     EXPECT_TRUE(msgs_.texts().at(0).startsWith("Soll ein NEUER PLATZ angelegt werden?"));
     EXPECT_EQ(kind<QLabel>(f, "PStatus")->text(), core::modusAnzeige(core::Modus::Neu).text);
     bearbeite(kind<QLineEdit>(f, "EdBezeichnung"), "Spielplatz Nord");
-    bearbeite(kind<QLineEdit>(f, "EdKlasse"), "KSP (Kinderspielplatz)");
-    bearbeite(kind<QLineEdit>(f, "EdKlassenNr"), "3");
+    kind<QComboBox>(f, "PLATZKATEGORIE")->setEditText("KSP (Kinderspielplatz)");
     bearbeite(kind<QLineEdit>(f, "EdOrt"), "Köln");
     klick(f, "BtnSpeichern");
 
@@ -154,7 +167,7 @@ TEST_F(ObjekteFenster, ADeletedRedPlaygroundShowsTheDeletedIconInTheRemovedView)
     TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
     ASSERT_EQ(liste(f).rowCount(), 1);
     EXPECT_EQ(bildIn(f, 0), playgrounds::ampelBild(3).cacheKey()) << "red";
-    kind<QComboBox>(f, "RGSortObj")->setCurrentIndex(5);   // " &Entfernte Objekte"
+    sortiere(f, 5);   // " &Entfernte Objekte"
     ASSERT_EQ(liste(f).rowCount(), 1);
     EXPECT_EQ(liste(f).index(0, 0).data().toString(), "Weg");
     EXPECT_EQ(bildIn(f, 0), playgrounds::ampelBild(10).cacheKey());
@@ -164,10 +177,10 @@ TEST_F(ObjekteFenster, ADeletedRedPlaygroundShowsTheDeletedIconInTheRemovedView)
 TEST_F(ObjekteFenster, AnEmptyRemovedViewFallsBackToTheFirstOrder) {
     platz(1, "Nord");
     TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
-    auto* sortierung = kind<QComboBox>(f, "RGSortObj");
-    EXPECT_EQ(sortierung->currentIndex(), 1) << "by name when the form opens";
-    sortierung->setCurrentIndex(5);
-    EXPECT_EQ(sortierung->currentIndex(), 0);
+    EXPECT_EQ(sortierung(f), 1) << "by name when the form opens";
+    sortiere(f, 5);
+    EXPECT_EQ(msgs_.texts(), QStringList{playgrounds::kKeinEntferntes}) << "said once";
+    EXPECT_EQ(sortierung(f), 1) << "the playground list goes back to the names";
     ASSERT_EQ(liste(f).rowCount(), 1);
     EXPECT_EQ(liste(f).index(0, 0).data().toString(), "Nord");
 }
@@ -197,7 +210,7 @@ TEST_F(ObjekteFenster, AStoragePlaceListShowsNoTrafficLight) {
     EXPECT_FALSE(liste(f).index(0, 0).data(Qt::DecorationRole).isValid());
 }
 
-TEST_F(ObjekteFenster, ARowChosenWithTheKeyboardAsksLikeAClickAndIsShown) {
+TEST_F(ObjekteFenster, TheListIsClosedWhileARecordIsEditedAndFollowsTheKeyboardAfterwards) {
     platz(1, "Platz 1");
     platz(2, "Platz 2");
     TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
@@ -209,13 +222,12 @@ TEST_F(ObjekteFenster, ARowChosenWithTheKeyboardAsksLikeAClickAndIsShown) {
     };
     klick(f, "BtnAendern");
     bearbeite(name, "Platz Eins");
-    msgs_.answerNext(platform::MsgAnswer::No);
+    EXPECT_FALSE(view->isEnabled()) << "the selection cannot change under a pending record";
     runter();
-    ASSERT_EQ(msgs_.shown().size(), 1u);
     EXPECT_EQ(name->text(), "Platz Eins");
-    EXPECT_EQ(view->currentIndex().row(), 0) << "the list stays on the row being edited";
 
     klick(f, "BtnAbbruch");
+    EXPECT_TRUE(view->isEnabled());
     msgs_.clear();
     runter();
     EXPECT_TRUE(msgs_.texts().isEmpty()) << "nothing pending, no question";
@@ -244,8 +256,7 @@ TEST_F(ObjekteFenster, DeleteAsksFirstAndNeedsFullAccess) {
     EXPECT_EQ(liste(f).rowCount(), 1);
     EXPECT_EQ(kind<QLabel>(f, "PStatus")->text(), core::modusAnzeige(core::Modus::Info).text);
 
-    dm().GlZ1 = 0;
-    dm().GlZ3 = dm().GlZ4 = dm().GlZ5 = 1;
+    recht(0, 1, 1);
     TFrm_SPP_Objekte_2 ohne(dm(), 0, 0, 'S', 'M', 'V', false, false);
     klick(ohne, "BtnAendern");
     EXPECT_FALSE(kind<QPushButton>(ohne, "BtnLoeschen")->isEnabled());

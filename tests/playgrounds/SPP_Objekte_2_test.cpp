@@ -392,9 +392,11 @@ TEST_F(Objekte, MissingNameIsRefusedWithNothingWritten) {
     EXPECT_EQ(e.felder.str("ObjektStandort"), "Park") << "the input stays for correction";
 }
 
-TEST_F(Objekte, PlaygroundWithoutClassNumberIsSavedWithAHint) {
+TEST_F(Objekte, PlaygroundWithoutCategoryIsSavedWithAHint) {
     ObjektEingabe e = eingabe("Platz");
     e.klassenNr = "";
+    EXPECT_TRUE(speichereObjekt(dm(), e, neu(1)).hinweis.isEmpty()) << "a playground's class is its category";
+    e.klasse = "";
     const SpeicherErgebnis r = speichereObjekt(dm(), e, neu(1));
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.hinweis, kKlasseHinweis);

@@ -1,0 +1,730 @@
+// The record side of the object form: the pages "Objekt" and "Details", showing a row, and the
+// commands that create, change, save, discard and delete it.
+#include "playgrounds/SPP_Objekte_2_form.h"
+
+#include "core/DataModule.h"
+#include "core/Funktions_Zugriff.h"
+#include "core/WindowRegistry.h"
+#include "core/a_ZFkt_SPP.h"
+#include "platform/DateText.h"
+#include "platform/MessageService.h"
+#include "playgrounds/ObjektSeite_form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace playgrounds {
+
+using platform::MessageService;
+
+namespace {
+const QString kObjekt = QStringLiteral("VAKO010");
+const QString kAdressTabelle = QStringLiteral("VAKO012");
+
+QString datum(const db::Row& r, const char* spalte) {
+    const QDate d = r.date(QLatin1String(spalte));
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+QComboBox* auswahlBox(const char* name, int zeichen) {
+    auto* b = new QComboBox;
+    b->setObjectName(QLatin1String(name));
+    b->setEditable(true);
+    b->setInsertPolicy(QComboBox::NoInsert);
+    core::zeichenBreit(b, zeichen);
+    return b;
+}
+
+QToolButton* kleinerKnopf(const char* name, const QString& text, const QString& hint) {
+    auto* b = new QToolButton;
+    b->setObjectName(QLatin1String(name));
+    b->setText(text);
+    b->setToolTip(hint);
+    return b;
+}
+} // namespace
+
+// ---- pages -------------------------------------------------------------------------------------------
+
+QWidget* TFrm_SPP_Objekte_2::baueHaupt() {
+    auto* seite = new QWidget;
+    seite->setObjectName(QStringLiteral("TSHaupt"));
+    auto* g = new QGridLayout(seite);
+    EdBezeichnung = core::spaltenFeld(kObjekt, QStringLiteral("ObjektBezeichnung"), QStringLiteral("EdBezeichnung"));
+    core::addFeld(g, 0, 0, QStringLiteral("Bezeichnung"), EdBezeichnung, 3);
+
+    lblKlassenTitel = core::label(QStringLiteral("P-Kategorie:"), QStringLiteral("lblKlassenTitel"));
+    auto* klasse = new QHBoxLayout;
+    PLATZKATEGORIE = auswahlBox("PLATZKATEGORIE", 30);
+    PLATZKATEGORIE->setToolTip(QStringLiteral("Kategorie des Platzes"));
+    EdKlasse = core::spaltenFeld(kObjekt, QStringLiteral("ObjektKlasse"), QStringLiteral("EdKlasse"));
+    EdKlasse->setMaxLength(60);   // "code (text)": stored up to the bracket
+    EdKlasse->setToolTip(QStringLiteral("Objektklasse des Gerätes"));
+    BtnObjektsuche = kleinerKnopf("BtnObjektsuche", QStringLiteral("..."), QStringLiteral("Objektklasse auswählen"));
+    Lbl_Hauptklasse = core::label({}, QStringLiteral("Lbl_Hauptklasse"));
+    Lbl_Hauptklasse->setStyleSheet(QStringLiteral("color: #000080;"));
+    lbloklasse = core::label({}, QStringLiteral("lbloklasse"));
+    lbloklasse->setToolTip(QStringLiteral("Nummer der Objektklasse"));
+    klasse->addWidget(PLATZKATEGORIE, 1);
+    klasse->addWidget(EdKlasse, 1);
+    klasse->addWidget(BtnObjektsuche);
+    klasse->addWidget(lbloklasse);
+    g->addWidget(lblKlassenTitel, 1, 0);
+    g->addLayout(klasse, 1, 1, 1, 3);
+    g->addWidget(Lbl_Hauptklasse, 2, 1, 1, 3);
+    connect(BtnObjektsuche, &QToolButton::clicked, this, [this] { klassenWahl(); });
+    connect(PLATZKATEGORIE, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+        if (laden_ || states_[kSatz].modus() != Modus::Neu) return;
+        // a new playground's kind label follows its category
+        QString text;
+        try {
+            text = Lies_OArt(dm_, kategorieCode(t));
+        } catch (const db::DbError& e) {
+            MessageService::error(QStringLiteral("Fehler <Obj_058 6159>:\r\n\r\nDie Abfrage \"Kurztext\" einen Fehler"));
+        }
+        lblObjektArt->setText(objektArtText(neuArt_, text));
+    });
+
+    EdOrtOT = core::spaltenFeld(kObjekt, QStringLiteral("Ort_OT"), QStringLiteral("EdOrtOT"));
+    core::nurLesen(EdOrtOT, true);
+    core::addFeld(g, 3, 0, QStringLiteral("Ort/Ortsteil"), EdOrtOT, 3);
+    EdStandort = core::spaltenFeld(kObjekt, QStringLiteral("ObjektStandort"), QStringLiteral("EdStandort"));
+    core::addFeld(g, 4, 0, QStringLiteral("Standort"), EdStandort, 3);
+    EdKoordN = core::spaltenFeld(kObjekt, QStringLiteral("KoordN"), QStringLiteral("EdKoordN"));
+    EdKoordO = core::spaltenFeld(kObjekt, QStringLiteral("KoordO"), QStringLiteral("EdKoordO"));
+    core::addFeld(g, 5, 0, QStringLiteral("GPS-Koord. N"), EdKoordN);
+    core::addFeld(g, 5, 2, QStringLiteral("O"), EdKoordO);
+    EdIdent = core::spaltenFeld(kObjekt, QStringLiteral("ObjektIdNr"), QStringLiteral("EdIdent"));
+    EdIdent->setToolTip(QStringLiteral("Inventar- oder Ident-Nr für das Objekt"));
+    EdReihenfolge = core::edit(QStringLiteral("EdReihenfolge"), 6);
+    core::addFeld(g, 6, 0, QStringLiteral("Ident-Nr."), EdIdent);
+    core::addFeld(g, 6, 2, QStringLiteral("Prüf Reihenfolge:"), EdReihenfolge);
+
+    PFallschutz = new QWidget;
+    PFallschutz->setObjectName(QStringLiteral("PFallschutz"));
+    auto* fs = new QHBoxLayout(PFallschutz);
+    fs->setContentsMargins(0, 0, 0, 0);
+    FALLSCHUTZ = auswahlBox("FALLSCHUTZ", 24);
+    FALLSCHUTZ->lineEdit()->setMaxLength(core::spaltenFeld(kObjekt, QStringLiteral("Fallschutz"))->maxLength());
+    SB_Fallschutz = kleinerKnopf("SB_Fallschutz", QStringLiteral("..."), QStringLiteral("Fallschutz auswählen"));
+    connect(SB_Fallschutz, &QToolButton::clicked, this, [this] { fallschutzFuellen(true); });
+    fs->addWidget(core::label(QStringLiteral("Fallschutz")));
+    fs->addWidget(FALLSCHUTZ, 1);
+    fs->addWidget(SB_Fallschutz);
+    fs->addWidget(core::label(QStringLiteral(" (DIN 1176)")));
+    g->addWidget(PFallschutz, 7, 0, 1, 4);
+
+    PLetzterBefund = new QWidget;
+    PLetzterBefund->setObjectName(QStringLiteral("PLetzterBefund"));
+    auto* lb = new QHBoxLayout(PLetzterBefund);
+    lb->setContentsMargins(0, 0, 0, 0);
+    ImgAmpel_B = core::label({}, QStringLiteral("ImgAmpel_B"));
+    lblLetzterBefund = core::label({}, QStringLiteral("lblLetzterBefund"));
+    lb->addWidget(ImgAmpel_B);
+    lb->addWidget(lblLetzterBefund, 1);
+    g->addWidget(PLetzterBefund, 8, 0, 1, 4);
+
+    lblEntfernt = core::label(QStringLiteral("Objekt entfernt:"), QStringLiteral("lblEntfernt"));
+    EdEntfernt = core::edit(QStringLiteral("dbedentferntdat"), 10);
+    core::nurLesen(EdEntfernt, true);
+    g->addWidget(lblEntfernt, 9, 0);
+    g->addWidget(EdEntfernt, 9, 1);
+
+    CBZaehler = core::box(QStringLiteral("CBZaehler"), QStringLiteral("   Zähler verwalten"));
+    g->addWidget(CBZaehler, 10, 0, 1, 2);
+    BtnArtikel = core::knopf(QStringLiteral("BtnArtikel"), QStringLiteral("Artikel"), QStringLiteral("Objekt in Artikeldatei suchen"));
+    BtnArtikel->setAutoDefault(false);
+    connect(BtnArtikel, &QPushButton::clicked, this, [this] { artikelWahl(); });
+    g->addWidget(BtnArtikel, 10, 3, Qt::AlignRight);
+
+    LblUmzug = core::label({}, QStringLiteral("LblUmzug"));
+    LblUmzug->setStyleSheet(QStringLiteral("color: #000080;"));
+    g->addWidget(LblUmzug, 11, 0, 1, 4);
+
+    auto* stempel = new QFrame;
+    stempel->setFrameShape(QFrame::StyledPanel);
+    auto* sh = new QHBoxLayout(stempel);
+    lblErstellt = core::label({}, QStringLiteral("lblErstellt"));
+    lblGeaendert = core::label({}, QStringLiteral("lblGeaendert"));
+    lblGeloescht = core::label({}, QStringLiteral("lblGeloescht"));
+    lblGeloescht->setStyleSheet(QStringLiteral("color: #C00000;"));
+    sh->addWidget(core::label(QStringLiteral("erstellt:")));
+    sh->addWidget(lblErstellt, 1);
+    sh->addWidget(core::label(QStringLiteral("geändert:")));
+    sh->addWidget(lblGeaendert, 1);
+    sh->addWidget(core::label(QStringLiteral("gelöscht:")));
+    sh->addWidget(lblGeloescht, 1);
+    g->addWidget(stempel, 13, 0, 1, 4);
+    g->setRowStretch(12, 1);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+
+    felder_ = {{QStringLiteral("ObjektBezeichnung"), EdBezeichnung}, {QStringLiteral("ObjektStandort"), EdStandort},
+               {QStringLiteral("ObjektIdNr"), EdIdent},               {QStringLiteral("ObjektKlasse"), EdKlasse},
+               {QStringLiteral("KoordN"), EdKoordN},                  {QStringLiteral("KoordO"), EdKoordO},
+               {QStringLiteral("Ort_OT"), EdOrtOT},                   {QStringLiteral("NSort"), EdReihenfolge}};
+    QList<QWidget*> edits{EdBezeichnung, EdStandort, EdIdent, EdKlasse, EdKoordN, EdKoordO, EdReihenfolge,
+                          PLATZKATEGORIE, FALLSCHUTZ, CBZaehler};
+    core::meldeAenderungen(states_[kSatz], edits, [this] { return laden_; });
+    for (QComboBox* b : {PLATZKATEGORIE, FALLSCHUTZ})
+        connect(b->lineEdit(), &QLineEdit::textEdited, this, [this] { states_[kSatz].getippt(); });
+    return seite;
+}
+
+QWidget* TFrm_SPP_Objekte_2::baueDetails() {
+    auto* details = new QWidget;
+    details->setObjectName(QStringLiteral("TSDetail"));
+    auto* d = new QGridLayout(details);
+    EdStrasse = core::spaltenFeld(kAdressTabelle, QStringLiteral("Adr_Strasse"), QStringLiteral("EdStrasse"));
+    EdZusatz = core::spaltenFeld(kAdressTabelle, QStringLiteral("Adr_Zusatz"), QStringLiteral("EdZusatz"));
+    EdPlz = core::spaltenFeld(kAdressTabelle, QStringLiteral("Adr_PLZ"), QStringLiteral("EdPlz"));
+    EdOrt = core::spaltenFeld(kAdressTabelle, QStringLiteral("Adr_Ort"), QStringLiteral("EdOrt"));
+    CB_AdrOZusatz = auswahlBox("CB_AdrOZusatz", 24);
+    CB_AdrOZusatz->lineEdit()->setMaxLength(core::spaltenFeld(kAdressTabelle, QStringLiteral("Adr_OZusatz"))->maxLength());
+    core::addFeld(d, 0, 0, QStringLiteral("Strasse:"), EdStrasse, 3);
+    core::addFeld(d, 1, 0, QStringLiteral("Zusatz:"), EdZusatz, 3);
+    core::addFeld(d, 2, 0, QStringLiteral("PLZ/Ort:"), EdPlz);
+    d->addWidget(EdOrt, 2, 2, 1, 2);
+    core::addFeld(d, 3, 0, QStringLiteral("Orts-Zusatz:"), CB_AdrOZusatz, 3);
+    d->setRowStretch(4, 1);
+    d->setColumnStretch(3, 1);
+    adresse_ = {{QStringLiteral("Adr_Strasse"), EdStrasse},
+                {QStringLiteral("Adr_Zusatz"), EdZusatz},
+                {QStringLiteral("Adr_PLZ"), EdPlz},
+                {QStringLiteral("Adr_Ort"), EdOrt}};
+    core::meldeAenderungen(states_[kAdresse], {EdStrasse, EdZusatz, EdPlz, EdOrt, CB_AdrOZusatz}, [this] { return laden_; });
+    // entering the district box offers the districts of the town's addresses
+    CB_AdrOZusatz->installEventFilter(this);
+    connect(CB_AdrOZusatz->lineEdit(), &QLineEdit::textEdited, this, [this] { states_[kAdresse].getippt(); });
+    return details;
+}
+
+// ---- showing a record --------------------------------------------------------------------------------
+
+void TFrm_SPP_Objekte_2::anzeigen(int lfdNr) {
+    SatzAnzeige s;
+    try {
+        if (lfdNr > 0) s = ladeSatz(dm_, lfdNr);
+    } catch (const db::DbError& e) {
+        MessageService::error(QStringLiteral("FEHLER <FS010_2740>:\r\n\r\nDer Objektdatensatz kann nicht gelesen werden!"));
+        return;
+    }
+    laden_ = true;
+    leeren();
+    satz_ = s.satz;
+    aktNr_ = s.satz ? lfdNr : 0;
+    if (s.satz) {
+        const db::Row& r = *s.satz;
+        const int art = r.toInt(QStringLiteral("ObjektArt"));
+        aktSpp_ = art < 2 ? lfdNr : r.toInt(QStringLiteral("Gruppe"));
+        platzName_ = s.platzName;
+        core::fuelleFelder(felder_, r);
+        const QString klasse = r.str(QStringLiteral("ObjektKlasse"));
+        if (art < 2) {
+            // the stored code shows as its entry when the code list has it
+            kategorieFuellen();
+            const int i = PLATZKATEGORIE->findText(klasse + QStringLiteral(" ("), Qt::MatchStartsWith);
+            PLATZKATEGORIE->setCurrentIndex(i);
+            if (i < 0) PLATZKATEGORIE->setEditText(klasse);
+        } else {
+            EdKlasse->setText(s.klasse.isEmpty() ? klasse : s.klasse);
+            Lbl_Hauptklasse->setText(s.hauptklasse != s.klasse ? s.hauptklasse : QString());
+            const int nr = r.toInt(QStringLiteral("ObjektKlassenId"));
+            lbloklasse->setText(nr > 0 ? QString::number(nr) : QString());
+        }
+        FALLSCHUTZ->setEditText(r.str(QStringLiteral("Fallschutz")));
+        CBZaehler->setChecked(r.toInt(QStringLiteral("HygieneKontr")) == 1);
+        lblLetzterBefund->setText(s.letzterBefund);
+        ImgAmpel_B->setPixmap(art < 2 || s.letzterBefundKlasse == 9 ? QPixmap()
+                                                                    : ampelBild(ampelStufe('B', s.letzterBefundKlasse, {}, {}, {})).pixmap(16));
+        LblUmzug->setText(s.umzug);
+        const QString entfernt = datum(r, "EntferntDat");
+        EdEntfernt->setText(entfernt);
+        lblErstellt->setText(core::zeitText(r, QStringLiteral("ErstDat"), QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') +
+                             r.str(QStringLiteral("ErstKenn")));
+        lblGeaendert->setText(r.isNull(QStringLiteral("AendDat"))
+                                  ? QString()
+                                  : core::zeitText(r, QStringLiteral("AendDat"), QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') +
+                                        r.str(QStringLiteral("AendKenn")));
+        lblGeloescht->setText(r.isNull(QStringLiteral("LoeDat")) ? QString()
+                                                                 : datum(r, "LoeDat") + QLatin1Char(' ') + r.str(QStringLiteral("LoeKenn")));
+        dm_.Gl_ObjLfdNr = lfdNr;
+        dm_.Gl_ParentLfdNr = aktSpp_;
+        dm_.GlNameEbene0 = platzName_;
+        dm_.GlNameEbene1 = art < 2 ? QString() : r.str(QStringLiteral("ObjektBezeichnung"));
+        if (art == 0) dm_.GlBefundKopfSatzNr = 0;
+    }
+    if (s.adresse) {
+        core::fuelleFelder(adresse_, *s.adresse);
+        CB_AdrOZusatz->setEditText(s.adresse->str(QStringLiteral("Adr_OZusatz")));
+    }
+    kopfZeigen();
+    laden_ = false;
+    states_[kSatz].geladen();
+    states_[kAdresse].geladen();
+    Erg_LfdNr = aktNr_;
+    seiteZeigen();
+}
+
+void TFrm_SPP_Objekte_2::leeren(bool auchKopf) {
+    for (const auto& [spalte, e] : felder_) e->clear();
+    for (const auto& [spalte, e] : adresse_) e->clear();
+    CB_AdrOZusatz->setEditText({});
+    PLATZKATEGORIE->setCurrentIndex(-1);
+    PLATZKATEGORIE->setEditText({});
+    FALLSCHUTZ->setEditText({});
+    CBZaehler->setChecked(false);
+    for (QLabel* l : {Lbl_Hauptklasse, lbloklasse, lblLetzterBefund, ImgAmpel_B, LblUmzug, lblErstellt, lblGeaendert, lblGeloescht})
+        l->clear();
+    EdEntfernt->clear();
+    if (!auchKopf) return;
+    satz_.reset();
+    for (QLabel* l : {LblPlatz, lblGeraet, lblObjektArt, PZeiger, LblObjektAnzahl, lblFK_O, ImgAmpel_O, lblSperrHinweis}) l->clear();
+}
+
+// The header, the kind-specific fields and the pages that depend on the kind.
+void TFrm_SPP_Objekte_2::kopfZeigen() {
+    const bool neu = states_[kSatz].modus() == Modus::Neu;
+    const int art = neu ? neuArt_ : (satz_ ? satz_->toInt(QStringLiteral("ObjektArt")) : aufruf_.akt_objart());
+    const bool platzArt = art < 2;
+    lblKlassenTitel->setText(platzArt ? QStringLiteral("P-Kategorie:") : QStringLiteral("G-Klasse:"));
+    PLATZKATEGORIE->setVisible(platzArt && art == 1);
+    EdKlasse->setVisible(!platzArt);
+    BtnObjektsuche->setVisible(!platzArt);
+    lbloklasse->setVisible(!platzArt);
+    Lbl_Hauptklasse->setVisible(!platzArt && !Lbl_Hauptklasse->text().isEmpty());
+    lblKlassenTitel->setVisible(art != 0);
+    PFallschutz->setVisible(!platzArt);
+    PLetzterBefund->setVisible(!platzArt && !neu);
+    BtnArtikel->setVisible(!platzArt);
+    EdReihenfolge->setVisible(art != 0);
+    lblEntfernt->setVisible(!EdEntfernt->text().isEmpty());
+    EdEntfernt->setVisible(!EdEntfernt->text().isEmpty());
+    PKopf->setStyleSheet(art == 0 ? QStringLiteral("QFrame#PKopf { background: #C1E0FF; }")
+                                  : QStringLiteral("QFrame#PKopf { background: #F0F8FF; }"));
+    findChild<QLabel*>(QStringLiteral("lblObjektTitel"))->setVisible(!platzArt);
+
+    if (neu) {
+        LblPlatz->setText(platzArt ? QStringLiteral("Anlage neuer ") + (art == 0 ? QStringLiteral("LAGERPLATZ") : QStringLiteral("PLATZ"))
+                                   : platzName_);
+        lblGeraet->clear();
+        lblObjektArt->setText(objektArtText(art, {}));
+        LblPlatz->setStyleSheet(QStringLiteral("color: #0000C0;"));
+        return;
+    }
+    if (!satz_) {
+        lblObjektArt->setText(QStringLiteral("PLATZ"));
+        return;
+    }
+    const db::Row& r = *satz_;
+    QString kategorie;
+    if (art == 1) {
+        try {
+            kategorie = Lies_OArt(dm_, r.str(QStringLiteral("ObjektKlasse")));
+        } catch (const db::DbError&) {
+            MessageService::error(QStringLiteral("Fehler <Obj_058 6159>:\r\n\r\nDie Abfrage \"Kurztext\" einen Fehler"));
+        }
+    }
+    lblObjektArt->setText(objektArtText(art, kategorie));
+    LblPlatz->setText(platzName_);
+    lblGeraet->setText(platzArt ? (art == 0 ? QStringLiteral("Lagerplatz-Daten") : QStringLiteral("Platz-Daten"))
+                                : r.str(QStringLiteral("ObjektBezeichnung")));
+    lblGeraet->setStyleSheet(platzArt ? QString() : QStringLiteral("color: #0000C0;"));
+    PZeiger->setText(positionsText(dm_, platzArt, r.toInt(QStringLiteral("oGruppe")), r.toInt(QStringLiteral("OLfdNr"))));
+    lblPosition->setText(art == 0 ? QStringLiteral("(Lager-Platz)")
+                                  : auswahl_.nurPlaetze ? QString() : QStringLiteral("(innerh. Platz)"));
+    if (aktZeile_ >= 0 && aktZeile_ < modell_->rowCount() && platzArt) {
+        const int n = modell_->row(aktZeile_).toInt(QStringLiteral("AnzObjekte"));
+        LblObjektAnzahl->setText(QStringLiteral("%1 Objekte").arg(n));
+    }
+    const int fk = r.toInt(QStringLiteral("Fehlerklasse"));
+    lblFK_O->setText(art == 0 ? QString() : QStringLiteral("FK %1").arg(fk));
+    const int stufe = ampelStufe('O', fk, {}, {}, {});
+    ImgAmpel_O->setPixmap(art == 0 || stufe == 9 ? QPixmap() : ampelBild(stufe).pixmap(16));
+    // a removal shows before a lock
+    const QDate entfernt = r.date(QStringLiteral("EntferntDat")), gesperrt = r.date(QStringLiteral("SperrDatum"));
+    bool rot = false;
+    if (entfernt.isValid()) {
+        lblSperrHinweis->setText(QStringLiteral(">> Entfernt: ") + entfernt.toString(QStringLiteral("dd.MM.yyyy")));
+        rot = true;
+    } else if (gesperrt.isValid()) {
+        lblSperrHinweis->setText(QStringLiteral(">> Gesperrt: ") + gesperrt.toString(QStringLiteral("dd.MM.yyyy")));
+        rot = true;
+    }
+    LblPlatz->setStyleSheet(rot ? QStringLiteral("color: #C00000;") : QStringLiteral("color: #0000C0;"));
+    // pages that belong to one kind, or to a customer database of its own
+    for (int i = 0; i < PageControl1->count(); ++i) {
+        const QString name = PageControl1->widget(i)->objectName();
+        if (name == QLatin1String("TSBerichte") && !extern_()) PageControl1->setTabVisible(i, platzArt);
+        if (name == QLatin1String("TSZaehler") && !extern_()) PageControl1->setTabVisible(i, CBZaehler->isChecked());
+    }
+}
+
+ObjektBezug TFrm_SPP_Objekte_2::bezug() const {
+    ObjektBezug b;
+    b.externeDb = extern_();
+    b.vArt = aufruf_.v_art;
+    if (!satz_ || states_[kSatz].modus() == Modus::Neu) return b;
+    const db::Row& r = *satz_;
+    b.lfdNr = aktNr_;
+    b.platz = aktSpp_;
+    b.objektArt = r.toInt(QStringLiteral("ObjektArt"));
+    b.oLfdNr = r.toInt(QStringLiteral("OLfdNr"));
+    b.oGruppe = r.toInt(QStringLiteral("oGruppe"));
+    b.klassenId = r.toInt(QStringLiteral("ObjektKlassenId"));
+    b.fehlerklasse = r.toInt(QStringLiteral("Fehlerklasse"));
+    b.platzName = platzName_;
+    b.objektName = b.objektArt < 2 ? QString() : r.str(QStringLiteral("ObjektBezeichnung"));
+    b.objektId = r.str(QStringLiteral("ObjektIdNr"));
+    b.entfernt = r.date(QStringLiteral("EntferntDat"));
+    b.gesperrt = r.date(QStringLiteral("SperrDatum"));
+    b.geloescht = r.date(QStringLiteral("LoeDat"));
+    b.dauerhaftEntfernt = r.str(QStringLiteral("Dauer_Entf")).trimmed() > QLatin1String("8");
+    return b;
+}
+
+// The active page's rows follow the record shown.
+void TFrm_SPP_Objekte_2::seiteZeigen() {
+    QWidget* w = PageControl1->currentWidget();
+    for (const auto& [titel, s] : seiten_)
+        if (s == w) s->zeige(bezug());
+}
+
+void TFrm_SPP_Objekte_2::seitenWechsel(int index) {
+    if (laden_) return;
+    // leaving a page with unsaved rows: "Ja" goes back to it to save them, "Nein" drops them
+    for (const auto& [titel, s] : seiten_) {
+        if (s == PageControl1->widget(index) || !s->geaendert()) continue;
+        if (MessageService::confirm(QStringLiteral("ACHTUNG:\r\n\r\nEs wurden Eingaben auf der Seite \"") + titel +
+                                    QStringLiteral("\" gemacht!\r\nSollen diese Eingaben GESPEICHERT werden?"))) {
+            const QSignalBlocker b(PageControl1);
+            PageControl1->setCurrentWidget(s);
+            return;
+        }
+        s->verwirf();
+    }
+    // switching pages while editing saves the record and goes on editing it
+    const Modus m = states_[kSatz].modus();
+    if ((m == Modus::Aendern || m == Modus::Neu) && states_.geaendert()) {
+        if (!speichern()) return;
+        aendern();
+    }
+    if (PageControl1->widget(index) == CB_AdrOZusatz->parentWidget() && states_[kSatz].modus() == Modus::Aendern)
+        states_[kAdresse].wechsle(Modus::Aendern);
+    seiteZeigen();
+    befehleSetzen();
+}
+
+void TFrm_SPP_Objekte_2::felderOffen(bool offen) {
+    for (const auto& [spalte, e] : felder_) core::nurLesen(e, !offen || e == EdOrtOT);
+    for (const auto& [spalte, e] : adresse_) core::nurLesen(e, !offen);
+    for (QComboBox* b : {PLATZKATEGORIE, FALLSCHUTZ, CB_AdrOZusatz}) b->setEnabled(offen);
+    for (QWidget* w : std::initializer_list<QWidget*>{SB_Fallschutz, BtnObjektsuche, CBZaehler, BtnArtikel}) w->setEnabled(offen);
+}
+
+// ---- pick lists --------------------------------------------------------------------------------------
+
+void TFrm_SPP_Objekte_2::kategorieFuellen() {
+    QStringList l;
+    try {
+        l = pickListe(dm_, QStringLiteral("PLATZKATEGORIE"), 1);
+    } catch (const db::DbError& e) {
+        MessageService::error(core::datenbankFehler(e));
+    }
+    if (l.isEmpty() && PLATZKATEGORIE->count() > 0) return;   // no entries: the box keeps its items
+    const QString text = PLATZKATEGORIE->currentText();
+    const QSignalBlocker b(PLATZKATEGORIE);
+    PLATZKATEGORIE->clear();
+    PLATZKATEGORIE->addItems(l);
+    PLATZKATEGORIE->setEditText(text);
+}
+
+void TFrm_SPP_Objekte_2::fallschutzFuellen(bool aufklappen) {
+    QStringList l;
+    try {
+        l = pickListe(dm_, QStringLiteral("FALLSCHUTZ"), 2);
+    } catch (const db::DbError& e) {
+        MessageService::error(core::datenbankFehler(e));
+    }
+    if (!l.isEmpty()) {
+        const QString text = FALLSCHUTZ->currentText();
+        const QSignalBlocker b(FALLSCHUTZ);
+        FALLSCHUTZ->clear();
+        FALLSCHUTZ->addItems(l);
+        FALLSCHUTZ->setEditText(text);
+    }
+    if (aufklappen && FALLSCHUTZ->count() > 0) FALLSCHUTZ->showPopup();
+}
+
+void TFrm_SPP_Objekte_2::ortsteilFuellen() {
+    const QString ort = EdOrt->text().trimmed();
+    if (ort.isEmpty()) return;
+    const QString text = CB_AdrOZusatz->currentText();
+    const QSignalBlocker b(CB_AdrOZusatz);
+    CB_AdrOZusatz->clear();
+    CB_AdrOZusatz->addItems(adressOrtsteile(dm_, ort));
+    CB_AdrOZusatz->setEditText(text);
+    if (CB_AdrOZusatz->count() > 0 && CB_AdrOZusatz->isEnabled()) CB_AdrOZusatz->showPopup();
+}
+
+// ---- look-ups ----------------------------------------------------------------------------------------
+
+void TFrm_SPP_Objekte_2::klassenWahl() {
+    const Modus m = states_[kSatz].modus();
+    if (m != Modus::Neu && m != Modus::Aendern) {
+        MessageService::information(kNichtImErfassungsmodus);
+        return;
+    }
+    dm_.paths.sPreSelect0 = !Lbl_Hauptklasse->text().isEmpty() ? Lbl_Hauptklasse->text() : EdKlasse->text();
+    const core::WindowResult r = oeffne(core::WindowCall{QStringLiteral("TFrmOKlasse_Auswahl"), QStringLiteral("Objektklassen"),
+                                                         {"u_klfdnr", "u_mitli"}, {0, false}});
+    const int nr = r.field(QStringLiteral("ueb_KlasseLfdnr")).toInt();
+    if (nr <= 0) return;
+    const QString haupt = r.field(QStringLiteral("ueb_OKText")).toString();
+    const QString unter = r.field(QStringLiteral("ueb_UKText")).toString();
+    if (EdBezeichnung->text().trimmed().isEmpty()) EdBezeichnung->setText(unter.isEmpty() ? haupt : unter);
+    Lbl_Hauptklasse->setText(unter.isEmpty() ? QString() : haupt);
+    Lbl_Hauptklasse->setVisible(!unter.isEmpty());
+    EdKlasse->setText(unter.isEmpty() ? haupt : unter);
+    lbloklasse->setText(QString::number(nr));
+    if (EdBezeichnung->text().trimmed().isEmpty()) EdBezeichnung->setText(EdKlasse->text());
+    states_[kSatz].getippt();
+    EdBezeichnung->setFocus();
+}
+
+void TFrm_SPP_Objekte_2::artikelWahl() {
+    const Modus m = states_[kSatz].modus();
+    if (m != Modus::Neu && m != Modus::Aendern) return;
+    // the article form's right is tested; the program-wide rights are the form's own again afterwards
+    const bool erlaubt = core::Funktions_Zugriff(dm_, QStringLiteral("Artikel-Verwaltung"), false);
+    core::WindowResult r;
+    if (erlaubt) {
+        dm_.Gl_ObjLfdNr = 0;
+        dm_.Gl_ParentLfdNr = 0;
+        r = oeffne(core::WindowCall{QStringLiteral("TFrm_ArtikelVw"), QStringLiteral("Artikel-Verwaltung"),
+                                    {"u_ueb", "u_artnr", "u_artgruppe", "u_lfdnr001KD", "u_lfdnr001HL"},
+                                    {true, QString(), QString(), 0, 0}});
+        dm_.Gl_ObjLfdNr = aktNr_;
+        dm_.Gl_ParentLfdNr = aktSpp_;
+    }
+    core::Funktions_Zugriff(dm_, QStringLiteral("Objekte-Vw"), false);
+    const QString artNr = r.field(QStringLiteral("Erg_ArtNr")).toString();
+    if (artNr.isEmpty()) return;
+    const QString bez = r.field(QStringLiteral("Erg_Bezeichnung")).toString();
+    if (EdBezeichnung->text().trimmed().isEmpty())
+        EdBezeichnung->setText(bez);
+    else if (EdBezeichnung->text() != bez &&
+             MessageService::confirm(QStringLiteral("Frage zur Bezeichnung:\r\n\r\nSoll die Bezeichnung: ") + EdBezeichnung->text() +
+                                     QStringLiteral("\r\ndurch >") + bez + QStringLiteral("< ersetzt werden?")))
+        EdBezeichnung->setText(bez);
+    if (const int gruppe = r.field(QStringLiteral("Erg_Gruppe")).toInt(); gruppe > 0) lbloklasse->setText(QString::number(gruppe));
+    if (const QString t = r.field(QStringLiteral("Erg_ArtGruppe")).toString(); !t.isEmpty()) EdKlasse->setText(t);
+    pendingArtikel_ = {bez, artNr, r.field(QStringLiteral("Erg_Hersteller")).toString(), r.field(QStringLiteral("Erg_LfdNrHL")).toInt()};
+    states_[kSatz].getippt();
+}
+
+// ---- commands ----------------------------------------------------------------------------------------
+
+void TFrm_SPP_Objekte_2::anlegen() {
+    if (offenFuerEingabe()) return;
+    const bool platz = auswahl_.nurPlaetze;
+    const QString frage = platz ? neuerPlatzFrage(aufruf_.lagerplaetze()) : neuesObjektFrage(platzName_);
+    if (!MessageService::confirm(frage)) {
+        if (platz) lblPosition->setText(aufruf_.lagerplaetze() ? QStringLiteral("(LAGERPLATZ)") : QStringLiteral("(PLATZ)"));
+        return;
+    }
+    if (!states_[kSatz].wechsle(Modus::Neu)) return;
+    states_[kAdresse].wechsle(Modus::Neu);
+    neuArt_ = platz ? aufruf_.akt_objart() : 2;
+    pendingArtikel_.reset();
+    laden_ = true;
+    if (platz) {
+        leeren();
+        platzName_.clear();
+        kategorieFuellen();
+        if (neuArt_ == 0) PLATZKATEGORIE->setEditText(QStringLiteral("LAGERPLATZ"));
+    } else {
+        // an object shows its playground's address on "Details"; only the record fields start empty
+        leeren(false);
+        try {
+            EdReihenfolge->setText(QString::number(vorgeschlageneReihenfolge(dm_, aktSpp_)));
+        } catch (const db::DbError& e) {
+            MessageService::error(core::datenbankFehler(e));
+        }
+        if (const db::Rows a = core::SQL_VAKO012(dm_, aktSpp_); !a.isEmpty()) {
+            core::fuelleFelder(adresse_, a.first());
+            CB_AdrOZusatz->setEditText(a.first().str(QStringLiteral("Adr_OZusatz")));
+        }
+    }
+    satz_.reset();
+    for (QLabel* l : {PZeiger, LblObjektAnzahl, lblFK_O, ImgAmpel_O, lblSperrHinweis}) l->clear();
+    laden_ = false;
+    kopfZeigen();
+    befehleSetzen();
+    PageControl1->setCurrentIndex(0);
+    (platz && neuArt_ == 1 ? static_cast<QWidget*>(PLATZKATEGORIE) : EdBezeichnung)->setFocus();
+}
+
+void TFrm_SPP_Objekte_2::aendern() {
+    if (aktNr_ <= 0 || !satz_) return;
+    if (satz_->toInt(QStringLiteral("ObjektArt")) == 0 && !aufruf_.lagerplaetze()) {
+        MessageService::warning(kLagerplatzNichtHier);
+        return;
+    }
+    if (!states_[kSatz].wechsle(Modus::Aendern)) return;
+    states_[kAdresse].wechsle(Modus::Aendern);
+    pendingArtikel_.reset();
+    // on "Details" an empty address takes the name and the own company's town
+    if (PageControl1->currentWidget()->objectName() == QLatin1String("TSDetail")) {
+        laden_ = true;
+        if (EdStrasse->text().isEmpty()) EdStrasse->setText(EdBezeichnung->text());
+        if (EdPlz->text().isEmpty()) EdPlz->setText(dm_.FPLZ);
+        if (EdOrt->text().isEmpty()) EdOrt->setText(dm_.FOrt);
+        laden_ = false;
+        states_[kAdresse].getippt();
+    }
+    befehleSetzen();
+    EdBezeichnung->setFocus();
+}
+
+ObjektEingabe TFrm_SPP_Objekte_2::eingabe() const {
+    ObjektEingabe e;
+    e.felder.set(QStringLiteral("ObjektBezeichnung"), EdBezeichnung->text());
+    e.felder.set(QStringLiteral("ObjektStandort"), EdStandort->text());
+    e.felder.set(QStringLiteral("ObjektIdNr"), EdIdent->text());
+    e.felder.set(QStringLiteral("KoordN"), EdKoordN->text());
+    e.felder.set(QStringLiteral("KoordO"), EdKoordO->text());
+    e.felder.set(QStringLiteral("Fallschutz"), FALLSCHUTZ->currentText().trimmed());
+    if (pendingArtikel_) {
+        e.felder.set(QStringLiteral("Modellname"), pendingArtikel_->modell);
+        e.felder.set(QStringLiteral("HArtNr"), pendingArtikel_->artNr);
+        e.felder.set(QStringLiteral("Hersteller"), pendingArtikel_->hersteller);
+        e.felder.set(QStringLiteral("LfdNr_Hersteller"), pendingArtikel_->herstellerNr);
+    }
+    const bool platzArt = (states_[kSatz].modus() == Modus::Neu ? neuArt_ : (satz_ ? satz_->toInt(QStringLiteral("ObjektArt")) : 1)) < 2;
+    e.klasse = platzArt ? PLATZKATEGORIE->currentText() : EdKlasse->text();
+    e.klassenNr = platzArt ? QString() : lbloklasse->text();
+    e.reihenfolge = EdReihenfolge->text();
+    e.ortsteil = CB_AdrOZusatz->currentText().trimmed();
+    e.zaehler = CBZaehler->isChecked();
+    if (satz_) {
+        e.dauerhaftEntfernt = satz_->str(QStringLiteral("Dauer_Entf")).trimmed() > QLatin1String("8");
+        e.wartung = satz_->str(QStringLiteral("HWartEmpf"));
+    }
+    if (states_[kAdresse].geaendert() || states_[kSatz].modus() == Modus::Neu)
+        e.adresse = Adresse{EdStrasse->text(), EdZusatz->text(), EdPlz->text(), EdOrt->text(), CB_AdrOZusatz->currentText().trimmed()};
+    return e;
+}
+
+bool TFrm_SPP_Objekte_2::speichern() {
+    if (states_[kSatz].modus() != Modus::Neu && states_[kSatz].modus() != Modus::Aendern) return false;
+    SpeicherKontext k;
+    k.modus = states_[kSatz].modus();
+    k.lfdNr = aktNr_;
+    k.objektArt = k.modus == Modus::Neu ? neuArt_ : (satz_ ? satz_->toInt(QStringLiteral("ObjektArt")) : 1);
+    k.platz = k.modus == Modus::Neu && neuArt_ >= 2 ? aktSpp_ : 0;
+    const SpeicherErgebnis r = speichereObjekt(dm_, eingabe(), k);
+    if (r.isRefused()) {
+        // the input stays as typed for correction
+        MessageService::error(r.message);
+        PageControl1->setCurrentIndex(0);
+        core::fokusAufSpalte(felder_, r.field);
+        return false;
+    }
+    if (r.isFailed()) {
+        core::zeigeSchreibFehler(r);
+        return false;
+    }
+    if (!r.hinweis.isEmpty()) MessageService::warning(r.hinweis);
+    states_[kSatz].gespeichert();
+    states_[kAdresse].gespeichert();
+    pendingArtikel_.reset();
+    // the list goes to the saved row's playground and shows its objects
+    const int lfdNr = int(r.key);
+    aktSpp_ = r.gruppe;
+    auswahl_.nurPlaetze = false;
+    auswahl_.platz = r.gruppe;
+    auswahl_.platzGeloescht = false;
+    titelSetzen();
+    const QSignalBlocker b(PageControl1);
+    listeLesen(lfdNr);
+    befehleSetzen();
+    return true;
+}
+
+void TFrm_SPP_Objekte_2::abbrechenOhneFrage() {
+    states_.verworfen();
+    pendingArtikel_.reset();
+    const QSignalBlocker b(PageControl1);
+    PageControl1->setCurrentIndex(0);
+    if (aktZeile_ >= 0 && aktZeile_ < modell_->rowCount()) anzeigen(modell_->row(aktZeile_).toInt(QStringLiteral("LfdNr")));
+    else anzeigen(0);
+    befehleSetzen();
+}
+
+void TFrm_SPP_Objekte_2::abbrechen() {
+    if (states_.geaendert() && !MessageService::confirm(kVerwerfenFrage)) return;
+    abbrechenOhneFrage();
+}
+
+void TFrm_SPP_Objekte_2::loeschen() {
+    if (aktNr_ <= 0) return;
+    LoeschPlan p;
+    try {
+        p = loeschPlan(dm_, aktNr_, auswahl_.nurPlaetze);
+    } catch (const db::DbError& e) {
+        MessageService::error(e.message());
+        return;
+    }
+    if (!p.warnung.isEmpty()) MessageService::warning(p.warnung);
+    if (p.art == LoeschPlan::Art::Keine) return;
+    // the status panel says "LOE" while the question is open
+    const Modus vorher = states_[kSatz].modus();
+    states_[kSatz].wechsle(Modus::Loeschen);
+    befehleSetzen();
+    if (!MessageService::confirm(p.frage)) {
+        // the marking question's "Nein" ends the change; the removal question's leaves it as it was
+        if (p.art == LoeschPlan::Art::Kennzeichnen && vorher != Modus::Info) {
+            abbrechenOhneFrage();
+            return;
+        }
+        states_[kSatz].wechsle(Modus::Info);
+        if (vorher != Modus::Info) states_[kSatz].wechsle(vorher);
+        befehleSetzen();
+        return;
+    }
+    const core::WriteResult r = loescheObjekt(dm_, p);
+    states_.verworfen();
+    if (!r.ok()) {
+        core::zeigeSchreibFehler(r);
+        abbrechenOhneFrage();
+        return;
+    }
+    titelSetzen();
+    listeLesen(p.objektArt < 2 ? 0 : p.gruppe);
+    befehleSetzen();
+}
+
+void TFrm_SPP_Objekte_2::schliessen() {
+    bool offen = states_.geaendert();
+    for (const auto& [titel, s] : seiten_) offen = offen || s->geaendert();
+    if (offen && !MessageService::confirm(endeFrage(platzName_))) return;
+    states_.verworfen();
+    for (const auto& [titel, s] : seiten_) s->verwirf();
+    beenden(dm_);
+    reject();
+}
+
+
+} // namespace playgrounds
