@@ -170,26 +170,8 @@ TFrm_SPP_Objekte_2::~TFrm_SPP_Objekte_2() {
     if (!beendet_ && rechtOk_) core::APZTabelle(dm_, 0, kRecht);
 }
 
-void TFrm_SPP_Objekte_2::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    // the list's width of the last session is kept, not applied (as the splitter stores it)
-}
-
-void TFrm_SPP_Objekte_2::closeEvent(QCloseEvent* e) {
-    if (states_.geaendert() && !MessageService::confirm(endeFrage(platzName_))) {
-        e->ignore();
-        return;
-    }
-    beenden(dm_);
-    QDialog::closeEvent(e);
-}
-
-void TFrm_SPP_Objekte_2::reject() {
-    if (rechtOk_ && !beendet_) core::APZTabelle(dm_, 0, kRecht);
-    beendet_ = true;
-    Erg_LfdNr = aktNr_;
-    QDialog::reject();
-}
+// Escape and the window's close button ask like "Ende".
+void TFrm_SPP_Objekte_2::reject() { schliessen(); }
 
 // ---- frame -------------------------------------------------------------------------------------------
 
@@ -264,6 +246,7 @@ void TFrm_SPP_Objekte_2::buildUi() {
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) { seitenWechsel(i); });
     rv->addWidget(PageControl1, 1);
     teiler_->addWidget(P_ObjektDaten);
+    teiler_->setStretchFactor(0, 0);
     teiler_->setStretchFactor(1, 1);
     connect(teiler_, &QSplitter::splitterMoved, this, [this] {
         core::WriteIniItem(dm_.paths.sIniFileName, QStringLiteral("ExitValues"), kListenBreite, QString::number(teiler_->sizes().value(0)));
@@ -280,7 +263,10 @@ void TFrm_SPP_Objekte_2::buildUi() {
         }
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect g = s ? s->availableGeometry() : QRect(0, 0, 1280, 800);
-    resize(std::min(1400, g.width()), std::min(900, g.height()));
+    resize(g.size());
+    setWindowState(windowState() | Qt::WindowMaximized);
+    // the list as wide as its columns, the record takes the rest
+    teiler_->setSizes({Liste->minimumWidth(), width() - Liste->minimumWidth()});
 }
 
 QWidget* TFrm_SPP_Objekte_2::baueKopf() {
@@ -344,9 +330,9 @@ QWidget* TFrm_SPP_Objekte_2::baueListe() {
     Liste = new QTableView;
     Liste->setObjectName(QStringLiteral("Liste"));
     modell_ = new core::GridModel(dm_.db(), this);
-    modell_->setColumns({{QStringLiteral("ObjektBezeichnung"), QStringLiteral("Bezeichnung"), 28},
-                         {QStringLiteral("ObjektIdNr"), QStringLiteral("Ident"), 10},
-                         {QStringLiteral("Kategorie"), QStringLiteral("Kategorie"), 14},
+    modell_->setColumns({{QStringLiteral("ObjektBezeichnung"), QStringLiteral("Bezeichnung"), 24},
+                         {QStringLiteral("ObjektIdNr"), QStringLiteral("Ident"), 8},
+                         {QStringLiteral("Kategorie"), QStringLiteral("Kategorie"), 10},
                          {QStringLiteral("OLfdNr"), QStringLiteral("Nr."), 5, core::GridFormat::Integer},
                          {QStringLiteral("NSort"), QStringLiteral("Sort:"), 5, core::GridFormat::Integer, 0, {}, true},
                          {QStringLiteral("AnzObjekte"), QStringLiteral("Objekte"), 6, core::GridFormat::Integer, 0, {}, true}});
@@ -372,13 +358,15 @@ QWidget* TFrm_SPP_Objekte_2::baueListe() {
     int breite = 2 * Liste->frameWidth() + Liste->verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < modell_->columnCount(); ++c) breite += Liste->columnWidth(c);
     Liste->setMinimumWidth(breite);
-    lv->addWidget(Liste, 1);
+    lv->addWidget(Liste, 100);
 
     PHinweis = core::label({}, QStringLiteral("PHinweis"));
     PHinweis->setAlignment(Qt::AlignCenter);
     PHinweis->setStyleSheet(QStringLiteral("background: #FFFFE0; border: 1px solid #C0C0A0; padding: 12px; font-weight: bold;"));
     PHinweis->hide();
     lv->addWidget(PHinweis);
+    lv->addStretch();
+    links->setMinimumWidth(Liste->minimumWidth());
 
     PSort = new QFrame;
     PSort->setObjectName(QStringLiteral("PSort"));

@@ -50,8 +50,6 @@ public:
     int Erg_LfdNr = 0;   // the row shown when the form closed
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
     void reject() override;
     bool eventFilter(QObject* o, QEvent* e) override;
 

@@ -2,6 +2,7 @@
 // commands that create, change, save, discard and delete it.
 #include "playgrounds/SPP_Objekte_2_form.h"
 
+#include "core/APZTabelle.h"
 #include "core/DataModule.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/WindowRegistry.h"
@@ -98,6 +99,7 @@ QWidget* TFrm_SPP_Objekte_2::baueHaupt() {
 
     EdOrtOT = core::spaltenFeld(kObjekt, QStringLiteral("Ort_OT"), QStringLiteral("EdOrtOT"));
     core::nurLesen(EdOrtOT, true);
+    EdOrtOT->setFocusPolicy(Qt::NoFocus);
     core::addFeld(g, 3, 0, QStringLiteral("Ort/Ortsteil"), EdOrtOT, 3);
     EdStandort = core::spaltenFeld(kObjekt, QStringLiteral("ObjektStandort"), QStringLiteral("EdStandort"));
     core::addFeld(g, 4, 0, QStringLiteral("Standort"), EdStandort, 3);
@@ -167,8 +169,7 @@ QWidget* TFrm_SPP_Objekte_2::baueHaupt() {
     sh->addWidget(lblGeloescht, 1);
     g->addWidget(stempel, 13, 0, 1, 4);
     g->setRowStretch(12, 1);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
+    g->setColumnStretch(4, 1);   // fields as wide as their columns, the rest stays free
 
     felder_ = {{QStringLiteral("ObjektBezeichnung"), EdBezeichnung}, {QStringLiteral("ObjektStandort"), EdStandort},
                {QStringLiteral("ObjektIdNr"), EdIdent},               {QStringLiteral("ObjektKlasse"), EdKlasse},
@@ -198,7 +199,7 @@ QWidget* TFrm_SPP_Objekte_2::baueDetails() {
     d->addWidget(EdOrt, 2, 2, 1, 2);
     core::addFeld(d, 3, 0, QStringLiteral("Orts-Zusatz:"), CB_AdrOZusatz, 3);
     d->setRowStretch(4, 1);
-    d->setColumnStretch(3, 1);
+    d->setColumnStretch(4, 1);
     adresse_ = {{QStringLiteral("Adr_Strasse"), EdStrasse},
                 {QStringLiteral("Adr_Zusatz"), EdZusatz},
                 {QStringLiteral("Adr_PLZ"), EdPlz},
@@ -723,7 +724,10 @@ void TFrm_SPP_Objekte_2::schliessen() {
     states_.verworfen();
     for (const auto& [titel, s] : seiten_) s->verwirf();
     beenden(dm_);
-    reject();
+    if (rechtOk_ && !beendet_) core::APZTabelle(dm_, 0, QStringLiteral("Objekte-Vw"));
+    beendet_ = true;
+    Erg_LfdNr = aktNr_;
+    done(QDialog::Rejected);
 }
 
 
