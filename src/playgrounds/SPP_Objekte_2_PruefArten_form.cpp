@@ -1,0 +1,457 @@
+#include "playgrounds/SPP_Objekte_2_PruefArten_form.h"
+
+#include "core/DataModule.h"
+#include "core/Grid.h"
+#include "core/Grid_form.h"
+#include "db/Connection.h"
+#include "platform/DateText.h"
+#include "platform/MessageService.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace playgrounds {
+
+using core::Modus;
+using platform::MessageService;
+
+namespace {
+// The picker's blank: a last inspection not after it counts as none.
+const QDate kOhneDatum(1900, 1, 1);
+constexpr int kHinweisMax = 1000;
+
+QString modusText(Modus m) {
+    switch (m) {
+    case Modus::Aendern: return QStringLiteral("ÄNDERN Eintrag");
+    case Modus::Neu: return QStringLiteral("NEUER Eintrag");
+    default: return QStringLiteral("INFO");
+    }
+}
+
+void setzeText(QComboBox* box, const QString& text) {
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+}
+} // namespace
+
+PruefArtenSeite::PruefArtenSeite(core::TDataModule01& dm, const core::Bearbeitungsrechte& rechte, QWidget* parent)
+    : ObjektSeite(parent), dm_(dm), state_(rechte) {
+    setObjectName(QStringLiteral("TSPruefArten"));
+    buildUi();
+    setzeModus(false);
+}
+
+PruefArtenSeite::~PruefArtenSeite() = default;
+
+void PruefArtenSeite::buildUi() {
+    auto* main = new QVBoxLayout(this);
+
+    core::NavAktionen a;
+    a.schliessen = a.suchen = [] {};
+    a.anlegen = [this] { anlegen(); };
+    a.aendern = [this] { aendern(); };
+    a.speichern = [this] { speichern(); };
+    a.abbruch = [this] { verwirf(); };
+    a.bewegen = [](core::Richtung) {};
+    wwNav017_Del = core::knopf(QStringLiteral("wwNav017_Del"), QStringLiteral("Löschen"));
+    connect(wwNav017_Del, &QPushButton::clicked, this, [this] { loeschen(); });
+    nav_ = core::baueNavigator(this, QStringLiteral("wwDBNav0017"), a);
+    // The page's navigator has its five commands only; names of its own, apart from the form's.
+    const std::pair<QPushButton*, const char*> namen[] = {
+        {nav_.anlegen, "wwNav017_Neu"}, {nav_.aendern, "wwNav017_Aend"}, {nav_.speichern, "wwNav017_Post"},
+        {nav_.abbruch, "wwNav017_cancel"}, {nav_.schliessen, "wwNav017_Ende"}, {nav_.suchen, "wwNav017_Suchen"},
+        {nav_.erster, "wwNav017_Erster"}, {nav_.zurueck, "wwNav017_Zurueck"}, {nav_.vor, "wwNav017_Vor"},
+        {nav_.letzter, "wwNav017_Letzter"}};
+    for (const auto& [b, name] : namen) b->setObjectName(QLatin1String(name));
+    for (QPushButton* b : {nav_.schliessen, nav_.suchen, nav_.erster, nav_.zurueck, nav_.vor, nav_.letzter}) b->hide();
+    nav_.anlegen->setText(QStringLiteral("NEU"));
+    auto* leiste = static_cast<QHBoxLayout*>(nav_.leiste->layout());
+    leiste->insertWidget(leiste->indexOf(nav_.abbruch), wwNav017_Del);
+
+    auto* kopf = new QHBoxLayout;
+    kopf->addWidget(nav_.leiste, 1);
+    PStatusVAKO017 = core::label({}, QStringLiteral("PStatusVAKO017"));
+    PStatusVAKO017->setMinimumWidth(120);
+    PStatusVAKO017->setAlignment(Qt::AlignCenter);
+    kopf->addWidget(PStatusVAKO017);
+    main->addLayout(kopf);
+
+    wwDBG017 = new QTableView;
+    wwDBG017->setObjectName(QStringLiteral("wwDBG017"));
+    modell_ = new core::GridModel(dm_.db(), this);
+    modell_->setColumns({{QStringLiteral("PruefArtKZ"), QStringLiteral("Art"), 10},
+                         {QStringLiteral("PruefArt"), QStringLiteral("Prüfart"), 30},
+                         {QStringLiteral("PruefLfdNr"), QStringLiteral("PAKz"), 3, core::GridFormat::Integer},
+                         {QStringLiteral("PruefAbstand"), QStringLiteral("Abstand"), 5, core::GridFormat::Integer},
+                         {QStringLiteral("Einheit"), QStringLiteral("Einheit"), 10},
+                         {QStringLiteral("LetztPrf"), QStringLiteral("Letzte"), 9, core::GridFormat::Date},
+                         {QStringLiteral("LetztStatus"), QStringLiteral("FK"), 3, core::GridFormat::Integer},
+                         {QStringLiteral("Bemerkung"), QStringLiteral("Bemerkung"), 80},
+                         {QStringLiteral("NextPrf"), QStringLiteral("Nächste"), 9, core::GridFormat::Date}});
+    modell_->setStyleHook([](const db::Row& r, int, int) {
+        core::GridStyle s;
+        if (!r.isNull(QStringLiteral("LoeDat"))) {   // deleted rows stay listed, struck through
+            s.foreground = QColor(192, 192, 192);
+            s.italic = s.strikeOut = true;
+        }
+        return s;
+    });
+    core::GridViewOptions o;
+    o.activated = [this](int) {
+        if (!state_.bearbeitet()) setzeModus(true);
+    };
+    core::setupGridView(wwDBG017, modell_, o);
+    main->addWidget(wwDBG017, 1);
+
+    auto* g = new QGridLayout;
+    AUFTRAGSART = new QComboBox;
+    AUFTRAGSART->setObjectName(QStringLiteral("AUFTRAGSART"));
+    AUFTRAGSART->setEditable(true);
+    AUFTRAGSART->setInsertPolicy(QComboBox::NoInsert);
+    core::zeichenBreit(AUFTRAGSART, 40);
+    AUFTRAGSART->lineEdit()->installEventFilter(this);
+    connect(AUFTRAGSART, &QComboBox::currentIndexChanged, this, [this](int i) { artGewaehlt(i); });
+    EdAtrArtLfdNr = core::spaltenFeld(kPruefArtenTabelle, QStringLiteral("PruefLfdNr"), QStringLiteral("EdAtrArtLfdNr"));
+    wwEdPrfArtKz = core::edit(QStringLiteral("wwEdPrfArtKz"), 20);   // holds the whole code until it is saved
+    for (QLineEdit* e : {EdAtrArtLfdNr, wwEdPrfArtKz}) core::nurLesen(e, true);
+    wwDBEd_PruefArt = core::spaltenFeld(kPruefArtenTabelle, QStringLiteral("PruefArt"), QStringLiteral("wwDBEd_PruefArt"));
+    wwDBEd_Abstand = core::edit(QStringLiteral("wwDBEd_Abstand"), 9);
+    connect(wwDBEd_Abstand, &QLineEdit::textEdited, this, [this] { abstandGetippt(); });
+    wwDBCB_Einheit = new QComboBox;
+    wwDBCB_Einheit->setObjectName(QStringLiteral("wwDBCB_Einheit"));
+    wwDBCB_Einheit->setEditable(true);
+    wwDBCB_Einheit->setInsertPolicy(QComboBox::NoInsert);
+    wwDBCB_Einheit->addItems({QStringLiteral("Tag"), QStringLiteral("Woche"), QStringLiteral("Monat")});
+    connect(wwDBCB_Einheit->lineEdit(), &QLineEdit::textEdited, this, [this] { einheitGetippt(); });
+    wwDBEd_Bemerkung = core::spaltenFeld(kPruefArtenTabelle, QStringLiteral("Bemerkung"), QStringLiteral("wwDBEd_Bemerkung"));
+    AdvDTP_LetztPrf = new QDateEdit;
+    AdvDTP_LetztPrf->setObjectName(QStringLiteral("AdvDTP_LetztPrf"));
+    AdvDTP_LetztPrf->setCalendarPopup(true);
+    AdvDTP_LetztPrf->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    AdvDTP_LetztPrf->setMinimumDate(kOhneDatum);
+    AdvDTP_LetztPrf->setSpecialValueText(QStringLiteral(" "));
+    AdvDTP_LetztPrf->setDate(kOhneDatum);
+    connect(AdvDTP_LetztPrf, &QDateEdit::dateChanged, this, [this] {
+        if (!laden_) state_.getippt();
+    });
+    wwDBEd_LetztStatus = core::edit(QStringLiteral("wwDBEd_LetztStatus"), 3);
+    core::nurLesen(wwDBEd_LetztStatus, true);
+    LblLfdNr017 = core::label({}, QStringLiteral("LblLfdNr017"));
+    LblLoeDat017 = core::label({}, QStringLiteral("LblLoeDat017"));
+    BtnEntLoeI17 = core::knopf(QStringLiteral("BtnEntLoeI17"), QStringLiteral("LÖSCHUNG der Prüfart für Objekt AUFHEBEN"),
+                               QStringLiteral("LÖSCHUNG der Prüfart für Objekt AUFHEBEN"));
+    BtnEntLoeI17->hide();
+    connect(BtnEntLoeI17, &QPushButton::clicked, this, [this] { loeschungAufheben(); });
+
+    core::addFeld(g, 0, 0, QStringLiteral("Auftrags-Art"), AUFTRAGSART, 3);
+    core::addFeld(g, 0, 4, QStringLiteral("Nr"), LblLfdNr017);
+    core::addFeld(g, 1, 0, QStringLiteral("Art-Nr"), EdAtrArtLfdNr);
+    core::addFeld(g, 1, 2, QStringLiteral("Kennung"), wwEdPrfArtKz);
+    core::addFeld(g, 2, 0, QStringLiteral("Prüfart"), wwDBEd_PruefArt, 3);
+    core::addFeld(g, 3, 0, QStringLiteral("Abstand"), wwDBEd_Abstand);
+    core::addFeld(g, 3, 2, QStringLiteral("Einheit"), wwDBCB_Einheit);
+    core::addFeld(g, 4, 0, QStringLiteral("Bemerkung"), wwDBEd_Bemerkung, 3);
+    core::addFeld(g, 5, 0, QStringLiteral("Letzte Prüfung"), AdvDTP_LetztPrf);
+    core::addFeld(g, 5, 2, QStringLiteral("FK"), wwDBEd_LetztStatus);
+    core::addFeld(g, 6, 0, QStringLiteral("Gelöscht am"), LblLoeDat017);
+    g->addWidget(BtnEntLoeI17, 6, 2, 1, 2);
+    g->setColumnStretch(3, 1);
+    main->addLayout(g);
+
+    auto* hinweis = new QHBoxLayout;
+    MPruefHinweis = new QPlainTextEdit;
+    MPruefHinweis->setObjectName(QStringLiteral("MPruefHinweis"));
+    MPruefHinweis->setMaximumHeight(4 * MPruefHinweis->fontMetrics().height() + 12);
+    core::nurLesen(MPruefHinweis, true);
+    BtnDelPruefHinweis = core::knopf(QStringLiteral("BtnDelPruefHinweis"), QStringLiteral("Löschen"));
+    connect(BtnDelPruefHinweis, &QPushButton::clicked, this, [this] { hinweisLoeschen(); });
+    auto* links = new QVBoxLayout;
+    links->addWidget(core::label(QStringLiteral("Hinweis für Prüfer des Objekts:")));
+    links->addWidget(MPruefHinweis);
+    hinweis->addLayout(links, 1);
+    hinweis->addWidget(BtnDelPruefHinweis, 0, Qt::AlignBottom);
+    main->addLayout(hinweis);
+
+    core::meldeAenderungen(state_, {wwDBEd_PruefArt, wwDBEd_Abstand, wwDBEd_Bemerkung, AUFTRAGSART->lineEdit(),
+                                    wwDBCB_Einheit->lineEdit(), AUFTRAGSART, wwDBCB_Einheit},
+                           [this] { return laden_; });
+}
+
+bool PruefArtenSeite::eventFilter(QObject* o, QEvent* e) {
+    // A key in the empty order-kind box reads the pick list afresh and drops it down.
+    if (o == AUFTRAGSART->lineEdit() && e->type() == QEvent::KeyPress && AUFTRAGSART->currentText().isEmpty()) {
+        fuelleArten();
+        AUFTRAGSART->showPopup();
+    }
+    return ObjektSeite::eventFilter(o, e);
+}
+
+void PruefArtenSeite::zeige(const ObjektBezug& bezug) {
+    bezug_ = bezug;
+    state_.verworfen();
+    fuelleArten();
+    liesListe();
+    setzeModus(false);
+    zeigeHinweis();
+}
+
+bool PruefArtenSeite::geaendert() const { return state_.bearbeitet() && state_.geaendert(); }
+
+bool PruefArtenSeite::speichereOffenes() { return !state_.bearbeitet() || speichern(); }
+
+void PruefArtenSeite::verwirf() {
+    state_.verworfen();
+    aufheben_ = false;
+    setzeModus(false);
+}
+
+void PruefArtenSeite::fuelleArten() {
+    try {
+        const QList<AuftragsArt> arten = auftragsArten(dm_);
+        if (arten.isEmpty()) return;   // the box keeps its items
+        arten_ = arten;
+    } catch (const db::DbError& e) {
+        core::zeigeSchreibFehler(core::WriteResult::failed(e));
+        return;
+    }
+    const QString text = AUFTRAGSART->currentText();
+    laden_ = true;
+    AUFTRAGSART->clear();
+    for (const AuftragsArt& a : arten_) AUFTRAGSART->addItem(a.eintrag());
+    setzeText(AUFTRAGSART, text);
+    laden_ = false;
+}
+
+void PruefArtenSeite::liesListe(int lfdNr) {
+    if (bezug_.leer()) {
+        modell_->clear();
+        return;
+    }
+    QString fehler;
+    if (!modell_->setQuery(pruefArtenAbfrage(dm_, bezug_.lfdNr), &fehler)) {
+        MessageService::warning(kPruefArtenLesefehler);
+        return;
+    }
+    modell_->fetchAll();   // a record has a handful of intervals
+    int zeile = modell_->rowCount() > 0 ? 0 : -1;
+    for (int i = 0; lfdNr > 0 && i < modell_->rowCount(); ++i)
+        if (modell_->row(i).toInt(QStringLiteral("LfdNr")) == lfdNr) zeile = i;
+    if (zeile >= 0) wwDBG017->setCurrentIndex(modell_->index(zeile, 0));
+}
+
+std::optional<db::Row> PruefArtenSeite::aktuelleZeile() const {
+    const int zeile = wwDBG017->currentIndex().row();
+    if (zeile < 0 || zeile >= modell_->rowCount()) return std::nullopt;
+    return modell_->row(zeile);
+}
+
+void PruefArtenSeite::setzeModus(bool mitDaten) {
+    laden_ = true;
+    const std::optional<db::Row> r = mitDaten ? aktuelleZeile() : std::nullopt;
+    if (r) {
+        fuelleFelder(*r);
+    } else {   // the other fields keep what they show: "NEU" starts from it
+        LblLfdNr017->clear();
+        LblLoeDat017->clear();
+        BtnEntLoeI17->hide();
+    }
+    // the box keeps its text but no pick, so choosing the same kind again counts as a choice
+    setzeText(AUFTRAGSART, AUFTRAGSART->currentText());
+    laden_ = false;
+    state_.geladen();
+
+    const Modus m = state_.modus();
+    core::zeigeModus(PStatusVAKO017, m);
+    if (m == Modus::Aendern) PStatusVAKO017->setStyleSheet(QStringLiteral("background: purple; color: white;"));
+    PStatusVAKO017->setText(modusText(m));
+
+    const bool offen = !bezug_.externeDb && !bezug_.leer();
+    for (QLineEdit* e : {wwDBEd_PruefArt, wwDBEd_Abstand, wwDBEd_Bemerkung}) core::nurLesen(e, !offen);
+    for (QWidget* w : {static_cast<QWidget*>(AUFTRAGSART), static_cast<QWidget*>(wwDBCB_Einheit),
+                       static_cast<QWidget*>(AdvDTP_LetztPrf)})
+        w->setEnabled(offen);
+    // while a row is new or changed the list stays on it
+    wwDBG017->setEnabled(!state_.bearbeitet());
+    befehleSetzen();
+}
+
+void PruefArtenSeite::fuelleFelder(const db::Row& r) {
+    LblLfdNr017->setText(r.str(QStringLiteral("LfdNr")));
+    setzeText(AUFTRAGSART, r.str(QStringLiteral("PruefArtKZ")) + QStringLiteral(" ") + r.str(QStringLiteral("PruefArt")));
+    wwEdPrfArtKz->setText(r.str(QStringLiteral("PruefArtKZ")));
+    EdAtrArtLfdNr->setText(r.str(QStringLiteral("PruefLfdNr")));
+    wwDBEd_PruefArt->setText(r.str(QStringLiteral("PruefArt")));
+    wwDBEd_Abstand->setText(r.str(QStringLiteral("PruefAbstand")));
+    setzeText(wwDBCB_Einheit, r.str(QStringLiteral("Einheit")));
+    wwDBEd_Bemerkung->setText(r.str(QStringLiteral("Bemerkung")));
+    const QDate letzte = r.date(QStringLiteral("LetztPrf"));
+    AdvDTP_LetztPrf->setDate(letzte.isValid() && letzte > kOhneDatum ? letzte : kOhneDatum);
+    wwDBEd_LetztStatus->setText(r.str(QStringLiteral("LetztStatus")));
+    const QDate geloescht = r.date(QStringLiteral("LoeDat"));
+    LblLoeDat017->setText(platform::dateText(geloescht));
+    BtnEntLoeI17->setVisible(geloescht.isValid());
+}
+
+void PruefArtenSeite::befehleSetzen() {
+    const Modus m = state_.modus();
+    const bool schreibt = !bezug_.externeDb && !bezug_.leer();
+    const bool zeilen = modell_->rowCount() > 0;
+    nav_.anlegen->setEnabled(schreibt && m == Modus::Info && state_.erlaubt(Modus::Neu));
+    nav_.aendern->setEnabled(schreibt && m == Modus::Info && zeilen && state_.erlaubt(Modus::Aendern));
+    nav_.speichern->setEnabled(schreibt && state_.bearbeitet());
+    nav_.abbruch->setEnabled(state_.bearbeitet());
+    wwNav017_Del->setEnabled(schreibt && m == Modus::Aendern && state_.erlaubt(Modus::Loeschen));
+    BtnEntLoeI17->setEnabled(schreibt && m == Modus::Aendern);
+}
+
+void PruefArtenSeite::zeigeHinweis() {
+    const QString hinweis = pruefHinweis(dm_, bezug_);
+    MPruefHinweis->setPlainText(hinweis.left(kHinweisMax));
+    MPruefHinweis->setStyleSheet(hinweis.isEmpty() ? QString() : QStringLiteral("QPlainTextEdit { background: yellow; }"));
+    BtnDelPruefHinweis->setEnabled(!hinweis.isEmpty() && !bezug_.externeDb);
+}
+
+void PruefArtenSeite::anlegen() {
+    if (bezug_.leer() || bezug_.externeDb || !state_.wechsle(Modus::Neu)) return;
+    aktLfdNr_ = 0;
+    aufheben_ = false;
+    setzeModus(false);
+    AUFTRAGSART->setFocus();
+}
+
+void PruefArtenSeite::aendern() {
+    const std::optional<db::Row> r = aktuelleZeile();
+    if (!r || bezug_.externeDb || !state_.wechsle(Modus::Aendern)) return;
+    aktLfdNr_ = r->toInt(QStringLiteral("LfdNr"));
+    aufheben_ = false;
+    setzeModus(true);
+}
+
+PruefArtEingabe PruefArtenSeite::eingabe() const {
+    PruefArtEingabe e;
+    e.artCode = wwEdPrfArtKz->text();
+    e.artNummer = EdAtrArtLfdNr->text();
+    e.titel = wwDBEd_PruefArt->text();
+    e.abstand = wwDBEd_Abstand->text();
+    e.einheit = wwDBCB_Einheit->currentText();
+    e.bemerkung = wwDBEd_Bemerkung->text();
+    e.letztPrf = AdvDTP_LetztPrf->date();
+    e.letztStatus = wwDBEd_LetztStatus->text();
+    e.loeschungAufheben = aufheben_;
+    return e;
+}
+
+bool PruefArtenSeite::speichern() {
+    if (!state_.bearbeitet()) return true;
+    const core::WriteResult r = speicherePruefArt(dm_, bezug_, state_.modus(), aktLfdNr_, eingabe());
+    if (r.isRefused()) {
+        if (!r.message.isEmpty()) MessageService::warning(r.message);
+        if (r.field == QLatin1String("PruefAbstand")) wwDBEd_Abstand->setFocus();
+        else if (r.field == QLatin1String("Einheit")) wwDBCB_Einheit->setFocus();
+        else if (r.field == QLatin1String("PruefLfdNr")) AUFTRAGSART->setFocus();
+        return false;
+    }
+    if (r.isFailed()) {
+        core::zeigeSchreibFehler(r);
+        return false;
+    }
+    state_.gespeichert();
+    aufheben_ = false;
+    liesListe(int(r.key));
+    setzeModus(false);
+    return true;
+}
+
+void PruefArtenSeite::loeschen() {
+    const std::optional<db::Row> r = aktuelleZeile();
+    if (r) {
+        laden_ = true;
+        fuelleFelder(*r);
+        laden_ = false;
+    }
+    const int lfdNr = r && !AUFTRAGSART->currentText().trimmed().isEmpty() ? r->toInt(QStringLiteral("LfdNr")) : 0;
+    if (lfdNr <= 0) {
+        MessageService::warning(kKeinePruefArtZumLoeschen);
+        return;
+    }
+    if (MessageService::confirm(pruefArtLoeschFrage(*r))) {
+        const core::WriteResult w = loeschePruefArt(dm_, bezug_, lfdNr);
+        if (w.isFailed()) MessageService::error(w.message);
+        else if (w.isRefused() && !w.message.isEmpty()) MessageService::warning(w.message);
+        liesListe(lfdNr);
+    }
+    state_.verworfen();
+    aufheben_ = false;
+    setzeModus(false);
+}
+
+void PruefArtenSeite::loeschungAufheben() {
+    if (state_.modus() != Modus::Aendern) return;
+    aufheben_ = true;
+    LblLoeDat017->clear();
+    BtnEntLoeI17->hide();
+    state_.getippt();
+}
+
+void PruefArtenSeite::artGewaehlt(int index) {
+    if (laden_) return;
+    if (AUFTRAGSART->currentText().isEmpty()) {
+        EdAtrArtLfdNr->clear();
+        return;
+    }
+    if (index < 0 || index >= arten_.size() || arten_.at(index).artNr.isEmpty()) return;
+    const AuftragsArt& art = arten_.at(index);
+    EdAtrArtLfdNr->setText(art.nummer);
+    wwDBEd_PruefArt->setText(art.titel);
+    wwEdPrfArtKz->setText(art.artNr);
+    if (state_.modus() != Modus::Neu) return;   // a changed row is checked when it is saved
+    int vorhanden = 0;
+    try {
+        vorhanden = SQL_VAKO017_PrfArt(dm_, bezug_.lfdNr, art.nummer.toInt());
+    } catch (const db::DbError&) {
+        MessageService::error(kPruefArtLesefehler);   // the kind counts as not there
+    }
+    if (vorhanden > 0) {
+        MessageService::warning(pruefArtDoppelt(art.artNr, art.titel));
+        verwirf();
+    }
+}
+
+void PruefArtenSeite::abstandGetippt() {
+    if (wwDBEd_Abstand->text().isEmpty() || abstandZulaessig(wwDBEd_Abstand->text())) return;
+    MessageService::warning(kAbstandNichtNumerisch);
+    wwDBEd_Abstand->clear();
+    wwDBEd_Abstand->setFocus();
+}
+
+void PruefArtenSeite::einheitGetippt() {
+    const QString text = wwDBCB_Einheit->currentText();
+    if (text.isEmpty()) return;
+    const std::optional<QString> einheit = einheitAus(text);
+    if (einheit) {
+        setzeText(wwDBCB_Einheit, *einheit);
+        return;
+    }
+    MessageService::warning(kEinheitUnzulaessig);
+    setzeText(wwDBCB_Einheit, {});
+    wwDBCB_Einheit->setFocus();
+}
+
+void PruefArtenSeite::hinweisLoeschen() {
+    if (!MessageService::confirm(kPruefHinweisLoeschFrage)) return;
+    const core::WriteResult r = loeschePruefHinweis(dm_, bezug_);
+    if (r.isFailed()) MessageService::error(r.message);
+    zeigeHinweis();
+    if (r.ok() && satzGeaendert) satzGeaendert();   // the list drops the hint mark
+}
+
+} // namespace playgrounds

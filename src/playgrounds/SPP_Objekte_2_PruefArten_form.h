@@ -1,0 +1,86 @@
+#pragma once
+#include <QList>
+#include <optional>
+
+#include "core/EditState.h"
+#include "core/FormBits_form.h"
+#include "playgrounds/ObjektSeite_form.h"
+#include "playgrounds/SPP_Objekte_2_PruefArten.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+
+namespace core { class GridModel; struct TDataModule01; }
+namespace db { class Row; }
+
+namespace playgrounds {
+
+// The page "Auftrags-Arten" of the object form: the inspection intervals of the record shown, with
+// their own mode, status panel and navigator, and the inspector's hint of the record (shown, and
+// deletable). With the customer's own database (bezug.externeDb) it writes nothing.
+class PruefArtenSeite : public ObjektSeite {
+public:
+    // `rechte`: the form's rights (full access, change, write, delete).
+    PruefArtenSeite(core::TDataModule01& dm, const core::Bearbeitungsrechte& rechte, QWidget* parent = nullptr);
+    ~PruefArtenSeite() override;
+
+    void zeige(const ObjektBezug& bezug) override;
+    bool geaendert() const override;
+    bool speichereOffenes() override;
+    void verwirf() override;
+
+    QChar modusBuchstabe() const { return state_.buchstabe(); }   // v_status017
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void buildUi();
+    void fuelleArten();
+    void liesListe(int lfdNr = 0);
+    std::optional<db::Row> aktuelleZeile() const;
+    void setzeModus(bool mitDaten);
+    void fuelleFelder(const db::Row& r);
+    void befehleSetzen();
+    void zeigeHinweis();
+
+    void anlegen();
+    void aendern();
+    bool speichern();
+    void loeschen();
+    void loeschungAufheben();
+    void artGewaehlt(int index);
+    void abstandGetippt();
+    void einheitGetippt();
+    void hinweisLoeschen();
+    PruefArtEingabe eingabe() const;
+
+    core::TDataModule01& dm_;
+    ObjektBezug bezug_;
+    core::EditState state_;
+    QList<AuftragsArt> arten_;
+    int aktLfdNr_ = 0;          // the row being changed
+    bool aufheben_ = false;     // its deletion is undone with the next save
+    bool laden_ = false;        // the program fills the fields
+
+    core::GridModel* modell_ = nullptr;
+    QTableView* wwDBG017 = nullptr;
+    core::Navigator nav_;
+    QPushButton* wwNav017_Del = nullptr;
+    QLabel* PStatusVAKO017 = nullptr;
+    QComboBox *AUFTRAGSART = nullptr, *wwDBCB_Einheit = nullptr;
+    QLineEdit *EdAtrArtLfdNr = nullptr, *wwEdPrfArtKz = nullptr, *wwDBEd_PruefArt = nullptr, *wwDBEd_Abstand = nullptr,
+              *wwDBEd_Bemerkung = nullptr, *wwDBEd_LetztStatus = nullptr;
+    QDateEdit* AdvDTP_LetztPrf = nullptr;
+    QLabel *LblLfdNr017 = nullptr, *LblLoeDat017 = nullptr;
+    QPushButton* BtnEntLoeI17 = nullptr;
+    QPlainTextEdit* MPruefHinweis = nullptr;
+    QPushButton* BtnDelPruefHinweis = nullptr;
+};
+
+} // namespace playgrounds
