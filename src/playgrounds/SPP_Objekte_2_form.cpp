@@ -8,6 +8,7 @@
 #include "core/ITB_Func.h"
 #include "core/WindowRegistry.h"
 #include "playgrounds/ObjektSeite_form.h"
+#include "playgrounds/SPP_Objekte_2_PruefArten_form.h"
 #include "platform/MessageService.h"
 
 #include <QApplication>
@@ -234,7 +235,7 @@ void TFrm_SPP_Objekte_2::buildUi() {
         PageControl1->addTab(w, QString::fromUtf8(titel));
     };
     seite("TSZusatz", "Zusatz");
-    seite("TSPruefArten", "Auftrags-Arten");
+    seiteEinsetzen(new PruefArtenSeite(dm_, states_[kSatz].rechte()), QStringLiteral("Auftrags-Arten"));
     PageControl1->addTab(baueDetails(), QStringLiteral("Details"));
     seite("TSBefunde", "Befunde");
     seite("TSAufgaben", "Aufgaben");
@@ -408,6 +409,18 @@ QWidget* TFrm_SPP_Objekte_2::baueListe() {
     POrtsteile->hide();
     lv->addWidget(POrtsteile);
     return links;
+}
+
+// A page with rows of its own: the form shows it the record and hears when it changed what the list shows.
+void TFrm_SPP_Objekte_2::seiteEinsetzen(ObjektSeite* s, const QString& titel) {
+    seiten_.append({titel, s});
+    PageControl1->addTab(s, titel);
+    s->satzGeaendert = [this] {
+        if (offenFuerEingabe()) return;
+        titelSetzen();
+        QString fehler;
+        zeigeZeile(modell_->refresh(aktZeile_, &fehler));
+    };
 }
 
 core::WindowResult TFrm_SPP_Objekte_2::oeffne(const core::WindowCall& call) {

@@ -80,6 +80,7 @@ private:
     void drucken();
     void statistik();
     core::WindowResult oeffne(const core::WindowCall& call);
+    void seiteEinsetzen(ObjektSeite* s, const QString& titel);
 
     // record, pages and commands (SPP_Objekte_2_form_satz.cpp)
     QWidget* baueHaupt();
