@@ -11,6 +11,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QButtonGroup>
+#include <QListWidget>
+#include <QTabWidget>
+#include "core/WindowRegistry.h"
 #include <QComboBox>
 #include <QRadioButton>
 #include <QCoreApplication>
@@ -31,6 +34,7 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         dm().GlServiceLogin = true;   // every right
+        dm().GlHDNr = "APZ-7";
         dm().GlLfdNr001 = 5;
         dm().GlLfdNr005 = 3;
         dm().GlSuchName = "Stadt Köln";
@@ -49,10 +53,10 @@ protected:
                        "VALUES (?, 1, 3, 'Objekte-Vw', ?, 1, ?, ?)",
                        {dm().GlMandant.toInt(), voll, aendern, schreiben});
     }
-    void platz(int lfdNr, const QString& name, int fehlerklasse = 0, const QDate& loeDat = {}) {
+    void platz(int lfdNr, const QString& name, int fehlerklasse = 0, const QDate& loeDat = {}, const QString& ot = {}) {
         core::Record r{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 1}, {"OLfdNr", lfdNr},
                        {"Gruppe", lfdNr}, {"oGruppe", lfdNr}, {"ObjektBezeichnung", name}, {"Dauer_Entf", "0"},
-                       {"Fehlerklasse", fehlerklasse}};
+                       {"Fehlerklasse", fehlerklasse}, {"Ort_OT", ot}};
         if (loeDat.isValid()) r.set("LoeDat", loeDat);
         core::insertRecord(conn(), "VAKO010", r);
     }
@@ -260,6 +264,86 @@ TEST_F(ObjekteFenster, DeleteAsksFirstAndNeedsFullAccess) {
     TFrm_SPP_Objekte_2 ohne(dm(), 0, 0, 'S', 'M', 'V', false, false);
     klick(ohne, "BtnAendern");
     EXPECT_FALSE(kind<QPushButton>(ohne, "BtnLoeschen")->isEnabled());
+}
+
+TEST_F(ObjekteFenster, TheDistrictFilterListsThePlaygroundsOfTheTickedDistricts) {
+    platz(1, "Nord", 0, {}, "Ehrenfeld");
+    platz(2, "Süd", 0, {}, "Sülz");
+    platz(3, "West", 0, {}, "Ehrenfeld");
+    TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
+    ASSERT_EQ(liste(f).rowCount(), 3);
+    klick(f, "wwDBNav1OT");
+    auto* ot = kind<QListWidget>(f, "CLB_OT");
+    ASSERT_EQ(ot->count(), 3);
+    EXPECT_EQ(ot->item(0)->text(), playgrounds::kAlleOrte);
+    EXPECT_EQ(ot->item(1)->text(), "Ehrenfeld");
+    ot->item(1)->setCheckState(Qt::Checked);
+    klick(f, "BtnSetzOT");
+    ASSERT_EQ(liste(f).rowCount(), 2);
+    EXPECT_EQ(liste(f).index(1, 0).data().toString(), "West");
+
+    klick(f, "wwDBNav1OT");   // " ALLE Orte/OT" ticked with a district: no filter
+    ot->item(0)->setCheckState(Qt::Checked);
+    klick(f, "BtnSetzOT");
+    EXPECT_EQ(liste(f).rowCount(), 3);
+}
+
+TEST_F(ObjekteFenster, SearchShowsTheChosenObjectInsideItsPlaygroundOrSaysNothingWasChosen) {
+    platz(1, "Nord");
+    core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 2},
+                                                       {"OLfdNr", 2}, {"Gruppe", 1}, {"oGruppe", 1},
+                                                       {"ObjektBezeichnung", "Rutsche"}, {"Dauer_Entf", "0"}});
+    platz(3, "Süd");
+    QVariantMap antwort{{"Erg_LfdNr", 2}, {"Erg_Gruppe", 1}};
+    QList<core::WindowCall> gerufen;
+    core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
+        gerufen << c;
+        return core::WindowResult{1, antwort};
+    });
+    TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
+    klick(f, "BtnSuchen");
+    ASSERT_EQ(gerufen.size(), 1);
+    EXPECT_EQ(gerufen[0].className, "TFrm_SPPIdent");
+    EXPECT_EQ(gerufen[0].args.value(2).toBool(), true) << "u_alle: the form lists playgrounds";
+    EXPECT_EQ(kind<QLineEdit>(f, "EdBezeichnung")->text(), "Rutsche");
+    EXPECT_EQ(kind<QPushButton>(f, "wwDBNav1Auswahl")->text(), "Plätze");
+    EXPECT_EQ(liste(f).rowCount(), 2) << "the playground and its object";
+
+    antwort = {{"Erg_LfdNr", 0}};
+    msgs_.clear();
+    klick(f, "BtnSuchen");
+    EXPECT_EQ(msgs_.texts(), QStringList{playgrounds::kNichtIdentifiziert});
+    core::WindowRegistry::setRecorder({});
+}
+
+TEST_F(ObjekteFenster, SwitchingPagesWhileEditingSavesAndGoesOnEditing) {
+    platz(1, "Nord");
+    TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
+    klick(f, "BtnAendern");
+    bearbeite(kind<QLineEdit>(f, "EdBezeichnung"), "Nordpark");
+    auto* seiten = kind<QTabWidget>(f, "PageControl1");
+    seiten->setCurrentWidget(kind<QWidget>(f, "TSDetail"));
+    EXPECT_EQ(conn().scalar("SELECT ObjektBezeichnung FROM VAKO010 WHERE LfdNr=1").toString(), "Nordpark");
+    EXPECT_EQ(kind<QLabel>(f, "PStatus")->text(), core::modusAnzeige(core::Modus::Aendern).text);
+    bearbeite(kind<QLineEdit>(f, "EdOrt"), "Köln");
+    klick(f, "BtnSpeichern");
+    EXPECT_EQ(conn().scalar("SELECT Adr_Ort FROM VAKO012 WHERE LfdNr_VAKO010=1").toString(), "Köln");
+}
+
+TEST_F(ObjekteFenster, TheMenusOpenTheFormThroughTheRegistry) {
+    TFrm_SPP_Objekte_2::registerWindow();
+    EXPECT_TRUE(core::WindowRegistry::has("TFrm_SPP_Objekte_2"));
+    platz(1, "Nord");
+    testsupport::wennModal<TFrm_SPP_Objekte_2>([](TFrm_SPP_Objekte_2& f) {
+        EXPECT_EQ(liste(f).rowCount(), 1);
+        klick(f, "BtnSchliessen");
+    });
+    const core::WindowResult r = core::WindowRegistry::open(
+        nullptr, dm(), core::WindowCall{"TFrm_SPP_Objekte_2", "Spielplatz-Verwaltung", {}, {0, 0, "S", "M", "V", false, false}});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.field("Erg_LfdNr").toInt(), 1);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO029").toInt(), 0) << "the log-in row of the function is gone";
+    core::WindowRegistry::remove("TFrm_SPP_Objekte_2");
 }
 
 } // namespace
