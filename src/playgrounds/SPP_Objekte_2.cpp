@@ -125,10 +125,11 @@ int vorgeschlageneReihenfolge(core::TDataModule01& dm, int platz) {
     a.strTabName = QStringLiteral("VAKO010");
     a.u_feld = QStringLiteral("NSort");
     a.u_mit_Parent = false;
-    a.b_li = true;
     for (const QString& s : dm.GlChildLi)
         if (const int n = s.trimmed().toInt(); n > 0) a.node_Liste.append(n);
-    a.u_lfdnr = platz;
+    a.b_li = !a.node_Liste.isEmpty();
+    // without a child list the playground's objects count (its own row is no object)
+    if (!a.b_li) a.u_zusatz = {{QStringLiteral("Gruppe"), core::MaxCondition::Op::Eq, platz}};
     return core::GetMaxWert(dm.db(), a) + 1;
 }
 
@@ -198,7 +199,7 @@ core::GridQuery listenAbfrage(core::TDataModule01& dm, const ListenAuswahl& a) {
                 " o.ObjektIdNr, o.NSort, o.ObjektKlassenId, o.Fehlerklasse, o.Inbetrieb, o.EntferntDat, o.SperrDatum,"
                 " o.LoeDat, o.OLfdNr, o.oGruppe,"
                 " CASE WHEN o.ObjektArt<2 THEN o.ObjektKlasse"
-                " ELSE COALESCE(NULLIF(COALESCE(h.Klasse, k.Klasse), ''), CAST(o.ObjektKlassenId AS VARCHAR(12))) END AS Kategorie,"
+                " ELSE COALESCE(NULLIF(COALESCE(h.Klasse, k.Klasse), ''), CAST(NULLIF(o.ObjektKlassenId, 0) AS VARCHAR(12))) END AS Kategorie,"
                 " CASE WHEN o.ObjektArt<2 THEN (SELECT COUNT(*) FROM %1 c%2) ELSE 0 END AS AnzObjekte,"
                 " CASE WHEN o.ObjektArt>1 AND EXISTS (SELECT 1 FROM %3 n WHERE n.SA_1=CAST(o.LfdNr AS VARCHAR(12)) AND n.SA_2=?)"
                 " THEN 1 ELSE 0 END AS Hinweis"

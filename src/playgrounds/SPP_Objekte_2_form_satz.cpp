@@ -586,10 +586,11 @@ void TFrm_SPP_Objekte_2::aendern() {
     if (!states_[kSatz].wechsle(Modus::Aendern)) return;
     states_[kAdresse].wechsle(Modus::Aendern);
     pendingArtikel_.reset();
-    // on "Details" an empty address takes the name and the own company's town
+    // on "Details" an empty address takes the playground's name and the own company's town (the
+    // address is the playground's, also when an object is shown)
     if (PageControl1->currentWidget()->objectName() == QLatin1String("TSDetail")) {
         laden_ = true;
-        if (EdStrasse->text().isEmpty()) EdStrasse->setText(EdBezeichnung->text());
+        if (EdStrasse->text().isEmpty()) EdStrasse->setText(platzName_);
         if (EdPlz->text().isEmpty()) EdPlz->setText(dm_.FPLZ);
         if (EdOrt->text().isEmpty()) EdOrt->setText(dm_.FOrt);
         laden_ = false;

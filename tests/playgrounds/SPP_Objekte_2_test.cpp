@@ -213,7 +213,8 @@ TEST_F(Objekte, InspectionSequenceField) {
         ASSERT_TRUE(r.ok());
         EXPECT_EQ(satz(int(r.key)).toInt("NSort"), nsort) << feld;
     }
-    EXPECT_EQ(vorgeschlageneReihenfolge(dm(), 1), 1) << "without a child list only the playground's own row counts";
+    EXPECT_EQ(vorgeschlageneReihenfolge(dm(), 1), 8) << "without a child list the playground's objects count";
+    EXPECT_EQ(vorgeschlageneReihenfolge(dm(), 9), 1) << "a playground without objects starts at 1";
     dm().GlChildLi = {"2", "3"};
     EXPECT_EQ(vorgeschlageneReihenfolge(dm(), 1), 8);
     EXPECT_EQ(reihenfolgeAus("  "), std::nullopt) << "empty: unchanged";
