@@ -47,12 +47,13 @@ protected:
     }
     static int sortierung(const TFrm_SPP_Objekte_2& f) { return f.findChild<QButtonGroup*>("RGSortObj")->checkedId(); }
     // The user's right of the object form without the service log-in.
-    void recht(int voll, int aendern, int schreiben) {
+    void recht(int voll, int aendern, int schreiben, const QString& funktion = "Objekte-Vw") {
         dm().GlServiceLogin = false;
         conn().execute("INSERT INTO VAKO028 (Mandant, LfdNr, LfdNr_VAKO005, Funktion, Vollzugriff, Lesen, Aendern, Schreiben) "
-                       "VALUES (?, 1, 3, 'Objekte-Vw', ?, 1, ?, ?)",
-                       {dm().GlMandant.toInt(), voll, aendern, schreiben});
+                       "VALUES (?, ?, 3, ?, ?, 1, ?, ?)",
+                       {dm().GlMandant.toInt(), ++rechtNr_, funktion, voll, aendern, schreiben});
     }
+    int rechtNr_ = 0;
     void platz(int lfdNr, const QString& name, int fehlerklasse = 0, const QDate& loeDat = {}, const QString& ot = {}) {
         core::Record r{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 1}, {"OLfdNr", lfdNr},
                        {"Gruppe", lfdNr}, {"oGruppe", lfdNr}, {"ObjektBezeichnung", name}, {"Dauer_Entf", "0"},
@@ -344,6 +345,34 @@ TEST_F(ObjekteFenster, TheMenusOpenTheFormThroughTheRegistry) {
     EXPECT_EQ(r.field("Erg_LfdNr").toInt(), 1);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO029").toInt(), 0) << "the log-in row of the function is gone";
     core::WindowRegistry::remove("TFrm_SPP_Objekte_2");
+}
+
+TEST_F(ObjekteFenster, AfterAnArticleSearchTheFormKeepsItsOwnRights) {
+    platz(1, "Nord");
+    core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 2},
+                                                       {"OLfdNr", 2}, {"Gruppe", 1}, {"oGruppe", 1},
+                                                       {"ObjektBezeichnung", "Wippe"}, {"Dauer_Entf", "0"}});
+    recht(0, 1, 1);
+    recht(1, 1, 1, "Artikel-Verwaltung");
+    core::WindowRegistry::setRecorder([](const core::WindowCall& c) {
+        EXPECT_EQ(c.className, "TFrm_ArtikelVw");
+        return core::WindowResult{1, {{"Erg_ArtNr", "A-77"}, {"Erg_Bezeichnung", "Federwippe"}, {"Erg_Hersteller", "Holzbau"},
+                                      {"Erg_LfdNrHL", 9}, {"Erg_Gruppe", 0}, {"Erg_ArtGruppe", ""}}};
+    });
+    TFrm_SPP_Objekte_2 f(dm(), 1, 2, 'S', 'M', 'V', false, false);
+    klick(f, "BtnAendern");
+    msgs_.answerNext(platform::MsgAnswer::Yes);   // replace the name
+    klick(f, "BtnArtikel");
+    EXPECT_EQ(dm().GlZ1, 0) << "the program-wide rights are the form's own again";
+    EXPECT_EQ(dm().GlZ3, 1);
+    EXPECT_FALSE(kind<QPushButton>(f, "BtnLoeschen")->isEnabled()) << "no full access: no delete";
+    EXPECT_EQ(kind<QLineEdit>(f, "EdBezeichnung")->text(), "Federwippe");
+    klick(f, "BtnSpeichern");
+    const db::Row r = *conn().first("SELECT ObjektBezeichnung, HArtNr, Hersteller, LfdNr_Hersteller FROM VAKO010 WHERE LfdNr=2");
+    EXPECT_EQ(r.str("HArtNr"), "A-77");
+    EXPECT_EQ(r.str("Hersteller"), "Holzbau");
+    EXPECT_EQ(r.toInt("LfdNr_Hersteller"), 9);
+    core::WindowRegistry::setRecorder({});
 }
 
 } // namespace
