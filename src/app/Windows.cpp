@@ -18,6 +18,7 @@
 #include "core/TFrmTest_VAKO001_form.h"
 #include "core/VAKO_ImpCSV_form.h"
 #include "core/WindowRegistry.h"
+#include "playgrounds/SPP_Ident_form.h"
 
 void registerAllWindows() {
     core::TFrmPlaceholder::registerFallback();
@@ -33,6 +34,7 @@ void registerAllWindows() {
     contacts::TFrm_VPNVw::registerWindow();
     contacts::TFrm_Komm_Uebers::registerWindow();
     contacts::TFrm_Personal::registerWindow();
+    playgrounds::TFrm_SPPIdent::registerWindow();
     core::WindowRegistry::add(QStringLiteral("TFrmTest_VAKO001"), [](QWidget* parent, core::TDataModule01& dm, const QVariantList&) {
         core::TFrmTest_VAKO001 dlg(dm, parent);
         return dlg.exec();
