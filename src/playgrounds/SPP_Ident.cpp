@@ -26,7 +26,7 @@ void objektArtBedingung(db::Conditions& w, const QString& s_objart) {
     if (m.hasMatch()) w.compare(QStringLiteral("o.ObjektArt"), m.captured(1), m.captured(2).toInt());
 }
 
-bool nurPlaetzeArt(const QString& s_objart) { return s_objart.simplified().remove(QLatin1Char(' ')) == QLatin1String("<2"); }
+bool nurPlaetzeArt(QString s_objart) { return s_objart.remove(QLatin1Char(' ')) == QLatin1String("<2"); }
 
 // The object number (olfdnr): a trailing blank asks for exactly that number, else every number that
 // contains the digits.
