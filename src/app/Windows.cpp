@@ -19,6 +19,7 @@
 #include "core/VAKO_ImpCSV_form.h"
 #include "core/WindowRegistry.h"
 #include "playgrounds/SPP_Objekte_2_form.h"
+#include "playgrounds/SPP_Ident_form.h"
 
 void registerAllWindows() {
     core::TFrmPlaceholder::registerFallback();
@@ -35,6 +36,7 @@ void registerAllWindows() {
     contacts::TFrm_Komm_Uebers::registerWindow();
     contacts::TFrm_Personal::registerWindow();
     playgrounds::TFrm_SPP_Objekte_2::registerWindow();
+    playgrounds::TFrm_SPPIdent::registerWindow();
     core::WindowRegistry::add(QStringLiteral("TFrmTest_VAKO001"), [](QWidget* parent, core::TDataModule01& dm, const QVariantList&) {
         core::TFrmTest_VAKO001 dlg(dm, parent);
         return dlg.exec();
