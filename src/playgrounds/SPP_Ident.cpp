@@ -100,8 +100,8 @@ core::GridQuery identAbfrage(core::TDataModule01& dm, const IdentStand& st, cons
     if (!s.bezeichnung.isEmpty()) w.contains(QStringLiteral("o.ObjektBezeichnung"), s.bezeichnung);
     if (!s.invnr.isEmpty()) w.contains(QStringLiteral("o.ObjektIdNr"), s.invnr);
     objektArtBedingung(w, st.s_objart);
-    if (st.ueb_spp > 0 && !nurPlaetzeArt(st.s_objart))
-        w.compare(QStringLiteral("o.ObjektArt"), QStringLiteral(">"), 1).equals(QStringLiteral("o.Gruppe"), st.ueb_spp);
+    const bool imPlatz = st.ueb_spp > 0 && !nurPlaetzeArt(st.s_objart);
+    if (imPlatz) w.compare(QStringLiteral("o.ObjektArt"), QStringLiteral(">"), 1).equals(QStringLiteral("o.Gruppe"), st.ueb_spp);
     objektNummer(w, s.identnr);
     // the finding's object by its running number
     if (s.befundObjekt > 0) w.equals(QStringLiteral("o.LfdNr"), s.befundObjekt);
@@ -111,7 +111,8 @@ core::GridQuery identAbfrage(core::TDataModule01& dm, const IdentStand& st, cons
     if (!s.plz.isEmpty()) w.contains(QStringLiteral("a.Adr_PLZ"), s.plz);
     if (!s.ort.isEmpty()) w.contains(QStringLiteral("a.Adr_Ort"), s.ort);
     const bool nummer = gefuellt(s.identnr) || s.befundObjekt != 0;
-    if (!nummer && st.b_alle && !s.plaetzeUndObjekte) w.equals(QStringLiteral("o.ObjektArt"), 1);
+    // inside one playground its objects are searched, never "playgrounds only" as well (nothing would match)
+    if (!nummer && st.b_alle && !s.plaetzeUndObjekte && !imPlatz) w.equals(QStringLiteral("o.ObjektArt"), 1);
     return {sql + w.where(), w.binds(), orderFor(c.dialect(), feld, s), QStringLiteral("o.LfdNr"), QStringLiteral("LfdNr")};
 }
 

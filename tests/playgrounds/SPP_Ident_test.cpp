@@ -83,6 +83,7 @@ TEST_F(Ident, SearchFieldsLevelsAndTypedCharacters) {
         {"playground level with an object number lists objects", {.b_alle = true}, {.identnr = "21 "}, {12}},
         {"inside a playground on the object level", objektEbene, {}, {10, 11, 12, 13}},
         {"playground level inside a playground keeps to playgrounds", {.b_alle = true, .s_objart = "<2", .ueb_spp = 1}, {}, {1, 2, 30}},
+        {"playground level confined to a playground lists its objects", {.b_alle = true, .ueb_spp = 1}, {}, {10, 11, 12, 13}},
         {"only deleted or permanently removed rows", {.b_entf = true}, {}, {13}},
         {"the finding's object by its running number", {}, {.befundObjekt = 20}, {20}},
         {"the finding's object also on the playground level", {.b_alle = true}, {.befundObjekt = 20}, {20}},
