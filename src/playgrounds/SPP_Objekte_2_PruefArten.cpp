@@ -5,6 +5,7 @@
 #include "core/TableDataset.h"
 #include "core/a_VAKO_Listen.h"
 #include "core/a_ZFkt_SPP_Hinweis.h"
+#include "db/Conditions.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
 #include "platform/DateText.h"
@@ -98,11 +99,16 @@ core::GridQuery pruefArtenAbfrage(core::TDataModule01& dm, int lfdNr010) {
             {lfdNr010}, QStringLiteral("PruefArtKZ"), QStringLiteral("LfdNr"), QStringLiteral("LfdNr")};
 }
 
-int SQL_VAKO017_PrfArt(core::TDataModule01& dm, int u_spp, int u_prfart, int ausser) {
+int SQL_VAKO017_PrfArt(core::TDataModule01& dm, int u_spp, int u_prfart, const QString& kz, int ausser) {
     db::Connection& c = dm.db();
-    return c.scalar(QStringLiteral("SELECT LfdNr FROM ") + db::Resolver(c).table(kPruefArtenTabelle) +
-                        QStringLiteral(" WHERE LfdNr_VAKO010=? AND PruefLfdNr=? AND LfdNr<>? ORDER BY LfdNr LIMIT 1"),
-                    {u_spp, u_prfart, ausser})
+    db::Conditions art(c.dialect(), db::Conditions::Join::Or);
+    art.equals(QStringLiteral("PruefLfdNr"), u_prfart);
+    if (!kz.trimmed().isEmpty()) art.equalsCI(QStringLiteral("PruefArtKZ"), kz.trimmed());
+    db::Conditions w(c.dialect());
+    w.equals(QStringLiteral("LfdNr_VAKO010"), u_spp).compare(QStringLiteral("LfdNr"), QStringLiteral("<>"), ausser).add(art);
+    return c.scalar(QStringLiteral("SELECT LfdNr FROM ") + db::Resolver(c).table(kPruefArtenTabelle) + w.where() +
+                        QStringLiteral(" ORDER BY LfdNr LIMIT 1"),
+                    w.binds())
         .toInt();
 }
 
@@ -142,7 +148,7 @@ core::WriteResult speicherePruefArt(core::TDataModule01& dm, const ObjektBezug& 
     return core::guardWrite([&] {
         db::Transaction tx(dm.db());
         // Changing a row to a kind the record has in another row is refused like a second new row.
-        if (!nummer.isNull() && SQL_VAKO017_PrfArt(dm, bezug.lfdNr, nummer.toInt(), neu ? 0 : lfdNr) > 0)
+        if ((!nummer.isNull() || !kz.isEmpty()) && SQL_VAKO017_PrfArt(dm, bezug.lfdNr, nummer.toInt(), kz, neu ? 0 : lfdNr) > 0)
             return core::WriteResult::refused(pruefArtDoppelt(e.artCode.trimmed(), e.titel), QStringLiteral("PruefLfdNr"));
         const core::WriteResult r =
             core::postRow(dm, kPruefArtenTabelle, rec, neu ? core::PostMode::Insert : core::PostMode::Edit);

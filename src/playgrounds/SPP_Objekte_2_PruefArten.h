@@ -67,9 +67,10 @@ QString pruefArtTitel(const ObjektBezug& bezug);
 // Every row of the record, deleted ones included, by kind code. Key LfdNr.
 core::GridQuery pruefArtenAbfrage(core::TDataModule01& dm, int lfdNr010);
 
-// The running number of a row of record `u_spp` with order kind number `u_prfart`, deleted rows
-// included, other than row `ausser`; 0 for none. Throws db::DbError.
-int SQL_VAKO017_PrfArt(core::TDataModule01& dm, int u_spp, int u_prfart, int ausser = 0);
+// The running number of a row of record `u_spp` with order kind number `u_prfart`, or with the kind
+// code `kz` (rows the upgrade step wrote carry the code only), deleted rows included, other than row
+// `ausser`; 0 for none. Throws db::DbError.
+int SQL_VAKO017_PrfArt(core::TDataModule01& dm, int u_spp, int u_prfart, const QString& kz = {}, int ausser = 0);
 
 // ---- writes --------------------------------------------------------------------------------------
 

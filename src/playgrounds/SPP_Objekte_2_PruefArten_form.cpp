@@ -416,7 +416,7 @@ void PruefArtenSeite::artGewaehlt(int index) {
     if (state_.modus() != Modus::Neu) return;   // a changed row is checked when it is saved
     int vorhanden = 0;
     try {
-        vorhanden = SQL_VAKO017_PrfArt(dm_, bezug_.lfdNr, art.nummer.toInt());
+        vorhanden = SQL_VAKO017_PrfArt(dm_, bezug_.lfdNr, art.nummer.toInt(), pruefArtKZ(art.artNr));
     } catch (const db::DbError&) {
         MessageService::error(kPruefArtLesefehler);   // the kind counts as not there
     }

@@ -144,6 +144,13 @@ TEST_F(PruefArten, ASecondRowOfAKindTheRecordHasIsRefusedADeletedOneCounts) {
     EXPECT_EQ(anzahl(), 2);
 }
 
+TEST_F(PruefArten, ARowOfTheUpgradeStepWithTheCodeOnlyCountsForItsKind) {
+    core::insertRecord(conn(), "VAKO017", core::Record{{"Mandant", 1}, {"LfdNr", 50}, {"LfdNr_VAKO010", 2}, {"Gruppe", 1},
+                                                       {"PruefArtKZ", "HU"}, {"Einheit", "Monat"}});
+    EXPECT_TRUE(speicherePruefArt(dm(), schaukel, Modus::Neu, 0, art("SPP-HU", 3)).isRefused());
+    EXPECT_TRUE(speicherePruefArt(dm(), schaukel, Modus::Neu, 0, art("SPP-RK", 5, "Routine-Kontrolle")).ok());
+}
+
 TEST_F(PruefArten, ChangingARowToAKindTheRecordHasInAnotherRowIsRefused) {
     neu(schaukel, art("SPP-HU", 3));
     const int rk = neu(schaukel, art("SPP-RK", 5, "Routine-Kontrolle"));
