@@ -107,9 +107,8 @@ core::GridQuery befundeAbfrage(core::TDataModule01& dm, const ObjektBezug& b, co
 
     core::GridQuery q;
     q.sql = QStringLiteral(
-                "SELECT Prf_Datum,Letzt_Dat,Fehlerklasse,Letzt_FK,Befund_Art,Kurztext,Befund1,LfdNr,LfdNr_VAKO010,AtrNrS,Bericht,"
-                "ObjektArt,Mandant,Gruppe,ErstDat,AendDat,LoeDat,LfdNr_VAKO001,TreeImageIndex,TreeTitle,ErstKenn,AendKenn,LoeKenn,"
-                "LfdNr_VAKO041,"
+                "SELECT Prf_Datum,Letzt_Dat,Fehlerklasse,Letzt_FK,Befund_Art,Kurztext,Befund1,LfdNr,LfdNr_VAKO010,AtrNrS,"
+                "ErstDat,AendDat,LoeDat,TreeTitle,LfdNr_VAKO041,"
                 " CASE WHEN (Letzt_FK IS NULL) OR (Letzt_FK=Fehlerklasse) THEN NULL ELSE Letzt_FK END AS fk2,"
                 " CASE WHEN Letzt_FK>7 THEN COALESCE(Kurztext,'') || ? ELSE Kurztext END AS kurzbefund"
                 " FROM %1")
