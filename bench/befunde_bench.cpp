@@ -27,17 +27,6 @@ int seite(int lfdNr, int objektArt) {
     return g_grid->rowCount() + g_grid->total();
 }
 
-int platz(std::size_t i) { return 1 + int((i * 7919) % bench::kPlaetze); }   // spread, the same every run
-int objekt(std::size_t i) { return bench::kPlaetze + 1 + int((i * 104729) % bench::kObjekte); }
-
-void registriere(const char* name, int calls, const std::function<void(std::size_t)>& call) {
-    benchmark::RegisterBenchmark(name, [call](benchmark::State& st) {
-        std::size_t i = 0;
-        for (auto _ : st) call(i++);
-    })->Unit(benchmark::kMillisecond);
-    bench::registerBare(g_dm->db(), name, calls, call);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -51,8 +40,8 @@ int main(int argc, char** argv) {
     g_dm = &dm;
     g_grid = std::make_unique<core::GridModel>(dm.db());
     std::printf("%s\n", qPrintable(bench::describe()));
-    registriere("FindingsOfPlayground", 256, [](std::size_t i) { benchmark::DoNotOptimize(seite(platz(i), 1)); });
-    registriere("FindingsOfObject", 256, [](std::size_t i) { benchmark::DoNotOptimize(seite(objekt(i), 2)); });
+    bench::registerWithBare(dm.db(), "FindingsOfPlayground", 256, [](std::size_t i) { benchmark::DoNotOptimize(seite(bench::platzNr(i), 1)); });
+    bench::registerWithBare(dm.db(), "FindingsOfObject", 256, [](std::size_t i) { benchmark::DoNotOptimize(seite(bench::objektNr(i), 2)); });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_grid.reset();
