@@ -3,6 +3,8 @@
 // "bench" of the PostgreSQL database that QUORVIK_BENCH_PG names ("host=.. port=.. dbname=.. user=..").
 #include "core/DataModule.h"
 
+#include <cstddef>
+
 namespace bench {
 
 // The large customer the generator makes, and its size.
@@ -13,6 +15,10 @@ constexpr int kBefunde = 1000000;
 constexpr int kAufgaben = 50000;
 constexpr int kAuftraege = 1000;
 constexpr int kKarteneintraege = 100000;
+
+// The playground and the object of the i-th call of a benchmark: spread over the table, the same every run.
+inline int platzNr(std::size_t i) { return 1 + int((i * 7919) % kPlaetze); }
+inline int objektNr(std::size_t i) { return kPlaetze + 1 + int((i * 104729) % kObjekte); }
 
 bool usingPostgres();
 QString describe();   // "SQLite <file>" or "PostgreSQL <connection>"

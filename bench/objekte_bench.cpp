@@ -24,18 +24,8 @@ std::size_t liste(const playgrounds::ListenAuswahl& a) {
 playgrounds::ListenAuswahl einPlatz(std::size_t i) {
     playgrounds::ListenAuswahl a;
     a.nurPlaetze = false;
-    a.platz = 1 + int((i * 7919) % bench::kPlaetze);   // spread over the table, the same every run
+    a.platz = bench::platzNr(i);
     return a;
-}
-
-int objekt(std::size_t i) { return bench::kPlaetze + 1 + int((i * 104729) % bench::kObjekte); }
-
-void registriere(const char* name, int calls, const std::function<void(std::size_t)>& call) {
-    benchmark::RegisterBenchmark(name, [call](benchmark::State& st) {
-        std::size_t i = 0;
-        for (auto _ : st) call(i++);
-    })->Unit(benchmark::kMillisecond);
-    bench::registerBare(g_dm->db(), name, calls, call);
 }
 
 } // namespace
@@ -50,9 +40,9 @@ int main(int argc, char** argv) {
     dm.GlLfdNr001 = bench::kKunde;
     g_dm = &dm;
     std::printf("%s\n", qPrintable(bench::describe()));
-    registriere("PlaygroundList", 1, [](std::size_t) { benchmark::DoNotOptimize(liste(playgrounds::ListenAuswahl{})); });
-    registriere("ObjectsOfPlayground", 256, [](std::size_t i) { benchmark::DoNotOptimize(liste(einPlatz(i))); });
-    registriere("RecordDisplay", 256, [](std::size_t i) { benchmark::DoNotOptimize(playgrounds::ladeSatz(*g_dm, objekt(i))); });
+    bench::registerWithBare(dm.db(), "PlaygroundList", 1, [](std::size_t) { benchmark::DoNotOptimize(liste(playgrounds::ListenAuswahl{})); });
+    bench::registerWithBare(dm.db(), "ObjectsOfPlayground", 256, [](std::size_t i) { benchmark::DoNotOptimize(liste(einPlatz(i))); });
+    bench::registerWithBare(dm.db(), "RecordDisplay", 256, [](std::size_t i) { benchmark::DoNotOptimize(playgrounds::ladeSatz(*g_dm, bench::objektNr(i))); });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
