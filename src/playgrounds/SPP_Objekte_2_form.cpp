@@ -8,6 +8,7 @@
 #include "core/ITB_Func.h"
 #include "core/WindowRegistry.h"
 #include "playgrounds/ObjektSeite_form.h"
+#include "playgrounds/SPP_Objekte_2_Befunde_form.h"
 #include "playgrounds/SPP_Objekte_2_PruefArten_form.h"
 #include "platform/MessageService.h"
 
@@ -237,8 +238,8 @@ void TFrm_SPP_Objekte_2::buildUi() {
     seite("TSZusatz", "Zusatz");
     seiteEinsetzen(new PruefArtenSeite(dm_, states_[kSatz].rechte()), QStringLiteral("Auftrags-Arten"));
     PageControl1->addTab(baueDetails(), QStringLiteral("Details"));
-    seite("TSBefunde", "Befunde");
-    seite("TSAufgaben", "Aufgaben");
+    seiteEinsetzen(befunde_ = new BefundeSeite(dm_), QStringLiteral("Befunde"));
+    seiteEinsetzen(new AufgabenSeite(dm_), QStringLiteral("Aufgaben"));
     seite("TSKosten", "Kosten");
     seite("TSDokumente", "Dokumente");
     seite("TSKartei", "Kartei");
@@ -539,7 +540,7 @@ void TFrm_SPP_Objekte_2::befehleSetzen() {
     BtnOT->setEnabled(!offen && auswahl_.nurPlaetze);
     // "Bürger" belongs to the findings page
     const QWidget* seite = PageControl1->currentWidget();
-    BtnBuerger->setEnabled(!ext && !offen && seite && seite->objectName() == QLatin1String("TSBefunde") && aktNr_ > 0);
+    BtnBuerger->setEnabled(!ext && !offen && seite == befunde_ && aktNr_ > 0);
     const CheckBefehl c = checkBefehl(dm_);
     BtnCheck->setVisible(c.sichtbar);
     BtnCheck->setEnabled(c.aktiv && !offen);
@@ -720,8 +721,7 @@ void TFrm_SPP_Objekte_2::pruefCheck() {
 }
 
 void TFrm_SPP_Objekte_2::buerger() {
-    for (const auto& [titel, s] : seiten_)
-        if (s == PageControl1->currentWidget()) QMetaObject::invokeMethod(s, "buerger");
+    if (PageControl1->currentWidget() == befunde_) befunde_->buerger();
 }
 
 void TFrm_SPP_Objekte_2::drucken() {

@@ -27,6 +27,7 @@ namespace core { class GridModel; struct GridStyle; struct WindowCall; struct Wi
 
 namespace playgrounds {
 
+class BefundeSeite;
 class ObjektSeite;
 
 // Icons drawn by the program: the traffic light of a step of ampelStufe (0 neutral, 1 green, 2 yellow,
@@ -173,6 +174,7 @@ private:
     QList<std::pair<QString, QLineEdit*>> felder_;    // record fields by column
     QList<std::pair<QString, QLineEdit*>> adresse_;   // address fields by column
     QList<std::pair<QString, ObjektSeite*>> seiten_;  // pages with rows of their own, by caption
+    BefundeSeite* befunde_ = nullptr;
 };
 
 } // namespace playgrounds
