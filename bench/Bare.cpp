@@ -160,4 +160,12 @@ void registerBare(db::Connection& c, const char* name, int calls, const std::fun
     })->Unit(benchmark::kMillisecond);
 }
 
+void registerWithBare(db::Connection& c, const char* name, int calls, const std::function<void(std::size_t)>& call) {
+    benchmark::RegisterBenchmark(name, [call](benchmark::State& st) {
+        std::size_t i = 0;
+        for (auto _ : st) call(i++);
+    })->Unit(benchmark::kMillisecond);
+    registerBare(c, name, calls, call);
+}
+
 } // namespace bench

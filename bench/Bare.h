@@ -24,6 +24,8 @@ Statements record(db::Connection& c, const std::function<void()>& call);
 // Registers "<name>/bare" for a benchmark whose i-th call is `call(i)`: the statements of its first `calls`
 // calls on `c`, replayed in turn.
 void registerBare(db::Connection& c, const char* name, int calls, const std::function<void(std::size_t)>& call);
+// Registers "<name>" (in milliseconds), whose i-th run calls `call(i)`, and its bare twin as above.
+void registerWithBare(db::Connection& c, const char* name, int calls, const std::function<void(std::size_t)>& call);
 
 class Bare {
 public:

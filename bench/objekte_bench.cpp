@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
@@ -31,11 +30,7 @@ playgrounds::ListenAuswahl einPlatz(std::size_t i) {
 int objekt(std::size_t i) { return bench::kPlaetze + 1 + int((i * 104729) % bench::kObjekte); }
 
 void registriere(const char* name, int calls, const std::function<void(std::size_t)>& call) {
-    benchmark::RegisterBenchmark(name, [call](benchmark::State& st) {
-        std::size_t i = 0;
-        for (auto _ : st) call(i++);
-    })->Unit(benchmark::kMillisecond);
-    bench::registerBare(g_dm->db(), name, calls, call);
+    bench::registerWithBare(g_dm->db(), name, calls, call);
 }
 
 } // namespace
@@ -44,12 +39,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     core::TDataModule01 dm;
-    if (!bench::openGenerated(dm, "VAKO014")) return 1;
-    dm.GlMandant = QStringLiteral("1");
-    dm.GlMandSys = 1;
-    dm.GlLfdNr001 = bench::kKunde;
+    if (!bench::openCustomer(dm, "VAKO014")) return 1;
     g_dm = &dm;
-    std::printf("%s\n", qPrintable(bench::describe()));
     registriere("PlaygroundList", 1, [](std::size_t) { benchmark::DoNotOptimize(liste(playgrounds::ListenAuswahl{})); });
     registriere("ObjectsOfPlayground", 256, [](std::size_t i) { benchmark::DoNotOptimize(liste(einPlatz(i))); });
     registriere("RecordDisplay", 256, [](std::size_t i) { benchmark::DoNotOptimize(playgrounds::ladeSatz(*g_dm, objekt(i))); });

@@ -9,6 +9,8 @@
 #include "db/Connection.h"
 #include "platform/DateText.h"
 
+#include <optional>
+
 namespace playgrounds {
 
 namespace {
@@ -148,15 +150,38 @@ bool hatAbhaengige(core::TDataModule01& dm, int n) {
 QString erstelltAm(const db::Row& r) { return platform::dateText(r.date(QStringLiteral("ErstDat"))); }
 } // namespace
 
+namespace {
+// The statement of the deletion check for an objects table, with or without the tenant filter.
+QString pruefText(core::TDataModule01& dm, const QString& t010, bool mandant) {
+    const auto tab = [&](const char* t) { return core::spp::table(dm, QString::fromLatin1(t)); };
+    // Its children in any state (removing the row would orphan deleted ones too), and, only without
+    // children, whether another table names it.
+    QString sql = QStringLiteral("SELECT (SELECT COUNT(*) FROM %1 WHERE Gruppe=? AND LfdNr<>?) AS Kinder,"
+                                 " CASE WHEN EXISTS (SELECT 1 FROM %1 WHERE Gruppe=? AND LfdNr<>?) THEN 0"
+                                 " WHEN EXISTS (SELECT 1 FROM %2 WHERE LfdNr_VAKO010=? OR LfdNr_VAKO010_A=?)")
+                      .arg(t010, tab("VAKO015"));
+    for (const Abhaengig& a : kAbhaengige)
+        sql += QStringLiteral(" OR EXISTS (SELECT 1 FROM %1 WHERE LfdNr_VAKO010=?)").arg(tab(a.tabelle));
+    sql += QStringLiteral(" OR EXISTS (SELECT 1 FROM %1 WHERE LfdNr_VAKO010=?").arg(tab("VAKO051"));
+    if (mandant) sql += QStringLiteral(" AND LfdNr_VAKO001=?");
+    return sql + QStringLiteral(") THEN 1 ELSE 0 END AS Abhaengig");
+}
+} // namespace
+
 LoeschPruefung Check_Loeschen(core::TDataModule01& dm, int lfdNr) {
+    const bool mandant = dm.GlMandSys > 0;
+    QVariantList binds(10, lfdNr);
+    if (mandant) binds << dm.GlLfdNr001;
+    std::optional<db::Row> r;
+    try {
+        r = dm.db().first(pruefText(dm, core::spp::objectTable(dm), mandant), binds);
+    } catch (const db::DbError&) {
+        hatAbhaengige(dm, lfdNr);   // the read that fails names its table
+        throw;
+    }
     LoeschPruefung p;
-    // deleted and permanently removed children count: removing the row would orphan them
-    p.kinder = dm.db()
-                   .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + core::spp::objectTable(dm) +
-                               QStringLiteral(" WHERE Gruppe=? AND LfdNr<>?"),
-                           {lfdNr, lfdNr})
-                   .toInt();
-    if (p.kinder == 0) p.abhaengige = hatAbhaengige(dm, lfdNr);
+    p.kinder = r->toInt(QStringLiteral("Kinder"));
+    p.abhaengige = r->toInt(QStringLiteral("Abhaengig")) == 1;
     return p;
 }
 

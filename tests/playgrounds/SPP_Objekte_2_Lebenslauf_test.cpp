@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace playgrounds;
 using core::Record;
 
@@ -194,6 +196,17 @@ TEST_F(Lebenslauf, AFailedDeletionOrUndoChangesNothingAndSaysSo) {
 
     EXPECT_TRUE(loeschungRueckgaengig(dm(), u).isFailed());
     EXPECT_EQ(satz(4).date("LoeDat"), QDate(2024, 3, 1));
+}
+
+TEST_F(Lebenslauf, AFailingDependencyReadNamesItsTable) {
+    platzMitObjekten();
+    conn().execute("DROP TABLE VAKO041");
+    try {
+        loeschPlan(dm(), 2, false);
+        ADD_FAILURE() << "the check must not pass";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.message(), "Fehler <SQL_041 10094>:\r\n\r\nFehler bei Lesen Meldungen!");
+    }
 }
 
 // ---- undo of a deletion --------------------------------------------------------------------------
