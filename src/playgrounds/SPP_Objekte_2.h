@@ -189,8 +189,9 @@ struct SpeicherErgebnis : core::WriteResult {
     bool neubewertet = false;  // the classes of the playground were re-rated
 };
 
-// Checks, then writes record, site address, record-card entry and what `danach` writes in one
-// transaction; then re-rates the classes when a removal or lock changed. A refused or failed save
+// Checks, then writes record, site address, record-card entry, the findings and tasks of a permanent
+// removal set or taken back (Reorg_020_040) and what `danach` writes in one transaction; then re-rates
+// the classes when a removal or lock changed. A refused or failed save
 // writes nothing and leaves the input as it was.
 SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e, const SpeicherKontext& k);
 
