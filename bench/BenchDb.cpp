@@ -74,4 +74,13 @@ bool openGenerated(core::TDataModule01& dm, const char* table) {
     return true;
 }
 
+bool openCustomer(core::TDataModule01& dm, const char* table) {
+    if (!openGenerated(dm, table)) return false;
+    dm.GlMandant = QStringLiteral("1");
+    dm.GlMandSys = 1;
+    dm.GlLfdNr001 = kKunde;
+    std::printf("%s\n", qPrintable(describe()));
+    return true;
+}
+
 } // namespace bench

@@ -29,5 +29,8 @@ bool open(core::TDataModule01& dm, bool fresh);
 // Opens the generated data for a benchmark program: false with a message when `table` has no rows yet.
 // Message boxes answer OK, so nothing waits for a user.
 bool openGenerated(core::TDataModule01& dm, const char* table);
+// openGenerated, then the large customer becomes the active one in tenant mode, as the object form
+// works on it; prints which database is measured.
+bool openCustomer(core::TDataModule01& dm, const char* table);
 
 } // namespace bench

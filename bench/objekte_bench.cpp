@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
@@ -34,10 +33,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     core::TDataModule01 dm;
-    if (!bench::openGenerated(dm, "VAKO014")) return 1;
-    dm.GlMandant = QStringLiteral("1");
-    dm.GlMandSys = 1;
-    dm.GlLfdNr001 = bench::kKunde;
+    if (!bench::openCustomer(dm, "VAKO014")) return 1;
     g_dm = &dm;
     std::printf("%s\n", qPrintable(bench::describe()));
     bench::registerWithBare(dm.db(), "PlaygroundList", 1, [](std::size_t) { benchmark::DoNotOptimize(liste(playgrounds::ListenAuswahl{})); });

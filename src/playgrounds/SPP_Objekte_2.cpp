@@ -516,6 +516,9 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
         r.oLfdNr = neuerSatz->toInt(QStringLiteral("OLfdNr"));
         r.ident = neuerSatz->str(QStringLiteral("ObjektIdNr"));
         if (e.adresse) schreibeAdresse(dm, *e.adresse, objekt ? r.gruppe : lfdNr);
+        // a permanent removal settles the object's findings and tasks; taking it back restores them
+        if (objekt && e.dauerhaftEntfernt) Reorg_020_040(dm, true, lfdNr);
+        else if (!e.dauerhaftEntfernt && alt && alt->toInt(QStringLiteral("Dauer_Entf")) == 9) Reorg_020_040(dm, false, lfdNr);
         if (!e.karteiText.isEmpty()) {
             core::KKEintrag kk;
             kk.u_sa = QStringLiteral("XXX");
@@ -546,133 +549,6 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
         r.neubewertet = s.ok;
     }
     return r;
-}
-
-
-// ---- delete --------------------------------------------------------------------------------------
-
-const QString kLagerplatzLoeschenHier = QStringLiteral(
-    "Verarbeitungs-Hinweis:\r\n\r\nDas Löschen von Lagerplätzen ist unter \"Lagerplatz-Verwalten\" auszuführen.");
-
-namespace {
-// Tables whose rows keep a record from being removed, with the message of a failed read.
-struct Abhaengig {
-    const char* tabelle;
-    const char* fehler;
-};
-const Abhaengig kAbhaengige[] = {
-    {"VAKO020", "Fehler <SQL_020 10052>:\r\n\r\nFehler bei Lesen Befunde!"},
-    {"VAKO040", "Fehler <SQL_040 10072>:\r\n\r\nFehler bei Lesen Obj.Aufgaben!"},
-    {"VAKO041", "Fehler <SQL_041 10094>:\r\n\r\nFehler bei Lesen Meldungen!"},
-};
-
-bool hatZeilen(db::Connection& c, const QString& sql, const QVariantList& binds, const char* fehler) {
-    try {
-        return c.first(sql, binds).has_value();
-    } catch (const db::DbError&) {
-        throw db::DbError(QString::fromUtf8(fehler));
-    }
-}
-
-// Whether costs, findings, tasks, completion records or order contents refer to the row.
-bool hatAbhaengige(core::TDataModule01& dm, int n) {
-    db::Connection& c = dm.db();
-    const auto tab = [&](const char* t) { return core::spp::table(dm, QString::fromLatin1(t)); };
-    if (hatZeilen(c, QStringLiteral("SELECT 1 FROM ") + tab("VAKO015") +
-                         QStringLiteral(" WHERE LfdNr_VAKO010=? OR LfdNr_VAKO010_A=? LIMIT 1"),
-                  {n, n}, "Fehler <SQL_015 10303>:\r\n\r\nFehler bei Lesen Obj.Kosten!"))
-        return true;
-    for (const Abhaengig& a : kAbhaengige)
-        if (hatZeilen(c, QStringLiteral("SELECT 1 FROM ") + tab(a.tabelle) + QStringLiteral(" WHERE LfdNr_VAKO010=? LIMIT 1"),
-                      {n}, a.fehler))
-            return true;
-    QString sql = QStringLiteral("SELECT 1 FROM ") + tab("VAKO051") + QStringLiteral(" WHERE LfdNr_VAKO010=?");
-    QVariantList binds{n};
-    if (dm.GlMandSys > 0) {
-        sql += QStringLiteral(" AND LfdNr_VAKO001=?");
-        binds << dm.GlLfdNr001;
-    }
-    return hatZeilen(c, sql + QStringLiteral(" LIMIT 1"), binds, "Fehler <SQL_051 10116>:\r\n\r\nFehler bei Lesen Aufträge!");
-}
-
-QString erstelltAm(const db::Row& r) { return r.date(QStringLiteral("ErstDat")).toString(QStringLiteral("dd.MM.yyyy")); }
-} // namespace
-
-LoeschPlan loeschPlan(core::TDataModule01& dm, int lfdNr, bool nurPlaetze) {
-    LoeschPlan p;
-    if (dm.GlZ1 != 1 || externeDb(dm)) return p;   // the command is off; nothing to say
-    db::Connection& c = dm.db();
-    const QString tab = core::spp::objectTable(dm);
-    const auto r = c.first(QStringLiteral("SELECT * FROM ") + tab + QStringLiteral(" WHERE LfdNr=?"), {lfdNr});
-    if (!r) {
-        p.warnung = kSatzFehlt + QString::number(lfdNr);
-        return p;
-    }
-    p.lfdNr = lfdNr;
-    p.objektArt = r->toInt(QStringLiteral("ObjektArt"));
-    p.gruppe = r->toInt(QStringLiteral("Gruppe"));
-    p.objektName = r->str(QStringLiteral("ObjektBezeichnung"));
-    const auto platz = c.first(QStringLiteral("SELECT ObjektBezeichnung FROM ") + tab + QStringLiteral(" WHERE LfdNr=?"), {p.gruppe});
-    p.platzName = platz ? platz->str(QStringLiteral("ObjektBezeichnung")) : QString();
-    if (p.objektArt == 0 && nurPlaetze) {
-        p.warnung = kLagerplatzLoeschenHier;
-        return p;
-    }
-    const bool platzArt = p.objektArt < 2;
-    const QString titel = r->str(QStringLiteral("TreeTitle"));
-    const QString erstellt = erstelltAm(*r);
-    QStringList kinder;
-    const int anzahl = core::Find_Children(dm, kinder, true, QLatin1Char('1'), 9, tab, lfdNr);
-    if (anzahl > 1) {
-        p.warnung = QStringLiteral("Hinweis zum LÖSCHEN:\r\n\r\n") +
-                    (platzArt ? QStringLiteral("Der Platz: ") : QStringLiteral("Das Gerät: ")) + QStringLiteral(" >") +
-                    titel + QStringLiteral("<,\r\nerstellt am ") + erstellt + QStringLiteral("\r\nenthält -> ") +
-                    QString::number(anzahl - 1) +
-                    QStringLiteral(" <- zugehörige Objekte. \r\n\r\nEine physikalische LÖSCHUNG kann nicht durchgeführt werden!"
-                                   "\r\n\r\nBitte beachten Sie die weiteren Hinweise!");
-    }
-    if (anzahl <= 1 && !hatAbhaengige(dm, lfdNr)) {
-        p.art = LoeschPlan::Art::Entfernen;
-        p.frage = QStringLiteral("Frage zum LÖSCHEN:\r\n\r\nWollen Sie das Objekt: \r\n>") + titel +
-                  QStringLiteral("<\r\nErstellt am ") + erstellt + QStringLiteral(", wirklich LÖSCHEN");
-        return p;
-    }
-    p.art = LoeschPlan::Art::Kennzeichnen;
-    p.kinder = anzahl > 0 ? kinder : QStringList{QString::number(lfdNr)};
-    p.frage = (platzArt ? QStringLiteral("LÖSCH-Kennzeichnung PLATZ:") : QStringLiteral("LÖSCH-Kennzeichnung Objekt:")) +
-              QStringLiteral("\r\n\r\n") + (platzArt ? QStringLiteral("Platz") : QStringLiteral("Objekt")) +
-              QStringLiteral(": >") + titel + QStringLiteral("<erstellt am ") + erstellt +
-              QStringLiteral("\r\nmit allen zugehörigen Daten und eventuell zugehörigen Objekten auf den STATUS \"GELÖSCHT\" setzen?");
-    return p;
-}
-
-core::WriteResult loescheObjekt(core::TDataModule01& dm, const LoeschPlan& plan) {
-    if (plan.art == LoeschPlan::Art::Keine) return core::WriteResult::refused(plan.warnung);
-    return core::guardWrite([&]() -> core::WriteResult {
-        db::Connection& c = dm.db();
-        const QString tab = core::spp::objectTable(dm);
-        db::Transaction tx(c);
-        if (plan.art == LoeschPlan::Art::Entfernen) {
-            const core::WriteResult w = core::deleteRow(dm, tab, plan.lfdNr);
-            if (!w.ok()) return w;
-        } else {
-            // the children first, the record itself last
-            const QDateTime jetzt = QDateTime::currentDateTime();
-            for (int i = 1; i < plan.kinder.size(); ++i) core::softDelete(dm, tab, plan.kinder.at(i).toInt(), jetzt);
-            core::softDelete(dm, tab, plan.lfdNr, jetzt);
-        }
-        core::KKEintrag kk;
-        kk.u_sa = QStringLiteral("XXX");
-        kk.u_text = plan.objektArt < 2 ? QStringLiteral(" PLATZ-Löschung | ") + plan.platzName
-                                       : QStringLiteral(" OBJEKT-Löschung | ") + plan.platzName + QStringLiteral(" | ") + plan.objektName;
-        kk.u001 = dm.GlLfdNr001;
-        kk.u005 = dm.GlLfdNr005;
-        kk.u010A = plan.gruppe;
-        kk.u010 = plan.lfdNr;
-        if (!core::Schreib_KKEintrag(dm, kk)) throw db::DbError(core::kKKEintragFehler(kk.u_sa));
-        tx.commit();
-        return core::WriteResult::saved(plan.lfdNr);
-    });
 }
 
 } // namespace playgrounds

@@ -10,6 +10,7 @@
 #include "core/Grid.h"
 #include "core/Record.h"
 #include "core/WriteResult.h"
+#include "playgrounds/SPP_Objekte_2_Lebenslauf.h"
 
 namespace core { struct TDataModule01; }
 namespace db { class Row; }
@@ -220,33 +221,10 @@ struct SpeicherErgebnis : core::WriteResult {
     bool neubewertet = false;  // the classes of the playground were re-rated
 };
 
-// Checks, then writes record, site address, record-card entry and what `danach` writes in one
-// transaction; then re-rates the classes when a removal or lock changed. A refused or failed save
+// Checks, then writes record, site address, record-card entry, the findings and tasks of a permanent
+// removal set or taken back (Reorg_020_040) and what `danach` writes in one transaction; then re-rates
+// the classes when a removal or lock changed. A refused or failed save
 // writes nothing and leaves the input as it was.
 SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e, const SpeicherKontext& k);
-
-
-// ---- delete --------------------------------------------------------------------------------------
-
-extern const QString kLagerplatzLoeschenHier;   // a storage place in playground mode
-
-// What "Löschen" may do with a row, decided before anything is written. Without full access nothing
-// (no right check grants deleting). A row without present children and without dependent rows
-// (costs, findings, tasks, completion records, order contents, deleted ones counted too) is removed;
-// any other is marked deleted with its present children.
-struct LoeschPlan {
-    enum class Art { Keine, Entfernen, Kennzeichnen };
-    Art art = Art::Keine;
-    QString warnung;     // Keine: why; Kennzeichnen: the hint on the children shown before the question
-    QString frage;       // the question to confirm
-    QStringList kinder;  // Kennzeichnen: the row first, then its present children
-    int lfdNr = 0, gruppe = 0, objektArt = 0;
-    QString platzName, objektName;   // for the record-card entry
-};
-LoeschPlan loeschPlan(core::TDataModule01& dm, int lfdNr, bool nurPlaetze);   // throws db::DbError
-
-// Carries out a confirmed plan in one transaction with its record-card entry (" PLATZ-Löschung | ..."
-// or " OBJEKT-Löschung | ..."); a failure leaves nothing half written.
-core::WriteResult loescheObjekt(core::TDataModule01& dm, const LoeschPlan& plan);
 
 } // namespace playgrounds

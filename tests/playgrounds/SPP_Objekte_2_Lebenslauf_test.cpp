@@ -1,0 +1,342 @@
+#include "playgrounds/SPP_Objekte_2.h"
+#include "playgrounds/SPP_Objekte_2_Lebenslauf.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "support/VakoDb.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace playgrounds;
+using core::Record;
+
+namespace {
+
+class Lebenslauf : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        dm().GlLfdNr001 = 5;
+        dm().GlLfdNr005 = 3;
+        dm().GlZ1 = 1;
+    }
+    void zeile(int lfdNr, int art, int gruppe, const QString& name, const QDate& loeDat = {}, const char* dauerEntf = "0") {
+        Record r{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO001", 5}, {"ObjektArt", art}, {"OLfdNr", lfdNr},
+                 {"Gruppe", gruppe}, {"oGruppe", gruppe}, {"ObjektBezeichnung", name}, {"TreeTitle", name},
+                 {"Dauer_Entf", dauerEntf}, {"ErstDat", QDate(2023, 4, 1)}};
+        if (loeDat.isValid()) r.set("LoeDat", loeDat);
+        core::insertRecord(conn(), "VAKO010", r);
+    }
+    void platzMitObjekten() {   // playground 1 "Stadtpark" with the swing 2 and the slide 3
+        zeile(1, 1, 1, "Stadtpark");
+        zeile(2, 2, 1, "Schaukel");
+        zeile(3, 2, 1, "Rutsche");
+    }
+    // A finding inspected last month with its class and current class.
+    void befund(int lfdNr, int objekt, int fk, int letztFk) {
+        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO010", objekt},
+                                                     {"Fehlerklasse", fk}, {"Letzt_FK", letztFk},
+                                                     {"Prf_Datum", QDateTime(QDate::currentDate().addMonths(-1), QTime(10, 0))}});
+    }
+    void aufgabe(int lfdNr, int objekt, int erg) {
+        core::insertRecord(conn(), "VAKO040", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO010", objekt}, {"ErgOrdNr", erg}});
+    }
+    QList<int> werte(const char* sql) {
+        QList<int> l;
+        for (const db::Row& r : conn().select(sql)) l << r.value(0).toInt();
+        return l;
+    }
+    QList<int> letztFk() { return werte("SELECT Letzt_FK FROM VAKO020 ORDER BY LfdNr"); }
+    QList<int> ergOrdNr() { return werte("SELECT ErgOrdNr FROM VAKO040 ORDER BY LfdNr"); }
+    db::Row satz(int lfdNr) { return *conn().first("SELECT * FROM VAKO010 WHERE LfdNr=?", {lfdNr}); }
+    bool geloescht(int lfdNr) { return !satz(lfdNr).isNull("LoeDat"); }
+    QStringList kartei() {
+        QStringList l;
+        for (const db::Row& r : conn().select("SELECT Text FROM VAKO011 ORDER BY LfdNr")) l << r.str("Text");
+        return l;
+    }
+    int anzahl(const char* tabelle) { return conn().scalar(QString("SELECT COUNT(*) FROM %1").arg(tabelle)).toInt(); }
+    platform::ScriptedMessages msgs_;
+};
+
+// ---- delete --------------------------------------------------------------------------------------
+
+TEST_F(Lebenslauf, NeverWithoutFullAccess) {
+    zeile(1, 1, 1, "Stadtpark");
+    dm().GlZ1 = 0;
+    dm().GlZ3 = dm().GlZ4 = dm().GlZ5 = 1;
+    const LoeschPlan p = loeschPlan(dm(), 1, true);
+    EXPECT_EQ(p.art, LoeschPlan::Art::Keine);
+    EXPECT_TRUE(loescheObjekt(dm(), p).isRefused());
+    EXPECT_EQ(anzahl("VAKO010"), 1);
+    EXPECT_FALSE(geloescht(1));
+    EXPECT_EQ(anzahl("VAKO011"), 0);
+}
+
+TEST_F(Lebenslauf, AStoragePlaceIsNotDeletedInThePlaygroundList) {
+    zeile(1, 0, 1, "Lager");
+    const LoeschPlan p = loeschPlan(dm(), 1, true);
+    EXPECT_EQ(p.art, LoeschPlan::Art::Keine);
+    EXPECT_EQ(p.warnung, kLagerplatzLoeschenHier);
+    EXPECT_EQ(loeschPlan(dm(), 1, false).art, LoeschPlan::Art::Entfernen) << "its own list may delete it";
+}
+
+TEST_F(Lebenslauf, AnObjectWithoutDependentRowsIsRemovedWithARecordCardEntry) {
+    zeile(1, 1, 1, "Stadtpark");
+    zeile(2, 2, 1, "Schaukel");
+    const LoeschPlan p = loeschPlan(dm(), 2, false);
+    ASSERT_EQ(p.art, LoeschPlan::Art::Entfernen);
+    EXPECT_TRUE(p.warnung.isEmpty());
+    EXPECT_EQ(p.frage, "Frage zum LÖSCHEN:\r\n\r\nWollen Sie das Objekt: \r\n>Schaukel<\r\nErstellt am 01.04.2023, wirklich LÖSCHEN");
+    ASSERT_TRUE(loescheObjekt(dm(), p).ok());
+    EXPECT_EQ(anzahl("VAKO010"), 1);
+    EXPECT_EQ(kartei(), QStringList{" OBJEKT-Löschung | Stadtpark | Schaukel"});
+    const db::Row kk = *conn().first("SELECT * FROM VAKO011");
+    EXPECT_EQ(kk.toInt("LfdNr_VAKO010"), 2);
+    EXPECT_EQ(kk.toInt("LfdNr_VAKO010_A"), 1);
+}
+
+// Anything hanging on a playground, in any state, keeps it from being removed.
+TEST_F(Lebenslauf, EachDependentRowKeepsAPlaygroundFromBeingRemoved) {
+    struct Fall {
+        const char* was;
+        std::function<void()> anlegen;
+        int kinder;
+    };
+    const Fall faelle[] = {
+        {"nothing", [] {}, 0},
+        {"a deleted object", [&] { zeile(2, 2, 1, "Schaukel", QDate(2024, 1, 2)); }, 1},
+        {"a permanently removed object", [&] { zeile(2, 2, 1, "Schaukel", {}, "9"); }, 1},
+        {"a cost of the playground",
+         [&] { core::insertRecord(conn(), "VAKO015", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010_A", 1}}); }, 0},
+        {"a deleted finding",
+         [&] { core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"LoeDat", QDate(2024, 1, 2)}}); }, 0},
+        {"a task", [&] { aufgabe(1, 1, 0); }, 0},
+        {"a completion record", [&] { core::insertRecord(conn(), "VAKO041", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}}); }, 0},
+        {"an order content", [&] { core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}}); }, 0},
+    };
+    for (const Fall& f : faelle) {
+        for (const char* t : {"VAKO010", "VAKO015", "VAKO020", "VAKO040", "VAKO041", "VAKO051"})
+            conn().execute(QString("DELETE FROM %1").arg(t));
+        zeile(1, 1, 1, "Stadtpark");
+        f.anlegen();
+        const LoeschPruefung pr = Check_Loeschen(dm(), 1);
+        EXPECT_EQ(pr.kinder, f.kinder) << f.was;
+        const bool leer = std::string(f.was) == "nothing";
+        EXPECT_EQ(pr.entfernbar(), leer) << f.was;
+        EXPECT_EQ(loeschPlan(dm(), 1, true).art, leer ? LoeschPlan::Art::Entfernen : LoeschPlan::Art::Kennzeichnen) << f.was;
+    }
+}
+
+TEST_F(Lebenslauf, APlaygroundWhoseObjectsAreAllDeletedIsOnlyMarked) {
+    zeile(1, 1, 1, "Stadtpark");
+    zeile(2, 2, 1, "Schaukel", QDate(2020, 1, 1));
+    zeile(3, 2, 1, "Rutsche", QDate(2021, 6, 1));
+    const LoeschPlan p = loeschPlan(dm(), 1, true);
+    ASSERT_EQ(p.art, LoeschPlan::Art::Kennzeichnen);
+    EXPECT_TRUE(p.warnung.startsWith("Hinweis zum LÖSCHEN:\r\n\r\nDer Platz:  >Stadtpark<,\r\nerstellt am 01.04.2023\r\nenthält -> 2 <-"))
+        << p.warnung.toStdString();
+    EXPECT_EQ(p.frage, "LÖSCH-Kennzeichnung PLATZ:\r\n\r\nPlatz: >Stadtpark<erstellt am 01.04.2023\r\nmit allen zugehörigen Daten"
+                       " und eventuell zugehörigen Objekten auf den STATUS \"GELÖSCHT\" setzen?");
+    ASSERT_TRUE(loescheObjekt(dm(), p).ok());
+    EXPECT_EQ(anzahl("VAKO010"), 3) << "nothing is removed, nothing orphaned";
+    EXPECT_TRUE(geloescht(1));
+    EXPECT_EQ(satz(2).date("LoeDat"), QDate(2020, 1, 1)) << "an earlier deletion keeps its date";
+    EXPECT_EQ(satz(3).date("LoeDat"), QDate(2021, 6, 1));
+    EXPECT_EQ(kartei(), QStringList{" PLATZ-Löschung | Stadtpark"});
+}
+
+TEST_F(Lebenslauf, MarkingReachesEveryPresentObjectAlsoOneNumberedBelowThePlayground) {
+    zeile(2, 2, 5, "Schaukel");   // moved in from elsewhere: numbered before its playground
+    zeile(3, 2, 5, "Wippe", QDate(2020, 1, 1));
+    zeile(4, 2, 5, "Bank", {}, "9");
+    zeile(5, 1, 5, "Stadtpark");
+    zeile(7, 2, 5, "Rutsche");
+    dm().GlNKz = "77";
+    const LoeschPlan p = loeschPlan(dm(), 5, true);
+    ASSERT_EQ(p.art, LoeschPlan::Art::Kennzeichnen);
+    EXPECT_EQ(p.kinder, (QStringList{"5", "2", "7"}));
+    ASSERT_TRUE(loescheObjekt(dm(), p).ok());
+    for (const int n : {2, 5, 7}) {
+        EXPECT_TRUE(geloescht(n)) << n;
+        EXPECT_EQ(satz(n).str("LoeKenn"), "77") << n;
+    }
+    EXPECT_EQ(satz(3).date("LoeDat"), QDate(2020, 1, 1));
+    EXPECT_FALSE(geloescht(4)) << "a permanently removed object is not present";
+}
+
+TEST_F(Lebenslauf, AnObjectWithAFindingIsMarkedDeletedAndItsPlaygroundStays) {
+    platzMitObjekten();
+    befund(7, 2, 3, 3);
+    const LoeschPlan p = loeschPlan(dm(), 2, false);
+    ASSERT_EQ(p.art, LoeschPlan::Art::Kennzeichnen);
+    EXPECT_TRUE(p.warnung.isEmpty()) << "no children to name";
+    EXPECT_TRUE(p.frage.startsWith("LÖSCH-Kennzeichnung Objekt:\r\n\r\nObjekt: >Schaukel<"));
+    ASSERT_TRUE(loescheObjekt(dm(), p).ok());
+    EXPECT_TRUE(geloescht(2));
+    EXPECT_FALSE(geloescht(1));
+    EXPECT_FALSE(geloescht(3));
+}
+
+TEST_F(Lebenslauf, AFailedDeletionOrUndoChangesNothingAndSaysSo) {
+    platzMitObjekten();
+    zeile(4, 1, 4, "Bolzplatz", QDate(2024, 3, 1));
+    const LoeschPlan p = loeschPlan(dm(), 1, true);
+    const RueckgaengigPlan u = rueckgaengigPlan(dm(), 4);
+    conn().execute("DROP TABLE VAKO011");   // the record-card entry cannot be written
+
+    const core::WriteResult r = loescheObjekt(dm(), p);
+    EXPECT_TRUE(r.isFailed());
+    EXPECT_FALSE(r.message.isEmpty());
+    for (const int n : {1, 2, 3}) EXPECT_FALSE(geloescht(n)) << n;
+
+    EXPECT_TRUE(loeschungRueckgaengig(dm(), u).isFailed());
+    EXPECT_EQ(satz(4).date("LoeDat"), QDate(2024, 3, 1));
+}
+
+TEST_F(Lebenslauf, AFailingDependencyReadNamesItsTable) {
+    platzMitObjekten();
+    conn().execute("DROP TABLE VAKO041");
+    try {
+        loeschPlan(dm(), 2, false);
+        ADD_FAILURE() << "the check must not pass";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.message(), "Fehler <SQL_041 10094>:\r\n\r\nFehler bei Lesen Meldungen!");
+    }
+}
+
+// ---- undo of a deletion --------------------------------------------------------------------------
+
+TEST_F(Lebenslauf, UndoingAPlaygroundsDeletionRestoresEveryRowAndWhatARemovalSettled) {
+    zeile(1, 1, 1, "Stadtpark", QDate(2024, 3, 1));
+    zeile(2, 2, 1, "Schaukel", QDate(2024, 3, 1));
+    zeile(3, 2, 1, "Rutsche", QDate(2022, 1, 1), "9");   // deleted earlier on its own, and removed for good
+    befund(10, 3, 5, 3);   // partly settled: class 5, now 3
+    befund(11, 3, 4, 1);
+    aufgabe(20, 3, 2);
+    Reorg_020_040(dm(), true, 3);
+    ASSERT_EQ(letztFk(), (QList<int>{9, 1}));
+
+    const RueckgaengigPlan p = rueckgaengigPlan(dm(), 1);
+    ASSERT_TRUE(p.moeglich());
+    EXPECT_EQ(p.frage, "Aufhebung der Löschung:\r\n\r\nSoll die Löschung des Objekts vom:\r\n  >01.03.2024<\r\n"
+                       "incl. 2 zugehörigen Objekten\r\n\r\nRÜCKGÄNGIG gemacht werden?");
+    const RueckgaengigErgebnis r = loeschungRueckgaengig(dm(), p);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    for (const int n : {1, 2, 3}) {
+        const db::Row s = satz(n);
+        EXPECT_TRUE(s.isNull("LoeDat") && s.isNull("LoeKenn") && s.isNull("Dauer_Entf")) << n;
+    }
+    EXPECT_EQ(letztFk(), (QList<int>{3, 1})) << "the class the removal replaced, not the first one";
+    EXPECT_EQ(ergOrdNr(), QList<int>{2});
+    EXPECT_TRUE(r.neubewertet);
+    EXPECT_EQ(satz(3).toInt("Fehlerklasse"), 3) << "the object is rated by its findings again";
+    EXPECT_EQ(kartei(), (QStringList{" Löschung AUFGEHOBEN | Stadtpark (2)", " Löschung AUFGEHOBEN |  (Stadtpark) | LfdNr 2",
+                                     " Löschung AUFGEHOBEN |  (Stadtpark) | LfdNr 3"}));
+    EXPECT_TRUE(dm().GlModify);
+}
+
+TEST_F(Lebenslauf, UndoingAnObjectsDeletionTouchesItAlone) {
+    platzMitObjekten();
+    conn().execute("UPDATE VAKO010 SET LoeDat=? WHERE LfdNr IN (2,3)", {QDate(2024, 3, 1)});
+    const RueckgaengigPlan p = rueckgaengigPlan(dm(), 2);
+    EXPECT_EQ(p.frage, "Aufhebung der Löschung:\r\n\r\nSoll die Löschung des Objekts vom:\r\n  >01.03.2024<\r\n\r\nRÜCKGÄNGIG gemacht werden?");
+    ASSERT_TRUE(loeschungRueckgaengig(dm(), p).ok());
+    EXPECT_FALSE(geloescht(2));
+    EXPECT_TRUE(geloescht(3));
+    EXPECT_EQ(kartei(), QStringList{" Löschung AUFGEHOBEN | Schaukel (Stadtpark) | LfdNr 2"});
+
+    const RueckgaengigPlan nichts = rueckgaengigPlan(dm(), 1);
+    EXPECT_FALSE(nichts.moeglich());
+    EXPECT_EQ(nichts.hinweis, "LÖSCHUNG Rückgängig:\r\n\r\nDas Objekt ist nicht als gelöscht markiert.");
+}
+
+TEST_F(Lebenslauf, UndeleteOfTheRecordClearsItsDeletionAsAChange) {
+    platzMitObjekten();
+    conn().execute("UPDATE VAKO010 SET LoeDat=?, LoeKenn='9' WHERE LfdNr IN (1,2)", {QDate(2024, 3, 1)});
+    dm().GlNKz = "12";
+    ASSERT_TRUE(entloescheSatz(dm(), 1).ok());
+    const db::Row s = satz(1);
+    EXPECT_TRUE(s.isNull("LoeDat") && s.isNull("LoeKenn"));
+    EXPECT_EQ(s.str("AendKenn"), "12");
+    EXPECT_TRUE(geloescht(2)) << "its objects stay deleted";
+    EXPECT_TRUE(entloescheSatz(dm(), 1).isRefused()) << "nothing to undelete";
+    EXPECT_EQ(entloeschenFehler(1, 2, "Schaukel"),
+              "Ent-Lösch-fehler:\r\n\r\nDer ObjektDatensatz zum Datensatz:\r\n1/2Schaukel\r\nkonnte NICHT entlöscht werden.");
+}
+
+// ---- permanent removal ---------------------------------------------------------------------------
+
+TEST_F(Lebenslauf, PermanentRemovalSettlesFindingsAndTasksAndItsReversalRestoresExactlyThose) {
+    platzMitObjekten();
+    befund(1, 2, 0, 0);
+    befund(2, 2, 1, 1);
+    befund(3, 2, 6, 5);   // settled in part
+    befund(4, 2, 8, 8);
+    befund(5, 3, 5, 5);   // another object
+    aufgabe(1, 2, 0);
+    aufgabe(2, 2, 3);
+    Reorg_020_040(dm(), true, 2);
+    EXPECT_EQ(letztFk(), (QList<int>{0, 1, 9, 9, 5}));
+    EXPECT_EQ(ergOrdNr(), (QList<int>{0, 9}));
+    Reorg_020_040(dm(), true, 2);   // set twice: the kept values stay
+    Reorg_020_040(dm(), false, 2);
+    EXPECT_EQ(letztFk(), (QList<int>{0, 1, 5, 8, 5}));
+    EXPECT_EQ(ergOrdNr(), (QList<int>{0, 3}));
+    befund(6, 2, 9, 9);   // at 9 without a kept value: left alone
+    Reorg_020_040(dm(), false, 2);
+    EXPECT_EQ(letztFk().last(), 9);
+}
+
+// The save with " dauerhaft entfernt" ticked and unticked, as the page hands it over.
+TEST_F(Lebenslauf, SavingAPermanentRemovalAndTakingItBack) {
+    platzMitObjekten();
+    befund(1, 2, 5, 5);
+    aufgabe(1, 2, 4);
+    conn().execute("UPDATE VAKO010 SET Fehlerklasse=5 WHERE LfdNr IN (1,2)");
+    ObjektEingabe e;
+    e.felder = Record{{"ObjektBezeichnung", "Schaukel"}, {"EntferntDat", QDate::currentDate()}};
+    e.dauerhaftEntfernt = true;
+    e.karteiText = dauerhaftText(QDate::currentDate(), false, "Stadtpark", "Schaukel", "morsch");
+    SpeicherKontext k;
+    k.modus = Modus::Aendern;
+    k.lfdNr = 2;
+    k.objektArt = 2;
+    ASSERT_TRUE(speichereObjekt(dm(), e, k).ok());
+    EXPECT_EQ(satz(2).toInt("Dauer_Entf"), 9);
+    EXPECT_EQ(satz(2).date("EntferntDat"), QDate::currentDate());
+    EXPECT_EQ(letztFk(), QList<int>{9});
+    EXPECT_EQ(ergOrdNr(), QList<int>{9});
+    EXPECT_EQ(satz(1).toInt("Fehlerklasse"), 0) << "the removed object no longer rates its playground";
+    const QString heute = QDate::currentDate().toString("dd.MM.yyyy");
+    EXPECT_EQ(kartei(), QStringList{"dauerhaft Entfernt (OV): " + heute + " | Stadtpark | Schaukel (morsch)"});
+
+    e.felder.set("EntferntDat", QVariant(QMetaType(QMetaType::QDate)));
+    e.dauerhaftEntfernt = false;
+    e.karteiText = dauerhaftZurueckText(false, "Stadtpark", "Schaukel");
+    ASSERT_TRUE(speichereObjekt(dm(), e, k).ok());
+    EXPECT_EQ(satz(2).toInt("Dauer_Entf"), 0);
+    EXPECT_EQ(letztFk(), QList<int>{5});
+    EXPECT_EQ(ergOrdNr(), QList<int>{4});
+    EXPECT_EQ(satz(2).toInt("Fehlerklasse"), 5);
+    EXPECT_EQ(satz(1).toInt("Fehlerklasse"), 5) << "red again, not class 0";
+    EXPECT_EQ(kartei().last(), "dauerhaft Entfernt (OV): ZURÜCK | Stadtpark | Schaukel");
+}
+
+TEST(LebenslaufTexte, QuestionsAndRecordCardTexts) {
+    const QDate d(2024, 5, 7);
+    EXPECT_EQ(sperreAufhebenFrage(d), "Aufhebung der Sperre:\r\n\r\nSoll die Sperrung des Objekts vom >07.05.2024< AUFGEHOBEN werden?");
+    EXPECT_EQ(sperreAufgehobenText(true, "Stadtpark", ""), " PLATZ-Sperrung AUFGEHOBEN | Stadtpark");
+    EXPECT_EQ(sperreAufgehobenText(false, "Stadtpark", "Schaukel"), " OBJEKT-Sperrung AUFGEHOBEN | Stadtpark | Schaukel");
+    EXPECT_EQ(objektZurueckFrage(d), "Gerät zurück:\r\n\r\nSoll die Entfernt-Kennzeichnung für das Objekt vom >07.05.2024< AUFGEHOBEN werden?");
+    EXPECT_EQ(dauerhaftPlatzFrage("Stadtpark"), "ACHTUNG ACHTUNG:\r\n\r\nSoll der GESAMTE PLATZ:\r\n> Stadtpark\r\n"
+                                                "incl. ALLER Objekte den Status \"DAUERHAFTER ENTFERNT\" erhalten?");
+    EXPECT_EQ(dauerhaftText(d, true, "Stadtpark", "", "Umbau"), "dauerhaft Entfernt (OV): 07.05.2024 | Stadtpark (Umbau)");
+    EXPECT_EQ(dauerhaftZurueckText(true, "Stadtpark", ""), "dauerhaft Entfernt (OV): ZURÜCK | Stadtpark");
+}
+
+} // namespace
