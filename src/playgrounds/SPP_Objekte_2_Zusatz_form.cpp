@@ -362,12 +362,12 @@ void ZusatzSeite::herstellerSuchen() {
     melde();
 }
 
-void ZusatzSeite::artikelSuchen() {
+core::WindowResult ZusatzSeite::artikelSuchen() {
     // the check overwrites the program-wide rights; the form keeps working with its own
     const Rechte eigene(dm_);
     if (!core::Funktions_Zugriff(dm_, QStringLiteral("Artikel-Verwaltung"))) {
         eigene.zurueck(dm_);
-        return;
+        return {};
     }
     dm_.Gl_ObjLfdNr = 0;
     dm_.Gl_ParentLfdNr = 0;
@@ -377,13 +377,14 @@ void ZusatzSeite::artikelSuchen() {
                          {"u_ueb", "u_artnr", "u_artgruppe", "u_lfdnr001KD", "u_lfdnr001HL"}, {true, QString(), QString(), 0, 0}});
     eigene.zurueck(dm_);
     const QString artNr = r.field(QStringLiteral("Erg_ArtNr")).toString();
-    if (artNr.trimmed().isEmpty()) return;
+    if (artNr.trimmed().isEmpty()) return r;
     EdModellname->setText(r.field(QStringLiteral("Erg_Bezeichnung")).toString());
     EdHArtNr->setText(artNr);
     EdHersteller->setText(r.field(QStringLiteral("Erg_Hersteller")).toString());
     const int hl = r.field(QStringLiteral("Erg_LfdNrHL")).toInt();
     EdHerstellerNr->setText(hl > 0 ? QString::number(hl) : QString());
     melde();
+    return r;
 }
 
 } // namespace playgrounds

@@ -11,7 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace core { struct TDataModule01; }
+namespace core { struct TDataModule01; struct WindowResult; }
 namespace db { class Row; }
 
 namespace playgrounds {
@@ -47,6 +47,9 @@ public:
     // The page's columns into e.felder, the permanent removal and the prepared record-card text.
     void eingabeIn(ObjektEingabe& e) const;
     void setzeBearbeitbar(bool ja);
+    // The article form in pick mode (after its right check): a chosen article fills model, article
+    // number and maker. Answers what the article form handed back (empty without a right).
+    core::WindowResult artikelSuchen();
 
     std::function<void()> getippt;              // the user changed a field of the record
     std::function<bool()> inBearbeitung;        // the form's record is being changed
@@ -59,7 +62,6 @@ private:
     void dauerhaftGeklickt();
     void rueckgaengig();
     void herstellerSuchen();
-    void artikelSuchen();
     void hinweisLoeschenFragen();
     void melde();
     bool bearbeitet() const { return inBearbeitung && inBearbeitung(); }

@@ -10,6 +10,7 @@
 #include "playgrounds/ObjektSeite_form.h"
 #include "playgrounds/SPP_Objekte_2_Befunde_form.h"
 #include "playgrounds/SPP_Objekte_2_PruefArten_form.h"
+#include "playgrounds/SPP_Objekte_2_Zusatz_form.h"
 #include "platform/MessageService.h"
 
 #include <QApplication>
@@ -235,7 +236,16 @@ void TFrm_SPP_Objekte_2::buildUi() {
         w->setObjectName(QLatin1String(name));
         PageControl1->addTab(w, QString::fromUtf8(titel));
     };
-    seite("TSZusatz", "Zusatz");
+    zusatz_ = new ZusatzSeite(dm_);
+    zusatz_->setObjectName(QStringLiteral("TSZusatz"));
+    zusatz_->getippt = [this] { states_[kSatz].getippt(); };
+    zusatz_->inBearbeitung = [this] { return states_[kSatz].modus() == Modus::Aendern; };
+    zusatz_->nachRueckgaengig = [this] {
+        titelSetzen();
+        listeLesen(aktNr_);
+        befehleSetzen();
+    };
+    PageControl1->addTab(zusatz_, QStringLiteral("Zusatz"));
     seiteEinsetzen(new PruefArtenSeite(dm_, states_[kSatz].rechte()), QStringLiteral("Auftrags-Arten"));
     PageControl1->addTab(baueDetails(), QStringLiteral("Details"));
     seiteEinsetzen(befunde_ = new BefundeSeite(dm_), QStringLiteral("Befunde"));
@@ -740,6 +750,10 @@ void TFrm_SPP_Objekte_2::statistik() {
 bool TFrm_SPP_Objekte_2::eventFilter(QObject* o, QEvent* e) {
     if (o == PStatus && e->type() == QEvent::MouseButtonDblClick) {
         statistik();
+        return true;
+    }
+    if (o == lblGeloescht && e->type() == QEvent::MouseButtonDblClick) {
+        entloeschen();
         return true;
     }
     // entering the district box offers the districts of the town's addresses

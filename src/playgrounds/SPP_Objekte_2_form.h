@@ -28,6 +28,7 @@ namespace core { class GridModel; struct GridStyle; struct WindowCall; struct Wi
 namespace playgrounds {
 
 class BefundeSeite;
+class ZusatzSeite;
 class ObjektSeite;
 
 // Icons drawn by the program: the traffic light of a step of ampelStufe (0 neutral, 1 green, 2 yellow,
@@ -97,6 +98,7 @@ private:
     void ortsteilFuellen();
     void klassenWahl();
     void artikelWahl();
+    void entloeschen();
     void anlegen();
     void aendern();
     bool speichern();
@@ -123,11 +125,6 @@ private:
     std::optional<db::Row> satz_; // the record shown
     QString platzName_;           // the playground of the record (LblPlatz)
     int neuArt_ = 1;              // kind of a record being inserted
-    struct ArtikelWahl {
-        QString modell, artNr, hersteller;
-        int herstellerNr = 0;
-    };
-    std::optional<ArtikelWahl> pendingArtikel_;   // chosen with "Artikel", written with the record
 
     // list side
     core::GridModel* modell_ = nullptr;
@@ -175,6 +172,7 @@ private:
     QList<std::pair<QString, QLineEdit*>> adresse_;   // address fields by column
     QList<std::pair<QString, ObjektSeite*>> seiten_;  // pages with rows of their own, by caption
     BefundeSeite* befunde_ = nullptr;
+    ZusatzSeite* zusatz_ = nullptr;
 };
 
 } // namespace playgrounds

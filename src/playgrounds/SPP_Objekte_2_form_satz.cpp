@@ -10,6 +10,8 @@
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
 #include "playgrounds/ObjektSeite_form.h"
+#include "playgrounds/SPP_Objekte_2_Lebenslauf.h"
+#include "playgrounds/SPP_Objekte_2_Zusatz_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -161,6 +163,8 @@ QWidget* TFrm_SPP_Objekte_2::baueHaupt() {
     lblGeaendert = core::label({}, QStringLiteral("lblGeaendert"));
     lblGeloescht = core::label({}, QStringLiteral("lblGeloescht"));
     lblGeloescht->setStyleSheet(QStringLiteral("color: #C00000;"));
+    lblGeloescht->setToolTip(QStringLiteral("Doppelklick: Löschung aufheben"));
+    lblGeloescht->installEventFilter(this);
     sh->addWidget(core::label(QStringLiteral("erstellt:")));
     sh->addWidget(lblErstellt, 1);
     sh->addWidget(core::label(QStringLiteral("geändert:")));
@@ -260,6 +264,7 @@ void TFrm_SPP_Objekte_2::anzeigen(int lfdNr) {
                                         r.str(QStringLiteral("AendKenn")));
         lblGeloescht->setText(r.isNull(QStringLiteral("LoeDat")) ? QString()
                                                                  : datum(r, "LoeDat") + QLatin1Char(' ') + r.str(QStringLiteral("LoeKenn")));
+        zusatz_->fuelle(r);
         dm_.Gl_ObjLfdNr = lfdNr;
         dm_.Gl_ParentLfdNr = aktSpp_;
         dm_.GlNameEbene0 = platzName_;
@@ -289,6 +294,7 @@ void TFrm_SPP_Objekte_2::leeren(bool auchKopf) {
     for (QLabel* l : {Lbl_Hauptklasse, lbloklasse, lblLetzterBefund, ImgAmpel_B, LblUmzug, lblErstellt, lblGeaendert, lblGeloescht})
         l->clear();
     EdEntfernt->clear();
+    zusatz_->leere();
     if (!auchKopf) return;
     satz_.reset();
     for (QLabel* l : {LblPlatz, lblGeraet, lblObjektArt, PZeiger, LblObjektAnzahl, lblFK_O, ImgAmpel_O, lblSperrHinweis}) l->clear();
@@ -432,6 +438,7 @@ void TFrm_SPP_Objekte_2::felderOffen(bool offen) {
     for (const auto& [spalte, e] : adresse_) core::nurLesen(e, !offen);
     for (QComboBox* b : {PLATZKATEGORIE, FALLSCHUTZ, CB_AdrOZusatz}) b->setEnabled(offen);
     for (QWidget* w : std::initializer_list<QWidget*>{SB_Fallschutz, BtnObjektsuche, CBZaehler, BtnArtikel}) w->setEnabled(offen);
+    zusatz_->setzeBearbeitbar(offen);
 }
 
 // ---- pick lists --------------------------------------------------------------------------------------
@@ -507,19 +514,10 @@ void TFrm_SPP_Objekte_2::klassenWahl() {
 void TFrm_SPP_Objekte_2::artikelWahl() {
     const Modus m = states_[kSatz].modus();
     if (m != Modus::Neu && m != Modus::Aendern) return;
-    // the article form's right is tested; the program-wide rights are the form's own again afterwards
-    const bool erlaubt = core::Funktions_Zugriff(dm_, QStringLiteral("Artikel-Verwaltung"), false);
-    core::WindowResult r;
-    if (erlaubt) {
-        dm_.Gl_ObjLfdNr = 0;
-        dm_.Gl_ParentLfdNr = 0;
-        r = oeffne(core::WindowCall{QStringLiteral("TFrm_ArtikelVw"), QStringLiteral("Artikel-Verwaltung"),
-                                    {"u_ueb", "u_artnr", "u_artgruppe", "u_lfdnr001KD", "u_lfdnr001HL"},
-                                    {true, QString(), QString(), 0, 0}});
-        dm_.Gl_ObjLfdNr = aktNr_;
-        dm_.Gl_ParentLfdNr = aktSpp_;
-    }
-    core::Funktions_Zugriff(dm_, QStringLiteral("Objekte-Vw"), false);
+    // the page "Zusatz" takes model, article number and maker; the name and class are this page's
+    const core::WindowResult r = zusatz_->artikelSuchen();
+    dm_.Gl_ObjLfdNr = aktNr_;
+    dm_.Gl_ParentLfdNr = aktSpp_;
     const QString artNr = r.field(QStringLiteral("Erg_ArtNr")).toString();
     if (artNr.isEmpty()) return;
     const QString bez = r.field(QStringLiteral("Erg_Bezeichnung")).toString();
@@ -531,8 +529,21 @@ void TFrm_SPP_Objekte_2::artikelWahl() {
         EdBezeichnung->setText(bez);
     if (const int gruppe = r.field(QStringLiteral("Erg_Gruppe")).toInt(); gruppe > 0) lbloklasse->setText(QString::number(gruppe));
     if (const QString t = r.field(QStringLiteral("Erg_ArtGruppe")).toString(); !t.isEmpty()) EdKlasse->setText(t);
-    pendingArtikel_ = {bez, artNr, r.field(QStringLiteral("Erg_Hersteller")).toString(), r.field(QStringLiteral("Erg_LfdNrHL")).toInt()};
     states_[kSatz].getippt();
+}
+
+// A double click on the deletion date takes a deletion back at once.
+void TFrm_SPP_Objekte_2::entloeschen() {
+    if (!satz_ || satz_->isNull(QStringLiteral("LoeDat")) || offenFuerEingabe() || extern_() ||
+        !states_[kSatz].erlaubt(Modus::Aendern))
+        return;
+    if (!MessageService::confirm(kEntloeschenFrage)) return;
+    const core::WriteResult r = entloescheSatz(dm_, aktNr_);
+    if (r.isFailed()) MessageService::error(r.message);
+    if (!r.ok()) return;
+    titelSetzen();
+    listeLesen(aktNr_);
+    befehleSetzen();
 }
 
 // ---- commands ----------------------------------------------------------------------------------------
@@ -548,7 +559,6 @@ void TFrm_SPP_Objekte_2::anlegen() {
     if (!states_[kSatz].wechsle(Modus::Neu)) return;
     states_[kAdresse].wechsle(Modus::Neu);
     neuArt_ = platz ? aufruf_.akt_objart() : 2;
-    pendingArtikel_.reset();
     laden_ = true;
     if (platz) {
         leeren();
@@ -585,7 +595,6 @@ void TFrm_SPP_Objekte_2::aendern() {
     }
     if (!states_[kSatz].wechsle(Modus::Aendern)) return;
     states_[kAdresse].wechsle(Modus::Aendern);
-    pendingArtikel_.reset();
     // on "Details" an empty address takes the playground's name and the own company's town (the
     // address is the playground's, also when an object is shown)
     if (PageControl1->currentWidget()->objectName() == QLatin1String("TSDetail")) {
@@ -608,22 +617,14 @@ ObjektEingabe TFrm_SPP_Objekte_2::eingabe() const {
     e.felder.set(QStringLiteral("KoordN"), EdKoordN->text());
     e.felder.set(QStringLiteral("KoordO"), EdKoordO->text());
     e.felder.set(QStringLiteral("Fallschutz"), FALLSCHUTZ->currentText().trimmed());
-    if (pendingArtikel_) {
-        e.felder.set(QStringLiteral("Modellname"), pendingArtikel_->modell);
-        e.felder.set(QStringLiteral("HArtNr"), pendingArtikel_->artNr);
-        e.felder.set(QStringLiteral("Hersteller"), pendingArtikel_->hersteller);
-        e.felder.set(QStringLiteral("LfdNr_Hersteller"), pendingArtikel_->herstellerNr);
-    }
     const bool platzArt = (states_[kSatz].modus() == Modus::Neu ? neuArt_ : (satz_ ? satz_->toInt(QStringLiteral("ObjektArt")) : 1)) < 2;
     e.klasse = platzArt ? PLATZKATEGORIE->currentText() : EdKlasse->text();
     e.klassenNr = platzArt ? QString() : lbloklasse->text();
     e.reihenfolge = EdReihenfolge->text();
     e.ortsteil = CB_AdrOZusatz->currentText().trimmed();
     e.zaehler = CBZaehler->isChecked();
-    if (satz_) {
-        e.dauerhaftEntfernt = satz_->str(QStringLiteral("Dauer_Entf")).trimmed() > QLatin1String("8");
-        e.wartung = satz_->str(QStringLiteral("HWartEmpf"));
-    }
+    if (satz_) e.wartung = satz_->str(QStringLiteral("HWartEmpf"));
+    zusatz_->eingabeIn(e);
     if (states_[kAdresse].geaendert() || states_[kSatz].modus() == Modus::Neu)
         e.adresse = Adresse{EdStrasse->text(), EdZusatz->text(), EdPlz->text(), EdOrt->text(), CB_AdrOZusatz->currentText().trimmed()};
     return e;
@@ -651,7 +652,6 @@ bool TFrm_SPP_Objekte_2::speichern() {
     if (!r.hinweis.isEmpty()) MessageService::warning(r.hinweis);
     states_[kSatz].gespeichert();
     states_[kAdresse].gespeichert();
-    pendingArtikel_.reset();
     // the list goes to the saved row's playground and shows its objects
     const int lfdNr = int(r.key);
     aktSpp_ = r.gruppe;
@@ -667,7 +667,6 @@ bool TFrm_SPP_Objekte_2::speichern() {
 
 void TFrm_SPP_Objekte_2::abbrechenOhneFrage() {
     states_.verworfen();
-    pendingArtikel_.reset();
     const QSignalBlocker b(PageControl1);
     PageControl1->setCurrentIndex(0);
     if (aktZeile_ >= 0 && aktZeile_ < modell_->rowCount()) anzeigen(modell_->row(aktZeile_).toInt(QStringLiteral("LfdNr")));
