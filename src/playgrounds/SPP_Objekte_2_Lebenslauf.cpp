@@ -306,14 +306,15 @@ RueckgaengigErgebnis loeschungRueckgaengig(core::TDataModule01& dm, const Rueckg
         db::Transaction tx(c);
         const qsizetype weitere = plan.zeilen.size() - 1;
         for (const int n : plan.zeilen) {
-            const auto satz = c.first(QStringLiteral("SELECT Dauer_Entf FROM ") + tab + QStringLiteral(" WHERE LfdNr=?"), {n});
+            const auto satz = c.first(QStringLiteral("SELECT Dauer_Entf, ObjektBezeichnung FROM ") + tab + QStringLiteral(" WHERE LfdNr=?"), {n});
             if (!satz) return core::WriteResult::failed(kSatzNichtGelesen + QString::number(n));
             dauerhaft = dauerhaft || satz->toInt(QStringLiteral("Dauer_Entf")) == 9;
             c.execute(QStringLiteral("UPDATE ") + tab + QStringLiteral(" SET LoeKenn=NULL, LoeDat=NULL, Dauer_Entf=NULL WHERE LfdNr=?"), {n});
             Reorg_020_040(dm, false, n);
             const QString text = n == plan.lfdNr && plan.objektArt < 2
                 ? QStringLiteral(" Löschung AUFGEHOBEN | ") + plan.platzName + QStringLiteral(" (") + QString::number(weitere) + QStringLiteral(")")
-                : QStringLiteral(" Löschung AUFGEHOBEN | ") + plan.objektName + QStringLiteral(" (") + plan.platzName +
+                // each object's entry names that object
+                : QStringLiteral(" Löschung AUFGEHOBEN | ") + satz->str(QStringLiteral("ObjektBezeichnung")) + QStringLiteral(" (") + plan.platzName +
                       QStringLiteral(") | LfdNr ") + QString::number(n);
             karteiEintrag(dm, text, plan.gruppe, n);
         }

@@ -47,10 +47,20 @@ struct Rechte {
 
 // ---- date picker ---------------------------------------------------------------------------------
 
+namespace {
+// The smallest date the picker holds stands for "no date" and shows as a blank.
+const QDate kOhne(1900, 1, 1);
+} // namespace
+
 DatumFeld::DatumFeld(const QString& name, QWidget* parent) : QDateEdit(parent) {
     setObjectName(name);
     setCalendarPopup(true);
+    setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    setMinimumDate(kOhne);
+    setSpecialValueText(QStringLiteral(" "));
     setDatum({});
+    // a blank picker's calendar opens on today
+    calendarWidget()->installEventFilter(this);
     // a day picked from the calendar shows as a date
     connect(calendarWidget(), &QCalendarWidget::clicked, this, [this](const QDate& d) {
         setDatum(d);
@@ -63,9 +73,16 @@ DatumFeld::DatumFeld(const QString& name, QWidget* parent) : QDateEdit(parent) {
 
 void DatumFeld::setDatum(const QDate& d) {
     const QSignalBlocker still(this);
-    leer_ = !d.isValid();
-    setDisplayFormat(leer_ ? QStringLiteral(" ") : QStringLiteral("dd.MM.yyyy"));
-    setDate(leer_ ? QDate::currentDate() : d);
+    leer_ = !d.isValid() || d <= kOhne;
+    setDate(leer_ ? kOhne : d);
+}
+
+bool DatumFeld::eventFilter(QObject* o, QEvent* e) {
+    if (o == calendarWidget() && e->type() == QEvent::Show && leer_) {
+        const QDate heute = QDate::currentDate();
+        calendarWidget()->setCurrentPage(heute.year(), heute.month());
+    }
+    return QDateEdit::eventFilter(o, e);
 }
 
 QVariant DatumFeld::wert() const { return leer_ ? ohneDatum() : QVariant(date()); }
@@ -117,13 +134,16 @@ void ZusatzSeite::baue() {
     BtnEntSperr = core::knopf(QStringLiteral("BtnEntSperr"), QStringLiteral("aufgehoben"), QStringLiteral("Sperrung aufheben"));
     BtnEntLoe = core::knopf(QStringLiteral("BtnEntLoe"), QStringLiteral("<-"), QStringLiteral("LÖSCHUNG rückgängig machen"));
     CBDauer_Entf = core::box(QStringLiteral("CBDauer_Entf"), QStringLiteral(" dauerhaft entfernt"));
+    for (QPushButton* b : {BtnSuchHersteller, BtnDelHersteller, BtnSuchArtNr, BtnDelGarantie, BtnDelInbetrieb, BtnEntLoe})
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("MMM")));
 
     const auto zeile = [](QWidget* a, QWidget* b) {
         auto* w = new QWidget;
         auto* h = new QHBoxLayout(w);
         h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(a, 1);
+        h->addWidget(a);
         h->addWidget(b);
+        h->addStretch(1);
         return w;
     };
     auto* hersteller = new QWidget;
@@ -152,6 +172,9 @@ void ZusatzSeite::baue() {
     core::addFeld(g, r++, 0, QStringLiteral("gelöscht:"), zeile(DBEd_LoeschDat, BtnEntLoe));
     lblerstaend = core::label(QString(), QStringLiteral("lblerstaend"));
     core::addFeld(g, r++, 0, QStringLiteral("Erst/Änd.:"), lblerstaend);
+    for (DatumFeld* d : {AdvDBEd_Garantie, AdvDBEd_Inbetrieb, AdvDBEd_EntferntDat, AdvDBEd_Sperrung}) core::zeichenBreit(d, 13);
+    core::zeichenBreit(DBEd_LoeschDat, 17);
+    g->setColumnStretch(2, 1);   // fields as wide as their columns
     auto* v = new QVBoxLayout(this);
     v->addLayout(g);
     v->addStretch(1);

@@ -397,7 +397,7 @@ QWidget* TFrm_SPP_Objekte_2::baueListe() {
     RGSortObj->button(auswahl_.sortierung)->setChecked(true);
     connect(RGSortObj, &QButtonGroup::idClicked, this, [this](int i) { sortieren(i); });
     PSort->hide();
-    lv->addWidget(PSort);
+    lv->insertWidget(0, PSort);   // in front of the list, where the command is
 
     POrtsteile = new QFrame;
     POrtsteile->setObjectName(QStringLiteral("POrtsteile"));
@@ -418,7 +418,7 @@ QWidget* TFrm_SPP_Objekte_2::baueListe() {
     ob->addWidget(zu);
     ov->addLayout(ob);
     POrtsteile->hide();
-    lv->addWidget(POrtsteile);
+    lv->insertWidget(0, POrtsteile);
     return links;
 }
 

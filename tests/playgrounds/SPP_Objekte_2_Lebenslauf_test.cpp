@@ -235,8 +235,9 @@ TEST_F(Lebenslauf, UndoingAPlaygroundsDeletionRestoresEveryRowAndWhatARemovalSet
     EXPECT_EQ(ergOrdNr(), QList<int>{2});
     EXPECT_TRUE(r.neubewertet);
     EXPECT_EQ(satz(3).toInt("Fehlerklasse"), 3) << "the object is rated by its findings again";
-    EXPECT_EQ(kartei(), (QStringList{" Löschung AUFGEHOBEN | Stadtpark (2)", " Löschung AUFGEHOBEN |  (Stadtpark) | LfdNr 2",
-                                     " Löschung AUFGEHOBEN |  (Stadtpark) | LfdNr 3"}));
+    EXPECT_EQ(kartei(), (QStringList{" Löschung AUFGEHOBEN | Stadtpark (2)", " Löschung AUFGEHOBEN | Schaukel (Stadtpark) | LfdNr 2",
+                                     " Löschung AUFGEHOBEN | Rutsche (Stadtpark) | LfdNr 3"}))
+        << "each object's entry names that object";
     EXPECT_TRUE(dm().GlModify);
 }
 
