@@ -13,6 +13,7 @@
 #include <QButtonGroup>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QToolButton>
 #include "core/WindowRegistry.h"
 #include <QComboBox>
 #include <QRadioButton>
@@ -372,6 +373,30 @@ TEST_F(ObjekteFenster, AfterAnArticleSearchTheFormKeepsItsOwnRights) {
     EXPECT_EQ(r.str("HArtNr"), "A-77");
     EXPECT_EQ(r.str("Hersteller"), "Holzbau");
     EXPECT_EQ(r.toInt("LfdNr_Hersteller"), 9);
+    core::WindowRegistry::setRecorder({});
+}
+
+TEST_F(ObjekteFenster, TheClassPickerGivesAnObjectItsSubClassAndShowsTheMainClass) {
+    platz(1, "Nord");
+    core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 2},
+                                                       {"OLfdNr", 2}, {"Gruppe", 1}, {"oGruppe", 1},
+                                                       {"ObjektBezeichnung", "Gerät"}, {"Dauer_Entf", "0"}});
+    core::WindowRegistry::setRecorder([](const core::WindowCall& c) {
+        EXPECT_EQ(c.className, "TFrmOKlasse_Auswahl");
+        return core::WindowResult{1, {{"ueb_KlasseLfdnr", 44}, {"ueb_OKText", "Schaukeln"}, {"ueb_UKText", "Nestschaukel"}}};
+    });
+    TFrm_SPP_Objekte_2 f(dm(), 1, 2, 'S', 'M', 'V', false, false);
+    klick(f, "BtnAendern");
+    kind<QToolButton>(f, "BtnObjektsuche")->click();
+    EXPECT_EQ(kind<QLineEdit>(f, "EdKlasse")->text(), "Nestschaukel");
+    EXPECT_EQ(kind<QLabel>(f, "Lbl_Hauptklasse")->text(), "Schaukeln");
+    EXPECT_EQ(kind<QLabel>(f, "lbloklasse")->text(), "44");
+    klick(f, "BtnSpeichern");
+    const db::Row r = *conn().first("SELECT ObjektKlasse, ObjektKlassenId FROM VAKO010 WHERE LfdNr=2");
+    EXPECT_EQ(r.str("ObjektKlasse"), "Nestschaukel");
+    EXPECT_EQ(r.toInt("ObjektKlassenId"), 44);
+
+    EXPECT_FALSE(kind<QToolButton>(f, "BtnObjektsuche")->isEnabled()) << "browsing: no class to pick";
     core::WindowRegistry::setRecorder({});
 }
 
