@@ -251,9 +251,9 @@ void TFrm_SPP_Objekte_2::buildUi() {
     seiteEinsetzen(befunde_ = new BefundeSeite(dm_), QStringLiteral("Befunde"));
     seiteEinsetzen(new AufgabenSeite(dm_), QStringLiteral("Aufgaben"));
     seite("TSKosten", "Kosten");
-    seite("TSDokumente", "Dokumente");
+    PageControl1->addTab(baueDokumente(), QStringLiteral("Dokumente"));
     seite("TSKartei", "Kartei");
-    seite("TSBerichte", "Berichte");
+    PageControl1->addTab(baueBerichte(), QStringLiteral("Berichte"));
     seite("TSZaehler", "Zähler");
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) { seitenWechsel(i); });
     rv->addWidget(PageControl1, 1);
@@ -314,11 +314,11 @@ QWidget* TFrm_SPP_Objekte_2::baueKopf() {
     BtnOT = neu("wwDBNav1OT", QStringLiteral("Ort/OT"), QStringLiteral("Ausgabe nach Ort"), [this] { ortsteileWaehlen(); });
     BtnSortierung = neu("wwDBNav1Ausgabe", QStringLiteral("Sortierung"), QStringLiteral("Sortierung der Objekte in der Bildschirm-Ausgabe"),
                         [this] { sortierPanel(); });
-    BtnBerichte = neu("wwDBNav1EBerichte", QStringLiteral("Berichte"), QStringLiteral("Erstellte Berichte anzeigen"), [] {});
+    BtnBerichte = neu("wwDBNav1EBerichte", QStringLiteral("Berichte"), QStringLiteral("Erstellte Berichte anzeigen"),
+                      [this] { dateiWahl(pruefBerichte(dm_, satz_ ? satz_->toInt(QStringLiteral("oGruppe")) : 0)); });
     BtnBerichte->hide();
     BtnAufgabenListen = neu("wwDBNav1EAufgaben", QStringLiteral("Aufgaben"), QStringLiteral("Erstellte Aufgabenlisten anzeigen"),
-                            [] {});
-    BtnAufgabenListen->hide();   // the produced task lists come with the reports of the form
+                            [this] { dateiWahl(aufgabenListen(dm_)); });
     BtnCheck = neu("wwDBNav1Check", QStringLiteral("Check"), QStringLiteral("Bewertungs-Check: Überprüfung Fehlerklassen "),
                    [this] { pruefCheck(); });
     h->addStretch();

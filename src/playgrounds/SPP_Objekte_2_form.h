@@ -9,6 +9,7 @@
 #include "db/Connection.h"
 #include "playgrounds/ObjektBezug.h"
 #include "playgrounds/SPP_Objekte_2.h"
+#include "playgrounds/SPP_Objekte_2_Berichte.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -83,6 +84,17 @@ private:
     void statistik();
     core::WindowResult oeffne(const core::WindowCall& call);
     void seiteEinsetzen(ObjektSeite* s, const QString& titel);
+
+    // record-card list, reports, documents, record card (SPP_Objekte_2_form_seiten.cpp)
+    QWidget* baueKarteiListe();
+    QWidget* baueBerichte();
+    QWidget* baueDokumente();
+    void karteiListe();
+    void berichteLesen();
+    void dokumenteLesen();
+    void dokumentenVerwaltung();
+    void karteiOeffnen();
+    void dateiWahl(const DateiWahl& w);
 
     // record, pages and commands (SPP_Objekte_2_form_satz.cpp)
     QWidget* baueHaupt();
@@ -167,6 +179,12 @@ private:
     // page "Details"
     QLineEdit *EdStrasse = nullptr, *EdZusatz = nullptr, *EdPlz = nullptr, *EdOrt = nullptr;
     QComboBox* CB_AdrOZusatz = nullptr;
+
+    // record card, reports, documents
+    core::GridModel *kartei_ = nullptr, *berichte_ = nullptr, *dokumente_ = nullptr;
+    QTableView *wwDBG011 = nullptr, *DBG091 = nullptr;
+    QLabel *lblAnzBerichte = nullptr, *lblKeineDokumente = nullptr, *lblHKlasse = nullptr;
+    QCheckBox *CBDokKlasse = nullptr, *CBDokHKlasse = nullptr;
 
     QList<std::pair<QString, QLineEdit*>> felder_;    // record fields by column
     QList<std::pair<QString, QLineEdit*>> adresse_;   // address fields by column

@@ -171,6 +171,7 @@ QWidget* TFrm_SPP_Objekte_2::baueHaupt() {
     sh->addWidget(lblGeaendert, 1);
     sh->addWidget(core::label(QStringLiteral("gelöscht:")));
     sh->addWidget(lblGeloescht, 1);
+    g->addWidget(baueKarteiListe(), 12, 0, 1, 5);
     g->addWidget(stempel, 13, 0, 1, 4);
     g->setRowStretch(12, 1);
     g->setColumnStretch(4, 1);   // fields as wide as their columns, the rest stays free
@@ -276,6 +277,7 @@ void TFrm_SPP_Objekte_2::anzeigen(int lfdNr) {
         CB_AdrOZusatz->setEditText(s.adresse->str(QStringLiteral("Adr_OZusatz")));
     }
     kopfZeigen();
+    karteiListe();
     laden_ = false;
     states_[kSatz].geladen();
     states_[kAdresse].geladen();
@@ -295,6 +297,8 @@ void TFrm_SPP_Objekte_2::leeren(bool auchKopf) {
         l->clear();
     EdEntfernt->clear();
     zusatz_->leere();
+    kartei_->clear();
+    wwDBG011->hide();
     if (!auchKopf) return;
     satz_.reset();
     for (QLabel* l : {LblPlatz, lblGeraet, lblObjektArt, PZeiger, LblObjektAnzahl, lblFK_O, ImgAmpel_O, lblSperrHinweis}) l->clear();
@@ -404,6 +408,8 @@ ObjektBezug TFrm_SPP_Objekte_2::bezug() const {
 // The active page's rows follow the record shown.
 void TFrm_SPP_Objekte_2::seiteZeigen() {
     QWidget* w = PageControl1->currentWidget();
+    if (w->objectName() == QLatin1String("TSBerichte")) berichteLesen();
+    if (w->objectName() == QLatin1String("TSDokumente")) dokumenteLesen();
     for (const auto& [titel, s] : seiten_)
         if (s == w) s->zeige(bezug());
 }
@@ -426,6 +432,10 @@ void TFrm_SPP_Objekte_2::seitenWechsel(int index) {
     if ((m == Modus::Aendern || m == Modus::Neu) && states_.geaendert()) {
         if (!speichern()) return;
         aendern();
+    }
+    if (PageControl1->widget(index)->objectName() == QLatin1String("TSKartei")) {
+        karteiOeffnen();
+        return;
     }
     if (PageControl1->widget(index) == CB_AdrOZusatz->parentWidget() && states_[kSatz].modus() == Modus::Aendern)
         states_[kAdresse].wechsle(Modus::Aendern);
