@@ -208,14 +208,31 @@ private:
 
     void karteikarte() {
         Batch b(c_, "VAKO011", {"LfdNr", "LfdNr_VAKO001", "DokDat", "TreeTitle", "SA", "Text", "VorlageDatum", "Erledigt", "LoeKenn",
-                                "ErstDat", "ErstKenn"});
+                                "ErstDat", "ErstKenn", "LfdNr_VAKO010_A", "LfdNr_VAKO010"});
+        // two entries in three name an object (and its playground), one in six a playground alone; drawn
+        // apart so that the rest of the data stays as it was
+        std::mt19937 links{20261212};
+        const auto link = [&](int von, int bis) { return std::uniform_int_distribution<int>(von, bis)(links); };
+        std::vector<int> platzVon(bench::kPlaetze + bench::kObjekte + 1, 0);
+        for (int p = 1; p <= bench::kPlaetze; ++p)
+            for (const int o : objekteVon_[p]) platzVon[o] = p;
         for (int n = 1; n <= bench::kKarteneintraege; ++n) {
             const QDate d = tag();
             const bool vorlage = prozent(25);
             const QVariant erledigt = vorlage && prozent(85) ? QVariant(zeit(d.addDays(zahl(0, 30)))) : leer();
+            QVariant platz = leer(), objekt = leer();
+            const int art = link(1, 6);
+            if (art <= 4) {
+                const int o = bench::kPlaetze + link(1, bench::kObjekte);
+                objekt = o;
+                platz = platzVon[o];
+            } else if (art == 5) {
+                platz = link(1, bench::kPlaetze);
+                objekt = platz;
+            }
             b.add({n, bench::kKunde, d, d.toString("dd.MM.yyyy"), "NOTIZ", QStringLiteral("Eintrag %1").arg(n),
                    vorlage ? QVariant(QDateTime(d.addDays(zahl(0, 30)), QTime(0, 0))) : leer(), erledigt,
-                   prozent(2) ? QVariant("1") : leer(), zeit(d), "1"});
+                   prozent(2) ? QVariant("1") : leer(), zeit(d), "1", platz, objekt});
         }
         b.flush();
     }

@@ -5,10 +5,13 @@
 #include "BenchDb.h"
 
 #include "db/Connection.h"
+#include "core/Grid.h"
 #include "playgrounds/SPP_Objekte_2.h"
+#include "playgrounds/SPP_Objekte_2_Berichte.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -18,6 +21,18 @@ core::TDataModule01* g_dm = nullptr;
 std::size_t liste(const playgrounds::ListenAuswahl& a) {
     const core::GridQuery q = playgrounds::listenAbfrage(*g_dm, a);
     return g_dm->db().select(core::gridSql(q), q.binds).size();
+}
+
+// The record-card entries of the main page as the lazy grid reads them when a record is shown: its first
+// chunk, no count.
+std::unique_ptr<core::GridModel> g_kartei;
+int kartei(int lfdNr, int platz) {
+    playgrounds::KarteiBezug b;
+    b.kunde = bench::kKunde;
+    b.lfdNr = lfdNr;
+    b.platz = platz;
+    g_kartei->setQuery(playgrounds::karteiAbfrage(*g_dm, b));
+    return g_kartei->rowCount();
 }
 
 playgrounds::ListenAuswahl einPlatz(std::size_t i) {
@@ -39,6 +54,15 @@ int main(int argc, char** argv) {
     bench::registerWithBare(dm.db(), "PlaygroundList", 1, [](std::size_t) { benchmark::DoNotOptimize(liste(playgrounds::ListenAuswahl{})); });
     bench::registerWithBare(dm.db(), "ObjectsOfPlayground", 256, [](std::size_t i) { benchmark::DoNotOptimize(liste(einPlatz(i))); });
     bench::registerWithBare(dm.db(), "RecordDisplay", 256, [](std::size_t i) { benchmark::DoNotOptimize(playgrounds::ladeSatz(*g_dm, bench::objektNr(i))); });
+    g_kartei = std::make_unique<core::GridModel>(dm.db());
+    bench::registerWithBare(dm.db(), "RecordCardOfPlayground", 256, [](std::size_t i) {
+        benchmark::DoNotOptimize(kartei(bench::platzNr(i), bench::platzNr(i)));
+    });
+    bench::registerWithBare(dm.db(), "RecordCardOfObject", 256, [](std::size_t i) {
+        const int o = bench::objektNr(i);
+        const auto r = g_dm->db().first(QStringLiteral("SELECT Gruppe FROM VAKO010 WHERE LfdNr=?"), {o});
+        benchmark::DoNotOptimize(kartei(o, r ? r->toInt(QStringLiteral("Gruppe")) : 0));
+    });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,6 +1,7 @@
 #include "playgrounds/SPP_Objekte_2_PruefArten_form.h"
 
 #include "core/DataModule.h"
+#include "core/a_ZFkt_SPP_Hinweis.h"
 #include "core/Grid.h"
 #include "core/Grid_form.h"
 #include "db/Connection.h"
@@ -171,14 +172,29 @@ void PruefArtenSeite::buildUi() {
     MPruefHinweis = new QPlainTextEdit;
     MPruefHinweis->setObjectName(QStringLiteral("MPruefHinweis"));
     MPruefHinweis->setMaximumHeight(4 * MPruefHinweis->fontMetrics().height() + 12);
-    core::nurLesen(MPruefHinweis, true);
+    core::begrenzeText(MPruefHinweis, kHinweisMax);
     BtnDelPruefHinweis = core::knopf(QStringLiteral("BtnDelPruefHinweis"), QStringLiteral("Löschen"));
     connect(BtnDelPruefHinweis, &QPushButton::clicked, this, [this] { hinweisLoeschen(); });
+    BtnSetzPruefHinweis = core::knopf(QStringLiteral("BtnSetzPruefHinweis"), QStringLiteral("Setzen"),
+                                      QStringLiteral("Hinweis für die Prüfung speichern"));
+    connect(BtnSetzPruefHinweis, &QPushButton::clicked, this, [this] { hinweisSetzen(); });
+    // the hint manager's button reads the hint again (the highest access level only)
+    BtnHinwVw = core::knopf(QStringLiteral("BtnHinwVw"), QStringLiteral("Hinweis"), QStringLiteral("Prüfer-Hinweis neu lesen"));
+    BtnHinwVw->setEnabled(dm_.GlZugriff == 99);
+    connect(BtnHinwVw, &QPushButton::clicked, this, [this] {
+        zeigeHinweis();
+        if (satzGeaendert) satzGeaendert();
+    });
     auto* links = new QVBoxLayout;
     links->addWidget(core::label(QStringLiteral("Hinweis für Prüfer des Objekts:")));
     links->addWidget(MPruefHinweis);
     hinweis->addLayout(links, 1);
-    hinweis->addWidget(BtnDelPruefHinweis, 0, Qt::AlignBottom);
+    auto* knoepfe = new QVBoxLayout;
+    knoepfe->addStretch();
+    knoepfe->addWidget(BtnHinwVw);
+    knoepfe->addWidget(BtnSetzPruefHinweis);
+    knoepfe->addWidget(BtnDelPruefHinweis);
+    hinweis->addLayout(knoepfe);
     main->addLayout(hinweis);
 
     core::meldeAenderungen(state_, {wwDBEd_PruefArt, wwDBEd_Abstand, wwDBEd_Bemerkung, AUFTRAGSART->lineEdit(),
@@ -318,6 +334,9 @@ void PruefArtenSeite::zeigeHinweis() {
     MPruefHinweis->setPlainText(hinweis.left(kHinweisMax));
     MPruefHinweis->setStyleSheet(hinweis.isEmpty() ? QString() : QStringLiteral("QPlainTextEdit { background: yellow; }"));
     BtnDelPruefHinweis->setEnabled(!hinweis.isEmpty() && !bezug_.externeDb);
+    const bool schreiben = !bezug_.externeDb && !bezug_.leer() && (state_.rechte().voll || state_.rechte().aendern);
+    core::nurLesen(MPruefHinweis, !schreiben);
+    BtnSetzPruefHinweis->setEnabled(schreiben);
 }
 
 void PruefArtenSeite::anlegen() {
@@ -444,6 +463,14 @@ void PruefArtenSeite::einheitGetippt() {
     MessageService::warning(kEinheitUnzulaessig);
     setzeText(wwDBCB_Einheit, {});
     wwDBCB_Einheit->setFocus();
+}
+
+// "Setzen": the memo's text becomes the record's hint (an empty text deletes it).
+void PruefArtenSeite::hinweisSetzen() {
+    if (bezug_.leer() || bezug_.externeDb) return;
+    const bool ok = core::SQL_WriteObjektHinweis(dm_, bezug_.lfdNr, MPruefHinweis->toPlainText().trimmed());
+    zeigeHinweis();
+    if (ok && satzGeaendert) satzGeaendert();   // the list shows or drops the hint mark
 }
 
 void PruefArtenSeite::hinweisLoeschen() {

@@ -58,6 +58,7 @@ private:
     void abstandGetippt();
     void einheitGetippt();
     void hinweisLoeschen();
+    void hinweisSetzen();
     PruefArtEingabe eingabe() const;
 
     core::TDataModule01& dm_;
@@ -72,6 +73,7 @@ private:
     QTableView* wwDBG017 = nullptr;
     core::Navigator nav_;
     QPushButton* wwNav017_Del = nullptr;
+    QPushButton *BtnSetzPruefHinweis = nullptr, *BtnHinwVw = nullptr;
     QLabel* PStatusVAKO017 = nullptr;
     QComboBox *AUFTRAGSART = nullptr, *wwDBCB_Einheit = nullptr;
     QLineEdit *EdAtrArtLfdNr = nullptr, *wwEdPrfArtKz = nullptr, *wwDBEd_PruefArt = nullptr, *wwDBEd_Abstand = nullptr,

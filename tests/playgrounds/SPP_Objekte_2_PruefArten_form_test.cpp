@@ -178,6 +178,19 @@ TEST_F(PruefArtenFenster, TheHintShowsOnYellowAndIsDeletedAfterTheQuestion) {
     EXPECT_FALSE(memo->styleSheet().contains("yellow"));
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO014").toInt(), 0);
     EXPECT_EQ(geaendert, 1) << "the form drops the list's hint mark";
+
+    memo->setPlainText("Sitz lose");   // "Setzen" writes the typed hint
+    klick(s, "BtnSetzPruefHinweis");
+    EXPECT_EQ(conn().scalar("SELECT Einstellung FROM VAKO014 WHERE SA_1='2'").toString(), "Sitz lose");
+    EXPECT_TRUE(memo->styleSheet().contains("yellow"));
+    EXPECT_EQ(geaendert, 2) << "the form shows the list's hint mark";
+}
+
+TEST_F(PruefArtenFenster, OnlyAUserWhoMayChangeSetsAHint) {
+    PruefArtenSeite s(dm(), core::Bearbeitungsrechte{});
+    s.zeige(schaukel);
+    EXPECT_FALSE(kind<QPushButton>(s, "BtnSetzPruefHinweis")->isEnabled());
+    EXPECT_TRUE(kind<QPlainTextEdit>(s, "MPruefHinweis")->isReadOnly());
 }
 
 } // namespace
