@@ -44,7 +44,10 @@ core::GridQuery karteiAbfrage(core::TDataModule01& dm, const KarteiBezug& b) {
     if (b.kunde > 0) w.equals(QStringLiteral("LfdNr_VAKO001"), b.kunde);
     if (b.lfdNr <= 0 && b.klasse <= 0) w.nothing();
     w.add(satz);
-    return {QStringLiteral("SELECT * FROM ") + tabelle(dm, "VAKO011") + w.where(), w.binds(),
+    // the columns the list shows (an entry carries forty)
+    return {QStringLiteral("SELECT LfdNr, DokDat, SA, Text, ErstDat, ErstKenn, LfdNr_VAKO010_A, LfdNr_VAKO010, LfdNr_VAKO030 FROM ") +
+                tabelle(dm, "VAKO011") + w.where(),
+            w.binds(),
             QStringLiteral("DokDat DESC, ErstDat DESC"), QStringLiteral("LfdNr DESC"), QStringLiteral("LfdNr")};
 }
 
