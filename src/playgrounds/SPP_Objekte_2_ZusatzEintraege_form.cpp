@@ -129,6 +129,7 @@ void ZusatzEintraegeSeite::buildUi() {
     EdVAKO009LfdNr001 = core::edit(QStringLiteral("EdVAKO009LfdNr001"), 9);
     AdvEdVAKO009Datum = new DatumFeld(QStringLiteral("AdvEdVAKO009Datum"));
     AdvEdVAKO009Datum->installEventFilter(this);
+    for (QLineEdit* e : AdvEdVAKO009Datum->findChildren<QLineEdit*>()) e->installEventFilter(this);   // clicks land there
     AdvEdVAKO009Datum->geaendert = [this] {
         if (!laden_) state_.getippt();
     };
@@ -160,7 +161,8 @@ bool ZusatzEintraegeSeite::eventFilter(QObject* o, QEvent* e) {
         adresseSuchen();
         return true;
     }
-    if (o == AdvEdVAKO009Datum && e->type() == QEvent::MouseButtonPress && offen && AdvEdVAKO009Datum->leer()) {
+    const bool imDatum = AdvEdVAKO009Datum && (o == AdvEdVAKO009Datum || o->parent() == AdvEdVAKO009Datum);
+    if (imDatum && e->type() == QEvent::MouseButtonPress && offen && AdvEdVAKO009Datum->leer()) {
         AdvEdVAKO009Datum->setDatum(QDate::currentDate());   // a click in the blank picker takes today
         state_.getippt();
     }
