@@ -34,6 +34,9 @@ public:
     void verwirf() override;
 
     QChar modusBuchstabe() const { return state_.buchstabe(); }   // v_status009
+    // The contact search for the entry being entered or changed (BtnHersteller, a double click on its
+    // name; the form may call it for double clicks on the maker fields too). Does nothing while browsing.
+    void adresseSuchen();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -52,7 +55,6 @@ private:
     void aendern();
     bool speichern();
     void loeschen();
-    void adresseSuchen();
     bool listenKlick();
     ZusatzEintrag eingabe() const;
 
