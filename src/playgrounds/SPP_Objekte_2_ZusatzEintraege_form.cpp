@@ -1,0 +1,351 @@
+#include "playgrounds/SPP_Objekte_2_ZusatzEintraege_form.h"
+
+#include "core/DataModule.h"
+#include "core/Grid.h"
+#include "core/Feldlaenge.h"
+#include "core/Grid_form.h"
+#include "core/KundIdentErg.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "playgrounds/SPP_Objekte_2_Zusatz_form.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace playgrounds {
+
+using core::Modus;
+using platform::MessageService;
+
+namespace {
+
+QString modusText(Modus m) {
+    switch (m) {
+    case Modus::Aendern: return QStringLiteral("ÄNDERN Eintrag");
+    case Modus::Neu: return QStringLiteral("NEUER Eintrag");
+    case Modus::Loeschen: return QStringLiteral("Löschen");
+    default: return QStringLiteral("INFO");
+    }
+}
+
+QString modusStil(Modus m) {
+    switch (m) {
+    case Modus::Aendern: return QStringLiteral("background: purple; color: white;");
+    case Modus::Neu: return QStringLiteral("background: blue; color: white;");
+    case Modus::Loeschen: return QStringLiteral("background: red; color: white;");
+    default: return QStringLiteral("background: grey; color: white;");
+    }
+}
+
+void setzeText(QComboBox* box, const QString& text) {
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+}
+
+} // namespace
+
+ZusatzEintraegeSeite::ZusatzEintraegeSeite(core::TDataModule01& dm, const core::Bearbeitungsrechte& rechte, QWidget* parent)
+    : ObjektSeite(parent), dm_(dm), state_(rechte) {
+    setObjectName(QStringLiteral("PZusatzEintraege"));
+    buildUi();
+    setzeModus(false);
+}
+
+ZusatzEintraegeSeite::~ZusatzEintraegeSeite() = default;
+
+void ZusatzEintraegeSeite::buildUi() {
+    auto* aussen = new QVBoxLayout(this);
+    aussen->setContentsMargins(0, 0, 0, 0);
+    auto* rahmen = new QGroupBox(QStringLiteral("Planung und Ausführung "));
+    aussen->addWidget(rahmen);
+    auto* main = new QVBoxLayout(rahmen);
+
+    core::NavAktionen a;
+    a.schliessen = a.suchen = [] {};
+    a.anlegen = [this] { anlegen(); };
+    a.aendern = [this] { aendern(); };
+    a.speichern = [this] { speichern(); };
+    a.abbruch = [this] { verwirf(); };
+    a.bewegen = [](core::Richtung) {};
+    Nav009_Del = core::knopf(QStringLiteral("Nav009_Del"), QStringLiteral("Löschen"));
+    connect(Nav009_Del, &QPushButton::clicked, this, [this] { loeschen(); });
+    Nav009_Drucken = core::knopf(QStringLiteral("Nav009_Drucken"), QStringLiteral("Drucken"));
+    Nav009_Drucken->hide();
+    nav_ = core::baueNavigator(this, QStringLiteral("wwDBNav009"), a);
+    const std::pair<QPushButton*, const char*> namen[] = {
+        {nav_.anlegen, "Nav009_Neu"}, {nav_.aendern, "Nav009_Aend"}, {nav_.speichern, "Nav009_Post"},
+        {nav_.abbruch, "Nav009_Cancel"}, {nav_.schliessen, "Nav009_Ende"}, {nav_.suchen, "Nav009_Suchen"},
+        {nav_.erster, "Nav009_Erster"}, {nav_.zurueck, "Nav009_Zurueck"}, {nav_.vor, "Nav009_Vor"},
+        {nav_.letzter, "Nav009_Letzter"}};
+    for (const auto& [b, name] : namen) b->setObjectName(QLatin1String(name));
+    for (QPushButton* b : {nav_.schliessen, nav_.suchen, nav_.erster, nav_.zurueck, nav_.vor, nav_.letzter}) b->hide();
+    nav_.anlegen->setText(QStringLiteral("NEU"));
+    auto* leiste = static_cast<QHBoxLayout*>(nav_.leiste->layout());
+    leiste->insertWidget(leiste->indexOf(nav_.abbruch), Nav009_Del);
+    leiste->addWidget(Nav009_Drucken);
+
+    auto* kopf = new QHBoxLayout;
+    kopf->addWidget(nav_.leiste, 1);
+    PStatusVAKO009 = core::label({}, QStringLiteral("PStatusVAKO009"));
+    PStatusVAKO009->setMinimumWidth(120);
+    PStatusVAKO009->setAlignment(Qt::AlignCenter);
+    kopf->addWidget(PStatusVAKO009);
+    main->addLayout(kopf);
+
+    wwDBG009 = new QTableView;
+    wwDBG009->setObjectName(QStringLiteral("wwDBG009"));
+    modell_ = new core::GridModel(dm_.db(), this);
+    modell_->setColumns({{QStringLiteral("datum"), QStringLiteral("Datum"), 9, core::GridFormat::Date},
+                         {QStringLiteral("sa"), QStringLiteral("Betreff"), 15},
+                         {QStringLiteral("treetitle"), QStringLiteral("Name"), 30},
+                         {QStringLiteral("name4"), QStringLiteral("Gewerk"), 25},
+                         {QStringLiteral("bemerkung"), QStringLiteral("Bemerkung"), 30},
+                         {QStringLiteral("ort"), QStringLiteral("Ort"), 20},
+                         {QStringLiteral("telefon"), QStringLiteral("Telefon"), 20},
+                         {QStringLiteral("lfdnr_vako001"), QStringLiteral("AdrNr"), 5, core::GridFormat::Integer}});
+    core::setupGridView(wwDBG009, modell_, {});
+    wwDBG009->viewport()->installEventFilter(this);
+    main->addWidget(wwDBG009, 1);
+
+    CBVAKO009SA = new QComboBox;
+    CBVAKO009SA->setObjectName(QStringLiteral("CBVAKO009SA"));
+    CBVAKO009SA->setEditable(true);
+    CBVAKO009SA->setInsertPolicy(QComboBox::NoInsert);
+    CBVAKO009SA->addItems(kZusatzRollen);
+    CBVAKO009SA->lineEdit()->setMaxLength(core::feldBreite(kZusatzTabelle, QStringLiteral("SA")));
+    CBVAKO009SA->installEventFilter(this);
+    core::zeichenBreit(CBVAKO009SA, 20);
+    EdVAKO009TreeTitle = core::spaltenFeld(kZusatzTabelle, QStringLiteral("TreeTitle"), QStringLiteral("EdVAKO009TreeTitle"));
+    EdVAKO009TreeTitle->installEventFilter(this);
+    EdVAKO009Bemerkung = core::spaltenFeld(kZusatzTabelle, QStringLiteral("Bemerkung"), QStringLiteral("EdVAKO009Bemerkung"));
+    EdVAKO009LfdNr001 = core::edit(QStringLiteral("EdVAKO009LfdNr001"), 9);
+    AdvEdVAKO009Datum = new DatumFeld(QStringLiteral("AdvEdVAKO009Datum"));
+    AdvEdVAKO009Datum->installEventFilter(this);
+    for (QLineEdit* e : AdvEdVAKO009Datum->findChildren<QLineEdit*>()) e->installEventFilter(this);   // clicks land there
+    AdvEdVAKO009Datum->geaendert = [this] {
+        if (!laden_) state_.getippt();
+    };
+    BtnHersteller = core::knopf(QStringLiteral("BtnHersteller"), QStringLiteral("..."), QStringLiteral("Adresse suchen"));
+    connect(BtnHersteller, &QPushButton::clicked, this, [this] { adresseSuchen(); });
+    lbllfdnr009 = core::label({}, QStringLiteral("lbllfdnr009"));
+
+    auto* g = new QGridLayout;
+    core::addFeld(g, 0, 0, QStringLiteral("Betreff:"), CBVAKO009SA);
+    core::addFeld(g, 0, 2, QStringLiteral("Datum:"), AdvEdVAKO009Datum);
+    core::addFeld(g, 0, 4, QStringLiteral("Nr.:"), lbllfdnr009);
+    core::addFeld(g, 1, 0, QStringLiteral("Name:"), EdVAKO009TreeTitle, 3);
+    g->addWidget(BtnHersteller, 1, 4);
+    core::addFeld(g, 1, 5, QStringLiteral("AdrNr:"), EdVAKO009LfdNr001);
+    core::addFeld(g, 2, 0, QStringLiteral("Bemerkung:"), EdVAKO009Bemerkung, 3);
+    g->setColumnStretch(3, 1);
+    main->addLayout(g);
+
+    core::meldeAenderungen(state_, {CBVAKO009SA->lineEdit(), CBVAKO009SA, EdVAKO009Bemerkung, EdVAKO009LfdNr001,
+                                    EdVAKO009TreeTitle},
+                           [this] { return laden_; });
+}
+
+bool ZusatzEintraegeSeite::eventFilter(QObject* o, QEvent* e) {
+    const bool offen = state_.modus() == Modus::Neu || state_.modus() == Modus::Aendern;
+    if (o == CBVAKO009SA && e->type() == QEvent::FocusIn && offen && CBVAKO009SA->currentText().isEmpty())
+        CBVAKO009SA->showPopup();   // an empty role offers its list
+    if (o == EdVAKO009TreeTitle && e->type() == QEvent::MouseButtonDblClick && offen) {
+        adresseSuchen();
+        return true;
+    }
+    const bool imDatum = AdvEdVAKO009Datum && (o == AdvEdVAKO009Datum || o->parent() == AdvEdVAKO009Datum);
+    if (imDatum && e->type() == QEvent::MouseButtonPress && offen && AdvEdVAKO009Datum->leer()) {
+        AdvEdVAKO009Datum->setDatum(QDate::currentDate());   // a click in the blank picker takes today
+        state_.getippt();
+    }
+    if (o == wwDBG009->viewport() && e->type() == QEvent::MouseButtonPress && !listenKlick()) return true;
+    return ObjektSeite::eventFilter(o, e);
+}
+
+// ---- showing -------------------------------------------------------------------------------------
+
+void ZusatzEintraegeSeite::zeige(const ObjektBezug& bezug) {
+    bezug_ = bezug;
+    state_.verworfen();
+    liesListe();
+    setzeModus(false);
+}
+
+bool ZusatzEintraegeSeite::geaendert() const { return state_.bearbeitet() && state_.geaendert(); }
+
+bool ZusatzEintraegeSeite::speichereOffenes() { return !state_.bearbeitet() || speichern(); }
+
+void ZusatzEintraegeSeite::verwirf() {
+    state_.verworfen();
+    setzeModus(false);
+}
+
+void ZusatzEintraegeSeite::liesListe(int lfdNr) {
+    if (bezug_.leer()) {
+        modell_->clear();
+        return;
+    }
+    QString fehler;
+    if (!modell_->setQuery(zusatzEintraegeAbfrage(dm_, bezug_.lfdNr), &fehler)) {
+        MessageService::warning(kZusatzLesefehler);
+        return;
+    }
+    int zeile = modell_->rowCount() > 0 ? 0 : -1;
+    for (int i = 0; lfdNr > 0 && i < modell_->rowCount(); ++i)
+        if (modell_->row(i).toInt(QStringLiteral("lfdnr")) == lfdNr) zeile = i;
+    if (zeile >= 0) wwDBG009->setCurrentIndex(modell_->index(zeile, 0));
+}
+
+std::optional<db::Row> ZusatzEintraegeSeite::aktuelleZeile() const {
+    const int zeile = wwDBG009->currentIndex().row();
+    if (zeile < 0 || zeile >= modell_->rowCount()) return std::nullopt;
+    return modell_->row(zeile);
+}
+
+void ZusatzEintraegeSeite::setzeModus(bool mitDaten, bool loeschen) {
+    laden_ = true;
+    const std::optional<db::Row> r = mitDaten ? aktuelleZeile() : std::nullopt;
+    if (r) fuelleFelder(*r);
+    else leereFelder();
+    laden_ = false;
+    state_.geladen();
+
+    const Modus m = loeschen ? Modus::Loeschen : state_.modus();
+    PStatusVAKO009->setText(modusText(m));
+    PStatusVAKO009->setStyleSheet(modusStil(m));
+    feldDef(!loeschen && state_.bearbeitet() && !bezug_.externeDb);
+    befehleSetzen();
+    if (loeschen) {   // only "Löschen" and "Abbruch" while the question is up
+        for (QPushButton* b : {nav_.anlegen, nav_.aendern, nav_.speichern}) b->setEnabled(false);
+        Nav009_Del->setEnabled(true);
+        nav_.abbruch->setEnabled(true);
+    }
+}
+
+void ZusatzEintraegeSeite::fuelleFelder(const db::Row& r) {
+    aktLfdNr_ = r.toInt(QStringLiteral("lfdnr"));
+    lbllfdnr009->setText(QString::number(aktLfdNr_));
+    EdVAKO009LfdNr001->setText(r.isNull(QStringLiteral("lfdnr_vako001")) ? QString() : r.str(QStringLiteral("lfdnr_vako001")));
+    setzeText(CBVAKO009SA, r.str(QStringLiteral("sa")));
+    EdVAKO009TreeTitle->setText(r.str(QStringLiteral("treetitle")));
+    EdVAKO009Bemerkung->setText(r.str(QStringLiteral("bemerkung")));
+    AdvEdVAKO009Datum->setDatum(r.date(QStringLiteral("datum")));
+}
+
+void ZusatzEintraegeSeite::leereFelder() {
+    aktLfdNr_ = 0;
+    lbllfdnr009->clear();
+    for (QLineEdit* e : {EdVAKO009LfdNr001, EdVAKO009TreeTitle, EdVAKO009Bemerkung}) e->clear();
+    setzeText(CBVAKO009SA, {});
+    AdvEdVAKO009Datum->setDatum({});
+}
+
+void ZusatzEintraegeSeite::feldDef(bool aktiv) {
+    for (QWidget* w : {static_cast<QWidget*>(BtnHersteller), static_cast<QWidget*>(CBVAKO009SA),
+                       static_cast<QWidget*>(AdvEdVAKO009Datum)})
+        w->setEnabled(aktiv);
+    for (QLineEdit* e : {EdVAKO009TreeTitle, EdVAKO009Bemerkung, EdVAKO009LfdNr001}) core::nurLesen(e, !aktiv);
+}
+
+void ZusatzEintraegeSeite::befehleSetzen() {
+    const Modus m = state_.modus();
+    const bool schreibt = !bezug_.externeDb && !bezug_.leer();
+    const bool zeilen = modell_->rowCount() > 0;
+    nav_.anlegen->setEnabled(schreibt && m == Modus::Info && state_.erlaubt(Modus::Neu));
+    nav_.aendern->setEnabled(schreibt && m == Modus::Info && zeilen && state_.erlaubt(Modus::Aendern));
+    nav_.speichern->setEnabled(schreibt && state_.bearbeitet());
+    nav_.abbruch->setEnabled(state_.bearbeitet());
+    Nav009_Del->setEnabled(schreibt && m == Modus::Aendern && state_.erlaubt(Modus::Loeschen));
+    Nav009_Drucken->setEnabled(false);
+}
+
+// ---- commands ------------------------------------------------------------------------------------
+
+void ZusatzEintraegeSeite::anlegen() {
+    if (bezug_.leer() || bezug_.externeDb || !state_.wechsle(Modus::Neu)) return;
+    setzeModus(false);
+    CBVAKO009SA->setFocus();
+}
+
+void ZusatzEintraegeSeite::aendern() {
+    if (!aktuelleZeile() || bezug_.externeDb || !state_.wechsle(Modus::Aendern)) return;
+    setzeModus(true);
+}
+
+ZusatzEintrag ZusatzEintraegeSeite::eingabe() const {
+    ZusatzEintrag e;
+    e.sa = CBVAKO009SA->currentText();
+    e.treeTitle = EdVAKO009TreeTitle->text();
+    e.bemerkung = EdVAKO009Bemerkung->text();
+    e.datum = AdvEdVAKO009Datum->datum();
+    e.adresse = EdVAKO009LfdNr001->text().trimmed().toInt();
+    return e;
+}
+
+bool ZusatzEintraegeSeite::speichern() {
+    if (!state_.bearbeitet()) return true;
+    const core::WriteResult r = speichereZusatzEintrag(dm_, bezug_, state_.modus(), aktLfdNr_, eingabe());
+    if (r.isRefused()) {   // the entry stays open for completion
+        if (!r.message.isEmpty()) MessageService::warning(r.message);
+        if (r.field == QLatin1String("SA")) CBVAKO009SA->setFocus();
+        else if (r.field == QLatin1String("Datum")) AdvEdVAKO009Datum->setFocus();
+        else if (r.field == QLatin1String("TreeTitle")) EdVAKO009TreeTitle->setFocus();
+        return false;
+    }
+    if (r.isFailed()) {
+        core::zeigeSchreibFehler(r);
+        return false;
+    }
+    state_.gespeichert();
+    liesListe(int(r.key));
+    setzeModus(false);
+    return true;
+}
+
+void ZusatzEintraegeSeite::loeschen() {
+    if (state_.modus() != Modus::Aendern) return;
+    const int lfdNr = aktLfdNr_;   // the entry shown, whether or not it names an address
+    setzeModus(true, true);
+    if (lfdNr <= 0) {
+        MessageService::warning(kKeinZusatzZumLoeschen);
+    } else if (MessageService::confirm(zusatzLoeschFrage(CBVAKO009SA->currentText(), EdVAKO009TreeTitle->text()))) {
+        const core::WriteResult w = Delete_VAKO009(dm_, bezug_, lfdNr);
+        if (w.isFailed()) MessageService::error(w.message);
+        else if (w.isRefused() && !w.message.isEmpty()) MessageService::warning(w.message);
+        liesListe();
+    }
+    state_.verworfen();
+    setzeModus(false);
+}
+
+void ZusatzEintraegeSeite::adresseSuchen() {
+    if (state_.modus() != Modus::Neu && state_.modus() != Modus::Aendern) return;
+    state_.getippt();
+    const core::KundIdentErg k =
+        core::pickContact(this, dm_, QLatin1Char(' '), QLatin1Char('U'), false, EdVAKO009TreeTitle->text());
+    if (k.Erg_LfdNr > 0) {
+        EdVAKO009TreeTitle->setText(k.Erg_SName);
+        EdVAKO009LfdNr001->setText(QString::number(k.Erg_LfdNr));
+    } else {
+        MessageService::information(kKeineAdresseGewaehlt);
+    }
+    if (CBVAKO009SA->currentText().isEmpty()) CBVAKO009SA->showPopup();
+}
+
+bool ZusatzEintraegeSeite::listenKlick() {
+    if (!state_.bearbeitet()) return true;
+    // typed input is thrown away only when the user agrees
+    if (state_.geaendert() && !MessageService::confirm(kZusatzVerwerfenFrage)) return false;
+    verwirf();
+    return true;
+}
+
+} // namespace playgrounds
