@@ -11,6 +11,7 @@
 #include "playgrounds/SPP_Objekte_2_Befunde_form.h"
 #include "playgrounds/SPP_Objekte_2_PruefArten_form.h"
 #include "playgrounds/SPP_Objekte_2_Zusatz_form.h"
+#include "playgrounds/SPP_Objekte_2_ZusatzEintraege_form.h"
 #include "platform/MessageService.h"
 
 #include <QApplication>
@@ -236,8 +237,14 @@ void TFrm_SPP_Objekte_2::buildUi() {
         w->setObjectName(QLatin1String(name));
         PageControl1->addTab(w, QString::fromUtf8(titel));
     };
+    // the page "Zusatz": the record's own fields, below them the additional entries with rows of their own
+    auto* zusatzTab = new QWidget;
+    zusatzTab->setObjectName(QStringLiteral("TSZusatz"));
+    auto* zv = new QVBoxLayout(zusatzTab);
+    zv->setContentsMargins(0, 0, 0, 0);
     zusatz_ = new ZusatzSeite(dm_);
-    zusatz_->setObjectName(QStringLiteral("TSZusatz"));
+    zusatz_->setObjectName(QStringLiteral("ZusatzSatz"));
+    zv->addWidget(zusatz_);
     zusatz_->getippt = [this] { states_[kSatz].getippt(); };
     zusatz_->inBearbeitung = [this] { return states_[kSatz].modus() == Modus::Aendern; };
     zusatz_->nachRueckgaengig = [this] {
@@ -245,7 +252,10 @@ void TFrm_SPP_Objekte_2::buildUi() {
         listeLesen(aktNr_);
         befehleSetzen();
     };
-    PageControl1->addTab(zusatz_, QStringLiteral("Zusatz"));
+    PageControl1->addTab(zusatzTab, QStringLiteral("Zusatz"));
+    auto* eintraege = new ZusatzEintraegeSeite(dm_, states_[kSatz].rechte());
+    zv->addWidget(eintraege, 1);
+    seiteEinsetzen(eintraege, QStringLiteral("Zusatz"), zusatzTab);
     seiteEinsetzen(new PruefArtenSeite(dm_, states_[kSatz].rechte()), QStringLiteral("Auftrags-Arten"));
     PageControl1->addTab(baueDetails(), QStringLiteral("Details"));
     seiteEinsetzen(befunde_ = new BefundeSeite(dm_), QStringLiteral("Befunde"));
@@ -422,10 +432,11 @@ QWidget* TFrm_SPP_Objekte_2::baueListe() {
     return links;
 }
 
-// A page with rows of its own: the form shows it the record and hears when it changed what the list shows.
-void TFrm_SPP_Objekte_2::seiteEinsetzen(ObjektSeite* s, const QString& titel) {
-    seiten_.append({titel, s});
-    PageControl1->addTab(s, titel);
+// A page with rows of its own, on a tab of its own or inside `tab`: the form shows it the record and
+// hears when it changed what the list shows.
+void TFrm_SPP_Objekte_2::seiteEinsetzen(ObjektSeite* s, const QString& titel, QWidget* tab) {
+    seiten_.append({titel, s, tab ? tab : s});
+    if (!tab) PageControl1->addTab(s, titel);
     s->satzGeaendert = [this] {
         if (offenFuerEingabe()) return;
         titelSetzen();
@@ -572,7 +583,7 @@ void TFrm_SPP_Objekte_2::listenKlick(const QModelIndex& index) {
         }
     }
     states_.verworfen();
-    for (const auto& [t, s] : seiten_) s->verwirf();
+    for (const Seite& s : seiten_) s.seite->verwirf();
     zeigeZeile(index.row());
     befehleSetzen();
 }

@@ -29,6 +29,7 @@ namespace core { class GridModel; struct GridStyle; struct WindowCall; struct Wi
 namespace playgrounds {
 
 class BefundeSeite;
+class BeschreibungPanel;
 class ZusatzSeite;
 class ObjektSeite;
 
@@ -83,7 +84,7 @@ private:
     void drucken();
     void statistik();
     core::WindowResult oeffne(const core::WindowCall& call);
-    void seiteEinsetzen(ObjektSeite* s, const QString& titel);
+    void seiteEinsetzen(ObjektSeite* s, const QString& titel, QWidget* tab = nullptr);
 
     // record-card list, reports, documents, record card (SPP_Objekte_2_form_seiten.cpp)
     QWidget* baueKarteiListe();
@@ -188,7 +189,13 @@ private:
 
     QList<std::pair<QString, QLineEdit*>> felder_;    // record fields by column
     QList<std::pair<QString, QLineEdit*>> adresse_;   // address fields by column
-    QList<std::pair<QString, ObjektSeite*>> seiten_;  // pages with rows of their own, by caption
+    struct Seite {
+        QString titel;
+        ObjektSeite* seite;
+        QWidget* tab;   // the tab it sits on (itself, or the page it is part of)
+    };
+    QList<Seite> seiten_;   // pages with rows of their own
+    BeschreibungPanel* beschreibung_ = nullptr;
     BefundeSeite* befunde_ = nullptr;
     ZusatzSeite* zusatz_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
 #include "playgrounds/ObjektSeite_form.h"
+#include "playgrounds/SPP_Objekte_2_Beschreibung_form.h"
 #include "playgrounds/SPP_Objekte_2_Lebenslauf.h"
 #include "playgrounds/SPP_Objekte_2_Zusatz_form.h"
 
@@ -203,7 +204,11 @@ QWidget* TFrm_SPP_Objekte_2::baueDetails() {
     core::addFeld(d, 2, 0, QStringLiteral("PLZ/Ort:"), EdPlz);
     d->addWidget(EdOrt, 2, 2, 1, 2);
     core::addFeld(d, 3, 0, QStringLiteral("Orts-Zusatz:"), CB_AdrOZusatz, 3);
-    d->setRowStretch(4, 1);
+    // the playground's or the object's description below the site address
+    beschreibung_ = new BeschreibungPanel(dm_);
+    beschreibung_->getippt = [this] { states_[kSatz].getippt(); };
+    d->addWidget(beschreibung_, 4, 0, 1, 5);
+    d->setRowStretch(5, 1);
     d->setColumnStretch(4, 1);
     adresse_ = {{QStringLiteral("Adr_Strasse"), EdStrasse},
                 {QStringLiteral("Adr_Zusatz"), EdZusatz},
@@ -278,6 +283,8 @@ void TFrm_SPP_Objekte_2::anzeigen(int lfdNr) {
     }
     kopfZeigen();
     karteiListe();
+    if (satz_) beschreibung_->zeige(bezug());
+    else beschreibung_->leere();
     laden_ = false;
     states_[kSatz].geladen();
     states_[kAdresse].geladen();
@@ -410,22 +417,22 @@ void TFrm_SPP_Objekte_2::seiteZeigen() {
     QWidget* w = PageControl1->currentWidget();
     if (w->objectName() == QLatin1String("TSBerichte")) berichteLesen();
     if (w->objectName() == QLatin1String("TSDokumente")) dokumenteLesen();
-    for (const auto& [titel, s] : seiten_)
-        if (s == w) s->zeige(bezug());
+    for (const Seite& s : seiten_)
+        if (s.tab == w) s.seite->zeige(bezug());
 }
 
 void TFrm_SPP_Objekte_2::seitenWechsel(int index) {
     if (laden_) return;
     // leaving a page with unsaved rows: "Ja" goes back to it to save them, "Nein" drops them
-    for (const auto& [titel, s] : seiten_) {
-        if (s == PageControl1->widget(index) || !s->geaendert()) continue;
-        if (MessageService::confirm(QStringLiteral("ACHTUNG:\r\n\r\nEs wurden Eingaben auf der Seite \"") + titel +
+    for (const Seite& s : seiten_) {
+        if (s.tab == PageControl1->widget(index) || !s.seite->geaendert()) continue;
+        if (MessageService::confirm(QStringLiteral("ACHTUNG:\r\n\r\nEs wurden Eingaben auf der Seite \"") + s.titel +
                                     QStringLiteral("\" gemacht!\r\nSollen diese Eingaben GESPEICHERT werden?"))) {
             const QSignalBlocker b(PageControl1);
-            PageControl1->setCurrentWidget(s);
+            PageControl1->setCurrentWidget(s.tab);
             return;
         }
-        s->verwirf();
+        s.seite->verwirf();
     }
     // switching pages while editing saves the record and goes on editing it
     const Modus m = states_[kSatz].modus();
@@ -449,6 +456,7 @@ void TFrm_SPP_Objekte_2::felderOffen(bool offen) {
     for (QComboBox* b : {PLATZKATEGORIE, FALLSCHUTZ, CB_AdrOZusatz}) b->setEnabled(offen);
     for (QWidget* w : std::initializer_list<QWidget*>{SB_Fallschutz, BtnObjektsuche, CBZaehler, BtnArtikel}) w->setEnabled(offen);
     zusatz_->setzeBearbeitbar(offen);
+    beschreibung_->setzeBearbeitbar(offen);
 }
 
 // ---- pick lists --------------------------------------------------------------------------------------
@@ -589,6 +597,9 @@ void TFrm_SPP_Objekte_2::anlegen() {
         }
     }
     satz_.reset();
+    ObjektBezug leer;
+    leer.objektArt = neuArt_;
+    beschreibung_->zeige(leer);
     for (QLabel* l : {PZeiger, LblObjektAnzahl, lblFK_O, ImgAmpel_O, lblSperrHinweis}) l->clear();
     laden_ = false;
     kopfZeigen();
@@ -633,7 +644,7 @@ ObjektEingabe TFrm_SPP_Objekte_2::eingabe() const {
     e.reihenfolge = EdReihenfolge->text();
     e.ortsteil = CB_AdrOZusatz->currentText().trimmed();
     e.zaehler = CBZaehler->isChecked();
-    if (satz_) e.wartung = satz_->str(QStringLiteral("HWartEmpf"));
+    beschreibung_->eingabeIn(e);
     zusatz_->eingabeIn(e);
     if (states_[kAdresse].geaendert() || states_[kSatz].modus() == Modus::Neu)
         e.adresse = Adresse{EdStrasse->text(), EdZusatz->text(), EdPlz->text(), EdOrt->text(), CB_AdrOZusatz->currentText().trimmed()};
@@ -647,6 +658,10 @@ bool TFrm_SPP_Objekte_2::speichern() {
     k.lfdNr = aktNr_;
     k.objektArt = k.modus == Modus::Neu ? neuArt_ : (satz_ ? satz_->toInt(QStringLiteral("ObjektArt")) : 1);
     k.platz = k.modus == Modus::Neu && neuArt_ >= 2 ? aktSpp_ : 0;
+    // descriptions typed on "Details" are written inside the record's save
+    k.danach = [this](int lfdNr) {
+        if (beschreibung_->geaendert()) beschreibung_->schreibe(dm_, lfdNr);
+    };
     const SpeicherErgebnis r = speichereObjekt(dm_, eingabe(), k);
     if (r.isRefused()) {
         // the input stays as typed for correction
@@ -662,6 +677,7 @@ bool TFrm_SPP_Objekte_2::speichern() {
     if (!r.hinweis.isEmpty()) MessageService::warning(r.hinweis);
     states_[kSatz].gespeichert();
     states_[kAdresse].gespeichert();
+    beschreibung_->gespeichert();
     // the list goes to the saved row's playground and shows its objects
     const int lfdNr = int(r.key);
     aktSpp_ = r.gruppe;
@@ -729,10 +745,10 @@ void TFrm_SPP_Objekte_2::loeschen() {
 
 void TFrm_SPP_Objekte_2::schliessen() {
     bool offen = states_.geaendert();
-    for (const auto& [titel, s] : seiten_) offen = offen || s->geaendert();
+    for (const Seite& s : seiten_) offen = offen || s.seite->geaendert();
     if (offen && !MessageService::confirm(endeFrage(platzName_))) return;
     states_.verworfen();
-    for (const auto& [titel, s] : seiten_) s->verwirf();
+    for (const Seite& s : seiten_) s.seite->verwirf();
     beenden(dm_);
     if (rechtOk_ && !beendet_) core::APZTabelle(dm_, 0, QStringLiteral("Objekte-Vw"));
     beendet_ = true;
