@@ -140,13 +140,11 @@ QString kostenSpaltenOrdnung(const core::GridColumn& spalte, bool absteigend) {
 
 UebersichtSummen kostenUebersichtSummen(core::TDataModule01& dm, const KostenAuswahl& a) {
     const db::Conditions w = bedingungen(dm, a);
-    // in cents: both engines sum them exactly
-    const std::optional<db::Row> r =
-        dm.db().first(QStringLiteral("SELECT SUM(CAST(ROUND(k.Betrag*100) AS BIGINT)) AS Summe, "
-                                     "SUM(CASE WHEN k.Vermoegen=1 THEN CAST(ROUND(k.Betrag*100) AS BIGINT) ELSE 0 END) AS Relevant") +
-                          von(dm) + w.where(),
-                      w.binds());
-    const auto cents = [&](const char* f) { return Decimal(r ? r->toLongLong(QLatin1String(f)) : 0, 2); };
+    const QString cent = betragInCent(QStringLiteral("k.Betrag"));
+    const std::optional<db::Row> r = dm.db().first(QStringLiteral("SELECT SUM(") + cent + QStringLiteral(") AS Summe, SUM(CASE WHEN k.Vermoegen=1 THEN ") +
+                                                       cent + QStringLiteral(" ELSE 0 END) AS Relevant") + von(dm) + w.where(),
+                                                   w.binds());
+    const auto cents = [&](const char* f) { return r ? ausCent(r->value(QLatin1String(f))) : Decimal(); };
     return {cents("Summe"), cents("Relevant")};
 }
 

@@ -9,6 +9,7 @@
 #include "platform/MessageService.h"
 #include "platform/Process.h"
 #include "playgrounds/SPP_Objekte_2_Kosten.h"
+#include "playgrounds/SPP_Objekte_2_Kosten_form.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -34,14 +35,6 @@ namespace playgrounds {
 using platform::MessageService;
 
 namespace {
-QDateEdit* datum(const char* name) {
-    auto* d = new QDateEdit;
-    d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    return d;
-}
-
 QComboBox* auswahlBox(const QString& name, int breite) {
     auto* b = new QComboBox;
     b->setObjectName(name);
@@ -134,9 +127,9 @@ QWidget* TFrm_SPP_ObjektKosten::baueFilter() {
     auto* w = new QWidget;
     auto* g = new QGridLayout(w);
     g->setContentsMargins(0, 0, 0, 0);
-    DTP_Von = datum("DTP_Von");
-    DTP_Bis = datum("DTP_Bis");
-    DTP_EingabeDat = datum("DTP_EingabeDat");
+    DTP_Von = kostenDatumsFeld("DTP_Von");
+    DTP_Bis = kostenDatumsFeld("DTP_Bis");
+    DTP_EingabeDat = kostenDatumsFeld("DTP_EingabeDat");
     DTP_EingabeDat->setToolTip(QStringLiteral("ACHTUNG: es werden nur Eingaben dieses Datums angezeigt"));
     for (QDateEdit* d : {DTP_Von, DTP_Bis})
         connect(d, &QDateEdit::dateChanged, this, [this] {

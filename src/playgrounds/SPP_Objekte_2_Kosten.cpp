@@ -55,11 +55,6 @@ std::optional<QVariant> ganzzahl(const QString& text) {
     return QVariant(n);
 }
 
-// The amount in cents as both engines sum it exactly (SQLite keeps NUMERIC as a double).
-const QString kCent = QStringLiteral("CAST(ROUND(Betrag*100) AS BIGINT)");
-
-Decimal cents(const QVariant& v) { return Decimal(v.isNull() ? 0 : v.toLongLong(), 2); }
-
 QString datum(const db::Row& r, const char* feld) { return platform::dateText(r.date(QLatin1String(feld))); }
 } // namespace
 
@@ -110,6 +105,10 @@ std::optional<Decimal> kostenBetrag(const QString& text, QString* fehler) {
 QString betragText(const Decimal& d) { return d.toGerman(2); }
 
 Decimal betragAus(const QVariant& v) { return Decimal::fromDb(v, 2); }
+
+QString betragInCent(const QString& spalte) { return QStringLiteral("CAST(ROUND(%1*100) AS BIGINT)").arg(spalte); }
+
+Decimal ausCent(const QVariant& summe) { return Decimal(summe.isNull() ? 0 : summe.toLongLong(), 2); }
 
 HHJahrPruefung pruefeHHJahr(const QString& text, const QDate& belegDat, const QDate& heute) {
     HHJahrPruefung p;
@@ -223,14 +222,15 @@ KostenSummen kostenSummen(core::TDataModule01& dm, const ObjektBezug& bezug, con
     const int y = heute.year();
     QVariantList binds{QDate(y - 1, 1, 1), QDate(y, 1, 1), QDate(y, 1, 1), QDate(y + 1, 1, 1)};
     binds += w.binds();
+    const QString kCent = betragInCent(QStringLiteral("Betrag"));
     const std::optional<db::Row> r = dm.db().first(
         QStringLiteral("SELECT SUM(") + kCent + QStringLiteral(") AS Gesamt, SUM(CASE WHEN BelegDat>=? AND BelegDat<? THEN ") + kCent +
             QStringLiteral(" ELSE 0 END) AS Vorjahr, SUM(CASE WHEN BelegDat>=? AND BelegDat<? THEN ") + kCent +
             QStringLiteral(" ELSE 0 END) AS Jahr FROM ") + tabelle(dm) + w.where(),
         binds);
     if (!r) return {};
-    return {cents(r->value(QStringLiteral("Gesamt"))), cents(r->value(QStringLiteral("Vorjahr"))),
-            cents(r->value(QStringLiteral("Jahr")))};
+    return {ausCent(r->value(QStringLiteral("Gesamt"))), ausCent(r->value(QStringLiteral("Vorjahr"))),
+            ausCent(r->value(QStringLiteral("Jahr")))};
 }
 
 QDate inbetriebnahme(core::TDataModule01& dm, int lfdNr010) {

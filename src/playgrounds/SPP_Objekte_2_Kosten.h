@@ -57,6 +57,10 @@ std::optional<platform::Decimal> kostenBetrag(const QString& text, QString* fehl
 QString betragText(const platform::Decimal& d);
 // A Betrag as the database hands it back, exact to the cent; 0 for null.
 platform::Decimal betragAus(const QVariant& v);
+// SQL for an amount column in whole cents, which both engines sum exactly (SQLite keeps NUMERIC as a
+// double), and such a sum read back.
+QString betragInCent(const QString& spalte);
+platform::Decimal ausCent(const QVariant& summe);
 
 // ---- field checks --------------------------------------------------------------------------------
 

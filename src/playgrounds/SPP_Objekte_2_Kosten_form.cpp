@@ -33,20 +33,20 @@ namespace {
 const QDate kOhneBelegDatum(1900, 1, 1);
 const QString kGelb = QStringLiteral("background: yellow;");
 
-QDateEdit* datumsFeld(const char* name) {
-    auto* d = new QDateEdit;
-    d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    return d;
-}
-
 void setzeText(QComboBox* box, const QString& text) {
     const int i = box->findText(text);
     box->setCurrentIndex(i);
     if (box->isEditable()) box->setEditText(text);
 }
 } // namespace
+
+QDateEdit* kostenDatumsFeld(const char* name) {
+    auto* d = new QDateEdit;
+    d->setObjectName(QLatin1String(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    return d;
+}
 
 KostenSeite::KostenSeite(core::TDataModule01& dm, const core::Bearbeitungsrechte& rechte, QWidget* parent)
     : ObjektSeite(parent), dm_(dm), state_(rechte) {
@@ -112,8 +112,8 @@ QWidget* KostenSeite::baueFilter() {
     connect(CBKostenArt, &QComboBox::currentTextChanged, this, [this] {
         if (!laden_) liesListe();
     });
-    DTP_KostenVon = datumsFeld("DTP_KostenVon");
-    DTP_KostenBis = datumsFeld("DTP_KostenBis");
+    DTP_KostenVon = kostenDatumsFeld("DTP_KostenVon");
+    DTP_KostenBis = kostenDatumsFeld("DTP_KostenBis");
     for (QDateEdit* d : {DTP_KostenVon, DTP_KostenBis})
         connect(d, &QDateEdit::dateChanged, this, [this] {
             if (!laden_) liesListe();
@@ -190,7 +190,7 @@ QWidget* KostenSeite::baueBox() {
     CBKostenArt_E->lineEdit()->setMaxLength(25);
     core::zeichenBreit(CBKostenArt_E, 25);
     CBKostenArt_E->installEventFilter(this);
-    AdvDTPBelegDat = datumsFeld("AdvDTPBelegDat");
+    AdvDTPBelegDat = kostenDatumsFeld("AdvDTPBelegDat");
     AdvDTPBelegDat->setMinimumDate(kOhneBelegDatum);
     AdvDTPBelegDat->setSpecialValueText(QStringLiteral(" "));
     EdBelegNr = core::spaltenFeld(kKostenTabelle, QStringLiteral("BelegNr"), QStringLiteral("EdBelegNr"));

@@ -19,6 +19,9 @@ namespace db { class Row; }
 
 namespace playgrounds {
 
+// A date picker as the cost page and the cost overview show it ("dd.MM.yyyy", calendar drop-down).
+QDateEdit* kostenDatumsFeld(const char* name);
+
 // The page "Kosten" of the object form: the cost records of the record shown with their filter, sums
 // and record box, its own mode, status panel and navigator. With the customer's own database
 // (bezug.externeDb) it writes nothing.
