@@ -13,6 +13,7 @@ constexpr int kBefunde = 1000000;
 constexpr int kAufgaben = 50000;
 constexpr int kAuftraege = 1000;
 constexpr int kKarteneintraege = 100000;
+constexpr int kKosten = 50000;
 
 bool usingPostgres();
 QString describe();   // "SQLite <file>" or "PostgreSQL <connection>"

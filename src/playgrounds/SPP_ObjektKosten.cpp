@@ -151,33 +151,41 @@ UebersichtSummen kostenUebersichtSummen(core::TDataModule01& dm, const KostenAus
 QStringList kostenFilterListe(core::TDataModule01& dm, KostenFilterListe liste, const QDate& von, const QDate& bis) {
     QString feld, link = QStringLiteral("k.LfdNr_VAKO010");
     bool nurGefuellt = true;
+    // the records first: the list reads the objects of the records in range, not the records of every object
+    db::Conditions saetze(dm.db().dialect());
+    saetze.isNull(QStringLiteral("k.LoeDat"));
+    saetze.days(QStringLiteral("k.BelegDat"), von, bis);
     db::Conditions w(dm.db().dialect());
+    const auto mitSaetzen = [&] {
+        w.add(QStringLiteral("o.LfdNr IN (SELECT ") + link + QStringLiteral(" FROM ") + kosten(dm) + QStringLiteral(" k") + saetze.where() +
+                  QLatin1Char(')'),
+              saetze.binds());
+    };
     switch (liste) {
     case KostenFilterListe::Ortsteil:
         feld = QStringLiteral("Ort_OT");
         link = QStringLiteral("k.LfdNr_VAKO010_A");
+        mitSaetzen();
         w.compare(QStringLiteral("o.Ort_OT"), QStringLiteral(">"), QStringLiteral(" - "));
         nurGefuellt = false;
         break;
     case KostenFilterListe::Platzart:
         feld = QStringLiteral("ObjektKlasse");
         link = QStringLiteral("k.LfdNr_VAKO010_A");
+        mitSaetzen();
         w.equals(QStringLiteral("o.ObjektArt"), 1);
         nurGefuellt = false;
         break;
-    case KostenFilterListe::ObjektKlasse: feld = QStringLiteral("ObjektKlasse"); nurGefuellt = false; break;
-    case KostenFilterListe::Hersteller: feld = QStringLiteral("Hersteller"); break;
-    case KostenFilterListe::Modell: feld = QStringLiteral("Modellname"); break;
-    case KostenFilterListe::ArtNr: feld = QStringLiteral("HArtNr"); break;
+    case KostenFilterListe::ObjektKlasse: feld = QStringLiteral("ObjektKlasse"); nurGefuellt = false; mitSaetzen(); break;
+    case KostenFilterListe::Hersteller: feld = QStringLiteral("Hersteller"); mitSaetzen(); break;
+    case KostenFilterListe::Modell: feld = QStringLiteral("Modellname"); mitSaetzen(); break;
+    case KostenFilterListe::ArtNr: feld = QStringLiteral("HArtNr"); mitSaetzen(); break;
     }
-    w.isNull(QStringLiteral("k.LoeDat"));
-    w.days(QStringLiteral("k.BelegDat"), von, bis);
     if (dm.GlMandSys > 0) w.equals(QStringLiteral("o.LfdNr_VAKO001"), dm.GlLfdNr001);
     QStringList out;
     try {
         const db::Rows rows = dm.db().select(QStringLiteral("SELECT DISTINCT o.") + feld + QStringLiteral(" AS Wert FROM ") + objekte(dm) +
-                                                 QStringLiteral(" o JOIN ") + kosten(dm) + QStringLiteral(" k ON o.LfdNr=") + link +
-                                                 w.where() + QStringLiteral(" ORDER BY Wert"),
+                                                 QStringLiteral(" o") + w.where() + QStringLiteral(" ORDER BY Wert"),
                                              w.binds());
         for (const db::Row& r : rows) {
             const QString v = r.str(QStringLiteral("Wert"));
