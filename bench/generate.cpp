@@ -1,6 +1,6 @@
 // Fills the benchmark database with one large customer: 2,000 playgrounds, 20,000 objects,
-// 1,000,000 findings over ten years, 50,000 tasks, 1,000 orders with their contents and 100,000
-// record-card entries. One transaction, multi-row INSERTs prepared once and reused.
+// 1,000,000 findings over ten years, 50,000 tasks, 1,000 orders with their contents, 100,000
+// record-card entries and 50,000 cost records. One transaction, multi-row INSERTs prepared once and reused.
 #include "BenchDb.h"
 
 #include "db/Connection.h"
@@ -76,6 +76,7 @@ public:
         step("VAKO040", [&] { aufgaben(); });
         step("VAKO061/VAKO051", [&] { auftraege(); });
         step("VAKO011", [&] { karteikarte(); });
+        step("VAKO015", [&] { kosten(); });
     }
 
 private:
@@ -233,6 +234,25 @@ private:
             b.add({n, bench::kKunde, d, d.toString("dd.MM.yyyy"), "NOTIZ", QStringLiteral("Eintrag %1").arg(n),
                    vorlage ? QVariant(QDateTime(d.addDays(zahl(0, 30)), QTime(0, 0))) : leer(), erledigt,
                    prozent(2) ? QVariant("1") : leer(), zeit(d), "1", platz, objekt});
+        }
+        b.flush();
+    }
+
+    // Cost records over ten years: each on a playground or one of its objects, some deleted.
+    void kosten() {
+        static const char* arten[] = {"Kauf", "Herstellung", "Aufstellung", "Reparatur", "Instandhaltung/Pflege", "Vandalismus",
+                                      "Prüfkosten", "Entfernung"};
+        Batch b(c_, "VAKO015", {"Mandant", "LfdNr", "LfdNr_VAKO010", "LfdNr_VAKO010_A", "TreeTitle", "KostenArt", "BelegDat",
+                                "BelegNr", "Betrag", "Vorgang", "Vermoegen", "HHJahr", "ErstDat", "ErstKenn", "LoeDat"});
+        for (int n = 1; n <= bench::kKosten; ++n) {
+            const int platz = zahl(1, bench::kPlaetze);
+            const std::vector<int>& objekte = objekteVon_[platz];
+            const int objekt = objekte.empty() || prozent(10) ? platz : objekte[std::size_t(zahl(0, int(objekte.size()) - 1))];
+            const QDate d = tag();
+            b.add({1, n, objekt, platz, QStringLiteral("Objekt %1").arg(objekt), arten[zahl(0, 7)], d, QStringLiteral("R-%1").arg(n),
+                   QStringLiteral("%1.%2").arg(zahl(1, 5000)).arg(zahl(0, 99), 2, 10, QLatin1Char('0')),
+                   QStringLiteral("Vorgang %1").arg(n), prozent(30) ? 1 : 0, prozent(10) ? QVariant(d.year() + 1) : leer(),
+                   zeit(d), "1", prozent(2) ? QVariant(zeit(d.addDays(5))) : leer()});
         }
         b.flush();
     }

@@ -7,9 +7,18 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUORVIK_BENCH_BUILD:-$root/build-bench}"
 generate=0
 if [ "${1:-}" = "--generate" ]; then generate=1; shift; fi
+# one program a line
+programs=(
+  quorvik_bench_spp
+  quorvik_bench_kartei
+  quorvik_bench_objekte
+  quorvik_bench_ident
+  quorvik_bench_befunde
+  quorvik_bench_loeschen
+  quorvik_bench_kosten
+)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVIK_BENCH=ON -DQUORVIK_TESTS=OFF >/dev/null
-ninja -C "$build" quorvik_bench_generate quorvik_bench_spp quorvik_bench_kartei quorvik_bench_objekte quorvik_bench_ident \
-  quorvik_bench_befunde quorvik_bench_loeschen
+ninja -C "$build" quorvik_bench_generate "${programs[@]}"
 export QUORVIK_BENCH_DIR="${QUORVIK_BENCH_DIR:-$build/bench-data}"
 if [ -n "${QUORVIK_BENCH_PG:-}" ]; then
   marker="$QUORVIK_BENCH_DIR/generated-pg"
@@ -20,9 +29,4 @@ if [ "$generate" = 1 ] || [ ! -e "$marker" ]; then
   "$build/bench/quorvik_bench_generate"
   [ -n "${QUORVIK_BENCH_PG:-}" ] && mkdir -p "$QUORVIK_BENCH_DIR" && touch "$marker"
 fi
-"$build/bench/quorvik_bench_spp" "$@"
-"$build/bench/quorvik_bench_kartei" "$@"
-"$build/bench/quorvik_bench_objekte" "$@"
-"$build/bench/quorvik_bench_ident" "$@"
-"$build/bench/quorvik_bench_befunde" "$@"
-"$build/bench/quorvik_bench_loeschen" "$@"
+for p in "${programs[@]}"; do "$build/bench/$p" "$@"; done

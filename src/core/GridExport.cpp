@@ -39,6 +39,16 @@ bool fileFailed(QString* error, const QString& path) {
 
 bool exportCsv(db::Connection& c, const GridQuery& q, const QString& orderBy, const QList<GridColumn>& columns,
                const QString& path, CsvEncoding encoding, QString* error) {
+    QList<CsvColumn> csv;
+    csv.reserve(columns.size());
+    for (const GridColumn& col : columns) csv.append({col, {}, {}});
+    return exportCsv(c, q, orderBy, csv, path, encoding, error);
+}
+
+bool exportCsv(db::Connection& c, const GridQuery& q, const QString& orderBy, const QList<CsvColumn>& columns,
+               const QString& path, CsvEncoding encoding, QString* error) {
+    // no drive or folder to map the path to
+    if (path.isEmpty()) return fileFailed(error, path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return fileFailed(error, path);
     const auto write = [&](const QStringList& fields) {
@@ -46,7 +56,7 @@ bool exportCsv(db::Connection& c, const GridQuery& q, const QString& orderBy, co
         file.write(encoding == CsvEncoding::Utf8 ? line.toUtf8() : platform::toCp1252(line));
     };
     QStringList fields;
-    for (const GridColumn& col : columns) fields.append(col.title);
+    for (const CsvColumn& col : columns) fields.append(col.header.isEmpty() ? col.column.title : col.header);
     write(fields);
     // a list without a query (one that was emptied) shows no rows: its titles only
     if (q.sql.isEmpty()) return file.commit() || fileFailed(error, path);
@@ -56,14 +66,18 @@ bool exportCsv(db::Connection& c, const GridQuery& q, const QString& orderBy, co
         while (rows.next()) {
             if (at.isEmpty()) {
                 const QSqlRecord rec = rows.record();
-                for (const GridColumn& col : columns) {
-                    const int i = rec.indexOf(col.field);
-                    if (i < 0) return fail(error, QStringLiteral("Feld ") + col.field + QStringLiteral(" fehlt in der Abfrage"));
+                for (const CsvColumn& col : columns) {
+                    const int i = rec.indexOf(col.column.field);
+                    if (i < 0) return fail(error, QStringLiteral("Feld ") + col.column.field + QStringLiteral(" fehlt in der Abfrage"));
                     at.append(i);
                 }
             }
             fields.clear();
-            for (int k = 0; k < columns.size(); ++k) fields.append(gridText(rows.value(at.at(k)), columns.at(k)));
+            for (int k = 0; k < columns.size(); ++k) {
+                const CsvColumn& col = columns.at(k);
+                const QVariant v = rows.value(at.at(k));
+                fields.append(col.text ? col.text(v) : gridText(v, col.column));
+            }
             write(fields);
         }
         if (rows.lastError().isValid()) return fail(error, datenbankFehler(db::DbError(rows.lastError().text(), q.sql)));

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <functional>
 
 #include "core/Grid.h"
 
@@ -17,6 +18,15 @@ QString csvLine(const QStringList& fields);
 // Windows-1252 a character the code page cannot hold is written as '?'. The file is written beside and
 // renamed at the end, so a failed export leaves an existing file untouched. False with `error` on failure.
 bool exportCsv(db::Connection& c, const GridQuery& q, const QString& orderBy, const QList<GridColumn>& columns,
+               const QString& path, CsvEncoding encoding, QString* error = nullptr);
+// A column of a file that is not written as the grid shows it: a header of its own (the title when
+// empty) and, where given, its own text for a value.
+struct CsvColumn {
+    GridColumn column;
+    QString header;
+    std::function<QString(const QVariant&)> text;
+};
+bool exportCsv(db::Connection& c, const GridQuery& q, const QString& orderBy, const QList<CsvColumn>& columns,
                const QString& path, CsvEncoding encoding, QString* error = nullptr);
 // The grid's list in its current order; `order` lists the model's columns as shown (all when empty).
 bool exportCsv(db::Connection& c, const GridModel& m, const QList<int>& order, const QString& path, CsvEncoding encoding,

@@ -1,0 +1,94 @@
+#pragma once
+#include <QDialog>
+#include <QList>
+#include <functional>
+#include <optional>
+
+#include "playgrounds/SPP_ObjektKosten.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace core { class GridModel; struct TDataModule01; }
+namespace db { class Row; }
+
+namespace playgrounds {
+
+// "QVX Objekt-Kosten": the cost records of all playgrounds and objects with their filters and sums, the
+// change of one record's kind, asset flag and budget year, the object form on a record's object and the
+// export of the list.
+class TFrm_SPP_ObjektKosten : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrm_SPP_ObjektKosten(core::TDataModule01& dm, QWidget* parent = nullptr);
+    ~TFrm_SPP_ObjektKosten() override;
+
+    // Adds "TFrm_SPP_ObjektKosten" to core::WindowRegistry.
+    static void registerWindow();
+
+    // Opens the exported file; the associated program unless a test sets another.
+    std::function<void(const QString& datei)> oeffnen;
+
+    // SQL_ObjektKosten: reads the list and both sums, standing on cost record `lfdNr` when it is listed.
+    void SQL_ObjektKosten(int lfdNr = 0);
+    KostenAuswahl auswahl() const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void buildUi();
+    QWidget* baueFilter();
+    QWidget* baueAenderung();
+    void aktivieren();
+    void zeigeSummen();
+    std::optional<db::Row> aktuelleZeile() const;
+    KostenSortierung sortierung() const;
+    void spalteGeklickt(int spalte);
+    void fuelleFilterListe(QComboBox* box);
+    void hhJahrFilter(int schritt);
+    void eingabedatumGeklickt();
+    void filterGeaendert();
+    void objektVw();
+    void exportieren();
+    void aenderungZeigen(const QPoint& pos);
+    void aenderungSpeichern();
+
+    core::TDataModule01& dm_;
+    bool b_first = true;
+    bool aktiviert_ = false;
+    QStringList li_kostenarten;
+    int sortSpalte_ = -1;      // sort_feld1: the column of a title click, -1 for "Ausgabe-Sortierung"
+    bool absteigend_ = false;  // sort_richtung
+
+    core::GridModel* modell_ = nullptr;
+    QTableView* DBG015 = nullptr;
+    QPushButton *BtnEnde = nullptr, *BtnAbbruch = nullptr, *BtnObjektVw = nullptr, *BtnDruck = nullptr, *BtnExport = nullptr;
+    QLabel *PKunde = nullptr, *PHinweis = nullptr, *ImgAchtung = nullptr, *lblgeskosten = nullptr, *lblRelevant = nullptr;
+    QDateEdit *DTP_Von = nullptr, *DTP_Bis = nullptr, *DTP_EingabeDat = nullptr;
+    QCheckBox *CBEingabedatum = nullptr, *CB_VR = nullptr;
+    QList<QComboBox*> kostenarten_;   // CBKostenart1 to CBKostenart4
+    QLineEdit* EdVRJahr = nullptr;
+    QPushButton *UpDown1_Ab = nullptr, *UpDown1_Auf = nullptr, *BtnEnfHJ = nullptr;
+    QButtonGroup* RGSort = nullptr;
+    QComboBox *CBOrtsteil = nullptr, *CBPlatzart = nullptr, *CBObjektKlasse = nullptr, *CBHersteller = nullptr, *CBModell = nullptr,
+              *CBArtNr = nullptr;
+
+    QFrame* PAend = nullptr;
+    QLabel* lblvorgang = nullptr;
+    QComboBox* KOSTENART = nullptr;
+    QCheckBox* CBVermoegen = nullptr;
+    QLineEdit* EdHHJahr = nullptr;
+    int aendLfdNr_ = 0;
+    QDate aendBeleg_;
+};
+
+} // namespace playgrounds

@@ -1,0 +1,584 @@
+#include "playgrounds/SPP_Objekte_2_Kosten_form.h"
+
+#include "core/DataModule.h"
+#include "core/Grid.h"
+#include "core/Grid_form.h"
+#include "core/KundIdentErg.h"
+#include "core/WindowRegistry.h"
+#include "core/a_VAKO_ZFkt01.h"
+#include "db/Connection.h"
+#include "platform/DateText.h"
+#include "platform/MessageService.h"
+#include "playgrounds/SPP_Ident.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace playgrounds {
+
+using core::Modus;
+using platform::MessageService;
+
+namespace {
+// The voucher-date picker's blank: no date chosen.
+const QDate kOhneBelegDatum(1900, 1, 1);
+const QString kGelb = QStringLiteral("background: yellow;");
+
+void setzeText(QComboBox* box, const QString& text) {
+    const int i = box->findText(text);
+    box->setCurrentIndex(i);
+    if (box->isEditable()) box->setEditText(text);
+}
+} // namespace
+
+QDateEdit* kostenDatumsFeld(const char* name) {
+    auto* d = new QDateEdit;
+    d->setObjectName(QLatin1String(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    return d;
+}
+
+KostenSeite::KostenSeite(core::TDataModule01& dm, const core::Bearbeitungsrechte& rechte, QWidget* parent)
+    : ObjektSeite(parent), dm_(dm), state_(rechte) {
+    setObjectName(QStringLiteral("TSKosten"));
+    buildUi();
+    setzeModus(false);
+}
+
+KostenSeite::~KostenSeite() = default;
+
+void KostenSeite::buildUi() {
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(baueFilter());
+
+    wwDBG015 = new QTableView;
+    wwDBG015->setObjectName(QStringLiteral("wwDBG015"));
+    modell_ = new core::GridModel(dm_.db(), this);
+    using core::GridFormat;
+    modell_->setColumns({{QStringLiteral("BelegDat"), QStringLiteral("Datum"), 10, GridFormat::Date},
+                         {QStringLiteral("BelegNr"), QStringLiteral("Beleg-Nr"), 15},
+                         {QStringLiteral("Betrag"), QStringLiteral("Betrag"), 10, GridFormat::Amount},
+                         {QStringLiteral("HHJahr"), QStringLiteral("HHJahr"), 4, GridFormat::Integer},
+                         {QStringLiteral("Vermoegen"), QStringLiteral("VR"), 1, GridFormat::Integer},
+                         {QStringLiteral("KostenArt"), QStringLiteral("Art"), 25},
+                         {QStringLiteral("Vorgang"), QStringLiteral("Vorgang"), 40},
+                         {QStringLiteral("TreeTitle"), QStringLiteral("Objekt"), 30},
+                         {QStringLiteral("ErstDat"), QStringLiteral("erstellt"), 8, GridFormat::Date},
+                         {QStringLiteral("AendDat"), QStringLiteral("geändert"), 8, GridFormat::Date},
+                         {QStringLiteral("LfdNr_VAKO010"), QStringLiteral("OId"), 8, GridFormat::Integer}});
+    modell_->setStyleHook([](const db::Row& r, int, int) {
+        core::GridStyle s;
+        const QString art = r.str(QStringLiteral("KostenArt"));
+        switch (art.isEmpty() ? 0 : art.at(0).unicode()) {
+        case 'E': s.foreground = QColor(Qt::darkCyan); break;
+        case 'I': s.foreground = QColor(Qt::darkGreen); break;
+        case 'P': s.foreground = QColor(128, 0, 128); break;
+        case 'R': s.foreground = QColor(Qt::blue); break;
+        default: s.foreground = QColor(Qt::black);
+        }
+        return s;
+    });
+    core::setupGridView(wwDBG015, modell_);
+    main->addWidget(wwDBG015, 1);
+    main->addWidget(baueBox());
+
+    core::meldeAenderungen(state_, {EdBelegNr, EdVorgang, EdBetrag, EdKostenstelle, EdDebKred, EdAbschrDauer, EdLebensDauer,
+                                    EdHHJahr, CBKostenArt_E->lineEdit(), CBKostenArt_E, CB_VR},
+                           [this] { return laden_; });
+    connect(AdvDTPBelegDat, &QDateEdit::dateChanged, this, [this] {
+        if (!laden_) state_.getippt();
+    });
+}
+
+QWidget* KostenSeite::baueFilter() {
+    auto* w = new QWidget;
+    auto* g = new QGridLayout(w);
+    g->setContentsMargins(0, 0, 0, 0);
+    CBKostenArt = new QComboBox;
+    CBKostenArt->setObjectName(QStringLiteral("CBKostenArt"));
+    CBKostenArt->addItems(kostenArtenVorgabe());
+    core::zeichenBreit(CBKostenArt, 25);
+    CBKostenArt->installEventFilter(this);
+    connect(CBKostenArt, &QComboBox::currentTextChanged, this, [this] {
+        if (!laden_) liesListe();
+    });
+    DTP_KostenVon = kostenDatumsFeld("DTP_KostenVon");
+    DTP_KostenBis = kostenDatumsFeld("DTP_KostenBis");
+    for (QDateEdit* d : {DTP_KostenVon, DTP_KostenBis})
+        connect(d, &QDateEdit::dateChanged, this, [this] {
+            if (!laden_) liesListe();
+        });
+    lblinbetrieb = core::label({}, QStringLiteral("lblinbetrieb"));
+    lblinbetrieb->setStyleSheet(QStringLiteral("color: green;"));
+    lblsumme = core::label({}, QStringLiteral("lblsumme"));
+    lblletztjahressu = core::label({}, QStringLiteral("lblletztjahressu"));
+    lbljahressu = core::label({}, QStringLiteral("lbljahressu"));
+    lblteilsutitel = core::label(QStringLiteral("Teil-Summe:"), QStringLiteral("lblteilsutitel"));
+    lblteilsu = core::label({}, QStringLiteral("lblteilsu"));
+    for (QLabel* l : {lblsumme, lblletztjahressu, lbljahressu, lblteilsu}) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    core::addFeld(g, 0, 0, QStringLiteral("Kostenart"), CBKostenArt);
+    core::addFeld(g, 0, 2, QStringLiteral("von"), DTP_KostenVon);
+    core::addFeld(g, 0, 4, QStringLiteral("bis"), DTP_KostenBis);
+    g->addWidget(lblinbetrieb, 1, 0, 1, 6);
+    core::addFeld(g, 0, 6, QStringLiteral("Gesamt-Summe:"), lblsumme);
+    core::addFeld(g, 1, 6, QStringLiteral("letztes Jahr:"), lblletztjahressu);
+    core::addFeld(g, 2, 6, QStringLiteral("aktuelles Jahr:"), lbljahressu);
+    core::addFeld(g, 3, 6, lblteilsutitel, lblteilsu);
+    g->setColumnStretch(5, 1);
+    return w;
+}
+
+QWidget* KostenSeite::baueBox() {
+    auto* w = new QWidget;
+    auto* v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+
+    core::NavAktionen a;
+    a.schliessen = a.suchen = [] {};
+    a.anlegen = [this] { anlegen(); };
+    a.aendern = [this] { aendern(); };
+    a.speichern = [this] { speichern(); };
+    a.abbruch = [this] { abbrechen(); };
+    a.bewegen = [](core::Richtung) {};
+    nav_ = core::baueNavigator(this, QStringLiteral("wwDBNav015"), a);
+    const std::pair<QPushButton*, const char*> namen[] = {
+        {nav_.anlegen, "wwNav015_Neu"}, {nav_.aendern, "wwNav015_Aend"}, {nav_.speichern, "wwNav015_Post"},
+        {nav_.abbruch, "wwNav015_cancel"}, {nav_.schliessen, "wwNav015_Ende"}, {nav_.suchen, "wwNav015_Suchen"},
+        {nav_.erster, "wwNav015_Erster"}, {nav_.zurueck, "wwNav015_Zurueck"}, {nav_.vor, "wwNav015_Vor"},
+        {nav_.letzter, "wwNav015_Letzter"}};
+    for (const auto& [b, name] : namen) b->setObjectName(QLatin1String(name));
+    for (QPushButton* b : {nav_.schliessen, nav_.suchen, nav_.erster, nav_.zurueck, nav_.vor, nav_.letzter}) b->hide();
+    nav_.anlegen->setText(QStringLiteral("NEU"));
+    wwNav015_Del = core::knopf(QStringLiteral("wwNav015_Del"), QStringLiteral("Löschen"));
+    connect(wwNav015_Del, &QPushButton::clicked, this, [this] { navLoeschen(); });
+    wwNav015_AendObj = core::knopf(QStringLiteral("wwNav015_AendObj"), QStringLiteral("Obj Änd."));
+    connect(wwNav015_AendObj, &QPushButton::clicked, this, [this] { objektAendern(); });
+    auto* leiste = static_cast<QHBoxLayout*>(nav_.leiste->layout());
+    leiste->insertWidget(leiste->indexOf(nav_.abbruch), wwNav015_Del);
+    leiste->addWidget(wwNav015_AendObj);
+
+    auto* kopf = new QHBoxLayout;
+    kopf->addWidget(nav_.leiste, 1);
+    // Not the form's cancel button: Esc never deletes.
+    BtnLoeKosten = core::knopf(QStringLiteral("BtnLoeKosten"), QStringLiteral("LÖSCHEN"));
+    BtnLoeKosten->setAutoDefault(false);
+    connect(BtnLoeKosten, &QPushButton::clicked, this, [this] { knopfLoeschen(); });
+    kopf->addWidget(BtnLoeKosten);
+    PKostenstatus = core::label({}, QStringLiteral("PKostenstatus"));
+    PKostenstatus->setMinimumWidth(120);
+    PKostenstatus->setAlignment(Qt::AlignCenter);
+    kopf->addWidget(PKostenstatus);
+    v->addLayout(kopf);
+
+    auto* g = new QGridLayout;
+    CBKostenArt_E = new QComboBox;
+    CBKostenArt_E->setObjectName(QStringLiteral("CBKostenArt_E"));
+    CBKostenArt_E->setEditable(true);
+    CBKostenArt_E->setInsertPolicy(QComboBox::NoInsert);
+    CBKostenArt_E->addItems(kostenArtenVorgabe().mid(1, 8));
+    CBKostenArt_E->lineEdit()->setMaxLength(25);
+    core::zeichenBreit(CBKostenArt_E, 25);
+    CBKostenArt_E->installEventFilter(this);
+    AdvDTPBelegDat = kostenDatumsFeld("AdvDTPBelegDat");
+    AdvDTPBelegDat->setMinimumDate(kOhneBelegDatum);
+    AdvDTPBelegDat->setSpecialValueText(QStringLiteral(" "));
+    EdBelegNr = core::spaltenFeld(kKostenTabelle, QStringLiteral("BelegNr"), QStringLiteral("EdBelegNr"));
+    EdVorgang = core::spaltenFeld(kKostenTabelle, QStringLiteral("Vorgang"), QStringLiteral("EdVorgang"));
+    EdBetrag = core::edit(QStringLiteral("EdBetrag"), 20);
+    connect(EdBetrag, &QLineEdit::editingFinished, this, [this] { betragVerlassen(); });
+    EdKostenstelle = core::spaltenFeld(kKostenTabelle, QStringLiteral("Kostenstelle"), QStringLiteral("EdKostenstelle"));
+    EdDebKred = core::spaltenFeld(kKostenTabelle, QStringLiteral("DebKredName"), QStringLiteral("EdDebKred"));
+    BtnAdrSuche = core::knopf(QStringLiteral("BtnAdrSuche"), QStringLiteral("..."),
+                              QStringLiteral("Firma/Gewerk suchen und der Aufgabe zuordnen"));
+    connect(BtnAdrSuche, &QPushButton::clicked, this, [this] { kreditorSuchen(); });
+    lbldebkredkto = core::label({}, QStringLiteral("lbldebkredkto"));
+    EdAbschrDauer = core::edit(QStringLiteral("EdAbschrDauer"), 2);
+    connect(EdAbschrDauer, &QLineEdit::textEdited, this, [this] { abschrGetippt(); });
+    EdLebensDauer = core::edit(QStringLiteral("EdLebensDauer"), 2);
+    EdHHJahr = core::edit(QStringLiteral("EdHHJahr"), 4);
+    connect(EdHHJahr, &QLineEdit::editingFinished, this, [this] { hhJahrVerlassen(); });
+    CB_VR = core::box(QStringLiteral("CB_VR"), QStringLiteral(" relevant für Vermögen"));
+    connect(CBKostenArt_E->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (!CBKostenArt_E->currentText().isEmpty()) CBKostenArt_E->setStyleSheet({});
+    });
+    connect(EdVorgang, &QLineEdit::editingFinished, this, [this] {
+        if (!EdVorgang->text().isEmpty()) EdVorgang->setStyleSheet({});
+    });
+
+    core::addFeld(g, 0, 0, QStringLiteral("Kostenart:"), CBKostenArt_E);
+    core::addFeld(g, 0, 2, QStringLiteral("Beleg-Datum:"), AdvDTPBelegDat);
+    core::addFeld(g, 0, 4, QStringLiteral("Beleg-Nr:"), EdBelegNr);
+    core::addFeld(g, 1, 0, QStringLiteral("Vorgang:"), EdVorgang, 3);
+    core::addFeld(g, 1, 4, QStringLiteral("Betrag:"), EdBetrag);
+    core::addFeld(g, 2, 0, QStringLiteral("Kostenstelle:"), EdKostenstelle);
+    auto* kreditor = new QHBoxLayout;
+    kreditor->addWidget(EdDebKred, 1);
+    kreditor->addWidget(BtnAdrSuche);
+    kreditor->addWidget(lbldebkredkto);
+    g->addWidget(core::label(QStringLiteral("Kreditor:")), 2, 2);
+    g->addLayout(kreditor, 2, 3, 1, 3);
+    core::addFeld(g, 3, 0, QStringLiteral("Abschreibungsdauer [Jahre]:"), EdAbschrDauer);
+    core::addFeld(g, 3, 2, QStringLiteral("Lebenssdauer [Jahre]:"), EdLebensDauer);
+    core::addFeld(g, 4, 0, QStringLiteral("vom Belegdatum abweichendes Haushaltsjahr:"), EdHHJahr);
+    g->addWidget(CB_VR, 4, 2, 1, 2);
+    g->setColumnStretch(5, 1);
+    v->addLayout(g);
+    return w;
+}
+
+bool KostenSeite::eventFilter(QObject* o, QEvent* e) {
+    // Entering a kind box offers the code list's kinds when it has some.
+    if (e->type() == QEvent::FocusIn && (o == CBKostenArt || o == CBKostenArt_E)) fuelleArten(static_cast<QComboBox*>(o));
+    return ObjektSeite::eventFilter(o, e);
+}
+
+void KostenSeite::fuelleArten(QComboBox* box) {
+    QStringList arten;
+    try {
+        arten = kostenArtenCodeliste(dm_);
+    } catch (const db::DbError&) {
+        return;   // the box keeps its items
+    }
+    if (arten.isEmpty()) return;
+    if (box == CBKostenArt) arten.append(QString());   // the empty choice lists every kind
+    const QString text = box->currentText();
+    const bool war = laden_;
+    laden_ = true;
+    box->clear();
+    box->addItems(arten);
+    setzeText(box, text);
+    laden_ = war;
+    if (box == CBKostenArt && box->currentText() != text) liesListe();
+}
+
+void KostenSeite::zeige(const ObjektBezug& bezug) {
+    bezug_ = bezug;
+    state_.verworfen();
+    laden_ = true;
+    DTP_KostenVon->setDate(QDate(2000, 1, 1));
+    DTP_KostenBis->setDate(QDate::currentDate());
+    laden_ = false;
+    QDate inbetrieb;
+    try {
+        if (!bezug_.leer()) inbetrieb = inbetriebnahme(dm_, bezug_.lfdNr);
+    } catch (const db::DbError&) {
+    }
+    lblinbetrieb->setText(QStringLiteral("Inbetriebnahme: ") + platform::dateText(inbetrieb));
+    lblinbetrieb->setVisible(inbetrieb.isValid());
+    liesListe();
+    setzeModus(false);
+}
+
+bool KostenSeite::geaendert() const { return state_.bearbeitet() && state_.geaendert(); }
+
+bool KostenSeite::speichereOffenes() { return !state_.bearbeitet() || speichern(); }
+
+void KostenSeite::verwirf() {
+    state_.verworfen();
+    setzeModus(false);
+}
+
+QString KostenSeite::kostenArtText() const { return CBKostenArt_E->currentText(); }
+
+void KostenSeite::liesListe(int lfdNr) {
+    if (bezug_.leer()) {
+        modell_->clear();
+        zeigeSummen();
+        return;
+    }
+    const KostenFilter f{CBKostenArt->currentText(), DTP_KostenVon->date(), DTP_KostenBis->date()};
+    QString fehler;
+    bool ok = false;
+    try {
+        ok = modell_->setQuery(kostenAbfrage(dm_, bezug_, f), &fehler);
+    } catch (const db::DbError&) {
+    }
+    if (!ok) {
+        modell_->clear();
+        MessageService::error(kKostenLesefehler);
+    }
+    int zeile = modell_->rowCount() > 0 ? 0 : -1;
+    if (lfdNr > 0) {
+        modell_->fetchAll();
+        for (int i = 0; i < modell_->rowCount(); ++i)
+            if (modell_->row(i).toInt(QStringLiteral("LfdNr")) == lfdNr) zeile = i;
+    }
+    if (zeile >= 0) wwDBG015->setCurrentIndex(modell_->index(zeile, 0));
+    zeigeSummen();
+    befehleSetzen();
+}
+
+void KostenSeite::zeigeSummen() {
+    lblteilsu->clear();
+    if (bezug_.leer()) {
+        for (QLabel* l : {lblsumme, lblletztjahressu, lbljahressu}) l->clear();
+        return;
+    }
+    try {
+        const KostenSummen s = kostenSummen(dm_, bezug_, CBKostenArt->currentText(), QDate::currentDate());
+        lblsumme->setText(betragText(s.gesamt));
+        lblletztjahressu->setText(betragText(s.letztesJahr));
+        lbljahressu->setText(betragText(s.aktuellesJahr));
+    } catch (const db::DbError&) {
+        for (QLabel* l : {lblsumme, lblletztjahressu, lbljahressu}) l->setText(QStringLiteral("-"));
+        MessageService::error(kKostenSummenFehler);
+    }
+}
+
+std::optional<db::Row> KostenSeite::aktuelleZeile() const {
+    const int zeile = wwDBG015->currentIndex().row();
+    if (zeile < 0 || zeile >= modell_->rowCount()) return std::nullopt;
+    return modell_->row(zeile);
+}
+
+void KostenSeite::setzeModus(bool mitDaten) {
+    laden_ = true;
+    markiere({});
+    const std::optional<db::Row> r = mitDaten ? aktuelleZeile() : std::nullopt;
+    if (r) fuelleBox(kostenEingabe(*r), r->toInt(QStringLiteral("DebKredKto")));
+    else leereBox();
+    laden_ = false;
+    state_.geladen();
+
+    const Modus m = state_.modus();
+    if (m == Modus::Info) PKostenstatus->setStyleSheet(QStringLiteral("background: silver; color: white;"));
+    if (m == Modus::Aendern) PKostenstatus->setStyleSheet(QStringLiteral("background: purple; color: white;"));
+    if (m == Modus::Neu) PKostenstatus->setStyleSheet(QStringLiteral("background: blue; color: white;"));
+    if (m == Modus::Info) PKostenstatus->setText(QStringLiteral("INFO"));
+    if (m == Modus::Aendern) PKostenstatus->setText(QStringLiteral("ÄNDERN"));
+    if (m == Modus::Neu) PKostenstatus->setText(QStringLiteral("NEUER"));
+
+    const bool offen = (m == Modus::Neu || m == Modus::Aendern) && !bezug_.externeDb;
+    for (QLineEdit* e : {EdBelegNr, EdVorgang, EdBetrag, EdKostenstelle, EdDebKred, EdAbschrDauer, EdLebensDauer, EdHHJahr})
+        core::nurLesen(e, !offen);
+    for (QWidget* w : {static_cast<QWidget*>(CBKostenArt_E), static_cast<QWidget*>(CB_VR), static_cast<QWidget*>(AdvDTPBelegDat),
+                       static_cast<QWidget*>(BtnAdrSuche)})
+        w->setEnabled(offen);
+    // while a record is new or changed the list stays on it
+    wwDBG015->setEnabled(!state_.bearbeitet());
+    befehleSetzen();
+    if (r) pruefeGeladen();
+}
+
+void KostenSeite::fuelleBox(const KostenEingabe& e, int debKredKto) {
+    setzeText(CBKostenArt_E, e.kostenArt);
+    CB_VR->setChecked(e.vermoegen);
+    AdvDTPBelegDat->setDate(e.belegDat.isValid() ? e.belegDat : kOhneBelegDatum);
+    EdBelegNr->setText(e.belegNr);
+    EdVorgang->setText(e.vorgang);
+    EdAbschrDauer->setText(e.abschrDauer);
+    EdLebensDauer->setText(e.lebensDauer);
+    EdBetrag->setText(e.betrag);
+    EdKostenstelle->setText(e.kostenstelle);
+    EdDebKred->setText(e.debKredName);
+    lbldebkredkto->setText(debKredKto > 0 ? QString::number(debKredKto) : QString());
+    EdHHJahr->setText(e.hhJahr);
+    debKredNr_ = e.debKredNr;
+}
+
+void KostenSeite::leereBox() {
+    fuelleBox(KostenEingabe{}, 0);
+}
+
+void KostenSeite::markiere(const QList<KostenMangel>& maengel) {
+    const std::pair<const char*, QWidget*> felder[] = {
+        {"KostenArt", CBKostenArt_E}, {"BelegDat", AdvDTPBelegDat}, {"Vorgang", EdVorgang}, {"Betrag", EdBetrag}};
+    for (const auto& [feld, w] : felder) {
+        bool fehlt = false;
+        for (const KostenMangel& m : maengel) fehlt = fehlt || m.feld == QLatin1String(feld);
+        w->setStyleSheet(fehlt ? kGelb : QString());
+    }
+}
+
+// A record loaded into the box is checked at once, so a change starts from what is missing.
+void KostenSeite::pruefeGeladen() {
+    const QList<KostenMangel> m = pruefeKostenSatz(eingabe(), QDate::currentDate());
+    markiere(m);
+    if (!m.isEmpty()) MessageService::warning(kostenSatzFehler(m));
+}
+
+void KostenSeite::befehleSetzen() {
+    const Modus m = state_.modus();
+    const bool schreibt = !bezug_.externeDb && !bezug_.leer();
+    const bool zeilen = modell_->rowCount() > 0;
+    nav_.anlegen->setEnabled(schreibt && m == Modus::Info && state_.erlaubt(Modus::Neu));
+    nav_.aendern->setEnabled(schreibt && m == Modus::Info && zeilen && state_.erlaubt(Modus::Aendern));
+    nav_.speichern->setEnabled(schreibt && (m == Modus::Neu || m == Modus::Aendern));
+    nav_.abbruch->setEnabled(state_.bearbeitet());
+    const bool loeschRecht = state_.rechte().voll || state_.rechte().loeschen;
+    wwNav015_Del->setEnabled(schreibt && (m == Modus::Aendern || m == Modus::Loeschen) && loeschRecht);
+    wwNav015_AendObj->setEnabled(schreibt && m == Modus::Aendern);
+    BtnLoeKosten->setEnabled(schreibt && m == Modus::Info && zeilen && loeschRecht);
+}
+
+KostenEingabe KostenSeite::eingabe() const {
+    KostenEingabe e;
+    e.kostenArt = CBKostenArt_E->currentText();
+    const QDate d = AdvDTPBelegDat->date();
+    e.belegDat = d > kOhneBelegDatum ? d : QDate();
+    e.belegNr = EdBelegNr->text();
+    e.vorgang = EdVorgang->text();
+    e.betrag = EdBetrag->text();
+    e.kostenstelle = EdKostenstelle->text();
+    e.debKredName = EdDebKred->text();
+    e.debKredNr = debKredNr_;
+    e.abschrDauer = EdAbschrDauer->text();
+    e.lebensDauer = EdLebensDauer->text();
+    e.hhJahr = EdHHJahr->text();
+    e.vermoegen = CB_VR->isChecked();
+    return e;
+}
+
+// Shows what a write came to; true when it was saved.
+bool KostenSeite::zeigeErgebnis(const core::WriteResult& r) {
+    if (r.isRefused()) {
+        if (!r.message.isEmpty()) MessageService::warning(r.message);
+        markiere(pruefeKostenSatz(eingabe(), QDate::currentDate()));
+        const std::pair<const char*, QWidget*> felder[] = {
+            {"KostenArt", CBKostenArt_E}, {"BelegDat", AdvDTPBelegDat}, {"Vorgang", EdVorgang},     {"Betrag", EdBetrag},
+            {"AbschrDauer", EdAbschrDauer}, {"LebensDauer", EdLebensDauer}, {"HHJahr", EdHHJahr}};
+        for (const auto& [feld, w] : felder)
+            if (r.field.compare(QLatin1String(feld), Qt::CaseInsensitive) == 0) w->setFocus();
+        return false;
+    }
+    if (r.isFailed()) {
+        core::zeigeSchreibFehler(r);
+        return false;
+    }
+    state_.gespeichert();
+    liesListe(int(r.key));
+    setzeModus(false);
+    return true;
+}
+
+void KostenSeite::anlegen() {
+    if (bezug_.leer() || bezug_.externeDb || !state_.wechsle(Modus::Neu)) return;
+    aktLfdNr_ = 0;
+    setzeModus(false);
+    CBKostenArt_E->setFocus();
+}
+
+void KostenSeite::aendern() {
+    const std::optional<db::Row> r = aktuelleZeile();
+    if (!r || r->toInt(QStringLiteral("LfdNr")) <= 0 || bezug_.externeDb || !state_.wechsle(Modus::Aendern)) return;
+    aktLfdNr_ = r->toInt(QStringLiteral("LfdNr"));
+    setzeModus(true);
+}
+
+bool KostenSeite::speichern() {
+    const Modus m = state_.modus();
+    if (m != Modus::Neu && m != Modus::Aendern) return true;
+    return zeigeErgebnis(speichereKosten(dm_, bezug_, m, aktLfdNr_, eingabe(), QDate::currentDate()));
+}
+
+void KostenSeite::abbrechen() {
+    if (geaendert() && !MessageService::confirm(kKostenVerwerfenFrage)) return;
+    verwirf();
+}
+
+void KostenSeite::navLoeschen() {
+    const std::optional<db::Row> r = aktuelleZeile();
+    if (!r || !state_.wechsle(Modus::Loeschen)) {
+        MessageService::warning(kKeinKostensatzZumLoeschen);
+        return;
+    }
+    setzeModus(true);
+    if (MessageService::confirm(kostenLoeschFrage(*r))) {
+        const core::WriteResult w = loescheKosten(dm_, bezug_, r->toInt(QStringLiteral("LfdNr")));
+        if (w.isFailed()) MessageService::error(w.message);
+        else if (w.isRefused() && !w.message.isEmpty()) MessageService::warning(w.message);
+        liesListe();
+    }
+    verwirf();
+}
+
+void KostenSeite::knopfLoeschen() {
+    const std::optional<db::Row> r = aktuelleZeile();
+    if (!r || state_.bearbeitet() || !BtnLoeKosten->isEnabled()) return;
+    if (!MessageService::confirm(kostenLoeschFrageKnopf(*r))) return;
+    const core::WriteResult w = loescheKosten(dm_, bezug_, r->toInt(QStringLiteral("LfdNr")));
+    if (w.isFailed()) MessageService::error(w.message);
+    liesListe();
+    verwirf();
+}
+
+void KostenSeite::objektAendern() {
+    const std::optional<db::Row> r = aktuelleZeile();
+    if (state_.modus() != Modus::Aendern || !r) return;
+    const core::WindowResult w = core::WindowRegistry::open(
+        this, dm_,
+        core::WindowCall{kSPPIdentWindow, QStringLiteral("Objekt-Identifikation/-Suche"),
+                         {"u_entf", "u_neu", "u_alle", "u_ebene", "u_LfdNr001", "u_spp", "u_onr", "u_objart"},
+                         {bezug_.entferntOderGeloescht(), false, false, true, 0, bezug_.platz,
+                          r->toInt(QStringLiteral("LfdNr_VAKO010")), QStringLiteral(">1")}});
+    const SPPIdentErg erg = identErg(w.fields);
+    if (erg.Erg_LfdNr <= 0) {
+        MessageService::warning(kKeinAnderesObjekt);
+        return;
+    }
+    if (!MessageService::confirm(kostenZuordnungFrage(*r, erg.Erg_Gruppe, erg.Erg_LfdNr))) return;
+    zeigeErgebnis(ordneKostenZu(dm_, bezug_, aktLfdNr_, eingabe(), erg.Erg_LfdNr, erg.Erg_Gruppe, QDate::currentDate()));
+}
+
+void KostenSeite::kreditorSuchen() {
+    const core::KundIdentErg k = core::pickContact(this, dm_, QLatin1Char('A'), QLatin1Char('U'), false, QString());
+    if (k.Erg_LfdNr <= 0) {
+        debKredNr_ = 0;
+    } else {
+        EdDebKred->setText((k.Erg_Name1 + QStringLiteral(" - ") + k.Erg_name2).left(EdDebKred->maxLength()));
+        debKredNr_ = k.Erg_LfdNr;
+        state_.getippt();
+    }
+    lbldebkredkto->setText(debKredNr_ > 0 ? QString::number(debKredNr_) : QString());
+}
+
+void KostenSeite::betragVerlassen() {
+    if (pruefe_ || EdBetrag->isReadOnly() || EdBetrag->text().trimmed().isEmpty()) return;
+    pruefe_ = true;
+    QString text = EdBetrag->text();
+    if (core::CheckKommaBetrag(text)) {   // shows why when it is no amount
+        if (const std::optional<platform::Decimal> d = kostenBetrag(text))
+            EdBetrag->setText(d->rounded(2).toString().replace(QLatin1Char('.'), QLatin1Char(',')));
+        EdBetrag->setStyleSheet({});
+    } else {
+        EdBetrag->setFocus();
+    }
+    pruefe_ = false;
+}
+
+void KostenSeite::abschrGetippt() {
+    const DauerPruefung p = pruefeAbschrDauer(EdAbschrDauer->text());
+    if (!p.warnung.isEmpty()) MessageService::warning(p.warnung);
+    if (!p.fehler.isEmpty()) {
+        MessageService::error(p.fehler);
+        EdAbschrDauer->setFocus();
+    }
+}
+
+void KostenSeite::hhJahrVerlassen() {
+    if (pruefe_ || EdHHJahr->isReadOnly()) return;
+    pruefe_ = true;
+    const QDate d = AdvDTPBelegDat->date();
+    const HHJahrPruefung p = pruefeHHJahr(EdHHJahr->text(), d > kOhneBelegDatum ? d : QDate(), QDate::currentDate());
+    if (!p.fehler.isEmpty()) {
+        MessageService::error(p.fehler);
+        EdHHJahr->setFocus();
+    } else {
+        EdHHJahr->setText(p.jahr);
+        if (!p.warnung.isEmpty()) MessageService::warning(p.warnung);
+    }
+    pruefe_ = false;
+}
+
+} // namespace playgrounds

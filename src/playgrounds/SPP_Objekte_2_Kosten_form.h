@@ -1,0 +1,96 @@
+#pragma once
+#include <optional>
+
+#include "core/EditState.h"
+#include "core/FormBits_form.h"
+#include "playgrounds/ObjektSeite_form.h"
+#include "playgrounds/SPP_Objekte_2_Kosten.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace core { class GridModel; struct TDataModule01; }
+namespace db { class Row; }
+
+namespace playgrounds {
+
+// A date picker as the cost page and the cost overview show it ("dd.MM.yyyy", calendar drop-down).
+QDateEdit* kostenDatumsFeld(const char* name);
+
+// The page "Kosten" of the object form: the cost records of the record shown with their filter, sums
+// and record box, its own mode, status panel and navigator. With the customer's own database
+// (bezug.externeDb) it writes nothing.
+class KostenSeite : public ObjektSeite {
+public:
+    // `rechte`: the form's rights (full access, change, write, delete).
+    KostenSeite(core::TDataModule01& dm, const core::Bearbeitungsrechte& rechte, QWidget* parent = nullptr);
+    ~KostenSeite() override;
+
+    void zeige(const ObjektBezug& bezug) override;
+    bool geaendert() const override;
+    bool speichereOffenes() override;
+    void verwirf() override;
+
+    QChar modusBuchstabe() const { return state_.buchstabe(); }   // v_status015
+    QString kostenArtText() const;                                 // the entry box's kind, for the form's question
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void buildUi();
+    QWidget* baueFilter();
+    QWidget* baueBox();
+    void liesListe(int lfdNr = 0);
+    void zeigeSummen();
+    std::optional<db::Row> aktuelleZeile() const;
+    void setzeModus(bool mitDaten);
+    void fuelleBox(const KostenEingabe& e, int debKredKto);
+    void leereBox();
+    void markiere(const QList<KostenMangel>& maengel);
+    void pruefeGeladen();
+    void befehleSetzen();
+    KostenEingabe eingabe() const;
+    bool zeigeErgebnis(const core::WriteResult& r);
+
+    void anlegen();
+    void aendern();
+    bool speichern();
+    void abbrechen();
+    void navLoeschen();
+    void knopfLoeschen();
+    void objektAendern();
+    void kreditorSuchen();
+    void betragVerlassen();
+    void abschrGetippt();
+    void hhJahrVerlassen();
+    void fuelleArten(QComboBox* box);
+
+    core::TDataModule01& dm_;
+    ObjektBezug bezug_;
+    core::EditState state_;
+    int aktLfdNr_ = 0;      // the row being changed
+    int debKredNr_ = 0;     // debkred_lfdnr
+    bool laden_ = false;    // the program fills the fields
+    bool pruefe_ = false;   // a field check shows its box
+
+    core::GridModel* modell_ = nullptr;
+    QTableView* wwDBG015 = nullptr;
+    core::Navigator nav_;
+    QPushButton *wwNav015_Del = nullptr, *wwNav015_AendObj = nullptr, *BtnLoeKosten = nullptr, *BtnAdrSuche = nullptr;
+    QLabel* PKostenstatus = nullptr;
+    QComboBox *CBKostenArt = nullptr, *CBKostenArt_E = nullptr;
+    QDateEdit *DTP_KostenVon = nullptr, *DTP_KostenBis = nullptr, *AdvDTPBelegDat = nullptr;
+    QLabel *lblinbetrieb = nullptr, *lblsumme = nullptr, *lblletztjahressu = nullptr, *lbljahressu = nullptr,
+           *lblteilsutitel = nullptr, *lblteilsu = nullptr, *lbldebkredkto = nullptr;
+    QLineEdit *EdBelegNr = nullptr, *EdVorgang = nullptr, *EdBetrag = nullptr, *EdKostenstelle = nullptr, *EdDebKred = nullptr,
+              *EdAbschrDauer = nullptr, *EdLebensDauer = nullptr, *EdHHJahr = nullptr;
+    QCheckBox* CB_VR = nullptr;
+};
+
+} // namespace playgrounds

@@ -1,0 +1,98 @@
+#include "playgrounds/SPP_ObjektKosten_form.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/WindowRegistry.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using playgrounds::TFrm_SPP_ObjektKosten;
+using testsupport::kind;
+
+namespace {
+
+class ObjektKostenFenster : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"ObjektArt", 1}, {"Gruppe", 1},
+                                                           {"ObjektBezeichnung", "Nord"}});
+        core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 2}, {"ObjektArt", 2}, {"Gruppe", 1},
+                                                           {"ObjektBezeichnung", "Nestschaukel"}});
+        const QDate heute = QDate::currentDate();
+        int nr = 1;
+        for (const auto& [betrag, art, vr] : {std::tuple{"1000000", "Kauf", 1}, std::tuple{"234567.89", "Reparatur", 0}})
+            core::insertRecord(conn(), "VAKO015", core::Record{{"LfdNr", nr++}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO010_A", 1},
+                                                               {"TreeTitle", "Nestschaukel"}, {"KostenArt", art}, {"BelegDat", heute},
+                                                               {"Betrag", betrag}, {"Vermoegen", vr}, {"Vorgang", "x"}});
+    }
+    static void klick(QWidget& f, const char* knopf) { kind<QPushButton>(f, knopf)->click(); }
+    platform::ScriptedMessages msgs_;
+};
+
+TEST_F(ObjektKostenFenster, ListsSumsAndKindBoxesWhenShownAndOpensTheObjectForm) {
+    TFrm_SPP_ObjektKosten f(dm());
+    f.show();
+    EXPECT_EQ(f.windowTitle(), "QVX Objekt-Kosten");
+    EXPECT_EQ(kind<QTableView>(f, "DBG015")->model()->rowCount(), 2);
+    EXPECT_EQ(kind<QLabel>(f, "lblgeskosten")->text(), "1.234.567,89");
+    EXPECT_EQ(kind<QLabel>(f, "lblRelevant")->text(), "1.000.000,00");
+    auto* art2 = kind<QComboBox>(f, "CBKostenart2");
+    EXPECT_EQ(art2->count(), 3) << "empty, Kauf, Reparatur";
+    art2->setCurrentText("Reparatur");
+    EXPECT_EQ(kind<QTableView>(f, "DBG015")->model()->rowCount(), 1);
+    EXPECT_EQ(kind<QLabel>(f, "lblgeskosten")->text(), "234.567,89");
+
+    QList<core::WindowCall> gerufen;
+    core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
+        gerufen << c;
+        return core::WindowResult{0, {}};
+    });
+    klick(f, "BtnObjektVw");
+    core::WindowRegistry::setRecorder({});
+    ASSERT_EQ(gerufen.size(), 1);
+    EXPECT_EQ(gerufen[0].className, "TFrm_SPP_Objekte_2");
+    EXPECT_EQ(gerufen[0].args.mid(0, 2), (QVariantList{1, 2}));
+    EXPECT_EQ(kind<QTableView>(f, "DBG015")->currentIndex().row(), 0);
+
+    TFrm_SPP_ObjektKosten::registerWindow();
+    EXPECT_TRUE(core::WindowRegistry::has("TFrm_SPP_ObjektKosten"));
+}
+
+TEST_F(ObjektKostenFenster, ExportWritesTheFileAndSaysSoAMissingFolderGivesAMessage) {
+    QTemporaryDir c;
+    ASSERT_TRUE(c.isValid());
+    qputenv("QUORVIK_DRIVE_C", c.path().toUtf8());
+    TFrm_SPP_ObjektKosten f(dm());
+    QStringList geoeffnet;
+    f.oeffnen = [&](const QString& d) { geoeffnet << d; };
+    f.show();
+    klick(f, "BtnExport");
+    ASSERT_EQ(msgs_.shown().size(), 1u);
+    EXPECT_EQ(msgs_.shown()[0].kind, platform::MsgKind::Error);
+    EXPECT_TRUE(geoeffnet.isEmpty());
+
+    msgs_.clear();
+    ASSERT_TRUE(QDir(c.path()).mkdir("JYMGmbH"));
+    klick(f, "BtnExport");
+    ASSERT_EQ(geoeffnet.size(), 1);
+    EXPECT_EQ(msgs_.texts(), QStringList{playgrounds::kostenExportHinweis(geoeffnet[0])});
+    QFile datei(geoeffnet[0]);
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    EXPECT_EQ(datei.readAll().count("\r\n"), 3) << "header and two rows";
+    qunsetenv("QUORVIK_DRIVE_C");
+}
+
+} // namespace
