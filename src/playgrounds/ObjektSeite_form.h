@@ -19,6 +19,11 @@ public:
     virtual bool speichereOffenes() { return true; }
     // Throws pending input away.
     virtual void verwirf() {}
+    // The question before the form leaves the page with unsaved input ("Ja" goes back to save it).
+    virtual QString verlassenFrage(const QString& titel) const {
+        return QStringLiteral("ACHTUNG:\r\n\r\nEs wurden Eingaben auf der Seite \"") + titel +
+               QStringLiteral("\" gemacht!\r\nSollen diese Eingaben GESPEICHERT werden?");
+    }
 
     // Set by the form: a page changed something the record's lists or icons show (a finding's class,
     // an interval's hint), so the form reads the record and its list row again.

@@ -581,4 +581,9 @@ void KostenSeite::hhJahrVerlassen() {
     pruefe_ = false;
 }
 
+QString KostenSeite::verlassenFrage(const QString&) const {
+    return QStringLiteral("ACHTUNG\r\n\r\nEs wurden Eingaben zu Objektkosten (") + kostenArtText() +
+           QStringLiteral(") gemacht!\r\nSollen diese Eingaben GESPEICHERT werden?");
+}
+
 } // namespace playgrounds

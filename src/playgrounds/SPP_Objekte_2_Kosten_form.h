@@ -38,6 +38,7 @@ public:
 
     QChar modusBuchstabe() const { return state_.buchstabe(); }   // v_status015
     QString kostenArtText() const;                                 // the entry box's kind, for the form's question
+    QString verlassenFrage(const QString& titel) const override;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

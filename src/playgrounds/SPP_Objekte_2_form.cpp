@@ -9,6 +9,7 @@
 #include "core/WindowRegistry.h"
 #include "playgrounds/ObjektSeite_form.h"
 #include "playgrounds/SPP_Objekte_2_Befunde_form.h"
+#include "playgrounds/SPP_Objekte_2_Kosten_form.h"
 #include "playgrounds/SPP_Objekte_2_PruefArten_form.h"
 #include "playgrounds/SPP_Objekte_2_Zusatz_form.h"
 #include "playgrounds/SPP_Objekte_2_ZusatzEintraege_form.h"
@@ -260,7 +261,7 @@ void TFrm_SPP_Objekte_2::buildUi() {
     PageControl1->addTab(baueDetails(), QStringLiteral("Details"));
     seiteEinsetzen(befunde_ = new BefundeSeite(dm_), QStringLiteral("Befunde"));
     seiteEinsetzen(new AufgabenSeite(dm_), QStringLiteral("Aufgaben"));
-    seite("TSKosten", "Kosten");
+    seiteEinsetzen(new KostenSeite(dm_, states_[kSatz].rechte()), QStringLiteral("Kosten"));
     PageControl1->addTab(baueDokumente(), QStringLiteral("Dokumente"));
     seite("TSKartei", "Kartei");
     PageControl1->addTab(baueBerichte(), QStringLiteral("Berichte"));

@@ -426,8 +426,7 @@ void TFrm_SPP_Objekte_2::seitenWechsel(int index) {
     // leaving a page with unsaved rows: "Ja" goes back to it to save them, "Nein" drops them
     for (const Seite& s : seiten_) {
         if (s.tab == PageControl1->widget(index) || !s.seite->geaendert()) continue;
-        if (MessageService::confirm(QStringLiteral("ACHTUNG:\r\n\r\nEs wurden Eingaben auf der Seite \"") + s.titel +
-                                    QStringLiteral("\" gemacht!\r\nSollen diese Eingaben GESPEICHERT werden?"))) {
+        if (MessageService::confirm(s.seite->verlassenFrage(s.titel))) {
             const QSignalBlocker b(PageControl1);
             PageControl1->setCurrentWidget(s.tab);
             return;
