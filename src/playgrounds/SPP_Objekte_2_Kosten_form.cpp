@@ -1,6 +1,7 @@
 #include "playgrounds/SPP_Objekte_2_Kosten_form.h"
 
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/Grid.h"
 #include "core/Grid_form.h"
 #include "core/KundIdentErg.h"
@@ -30,7 +31,7 @@ using platform::MessageService;
 
 namespace {
 // The voucher-date picker's blank: no date chosen.
-const QDate kOhneBelegDatum(1900, 1, 1);
+const QDate kOhneBelegDatum = core::DatumFeld::ohne();
 const QString kGelb = QStringLiteral("background: yellow;");
 
 void setzeText(QComboBox* box, const QString& text) {
@@ -190,9 +191,7 @@ QWidget* KostenSeite::baueBox() {
     CBKostenArt_E->lineEdit()->setMaxLength(25);
     core::zeichenBreit(CBKostenArt_E, 25);
     CBKostenArt_E->installEventFilter(this);
-    AdvDTPBelegDat = kostenDatumsFeld("AdvDTPBelegDat");
-    AdvDTPBelegDat->setMinimumDate(kOhneBelegDatum);
-    AdvDTPBelegDat->setSpecialValueText(QStringLiteral(" "));
+    AdvDTPBelegDat = new core::DatumFeld(QStringLiteral("AdvDTPBelegDat"));   // blank until given, a key gives today
     EdBelegNr = core::spaltenFeld(kKostenTabelle, QStringLiteral("BelegNr"), QStringLiteral("EdBelegNr"));
     EdVorgang = core::spaltenFeld(kKostenTabelle, QStringLiteral("Vorgang"), QStringLiteral("EdVorgang"));
     EdBetrag = core::edit(QStringLiteral("EdBetrag"), 20);

@@ -7,7 +7,7 @@
 #include "core/KundIdentErg.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
-#include "playgrounds/SPP_Objekte_2_Zusatz_form.h"
+#include "core/DatumFeld_form.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -127,7 +127,7 @@ void ZusatzEintraegeSeite::buildUi() {
     EdVAKO009TreeTitle->installEventFilter(this);
     EdVAKO009Bemerkung = core::spaltenFeld(kZusatzTabelle, QStringLiteral("Bemerkung"), QStringLiteral("EdVAKO009Bemerkung"));
     EdVAKO009LfdNr001 = core::edit(QStringLiteral("EdVAKO009LfdNr001"), 9);
-    AdvEdVAKO009Datum = new DatumFeld(QStringLiteral("AdvEdVAKO009Datum"));
+    AdvEdVAKO009Datum = new core::DatumFeld(QStringLiteral("AdvEdVAKO009Datum"));
     AdvEdVAKO009Datum->installEventFilter(this);
     for (QLineEdit* e : AdvEdVAKO009Datum->findChildren<QLineEdit*>()) e->installEventFilter(this);   // clicks land there
     AdvEdVAKO009Datum->geaendert = [this] {

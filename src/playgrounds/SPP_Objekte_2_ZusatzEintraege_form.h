@@ -12,12 +12,12 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 
-namespace core { class GridModel; struct TDataModule01; }
+namespace core { class DatumFeld; class GridModel; struct TDataModule01; }
 namespace db { class Row; }
 
 namespace playgrounds {
 
-class DatumFeld;
+
 
 // "Planung und Ausführung ": the additional entries of the record shown, on the page "Zusatz" below the
 // record's fields, with their own mode, status panel and navigator. An entry's address is picked with
@@ -71,7 +71,7 @@ private:
     QLabel *PStatusVAKO009 = nullptr, *lbllfdnr009 = nullptr;
     QComboBox* CBVAKO009SA = nullptr;
     QLineEdit *EdVAKO009TreeTitle = nullptr, *EdVAKO009Bemerkung = nullptr, *EdVAKO009LfdNr001 = nullptr;
-    DatumFeld* AdvEdVAKO009Datum = nullptr;
+    core::DatumFeld* AdvEdVAKO009Datum = nullptr;
     QPushButton* BtnHersteller = nullptr;
 };
 

@@ -47,54 +47,6 @@ struct Rechte {
 
 // ---- date picker ---------------------------------------------------------------------------------
 
-namespace {
-// The smallest date the picker holds stands for "no date" and shows as a blank.
-const QDate kOhne(1900, 1, 1);
-} // namespace
-
-DatumFeld::DatumFeld(const QString& name, QWidget* parent) : QDateEdit(parent) {
-    setObjectName(name);
-    setCalendarPopup(true);
-    setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    setMinimumDate(kOhne);
-    setSpecialValueText(QStringLiteral(" "));
-    setDatum({});
-    // a blank picker's calendar opens on today
-    calendarWidget()->installEventFilter(this);
-    // a day picked from the calendar shows as a date
-    connect(calendarWidget(), &QCalendarWidget::clicked, this, [this](const QDate& d) {
-        setDatum(d);
-        if (geaendert) geaendert();
-    });
-    connect(this, &QDateEdit::dateChanged, this, [this] {
-        if (!leer_ && geaendert && hasFocus()) geaendert();
-    });
-}
-
-void DatumFeld::setDatum(const QDate& d) {
-    const QSignalBlocker still(this);
-    leer_ = !d.isValid() || d <= kOhne;
-    setDate(leer_ ? kOhne : d);
-}
-
-bool DatumFeld::eventFilter(QObject* o, QEvent* e) {
-    if (o == calendarWidget() && e->type() == QEvent::Show && leer_) {
-        const QDate heute = QDate::currentDate();
-        calendarWidget()->setCurrentPage(heute.year(), heute.month());
-    }
-    return QDateEdit::eventFilter(o, e);
-}
-
-QVariant DatumFeld::wert() const { return leer_ ? ohneDatum() : QVariant(date()); }
-
-void DatumFeld::keyPressEvent(QKeyEvent* e) {
-    if (leer_ && !isReadOnly() && !e->text().isEmpty()) {
-        setDatum(QDate::currentDate());
-        if (geaendert) geaendert();
-    }
-    QDateEdit::keyPressEvent(e);
-}
-
 // ---- page ----------------------------------------------------------------------------------------
 
 ZusatzSeite::ZusatzSeite(core::TDataModule01& dm, QWidget* parent) : QWidget(parent), dm_(dm) {

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/DatumFeld_form.h"
 #include "playgrounds/SPP_Objekte_2.h"
 
 class QCheckBox;
@@ -16,25 +17,7 @@ namespace db { class Row; }
 
 namespace playgrounds {
 
-// A date picker that may hold no date: it then shows a blank. A key pressed in the blank picker, or a
-// day picked from its calendar, gives it a date.
-class DatumFeld : public QDateEdit {
-public:
-    explicit DatumFeld(const QString& name, QWidget* parent = nullptr);
-    void setDatum(const QDate& d);   // an invalid date blanks it
-    QDate datum() const { return leer_ ? QDate() : date(); }
-    bool leer() const { return leer_; }
-    // The date as a column takes it: null when blank.
-    QVariant wert() const;
-    std::function<void()> geaendert;
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-
-private:
-    bool leer_ = true;
-};
+using core::DatumFeld;
 
 // The page "Zusatz" of the object form: maker, model, article and serial number, warranty and
 // commissioning, and the life cycle of the record (lock, removal, permanent removal, deletion). Its

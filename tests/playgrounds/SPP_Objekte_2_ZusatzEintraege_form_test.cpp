@@ -78,7 +78,7 @@ TEST_F(ZusatzEintraegeFenster, AddAnEntryWithItsAddressChangeItAndDeleteIt) {
 
     klick(s, "Nav009_Neu");
     EXPECT_EQ(status(s), "NEUER Eintrag");
-    auto* datum = kind<playgrounds::DatumFeld>(s, "AdvEdVAKO009Datum");
+    auto* datum = kind<core::DatumFeld>(s, "AdvEdVAKO009Datum");
     EXPECT_TRUE(datum->leer());
     klick(s, "Nav009_Post");   // neither name nor role: the message names the role only
     EXPECT_EQ(msgs_.texts(), QStringList{"Unvollständige Eingabe:\r\n\r\nEs fehlt die Angabe der Adressart\r\n\r\n"
