@@ -33,8 +33,6 @@ QString datumOderStriche(const db::Row& r, const QString& feld) {
     return d.isValid() ? platform::dateText(d) : QStringLiteral("--");
 }
 
-QVariant ohneDatum() { return QVariant(QMetaType(QMetaType::QDate)); }
-
 // The rights of the last right check; a check for another function overwrites them program-wide.
 struct Rechte {
     explicit Rechte(const core::TDataModule01& dm) : z{dm.GlZ1, dm.GlZ2, dm.GlZ3, dm.GlZ4, dm.GlZ5} {}
