@@ -150,8 +150,8 @@ void ZusatzSeite::baue() {
         d->setDatum({});
         melde();
     };
-    connect(BtnDelGarantie, &QPushButton::clicked, this, [=] { datumLoeschen(AdvDBEd_Garantie); });
-    connect(BtnDelInbetrieb, &QPushButton::clicked, this, [=] { datumLoeschen(AdvDBEd_Inbetrieb); });
+    connect(BtnDelGarantie, &QPushButton::clicked, this, [this, datumLoeschen] { datumLoeschen(AdvDBEd_Garantie); });
+    connect(BtnDelInbetrieb, &QPushButton::clicked, this, [this, datumLoeschen] { datumLoeschen(AdvDBEd_Inbetrieb); });
 }
 
 void ZusatzSeite::melde() {
