@@ -39,15 +39,21 @@ bool fileFailed(QString* error, const QString& path) {
 
 bool exportCsv(db::Connection& c, const GridQuery& q, const QString& orderBy, const QList<GridColumn>& columns,
                const QString& path, CsvEncoding encoding, QString* error) {
+    QStringList titles;
+    for (const GridColumn& col : columns) titles.append(col.title);
+    return exportCsvWithHeader(c, q, orderBy, columns, titles, path, encoding, error);
+}
+
+bool exportCsvWithHeader(db::Connection& c, const GridQuery& q, const QString& orderBy, const QList<GridColumn>& columns,
+                         const QStringList& header, const QString& path, CsvEncoding encoding, QString* error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return fileFailed(error, path);
     const auto write = [&](const QStringList& fields) {
         const QString line = csvLine(fields) + QStringLiteral("\r\n");
         file.write(encoding == CsvEncoding::Utf8 ? line.toUtf8() : platform::toCp1252(line));
     };
+    write(header);
     QStringList fields;
-    for (const GridColumn& col : columns) fields.append(col.title);
-    write(fields);
     // a list without a query (one that was emptied) shows no rows: its titles only
     if (q.sql.isEmpty()) return file.commit() || fileFailed(error, path);
     try {

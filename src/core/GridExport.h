@@ -18,6 +18,10 @@ QString csvLine(const QStringList& fields);
 // renamed at the end, so a failed export leaves an existing file untouched. False with `error` on failure.
 bool exportCsv(db::Connection& c, const GridQuery& q, const QString& orderBy, const QList<GridColumn>& columns,
                const QString& path, CsvEncoding encoding, QString* error = nullptr);
+// The same with `header` as the first line in place of the column titles (files whose readers expect the
+// fields' names).
+bool exportCsvWithHeader(db::Connection& c, const GridQuery& q, const QString& orderBy, const QList<GridColumn>& columns,
+                         const QStringList& header, const QString& path, CsvEncoding encoding, QString* error = nullptr);
 // The grid's list in its current order; `order` lists the model's columns as shown (all when empty).
 bool exportCsv(db::Connection& c, const GridModel& m, const QList<int>& order, const QString& path, CsvEncoding encoding,
                QString* error = nullptr);
