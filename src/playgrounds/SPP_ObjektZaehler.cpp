@@ -10,6 +10,7 @@
 #include <QDir>
 #include <algorithm>
 #include <QFileInfo>
+#include <QSet>
 
 namespace playgrounds {
 
@@ -60,14 +61,6 @@ db::Conditions grundBedingung(core::TDataModule01& dm, const ZaehlerAuswahl& a, 
     return w;
 }
 
-QStringList filterWerte(db::Connection& c, const QString& sql, const QVariantList& binds, const QString& feld) {
-    QStringList l;
-    for (const db::Row& r : c.select(sql, binds)) {
-        const QString v = r.str(feld);
-        if (!v.trimmed().isEmpty() && !l.contains(v)) l.append(v);
-    }
-    return l;
-}
 } // namespace
 
 QString zaehlerExportFertig(const QString& datei) {
@@ -164,23 +157,44 @@ core::GridQuery zaehlerUebersicht(core::TDataModule01& dm, const ZaehlerAuswahl&
 ZaehlerFilterListen zaehlerFilterListen(core::TDataModule01& dm, const ZaehlerAuswahl& a) {
     db::Connection& c = dm.db();
     const db::Conditions w = grundBedingung(dm, a, false);
-    const QString aus = zaehlerQuellen(c);
-    const auto liste = [&](const QString& spalte, const QString& extra = {}) {
-        const QString sql = QStringLiteral("SELECT DISTINCT ") + spalte + QStringLiteral(" AS Wert") + aus + w.where() + extra +
-                            QStringLiteral(" ORDER BY Wert");
-        return filterWerte(c, sql, w.binds(), QStringLiteral("Wert"));
+    // one pass over the readings gives the properties of their objects and playgrounds; the lists are
+    // drawn from these few rows
+    const db::Rows rows = c.select(QStringLiteral("SELECT DISTINCT p.Ort_OT AS Ortsteil, p.ObjektArt AS PArt, p.ObjektKlasse AS "
+                                                  "PKlasse, o.ObjektArt AS OArt, o.ObjektKlasse AS OKlasse, o.Hersteller, "
+                                                  "o.Modellname, o.HArtNr") +
+                                       zaehlerQuellen(c) + w.where(),
+                                   w.binds());
+    QSet<QString> ortsteile, platzarten, hersteller, modelle, artNr;
+    QSet<std::pair<int, QString>> klassen;
+    const auto nimm = [](QSet<QString>& in, const QString& v) {
+        if (!v.trimmed().isEmpty()) in.insert(v);
+    };
+    for (const db::Row& r : rows) {
+        const QString ort = r.str(QStringLiteral("Ortsteil"));
+        if (ort > QStringLiteral(" - ")) nimm(ortsteile, ort);   // blanks and dashes stand for none
+        if (r.toInt(QStringLiteral("PArt")) == 1) nimm(platzarten, r.str(QStringLiteral("PKlasse")));
+        if (!r.str(QStringLiteral("OKlasse")).trimmed().isEmpty())
+            klassen.insert({r.toInt(QStringLiteral("OArt")), r.str(QStringLiteral("OKlasse"))});
+        nimm(hersteller, r.str(QStringLiteral("Hersteller")));
+        nimm(modelle, r.str(QStringLiteral("Modellname")));
+        nimm(artNr, r.str(QStringLiteral("HArtNr")));
+    }
+    const auto sortiert = [](const QSet<QString>& in) {
+        QStringList l(in.begin(), in.end());
+        std::sort(l.begin(), l.end());
+        return l;
     };
     ZaehlerFilterListen l;
-    l.ortsteile = liste(QStringLiteral("p.Ort_OT"), QStringLiteral(" AND p.Ort_OT > ' - '"));
-    l.platzarten = liste(QStringLiteral("p.ObjektKlasse"), QStringLiteral(" AND p.ObjektArt=1"));
+    l.ortsteile = sortiert(ortsteile);
+    l.platzarten = sortiert(platzarten);
+    l.hersteller = sortiert(hersteller);
+    l.modelle = sortiert(modelle);
+    l.artNr = sortiert(artNr);
     // the classes by object kind first, as the kinds group them
-    l.objektklassen = filterWerte(c,
-                            QStringLiteral("SELECT DISTINCT o.ObjektArt, o.ObjektKlasse AS Wert") + aus + w.where() +
-                                QStringLiteral(" ORDER BY o.ObjektArt, Wert"),
-                            w.binds(), QStringLiteral("Wert"));
-    l.hersteller = liste(QStringLiteral("o.Hersteller"));
-    l.modelle = liste(QStringLiteral("o.Modellname"));
-    l.artNr = liste(QStringLiteral("o.HArtNr"));
+    QList<std::pair<int, QString>> k(klassen.begin(), klassen.end());
+    std::sort(k.begin(), k.end());
+    for (const auto& [art, klasse] : k)
+        if (!l.objektklassen.contains(klasse)) l.objektklassen.append(klasse);
     return l;
 }
 

@@ -57,7 +57,8 @@ QStringList zaehlerExportKopf(const QList<core::GridColumn>& spalten);
 core::GridQuery zaehlerUebersicht(core::TDataModule01& dm, const ZaehlerAuswahl& a, const ZaehlerSortierung& s);
 
 // The drop-down lists of the filter boxes: the values of the readings in the reading-date range (the
-// pickers, whatever mode of dates is chosen), in their order, without empty values.
+// pickers, whatever mode of dates is chosen), each sorted, without empty values; the object classes by
+// object kind first.
 struct ZaehlerFilterListen {
     QStringList ortsteile, platzarten, objektklassen, hersteller, modelle, artNr;
 };
