@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/Resolver.h"
 #include "platform/PathMapping.h"
+#include "playgrounds/SPP_Objekte_2_Zaehler.h"
 
 #include <QDir>
 #include <algorithm>
@@ -114,13 +115,11 @@ QString ZaehlerSortierung::orderBy() const { return (feld1 + richtung + feld2).s
 
 QList<core::GridColumn> zaehlerUebersichtSpalten() {
     using core::GridFormat;
-    core::GridColumn stand{QStringLiteral("Zaehler"), QStringLiteral("Zählerstand"), 11, GridFormat::Number};
-    stand.decimals = 3;
     return {{QStringLiteral("LfdNr"), QStringLiteral("LfdNr"), 5, GridFormat::Integer},
             {QStringLiteral("AbleseDat"), QStringLiteral("Ablesedatum"), 10, GridFormat::Date},
             {QStringLiteral("Zaehlerart"), QStringLiteral("Z-Art"), 5, GridFormat::Integer},
             {QStringLiteral("ZaehlerNr"), QStringLiteral("Zähler-Nr"), 15},
-            stand,
+            zaehlerStandSpalte(QStringLiteral("Zählerstand"), 11),
             {QStringLiteral("Bemerkung"), QStringLiteral("Bemerkung"), 70},
             {QStringLiteral("OBezeichnung"), QStringLiteral("Objekt"), 40},
             {QStringLiteral("OLfdNr"), QStringLiteral("O-Nr"), 7, GridFormat::Integer},

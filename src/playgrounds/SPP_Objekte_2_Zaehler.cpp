@@ -65,6 +65,12 @@ const QStringList& zaehlerArten() {
 
 QString zaehlerText(const platform::Decimal& stand) { return stand.toGerman(kStellen); }
 
+core::GridColumn zaehlerStandSpalte(const QString& titel, int breite) {
+    core::GridColumn c{QStringLiteral("Zaehler"), titel, breite, core::GridFormat::Number};
+    c.decimals = kStellen;
+    return c;
+}
+
 platform::Decimal zaehlerStand(const db::Row& r) { return platform::Decimal::fromDb(r.value(QStringLiteral("Zaehler")), kStellen); }
 
 QString zaehlerLoeschFrage(const db::Row& zeile) {

@@ -34,6 +34,8 @@ extern const QString kZaehlerKorrigieren;     // the refusal's last line
 const QStringList& zaehlerArten();
 // A reading as the entry field shows it: three decimals, decimal comma ("1.234,500").
 QString zaehlerText(const platform::Decimal& stand);
+// A grid column of the reading (field Zaehler), three decimals as the entry field shows it.
+core::GridColumn zaehlerStandSpalte(const QString& titel, int breite);
 // The stored reading of a row (column Zaehler), exact to its three decimals.
 platform::Decimal zaehlerStand(const db::Row& r);
 // The question before a reading is deleted: it names the meter, the date and the reading.

@@ -113,11 +113,9 @@ void ZaehlerSeite::buildUi() {
     wwDBG031 = new QTableView;
     wwDBG031->setObjectName(QStringLiteral("wwDBG031"));
     modell_ = new core::GridModel(dm_.db(), this);
-    core::GridColumn stand{QStringLiteral("Zaehler"), QStringLiteral("Zähler-Stand"), 10, core::GridFormat::Number};
-    stand.decimals = 3;
     modell_->setColumns({{QStringLiteral("ZaehlerNr"), QStringLiteral("Zähler-Nr"), 11},
                          {QStringLiteral("AbleseDat"), QStringLiteral("Abgelesen"), 9, core::GridFormat::Date},
-                         stand,
+                         zaehlerStandSpalte(QStringLiteral("Zähler-Stand"), 10),
                          {QStringLiteral("Bemerkung"), QStringLiteral("Bemerkung"), 40},
                          {QStringLiteral("ErstDat"), QStringLiteral("erstellt"), 10, core::GridFormat::Date},
                          {QStringLiteral("AendDat"), QStringLiteral("geändert"), 10, core::GridFormat::Date}});
