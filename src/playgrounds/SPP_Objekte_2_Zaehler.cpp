@@ -2,7 +2,6 @@
 
 #include "core/DataModule.h"
 #include "core/Record.h"
-#include "core/RunningNumbers.h"
 #include "core/TableDataset.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
@@ -159,7 +158,6 @@ core::WriteResult Schreib_VAKO031(core::TDataModule01& dm, const ObjektBezug& be
     if (e.nummer.trimmed().isEmpty()) return core::WriteResult::refused(kPlausiKopf + kKeineNummer, QStringLiteral("ZaehlerNr"));
     if (!e.datum.isValid()) return core::WriteResult::refused(kPlausiKopf + kKeinTag, QStringLiteral("AbleseDat"));
 
-    const QDateTime jetzt = QDateTime::currentDateTime();
     core::Record rec{{QStringLiteral("LfdNr_VAKO010"), bezug.lfdNr},
                      {QStringLiteral("Gruppe"), bezug.platz > 0 ? bezug.platz : bezug.lfdNr},
                      {QStringLiteral("ZaehlerNr"), e.nummer},
@@ -168,24 +166,15 @@ core::WriteResult Schreib_VAKO031(core::TDataModule01& dm, const ObjektBezug& be
                      {QStringLiteral("AbleseDat"), e.datum},
                      {QStringLiteral("Zaehler"), wert->toVariant()},
                      {QStringLiteral("Bemerkung"), e.bemerkung}};
-    return core::guardWrite([&] {
-        if (neu) {
-            // the table's rows carry no stamp of their own: the creation is written here
-            rec.set(QStringLiteral("ErstDat"), jetzt);
-            rec.set(QStringLiteral("ErstKenn"), dm.GlNKz);
-            const int nr = core::insertWithNextLfdNr(dm.db(), kZaehlerTabelle, rec);
-            return core::WriteResult::saved(nr);
-        }
-        rec.set(QStringLiteral("LfdNr"), lfdNr);
-        rec.set(QStringLiteral("AendDat"), jetzt);
-        rec.set(QStringLiteral("AendKenn"), dm.GlNKz);
-        return core::postRow(dm, kZaehlerTabelle, rec, core::PostMode::Edit);
-    });
+    if (!neu) rec.set(QStringLiteral("LfdNr"), lfdNr);
+    // numbered and stamped (created or changed, by whom) by the table's declared behaviour
+    return core::postRow(dm, kZaehlerTabelle, rec, neu ? core::PostMode::Insert : core::PostMode::Edit);
 }
 
 core::WriteResult loescheZaehlerstand(core::TDataModule01& dm, const ObjektBezug& bezug, int lfdNr) {
     if (lfdNr <= 0) return core::WriteResult::refused(kKeinZaehlerSatz);
     if (bezug.externeDb) return core::WriteResult::refused({});
+    // the table keeps no deleting user: the change stamp names who deleted it
     core::Record rec{{QStringLiteral("LfdNr"), lfdNr}, {QStringLiteral("LoeDat"), QDateTime::currentDateTime()}};
     core::WriteResult r = core::postRow(dm, kZaehlerTabelle, rec, core::PostMode::Edit);
     if (r.isFailed()) r.message = kZaehlerLoeschFehler;   // the database's text is in the log

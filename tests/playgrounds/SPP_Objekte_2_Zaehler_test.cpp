@@ -169,8 +169,10 @@ TEST_F(Zaehler, TheListShowsOneKindByNumberPrefixOldestFirstWithoutDeletedReadin
     EXPECT_EQ(liste(zapfstelle, {0, "12_"}), (QList<int>{})) << "an underscore is no wildcard";
     EXPECT_EQ(liste(platz, {0, {}}), (QList<int>{eigen})) << "not the readings of its objects";
 
+    dm().GlNKz = "9";
     ASSERT_TRUE(loescheZaehlerstand(dm(), zapfstelle, a2).ok());
     EXPECT_FALSE(zeile(a2).isNull("LoeDat"));
+    EXPECT_EQ(zeile(a2).str("AendKenn"), "9") << "who deleted it";
     EXPECT_EQ(liste(zapfstelle, {0, {}}), (QList<int>{a1, b}));
     EXPECT_EQ(letzteAblesung(dm(), 2, {0, "120"}).stand, platform::Decimal(10, 0));
     EXPECT_TRUE(loescheZaehlerstand(dm(), zapfstelle, 0).isRefused());
