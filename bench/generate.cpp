@@ -1,6 +1,7 @@
 // Fills the benchmark database with one large customer: 2,000 playgrounds, 20,000 objects,
 // 1,000,000 findings over ten years, 50,000 tasks, 1,000 orders with their contents, 100,000
-// record-card entries and 50,000 cost records. One transaction, multi-row INSERTs prepared once and reused.
+// record-card entries, 50,000 cost records and 120,000 meter readings. One transaction, multi-row INSERTs
+// prepared once and reused.
 #include "BenchDb.h"
 
 #include "db/Connection.h"
@@ -10,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cstdio>
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -77,6 +79,7 @@ public:
         step("VAKO061/VAKO051", [&] { auftraege(); });
         step("VAKO011", [&] { karteikarte(); });
         step("VAKO015", [&] { kosten(); });
+        step("VAKO031", [&] { zaehlerstaende(); });
     }
 
 private:
@@ -255,6 +258,43 @@ private:
                    zeit(d), "1", prozent(2) ? QVariant(zeit(d.addDays(5))) : leer()});
         }
         b.flush();
+    }
+
+    // Every 20th object has a meter read monthly over the ten years, written month by month as they are
+    // entered. Draws of their own, so every other table holds the same data as before.
+    void zaehlerstaende() {
+        std::mt19937 rng{20261212};
+        const auto zufall = [&](int von, int bis) { return std::uniform_int_distribution<int>(von, bis)(rng); };
+        struct Zaehler {
+            int objekt, platz, tag;
+            qint64 stand;   // thousandths
+        };
+        std::vector<Zaehler> zaehler;
+        for (int p = 1; p <= bench::kPlaetze; ++p)
+            for (int o : objekteVon_[p])
+                if ((o - bench::kPlaetze) % 20 == 1) zaehler.push_back({o, p, zufall(0, 27), zufall(0, 100000) * 1000LL});
+        std::sort(zaehler.begin(), zaehler.end(), [](const Zaehler& a, const Zaehler& b) { return a.objekt < b.objekt; });
+        Batch b(c_, "VAKO031", {"LfdNr", "LfdNr_VAKO010", "Gruppe", "ObjektArt", "Zaehlerart", "ZaehlerNr", "AbleseDat", "Zaehler",
+                                "Bemerkung", "ErstDat", "ErstKenn", "LoeDat"});
+        int n = 0;
+        for (QDate monat = beginn_; monat <= heute_; monat = monat.addMonths(1)) {
+            for (Zaehler& z : zaehler) {
+                const QDate d = monat.addDays(z.tag);
+                if (d > heute_) continue;
+                z.stand += zufall(1000, 900000);
+                const QDateTime erfasst(d, QTime(zufall(7, 17), zufall(0, 59)));
+                const QVariant bemerkung = zufall(1, 10) == 1 ? QVariant(QStringLiteral("Zähler geprüft")) : leer();
+                const QVariant geloescht = zufall(1, 100) == 1 ? QVariant(erfasst) : leer();
+                b.add({++n, z.objekt, z.platz, 2, z.objekt % 3, QStringLiteral("Z-%1").arg(z.objekt), d,
+                       QStringLiteral("%1.%2").arg(z.stand / 1000).arg(z.stand % 1000, 3, 10, QLatin1Char('0')), bemerkung,
+                       erfasst, "1", geloescht});
+            }
+        }
+        b.flush();
+        // makers, models and article numbers of the metered objects, from their running numbers
+        c_.execute(QStringLiteral("UPDATE VAKO010 SET Hersteller='Hersteller ' || (LfdNr % 7), Modellname='Modell ' || (LfdNr % 11), "
+                                  "HArtNr='A-' || (LfdNr % 13) WHERE LfdNr > ? AND (LfdNr - ?) % 20 = 1"),
+                   {bench::kPlaetze, bench::kPlaetze});
     }
 
     db::Connection& c_;

@@ -16,6 +16,7 @@ programs=(
   quorvik_bench_befunde
   quorvik_bench_loeschen
   quorvik_bench_kosten
+  quorvik_bench_zaehler
 )
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVIK_BENCH=ON -DQUORVIK_TESTS=OFF >/dev/null
 ninja -C "$build" quorvik_bench_generate "${programs[@]}"

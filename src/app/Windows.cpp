@@ -21,6 +21,7 @@
 #include "playgrounds/SPP_Objekte_2_form.h"
 #include "playgrounds/SPP_Ident_form.h"
 #include "playgrounds/SPP_ObjektKosten_form.h"
+#include "playgrounds/SPP_ObjektZaehler_form.h"
 
 void registerAllWindows() {
     core::TFrmPlaceholder::registerFallback();
@@ -39,6 +40,7 @@ void registerAllWindows() {
     playgrounds::TFrm_SPP_Objekte_2::registerWindow();
     playgrounds::TFrm_SPPIdent::registerWindow();
     playgrounds::TFrm_SPP_ObjektKosten::registerWindow();
+    playgrounds::TFrm_SPP_ObjektZaehler::registerWindow();
     core::WindowRegistry::add(QStringLiteral("TFrmTest_VAKO001"), [](QWidget* parent, core::TDataModule01& dm, const QVariantList&) {
         core::TFrmTest_VAKO001 dlg(dm, parent);
         return dlg.exec();

@@ -128,8 +128,8 @@ RowStamp none() {
 
 QHash<QString, RowStamp> buildStamps() {
     QHash<QString, RowStamp> h;
-    for (const char* t : {"VAKO013", "VAKO014", "VAKO015", "VAKO016", "VAKO017", "VAKO019", "VAKO028", "VAKO050",
-                          "VAKO061", "VAKO081"})
+    for (const char* t : {"VAKO013", "VAKO014", "VAKO015", "VAKO016", "VAKO017", "VAKO019", "VAKO028", "VAKO031",
+                          "VAKO050", "VAKO061", "VAKO081"})
         h.insert(QString::fromLatin1(t), standard());
     for (const char* t : {"VAKO005", "VAKO006"}) h.insert(QString::fromLatin1(t), standard(titleFromSuchName));
 
@@ -256,7 +256,7 @@ QHash<QString, RowStamp> buildStamps() {
     }));
 
     // No handler stamps these rows: they are written as the caller fills them.
-    for (const char* t : {"VAKO007", "VAKO021", "VAKO027", "VAKO031", "VAKO032", "VAKO033", "VAKO034", "VAKO037", "VAKO042",
+    for (const char* t : {"VAKO007", "VAKO021", "VAKO027", "VAKO032", "VAKO033", "VAKO034", "VAKO037", "VAKO042",
                           "VAKO057", "VAKOTEST", "MSJYMI45A2", "NUMBER_BLOCK"})
         h.insert(QString::fromLatin1(t), none());
     return h;

@@ -235,7 +235,7 @@ const Layout kLayouts[] = {
      "LfdNr Integer, LfdNr_VAKO010 Integer, Gruppe Integer, ObjektArt Integer, Zaehlerart Integer, ZaehlerNr varchar(30), "
      "AbleseDat Date, Zaehler decimal(16,3), Bemerkung varchar(100), ErstDat DateTime, ErstKenn varchar(16), AendDat DateTime, "
      "AendKenn varchar(16), LoeDat DateTime",
-     "", ByLfdNr, {"LfdNr_VAKO010"}},
+     "", ByLfdNr, {"LfdNr_VAKO010", "AbleseDat"}},
     {"VAKO032",
      "LfdNr identity, Gruppe Integer, Mandant Integer, FlurNr varchar(30), ErstDat DateTime, ErstKenn varchar(16), "
      "AendDat DateTime, AendKenn varchar(16), LoeDat DateTime, LoeKenn varchar(16)",

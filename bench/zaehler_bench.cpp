@@ -1,0 +1,67 @@
+// The meter-reading overview on the generated large customer (run generate first): the list of this
+// year's readings as the window opens on it, and the drop-down lists of its filter boxes, each beside
+// the bare engine running the same statements.
+#include "Bare.h"
+#include "BenchDb.h"
+
+#include "db/Connection.h"
+#include "playgrounds/SPP_ObjektZaehler.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+core::TDataModule01* g_dm = nullptr;
+
+playgrounds::ZaehlerAuswahl diesesJahr() {
+    playgrounds::ZaehlerAuswahl a;
+    a.bis = QDate::currentDate();
+    a.von = QDate(a.bis.year(), 1, 1);
+    return a;
+}
+
+// Every row of the list, in the window's first order.
+std::size_t liste() {
+    const core::GridQuery q = playgrounds::zaehlerUebersicht(*g_dm, diesesJahr(), {});
+    return g_dm->db().select(core::gridSql(q), q.binds).size();
+}
+
+std::size_t filterListen() {
+    const playgrounds::ZaehlerFilterListen l = playgrounds::zaehlerFilterListen(*g_dm, diesesJahr());
+    return l.ortsteile.size() + l.platzarten.size() + l.objektklassen.size() + l.hersteller.size() + l.modelle.size() +
+           l.artNr.size();
+}
+
+void registriere(const char* name, const std::function<void(std::size_t)>& call) {
+    benchmark::RegisterBenchmark(name, [call](benchmark::State& st) {
+        std::size_t i = 0;
+        for (auto _ : st) call(i++);
+    })->Unit(benchmark::kMillisecond);
+    bench::registerBare(g_dm->db(), name, 1, call);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    core::TDataModule01 dm;
+    if (!bench::openGenerated(dm, "VAKO031")) return 1;
+    dm.GlMandant = QStringLiteral("1");
+    dm.GlMandSys = 1;
+    dm.GlLfdNr001 = bench::kKunde;
+    g_dm = &dm;
+    std::printf("%s\n", qPrintable(bench::describe()));
+    std::printf("list rows: %zu, filter list entries: %zu\n", liste(), filterListen());
+    registriere("MeterOverview", [](std::size_t) {
+        benchmark::DoNotOptimize(liste());
+        benchmark::DoNotOptimize(filterListen());
+    });
+    registriere("MeterOverviewList", [](std::size_t) { benchmark::DoNotOptimize(liste()); });
+    registriere("MeterFilterLists", [](std::size_t) { benchmark::DoNotOptimize(filterListen()); });
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

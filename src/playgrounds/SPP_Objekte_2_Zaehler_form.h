@@ -1,0 +1,75 @@
+#pragma once
+#include <optional>
+
+#include "core/EditState.h"
+#include "core/FormBits_form.h"
+#include "playgrounds/ObjektSeite_form.h"
+#include "playgrounds/SPP_Objekte_2_Zaehler.h"
+
+class QButtonGroup;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace core { class GridModel; struct TDataModule01; }
+namespace db { class Row; }
+
+namespace playgrounds {
+
+// The page "Zähler" of the object form: the meter readings of the record shown, filtered by meter kind
+// and number, with their own mode, status panel and navigator. A new reading is checked against the
+// latest one of the list. With the customer's own database (bezug.externeDb) it writes nothing.
+class ZaehlerSeite : public ObjektSeite {
+public:
+    // `rechte`: the form's rights (full access, change, write, delete).
+    ZaehlerSeite(core::TDataModule01& dm, const core::Bearbeitungsrechte& rechte, QWidget* parent = nullptr);
+    ~ZaehlerSeite() override;
+
+    void zeige(const ObjektBezug& bezug) override;
+    bool geaendert() const override;
+    bool speichereOffenes() override;
+    void verwirf() override;
+
+    QChar modusBuchstabe() const { return state_.buchstabe(); }   // v_status031
+    const LetzteAblesung& letzte() const { return letzte_; }
+
+private:
+    void buildUi();
+    void liesListe(int standAuf = 0);
+    std::optional<db::Row> aktuelleZeile() const;
+    void setzeModus(bool mitDaten);
+    void fuelleFelder(const db::Row& r);
+    void befehleSetzen();
+    int gewaehlteArt() const;
+    void setzeArt(int art);
+    void setzeNummer(const QString& nummer);
+
+    void anlegen();
+    void aendern();
+    bool speichern();
+    void loeschen();
+    void abbrechen();
+    void zeileGeklickt();
+    ZaehlerEingabe eingabe() const;
+
+    core::TDataModule01& dm_;
+    ObjektBezug bezug_;
+    core::EditState state_;
+    LetzteAblesung letzte_;
+    int aktLfdNr_ = 0;      // the reading being changed or deleted
+    bool laden_ = false;    // the program fills the fields
+
+    core::GridModel* modell_ = nullptr;
+    QTableView* wwDBG031 = nullptr;
+    core::Navigator nav_;
+    QPushButton* wwNav031_Del = nullptr;
+    QLabel* PZaehlerStatus = nullptr;
+    QButtonGroup* RGZaehlerart = nullptr;
+    QLineEdit *EdZaehlerNr = nullptr, *edzaehler = nullptr, *EdBemerkung = nullptr;
+    QDateEdit* AdvDTPAblesetag = nullptr;
+    QLabel* lbllfdnr031 = nullptr;
+};
+
+} // namespace playgrounds
