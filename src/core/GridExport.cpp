@@ -55,7 +55,6 @@ bool exportCsv(db::Connection& c, const GridQuery& q, const QString& orderBy, co
         const QString line = csvLine(fields) + QStringLiteral("\r\n");
         file.write(encoding == CsvEncoding::Utf8 ? line.toUtf8() : platform::toCp1252(line));
     };
-    write(header);
     QStringList fields;
     for (const CsvColumn& col : columns) fields.append(col.header.isEmpty() ? col.column.title : col.header);
     write(fields);

@@ -20,7 +20,6 @@ const QString kKostenSelektionFehler =
     QStringLiteral("Fehler:\r\n\r\nBei der Selektion ist ein Fehler aufgetreten <SQL_Kos_380>");
 const QString kKostenAenderungFehler =
     QStringLiteral("Fehler:\r\n\r\nDie Änderung des Kostensatzes konnte nicht gespeichert werden.");
-const QString kKeinObjektMarkiert = QStringLiteral("Hinweis:\r\n\r\nEs ist noch kein Objekt markiert");
 const QString kKostenSelektiert = QStringLiteral("Kosten werden selektiert ... ");
 const QString kObjektdatenGeladen = QStringLiteral("Die Objektdaten werden geladen ...");
 

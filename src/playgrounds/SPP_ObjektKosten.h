@@ -1,4 +1,5 @@
 #pragma once
+#include "playgrounds/SPP_Objekte_2.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -19,7 +20,6 @@ namespace playgrounds {
 
 extern const QString kKostenSelektionFehler;   // the list could not be read
 extern const QString kKostenAenderungFehler;   // the change panel's save failed
-extern const QString kKeinObjektMarkiert;      // "Objekt-Vw" on an empty list
 extern const QString kKostenSelektiert;        // progress text while the list is read
 extern const QString kObjektdatenGeladen;      // progress text while the object form opens
 // The hint after an export, naming the file.

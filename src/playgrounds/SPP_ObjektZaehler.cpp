@@ -16,7 +16,6 @@
 namespace playgrounds {
 
 const QString kZaehlerSelektionsFehler = QStringLiteral("Fehler:\r\n\r\nBei der Selektion ist ein Fehler aufgetreten <SQL_Zae_304>");
-const QString kKeinObjektMarkiert = QStringLiteral("Hinweis:\r\n\r\nEs ist noch kein Objekt markiert");
 const QString kZaehlerOrdnerFehlt = QStringLiteral("Fehler:\r\n\r\nDer Export-Ordner \"%1\" ist nicht vorhanden.");
 
 namespace {

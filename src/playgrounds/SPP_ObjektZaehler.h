@@ -1,4 +1,5 @@
 #pragma once
+#include "playgrounds/SPP_Objekte_2.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -14,7 +15,6 @@ namespace core { struct TDataModule01; }
 namespace playgrounds {
 
 extern const QString kZaehlerSelektionsFehler;   // the list could not be read
-extern const QString kKeinObjektMarkiert;        // "Objekt-Vw" on an empty list
 extern const QString kZaehlerOrdnerFehlt;        // %1: the export folder
 
 // The message after an export: names the file.

@@ -264,6 +264,7 @@ const QString kOrtsteileFehler = QStringLiteral("Fehler <SQL_010 10409>:\r\n\r\n
 const QString kAlleOrte = QStringLiteral(" ALLE Orte/OT");
 const QString kNichtIdentifiziert = QStringLiteral("Hinweis:\r\n\r\nSie haben kein Objekt identifiziert.");
 const QString kNichtImErfassungsmodus = QStringLiteral("Nicht im Erfassungs- oder Änderungsmodus !");
+const QString kKeinObjektMarkiert = QStringLiteral("Hinweis:\r\n\r\nEs ist noch kein Objekt markiert");
 
 QString leereListeText(bool lagerplaetze, bool entfernteSicht) {
     if (entfernteSicht) return QStringLiteral("Kein (dauerhaft) entferntes Objekt vorhanden");

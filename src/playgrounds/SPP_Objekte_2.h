@@ -134,6 +134,7 @@ extern const QString kOrtsteileFehler;       // the district statement failed
 extern const QString kAlleOrte;              // first entry of the district list
 extern const QString kNichtIdentifiziert;    // the search dialog chose nothing
 extern const QString kNichtImErfassungsmodus;
+extern const QString kKeinObjektMarkiert;     // an overview's "Objekt-Vw" on an empty list
 
 // The districts (Ort_OT) of the customer's playgrounds, as "Ort/OT" offers them. Throws db::DbError.
 QStringList ortsteile(core::TDataModule01& dm);

@@ -31,6 +31,7 @@ public:
     bool geaendert() const override;
     bool speichereOffenes() override;
     void verwirf() override;
+    QString verlassenFrage(const QString&) const override { return kZaehlerEingabenOffen; }
 
     QChar modusBuchstabe() const { return state_.buchstabe(); }   // v_status031
     const LetzteAblesung& letzte() const { return letzte_; }

@@ -11,6 +11,7 @@
 #include "playgrounds/SPP_Objekte_2_Befunde_form.h"
 #include "playgrounds/SPP_Objekte_2_Kosten_form.h"
 #include "playgrounds/SPP_Objekte_2_PruefArten_form.h"
+#include "playgrounds/SPP_Objekte_2_Zaehler_form.h"
 #include "playgrounds/SPP_Objekte_2_Zusatz_form.h"
 #include "playgrounds/SPP_Objekte_2_ZusatzEintraege_form.h"
 #include "platform/MessageService.h"
@@ -265,7 +266,7 @@ void TFrm_SPP_Objekte_2::buildUi() {
     PageControl1->addTab(baueDokumente(), QStringLiteral("Dokumente"));
     seite("TSKartei", "Kartei");
     PageControl1->addTab(baueBerichte(), QStringLiteral("Berichte"));
-    seite("TSZaehler", "Zähler");
+    seiteEinsetzen(new ZaehlerSeite(dm_, states_[kSatz].rechte()), QStringLiteral("Zähler"));
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) { seitenWechsel(i); });
     rv->addWidget(PageControl1, 1);
     teiler_->addWidget(P_ObjektDaten);
