@@ -1,0 +1,1 @@
+#include "orders/vako_AtrVw.h"
