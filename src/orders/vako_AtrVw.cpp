@@ -424,11 +424,36 @@ core::GridQuery liste(core::TDataModule01& dm, const ListFilter& f, const QDate&
     return {sql + w.where(), w.binds(), order, QStringLiteral("LfdNr"), QStringLiteral("LfdNr")};
 }
 
-ZeilenStil zeilenStil(const db::Row& row, const QDate& heute) {
+ZeilenStil zeilenStil(const db::Row& row, const QDate& heute) { return ZeilenStile(heute)(row); }
+
+namespace {
+// How the day a value holds compares with `d` (< 0 before, 0 the same, > 0 after); a value that is
+// no date counts as after. Text dates compare as ISO text, without being parsed.
+int vergleiche(const QVariant& v, const QDate& d, const QString& dIso) {
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
+        const QDate x = db::dateOf(v);
+        return x < d ? -1 : (x > d ? 1 : 0);
+    }
+    const QString t = v.toString();
+    return QStringView(t).left(10).compare(dIso);
+}
+} // namespace
+
+ZeilenStil ZeilenStile::operator()(const db::Row& row) {
+    if (!bereit_) {
+        status_ = row.indexOf(QStringLiteral("Status"));
+        abr_ = row.indexOf(QStringLiteral("AbrDatum"));
+        erl_ = row.indexOf(QStringLiteral("EBelegErl"));
+        endeIst_ = row.indexOf(QStringLiteral("EndDatumTats"));
+        start_ = row.indexOf(QStringLiteral("StartDatum"));
+        startIst_ = row.indexOf(QStringLiteral("StartDatumIST"));
+        endePlan_ = row.indexOf(QStringLiteral("EndDatumPlan"));
+        bereit_ = true;
+    }
     const QColor grau(0x80, 0x80, 0x80), gruen(0x00, 0x80, 0x00), rot(0xFF, 0x00, 0x00);
-    const QString status = row.str(QStringLiteral("Status"));
+    const QString status = row.value(status_).toString();
     ZeilenStil s{Qt::black, status.startsWith(QLatin1Char('7'))};
-    if (!row.isNull(QStringLiteral("AbrDatum")) || !row.isNull(QStringLiteral("EBelegErl"))) {
+    if (!row.value(abr_).isNull() || !row.value(erl_).isNull()) {
         s.farbe = grau;
         return s;
     }
@@ -441,17 +466,20 @@ ZeilenStil zeilenStil(const db::Row& row, const QDate& heute) {
     case '8': s.farbe = QColor(0x80, 0x00, 0x80); return s;
     default: break;
     }
-    const QDate endeIst = row.date(QStringLiteral("EndDatumTats"));
-    if (status < QLatin1String("6") && endeIst.isValid() && endeIst <= heute) {
+    const QString heuteIso = heute_.toString(Qt::ISODate);
+    const QVariant endeIst = row.value(endeIst_);
+    if (status < QLatin1String("6") && !endeIst.isNull() && vergleiche(endeIst, heute_, heuteIso) <= 0) {
         s.farbe = gruen;
         return s;
     }
-    const QDate start = row.date(QStringLiteral("StartDatum"));
-    if (start.isValid() && start < heute && row.isNull(QStringLiteral("StartDatumIST"))) s.farbe = rot;
-    const QDate endePlan = row.date(QStringLiteral("EndDatumPlan"));
-    if ((status.startsWith(QLatin1Char('0')) || status.startsWith(QLatin1Char('1'))) && endePlan.isValid() &&
-        heute > endePlan.addDays(-3) && !endeIst.isValid())
-        s.farbe = rot;
+    const QVariant start = row.value(start_);
+    if (!start.isNull() && vergleiche(start, heute_, heuteIso) < 0 && row.value(startIst_).isNull()) s.farbe = rot;
+    else if ((status.startsWith(QLatin1Char('0')) || status.startsWith(QLatin1Char('1'))) && endeIst.isNull()) {
+        // today after the day three days before the planned end: the planned end before today + 3
+        const QVariant endePlan = row.value(endePlan_);
+        const QDate grenze = heute_.addDays(3);
+        if (!endePlan.isNull() && vergleiche(endePlan, grenze, grenze.toString(Qt::ISODate)) < 0) s.farbe = rot;
+    }
     return s;
 }
 

@@ -122,6 +122,17 @@ struct ZeilenStil {
     bool durchgestrichen = false;   // italic and struck through
 };
 ZeilenStil zeilenStil(const db::Row& row, const QDate& heute = QDate::currentDate());
+// The same for the rows of one list: the columns are looked up once, at the first row.
+class ZeilenStile {
+public:
+    explicit ZeilenStile(const QDate& heute = QDate::currentDate()) : heute_(heute) {}
+    ZeilenStil operator()(const db::Row& row);
+
+private:
+    QDate heute_;
+    bool bereit_ = false;
+    int status_ = -1, abr_ = -1, erl_ = -1, endeIst_ = -1, start_ = -1, startIst_ = -1, endePlan_ = -1;
+};
 
 // The row to select: the order given (else the last row), or without one the row above the first
 // order that has started by today.

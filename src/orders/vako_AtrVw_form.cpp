@@ -162,13 +162,13 @@ void TFrm_AtrVw::buildUi() {
     }
     modell_->setColumns(spaltenListe);
     const int letzte = int(spaltenListe.size()) - 1;
-    modell_->setStyleHook([letzte, this](const db::Row& row, int, int spalte) {
+    modell_->setStyleHook([letzte, stile = ZeilenStile()](const db::Row& row, int, int spalte) mutable {
         core::GridStyle g;
         if (spalte == letzte) {
             g.foreground = QColor(0x80, 0x80, 0x80);
             return g;
         }
-        const ZeilenStil z = zeilenStil(row);
+        const ZeilenStil z = stile(row);
         g.foreground = z.farbe;
         g.italic = g.strikeOut = z.durchgestrichen;
         return g;
