@@ -505,7 +505,7 @@ void TFrm_AtrVw::zeileGewaehlt(int row) {
     } else {
         zeigeKunde();
     }
-    BtnInhalt->setEnabled(kunde_.extDbNr.isEmpty() && v_status != QLatin1Char('N'));
+    SetzStatus(QLatin1Char('B'));   // the commands follow the order now shown
 }
 
 void TFrm_AtrVw::sortierung(int spalte) {
