@@ -17,6 +17,7 @@ programs=(
   quorvik_bench_loeschen
   quorvik_bench_kosten
   quorvik_bench_zaehler
+  quorvik_bench_orders
 )
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVIK_BENCH=ON -DQUORVIK_TESTS=OFF >/dev/null
 ninja -C "$build" quorvik_bench_generate "${programs[@]}"

@@ -18,6 +18,7 @@
 #include "core/TFrmTest_VAKO001_form.h"
 #include "core/VAKO_ImpCSV_form.h"
 #include "core/WindowRegistry.h"
+#include "orders/vako_AtrVw_form.h"
 #include "playgrounds/SPP_Objekte_2_form.h"
 #include "playgrounds/SPP_Ident_form.h"
 #include "playgrounds/SPP_ObjektKosten_form.h"
@@ -37,6 +38,7 @@ void registerAllWindows() {
     contacts::TFrm_VPNVw::registerWindow();
     contacts::TFrm_Komm_Uebers::registerWindow();
     contacts::TFrm_Personal::registerWindow();
+    orders::TFrm_AtrVw::registerWindow();
     playgrounds::TFrm_SPP_Objekte_2::registerWindow();
     playgrounds::TFrm_SPPIdent::registerWindow();
     playgrounds::TFrm_SPP_ObjektKosten::registerWindow();

@@ -1,0 +1,581 @@
+#include "orders/vako_AtrVw.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/Series.h"
+#include "core/TableDataset.h"
+#include "core/a_VAKO_Kartei.h"
+#include "core/a_VAKO_Lookups.h"
+#include "db/Conditions.h"
+#include "db/Connection.h"
+#include "db/Resolver.h"
+
+namespace orders {
+
+using platform::Decimal;
+
+const QString kKeinAuftraggeber = QStringLiteral(">> Es ist kein Autraggeber angegeben!\r\n");
+const QString kStatusBemerkung = QStringLiteral(">> Bei Status 7/8 muss eine Bemerkung angegeben werden.\r\n");
+const QString kInhaltVorhanden = QStringLiteral(
+    "ACHTUNG ACHTUNG\r\n\r\nDem zum Löschen selektierte Auftrag: %1\r\nsind bereits %2 Plätze zugeordnet!\r\n"
+    "Dieser Auftrag darf deshalb NICHT GELÖSCHT werden!\r\n\r\nBitte entfernen Sie vorher die zugeordneten Plätze");
+const QString kWiederholungKeineZahl =
+    QStringLiteral("Eingabefehler:\r\n\r\nbei der Wiederholungsrate sind nur nummerische Angaben zulässig!");
+
+namespace {
+const QString kTabelle = QStringLiteral("VAKO061");
+
+QChar erstes(const QString& s) { return s.isEmpty() ? QChar() : s.at(0); }
+
+QVariant datum(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
+
+QVariant zahlOderNull(const QString& text) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? QVariant(n) : QVariant(QMetaType(QMetaType::Int));
+}
+
+// Empty text: null; else the number (the caller checked it).
+QVariant dezimal(const QString& text) {
+    if (text.trimmed().isEmpty()) return QVariant(QMetaType(QMetaType::QString));
+    return Decimal::parseGerman(text)->rounded(2).toVariant();
+}
+
+QString stundenText(const QVariant& v) { return v.isNull() ? QString() : Decimal::fromDb(v, 2).toGerman(2); }
+
+// A German hour text that is no number gives this message.
+QString stundenFehler(const QString& feld, const QString& text) {
+    QString warum;
+    if (text.trimmed().isEmpty() || Decimal::parseGerman(text, &warum)) return {};
+    return QStringLiteral("Eingabefehler:\r\n\r\n") + feld + QStringLiteral(": >") + text + QStringLiteral("<\r\n") + warum;
+}
+
+// The order a descending or ascending sort gives on every engine: empty values first when ascending.
+QString richtung(const db::Connection& c, const QString& feld, bool absteigend) {
+    const bool pg = c.engine() == db::Engine::PostgreSQL;
+    if (absteigend) return feld + (pg ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" DESC"));
+    return feld + (pg ? QStringLiteral(" NULLS FIRST") : QString());
+}
+
+core::Record datensatz(const Auftrag& a, bool mandantenSystem, const Stunden& h) {
+    core::Record r;
+    r.set(QStringLiteral("LfdNr_VAKO001"), mandantenSystem ? a.lfdnrAnag : 0);
+    r.set(QStringLiteral("AtrDatum"), datum(a.atrDatum));
+    r.set(QStringLiteral("StartDatum"), datum(a.startDatum));
+    r.set(QStringLiteral("EndDatumPlan"), datum(a.endDatumPlan.isValid() ? a.endDatumPlan : a.startDatum.addDays(7)));
+    r.set(QStringLiteral("EndDatumTats"), datum(a.endDatumTats));
+    r.set(QStringLiteral("NSort"), a.eigeneSeite ? 1 : 0);
+    r.set(QStringLiteral("AtrDauerKz"), a.dauer ? 1 : 0);
+    r.set(QStringLiteral("Status"), statusGespeichert(a.status));
+    r.set(QStringLiteral("AtrArt"), a.atrArt);
+    r.set(QStringLiteral("AtrKat"), a.atrKat);
+    r.set(QStringLiteral("AtrWHAnz"), zahlOderNull(a.whAnz));
+    r.set(QStringLiteral("AtrWHEinh"), a.whEinh.trimmed().left(1));
+    r.set(QStringLiteral("AtrBezeichnung"), a.bezeichnung);
+    r.set(QStringLiteral("AtrBemerkung"), a.bemerkung);
+    r.set(QStringLiteral("BruttoStd"), dezimal(a.bruttoStd));
+    r.set(QStringLiteral("StdFaktor"), dezimal(a.stdFaktor));
+    r.set(QStringLiteral("NettoStd"), h.nettoText.isEmpty() ? dezimal(a.nettoStd) : h.netto.toVariant());
+    if (!a.ausfuehrender.trimmed().isEmpty()) r.set(QStringLiteral("LfdNr_VAKO005"), zahlOderNull(a.ausfuehrender));
+    r.set(QStringLiteral("Ausf_LfdNr"), zahlOderNull(a.ausfuehrender));
+    r.set(QStringLiteral("Ausf_Name1"), a.ausfName);
+    r.set(QStringLiteral("Ausf_Name2"), a.anagName2);
+    r.set(QStringLiteral("ANAG_LfdNr"), a.dlNr.trimmed().isEmpty() ? QVariant(a.lfdnrAnag) : zahlOderNull(a.dlNr));
+    r.set(QStringLiteral("ANAG_Name1"), a.anagName1);
+    r.set(QStringLiteral("ANAG_Name2"), a.anagName2);
+    r.set(QStringLiteral("DLDBNr"), a.dlDbNr.trimmed());
+    return r;
+}
+} // namespace
+
+// ---- status ------------------------------------------------------------------------------------
+
+const QStringList& statusEintraege() {
+    static const QStringList e{QStringLiteral("0  Inaktiv"), QStringLiteral("1  Aktiv "),    QStringLiteral("2  Beendet"),
+                               QStringLiteral("3  Gedruckt"), QStringLiteral("6  SPERRE"),   QStringLiteral("7  STORNIERT"),
+                               QStringLiteral("8  DAUER")};
+    return e;
+}
+
+QString statusText(const QString& eintrag) {
+    switch (erstes(eintrag).unicode()) {
+    case '0': return QStringLiteral("0 Inaktiv");
+    case '1': return QStringLiteral("1 Aktiv");
+    case '2': return QStringLiteral("2 Beendet²");
+    case '3': return QStringLiteral("3 Bericht");
+    case '6': return QStringLiteral("6 SPERRE");
+    case '7': return QStringLiteral("7 STORNIERT");
+    default: return eintrag;
+    }
+}
+
+QString statusGespeichert(const QString& text) { return text.left(10); }
+
+QString statusHinweis(const QString& status, const QString& atrNrS, const QString& bezeichnung) {
+    QString wort;
+    switch (erstes(status).unicode()) {
+    case '1': wort = QStringLiteral("AKTIV"); break;
+    case '2': wort = QStringLiteral("BEENDET"); break;
+    case '3': wort = QStringLiteral("BERICHT GEDRUCKT"); break;
+    case '6': wort = QStringLiteral("GESPERRT"); break;
+    case '7': wort = QStringLiteral("STORNIERT"); break;
+    default: return {};
+    }
+    return QStringLiteral("ACHTUNG \r\n\r\nBitte beachten Sie, dass der angewählte Auftrag \r\n\r\n") + atrNrS +
+           QStringLiteral("   \"") + bezeichnung + QStringLiteral("\"\r\n\r\n   den Status   >>> ") + wort +
+           QStringLiteral(" <<<   besitzt!");
+}
+
+// ---- numbers -----------------------------------------------------------------------------------
+
+QString atrNrText(int jahr, qint64 nr, bool mandantenSystem, int lfdnrKunde) {
+    QString s = QString::number(jahr) + QLatin1Char('-') + QString::number(nr).rightJustified(5, QLatin1Char('0'));
+    if (mandantenSystem) s += QLatin1Char('-') + QString::number(lfdnrKunde);
+    return s;
+}
+
+// ---- the record --------------------------------------------------------------------------------
+
+bool lesen(core::TDataModule01& dm, qint64 lfdNr, Auftrag& a) {
+    db::Connection& c = dm.db();
+    const auto row = c.first(QStringLiteral("SELECT * FROM ") + db::Resolver(c).table(kTabelle) + QStringLiteral(" WHERE LfdNr=?"), {lfdNr});
+    if (!row) return false;
+    const db::Row& r = *row;
+    a = Auftrag{};
+    a.lfdNr = r.toLongLong(QStringLiteral("LfdNr"));
+    a.atrNrS = r.str(QStringLiteral("AtrNrS"));
+    a.atrJahr = r.toInt(QStringLiteral("AtrJahr"));
+    a.atrNr = r.toLongLong(QStringLiteral("AtrNr"));
+    a.atrDatum = r.date(QStringLiteral("AtrDatum"));
+    a.startDatum = r.date(QStringLiteral("StartDatum"));
+    a.endDatumPlan = r.date(QStringLiteral("EndDatumPlan"));
+    a.endDatumTats = r.date(QStringLiteral("EndDatumTats"));
+    a.status = r.str(QStringLiteral("Status"));
+    a.atrArt = r.str(QStringLiteral("AtrArt"));
+    a.atrKat = r.str(QStringLiteral("AtrKat"));
+    a.atrArtKz = r.isNull(QStringLiteral("AtrArtKz")) ? QString() : r.str(QStringLiteral("AtrArtKz"));
+    a.i_AtrArtKz = r.toInt(QStringLiteral("AtrArtKz"));
+    a.bezeichnung = r.str(QStringLiteral("AtrBezeichnung"));
+    a.bemerkung = r.str(QStringLiteral("AtrBemerkung"));
+    a.dauer = r.toInt(QStringLiteral("AtrDauerKz")) == 1;
+    a.whAnz = r.str(QStringLiteral("AtrWHAnz"));
+    a.whEinh = r.str(QStringLiteral("AtrWHEinh"));
+    a.eigeneSeite = r.toInt(QStringLiteral("NSort")) == 1;
+    a.ausfuehrender = r.str(QStringLiteral("Ausf_LfdNr"));
+    a.ausfName = core::Lies_MA(dm, a.ausfuehrender, r.toInt(QStringLiteral("LfdNr_VAKO005")));
+    a.lfdnrAnag = dm.GlMandSys == 1 ? r.toInt(QStringLiteral("LfdNr_VAKO001")) : r.toInt(QStringLiteral("ANAG_LfdNr"));
+    a.anagName1 = r.str(QStringLiteral("ANAG_Name1"));
+    a.anagName2 = r.str(QStringLiteral("ANAG_Name2"));
+    a.dlDbNr = r.str(QStringLiteral("DLDBNr"));
+    a.dlNr = r.toInt(QStringLiteral("ANAG_LfdNr")) > 0 ? r.str(QStringLiteral("ANAG_LfdNr")) : QString();
+    a.bruttoStd = stundenText(r.value(QStringLiteral("BruttoStd")));
+    a.stdFaktor = stundenText(r.value(QStringLiteral("StdFaktor")));
+    a.nettoStd = stundenText(r.value(QStringLiteral("NettoStd")));
+    return true;
+}
+
+Pruefung BS_Plausi(Auftrag& a, bool mandantenSystem, const QDate& heute) {
+    Pruefung p;
+    QString m;
+    const auto fehler = [&](const QString& text, const QString& feld) {
+        if (m.isEmpty()) p.feld = feld;
+        m += text;
+    };
+    if (!a.startDatum.isValid() || a.startDatum < QDate(1900, 1, 1))
+        fehler(QStringLiteral(">> Das Datum für den Projekt-Beginn ist anzugeben.\r\n"), QStringLiteral("StartDatum"));
+    else if (!a.endDatumPlan.isValid() || a.startDatum > a.endDatumPlan) {
+        a.endDatumPlan = a.startDatum.addDays(7);
+        fehler(QStringLiteral(">> Das Datum für das Projekt-Ende ist anzugeben.\r\nEs wurde ein Endedatum (Start + 7 Tage) "
+                              "generiert\r\nbitte Bestätigen oder Ändern Sie diesen End-Termin\r\n\r\nder Auftrag wird nicht gespeichert!"),
+               QStringLiteral("EndDatumPlan"));
+    }
+    // The executor is a staff member's running number.
+    bool istZahl = false;
+    a.ausfuehrender.trimmed().toInt(&istZahl);
+    if (!istZahl) fehler(QStringLiteral(">> Der Ausführende/Bearbeiter/Auftragnehmer ist anzugeben.\r\n"), QStringLiteral("Ausf_LfdNr"));
+    if (mandantenSystem && a.lfdnrAnag == 0) fehler(kKeinAuftraggeber, {});
+    const QChar st = erstes(a.status);
+    if (st == QLatin1Char('2') || st == QLatin1Char('3')) {
+        if (!a.endDatumTats.isValid()) a.endDatumTats = heute;
+    } else if (st == QLatin1Char('7') || st == QLatin1Char('8')) {
+        if (a.bemerkung.trimmed().isEmpty()) fehler(kStatusBemerkung, QStringLiteral("AtrBemerkung"));
+        if (!a.endDatumTats.isValid()) a.endDatumTats = heute;
+    } else if (a.status.trimmed().isEmpty()) {
+        fehler(QStringLiteral(">> Der Status des Auftrags ist anzugeben.\r\n"), QStringLiteral("Status"));
+    }
+    if (a.atrArt.trimmed().isEmpty()) fehler(QStringLiteral(">> Die Auftragsart muss angegeben werden.\r\n"), QStringLiteral("AtrArt"));
+    if (a.bezeichnung.trimmed().isEmpty())
+        fehler(QStringLiteral(">> Die Auftragsbezeichnung muss angegeben werden.\r\n"), QStringLiteral("AtrBezeichnung"));
+    if (a.atrKat.size() >= 3 && a.atrKat.startsWith(QLatin1String("SPP")) && a.atrArtKz.trimmed().isEmpty())
+        fehler(QStringLiteral(">> Die Art der Überprüfung ist anzugeben.\r\n"), QStringLiteral("AtrBezeichnung"));
+    if (a.dauer && (a.whAnz.trimmed().isEmpty() || a.whEinh.trimmed().isEmpty()))
+        fehler(QStringLiteral(">> Der Wiederholungszyklus ist nicht angegeben.\r\n"), QStringLiteral("AtrBezeichnung"));
+    if (!m.isEmpty())
+        p.meldung = QStringLiteral("Eingabe-Fehler:\r\n\r\n") + m + QStringLiteral("\r\nBitte Korrigieren/Vervollständigen Sie Ihre Eingabe.");
+    return p;
+}
+
+Speichern speichern(core::TDataModule01& dm, Auftrag& a, const QDate& heute) {
+    Speichern erg;
+    const auto ablehnen = [&](const QString& text, const QString& feld) {
+        static_cast<core::WriteResult&>(erg) = core::WriteResult::refused(text, feld);
+        return erg;
+    };
+    const bool mandSys = dm.GlMandSys == 1;
+    const Pruefung p = BS_Plausi(a, mandSys, heute);
+    if (!p.ok()) return ablehnen(p.meldung, p.feld);
+    bool ok = true;
+    if (!a.whAnz.trimmed().isEmpty()) a.whAnz.trimmed().toInt(&ok);
+    if (!ok) return ablehnen(kWiederholungKeineZahl, QStringLiteral("AtrWHAnz"));
+    const Stunden h = nettoStunden(a.bruttoStd, a.stdFaktor);
+    if (!h.ok()) return ablehnen(h.meldung, QStringLiteral("BruttoStd"));
+    if (const QString f = stundenFehler(QStringLiteral("Netto-Std"), a.nettoStd); !f.isEmpty() && h.nettoText.isEmpty())
+        return ablehnen(f, QStringLiteral("NettoStd"));
+
+    core::Record rec = datensatz(a, mandSys, h);
+    const bool neu = a.lfdNr == 0;
+    int jahr = a.atrJahr;
+    qint64 nr = a.atrNr;
+    QString atrNrS = a.atrNrS;
+    db::Connection& c = dm.db();
+    try {
+        db::Transaction t(c);
+        if (neu) {
+            // Drawn here, so the series stays locked until the row is in.
+            jahr = a.startDatum.year();
+            nr = core::nextNumber(c, core::series::atrNr, {jahr});
+            atrNrS = atrNrText(jahr, nr, mandSys, a.lfdnrAnag);
+            rec.set(QStringLiteral("AtrJahr"), jahr);
+            rec.set(QStringLiteral("AtrNr"), nr);
+            rec.set(QStringLiteral("AtrNrS"), atrNrS);
+            rec.set(QStringLiteral("TreeTitle"), atrNrS);
+            rec.set(QStringLiteral("AtrArtKz"), a.atrArtKz.trimmed().isEmpty() ? QVariant(a.i_AtrArtKz) : zahlOderNull(a.atrArtKz));
+        } else {
+            rec.set(QStringLiteral("LfdNr"), a.lfdNr);
+        }
+        const core::WriteResult r = core::postRow(dm, kTabelle, rec, neu ? core::PostMode::Insert : core::PostMode::Edit);
+        if (!r.ok()) {
+            static_cast<core::WriteResult&>(erg) = r;
+            return erg;
+        }
+        t.commit();
+        erg.key = neu ? rec.value(QStringLiteral("LfdNr")).toLongLong() : a.lfdNr;
+    } catch (const db::DbError& e) {
+        static_cast<core::WriteResult&>(erg) = core::WriteResult::failed(e);
+        return erg;
+    }
+    a.lfdNr = erg.key;
+    a.atrJahr = jahr;
+    a.atrNr = nr;
+    a.atrNrS = atrNrS;
+    if (!h.nettoText.isEmpty()) a.nettoStd = h.nettoText;
+    erg.atrNrS = atrNrS;
+    dm.GlAtrNrS = atrNrS;
+    dm.GlModify = true;
+    return erg;
+}
+
+int SQL_Atr_Inhalt(core::TDataModule01& dm, const QString& atrNrS) {
+    db::Connection& c = dm.db();
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + db::Resolver(c).table(QStringLiteral("VAKO051")) +
+                        QStringLiteral(" WHERE AtrNrS=?"),
+                    {atrNrS})
+        .toInt();
+}
+
+int Verwendungsnachweis_Atr(core::TDataModule01& dm, const QString& atrNrS) {
+    db::Connection& c = dm.db();
+    db::Conditions w(c.dialect());
+    w.equalsCI(QStringLiteral("AtrNr"), atrNrS.trimmed());
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT Mandant, AtrNr FROM ") +
+                        db::Resolver(c).table(QStringLiteral("VAKO011")) + w.where() + QStringLiteral(") x"),
+                    w.binds())
+        .toInt();
+}
+
+LoeschPruefung loeschenPruefen(core::TDataModule01& dm, qint64 lfdNr) {
+    db::Connection& c = dm.db();
+    const auto row = c.first(QStringLiteral("SELECT AtrNrS, TreeTitle FROM ") + db::Resolver(c).table(kTabelle) +
+                                 QStringLiteral(" WHERE LfdNr=?"),
+                             {lfdNr});
+    if (!row)
+        return {QStringLiteral("ACHTUNG ACHTUNG\r\n\r\nDer Auftragssatz: ") + QString::number(lfdNr) +
+                    QStringLiteral("< kann nicht gelesen werden!\r\nDieser Auftragssatz kann deshalb NICHT GELÖSCHT werden!"),
+                {}};
+    const QString titel = row->str(QStringLiteral("TreeTitle"));
+    const QString atrNrS = row->str(QStringLiteral("AtrNrS"));
+    if (const int n = SQL_Atr_Inhalt(dm, atrNrS); n > 0) return {kInhaltVorhanden.arg(titel).arg(n), {}};
+    if (const int n = Verwendungsnachweis_Atr(dm, atrNrS); n > 0)
+        return {QStringLiteral("ACHTUNG ACHTUNG\r\n\r\nZu der zum Löschen selektierten Auftragsnummer: ") + titel +
+                    QStringLiteral("\r\nsind in der Karteikarte und/oder Faktura Datensätze gespeichert!\r\nAnzahl Einträge: ") +
+                    QString::number(n) + QStringLiteral("\r\n\r\nDieser Auftragssatz darf deshalb NICHT GELÖSCHT werden!"),
+                {}};
+    return {{}, QStringLiteral("ACHTUNG:\r\n\r\nSind Sie sich ABSOLUT SICHER, daß Sie den Auftragssatz\r\n") + titel +
+                    QStringLiteral("\r\nLÖSCHEN wollen?")};
+}
+
+core::WriteResult loeschen(core::TDataModule01& dm, qint64 lfdNr) {
+    try {
+        db::Transaction t(dm.db());
+        const LoeschPruefung p = loeschenPruefen(dm, lfdNr);
+        if (!p.verbot.isEmpty()) return core::WriteResult::refused(p.verbot);
+        core::WriteResult r = core::deleteRow(dm, kTabelle, lfdNr);
+        if (!r.ok()) return r;
+        t.commit();
+        dm.GlModify = true;
+        return r;
+    } catch (const db::DbError& e) {
+        return core::WriteResult::failed(e);
+    }
+}
+
+void Check_ANAGName1(core::TDataModule01& dm) {
+    db::Connection& c = dm.db();
+    try {
+        const db::Resolver res(c);
+        const QString t061 = res.table(kTabelle), t001 = res.table(QStringLiteral("VAKO001"));
+        const QString name = QStringLiteral("SELECT MAX(SUBSTR(k.Name1,1,50)) FROM %1 k WHERE k.LfdNr=%2.LfdNr_VAKO001").arg(t001, t061);
+        c.execute(QStringLiteral("UPDATE %1 SET ANAG_Name1=(%2) WHERE LfdNr_VAKO001>0 AND (ANAG_Name1 IS NULL OR ANAG_Name1='') "
+                                 "AND EXISTS (SELECT 1 FROM %3 k WHERE k.LfdNr=%1.LfdNr_VAKO001 AND k.Name1<>'')")
+                      .arg(t061, name, t001));
+    } catch (const db::DbError&) {
+        // a name that cannot be filled in now is filled at the next activation
+    }
+}
+
+// ---- the list ----------------------------------------------------------------------------------
+
+QString sortFeld(int spalte) {
+    static const QStringList felder{QStringLiteral("AtrDatum"),     QStringLiteral("AtrNrS"),       QStringLiteral("Status"),
+                                    QStringLiteral("AtrKat"),       QStringLiteral("AtrArtKz"),     QStringLiteral("AtrBezeichnung"),
+                                    QStringLiteral("Ausf_Name1"),   QStringLiteral("StartDatum"),   QStringLiteral("StartDatumIST"),
+                                    QStringLiteral("EndDatumPlan"), QStringLiteral("EndDatumTats")};
+    return felder.value(spalte);
+}
+
+QList<Spalte> spalten(bool mandantenSystem) {
+    QList<Spalte> s{{QStringLiteral("AtrDatum"), QStringLiteral("Erstellt"), 90},
+                    {QStringLiteral("AtrNrS"), QStringLiteral("Atr-Nr"), mandantenSystem ? 140 : 100},
+                    {QStringLiteral("Status"), QStringLiteral("Status"), 60},
+                    {QStringLiteral("AtrKat"), QStringLiteral("Art"), 70},
+                    {QStringLiteral("AtrArtKz"), QStringLiteral("AAKz"), 50},
+                    {QStringLiteral("AtrBezeichnung"), QStringLiteral("Atr-Bezeichnung"), 300},
+                    {QStringLiteral("Ausf_Name1"), QStringLiteral("Mitarbeiter"), 200},
+                    {QStringLiteral("StartDatum"), QStringLiteral("Start-Plan"), 90},
+                    {QStringLiteral("StartDatumIST"), QStringLiteral("Start-IST"), 90},
+                    {QStringLiteral("EndDatumPlan"), QStringLiteral("Ende-Plan"), 90},
+                    {QStringLiteral("EndDatumTats"), QStringLiteral("Ende-IST"), 90}};
+    if (mandantenSystem)
+        s += QList<Spalte>{{QStringLiteral("SName"), QStringLiteral("Kunde"), 200},
+                           {QStringLiteral("LfdNr_VAKO001"), QStringLiteral("KdNr"), 60},
+                           {QStringLiteral("ExtDBNr"), QStringLiteral("KD-DBNr"), 60},
+                           {QStringLiteral("AtrArt"), QStringLiteral("AtrArt"), 250},
+                           {QStringLiteral("EBelegNr"), QStringLiteral("ReNr"), 150},
+                           {QStringLiteral("EIBelegDat"), QStringLiteral("Beleg-Datum"), 100},
+                           {QStringLiteral("EIBelegNr"), QStringLiteral("Beleg-Nr"), 150},
+                           {QStringLiteral("EBelegDat"), QStringLiteral("Rech-Datum"), 100},
+                           {QStringLiteral("EBelegErl"), QStringLiteral("Erledigt"), 100}};
+    else
+        s += QList<Spalte>{{QStringLiteral("DLDBNr"), QStringLiteral("DLDBNr"), 80},
+                           {QStringLiteral("ANAG_LfdNr"), QStringLiteral("DLNr"), 80},
+                           {QStringLiteral("AtrArt"), QStringLiteral("AtrArt"), 250}};
+    s.append({QStringLiteral("LfdNr"), QStringLiteral("AtrId"), 100});
+    return s;
+}
+
+core::GridQuery liste(core::TDataModule01& dm, const ListFilter& f, const QDate& heute) {
+    db::Connection& c = dm.db();
+    const bool mandSys = dm.GlMandSys == 1;
+    QString sql = QStringLiteral(
+        "SELECT AtrDatum,AtrNrS,Status,AtrKat,AtrArtKz,AtrBezeichnung,Ausf_Name1,StartDatum,StartDatumIST,ExtAtrNrS,"
+        "EndDatumPlan,EndDatumTats,");
+    sql += mandSys ? QStringLiteral("ANAG_Name1 AS SName,LfdNr_VAKO001,ExtDBNr,") : QStringLiteral("DLDBNr,ANAG_LfdNr,");
+    sql += QStringLiteral("EBelegDat,EBelegNr,EIBelegDat,EIBelegNr,EBelegErl,AtrArt,AbrDatum,LfdNr FROM ") +
+           db::Resolver(c).table(kTabelle);
+
+    db::Conditions w(c.dialect());
+    w.add(QStringLiteral("NOT (AtrNrS LIKE ? OR AtrNrS LIKE ?)"), {QStringLiteral("S-%"), QStringLiteral("s-%")});
+    if (!f.status.isEmpty()) w.add(QStringLiteral("Status LIKE ?"), {f.status.left(1) + QLatin1Char('%')});
+    if (f.kundeGewaehlt && f.kunde > 0) w.equals(QStringLiteral("LfdNr_VAKO001"), f.kunde);
+    if (f.jahr > 0) w.days(QStringLiteral("StartDatum"), QDate(f.jahr, 1, 1), QDate(f.jahr, 12, 31));
+    if (f.ueberfaellig) {
+        w.add(QStringLiteral("(Status LIKE ? OR Status LIKE ?)"), {QStringLiteral("0%"), QStringLiteral("1%")});
+        w.days(QStringLiteral("StartDatum"), {}, heute.addDays(-1));
+        w.isNull(QStringLiteral("StartDatumIST")).isNull(QStringLiteral("EndDatumTats"));
+    }
+    if (!f.artKz.trimmed().isEmpty()) {
+        bool ok = false;
+        const int kz = f.artKz.trimmed().toInt(&ok);
+        if (ok) w.equals(QStringLiteral("AtrArtKz"), kz);
+        else w.nothing();
+    }
+    if (mandSys && f.kunde < 1 && !dm.GlLiZugriff001.isEmpty()) {
+        QList<int> kunden;
+        for (const QString& k : dm.GlLiZugriff001) kunden.append(k.trimmed().toInt());
+        w.in(QStringLiteral("LfdNr_VAKO001"), kunden);
+    }
+
+    QString order;
+    if (f.sortFeld.isEmpty())
+        order = richtung(c, QStringLiteral("StartDatum"), false) + QStringLiteral(", ") + richtung(c, QStringLiteral("AtrNrS"), false);
+    else
+        order = richtung(c, f.sortFeld, f.absteigend) + QStringLiteral(", ") +
+                richtung(c, f.sortFeld == QLatin1String("AtrNrS") ? QStringLiteral("LfdNr") : QStringLiteral("AtrNrS"), f.absteigend);
+    return {sql + w.where(), w.binds(), order, QStringLiteral("LfdNr"), QStringLiteral("LfdNr")};
+}
+
+ZeilenStil zeilenStil(const db::Row& row, const QDate& heute) { return ZeilenStile(heute)(row); }
+
+namespace {
+// How the day a value holds compares with `d` (< 0 before, 0 the same, > 0 after); a value that is
+// no date counts as after. Text dates compare as ISO text, without being parsed.
+int vergleiche(const QVariant& v, const QDate& d, const QString& dIso) {
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
+        const QDate x = db::dateOf(v);
+        return x < d ? -1 : (x > d ? 1 : 0);
+    }
+    const QString t = v.toString();
+    return QStringView(t).left(10).compare(dIso);
+}
+} // namespace
+
+ZeilenStil ZeilenStile::operator()(const db::Row& row) {
+    if (!bereit_) {
+        status_ = row.indexOf(QStringLiteral("Status"));
+        abr_ = row.indexOf(QStringLiteral("AbrDatum"));
+        erl_ = row.indexOf(QStringLiteral("EBelegErl"));
+        endeIst_ = row.indexOf(QStringLiteral("EndDatumTats"));
+        start_ = row.indexOf(QStringLiteral("StartDatum"));
+        startIst_ = row.indexOf(QStringLiteral("StartDatumIST"));
+        endePlan_ = row.indexOf(QStringLiteral("EndDatumPlan"));
+        bereit_ = true;
+    }
+    const QColor grau(0x80, 0x80, 0x80), gruen(0x00, 0x80, 0x00), rot(0xFF, 0x00, 0x00);
+    const QString status = row.value(status_).toString();
+    ZeilenStil s{Qt::black, status.startsWith(QLatin1Char('7'))};
+    if (!row.value(abr_).isNull() || !row.value(erl_).isNull()) {
+        s.farbe = grau;
+        return s;
+    }
+    switch (erstes(status).unicode()) {
+    case '1': s.farbe = QColor(0x00, 0x00, 0xFF); break;
+    case '2':
+    case '3': s.farbe = gruen; break;
+    case '6':
+    case '7': s.farbe = grau; return s;
+    case '8': s.farbe = QColor(0x80, 0x00, 0x80); return s;
+    default: break;
+    }
+    const QString heuteIso = heute_.toString(Qt::ISODate);
+    const QVariant endeIst = row.value(endeIst_);
+    if (status < QLatin1String("6") && !endeIst.isNull() && vergleiche(endeIst, heute_, heuteIso) <= 0) {
+        s.farbe = gruen;
+        return s;
+    }
+    const QVariant start = row.value(start_);
+    if (!start.isNull() && vergleiche(start, heute_, heuteIso) < 0 && row.value(startIst_).isNull()) s.farbe = rot;
+    else if ((status.startsWith(QLatin1Char('0')) || status.startsWith(QLatin1Char('1'))) && endeIst.isNull()) {
+        // today after the day three days before the planned end: the planned end before today + 3
+        const QVariant endePlan = row.value(endePlan_);
+        const QDate grenze = heute_.addDays(3);
+        if (!endePlan.isNull() && vergleiche(endePlan, grenze, grenze.toString(Qt::ISODate)) < 0) s.farbe = rot;
+    }
+    return s;
+}
+
+int aktiveZeile(const db::Rows& rows, qint64 lfdNr, const QDate& heute) {
+    if (rows.isEmpty()) return -1;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (lfdNr > 0) {
+            if (rows[i].toLongLong(QStringLiteral("LfdNr")) == lfdNr) return i;
+            continue;
+        }
+        const QDate start = rows[i].date(QStringLiteral("StartDatum"));
+        if (start.isValid() && start <= heute) return i == 0 ? 0 : i - 1;
+    }
+    return int(rows.size()) - 1;
+}
+
+// ---- client, executor, hours -------------------------------------------------------------------
+
+QString Kunde::panr() const { return lfdNr > 0 ? kdNr + QLatin1Char('/') + QString::number(lfdNr) : QStringLiteral("-/-"); }
+QString Kunde::zeile1() const { return lfdNr > 0 ? name1 + QStringLiteral(", ") + name2 : QString(); }
+QString Kunde::zeile2() const {
+    return lfdNr > 0 ? QString::number(lfdNr) + QStringLiteral(" >") + suchName + QStringLiteral("< ") + ort : QString();
+}
+
+Kunde Lies_AGANdaten(core::TDataModule01& dm, int lfdnr001) {
+    Kunde k;
+    if (lfdnr001 <= 0) return k;
+    const auto row = core::SQL_VAKO001(dm, lfdnr001);
+    if (!row) return k;
+    k.lfdNr = row->toInt(QStringLiteral("LfdNr"));
+    k.name1 = row->str(QStringLiteral("Name1"));
+    k.name2 = row->str(QStringLiteral("Name2"));
+    k.suchName = row->str(QStringLiteral("SuchName"));
+    k.ort = row->str(QStringLiteral("Ort"));
+    k.kdNr = row->str(QStringLiteral("KdNr"));
+    k.extDbNr = row->str(QStringLiteral("ExtDBNr")).trimmed();
+    if (k.extDbNr == QLatin1String("0")) k.extDbNr.clear();
+    return k;
+}
+
+QString kundeFrage(QChar modus, const QString& atrNrS, const QString& suchName, const QString& ort) {
+    const bool aendern = modus == QLatin1Char('A');
+    return QStringLiteral("Verarbeitungs-Frage:\r\n\r\nSoll der") + (aendern ? QString() : QStringLiteral(" NEUE")) +
+           QStringLiteral(" Auftrag ") + (aendern ? atrNrS + QLatin1Char(' ') : QString()) + QStringLiteral("dem Kunden \r\n") +
+           suchName + QLatin1Char(' ') + ort + QStringLiteral("\r\n zugeordnet werden?");
+}
+
+core::GridQuery mitarbeiterListe(core::TDataModule01& dm) {
+    db::Connection& c = dm.db();
+    return {QStringLiteral("SELECT Name1,Name2,PersonalNr,Mandant,LfdNr,Dienstleister,DLDBNr FROM ") +
+                db::Resolver(c).table(QStringLiteral("VAKO005")) + QStringLiteral(" WHERE (SuchName IS NULL OR NOT (") +
+                c.dialect().equalsCI(QStringLiteral("SuchName")) + QStringLiteral("))"),
+            {QStringLiteral("administrator")}, QStringLiteral("Name1, Name2"), QStringLiteral("LfdNr"), QStringLiteral("LfdNr")};
+}
+
+bool stundenSichtbar(const QString& atrArt, const QString& atrKat) {
+    return atrArt.size() >= 3 && atrKat.size() >= 3 && !atrKat.startsWith(QLatin1String("SPP"));
+}
+
+QString stundenLabel(const Decimal& stunden) {
+    // whole minutes first, so 0,999 hours read 1:00 and never 0:60
+    const qint64 minuten = (stunden * Decimal::fromInt(60)).rounded(0).wholePart();
+    return QString::number(minuten / 60) + QLatin1Char(':') + QString::number(minuten % 60).rightJustified(2, QLatin1Char('0'));
+}
+
+Stunden nettoStunden(const QString& brutto, const QString& faktor) {
+    Stunden s;
+    s.meldung = stundenFehler(QStringLiteral("Brutto-Std"), brutto);
+    if (s.meldung.isEmpty()) s.meldung = stundenFehler(QStringLiteral("Faktor"), faktor);
+    if (!s.ok() || brutto.trimmed().isEmpty() || faktor.trimmed().isEmpty()) return s;
+    const Decimal b = *Decimal::parseGerman(brutto), f = *Decimal::parseGerman(faktor);
+    s.netto = (b * f).rounded(2);
+    s.nettoText = s.netto.toGerman(2);
+    s.gesBrutto = stundenLabel(b);
+    s.gesNetto = stundenLabel(s.netto);
+    return s;
+}
+
+Zeiten zeiten(core::TDataModule01& dm, const Auftrag& a) {
+    const QString null = QStringLiteral("00:00");
+    Zeiten z{null, null, null, null, null, null};
+    const auto zahl = [](const QString& t) { return Decimal::parseGerman(t).value_or(Decimal()); };
+    const Decimal netto = zahl(a.nettoStd), brutto = zahl(a.bruttoStd);
+    try {
+        const core::AtrZeiten t = core::Atr_Zeiten(dm, QString::number(a.lfdNr), netto, brutto);
+        const auto minuten = [](const Decimal& h) { return int((h * Decimal::fromInt(60)).wholePart()); };
+        z.gesNetto = core::Min2Time(minuten(netto));
+        z.gesBrutto = core::Min2Time(minuten(brutto));
+        z.erbrNetto = t.s_erbr_netto;
+        z.erbrBrutto = t.s_erbr_brutto;
+        z.restNetto = t.s_rest_netto;
+        z.restBrutto = t.s_rest_brutto;
+    } catch (const db::DbError&) {
+        // all "00:00"
+    }
+    return z;
+}
+
+} // namespace orders

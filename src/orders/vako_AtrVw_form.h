@@ -1,0 +1,118 @@
+#pragma once
+#include <QDialog>
+
+#include "orders/vako_AtrVw.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+
+namespace core { class GridModel; }
+
+namespace orders {
+
+class AtrModell;
+
+// "Auftrags-Verwaltung": the order list below, the record of the selected order above. Orders are
+// created ("Anlegen"), changed ("Bearb."), saved, discarded and deleted here; the client comes from
+// the contact search, the executor from the staff list.
+class TFrm_AtrVw : public QDialog {
+    Q_OBJECT
+public:
+    // u_lfdnr061: the order to show first (0: none); u_lfdnr001 and u_MANr are accepted and not used:
+    // the list keeps to the active customer.
+    TFrm_AtrVw(core::TDataModule01& dm, int u_lfdnr061, int u_lfdnr001, int u_MANr, QWidget* AOwner = nullptr);
+    ~TFrm_AtrVw() override;
+
+    // Class "TFrm_AtrVw", arguments u_lfdnr061, u_lfdnr001, u_MANr.
+    static void registerWindow();
+
+    QChar modus() const { return v_status; }
+    const Auftrag& auftrag() const { return auftrag_; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void reject() override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void buildUi();
+    QWidget* baueSatz();
+    void aktivieren();
+    void SQL_VAKO061(qint64 zeigen);
+    void zeileGewaehlt(int row);
+    void zeigeAuftrag(const Auftrag& a);
+    void zeigeKunde();
+    void zeigeZeiten();
+    void SetzStatus(QChar status);
+    void felderOffen(bool offen);
+    void leeren();
+    Auftrag ausPanel() const;
+    void setzeStatusText(const QString& text);
+    void Versorg_Combobox();
+    void artGewaehlt(int index);
+    void stundenGeaendert();
+    void vorschauNummer();
+    bool verwerfenFragen();
+
+    void neu();
+    void bearbeiten();
+    void speichern();
+    void abbrechen();
+    void loeschen();
+    void schliessen();
+    void Such_AG_AN();
+    void mitarbeiterSuchen();
+    void mitarbeiterUebernehmen();
+    void sortierung(int spalte);
+    void statusAuswahl(const QString& digit, QPushButton* knopf);
+    void inhalt();
+    void kalender();
+    void berichte();
+    void kontextMenue(const QPoint& p);
+    void geaendert();
+
+    core::TDataModule01& dm_;
+    ListFilter filter_;
+    Auftrag auftrag_;
+    Kunde kunde_;
+    qint64 akt_lfdnr061 = 0;
+    int akt_jahr = 0;
+    QChar v_status = QLatin1Char('B');
+    bool b_modified = false;
+    bool laden_ = false;
+    bool aktiviert_ = false;
+    bool b_plausi = false;
+    QStringList artNamen_, artAbk_, artNr_;   // order kinds: name, code (category), number
+
+    AtrModell* modell_ = nullptr;
+    core::GridModel* maModell_ = nullptr;
+    QLabel *PStatus = nullptr, *PHinweis = nullptr, *lbltest = nullptr, *lblatrnr = nullptr, *lblergabk = nullptr;
+    QLabel *lblMAName_A = nullptr, *lbl_DLDBNr = nullptr, *lblDLNr = nullptr, *LblKunde_01 = nullptr, *LblKunde_02 = nullptr;
+    QLabel *PANr = nullptr, *PExtDBNr = nullptr;
+    QLabel *lblgesbrutto = nullptr, *lblgesnetto = nullptr, *lblerbrachtbrutto = nullptr, *lblerbrachtnetto = nullptr;
+    QLabel *lblrestbrutto = nullptr, *lblrestnetto = nullptr;
+    QPushButton *BtnSchliessen = nullptr, *BtnAnlegen = nullptr, *BtnBearb = nullptr, *BtnSpeichern = nullptr;
+    QPushButton *BtnAbbruch = nullptr, *BtnLoeschen = nullptr, *BtnFolge = nullptr, *BtnDrucken = nullptr;
+    QPushButton *BtnInhalt = nullptr, *BtnKalender = nullptr, *BtnBerichte = nullptr, *BtnUeberfaellig = nullptr;
+    QPushButton *BtnSuchAGAN = nullptr, *BtnSuch2 = nullptr, *BtnEndeWeg = nullptr;
+    QLineEdit *wwDBEdTreeTitle = nullptr, *EdAtrArtLfdNr = nullptr, *AtrBezeichnung = nullptr, *EdWiederhAnz = nullptr;
+    QLineEdit *wwDBEdMANr_A = nullptr, *wwDBEdBruttoStd = nullptr, *wwDBEdStdFaktor = nullptr, *wwDBEdNettoStd = nullptr;
+    QDateEdit *DTP_AtrDatum = nullptr, *DTP_Beginn = nullptr, *DTP_BeginnIST = nullptr, *DTP_Ende_Plan = nullptr,
+              *DTP_Ende_Eff = nullptr;
+    QComboBox *wwDBCBStatus = nullptr, *AUFTRAGSART = nullptr, *CBWiederhEinh = nullptr;
+    QCheckBox *CBDauer = nullptr, *CBSeite = nullptr, *CBNurArt = nullptr;
+    QPlainTextEdit* MBemerkung = nullptr;
+    QSpinBox* EdAnzeigeJahr = nullptr;
+    QFrame *PSelect = nullptr, *PStunden = nullptr, *PDBGQuery = nullptr;
+    QTableView *AdvSGAtr = nullptr, *DBGQuery = nullptr;
+};
+
+} // namespace orders

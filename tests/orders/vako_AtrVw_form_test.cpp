@@ -1,0 +1,163 @@
+#include "orders/vako_AtrVw_form.h"
+
+#include "core/DataModule.h"
+#include "core/KundIdentErg.h"
+#include "core/Record.h"
+#include "core/WindowRegistry.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using orders::TFrm_AtrVw;
+using testsupport::kind;
+using core::Record;
+
+namespace {
+
+class AtrFenster : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm().GlZ1 = 1;
+        jahr_ = QDate::currentDate().year();
+        for (const auto& [nr, bez, art] : {std::tuple{1, "AUFTRAGSART", "S"}, {2, "Hauptuntersuchung", "SPP-HU"}, {3, "Wartung", "SWART"}})
+            core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", 1}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
+                                                         {"Bezeichnung", bez}, {"ArtNr", art}, {"ArtLfdNr", nr}});
+        core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 7}, {"KdNr", "K7"}, {"Name1", "Stadt"}, {"Name2", "Bonn"},
+                                                     {"SuchName", "BONN"}, {"Ort", "Bonn"}});
+        // the contact search answers through the recorder
+        core::WindowRegistry::add(core::kKundIdentWindow, core::WindowRegistry::ModalOpener([](QWidget*, core::TDataModule01&, const QVariantList&) { return 0; }));
+        core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
+            geoeffnet_ << c;
+            if (c.className == core::kKundIdentWindow) {
+                core::KundIdentErg e;
+                e.Erg_LfdNr = 7;
+                e.Erg_SName = "BONN";
+                e.erg_ort = "Bonn";
+                return core::WindowResult{core::WindowResult::Accepted, core::kundIdentFields(e)};
+            }
+            return core::WindowResult{core::WindowResult::Accepted, {}};
+        });
+    }
+    void TearDown() override {
+        core::WindowRegistry::setRecorder({});
+        core::WindowRegistry::remove(core::kKundIdentWindow);
+        VakoDbTest::TearDown();
+    }
+    void auftrag(int lfdNr, const QString& atrNrS, const QString& status) {
+        core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"AtrNrS", atrNrS}, {"TreeTitle", atrNrS},
+                                                     {"Status", status}, {"StartDatum", QDate(jahr_, 1, lfdNr)},
+                                                     {"AtrBezeichnung", "Park"}, {"Ausf_LfdNr", 3}, {"AtrArt", "Hauptuntersuchung"}});
+    }
+    // Fills what a new order needs, as the user does.
+    static void fuelle(TFrm_AtrVw& f) {
+        QComboBox* art = kind<QComboBox>(f, "AUFTRAGSART");
+        art->setCurrentIndex(1);
+        emit art->activated(1);
+        testsupport::bearbeite(kind<QLineEdit>(f, "wwDBEdMANr_A"), "3");
+    }
+    int zeilen(TFrm_AtrVw& f) { return kind<QTableView>(f, "AdvSGAtr")->model()->rowCount(); }
+
+    int jahr_ = 0;
+    QList<core::WindowCall> geoeffnet_;
+    platform::ScriptedMessages msgs_;
+};
+
+} // namespace
+
+TEST_F(AtrFenster, NewOrderIsCheckedSavedNumberedAndItsContentOpened) {
+    auftrag(1, "S-1", "1 Aktiv");
+    auftrag(2, QString("%1-00077").arg(jahr_), "0 Inaktiv");
+    TFrm_AtrVw f(dm(), 0, 0, 0);
+    f.show();
+    EXPECT_EQ(zeilen(f), 1) << "S- orders are never listed";
+    EXPECT_EQ(f.auftrag().lfdNr, 2);
+
+    kind<QPushButton>(f, "BtnAnlegen")->click();
+    EXPECT_EQ(f.modus(), 'N');
+    EXPECT_EQ(kind<QLabel>(f, "PStatus")->text(), "NEU");
+    EXPECT_EQ(kind<QComboBox>(f, "wwDBCBStatus")->currentText(), "0 Inaktiv");
+    fuelle(f);
+    EXPECT_EQ(kind<QLineEdit>(f, "AtrBezeichnung")->text(), "Wartung") << "an empty description takes the kind";
+    EXPECT_TRUE(kind<QWidget>(f, "PStunden")->isVisibleTo(&f));
+
+    // the planned end is missing: proposed, and nothing saved yet
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    ASSERT_EQ(msgs_.texts().size(), 1);
+    EXPECT_TRUE(msgs_.texts()[0].contains(">> Das Datum für das Projekt-Ende ist anzugeben."));
+    EXPECT_EQ(f.modus(), 'N');
+    EXPECT_EQ(kind<QDateEdit>(f, "DTP_Ende_Plan")->date(), QDate::currentDate().addDays(7));
+    EXPECT_EQ(kind<QLineEdit>(f, "wwDBEdMANr_A")->text(), "3") << "the input stays";
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO061").toInt(), 2);
+
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    EXPECT_EQ(f.modus(), 'B');
+    const QString nummer = QString("%1-00001").arg(jahr_);
+    EXPECT_EQ(kind<QLineEdit>(f, "wwDBEdTreeTitle")->text(), nummer);
+    EXPECT_EQ(zeilen(f), 2);
+    ASSERT_FALSE(geoeffnet_.isEmpty());
+    EXPECT_EQ(geoeffnet_.last().className, "TFrm_SPP_AtrInhalt");
+    EXPECT_EQ(geoeffnet_.last().args.value(8), nummer);
+    EXPECT_EQ(dm().GlAtrNrS, nummer);
+}
+
+TEST_F(AtrFenster, TenantNewOrderSurvivesTheClientSearchAndLeavesTheActiveCustomerAlone) {
+    dm().GlMandSys = 1;
+    dm().GlExtDBNr = "5";
+    TFrm_AtrVw f(dm(), 0, 0, 0);
+    f.show();
+    kind<QPushButton>(f, "BtnAnlegen")->click();
+    ASSERT_FALSE(geoeffnet_.isEmpty());
+    EXPECT_EQ(geoeffnet_.first().className, core::kKundIdentWindow);
+    EXPECT_EQ(f.modus(), 'N') << "returning from the search keeps the new order";
+    EXPECT_EQ(kind<QLabel>(f, "PANr")->text(), "K7/7");
+    EXPECT_TRUE(kind<QLineEdit>(f, "wwDBEdTreeTitle")->text().endsWith("-00001-7"));
+    fuelle(f);
+    emit kind<QDateEdit>(f, "DTP_Beginn")->editingFinished();   // the end follows the start
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    EXPECT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
+    const auto row = conn().first("SELECT AtrNrS, LfdNr_VAKO001, ANAG_Name1 FROM VAKO061");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->str("AtrNrS"), QString("%1-00001-7").arg(jahr_));
+    EXPECT_EQ(row->toInt("LfdNr_VAKO001"), 7);
+    EXPECT_EQ(row->str("ANAG_Name1"), "Stadt");
+    EXPECT_EQ(dm().GlExtDBNr, "5");
+}
+
+TEST_F(AtrFenster, EditingWarnsAboutTheStatusAndAnOrderWithContentStays) {
+    auftrag(1, QString("%1-00001").arg(jahr_), "1 Aktiv");
+    core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", 1}, {"AtrNrS", QString("%1-00001").arg(jahr_)}});
+    TFrm_AtrVw f(dm(), 1, 0, 0);
+    f.show();
+    EXPECT_EQ(f.auftrag().lfdNr, 1);
+    kind<QPushButton>(f, "BtnBearb")->click();
+    EXPECT_EQ(f.modus(), 'A');
+    ASSERT_EQ(msgs_.texts().size(), 1);
+    EXPECT_TRUE(msgs_.texts()[0].contains(">>> AKTIV <<<"));
+    EXPECT_FALSE(kind<QTableView>(f, "AdvSGAtr")->isEnabled());
+
+    // a refused save keeps the mode and the input
+    testsupport::bearbeite(kind<QLineEdit>(f, "AtrBezeichnung"), "");
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    EXPECT_EQ(f.modus(), 'A');
+    EXPECT_TRUE(msgs_.texts().last().contains(">> Die Auftragsbezeichnung muss angegeben werden."));
+
+    msgs_.clear();
+    kind<QPushButton>(f, "BtnLoeschen")->click();
+    ASSERT_EQ(msgs_.texts().size(), 1);
+    EXPECT_TRUE(msgs_.texts()[0].contains("Dieser Auftrag darf deshalb NICHT GELÖSCHT werden!"));
+    EXPECT_EQ(f.modus(), 'B');
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO061").toInt(), 1);
+    EXPECT_EQ(conn().first("SELECT AtrBezeichnung FROM VAKO061")->str("AtrBezeichnung"), "Park");
+}
