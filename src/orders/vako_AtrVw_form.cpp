@@ -1,5 +1,7 @@
 #include "orders/vako_AtrVw_form.h"
 
+#include "core/DatumFeld_form.h"
+
 #include "core/APZTabelle.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
@@ -37,21 +39,12 @@ using platform::MessageService;
 
 namespace {
 const QString kFunktion = QStringLiteral("Atr-VW");
-const QDate kLeer(1899, 12, 30);   // a picker on this day shows blank
 const QString kVerwerfen = QStringLiteral("Verarbeitungs-Frage:\r\n\r\nWollen Sie eventuelle Eingaben VERWERFEN?");
 
-QDateEdit* datumFeld(const QString& name) {
-    auto* d = new QDateEdit;
-    d->setObjectName(name);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    d->setMinimumDate(kLeer);
-    d->setSpecialValueText(QStringLiteral(" "));
-    d->setCalendarPopup(true);
-    d->setDate(kLeer);
-    return d;
-}
-QDate datum(const QDateEdit* d) { return d->date() == kLeer ? QDate() : d->date(); }
-void setzeDatum(QDateEdit* d, const QDate& v) { d->setDate(v.isValid() ? v : kLeer); }
+// pickers that may stay blank (a key gives today)
+core::DatumFeld* datumFeld(const QString& name) { return new core::DatumFeld(name); }
+QDate datum(const core::DatumFeld* d) { return d->datum(); }
+void setzeDatum(core::DatumFeld* d, const QDate& v) { d->setDatum(v); }
 
 QLabel* zeitLabel(const QString& name) {
     auto* l = core::label(QStringLiteral("00:00"), name);
@@ -407,11 +400,11 @@ QWidget* TFrm_AtrVw::baueSatz() {
     for (QCheckBox* c : {CBDauer, CBSeite}) connect(c, &QCheckBox::toggled, this, [this] { geaendert(); });
     connect(CBSeite, &QCheckBox::toggled, this, [this](bool an) { CBSeite->setStyleSheet(an ? QStringLiteral("color: red;") : QString()); });
     connect(CBWiederhEinh, &QComboBox::activated, this, [this] { geaendert(); });
-    for (QDateEdit* d : {DTP_AtrDatum, DTP_Ende_Plan, DTP_Ende_Eff}) connect(d, &QDateEdit::dateChanged, this, [this] { geaendert(); });
+    for (core::DatumFeld* d : {DTP_AtrDatum, DTP_Ende_Plan, DTP_Ende_Eff}) connect(d, &QDateEdit::dateChanged, this, [this] { geaendert(); });
     connect(DTP_Beginn, &QDateEdit::dateChanged, this, [this](const QDate& d) {
         if (laden_ || v_status == QLatin1Char('B')) return;
         geaendert();
-        if (d != kLeer && d.year() != EdAnzeigeJahr->value()) EdAnzeigeJahr->setValue(d.year());
+        if (d > core::DatumFeld::ohne() && d.year() != EdAnzeigeJahr->value()) EdAnzeigeJahr->setValue(d.year());
         if (v_status == QLatin1Char('N')) vorschauNummer();
     });
     connect(DTP_Beginn, &QDateEdit::editingFinished, this, [this] {

@@ -14,7 +14,7 @@ class QPushButton;
 class QSpinBox;
 class QTableView;
 
-namespace core { class GridModel; }
+namespace core { class DatumFeld; class GridModel; }
 
 namespace orders {
 
@@ -105,7 +105,7 @@ private:
     QPushButton *BtnSuchAGAN = nullptr, *BtnSuch2 = nullptr, *BtnEndeWeg = nullptr;
     QLineEdit *wwDBEdTreeTitle = nullptr, *EdAtrArtLfdNr = nullptr, *AtrBezeichnung = nullptr, *EdWiederhAnz = nullptr;
     QLineEdit *wwDBEdMANr_A = nullptr, *wwDBEdBruttoStd = nullptr, *wwDBEdStdFaktor = nullptr, *wwDBEdNettoStd = nullptr;
-    QDateEdit *DTP_AtrDatum = nullptr, *DTP_Beginn = nullptr, *DTP_BeginnIST = nullptr, *DTP_Ende_Plan = nullptr,
+    core::DatumFeld *DTP_AtrDatum = nullptr, *DTP_Beginn = nullptr, *DTP_BeginnIST = nullptr, *DTP_Ende_Plan = nullptr,
               *DTP_Ende_Eff = nullptr;
     QComboBox *wwDBCBStatus = nullptr, *AUFTRAGSART = nullptr, *CBWiederhEinh = nullptr;
     QCheckBox *CBDauer = nullptr, *CBSeite = nullptr, *CBNurArt = nullptr;
