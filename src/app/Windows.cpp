@@ -23,6 +23,8 @@
 #include "playgrounds/SPP_Ident_form.h"
 #include "playgrounds/SPP_ObjektKosten_form.h"
 #include "playgrounds/SPP_ObjektZaehler_form.h"
+#include "playgrounds/SPP_ObjektUmzug_form.h"
+#include "playgrounds/SPP_PlatzUmzug_form.h"
 
 void registerAllWindows() {
     core::TFrmPlaceholder::registerFallback();
@@ -43,6 +45,8 @@ void registerAllWindows() {
     playgrounds::TFrm_SPPIdent::registerWindow();
     playgrounds::TFrm_SPP_ObjektKosten::registerWindow();
     playgrounds::TFrm_SPP_ObjektZaehler::registerWindow();
+    playgrounds::TFrm_SPP_ObjektUmzug::registerWindow();
+    playgrounds::TFrm_SPP_PlatzUmzug::registerWindow();
     core::WindowRegistry::add(QStringLiteral("TFrmTest_VAKO001"), [](QWidget* parent, core::TDataModule01& dm, const QVariantList&) {
         core::TFrmTest_VAKO001 dlg(dm, parent);
         return dlg.exec();

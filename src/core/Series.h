@@ -33,7 +33,7 @@ struct Series {
 namespace series {
 extern const Series lfdNr;        // LfdNr of any table, over the whole table (the caller names the table)
 extern const Series atrNr;        // orders: AtrNr per AtrJahr
-extern const Series oLfdNr;       // objects: olfdnr per customer; a playground handed to another customer keeps its numbers
+extern const Series oLfdNr;       // objects: olfdnr per customer; a playground handed to another customer takes numbers of that customer
 extern const Series reNr;         // invoices: ReNr per ReJahr
 extern const Series angNr;        // offers: AngNr per AngJahr
 extern const Series journalNr;    // booking journal: JournalNr, one per posting of a booking run, year in the number

@@ -1,0 +1,206 @@
+#include "playgrounds/SPP_ObjektUmzug.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/a_ZFkt_SPP_Befund.h"
+#include "db/Connection.h"
+#include "platform/DateText.h"
+#include "platform/MessageService.h"
+#include "support/VakoDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace playgrounds;
+using core::Record;
+
+namespace {
+
+// Customer 5: playgrounds 120 (number 12) and 345 (number 15), a storage place, objects on 120.
+// Customer 6: playground 400.
+class ObjektUmzug : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm().GlMandSys = 1;
+        dm().GlLfdNr001 = 5;
+        dm().GlLfdNr005 = 3;
+        dm().GlPersNr = "0042";
+        zeile(120, 1, 120, 12, 12, "Spielplatz Nord", "SP-12", {{"Fehlerklasse", 5}});
+        zeile(345, 1, 345, 15, 15, "Spielplatz Süd", "SP-15", {{"Fehlerklasse", 1}});
+        zeile(346, 0, 346, 16, 16, "Lager Nordhafen", "SP-16");
+        zeile(347, 99, 347, 17, 17, "nordwiese", "SP-17");
+        zeile(400, 1, 400, 1, 1, "Nordpark", "SP-1", {{"LfdNr_VAKO001", 6}});
+        zeile(500, 2, 120, 12, 7, "Schaukel", "SP-12-7", {{"Fehlerklasse", 5}, {"ObjektStandort", "Wiese"}});
+        zeile(501, 2, 120, 12, 3, "Bank", "BANK-3", {{"Fehlerklasse", 2}});
+        zeile(502, 2, 345, 15, 8, "Nord-Rutsche", "SP-15-8", {{"Fehlerklasse", 1}});
+        core::insertRecord(conn(), "VAKO012", Record{{"Mandant", 1}, {"LfdNr", 120}, {"LfdNr_VAKO010", 120},
+                                                     {"Adr_Strasse", "Nordstr. 1"}, {"Adr_PLZ", "50667"}, {"Adr_Ort", "Köln"}});
+        core::insertRecord(conn(), "VAKO012", Record{{"Mandant", 1}, {"LfdNr", 345}, {"LfdNr_VAKO010", 345},
+                                                     {"Adr_Strasse", "Südweg 2"}, {"Adr_PLZ", "50999"}, {"Adr_Ort", "Köln"}});
+        core::insertRecord(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 120}, {"LfdNr_VAKO001", 5},
+                                                     {"LfdNr_VAKO010", 500}, {"ObjektIdNr", "SP-12-7"}, {"PruefArtKZ", "HU"}});
+    }
+    void zeile(int lfdNr, int art, int gruppe, int oGruppe, int oLfdNr, const QString& name, const QString& ident,
+               const Record& mehr = {}) {
+        Record r{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO001", 5}, {"ObjektArt", art}, {"Gruppe", gruppe},
+                 {"oGruppe", oGruppe}, {"OLfdNr", oLfdNr}, {"ObjektBezeichnung", name}, {"TreeTitle", name},
+                 {"ObjektIdNr", ident}, {"Dauer_Entf", 0}};
+        for (const QString& f : mehr.fields()) r.set(f, mehr.value(f));
+        core::insertRecord(conn(), "VAKO010", r);
+    }
+    static UmzugObjekt objekt(int lfdNr, const QString& name, int oLfdNr, int platz = 120) {
+        return UmzugObjekt{"VAKO010", name, lfdNr, oLfdNr, platz};
+    }
+    db::Row zielZeile(int lfdNr) {
+        const core::GridQuery q = zielAbfrage(dm(), 5, {}, ZielFeld::Keins);
+        for (const db::Row& r : conn().select(core::gridSql(q), q.binds))
+            if (r.toInt("LfdNr") == lfdNr) return r;
+        ADD_FAILURE() << "no target " << lfdNr;
+        return {};
+    }
+    // As the dialog does it: the picked row gives the target fields and the new ident.
+    UmzugEingabe nach(int ziel, const QString& aktIdent, int oLfdNr, const QString& standort = {}) {
+        const ZielWahl z = zielWaehlen(zielZeile(ziel), aktIdent, oLfdNr, false);
+        return UmzugEingabe{QDate(2024, 5, 6), z.name, z.platzNr, z.lfdNr, standort, z.identNr};
+    }
+    db::Row satz(int lfdNr) { return *conn().first("SELECT * FROM VAKO010 WHERE LfdNr=?", {lfdNr}); }
+    int anzahl(const QString& sql) { return conn().scalar(sql).toInt(); }
+    QList<int> ziele(const ZielSuche& s, ZielFeld f) {
+        const core::GridQuery q = zielAbfrage(dm(), 5, s, f);
+        QList<int> nr;
+        for (const db::Row& r : conn().select(core::gridSql(q), q.binds)) nr << r.toInt("LfdNr");
+        return nr;
+    }
+    platform::ScriptedMessages msgs_;
+};
+
+TEST_F(ObjektUmzug, GeneratedIdentsFollowTheNewPlaceAndTypedOnesStay) {
+    const struct {
+        const char* ident;
+        const char* erwartet;
+    } faelle[] = {{"SP-12-7", "SP-15-7"}, {"BANK-3", "BANK-3"}, {"", "SP-15-7"}, {"SP", "SP"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.ident);
+        conn().execute("UPDATE VAKO010 SET ObjektIdNr=?, Gruppe=120, oGruppe=12 WHERE LfdNr=500", {QString(f.ident)});
+        const UmzugEingabe e = nach(345, f.ident, 7);
+        EXPECT_EQ(e.identNr, f.erwartet);
+        const core::WriteResult w = Schreib_Umzug(dm(), objekt(500, "Schaukel", 7), e);
+        ASSERT_TRUE(w.ok()) << w.message.toStdString();
+        EXPECT_EQ(satz(500).str("ObjektIdNr"), f.erwartet);
+        EXPECT_EQ(w.message, umzugErfolg(f.erwartet));
+    }
+}
+
+TEST_F(ObjektUmzug, MoveWritesObjectScheduleHistoryRecordCardAndBothClassesTogether) {
+    const core::WriteResult w = Schreib_Umzug(dm(), objekt(500, "Schaukel", 7), nach(345, "SP-12-7", 7, "Ecke Süd"));
+    ASSERT_TRUE(w.ok()) << w.message.toStdString();
+
+    const db::Row o = satz(500);
+    EXPECT_EQ(o.toInt("Gruppe"), 345);
+    EXPECT_EQ(o.toInt("oGruppe"), 15);
+    EXPECT_EQ(o.str("ObjektStandort"), "Ecke Süd");
+    EXPECT_EQ(o.str("AendKenn"), "1");
+    const db::Row p = *conn().first("SELECT Gruppe, ObjektIdNr FROM VAKO017 WHERE LfdNr=1");
+    EXPECT_EQ(p.toInt("Gruppe"), 345);
+    EXPECT_EQ(p.str("ObjektIdNr"), "SP-15-7");
+
+    EXPECT_EQ(core::Umzug_VAKO019(dm(), 500), "06.05.2024: Schaukel von Spielplatz Nord nach Spielplatz Süd");
+
+    const db::Rows kk = conn().select("SELECT * FROM VAKO011 WHERE SA='UMZUG' ORDER BY LfdNr");
+    ASSERT_EQ(kk.size(), 2);
+    EXPECT_EQ(kk[0].str("Text"), "Schaukel (SP-12-7) umgezogen auf: Spielplatz Süd");
+    EXPECT_EQ(kk[0].toInt("LfdNr_VAKO010_A"), 120);
+    EXPECT_EQ(kk[1].str("Text"), "Schaukel umgezogen von: Spielplatz Nord");
+    EXPECT_EQ(kk[1].toInt("LfdNr_VAKO010_A"), 345);
+    for (const db::Row& r : kk) {
+        EXPECT_EQ(r.toInt("LfdNr_VAKO010"), 500);
+        EXPECT_EQ(r.toInt("LfdNr_VAKO001"), 5);
+        EXPECT_EQ(r.str("TreeTitle"), "06.05.2024");
+        EXPECT_EQ(r.str("PersNr"), "0042");
+        EXPECT_EQ(r.value("DokDat").toDate(), QDate(2024, 5, 6));
+    }
+
+    // the old playground lost its worst object, the new one gained it
+    EXPECT_EQ(satz(120).toInt("Fehlerklasse"), 2);
+    EXPECT_EQ(satz(345).toInt("Fehlerklasse"), 5);
+}
+
+TEST_F(ObjektUmzug, MissingInputAndForeignTargetsAreRefusedAndWriteNothing) {
+    UmzugEingabe ohneDatum = nach(345, "SP-12-7", 7);
+    ohneDatum.datum = {};
+    UmzugEingabe ohneName = nach(345, "SP-12-7", 7);
+    ohneName.zielName = " ";
+    UmzugEingabe ohneNr = nach(345, "SP-12-7", 7);
+    ohneNr.zielLfdNr = 0;
+    UmzugEingabe fremd = nach(345, "SP-12-7", 7);
+    fremd.zielLfdNr = 400;   // another client's playground
+    UmzugEingabe aufObjekt = nach(345, "SP-12-7", 7);
+    aufObjekt.zielLfdNr = 502;
+    const struct {
+        const char* was;
+        UmzugEingabe e;
+        QString meldung;
+    } faelle[] = {
+        {"no date", ohneDatum, kUmzugKeinDatum},
+        {"no target name", ohneName, kUmzugKeinZiel},
+        {"no target number", ohneNr, kUmzugKeineZielNr},
+        {"another client's place", fremd, "Hinweis:\r\n\r\nDas Umzugs-Ziel ist kein Platz dieses Mandanten!\r\nEin Umzug ist NICHT möglich."},
+        {"an object as target", aufObjekt, "Hinweis:\r\n\r\nDas Umzugs-Ziel ist kein Platz dieses Mandanten!\r\nEin Umzug ist NICHT möglich."},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        const core::WriteResult w = Schreib_Umzug(dm(), objekt(500, "Schaukel", 7), f.e);
+        EXPECT_TRUE(w.isRefused());
+        EXPECT_EQ(w.message, f.meldung);
+    }
+    EXPECT_EQ(satz(500).toInt("Gruppe"), 120);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO019"), 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO011"), 0);
+}
+
+TEST_F(ObjektUmzug, AFailedStepRollsTheWholeMoveBackAndSaysSo) {
+    conn().execute("DROP TABLE VAKO019");   // the history cannot be written
+    const core::WriteResult w = Schreib_Umzug(dm(), objekt(500, "Schaukel", 7), nach(345, "SP-12-7", 7));
+    ASSERT_TRUE(w.isFailed());
+    EXPECT_TRUE(w.message.startsWith(kUmzugFehlgeschlagen)) << w.message.toStdString();
+    const db::Row o = satz(500);
+    EXPECT_EQ(o.toInt("Gruppe"), 120);
+    EXPECT_EQ(o.str("ObjektIdNr"), "SP-12-7");
+    EXPECT_EQ(o.str("ObjektStandort"), "Wiese");
+    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO017 WHERE LfdNr=1").toInt(), 120);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO011"), 0);
+}
+
+TEST_F(ObjektUmzug, TargetListOffersOnlyPlacesOfTheObjectsClient) {
+    EXPECT_EQ(ziele({}, ZielFeld::Keins), (QList<int>{346, 347, 120, 345})) << "by name, without regard to case";
+    EXPECT_EQ(ziele({.bezeichnung = "NORD"}, ZielFeld::Bezeichnung), (QList<int>{346, 347, 120}))
+        << "no object (Nord-Rutsche), no other client's place (Nordpark)";
+    EXPECT_EQ(ziele({.ort = "köln"}, ZielFeld::Ort), (QList<int>{120, 345}));
+    EXPECT_EQ(zielStil(zielZeile(346)).foreground, QColor(0, 0x80, 0)) << "storage places green";
+    EXPECT_FALSE(zielStil(zielZeile(120)).foreground.isValid());
+}
+
+TEST_F(ObjektUmzug, APickFillsTheTargetAndProposesTheRemark) {
+    const ZielWahl z = zielWaehlen(zielZeile(345), "SP-12-7", 7, true);
+    EXPECT_EQ(z.name, "Spielplatz Süd");
+    EXPECT_EQ(z.platzNr, 15);
+    EXPECT_EQ(z.lfdNr, 345);
+    EXPECT_EQ(z.strasse, "Südweg 2");
+    EXPECT_EQ(z.erg.Erg_LfdNr, 345);
+    EXPECT_EQ(z.erg.Erg_invnr, "SP-15");
+    EXPECT_EQ(z.erg.erg_plz, "50999");
+    EXPECT_EQ(bemerkungVorschlag(z.name), "Umzug auf >Spielplatz Süd<");
+    EXPECT_TRUE(zielWaehlen(zielZeile(345), "SP-12-7", 7, false).strasse.isEmpty());
+
+    const UmzugQuelle q = Lies_ObjektDaten(dm(), objekt(500, "Schaukel", 7), QDate(2024, 1, 2));
+    EXPECT_TRUE(q.objektGelesen);
+    EXPECT_EQ(q.platzName, "Spielplatz Nord");
+    EXPECT_EQ(q.platzStrasse, "Nordstr. 1");
+    EXPECT_EQ(q.platzNr, 12);
+    EXPECT_EQ(q.umzugAm, QDate(2024, 1, 2));
+    EXPECT_EQ(q.lfdNr001, 5);
+    EXPECT_FALSE(Lies_ObjektDaten(dm(), objekt(999, "weg", 1)).objektGelesen);
+}
+
+} // namespace
