@@ -226,7 +226,13 @@ void TFrm_SPP_Objekte_2::buildUi() {
     fk->addWidget(ImgAmpel_O);
     fk->addWidget(lblFK_O);
     kg->addLayout(fk, 1, 3, 1, 2, Qt::AlignRight);
-    kg->addWidget(lblSperrHinweis, 2, 1, 1, 4);
+    kg->addWidget(lblSperrHinweis, 2, 1, 1, 2);
+    BtnPlatzUmzug = core::knopf(QStringLiteral("BtnPlatzUmzug"), QStringLiteral("Platz-Umzug"),
+                                QStringLiteral("Übertragung des kompletten Patzes zu einem anderen Mandanten"));
+    BtnPlatzUmzug->setAutoDefault(false);
+    BtnPlatzUmzug->hide();
+    connect(BtnPlatzUmzug, &QPushButton::clicked, this, [this] { platzUmzug(); });
+    kg->addWidget(BtnPlatzUmzug, 2, 3, 1, 2, Qt::AlignRight);
     kg->setColumnStretch(1, 1);
     rv->addWidget(PKopf);
 
@@ -564,6 +570,12 @@ void TFrm_SPP_Objekte_2::befehleSetzen() {
     // "Bürger" belongs to the findings page
     const QWidget* seite = PageControl1->currentWidget();
     BtnBuerger->setEnabled(!ext && !offen && seite == befunde_ && aktNr_ > 0);
+    // a playground goes to another client only from the tenants that hand playgrounds over
+    const QString mandant = dm_.GlMandant.trimmed();
+    BtnPlatzUmzug->setVisible((mandant == QLatin1String("98") || mandant == QLatin1String("999")) && satz_ &&
+                              satz_->toInt(QStringLiteral("ObjektArt")) == 1 && !ext);
+    BtnPlatzUmzug->setEnabled(states_[kSatz].modus() == Modus::Aendern);
+    BtnUmzug->setEnabled(!offen && !ext && b.aendern);
     const CheckBefehl c = checkBefehl(dm_);
     BtnCheck->setVisible(c.sichtbar);
     BtnCheck->setEnabled(c.aktiv && !offen);

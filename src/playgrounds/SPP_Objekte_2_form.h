@@ -112,6 +112,9 @@ private:
     void klassenWahl();
     void artikelWahl();
     void entloeschen();
+    bool vorUmzug();
+    void umzug();
+    void platzUmzug();
     void anlegen();
     void aendern();
     bool speichern();
@@ -174,7 +177,8 @@ private:
     QLabel *lblKlassenTitel = nullptr, *Lbl_Hauptklasse = nullptr, *lbloklasse = nullptr, *lblLetzterBefund = nullptr,
            *ImgAmpel_B = nullptr, *lblEntfernt = nullptr, *lblErstellt = nullptr, *lblGeaendert = nullptr,
            *lblGeloescht = nullptr, *LblUmzug = nullptr;
-    QWidget *PFallschutz = nullptr, *PLetzterBefund = nullptr;
+    QWidget *PFallschutz = nullptr, *PLetzterBefund = nullptr, *PUmzug = nullptr;
+    QPushButton *BtnUmzug = nullptr, *BtnPlatzUmzug = nullptr;
     QCheckBox *CBZaehler = nullptr;
 
     // page "Details"

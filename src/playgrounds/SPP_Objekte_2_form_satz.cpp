@@ -153,9 +153,19 @@ QWidget* TFrm_SPP_Objekte_2::baueHaupt() {
     connect(BtnArtikel, &QPushButton::clicked, this, [this] { artikelWahl(); });
     g->addWidget(BtnArtikel, 10, 3, Qt::AlignRight);
 
+    // the move panel: an object's last move and the command to move it to another playground
+    PUmzug = new QWidget;
+    PUmzug->setObjectName(QStringLiteral("PUmzug"));
+    auto* um = new QHBoxLayout(PUmzug);
+    um->setContentsMargins(0, 0, 0, 0);
+    BtnUmzug = core::knopf(QStringLiteral("BtnUmzug"), QStringLiteral("Umzug"), QStringLiteral("Umzug des Objekts auf einen anderen Platz"));
+    BtnUmzug->setAutoDefault(false);
+    connect(BtnUmzug, &QPushButton::clicked, this, [this] { umzug(); });
     LblUmzug = core::label({}, QStringLiteral("LblUmzug"));
     LblUmzug->setStyleSheet(QStringLiteral("color: #000080;"));
-    g->addWidget(LblUmzug, 11, 0, 1, 4);
+    um->addWidget(BtnUmzug);
+    um->addWidget(LblUmzug, 1);
+    g->addWidget(PUmzug, 11, 0, 1, 4);
 
     auto* stempel = new QFrame;
     stempel->setFrameShape(QFrame::StyledPanel);
@@ -326,6 +336,7 @@ void TFrm_SPP_Objekte_2::kopfZeigen() {
     PFallschutz->setVisible(!platzArt);
     PLetzterBefund->setVisible(!platzArt && !neu);
     BtnArtikel->setVisible(!platzArt);
+    PUmzug->setVisible(!platzArt && !neu);
     EdReihenfolge->setVisible(art != 0);
     lblEntfernt->setVisible(!EdEntfernt->text().isEmpty());
     EdEntfernt->setVisible(!EdEntfernt->text().isEmpty());
@@ -560,6 +571,50 @@ void TFrm_SPP_Objekte_2::entloeschen() {
     if (!r.ok()) return;
     titelSetzen();
     listeLesen(aktNr_);
+    befehleSetzen();
+}
+
+// ---- move and transfer -----------------------------------------------------------------------------
+
+// Before a move or transfer: pending input is saved on request, then the record only shows.
+bool TFrm_SPP_Objekte_2::vorUmzug() {
+    if (states_.geaendert() &&
+        MessageService::confirm(QStringLiteral("Verarbeitungsfrage:\r\n\r\nSie haben Änderungen durchgeführt!\r\n"
+                                               "Sollen diese gespeichert werden?")) &&
+        !speichern())
+        return false;
+    if (offenFuerEingabe()) abbrechenOhneFrage();
+    return satz_.has_value();
+}
+
+void TFrm_SPP_Objekte_2::umzug() {
+    if (!vorUmzug() || satz_->toInt(QStringLiteral("ObjektArt")) < 2) return;
+    const db::Row r = *satz_;
+    const core::WindowResult e = oeffne(core::WindowCall{
+        QStringLiteral("TFrm_SPP_ObjektUmzug"), QStringLiteral("Objekt-Umzug"),
+        {"u_name010", "u_name012", "u_name017", "u_ObjBez", "u_LfdNrObj", "u_olfdnrObj", "u_LfdNrPlatz", "u_olfdnrplatz"},
+        {QStringLiteral("VAKO010"), QStringLiteral("VAKO020"), QStringLiteral("VAKO017"), r.str(QStringLiteral("ObjektBezeichnung")),
+         aktNr_, r.toInt(QStringLiteral("OLfdNr")), aktSpp_, r.toInt(QStringLiteral("oGruppe"))}});
+    if (e.code == core::WindowResult::NotStarted) return;
+    if (e.field(QStringLiteral("Erg_LfdNr")).toInt() == 0)
+        MessageService::warning(QStringLiteral("Hinweis:\r\n\r\nDer Umzug wurde von Ihnen abgebrochen,\r\n"
+                                               "es wurden keine Änderungen vorgenommen!"));
+    // the old playground's list, on the playground's own record
+    titelSetzen();
+    listeLesen(aktSpp_);
+    befehleSetzen();
+}
+
+void TFrm_SPP_Objekte_2::platzUmzug() {
+    if (!vorUmzug()) return;
+    const core::WindowResult e = oeffne(core::WindowCall{QStringLiteral("TFrm_SPP_PlatzUmzug"), QStringLiteral("Platz-Umzug"),
+                                                         {"u_LfdNrPlatz"}, {satz_->toInt(QStringLiteral("Gruppe"))}});
+    if (e.code == core::WindowResult::NotStarted) return;
+    if (e.field(QStringLiteral("erg_MandNr")).toInt() == 0)
+        MessageService::warning(QStringLiteral("Hinweis:\r\n\r\nDer Umzug wurde ABGEBROCHEN,\r\nes wurden KEINE Änderungen vorgenommen!"));
+    auswahl_.nurPlaetze = true;
+    titelSetzen();
+    listeLesen();
     befehleSetzen();
 }
 
