@@ -20,6 +20,7 @@
 #include "core/WindowRegistry.h"
 #include "playgrounds/SPP_Objekte_2_form.h"
 #include "playgrounds/SPP_Ident_form.h"
+#include "playgrounds/VAKO_SortObjekt_form.h"
 
 void registerAllWindows() {
     core::TFrmPlaceholder::registerFallback();
@@ -37,6 +38,7 @@ void registerAllWindows() {
     contacts::TFrm_Personal::registerWindow();
     playgrounds::TFrm_SPP_Objekte_2::registerWindow();
     playgrounds::TFrm_SPPIdent::registerWindow();
+    playgrounds::TFrm_VAKO_SortObjekt::registerWindow();
     core::WindowRegistry::add(QStringLiteral("TFrmTest_VAKO001"), [](QWidget* parent, core::TDataModule01& dm, const QVariantList&) {
         core::TFrmTest_VAKO001 dlg(dm, parent);
         return dlg.exec();
