@@ -151,11 +151,11 @@ void TFrm_VAKO_SortObjekt::quelleLesen() {
 
 int TFrm_VAKO_SortObjekt::quelleAnzahl() { return quelle_->total(); }
 
-void TFrm_VAKO_SortObjekt::knoepfe() { BtnSetzen->setEnabled(!ziel_.isEmpty() && !PSelekt->isVisible()); }
+void TFrm_VAKO_SortObjekt::knoepfe() { BtnSetzen->setEnabled(!ziel_.isEmpty() && !!PSelekt->isHidden()); }
 
 void TFrm_VAKO_SortObjekt::Quelle2Sortiert() {
     const QModelIndex i = SGQuelle->currentIndex();
-    if (!i.isValid() || PSelekt->isVisible()) return;
+    if (!i.isValid() || !PSelekt->isHidden()) return;
     const db::Row row = quelle_->row(i.row());
     ziel_ << row.toInt(QStringLiteral("LfdNr"));
     const int r = SGSortiert->rowCount();
@@ -237,7 +237,7 @@ void TFrm_VAKO_SortObjekt::sortlauf() {
 }
 
 void TFrm_VAKO_SortObjekt::abbrechen() {
-    if (PSelekt->isVisible()) {
+    if (!PSelekt->isHidden()) {
         PSelekt->hide();
         for (QPushButton* b : {BtnSortPrf, BtnSchliessen, BtnRueck}) b->setEnabled(true);
         // the run's result list is no placement of the user's
