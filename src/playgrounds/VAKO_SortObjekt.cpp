@@ -123,12 +123,19 @@ db::Rows nachLetzterPruefung(core::TDataModule01& dm, const QString& t010, const
     db::Conditions w(c.dialect());
     w.add(auswahl).equalsCI(QStringLiteral("p.PruefArtKz"), kz);
     const QString gruppe = jePlatz ? QStringLiteral("o.Gruppe, ") : QString();
-    return c.select(QStringLiteral("SELECT ") + gruppe + QStringLiteral("o.LfdNr, MAX(p.LetztPrf) AS letzt FROM ") +
+    return c.select(QStringLiteral("SELECT ") + gruppe + QStringLiteral("o.LfdNr, o.NSort, o.TreeSort3, MAX(p.LetztPrf) AS letzt FROM ") +
                         core::spp::table(dm, QStringLiteral("VAKO017")) + QStringLiteral(" p JOIN ") + t010 +
                         QStringLiteral(" o ON o.LfdNr=p.LfdNr_VAKO010") + w.where() + QStringLiteral(" GROUP BY ") + gruppe +
-                        QStringLiteral("o.LfdNr ORDER BY ") + gruppe +
+                        QStringLiteral("o.LfdNr, o.NSort, o.TreeSort3 ORDER BY ") + gruppe +
                         QStringLiteral("CASE WHEN MAX(p.LetztPrf) IS NULL THEN 0 ELSE 1 END, MAX(p.LetztPrf), o.LfdNr"),
                     w.binds());
+}
+
+// The row's position, unless it holds it already in NSort and TreeSort3.
+void wennGeaendert(QList<Position>& pos, const db::Row& row, int position) {
+    if (row.isNull(QStringLiteral("NSort")) || row.toInt(QStringLiteral("NSort")) != position ||
+        row.str(QStringLiteral("TreeSort3")) != sortSchluessel(position))
+        pos << Position{row.toInt(QStringLiteral("LfdNr")), position};
 }
 
 } // namespace
@@ -176,7 +183,7 @@ SortlaufErgebnis sortNachPruefung(core::TDataModule01& dm, const SortKontext& k,
             QList<int> nummern;
             for (const db::Row& row : nachLetzterPruefung(dm, t010, w, kz, false)) {
                 nummern << row.toInt(QStringLiteral("LfdNr"));
-                pos << Position{nummern.last(), int(nummern.size())};
+                wennGeaendert(pos, row, int(nummern.size()));
             }
             plaetze = int(nummern.size());
             if (nummern.isEmpty()) objekteWo.nothing();
@@ -192,7 +199,7 @@ SortlaufErgebnis sortNachPruefung(core::TDataModule01& dm, const SortKontext& k,
                 gruppe = g;
                 p = 0;
             }
-            pos << Position{row.toInt(QStringLiteral("LfdNr")), ++p};
+            wennGeaendert(pos, row, ++p);
             ++objekte;
         }
         db::Transaction tx(c);

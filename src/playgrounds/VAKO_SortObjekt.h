@@ -53,8 +53,8 @@ struct SortlaufErgebnis : core::WriteResult {
 // By the last inspection of kind `kz` ("RK", "QU", "HU"), empty dates first: in playground mode the
 // customer's undeleted playgrounds with an interval of that kind get the positions 1, 2, ... and the
 // objects of each playground with such an interval 1, 2, ... within it; in object mode only the objects of
-// the playground. An object with several intervals of the kind counts with its latest date. All in one
-// transaction: a failure writes nothing.
+// the playground. An object with several intervals of the kind counts with its latest date. Rows that hold
+// their position already are not written. All in one transaction: a failure writes nothing.
 SortlaufErgebnis sortNachPruefung(core::TDataModule01& dm, const SortKontext& k, const QString& kz);
 
 // Back to the order of entry: the listed rows get TreeSort1 = LfdNr and, in LfdNr order, the positions
