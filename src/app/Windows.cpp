@@ -25,6 +25,7 @@
 #include "playgrounds/SPP_ObjektZaehler_form.h"
 #include "playgrounds/SPP_ObjektUmzug_form.h"
 #include "playgrounds/SPP_PlatzUmzug_form.h"
+#include "playgrounds/VAKO_SortObjekt_form.h"
 
 void registerAllWindows() {
     core::TFrmPlaceholder::registerFallback();
@@ -47,6 +48,7 @@ void registerAllWindows() {
     playgrounds::TFrm_SPP_ObjektZaehler::registerWindow();
     playgrounds::TFrm_SPP_ObjektUmzug::registerWindow();
     playgrounds::TFrm_SPP_PlatzUmzug::registerWindow();
+    playgrounds::TFrm_VAKO_SortObjekt::registerWindow();
     core::WindowRegistry::add(QStringLiteral("TFrmTest_VAKO001"), [](QWidget* parent, core::TDataModule01& dm, const QVariantList&) {
         core::TFrmTest_VAKO001 dlg(dm, parent);
         return dlg.exec();

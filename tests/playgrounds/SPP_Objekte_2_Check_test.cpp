@@ -1,0 +1,94 @@
+#include "playgrounds/SPP_Objekte_2_Check.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "support/VakoDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace playgrounds;
+using core::Record;
+
+namespace {
+
+class ObjektCheck : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm().GlLfdNr001 = 5;
+    }
+    void zeile(int lfdNr, int kunde, int art, int gruppe, const QString& klasse = {}, int klassenId = 0, int fk = 0, int dauerEntf = 0) {
+        core::insertRecord(conn(), "VAKO010",
+                           Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"Gruppe", gruppe}, {"LfdNr_VAKO001", kunde}, {"ObjektArt", art},
+                                  {"ObjektKlasse", klasse}, {"ObjektKlassenId", klassenId}, {"Fehlerklasse", fk}, {"Dauer_Entf", dauerEntf}});
+    }
+    int wert(const char* f, int lfdNr) { return conn().scalar(QString("SELECT %1 FROM VAKO010 WHERE LfdNr=?").arg(f), {lfdNr}).toInt(); }
+};
+
+} // namespace
+
+TEST_F(ObjektCheck, ClassRepairFindsTextsWithApostropheAndCountsUnknownOnes) {
+    for (const auto& [nr, text] : QList<std::pair<int, QString>>{{2, "O'Brien Rutsche"}, {3, "Schaukel"}, {4, "Schaukel"}, {5, "Wippe"}})
+        core::insertRecord(conn(), "VAKO033", Record{{"LfdNr", nr}, {"Gruppe", nr}, {"Klasse", text}});
+    zeile(1, 5, 1, 1);                          // a playground is no object
+    zeile(10, 5, 2, 1, "O'Brien Rutsche");
+    zeile(11, 5, 2, 1, "Unbekannt");
+    zeile(12, 5, 3, 1, "");
+    zeile(13, 5, 2, 1, "schaukel");             // compared without regard to case; the first row wins
+    zeile(14, 5, 2, 1, "Wippe", 7);             // has its number
+    zeile(30, 6, 2, 29, "Schaukel");
+
+    const KlassenIdErgebnis kunde = Check_ObjektKlassenId(dm(), true);
+    ASSERT_TRUE(kunde.ok()) << kunde.message.toStdString();
+    EXPECT_EQ(kunde.aend, 4);
+    EXPECT_EQ(kunde.unbestimmt, 1) << "the empty class text gets 1 without being counted";
+    const QList<std::pair<int, int>> erwartet = {{1, 0}, {10, 2}, {11, 1}, {12, 1}, {13, 3}, {14, 7}, {30, 0}};
+    for (const auto& [lfdNr, id] : erwartet) EXPECT_EQ(wert("ObjektKlassenId", lfdNr), id) << lfdNr;
+    EXPECT_EQ(kKlassenIdErgebnis(kunde.aend, kunde.unbestimmt),
+              "Verarbeitungshinweis:\r\n\r\nEs wurden insgesamt 4 ObjektklassenId angepasst\r\nDavon 1 unbestimmt (1)");
+
+    const KlassenIdErgebnis alle = Check_ObjektKlassenId(dm(), false);
+    EXPECT_EQ(alle.aend, 1);
+    EXPECT_EQ(wert("ObjektKlassenId", 30), 3);
+    EXPECT_TRUE(Check_ObjektKlassenId(dm(), false).keineZeilen);
+}
+
+TEST_F(ObjektCheck, ReRatingSkipsPermanentlyRemovedPlaygrounds) {
+    platform::ScriptedMessages msgs;
+    zeile(1, 5, 1, 1, {}, 0, 1);
+    zeile(2, 5, 1, 2, {}, 0, 1, 9);
+    zeile(3, 5, 1, 3, {}, 0, 5);
+    zeile(10, 5, 2, 1, {}, 0, 4);
+    zeile(20, 5, 2, 2, {}, 0, 6);
+    zeile(30, 5, 2, 3, {}, 0, 2);
+    zeile(40, 5, 1, 40, {}, 0, 1);
+    zeile(41, 5, 2, 40, {}, 0, 3);
+
+    const core::ObjektStatusErgebnis r = Reorg_FK_ONr(dm(), true, {1, 2, 3}, 1);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.plaetzeAngepasst, 2);
+    EXPECT_EQ(r.objekteAngepasst, 0) << "only the playgrounds are rated from their objects";
+    EXPECT_EQ(wert("Fehlerklasse", 1), 4);
+    EXPECT_EQ(wert("Fehlerklasse", 2), 1) << "permanently removed";
+    EXPECT_EQ(wert("Fehlerklasse", 3), 2);
+    EXPECT_EQ(wert("Fehlerklasse", 40), 1) << "not listed";
+
+    // object mode: the current row's playground
+    EXPECT_TRUE(Reorg_FK_ONr(dm(), false, {}, 41).ok);
+    EXPECT_EQ(wert("Fehlerklasse", 40), 3);
+    EXPECT_EQ(Reorg_FK_ONr(dm(), true, {}, 0).plaetzeAngepasst, 0);
+}
+
+TEST_F(ObjektCheck, CommandOffersRepairAndStatusCheckByLevelAndTenant) {
+    const QList<std::tuple<int, QString, bool, bool>> faelle = {
+        {99, "1", true, false}, {8, "386", false, true}, {8, " 999", false, true}, {99, "3860", true, false}, {8, "1", false, false}};
+    for (const auto& [zugriff, mandant, reparatur, status] : faelle) {
+        dm().GlZugriff = zugriff;
+        dm().GlMandant = mandant;
+        EXPECT_EQ(bietetKlassenIdPruefung(dm()), reparatur) << zugriff;
+        EXPECT_EQ(bietetStatusPruefung(dm()), status) << mandant.toStdString();
+    }
+}
