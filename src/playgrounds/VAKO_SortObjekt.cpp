@@ -10,7 +10,7 @@
 
 namespace playgrounds {
 
-const QString kKeinObjektMarkiert = QStringLiteral("Hinweis:\r\n\r\nEs wurde kein Objekt markiert");
+const QString kSortKeinObjektMarkiert = QStringLiteral("Hinweis:\r\n\r\nEs wurde kein Objekt markiert");
 const QString kFrageZuruecksetzen = QStringLiteral(
     "ACHTUNG!\r\n\r\nWollen Sie für ALLE Objekte die manuell eingestellte\r\nPrüfreihenfolge KOMPLETT VERWERFEN?");
 const QString kSchreibFehlerSortierung = QStringLiteral("Schreib-Fehler <wr_010_sort1>:\r\n\r\nDie Sortierung kann nicht geschrieben werden.");

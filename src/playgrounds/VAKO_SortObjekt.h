@@ -20,7 +20,7 @@ struct SortKontext {
     bool plaetze() const { return alle || platz <= 0; }
 };
 
-extern const QString kKeinObjektMarkiert;
+extern const QString kSortKeinObjektMarkiert;
 extern const QString kFrageZuruecksetzen;
 extern const QString kSchreibFehlerSortierung;
 // "Sortierung setzen" with entries left in the source list: placed count, then the count still left.

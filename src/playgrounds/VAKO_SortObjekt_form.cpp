@@ -172,7 +172,7 @@ void TFrm_VAKO_SortObjekt::Quelle2Sortiert() {
 void TFrm_VAKO_SortObjekt::ImgEntfernenClick() {
     const int r = SGSortiert->currentRow();
     if (r < 0 || r >= ziel_.size() || !SGSortiert->item(r, 0) || SGSortiert->item(r, 0)->text().isEmpty()) {
-        MessageService::warning(kKeinObjektMarkiert);
+        MessageService::warning(kSortKeinObjektMarkiert);
         return;
     }
     ziel_.removeAt(r);
