@@ -9,6 +9,7 @@
 #include "core/WindowRegistry.h"
 #include "playgrounds/ObjektSeite_form.h"
 #include "playgrounds/SPP_Objekte_2_Befunde_form.h"
+#include "playgrounds/SPP_Objekte_2_Check_form.h"
 #include "playgrounds/SPP_Objekte_2_Kosten_form.h"
 #include "playgrounds/SPP_Objekte_2_PruefArten_form.h"
 #include "playgrounds/SPP_Objekte_2_Zaehler_form.h"
@@ -748,8 +749,12 @@ void TFrm_SPP_Objekte_2::reihenfolge() {
 
 void TFrm_SPP_Objekte_2::pruefCheck() {
     if (offenFuerEingabe()) return;
-    oeffne(core::WindowCall{QStringLiteral("TFrm_Check_Status"), QStringLiteral("Überprüfung Platz-/Objektstatus"),
-                            {"u_pnr", "u_onr", "u_bnr", "u_alle"}, {aktSpp_, 0, 0, auswahl_.nurPlaetze}});
+    // the playgrounds the list shows are the ones rated
+    modell_->fetchAll();
+    QList<int> gelistet;
+    for (int r = 0; r < modell_->rowCount(); ++r)
+        if (modell_->row(r).toInt(QStringLiteral("ObjektArt")) < 2) gelistet << modell_->row(r).toInt(QStringLiteral("LfdNr"));
+    playgrounds::pruefCheck(this, dm_, auswahl_.nurPlaetze, aktSpp_, gelistet);
     titelSetzen();
     listeLesen(aktNr_);
     befehleSetzen();
