@@ -1,0 +1,269 @@
+#include "playgrounds/SPP_Objekte_2_Bilder_form.h"
+
+#include "core/DataModule.h"
+#include "core/FormBits_form.h"
+#include "core/WindowRegistry.h"
+#include "core/a_ZFkt_Bilder.h"
+#include "platform/MessageService.h"
+#include "platform/PathMapping.h"
+#include "platform/Process.h"
+#include "playgrounds/A_BildAnzeige.h"
+#include "playgrounds/A_Picture_Import.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace playgrounds {
+
+using platform::MessageService;
+
+namespace {
+const QString kUpDownHint = QStringLiteral("nächstees/vorheriges Bild");
+const QString kBlaetternHint = QStringLiteral("nächstes/vorheriges Bild");
+
+class Sanduhr {
+public:
+    Sanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Sanduhr() { QApplication::restoreOverrideCursor(); }
+};
+} // namespace
+
+void BildFlaeche::setzeBild(const QImage& bild) {
+    bild_ = bild;
+    update();
+}
+
+void BildFlaeche::paintEvent(QPaintEvent*) {
+    if (bild_.isNull()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSize s = bild_.size().scaled(size(), Qt::KeepAspectRatio);
+    p.drawImage(QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s), bild_);
+}
+
+void BildFlaeche::mouseDoubleClickEvent(QMouseEvent*) {
+    if (doppelKlick) doppelKlick();
+}
+
+BilderPanel::BilderPanel(core::TDataModule01& dm, QWidget* parent) : QWidget(parent), dm_(dm) {
+    setObjectName(QStringLiteral("PBild"));
+    baue();
+    zuruecksetzen();
+    setzeBearbeitbar(false);
+}
+
+void BilderPanel::baue() {
+    auto* top = new QVBoxLayout(this);
+    top->setContentsMargins(0, 0, 0, 0);
+    auto* flaeche = new QGridLayout;
+    PBildText = core::label(kKeinBild, QStringLiteral("PBildText"));
+    PBildText->setAlignment(Qt::AlignCenter);
+    ImgObj = new BildFlaeche;
+    ImgObj->setObjectName(QStringLiteral("ImgObj"));
+    ImgObj->setMinimumSize(120, 90);
+    ImgObj->doppelKlick = [this] {
+        if (!LblBild->text().isEmpty()) BildGross(bildPfad(ordner_, s_bildname));
+    };
+    flaeche->addWidget(PBildText, 0, 0);
+    flaeche->addWidget(ImgObj, 0, 0);
+    top->addLayout(flaeche, 1);
+
+    LblBild = core::label(QString(), QStringLiteral("LblBild"));
+    LblBild->setWordWrap(true);
+    top->addWidget(LblBild);
+    PHinweis = core::label(QString(), QStringLiteral("PHinweis"));
+    PHinweis->hide();
+    top->addWidget(PHinweis);
+
+    auto* leiste = new QHBoxLayout;
+    LblZaehler = core::label(kKeinBild, QStringLiteral("LblZaehler"));
+    BildUpDown = new QWidget;
+    BildUpDown->setObjectName(QStringLiteral("BildUpDown"));
+    BildUpDown->setToolTip(kUpDownHint);
+    auto* ud = new QVBoxLayout(BildUpDown);
+    ud->setContentsMargins(0, 0, 0, 0);
+    ud->setSpacing(0);
+    BtnVor = new QToolButton;
+    BtnVor->setObjectName(QStringLiteral("BtnBildVor"));
+    BtnVor->setArrowType(Qt::UpArrow);
+    BtnZurueck = new QToolButton;
+    BtnZurueck->setObjectName(QStringLiteral("BtnBildZurueck"));
+    BtnZurueck->setArrowType(Qt::DownArrow);
+    ud->addWidget(BtnVor);
+    ud->addWidget(BtnZurueck);
+    BtnKamera = core::knopf(QStringLiteral("BtnKamera"), QStringLiteral("Kamera"), QStringLiteral("Kamera-Bild für Objekt importieren"));
+    BtnBildNeu = core::knopf(QStringLiteral("BtnBildNeu"), QStringLiteral("Vorrat"), QStringLiteral("Bild aus Vorrat für Objekt importieren"));
+    BtnBildLoe = core::knopf(QStringLiteral("BtnBildLoe"), QStringLiteral("Trennen"), QStringLiteral("Bild von Objekt trennen"));
+    BtnAnzeige = core::knopf(QStringLiteral("BtnAnzeige"), QStringLiteral("Anzeige"),
+                             QStringLiteral("Bild in Originalgröße anzeigen/exportieren"));
+    leiste->addWidget(LblZaehler);
+    leiste->addWidget(BildUpDown);
+    for (QPushButton* b : {BtnKamera, BtnBildNeu, BtnBildLoe, BtnAnzeige}) leiste->addWidget(b);
+    leiste->addStretch();
+    top->addLayout(leiste);
+
+    connect(BtnVor, &QToolButton::clicked, this, [this] { blaettern(true); });
+    connect(BtnZurueck, &QToolButton::clicked, this, [this] { blaettern(false); });
+    connect(BtnKamera, &QPushButton::clicked, this, [this] { BildVerwaltung(QLatin1Char('K')); });
+    connect(BtnBildNeu, &QPushButton::clicked, this, [this] { BildVerwaltung(QLatin1Char('D')); });
+    connect(BtnBildLoe, &QPushButton::clicked, this, [this] { Loesch_Bild(); });
+    connect(BtnAnzeige, &QPushButton::clicked, this, [this] { zeigeAnzeige(); });
+}
+
+void BilderPanel::zeige(const ObjektBezug& bezug) {
+    bezug_ = bezug;
+    ordner_ = bildOrdner(dm_);
+    lokal_ = lokalerBildOrdner(dm_);
+    if (bezug_.leer()) {
+        leere();
+        return;
+    }
+    such_Bild(objektBildStamm(bezug_.lfdNr));
+}
+
+void BilderPanel::leere() {
+    bezug_ = {};
+    liste_ = {};
+    zuruecksetzen();
+}
+
+void BilderPanel::setzeBearbeitbar(bool ja) {
+    for (QPushButton* b : {BtnKamera, BtnBildNeu, BtnBildLoe}) b->setEnabled(ja);
+}
+
+void BilderPanel::zuruecksetzen() {
+    BildUpDown->hide();
+    PBildText->setText(kKeinBild);
+    LblBild->clear();
+    s_bildname.clear();
+    s_bilderst.clear();
+    index_ = 0;
+    LblZaehler->setText(kKeinBild);
+    BtnAnzeige->setEnabled(false);
+    ImgObj->setzeBild({});
+    ImgObj->hide();
+}
+
+// zuerst: the picture shown first (a new one); else the first of the list.
+void BilderPanel::such_Bild(const QString& stamm, const QString& zuerst) {
+    zuruecksetzen();
+    liste_ = sucheBilder(ordner_, stamm);
+    if (liste_.anzahl() == 0) return;
+    const int i = zuerst.isEmpty() ? 0 : std::max<int>(0, int(liste_.namen.indexOf(zuerst)));
+    BildUpDown->setVisible(liste_.anzahl() > 1);
+    zeigeEintrag(i, true);
+}
+
+void BilderPanel::zeigeEintrag(int i, bool erstes) {
+    index_ = i;
+    s_bildname = liste_.namen.value(i);
+    s_bilderst = liste_.erstellt.value(i);
+    LblBild->setText(s_bildname + (erstes ? QStringLiteral(" (vom: ") : QStringLiteral(" (")) + s_bilderst.left(10) +
+                     QStringLiteral(")"));
+    LblZaehler->setText(zaehlerText(i, liste_.anzahl()));
+    if (!istAnzeigbar(s_bildname)) {
+        PBildText->setText(QStringLiteral("Bildfehler: ") + s_bildname);
+        BtnAnzeige->setEnabled(false);
+        ImgObj->hide();
+        return;
+    }
+    const bool geladen = ladeBild(s_bildname);
+    PBildText->setText(geladen ? QString() : QStringLiteral("Bildfehler: ") + s_bildname);
+    BtnAnzeige->setEnabled(geladen);
+    ImgObj->setVisible(geladen);
+}
+
+bool BilderPanel::ladeBild(const QString& name) {
+    Sanduhr uhr;
+    PHinweis->setText(QStringLiteral("Bild wird geladen..."));
+    PHinweis->show();
+    QImage bild;
+    if (!bild.load(platform::mapPath(bildPfad(ordner_, name)))) {
+        const QString nochmal = core::Bild_Einlesen(ordner_, lokal_, name, false);
+        if (!nochmal.isEmpty()) bild.load(nochmal);
+    }
+    ImgObj->setzeBild(bild);
+    PHinweis->hide();
+    return !bild.isNull();
+}
+
+void BilderPanel::blaettern(bool naechstes) {
+    if (liste_.anzahl() == 0) return;
+    if (!naechstes && index_ == 0) {
+        BildUpDown->setToolTip(QStringLiteral("Erstes Bild der Reihe"));
+        return;
+    }
+    if (naechstes && index_ + 1 >= liste_.anzahl()) {
+        BildUpDown->setToolTip(QStringLiteral("letztes Bild, KEINE weiteren Bilder"));
+        return;
+    }
+    BildUpDown->setToolTip(kBlaetternHint);
+    zeigeEintrag(index_ + (naechstes ? 1 : -1), false);
+}
+
+void BilderPanel::BildVerwaltung(QChar imp_art) {
+    if (bezug_.leer() || !bearbeitet()) {
+        MessageService::information(kKeinBearbeitungsmodus);
+        return;
+    }
+    const bool hatteBilder = liste_.anzahl() > 0;
+    if (hatteBilder && !MessageService::confirm(kWeiteresBildFrage)) return;
+    QDir().mkpath(platform::mapPath(ordner_));
+    if (!lokal_.isEmpty()) QDir().mkpath(platform::mapPath(lokal_));
+
+    BildImportAufruf a;
+    a.u_impart = imp_art;
+    a.u_vart = QLatin1Char('K');
+    a.u_quellpfad = dm_.paths.sTableDirPicImp;
+    a.u_zielpfad = ordner_;
+    a.u_ZielPFad2 = lokal_;
+    a.u_TTitel = bezug_.istPlatz() ? bezug_.platzName : bezug_.objektName;
+    a.u_zielname = naechsterBildName(ordner_, bezug_.lfdNr);
+    a.u_quelltab = QStringLiteral("VAKO010");
+    a.u_quellNr = a.u_lfdnr010 = QString::number(bezug_.lfdNr);
+    a.u_delete = true;
+    const core::WindowResult r = core::WindowRegistry::open(this, dm_, bildImportCall(a));
+    const QString gespeichert = r.field(QStringLiteral("name_bild_neu")).toString();
+    if (gespeichert.isEmpty()) return;
+
+    const core::WriteResult w = bildUebernommen(dm_, bezug_.lfdNr, hatteBilder, gespeichert);
+    if (!w.ok()) core::zeigeSchreibFehler(w);
+    such_Bild(objektBildStamm(bezug_.lfdNr), gespeichert);
+    if (satzGeaendert) satzGeaendert();
+}
+
+void BilderPanel::Loesch_Bild() {
+    if (bezug_.leer() || s_bildname.isEmpty()) return;
+    if (loeschenFragt(ordner_, s_bildname) && !MessageService::confirm(kLoeschFrage)) return;
+    const core::WriteResult w = loescheBild(dm_, ordner_, s_bildname, bezug_.lfdNr);
+    if (w.isRefused()) MessageService::error(w.message);
+    else if (w.isFailed()) core::zeigeSchreibFehler(w);
+    such_Bild(objektBildStamm(bezug_.lfdNr));
+    if (satzGeaendert) satzGeaendert();
+}
+
+void BilderPanel::BildGross(const QString& pfad) {
+    PHinweis->setText(QStringLiteral("Original-Bild wird geladen..."));
+    PHinweis->show();
+    {
+        Sanduhr uhr;
+        QApplication::processEvents();
+        platform::openWithAssociatedProgram(platform::mapPath(pfad));
+    }
+    PHinweis->hide();
+}
+
+void BilderPanel::zeigeAnzeige() {
+    if (LblBild->text().isEmpty() || s_bildname.isEmpty()) return;
+    core::WindowRegistry::open(this, dm_,
+                               bildAnzeigeCall(bildPfad(ordner_, s_bildname), s_bilderst, bezug_.platzName, bezug_.objektName));
+}
+
+} // namespace playgrounds
