@@ -37,9 +37,10 @@ bool fotoProgrammGestartet = false;
 
 bool istDatei(const QString& pfad) { return QFileInfo(platform::mapPath(pfad)).isFile(); }
 
-bool quelleLoeschen(const QString& quelle) {
+bool quelleLoeschen(const BildKopie& k) {
+    const QString nativ = platform::mapPath(k.quelle);
     for (int versuch = 1; versuch <= kLoeschVersuche; ++versuch) {
-        if (QFile::remove(platform::mapPath(quelle))) return true;
+        if (k.entferne ? k.entferne(nativ) : QFile::remove(nativ)) return true;
         MessageService::error(kQuelleOffen);
     }
     MessageService::error(kQuelleNichtGeloescht);
@@ -164,7 +165,7 @@ bool Kopieren_Bild(const core::TDataModule01& dm, const BildKopie& k) {
     }
 
     if (!k.loeschenErlaubt || dm.GlZugriff == 99) return true;
-    if (k.kamera || MessageService::confirm(quelleLoeschenFrage(k.ziel))) quelleLoeschen(k.quelle);
+    if (k.kamera || MessageService::confirm(quelleLoeschenFrage(k.ziel))) quelleLoeschen(k);
     return true;
 }
 

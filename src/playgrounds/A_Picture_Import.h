@@ -73,6 +73,7 @@ struct BildKopie {
     QString zielOrdner, zielOrdner2, ziel;
     bool loeschenErlaubt = true;
     bool kamera = false;
+    std::function<bool(const QString&)> entferne;   // deletes the source (native path); empty: QFile::remove
 };
 // Copies the picture (reduced to 1024 x 1024 in hosted mode, a ".jpg" only) into the picture folder and
 // full-size into the local folder, then deletes the source (camera pictures at once, others after a

@@ -54,7 +54,7 @@ QString lokalerBildOrdner(const core::TDataModule01& dm) { return kundenOrdner(d
 
 QString bildPfad(const QString& ordner, const QString& name) {
     if (ordner.isEmpty() || ordner.endsWith(QLatin1Char('\\')) || ordner.endsWith(QLatin1Char('/'))) return ordner + name;
-    return ordner + QLatin1Char('\\') + name;
+    return ordner + (platform::isWindowsPath(ordner) ? QLatin1Char('\\') : QLatin1Char('/')) + name;
 }
 
 QString objektBildStamm(int lfdNr) { return QStringLiteral("S010_") + QString::number(lfdNr); }

@@ -16,7 +16,7 @@ namespace playgrounds {
 QString bildOrdner(const core::TDataModule01& dm);
 // The local picture folder by the same rule; empty when none is configured.
 QString lokalerBildOrdner(const core::TDataModule01& dm);
-// folder + "\" + name (no second separator when the folder ends with one).
+// folder + "\" + name ("/" in a native folder; no second separator when the folder ends with one).
 QString bildPfad(const QString& ordner, const QString& name);
 
 QString objektBildStamm(int lfdNr);   // "S010_17"
