@@ -5,6 +5,7 @@
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "playgrounds/A_BildAnzeige.h"
+#include "playgrounds/SPP_Objekte_2_Bilder_form.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -59,24 +60,24 @@ TFrmA_BildAnzeige::TFrmA_BildAnzeige(core::TDataModule01& dm, const QString& ueb
 }
 
 void TFrmA_BildAnzeige::Bild_Ausgabe() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Sanduhr uhr;
     PHinweis->setText(QStringLiteral("Bild wird geladen..."));
     PHinweis->show();
     QPixmap p;
     p.load(platform::mapPath(bild_));
     ImgBild->setPixmap(p);
     PHinweis->hide();
-    QApplication::restoreOverrideCursor();
 }
 
 void TFrmA_BildAnzeige::BtnExportClick() {
     if (!MessageService::confirm(kExportFrage)) return;
     PHinweis->setText(QStringLiteral("Das Bild wird übertragen ... "));
     PHinweis->show();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QApplication::processEvents();
-    exportiereBild(dm_, bild_, sppName_, objektName_);
-    QApplication::restoreOverrideCursor();
+    {
+        Sanduhr uhr;
+        QApplication::processEvents();
+        exportiereBild(dm_, bild_, sppName_, objektName_);
+    }
     PHinweis->hide();
 }
 

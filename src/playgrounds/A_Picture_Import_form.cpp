@@ -6,6 +6,7 @@
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "playgrounds/SPP_Objekte_2_Bilder.h"
+#include "playgrounds/SPP_Objekte_2_Bilder_form.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,12 +29,6 @@ namespace {
 bool gleicherOrdner(const QString& a, const QString& b) {
     return QDir::cleanPath(platform::mapPath(a)) == QDir::cleanPath(platform::mapPath(b));
 }
-
-class Sanduhr {
-public:
-    Sanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Sanduhr() { QApplication::restoreOverrideCursor(); }
-};
 } // namespace
 
 TFrm_A_Picture_Import::TFrm_A_Picture_Import(core::TDataModule01& dm, const BildImportAufruf& aufruf, QWidget* parent)

@@ -27,13 +27,10 @@ using platform::MessageService;
 namespace {
 const QString kUpDownHint = QStringLiteral("nächstees/vorheriges Bild");
 const QString kBlaetternHint = QStringLiteral("nächstes/vorheriges Bild");
-
-class Sanduhr {
-public:
-    Sanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Sanduhr() { QApplication::restoreOverrideCursor(); }
-};
 } // namespace
+
+Sanduhr::Sanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+Sanduhr::~Sanduhr() { QApplication::restoreOverrideCursor(); }
 
 void BildFlaeche::setzeBild(const QImage& bild) {
     bild_ = bild;

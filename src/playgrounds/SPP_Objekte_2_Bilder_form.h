@@ -14,6 +14,15 @@ namespace core { struct TDataModule01; }
 
 namespace playgrounds {
 
+// The hourglass cursor while a picture is loaded or copied.
+class Sanduhr {
+public:
+    Sanduhr();
+    ~Sanduhr();
+    Sanduhr(const Sanduhr&) = delete;
+    Sanduhr& operator=(const Sanduhr&) = delete;
+};
+
 // The picture drawn centred and proportionally stretched into its area; a double click opens it.
 class BildFlaeche : public QWidget {
 public:
