@@ -18,6 +18,8 @@ const QString kKeinBearbeitungsmodus = QStringLiteral("Hinweis:\r\n\r\nSie befin
 const QString kWeiteresBildFrage = QStringLiteral(
     "Verarbeitungs-Hinweis:\r\n\r\nEs ist bereits ein Bild zum Objekt gespeichert!\r\nSoll ein weiteres Bild HINZUGEFÜGT werden?");
 const QString kLoeschFrage = QStringLiteral("ACHTUNG:\r\n\r\nSoll das Bild ENDGÜLTIG GELÖSCHT werden?");
+const QString kSchildLadeFehler = QStringLiteral(
+    "Bild-FEHLER:\r\n\r\nDas Befund-Bild für das Objekt hat einen Fehler und kann nicht geladen werden.");
 const QString kThumbnailFehler =
     QStringLiteral("FEHLER <Del_Pic_002>:\r\n\r\nDas Thumbnail zum Objekt konnte nicht gelöscht werden!");
 const QString kVerschiebeFehler =
@@ -92,6 +94,21 @@ QString naechsterBildName(const QString& ordner, int lfdNr) {
     if (!vorhanden) return stamm;
     const int neu = hoechste + 1;
     return stamm + QLatin1Char('_') + (neu < 10 ? QStringLiteral("0") : QString()) + QString::number(neu);
+}
+
+BildImportAufruf bildImportFuer(const core::TDataModule01& dm, const ObjektBezug& bezug, QChar imp_art, const QString& zielname) {
+    BildImportAufruf a;
+    a.u_impart = imp_art;
+    a.u_vart = QLatin1Char('K');
+    a.u_quellpfad = dm.paths.sTableDirPicImp;
+    a.u_zielpfad = bildOrdner(dm);
+    a.u_ZielPFad2 = lokalerBildOrdner(dm);
+    a.u_TTitel = bezug.istPlatz() ? bezug.platzName : bezug.objektName;
+    a.u_zielname = zielname;
+    a.u_quelltab = QStringLiteral("VAKO010");
+    a.u_quellNr = a.u_lfdnr010 = QString::number(bezug.lfdNr);
+    a.u_delete = true;
+    return a;
 }
 
 core::WriteResult setzeBildNr(core::TDataModule01& dm, int lfdNr, const QString& name) {

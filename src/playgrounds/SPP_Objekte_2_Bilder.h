@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include "core/WriteResult.h"
+#include "playgrounds/A_Picture_Import.h"
+#include "playgrounds/ObjektBezug.h"
 
 namespace core { struct TDataModule01; }
 
@@ -41,6 +43,10 @@ extern const QString kKeinBild;
 // digits at least). An existing file is never replaced, whatever Find_Picture lists.
 QString naechsterBildName(const QString& ordner, int lfdNr);
 
+// The import dialog's arguments for a picture of the record: imp_art 'K' camera, 'D' picture stock; the
+// target name without extension, into the customer's picture folder and local folder.
+BildImportAufruf bildImportFuer(const core::TDataModule01& dm, const ObjektBezug& bezug, QChar imp_art, const QString& zielname);
+
 extern const QString kKeinBearbeitungsmodus;   // a take-over without an open record
 extern const QString kWeiteresBildFrage;       // the record has pictures already
 extern const QString kLoeschFrage;             // before a picture is deleted
@@ -56,6 +62,7 @@ QString geloeschtName(const QString& name, const QDateTime& wann);
 // True when the picture or its thumbnail is there, so the deletion asks first.
 bool loeschenFragt(const QString& ordner, const QString& name);
 
+extern const QString kSchildLadeFehler;  // the sign picture cannot be loaded
 extern const QString kThumbnailFehler;   // "<Del_Pic_002>"
 extern const QString kVerschiebeFehler;  // the picture could not be moved into "geloescht"
 

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -215,17 +216,7 @@ void BilderPanel::BildVerwaltung(QChar imp_art) {
     QDir().mkpath(platform::mapPath(ordner_));
     if (!lokal_.isEmpty()) QDir().mkpath(platform::mapPath(lokal_));
 
-    BildImportAufruf a;
-    a.u_impart = imp_art;
-    a.u_vart = QLatin1Char('K');
-    a.u_quellpfad = dm_.paths.sTableDirPicImp;
-    a.u_zielpfad = ordner_;
-    a.u_ZielPFad2 = lokal_;
-    a.u_TTitel = bezug_.istPlatz() ? bezug_.platzName : bezug_.objektName;
-    a.u_zielname = naechsterBildName(ordner_, bezug_.lfdNr);
-    a.u_quelltab = QStringLiteral("VAKO010");
-    a.u_quellNr = a.u_lfdnr010 = QString::number(bezug_.lfdNr);
-    a.u_delete = true;
+    const BildImportAufruf a = bildImportFuer(dm_, bezug_, imp_art, naechsterBildName(ordner_, bezug_.lfdNr));
     const core::WindowResult r = core::WindowRegistry::open(this, dm_, bildImportCall(a));
     const QString gespeichert = r.field(QStringLiteral("name_bild_neu")).toString();
     if (gespeichert.isEmpty()) return;
@@ -246,21 +237,123 @@ void BilderPanel::Loesch_Bild() {
     if (satzGeaendert) satzGeaendert();
 }
 
-void BilderPanel::BildGross(const QString& pfad) {
-    PHinweis->setText(QStringLiteral("Original-Bild wird geladen..."));
-    PHinweis->show();
+namespace {
+// Opens a picture in the program the desktop associates with it; nothing is reported when none does.
+void BildGross(QLabel* hinweis, const QString& pfad) {
+    hinweis->setText(QStringLiteral("Original-Bild wird geladen..."));
+    hinweis->show();
     {
         Sanduhr uhr;
         QApplication::processEvents();
         platform::openWithAssociatedProgram(platform::mapPath(pfad));
     }
-    PHinweis->hide();
+    hinweis->hide();
 }
+} // namespace
+
+void BilderPanel::BildGross(const QString& pfad) { playgrounds::BildGross(PHinweis, pfad); }
 
 void BilderPanel::zeigeAnzeige() {
     if (LblBild->text().isEmpty() || s_bildname.isEmpty()) return;
     core::WindowRegistry::open(this, dm_,
                                bildAnzeigeCall(bildPfad(ordner_, s_bildname), s_bilderst, bezug_.platzName, bezug_.objektName));
+}
+
+SchildBildPanel::SchildBildPanel(core::TDataModule01& dm, QWidget* parent) : QWidget(parent), dm_(dm) {
+    setObjectName(QStringLiteral("PSchild"));
+    auto* top = new QVBoxLayout(this);
+    top->setContentsMargins(0, 0, 0, 0);
+    auto* flaeche = new QGridLayout;
+    LblKeinBild = core::label(kKeinBild, QStringLiteral("LblSchildKeinBild"));
+    LblKeinBild->setAlignment(Qt::AlignCenter);
+    Img_Schild = new BildFlaeche;
+    Img_Schild->setObjectName(QStringLiteral("Img_Schild"));
+    Img_Schild->setMinimumSize(120, 90);
+    Img_Schild->doppelKlick = [this] {
+        const QString pfad = bildPfad(ordner_, schildBildDatei(bezug_.lfdNr));
+        if (!bezug_.leer() && QFileInfo::exists(platform::mapPath(pfad))) BildGross(PHinweis, pfad);
+    };
+    flaeche->addWidget(LblKeinBild, 0, 0);
+    flaeche->addWidget(Img_Schild, 0, 0);
+    top->addLayout(flaeche, 1);
+    PHinweis = core::label(QString(), QStringLiteral("PHinweis"));
+    PHinweis->hide();
+    top->addWidget(PHinweis);
+    auto* leiste = new QHBoxLayout;
+    BtnSchildBildKamera = core::knopf(QStringLiteral("BtnSchildBildKamera"), QStringLiteral("Kamera"),
+                                      QStringLiteral("Kamera-Bild für Schild importieren"));
+    BtnSchildBildIns = core::knopf(QStringLiteral("BtnSchildBildIns"), QStringLiteral("Vorrat"),
+                                   QStringLiteral("Bild aus Vorrat für Schild importieren"));
+    BtnSchildBildDel = core::knopf(QStringLiteral("BtnSchildBildDel"), QStringLiteral("Entfernen"),
+                                   QStringLiteral("Bild von Schild entfernen"));
+    for (QPushButton* b : {BtnSchildBildKamera, BtnSchildBildIns, BtnSchildBildDel}) leiste->addWidget(b);
+    leiste->addStretch();
+    top->addLayout(leiste);
+    connect(BtnSchildBildKamera, &QPushButton::clicked, this, [this] { BildVerwaltung(QLatin1Char('K')); });
+    connect(BtnSchildBildIns, &QPushButton::clicked, this, [this] { BildVerwaltung(QLatin1Char('D')); });
+    connect(BtnSchildBildDel, &QPushButton::clicked, this, [this] { Loesch_Bild(); });
+    leere();
+    setzeBearbeitbar(false);
+}
+
+void SchildBildPanel::zeige(const ObjektBezug& bezug) {
+    leere();
+    if (bezug.leer() || !bezug.istPlatz()) return;
+    bezug_ = bezug;
+    ordner_ = bildOrdner(dm_);
+    if (QFileInfo::exists(platform::mapPath(bildPfad(ordner_, schildBildDatei(bezug_.lfdNr))))) ladeSchild(schildBildDatei(bezug_.lfdNr));
+}
+
+void SchildBildPanel::leere() {
+    bezug_ = {};
+    Img_Schild->setzeBild({});
+    Img_Schild->hide();
+    LblKeinBild->show();
+}
+
+void SchildBildPanel::setzeBearbeitbar(bool ja) {
+    for (QPushButton* b : {BtnSchildBildKamera, BtnSchildBildIns, BtnSchildBildDel}) b->setEnabled(ja);
+}
+
+bool SchildBildPanel::bildGezeigt() const { return !Img_Schild->isHidden(); }
+
+// Two tries; a picture that cannot be loaded is reported and leaves the sign image empty.
+void SchildBildPanel::ladeSchild(const QString& name) {
+    PHinweis->setText(QStringLiteral("Bild wird geladen..."));
+    PHinweis->show();
+    QImage bild;
+    {
+        Sanduhr uhr;
+        const QString pfad = platform::mapPath(bildPfad(ordner_, name));
+        for (int versuch = 0; versuch < 2 && bild.isNull(); ++versuch) bild.load(pfad);
+    }
+    PHinweis->hide();
+    if (bild.isNull()) MessageService::error(kSchildLadeFehler);
+    Img_Schild->setzeBild(bild);
+    Img_Schild->setVisible(!bild.isNull());
+    LblKeinBild->setVisible(bild.isNull());
+}
+
+void SchildBildPanel::BildVerwaltung(QChar imp_art) {
+    if (bezug_.leer() || !bearbeitet()) {
+        MessageService::information(kKeinBearbeitungsmodus);
+        return;
+    }
+    const BildImportAufruf a = bildImportFuer(dm_, bezug_, imp_art, schildBildStamm(bezug_.lfdNr));
+    const QString gespeichert =
+        core::WindowRegistry::open(this, dm_, bildImportCall(a)).field(QStringLiteral("name_bild_neu")).toString();
+    if (!gespeichert.isEmpty()) ladeSchild(gespeichert);
+}
+
+void SchildBildPanel::Loesch_Bild() {
+    if (bezug_.leer()) return;
+    const QString name = schildBildDatei(bezug_.lfdNr);
+    if (loeschenFragt(ordner_, name) && !MessageService::confirm(kLoeschFrage)) return;
+    const core::WriteResult w = loescheBild(dm_, ordner_, name, 0);
+    if (!w.ok()) MessageService::error(w.message);
+    Img_Schild->setzeBild({});
+    Img_Schild->hide();
+    LblKeinBild->show();
 }
 
 } // namespace playgrounds

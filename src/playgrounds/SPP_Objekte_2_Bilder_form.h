@@ -88,4 +88,33 @@ private:
     QPushButton *BtnKamera = nullptr, *BtnBildNeu = nullptr, *BtnBildLoe = nullptr, *BtnAnzeige = nullptr;
 };
 
+// The sign picture of a playground ("T010_" + LfdNr + ".jpg") with its three buttons, for the page of
+// the playground's general data.
+class SchildBildPanel : public QWidget {
+public:
+    SchildBildPanel(core::TDataModule01& dm, QWidget* parent = nullptr);
+
+    // Shows the sign picture of the playground shown (Versorg_SchildBild); objects have none.
+    void zeige(const ObjektBezug& bezug);
+    void leere();
+    void setzeBearbeitbar(bool ja);
+
+    std::function<bool()> inBearbeitung;   // the form's record is in edit mode
+
+    void BildVerwaltung(QChar imp_art);   // 'K' camera, 'D' picture stock; replaces the sign picture
+    void Loesch_Bild();
+    bool bildGezeigt() const;
+
+private:
+    void ladeSchild(const QString& name);
+    bool bearbeitet() const { return inBearbeitung && inBearbeitung(); }
+
+    core::TDataModule01& dm_;
+    ObjektBezug bezug_;
+    QString ordner_;
+    BildFlaeche* Img_Schild = nullptr;
+    QLabel *LblKeinBild = nullptr, *PHinweis = nullptr;
+    QPushButton *BtnSchildBildKamera = nullptr, *BtnSchildBildIns = nullptr, *BtnSchildBildDel = nullptr;
+};
+
 } // namespace playgrounds

@@ -183,3 +183,34 @@ TEST_F(BilderFenster, TheViewerGetsThePictureItsDateAndTheNames) {
     EXPECT_EQ(aufrufe.first().args.value(2).toString(), "Stadtpark");
     EXPECT_EQ(aufrufe.first().args.value(3).toString(), "Schaukel");
 }
+
+TEST_F(BilderFenster, TheSignPictureOfAPlaygroundIsReplacedAndDeletedWithoutTouchingBildNr) {
+    core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 1}, {"Gruppe", 5},
+                                                 {"ObjektBezeichnung", "Stadtpark"}, {"BildNr", "S010_5.jpg"}});
+    ObjektBezug platz;
+    platz.lfdNr = platz.platz = 5;
+    platz.objektArt = 1;
+    platz.platzName = "Stadtpark";
+    SchildBildPanel schild(dm());
+    schild.inBearbeitung = [] { return true; };
+    bild("T010_5.jpg");
+    schild.zeige(platz);
+    EXPECT_TRUE(schild.bildGezeigt());
+
+    neuerName = "T010_5.jpg";
+    schild.BildVerwaltung('D');
+    ASSERT_EQ(aufrufe.size(), 1);
+    EXPECT_EQ(aufrufe.first().args.value(6).toString(), "T010_5");
+    EXPECT_TRUE(msgs.shown().empty()) << "no question before a sign picture is replaced";
+
+    schild.setzeBearbeitbar(true);
+    kind<QPushButton>(schild, "BtnSchildBildDel")->click();
+    EXPECT_EQ(msgs.texts(), QStringList{kLoeschFrage});
+    EXPECT_FALSE(QFileInfo::exists(QDir(ordner).filePath("T010_5.jpg")));
+    EXPECT_EQ(QDir(ordner + "/geloescht").entryList(QDir::Files).size(), 1);
+    EXPECT_FALSE(schild.bildGezeigt());
+    EXPECT_EQ(bildNr(5), "S010_5.jpg");
+
+    schild.zeige(objekt(17));
+    EXPECT_FALSE(schild.bildGezeigt()) << "objects have no sign picture";
+}
