@@ -28,6 +28,22 @@ using platform::MessageService;
 namespace {
 const QString kUpDownHint = QStringLiteral("nächstees/vorheriges Bild");
 const QString kBlaetternHint = QStringLiteral("nächstes/vorheriges Bild");
+
+// The panel's layout with its picture area: the caption ("kein Bild") under the picture, in one cell.
+QVBoxLayout* bildBereich(QWidget* panel, const QString& textName, const QString& bildName, QLabel*& text, BildFlaeche*& bild) {
+    auto* top = new QVBoxLayout(panel);
+    top->setContentsMargins(0, 0, 0, 0);
+    auto* flaeche = new QGridLayout;
+    text = core::label(kKeinBild, textName);
+    text->setAlignment(Qt::AlignCenter);
+    bild = new BildFlaeche;
+    bild->setObjectName(bildName);
+    bild->setMinimumSize(120, 90);
+    flaeche->addWidget(text, 0, 0);
+    flaeche->addWidget(bild, 0, 0);
+    top->addLayout(flaeche, 1);
+    return top;
+}
 } // namespace
 
 Sanduhr::Sanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -58,20 +74,10 @@ BilderPanel::BilderPanel(core::TDataModule01& dm, QWidget* parent) : QWidget(par
 }
 
 void BilderPanel::baue() {
-    auto* top = new QVBoxLayout(this);
-    top->setContentsMargins(0, 0, 0, 0);
-    auto* flaeche = new QGridLayout;
-    PBildText = core::label(kKeinBild, QStringLiteral("PBildText"));
-    PBildText->setAlignment(Qt::AlignCenter);
-    ImgObj = new BildFlaeche;
-    ImgObj->setObjectName(QStringLiteral("ImgObj"));
-    ImgObj->setMinimumSize(120, 90);
+    auto* top = bildBereich(this, QStringLiteral("PBildText"), QStringLiteral("ImgObj"), PBildText, ImgObj);
     ImgObj->doppelKlick = [this] {
         if (!LblBild->text().isEmpty()) BildGross(bildPfad(ordner_, s_bildname));
     };
-    flaeche->addWidget(PBildText, 0, 0);
-    flaeche->addWidget(ImgObj, 0, 0);
-    top->addLayout(flaeche, 1);
 
     LblBild = core::label(QString(), QStringLiteral("LblBild"));
     LblBild->setWordWrap(true);
@@ -261,21 +267,11 @@ void BilderPanel::zeigeAnzeige() {
 
 SchildBildPanel::SchildBildPanel(core::TDataModule01& dm, QWidget* parent) : QWidget(parent), dm_(dm) {
     setObjectName(QStringLiteral("PSchild"));
-    auto* top = new QVBoxLayout(this);
-    top->setContentsMargins(0, 0, 0, 0);
-    auto* flaeche = new QGridLayout;
-    LblKeinBild = core::label(kKeinBild, QStringLiteral("LblSchildKeinBild"));
-    LblKeinBild->setAlignment(Qt::AlignCenter);
-    Img_Schild = new BildFlaeche;
-    Img_Schild->setObjectName(QStringLiteral("Img_Schild"));
-    Img_Schild->setMinimumSize(120, 90);
+    auto* top = bildBereich(this, QStringLiteral("LblSchildKeinBild"), QStringLiteral("Img_Schild"), LblKeinBild, Img_Schild);
     Img_Schild->doppelKlick = [this] {
         const QString pfad = bildPfad(ordner_, schildBildDatei(bezug_.lfdNr));
         if (!bezug_.leer() && QFileInfo::exists(platform::mapPath(pfad))) BildGross(PHinweis, pfad);
     };
-    flaeche->addWidget(LblKeinBild, 0, 0);
-    flaeche->addWidget(Img_Schild, 0, 0);
-    top->addLayout(flaeche, 1);
     PHinweis = core::label(QString(), QStringLiteral("PHinweis"));
     PHinweis->hide();
     top->addWidget(PHinweis);
