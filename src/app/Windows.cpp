@@ -26,6 +26,8 @@
 #include "playgrounds/SPP_ObjektUmzug_form.h"
 #include "playgrounds/SPP_PlatzUmzug_form.h"
 #include "playgrounds/VAKO_SortObjekt_form.h"
+#include "playgrounds/A_Picture_Import_form.h"
+#include "playgrounds/A_BildAnzeige_form.h"
 
 void registerAllWindows() {
     core::TFrmPlaceholder::registerFallback();
@@ -49,6 +51,8 @@ void registerAllWindows() {
     playgrounds::TFrm_SPP_ObjektUmzug::registerWindow();
     playgrounds::TFrm_SPP_PlatzUmzug::registerWindow();
     playgrounds::TFrm_VAKO_SortObjekt::registerWindow();
+    playgrounds::TFrm_A_Picture_Import::registerWindow();
+    playgrounds::TFrmA_BildAnzeige::registerWindow();
     core::WindowRegistry::add(QStringLiteral("TFrmTest_VAKO001"), [](QWidget* parent, core::TDataModule01& dm, const QVariantList&) {
         core::TFrmTest_VAKO001 dlg(dm, parent);
         return dlg.exec();

@@ -1,0 +1,62 @@
+#include "playgrounds/A_BildAnzeige.h"
+
+#include "core/ITB_Func.h"
+#include "core/a_univ_rout.h"
+#include "platform/MessageService.h"
+#include "platform/PathMapping.h"
+#include "playgrounds/SPP_Objekte_2_Bilder.h"
+
+#include <QFileInfo>
+
+namespace playgrounds {
+
+const QString kBildAnzeigeWindow = QStringLiteral("TFrmA_BildAnzeige");
+const QString kExportFrage = QStringLiteral("ACHTUNG:\r\n\r\nSoll das Bild EXPORTIERT werden?");
+const QString kExportFehler = QStringLiteral(
+    "ACHTUNG ACHTUNG:\r\n\r\nDas gewünschte Bild konnte nicht LOKAL kopiert werden.\r\nDie Übernahme wurde nicht durchgeführt");
+
+core::WindowCall bildAnzeigeCall(const QString& ueb_bild, const QString& ueb_bilderst, const QString& ueb_sppname,
+                                 const QString& ueb_objektname) {
+    return core::WindowCall{kBildAnzeigeWindow, QStringLiteral("Bildausgabe"),
+                            {"ueb_bild", "ueb_bilderst", "ueb_sppname", "ueb_objektname"},
+                            {ueb_bild, ueb_bilderst, ueb_sppname, ueb_objektname}};
+}
+
+QString bildZeile(const QString& pfad, const QString& erstellt) { return pfad + QStringLiteral("  erstellt am ") + erstellt; }
+
+QString nichtGefundenText(const QString& pfad) {
+    return QStringLiteral("Hinweis:\r\n\r\nDas Bild mit der Bezeichnung:\r\n") + pfad + QStringLiteral("\r\n") +
+           QStringLiteral("wurde nicht gefunden.");
+}
+
+QString exportOrdner(const core::TDataModule01& dm) {
+    const QString ordner = core::programIni(dm, "Directories", "Table_PicExp");
+    return ordner.isEmpty() ? QStringLiteral("c:\\jymgmbh") : ordner;
+}
+
+QString exportName(const QString& sppName, const QString& objektName, const QString& bild) {
+    static const QString umlaute = QStringLiteral("ÄÖÜäöü");
+    QString name;
+    for (const QChar c : sppName + QLatin1Char('_') + objektName) {
+        const char16_t u = c.unicode();
+        if (u == u' ' || u == u'-' || (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') ||
+            umlaute.contains(c))
+            name += c;
+        else if (u == u'.' || u == u';' || u == u'_')
+            name += QLatin1Char('_');
+        else if (u == u'ß')
+            name += QStringLiteral("ss");
+    }
+    const QString ext = QFileInfo(bild).suffix();
+    return ext.isEmpty() ? name : name + QLatin1Char('.') + ext;
+}
+
+bool exportiereBild(const core::TDataModule01& dm, const QString& bild, const QString& sppName, const QString& objektName) {
+    const QString ziel = bildPfad(exportOrdner(dm), exportName(sppName, objektName, bild));
+    // an older export of the same name does not count as this one
+    if (core::FileCopy(bild, ziel) && QFileInfo(platform::mapPath(ziel)).isFile()) return true;
+    platform::MessageService::error(kExportFehler);
+    return false;
+}
+
+} // namespace playgrounds

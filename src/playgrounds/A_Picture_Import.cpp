@@ -1,0 +1,186 @@
+#include "playgrounds/A_Picture_Import.h"
+
+#include "core/DataModule.h"
+#include "core/ITB_Func.h"
+#include "core/a_univ_rout.h"
+#include "platform/MessageService.h"
+#include "platform/PathMapping.h"
+#include "platform/Process.h"
+#include "playgrounds/SPP_Objekte_2_Bilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <optional>
+
+namespace playgrounds {
+
+using platform::MessageService;
+
+const QString kPictureImportWindow = QStringLiteral("TFrm_A_Picture_Import");
+const QString kLokalFehler = QStringLiteral(
+    "ACHTUNG ACHTUNG:\r\n\r\nDas gewünschte Bild konnte nicht LOKAL kopiert werden.\r\nDie Übernahme wurde nicht durchgeführt");
+const QString kKopierFehler = QStringLiteral(
+    "ACHTUNG ACHTUNG:\r\n\r\nDas gewünschte Bild konnte nicht kopiert werden.\r\nDie Übernahme wurde nicht durchgeführt");
+const QString kQuelleOffen = QStringLiteral(
+    "ACHTUNG ACHTUNG:\r\n\r\nDas Quell-Bild kann nicht gelöscht werden. U.U. ist es noch GEÖFFNET.\r\nBitte schliessen Sie in "
+    "diesem Fall das Bild!");
+const QString kQuelleNichtGeloescht = QStringLiteral("ACHTUNG ACHTUNG:\r\n\r\nDas Quell-Bild konnte NICHT gelöscht werden!");
+
+namespace {
+constexpr int kLoeschVersuche = 5;
+constexpr int kHostedKante = 1024;
+
+// The photo program counts as running for the rest of the run once it was started from here.
+bool fotoProgrammGestartet = false;
+
+bool istDatei(const QString& pfad) { return QFileInfo(platform::mapPath(pfad)).isFile(); }
+
+bool quelleLoeschen(const BildKopie& k) {
+    const QString nativ = platform::mapPath(k.quelle);
+    for (int versuch = 1; versuch <= kLoeschVersuche; ++versuch) {
+        if (k.entferne ? k.entferne(nativ) : QFile::remove(nativ)) return true;
+        MessageService::error(kQuelleOffen);
+    }
+    MessageService::error(kQuelleNichtGeloescht);
+    return false;
+}
+} // namespace
+
+core::WindowCall bildImportCall(const BildImportAufruf& a) {
+    return core::WindowCall{kPictureImportWindow, QStringLiteral("Bild-Import"),
+                            {"u_impart", "u_vart", "u_quellpfad", "u_zielpfad", "u_ZielPFad2", "u_TTitel", "u_zielname",
+                             "u_quelltab", "u_quellNr", "u_lfdnr010", "u_delete"},
+                            {QString(a.u_impart), QString(a.u_vart), a.u_quellpfad, a.u_zielpfad, a.u_ZielPFad2, a.u_TTitel,
+                             a.u_zielname, a.u_quelltab, a.u_quellNr, a.u_lfdnr010, a.u_delete}};
+}
+
+BildImportAufruf bildImportAufruf(const QVariantList& args) {
+    const auto zeichen = [&](int i, QChar sonst) {
+        const QString t = args.value(i).toString();
+        return t.isEmpty() ? sonst : t.at(0);
+    };
+    BildImportAufruf a;
+    a.u_impart = zeichen(0, QLatin1Char('D'));
+    a.u_vart = zeichen(1, QLatin1Char('K'));
+    a.u_quellpfad = args.value(2).toString();
+    a.u_zielpfad = args.value(3).toString();
+    a.u_ZielPFad2 = args.value(4).toString();
+    a.u_TTitel = args.value(5).toString();
+    a.u_zielname = args.value(6).toString();
+    a.u_quelltab = args.value(7).toString();
+    a.u_quellNr = args.value(8).toString();
+    a.u_lfdnr010 = args.value(9).toString();
+    a.u_delete = args.size() > 10 ? args.value(10).toBool() : true;
+    return a;
+}
+
+void ergaenzeZielOrdner(const core::TDataModule01& dm, BildImportAufruf& a) {
+    if (a.u_zielpfad.isEmpty()) a.u_zielpfad = dm.paths.sTableDirPic;
+    if (a.u_ZielPFad2.isEmpty()) a.u_ZielPFad2 = dm.paths.sTableDirPic_Lok;
+}
+
+QString standardOrdner(const core::TDataModule01& dm, const BildImportAufruf& a) {
+    QString ordner;
+    if (a.kamera()) ordner = core::programIni(dm, "Directories", "Table_PicKamera");
+    if (ordner.isEmpty()) ordner = core::programIni(dm, "Directories", "Table_PicImp");
+    return ordner.isEmpty() ? a.u_quellpfad : ordner;
+}
+
+QString einzigesKameraBild(const QString& ordner) {
+    QString name;
+    if (core::CountFiles(bildPfad(ordner, QString()), QStringLiteral("*.jpg"), name) != 1) return {};
+    return bildPfad(ordner, name);
+}
+
+bool starteFotoProgramm(const core::TDataModule01& dm, const std::function<bool(const QString&)>& oeffnen) {
+    const QString name = core::programIni(dm, "EXTPROG", "Foto_ProgName");
+    const QString ordner = core::programIni(dm, "EXTPROG", "Foto_ProgPfad");
+    if (name.isEmpty() || ordner.isEmpty() || fotoProgrammGestartet) return false;
+    fotoProgrammGestartet = true;
+    const QString programm = bildPfad(ordner, name);
+    if (!istDatei(programm)) return false;
+    const QString nativ = platform::mapPath(programm);
+    return oeffnen ? oeffnen(nativ) : platform::openWithAssociatedProgram(nativ);
+}
+
+QString neuerStandardFrage(const QString& ordner, const QString& standard) {
+    return QStringLiteral("FRAGE zur Bildquelle:\r\n\r\nDer aktuell gewählte Bild-Quell-Pfad \r\n> ") + ordner + QStringLiteral(" <") +
+           QStringLiteral("weicht vom Standardpfad ") + QStringLiteral("\r\n") + QStringLiteral("> ") + standard + QStringLiteral(" < ab.") +
+           QStringLiteral("\r\n") + QStringLiteral("Soll der aktuell gewählte Pfad als neuer Standard-Pfad übernommen werden?");
+}
+
+void setzeStandardOrdner(const core::TDataModule01& dm, BildImportAufruf& a, const QString& ordner) {
+    core::WriteIniItem(dm.paths.sIniFileName, QStringLiteral("Directories"), QStringLiteral("Table_PicImp"), ordner);
+    a.u_quellpfad = ordner;
+}
+
+QString lesefehlerText(const QString& ordner, const QString& name) {
+    return QStringLiteral("FEHLER  <PIC_R_001>\r\n\r\nDas angeforderte Bild: >") + name + QStringLiteral("< im Verzeichnis") +
+           QStringLiteral("\r\n") + QStringLiteral(">") + ordner + QStringLiteral("< kann nicht gelesen werden!");
+}
+
+QString zielMitEndung(const QString& zielname, const QString& quellname) {
+    if (zielname.contains(QLatin1Char('.'))) return zielname;
+    const QString ext = QFileInfo(quellname).suffix();
+    return ext.isEmpty() ? zielname : zielname + QLatin1Char('.') + ext;
+}
+
+QString quelleLoeschenFrage(const QString& zielname) {
+    return QStringLiteral("Verarbeitungshinweis:\r\n\r\nDas Bild wurde mit dem Namen") + QLatin1Char('"') + zielname + QLatin1Char('"') +
+           QStringLiteral(" KOPIERT.") + QStringLiteral("\r\n\r\n") + QStringLiteral("Soll das Originalbild gelöscht werden?");
+}
+
+bool Kopieren_Bild(const core::TDataModule01& dm, const BildKopie& k) {
+    QString lokal;
+    bool lokalNeu = false;
+    if (!k.zielOrdner2.isEmpty()) {
+        lokal = bildPfad(k.zielOrdner2, k.ziel);
+        lokalNeu = !istDatei(lokal);
+        if (!core::FileCopy(k.quelle, lokal) || !istDatei(lokal)) {
+            MessageService::error(kLokalFehler);
+            return false;
+        }
+    }
+
+    // the reduced copy is made aside, so no file of the source folder is touched
+    std::optional<QTemporaryDir> zwischen;
+    QString kopierQuelle = k.quelle;
+    bool lesbar = true;
+    if (dm.GlVPN && zwischen.emplace().isValid()) {
+        const QString reduziert = QDir(zwischen->path()).filePath(k.ziel);
+        try {
+            core::BildgroesseAendernJPGExt(k.quelle, reduziert, kHostedKante, kHostedKante);
+            if (QFileInfo(reduziert).isFile()) kopierQuelle = reduziert;
+        } catch (const core::PictureError&) {
+            lesbar = false;
+        }
+    }
+    const QString ziel = bildPfad(k.zielOrdner, k.ziel);
+    if (!lesbar || !core::FileCopy(kopierQuelle, ziel) || !istDatei(ziel)) {
+        if (lokalNeu) QFile::remove(platform::mapPath(lokal));
+        MessageService::error(kKopierFehler);
+        return false;
+    }
+
+    if (!k.loeschenErlaubt || dm.GlZugriff == 99) return true;
+    if (k.kamera || MessageService::confirm(quelleLoeschenFrage(k.ziel))) quelleLoeschen(k);
+    return true;
+}
+
+QString Verarbeitung(const core::TDataModule01& dm, const BildImportAufruf& a, const QString& quellOrdner,
+                     const QString& quellName) {
+    BildKopie k;
+    k.quelle = bildPfad(quellOrdner, quellName);
+    k.zielOrdner = a.u_zielpfad;
+    k.zielOrdner2 = a.u_ZielPFad2;
+    k.ziel = zielMitEndung(a.u_zielname, quellName);
+    k.loeschenErlaubt = a.u_delete;
+    k.kamera = a.kamera();
+    QDir().mkpath(platform::mapPath(k.zielOrdner));
+    if (!k.zielOrdner2.isEmpty()) QDir().mkpath(platform::mapPath(k.zielOrdner2));
+    return Kopieren_Bild(dm, k) ? k.ziel : QString();
+}
+
+} // namespace playgrounds

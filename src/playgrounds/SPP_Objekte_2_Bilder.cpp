@@ -1,0 +1,156 @@
+#include "playgrounds/SPP_Objekte_2_Bilder.h"
+
+#include "core/DataModule.h"
+#include "core/a_ZFkt_SPP_Pruefart.h"
+#include "core/a_ZFkt_SPP_sql.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "platform/PathMapping.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace playgrounds {
+
+const QString kKeinBild = QStringLiteral("kein Bild");
+const QString kKeinBearbeitungsmodus = QStringLiteral("Hinweis:\r\n\r\nSie befinden sich nicht in einem Bearbeitungsmodus");
+const QString kWeiteresBildFrage = QStringLiteral(
+    "Verarbeitungs-Hinweis:\r\n\r\nEs ist bereits ein Bild zum Objekt gespeichert!\r\nSoll ein weiteres Bild HINZUGEFÜGT werden?");
+const QString kLoeschFrage = QStringLiteral("ACHTUNG:\r\n\r\nSoll das Bild ENDGÜLTIG GELÖSCHT werden?");
+const QString kSchildLadeFehler = QStringLiteral(
+    "Bild-FEHLER:\r\n\r\nDas Befund-Bild für das Objekt hat einen Fehler und kann nicht geladen werden.");
+const QString kThumbnailFehler =
+    QStringLiteral("FEHLER <Del_Pic_002>:\r\n\r\nDas Thumbnail zum Objekt konnte nicht gelöscht werden!");
+const QString kVerschiebeFehler =
+    QStringLiteral("FEHLER <Del_Pic_001>:\r\n\r\nDas Bild konnte nicht in den Ordner \"geloescht\" verschoben werden!");
+
+namespace {
+const QString kThumbPrefix = QStringLiteral("TH_");
+
+// "\M" and the customer below a folder, in tenant mode or while a customer is active.
+QString kundenOrdner(const core::TDataModule01& dm, const QString& basis) {
+    if (basis.isEmpty()) return {};
+    if (dm.GlMandSys > 0 || dm.GlLfdNr001 > 0) return basis + QStringLiteral("\\M") + QString::number(dm.GlLfdNr001);
+    return basis;
+}
+
+// The number of a further picture "<stamm>_<n>.<ext>"; -1 for any other name.
+int bildNummer(const QString& stamm, const QString& name) {
+    const QString kopf = stamm + QLatin1Char('_');
+    if (!name.startsWith(kopf, Qt::CaseInsensitive)) return -1;
+    const QString rest = name.mid(kopf.size()).section(QLatin1Char('.'), 0, 0);
+    bool ok = false;
+    const int n = rest.toInt(&ok);
+    return ok && !rest.isEmpty() && rest.front().isDigit() ? n : -1;
+}
+
+bool gehoertZu(const QString& stamm, const QString& name) {
+    return name.compare(stamm, Qt::CaseInsensitive) == 0 || name.startsWith(stamm + QLatin1Char('.'), Qt::CaseInsensitive) ||
+           name.startsWith(stamm + QLatin1Char('_'), Qt::CaseInsensitive);
+}
+} // namespace
+
+QString bildOrdner(const core::TDataModule01& dm) { return kundenOrdner(dm, dm.paths.sTableDirPic); }
+QString lokalerBildOrdner(const core::TDataModule01& dm) { return kundenOrdner(dm, dm.paths.sTableDirPic_Lok); }
+
+QString bildPfad(const QString& ordner, const QString& name) {
+    if (ordner.isEmpty() || ordner.endsWith(QLatin1Char('\\')) || ordner.endsWith(QLatin1Char('/'))) return ordner + name;
+    return ordner + (platform::isWindowsPath(ordner) ? QLatin1Char('\\') : QLatin1Char('/')) + name;
+}
+
+QString objektBildStamm(int lfdNr) { return QStringLiteral("S010_") + QString::number(lfdNr); }
+QString schildBildStamm(int lfdNr) { return QStringLiteral("T010_") + QString::number(lfdNr); }
+QString schildBildDatei(int lfdNr) { return schildBildStamm(lfdNr) + QStringLiteral(".jpg"); }
+
+BildListe sucheBilder(const QString& ordner, const QString& stamm) {
+    BildListe l;
+    core::Find_Picture(ordner, stamm, l.namen, l.erstellt);
+    return l;
+}
+
+bool istAnzeigbar(const QString& name) {
+    const QString ext = QFileInfo(name).suffix().toLower();
+    return ext == QLatin1String("jpg") || ext == QLatin1String("jpeg");
+}
+
+QString zaehlerText(int index, int anzahl) {
+    if (anzahl <= 0) return kKeinBild;
+    return QStringLiteral("Bild ") + QString::number(index + 1) + QStringLiteral(" von ") + QString::number(anzahl);
+}
+
+QString naechsterBildName(const QString& ordner, int lfdNr) {
+    const QString stamm = objektBildStamm(lfdNr);
+    const QString pfad = platform::mapPath(ordner);
+    bool vorhanden = false;
+    int hoechste = 0;
+    // every file of the record counts, not only the ones a list shows
+    const QStringList namen = pfad.isEmpty() ? QStringList() : QDir(pfad).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& n : namen) {
+        if (!gehoertZu(stamm, n)) continue;
+        vorhanden = true;
+        hoechste = std::max(hoechste, bildNummer(stamm, n));
+    }
+    if (!vorhanden) return stamm;
+    const int neu = hoechste + 1;
+    return stamm + QLatin1Char('_') + (neu < 10 ? QStringLiteral("0") : QString()) + QString::number(neu);
+}
+
+BildImportAufruf bildImportFuer(const core::TDataModule01& dm, const ObjektBezug& bezug, QChar imp_art, const QString& zielname) {
+    BildImportAufruf a;
+    a.u_impart = imp_art;
+    a.u_vart = QLatin1Char('K');
+    a.u_quellpfad = dm.paths.sTableDirPicImp;
+    a.u_zielpfad = bildOrdner(dm);
+    a.u_ZielPFad2 = lokalerBildOrdner(dm);
+    a.u_TTitel = bezug.istPlatz() ? bezug.platzName : bezug.objektName;
+    a.u_zielname = zielname;
+    a.u_quelltab = QStringLiteral("VAKO010");
+    a.u_quellNr = a.u_lfdnr010 = QString::number(bezug.lfdNr);
+    a.u_delete = true;
+    return a;
+}
+
+core::WriteResult setzeBildNr(core::TDataModule01& dm, int lfdNr, const QString& name) {
+    return core::guardWrite([&] {
+        dm.db().execute(QStringLiteral("UPDATE ") + core::spp::objectTable(dm) + QStringLiteral(" SET BildNr=? WHERE LfdNr=?"),
+                        {name, lfdNr});
+        dm.GlModify = true;
+        return core::WriteResult::saved(lfdNr);
+    });
+}
+
+core::WriteResult bildUebernommen(core::TDataModule01& dm, int lfdNr, bool hatteBilder, const QString& gespeichert) {
+    if (gespeichert.isEmpty() || hatteBilder) return core::WriteResult::saved(lfdNr);
+    return setzeBildNr(dm, lfdNr, gespeichert);
+}
+
+QString geloeschtName(const QString& name, const QDateTime& wann) {
+    return wann.toString(QStringLiteral("yyMMddHHmm")) + QLatin1Char('_') + name;
+}
+
+bool loeschenFragt(const QString& ordner, const QString& name) {
+    return QFileInfo::exists(platform::mapPath(bildPfad(ordner, name))) ||
+           QFileInfo::exists(platform::mapPath(bildPfad(ordner, kThumbPrefix + name)));
+}
+
+core::WriteResult loescheBild(core::TDataModule01& dm, const QString& ordner, const QString& name, int lfdNr,
+                              const QDateTime& wann) {
+    const QDir dir(platform::mapPath(ordner));
+    const QString bild = dir.filePath(name);
+    if (QFileInfo(bild).isFile()) {
+        const QString papierkorb = dir.filePath(QStringLiteral("geloescht"));
+        QDir().mkpath(papierkorb);
+        // a picture of the same name deleted in the same minute keeps its place
+        QString ziel = QDir(papierkorb).filePath(geloeschtName(name, wann));
+        for (int k = 2; QFileInfo::exists(ziel); ++k)
+            ziel = QDir(papierkorb).filePath(geloeschtName(QString::number(k) + QLatin1Char('_') + name, wann));
+        if (!QFile::rename(bild, ziel)) return core::WriteResult::refused(kVerschiebeFehler);
+    }
+    const QString thumb = dir.filePath(kThumbPrefix + name);
+    if (QFileInfo::exists(thumb) && !QFile::remove(thumb)) platform::MessageService::error(kThumbnailFehler);
+    if (lfdNr > 0 && sucheBilder(ordner, objektBildStamm(lfdNr)).anzahl() == 0) return setzeBildNr(dm, lfdNr, QString());
+    return core::WriteResult::saved(lfdNr);
+}
+
+} // namespace playgrounds

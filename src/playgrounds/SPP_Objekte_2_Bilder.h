@@ -1,0 +1,76 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include "core/WriteResult.h"
+#include "playgrounds/A_Picture_Import.h"
+#include "playgrounds/ObjektBezug.h"
+
+namespace core { struct TDataModule01; }
+
+// The picture files of playgrounds, storage places and objects: the folders, the names, the list of a
+// record's pictures, the name of the next one, deletion into "geloescht" and the column BildNr.
+// Folders may be Windows paths from the configuration; files go through the path mapping.
+namespace playgrounds {
+
+// The picture store; in tenant mode or while a customer is active its subfolder "M" + the customer.
+QString bildOrdner(const core::TDataModule01& dm);
+// The local picture folder by the same rule; empty when none is configured.
+QString lokalerBildOrdner(const core::TDataModule01& dm);
+// folder + "\" + name ("/" in a native folder; no second separator when the folder ends with one).
+QString bildPfad(const QString& ordner, const QString& name);
+
+QString objektBildStamm(int lfdNr);   // "S010_17"
+QString schildBildStamm(int lfdNr);   // "T010_5"
+QString schildBildDatei(int lfdNr);   // "T010_5.jpg": the sign picture the form shows and opens
+
+// The pictures of a record as Find_Picture lists them, with their time stamps.
+struct BildListe {
+    QStringList namen;
+    QStringList erstellt;   // "dd.MM.yyyy hh:mm:ss"
+    int anzahl() const { return int(namen.size()); }
+};
+BildListe sucheBilder(const QString& ordner, const QString& stamm);
+
+// Only ".jpg" and ".jpeg" files (any case) are shown.
+bool istAnzeigbar(const QString& name);
+QString zaehlerText(int index, int anzahl);   // "Bild 2 von 3", "kein Bild" without pictures
+extern const QString kKeinBild;
+
+// The name, without extension, that the next object picture of record lfdNr takes: "S010_<n>" while the
+// record has no picture, else "_" and the number after the highest numbered picture in the folder (two
+// digits at least). An existing file is never replaced, whatever Find_Picture lists.
+QString naechsterBildName(const QString& ordner, int lfdNr);
+
+// The import dialog's arguments for a picture of the record: imp_art 'K' camera, 'D' picture stock; the
+// target name without extension, into the customer's picture folder and local folder.
+BildImportAufruf bildImportFuer(const core::TDataModule01& dm, const ObjektBezug& bezug, QChar imp_art, const QString& zielname);
+
+extern const QString kKeinBearbeitungsmodus;   // a take-over without an open record
+extern const QString kWeiteresBildFrage;       // the record has pictures already
+extern const QString kLoeschFrage;             // before a picture is deleted
+
+// Sets BildNr of the record in the customer's object table.
+core::WriteResult setzeBildNr(core::TDataModule01& dm, int lfdNr, const QString& name);
+
+// After a take-over of an object picture into a record that had none: BildNr names it.
+core::WriteResult bildUebernommen(core::TDataModule01& dm, int lfdNr, bool hatteBilder, const QString& gespeichert);
+
+// "yymmddhhnn_" + name: the name of a deleted picture in "geloescht".
+QString geloeschtName(const QString& name, const QDateTime& wann);
+// True when the picture or its thumbnail is there, so the deletion asks first.
+bool loeschenFragt(const QString& ordner, const QString& name);
+
+extern const QString kSchildLadeFehler;  // the sign picture cannot be loaded
+extern const QString kThumbnailFehler;   // "<Del_Pic_002>"
+extern const QString kVerschiebeFehler;  // the picture could not be moved into "geloescht"
+
+// Deletes picture `name` of the folder: it moves into "geloescht" (a missing picture is no error), its
+// thumbnail is deleted (a failure shows kThumbnailFehler and the deletion goes on). With lfdNr above 0
+// (an object picture) BildNr is emptied once the record has no picture left. Refused with
+// kVerschiebeFehler when the picture stays where it is.
+core::WriteResult loescheBild(core::TDataModule01& dm, const QString& ordner, const QString& name, int lfdNr,
+                              const QDateTime& wann = QDateTime::currentDateTime());
+
+} // namespace playgrounds

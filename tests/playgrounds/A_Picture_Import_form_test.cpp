@@ -1,0 +1,96 @@
+#include "playgrounds/A_Picture_Import_form.h"
+
+#include "core/DataModule.h"
+#include "core/ITB_Func.h"
+#include "core/WindowRegistry.h"
+#include "platform/MessageService.h"
+#include "support/FormDriver.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace playgrounds;
+using platform::MsgAnswer;
+using testsupport::kind;
+
+namespace {
+
+class BildImportFenster : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dm.paths.sIniFileName = dir.filePath("vako.ini");
+        kamera = dir.filePath("kamera/");
+        vorrat = dir.filePath("vorrat/");
+        QDir().mkpath(kamera);
+        QDir().mkpath(vorrat);
+        core::WriteIniItem(dm.paths.sIniFileName, "Directories", "Table_PicKamera", kamera);
+        core::WriteIniItem(dm.paths.sIniFileName, "Directories", "Table_PicImp", vorrat);
+        a.u_impart = 'K';
+        a.u_zielpfad = dir.filePath("Pict_DB");
+        a.u_zielname = "S010_17";
+        a.u_quelltab = "VAKO010";
+        a.u_quellNr = "17";
+    }
+    QString bild(const QString& ordner, const QString& name) {
+        QImage img(8, 6, QImage::Format_RGB32);
+        img.fill(Qt::yellow);
+        const QString p = QDir(ordner).filePath(name);
+        EXPECT_TRUE(img.save(p, "JPG"));
+        return p;
+    }
+
+    QTemporaryDir dir;
+    core::TDataModule01 dm;
+    BildImportAufruf a;
+    QString kamera, vorrat;
+    platform::ScriptedMessages msgs;
+};
+
+} // namespace
+
+TEST_F(BildImportFenster, ASingleCameraPictureIsShownAtOnceAndTakenOverWithoutAQuestion) {
+    const QString quelle = bild(kamera, "IMG_1.jpg");
+    TFrm_A_Picture_Import dlg(dm, a);
+    EXPECT_EQ(kind<QLineEdit>(dlg, "EdBildNr")->text(), "0");
+    EXPECT_EQ(kind<QLineEdit>(dlg, "EdBildName")->text(), "S010_17");
+    EXPECT_EQ(dlg.name_bild_org, "IMG_1.jpg");
+    kind<QPushButton>(dlg, "BtnUebernehmen")->click();
+    EXPECT_EQ(dlg.name_bild_neu, "S010_17.jpg");
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("Pict_DB/S010_17.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(quelle));
+    EXPECT_TRUE(msgs.shown().empty());
+}
+
+TEST_F(BildImportFenster, APickedFileFromAnotherFolderMayBecomeTheStandard) {
+    a.u_impart = 'D';
+    const QString anders = dir.filePath("anders");
+    QDir().mkpath(anders);
+    const QString quelle = bild(anders, "foto.jpg");
+    testsupport::wennModal<QFileDialog>([&](QFileDialog& f) {
+        f.selectFile(quelle);
+        static_cast<QDialog&>(f).accept();   // QFileDialog::accept checks the chosen file
+    });
+    msgs.answerNext(MsgAnswer::Yes);
+    TFrm_A_Picture_Import dlg(dm, a);
+    EXPECT_EQ(dlg.name_bild_org, "foto.jpg");
+    ASSERT_EQ(msgs.shown().size(), 1u);
+    EXPECT_TRUE(msgs.texts().first().startsWith("FRAGE zur Bildquelle:"));
+    EXPECT_EQ(QDir::cleanPath(core::GetIniItem(dm.paths.sIniFileName, "Directories", "Table_PicImp")), QDir::cleanPath(anders));
+}
+
+TEST_F(BildImportFenster, TheRegisteredWindowHandsBackTheStoredName) {
+    bild(kamera, "IMG_2.JPG");
+    TFrm_A_Picture_Import::registerWindow();
+    testsupport::wennModal(kPictureImportWindow, [](QWidget& w) { kind<QPushButton>(w, "BtnUebernehmen")->click(); });
+    const core::WindowResult r = core::WindowRegistry::open(nullptr, dm, bildImportCall(a));
+    core::WindowRegistry::remove(kPictureImportWindow);
+    EXPECT_TRUE(r.accepted());
+    EXPECT_EQ(r.field("name_bild_neu").toString(), "S010_17.JPG");
+}

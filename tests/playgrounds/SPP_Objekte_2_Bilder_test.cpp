@@ -1,0 +1,179 @@
+#include "playgrounds/SPP_Objekte_2_Bilder.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "support/Files.h"
+#include "support/VakoDb.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace playgrounds;
+using core::Record;
+
+namespace {
+
+void bild(const QString& pfad) {
+    QDir().mkpath(QFileInfo(pfad).path());
+    QImage img(8, 6, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    ASSERT_TRUE(img.save(pfad, "JPG")) << pfad.toStdString();
+}
+
+struct NameFall {
+    const char* wie;
+    QStringList dateien;
+    const char* erwartet;
+};
+
+class NaechsterName : public ::testing::TestWithParam<NameFall> {};
+
+QStringList nummeriert(int von, int bis, const QString& ext = QStringLiteral(".jpg")) {
+    QStringList l;
+    for (int i = von; i <= bis; ++i) l << QStringLiteral("S010_17_%1").arg(i, 2, 10, QLatin1Char('0')) + ext;
+    return l;
+}
+
+} // namespace
+
+TEST_P(NaechsterName, NeverTakesTheNameOfAFileThatExists) {
+    QTemporaryDir dir;
+    for (const QString& n : GetParam().dateien) testsupport::writeFile(dir.filePath(n), "x");
+    EXPECT_EQ(naechsterBildName(dir.path(), 17), QString::fromUtf8(GetParam().erwartet)) << GetParam().wie;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, NaechsterName,
+    ::testing::Values(
+        NameFall{"no picture: the record's own name", {}, "S010_17"},
+        NameFall{"second picture", {"S010_17.jpg"}, "S010_17_01"},
+        NameFall{"third picture", {"S010_17.jpg", "S010_17_01.jpg"}, "S010_17_02"},
+        NameFall{"after _09 comes _10", QStringList{"S010_17.jpg"} + nummeriert(1, 9), "S010_17_10"},
+        NameFall{"only _01 is left", {"S010_17_01.jpg"}, "S010_17_02"},
+        NameFall{"the last one a .jpeg", {"S010_17.jpg", "S010_17_03.jpeg"}, "S010_17_04"},
+        NameFall{"more than a list shows", QStringList{"S010_17.jpg"} + nummeriert(1, 30), "S010_17_31"},
+        NameFall{"a gap is not filled", {"S010_17.jpg", "S010_17_01.jpg", "S010_17_05.jpg"}, "S010_17_06"},
+        NameFall{"other records and thumbnails do not count", {"S010_170.jpg", "S010_1_05.jpg", "TH_S010_17_08.jpg"}, "S010_17"},
+        NameFall{"the name in any case", {"s010_17_04.JPG"}, "S010_17_05"},
+        NameFall{"three digits from 100", QStringList{"S010_17_99.jpg"}, "S010_17_100"}));
+
+TEST(BildTexte, CounterAndDisplayableNames) {
+    EXPECT_EQ(zaehlerText(0, 0), "kein Bild");
+    EXPECT_EQ(zaehlerText(1, 3), "Bild 2 von 3");
+    EXPECT_TRUE(istAnzeigbar("S010_17.JPEG"));
+    EXPECT_TRUE(istAnzeigbar("S010_17_01.jpg"));
+    EXPECT_FALSE(istAnzeigbar("S010_17_02.png"));
+    EXPECT_EQ(geloeschtName("S010_17_01.jpg", QDateTime(QDate(2024, 3, 5), QTime(14, 7, 33))), "2403051407_S010_17_01.jpg");
+    EXPECT_EQ(schildBildDatei(5), "T010_5.jpg");
+}
+
+namespace {
+
+class Bilder : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm().paths.sTableDirPic = dir_.filePath("Pict_DB");
+        for (int n : {5, 17})
+            core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", n}, {"ObjektArt", n == 5 ? 1 : 2}, {"Gruppe", 5},
+                                                         {"ObjektBezeichnung", "Objekt"}, {"BildNr", "S010_17.jpg"}});
+        ordner = bildOrdner(dm());
+    }
+    QString bildNr(int n) { return conn().scalar("SELECT BildNr FROM VAKO010 WHERE LfdNr=?", {n}).toString(); }
+    QString pfad(const QString& name) { return QDir(ordner).filePath(name); }
+
+    const QDateTime wann{QDate(2024, 3, 5), QTime(14, 7)};
+    QString ordner;
+    platform::ScriptedMessages msgs;
+};
+
+} // namespace
+
+TEST_F(Bilder, FolderIsTheCustomersSubfolderInTenantModeOrWithAnActiveCustomer) {
+    dm().paths.sTableDirPic = "S:\\PICT_DB";
+    dm().paths.sTableDirPic_Lok = "c:\\lokal";
+    EXPECT_EQ(bildOrdner(dm()), "S:\\PICT_DB");
+    dm().GlMandSys = 1;
+    EXPECT_EQ(bildOrdner(dm()), "S:\\PICT_DB\\M0");
+    dm().GlLfdNr001 = 42;
+    EXPECT_EQ(bildOrdner(dm()), "S:\\PICT_DB\\M42");
+    EXPECT_EQ(lokalerBildOrdner(dm()), "c:\\lokal\\M42");
+    dm().GlMandSys = 0;
+    EXPECT_EQ(bildOrdner(dm()), "S:\\PICT_DB\\M42");
+    dm().paths.sTableDirPic_Lok.clear();
+    EXPECT_EQ(lokalerBildOrdner(dm()), "");
+}
+
+TEST_F(Bilder, TheFirstPictureTakenOverNamesBildNrLaterOnesLeaveIt) {
+    ASSERT_TRUE(bildUebernommen(dm(), 5, false, "S010_5.jpg").ok());
+    EXPECT_EQ(bildNr(5), "S010_5.jpg");
+    EXPECT_TRUE(dm().GlModify);
+    ASSERT_TRUE(bildUebernommen(dm(), 5, true, "S010_5_01.jpg").ok());
+    EXPECT_EQ(bildNr(5), "S010_5.jpg");
+    ASSERT_TRUE(bildUebernommen(dm(), 17, false, "").ok());   // nothing taken over
+    EXPECT_EQ(bildNr(17), "S010_17.jpg");
+}
+
+TEST_F(Bilder, ADeletedPictureMovesIntoGeloeschtUnderItsStampAndLosesItsThumbnail) {
+    bild(pfad("S010_17.jpg"));
+    bild(pfad("S010_17_01.jpg"));
+    bild(pfad("TH_S010_17_01.jpg"));
+    EXPECT_TRUE(loeschenFragt(ordner, "S010_17_01.jpg"));
+
+    ASSERT_TRUE(loescheBild(dm(), ordner, "S010_17_01.jpg", 17, wann).ok());
+    EXPECT_TRUE(QFileInfo::exists(pfad("geloescht/2403051407_S010_17_01.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(pfad("S010_17_01.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(pfad("TH_S010_17_01.jpg")));
+    EXPECT_EQ(bildNr(17), "S010_17.jpg") << "a picture is left";
+    EXPECT_TRUE(msgs.shown().empty());
+}
+
+TEST_F(Bilder, BildNrEmptiesWhenTheRecordsLastPictureGoes) {
+    bild(pfad("S010_17_01.jpg"));
+    ASSERT_TRUE(loescheBild(dm(), ordner, "S010_17_01.jpg", 17, wann).ok());
+    EXPECT_EQ(bildNr(17), "");
+}
+
+TEST_F(Bilder, APictureAlreadyGoneIsNotAskedForAndStillEmptiesBildNr) {
+    EXPECT_FALSE(loeschenFragt(ordner, "S010_17.jpg"));
+    ASSERT_TRUE(loescheBild(dm(), ordner, "S010_17.jpg", 17, wann).ok());
+    EXPECT_EQ(bildNr(17), "");
+}
+
+TEST_F(Bilder, TheSameNameDeletedTwiceInAMinuteKeepsBoth) {
+    bild(pfad("S010_17_01.jpg"));
+    ASSERT_TRUE(loescheBild(dm(), ordner, "S010_17_01.jpg", 17, wann).ok());
+    bild(pfad("S010_17_01.jpg"));
+    ASSERT_TRUE(loescheBild(dm(), ordner, "S010_17_01.jpg", 17, wann).ok());
+    EXPECT_EQ(QDir(pfad("geloescht")).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(Bilder, ASignPictureIsDeletedWithoutTouchingBildNr) {
+    bild(pfad("T010_5.jpg"));
+    ASSERT_TRUE(loescheBild(dm(), ordner, schildBildDatei(5), 0, wann).ok());
+    EXPECT_TRUE(QFileInfo::exists(pfad("geloescht/2403051407_T010_5.jpg")));
+    EXPECT_EQ(bildNr(5), "S010_17.jpg");
+}
+
+TEST_F(Bilder, APictureThatCannotBeMovedStaysAndKeepsBildNr) {
+    bild(pfad("S010_17.jpg"));
+    testsupport::writeFile(pfad("geloescht"), "a file where the folder belongs");
+    const core::WriteResult r = loescheBild(dm(), ordner, "S010_17.jpg", 17, wann);
+    EXPECT_TRUE(r.isRefused());
+    EXPECT_EQ(r.message, kVerschiebeFehler);
+    EXPECT_TRUE(QFileInfo::exists(pfad("S010_17.jpg")));
+    EXPECT_EQ(bildNr(17), "S010_17.jpg");
+}
+
+TEST_F(Bilder, PicturesOfARecordAreListedItsOwnNameFirst) {
+    for (const char* n : {"S010_17_02.jpg", "S010_17.jpg", "S010_17_01.jpg", "S010_170.jpg"}) bild(pfad(n));
+    const BildListe l = sucheBilder(ordner, objektBildStamm(17));
+    EXPECT_EQ(l.namen, (QStringList{"S010_17.jpg", "S010_17_01.jpg", "S010_17_02.jpg"}));
+    EXPECT_EQ(l.erstellt.size(), 3);
+}
