@@ -30,6 +30,8 @@ namespace playgrounds {
 
 class BefundeSeite;
 class BeschreibungPanel;
+class BilderPanel;
+class SchildBildPanel;
 class ZusatzSeite;
 class ObjektSeite;
 
@@ -200,6 +202,8 @@ private:
     };
     QList<Seite> seiten_;   // pages with rows of their own
     BeschreibungPanel* beschreibung_ = nullptr;
+    BilderPanel* bilder_ = nullptr;
+    SchildBildPanel* schild_ = nullptr;
     BefundeSeite* befunde_ = nullptr;
     ZusatzSeite* zusatz_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "platform/MessageService.h"
 #include "playgrounds/ObjektSeite_form.h"
 #include "playgrounds/SPP_Objekte_2_Beschreibung_form.h"
+#include "playgrounds/SPP_Objekte_2_Bilder_form.h"
 #include "playgrounds/SPP_Objekte_2_Lebenslauf.h"
 #include "playgrounds/SPP_Objekte_2_Zusatz_form.h"
 
@@ -182,7 +183,13 @@ QWidget* TFrm_SPP_Objekte_2::baueHaupt() {
     sh->addWidget(lblGeaendert, 1);
     sh->addWidget(core::label(QStringLiteral("gelöscht:")));
     sh->addWidget(lblGeloescht, 1);
-    g->addWidget(baueKarteiListe(), 12, 0, 1, 5);
+    // the record's pictures beside its fields
+    bilder_ = new BilderPanel(dm_);
+    bilder_->setObjectName(QStringLiteral("PBild"));
+    bilder_->inBearbeitung = [this] { return states_[kSatz].modus() == Modus::Aendern; };
+    g->addWidget(bilder_, 0, 5, 12, 1);
+    g->setColumnStretch(5, 2);
+    g->addWidget(baueKarteiListe(), 12, 0, 1, 6);
     g->addWidget(stempel, 13, 0, 1, 4);
     g->setRowStretch(12, 1);
     g->setColumnStretch(4, 1);   // fields as wide as their columns, the rest stays free
@@ -218,6 +225,11 @@ QWidget* TFrm_SPP_Objekte_2::baueDetails() {
     beschreibung_ = new BeschreibungPanel(dm_);
     beschreibung_->getippt = [this] { states_[kSatz].getippt(); };
     d->addWidget(beschreibung_, 4, 0, 1, 5);
+    // a playground's sign picture beside its description
+    schild_ = new SchildBildPanel(dm_);
+    schild_->setObjectName(QStringLiteral("PSchildBild"));
+    schild_->inBearbeitung = [this] { return states_[kSatz].modus() == Modus::Aendern; };
+    d->addWidget(schild_, 0, 5, 5, 1);
     d->setRowStretch(5, 1);
     d->setColumnStretch(4, 1);
     adresse_ = {{QStringLiteral("Adr_Strasse"), EdStrasse},
@@ -293,8 +305,18 @@ void TFrm_SPP_Objekte_2::anzeigen(int lfdNr) {
     }
     kopfZeigen();
     karteiListe();
-    if (satz_) beschreibung_->zeige(bezug());
-    else beschreibung_->leere();
+    if (satz_) {
+        const ObjektBezug b = bezug();
+        beschreibung_->zeige(b);
+        bilder_->zeige(b);
+        schild_->setVisible(b.objektArt == 1);
+        if (b.objektArt == 1) schild_->zeige(b);
+    } else {
+        beschreibung_->leere();
+        bilder_->leere();
+        schild_->leere();
+        schild_->hide();
+    }
     laden_ = false;
     states_[kSatz].geladen();
     states_[kAdresse].geladen();
@@ -467,6 +489,8 @@ void TFrm_SPP_Objekte_2::felderOffen(bool offen) {
     for (QWidget* w : std::initializer_list<QWidget*>{SB_Fallschutz, BtnObjektsuche, CBZaehler, BtnArtikel}) w->setEnabled(offen);
     zusatz_->setzeBearbeitbar(offen);
     beschreibung_->setzeBearbeitbar(offen);
+    bilder_->setzeBearbeitbar(offen);
+    schild_->setzeBearbeitbar(offen);
 }
 
 // ---- pick lists --------------------------------------------------------------------------------------
@@ -654,6 +678,8 @@ void TFrm_SPP_Objekte_2::anlegen() {
     ObjektBezug leer;
     leer.objektArt = neuArt_;
     beschreibung_->zeige(leer);
+    bilder_->leere();   // a new record gets pictures once it is saved
+    schild_->hide();
     for (QLabel* l : {PZeiger, LblObjektAnzahl, lblFK_O, ImgAmpel_O, lblSperrHinweis}) l->clear();
     laden_ = false;
     kopfZeigen();
