@@ -2,6 +2,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/FormBits_form.h"
+
 #include "playgrounds/ObjektBezug.h"
 
 // A page of the object form's tab control that lists or edits rows hanging on the record shown
@@ -29,5 +31,14 @@ public:
     // an interval's hint), so the form reads the record and its list row again.
     std::function<void()> satzGeaendert;
 };
+
+// The navigator of a page's own rows: "NEU", "Ändern", "Speichern", "Löschen" and "Abbruch", named
+// <praefix>_Neu, _Aend, _Post, _Del and <praefix><abbruch>, apart from the form's own commands; the
+// general navigator's other buttons stay hidden. `loeschen` receives the delete button.
+struct SeitenAktionen {
+    std::function<void()> anlegen, aendern, speichern, loeschen, abbruch;
+};
+core::Navigator baueSeitenNavigator(QObject* ctx, const QString& name, const QString& praefix, const SeitenAktionen& a,
+                                    QPushButton*& loeschen, const QString& abbruch = QStringLiteral("_cancel"));
 
 } // namespace playgrounds

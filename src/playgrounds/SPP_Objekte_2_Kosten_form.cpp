@@ -145,28 +145,16 @@ QWidget* KostenSeite::baueBox() {
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
 
-    core::NavAktionen a;
-    a.schliessen = a.suchen = [] {};
+    SeitenAktionen a;
     a.anlegen = [this] { anlegen(); };
     a.aendern = [this] { aendern(); };
     a.speichern = [this] { speichern(); };
+    a.loeschen = [this] { navLoeschen(); };
     a.abbruch = [this] { abbrechen(); };
-    a.bewegen = [](core::Richtung) {};
-    nav_ = core::baueNavigator(this, QStringLiteral("wwDBNav015"), a);
-    const std::pair<QPushButton*, const char*> namen[] = {
-        {nav_.anlegen, "wwNav015_Neu"}, {nav_.aendern, "wwNav015_Aend"}, {nav_.speichern, "wwNav015_Post"},
-        {nav_.abbruch, "wwNav015_cancel"}, {nav_.schliessen, "wwNav015_Ende"}, {nav_.suchen, "wwNav015_Suchen"},
-        {nav_.erster, "wwNav015_Erster"}, {nav_.zurueck, "wwNav015_Zurueck"}, {nav_.vor, "wwNav015_Vor"},
-        {nav_.letzter, "wwNav015_Letzter"}};
-    for (const auto& [b, name] : namen) b->setObjectName(QLatin1String(name));
-    for (QPushButton* b : {nav_.schliessen, nav_.suchen, nav_.erster, nav_.zurueck, nav_.vor, nav_.letzter}) b->hide();
-    nav_.anlegen->setText(QStringLiteral("NEU"));
-    wwNav015_Del = core::knopf(QStringLiteral("wwNav015_Del"), QStringLiteral("Löschen"));
-    connect(wwNav015_Del, &QPushButton::clicked, this, [this] { navLoeschen(); });
+    nav_ = baueSeitenNavigator(this, QStringLiteral("wwDBNav015"), QStringLiteral("wwNav015"), a, wwNav015_Del);
+    auto* leiste = static_cast<QHBoxLayout*>(nav_.leiste->layout());
     wwNav015_AendObj = core::knopf(QStringLiteral("wwNav015_AendObj"), QStringLiteral("Obj Änd."));
     connect(wwNav015_AendObj, &QPushButton::clicked, this, [this] { objektAendern(); });
-    auto* leiste = static_cast<QHBoxLayout*>(nav_.leiste->layout());
-    leiste->insertWidget(leiste->indexOf(nav_.abbruch), wwNav015_Del);
     leiste->addWidget(wwNav015_AendObj);
 
     auto* kopf = new QHBoxLayout;

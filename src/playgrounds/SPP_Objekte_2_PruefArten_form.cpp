@@ -56,27 +56,13 @@ PruefArtenSeite::~PruefArtenSeite() = default;
 void PruefArtenSeite::buildUi() {
     auto* main = new QVBoxLayout(this);
 
-    core::NavAktionen a;
-    a.schliessen = a.suchen = [] {};
+    SeitenAktionen a;
     a.anlegen = [this] { anlegen(); };
     a.aendern = [this] { aendern(); };
     a.speichern = [this] { speichern(); };
+    a.loeschen = [this] { loeschen(); };
     a.abbruch = [this] { verwirf(); };
-    a.bewegen = [](core::Richtung) {};
-    wwNav017_Del = core::knopf(QStringLiteral("wwNav017_Del"), QStringLiteral("Löschen"));
-    connect(wwNav017_Del, &QPushButton::clicked, this, [this] { loeschen(); });
-    nav_ = core::baueNavigator(this, QStringLiteral("wwDBNav0017"), a);
-    // The page's navigator has its five commands only; names of its own, apart from the form's.
-    const std::pair<QPushButton*, const char*> namen[] = {
-        {nav_.anlegen, "wwNav017_Neu"}, {nav_.aendern, "wwNav017_Aend"}, {nav_.speichern, "wwNav017_Post"},
-        {nav_.abbruch, "wwNav017_cancel"}, {nav_.schliessen, "wwNav017_Ende"}, {nav_.suchen, "wwNav017_Suchen"},
-        {nav_.erster, "wwNav017_Erster"}, {nav_.zurueck, "wwNav017_Zurueck"}, {nav_.vor, "wwNav017_Vor"},
-        {nav_.letzter, "wwNav017_Letzter"}};
-    for (const auto& [b, name] : namen) b->setObjectName(QLatin1String(name));
-    for (QPushButton* b : {nav_.schliessen, nav_.suchen, nav_.erster, nav_.zurueck, nav_.vor, nav_.letzter}) b->hide();
-    nav_.anlegen->setText(QStringLiteral("NEU"));
-    auto* leiste = static_cast<QHBoxLayout*>(nav_.leiste->layout());
-    leiste->insertWidget(leiste->indexOf(nav_.abbruch), wwNav017_Del);
+    nav_ = baueSeitenNavigator(this, QStringLiteral("wwDBNav0017"), QStringLiteral("wwNav017"), a, wwNav017_Del);
 
     auto* kopf = new QHBoxLayout;
     kopf->addWidget(nav_.leiste, 1);

@@ -56,26 +56,13 @@ void ZaehlerSeite::buildUi() {
     auto* main = new QVBoxLayout(this);
     main->addWidget(core::label(QStringLiteral("Objekt-Zählerstände")));
 
-    core::NavAktionen a;
-    a.schliessen = a.suchen = [] {};
+    SeitenAktionen a;
     a.anlegen = [this] { anlegen(); };
     a.aendern = [this] { aendern(); };
     a.speichern = [this] { speichern(); };
+    a.loeschen = [this] { loeschen(); };
     a.abbruch = [this] { abbrechen(); };
-    a.bewegen = [](core::Richtung) {};
-    wwNav031_Del = core::knopf(QStringLiteral("wwNav031_Del"), QStringLiteral("Löschen"));
-    connect(wwNav031_Del, &QPushButton::clicked, this, [this] { loeschen(); });
-    nav_ = core::baueNavigator(this, QStringLiteral("wwDBNa031"), a);
-    const std::pair<QPushButton*, const char*> namen[] = {
-        {nav_.anlegen, "wwNav031_Neu"}, {nav_.aendern, "wwNav031_Aend"}, {nav_.speichern, "wwNav031_Post"},
-        {nav_.abbruch, "wwNav031_cancel"}, {nav_.schliessen, "wwNav031_Ende"}, {nav_.suchen, "wwNav031_Suchen"},
-        {nav_.erster, "wwNav031_Erster"}, {nav_.zurueck, "wwNav031_Zurueck"}, {nav_.vor, "wwNav031_Vor"},
-        {nav_.letzter, "wwNav031_Letzter"}};
-    for (const auto& [b, name] : namen) b->setObjectName(QLatin1String(name));
-    for (QPushButton* b : {nav_.schliessen, nav_.suchen, nav_.erster, nav_.zurueck, nav_.vor, nav_.letzter}) b->hide();
-    nav_.anlegen->setText(QStringLiteral("NEU"));
-    auto* leiste = static_cast<QHBoxLayout*>(nav_.leiste->layout());
-    leiste->insertWidget(leiste->indexOf(nav_.abbruch), wwNav031_Del);
+    nav_ = baueSeitenNavigator(this, QStringLiteral("wwDBNa031"), QStringLiteral("wwNav031"), a, wwNav031_Del);
 
     auto* kopf = new QHBoxLayout;
     kopf->addWidget(nav_.leiste, 1);

@@ -68,28 +68,16 @@ void ZusatzEintraegeSeite::buildUi() {
     aussen->addWidget(rahmen);
     auto* main = new QVBoxLayout(rahmen);
 
-    core::NavAktionen a;
-    a.schliessen = a.suchen = [] {};
+    SeitenAktionen a;
     a.anlegen = [this] { anlegen(); };
     a.aendern = [this] { aendern(); };
     a.speichern = [this] { speichern(); };
+    a.loeschen = [this] { loeschen(); };
     a.abbruch = [this] { verwirf(); };
-    a.bewegen = [](core::Richtung) {};
-    Nav009_Del = core::knopf(QStringLiteral("Nav009_Del"), QStringLiteral("Löschen"));
-    connect(Nav009_Del, &QPushButton::clicked, this, [this] { loeschen(); });
+    nav_ = baueSeitenNavigator(this, QStringLiteral("wwDBNav009"), QStringLiteral("Nav009"), a, Nav009_Del, QStringLiteral("_Cancel"));
+    auto* leiste = static_cast<QHBoxLayout*>(nav_.leiste->layout());
     Nav009_Drucken = core::knopf(QStringLiteral("Nav009_Drucken"), QStringLiteral("Drucken"));
     Nav009_Drucken->hide();
-    nav_ = core::baueNavigator(this, QStringLiteral("wwDBNav009"), a);
-    const std::pair<QPushButton*, const char*> namen[] = {
-        {nav_.anlegen, "Nav009_Neu"}, {nav_.aendern, "Nav009_Aend"}, {nav_.speichern, "Nav009_Post"},
-        {nav_.abbruch, "Nav009_Cancel"}, {nav_.schliessen, "Nav009_Ende"}, {nav_.suchen, "Nav009_Suchen"},
-        {nav_.erster, "Nav009_Erster"}, {nav_.zurueck, "Nav009_Zurueck"}, {nav_.vor, "Nav009_Vor"},
-        {nav_.letzter, "Nav009_Letzter"}};
-    for (const auto& [b, name] : namen) b->setObjectName(QLatin1String(name));
-    for (QPushButton* b : {nav_.schliessen, nav_.suchen, nav_.erster, nav_.zurueck, nav_.vor, nav_.letzter}) b->hide();
-    nav_.anlegen->setText(QStringLiteral("NEU"));
-    auto* leiste = static_cast<QHBoxLayout*>(nav_.leiste->layout());
-    leiste->insertWidget(leiste->indexOf(nav_.abbruch), Nav009_Del);
     leiste->addWidget(Nav009_Drucken);
 
     auto* kopf = new QHBoxLayout;
