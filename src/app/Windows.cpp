@@ -20,6 +20,8 @@
 #include "core/WindowRegistry.h"
 #include "playgrounds/SPP_Objekte_2_form.h"
 #include "playgrounds/SPP_Ident_form.h"
+#include "playgrounds/Objekt_Sitemap_form.h"
+#include "playgrounds/Flurstueck_VW_form.h"
 
 void registerAllWindows() {
     core::TFrmPlaceholder::registerFallback();
@@ -37,6 +39,8 @@ void registerAllWindows() {
     contacts::TFrm_Personal::registerWindow();
     playgrounds::TFrm_SPP_Objekte_2::registerWindow();
     playgrounds::TFrm_SPPIdent::registerWindow();
+    playgrounds::TFrm_Objekt_Sitemap::registerWindow();
+    playgrounds::TFrm_Flurstueck_VW::registerWindow();
     core::WindowRegistry::add(QStringLiteral("TFrmTest_VAKO001"), [](QWidget* parent, core::TDataModule01& dm, const QVariantList&) {
         core::TFrmTest_VAKO001 dlg(dm, parent);
         return dlg.exec();
