@@ -9,7 +9,7 @@ generate=0
 if [ "${1:-}" = "--generate" ]; then generate=1; shift; fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVIK_BENCH=ON -DQUORVIK_TESTS=OFF >/dev/null
 ninja -C "$build" quorvik_bench_generate quorvik_bench_spp quorvik_bench_kartei quorvik_bench_objekte quorvik_bench_ident \
-  quorvik_bench_befunde quorvik_bench_loeschen
+  quorvik_bench_befunde quorvik_bench_loeschen quorvik_bench_sitemap
 export QUORVIK_BENCH_DIR="${QUORVIK_BENCH_DIR:-$build/bench-data}"
 if [ -n "${QUORVIK_BENCH_PG:-}" ]; then
   marker="$QUORVIK_BENCH_DIR/generated-pg"
@@ -26,3 +26,4 @@ fi
 "$build/bench/quorvik_bench_ident" "$@"
 "$build/bench/quorvik_bench_befunde" "$@"
 "$build/bench/quorvik_bench_loeschen" "$@"
+"$build/bench/quorvik_bench_sitemap" "$@"
