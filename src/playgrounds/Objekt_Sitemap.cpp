@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <vector>
+
 namespace playgrounds {
 
 const QString kSitemapLaeuft = QStringLiteral("Die Datenselektion läuft ...");
@@ -36,40 +38,42 @@ SitemapBaum sitemapBaum(const db::Rows& rows) {
     const int iNr = kopf.indexOf(QStringLiteral("LfdNr")), iGruppe = kopf.indexOf(QStringLiteral("Gruppe")),
               iId = kopf.indexOf(QStringLiteral("ObjektIdNr")), iTitel = kopf.indexOf(QStringLiteral("TreeTitle")),
               iFk = kopf.indexOf(QStringLiteral("Fehlerklasse"));
+    const QString trenner = QStringLiteral(" -  ");
     b.knoten.resize(n);
     QHash<int, int> index;
     index.reserve(n);
-    QList<int> gruppe(n);
+    std::vector<int> eltern(std::size_t(n), -1);   // first the Gruppe, then the parent's index
     for (int i = 0; i < n; ++i) {
         const db::Row& r = rows.at(i);
         SitemapKnoten& k = b.knoten[i];
         k.lfdNr = r.value(iNr).toInt();
-        k.text = r.value(iId).toString() + QStringLiteral(" -  ") + r.value(iTitel).toString();
+        k.text = r.value(iId).toString() + trenner + r.value(iTitel).toString();
         k.fehlerklasse = r.value(iFk).toInt();
-        gruppe[i] = r.value(iGruppe).toInt();
+        eltern[std::size_t(i)] = r.value(iGruppe).toInt();
         index.insert(k.lfdNr, i);   // a repeated number: its last row is the parent
     }
-    QList<int> eltern(n, -1);
     for (int i = 0; i < n; ++i) {
-        const int p = index.value(gruppe[i], -1);
-        if (p != i) eltern[i] = p;
+        const int p = index.value(eltern[std::size_t(i)], -1);
+        eltern[std::size_t(i)] = p == i ? -1 : p;
     }
     // Rows that name each other in a ring would hang below nothing: each ring's first row becomes a root.
-    QList<char> stand(n, 0);   // 0 unseen, 1 on the current path, 2 settled
+    std::vector<char> stand(std::size_t(n), 0);   // 0 unseen, 1 on the current path, 2 settled
+    std::vector<int> pfad;
     for (int i = 0; i < n; ++i) {
-        QList<int> pfad;
+        pfad.clear();
         int j = i;
-        while (j >= 0 && stand[j] == 0) {
-            stand[j] = 1;
-            pfad.append(j);
-            j = eltern[j];
+        while (j >= 0 && stand[std::size_t(j)] == 0) {
+            stand[std::size_t(j)] = 1;
+            pfad.push_back(j);
+            j = eltern[std::size_t(j)];
         }
-        if (j >= 0 && stand[j] == 1) eltern[j] = -1;
-        for (int k : pfad) stand[k] = 2;
+        if (j >= 0 && stand[std::size_t(j)] == 1) eltern[std::size_t(j)] = -1;
+        for (int k : pfad) stand[std::size_t(k)] = 2;
     }
     for (int i = 0; i < n; ++i) {
-        if (eltern[i] < 0) b.wurzeln.append(i);
-        else b.knoten[eltern[i]].kinder.append(i);
+        const int p = eltern[std::size_t(i)];
+        if (p < 0) b.wurzeln.append(i);
+        else b.knoten[p].kinder.append(i);
     }
     return b;
 }
