@@ -191,8 +191,8 @@ int TFrm_Flurstueck_VW::SQL_VAKO010() {
     }
     const int n = modell010_->total();
     if (n == 1) {
-        wwDBG010->setCurrentIndex(modell010_->index(0, 0));
-        ZeigPlatz(0);
+        wwDBG010->setCurrentIndex(modell010_->index(0, 0));   // shows it, unless it was current already
+        if (platz_ != modell010_->row(0).toInt(QStringLiteral("LfdNr"))) ZeigPlatz(0);
     } else {
         // the search text stays: the user narrows it further
         FormatBS(2);
