@@ -28,6 +28,8 @@
 #include "playgrounds/VAKO_SortObjekt_form.h"
 #include "playgrounds/A_Picture_Import_form.h"
 #include "playgrounds/A_BildAnzeige_form.h"
+#include "playgrounds/Objekt_Sitemap_form.h"
+#include "playgrounds/Flurstueck_VW_form.h"
 
 void registerAllWindows() {
     core::TFrmPlaceholder::registerFallback();
@@ -53,6 +55,8 @@ void registerAllWindows() {
     playgrounds::TFrm_VAKO_SortObjekt::registerWindow();
     playgrounds::TFrm_A_Picture_Import::registerWindow();
     playgrounds::TFrmA_BildAnzeige::registerWindow();
+    playgrounds::TFrm_Objekt_Sitemap::registerWindow();
+    playgrounds::TFrm_Flurstueck_VW::registerWindow();
     core::WindowRegistry::add(QStringLiteral("TFrmTest_VAKO001"), [](QWidget* parent, core::TDataModule01& dm, const QVariantList&) {
         core::TFrmTest_VAKO001 dlg(dm, parent);
         return dlg.exec();
