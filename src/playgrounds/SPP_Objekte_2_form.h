@@ -114,6 +114,8 @@ private:
     void klassenWahl();
     void artikelWahl();
     void entloeschen();
+    void flurnummern();
+    void flurnummernVerwalten();
     bool vorUmzug();
     void umzug();
     void platzUmzug();
@@ -204,6 +206,10 @@ private:
     BeschreibungPanel* beschreibung_ = nullptr;
     BilderPanel* bilder_ = nullptr;
     SchildBildPanel* schild_ = nullptr;
+    QWidget* PFlurNr = nullptr;
+    QLabel* lblKeineFlurNr = nullptr;
+    core::GridModel* flur_ = nullptr;
+    QTableView* wwDBG032 = nullptr;
     BefundeSeite* befunde_ = nullptr;
     ZusatzSeite* zusatz_ = nullptr;
 };

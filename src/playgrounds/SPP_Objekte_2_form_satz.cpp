@@ -12,6 +12,10 @@
 #include "playgrounds/ObjektSeite_form.h"
 #include "playgrounds/SPP_Objekte_2_Beschreibung_form.h"
 #include "playgrounds/SPP_Objekte_2_Bilder_form.h"
+#include "playgrounds/Flurstueck_VW.h"
+#include "core/Grid.h"
+#include "core/Grid_form.h"
+#include <QHeaderView>
 #include "playgrounds/SPP_Objekte_2_Lebenslauf.h"
 #include "playgrounds/SPP_Objekte_2_Zusatz_form.h"
 
@@ -225,6 +229,30 @@ QWidget* TFrm_SPP_Objekte_2::baueDetails() {
     beschreibung_ = new BeschreibungPanel(dm_);
     beschreibung_->getippt = [this] { states_[kSatz].getippt(); };
     d->addWidget(beschreibung_, 4, 0, 1, 5);
+    // a playground's plot numbers, kept in their own window
+    PFlurNr = new QWidget;
+    PFlurNr->setObjectName(QStringLiteral("PFlurNr"));
+    auto* fv = new QVBoxLayout(PFlurNr);
+    fv->setContentsMargins(0, 0, 0, 0);
+    auto* fk = new QHBoxLayout;
+    fk->addWidget(core::label(QStringLiteral("Flurnummer/n:"), QStringLiteral("PFlurNrKopf")));
+    auto* flurVw = core::knopf(QStringLiteral("BtnFlurNr"), QStringLiteral("..."), QStringLiteral("Verwalten Flurstück-Nummern"));
+    flurVw->setAutoDefault(false);
+    flurVw->setFixedWidth(flurVw->fontMetrics().horizontalAdvance(QStringLiteral("MMM")));
+    connect(flurVw, &QPushButton::clicked, this, [this] { flurnummernVerwalten(); });
+    fk->addWidget(flurVw);
+    fv->addLayout(fk);
+    lblKeineFlurNr = core::label(QStringLiteral("(Keine Flurnummern eingetragen)"), QStringLiteral("lblKeineFlurNr"));
+    fv->addWidget(lblKeineFlurNr);
+    flur_ = new core::GridModel(dm_.db(), this);
+    flur_->setColumns({{QStringLiteral("FlurNr"), QStringLiteral("FlurNr"), 20}});
+    wwDBG032 = new QTableView;
+    wwDBG032->setObjectName(QStringLiteral("wwDBG032"));
+    core::setupGridView(wwDBG032, flur_);
+    wwDBG032->verticalHeader()->hide();
+    wwDBG032->setMaximumHeight(6 * wwDBG032->verticalHeader()->defaultSectionSize());
+    fv->addWidget(wwDBG032);
+    d->addWidget(PFlurNr, 0, 6, 4, 1);
     // a playground's sign picture beside its description
     schild_ = new SchildBildPanel(dm_);
     schild_->setObjectName(QStringLiteral("PSchildBild"));
@@ -311,11 +339,13 @@ void TFrm_SPP_Objekte_2::anzeigen(int lfdNr) {
         bilder_->zeige(b);
         schild_->setVisible(b.objektArt == 1);
         if (b.objektArt == 1) schild_->zeige(b);
+        flurnummern();
     } else {
         beschreibung_->leere();
         bilder_->leere();
         schild_->leere();
         schild_->hide();
+        flurnummern();
     }
     laden_ = false;
     states_[kSatz].geladen();
@@ -596,6 +626,30 @@ void TFrm_SPP_Objekte_2::entloeschen() {
     titelSetzen();
     listeLesen(aktNr_);
     befehleSetzen();
+}
+
+// ---- plot numbers ----------------------------------------------------------------------------------
+
+// The plot numbers of the record's playground; the list shows only when there are some.
+void TFrm_SPP_Objekte_2::flurnummern() {
+    if (aktSpp_ <= 0 || !satz_) {
+        flur_->clear();
+    } else if (!flur_->setQuery(FlurstueckVW(dm_).flurAbfrage(aktSpp_))) {
+        MessageService::error(QStringLiteral("Fehler: <F032_121>\r\n\r\nFehler bei Lesen Flurstück-Nummern."));
+        flur_->clear();
+    }
+    const bool da = flur_->rowCount() > 0;
+    wwDBG032->setVisible(da);
+    lblKeineFlurNr->setVisible(!da);
+}
+
+void TFrm_SPP_Objekte_2::flurnummernVerwalten() {
+    if (!satz_) return;
+    oeffne(core::WindowCall{QStringLiteral("TFrm_Flurstueck_VW"), QStringLiteral("Flurnummern-Verwaltung"),
+                            {"u_pnr", "u_onr", "u_pname", "u_oname"},
+                            {satz_->toInt(QStringLiteral("Gruppe")), aktNr_, platzName_,
+                             satz_->toInt(QStringLiteral("ObjektArt")) < 2 ? QString() : satz_->str(QStringLiteral("ObjektBezeichnung"))}});
+    flurnummern();
 }
 
 // ---- move and transfer -----------------------------------------------------------------------------
