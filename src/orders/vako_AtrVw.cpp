@@ -171,6 +171,8 @@ bool lesen(core::TDataModule01& dm, qint64 lfdNr, Auftrag& a) {
     a.bruttoStd = stundenText(r.value(QStringLiteral("BruttoStd")));
     a.stdFaktor = stundenText(r.value(QStringLiteral("StdFaktor")));
     a.nettoStd = stundenText(r.value(QStringLiteral("NettoStd")));
+    a.atrOrgS = r.str(QStringLiteral("AtrOrgS"));
+    a.atrOrgLfdNr = r.toLongLong(QStringLiteral("AtrOrglfdNr"));
     return true;
 }
 
@@ -250,6 +252,10 @@ Speichern speichern(core::TDataModule01& dm, Auftrag& a, const QDate& heute) {
             rec.set(QStringLiteral("AtrNrS"), atrNrS);
             rec.set(QStringLiteral("TreeTitle"), atrNrS);
             rec.set(QStringLiteral("AtrArtKz"), a.atrArtKz.trimmed().isEmpty() ? QVariant(a.i_AtrArtKz) : zahlOderNull(a.atrArtKz));
+            if (a.atrOrgLfdNr > 0) {
+                rec.set(QStringLiteral("AtrOrgS"), a.atrOrgS);
+                rec.set(QStringLiteral("AtrOrglfdNr"), a.atrOrgLfdNr);
+            }
         } else {
             rec.set(QStringLiteral("LfdNr"), a.lfdNr);
         }

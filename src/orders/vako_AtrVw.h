@@ -55,6 +55,8 @@ struct Auftrag {
     QString anagName1, anagName2;
     QString dlDbNr, dlNr;      // provider labels when shown
     QString bruttoStd, stdFaktor, nettoStd;   // German form
+    QString atrOrgS;           // a follow-up order's predecessor: its number
+    qint64 atrOrgLfdNr = 0;    // and its LfdNr
 };
 
 // Reads one order; false when there is none. Throws db::DbError.
