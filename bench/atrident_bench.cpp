@@ -25,8 +25,8 @@ std::size_t liste(const orders::atrident::Auswahl& a) {
     benchmark::DoNotOptimize(m.total());
     m.fetchAll();
     int blau = 0;
-    for (int r = 0; r < std::min(kBildschirm, m.rowsRead()); ++r)
-        blau += orders::atrident::zeilenStil(m.row(r), a.ausfuehrender).farbe == QColor(0, 0, 255);
+    orders::atrident::ZeilenStile stil(a.ausfuehrender);
+    for (int r = 0; r < std::min(kBildschirm, m.rowsRead()); ++r) blau += stil(m.row(r)).farbe == QColor(0, 0, 255);
     benchmark::DoNotOptimize(blau);
     return std::size_t(m.rowsRead());
 }

@@ -1,4 +1,5 @@
 #include "orders/vako_AtrIdent.h"
+#include "orders/vako_AtrVw.h"
 
 #include "core/DataModule.h"
 #include "core/KundIdentErg.h"
@@ -66,18 +67,34 @@ QString anzahlText(int n) {
     return QString::number(n) + QStringLiteral(" Aufträge");
 }
 
-ZeilenStil zeilenStil(const db::Row& row, int ausfuehrender, const QDate& heute) {
-    ZeilenStil s;
-    if (ausfuehrender > 0 && row.toInt(QStringLiteral("Ausf_LfdNr")) != ausfuehrender) return {QColor(166, 202, 240), true};
-    const QDate startIst = row.date(QStringLiteral("StartDatumIST"));
-    if (!startIst.isValid() || startIst < QDate(2000, 1, 1)) {
-        const QDate start = row.date(QStringLiteral("StartDatum"));
-        s.farbe = start.isValid() && start < heute.addDays(-1) ? QColor(128, 0, 0) : QColor(0, 0, 255);
+ZeilenStil zeilenStil(const db::Row& row, int ausfuehrender, const QDate& heute) { return ZeilenStile(ausfuehrender, heute)(row); }
+
+ZeilenStile::ZeilenStile(int ausfuehrender, const QDate& heute)
+    : ausf_(ausfuehrender), grenze_(heute.addDays(-1)), grenzeIso_(grenze_.toString(Qt::ISODate)) {}
+
+ZeilenStil ZeilenStile::operator()(const db::Row& row) {
+    if (!bereit_) {
+        ausfSp_ = row.indexOf(QStringLiteral("Ausf_LfdNr"));
+        startIst_ = row.indexOf(QStringLiteral("StartDatumIST"));
+        start_ = row.indexOf(QStringLiteral("StartDatum"));
+        status_ = row.indexOf(QStringLiteral("Status"));
+        endeIst_ = row.indexOf(QStringLiteral("EndDatumTats"));
+        bereit_ = true;
     }
-    const QString status = row.str(QStringLiteral("Status"));
+    if (ausf_ > 0 && row.value(ausfSp_).toInt() != ausf_) return {QColor(166, 202, 240), true};
+    ZeilenStil s;
+    static const QDate kAnfang(2000, 1, 1);
+    static const QString kAnfangIso = kAnfang.toString(Qt::ISODate);
+    const QVariant startIst = row.value(startIst_);
+    if (startIst.isNull() || vergleiche(startIst, kAnfang, kAnfangIso) < 0) {
+        const QVariant start = row.value(start_);
+        s.farbe = !start.isNull() && vergleiche(start, grenze_, grenzeIso_) < 0 ? QColor(128, 0, 0) : QColor(0, 0, 255);
+    }
+    const QString status = row.value(status_).toString();
     if (status.startsWith(QLatin1Char('3')) || status.startsWith(QLatin1Char('4'))) s = {QColor(255, 0, 0), true};
     else if (status.startsWith(QLatin1Char('8'))) s.farbe = QColor(128, 0, 128);
-    if (!row.isNull(QStringLiteral("EndDatumTats")) && !row.str(QStringLiteral("EndDatumTats")).isEmpty()) s = {QColor(0, 128, 0), true};
+    const QVariant endeIst = row.value(endeIst_);
+    if (!endeIst.isNull() && !endeIst.toString().isEmpty()) s = {QColor(0, 128, 0), true};
     return s;
 }
 

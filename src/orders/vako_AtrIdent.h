@@ -40,6 +40,19 @@ struct ZeilenStil {
     bool kursiv = false;
 };
 ZeilenStil zeilenStil(const db::Row& row, int ausfuehrender, const QDate& heute = QDate::currentDate());
+// The same for the rows of one list: the columns are looked up once, dates compared as text.
+class ZeilenStile {
+public:
+    explicit ZeilenStile(int ausfuehrender, const QDate& heute = QDate::currentDate());
+    ZeilenStil operator()(const db::Row& row);
+
+private:
+    int ausf_;
+    QDate grenze_;
+    QString grenzeIso_;
+    bool bereit_ = false;
+    int ausfSp_ = -1, startIst_ = -1, start_ = -1, status_ = -1, endeIst_ = -1;
+};
 
 // The playgrounds of an order (SQL_VAKO051), by name: ObjektKlasse, Platz, lfdnr, AtrNrS.
 core::GridQuery SQL_VAKO051(core::TDataModule01& dm, const QString& atrNrS);

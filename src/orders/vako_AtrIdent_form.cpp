@@ -83,7 +83,7 @@ void TFrm_AtrIdent::buildUi() {
     modell_ = new core::GridModel(dm_.db(), this);
     modell_->setColumns(atrident::spalten(auswahl_.mandantenSystem));
     modell_->setStyleHook([this](const db::Row& row, int, int) {
-        const atrident::ZeilenStil z = atrident::zeilenStil(row, auswahl_.ausfuehrender);
+        const atrident::ZeilenStil z = atrident::ZeilenStile(auswahl_.ausfuehrender)(row);
         core::GridStyle g;
         g.foreground = z.farbe;
         g.italic = z.kursiv;

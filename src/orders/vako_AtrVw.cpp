@@ -432,9 +432,6 @@ core::GridQuery liste(core::TDataModule01& dm, const ListFilter& f, const QDate&
 
 ZeilenStil zeilenStil(const db::Row& row, const QDate& heute) { return ZeilenStile(heute)(row); }
 
-namespace {
-// How the day a value holds compares with `d` (< 0 before, 0 the same, > 0 after); a value that is
-// no date counts as after. Text dates compare as ISO text, without being parsed.
 int vergleiche(const QVariant& v, const QDate& d, const QString& dIso) {
     if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
         const QDate x = db::dateOf(v);
@@ -443,7 +440,6 @@ int vergleiche(const QVariant& v, const QDate& d, const QString& dIso) {
     const QString t = v.toString();
     return QStringView(t).left(10).compare(dIso);
 }
-} // namespace
 
 ZeilenStil ZeilenStile::operator()(const db::Row& row) {
     if (!bereit_) {

@@ -136,6 +136,10 @@ private:
     int status_ = -1, abr_ = -1, erl_ = -1, endeIst_ = -1, start_ = -1, startIst_ = -1, endePlan_ = -1;
 };
 
+// How the day a value holds compares with `d` (< 0 before, 0 the same, > 0 after); a value that is
+// no date counts as after. Text dates compare as ISO text (`dIso`), without being parsed.
+int vergleiche(const QVariant& v, const QDate& d, const QString& dIso);
+
 // The row to select: the order given (else the last row), or without one the row above the first
 // order that has started by today.
 int aktiveZeile(const db::Rows& rows, qint64 lfdNr, const QDate& heute = QDate::currentDate());
