@@ -6,6 +6,7 @@
 #include "core/DataModule.h"
 #include "core/FehlerPro.h"
 #include "core/ITB_Func.h"
+#include "core/KundenPanel.h"
 #include "core/MenShared.h"
 #include "core/Vako_CreateDB.h"
 #include "core/VakoZugang_form.h"
@@ -24,6 +25,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -127,6 +129,10 @@ MainMenuBase::MainMenuBase(TDataModule01& dm, QWidget* parent) : QMainWindow(par
             dm_.VPNKennw = XORverschl(dm_.VPNKennw);
         }
     }
+    // a dialog that changes the active customer shows it here at once
+    setKundenPanelHook([w = QPointer<MainMenuBase>(this)](const QString& text) {
+        if (w && w->PKunde) w->setKundenPanel(text);
+    });
 }
 
 void MainMenuBase::fitToScreen() {

@@ -171,6 +171,8 @@ bool lesen(core::TDataModule01& dm, qint64 lfdNr, Auftrag& a) {
     a.bruttoStd = stundenText(r.value(QStringLiteral("BruttoStd")));
     a.stdFaktor = stundenText(r.value(QStringLiteral("StdFaktor")));
     a.nettoStd = stundenText(r.value(QStringLiteral("NettoStd")));
+    a.atrOrgS = r.str(QStringLiteral("AtrOrgS"));
+    a.atrOrgLfdNr = r.toLongLong(QStringLiteral("AtrOrglfdNr"));
     return true;
 }
 
@@ -250,6 +252,10 @@ Speichern speichern(core::TDataModule01& dm, Auftrag& a, const QDate& heute) {
             rec.set(QStringLiteral("AtrNrS"), atrNrS);
             rec.set(QStringLiteral("TreeTitle"), atrNrS);
             rec.set(QStringLiteral("AtrArtKz"), a.atrArtKz.trimmed().isEmpty() ? QVariant(a.i_AtrArtKz) : zahlOderNull(a.atrArtKz));
+            if (a.atrOrgLfdNr > 0) {
+                rec.set(QStringLiteral("AtrOrgS"), a.atrOrgS);
+                rec.set(QStringLiteral("AtrOrglfdNr"), a.atrOrgLfdNr);
+            }
         } else {
             rec.set(QStringLiteral("LfdNr"), a.lfdNr);
         }
@@ -426,9 +432,6 @@ core::GridQuery liste(core::TDataModule01& dm, const ListFilter& f, const QDate&
 
 ZeilenStil zeilenStil(const db::Row& row, const QDate& heute) { return ZeilenStile(heute)(row); }
 
-namespace {
-// How the day a value holds compares with `d` (< 0 before, 0 the same, > 0 after); a value that is
-// no date counts as after. Text dates compare as ISO text, without being parsed.
 int vergleiche(const QVariant& v, const QDate& d, const QString& dIso) {
     if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
         const QDate x = db::dateOf(v);
@@ -437,7 +440,6 @@ int vergleiche(const QVariant& v, const QDate& d, const QString& dIso) {
     const QString t = v.toString();
     return QStringView(t).left(10).compare(dIso);
 }
-} // namespace
 
 ZeilenStil ZeilenStile::operator()(const db::Row& row) {
     if (!bereit_) {

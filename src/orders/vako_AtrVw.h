@@ -55,6 +55,8 @@ struct Auftrag {
     QString anagName1, anagName2;
     QString dlDbNr, dlNr;      // provider labels when shown
     QString bruttoStd, stdFaktor, nettoStd;   // German form
+    QString atrOrgS;           // a follow-up order's predecessor: its number
+    qint64 atrOrgLfdNr = 0;    // and its LfdNr
 };
 
 // Reads one order; false when there is none. Throws db::DbError.
@@ -133,6 +135,10 @@ private:
     bool bereit_ = false;
     int status_ = -1, abr_ = -1, erl_ = -1, endeIst_ = -1, start_ = -1, startIst_ = -1, endePlan_ = -1;
 };
+
+// How the day a value holds compares with `d` (< 0 before, 0 the same, > 0 after); a value that is
+// no date counts as after. Text dates compare as ISO text (`dIso`), without being parsed.
+int vergleiche(const QVariant& v, const QDate& d, const QString& dIso);
 
 // The row to select: the order given (else the last row), or without one the row above the first
 // order that has started by today.

@@ -1,4 +1,5 @@
 #include "orders/vako_AtrVw_form.h"
+#include "orders/vako_AtrFolge.h"
 
 #include "core/DatumFeld_form.h"
 
@@ -126,6 +127,7 @@ void TFrm_AtrVw::buildUi() {
     connect(BtnAbbruch, &QPushButton::clicked, this, [this] { abbrechen(); });
     connect(BtnLoeschen, &QPushButton::clicked, this, [this] { loeschen(); });
     connect(BtnInhalt, &QPushButton::clicked, this, [this] { inhalt(); });
+    connect(BtnFolge, &QPushButton::clicked, this, [this] { folge(); });
     connect(BtnKalender, &QPushButton::clicked, this, [this] { kalender(); });
     connect(BtnBerichte, &QPushButton::clicked, this, [this] { berichte(); });
     connect(BtnUeberfaellig, &QPushButton::clicked, this, [this] {
@@ -133,8 +135,7 @@ void TFrm_AtrVw::buildUi() {
         BtnUeberfaellig->setText(filter_.ueberfaellig ? QStringLiteral("ALLE Atr") : QStringLiteral("Überfällige"));
         SQL_VAKO061(0);
     });
-    // follow-up orders and the list request come with their own windows
-    BtnFolge->setEnabled(false);
+    // the list request comes with its own window
     BtnDrucken->setEnabled(false);
 
     main->addWidget(baueSatz());
@@ -707,6 +708,7 @@ void TFrm_AtrVw::SetzStatus(QChar status) {
     PStatus->setStyleSheet(stil);
     BtnSchliessen->setEnabled(browse);
     BtnAnlegen->setEnabled(browse && anlegen && !extern_);
+    BtnFolge->setEnabled(browse && anlegen && !extern_ && auftrag_.lfdNr > 0);
     BtnBearb->setEnabled(browse && aendern && !extern_ && auftrag_.lfdNr > 0);
     BtnSpeichern->setEnabled(!browse && status != QLatin1Char('L'));
     BtnAbbruch->setEnabled(!browse);
@@ -753,12 +755,14 @@ void TFrm_AtrVw::bearbeiten() {
 }
 
 void TFrm_AtrVw::speichern() {
-    if (v_status != QLatin1Char('A') && v_status != QLatin1Char('N')) return;
+    const bool folgeAuftrag = v_status == QLatin1Char('F');
+    if (v_status != QLatin1Char('A') && v_status != QLatin1Char('N') && !folgeAuftrag) return;
     Auftrag a = ausPanel();
-    if (v_status == QLatin1Char('N')) a.lfdNr = 0;
+    if (v_status != QLatin1Char('A')) a.lfdNr = 0;
     PHinweis->setText(QStringLiteral("Daten werden gespeichert ..."));
     PHinweis->show();
-    const Speichern r = orders::speichern(dm_, a);
+    // a follow-up takes the predecessor's content with it, unless the client keeps its own database
+    const Speichern r = folgeAuftrag ? Folge_Speichern(dm_, a, kunde_.extDbNr.isEmpty()) : orders::speichern(dm_, a);
     PHinweis->hide();
     if (!r.ok()) {
         // the check's corrections show; the input stays and so does the list
@@ -774,13 +778,13 @@ void TFrm_AtrVw::speichern() {
         else if (r.field == QLatin1String("AtrArt")) AUFTRAGSART->setFocus();
         return;
     }
-    const bool warNeu = v_status == QLatin1Char('N');
+    const bool warNeu = v_status == QLatin1Char('N') || folgeAuftrag;
     b_modified = false;
     akt_lfdnr061 = r.key;
     auftrag_ = a;
     SetzStatus(QLatin1Char('B'));
     SQL_VAKO061(r.key);
-    if (warNeu && kunde_.extDbNr.isEmpty()) inhalt();
+    if (warNeu && kunde_.extDbNr.isEmpty()) inhalt(folgeAuftrag);
 }
 
 void TFrm_AtrVw::abbrechen() {
@@ -881,20 +885,39 @@ bool TFrm_AtrVw::eventFilter(QObject* o, QEvent* e) {
 
 // ---- commands that open other windows ----------------------------------------------------------
 
-void TFrm_AtrVw::inhalt() {
+void TFrm_AtrVw::folge() {
+    if (v_status != QLatin1Char('B')) return;
+    if (auftrag_.lfdNr <= 0) {
+        MessageService::warning(kKeineVorlage);
+        return;
+    }
+    alt_lfdnr061 = auftrag_.lfdNr;
+    alt_atrnrs = auftrag_.atrNrS;
+    const Auftrag neu = Versorg_BS_FOLGE(auftrag_);
+    SetzStatus(QLatin1Char('F'));
+    zeigeAuftrag(neu);
+    b_modified = false;
+}
+
+void TFrm_AtrVw::inhalt(bool folgeAuftrag) {
     if (auftrag_.atrNrS.isEmpty()) {
         MessageService::warning(QStringLiteral("HINWEIS:\r\n\r\nEs ist noch kein Auftrag selektiert.\r\nWählen Sie einen Auftrag aus und "
                                                "versuchen Sie es erneut."));
         return;
     }
     akt_lfdnr061 = auftrag_.lfdNr;
+    // only a follow-up just saved names its predecessor
+    if (!folgeAuftrag) {
+        alt_lfdnr061 = 0;
+        alt_atrnrs.clear();
+    }
     // the client's own database travels with the call; the active customer stays as it is
     core::WindowRegistry::open(this, dm_,
                                {QStringLiteral("TFrm_SPP_AtrInhalt"), QStringLiteral("Auftrags-Inhalt"),
                                 {"u_atrartkz", "u_atrjahr", "alt_lfdnr061", "akt_lfdnr061", "akt_atrnr", "u_lfdnr001", "u_lfdnr005",
                                  "alt_atrnrs", "u_atrnrs", "u_atrart", "u_extdbnr"},
-                                {auftrag_.atrArtKz.toInt(), auftrag_.atrJahr, 0, auftrag_.lfdNr, auftrag_.atrNr,
-                                 dm_.GlMandSys == 1 ? auftrag_.lfdnrAnag : 0, auftrag_.ausfuehrender.toInt(), QString(),
+                                {auftrag_.atrArtKz.toInt(), auftrag_.atrJahr, alt_lfdnr061, auftrag_.lfdNr, auftrag_.atrNr,
+                                 dm_.GlMandSys == 1 ? auftrag_.lfdnrAnag : 0, auftrag_.ausfuehrender.toInt(), alt_atrnrs,
                                  auftrag_.atrNrS, auftrag_.atrArt, kunde_.extDbNr}});
     if (v_status == QLatin1Char('B')) aktivieren();
 }

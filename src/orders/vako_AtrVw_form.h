@@ -73,7 +73,8 @@ private:
     void mitarbeiterUebernehmen();
     void sortierung(int spalte);
     void statusAuswahl(const QString& digit, QPushButton* knopf);
-    void inhalt();
+    void folge();
+    void inhalt(bool folgeAuftrag = false);
     void kalender();
     void berichte();
     void kontextMenue(const QPoint& p);
@@ -84,6 +85,8 @@ private:
     Auftrag auftrag_;
     Kunde kunde_;
     qint64 akt_lfdnr061 = 0;
+    qint64 alt_lfdnr061 = 0;   // a follow-up's predecessor, for the content editor
+    QString alt_atrnrs;
     int akt_jahr = 0;
     QChar v_status = QLatin1Char('B');
     bool b_modified = false;

@@ -213,7 +213,14 @@ QWidget* TFrm_SPP_Objekte_2::baueHaupt() {
 QWidget* TFrm_SPP_Objekte_2::baueDetails() {
     auto* details = new QWidget;
     details->setObjectName(QStringLiteral("TSDetail"));
-    auto* d = new QGridLayout(details);
+    // the site address with the plot numbers beside it; below, the description with the sign picture
+    auto* seite = new QVBoxLayout(details);
+    auto* oben = new QHBoxLayout;
+    auto* d = new QGridLayout;
+    oben->addLayout(d);
+    seite->addLayout(oben);
+    auto* unten = new QVBoxLayout;
+    seite->addLayout(unten, 1);
     EdStrasse = core::spaltenFeld(kAdressTabelle, QStringLiteral("Adr_Strasse"), QStringLiteral("EdStrasse"));
     EdZusatz = core::spaltenFeld(kAdressTabelle, QStringLiteral("Adr_Zusatz"), QStringLiteral("EdZusatz"));
     EdPlz = core::spaltenFeld(kAdressTabelle, QStringLiteral("Adr_PLZ"), QStringLiteral("EdPlz"));
@@ -228,7 +235,8 @@ QWidget* TFrm_SPP_Objekte_2::baueDetails() {
     // the playground's or the object's description below the site address
     beschreibung_ = new BeschreibungPanel(dm_);
     beschreibung_->getippt = [this] { states_[kSatz].getippt(); };
-    d->addWidget(beschreibung_, 4, 0, 1, 5);
+    unten->addWidget(beschreibung_);
+    unten->addStretch(1);
     // a playground's plot numbers, kept in their own window
     PFlurNr = new QWidget;
     PFlurNr->setObjectName(QStringLiteral("PFlurNr"));
@@ -252,14 +260,16 @@ QWidget* TFrm_SPP_Objekte_2::baueDetails() {
     wwDBG032->verticalHeader()->hide();
     wwDBG032->setMaximumHeight(6 * wwDBG032->verticalHeader()->defaultSectionSize());
     fv->addWidget(wwDBG032);
-    d->addWidget(PFlurNr, 0, 6, 4, 1);
+    oben->addSpacing(24);
+    oben->addWidget(PFlurNr, 0, Qt::AlignTop);
     // a playground's sign picture beside its description
     schild_ = new SchildBildPanel(dm_);
     schild_->setObjectName(QStringLiteral("PSchildBild"));
     schild_->inBearbeitung = [this] { return states_[kSatz].modus() == Modus::Aendern; };
-    d->addWidget(schild_, 0, 5, 5, 1);
-    d->setRowStretch(5, 1);
-    d->setColumnStretch(4, 1);
+    schild_->setMaximumWidth(300);
+    oben->addSpacing(24);
+    oben->addWidget(schild_, 0, Qt::AlignTop);
+    oben->addStretch(1);
     adresse_ = {{QStringLiteral("Adr_Strasse"), EdStrasse},
                 {QStringLiteral("Adr_Zusatz"), EdZusatz},
                 {QStringLiteral("Adr_PLZ"), EdPlz},

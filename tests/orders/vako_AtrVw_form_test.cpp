@@ -161,3 +161,35 @@ TEST_F(AtrFenster, EditingWarnsAboutTheStatusAndAnOrderWithContentStays) {
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO061").toInt(), 1);
     EXPECT_EQ(conn().first("SELECT AtrBezeichnung FROM VAKO061")->str("AtrBezeichnung"), "Park");
 }
+
+TEST_F(AtrFenster, FollowUpMovesTheDatesAndTakesThePredecessorsContentAlong) {
+    const QString vorg = QString("%1-00077").arg(jahr_);
+    auftrag(2, vorg, "1 Aktiv");
+    conn().execute("UPDATE VAKO061 SET EndDatumPlan=?, AtrArtKz=1 WHERE LfdNr=2", {QDate(jahr_, 1, 9)});
+    for (const auto& [nr, gr, art] : {std::tuple{100, 100, 1}, {101, 100, 2}}) {
+        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gr}, {"ObjektArt", art}, {"ObjektBezeichnung", "Platz"}});
+        core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", nr}, {"AtrNrS", vorg}, {"LfdNr_VAKO010", nr}});
+    }
+    TFrm_AtrVw f(dm(), 2, 0, 0);
+    f.show();
+    ASSERT_EQ(f.auftrag().lfdNr, 2);
+    ASSERT_TRUE(kind<QPushButton>(f, "BtnFolge")->isEnabled());
+    kind<QPushButton>(f, "BtnFolge")->click();
+    EXPECT_EQ(f.modus(), 'F');
+    EXPECT_EQ(kind<QLabel>(f, "PStatus")->text(), "FOLGE");
+    EXPECT_EQ(kind<QDateEdit>(f, "DTP_Beginn")->date(), QDate(jahr_, 1, 2).addDays(90)) << "kind 1 without repetition: 90 days";
+    EXPECT_EQ(kind<QComboBox>(f, "wwDBCBStatus")->currentText(), "0 Inaktiv");
+
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    EXPECT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
+    const auto neu = conn().first("SELECT LfdNr, AtrNrS, AtrOrgS, AtrOrglfdNr FROM VAKO061 WHERE LfdNr<>2");
+    ASSERT_TRUE(neu.has_value());
+    EXPECT_EQ(neu->str("AtrOrgS"), vorg);
+    EXPECT_EQ(neu->toInt("AtrOrglfdNr"), 2);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO051 WHERE AtrNrS=?", {neu->str("AtrNrS")}).toInt(), 2);
+    ASSERT_FALSE(geoeffnet_.isEmpty());
+    EXPECT_EQ(geoeffnet_.last().className, "TFrm_SPP_AtrInhalt");
+    EXPECT_EQ(geoeffnet_.last().args.value(2).toInt(), 2) << "the editor learns the predecessor";
+    EXPECT_EQ(geoeffnet_.last().args.value(7).toString(), vorg);
+    EXPECT_EQ(geoeffnet_.last().args.value(8).toString(), neu->str("AtrNrS"));
+}
