@@ -273,7 +273,7 @@ QString quelleTitel(const InhaltBaum& q, bool sonder, int atrArtKz) {
 }
 
 QString alleHinzuText(const InhaltBaum& q) {
-    return q.zeilen > 0 ? QStringLiteral("Alle %1 Plätze HINZU").arg(q.anzPlaetze) : QStringLiteral("Alle Plätze HINZU");
+    return q.anzPlaetze > 0 ? QStringLiteral("Alle %1 Plätze HINZU").arg(q.anzPlaetze) : QStringLiteral("Alle Plätze HINZU");
 }
 
 QString zielTitelGefuellt(int plaetze, int objekte) {
@@ -293,7 +293,7 @@ QString zielTitel(int plaetze, int objekte, int atrArtKz) {
 }
 
 bool alleHinzuAktiv(const InhaltBaum& q, QChar status, bool eigeneDb) {
-    return q.zeilen > 0 && status != QLatin1Char('2') && !eigeneDb;
+    return q.anzPlaetze > 0 && status != QLatin1Char('2') && !eigeneDb;
 }
 
 QString frageAlleHinzu(int plaetze, const QString& atrNrS) {
