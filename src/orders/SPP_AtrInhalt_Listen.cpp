@@ -38,26 +38,44 @@ QVariantList werte(const QStringList& l) {
     return out;
 }
 
-bool lebt(const db::Row& r) { return (r.isNull(QStringLiteral("Dauer_Entf")) || r.toInt(QStringLiteral("Dauer_Entf")) < 9) && r.isNull(QStringLiteral("LoeDat")); }
+// The columns a tree reads, looked up once per result.
+struct Spalten {
+    int lfdnr, klasse, bez, ident, gruppe, art, dauer, loe, pklasse, platz, pident;
+    Spalten(const db::Row& r, const QString& bezFeld)
+        : lfdnr(r.indexOf(QStringLiteral("LfdNr"))), klasse(r.indexOf(QStringLiteral("ObjektKlasse"))), bez(r.indexOf(bezFeld)),
+          ident(r.indexOf(QStringLiteral("ObjektIdNr"))), gruppe(r.indexOf(QStringLiteral("Gruppe"))),
+          art(r.indexOf(QStringLiteral("ObjektArt"))), dauer(r.indexOf(QStringLiteral("Dauer_Entf"))),
+          loe(r.indexOf(QStringLiteral("LoeDat"))), pklasse(r.indexOf(QStringLiteral("pklasse"))),
+          platz(r.indexOf(QStringLiteral("platz"))), pident(r.indexOf(QStringLiteral("pident"))) {}
+};
 
-InhaltKnoten kopfKnoten(const db::Row& r) {
+QString text(const db::Row& r, int i) { return r.value(i).toString(); }
+int zahl(const db::Row& r, int i) { return r.value(i).toInt(); }
+
+// Neither deleted nor removed for good (a column the result lacks counts as present).
+bool lebt(const db::Row& r, const Spalten& s) {
+    const QVariant d = r.value(s.dauer);
+    return (d.isNull() || d.toInt() < 9) && r.value(s.loe).isNull();
+}
+
+InhaltKnoten kopfKnoten(const db::Row& r, const Spalten& s) {
     InhaltKnoten k;
-    k.klasse = r.str(QStringLiteral("pklasse"));
-    k.name = r.str(QStringLiteral("platz"));
-    k.ident = r.str(QStringLiteral("pident"));
-    k.platzNr = r.toInt(QStringLiteral("Gruppe"));
-    k.lfdNr = r.toInt(QStringLiteral("LfdNr"));
+    k.klasse = text(r, s.pklasse);
+    k.name = text(r, s.platz);
+    k.ident = text(r, s.pident);
+    k.platzNr = zahl(r, s.gruppe);
+    k.lfdNr = zahl(r, s.lfdnr);
     k.kopf = true;
     return k;
 }
 
-InhaltKnoten knoten(const db::Row& r, const QString& nameFeld, bool objekt) {
+InhaltKnoten knoten(const db::Row& r, const Spalten& s, bool objekt) {
     InhaltKnoten k;
-    k.klasse = r.str(QStringLiteral("ObjektKlasse"));
-    k.name = r.str(nameFeld);
-    k.ident = r.str(QStringLiteral("ObjektIdNr"));
-    k.platzNr = r.toInt(QStringLiteral("Gruppe"));
-    k.lfdNr = r.toInt(QStringLiteral("LfdNr"));
+    k.klasse = text(r, s.klasse);
+    k.name = text(r, s.bez);
+    k.ident = text(r, s.ident);
+    k.platzNr = zahl(r, s.gruppe);
+    k.lfdNr = zahl(r, s.lfdnr);
     k.objekt = objekt;
     return k;
 }
@@ -67,18 +85,20 @@ InhaltKnoten knoten(const db::Row& r, const QString& nameFeld, bool objekt) {
 InhaltBaum quelleBaum(const db::Rows& rows) {
     InhaltBaum b;
     b.zeilen = int(rows.size());
+    if (rows.isEmpty()) return b;
+    const Spalten s(rows.first(), QStringLiteral("ObjektBezeichnung"));
     int gruppe = 0;
     bool lager = false, brauchbar = false;
     for (const db::Row& r : rows) {
-        const int art = r.toInt(QStringLiteral("ObjektArt"));
-        const int g = r.toInt(QStringLiteral("Gruppe"));
+        const int art = zahl(r, s.art);
+        const int g = zahl(r, s.gruppe);
         if (art <= 1) {
             gruppe = g;
             // a playground after a storage place is no storage place
             lager = art == 0;
             brauchbar = false;
-            if (art == 1 && lebt(r)) {
-                b.plaetze << knoten(r, QStringLiteral("ObjektBezeichnung"), false);
+            if (art == 1 && lebt(r, s)) {
+                b.plaetze << knoten(r, s, false);
                 ++b.anzPlaetze;
                 brauchbar = true;
             }
@@ -87,15 +107,15 @@ InhaltBaum quelleBaum(const db::Rows& rows) {
         if (g != gruppe) {
             lager = false;
             brauchbar = false;
-            if (lebt(r)) {
-                b.plaetze << kopfKnoten(r);
+            if (lebt(r, s)) {
+                b.plaetze << kopfKnoten(r, s);
                 ++b.anzPlaetze;
                 gruppe = g;
                 brauchbar = true;
             }
         }
-        if (!lager && brauchbar && lebt(r) && !b.plaetze.isEmpty()) {
-            b.plaetze.last().objekte << knoten(r, QStringLiteral("ObjektBezeichnung"), true);
+        if (!lager && brauchbar && lebt(r, s) && !b.plaetze.isEmpty()) {
+            b.plaetze.last().objekte << knoten(r, s, true);
             ++b.anzObjekte;
         }
     }
@@ -108,8 +128,9 @@ InhaltBaum AtrInhalt::SQL_SPP_Quelle(const InhaltFilter& f) {
     db::Connection& c = dm_.db();
     const Tabellen t = tabellen();
     const QString von = t.t010 + QStringLiteral(" o JOIN ") + t.t010 + QStringLiteral(" p ON p.LfdNr=o.Gruppe");
-    const QString nichtImAuftrag = QStringLiteral("NOT EXISTS (SELECT 1 FROM ") + t.t051 +
-                                   QStringLiteral(" c WHERE c.AtrNrS=? AND c.LfdNr_VAKO010=o.LfdNr)");
+    // uncorrelated: the order's rows are read once, not once per object
+    const QString nichtImAuftrag = QStringLiteral("o.LfdNr NOT IN (SELECT LfdNr_VAKO010 FROM ") + t.t051 +
+                                   QStringLiteral(" WHERE AtrNrS=? AND LfdNr_VAKO010 IS NOT NULL)");
 
     // Both the row and its own playground are present: neither deleted nor removed for good.
     auto basis = [&] {
@@ -180,21 +201,24 @@ InhaltBaum AtrInhalt::SQL_Sort(const QString& atrNrS) {
     InhaltBaum b;
     const db::Rows rows = inhaltZeilen(atrNrS);
     b.zeilen = int(rows.size());
+    if (rows.isEmpty()) return b;
+    const Spalten s(rows.first(), QStringLiteral("objekt"));
+    const Spalten platz(rows.first(), QStringLiteral("platz"));
     int gruppe = 0;
     for (const db::Row& r : rows) {
-        const int g = r.toInt(QStringLiteral("Gruppe"));
-        if (r.toInt(QStringLiteral("ObjektArt")) == 1) {
-            b.plaetze << knoten(r, QStringLiteral("platz"), false);
+        const int g = zahl(r, s.gruppe);
+        if (zahl(r, s.art) == 1) {
+            b.plaetze << knoten(r, platz, false);
             ++b.anzPlaetze;
             gruppe = g;
             continue;
         }
         if (g != gruppe || b.plaetze.isEmpty()) {
-            b.plaetze << kopfKnoten(r);
+            b.plaetze << kopfKnoten(r, s);
             ++b.anzPlaetze;
             gruppe = g;
         }
-        b.plaetze.last().objekte << knoten(r, QStringLiteral("objekt"), true);
+        b.plaetze.last().objekte << knoten(r, s, true);
         ++b.anzObjekte;
     }
     return b;
