@@ -21,6 +21,7 @@
 #include "orders/vako_AtrVw_form.h"
 #include "orders/vako_AtrIdent_form.h"
 #include "orders/VAKO_AtrInhaltListe_form.h"
+#include "orders/SPP_AtrInhalt_form.h"
 #include "playgrounds/SPP_Objekte_2_form.h"
 #include "playgrounds/SPP_Ident_form.h"
 #include "playgrounds/SPP_ObjektKosten_form.h"
@@ -50,6 +51,7 @@ void registerAllWindows() {
     orders::TFrm_AtrVw::registerWindow();
     orders::TFrm_AtrIdent::registerWindow();
     orders::TFrmVAKO_AtrInhaltListe::registerWindow();
+    orders::TFrm_SPP_AtrInhalt::registerWindow();
     playgrounds::TFrm_SPP_Objekte_2::registerWindow();
     playgrounds::TFrm_SPPIdent::registerWindow();
     playgrounds::TFrm_SPP_ObjektKosten::registerWindow();

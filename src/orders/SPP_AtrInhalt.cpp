@@ -1,0 +1,299 @@
+#include "orders/SPP_AtrInhalt.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/TableDataset.h"
+#include "core/a_ZFkt_SPP_Pruefart.h"
+#include "db/Conditions.h"
+#include "db/Connection.h"
+#include "db/Resolver.h"
+#include "orders/vako_AtrVw.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace orders {
+
+using core::Record;
+using core::WriteResult;
+
+namespace {
+
+const QString kSchreibFehler = QStringLiteral("Schreib-Fehler <AtrInh %1>\r\n\r\nAbbruch wegen eines Fehlers beim Schreiben!");
+constexpr int kTitelLaenge = 32;
+
+// GlGruppe hands the playground to the row stamp; it is 0 again between operations.
+struct GruppeZurueck {
+    core::TDataModule01& dm;
+    ~GruppeZurueck() { dm.GlGruppe = 0; }
+};
+
+template <typename F>
+void inTeilen(const QList<int>& alle, F lesen) {
+    for (qsizetype i = 0; i < alle.size(); i += db::Conditions::kMaxMarks) lesen(alle.mid(i, db::Conditions::kMaxMarks));
+}
+
+QList<int> ohneDoppelte(const QList<int>& nummern) {
+    QList<int> out;
+    QSet<int> gesehen;
+    for (int n : nummern)
+        if (n > 0 && !gesehen.contains(n)) {
+            gesehen.insert(n);
+            out << n;
+        }
+    return out;
+}
+
+void pruefe(const WriteResult& r) {
+    if (!r.ok()) throw db::DbError(r.message);
+}
+
+// A failure rolls the whole operation back: the message says so.
+WriteResult gescheitert(const QString& text) { return WriteResult::failed(text + kZurueckgenommen); }
+
+} // namespace
+
+bool InhaltKontext::eigeneDb() const {
+    const QString n = extDbNr.trimmed();
+    return !n.isEmpty() && n != QLatin1String("0");
+}
+
+AtrInhalt::AtrInhalt(core::TDataModule01& dm, InhaltKontext k) : dm_(dm), k_(std::move(k)) {}
+
+// Objects and intervals come from the customer's own database while one is active; the content always
+// lives beside the order in the connected database, so every lookup and write of it meets the same rows.
+AtrInhalt::Tabellen AtrInhalt::tabellen() {
+    db::Resolver r(dm_.db());
+    Tabellen t;
+    if (k_.eigeneDb()) {
+        const QString db = QStringLiteral("VAKO_") + k_.extDbNr.trimmed();
+        t.t010 = r.inDatabase(db, QStringLiteral("VAKO010"));
+        t.t017 = r.inDatabase(db, QStringLiteral("VAKO017"));
+    } else {
+        t.t010 = r.table(QStringLiteral("VAKO010"));
+        t.t017 = r.table(QStringLiteral("VAKO017"));
+    }
+    t.t051 = r.table(QStringLiteral("VAKO051"));
+    return t;
+}
+
+bool AtrInhalt::ladeAuftrag() {
+    try {
+        Auftrag a;
+        if (!lesen(dm_, k_.lfdnr061, a)) return false;
+        const QString s = a.status.trimmed();
+        setzeAuftrag(s.isEmpty() ? QChar() : s.at(0), a.i_AtrArtKz, core::SQL_SonderAtrArt(dm_, a.i_AtrArtKz) == 1);
+        return true;
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+void AtrInhalt::setzeAuftrag(QChar status, int atrArtKz, bool sonder) {
+    status_ = status;
+    atrArtKz_ = atrArtKz;
+    sonder_ = sonder;
+}
+
+int AtrInhalt::SQL_Atr_Inhalt(const QString& atrNrS) { return orders::SQL_Atr_Inhalt(dm_, atrNrS); }
+
+// The playgrounds among `plaetze` that have a row in the order.
+QList<int> AtrInhalt::vorhandenePlaetze(const QList<int>& plaetze) {
+    db::Connection& c = dm_.db();
+    db::Conditions w(c.dialect());
+    w.equals(QStringLiteral("AtrNrS"), k_.atrNrS).in(QStringLiteral("LfdNr_VAKO010"), plaetze);
+    QList<int> out;
+    for (const db::Row& r : c.select(QStringLiteral("SELECT DISTINCT LfdNr_VAKO010 FROM ") + tabellen().t051 + w.where(), w.binds()))
+        out << r.toInt(QStringLiteral("LfdNr_VAKO010"));
+    return out;
+}
+
+// Adds or updates the content row of each VAKO010 row, in the order given. One row per object and
+// order: an existing row (same order number, in tenant mode the order's customer) is updated.
+// Throws db::DbError; the caller's transaction takes everything back.
+void AtrInhalt::schreibeObjekte(const QList<int>& lfdnr010) {
+    const QList<int> nummern = ohneDoppelte(lfdnr010);
+    db::Connection& c = dm_.db();
+    const Tabellen t = tabellen();
+    QHash<int, db::Row> objekte;
+    QHash<int, int> vorhanden;   // object -> its first content row
+    const bool mitKunde = k_.lfdnr001 > 0 && dm_.GlMandSys > 0;
+    inTeilen(nummern, [&](const QList<int>& teil) {
+        db::Conditions w(c.dialect());
+        w.in(QStringLiteral("LfdNr"), teil);
+        for (const db::Row& r : c.select(QStringLiteral("SELECT LfdNr,ObjektBezeichnung,LfdNr_VAKO001,Gruppe,NSort,TreeSort1,"
+                                                        "TreeSort2,TreeSort3,ObjektArt FROM ") + t.t010 + w.where(), w.binds()))
+            objekte.insert(r.toInt(QStringLiteral("LfdNr")), r);
+        db::Conditions z(c.dialect());
+        z.equals(QStringLiteral("AtrNrS"), k_.atrNrS);
+        if (mitKunde) z.equals(QStringLiteral("LfdNr_VAKO001"), k_.lfdnr001);
+        z.in(QStringLiteral("LfdNr_VAKO010"), teil);
+        for (const db::Row& r : c.select(QStringLiteral("SELECT LfdNr,LfdNr_VAKO010 FROM ") + t.t051 + z.where() + QStringLiteral(" ORDER BY LfdNr"), z.binds()))
+            if (!vorhanden.contains(r.toInt(QStringLiteral("LfdNr_VAKO010"))))
+                vorhanden.insert(r.toInt(QStringLiteral("LfdNr_VAKO010")), r.toInt(QStringLiteral("LfdNr")));
+    });
+
+    GruppeZurueck zurueck{dm_};
+    for (int n : nummern) {
+        const auto o = objekte.constFind(n);
+        if (o == objekte.cend())
+            throw db::DbError(QStringLiteral("Fehler:\r\n\r\nder gewünschte Objekt-Datensatz für:\r\ndie Ident-Nummer: >") +
+                              QString::number(n) + QStringLiteral("< kann nicht gelesen werden!"));
+        const int gruppe = o->toInt(QStringLiteral("Gruppe"));
+        Record rec{{QStringLiteral("TreeTitle"), o->str(QStringLiteral("ObjektBezeichnung")).left(kTitelLaenge)},
+                   {QStringLiteral("LfdNr_VAKO001"), o->value(QStringLiteral("LfdNr_VAKO001"))},
+                   {QStringLiteral("LfdNr_VAKO010"), n},
+                   {QStringLiteral("Gruppe_VAKO010"), gruppe},
+                   {QStringLiteral("NSort"), o->value(QStringLiteral("NSort"))},
+                   {QStringLiteral("TreeSort1"), o->value(QStringLiteral("TreeSort1"))},
+                   {QStringLiteral("TreeSort2"), o->value(QStringLiteral("TreeSort2"))},
+                   {QStringLiteral("TreeSort3"), o->value(QStringLiteral("TreeSort3"))},
+                   {QStringLiteral("ObjektArt"), o->value(QStringLiteral("ObjektArt"))},
+                   {QStringLiteral("LfdNr_VAKO005"), k_.lfdnr005},
+                   {QStringLiteral("LfdNr_VAKO061"), k_.lfdnr061},
+                   {QStringLiteral("AtrNrS"), k_.atrNrS},
+                   {QStringLiteral("AtrNr"), k_.atrNr},
+                   {QStringLiteral("AtrJahr"), k_.atrJahr},
+                   {QStringLiteral("OrdnungsNr"), 0},
+                   {QStringLiteral("AtrErgebnis"), 0},
+                   {QStringLiteral("AtrStatus"), 0}};
+        dm_.GlGruppe = gruppe;
+        const auto zeile = vorhanden.constFind(n);
+        if (zeile != vorhanden.cend()) {
+            rec.set(QStringLiteral("LfdNr"), *zeile);
+            pruefe(core::postRow(dm_, QStringLiteral("VAKO051"), rec, core::PostMode::Edit));
+        } else {
+            pruefe(core::postRow(dm_, QStringLiteral("VAKO051"), rec, core::PostMode::Insert));
+            vorhanden.insert(n, int(rec.toInt(QStringLiteral("LfdNr"))));
+        }
+    }
+}
+
+WriteResult AtrInhalt::schreibe(const QList<int>& lfdnr010, const QString& fehler) {
+    try {
+        tabellen();   // another database is attached before the transaction starts
+        db::Transaction tx(dm_.db());
+        schreibeObjekte(lfdnr010);
+        tx.commit();
+    } catch (const db::DbError& e) {
+        const QString eigen = e.sql().isEmpty() && e.message().startsWith(QLatin1String("Fehler:")) ? e.message() : fehler;
+        return gescheitert(eigen);
+    }
+    dm_.GlModify = true;
+    return WriteResult::saved();
+}
+
+WriteResult AtrInhalt::Quelle2Auftrag(const InhaltKnoten& knoten) {
+    dm_.GlModify = true;
+    QList<int> nummern;
+    if (knoten.objekt) {
+        try {
+            if (vorhandenePlaetze({knoten.platzNr}).isEmpty()) nummern << knoten.platzNr;
+        } catch (const db::DbError&) {
+            return WriteResult::failed(QStringLiteral("Fehler <SQL_PlatzInAtr 436>\r\n\r\nFehler bei Ermittlung Auftragsinhalt."));
+        }
+        nummern << knoten.lfdNr;
+    } else {
+        nummern << knoten.platzNr;
+        for (const InhaltKnoten& o : knoten.objekte) nummern << o.lfdNr;
+    }
+    return schreibe(nummern, kSchreibFehler.arg(484));
+}
+
+WriteResult AtrInhalt::BtnAlleHinzu(const InhaltBaum& quelle) {
+    QList<int> nummern;
+    for (const InhaltKnoten& p : quelle.plaetze) {
+        nummern << p.platzNr;
+        for (const InhaltKnoten& o : p.objekte) nummern << o.lfdNr;
+    }
+    return schreibe(nummern, kSchreibFehler.arg(1285));
+}
+
+WriteResult AtrInhalt::Auftrag2Quelle(const InhaltKnoten& knoten) {
+    dm_.GlModify = true;
+    db::Connection& c = dm_.db();
+    try {
+        const QString t051 = tabellen().t051;
+        db::Transaction tx(c);
+        // An object takes its playground row along when it is the playground's last object.
+        bool nurObjekt = false;
+        if (knoten.objekt)
+            nurObjekt = c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t051 +
+                                     QStringLiteral(" WHERE AtrNrS=? AND Gruppe_VAKO010=? AND ObjektArt>1"),
+                                 {k_.atrNrS, knoten.platzNr})
+                            .toInt() > 1;
+        if (nurObjekt)
+            c.execute(QStringLiteral("DELETE FROM ") + t051 + QStringLiteral(" WHERE AtrNrS=? AND LfdNr_VAKO010=?"), {k_.atrNrS, knoten.lfdNr});
+        else
+            c.execute(QStringLiteral("DELETE FROM ") + t051 + QStringLiteral(" WHERE AtrNrS=? AND Gruppe_VAKO010=?"), {k_.atrNrS, knoten.platzNr});
+        tx.commit();
+    } catch (const db::DbError&) {
+        return gescheitert(QStringLiteral("Fehler SQL-Del<1047>:\r\n\r\nder gewünschte Auftrags-Datensatz für:\r\ndie Laufnummer: >") +
+                           QString::number(knoten.platzNr) + QLatin1Char('/') + QString::number(knoten.lfdNr) +
+                           QStringLiteral("< kann nicht gelöscht werden!"));
+    }
+    return WriteResult::saved();
+}
+
+WriteResult AtrInhalt::BtnAlleZurueck() {
+    db::Connection& c = dm_.db();
+    try {
+        db::Transaction tx(c);
+        c.execute(QStringLiteral("DELETE FROM ") + tabellen().t051 + QStringLiteral(" WHERE AtrNrS=?"), {k_.atrNrS});
+        tx.commit();
+    } catch (const db::DbError&) {
+        return gescheitert(QStringLiteral("Fehler <SQL_AtrInh_891>\r\n\r\nFehler bei Entfernen Auftrag."));
+    }
+    dm_.GlModify = true;
+    return WriteResult::saved();
+}
+
+WriteResult AtrInhalt::Schreib_Atr_Folge(const QString& atrNrsAlt) {
+    db::Connection& c = dm_.db();
+    try {
+        if (SQL_Atr_Inhalt(k_.atrNrS) > 0) return WriteResult::saved();
+    } catch (const db::DbError&) {
+        return WriteResult::failed(QStringLiteral("Fehler <SQL_AtrInh_1174>\r\n\r\nFehler bei Ermittlung Auftragsinhalt."));
+    }
+    db::Rows alt;
+    try {
+        alt = inhaltZeilen(atrNrsAlt);
+    } catch (const db::DbError&) {
+        return WriteResult::failed(kSortFehler);
+    }
+    try {
+        tabellen();
+        db::Transaction tx(c);
+        GruppeZurueck zurueck{dm_};
+        QSet<QPair<int, int>> geschrieben;   // object and customer: one row each
+        for (const db::Row& r : alt) {
+            const int objekt = r.toInt(QStringLiteral("LfdNr"));
+            const int kunde = dm_.GlMandSys > 0 ? r.toInt(QStringLiteral("LfdNr_VAKO001")) : 0;
+            if (geschrieben.contains({objekt, kunde})) continue;
+            geschrieben.insert({objekt, kunde});
+            const int gruppe = r.toInt(QStringLiteral("Gruppe"));
+            Record rec{{QStringLiteral("TreeTitle"), r.str(QStringLiteral("objekt")).left(kTitelLaenge)},
+                       {QStringLiteral("LfdNr_VAKO001"), r.value(QStringLiteral("LfdNr_VAKO001"))},
+                       {QStringLiteral("LfdNr_VAKO010"), objekt},
+                       {QStringLiteral("Gruppe_VAKO010"), gruppe},
+                       {QStringLiteral("ObjektArt"), r.value(QStringLiteral("ObjektArt"))},
+                       {QStringLiteral("NSort"), r.value(QStringLiteral("NSort"))},
+                       {QStringLiteral("LfdNr_VAKO005"), k_.lfdnr005},
+                       {QStringLiteral("LfdNr_VAKO061"), k_.lfdnr061},
+                       {QStringLiteral("AtrNrS"), k_.atrNrS},
+                       {QStringLiteral("AtrNr"), k_.atrNr},
+                       {QStringLiteral("AtrJahr"), k_.atrJahr},
+                       {QStringLiteral("OrdnungsNr"), 0}};
+            // Copied rows hang under their playground as added ones do.
+            dm_.GlGruppe = gruppe;
+            pruefe(core::postRow(dm_, QStringLiteral("VAKO051"), rec, core::PostMode::Insert));
+        }
+        tx.commit();
+    } catch (const db::DbError&) {
+        return gescheitert(kSchreibFehler.arg(799));
+    }
+    if (!alt.isEmpty()) dm_.GlModify = true;
+    return WriteResult::saved();
+}
+
+} // namespace orders

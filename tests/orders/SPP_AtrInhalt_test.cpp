@@ -1,0 +1,278 @@
+#include "orders/SPP_AtrInhalt.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "support/VakoDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace orders;
+using core::Record;
+
+namespace {
+
+const QString kAuftrag = QStringLiteral("2024-00001");
+
+// Customer 1: playground 1 (objects 2, 3, 4), playground 10 (object 11), a deleted playground 20 and a
+// playground 30 removed for good (each with a present object), storage place 40 (object 41) and
+// playground 50 (object 51) behind it.
+class Inhalt : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        zeile(1, 1, 1, "Stadtpark");
+        for (int o : {2, 3, 4}) zeile(o, 1, 2, QString("Schaukel %1").arg(o));
+        zeile(10, 10, 1, "Am Teich");
+        zeile(11, 10, 3, "Bank");
+        zeile(20, 20, 1, "Alter Platz", {{"LoeDat", QDateTime(QDate(2023, 1, 1), QTime(8, 0))}, {"LoeKenn", "1"}});
+        zeile(21, 20, 2, "Rutsche alt");
+        zeile(30, 30, 1, "Abgebaut", {{"Dauer_Entf", 9}});
+        zeile(31, 30, 2, "Wippe alt");
+        zeile(40, 40, 0, "Lager");
+        zeile(41, 40, 2, "Ersatzschaukel");
+        zeile(50, 50, 1, "Schulhof");
+        zeile(51, 50, 2, "Kletterturm");
+    }
+    void zeile(int lfdnr, int gruppe, int art, const QString& name, const Record& mehr = {}) {
+        Record r{{"Mandant", 1}, {"LfdNr", lfdnr}, {"Gruppe", gruppe}, {"ObjektArt", art}, {"ObjektBezeichnung", name},
+                 {"LfdNr_VAKO001", 1}, {"NSort", lfdnr}, {"ObjektKlasse", art == 1 ? "KSP" : "Spielgerät"},
+                 {"ObjektIdNr", QString("SP-%1").arg(lfdnr)}};
+        for (const QString& f : mehr.fields()) r.set(f, mehr.value(f));
+        core::insertRecord(conn(), "VAKO010", r);
+    }
+    AtrInhalt editor(int art, const QString& atrNrS = kAuftrag, bool sonder = false, QChar status = '1') {
+        AtrInhalt e(dm(), InhaltKontext{atrNrS, 7, 1, 2024, 1, 3, {}});
+        e.setzeAuftrag(status, art, sonder);
+        return e;
+    }
+    db::Rows inhalt(const QString& atrNrS = kAuftrag) {
+        return conn().select("SELECT * FROM VAKO051 WHERE AtrNrS=? ORDER BY LfdNr_VAKO010", {atrNrS});
+    }
+    QList<int> objekte(const QString& atrNrS = kAuftrag) {
+        QList<int> out;
+        for (const db::Row& r : inhalt(atrNrS)) out << r.toInt("LfdNr_VAKO010");
+        return out;
+    }
+    static InhaltKnoten objekt(int platz, int lfdnr) {
+        InhaltKnoten k;
+        k.platzNr = platz;
+        k.lfdNr = lfdnr;
+        k.objekt = true;
+        return k;
+    }
+    // The tree as "platz:obj,obj" per node, head nodes marked with '*'.
+    static QStringList bild(const InhaltBaum& b) {
+        QStringList out;
+        for (const InhaltKnoten& p : b.plaetze) {
+            QStringList o;
+            for (const InhaltKnoten& k : p.objekte) o << QString::number(k.lfdNr);
+            out << QString::number(p.platzNr) + (p.kopf ? "*" : "") + ":" + o.join(',');
+        }
+        return out;
+    }
+    platform::ScriptedMessages msgs_;
+};
+
+} // namespace
+
+// ---- adding and removing ------------------------------------------------------------------------
+
+TEST_F(Inhalt, AnObjectBringsItsPlaygroundAndTheLastObjectTakesItAlong) {
+    AtrInhalt e = editor(3);
+    ASSERT_TRUE(e.Quelle2Auftrag(objekt(1, 2)).ok());
+    const db::Rows rows = inhalt();
+    ASSERT_EQ(rows.size(), 2) << "the playground row comes first";
+    for (const db::Row& r : rows) {
+        EXPECT_EQ(r.toInt("Gruppe"), 1);
+        EXPECT_EQ(r.toInt("Gruppe_VAKO010"), 1);
+        EXPECT_EQ(r.toInt("LfdNr_VAKO061"), 7);
+        EXPECT_EQ(r.toInt("LfdNr_VAKO005"), 3);
+        EXPECT_EQ(r.toInt("AtrJahr"), 2024);
+        EXPECT_EQ(r.toInt("AtrStatus"), 0);
+        EXPECT_FALSE(r.isNull("ErstDat"));
+    }
+    EXPECT_EQ(rows[0].toInt("ObjektArt"), 1);
+    EXPECT_EQ(rows[1].str("TreeTitle"), "Schaukel 2");
+    EXPECT_TRUE(dm().GlModify);
+    EXPECT_EQ(dm().GlGruppe, 0);
+
+    ASSERT_TRUE(e.Quelle2Auftrag(objekt(1, 3)).ok());
+    EXPECT_EQ(objekte(), (QList<int>{1, 2, 3})) << "the playground is there already";
+
+    ASSERT_TRUE(e.Auftrag2Quelle(objekt(1, 3)).ok());
+    EXPECT_EQ(objekte(), (QList<int>{1, 2})) << "another object is left: the playground stays";
+    ASSERT_TRUE(e.Auftrag2Quelle(objekt(1, 2)).ok());
+    EXPECT_TRUE(objekte().isEmpty()) << "the only object takes its playground along";
+}
+
+TEST_F(Inhalt, AddingAnExistingRowUpdatesIt) {
+    AtrInhalt e = editor(3);
+    const InhaltBaum q = e.SQL_SPP_Quelle();
+    ASSERT_FALSE(q.plaetze.isEmpty());
+    ASSERT_TRUE(e.Quelle2Auftrag(q.plaetze[0]).ok());
+    EXPECT_EQ(objekte(), (QList<int>{1, 2, 3, 4}));
+    conn().execute("UPDATE VAKO051 SET AtrStatus=2, OrdnungsNr=3 WHERE LfdNr_VAKO010=1");
+    conn().execute("UPDATE VAKO010 SET ObjektBezeichnung='Stadtpark Nord' WHERE LfdNr=1");
+
+    ASSERT_TRUE(e.Quelle2Auftrag(q.plaetze[0]).ok());
+    const db::Rows rows = inhalt();
+    ASSERT_EQ(rows.size(), 4) << "one row per object and order";
+    EXPECT_EQ(rows[0].str("TreeTitle"), "Stadtpark Nord");
+    EXPECT_EQ(rows[0].toInt("AtrStatus"), 0);
+    EXPECT_EQ(rows[0].toInt("OrdnungsNr"), 0);
+    EXPECT_FALSE(rows[0].isNull("AendDat"));
+}
+
+TEST_F(Inhalt, InTenantModeOnlyTheOrdersCustomerRowIsUpdated) {
+    dm().GlMandSys = 1;
+    core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", 90}, {"AtrNrS", kAuftrag}, {"LfdNr_VAKO010", 10},
+                                                 {"LfdNr_VAKO001", 2}, {"Gruppe_VAKO010", 10}, {"ObjektArt", 1}});
+    AtrInhalt e = editor(1);
+    InhaltKnoten platz;
+    platz.platzNr = 10;
+    ASSERT_TRUE(e.Quelle2Auftrag(platz).ok());
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO051 WHERE LfdNr_VAKO010=10").toInt(), 2)
+        << "the row of customer 2 is not the order's customer's";
+}
+
+TEST_F(Inhalt, AddAllWritesWhatTheTreeShowsAndAFailureTakesEverythingBack) {
+    AtrInhalt e = editor(3);
+    InhaltBaum q = e.SQL_SPP_Quelle();
+    InhaltBaum kaputt = q;
+    kaputt.plaetze.last().objekte << objekt(50, 999);   // gone meanwhile
+    const core::WriteResult r = e.BtnAlleHinzu(kaputt);
+    ASSERT_TRUE(r.isFailed());
+    EXPECT_TRUE(r.message.contains(">999< kann nicht gelesen werden!")) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains("zurückgenommen"));
+    EXPECT_TRUE(objekte().isEmpty()) << "nothing of the rows before the failure stays";
+    EXPECT_EQ(dm().GlGruppe, 0);
+
+    ASSERT_TRUE(e.BtnAlleHinzu(q).ok());
+    EXPECT_EQ(objekte(), (QList<int>{1, 2, 3, 4, 10, 11, 50, 51})) << "no storage place, nothing deleted or removed";
+    EXPECT_TRUE(e.SQL_SPP_Quelle().plaetze.isEmpty());
+}
+
+TEST_F(Inhalt, RemoveAllTakesEveryRowOfTheOrderNumber) {
+    AtrInhalt e = editor(3);
+    ASSERT_TRUE(e.BtnAlleHinzu(e.SQL_SPP_Quelle()).ok());
+    AtrInhalt andere = editor(3, "2024-00002");
+    ASSERT_TRUE(andere.Quelle2Auftrag(objekt(10, 11)).ok());
+    conn().execute("UPDATE VAKO051 SET LfdNr_VAKO001=2 WHERE AtrNrS=? AND LfdNr_VAKO010=2", {kAuftrag});
+
+    ASSERT_TRUE(e.BtnAlleZurueck().ok());
+    EXPECT_TRUE(objekte().isEmpty()) << "whichever customer the rows belong to";
+    EXPECT_EQ(objekte("2024-00002"), (QList<int>{10, 11}));
+}
+
+// ---- the two trees ------------------------------------------------------------------------------
+
+TEST_F(Inhalt, SourceListByKind) {
+    // kinds below 3: playgrounds only, by class and name
+    EXPECT_EQ(bild(editor(1).SQL_SPP_Quelle()), (QStringList{"10:", "50:", "1:"}));
+    // from 3: playgrounds with their objects; deleted and removed playgrounds give neither playground nor
+    // objects, a storage place neither
+    EXPECT_EQ(bild(editor(3).SQL_SPP_Quelle()), (QStringList{"1:2,3,4", "10:11", "50:51"}));
+
+    conn().execute("UPDATE VAKO010 SET Dauer_Entf=9 WHERE LfdNr=3");
+    conn().execute("UPDATE VAKO010 SET Dauer_Entf=8 WHERE LfdNr=4");
+    AtrInhalt e = editor(4);
+    ASSERT_TRUE(e.Quelle2Auftrag(objekt(1, 2)).ok());
+    const InhaltBaum q = e.SQL_SPP_Quelle();
+    EXPECT_EQ(bild(q), (QStringList{"1*:4", "10:11", "50:51"}))
+        << "a playground in the order shows its other objects under a head node; removed for good is not offered";
+    EXPECT_EQ(q.plaetze[0].name, "Stadtpark");
+    EXPECT_EQ(quelleTitel(q, false, 4), "3 Plätze  mit 3 Objekte/n noch nicht zugeordnet");
+    EXPECT_EQ(alleHinzuText(q), "Alle 3 Plätze HINZU");
+
+    const InhaltBaum z = e.SQL_Sort(kAuftrag);
+    EXPECT_EQ(bild(z), (QStringList{"1:2"}));
+    EXPECT_EQ(zielTitel(z.anzPlaetze, z.anzObjekte, 4), "1 Platz mit 1 Objekt/en im Auftrag enthalten");
+}
+
+TEST_F(Inhalt, FiltersNarrowTheSource) {
+    conn().execute("UPDATE VAKO010 SET Ort_OT='Nord' WHERE LfdNr IN (1, 50)");
+    conn().execute("UPDATE VAKO010 SET Ort_OT='-' WHERE LfdNr=10");
+    conn().execute("UPDATE VAKO010 SET ObjektKlasse='Bank' WHERE LfdNr=11");
+    AtrInhalt e = editor(3);
+    EXPECT_EQ(e.ortsteile(), QStringList{"Nord"});
+    EXPECT_EQ(e.objektKlassen(), (QStringList{"Bank", "Spielgerät"}));
+    InhaltFilter f;
+    f.ortsteile = {"Nord"};
+    EXPECT_EQ(bild(e.SQL_SPP_Quelle(f)), (QStringList{"1:2,3,4", "50:51"}));
+    f = {};
+    f.objektKlassen = {"Bank"};
+    EXPECT_EQ(bild(e.SQL_SPP_Quelle(f)), (QStringList{"10*:11"}));
+}
+
+TEST_F(Inhalt, MarkedKindListsOnlyObjectsWithALiveIntervalOfThatKind) {
+    core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 1}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"}, {"ArtLfdNr", 5}, {"Schutz", 1}});
+    core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 7}, {"AtrNrS", kAuftrag}, {"Status", "1 Aktiv"}, {"AtrArtKz", 5}});
+    auto intervall = [&](int lfdnr, int objekt, int art, const QVariant& loeDat = {}) {
+        core::insertRecord(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", lfdnr}, {"LfdNr_VAKO010", objekt}, {"PruefLfdNr", art}, {"LoeDat", loeDat}});
+    };
+    intervall(1, 2, 5);
+    intervall(2, 3, 5, QDateTime(QDate(2023, 5, 1), QTime(9, 0)));
+    intervall(3, 4, 4);
+    intervall(4, 11, 5);
+    intervall(5, 21, 5);   // its playground is deleted
+    AtrInhalt e(dm(), InhaltKontext{kAuftrag, 7, 1, 2024, 1, 3, {}});
+    ASSERT_TRUE(e.ladeAuftrag());
+    EXPECT_TRUE(e.sonder());
+    EXPECT_EQ(e.status(), QChar('1'));
+
+    EXPECT_EQ(bild(e.SQL_SPP_Quelle()), (QStringList{"1:2", "10:11"}));
+    ASSERT_TRUE(e.Quelle2Auftrag(objekt(1, 2)).ok());
+    EXPECT_EQ(bild(e.SQL_SPP_Quelle()), (QStringList{"10:11"}));
+}
+
+// ---- follow-up orders ---------------------------------------------------------------------------
+
+TEST_F(Inhalt, FollowUpCopiesThePredecessorsContentIntoAnEmptyOrderOnly) {
+    AtrInhalt alt = editor(3);
+    ASSERT_TRUE(alt.Quelle2Auftrag(objekt(1, 2)).ok());
+    ASSERT_TRUE(alt.Quelle2Auftrag(objekt(10, 11)).ok());
+    conn().execute("UPDATE VAKO051 SET OrdnungsNr=4, AtrStatus=3 WHERE AtrNrS=?", {kAuftrag});
+
+    AtrInhalt neu(dm(), InhaltKontext{"2024-00002", 8, 2, 2024, 1, 3, {}});
+    neu.setzeAuftrag('0', 3, false);
+    ASSERT_TRUE(neu.Schreib_Atr_Folge(kAuftrag).ok());
+    const db::Rows rows = inhalt("2024-00002");
+    ASSERT_EQ(rows.size(), 4);
+    for (const db::Row& r : rows) {
+        EXPECT_EQ(r.toInt("OrdnungsNr"), 0);
+        EXPECT_EQ(r.toInt("LfdNr_VAKO061"), 8);
+        EXPECT_EQ(r.toInt("Gruppe"), r.toInt("Gruppe_VAKO010")) << "copied rows hang under their playground";
+    }
+    EXPECT_EQ(rows[1].str("TreeTitle"), "Schaukel 2");
+
+    ASSERT_TRUE(neu.Schreib_Atr_Folge(kAuftrag).ok());
+    EXPECT_EQ(inhalt("2024-00002").size(), 4) << "an order with content gets nothing copied";
+}
+
+// ---- status and texts ---------------------------------------------------------------------------
+
+TEST(AtrInhaltStatus, MovesAreGatedByStatusAndAccessLevel) {
+    struct Fall {
+        Bewegung b;
+        char status;
+        int zugriff;
+        bool gesperrt;
+    };
+    const Fall faelle[] = {
+        {Bewegung::KlickQuelle, '1', 1, false}, {Bewegung::KlickQuelle, '2', 1, true},  {Bewegung::KlickQuelle, '2', 9, false},
+        {Bewegung::DoppelQuelle, '3', 1, true}, {Bewegung::DoppelQuelle, '0', 1, false}, {Bewegung::DoppelQuelle, '7', 9, false},
+        {Bewegung::KlickZiel, '2', 1, true},    {Bewegung::KlickZiel, '3', 1, false},   {Bewegung::DoppelZiel, '3', 1, true},
+        {Bewegung::DoppelZiel, '2', 9, false},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(!bewegungGesperrt(f.b, QChar(f.status), f.zugriff, kAuftrag).isEmpty(), f.gesperrt)
+            << int(f.b) << ' ' << f.status << ' ' << f.zugriff;
+    EXPECT_EQ(bewegungGesperrt(Bewegung::DoppelQuelle, '2', 1, kAuftrag),
+              "ACHTUNG:\r\n\r\nder Auftrag >2024-00001< ist bereits ABGESCHLOSSEN und darf deshalb NICHT mehr verändert werden!");
+    EXPECT_FALSE(alleSichtbar('2'));
+    EXPECT_TRUE(alleSichtbar('1'));
+    EXPECT_EQ(statusWort('7').text, "STORNIERT");
+}
