@@ -19,6 +19,7 @@
 #include "core/VAKO_ImpCSV_form.h"
 #include "core/WindowRegistry.h"
 #include "orders/vako_AtrVw_form.h"
+#include "orders/PrfAtrKalender_form.h"
 #include "playgrounds/SPP_Objekte_2_form.h"
 #include "playgrounds/SPP_Ident_form.h"
 #include "playgrounds/SPP_ObjektKosten_form.h"
@@ -44,6 +45,7 @@ void registerAllWindows() {
     contacts::TFrm_Komm_Uebers::registerWindow();
     contacts::TFrm_Personal::registerWindow();
     orders::TFrm_AtrVw::registerWindow();
+    orders::TFrm_PrfAtrKalender::registerWindow();
     playgrounds::TFrm_SPP_Objekte_2::registerWindow();
     playgrounds::TFrm_SPPIdent::registerWindow();
     playgrounds::TFrm_SPP_ObjektKosten::registerWindow();
