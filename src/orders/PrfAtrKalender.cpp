@@ -132,9 +132,10 @@ Jahresmarken Versorg_AdvSGKalender(core::TDataModule01& dm, int jahr, bool mitPr
     Jahresmarken m;
     m.jahr = jahr;
     m.arten = QVector<quint16>(367, 0);
+    m.proPruefer = mitPruefern;
     if (mitPruefern) {
         m.kuerzel = prueferKuerzel(c, tabelle, jahr);
-        m.pruefer = QVector<QStringList>(367, QStringList(m.kuerzel.size()));
+        m.prueferTage = QVector<bool>(367 * m.kuerzel.size(), false);
     }
     const db::Conditions w = spannenBedingung(c.dialect(), erster, letzter);
     const db::Rows rows =
@@ -150,7 +151,7 @@ Jahresmarken Versorg_AdvSGKalender(core::TDataModule01& dm, int jahr, bool mitPr
         const int bis = std::min(s.bis, letzter).dayOfYear();
         for (int d = std::max(s.von, erster).dayOfYear(); d <= bis; ++d) {
             m.arten[d] |= bit;
-            if (spalte >= 0) m.pruefer[d][spalte] = m.kuerzel.at(spalte);
+            if (spalte >= 0) m.prueferTage[d * m.kuerzel.size() + spalte] = true;
         }
     }
     return m;

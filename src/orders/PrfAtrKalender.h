@@ -65,9 +65,15 @@ struct Jahresmarken {
     QVector<quint16> arten;
     bool hatArt(int tag, int art) const { return tag >= 0 && tag < arten.size() && (arten.at(tag) >> art) & 1; }
     // tenant "98": the inspectors' abbreviations (first three letters of `Ausf_Name1`) as columns, and per
-    // day the abbreviation of each column with an order that day, else ""
+    // day whether the inspector of a column has an order that day
+    bool proPruefer = false;
     QStringList kuerzel;
-    QVector<QStringList> pruefer;
+    QVector<bool> prueferTage;   // day d, column i at d * kuerzel.size() + i
+    // The abbreviation column i shows on day d, else "".
+    QString pruefer(int tag, int i) const {
+        const qsizetype k = qsizetype(tag) * kuerzel.size() + i;
+        return i >= 0 && i < kuerzel.size() && k >= 0 && k < prueferTage.size() && prueferTage.at(k) ? kuerzel.at(i) : QString();
+    }
 };
 // The marks of the year, from one statement over VAKO061; with `proPruefer` also the inspector columns
 // (inspectors of orders from the year before last on). Throws db::DbError.

@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -47,9 +48,9 @@ public:
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const QRect r = option.rect;
-        const QColor fuellung = index.data(Qt::BackgroundRole).value<QBrush>().color();
+        const QBrush fuellung = index.data(Qt::BackgroundRole).value<QBrush>();
         p->save();
-        p->fillRect(r, fuellung.isValid() ? fuellung : option.palette.base().color());
+        p->fillRect(r, fuellung.style() == Qt::NoBrush ? option.palette.base() : fuellung);
         QFont f = option.font;
         f.setBold(index.data(Qt::FontRole).value<QFont>().bold());
         p->setFont(f);
@@ -81,10 +82,9 @@ private:
         const int d = tag.dayOfYear();
         if (!traegtMarken(tag, form_->feiertage().value(d))) return;
         const Jahresmarken& m = form_->marken();
-        if (!m.pruefer.isEmpty()) {   // tenant "98": the inspectors, not the kinds
-            const QStringList& ma = m.pruefer.value(d);
-            for (int i = 0; i < ma.size(); ++i)
-                if (!ma.at(i).isEmpty()) kaestchen(p, r, 52 + 30 * i, ma.at(i), fenster);
+        if (m.proPruefer) {   // tenant "98": the inspectors, not the kinds
+            for (int i = 0; i < m.kuerzel.size(); ++i)
+                if (const QString k = m.pruefer(d, i); !k.isEmpty()) kaestchen(p, r, 52 + 30 * i, k, fenster);
             return;
         }
         for (const Markenart& a : markenArten())
@@ -112,6 +112,7 @@ TFrm_PrfAtrKalender::TFrm_PrfAtrKalender(core::TDataModule01& dm, const QDate& u
     fuelleRaster();
     versorgMarken();
     groessen();
+    if (const QScreen* s = screen()) resize(s->availableGeometry().size());   // also where no window manager maximizes
     setWindowState(Qt::WindowMaximized);
 }
 
@@ -139,7 +140,7 @@ void TFrm_PrfAtrKalender::buildUi() {
     EdKW = core::edit(QStringLiteral("EdKW"));
     EdKW->setReadOnly(true);
     EdKW->setText(QString::number(ueb_date.weekNumber()));
-    core::zeichenBreit(EdKW, 3);
+    EdKW->setMaximumWidth(EdKW->fontMetrics().horizontalAdvance(QStringLiteral("000000")));
     const QDate heute = QDate::currentDate();
     lblwochentag = core::label(QStringLiteral("Heute ist ") + QLocale(QLocale::German).dayName(heute.dayOfWeek(), QLocale::LongFormat) +
                                    QStringLiteral(" der ") + platform::dateText(heute) + QStringLiteral(" KW ") +
@@ -175,6 +176,7 @@ void TFrm_PrfAtrKalender::buildUi() {
     neuAufbau_->setSingleShot(true);
     neuAufbau_->setInterval(100);
     connect(neuAufbau_, &QTimer::timeout, this, [this] {
+        groessen();   // the grid has its final height only after the layout ran
         versorgMarken();
         AdvSGKalender->viewport()->update();
     });
@@ -337,7 +339,9 @@ void TFrm_PrfAtrKalender::zeigeTagesListe(int row) {
     const int links = i_links < AdvSGKalender->viewport()->width() / 2 ? sp_b * (spalte + 1) : sp_b * (spalte - 3);
     const QPoint ursprung = AdvSGKalender->geometry().topLeft();
     PAtrTag->setGeometry(ursprung.x() + std::max(0, links), ursprung.y() + std::max(0, oben), breite, (zeilen + 4) * (gridH / 32));
-    const QList<int> px = {120, 180, std::max(40, breite - 620), 70, 70, 70, 80};
+    // date columns at least as wide as a date in this font
+    const int datum = std::max(70, DBG_AtrTag->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 12);
+    const QList<int> px = {120, 180, std::max(40, breite - 620), datum, datum, datum, std::max(80, datum)};
     for (int c = 0; c < px.size(); ++c) DBG_AtrTag->setColumnWidth(c, px.at(c));
     DBG_AtrTag->setCurrentIndex(tagModell_->index(0, 0));
     PAtrTag->show();

@@ -93,7 +93,7 @@ TEST_F(Kalender, KindsMarkTheirOwnBitAndNumberedSOrdersAreLeftOut) {
     EXPECT_EQ(m.arten.at(d4 + 1), (1u << 8) | (1u << 2));
     EXPECT_EQ(m.arten.at(d4 + 3), 0u);
     EXPECT_TRUE(m.kuerzel.isEmpty());
-    EXPECT_TRUE(m.pruefer.isEmpty());
+    EXPECT_FALSE(m.proPruefer);
     // the list shows every order running that day, by number
     EXPECT_EQ(amTag({2024, 3, 5}), (QList<int>{1, 2, 3}));
 }
@@ -107,7 +107,13 @@ TEST_F(Kalender, TenantNinetyEightMarksInspectorsByTheirFirstThreeLetters) {
     auftrag(4, {2021, 1, 8}, {2021, 1, 8}, 0, {{"Ausf_LfdNr", 4}, {"Ausf_Name1", "Alt"}, {"AtrJahr", 2021}});
     const Jahresmarken m = Versorg_AdvSGKalender(dm(), 2024, true);
     EXPECT_EQ(m.kuerzel, (QStringList{"Mei", "Mei", "Sch"})) << "inspectors of the last two years, by name";
-    EXPECT_EQ(m.pruefer.at(QDate(2024, 1, 8).dayOfYear()), (QStringList{"Mei", "", "Sch"}));
-    EXPECT_EQ(m.pruefer.at(QDate(2024, 1, 10).dayOfYear()), (QStringList{"Mei", "", ""})) << "a shared abbreviation takes the first column";
-    EXPECT_EQ(m.pruefer.at(QDate(2024, 1, 11).dayOfYear()), (QStringList{"", "", ""}));
+    const auto spalten = [&](const QDate& d) {
+        QStringList k;
+        for (int i = 0; i < m.kuerzel.size(); ++i) k << m.pruefer(d.dayOfYear(), i);
+        return k;
+    };
+    EXPECT_EQ(spalten({2024, 1, 8}), (QStringList{"Mei", "", "Sch"}));
+    EXPECT_EQ(spalten({2024, 1, 10}), (QStringList{"Mei", "", ""})) << "a shared abbreviation takes the first column";
+    EXPECT_EQ(spalten({2024, 1, 11}), (QStringList{"", "", ""}));
+    EXPECT_EQ(m.arten.at(QDate(2024, 1, 8).dayOfYear()), 1u) << "the kinds are marked as well";
 }
