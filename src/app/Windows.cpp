@@ -22,6 +22,7 @@
 #include "orders/vako_AtrIdent_form.h"
 #include "orders/VAKO_AtrInhaltListe_form.h"
 #include "orders/SPP_AtrInhalt_form.h"
+#include "orders/PrfAtrKalender_form.h"
 #include "playgrounds/SPP_Objekte_2_form.h"
 #include "playgrounds/SPP_Ident_form.h"
 #include "playgrounds/SPP_ObjektKosten_form.h"
@@ -52,6 +53,7 @@ void registerAllWindows() {
     orders::TFrm_AtrIdent::registerWindow();
     orders::TFrmVAKO_AtrInhaltListe::registerWindow();
     orders::TFrm_SPP_AtrInhalt::registerWindow();
+    orders::TFrm_PrfAtrKalender::registerWindow();
     playgrounds::TFrm_SPP_Objekte_2::registerWindow();
     playgrounds::TFrm_SPPIdent::registerWindow();
     playgrounds::TFrm_SPP_ObjektKosten::registerWindow();
