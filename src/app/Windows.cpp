@@ -28,6 +28,7 @@
 #include "playgrounds/VAKO_SortObjekt_form.h"
 #include "playgrounds/A_Picture_Import_form.h"
 #include "playgrounds/A_BildAnzeige_form.h"
+#include "playgrounds/karte/Karte_form.h"
 
 void registerAllWindows() {
     core::TFrmPlaceholder::registerFallback();
@@ -53,6 +54,8 @@ void registerAllWindows() {
     playgrounds::TFrm_VAKO_SortObjekt::registerWindow();
     playgrounds::TFrm_A_Picture_Import::registerWindow();
     playgrounds::TFrmA_BildAnzeige::registerWindow();
+    playgrounds::TFrmOSMMaps::registerWindow();
+    playgrounds::TFrmGoogleMaps::registerWindow();
     core::WindowRegistry::add(QStringLiteral("TFrmTest_VAKO001"), [](QWidget* parent, core::TDataModule01& dm, const QVariantList&) {
         core::TFrmTest_VAKO001 dlg(dm, parent);
         return dlg.exec();
