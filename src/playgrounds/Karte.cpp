@@ -180,7 +180,7 @@ QString kartenSeite(const QList<KartenMarker>& orte, const KartenOptionen& o, co
     s += lib.olCss;
     s += QStringLiteral("\nhtml,body{margin:0;padding:0;width:100%;height:100%}#defaultMap{width:100%;height:100%}\n"
                         ".pop{background:#fff;color:#000;border:1px solid #555;border-radius:4px;padding:6px 9px;"
-                        "font:13px sans-serif;white-space:nowrap;transform:translate(-50%,-100%);margin-top:-30px}\n"
+                        "font:13px sans-serif;white-space:nowrap}\n"
                         "</style>\n<script>\n");
     s += lib.olJs;
     s += QStringLiteral("\n</script>\n<script>\n"
@@ -207,7 +207,7 @@ QString kartenSeite(const QList<KartenMarker>& orte, const KartenOptionen& o, co
         "  map.addLayer(vectorLayer);\n"
         "  setMarkers(vectorLayer, orte, map);\n"
         "  var el = document.createElement('div');\n  el.className = 'pop';\n  el.id = 'pop';\n"
-        "  popup = new ol.Overlay({element: el, positioning: 'bottom-center', stopEvent: false});\n"
+        "  popup = new ol.Overlay({element: el, positioning: 'bottom-center', offset: [0, -28], stopEvent: false});\n"
         "  map.addOverlay(popup);\n"
         "  var select = new ol.interaction.Select({layers: [vectorLayer], style: null});\n"
         "  select.on('select', function (e) {\n"
