@@ -19,6 +19,7 @@ programs=(
   quorvik_bench_zaehler
   quorvik_bench_orders
   quorvik_bench_check
+  quorvik_bench_karte
 )
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVIK_BENCH=ON -DQUORVIK_TESTS=OFF >/dev/null
 ninja -C "$build" quorvik_bench_generate "${programs[@]}"

@@ -19,7 +19,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
-#include <QHash>
 
 namespace playgrounds {
 
@@ -64,41 +63,36 @@ void kundenMarker(core::TDataModule01& dm, QList<KartenMarker>& orte) {
     }
 }
 
-// Site addresses of the playgrounds that have no position, read at once.
-QHash<int, QString> ortsAdressen(core::TDataModule01& dm, const QList<int>& plaetze) {
-    QHash<int, QString> a;
-    if (plaetze.isEmpty()) return a;
+// The present playgrounds (as SQL_VAKO010 with kind 1, active) with their site addresses, in one statement.
+void platzMarker(core::TDataModule01& dm, QList<KartenMarker>& orte) {
+    db::Rows plaetze;
     try {
         db::Conditions w(dm.db().dialect());
-        w.in(QStringLiteral("LfdNr"), plaetze);
-        for (const db::Row& r : dm.db().select(QStringLiteral("SELECT LfdNr, Adr_PLZ, Adr_Ort, Adr_Strasse FROM ") +
-                                                   core::spp::siteTable(dm) + w.where(),
-                                               w.binds()))
-            a.insert(r.toInt(QStringLiteral("LfdNr")),
-                     adresse(r.str(QStringLiteral("Adr_PLZ")), r.str(QStringLiteral("Adr_Ort")), r.str(QStringLiteral("Adr_Strasse"))));
+        w.equals(QStringLiteral("p.ObjektArt"), 1);
+        if (dm.GlMandSys > 0 && dm.GlLfdNr001 > 0) w.equals(QStringLiteral("p.LfdNr_VAKO001"), dm.GlLfdNr001);
+        w.isNull(QStringLiteral("p.LoeDat")).add(QStringLiteral("(p.Dauer_Entf<?) OR (p.Dauer_Entf IS NULL)"), {QStringLiteral("9")});
+        plaetze = dm.db().select(QStringLiteral("SELECT p.ObjektArt, p.ObjektBezeichnung, p.ObjektStandOrt, p.KoordN, p.KoordO,"
+                                                " a.Adr_PLZ, a.Adr_Ort, a.Adr_Strasse FROM ") +
+                                     core::spp::objectTable(dm) + QStringLiteral(" p LEFT JOIN ") + core::spp::siteTable(dm) +
+                                     QStringLiteral(" a ON a.LfdNr=p.LfdNr") + w.where(),
+                                 w.binds());
     } catch (const db::DbError&) {
-        MessageService::error(QStringLiteral("Fehler <Obj_012>:\r\n\r\nDie Adress-Abfrage ergab einen Fehler"));
+        MessageService::error(QStringLiteral("Fehler <Obj_010>:\r\n\r\nDie Abfrage nach Objekten ergab einen Fehler"));
+        return;
     }
-    return a;
-}
-
-void platzMarker(core::TDataModule01& dm, QList<KartenMarker>& orte) {
-    const db::Rows plaetze = core::SQL_VAKO010(dm, 0, 1, 1);
-    QList<int> ohnePosition;
-    for (const db::Row& r : plaetze)
-        if (r.str(QStringLiteral("KoordN")).trimmed().isEmpty() || r.str(QStringLiteral("KoordO")).trimmed().isEmpty())
-            ohnePosition.append(r.toInt(QStringLiteral("LfdNr")));
-    const QHash<int, QString> adressen = ortsAdressen(dm, ohnePosition);
+    // columns by position, as selected
+    orte.reserve(orte.size() + plaetze.size());
     for (const db::Row& r : plaetze) {
-        const QString name = oder(r.str(QStringLiteral("ObjektBezeichnung")), QStringLiteral("Platz"));
-        const int art = r.toInt(QStringLiteral("ObjektArt"));
-        const QString n = r.str(QStringLiteral("KoordN")).trimmed(), o = r.str(QStringLiteral("KoordO")).trimmed();
-        if (!n.isEmpty() && !o.isEmpty()) {
-            orte.append({name, n, o, oder(r.str(QStringLiteral("ObjektStandOrt")), QStringLiteral("-")), art});
-            continue;
+        KartenMarker m{oder(r.value(1).toString(), QStringLiteral("Platz")), r.value(3).toString().trimmed(),
+                       r.value(4).toString().trimmed(), QString(), r.value(0).toInt()};
+        if (!m.lat.isEmpty() && !m.lon.isEmpty()) {
+            m.ort = oder(r.value(2).toString(), QStringLiteral("-"));
+        } else {
+            m.lat = m.lon = kLeer;
+            m.ort = adresse(r.value(5).toString(), r.value(6).toString(), r.value(7).toString());
+            if (m.ort.isEmpty()) continue;
         }
-        const QString adr = adressen.value(r.toInt(QStringLiteral("LfdNr")));
-        if (!adr.isEmpty()) orte.append({name, kLeer, kLeer, adr, art});
+        orte.append(std::move(m));
     }
 }
 
