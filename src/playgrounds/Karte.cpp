@@ -35,7 +35,7 @@ const QString kGpsUngueltig = QStringLiteral("GPS-Position:\r\n\r\nDie GPS-Datei
 namespace {
 
 // Post code, then " " town, then ", " street, each piece only when there is something to join it to.
-QString adresse(const QString& plz, const QString& ort, const QString& strasse) {
+QString kartenAdresse(const QString& plz, const QString& ort, const QString& strasse) {
     QString a = plz.trimmed();
     for (const auto& [teil, trenner] : {std::pair{ort.trimmed(), QStringLiteral(" ")}, {strasse.trimmed(), QStringLiteral(", ")}}) {
         if (teil.isEmpty()) continue;
@@ -44,18 +44,18 @@ QString adresse(const QString& plz, const QString& ort, const QString& strasse) 
     return a;
 }
 
-bool kundeMitOrt(const core::TDataModule01& dm) { return dm.GlLfdNr001 > 0 && !dm.GlKOrt.trimmed().isEmpty(); }
+bool kartenKundeMitOrt(const core::TDataModule01& dm) { return dm.GlLfdNr001 > 0 && !dm.GlKOrt.trimmed().isEmpty(); }
 
-QString oder(const QString& wert, const QString& ersatz) { return wert.trimmed().isEmpty() ? ersatz : wert.trimmed(); }
+QString oderErsatz(const QString& wert, const QString& ersatz) { return wert.trimmed().isEmpty() ? ersatz : wert.trimmed(); }
 
-const QString kLeer = QStringLiteral(" ");
+const QString kOhnePosition = QStringLiteral(" ");
 
 // The customers of the client system (OSM window without an active customer).
 void kundenMarker(core::TDataModule01& dm, QList<KartenMarker>& orte) {
     for (const db::Row& r : core::a_ZFkt_SPP::SQL_VAKO001(dm, QStringLiteral("_1________"))) {
         const QString plz = r.str(QStringLiteral("PLZS")).trimmed();
-        orte.append({oder(r.str(QStringLiteral("TreeTitle")), QStringLiteral("Kunde")), oder(r.str(QStringLiteral("KoordN")), kLeer),
-                     oder(r.str(QStringLiteral("KoordO")), kLeer),
+        orte.append({oderErsatz(r.str(QStringLiteral("TreeTitle")), QStringLiteral("Kunde")),
+                     oderErsatz(r.str(QStringLiteral("KoordN")), kOhnePosition), oderErsatz(r.str(QStringLiteral("KoordO")), kOhnePosition),
                      plz.isEmpty() ? QStringLiteral("-")
                                    : plz + QLatin1Char(' ') + r.str(QStringLiteral("Ort")) + QStringLiteral(", ") +
                                          r.str(QStringLiteral("Strasse")),
@@ -83,13 +83,13 @@ void platzMarker(core::TDataModule01& dm, QList<KartenMarker>& orte) {
     // columns by position, as selected
     orte.reserve(orte.size() + plaetze.size());
     for (const db::Row& r : plaetze) {
-        KartenMarker m{oder(r.value(1).toString(), QStringLiteral("Platz")), r.value(3).toString().trimmed(),
+        KartenMarker m{oderErsatz(r.value(1).toString(), QStringLiteral("Platz")), r.value(3).toString().trimmed(),
                        r.value(4).toString().trimmed(), QString(), r.value(0).toInt()};
         if (!m.lat.isEmpty() && !m.lon.isEmpty()) {
-            m.ort = oder(r.value(2).toString(), QStringLiteral("-"));
+            m.ort = oderErsatz(r.value(2).toString(), QStringLiteral("-"));
         } else {
-            m.lat = m.lon = kLeer;
-            m.ort = adresse(r.value(5).toString(), r.value(6).toString(), r.value(7).toString());
+            m.lat = m.lon = kOhnePosition;
+            m.ort = kartenAdresse(r.value(5).toString(), r.value(6).toString(), r.value(7).toString());
             if (m.ort.isEmpty()) continue;
         }
         orte.append(std::move(m));
@@ -97,7 +97,7 @@ void platzMarker(core::TDataModule01& dm, QList<KartenMarker>& orte) {
 }
 
 // A text as a script string literal that also stands safely inside a <script> block.
-QString skriptText(const QJsonArray& a) {
+QString kartenSkriptText(const QJsonArray& a) {
     QString s = QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
     s.replace(QLatin1Char('<'), QStringLiteral("\\u003c"))
         .replace(QLatin1Char('>'), QStringLiteral("\\u003e"))
@@ -107,36 +107,36 @@ QString skriptText(const QJsonArray& a) {
     return s;
 }
 
-QString skriptText(const QString& t) {
-    const QString a = skriptText(QJsonArray{t});
+QString kartenSkriptText(const QString& t) {
+    const QString a = kartenSkriptText(QJsonArray{t});
     return a.mid(1, a.size() - 2);
 }
 
-QString zahl(double d) { return QString::number(d, 'g', 12); }
+QString kartenZahl(double d) { return QString::number(d, 'g', 12); }
 
 } // namespace
 
 QString standardAdresse(const core::TDataModule01& dm, KartenDienst dienst, const QString& u_adr) {
     if (!u_adr.trimmed().isEmpty()) return u_adr;
     if (dienst == KartenDienst::OSM) return QStringLiteral("keine Adresse erfasst");
-    if (kundeMitOrt(dm)) return adresse(dm.GlKPLZ, dm.GlKOrt, dm.GlKStrasse);
-    return adresse(dm.FPLZ, dm.FOrt, dm.FStrasse);
+    if (kartenKundeMitOrt(dm)) return kartenAdresse(dm.GlKPLZ, dm.GlKOrt, dm.GlKStrasse);
+    return kartenAdresse(dm.FPLZ, dm.FOrt, dm.FStrasse);
 }
 
 QList<KartenMarker> einzelMarker(const QString& name, const QString& adr, const QString& lat, const QString& lon) {
     const bool beide = !lat.trimmed().isEmpty() && !lon.trimmed().isEmpty();
-    return {{name, beide ? lat.trimmed() : kLeer, beide ? lon.trimmed() : kLeer, adr, 1}};
+    return {{name, beide ? lat.trimmed() : kOhnePosition, beide ? lon.trimmed() : kOhnePosition, adr, 1}};
 }
 
 QList<KartenMarker> listenMarker(core::TDataModule01& dm, KartenDienst dienst) {
     QList<KartenMarker> orte;
-    const bool kunde = kundeMitOrt(dm);
+    const bool kunde = kartenKundeMitOrt(dm);
     KartenMarker a;
     a.art = 0;
-    a.ort = kunde ? adresse(dm.GlKPLZ, dm.GlKOrt, dm.GlKStrasse) : adresse(dm.FPLZ, dm.FOrt, dm.FStrasse);
-    a.lat = oder(kunde ? dm.GlKKoordN : dm.FKoordN, kLeer);
-    a.lon = oder(kunde ? dm.GlKKoordO : dm.FKoordO, kLeer);
-    a.name = dienst == KartenDienst::OSM ? (kunde ? dm.GlKName1 : dm.FName1) : kLeer;
+    a.ort = kunde ? kartenAdresse(dm.GlKPLZ, dm.GlKOrt, dm.GlKStrasse) : kartenAdresse(dm.FPLZ, dm.FOrt, dm.FStrasse);
+    a.lat = oderErsatz(kunde ? dm.GlKKoordN : dm.FKoordN, kOhnePosition);
+    a.lon = oderErsatz(kunde ? dm.GlKKoordO : dm.FKoordO, kOhnePosition);
+    a.name = dienst == KartenDienst::OSM ? (kunde ? dm.GlKName1 : dm.FName1) : kOhnePosition;
     orte.append(a);
     if (dienst == KartenDienst::OSM && dm.GlMandSys == 1 && dm.GlLfdNr001 <= 0)
         kundenMarker(dm, orte);
@@ -179,17 +179,17 @@ QString kartenSeite(const QList<KartenMarker>& orte, const KartenOptionen& o, co
     s += lib.olJs;
     s += QStringLiteral("\n</script>\n<script>\n"
                         "var map, vectorLayer, popup, lat, lon, name = \"\", standort = \"\";\nvar zoom = 12;\nvar kartenBereit = false;\n");
-    s += QStringLiteral("var kachelUrl = ") + skriptText(o.kachelUrl) + QStringLiteral(";\nvar quellen = ") + skriptText(o.quellen) +
-         QStringLiteral(";\nvar markerBlau = ") + skriptText(lib.markerBlau) + QStringLiteral(";\nvar markerGruen = ") +
-         skriptText(lib.markerGruen) + QStringLiteral(";\n");
+    s += QStringLiteral("var kachelUrl = ") + kartenSkriptText(o.kachelUrl) + QStringLiteral(";\nvar quellen = ") + kartenSkriptText(o.quellen) +
+         QStringLiteral(";\nvar markerBlau = ") + kartenSkriptText(lib.markerBlau) + QStringLiteral(";\nvar markerGruen = ") +
+         kartenSkriptText(lib.markerGruen) + QStringLiteral(";\n");
     // A position is a decimal number; a blank or any other text is none (isNaN alone takes " " for 0).
     s += QStringLiteral("function zahl(t) { t = String(t).trim().replace(',', '.');\n"
                         "  return /^[-+]?[0-9]+(\\.[0-9]*)?$/.test(t) ? Number(t) : NaN; }\n");
-    s += QStringLiteral("function initialize() {\n  var orte=") + skriptText(liste) + QStringLiteral(";\n  zoom=") +
+    s += QStringLiteral("function initialize() {\n  var orte=") + kartenSkriptText(liste) + QStringLiteral(";\n  zoom=") +
          QString::number(o.zoom) + QStringLiteral(";\n");
     s += QStringLiteral("  lat = orte.length ? zahl(orte[0][1]) : NaN;\n  lon = orte.length ? zahl(orte[0][2]) : NaN;\n"
                         "  if (isNaN(lat) || isNaN(lon)) { lat = ") +
-         zahl(o.mitteN) + QStringLiteral("; lon = ") + zahl(o.mitteO) + QStringLiteral("; }\n");
+         kartenZahl(o.mitteN) + QStringLiteral("; lon = ") + kartenZahl(o.mitteO) + QStringLiteral("; }\n");
     s += QStringLiteral(
         "  map = new ol.Map({target: 'defaultMap',\n"
         "    controls: ol.control.defaults.defaults({rotate: false,\n"
@@ -245,7 +245,7 @@ QString kartenSeite(const QList<KartenMarker>& orte, const KartenOptionen& o, co
 }
 
 void Karte_Anzeigen(QWidget* parent, core::TDataModule01& dm, const KartenWunsch& w) {
-    const QString adr = adresse(w.plz, w.ort, w.strasse);
+    const QString adr = kartenAdresse(w.plz, w.ort, w.strasse);
     if (adr.isEmpty() && (w.koordN.trimmed().isEmpty() || w.koordO.trimmed().isEmpty())) {
         MessageService::warning(kKeineKarte);
         return;
@@ -258,7 +258,7 @@ void Karte_Anzeigen(QWidget* parent, core::TDataModule01& dm, const KartenWunsch
 }
 
 namespace {
-void oeffneDokument(core::TDataModule01& dm, const QString& dateiName) {
+void oeffneLageplan(core::TDataModule01& dm, const QString& dateiName) {
     const QString datei = dokumentDatei(dm, dateiName);
     const QString pfad = platform::mapPath(datei);
     if (pfad.isEmpty() || !QFileInfo(pfad).isFile()) {
@@ -276,7 +276,7 @@ void BtnLageplan1Click(QWidget* parent, core::TDataModule01& dm, const LageplanB
     a.u_text = a.u_dokart = QStringLiteral("Lageplan");
     const db::Rows plaene = core::SQL_VAKO091(dm, a);
     if (!plaene.isEmpty()) {
-        if (const QString name = plaene.front().str(QStringLiteral("DateiName")); !name.trimmed().isEmpty()) oeffneDokument(dm, name);
+        if (const QString name = plaene.front().str(QStringLiteral("DateiName")); !name.trimmed().isEmpty()) oeffneLageplan(dm, name);
         return;
     }
     if (!MessageService::confirm(kKeinLageplan)) return;
@@ -287,7 +287,7 @@ void BtnLageplan1Click(QWidget* parent, core::TDataModule01& dm, const LageplanB
                           "ueb_titel", "Berecht"},
                          {true, b.hersteller, 0, b.gruppe, b.lfdNr, 0, 0, 0, 0, b.hArtNr, QStringLiteral("Lageplan"),
                           QStringLiteral("Lageplan ") + b.platzName, 1}});
-    if (const QString name = r.field(QStringLiteral("ueb_dokname")).toString(); !name.trimmed().isEmpty()) oeffneDokument(dm, name);
+    if (const QString name = r.field(QStringLiteral("ueb_dokname")).toString(); !name.trimmed().isEmpty()) oeffneLageplan(dm, name);
 }
 
 QString gpsDatei() { return platform::mapPath(QStringLiteral("c:\\jymgmbh\\daten\\aktpos.pos")); }
