@@ -34,6 +34,7 @@
 #include "playgrounds/A_BildAnzeige_form.h"
 #include "playgrounds/Objekt_Sitemap_form.h"
 #include "playgrounds/Flurstueck_VW_form.h"
+#include "playgrounds/karte/Karte_form.h"
 
 void registerAllWindows() {
     core::TFrmPlaceholder::registerFallback();
@@ -65,6 +66,8 @@ void registerAllWindows() {
     playgrounds::TFrmA_BildAnzeige::registerWindow();
     playgrounds::TFrm_Objekt_Sitemap::registerWindow();
     playgrounds::TFrm_Flurstueck_VW::registerWindow();
+    playgrounds::TFrmOSMMaps::registerWindow();
+    playgrounds::TFrmGoogleMaps::registerWindow();
     core::WindowRegistry::add(QStringLiteral("TFrmTest_VAKO001"), [](QWidget* parent, core::TDataModule01& dm, const QVariantList&) {
         core::TFrmTest_VAKO001 dlg(dm, parent);
         return dlg.exec();
