@@ -10,9 +10,9 @@ BUILD_DIR="${QUORVIK_BUILD_DIR:-build}"
 jobs=$(nproc)
 
 echo "== All tests on SQLite =="
-(cd "$BUILD_DIR" && env -u QUORVIK_TEST_PG ctest --output-on-failure -j "$jobs")
+(cd "$BUILD_DIR" && env -u QUORVIK_TEST_PG ctest --output-on-failure --timeout 300 -j "$jobs")
 
 echo "== Database tests on PostgreSQL 15 =="
 eval "$(scripts/pg-test-server.sh start)"
 trap 'scripts/pg-test-server.sh stop "$QUORVIK_PG_DIR"' EXIT
-(cd "$BUILD_DIR" && ctest --output-on-failure -j "$jobs" -L db)
+(cd "$BUILD_DIR" && ctest --output-on-failure --timeout 300 -j "$jobs" -L db)

@@ -107,6 +107,8 @@ void TFrm_A_Picture_Import::Vorlauf() {
     BildVerwaltung();
 }
 
+std::function<QString(QWidget*, const QString&)> TFrm_A_Picture_Import::dateiWahl;
+
 void TFrm_A_Picture_Import::BildVerwaltung() {
     LblQuelle->clear();
     name_bild_org.clear();
@@ -118,6 +120,11 @@ void TFrm_A_Picture_Import::BildVerwaltung() {
             waehle(platform::mapPath(einzig), standard);
             return;
         }
+    }
+    if (dateiWahl) {
+        const QString datei = dateiWahl(this, platform::mapPath(standard));
+        if (!datei.isEmpty()) waehle(datei, standard);
+        return;
     }
     QFileDialog dlg(this, QStringLiteral("Bildübernahme"), platform::mapPath(standard), QStringLiteral("Bilder (*.jpg *.jpeg)"));
     dlg.setObjectName(QStringLiteral("BildDialog"));

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <QDialog>
 
 #include "playgrounds/A_Picture_Import.h"
@@ -24,6 +25,9 @@ public:
 
     // Adds kPictureImportWindow to core::WindowRegistry; its result field is "name_bild_neu".
     static void registerWindow();
+    // Chooses the picture file in place of the file dialog when set (tests answer here; a real dialog
+    // fills its list in the background, so a scripted choice could come too early).
+    static std::function<QString(QWidget* parent, const QString& ordner)> dateiWahl;
 
     // "Import": choose the picture again.
     void BildVerwaltung();

@@ -73,12 +73,15 @@ TEST_F(BildImportFenster, APickedFileFromAnotherFolderMayBecomeTheStandard) {
     const QString anders = dir.filePath("anders");
     QDir().mkpath(anders);
     const QString quelle = bild(anders, "foto.jpg");
-    testsupport::wennModal<QFileDialog>([&](QFileDialog& f) {
-        f.selectFile(quelle);
-        static_cast<QDialog&>(f).accept();   // QFileDialog::accept checks the chosen file
-    });
+    QString gezeigt;
+    TFrm_A_Picture_Import::dateiWahl = [&](QWidget*, const QString& ordner) {
+        gezeigt = ordner;
+        return quelle;
+    };
     msgs.answerNext(MsgAnswer::Yes);
     TFrm_A_Picture_Import dlg(dm, a);
+    TFrm_A_Picture_Import::dateiWahl = nullptr;
+    EXPECT_FALSE(gezeigt.isEmpty()) << "the choice starts in the standard folder";
     EXPECT_EQ(dlg.name_bild_org, "foto.jpg");
     ASSERT_EQ(msgs.shown().size(), 1u);
     EXPECT_TRUE(msgs.texts().first().startsWith("FRAGE zur Bildquelle:"));
