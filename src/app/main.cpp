@@ -22,6 +22,8 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+    // the map windows' web view shares its drawing context with the rest of the program
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     GuardedApplication app(argc, argv);
     platform::installMessageBoxes();
     // Qt's own dialogs and buttons ("Cancel", "Look in") speak German like the rest of the program

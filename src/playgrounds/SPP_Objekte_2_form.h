@@ -182,7 +182,7 @@ private:
            *ImgAmpel_B = nullptr, *lblEntfernt = nullptr, *lblErstellt = nullptr, *lblGeaendert = nullptr,
            *lblGeloescht = nullptr, *LblUmzug = nullptr;
     QWidget *PFallschutz = nullptr, *PLetzterBefund = nullptr, *PUmzug = nullptr;
-    QPushButton *BtnUmzug = nullptr, *BtnPlatzUmzug = nullptr;
+    QPushButton *BtnUmzug = nullptr, *BtnPlatzUmzug = nullptr, *BtnGPS = nullptr, *BtnKarte = nullptr, *BtnLageplan = nullptr;
     QCheckBox *CBZaehler = nullptr;
 
     // page "Details"

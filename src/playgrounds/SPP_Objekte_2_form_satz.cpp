@@ -13,6 +13,7 @@
 #include "playgrounds/SPP_Objekte_2_Beschreibung_form.h"
 #include "playgrounds/SPP_Objekte_2_Bilder_form.h"
 #include "playgrounds/Flurstueck_VW.h"
+#include "playgrounds/Karte.h"
 #include "core/Grid.h"
 #include "core/Grid_form.h"
 #include <QHeaderView>
@@ -114,7 +115,37 @@ QWidget* TFrm_SPP_Objekte_2::baueHaupt() {
     EdKoordN = core::spaltenFeld(kObjekt, QStringLiteral("KoordN"), QStringLiteral("EdKoordN"));
     EdKoordO = core::spaltenFeld(kObjekt, QStringLiteral("KoordO"), QStringLiteral("EdKoordO"));
     core::addFeld(g, 5, 0, QStringLiteral("GPS-Koord. N"), EdKoordN);
-    core::addFeld(g, 5, 2, QStringLiteral("O"), EdKoordO);
+    // the position from the GPS receiver's file, the map and the site plan
+    auto* ost = new QHBoxLayout;
+    ost->addWidget(EdKoordO);
+    BtnGPS = core::knopf(QStringLiteral("BtnGPS"), QStringLiteral("GPS"), QStringLiteral("Position des GPS-Empfängers übernehmen"));
+    BtnKarte = core::knopf(QStringLiteral("BtnKarte"), QStringLiteral("Karte"), QStringLiteral("Platz in der Karte anzeigen"));
+    BtnLageplan = core::knopf(QStringLiteral("BtnLageplan"), QStringLiteral("Lageplan"), QStringLiteral("Lageplan des Platzes anzeigen"));
+    for (QPushButton* b : {BtnGPS, BtnKarte, BtnLageplan}) {
+        b->setAutoDefault(false);
+        ost->addWidget(b);
+    }
+    connect(BtnGPS, &QPushButton::clicked, this, [this] {
+        if (const auto k = BtnGPSClick(EdKoordN->text(), EdKoordO->text())) {
+            EdKoordN->setText(k->koordN);
+            EdKoordO->setText(k->koordO);
+            states_[kSatz].getippt();
+        }
+    });
+    connect(BtnKarte, &QPushButton::clicked, this, [this] {
+        Karte_Anzeigen(this, dm_, KartenWunsch{platzName_, satz_ && satz_->toInt(QStringLiteral("ObjektArt")) < 2 ? PLATZKATEGORIE->currentText() : QString(),
+                                               EdKoordN->text(), EdKoordO->text(), EdPlz->text(), EdOrt->text(), EdStrasse->text()});
+    });
+    connect(BtnLageplan, &QPushButton::clicked, this, [this] {
+        if (!satz_) return;
+        BtnLageplan1Click(this, dm_, LageplanBezug{aktNr_, satz_->toInt(QStringLiteral("Gruppe")), aktSpp_,
+                                                   satz_->toInt(QStringLiteral("LfdNr_Hersteller")), satz_->str(QStringLiteral("HArtNr")),
+                                                   platzName_});
+    });
+    auto* ostFeld = new QWidget;
+    ost->setContentsMargins(0, 0, 0, 0);
+    ostFeld->setLayout(ost);
+    core::addFeld(g, 5, 2, QStringLiteral("O"), ostFeld, 3);
     EdIdent = core::spaltenFeld(kObjekt, QStringLiteral("ObjektIdNr"), QStringLiteral("EdIdent"));
     EdIdent->setToolTip(QStringLiteral("Inventar- oder Ident-Nr für das Objekt"));
     EdReihenfolge = core::edit(QStringLiteral("EdReihenfolge"), 6);
@@ -526,7 +557,9 @@ void TFrm_SPP_Objekte_2::felderOffen(bool offen) {
     for (const auto& [spalte, e] : felder_) core::nurLesen(e, !offen || e == EdOrtOT);
     for (const auto& [spalte, e] : adresse_) core::nurLesen(e, !offen);
     for (QComboBox* b : {PLATZKATEGORIE, FALLSCHUTZ, CB_AdrOZusatz}) b->setEnabled(offen);
-    for (QWidget* w : std::initializer_list<QWidget*>{SB_Fallschutz, BtnObjektsuche, CBZaehler, BtnArtikel}) w->setEnabled(offen);
+    for (QWidget* w : std::initializer_list<QWidget*>{SB_Fallschutz, BtnObjektsuche, CBZaehler, BtnArtikel, BtnGPS}) w->setEnabled(offen);
+    BtnKarte->setEnabled(satz_.has_value());
+    BtnLageplan->setEnabled(satz_.has_value() && !extern_());
     zusatz_->setzeBearbeitbar(offen);
     beschreibung_->setzeBearbeitbar(offen);
     bilder_->setzeBearbeitbar(offen);
