@@ -125,6 +125,7 @@ QWidget* TFrm_SPP_Objekte_2::baueHaupt() {
         b->setAutoDefault(false);
         ost->addWidget(b);
     }
+    ost->addStretch(1);
     connect(BtnGPS, &QPushButton::clicked, this, [this] {
         if (const auto k = BtnGPSClick(EdKoordN->text(), EdKoordO->text())) {
             EdKoordN->setText(k->koordN);
@@ -133,7 +134,7 @@ QWidget* TFrm_SPP_Objekte_2::baueHaupt() {
         }
     });
     connect(BtnKarte, &QPushButton::clicked, this, [this] {
-        Karte_Anzeigen(this, dm_, KartenWunsch{platzName_, satz_ && satz_->toInt(QStringLiteral("ObjektArt")) < 2 ? PLATZKATEGORIE->currentText() : QString(),
+        Karte_Anzeigen(this, dm_, KartenWunsch{platzName_, satz_ && satz_->toInt(QStringLiteral("ObjektArt")) < 2 ? satz_->str(QStringLiteral("ObjektKlasse")) : QString(),
                                                EdKoordN->text(), EdKoordO->text(), EdPlz->text(), EdOrt->text(), EdStrasse->text()});
     });
     connect(BtnLageplan, &QPushButton::clicked, this, [this] {
