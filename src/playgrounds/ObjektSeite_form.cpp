@@ -1,9 +1,15 @@
 #include "playgrounds/ObjektSeite_form.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 
 namespace playgrounds {
+
+void setzeText(QComboBox* box, const QString& text) {
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+}
 
 core::Navigator baueSeitenNavigator(QObject* ctx, const QString& name, const QString& praefix, const SeitenAktionen& a,
                                     QPushButton*& loeschen, const QString& abbruch) {

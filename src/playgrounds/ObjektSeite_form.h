@@ -4,6 +4,8 @@
 
 #include "core/FormBits_form.h"
 
+class QComboBox;
+
 #include "playgrounds/ObjektBezug.h"
 
 // A page of the object form's tab control that lists or edits rows hanging on the record shown
@@ -31,6 +33,9 @@ public:
     // an interval's hint), so the form reads the record and its list row again.
     std::function<void()> satzGeaendert;
 };
+
+// Shows `text` in an editable pick list without choosing one of its entries.
+void setzeText(QComboBox* box, const QString& text);
 
 // The navigator of a page's own rows: "NEU", "Ändern", "Speichern", "Löschen" and "Abbruch", named
 // <praefix>_Neu, _Aend, _Post, _Del and <praefix><abbruch>, apart from the form's own commands; the

@@ -34,7 +34,7 @@ namespace {
 const QDate kOhneBelegDatum = core::DatumFeld::ohne();
 const QString kGelb = QStringLiteral("background: yellow;");
 
-void setzeText(QComboBox* box, const QString& text) {
+void waehleText(QComboBox* box, const QString& text) {
     const int i = box->findText(text);
     box->setCurrentIndex(i);
     if (box->isEditable()) box->setEditText(text);
@@ -244,7 +244,7 @@ void KostenSeite::fuelleArten(QComboBox* box) {
     laden_ = true;
     box->clear();
     box->addItems(arten);
-    setzeText(box, text);
+    waehleText(box, text);
     laden_ = war;
     if (box == CBKostenArt && box->currentText() != text) liesListe();
 }
@@ -359,7 +359,7 @@ void KostenSeite::setzeModus(bool mitDaten) {
 }
 
 void KostenSeite::fuelleBox(const KostenEingabe& e, int debKredKto) {
-    setzeText(CBKostenArt_E, e.kostenArt);
+    waehleText(CBKostenArt_E, e.kostenArt);
     CB_VR->setChecked(e.vermoegen);
     AdvDTPBelegDat->setDate(e.belegDat.isValid() ? e.belegDat : kOhneBelegDatum);
     EdBelegNr->setText(e.belegNr);

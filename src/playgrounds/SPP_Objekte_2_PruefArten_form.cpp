@@ -38,10 +38,6 @@ QString modusText(Modus m) {
     }
 }
 
-void setzeText(QComboBox* box, const QString& text) {
-    box->setCurrentIndex(-1);
-    box->setEditText(text);
-}
 } // namespace
 
 PruefArtenSeite::PruefArtenSeite(core::TDataModule01& dm, const core::Bearbeitungsrechte& rechte, QWidget* parent)

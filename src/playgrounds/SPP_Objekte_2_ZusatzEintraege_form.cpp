@@ -45,11 +45,6 @@ QString modusStil(Modus m) {
     }
 }
 
-void setzeText(QComboBox* box, const QString& text) {
-    box->setCurrentIndex(-1);
-    box->setEditText(text);
-}
-
 } // namespace
 
 ZusatzEintraegeSeite::ZusatzEintraegeSeite(core::TDataModule01& dm, const core::Bearbeitungsrechte& rechte, QWidget* parent)
