@@ -239,6 +239,7 @@ QWidget* TFrm_SPP_Befunde::baueBefundSeite() {
     DTP_PrfDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     DTP_PrfDatum->setCalendarPopup(true);
     DTP_PrfDatum->setMinimumDate(QDate(1900, 1, 1));
+    DTP_PrfDatum->setDate(QDate(1900, 1, 1));   // no date yet
     core::addFeld(g, 1, 0, QStringLiteral("Datum:"), DTP_PrfDatum);
     wwDBEd_BKText = core::edit(QStringLiteral("wwDBEd_BKText"), 80);
     wwDBEd_BKText->setToolTip(QStringLiteral("Standard-Befund , kurzbeschreibung"));
@@ -277,8 +278,9 @@ QWidget* TFrm_SPP_Befunde::baueBefundSeite() {
     for (int i = 0; i < 7; ++i) {
         auto* b = core::knopf(QStringLiteral("PFK%1").arg(i), kKlassenTexte.at(i));
         if (i > 0) b->setStyleSheet(QStringLiteral("background: %1; text-align: left;").arg(kKlassenFarben.at(i)));
+        b->setMinimumWidth(200);
         auto* x = core::label(QString(), QStringLiteral("PFX%1").arg(i));
-        x->setMinimumWidth(22);
+        x->setFixedWidth(40);
         x->setAlignment(Qt::AlignCenter);
         pb->addWidget(b, i + 1, 0);
         pb->addWidget(x, i + 1, 1);
@@ -303,13 +305,19 @@ QWidget* TFrm_SPP_Befunde::baueBefundSeite() {
     SpinZurueck = core::knopf(QStringLiteral("SpinZurueck"), QStringLiteral("<"));
     SpinVor = core::knopf(QStringLiteral("SpinVor"), QStringLiteral(">"));
     auto* bk = new QHBoxLayout;
-    for (QPushButton* b : {BtnBildNeu, BtnKamera, BtnBildLoe, BtnAnzeige, SpinZurueck, SpinVor}) bk->addWidget(b);
+    for (QPushButton* b : {BtnBildNeu, BtnKamera, BtnBildLoe, BtnAnzeige, SpinZurueck, SpinVor}) {
+        b->setMinimumWidth(20);
+        bk->addWidget(b);
+    }
     bild->addWidget(ImgBefund_01);
     bild->addWidget(lblBildZaehler);
     bild->addWidget(lblBildName);
     bild->addLayout(bk);
     bild->addStretch();
-    h->addLayout(bild, 2);
+    auto* bildSpalte = new QWidget;
+    bildSpalte->setLayout(bild);
+    bildSpalte->setFixedWidth(330);
+    h->addWidget(bildSpalte);
 
     connect(SBtn_Befund, &QPushButton::clicked, this, &TFrm_SPP_Befunde::auswahl);
     connect(CBEntfernt, &QCheckBox::clicked, this, &TFrm_SPP_Befunde::entferntGeklickt);
@@ -317,14 +325,7 @@ QWidget* TFrm_SPP_Befunde::baueBefundSeite() {
     connect(DTP_PrfDatum, &QDateEdit::dateChanged, this, [this] {
         if (!laedt_ && (v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N'))) b_modified = true;
     });
-    connect(wwDBEd_BKText, &QLineEdit::textChanged, this, [this] {
-        const db::Row* z = aktuelleZeile();
-        QFont f = wwDBEd_BKText->font();
-        const bool geloescht = v_stat != QLatin1Char('N') && z && !z->isNull(QStringLiteral("LoeDat"));
-        f.setItalic(geloescht);
-        f.setStrikeOut(geloescht);
-        wwDBEd_BKText->setFont(f);
-    });
+    connect(wwDBEd_BKText, &QLineEdit::textChanged, this, &TFrm_SPP_Befunde::zeigeGeloescht);
     connect(wwDBEd_BKText, &QLineEdit::textEdited, this, [this] { b_modified = true; });
     connect(wwDBRE_Befund, &QPlainTextEdit::textChanged, this, [this] {
         if (!laedt_ && !wwDBRE_Befund->isReadOnly()) b_modified = true;
@@ -457,6 +458,7 @@ void TFrm_SPP_Befunde::leseListe(int befund) {
         laedt_ = true;
         wwDBEd_BKText->clear();
         wwDBRE_Befund->clear();
+        DTP_PrfDatum->setDate(QDate(1900, 1, 1));
         lblBefundNr->setText(QStringLiteral("Befund-Nr.: "));
         laedt_ = false;
         akt_lfdnr020 = 0;
@@ -504,6 +506,7 @@ void TFrm_SPP_Befunde::zeigeBefund(int zeile) {
         setzeMarker(fk, letzt);
     }
     laedt_ = false;
+    zeigeGeloescht();
     const QString art = r.str(QStringLiteral("Befund_Art"));
     if (!art.isEmpty()) lblpruefart->setText(core::Plausi_PrfArt(art));
     if (const QString atr = r.str(QStringLiteral("AtrNrS")).trimmed(); atr.isEmpty()) {
@@ -537,6 +540,18 @@ void TFrm_SPP_Befunde::zeigeBefund(int zeile) {
         if (PageControl1->currentWidget() == TSEmpfehlung) seiteGewechselt(PageControl1->currentIndex());
     }
     leseBilder(true);
+}
+
+void TFrm_SPP_Befunde::zeigeGeloescht() {
+    if (v_stat == QLatin1Char('I')) return;
+    const db::Row* z = aktuelleZeile();
+    const bool geloescht = v_stat != QLatin1Char('N') && z && !z->isNull(QStringLiteral("LoeDat"));
+    for (QWidget* w : {static_cast<QWidget*>(wwDBEd_BKText), static_cast<QWidget*>(wwDBRE_Befund)}) {
+        QFont f = w->font();
+        f.setItalic(geloescht);
+        f.setStrikeOut(geloescht);
+        w->setFont(f);
+    }
 }
 
 // ---- modes ------------------------------------------------------------------------------------
@@ -814,11 +829,11 @@ void TFrm_SPP_Befunde::ende() {
             MessageService::error(s.message);
         }
     }
-    QDialog::reject();
+    reject();
 }
 
 void TFrm_SPP_Befunde::reject() {
-    // the close box: no recomputation
+    // also the close box, which recomputes nothing
     const db::Row* z = aktuelleZeile();
     ueb_lfdnr_befund = z ? z->toInt(QStringLiteral("LfdNr")) : 0;
     core::APZTabelle(dm_, 0, kFunktion);

@@ -59,6 +59,7 @@ private:
     void setzeKnoepfe();
     void eingabeAktiv(bool an);
     void setzeMarker(int gefunden, int aktuell);
+    void zeigeGeloescht();
     void klasseGewaehlt(int klasse);
     BefundEingabe eingabe() const;
     void neueEingabe();

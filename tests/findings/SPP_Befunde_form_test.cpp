@@ -154,4 +154,24 @@ TEST_F(BefundEditor, DeleteAndRestoreAFinding) {
     EXPECT_TRUE(zeile(2).isNull("LoeDat"));
 }
 
+TEST_F(BefundEditor, EndeRecomputesTheClassesAndNamesTheCurrentFinding) {
+    TFrm_SPP_Befunde f(dm(), kontext());
+    f.show();
+    kind<QPushButton>(f, "wwNav_Close")->click();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.ueb_lfdnr_befund, 2);
+    EXPECT_EQ(f.objekt_fehlerklasse, 3);   // finding 2 (3); finding 1 is settled to 1
+    EXPECT_EQ(conn().scalar("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=10").toInt(), 3);
+
+    // an object without findings: the missing date is shown and nothing is recomputed
+    core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 12}, {"ObjektArt", 2}, {"Gruppe", 10}, {"Fehlerklasse", 4}});
+    TFrm_SPP_Befunde leer(dm(), befundKontext({"B", "I", "10", "12", "0", "Platz", "Rutsche", "SP", "", 2, false}));
+    leer.show();
+    msgs_.clear();
+    kind<QPushButton>(leer, "wwNav_Close")->click();
+    EXPECT_TRUE(msgs_.contains("Das Datum der Überprüfung muß angegeben werden!"));
+    EXPECT_EQ(leer.objekt_fehlerklasse, -1);
+    EXPECT_EQ(conn().scalar("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=12").toInt(), 4);
+}
+
 } // namespace
