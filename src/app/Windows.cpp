@@ -18,6 +18,7 @@
 #include "core/TFrmTest_VAKO001_form.h"
 #include "core/VAKO_ImpCSV_form.h"
 #include "core/WindowRegistry.h"
+#include "findings/SPP_Befunde_form.h"
 #include "orders/vako_AtrVw_form.h"
 #include "orders/vako_AtrIdent_form.h"
 #include "orders/VAKO_AtrInhaltListe_form.h"
@@ -50,6 +51,7 @@ void registerAllWindows() {
     contacts::TFrm_VPNVw::registerWindow();
     contacts::TFrm_Komm_Uebers::registerWindow();
     contacts::TFrm_Personal::registerWindow();
+    findings::TFrm_SPP_Befunde::registerWindow();
     orders::TFrm_AtrVw::registerWindow();
     orders::TFrm_AtrIdent::registerWindow();
     orders::TFrmVAKO_AtrInhaltListe::registerWindow();

@@ -1,0 +1,206 @@
+#pragma once
+#include <QChar>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+
+#include "core/Grid.h"
+#include "core/WindowRegistry.h"
+#include "core/WriteResult.h"
+
+namespace core { struct TDataModule01; }
+namespace db { class Row; }
+
+// The rules of the finding editor TFrm_SPP_Befunde: one object's findings (VAKO020) with their
+// defect class, the recommendation (VAKO021), the reporter (VAKO006), pictures, the inspector hint and
+// the roll-up of the classes to the object and its playground. Widget-free; messages live here and the
+// window shows them.
+namespace findings {
+
+extern const QString kBefundeWindow;   // "TFrm_SPP_Befunde"
+extern const QString kBefundRecht;     // "Befund-Verwaltung"
+
+// ---- classes and roll-up (SPP_Befunde_Klasse.cpp) ------------------------------------------------
+
+// The class a class text stands for: the number before "/", 0 for an empty or unreadable text.
+int klasseAusText(const QString& text);
+// "n" when found and current class are equal, else "n/m".
+QString klasseText(int fehlerklasse, int letztFk);
+// Traffic-light group: 0 none, 1 classes 1-2, 2 classes 3-4, 3 classes 5-6.
+int ampelGruppe(int klasse);
+// An open defect: current class 2 to 6.
+bool offenerMangel(int letztFk);
+
+// What a recomputation wrote.
+struct KlassenErgebnis {
+    int objekt = -1;   // -1: not recomputed
+    int platz = -1;
+};
+// The editor's roll-up, run inside the caller's transaction: the object's class is the highest
+// Letzt_FK below 8 of its findings inspected on or after today - 1095 days (deleted ones count), the
+// playground's the highest class below 7 of its objects that are not removed for good. Both are
+// always written; with `sperrDatum` valid the object also takes it as SperrDatum when it has none.
+// Throws db::DbError (a failed class query never writes 0).
+KlassenErgebnis schreibeKlassen(core::TDataModule01& dm, int objekt, int platz, const QDate& sperrDatum, const QDate& heute);
+
+// Lowers each finding of the object to the class of its last completion record (by LfdNr) whose class
+// is above 0 and below the finding's current class and that marked neither removal nor lock. One
+// select and one update; a line per finding goes to GlFehlerliste. Shows "<SQL_041_020>" or
+// "<WrKorr_041_020>" on failure and changes nothing then. Returns the number of findings lowered, -1
+// on failure.
+int Check_AufgabenErledigung(core::TDataModule01& dm, int u_lfdnr010);
+
+// ---- window context ------------------------------------------------------------------------------
+
+// What the window is opened with.
+struct BefundKontext {
+    QChar vStatus = QLatin1Char('B');
+    QString prfArt;            // inspection kind text ("I")
+    int platz = 0;             // playground key
+    int objekt = 0;            // object key (may be the playground itself)
+    int befund = 0;            // finding to show first
+    QString sppName, objName, objektId;
+    QDate pruefDatum;          // default inspection date of new findings
+    int objektArt = 2;
+    bool info = false;         // change, save and delete stay off
+};
+// The constructor arguments (as the object form sends them) with the construction rules: a date text
+// is cut to 10 characters; an empty or unreadable one, or one before 01.01.2000, becomes `heute`.
+BefundKontext befundKontext(const QVariantList& args, const QDate& heute = QDate::currentDate());
+QStringList befundArgNames();
+core::WindowCall befundCall(const BefundKontext& k);
+
+// The finding list of the object, newest first, deleted ones included; from the customer's own
+// database while GlExtDBNr is set.
+core::GridQuery befundListe(core::TDataModule01& dm, int objekt);
+QList<core::GridColumn> befundSpalten();
+
+// ---- record and save (SPP_Befunde_Satz.cpp) -----------------------------------------------------
+
+extern const QString kDatumFehlt;         // "Eingabe ... Datum der Überprüfung ..."
+extern const QString kKlasseFehlt;        // "Eingabe ... Fehlerklasse ..."
+extern const QString kUngeprueftFrage;    // question for class text "0"
+extern const QString kZustandHinweis;     // "Entfernt" / "Gesperrt" must be confirmed in the object form
+extern const QString kLoeschenFrist;      // 7-day rule
+extern const QString kKlassenFehler;      // the class query failed: nothing saved
+
+// What the finding page holds.
+struct BefundEingabe {
+    QString kurztext, langtext;
+    QDate datum;                 // invalid: not given
+    QString klasseText;          // "3" or "3/1"
+    bool entfernt = false, gesperrt = false;
+    bool sperreGesetzt = false;  // the lock tick was set since the window opened: the object's SperrDatum
+};
+// 9 for "entfernt", else 8 for "gesperrt", else the class text's number.
+int zuSchreibendeKlasse(const BefundEingabe& e);
+// The input check: empty when fine, else the whole warning "Eingabe-Fehler: ...".
+QString befundPlausi(const BefundEingabe& e);
+
+// The checks before a save (and before the recomputation on closing).
+struct SpeichernPruefung {
+    QString fehler;     // shown as an error, nothing is saved
+    QString frage;      // asked; No stops
+};
+SpeichernPruefung speichernPruefung(const BefundEingabe& e);
+
+// A save: the finding (inserted when `befund` is 0, else changed) with the new classes of object and
+// playground, in one transaction.
+struct SpeicherErgebnis : core::WriteResult {
+    int befund = 0;               // the finding's number
+    int befundKlasse = -1;
+    KlassenErgebnis klassen;
+    bool zustandHinweis = false;  // show kZustandHinweis
+};
+SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k, int befund, const BefundEingabe& e,
+                                 const QDate& heute = QDate::currentDate());
+// Only the recomputation (closing the window); refused with the check's error when date or class is missing.
+SpeicherErgebnis rechneKlassenNeu(core::TDataModule01& dm, const BefundKontext& k, const BefundEingabe& e,
+                                  const QDate& heute = QDate::currentDate());
+
+// "Ändern": whether the finding may be edited. Orders with a status after "1" lock it; level 99
+// goes on after the warning.
+struct Bearbeiten {
+    bool erlaubt = false;
+    QString warnung;      // shown first when not empty
+    QString prfArt;       // first letter of the finding's kind
+    QString status;       // the order's status ("0" without order)
+};
+Bearbeiten bearbeiten(core::TDataModule01& dm, const db::Row& befund);
+
+// "Löschen": refused with the report or the 7-day warning, else the question to ask.
+core::WriteResult loeschenPruefung(const db::Row& befund, const QDateTime& jetzt = QDateTime::currentDateTime());
+QString loeschenFrage(const QString& kurztext);
+// Marks the finding deleted; in client mode only a finding of an object of the active customer.
+// A delete that changed no row is failed.
+core::WriteResult loescheBefund(core::TDataModule01& dm, int befund, const QDateTime& jetzt = QDateTime::currentDateTime());
+QString wiederherstellenFrage(const QDateTime& loeDat);
+core::WriteResult stelleBefundWiederHer(core::TDataModule01& dm, int befund);
+
+// The recommendation of one finding; `befund` is the finding it was loaded for, so saving always
+// writes that finding's row.
+struct Empfehlung {
+    int befund = 0;
+    int nr = 0;          // 0: none yet (state 'I')
+    QString kurz, lang;
+};
+constexpr int kEmpfehlungLang = 240;
+constexpr int kEmpfehlungKurz = 80;
+Empfehlung ladeEmpfehlung(core::TDataModule01& dm, int objekt, int befund);
+core::WriteResult speichereEmpfehlung(core::TDataModule01& dm, const BefundKontext& k, Empfehlung& e);
+
+// The reporter of a finding (kinds beginning with "E" or "M").
+struct Melder {
+    QString name, vorname, telefon, mobil, fax, mail, strasse, plz, ort;
+    int lfdNr = 0;
+};
+bool mitMelder(const QString& befundArt);
+extern const QString kMelderTabelleFehlt;
+Melder ladeMelder(core::TDataModule01& dm, int befund);   // empty for finding 0 or none
+core::WriteResult speichereMelder(core::TDataModule01& dm, int befund, Melder& m);
+
+// Learning mode: the template to offer for the saved long text, when there is none yet.
+struct LernVorschlag {
+    QString text, klasse;
+    int kopf = 0;        // LfdNr of the class head row in VAKO030
+};
+std::optional<LernVorschlag> lernVorschlag(core::TDataModule01& dm, int objekt, const QString& langtext);
+QString lernFrage(const LernVorschlag& v);
+core::WriteResult schreibeStandardBefund(core::TDataModule01& dm, const LernVorschlag& v, const QString& langtext);
+QString lernErfolg(const QString& text);
+extern const QString kLernFehler;
+
+// ---- pictures, pages and print (SPP_Befunde_Seiten.cpp) ----------------------------------------
+
+// Picture store and local copy folder (client mode: their subfolder "\M" + active customer).
+QString bildOrdner(const core::TDataModule01& dm);
+QString bildOrdnerLokal(const core::TDataModule01& dm);
+QString befundBildPraefix(int befund);   // "B020_12"
+// The file name the next picture of the finding takes in `ordner`: "B020_12.jpg" for the first, else
+// "_nn" one above the highest present (the first picture's extension).
+QString naechsterBildName(const QString& ordner, int befund);
+extern const QString kWeiteresBildFrage;
+// BildNummer of the finding := name.
+core::WriteResult setzeBildNummer(core::TDataModule01& dm, int befund, const QString& name);
+// Moves the picture into "geloescht" below the folder, deletes the local copy, and empties BildNummer
+// when it named this picture.
+extern const QString kBildLoeschenFrage;
+extern const QString kBildFehlt;
+core::WriteResult loescheBild(core::TDataModule01& dm, int befund, const QString& name, const QString& bildNummer);
+
+// The task page's rows of the finding, the completion table, the print rows.
+QList<core::GridColumn> aufgabenSpalten();
+core::GridQuery aufgabenListe(core::TDataModule01& dm, int objekt, int befund);
+QList<QStringList> erledigungsTabelle(core::TDataModule01& dm, int befund, const QString& befundDatum);
+// "keine Aufgabe zum Befund" / "1 Aufgabe zum Befund" / "n Aufgaben zum Befund" and the button text.
+QString aufgabenText(int anzahl);
+QString aufgabenKnopf(int anzahl);
+// SQL_Mangel2Liste: the finding with its object, for the single-finding report.
+core::GridQuery mangel2Liste(core::TDataModule01& dm, int befund);
+// The call of the report form for the finding (kind 'E').
+core::WindowCall druckCall(core::TDataModule01& dm, int befund);
+
+} // namespace findings

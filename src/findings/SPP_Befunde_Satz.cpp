@@ -1,0 +1,454 @@
+#include "findings/SPP_Befunde.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/RunningNumbers.h"
+#include "core/TableDataset.h"
+#include "core/a_ZFkt_SPP_Auftrag.h"
+#include "core/a_ZFkt_SPP_Befund.h"
+#include "db/Connection.h"
+#include "db/Resolver.h"
+#include "platform/DateText.h"
+
+namespace findings {
+
+const QString kBefundeWindow = QStringLiteral("TFrm_SPP_Befunde");
+const QString kBefundRecht = QStringLiteral("Befund-Verwaltung");
+
+const QString kDatumFehlt = QStringLiteral("Eingabe\r\n\r\nDas Datum der Überprüfung muß angegeben werden!");
+const QString kKlasseFehlt = QStringLiteral("Eingabe\r\n\r\nDie Fehlerklasse der Überprüfung muß angegeben werden!");
+const QString kUngeprueftFrage = QStringLiteral(
+    "Ungeprüftes Objekt?\r\n\r\nSie haben bei der Fehlerklasse: \"keine Prüfung\" angegeben!\r\nWollen Sie den Objekt-Befund wirklich als "
+    "\"UNGEPRÜFT\" Speichern?");
+const QString kZustandHinweis = QStringLiteral(
+    "HINWEIS:\r\n\r\nDer Zustand \"Entfernt\" oder \"Gesperrt\" muss\r\nmanuell bei den Objektdaten eingetragen/Bestätigt werden!");
+const QString kLoeschenFrist = QStringLiteral(
+    "ACHTUNG:\r\n\r\nBitte beachten Sie, dass erhobene Überprüfungsbefunde\r\nnur bis max. 1 Woche nach Überprüfung gelöscht werden dürfen,\r\n"
+    "soweit noch kein Prüf-Bericht erstellt wurde!");
+const QString kKlassenFehler = QStringLiteral(
+    "FEHLER\r\n\r\nDie Fehlerklasse von Objekt und Platz konnte nicht ermittelt werden.\r\nDer Befund wurde NICHT gespeichert!");
+const QString kMelderTabelleFehlt = QStringLiteral(
+    "Datenbank-Fehler:\r\n\r\nFehler bei Adressdatenbank <Befund-006-1>\r\nBitte wenden Sie sich an Ihren Software-Betreuer.");
+const QString kLernFehler = QStringLiteral("Schreib-FEHLER:\r\n\r\nDer Standard-Befund konnte nicht gepeichert werden!");
+
+namespace {
+
+const QDate kUntergrenze(2000, 1, 1);
+constexpr int kTitelLaenge = 32;
+
+QString tab(core::TDataModule01& dm, const QString& name) { return db::Resolver(dm.db()).table(name); }
+
+// A write failure with the finding's own message in front of the cause.
+core::WriteResult fehler(const QString& text) {
+    return core::WriteResult::failed(QStringLiteral("FEHLER\r\n\r\n") + text + QStringLiteral("\r\nDer Auftrag konnte nicht ausgeführt werden!"));
+}
+
+QDateTime tagesBeginn(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
+
+} // namespace
+
+// ---- context -----------------------------------------------------------------------------------
+
+QStringList befundArgNames() {
+    return {QStringLiteral("VStatus"),   QStringLiteral("PArt"),      QStringLiteral("u_lfdnr010_A"), QStringLiteral("u_lfdnr010"),
+            QStringLiteral("u_lfdnr020"), QStringLiteral("u_sppname"), QStringLiteral("u_objname"),    QStringLiteral("u_objid"),
+            QStringLiteral("aktprf_datum"), QStringLiteral("akt_objart"), QStringLiteral("u_info")};
+}
+
+BefundKontext befundKontext(const QVariantList& args, const QDate& heute) {
+    auto arg = [&](int i) { return i < args.size() ? args.at(i) : QVariant(); };
+    BefundKontext k;
+    const QString status = arg(0).toString();
+    k.vStatus = status.isEmpty() ? QLatin1Char('B') : status.at(0);
+    k.prfArt = arg(1).toString();
+    k.platz = arg(2).toString().trimmed().toInt();
+    k.objekt = arg(3).toString().trimmed().toInt();
+    k.befund = arg(4).toString().trimmed().toInt();
+    k.sppName = arg(5).toString();
+    k.objName = arg(6).toString();
+    k.objektId = arg(7).toString();
+    const QVariant d = arg(8);
+    QDate datum = d.metaType().id() == QMetaType::QDate       ? d.toDate()
+                  : d.metaType().id() == QMetaType::QDateTime ? d.toDateTime().date()
+                                                              : platform::dateFromText(d.toString().left(10));
+    k.pruefDatum = !datum.isValid() || datum < kUntergrenze ? heute : datum;
+    k.objektArt = arg(9).isValid() ? arg(9).toInt() : 2;
+    k.info = arg(10).toBool();
+    return k;
+}
+
+core::WindowCall befundCall(const BefundKontext& k) {
+    return core::WindowCall{kBefundeWindow, kBefundRecht, befundArgNames(),
+                            {QString(k.vStatus), k.prfArt, QString::number(k.platz), QString::number(k.objekt), QString::number(k.befund),
+                             k.sppName, k.objName, k.objektId, platform::dateText(k.pruefDatum), k.objektArt, k.info}};
+}
+
+core::GridQuery befundListe(core::TDataModule01& dm, int objekt) {
+    db::Resolver r(dm.db());
+    const QString ext = dm.GlExtDBNr.trimmed();
+    const QString t = ext.isEmpty() || ext == QLatin1String("0") ? r.table(QStringLiteral("VAKO020"))
+                                                                  : r.inDatabase(QStringLiteral("VAKO_") + ext, QStringLiteral("VAKO020"));
+    core::GridQuery q;
+    q.sql = QStringLiteral("SELECT LfdNr,Prf_Datum,Letzt_Dat,TreeTitle,Fehlerklasse,Letzt_FK,Befund_Art,AtrNrS,Kurztext,Befund1,"
+                           "LfdNr_VAKO010,Bericht,ObjektArt,Mandant,Gruppe,ErstDat,AendDat,LoeDat,ErstKenn,AendKenn,LoeKenn,BildNummer,"
+                           "TreeImageIndex,LfdNr_VAKO041 FROM ") +
+            t + QStringLiteral(" WHERE LfdNr_VAKO010=?");
+    q.binds = {objekt};
+    q.orderBy = QStringLiteral("LfdNr DESC");
+    q.key = QStringLiteral("LfdNr");
+    return q;
+}
+
+QList<core::GridColumn> befundSpalten() {
+    using core::GridFormat;
+    return {{QStringLiteral("LfdNr"), QStringLiteral("BNr"), 8, GridFormat::Integer},
+            {QStringLiteral("Prf_Datum"), QStringLiteral("erhoben"), 10, GridFormat::Date},
+            {QStringLiteral("Letzt_Dat"), QStringLiteral("zuletzt"), 10, GridFormat::Date},
+            {QStringLiteral("TreeTitle"), QStringLiteral("Objekt"), 20},
+            {QStringLiteral("Fehlerklasse"), QStringLiteral("FK1"), 2, GridFormat::Integer},
+            {QStringLiteral("Letzt_FK"), QStringLiteral("FK2"), 2, GridFormat::Integer},
+            {QStringLiteral("Befund_Art"), QStringLiteral("Art"), 3},
+            {QStringLiteral("AtrNrS"), QStringLiteral("Atr-Nr"), 15},
+            {QStringLiteral("Letzt_Dat"), QStringLiteral("Letzt"), 15, GridFormat::Date},
+            {QStringLiteral("Kurztext"), QStringLiteral("Kurz-Befund"), 20},
+            {QStringLiteral("Befund1"), QStringLiteral("Befund (lang)"), 256},
+            {QStringLiteral("LfdNr_VAKO010"), QStringLiteral("OId"), 5, GridFormat::Integer}};
+}
+
+// ---- input and save ----------------------------------------------------------------------------
+
+int zuSchreibendeKlasse(const BefundEingabe& e) {
+    if (e.entfernt) return 9;
+    if (e.gesperrt) return 8;
+    return klasseAusText(e.klasseText);
+}
+
+QString befundPlausi(const BefundEingabe& e) {
+    QStringList z;
+    if (e.kurztext.isEmpty()) z << QStringLiteral("Sie haben KEINEN Befundtext erfasst.");
+    if (!e.entfernt && !e.gesperrt) {
+        if (e.klasseText < QLatin1String("1")) z << QStringLiteral("Sie haben noch keinen Befundstatus angegeben.");
+        if (!e.datum.isValid() || e.datum < kUntergrenze) z << QStringLiteral("Sie haben kein Befund-Datum angegeben.");
+    }
+    return z.isEmpty() ? QString() : QStringLiteral("Eingabe-Fehler:\r\n\r\n") + z.join(QStringLiteral("\r\n"));
+}
+
+SpeichernPruefung speichernPruefung(const BefundEingabe& e) {
+    if (!e.datum.isValid() || e.datum < kUntergrenze) return {kDatumFehlt, {}};
+    if (e.klasseText.isEmpty()) return {kKlasseFehlt, {}};
+    if (e.klasseText == QLatin1String("0") && !e.entfernt && !e.gesperrt) return {{}, kUngeprueftFrage};
+    return {};
+}
+
+namespace {
+
+// The finding's row: the values both insert and update write.
+core::Record befundWerte(core::TDataModule01& dm, const BefundKontext& k, const BefundEingabe& e, int klasse, const QDate& heute) {
+    const QString titel = (dm.GlNameEbene1.isEmpty() ? k.objName : dm.GlNameEbene1).left(kTitelLaenge);
+    return core::Record{{QStringLiteral("TreeTitle"), titel},
+                        {QStringLiteral("ObjektArt"), k.objektArt},
+                        {QStringLiteral("LfdNr_VAKO010"), k.objekt},
+                        {QStringLiteral("Kurztext"), e.kurztext},
+                        {QStringLiteral("Befund1"), e.langtext},
+                        {QStringLiteral("Prf_Datum"), tagesBeginn(e.datum)},
+                        {QStringLiteral("Letzt_Dat"), tagesBeginn(e.datum.isValid() ? e.datum : heute)},
+                        {QStringLiteral("Fehlerklasse"), klasse},
+                        {QStringLiteral("Letzt_FK"), klasse}};
+}
+
+SpeicherErgebnis ausFehler(const core::WriteResult& w) {
+    SpeicherErgebnis s;
+    static_cast<core::WriteResult&>(s) = w;
+    return s;
+}
+
+} // namespace
+
+SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k, int befund, const BefundEingabe& e, const QDate& heute) {
+    const SpeichernPruefung p = speichernPruefung(e);
+    if (!p.fehler.isEmpty()) return ausFehler(core::WriteResult::refused(p.fehler));
+    const int klasse = zuSchreibendeKlasse(e);
+    SpeicherErgebnis out;
+    int nr = befund;
+    bool klassenAbfrage = false;
+    const core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
+        db::Connection& c = dm.db();
+        db::Transaction tx(c);
+        const QString t020 = tab(dm, QStringLiteral("VAKO020"));
+        core::Record rec = befundWerte(dm, k, e, klasse, heute);
+        if (befund <= 0) {
+            nr = core::withNextLfdNr(c, t020, [&](int next) {
+                rec.set(QStringLiteral("Mandant"), core::mandantNr(dm));
+                rec.set(QStringLiteral("LfdNr"), next);
+                rec.set(QStringLiteral("Gruppe"), k.platz);
+                rec.set(QStringLiteral("AtrNrS"), dm.GlAtrNrS);
+                rec.set(QStringLiteral("Befund_Art"), k.prfArt);
+                rec.set(QStringLiteral("ErstDat"), QDateTime::currentDateTime());
+                rec.set(QStringLiteral("ErstKenn"), dm.GlNKz);
+                rec.set(QStringLiteral("TreeImageIndex"), 1);
+                core::insertRecord(c, t020, rec);
+            });
+        } else {
+            rec.set(QStringLiteral("LfdNr"), befund);
+            if (core::updateRecord(c, t020, rec, QStringLiteral("LfdNr")) == 0)
+                return fehler(QStringLiteral("Schreib-Fehler <SQLUpd_Befund_2052>:\r\n\r\nBefund mit LfdNr: ") + QString::number(befund) +
+                              QStringLiteral(" kann nicht angepasst werden.\r\nDie Statusänderung kann nicht geschrieben werden!"));
+        }
+        klassenAbfrage = true;
+        out.klassen = schreibeKlassen(dm, k.objekt, k.platz, e.sperreGesetzt ? e.datum : QDate(), heute);
+        tx.commit();
+        return core::WriteResult::saved(nr);
+    });
+    if (!w.ok()) {
+        // a failed roll-up undoes the finding too; its message says so
+        if (klassenAbfrage && w.isFailed()) return ausFehler(core::WriteResult::failed(kKlassenFehler + QStringLiteral("\r\n\r\n") + w.message));
+        return ausFehler(w);
+    }
+    static_cast<core::WriteResult&>(out) = w;
+    out.befund = nr;
+    out.befundKlasse = klasse;
+    out.zustandHinweis = e.entfernt || e.gesperrt;
+    dm.GlModify = true;
+    return out;
+}
+
+SpeicherErgebnis rechneKlassenNeu(core::TDataModule01& dm, const BefundKontext& k, const BefundEingabe& e, const QDate& heute) {
+    const SpeichernPruefung p = speichernPruefung(e);
+    if (!p.fehler.isEmpty()) return ausFehler(core::WriteResult::refused(p.fehler));
+    SpeicherErgebnis out;
+    const core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
+        db::Transaction tx(dm.db());
+        out.klassen = schreibeKlassen(dm, k.objekt, k.platz, e.sperreGesetzt ? e.datum : QDate(), heute);
+        tx.commit();
+        return core::WriteResult::saved();
+    });
+    if (!w.ok()) return ausFehler(core::WriteResult::failed(kKlassenFehler + QStringLiteral("\r\n\r\n") + w.message));
+    static_cast<core::WriteResult&>(out) = w;
+    return out;
+}
+
+// ---- edit, delete, restore ----------------------------------------------------------------------
+
+Bearbeiten bearbeiten(core::TDataModule01& dm, const db::Row& befund) {
+    Bearbeiten b;
+    const QString atr = befund.str(QStringLiteral("AtrNrS")).trimmed();
+    QString ende;
+    if (atr.isEmpty()) {
+        b.status = QStringLiteral("0");
+    } else {
+        QString art, start, endePlan;
+        b.status = core::SQL_VAKO061_AtrStatus(dm, QStringLiteral("VAKO061"), atr, art, start, endePlan, ende);
+    }
+    if (b.status > QLatin1String("1")) {
+        b.warnung = QStringLiteral("ACHTUNG:\r\n\r\nDer Auftrag >") + atr + QStringLiteral("< auf dem der Befund dokumentiert ist, wurde am >") + ende +
+                    QStringLiteral("< abgeschlossen!\r\nDer Befund darf nicht mehr geändert werden!");
+        if (dm.GlZugriff != 99) return b;
+    }
+    b.erlaubt = true;
+    b.prfArt = befund.str(QStringLiteral("Befund_Art")).left(1);
+    return b;
+}
+
+core::WriteResult loeschenPruefung(const db::Row& befund, const QDateTime& jetzt) {
+    const QDateTime bericht = befund.dateTime(QStringLiteral("Bericht"));
+    if (bericht.isValid() && bericht > jetzt.addDays(-3))
+        return core::WriteResult::refused(
+            QStringLiteral("ACHTUNG:\r\n\r\nBitte beachten Sie, dass erhobene Überprüfungsbefunde\r\nnach der Berichterstellung ('") +
+            platform::dateText(bericht.date()) + QStringLiteral("') nicht mehr gelöscht werden dürfen!"));
+    const QDate prf = befund.date(QStringLiteral("Prf_Datum"));
+    if (prf.isValid() && prf.daysTo(jetzt.date()) > 7) return core::WriteResult::refused(kLoeschenFrist);
+    return core::WriteResult::saved(befund.toInt(QStringLiteral("LfdNr")));
+}
+
+QString loeschenFrage(const QString& kurztext) {
+    const QString t = kurztext.trimmed().isEmpty() ? QStringLiteral("-kein Inhalt-") : kurztext;
+    return QStringLiteral("Verarbeitungs-Frage:\r\n\r\nSind Sie sich sicher daß der Befund mit dem Inhalt:\r\n> ") + t +
+           QStringLiteral(" <\r\nwirklich GELÖSCHT werden soll?");
+}
+
+core::WriteResult loescheBefund(core::TDataModule01& dm, int befund, const QDateTime& jetzt) {
+    return core::guardWrite([&]() -> core::WriteResult {
+        db::Connection& c = dm.db();
+        QString sql = QStringLiteral("UPDATE %1 SET LoeDat=?, LoeKenn=? WHERE LfdNr=?").arg(tab(dm, QStringLiteral("VAKO020")));
+        QVariantList binds{jetzt, dm.GlNKz, befund};
+        if (dm.GlMandSys > 0) {
+            // the editor does not store the customer on the finding: its object tells whose it is
+            sql += QStringLiteral(" AND LfdNr_VAKO010 IN (SELECT LfdNr FROM %1 WHERE LfdNr_VAKO001=?)").arg(tab(dm, QStringLiteral("VAKO010")));
+            binds << dm.GlLfdNr001;
+        }
+        if (c.execute(sql, binds) == 0)
+            return fehler(QStringLiteral("Der Befund-Satz konnte nicht gespeichert werden! <FS010_051/01>"));
+        dm.GlModify = true;
+        return core::WriteResult::saved(befund);
+    });
+}
+
+QString wiederherstellenFrage(const QDateTime& loeDat) {
+    return QStringLiteral("Verarbeitungs-Frage:\r\n\r\nSoll der am ") + platform::dateText(loeDat.date()) +
+           QStringLiteral(" GELÖSCHTE Befund wieder AKTIVIERT werden!");
+}
+
+core::WriteResult stelleBefundWiederHer(core::TDataModule01& dm, int befund) {
+    return core::guardWrite([&]() -> core::WriteResult {
+        if (dm.db().execute(QStringLiteral("UPDATE %1 SET LoeDat=NULL, LoeKenn=NULL WHERE LfdNr=?").arg(tab(dm, QStringLiteral("VAKO020"))),
+                            {befund}) == 0)
+            return fehler(QStringLiteral("Die Aufhebung des Löschkennzeichens konnte nicht gespeichert werden! <WR020/LoeKz>"));
+        dm.GlModify = true;
+        return core::WriteResult::saved(befund);
+    });
+}
+
+// ---- recommendation -----------------------------------------------------------------------------
+
+Empfehlung ladeEmpfehlung(core::TDataModule01& dm, int objekt, int befund) {
+    Empfehlung e;
+    e.befund = befund;
+    if (befund <= 0) return e;
+    e.nr = core::Befund_Empfehlung(dm, QStringLiteral("VAKO021"), objekt, befund, e.kurz, e.lang);
+    return e;
+}
+
+core::WriteResult speichereEmpfehlung(core::TDataModule01& dm, const BefundKontext& k, Empfehlung& e) {
+    if (e.befund <= 0) return core::WriteResult::refused(QStringLiteral("Hinweis:\r\n\r\nEs ist noch kein Befund gespeichert."));
+    const core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
+        db::Connection& c = dm.db();
+        const QString t = tab(dm, QStringLiteral("VAKO021"));
+        const QString kurz = e.kurz.left(kEmpfehlungKurz), lang = e.lang.left(kEmpfehlungLang);
+        if (e.nr <= 0) {
+            core::Record r{{QStringLiteral("Mandant"), core::mandantNr(dm)},   {QStringLiteral("ErstDat"), QDateTime(QDate::currentDate(), QTime(0, 0))},
+                           {QStringLiteral("ErstKenn"), dm.GlNKz},              {QStringLiteral("ObjektArt"), k.objektArt},
+                           {QStringLiteral("LfdNr_VAKO005"), dm.GlLfdNr005},    {QStringLiteral("LfdNr_VAKO010"), k.objekt},
+                           {QStringLiteral("Gruppe_VAKO010"), k.platz},         {QStringLiteral("LfdNr_VAKO020"), e.befund},
+                           {QStringLiteral("Kurztext"), kurz},                  {QStringLiteral("Langtext"), lang}};
+            e.nr = int(core::insertRecordReturningId(c, t, r, QStringLiteral("LfdNr")));
+        } else {
+            core::Record r{{QStringLiteral("LfdNr"), e.nr},
+                           {QStringLiteral("Kurztext"), kurz},
+                           {QStringLiteral("Langtext"), lang},
+                           {QStringLiteral("AendDat"), QDateTime(QDate::currentDate(), QTime(0, 0))},
+                           {QStringLiteral("AendKenn"), dm.GlNKz}};
+            if (core::updateRecord(c, t, r, QStringLiteral("LfdNr")) == 0)
+                return fehler(QStringLiteral("Die Empfehlung zum Befund ") + QString::number(e.befund) + QStringLiteral(" wurde nicht gefunden."));
+        }
+        return core::WriteResult::saved(e.nr);
+    });
+    if (w.ok()) dm.GlModify = true;
+    return w;
+}
+
+// ---- reporter -----------------------------------------------------------------------------------
+
+bool mitMelder(const QString& befundArt) {
+    return befundArt.startsWith(QLatin1Char('E'), Qt::CaseInsensitive) || befundArt.startsWith(QLatin1Char('M'), Qt::CaseInsensitive);
+}
+
+namespace {
+std::optional<db::Row> melderZeile(core::TDataModule01& dm, int befund) {
+    return dm.db().first(QStringLiteral("SELECT * FROM %1 WHERE TabName=? AND LfdNr_Tab=? ORDER BY LfdNr").arg(tab(dm, QStringLiteral("VAKO006"))),
+                         {QStringLiteral("VAKO006"), befund});
+}
+} // namespace
+
+Melder ladeMelder(core::TDataModule01& dm, int befund) {
+    Melder m;
+    if (befund <= 0) return m;
+    std::optional<db::Row> z;
+    try {
+        z = melderZeile(dm, befund);
+    } catch (const db::DbError&) {
+        return m;
+    }
+    if (!z) return m;
+    m.lfdNr = z->toInt(QStringLiteral("LfdNr"));
+    m.name = z->str(QStringLiteral("Name1"));
+    m.vorname = z->str(QStringLiteral("Name2"));
+    m.telefon = z->str(QStringLiteral("Telefon1"));
+    m.mobil = z->str(QStringLiteral("Mobil"));
+    m.fax = z->str(QStringLiteral("Telefon2"));
+    m.mail = z->str(QStringLiteral("EMail"));
+    m.strasse = z->str(QStringLiteral("Strasse"));
+    m.plz = z->str(QStringLiteral("PLZ"));
+    m.ort = z->str(QStringLiteral("Ort"));
+    return m;
+}
+
+core::WriteResult speichereMelder(core::TDataModule01& dm, int befund, Melder& m) {
+    if (!core::Check_Tab_Exisitenz(dm, QStringLiteral("VAKO006"))) return core::WriteResult::failed(kMelderTabelleFehlt);
+    if (befund <= 0) return core::WriteResult::saved();
+    std::optional<db::Row> z;
+    try {
+        z = melderZeile(dm, befund);
+    } catch (const db::DbError& e) {
+        return core::WriteResult::failed(e);
+    }
+    core::Record r{{QStringLiteral("Name1"), m.name},     {QStringLiteral("SuchName"), m.name.left(30)},   {QStringLiteral("Name2"), m.vorname},
+                   {QStringLiteral("Telefon1"), m.telefon}, {QStringLiteral("Mobil"), m.mobil},    {QStringLiteral("Telefon2"), m.fax},
+                   {QStringLiteral("EMail"), m.mail},     {QStringLiteral("Strasse"), m.strasse}, {QStringLiteral("PLZ"), m.plz},
+                   {QStringLiteral("Ort"), m.ort}};
+    core::WriteResult w;
+    if (z) {
+        r.set(QStringLiteral("LfdNr"), z->toInt(QStringLiteral("LfdNr")));
+        w = core::postRow(dm, QStringLiteral("VAKO006"), r, core::PostMode::Edit);
+    } else {
+        r.set(QStringLiteral("TabName"), QStringLiteral("VAKO006"));
+        r.set(QStringLiteral("LfdNr_Tab"), befund);
+        w = core::postRow(dm, QStringLiteral("VAKO006"), r, core::PostMode::Insert);
+    }
+    if (w.ok()) {
+        m.lfdNr = r.toInt(QStringLiteral("LfdNr"));
+        dm.GlModify = true;
+    }
+    return w;
+}
+
+// ---- learning mode ------------------------------------------------------------------------------
+
+std::optional<LernVorschlag> lernVorschlag(core::TDataModule01& dm, int objekt, const QString& langtext) {
+    if (langtext == QLatin1String("ohne Befund")) return std::nullopt;
+    LernVorschlag v;
+    v.text = langtext.trimmed();
+    if (v.text.isEmpty()) return std::nullopt;
+    try {
+        db::Connection& c = dm.db();
+        const auto o = c.first(QStringLiteral("SELECT ObjektKlasse FROM %1 WHERE LfdNr=?").arg(tab(dm, QStringLiteral("VAKO010"))), {objekt});
+        v.klasse = o ? o->str(QStringLiteral("ObjektKlasse")) : QString();
+        const QString t030 = tab(dm, QStringLiteral("VAKO030"));
+        const QVariant da = c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ObjektBezeichnung=? AND (ObjektKlasse=? OR ObjektKlasse=''"
+                                                    " OR ObjektKlasse IS NULL)")
+                                         .arg(t030),
+                                     {v.text, v.klasse});
+        if (da.toInt() > 0) return std::nullopt;
+        const auto kopf = c.first(QStringLiteral("SELECT LfdNr FROM %1 WHERE ObjektKlasse=? AND LfdNr=Gruppe ORDER BY LfdNr").arg(t030), {v.klasse});
+        if (!kopf) return std::nullopt;
+        v.kopf = kopf->toInt(QStringLiteral("LfdNr"));
+    } catch (const db::DbError&) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+QString lernFrage(const LernVorschlag& v) {
+    return QStringLiteral("Neuer Standard-Befund?\r\n\r\nWollen Sie den Befund \"") + v.text + QStringLiteral("\"\r\nfür die Objektklasse \"") +
+           v.klasse + QStringLiteral("\"\r\nZUSÄTZLICH als Standard-Befund speichern?");
+}
+
+core::WriteResult schreibeStandardBefund(core::TDataModule01& dm, const LernVorschlag& v, const QString& langtext) {
+    core::Record r{{QStringLiteral("TreeTitle"), v.text.left(kTitelLaenge)},
+                   {QStringLiteral("TreeImageIndex"), 3},
+                   {QStringLiteral("ObjektBezeichnung"), v.text},
+                   {QStringLiteral("ObjektKlasse"), v.klasse},
+                   {QStringLiteral("Befund"), true},
+                   {QStringLiteral("Langtext1"), langtext}};
+    const int vorher = dm.GlGruppe;
+    dm.GlGruppe = v.kopf;
+    const core::WriteResult w = core::postRow(dm, QStringLiteral("VAKO030"), r, core::PostMode::Insert);
+    dm.GlGruppe = vorher;
+    if (w.ok()) dm.GlModify = true;
+    return w.ok() ? w : core::WriteResult::failed(kLernFehler);
+}
+
+QString lernErfolg(const QString& text) {
+    return QStringLiteral("Vollzugsmeldung:\r\n\r\nDer Standard-Befund: \r\n  ") + text + QStringLiteral("\r\nwurde wunschgemäß gepeichert!");
+}
+
+} // namespace findings

@@ -1,0 +1,177 @@
+#include "findings/SPP_Befunde_form.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/WindowRegistry.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using namespace findings;
+using testsupport::kind;
+
+namespace {
+
+// Playground 10 with object 11; findings 1 (yesterday's, class 4 settled to 1) and 2 (today's, class 3).
+class BefundEditor : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm().GlServiceLogin = true;
+        dm().GlZugriff = 99;
+        core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 10}, {"ObjektArt", 1}, {"Gruppe", 10}, {"ObjektBezeichnung", "Platz"}});
+        core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 11}, {"ObjektArt", 2}, {"Gruppe", 10}, {"ObjektBezeichnung", "Schaukel"}});
+        befund(1, 4, 1, QDate::currentDate().addDays(-1));
+        befund(2, 3, 3, QDate::currentDate());
+        core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
+            aufrufe_ << c;
+            return core::WindowResult{core::WindowResult::Accepted, ergebnis_};
+        });
+    }
+    void TearDown() override {
+        core::WindowRegistry::setRecorder({});
+        VakoDbTest::TearDown();
+    }
+    void befund(int nr, int fk, int letzt, const QDate& d) {
+        core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
+                                               {"Fehlerklasse", fk}, {"Letzt_FK", letzt}, {"Kurztext", QString("Befund %1").arg(nr)},
+                                               {"Befund_Art", "I"}, {"Prf_Datum", QDateTime(d, QTime(9, 0))},
+                                               {"ErstDat", QDateTime(d, QTime(9, 0))}});
+    }
+    BefundKontext kontext(bool info = false) {
+        return befundKontext({"B", "I", "10", "11", "0", "Platz", "Schaukel", "SP-10-11", "", 2, info});
+    }
+    db::Row zeile(int nr) { return *conn().first("SELECT * FROM VAKO020 WHERE LfdNr=?", {nr}); }
+
+    QList<core::WindowCall> aufrufe_;
+    QVariantMap ergebnis_;
+    platform::ScriptedMessages msgs_;
+};
+
+TEST_F(BefundEditor, WithoutTheRightTheWindowDoesNotOpen) {
+    core::WindowRegistry::setRecorder({});
+    TFrm_SPP_Befunde::registerWindow();
+    dm().GlServiceLogin = false;
+    dm().GlBenutzer = "eva";
+    const core::WindowResult r = core::WindowRegistry::open(nullptr, dm(), befundCall(kontext()));
+    EXPECT_EQ(r.code, core::WindowResult::NotStarted);
+    EXPECT_TRUE(msgs_.contains("Befund-Verwaltung"));
+    core::WindowRegistry::remove(kBefundeWindow);
+}
+
+TEST_F(BefundEditor, NewFindingWithAPickedTemplateAndAClass) {
+    TFrm_SPP_Befunde f(dm(), kontext());
+    f.show();
+    EXPECT_EQ(f.modus(), QChar('B'));
+    EXPECT_EQ(kind<QLineEdit>(f, "wwDBEd_BKText")->text(), "Befund 2");   // newest first
+    kind<QPushButton>(f, "wwNav_Insert")->click();
+    ASSERT_EQ(f.modus(), QChar('N'));
+
+    ergebnis_ = {{"ueb_BefundKText", "Kette verschlissen"}, {"ueb_BefundLText", "Glied 3 dünn"}};
+    kind<QPushButton>(f, "SBtn_Befund")->click();
+    ASSERT_EQ(aufrufe_.size(), 1);
+    EXPECT_EQ(aufrufe_.last().className, "TFrmBefund_Auswahl");
+    EXPECT_EQ(kind<QLineEdit>(f, "wwDBEd_BKText")->text(), "Kette verschlissen");
+    kind<QPushButton>(f, "PFK5")->click();
+    EXPECT_EQ(kind<QLabel>(f, "lblfk")->text(), "5");
+    EXPECT_EQ(kind<QLabel>(f, "PFX5")->text(), "X");
+    kind<QPushButton>(f, "wwNav_Post")->click();
+
+    EXPECT_EQ(f.modus(), QChar('B'));
+    EXPECT_TRUE(f.b_Befund);
+    EXPECT_EQ(f.befund_fehlerklasse, 5);
+    EXPECT_EQ(f.objekt_fehlerklasse, 5);
+    const db::Row r = zeile(3);
+    EXPECT_EQ(r.str("Kurztext"), "Kette verschlissen");
+    EXPECT_EQ(r.str("Befund1"), "Glied 3 dünn");
+    EXPECT_EQ(r.toInt("Letzt_FK"), 5);
+    EXPECT_EQ(conn().scalar("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=10").toInt(), 5);
+}
+
+TEST_F(BefundEditor, InfoFlagKeepsChangingOffBelowLevel99) {
+    dm().GlZugriff = 8;
+    TFrm_SPP_Befunde f(dm(), kontext(true));
+    f.show();
+    for (const char* b : {"wwNav_Edit", "wwNav_Post", "wwNav_Delete"}) EXPECT_FALSE(kind<QPushButton>(f, b)->isEnabled()) << b;
+    dm().GlZugriff = 99;
+    TFrm_SPP_Befunde g(dm(), kontext(true));
+    g.show();
+    EXPECT_TRUE(kind<QPushButton>(g, "wwNav_Edit")->isEnabled());
+}
+
+TEST_F(BefundEditor, ASettledFindingShowsBothClasses) {
+    TFrm_SPP_Befunde f(dm(), befundKontext({"B", "I", "10", "11", "1", "Platz", "Schaukel", "SP", "", 2, false}));
+    f.show();
+    EXPECT_EQ(kind<QLabel>(f, "lblfk")->text(), "4/1");
+    EXPECT_EQ(kind<QLabel>(f, "PFX4")->text(), "*");
+    EXPECT_EQ(kind<QLabel>(f, "PFX1")->text(), "X");
+}
+
+TEST_F(BefundEditor, RecommendationPageFollowsTheSelectedFinding) {
+    TFrm_SPP_Befunde f(dm(), kontext());
+    f.show();
+    auto* seiten = kind<QTabWidget>(f, "PageControl1");
+    auto* grid = kind<QTableView>(f, "wwDBGrid020");
+    auto* text = kind<QPlainTextEdit>(f, "MEmpfLtext");
+    kind<QPushButton>(f, "wwNav_Edit")->click();   // finding 2
+    seiten->setCurrentWidget(kind<QWidget>(f, "TSEmpfehlung"));
+    text->setPlainText("Kette tauschen");
+    kind<QPushButton>(f, "wwNav_Post")->click();
+    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO020 FROM VAKO021").toInt(), 2);
+
+    emit grid->pressed(grid->model()->index(1, 0));   // finding 1
+    EXPECT_TRUE(text->toPlainText().isEmpty());
+    kind<QPushButton>(f, "wwNav_Edit")->click();
+    text->setPlainText("Sitz prüfen");
+    kind<QPushButton>(f, "wwNav_Post")->click();
+    EXPECT_EQ(conn().scalar("SELECT Langtext FROM VAKO021 WHERE LfdNr_VAKO020=2").toString(), "Kette tauschen");
+    EXPECT_EQ(conn().scalar("SELECT Langtext FROM VAKO021 WHERE LfdNr_VAKO020=1").toString(), "Sitz prüfen");
+}
+
+TEST_F(BefundEditor, DeleteAndRestoreAFinding) {
+    TFrm_SPP_Befunde f(dm(), kontext());
+    f.show();
+    kind<QPushButton>(f, "wwNav_Edit")->click();
+    msgs_.answerNext(platform::MsgAnswer::Ok);
+    kind<QPushButton>(f, "wwNav_Delete")->click();
+    EXPECT_FALSE(zeile(2).isNull("LoeDat"));
+    EXPECT_EQ(f.modus(), QChar('B'));
+    kind<QPushButton>(f, "wwNav_Edit")->click();
+    auto* zurueck = kind<QPushButton>(f, "BtnEntLoe");
+    EXPECT_FALSE(zurueck->isHidden());
+    zurueck->click();
+    EXPECT_TRUE(zeile(2).isNull("LoeDat"));
+}
+
+TEST_F(BefundEditor, EndeRecomputesTheClassesAndNamesTheCurrentFinding) {
+    TFrm_SPP_Befunde f(dm(), kontext());
+    f.show();
+    kind<QPushButton>(f, "wwNav_Close")->click();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.ueb_lfdnr_befund, 2);
+    EXPECT_EQ(f.objekt_fehlerklasse, 3);   // finding 2 (3); finding 1 is settled to 1
+    EXPECT_EQ(conn().scalar("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=10").toInt(), 3);
+
+    // an object without findings: the missing date is shown and nothing is recomputed
+    core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 12}, {"ObjektArt", 2}, {"Gruppe", 10}, {"Fehlerklasse", 4}});
+    TFrm_SPP_Befunde leer(dm(), befundKontext({"B", "I", "10", "12", "0", "Platz", "Rutsche", "SP", "", 2, false}));
+    leer.show();
+    msgs_.clear();
+    kind<QPushButton>(leer, "wwNav_Close")->click();
+    EXPECT_TRUE(msgs_.contains("Das Datum der Überprüfung muß angegeben werden!"));
+    EXPECT_EQ(leer.objekt_fehlerklasse, -1);
+    EXPECT_EQ(conn().scalar("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=12").toInt(), 4);
+}
+
+} // namespace
