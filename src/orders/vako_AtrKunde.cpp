@@ -120,10 +120,8 @@ core::WriteResult Schreib_BelegDaten(core::TDataModule01& dm, qint64 lfdNr, cons
         }
         bool ok = false;
         int start = 0, len = 0;
-        if (!core::GesamtPlausiDatum(t, ok, start, len, false) || !ok)
-            return core::WriteResult::refused(QStringLiteral("Fehler:\r\n\r\nDas übergebene Datum: >") + text.trimmed() +
-                                                  QStringLiteral("< ist ungültig!"),
-                                              feld);
+        // the check shows its own message
+        if (!core::GesamtPlausiDatum(t, ok, start, len, true) || !ok) return core::WriteResult::refused({}, feld);
         rec.set(feld, platform::dateFromText(t));
     }
     const core::WriteResult r = core::guardWrite([&] { return core::postRow(dm, kAuftragTabelle, rec, core::PostMode::Edit); });

@@ -47,7 +47,7 @@ Beleg Versorg_PExtBeleg(const db::Row& auftrag);
 // Asked before the voucher data of an order that has not ended (no actual end on or after 01.01.2000).
 QString belegFrage(const QDate& endeTats, const QString& atrNrS);
 // Writes the five columns of order `lfdNr`; an empty date is stored as null, a date that is no date is
-// refused with its field.
+// refused with its field after the date check's own message (GesamtPlausiDatum).
 core::WriteResult Schreib_BelegDaten(core::TDataModule01& dm, qint64 lfdNr, const Beleg& b);
 extern const QString kBelegLoeschen;
 extern const QString kBelegVerwerfen;

@@ -380,8 +380,7 @@ bool TFrm_AtrVw::belegDatumPruefen(QLineEdit* feld) {
 void TFrm_AtrVw::belegSpeichern() {
     const Beleg b{EdBelegNr->text(), EdReDat->text(), EdIBelegNr->text(), EdBelegDat->text(), EdErlDat->text()};
     const core::WriteResult r = Schreib_BelegDaten(dm_, belegLfdNr_, b);
-    if (r.isRefused()) {
-        MessageService::error(r.message);
+    if (r.isRefused()) {   // the date check has told the user
         QLineEdit* f = r.field == QLatin1String("EBelegDat") ? EdReDat : r.field == QLatin1String("EIBelegDat") ? EdBelegDat : EdErlDat;
         f->setFocus();
         f->selectAll();
