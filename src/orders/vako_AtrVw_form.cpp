@@ -579,6 +579,8 @@ void TFrm_AtrVw::zeigeKunde() {
     PExtDBNr->setText(kunde_.extDbNr);
     PExtDBNr->setVisible(!kunde_.extDbNr.isEmpty());
     PExtAtrNr->setVisible(!kunde_.extDbNr.isEmpty());
+    BtnExtAtr->setEnabled(!kunde_.extDbNr.isEmpty() &&
+                          (v_status == QLatin1Char('A') || v_status == QLatin1Char('N') || v_status == QLatin1Char('F')));
     if (!kunde_.extDbNr.isEmpty()) BtnInhalt->setEnabled(false);
 }
 
@@ -820,7 +822,7 @@ void TFrm_AtrVw::loeschen() {
     }
     if (!p.verbot.isEmpty()) {
         MessageService::warning(p.verbot);
-    } else if (MessageService::show(platform::MsgKind::Warning, p.frage) == platform::MsgAnswer::Yes) {
+    } else if (MessageService::confirm(p.frage)) {   // a Yes/No box: a warning box offers only OK
         const core::WriteResult r = orders::loeschen(dm_, lfdNr);
         if (r.isRefused()) MessageService::warning(r.message);
         else if (!r.ok())
@@ -847,8 +849,7 @@ void TFrm_AtrVw::Such_AG_AN() {
     const core::KundIdentErg e = core::pickContact(this, dm_, QLatin1Char('K'), QLatin1Char('U'), false, QStringLiteral("0"));
     if (e.Erg_LfdNr <= 0) return;
     if (v_status != QLatin1Char('B') && kunde_.lfdNr > 0 && kunde_.lfdNr != e.Erg_LfdNr &&
-        MessageService::show(platform::MsgKind::Warning, kundeFrage(v_status, auftrag_.atrNrS, e.Erg_SName, e.erg_ort)) !=
-            platform::MsgAnswer::Yes)
+        !MessageService::confirm(kundeFrage(v_status, auftrag_.atrNrS, e.Erg_SName, e.erg_ort)))
         return;
     filter_.kundeGewaehlt = true;
     filter_.kunde = e.Erg_LfdNr;

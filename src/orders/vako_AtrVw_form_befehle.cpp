@@ -44,7 +44,8 @@ QFrame* rahmen(QWidget* parent, const QString& name) {
     return f;
 }
 
-bool ja(const QString& frage) { return MessageService::show(platform::MsgKind::Warning, frage) == platform::MsgAnswer::Yes; }
+// the Yes/No questions of these panels
+bool ja(const QString& frage) { return MessageService::confirm(frage); }
 } // namespace
 
 void TFrm_AtrVw::baueBefehle(QVBoxLayout* main) {

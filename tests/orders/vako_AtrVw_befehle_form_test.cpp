@@ -1,0 +1,197 @@
+#include "orders/vako_AtrVw_form.h"
+
+#include "core/DataModule.h"
+#include "core/KundIdentErg.h"
+#include "core/Record.h"
+#include "core/Vako_Tables.h"
+#include "core/WindowRegistry.h"
+#include "db/Connection.h"
+#include "db/Resolver.h"
+#include "db/Schema.h"
+#include "platform/MessageService.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using core::Record;
+using orders::TFrm_AtrVw;
+using testsupport::kind;
+
+namespace {
+
+class AtrBefehle : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm().GlZ1 = 1;
+        jahr_ = QDate::currentDate().year();
+        for (const auto& [nr, bez, art] : {std::tuple{1, "AUFTRAGSART", "S"}, {2, "Hauptuntersuchung", "SPP-HU"}})
+            core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", 1}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
+                                                         {"Bezeichnung", bez}, {"ArtNr", art}, {"ArtLfdNr", nr}});
+        core::WindowRegistry::add(core::kKundIdentWindow,
+                                  core::WindowRegistry::ModalOpener([](QWidget*, core::TDataModule01&, const QVariantList&) { return 0; }));
+        core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
+            geoeffnet_ << c;
+            if (c.className == core::kKundIdentWindow) {
+                core::KundIdentErg e;
+                e.Erg_LfdNr = 7;
+                return core::WindowResult{core::WindowResult::Accepted, core::kundIdentFields(e)};
+            }
+            return core::WindowResult{core::WindowResult::Accepted, {}};
+        });
+    }
+    void TearDown() override {
+        core::WindowRegistry::setRecorder({});
+        core::WindowRegistry::remove(core::kKundIdentWindow);
+        VakoDbTest::TearDown();
+    }
+    void auftrag(int lfdNr, const QString& atrNrS, int kunde = 0) {
+        core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"AtrNrS", atrNrS}, {"TreeTitle", atrNrS},
+                                                     {"Status", "0 Inaktiv"}, {"StartDatum", QDate(jahr_, 1, lfdNr)}, {"AtrJahr", jahr_},
+                                                     {"EndDatumPlan", QDate(jahr_, 1, lfdNr + 2)}, {"AtrBezeichnung", "Park"},
+                                                     {"Ausf_LfdNr", 3}, {"AtrArt", "Hauptuntersuchung"}, {"LfdNr_VAKO001", kunde}});
+    }
+
+    int jahr_ = 0;
+    QList<core::WindowCall> geoeffnet_;
+    platform::ScriptedMessages msgs_;
+};
+
+} // namespace
+
+TEST_F(AtrBefehle, InvoiceTextsAreShownAndWrittenWithTheOrder) {
+    auftrag(1, QString("%1-00001").arg(jahr_));
+    conn().execute("UPDATE VAKO061 SET ANAG_LfdNr=42 WHERE LfdNr=1");   // the client of a single-firm order
+    {
+        TFrm_AtrVw f(dm(), 1, 0, 0);
+        f.show();
+        ASSERT_EQ(f.auftrag().lfdNr, 1);
+        dm().GlLfdNr001 = 5;   // another customer became the active one meanwhile
+        QCheckBox* box = kind<QCheckBox>(f, "CBFreiText");
+        EXPECT_FALSE(box->isChecked()) << "no texts yet";
+        kind<QPushButton>(f, "BtnBearb")->click();
+        box->setChecked(true);
+        EXPECT_TRUE(kind<QWidget>(f, "PFreitext")->isVisibleTo(&f));
+        kind<QPlainTextEdit>(f, "TText1")->setPlainText("Leistung laut Vertrag\nzweite Zeile");
+        kind<QPlainTextEdit>(f, "TText2")->setPlainText("Zahlbar sofort");
+        kind<QPushButton>(f, "BtnSpeichern")->click();
+        EXPECT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
+        EXPECT_FALSE(kind<QWidget>(f, "PFreitext")->isVisibleTo(&f));
+    }
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO064 WHERE LfdNr_VAKO061=1").toInt(), 3);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO064 WHERE LfdNr_VAKO001=42").toInt(), 3);
+
+    dm().GlLfdNr001 = 0;
+    TFrm_AtrVw g(dm(), 1, 0, 0);
+    g.show();
+    EXPECT_TRUE(kind<QCheckBox>(g, "CBFreiText")->isChecked());
+    EXPECT_EQ(kind<QPlainTextEdit>(g, "TText1")->toPlainText(), "Leistung laut Vertrag\nzweite Zeile");
+    EXPECT_EQ(kind<QPlainTextEdit>(g, "TText2")->toPlainText(), "Zahlbar sofort");
+}
+
+TEST_F(AtrBefehle, ACustomersOrderIsTakenOverAndSavedAsTheLink) {
+    db::Resolver res(conn());
+    const QString name = uniqueName("VAKO");
+    res.createDatabase(name);
+    const QString fremd = res.inDatabase(name, "VAKO061");
+    db::createTable(conn(), *core::vakoTable("VAKO061"), fremd);
+    conn().execute("INSERT INTO " + fremd +
+                       " (Mandant,LfdNr,AtrNrS,Status,DLDBNr,StartDatum,EndDatumPlan,AtrArt,AtrBezeichnung,AtrKat,AtrArtKz)"
+                       " VALUES (3,1,'K-1','1 Aktiv','1',?,?,'Hauptuntersuchung','Spielplätze Nord','SPP-HU',2),"
+                       " (3,2,'K-2','2 Beendet','1',?,?,'Hauptuntersuchung','alt','SPP-HU',2)",
+                   {QDate(jahr_, 3, 1), QDate(jahr_, 3, 5), QDate(jahr_, 2, 1), QDate(jahr_, 2, 5)});
+    core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 7}, {"KdNr", "K7"}, {"Name1", "Stadt"}, {"Name2", "Bonn"},
+                                                 {"SuchName", "BONN"}, {"Ort", "Bonn"}, {"ExtDBNr", name.mid(5)}});
+    dm().GlMandSys = 1;
+    TFrm_AtrVw f(dm(), 0, 0, 0);
+    f.show();
+    kind<QPushButton>(f, "BtnAnlegen")->click();
+    ASSERT_EQ(f.modus(), 'N');
+    EXPECT_TRUE(kind<QWidget>(f, "PExtAtrNr")->isVisibleTo(&f));
+    QPushButton* such = kind<QPushButton>(f, "BtnExtAtr");
+    ASSERT_TRUE(such->isEnabled());
+    such->click();
+    ASSERT_TRUE(kind<QWidget>(f, "PExtQuery")->isVisibleTo(&f)) << msgs_.texts().join("|").toStdString();
+    QTableView* liste = kind<QTableView>(f, "DBGQueryExt");
+    ASSERT_EQ(liste->model()->rowCount(), 1) << "the ended order is not offered";
+    liste->selectRow(0);
+    msgs_.clear();
+    kind<QPushButton>(f, "BtnUebernehmenExt")->click();
+    EXPECT_EQ(kind<QLabel>(f, "lblextatrnrs")->text(), "K-1");
+    EXPECT_EQ(kind<QLineEdit>(f, "AtrBezeichnung")->text(), "Spielplätze Nord");
+    EXPECT_FALSE(kind<QWidget>(f, "PExtQuery")->isVisibleTo(&f));
+    testsupport::bearbeite(kind<QLineEdit>(f, "wwDBEdMANr_A"), "3");
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    ASSERT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
+    const auto row = conn().first("SELECT * FROM VAKO061");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->str("ExtAtrNrS"), "K-1");
+    EXPECT_EQ(row->str("ExtDBNr"), name.mid(5));
+    EXPECT_EQ(row->str("DLDBNr"), "1");
+    EXPECT_EQ(row->date("StartDatum"), QDate(jahr_, 3, 1)) << "the customer's dates, after asking";
+}
+
+TEST_F(AtrBefehle, ListRequestNeedsAYearAndListsTheExecutorsOrders) {
+    auftrag(1, QString("%1-00001").arg(jahr_));
+    auftrag(2, QString("%1-00002").arg(jahr_));
+    conn().execute("UPDATE VAKO061 SET Ausf_LfdNr=8 WHERE LfdNr=2");
+    dm().GlZugriff = 5;
+    TFrm_AtrVw f(dm(), 1, 0, 0);
+    f.show();
+    EXPECT_FALSE(kind<QPushButton>(f, "BtnDrucken")->isEnabled()) << "access level 8 and below";
+    dm().GlZugriff = 9;
+    TFrm_AtrVw g(dm(), 1, 0, 0);
+    g.show();
+    QPushButton* drucken = kind<QPushButton>(g, "BtnDrucken");
+    ASSERT_TRUE(drucken->isEnabled());
+    drucken->click();
+    ASSERT_TRUE(kind<QWidget>(g, "PDruckAnf")->isVisibleTo(&g));
+    EXPECT_EQ(kind<QLineEdit>(g, "EdLiJahr")->text(), QString::number(jahr_));
+    EXPECT_EQ(kind<QLineEdit>(g, "EdLiMANr")->text(), "3") << "the order's executor";
+
+    kind<QLineEdit>(g, "EdLiJahr")->clear();
+    kind<QPushButton>(g, "BtnListenSQL")->click();
+    ASSERT_FALSE(msgs_.texts().isEmpty());
+    EXPECT_EQ(msgs_.texts().last(), orders::kListeOhneJahr);
+
+    kind<QPushButton>(g, "UpDown1Up")->click();
+    EXPECT_EQ(kind<QLineEdit>(g, "EdLiJahr")->text(), QString::number(jahr_)) << "without a year the arrows give this one";
+    kind<QPushButton>(g, "BtnListenSQL")->click();
+    QTableView* liste = kind<QTableView>(g, "wwDBGridListe");
+    EXPECT_TRUE(liste->isVisibleTo(&g));
+    ASSERT_EQ(liste->model()->rowCount(), 1);
+    EXPECT_EQ(liste->model()->index(0, 0).data().toString(), QString("%1-00001").arg(jahr_));
+
+    kind<QPushButton>(g, "UpDown1Down")->click();
+    msgs_.clear();
+    kind<QPushButton>(g, "BtnListenSQL")->click();
+    ASSERT_EQ(msgs_.texts().size(), 1);
+    EXPECT_EQ(msgs_.texts()[0], orders::kListeLeer);
+    kind<QPushButton>(g, "BtnCancelDruck")->click();
+    EXPECT_FALSE(kind<QWidget>(g, "PDruckAnf")->isVisibleTo(&g));
+}
+
+TEST_F(AtrBefehle, AnOrderIsDeletedWhenTheQuestionIsAnsweredYes) {
+    auftrag(1, QString("%1-00001").arg(jahr_));
+    auftrag(2, QString("%1-00002").arg(jahr_));
+    TFrm_AtrVw f(dm(), 2, 0, 0);
+    f.show();
+    kind<QPushButton>(f, "BtnBearb")->click();
+    msgs_.answerNext(platform::MsgAnswer::No);
+    kind<QPushButton>(f, "BtnLoeschen")->click();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO061").toInt(), 2) << "No keeps it";
+    ASSERT_FALSE(msgs_.shown().empty());
+    EXPECT_EQ(msgs_.shown().back().kind, platform::MsgKind::Question) << "a box with Yes and No";
+    kind<QPushButton>(f, "BtnBearb")->click();
+    kind<QPushButton>(f, "BtnLoeschen")->click();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO061 WHERE LfdNr=2").toInt(), 0);
+}
