@@ -9,6 +9,7 @@
 #include "db/Conditions.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
+#include "platform/DateText.h"
 
 namespace orders {
 
@@ -21,6 +22,10 @@ const QString kInhaltVorhanden = QStringLiteral(
     "Dieser Auftrag darf deshalb NICHT GELÖSCHT werden!\r\n\r\nBitte entfernen Sie vorher die zugeordneten Plätze");
 const QString kWiederholungKeineZahl =
     QStringLiteral("Eingabefehler:\r\n\r\nbei der Wiederholungsrate sind nur nummerische Angaben zulässig!");
+
+const QString kListeOhneJahr =
+    QStringLiteral("Hinweis:\r\n\r\nFür die Anforderung der Liste muss mindestens das Jahr angegeben werden!");
+const QString kListeLeer = QStringLiteral("Verarbeitungs-Hinweis:\r\n\r\nFür Anforderung wurden keine Auftraäge gefunden!");
 
 namespace {
 const QString kTabelle = QStringLiteral("VAKO061");
@@ -84,6 +89,9 @@ core::Record datensatz(const Auftrag& a, bool mandantenSystem, const Stunden& h)
     r.set(QStringLiteral("ANAG_Name1"), a.anagName1);
     r.set(QStringLiteral("ANAG_Name2"), a.anagName2);
     r.set(QStringLiteral("DLDBNr"), a.dlDbNr.trimmed());
+    const bool extern_ = !a.extDbNr.trimmed().isEmpty();
+    r.set(QStringLiteral("ExtDBNr"), extern_ ? a.extDbNr.trimmed() : QString());
+    r.set(QStringLiteral("ExtAtrNrS"), extern_ ? a.extAtrNrS.trimmed() : QString());
     return r;
 }
 } // namespace
@@ -168,6 +176,8 @@ bool lesen(core::TDataModule01& dm, qint64 lfdNr, Auftrag& a) {
     a.anagName2 = r.str(QStringLiteral("ANAG_Name2"));
     a.dlDbNr = r.str(QStringLiteral("DLDBNr"));
     a.dlNr = r.toInt(QStringLiteral("ANAG_LfdNr")) > 0 ? r.str(QStringLiteral("ANAG_LfdNr")) : QString();
+    a.extDbNr = r.str(QStringLiteral("ExtDBNr")).trimmed();
+    a.extAtrNrS = r.str(QStringLiteral("ExtAtrNrS")).trimmed();
     a.bruttoStd = stundenText(r.value(QStringLiteral("BruttoStd")));
     a.stdFaktor = stundenText(r.value(QStringLiteral("StdFaktor")));
     a.nettoStd = stundenText(r.value(QStringLiteral("NettoStd")));
@@ -578,6 +588,77 @@ Zeiten zeiten(core::TDataModule01& dm, const Auftrag& a) {
         // all "00:00"
     }
     return z;
+}
+
+// ---- commands ----------------------------------------------------------------------------------
+
+QString inhaltStatusHinweis(const QString& status, const QString& atrNrS) {
+    if (status.isEmpty() || status.at(0) <= QLatin1Char('0')) return {};
+    QString wort;
+    switch (status.at(0).unicode()) {
+    case '1': wort = QStringLiteral("AKTIV"); break;
+    case '2': wort = QStringLiteral("BEENDET"); break;
+    case '6': wort = QStringLiteral("SPERRE"); break;
+    case '7': wort = QStringLiteral("STORNIERT"); break;
+    default: break;
+    }
+    return QStringLiteral("Auftrag: ") + atrNrS + QStringLiteral("\r\n\r\nDer ausgewählte Auftrag hat den Status: \r\n>> ") + wort +
+           QStringLiteral(" <<\r\n\r\nBitte beachten Sie dies!");
+}
+
+QString inhaltFremdDbHinweis(const QString& kundeName1) {
+    return QStringLiteral("HINWEIS:\r\n\r\nDie angezeigten Daten des Kunden ") + kundeName1 +
+           QStringLiteral(" befinden sich in dessen Datenbank.\r\nDie Daten sind nicht bearbeitbar.");
+}
+
+// ---- list request ------------------------------------------------------------------------------
+
+core::GridQuery Listen_SQL(core::TDataModule01& dm, int jahr, const QString& ma, int kunde) {
+    db::Connection& c = dm.db();
+    db::Conditions w(c.dialect());
+    w.equals(QStringLiteral("AtrJahr"), jahr);
+    if (!ma.trimmed().isEmpty()) {
+        bool ok = false;
+        const int nr = ma.trimmed().toInt(&ok);
+        if (ok) w.equals(QStringLiteral("Ausf_LfdNr"), nr);
+        else w.nothing();
+    }
+    if (kunde > 0) w.equals(QStringLiteral("LfdNr_VAKO001"), kunde);
+    return {QStringLiteral("SELECT AtrNrS,AtrArt,LfdNr_VAKO001,Ausf_Name1,Ausf_LfdNr,StartDatum,EndDatumTats,LfdNr FROM ") +
+                db::Resolver(c).table(kTabelle) + w.where(),
+            w.binds(), QStringLiteral("AtrNrS"), QStringLiteral("LfdNr"), QStringLiteral("LfdNr")};
+}
+
+QStringList listenTitel(const QString& jahr, const QString& ma, const QString& kunde) {
+    QString auswahl;
+    if (!ma.trimmed().isEmpty()) auswahl = QStringLiteral("MA:") + ma.trimmed();
+    if (!kunde.trimmed().isEmpty() && kunde.trimmed() > QLatin1String("0")) auswahl += QStringLiteral("  KdNr:") + kunde.trimmed();
+    QStringList t{QStringLiteral("Auswertung Auftrags-Verwaltung"), QStringLiteral("Ausgabe Aufträge für ") + jahr.trimmed()};
+    if (!auswahl.isEmpty()) t << auswahl.trimmed();
+    return t;
+}
+
+report::Report auftragsListe(core::TDataModule01& dm, const db::Rows& rows, const QStringList& titel, const QDate& heute) {
+    report::Report r;
+    r.setTitle(titel.value(0)).setAuthor(dm.FName1);
+    r.setPage(QPageSize::A4, QPageLayout::Landscape).setMargins(8);
+    report::Band& t = r.title();
+    t.height(8 + 6 * (titel.size() - 1));
+    t.text({0, 0, 200, 8}, titel.value(0)).bold().size(14);
+    for (int i = 1; i < titel.size(); ++i) t.text({0, 8.0 + 6 * (i - 1), 200, 6}, titel.at(i)).bold();
+    t.text({200, 0, 0, 6}, QStringLiteral("Datum: ") + platform::dateText(heute)).align(Qt::AlignRight);
+    r.columns({{QStringLiteral("AtrNrS"), QStringLiteral("Atr-Nr"), 35},
+               {QStringLiteral("AtrArt"), QStringLiteral("Auftragsart"), 70},
+               {QStringLiteral("LfdNr_VAKO001"), QStringLiteral("KdNr"), 18, report::Format::Text},
+               {QStringLiteral("Ausf_Name1"), QStringLiteral("Mitarbeiter"), 60},
+               {QStringLiteral("Ausf_LfdNr"), QStringLiteral("MA-Nr"), 18, report::Format::Text},
+               {QStringLiteral("StartDatum"), QStringLiteral("Start"), 25, report::Format::Date},
+               {QStringLiteral("EndDatumTats"), QStringLiteral("Ende-IST"), 25, report::Format::Date}});
+    report::Band& f = r.pageFooter();
+    f.height(6);
+    f.pageNumber({0, 1, 0, 5}).size(8).align(Qt::AlignRight);
+    r.setRows(rows);
+    return r;
 }
 
 } // namespace orders

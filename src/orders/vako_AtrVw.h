@@ -8,6 +8,7 @@
 #include "core/Grid.h"
 #include "core/WriteResult.h"
 #include "platform/Decimal.h"
+#include "report/Report.h"
 
 namespace db { class Row; using Rows = QList<Row>; }
 namespace core { struct TDataModule01; }
@@ -54,6 +55,8 @@ struct Auftrag {
     int lfdnrAnag = 0;         // client
     QString anagName1, anagName2;
     QString dlDbNr, dlNr;      // provider labels when shown
+    QString extDbNr;           // the client's own database, when it keeps one
+    QString extAtrNrS;         // the customer's order this one is linked to; stored only with extDbNr
     QString bruttoStd, stdFaktor, nettoStd;   // German form
     QString atrOrgS;           // a follow-up order's predecessor: its number
     qint64 atrOrgLfdNr = 0;    // and its LfdNr
@@ -183,6 +186,26 @@ struct Zeiten {
     QString gesBrutto, gesNetto, erbrBrutto, erbrNetto, restBrutto, restNetto;
 };
 Zeiten zeiten(core::TDataModule01& dm, const Auftrag& a);
+
+// ---- commands ----------------------------------------------------------------------------------
+
+// The warning before the content editor opens for an order whose status is above "0"; empty for none.
+QString inhaltStatusHinweis(const QString& status, const QString& atrNrS);
+// The note before the content editor opens for an order whose objects are kept in the client's database.
+QString inhaltFremdDbHinweis(const QString& kundeName1);
+
+// ---- list request ------------------------------------------------------------------------------
+
+// The orders of a year, of one executor (`ma`, a staff LfdNr) and one client (`kunde` > 0) when given.
+// An executor that is no number matches no order.
+core::GridQuery Listen_SQL(core::TDataModule01& dm, int jahr, const QString& ma, int kunde);
+// The list's titles: the heading, the year, and the executor and client when given.
+QStringList listenTitel(const QString& jahr, const QString& ma, const QString& kunde);
+// The rows of the list under those titles.
+report::Report auftragsListe(core::TDataModule01& dm, const db::Rows& rows, const QStringList& titel,
+                             const QDate& heute = QDate::currentDate());
+extern const QString kListeOhneJahr;
+extern const QString kListeLeer;
 
 // Messages the rules give.
 extern const QString kKeinAuftraggeber;

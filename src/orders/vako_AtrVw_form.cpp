@@ -135,10 +135,10 @@ void TFrm_AtrVw::buildUi() {
         BtnUeberfaellig->setText(filter_.ueberfaellig ? QStringLiteral("ALLE Atr") : QStringLiteral("Überfällige"));
         SQL_VAKO061(0);
     });
-    // the list request comes with its own window
-    BtnDrucken->setEnabled(false);
+    connect(BtnDrucken, &QPushButton::clicked, this, [this] { listeAnfordern(); });
 
     main->addWidget(baueSatz());
+    baueBefehle(main);
 
     PHinweis = core::label(QString(), QStringLiteral("PHinweis"));
     PHinweis->setStyleSheet(QStringLiteral("background: yellow;"));
@@ -367,7 +367,10 @@ QWidget* TFrm_AtrVw::baueSatz() {
     qk->addWidget(zu);
     qk->addWidget(ueb);
     q->addLayout(qk);
-    connect(zu, &QPushButton::clicked, PDBGQuery, &QWidget::hide);
+    connect(zu, &QPushButton::clicked, this, [this] {
+        PDBGQuery->hide();
+        b_suchListeMA = false;
+    });
     connect(ueb, &QPushButton::clicked, this, [this] { mitarbeiterUebernehmen(); });
     PDBGQuery->hide();
 
@@ -492,6 +495,7 @@ void TFrm_AtrVw::zeileGewaehlt(int row) {
     }
     dm_.GlAtrNrS = a.atrNrS;
     zeigeAuftrag(a);
+    zeigeTexte(a.lfdNr);
     kunde_ = Lies_AGANdaten(dm_, a.lfdnrAnag);
     if (dm_.GlMandSys != 1 && kunde_.lfdNr == 0) {   // the names stored with the order
         LblKunde_01->setText(a.anagName1);
@@ -550,6 +554,7 @@ void TFrm_AtrVw::zeigeAuftrag(const Auftrag& a) {
     wwDBEdBruttoStd->setText(a.bruttoStd);
     wwDBEdStdFaktor->setText(a.stdFaktor);
     wwDBEdNettoStd->setText(a.nettoStd);
+    lblextatrnrs->setText(a.extAtrNrS);
     PStunden->setVisible(stundenSichtbar(a.atrArt, a.atrKat));
     zeigeZeiten();
     laden_ = false;
@@ -573,6 +578,9 @@ void TFrm_AtrVw::zeigeKunde() {
     LblKunde_02->setText(kunde_.zeile2());
     PExtDBNr->setText(kunde_.extDbNr);
     PExtDBNr->setVisible(!kunde_.extDbNr.isEmpty());
+    PExtAtrNr->setVisible(!kunde_.extDbNr.isEmpty());
+    BtnExtAtr->setEnabled(!kunde_.extDbNr.isEmpty() &&
+                          (v_status == QLatin1Char('A') || v_status == QLatin1Char('N') || v_status == QLatin1Char('F')));
     if (!kunde_.extDbNr.isEmpty()) BtnInhalt->setEnabled(false);
 }
 
@@ -599,6 +607,7 @@ void TFrm_AtrVw::leeren() {
     setzeDatum(DTP_AtrDatum, QDate::currentDate());
     setzeDatum(DTP_Beginn, QDate::currentDate());
     PStunden->hide();
+    zeigeTexte(0);
     laden_ = false;
 }
 
@@ -621,6 +630,7 @@ Auftrag TFrm_AtrVw::ausPanel() const {
     a.ausfuehrender = wwDBEdMANr_A->text();
     a.ausfName = lblMAName_A->text();
     a.lfdnrAnag = kunde_.lfdNr > 0 ? kunde_.lfdNr : a.lfdnrAnag;
+    a.extDbNr = kunde_.extDbNr;
     if (kunde_.lfdNr > 0) {
         a.anagName1 = kunde_.name1;
         a.anagName2 = kunde_.name2;
@@ -716,12 +726,14 @@ void TFrm_AtrVw::SetzStatus(QChar status) {
     BtnInhalt->setEnabled((browse && !extern_) || status == QLatin1Char('A'));
     if (!kunde_.extDbNr.isEmpty()) BtnInhalt->setEnabled(false);
     BtnSuchAGAN->setEnabled(dm_.GlMandSys == 1);
+    BtnDrucken->setEnabled(browse && dm_.GlZugriff > 8);
+    BtnExtAtr->setEnabled(!kunde_.extDbNr.isEmpty() && (status == QLatin1Char('A') || status == QLatin1Char('N') || status == QLatin1Char('F')));
     felderOffen(status == QLatin1Char('A') || status == QLatin1Char('N') || status == QLatin1Char('F'));
 }
 
 void TFrm_AtrVw::felderOffen(bool offen) {
     for (QWidget* w : QList<QWidget*>{DTP_AtrDatum, DTP_Beginn, DTP_Ende_Plan, DTP_Ende_Eff, wwDBEdMANr_A, AtrBezeichnung, MBemerkung,
-                                      EdWiederhAnz, wwDBEdBruttoStd, wwDBEdStdFaktor})
+                                      EdWiederhAnz, wwDBEdBruttoStd, wwDBEdStdFaktor, TText1, TText2})
         core::nurLesen(w, !offen);
     for (QWidget* w : QList<QWidget*>{CBDauer, CBSeite, CBWiederhEinh, BtnSuch2, BtnEndeWeg, wwDBCBStatus}) w->setEnabled(offen);
     core::nurLesen(DTP_BeginnIST, true);
@@ -781,7 +793,9 @@ void TFrm_AtrVw::speichern() {
     const bool warNeu = v_status == QLatin1Char('N') || folgeAuftrag;
     b_modified = false;
     akt_lfdnr061 = r.key;
+    a.lfdNr = r.key;
     auftrag_ = a;
+    texteSpeichern(a);
     SetzStatus(QLatin1Char('B'));
     SQL_VAKO061(r.key);
     if (warNeu && kunde_.extDbNr.isEmpty()) inhalt(folgeAuftrag);
@@ -791,6 +805,7 @@ void TFrm_AtrVw::abbrechen() {
     if (v_status == QLatin1Char('B') || !verwerfenFragen()) return;
     b_modified = false;
     PDBGQuery->hide();
+    PExtQuery->hide();
     SetzStatus(QLatin1Char('B'));
     SQL_VAKO061(auftrag_.lfdNr > 0 ? auftrag_.lfdNr : akt_lfdnr061);
 }
@@ -807,7 +822,7 @@ void TFrm_AtrVw::loeschen() {
     }
     if (!p.verbot.isEmpty()) {
         MessageService::warning(p.verbot);
-    } else if (MessageService::show(platform::MsgKind::Warning, p.frage) == platform::MsgAnswer::Yes) {
+    } else if (MessageService::confirm(p.frage)) {   // a Yes/No box: a warning box offers only OK
         const core::WriteResult r = orders::loeschen(dm_, lfdNr);
         if (r.isRefused()) MessageService::warning(r.message);
         else if (!r.ok())
@@ -834,8 +849,7 @@ void TFrm_AtrVw::Such_AG_AN() {
     const core::KundIdentErg e = core::pickContact(this, dm_, QLatin1Char('K'), QLatin1Char('U'), false, QStringLiteral("0"));
     if (e.Erg_LfdNr <= 0) return;
     if (v_status != QLatin1Char('B') && kunde_.lfdNr > 0 && kunde_.lfdNr != e.Erg_LfdNr &&
-        MessageService::show(platform::MsgKind::Warning, kundeFrage(v_status, auftrag_.atrNrS, e.Erg_SName, e.erg_ort)) !=
-            platform::MsgAnswer::Yes)
+        !MessageService::confirm(kundeFrage(v_status, auftrag_.atrNrS, e.Erg_SName, e.erg_ort)))
         return;
     filter_.kundeGewaehlt = true;
     filter_.kunde = e.Erg_LfdNr;
@@ -846,6 +860,7 @@ void TFrm_AtrVw::Such_AG_AN() {
 }
 
 void TFrm_AtrVw::mitarbeiterSuchen() {
+    b_suchListeMA = false;
     QString fehler;
     if (!maModell_->setQuery(mitarbeiterListe(dm_), &fehler)) {
         MessageService::error(fehler);
@@ -861,6 +876,13 @@ void TFrm_AtrVw::mitarbeiterUebernehmen() {
     const int row = DBGQuery->currentIndex().row();
     if (row < 0) return;
     const db::Row& r = maModell_->row(row);
+    if (b_suchListeMA) {   // the list request's executor
+        b_suchListeMA = false;
+        EdLiMANr->setText(r.str(QStringLiteral("LfdNr")));
+        LblMAName->setText(r.str(QStringLiteral("Name1")) + QStringLiteral(", ") + r.str(QStringLiteral("Name2")));
+        PDBGQuery->hide();
+        return;
+    }
     wwDBEdMANr_A->setText(r.str(QStringLiteral("LfdNr")));
     lblMAName_A->setText(r.str(QStringLiteral("Name1")) + QStringLiteral(", ") + r.str(QStringLiteral("Name2")));
     const int dldb = r.toInt(QStringLiteral("DLDBNr")), dl = r.toInt(QStringLiteral("Dienstleister"));
@@ -874,6 +896,7 @@ void TFrm_AtrVw::mitarbeiterUebernehmen() {
 
 bool TFrm_AtrVw::eventFilter(QObject* o, QEvent* e) {
     if (o == wwDBEdMANr_A && e->type() == QEvent::MouseButtonDblClick && v_status != QLatin1Char('B')) mitarbeiterSuchen();
+    if (o == EdLiMANr && e->type() == QEvent::MouseButtonDblClick) listeMitarbeiter();
     if (o == PANr && e->type() == QEvent::MouseButtonDblClick) {
         Such_AG_AN();
         if (v_status != QLatin1Char('A') && v_status != QLatin1Char('N')) SQL_VAKO061(0);
@@ -905,6 +928,7 @@ void TFrm_AtrVw::inhalt(bool folgeAuftrag) {
                                                "versuchen Sie es erneut."));
         return;
     }
+    if (const QString h = inhaltStatusHinweis(auftrag_.status, auftrag_.atrNrS); !h.isEmpty()) MessageService::warning(h);
     akt_lfdnr061 = auftrag_.lfdNr;
     // only a follow-up just saved names its predecessor
     if (!folgeAuftrag) {
@@ -942,13 +966,13 @@ void TFrm_AtrVw::kontextMenue(const QPoint& p) {
     QMenu m(this);
     m.addAction(QStringLiteral("Bitte wählen Sie die Aktion aus:"))->setEnabled(false);
     m.addSeparator();
-    m.addAction(QStringLiteral("Auftrags-&Inhalt Bearbeiten"), this, [this] { inhalt(); });
-    m.addAction(QStringLiteral("&Rechnungsdaten Bearbeiten"))->setEnabled(false);
+    m.addAction(QStringLiteral("Auftrags-&Inhalt Bearbeiten"), this, [this] { inhaltKontext(); });
+    m.addAction(QStringLiteral("&Rechnungsdaten Bearbeiten"), this, [this] { belegBearbeiten(); });
     m.addAction(QStringLiteral("&Auftragssatz Bearbeiten"), this, [this] { bearbeiten(); })->setEnabled(BtnBearb->isEnabled());
     m.addAction(QStringLiteral("&Neuen Auftrag anlegen"), this, [this] { neu(); })->setEnabled(BtnAnlegen->isEnabled());
-    m.addAction(QStringLiteral("Termin nach Outlook"))->setEnabled(false);
+    m.addAction(QStringLiteral("Termin nach Outlook"), this, [this] { termin(); });
     m.addAction(QStringLiteral("Übersicht Bericht/e zum Auftrag"), this, [this] { berichte(); });
-    m.addAction(QStringLiteral("Monitoring"))->setEnabled(false);
+    m.addAction(QStringLiteral("Monitoring"), this, [this] { monitoring(); });
     m.exec(AdvSGAtr->viewport()->mapToGlobal(p) + QPoint(50, 0));
 }
 

@@ -13,6 +13,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTableView;
+class QVBoxLayout;
 
 namespace core { class DatumFeld; class GridModel; }
 
@@ -80,6 +81,26 @@ private:
     void kontextMenue(const QPoint& p);
     void geaendert();
 
+    // vako_AtrVw_form_befehle.cpp: texts, appointments, customer orders, vouchers, list request, monitoring
+    void baueBefehle(QVBoxLayout* main);
+    void zeigeTexte(qint64 lfdNr061);
+    void texteSpeichern(const Auftrag& gespeichert);
+    void termin();
+    void inhaltKontext();
+    void monitoring();
+    void SQL_Ext_VAKO061();
+    void kundenAuftragUebernehmen();
+    void ohneKunde();
+    void belegBearbeiten();
+    void belegSpeichern();
+    void belegSchliessen();
+    void belegLeeren();
+    bool belegDatumPruefen(QLineEdit* feld);
+    void listeAnfordern();
+    void listeSelektion();
+    void listeDrucken();
+    void listeMitarbeiter();
+
     core::TDataModule01& dm_;
     ListFilter filter_;
     Auftrag auftrag_;
@@ -116,6 +137,19 @@ private:
     QSpinBox* EdAnzeigeJahr = nullptr;
     QFrame *PSelect = nullptr, *PStunden = nullptr, *PDBGQuery = nullptr;
     QTableView *AdvSGAtr = nullptr, *DBGQuery = nullptr;
+
+    bool b_suchListeMA = false;    // the staff search fills the list request's executor
+    bool b_modifybdaten = false;   // a voucher field was typed into
+    QCheckBox* CBFreiText = nullptr;
+    QFrame *PFreitext = nullptr, *PExtAtrNr = nullptr, *PExtQuery = nullptr, *PExtBeleg = nullptr, *PDruckAnf = nullptr;
+    QPlainTextEdit *TText1 = nullptr, *TText2 = nullptr;
+    QLabel *lblextatrnrs = nullptr, *PExtTitel = nullptr, *LblMAName = nullptr;
+    QPushButton *BtnExtAtr = nullptr, *BtnOhneKunde = nullptr;
+    QLineEdit *EdBelegNr = nullptr, *EdReDat = nullptr, *EdIBelegNr = nullptr, *EdBelegDat = nullptr, *EdErlDat = nullptr;
+    QLineEdit *EdLiJahr = nullptr, *EdLiMANr = nullptr, *EdLiKdNr = nullptr;
+    QTableView *DBGQueryExt = nullptr, *wwDBGridListe = nullptr;
+    core::GridModel *extModell_ = nullptr, *listeModell_ = nullptr;
+    qint64 belegLfdNr_ = 0;
 };
 
 } // namespace orders

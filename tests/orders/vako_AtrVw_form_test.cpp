@@ -5,10 +5,14 @@
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
+#include "db/Schema.h"
+#include "db/Resolver.h"
+#include "core/Vako_Tables.h"
 #include "platform/MessageService.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -192,4 +196,135 @@ TEST_F(AtrFenster, FollowUpMovesTheDatesAndTakesThePredecessorsContentAlong) {
     EXPECT_EQ(geoeffnet_.last().args.value(2).toInt(), 2) << "the editor learns the predecessor";
     EXPECT_EQ(geoeffnet_.last().args.value(7).toString(), vorg);
     EXPECT_EQ(geoeffnet_.last().args.value(8).toString(), neu->str("AtrNrS"));
+}
+
+// ---- commands beside the record: texts, customer orders, list request ------------------------------
+
+TEST_F(AtrFenster, InvoiceTextsAreShownAndWrittenWithTheOrder) {
+    auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
+    conn().execute("UPDATE VAKO061 SET ANAG_LfdNr=42, EndDatumPlan=? WHERE LfdNr=1", {QDate(jahr_, 1, 3)});   // a single firm's client
+    {
+        TFrm_AtrVw f(dm(), 1, 0, 0);
+        f.show();
+        ASSERT_EQ(f.auftrag().lfdNr, 1);
+        dm().GlLfdNr001 = 5;   // another customer became the active one meanwhile
+        QCheckBox* box = kind<QCheckBox>(f, "CBFreiText");
+        EXPECT_FALSE(box->isChecked()) << "no texts yet";
+        kind<QPushButton>(f, "BtnBearb")->click();
+        box->setChecked(true);
+        EXPECT_TRUE(kind<QWidget>(f, "PFreitext")->isVisibleTo(&f));
+        kind<QPlainTextEdit>(f, "TText1")->setPlainText("Leistung laut Vertrag\nzweite Zeile");
+        kind<QPlainTextEdit>(f, "TText2")->setPlainText("Zahlbar sofort");
+        kind<QPushButton>(f, "BtnSpeichern")->click();
+        EXPECT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
+        EXPECT_FALSE(kind<QWidget>(f, "PFreitext")->isVisibleTo(&f));
+    }
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO064 WHERE LfdNr_VAKO061=1").toInt(), 3);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO064 WHERE LfdNr_VAKO001=42").toInt(), 3);
+
+    dm().GlLfdNr001 = 0;
+    TFrm_AtrVw g(dm(), 1, 0, 0);
+    g.show();
+    EXPECT_TRUE(kind<QCheckBox>(g, "CBFreiText")->isChecked());
+    EXPECT_EQ(kind<QPlainTextEdit>(g, "TText1")->toPlainText(), "Leistung laut Vertrag\nzweite Zeile");
+    EXPECT_EQ(kind<QPlainTextEdit>(g, "TText2")->toPlainText(), "Zahlbar sofort");
+}
+
+TEST_F(AtrFenster, ACustomersOrderIsTakenOverAndSavedAsTheLink) {
+    db::Resolver res(conn());
+    const QString name = uniqueName("VAKO");
+    res.createDatabase(name);
+    const QString fremd = res.inDatabase(name, "VAKO061");
+    db::createTable(conn(), *core::vakoTable("VAKO061"), fremd);
+    conn().execute("INSERT INTO " + fremd +
+                       " (Mandant,LfdNr,AtrNrS,Status,DLDBNr,StartDatum,EndDatumPlan,AtrArt,AtrBezeichnung,AtrKat,AtrArtKz)"
+                       " VALUES (3,1,'K-1','1 Aktiv','1',?,?,'Hauptuntersuchung','Spielplätze Nord','SPP-HU',2),"
+                       " (3,2,'K-2','2 Beendet','1',?,?,'Hauptuntersuchung','alt','SPP-HU',2)",
+                   {QDate(jahr_, 3, 1), QDate(jahr_, 3, 5), QDate(jahr_, 2, 1), QDate(jahr_, 2, 5)});
+    conn().execute("UPDATE VAKO001 SET ExtDBNr=? WHERE LfdNr=7", {name.mid(5)});
+    dm().GlMandSys = 1;
+    TFrm_AtrVw f(dm(), 0, 0, 0);
+    f.show();
+    kind<QPushButton>(f, "BtnAnlegen")->click();
+    ASSERT_EQ(f.modus(), 'N');
+    EXPECT_TRUE(kind<QWidget>(f, "PExtAtrNr")->isVisibleTo(&f));
+    QPushButton* such = kind<QPushButton>(f, "BtnExtAtr");
+    ASSERT_TRUE(such->isEnabled());
+    such->click();
+    ASSERT_TRUE(kind<QWidget>(f, "PExtQuery")->isVisibleTo(&f)) << msgs_.texts().join("|").toStdString();
+    QTableView* liste = kind<QTableView>(f, "DBGQueryExt");
+    ASSERT_EQ(liste->model()->rowCount(), 1) << "the ended order is not offered";
+    liste->selectRow(0);
+    msgs_.clear();
+    kind<QPushButton>(f, "BtnUebernehmenExt")->click();
+    EXPECT_EQ(kind<QLabel>(f, "lblextatrnrs")->text(), "K-1");
+    EXPECT_EQ(kind<QLineEdit>(f, "AtrBezeichnung")->text(), "Spielplätze Nord");
+    EXPECT_FALSE(kind<QWidget>(f, "PExtQuery")->isVisibleTo(&f));
+    testsupport::bearbeite(kind<QLineEdit>(f, "wwDBEdMANr_A"), "3");
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    ASSERT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
+    const auto row = conn().first("SELECT * FROM VAKO061");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->str("ExtAtrNrS"), "K-1");
+    EXPECT_EQ(row->str("ExtDBNr"), name.mid(5));
+    EXPECT_EQ(row->str("DLDBNr"), "1");
+    EXPECT_EQ(row->date("StartDatum"), QDate(jahr_, 3, 1)) << "the customer's dates, after asking";
+}
+
+TEST_F(AtrFenster, ListRequestNeedsAYearAndListsTheExecutorsOrders) {
+    auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
+    auftrag(2, QString("%1-00002").arg(jahr_), "0 Inaktiv");
+    conn().execute("UPDATE VAKO061 SET Ausf_LfdNr=8 WHERE LfdNr=2");
+    conn().execute("UPDATE VAKO061 SET AtrJahr=?", {jahr_});
+    dm().GlZugriff = 5;
+    TFrm_AtrVw f(dm(), 1, 0, 0);
+    f.show();
+    EXPECT_FALSE(kind<QPushButton>(f, "BtnDrucken")->isEnabled()) << "access level 8 and below";
+    dm().GlZugriff = 9;
+    TFrm_AtrVw g(dm(), 1, 0, 0);
+    g.show();
+    QPushButton* drucken = kind<QPushButton>(g, "BtnDrucken");
+    ASSERT_TRUE(drucken->isEnabled());
+    drucken->click();
+    ASSERT_TRUE(kind<QWidget>(g, "PDruckAnf")->isVisibleTo(&g));
+    EXPECT_EQ(kind<QLineEdit>(g, "EdLiJahr")->text(), QString::number(jahr_));
+    EXPECT_EQ(kind<QLineEdit>(g, "EdLiMANr")->text(), "3") << "the order's executor";
+
+    kind<QLineEdit>(g, "EdLiJahr")->clear();
+    kind<QPushButton>(g, "BtnListenSQL")->click();
+    ASSERT_FALSE(msgs_.texts().isEmpty());
+    EXPECT_EQ(msgs_.texts().last(), orders::kListeOhneJahr);
+
+    kind<QPushButton>(g, "UpDown1Up")->click();
+    EXPECT_EQ(kind<QLineEdit>(g, "EdLiJahr")->text(), QString::number(jahr_)) << "without a year the arrows give this one";
+    kind<QPushButton>(g, "BtnListenSQL")->click();
+    QTableView* liste = kind<QTableView>(g, "wwDBGridListe");
+    EXPECT_TRUE(liste->isVisibleTo(&g));
+    ASSERT_EQ(liste->model()->rowCount(), 1);
+    EXPECT_EQ(liste->model()->index(0, 0).data().toString(), QString("%1-00001").arg(jahr_));
+
+    kind<QPushButton>(g, "UpDown1Down")->click();
+    msgs_.clear();
+    kind<QPushButton>(g, "BtnListenSQL")->click();
+    ASSERT_EQ(msgs_.texts().size(), 1);
+    EXPECT_EQ(msgs_.texts()[0], orders::kListeLeer);
+    kind<QPushButton>(g, "BtnCancelDruck")->click();
+    EXPECT_FALSE(kind<QWidget>(g, "PDruckAnf")->isVisibleTo(&g));
+}
+
+TEST_F(AtrFenster, AnOrderIsDeletedWhenTheQuestionIsAnsweredYes) {
+    auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
+    auftrag(2, QString("%1-00002").arg(jahr_), "0 Inaktiv");
+    conn().execute("UPDATE VAKO061 SET EndDatumPlan=StartDatum");
+    TFrm_AtrVw f(dm(), 2, 0, 0);
+    f.show();
+    kind<QPushButton>(f, "BtnBearb")->click();
+    msgs_.answerNext(platform::MsgAnswer::No);
+    kind<QPushButton>(f, "BtnLoeschen")->click();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO061").toInt(), 2) << "No keeps it";
+    ASSERT_FALSE(msgs_.shown().empty());
+    EXPECT_EQ(msgs_.shown().back().kind, platform::MsgKind::Question) << "a box with Yes and No";
+    kind<QPushButton>(f, "BtnBearb")->click();
+    kind<QPushButton>(f, "BtnLoeschen")->click();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO061 WHERE LfdNr=2").toInt(), 0);
 }
