@@ -170,7 +170,9 @@ TEST_F(KundenAuftraege, VoucherDataIsNormalisedStoredAndRefusedWhenNoDate) {
     b.belegDat.clear();
     b.reNr = QString(40, 'X');   // longer than the column
     const core::WriteResult zuLang = Schreib_BelegDaten(dm(), 100, b);
-    if (!zuLang.ok()) EXPECT_TRUE(zuLang.message.startsWith("FEHLER:\r\n\r\nDie Rechnungsdaten konnten nicht gespeichert werden."));
+    if (!zuLang.ok()) {
+        EXPECT_TRUE(zuLang.message.startsWith("FEHLER:\r\n\r\nDie Rechnungsdaten konnten nicht gespeichert werden."));
+    }
 
     EXPECT_TRUE(belegFrage(QDate(), "2024-00001").startsWith("ACHTUNG:\r\n\r\nDer angewählte Auftrag '2024-00001\r\nist noch"));
     EXPECT_FALSE(belegFrage(QDate(1999, 12, 31), "x").isEmpty());
