@@ -66,6 +66,13 @@ QColor klassenFarbe(int fk) {
     if (fk == 5 || fk == 6) return Qt::red;
     return Qt::black;
 }
+core::GridStyle aufgabenStil(const db::Row& r, int status) {
+    const AufgabenFarbe f = aufgabenFarbe(aufgabenZustand(r, status, QDate::currentDate()));
+    core::GridStyle s;
+    s.foreground = f.farbe;
+    s.italic = s.strikeOut = f.grauDurchgestrichen;
+    return s;
+}
 } // namespace
 
 TFrm_SPP_Monitoring_TMS::TFrm_SPP_Monitoring_TMS(core::TDataModule01& dm, int u_register, int u_panel, int u_index,
@@ -218,14 +225,7 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
                            {"Fehlerklasse", "FK1", 3}, {"ErgOrdNr", "FK2", 3}, {"KTEXT", "Aufgabe", 45}, {"Gewerk", "Gewerk", 20},
                            {"NAME", "Name", 20}, {"gedruckt", "Druck", 10, core::GridFormat::Date}, {"lfdnrA", "Aufg-Id", 7},
                            {"lfdnrB", "Befund-Id", 7}, {"lfdnrO", "Objekt-Id", 7}, {"lfdnrP", "P-Id", 7}});
-    auto stil = [this](const db::Row& r, int, int) {
-        const AufgabenFarbe f = aufgabenFarbe(aufgabenZustand(r, RG_AufgabenStatus->checkedId(), QDate::currentDate()));
-        core::GridStyle s;
-        s.foreground = f.farbe;
-        s.italic = s.strikeOut = f.grauDurchgestrichen;
-        return s;
-    };
-    aufgaben_->setStyleHook(stil);
+    aufgaben_->setStyleHook([this](const db::Row& r, int, int) { return aufgabenStil(r, RG_AufgabenStatus->checkedId()); });
     wwDBGridA = new QTableView(this);
     wwDBGridA->setObjectName(QStringLiteral("wwDBGridA"));
     core::setupGridView(wwDBGridA, aufgaben_, {true, [this](int row) { aufgabeBearbeiten(row); }});
@@ -244,13 +244,7 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     pl->addLayout(kopf);
     ausgabe_ = new core::GridModel(dm_.db(), this);
     ausgabe_->setColumns(aufgaben_->columns().mid(2, 10) + aufgaben_->columns().mid(13, 3));
-    ausgabe_->setStyleHook([](const db::Row& r, int, int) {
-        const AufgabenFarbe f = aufgabenFarbe(aufgabenZustand(r, StatusAlle, QDate::currentDate()));
-        core::GridStyle s;
-        s.foreground = f.farbe;
-        s.italic = s.strikeOut = f.grauDurchgestrichen;
-        return s;
-    });
+    ausgabe_->setStyleHook([](const db::Row& r, int, int) { return aufgabenStil(r, StatusAlle); });
     wwDBGAusgabe = new QTableView(PUebersicht);
     wwDBGAusgabe->setObjectName(QStringLiteral("wwDBGAusgabe"));
     core::setupGridView(wwDBGAusgabe, ausgabe_);
