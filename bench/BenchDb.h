@@ -16,6 +16,7 @@ constexpr int kAufgaben = 50000;
 constexpr int kAuftraege = 1000;
 constexpr int kKarteneintraege = 100000;
 constexpr int kKosten = 50000;
+constexpr int kBuergerMeldungen = 5000;
 
 // The playground and the object of the i-th call of a benchmark: spread over the table, the same every run.
 inline int platzNr(std::size_t i) { return 1 + int((i * 7919) % kPlaetze); }

@@ -80,6 +80,7 @@ public:
         step("VAKO011", [&] { karteikarte(); });
         step("VAKO015", [&] { kosten(); });
         step("VAKO031", [&] { zaehlerstaende(); });
+        step("Monitoring", [&] { monitoring(); });
     }
 
 private:
@@ -295,6 +296,37 @@ private:
         c_.execute(QStringLiteral("UPDATE VAKO010 SET Hersteller='Hersteller ' || (LfdNr % 7), Modellname='Modell ' || (LfdNr % 11), "
                                   "HArtNr='A-' || (LfdNr % 13) WHERE LfdNr > ? AND (LfdNr - ?) % 20 = 1"),
                    {bench::kPlaetze, bench::kPlaetze});
+    }
+
+
+    // What the monitoring board reads: the findings' creation times, citizen reports (appended above the
+    // other findings), the links of the tasks to their findings, completions of the done tasks and the
+    // trades of the tasks. Draws of their own, so the rest of the data stays as it was.
+    void monitoring() {
+        std::mt19937 rng{20261214};
+        const auto zufall = [&](int von, int bis) { return std::uniform_int_distribution<int>(von, bis)(rng); };
+        c_.execute(QStringLiteral("UPDATE VAKO020 SET ErstDat=Prf_Datum WHERE ErstDat IS NULL"));
+        Batch bm(c_, "VAKO020", {"Mandant", "LfdNr", "ObjektArt", "LfdNr_VAKO010", "LfdNr_VAKO001", "Befund_Art", "Kurztext",
+                                 "Fehlerklasse", "Letzt_FK", "Prf_Datum", "ErstDat"});
+        for (int n = 1; n <= bench::kBuergerMeldungen; ++n) {
+            const QDate d = beginn_.addDays(zufall(0, int(beginn_.daysTo(heute_))));
+            const QDateTime t(d, QTime(zufall(7, 17), zufall(0, 59)));
+            const int fk = zufall(0, 6);
+            bm.add({1, bench::kBefunde + n, 2, bench::kPlaetze + zufall(1, bench::kObjekte), bench::kKunde, "BM",
+                    QStringLiteral("Meldung %1").arg(n), fk, fk, t, t});
+        }
+        bm.flush();
+        c_.execute(QStringLiteral("UPDATE VAKO040 SET Gewerk='Gewerk ' || (LfdNr % 9), Name='Firma ' || (LfdNr % 9), "
+                                  "LfdNr_VAKO001_A=100 + (LfdNr % 9), ErgOrdNr=0"));
+        // every task but each twentieth is linked to its finding
+        c_.execute(QStringLiteral("INSERT INTO VAKO042 (Mandant, Gruppe, ErstDat, ErstKenn, LfdNr_VAKO020, LfdNr_VAKO040, LfdNr_VAKO010) "
+                                  "SELECT Mandant, LfdNr_VAKO010, Datum, '1', LfdNr_VAKO020, LfdNr, LfdNr_VAKO010 FROM VAKO040 "
+                                  "WHERE LfdNr % 20 <> 0"));
+        // one completion per done task; one in fifty marks its finding questionable
+        c_.execute(QStringLiteral("INSERT INTO VAKO041 (Mandant, LfdNr, LfdNr_VAKO010, LfdNr_VAKO020, LfdNr_VAKO040, Erl_Dat, Erl_Name, "
+                                  "Fehlerklasse, Bemerkung) SELECT Mandant, LfdNr, LfdNr_VAKO010, LfdNr_VAKO020, LfdNr, Erledigt, "
+                                  "'Bauhof', 1, CASE WHEN LfdNr % 50 = 0 THEN '>fraglicher Befund<' ELSE 'erledigt' END "
+                                  "FROM VAKO040 WHERE Erledigt IS NOT NULL"));
     }
 
     db::Connection& c_;

@@ -34,6 +34,7 @@
 #include "playgrounds/A_Picture_Import_form.h"
 #include "playgrounds/A_BildAnzeige_form.h"
 #include "playgrounds/Objekt_Sitemap_form.h"
+#include "tasks/SPP_Monitoring_TMS_form.h"
 #include "playgrounds/Flurstueck_VW_form.h"
 #include "playgrounds/karte/Karte_form.h"
 
@@ -67,6 +68,7 @@ void registerAllWindows() {
     playgrounds::TFrm_A_Picture_Import::registerWindow();
     playgrounds::TFrmA_BildAnzeige::registerWindow();
     playgrounds::TFrm_Objekt_Sitemap::registerWindow();
+    tasks::TFrm_SPP_Monitoring_TMS::registerWindow();
     playgrounds::TFrm_Flurstueck_VW::registerWindow();
     playgrounds::TFrmOSMMaps::registerWindow();
     playgrounds::TFrmGoogleMaps::registerWindow();

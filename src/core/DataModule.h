@@ -84,6 +84,7 @@ struct TDataModule01 {
     int glFunktion = 0;            // function code of the staff member
     bool GlServiceLogin = false;   // the built-in service log-in, not a staff row
     QString GlMenu;
+    int GlActivePage = 0;   // preset page of the monitoring board; nothing sets it
     int GlZ1 = 0, GlZ2 = 0, GlZ3 = 0, GlZ4 = 0, GlZ5 = 0;
     QStringList GlLiZugriff001, GlLiZugriff010;
 

@@ -137,7 +137,7 @@ const Layout kLayouts[] = {
      "AtrNrS varchar(25), Befund_Art varchar(5), Kurztext varchar(80), Befund1 varchar(1000), Fehlerklasse Integer, "
      "Bildnummer varchar(20), Prf_Datum DateTime, Start DateTime, Ende DateTime, Bericht DateTime, Letzt_Dat DateTime, "
      "Letzt_FK Integer, " TAIL,
-     "Letzt_FK_Entf Integer", ByLfdNr, {"LfdNr_VAKO010,Prf_Datum,Letzt_FK", "Gruppe", "AtrNrS"}},
+     "Letzt_FK_Entf Integer", ByLfdNr, {"LfdNr_VAKO010,Prf_Datum,Letzt_FK", "Gruppe", "AtrNrS", "ErstDat,Letzt_FK,LfdNr_VAKO010,LfdNr", "Befund_Art,ErstDat"}},
     {"VAKO021",
      "Mandant Integer, LfdNr identity, ErstDat DateTime, ErstKenn varchar(16), AendDat DateTime, AendKenn varchar(16), "
      "LoeDat DateTime, LoeKenn varchar(16), ObjektArt Integer, LfdNr_VAKO005 Integer, LfdNr_VAKO010 Integer, "
@@ -159,7 +159,7 @@ const Layout kLayouts[] = {
      "Datum Date, Vorlage Date, Druck_Datum Date, Atr_Datum Date, Atr_Nummer varchar(20), Kontrolle Date, Ergebnis Integer, "
      "ErgBemerkung varchar(80), ErgBemerkung2 varchar(240), ErgOrdNr Integer, Erledigt Date, Bildnummer varchar(20), "
      "Bericht Date, " TAIL,
-     "ErgOrdNr_Entf Integer", ByLfdNr, {"LfdNr_VAKO010", "LfdNr_VAKO020", "Erledigt,Mandant,Vorlage"}},
+     "ErgOrdNr_Entf Integer", ByLfdNr, {"LfdNr_VAKO010", "LfdNr_VAKO020", "Erledigt,Mandant,Vorlage", "Datum"}},
     {"VAKO041", HEAD
      "ObjektArt Integer, Meld_Dat Date, Meld_Name varchar(50), Erl_Dat Date, Erl_Name varchar(50), Erl_ZeitVon datetime, "
      "Erl_ZeitBis datetime, Erl_ZeitNetto Integer, Fehlerklasse Integer, Sperr_Kz Integer, Entf_Kz Integer, "

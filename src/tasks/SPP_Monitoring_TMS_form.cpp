@@ -1,0 +1,642 @@
+#include "tasks/SPP_Monitoring_TMS_form.h"
+
+#include "core/APZTabelle.h"
+#include "core/DataModule.h"
+#include "core/FormBits_form.h"
+#include "core/Funktions_Zugriff.h"
+#include "core/Grid.h"
+#include "core/Grid_form.h"
+#include "core/KundIdentErg.h"
+#include "core/WindowRegistry.h"
+#include "core/a_ZFkt_SPP.h"
+#include "core/a_ZFkt_SPP_Befund.h"
+#include "platform/DateText.h"
+#include "platform/MessageService.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tasks {
+
+namespace {
+using platform::MessageService;
+
+QButtonGroup* radioGruppe(QWidget* owner, QLayout* into, const QString& name, const QString& titel, const QStringList& items,
+                          int vorwahl) {
+    auto* box = new QGroupBox(titel, owner);
+    box->setObjectName(name);
+    auto* l = new QVBoxLayout(box);
+    auto* g = new QButtonGroup(box);
+    g->setObjectName(name);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* rb = new QRadioButton(items.at(i), box);
+        rb->setObjectName(name + QString::number(i));
+        g->addButton(rb, i);
+        l->addWidget(rb);
+    }
+    if (vorwahl >= 0 && vorwahl < items.size()) g->button(vorwahl)->setChecked(true);
+    into->addWidget(box);
+    return g;
+}
+
+const QStringList kKlassen = {QStringLiteral("ALLE  Befunde"), QStringLiteral("1    Fehlerfreie"), QStringLiteral("2    Pflegemängel"),
+                              QStringLiteral("3,4 Leichte Mängel"), QStringLiteral("5,6 Schwere Mängel"),
+                              QStringLiteral(">2 leichte + schwere")};
+
+QColor klassenFarbe(int fk) {
+    if (fk == 1 || fk == 2) return Qt::darkGreen;
+    if (fk == 3 || fk == 4) return QColor(0xFD, 0xF7, 0x82);   // $0082F7FD
+    if (fk == 5 || fk == 6) return Qt::red;
+    return Qt::black;
+}
+core::GridStyle aufgabenStil(const db::Row& r, int status) {
+    const AufgabenFarbe f = aufgabenFarbe(aufgabenZustand(r, status, QDate::currentDate()));
+    core::GridStyle s;
+    s.foreground = f.farbe;
+    s.italic = s.strikeOut = f.grauDurchgestrichen;
+    return s;
+}
+} // namespace
+
+TFrm_SPP_Monitoring_TMS::TFrm_SPP_Monitoring_TMS(core::TDataModule01& dm, int u_register, int u_panel, int u_index,
+                                                 int u_PrfErgIdx, int U_PrfArtIdx, QWidget* AOwner)
+    : QDialog(AOwner), dm_(dm), start_{u_register, u_panel, u_index, u_PrfErgIdx, U_PrfArtIdx} {
+    setObjectName(QStringLiteral("TFrm_SPP_Monitoring_TMS"));
+    core::APZTabelle(dm_, 1, kMonitoringFunktion);
+    dm_.GlAtrNrI = 0;
+    akt_extdbnr = dm_.GlExtDBNr.trimmed();
+    akt_kunde = dm_.GlLfdNr001;
+    buildUi();
+    zeigeKunde();
+    WhQryTimer1 = new QTimer(this);
+    WhQryTimer1->setInterval(RefreshTimer::kIntervallMs);
+    connect(WhQryTimer1, &QTimer::timeout, this, &TFrm_SPP_Monitoring_TMS::timerTick);
+    WhQryTimer1->start();
+}
+
+TFrm_SPP_Monitoring_TMS::~TFrm_SPP_Monitoring_TMS() { core::APZTabelle(dm_, 0, kMonitoringFunktion); }
+
+void TFrm_SPP_Monitoring_TMS::registerWindow() {
+    core::WindowRegistry::add(kMonitoringWindow, [](QWidget* parent, core::TDataModule01& dm, const QVariantList& a) {
+        TFrm_SPP_Monitoring_TMS f(dm, a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt(), a.value(3).toInt(),
+                                  a.value(4).toInt(), parent);
+        f.setWindowState(Qt::WindowMaximized);
+        return f.exec();
+    });
+}
+
+void TFrm_SPP_Monitoring_TMS::buildUi() {
+    auto* main = new QVBoxLayout(this);
+    auto* nav = new QHBoxLayout;
+    auto* beenden = core::knopf(QStringLiteral("wwDBNavigator1Beenden"), QStringLiteral("&Beenden"), QStringLiteral("Funktion verlassen"));
+    auto* suchen = core::knopf(QStringLiteral("wwDBNavigator1Suchen"), QStringLiteral("&Suchen"),
+                               QStringLiteral("Daten nach eingegebenen Kriterien suchen"));
+    auto* wiederh = core::knopf(QStringLiteral("wwDBNavigatorWiederh"), QStringLiteral("neu Ausgeben"));
+    auto* objekt = core::knopf(QStringLiteral("wwDBNavigator1Objekt"), QStringLiteral("Objekt-Vw"));
+    wwDBNavigator1SuchKunde = core::knopf(QStringLiteral("wwDBNavigator1SuchKunde"), QStringLiteral("KundIdent"),
+                                          QStringLiteral("Kundenidentifikation für Anzeige "));
+    auto* achtung = core::knopf(QStringLiteral("wwDBNavigator1Achtung"), QStringLiteral("z.Beachtung"),
+                                QStringLiteral("\"Problem\"-Objekte anzeigen"));
+    auto* statistik = core::knopf(QStringLiteral("wwDBNavigator1Statistik"), QStringLiteral("Statistik"));
+    for (QPushButton* b : {beenden, suchen, wiederh, objekt, wwDBNavigator1SuchKunde, achtung, statistik}) nav->addWidget(b);
+    nav->addStretch();
+    main->addLayout(nav);
+    connect(beenden, &QPushButton::clicked, this, &QDialog::reject);
+    connect(suchen, &QPushButton::clicked, this, [this] { Start_Suche(); });
+    connect(wiederh, &QPushButton::clicked, this, [this] { Start_Suche(); });
+    connect(objekt, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::objektVw);
+    connect(wwDBNavigator1SuchKunde, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::kundeWaehlen);
+    connect(achtung, &QPushButton::clicked, this, [this] {
+        core::WindowRegistry::open(this, dm_, {QStringLiteral("TFrm_Objekt_Sitemap"), QStringLiteral("Monitoring"),
+                                               {"u_parent", "u_fk", "u_lfdnr001", "u_OTeil"}, {0, 9, 0, QString()}});
+    });
+    connect(statistik, &QPushButton::clicked, this, [this] {
+        core::WindowRegistry::open(this, dm_, {QStringLiteral("TFrm_a_SPP_Statistik"), QStringLiteral("Statistik"), {}, {}});
+    });
+    wwDBNavigator1SuchKunde->setVisible(dm_.GlMandSys > 0);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->addTab(new QWidget, QStringLiteral("Überprüfungen"));
+    PageControl1->addTab(seiteMaengel(), QStringLiteral("Mängel"));
+    PageControl1->addTab(seiteAufgaben(), QStringLiteral("Aufgaben"));
+    PageControl1->addTab(new QWidget, QStringLiteral("Aufträge"));
+    PageControl1->addTab(seiteBM(), QStringLiteral("Bürger-Meldungen"));
+    PageControl1->addTab(new QWidget, QStringLiteral("Objekte"));
+    PageControl1->addTab(new QWidget, QStringLiteral("Objekt-Hinweise"));
+    PageControl1->addTab(new QWidget, QStringLiteral("Überfällige Prüfungen"));
+    PageControl1->setTabVisible(SeiteUeber, dm_.GlZugriff >= 99);
+    const bool eigeneDb = !akt_extdbnr.isEmpty() && akt_extdbnr != QStringLiteral("0");
+    for (int s : {SeiteAufgaben, SeiteAuftrag, SeiteBM, SeiteObjekte}) PageControl1->setTabVisible(s, !eigeneDb);
+    if (eigeneDb)
+        for (QPushButton* b : {suchen, objekt, statistik, wwDBNavigator1SuchKunde, achtung}) b->setVisible(false);
+    main->addWidget(PageControl1);
+
+    auto* panel1 = new QHBoxLayout;
+    RG_Zeitraum = radioGruppe(this, panel1, QStringLiteral("RG_Zeitraum"), QStringLiteral("Vorwahl Zeitraum:"),
+                              {QStringLiteral("Woche"), QStringLiteral("Monat"), QStringLiteral("Jahr"), QStringLiteral("Vorjahr"),
+                               QStringLiteral("ALLES")},
+                              2);
+    auto* datum = new QVBoxLayout;
+    DTP_Von = new QDateEdit(this);
+    DTP_Von->setObjectName(QStringLiteral("DTP_Von"));
+    DTP_Bis = new QDateEdit(this);
+    DTP_Bis->setObjectName(QStringLiteral("DTP_Bis"));
+    for (QDateEdit* d : {DTP_Von, DTP_Bis}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    }
+    datum->addWidget(core::label(QStringLiteral("von")));
+    datum->addWidget(DTP_Von);
+    datum->addWidget(core::label(QStringLiteral("bis ")));
+    datum->addWidget(DTP_Bis);
+    panel1->addLayout(datum);
+    auto* zaehler = new QVBoxLayout;
+    zaehler->addWidget(core::label(QStringLiteral("Anzahlen:")));
+    lblerg_1 = core::label(QString(), QStringLiteral("lblerg_1"));
+    zaehler->addWidget(lblerg_1);
+    lblKunde = core::label(QString(), QStringLiteral("lblKunde"));
+    BtnALLEKunden = core::knopf(QStringLiteral("BtnALLEKunden"), QStringLiteral("ALLE"), QStringLiteral("Übersicht für ALLE Kunden anzeigen"));
+    zaehler->addWidget(lblKunde);
+    zaehler->addWidget(BtnALLEKunden);
+    panel1->addLayout(zaehler);
+    panel1->addStretch();
+    main->addLayout(panel1);
+    connect(RG_Zeitraum, &QButtonGroup::idClicked, this, &TFrm_SPP_Monitoring_TMS::zeitraumGewaehlt);
+    connect(BtnALLEKunden, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::alleKunden);
+    for (QDateEdit* d : {DTP_Von, DTP_Bis})
+        connect(d, &QDateEdit::dateChanged, this, [this, d] {
+            if (d->hasFocus()) Start_Suche();
+        });
+
+    PHinweis = core::label(QString(), QStringLiteral("PHinweis"));
+    PHinweis->setStyleSheet(QStringLiteral("background:#FFFFB7"));
+    PHinweis->hide();
+    main->addWidget(PHinweis);
+
+    befunde_ = new core::GridModel(dm_.db(), this);
+    befunde_->setColumns({{"Fehlerklasse", "Status", 9}, {"Befund_Art", "B.Art", 4}, {"ErstDat", "Datum", 10, core::GridFormat::Date},
+                          {"AendDat", "geänd.", 10, core::GridFormat::Date}, {"Platz", "Platz", 28}, {"Treetitle", "Objekt", 20},
+                          {"Fehlerklasse", "FK", 3}, {"Letzt_FK", "FK2", 3}, {"KTEXT", "Text", 30}, {"Befund1", "Langtext", 40},
+                          {"LfdNr_VAKO010", "Obj.Id", 8}, {"LfdNr", "Bef.Id", 8}, {"LfdNr_VAKO040", "Aufg.Id", 8},
+                          {"LfdNr042", "VId", 6}, {"AtrNrS", "Atr-Nr", 12}, {"gruppe_VAKO010", " PId", 1}});
+    befunde_->setStyleHook([](const db::Row& r, int, int col) {
+        core::GridStyle s;
+        if (col == 6) s.foreground = klassenFarbe(r.toInt(QStringLiteral("Fehlerklasse")));
+        if (col == 7) s.foreground = klassenFarbe(r.toInt(QStringLiteral("Letzt_FK")));
+        return s;
+    });
+    ATV_Befunde = new QTableView(this);
+    ATV_Befunde->setObjectName(QStringLiteral("ATV_Befunde"));
+    core::setupGridView(ATV_Befunde, befunde_, {true, [this](int row) { befundBearbeiten(row); }});
+    ATV_Befunde->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ATV_Befunde, &QTableView::customContextMenuRequested, this, &TFrm_SPP_Monitoring_TMS::befundMenue);
+    connect(ATV_Befunde, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        const db::Row& r = befunde_->row(i.row());
+        akt_befund = r.toInt(QStringLiteral("LfdNr"));
+        akt_objekt = r.toInt(QStringLiteral("LfdNr_VAKO010"));
+        akt_aufgabe = r.toInt(QStringLiteral("LfdNr_VAKO040"));
+        akt_spp = core::Find_Root(dm_, tabellen_.vako010, akt_objekt, 10);
+        dm_.GlParentLfdNr = akt_spp;
+    });
+    main->addWidget(ATV_Befunde, 1);
+
+    aufgaben_ = new core::GridModel(dm_.db(), this);
+    aufgaben_->setColumns({{"Platzname", "Platz", 25}, {"Objekt", "Objekt", 15}, {"Datum", "Atr-Datum", 10, core::GridFormat::Date},
+                           {"Prioritaet", "Prio", 2}, {"Termin", "Termin", 10, core::GridFormat::Date},
+                           {"Vorlage", "Vorlage", 10, core::GridFormat::Date}, {"Erledigt", "Erledigt", 10, core::GridFormat::Date},
+                           {"Fehlerklasse", "FK1", 3}, {"ErgOrdNr", "FK2", 3}, {"KTEXT", "Aufgabe", 45}, {"Gewerk", "Gewerk", 20},
+                           {"NAME", "Name", 20}, {"gedruckt", "Druck", 10, core::GridFormat::Date}, {"lfdnrA", "Aufg-Id", 7},
+                           {"lfdnrB", "Befund-Id", 7}, {"lfdnrO", "Objekt-Id", 7}, {"lfdnrP", "P-Id", 7}});
+    aufgaben_->setStyleHook([this](const db::Row& r, int, int) { return aufgabenStil(r, RG_AufgabenStatus->checkedId()); });
+    wwDBGridA = new QTableView(this);
+    wwDBGridA->setObjectName(QStringLiteral("wwDBGridA"));
+    core::setupGridView(wwDBGridA, aufgaben_, {true, [this](int row) { aufgabeBearbeiten(row); }});
+    main->addWidget(wwDBGridA, 1);
+
+    // the floating task list of a finding or object
+    PUebersicht = new QFrame(this);
+    PUebersicht->setObjectName(QStringLiteral("PUebersicht"));
+    PUebersicht->setFrameShape(QFrame::Box);
+    auto* pl = new QVBoxLayout(PUebersicht);
+    auto* kopf = new QHBoxLayout;
+    PUebersKopf = core::label(QString(), QStringLiteral("PUebersKopf"));
+    auto* ende = core::knopf(QStringLiteral("BtnEndeBericht"), QStringLiteral("X"));
+    kopf->addWidget(PUebersKopf, 1);
+    kopf->addWidget(ende);
+    pl->addLayout(kopf);
+    ausgabe_ = new core::GridModel(dm_.db(), this);
+    ausgabe_->setColumns(aufgaben_->columns().mid(2, 10) + aufgaben_->columns().mid(13, 3));
+    ausgabe_->setStyleHook([](const db::Row& r, int, int) { return aufgabenStil(r, StatusAlle); });
+    wwDBGAusgabe = new QTableView(PUebersicht);
+    wwDBGAusgabe->setObjectName(QStringLiteral("wwDBGAusgabe"));
+    core::setupGridView(wwDBGAusgabe, ausgabe_);
+    wwDBGAusgabe->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(wwDBGAusgabe, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
+        QMenu m(this);
+        m.setTitle(QStringLiteral("Bitte wählen Sie "));
+        m.addAction(QStringLiteral("Befund/Mangel an Aufgabe binden "), this, &TFrm_SPP_Monitoring_TMS::binden);
+        m.exec(wwDBGAusgabe->viewport()->mapToGlobal(p));
+    });
+    pl->addWidget(wwDBGAusgabe);
+    connect(ende, &QPushButton::clicked, PUebersicht, &QWidget::hide);
+    PUebersicht->hide();
+    main->addWidget(PUebersicht, 1);
+
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (!aktiviert_) return;
+        PUebersicht->hide();
+        PHinweis->hide();
+        akt_spp = 0;
+        Neue_Suche();
+    });
+}
+
+QWidget* TFrm_SPP_Monitoring_TMS::seiteMaengel() {
+    auto* w = new QWidget;
+    auto* l = new QHBoxLayout(w);
+    RGOrdnungsNr = radioGruppe(w, l, QStringLiteral("RGOrdnungsNr"), QStringLiteral("Fehlerklassen"), kKlassen, 5);
+    RGBefund = radioGruppe(w, l, QStringLiteral("RGBefund"), QStringLiteral("Befunde - Aufgaben"),
+                           {QStringLiteral("0  Alle Befunde"), QStringLiteral("1  Befunde OHNE Aufgabe"),
+                            QStringLiteral("2  Befunde MIT Aufgabe"), QStringLiteral("3  fragliche Befunde"),
+                            QStringLiteral("4  bearbeitete Befunde")},
+                           0);
+    auto* such = new QGroupBox(QStringLiteral("Befund nach Nummer suchen:"), w);
+    such->setObjectName(QStringLiteral("PSuchBefund"));
+    auto* sl = new QVBoxLayout(such);
+    EdBefundNr = core::edit(QStringLiteral("EdBefundNr"), 9);
+    EdBefundNr->setValidator(new QIntValidator(0, 999999999, EdBefundNr));
+    EdBefundNr->setToolTip(QStringLiteral("Nummer des gesuchten Befundes"));
+    auto* btn = core::knopf(QStringLiteral("BtnSuchBefund"), QStringLiteral("Suche"), QStringLiteral("Suche starten"));
+    auto* reset = core::knopf(QStringLiteral("SpeedButton1"), QStringLiteral("X"));
+    CBMangelPlaetze = core::box(QStringLiteral("CBMangelPlaetze"), QStringLiteral("   nur Plätze mit Mangel anzeigen"));
+    sl->addWidget(core::label(QStringLiteral("Befund-Nr.:")));
+    sl->addWidget(EdBefundNr);
+    sl->addWidget(btn);
+    sl->addWidget(reset);
+    sl->addWidget(CBMangelPlaetze);
+    l->addWidget(such);
+    l->addStretch();
+    auto sperren = [this](bool an) {
+        b_selbnr = an;
+        for (QButtonGroup* g : {RGOrdnungsNr, RGBefund, RG_Zeitraum})
+            for (QAbstractButton* b : g->buttons()) b->setEnabled(!an);
+        DTP_Von->setEnabled(!an);
+        DTP_Bis->setEnabled(!an);
+    };
+    connect(btn, &QPushButton::clicked, this, [this, sperren] {
+        const QString t = EdBefundNr->text().trimmed();
+        bool ok = false;
+        t.toInt(&ok);
+        if (t.isEmpty()) return MessageService::warning(QStringLiteral("Achtung:\r\n\r\nBitte geben Nummer des gesuchten Befundes ein!"));
+        if (!ok) return MessageService::warning(QStringLiteral("Achtung:\r\n\r\nDie Befundnummer muss eine Zahl ein!"));
+        sperren(true);
+        Start_Suche();
+    });
+    connect(reset, &QPushButton::clicked, this, [this, sperren] {
+        EdBefundNr->clear();
+        sperren(false);
+        Start_Suche();
+    });
+    connect(RGBefund, &QButtonGroup::idClicked, this, [this](int id) {
+        if (id == 3) return MessageService::information(kFraglichHinweis);
+        Start_Suche();
+    });
+    connect(RGOrdnungsNr, &QButtonGroup::idClicked, this, [this] { Start_Suche(); });
+    connect(CBMangelPlaetze, &QCheckBox::toggled, this, [this] { Start_Suche(); });
+    return w;
+}
+
+QWidget* TFrm_SPP_Monitoring_TMS::seiteAufgaben() {
+    auto* w = new QWidget;
+    auto* l = new QHBoxLayout(w);
+    RG_AufgabenStatus = radioGruppe(w, l, QStringLiteral("RG_AufgabenStatus"), QStringLiteral("Aufgaben-Status:"),
+                                    {QStringLiteral("ALLE (Atr-Datum) "), QStringLiteral("VORLAGE "), QStringLiteral("OFFENE "),
+                                     QStringLiteral("ERLEDIGTE "), QStringLiteral("GELÖSCHTE "), QStringLiteral("ÜBERFÄLLIGE ")},
+                                    2);
+    RGOrdnungsNr_A = radioGruppe(w, l, QStringLiteral("RGOrdnungsNr_A"), QStringLiteral("Fehlerklassen"), kKlassen, 0);
+    CBGewerk = new QComboBox(w);
+    CBGewerk->setObjectName(QStringLiteral("CBGewerk"));
+    CBGewerk->setToolTip(QStringLiteral("Auswahl des gewünschten Gewerkes"));
+    auto* gl = new QVBoxLayout;
+    gl->addWidget(core::label(QStringLiteral("Gewerk:")));
+    gl->addWidget(CBGewerk);
+    gl->addStretch();
+    l->addLayout(gl);
+    l->addStretch();
+    connect(RG_AufgabenStatus, &QButtonGroup::idClicked, this, [this](int id) {
+        PHinweis->setVisible(id == StatusOffen);
+        PHinweis->setText(kAlleOffenen);
+        DTP_Von->setEnabled(id != StatusOffen);
+        DTP_Bis->setEnabled(id != StatusOffen);
+        akt_aufgabe = 0;
+        Start_Suche();
+    });
+    connect(RGOrdnungsNr_A, &QButtonGroup::idClicked, this, [this] {
+        PHinweis->hide();
+        Start_Suche();
+    });
+    connect(CBGewerk, &QComboBox::activated, this, [this] { Start_Suche(); });
+    return w;
+}
+
+QWidget* TFrm_SPP_Monitoring_TMS::seiteBM() {
+    auto* w = new QWidget;
+    auto* l = new QHBoxLayout(w);
+    QStringList klassen = kKlassen;
+    klassen[0] = QStringLiteral("ALLE erh. Befunde");
+    klassen[5] = QStringLiteral(">2 leichte + schwere M.");
+    RGOrdnungsNr_BM = radioGruppe(w, l, QStringLiteral("RGOrdnungsNr_BM"), QStringLiteral("Fehlerklassen"), klassen, 0);
+    RGStatus_BM = radioGruppe(w, l, QStringLiteral("RGStatus_BM"), QStringLiteral("Status:"),
+                              {QStringLiteral("ALLE"), QStringLiteral("OHNE Aufgabe")}, 0);
+    l->addStretch();
+    connect(RGOrdnungsNr_BM, &QButtonGroup::idClicked, this, [this] { Start_Suche(); });
+    connect(RGStatus_BM, &QButtonGroup::idClicked, this, [this] { Start_Suche(); });
+    return w;
+}
+
+void TFrm_SPP_Monitoring_TMS::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!aktiviert_) Vorlauf();
+}
+
+void TFrm_SPP_Monitoring_TMS::Vorlauf() {
+    tabellen_ = monitorTabellen(dm_, akt_extdbnr);
+    zeitraumGewaehlt(2);
+    RG_Zeitraum->button(2)->setChecked(true);
+    ATV_Befunde->hide();
+    wwDBGridA->hide();
+    PageControl1->setCurrentIndex(SeitePruefung);
+    aktiviert_ = true;
+    const MonitorPreset p = monitorPreset(dm_, start_);
+    if (p.aufgabenStatus >= 0 && RG_AufgabenStatus->button(p.aufgabenStatus)) RG_AufgabenStatus->button(p.aufgabenStatus)->setChecked(true);
+    if (!p.suchen) return;
+    QSignalBlocker sperre(PageControl1);
+    PageControl1->setCurrentIndex(p.seite);
+    Neue_Suche();
+}
+
+int TFrm_SPP_Monitoring_TMS::aktiveSeite() const { return PageControl1->currentIndex(); }
+
+void TFrm_SPP_Monitoring_TMS::setSeite(int seite) { PageControl1->setCurrentIndex(seite); }
+
+void TFrm_SPP_Monitoring_TMS::zeitraumGewaehlt(int index) {
+    const Zeitraum z = zeitraum(index, QDate::currentDate());
+    QSignalBlocker a(DTP_Von), b(DTP_Bis);
+    DTP_Von->setDate(z.von);
+    DTP_Bis->setDate(z.bis);
+    akt_spp = akt_objekt = akt_befund = akt_aufgabe = 0;
+    if (aktiviert_) Start_Suche();
+}
+
+void TFrm_SPP_Monitoring_TMS::Neue_Suche() {
+    WhQryTimer1->stop();
+    timer_.neueSuche();
+    ATV_Befunde->hide();
+    wwDBGridA->hide();
+    PUebersicht->hide();
+    const int s = aktiveSeite();
+    if (s == SeiteAufgaben) {
+        gewerke_ = gewerkeListe(dm_);
+        QSignalBlocker b(CBGewerk);
+        CBGewerk->clear();
+        for (const GewerkEintrag& e : gewerke_) CBGewerk->addItem(e.text);
+        const bool offen = RG_AufgabenStatus->checkedId() == StatusOffen;
+        PHinweis->setText(kAlleOffenen);
+        PHinweis->setVisible(offen);
+    } else {
+        PHinweis->hide();
+    }
+    Start_Suche();
+}
+
+void TFrm_SPP_Monitoring_TMS::Start_Suche() {
+    switch (aktiveSeite()) {
+    case SeiteMaengel:
+    case SeiteBM: maengelSuchen(); break;
+    case SeiteAufgaben: aufgabenSuchen(); break;
+    default: lblerg_1->clear(); break;   // the other pages come later
+    }
+}
+
+void TFrm_SPP_Monitoring_TMS::timerTick() {
+    if (timer_.tickSucht(aktiveSeite())) Start_Suche();
+}
+
+void TFrm_SPP_Monitoring_TMS::maengelSuchen() {
+    MaengelAuswahl a;
+    const bool bm = aktiveSeite() == SeiteBM;
+    a.modus = bm ? MaengelModus::Buerger : RGBefund->checkedId() == 3 ? MaengelModus::Fraglich : MaengelModus::Normal;
+    a.ordnungsNr = RGOrdnungsNr->checkedId();
+    a.befund = RGBefund->checkedId();
+    a.mangelPlaetze = CBMangelPlaetze->isChecked();
+    a.ordnungsNrBM = RGOrdnungsNr_BM->checkedId();
+    a.statusBM = RGStatus_BM->checkedId();
+    a.von = DTP_Von->date();
+    a.bis = DTP_Bis->date();
+    a.akt_kunde = akt_kunde;
+    if (b_selbnr && !bm) a.befundNr = EdBefundNr->text().trimmed().toInt();
+    QString fehler;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = befunde_->setQuery(maengelAbfrage(dm_, tabellen_, a), &fehler);
+    QGuiApplication::restoreOverrideCursor();
+    if (!ok) MessageService::error(kMaengelFehler);
+    const int n = ok ? befunde_->total() : 0;
+    if (a.befundNr > 0 && ok && n == 0) MessageService::warning(keinBefundMitNummer(a.befundNr));
+    lblerg_1->setText(QString::number(n));
+    ATV_Befunde->show();
+    ATV_Befunde->setFocus();
+}
+
+void TFrm_SPP_Monitoring_TMS::aufgabenSuchen() {
+    AufgabenAuswahl a;
+    a.status = RG_AufgabenStatus->checkedId();
+    a.ordnungsNr = RGOrdnungsNr_A->checkedId();
+    const int g = CBGewerk->currentIndex();
+    if (g > 0 && g < gewerke_.size()) {
+        a.gewerk = gewerke_.at(g).gewerk;
+        a.gewerkNr = gewerke_.at(g).nummer;
+    }
+    a.von = DTP_Von->date();
+    a.bis = DTP_Bis->date();
+    a.heute = QDate::currentDate();
+    a.akt_kunde = akt_kunde;
+    QString fehler;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = aufgaben_->setQuery(aufgabenAbfrage(dm_, a), &fehler);
+    QGuiApplication::restoreOverrideCursor();
+    if (!ok) MessageService::error(kAufgabenFehler);
+    lblerg_1->setText(QString::number(ok ? aufgaben_->total() : 0));
+    wwDBGridA->show();
+}
+
+void TFrm_SPP_Monitoring_TMS::befundBearbeiten(int row) {
+    if (row < 0 || row >= befunde_->rowCount()) return;
+    if (!core::Funktions_Zugriff(dm_, QStringLiteral("Befund-Verwaltung"), false)) return;
+    const db::Row r = befunde_->row(row);
+    const int objekt = r.toInt(QStringLiteral("LfdNr_VAKO010")), befund = r.toInt(QStringLiteral("LfdNr"));
+    std::optional<db::Row> o;
+    try {
+        o = dm_.db().first(QStringLiteral("SELECT LfdNr, Gruppe, ObjektArt, TreeTitle FROM ") + tabellen_.vako010 +
+                               QStringLiteral(" WHERE LfdNr=?"),
+                           {objekt});
+    } catch (const db::DbError&) {
+    }
+    if (!o) return;
+    akt_spp = o->toInt(QStringLiteral("Gruppe"));
+    akt_objekt = objekt;
+    dm_.GlParentLfdNr = akt_spp;
+    const QString objName = o->toInt(QStringLiteral("ObjektArt")) == 1 ? QStringLiteral("Platz-Befund") : o->str(QStringLiteral("TreeTitle"));
+    const core::WindowResult erg = core::WindowRegistry::open(
+        this, dm_,
+        {QStringLiteral("TFrm_SPP_Befunde"), QStringLiteral("Befund-Verwaltung"),
+         {"VStatus", "PArt", "u_lfdnr010_A", "u_lfdnr010", "u_lfdnr020", "u_sppname", "u_objname", "u_objid", "aktprf_datum",
+          "akt_objart", "u_info"},
+         {QStringLiteral("B"), QStringLiteral(" "), QString::number(akt_spp), QString::number(objekt), QString::number(befund),
+          r.str(QStringLiteral("Treetitle")), objName, QString::number(objekt), platform::dateText(r.date(QStringLiteral("ErstDat"))),
+          o->toInt(QStringLiteral("ObjektArt")), dm_.GlZugriff < 8}});
+    if (erg.field(QStringLiteral("b_Befund")).toBool()) befunde_->refresh(row);
+    ATV_Befunde->setFocus();
+}
+
+void TFrm_SPP_Monitoring_TMS::aufgabeBearbeiten(int row) {
+    if (row < 0 || row >= aufgaben_->rowCount()) return;
+    if (!core::Funktions_Zugriff(dm_, QStringLiteral("Aufgaben-Verwaltung"), false)) return;
+    const db::Row r = aufgaben_->row(row);
+    dm_.paths.VuString4 = r.str(QStringLiteral("Platzname")) + QStringLiteral(": ") + r.str(QStringLiteral("Objekt"));
+    dm_.GlNameEbene0 = r.str(QStringLiteral("Platzname"));
+    dm_.GlNameEbene1 = r.str(QStringLiteral("Objekt"));
+    dm_.GlObjektId = r.str(QStringLiteral("ObjektIdNr"));
+    akt_aufgabe = r.toInt(QStringLiteral("lfdnrA"));
+    core::WindowRegistry::open(this, dm_,
+                               {QStringLiteral("TFrm_Aufgaben"), QStringLiteral("Aufgaben-Verwaltung"),
+                                {"VArt", "u_datum", "u_spp", "u_fehlerklasse", "u_lfdnr010", "u_lfdnr020", "u_lfdnr040"},
+                                {QStringLiteral("S"), QString(), dm_.GlParentLfdNr, 0, r.toInt(QStringLiteral("lfdnrO")),
+                                 r.toInt(QStringLiteral("lfdnrB")), akt_aufgabe}});
+    aufgaben_->refresh(row);
+    lblerg_1->setText(QString::number(aufgaben_->total()));
+}
+
+void TFrm_SPP_Monitoring_TMS::befundMenue(const QPoint& pos) {
+    const QModelIndex i = ATV_Befunde->indexAt(pos);
+    if (!i.isValid()) return;
+    emit ATV_Befunde->clicked(i);
+    QMenu m(this);
+    m.setTitle(QStringLiteral("Bitte wählen Sie aus"));
+    m.addAction(QStringLiteral("Befund-&Verwaltung "), this, [this, i] { befundBearbeiten(i.row()); });
+    m.addAction(QStringLiteral("ALLE Aufgaben zum &BEFUND"), this, [this] { aufgabenListe(akt_befund, 0, StatusOffen); });
+    m.addAction(QStringLiteral("ALLE Aufgaben zum &OBJEKT"), this, [this] { aufgabenListe(0, akt_objekt, StatusAlle); });
+    m.addAction(QStringLiteral("OFFNE Aufgaben zum Objekt"), this, [this] { aufgabenListe(0, akt_objekt, StatusOffen); });
+    m.addAction(QStringLiteral("&Empfehlung zum Befund anzeigen"), this, [this] {
+        QString k, l;
+        if (core::Befund_Empfehlung(dm_, QStringLiteral("VAKO021"), akt_objekt, akt_befund, k, l) > 0)
+            MessageService::information(k + (l.isEmpty() ? QString() : QStringLiteral("\r\n") + l),
+                                        QStringLiteral(" Empfehlung Befund-Beseitigung:"));
+    });
+    m.exec(ATV_Befunde->viewport()->mapToGlobal(pos));
+}
+
+void TFrm_SPP_Monitoring_TMS::aufgabenListe(int befund, int objekt, int status) {
+    QString fehler;
+    if (!ausgabe_->setQuery(aufgabenVonBefund(dm_, befund, objekt, status, akt_kunde), &fehler))
+        return MessageService::error(kAufgabenFehler);
+    if (ausgabe_->total() == 0) {
+        PUebersicht->hide();
+        return MessageService::information(kKeineAufgaben);
+    }
+    PUebersKopf->setText(befund > 0 ? QStringLiteral("   dem angewählten BEFUND (BId: ") + QString::number(befund) +
+                                          QStringLiteral(") zugeordnete Aufgaben:")
+                                    : QStringLiteral("   dem angewählten OBJEKT (OId: ") + QString::number(objekt) +
+                                          QStringLiteral(") zugeordnete Aufgaben:"));
+    PUebersicht->show();
+}
+
+void TFrm_SPP_Monitoring_TMS::binden() {
+    const QModelIndex ai = wwDBGAusgabe->currentIndex();
+    const QModelIndex bi = ATV_Befunde->currentIndex();
+    if (!ai.isValid() || !bi.isValid()) return;
+    const db::Row t = ausgabe_->row(ai.row());
+    const db::Row f = befunde_->row(bi.row());
+    const BindenBefund b{akt_befund, akt_objekt, platform::dateText(f.date(QStringLiteral("ErstDat"))), f.str(QStringLiteral("Treetitle")),
+                         f.str(QStringLiteral("KTEXT"))};
+    const BindenAufgabe a{t.toInt(QStringLiteral("lfdnrA")), t.toInt(QStringLiteral("LfdNr_VAKO010")), t.date(QStringLiteral("Datum")),
+                          t.str(QStringLiteral("KTEXT")), !t.isNull(QStringLiteral("Erledigt"))};
+    const QString nein = bindenVerweigert(dm_, b, a);
+    if (!nein.isEmpty()) {
+        if (a.lfdnrO != b.objekt) MessageService::error(nein);
+        else MessageService::warning(nein);
+        return;
+    }
+    if (!MessageService::confirm(bindenFrage(b, a))) return;
+    const core::WriteResult w = befundAnAufgabeBinden(dm_, b, a);
+    if (w.isFailed()) return MessageService::error(kBindenFehler);
+    if (w.isRefused()) return MessageService::warning(w.message);
+    Start_Suche();
+    MessageService::information(bindenErledigt(b, a));
+    PUebersicht->hide();
+}
+
+void TFrm_SPP_Monitoring_TMS::objektVw() {
+    if (akt_objekt == 0) return MessageService::warning(QStringLiteral("Hinweis:\r\n\r\nEs ist noch kein Objekt eindeutig markiert"));
+    core::WindowRegistry::open(this, dm_,
+                               {QStringLiteral("TFrm_SPP_Objekte_2"), QStringLiteral("Objekt-Verwaltung"),
+                                {"spp_nr", "obj_nr", "OArt", "VArt", "PArt", "u_childli", "u_entf"},
+                                {akt_spp, akt_objekt, QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("V"), false, false}});
+    Start_Suche();
+}
+
+void TFrm_SPP_Monitoring_TMS::zeigeKunde() {
+    const bool mandant = dm_.GlMandSys > 0;
+    lblKunde->setVisible(mandant);
+    BtnALLEKunden->setVisible(mandant);
+    lblKunde->setText(akt_kunde > 0 ? core::SQL_KundenName(dm_, akt_kunde) : kAlleMandanten);
+    setWindowTitle(monitorCaption(dm_, akt_kunde));
+}
+
+void TFrm_SPP_Monitoring_TMS::kundeWaehlen() {
+    if (dm_.GlMandSys > 0) {
+        dm_.Gl_ObjLfdNr = dm_.GlLfdNr001 = dm_.Gl_ParentLfdNr = dm_.GlParentLfdNr = 0;
+        dm_.GlKdNr.clear();
+        dm_.GlAktPrfArt = QStringLiteral(" ");
+        dm_.GlAktPrfDatum = QDate::currentDate();
+        const core::KundIdentErg e = core::pickContact(this, dm_, QLatin1Char('K'), QLatin1Char('U'), false, QString());
+        if (e.Erg_LfdNr != 0) {
+            core::setActiveCustomer(dm_, e, e.Erg_DLDBNr);
+            akt_extdbnr = e.Erg_DLDBNr;
+            akt_kunde = dm_.GlLfdNr001;
+            zeigeKunde();
+        } else {
+            akt_kunde = 0;
+            lblKunde->setText(kAlleMandanten);
+            setWindowTitle(QStringLiteral("QVX-Monitoring     >> ALLE MANDANTEN <<"));
+        }
+    }
+    Neue_Suche();
+}
+
+void TFrm_SPP_Monitoring_TMS::alleKunden() {
+    dm_.GlLfdNr001 = 0;
+    akt_kunde = 0;
+    lblKunde->setText(QStringLiteral("ALLE Kunden"));
+    setWindowTitle(QStringLiteral("QVX-Monitoring     ALLE Mandanten"));
+    Neue_Suche();
+}
+
+} // namespace tasks

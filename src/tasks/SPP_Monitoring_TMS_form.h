@@ -1,0 +1,96 @@
+#pragma once
+#include <QDialog>
+
+#include "tasks/SPP_Monitoring_Aufgaben.h"
+#include "tasks/SPP_Monitoring_Maengel.h"
+#include "tasks/SPP_Monitoring_TMS.h"
+
+class QButtonGroup;
+class QComboBox;
+class QDateEdit;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QTimer;
+
+namespace core { class GridModel; }
+
+namespace tasks {
+
+// "TFrm_SPP_Monitoring_TMS": the monitoring board. Pages 1 (defects), 2 (tasks) and 4 (citizen reports)
+// list their rows; the other pages come later and show nothing yet.
+class TFrm_SPP_Monitoring_TMS : public QDialog {
+    Q_OBJECT
+public:
+    TFrm_SPP_Monitoring_TMS(core::TDataModule01& dm, int u_register, int u_panel, int u_index, int u_PrfErgIdx,
+                            int U_PrfArtIdx, QWidget* AOwner = nullptr);
+    ~TFrm_SPP_Monitoring_TMS() override;
+
+    // Class "TFrm_SPP_Monitoring_TMS", arguments u_register, u_panel, u_index, u_PrfErgIdx, U_PrfArtIdx.
+    static void registerWindow();
+
+    // What activation does: period, presets and the preset page's search.
+    void Vorlauf();
+    void Neue_Suche();
+    void Start_Suche();
+    void timerTick();
+    int aktiveSeite() const;
+    void setSeite(int seite);
+    core::GridModel* befundModell() const { return befunde_; }
+    core::GridModel* aufgabenModell() const { return aufgaben_; }
+    const RefreshTimer& refreshTimer() const { return timer_; }
+    // The finding editor / task editor for a row of the shown list.
+    void befundBearbeiten(int row);
+    void aufgabeBearbeiten(int row);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void buildUi();
+    QWidget* seiteMaengel();
+    QWidget* seiteAufgaben();
+    QWidget* seiteBM();
+    void zeitraumGewaehlt(int index);
+    void kundeWaehlen();
+    void alleKunden();
+    void zeigeKunde();
+    void maengelSuchen();
+    void aufgabenSuchen();
+    void befundMenue(const QPoint& pos);
+    void aufgabenListe(int befund, int objekt, int status);
+    void binden();
+    void objektVw();
+
+    core::TDataModule01& dm_;
+    MonitorStart start_;
+    MonitorTabellen tabellen_;
+    RefreshTimer timer_;
+    int akt_kunde = 0;
+    QString akt_extdbnr;
+    int akt_spp = 0, akt_objekt = 0, akt_befund = 0, akt_aufgabe = 0;
+    bool b_selbnr = false;
+    bool aktiviert_ = false;
+
+    QTabWidget* PageControl1 = nullptr;
+    QButtonGroup *RG_Zeitraum = nullptr, *RGOrdnungsNr = nullptr, *RGBefund = nullptr, *RG_AufgabenStatus = nullptr,
+                 *RGOrdnungsNr_A = nullptr, *RGOrdnungsNr_BM = nullptr, *RGStatus_BM = nullptr;
+    QDateEdit *DTP_Von = nullptr, *DTP_Bis = nullptr;
+    QCheckBox* CBMangelPlaetze = nullptr;
+    QLineEdit* EdBefundNr = nullptr;
+    QComboBox* CBGewerk = nullptr;
+    QList<GewerkEintrag> gewerke_;
+    QLabel *lblerg_1 = nullptr, *lblKunde = nullptr, *PHinweis = nullptr;
+    QPushButton *BtnALLEKunden = nullptr, *wwDBNavigator1SuchKunde = nullptr;
+    QTableView *ATV_Befunde = nullptr, *wwDBGridA = nullptr, *wwDBGAusgabe = nullptr;
+    QFrame* PUebersicht = nullptr;
+    QLabel* PUebersKopf = nullptr;
+    core::GridModel *befunde_ = nullptr, *aufgaben_ = nullptr, *ausgabe_ = nullptr;
+    QTimer* WhQryTimer1 = nullptr;
+};
+
+} // namespace tasks
