@@ -18,6 +18,9 @@
 #include "core/TFrmTest_VAKO001_form.h"
 #include "core/VAKO_ImpCSV_form.h"
 #include "core/WindowRegistry.h"
+#include "findings/Befund_Auswahl_form.h"
+#include "findings/OKlasse_Auswahl_form.h"
+#include "findings/Sea_PrfObj_form.h"
 #include "orders/vako_AtrVw_form.h"
 #include "orders/vako_AtrIdent_form.h"
 #include "orders/VAKO_AtrInhaltListe_form.h"
@@ -49,6 +52,9 @@ void registerAllWindows() {
     contacts::TFrm_VPNVw::registerWindow();
     contacts::TFrm_Komm_Uebers::registerWindow();
     contacts::TFrm_Personal::registerWindow();
+    findings::TFrmBefund_Auswahl::registerWindow();
+    findings::TFrmOKlasse_Auswahl::registerWindow();
+    findings::TFrmSea_PrfObj::registerWindow();
     orders::TFrm_AtrVw::registerWindow();
     orders::TFrm_AtrIdent::registerWindow();
     orders::TFrmVAKO_AtrInhaltListe::registerWindow();
