@@ -20,6 +20,7 @@
 #include "core/WindowRegistry.h"
 #include "findings/Befund_Auswahl_form.h"
 #include "findings/OKlasse_Auswahl_form.h"
+#include "findings/Objekt_Befund_Stamm_form.h"
 #include "findings/Sea_PrfObj_form.h"
 #include "orders/vako_AtrVw_form.h"
 #include "orders/vako_AtrIdent_form.h"
@@ -55,6 +56,7 @@ void registerAllWindows() {
     findings::TFrmBefund_Auswahl::registerWindow();
     findings::TFrmOKlasse_Auswahl::registerWindow();
     findings::TFrmSea_PrfObj::registerWindow();
+    findings::TFrm_Objekt_Befund_Stamm::registerWindow();
     orders::TFrm_AtrVw::registerWindow();
     orders::TFrm_AtrIdent::registerWindow();
     orders::TFrmVAKO_AtrInhaltListe::registerWindow();
