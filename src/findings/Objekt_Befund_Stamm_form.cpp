@@ -144,7 +144,9 @@ void TFrm_Objekt_Befund_Stamm::buildUi() {
     tb->addStretch();
     haupt->addWidget(PToolbar);
 
-    auto* mitte = new QHBoxLayout;
+    PRechts = new QWidget;   // class list and pages; the import view takes their place
+    auto* mitte = new QHBoxLayout(PRechts);
+    mitte->setContentsMargins(0, 0, 0, 0);
     PLinks = new QWidget;
     auto* links = new QVBoxLayout(PLinks);
     auto* such = new QHBoxLayout;
@@ -294,9 +296,8 @@ void TFrm_Objekt_Befund_Stamm::buildUi() {
         vV->addWidget(w);
     vV->addWidget(wwDBGVerwendung, 1);
     PageControl1->addTab(sV, QStringLiteral("Verwendung"));
-    PRechts = PageControl1;
     mitte->addWidget(PageControl1, 2);
-    haupt->addLayout(mitte, 1);
+    haupt->addWidget(PRechts, 1);
 
     connect(BtnEnde, &QPushButton::clicked, this, &QDialog::close);
     connect(BtnTiefer, &QPushButton::clicked, this, [this] { tiefer(); });
@@ -412,6 +413,7 @@ void TFrm_Objekt_Befund_Stamm::buildImport() {
     TMS_ExtKlasse = new QTreeWidget;
     TMS_ExtKlasse->setObjectName(QStringLiteral("TMS_ExtKlasse"));
     TMS_ExtKlasse->setHeaderLabels({QStringLiteral("Klasse"), QStringLiteral("KGr"), QStringLiteral("KId")});
+    for (QTreeWidget* t : {TMS_AktKlasse, TMS_ExtKlasse}) t->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     baeume->addWidget(TMS_AktKlasse);
     baeume->addWidget(TMS_ExtKlasse);
     v->addLayout(baeume, 1);
@@ -728,6 +730,7 @@ void TFrm_Objekt_Befund_Stamm::neu() {
             if (!MessageService::confirm(kNeueKlasseFrage)) return;
             akt_gruppe = 0;
         } else {
+            if (hauptNr_ <= 0) return;   // a sub-class needs its main class
             akt_gruppe = hauptNr_;
         }
         EdKlasse->clear();
@@ -938,8 +941,7 @@ bool TFrm_Objekt_Befund_Stamm::eventFilter(QObject* o, QEvent* e) {
 void TFrm_Objekt_Befund_Stamm::importOeffnen() {
     if (dm_.GlZugriff != 99) return;
     PToolbar->setEnabled(false);
-    PLinks->hide();
-    PageControl1->hide();
+    PRechts->hide();
     PImport->show();
     i_sel_Klassen = i_schreib_Klassen = 0;
     PQuelle->clear();
@@ -965,8 +967,7 @@ void TFrm_Objekt_Befund_Stamm::importSchliessen() {
     if (i_schreib_Klassen < i_sel_Klassen && !MessageService::confirm(kImportEndeFrage)) return;
     PToolbar->setEnabled(true);
     PImport->hide();
-    PLinks->show();
-    PageControl1->show();
+    PRechts->show();
     zeigeBefunde();
 }
 
