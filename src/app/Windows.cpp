@@ -19,6 +19,10 @@
 #include "core/VAKO_ImpCSV_form.h"
 #include "core/WindowRegistry.h"
 #include "findings/SPP_Befunde_form.h"
+#include "findings/Befund_Auswahl_form.h"
+#include "findings/OKlasse_Auswahl_form.h"
+#include "findings/Objekt_Befund_Stamm_form.h"
+#include "findings/Sea_PrfObj_form.h"
 #include "orders/vako_AtrVw_form.h"
 #include "orders/vako_AtrIdent_form.h"
 #include "orders/VAKO_AtrInhaltListe_form.h"
@@ -53,6 +57,10 @@ void registerAllWindows() {
     contacts::TFrm_Komm_Uebers::registerWindow();
     contacts::TFrm_Personal::registerWindow();
     findings::TFrm_SPP_Befunde::registerWindow();
+    findings::TFrmBefund_Auswahl::registerWindow();
+    findings::TFrmOKlasse_Auswahl::registerWindow();
+    findings::TFrmSea_PrfObj::registerWindow();
+    findings::TFrm_Objekt_Befund_Stamm::registerWindow();
     orders::TFrm_AtrVw::registerWindow();
     orders::TFrm_AtrIdent::registerWindow();
     orders::TFrmVAKO_AtrInhaltListe::registerWindow();

@@ -1,0 +1,98 @@
+#include "findings/Objekt_Befund_Stamm_form.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/WindowRegistry.h"
+#include "platform/MessageService.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+using findings::TFrm_Objekt_Befund_Stamm;
+using testsupport::bearbeite;
+using testsupport::kind;
+
+namespace {
+
+class StammFenster : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm().GlServiceLogin = true;
+        for (auto [nr, gr, k] : {std::tuple{10, 10, "Schaukel"}, {11, 10, "Nestschaukel"}, {20, 20, "Wippe"}})
+            core::insertRecord(conn(), "VAKO033", core::Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gr}, {"Klasse", k}});
+        core::insertRecord(conn(), "VAKO034", core::Record{{"LfdNr", 5}, {"LfdNr_VAKO033", 10}, {"Kurztext", "Kette"}});
+        core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
+            calls_ << c;
+            return core::WindowResult{};
+        });
+    }
+    void TearDown() override {
+        core::WindowRegistry::setRecorder({});
+        VakoDbTest::TearDown();
+    }
+    static QPushButton* knopf(const QWidget& f, const char* name) { return kind<QPushButton>(f, name); }
+    QList<core::WindowCall> calls_;
+    platform::ScriptedMessages msgs_;
+};
+
+TEST_F(StammFenster, ANewMainClassASubClassFindingAndTheRecordCard) {
+    TFrm_Objekt_Befund_Stamm f(dm());
+    f.show();
+    auto* haupt = kind<QListWidget>(f, "DBCtrlGrid1");
+    ASSERT_EQ(haupt->count(), 2);
+    EXPECT_TRUE(haupt->item(0)->text().contains("1 Unterklasse")) << haupt->item(0)->text().toStdString();
+    EXPECT_EQ(kind<QLabel>(f, "LblTitel")->text(), "(1) Objekt-Klassen");
+    EXPECT_EQ(kind<QLabel>(f, "lblanzverwendung")->text(), "(Hauptklasse nicht verwendet, incl. 1 Unterklassen)");
+
+    knopf(f, "wwDBNav1Insert")->click();
+    EXPECT_TRUE(msgs_.contains("Soll eine NEUE OBJEKTKLASSE erstellt werden?"));
+    EXPECT_EQ(kind<QLabel>(f, "StatusK")->text(), "NEU");
+    bearbeite(kind<QLineEdit>(f, "EdKlasse"), "Rutsche");
+    knopf(f, "wwDBNav1Post")->click();
+    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO033 WHERE Klasse='Rutsche'").toInt(), 21);
+    EXPECT_EQ(kind<QLabel>(f, "StatusK")->text(), "INFO");
+
+    knopf(f, "wwDBNav1Tiefer")->click();
+    EXPECT_EQ(kind<QLabel>(f, "LblArt")->text(), "Unterklasse zu Schaukel");
+    auto* seiten = kind<QTabWidget>(f, "PageControl1");
+    seiten->setCurrentIndex(TFrm_Objekt_Befund_Stamm::Befunde);
+    EXPECT_EQ(kind<QTableWidget>(f, "wwDBG_BefundeHK")->rowCount(), 1) << "the main class's general finding below";
+    knopf(f, "wwDBNav1Insert")->click();
+    knopf(f, "wwDBNav1Post")->click();
+    EXPECT_TRUE(msgs_.contains("Eingabe-FEHLER:\r\n\r\nEs ist kein Befund eingegeben!"));
+    bearbeite(kind<QLineEdit>(f, "EdKurztext"), "Nest eingerissen");
+    knopf(f, "wwDBNav1Post")->click();
+    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO033 FROM VAKO034 WHERE Kurztext='Nest eingerissen'").toInt(), 11);
+    EXPECT_EQ(kind<QTableWidget>(f, "wwDBG_BefundeAkt")->rowCount(), 1);
+
+    seiten->setCurrentIndex(TFrm_Objekt_Befund_Stamm::Karteikarte);
+    ASSERT_FALSE(calls_.isEmpty());
+    EXPECT_EQ(calls_.last().className, "TFrmVAKO_Kartei");
+    EXPECT_EQ(calls_.last().args.value(4).toInt(), 11) << "the catalogue link is the sub-class";
+    EXPECT_EQ(dm().paths.VuString2, "Objektklasse: Nestschaukel");
+    EXPECT_EQ(seiten->currentIndex(), TFrm_Objekt_Befund_Stamm::Beschreibung);
+}
+
+TEST_F(StammFenster, DeletingAMainClassAsksAndTakesItsFindings) {
+    TFrm_Objekt_Befund_Stamm f(dm());
+    f.show();
+    knopf(f, "wwDBNav1Edit")->click();
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    knopf(f, "wwDBNav1Delete")->click();
+    EXPECT_TRUE(msgs_.contains("Die Klasse besitzt 1 Unterklassen\r\nund insgesamt 1 Stamm-Befunde")) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO033").toInt(), 1);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO034").toInt(), 0);
+    EXPECT_EQ(kind<QListWidget>(f, "DBCtrlGrid1")->count(), 1);
+}
+
+} // namespace

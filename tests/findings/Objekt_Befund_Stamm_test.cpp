@@ -1,0 +1,227 @@
+#include "findings/Objekt_Befund_Stamm.h"
+#include "findings/Objekt_Befund_Stamm_Edit.h"
+#include "findings/Objekt_Befund_Stamm_Import.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/Vako_Tables.h"
+#include "db/Connection.h"
+#include "db/Resolver.h"
+#include "db/Schema.h"
+#include "support/Files.h"
+#include "support/VakoDb.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace findings;
+using core::Record;
+
+namespace {
+
+const QDateTime kJetzt(QDate(2024, 6, 3), QTime(9, 30));
+
+// Main class 10 "Schaukel" with sub-classes 11 and 12; main class 20 "Überdachung" alone.
+// Catalogue findings: 100, 101 (main class), 102, 103 (sub-class 11), 104 (sub-class 12); finding 100 has
+// three recommendations (110-112); finding 200 belongs to class 20.
+class Katalog : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        klasse(10, 10, "Schaukel");
+        klasse(11, 10, "Nestschaukel");
+        klasse(12, 10, "Doppelschaukel");
+        klasse(20, 20, "Überdachung");
+        for (auto [nr, kl] : {std::pair{100, 10}, {101, 10}, {102, 11}, {103, 11}, {104, 12}, {200, 20}}) befund(nr, kl, "Befund " + QString::number(nr));
+        for (int e : {110, 111, 112})
+            core::insertRecord(conn(), "VAKO034", Record{{"LfdNr", e}, {"LfdNr_VAKO033", 10}, {"LfdNr_VAKO034", 100},
+                                                         {"Kurztext", "Empfehlung"}, {"Langtext", "Empfehlung " + QString::number(e)}});
+    }
+    void klasse(int nr, int gruppe, const QString& name) {
+        core::insertRecord(conn(), "VAKO033", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"Klasse", name}});
+    }
+    void befund(int nr, int kl, const QString& text) {
+        core::insertRecord(conn(), "VAKO034", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO033", kl}, {"Kurztext", text}});
+    }
+    void objekt(int nr, int gruppe, int art, const QString& name, const QVariant& klasse, const QVariant& dauerEntf = {},
+                const QVariant& loeDat = {}) {
+        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},
+                                                     {"ObjektBezeichnung", name}, {"ObjektIdNr", "SP-" + QString::number(nr)},
+                                                     {"ObjektKlassenId", klasse}, {"Dauer_Entf", dauerEntf}, {"LoeDat", loeDat}});
+    }
+    int anzahl(const QString& sql) { return conn().scalar(sql).toInt(); }
+    ObjektBefundStamm stamm_{dm()};
+    KatalogSchreiber schreiber_{dm()};
+};
+
+TEST_F(Katalog, NewClassesTakeTheNextNumberAndTheirGroup) {
+    const core::WriteResult haupt = schreiber_.neueKlasse(0, "Karussell d'Or", true, kJetzt);
+    ASSERT_TRUE(haupt.ok()) << haupt.message.toStdString();
+    EXPECT_EQ(haupt.key, 21) << "the highest number of the whole table plus one";
+    const core::WriteResult unter = schreiber_.neueKlasse(21, "Drehscheibe", false, kJetzt);
+    ASSERT_TRUE(unter.ok());
+    EXPECT_EQ(unter.key, 22);
+    const db::Row h = *stamm_.klasse(21), u = *stamm_.klasse(22);
+    EXPECT_EQ(h.toInt("Gruppe"), 21);
+    EXPECT_EQ(h.str("Klasse"), "Karussell d'Or") << "an apostrophe saves";
+    EXPECT_EQ(u.toInt("Gruppe"), 21);
+    EXPECT_FALSE(statLiAngehakt(u.value("StatLi")));
+    EXPECT_TRUE(statLiAngehakt(h.value("StatLi")));
+    EXPECT_TRUE(schreiber_.neueKlasse(0, "  ", true, kJetzt).isRefused());
+}
+
+TEST_F(Katalog, ClassListsCountTheirGroupAndSearchIgnoringCase) {
+    const db::Rows h = stamm_.hauptklassen("");
+    ASSERT_EQ(h.size(), 2);
+    EXPECT_EQ(h.at(0).str("Klasse"), "Schaukel");
+    EXPECT_EQ(unterklassenText(h.at(0).toInt("AnzGruppe")), "2 Unterklassen");
+    EXPECT_EQ(unterklassenText(h.at(1).toInt("AnzGruppe")), "Keine Unterklassen");
+    EXPECT_EQ(unterklassenText(2), "1 Unterklasse");
+    const db::Rows such = stamm_.hauptklassen("über");
+    ASSERT_EQ(such.size(), 1);
+    EXPECT_EQ(such.at(0).str("Klasse"), "Überdachung");
+    EXPECT_EQ(stamm_.unterklassen(10, "NEST").size(), 1);
+}
+
+TEST_F(Katalog, DeletingAMainClassTakesItsGroupFindingsAndRecommendations) {
+    const KlassenLoeschung l = schreiber_.klassenLoeschung(10, true, "Schaukel");
+    EXPECT_TRUE(l.frage.contains("Die Klasse besitzt 2 Unterklassen\r\nund insgesamt 5 Stamm-Befunde\r\n\r\n")) << l.frage.toStdString();
+    EXPECT_TRUE(l.frage.endsWith(">>>    Schaukel\r\n\r\nendgültig zu LÖSCHEN?"));
+    ASSERT_TRUE(schreiber_.klasseLoeschen(l).ok());
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO033"), 1);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO034"), 1) << "only the finding of the other class stays";
+}
+
+TEST_F(Katalog, AClassDeletionThatFailsHalfWayLeavesEverything) {
+    const KlassenLoeschung l = schreiber_.klassenLoeschung(10, true, "Schaukel");
+    conn().execute("ALTER TABLE VAKO033 RENAME TO VAKO033_weg");
+    const core::WriteResult r = schreiber_.klasseLoeschen(l);
+    conn().execute("ALTER TABLE VAKO033_weg RENAME TO VAKO033");
+    ASSERT_TRUE(r.isFailed());
+    EXPECT_EQ(r.message, kLoeschKlasseFehler);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO033"), 4);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO034"), 9);
+}
+
+TEST_F(Katalog, DeletingASubClassWarnsOfItsUseAndFindings) {
+    objekt(1, 1, 1, "Platz", {});
+    objekt(2, 1, 2, "Nest", 11);
+    const KlassenLoeschung l = schreiber_.klassenLoeschung(11, false, "Nestschaukel");
+    EXPECT_TRUE(l.frage.startsWith("Frage zum LÖSCHEN:\r\n\r\nDie Unterklasse wird bei 1 Objekt/en VERWENDET!\r\n"
+                                   "Die Unterklasse besitzt 2 Befunde!\r\n\r\nSind Sie"));
+    EXPECT_EQ(l.klassen, QList<int>{11});
+    ASSERT_TRUE(schreiber_.klasseLoeschen(l).ok());
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO033"), 3);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO034 WHERE LfdNr IN (102, 103)"), 0);
+}
+
+TEST_F(Katalog, FindingsRecommendationsAndMoves) {
+    EXPECT_EQ(schreiber_.empfehlungAnzahl(100), 3);
+    EXPECT_TRUE(befundLoeschFrage(3, "Befund 100").startsWith("Frage zum LÖSCHEN:\r\n\r\nZum Befund sind 3 Empfehlungen vorhanden!Sind Sie"));
+    const int vorher = anzahl("SELECT COUNT(*) FROM VAKO034");
+    ASSERT_TRUE(schreiber_.befundLoeschen(100).ok());
+    EXPECT_EQ(vorher - anzahl("SELECT COUNT(*) FROM VAKO034"), 4);
+    EXPECT_TRUE(schreiber_.befundLoeschen(100).isFailed()) << "nothing left to delete is reported";
+
+    const auto zeile = [&] { return conn().first("SELECT * FROM VAKO034 WHERE LfdNr=101")->record(); };
+    const QSqlRecord alt = zeile();
+    ASSERT_TRUE(schreiber_.verschieben(101, 11).ok());
+    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO033 FROM VAKO034 WHERE LfdNr=101").toInt(), 11);
+    ASSERT_TRUE(schreiber_.verschieben(101, 10).ok());
+    EXPECT_EQ(zeile(), alt) << "moved there and back: the row as before";
+
+    EXPECT_TRUE(schreiber_.neuerBefund(11, "", "lang", kJetzt).isRefused());
+    const core::WriteResult b = schreiber_.neuerBefund(11, "Kette's", "lang", kJetzt);
+    ASSERT_TRUE(b.ok());
+    EXPECT_EQ(b.key, 201);
+    ASSERT_TRUE(schreiber_.neueEmpfehlung(201, 11, "tauschen", kJetzt).ok());
+    ASSERT_TRUE(schreiber_.empfehlungAendern(202, "ersetzen", kJetzt).ok());
+    const db::Rows e = stamm_.empfehlungen(201);
+    ASSERT_EQ(e.size(), 1);
+    EXPECT_EQ(e.at(0).str("Langtext"), "ersetzen");
+    EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO034 WHERE LfdNr=202").toString(), "Empfehlung");
+}
+
+TEST_F(Katalog, FindingsAreListedWithoutTheWebAccounts) {
+    const db::Rows b = stamm_.befunde(11, "");
+    ASSERT_EQ(b.size(), 2) << "no account database: the inspector names stay empty";
+    EXPECT_EQ(b.at(0).str("Kurztext"), "Befund 102");
+    EXPECT_TRUE(b.at(0).str("name").isEmpty());
+    EXPECT_TRUE(stamm_.befunde(11, "7").isEmpty());
+    EXPECT_TRUE(stamm_.pruefer().isEmpty());
+    EXPECT_EQ(webIdAusEintrag("Meier    [5/17]", "3"), "17");
+    EXPECT_EQ(webIdAusEintrag("", "3"), "3");
+}
+
+TEST_F(Katalog, UsageCountsLiveObjectsOfTheWholeGroupAndExports) {
+    objekt(1, 1, 1, "Platz Nord", {});
+    objekt(2, 1, 2, "Schaukel; groß", 10);
+    objekt(3, 1, 2, "Nest", 11);
+    objekt(4, 1, 2, "Doppel", 12);
+    objekt(5, 1, 2, "Weg", 12, 9);
+    objekt(6, 1, 2, "Gelöscht", 10, {}, kJetzt);
+    const int n = stamm_.verwendung(10, true);
+    EXPECT_EQ(verwendungsZeile(true, 3, n), "(Hauptklasse 3 mal verwendet, incl. 2 Unterklassen)");
+    EXPECT_EQ(verwendungsZeile(false, 1, stamm_.verwendung(12, false)), "(Unterklasse 1 mal verwendet)");
+    EXPECT_EQ(verwendungsZeile(true, 1, 0), "(Hauptklasse nicht verwendet)");
+
+    core::insertRecord(conn(), "VAKO018", Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 2}, {"SA", "OMass"}, {"Text", "3 x 2 m"}});
+    core::insertRecord(conn(), "VAKO018", Record{{"LfdNr", 2}, {"LfdNr_VAKO010", 2}, {"SA", "ORMasch"}, {"Text", "nein"}});
+    QTemporaryDir ordner;
+    dm().paths.sDatExpDir = ordner.path();
+    QString pfad;
+    ASSERT_TRUE(stamm_.exportVerwendung(10, true, "Schaukel Doppel", &pfad).ok());
+    EXPECT_TRUE(pfad.endsWith("Verwendung_SchaukelDoppel.csv"));
+    const QByteArray text = testsupport::readAll(QDir(ordner.path()).filePath("Verwendung_SchaukelDoppel.csv"));
+    const QList<QByteArray> zeilen = text.split('\n');
+    ASSERT_GE(zeilen.size(), 4);
+    EXPECT_EQ(zeilen.at(0), "ObjektId;Platz;Objekt;Abmass;Flaeche;raum;Gewicht;Maschinell\r");
+    EXPECT_EQ(zeilen.at(3), "SP-2;Platz Nord;\"Schaukel; gro\xdf\";3 x 2 m;;;;nein\r") << "cp1252, the name whole";
+    EXPECT_EQ(exportDateiName("A/B: C?"), "Verwendung_ABC.csv");
+}
+
+TEST_F(Katalog, MappingUpdatesTheSamePairAndAsksForAnother) {
+    KatalogImport imp(dm());
+    Zuordnung z{"7", "15", 10, 11, 3, 4};
+    ASSERT_TRUE(imp.schreibe(z, kJetzt).ok());
+    EXPECT_TRUE(imp.stand(z).gleich(z));
+    ASSERT_TRUE(imp.schreibe(z, kJetzt.addDays(1)).ok());
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO037"), 1);
+    const db::Row r = *conn().first("SELECT * FROM VAKO037");
+    EXPECT_EQ(r.dateTime("AendDat"), kJetzt.addDays(1));
+    EXPECT_EQ(r.dateTime("ErstDat"), kJetzt);
+    Zuordnung anders = z;
+    anders.uKlasseE = 5;
+    EXPECT_TRUE(imp.stand(anders).anders(anders)) << "another source class: the window asks first";
+    z.webId.clear();
+    EXPECT_TRUE(imp.schreibe(z, kJetzt).isRefused());
+    EXPECT_EQ(zuordnungsText(imp.eigeneKlassen().at(1)), "3/4  [Id: 15, DB: 7]") << "class 11 with its mapping";
+}
+
+TEST_F(Katalog, TakingOverCopiesTheSourceFindingsWithTheirRecommendations) {
+    db::Resolver res(conn());
+    const QString name = uniqueName("VAKO");
+    res.createDatabase(name);
+    for (const char* t : {"VAKO033", "VAKO034"}) db::createTable(conn(), *core::vakoTable(t), res.inDatabase(name, t));
+    const QString t034 = res.inDatabase(name, "VAKO034");
+    conn().execute("INSERT INTO " + t034 + " (LfdNr, LfdNr_VAKO033, LfdNr_VAKO034, Kurztext, Langtext, webId) VALUES "
+                   "(1, 5, NULL, 'Riss', 'Riss im Holm', 9), (2, 5, 1, 'Empfehlung', 'Holm tauschen', NULL), (3, 6, NULL, 'Anders', '', NULL)");
+    KatalogImport imp(dm());
+    EXPECT_EQ(imp.quellKlassen(name.mid(5)).size(), 0);
+    const core::WriteResult r = imp.befundeUebernehmen(name.mid(5), 5, 12, kJetzt);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(r.key, 1);
+    const db::Rows b = stamm_.befunde(12, "");
+    ASSERT_EQ(b.size(), 2);
+    const db::Row riss = b.at(1).str("Kurztext") == "Riss" ? b.at(1) : b.at(0);
+    EXPECT_EQ(riss.toInt("LfdNr"), 201);
+    EXPECT_EQ(riss.toInt("webId"), 9);
+    const db::Rows e = stamm_.empfehlungen(201);
+    ASSERT_EQ(e.size(), 1);
+    EXPECT_EQ(e.at(0).str("Langtext"), "Holm tauschen");
+    EXPECT_TRUE(imp.befundeUebernehmen("fehlt", 5, 12, kJetzt).isFailed()) << "a missing source database";
+}
+
+} // namespace
