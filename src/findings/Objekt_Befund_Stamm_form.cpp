@@ -785,6 +785,16 @@ void TFrm_Objekt_Befund_Stamm::speichern() {
     if (b == BefundB) b_modified_34_b = false;
     if (b == EmpfehlungB) b_modified_34_e = false;
     setzStatus(b, QLatin1Char('B'));
+    if (b == KlasseB) {
+        // the list shows the saved class, with its new name or as the new entry
+        if (akt_ebene == 1) {
+            ladeHauptklassen(hauptNr_);   // its panel counts the new sub-class
+            ladeUnterklassen(int(r.key));
+        } else {
+            ladeHauptklassen(int(r.key));
+        }
+        zeigeKlasse();
+    }
     if (b == BefundB) {
         const int nr = int(r.key);
         zeigeBefunde();

@@ -84,6 +84,7 @@ TFrm_SPP_Monitoring_TMS::TFrm_SPP_Monitoring_TMS(core::TDataModule01& dm, int u_
     akt_extdbnr = dm_.GlExtDBNr.trimmed();
     akt_kunde = dm_.GlLfdNr001;
     buildUi();
+    resize(1200, 800);   // the lists need the room; the layout alone makes a cramped board
     zeigeKunde();
     WhQryTimer1 = new QTimer(this);
     WhQryTimer1->setInterval(RefreshTimer::kIntervallMs);

@@ -61,7 +61,11 @@ TEST_F(StammFenster, ANewMainClassASubClassFindingAndTheRecordCard) {
     knopf(f, "wwDBNav1Post")->click();
     EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO033 WHERE Klasse='Rutsche'").toInt(), 21);
     EXPECT_EQ(kind<QLabel>(f, "StatusK")->text(), "INFO");
+    ASSERT_EQ(haupt->count(), 3) << "the new class is listed at once";
+    EXPECT_TRUE(haupt->currentItem()->text().startsWith("Rutsche"));
+    EXPECT_EQ(kind<QLineEdit>(f, "DBLfdNr_K")->text(), "21");
 
+    haupt->setCurrentRow(1);   // Schaukel
     knopf(f, "wwDBNav1Tiefer")->click();
     EXPECT_EQ(kind<QLabel>(f, "LblArt")->text(), "Unterklasse zu Schaukel");
     auto* seiten = kind<QTabWidget>(f, "PageControl1");
