@@ -183,4 +183,10 @@ Notiz aufgabenNotiz(core::TDataModule01& dm, int objekt, int befund, int aufgabe
     return n;
 }
 
+ListenZeitraum listenZeitraum(int status, const QDate& von, const QDate& bis, const QString& heute) {
+    if (status != StatusOffen) return {platform::dateText(von), platform::dateText(bis)};
+    const QString jahr = heute.mid(6, 4).size() == 4 ? heute.mid(6, 4) : QString::number(QDate::currentDate().year());
+    return {QStringLiteral("01.01.2000"), QStringLiteral("31.12.") + jahr};
+}
+
 } // namespace tasks

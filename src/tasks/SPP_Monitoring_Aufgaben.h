@@ -62,6 +62,13 @@ Notiz empfehlungNotiz(core::TDataModule01& dm, int objekt, int befund);
 // A task row: "Aufgabe vom: " + its date, the recommendation of its finding and its first completion.
 Notiz aufgabenNotiz(core::TDataModule01& dm, int objekt, int befund, int aufgabe, const QDate& datum);
 
+// The period the task-list request gets: open tasks (status 2) from 01.01.2000 to the end of the current
+// year (of the date text heute), else the board's period; "dd.mm.yyyy".
+struct ListenZeitraum {
+    QString von, bis;
+};
+ListenZeitraum listenZeitraum(int status, const QDate& von, const QDate& bis, const QString& heute);
+
 extern const QString kAufgabenFehler;    // "<Mon 040_4598>"
 extern const QString kKeineAufgaben;     // no task for the finding or object
 extern const QString kAlleOffenen;       // the notice over status 2

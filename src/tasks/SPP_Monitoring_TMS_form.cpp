@@ -112,6 +112,11 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     auto* beenden = core::knopf(QStringLiteral("wwDBNavigator1Beenden"), QStringLiteral("&Beenden"), QStringLiteral("Funktion verlassen"));
     auto* suchen = core::knopf(QStringLiteral("wwDBNavigator1Suchen"), QStringLiteral("&Suchen"),
                                QStringLiteral("Daten nach eingegebenen Kriterien suchen"));
+    // its other pages' lists come later
+    wwDBNavigator1Liste = core::knopf(QStringLiteral("wwDBNavigator1Liste"), QStringLiteral("&Liste erstellen"),
+                                      QStringLiteral("Such-Ergebnis als Liste ausgeben"));
+    wwDBNavigator1Liste->hide();
+    connect(wwDBNavigator1Liste, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::aufgabenListeAnfordern);
     auto* wiederh = core::knopf(QStringLiteral("wwDBNavigatorWiederh"), QStringLiteral("neu Ausgeben"));
     auto* objekt = core::knopf(QStringLiteral("wwDBNavigator1Objekt"), QStringLiteral("Objekt-Vw"));
     wwDBNavigator1SuchKunde = core::knopf(QStringLiteral("wwDBNavigator1SuchKunde"), QStringLiteral("KundIdent"),
@@ -122,7 +127,7 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
                                         QStringLiteral("erstellte Bericht/e zum Auftrag, Platz anzeigen"));
     wwDBNavigator1Bericht->hide();
     auto* statistik = core::knopf(QStringLiteral("wwDBNavigator1Statistik"), QStringLiteral("Statistik"));
-    for (QPushButton* b : {beenden, suchen, wiederh, objekt, wwDBNavigator1SuchKunde, achtung, wwDBNavigator1Bericht, statistik})
+    for (QPushButton* b : {beenden, suchen, wwDBNavigator1Liste, wiederh, objekt, wwDBNavigator1SuchKunde, achtung, wwDBNavigator1Bericht, statistik})
         nav->addWidget(b);
     connect(wwDBNavigator1Bericht, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::berichte);
     nav->addStretch();
@@ -475,6 +480,7 @@ void TFrm_SPP_Monitoring_TMS::Neue_Suche() {
     PMemo1->hide();
     const int s = aktiveSeite();
     wwDBNavigator1Bericht->setVisible(s == SeitePruefung || s == SeiteAuftrag);
+    wwDBNavigator1Liste->setVisible(s == SeiteAufgaben && dm_.GlZugriff > 8);
     if (s == SeiteAufgaben) {
         gewerke_ = gewerkeListe(dm_);
         QSignalBlocker b(CBGewerk);
@@ -756,6 +762,26 @@ void TFrm_SPP_Monitoring_TMS::terminierung() {
     core::WindowRegistry::open(this, dm_,
                                {QStringLiteral("TFrm_PrfAtrKalender"), QStringLiteral("Auftrags-Kalender"), {"u_datum"},
                                 {von > QDate(2000, 1, 1) ? von : QDate::currentDate()}});
+}
+
+void TFrm_SPP_Monitoring_TMS::aufgabenListeAnfordern() {
+    wwDBGridA->hide();
+    if (core::Funktions_Zugriff(dm_, QStringLiteral("Aufgaben-Verwaltung"), false)) {
+        for (QString* v : {&dm_.paths.VuString1, &dm_.paths.VuString2, &dm_.paths.VuString3, &dm_.paths.VuString4,
+                           &dm_.paths.VuString6, &dm_.paths.VuString9})
+            v->clear();
+        const int status = RG_AufgabenStatus->checkedId();
+        const ListenZeitraum z = listenZeitraum(status, DTP_Von->date(), DTP_Bis->date(), dm_.GlHeute);
+        const int g = CBGewerk->currentIndex();
+        const bool mitGewerk = g > 0 && g < gewerke_.size();
+        dm_.Gl_ObjLfdNr = dm_.Gl_ParentLfdNr = 0;
+        core::WindowRegistry::open(this, dm_,
+                                   {QStringLiteral("TFrm_SPP_AufgabenLi_Anf"), QStringLiteral("Aufgaben-Listen"),
+                                    {"SPP_Nr", "u_alle", "u_gewerk", "u_datvon", "u_datbis", "u_lfdnr001", "u_status", "u_sortierung"},
+                                    {0, true, mitGewerk ? gewerke_.at(g).gewerk : QString(), z.von, z.bis,
+                                     mitGewerk ? gewerke_.at(g).nummer : 0, status, 0}});
+    }
+    aufgabenSuchen();
 }
 
 } // namespace tasks

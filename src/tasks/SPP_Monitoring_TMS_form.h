@@ -53,6 +53,8 @@ public:
     void fraglicherBefund(int row);
     // "Berichte" and "Terminierung".
     void berichte();
+    // "&Liste erstellen" on the task page: the task-list request with the page's trade, period and status.
+    void aufgabenListeAnfordern();
     void terminierung();
 
 protected:
@@ -104,7 +106,8 @@ private:
     QFrame *PUebersicht = nullptr, *PMemo1 = nullptr;
     QLabel* PtitelMemo1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
-    QPushButton *BtnAufgabe = nullptr, *BtnBefund = nullptr, *wwDBNavigator1Bericht = nullptr, *BtnTermin = nullptr;
+    QPushButton *BtnAufgabe = nullptr, *BtnBefund = nullptr, *wwDBNavigator1Bericht = nullptr, *BtnTermin = nullptr,
+                *wwDBNavigator1Liste = nullptr;
     QLabel* PUebersKopf = nullptr;
     core::GridModel *befunde_ = nullptr, *aufgaben_ = nullptr, *ausgabe_ = nullptr;
     QTimer* WhQryTimer1 = nullptr;

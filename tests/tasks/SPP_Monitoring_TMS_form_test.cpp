@@ -162,4 +162,20 @@ TEST_F(MonitoringFenster, PanelWidthsRoundTripThroughTheIniFile) {
     }
 }
 
+TEST_F(MonitoringFenster, TaskListRequestGetsOpenTasksSinceTwoThousandAndSearchesAgain) {
+    dm().GlZugriff = 9;
+    dm().GlHeute = "12.12.2026";
+    dm().paths.VuString4 = "alt";
+    TFrm_SPP_Monitoring_TMS f(dm(), 2, 1, 2, 0, 0);
+    f.show();
+    EXPECT_TRUE(f.findChild<QPushButton*>("wwDBNavigator1Liste")->isVisible());
+    f.aufgabenListeAnfordern();
+    ASSERT_EQ(aufrufe_.size(), 1);
+    EXPECT_EQ(aufrufe_[0].className, "TFrm_SPP_AufgabenLi_Anf");
+    EXPECT_EQ(aufrufe_[0].args, (QVariantList{0, true, QString(), "01.01.2000", "31.12.2026", 0, 2, 0}));
+    EXPECT_TRUE(dm().paths.VuString4.isEmpty());
+    EXPECT_TRUE(f.findChild<QTableView*>("wwDBGridA")->isVisible());
+    EXPECT_EQ(f.aufgabenModell()->total(), 1);
+}
+
 } // namespace

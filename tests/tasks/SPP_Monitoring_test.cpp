@@ -334,4 +334,14 @@ TEST(MonitoringAmpel, StatusIconFollowsCurrentAndFoundClass) {
     }
 }
 
+TEST(MonitoringListe, RequestPeriodOfOpenTasksIgnoresTheBoardsPeriod) {
+    const QDate von(2025, 6, 1), bis(2025, 6, 30);
+    const tasks::ListenZeitraum offen = tasks::listenZeitraum(tasks::StatusOffen, von, bis, "10.06.2025");
+    EXPECT_EQ(offen.von, "01.01.2000");
+    EXPECT_EQ(offen.bis, "31.12.2025");
+    const tasks::ListenZeitraum erledigt = tasks::listenZeitraum(tasks::StatusErledigt, von, bis, "10.06.2025");
+    EXPECT_EQ(erledigt.von, "01.06.2025");
+    EXPECT_EQ(erledigt.bis, "30.06.2025");
+}
+
 } // namespace
