@@ -1,6 +1,9 @@
 #include "tasks/SPP_Monitoring_Aufgaben.h"
 
 #include "core/DataModule.h"
+#include "core/a_VAKO_Listen.h"
+#include "core/a_ZFkt_SPP_Befund.h"
+#include "platform/DateText.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
@@ -150,6 +153,40 @@ QList<GewerkEintrag> gewerkeListe(core::TDataModule01& dm) {
         out.append({gewerk + QStringLiteral(": ") + name + QStringLiteral(" [") + QString::number(nr) + QStringLiteral("]"), nr, gewerk});
     }
     return out;
+}
+
+const QString kEmpfehlungTitel = QStringLiteral(" Empfehlung Befund-Beseitigung:");
+
+Notiz empfehlungNotiz(core::TDataModule01& dm, int objekt, int befund) {
+    Notiz n;
+    QString kurz, lang;
+    if (core::Befund_Empfehlung(dm, QStringLiteral("VAKO021"), objekt, befund, kurz, lang) <= 0) return n;
+    n.titel = kEmpfehlungTitel;
+    n.zeilen << kurz;
+    if (!lang.isEmpty()) n.zeilen << lang;
+    return n;
+}
+
+Notiz aufgabenNotiz(core::TDataModule01& dm, int objekt, int befund, int aufgabe, const QDate& datum) {
+    Notiz n = empfehlungNotiz(dm, objekt, befund);
+    if (n.zeilen.isEmpty()) n.titel = QStringLiteral("Aufgabe vom: ") + platform::dateText(datum);
+    core::Erledigung041 e;
+    if (core::SQL_VAKO041(dm, befund, aufgabe, e) <= 0) return n;
+    if (n.zeilen.isEmpty()) n.titel = QStringLiteral(" Erledigung für: ") + e.u_Objekt;
+    else n.zeilen << QStringLiteral("--------------------------------") << QStringLiteral("Erledigung:");
+    n.zeilen << QStringLiteral(" ") + e.u_Objekt + QStringLiteral(" BId:") + QString::number(befund)
+             << QStringLiteral(" erledigt am: ") + e.u_ErlDat + QStringLiteral(" von: ") + e.u_ErlName
+             << QStringLiteral("   mit Massnahme Nr.: [") + e.u_ELfdnr + QStringLiteral("] ");
+    if (aufgabe > 0) n.zeilen << QStringLiteral("   für Aufgabe Nr.: [") + QString::number(aufgabe) + QStringLiteral("]");
+    n.zeilen << QStringLiteral("   Fehlerklasse nach Massnahme: [") + e.u_ErlFK + QStringLiteral("]") << QStringLiteral("   Massnahme:");
+    if (!e.u_erlbemerkung.isEmpty()) n.zeilen << QStringLiteral("  ") + e.u_erlbemerkung;
+    return n;
+}
+
+ListenZeitraum listenZeitraum(int status, const QDate& von, const QDate& bis, const QString& heute) {
+    if (status != StatusOffen) return {platform::dateText(von), platform::dateText(bis)};
+    const QString jahr = heute.mid(6, 4).size() == 4 ? heute.mid(6, 4) : QString::number(QDate::currentDate().year());
+    return {QStringLiteral("01.01.2000"), QStringLiteral("31.12.") + jahr};
 }
 
 } // namespace tasks

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "core/Grid.h"
 #include "tasks/SPP_Monitoring_TMS.h"
@@ -49,6 +50,24 @@ struct GewerkEintrag {
     QString gewerk;
 };
 QList<GewerkEintrag> gewerkeListe(core::TDataModule01& dm);
+
+// The note panel PMemo1: a title and the memo's lines; no lines, no panel.
+struct Notiz {
+    QString titel;
+    QStringList zeilen;
+};
+extern const QString kEmpfehlungTitel;   // " Empfehlung Befund-Beseitigung:"
+// The recommendation of a finding (the defects pages).
+Notiz empfehlungNotiz(core::TDataModule01& dm, int objekt, int befund);
+// A task row: "Aufgabe vom: " + its date, the recommendation of its finding and its first completion.
+Notiz aufgabenNotiz(core::TDataModule01& dm, int objekt, int befund, int aufgabe, const QDate& datum);
+
+// The period the task-list request gets: open tasks (status 2) from 01.01.2000 to the end of the current
+// year (of the date text heute), else the board's period; "dd.mm.yyyy".
+struct ListenZeitraum {
+    QString von, bis;
+};
+ListenZeitraum listenZeitraum(int status, const QDate& von, const QDate& bis, const QString& heute);
 
 extern const QString kAufgabenFehler;    // "<Mon 040_4598>"
 extern const QString kKeineAufgaben;     // no task for the finding or object

@@ -153,4 +153,16 @@ bool befundHatAufgabe(core::TDataModule01& dm, int befund) {
         .has_value();
 }
 
+int befundAmpel(const db::Row& r) {
+    const QString aktuell = r.str(QStringLiteral("Letzt_FK")).trimmed();
+    if (aktuell.isEmpty()) return 0;
+    if (QStringLiteral("789").contains(aktuell.at(0))) return 9;
+    switch (r.toInt(QStringLiteral("Fehlerklasse"))) {
+    case 1: case 2: return 1;
+    case 3: case 4: return 2;
+    case 5: case 6: return 3;
+    default: return 0;
+    }
+}
+
 } // namespace tasks

@@ -29,6 +29,10 @@ struct MaengelAuswahl {
 // the inspector's name only when their database is there; without it the names stay empty.
 core::GridQuery maengelAbfrage(core::TDataModule01& dm, const MonitorTabellen& t, const MaengelAuswahl& a);
 
+// The traffic light of the "Status" column, as a step of the program's traffic-light icons: 0 without a
+// current class, 9 when the current class is 7, 8 or 9 (removed), else by the class found.
+int befundAmpel(const db::Row& r);
+
 extern const QString kMaengelFehler;        // "Fehler <042_Uebers 3849>..."
 extern const QString kFraglichHinweis;      // choosing "3  fragliche Befunde"
 QString keinBefundMitNummer(int nr);

@@ -1,6 +1,7 @@
 #include "tasks/SPP_Monitoring_TMS.h"
 
 #include "core/DataModule.h"
+#include "core/ITB_Func.h"
 #include "db/Conditions.h"
 #include "db/Resolver.h"
 
@@ -83,6 +84,21 @@ QString monitorCaption(const core::TDataModule01& dm, int akt_kunde) {
     QString c = basis + QStringLiteral("     >") + dm.GlKName1;
     if (!dm.GlKName2.trimmed().isEmpty()) c += QStringLiteral(", ") + dm.GlKName2 + QStringLiteral("<");
     return c;
+}
+
+int leseBreite(const core::TDataModule01& dm, const QString& key, int aktuell) {
+    bool ok = false;
+    const int breite = core::GetIniItem(dm.paths.sIniFileName, QStringLiteral("ExitValues"), key).trimmed().toInt(&ok);
+    if (!ok) {
+        schreibeBreite(dm, key, aktuell);
+        return aktuell;
+    }
+    return key == kBreiteListe && breite < 5 ? 10 : breite;
+}
+
+void schreibeBreite(const core::TDataModule01& dm, const QString& key, int breite) {
+    if (dm.paths.sIniFileName.isEmpty()) return;
+    core::WriteIniItem(dm.paths.sIniFileName, QStringLiteral("ExitValues"), key, QString::number(breite));
 }
 
 } // namespace tasks

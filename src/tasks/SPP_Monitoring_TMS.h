@@ -60,6 +60,14 @@ private:
     bool aktiv_ = true;
 };
 
+// The remembered widths in section ExitValues of the program's ini file: "Monitoring_SP1" (the left list
+// panel) and "Monitoring_SP2" (the order content tree). A missing key is written with the current width
+// and that width kept; a stored SP1 below 5 is taken as 10. Read and write failures are ignored.
+inline const QString kBreiteListe = QStringLiteral("Monitoring_SP1");
+inline const QString kBreiteInhalt = QStringLiteral("Monitoring_SP2");
+int leseBreite(const core::TDataModule01& dm, const QString& key, int aktuell);
+void schreibeBreite(const core::TDataModule01& dm, const QString& key, int breite);
+
 // The captions of the customer strip and the window.
 QString monitorCaption(const core::TDataModule01& dm, int akt_kunde);
 inline const QString kAlleMandanten = QStringLiteral("ALLE Mandanten");

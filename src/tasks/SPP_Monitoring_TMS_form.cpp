@@ -11,6 +11,7 @@
 #include "core/a_ZFkt_SPP.h"
 #include "core/a_ZFkt_SPP_Befund.h"
 #include "platform/DateText.h"
+#include "playgrounds/SPP_Objekte_2_form.h"
 #include "platform/MessageService.h"
 
 #include <QButtonGroup>
@@ -26,6 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -109,14 +112,24 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     auto* beenden = core::knopf(QStringLiteral("wwDBNavigator1Beenden"), QStringLiteral("&Beenden"), QStringLiteral("Funktion verlassen"));
     auto* suchen = core::knopf(QStringLiteral("wwDBNavigator1Suchen"), QStringLiteral("&Suchen"),
                                QStringLiteral("Daten nach eingegebenen Kriterien suchen"));
+    // its other pages' lists come later
+    wwDBNavigator1Liste = core::knopf(QStringLiteral("wwDBNavigator1Liste"), QStringLiteral("&Liste erstellen"),
+                                      QStringLiteral("Such-Ergebnis als Liste ausgeben"));
+    wwDBNavigator1Liste->hide();
+    connect(wwDBNavigator1Liste, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::aufgabenListeAnfordern);
     auto* wiederh = core::knopf(QStringLiteral("wwDBNavigatorWiederh"), QStringLiteral("neu Ausgeben"));
     auto* objekt = core::knopf(QStringLiteral("wwDBNavigator1Objekt"), QStringLiteral("Objekt-Vw"));
     wwDBNavigator1SuchKunde = core::knopf(QStringLiteral("wwDBNavigator1SuchKunde"), QStringLiteral("KundIdent"),
                                           QStringLiteral("Kundenidentifikation für Anzeige "));
     auto* achtung = core::knopf(QStringLiteral("wwDBNavigator1Achtung"), QStringLiteral("z.Beachtung"),
                                 QStringLiteral("\"Problem\"-Objekte anzeigen"));
+    wwDBNavigator1Bericht = core::knopf(QStringLiteral("wwDBNavigator1Bericht"), QStringLiteral("Berichte"),
+                                        QStringLiteral("erstellte Bericht/e zum Auftrag, Platz anzeigen"));
+    wwDBNavigator1Bericht->hide();
     auto* statistik = core::knopf(QStringLiteral("wwDBNavigator1Statistik"), QStringLiteral("Statistik"));
-    for (QPushButton* b : {beenden, suchen, wiederh, objekt, wwDBNavigator1SuchKunde, achtung, statistik}) nav->addWidget(b);
+    for (QPushButton* b : {beenden, suchen, wwDBNavigator1Liste, wiederh, objekt, wwDBNavigator1SuchKunde, achtung, wwDBNavigator1Bericht, statistik})
+        nav->addWidget(b);
+    connect(wwDBNavigator1Bericht, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::berichte);
     nav->addStretch();
     main->addLayout(nav);
     connect(beenden, &QPushButton::clicked, this, &QDialog::reject);
@@ -138,7 +151,11 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     PageControl1->addTab(new QWidget, QStringLiteral("Überprüfungen"));
     PageControl1->addTab(seiteMaengel(), QStringLiteral("Mängel"));
     PageControl1->addTab(seiteAufgaben(), QStringLiteral("Aufgaben"));
-    PageControl1->addTab(new QWidget, QStringLiteral("Aufträge"));
+    auto* auftrag = new QWidget;
+    BtnTermin = core::knopf(QStringLiteral("BtnTermin"), QStringLiteral("Terminierung"), QStringLiteral("Terminierungsübersicht aufrufen"));
+    (new QHBoxLayout(auftrag))->addWidget(BtnTermin, 0, Qt::AlignLeft);
+    connect(BtnTermin, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::terminierung);
+    PageControl1->addTab(auftrag, QStringLiteral("Aufträge"));
     PageControl1->addTab(seiteBM(), QStringLiteral("Bürger-Meldungen"));
     PageControl1->addTab(new QWidget, QStringLiteral("Objekte"));
     PageControl1->addTab(new QWidget, QStringLiteral("Objekt-Hinweise"));
@@ -200,6 +217,7 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
                           {"LfdNr042", "VId", 6}, {"AtrNrS", "Atr-Nr", 12}, {"gruppe_VAKO010", " PId", 1}});
     befunde_->setStyleHook([](const db::Row& r, int, int col) {
         core::GridStyle s;
+        if (col == 0) s.icon = playgrounds::ampelBild(befundAmpel(r));
         if (col == 6) s.foreground = klassenFarbe(r.toInt(QStringLiteral("Fehlerklasse")));
         if (col == 7) s.foreground = klassenFarbe(r.toInt(QStringLiteral("Letzt_FK")));
         return s;
@@ -230,6 +248,7 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     wwDBGridA = new QTableView(this);
     wwDBGridA->setObjectName(QStringLiteral("wwDBGridA"));
     core::setupGridView(wwDBGridA, aufgaben_, {true, [this](int row) { aufgabeBearbeiten(row); }});
+    connect(wwDBGridA, &QTableView::pressed, this, [this](const QModelIndex& i) { aufgabeGewaehlt(i.row()); });
     main->addWidget(wwDBGridA, 1);
 
     // the floating task list of a finding or object
@@ -261,8 +280,39 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     PUebersicht->hide();
     main->addWidget(PUebersicht, 1);
 
+    // the note panel: a finding's recommendation, a task's note
+    PMemo1 = new QFrame(this);
+    PMemo1->setObjectName(QStringLiteral("PMemo1"));
+    PMemo1->setFrameShape(QFrame::Box);
+    auto* ml = new QVBoxLayout(PMemo1);
+    auto* mkopf = new QHBoxLayout;
+    PtitelMemo1 = core::label(QString(), QStringLiteral("PtitelMemo1"));
+    BtnAufgabe = core::knopf(QStringLiteral("BtnAufgabe"), QStringLiteral("Aufg"));
+    BtnBefund = core::knopf(QStringLiteral("BtnBefund"), QStringLiteral("Bef"));
+    auto* zu = core::knopf(QStringLiteral("BitBtn1"), QStringLiteral("X"));
+    mkopf->addWidget(PtitelMemo1, 1);
+    for (QPushButton* b : {BtnAufgabe, BtnBefund, zu}) mkopf->addWidget(b);
+    ml->addLayout(mkopf);
+    Memo1 = new QPlainTextEdit(PMemo1);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->viewport()->installEventFilter(this);
+    ml->addWidget(Memo1);
+    connect(zu, &QPushButton::clicked, PMemo1, &QWidget::hide);
+    connect(BtnAufgabe, &QPushButton::clicked, this, [this] {
+        PMemo1->hide();
+        aufgabeBearbeiten(wwDBGridA->currentIndex().row());
+    });
+    connect(BtnBefund, &QPushButton::clicked, this, [this] {
+        PMemo1->hide();
+        befundBearbeiten(ATV_Befunde->currentIndex().row());
+    });
+    PMemo1->hide();
+    main->addWidget(PMemo1);
+
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         if (!aktiviert_) return;
+        PMemo1->hide();
         PUebersicht->hide();
         PHinweis->hide();
         akt_spp = 0;
@@ -378,8 +428,22 @@ void TFrm_SPP_Monitoring_TMS::showEvent(QShowEvent* e) {
     if (!aktiviert_) Vorlauf();
 }
 
+bool TFrm_SPP_Monitoring_TMS::eventFilter(QObject* o, QEvent* e) {
+    if (o == Memo1->viewport() && e->type() == QEvent::MouseButtonPress) PMemo1->hide();
+    return QDialog::eventFilter(o, e);
+}
+
+void TFrm_SPP_Monitoring_TMS::done(int r) {
+    schreibeBreite(dm_, kBreiteListe, grid_breite_l);
+    schreibeBreite(dm_, kBreiteInhalt, ATV_PrfInhalt_breite);
+    QDialog::done(r);
+}
+
 void TFrm_SPP_Monitoring_TMS::Vorlauf() {
     tabellen_ = monitorTabellen(dm_, akt_extdbnr);
+    atrNrS_ = dm_.GlAtrNrS;
+    grid_breite_l = leseBreite(dm_, kBreiteListe, grid_breite_l);
+    ATV_PrfInhalt_breite = leseBreite(dm_, kBreiteInhalt, grid_breite_l);
     zeitraumGewaehlt(2);
     RG_Zeitraum->button(2)->setChecked(true);
     ATV_Befunde->hide();
@@ -413,7 +477,10 @@ void TFrm_SPP_Monitoring_TMS::Neue_Suche() {
     ATV_Befunde->hide();
     wwDBGridA->hide();
     PUebersicht->hide();
+    PMemo1->hide();
     const int s = aktiveSeite();
+    wwDBNavigator1Bericht->setVisible(s == SeitePruefung || s == SeiteAuftrag);
+    wwDBNavigator1Liste->setVisible(s == SeiteAufgaben && dm_.GlZugriff > 8);
     if (s == SeiteAufgaben) {
         gewerke_ = gewerkeListe(dm_);
         QSignalBlocker b(CBGewerk);
@@ -504,6 +571,7 @@ void TFrm_SPP_Monitoring_TMS::befundBearbeiten(int row) {
     akt_spp = o->toInt(QStringLiteral("Gruppe"));
     akt_objekt = objekt;
     dm_.GlParentLfdNr = akt_spp;
+    b_info = dm_.GlZugriff < 8;
     const QString objName = o->toInt(QStringLiteral("ObjektArt")) == 1 ? QStringLiteral("Platz-Befund") : o->str(QStringLiteral("TreeTitle"));
     const core::WindowResult erg = core::WindowRegistry::open(
         this, dm_,
@@ -512,7 +580,7 @@ void TFrm_SPP_Monitoring_TMS::befundBearbeiten(int row) {
           "akt_objart", "u_info"},
          {QStringLiteral("B"), QStringLiteral(" "), QString::number(akt_spp), QString::number(objekt), QString::number(befund),
           r.str(QStringLiteral("Treetitle")), objName, QString::number(objekt), platform::dateText(r.date(QStringLiteral("ErstDat"))),
-          o->toInt(QStringLiteral("ObjektArt")), dm_.GlZugriff < 8}});
+          o->toInt(QStringLiteral("ObjektArt")), b_info}});
     if (erg.field(QStringLiteral("b_Befund")).toBool()) befunde_->refresh(row);
     ATV_Befunde->setFocus();
 }
@@ -545,12 +613,10 @@ void TFrm_SPP_Monitoring_TMS::befundMenue(const QPoint& pos) {
     m.addAction(QStringLiteral("ALLE Aufgaben zum &BEFUND"), this, [this] { aufgabenListe(akt_befund, 0, StatusOffen); });
     m.addAction(QStringLiteral("ALLE Aufgaben zum &OBJEKT"), this, [this] { aufgabenListe(0, akt_objekt, StatusAlle); });
     m.addAction(QStringLiteral("OFFNE Aufgaben zum Objekt"), this, [this] { aufgabenListe(0, akt_objekt, StatusOffen); });
-    m.addAction(QStringLiteral("&Empfehlung zum Befund anzeigen"), this, [this] {
-        QString k, l;
-        if (core::Befund_Empfehlung(dm_, QStringLiteral("VAKO021"), akt_objekt, akt_befund, k, l) > 0)
-            MessageService::information(k + (l.isEmpty() ? QString() : QStringLiteral("\r\n") + l),
-                                        QStringLiteral(" Empfehlung Befund-Beseitigung:"));
-    });
+    m.addAction(QStringLiteral("&Empfehlung zum Befund anzeigen"), this,
+                [this] { zeigeNotiz(empfehlungNotiz(dm_, akt_objekt, akt_befund), false, akt_befund > 0); });
+    m.addAction(QStringLiteral("Befund ist \"fraglicher\" Befund"), this, [this, i] { fraglicherBefund(i.row()); })
+        ->setToolTip(QStringLiteral("Befund als fraglichen Befund korrigieren"));
     m.exec(ATV_Befunde->viewport()->mapToGlobal(pos));
 }
 
@@ -638,6 +704,84 @@ void TFrm_SPP_Monitoring_TMS::alleKunden() {
     lblKunde->setText(QStringLiteral("ALLE Kunden"));
     setWindowTitle(QStringLiteral("QVX-Monitoring     ALLE Mandanten"));
     Neue_Suche();
+}
+
+void TFrm_SPP_Monitoring_TMS::zeigeNotiz(const Notiz& n, bool aufgabe, bool befund) {
+    if (n.zeilen.isEmpty()) return;
+    PtitelMemo1->setText(n.titel);
+    Memo1->setPlainText(n.zeilen.join(QLatin1Char('\n')));
+    BtnAufgabe->setVisible(aufgabe);
+    BtnBefund->setVisible(befund);
+    PMemo1->show();
+}
+
+void TFrm_SPP_Monitoring_TMS::aufgabeGewaehlt(int row) {
+    PMemo1->hide();
+    if (row < 0 || row >= aufgaben_->rowCount()) {
+        akt_spp = akt_objekt = akt_aufgabe = akt_befund = 0;
+        return;
+    }
+    const db::Row& r = aufgaben_->row(row);
+    akt_spp = r.toInt(QStringLiteral("lfdnrP"));
+    akt_objekt = r.toInt(QStringLiteral("LfdNr_VAKO010"));
+    akt_aufgabe = r.toInt(QStringLiteral("lfdnrA"));
+    akt_befund = r.toInt(QStringLiteral("LfdNr_VAKO020"));
+    zeigeNotiz(aufgabenNotiz(dm_, akt_objekt, akt_befund, akt_aufgabe, r.date(QStringLiteral("Datum"))), akt_aufgabe > 0, false);
+}
+
+void TFrm_SPP_Monitoring_TMS::fraglicherBefund(int row) {
+    if (row < 0 || row >= befunde_->rowCount()) return;
+    const db::Row r = befunde_->row(row);
+    const int befund = r.toInt(QStringLiteral("LfdNr"));
+    try {
+        if (befundHatAufgabe(dm_, befund)) return MessageService::warning(kFraglichHatAufgabe);
+    } catch (const db::DbError&) {
+        return MessageService::error(kMaengelFehler);
+    }
+    core::WindowRegistry::open(
+        this, dm_,
+        {QStringLiteral("TFrm_SPP_Befund_Erl"), QStringLiteral("Befund-Verwaltung"),
+         {"u_objart", "u_fk", "u_lfdnr010", "u_lfdnr010_A", "u_lfdnr020", "u_lfdnr040", "u_sppname", "u_objname", "u_befundtext",
+          "u_aufgabentext", "u_objid", "u_atrnrs", "u_prfdatum", "u_name", "u_info", "ueb_bemerkung"},
+         {r.toInt(QStringLiteral("ObjektArt")), r.toInt(QStringLiteral("Fehlerklasse")), r.toInt(QStringLiteral("LfdNr_VAKO010")),
+          r.toInt(QStringLiteral("platzNr")), befund, 0, r.str(QStringLiteral("Bezeichnung")), r.str(QStringLiteral("Geraet")),
+          r.str(QStringLiteral("KTEXT")), QString(), r.str(QStringLiteral("ObjektIdNr")), r.str(QStringLiteral("AtrNrS")),
+          platform::dateText(r.date(QStringLiteral("Prf_Datum"))), dm_.GlBenutzerName, b_info,
+          QStringLiteral(">fraglicher Befund<")}});
+    maengelSuchen();
+}
+
+void TFrm_SPP_Monitoring_TMS::berichte() {
+    core::WindowRegistry::open(this, dm_,
+                               {QStringLiteral("TFrm_BerichtUebersicht"), QStringLiteral("Bericht-Übersicht"),
+                                {"ueb_atrnrs", "ueb_LfdNr001", "ueb_PlatzNr"}, {atrNrS_, akt_kunde, 0}});
+}
+
+void TFrm_SPP_Monitoring_TMS::terminierung() {
+    const QDate von = DTP_Von->date();
+    core::WindowRegistry::open(this, dm_,
+                               {QStringLiteral("TFrm_PrfAtrKalender"), QStringLiteral("Auftrags-Kalender"), {"u_datum"},
+                                {von > QDate(2000, 1, 1) ? von : QDate::currentDate()}});
+}
+
+void TFrm_SPP_Monitoring_TMS::aufgabenListeAnfordern() {
+    wwDBGridA->hide();
+    if (core::Funktions_Zugriff(dm_, QStringLiteral("Aufgaben-Verwaltung"), false)) {
+        for (QString* v : {&dm_.paths.VuString1, &dm_.paths.VuString2, &dm_.paths.VuString3, &dm_.paths.VuString4,
+                           &dm_.paths.VuString6, &dm_.paths.VuString9})
+            v->clear();
+        const int status = RG_AufgabenStatus->checkedId();
+        const ListenZeitraum z = listenZeitraum(status, DTP_Von->date(), DTP_Bis->date(), dm_.GlHeute);
+        const int g = CBGewerk->currentIndex();
+        const bool mitGewerk = g > 0 && g < gewerke_.size();
+        dm_.Gl_ObjLfdNr = dm_.Gl_ParentLfdNr = 0;
+        core::WindowRegistry::open(this, dm_,
+                                   {QStringLiteral("TFrm_SPP_AufgabenLi_Anf"), QStringLiteral("Aufgaben-Listen"),
+                                    {"SPP_Nr", "u_alle", "u_gewerk", "u_datvon", "u_datbis", "u_lfdnr001", "u_status", "u_sortierung"},
+                                    {0, true, mitGewerk ? gewerke_.at(g).gewerk : QString(), z.von, z.bis,
+                                     mitGewerk ? gewerke_.at(g).nummer : 0, status, 0}});
+    }
+    aufgabenSuchen();
 }
 
 } // namespace tasks

@@ -12,6 +12,7 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -46,9 +47,20 @@ public:
     // The finding editor / task editor for a row of the shown list.
     void befundBearbeiten(int row);
     void aufgabeBearbeiten(int row);
+    // A press on a task row: the row becomes the current one and its note panel is shown.
+    void aufgabeGewaehlt(int row);
+    // "Befund ist \"fraglicher\" Befund" for a row of the defects list.
+    void fraglicherBefund(int row);
+    // "Berichte" and "Terminierung".
+    void berichte();
+    // "&Liste erstellen" on the task page: the task-list request with the page's trade, period and status.
+    void aufgabenListeAnfordern();
+    void terminierung();
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void done(int r) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void buildUi();
@@ -65,6 +77,7 @@ private:
     void aufgabenListe(int befund, int objekt, int status);
     void binden();
     void objektVw();
+    void zeigeNotiz(const Notiz& n, bool aufgabe, bool befund);
 
     core::TDataModule01& dm_;
     MonitorStart start_;
@@ -74,6 +87,9 @@ private:
     QString akt_extdbnr;
     int akt_spp = 0, akt_objekt = 0, akt_befund = 0, akt_aufgabe = 0;
     bool b_selbnr = false;
+    bool b_info = false;   // the info flag the finding editor call last set
+    int grid_breite_l = 250, ATV_PrfInhalt_breite = 250;   // the left panel's designed width
+    QString atrNrS_;       // the order number of page 0's order edit
     bool aktiviert_ = false;
 
     QTabWidget* PageControl1 = nullptr;
@@ -87,7 +103,11 @@ private:
     QLabel *lblerg_1 = nullptr, *lblKunde = nullptr, *PHinweis = nullptr;
     QPushButton *BtnALLEKunden = nullptr, *wwDBNavigator1SuchKunde = nullptr;
     QTableView *ATV_Befunde = nullptr, *wwDBGridA = nullptr, *wwDBGAusgabe = nullptr;
-    QFrame* PUebersicht = nullptr;
+    QFrame *PUebersicht = nullptr, *PMemo1 = nullptr;
+    QLabel* PtitelMemo1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QPushButton *BtnAufgabe = nullptr, *BtnBefund = nullptr, *wwDBNavigator1Bericht = nullptr, *BtnTermin = nullptr,
+                *wwDBNavigator1Liste = nullptr;
     QLabel* PUebersKopf = nullptr;
     core::GridModel *befunde_ = nullptr, *aufgaben_ = nullptr, *ausgabe_ = nullptr;
     QTimer* WhQryTimer1 = nullptr;

@@ -324,4 +324,24 @@ TEST_F(Monitoring, LinkingRefusalsWriteNothing) {
     EXPECT_FALSE(befundHatAufgabe(dm(), 3));
 }
 
+TEST(MonitoringAmpel, StatusIconFollowsCurrentAndFoundClass) {
+    const auto layout = std::make_shared<const db::RowLayout>(QStringList{"Letzt_FK", "Fehlerklasse"});
+    struct Fall { QVariant letzt, gefunden; int stufe; };
+    for (const Fall& c : {Fall{QVariant(), 5, 0}, Fall{8, 5, 9}, Fall{7, 1, 9}, Fall{3, 2, 1}, Fall{2, 4, 2}, Fall{1, 6, 3},
+                          Fall{5, QVariant(), 0}}) {
+        SCOPED_TRACE(qPrintable(c.letzt.toString() + "/" + c.gefunden.toString()));
+        EXPECT_EQ(tasks::befundAmpel(db::Row(layout, {c.letzt, c.gefunden})), c.stufe);
+    }
+}
+
+TEST(MonitoringListe, RequestPeriodOfOpenTasksIgnoresTheBoardsPeriod) {
+    const QDate von(2025, 6, 1), bis(2025, 6, 30);
+    const tasks::ListenZeitraum offen = tasks::listenZeitraum(tasks::StatusOffen, von, bis, "10.06.2025");
+    EXPECT_EQ(offen.von, "01.01.2000");
+    EXPECT_EQ(offen.bis, "31.12.2025");
+    const tasks::ListenZeitraum erledigt = tasks::listenZeitraum(tasks::StatusErledigt, von, bis, "10.06.2025");
+    EXPECT_EQ(erledigt.von, "01.06.2025");
+    EXPECT_EQ(erledigt.bis, "30.06.2025");
+}
+
 } // namespace
