@@ -240,6 +240,7 @@ QWidget* TFrm_SPP_Befunde::baueBefundSeite() {
     DTP_PrfDatum->setCalendarPopup(true);
     DTP_PrfDatum->setMinimumDate(QDate(1900, 1, 1));
     DTP_PrfDatum->setDate(QDate(1900, 1, 1));   // no date yet
+    DTP_PrfDatum->setSpecialValueText(QStringLiteral(" "));   // and it shows as none
     core::addFeld(g, 1, 0, QStringLiteral("Datum:"), DTP_PrfDatum);
     wwDBEd_BKText = core::edit(QStringLiteral("wwDBEd_BKText"), 80);
     wwDBEd_BKText->setToolTip(QStringLiteral("Standard-Befund , kurzbeschreibung"));

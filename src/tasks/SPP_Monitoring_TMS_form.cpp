@@ -218,8 +218,12 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     befunde_->setStyleHook([](const db::Row& r, int, int col) {
         core::GridStyle s;
         if (col == 0) s.icon = playgrounds::ampelBild(befundAmpel(r));
-        if (col == 6) s.foreground = klassenFarbe(r.toInt(QStringLiteral("Fehlerklasse")));
-        if (col == 7) s.foreground = klassenFarbe(r.toInt(QStringLiteral("Letzt_FK")));
+        if (col == 6 || col == 7) {
+            const int fk = r.toInt(col == 6 ? QStringLiteral("Fehlerklasse") : QStringLiteral("Letzt_FK"));
+            // the pale yellow cannot be read as text on white: it becomes the cell's ground
+            if (fk == 3 || fk == 4) s.background = klassenFarbe(fk);
+            else s.foreground = klassenFarbe(fk);
+        }
         return s;
     });
     ATV_Befunde = new QTableView(this);
