@@ -107,6 +107,30 @@ QString frageWeitereAufgabeSpeichern(int anzahl) {
                           anzahl, QStringLiteral("\r\n"));
 }
 
+QString frageEmpfehlungUebernehmen() {
+    return QStringLiteral("HINWEIS:\r\n\r\nZum aktuellen Befund ist eine Empfehlung eingetragen.\r\n\r\nSoll diese direkt übernommen werden?");
+}
+
+PlausiErgebnis FeldPlausi(const AufgabePlausi& p) {
+    const QString nl = QStringLiteral("\r\n");
+    QString fehler;
+    if (p.kurztext.trimmed().isEmpty() && p.aufgabe.trimmed().isEmpty())
+        fehler += QStringLiteral("Kurztext u/o Aufgabenbeschreibung ist erforderlich.") + nl;
+    if (p.datumLeer) fehler += QStringLiteral("Das Datum der Aufgaben-Erstellung MUSS eingetragen werden.") + nl;
+    if (p.terminLeer) fehler += QStringLiteral("Der Ziel-Termin MUSS eingegeben werden.") + nl;
+    if (p.prioritaetLeer) fehler += QStringLiteral("Der Aufgabe MUSS eine Priorität erteilt werden.") + nl;
+    if (p.vorlageLeer) fehler += QStringLiteral("Ein Vorlage-Termin MUSS eingegeben werden.") + nl;
+    const bool ohneEmpfaenger = p.name.trimmed().isEmpty() && p.gewerk.trimmed().isEmpty();
+    const QString hinweis = ohneEmpfaenger ? QStringLiteral("Der Aufgabenempfänger (Name u/o Gewerk) sollte eingegeben werden.") + nl
+                                           : QString();
+    // the error box lists every line, the hint among them
+    if (!fehler.isEmpty())
+        return {QStringLiteral("Eingabe-FEHLER:\r\n\r\nFolgende Eingaben fehlen oder sind inkorrekt:\r\n") + fehler + hinweis, {}};
+    if (!hinweis.isEmpty())
+        return {{}, QStringLiteral("Eingabe-Hinweis:\r\n\r\nFolgende Eingaben sollten nach Möglichkeit noch hinzugefügt werden:\r\n") + hinweis};
+    return {};
+}
+
 QString aufgabeObjektTitel(const core::TDataModule01& dm) {
     const QString objekt = dm.GlNameEbene1;
     const QString titel = objekt.trimmed().isEmpty() || objekt == dm.GlNameEbene0 ? QStringLiteral("-> Platz") : objekt;

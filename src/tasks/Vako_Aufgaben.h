@@ -33,6 +33,21 @@ int SQL_Aufgaben2Befund(core::TDataModule01& dm, int befund, int objekt);
 QString frageWeitereAufgabeNeu(int anzahl);
 QString frageWeitereAufgabeSpeichern(int anzahl);
 
+// Question after "Neu" when the finding has a recommendation ("Ja" takes its texts over).
+QString frageEmpfehlungUebernehmen();
+
+// What the editor's fields show before a save; a picker "leer" shows no text at all.
+struct AufgabePlausi {
+    QString kurztext, aufgabe, name, gewerk;
+    bool datumLeer = false, terminLeer = false, vorlageLeer = false, prioritaetLeer = false;
+};
+// fehler: the error box text (the save stops); hinweis: the warning box text (the save goes on); both "" when valid.
+struct PlausiErgebnis {
+    QString fehler, hinweis;
+    bool ok() const { return fehler.isEmpty(); }
+};
+PlausiErgebnis FeldPlausi(const AufgabePlausi& p);
+
 // TreeTitle of a new task: the object name, or "-> Platz" for the playground itself; cut to the column.
 QString aufgabeObjektTitel(const core::TDataModule01& dm);
 

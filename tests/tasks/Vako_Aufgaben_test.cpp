@@ -56,6 +56,33 @@ TEST(AufgabeFrage, OneAndTwoLinkedTasksAtNewAndAtSaving) {
     EXPECT_TRUE(frageWeitereAufgabeSpeichern(2).startsWith("HINWEIS:\r\n\r\nEs sind schon 2 Aufgaben zum aktuellen Befund erfasst.\r\nWenn Sie eine WEITERE Aufgabe erfassen wollen,\r\nKlicken"));
 }
 
+TEST(AufgabePlausi, ErrorsStopTheSaveAMissingRecipientOnlyWarns) {
+    const AufgabePlausi gut{"Netz", "", "Meier", "", false, false, false, false};
+    EXPECT_TRUE(FeldPlausi(gut).ok());
+    EXPECT_EQ(FeldPlausi(gut).hinweis, "");
+
+    AufgabePlausi ohneEmpfaenger = gut;
+    ohneEmpfaenger.name = " ";
+    const PlausiErgebnis h = FeldPlausi(ohneEmpfaenger);
+    EXPECT_TRUE(h.ok());
+    EXPECT_EQ(h.hinweis, "Eingabe-Hinweis:\r\n\r\nFolgende Eingaben sollten nach Möglichkeit noch hinzugefügt werden:\r\n"
+                         "Der Aufgabenempfänger (Name u/o Gewerk) sollte eingegeben werden.\r\n");
+
+    AufgabePlausi ohnePrio = gut;
+    ohnePrio.prioritaetLeer = true;
+    EXPECT_EQ(FeldPlausi(ohnePrio).fehler,
+              "Eingabe-FEHLER:\r\n\r\nFolgende Eingaben fehlen oder sind inkorrekt:\r\nDer Aufgabe MUSS eine Priorität erteilt werden.\r\n");
+
+    const PlausiErgebnis alles = FeldPlausi(AufgabePlausi{"", "", "", "", true, true, true, true});
+    EXPECT_FALSE(alles.ok());
+    EXPECT_TRUE(alles.fehler.endsWith("Kurztext u/o Aufgabenbeschreibung ist erforderlich.\r\n"
+                                      "Das Datum der Aufgaben-Erstellung MUSS eingetragen werden.\r\n"
+                                      "Der Ziel-Termin MUSS eingegeben werden.\r\n"
+                                      "Der Aufgabe MUSS eine Priorität erteilt werden.\r\n"
+                                      "Ein Vorlage-Termin MUSS eingegeben werden.\r\n"
+                                      "Der Aufgabenempfänger (Name u/o Gewerk) sollte eingegeben werden.\r\n"));
+}
+
 TEST(AufgabeSperre, ChangeAndDeleteRules) {
     struct Fall {
         const char* was;
