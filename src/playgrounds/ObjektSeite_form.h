@@ -2,6 +2,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/EditState.h"
 #include "core/FormBits_form.h"
 
 class QComboBox;
@@ -32,6 +33,21 @@ public:
     // Set by the form: a page changed something the record's lists or icons show (a finding's class,
     // an interval's hint), so the form reads the record and its list row again.
     std::function<void()> satzGeaendert;
+};
+
+// A page that edits rows of its own in one edit state: its unsaved input is what the state holds,
+// and saving it before leaving is the page's own save.
+class ZeilenSeite : public ObjektSeite {
+public:
+    ZeilenSeite(const core::Bearbeitungsrechte& rechte, QWidget* parent) : ObjektSeite(parent), state_(rechte) {}
+    bool geaendert() const override { return state_.bearbeitet() && state_.geaendert(); }
+    bool speichereOffenes() override { return !state_.bearbeitet() || speichern(); }
+    QChar modusBuchstabe() const { return state_.buchstabe(); }
+    // false: refused or failed, the page showed why
+    virtual bool speichern() = 0;
+
+protected:
+    core::EditState state_;
 };
 
 // Shows `text` in an editable pick list without choosing one of its entries.

@@ -50,7 +50,7 @@ QDateEdit* kostenDatumsFeld(const char* name) {
 }
 
 KostenSeite::KostenSeite(core::TDataModule01& dm, const core::Bearbeitungsrechte& rechte, QWidget* parent)
-    : ObjektSeite(parent), dm_(dm), state_(rechte) {
+    : ZeilenSeite(rechte, parent), dm_(dm) {
     setObjectName(QStringLiteral("TSKosten"));
     buildUi();
     setzeModus(false);
@@ -266,10 +266,6 @@ void KostenSeite::zeige(const ObjektBezug& bezug) {
     liesListe();
     setzeModus(false);
 }
-
-bool KostenSeite::geaendert() const { return state_.bearbeitet() && state_.geaendert(); }
-
-bool KostenSeite::speichereOffenes() { return !state_.bearbeitet() || speichern(); }
 
 void KostenSeite::verwirf() {
     state_.verworfen();

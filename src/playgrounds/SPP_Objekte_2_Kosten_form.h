@@ -25,18 +25,15 @@ QDateEdit* kostenDatumsFeld(const char* name);
 // The page "Kosten" of the object form: the cost records of the record shown with their filter, sums
 // and record box, its own mode, status panel and navigator. With the customer's own database
 // (bezug.externeDb) it writes nothing.
-class KostenSeite : public ObjektSeite {
+class KostenSeite : public ZeilenSeite {
 public:
     // `rechte`: the form's rights (full access, change, write, delete).
     KostenSeite(core::TDataModule01& dm, const core::Bearbeitungsrechte& rechte, QWidget* parent = nullptr);
     ~KostenSeite() override;
 
     void zeige(const ObjektBezug& bezug) override;
-    bool geaendert() const override;
-    bool speichereOffenes() override;
     void verwirf() override;
 
-    QChar modusBuchstabe() const { return state_.buchstabe(); }   // v_status015
     QString kostenArtText() const;                                 // the entry box's kind, for the form's question
     QString verlassenFrage(const QString& titel) const override;
 
@@ -61,7 +58,7 @@ private:
 
     void anlegen();
     void aendern();
-    bool speichern();
+    bool speichern() override;
     void abbrechen();
     void navLoeschen();
     void knopfLoeschen();
@@ -74,7 +71,6 @@ private:
 
     core::TDataModule01& dm_;
     ObjektBezug bezug_;
-    core::EditState state_;
     int aktLfdNr_ = 0;      // the row being changed
     int debKredNr_ = 0;     // debkred_lfdnr
     bool laden_ = false;    // the program fills the fields

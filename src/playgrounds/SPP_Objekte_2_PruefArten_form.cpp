@@ -41,7 +41,7 @@ QString modusText(Modus m) {
 } // namespace
 
 PruefArtenSeite::PruefArtenSeite(core::TDataModule01& dm, const core::Bearbeitungsrechte& rechte, QWidget* parent)
-    : ObjektSeite(parent), dm_(dm), state_(rechte) {
+    : ZeilenSeite(rechte, parent), dm_(dm) {
     setObjectName(QStringLiteral("TSPruefArten"));
     buildUi();
     setzeModus(false);
@@ -201,10 +201,6 @@ void PruefArtenSeite::zeige(const ObjektBezug& bezug) {
     setzeModus(false);
     zeigeHinweis();
 }
-
-bool PruefArtenSeite::geaendert() const { return state_.bearbeitet() && state_.geaendert(); }
-
-bool PruefArtenSeite::speichereOffenes() { return !state_.bearbeitet() || speichern(); }
 
 void PruefArtenSeite::verwirf() {
     state_.verworfen();

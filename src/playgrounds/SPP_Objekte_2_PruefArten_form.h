@@ -23,18 +23,15 @@ namespace playgrounds {
 // The page "Auftrags-Arten" of the object form: the inspection intervals of the record shown, with
 // their own mode, status panel and navigator, and the inspector's hint of the record (shown, and
 // deletable). With the customer's own database (bezug.externeDb) it writes nothing.
-class PruefArtenSeite : public ObjektSeite {
+class PruefArtenSeite : public ZeilenSeite {
 public:
     // `rechte`: the form's rights (full access, change, write, delete).
     PruefArtenSeite(core::TDataModule01& dm, const core::Bearbeitungsrechte& rechte, QWidget* parent = nullptr);
     ~PruefArtenSeite() override;
 
     void zeige(const ObjektBezug& bezug) override;
-    bool geaendert() const override;
-    bool speichereOffenes() override;
     void verwirf() override;
 
-    QChar modusBuchstabe() const { return state_.buchstabe(); }   // v_status017
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -51,7 +48,7 @@ private:
 
     void anlegen();
     void aendern();
-    bool speichern();
+    bool speichern() override;
     void loeschen();
     void loeschungAufheben();
     void artGewaehlt(int index);
@@ -63,7 +60,6 @@ private:
 
     core::TDataModule01& dm_;
     ObjektBezug bezug_;
-    core::EditState state_;
     QList<AuftragsArt> arten_;
     int aktLfdNr_ = 0;          // the row being changed
     bool aufheben_ = false;     // its deletion is undone with the next save

@@ -43,7 +43,7 @@ Anzeige anzeige(Modus m) {
 } // namespace
 
 ZaehlerSeite::ZaehlerSeite(core::TDataModule01& dm, const core::Bearbeitungsrechte& rechte, QWidget* parent)
-    : ObjektSeite(parent), dm_(dm), state_(rechte) {
+    : ZeilenSeite(rechte, parent), dm_(dm) {
     setObjectName(QStringLiteral("TSZaehler"));
     setToolTip(QStringLiteral("Übersicht der Zählereintragungne (Strom, Wasser)"));
     buildUi();
@@ -144,10 +144,6 @@ void ZaehlerSeite::zeige(const ObjektBezug& bezug) {
     liesListe();
     setzeModus(false);
 }
-
-bool ZaehlerSeite::geaendert() const { return state_.bearbeitet() && state_.geaendert(); }
-
-bool ZaehlerSeite::speichereOffenes() { return !state_.bearbeitet() || speichern(); }
 
 void ZaehlerSeite::verwirf() {
     state_.verworfen();

@@ -21,19 +21,16 @@ namespace playgrounds {
 // The page "Zähler" of the object form: the meter readings of the record shown, filtered by meter kind
 // and number, with their own mode, status panel and navigator. A new reading is checked against the
 // latest one of the list. With the customer's own database (bezug.externeDb) it writes nothing.
-class ZaehlerSeite : public ObjektSeite {
+class ZaehlerSeite : public ZeilenSeite {
 public:
     // `rechte`: the form's rights (full access, change, write, delete).
     ZaehlerSeite(core::TDataModule01& dm, const core::Bearbeitungsrechte& rechte, QWidget* parent = nullptr);
     ~ZaehlerSeite() override;
 
     void zeige(const ObjektBezug& bezug) override;
-    bool geaendert() const override;
-    bool speichereOffenes() override;
     void verwirf() override;
     QString verlassenFrage(const QString&) const override { return kZaehlerEingabenOffen; }
 
-    QChar modusBuchstabe() const { return state_.buchstabe(); }   // v_status031
     const LetzteAblesung& letzte() const { return letzte_; }
 
 private:
@@ -49,7 +46,7 @@ private:
 
     void anlegen();
     void aendern();
-    bool speichern();
+    bool speichern() override;
     void loeschen();
     void abbrechen();
     void zeileGeklickt();
@@ -57,7 +54,6 @@ private:
 
     core::TDataModule01& dm_;
     ObjektBezug bezug_;
-    core::EditState state_;
     LetzteAblesung letzte_;
     int aktLfdNr_ = 0;      // the reading being changed or deleted
     bool laden_ = false;    // the program fills the fields

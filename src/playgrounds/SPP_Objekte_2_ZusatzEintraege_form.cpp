@@ -48,7 +48,7 @@ QString modusStil(Modus m) {
 } // namespace
 
 ZusatzEintraegeSeite::ZusatzEintraegeSeite(core::TDataModule01& dm, const core::Bearbeitungsrechte& rechte, QWidget* parent)
-    : ObjektSeite(parent), dm_(dm), state_(rechte) {
+    : ZeilenSeite(rechte, parent), dm_(dm) {
     setObjectName(QStringLiteral("PZusatzEintraege"));
     buildUi();
     setzeModus(false);
@@ -161,10 +161,6 @@ void ZusatzEintraegeSeite::zeige(const ObjektBezug& bezug) {
     liesListe();
     setzeModus(false);
 }
-
-bool ZusatzEintraegeSeite::geaendert() const { return state_.bearbeitet() && state_.geaendert(); }
-
-bool ZusatzEintraegeSeite::speichereOffenes() { return !state_.bearbeitet() || speichern(); }
 
 void ZusatzEintraegeSeite::verwirf() {
     state_.verworfen();

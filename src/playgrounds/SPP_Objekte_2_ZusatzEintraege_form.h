@@ -22,18 +22,15 @@ namespace playgrounds {
 // "Planung und Ausführung ": the additional entries of the record shown, on the page "Zusatz" below the
 // record's fields, with their own mode, status panel and navigator. An entry's address is picked with
 // the contact search. With the customer's own database (bezug.externeDb) it writes nothing.
-class ZusatzEintraegeSeite : public ObjektSeite {
+class ZusatzEintraegeSeite : public ZeilenSeite {
 public:
     // `rechte`: the form's rights (full access, change, write, delete).
     ZusatzEintraegeSeite(core::TDataModule01& dm, const core::Bearbeitungsrechte& rechte, QWidget* parent = nullptr);
     ~ZusatzEintraegeSeite() override;
 
     void zeige(const ObjektBezug& bezug) override;
-    bool geaendert() const override;   // b_modify009
-    bool speichereOffenes() override;
     void verwirf() override;
 
-    QChar modusBuchstabe() const { return state_.buchstabe(); }   // v_status009
     // The contact search for the entry being entered or changed (BtnHersteller, a double click on its
     // name; the form may call it for double clicks on the maker fields too). Does nothing while browsing.
     void adresseSuchen();
@@ -53,14 +50,13 @@ private:
 
     void anlegen();
     void aendern();
-    bool speichern();
+    bool speichern() override;
     void loeschen();
     bool listenKlick();
     ZusatzEintrag eingabe() const;
 
     core::TDataModule01& dm_;
     ObjektBezug bezug_;
-    core::EditState state_;
     int aktLfdNr_ = 0;     // the entry shown in the fields
     bool laden_ = false;
 
