@@ -168,4 +168,12 @@ void registerWithBare(db::Connection& c, const char* name, int calls, const std:
     registerBare(c, name, calls, call);
 }
 
+void registerListWithBare(db::Connection& c, const char* name, const std::function<std::size_t()>& liste) {
+    benchmark::RegisterBenchmark(name, [liste](benchmark::State& st) {
+        for (auto _ : st) benchmark::DoNotOptimize(liste());
+        st.counters["rows"] = double(liste());
+    })->Unit(benchmark::kMillisecond);
+    registerBare(c, name, 1, [liste](std::size_t) { liste(); });
+}
+
 } // namespace bench

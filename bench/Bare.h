@@ -26,6 +26,8 @@ Statements record(db::Connection& c, const std::function<void()>& call);
 void registerBare(db::Connection& c, const char* name, int calls, const std::function<void(std::size_t)>& call);
 // Registers "<name>" (milliseconds), whose i-th call is `call(i)`, and its twin "<name>/bare".
 void registerWithBare(db::Connection& c, const char* name, int calls, const std::function<void(std::size_t)>& call);
+// The same for a list read whole: "<name>" reports the rows `liste` returns, "<name>/bare" replays one call.
+void registerListWithBare(db::Connection& c, const char* name, const std::function<std::size_t()>& liste);
 
 class Bare {
 public:

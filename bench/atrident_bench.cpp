@@ -32,11 +32,7 @@ std::size_t liste(const orders::atrident::Auswahl& a) {
 }
 
 void registriere(const char* name, const orders::atrident::Auswahl& a) {
-    benchmark::RegisterBenchmark(name, [a](benchmark::State& st) {
-        for (auto _ : st) benchmark::DoNotOptimize(liste(a));
-        st.counters["rows"] = double(liste(a));
-    })->Unit(benchmark::kMillisecond);
-    bench::registerBare(g_dm->db(), name, 1, [a](std::size_t) { liste(a); });
+    bench::registerListWithBare(g_dm->db(), name, [a] { return liste(a); });
 }
 
 } // namespace

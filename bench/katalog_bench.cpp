@@ -31,11 +31,7 @@ std::size_t liste(int klasse, bool haupt) {
 }
 
 void registriere(const char* name, const std::function<std::size_t()>& f) {
-    benchmark::RegisterBenchmark(name, [f](benchmark::State& st) {
-        for (auto _ : st) benchmark::DoNotOptimize(f());
-        st.counters["rows"] = double(f());
-    })->Unit(benchmark::kMillisecond);
-    bench::registerBare(g_dm->db(), name, 1, [f](std::size_t) { f(); });
+    bench::registerListWithBare(g_dm->db(), name, f);
 }
 
 } // namespace

@@ -61,11 +61,7 @@ std::size_t seite(std::size_t i) {
 }
 
 void registriere(const char* name, int calls, const std::function<void(std::size_t)>& call) {
-    benchmark::RegisterBenchmark(name, [call](benchmark::State& st) {
-        std::size_t i = 0;
-        for (auto _ : st) call(i++);
-    })->Unit(benchmark::kMillisecond);
-    bench::registerBare(g_dm->db(), name, calls, call);
+    bench::registerWithBare(g_dm->db(), name, calls, call);
 }
 
 } // namespace

@@ -36,11 +36,7 @@ orders::ListFilter filter(int jahr) {
 }
 
 void registriere(const char* name, const orders::ListFilter& f) {
-    benchmark::RegisterBenchmark(name, [f](benchmark::State& st) {
-        for (auto _ : st) benchmark::DoNotOptimize(liste(f));
-        st.counters["rows"] = double(liste(f));
-    })->Unit(benchmark::kMillisecond);
-    bench::registerBare(g_dm->db(), name, 1, [f](std::size_t) { liste(f); });
+    bench::registerListWithBare(g_dm->db(), name, [f] { return liste(f); });
 }
 
 } // namespace

@@ -35,11 +35,7 @@ std::size_t filterListen() {
 }
 
 void registriere(const char* name, const std::function<void(std::size_t)>& call) {
-    benchmark::RegisterBenchmark(name, [call](benchmark::State& st) {
-        std::size_t i = 0;
-        for (auto _ : st) call(i++);
-    })->Unit(benchmark::kMillisecond);
-    bench::registerBare(g_dm->db(), name, 1, call);
+    bench::registerWithBare(g_dm->db(), name, 1, call);
 }
 
 } // namespace
