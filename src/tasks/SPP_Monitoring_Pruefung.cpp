@@ -8,16 +8,9 @@
 
 namespace tasks {
 
-const QString kAuftragFehler = QStringLiteral("FEHLER\r\n\r\nFehler in der Selektion <MON_Atr <4858>!");
+const QString kAuftragsFehler = QStringLiteral("FEHLER\r\n\r\nFehler in der Selektion <MON_Atr <4858>!");
 const QString kInhaltFehler = QStringLiteral("FEHLER\r\n\r\nFehler in der Selektion <Mon 4606>!");
 const QString kBefundeFehler = QStringLiteral("FEHLER\r\n\r\nFehler in der Selektion <MON_Bef <5433>!");
-
-QString keineAuftraege(const QDate& von, const QDate& bis) {
-    const QString zeit = von != bis ? QStringLiteral("vom ") + platform::dateText(von) + QStringLiteral(" bis ") + platform::dateText(bis)
-                                    : QStringLiteral(" dem ") + platform::dateText(bis);
-    return QStringLiteral("Hinweis:\r\n\r\nIm selektierten Datumsbereich \r\n") + zeit + QStringLiteral("\r\n") +
-           QStringLiteral("sind keine entsprechenden Aufträge vorhanden.");
-}
 
 namespace {
 
@@ -54,7 +47,7 @@ QChar statusZiffer(const QString& status) {
 
 } // namespace
 
-core::GridQuery auftragsAbfrage(core::TDataModule01& dm, const MonitorTabellen& t, const AuftragsAuswahl& a) {
+core::GridQuery auftragsAbfrage(core::TDataModule01& dm, const MonitorTabellen& t, const AuftragsFilter& a) {
     const QString sql = QStringLiteral(
         "SELECT TreeTitle, StartDatum, StartDatumIST, EndDatumPlan, EndDatumTats, AtrKat, AtrArt, AtrBezeichnung, Ausf_Name1, "
         "Status, LfdNr, AtrArtKz, AtrNrS, Mandant, LfdNr_VAKO001, LfdNr_VAKO005, AbrReNr, AtrNr, AtrJahr, EBelegNr, EBelegDat, "

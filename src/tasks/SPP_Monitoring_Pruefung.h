@@ -20,7 +20,7 @@ namespace tasks {
 
 // What the order query selects by. The status and kind conditions come from the board's selection
 // (order-status group and inspection-kind grid); null adds none.
-struct AuftragsAuswahl {
+struct AuftragsFilter {
     QDate von, bis;              // the period of the start date, whole days
     QString atrNr2;              // EdAtrNr_2: only this order, whatever its period and kind
     const db::Conditions* statusUndArten = nullptr;
@@ -30,13 +30,12 @@ struct AuftragsAuswahl {
 };
 
 // The orders, grouped by customer, never those numbered "S-...". Customer filter as on the other pages.
-core::GridQuery auftragsAbfrage(core::TDataModule01& dm, const MonitorTabellen& t, const AuftragsAuswahl& a);
+core::GridQuery auftragsAbfrage(core::TDataModule01& dm, const MonitorTabellen& t, const AuftragsFilter& a);
 // The customers of that order query, one row each (LfdNr_VAKO001, KdNr, Name1), for the tree's headers.
 core::GridQuery auftragsKunden(core::TDataModule01& dm, const core::GridQuery& auftraege);
 // The orders of one customer of that order query.
 core::GridQuery auftraegeVonKunde(const core::GridQuery& auftraege, int kunde);
-extern const QString kAuftragFehler;   // "<MON_Atr <4858>"
-QString keineAuftraege(const QDate& von, const QDate& bis);   // status 2 without a row
+extern const QString kAuftragsFehler;   // "<MON_Atr <4858>"
 
 // Page 3: the font colour of an order row (ended green, late red, cancelled grey, active blue).
 QColor auftragsFarbe(const db::Row& r, const QDate& heute);

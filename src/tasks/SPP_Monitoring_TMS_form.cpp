@@ -148,14 +148,14 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->addTab(new QWidget, QStringLiteral("Überprüfungen"));
+    PageControl1->addTab(seitePruefung(), QStringLiteral("Überprüfungen"));
     PageControl1->addTab(seiteMaengel(), QStringLiteral("Mängel"));
     PageControl1->addTab(seiteAufgaben(), QStringLiteral("Aufgaben"));
     auto* auftrag = new QWidget;
     BtnTermin = core::knopf(QStringLiteral("BtnTermin"), QStringLiteral("Terminierung"), QStringLiteral("Terminierungsübersicht aufrufen"));
     (new QHBoxLayout(auftrag))->addWidget(BtnTermin, 0, Qt::AlignLeft);
     connect(BtnTermin, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::terminierung);
-    PageControl1->addTab(auftrag, QStringLiteral("Aufträge"));
+    PageControl1->addTab(seiteAuftrag(auftrag), QStringLiteral("Aufträge"));
     PageControl1->addTab(seiteBM(), QStringLiteral("Bürger-Meldungen"));
     PageControl1->addTab(new QWidget, QStringLiteral("Objekte"));
     PageControl1->addTab(new QWidget, QStringLiteral("Objekt-Hinweise"));
@@ -456,6 +456,7 @@ void TFrm_SPP_Monitoring_TMS::Vorlauf() {
     aktiviert_ = true;
     const MonitorPreset p = monitorPreset(dm_, start_);
     if (p.aufgabenStatus >= 0 && RG_AufgabenStatus->button(p.aufgabenStatus)) RG_AufgabenStatus->button(p.aufgabenStatus)->setChecked(true);
+    if (p.prfErgIdx >= 0) RG_Prf_Erg = p.prfErgIdx;
     if (!p.suchen) return;
     QSignalBlocker sperre(PageControl1);
     PageControl1->setCurrentIndex(p.seite);
@@ -504,6 +505,8 @@ void TFrm_SPP_Monitoring_TMS::Start_Suche() {
     case SeiteMaengel:
     case SeiteBM: maengelSuchen(); break;
     case SeiteAufgaben: aufgabenSuchen(); break;
+    case SeitePruefung: pruefungSuchen(); break;
+    case SeiteAuftrag: auftraegeSuchen(); break;
     default: lblerg_1->clear(); break;   // the other pages come later
     }
 }

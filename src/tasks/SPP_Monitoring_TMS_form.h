@@ -3,6 +3,7 @@
 
 #include "tasks/SPP_Monitoring_Aufgaben.h"
 #include "tasks/SPP_Monitoring_Maengel.h"
+#include "tasks/SPP_Monitoring_Pruefung.h"
 #include "tasks/SPP_Monitoring_TMS.h"
 
 class QButtonGroup;
@@ -17,6 +18,7 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 class QTimer;
+class QTreeView;
 
 namespace core { class GridModel; }
 
@@ -111,6 +113,37 @@ private:
     QLabel* PUebersKopf = nullptr;
     core::GridModel *befunde_ = nullptr, *aufgaben_ = nullptr, *ausgabe_ = nullptr;
     QTimer* WhQryTimer1 = nullptr;
+    // ---- pages 0 "Überprüfungen" and 3 "Aufträge" ----
+public:
+    BaumModell* auftragsBaum() const { return prfAtr_; }
+    BaumModell* inhaltsBaum() const { return prfInhalt_; }
+    core::GridModel* pruefBefunde() const { return prfBefunde_; }
+    core::GridModel* auftragsModell() const { return auftraege_; }
+    int prfErg() const { return RG_Prf_Erg; }
+    // A click on a node of the order tree / the content tree.
+    void auftragsKnoten(const QModelIndex& i);
+    void inhaltsKnoten(const QModelIndex& i);
+    // Page 3: a press on an order row (counts its playgrounds), a double click (order management).
+    void auftragGewaehlt(int row);
+    void auftragOeffnen(int row);
+    // The order search of the strip: for EdAtrNr_2 (`zweite`) or page 0's order edit.
+    void auftragSuchen(bool zweite);
+    void ohneAuftrag();
+
+private:
+    QWidget* seitePruefung();
+    QWidget* seiteAuftrag(QWidget* seite);
+    void pruefungSuchen();
+    void auftraegeSuchen();
+    core::GridQuery auftragsListe(bool baum);
+    int RG_Prf_Erg = 5;        // page 0's mode, set by the start preset
+    QString akt_atrnrs, sel_atrnrs, AtrNrS_Org, EdAtrNr_2;
+    BaumModell *prfAtr_ = nullptr, *prfInhalt_ = nullptr;
+    core::GridModel *prfBefunde_ = nullptr, *auftraege_ = nullptr;
+    QTreeView *ATV_PrfAtr = nullptr, *ATV_PrfAtrInhalt = nullptr;
+    QTableView *ATV_Befunde_P = nullptr, *wwdbgridatr = nullptr;
+    QLabel *lblAtrNr_2 = nullptr, *lblerg_2 = nullptr;
+    // ---- end of pages 0 and 3 ----
 };
 
 } // namespace tasks

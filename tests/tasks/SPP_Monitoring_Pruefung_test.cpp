@@ -110,7 +110,7 @@ protected:
         for (const db::Row& r : conn().select(core::gridSql(q), q.binds)) n << r.str(feld);
         return n;
     }
-    QStringList auftraege(AuftragsAuswahl a) {
+    QStringList auftraege(AuftragsFilter a) {
         if (!a.von.isValid()) a.von = QDate(2025, 1, 1), a.bis = QDate(2025, 12, 31);
         return werte(auftragsAbfrage(dm(), monitorTabellen(dm(), {}), a), "AtrNrS");
     }

@@ -1,0 +1,387 @@
+#include "tasks/SPP_Monitoring_TMS_form.h"
+
+#include "core/DataModule.h"
+#include "core/FormBits_form.h"
+#include "core/Grid.h"
+#include "core/Grid_form.h"
+#include "core/WindowRegistry.h"
+#include "platform/DateText.h"
+#include "platform/MessageService.h"
+#include "playgrounds/SPP_Objekte_2_form.h"
+
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+// Pages 0 "Überprüfungen" and 3 "Aufträge" of the monitoring board.
+namespace tasks {
+
+namespace {
+using platform::MessageService;
+
+bool istPlatz(const db::Row& r) { return r.has(QStringLiteral("platz")); }
+bool istAuftrag(const db::Row& r) { return r.has(QStringLiteral("Status")) && !istPlatz(r); }
+
+QString datum(const db::Row& r, const QString& feld, const QString& offen) {
+    const QDate d = r.date(feld);
+    return d.isValid() ? platform::dateText(d) : offen;
+}
+
+// Order tree: customer headers, orders, playgrounds of an order.
+QVariant auftragsZelle(const db::Row& r, int spalte, int role) {
+    if (istPlatz(r)) {
+        if (role == Qt::DecorationRole && spalte == 0) return playgrounds::ampelBild(ampel(r.value(QStringLiteral("OrdnungsNr"))));
+        if (role == Qt::ForegroundRole && spalte == 4) return QColor(0x01, 0x01, 0xDF);
+        if (role != Qt::DisplayRole) return {};
+        switch (spalte) {
+        case 1: return r.str(QStringLiteral("OrdnungsNr"));
+        case 2: return datum(r, QStringLiteral("PrfDatum"), QStringLiteral(" (offen) "));
+        case 3: return r.str(QStringLiteral("ObjektKlasse")) + QLatin1Char(' ') + r.str(QStringLiteral("ObjektIdNr"));
+        case 4: return r.str(QStringLiteral("platz"));
+        default: return {};
+        }
+    }
+    if (istAuftrag(r)) {
+        if (role == Qt::ForegroundRole) {
+            if (spalte == 1) return statusFarbe(r.str(QStringLiteral("Status")));
+            if (spalte == 2 || spalte == 4) return planFarbe(r);
+            return {};
+        }
+        if (role != Qt::DisplayRole) return {};
+        switch (spalte) {
+        case 0: return r.str(QStringLiteral("AtrKat"));
+        case 1: return r.str(QStringLiteral("Status"));
+        case 2: return datum(r, QStringLiteral("StartDatum"), QString());
+        case 3: return r.str(QStringLiteral("AtrNrS"));
+        case 4: return r.str(QStringLiteral("AtrArt")).toUpper();
+        default: return {};
+        }
+    }
+    if (role == Qt::DisplayRole && spalte == 0)
+        return QStringLiteral("KdNr: ") + r.str(QStringLiteral("KdNr")) + QStringLiteral("      ") + r.str(QStringLiteral("Name1"));
+    return {};
+}
+
+// Content tree: the playground and its objects.
+QVariant inhaltsZelle(const db::Row& r, int ebene, int spalte, int role) {
+    if (role == Qt::DecorationRole && spalte == 0) return playgrounds::ampelBild(ampel(r.value(QStringLiteral("OrdnungsNr"))));
+    if (role != Qt::DisplayRole) return {};
+    switch (spalte) {
+    case 0: return r.toInt(QStringLiteral("OrdnungsNr"));
+    case 1: return r.toInt(QStringLiteral("LfdNr_VAKO010"));
+    case 2: return datum(r, QStringLiteral("PrfDatum"), QStringLiteral("(offen)"));
+    case 3:
+        return r.str(ebene == 0 ? QStringLiteral("platz") : QStringLiteral("objekt")) + QStringLiteral(" (") +
+               r.str(QStringLiteral("ObjektIdNr")) + QLatin1Char(')');
+    default: return {};
+    }
+}
+
+QTreeView* baum(const QString& name, BaumModell* m) {
+    auto* v = new QTreeView;
+    v->setObjectName(name);
+    v->setModel(m);
+    v->setUniformRowHeights(true);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return v;
+}
+} // namespace
+
+QWidget* TFrm_SPP_Monitoring_TMS::seitePruefung() {
+    auto* w = new QWidget;
+    auto* l = new QVBoxLayout(w);
+    auto* strip = new QHBoxLayout;
+    lblAtrNr_2 = core::label(QString(), QStringLiteral("EdAtrNr_2"));
+    auto* such = core::knopf(QStringLiteral("BtnAtrNrS_2"), QStringLiteral("..."), QStringLiteral("Auftragsnummer für Kontrolle suchen"));
+    auto* such1 = core::knopf(QStringLiteral("SpeedButton2"), QStringLiteral("Auftrag"), QStringLiteral("gewünschten Auftrag suchen"));
+    auto* ohne = core::knopf(QStringLiteral("SpeedButton3"), QStringLiteral("X"), QStringLiteral("Auftragsnummernsuche löschen"));
+    strip->addWidget(core::label(QStringLiteral("Auftrag:")));
+    strip->addWidget(lblAtrNr_2);
+    for (QPushButton* b : {such, such1, ohne}) strip->addWidget(b);
+    strip->addStretch();
+    l->addLayout(strip);
+    connect(such, &QPushButton::clicked, this, [this] { auftragSuchen(true); });
+    connect(such1, &QPushButton::clicked, this, [this] { auftragSuchen(false); });
+    connect(ohne, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::ohneAuftrag);
+
+    prfAtr_ = new BaumModell(dm_.db(), this);
+    prfAtr_->setTitel({QStringLiteral("Prüf-Art"), QStringLiteral("Status"), QStringLiteral("Datum"), QStringLiteral("Auftrag"),
+                       QStringLiteral("AtrArt")});
+    prfAtr_->setZelle([](const db::Row& r, int, int spalte, int role) { return auftragsZelle(r, spalte, role); });
+    prfInhalt_ = new BaumModell(dm_.db(), this);
+    prfInhalt_->setTitel({QStringLiteral("Status"), QStringLiteral("ObjId"), QStringLiteral("Datum"), QStringLiteral("Platz/Objekt")});
+    prfInhalt_->setZelle(inhaltsZelle);
+    prfBefunde_ = new core::GridModel(dm_.db(), this);
+    prfBefunde_->setColumns({{"Letzt_FK", "Status", 6}, {"Prf_Datum", "Datum", 10, core::GridFormat::Date}, {"TreeTitle", "Objekt", 20},
+                             {"Fehlerklasse", "FK", 3}, {"KTEXT", "Befund", 25}, {"Befund1", "Langtext", 40}, {"AtrNrS", "Atr-Nr", 12}});
+    // the clicked order's findings in blue and navy by turns, the others black
+    prfBefunde_->setStyleHook([this](const db::Row& r, int rowIndex, int col) {
+        core::GridStyle s;
+        if (col == 0) s.icon = playgrounds::ampelBild(ampel(r.value(QStringLiteral("Letzt_FK"))));
+        if (!akt_atrnrs.isEmpty() && r.str(QStringLiteral("AtrNrS")) == akt_atrnrs)
+            s.foreground = rowIndex % 2 == 0 ? QColor(Qt::blue) : QColor(0x00, 0x00, 0x80);
+        return s;
+    });
+
+    ATV_PrfAtr = baum(QStringLiteral("ATV_PrfAtr"), prfAtr_);
+    ATV_PrfAtrInhalt = baum(QStringLiteral("ATV_PrfAtrInhalt"), prfInhalt_);
+    ATV_Befunde_P = new QTableView;
+    ATV_Befunde_P->setObjectName(QStringLiteral("ATV_Befunde"));
+    ATV_Befunde_P->setToolTip(
+        QStringLiteral("max. Befunde mit Fehlerklasse oder akt. Auftragsnummer, weitere siehe Stammdaten des Objekts!"));
+    core::setupGridView(ATV_Befunde_P, prfBefunde_);
+    auto* split = new QSplitter(Qt::Horizontal);
+    split->addWidget(ATV_PrfAtr);
+    split->addWidget(ATV_PrfAtrInhalt);
+    split->addWidget(ATV_Befunde_P);
+    l->addWidget(split, 1);
+    connect(ATV_PrfAtr, &QTreeView::clicked, this, &TFrm_SPP_Monitoring_TMS::auftragsKnoten);
+    connect(ATV_PrfAtrInhalt, &QTreeView::clicked, this, &TFrm_SPP_Monitoring_TMS::inhaltsKnoten);
+    return w;
+}
+
+QWidget* TFrm_SPP_Monitoring_TMS::seiteAuftrag(QWidget* seite) {
+    auto* spalte = new QWidget;
+    auto* l = new QVBoxLayout(spalte);
+    lblerg_2 = core::label(QString(), QStringLiteral("lblerg_2"));
+    auto* strip = new QHBoxLayout;
+    auto* atrVw = core::knopf(QStringLiteral("BitBtn2"), QStringLiteral("Verwaltung"), QStringLiteral("Auftrags-Verwaltung aufrufen"));
+    strip->addWidget(lblerg_2);
+    strip->addWidget(atrVw);
+    strip->addStretch();
+    l->addLayout(strip);
+    connect(atrVw, &QPushButton::clicked, this, [this] {
+        core::WindowRegistry::open(this, dm_,
+                                   {QStringLiteral("TFrm_AtrVw"), QStringLiteral("Auftrags-Verwaltung"), {"u_lfdnr061", "u_lfdnr001", "u_MANr"},
+                                    {dm_.GlAtrNrI, 0, 0}});
+    });
+    auftraege_ = new core::GridModel(dm_.db(), this);
+    auftraege_->setColumns({{"TreeTitle", "AtrNr", 15}, {"StartDatum", "Start-Plan", 10, core::GridFormat::Date},
+                            {"StartDatumIST", "Start-Ist", 10, core::GridFormat::Date},
+                            {"EndDatumPlan", "Ende-Plan", 10, core::GridFormat::Date},
+                            {"EndDatumTats", "Ende-Ist", 10, core::GridFormat::Date}, {"AtrKat", "Atr-Kat", 10}, {"AtrArt", "Atr-Art", 25},
+                            {"AtrBezeichnung", "Inhalt", 30}, {"Ausf_Name1", "Ausführend", 20}, {"Status", "Status", 10},
+                            {"AtrArtKz", "AAKz", 3}, {"LfdNr", "AId", 5}, {"EBelegNr", "ReNr", 15},
+                            {"EBelegDat", "ReDat", 10, core::GridFormat::Date}, {"EIBelegNr", "BelegNr", 15},
+                            {"EIBelegDat", "BelegDat", 10, core::GridFormat::Date}, {"EBelegErl", "Erledigt", 10, core::GridFormat::Date}});
+    auftraege_->setStyleHook([](const db::Row& r, int, int) {
+        core::GridStyle s;
+        s.foreground = auftragsFarbe(r, QDate::currentDate());
+        return s;
+    });
+    wwdbgridatr = new QTableView;
+    wwdbgridatr->setObjectName(QStringLiteral("wwdbgridatr"));
+    wwdbgridatr->setStyleSheet(QStringLiteral("QTableView { background: #F2FFF2; }"));
+    core::setupGridView(wwdbgridatr, auftraege_);
+    l->addWidget(wwdbgridatr, 1);
+    connect(wwdbgridatr, &QTableView::pressed, this, [this](const QModelIndex& i) { auftragGewaehlt(i.row()); });
+    connect(wwdbgridatr, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { auftragOeffnen(i.row()); });
+    seite->layout()->addWidget(spalte);
+    static_cast<QBoxLayout*>(seite->layout())->setStretchFactor(spalte, 1);
+    return seite;
+}
+
+// Until the board's status and kind selection is there, the orders are those of the period.
+core::GridQuery TFrm_SPP_Monitoring_TMS::auftragsListe(bool baum) {
+    AuftragsFilter a;
+    a.von = DTP_Von->date();
+    a.bis = DTP_Bis->date();
+    a.atrNr2 = EdAtrNr_2;
+    a.akt_kunde = akt_kunde;
+    a.sortFeld = baum ? QStringLiteral("STARTDATUM") : QString();
+    return auftragsAbfrage(dm_, tabellen_, a);
+}
+
+void TFrm_SPP_Monitoring_TMS::pruefungSuchen() {
+    akt_objekt = 0;
+    prfInhalt_->clear();
+    prfBefunde_->clear();
+    const bool mandant = dm_.GlMandSys > 0;
+    QString fehler;
+    bool ok = true;
+    int n = 0;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (RG_Prf_Erg == 3) {
+        // the playgrounds not yet inspected, grouped by customer in tenant mode
+        const OffenAuswahl o{atrNrS_, DTP_Von->date(), DTP_Bis->date(), akt_kunde, -1};
+        const MonitorTabellen t = tabellen_;
+        if (mandant)
+            ok = prfAtr_->setEbenen(nichtBegonnenKunden(dm_, t, o),
+                                    {[this, o, t](const db::Row& k) {
+                                        OffenAuswahl e = o;
+                                        e.kunde = k.toInt(QStringLiteral("LfdNr_VAKO001"));
+                                        return nichtBegonnen(dm_, t, e);
+                                    }},
+                                    &fehler);
+        else ok = prfAtr_->setEbenen(nichtBegonnen(dm_, t, o), {}, &fehler);
+        if (ok) n = prfAtr_->total();
+    } else if (RG_Prf_Erg == 4) {
+        prfAtr_->clear();   // "4 letzter/nächster" has no query of its own
+    } else {
+        const core::GridQuery q = auftragsListe(true);
+        const MonitorTabellen t = tabellen_;
+        const bool alle = mandant && akt_kunde < 1;
+        const int sortierung = -1;
+        BaumModell::Ebene inhalt = [this, t, alle, sortierung](const db::Row& a) {
+            // an order of a customer's own database is looked up there under its number
+            const QString ext = a.str(QStringLiteral("ExtDBNr")).trimmed().isEmpty() ? QString() : a.str(QStringLiteral("ExtAtrNrS"));
+            return inhaltAbfrage(dm_, t, {.atrNrS = a.str(QStringLiteral("AtrNrS")), .altAtrNrS = ext, .sortierung = sortierung,
+                                          .alleKunden = alle});
+        };
+        if (mandant)
+            ok = prfAtr_->setEbenen(auftragsKunden(dm_, q),
+                                    {[q](const db::Row& k) { return auftraegeVonKunde(q, k.toInt(QStringLiteral("LfdNr_VAKO001"))); }, inhalt},
+                                    &fehler);
+        else ok = prfAtr_->setEbenen(q, {inhalt}, &fehler);
+        try {
+            if (ok) n = int(dm_.db().scalar(QStringLiteral("SELECT COUNT(*) FROM (") + q.sql + QStringLiteral(") g"), q.binds).toInt());
+        } catch (const db::DbError&) {
+        }
+    }
+    QGuiApplication::restoreOverrideCursor();
+    if (!ok) return MessageService::error(RG_Prf_Erg == 3 ? kInhaltFehler : kAuftragsFehler);
+    lblerg_1->setText(RG_Prf_Erg == 3 ? QString::number(n) : QString::number(n) + QStringLiteral(" Auftraege"));
+    // one customer: everything open; all customers: the headers closed
+    if (mandant && akt_kunde > 0) ATV_PrfAtr->expandToDepth(0);
+}
+
+void TFrm_SPP_Monitoring_TMS::auftragsKnoten(const QModelIndex& i) {
+    PMemo1->hide();
+    PHinweis->hide();
+    prfInhalt_->clear();
+    prfBefunde_->clear();
+    if (!i.isValid()) return;
+    const QModelIndex knoten = i.siblingAtColumn(0);
+    const db::Row r = prfAtr_->row(knoten);
+    if (!istPlatz(r)) {
+        if (istAuftrag(r)) akt_atrnrs = r.str(QStringLiteral("AtrNrS"));
+        prfAtr_->lesen(knoten);   // an order's playgrounds, a header's orders
+        ATV_PrfAtr->expand(knoten);
+        return;
+    }
+    tabellen_ = monitorTabellen(dm_, akt_extdbnr);
+    const int platz = r.toInt(QStringLiteral("LfdNr_VAKO010"));
+    akt_spp = platz;
+    InhaltAuswahl a{.atrNrS = r.str(QStringLiteral("AtrNrS")), .platz = platz, .nurPlatz = true,
+                    .alleKunden = dm_.GlMandSys > 0 && akt_kunde < 1};
+    InhaltAuswahl objekte = a;
+    objekte.nurPlatz = false;
+    objekte.ohnePlatz = true;
+    const MonitorTabellen t = tabellen_;
+    QString fehler;
+    if (!prfInhalt_->setEbenen(inhaltAbfrage(dm_, t, a), {[this, t, objekte](const db::Row&) { return inhaltAbfrage(dm_, t, objekte); }},
+                               &fehler))
+        return MessageService::error(kInhaltFehler);
+    if (prfInhalt_->rowCount() == 1) {
+        prfInhalt_->lesen(prfInhalt_->index(0, 0));
+        ATV_PrfAtrInhalt->expandAll();
+    }
+}
+
+void TFrm_SPP_Monitoring_TMS::inhaltsKnoten(const QModelIndex& i) {
+    prfBefunde_->clear();
+    if (!i.isValid()) return;
+    const db::Row r = prfInhalt_->row(i.siblingAtColumn(0));
+    const int platz = r.toInt(QStringLiteral("Gruppe_VAKO010"));
+    if (platz == 0) return;
+    akt_spp = platz;
+    akt_objekt = r.toInt(QStringLiteral("LfdNr_VAKO010"));
+    QString fehler;
+    if (!prfBefunde_->setQuery(objektBefunde(dm_, tabellen_, platz, akt_objekt, r.str(QStringLiteral("AtrNrS")), QDate::currentDate()),
+                               &fehler)) {
+        dm_.GlLetztDat.clear();
+        return MessageService::error(kBefundeFehler);
+    }
+    const int n = prfBefunde_->total();
+    dm_.GlLetztDat = n > 0 ? platform::dateText(prfBefunde_->row(n - 1).date(QStringLiteral("ErstDat"))) : QString();
+}
+
+void TFrm_SPP_Monitoring_TMS::auftraegeSuchen() {
+    akt_objekt = 0;
+    QString fehler;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = auftraege_->setQuery(auftragsListe(false), &fehler);
+    QGuiApplication::restoreOverrideCursor();
+    if (!ok) return MessageService::error(kAuftragsFehler);
+    const int n = auftraege_->total();
+    lblerg_1->setText(QString::number(n) + QStringLiteral(" Auftraege"));
+    lblerg_2->clear();
+    wwDBNavigator1Bericht->setVisible(n > 0);
+    if (n > 0) wwdbgridatr->selectRow(0);
+}
+
+void TFrm_SPP_Monitoring_TMS::auftragGewaehlt(int row) {
+    if (row < 0 || row >= auftraege_->rowCount()) return;
+    const db::Row r = auftraege_->row(row);
+    dm_.GlAtrNrS = r.str(QStringLiteral("AtrNrS"));
+    lblerg_1->clear();
+    lblerg_2->clear();
+    try {
+        lblerg_2->setText(QString::number(auftragsPlaetze(dm_, tabellen_, dm_.GlAtrNrS, akt_kunde)));
+    } catch (const db::DbError&) {
+    }
+    akt_spp = akt_objekt = 0;
+}
+
+void TFrm_SPP_Monitoring_TMS::auftragOeffnen(int row) {
+    if (row < 0 || row >= auftraege_->rowCount()) return;
+    const db::Row r = auftraege_->row(row);
+    sel_atrnrs = dm_.GlAtrNrS = r.str(QStringLiteral("AtrNrS"));
+    dm_.GlAtrNrI = r.toInt(QStringLiteral("LfdNr"));
+    // only an order that is not active yet is told so
+    if (!r.str(QStringLiteral("Status")).trimmed().startsWith(QLatin1Char('1')))
+        MessageService::information(QStringLiteral("HINWEIS:\r\n\r\nDer Auftrag ") + sel_atrnrs + QStringLiteral(": ") +
+                                    r.str(QStringLiteral("AtrArt")) + QStringLiteral("\r\nist noch nicht aktiv!"));
+    core::WindowRegistry::open(this, dm_,
+                               {QStringLiteral("TFrm_AtrVw"), QStringLiteral("Auftrags-Verwaltung"), {"u_lfdnr061", "u_lfdnr001", "u_MANr"},
+                                {dm_.GlAtrNrI, 0, 0}});
+    const int neu = auftraege_->refresh(row);
+    lblerg_1->setText(QString::number(auftraege_->total()) + QStringLiteral(" Auftraege"));
+    if (neu >= 0) wwdbgridatr->selectRow(neu);
+}
+
+void TFrm_SPP_Monitoring_TMS::auftragSuchen(bool zweite) {
+    const core::WindowResult e = core::WindowRegistry::open(
+        this, dm_,
+        {QStringLiteral("TFrm_AtrIdent"), QStringLiteral("Auftrags-Verwaltung"), {"ueb_vako001", "ueb_vako005", "u_status", "ueb_atrart", "b_zugriff"},
+         {akt_kunde, 0, zweite ? QStringLiteral(" ") : QStringLiteral("5"), QStringLiteral(" "), false}});
+    const QString nr = e.field(QStringLiteral("Erg_AtrNrS")).toString().trimmed();
+    if (nr.isEmpty()) {
+        AtrNrS_Org.clear();
+        return;
+    }
+    akt_extdbnr = e.field(QStringLiteral("erg_EXTDBNR")).toString().trimmed();
+    dm_.GlAtrNrS = nr;
+    AtrNrS_Org = akt_extdbnr.isEmpty() ? nr : e.field(QStringLiteral("Erg_AtrNrS_Org")).toString();
+    for (int s : {SeiteAufgaben, SeiteAuftrag, SeiteBM, SeiteObjekte}) PageControl1->setTabVisible(s, akt_extdbnr.isEmpty());
+    tabellen_ = monitorTabellen(dm_, akt_extdbnr);
+    if (zweite) {
+        EdAtrNr_2 = nr;
+        lblAtrNr_2->setText(nr);
+    } else {
+        atrNrS_ = nr;
+        RG_Prf_Erg = 5;
+        wwDBNavigator1Bericht->show();
+    }
+    Start_Suche();
+}
+
+void TFrm_SPP_Monitoring_TMS::ohneAuftrag() {
+    EdAtrNr_2.clear();
+    lblAtrNr_2->clear();
+    atrNrS_.clear();
+    sel_atrnrs.clear();
+    dm_.GlAtrNrS.clear();
+    AtrNrS_Org.clear();
+    Start_Suche();
+}
+
+} // namespace tasks

@@ -1,0 +1,110 @@
+#include "tasks/SPP_Monitoring_TMS_form.h"
+
+#include "core/DataModule.h"
+#include "core/Grid.h"
+#include "core/Record.h"
+#include "core/WindowRegistry.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "support/VakoDb.h"
+
+#include <QLabel>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+using tasks::TFrm_SPP_Monitoring_TMS;
+using core::Record;
+
+namespace {
+
+// Playgrounds 1 (objects 2, 3) and 10, an order of this year over playground 1 and its objects, and a
+// finding of object 2 under that order.
+class PruefungFenster : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm().GlServiceLogin = true;
+        dm().GlMenu = "00";
+        const QDate heute = QDate::currentDate();
+        for (int nr : {1, 10})
+            core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", nr}, {"ObjektArt", 1},
+                                                         {"TreeTitle", QString("Platz %1").arg(nr)},
+                                                         {"ObjektBezeichnung", QString("Platz %1").arg(nr)}});
+        for (int nr : {2, 3})
+            core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", 1}, {"ObjektArt", 2},
+                                                         {"ObjektBezeichnung", QString("Wippe %1").arg(nr)}});
+        core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 5}, {"AtrNrS", "A-5"}, {"Status", "1"},
+                                                     {"StartDatum", heute}, {"EndDatumPlan", heute.addDays(10)}, {"AtrArt", "Hauptuntersuchung"}});
+        int k = 1;
+        for (int obj : {1, 2, 3})
+            core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", k++}, {"AtrNrS", "A-5"}, {"LfdNr_VAKO010", obj},
+                                                         {"Gruppe_VAKO010", 1}, {"ObjektArt", obj == 1 ? 1 : 2}, {"OrdnungsNr", 3}});
+        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 2}, {"ObjektArt", 2}, {"Letzt_FK", 3},
+                                                     {"Fehlerklasse", 3}, {"AtrNrS", "A-5"}, {"Prf_Datum", QDateTime::currentDateTime()}});
+        // playground 1 was inspected this year, playground 10 not
+        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 8}, {"LfdNr_VAKO010", 1}, {"ObjektArt", 1},
+                                                     {"AtrNrS", "A-5"}, {"Prf_Datum", QDateTime::currentDateTime()}});
+        core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
+            aufrufe_ << c;
+            return core::WindowResult{core::WindowResult::Accepted, {}};
+        });
+    }
+    void TearDown() override {
+        core::WindowRegistry::setRecorder({});
+        VakoDbTest::TearDown();
+    }
+    QList<core::WindowCall> aufrufe_;
+    platform::ScriptedMessages msgs_;
+};
+
+TEST_F(PruefungFenster, OverdueLabelOpensThePlaygroundsNotYetInspected) {
+    TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 3, 2);
+    f.show();
+    EXPECT_EQ(f.aktiveSeite(), tasks::SeitePruefung);
+    EXPECT_EQ(f.prfErg(), 3);
+    tasks::BaumModell* m = f.auftragsBaum();
+    ASSERT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(m->row(m->index(0, 0)).toInt("LfdNr_VAKO010"), 10);
+    EXPECT_EQ(m->data(m->index(0, 2)).toString(), " (offen) ");
+}
+
+TEST_F(PruefungFenster, AnOrderOpensToItsPlaygroundsObjectsAndFindings) {
+    TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
+    f.show();
+    tasks::BaumModell* m = f.auftragsBaum();
+    ASSERT_EQ(m->rowCount(), 1);
+    const QModelIndex auftrag = m->index(0, 0);
+    EXPECT_EQ(m->data(m->index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+    f.auftragsKnoten(auftrag);
+    ASSERT_EQ(m->rowCount(auftrag), 1);   // the playground of the order, read on expanding
+    f.auftragsKnoten(auftrag);            // a second click adds nothing
+    ASSERT_EQ(m->rowCount(auftrag), 1);
+    f.auftragsKnoten(m->index(0, 0, auftrag));
+    tasks::BaumModell* inhalt = f.inhaltsBaum();
+    ASSERT_EQ(inhalt->rowCount(), 1);
+    const QModelIndex platz = inhalt->index(0, 0);
+    ASSERT_EQ(inhalt->rowCount(platz), 2);
+    f.inhaltsKnoten(inhalt->index(0, 0, platz));
+    ASSERT_EQ(f.pruefBefunde()->total(), 1);
+    EXPECT_EQ(f.pruefBefunde()->row(0).toInt("LfdNr"), 7);
+}
+
+TEST_F(PruefungFenster, OrdersPageCountsPlaygroundsAndComesBackToTheOrder) {
+    TFrm_SPP_Monitoring_TMS f(dm(), 3, 1, 4, 0, 0);
+    f.show();
+    EXPECT_EQ(f.aktiveSeite(), tasks::SeiteAuftrag);
+    ASSERT_EQ(f.auftragsModell()->total(), 1);
+    EXPECT_EQ(f.auftragsModell()->data(f.auftragsModell()->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+    f.auftragGewaehlt(0);
+    EXPECT_EQ(dm().GlAtrNrS, "A-5");
+    EXPECT_EQ(f.findChild<QLabel*>("lblerg_2")->text(), "1");
+    f.auftragOeffnen(0);
+    EXPECT_TRUE(msgs_.texts().isEmpty());   // an active order is not called inactive
+    ASSERT_EQ(aufrufe_.size(), 1);
+    EXPECT_EQ(aufrufe_[0].className, "TFrm_AtrVw");
+    EXPECT_EQ(aufrufe_[0].args.value(0).toInt(), 5);
+    EXPECT_EQ(dm().GlAtrNrI, 5);
+}
+
+} // namespace
