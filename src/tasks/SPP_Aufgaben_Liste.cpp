@@ -107,11 +107,12 @@ TFrmSPP_Aufgaben_Liste::TFrmSPP_Aufgaben_Liste(core::TDataModule01& dm, QChar u_
         bildOrdner_ = dm_.paths.sTableDirPic;
         bildOrdnerLokal_ = dm_.paths.sTableDirPic_Lok;
     }
-    if (core::SQL_VAKO013(dm_, dm_.GlFirmenNr).isEmpty()) {
+    const db::Rows firma = core::SQL_VAKO013(dm_, dm_.GlFirmenNr);
+    if (firma.isEmpty()) {
         platform::MessageService::error(kFirmenDatenFehler);
     } else {
-        firma1_ = dm_.FName1;
-        firma2_ = dm_.FName2;
+        firma1_ = firma.last().str(QStringLiteral("Name1")).trimmed();
+        firma2_ = firma.last().str(QStringLiteral("Name2")).trimmed();
     }
     aufbauen();
 }
@@ -221,7 +222,9 @@ void TFrmSPP_Aufgaben_Liste::aufbauen() {
     h.text({76, 15, 24, 5}, QStringLiteral("Auftrags-Nr.")).bold();
     h.text({100, 15, 30, 5}, [this](const report::Context&) { return namen.atrNrS; });
     h.text({140, 15, 14, 5}, QStringLiteral("Datum:")).bold();
-    h.text({154, 15, 40, 5}, [this](const report::Context&) { return dm_.GlHeute; });
+    h.text({154, 15, 40, 5}, [this](const report::Context&) {
+        return dm_.GlHeute.isEmpty() ? platform::dateText(QDate::currentDate()) : dm_.GlHeute;
+    });
     h.text({0, 21, 80, 6}, QStringLiteral("Aufgaben-Liste")).size(12).bold();
     h.rule(27.5, 0.3);
     auto titel = [this](int i) {
@@ -275,20 +278,20 @@ void TFrmSPP_Aufgaben_Liste::aufbauen() {
     b.picture({160, 1, 34, 32}, [this](const report::Context& c) { return bild(c.str(QStringLiteral("O_BildNr"))); });
 
     // task
-    report::Band& d = r.detail().height(22);
+    report::Band& d = r.detail().height(14);
     d.text({6, 1, 16, 5}, QStringLiteral("Auftrag:"));
-    d.text({22, 1, 20, 5}, [](const report::Context& c) { return feld(c, "LfdNr"); }).bold();
-    d.text({44, 1, 8, 5}, QStringLiteral("an: "));
-    d.text({52, 1, 142, 5}, [](const report::Context& c) {
+    d.text({22, 1, 16, 5}, [](const report::Context& c) { return feld(c, "LfdNr"); }).bold();
+    d.text({38, 1, 8, 5}, QStringLiteral("an: "));
+    d.text({46, 1, 84, 5}, [](const report::Context& c) {
         return zeilenText({feld(c, "Gewerk"), feld(c, "Name")}, QStringLiteral(" - "));
     });
+    d.text({132, 1, 14, 5}, QStringLiteral("Termin:"));
+    d.text({146, 1, 20, 5}, [](const report::Context& c) { return platform::dateText(c.date(QStringLiteral("Termin"))); });
+    d.text({168, 1, 17, 5}, QStringLiteral("Priorität:"));
+    d.text({185, 1, 9, 5}, [](const report::Context& c) { return feld(c, "Prioritaet"); });
     d.text({22, 6.5, 172, 5}, [](const report::Context& c) { return feld(c, "Kurztext"); }).bold();
+    // the description grows; nothing is placed below it
     d.text({22, 12, 172, 0}, [](const report::Context& c) { return feld(c, "Aufgabe"); }).grow();
-    d.text({22, 17, 16, 5}, QStringLiteral("Termin:"));
-    d.text({38, 17, 30, 5}, [](const report::Context& c) { return platform::dateText(c.date(QStringLiteral("Termin"))); });
-    d.text({70, 17, 18, 5}, QStringLiteral("Priorität:"));
-    d.text({88, 17, 10, 5}, [](const report::Context& c) { return feld(c, "Prioritaet"); });
-    d.rule(21.5, 0.1);
 
     r.pageFooter().height(8);
     r.pageFooter().text({0, 1, 150, 5}, [](const report::Context&) {
