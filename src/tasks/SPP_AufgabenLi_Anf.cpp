@@ -51,7 +51,7 @@ db::Conditions bedingungen(core::TDataModule01& dm, const ListenAuswahl& a) {
     }
     w.isNull(QStringLiteral("a.LoeDat"));
     w.isNull(QStringLiteral("o.LoeDat"));
-    w.add(QStringLiteral("(o.Dauer_Entf IS NULL OR o.Dauer_Entf=? OR o.Dauer_Entf<?)"), {QString(), QStringLiteral("9")});
+    w.add(QStringLiteral("(o.Dauer_Entf IS NULL OR o.Dauer_Entf<?)"), {QStringLiteral("9")});
     switch (a.status) {
     case AnfOffenUngebucht:
         w.isNull(QStringLiteral("a.Erledigt"));
