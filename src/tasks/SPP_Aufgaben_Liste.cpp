@@ -1,0 +1,341 @@
+#include "tasks/SPP_Aufgaben_Liste.h"
+
+#include "core/DataModule.h"
+#include "core/ITB_Func.h"
+#include "core/Record.h"
+#include "core/TableDataset.h"
+#include "core/a_VAKO_Lookups.h"
+#include "core/a_ZFkt_Bilder.h"
+#include "db/Resolver.h"
+#include "platform/DateText.h"
+#include "platform/MessageService.h"
+#include "platform/PathMapping.h"
+#include "report/Output.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPainter>
+
+namespace tasks {
+
+const QString kRegisterFehler =
+    QStringLiteral("FEHLER Aufgabenliste: <QryReWr_052>\r\n\r\nDie Aufgabenliste wurde NICHT protokolliert.");
+const QString kBuchenFehler = QStringLiteral("FEHLER Aufgaben Buchen: <QryReWr_040>\r\n\r\nDie Aufgaben wurden NICHT gebucht.");
+const QString kObjektDatenFehler = QStringLiteral(
+    "Objekt-Stammdaten-Fehler\r\n\r\nDie erforderlichen Objekt-Stammdaten können nicht gelesen werden <SPP_A_002>!");
+const QString kFirmenDatenFehler = QStringLiteral(
+    "Firmen-Stammdaten-Fehler\r\n\r\nDie erforderlichen Firmen-Stammdaten können nicht gelesen werden <Re_001>!");
+const QString kPdfFrageListe = QStringLiteral(
+    "Aufgaben-Listenerstellung:\r\n\r\nSoll die Aufgaben-Liste auch ohne Druck als \"PDF-Datei\" erstellt werden?");
+const QString kBuchenFrage = QStringLiteral("Verarbeitungs-Frage:\r\n\r\nSollen die gedruckten Aufgaben GEBUCHT werden?");
+
+QString dateiNamensTeil(const QString& text) {
+    static const QString weg = QStringLiteral(" -./\\:*?\"<>|");
+    QString out;
+    for (const QChar c : text)
+        if (!weg.contains(c) && c.unicode() >= 0x20) out += c;
+    return out;
+}
+
+ListenNamen listenNamen(const QString& mandant, int nr, const QDateTime& zeit, const QString& gewerk, const QString& name) {
+    ListenNamen n;
+    const QString nummer = QString::number(nr);
+    n.stempel = zeit.toString(QStringLiteral("yyyyMMddHHmm"));
+    n.atrNrS = zeit.toString(QStringLiteral("yyMMdd")) + QLatin1Char('.') + nummer;
+    n.basis = QStringLiteral("AL_") + mandant.trimmed().rightJustified(6, QLatin1Char('0')) + QLatin1Char('_') + nummer +
+              QLatin1Char('_') + n.stempel;
+    const QString wer = gewerk.trimmed().isEmpty() ? name.trimmed() : gewerk.trimmed();
+    n.voll = dateiNamensTeil(wer).isEmpty() ? n.basis : n.basis + QLatin1Char('_') + dateiNamensTeil(wer);
+    n.kennung = QStringLiteral("AL.") + nummer + QLatin1Char('.') + n.stempel;
+    return n;
+}
+
+namespace {
+
+QString feld(const report::Context& c, const char* name) { return c.str(QLatin1String(name)).trimmed(); }
+
+QString zeilenText(const QStringList& teile, const QString& trenner) {
+    QString out;
+    for (const QString& t : teile) {
+        if (t.trimmed().isEmpty()) continue;
+        if (!out.isEmpty()) out += trenner;
+        out += t.trimmed();
+    }
+    return out;
+}
+
+// Location line of a playground: its location, then street, postcode and town of its site, then the district.
+QString platzOrt(const db::Row& r) {
+    QString ort = r.str(QStringLiteral("P_Standort")).trimmed();
+    auto anfuegen = [&ort](const QString& trenner, const QString& wert) {
+        if (wert.trimmed().isEmpty()) return;
+        if (!ort.isEmpty()) ort += trenner;
+        ort += wert.trimmed();
+    };
+    anfuegen(QStringLiteral(" "), r.str(QStringLiteral("Adr_Strasse")));
+    anfuegen(QStringLiteral(", "), r.str(QStringLiteral("Adr_PLZ")));
+    anfuegen(QStringLiteral(" "), r.str(QStringLiteral("Adr_Ort")));
+    if (!r.str(QStringLiteral("P_OT")).trimmed().isEmpty()) ort += QStringLiteral(" - ") + r.str(QStringLiteral("P_OT")).trimmed();
+    return ort;
+}
+
+QColor ampelFarbe(int klasse) {
+    switch (klasse) {
+    case 0: return QColor(0x80, 0x80, 0x80);
+    case 1: case 2: return QColor(0x00, 0xA0, 0x00);
+    case 3: case 4: return QColor(0xFF, 0xC0, 0x00);
+    case 5: case 6: return QColor(0xFF, 0x00, 0x00);
+    default: return {};
+    }
+}
+
+QString gewerkSchluessel(const db::Row& r) { return r.str(QStringLiteral("Gewerk")).trimmed(); }
+
+} // namespace
+
+TFrmSPP_Aufgaben_Liste::TFrmSPP_Aufgaben_Liste(core::TDataModule01& dm, QChar u_vart, int u_sort, const QString& u_prf_dat_von,
+                                               const QString& u_prf_dat_bis, const QString&, int u_objekt_nr,
+                                               db::Rows aufgaben, const QDateTime& jetzt)
+    : dm_(dm), vart_(u_vart), sort_(u_sort), von_(u_prf_dat_von), bis_(u_prf_dat_bis), objektNr_(u_objekt_nr),
+      rows_(std::move(aufgaben)), jetzt_(jetzt) {
+    if (dm_.GlMandSys > 0 || dm_.GlLfdNr001 > 0) {
+        const QString m = QStringLiteral("\\M") + QString::number(dm_.GlLfdNr001);
+        bildOrdner_ = dm_.paths.sTableDirPic + m;
+        bildOrdnerLokal_ = dm_.paths.sTableDirPic_Lok.isEmpty() ? QString() : dm_.paths.sTableDirPic_Lok + m;
+    } else {
+        bildOrdner_ = dm_.paths.sTableDirPic;
+        bildOrdnerLokal_ = dm_.paths.sTableDirPic_Lok;
+    }
+    const db::Rows firma = core::SQL_VAKO013(dm_, dm_.GlFirmenNr);
+    if (firma.isEmpty()) {
+        platform::MessageService::error(kFirmenDatenFehler);
+    } else {
+        firma1_ = firma.last().str(QStringLiteral("Name1")).trimmed();
+        firma2_ = firma.last().str(QStringLiteral("Name2")).trimmed();
+    }
+    aufbauen();
+}
+
+core::WriteResult TFrmSPP_Aufgaben_Liste::registrieren() {
+    li_name = jetzt_.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(": vor Druck");
+    core::Record rec{{QStringLiteral("Mandant"), core::mandantNr(dm_)},
+                     {QStringLiteral("TreeTitle"), li_name},
+                     {QStringLiteral("LfdNr_VAKO001"), dm_.GlLfdNr001},
+                     {QStringLiteral("AtrNrS"), QStringLiteral("0")}};
+    const core::WriteResult w = core::postRow(dm_, QStringLiteral("VAKO052"), rec, core::PostMode::Insert);
+    if (!w.ok()) return w;
+    // the number of this list's own row, never the table's highest (another workstation may have inserted since)
+    i_lfdnr052 = int(w.key);
+    const db::Row erste = rows_.isEmpty() ? db::Row() : rows_.first();
+    namen = listenNamen(dm_.GlMandant, i_lfdnr052, jetzt_, erste.str(QStringLiteral("Gewerk")), erste.str(QStringLiteral("Name")));
+    s_aufg_atrnr = namen.atrNrS;
+    li_name_dru = namen.basis;
+    ppReport1.setTitle(namen.voll);
+    return w;
+}
+
+bool TFrmSPP_Aufgaben_Liste::buchenFragen() const { return vart_ == QLatin1Char('A') && dm_.GlZugriff == 99; }
+
+core::WriteResult TFrmSPP_Aufgaben_Liste::abschliessen(bool buchen) {
+    if (i_lfdnr052 <= 0) return core::WriteResult::failed(kRegisterFehler);
+    const core::WriteResult w = core::guardWrite([&] {
+        db::Connection& c = dm_.db();
+        db::Resolver r(c);
+        db::Transaction tx(c);
+        const int n = c.execute(QStringLiteral("UPDATE ") + r.table(QStringLiteral("VAKO052")) +
+                                    QStringLiteral(" SET Gruppe=?, TreeTitle=?, AtrNrS=?, AendDat=?, AendKenn=? WHERE LfdNr=?"),
+                                {i_lfdnr052, namen.voll, namen.atrNrS, QDateTime::currentDateTime(), dm_.GlNKz.left(16), i_lfdnr052});
+        if (n == 0) return core::WriteResult::failed(kRegisterFehler);
+        if (buchen) {
+            const QString sql = QStringLiteral("UPDATE ") + r.table(QStringLiteral("VAKO040")) +
+                                QStringLiteral(" SET Druck_Datum=?, Atr_Datum=?, Atr_Nummer=? WHERE Mandant=? AND LfdNr=?");
+            const QDate heute = QDate::currentDate();
+            for (const db::Row& a : rows_)
+                c.execute(sql, {heute, heute, QString::number(i_lfdnr052), core::mandantNr(dm_), a.toInt(QStringLiteral("LfdNr"))});
+        }
+        tx.commit();
+        return core::WriteResult::saved(i_lfdnr052);
+    });
+    if (w.ok()) {
+        b_vako052 = true;
+        li_name = namen.voll;
+    }
+    return w;
+}
+
+core::WriteResult TFrmSPP_Aufgaben_Liste::verwerfen() {
+    if (i_lfdnr052 <= 0) return core::WriteResult::saved();
+    const core::WriteResult w = core::deleteRow(dm_, QStringLiteral("VAKO052"), i_lfdnr052);
+    if (w.ok()) i_lfdnr052 = 0;
+    return w;
+}
+
+QString TFrmSPP_Aufgaben_Liste::zeitraumZeile() const {
+    if (!von_.trimmed().isEmpty()) {
+        QString z = QStringLiteral("Aufgaben vom: ") + von_.trimmed();
+        if (!bis_.trimmed().isEmpty() && bis_.trimmed() != von_.trimmed()) z += QStringLiteral(" bis ") + bis_.trimmed();
+        return z;
+    }
+    if (!bis_.trimmed().isEmpty()) return QStringLiteral("Aufgaben bis ") + bis_.trimmed();
+    return QStringLiteral("Aufgaben: alle offenen Aufgaben");
+}
+
+QStringList TFrmSPP_Aufgaben_Liste::titelZeilen(const db::Row& r) const {
+    const QString gewerk = r.str(QStringLiteral("Gewerk")).trimmed();
+    if (sort_ == 0) {
+        return {gewerk, r.str(QStringLiteral("Name")).trimmed(),
+                objektNr_ == 0 ? QStringLiteral("Aufgaben-Liste für Ausführende") : r.str(QStringLiteral("P_Bez")).trimmed()};
+    }
+    if (objektNr_ == 0) return {QStringLiteral("Gewerk: ") + gewerk, QStringLiteral("Sammel-Liste"), QString()};
+    return {r.str(QStringLiteral("P_Bez")).trimmed() + QStringLiteral(" (") + r.str(QStringLiteral("P_Klasse")).trimmed() +
+                QLatin1Char(')'),
+            r.str(QStringLiteral("P_Standort")).trimmed(), QStringLiteral("Spielplatz-Nr: ") + r.str(QStringLiteral("P_IdNr")).trimmed()};
+}
+
+QImage TFrmSPP_Aufgaben_Liste::bild(const QString& name) {
+    if (name.trimmed().isEmpty()) return {};
+    auto it = bilder_.constFind(name);
+    if (it != bilder_.constEnd()) return *it;
+    QImage img;
+    const QString datei = core::Bild_Einlesen(bildOrdner_, bildOrdnerLokal_, name.trimmed(), false);
+    if (!datei.isEmpty()) img.load(datei);
+    bilder_.insert(name, img);
+    return img;
+}
+
+void TFrmSPP_Aufgaben_Liste::aufbauen() {
+    report::Report& r = ppReport1;
+    r.setTitle(QStringLiteral("Aufgabenliste")).setAuthor(QStringLiteral("QVX"));
+    r.setPage(QPageSize::A4, QPageLayout::Portrait).setMargins(6.35).setFont(QFont(QStringLiteral("Arial"), 9));
+
+    // list head: every trade starts a new page and a new file
+    report::Group& g = r.groupBy(QStringLiteral("Gewerk")).newPage();
+    report::Band& h = g.header().height(52);
+    h.pictureFile({150, 0, 44, 14}, [this](const report::Context&) { return dm_.logoFile(); })
+        .keepAspect(true)
+        .visibleIf([this](const report::Context&) { return QFileInfo::exists(dm_.logoFile()); });
+    h.text({0, 0, 140, 7}, [this](const report::Context&) { return firma1_; }).size(14).bold();
+    h.text({0, 7, 140, 6}, [this](const report::Context&) { return firma2_; }).size(11);
+    h.text({0, 15, 24, 5}, QStringLiteral("Listen-Nr:")).bold();
+    h.text({24, 15, 50, 5}, [this](const report::Context&) { return namen.kennung; });
+    h.text({76, 15, 24, 5}, QStringLiteral("Auftrags-Nr.")).bold();
+    h.text({100, 15, 30, 5}, [this](const report::Context&) { return namen.atrNrS; });
+    h.text({140, 15, 14, 5}, QStringLiteral("Datum:")).bold();
+    h.text({154, 15, 40, 5}, [this](const report::Context&) {
+        return dm_.GlHeute.isEmpty() ? platform::dateText(QDate::currentDate()) : dm_.GlHeute;
+    });
+    h.text({0, 21, 80, 6}, QStringLiteral("Aufgaben-Liste")).size(12).bold();
+    h.rule(27.5, 0.3);
+    auto titel = [this](int i) {
+        return [this, i](const report::Context& c) { return titelZeilen(c).value(i); };
+    };
+    h.text({0, 29, 0, 6}, titel(0)).size(12).bold();
+    h.text({0, 35, 0, 5}, titel(1)).size(10);
+    h.text({0, 40, 0, 5}, titel(2)).size(10);
+    h.text({0, 45.5, 0, 5}, [this](const report::Context&) { return zeitraumZeile(); }).italic();
+
+    // playground
+    report::Band& p = r.groupBy(QStringLiteral("LfdNr_VAKO010_A")).header().height(12);
+    p.shade({0, 0.5, 0, 11}, QColor(0xEE, 0xEE, 0xEE));
+    auto platzDa = [](const report::Context& c) { return !c.isNull(QStringLiteral("P_LfdNr")); };
+    p.text({1, 1, 140, 5}, [platzDa](const report::Context& c) {
+         if (!platzDa(c)) return QStringLiteral("Objektdaten können nicht gelesen werden");
+         return feld(c, "P_Bez") + QStringLiteral(" (") + feld(c, "P_Klasse") + QLatin1Char(')');
+     }).bold().size(10);
+    p.text({145, 1, 14, 5}, QStringLiteral("IdNr.:"));
+    p.text({159, 1, 35, 5}, [platzDa](const report::Context& c) { return platzDa(c) ? feld(c, "P_IdNr") : QStringLiteral("?"); });
+    p.text({1, 6.5, 0, 5}, [platzDa](const report::Context& c) { return platzDa(c) ? platzOrt(c) : QString(); });
+
+    // object
+    report::Band& o = r.groupBy(QStringLiteral("LfdNr_VAKO010")).header().height(11);
+    o.text({3, 1, 140, 5}, [](const report::Context& c) { return feld(c, "O_Bez"); }).bold();
+    o.text({145, 1, 14, 5}, QStringLiteral("IdNr.:"));
+    o.text({159, 1, 35, 5}, [](const report::Context& c) { return feld(c, "O_IdNr"); });
+    o.text({3, 6, 140, 5}, [](const report::Context& c) {
+        return feld(c, "O_Standort").isEmpty() ? QString() : QStringLiteral("Standort: ") + feld(c, "O_Standort");
+    });
+
+    // finding with its traffic light and the pictures of finding and object
+    report::Band& b = r.groupBy(QStringLiteral("LfdNr_VAKO020")).header().height(34);
+    auto befundDa = [](const report::Context& c) { return !c.isNull(QStringLiteral("B_LfdNr")); };
+    b.text({3, 1, 16, 5}, QStringLiteral("Befund:")).bold();
+    b.text({20, 1, 100, 5}, [befundDa](const report::Context& c) {
+         return befundDa(c) ? feld(c, "B_Kurztext") : QStringLiteral("keinen zur Aufgabe gehörigen Befund gefunden.");
+     }).bold();
+    b.text({20, 6.5, 100, 0}, [befundDa](const report::Context& c) { return befundDa(c) ? feld(c, "Befund1") : QString(); }).grow();
+    b.text({3, 6.5, 16, 5}, [](const report::Context& c) { return feld(c, "LfdNr_VAKO010") + QLatin1Char('/') + feld(c, "LfdNr_VAKO020"); })
+        .size(7);
+    b.custom({3, 12, 5, 5}, [](QPainter& painter, const QRectF& rect, const report::Context& c) {
+        if (c.isNull(QStringLiteral("B_LfdNr"))) return;
+        const QColor farbe = ampelFarbe(c.toInt(QStringLiteral("B_FK")));
+        if (!farbe.isValid()) return;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(farbe);
+        painter.drawEllipse(rect);
+    });
+    b.picture({122, 1, 34, 32}, [this](const report::Context& c) { return bild(c.str(QStringLiteral("B_Bild"))); });
+    b.picture({160, 1, 34, 32}, [this](const report::Context& c) { return bild(c.str(QStringLiteral("O_BildNr"))); });
+
+    // task
+    report::Band& d = r.detail().height(14);
+    d.text({6, 1, 16, 5}, QStringLiteral("Auftrag:"));
+    d.text({22, 1, 16, 5}, [](const report::Context& c) { return feld(c, "LfdNr"); }).bold();
+    d.text({38, 1, 8, 5}, QStringLiteral("an: "));
+    d.text({46, 1, 84, 5}, [](const report::Context& c) {
+        return zeilenText({feld(c, "Gewerk"), feld(c, "Name")}, QStringLiteral(" - "));
+    });
+    d.text({132, 1, 14, 5}, QStringLiteral("Termin:"));
+    d.text({146, 1, 20, 5}, [](const report::Context& c) { return platform::dateText(c.date(QStringLiteral("Termin"))); });
+    d.text({168, 1, 17, 5}, QStringLiteral("Priorität:"));
+    d.text({185, 1, 9, 5}, [](const report::Context& c) { return feld(c, "Prioritaet"); });
+    d.text({22, 6.5, 172, 5}, [](const report::Context& c) { return feld(c, "Kurztext"); }).bold();
+    // the description grows; nothing is placed below it
+    d.text({22, 12, 172, 0}, [](const report::Context& c) { return feld(c, "Aufgabe"); }).grow();
+
+    r.pageFooter().height(8);
+    r.pageFooter().text({0, 1, 150, 5}, [](const report::Context&) {
+        return QStringLiteral("Erstellt mit %1 - Aufgaben-Liste für Ausführende").arg(QGuiApplication::applicationDisplayName());
+    }).size(7);
+    r.pageFooter().pageNumber({150, 1, 44, 5}, QStringLiteral("Seite {page}")).size(7).align(Qt::AlignRight);
+    r.setRows(rows_);
+}
+
+report::Document TFrmSPP_Aufgaben_Liste::dokument() {
+    ppReport1.setRows(rows_);
+    return report::layout(ppReport1);
+}
+
+QStringList TFrmSPP_Aufgaben_Liste::pdfSchreiben(const QString& ordner, QString* fehler) {
+    QStringList dateien;
+    if (!QDir().mkpath(ordner)) {
+        if (fehler) *fehler = ordner;
+        return dateien;
+    }
+    // one file per trade, in the order of the rows
+    QList<db::Rows> teile;
+    for (const db::Row& a : rows_) {
+        if (teile.isEmpty() || gewerkSchluessel(teile.last().first()) != gewerkSchluessel(a)) teile.append(db::Rows{});
+        teile.last().append(a);
+    }
+    for (int i = 0; i < teile.size(); ++i) {
+        const db::Row& erste = teile.at(i).first();
+        const QString name = i == 0 ? namen.voll
+                                    : listenNamen(dm_.GlMandant, i_lfdnr052, jetzt_, erste.str(QStringLiteral("Gewerk")),
+                                                  erste.str(QStringLiteral("Name"))).voll;
+        const QString datei = QDir(ordner).filePath(name + QStringLiteral(".pdf"));
+        ppReport1.setRows(teile.at(i));
+        ppReport1.setTitle(name);
+        QString grund;
+        if (!report::writePdf(ppReport1, datei, &grund)) {
+            if (fehler && fehler->isEmpty()) *fehler = datei + QStringLiteral("\r\n") + grund;
+            continue;
+        }
+        dateien << datei;
+    }
+    ppReport1.setRows(rows_);
+    ppReport1.setTitle(namen.voll);
+    return dateien;
+}
+
+} // namespace tasks

@@ -1,0 +1,126 @@
+#include "tasks/SPP_AufgabenLi_Anf_form.h"
+
+#include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
+#include "core/Grid.h"
+#include "core/Record.h"
+#include "core/WindowRegistry.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "support/VakoDb.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using tasks::TFrm_SPP_AufgabenLi_Anf;
+using core::Record;
+
+namespace {
+
+// One playground with a swing; open tasks for contractors 501 and 502, both with an e-mail address.
+class ListenAnforderung : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm().paths.sReportDir = ordner_.path();
+        core::insertRecord(conn(), "VAKO013", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüfdienst Nord GmbH"}});
+        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 100}, {"Gruppe", 100}, {"ObjektArt", 1},
+                                                     {"ObjektBezeichnung", "Spielplatz Lindenhof"}});
+        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 100}, {"ObjektArt", 2},
+                                                     {"ObjektBezeichnung", "Doppelschaukel"}});
+        int nr = 0;
+        for (const auto& [an, gewerk] : {std::pair{501, "Garten- u. Landschaftsbau"}, std::pair{502, "Zimmerei"}}) {
+            core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", an}, {"SuchName", QString("FIRMA%1").arg(an)},
+                                                         {"EMail", QString("%1@firma.de").arg(an)}, {"Name3", "Büro"}});
+            core::insertRecord(conn(), "VAKO040", Record{{"Mandant", 1}, {"LfdNr", ++nr}, {"LfdNr_VAKO001", 0}, {"LfdNr_VAKO010", 1},
+                                                         {"LfdNr_VAKO010_A", 100}, {"LfdNr_VAKO001_A", an}, {"Gewerk", gewerk},
+                                                         {"Name", "Firma"}, {"Kurztext", "Aufgabe"}, {"ErgOrdNr", 0},
+                                                         {"Datum", QDate::currentDate()}});
+        }
+        core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
+            aufrufe_ << c;
+            mails_ << dm().GlStringListe;
+            return core::WindowResult{core::WindowResult::Accepted, {}};
+        });
+    }
+    void TearDown() override {
+        core::WindowRegistry::setRecorder({});
+        VakoDbTest::TearDown();
+    }
+    int gebucht() { return conn().scalar("SELECT COUNT(*) FROM VAKO040 WHERE Atr_Nummer IS NOT NULL").toInt(); }
+
+    QTemporaryDir ordner_;
+    QList<core::WindowCall> aufrufe_;
+    QList<QStringList> mails_;
+    platform::ScriptedMessages msgs_;
+};
+
+TEST_F(ListenAnforderung, FromTheMenuBothPeriodsRunFromNewYearTo2099WithOpenUnbookedTasks) {
+    TFrm_SPP_AufgabenLi_Anf f(dm(), 0, false, "", "", "", 0, 99, 99);
+    const QDate neujahr(QDate::currentDate().year(), 1, 1);
+    for (core::DatumFeld* d : {f.DTP_Von, f.DTPTerminVon}) EXPECT_EQ(d->datum(), neujahr);
+    for (core::DatumFeld* d : {f.DTP_Bis, f.DTPTerminBis}) EXPECT_EQ(d->datum(), QDate(2099, 12, 31));
+    EXPECT_EQ(f.RG_AufgabenStatus->checkedId(), 0);
+    EXPECT_EQ(f.RGSort->checkedId(), -1);
+    EXPECT_TRUE(f.CBFKAlle->isChecked());
+    EXPECT_EQ(f.CBGewerkname->count(), 3);
+    EXPECT_EQ(f.CBGewerkname->itemText(2), "Zimmerei: Firma [502]");
+    EXPECT_EQ(f.lbl_anzspp->text(), "1 Objekt mit Aufgabe/n");
+
+    // a pair box clears "ALLE", clearing the last pair box ticks it again
+    f.CBFK56->click();
+    EXPECT_FALSE(f.CBFKAlle->isChecked());
+    EXPECT_EQ(f.lbl_anzspp->text(), "KEIN Objekt/Platz mit Aufgaben nach Selektion");
+    f.CBFK56->click();
+    EXPECT_TRUE(f.CBFKAlle->isChecked());
+}
+
+TEST_F(ListenAnforderung, PdfOnlyRunForAllContractorsMailsEachListWithItsPdf) {
+    TFrm_SPP_AufgabenLi_Anf f(dm(), 0, true, "", "", "", 0, 99, 99);
+    f.RG_Drucker->button(1)->setChecked(true);
+    f.CBAutoMail->setChecked(true);
+    f.BtnBerichtClick();
+
+    EXPECT_EQ(f.listenAnzahl(), 2);
+    ASSERT_EQ(aufrufe_.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(aufrufe_.at(i).className, "TFrm_aMailClient");
+        const QStringList& z = mails_.at(i);
+        ASSERT_EQ(z.size(), 13);
+        EXPECT_EQ(z.at(1), QString("%1@firma.de").arg(501 + i));
+        EXPECT_TRUE(QFileInfo::exists(z.at(4))) << z.at(4).toStdString();
+        EXPECT_EQ(QFileInfo(z.at(4)).dir().absolutePath(), QDir(ordner_.path()).absolutePath());
+        EXPECT_EQ(z.at(9), "Listen-Name: " + QFileInfo(z.at(4)).fileName());
+    }
+    EXPECT_TRUE(QFileInfo(mails_.at(0).at(4)).fileName().endsWith("_GartenuLandschaftsbau.pdf"));
+    EXPECT_TRUE(msgs_.contains("Für die Selektion wurden insgesamt 2 Listen ausgegeben!"));
+    EXPECT_EQ(gebucht(), 2);
+    EXPECT_TRUE(dm().GlStringListe.isEmpty());
+}
+
+TEST_F(ListenAnforderung, ScreenRunAnsweredNoLeavesNoRegisterRowAndBooksNothing) {
+    TFrm_SPP_AufgabenLi_Anf f(dm(), 0, true, "", "", "", 0, 99, 99);
+    f.CBAutoMail->setChecked(true);
+    f.CBGewerkname->setCurrentIndex(1);
+    EXPECT_EQ(f.lblgewerknr->text(), "501");
+    int gezeigt = 0;
+    f.zeigeVorschau = [&](const report::Document& doc) {
+        gezeigt += doc.pageCount() > 0;
+        return false;
+    };
+    msgs_.answerNext(platform::MsgAnswer::No);   // no PDF either
+    f.BtnBerichtClick();
+    EXPECT_EQ(gezeigt, 1);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052").toInt(), 0);
+    EXPECT_EQ(gebucht(), 0);
+    EXPECT_TRUE(aufrufe_.isEmpty());   // nothing to mail
+}
+
+} // namespace
