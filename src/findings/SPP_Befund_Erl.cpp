@@ -448,6 +448,11 @@ core::GridQuery aufgabenListeErl(core::TDataModule01& dm, int objekt, int befund
             w.binds(), QStringLiteral("LfdNr DESC"), QString(), QStringLiteral("LfdNr")};
 }
 
+core::GridQuery mitarbeiterListeErl(core::TDataModule01& dm) {
+    return {QStringLiteral("SELECT SuchName,Name1,Name2,LfdNr,PersonalNr FROM ") + tab(dm, QStringLiteral("VAKO005")), {},
+            QStringLiteral("Name1,Name2,LfdNr"), QString(), QStringLiteral("LfdNr")};
+}
+
 std::optional<db::Row> erledigungSatz(core::TDataModule01& dm, int lfdnr041) {
     return dm.db().first(QStringLiteral("SELECT * FROM %1 WHERE LfdNr=?").arg(tab(dm, QStringLiteral("VAKO041"))), {lfdnr041});
 }

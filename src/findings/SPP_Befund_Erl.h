@@ -135,6 +135,8 @@ QString geloeschtHinweis(const QString& text);
 core::GridQuery befundListeErl(core::TDataModule01& dm, int objekt, int befund);
 // Tasks of the object (objekt > 0) and/or of the finding: its own tasks and those linked to it.
 core::GridQuery aufgabenListeErl(core::TDataModule01& dm, int objekt, int befund);
+// The staff list of the reporter picker, by name.
+core::GridQuery mitarbeiterListeErl(core::TDataModule01& dm);
 // One completion record, deleted ones too; nullopt when it is not there.
 std::optional<db::Row> erledigungSatz(core::TDataModule01& dm, int lfdnr041);
 
