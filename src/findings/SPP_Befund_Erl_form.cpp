@@ -757,12 +757,12 @@ void TFrm_SPP_Befund_Erl::aendern() {
 bool TFrm_SPP_Befund_Erl::speichern() {
     if (modus_ == QLatin1Char('B')) return false;
     const ErlErgebnis r = Speichern_Meldung(dm_, k_, eingabe(), modus_ == QLatin1Char('E') && satz_ ? satz_->toInt(QStringLiteral("LfdNr")) : 0);
-    b_schreib = true;
     if (r.isRefused()) {
         PageControl1->setCurrentIndex(0);
         MessageService::warning(r.message);
         return false;
     }
+    b_schreib = true;
     if (!r.ok()) {
         MessageService::error(r.message);
         return false;
@@ -771,13 +771,17 @@ bool TFrm_SPP_Befund_Erl::speichern() {
     b_erledigt = b_aend = true;
     if (r.zustandHinweis) MessageService::warning(kZustandWichtig);
     b_modified = false;
+    modus_ = QLatin1Char('B');
     leseErledigungen(k_.befund, k_.aufgabe);
     leseBefunde();
     leseAufgaben(false);
-    satz_ = erledigungSatz(dm_, r.lfdnr041);
-    LblDokuErl->setText(QStringLiteral("zu Erledigungs-Id: ") + QString::number(r.lfdnr041));
     MessageService::information(kGespeichert);
+    // the saved record stays in the fields, so "Ändern" and the picture work on what is shown
     leereFelder();
+    satz_.reset();
+    for (int i = 0; i < erledigungen_.size(); ++i)
+        if (erledigungen_.at(i).toInt(QStringLiteral("LfdNr")) == r.lfdnr041) zeigeErledigung(i);
+    if (!satz_) satz_ = erledigungSatz(dm_, r.lfdnr041);
     setzeModus(QLatin1Char('B'));
     return true;
 }

@@ -3,11 +3,16 @@
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
 #include "core/Record.h"
+#include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -89,6 +94,43 @@ TEST_F(ErledigungFenster, MissingInputIsRefusedAndNothingIsWritten) {
     EXPECT_TRUE(boxes.contains("Sie haben KEINEN Meldungs-Text erfasst."));
     EXPECT_EQ(f.modus(), 'N');
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO041").toInt(), 0);
+}
+
+TEST_F(ErledigungFenster, PictureOfANewCompletionSavesItFirstAndTheCostEntryIsStored) {
+    QTemporaryDir bilder;
+    dm().paths.sTableDirPic = bilder.path();
+    QList<core::WindowCall> aufrufe;
+    core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
+        aufrufe << c;
+        QFile f(bilder.filePath("E041_1.jpg"));
+        f.open(QIODevice::WriteOnly);
+        return core::WindowResult{core::WindowResult::Accepted, {{"name_bild_neu", "E041_1.jpg"}}};
+    });
+    findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
+    f.show();
+    kind<QPlainTextEdit>(f, "MemoBemerkung")->setPlainText("Kette getauscht");
+    kind<QAbstractButton>(f, "RGKlasse_1")->click();
+    kind<QPushButton>(f, "BtnBildNeu")->click();
+    core::WindowRegistry::setRecorder({});
+
+    ASSERT_EQ(aufrufe.size(), 1);
+    EXPECT_EQ(aufrufe[0].className, "TFrm_A_Picture_Import");
+    EXPECT_EQ(aufrufe[0].args.value(aufrufe[0].argNames.indexOf("u_zielname")).toString(), "E041_1.jpg");
+    EXPECT_EQ(f.modus(), 'E') << "saved, then opened for change";
+    EXPECT_EQ(conn().scalar("SELECT Bildnummer FROM VAKO041 WHERE LfdNr=1").toString(), "E041_1.jpg");
+
+    kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(3);
+    kind<QPushButton>(f, "BtnKNeu")->click();
+    EXPECT_EQ(kind<QLineEdit>(f, "EdVorgang")->text(), "Schaukel: Kette getauscht");
+    kind<QComboBox>(f, "CBKostenArt_E")->setCurrentText("Reparatur");
+    testsupport::bearbeite(kind<QLineEdit>(f, "EdBetrag"), "12,50");
+    kind<QPushButton>(f, "BtnKSpeichern")->click();
+    EXPECT_TRUE(boxes.contains("Der Kostensatz wurde wunschgemäß gespeichert!")) << boxes.texts().join("|").toStdString();
+    const auto k = conn().first("SELECT * FROM VAKO015");
+    ASSERT_TRUE(k);
+    EXPECT_EQ(k->str("KostenArt"), "Reparatur");
+    EXPECT_DOUBLE_EQ(k->toDouble("Betrag"), 12.5);
+    EXPECT_EQ(k->toInt("LfdNr_VAKO010"), 11);
 }
 
 } // namespace
