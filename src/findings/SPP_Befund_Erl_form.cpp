@@ -173,7 +173,8 @@ QWidget* TFrm_SPP_Befund_Erl::baueKopf() {
     core::addFeld(g, 1, 0, QStringLiteral("Befund:"), LblBefund, 3);
     core::addFeld(g, 1, 4, QStringLiteral("B-Nr:"), LblBefundNr);
     core::addFeld(g, 2, 0, QStringLiteral("Aufgabe:"), LblAufgabe, 3);
-    core::addFeld(g, 2, 4, QStringLiteral("A-Nr:"), LblAufgabeNr);
+    auto* aNr = core::label(QStringLiteral("A-Nr:"), QStringLiteral("LblAufgabeNrText"));
+    core::addFeld(g, 2, 4, aNr, LblAufgabeNr);
     core::addFeld(g, 3, 0, QStringLiteral("Auftrag:"), LblAtr);
     return w;
 }
@@ -533,6 +534,7 @@ void TFrm_SPP_Befund_Erl::aktivieren() {
     } else {
         LblAufgabe->setText(QStringLiteral("keine zugehörige Aufgabe"));
         LblAufgabeNr->hide();
+        findChild<QLabel*>(QStringLiteral("LblAufgabeNrText"))->hide();
     }
     LblObjekt->setText(k_.objName == k_.sppName ? QString() : k_.objName);
     std::optional<db::Row> o;
