@@ -908,8 +908,8 @@ void TFrm_SPP_Befunde::mangelBeseitigt() {
         kBefundRecht,
         {QStringLiteral("u_objart"), QStringLiteral("u_fk"), QStringLiteral("u_lfdnr010"), QStringLiteral("u_lfdnr010_A"),
          QStringLiteral("u_lfdnr020"), QStringLiteral("u_lfdnr040"), QStringLiteral("u_sppname"), QStringLiteral("u_objname"),
-         QStringLiteral("u_befundtext"), QStringLiteral("u_aufgabentext"), QStringLiteral("u_objid"), QStringLiteral("u_atrnrs"),
-         QStringLiteral("u_prfdatum"), QStringLiteral("u_name"), QStringLiteral("u_info")},
+         QStringLiteral("u_befund"), QStringLiteral("u_aufgabe"), QStringLiteral("u_objid"), QStringLiteral("u_atrnrs"),
+         QStringLiteral("u_prfdat"), QStringLiteral("u_ausfName"), QStringLiteral("u_info")},
         {k_.objektArt, r.toInt(QStringLiteral("Fehlerklasse")), k_.objekt, k_.platz, nr, 0, k_.sppName, k_.objName,
          r.str(QStringLiteral("Kurztext")), QString(), k_.objektId, r.str(QStringLiteral("AtrNrS")),
          platform::dateText(r.date(QStringLiteral("Prf_Datum"))), dm_.GlBenutzerName, k_.info}};

@@ -748,8 +748,8 @@ void TFrm_SPP_Monitoring_TMS::fraglicherBefund(int row) {
     core::WindowRegistry::open(
         this, dm_,
         {QStringLiteral("TFrm_SPP_Befund_Erl"), QStringLiteral("Befund-Verwaltung"),
-         {"u_objart", "u_fk", "u_lfdnr010", "u_lfdnr010_A", "u_lfdnr020", "u_lfdnr040", "u_sppname", "u_objname", "u_befundtext",
-          "u_aufgabentext", "u_objid", "u_atrnrs", "u_prfdatum", "u_name", "u_info", "ueb_bemerkung"},
+         {"u_objart", "u_fk", "u_lfdnr010", "u_lfdnr010_A", "u_lfdnr020", "u_lfdnr040", "u_sppname", "u_objname", "u_befund",
+          "u_aufgabe", "u_objid", "u_atrnrs", "u_prfdat", "u_ausfName", "u_info", "ueb_bemerkung"},
          {r.toInt(QStringLiteral("ObjektArt")), r.toInt(QStringLiteral("Fehlerklasse")), r.toInt(QStringLiteral("LfdNr_VAKO010")),
           r.toInt(QStringLiteral("platzNr")), befund, 0, r.str(QStringLiteral("Bezeichnung")), r.str(QStringLiteral("Geraet")),
           r.str(QStringLiteral("KTEXT")), QString(), r.str(QStringLiteral("ObjektIdNr")), r.str(QStringLiteral("AtrNrS")),

@@ -120,7 +120,7 @@ TEST_F(MonitoringFenster, QuestionableFindingOpensTheCompletionFormUnlessTheFind
     EXPECT_EQ(c.className, "TFrm_SPP_Befund_Erl");
     EXPECT_EQ(c.args.value(c.argNames.indexOf("u_lfdnr020")).toInt(), 7);
     EXPECT_EQ(c.args.value(c.argNames.indexOf("u_lfdnr040")).toInt(), 0);
-    EXPECT_EQ(c.args.value(c.argNames.indexOf("u_name")).toString(), "Huber");
+    EXPECT_EQ(c.args.value(c.argNames.indexOf("u_ausfName")).toString(), "Huber");
     EXPECT_EQ(c.args.value(c.argNames.indexOf("ueb_bemerkung")).toString(), ">fraglicher Befund<");
 
     core::insertRecord(conn(), "VAKO042", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO020", 7}, {"LfdNr_VAKO040", 30}});

@@ -1,0 +1,562 @@
+#include "findings/SPP_Befund_Erl.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/TableDataset.h"
+#include "core/Vako_Tables.h"
+#include "core/a_ZFkt_Bilder.h"
+#include "core/a_ZFkt_SPP_Fehlerklasse.h"
+#include "db/Conditions.h"
+#include "db/Connection.h"
+#include "db/Resolver.h"
+#include "findings/SPP_Befunde.h"
+#include "platform/DateText.h"
+#include "platform/Decimal.h"
+#include "tasks/Vako_Aufgaben.h"
+
+namespace findings {
+
+const QString kErledigungWindow = QStringLiteral("TFrm_SPP_Befund_Erl");
+const QString kGespeichert = QStringLiteral("Hinweis:\r\n\r\nDie Erledigung wurde wunschgemäß gespeichert");
+const QString kZustandWichtig = QStringLiteral(
+    "WICHTIGER HINWEIS:\r\n\r\nBeim Zustand \"Entfernt\" muss bei Bedarf\r\ndas Zusatz-Kennzeichen \"dauerhaft Entfernt\"\r\n"
+    "manuell bei den Objektdaten eingetragen werden!");
+const QString kKostenGespeichert = QStringLiteral("Verarbeitungs-Hinweis:\r\n\r\nDer Kostensatz wurde wunschgemäß gespeichert!");
+
+namespace {
+
+const QDate kKeinDatum(1950, 1, 1);
+
+QString tab(core::TDataModule01& dm, const QString& base) {
+    return db::Resolver(dm.db()).table(core::vakoTableName(dm, base));
+}
+
+QVariant datumOderNull(const QDate& d) {
+    if (!d.isValid() || d <= kKeinDatum) return QVariant(QMetaType(QMetaType::QDate));
+    return d;
+}
+
+QString argText(const QVariantList& a, int i) { return i < a.size() ? a.at(i).toString() : QString(); }
+int argInt(const QVariantList& a, int i) { return argText(a, i).trimmed().toInt(); }
+
+// Write failures carry the window's own text; the engine's goes to the log.
+struct Abbruch {
+    QString text;
+};
+
+void schreibe(db::Connection& c, const QString& sql, const QVariantList& binds, const QString& fehlerText) {
+    int n = 0;
+    try {
+        n = c.execute(sql, binds);
+    } catch (const db::DbError& e) {
+        throw Abbruch{fehlerText + QStringLiteral("\r\n\r\n") + core::datenbankFehler(e)};
+    }
+    if (n == 0) throw Abbruch{fehlerText};
+}
+
+const QString kFehler020 = QStringLiteral("Fehler <SQLWr_020_BErl>:\r\n\r\nder zugehörige Befundsatz konnte NICHT angepasst werden!");
+const QString kFehler040 = QStringLiteral("Fehler <SQLWr_040_BErl>:\r\n\r\nder zugehörige Aufgabensatz konnte NICHT angepasst werden!");
+QString fehler010(const QString& art, int nr) {
+    return QStringLiteral("Fehler <SQLWr_010_BErl>:\r\n\r\nder Stammdatensatz zum ") + art + QStringLiteral(" >") + QString::number(nr) +
+           QStringLiteral("<\r\nkonnte NICHT angepasst werden!");
+}
+
+// Schreib_VAKO020: current class and date, and the completion number when there is one.
+void schreibeBefund(core::TDataModule01& dm, int objekt, int befund, int klasse, int lfdnr041, const QDate& erlDat,
+                    const QDateTime& jetzt) {
+    QString sql = QStringLiteral("UPDATE %1 SET Letzt_Dat=?, Letzt_FK=?").arg(tab(dm, QStringLiteral("VAKO020")));
+    QVariantList b{QDateTime(erlDat, QTime(0, 0)), klasse};
+    if (lfdnr041 > 0) {
+        sql += QStringLiteral(", LfdNr_VAKO041=?");
+        b << lfdnr041;
+    }
+    sql += QStringLiteral(", AendDat=? WHERE LfdNr_VAKO010=? AND LfdNr=?");
+    b << jetzt << objekt << befund;
+    schreibe(dm.db(), sql, b, kFehler020);
+}
+
+// Tasks of the object and finding still without a result.
+int ohneErgebnis(core::TDataModule01& dm, int objekt, int befund) {
+    return dm.db()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE LfdNr_VAKO010=? AND LfdNr_VAKO020=? AND (Ergebnis<1 OR Ergebnis IS NULL)")
+                    .arg(tab(dm, QStringLiteral("VAKO040"))),
+                {objekt, befund})
+        .toInt();
+}
+
+// Schreib_VAKO010 for the object: its class, or removal / lock. Removal wins when both are ticked.
+void schreibeObjekt(core::TDataModule01& dm, int objekt, int klasse, const ErlEingabe& e, const QDateTime& jetzt) {
+    const QString t = tab(dm, QStringLiteral("VAKO010"));
+    const QVariant datum = datumOderNull(e.erlDat);
+    QString sql;
+    QVariantList b{jetzt};
+    if (e.entfernt) {
+        sql = QStringLiteral("UPDATE %1 SET AendDat=?, EntFerntDat=?, Dauer_Entf='9', Fehlerklasse=9 WHERE LfdNr=?");
+        b << datum;
+    } else if (e.gesperrt) {
+        sql = QStringLiteral("UPDATE %1 SET AendDat=?, SperrDatum=?, Fehlerklasse=8, Dauer_Entf=NULL, EntFerntDat=NULL WHERE LfdNr=?");
+        b << datum;
+    } else {
+        sql = QStringLiteral("UPDATE %1 SET AendDat=?, Fehlerklasse=?, EntFerntDat=NULL, Dauer_Entf=NULL, SperrDatum=NULL WHERE LfdNr=?");
+        b << klasse;
+    }
+    b << objekt;
+    schreibe(dm.db(), sql.arg(t), b, fehler010(QStringLiteral("Objekt"), objekt));
+}
+
+core::Record erlSatz(core::TDataModule01& dm, const ErlKontext& k, const ErlEingabe& e, int aufgabe) {
+    core::Record r;
+    r.set(QStringLiteral("TreeTitle"),
+          (k.objName.isEmpty() ? QStringLiteral("Platz: ") + k.sppName : k.objName).left(32));
+    r.set(QStringLiteral("ObjektArt"), k.objektArt);
+    r.set(QStringLiteral("LfdNr_VAKO001"), dm.GlLfdNr001);
+    r.set(QStringLiteral("LfdNr_VAKO010"), k.objekt);
+    r.set(QStringLiteral("LfdNr_VAKO020"), k.befund);
+    r.set(QStringLiteral("LfdNr_VAKO040"), aufgabe);
+    if (k.befund > 0) r.set(QStringLiteral("PAtrNrS"), k.atrNrS);
+    if (aufgabe > 0) r.set(QStringLiteral("AAtrNrS"), k.atrNrS);
+    r.set(QStringLiteral("Meld_Dat"), datumOderNull(e.meldDat));
+    r.set(QStringLiteral("Erl_Dat"), datumOderNull(e.erlDat));
+    r.set(QStringLiteral("Meld_Name"), e.meldName);
+    r.set(QStringLiteral("Erl_Name"), e.erlName);
+    r.set(QStringLiteral("Entf_Kz"), e.entfernt ? 1 : 0);
+    r.set(QStringLiteral("Sperr_Kz"), e.gesperrt ? 1 : 0);
+    r.set(QStringLiteral("Fehlerklasse"), e.klasse);
+    r.set(QStringLiteral("Bemerkung"), e.bemerkung.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(e.bemerkung));
+    const QVariant keineZeit(QMetaType(QMetaType::QDateTime));
+    const auto von = zeitWert(e.zeitVon), bis = zeitWert(e.zeitBis);
+    r.set(QStringLiteral("Erl_ZeitVon"), von ? QVariant(QDateTime(e.erlDat, *von)) : keineZeit);
+    r.set(QStringLiteral("Erl_ZeitBis"), bis ? QVariant(QDateTime(e.erlDat, *bis)) : keineZeit);
+    r.set(QStringLiteral("Erl_ZeitNetto"), Erl_ZeitNetto(e));
+    return r;
+}
+
+// The completion's task: the one the window was opened for, else the changed record's own.
+int aufgabeDerErledigung(core::TDataModule01& dm, const ErlKontext& k, int lfdnr041) {
+    if (k.aufgabe > 0 || lfdnr041 <= 0) return k.aufgabe;
+    const auto s = erledigungSatz(dm, lfdnr041);
+    return s ? s->toInt(QStringLiteral("LfdNr_VAKO040")) : 0;
+}
+
+QString messText(const QString& bemerkung) {
+    const QString t = bemerkung.trimmed();
+    if (t.isEmpty()) return QStringLiteral("-kein Inhalt-");
+    if (t.size() < 11) return t;
+    return t.left(10) + QStringLiteral("...");
+}
+
+} // namespace
+
+// ---- context ------------------------------------------------------------------------------------
+
+QStringList erlArgNames() {
+    return {QStringLiteral("u_objart"), QStringLiteral("u_fk"), QStringLiteral("u_lfdnr010"), QStringLiteral("u_lfdnr010_A"),
+            QStringLiteral("u_lfdnr020"), QStringLiteral("u_lfdnr040"), QStringLiteral("u_sppname"), QStringLiteral("u_objname"),
+            QStringLiteral("u_befund"), QStringLiteral("u_aufgabe"), QStringLiteral("u_objid"), QStringLiteral("u_atrnrs"),
+            QStringLiteral("u_prfdat"), QStringLiteral("u_ausfName"), QStringLiteral("u_info"), QStringLiteral("ueb_bemerkung")};
+}
+
+ErlKontext erlKontext(const QVariantList& a, int zugriff) {
+    ErlKontext k;
+    k.objektArt = argInt(a, 0);
+    k.fk = argInt(a, 1);
+    k.objekt = argInt(a, 2);
+    k.platz = argInt(a, 3);
+    k.befund = argInt(a, 4);
+    k.aufgabe = argInt(a, 5);
+    k.sppName = argText(a, 6);
+    k.objName = argText(a, 7);
+    k.befundText = argText(a, 8);
+    k.aufgabeText = argText(a, 9);
+    k.objektId = argText(a, 10);
+    k.atrNrS = argText(a, 11);
+    k.prfDat = platform::dateFromText(argText(a, 12).left(10));
+    k.ausfName = argText(a, 13);
+    k.info = zugriff < 8;   // the caller's u_info is replaced
+    k.uebBemerkung = argText(a, 15);
+    return k;
+}
+
+// ---- validation ---------------------------------------------------------------------------------
+
+QString ErlPlausi::meldung() const {
+    return QStringLiteral("Eingabe-HINWEIS:\r\n\r\n") + zeilen.join(QStringLiteral("\r\n")) +
+           QStringLiteral("\r\n\r\n>>> Bitte korrigieren Sie Ihre Eingabe!");
+}
+
+ErlPlausi BS_Plausi(const ErlKontext& k, const ErlEingabe& e) {
+    ErlPlausi p;
+    auto fail = [&](const QString& zeile, const char* feld) {
+        p.zeilen << zeile;
+        if (p.feld.isEmpty()) p.feld = QString::fromLatin1(feld);
+    };
+    const QString prf = platform::dateText(k.prfDat);
+    if (k.prfDat.isValid() && e.meldDat.isValid() && e.meldDat < k.prfDat)
+        fail(QStringLiteral("Das Datum der Meldung muß KORREKT angegeben werden!\r\nDer Befund wurde am ") + prf + QStringLiteral(" erhoben!"),
+             "Meld_Dat");
+    if (e.meldName.trimmed().isEmpty()) fail(QStringLiteral("Der Name des Meldenden muß angegeben werden!"), "Meld_Name");
+    if (e.bemerkung.trimmed().isEmpty()) fail(QStringLiteral("Sie haben KEINEN Meldungs-Text erfasst."), "Bemerkung");
+    if (e.erlName.trimmed().isEmpty()) fail(QStringLiteral("Der Name des Ausführenden muß angegeben werden!"), "Erl_Name");
+    if (k.prfDat.isValid() && e.erlDat.isValid() && e.erlDat < k.prfDat)
+        fail(QStringLiteral("Das Datum der Ausführung kann nicht VOR der Aufgabenerstellung liegen!\r\n\r\nBitte korrigieren Sie die Eingabe!"),
+             "Erl_Dat");
+    if (e.klasse <= 0 && !e.entfernt && !e.gesperrt)
+        fail(QStringLiteral("Sie haben noch keinen Ergebnis-Status angegeben."), "Fehlerklasse");
+    // a filled time must be a whole "hh:mm" that is a time
+    if (!zeitLeer(e.zeitVon) && (e.zeitVon.trimmed().size() != 5 || !zeitWert(e.zeitVon)))
+        fail(QStringLiteral("Die Zeitangabe \"VON\" ist ungültig."), "Erl_ZeitVon");
+    if (!zeitLeer(e.zeitBis) && (e.zeitBis.trimmed().size() != 5 || !zeitWert(e.zeitBis)))
+        fail(QStringLiteral("Die Zeitangabe \"BIS\" ist ungültig."), "Erl_ZeitBis");
+    return p;
+}
+
+// ---- working times ------------------------------------------------------------------------------
+
+bool zeitLeer(const QString& text) {
+    return text.isEmpty() || text == QLatin1String("  :  ") || text == QLatin1String("__:__") || text.trimmed() == QLatin1String(":");
+}
+
+std::optional<QTime> zeitWert(const QString& text) {
+    if (zeitLeer(text)) return std::nullopt;
+    const QTime t = QTime::fromString(text.trimmed(), QStringLiteral("hh:mm"));
+    if (!t.isValid()) return std::nullopt;
+    return t;
+}
+
+QString zeitFehler(const QString& text) {
+    if (zeitLeer(text) || text.contains(QLatin1Char('_')) || text.contains(QLatin1Char(' ')) || zeitWert(text)) return {};
+    return QStringLiteral("Zeit-Fehler:\r\n\r\nDie Zeit-Eingabe >") + text + QStringLiteral("< ist syntaktisch falsch!");
+}
+
+std::optional<int> nettoMinuten(const QString& von, const QString& bis) {
+    const auto a = zeitWert(von), b = zeitWert(bis);
+    if (!a || !b) return std::nullopt;
+    return qAbs(a->secsTo(*b)) / 60;
+}
+
+QString nettoText(int minuten) {
+    return QString::asprintf("%.2d:%.2d", minuten / 60, minuten % 60);
+}
+
+NettoVorschlag nettoNachBis(const QString& von, const QString& bis, const QString& netto) {
+    NettoVorschlag v;
+    v.text = netto;
+    const auto m = nettoMinuten(von, bis);
+    if (!m) return v;
+    v.vorschlag = nettoText(*m);
+    if (zeitLeer(netto) || netto == QLatin1String("00:00")) {
+        v.text = v.vorschlag;
+    } else if (netto != v.vorschlag) {
+        v.frage = QStringLiteral("Abweichung der Nettozeit:\r\n\r\nSoll die eingetragene Netto-Zeit von ") + netto +
+                  QStringLiteral("\r\nauf den errechneten Wert von ") + v.vorschlag + QStringLiteral("\r\nabgeändert werden?");
+    }
+    return v;
+}
+
+int Erl_ZeitNetto(const ErlEingabe& e) {
+    if (!zeitLeer(e.zeitNetto) && e.zeitNetto != QLatin1String("00:00")) {
+        const QStringList hm = e.zeitNetto.trimmed().split(QLatin1Char(':'));
+        bool okH = false, okM = false;
+        const int h = hm.value(0).trimmed().toInt(&okH), m = hm.value(1).trimmed().toInt(&okM);
+        if (okH && okM) return h * 60 + m;
+    }
+    return nettoMinuten(e.zeitVon, e.zeitBis).value_or(0);
+}
+
+ZeitAnzeige zeitAnzeige(const db::Row& satz) {
+    ZeitAnzeige z;
+    const QDateTime von = satz.dateTime(QStringLiteral("Erl_ZeitVon")), bis = satz.dateTime(QStringLiteral("Erl_ZeitBis"));
+    const QString leer = QStringLiteral("__:__");
+    z.von = von.isValid() ? von.toString(QStringLiteral("hh:mm")) : leer;
+    z.bis = bis.isValid() ? bis.toString(QStringLiteral("hh:mm")) : leer;
+    const int netto = satz.toInt(QStringLiteral("Erl_ZeitNetto"));
+    if (netto >= 1)
+        z.netto = nettoText(netto);
+    else if (von.isValid() && bis.isValid())
+        z.netto = QString::number(von.secsTo(bis) / 3600.0, 'f', 2);
+    else
+        z.netto = leer;
+    return z;
+}
+
+// ---- save ---------------------------------------------------------------------------------------
+
+ErlErgebnis Speichern_Meldung(core::TDataModule01& dm, const ErlKontext& k, const ErlEingabe& e, int lfdnr041, const QDateTime& jetzt) {
+    ErlErgebnis out;
+    const ErlPlausi p = BS_Plausi(k, e);
+    if (!p.ok()) {
+        static_cast<core::WriteResult&>(out) = core::WriteResult::refused(p.meldung(), p.feld);
+        return out;
+    }
+    out.klasse = e.klasse < 0 ? 0 : e.klasse;
+    ErlEingabe ein = e;
+    ein.klasse = out.klasse;
+    db::Connection& c = dm.db();
+    const core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
+        try {
+            db::Transaction tx(c);
+            const int aufgabe = aufgabeDerErledigung(dm, k, lfdnr041);
+            // findings of the task: its link rows of this object
+            QList<int> befunde;
+            if (aufgabe > 0) {
+                const db::Rows links = c.select(QStringLiteral("SELECT LfdNr_VAKO020 FROM %1 WHERE LfdNr_VAKO010=? AND LfdNr_VAKO040=? ORDER BY LfdNr")
+                                                     .arg(tab(dm, QStringLiteral("VAKO042"))),
+                                                 {k.objekt, aufgabe});
+                if (links.size() > 1)
+                    for (const db::Row& l : links) befunde << l.toInt(QStringLiteral("LfdNr_VAKO020"));
+            }
+            if (befunde.isEmpty()) befunde << k.befund;
+
+            core::Record rec = erlSatz(dm, k, ein, aufgabe);
+            if (lfdnr041 > 0) rec.set(QStringLiteral("LfdNr"), lfdnr041);
+            const core::WriteResult post =
+                core::postRow(dm, tab(dm, QStringLiteral("VAKO041")), rec, lfdnr041 > 0 ? core::PostMode::Edit : core::PostMode::Insert);
+            if (!post.ok()) return post;
+            out.lfdnr041 = lfdnr041 > 0 ? lfdnr041 : rec.toInt(QStringLiteral("LfdNr"));
+
+            for (int b : befunde) {
+                if (b <= 0) continue;
+                schreibeBefund(dm, k.objekt, b, out.klasse, out.lfdnr041, e.erlDat, jetzt);
+                ++out.befunde;
+            }
+            if (aufgabe > 0)
+                schreibe(c,
+                         QStringLiteral("UPDATE %1 SET Erledigt=?, Ergebnis=?, LfdNr_VAKO041=?, ErgBemerkung2=?, ErgOrdNr=?, AendDat=? WHERE LfdNr=?")
+                             .arg(tab(dm, QStringLiteral("VAKO040"))),
+                         {datumOderNull(e.erlDat), out.klasse, out.lfdnr041, core::Check_Hochkomma(e.bemerkung).left(240),
+                          ampelGruppe(out.klasse), jetzt, aufgabe},
+                         kFehler040);
+            // counted after the task update, so completing the last open task recomputes
+            if (ohneErgebnis(dm, k.objekt, k.befund) == 0) {
+                out.objektKlasse = core::SQL_MaxFK_020(dm, QStringLiteral("VAKO020"), core::MinMax::Max, 7, k.objekt, {},
+                                                       core::Fehlerklasse_Ab(jetzt.date()));
+                schreibeObjekt(dm, k.objekt, out.objektKlasse, ein, jetzt);
+                if (k.platz > 0 && k.platz != k.objekt) {
+                    out.platzKlasse = core::SQL_MaxFK_010(dm, QStringLiteral("VAKO010"), core::MinMax::Max, 7, k.platz);
+                    schreibe(c, QStringLiteral("UPDATE %1 SET AendDat=?, Fehlerklasse=? WHERE LfdNr=?").arg(tab(dm, QStringLiteral("VAKO010"))),
+                             {jetzt, out.platzKlasse, k.platz}, fehler010(QStringLiteral("Platz"), k.platz));
+                }
+                out.neuBerechnet = true;
+            }
+            tx.commit();
+        } catch (const Abbruch& a) {
+            return core::WriteResult::failed(a.text);
+        }
+        return core::WriteResult::saved(out.lfdnr041);
+    });
+    static_cast<core::WriteResult&>(out) = w;
+    if (!w.ok()) {
+        out.lfdnr041 = 0;
+        out.befunde = 0;
+        out.neuBerechnet = false;
+        out.objektKlasse = out.platzKlasse = -1;
+        return out;
+    }
+    out.zustandHinweis = e.entfernt || e.gesperrt;
+    dm.GlModify = true;
+    return out;
+}
+
+core::WriteResult Rueckschreiben(core::TDataModule01& dm, const ErlKontext& k, int lfdnr041, const QDate& erlDat, const QDateTime& jetzt) {
+    if (k.befund <= 0) return core::WriteResult::saved();
+    return core::guardWrite([&]() -> core::WriteResult {
+        // the class after the measure of done tasks; ErgOrdNr is a traffic-light group, not a class
+        const int klasse = dm.db()
+                               .scalar(QStringLiteral("SELECT MAX(Ergebnis) FROM %1 WHERE LfdNr>0 AND LfdNr_VAKO010=? AND LfdNr_VAKO020=?"
+                                                      " AND Erledigt IS NOT NULL AND LoeDat IS NULL")
+                                           .arg(tab(dm, QStringLiteral("VAKO040"))),
+                                       {k.objekt, k.befund})
+                               .toInt();
+        if (klasse <= 0) return core::WriteResult::saved();
+        try {
+            schreibeBefund(dm, k.objekt, k.befund, klasse, lfdnr041, erlDat.isValid() ? erlDat : jetzt.date(), jetzt);
+        } catch (const Abbruch& a) {
+            return core::WriteResult::failed(a.text);
+        }
+        return core::WriteResult::saved(k.befund);
+    });
+}
+
+// ---- change and delete --------------------------------------------------------------------------
+
+ErlEntscheidung erledigungAendern(const ErlKontext& k, const db::Row& satz, int zugriff, const QDate& heute) {
+    const int seine = satz.toInt(QStringLiteral("LfdNr_VAKO040"));
+    if (k.aufgabe > 0 && seine != k.aufgabe)
+        return {false, QStringLiteral("Verarbeitungs-HINWEIS:\r\n\r\nDer aufgerufene Datensatz (LfdNr: ") + QString::number(seine) +
+                           QStringLiteral(") betrifft eine andere als die aufgerufene Aufgabe (LfdNr: ") + QString::number(k.aufgabe) +
+                           QStringLiteral(") und darf deshalb an dieser Stelle nicht bearbeitet werden!")};
+    const tasks::Entscheidung e =
+        tasks::erledigungAenderbar(satz.date(QStringLiteral("ErstDat")), satz.date(QStringLiteral("Meld_Dat")), zugriff, heute);
+    return {e.erlaubt, e.warnung};
+}
+
+ErlLoeschen erledigungLoeschen(const db::Row& satz, const QDate& heute) {
+    ErlLoeschen l;
+    const QDate meld = satz.date(QStringLiteral("Meld_Dat"));
+    const tasks::Entscheidung e = tasks::erledigungLoeschbar(meld, heute);
+    l.erlaubt = e.erlaubt;
+    l.warnung = e.warnung;
+    l.text = messText(satz.str(QStringLiteral("Bemerkung")));
+    if (l.erlaubt)
+        l.frage = QStringLiteral("Verarbeitungs-Frage:\r\n\r\nSind Sie sich sicher daß die Meldung mit dem Inhalt:\r\n> ") + l.text +
+                  QStringLiteral(" <\r\nvom ") + platform::dateText(meld) + QStringLiteral("\r\nwirklich GELÖSCHT werden soll?");
+    return l;
+}
+
+core::WriteResult loescheErledigung(core::TDataModule01& dm, int lfdnr041, const QDateTime& jetzt) {
+    return core::guardWrite([&]() -> core::WriteResult {
+        if (core::softDelete(dm, tab(dm, QStringLiteral("VAKO041")), lfdnr041, jetzt) == 0)
+            return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDer Datensatz kann nicht gelesen werden."));
+        dm.GlModify = true;
+        return core::WriteResult::saved(lfdnr041);
+    });
+}
+
+QString geloeschtHinweis(const QString& text) {
+    return QStringLiteral("Verarbeitungshinweis:\r\n\r\nDeie Eintragung: <") + text +
+           QStringLiteral(">\r\nerhielt wunschgemäß den Status \"GELÖSCHT\"!");
+}
+
+// ---- lists --------------------------------------------------------------------------------------
+
+core::GridQuery befundListeErl(core::TDataModule01& dm, int objekt, int befund) {
+    db::Conditions w(dm.db().dialect());
+    w.equals(QStringLiteral("LfdNr_VAKO010"), objekt);
+    if (befund > 0) w.equals(QStringLiteral("LfdNr"), befund);
+    return {QStringLiteral("SELECT LfdNr,Prf_Datum,Letzt_Dat,TreeTitle,Fehlerklasse,Letzt_FK,Befund_Art,AtrNrS,Kurztext,Befund1,"
+                           "LfdNr_VAKO010,Bericht,ObjektArt,Mandant,Gruppe,ErstDat,LoeDat,BildNummer FROM ") +
+                tab(dm, QStringLiteral("VAKO020")) + w.where(),
+            w.binds(), QStringLiteral("LfdNr DESC"), QString(), QStringLiteral("LfdNr")};
+}
+
+core::GridQuery aufgabenListeErl(core::TDataModule01& dm, int objekt, int befund) {
+    db::Conditions w(dm.db().dialect());
+    w.compare(QStringLiteral("LfdNr_VAKO010"), QStringLiteral(">"), 0);
+    if (objekt > 0) w.equals(QStringLiteral("LfdNr_VAKO010"), objekt);
+    if (befund > 0) {
+        // its own tasks and those linked to it, so the task handed over is always among them
+        db::Conditions oder(dm.db().dialect(), db::Conditions::Join::Or);
+        oder.equals(QStringLiteral("LfdNr_VAKO020"), befund);
+        oder.add(QStringLiteral("LfdNr IN (SELECT LfdNr_VAKO040 FROM ") + tab(dm, QStringLiteral("VAKO042")) +
+                     QStringLiteral(" WHERE LfdNr_VAKO020=?)"),
+                 {befund});
+        w.add(oder);
+    }
+    return {QStringLiteral("SELECT Datum,Prioritaet,Gewerk,KurzText,Aufgabe,Name,Termin,Erledigt,LfdNr_VAKO020,LfdNr,LfdNr_VAKO041,"
+                           "LfdNr_VAKO010,LfdNr_VAKO001,LoeDat FROM ") +
+                tab(dm, QStringLiteral("VAKO040")) + w.where(),
+            w.binds(), QStringLiteral("LfdNr DESC"), QString(), QStringLiteral("LfdNr")};
+}
+
+core::GridQuery mitarbeiterListeErl(core::TDataModule01& dm) {
+    return {QStringLiteral("SELECT SuchName,Name1,Name2,LfdNr,PersonalNr FROM ") + tab(dm, QStringLiteral("VAKO005")), {},
+            QStringLiteral("Name1,Name2,LfdNr"), QString(), QStringLiteral("LfdNr")};
+}
+
+std::optional<db::Row> erledigungSatz(core::TDataModule01& dm, int lfdnr041) {
+    return dm.db().first(QStringLiteral("SELECT * FROM %1 WHERE LfdNr=?").arg(tab(dm, QStringLiteral("VAKO041"))), {lfdnr041});
+}
+
+// ---- picture and documents ----------------------------------------------------------------------
+
+QString erlBildName(int lfdnr041) { return QStringLiteral("E041_") + QString::number(lfdnr041) + QStringLiteral(".jpg"); }
+
+BildOrdner erlBildOrdner(const core::TDataModule01& dm) {
+    BildOrdner o{dm.paths.sTableDirPic, dm.paths.sTableDirPic_Lok};
+    if (dm.GlMandSys >= 1) {
+        const QString m = QStringLiteral("\\M") + QString::number(dm.GlLfdNr001);
+        o.bilder += m;
+        if (!o.lokal.isEmpty()) o.lokal += m;
+    }
+    return o;
+}
+
+core::WriteResult setzeErlBild(core::TDataModule01& dm, int lfdnr041, const QString& name) {
+    return core::guardWrite([&]() -> core::WriteResult {
+        const QVariant wert = name.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(name);
+        if (dm.db().execute(QStringLiteral("UPDATE %1 SET Bildnummer=? WHERE LfdNr=?").arg(tab(dm, QStringLiteral("VAKO041"))),
+                            {wert, lfdnr041}) == 0)
+            return core::WriteResult::failed(QStringLiteral(
+                "Schreib-Fehler <Del_Bld041>:\r\n\r\nDer Bildeintrag bei der Erledigung konnte nicht gelöscht werden!"));
+        return core::WriteResult::saved(lfdnr041);
+    });
+}
+
+core::Dokumente091Args erlDokumente(const ErlKontext& k, int lfdnr041) {
+    core::Dokumente091Args a;
+    a.u_010 = k.objekt;
+    a.u_040 = k.aufgabe;
+    a.u_041 = lfdnr041;
+    a.u_status = QStringLiteral(" ");
+    return a;
+}
+
+// ---- cost entry ---------------------------------------------------------------------------------
+
+QStringList kostenArtenErl() {
+    return {QStringLiteral("Arbeitszeit"), QStringLiteral("Aufstellung"), QStringLiteral("Begutachtung"), QStringLiteral("Entfernung"),
+            QStringLiteral("Herstellung"), QStringLiteral("Instandhaltung/Pflege"), QStringLiteral("Kauf"), QStringLiteral("Prüfkosten"),
+            QStringLiteral("Reparatur"), QStringLiteral("Vandalismus")};
+}
+
+KostenEingabe kostenVorgabe(const QString& objektLabel, const QString& bemerkung, const QString& erlName, const QDate& heute) {
+    KostenEingabe e;
+    e.belegDat = heute;
+    e.vorgang = (objektLabel + QStringLiteral(": ") + bemerkung).left(100);   // the column's width
+    e.kreditor = erlName.left(40);
+    return e;
+}
+
+QString KostenPlausi::meldung() const {
+    return QStringLiteral("Fehler im Datensatz:\r\n\r\n") + zeilen.join(QStringLiteral("\r\n")) +
+           QStringLiteral("\r\n\r\nDer Kostensatz kann ohne diese Angaben nicht gespeichert werden");
+}
+
+KostenPlausi Plausi_KostenSatz(const KostenEingabe& e, const QDate& heute) {
+    KostenPlausi p;
+    if (e.kostenArt.trimmed().isEmpty()) {
+        p.zeilen << QStringLiteral("=> Es ist keine Kostenart angegeben.");
+        p.felder << QStringLiteral("KostenArt");
+    }
+    if (e.belegDat.isValid() && e.belegDat > heute.addDays(1)) {
+        p.zeilen << QStringLiteral("=> Ungültiges Beleg-Datum ->ZUKUNFT!");
+        p.felder << QStringLiteral("BelegDat");
+    } else if (!e.belegDat.isValid() || e.belegDat < QDate(1990, 1, 1)) {
+        p.zeilen << QStringLiteral("=> Falsches oder fehlendes Beleg-Datum!");
+        p.felder << QStringLiteral("BelegDat");
+    }
+    if (e.vorgang.trimmed().isEmpty()) {
+        p.zeilen << QStringLiteral("=> Es ist KEIN Vorgang angegeben.");
+        p.felder << QStringLiteral("Vorgang");
+    }
+    if (e.betrag.trimmed().isEmpty()) {
+        p.zeilen << QStringLiteral("=> Es ist KEIN Betrag angegeben.");
+        p.felder << QStringLiteral("Betrag");
+    } else if (QString fehler; !platform::Decimal::parseGerman(e.betrag, &fehler)) {
+        p.zeilen << QStringLiteral("=> ") + fehler;
+        p.felder << QStringLiteral("Betrag");
+    }
+    return p;
+}
+
+core::WriteResult Schreib_KostenSatz(core::TDataModule01& dm, const ErlKontext& k, const KostenEingabe& e, const QDate& heute) {
+    const KostenPlausi p = Plausi_KostenSatz(e, heute);
+    if (!p.ok()) return core::WriteResult::refused(p.meldung(), p.felder.value(0));
+    const platform::Decimal betrag = platform::Decimal::parseGerman(e.betrag)->rounded(2);
+    core::Record r{{QStringLiteral("TreeTitle"), k.objName.left(32)},
+                   {QStringLiteral("LfdNr_VAKO010"), k.objekt},
+                   {QStringLiteral("LfdNr_VAKO010_A"), k.platz},
+                   {QStringLiteral("KostenArt"), e.kostenArt.trimmed()},
+                   {QStringLiteral("BelegDat"), e.belegDat},
+                   {QStringLiteral("BelegNr"), e.belegNr},
+                   {QStringLiteral("Betrag"), betrag.toVariant()},
+                   {QStringLiteral("Vorgang"), e.vorgang},
+                   {QStringLiteral("KostenStelle"), e.kostenStelle},
+                   {QStringLiteral("DebKredName"), e.kreditor},
+                   {QStringLiteral("DebKredKto"), 0}};
+    const core::WriteResult w = core::postRow(dm, tab(dm, QStringLiteral("VAKO015")), r, core::PostMode::Insert);
+    if (w.ok()) dm.GlModify = true;
+    return w;
+}
+
+} // namespace findings

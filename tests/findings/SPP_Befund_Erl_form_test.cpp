@@ -1,0 +1,136 @@
+#include "findings/SPP_Befund_Erl_form.h"
+
+#include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
+#include "core/Record.h"
+#include "core/WindowRegistry.h"
+#include "platform/MessageService.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using testsupport::kind;
+
+namespace {
+
+class ErledigungFenster : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm().GlZugriff = 8;
+        dm().GlBenutzerName = "Huber";
+        for (auto [nr, art] : {std::pair{10, 1}, {11, 2}})
+            core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", nr}, {"ObjektArt", art}, {"Gruppe", 10}, {"Fehlerklasse", 4}});
+        core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 101}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"Fehlerklasse", 4},
+                                               {"Letzt_FK", 4}, {"Kurztext", "Kette verschlissen"},
+                                               {"Prf_Datum", QDateTime(QDate::currentDate().addDays(-10), QTime(9, 0))}});
+    }
+    findings::ErlKontext kontext() {
+        findings::ErlKontext k;
+        k.objektArt = 2;
+        k.objekt = 11;
+        k.platz = 10;
+        k.befund = 101;
+        k.sppName = "Spielplatz Nord";
+        k.objName = "Schaukel";
+        k.befundText = "Kette verschlissen";
+        k.prfDat = QDate::currentDate().addDays(-10);
+        k.ausfName = "Huber";
+        return k;
+    }
+    platform::ScriptedMessages boxes;
+};
+
+TEST_F(ErledigungFenster, FindingWithoutCompletionOpensNewAndSavingTurnsItGreen) {
+    findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
+    f.show();
+    EXPECT_EQ(f.windowTitle(), "Meldung Befund-/Aufgaben-Erledigung");
+    ASSERT_EQ(f.modus(), 'N');
+    EXPECT_EQ(kind<QLineEdit>(f, "EdMeldName")->text(), "Huber");
+    EXPECT_EQ(kind<QLineEdit>(f, "EdErlName")->text(), "Huber");
+    EXPECT_EQ(kind<QLabel>(f, "LblBefund")->text(), "Kette verschlissen, vom: " +
+                                                        QDate::currentDate().addDays(-10).toString("dd.MM.yyyy") + ", FK: 4/4");
+
+    kind<QPlainTextEdit>(f, "MemoBemerkung")->setPlainText("Kette getauscht");
+    kind<QAbstractButton>(f, "RGKlasse_1")->click();
+    testsupport::tippe(kind<QLineEdit>(f, "ME_ZeitVon"), "0800");
+    testsupport::tippe(kind<QLineEdit>(f, "ME_ZeitBis"), "0930");
+    emit kind<QLineEdit>(f, "ME_ZeitBis")->editingFinished();
+    EXPECT_EQ(kind<QLineEdit>(f, "ME_ZeitNetto")->text(), "01:30");
+    kind<QPushButton>(f, "wwDBNav1Post")->click();
+
+    EXPECT_TRUE(boxes.contains("Die Erledigung wurde wunschgemäß gespeichert")) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(f.modus(), 'B');
+    EXPECT_TRUE(f.b_erledigt);
+    EXPECT_EQ(f.erl_fehlerklasse, 1);
+    const auto e = conn().first("SELECT * FROM VAKO041");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->toInt("Erl_ZeitNetto"), 90);
+    EXPECT_EQ(e->str("Meld_Name"), "Huber");
+
+    // the finding list shows the finding in the colour of class 1
+    auto* liste = kind<QTableView>(f, "wwDBGrid020");
+    ASSERT_EQ(liste->model()->rowCount(), 1);
+    EXPECT_EQ(liste->model()->data(liste->model()->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(0x00, 0x77, 0x00));
+    EXPECT_EQ(conn().scalar("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=11").toInt(), 1);
+}
+
+TEST_F(ErledigungFenster, MissingInputIsRefusedAndNothingIsWritten) {
+    findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
+    f.show();
+    kind<QPushButton>(f, "wwDBNav1Post")->click();
+    EXPECT_TRUE(boxes.contains("Sie haben KEINEN Meldungs-Text erfasst."));
+    EXPECT_EQ(f.modus(), 'N');
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO041").toInt(), 0);
+}
+
+TEST_F(ErledigungFenster, PictureOfANewCompletionSavesItFirstAndTheCostEntryIsStored) {
+    QTemporaryDir bilder;
+    dm().paths.sTableDirPic = bilder.path();
+    QList<core::WindowCall> aufrufe;
+    core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
+        aufrufe << c;
+        QFile f(bilder.filePath("E041_1.jpg"));
+        f.open(QIODevice::WriteOnly);
+        return core::WindowResult{core::WindowResult::Accepted, {{"name_bild_neu", "E041_1.jpg"}}};
+    });
+    findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
+    f.show();
+    kind<QPlainTextEdit>(f, "MemoBemerkung")->setPlainText("Kette getauscht");
+    kind<QAbstractButton>(f, "RGKlasse_1")->click();
+    kind<QPushButton>(f, "BtnBildNeu")->click();
+    core::WindowRegistry::setRecorder({});
+
+    ASSERT_EQ(aufrufe.size(), 1);
+    EXPECT_EQ(aufrufe[0].className, "TFrm_A_Picture_Import");
+    EXPECT_EQ(aufrufe[0].args.value(aufrufe[0].argNames.indexOf("u_zielname")).toString(), "E041_1.jpg");
+    EXPECT_EQ(f.modus(), 'E') << "saved, then opened for change";
+    EXPECT_EQ(conn().scalar("SELECT Bildnummer FROM VAKO041 WHERE LfdNr=1").toString(), "E041_1.jpg");
+
+    kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(3);
+    kind<QPushButton>(f, "BtnKNeu")->click();
+    EXPECT_EQ(kind<QLineEdit>(f, "EdVorgang")->text(), "Schaukel: Kette getauscht");
+    kind<QComboBox>(f, "CBKostenArt_E")->setCurrentText("Reparatur");
+    testsupport::bearbeite(kind<QLineEdit>(f, "EdBetrag"), "12,50");
+    kind<QPushButton>(f, "BtnKSpeichern")->click();
+    EXPECT_TRUE(boxes.contains("Der Kostensatz wurde wunschgemäß gespeichert!")) << boxes.texts().join("|").toStdString();
+    const auto k = conn().first("SELECT * FROM VAKO015");
+    ASSERT_TRUE(k);
+    EXPECT_EQ(k->str("KostenArt"), "Reparatur");
+    EXPECT_DOUBLE_EQ(k->toDouble("Betrag"), 12.5);
+    EXPECT_EQ(k->toInt("LfdNr_VAKO010"), 11);
+}
+
+} // namespace

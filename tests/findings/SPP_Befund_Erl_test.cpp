@@ -1,0 +1,337 @@
+#include "findings/SPP_Befund_Erl.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "db/Connection.h"
+#include "support/VakoDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace findings;
+
+namespace {
+
+// Playground 10 with objects 11 (locked and removed, finding 101 of class 4, finding 102 of class 5)
+// and 12 (class 3 from finding 103).
+class Erledigung : public testsupport::VakoDbTest {
+protected:
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    const QDate heute = jetzt.date();
+
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm().GlZugriff = 8;
+        dm().GlLfdNr001 = 5;
+        objekt(10, 1);
+        objekt(11, 2);
+        objekt(12, 2, 3);
+        conn().execute("UPDATE VAKO010 SET Fehlerklasse=9, Dauer_Entf='9', EntFerntDat=?, SperrDatum=? WHERE LfdNr=11",
+                       {heute.addDays(-20), heute.addDays(-20)});
+        befund(101, 11, 4);
+        befund(102, 11, 5);
+        befund(103, 12, 3);
+    }
+    void objekt(int lfdNr, int art, int fk = 0) {
+        core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", lfdNr}, {"ObjektArt", art}, {"Gruppe", 10}, {"Fehlerklasse", fk}});
+    }
+    void befund(int lfdNr, int objekt, int fk) {
+        core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO010", objekt}, {"Gruppe", 10},
+                                               {"Fehlerklasse", fk}, {"Letzt_FK", fk}, {"Prf_Datum", QDateTime(heute.addDays(-10), QTime(9, 0))}});
+    }
+    void aufgabe(int lfdNr, int befund, const QVariant& ergebnis = {}, const QVariant& erledigt = {}) {
+        core::insertRecord(conn(), "VAKO040", {{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", befund},
+                                               {"Ergebnis", ergebnis}, {"Erledigt", erledigt}, {"Kurztext", "Kette tauschen"}});
+    }
+    void link(int lfdNr, int befund, int aufgabe) {
+        core::insertRecord(conn(), "VAKO042", {{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", befund},
+                                               {"LfdNr_VAKO040", aufgabe}});
+    }
+    ErlKontext kontext(int befund, int aufgabe = 0) {
+        ErlKontext k;
+        k.objektArt = 2;
+        k.objekt = 11;
+        k.platz = 10;
+        k.befund = befund;
+        k.aufgabe = aufgabe;
+        k.objName = "Schaukel";
+        k.atrNrS = "2026-0007";
+        k.prfDat = heute.addDays(-10);
+        return k;
+    }
+    ErlEingabe eingabe(int klasse) {
+        ErlEingabe e;
+        e.meldDat = e.erlDat = heute;
+        e.meldName = "Weber";
+        e.erlName = "Gartenbau Kunz";
+        e.bemerkung = "Kette \"neu\" eingesetzt";
+        e.klasse = klasse;
+        e.zeitVon = "08:00";
+        e.zeitBis = "09:30";
+        e.zeitNetto = "__:__";
+        return e;
+    }
+    db::Row zeile(const QString& tabelle, int lfdNr) { return *conn().first("SELECT * FROM " + tabelle + " WHERE LfdNr=?", {lfdNr}); }
+    int anzahl(const QString& tabelle) { return conn().scalar("SELECT COUNT(*) FROM " + tabelle).toInt(); }
+    void aktualisierenScheitert(const QString& tabelle) {
+        if (conn().engine() == db::Engine::SQLite) {
+            conn().exec("CREATE TRIGGER nein BEFORE UPDATE ON " + tabelle + " BEGIN SELECT RAISE(ABORT,'nein'); END");
+        } else {
+            conn().exec("CREATE FUNCTION nein() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'nein'; END $$ LANGUAGE plpgsql");
+            conn().exec("CREATE TRIGGER nein BEFORE UPDATE ON " + tabelle + " FOR EACH ROW EXECUTE FUNCTION nein()");
+        }
+    }
+};
+
+// ---- the save -----------------------------------------------------------------------------------
+
+TEST_F(Erledigung, FindingWithoutTaskIsCompletedAndRollsUp) {
+    const ErlErgebnis r = Speichern_Meldung(dm(), kontext(101), eingabe(1), 0, jetzt);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+
+    ASSERT_EQ(anzahl("VAKO041"), 1);
+    const db::Row e = zeile("VAKO041", r.lfdnr041);
+    EXPECT_EQ(e.toInt("LfdNr_VAKO040"), 0);
+    EXPECT_EQ(e.toInt("LfdNr_VAKO020"), 101);
+    EXPECT_EQ(e.toInt("Erl_ZeitNetto"), 90);
+    EXPECT_EQ(e.toInt("Fehlerklasse"), 1);
+    EXPECT_EQ(e.str("PAtrNrS"), "2026-0007");
+    EXPECT_TRUE(e.str("AAtrNrS").isEmpty());
+    EXPECT_EQ(e.dateTime("Erl_ZeitVon"), QDateTime(heute, QTime(8, 0)));
+
+    const db::Row b = zeile("VAKO020", 101);
+    EXPECT_EQ(b.toInt("Letzt_FK"), 1);
+    EXPECT_EQ(b.date("Letzt_Dat"), heute);
+    EXPECT_EQ(b.toInt("LfdNr_VAKO041"), r.lfdnr041);
+    EXPECT_EQ(zeile("VAKO020", 102).toInt("Letzt_FK"), 5) << "another finding of the object is not touched";
+
+    // the object's highest class is now finding 102's; the lock and removal are lifted
+    const db::Row o = zeile("VAKO010", 11);
+    EXPECT_EQ(o.toInt("Fehlerklasse"), 5);
+    EXPECT_TRUE(o.isNull("SperrDatum"));
+    EXPECT_TRUE(o.isNull("EntFerntDat"));
+    EXPECT_TRUE(o.isNull("Dauer_Entf"));
+    EXPECT_EQ(zeile("VAKO010", 10).toInt("Fehlerklasse"), 5);
+    EXPECT_TRUE(r.neuBerechnet);
+}
+
+TEST_F(Erledigung, TaskOfTwoFindingsClosesBothAndRollsUpInTheSameSave) {
+    aufgabe(201, 101);
+    link(1, 101, 201);
+    link(2, 102, 201);
+    const ErlErgebnis r = Speichern_Meldung(dm(), kontext(101, 201), eingabe(2), 0, jetzt);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+
+    for (int b : {101, 102}) {
+        EXPECT_EQ(zeile("VAKO020", b).toInt("Letzt_FK"), 2) << b;
+        EXPECT_EQ(zeile("VAKO020", b).toInt("LfdNr_VAKO041"), r.lfdnr041) << b;
+    }
+    const db::Row a = zeile("VAKO040", 201);
+    EXPECT_EQ(a.date("Erledigt"), heute);
+    EXPECT_EQ(a.toInt("Ergebnis"), 2);
+    EXPECT_EQ(a.toInt("ErgOrdNr"), 1);
+    EXPECT_EQ(a.toInt("LfdNr_VAKO041"), r.lfdnr041);
+    EXPECT_EQ(a.str("ErgBemerkung2"), "Kette \"neu\" eingesetzt");
+    EXPECT_EQ(zeile("VAKO041", r.lfdnr041).str("AAtrNrS"), "2026-0007");
+
+    // the task was the finding's last open one: counted after its update, so both are recomputed
+    EXPECT_TRUE(r.neuBerechnet);
+    EXPECT_EQ(zeile("VAKO010", 11).toInt("Fehlerklasse"), 2);
+    EXPECT_EQ(zeile("VAKO010", 10).toInt("Fehlerklasse"), 3);
+}
+
+TEST_F(Erledigung, AnotherOpenTaskOfTheFindingLeavesObjectAndPlaygroundAlone) {
+    aufgabe(201, 101);
+    aufgabe(202, 101);
+    const ErlErgebnis r = Speichern_Meldung(dm(), kontext(101, 201), eingabe(1), 0, jetzt);
+    ASSERT_TRUE(r.ok());
+    EXPECT_FALSE(r.neuBerechnet);
+    EXPECT_EQ(zeile("VAKO010", 11).toInt("Fehlerklasse"), 9);
+    EXPECT_EQ(zeile("VAKO040", 201).toInt("Ergebnis"), 1);
+}
+
+TEST_F(Erledigung, TaskWithoutFindingIsClosed) {
+    aufgabe(203, 0);
+    const ErlErgebnis r = Speichern_Meldung(dm(), kontext(0, 203), eingabe(3), 0, jetzt);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(zeile("VAKO040", 203).toInt("Ergebnis"), 3);
+    EXPECT_EQ(zeile("VAKO040", 203).toInt("ErgOrdNr"), 2);
+    EXPECT_EQ(zeile("VAKO041", r.lfdnr041).toInt("LfdNr_VAKO040"), 203);
+    EXPECT_EQ(r.befunde, 0);
+}
+
+TEST_F(Erledigung, RemovalWritesClassNineToTheObject) {
+    conn().execute("UPDATE VAKO010 SET Fehlerklasse=0, Dauer_Entf=NULL, EntFerntDat=NULL, SperrDatum=NULL WHERE LfdNr=11");
+    ErlEingabe e = eingabe(0);
+    e.entfernt = true;
+    const ErlErgebnis r = Speichern_Meldung(dm(), kontext(101), e, 0, jetzt);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_TRUE(r.zustandHinweis);
+    EXPECT_EQ(zeile("VAKO020", 101).toInt("Letzt_FK"), 0);
+    const db::Row o = zeile("VAKO010", 11);
+    EXPECT_EQ(o.toInt("Fehlerklasse"), 9);
+    EXPECT_EQ(o.str("Dauer_Entf"), "9");
+    EXPECT_EQ(o.date("EntFerntDat"), heute);
+    EXPECT_EQ(zeile("VAKO010", 10).toInt("Fehlerklasse"), 3) << "a removed object does not count for the playground";
+}
+
+TEST_F(Erledigung, FailingTaskUpdateWritesNothing) {
+    aufgabe(201, 101);
+    link(1, 101, 201);
+    link(2, 102, 201);
+    aktualisierenScheitert("VAKO040");
+    const ErlErgebnis r = Speichern_Meldung(dm(), kontext(101, 201), eingabe(2), 0, jetzt);
+    ASSERT_TRUE(r.isFailed());
+    EXPECT_TRUE(r.message.startsWith("Fehler <SQLWr_040_BErl>:")) << r.message.toStdString();
+    EXPECT_EQ(anzahl("VAKO041"), 0);
+    EXPECT_EQ(zeile("VAKO020", 101).toInt("Letzt_FK"), 4);
+    EXPECT_EQ(zeile("VAKO020", 102).toInt("Letzt_FK"), 5);
+    EXPECT_TRUE(zeile("VAKO020", 101).isNull("LfdNr_VAKO041"));
+    EXPECT_EQ(zeile("VAKO010", 11).toInt("Fehlerklasse"), 9);
+}
+
+TEST_F(Erledigung, ChangedRecordKeepsItsNumberAndTask) {
+    aufgabe(201, 101);
+    const ErlErgebnis erst = Speichern_Meldung(dm(), kontext(101, 201), eingabe(3), 0, jetzt);
+    ASSERT_TRUE(erst.ok());
+    ErlEingabe e = eingabe(1);
+    e.bemerkung = "nachgebessert";
+    // opened from the finding side, without a task: the record stays the task's
+    const ErlErgebnis zwei = Speichern_Meldung(dm(), kontext(101), e, erst.lfdnr041, jetzt);
+    ASSERT_TRUE(zwei.ok()) << zwei.message.toStdString();
+    EXPECT_EQ(anzahl("VAKO041"), 1);
+    const db::Row s = zeile("VAKO041", erst.lfdnr041);
+    EXPECT_EQ(s.str("Bemerkung"), "nachgebessert");
+    EXPECT_EQ(s.toInt("LfdNr_VAKO040"), 201);
+    EXPECT_EQ(zeile("VAKO040", 201).toInt("Ergebnis"), 1);
+}
+
+TEST_F(Erledigung, InvalidInputIsRefusedWithOneLinePerCheck) {
+    ErlEingabe e;
+    e.meldDat = heute.addDays(-11);
+    e.zeitVon = "25:00";
+    const ErlErgebnis r = Speichern_Meldung(dm(), kontext(101), e, 0, jetzt);
+    ASSERT_TRUE(r.isRefused());
+    EXPECT_EQ(r.field, "Meld_Dat");
+    const QString prf = heute.addDays(-10).toString("dd.MM.yyyy");
+    EXPECT_EQ(r.message, "Eingabe-HINWEIS:\r\n\r\nDas Datum der Meldung muß KORREKT angegeben werden!\r\nDer Befund wurde am " + prf +
+                             " erhoben!\r\nDer Name des Meldenden muß angegeben werden!\r\nSie haben KEINEN Meldungs-Text erfasst.\r\n"
+                             "Der Name des Ausführenden muß angegeben werden!\r\nSie haben noch keinen Ergebnis-Status angegeben.\r\n"
+                             "Die Zeitangabe \"VON\" ist ungültig.\r\n\r\n>>> Bitte korrigieren Sie Ihre Eingabe!");
+    EXPECT_EQ(anzahl("VAKO041"), 0);
+}
+
+// ---- closing without a save ---------------------------------------------------------------------
+
+TEST_F(Erledigung, ClosingTakesTheResultClassOfDoneTasksOnly) {
+    aufgabe(201, 101, 3, heute);              // done: class 3, group 2
+    conn().execute("UPDATE VAKO040 SET ErgOrdNr=2 WHERE LfdNr=201");
+    aufgabe(202, 101, 5, heute);              // deleted
+    conn().execute("UPDATE VAKO040 SET LoeDat=? WHERE LfdNr=202", {jetzt});
+    aufgabe(203, 101, 6);                     // not done
+    const core::WriteResult w = Rueckschreiben(dm(), kontext(101), 0, heute, jetzt);
+    ASSERT_TRUE(w.ok());
+    EXPECT_EQ(zeile("VAKO020", 101).toInt("Letzt_FK"), 3);
+
+    EXPECT_TRUE(Rueckschreiben(dm(), kontext(102), 0, heute, jetzt).ok());
+    EXPECT_EQ(zeile("VAKO020", 102).toInt("Letzt_FK"), 5) << "no done task: the finding stays";
+}
+
+// ---- change and delete windows ------------------------------------------------------------------
+
+TEST_F(Erledigung, ChangeAndDeleteWindows) {
+    struct Fall {
+        int erstellt, gemeldet, zugriff;
+        bool aendern, warnung, loeschen;
+    };
+    const Fall faelle[] = {
+        {7, 7, 1, true, false, true},
+        {8, 8, 5, false, true, false},
+        {8, 8, 6, true, true, false},
+        {8, 7, 99, true, true, true},
+    };
+    int nr = 900;
+    for (const Fall& f : faelle) {
+        core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", ++nr}, {"ErstDat", jetzt.addDays(-f.erstellt)},
+                                               {"Meld_Dat", heute.addDays(-f.gemeldet)}, {"LfdNr_VAKO040", 0}, {"Bemerkung", "Kette getauscht"}});
+        const db::Row s = *erledigungSatz(dm(), nr);
+        const ErlEntscheidung a = erledigungAendern(kontext(101), s, f.zugriff, heute);
+        EXPECT_EQ(a.erlaubt, f.aendern) << f.erstellt << "/" << f.zugriff;
+        EXPECT_EQ(!a.warnung.isEmpty(), f.warnung) << f.erstellt << "/" << f.zugriff;
+        const ErlLoeschen l = erledigungLoeschen(s, heute);
+        EXPECT_EQ(l.erlaubt, f.loeschen) << f.gemeldet;
+        EXPECT_EQ(l.text, "Kette geta...");
+    }
+}
+
+TEST_F(Erledigung, RecordOfAnotherTaskCannotBeChanged) {
+    core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 1}, {"ErstDat", jetzt}, {"Meld_Dat", heute}, {"LfdNr_VAKO040", 7}});
+    const ErlEntscheidung a = erledigungAendern(kontext(101, 8), *erledigungSatz(dm(), 1), 99, heute);
+    EXPECT_FALSE(a.erlaubt);
+    EXPECT_TRUE(a.warnung.contains("(LfdNr: 7) betrifft eine andere als die aufgerufene Aufgabe (LfdNr: 8)"));
+}
+
+TEST_F(Erledigung, DeletingKeepsTheRowAndChangesNothingElse) {
+    const ErlErgebnis r = Speichern_Meldung(dm(), kontext(101), eingabe(1), 0, jetzt);
+    ASSERT_TRUE(r.ok());
+    ASSERT_TRUE(loescheErledigung(dm(), r.lfdnr041, jetzt).ok());
+    const db::Row s = zeile("VAKO041", r.lfdnr041);
+    EXPECT_FALSE(s.isNull("LoeDat"));
+    EXPECT_EQ(s.str("LoeKenn"), "1");
+    EXPECT_EQ(zeile("VAKO020", 101).toInt("Letzt_FK"), 1);
+}
+
+// ---- working times ------------------------------------------------------------------------------
+
+TEST(ErledigungZeit, NetMinutes) {
+    struct Fall {
+        const char *von, *bis, *netto;
+        int minuten;
+        const char* vorschlag;
+    };
+    const Fall faelle[] = {
+        {"08:00", "09:30", "__:__", 90, "01:30"},
+        {"09:30", "08:00", "__:__", 90, "01:30"},
+        {"__:__", "__:__", "02:00", 120, "02:00"},
+        {"  :  ", "10:00", "", 0, ""},
+    };
+    for (const Fall& f : faelle) {
+        ErlEingabe e;
+        e.zeitVon = f.von;
+        e.zeitBis = f.bis;
+        e.zeitNetto = f.netto;
+        EXPECT_EQ(Erl_ZeitNetto(e), f.minuten) << f.von << "-" << f.bis;
+        EXPECT_EQ(nettoNachBis(f.von, f.bis, f.netto).text, f.vorschlag) << f.von << "-" << f.bis;
+    }
+    const NettoVorschlag v = nettoNachBis("08:00", "09:30", "01:00");
+    EXPECT_EQ(v.text, "01:00");
+    EXPECT_TRUE(v.frage.contains("von 01:00\r\nauf den errechneten Wert von 01:30"));
+    EXPECT_EQ(zeitFehler("27:99"), "Zeit-Fehler:\r\n\r\nDie Zeit-Eingabe >27:99< ist syntaktisch falsch!");
+    EXPECT_TRUE(zeitFehler("12:__").isEmpty()) << "not all four digits yet";
+}
+
+// ---- cost entry ---------------------------------------------------------------------------------
+
+TEST_F(Erledigung, CostVoucherUpToTomorrowIsStored) {
+    KostenEingabe e = kostenVorgabe("Schaukel", "Kette getauscht", "Gartenbau Kunz", heute);
+    e.kostenArt = "Reparatur";
+    e.betrag = "1.234,50";
+    e.belegDat = heute.addDays(1);
+    const core::WriteResult w = Schreib_KostenSatz(dm(), kontext(101), e, heute);
+    ASSERT_TRUE(w.ok()) << w.message.toStdString();
+    const db::Row k = zeile("VAKO015", int(w.key));
+    EXPECT_EQ(k.str("Vorgang"), "Schaukel: Kette getauscht");
+    EXPECT_EQ(k.str("DebKredName"), "Gartenbau Kunz");
+    EXPECT_EQ(k.toInt("LfdNr_VAKO010_A"), 10);
+    EXPECT_DOUBLE_EQ(k.toDouble("Betrag"), 1234.5);
+
+    e.belegDat = heute.addDays(2);
+    const core::WriteResult zukunft = Schreib_KostenSatz(dm(), kontext(101), e, heute);
+    ASSERT_TRUE(zukunft.isRefused());
+    EXPECT_EQ(zukunft.message, "Fehler im Datensatz:\r\n\r\n=> Ungültiges Beleg-Datum ->ZUKUNFT!\r\n\r\n"
+                               "Der Kostensatz kann ohne diese Angaben nicht gespeichert werden");
+    EXPECT_EQ(zukunft.field, "BelegDat");
+    EXPECT_EQ(anzahl("VAKO015"), 1);
+}
+
+} // namespace
