@@ -182,7 +182,7 @@ void TFrm_SPP_AufgabenVw::Vorlauf() {
     const QSignalBlocker a(DTP_Von), b(DTP_Bis);
     DTP_Von->setDate(QDate::currentDate());
     DTP_Bis->setDate(QDate::currentDate());
-    for (QWidget* w : {P_Prf_Art, P_Sel_Pruefungen, P_Umfang_Pruefungen, P_Status_Aufgaben, P_Datum}) w->hide();
+    for (QWidget* w : {P_Prf_Art, P_Sel_Pruefungen, P_Umfang_Pruefungen, P_Status_Aufgaben}) w->hide();
 }
 
 void TFrm_SPP_AufgabenVw::zeigePanels() {

@@ -90,9 +90,10 @@ core::WindowCall maengelListeCall(core::TDataModule01& dm, const core::GridQuery
 
 // ---- export ----
 
-QString maengelExportDatei(const QDate& heute, bool csv) {
-    return QStringLiteral("C:\\JYMGmbH\\Exp_Maengel_") + heute.toString(QStringLiteral("yyyyMMdd")) +
-           (csv ? QStringLiteral(".csv") : QStringLiteral(".xml"));
+QString exportDatei(int seite, const QDate& heute, bool csv) {
+    if (seite != SeiteMaengel && seite != SeiteObjekte) return {};
+    return QStringLiteral("C:\\JYMGmbH\\") + (seite == SeiteMaengel ? QStringLiteral("Exp_Maengel_") : QStringLiteral("Exp_Objekte_")) +
+           heute.toString(QStringLiteral("yyyyMMdd")) + (csv ? QStringLiteral(".csv") : QStringLiteral(".xml"));
 }
 
 QString exportFertig(const QString& datei) {

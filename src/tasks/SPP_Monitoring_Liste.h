@@ -39,8 +39,9 @@ QString listenOrdner(const core::TDataModule01& dm);
 // ---- export ----
 
 extern const QString kExportFrage;   // "Ja" csv, "Nein" xml
-// "C:\JYMGmbH\Exp_Maengel_yyyyMMdd.csv" (or ".xml"), a Windows path.
-QString maengelExportDatei(const QDate& heute, bool csv);
+// The export file of a page as a Windows path: "C:\JYMGmbH\Exp_Maengel_yyyyMMdd.csv" (page 1) or
+// "Exp_Objekte_" (page 5), ".xml" for XML; "" for the other pages.
+QString exportDatei(int seite, const QDate& heute, bool csv);
 QString exportFertig(const QString& datei);
 // Every column of the defects result (questionable findings also with their remark and inspector),
 // German dates.

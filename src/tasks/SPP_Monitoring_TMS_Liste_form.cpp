@@ -35,7 +35,7 @@ void TFrm_SPP_Monitoring_TMS::Maengel_Liste(QChar art) {
 void TFrm_SPP_Monitoring_TMS::exportieren() {
     if (aktiveSeite() != SeiteMaengel || befunde_->query().sql.isEmpty()) return;
     const bool csv = platform::MessageService::confirm(kExportFrage);
-    const QString datei = maengelExportDatei(QDate::currentDate(), csv);
+    const QString datei = exportDatei(SeiteMaengel, QDate::currentDate(), csv);
     QString fehler;
     if (!exportiereListe(dm_, befunde_->query(), befunde_->currentOrder(), maengelExportSpalten(RGBefund->checkedId() == 3), datei, csv,
                          nullptr, &fehler))

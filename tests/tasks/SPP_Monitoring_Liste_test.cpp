@@ -49,6 +49,8 @@ TEST(MaengelListe, TitleNameAndHeadingsFollowPageOnesControls) {
     EXPECT_EQ(listenArt(SeiteBM, 3), QChar('B'));
     EXPECT_TRUE(listenArt(SeiteObjekte, 0).isNull());
     EXPECT_EQ(dateiNameOhneSonderzeichen("Müller/Sohn: a\\b*?\"<>|"), "MüllerSohn ab");
+    EXPECT_EQ(exportDatei(SeiteObjekte, QDate(2025, 6, 10), false), "C:\\JYMGmbH\\Exp_Objekte_20250610.xml");
+    EXPECT_TRUE(exportDatei(SeiteAufgaben, QDate(2025, 6, 10), true).isEmpty());
 }
 
 // The export's folder is "C:\JYMGmbH", drive C a temporary folder.
@@ -88,7 +90,7 @@ TEST_F(MaengelExport, CsvAndXmlReadBackExactly) {
     const core::GridQuery q{"SELECT LfdNr, Kurztext, ErstDat, LfdNr / 4.0 AS Anteil FROM VAKO020", {}, "LfdNr", {}, "LfdNr"};
     const QList<core::GridColumn> spalten{{"LfdNr", "Nr"}, {"Kurztext", "Text"}, {"ErstDat", "Erstellt", 16, core::GridFormat::DateTime},
                                           {"Anteil", "Anteil", 8, core::GridFormat::Number, 2}};
-    const QString csv = maengelExportDatei(QDate(2025, 6, 10), true);
+    const QString csv = exportDatei(SeiteMaengel, QDate(2025, 6, 10), true);
     EXPECT_EQ(csv, "C:\\JYMGmbH\\Exp_Maengel_20250610.csv");
     QString pfad, fehler;
     ASSERT_TRUE(exportiereListe(dm(), q, q.orderBy, spalten, csv, true, &pfad, &fehler)) << fehler.toStdString();
@@ -101,7 +103,7 @@ TEST_F(MaengelExport, CsvAndXmlReadBackExactly) {
     EXPECT_TRUE(lies(pfad).startsWith("Nr;Text;Erstellt;Anteil\r\n8;"));
     EXPECT_EQ(QDir(laufwerk_.path() + "/JYMGmbH").entryList(QDir::Files), QStringList{"Exp_Maengel_20250610.csv"});
 
-    const QString xml = maengelExportDatei(QDate(2025, 6, 10), false);
+    const QString xml = exportDatei(SeiteMaengel, QDate(2025, 6, 10), false);
     ASSERT_TRUE(exportiereListe(dm(), q, q.orderBy, spalten, xml, false, &pfad, &fehler)) << fehler.toStdString();
     EXPECT_EQ(lies(pfad).toStdString(), std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Export>\n"
                                      "    <Zeile>\n        <LfdNr>7</LfdNr>\n        <Kurztext>Kette; &quot;lose&quot;</Kurztext>\n"
@@ -123,7 +125,7 @@ TEST_F(MaengelExport, EveryColumnOfTheDefectsResultIsWritten) {
         const core::GridQuery q = maengelAbfrage(dm(), monitorTabellen(dm(), {}), a);
         const QList<core::GridColumn> spalten = maengelExportSpalten(fraglich);
         QString pfad, fehler;
-        ASSERT_TRUE(exportiereListe(dm(), q, q.orderBy, spalten, maengelExportDatei(QDate(2025, 6, 10), true), true, &pfad, &fehler))
+        ASSERT_TRUE(exportiereListe(dm(), q, q.orderBy, spalten, exportDatei(SeiteMaengel, QDate(2025, 6, 10), true), true, &pfad, &fehler))
             << fehler.toStdString();
         const db::Rows rows = conn().select(core::gridSql(q), q.binds);
         ASSERT_EQ(rows.size(), fraglich ? 1 : 2);
@@ -139,7 +141,7 @@ TEST_F(MaengelExport, AMissingFolderIsReportedAndWritesNothing) {
     ASSERT_TRUE(QDir(laufwerk_.path()).rmdir("JYMGmbH"));
     const core::GridQuery q{"SELECT LfdNr FROM VAKO020", {}, "LfdNr", {}, "LfdNr"};
     QString pfad, fehler;
-    EXPECT_FALSE(exportiereListe(dm(), q, q.orderBy, {{"LfdNr", "Nr"}}, maengelExportDatei(QDate(2025, 6, 10), true), true, &pfad, &fehler));
+    EXPECT_FALSE(exportiereListe(dm(), q, q.orderBy, {{"LfdNr", "Nr"}}, exportDatei(SeiteMaengel, QDate(2025, 6, 10), true), true, &pfad, &fehler));
     EXPECT_TRUE(fehler.contains("Exp_Maengel_20250610.csv"));
 }
 
