@@ -57,7 +57,7 @@ public:
     void aufgabenListeAnfordern();
     void terminierung();
 
-    // ---- defect list print and grid export (pages 1, 2, 4 and 1) ----
+    // ---- list button (pages 1, 2 and 4) and grid export (page 1) ----
     // "&Liste erstellen": the defect list of pages 1 and 4, the task-list request of page 2; then the
     // page is searched again.
     void Listen_druck();
