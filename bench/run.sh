@@ -24,6 +24,7 @@ programs=(
   quorvik_bench_inhalt
   quorvik_bench_kalender
   quorvik_bench_monitoring
+  quorvik_bench_aufgabenvw
   quorvik_bench_katalog
   quorvik_bench_aufgabenliste
 )

@@ -41,6 +41,7 @@
 #include "playgrounds/Objekt_Sitemap_form.h"
 #include "tasks/SPP_Monitoring_TMS_form.h"
 #include "tasks/SPP_AufgabenLi_Anf_form.h"
+#include "tasks/SPP_AufgabenVw_form.h"
 #include "playgrounds/Flurstueck_VW_form.h"
 #include "playgrounds/karte/Karte_form.h"
 
@@ -81,6 +82,7 @@ void registerAllWindows() {
     playgrounds::TFrm_Objekt_Sitemap::registerWindow();
     tasks::TFrm_SPP_Monitoring_TMS::registerWindow();
     tasks::TFrm_SPP_AufgabenLi_Anf::registerWindow();
+    tasks::TFrm_SPP_AufgabenVw::registerWindow();
     playgrounds::TFrm_Flurstueck_VW::registerWindow();
     playgrounds::TFrmOSMMaps::registerWindow();
     playgrounds::TFrmGoogleMaps::registerWindow();

@@ -11,11 +11,13 @@
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "report/Output.h"
+#include "tasks/SPP_Monitoring_Liste.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QRegularExpression>
 
 namespace tasks {
 
@@ -31,10 +33,9 @@ const QString kPdfFrageListe = QStringLiteral(
 const QString kBuchenFrage = QStringLiteral("Verarbeitungs-Frage:\r\n\r\nSollen die gedruckten Aufgaben GEBUCHT werden?");
 
 QString dateiNamensTeil(const QString& text) {
-    static const QString weg = QStringLiteral(" -./\\:*?\"<>|");
-    QString out;
-    for (const QChar c : text)
-        if (!weg.contains(c) && c.unicode() >= 0x20) out += c;
+    // a name part also loses blanks, dashes and dots: they separate the parts of a list's name
+    QString out = dateiNameOhneSonderzeichen(text);
+    out.remove(QRegularExpression(QStringLiteral("[ .-]")));
     return out;
 }
 

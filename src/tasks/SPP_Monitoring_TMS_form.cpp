@@ -116,7 +116,10 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     wwDBNavigator1Liste = core::knopf(QStringLiteral("wwDBNavigator1Liste"), QStringLiteral("&Liste erstellen"),
                                       QStringLiteral("Such-Ergebnis als Liste ausgeben"));
     wwDBNavigator1Liste->hide();
-    connect(wwDBNavigator1Liste, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::aufgabenListeAnfordern);
+    connect(wwDBNavigator1Liste, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::Listen_druck);
+    wwDBNavigator1Export = core::knopf(QStringLiteral("wwDBNavigator1Export"), QStringLiteral("&Export"), QStringLiteral("Suchergebnis exportieren"));
+    wwDBNavigator1Export->hide();
+    connect(wwDBNavigator1Export, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::exportieren);
     auto* wiederh = core::knopf(QStringLiteral("wwDBNavigatorWiederh"), QStringLiteral("neu Ausgeben"));
     auto* objekt = core::knopf(QStringLiteral("wwDBNavigator1Objekt"), QStringLiteral("Objekt-Vw"));
     wwDBNavigator1SuchKunde = core::knopf(QStringLiteral("wwDBNavigator1SuchKunde"), QStringLiteral("KundIdent"),
@@ -127,7 +130,7 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
                                         QStringLiteral("erstellte Bericht/e zum Auftrag, Platz anzeigen"));
     wwDBNavigator1Bericht->hide();
     auto* statistik = core::knopf(QStringLiteral("wwDBNavigator1Statistik"), QStringLiteral("Statistik"));
-    for (QPushButton* b : {beenden, suchen, wwDBNavigator1Liste, wiederh, objekt, wwDBNavigator1SuchKunde, achtung, wwDBNavigator1Bericht, statistik})
+    for (QPushButton* b : {beenden, suchen, wwDBNavigator1Liste, wwDBNavigator1Export, wiederh, objekt, wwDBNavigator1SuchKunde, achtung, wwDBNavigator1Bericht, statistik})
         nav->addWidget(b);
     connect(wwDBNavigator1Bericht, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::berichte);
     nav->addStretch();
@@ -485,7 +488,9 @@ void TFrm_SPP_Monitoring_TMS::Neue_Suche() {
     PMemo1->hide();
     const int s = aktiveSeite();
     wwDBNavigator1Bericht->setVisible(s == SeitePruefung || s == SeiteAuftrag);
-    wwDBNavigator1Liste->setVisible(s == SeiteAufgaben && dm_.GlZugriff > 8);
+    const bool maengel = (s == SeiteMaengel || s == SeiteBM) && !tabellen_.eigeneDb;
+    wwDBNavigator1Liste->setVisible((s == SeiteAufgaben && dm_.GlZugriff > 8) || maengel);
+    wwDBNavigator1Export->setVisible(maengel);
     if (s == SeiteAufgaben) {
         gewerke_ = gewerkeListe(dm_);
         QSignalBlocker b(CBGewerk);

@@ -59,6 +59,14 @@ public:
     void aufgabenListeAnfordern();
     void terminierung();
 
+    // ---- list button (pages 1, 2 and 4) and grid export (page 1) ----
+    // "&Liste erstellen": the defect list of pages 1 and 4, the task-list request of page 2; then the
+    // page is searched again.
+    void Listen_druck();
+    void Maengel_Liste(QChar art);
+    // "&Export" on page 1: the question csv/xml, the file, the notice.
+    void exportieren();
+
 protected:
     void showEvent(QShowEvent* e) override;
     void done(int r) override;
@@ -109,7 +117,7 @@ private:
     QLabel* PtitelMemo1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QPushButton *BtnAufgabe = nullptr, *BtnBefund = nullptr, *wwDBNavigator1Bericht = nullptr, *BtnTermin = nullptr,
-                *wwDBNavigator1Liste = nullptr;
+                *wwDBNavigator1Liste = nullptr, *wwDBNavigator1Export = nullptr;
     QLabel* PUebersKopf = nullptr;
     core::GridModel *befunde_ = nullptr, *aufgaben_ = nullptr, *ausgabe_ = nullptr;
     QTimer* WhQryTimer1 = nullptr;

@@ -1,0 +1,46 @@
+#include "tasks/SPP_Monitoring_TMS_form.h"
+
+#include "core/DataModule.h"
+#include "core/Funktions_Zugriff.h"
+#include "core/Grid.h"
+#include "core/WindowRegistry.h"
+#include "platform/MessageService.h"
+#include "tasks/SPP_Monitoring_Liste.h"
+
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QDir>
+#include <QPushButton>
+
+namespace tasks {
+
+void TFrm_SPP_Monitoring_TMS::Listen_druck() {
+    const int s = aktiveSeite();
+    if (s == SeiteAufgaben) return aufgabenListeAnfordern();   // it searches again itself
+    const QChar art = listenArt(s, RGBefund->checkedId());
+    if (!art.isNull()) {
+        akt_spp = 0;
+        Maengel_Liste(art);
+    }
+    Start_Suche();
+}
+
+void TFrm_SPP_Monitoring_TMS::Maengel_Liste(QChar art) {
+    if (!core::Funktions_Zugriff(dm_, QStringLiteral("Spielplatz-Bericht"))) return;
+    const MaengelListe l =
+        maengelListe(art, RGBefund->checkedId(), RGOrdnungsNr->checkedId(), DTP_Von->date(), DTP_Bis->date(), QDateTime::currentDateTime());
+    core::WindowRegistry::open(this, dm_, maengelListeCall(dm_, befunde_->query(), befunde_->currentOrder(), l, DTP_Von->date(), DTP_Bis->date()));
+}
+
+void TFrm_SPP_Monitoring_TMS::exportieren() {
+    if (aktiveSeite() != SeiteMaengel || befunde_->query().sql.isEmpty()) return;
+    const bool csv = platform::MessageService::confirm(kExportFrage);
+    const QString datei = exportDatei(SeiteMaengel, QDate::currentDate(), csv);
+    QString fehler;
+    if (!exportiereListe(dm_, befunde_->query(), befunde_->currentOrder(), maengelExportSpalten(RGBefund->checkedId() == 3), datei, csv,
+                         nullptr, &fehler))
+        return platform::MessageService::error(fehler);
+    platform::MessageService::information(exportFertig(datei));
+}
+
+} // namespace tasks
