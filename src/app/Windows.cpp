@@ -39,6 +39,7 @@
 #include "playgrounds/A_BildAnzeige_form.h"
 #include "playgrounds/Objekt_Sitemap_form.h"
 #include "tasks/SPP_Monitoring_TMS_form.h"
+#include "tasks/Aufgaben_form.h"
 #include "playgrounds/Flurstueck_VW_form.h"
 #include "playgrounds/karte/Karte_form.h"
 
@@ -77,6 +78,7 @@ void registerAllWindows() {
     playgrounds::TFrmA_BildAnzeige::registerWindow();
     playgrounds::TFrm_Objekt_Sitemap::registerWindow();
     tasks::TFrm_SPP_Monitoring_TMS::registerWindow();
+    tasks::TFrm_Aufgaben::registerWindow();
     playgrounds::TFrm_Flurstueck_VW::registerWindow();
     playgrounds::TFrmOSMMaps::registerWindow();
     playgrounds::TFrmGoogleMaps::registerWindow();
