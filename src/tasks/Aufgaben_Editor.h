@@ -69,6 +69,10 @@ QString ausfuehrenderName(const QString& name, const QString& gewerk);
 // "Aufg. Erledigt": the completion window for the task, its finding and the names of the editor.
 inline const QString kErledigungWindow = QStringLiteral("TFrm_SPP_Befund_Erl");
 core::WindowCall erledigungAufruf(const core::TDataModule01& dm, const db::Row& aufgabe, const BefundAnzeige& befund);
+// In client mode the object form takes the customer of the object from the transfer strings: search name,
+// name 1, name 2, postcode and town into VuString2, 3, 4, 9 and 6. Nothing outside client mode.
+void objektKundeUebergeben(core::TDataModule01& dm, int objekt);
+
 // The warning before a task with completion records is completed again.
 QString erledigtHinweis(const QString& erledigtText);
 

@@ -133,6 +133,8 @@ QWidget* TFrm_Aufgaben::baueHauptSeite() {
     wwDBSEd_Prioritaet = core::edit(QStringLiteral("wwDBSEd_Prioritaet"), 1);
     wwDBSEd_Prioritaet->setValidator(new QIntValidator(0, 6, wwDBSEd_Prioritaet));
     wwDBSEd_Prioritaet->setToolTip(QStringLiteral("Priorität"));
+    core::zeichenBreit(wwDBSEd_Prioritaet, 3);
+    wwDBSEd_Prioritaet->setMaximumWidth(wwDBSEd_Prioritaet->minimumWidth());
     wwDBREAufgaben = new QPlainTextEdit;
     wwDBREAufgaben->setObjectName(QStringLiteral("wwDBREAufgaben"));
     core::begrenzeText(wwDBREAufgaben, 1000);
@@ -140,10 +142,13 @@ QWidget* TFrm_Aufgaben::baueHauptSeite() {
     wwDBEd_Gewerk = core::spaltenFeld(t040, QStringLiteral("Gewerk"), QStringLiteral("wwDBEd_Gewerk"));
     EdLfdNr001_A = core::edit(QStringLiteral("EdLfdNr001_A"));
     for (QLineEdit* e : {wwDBEd_Name, wwDBEd_Gewerk, EdLfdNr001_A}) core::nurLesen(e, true);
+    core::zeichenBreit(EdLfdNr001_A, 7);
+    EdLfdNr001_A->setMaximumWidth(EdLfdNr001_A->minimumWidth());
     auto picker = [](const char* name) {
         auto* d = new QDateEdit;
         d->setObjectName(QLatin1String(name));
         d->setCalendarPopup(true);
+        d->setDisplayFormat(kPickerDatum);
         return d;
     };
     DTP_Datum = picker("DTP_Datum");
@@ -151,7 +156,7 @@ QWidget* TFrm_Aufgaben::baueHauptSeite() {
     DTP_Vorlage = picker("DTP_Vorlage");
     for (QDateEdit* d : {DTP_Datum, DTP_Termin, DTP_Vorlage})
         // a date picked in the calendar shows again
-        connect(d->calendarWidget(), &QCalendarWidget::clicked, this, [d] { d->setDisplayFormat(kPickerDatum); });
+        connect(d->calendarWidget(), &QCalendarWidget::clicked, this, [d] { d->setSpecialValueText({}); });
     connect(DTP_Termin, &QDateEdit::dateChanged, this, [this](const QDate& t) {
         if (DTP_Termin->hasFocus()) setzeDatum(DTP_Vorlage, t.addDays(7));
     });
@@ -182,6 +187,7 @@ QWidget* TFrm_Aufgaben::baueHauptSeite() {
         daten->addWidget(w);
     }
     g->addLayout(daten, 3, 1, 1, 5);
+    g->setColumnStretch(1, 1);
 
     // finding panel
     auto* befund = new QHBoxLayout;
@@ -400,7 +406,7 @@ void TFrm_Aufgaben::aktivieren() {
     BtnBefundEntf->setEnabled(false);
     zeigeBefund(k_.befund);
 
-    leseListe(0, k_.befund);
+    leseListe(befundListeObjekt(), k_.befund);
     if (k_.aufgabe > 0) {
         akt_aufgabe = k_.aufgabe;
         for (int r = 0; r < listeModel_->rowCount(); ++r)
@@ -446,11 +452,16 @@ void TFrm_Aufgaben::leseListe(int objekt, int befund) {
     for (QTableView* v : {wwDBGA2B, wwDBGA2O}) v->selectRow(aktuell);
 }
 
+int TFrm_Aufgaben::befundListeObjekt() const {
+    // without a finding the list would hold every task of the tenant
+    return k_.befund > 0 ? 0 : k_.objekt;
+}
+
 void TFrm_Aufgaben::leseUnterseite() {
     QWidget* s = PC_Ausgabe->currentWidget();
     QString fehler;
     if (s == TSA2B) {
-        leseListe(0, k_.befund);
+        leseListe(befundListeObjekt(), k_.befund);
     } else if (s == TSA2O) {
         leseListe(akt_objekt > 0 ? akt_objekt : k_.objekt, 0);
     } else if (s == TSB2A) {
@@ -483,16 +494,19 @@ void TFrm_Aufgaben::zeigeBefund(int befund) {
 }
 
 void TFrm_Aufgaben::setzeDatum(QDateEdit* e, const QDate& d) {
-    e->setDisplayFormat(kPickerDatum);
+    e->setSpecialValueText({});
     e->setDate(d);
 }
 
+// A blank picker sits on its lowest date and shows a single space there instead of the date.
 void TFrm_Aufgaben::leer(QDateEdit* e) {
-    e->setDisplayFormat(kPickerLeer);
-    e->setDate(QDate::currentDate());
+    e->setSpecialValueText(kPickerLeer);
+    e->setDate(e->minimumDate());
 }
 
-bool TFrm_Aufgaben::istLeer(const QDateEdit* e) const { return e->displayFormat() == kPickerLeer; }
+bool TFrm_Aufgaben::istLeer(const QDateEdit* e) const {
+    return !e->specialValueText().isEmpty() && e->date() == e->minimumDate();
+}
 
 QDate TFrm_Aufgaben::datum(const QDateEdit* e) const { return istLeer(e) ? QDate() : e->date(); }
 
@@ -832,6 +846,7 @@ void TFrm_Aufgaben::objektVw() {
         MessageService::warning(QStringLiteral("Hinweis:\r\n\r\nEs ist noch kein Objekt eindeutig markiert"));
         return;
     }
+    objektKundeUebergeben(dm_, akt_objekt);
     core::WindowRegistry::open(this, dm_,
                                core::WindowCall{QStringLiteral("TFrm_SPP_Objekte_2"), QStringLiteral("Objekte-Vw"),
                                                 {QStringLiteral("spp_nr"), QStringLiteral("obj_nr"), QStringLiteral("OArt"), QStringLiteral("VArt"),

@@ -57,6 +57,7 @@ private:
     void aktivieren();
     void leseListe(int objekt, int befund);
     void leseUnterseite();
+    int befundListeObjekt() const;
     void zeigeBefund(int befund);
     void leereEditor(bool neueAufgabe);
     void leseAufgabe(int aufgabe);

@@ -4,6 +4,7 @@
 #include "core/KundIdentErg.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
+#include "findings/SPP_Befunde_form.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "support/FormDriver.h"
@@ -108,6 +109,7 @@ TEST_F(AufgabenEditor, NewTaskOfAFindingTakesItsDefaultsAndIsStoredWithItsLink) 
     EXPECT_EQ(befundeDerAufgabe(1), QList<int>{20});
     EXPECT_EQ(kind<QTableView>(f, "wwDBGA2B")->model()->rowCount(), 1);
     EXPECT_TRUE(kind<QLineEdit>(f, "wwDBEd_KText")->text().isEmpty()) << "the editor is cleared after saving";
+    EXPECT_EQ(kind<QDateEdit>(f, "DTP_Termin")->text(), " ") << "and its pickers are blank";
 
     // a second task of the finding is asked for at "Neu"; "Nein" stays in browse mode
     msgs_.answerNext(platform::MsgAnswer::No);
@@ -256,6 +258,56 @@ TEST_F(AufgabenEditor, ATaskLinkedToTheFindingLaterIsReadAtOnce) {
     TFrm_Aufgaben g(dm(), {10, 11, 21, 0});
     g.show();
     EXPECT_TRUE(kind<QLineEdit>(g, "wwDBEd_KText")->text().isEmpty()) << "its own finding's task waits for a double click";
+}
+
+TEST_F(AufgabenEditor, WithoutAFindingTheListHoldsTheTasksOfTheObject) {
+    aufgabe(5, 20);
+    core::insertRecord(conn(), "VAKO042", {{"Mandant", 1}, {"Gruppe", 12}, {"LfdNr_VAKO020", 30}, {"LfdNr_VAKO040", 6}, {"LfdNr_VAKO010", 12}});
+    TFrm_Aufgaben f(dm(), {10, 11, 0, 0});
+    f.show();
+    auto* liste = kind<QTableView>(f, "wwDBGA2B");
+    ASSERT_EQ(liste->model()->rowCount(), 1);
+    EXPECT_EQ(liste->model()->index(0, 10).data().toString(), "5");
+}
+
+// "Aufgabe bearb." in the finding editor opens this window for the finding shown; a contractor is picked and
+// the task saved.
+TEST_F(AufgabenEditor, OpenedFromTheFindingEditorATaskWithAContractorIsSaved) {
+    core::WindowRegistry::setRecorder({});
+    TFrm_Aufgaben::registerWindow();
+    core::WindowRegistry::add(core::kKundIdentWindow, [](QWidget*, core::TDataModule01&, const QVariantList&) {
+        core::KundIdentErg k;
+        k.Erg_LfdNr = 77;
+        k.Erg_SName = "Meier-Bau";
+        k.Erg_branche = "Schlosser";
+        return core::WindowResult{core::WindowResult::Accepted, core::kundIdentFields(k)};
+    });
+    dm().GlServiceLogin = true;
+    core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 10}, {"ObjektArt", 1}, {"Gruppe", 10}, {"ObjektBezeichnung", "Platz"}});
+    core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 11}, {"ObjektArt", 2}, {"Gruppe", 10}, {"ObjektBezeichnung", "Schaukel"}});
+    findings::TFrm_SPP_Befunde befunde(dm(), findings::befundKontext({"B", "I", "10", "11", "0", "Platz am Teich", "Schaukel", "SP-10-11", "", 2, false}));
+    befunde.show();
+    bool gespeichert = false;
+    testsupport::wennModal<TFrm_Aufgaben>([&](TFrm_Aufgaben& f) {
+        klick(f, "wwNav_Insert");
+        testsupport::bearbeite(kind<QLineEdit>(f, "wwDBEd_KText"), "Sitz tauschen");
+        klick(f, "BtnAdrSuche");
+        EXPECT_EQ(kind<QLineEdit>(f, "wwDBEd_Name")->text(), "Meier-Bau");
+        klick(f, "wwNav_Post");
+        gespeichert = f.b_aend;
+        klick(f, "wwNav_Close");
+    });
+    klick(befunde, "wwNav_Aufgabe");
+    core::WindowRegistry::remove(QStringLiteral("TFrm_Aufgaben"));
+    EXPECT_TRUE(gespeichert) << msgs_.texts().join("|").toStdString();
+    EXPECT_TRUE(befunde.b_Befund);
+    ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO040").toInt(), 1);
+    const core::Record t = core::Record::fromRow(task(1));
+    EXPECT_EQ(t.toInt("LfdNr_VAKO020"), 21) << "the finding shown, the newest";
+    EXPECT_EQ(t.str("Gewerk"), "Schlosser");
+    EXPECT_EQ(t.toInt("LfdNr_VAKO001_A"), 77);
+    EXPECT_EQ(t.date("Termin"), heute.addDays(89));
+    EXPECT_EQ(befundeDerAufgabe(1), QList<int>{21});
 }
 
 TEST(AufgabenEditorRegeln, DueDateProposedWhileTypingFollowsTheFindingsClass) {
