@@ -6,6 +6,7 @@
 #include "core/Grid.h"
 #include "core/Grid_form.h"
 #include "core/KundIdentErg.h"
+#include "core/UnivScreen.h"
 #include "core/WindowRegistry.h"
 #include "core/a_VAKO_Listen.h"
 #include "platform/DateText.h"
@@ -53,6 +54,8 @@ TFrm_Aufgaben::TFrm_Aufgaben(core::TDataModule01& dm, const AufgabenKontext& k, 
     setObjectName(QStringLiteral("TFrm_Aufgaben"));
     setWindowTitle(QStringLiteral("Aufgaben"));
     baue();
+    core::TA_UnivScreen::Scale(this, 768);
+    move(0, 0);
     core::APZTabelle(dm_, 1, kAufgabenFunktion);
 }
 
@@ -369,7 +372,8 @@ void TFrm_Aufgaben::baueListen() {
     core::setupGridView(wwDBGA2B, listeModel_, {false, [this](int r) {
                             if (r < 0 || r >= listeModel_->rowCount()) return;
                             leseAufgabe(listeModel_->row(r).toInt(QStringLiteral("lfdnrA")));
-                            setzeKoepfe();
+                            // the fields show the stored task now; input begun before is dropped
+                            setzeModus(QLatin1Char('B'));
                         }});
     core::setupGridView(wwDBGA2O, listeModel_);
     core::setupGridView(wwDBGB2A, befundeModel_);

@@ -247,6 +247,24 @@ TEST_F(AufgabenEditor, ATaskWithAResultStaysReadOnlyBelowLevel99AndKeepsItsResul
     EXPECT_TRUE(task(5).isNull("LoeDat"));
 }
 
+TEST_F(AufgabenEditor, AnOpenTaskIsSoftDeletedAfterTheQuestionAndKeepsItsLink) {
+    aufgabe(5, 20);
+    TFrm_Aufgaben f(dm(), {10, 11, 20, 0});
+    f.show();
+    doppelklick(kind<QTableView>(f, "wwDBGA2B"), 0);
+    klick(f, "wwNav_Edit");
+    msgs_.answerNext(platform::MsgAnswer::No);
+    klick(f, "wwNav_Delete");
+    EXPECT_EQ(f.modus(), QChar('D')) << "Nein stays in delete mode";
+    EXPECT_TRUE(task(5).isNull("LoeDat"));
+    klick(f, "wwNav_Delete");
+    EXPECT_TRUE(msgs_.contains("endgültig LÖSCHEN wollen?"));
+    EXPECT_EQ(f.modus(), QChar('B'));
+    EXPECT_EQ(task(5).date("LoeDat"), heute);
+    EXPECT_EQ(befundeDerAufgabe(5), QList<int>{20});
+    EXPECT_TRUE(f.b_aend);
+}
+
 TEST_F(AufgabenEditor, ATaskLinkedToTheFindingLaterIsReadAtOnce) {
     aufgabe(5, 21);
     core::insertRecord(conn(), "VAKO042", {{"Mandant", 1}, {"Gruppe", 11}, {"LfdNr_VAKO020", 20}, {"LfdNr_VAKO040", 5}, {"LfdNr_VAKO010", 11}});
