@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace tasks;
 using testsupport::kind;
@@ -74,6 +75,19 @@ protected:
         return b;
     }
     void doppelklick(QTableView* v, int zeile) { emit v->doubleClicked(v->model()->index(zeile, 0)); }
+    // The editor shown with its first listed task read.
+    std::unique_ptr<TFrm_Aufgaben> mitAufgabe(const AufgabenKontext& k) {
+        auto f = std::make_unique<TFrm_Aufgaben>(dm(), k);
+        f->show();
+        doppelklick(kind<QTableView>(*f, "wwDBGA2B"), 0);
+        return f;
+    }
+    // ... and "Ändern" clicked.
+    std::unique_ptr<TFrm_Aufgaben> zumAendern(const AufgabenKontext& k) {
+        auto f = mitAufgabe(k);
+        klick(*f, "wwNav_Edit");
+        return f;
+    }
     void klick(const QWidget& f, const char* knopf) { kind<QPushButton>(f, knopf)->click(); }
 
     QList<core::WindowCall> aufrufe_;
@@ -120,10 +134,8 @@ TEST_F(AufgabenEditor, NewTaskOfAFindingTakesItsDefaultsAndIsStoredWithItsLink) 
 
 TEST_F(AufgabenEditor, APickedContractorFillsNameAndTradeCutToTheirColumns) {
     aufgabe(5, 20);
-    TFrm_Aufgaben f(dm(), {10, 11, 20, 0});
-    f.show();
-    doppelklick(kind<QTableView>(f, "wwDBGA2B"), 0);
-    klick(f, "wwNav_Edit");
+    const auto fp = zumAendern({10, 11, 20, 0});
+    TFrm_Aufgaben& f = *fp;
     ASSERT_EQ(f.modus(), QChar('E'));
     core::KundIdentErg k;
     k.Erg_LfdNr = 77;
@@ -143,9 +155,8 @@ TEST_F(AufgabenEditor, APickedContractorFillsNameAndTradeCutToTheirColumns) {
 
 TEST_F(AufgabenEditor, CompletingATaskHandsOverTheTaskAndReadsItAgain) {
     aufgabe(5, 20);
-    TFrm_Aufgaben f(dm(), {10, 11, 20, 0});
-    f.show();
-    doppelklick(kind<QTableView>(f, "wwDBGA2B"), 0);
+    const auto fp = mitAufgabe({10, 11, 20, 0});
+    TFrm_Aufgaben& f = *fp;
     EXPECT_FALSE(kind<QWidget>(f, "PErledigt")->isVisible());
 
     ergebnis_ = {{"b_erledigt", true}, {"b_aend", true}};
@@ -189,10 +200,8 @@ TEST_F(AufgabenEditor, CompletingATaskHandsOverTheTaskAndReadsItAgain) {
 
 TEST_F(AufgabenEditor, AStoredTaskSavedWithAnotherFindingMovesItsLink) {
     aufgabe(5, 20);
-    TFrm_Aufgaben f(dm(), {10, 11, 20, 0});
-    f.show();
-    doppelklick(kind<QTableView>(f, "wwDBGA2B"), 0);
-    klick(f, "wwNav_Edit");
+    const auto fp = zumAendern({10, 11, 20, 0});
+    TFrm_Aufgaben& f = *fp;
     klick(f, "BtnBefund");
     auto* suche = kind<QTableView>(f, "wwDBGrid020");
     ASSERT_EQ(suche->model()->rowCount(), 2);
@@ -203,10 +212,8 @@ TEST_F(AufgabenEditor, AStoredTaskSavedWithAnotherFindingMovesItsLink) {
     EXPECT_EQ(befundeDerAufgabe(5), QList<int>{21});
 
     // detached: the task keeps no finding
-    TFrm_Aufgaben g(dm(), {10, 11, 0, 5});
-    g.show();
-    doppelklick(kind<QTableView>(g, "wwDBGA2B"), 0);
-    klick(g, "wwNav_Edit");
+    const auto gp = zumAendern({10, 11, 0, 5});
+    TFrm_Aufgaben& g = *gp;
     klick(g, "BtnBefundEntf");
     klick(g, "wwNav_Post");
     EXPECT_EQ(task(5).toInt("LfdNr_VAKO020"), 0);
@@ -217,20 +224,16 @@ TEST_F(AufgabenEditor, ATaskWithAResultStaysReadOnlyBelowLevel99AndKeepsItsResul
     aufgabe(5, 20, 4, 2, heute.addDays(-1));   // completed with class 4, traffic-light group 2
     dm().GlZugriff = 8;
     {
-        TFrm_Aufgaben f(dm(), {10, 11, 20, 0});
-        f.show();
-        doppelklick(kind<QTableView>(f, "wwDBGA2B"), 0);
-        klick(f, "wwNav_Edit");
+        const auto fp = zumAendern({10, 11, 20, 0});
+        TFrm_Aufgaben& f = *fp;
         EXPECT_TRUE(msgs_.contains("Die Aufgabe darf nicht mehr geändert werden!"));
         EXPECT_EQ(f.modus(), QChar('B'));
         EXPECT_TRUE(kind<QLineEdit>(f, "wwDBEd_KText")->isReadOnly());
         EXPECT_TRUE(kind<QAbstractButton>(f, "RGItem2")->isChecked());
     }
     dm().GlZugriff = 99;
-    TFrm_Aufgaben f(dm(), {10, 11, 20, 0});
-    f.show();
-    doppelklick(kind<QTableView>(f, "wwDBGA2B"), 0);
-    klick(f, "wwNav_Edit");
+    const auto fp = zumAendern({10, 11, 20, 0});
+    TFrm_Aufgaben& f = *fp;
     ASSERT_EQ(f.modus(), QChar('E'));
     testsupport::bearbeite(kind<QLineEdit>(f, "wwDBEd_KText"), "Kette geprüft");
     klick(f, "wwNav_Post");
@@ -249,10 +252,8 @@ TEST_F(AufgabenEditor, ATaskWithAResultStaysReadOnlyBelowLevel99AndKeepsItsResul
 
 TEST_F(AufgabenEditor, AnOpenTaskIsSoftDeletedAfterTheQuestionAndKeepsItsLink) {
     aufgabe(5, 20);
-    TFrm_Aufgaben f(dm(), {10, 11, 20, 0});
-    f.show();
-    doppelklick(kind<QTableView>(f, "wwDBGA2B"), 0);
-    klick(f, "wwNav_Edit");
+    const auto fp = zumAendern({10, 11, 20, 0});
+    TFrm_Aufgaben& f = *fp;
     msgs_.answerNext(platform::MsgAnswer::No);
     klick(f, "wwNav_Delete");
     EXPECT_EQ(f.modus(), QChar('D')) << "Nein stays in delete mode";
