@@ -527,6 +527,7 @@ void TFrm_Aufgaben::leereEditor(bool neueAufgabe) {
     for (QLineEdit* e : {wwDBEd_KText, wwDBSEd_Prioritaet, wwDBEd_Name, wwDBEd_Gewerk, EdLfdNr001_A, EdErlDat, ErlBem}) e->clear();
     wwDBREAufgaben->clear();
     auftragnehmer_ = 0;
+    lblANNr->clear();
     const QDate heute = QDate::currentDate();
     const QDate von = befund_.prfDatum.isValid() ? befund_.prfDatum : heute;
     DTP_Datum->setDateRange(neueAufgabe ? von : von.addDays(-1), neueAufgabe ? heute.addDays(1) : heute.addDays(365));
