@@ -25,6 +25,7 @@ programs=(
   quorvik_bench_kalender
   quorvik_bench_monitoring
   quorvik_bench_aufgabenvw
+  quorvik_bench_aufgaben
   quorvik_bench_katalog
   quorvik_bench_aufgabenliste
 )

@@ -1,0 +1,355 @@
+#include "tasks/Aufgaben_form.h"
+
+#include "core/DataModule.h"
+#include "core/KundIdentErg.h"
+#include "core/Record.h"
+#include "core/WindowRegistry.h"
+#include "findings/SPP_Befunde_form.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QAbstractButton>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace tasks;
+using testsupport::kind;
+
+namespace {
+
+const QDate heute = QDate::currentDate();
+
+// Playground 10 with object 11; finding 20 (class 4, ten days old, with a recommendation) and finding 21.
+class AufgabenEditor : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm().GlZugriff = 99;
+        dm().GlNameEbene0 = "Platz am Teich";
+        dm().GlNameEbene1 = "Schaukel";
+        befund(20, 4, heute.addDays(-10), "Kette verschlissen");
+        befund(21, 3, heute.addDays(-2), "Sitz gerissen");
+        core::insertRecord(conn(), "VAKO021", {{"Mandant", 1}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 20},
+                                               {"Kurztext", "Kette tauschen"}, {"Langtext", "Beide Ketten erneuern"}});
+        core::WindowRegistry::add(core::kKundIdentWindow, core::WindowRegistry::ModalOpener([](QWidget*, core::TDataModule01&, const QVariantList&) { return 0; }));
+        core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
+            aufrufe_ << c;
+            return core::WindowResult{core::WindowResult::Accepted, ergebnis_};
+        });
+    }
+    void TearDown() override {
+        core::WindowRegistry::setRecorder({});
+        core::WindowRegistry::remove(core::kKundIdentWindow);
+        VakoDbTest::TearDown();
+    }
+    void befund(int nr, int fk, const QDate& d, const QString& text) {
+        core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
+                                               {"Fehlerklasse", fk}, {"Letzt_FK", fk}, {"Kurztext", text}, {"AtrNrS", "2026-7"},
+                                               {"Prf_Datum", QDateTime(d, QTime(9, 0))}});
+    }
+    // A stored task of finding `befund` with its link row.
+    void aufgabe(int nr, int befund, int ergebnis = 0, int ergOrdNr = 0, const QDate& erledigt = {}) {
+        core::insertRecord(conn(), "VAKO040", {{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO010_A", 10},
+                                               {"LfdNr_VAKO020", befund}, {"Kurztext", QString("Aufgabe %1").arg(nr)},
+                                               {"Name", "Meier"}, {"Gewerk", "Schlosser"}, {"Prioritaet", 3},
+                                               {"Datum", heute.addDays(-5)}, {"Termin", heute.addDays(20)},
+                                               {"Ergebnis", ergebnis}, {"ErgOrdNr", ergOrdNr},
+                                               {"Erledigt", erledigt.isValid() ? QVariant(erledigt) : QVariant(QMetaType(QMetaType::QDate))}});
+        core::insertRecord(conn(), "VAKO042", {{"Mandant", 1}, {"Gruppe", 11}, {"LfdNr_VAKO020", befund}, {"LfdNr_VAKO040", nr},
+                                               {"LfdNr_VAKO010", 11}});
+    }
+    db::Row task(int nr) { return *conn().first("SELECT * FROM VAKO040 WHERE LfdNr=?", {nr}); }
+    QList<int> befundeDerAufgabe(int nr) {
+        QList<int> b;
+        for (const db::Row& r : conn().select("SELECT LfdNr_VAKO020 FROM VAKO042 WHERE LfdNr_VAKO040=? ORDER BY LfdNr_VAKO020", {nr}))
+            b << r.toInt("LfdNr_VAKO020");
+        return b;
+    }
+    void doppelklick(QTableView* v, int zeile) { emit v->doubleClicked(v->model()->index(zeile, 0)); }
+    // The editor shown with its first listed task read.
+    std::unique_ptr<TFrm_Aufgaben> mitAufgabe(const AufgabenKontext& k) {
+        auto f = std::make_unique<TFrm_Aufgaben>(dm(), k);
+        f->show();
+        doppelklick(kind<QTableView>(*f, "wwDBGA2B"), 0);
+        return f;
+    }
+    // ... and "Ändern" clicked.
+    std::unique_ptr<TFrm_Aufgaben> zumAendern(const AufgabenKontext& k) {
+        auto f = mitAufgabe(k);
+        klick(*f, "wwNav_Edit");
+        return f;
+    }
+    void klick(const QWidget& f, const char* knopf) { kind<QPushButton>(f, knopf)->click(); }
+
+    QList<core::WindowCall> aufrufe_;
+    QVariantMap ergebnis_;
+    platform::ScriptedMessages msgs_;
+};
+
+TEST_F(AufgabenEditor, NewTaskOfAFindingTakesItsDefaultsAndIsStoredWithItsLink) {
+    TFrm_Aufgaben f(dm(), {10, 11, 20, 0});
+    f.show();
+    EXPECT_EQ(f.modus(), QChar('B'));
+    EXPECT_EQ(kind<QLabel>(f, "lblbefund")->text(), "Kette verschlissen");
+    klick(f, "wwNav_Insert");   // recommendation taken over (scripted Yes)
+    ASSERT_EQ(f.modus(), QChar('N'));
+    EXPECT_TRUE(msgs_.contains("Zum aktuellen Befund ist eine Empfehlung eingetragen."));
+    EXPECT_EQ(kind<QLineEdit>(f, "wwDBEd_KText")->text(), "Kette tauschen");
+    EXPECT_EQ(kind<QLineEdit>(f, "wwDBSEd_Prioritaet")->text(), "3");
+    EXPECT_EQ(kind<QDateEdit>(f, "DTP_Termin")->date(), heute.addDays(18));
+    EXPECT_EQ(kind<QDateEdit>(f, "DTP_Vorlage")->date(), heute.addDays(25));
+    klick(f, "wwNav_Post");   // no recipient: only the hint, the task is stored
+
+    EXPECT_TRUE(msgs_.contains("Der Aufgabenempfänger (Name u/o Gewerk) sollte eingegeben werden."));
+    EXPECT_EQ(f.modus(), QChar('B'));
+    EXPECT_TRUE(f.b_aufgabe);
+    EXPECT_TRUE(f.b_aend);
+    const core::Record t = core::Record::fromRow(task(1));
+    EXPECT_EQ(t.str("Aufgabe"), "Beide Ketten erneuern");
+    EXPECT_EQ(t.toInt("LfdNr_VAKO010_A"), 10);
+    EXPECT_EQ(t.toInt("LfdNr_VAKO020"), 20);
+    EXPECT_EQ(t.date("Termin"), heute.addDays(18));
+    EXPECT_EQ(t.toInt("Ergebnis"), 0);
+    EXPECT_EQ(t.str("TreeTitle"), "Schaukel");
+    EXPECT_EQ(befundeDerAufgabe(1), QList<int>{20});
+    EXPECT_EQ(kind<QTableView>(f, "wwDBGA2B")->model()->rowCount(), 1);
+    EXPECT_TRUE(kind<QLineEdit>(f, "wwDBEd_KText")->text().isEmpty()) << "the editor is cleared after saving";
+    EXPECT_EQ(kind<QDateEdit>(f, "DTP_Termin")->text(), " ") << "and its pickers are blank";
+
+    // a second task of the finding is asked for at "Neu"; "Nein" stays in browse mode
+    msgs_.answerNext(platform::MsgAnswer::No);
+    klick(f, "wwNav_Insert");
+    EXPECT_TRUE(msgs_.contains("Es ist schon eine Aufgabe zum aktuellen Befund erfasst."));
+    EXPECT_EQ(f.modus(), QChar('B'));
+}
+
+TEST_F(AufgabenEditor, APickedContractorFillsNameAndTradeCutToTheirColumns) {
+    aufgabe(5, 20);
+    const auto fp = zumAendern({10, 11, 20, 0});
+    TFrm_Aufgaben& f = *fp;
+    ASSERT_EQ(f.modus(), QChar('E'));
+    core::KundIdentErg k;
+    k.Erg_LfdNr = 77;
+    k.Erg_SName = QString(60, QChar('S'));
+    k.Erg_branche = "Tischlerei";
+    ergebnis_ = core::kundIdentFields(k);
+    klick(f, "BtnAdrSuche");
+    ASSERT_FALSE(aufrufe_.isEmpty());
+    EXPECT_EQ(aufrufe_.last().args, (QVariantList{"U", "A", true, "Meier"}));
+    klick(f, "wwNav_Post");
+
+    const core::Record t = core::Record::fromRow(task(5));
+    EXPECT_EQ(t.toInt("LfdNr_VAKO001_A"), 77);
+    EXPECT_EQ(t.str("Name"), QString(50, QChar('S')));
+    EXPECT_EQ(t.str("Gewerk"), "Tischlerei");
+}
+
+TEST_F(AufgabenEditor, CompletingATaskHandsOverTheTaskAndReadsItAgain) {
+    aufgabe(5, 20);
+    const auto fp = mitAufgabe({10, 11, 20, 0});
+    TFrm_Aufgaben& f = *fp;
+    EXPECT_FALSE(kind<QWidget>(f, "PErledigt")->isVisible());
+
+    ergebnis_ = {{"b_erledigt", true}, {"b_aend", true}};
+    aufrufe_.clear();
+    // what the completion window writes while it is open
+    core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
+        aufrufe_ << c;
+        core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO040", 5}, {"LfdNr_VAKO020", 20},
+                                               {"Erl_Dat", heute}, {"Fehlerklasse", 3}, {"Bemerkung", "Kette neu"}});
+        conn().execute("UPDATE VAKO040 SET Erledigt=?, Ergebnis=3, ErgOrdNr=2, LfdNr_VAKO041=3 WHERE LfdNr=5", {heute});
+        return core::WindowResult{core::WindowResult::Accepted, ergebnis_};
+    });
+    klick(f, "wwNav_Erledigt");
+    ASSERT_EQ(aufrufe_.size(), 1);
+    const core::WindowCall& c = aufrufe_[0];
+    EXPECT_EQ(c.className, "TFrm_SPP_Befund_Erl");
+    const QVariantMap arg = [&] {
+        QVariantMap m;
+        for (int i = 0; i < c.argNames.size(); ++i) m.insert(c.argNames[i], c.args.value(i));
+        return m;
+    }();
+    EXPECT_EQ(arg["u_lfdnr040"].toInt(), 5);
+    EXPECT_EQ(arg["u_lfdnr020"].toInt(), 20);
+    EXPECT_EQ(arg["u_lfdnr010"].toInt(), 11);
+    EXPECT_EQ(arg["u_lfdnr010_A"].toInt(), 10);
+    EXPECT_EQ(arg["u_fk"].toInt(), 4);
+    EXPECT_EQ(arg["u_objart"].toInt(), 2);
+    EXPECT_EQ(arg["u_aufgabe"].toString(), "Aufgabe 5");
+    EXPECT_EQ(arg["u_befund"].toString(), "Kette verschlissen");
+    EXPECT_EQ(arg["u_ausfName"].toString(), "Meier, Schlosser");
+    EXPECT_EQ(arg["u_atrnrs"].toString(), "2026-7");
+    EXPECT_EQ(arg["u_prfdat"].toString(), heute.addDays(-10).toString("dd.MM.yyyy"));
+    EXPECT_FALSE(arg["u_info"].toBool());
+
+    EXPECT_TRUE(f.b_aufgabe);
+    EXPECT_TRUE(f.b_aend);
+    EXPECT_TRUE(kind<QWidget>(f, "PErledigt")->isVisible());
+    EXPECT_EQ(kind<QLineEdit>(f, "EdErlDat")->text(), heute.toString("dd.MM.yyyy"));
+    EXPECT_TRUE(kind<QAbstractButton>(f, "RGItem2")->isChecked()) << "class 3 after the measure";
+}
+
+TEST_F(AufgabenEditor, AStoredTaskSavedWithAnotherFindingMovesItsLink) {
+    aufgabe(5, 20);
+    const auto fp = zumAendern({10, 11, 20, 0});
+    TFrm_Aufgaben& f = *fp;
+    klick(f, "BtnBefund");
+    auto* suche = kind<QTableView>(f, "wwDBGrid020");
+    ASSERT_EQ(suche->model()->rowCount(), 2);
+    doppelklick(suche, 0);   // finding 21, the newer one
+    EXPECT_EQ(kind<QLabel>(f, "lblbefund")->text(), "Sitz gerissen");
+    klick(f, "wwNav_Post");
+    EXPECT_EQ(task(5).toInt("LfdNr_VAKO020"), 21);
+    EXPECT_EQ(befundeDerAufgabe(5), QList<int>{21});
+
+    // detached: the task keeps no finding
+    const auto gp = zumAendern({10, 11, 0, 5});
+    TFrm_Aufgaben& g = *gp;
+    klick(g, "BtnBefundEntf");
+    klick(g, "wwNav_Post");
+    EXPECT_EQ(task(5).toInt("LfdNr_VAKO020"), 0);
+    EXPECT_EQ(befundeDerAufgabe(5), QList<int>{0});
+}
+
+TEST_F(AufgabenEditor, ATaskWithAResultStaysReadOnlyBelowLevel99AndKeepsItsResult) {
+    aufgabe(5, 20, 4, 2, heute.addDays(-1));   // completed with class 4, traffic-light group 2
+    dm().GlZugriff = 8;
+    {
+        const auto fp = zumAendern({10, 11, 20, 0});
+        TFrm_Aufgaben& f = *fp;
+        EXPECT_TRUE(msgs_.contains("Die Aufgabe darf nicht mehr geändert werden!"));
+        EXPECT_EQ(f.modus(), QChar('B'));
+        EXPECT_TRUE(kind<QLineEdit>(f, "wwDBEd_KText")->isReadOnly());
+        EXPECT_TRUE(kind<QAbstractButton>(f, "RGItem2")->isChecked());
+    }
+    dm().GlZugriff = 99;
+    const auto fp = zumAendern({10, 11, 20, 0});
+    TFrm_Aufgaben& f = *fp;
+    ASSERT_EQ(f.modus(), QChar('E'));
+    testsupport::bearbeite(kind<QLineEdit>(f, "wwDBEd_KText"), "Kette geprüft");
+    klick(f, "wwNav_Post");
+    const db::Row t = task(5);
+    EXPECT_EQ(t.str("Kurztext"), "Kette geprüft");
+    EXPECT_EQ(t.toInt("Ergebnis"), 4);
+    EXPECT_EQ(t.toInt("ErgOrdNr"), 2);
+
+    // a done task is never deleted, even at level 99
+    doppelklick(kind<QTableView>(f, "wwDBGA2B"), 0);
+    klick(f, "wwNav_Edit");
+    klick(f, "wwNav_Delete");
+    EXPECT_TRUE(msgs_.contains("Das Löschen ist damit nicht mehr zulässig!"));
+    EXPECT_TRUE(task(5).isNull("LoeDat"));
+}
+
+TEST_F(AufgabenEditor, AnOpenTaskIsSoftDeletedAfterTheQuestionAndKeepsItsLink) {
+    aufgabe(5, 20);
+    const auto fp = zumAendern({10, 11, 20, 0});
+    TFrm_Aufgaben& f = *fp;
+    msgs_.answerNext(platform::MsgAnswer::No);
+    klick(f, "wwNav_Delete");
+    EXPECT_EQ(f.modus(), QChar('D')) << "Nein stays in delete mode";
+    EXPECT_TRUE(task(5).isNull("LoeDat"));
+    klick(f, "wwNav_Delete");
+    EXPECT_TRUE(msgs_.contains("endgültig LÖSCHEN wollen?"));
+    EXPECT_EQ(f.modus(), QChar('B'));
+    EXPECT_EQ(task(5).date("LoeDat"), heute);
+    EXPECT_EQ(befundeDerAufgabe(5), QList<int>{20});
+    EXPECT_TRUE(f.b_aend);
+}
+
+TEST_F(AufgabenEditor, ATaskLinkedToTheFindingLaterIsReadAtOnce) {
+    aufgabe(5, 21);
+    core::insertRecord(conn(), "VAKO042", {{"Mandant", 1}, {"Gruppe", 11}, {"LfdNr_VAKO020", 20}, {"LfdNr_VAKO040", 5}, {"LfdNr_VAKO010", 11}});
+    TFrm_Aufgaben f(dm(), {10, 11, 20, 0});
+    f.show();
+    EXPECT_EQ(kind<QLineEdit>(f, "wwDBEd_KText")->text(), "Aufgabe 5");
+    EXPECT_EQ(kind<QLabel>(f, "lblbefund")->text(), "Sitz gerissen");
+
+    TFrm_Aufgaben g(dm(), {10, 11, 21, 0});
+    g.show();
+    EXPECT_TRUE(kind<QLineEdit>(g, "wwDBEd_KText")->text().isEmpty()) << "its own finding's task waits for a double click";
+}
+
+TEST_F(AufgabenEditor, WithoutAFindingTheListHoldsTheTasksOfTheObject) {
+    aufgabe(5, 20);
+    core::insertRecord(conn(), "VAKO042", {{"Mandant", 1}, {"Gruppe", 12}, {"LfdNr_VAKO020", 30}, {"LfdNr_VAKO040", 6}, {"LfdNr_VAKO010", 12}});
+    TFrm_Aufgaben f(dm(), {10, 11, 0, 0});
+    f.show();
+    auto* liste = kind<QTableView>(f, "wwDBGA2B");
+    ASSERT_EQ(liste->model()->rowCount(), 1);
+    EXPECT_EQ(liste->model()->index(0, 10).data().toString(), "5");
+}
+
+// "Aufgabe bearb." in the finding editor opens this window for the finding shown; a contractor is picked and
+// the task saved.
+TEST_F(AufgabenEditor, OpenedFromTheFindingEditorATaskWithAContractorIsSaved) {
+    core::WindowRegistry::setRecorder({});
+    TFrm_Aufgaben::registerWindow();
+    core::WindowRegistry::add(core::kKundIdentWindow, [](QWidget*, core::TDataModule01&, const QVariantList&) {
+        core::KundIdentErg k;
+        k.Erg_LfdNr = 77;
+        k.Erg_SName = "Meier-Bau";
+        k.Erg_branche = "Schlosser";
+        return core::WindowResult{core::WindowResult::Accepted, core::kundIdentFields(k)};
+    });
+    dm().GlServiceLogin = true;
+    core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 10}, {"ObjektArt", 1}, {"Gruppe", 10}, {"ObjektBezeichnung", "Platz"}});
+    core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 11}, {"ObjektArt", 2}, {"Gruppe", 10}, {"ObjektBezeichnung", "Schaukel"}});
+    findings::TFrm_SPP_Befunde befunde(dm(), findings::befundKontext({"B", "I", "10", "11", "0", "Platz am Teich", "Schaukel", "SP-10-11", "", 2, false}));
+    befunde.show();
+    bool gespeichert = false;
+    testsupport::wennModal<TFrm_Aufgaben>([&](TFrm_Aufgaben& f) {
+        klick(f, "wwNav_Insert");
+        testsupport::bearbeite(kind<QLineEdit>(f, "wwDBEd_KText"), "Sitz tauschen");
+        klick(f, "BtnAdrSuche");
+        EXPECT_EQ(kind<QLineEdit>(f, "wwDBEd_Name")->text(), "Meier-Bau");
+        klick(f, "wwNav_Post");
+        gespeichert = f.b_aend;
+        klick(f, "wwNav_Close");
+    });
+    klick(befunde, "wwNav_Aufgabe");
+    core::WindowRegistry::remove(QStringLiteral("TFrm_Aufgaben"));
+    EXPECT_TRUE(gespeichert) << msgs_.texts().join("|").toStdString();
+    EXPECT_TRUE(befunde.b_Befund);
+    ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO040").toInt(), 1);
+    const core::Record t = core::Record::fromRow(task(1));
+    EXPECT_EQ(t.toInt("LfdNr_VAKO020"), 21) << "the finding shown, the newest";
+    EXPECT_EQ(t.str("Gewerk"), "Schlosser");
+    EXPECT_EQ(t.toInt("LfdNr_VAKO001_A"), 77);
+    EXPECT_EQ(t.date("Termin"), heute.addDays(89));
+    EXPECT_EQ(befundeDerAufgabe(1), QList<int>{21});
+}
+
+TEST(AufgabenEditorRegeln, DueDateProposedWhileTypingFollowsTheFindingsClass) {
+    struct Fall {
+        int klasse, alter;
+        QDate termin;
+        bool warnung;
+    } const faelle[] = {
+        {2, 3, heute.addDays(11), false},
+        {3, 0, heute.addDays(90), false},
+        {4, 40, heute.addDays(1), true},
+        {6, 0, heute.addDays(1), false},
+    };
+    for (const Fall& f : faelle) {
+        const auto v = kurztextTermin({7, f.klasse, heute.addDays(-f.alter)}, heute);
+        ASSERT_TRUE(v) << f.klasse;
+        EXPECT_EQ(v->termin, f.termin) << f.klasse;
+        EXPECT_EQ(v->warnung, f.warnung) << f.klasse;
+        if (f.warnung) EXPECT_EQ(v->vorlage, heute.addDays(8));
+    }
+    EXPECT_FALSE(kurztextTermin({7, 1, heute}, heute));
+    EXPECT_EQ(auftragnehmerSuchtext("Meier-Bau GmbH"), "Meier");
+    EXPECT_EQ(ausfuehrenderName(" Meier ", "Meier"), "Meier");
+}
+
+} // namespace
