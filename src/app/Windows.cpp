@@ -23,6 +23,7 @@
 #include "findings/OKlasse_Auswahl_form.h"
 #include "findings/Objekt_Befund_Stamm_form.h"
 #include "findings/Sea_PrfObj_form.h"
+#include "findings/Check_Status_form.h"
 #include "orders/vako_AtrVw_form.h"
 #include "orders/vako_AtrIdent_form.h"
 #include "orders/VAKO_AtrInhaltListe_form.h"
@@ -61,6 +62,7 @@ void registerAllWindows() {
     findings::TFrmOKlasse_Auswahl::registerWindow();
     findings::TFrmSea_PrfObj::registerWindow();
     findings::TFrm_Objekt_Befund_Stamm::registerWindow();
+    findings::TFrm_Check_Status::registerWindow();
     orders::TFrm_AtrVw::registerWindow();
     orders::TFrm_AtrIdent::registerWindow();
     orders::TFrmVAKO_AtrInhaltListe::registerWindow();
