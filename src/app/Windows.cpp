@@ -24,6 +24,7 @@
 #include "findings/Objekt_Befund_Stamm_form.h"
 #include "findings/Sea_PrfObj_form.h"
 #include "findings/Check_Status_form.h"
+#include "findings/SPP_FehlerMeldung_form.h"
 #include "orders/vako_AtrVw_form.h"
 #include "orders/vako_AtrIdent_form.h"
 #include "orders/VAKO_AtrInhaltListe_form.h"
@@ -63,6 +64,7 @@ void registerAllWindows() {
     findings::TFrmSea_PrfObj::registerWindow();
     findings::TFrm_Objekt_Befund_Stamm::registerWindow();
     findings::TFrm_Check_Status::registerWindow();
+    findings::TFrm_SPP_FehlerMeldung::registerWindow();
     orders::TFrm_AtrVw::registerWindow();
     orders::TFrm_AtrIdent::registerWindow();
     orders::TFrmVAKO_AtrInhaltListe::registerWindow();

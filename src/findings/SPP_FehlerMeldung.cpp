@@ -4,6 +4,7 @@
 #include "core/Record.h"
 #include "core/TableDataset.h"
 #include "core/a_VAKO_Kartei.h"
+#include "core/a_ZFkt_SPP_Befund.h"
 #include "platform/DateText.h"
 
 namespace findings {
@@ -242,7 +243,9 @@ MeldungMelder ladeMeldungMelder(core::TDataModule01& dm, const db::Row& meldung)
 }
 
 bool meldungHatAufgaben(core::TDataModule01& dm, int meldung) {
-    return dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO040 WHERE LfdNr_VAKO020=?"), {meldung}).toInt() > 0;
+    // a task names its finding itself, further findings through its links
+    QStringList verknuepft;
+    return !core::SQL_VAKO040(dm, QStringLiteral("LfdNr"), 0, meldung, false).isEmpty() || core::SQL_VAKO042(dm, verknuepft, meldung, 0) > 0;
 }
 
 } // namespace findings

@@ -95,7 +95,7 @@ struct MeldungMelder {
 };
 MeldungMelder ladeMeldungMelder(core::TDataModule01& dm, const db::Row& meldung);
 
-// "Mangel beseit." is refused while any task refers to the report.
+// "Mangel beseit." is refused while any task refers to the report, done and deleted ones too. Throws db::DbError.
 extern const QString kMeldungHatAufgaben;
 bool meldungHatAufgaben(core::TDataModule01& dm, int meldung);
 

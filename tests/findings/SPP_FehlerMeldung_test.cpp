@@ -182,3 +182,10 @@ TEST_F(FehlerMeldung, ChangeAndDeleteByAge) {
     EXPECT_FALSE(meldung(120).isNull("LoeDat"));
     EXPECT_TRUE(loescheMeldung(dm(), 999, true).isFailed());
 }
+
+TEST_F(FehlerMeldung, CompletionRefusedWhileAnyTaskRefersToTheReport) {
+    EXPECT_FALSE(meldungHatAufgaben(dm(), 60));
+    core::insertRecord(conn(), "VAKO040", Record{{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 12}, {"LfdNr_VAKO020", 60},
+                                                 {"Erledigt", kHeute.startOfDay()}, {"LoeDat", kHeute.startOfDay()}});
+    EXPECT_TRUE(meldungHatAufgaben(dm(), 60)) << "a finished and deleted task counts too";
+}
