@@ -37,6 +37,9 @@ int main(int argc, char** argv) {
     QDir().mkpath(ordner);
     dm.paths.sTableDir = ordner;
     dm.GlWSNr = QStringLiteral("1");
+    // the generator writes findings without the tree mark the finding editor gives them
+    if (dm.db().execute(QStringLiteral("UPDATE VAKO020 SET TreeImageIndex=1 WHERE (TreeImageIndex IS NULL) OR (TreeImageIndex=0)")) > 0)
+        dm.db().exec(bench::usingPostgres() ? QStringLiteral("VACUUM ANALYZE VAKO020") : QStringLiteral("ANALYZE VAKO020"));
     QElapsedTimer t;
     t.start();
     const findings::CheckStatusZaehler erst = lauf();

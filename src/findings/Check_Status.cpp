@@ -45,6 +45,23 @@ struct KlassenKorrektur {
     int lfdnr = 0, alt = 0, neu = 0;
 };
 
+struct ObjektStand {
+    int alt = 0;      // stored class
+    int neu = 0;      // highest class below 7 of its findings inside the window
+    int befunde = 0;  // findings that are examined
+};
+
+// Per object of `w` (alias o): its stored class, the class its findings give and how many are examined.
+void objektStand(db::Connection& c, const db::Conditions& w, const QDate& ab, QHash<int, ObjektStand>& out) {
+    for (const db::Row& r : c.select(QStringLiteral("SELECT o.LfdNr AS lfdnr, o.Fehlerklasse AS fk,"
+                                                    " SUM(CASE WHEN f.TreeImageIndex>0 AND f.LoeDat IS NULL THEN 1 ELSE 0 END) AS n,"
+                                                    " MAX(CASE WHEN f.Letzt_FK<? AND f.Prf_Datum>=? THEN f.Letzt_FK END) AS neu"
+                                                    " FROM VAKO010 o LEFT JOIN VAKO020 f ON f.LfdNr_VAKO010=o.LfdNr") +
+                                         w.where() + QStringLiteral(" GROUP BY o.LfdNr, o.Fehlerklasse"),
+                                     QVariantList{kRollUpBound, ab} + w.binds()))
+        out[r.toInt(QStringLiteral("lfdnr"))] = {r.toInt(QStringLiteral("fk")), r.toInt(QStringLiteral("neu")), r.toInt(QStringLiteral("n"))};
+}
+
 // One UPDATE per new class and chunk of numbers.
 void klassenSchreiben(db::Connection& c, const QList<KlassenKorrektur>& liste, const QDateTime& jetzt) {
     std::map<int, QList<int>> nachKlasse;
@@ -145,40 +162,43 @@ void CheckStatus::teil(const QList<CheckPlatz>& plaetze) {
         MessageService::error(kCsObjekteLesenFehler);
     }
 
-    // findings of the examined objects with their latest completion record that is not deleted and
-    // belongs to the same object
-    db::Rows befunde;
+    // the examined objects with their findings counted and rolled up in one pass; of the findings only
+    // those whose latest completion record (not deleted, of the same object) says another class are read
+    const QDate ab = core::Fehlerklasse_Ab(heute_);
+    QHash<int, ObjektStand> objekte;
     try {
-        db::Conditions innen(c.dialect()), aussen(c.dialect());
-        innen.isNull(QStringLiteral("LoeDat"));
-        db::Conditions gruppe(c.dialect());
+        db::Conditions wo(c.dialect());
+        aktiveObjekte(wo, QStringLiteral("o"), nummern);
+        objektStand(c, wo, ab, objekte);
+    } catch (const db::DbError&) {
+        MessageService::error(kCsBefundeLesenFehler);
+        objekte.clear();
+    }
+    QList<BefundKorrektur> befundListe;
+    try {
+        db::Conditions innen(c.dialect()), aussen(c.dialect()), gruppe(c.dialect());
         gruppe.in(QStringLiteral("Gruppe"), nummern);
+        innen.isNull(QStringLiteral("LoeDat"));
         innen.add(QStringLiteral("LfdNr_VAKO010 IN (SELECT LfdNr FROM VAKO010 WHERE %1)").arg(gruppe.text()), gruppe.binds());
         aktiveObjekte(aussen, QStringLiteral("o"), nummern);
         aussen.compare(QStringLiteral("f.TreeImageIndex"), QStringLiteral(">"), 0).isNull(QStringLiteral("f.LoeDat"));
-        befunde = c.select(
-            QStringLiteral("SELECT f.LfdNr AS befund, f.LfdNr_VAKO010 AS objekt, f.Letzt_FK AS fk, e.LfdNr AS erl,"
-                           " e.Fehlerklasse AS erlfk, e.Erl_Dat AS erldat FROM VAKO020 f"
-                           " JOIN VAKO010 o ON o.LfdNr=f.LfdNr_VAKO010"
-                           " LEFT JOIN (SELECT LfdNr_VAKO020 AS bnr, LfdNr_VAKO010 AS onr, MAX(LfdNr) AS letzt FROM VAKO041") +
-                innen.where() +
-                QStringLiteral(" GROUP BY LfdNr_VAKO020, LfdNr_VAKO010) m ON m.bnr=f.LfdNr AND m.onr=f.LfdNr_VAKO010"
-                               " LEFT JOIN VAKO041 e ON e.LfdNr=m.letzt") +
-                aussen.where() + QStringLiteral(" ORDER BY f.LfdNr_VAKO010, f.LfdNr"),
-            innen.binds() + aussen.binds());
+        aussen.add(QStringLiteral("COALESCE(e.Fehlerklasse,0)<>COALESCE(f.Letzt_FK,0)"));
+        for (const db::Row& b : c.select(
+                 QStringLiteral("SELECT f.LfdNr AS befund, f.LfdNr_VAKO010 AS objekt, e.Fehlerklasse AS erlfk, e.Erl_Dat AS erldat"
+                                " FROM (SELECT LfdNr_VAKO020 AS bnr, LfdNr_VAKO010 AS onr, MAX(LfdNr) AS letzt FROM VAKO041") +
+                     innen.where() +
+                     QStringLiteral(" GROUP BY LfdNr_VAKO020, LfdNr_VAKO010) m JOIN VAKO041 e ON e.LfdNr=m.letzt"
+                                    " JOIN VAKO020 f ON f.LfdNr=m.bnr AND f.LfdNr_VAKO010=m.onr"
+                                    " JOIN VAKO010 o ON o.LfdNr=f.LfdNr_VAKO010") +
+                     aussen.where() + QStringLiteral(" ORDER BY f.LfdNr_VAKO010, f.LfdNr"),
+                 innen.binds() + aussen.binds()))
+            befundListe << BefundKorrektur{b.toInt(QStringLiteral("befund")), b.toInt(QStringLiteral("objekt")), b.toInt(QStringLiteral("erlfk")),
+                                           b.value(QStringLiteral("erldat"))};
     } catch (const db::DbError&) {
         MessageService::error(kCsBefundeLesenFehler);
+        befundListe.clear();
     }
-
     QHash<int, QList<BefundKorrektur>> befundKorr;   // by object
-    QList<BefundKorrektur> befundListe;
-    for (const db::Row& b : befunde) {
-        if (b.isNull(QStringLiteral("erl"))) continue;
-        const int klasse = b.toInt(QStringLiteral("erlfk"));
-        if (klasse == b.toInt(QStringLiteral("fk"))) continue;
-        befundListe << BefundKorrektur{b.toInt(QStringLiteral("befund")), b.toInt(QStringLiteral("objekt")), klasse,
-                                       b.value(QStringLiteral("erldat"))};
-    }
 
     QHash<int, KlassenKorrektur> objektKorr, platzKorr;
     bool befundeGeschrieben = false;
@@ -190,14 +210,23 @@ void CheckStatus::teil(const QList<CheckPlatz>& plaetze) {
                       {db::dateOf(k.datum), k.klasse, jetzt, kChk, k.objekt, k.befund});
         befundeGeschrieben = true;
 
-        // objects: a class above 0 that differs; locked and removed objects keep theirs
-        db::Conditions wo(c.dialect());
-        aktiveObjekte(wo, QStringLiteral("o"), nummern);
-        for (const db::Row& r : c.select(QStringLiteral("SELECT o.LfdNr AS lfdnr, o.Fehlerklasse AS fk, MAX(f.Letzt_FK) AS neu FROM VAKO010 o"
-                                                        " LEFT JOIN VAKO020 f ON f.LfdNr_VAKO010=o.LfdNr AND f.Letzt_FK<? AND f.Prf_Datum>=?") +
-                                             wo.where() + QStringLiteral(" GROUP BY o.LfdNr, o.Fehlerklasse"),
-                                         QVariantList{kRollUpBound, core::Fehlerklasse_Ab(heute_)} + wo.binds())) {
-            const KlassenKorrektur k{r.toInt(QStringLiteral("lfdnr")), r.toInt(QStringLiteral("fk")), r.toInt(QStringLiteral("neu"))};
+        // objects whose findings changed are rolled up again; a class above 0 that differs is written,
+        // locked and removed objects keep theirs
+        if (!befundListe.isEmpty()) {
+            QList<int> geaendert;
+            for (const BefundKorrektur& k : befundListe)
+                if (geaendert.isEmpty() || geaendert.last() != k.objekt) geaendert << k.objekt;
+            for (qsizetype i = 0; i < geaendert.size(); i += db::Conditions::kMaxMarks) {
+                db::Conditions wo(c.dialect());
+                wo.in(QStringLiteral("o.LfdNr"), geaendert.mid(i, db::Conditions::kMaxMarks));
+                QHash<int, ObjektStand> neu;
+                objektStand(c, wo, ab, neu);
+                for (auto it = neu.cbegin(); it != neu.cend(); ++it)
+                    if (objekte.contains(it.key())) objekte[it.key()].neu = it->neu;
+            }
+        }
+        for (auto it = objekte.cbegin(); it != objekte.cend(); ++it) {
+            const KlassenKorrektur k{it.key(), it->alt, it->neu};
             if (k.neu > 0 && k.neu != k.alt && k.alt != 8 && k.alt != 9) objektKorr.insert(k.lfdnr, k);
         }
         klassenSchreiben(c, objektKorr.values(), jetzt);
@@ -238,8 +267,6 @@ void CheckStatus::teil(const QList<CheckPlatz>& plaetze) {
 
     // the protocol in the order of the rows: playground, its objects each with their corrections, the
     // playground's correction
-    QHash<int, int> befundeJeObjekt;
-    for (const db::Row& b : befunde) ++befundeJeObjekt[b.toInt(QStringLiteral("objekt"))];
     auto name = [](const db::Row& r) {
         const QString n = r.str(QStringLiteral("ObjektBezeichnung"));
         return n.isEmpty() ? r.str(QStringLiteral("TreeTitle")) : n;
@@ -261,7 +288,7 @@ void CheckStatus::teil(const QList<CheckPlatz>& plaetze) {
             text(QStringLiteral("  Objekt-Id [") + QString::number(nr) + QStringLiteral("] ") + name(r));
             if (art < 2) continue;   // storage places are listed, not examined
             ++z_.chkobjekt;
-            z_.chkbefund += befundeJeObjekt.value(nr);
+            z_.chkbefund += objekte.value(nr).befunde;
             for (const BefundKorrektur& k : befundKorr.value(nr)) {
                 text(QStringLiteral("  Upd Befund [") + QString::number(k.befund) + QStringLiteral("] FK geändert auf \"") +
                      QString::number(k.klasse) + QLatin1Char('"'));
