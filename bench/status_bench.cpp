@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
     QElapsedTimer t;
     t.start();
     const findings::CheckStatusZaehler erst = lauf();
-    std::printf("first run: %d playgrounds, %d objects, %d findings examined; %d findings, %d objects, %d playgrounds corrected, in %lld ms\n",
-                erst.chkplatz, erst.chkobjekt, erst.chkbefund, erst.aendbefund, erst.aendobjekt, erst.aendplatz,
+    std::printf("first run: %d playgrounds, %d objects examined; %d findings, %d objects, %d playgrounds corrected, in %lld ms\n",
+                erst.chkplatz, erst.chkobjekt, erst.aendbefund, erst.aendobjekt, erst.aendplatz,
                 static_cast<long long>(t.elapsed()));
     if (bench::usingPostgres()) {
         dm.db().exec(QStringLiteral("VACUUM ANALYZE VAKO020"));

@@ -46,20 +46,17 @@ struct KlassenKorrektur {
 };
 
 struct ObjektStand {
-    int alt = 0;      // stored class
-    int neu = 0;      // highest class below 7 of its findings inside the window
-    int befunde = 0;  // findings that are examined
+    int alt = 0;   // stored class
+    int neu = 0;   // highest class below 7 of its findings inside the window
 };
 
-// Per object of `w` (alias o): its stored class, the class its findings give and how many are examined.
+// Per object of `w` (alias o): its stored class and the class its findings give.
 void objektStand(db::Connection& c, const db::Conditions& w, const QDate& ab, QHash<int, ObjektStand>& out) {
-    for (const db::Row& r : c.select(QStringLiteral("SELECT o.LfdNr AS lfdnr, o.Fehlerklasse AS fk,"
-                                                    " SUM(CASE WHEN f.TreeImageIndex>0 AND f.LoeDat IS NULL THEN 1 ELSE 0 END) AS n,"
-                                                    " MAX(CASE WHEN f.Letzt_FK<? AND f.Prf_Datum>=? THEN f.Letzt_FK END) AS neu"
-                                                    " FROM VAKO010 o LEFT JOIN VAKO020 f ON f.LfdNr_VAKO010=o.LfdNr") +
+    for (const db::Row& r : c.select(QStringLiteral("SELECT o.LfdNr AS lfdnr, o.Fehlerklasse AS fk, MAX(f.Letzt_FK) AS neu FROM VAKO010 o"
+                                                    " LEFT JOIN VAKO020 f ON f.LfdNr_VAKO010=o.LfdNr AND f.Letzt_FK<? AND f.Prf_Datum>=?") +
                                          w.where() + QStringLiteral(" GROUP BY o.LfdNr, o.Fehlerklasse"),
                                      QVariantList{kRollUpBound, ab} + w.binds()))
-        out[r.toInt(QStringLiteral("lfdnr"))] = {r.toInt(QStringLiteral("fk")), r.toInt(QStringLiteral("neu")), r.toInt(QStringLiteral("n"))};
+        out[r.toInt(QStringLiteral("lfdnr"))] = {r.toInt(QStringLiteral("fk")), r.toInt(QStringLiteral("neu"))};
 }
 
 // One UPDATE per new class and chunk of numbers.
@@ -162,8 +159,8 @@ void CheckStatus::teil(const QList<CheckPlatz>& plaetze) {
         MessageService::error(kCsObjekteLesenFehler);
     }
 
-    // the examined objects with their findings counted and rolled up in one pass; of the findings only
-    // those whose latest completion record (not deleted, of the same object) says another class are read
+    // the examined objects rolled up; of their findings only those whose latest completion record (not
+    // deleted, of the same object) says another class are read
     const QDate ab = core::Fehlerklasse_Ab(heute_);
     QHash<int, ObjektStand> objekte;
     try {
@@ -288,7 +285,6 @@ void CheckStatus::teil(const QList<CheckPlatz>& plaetze) {
             text(QStringLiteral("  Objekt-Id [") + QString::number(nr) + QStringLiteral("] ") + name(r));
             if (art < 2) continue;   // storage places are listed, not examined
             ++z_.chkobjekt;
-            z_.chkbefund += objekte.value(nr).befunde;
             for (const BefundKorrektur& k : befundKorr.value(nr)) {
                 text(QStringLiteral("  Upd Befund [") + QString::number(k.befund) + QStringLiteral("] FK geändert auf \"") +
                      QString::number(k.klasse) + QLatin1Char('"'));

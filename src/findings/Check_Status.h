@@ -28,7 +28,7 @@ struct CheckPlatz {
 
 struct CheckStatusZaehler {
     int platzanz = 0;                                // playgrounds of the run
-    int chkplatz = 0, chkobjekt = 0, chkbefund = 0;  // examined
+    int chkplatz = 0, chkobjekt = 0;                 // examined
     int aendplatz = 0, aendobjekt = 0, aendbefund = 0;
     int fehobjekt = 0, fehbefund = 0;                // writes that failed
 };

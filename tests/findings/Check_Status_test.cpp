@@ -119,7 +119,6 @@ TEST_F(CheckStatusTest, RunOverAllPlaygroundsCorrectsFindingsObjectsAndPlaygroun
     EXPECT_EQ(z.platzanz, 2);
     EXPECT_EQ(z.chkplatz, 2);
     EXPECT_EQ(z.chkobjekt, 6);
-    EXPECT_EQ(z.chkbefund, 4);
     EXPECT_EQ(z.aendbefund, 1);
     EXPECT_EQ(z.aendobjekt, 1);
     EXPECT_EQ(z.aendplatz, 2);
