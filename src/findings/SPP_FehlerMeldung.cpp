@@ -6,6 +6,11 @@
 #include "core/a_VAKO_Kartei.h"
 #include "core/a_ZFkt_SPP_Befund.h"
 #include "platform/DateText.h"
+#include "platform/PathMapping.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace findings {
 
@@ -18,6 +23,15 @@ const QString kMeldungNurMarkieren = QStringLiteral(
     "Der aktuelle Satz wird nur als 'GELÖSCHT' markiert.");
 const QString kMeldungHatAufgaben = QStringLiteral(
     "HINWEIS:\r\n\r\nFür diese Meldung wurde mindestens eine Aufgabe erfasst.\r\nSie müssen in diesem Fall die erfassten Aufgabe/n auf ERLEDIGT!");
+
+const QString kMeldungBildErsetzenFrage =
+    QStringLiteral("Verarbeitungs-Hinweis:\r\n\r\nEs ist bereits ein Bild zum Befund gespeichert!\r\nSoll dieses ERSETZT werden?");
+const QString kMeldungBildLoeschenFrage =
+    QStringLiteral("ACHTUNG:\r\n\r\nSie sind dabei das Bild zur Meldung zu LÖSCHEN!\r\nSoll dieses Bild ENDGÜLTIG GELÖSCHT werden?");
+const QString kMeldungBildFehlt =
+    QStringLiteral("FEHLER:\r\n\r\nDas angegebene Bild wurde nicht gefunden!\r\nDer Löschauftrag kann nicht ausgeführt werden");
+const QString kMeldungBildNichtGeloescht = QStringLiteral(
+    "FEHLER:\r\n\r\nDas angegebene Bild konnte nicht gelöscht werden!\r\nDer Der Bildeintrag beim Objekt bleibt stehen.");
 
 namespace {
 constexpr int kTitelLaenge = 32;   // VAKO020.TreeTitle
@@ -240,6 +254,23 @@ MeldungMelder ladeMeldungMelder(core::TDataModule01& dm, const db::Row& meldung)
     } catch (const db::DbError&) {
     }
     return out;
+}
+
+QString meldungBildName(const db::Row& meldung) {
+    const QString eigen = meldung.str(QStringLiteral("BildNummer")).trimmed();
+    return eigen.isEmpty() ? befundBildPraefix(meldung.toInt(QStringLiteral("LfdNr"))) + QStringLiteral(".jpg") : eigen;
+}
+
+core::WriteResult loescheMeldungBild(core::TDataModule01& dm, int meldung, const QString& name) {
+    const QString datei = QDir(platform::mapPath(bildOrdner(dm))).filePath(name);
+    if (name.isEmpty() || !QFileInfo::exists(datei)) return core::WriteResult::refused(kMeldungBildFehlt);
+    if (!QFile::remove(datei)) return core::WriteResult::refused(kMeldungBildNichtGeloescht);
+    if (const QString lokal = bildOrdnerLokal(dm); !lokal.isEmpty()) QFile::remove(QDir(platform::mapPath(lokal)).filePath(name));
+    return core::guardWrite([&]() -> core::WriteResult {
+        dm.db().execute(QStringLiteral("UPDATE VAKO020 SET BildNummer=NULL WHERE LfdNr=?"), {meldung});
+        dm.GlModify = true;
+        return core::WriteResult::saved(meldung);
+    });
 }
 
 bool meldungHatAufgaben(core::TDataModule01& dm, int meldung) {

@@ -1,5 +1,6 @@
 #include "findings/SPP_FehlerMeldung_form.h"
 
+#include "core/APZTabelle.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
 #include "core/EditState.h"
@@ -11,8 +12,14 @@
 #include "core/WindowRegistry.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
+#include "platform/PathMapping.h"
+#include "playgrounds/A_BildAnzeige.h"
+#include "playgrounds/A_Picture_Import.h"
 
 #include <QButtonGroup>
+#include <QDir>
+#include <QFileInfo>
+#include <QPixmap>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +42,8 @@ const QString kVerwerfenFrage = QStringLiteral(
     "ACHTUNG:\r\n\r\nWollen Sie die eventuell am aktuellen Datensatz\r\ndurchgeführten Eingaben VERWERFEN?");
 const QString kSpeichernFrage = QStringLiteral(
     "WARNUNG:\r\n\r\nWollen Sie Ihre durchgeführten Eingaben SPEICHERN?\r\nwenn NICHT, klicken Sie bitte auf \"nein\"!");
+
+const QString kFunktion = QStringLiteral("SPP-Buergermeld");
 
 QLineEdit* melderFeld(const QString& name) {
     QLineEdit* e = core::edit(name, 50);
@@ -83,7 +92,14 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     wwDBRE_Befund = new QPlainTextEdit;
     wwDBRE_Befund->setObjectName(QStringLiteral("wwDBRE_Befund"));
     core::begrenzeText(wwDBRE_Befund, 1000);
-    core::addFeld(g, 0, 0, QStringLiteral("Meldung"), wwDBEd_BKText);
+    SBtn_Befund = core::knopf(QStringLiteral("SBtn_Befund"), QStringLiteral("..."));
+    auto* textZeile = new QHBoxLayout;
+    textZeile->addWidget(wwDBEd_BKText, 1);
+    textZeile->addWidget(SBtn_Befund);
+    auto* textFeld = new QWidget;
+    textFeld->setLayout(textZeile);
+    textZeile->setContentsMargins(0, 0, 0, 0);
+    core::addFeld(g, 0, 0, QStringLiteral("Meldung"), textFeld);
     core::addFeld(g, 1, 0, QStringLiteral("Datum"), wwDBEd_PrfDatum);
     g->addWidget(wwDBRE_Befund, 2, 0, 1, 2);
     auto* klassen = new QWidget;
@@ -102,7 +118,28 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     }
     g->addWidget(klassen, 0, 2, 3, 1);
     BtnAufgaben = core::knopf(QStringLiteral("BtnAufgaben"), QStringLiteral("Aufgabe"));
-    g->addWidget(BtnAufgaben, 3, 2);
+    BtnEntLoe = core::knopf(QStringLiteral("BtnEntLoe"), QStringLiteral("Löschen aufheben"));
+    BtnEntLoe->hide();
+    auto* unten = new QHBoxLayout;
+    unten->addWidget(BtnEntLoe);
+    unten->addStretch();
+    unten->addWidget(BtnAufgaben);
+    g->addLayout(unten, 3, 0, 1, 3);
+    ImgBefund_01 = core::label(QString(), QStringLiteral("ImgBefund_01"));
+    ImgBefund_01->setFixedSize(200, 150);
+    ImgBefund_01->setAlignment(Qt::AlignCenter);
+    BtnKamera = core::knopf(QStringLiteral("BtnKamera"), QStringLiteral("Kamera"));
+    BtnBildNeu = core::knopf(QStringLiteral("BtnBildNeu"), QStringLiteral("Bild neu"));
+    BtnBildLoe = core::knopf(QStringLiteral("BtnBildLoe"), QStringLiteral("Bild löschen"));
+    DBEd_BildNr = core::edit(QStringLiteral("DBEd_BildNr"));
+    core::nurLesen(DBEd_BildNr, true);
+    auto* bild = new QVBoxLayout;
+    bild->addWidget(ImgBefund_01);
+    bild->addWidget(DBEd_BildNr);
+    auto* bildKnoepfe = new QHBoxLayout;
+    for (QPushButton* b : {BtnKamera, BtnBildNeu, BtnBildLoe}) bildKnoepfe->addWidget(b);
+    bild->addLayout(bildKnoepfe);
+    g->addLayout(bild, 0, 3, 3, 1);
     PageControl1->addTab(haupt, QStringLiteral("Meldung"));
 
     auto* detail = new QWidget;
@@ -128,6 +165,8 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     }
     BtnAdrSuche = core::knopf(QStringLiteral("BtnAdrSuche"), QStringLiteral("Kontakt"));
     d->addWidget(BtnAdrSuche, 0, 2);
+    BtnBildAnzeige = core::knopf(QStringLiteral("BtnBildAnzeige"), QStringLiteral("Bild anzeigen"));
+    d->addWidget(BtnBildAnzeige, 1, 2);
     PageControl1->addTab(detail, QStringLiteral("Kontaktdaten"));
     layout->addWidget(PageControl1);
 
@@ -177,6 +216,12 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     connect(wwNav_Aufgaben, &QPushButton::clicked, this, [this] { aufgaben(false); });
     connect(BtnAufgaben, &QPushButton::clicked, this, [this] { aufgaben(true); });
     connect(BtnAdrSuche, &QPushButton::clicked, this, [this] { kontakt(); });
+    connect(SBtn_Befund, &QPushButton::clicked, this, [this] { vorlage(); });
+    connect(BtnEntLoe, &QPushButton::clicked, this, [this] { wiederherstellen(); });
+    connect(BtnKamera, &QPushButton::clicked, this, [this] { bildNeu(true); });
+    connect(BtnBildNeu, &QPushButton::clicked, this, [this] { bildNeu(false); });
+    connect(BtnBildLoe, &QPushButton::clicked, this, [this] { bildLoeschen(); });
+    connect(BtnBildAnzeige, &QPushButton::clicked, this, [this] { objektBild(); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
         // in insert state only a chosen contact is shown; typed names are asked again
         if (i == 1 && v_stat == QLatin1Char('N')) zeigeMelder(MeldungMelder{kontakt_, {}});
@@ -195,6 +240,10 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
         objekt = dm_.db().first(QStringLiteral("SELECT * FROM VAKO010 WHERE LfdNr=?"), {k_.objekt});
     } catch (const db::DbError&) {}
     kopf_ = meldungKopf(k_, objekt);
+    if (objekt) {
+        objektKlasse_ = objekt->str(QStringLiteral("ObjektKlasse"));
+        objektBild_ = objekt->str(QStringLiteral("BildNr"));
+    }
     Lbl_Bez_1->setText(kopf_.zeile0);
     Lbl_Bez_2->setText(kopf_.zeile1);
     Lbl_Bez_2->setStyleSheet(kopf_.warnung ? QStringLiteral("color: red") : QStringLiteral("color: blue"));
@@ -202,7 +251,10 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     dm_.GlNameEbene1 = kopf_.zeile1;
     leseListe(meldung_);
     setzeModus(QLatin1Char('B'));
+    core::APZTabelle(dm_, 1, kFunktion);
 }
+
+TFrm_SPP_FehlerMeldung::~TFrm_SPP_FehlerMeldung() { core::APZTabelle(dm_, 0, kFunktion); }
 
 void TFrm_SPP_FehlerMeldung::registerWindow() {
     core::WindowRegistry::add(kFehlerMeldungWindow, [](QWidget* parent, core::TDataModule01& dm, const QVariantList& args) {
@@ -265,6 +317,7 @@ void TFrm_SPP_FehlerMeldung::zeigeZeile() {
     const db::Row* r = aktuelleZeile();
     if (!r) {
         leereEingaben();
+        zeigeBild({});
         meldung_ = 0;
         return;
     }
@@ -275,6 +328,8 @@ void TFrm_SPP_FehlerMeldung::zeigeZeile() {
     wwDBEd_PrfDatum->setDatum(r->date(QStringLiteral("Prf_Datum")));
     if (QAbstractButton* b = RGBewertung->button(r->toInt(QStringLiteral("Fehlerklasse")))) b->setChecked(true);
     Lbl_Bez_2->setText(r->str(QStringLiteral("TreeTitle")));
+    DBEd_BildNr->setText(r->str(QStringLiteral("BildNummer")));
+    zeigeBild(r->str(QStringLiteral("BildNummer")));
     MeldungMelder m;
     try {
         m = ladeMeldungMelder(dm_, *r);
@@ -300,7 +355,10 @@ void TFrm_SPP_FehlerMeldung::setzeModus(QChar m) {
     wwNav_Aufgaben->setEnabled(b || k_.info);
     for (QWidget* w : QList<QWidget*>{wwDBEd_BKText, wwDBRE_Befund, wwDBEd_PrfDatum, ed_mnname, ed_mvname}) core::nurLesen(w, b);
     for (QAbstractButton* x : RGBewertung->buttons()) x->setEnabled(!b);
-    BtnAdrSuche->setEnabled(!b);
+    for (QPushButton* x : {BtnAdrSuche, SBtn_Befund, BtnKamera, BtnBildNeu}) x->setEnabled(!b);
+    BtnBildLoe->setEnabled(!b && !DBEd_BildNr->text().isEmpty());
+    const db::Row* z = aktuelleZeile();
+    BtnEntLoe->setVisible(e && z && !z->isNull(QStringLiteral("LoeDat")));
     if (!b) wwDBEd_BKText->setFocus();
 }
 
@@ -318,6 +376,7 @@ MeldungEingabe TFrm_SPP_FehlerMeldung::eingabe() const {
 
 void TFrm_SPP_FehlerMeldung::neu() {
     leereEingaben();
+    zeigeBild({});
     kontakt_ = 0;
     meldung_ = 0;
     laden_ = true;
@@ -460,6 +519,130 @@ void TFrm_SPP_FehlerMeldung::aufgaben(bool vorherSpeichern) {
     const core::WindowResult erg = core::WindowRegistry::open(this, dm_, call);
     if (!vorherSpeichern && erg.field(QStringLiteral("b_aufgabe")).toBool()) b_Befund = true;
     leseListe(nr);
+}
+
+void TFrm_SPP_FehlerMeldung::vorlage() {
+    if (v_stat == QLatin1Char('B')) {
+        MessageService::information(QStringLiteral("Nicht im Erfassungs- oder Änderungsmodus !"));
+        return;
+    }
+    dm_.paths.VuString5.clear();
+    dm_.paths.VuString6.clear();
+    dm_.paths.VuString7.clear();
+    dm_.paths.sPreSelect0 = objektKlasse_;
+    const core::WindowResult r = core::WindowRegistry::open(
+        this, dm_, core::WindowCall{QStringLiteral("TFrmBefund_Auswahl"), QStringLiteral("Befund-Verwaltung"), {QStringLiteral("u_befund")}, {true}});
+    const QString kurz = r.field(QStringLiteral("ueb_BefundKText")).toString();
+    if (kurz.isEmpty()) return;
+    wwDBEd_BKText->setText(kurz);
+    wwDBRE_Befund->setPlainText(r.field(QStringLiteral("ueb_BefundLText")).toString());
+    geaendert_ = true;
+}
+
+void TFrm_SPP_FehlerMeldung::wiederherstellen() {
+    const db::Row* z = aktuelleZeile();
+    if (!z || z->isNull(QStringLiteral("LoeDat"))) return;
+    if (!MessageService::confirm(QStringLiteral("Verarbeitungs-Frage:\r\n\r\nSoll die am ") +
+                                 z->dateTime(QStringLiteral("LoeDat")).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) +
+                                 QStringLiteral(" GELÖSCHTE Meldung wieder AKTIVIERT werden!")))
+        return;
+    const int nr = z->toInt(QStringLiteral("LfdNr"));
+    const core::WriteResult w = stelleBefundWiederHer(dm_, nr);
+    if (!w.ok()) {
+        MessageService::error(w.message);
+        return;
+    }
+    BtnEntLoe->hide();
+    model_->refresh(wwDBGrid020->currentIndex().row());
+}
+
+// The report's picture from the picture folder, else from the local copy.
+void TFrm_SPP_FehlerMeldung::zeigeBild(const QString& name) {
+    ImgBefund_01->setPixmap({});
+    ImgBefund_01->setVisible(!name.isEmpty());
+    if (name.isEmpty()) return;
+    for (const QString& ordner : {bildOrdner(dm_), bildOrdnerLokal(dm_)}) {
+        if (ordner.isEmpty()) continue;
+        const QString pfad = QDir(platform::mapPath(ordner)).filePath(name);
+        if (!QFileInfo::exists(pfad)) continue;
+        ImgBefund_01->setPixmap(QPixmap(pfad).scaled(ImgBefund_01->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        return;
+    }
+    MessageService::error(QStringLiteral("FEHLER  <PIC_R_001>\r\n\r\nDas angeforderte Befund-Bild: >") + name +
+                          QStringLiteral("\r\n< im Verzeichnis >") + bildOrdner(dm_) + QStringLiteral("<\r\nkann nicht gelesen werden!"));
+}
+
+void TFrm_SPP_FehlerMeldung::bildNeu(bool kamera) {
+    if (v_stat == QLatin1Char('N')) {
+        // the picture is named by the report's number
+        if (const QString p = meldungsPlausi(eingabe()); !p.isEmpty()) {
+            MessageService::warning(p);
+            return;
+        }
+        if (!speichern()) return;
+        aendern();
+        if (v_stat != QLatin1Char('E')) return;
+    }
+    const db::Row* z = aktuelleZeile();
+    if (!z) return;
+    const int nr = z->toInt(QStringLiteral("LfdNr"));
+    const QString ordner = bildOrdner(dm_), lokal = bildOrdnerLokal(dm_);
+    QDir().mkpath(platform::mapPath(ordner));
+    if (!lokal.isEmpty()) QDir().mkpath(platform::mapPath(lokal));
+    const QString name = meldungBildName(*z);
+    if (!z->str(QStringLiteral("BildNummer")).isEmpty() && QFileInfo::exists(QDir(platform::mapPath(ordner)).filePath(name)) &&
+        !MessageService::confirm(kMeldungBildErsetzenFrage))
+        return;
+    playgrounds::BildImportAufruf a;
+    a.u_impart = kamera ? QLatin1Char('K') : QLatin1Char('D');
+    a.u_vart = QLatin1Char('K');
+    a.u_quellpfad = dm_.paths.sTableDirPicImp;
+    a.u_zielpfad = ordner;
+    a.u_ZielPFad2 = lokal;
+    a.u_TTitel = wwDBEd_BKText->text();
+    a.u_zielname = name;
+    a.u_quelltab = QStringLiteral("VAKO020");
+    a.u_quellNr = QString::number(nr);
+    a.u_lfdnr010 = QString::number(k_.objekt);
+    a.u_delete = true;
+    const QString neu = core::WindowRegistry::open(this, dm_, playgrounds::bildImportCall(a)).field(QStringLiteral("name_bild_neu")).toString();
+    if (neu.isEmpty()) return;
+    const core::WriteResult w = setzeBildNummer(dm_, nr, neu);
+    if (!w.ok()) MessageService::error(w.message);
+    model_->refresh(wwDBGrid020->currentIndex().row());
+    DBEd_BildNr->setText(neu);
+    zeigeBild(neu);
+    BtnBildLoe->setEnabled(v_stat != QLatin1Char('B'));
+    geaendert_ = true;
+}
+
+void TFrm_SPP_FehlerMeldung::bildLoeschen() {
+    const db::Row* z = aktuelleZeile();
+    const QString name = DBEd_BildNr->text();
+    if (!z || name.isEmpty()) return;
+    if (!QFileInfo::exists(QDir(platform::mapPath(bildOrdner(dm_))).filePath(name))) {
+        MessageService::error(kMeldungBildFehlt);
+        return;
+    }
+    if (!MessageService::confirm(kMeldungBildLoeschenFrage)) return;
+    const core::WriteResult w = loescheMeldungBild(dm_, z->toInt(QStringLiteral("LfdNr")), name);
+    if (!w.ok()) {
+        MessageService::error(w.message);
+        return;
+    }
+    model_->refresh(wwDBGrid020->currentIndex().row());
+    DBEd_BildNr->clear();
+    zeigeBild({});
+    BtnBildLoe->setEnabled(false);
+}
+
+void TFrm_SPP_FehlerMeldung::objektBild() {
+    const QString pfad = QDir(platform::mapPath(bildOrdner(dm_))).filePath(objektBild_);
+    if (objektBild_.isEmpty() || !QFileInfo::exists(pfad)) {
+        MessageService::warning(QStringLiteral("Hinweis:\r\n\r\nDas für das Objekt abgelegte Bild kann nicht gefunden werden!"));
+        return;
+    }
+    core::WindowRegistry::open(this, dm_, playgrounds::bildAnzeigeCall(pfad, QString(), k_.sppName, k_.objName));
 }
 
 void TFrm_SPP_FehlerMeldung::reject() {

@@ -21,6 +21,7 @@ class TFrm_SPP_FehlerMeldung : public QDialog {
     Q_OBJECT
 public:
     TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const MeldungKontext& k, QWidget* AOwner = nullptr);
+    ~TFrm_SPP_FehlerMeldung() override;
     // arguments "VStatus", "PArt", "u_lfdnr010", "u_lfdnr010_A", "u_lfdnr020", "u_sppname", "u_objname",
     // "u_objid", "akt_objart", "u_info"
     static void registerWindow();
@@ -47,6 +48,12 @@ private:
     void kontakt();
     void mangelBeseitigt();
     void aufgaben(bool vorherSpeichern);
+    void vorlage();
+    void wiederherstellen();
+    void zeigeBild(const QString& name);
+    void bildNeu(bool kamera);
+    void bildLoeschen();
+    void objektBild();
 
     core::TDataModule01& dm_;
     MeldungKontext k_;
@@ -54,6 +61,7 @@ private:
     QChar v_stat = QLatin1Char('B');
     int meldung_ = 0, kontakt_ = 0;
     bool geaendert_ = false, laden_ = false;
+    QString objektKlasse_, objektBild_;
 
     core::GridModel* model_ = nullptr;
     QTableView* wwDBGrid020 = nullptr;
@@ -66,7 +74,11 @@ private:
     QLineEdit *ed_mnname = nullptr, *ed_mvname = nullptr, *ed_mtel1 = nullptr, *ed_mtel2 = nullptr, *ed_mfax = nullptr,
               *ed_mmail = nullptr, *ed_mstrasse = nullptr, *ed_mplz = nullptr, *ed_mort = nullptr;
     QPushButton *wwNav_Close = nullptr, *wwNav_Insert = nullptr, *wwNav_Edit = nullptr, *wwNav_Post = nullptr, *wwNav_Delete = nullptr,
-                *wwNav_Cancel = nullptr, *wwNav_Rep = nullptr, *wwNav_Aufgaben = nullptr, *BtnAdrSuche = nullptr, *BtnAufgaben = nullptr;
+                *wwNav_Cancel = nullptr, *wwNav_Rep = nullptr, *wwNav_Aufgaben = nullptr, *BtnAdrSuche = nullptr, *BtnAufgaben = nullptr,
+                *SBtn_Befund = nullptr, *BtnEntLoe = nullptr, *BtnKamera = nullptr, *BtnBildNeu = nullptr, *BtnBildLoe = nullptr,
+                *BtnBildAnzeige = nullptr;
+    QLabel* ImgBefund_01 = nullptr;
+    QLineEdit* DBEd_BildNr = nullptr;
 };
 
 } // namespace findings

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace findings;
@@ -27,7 +28,7 @@ protected:
         core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 11}, {"ObjektArt", 2}, {"Gruppe", 10}, {"ObjektBezeichnung", "Schaukel"}});
         core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
             aufrufe_ << c;
-            return core::WindowResult{core::WindowResult::Accepted, {}};
+            return core::WindowResult{core::WindowResult::Accepted, ergebnis_};
         });
     }
     void TearDown() override {
@@ -38,6 +39,7 @@ protected:
     int anzahl(const char* sql) { return conn().scalar(sql).toInt(); }
 
     QList<core::WindowCall> aufrufe_;
+    QVariantMap ergebnis_;
     platform::ScriptedMessages msgs_;
 };
 
@@ -72,4 +74,22 @@ TEST_F(MeldungForm, InfoUseKeepsChangesClosed) {
     TFrm_SPP_FehlerMeldung f(dm(), k);
     for (const char* n : {"wwNav_Edit", "wwNav_Post", "wwNav_Delete"}) EXPECT_FALSE(kind<QPushButton>(f, n)->isEnabled()) << n;
     EXPECT_TRUE(kind<QPushButton>(f, "wwNav_Aufgaben")->isEnabled());
+}
+
+TEST_F(MeldungForm, PictureOfANewReportSavesItFirstAndTakesItsNumber) {
+    QTemporaryDir pic;
+    dm().paths.sTableDirPic = pic.path();
+    TFrm_SPP_FehlerMeldung f(dm(), kontext());
+    kind<QPushButton>(f, "wwNav_Insert")->click();
+    testsupport::bearbeite(kind<QLineEdit>(f, "wwDBEd_BKText"), "Netz gerissen");
+    kind<QRadioButton>(f, "RGBewertung_3")->click();
+    testsupport::bearbeite(kind<QLineEdit>(f, "ed_mnname"), "Meier");
+    ergebnis_ = {{"name_bild_neu", "B020_1.jpg"}};
+    kind<QPushButton>(f, "BtnBildNeu")->click();
+    const int nr = conn().scalar("SELECT LfdNr FROM VAKO020 WHERE Befund_Art='BM'").toInt();
+    ASSERT_GT(nr, 0) << "the report is saved before its picture";
+    ASSERT_EQ(aufrufe_.size(), 1);
+    const core::WindowCall& c = aufrufe_.first();
+    EXPECT_EQ(c.args.value(c.argNames.indexOf("u_zielname")).toString(), QString("B020_%1.jpg").arg(nr));
+    EXPECT_EQ(conn().scalar("SELECT BildNummer FROM VAKO020 WHERE LfdNr=?", {nr}).toString(), "B020_1.jpg");
 }

@@ -4,7 +4,11 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Files.h"
 #include "support/VakoDb.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -188,4 +192,21 @@ TEST_F(FehlerMeldung, CompletionRefusedWhileAnyTaskRefersToTheReport) {
     core::insertRecord(conn(), "VAKO040", Record{{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 12}, {"LfdNr_VAKO020", 60},
                                                  {"Erledigt", kHeute.startOfDay()}, {"LoeDat", kHeute.startOfDay()}});
     EXPECT_TRUE(meldungHatAufgaben(dm(), 60)) << "a finished and deleted task counts too";
+}
+
+TEST_F(FehlerMeldung, OnePicturePerReportDeletedWithItsCopy) {
+    QTemporaryDir pic, lok;
+    dm().paths.sTableDirPic = pic.path();
+    dm().paths.sTableDirPic_Lok = lok.path();
+    core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 70}, {"LfdNr_VAKO010", 12}, {"Befund_Art", "BM"}});
+    EXPECT_EQ(meldungBildName(meldung(70)), "B020_70.jpg");
+    for (const QString& d : {pic.path(), lok.path()}) testsupport::writeFile(d + "/B020_70.jpg", "jpg");
+    conn().execute("UPDATE VAKO020 SET BildNummer='B020_70.jpg' WHERE LfdNr=70");
+    EXPECT_EQ(meldungBildName(meldung(70)), "B020_70.jpg");
+
+    ASSERT_TRUE(loescheMeldungBild(dm(), 70, "B020_70.jpg").ok());
+    EXPECT_FALSE(QFile::exists(pic.path() + "/B020_70.jpg"));
+    EXPECT_FALSE(QFile::exists(lok.path() + "/B020_70.jpg"));
+    EXPECT_TRUE(meldung(70).isNull("BildNummer"));
+    EXPECT_EQ(loescheMeldungBild(dm(), 70, "B020_70.jpg").message, kMeldungBildFehlt);
 }
