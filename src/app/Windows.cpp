@@ -24,6 +24,8 @@
 #include "findings/Objekt_Befund_Stamm_form.h"
 #include "findings/Sea_PrfObj_form.h"
 #include "findings/SPP_Befund_Erl_form.h"
+#include "findings/Check_Status_form.h"
+#include "findings/SPP_FehlerMeldung_form.h"
 #include "orders/vako_AtrVw_form.h"
 #include "orders/vako_AtrIdent_form.h"
 #include "orders/VAKO_AtrInhaltListe_form.h"
@@ -66,6 +68,8 @@ void registerAllWindows() {
     findings::TFrmSea_PrfObj::registerWindow();
     findings::TFrm_Objekt_Befund_Stamm::registerWindow();
     findings::TFrm_SPP_Befund_Erl::registerWindow();
+    findings::TFrm_Check_Status::registerWindow();
+    findings::TFrm_SPP_FehlerMeldung::registerWindow();
     orders::TFrm_AtrVw::registerWindow();
     orders::TFrm_AtrIdent::registerWindow();
     orders::TFrmVAKO_AtrInhaltListe::registerWindow();

@@ -1,0 +1,282 @@
+#include "findings/SPP_FehlerMeldung.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/TableDataset.h"
+#include "core/a_VAKO_Kartei.h"
+#include "core/a_ZFkt_SPP_Befund.h"
+#include "platform/DateText.h"
+#include "platform/PathMapping.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace findings {
+
+const QString kMeldungDatumFehlt = QStringLiteral("Eingabe\r\n\r\nDas Datum der Meldung muß angegeben werden!");
+const QString kMeldungKlasseFehlt = QStringLiteral("Eingabe\r\n\r\nDie \"eingeschätzte\" Fehlerklasse muß angegeben werden!");
+const QString kMeldungOhneKlasseFrage = QStringLiteral(
+    "Ungeprüftes Objekt?\r\n\r\nSie haben keine Fehlerklasse eingegeben!\r\nWollen Sie die Meldung wirklich OHNE Fehlerklasse Speichern?");
+const QString kMeldungNurMarkieren = QStringLiteral(
+    "ACHTUNG:\r\n\r\nBitte beachten Sie, dass eingegangene Meldungen\r\nnur bis max. 1 Tag nach Überprüfung gelöscht werden dürfen.\r\n"
+    "Der aktuelle Satz wird nur als 'GELÖSCHT' markiert.");
+const QString kMeldungHatAufgaben = QStringLiteral(
+    "HINWEIS:\r\n\r\nFür diese Meldung wurde mindestens eine Aufgabe erfasst.\r\nSie müssen in diesem Fall die erfassten Aufgabe/n auf ERLEDIGT!");
+
+const QString kMeldungBildErsetzenFrage =
+    QStringLiteral("Verarbeitungs-Hinweis:\r\n\r\nEs ist bereits ein Bild zum Befund gespeichert!\r\nSoll dieses ERSETZT werden?");
+const QString kMeldungBildLoeschenFrage =
+    QStringLiteral("ACHTUNG:\r\n\r\nSie sind dabei das Bild zur Meldung zu LÖSCHEN!\r\nSoll dieses Bild ENDGÜLTIG GELÖSCHT werden?");
+const QString kMeldungBildFehlt =
+    QStringLiteral("FEHLER:\r\n\r\nDas angegebene Bild wurde nicht gefunden!\r\nDer Löschauftrag kann nicht ausgeführt werden");
+const QString kMeldungBildNichtGeloescht = QStringLiteral(
+    "FEHLER:\r\n\r\nDas angegebene Bild konnte nicht gelöscht werden!\r\nDer Der Bildeintrag beim Objekt bleibt stehen.");
+
+namespace {
+constexpr int kTitelLaenge = 32;   // VAKO020.TreeTitle
+const QString kAendernWarnung = QStringLiteral(
+    "ACHTUNG:\r\n\r\nBitte beachten Sie, dass eingetragene Meldungen\r\nmax 1 Woche nach dem Eintrag werden dürfen.");
+} // namespace
+
+MeldungKontext meldungKontext(const QVariantList& args) {
+    MeldungKontext k;
+    const QString v = args.value(0).toString();
+    if (!v.isEmpty()) k.vStatus = v.at(0).toUpper();
+    k.objekt = args.value(2).toString().trimmed().toInt();
+    k.platz = args.value(3).toString().trimmed().toInt();
+    k.meldung = args.value(4).toString().trimmed().toInt();
+    k.sppName = args.value(5).toString();
+    k.objName = args.value(6).toString();
+    k.objId = args.value(7).toString();
+    k.objArt = args.value(8).toInt();
+    k.info = args.value(9).toBool();
+    return k;
+}
+
+QString meldungTitel(const QString& sppName, const QString& objName) {
+    QString t = sppName;
+    if (!objName.isEmpty()) t += (t.isEmpty() ? QString() : QStringLiteral(", ")) + objName;
+    return t.left(kTitelLaenge);
+}
+
+MeldungKopf meldungKopf(const MeldungKontext& k, const std::optional<db::Row>& objekt) {
+    MeldungKopf kopf;
+    kopf.zeile0 = k.sppName;
+    kopf.zeile1 = k.objName == k.sppName ? QString() : k.objName;
+    if (!objekt) return kopf;
+    const QDate sperre = objekt->date(QStringLiteral("SperrDatum"));
+    if (sperre.isValid()) {
+        kopf.zeile1 += QStringLiteral(", gesperrt seit: ") + platform::dateText(sperre);
+        kopf.warnung = true;
+    } else if (objekt->date(QStringLiteral("EntferntDat")).isValid()) {
+        kopf.zeile1 += objekt->toInt(QStringLiteral("Dauer_Entf")) == 9 ? QStringLiteral(", DAUERHAFT entfernt")
+                                                                          : QStringLiteral(", vorübergehend entfernt");
+        kopf.warnung = true;
+    }
+    return kopf;
+}
+
+core::GridQuery meldungListe(int objekt) {
+    core::GridQuery q;
+    q.sql = QStringLiteral("SELECT Prf_Datum,TreeTitle,Fehlerklasse,Letzt_FK,Befund_Art,AtrNrS,Letzt_Dat,Kurztext,Befund1,Bericht,ObjektArt,"
+                           "BildNummer,Mandant,LfdNr,Gruppe,LfdNr_VAKO010,ErstDat,ErstKenn,AendDat,AendKenn,LoeDat,LoeKenn,LfdNr_VAKO001"
+                           " FROM VAKO020 WHERE (LfdNr_VAKO010=?) AND (Befund_Art=?)");
+    q.binds = {objekt, kMeldungArt};
+    q.orderBy = QStringLiteral("LfdNr DESC");
+    q.key = QStringLiteral("LfdNr");
+    return q;
+}
+
+QList<core::GridColumn> meldungSpalten() {
+    using core::GridFormat;
+    return {{QStringLiteral("Prf_Datum"), QStringLiteral("Datum"), 10, GridFormat::Date},
+            {QStringLiteral("TreeTitle"), QStringLiteral("Objekt"), 20},
+            {QStringLiteral("Fehlerklasse"), QStringLiteral("FK1"), 2, GridFormat::Integer},
+            {QStringLiteral("Letzt_FK"), QStringLiteral("FK2"), 2, GridFormat::Integer},
+            {QStringLiteral("Befund_Art"), QStringLiteral("Art"), 3},
+            {QStringLiteral("Letzt_Dat"), QStringLiteral("Letzt"), 15, GridFormat::Date},
+            {QStringLiteral("Kurztext"), QStringLiteral("Meldung"), 50},
+            {QStringLiteral("Befund1"), QStringLiteral("Bemerkung"), 256}};
+}
+
+QString meldungsPlausi(const MeldungEingabe& e) {
+    QStringList z;
+    if (e.text.trimmed().isEmpty()) z << QStringLiteral("Sie haben KEINEN Meldungstext erfasst.");
+    if (!e.klasse || *e.klasse == 0) z << QStringLiteral("Sie haben noch keinen Fehler-Status angegeben.");
+    if (!e.datum.isValid()) z << QStringLiteral("Sie haben kein Datum angegeben.");
+    if (e.melder.name.trimmed().isEmpty()) z << QStringLiteral("Bei den Meldedaten fehlt der Name.");
+    if (!e.klasse) z << QStringLiteral("Es ist eine vorläufige Fehlerklasse anzugeben.");
+    return z.isEmpty() ? QString() : QStringLiteral("Eingabe-Fehler:\r\n\r\n") + z.join(QStringLiteral("\r\n"));
+}
+
+MeldungErgebnis speichereMeldung(core::TDataModule01& dm, const MeldungKontext& k, const MeldungKopf& kopf, int meldung,
+                                 MeldungEingabe e) {
+    MeldungErgebnis out;
+    if (!e.datum.isValid()) {
+        static_cast<core::WriteResult&>(out) = core::WriteResult::refused(kMeldungDatumFehlt, QStringLiteral("Prf_Datum"));
+        return out;
+    }
+    if (!e.klasse) {
+        static_cast<core::WriteResult&>(out) = core::WriteResult::refused(kMeldungKlasseFehlt, QStringLiteral("Fehlerklasse"));
+        return out;
+    }
+    const int klasse = *e.klasse;
+    int nr = meldung;
+    const core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
+        db::Transaction tx(dm.db());
+        if (!(kopf.zeile1.isEmpty() && e.text.isEmpty())) {
+            core::Record r{{QStringLiteral("AtrNrS"), kMeldungAtrNr},
+                           {QStringLiteral("TreeTitle"), meldungTitel(k.sppName, k.objName)},
+                           {QStringLiteral("ObjektArt"), k.objArt},
+                           {QStringLiteral("LfdNr_VAKO010"), k.objekt},
+                           {QStringLiteral("Prf_Datum"), e.datum.startOfDay()},
+                           {QStringLiteral("Letzt_Dat"), e.datum.startOfDay()},
+                           {QStringLiteral("Kurztext"), e.text},
+                           {QStringLiteral("Befund1"), e.bemerkung},
+                           {QStringLiteral("Fehlerklasse"), klasse},
+                           {QStringLiteral("Letzt_FK"), klasse},
+                           {QStringLiteral("Befund_Art"), kMeldungArt},
+                           {QStringLiteral("LfdNr_VAKO001"), e.kontakt}};
+            core::WriteResult z;
+            if (meldung > 0) {
+                r.set(QStringLiteral("LfdNr"), meldung);
+                z = core::postRow(dm, QStringLiteral("VAKO020"), r, core::PostMode::Edit);
+            } else {
+                r.set(QStringLiteral("Mandant"), core::mandantNr(dm));
+                z = core::postRow(dm, QStringLiteral("VAKO020"), r, core::PostMode::Insert);
+            }
+            if (!z.ok()) return z;
+            nr = r.toInt(QStringLiteral("LfdNr"));
+            // a reporter typed without a contact is kept with the report, not only in the record card's text
+            if (e.kontakt == 0) {
+                const core::WriteResult m = speichereMelder(dm, nr, e.melder);
+                if (!m.ok()) return m;
+            }
+        }
+        core::KKEintrag kk;
+        kk.u_sa = kMeldungArt;
+        kk.u_abk = platform::dateText(e.datum);
+        kk.u_text = e.melder.name + QLatin1Char(' ') + e.melder.vorname + QStringLiteral(": ") + kopf.zeile0 + QStringLiteral("  ") + kopf.zeile1;
+        kk.u_atrnrs = kMeldungAtrNr;
+        kk.u001 = e.kontakt;
+        kk.u005 = dm.GlLfdNr005;
+        kk.u010A = k.platz;
+        kk.u010 = k.objekt;
+        if (!core::Schreib_KKEintrag(dm, kk)) return core::WriteResult::failed(core::kKKEintragFehler(kMeldungArt));
+        tx.commit();
+        return core::WriteResult::saved(nr);
+    });
+    static_cast<core::WriteResult&>(out) = w;
+    if (!w.ok()) return out;
+    out.meldung = kopf.zeile1.isEmpty() && e.text.isEmpty() ? 0 : nr;
+    out.ordnr = ampelGruppe(klasse);
+    dm.GlModify = true;
+    return out;
+}
+
+MeldungAendern meldungAendern(const db::Row& meldung, int zugriff, const QDate& heute) {
+    MeldungAendern a;
+    const QDate datum = meldung.date(QStringLiteral("Prf_Datum"));
+    if (datum.isValid() && heute.addDays(-7) > datum) {
+        a.warnung = kAendernWarnung;
+        a.erlaubt = zugriff >= 99;
+    }
+    return a;
+}
+
+bool meldungEndgueltigLoeschbar(const db::Row& meldung, const QDate& heute) {
+    const QDate datum = meldung.date(QStringLiteral("Prf_Datum"));
+    return !(heute.addDays(-1) > datum);
+}
+
+QString meldungName(const QString& text) { return text.trimmed().isEmpty() ? QStringLiteral("-kein Inhalt-") : text; }
+
+QString meldungLoeschFrage(const QString& text) {
+    return QStringLiteral("Verarbeitungs-Frage:\r\n\r\nSind Sie sich sicher daß die Meldung mit dem Inhalt:\r\n> ") + meldungName(text) +
+           QStringLiteral(" <\r\nwirklich endgültig GELÖSCHT werden soll?");
+}
+
+QString meldungGeloescht(const QString& text, bool endgueltig) {
+    return QStringLiteral("Verarbeitungshinweis:\r\n\r\nDie Meldung: <") + meldungName(text) + QStringLiteral(">\r\n") +
+           (endgueltig ? QStringLiteral("wurde wunschgemäß endgültig \"GELÖSCHT\"!") : QStringLiteral("erhielt wunschgemäß den Status \"GELÖSCHT\"!"));
+}
+
+QString meldungNichtGeloescht(const QString& text) {
+    return QStringLiteral("Fehler-Hinweis:\r\n\r\nDie Meldung: <") + meldungName(text) + QStringLiteral(">\r\nkonnte NICHT \"GELÖSCHT\" werden!");
+}
+
+core::WriteResult loescheMeldung(core::TDataModule01& dm, int meldung, bool endgueltig, const QDateTime& jetzt) {
+    const core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
+        db::Connection& c = dm.db();
+        db::Transaction tx(c);
+        if (endgueltig) {
+            // the reporter row goes with its report; the record-card entries stay
+            c.execute(QStringLiteral("DELETE FROM VAKO006 WHERE TabName=? AND LfdNr_Tab=?"), {QStringLiteral("VAKO006"), meldung});
+            if (c.execute(QStringLiteral("DELETE FROM VAKO020 WHERE LfdNr=?"), {meldung}) == 0) return core::WriteResult::failed(QString());
+        } else if (core::softDelete(dm, QStringLiteral("VAKO020"), meldung, jetzt) == 0) {
+            return core::WriteResult::failed(QString());
+        }
+        tx.commit();
+        return core::WriteResult::saved(meldung);
+    });
+    if (w.ok()) dm.GlModify = true;
+    return w;
+}
+
+MeldungMelder ladeMeldungMelder(core::TDataModule01& dm, const db::Row& meldung) {
+    MeldungMelder out;
+    out.kontakt = meldung.toInt(QStringLiteral("LfdNr_VAKO001"));
+    if (out.kontakt > 0) {
+        const auto r = dm.db().first(QStringLiteral("SELECT * FROM VAKO001 WHERE LfdNr=?"), {out.kontakt});
+        if (!r) return out;
+        Melder& m = out.melder;
+        m.name = r->str(QStringLiteral("Name1"));
+        m.vorname = r->str(QStringLiteral("Name2"));
+        m.telefon = r->str(QStringLiteral("Telefon"));
+        m.mobil = r->str(QStringLiteral("Mobil"));
+        m.fax = r->str(QStringLiteral("Telefax"));
+        m.mail = r->str(QStringLiteral("EMail"));
+        m.strasse = r->str(QStringLiteral("Strasse"));
+        m.plz = r->str(QStringLiteral("PLZS"));
+        m.ort = r->str(QStringLiteral("Ort"));
+        return out;
+    }
+    out.melder = ladeMelder(dm, meldung.toInt(QStringLiteral("LfdNr")));
+    if (out.melder.lfdNr > 0) return out;
+    const QDate datum = meldung.date(QStringLiteral("Prf_Datum"));
+    const int objekt = meldung.toInt(QStringLiteral("LfdNr_VAKO010"));
+    if (!datum.isValid() || objekt <= 0) return out;
+    try {
+        const db::Rows kk = dm.db().select(QStringLiteral("SELECT Text FROM VAKO011 WHERE (SA=?) AND (DokDat=?) AND (LfdNr_VAKO010=?)"),
+                                           {kMeldungArt, datum, objekt});
+        if (kk.size() == 1) out.melder.name = kk.first().str(QStringLiteral("Text")).section(QLatin1Char(':'), 0, 0);
+    } catch (const db::DbError&) {
+    }
+    return out;
+}
+
+QString meldungBildName(const db::Row& meldung) {
+    const QString eigen = meldung.str(QStringLiteral("BildNummer")).trimmed();
+    return eigen.isEmpty() ? befundBildPraefix(meldung.toInt(QStringLiteral("LfdNr"))) + QStringLiteral(".jpg") : eigen;
+}
+
+core::WriteResult loescheMeldungBild(core::TDataModule01& dm, int meldung, const QString& name) {
+    const QString datei = QDir(platform::mapPath(bildOrdner(dm))).filePath(name);
+    if (name.isEmpty() || !QFileInfo::exists(datei)) return core::WriteResult::refused(kMeldungBildFehlt);
+    if (!QFile::remove(datei)) return core::WriteResult::refused(kMeldungBildNichtGeloescht);
+    if (const QString lokal = bildOrdnerLokal(dm); !lokal.isEmpty()) QFile::remove(QDir(platform::mapPath(lokal)).filePath(name));
+    return core::guardWrite([&]() -> core::WriteResult {
+        dm.db().execute(QStringLiteral("UPDATE VAKO020 SET BildNummer=NULL WHERE LfdNr=?"), {meldung});
+        dm.GlModify = true;
+        return core::WriteResult::saved(meldung);
+    });
+}
+
+bool meldungHatAufgaben(core::TDataModule01& dm, int meldung) {
+    // a task names its finding itself, further findings through its links
+    QStringList verknuepft;
+    return !core::SQL_VAKO040(dm, QStringLiteral("LfdNr"), 0, meldung, false).isEmpty() || core::SQL_VAKO042(dm, verknuepft, meldung, 0) > 0;
+}
+
+} // namespace findings

@@ -1,0 +1,656 @@
+#include "findings/SPP_FehlerMeldung_form.h"
+
+#include "core/APZTabelle.h"
+#include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
+#include "core/EditState.h"
+#include "core/FormBits_form.h"
+#include "core/Grid.h"
+#include "core/Grid_form.h"
+#include "core/KundIdentErg.h"
+#include "core/UnivScreen.h"
+#include "core/WindowRegistry.h"
+#include "platform/DateText.h"
+#include "platform/MessageService.h"
+#include "platform/PathMapping.h"
+#include "playgrounds/A_BildAnzeige.h"
+#include "playgrounds/A_Picture_Import.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace findings {
+
+using platform::MessageService;
+
+namespace {
+const QString kNichtImAenderungsmodus = QStringLiteral(
+    "Hinweis:\r\n\r\nSie befinden sich nicht im Änderungsmodus!\r\nDer gewählte Inhalt wird NICHT übernommen!");
+const QString kVerwerfenFrage = QStringLiteral(
+    "ACHTUNG:\r\n\r\nWollen Sie die eventuell am aktuellen Datensatz\r\ndurchgeführten Eingaben VERWERFEN?");
+const QString kSpeichernFrage = QStringLiteral(
+    "WARNUNG:\r\n\r\nWollen Sie Ihre durchgeführten Eingaben SPEICHERN?\r\nwenn NICHT, klicken Sie bitte auf \"nein\"!");
+
+const QString kFunktion = QStringLiteral("SPP-Buergermeld");
+
+QLineEdit* melderFeld(const QString& name) {
+    QLineEdit* e = core::edit(name, 50);
+    return e;
+}
+} // namespace
+
+TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const MeldungKontext& k, QWidget* AOwner)
+    : QDialog(AOwner), dm_(dm), k_(k), meldung_(k.meldung) {
+    setObjectName(kFehlerMeldungWindow);
+    setWindowTitle(QStringLiteral("Objekt-Meldung"));
+    auto* layout = new QVBoxLayout(this);
+
+    wwNav_Close = core::knopf(QStringLiteral("wwNav_Close"), QStringLiteral("Ende"));
+    wwNav_Insert = core::knopf(QStringLiteral("wwNav_Insert"), QStringLiteral("Neu"));
+    wwNav_Edit = core::knopf(QStringLiteral("wwNav_Edit"), QStringLiteral("Ändern"));
+    wwNav_Post = core::knopf(QStringLiteral("wwNav_Post"), QStringLiteral("Speichern"));
+    wwNav_Delete = core::knopf(QStringLiteral("wwNav_Delete"), QStringLiteral("Löschen"));
+    wwNav_Cancel = core::knopf(QStringLiteral("wwNav_Cancel"), QStringLiteral("Abbruch"));
+    wwNav_Rep = core::knopf(QStringLiteral("wwNav_Rep"), QStringLiteral("Mangel beseit."));
+    wwNav_Aufgaben = core::knopf(QStringLiteral("wwNav_Aufgaben"), QStringLiteral("Aufgaben"));
+    auto* nav = new QHBoxLayout;
+    for (QPushButton* b : {wwNav_Close, wwNav_Insert, wwNav_Edit, wwNav_Post, wwNav_Delete, wwNav_Cancel, wwNav_Rep, wwNav_Aufgaben})
+        nav->addWidget(b);
+    nav->addStretch();
+    PVStatus = core::label(QString(), QStringLiteral("PVStatus"));
+    nav->addWidget(PVStatus);
+    layout->addLayout(nav);
+
+    Lbl_Bez_1 = core::label(QString(), QStringLiteral("Lbl_Bez_1"));
+    Lbl_Bez_2 = core::label(QString(), QStringLiteral("Lbl_Bez_2"));
+    LblObjektIdNr = core::label(k_.objId, QStringLiteral("LblObjektIdNr"));
+    layout->addWidget(Lbl_Bez_1);
+    auto* kopfZeile = new QHBoxLayout;
+    kopfZeile->addWidget(Lbl_Bez_2, 1);
+    kopfZeile->addWidget(LblObjektIdNr);
+    layout->addLayout(kopfZeile);
+
+    PageControl1 = new QTabWidget;
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto* haupt = new QWidget;
+    haupt->setObjectName(QStringLiteral("TSHaupt"));
+    auto* g = new QGridLayout(haupt);
+    wwDBEd_BKText = core::spaltenFeld(QStringLiteral("VAKO020"), QStringLiteral("Kurztext"), QStringLiteral("wwDBEd_BKText"));
+    wwDBEd_PrfDatum = new core::DatumFeld(QStringLiteral("wwDBEd_PrfDatum"));
+    wwDBRE_Befund = new QPlainTextEdit;
+    wwDBRE_Befund->setObjectName(QStringLiteral("wwDBRE_Befund"));
+    core::begrenzeText(wwDBRE_Befund, 1000);
+    SBtn_Befund = core::knopf(QStringLiteral("SBtn_Befund"), QStringLiteral("..."));
+    auto* textZeile = new QHBoxLayout;
+    textZeile->addWidget(wwDBEd_BKText, 1);
+    textZeile->addWidget(SBtn_Befund);
+    auto* textFeld = new QWidget;
+    textFeld->setLayout(textZeile);
+    textZeile->setContentsMargins(0, 0, 0, 0);
+    core::addFeld(g, 0, 0, QStringLiteral("Meldung"), textFeld);
+    core::addFeld(g, 1, 0, QStringLiteral("Datum"), wwDBEd_PrfDatum);
+    g->addWidget(wwDBRE_Befund, 2, 0, 1, 2);
+    auto* klassen = new QWidget;
+    klassen->setObjectName(QStringLiteral("RGBewertung"));
+    auto* kl = new QVBoxLayout(klassen);
+    kl->addWidget(core::label(QStringLiteral("Vorläufige Fehlerklasse:")));
+    RGBewertung = new QButtonGroup(this);
+    const QStringList texte{QStringLiteral("0  keine Angabe"), QStringLiteral("1  mangelfrei"), QStringLiteral("2  Pflegemangel"),
+                            QStringLiteral("3  3 Monate"),     QStringLiteral("4  1 Monat"),   QStringLiteral("5  1 Woche"),
+                            QStringLiteral("6   SOFORT")};
+    for (int i = 0; i < texte.size(); ++i) {
+        auto* rb = new QRadioButton(texte.at(i));
+        rb->setObjectName(QStringLiteral("RGBewertung_%1").arg(i));
+        RGBewertung->addButton(rb, i);
+        kl->addWidget(rb);
+    }
+    g->addWidget(klassen, 0, 2, 3, 1);
+    BtnAufgaben = core::knopf(QStringLiteral("BtnAufgaben"), QStringLiteral("Aufgabe"));
+    BtnEntLoe = core::knopf(QStringLiteral("BtnEntLoe"), QStringLiteral("Löschen aufheben"));
+    BtnEntLoe->hide();
+    auto* unten = new QHBoxLayout;
+    unten->addWidget(BtnEntLoe);
+    unten->addStretch();
+    unten->addWidget(BtnAufgaben);
+    g->addLayout(unten, 3, 0, 1, 3);
+    ImgBefund_01 = core::label(QString(), QStringLiteral("ImgBefund_01"));
+    ImgBefund_01->setFixedSize(200, 150);
+    ImgBefund_01->setAlignment(Qt::AlignCenter);
+    BtnKamera = core::knopf(QStringLiteral("BtnKamera"), QStringLiteral("Kamera"));
+    BtnBildNeu = core::knopf(QStringLiteral("BtnBildNeu"), QStringLiteral("Bild neu"));
+    BtnBildLoe = core::knopf(QStringLiteral("BtnBildLoe"), QStringLiteral("Bild löschen"));
+    DBEd_BildNr = core::edit(QStringLiteral("DBEd_BildNr"));
+    core::nurLesen(DBEd_BildNr, true);
+    auto* bild = new QVBoxLayout;
+    bild->addWidget(ImgBefund_01);
+    bild->addWidget(DBEd_BildNr);
+    auto* bildKnoepfe = new QHBoxLayout;
+    for (QPushButton* b : {BtnKamera, BtnBildNeu, BtnBildLoe}) bildKnoepfe->addWidget(b);
+    bild->addLayout(bildKnoepfe);
+    g->addLayout(bild, 0, 3, 3, 1);
+    PageControl1->addTab(haupt, QStringLiteral("Meldung"));
+
+    auto* detail = new QWidget;
+    detail->setObjectName(QStringLiteral("TSDetail"));
+    auto* d = new QGridLayout(detail);
+    ed_mnname = melderFeld(QStringLiteral("ed_mnname"));
+    ed_mvname = melderFeld(QStringLiteral("ed_mvname"));
+    ed_mtel1 = melderFeld(QStringLiteral("ed_mtel1"));
+    ed_mtel2 = melderFeld(QStringLiteral("ed_mtel2"));
+    ed_mfax = melderFeld(QStringLiteral("ed_mfax"));
+    ed_mmail = melderFeld(QStringLiteral("ed_mmail"));
+    ed_mstrasse = melderFeld(QStringLiteral("ed_mstrasse"));
+    ed_mplz = melderFeld(QStringLiteral("ed_mplz"));
+    ed_mort = melderFeld(QStringLiteral("ed_mort"));
+    const QList<std::pair<QString, QLineEdit*>> felder{{QStringLiteral("Name"), ed_mnname},     {QStringLiteral("Vorname"), ed_mvname},
+                                                       {QStringLiteral("Telefon"), ed_mtel1},   {QStringLiteral("Mobil"), ed_mtel2},
+                                                       {QStringLiteral("Fax"), ed_mfax},        {QStringLiteral("EMail"), ed_mmail},
+                                                       {QStringLiteral("Strasse"), ed_mstrasse}, {QStringLiteral("PLZ"), ed_mplz},
+                                                       {QStringLiteral("Ort"), ed_mort}};
+    for (int i = 0; i < felder.size(); ++i) {
+        core::addFeld(d, i, 0, felder.at(i).first, felder.at(i).second);
+        if (i >= 2) core::nurLesen(felder.at(i).second, true);
+    }
+    BtnAdrSuche = core::knopf(QStringLiteral("BtnAdrSuche"), QStringLiteral("Kontakt"));
+    d->addWidget(BtnAdrSuche, 0, 2);
+    BtnBildAnzeige = core::knopf(QStringLiteral("BtnBildAnzeige"), QStringLiteral("Bild anzeigen"));
+    d->addWidget(BtnBildAnzeige, 1, 2);
+    PageControl1->addTab(detail, QStringLiteral("Kontaktdaten"));
+    layout->addWidget(PageControl1);
+
+    wwDBGrid020 = new QTableView;
+    wwDBGrid020->setObjectName(QStringLiteral("wwDBGrid020"));
+    model_ = new core::GridModel(dm_.db(), this);
+    model_->setColumns(meldungSpalten());
+    model_->setStyleHook([](const db::Row& r, int, int) {
+        core::GridStyle s;
+        const int fk = r.toInt(QStringLiteral("Letzt_FK"));
+        if (!r.isNull(QStringLiteral("LoeDat"))) {
+            s.foreground = QColor(0xC0, 0xC0, 0xC0);
+            s.italic = s.strikeOut = true;
+            return s;
+        }
+        if (fk == 1 || fk == 2) s.foreground = QColor(0x00, 0x77, 0x00);
+        else if (fk == 3 || fk == 4) s.foreground = QColor(0xFE, 0xB9, 0x16);
+        else if (fk == 5 || fk == 6) s.foreground = QColor(0xD5, 0x00, 0x00);
+        else if (fk == 9) s.foreground = QColor(0xC0, 0xC0, 0xC0);
+        s.italic = fk > 0 && fk != r.toInt(QStringLiteral("Fehlerklasse"));   // completed
+        return s;
+    });
+    core::GridViewOptions opt;
+    opt.activated = [this](int) {
+        if (k_.vStatus == QLatin1Char('I') || k_.info) return;
+        if (const db::Row* r = aktuelleZeile(); r && meldungAendern(*r, dm_.GlZugriff).erlaubt) setzeModus(QLatin1Char('E'));
+    };
+    core::setupGridView(wwDBGrid020, model_, opt);
+    layout->addWidget(wwDBGrid020, 1);
+
+    connect(wwDBGrid020->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (!laden_) zeigeZeile();
+    });
+    connect(wwNav_Close, &QPushButton::clicked, this, &TFrm_SPP_FehlerMeldung::reject);
+    connect(wwNav_Insert, &QPushButton::clicked, this, [this] { neu(); });
+    connect(wwNav_Edit, &QPushButton::clicked, this, [this] { aendern(); });
+    connect(wwNav_Post, &QPushButton::clicked, this, [this] {
+        if (const QString p = meldungsPlausi(eingabe()); !p.isEmpty()) {
+            MessageService::warning(p);
+            return;
+        }
+        speichern();
+    });
+    connect(wwNav_Delete, &QPushButton::clicked, this, [this] { loeschen(); });
+    connect(wwNav_Cancel, &QPushButton::clicked, this, [this] { abbruch(); });
+    connect(wwNav_Rep, &QPushButton::clicked, this, [this] { mangelBeseitigt(); });
+    connect(wwNav_Aufgaben, &QPushButton::clicked, this, [this] { aufgaben(false); });
+    connect(BtnAufgaben, &QPushButton::clicked, this, [this] { aufgaben(true); });
+    connect(BtnAdrSuche, &QPushButton::clicked, this, [this] { kontakt(); });
+    connect(SBtn_Befund, &QPushButton::clicked, this, [this] { vorlage(); });
+    connect(BtnEntLoe, &QPushButton::clicked, this, [this] { wiederherstellen(); });
+    connect(BtnKamera, &QPushButton::clicked, this, [this] { bildNeu(true); });
+    connect(BtnBildNeu, &QPushButton::clicked, this, [this] { bildNeu(false); });
+    connect(BtnBildLoe, &QPushButton::clicked, this, [this] { bildLoeschen(); });
+    connect(BtnBildAnzeige, &QPushButton::clicked, this, [this] { objektBild(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
+        // in insert state only a chosen contact is shown; typed names are asked again
+        if (i == 1 && v_stat == QLatin1Char('N')) zeigeMelder(MeldungMelder{kontakt_, {}});
+    });
+    const auto markiere = [this] {
+        if (!laden_) geaendert_ = true;
+    };
+    for (QLineEdit* e : {wwDBEd_BKText, ed_mnname, ed_mvname}) connect(e, &QLineEdit::textEdited, this, markiere);
+    connect(wwDBRE_Befund, &QPlainTextEdit::textChanged, this, markiere);
+    wwDBEd_PrfDatum->geaendert = markiere;
+    connect(RGBewertung, &QButtonGroup::idClicked, this, markiere);
+
+    core::TA_UnivScreen::Scale(this, 768);
+    std::optional<db::Row> objekt;
+    try {
+        objekt = dm_.db().first(QStringLiteral("SELECT * FROM VAKO010 WHERE LfdNr=?"), {k_.objekt});
+    } catch (const db::DbError&) {}
+    kopf_ = meldungKopf(k_, objekt);
+    if (objekt) {
+        objektKlasse_ = objekt->str(QStringLiteral("ObjektKlasse"));
+        objektBild_ = objekt->str(QStringLiteral("BildNr"));
+    }
+    Lbl_Bez_1->setText(kopf_.zeile0);
+    Lbl_Bez_2->setText(kopf_.zeile1);
+    Lbl_Bez_2->setStyleSheet(kopf_.warnung ? QStringLiteral("color: red") : QStringLiteral("color: blue"));
+    dm_.GlNameEbene0 = kopf_.zeile0;
+    dm_.GlNameEbene1 = kopf_.zeile1;
+    leseListe(meldung_);
+    setzeModus(QLatin1Char('B'));
+    core::APZTabelle(dm_, 1, kFunktion);
+}
+
+TFrm_SPP_FehlerMeldung::~TFrm_SPP_FehlerMeldung() { core::APZTabelle(dm_, 0, kFunktion); }
+
+void TFrm_SPP_FehlerMeldung::registerWindow() {
+    core::WindowRegistry::add(kFehlerMeldungWindow, [](QWidget* parent, core::TDataModule01& dm, const QVariantList& args) {
+        TFrm_SPP_FehlerMeldung f(dm, meldungKontext(args), parent);
+        const int code = f.exec();
+        return core::WindowResult{code, {{QStringLiteral("b_Befund"), f.b_Befund}, {QStringLiteral("befund_ordnr"), f.befund_ordnr}}};
+    });
+}
+
+const db::Row* TFrm_SPP_FehlerMeldung::aktuelleZeile() const {
+    const QModelIndex i = wwDBGrid020->currentIndex();
+    if (!i.isValid() || i.row() >= model_->rows().size()) return nullptr;
+    return &model_->row(i.row());
+}
+
+void TFrm_SPP_FehlerMeldung::leseListe(int auswahl) {
+    laden_ = true;
+    QString fehler;
+    const bool ok = model_->setQuery(meldungListe(k_.objekt), &fehler);
+    wwDBGrid020->setVisible(ok);
+    if (ok) {
+        model_->fetchAll();
+        int zeile = 0;
+        for (int i = 0; i < model_->rows().size(); ++i)
+            if (auswahl > 0 && model_->row(i).toInt(QStringLiteral("LfdNr")) == auswahl) zeile = i;
+        if (!model_->rows().isEmpty()) wwDBGrid020->setCurrentIndex(model_->index(zeile, 0));
+    }
+    laden_ = false;
+    zeigeZeile();
+}
+
+void TFrm_SPP_FehlerMeldung::leereEingaben() {
+    laden_ = true;
+    wwDBEd_BKText->clear();
+    wwDBRE_Befund->clear();
+    wwDBEd_PrfDatum->setDatum({});
+    RGBewertung->setExclusive(false);
+    for (QAbstractButton* b : RGBewertung->buttons()) b->setChecked(false);
+    RGBewertung->setExclusive(true);
+    zeigeMelder({});
+    laden_ = false;
+}
+
+void TFrm_SPP_FehlerMeldung::zeigeMelder(const MeldungMelder& m) {
+    kontakt_ = m.kontakt;
+    const Melder& x = m.melder;
+    ed_mnname->setText(x.name);
+    ed_mvname->setText(x.vorname);
+    ed_mtel1->setText(x.telefon);
+    ed_mtel2->setText(x.mobil);
+    ed_mfax->setText(x.fax);
+    ed_mmail->setText(x.mail);
+    ed_mstrasse->setText(x.strasse);
+    ed_mplz->setText(x.plz);
+    ed_mort->setText(x.ort);
+}
+
+void TFrm_SPP_FehlerMeldung::zeigeZeile() {
+    if (v_stat != QLatin1Char('B') && geaendert_ && !MessageService::confirm(kVerwerfenFrage)) return;
+    const db::Row* r = aktuelleZeile();
+    if (!r) {
+        leereEingaben();
+        zeigeBild({});
+        meldung_ = 0;
+        return;
+    }
+    laden_ = true;
+    meldung_ = r->toInt(QStringLiteral("LfdNr"));
+    wwDBEd_BKText->setText(r->str(QStringLiteral("Kurztext")));
+    wwDBRE_Befund->setPlainText(r->str(QStringLiteral("Befund1")));
+    wwDBEd_PrfDatum->setDatum(r->date(QStringLiteral("Prf_Datum")));
+    if (QAbstractButton* b = RGBewertung->button(r->toInt(QStringLiteral("Fehlerklasse")))) b->setChecked(true);
+    Lbl_Bez_2->setText(r->str(QStringLiteral("TreeTitle")));
+    DBEd_BildNr->setText(r->str(QStringLiteral("BildNummer")));
+    zeigeBild(r->str(QStringLiteral("BildNummer")));
+    MeldungMelder m;
+    try {
+        m = ladeMeldungMelder(dm_, *r);
+    } catch (const db::DbError& e) {
+        MessageService::error(core::datenbankFehler(e));
+    }
+    zeigeMelder(m);
+    laden_ = false;
+    geaendert_ = false;
+    if (v_stat != QLatin1Char('B')) setzeModus(QLatin1Char('B'));
+}
+
+void TFrm_SPP_FehlerMeldung::setzeModus(QChar m) {
+    v_stat = m;
+    const bool b = m == QLatin1Char('B'), e = m == QLatin1Char('E'), n = m == QLatin1Char('N');
+    core::zeigeModus(PVStatus, b ? core::Modus::Info : e ? core::Modus::Aendern : core::Modus::Neu);
+    wwNav_Insert->setEnabled(b);
+    wwNav_Edit->setEnabled(b && !k_.info);
+    wwNav_Post->setEnabled((e || n) && !k_.info);
+    wwNav_Delete->setEnabled(e && !k_.info);
+    wwNav_Cancel->setEnabled(e || n);
+    wwNav_Rep->setEnabled(b);
+    wwNav_Aufgaben->setEnabled(b || k_.info);
+    for (QWidget* w : QList<QWidget*>{wwDBEd_BKText, wwDBRE_Befund, wwDBEd_PrfDatum, ed_mnname, ed_mvname}) core::nurLesen(w, b);
+    for (QAbstractButton* x : RGBewertung->buttons()) x->setEnabled(!b);
+    for (QPushButton* x : {BtnAdrSuche, SBtn_Befund, BtnKamera, BtnBildNeu}) x->setEnabled(!b);
+    BtnBildLoe->setEnabled(!b && !DBEd_BildNr->text().isEmpty());
+    const db::Row* z = aktuelleZeile();
+    BtnEntLoe->setVisible(e && z && !z->isNull(QStringLiteral("LoeDat")));
+    if (!b) wwDBEd_BKText->setFocus();
+}
+
+MeldungEingabe TFrm_SPP_FehlerMeldung::eingabe() const {
+    MeldungEingabe e;
+    e.text = wwDBEd_BKText->text();
+    e.bemerkung = wwDBRE_Befund->toPlainText();
+    e.datum = wwDBEd_PrfDatum->datum();
+    if (RGBewertung->checkedId() >= 0) e.klasse = RGBewertung->checkedId();
+    e.kontakt = kontakt_;
+    e.melder = Melder{ed_mnname->text(), ed_mvname->text(), ed_mtel1->text(), ed_mtel2->text(), ed_mfax->text(),
+                      ed_mmail->text(),  ed_mstrasse->text(), ed_mplz->text(), ed_mort->text()};
+    return e;
+}
+
+void TFrm_SPP_FehlerMeldung::neu() {
+    leereEingaben();
+    zeigeBild({});
+    kontakt_ = 0;
+    meldung_ = 0;
+    laden_ = true;
+    wwDBEd_PrfDatum->setDatum(QDate::currentDate());
+    laden_ = false;
+    PageControl1->setCurrentIndex(0);
+    setzeModus(QLatin1Char('N'));
+    geaendert_ = false;
+}
+
+void TFrm_SPP_FehlerMeldung::aendern() {
+    const db::Row* r = aktuelleZeile();
+    if (!r) return;
+    const MeldungAendern a = meldungAendern(*r, dm_.GlZugriff);
+    if (!a.warnung.isEmpty()) MessageService::warning(a.warnung);
+    if (a.erlaubt) setzeModus(QLatin1Char('E'));
+}
+
+bool TFrm_SPP_FehlerMeldung::speichern() {
+    const MeldungEingabe e = eingabe();
+    if (e.datum.isValid() && e.klasse && *e.klasse == 0 && !MessageService::confirm(kMeldungOhneKlasseFrage)) {
+        RGBewertung->button(0)->setFocus();
+        return false;
+    }
+    const int nr = v_stat == QLatin1Char('N') ? 0 : meldung_;
+    const MeldungErgebnis r = speichereMeldung(dm_, k_, kopf_, nr, e);
+    if (!r.ok()) {
+        if (r.isRefused()) {
+            MessageService::error(r.message);
+            if (r.field == QLatin1String("Prf_Datum")) wwDBEd_PrfDatum->setFocus();
+        } else {
+            core::zeigeSchreibFehler(r);
+        }
+        return false;
+    }
+    b_Befund = true;
+    befund_ordnr = r.ordnr;
+    geaendert_ = false;
+    setzeModus(QLatin1Char('B'));
+    PageControl1->setCurrentIndex(0);
+    leseListe(r.meldung > 0 ? r.meldung : meldung_);
+    return true;
+}
+
+void TFrm_SPP_FehlerMeldung::loeschen() {
+    const db::Row* z = aktuelleZeile();
+    if (!z) return;
+    const db::Row r = *z;
+    const QString text = r.str(QStringLiteral("Kurztext"));
+    const bool endgueltig = meldungEndgueltigLoeschbar(r);
+    if (endgueltig) {
+        if (!MessageService::warnNoOk(meldungLoeschFrage(text))) return;
+    } else {
+        MessageService::warning(kMeldungNurMarkieren);
+    }
+    const core::WriteResult w = loescheMeldung(dm_, r.toInt(QStringLiteral("LfdNr")), endgueltig);
+    if (w.ok()) MessageService::information(meldungGeloescht(text, endgueltig));
+    else MessageService::error(meldungNichtGeloescht(text));
+    geaendert_ = false;
+    setzeModus(QLatin1Char('B'));
+    leseListe(endgueltig ? 0 : r.toInt(QStringLiteral("LfdNr")));
+}
+
+void TFrm_SPP_FehlerMeldung::abbruch() {
+    geaendert_ = false;
+    setzeModus(QLatin1Char('B'));
+    leseListe(meldung_);
+}
+
+void TFrm_SPP_FehlerMeldung::kontakt() {
+    const core::KundIdentErg erg = core::pickContact(this, dm_, QLatin1Char('A'), QLatin1Char('U'), true, QString());
+    if (erg.Erg_LfdNr <= 0) return;
+    if (v_stat == QLatin1Char('B')) {
+        MessageService::warning(kNichtImAenderungsmodus);
+        return;
+    }
+    zeigeMelder(MeldungMelder{erg.Erg_LfdNr, Melder{erg.Erg_Name1, erg.Erg_name2, erg.Erg_Tel1, erg.Erg_Tel2, erg.Erg_Fax, erg.Erg_Mail,
+                                                    erg.erg_strasse, erg.erg_plz, erg.erg_ort}});
+    geaendert_ = true;
+}
+
+void TFrm_SPP_FehlerMeldung::mangelBeseitigt() {
+    const db::Row* z = aktuelleZeile();
+    if (!z) return;
+    const db::Row r = *z;
+    const int nr = r.toInt(QStringLiteral("LfdNr"));
+    try {
+        if (meldungHatAufgaben(dm_, nr)) {
+            MessageService::warning(kMeldungHatAufgaben);
+            return;
+        }
+    } catch (const db::DbError& e) {
+        MessageService::error(core::datenbankFehler(e));
+        return;
+    }
+    const core::WindowCall call{
+        QStringLiteral("TFrm_SPP_Befund_Erl"),
+        QStringLiteral("Befund-Verwaltung"),
+        {QStringLiteral("u_objart"), QStringLiteral("u_fk"), QStringLiteral("u_lfdnr010"), QStringLiteral("u_lfdnr010_A"),
+         QStringLiteral("u_lfdnr020"), QStringLiteral("u_lfdnr040"), QStringLiteral("u_sppname"), QStringLiteral("u_objname"),
+         QStringLiteral("u_befundtext"), QStringLiteral("u_aufgabentext"), QStringLiteral("u_objid"), QStringLiteral("u_atrnrs"),
+         QStringLiteral("u_prfdatum"), QStringLiteral("u_name"), QStringLiteral("u_info")},
+        {k_.objArt, r.toInt(QStringLiteral("Fehlerklasse")), k_.objekt, k_.platz, nr, 0, k_.sppName, k_.objName,
+         r.str(QStringLiteral("Kurztext")), QString(), k_.objId, r.str(QStringLiteral("AtrNrS")),
+         platform::dateText(r.date(QStringLiteral("Prf_Datum"))), QString(), k_.info}};
+    core::WindowRegistry::open(this, dm_, call);
+    leseListe(nr);
+}
+
+void TFrm_SPP_FehlerMeldung::aufgaben(bool vorherSpeichern) {
+    if (vorherSpeichern && (v_stat == QLatin1Char('N') || v_stat == QLatin1Char('E'))) {
+        if (const QString p = meldungsPlausi(eingabe()); !p.isEmpty()) {
+            MessageService::warning(p);
+            return;
+        }
+        if (!speichern()) return;
+    }
+    const db::Row* z = aktuelleZeile();
+    const int nr = z ? z->toInt(QStringLiteral("LfdNr")) : 0;
+    QString text = z ? z->str(QStringLiteral("Kurztext")) : QString();
+    if (text.isEmpty() && !model_->rows().isEmpty()) text = model_->rows().last().str(QStringLiteral("Kurztext"));
+    try {
+        if (const auto o = dm_.db().first(QStringLiteral("SELECT ObjektBezeichnung, LfdNr_Objektklasse, ObjektIdNr FROM VAKO010 WHERE LfdNr=?"),
+                                          {k_.objekt})) {
+            dm_.paths.VuString4 = o->str(QStringLiteral("ObjektBezeichnung"));
+            dm_.paths.VuString8 = o->str(QStringLiteral("LfdNr_Objektklasse"));
+            dm_.GlObjektId = o->str(QStringLiteral("ObjektIdNr"));
+        }
+    } catch (const db::DbError&) {}
+    dm_.paths.VuString2 = text;
+    dm_.paths.VuString3 = QString::number(k_.objekt);
+    dm_.GlNameEbene0 = Lbl_Bez_1->text();
+    dm_.GlNameEbene1 = Lbl_Bez_2->text();
+    const core::WindowCall call{QStringLiteral("TFrm_Aufgaben"),
+                                QStringLiteral("Aufgaben-Verwaltung"),
+                                {QStringLiteral("VArt"), QStringLiteral("u_datum"), QStringLiteral("u_spp"), QStringLiteral("u_fehlerklasse"),
+                                 QStringLiteral("u_lfdnr010"), QStringLiteral("u_lfdnr020"), QStringLiteral("u_lfdnr040")},
+                                {QStringLiteral("B"), platform::dateText(QDate::currentDate()), k_.platz,
+                                 z ? z->toInt(QStringLiteral("Fehlerklasse")) : 0, k_.objekt, nr, 0}};
+    const core::WindowResult erg = core::WindowRegistry::open(this, dm_, call);
+    if (!vorherSpeichern && erg.field(QStringLiteral("b_aufgabe")).toBool()) b_Befund = true;
+    leseListe(nr);
+}
+
+void TFrm_SPP_FehlerMeldung::vorlage() {
+    if (v_stat == QLatin1Char('B')) {
+        MessageService::information(QStringLiteral("Nicht im Erfassungs- oder Änderungsmodus !"));
+        return;
+    }
+    dm_.paths.VuString5.clear();
+    dm_.paths.VuString6.clear();
+    dm_.paths.VuString7.clear();
+    dm_.paths.sPreSelect0 = objektKlasse_;
+    const core::WindowResult r = core::WindowRegistry::open(
+        this, dm_, core::WindowCall{QStringLiteral("TFrmBefund_Auswahl"), QStringLiteral("Befund-Verwaltung"), {QStringLiteral("u_befund")}, {true}});
+    const QString kurz = r.field(QStringLiteral("ueb_BefundKText")).toString();
+    if (kurz.isEmpty()) return;
+    wwDBEd_BKText->setText(kurz);
+    wwDBRE_Befund->setPlainText(r.field(QStringLiteral("ueb_BefundLText")).toString());
+    geaendert_ = true;
+}
+
+void TFrm_SPP_FehlerMeldung::wiederherstellen() {
+    const db::Row* z = aktuelleZeile();
+    if (!z || z->isNull(QStringLiteral("LoeDat"))) return;
+    if (!MessageService::confirm(QStringLiteral("Verarbeitungs-Frage:\r\n\r\nSoll die am ") +
+                                 z->dateTime(QStringLiteral("LoeDat")).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) +
+                                 QStringLiteral(" GELÖSCHTE Meldung wieder AKTIVIERT werden!")))
+        return;
+    const int nr = z->toInt(QStringLiteral("LfdNr"));
+    const core::WriteResult w = stelleBefundWiederHer(dm_, nr);
+    if (!w.ok()) {
+        MessageService::error(w.message);
+        return;
+    }
+    BtnEntLoe->hide();
+    model_->refresh(wwDBGrid020->currentIndex().row());
+}
+
+// The report's picture from the picture folder, else from the local copy.
+void TFrm_SPP_FehlerMeldung::zeigeBild(const QString& name) {
+    ImgBefund_01->setPixmap({});
+    ImgBefund_01->setVisible(!name.isEmpty());
+    if (name.isEmpty()) return;
+    for (const QString& ordner : {bildOrdner(dm_), bildOrdnerLokal(dm_)}) {
+        if (ordner.isEmpty()) continue;
+        const QString pfad = QDir(platform::mapPath(ordner)).filePath(name);
+        if (!QFileInfo::exists(pfad)) continue;
+        ImgBefund_01->setPixmap(QPixmap(pfad).scaled(ImgBefund_01->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        return;
+    }
+    MessageService::error(QStringLiteral("FEHLER  <PIC_R_001>\r\n\r\nDas angeforderte Befund-Bild: >") + name +
+                          QStringLiteral("\r\n< im Verzeichnis >") + bildOrdner(dm_) + QStringLiteral("<\r\nkann nicht gelesen werden!"));
+}
+
+void TFrm_SPP_FehlerMeldung::bildNeu(bool kamera) {
+    if (v_stat == QLatin1Char('N')) {
+        // the picture is named by the report's number
+        if (const QString p = meldungsPlausi(eingabe()); !p.isEmpty()) {
+            MessageService::warning(p);
+            return;
+        }
+        if (!speichern()) return;
+        aendern();
+        if (v_stat != QLatin1Char('E')) return;
+    }
+    const db::Row* z = aktuelleZeile();
+    if (!z) return;
+    const int nr = z->toInt(QStringLiteral("LfdNr"));
+    const QString ordner = bildOrdner(dm_), lokal = bildOrdnerLokal(dm_);
+    QDir().mkpath(platform::mapPath(ordner));
+    if (!lokal.isEmpty()) QDir().mkpath(platform::mapPath(lokal));
+    const QString name = meldungBildName(*z);
+    if (!z->str(QStringLiteral("BildNummer")).isEmpty() && QFileInfo::exists(QDir(platform::mapPath(ordner)).filePath(name)) &&
+        !MessageService::confirm(kMeldungBildErsetzenFrage))
+        return;
+    playgrounds::BildImportAufruf a;
+    a.u_impart = kamera ? QLatin1Char('K') : QLatin1Char('D');
+    a.u_vart = QLatin1Char('K');
+    a.u_quellpfad = dm_.paths.sTableDirPicImp;
+    a.u_zielpfad = ordner;
+    a.u_ZielPFad2 = lokal;
+    a.u_TTitel = wwDBEd_BKText->text();
+    a.u_zielname = name;
+    a.u_quelltab = QStringLiteral("VAKO020");
+    a.u_quellNr = QString::number(nr);
+    a.u_lfdnr010 = QString::number(k_.objekt);
+    a.u_delete = true;
+    const QString neu = core::WindowRegistry::open(this, dm_, playgrounds::bildImportCall(a)).field(QStringLiteral("name_bild_neu")).toString();
+    if (neu.isEmpty()) return;
+    const core::WriteResult w = setzeBildNummer(dm_, nr, neu);
+    if (!w.ok()) MessageService::error(w.message);
+    model_->refresh(wwDBGrid020->currentIndex().row());
+    DBEd_BildNr->setText(neu);
+    zeigeBild(neu);
+    BtnBildLoe->setEnabled(v_stat != QLatin1Char('B'));
+    geaendert_ = true;
+}
+
+void TFrm_SPP_FehlerMeldung::bildLoeschen() {
+    const db::Row* z = aktuelleZeile();
+    const QString name = DBEd_BildNr->text();
+    if (!z || name.isEmpty()) return;
+    if (!QFileInfo::exists(QDir(platform::mapPath(bildOrdner(dm_))).filePath(name))) {
+        MessageService::error(kMeldungBildFehlt);
+        return;
+    }
+    if (!MessageService::confirm(kMeldungBildLoeschenFrage)) return;
+    const core::WriteResult w = loescheMeldungBild(dm_, z->toInt(QStringLiteral("LfdNr")), name);
+    if (!w.ok()) {
+        MessageService::error(w.message);
+        return;
+    }
+    model_->refresh(wwDBGrid020->currentIndex().row());
+    DBEd_BildNr->clear();
+    zeigeBild({});
+    BtnBildLoe->setEnabled(false);
+}
+
+void TFrm_SPP_FehlerMeldung::objektBild() {
+    const QString pfad = QDir(platform::mapPath(bildOrdner(dm_))).filePath(objektBild_);
+    if (objektBild_.isEmpty() || !QFileInfo::exists(pfad)) {
+        MessageService::warning(QStringLiteral("Hinweis:\r\n\r\nDas für das Objekt abgelegte Bild kann nicht gefunden werden!"));
+        return;
+    }
+    core::WindowRegistry::open(this, dm_, playgrounds::bildAnzeigeCall(pfad, QString(), k_.sppName, k_.objName));
+}
+
+void TFrm_SPP_FehlerMeldung::reject() {
+    if (v_stat != QLatin1Char('B') && geaendert_ && MessageService::confirm(kSpeichernFrage)) {
+        geaendert_ = false;
+        return;
+    }
+    QDialog::reject();
+}
+
+} // namespace findings

@@ -1,0 +1,95 @@
+#include "findings/SPP_FehlerMeldung_form.h"
+
+#include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
+#include "core/Record.h"
+#include "core/WindowRegistry.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace findings;
+using testsupport::kind;
+
+namespace {
+
+class MeldungForm : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 10}, {"ObjektArt", 1}, {"Gruppe", 10}, {"ObjektBezeichnung", "Platz"}});
+        core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 11}, {"ObjektArt", 2}, {"Gruppe", 10}, {"ObjektBezeichnung", "Schaukel"}});
+        core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
+            aufrufe_ << c;
+            return core::WindowResult{core::WindowResult::Accepted, ergebnis_};
+        });
+    }
+    void TearDown() override {
+        core::WindowRegistry::setRecorder({});
+        VakoDbTest::TearDown();
+    }
+    MeldungKontext kontext() { return meldungKontext({"M", "M", "11", "10", "0", "Platz", "Schaukel", "SP-1", 2, false}); }
+    int anzahl(const char* sql) { return conn().scalar(sql).toInt(); }
+
+    QList<core::WindowCall> aufrufe_;
+    QVariantMap ergebnis_;
+    platform::ScriptedMessages msgs_;
+};
+
+} // namespace
+
+TEST_F(MeldungForm, NewReportWithTypedReporterThenCompletionThroughTheRegistry) {
+    TFrm_SPP_FehlerMeldung f(dm(), kontext());
+    f.show();
+    kind<QPushButton>(f, "wwNav_Insert")->click();
+    testsupport::bearbeite(kind<QLineEdit>(f, "wwDBEd_BKText"), "Brett gebrochen");
+    kind<QRadioButton>(f, "RGBewertung_5")->click();
+    kind<QPushButton>(f, "wwNav_Post")->click();
+    EXPECT_TRUE(msgs_.contains("Bei den Meldedaten fehlt der Name.")) << "the check asks for the reporter";
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020"), 0);
+
+    testsupport::bearbeite(kind<QLineEdit>(f, "ed_mnname"), "Meier");
+    kind<QPushButton>(f, "wwNav_Post")->click();
+    ASSERT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020 WHERE Befund_Art='BM' AND Fehlerklasse=5"), 1);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO011 WHERE SA='BM'"), 1);
+    EXPECT_TRUE(f.b_Befund);
+    EXPECT_EQ(f.befund_ordnr, 3);
+    EXPECT_EQ(kind<QLineEdit>(f, "ed_mnname")->text(), "Meier") << "the typed reporter is shown again";
+
+    kind<QPushButton>(f, "wwNav_Rep")->click();
+    ASSERT_EQ(aufrufe_.size(), 1);
+    EXPECT_EQ(aufrufe_.first().className, "TFrm_SPP_Befund_Erl");
+}
+
+TEST_F(MeldungForm, InfoUseKeepsChangesClosed) {
+    MeldungKontext k = kontext();
+    k.info = true;
+    TFrm_SPP_FehlerMeldung f(dm(), k);
+    for (const char* n : {"wwNav_Edit", "wwNav_Post", "wwNav_Delete"}) EXPECT_FALSE(kind<QPushButton>(f, n)->isEnabled()) << n;
+    EXPECT_TRUE(kind<QPushButton>(f, "wwNav_Aufgaben")->isEnabled());
+}
+
+TEST_F(MeldungForm, PictureOfANewReportSavesItFirstAndTakesItsNumber) {
+    QTemporaryDir pic;
+    dm().paths.sTableDirPic = pic.path();
+    TFrm_SPP_FehlerMeldung f(dm(), kontext());
+    kind<QPushButton>(f, "wwNav_Insert")->click();
+    testsupport::bearbeite(kind<QLineEdit>(f, "wwDBEd_BKText"), "Netz gerissen");
+    kind<QRadioButton>(f, "RGBewertung_3")->click();
+    testsupport::bearbeite(kind<QLineEdit>(f, "ed_mnname"), "Meier");
+    ergebnis_ = {{"name_bild_neu", "B020_1.jpg"}};
+    kind<QPushButton>(f, "BtnBildNeu")->click();
+    const int nr = conn().scalar("SELECT LfdNr FROM VAKO020 WHERE Befund_Art='BM'").toInt();
+    ASSERT_GT(nr, 0) << "the report is saved before its picture";
+    ASSERT_EQ(aufrufe_.size(), 1);
+    const core::WindowCall& c = aufrufe_.first();
+    EXPECT_EQ(c.args.value(c.argNames.indexOf("u_zielname")).toString(), QString("B020_%1.jpg").arg(nr));
+    EXPECT_EQ(conn().scalar("SELECT BildNummer FROM VAKO020 WHERE LfdNr=?", {nr}).toString(), "B020_1.jpg");
+}

@@ -1,0 +1,212 @@
+#include "findings/SPP_FehlerMeldung.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "support/Files.h"
+#include "support/VakoDb.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace findings;
+using core::Record;
+
+namespace {
+
+const QDate kHeute = QDate::currentDate();
+
+class FehlerMeldung : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        dm().GlLfdNr005 = 3;
+        k_.objekt = 12;
+        k_.platz = 10;
+        k_.sppName = "Spielplatz Am Stadtpark Nord";
+        k_.objName = "Doppelschaukel";
+        k_.objArt = 2;
+        kopf_ = {"Spielplatz Am Stadtpark Nord", "Doppelschaukel", false};
+        core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 7}, {"Name1", "Huber"}, {"Name2", "Eva"}, {"Telefon", "0221 1"}});
+    }
+    MeldungEingabe eingabe(const QString& text = "Kette lose") {
+        MeldungEingabe e;
+        e.text = text;
+        e.bemerkung = "linke Seite";
+        e.datum = kHeute;
+        e.klasse = 4;
+        e.melder.name = "Meier";
+        e.melder.vorname = "Jan";
+        return e;
+    }
+    db::Row meldung(int nr) { return *conn().first("SELECT * FROM VAKO020 WHERE LfdNr=?", {nr}); }
+    int anzahl(const QString& sql) { return conn().scalar(sql).toInt(); }
+    int eintraege() { return anzahl("SELECT COUNT(*) FROM VAKO011 WHERE SA='BM'"); }
+
+    MeldungKontext k_;
+    MeldungKopf kopf_;
+    platform::ScriptedMessages msgs_;
+};
+
+} // namespace
+
+TEST(FehlerMeldungTitel, JoinedAndCut) {
+    EXPECT_EQ(meldungTitel("Platz", "Rutsche"), "Platz, Rutsche");
+    EXPECT_EQ(meldungTitel("", "Rutsche"), "Rutsche");
+    EXPECT_EQ(meldungTitel("Platz", ""), "Platz");
+    EXPECT_EQ(meldungTitel("Spielplatz Am Stadtpark Nord", "Doppelschaukel").size(), 32);
+}
+
+TEST_F(FehlerMeldung, NewReportWithContactAndItsChangeEachWriteAnEntry) {
+    MeldungEingabe e = eingabe();
+    e.kontakt = 7;
+    const MeldungErgebnis neu = speichereMeldung(dm(), k_, kopf_, 0, e);
+    ASSERT_TRUE(neu.ok()) << neu.message.toStdString();
+    ASSERT_GT(neu.meldung, 0);
+    EXPECT_EQ(neu.ordnr, 2);
+    const db::Row r = meldung(neu.meldung);
+    EXPECT_EQ(r.str("Befund_Art"), "BM");
+    EXPECT_EQ(r.str("AtrNrS"), QString::fromUtf8("Bürgermeldung"));
+    EXPECT_EQ(r.str("TreeTitle"), QString("Spielplatz Am Stadtpark Nord, Doppelschaukel").left(32));
+    EXPECT_EQ(r.toInt("Fehlerklasse"), 4);
+    EXPECT_EQ(r.toInt("Letzt_FK"), 4);
+    EXPECT_EQ(r.date("Letzt_Dat"), kHeute);
+    EXPECT_EQ(r.toInt("LfdNr_VAKO001"), 7);
+    EXPECT_EQ(r.toInt("LfdNr_VAKO010"), 12);
+    EXPECT_EQ(eintraege(), 1);
+    const db::Row kk = *conn().first("SELECT * FROM VAKO011 WHERE SA='BM'");
+    EXPECT_EQ(kk.toInt("LfdNr_VAKO001"), 7);
+    EXPECT_EQ(kk.toInt("LfdNr_VAKO010_A"), 10);
+    EXPECT_EQ(kk.toInt("LfdNr_VAKO010"), 12);
+    EXPECT_EQ(kk.str("Text"), "Meier Jan: Spielplatz Am Stadtpark Nord  Doppelschaukel");
+
+    e.text = "Kette gerissen";
+    const MeldungErgebnis aend = speichereMeldung(dm(), k_, kopf_, neu.meldung, e);
+    ASSERT_TRUE(aend.ok());
+    EXPECT_EQ(aend.meldung, neu.meldung);
+    EXPECT_EQ(meldung(neu.meldung).str("Kurztext"), "Kette gerissen");
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020"), 1);
+    EXPECT_EQ(eintraege(), 2) << "a change writes its own entry";
+    EXPECT_EQ(ladeMeldungMelder(dm(), meldung(neu.meldung)).melder.name, "Huber") << "a contact is read from the contacts";
+}
+
+TEST_F(FehlerMeldung, TypedReporterIsKeptWithTheReportAfterAChange) {
+    MeldungEingabe e = eingabe();
+    e.melder.telefon = "0171 2";
+    const MeldungErgebnis neu = speichereMeldung(dm(), k_, kopf_, 0, e);
+    ASSERT_TRUE(neu.ok());
+    EXPECT_EQ(meldung(neu.meldung).toInt("LfdNr_VAKO001"), 0);
+    ASSERT_TRUE(speichereMeldung(dm(), k_, kopf_, neu.meldung, e).ok());
+    ASSERT_EQ(eintraege(), 2);
+    const MeldungMelder m = ladeMeldungMelder(dm(), meldung(neu.meldung));
+    EXPECT_EQ(m.kontakt, 0);
+    EXPECT_EQ(m.melder.name, "Meier");
+    EXPECT_EQ(m.melder.vorname, "Jan");
+    EXPECT_EQ(m.melder.telefon, "0171 2");
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO006"), 1) << "one reporter row per report";
+}
+
+TEST_F(FehlerMeldung, OlderReportWithoutReporterRowFindsTheOnlyEntryOfItsDay) {
+    core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 50}, {"LfdNr_VAKO010", 12}, {"Befund_Art", "BM"},
+                                                 {"Prf_Datum", kHeute.startOfDay()}, {"LfdNr_VAKO001", 0}});
+    core::insertRecord(conn(), "VAKO011", Record{{"Mandant", 1}, {"LfdNr", 90}, {"SA", "BM"}, {"DokDat", kHeute}, {"LfdNr_VAKO010", 12},
+                                                 {"Text", "Schulz Udo: Platz  Schaukel"}});
+    EXPECT_EQ(ladeMeldungMelder(dm(), meldung(50)).melder.name, "Schulz Udo");
+    core::insertRecord(conn(), "VAKO011", Record{{"Mandant", 1}, {"LfdNr", 91}, {"SA", "BM"}, {"DokDat", kHeute}, {"LfdNr_VAKO010", 12},
+                                                 {"Text", "Schulz Udo: Platz  Schaukel"}});
+    EXPECT_EQ(ladeMeldungMelder(dm(), meldung(50)).melder.name, "") << "two entries of that day name nobody";
+}
+
+TEST_F(FehlerMeldung, FailedSaveWritesNeitherReportNorEntry) {
+    // the report row is refused: no entry
+    MeldungEingabe zuLang = eingabe(QString(81, 'x'));
+    const MeldungErgebnis r1 = speichereMeldung(dm(), k_, kopf_, 0, zuLang);
+    EXPECT_FALSE(r1.ok());
+    EXPECT_EQ(eintraege(), 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO006"), 0);
+
+    // the entry fails: no report
+    conn().exec("DROP TABLE VAKO011");
+    const MeldungErgebnis r2 = speichereMeldung(dm(), k_, kopf_, 0, eingabe());
+    EXPECT_TRUE(r2.isFailed());
+    EXPECT_EQ(r2.meldung, 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020"), 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO006"), 0);
+}
+
+TEST_F(FehlerMeldung, MissingDateOrClassRefusedAndPlaygroundWithoutTextWritesOnlyTheEntry) {
+    MeldungEingabe ohneDatum = eingabe();
+    ohneDatum.datum = {};
+    EXPECT_EQ(speichereMeldung(dm(), k_, kopf_, 0, ohneDatum).message, kMeldungDatumFehlt);
+    MeldungEingabe ohneKlasse = eingabe();
+    ohneKlasse.klasse.reset();
+    EXPECT_EQ(speichereMeldung(dm(), k_, kopf_, 0, ohneKlasse).message, kMeldungKlasseFehlt);
+    EXPECT_EQ(eintraege(), 0);
+
+    const MeldungErgebnis platz = speichereMeldung(dm(), k_, MeldungKopf{"Spielplatz", "", false}, 0, eingabe(""));
+    EXPECT_TRUE(platz.ok());
+    EXPECT_EQ(platz.meldung, 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020"), 0);
+    EXPECT_EQ(eintraege(), 1);
+
+    MeldungEingabe leer;
+    EXPECT_EQ(meldungsPlausi(leer), QString::fromUtf8("Eingabe-Fehler:\r\n\r\nSie haben KEINEN Meldungstext erfasst.\r\n"
+                                                      "Sie haben noch keinen Fehler-Status angegeben.\r\nSie haben kein Datum angegeben.\r\n"
+                                                      "Bei den Meldedaten fehlt der Name.\r\nEs ist eine vorläufige Fehlerklasse anzugeben."));
+    EXPECT_EQ(meldungsPlausi(eingabe()), "");
+}
+
+TEST_F(FehlerMeldung, ChangeAndDeleteByAge) {
+    struct Fall {
+        int tage, zugriff;
+        bool aendern, endgueltig;
+    };
+    const Fall faelle[] = {{0, 0, true, true}, {1, 0, true, true}, {2, 0, true, false},
+                           {7, 0, true, false}, {8, 0, false, false}, {8, 99, true, false}};
+    for (const Fall& f : faelle) {
+        const int nr = 100 + f.tage * 10 + f.zugriff / 99;
+        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", 12}, {"Befund_Art", "BM"},
+                                                     {"Kurztext", "x"}, {"Prf_Datum", kHeute.addDays(-f.tage).startOfDay()}});
+        const db::Row r = meldung(nr);
+        const MeldungAendern a = meldungAendern(r, f.zugriff, kHeute);
+        EXPECT_EQ(a.erlaubt, f.aendern) << f.tage << " days, level " << f.zugriff;
+        EXPECT_EQ(a.warnung.isEmpty(), f.tage <= 7) << f.tage;
+        EXPECT_EQ(meldungEndgueltigLoeschbar(r, kHeute), f.endgueltig) << f.tage;
+    }
+
+    Melder m{"Meier"};
+    ASSERT_TRUE(speichereMelder(dm(), 100, m).ok());
+    ASSERT_TRUE(loescheMeldung(dm(), 100, true).ok());
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020 WHERE LfdNr=100"), 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO006"), 0) << "the reporter row goes with its report";
+    ASSERT_TRUE(loescheMeldung(dm(), 120, false).ok());
+    EXPECT_FALSE(meldung(120).isNull("LoeDat"));
+    EXPECT_TRUE(loescheMeldung(dm(), 999, true).isFailed());
+}
+
+TEST_F(FehlerMeldung, CompletionRefusedWhileAnyTaskRefersToTheReport) {
+    EXPECT_FALSE(meldungHatAufgaben(dm(), 60));
+    core::insertRecord(conn(), "VAKO040", Record{{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 12}, {"LfdNr_VAKO020", 60},
+                                                 {"Erledigt", kHeute.startOfDay()}, {"LoeDat", kHeute.startOfDay()}});
+    EXPECT_TRUE(meldungHatAufgaben(dm(), 60)) << "a finished and deleted task counts too";
+}
+
+TEST_F(FehlerMeldung, OnePicturePerReportDeletedWithItsCopy) {
+    QTemporaryDir pic, lok;
+    dm().paths.sTableDirPic = pic.path();
+    dm().paths.sTableDirPic_Lok = lok.path();
+    core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 70}, {"LfdNr_VAKO010", 12}, {"Befund_Art", "BM"}});
+    EXPECT_EQ(meldungBildName(meldung(70)), "B020_70.jpg");
+    for (const QString& d : {pic.path(), lok.path()}) testsupport::writeFile(d + "/B020_70.jpg", "jpg");
+    conn().execute("UPDATE VAKO020 SET BildNummer='B020_70.jpg' WHERE LfdNr=70");
+    EXPECT_EQ(meldungBildName(meldung(70)), "B020_70.jpg");
+
+    ASSERT_TRUE(loescheMeldungBild(dm(), 70, "B020_70.jpg").ok());
+    EXPECT_FALSE(QFile::exists(pic.path() + "/B020_70.jpg"));
+    EXPECT_FALSE(QFile::exists(lok.path() + "/B020_70.jpg"));
+    EXPECT_TRUE(meldung(70).isNull("BildNummer"));
+    EXPECT_EQ(loescheMeldungBild(dm(), 70, "B020_70.jpg").message, kMeldungBildFehlt);
+}
