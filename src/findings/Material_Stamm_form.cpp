@@ -1,0 +1,527 @@
+#include "findings/Material_Stamm_form.h"
+
+#include "core/DataModule.h"
+#include "core/FormBits_form.h"
+#include "core/Funktions_Zugriff.h"
+#include "core/Grid.h"
+#include "core/Grid_form.h"
+#include "core/UnivScreen.h"
+#include "core/WindowRegistry.h"
+#include "findings/Objekt_Befund_Stamm.h"
+#include "platform/MessageService.h"
+#include "platform/PathMapping.h"
+#include "platform/Process.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace findings {
+
+using platform::MessageService;
+
+namespace {
+const QString kAktiv = QStringLiteral("background: #FFFFFF;");
+const QString kGesperrt = QStringLiteral("background: #F2F9FF;");   // $FFF9F2
+constexpr int kListenZeilen = 15;
+
+const QList<core::GridColumn>& dokumentSpalten() {
+    static const QList<core::GridColumn> s = {{QStringLiteral("Art"), QStringLiteral("Art"), 15},
+                                              {QStringLiteral("Datum"), QStringLiteral("Datum"), 9, core::GridFormat::Date},
+                                              {QStringLiteral("Titel"), QStringLiteral("Titel"), 50},
+                                              {QStringLiteral("DateiName"), QStringLiteral("Datei-Name"), 25}};
+    return s;
+}
+
+QListWidget* klassenListe(const QString& name, const QString& farbe) {
+    auto* l = new QListWidget;
+    l->setObjectName(name);
+    l->setStyleSheet(QStringLiteral("QListWidget::item { background: %1; color: black; } "
+                                    "QListWidget::item:selected { background: palette(highlight); color: palette(highlighted-text); }")
+                         .arg(farbe));
+    return l;
+}
+
+void fuelleListe(QListWidget* l, const db::Rows& rows, int aufNr, int* stehe) {
+    const QSignalBlocker b(l);
+    l->clear();
+    *stehe = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        const db::Row& r = rows.at(i);
+        l->addItem(r.str(QStringLiteral("Bezeichnung")) + QStringLiteral("   [") + r.str(QStringLiteral("LfdNr")) + QLatin1Char(']'));
+        if (aufNr > 0 && r.toInt(QStringLiteral("LfdNr")) == aufNr && *stehe == 0) *stehe = i;
+    }
+    l->setCurrentRow(rows.isEmpty() ? -1 : *stehe);
+}
+} // namespace
+
+TFrm_Material_Stamm::TFrm_Material_Stamm(core::TDataModule01& dm, QWidget* AOwner) : QDialog(AOwner), dm_(dm), stamm_(dm) {
+    setWindowTitle(QStringLiteral("Material-Stamm-Daten"));
+    buildUi();
+    core::TA_UnivScreen::Scale(this, 768);
+    if (const QScreen* s = screen()) resize(width(), s->availableGeometry().height() - dm_.GLTBHeight);
+    move(5, 0);
+    DBG091->hide();
+}
+
+void TFrm_Material_Stamm::registerWindow() {
+    core::WindowRegistry::add(kMaterialStammWindow, [](QWidget* parent, core::TDataModule01& dm, const QVariantList&) {
+        TFrm_Material_Stamm f(dm, parent);
+        return f.exec();
+    });
+}
+
+void TFrm_Material_Stamm::buildUi() {
+    auto* haupt = new QVBoxLayout(this);
+    auto* tb = new QHBoxLayout;
+    BtnEnde = core::knopf(QStringLiteral("BtnEnde"), QStringLiteral("Ende"), QStringLiteral("Verarbeitung verlassen, zurück ins Menu"));
+    BtnHoeher = core::knopf(QStringLiteral("wwDBNav1Hoeher"), QStringLiteral("höher"), QStringLiteral("zurück zur höheren  Ebene gehen"));
+    BtnTiefer = core::knopf(QStringLiteral("wwDBNav1Tiefer"), QStringLiteral("tiefer"), QStringLiteral("In die nächste Ebene gehen"));
+    BtnNeu = core::knopf(QStringLiteral("wwDBNav1Insert"), QStringLiteral("Neu"));
+    BtnAendern = core::knopf(QStringLiteral("wwDBNav1Edit"), QStringLiteral("Ändern"));
+    BtnSpeichern = core::knopf(QStringLiteral("wwDBNav1Post"), QStringLiteral("SPEICHERN"));
+    BtnLoeschen = core::knopf(QStringLiteral("wwDBNav1Delete"), QStringLiteral("Löschen"));
+    BtnCancel = core::knopf(QStringLiteral("wwDBNav1Cancel"), QStringLiteral("Cancel"));
+    for (QPushButton* b : {BtnEnde, BtnHoeher, BtnTiefer, BtnNeu, BtnAendern, BtnSpeichern, BtnLoeschen, BtnCancel}) tb->addWidget(b);
+    tb->addStretch();
+    haupt->addLayout(tb);
+
+    auto* mitte = new QHBoxLayout;
+    auto* links = new QVBoxLayout;
+    auto* such = new QHBoxLayout;
+    EdSuche = core::edit(QStringLiteral("EdSuche"));
+    such->addWidget(core::label(QStringLiteral("Suche:")));
+    such->addWidget(EdSuche);
+    links->addLayout(such);
+    LblTitel = core::label(QString(), QStringLiteral("LblTitel"));
+    links->addWidget(LblTitel);
+    DBCtrlGrid1 = klassenListe(QStringLiteral("DBCtrlGrid1"), QStringLiteral("#F4FAFF"));   // $FFFAF4
+    DBCtrlGrid2 = klassenListe(QStringLiteral("DBCtrlGrid2"), QStringLiteral("#FFFFDD"));   // $DDFFDD
+    links->addWidget(DBCtrlGrid1, 1);
+    links->addWidget(DBCtrlGrid2, 1);
+    mitte->addLayout(links, 1);
+
+    PageControl1 = new QTabWidget;
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    // Beschreibung
+    auto* sB = new QWidget;
+    auto* gB = new QGridLayout(sB);
+    LblArt = core::label(QStringLiteral("Material-Klasse"), QStringLiteral("LblArt"));
+    StatusK = core::label(QStringLiteral("INFO"), QStringLiteral("StatusK"));
+    EdObjektKlasse = core::edit(QStringLiteral("EdObjektKlasse"), 60);
+    lblanzverwendung = core::label(QString(), QStringLiteral("lblanzverwendung"));
+    EdKurzText = core::edit(QStringLiteral("EdKurzText"), 80);
+    MLangtext = new QPlainTextEdit;
+    MLangtext->setObjectName(QStringLiteral("MLangtext"));
+    core::begrenzeText(MLangtext, 500);
+    DBLfdNr = core::edit(QStringLiteral("DBLfdNr"));
+    DBLfdNr->setReadOnly(true);
+    gB->addWidget(LblArt, 0, 0, 1, 2);
+    gB->addWidget(StatusK, 0, 2);
+    core::addFeld(gB, 1, 0, QStringLiteral("Bezeichnung"), EdObjektKlasse);
+    gB->addWidget(lblanzverwendung, 1, 2);
+    core::addFeld(gB, 2, 0, QStringLiteral("Bezeichnung"), EdKurzText, 2);
+    core::addFeld(gB, 3, 0, QStringLiteral("Langtext"), MLangtext, 2);
+    core::addFeld(gB, 4, 0, QStringLiteral("LfdNr"), DBLfdNr);
+    gB->setRowStretch(5, 1);
+    PageControl1->addTab(sB, QStringLiteral("Beschreibung"));
+    // Dokumente
+    auto* sD = new QWidget;
+    auto* vD = new QVBoxLayout(sD);
+    BtnDokVw = core::knopf(QStringLiteral("BtnDokVw"), QStringLiteral("Dokumenten-Vw"));
+    CBGesamt = core::box(QStringLiteral("CBGesamt"), QStringLiteral("  Dokumente der gesamten Klasse"));
+    CBGesamt->setToolTip(QStringLiteral("Dokumente der gesamten Klasse mit anzeigen"));
+    DBG091 = new QTableWidget(0, int(dokumentSpalten().size()));
+    DBG091->setObjectName(QStringLiteral("DBG091"));
+    QStringList titel;
+    for (const core::GridColumn& c : dokumentSpalten()) titel << c.title;
+    DBG091->setHorizontalHeaderLabels(titel);
+    DBG091->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBG091->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBG091->verticalHeader()->hide();
+    LblKeineDok = core::label(QStringLiteral("Keine Dokumente zum Stammsatz vorhanden"), QStringLiteral("LblKeineDok"));
+    vD->addWidget(BtnDokVw);
+    vD->addWidget(CBGesamt);
+    vD->addWidget(LblKeineDok);
+    vD->addWidget(DBG091, 1);
+    PageControl1->addTab(sD, QStringLiteral("Dokumente"));
+    PageControl1->addTab(new QWidget, QStringLiteral("Karteikarte"));
+    // Verwendung
+    auto* sV = new QWidget;
+    auto* vV = new QVBoxLayout(sV);
+    LblVerwKopf = core::label(QStringLiteral("   Nachweisliste für  "), QStringLiteral("LblVerwKopf"));
+    LblIdNr = core::label(QString(), QStringLiteral("LblIdNr"));
+    lblanzverwendung2 = core::label(QString(), QStringLiteral("lblanzverwendung2"));
+    BtnExport = core::knopf(QStringLiteral("BtnExport"), QStringLiteral("Export"));
+    PHinweis = core::label(QString(), QStringLiteral("PHinweis"));
+    PHinweis->setStyleSheet(QStringLiteral("background: #FFFFB7;"));   // $B7FFFF
+    wwDBGVerwendung = new QTableView;
+    wwDBGVerwendung->setObjectName(QStringLiteral("wwDBGVerwendung"));
+    verwendung_ = new core::GridModel(dm_.db(), this);
+    verwendung_->setColumns({{QStringLiteral("Ident"), QStringLiteral("Objekt-Id"), 18},
+                             {QStringLiteral("platz"), QStringLiteral("Platz"), 30},
+                             {QStringLiteral("objekt"), QStringLiteral("Objekt"), 60}});
+    core::setupGridView(wwDBGVerwendung, verwendung_);
+    for (QWidget* w : {static_cast<QWidget*>(LblVerwKopf), static_cast<QWidget*>(LblIdNr), static_cast<QWidget*>(lblanzverwendung2),
+                       static_cast<QWidget*>(BtnExport), static_cast<QWidget*>(PHinweis)})
+        vV->addWidget(w);
+    vV->addWidget(wwDBGVerwendung, 1);
+    PageControl1->addTab(sV, QStringLiteral("Verwendung"));
+    mitte->addWidget(PageControl1, 2);
+    haupt->addLayout(mitte, 1);
+
+    connect(BtnEnde, &QPushButton::clicked, this, &QDialog::close);
+    connect(BtnTiefer, &QPushButton::clicked, this, [this] { tiefer(); });
+    connect(BtnHoeher, &QPushButton::clicked, this, [this] { hoeher(); });
+    connect(BtnNeu, &QPushButton::clicked, this, [this] { neu(); });
+    connect(BtnAendern, &QPushButton::clicked, this, [this] {
+        if (PageControl1->currentIndex() == Beschreibung) SetzStatus(QLatin1Char('E'));
+    });
+    connect(BtnSpeichern, &QPushButton::clicked, this, [this] { speichern(); });
+    connect(BtnCancel, &QPushButton::clicked, this, [this] { abbrechen(); });
+    connect(BtnLoeschen, &QPushButton::clicked, this, [this] { loeschen(); });
+    connect(EdSuche, &QLineEdit::textChanged, this, [this] {
+        if (b_first || !EdSuche->hasFocus()) return;
+        BtnCancel->setEnabled(true);
+        ladeHauptklassen(0);
+        if (akt_ebene == 0) VersorgBS_Klasse();
+    });
+    connect(DBCtrlGrid1, &QListWidget::currentRowChanged, this, [this] {
+        if (b_first || akt_ebene != 0) return;
+        VersorgBS_Klasse();
+    });
+    connect(DBCtrlGrid1, &QListWidget::itemClicked, this, [this] {
+        PageControl1->setCurrentIndex(Beschreibung);
+        if (v_status != QLatin1Char('B')) abbrechen();
+        VersorgBS_Klasse();
+        SetzStatus(QLatin1Char('B'));
+    });
+    connect(DBCtrlGrid2, &QListWidget::currentRowChanged, this, [this] {
+        if (!b_first && akt_ebene == 1) VersorgBS_Klasse();
+    });
+    connect(DBCtrlGrid2, &QListWidget::itemClicked, this, [this] {
+        if (v_status != QLatin1Char('B')) abbrechen();
+        VersorgBS_Klasse();
+        SetzStatus(QLatin1Char('B'));
+    });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int s) { seiteGewechselt(s); });
+    connect(EdObjektKlasse, &QLineEdit::textEdited, this, [this] { b_modified_33 = true; });
+    connect(CBGesamt, &QCheckBox::toggled, this, [this] { zeigeDokumente(); });
+    connect(BtnDokVw, &QPushButton::clicked, this, [this] {
+        dokumentenVerwaltung();
+        zeigeDokumente();
+    });
+    connect(DBG091, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        if (row < 0 || row >= dokumente_.size()) return;
+        if (dm_.paths.sDokDir.isEmpty()) dm_.paths.sDokDir = dm_.paths.sTableDir + QStringLiteral("\\Dokumente");
+        const QString pfad = dm_.paths.sDokDir + QLatin1Char('\\') + dokumente_.at(row).str(QStringLiteral("DateiName"));
+        const QString nativ = platform::mapPath(pfad);
+        if (!nativ.isEmpty() && QFileInfo::exists(nativ)) platform::openWithAssociatedProgram(nativ);
+        else MessageService::warning(QStringLiteral("Meldung:\r\n\r\nDie Datei:\r\n") + pfad + QStringLiteral("\r\nwurde nicht gefunden!"));
+    });
+    connect(BtnExport, &QPushButton::clicked, this, [this] { exportieren(); });
+}
+
+void TFrm_Material_Stamm::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!aktiviert_) {
+        aktiviert_ = true;
+        aktivieren();
+    }
+}
+
+void TFrm_Material_Stamm::aktivieren() {
+    b_first = true;
+    v_status = QLatin1Char('B');
+    PHinweis->hide();
+    LblArt->setText(QStringLiteral("Material-Klasse"));
+    lblanzverwendung->clear();
+    LblTitel->setText(QStringLiteral("(1) Material-Klassen"));
+    akt_ebene = 0;
+    BtnHoeher->setEnabled(false);
+    EdSuche->clear();
+    PageControl1->setCurrentIndex(Beschreibung);
+    DBCtrlGrid1->show();
+    DBCtrlGrid2->hide();
+    ladeHauptklassen(0);
+    b_first = false;
+    if (!haupt_.isEmpty()) VersorgBS_Klasse();
+    SetzStatus(QLatin1Char('B'));
+}
+
+void TFrm_Material_Stamm::ladeHauptklassen(int aufNr) {
+    haupt_ = stamm_.hauptklassen(EdSuche->text().trimmed());
+    int stehe = 0;
+    fuelleListe(DBCtrlGrid1, haupt_, aufNr, &stehe);
+    const db::Row* h = aktHaupt();
+    akt_matLfdNr = h ? h->toInt(QStringLiteral("LfdNr")) : 0;
+    akt_matgruppe = h ? h->toInt(QStringLiteral("Gruppe")) : 0;
+}
+
+void TFrm_Material_Stamm::ladeUnterklassen(int aufNr) {
+    const db::Row* h = aktHaupt();
+    unter_ = h ? stamm_.unterklassen(h->toInt(QStringLiteral("LfdNr")), EdSuche->text().trimmed()) : db::Rows{};
+    int stehe = 0;
+    fuelleListe(DBCtrlGrid2, unter_, aufNr, &stehe);
+    const db::Row* u = aktUnter();
+    akt_matLfdNr = u ? u->toInt(QStringLiteral("LfdNr")) : 0;
+    akt_matgruppe = u ? u->toInt(QStringLiteral("Gruppe")) : 0;
+}
+
+void TFrm_Material_Stamm::VersorgBS_Klasse() {
+    const db::Row* k = aktKlasse();
+    core::nurLesen(EdObjektKlasse, true);
+    EdObjektKlasse->setStyleSheet(kGesperrt);
+    if (!k) {
+        akt_matLfdNr = akt_matgruppe = akt_klfdnr = 0;
+        for (QLineEdit* e : {EdObjektKlasse, EdKurzText, DBLfdNr}) e->clear();
+        MLangtext->clear();
+        lblanzverwendung->clear();
+        lblanzverwendung2->clear();
+        return;
+    }
+    const bool haupt = akt_ebene == 0;
+    akt_matLfdNr = akt_klfdnr = k->toInt(QStringLiteral("LfdNr"));
+    akt_matgruppe = k->toInt(QStringLiteral("Gruppe"));
+    EdObjektKlasse->setText(k->str(QStringLiteral("Bezeichnung")));
+    EdKurzText->setText(k->str(QStringLiteral("Kurztext")));
+    MLangtext->setPlainText(k->str(QStringLiteral("Langtext")));
+    DBLfdNr->setText(k->str(QStringLiteral("LfdNr")));
+    LblIdNr->setText(QStringLiteral("IdNr [") + QString::number(akt_klfdnr) + QLatin1Char(']'));
+    LblVerwKopf->setText(QStringLiteral("  Verwendung für: ") + k->str(QStringLiteral("Bezeichnung")));
+    // nothing links objects to materials, so the count is 0
+    const QString zeile = verwendungsZeile(haupt, haupt ? k->toInt(QStringLiteral("AnzGruppe")) : 0, 0);
+    lblanzverwendung->setText(zeile);
+    lblanzverwendung2->setText(zeile);
+}
+
+void TFrm_Material_Stamm::SetzStatus(QChar status) {
+    v_status = status;
+    const bool info = status == QLatin1Char('B');
+    StatusK->setText(info ? QStringLiteral("INFO") : status == QLatin1Char('E') ? QStringLiteral("ÄNDERN") : QStringLiteral("NEU"));
+    StatusK->setStyleSheet(info ? QStringLiteral("color: black;") : status == QLatin1Char('E') ? QStringLiteral("color: green;")
+                                                                                               : QStringLiteral("color: blue;"));
+    BtnNeu->setEnabled(info);
+    BtnAendern->setEnabled(info);
+    BtnSpeichern->setEnabled(!info);
+    BtnCancel->setEnabled(!info);
+    BtnLoeschen->setEnabled(status == QLatin1Char('E'));
+    BtnTiefer->setEnabled(info && akt_ebene == 0);
+    BtnHoeher->setEnabled(info && akt_ebene == 1);
+    for (QWidget* w : {static_cast<QWidget*>(EdObjektKlasse), static_cast<QWidget*>(EdKurzText), static_cast<QWidget*>(MLangtext)}) {
+        core::nurLesen(w, info);
+        w->setStyleSheet(info ? kGesperrt : kAktiv);
+    }
+    if (status == QLatin1Char('I')) {
+        for (QLineEdit* e : {EdObjektKlasse, EdKurzText}) e->clear();
+        MLangtext->clear();
+        lblanzverwendung->clear();
+    }
+}
+
+void TFrm_Material_Stamm::seiteGewechselt(int seite) {
+    PHinweis->hide();
+    DBG091->hide();
+    switch (seite) {
+    case Dokumente: zeigeDokumente(); break;
+    case Karteikarte: karteikarte(); break;
+    case Verwendung: verwendung_->setQuery(stamm_.verwendungAbfrage()); break;
+    default: break;
+    }
+}
+
+void TFrm_Material_Stamm::tiefer() {
+    const db::Row* h = aktHaupt();
+    const QString name = h ? h->str(QStringLiteral("Bezeichnung")) : QString();
+    akt_ebene = 1;
+    LblTitel->setText(QStringLiteral("zu ") + name);
+    LblArt->setText(QStringLiteral("Unterklasse zu ") + name);
+    DBCtrlGrid1->hide();
+    DBCtrlGrid2->show();
+    BtnHoeher->setEnabled(true);
+    BtnTiefer->setEnabled(false);
+    PageControl1->setCurrentIndex(Beschreibung);
+    ladeUnterklassen(0);
+    VersorgBS_Klasse();
+}
+
+void TFrm_Material_Stamm::hoeher() {
+    const db::Row* h = aktHaupt();
+    const int zurueck = h ? h->toInt(QStringLiteral("LfdNr")) : 0;
+    akt_ebene = 0;
+    LblTitel->setText(QStringLiteral("Material-Klasse"));
+    LblArt->setText(QStringLiteral("Material-Klasse"));
+    DBCtrlGrid2->hide();
+    DBCtrlGrid1->show();
+    BtnHoeher->setEnabled(false);
+    BtnTiefer->setEnabled(true);
+    PageControl1->setCurrentIndex(Beschreibung);
+    ladeHauptklassen(zurueck);   // read again: its sub-class count may have changed below
+    VersorgBS_Klasse();
+}
+
+void TFrm_Material_Stamm::neu() {
+    switch (PageControl1->currentIndex()) {
+    case Dokumente:
+        dokumentenVerwaltung();
+        zeigeDokumente();
+        return;
+    case Beschreibung:
+        if (akt_ebene == 0) {
+            if (!MessageService::confirm(kNeueMaterialFrage)) return;
+            b_ok_neu = true;
+            akt_matgruppe = 0;
+        } else if (!aktHaupt()) {
+            return;   // a sub-class needs its main class
+        }
+        SetzStatus(QLatin1Char('I'));
+        EdObjektKlasse->setFocus();
+        return;
+    default: return;
+    }
+}
+
+void TFrm_Material_Stamm::speichern() {
+    if (PageControl1->currentIndex() != Beschreibung) return;
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    const db::Row* h = aktHaupt();
+    const db::Row* k = aktKlasse();
+    core::WriteResult r;
+    if (v_status == QLatin1Char('I')) {
+        r = stamm_.neueKlasse(akt_ebene == 1 && h ? h->toInt(QStringLiteral("LfdNr")) : 0, EdObjektKlasse->text(), EdKurzText->text(),
+                              MLangtext->toPlainText(), jetzt);
+    } else if (v_status == QLatin1Char('E') && k) {
+        r = stamm_.klasseAendern(k->toInt(QStringLiteral("LfdNr")), EdObjektKlasse->text(), EdKurzText->text(), MLangtext->toPlainText(),
+                                 jetzt);
+    } else {
+        return;
+    }
+    if (!r.ok()) {
+        MessageService::error(r.message);   // the input stays in its mode
+        if (r.isRefused()) EdObjektKlasse->setFocus();
+        return;
+    }
+    b_ok_neu = b_modified_33 = false;
+    if (akt_ebene == 1) ladeUnterklassen(int(r.key));
+    else ladeHauptklassen(int(r.key));
+    SetzStatus(QLatin1Char('B'));
+    VersorgBS_Klasse();
+}
+
+void TFrm_Material_Stamm::abbrechen() {
+    b_ok_neu = b_modified_33 = false;
+    if (!EdSuche->text().isEmpty()) EdSuche->clear();
+    for (QLineEdit* e : {EdObjektKlasse, EdKurzText}) e->clear();
+    MLangtext->clear();
+    lblanzverwendung->clear();
+    if (PageControl1->currentIndex() == Beschreibung) SetzStatus(QLatin1Char('B'));
+    else
+        for (QWidget* w : {static_cast<QWidget*>(EdObjektKlasse), static_cast<QWidget*>(EdKurzText), static_cast<QWidget*>(MLangtext)})
+            core::nurLesen(w, true);
+}
+
+void TFrm_Material_Stamm::loeschen() {
+    const db::Row* k = aktKlasse();
+    if (PageControl1->currentIndex() != Beschreibung || v_status != QLatin1Char('E') || !k) return;
+    const bool haupt = akt_ebene == 0;
+    // the question names the class that goes, whatever the name field holds
+    const KlassenLoeschung l = stamm_.loeschung(k->toInt(QStringLiteral("LfdNr")), haupt, k->str(QStringLiteral("Bezeichnung")));
+    if (!l.lesefehler.isEmpty()) MessageService::error(l.lesefehler);
+    if (!MessageService::confirm(l.frage)) {
+        abbrechen();
+        return;
+    }
+    const core::WriteResult r = stamm_.loeschen(l, haupt);
+    if (r.ok()) {
+        b_modified_33 = false;
+    } else {
+        MessageService::error(kLoeschKlasseFehler);
+        MessageService::warning(kLoeschAbbruch);
+    }
+    if (haupt) ladeHauptklassen(0);
+    else ladeUnterklassen(0);
+    for (QLineEdit* e : {EdObjektKlasse, EdKurzText}) e->clear();
+    MLangtext->clear();
+}
+
+void TFrm_Material_Stamm::zeigeDokumente() {
+    const db::Row* k = aktKlasse();
+    dokumente_ = k ? stamm_.dokumente(k->toInt(QStringLiteral("LfdNr")), k->toInt(QStringLiteral("Gruppe")), CBGesamt->isChecked()) : db::Rows{};
+    const QList<core::GridColumn>& spalten = dokumentSpalten();
+    DBG091->setRowCount(int(dokumente_.size()));
+    for (int r = 0; r < dokumente_.size(); ++r)
+        for (int c = 0; c < spalten.size(); ++c)
+            DBG091->setItem(r, c, new QTableWidgetItem(core::gridText(dokumente_.at(r).value(spalten.at(c).field), spalten.at(c))));
+    DBG091->setVisible(!dokumente_.isEmpty());
+    LblKeineDok->setVisible(dokumente_.isEmpty());
+}
+
+void TFrm_Material_Stamm::karteikarte() {
+    if (core::Funktions_Zugriff(dm_, QStringLiteral("Karteikarte"), false)) {
+        dm_.paths.VuString2 = QStringLiteral("Objektklasse: ") + EdObjektKlasse->text();
+        dm_.paths.VuString3 = LblArt->text();
+        core::WindowRegistry::open(this, dm_,
+                                   core::WindowCall{QStringLiteral("TFrmVAKO_Kartei"), QStringLiteral("Karteikarte"),
+                                                    {"u_lfdnr001", "u_lfdnr005", "u_lfdnr010", "u_lfdnr010A", "u_lfdnr030", "u_lfdnr061",
+                                                     "u_btnwkz", "u_vorlage", "u_gesamt"},
+                                                    {0, 0, 0, 0, akt_matLfdNr, 0, QStringLiteral("11111111110"), QString(), QStringLiteral("0")}});
+    }
+    PageControl1->setCurrentIndex(Beschreibung);
+}
+
+void TFrm_Material_Stamm::dokumentenVerwaltung() {
+    core::WindowRegistry::open(this, dm_,
+                               core::WindowCall{QStringLiteral("TFrmA_DokuVW"), QStringLiteral("Dokumenten-Verwaltung"),
+                                                {"u_ueb", "u_001", "u_005", "u_010A", "u_010", "u_030", "u_030A", "u_040", "u_041", "ueb_artnr",
+                                                 "ueb_dokart", "ueb_titel", "Berecht"},
+                                                {true, 0, 0, 0, 0, akt_matLfdNr, 0, 0, 0, QString(), QString(), QString(), 1}});
+}
+
+void TFrm_Material_Stamm::exportieren() {
+    PHinweis->setText(kExportWirdErstellt);
+    PHinweis->show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::processEvents();
+    QString pfad;
+    const core::WriteResult r = stamm_.exportVerwendung(EdObjektKlasse->text(), &pfad);
+    QApplication::restoreOverrideCursor();
+    if (r.ok()) MessageService::warning(exportMeldung(pfad));
+    else MessageService::error(r.message);
+    PHinweis->hide();
+}
+
+void TFrm_Material_Stamm::closeEvent(QCloseEvent* e) {
+    if (b_modified_33 && !MessageService::confirm(kVerwerfenFrage)) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+const db::Row* TFrm_Material_Stamm::aktHaupt() const {
+    const int i = DBCtrlGrid1->currentRow();
+    return i >= 0 && i < haupt_.size() ? &haupt_.at(i) : nullptr;
+}
+
+const db::Row* TFrm_Material_Stamm::aktUnter() const {
+    const int i = DBCtrlGrid2->currentRow();
+    return i >= 0 && i < unter_.size() ? &unter_.at(i) : nullptr;
+}
+
+const db::Row* TFrm_Material_Stamm::aktKlasse() const { return akt_ebene == 0 ? aktHaupt() : aktUnter(); }
+
+} // namespace findings

@@ -1,0 +1,117 @@
+#include "findings/Material_Stamm.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "findings/Objekt_Befund_Stamm.h"
+#include "support/VakoDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace findings;
+using core::Record;
+
+namespace {
+
+const QDateTime kJetzt(QDate(2024, 6, 3), QTime(9, 30));
+
+// Main class 10 "Holz" with sub-classes 11 "Lärche" and 12 "Eiche"; main class 20 "Metall" alone; entry 5 of
+// another family of the code list carries Gruppe 10 too. Object class 10 exists and an object uses it.
+class Material : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        klasse(10, 10, "Holz");
+        klasse(11, 10, "Lärche");
+        klasse(12, 10, "Eiche");
+        klasse(20, 20, "Metall");
+        core::insertRecord(conn(), "VAKO058", Record{{"LfdNr", 5}, {"Gruppe", 10}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"}, {"Bezeichnung", "HU"}});
+        core::insertRecord(conn(), "VAKO033", Record{{"LfdNr", 10}, {"Gruppe", 10}, {"Klasse", "Schaukel"}});
+        for (auto [nr, gr, kl] : {std::tuple{1, 1, 0}, {2, 1, 10}})
+            core::insertRecord(conn(), "VAKO010", Record{{"LfdNr", nr}, {"Gruppe", gr}, {"ObjektKlassenId", kl}, {"ObjektBezeichnung", "O"}});
+    }
+    void klasse(int nr, int gruppe, const QString& name) {
+        core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"SA", "M"}, {"Abk", "MATERIAL"},
+                                                     {"Bezeichnung", name}});
+    }
+    QList<int> nummern() {
+        QList<int> out;
+        for (const db::Row& r : conn().select("SELECT LfdNr FROM VAKO058 ORDER BY LfdNr")) out << r.toInt("LfdNr");
+        return out;
+    }
+    MaterialStamm stamm_{dm()};
+};
+
+TEST_F(Material, AMainClassCountsAndTakesItsTwoSubClasses) {
+    const db::Rows h = stamm_.hauptklassen("");
+    ASSERT_EQ(h.size(), 2);
+    EXPECT_EQ(h.at(0).str("Bezeichnung"), "Holz");
+    EXPECT_EQ(verwendungsZeile(true, h.at(0).toInt("AnzGruppe"), 0), "(Hauptklasse nicht verwendet, incl. 2 Unterklassen)");
+    EXPECT_EQ(verwendungsZeile(true, h.at(1).toInt("AnzGruppe"), 0), "(Hauptklasse nicht verwendet)");
+    EXPECT_EQ(stamm_.unterklassen(10, "lÄR").size(), 1) << "search in any case, umlauts included";
+
+    const KlassenLoeschung l = stamm_.loeschung(10, true, "Holz");
+    EXPECT_EQ(l.frage, "Frage zum LÖSCHEN:\r\n\r\nDie Klasse besitzt 2 Unterklassen\r\nund insgesamt 0 Stamm-Befunde\r\n\r\n"
+                       "Sind Sie sich absolut sicher, die angewählte Klasse:\r\n\r\n>>>    Holz\r\n\r\nendgültig zu LÖSCHEN?");
+    EXPECT_TRUE(stamm_.loeschung(20, true, "Metall").frage.contains("Die Klasse besitzt 0 Stamm-Befunde\r\n\r\nSind"));
+    ASSERT_TRUE(stamm_.loeschen(l, true).ok());
+    EXPECT_EQ(nummern(), (QList<int>{5, 20})) << "the other family's entry with the same Gruppe stays";
+}
+
+TEST_F(Material, ASubClassGoesAloneAndAFailedDeletionLeavesEveryRow) {
+    ASSERT_TRUE(stamm_.loeschen(stamm_.loeschung(12, false, "Eiche"), false).ok());
+    EXPECT_EQ(nummern(), (QList<int>{5, 10, 11, 20}));
+    EXPECT_TRUE(stamm_.loeschen(stamm_.loeschung(12, false, "Eiche"), false).isFailed()) << "a class already gone is no success";
+
+    // the sub-class's row refuses its deletion after the main class's row went
+    if (conn().engine() == db::Engine::SQLite) {
+        conn().exec("CREATE TRIGGER nein BEFORE DELETE ON VAKO058 WHEN OLD.LfdNr=11 BEGIN SELECT RAISE(ABORT,'nein'); END");
+    } else {
+        conn().exec("CREATE FUNCTION nein() RETURNS trigger AS $$ BEGIN IF OLD.lfdnr=11 THEN RAISE EXCEPTION 'nein'; END IF; "
+                    "RETURN OLD; END $$ LANGUAGE plpgsql");
+        conn().exec("CREATE TRIGGER nein BEFORE DELETE ON VAKO058 FOR EACH ROW EXECUTE FUNCTION nein()");
+    }
+    const core::WriteResult r = stamm_.loeschen(stamm_.loeschung(10, true, "Holz"), true);
+    ASSERT_TRUE(r.isFailed());
+    EXPECT_EQ(r.message, kLoeschKlasseFehler);
+    EXPECT_EQ(nummern(), (QList<int>{5, 10, 11, 20}));
+}
+
+TEST_F(Material, NewAndChangedClassesKeepQuotesAndTheirGroup) {
+    const core::WriteResult h = stamm_.neueKlasse(0, "Kunststoff d'Or", "kurz 'x'", "lang", kJetzt);
+    ASSERT_TRUE(h.ok()) << h.message.toStdString();
+    EXPECT_EQ(h.key, 21) << "the highest number of the whole code list plus one";
+    const core::WriteResult u = stamm_.neueKlasse(10, "Buche", "", "", kJetzt);
+    ASSERT_TRUE(u.ok());
+    const db::Row n = *conn().first("SELECT * FROM VAKO058 WHERE LfdNr=21");
+    EXPECT_EQ(n.toInt("Gruppe"), 21);
+    EXPECT_EQ(n.str("Bezeichnung"), "Kunststoff d'Or");
+    EXPECT_EQ(n.str("SA") + n.str("Abk"), "MMATERIAL");
+    EXPECT_EQ(n.str("ErstKenn"), dm().GlNKz);
+    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO058 WHERE LfdNr=?", {u.key}).toInt(), 10);
+
+    ASSERT_TRUE(stamm_.klasseAendern(11, "Lärche's", "k", "l", kJetzt).ok());
+    EXPECT_EQ(conn().scalar("SELECT Bezeichnung FROM VAKO058 WHERE LfdNr=11").toString(), "Lärche's");
+    EXPECT_TRUE(stamm_.neueKlasse(0, "  ", "", "", kJetzt).isRefused());
+    EXPECT_EQ(stamm_.klasseAendern(11, "", "", "", kJetzt).message,
+              "Eingabe-FEHLER:\r\n\r\nEs ist keine Klassenbezeichnung eingegeben!");
+    EXPECT_TRUE(stamm_.klasseAendern(99, "weg", "", "", kJetzt).isFailed()) << "a class deleted meanwhile is not reported saved";
+}
+
+TEST_F(Material, NoObjectCountsAsUsingAMaterial) {
+    const core::GridQuery q = stamm_.verwendungAbfrage();
+    EXPECT_TRUE(conn().select(q.sql, q.binds).isEmpty()) << "object class 10 is no material 10";
+    QTemporaryDir dir;
+    dm().paths.sDatExpDir = dir.path();
+    QString pfad;
+    ASSERT_TRUE(stamm_.exportVerwendung("Holz massiv", &pfad).ok());
+    EXPECT_TRUE(pfad.endsWith("Verwendung_Holzmassiv.csv"));
+    QFile f(QDir(dir.path()).filePath("Verwendung_Holzmassiv.csv"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "ObjektId;Platz;Objekt;Abmass;Flaeche;raum;Gewicht;Maschinell\r\n");
+}
+
+} // namespace
