@@ -1,0 +1,93 @@
+#include "findings/Material_Stamm_form.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/WindowRegistry.h"
+#include "platform/MessageService.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using findings::TFrm_Material_Stamm;
+using testsupport::bearbeite;
+using testsupport::kind;
+
+namespace {
+
+// "Aluminium" (20) sorts before "Holz" (10), which has the sub-classes "Lärche" (11) and "Eiche" (12).
+class MaterialFenster : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm().GlServiceLogin = true;
+        for (auto [nr, gr, name] : {std::tuple{10, 10, "Holz"}, {11, 10, "Lärche"}, {12, 10, "Eiche"}, {20, 20, "Aluminium"}})
+            core::insertRecord(conn(), "VAKO058", core::Record{{"LfdNr", nr}, {"Gruppe", gr}, {"SA", "M"}, {"Abk", "MATERIAL"}, {"Bezeichnung", name}});
+        core::WindowRegistry::setRecorder([](const core::WindowCall&) { return core::WindowResult{}; });
+    }
+    void TearDown() override {
+        core::WindowRegistry::setRecorder({});
+        VakoDbTest::TearDown();
+    }
+    static void klick(const QWidget& f, const char* name) { kind<QPushButton>(f, name)->click(); }
+    platform::ScriptedMessages msgs_;
+};
+
+TEST_F(MaterialFenster, ASavedChangeKeepsTheClassAndAFailedOneKeepsTheInput) {
+    TFrm_Material_Stamm f(dm());
+    f.show();
+    auto* liste = kind<QListWidget>(f, "DBCtrlGrid1");
+    ASSERT_EQ(liste->count(), 2);
+    liste->setCurrentRow(1);
+    EXPECT_EQ(kind<QLabel>(f, "lblanzverwendung")->text(), "(Hauptklasse nicht verwendet, incl. 2 Unterklassen)");
+    klick(f, "wwDBNav1Edit");
+    bearbeite(kind<QLineEdit>(f, "EdObjektKlasse"), "");
+    klick(f, "wwDBNav1Post");
+    EXPECT_TRUE(msgs_.contains("Eingabe-FEHLER:\r\n\r\nEs ist keine Klassenbezeichnung eingegeben!"));
+    EXPECT_EQ(kind<QLabel>(f, "StatusK")->text(), "ÄNDERN") << "the input stays in its mode";
+    bearbeite(kind<QLineEdit>(f, "EdObjektKlasse"), "Zeder's Holz");
+    klick(f, "wwDBNav1Post");
+    EXPECT_EQ(conn().scalar("SELECT Bezeichnung FROM VAKO058 WHERE LfdNr=10").toString(), "Zeder's Holz");
+    EXPECT_EQ(kind<QLabel>(f, "StatusK")->text(), "INFO");
+    ASSERT_EQ(liste->currentRow(), 1);
+    EXPECT_TRUE(liste->currentItem()->text().startsWith("Zeder's Holz"));
+    EXPECT_EQ(kind<QLineEdit>(f, "DBLfdNr")->text(), "10");
+}
+
+TEST_F(MaterialFenster, NewClassesOnBothLevelsAndDeletingAMainClass) {
+    TFrm_Material_Stamm f(dm());
+    f.show();
+    klick(f, "wwDBNav1Insert");
+    EXPECT_TRUE(msgs_.contains("Soll eine NEUE MATERIAL-KLASSE erstellt werden?"));
+    bearbeite(kind<QLineEdit>(f, "EdObjektKlasse"), "Beton");
+    klick(f, "wwDBNav1Post");
+    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO058 WHERE Bezeichnung='Beton'").toInt(), 21);
+
+    auto* liste = kind<QListWidget>(f, "DBCtrlGrid1");
+    liste->setCurrentRow(2);   // Holz
+    klick(f, "wwDBNav1Tiefer");
+    EXPECT_EQ(kind<QLabel>(f, "LblArt")->text(), "Unterklasse zu Holz");
+    EXPECT_EQ(kind<QListWidget>(f, "DBCtrlGrid2")->count(), 2);
+    msgs_.clear();
+    klick(f, "wwDBNav1Insert");
+    EXPECT_TRUE(msgs_.texts().isEmpty()) << "a sub-class is not asked for";
+    bearbeite(kind<QLineEdit>(f, "EdObjektKlasse"), "Buche");
+    klick(f, "wwDBNav1Post");
+    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO058 WHERE Bezeichnung='Buche'").toInt(), 10);
+    klick(f, "wwDBNav1Hoeher");
+    EXPECT_EQ(liste->currentItem()->text().left(4), "Holz") << "back on the main class descended from";
+    EXPECT_EQ(kind<QLabel>(f, "lblanzverwendung")->text(), "(Hauptklasse nicht verwendet, incl. 3 Unterklassen)");
+
+    klick(f, "wwDBNav1Edit");
+    klick(f, "wwDBNav1Delete");
+    EXPECT_TRUE(msgs_.contains("Die Klasse besitzt 3 Unterklassen\r\nund insgesamt 0 Stamm-Befunde")) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO058 WHERE Gruppe=10").toInt(), 0);
+    EXPECT_EQ(liste->count(), 2);
+}
+
+} // namespace
