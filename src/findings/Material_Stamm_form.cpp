@@ -110,7 +110,7 @@ void TFrm_Material_Stamm::buildUi() {
     LblTitel = core::label(QString(), QStringLiteral("LblTitel"));
     links->addWidget(LblTitel);
     DBCtrlGrid1 = klassenListe(QStringLiteral("DBCtrlGrid1"), QStringLiteral("#F4FAFF"));   // $FFFAF4
-    DBCtrlGrid2 = klassenListe(QStringLiteral("DBCtrlGrid2"), QStringLiteral("#FFFFDD"));   // $DDFFDD
+    DBCtrlGrid2 = klassenListe(QStringLiteral("DBCtrlGrid2"), QStringLiteral("#DDFFDD"));   // $DDFFDD
     links->addWidget(DBCtrlGrid1, 1);
     links->addWidget(DBCtrlGrid2, 1);
     mitte->addLayout(links, 1);
