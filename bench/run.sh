@@ -27,6 +27,7 @@ programs=(
   quorvik_bench_aufgabenvw
   quorvik_bench_aufgaben
   quorvik_bench_katalog
+  quorvik_bench_atrart2objekt
   quorvik_bench_aufgabenliste
   quorvik_bench_status
 )

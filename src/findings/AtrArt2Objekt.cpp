@@ -123,18 +123,19 @@ ZuordnungsErgebnis AtrArt2Objekt::zuordnen(const ArtZuordnung& z, const QDateTim
             // read under the lock of the schedule's numbers, so an entry another workstation wrote is seen
             db::Conditions marked(c.dialect());
             marked.in(QStringLiteral("o.LfdNr"), objekte);
-            QSet<int> gelesen;
-            int vorhanden = 0;
-            for (const db::Row& r : c.select(QStringLiteral("SELECT o.LfdNr, (SELECT COUNT(*) FROM VAKO017 s WHERE s.LfdNr_VAKO010=o.LfdNr "
-                                                            "AND s.PruefLfdNr=?) AS Vorhanden FROM VAKO010 o") +
-                                                 marked.where(),
-                                             QVariantList{art} + marked.binds())) {
-                gelesen.insert(r.toInt(QStringLiteral("LfdNr")));
-                if (r.toInt(QStringLiteral("Vorhanden")) > 0) ++vorhanden;
+            const db::Row stand = *c.first(QStringLiteral("SELECT COUNT(*) AS Gelesen, COALESCE(SUM(CASE WHEN EXISTS (SELECT 1 FROM VAKO017 s "
+                                                         "WHERE s.LfdNr_VAKO010=o.LfdNr AND s.PruefLfdNr=?) THEN 1 ELSE 0 END), 0) AS Vorhanden "
+                                                         "FROM VAKO010 o") +
+                                              marked.where(),
+                                          QVariantList{art} + marked.binds());
+            e.vorhanden = stand.toInt(QStringLiteral("Vorhanden"));
+            if (stand.toInt(QStringLiteral("Gelesen")) < objekte.size()) {
+                QSet<int> gelesen;
+                for (const db::Row& r : c.select(QStringLiteral("SELECT o.LfdNr FROM VAKO010 o") + marked.where(), marked.binds()))
+                    gelesen.insert(r.toInt(QStringLiteral("LfdNr")));
+                for (int n : objekte)
+                    if (!gelesen.contains(n)) e.nichtGelesen << n;
             }
-            e.vorhanden = vorhanden;
-            for (int n : objekte)
-                if (!gelesen.contains(n)) e.nichtGelesen << n;
             // PostgreSQL types an untyped parameter in a SELECT list as text
             const bool pg = c.engine() == db::Engine::PostgreSQL;
             auto typed = [pg](const char* type) { return pg ? QStringLiteral("CAST(? AS %1)").arg(QLatin1String(type)) : QStringLiteral("?"); };

@@ -474,6 +474,9 @@ void TFrm_Material_Stamm::karteikarte() {
     if (core::Funktions_Zugriff(dm_, QStringLiteral("Karteikarte"), false)) {
         dm_.paths.VuString2 = QStringLiteral("Objektklasse: ") + EdObjektKlasse->text();
         dm_.paths.VuString3 = LblArt->text();
+        dm_.paths.VuString4.clear();
+        dm_.paths.VuString6.clear();
+        dm_.paths.VuString9.clear();
         core::WindowRegistry::open(this, dm_,
                                    core::WindowCall{QStringLiteral("TFrmVAKO_Kartei"), QStringLiteral("Karteikarte"),
                                                     {"u_lfdnr001", "u_lfdnr005", "u_lfdnr010", "u_lfdnr010A", "u_lfdnr030", "u_lfdnr061",
