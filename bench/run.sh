@@ -24,6 +24,7 @@ programs=(
   quorvik_bench_inhalt
   quorvik_bench_kalender
   quorvik_bench_monitoring
+  quorvik_bench_monitoring_pruefung
   quorvik_bench_katalog
 )
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVIK_BENCH=ON -DQUORVIK_TESTS=OFF >/dev/null
