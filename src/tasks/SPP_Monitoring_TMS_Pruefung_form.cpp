@@ -12,6 +12,7 @@
 
 #include <QButtonGroup>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -134,7 +135,12 @@ QWidget* TFrm_SPP_Monitoring_TMS::seitePruefung() {
     strip->addWidget(lblAtrNr_2);
     for (QPushButton* b : {such, such1, ohne}) strip->addWidget(b);
     RG_FehlerKlasse_Prf = radioGruppe(w, strip, QStringLiteral("RG_FehlerKlasse_Prf"), QStringLiteral("Fehlerklassen"), kKlassenPrf, 0);
-    static_cast<QWidget*>(RG_FehlerKlasse_Prf->parent())->setObjectName(QStringLiteral("P_FK_Prf"));
+    // two columns, as the group is laid out, so the trees keep their height
+    auto* fk = static_cast<QWidget*>(RG_FehlerKlasse_Prf->parent());
+    fk->setObjectName(QStringLiteral("P_FK_Prf"));
+    delete fk->layout();
+    auto* spalten = new QGridLayout(fk);
+    for (int i = 0; i < kKlassenPrf.size(); ++i) spalten->addWidget(RG_FehlerKlasse_Prf->button(i), i % 4, i / 4);
     strip->addStretch();
     l->addLayout(strip);
     connect(RG_FehlerKlasse_Prf, &QButtonGroup::idClicked, this, [this] {
@@ -226,6 +232,7 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteAuftrag(QWidget* seite) {
     connect(wwdbgridatr, &QTableView::pressed, this, [this](const QModelIndex& i) { auftragGewaehlt(i.row()); });
     connect(wwdbgridatr, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { auftragOeffnen(i.row()); });
     seite->layout()->addWidget(spalte);
+    seite->layout()->setAlignment(BtnTermin, Qt::AlignLeft | Qt::AlignTop);
     static_cast<QBoxLayout*>(seite->layout())->setStretchFactor(spalte, 1);
     return seite;
 }
