@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     bench::registerWithBare(dm.db(), "InspectionOrdersOfAYear", 1, [](std::size_t) {
         const core::GridQuery q = tasks::auftragsAbfrage(*g_dm, g_tabellen, jahr());
         g_baum->setEbenen(tasks::auftragsKunden(*g_dm, q),
-                          {[q](const db::Row& k) { return tasks::auftraegeVonKunde(q, k.toInt(QStringLiteral("LfdNr_VAKO001"))); }});
+                          {[q](const db::Row& k) { return tasks::auftraegeVonKunde(*g_dm, q, k.toInt(QStringLiteral("LfdNr_VAKO001"))); }});
         g_baum->lesen(g_baum->index(0, 0));
         benchmark::DoNotOptimize(g_dm->db().scalar(QStringLiteral("SELECT COUNT(*) FROM (") + q.sql + QStringLiteral(") g"), q.binds));
     });

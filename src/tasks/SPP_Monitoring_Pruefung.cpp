@@ -74,9 +74,11 @@ core::GridQuery auftragsKunden(core::TDataModule01& dm, const core::GridQuery& a
             auftraege.binds, QStringLiteral("LfdNr_VAKO001"), {}, QStringLiteral("LfdNr_VAKO001")};
 }
 
-core::GridQuery auftraegeVonKunde(const core::GridQuery& auftraege, int kunde) {
+core::GridQuery auftraegeVonKunde(core::TDataModule01& dm, const core::GridQuery& auftraege, int kunde) {
     core::GridQuery q = auftraege;
-    q.sql = QStringLiteral("SELECT * FROM (") + auftraege.sql + QStringLiteral(") a WHERE a.LfdNr_VAKO001=?");
+    q.sql = QStringLiteral("SELECT a.*, (SELECT c.Name1 FROM ") + db::Resolver(dm.db()).table(QStringLiteral("VAKO001")) +
+            QStringLiteral(" c WHERE c.LfdNr=a.LfdNr_VAKO001) AS KdName1 FROM (") + auftraege.sql +
+            QStringLiteral(") a WHERE a.LfdNr_VAKO001=?");
     q.binds << kunde;
     return q;
 }

@@ -38,8 +38,9 @@ QString datum(const db::Row& r, const QString& feld, const QString& offen) {
     return d.isValid() ? platform::dateText(d) : offen;
 }
 
-// Order tree: customer headers, orders, playgrounds of an order.
-QVariant auftragsZelle(const db::Row& r, int spalte, int role) {
+// Order tree: customer headers, orders, playgrounds of an order. With all customers an order shows its
+// customer's name in place of its kind.
+QVariant auftragsZelle(const db::Row& r, int spalte, int role, bool alleKunden) {
     if (istPlatz(r)) {
         if (role == Qt::DecorationRole && spalte == 0) return playgrounds::ampelBild(ampel(r.value(QStringLiteral("OrdnungsNr"))));
         if (role == Qt::ForegroundRole && spalte == 4) return QColor(0x01, 0x01, 0xDF);
@@ -64,13 +65,19 @@ QVariant auftragsZelle(const db::Row& r, int spalte, int role) {
         case 1: return r.str(QStringLiteral("Status"));
         case 2: return datum(r, QStringLiteral("StartDatum"), QString());
         case 3: return r.str(QStringLiteral("AtrNrS"));
-        case 4: return r.str(QStringLiteral("AtrArt")).toUpper();
+        case 4: return alleKunden ? r.str(QStringLiteral("KdName1")) : r.str(QStringLiteral("AtrArt")).toUpper();
         default: return {};
         }
     }
     if (role == Qt::DisplayRole && spalte == 0)
         return QStringLiteral("KdNr: ") + r.str(QStringLiteral("KdNr")) + QStringLiteral("      ") + r.str(QStringLiteral("Name1"));
     return {};
+}
+
+void auftragsSpalten(BaumModell* m, bool alleKunden) {
+    m->setTitel({QStringLiteral("Prüf-Art"), QStringLiteral("Status"), QStringLiteral("Datum"), QStringLiteral("Auftrag"),
+                 alleKunden ? QStringLiteral("AG") : QStringLiteral("AtrArt")});
+    m->setZelle([alleKunden](const db::Row& r, int, int spalte, int role) { return auftragsZelle(r, spalte, role, alleKunden); });
 }
 
 // Content tree: the playground and its objects.
@@ -152,9 +159,7 @@ QWidget* TFrm_SPP_Monitoring_TMS::seitePruefung() {
     connect(ohne, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::ohneAuftrag);
 
     prfAtr_ = new BaumModell(dm_.db(), this);
-    prfAtr_->setTitel({QStringLiteral("Prüf-Art"), QStringLiteral("Status"), QStringLiteral("Datum"), QStringLiteral("Auftrag"),
-                       QStringLiteral("AtrArt")});
-    prfAtr_->setZelle([](const db::Row& r, int, int spalte, int role) { return auftragsZelle(r, spalte, role); });
+    auftragsSpalten(prfAtr_, false);
     prfInhalt_ = new BaumModell(dm_.db(), this);
     prfInhalt_->setTitel({QStringLiteral("Status"), QStringLiteral("ObjId"), QStringLiteral("Datum"), QStringLiteral("Platz/Objekt")});
     prfInhalt_->setZelle(inhaltsZelle);
@@ -253,6 +258,8 @@ void TFrm_SPP_Monitoring_TMS::pruefungSuchen() {
     prfInhalt_->clear();
     prfBefunde_->clear();
     const bool mandant = dm_.GlMandSys > 0;
+    const bool alle = mandant && akt_kunde < 1;
+    auftragsSpalten(prfAtr_, alle);
     QString fehler;
     bool ok = true;
     int n = 0;
@@ -276,7 +283,6 @@ void TFrm_SPP_Monitoring_TMS::pruefungSuchen() {
     } else {
         const core::GridQuery q = auftragsListe(true);
         const MonitorTabellen t = tabellen_;
-        const bool alle = mandant && akt_kunde < 1;
         const int sortierung = RG_Sort->checkedId(), klasse = std::max(0, RG_FehlerKlasse_Prf->checkedId());
         BaumModell::Ebene inhalt = [this, t, alle, sortierung, klasse](const db::Row& a) {
             // an order of a customer's own database is looked up there under its number
@@ -286,7 +292,7 @@ void TFrm_SPP_Monitoring_TMS::pruefungSuchen() {
         };
         if (mandant)
             ok = prfAtr_->setEbenen(auftragsKunden(dm_, q),
-                                    {[q](const db::Row& k) { return auftraegeVonKunde(q, k.toInt(QStringLiteral("LfdNr_VAKO001"))); }, inhalt},
+                                    {[this, q](const db::Row& k) { return auftraegeVonKunde(dm_, q, k.toInt(QStringLiteral("LfdNr_VAKO001"))); }, inhalt},
                                     &fehler);
         else ok = prfAtr_->setEbenen(q, {inhalt}, &fehler);
         try {

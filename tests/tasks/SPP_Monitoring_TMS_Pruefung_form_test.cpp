@@ -160,6 +160,24 @@ TEST_F(PruefungFenster, AFindingWithATaskIsNotMadeQuestionable) {
     EXPECT_EQ(msgs_.texts().size(), 1);
 }
 
+// Tenant mode with all customers: the orders under their customer's header, the kind column titled "AG"
+// showing the customer's name.
+TEST_F(PruefungFenster, AllCustomersShowTheCustomerInPlaceOfTheKind) {
+    dm().GlMandSys = 1;
+    dm().GlLfdNr001 = 0;
+    core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 12}, {"KdNr", "K12"}, {"Name1", "Stadt A"}});
+    conn().execute("UPDATE VAKO061 SET LfdNr_VAKO001=12");
+    TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
+    f.show();
+    tasks::BaumModell* m = f.auftragsBaum();
+    ASSERT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(m->data(m->index(0, 0)).toString(), "KdNr: K12      Stadt A");
+    EXPECT_EQ(m->headerData(4, Qt::Horizontal).toString(), "AG");
+    f.auftragsKnoten(m->index(0, 0));
+    ASSERT_EQ(m->rowCount(m->index(0, 0)), 1);
+    EXPECT_EQ(m->data(m->index(0, 4, m->index(0, 0))).toString(), "Stadt A");
+}
+
 // The class group picks the playgrounds of an order by the class of their content row (3 here).
 TEST_F(PruefungFenster, ClassGroupFiltersTheOrdersPlaygrounds) {
     TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
