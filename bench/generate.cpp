@@ -81,6 +81,7 @@ public:
         step("VAKO015", [&] { kosten(); });
         step("VAKO031", [&] { zaehlerstaende(); });
         step("Monitoring", [&] { monitoring(); });
+        step("Pruefungen", [&] { pruefungen(); });
     }
 
 private:
@@ -327,6 +328,19 @@ private:
                                   "Fehlerklasse, Bemerkung) SELECT Mandant, LfdNr, LfdNr_VAKO010, LfdNr_VAKO020, LfdNr, Erledigt, "
                                   "'Bauhof', 1, CASE WHEN LfdNr % 50 = 0 THEN '>fraglicher Befund<' ELSE 'erledigt' END "
                                   "FROM VAKO040 WHERE Erledigt IS NOT NULL"));
+    }
+
+    // What the inspections page reads of an order's content: a row of its own for each playground (the
+    // tree's playground nodes) and the inspection dates of the orders that have ended.
+    void pruefungen() {
+        c_.execute(QStringLiteral(
+            "INSERT INTO VAKO051 (Mandant, LfdNr, Gruppe, TreeTitle, LfdNr_VAKO001, LfdNr_VAKO010, Gruppe_VAKO010, LfdNr_VAKO061, "
+            "ObjektArt, AtrJahr, AtrNr, AtrNrS, OrdnungsNr) "
+            "SELECT 1, m.n + k.LfdNr_VAKO061 * 10000 + k.Gruppe_VAKO010, k.Gruppe_VAKO010, g.TreeTitle, g.LfdNr_VAKO001, "
+            "k.Gruppe_VAKO010, k.Gruppe_VAKO010, k.LfdNr_VAKO061, 1, k.AtrJahr, k.AtrNr, k.AtrNrS, g.Fehlerklasse "
+            "FROM (SELECT DISTINCT LfdNr_VAKO061, Gruppe_VAKO010, AtrJahr, AtrNr, AtrNrS FROM VAKO051) k "
+            "JOIN VAKO010 g ON g.LfdNr=k.Gruppe_VAKO010 CROSS JOIN (SELECT MAX(LfdNr) AS n FROM VAKO051) m"));
+        c_.execute(QStringLiteral("UPDATE VAKO051 SET PrfDatum=(SELECT a.EndDatumTats FROM VAKO061 a WHERE a.LfdNr=VAKO051.LfdNr_VAKO061)"));
     }
 
     db::Connection& c_;

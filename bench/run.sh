@@ -26,6 +26,7 @@ programs=(
   quorvik_bench_monitoring
   quorvik_bench_aufgabenvw
   quorvik_bench_aufgaben
+  quorvik_bench_monitoring_pruefung
   quorvik_bench_katalog
   quorvik_bench_aufgabenliste
   quorvik_bench_status

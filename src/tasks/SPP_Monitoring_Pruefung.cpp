@@ -74,9 +74,11 @@ core::GridQuery auftragsKunden(core::TDataModule01& dm, const core::GridQuery& a
             auftraege.binds, QStringLiteral("LfdNr_VAKO001"), {}, QStringLiteral("LfdNr_VAKO001")};
 }
 
-core::GridQuery auftraegeVonKunde(const core::GridQuery& auftraege, int kunde) {
+core::GridQuery auftraegeVonKunde(core::TDataModule01& dm, const core::GridQuery& auftraege, int kunde) {
     core::GridQuery q = auftraege;
-    q.sql = QStringLiteral("SELECT * FROM (") + auftraege.sql + QStringLiteral(") a WHERE a.LfdNr_VAKO001=?");
+    q.sql = QStringLiteral("SELECT a.*, (SELECT c.Name1 FROM ") + db::Resolver(dm.db()).table(QStringLiteral("VAKO001")) +
+            QStringLiteral(" c WHERE c.LfdNr=a.LfdNr_VAKO001) AS KdName1 FROM (") + auftraege.sql +
+            QStringLiteral(") a WHERE a.LfdNr_VAKO001=?");
     q.binds << kunde;
     return q;
 }
@@ -220,22 +222,30 @@ core::GridQuery nichtBegonnenKunden(core::TDataModule01& dm, const MonitorTabell
 core::GridQuery objektBefunde(core::TDataModule01& dm, const MonitorTabellen& t, int platz, int objekt, const QString& atrNrS,
                               const QDate& heute) {
     db::Conditions w(dm.db().dialect());
-    w.equals(QStringLiteral("LfdNr_VAKO010"), objekt);
+    w.equals(QStringLiteral("b.LfdNr_VAKO010"), objekt);
     db::Conditions oder(dm.db().dialect(), db::Conditions::Join::Or);
-    oder.equals(QStringLiteral("AtrNrS"), atrNrS);
+    oder.equals(QStringLiteral("b.AtrNrS"), atrNrS);
     db::Conditions alt(dm.db().dialect());
-    alt.compare(QStringLiteral("Prf_Datum"), QStringLiteral(">="), QDate(heute.year() - 2, 1, 1));
-    alt.compare(QStringLiteral("Fehlerklasse"), QStringLiteral(">"), 1);
+    alt.compare(QStringLiteral("b.Prf_Datum"), QStringLiteral(">="), QDate(heute.year() - 2, 1, 1));
+    alt.compare(QStringLiteral("b.Fehlerklasse"), QStringLiteral(">"), 1);
     oder.add(alt);
     w.add(oder);
-    w.add(QStringLiteral("(Letzt_FK IS NULL OR Letzt_FK<?)"), {9});
-    const QString order = platz == objekt ? QStringLiteral("Fehlerklasse DESC, TreeTitle, LfdNr_VAKO010, Prf_Datum DESC")
-                                          : QStringLiteral("Prf_Datum DESC, Fehlerklasse DESC, TreeTitle");
-    // ten at most: the limit sits inside, the list reads the ten in the same order
+    w.add(QStringLiteral("(b.Letzt_FK IS NULL OR b.Letzt_FK<?)"), {9});
+    const bool platzSelbst = platz == objekt;
+    const QString order = platzSelbst ? QStringLiteral("Fehlerklasse DESC, TreeTitle, LfdNr_VAKO010, Prf_Datum DESC")
+                                      : QStringLiteral("Prf_Datum DESC, Fehlerklasse DESC, TreeTitle");
+    const QString innenOrder = platzSelbst ? QStringLiteral("b.Fehlerklasse DESC, b.TreeTitle, b.LfdNr_VAKO010, b.Prf_Datum DESC")
+                                           : QStringLiteral("b.Prf_Datum DESC, b.Fehlerklasse DESC, b.TreeTitle");
+    // ten at most: the limit sits inside, the list reads the ten in the same order. The object's ident and
+    // playground name are what the completion form of a questionable finding is opened with.
     const QString innen = QStringLiteral(
-        "SELECT Letzt_Dat, TreeTitle, Letzt_FK, Befund_Art, Kurztext AS KTEXT, Befund1, Bericht, ObjektArt, Mandant, LfdNr, Gruppe, "
-        "LfdNr_VAKO010, ErstDat, AendDat, LoeDat, Fehlerklasse, Prf_Datum, AtrNrS, ErstKenn, AendKenn, LoeKenn FROM ") +
-        t.vako020 + w.where() + QStringLiteral(" ORDER BY ") + order + QStringLiteral(", LfdNr LIMIT 10");
+        "SELECT b.Letzt_Dat, b.TreeTitle, b.Letzt_FK, b.Befund_Art, b.Kurztext AS KTEXT, b.Befund1, b.Bericht, b.ObjektArt, "
+        "b.Mandant, b.LfdNr, b.Gruppe, b.LfdNr_VAKO010, b.ErstDat, b.AendDat, b.LoeDat, b.Fehlerklasse, b.Prf_Datum, b.AtrNrS, "
+        "b.ErstKenn, b.AendKenn, b.LoeKenn, b.Gruppe AS platzNr, b.TreeTitle AS Geraet, o.ObjektIdNr, "
+        "s.ObjektBezeichnung AS Bezeichnung FROM ") +
+        t.vako020 + QStringLiteral(" b LEFT OUTER JOIN ") + t.vako010 + QStringLiteral(" o ON o.LfdNr=b.LfdNr_VAKO010 LEFT OUTER JOIN ") +
+        t.vako010 + QStringLiteral(" s ON s.LfdNr=o.Gruppe") + w.where() + QStringLiteral(" ORDER BY ") + innenOrder +
+        QStringLiteral(", b.LfdNr LIMIT 10");
     return {QStringLiteral("SELECT * FROM (") + innen + QStringLiteral(") b"), w.binds(), order, QStringLiteral("LfdNr"),
             QStringLiteral("LfdNr")};
 }

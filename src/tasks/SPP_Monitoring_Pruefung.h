@@ -33,8 +33,8 @@ struct AuftragsFilter {
 core::GridQuery auftragsAbfrage(core::TDataModule01& dm, const MonitorTabellen& t, const AuftragsFilter& a);
 // The customers of that order query, one row each (LfdNr_VAKO001, KdNr, Name1), for the tree's headers.
 core::GridQuery auftragsKunden(core::TDataModule01& dm, const core::GridQuery& auftraege);
-// The orders of one customer of that order query.
-core::GridQuery auftraegeVonKunde(const core::GridQuery& auftraege, int kunde);
+// The orders of one customer of that order query, with the customer's name as `KdName1`.
+core::GridQuery auftraegeVonKunde(core::TDataModule01& dm, const core::GridQuery& auftraege, int kunde);
 extern const QString kAuftragsFehler;   // "<MON_Atr <4858>"
 
 // Page 3: the font colour of an order row (ended green, late red, cancelled grey, active blue).

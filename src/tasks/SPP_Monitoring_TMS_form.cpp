@@ -38,9 +38,6 @@
 
 namespace tasks {
 
-namespace {
-using platform::MessageService;
-
 QButtonGroup* radioGruppe(QWidget* owner, QLayout* into, const QString& name, const QString& titel, const QStringList& items,
                           int vorwahl) {
     auto* box = new QGroupBox(titel, owner);
@@ -58,6 +55,9 @@ QButtonGroup* radioGruppe(QWidget* owner, QLayout* into, const QString& name, co
     into->addWidget(box);
     return g;
 }
+
+namespace {
+using platform::MessageService;
 
 const QStringList kKlassen = {QStringLiteral("ALLE  Befunde"), QStringLiteral("1    Fehlerfreie"), QStringLiteral("2    Pflegemängel"),
                               QStringLiteral("3,4 Leichte Mängel"), QStringLiteral("5,6 Schwere Mängel"),
@@ -77,6 +77,18 @@ core::GridStyle aufgabenStil(const db::Row& r, int status) {
     return s;
 }
 } // namespace
+
+core::GridStyle befundStil(const db::Row& r, int col) {
+    core::GridStyle s;
+    if (col == 0) s.icon = playgrounds::ampelBild(befundAmpel(r));
+    if (col == 6 || col == 7) {
+        const int fk = r.toInt(col == 6 ? QStringLiteral("Fehlerklasse") : QStringLiteral("Letzt_FK"));
+        // the pale yellow cannot be read as text on white: it becomes the cell's ground
+        if (fk == 3 || fk == 4) s.background = klassenFarbe(fk);
+        else s.foreground = klassenFarbe(fk);
+    }
+    return s;
+}
 
 TFrm_SPP_Monitoring_TMS::TFrm_SPP_Monitoring_TMS(core::TDataModule01& dm, int u_register, int u_panel, int u_index,
                                                  int u_PrfErgIdx, int U_PrfArtIdx, QWidget* AOwner)
@@ -189,6 +201,7 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     datum->addWidget(core::label(QStringLiteral("bis ")));
     datum->addWidget(DTP_Bis);
     panel1->addLayout(datum);
+    sortierGruppe(panel1);
     auto* zaehler = new QVBoxLayout;
     zaehler->addWidget(core::label(QStringLiteral("Anzahlen:")));
     lblerg_1 = core::label(QString(), QStringLiteral("lblerg_1"));
@@ -218,17 +231,7 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
                           {"Fehlerklasse", "FK", 3}, {"Letzt_FK", "FK2", 3}, {"KTEXT", "Text", 30}, {"Befund1", "Langtext", 40},
                           {"LfdNr_VAKO010", "Obj.Id", 8}, {"LfdNr", "Bef.Id", 8}, {"LfdNr_VAKO040", "Aufg.Id", 8},
                           {"LfdNr042", "VId", 6}, {"AtrNrS", "Atr-Nr", 12}, {"gruppe_VAKO010", " PId", 1}});
-    befunde_->setStyleHook([](const db::Row& r, int, int col) {
-        core::GridStyle s;
-        if (col == 0) s.icon = playgrounds::ampelBild(befundAmpel(r));
-        if (col == 6 || col == 7) {
-            const int fk = r.toInt(col == 6 ? QStringLiteral("Fehlerklasse") : QStringLiteral("Letzt_FK"));
-            // the pale yellow cannot be read as text on white: it becomes the cell's ground
-            if (fk == 3 || fk == 4) s.background = klassenFarbe(fk);
-            else s.foreground = klassenFarbe(fk);
-        }
-        return s;
-    });
+    befunde_->setStyleHook([](const db::Row& r, int, int col) { return befundStil(r, col); });
     ATV_Befunde = new QTableView(this);
     ATV_Befunde->setObjectName(QStringLiteral("ATV_Befunde"));
     core::setupGridView(ATV_Befunde, befunde_, {true, [this](int row) { befundBearbeiten(row); }});
@@ -491,6 +494,7 @@ void TFrm_SPP_Monitoring_TMS::Neue_Suche() {
     const bool maengel = (s == SeiteMaengel || s == SeiteBM) && !tabellen_.eigeneDb;
     wwDBNavigator1Liste->setVisible((s == SeiteAufgaben && dm_.GlZugriff > 8) || maengel);
     wwDBNavigator1Export->setVisible(maengel);
+    static_cast<QWidget*>(RG_Sort->parent())->setVisible(s != SeiteAufgaben);
     if (s == SeiteAufgaben) {
         gewerke_ = gewerkeListe(dm_);
         QSignalBlocker b(CBGewerk);
@@ -569,8 +573,12 @@ void TFrm_SPP_Monitoring_TMS::aufgabenSuchen() {
 
 void TFrm_SPP_Monitoring_TMS::befundBearbeiten(int row) {
     if (row < 0 || row >= befunde_->rowCount()) return;
-    if (!core::Funktions_Zugriff(dm_, QStringLiteral("Befund-Verwaltung"), false)) return;
-    const db::Row r = befunde_->row(row);
+    if (befundEditor(befunde_->row(row))) befunde_->refresh(row);
+    ATV_Befunde->setFocus();
+}
+
+bool TFrm_SPP_Monitoring_TMS::befundEditor(const db::Row& r) {
+    if (!core::Funktions_Zugriff(dm_, QStringLiteral("Befund-Verwaltung"), false)) return false;
     const int objekt = r.toInt(QStringLiteral("LfdNr_VAKO010")), befund = r.toInt(QStringLiteral("LfdNr"));
     std::optional<db::Row> o;
     try {
@@ -579,7 +587,7 @@ void TFrm_SPP_Monitoring_TMS::befundBearbeiten(int row) {
                            {objekt});
     } catch (const db::DbError&) {
     }
-    if (!o) return;
+    if (!o) return false;
     akt_spp = o->toInt(QStringLiteral("Gruppe"));
     akt_objekt = objekt;
     dm_.GlParentLfdNr = akt_spp;
@@ -593,8 +601,7 @@ void TFrm_SPP_Monitoring_TMS::befundBearbeiten(int row) {
          {QStringLiteral("B"), QStringLiteral(" "), QString::number(akt_spp), QString::number(objekt), QString::number(befund),
           r.str(QStringLiteral("Treetitle")), objName, QString::number(objekt), platform::dateText(r.date(QStringLiteral("ErstDat"))),
           o->toInt(QStringLiteral("ObjektArt")), b_info}});
-    if (erg.field(QStringLiteral("b_Befund")).toBool()) befunde_->refresh(row);
-    ATV_Befunde->setFocus();
+    return erg.field(QStringLiteral("b_Befund")).toBool();
 }
 
 void TFrm_SPP_Monitoring_TMS::aufgabeBearbeiten(int row) {
@@ -619,17 +626,23 @@ void TFrm_SPP_Monitoring_TMS::befundMenue(const QPoint& pos) {
     const QModelIndex i = ATV_Befunde->indexAt(pos);
     if (!i.isValid()) return;
     emit ATV_Befunde->clicked(i);
+    PopupMaengel(ATV_Befunde->viewport()->mapToGlobal(pos), [this, i] { befundBearbeiten(i.row()); },
+                 [this, i] { fraglicherBefund(i.row()); });
+}
+
+void TFrm_SPP_Monitoring_TMS::PopupMaengel(const QPoint& wo, const std::function<void()>& bearbeiten,
+                                           const std::function<void()>& fraglich) {
     QMenu m(this);
     m.setTitle(QStringLiteral("Bitte wählen Sie aus"));
-    m.addAction(QStringLiteral("Befund-&Verwaltung "), this, [this, i] { befundBearbeiten(i.row()); });
+    m.addAction(QStringLiteral("Befund-&Verwaltung "), this, bearbeiten);
     m.addAction(QStringLiteral("ALLE Aufgaben zum &BEFUND"), this, [this] { aufgabenListe(akt_befund, 0, StatusOffen); });
     m.addAction(QStringLiteral("ALLE Aufgaben zum &OBJEKT"), this, [this] { aufgabenListe(0, akt_objekt, StatusAlle); });
     m.addAction(QStringLiteral("OFFNE Aufgaben zum Objekt"), this, [this] { aufgabenListe(0, akt_objekt, StatusOffen); });
     m.addAction(QStringLiteral("&Empfehlung zum Befund anzeigen"), this,
                 [this] { zeigeNotiz(empfehlungNotiz(dm_, akt_objekt, akt_befund), false, akt_befund > 0); });
-    m.addAction(QStringLiteral("Befund ist \"fraglicher\" Befund"), this, [this, i] { fraglicherBefund(i.row()); })
+    m.addAction(QStringLiteral("Befund ist \"fraglicher\" Befund"), this, fraglich)
         ->setToolTip(QStringLiteral("Befund als fraglichen Befund korrigieren"));
-    m.exec(ATV_Befunde->viewport()->mapToGlobal(pos));
+    m.exec(wo);
 }
 
 void TFrm_SPP_Monitoring_TMS::aufgabenListe(int befund, int objekt, int status) {
@@ -743,12 +756,19 @@ void TFrm_SPP_Monitoring_TMS::aufgabeGewaehlt(int row) {
 
 void TFrm_SPP_Monitoring_TMS::fraglicherBefund(int row) {
     if (row < 0 || row >= befunde_->rowCount()) return;
-    const db::Row r = befunde_->row(row);
+    if (fraglich(befunde_->row(row))) maengelSuchen();
+}
+
+bool TFrm_SPP_Monitoring_TMS::fraglich(const db::Row& r) {
     const int befund = r.toInt(QStringLiteral("LfdNr"));
     try {
-        if (befundHatAufgabe(dm_, befund)) return MessageService::warning(kFraglichHatAufgabe);
+        if (befundHatAufgabe(dm_, befund)) {
+            MessageService::warning(kFraglichHatAufgabe);
+            return false;
+        }
     } catch (const db::DbError&) {
-        return MessageService::error(kMaengelFehler);
+        MessageService::error(kMaengelFehler);
+        return false;
     }
     core::WindowRegistry::open(
         this, dm_,
@@ -760,7 +780,7 @@ void TFrm_SPP_Monitoring_TMS::fraglicherBefund(int row) {
           r.str(QStringLiteral("KTEXT")), QString(), r.str(QStringLiteral("ObjektIdNr")), r.str(QStringLiteral("AtrNrS")),
           platform::dateText(r.date(QStringLiteral("Prf_Datum"))), dm_.GlBenutzerName, b_info,
           QStringLiteral(">fraglicher Befund<")}});
-    maengelSuchen();
+    return true;
 }
 
 void TFrm_SPP_Monitoring_TMS::berichte() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 
 #include "tasks/SPP_Monitoring_Aufgaben.h"
 #include "tasks/SPP_Monitoring_Maengel.h"
@@ -8,6 +9,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QLayout;
 class QDateEdit;
 class QCheckBox;
 class QFrame;
@@ -20,7 +22,7 @@ class QTableView;
 class QTimer;
 class QTreeView;
 
-namespace core { class GridModel; }
+namespace core { class GridModel; struct GridStyle; }
 
 namespace tasks {
 
@@ -123,6 +125,14 @@ private:
     QTimer* WhQryTimer1 = nullptr;
     // ---- pages 0 "Überprüfungen" and 3 "Aufträge" ----
 public:
+    // Page 0's findings: a click makes the finding current, a double click opens the finding editor.
+    void pruefBefundGewaehlt(int row);
+    void pruefBefundBearbeiten(int row);
+    void pruefBefundFraglich(int row);
+    // The current finding, object and playground the findings lists set.
+    int aktBefund() const { return akt_befund; }
+    int aktObjekt() const { return akt_objekt; }
+    int aktSpp() const { return akt_spp; }
     BaumModell* auftragsBaum() const { return prfAtr_; }
     BaumModell* inhaltsBaum() const { return prfInhalt_; }
     core::GridModel* pruefBefunde() const { return prfBefunde_; }
@@ -139,6 +149,16 @@ public:
     void ohneAuftrag();
 
 private:
+    // The finding editor / the completion form of a questionable finding for a findings row; true when
+    // it saved (pages 0 and 1 share them, and the findings popup menu).
+    bool befundEditor(const db::Row& r);
+    bool fraglich(const db::Row& r);
+    void PopupMaengel(const QPoint& wo, const std::function<void()>& bearbeiten, const std::function<void()>& fraglich);
+    void sortierGruppe(QLayout* panel1);
+    void pruefBefundeLesen();
+    QButtonGroup *RG_Sort = nullptr, *RG_FehlerKlasse_Prf = nullptr;
+    int prfBefundPlatz_ = 0;
+    QString prfBefundAtr_;   // the order whose findings show in blue
     QWidget* seitePruefung();
     QWidget* seiteAuftrag(QWidget* seite);
     void pruefungSuchen();
@@ -153,5 +173,11 @@ private:
     QLabel *lblAtrNr_2 = nullptr, *lblerg_2 = nullptr;
     // ---- end of pages 0 and 3 ----
 };
+
+// A radio group in a titled box added to `into`; `vorwahl` -1 chooses nothing.
+QButtonGroup* radioGruppe(QWidget* owner, QLayout* into, const QString& name, const QString& titel, const QStringList& items,
+                          int vorwahl);
+// The icon and class colours of a findings list row (pages 0, 1 and 4).
+core::GridStyle befundStil(const db::Row& r, int col);
 
 } // namespace tasks

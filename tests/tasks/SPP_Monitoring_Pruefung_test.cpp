@@ -153,7 +153,8 @@ TEST_F(Pruefung, OrdersHonourTheCustomerFilterAndSortWithinCustomers) {
     EXPECT_EQ(auftraege({.akt_kunde = 20}), (QStringList{"A-4"}));
     const core::GridQuery q = auftragsAbfrage(dm(), monitorTabellen(dm(), {}), {.von = QDate(2025, 1, 1), .bis = QDate(2025, 12, 31)});
     EXPECT_EQ(werte(auftragsKunden(dm(), q), "Name1"), (QStringList{"Stadt A", "Stadt B"}));
-    EXPECT_EQ(werte(auftraegeVonKunde(q, 15), "AtrNrS"), (QStringList{"A-1"}));
+    EXPECT_EQ(werte(auftraegeVonKunde(dm(), q, 15), "AtrNrS"), (QStringList{"A-1"}));
+    EXPECT_EQ(werte(auftraegeVonKunde(dm(), q, 15), "KdName1"), (QStringList{"Stadt B"}));
 }
 
 TEST_F(Pruefung, ContentOfAnOrderAndOfOnePlayground) {
@@ -227,7 +228,7 @@ TEST_F(Pruefung, TreeReadsChildrenWhenExpandedAChunkAtATime) {
     m.setTitel({"Prüf-Art", "Status"});
     m.setChunk(2);
     ASSERT_TRUE(m.setEbenen(auftragsKunden(dm(), q),
-                            {[&](const db::Row& k) { return auftraegeVonKunde(q, k.toInt("LfdNr_VAKO001")); },
+                            {[&](const db::Row& k) { return auftraegeVonKunde(dm(), q, k.toInt("LfdNr_VAKO001")); },
                              [&](const db::Row& a) { return inhaltAbfrage(dm(), t, {.atrNrS = a.str("AtrNrS")}); }}));
     ASSERT_EQ(m.rowCount(), 2);
     EXPECT_EQ(m.total(), 2);
