@@ -81,7 +81,7 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteObjekte() {
                           {"oErstDat", "erstellt", 12, core::GridFormat::Date}, {"oAendDat", "geändert", 12, core::GridFormat::Date},
                           {"oLoeDat", "gelöscht", 12, core::GridFormat::Date}, {"install", "installiert", 12, core::GridFormat::Date},
                           {"oSperrdat", "gesperrt", 12, core::GridFormat::Date}, {"oEntfDat", "entfernt", 12, core::GridFormat::Date},
-                          {"oDauerEntf", "Dauerhaft", 5}, {"oStatusInfo", "Info", 30}, {"olfdnr", "Id", 5}});
+                          {"oDauerEntf", "Dauerhaft", 5}, {"oStatusInfo", "Info", 30}, {"olfdnr", "Id", 5, core::GridFormat::Text, 2, "o.olfdnr"}});
     // playgrounds bold in the text colour, objects blue
     objekte_->setStyleHook([](const db::Row& r, int, int) {
         core::GridStyle s;
@@ -118,7 +118,9 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteUeber() {
     auto* w = new QWidget;
     auto* l = new QVBoxLayout(w);
     ueber_ = new core::GridModel(dm_.db(), this);
-    ueber_->setColumns({{"Gruppe", "Platz-Nr", 5}, {"LfdNr", "Objekt-Nr", 5}, {"oArt", "Art", 3}, {"ObjektBezeichnung", "Platz", 40},
+    // the schedule has its own Gruppe and LfdNr: the titles sort by the playground's
+    ueber_->setColumns({{"Gruppe", "Platz-Nr", 5, core::GridFormat::Text, 2, "o.Gruppe"},
+                        {"LfdNr", "Objekt-Nr", 5, core::GridFormat::Text, 2, "o.LfdNr"}, {"oArt", "Art", 3}, {"ObjektBezeichnung", "Platz", 40},
                         {"PruefArt", "Prüf-Art", 20}, {"PruefAbstand", "-Abstand", 5}, {"Einheit", "Einheit", 15},
                         {"LetztPrf", "letzte ", 15, core::GridFormat::Date}, {"NextPrf", "nächste Prüfung", 15, core::GridFormat::Date}});
     wwDBGUeberfaellig = new QTableView(w);

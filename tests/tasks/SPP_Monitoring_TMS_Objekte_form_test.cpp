@@ -126,6 +126,15 @@ TEST_F(MonitoringObjekteFenster, ObjectsPageListsByStatusAndOpensTheObjectForm) 
     EXPECT_EQ(f.objekteModell()->total(), 2);
     f.findChild<QButtonGroup*>("RGStatus")->button(3)->click();
     ASSERT_EQ(f.objekteModell()->total(), 1);
+    // every title sorts in the database
+    dm().GlZugriff = 99;
+    f.Ausgabe_Faellige();
+    ASSERT_EQ(f.ueberModell()->total(), 1);
+    for (core::GridModel* m : {f.objekteModell(), f.ueberModell()})
+        for (int c = 0; c < m->columnCount(); ++c) {
+            m->sort(c, Qt::DescendingOrder);
+            EXPECT_TRUE(m->lastError().isEmpty()) << m->columns().at(c).field.toStdString() << m->lastError().toStdString();
+        }
     f.objektGewaehlt(f.objekteModell(), 0);
     f.findChild<QPushButton*>("wwDBNavigator1Objekt")->click();
     ASSERT_EQ(aufrufe_.size(), 1);
