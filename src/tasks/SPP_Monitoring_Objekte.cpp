@@ -10,6 +10,8 @@ namespace tasks {
 
 const QString kObjekteFehler = QStringLiteral("SQL_Fehler <SPP_Mon-3044>:\r\n\r\nDie Objekt-Selektion wurde mit Fehler beendet");
 const QString kKeineAenderung = QStringLiteral("Objekt-Status\r\n\r\nEs wurde KEINE Änderung vorgenommen");
+const QString kHinweisNummerFehler = QStringLiteral("FEHLER\r\n\r\nFehler in der Selektion <MON_ADVSG <6766>!");
+const QString kKeineMitteilung = QStringLiteral("Sie haben keine Mitteilung selektiert!");
 const QString kHinweisLeseFehler =
     QStringLiteral("Fehler <Hinw_014>:\r\n\r\nDie Verarbeitung \"Objekt-Hinweis\" meldet einen Fehler.");
 

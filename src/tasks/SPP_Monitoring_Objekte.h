@@ -67,5 +67,7 @@ int hinweisAnzahl(core::TDataModule01& dm);
 int hinweisZeile(const db::Rows& rows, int objektNr);
 
 extern const QString kHinweisLeseFehler;   // "Fehler <Hinw_014>..."
+extern const QString kHinweisNummerFehler; // a row whose SA_1 is no object number: "... <MON_ADVSG <6766>!"
+extern const QString kKeineMitteilung;     // "Sie haben keine Mitteilung selektiert!"
 
 } // namespace tasks

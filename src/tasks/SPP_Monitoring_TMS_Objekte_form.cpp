@@ -238,7 +238,7 @@ void TFrm_SPP_Monitoring_TMS::hinweisGewaehlt(int row) {
     const db::Row& r = hinweise_->row(row);
     if (r.str(QStringLiteral("SA_1")).trimmed().isEmpty()) return;
     if (r.isNull(QStringLiteral("LfdNr_VAKO010"))) {
-        MessageService::error(QStringLiteral("FEHLER\r\n\r\nFehler in der Selektion <MON_ADVSG <6766>!"));
+        MessageService::error(kHinweisNummerFehler);
         akt_objekt = 0;
         return;
     }
@@ -248,7 +248,7 @@ void TFrm_SPP_Monitoring_TMS::hinweisGewaehlt(int row) {
 }
 
 void TFrm_SPP_Monitoring_TMS::hinweisBearbeiten() {
-    if (akt_objekt == 0) return MessageService::information(QStringLiteral("Sie haben keine Mitteilung selektiert!"));
+    if (akt_objekt == 0) return MessageService::information(kKeineMitteilung);
     const db::Row r = row_hinweis >= 0 && row_hinweis < hinweise_->rowCount() ? hinweise_->row(row_hinweis) : db::Row();
     const int objekt = akt_objekt;
     core::WindowRegistry::open(this, dm_,

@@ -107,10 +107,10 @@ TEST_F(MonitoringObjekteFenster, HintsPageOpensTheHintEditorForTheSelectedRow) {
     f.setSeite(tasks::SeiteHinweis);
     ASSERT_EQ(f.hinweisModell()->total(), 2);
     f.hinweisBearbeiten();
-    EXPECT_EQ(msgs_.texts().last(), "Sie haben keine Mitteilung selektiert!");
+    EXPECT_EQ(msgs_.texts().last(), tasks::kKeineMitteilung);
     EXPECT_TRUE(aufrufe_.isEmpty());
     f.hinweisGewaehlt(1);   // no number: no object
-    EXPECT_TRUE(msgs_.contains("MON_ADVSG <6766>"));
+    EXPECT_EQ(msgs_.texts().last(), tasks::kHinweisNummerFehler);
     f.hinweisGewaehlt(0);
     f.hinweisBearbeiten();
     ASSERT_EQ(aufrufe_.size(), 1);
