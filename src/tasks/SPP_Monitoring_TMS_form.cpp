@@ -98,6 +98,7 @@ TFrm_SPP_Monitoring_TMS::TFrm_SPP_Monitoring_TMS(core::TDataModule01& dm, int u_
     dm_.GlAtrNrI = 0;
     akt_extdbnr = dm_.GlExtDBNr.trimmed();
     akt_kunde = dm_.GlLfdNr001;
+    terminplanVervollstaendigen();
     buildUi();
     resize(1200, 800);   // the lists need the room; the layout alone makes a cramped board
     zeigeKunde();
@@ -172,9 +173,9 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     connect(BtnTermin, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::terminierung);
     PageControl1->addTab(seiteAuftrag(auftrag), QStringLiteral("Aufträge"));
     PageControl1->addTab(seiteBM(), QStringLiteral("Bürger-Meldungen"));
-    PageControl1->addTab(new QWidget, QStringLiteral("Objekte"));
-    PageControl1->addTab(new QWidget, QStringLiteral("Objekt-Hinweise"));
-    PageControl1->addTab(new QWidget, QStringLiteral("Überfällige Prüfungen"));
+    PageControl1->addTab(seiteObjekte(), QStringLiteral("Objekte"));
+    PageControl1->addTab(seiteHinweis(), QStringLiteral("Objekt-Hinweise"));
+    PageControl1->addTab(seiteUeber(), QStringLiteral("Überfällige Prüfungen"));
     PageControl1->setTabVisible(SeiteUeber, dm_.GlZugriff >= 99);
     const bool eigeneDb = !akt_extdbnr.isEmpty() && akt_extdbnr != QStringLiteral("0");
     for (int s : {SeiteAufgaben, SeiteAuftrag, SeiteBM, SeiteObjekte}) PageControl1->setTabVisible(s, !eigeneDb);
@@ -516,6 +517,9 @@ void TFrm_SPP_Monitoring_TMS::Start_Suche() {
     case SeiteAufgaben: aufgabenSuchen(); break;
     case SeitePruefung: pruefungSuchen(); break;
     case SeiteAuftrag: auftraegeSuchen(); break;
+    case SeiteObjekte: SQL_Objekte(0); break;
+    case SeiteHinweis: Versorg_TSOHinweis(0); break;
+    case SeiteUeber: Ausgabe_Faellige(); break;
     default: lblerg_1->clear(); break;   // the other pages come later
     }
 }
@@ -687,10 +691,12 @@ void TFrm_SPP_Monitoring_TMS::binden() {
 
 void TFrm_SPP_Monitoring_TMS::objektVw() {
     if (akt_objekt == 0) return MessageService::warning(QStringLiteral("Hinweis:\r\n\r\nEs ist noch kein Objekt eindeutig markiert"));
+    if (aktiveSeite() == SeiteHinweis) return hinweisBearbeiten();
+    const bool entfernte = aktiveSeite() == SeiteObjekte && RGStatus->checkedId() == 3;
     core::WindowRegistry::open(this, dm_,
                                {QStringLiteral("TFrm_SPP_Objekte_2"), QStringLiteral("Objekt-Verwaltung"),
                                 {"spp_nr", "obj_nr", "OArt", "VArt", "PArt", "u_childli", "u_entf"},
-                                {akt_spp, akt_objekt, QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("V"), false, false}});
+                                {akt_spp, akt_objekt, QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("V"), false, entfernte}});
     Start_Suche();
 }
 

@@ -15,6 +15,7 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -172,6 +173,36 @@ private:
     QTableView *ATV_Befunde_P = nullptr, *wwdbgridatr = nullptr;
     QLabel *lblAtrNr_2 = nullptr, *lblerg_2 = nullptr;
     // ---- end of pages 0 and 3 ----
+
+    // ---- pages 5 "Objekte", 6 "Objekt-Hinweise" and 7 "Überfällige Prüfungen" ----
+public:
+    core::GridModel* objekteModell() const { return objekte_; }
+    core::GridModel* hinweisModell() const { return hinweise_; }
+    core::GridModel* ueberModell() const { return ueber_; }
+    void SQL_Objekte(int ObjektNr);
+    int Versorg_TSOHinweis(int ObjektNr);   // the number of hints read
+    void Ausgabe_Faellige();
+    // A press on a row of the objects or overdue grid: the marked object and playground.
+    void objektGewaehlt(const core::GridModel* m, int row);
+    void hinweisGewaehlt(int row);
+    void hinweisBearbeiten();
+    // The status menu for the marked object, its entries enabled from the object's record.
+    QMenu* statusMenue();
+    void Aend_ObjStatus(int code);
+
+private:
+    QWidget* seiteObjekte();
+    QWidget* seiteHinweis();
+    QWidget* seiteUeber();
+    void terminplanVervollstaendigen();
+    void objektDoppelklick(const core::GridModel* m, int row);
+    QButtonGroup* RGStatus = nullptr;
+    QTableView *wwDBGridObj = nullptr, *ADVSGMitteilung = nullptr, *wwDBGUeberfaellig = nullptr;
+    core::GridModel *objekte_ = nullptr, *hinweise_ = nullptr, *ueber_ = nullptr;
+    QMenu* PopupObjekte = nullptr;
+    int row_hinweis = -1;
+    bool b_ueberfirst = true;     // the overdue page shows the schedule completion's hint once
+    QString nextPrfHinweis_;
 };
 
 // A radio group in a titled box added to `into`; `vorwahl` -1 chooses nothing.
