@@ -133,7 +133,10 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     nav->addStretch();
     main->addLayout(nav);
     connect(beenden, &QPushButton::clicked, this, &QDialog::reject);
-    connect(suchen, &QPushButton::clicked, this, [this] { Start_Suche(); });
+    connect(suchen, &QPushButton::clicked, this, [this] {
+        sort_.sort_richtung.clear();
+        Start_Suche();
+    });
     connect(wiederh, &QPushButton::clicked, this, [this] { Start_Suche(); });
     connect(objekt, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::objektVw);
     connect(wwDBNavigator1SuchKunde, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::kundeWaehlen);
@@ -251,7 +254,9 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     aufgaben_->setStyleHook([this](const db::Row& r, int, int) { return aufgabenStil(r, RG_AufgabenStatus->checkedId()); });
     wwDBGridA = new QTableView(this);
     wwDBGridA->setObjectName(QStringLiteral("wwDBGridA"));
-    core::setupGridView(wwDBGridA, aufgaben_, {true, [this](int row) { aufgabeBearbeiten(row); }});
+    core::setupGridView(wwDBGridA, aufgaben_, {false, [this](int row) { aufgabeBearbeiten(row); }});
+    wwDBGridA->horizontalHeader()->setSectionsClickable(true);
+    connect(wwDBGridA->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFrm_SPP_Monitoring_TMS::aufgabenTitelKlick);
     connect(wwDBGridA, &QTableView::pressed, this, [this](const QModelIndex& i) { aufgabeGewaehlt(i.row()); });
     main->addWidget(wwDBGridA, 1);
 
@@ -305,7 +310,8 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     connect(zu, &QPushButton::clicked, PMemo1, &QWidget::hide);
     connect(BtnAufgabe, &QPushButton::clicked, this, [this] {
         PMemo1->hide();
-        aufgabeBearbeiten(wwDBGridA->currentIndex().row());
+        if (aktiveSeite() == SeiteAufgaben) return aufgabeBearbeiten(wwDBGridA->currentIndex().row());
+        aufgabeOeffnen(akt_aufgabe, nullptr);
     });
     connect(BtnBefund, &QPushButton::clicked, this, [this] {
         PMemo1->hide();
@@ -320,6 +326,7 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
         PUebersicht->hide();
         PHinweis->hide();
         akt_spp = 0;
+        sort_.sort_richtung.clear();
         Neue_Suche();
     });
 }
@@ -550,6 +557,9 @@ void TFrm_SPP_Monitoring_TMS::aufgabenSuchen() {
     a.bis = DTP_Bis->date();
     a.heute = QDate::currentDate();
     a.akt_kunde = akt_kunde;
+    a.sortFeld = sort_.Sort_Feld;
+    a.absteigend = sort_.absteigend();
+    aufgaben_->setMarkedTitle(sort_.Sort_Feld);
     QString fehler;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = aufgaben_->setQuery(aufgabenAbfrage(dm_, a), &fehler);
@@ -591,20 +601,39 @@ void TFrm_SPP_Monitoring_TMS::befundBearbeiten(int row) {
 
 void TFrm_SPP_Monitoring_TMS::aufgabeBearbeiten(int row) {
     if (row < 0 || row >= aufgaben_->rowCount()) return;
-    if (!core::Funktions_Zugriff(dm_, QStringLiteral("Aufgaben-Verwaltung"), false)) return;
     const db::Row r = aufgaben_->row(row);
-    dm_.paths.VuString4 = r.str(QStringLiteral("Platzname")) + QStringLiteral(": ") + r.str(QStringLiteral("Objekt"));
-    dm_.GlNameEbene0 = r.str(QStringLiteral("Platzname"));
-    dm_.GlNameEbene1 = r.str(QStringLiteral("Objekt"));
-    dm_.GlObjektId = r.str(QStringLiteral("ObjektIdNr"));
-    akt_aufgabe = r.toInt(QStringLiteral("lfdnrA"));
+    aufgabeOeffnen(r.toInt(QStringLiteral("lfdnrA")), &r);
+    aufgaben_->refresh(row);
+    lblerg_1->setText(QString::number(aufgaben_->total()));
+}
+
+void TFrm_SPP_Monitoring_TMS::aufgabeOeffnen(int aufgabe, const db::Row* zeile) {
+    if (aufgabe <= 0) return;
+    if (!core::Funktions_Zugriff(dm_, QStringLiteral("Aufgaben-Verwaltung"), false)) return;
+    std::optional<db::Row> r;
+    try {
+        r = aufgabeFuerEditor(dm_, zeile, aufgabe);
+    } catch (const db::DbError&) {
+        return MessageService::error(kEineAufgabeFehler);
+    }
+    if (!r) return;
+    dm_.paths.VuString4 = r->str(QStringLiteral("Platzname")) + QStringLiteral(": ") + r->str(QStringLiteral("Objekt"));
+    dm_.GlNameEbene0 = r->str(QStringLiteral("Platzname"));
+    dm_.GlNameEbene1 = r->str(QStringLiteral("Objekt"));
+    dm_.GlObjektId = r->str(QStringLiteral("ObjektIdNr"));
+    akt_aufgabe = aufgabe;
     core::WindowRegistry::open(this, dm_,
                                {QStringLiteral("TFrm_Aufgaben"), QStringLiteral("Aufgaben-Verwaltung"),
                                 {"VArt", "u_datum", "u_spp", "u_fehlerklasse", "u_lfdnr010", "u_lfdnr020", "u_lfdnr040"},
-                                {QStringLiteral("S"), QString(), dm_.GlParentLfdNr, 0, r.toInt(QStringLiteral("lfdnrO")),
-                                 r.toInt(QStringLiteral("lfdnrB")), akt_aufgabe}});
-    aufgaben_->refresh(row);
-    lblerg_1->setText(QString::number(aufgaben_->total()));
+                                {QStringLiteral("S"), QString(), dm_.GlParentLfdNr, 0, r->toInt(QStringLiteral("lfdnrO")),
+                                 r->toInt(QStringLiteral("lfdnrB")), aufgabe}});
+}
+
+void TFrm_SPP_Monitoring_TMS::aufgabenTitelKlick(int spalte) {
+    if (spalte < 0 || spalte >= aufgaben_->columns().size()) return;
+    sort_.titelKlick(aufgaben_->columns().at(spalte).field);
+    akt_aufgabe = 0;
+    aufgabenSuchen();
 }
 
 void TFrm_SPP_Monitoring_TMS::befundMenue(const QPoint& pos) {
@@ -618,7 +647,7 @@ void TFrm_SPP_Monitoring_TMS::befundMenue(const QPoint& pos) {
     m.addAction(QStringLiteral("ALLE Aufgaben zum &OBJEKT"), this, [this] { aufgabenListe(0, akt_objekt, StatusAlle); });
     m.addAction(QStringLiteral("OFFNE Aufgaben zum Objekt"), this, [this] { aufgabenListe(0, akt_objekt, StatusOffen); });
     m.addAction(QStringLiteral("&Empfehlung zum Befund anzeigen"), this,
-                [this] { zeigeNotiz(empfehlungNotiz(dm_, akt_objekt, akt_befund), false, akt_befund > 0); });
+                [this] { zeigeNotiz(empfehlungNotiz(dm_, akt_objekt, akt_befund), akt_aufgabe > 0, akt_befund > 0); });
     m.addAction(QStringLiteral("Befund ist \"fraglicher\" Befund"), this, [this, i] { fraglicherBefund(i.row()); })
         ->setToolTip(QStringLiteral("Befund als fraglichen Befund korrigieren"));
     m.exec(ATV_Befunde->viewport()->mapToGlobal(pos));
@@ -666,10 +695,22 @@ void TFrm_SPP_Monitoring_TMS::binden() {
 
 void TFrm_SPP_Monitoring_TMS::objektVw() {
     if (akt_objekt == 0) return MessageService::warning(QStringLiteral("Hinweis:\r\n\r\nEs ist noch kein Objekt eindeutig markiert"));
+    try {
+        objektVwKunde(dm_, akt_kunde);
+    } catch (const db::DbError&) {
+        // the form opens without the customer's names
+    }
+    // the page's own notice comes back afterwards
+    const QString notiz = PHinweis->text();
+    const bool notizDa = PHinweis->isVisible();
+    PHinweis->setText(kObjektdatenLaden);
+    PHinweis->show();
     core::WindowRegistry::open(this, dm_,
                                {QStringLiteral("TFrm_SPP_Objekte_2"), QStringLiteral("Objekt-Verwaltung"),
                                 {"spp_nr", "obj_nr", "OArt", "VArt", "PArt", "u_childli", "u_entf"},
                                 {akt_spp, akt_objekt, QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("V"), false, false}});
+    PHinweis->setText(notiz);
+    PHinweis->setVisible(notizDa);
     Start_Suche();
 }
 

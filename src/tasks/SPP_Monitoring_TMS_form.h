@@ -3,6 +3,7 @@
 
 #include "tasks/SPP_Monitoring_Aufgaben.h"
 #include "tasks/SPP_Monitoring_Maengel.h"
+#include "tasks/SPP_Monitoring_Rahmen.h"
 #include "tasks/SPP_Monitoring_TMS.h"
 
 class QButtonGroup;
@@ -47,6 +48,11 @@ public:
     // The finding editor / task editor for a row of the shown list.
     void befundBearbeiten(int row);
     void aufgabeBearbeiten(int row);
+    // The task editor for a task; `zeile` is its list row when the list shows it.
+    void aufgabeOeffnen(int aufgabe, const db::Row* zeile);
+    // A click on a title of the task list: sorts by that column, the same title again the other way.
+    void aufgabenTitelKlick(int spalte);
+    const Sortierung& sortierung() const { return sort_; }
     // A press on a task row: the row becomes the current one and its note panel is shown.
     void aufgabeGewaehlt(int row);
     // "Befund ist \"fraglicher\" Befund" for a row of the defects list.
@@ -83,6 +89,7 @@ private:
     MonitorStart start_;
     MonitorTabellen tabellen_;
     RefreshTimer timer_;
+    Sortierung sort_;
     int akt_kunde = 0;
     QString akt_extdbnr;
     int akt_spp = 0, akt_objekt = 0, akt_befund = 0, akt_aufgabe = 0;
