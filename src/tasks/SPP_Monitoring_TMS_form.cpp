@@ -329,6 +329,7 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
         sort_.sort_richtung.clear();
         Neue_Suche();
     });
+    auswahlAufbauen();
 }
 
 QWidget* TFrm_SPP_Monitoring_TMS::seiteMaengel() {
@@ -462,6 +463,7 @@ void TFrm_SPP_Monitoring_TMS::Vorlauf() {
     PageControl1->setCurrentIndex(SeitePruefung);
     aktiviert_ = true;
     const MonitorPreset p = monitorPreset(dm_, start_);
+    auswahlVorlauf(p);
     if (p.aufgabenStatus >= 0 && RG_AufgabenStatus->button(p.aufgabenStatus)) RG_AufgabenStatus->button(p.aufgabenStatus)->setChecked(true);
     if (!p.suchen) return;
     QSignalBlocker sperre(PageControl1);

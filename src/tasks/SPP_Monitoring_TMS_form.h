@@ -2,6 +2,7 @@
 #include <QDialog>
 
 #include "tasks/SPP_Monitoring_Aufgaben.h"
+#include "tasks/SPP_Monitoring_Auswahl.h"
 #include "tasks/SPP_Monitoring_Maengel.h"
 #include "tasks/SPP_Monitoring_Rahmen.h"
 #include "tasks/SPP_Monitoring_TMS.h"
@@ -16,6 +17,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTableWidget;
 class QTableView;
 class QTimer;
 
@@ -62,6 +64,41 @@ public:
     // "&Liste erstellen" on the task page: the task-list request with the page's trade, period and status.
     void aufgabenListeAnfordern();
     void terminierung();
+
+    // ---- pages 0, 3 and 7: the order and inspection-kind selection ----
+    // The selection as the controls stand, and the condition it gives (kinds, status, period, order
+    // number, customer). Page 7 reads only the kinds (artFilter with prfArten()).
+    AuftragsAuswahl auftragsAuswahl() const;
+    AuftragsSelektion auftragsSelektionJetzt();
+    const PrfArtAuswahl& prfArten() const { return prfArten_; }
+    // Puts the kind grid (PPrfArtAuswahl) and the status group with the order strip (P_AtrNr_2) into
+    // the layouts of the page shown; `status` may be null (page 7 shows the kinds only).
+    void auswahlEinsetzen(QLayout* arten, QLayout* status);
+    // SQL_Auftraege: runs the order query into `ziel` (page 0's tree source with baum, page 3's grid),
+    // with its count, hint and error; false when it failed (`ziel` is then empty).
+    bool SQL_Auftraege(core::GridModel* ziel, bool baum);
+    void SGPrfArtenDblClick(int row);
+    void RG_Prf_ErgClick();
+    // BtnAtrNrS_2 (zweiter) and SpeedButton2: the order picker, the order goes to EdAtrNr_2 or EdAtrNr_1.
+    void BtnAtrNrS_2Click(bool zweiter);
+    void BtnOhneAtrClick();
+    void setAtrNr1(const QString& nr);
+    void setAtrNr2(const QString& nr);
+    int prfErg() const;
+    QString AtrNrS_Org;
+
+private:
+    void auswahlAufbauen();
+    void auswahlVorlauf(const MonitorPreset& p);
+    void prfArtenZeigen();
+    void EdAtrNr_1Change();
+    PrfArtAuswahl prfArten_;
+    QStringList li_prfart;
+    QFrame *PPrfArtAuswahl = nullptr, *P_AtrNr_2 = nullptr;
+    QTableWidget* SGPrfArten = nullptr;
+    QButtonGroup *RGAtrStatus = nullptr, *RG_Prf_Erg = nullptr;
+    QLineEdit *EdAtrNr_1 = nullptr, *EdAtrNr_2 = nullptr;
+    // ---- end of pages 0, 3 and 7 ----
 
 protected:
     void showEvent(QShowEvent* e) override;
