@@ -134,7 +134,7 @@ AuftragsSelektion auftragsSelektion(core::TDataModule01& dm, const AuftragsAuswa
         w.days(QStringLiteral("StartDatum"), a.von, a.bis);
         artFilter(w, a.arten, QStringLiteral("AtrArtKz"), true);
     }
-    kundenFilter(w, dm, a.akt_kunde, QStringLiteral("LfdNr_VAKO001"));
+    if (!a.eigeneDb) kundenFilter(w, dm, a.akt_kunde, QStringLiteral("LfdNr_VAKO001"));
     AuftragsSelektion s;
     s.alleArten = a.arten.alle();
     s.arten = a.arten.gewaehlt();
@@ -166,7 +166,9 @@ QString auftragOrder(const QString& sortFeld, const QString& sortRichtung) {
 
 core::GridQuery auftragAbfrage(core::TDataModule01& dm, const MonitorTabellen& t, const AuftragsAuswahl& a, bool baum,
                                const QString& sortFeld, const QString& sortRichtung) {
-    const AuftragsSelektion s = auftragsSelektion(dm, a);
+    AuftragsAuswahl mitDb = a;
+    mitDb.eigeneDb = t.eigeneDb;
+    const AuftragsSelektion s = auftragsSelektion(dm, mitDb);
     // ExtDBNr/ExtAtrNrS are the order's own database and its number there; page 0 looks contents up by them
     const QString sql =
         QStringLiteral("SELECT TreeTitle, StartDatum, StartDatumIST, EndDatumPlan, EndDatumTats, AtrKat, AtrArt, AtrBezeichnung, "

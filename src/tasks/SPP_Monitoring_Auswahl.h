@@ -54,6 +54,7 @@ struct AuftragsAuswahl {
     QDate heute = QDate::currentDate();
     QString atrNrS;          // EdAtrNr_2: this order only, whatever its date and kind
     int akt_kunde = 0;
+    bool eigeneDb = false;   // the customer's own database holds only that customer's orders
 };
 
 // The built selection, for pages 0, 3 and 7. `bedingung` holds no keyword and no user text; its values
@@ -76,7 +77,7 @@ void artFilter(db::Conditions& w, const PrfArtAuswahl& a, const QString& column,
 void atrStatusFilter(db::Conditions& w, int index, const QDate& heute, const QDate& von, const QDate& bis);
 
 // The whole order condition: no "S-" orders, the status, then the order number alone or the period
-// and kinds, and the board's customer filter (on LfdNr_VAKO001).
+// and kinds, and the board's customer filter (on LfdNr_VAKO001) unless the orders are the customer's own.
 AuftragsSelektion auftragsSelektion(core::TDataModule01& dm, const AuftragsAuswahl& a);
 
 // SQL_Auftraege: the order query for page 0's tree (baum) or page 3's grid. `sortFeld` is the page's

@@ -170,6 +170,7 @@ AuftragsAuswahl TFrm_SPP_Monitoring_TMS::auftragsAuswahl() const {
     a.heute = QDate::currentDate();
     a.atrNrS = EdAtrNr_2->text();
     a.akt_kunde = akt_kunde;
+    a.eigeneDb = tabellen_.eigeneDb;
     return a;
 }
 

@@ -153,6 +153,11 @@ TEST_F(Auftraege, KindsOrderNumberAndCustomers) {
     dm().GlLiZugriff001 = QStringList{"12", "15"};
     EXPECT_EQ(liste({.atrStatus = 4, .von = QDate(2024, 1, 1), .bis = QDate(2025, 12, 31)}), (QList<int>{1, 2}));
     EXPECT_EQ(liste({.atrStatus = 4, .akt_kunde = 15}), (QList<int>{2}));
+    // the orders of a customer's own database are that customer's whatever number they carry
+    const AuftragsSelektion eigene =
+        auftragsSelektion(dm(), {.arten = dreiArten(), .atrStatus = 4, .von = QDate(2024, 1, 1), .bis = QDate(2025, 12, 31),
+                                 .akt_kunde = 15, .eigeneDb = true});
+    EXPECT_EQ(conn().select("SELECT LfdNr FROM VAKO061 WHERE " + eigene.bedingung, eigene.binds).size(), 3);
 }
 
 TEST_F(Auftraege, SortedByCustomerThenTheField) {
