@@ -41,11 +41,12 @@ std::optional<db::Row> aufgabeFuerEditor(core::TDataModule01& dm, const db::Row*
 void objektVwKunde(core::TDataModule01& dm, int akt_kunde) {
     if (dm.GlMandSys <= 0) return;
     core::TDM_ITBBasis& p = dm.paths;
+    // all customers, or a failed read: no customer's strings are left over from an earlier call
+    for (QString* v : {&p.VuString2, &p.VuString3, &p.VuString4, &p.VuString9, &p.VuString6}) v->clear();
     const std::optional<db::Row> k =
         dm.db().first(QStringLiteral("SELECT SuchName, Name1, Name2, PLZP, Ort FROM ") + db::Resolver(dm.db()).table(QStringLiteral("VAKO001")) +
                           QStringLiteral(" WHERE LfdNr=?"),
                       {akt_kunde});
-    // all customers: no customer's strings are left over from an earlier call
     const auto feld = [&k](const char* f) { return k ? k->str(QLatin1String(f)) : QString(); };
     p.VuString2 = feld("SuchName");
     p.VuString3 = feld("Name1");

@@ -634,7 +634,6 @@ void TFrm_SPP_Monitoring_TMS::aufgabeOeffnen(int aufgabe, const db::Row* zeile) 
 void TFrm_SPP_Monitoring_TMS::aufgabenTitelKlick(int spalte) {
     if (spalte < 0 || spalte >= aufgaben_->columns().size()) return;
     sort_.titelKlick(aufgaben_->columns().at(spalte).field);
-    akt_aufgabe = 0;
     aufgabenSuchen();
 }
 
