@@ -269,4 +269,10 @@ void TFrm_SPP_Monitoring_TMS::BtnOhneAtrClick() {
     AtrNrS_Org.clear();
 }
 
+void TFrm_SPP_Monitoring_TMS::RGOrdnungsNrClick() {
+    akt_spp = akt_objekt = akt_aufgabe = akt_befund = 0;
+    sort_.sort_richtung.clear();
+    Start_Suche();
+}
+
 } // namespace tasks

@@ -382,7 +382,7 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteMaengel() {
         if (id == 3) return MessageService::information(kFraglichHinweis);
         Start_Suche();
     });
-    connect(RGOrdnungsNr, &QButtonGroup::idClicked, this, [this] { Start_Suche(); });
+    connect(RGOrdnungsNr, &QButtonGroup::idClicked, this, &TFrm_SPP_Monitoring_TMS::RGOrdnungsNrClick);
     connect(CBMangelPlaetze, &QCheckBox::toggled, this, [this] { Start_Suche(); });
     return w;
 }
@@ -430,7 +430,7 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteBM() {
     RGStatus_BM = radioGruppe(w, l, QStringLiteral("RGStatus_BM"), QStringLiteral("Status:"),
                               {QStringLiteral("ALLE"), QStringLiteral("OHNE Aufgabe")}, 0);
     l->addStretch();
-    connect(RGOrdnungsNr_BM, &QButtonGroup::idClicked, this, [this] { Start_Suche(); });
+    connect(RGOrdnungsNr_BM, &QButtonGroup::idClicked, this, &TFrm_SPP_Monitoring_TMS::RGOrdnungsNrClick);
     connect(RGStatus_BM, &QButtonGroup::idClicked, this, [this] { Start_Suche(); });
     return w;
 }

@@ -82,6 +82,8 @@ public:
     // BtnAtrNrS_2 (zweiter) and SpeedButton2: the order picker, the order goes to EdAtrNr_2 or EdAtrNr_1.
     void BtnAtrNrS_2Click(bool zweiter);
     void BtnOhneAtrClick();
+    // The class groups of pages 1 and 4: a new class forgets the marked rows and the direction.
+    void RGOrdnungsNrClick();
     void setAtrNr1(const QString& nr);
     void setAtrNr2(const QString& nr);
     int prfErg() const;

@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -110,6 +111,9 @@ TEST_F(BoardRahmen, ObjectFormGetsTheCustomerInTenantMode) {
     EXPECT_EQ(arg(aufrufe_[0], "obj_nr").toInt(), 2);
     EXPECT_EQ(dm().paths.VuString2, "STADT");
     EXPECT_EQ(dm().paths.VuString3, "Stadt");
+    kind<QRadioButton>(f, "RGOrdnungsNr4")->click();
+    kind<QPushButton>(f, "wwDBNavigator1Objekt")->click();
+    EXPECT_EQ(aufrufe_.size(), 1) << "a new class forgets the marked object";
 }
 
 } // namespace
