@@ -117,6 +117,10 @@ void TFrm_SPP_Monitoring_TMS::auswahlVorlauf(const MonitorPreset& p) {
     } catch (const db::DbError&) {
         prfArten_.setzeArten({});   // no code list: row 0 alone, every kind shown
     }
+    // the current order first: the start presets below may change what it set
+    EdAtrNr_1->setText(dm_.GlAtrNrS);
+    EdAtrNr_1Change(false);
+    AtrNrS_Org = dm_.GlAtrNrS_Org;
     if (p.prfErgIdx >= 0 && RG_Prf_Erg->button(p.prfErgIdx)) {
         RG_Prf_Erg->button(p.prfErgIdx)->setChecked(true);
         if (p.prfArtIdx > 0) prfArten_.nurArt(p.prfArtIdx);
@@ -124,9 +128,6 @@ void TFrm_SPP_Monitoring_TMS::auswahlVorlauf(const MonitorPreset& p) {
     if (p.atrStatus >= 0 && RGAtrStatus->button(p.atrStatus)) RGAtrStatus->button(p.atrStatus)->setChecked(true);
     li_prfart = prfArten_.li_prfart();
     prfArtenZeigen();
-    QSignalBlocker b(EdAtrNr_1);
-    EdAtrNr_1->setText(dm_.GlAtrNrS);
-    AtrNrS_Org = dm_.GlAtrNrS_Org;
 }
 
 void TFrm_SPP_Monitoring_TMS::prfArtenZeigen() {
@@ -241,10 +242,10 @@ void TFrm_SPP_Monitoring_TMS::setAtrNr2(const QString& nr) {
 void TFrm_SPP_Monitoring_TMS::setAtrNr1(const QString& nr) {
     if (EdAtrNr_1->text() == nr) return;
     EdAtrNr_1->setText(nr);
-    EdAtrNr_1Change();
+    EdAtrNr_1Change(true);
 }
 
-void TFrm_SPP_Monitoring_TMS::EdAtrNr_1Change() {
+void TFrm_SPP_Monitoring_TMS::EdAtrNr_1Change(bool suchen) {
     const bool leer = EdAtrNr_1->text().isEmpty();
     atrNrS_ = EdAtrNr_1->text();
     SGPrfArten->setEnabled(leer);
@@ -259,7 +260,7 @@ void TFrm_SPP_Monitoring_TMS::EdAtrNr_1Change() {
         wwDBNavigator1Bericht->show();
     }
     sort_.sort_richtung.clear();
-    Start_Suche();
+    if (suchen) Start_Suche();
 }
 
 void TFrm_SPP_Monitoring_TMS::BtnOhneAtrClick() {

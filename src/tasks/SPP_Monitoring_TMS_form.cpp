@@ -327,6 +327,8 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
         PHinweis->hide();
         akt_spp = 0;
         sort_.sort_richtung.clear();
+        DTP_Von->setEnabled(true);
+        DTP_Bis->setEnabled(true);
         Neue_Suche();
     });
     auswahlAufbauen();

@@ -93,7 +93,7 @@ private:
     void auswahlAufbauen();
     void auswahlVorlauf(const MonitorPreset& p);
     void prfArtenZeigen();
-    void EdAtrNr_1Change();
+    void EdAtrNr_1Change(bool suchen);
     PrfArtAuswahl prfArten_;
     QStringList li_prfart;
     QFrame *PPrfArtAuswahl = nullptr, *P_AtrNr_2 = nullptr;

@@ -10,6 +10,7 @@
 #include "support/VakoDb.h"
 
 #include <QButtonGroup>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -91,6 +92,19 @@ TEST_F(BoardAuswahl, StatusClicksAreRefusedBelowLevel99WhilePageZeroIsInModeThre
     f.show();
     kind<QRadioButton>(f, "RGAtrStatus1")->click();
     EXPECT_TRUE(msgs_.contains("Diese Option steht vorübergehend nicht zur Verfügung"));
+}
+
+TEST_F(BoardAuswahl, CurrentOrderSwitchesPageZeroToThatOrder) {
+    dm().GlAtrNrS = "A-1";
+    TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
+    f.show();
+    EXPECT_FALSE(kind<QTableWidget>(f, "SGPrfArten")->isEnabled());
+    EXPECT_FALSE(kind<QDateEdit>(f, "DTP_Von")->isEnabled());
+    EXPECT_EQ(f.prfErg(), 5);
+    f.setSeite(tasks::SeiteMaengel);   // the other pages have their period
+    EXPECT_TRUE(kind<QDateEdit>(f, "DTP_Von")->isEnabled());
+    f.BtnOhneAtrClick();
+    EXPECT_TRUE(kind<QTableWidget>(f, "SGPrfArten")->isEnabled());
 }
 
 TEST_F(BoardAuswahl, OrderQueryCountsAndTellsAnEmptyPeriod) {
