@@ -194,8 +194,8 @@ void TFrm_SPP_Monitoring_TMS::auswahlEinsetzen(QLayout* arten, QLayout* status) 
 
 core::GridQuery TFrm_SPP_Monitoring_TMS::auftraegeAbfrage(bool baum) {
     akt_objekt = 0;
-    if (baum) sort_.Sort_Feld = QStringLiteral("STARTDATUM");
-    else if (sort_.Sort_Feld.isEmpty()) sort_.Sort_Feld = QStringLiteral("ATRNRS");
+    // the tree sorts by start date on its own; page 3's list must not inherit that
+    if (!baum && sort_.Sort_Feld.isEmpty()) sort_.Sort_Feld = QStringLiteral("ATRNRS");
     return auftragAbfrage(dm_, tabellen_, auftragsAuswahl(), baum, sort_.Sort_Feld, sort_.sort_richtung);
 }
 

@@ -205,6 +205,9 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteAuftrag(QWidget* seite) {
     auftragArten_ = new QVBoxLayout;
     strip->addLayout(auftragArten_, 1);
     strip->addWidget(lblerg_2, 0, Qt::AlignTop);
+    // "Terminierung" stands right of the status panel
+    seite->layout()->removeWidget(BtnTermin);
+    strip->insertWidget(1, BtnTermin, 0, Qt::AlignTop);
     l->addLayout(strip);
     auftraege_ = new core::GridModel(dm_.db(), this);
     auftraege_->setColumns({{"TreeTitle", "AtrNr", 15}, {"StartDatum", "Start-Plan", 10, core::GridFormat::Date},
@@ -228,7 +231,6 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteAuftrag(QWidget* seite) {
     connect(wwdbgridatr, &QTableView::pressed, this, [this](const QModelIndex& i) { auftragGewaehlt(i.row()); });
     connect(wwdbgridatr, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { auftragOeffnen(i.row()); });
     seite->layout()->addWidget(spalte);
-    seite->layout()->setAlignment(BtnTermin, Qt::AlignLeft | Qt::AlignTop);
     static_cast<QBoxLayout*>(seite->layout())->setStretchFactor(spalte, 1);
     return seite;
 }
