@@ -6,6 +6,7 @@
 
 #include "core/Grid.h"
 #include "db/Connection.h"
+#include "tasks/SPP_Monitoring_Auswahl.h"
 #include "tasks/SPP_Monitoring_Pruefung.h"
 
 #include <QCoreApplication>
@@ -20,9 +21,9 @@ std::unique_ptr<tasks::BaumModell> g_baum;
 tasks::MonitorTabellen g_tabellen;
 QStringList g_auftraege;
 
-tasks::AuftragsFilter jahr() {
+tasks::AuftragsAuswahl jahr() {
     const tasks::Zeitraum z = tasks::zeitraum(2, QDate::currentDate());
-    tasks::AuftragsFilter a;
+    tasks::AuftragsAuswahl a;
     a.von = z.von;
     a.bis = z.bis;
     a.akt_kunde = bench::kKunde;
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
 
     // page 0 for one customer: the customer header, its orders read on opening it, and the count
     bench::registerWithBare(dm.db(), "InspectionOrdersOfAYear", 1, [](std::size_t) {
-        const core::GridQuery q = tasks::auftragsAbfrage(*g_dm, g_tabellen, jahr());
+        const core::GridQuery q = tasks::auftragAbfrage(*g_dm, g_tabellen, jahr(), true, {}, {});
         g_baum->setEbenen(tasks::auftragsKunden(*g_dm, q),
                           {[q](const db::Row& k) { return tasks::auftraegeVonKunde(*g_dm, q, k.toInt(QStringLiteral("LfdNr_VAKO001"))); }});
         g_baum->lesen(g_baum->index(0, 0));
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
     });
     // page 3: the grid of the year's orders and the playground count of a clicked order
     bench::registerWithBare(dm.db(), "OrdersOfAYear", 1, [](std::size_t) {
-        g_grid->setQuery(tasks::auftragsAbfrage(*g_dm, g_tabellen, jahr()));
+        g_grid->setQuery(tasks::auftragAbfrage(*g_dm, g_tabellen, jahr(), false, QStringLiteral("ATRNRS"), {}));
         benchmark::DoNotOptimize(g_grid->total() + g_grid->rowCount());
     });
     bench::registerWithBare(dm.db(), "OrderPlaygroundCount", 20, [](std::size_t i) {

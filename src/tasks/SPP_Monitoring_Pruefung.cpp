@@ -8,36 +8,10 @@
 
 namespace tasks {
 
-const QString kAuftragsFehler = QStringLiteral("FEHLER\r\n\r\nFehler in der Selektion <MON_Atr <4858>!");
 const QString kInhaltFehler = QStringLiteral("FEHLER\r\n\r\nFehler in der Selektion <Mon 4606>!");
 const QString kBefundeFehler = QStringLiteral("FEHLER\r\n\r\nFehler in der Selektion <MON_Bef <5433>!");
 
 namespace {
-
-// Sort_Feld -> ORDER BY after the customer; an unknown field sorts by order number.
-QString auftragsSortierung(const QString& feld, bool absteigend) {
-    const QString d = absteigend ? QStringLiteral(" DESC") : QString();
-    struct Eintrag {
-        const char* feld;
-        const char* spalte;
-        const char* danach;
-    };
-    static const Eintrag tabelle[] = {
-        {"TREETITLE", "TreeTitle", ", AtrArt, StartDatum"},
-        {"STARTDATUM", "StartDatum", ", AtrArt, EndDatumTats"},
-        {"ENDDATUMPLAN", "EndDatumPlan", ", AtrArt, EndDatumTats, StartDatum"},
-        {"ENDDATUMTATS", "EndDatumTats", ", AtrArt, EndDatumPlan, StartDatum"},
-        {"ATRART", "AtrArt", ", StartDatum, EndDatumTats"},
-        {"ATRBEZEICHNUNG", "AtrBezeichnung", ", AtrNrS"},
-        {"AUSF_NAME1", "Ausf_Name1", ", AtrArt, AtrNrS"},
-        {"STATUS", "Status", ", StartDatum, AtrArt, AtrNrS"},
-        {"LFDNR", "LfdNr", ""},
-        {"STARTDATUMIST", "StartDatumIST", ""},
-    };
-    for (const Eintrag& e : tabelle)
-        if (feld == QLatin1String(e.feld)) return QLatin1String(e.spalte) + d + QLatin1String(e.danach);
-    return QStringLiteral("AtrNrS") + d;
-}
 
 // The first character of a status text: "1" and "1 AKTIV" are both status 1.
 QChar statusZiffer(const QString& status) {
@@ -46,26 +20,6 @@ QChar statusZiffer(const QString& status) {
 }
 
 } // namespace
-
-core::GridQuery auftragsAbfrage(core::TDataModule01& dm, const MonitorTabellen& t, const AuftragsFilter& a) {
-    const QString sql = QStringLiteral(
-        "SELECT TreeTitle, StartDatum, StartDatumIST, EndDatumPlan, EndDatumTats, AtrKat, AtrArt, AtrBezeichnung, Ausf_Name1, "
-        "Status, LfdNr, AtrArtKz, AtrNrS, Mandant, LfdNr_VAKO001, LfdNr_VAKO005, AbrReNr, AtrNr, AtrJahr, EBelegNr, EBelegDat, "
-        "EIBelegNr, EIBelegDat, EBelegErl, ExtDBNr, ExtAtrNrS FROM ") + t.vako061;
-    db::Conditions w(dm.db().dialect());
-    w.add(QStringLiteral("(AtrNrS IS NULL OR AtrNrS NOT LIKE ?)"), {QStringLiteral("S-%")});
-    if (a.atrNr2.trimmed().isEmpty()) {
-        w.days(QStringLiteral("StartDatum"), a.von, a.bis);
-        if (a.statusUndArten) w.add(*a.statusUndArten);
-    } else {
-        if (a.statusUndArten) w.add(*a.statusUndArten);
-        w.equals(QStringLiteral("AtrNrS"), a.atrNr2.trimmed());
-    }
-    // the orders of a customer's own database are that customer's
-    if (!t.eigeneDb) kundenFilter(w, dm, a.akt_kunde, QStringLiteral("LfdNr_VAKO001"));
-    return {sql + w.where(), w.binds(), QStringLiteral("LfdNr_VAKO001, ") + auftragsSortierung(a.sortFeld, a.absteigend),
-            QStringLiteral("LfdNr"), QStringLiteral("LfdNr")};
-}
 
 core::GridQuery auftragsKunden(core::TDataModule01& dm, const core::GridQuery& auftraege) {
     return {QStringLiteral("SELECT a.LfdNr_VAKO001, MAX(c.KdNr) AS KdNr, MAX(c.Name1) AS Name1 FROM (") + auftraege.sql +

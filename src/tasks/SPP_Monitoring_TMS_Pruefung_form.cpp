@@ -133,14 +133,10 @@ core::GridStyle pruefBefundStil(const db::Row& r, int rowIndex, int col, const Q
 QWidget* TFrm_SPP_Monitoring_TMS::seitePruefung() {
     auto* w = new QWidget;
     auto* l = new QVBoxLayout(w);
+    // P_PruefStatus: the order status and the order strip come here with the kind grid (auswahlEinsetzen)
     auto* strip = new QHBoxLayout;
-    lblAtrNr_2 = core::label(QString(), QStringLiteral("EdAtrNr_2"));
-    auto* such = core::knopf(QStringLiteral("BtnAtrNrS_2"), QStringLiteral("..."), QStringLiteral("Auftragsnummer für Kontrolle suchen"));
-    auto* such1 = core::knopf(QStringLiteral("SpeedButton2"), QStringLiteral("Auftrag"), QStringLiteral("gewünschten Auftrag suchen"));
-    auto* ohne = core::knopf(QStringLiteral("SpeedButton3"), QStringLiteral("X"), QStringLiteral("Auftragsnummernsuche löschen"));
-    strip->addWidget(core::label(QStringLiteral("Auftrag:")));
-    strip->addWidget(lblAtrNr_2);
-    for (QPushButton* b : {such, such1, ohne}) strip->addWidget(b);
+    pruefStatus_ = new QVBoxLayout;
+    strip->addLayout(pruefStatus_);
     RG_FehlerKlasse_Prf = radioGruppe(w, strip, QStringLiteral("RG_FehlerKlasse_Prf"), QStringLiteral("Fehlerklassen"), kKlassenPrf, 0);
     // two columns, as the group is laid out, so the trees keep their height
     auto* fk = static_cast<QWidget*>(RG_FehlerKlasse_Prf->parent());
@@ -148,15 +144,13 @@ QWidget* TFrm_SPP_Monitoring_TMS::seitePruefung() {
     delete fk->layout();
     auto* spalten = new QGridLayout(fk);
     for (int i = 0; i < kKlassenPrf.size(); ++i) spalten->addWidget(RG_FehlerKlasse_Prf->button(i), i % 4, i / 4);
-    strip->addStretch();
+    pruefArten_ = new QVBoxLayout;
+    strip->addLayout(pruefArten_, 1);
     l->addLayout(strip);
     connect(RG_FehlerKlasse_Prf, &QButtonGroup::idClicked, this, [this] {
         akt_spp = akt_objekt = akt_befund = akt_aufgabe = 0;
         Start_Suche();
     });
-    connect(such, &QPushButton::clicked, this, [this] { auftragSuchen(true); });
-    connect(such1, &QPushButton::clicked, this, [this] { auftragSuchen(false); });
-    connect(ohne, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::ohneAuftrag);
 
     prfAtr_ = new BaumModell(dm_.db(), this);
     auftragsSpalten(prfAtr_, false);
@@ -204,17 +198,17 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteAuftrag(QWidget* seite) {
     auto* spalte = new QWidget;
     auto* l = new QVBoxLayout(spalte);
     lblerg_2 = core::label(QString(), QStringLiteral("lblerg_2"));
+    // P_Auftrag_Status: the order status, the order strip and the kind grid (auswahlEinsetzen)
     auto* strip = new QHBoxLayout;
-    auto* atrVw = core::knopf(QStringLiteral("BitBtn2"), QStringLiteral("Verwaltung"), QStringLiteral("Auftrags-Verwaltung aufrufen"));
-    strip->addWidget(lblerg_2);
-    strip->addWidget(atrVw);
-    strip->addStretch();
+    auftragStatus_ = new QVBoxLayout;
+    strip->addLayout(auftragStatus_);
+    auftragArten_ = new QVBoxLayout;
+    strip->addLayout(auftragArten_, 1);
+    strip->addWidget(lblerg_2, 0, Qt::AlignTop);
+    // "Terminierung" stands right of the status panel
+    seite->layout()->removeWidget(BtnTermin);
+    strip->insertWidget(1, BtnTermin, 0, Qt::AlignTop);
     l->addLayout(strip);
-    connect(atrVw, &QPushButton::clicked, this, [this] {
-        core::WindowRegistry::open(this, dm_,
-                                   {QStringLiteral("TFrm_AtrVw"), QStringLiteral("Auftrags-Verwaltung"), {"u_lfdnr061", "u_lfdnr001", "u_MANr"},
-                                    {dm_.GlAtrNrI, 0, 0}});
-    });
     auftraege_ = new core::GridModel(dm_.db(), this);
     auftraege_->setColumns({{"TreeTitle", "AtrNr", 15}, {"StartDatum", "Start-Plan", 10, core::GridFormat::Date},
                             {"StartDatumIST", "Start-Ist", 10, core::GridFormat::Date},
@@ -237,20 +231,8 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteAuftrag(QWidget* seite) {
     connect(wwdbgridatr, &QTableView::pressed, this, [this](const QModelIndex& i) { auftragGewaehlt(i.row()); });
     connect(wwdbgridatr, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { auftragOeffnen(i.row()); });
     seite->layout()->addWidget(spalte);
-    seite->layout()->setAlignment(BtnTermin, Qt::AlignLeft | Qt::AlignTop);
     static_cast<QBoxLayout*>(seite->layout())->setStretchFactor(spalte, 1);
     return seite;
-}
-
-// Until the board's status and kind selection is there, the orders are those of the period.
-core::GridQuery TFrm_SPP_Monitoring_TMS::auftragsListe(bool baum) {
-    AuftragsFilter a;
-    a.von = DTP_Von->date();
-    a.bis = DTP_Bis->date();
-    a.atrNr2 = EdAtrNr_2;
-    a.akt_kunde = akt_kunde;
-    a.sortFeld = baum ? QStringLiteral("STARTDATUM") : QString();
-    return auftragsAbfrage(dm_, tabellen_, a);
 }
 
 void TFrm_SPP_Monitoring_TMS::pruefungSuchen() {
@@ -264,7 +246,7 @@ void TFrm_SPP_Monitoring_TMS::pruefungSuchen() {
     bool ok = true;
     int n = 0;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    if (RG_Prf_Erg == 3) {
+    if (prfErg() == 3) {
         // the playgrounds not yet inspected, grouped by customer in tenant mode
         const OffenAuswahl o{atrNrS_, DTP_Von->date(), DTP_Bis->date(), akt_kunde, -1};
         const MonitorTabellen t = tabellen_;
@@ -278,10 +260,10 @@ void TFrm_SPP_Monitoring_TMS::pruefungSuchen() {
                                     &fehler);
         else ok = prfAtr_->setEbenen(nichtBegonnen(dm_, t, o), {}, &fehler);
         if (ok) n = prfAtr_->total();
-    } else if (RG_Prf_Erg == 4) {
+    } else if (prfErg() == 4) {
         prfAtr_->clear();   // "4 letzter/nächster" has no query of its own
     } else {
-        const core::GridQuery q = auftragsListe(true);
+        const core::GridQuery q = auftraegeAbfrage(true);
         const MonitorTabellen t = tabellen_;
         const int sortierung = RG_Sort->checkedId(), klasse = std::max(0, RG_FehlerKlasse_Prf->checkedId());
         BaumModell::Ebene inhalt = [this, t, alle, sortierung, klasse](const db::Row& a) {
@@ -301,8 +283,9 @@ void TFrm_SPP_Monitoring_TMS::pruefungSuchen() {
         }
     }
     QGuiApplication::restoreOverrideCursor();
-    if (!ok) return MessageService::error(RG_Prf_Erg == 3 ? kInhaltFehler : kAuftragsFehler);
-    lblerg_1->setText(RG_Prf_Erg == 3 ? QString::number(n) : QString::number(n) + QStringLiteral(" Auftraege"));
+    if (!ok) return MessageService::error(prfErg() == 3 ? kInhaltFehler : kAuftragFehler);
+    if (prfErg() == 3) lblerg_1->setText(QString::number(n));
+    else if (prfErg() != 4) auftraegeGezaehlt(n, true);
     // one customer: everything open; all customers: the headers closed
     if (mandant && akt_kunde > 0) ATV_PrfAtr->expandToDepth(0);
 }
@@ -395,17 +378,8 @@ void TFrm_SPP_Monitoring_TMS::sortierGruppe(QLayout* panel1) {
 }
 
 void TFrm_SPP_Monitoring_TMS::auftraegeSuchen() {
-    akt_objekt = 0;
-    QString fehler;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = auftraege_->setQuery(auftragsListe(false), &fehler);
-    QGuiApplication::restoreOverrideCursor();
-    if (!ok) return MessageService::error(kAuftragsFehler);
-    const int n = auftraege_->total();
-    lblerg_1->setText(QString::number(n) + QStringLiteral(" Auftraege"));
     lblerg_2->clear();
-    wwDBNavigator1Bericht->setVisible(n > 0);
-    if (n > 0) wwdbgridatr->selectRow(0);
+    if (SQL_Auftraege(auftraege_, false) && auftraege_->total() > 0) wwdbgridatr->selectRow(0);
 }
 
 void TFrm_SPP_Monitoring_TMS::auftragGewaehlt(int row) {
@@ -436,42 +410,6 @@ void TFrm_SPP_Monitoring_TMS::auftragOeffnen(int row) {
     const int neu = auftraege_->refresh(row);
     lblerg_1->setText(QString::number(auftraege_->total()) + QStringLiteral(" Auftraege"));
     if (neu >= 0) wwdbgridatr->selectRow(neu);
-}
-
-void TFrm_SPP_Monitoring_TMS::auftragSuchen(bool zweite) {
-    const core::WindowResult e = core::WindowRegistry::open(
-        this, dm_,
-        {QStringLiteral("TFrm_AtrIdent"), QStringLiteral("Auftrags-Verwaltung"), {"ueb_vako001", "ueb_vako005", "u_status", "ueb_atrart", "b_zugriff"},
-         {akt_kunde, 0, zweite ? QStringLiteral(" ") : QStringLiteral("5"), QStringLiteral(" "), false}});
-    const QString nr = e.field(QStringLiteral("Erg_AtrNrS")).toString().trimmed();
-    if (nr.isEmpty()) {
-        AtrNrS_Org.clear();
-        return;
-    }
-    akt_extdbnr = e.field(QStringLiteral("erg_EXTDBNR")).toString().trimmed();
-    dm_.GlAtrNrS = nr;
-    AtrNrS_Org = akt_extdbnr.isEmpty() ? nr : e.field(QStringLiteral("Erg_AtrNrS_Org")).toString();
-    for (int s : {SeiteAufgaben, SeiteAuftrag, SeiteBM, SeiteObjekte}) PageControl1->setTabVisible(s, akt_extdbnr.isEmpty());
-    tabellen_ = monitorTabellen(dm_, akt_extdbnr);
-    if (zweite) {
-        EdAtrNr_2 = nr;
-        lblAtrNr_2->setText(nr);
-    } else {
-        atrNrS_ = nr;
-        RG_Prf_Erg = 5;
-        wwDBNavigator1Bericht->show();
-    }
-    Start_Suche();
-}
-
-void TFrm_SPP_Monitoring_TMS::ohneAuftrag() {
-    EdAtrNr_2.clear();
-    lblAtrNr_2->clear();
-    atrNrS_.clear();
-    sel_atrnrs.clear();
-    dm_.GlAtrNrS.clear();
-    AtrNrS_Org.clear();
-    Start_Suche();
 }
 
 } // namespace tasks

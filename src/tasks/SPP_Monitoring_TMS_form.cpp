@@ -149,7 +149,10 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     nav->addStretch();
     main->addLayout(nav);
     connect(beenden, &QPushButton::clicked, this, &QDialog::reject);
-    connect(suchen, &QPushButton::clicked, this, [this] { Start_Suche(); });
+    connect(suchen, &QPushButton::clicked, this, [this] {
+        sort_.sort_richtung.clear();
+        Start_Suche();
+    });
     connect(wiederh, &QPushButton::clicked, this, [this] { Start_Suche(); });
     connect(objekt, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::objektVw);
     connect(wwDBNavigator1SuchKunde, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::kundeWaehlen);
@@ -258,7 +261,9 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     aufgaben_->setStyleHook([this](const db::Row& r, int, int) { return aufgabenStil(r, RG_AufgabenStatus->checkedId()); });
     wwDBGridA = new QTableView(this);
     wwDBGridA->setObjectName(QStringLiteral("wwDBGridA"));
-    core::setupGridView(wwDBGridA, aufgaben_, {true, [this](int row) { aufgabeBearbeiten(row); }});
+    core::setupGridView(wwDBGridA, aufgaben_, {false, [this](int row) { aufgabeBearbeiten(row); }});
+    wwDBGridA->horizontalHeader()->setSectionsClickable(true);
+    connect(wwDBGridA->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFrm_SPP_Monitoring_TMS::aufgabenTitelKlick);
     connect(wwDBGridA, &QTableView::pressed, this, [this](const QModelIndex& i) { aufgabeGewaehlt(i.row()); });
     main->addWidget(wwDBGridA, 1);
 
@@ -312,7 +317,8 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     connect(zu, &QPushButton::clicked, PMemo1, &QWidget::hide);
     connect(BtnAufgabe, &QPushButton::clicked, this, [this] {
         PMemo1->hide();
-        aufgabeBearbeiten(wwDBGridA->currentIndex().row());
+        if (aktiveSeite() == SeiteAufgaben) return aufgabeBearbeiten(wwDBGridA->currentIndex().row());
+        aufgabeOeffnen(akt_aufgabe, nullptr);
     });
     connect(BtnBefund, &QPushButton::clicked, this, [this] {
         PMemo1->hide();
@@ -327,8 +333,12 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
         PUebersicht->hide();
         PHinweis->hide();
         akt_spp = 0;
+        sort_.sort_richtung.clear();
+        DTP_Von->setEnabled(true);
+        DTP_Bis->setEnabled(true);
         Neue_Suche();
     });
+    auswahlAufbauen();
 }
 
 QWidget* TFrm_SPP_Monitoring_TMS::seiteMaengel() {
@@ -381,7 +391,7 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteMaengel() {
         if (id == 3) return MessageService::information(kFraglichHinweis);
         Start_Suche();
     });
-    connect(RGOrdnungsNr, &QButtonGroup::idClicked, this, [this] { Start_Suche(); });
+    connect(RGOrdnungsNr, &QButtonGroup::idClicked, this, &TFrm_SPP_Monitoring_TMS::RGOrdnungsNrClick);
     connect(CBMangelPlaetze, &QCheckBox::toggled, this, [this] { Start_Suche(); });
     return w;
 }
@@ -429,7 +439,7 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteBM() {
     RGStatus_BM = radioGruppe(w, l, QStringLiteral("RGStatus_BM"), QStringLiteral("Status:"),
                               {QStringLiteral("ALLE"), QStringLiteral("OHNE Aufgabe")}, 0);
     l->addStretch();
-    connect(RGOrdnungsNr_BM, &QButtonGroup::idClicked, this, [this] { Start_Suche(); });
+    connect(RGOrdnungsNr_BM, &QButtonGroup::idClicked, this, &TFrm_SPP_Monitoring_TMS::RGOrdnungsNrClick);
     connect(RGStatus_BM, &QButtonGroup::idClicked, this, [this] { Start_Suche(); });
     return w;
 }
@@ -452,7 +462,6 @@ void TFrm_SPP_Monitoring_TMS::done(int r) {
 
 void TFrm_SPP_Monitoring_TMS::Vorlauf() {
     tabellen_ = monitorTabellen(dm_, akt_extdbnr);
-    atrNrS_ = dm_.GlAtrNrS;
     grid_breite_l = leseBreite(dm_, kBreiteListe, grid_breite_l);
     ATV_PrfInhalt_breite = leseBreite(dm_, kBreiteInhalt, grid_breite_l);
     zeitraumGewaehlt(2);
@@ -462,8 +471,9 @@ void TFrm_SPP_Monitoring_TMS::Vorlauf() {
     PageControl1->setCurrentIndex(SeitePruefung);
     aktiviert_ = true;
     const MonitorPreset p = monitorPreset(dm_, start_);
+    auswahlVorlauf(p);
+    auswahlEinsetzen(pruefArten_, pruefStatus_);
     if (p.aufgabenStatus >= 0 && RG_AufgabenStatus->button(p.aufgabenStatus)) RG_AufgabenStatus->button(p.aufgabenStatus)->setChecked(true);
-    if (p.prfErgIdx >= 0) RG_Prf_Erg = p.prfErgIdx;
     if (!p.suchen) return;
     QSignalBlocker sperre(PageControl1);
     PageControl1->setCurrentIndex(p.seite);
@@ -491,6 +501,9 @@ void TFrm_SPP_Monitoring_TMS::Neue_Suche() {
     PUebersicht->hide();
     PMemo1->hide();
     const int s = aktiveSeite();
+    if (s == SeitePruefung) auswahlEinsetzen(pruefArten_, pruefStatus_);
+    else if (s == SeiteAuftrag) auswahlEinsetzen(auftragArten_, auftragStatus_);
+    BitBtn2->setVisible(s == SeiteAuftrag);
     wwDBNavigator1Bericht->setVisible(s == SeitePruefung || s == SeiteAuftrag);
     const bool maengel = (s == SeiteMaengel || s == SeiteBM) && !tabellen_.eigeneDb;
     wwDBNavigator1Liste->setVisible((s == SeiteAufgaben && dm_.GlZugriff > 8) || maengel);
@@ -566,6 +579,9 @@ void TFrm_SPP_Monitoring_TMS::aufgabenSuchen() {
     a.bis = DTP_Bis->date();
     a.heute = QDate::currentDate();
     a.akt_kunde = akt_kunde;
+    a.sortFeld = sort_.Sort_Feld;
+    a.absteigend = sort_.absteigend();
+    aufgaben_->setMarkedTitle(sort_.Sort_Feld);
     QString fehler;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = aufgaben_->setQuery(aufgabenAbfrage(dm_, a), &fehler);
@@ -610,20 +626,38 @@ bool TFrm_SPP_Monitoring_TMS::befundEditor(const db::Row& r) {
 
 void TFrm_SPP_Monitoring_TMS::aufgabeBearbeiten(int row) {
     if (row < 0 || row >= aufgaben_->rowCount()) return;
-    if (!core::Funktions_Zugriff(dm_, QStringLiteral("Aufgaben-Verwaltung"), false)) return;
     const db::Row r = aufgaben_->row(row);
-    dm_.paths.VuString4 = r.str(QStringLiteral("Platzname")) + QStringLiteral(": ") + r.str(QStringLiteral("Objekt"));
-    dm_.GlNameEbene0 = r.str(QStringLiteral("Platzname"));
-    dm_.GlNameEbene1 = r.str(QStringLiteral("Objekt"));
-    dm_.GlObjektId = r.str(QStringLiteral("ObjektIdNr"));
-    akt_aufgabe = r.toInt(QStringLiteral("lfdnrA"));
+    aufgabeOeffnen(r.toInt(QStringLiteral("lfdnrA")), &r);
+    aufgaben_->refresh(row);
+    lblerg_1->setText(QString::number(aufgaben_->total()));
+}
+
+void TFrm_SPP_Monitoring_TMS::aufgabeOeffnen(int aufgabe, const db::Row* zeile) {
+    if (aufgabe <= 0) return;
+    if (!core::Funktions_Zugriff(dm_, QStringLiteral("Aufgaben-Verwaltung"), false)) return;
+    std::optional<db::Row> r;
+    try {
+        r = aufgabeFuerEditor(dm_, zeile, aufgabe);
+    } catch (const db::DbError&) {
+        return MessageService::error(kEineAufgabeFehler);
+    }
+    if (!r) return;
+    dm_.paths.VuString4 = r->str(QStringLiteral("Platzname")) + QStringLiteral(": ") + r->str(QStringLiteral("Objekt"));
+    dm_.GlNameEbene0 = r->str(QStringLiteral("Platzname"));
+    dm_.GlNameEbene1 = r->str(QStringLiteral("Objekt"));
+    dm_.GlObjektId = r->str(QStringLiteral("ObjektIdNr"));
+    akt_aufgabe = aufgabe;
     core::WindowRegistry::open(this, dm_,
                                {QStringLiteral("TFrm_Aufgaben"), QStringLiteral("Aufgaben-Verwaltung"),
                                 {"VArt", "u_datum", "u_spp", "u_fehlerklasse", "u_lfdnr010", "u_lfdnr020", "u_lfdnr040"},
-                                {QStringLiteral("S"), QString(), dm_.GlParentLfdNr, 0, r.toInt(QStringLiteral("lfdnrO")),
-                                 r.toInt(QStringLiteral("lfdnrB")), akt_aufgabe}});
-    aufgaben_->refresh(row);
-    lblerg_1->setText(QString::number(aufgaben_->total()));
+                                {QStringLiteral("S"), QString(), dm_.GlParentLfdNr, 0, r->toInt(QStringLiteral("lfdnrO")),
+                                 r->toInt(QStringLiteral("lfdnrB")), aufgabe}});
+}
+
+void TFrm_SPP_Monitoring_TMS::aufgabenTitelKlick(int spalte) {
+    if (spalte < 0 || spalte >= aufgaben_->columns().size()) return;
+    sort_.titelKlick(aufgaben_->columns().at(spalte).field);
+    aufgabenSuchen();
 }
 
 void TFrm_SPP_Monitoring_TMS::befundMenue(const QPoint& pos) {
@@ -643,7 +677,7 @@ void TFrm_SPP_Monitoring_TMS::PopupMaengel(const QPoint& wo, const std::function
     m.addAction(QStringLiteral("ALLE Aufgaben zum &OBJEKT"), this, [this] { aufgabenListe(0, akt_objekt, StatusAlle); });
     m.addAction(QStringLiteral("OFFNE Aufgaben zum Objekt"), this, [this] { aufgabenListe(0, akt_objekt, StatusOffen); });
     m.addAction(QStringLiteral("&Empfehlung zum Befund anzeigen"), this,
-                [this] { zeigeNotiz(empfehlungNotiz(dm_, akt_objekt, akt_befund), false, akt_befund > 0); });
+                [this] { zeigeNotiz(empfehlungNotiz(dm_, akt_objekt, akt_befund), akt_aufgabe > 0, akt_befund > 0); });
     m.addAction(QStringLiteral("Befund ist \"fraglicher\" Befund"), this, fraglich)
         ->setToolTip(QStringLiteral("Befund als fraglichen Befund korrigieren"));
     m.exec(wo);
@@ -693,10 +727,22 @@ void TFrm_SPP_Monitoring_TMS::objektVw() {
     if (akt_objekt == 0) return MessageService::warning(QStringLiteral("Hinweis:\r\n\r\nEs ist noch kein Objekt eindeutig markiert"));
     if (aktiveSeite() == SeiteHinweis) return hinweisBearbeiten();
     const bool entfernte = aktiveSeite() == SeiteObjekte && RGStatus->checkedId() == 3;
+    try {
+        objektVwKunde(dm_, akt_kunde);
+    } catch (const db::DbError&) {
+        // the form opens without the customer's names
+    }
+    // the page's own notice comes back afterwards
+    const QString notiz = PHinweis->text();
+    const bool notizDa = PHinweis->isVisible();
+    PHinweis->setText(kObjektdatenLaden);
+    PHinweis->show();
     core::WindowRegistry::open(this, dm_,
                                {QStringLiteral("TFrm_SPP_Objekte_2"), QStringLiteral("Objekt-Verwaltung"),
                                 {"spp_nr", "obj_nr", "OArt", "VArt", "PArt", "u_childli", "u_entf"},
                                 {akt_spp, akt_objekt, QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("V"), false, entfernte}});
+    PHinweis->setText(notiz);
+    PHinweis->setVisible(notizDa);
     Start_Suche();
 }
 

@@ -10,7 +10,11 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QFrame>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -195,6 +199,42 @@ TEST_F(PruefungFenster, ClassGroupFiltersTheOrdersPlaygrounds) {
         f.auftragsKnoten(m->index(0, 0));
         EXPECT_EQ(m->rowCount(m->index(0, 0)), c.plaetze) << c.index;
     }
+}
+
+// Pages 0 and 3 share the order status, the order strip and the kind grid: the page shown holds them,
+// page 0's tree follows them, and page 3's list keeps its order-number sort after the tree's start-date one.
+TEST_F(PruefungFenster, PagesZeroAndThreeShareTheOrderSelection) {
+    const int jahr = QDate::currentDate().year();
+    conn().execute("UPDATE VAKO061 SET StartDatum=? WHERE LfdNr=5", {QDate(jahr, 1, 2)});
+    core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 6}, {"AtrNrS", "A-6"}, {"Status", "2"},
+                                                 {"StartDatum", QDate(jahr, 1, 1)}, {"EndDatumTats", QDate(jahr, 1, 1)}});
+    TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
+    f.show();
+    auto* seiten = f.findChild<QTabWidget*>("PageControl1");
+    auto* status = f.findChild<QFrame*>("P_AtrNr_2");
+    auto* arten = f.findChild<QFrame*>("PPrfArtAuswahl");
+    ASSERT_TRUE(seiten && status && arten);
+    const auto zeigt = [&](int seite) {
+        return seiten->widget(seite)->isAncestorOf(status) && status->isVisible() && seiten->widget(seite)->isAncestorOf(arten) &&
+               arten->isVisible();
+    };
+    EXPECT_TRUE(zeigt(tasks::SeitePruefung));
+    tasks::BaumModell* m = f.auftragsBaum();
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->row(m->index(0, 0)).str("AtrNrS"), "A-6");   // by start date
+    f.findChild<QRadioButton*>("RGAtrStatus2")->click();      // ended orders only
+    ASSERT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(m->row(m->index(0, 0)).str("AtrNrS"), "A-6");
+    f.findChild<QRadioButton*>("RGAtrStatus4")->click();
+
+    f.setSeite(tasks::SeiteAuftrag);
+    EXPECT_TRUE(zeigt(tasks::SeiteAuftrag));
+    EXPECT_TRUE(f.findChild<QPushButton*>("BitBtn2")->isVisible());
+    ASSERT_EQ(f.auftragsModell()->total(), 2);
+    EXPECT_EQ(f.auftragsModell()->row(0).str("AtrNrS"), "A-5");
+    f.setSeite(tasks::SeitePruefung);
+    EXPECT_TRUE(zeigt(tasks::SeitePruefung));
+    EXPECT_FALSE(f.findChild<QPushButton*>("BitBtn2")->isVisible());
 }
 
 } // namespace
