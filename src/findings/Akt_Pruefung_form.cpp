@@ -47,6 +47,7 @@ QLabel* panel(const QString& name) {
 TFrm_Akt_Pruefung::TFrm_Akt_Pruefung(core::TDataModule01& dm, QWidget* AOwner) : QDialog(AOwner), dm_(dm) {
     setObjectName(kAktPruefungWindow);
     setWindowTitle(QStringLiteral("    Überprüfungs-Initialisierung"));
+    setMinimumWidth(380);
     auto* layout = new QVBoxLayout(this);
     auto* g = new QGridLayout;
     PAtrNrS = panel(QStringLiteral("PAtrNrS"));

@@ -208,9 +208,15 @@ TFrm_Befunde::TFrm_Befunde(core::TDataModule01& dm, const ArtKontext& k, QWidget
     const QList<std::pair<QString, QLineEdit*>> melder{{QStringLiteral("Name"), ed_mname},      {QStringLiteral("Vorname"), ed_mnname},
                                                        {QStringLiteral("Telefon"), ed_mtel1},    {QStringLiteral("Mobil"), ed_mtel2},
                                                        {QStringLiteral("Fax"), ed_mfax},         {QStringLiteral("EMail"), ed_mmail},
-                                                       {QStringLiteral("Strasse"), ed_mstrasse}, {QStringLiteral("PLZ/Ort"), ed_mplz}};
+                                                       {QStringLiteral("Strasse"), ed_mstrasse}};
     for (int i = 0; i < melder.size(); ++i) core::addFeld(d, i, 2, melder.at(i).first, melder.at(i).second);
-    d->addWidget(ed_mort, melder.size(), 3);
+    auto* plzOrt = new QHBoxLayout;
+    plzOrt->setContentsMargins(0, 0, 0, 0);
+    plzOrt->addWidget(ed_mplz, 1);
+    plzOrt->addWidget(ed_mort, 3);
+    auto* plzOrtFeld = new QWidget;
+    plzOrtFeld->setLayout(plzOrt);
+    core::addFeld(d, melder.size(), 2, QStringLiteral("PLZ/Ort"), plzOrtFeld);
     d->setRowStretch(melder.size() + 1, 1);
     PageControl1->addTab(detail, QStringLiteral("Detaildaten"));
     layout->addWidget(PageControl1);
@@ -550,8 +556,8 @@ bool TFrm_Befunde::speichern() {
     befund_ordnr = r.ordnr;
     if (r.zustandHinweis) MessageService::warning(kArtZustandHinweis);
     geaendert_ = false;
-    setzeModus(QLatin1Char('B'));
     leseListe(r.befund);
+    setzeModus(QLatin1Char('B'));
     return true;
 }
 
@@ -573,8 +579,8 @@ void TFrm_Befunde::loeschen() {
         return;
     }
     geaendert_ = false;
-    setzeModus(QLatin1Char('B'));
     leseListe(nr);
+    setzeModus(QLatin1Char('B'));
     MessageService::information(artGeloescht(text));
 }
 
@@ -590,8 +596,8 @@ void TFrm_Befunde::wiederherstellen() {
 
 void TFrm_Befunde::abbruch() {
     geaendert_ = false;
-    setzeModus(QLatin1Char('B'));
     leseListe(0);
+    setzeModus(QLatin1Char('B'));
 }
 
 void TFrm_Befunde::doppelklick() {
