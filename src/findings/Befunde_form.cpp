@@ -8,12 +8,20 @@
 #include "core/UnivScreen.h"
 #include "core/WindowRegistry.h"
 #include "findings/Akt_Pruefung.h"
+#include "findings/SPP_FehlerMeldung.h"
 #include "findings/Sea_PrfObj.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
+#include "platform/PathMapping.h"
+#include "platform/Process.h"
+#include "playgrounds/A_Picture_Import.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QPixmap>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -160,6 +168,20 @@ TFrm_Befunde::TFrm_Befunde(core::TDataModule01& dm, const ArtKontext& k, QWidget
     ampel->addStretch();
     klasseSpalte->addLayout(ampel);
     g->addLayout(klasseSpalte, 0, 3, 4, 1);
+    ImgBefund_01 = core::label(QString(), QStringLiteral("ImgBefund_01"));
+    ImgBefund_01->setFixedSize(200, 150);
+    ImgBefund_01->setAlignment(Qt::AlignCenter);
+    ImgBefund_01->installEventFilter(this);
+    BtnKamera = core::knopf(QStringLiteral("BtnKamera"), QStringLiteral("Kamera"));
+    BtnBildNeu = core::knopf(QStringLiteral("BtnBildNeu"), QStringLiteral("Bild neu"));
+    BtnBildLoe = core::knopf(QStringLiteral("BtnBildLoe"), QStringLiteral("Bild löschen"));
+    auto* bild = new QVBoxLayout;
+    bild->addWidget(ImgBefund_01);
+    auto* bildKnoepfe = new QHBoxLayout;
+    for (QPushButton* b : {BtnKamera, BtnBildNeu, BtnBildLoe}) bildKnoepfe->addWidget(b);
+    bild->addLayout(bildKnoepfe);
+    bild->addStretch();
+    g->addLayout(bild, 0, 4, 4, 1);
 
     BtnAufgaben = core::knopf(QStringLiteral("BtnAufgaben"), QStringLiteral("Aufgabe"));
     BtnEntLoe = core::knopf(QStringLiteral("BtnEntLoe"), QStringLiteral("Löschen aufheben"));
@@ -183,7 +205,7 @@ TFrm_Befunde::TFrm_Befunde(core::TDataModule01& dm, const ArtKontext& k, QWidget
     daten->addWidget(BtnAufgaben, 1, 6);
     core::addFeld(daten, 2, 0, QStringLiteral("Start"), DBEd_Start);
     core::addFeld(daten, 2, 2, QStringLiteral("Ende"), DBEd_Ende);
-    g->addLayout(daten, 4, 0, 1, 4);
+    g->addLayout(daten, 4, 0, 1, 5);
     g->setColumnStretch(1, 1);
     PageControl1->addTab(haupt, QStringLiteral("Befund"));
 
@@ -259,6 +281,9 @@ TFrm_Befunde::TFrm_Befunde(core::TDataModule01& dm, const ArtKontext& k, QWidget
     connect(BtnEntLoe, &QPushButton::clicked, this, [this] { wiederherstellen(); });
     connect(SBtn_Befund, &QPushButton::clicked, this, [this] { vorlage(); });
     connect(BtnAufgaben, &QPushButton::clicked, this, [this] { aufgaben(); });
+    connect(BtnKamera, &QPushButton::clicked, this, [this] { bildNeu(true); });
+    connect(BtnBildNeu, &QPushButton::clicked, this, [this] { bildNeu(false); });
+    connect(BtnBildLoe, &QPushButton::clicked, this, [this] { bildLoeschen(); });
     connect(RGPruefArt, &QButtonGroup::idClicked, this, [this](int i) {
         if (const QString a = artBuchstabe(i); !a.isEmpty()) artText_ = a;
         geaendert_ = true;
@@ -370,6 +395,8 @@ void TFrm_Befunde::leereEingaben() {
     RGBewertung->setExclusive(true);
     for (QCheckBox* c : {CBEntfernt, CBGesperrt}) c->setChecked(false);
     for (QLabel* a : Ampel_Befund) a->hide();
+    ImgBefund_01->clear();
+    ImgBefund_01->hide();
     zeigeMelder({});
     zeigeStempel(nullptr);
     laden_ = false;
@@ -422,6 +449,7 @@ void TFrm_Befunde::zeigeZeile() {
     setzeAmpel(r->toInt(QStringLiteral("Fehlerklasse")));
     zeigeArt(r->str(QStringLiteral("Befund_Art")));
     zeigeStempel(r);
+    zeigeBild(r->str(QStringLiteral("BildNummer")));
     laden_ = false;
     geaendert_ = false;
     if (v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) setzeModus(QLatin1Char('B'));
@@ -451,6 +479,9 @@ void TFrm_Befunde::setzeModus(QChar m) {
     RGBewertungBox->setEnabled(eingaben);
     for (QCheckBox* c : {CBEntfernt, CBGesperrt}) c->setEnabled(eingaben);
     SBtn_Befund->setEnabled(eingaben);
+    BtnKamera->setEnabled(eingaben);
+    BtnBildNeu->setEnabled(eingaben);
+    BtnBildLoe->setEnabled(e && !DBEd_BildNr->text().isEmpty());
     RGPruefArtBox->setEnabled(eingaben && !aktuelleArt(dm_));
     const db::Row* z = aktuelleZeile();
     BtnEntLoe->setVisible(e && z && !z->isNull(QStringLiteral("LoeDat")) && !reaktiviert_);
@@ -558,6 +589,13 @@ bool TFrm_Befunde::speichern() {
     geaendert_ = false;
     leseListe(r.befund);
     setzeModus(QLatin1Char('B'));
+    if (dm_.GlLern == 1) {
+        if (const auto v = lernVorschlag(dm_, k_.objekt, e.kurztext); v && MessageService::confirm(lernFrage(*v))) {
+            const core::WriteResult w = schreibeStandardBefund(dm_, *v, e.befund1);
+            if (w.ok()) MessageService::information(lernErfolg(v->text));
+            else MessageService::error(w.message);
+        }
+    }
     return true;
 }
 
@@ -678,6 +716,84 @@ void TFrm_Befunde::aufgaben() {
     core::WindowRegistry::open(this, dm_, call);
     leseListe(nr);
     if (eingabe && nr > 0) setzeModus(QLatin1Char('E'));
+}
+
+// The finding's picture from the picture folder; a missing file is reported.
+void TFrm_Befunde::zeigeBild(const QString& name) {
+    ImgBefund_01->clear();
+    ImgBefund_01->setVisible(!name.isEmpty());
+    if (name.isEmpty()) return;
+    const QString ordner = bildOrdner(dm_);
+    const QPixmap bild(QDir(platform::mapPath(ordner)).filePath(name));
+    if (bild.isNull()) {
+        MessageService::error(artBildFehler(name, ordner));
+        return;
+    }
+    ImgBefund_01->setPixmap(bild.scaled(ImgBefund_01->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void TFrm_Befunde::bildNeu(bool kamera) {
+    if (v_stat == QLatin1Char('N')) {
+        // the picture is named by the finding's number
+        if (!speichern()) return;
+        setzeModus(QLatin1Char('E'));
+    }
+    const db::Row* z = aktuelleZeile();
+    if (!z || v_stat != QLatin1Char('E')) return;
+    const int nr = z->toInt(QStringLiteral("LfdNr"));
+    const QString ordner = bildOrdner(dm_);
+    QDir().mkpath(platform::mapPath(ordner));
+    const QString name = meldungBildName(*z);
+    if (!z->str(QStringLiteral("BildNummer")).isEmpty() && QFileInfo::exists(QDir(platform::mapPath(ordner)).filePath(name)) &&
+        !MessageService::confirm(kArtBildWeiteresFrage))
+        return;
+    playgrounds::BildImportAufruf a;
+    a.u_impart = kamera ? QLatin1Char('K') : QLatin1Char('D');
+    a.u_vart = QLatin1Char('K');
+    a.u_quellpfad = dm_.paths.sTableDirPicImp;
+    a.u_zielpfad = ordner;
+    a.u_TTitel = wwDBEd_BKText->text();
+    a.u_zielname = name;
+    a.u_quelltab = QStringLiteral("VAKO020");
+    a.u_quellNr = QString::number(nr);
+    a.u_lfdnr010 = QString::number(k_.objekt);
+    a.u_delete = true;
+    const QString neu = core::WindowRegistry::open(this, dm_, playgrounds::bildImportCall(a)).field(QStringLiteral("name_bild_neu")).toString();
+    if (neu.isEmpty()) return;
+    const core::WriteResult w = setzeArtBild(dm_, nr, neu);
+    if (!w.ok()) {
+        core::zeigeSchreibFehler(w);
+        return;
+    }
+    model_->refresh(wwDBGrid020->currentIndex().row());
+    DBEd_BildNr->setText(neu);
+    zeigeBild(neu);
+    BtnBildLoe->setEnabled(true);
+}
+
+void TFrm_Befunde::bildLoeschen() {
+    const db::Row* z = aktuelleZeile();
+    const QString name = DBEd_BildNr->text();
+    if (!z || name.isEmpty()) return;
+    if (QFileInfo::exists(QDir(platform::mapPath(bildOrdner(dm_))).filePath(name)) && !MessageService::confirm(kArtBildLoeschenFrage)) return;
+    const core::WriteResult w = loescheArtBild(dm_, z->toInt(QStringLiteral("LfdNr")), name);
+    if (!w.ok()) {
+        MessageService::error(w.message);
+        return;
+    }
+    model_->refresh(wwDBGrid020->currentIndex().row());
+    DBEd_BildNr->clear();
+    zeigeBild({});
+    BtnBildLoe->setEnabled(false);
+}
+
+bool TFrm_Befunde::eventFilter(QObject* o, QEvent* e) {
+    if (o == ImgBefund_01 && e->type() == QEvent::MouseButtonDblClick) {
+        const QString datei = QDir(platform::mapPath(bildOrdner(dm_))).filePath(DBEd_BildNr->text());
+        if (!DBEd_BildNr->text().isEmpty() && QFileInfo::exists(datei)) platform::openWithAssociatedProgram(datei);
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 void TFrm_Befunde::reject() {

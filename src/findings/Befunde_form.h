@@ -57,6 +57,10 @@ private:
     void zustand(QCheckBox* cb, const QString& text);
     void vorlage();
     void aufgaben();
+    void zeigeBild(const QString& name);
+    void bildNeu(bool kamera);
+    void bildLoeschen();
+    bool eventFilter(QObject* o, QEvent* e) override;
 
     core::TDataModule01& dm_;
     ArtKontext k_;
@@ -84,7 +88,9 @@ private:
     QLineEdit *ed_mname = nullptr, *ed_mnname = nullptr, *ed_mtel1 = nullptr, *ed_mtel2 = nullptr, *ed_mfax = nullptr, *ed_mmail = nullptr,
               *ed_mstrasse = nullptr, *ed_mplz = nullptr, *ed_mort = nullptr;
     QPushButton *wwNav_Close = nullptr, *wwNav_Insert = nullptr, *wwNav_Edit = nullptr, *wwNav_Post = nullptr, *wwNav_Delete = nullptr,
-                *wwNav_Cancel = nullptr, *SBtn_Befund = nullptr, *BtnEntLoe = nullptr, *BtnAufgaben = nullptr;
+                *wwNav_Cancel = nullptr, *SBtn_Befund = nullptr, *BtnEntLoe = nullptr, *BtnAufgaben = nullptr, *BtnKamera = nullptr,
+                *BtnBildNeu = nullptr, *BtnBildLoe = nullptr;
+    QLabel* ImgBefund_01 = nullptr;
 };
 
 } // namespace findings

@@ -1,5 +1,7 @@
 #include "findings/SPP_BefundeArt.h"
 
+#include "findings/SPP_FehlerMeldung.h"
+
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
@@ -9,6 +11,11 @@
 #include "db/Connection.h"
 #include "db/Resolver.h"
 #include "platform/DateText.h"
+#include "platform/PathMapping.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace findings {
 
@@ -17,6 +24,10 @@ const QString kArtUnvollstaendig =
 const QString kArtFehlt = QStringLiteral("ACHTUNG\r\n\r\nBitte geben Sie die ART der Überprüfung an!");
 const QString kEntferntText = QStringLiteral("Das Objekt wurde vom Platz entfernt");
 const QString kGesperrtText = QStringLiteral("Das Objekt wurde GESPERRT");
+const QString kArtBildWeiteresFrage = QStringLiteral(
+    "Verarbeitungs-Hinweis:\r\n\r\nEs ist bereits ein Bild zum Befund gespeichert!\r\nSoll ein weiteres hinzu gefügt werden?");
+const QString kArtBildLoeschenFrage =
+    QStringLiteral("ACHTUNG:\r\n\r\nSie sind dabei das Bild zum Befund zu LÖSCHEN!\r\nSoll dieses Bild ENDGÜLTIG GELÖSCHT werden?");
 const QString kArtZustandHinweis = QStringLiteral(
     "HINWEIS:\r\n\r\nDer Zustand \"Entfernt\" oder \"Gesperrt\" muss\r\nmanuell bei den Objektdaten eingetragen werden!");
 
@@ -295,6 +306,25 @@ core::WriteResult loescheArtBefund(core::TDataModule01& dm, int befund, const QD
         dm.GlModify = true;
         return core::WriteResult::saved(befund);
     });
+}
+
+// ---- picture -----------------------------------------------------------------------------------
+
+QString artBildFehler(const QString& name, const QString& ordner) {
+    return QStringLiteral("FEHLER  <PIC_R_001>\r\n\r\nDas angeforderte Bild: >") + name + QStringLiteral("\r\n") + QStringLiteral("< im Verzeichnis") +
+           QStringLiteral("\r\n") + QStringLiteral(">") + ordner + QStringLiteral("<") + QStringLiteral("\r\n") + QStringLiteral("kann nicht gelesen werden!");
+}
+
+core::WriteResult setzeArtBild(core::TDataModule01& dm, int befund, const QString& name) {
+    core::Record r{{QStringLiteral("LfdNr"), befund}, {QStringLiteral("BildNummer"), name.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : name}};
+    return core::postRow(dm, core::vakoTableName(dm, QStringLiteral("VAKO020")), r, core::PostMode::Edit);
+}
+
+core::WriteResult loescheArtBild(core::TDataModule01& dm, int befund, const QString& name) {
+    const QString datei = QDir(platform::mapPath(bildOrdner(dm))).filePath(name);
+    if (name.isEmpty() || !QFileInfo::exists(datei)) return core::WriteResult::refused(kMeldungBildFehlt);
+    if (!QFile::remove(datei)) return core::WriteResult::refused(kMeldungBildNichtGeloescht);
+    return setzeArtBild(dm, befund, QString());
 }
 
 } // namespace findings

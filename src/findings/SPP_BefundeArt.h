@@ -115,4 +115,13 @@ ArtAendern artAendern(const db::Row& befund, int zugriff, const QDateTime& jetzt
 QString artGeloescht(const QString& kurztext);
 core::WriteResult loescheArtBefund(core::TDataModule01& dm, int befund, const QDateTime& jetzt = QDateTime::currentDateTime());
 
+// One picture per finding, in the picture folder (bildOrdner) only; its name as meldungBildName gives it.
+extern const QString kArtBildWeiteresFrage;
+extern const QString kArtBildLoeschenFrage;
+QString artBildFehler(const QString& name, const QString& ordner);
+// BildNummer := name, in the table the findings are listed from.
+core::WriteResult setzeArtBild(core::TDataModule01& dm, int befund, const QString& name);
+// Deletes the file and empties BildNummer; refused when the file is missing or stays.
+core::WriteResult loescheArtBild(core::TDataModule01& dm, int befund, const QString& name);
+
 } // namespace findings

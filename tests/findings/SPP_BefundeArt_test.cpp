@@ -1,4 +1,5 @@
 #include "findings/SPP_BefundeArt.h"
+#include "findings/SPP_FehlerMeldung.h"
 
 #include "core/DataModule.h"
 #include "core/Record.h"
@@ -7,6 +8,11 @@
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
 #include "support/VakoDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -265,4 +271,25 @@ TEST_F(BefundeArt, DeletionKeepsTheRowAndAChangeCanRestoreIt) {
     e.reaktiviert = true;
     ASSERT_TRUE(speichereArtBefund(dm(), kontext(14), r.befund, "H", e).ok());
     EXPECT_TRUE(zeile("SELECT * FROM VAKO020 WHERE LfdNr=?", {r.befund}).isNull("LoeDat"));
+}
+
+TEST_F(BefundeArt, PictureIsRemovedOnlyWhenItsFileIs) {
+    QTemporaryDir ordner;
+    dm().paths.sTableDirPic = ordner.path();
+    objekt(15, 2, 10);
+    const ArtErgebnis r = speichereArtBefund(dm(), kontext(15), 0, "H", eingabe());
+    ASSERT_TRUE(r.ok());
+    const QString name = "B020_" + QString::number(r.befund) + ".jpg";
+    ASSERT_TRUE(setzeArtBild(dm(), r.befund, name).ok());
+    EXPECT_EQ(conn().scalar("SELECT BildNummer FROM VAKO020 WHERE LfdNr=?", {r.befund}).toString(), name);
+
+    EXPECT_EQ(loescheArtBild(dm(), r.befund, name).message, kMeldungBildFehlt) << "no file: nothing changes";
+    EXPECT_EQ(conn().scalar("SELECT BildNummer FROM VAKO020 WHERE LfdNr=?", {r.befund}).toString(), name);
+
+    QFile f(QDir(ordner.path()).filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ASSERT_TRUE(loescheArtBild(dm(), r.befund, name).ok());
+    EXPECT_FALSE(QFileInfo::exists(f.fileName()));
+    EXPECT_TRUE(conn().first("SELECT BildNummer FROM VAKO020 WHERE LfdNr=?", {r.befund})->isNull("BildNummer"));
 }
