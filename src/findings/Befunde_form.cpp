@@ -318,6 +318,9 @@ TFrm_Befunde::TFrm_Befunde(core::TDataModule01& dm, const ArtKontext& k, QWidget
         objektKlasse_ = objekt->str(QStringLiteral("ObjektKlasse"));
         platz_ = objekt->toInt(QStringLiteral("ObjektArt")) == 1 ? k_.objekt : objekt->toInt(QStringLiteral("Gruppe"));
     }
+    // new findings take their title from here; the task view that opens this window sets none
+    dm_.GlNameEbene0 = k_.sppName;
+    dm_.GlNameEbene1 = artKopf(k_, std::nullopt).zeile1;
     const ArtKopf kopf = artKopf(k_, objekt);
     Lbl_Bez_2->setText(kopf.zeile1);
     Lbl_Bez_2->setStyleSheet(kopf.rot ? QStringLiteral("color: red") : QStringLiteral("color: blue"));

@@ -161,7 +161,6 @@ ArtNeu artNeu(core::TDataModule01& dm, const QString& artText, int platz) {
     }
     dm.GlAktPrfArt = art.trimmed().left(1);
     dm.GlAktPrfDatum = platform::dateFromText(datum);
-    dm.GlBefundKopfSatzNr = kopf;
     return {};
 }
 

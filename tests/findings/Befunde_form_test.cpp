@@ -49,6 +49,7 @@ protected:
 
 TEST_F(BefundeForm, FindingOfTheCurrentInspectionIsSavedWithItsKind) {
     dm().GlAktPrfArt = "H";
+    dm().GlNameEbene1 = "Rutsche";   // left behind by another window
     TFrm_Befunde f(dm(), kontext(" "));
     EXPECT_EQ(kind<QLabel>(f, "PVStatus")->text(), "Neu") << "a current inspection starts a new finding";
     EXPECT_FALSE(kind<QGroupBox>(f, "RGPruefArt")->isEnabled());
@@ -58,6 +59,7 @@ TEST_F(BefundeForm, FindingOfTheCurrentInspectionIsSavedWithItsKind) {
     kind<QPushButton>(f, "wwNav_Post")->click();
     ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO020 WHERE Befund_Art='H' AND Fehlerklasse=3").toInt(), 1) << msgs_.texts().join("|").toStdString();
     EXPECT_EQ(conn().scalar("SELECT LetztStatusHU FROM VAKO010 WHERE LfdNr=11").toInt(), 3);
+    EXPECT_EQ(conn().scalar("SELECT TreeTitle FROM VAKO020").toString(), "Schaukel");
     EXPECT_TRUE(f.b_Befund);
     EXPECT_EQ(f.befund_fehlerklasse, 3);
     EXPECT_EQ(f.befund_ordnr, 2);
