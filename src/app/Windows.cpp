@@ -26,6 +26,8 @@
 #include "findings/SPP_Befund_Erl_form.h"
 #include "findings/Check_Status_form.h"
 #include "findings/SPP_FehlerMeldung_form.h"
+#include "findings/Befunde_form.h"
+#include "findings/Akt_Pruefung_form.h"
 #include "orders/vako_AtrVw_form.h"
 #include "orders/vako_AtrIdent_form.h"
 #include "orders/VAKO_AtrInhaltListe_form.h"
@@ -70,6 +72,8 @@ void registerAllWindows() {
     findings::TFrm_SPP_Befund_Erl::registerWindow();
     findings::TFrm_Check_Status::registerWindow();
     findings::TFrm_SPP_FehlerMeldung::registerWindow();
+    findings::TFrm_Befunde::registerWindow();
+    findings::TFrm_Akt_Pruefung::registerWindow();
     orders::TFrm_AtrVw::registerWindow();
     orders::TFrm_AtrIdent::registerWindow();
     orders::TFrmVAKO_AtrInhaltListe::registerWindow();
