@@ -134,6 +134,9 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteUeber() {
         objektGewaehlt(ueber_, i.row());
         if (QMenu* m = statusMenue()) m->exec(wwDBGUeberfaellig->viewport()->mapToGlobal(p));
     });
+    // the kind grid of the order selection comes here when the page is shown (auswahlEinsetzen)
+    ueberArten_ = new QVBoxLayout;
+    l->addLayout(ueberArten_);
     l->addWidget(wwDBGUeberfaellig, 1);
     return w;
 }
@@ -204,6 +207,7 @@ void TFrm_SPP_Monitoring_TMS::Ausgabe_Faellige() {
     UeberAuswahl a;
     a.heute = QDate::currentDate();
     a.akt_kunde = akt_kunde;
+    if (!prfArten().alle()) a.arten = prfArten().gewaehlt();   // none chosen: every kind
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
     try {

@@ -503,6 +503,7 @@ void TFrm_SPP_Monitoring_TMS::Neue_Suche() {
     const int s = aktiveSeite();
     if (s == SeitePruefung) auswahlEinsetzen(pruefArten_, pruefStatus_);
     else if (s == SeiteAuftrag) auswahlEinsetzen(auftragArten_, auftragStatus_);
+    else if (s == SeiteUeber) auswahlEinsetzen(ueberArten_, nullptr);
     BitBtn2->setVisible(s == SeiteAuftrag);
     wwDBNavigator1Bericht->setVisible(s == SeitePruefung || s == SeiteAuftrag);
     const bool maengel = (s == SeiteMaengel || s == SeiteBM) && !tabellen_.eigeneDb;

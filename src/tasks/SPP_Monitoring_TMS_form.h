@@ -218,7 +218,8 @@ private:
     QTableView *ATV_Befunde_P = nullptr, *wwdbgridatr = nullptr;
     QLabel* lblerg_2 = nullptr;
     // where the selection goes on page 0 (P_PruefStatus and the kind grid) and on page 3 (P_Auftrag_Status)
-    QLayout *pruefStatus_ = nullptr, *pruefArten_ = nullptr, *auftragStatus_ = nullptr, *auftragArten_ = nullptr;
+    QLayout *pruefStatus_ = nullptr, *pruefArten_ = nullptr, *auftragStatus_ = nullptr, *auftragArten_ = nullptr,
+            *ueberArten_ = nullptr;
     // ---- end of pages 0 and 3 ----
 
     // ---- pages 5 "Objekte", 6 "Objekt-Hinweise" and 7 "Überfällige Prüfungen" ----

@@ -97,6 +97,34 @@ TEST_F(MonitoringObjekteFenster, RightClickOnTheOverduePageRemovesThePlayground)
     EXPECT_EQ(aktiv(f.statusMenue()), (QList<int>{2, 4}));
 }
 
+TEST_F(MonitoringObjekteFenster, OverduePageFollowsTheKindGrid) {
+    core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 50}, {"Gruppe", 50}, {"SA", "FI"},
+                                                 {"Abk", "AUFTRAGSART"}, {"Bezeichnung", "AUFTRAGSART"}});
+    int lfd = 51;
+    for (auto [nr, code] : {std::pair{0, "HU"}, {1, "QU"}, {2, "RK"}})
+        core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", lfd++}, {"Gruppe", 50}, {"SA", "FI"},
+                                                     {"Abk", "AUFTRAGSART"}, {"ArtLfdNr", nr}, {"ArtNr", code}});
+    dm().GlZugriff = 99;
+    TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
+    f.show();
+    f.setSeite(tasks::SeiteUeber);
+    ASSERT_EQ(f.ueberModell()->total(), 1);
+    const auto zeileVon = [&](int art) {
+        for (int i = 1; i < f.prfArten().count(); ++i)
+            if (f.prfArten().zeile(i).nr == QString::number(art)) return i;
+        return -1;
+    };
+    // kind 0 off: the entry of kind 2 stays
+    f.SGPrfArtenDblClick(zeileVon(0));
+    EXPECT_EQ(f.ueberModell()->total(), 1);
+    // kind 2 off as well: only kind 1 is chosen
+    f.SGPrfArtenDblClick(zeileVon(2));
+    EXPECT_EQ(f.ueberModell()->total(), 0);
+    // every kind off lists every kind
+    f.SGPrfArtenDblClick(zeileVon(1));
+    EXPECT_EQ(f.ueberModell()->total(), 1);
+}
+
 TEST_F(MonitoringObjekteFenster, HintsPageOpensTheHintEditorForTheSelectedRow) {
     core::insertRecord(conn(), "VAKO014", Record{{"Mandant", 1}, {"LfdNr", 1}, {"SA_1", "2"}, {"SA_2", "Hinweis_Befund"},
                                                  {"Einstellung", "Kette prüfen"}});
