@@ -12,7 +12,9 @@
 #include "platform/MessageService.h"
 #include "platform/Process.h"
 #include "report/Preview_form.h"
+#include "playgrounds/SPP_Objekte_2_form.h"
 #include "tasks/SPP_Aufgaben_Liste.h"
+#include "tasks/SPP_Monitoring_Pruefung.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -28,7 +30,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMouseEvent>
 #include <QTableView>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace tasks {
@@ -90,24 +94,18 @@ void TFrm_SPP_AufgabenLi_Anf::registerWindow() {
 
 void TFrm_SPP_AufgabenLi_Anf::buildUi() {
     auto* main = new QHBoxLayout(this);
-    dxDBTreeView1 = new QTableView;
+    dxDBTreeView1 = new QTreeView;
     dxDBTreeView1->setObjectName(QStringLiteral("dxDBTreeView1"));
-    objekte_ = new core::GridModel(dm_.db(), this);
-    objekte_->setColumns({{QStringLiteral("PlatzIdNr"), QStringLiteral("IdNr"), 10},
-                          {QStringLiteral("Platzname"), QStringLiteral("Objekte"), 30},
-                          {QStringLiteral("Objektname"), QStringLiteral("Objekt"), 30}});
-    objekte_->setStyleHook([](const db::Row& r, int, int column) {
-        core::GridStyle s;
-        if (column != 1) return s;
-        switch (r.toInt(QStringLiteral("PlatzFK"))) {
-        case 1: case 2: s.foreground = QColor(0x00, 0xA0, 0x00); break;
-        case 3: case 4: s.foreground = QColor(0xC0, 0x80, 0x00); break;
-        case 5: case 6: s.foreground = QColor(0xFF, 0x00, 0x00); break;
-        default: break;
-        }
-        return s;
+    objekte_ = new BaumModell(dm_.db(), this);
+    objekte_->setTitel({QStringLiteral("Objekte")});
+    objekte_->setZelle([](const db::Row& r, int ebene, int, int role) -> QVariant {
+        if (role == Qt::DisplayRole) return baumText(r, ebene);
+        if (role == Qt::DecorationRole) return playgrounds::ampelBild(ampel(baumKlasse(r, ebene)));
+        return {};
     });
-    core::setupGridView(dxDBTreeView1, objekte_);
+    dxDBTreeView1->setModel(objekte_);
+    dxDBTreeView1->setUniformRowHeights(true);
+    dxDBTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     main->addWidget(dxDBTreeView1, 2);
 
     auto* rechts = new QVBoxLayout;
@@ -139,6 +137,7 @@ void TFrm_SPP_AufgabenLi_Anf::buildUi() {
     PObjektDaten->setObjectName(QStringLiteral("PObjektDaten"));
     PObjektDaten->setAutoFillBackground(true);
     PObjektDaten->setStyleSheet(QString::fromLatin1(kPanelOhne));
+    PObjektDaten->installEventFilter(this);
     auto* pl = new QVBoxLayout(PObjektDaten);
     lblPlatz_ = core::label(QString());
     lblOrt_ = core::label(QString());
@@ -291,18 +290,27 @@ void TFrm_SPP_AufgabenLi_Anf::objekteLesen() {
     const bool mitTrade = gewerkNr_ != 0 || !gewerk_.isEmpty();
     CBGewerk->setChecked(!mitTrade);
     CBGewerk->setEnabled(!mitTrade);
-    if (!objekte_->setQuery(SQL_SPP_mit_Aufgaben(dm_, auswahl()), &fehler)) {
+    const ListenAuswahl a = auswahl();
+    int n = 0;
+    try {
+        const core::GridQuery q = SQL_SPP_mit_Aufgaben(dm_, a);
+        n = dm_.db().scalar(QStringLiteral("SELECT COUNT(*) FROM (") + q.sql + QStringLiteral(") g"), q.binds).toInt();
+    } catch (const db::DbError& e) {
+        platform::MessageService::error(e.what());
+        return;
+    }
+    lbl_anzspp->setText(objektAnzahlText(n));
+    lbl_anzspp->setStyleSheet(n > 0 ? QStringLiteral("color:green;") : QStringLiteral("color:red;"));
+    if (n == 0) return;   // the tree keeps what it showed
+    if (!objekte_->setEbenen(SQL_SPP_Plaetze(dm_, a),
+                             {[this, a](const db::Row& p) { return SQL_SPP_Objekte(dm_, a, p.toInt(QStringLiteral("PlatzNr"))); }},
+                             &fehler)) {
         platform::MessageService::error(fehler);
         return;
     }
-    const int n = objekte_->total();
-    lbl_anzspp->setText(objektAnzahlText(n));
-    lbl_anzspp->setStyleSheet(n > 0 ? QStringLiteral("color:green;") : QStringLiteral("color:red;"));
-    if (n > 0) {
-        BtnBericht->setEnabled(true);
-        dxDBTreeView1->show();
-        if (!dxDBTreeView1->currentIndex().isValid()) dxDBTreeView1->selectRow(0);
-    }
+    BtnBericht->setEnabled(true);
+    dxDBTreeView1->show();
+    dxDBTreeView1->setCurrentIndex(objekte_->index(0, 0));
 }
 
 void TFrm_SPP_AufgabenLi_Anf::gewerkeFuellen() {
@@ -337,8 +345,8 @@ void TFrm_SPP_AufgabenLi_Anf::gewerkGewaehlt(int index) {
 void TFrm_SPP_AufgabenLi_Anf::platzGewaehlt() {
     const QModelIndex i = dxDBTreeView1->currentIndex();
     if (!i.isValid()) return;
-    const db::Row& r = objekte_->row(i.row());
-    sppNr_ = r.isNull(QStringLiteral("PlatzNr")) ? r.toInt(QStringLiteral("ObjektNr")) : r.toInt(QStringLiteral("PlatzNr"));
+    const db::Row& r = objekte_->row(i);
+    sppNr_ = r.toInt(QStringLiteral("PlatzNr"));
     lblPlatz_->setText(r.str(QStringLiteral("Platzname")));
     lblOrt_->setText(r.str(QStringLiteral("Platzstandort")));
     lblIdNr_->setText(r.str(QStringLiteral("PlatzIdNr")));
@@ -406,6 +414,15 @@ void TFrm_SPP_AufgabenLi_Anf::mailSenden(const MailEmpfaenger& e, const QString&
     dm_.GlStringListe = mailZeilen(e, anhang, CBGewerkname->currentText(), QFileInfo(anhang).fileName(), QDateTime::currentDateTime());
     core::WindowRegistry::open(this, dm_, {QStringLiteral("TFrm_aMailClient"), QStringLiteral("Mail"), {}, {}});
     dm_.GlStringListe.clear();
+}
+
+bool TFrm_SPP_AufgabenLi_Anf::eventFilter(QObject* o, QEvent* e) {
+    // the playground panel mails the recipient read last, without attachment
+    if (o == PObjektDaten && e->type() == QEvent::MouseButtonDblClick) {
+        mailSenden(empfaenger_, QString());
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 void TFrm_SPP_AufgabenLi_Anf::archivZeigen() {

@@ -115,6 +115,12 @@ TFrmSPP_Aufgaben_Liste::TFrmSPP_Aufgaben_Liste(core::TDataModule01& dm, QChar u_
         firma1_ = firma.last().str(QStringLiteral("Name1")).trimmed();
         firma2_ = firma.last().str(QStringLiteral("Name2")).trimmed();
     }
+    // the playground data came with the tasks; one box per list for those that could not be read
+    for (const db::Row& r : rows_) {
+        if (!r.isNull(QStringLiteral("P_LfdNr"))) continue;
+        platform::MessageService::error(kObjektDatenFehler);
+        break;
+    }
     aufbauen();
 }
 

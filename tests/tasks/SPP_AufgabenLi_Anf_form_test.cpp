@@ -8,11 +8,16 @@
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "support/VakoDb.h"
+#include "tasks/SPP_Monitoring_Pruefung.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QTreeView>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -32,9 +37,10 @@ protected:
         dm().paths.sReportDir = ordner_.path();
         core::insertRecord(conn(), "VAKO013", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüfdienst Nord GmbH"}});
         core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 100}, {"Gruppe", 100}, {"ObjektArt", 1},
-                                                     {"ObjektBezeichnung", "Spielplatz Lindenhof"}});
+                                                     {"ObjektBezeichnung", "Spielplatz Lindenhof"}, {"ObjektIdNr", "SP-1"},
+                                                     {"Fehlerklasse", 4}});
         core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 100}, {"ObjektArt", 2},
-                                                     {"ObjektBezeichnung", "Doppelschaukel"}});
+                                                     {"ObjektBezeichnung", "Doppelschaukel"}, {"ObjektIdNr", "SP-1-01"}});
         int nr = 0;
         for (const auto& [an, gewerk] : {std::pair{501, "Garten- u. Landschaftsbau"}, std::pair{502, "Zimmerei"}}) {
             core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", an}, {"SuchName", QString("FIRMA%1").arg(an)},
@@ -121,6 +127,46 @@ TEST_F(ListenAnforderung, ScreenRunAnsweredNoLeavesNoRegisterRowAndBooksNothing)
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052").toInt(), 0);
     EXPECT_EQ(gebucht(), 0);
     EXPECT_TRUE(aufrufe_.isEmpty());   // nothing to mail
+}
+
+TEST_F(ListenAnforderung, TreeShowsPlaygroundsWithTheirObjectsAndAnObjectChoosesItsPlayground) {
+    TFrm_SPP_AufgabenLi_Anf f(dm(), 0, false, "", "", "", 0, 99, 99);
+    tasks::BaumModell* m = f.objekte();
+    ASSERT_EQ(m->rowCount(), 1);
+    const QModelIndex platz = m->index(0, 0);
+    EXPECT_EQ(m->data(platz).toString(), "SP-1:  Spielplatz Lindenhof");
+    EXPECT_FALSE(m->data(platz, Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_EQ(f.auswahl().spp, 100);   // the top item is chosen at once
+    m->lesen(platz);
+    ASSERT_EQ(m->rowCount(platz), 1);
+    const QModelIndex objekt = m->index(0, 0, platz);
+    EXPECT_EQ(m->data(objekt).toString(), "SP-1-01:  Doppelschaukel");
+
+    // a list for the chosen playground
+    f.dxDBTreeView1->setCurrentIndex(objekt);
+    EXPECT_EQ(f.auswahl().spp, 100);
+    EXPECT_FALSE(f.auswahl().alleSpp);
+}
+
+TEST_F(ListenAnforderung, PanelDoubleClickMailsTheRecipientReadLastWithoutAttachment) {
+    TFrm_SPP_AufgabenLi_Anf f(dm(), 0, true, "", "", "", 0, 99, 99);
+    auto doppelklick = [&] {
+        QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.PObjektDaten, &e);
+    };
+    doppelklick();
+    ASSERT_EQ(mails_.size(), 1);
+    EXPECT_EQ(aufrufe_.at(0).className, "TFrm_aMailClient");
+    EXPECT_EQ(mails_.at(0).mid(1, 4), QStringList({"", "", "", " "}));
+
+    f.RG_Drucker->button(1)->setChecked(true);
+    f.CBAutoMail->setChecked(true);
+    f.CBGewerkname->setCurrentIndex(2);   // contractor 502
+    f.BtnBerichtClick();
+    ASSERT_EQ(mails_.size(), 2);
+    doppelklick();
+    ASSERT_EQ(mails_.size(), 3);
+    EXPECT_EQ(mails_.at(2).mid(1, 4), QStringList({"502@firma.de", "FIRMA502", "Büro", " "}));
 }
 
 } // namespace

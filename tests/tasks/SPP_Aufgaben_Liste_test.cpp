@@ -5,6 +5,7 @@
 #include "core/Grid.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "platform/MessageService.h"
 #include "support/VakoDb.h"
 
 #include <QDir>
@@ -235,6 +236,26 @@ TEST_F(AufgabenListe, ProducedListBooksItsTasksUnderItsOwnRegisterNumber) {
         EXPECT_TRUE(text.contains(erwartet)) << erwartet.toStdString() << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains("Latte ersetzen"));   // the other trade is in its own file
     EXPECT_TRUE(pdfText(lauf.dateien.at(1)).contains("Latte ersetzen"));
+}
+
+TEST_F(AufgabenListe, ATaskWithoutPlaygroundIsHeadedByItsObjectsPlaygroundAndMissingDataGiveOneBox) {
+    // task 7 names no playground: its object's playground heads it; task 8 names one that does not exist
+    aufgabe(7, 1, 7, 503, "Elektro", "Licht AG", "Leuchte prüfen", {{"LfdNr_VAKO010_A", 0}});
+    aufgabe(8, 2, 8, 503, "Elektro", "Licht AG", "Mast richten", {{"LfdNr_VAKO010_A", 999}});
+    platform::ScriptedMessages msgs;
+    TFrmSPP_Aufgaben_Liste liste(dm(), 'P', 0, "", "", "", 0, SQL_Aufgaben(dm(), fuer(503)));
+    EXPECT_EQ(msgs.texts().count(kObjektDatenFehler), 1);
+    ASSERT_TRUE(liste.registrieren().ok());
+    const ListenLauf lauf = listeAbschliessen(liste, listenOrdner(dm()), true, true);
+    ASSERT_EQ(lauf.dateien.size(), 1);
+    const QString text = pdfText(lauf.dateien.first());
+    for (const char* erwartet : {"Spielplatz Lindenhof (Anlage)", "Leuchte prüfen", "Objektdaten können nicht gelesen werden",
+                                 "Mast richten"})
+        EXPECT_TRUE(text.contains(erwartet)) << erwartet << "\n" << text.toStdString();
+
+    msgs.clear();
+    TFrmSPP_Aufgaben_Liste heil(dm(), 'P', 0, "", "", "", 0, SQL_Aufgaben(dm(), fuer(501)));
+    EXPECT_FALSE(msgs.contains("<SPP_A_002>"));
 }
 
 TEST_F(AufgabenListe, RunWithoutOutputDeletesOnlyItsOwnRowAndBooksNothing) {
