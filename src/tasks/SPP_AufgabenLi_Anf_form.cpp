@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QMouseEvent>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -108,8 +109,15 @@ void TFrm_SPP_AufgabenLi_Anf::buildUi() {
     dxDBTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     main->addWidget(dxDBTreeView1, 2);
 
-    auto* rechts = new QVBoxLayout;
-    main->addLayout(rechts, 3);
+    // the archive takes the place of the selection while it is shown
+    auto* spalte = new QVBoxLayout;
+    main->addLayout(spalte, 3);
+    seiten_ = new QStackedWidget;
+    spalte->addWidget(seiten_, 1);
+    auswahlSeite_ = new QWidget;
+    auto* rechts = new QVBoxLayout(auswahlSeite_);
+    rechts->setContentsMargins(0, 0, 0, 0);
+    seiten_->addWidget(auswahlSeite_);
 
     auto* gz = new QHBoxLayout;
     CBGewerkname = new QComboBox;
@@ -207,21 +215,20 @@ void TFrm_SPP_AufgabenLi_Anf::buildUi() {
     core::setupGridView(wwDBGListen, archiv_, {false, [this](int) { archivOeffnen(); }});
     wwDBGListen->horizontalHeader()->setStretchLastSection(true);
     al->addWidget(wwDBGListen);
-    PListenGrid->hide();
-    rechts->addWidget(PListenGrid, 1);
+    seiten_->addWidget(PListenGrid);
 
     auto* knoepfe = new QHBoxLayout;
     BtnBericht = core::knopf(QStringLiteral("BtnBericht"), QStringLiteral("&Drucken"), QStringLiteral("Bericht/e ausgeben"));
     auto* beenden = core::knopf(QStringLiteral("BtnBeenden"), QStringLiteral("&Beenden"));
     BtnListenArchiv = core::knopf(QStringLiteral("BtnListenArchiv"), QStringLiteral("&Erstellte Listen"));
     for (QPushButton* b : {BtnBericht, BtnListenArchiv, beenden}) knoepfe->addWidget(b);
-    rechts->addLayout(knoepfe);
+    spalte->addLayout(knoepfe);
 
     connect(beenden, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnBericht, &QPushButton::clicked, this, [this] { BtnBerichtClick(); });
     connect(BtnListenArchiv, &QPushButton::clicked, this, [this] { archivZeigen(); });
     connect(BtnZurueck, &QPushButton::clicked, this, [this] {
-        PListenGrid->hide();
+        seiten_->setCurrentWidget(auswahlSeite_);
         BtnListenArchiv->setEnabled(true);
         BtnZurueck->setEnabled(false);
     });
@@ -387,7 +394,8 @@ bool TFrm_SPP_AufgabenLi_Anf::Bericht_Druck(int gewerkNr, const QString& gewerk,
     if (rows.isEmpty()) return false;
     ++anzahl_;
     const bool nurPdf = RG_Drucker->checkedId() == 1;
-    TFrmSPP_Aufgaben_Liste liste(dm_, nurPdf ? QLatin1Char('P') : QLatin1Char('A'), std::max(0, a.sort),
+    // no sort item chosen keeps the collective heading; the tasks are ordered as for item 0 then
+    TFrmSPP_Aufgaben_Liste liste(dm_, nurPdf ? QLatin1Char('P') : QLatin1Char('A'), a.sort,
                                  platform::dateText(a.von), platform::dateText(a.bis), QString(), a.alleSpp ? 0 : a.spp, rows);
     if (!liste.registrieren().ok()) {
         platform::MessageService::error(kRegisterFehler);
@@ -428,7 +436,7 @@ bool TFrm_SPP_AufgabenLi_Anf::eventFilter(QObject* o, QEvent* e) {
 void TFrm_SPP_AufgabenLi_Anf::archivZeigen() {
     BtnListenArchiv->setEnabled(false);
     BtnZurueck->setEnabled(true);
-    PListenGrid->show();
+    seiten_->setCurrentWidget(PListenGrid);
     archivLesen();
 }
 

@@ -13,6 +13,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class QTreeView;
+class QStackedWidget;
 class QWidget;
 
 namespace core { class DatumFeld; class GridModel; struct TDataModule01; }
@@ -84,6 +85,8 @@ private:
     QString ordner_, letzteDatei_;
     QList<GewerkWahl> gewerke_;
     MailEmpfaenger empfaenger_;
+    QStackedWidget* seiten_ = nullptr;
+    QWidget* auswahlSeite_ = nullptr;
     QLabel *lblPlatz_ = nullptr, *lblOrt_ = nullptr, *lblIdNr_ = nullptr;
     BaumModell* objekte_ = nullptr;
     core::GridModel* archiv_ = nullptr;

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QTreeView>
 #include <QFileInfo>
 #include <QLabel>
@@ -106,6 +107,12 @@ TEST_F(ListenAnforderung, PdfOnlyRunForAllContractorsMailsEachListWithItsPdf) {
         EXPECT_EQ(z.at(9), "Listen-Name: " + QFileInfo(z.at(4)).fileName());
     }
     EXPECT_TRUE(QFileInfo(mails_.at(0).at(4)).fileName().endsWith("_GartenuLandschaftsbau.pdf"));
+    // no sort item chosen: the collective heading
+    QProcess p;
+    p.start("pdftotext", {mails_.at(0).at(4), "-"});
+    p.waitForFinished(30000);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains("Gewerk: Garten- u. Landschaftsbau") && text.contains("Sammel-Liste")) << text.toStdString();
     EXPECT_TRUE(msgs_.contains("Für die Selektion wurden insgesamt 2 Listen ausgegeben!"));
     EXPECT_EQ(gebucht(), 2);
     EXPECT_TRUE(dm().GlStringListe.isEmpty());
