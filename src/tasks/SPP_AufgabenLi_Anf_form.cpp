@@ -69,6 +69,7 @@ TFrm_SPP_AufgabenLi_Anf::TFrm_SPP_AufgabenLi_Anf(core::TDataModule01& dm, int SP
     };
     oeffnen = [](const QString& datei) { platform::openWithAssociatedProgram(datei); };
     buildUi();
+    resize(1000, 680);   // the tree and the archive's list names need more than the layout asks for
     core::TA_UnivScreen::Scale(this, 768);
     core::APZTabelle(dm_, 1, kFunktion);
     gewerkNr_ = u_lfdnr001;
@@ -211,7 +212,7 @@ void TFrm_SPP_AufgabenLi_Anf::buildUi() {
     archiv_ = new core::GridModel(dm_.db(), this);
     archiv_->setColumns({{QStringLiteral("ErstDat"), QStringLiteral("Erstellt"), 10, core::GridFormat::Date},
                          {QStringLiteral("AtrNrS"), QStringLiteral("Auftrag"), 15},
-                         {QStringLiteral("TreeTitle"), QStringLiteral("Listenname"), 60}});
+                         {QStringLiteral("TreeTitle"), QStringLiteral("Listenname"), 30}});   // stretched over the rest
     core::setupGridView(wwDBGListen, archiv_, {false, [this](int) { archivOeffnen(); }});
     wwDBGListen->horizontalHeader()->setStretchLastSection(true);
     al->addWidget(wwDBGListen);
@@ -308,7 +309,11 @@ void TFrm_SPP_AufgabenLi_Anf::objekteLesen() {
     }
     lbl_anzspp->setText(objektAnzahlText(n));
     lbl_anzspp->setStyleSheet(n > 0 ? QStringLiteral("color:green;") : QStringLiteral("color:red;"));
-    if (n == 0) return;   // the tree keeps what it showed
+    if (n == 0) {
+        // a lazy tree cannot keep nodes whose objects are gone: their children would be read empty
+        objekte_->clear();
+        return;
+    }
     if (!objekte_->setEbenen(SQL_SPP_Plaetze(dm_, a),
                              {[this, a](const db::Row& p) { return SQL_SPP_Objekte(dm_, a, p.toInt(QStringLiteral("PlatzNr"))); }},
                              &fehler)) {
@@ -377,6 +382,7 @@ void TFrm_SPP_AufgabenLi_Anf::BtnBerichtClick() {
     anzahl_ = 0;
     if (gewerkNr_ != 0 || !gewerk_.isEmpty()) {
         Bericht_Druck(gewerkNr_, gewerk_, false);
+        objekteLesen();   // booked tasks leave the selection
         return;
     }
     QList<GewerkWahl> liste = gewerke_.mid(1);
@@ -384,6 +390,7 @@ void TFrm_SPP_AufgabenLi_Anf::BtnBerichtClick() {
         Bericht_Druck(liste.at(i).nummer, liste.at(i).gewerk, i + 1 < liste.size());
     if (anzahl_ == 0) platform::MessageService::warning(kKeineListe);
     else platform::MessageService::information(vollzugsMeldung(anzahl_));
+    objekteLesen();
 }
 
 bool TFrm_SPP_AufgabenLi_Anf::Bericht_Druck(int gewerkNr, const QString& gewerk, bool mehrere) {

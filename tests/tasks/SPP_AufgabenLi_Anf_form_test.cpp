@@ -116,6 +116,9 @@ TEST_F(ListenAnforderung, PdfOnlyRunForAllContractorsMailsEachListWithItsPdf) {
     EXPECT_TRUE(msgs_.contains("Für die Selektion wurden insgesamt 2 Listen ausgegeben!"));
     EXPECT_EQ(gebucht(), 2);
     EXPECT_TRUE(dm().GlStringListe.isEmpty());
+    // the booked tasks have left the tree
+    EXPECT_EQ(f.objekte()->rowCount(), 0);
+    EXPECT_EQ(f.lbl_anzspp->text(), "KEIN Objekt/Platz mit Aufgaben nach Selektion");
 }
 
 TEST_F(ListenAnforderung, ScreenRunAnsweredNoLeavesNoRegisterRowAndBooksNothing) {
