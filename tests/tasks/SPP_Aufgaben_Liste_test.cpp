@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <atomic>
@@ -256,6 +257,25 @@ TEST_F(AufgabenListe, ATaskWithoutPlaygroundIsHeadedByItsObjectsPlaygroundAndMis
     msgs.clear();
     TFrmSPP_Aufgaben_Liste heil(dm(), 'P', 0, "", "", "", 0, SQL_Aufgaben(dm(), fuer(501)));
     EXPECT_FALSE(msgs.contains("<SPP_A_002>"));
+}
+
+TEST_F(AufgabenListe, AFindingsPictureFromThePictureStoreIsPrinted) {
+    QTemporaryDir bilder;
+    dm().paths.sTableDirPic = bilder.path();
+    QImage bild(40, 30, QImage::Format_RGB32);
+    bild.fill(Qt::darkGreen);
+    ASSERT_TRUE(bild.save(QDir(bilder.path()).filePath("B020_7.jpg")));
+    conn().execute("UPDATE VAKO020 SET Bildnummer=? WHERE LfdNr=7", {"B020_7.jpg"});
+
+    TFrmSPP_Aufgaben_Liste liste(dm(), 'P', 0, "", "", "", 0, SQL_Aufgaben(dm(), fuer(501)));
+    ASSERT_TRUE(liste.registrieren().ok());
+    const ListenLauf lauf = listeAbschliessen(liste, listenOrdner(dm()), true, false);
+    ASSERT_FALSE(lauf.dateien.isEmpty());
+    QProcess p;
+    p.start("pdfimages", {"-list", lauf.dateien.first()});
+    p.waitForFinished(30000);
+    // a header of two lines, then one line per image
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed().split('\n').size(), 3);
 }
 
 TEST_F(AufgabenListe, RunWithoutOutputDeletesOnlyItsOwnRowAndBooksNothing) {
