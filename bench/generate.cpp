@@ -81,6 +81,8 @@ public:
         step("VAKO015", [&] { kosten(); });
         step("VAKO031", [&] { zaehlerstaende(); });
         step("Monitoring", [&] { monitoring(); });
+        step("Pruefungen", [&] { pruefungen(); });
+        step("VAKO058/VAKO017", [&] { pruefplan(); });
     }
 
 private:
@@ -327,6 +329,45 @@ private:
                                   "Fehlerklasse, Bemerkung) SELECT Mandant, LfdNr, LfdNr_VAKO010, LfdNr_VAKO020, LfdNr, Erledigt, "
                                   "'Bauhof', 1, CASE WHEN LfdNr % 50 = 0 THEN '>fraglicher Befund<' ELSE 'erledigt' END "
                                   "FROM VAKO040 WHERE Erledigt IS NOT NULL"));
+    }
+
+    // What the inspections page reads of an order's content: a row of its own for each playground (the
+    // tree's playground nodes) and the inspection dates of the orders that have ended.
+    void pruefungen() {
+        c_.execute(QStringLiteral(
+            "INSERT INTO VAKO051 (Mandant, LfdNr, Gruppe, TreeTitle, LfdNr_VAKO001, LfdNr_VAKO010, Gruppe_VAKO010, LfdNr_VAKO061, "
+            "ObjektArt, AtrJahr, AtrNr, AtrNrS, OrdnungsNr) "
+            "SELECT 1, m.n + k.LfdNr_VAKO061 * 10000 + k.Gruppe_VAKO010, k.Gruppe_VAKO010, g.TreeTitle, g.LfdNr_VAKO001, "
+            "k.Gruppe_VAKO010, k.Gruppe_VAKO010, k.LfdNr_VAKO061, 1, k.AtrJahr, k.AtrNr, k.AtrNrS, g.Fehlerklasse "
+            "FROM (SELECT DISTINCT LfdNr_VAKO061, Gruppe_VAKO010, AtrJahr, AtrNr, AtrNrS FROM VAKO051) k "
+            "JOIN VAKO010 g ON g.LfdNr=k.Gruppe_VAKO010 CROSS JOIN (SELECT MAX(LfdNr) AS n FROM VAKO051) m"));
+        c_.execute(QStringLiteral("UPDATE VAKO051 SET PrfDatum=(SELECT a.EndDatumTats FROM VAKO061 a WHERE a.LfdNr=VAKO051.LfdNr_VAKO061)"));
+    // The three basic order kinds with their standard intervals and per playground one schedule entry of
+    // each; every 7th without interval (the completion fills it), every 10th never inspected. From the
+    // running numbers, not the random draws.
+    void pruefplan() {
+        Batch k(c_, "VAKO058", {"Mandant", "LfdNr", "Gruppe", "SA", "Abk", "Bezeichnung", "ArtLfdNr", "ArtNr", "Anzahl1", "Einheit"});
+        k.add({1, 9000, 9000, "FI", "AUFTRAGSART", "AUFTRAGSART", leer(), leer(), leer(), leer()});
+        const struct {
+            const char *nr, *text, *einheit;
+            int anzahl;
+        } arten[] = {{"SPP-RK", "Routine-Kontrolle", "Woche", 1}, {"SPP-QU", "Quartals-Untersuchung", "Monat", 3},
+                     {"SPP-HU", "Haupt-Untersuchung", "Jahre", 1}};
+        for (int a = 0; a < 3; ++a) k.add({1, 9001 + a, 9000, "FI", "AUFTRAGSART", arten[a].text, a, arten[a].nr, arten[a].anzahl, arten[a].einheit});
+        k.flush();
+        Batch b(c_, "VAKO017", {"Mandant", "LfdNr", "Gruppe", "LfdNr_VAKO001", "LfdNr_VAKO010", "ObjektIdNr", "PruefLfdNr", "PruefArtKZ",
+                                "PruefArt", "PruefAbstand", "Einheit", "LetztPrf"});
+        int n = 0;
+        for (int p = 1; p <= bench::kPlaetze; ++p)
+            for (int a = 0; a < 3; ++a) {
+                ++n;
+                const bool ohneAbstand = n % 7 == 0;
+                const QVariant letzt = n % 10 == 0 ? leer() : QVariant(QDateTime(heute_.addDays(-((n * 37) % 500)), QTime(9, 0)));
+                b.add({1, n, p, bench::kKunde, p, QStringLiteral("SP-%1").arg(p), a, QString::fromLatin1(arten[a].nr).mid(4),
+                       arten[a].text, ohneAbstand ? leer() : QVariant(arten[a].anzahl),
+                       ohneAbstand ? leer() : QVariant(QString::fromLatin1(arten[a].einheit)), letzt});
+            }
+        b.flush();
     }
 
     db::Connection& c_;

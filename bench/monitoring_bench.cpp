@@ -7,6 +7,7 @@
 #include "core/Grid.h"
 #include "db/Connection.h"
 #include "tasks/SPP_Monitoring_Aufgaben.h"
+#include "tasks/SPP_Monitoring_Auswahl.h"
 #include "tasks/SPP_Monitoring_Maengel.h"
 
 #include <QCoreApplication>
@@ -64,6 +65,14 @@ int main(int argc, char** argv) {
             a.status = s;
             a.heute = QDate::currentDate();
             benchmark::DoNotOptimize(zeige(tasks::aufgabenAbfrage(*g_dm, imJahr(a))));
+        });
+    static const char* auftraege[] = {"OrdersNotActive", "OrdersActive", "OrdersClosed", "OrdersOverdue", "OrdersAll", "OrdersCancelled"};
+    for (int s = 0; s <= 5; ++s)
+        bench::registerWithBare(dm.db(), auftraege[s], 1, [s](std::size_t) {
+            tasks::AuftragsAuswahl a;
+            a.atrStatus = s;
+            a.arten.setzeArten({});
+            benchmark::DoNotOptimize(zeige(tasks::auftragAbfrage(*g_dm, g_tabellen, imJahr(a), false, {}, {})));
         });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -26,10 +26,12 @@ programs=(
   quorvik_bench_monitoring
   quorvik_bench_aufgabenvw
   quorvik_bench_aufgaben
+  quorvik_bench_monitoring_pruefung
   quorvik_bench_katalog
   quorvik_bench_atrart2objekt
   quorvik_bench_aufgabenliste
   quorvik_bench_status
+  quorvik_bench_objmon
 )
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVIK_BENCH=ON -DQUORVIK_TESTS=OFF >/dev/null
 ninja -C "$build" quorvik_bench_generate "${programs[@]}"

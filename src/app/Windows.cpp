@@ -28,6 +28,8 @@
 #include "findings/SPP_FehlerMeldung_form.h"
 #include "findings/Material_Stamm_form.h"
 #include "findings/AtrArt2Objekt_form.h"
+#include "findings/Befunde_form.h"
+#include "findings/Akt_Pruefung_form.h"
 #include "orders/vako_AtrVw_form.h"
 #include "orders/vako_AtrIdent_form.h"
 #include "orders/VAKO_AtrInhaltListe_form.h"
@@ -74,6 +76,8 @@ void registerAllWindows() {
     findings::TFrm_SPP_FehlerMeldung::registerWindow();
     findings::TFrm_Material_Stamm::registerWindow();
     findings::TFrm_AtrArt2Objekt::registerWindow();
+    findings::TFrm_Befunde::registerWindow();
+    findings::TFrm_Akt_Pruefung::registerWindow();
     orders::TFrm_AtrVw::registerWindow();
     orders::TFrm_AtrIdent::registerWindow();
     orders::TFrmVAKO_AtrInhaltListe::registerWindow();

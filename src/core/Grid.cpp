@@ -389,9 +389,22 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+void GridModel::setMarkedTitle(const QString& field) {
+    if (field == markedTitle_) return;
+    markedTitle_ = field;
+    if (!columns_.isEmpty()) emit headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
+}
+
 QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
     if (o != Qt::Horizontal || section < 0 || section >= columns_.size()) return QAbstractTableModel::headerData(section, o, role);
     if (role == Qt::DisplayRole) return columns_.at(section).title;
+    const bool marked = !markedTitle_.isEmpty() && columns_.at(section).field.compare(markedTitle_, Qt::CaseInsensitive) == 0;
+    if (marked && role == Qt::ForegroundRole) return QColor(Qt::red);
+    if (marked && role == Qt::FontRole) {
+        QFont f;
+        f.setBold(true);
+        return f;
+    }
     return {};
 }
 

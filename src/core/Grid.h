@@ -78,6 +78,9 @@ public:
     // list can open at its end. Nothing to fetch more; bands need an order that starts with the band field,
     // ascending.
     void setRandomAccess(bool on) { random_ = on; }
+    // The title of the column that shows this field (compared without regard to case) is drawn red and
+    // bold: the list is sorted by it outside the model's own sort. "" marks none.
+    void setMarkedTitle(const QString& field);
 
     // Runs the query in its own order and reads the first chunk. On failure the list is empty and the
     // database's message is in `error`.
@@ -140,6 +143,7 @@ private:
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     bool atEnd_ = true;
     bool random_ = false;
+    QString markedTitle_;
     db::Rows rows_;
     QList<int> bands_;
     mutable std::map<int, Page> pages_;   // node-based: a row handed out stays where it is

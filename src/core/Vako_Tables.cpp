@@ -137,7 +137,7 @@ const Layout kLayouts[] = {
      "AtrNrS varchar(25), Befund_Art varchar(5), Kurztext varchar(80), Befund1 varchar(1000), Fehlerklasse Integer, "
      "Bildnummer varchar(20), Prf_Datum DateTime, Start DateTime, Ende DateTime, Bericht DateTime, Letzt_Dat DateTime, "
      "Letzt_FK Integer, " TAIL,
-     "Letzt_FK_Entf Integer", ByLfdNr, {"LfdNr_VAKO010,Prf_Datum,Letzt_FK", "Gruppe", "AtrNrS", "ErstDat,Letzt_FK,LfdNr_VAKO010,LfdNr", "Befund_Art,ErstDat"}},
+     "Letzt_FK_Entf Integer", ByLfdNr, {"LfdNr_VAKO010,Prf_Datum,Letzt_FK", "Gruppe", "AtrNrS", "ErstDat,Letzt_FK,LfdNr_VAKO010,LfdNr", "Befund_Art,ErstDat", "Befund_Art,Prf_Datum"}},
     {"VAKO021",
      "Mandant Integer, LfdNr identity, ErstDat DateTime, ErstKenn varchar(16), AendDat DateTime, AendKenn varchar(16), "
      "LoeDat DateTime, LoeKenn varchar(16), ObjektArt Integer, LfdNr_VAKO005 Integer, LfdNr_VAKO010 Integer, "
@@ -256,7 +256,7 @@ const Layout kLayouts[] = {
     {"VAKO042",
      "LfdNr identity, Mandant Integer, Gruppe Integer, ErstDat DateTime, ErstKenn varchar(16), LfdNr_VAKO020 Integer, "
      "LfdNr_VAKO040 Integer, LfdNr_VAKO010 Integer",
-     "", OwnKey, {"LfdNr_VAKO020", "LfdNr_VAKO040"}},
+     "", OwnKey, {"LfdNr_VAKO020", "LfdNr_VAKO040", "LfdNr_VAKO010"}},
     {"VAKO046",
      "LfdNr identity, Gruppe Integer, TreeTitle varchar(110), TreeImageIndex Integer, ArtNr varchar(20), ArtGruppe varchar(20), "
      "USTKz varchar(1), Text varchar(80), LangText varchar(240), LangText2 varchar(240), VK decimal(16,2), EK decimal(16,2), "

@@ -11,6 +11,7 @@
 #include "core/a_VAKO_Listen.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
+#include "playgrounds/SPP_Objekte_2_form.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
@@ -242,9 +243,10 @@ QWidget* TFrm_Aufgaben::baueHauptSeite() {
     rg->setToolTip(QStringLiteral("Wenn kein 'Status nach Erledigung' angegeben wird, bleibt der ursprüngliche Objektsatatus bestehen"));
     auto* rgl = new QHBoxLayout(rg);
     wwRGOrdnungsNr = new QButtonGroup(this);
-    const QStringList ampel{QStringLiteral("⚪"), QStringLiteral("🟢"), QStringLiteral("🟡"), QStringLiteral("🔴")};
     for (int i = 0; i < 4; ++i) {
-        auto* rb = new QRadioButton(ampel.at(i));
+        // the traffic-light images of the object form: grey, green, yellow, red
+        auto* rb = new QRadioButton;
+        rb->setIcon(playgrounds::ampelBild(i));
         rb->setObjectName(QStringLiteral("RGItem%1").arg(i));
         rb->setEnabled(false);
         wwRGOrdnungsNr->addButton(rb, i);

@@ -97,11 +97,39 @@ core::GridQuery SQL_SPP_mit_Aufgaben(core::TDataModule01& dm, const ListenAuswah
     const db::Conditions w = bedingungen(dm, a);
     const QString sql =
         QStringLiteral("SELECT DISTINCT o.LfdNr AS ObjektNr, o.Gruppe, o.ObjektBezeichnung AS Objektname, o.ObjektKlasse, "
-                       "o.Fehlerklasse, p.LfdNr AS PlatzNr, p.ObjektBezeichnung AS Platzname, p.ObjektKlasse AS Platzklasse, "
-                       "p.ObjektStandort AS Platzstandort, p.ObjektIdNr AS PlatzIdNr, p.Fehlerklasse AS PlatzFK") +
+                       "o.ObjektIdNr, o.Fehlerklasse, CASE WHEN p.LfdNr IS NULL THEN o.LfdNr ELSE p.LfdNr END AS PlatzNr, "
+                       "CASE WHEN p.LfdNr IS NULL THEN o.ObjektBezeichnung ELSE p.ObjektBezeichnung END AS Platzname, "
+                       "CASE WHEN p.LfdNr IS NULL THEN o.ObjektKlasse ELSE p.ObjektKlasse END AS Platzklasse, "
+                       "CASE WHEN p.LfdNr IS NULL THEN o.ObjektStandort ELSE p.ObjektStandort END AS Platzstandort, "
+                       "CASE WHEN p.LfdNr IS NULL THEN o.ObjektIdNr ELSE p.ObjektIdNr END AS PlatzIdNr, "
+                       "CASE WHEN p.LfdNr IS NULL THEN o.Fehlerklasse ELSE p.Fehlerklasse END AS PlatzFK") +
         vonAufgaben(r) + w.where();
     return {QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") s"), w.binds(), QStringLiteral("Gruppe, Objektname"),
             QStringLiteral("ObjektNr"), QStringLiteral("ObjektNr")};
+}
+
+core::GridQuery SQL_SPP_Plaetze(core::TDataModule01& dm, const ListenAuswahl& a) {
+    const core::GridQuery o = SQL_SPP_mit_Aufgaben(dm, a);
+    return {QStringLiteral("SELECT DISTINCT PlatzNr, Platzname, Platzklasse, Platzstandort, PlatzIdNr, PlatzFK FROM (") + o.sql +
+                QStringLiteral(") t"),
+            o.binds, QStringLiteral("PlatzNr"), QString(), QStringLiteral("PlatzNr")};
+}
+
+core::GridQuery SQL_SPP_Objekte(core::TDataModule01& dm, const ListenAuswahl& a, int platzNr) {
+    const core::GridQuery o = SQL_SPP_mit_Aufgaben(dm, a);
+    // a playground with tasks of its own is its node already
+    return {QStringLiteral("SELECT * FROM (") + o.sql + QStringLiteral(") t WHERE PlatzNr=? AND ObjektNr<>PlatzNr"),
+            o.binds + QVariantList{platzNr}, QStringLiteral("Objektname"), QStringLiteral("ObjektNr"), QStringLiteral("ObjektNr")};
+}
+
+QString baumText(const db::Row& r, int ebene) {
+    const bool platz = ebene == 0;
+    return r.str(platz ? QStringLiteral("PlatzIdNr") : QStringLiteral("ObjektIdNr")).trimmed() + QStringLiteral(":  ") +
+           r.str(platz ? QStringLiteral("Platzname") : QStringLiteral("Objektname")).trimmed();
+}
+
+int baumKlasse(const db::Row& r, int ebene) {
+    return r.toInt(ebene == 0 ? QStringLiteral("PlatzFK") : QStringLiteral("Fehlerklasse"));
 }
 
 QString objektAnzahlText(int anzahl) {
@@ -113,7 +141,9 @@ QString objektAnzahlText(int anzahl) {
 db::Rows SQL_Aufgaben(core::TDataModule01& dm, const ListenAuswahl& a) {
     db::Resolver r(dm.db());
     const db::Conditions w = bedingungen(dm, a);
-    // a task without playground is listed under its object
+    // The playground's data (q, s) come with every task: a task without playground is grouped under its object
+    // and headed by that object's playground; in client mode only a playground of the active customer counts.
+    const bool kunde = dm.GlMandSys > 0;
     const QString sql =
         QStringLiteral("SELECT a.Mandant, a.LfdNr, a.TreeTitle, a.Datum, a.Prioritaet, a.Kurztext, a.Termin, a.Gewerk, a.Name, "
                        "a.Gruppe, a.LfdNr_VAKO010, CASE WHEN a.LfdNr_VAKO010_A>0 THEN a.LfdNr_VAKO010_A ELSE a.LfdNr_VAKO010 END "
@@ -123,8 +153,9 @@ db::Rows SQL_Aufgaben(core::TDataModule01& dm, const ListenAuswahl& a) {
                        "q.ObjektIdNr AS P_IdNr, q.Ort_OT AS P_OT, s.Adr_Strasse, s.Adr_PLZ, s.Adr_Ort, b.LfdNr AS B_LfdNr, "
                        "b.Kurztext AS B_Kurztext, b.Befund1, b.Fehlerklasse AS B_FK, b.Bildnummer AS B_Bild") +
         vonAufgaben(r) + QStringLiteral(" LEFT OUTER JOIN ") + r.table(QStringLiteral("VAKO010")) +
-        QStringLiteral(" q ON q.Mandant=a.Mandant AND q.LfdNr=(CASE WHEN a.LfdNr_VAKO010_A>0 THEN a.LfdNr_VAKO010_A ELSE "
-                       "a.LfdNr_VAKO010 END) LEFT OUTER JOIN ") +
+        QStringLiteral(" q ON q.Mandant=a.Mandant AND q.ObjektArt=1 AND q.LfdNr=(CASE WHEN a.LfdNr_VAKO010_A>0 THEN "
+                       "a.LfdNr_VAKO010_A ELSE o.Gruppe END)") +
+        (kunde ? QStringLiteral(" AND q.LfdNr_VAKO001=?") : QString()) + QStringLiteral(" LEFT OUTER JOIN ") +
         r.table(QStringLiteral("VAKO012")) + QStringLiteral(" s ON s.Mandant=q.Mandant AND s.LfdNr=q.LfdNr") + w.where();
     QString order;
     switch (a.sort) {
@@ -134,7 +165,8 @@ db::Rows SQL_Aufgaben(core::TDataModule01& dm, const ListenAuswahl& a) {
     case 4: order = QStringLiteral("a.Gewerk, q.ObjektBezeichnung, o.ObjektBezeichnung, a.LfdNr"); break;
     default: order = QStringLiteral("a.Gewerk, q.ObjektBezeichnung, o.ObjektBezeichnung, a.LfdNr_VAKO020, a.LfdNr"); break;
     }
-    return dm.db().select(sql + QStringLiteral(" ORDER BY ") + order, w.binds());
+    return dm.db().select(sql + QStringLiteral(" ORDER BY ") + order,
+                          kunde ? QVariantList{dm.GlLfdNr001} + w.binds() : w.binds());
 }
 
 QList<GewerkWahl> Such_Gewerk(core::TDataModule01& dm, const QDate& von, const QDate& bis, const QDate& terminVon,

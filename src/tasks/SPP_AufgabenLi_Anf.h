@@ -42,8 +42,16 @@ struct ListenAuswahl {
     int sort = -1;                  // RGSort item, -1 = none chosen
 };
 
-// Objects with selected tasks, one row each (key ObjektNr), ordered by playground and object name.
+// Objects with selected tasks, one row each (key ObjektNr), ordered by playground and object name. PlatzNr is
+// the object's playground, or the object itself when it has none.
 core::GridQuery SQL_SPP_mit_Aufgaben(core::TDataModule01& dm, const ListenAuswahl& a);
+// The tree over them: its playgrounds (key PlatzNr), and the objects below one playground.
+core::GridQuery SQL_SPP_Plaetze(core::TDataModule01& dm, const ListenAuswahl& a);
+core::GridQuery SQL_SPP_Objekte(core::TDataModule01& dm, const ListenAuswahl& a, int platzNr);
+// Node text: ident number and name joined by ":  "; level 0 shows the playground, level 1 the object.
+QString baumText(const db::Row& r, int ebene);
+// The defect class whose traffic light a node shows.
+int baumKlasse(const db::Row& r, int ebene);
 // "KEIN Objekt/Platz mit Aufgaben nach Selektion", "1 Objekt mit Aufgabe/n", "n Objekte mit Aufgaben".
 QString objektAnzahlText(int anzahl);
 

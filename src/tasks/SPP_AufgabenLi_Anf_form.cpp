@@ -12,7 +12,9 @@
 #include "platform/MessageService.h"
 #include "platform/Process.h"
 #include "report/Preview_form.h"
+#include "playgrounds/SPP_Objekte_2_form.h"
 #include "tasks/SPP_Aufgaben_Liste.h"
+#include "tasks/SPP_Monitoring_Pruefung.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -28,7 +30,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMouseEvent>
+#include <QStackedWidget>
 #include <QTableView>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace tasks {
@@ -64,6 +69,7 @@ TFrm_SPP_AufgabenLi_Anf::TFrm_SPP_AufgabenLi_Anf(core::TDataModule01& dm, int SP
     };
     oeffnen = [](const QString& datei) { platform::openWithAssociatedProgram(datei); };
     buildUi();
+    resize(1000, 680);   // the tree and the archive's list names need more than the layout asks for
     core::TA_UnivScreen::Scale(this, 768);
     core::APZTabelle(dm_, 1, kFunktion);
     gewerkNr_ = u_lfdnr001;
@@ -90,28 +96,29 @@ void TFrm_SPP_AufgabenLi_Anf::registerWindow() {
 
 void TFrm_SPP_AufgabenLi_Anf::buildUi() {
     auto* main = new QHBoxLayout(this);
-    dxDBTreeView1 = new QTableView;
+    dxDBTreeView1 = new QTreeView;
     dxDBTreeView1->setObjectName(QStringLiteral("dxDBTreeView1"));
-    objekte_ = new core::GridModel(dm_.db(), this);
-    objekte_->setColumns({{QStringLiteral("PlatzIdNr"), QStringLiteral("IdNr"), 10},
-                          {QStringLiteral("Platzname"), QStringLiteral("Objekte"), 30},
-                          {QStringLiteral("Objektname"), QStringLiteral("Objekt"), 30}});
-    objekte_->setStyleHook([](const db::Row& r, int, int column) {
-        core::GridStyle s;
-        if (column != 1) return s;
-        switch (r.toInt(QStringLiteral("PlatzFK"))) {
-        case 1: case 2: s.foreground = QColor(0x00, 0xA0, 0x00); break;
-        case 3: case 4: s.foreground = QColor(0xC0, 0x80, 0x00); break;
-        case 5: case 6: s.foreground = QColor(0xFF, 0x00, 0x00); break;
-        default: break;
-        }
-        return s;
+    objekte_ = new BaumModell(dm_.db(), this);
+    objekte_->setTitel({QStringLiteral("Objekte")});
+    objekte_->setZelle([](const db::Row& r, int ebene, int, int role) -> QVariant {
+        if (role == Qt::DisplayRole) return baumText(r, ebene);
+        if (role == Qt::DecorationRole) return playgrounds::ampelBild(ampel(baumKlasse(r, ebene)));
+        return {};
     });
-    core::setupGridView(dxDBTreeView1, objekte_);
+    dxDBTreeView1->setModel(objekte_);
+    dxDBTreeView1->setUniformRowHeights(true);
+    dxDBTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     main->addWidget(dxDBTreeView1, 2);
 
-    auto* rechts = new QVBoxLayout;
-    main->addLayout(rechts, 3);
+    // the archive takes the place of the selection while it is shown
+    auto* spalte = new QVBoxLayout;
+    main->addLayout(spalte, 3);
+    seiten_ = new QStackedWidget;
+    spalte->addWidget(seiten_, 1);
+    auswahlSeite_ = new QWidget;
+    auto* rechts = new QVBoxLayout(auswahlSeite_);
+    rechts->setContentsMargins(0, 0, 0, 0);
+    seiten_->addWidget(auswahlSeite_);
 
     auto* gz = new QHBoxLayout;
     CBGewerkname = new QComboBox;
@@ -139,6 +146,7 @@ void TFrm_SPP_AufgabenLi_Anf::buildUi() {
     PObjektDaten->setObjectName(QStringLiteral("PObjektDaten"));
     PObjektDaten->setAutoFillBackground(true);
     PObjektDaten->setStyleSheet(QString::fromLatin1(kPanelOhne));
+    PObjektDaten->installEventFilter(this);
     auto* pl = new QVBoxLayout(PObjektDaten);
     lblPlatz_ = core::label(QString());
     lblOrt_ = core::label(QString());
@@ -204,25 +212,24 @@ void TFrm_SPP_AufgabenLi_Anf::buildUi() {
     archiv_ = new core::GridModel(dm_.db(), this);
     archiv_->setColumns({{QStringLiteral("ErstDat"), QStringLiteral("Erstellt"), 10, core::GridFormat::Date},
                          {QStringLiteral("AtrNrS"), QStringLiteral("Auftrag"), 15},
-                         {QStringLiteral("TreeTitle"), QStringLiteral("Listenname"), 60}});
+                         {QStringLiteral("TreeTitle"), QStringLiteral("Listenname"), 30}});   // stretched over the rest
     core::setupGridView(wwDBGListen, archiv_, {false, [this](int) { archivOeffnen(); }});
     wwDBGListen->horizontalHeader()->setStretchLastSection(true);
     al->addWidget(wwDBGListen);
-    PListenGrid->hide();
-    rechts->addWidget(PListenGrid, 1);
+    seiten_->addWidget(PListenGrid);
 
     auto* knoepfe = new QHBoxLayout;
     BtnBericht = core::knopf(QStringLiteral("BtnBericht"), QStringLiteral("&Drucken"), QStringLiteral("Bericht/e ausgeben"));
     auto* beenden = core::knopf(QStringLiteral("BtnBeenden"), QStringLiteral("&Beenden"));
     BtnListenArchiv = core::knopf(QStringLiteral("BtnListenArchiv"), QStringLiteral("&Erstellte Listen"));
     for (QPushButton* b : {BtnBericht, BtnListenArchiv, beenden}) knoepfe->addWidget(b);
-    rechts->addLayout(knoepfe);
+    spalte->addLayout(knoepfe);
 
     connect(beenden, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnBericht, &QPushButton::clicked, this, [this] { BtnBerichtClick(); });
     connect(BtnListenArchiv, &QPushButton::clicked, this, [this] { archivZeigen(); });
     connect(BtnZurueck, &QPushButton::clicked, this, [this] {
-        PListenGrid->hide();
+        seiten_->setCurrentWidget(auswahlSeite_);
         BtnListenArchiv->setEnabled(true);
         BtnZurueck->setEnabled(false);
     });
@@ -291,18 +298,31 @@ void TFrm_SPP_AufgabenLi_Anf::objekteLesen() {
     const bool mitTrade = gewerkNr_ != 0 || !gewerk_.isEmpty();
     CBGewerk->setChecked(!mitTrade);
     CBGewerk->setEnabled(!mitTrade);
-    if (!objekte_->setQuery(SQL_SPP_mit_Aufgaben(dm_, auswahl()), &fehler)) {
+    const ListenAuswahl a = auswahl();
+    int n = 0;
+    try {
+        const core::GridQuery q = SQL_SPP_mit_Aufgaben(dm_, a);
+        n = dm_.db().scalar(QStringLiteral("SELECT COUNT(*) FROM (") + q.sql + QStringLiteral(") g"), q.binds).toInt();
+    } catch (const db::DbError& e) {
+        platform::MessageService::error(e.what());
+        return;
+    }
+    lbl_anzspp->setText(objektAnzahlText(n));
+    lbl_anzspp->setStyleSheet(n > 0 ? QStringLiteral("color:green;") : QStringLiteral("color:red;"));
+    if (n == 0) {
+        // a lazy tree cannot keep nodes whose objects are gone: their children would be read empty
+        objekte_->clear();
+        return;
+    }
+    if (!objekte_->setEbenen(SQL_SPP_Plaetze(dm_, a),
+                             {[this, a](const db::Row& p) { return SQL_SPP_Objekte(dm_, a, p.toInt(QStringLiteral("PlatzNr"))); }},
+                             &fehler)) {
         platform::MessageService::error(fehler);
         return;
     }
-    const int n = objekte_->total();
-    lbl_anzspp->setText(objektAnzahlText(n));
-    lbl_anzspp->setStyleSheet(n > 0 ? QStringLiteral("color:green;") : QStringLiteral("color:red;"));
-    if (n > 0) {
-        BtnBericht->setEnabled(true);
-        dxDBTreeView1->show();
-        if (!dxDBTreeView1->currentIndex().isValid()) dxDBTreeView1->selectRow(0);
-    }
+    BtnBericht->setEnabled(true);
+    dxDBTreeView1->show();
+    dxDBTreeView1->setCurrentIndex(objekte_->index(0, 0));
 }
 
 void TFrm_SPP_AufgabenLi_Anf::gewerkeFuellen() {
@@ -337,8 +357,8 @@ void TFrm_SPP_AufgabenLi_Anf::gewerkGewaehlt(int index) {
 void TFrm_SPP_AufgabenLi_Anf::platzGewaehlt() {
     const QModelIndex i = dxDBTreeView1->currentIndex();
     if (!i.isValid()) return;
-    const db::Row& r = objekte_->row(i.row());
-    sppNr_ = r.isNull(QStringLiteral("PlatzNr")) ? r.toInt(QStringLiteral("ObjektNr")) : r.toInt(QStringLiteral("PlatzNr"));
+    const db::Row& r = objekte_->row(i);
+    sppNr_ = r.toInt(QStringLiteral("PlatzNr"));
     lblPlatz_->setText(r.str(QStringLiteral("Platzname")));
     lblOrt_->setText(r.str(QStringLiteral("Platzstandort")));
     lblIdNr_->setText(r.str(QStringLiteral("PlatzIdNr")));
@@ -362,6 +382,7 @@ void TFrm_SPP_AufgabenLi_Anf::BtnBerichtClick() {
     anzahl_ = 0;
     if (gewerkNr_ != 0 || !gewerk_.isEmpty()) {
         Bericht_Druck(gewerkNr_, gewerk_, false);
+        objekteLesen();   // booked tasks leave the selection
         return;
     }
     QList<GewerkWahl> liste = gewerke_.mid(1);
@@ -369,6 +390,7 @@ void TFrm_SPP_AufgabenLi_Anf::BtnBerichtClick() {
         Bericht_Druck(liste.at(i).nummer, liste.at(i).gewerk, i + 1 < liste.size());
     if (anzahl_ == 0) platform::MessageService::warning(kKeineListe);
     else platform::MessageService::information(vollzugsMeldung(anzahl_));
+    objekteLesen();
 }
 
 bool TFrm_SPP_AufgabenLi_Anf::Bericht_Druck(int gewerkNr, const QString& gewerk, bool mehrere) {
@@ -379,7 +401,8 @@ bool TFrm_SPP_AufgabenLi_Anf::Bericht_Druck(int gewerkNr, const QString& gewerk,
     if (rows.isEmpty()) return false;
     ++anzahl_;
     const bool nurPdf = RG_Drucker->checkedId() == 1;
-    TFrmSPP_Aufgaben_Liste liste(dm_, nurPdf ? QLatin1Char('P') : QLatin1Char('A'), std::max(0, a.sort),
+    // no sort item chosen keeps the collective heading; the tasks are ordered as for item 0 then
+    TFrmSPP_Aufgaben_Liste liste(dm_, nurPdf ? QLatin1Char('P') : QLatin1Char('A'), a.sort,
                                  platform::dateText(a.von), platform::dateText(a.bis), QString(), a.alleSpp ? 0 : a.spp, rows);
     if (!liste.registrieren().ok()) {
         platform::MessageService::error(kRegisterFehler);
@@ -408,10 +431,19 @@ void TFrm_SPP_AufgabenLi_Anf::mailSenden(const MailEmpfaenger& e, const QString&
     dm_.GlStringListe.clear();
 }
 
+bool TFrm_SPP_AufgabenLi_Anf::eventFilter(QObject* o, QEvent* e) {
+    // the playground panel mails the recipient read last, without attachment
+    if (o == PObjektDaten && e->type() == QEvent::MouseButtonDblClick) {
+        mailSenden(empfaenger_, QString());
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
 void TFrm_SPP_AufgabenLi_Anf::archivZeigen() {
     BtnListenArchiv->setEnabled(false);
     BtnZurueck->setEnabled(true);
-    PListenGrid->show();
+    seiten_->setCurrentWidget(PListenGrid);
     archivLesen();
 }
 

@@ -12,11 +12,15 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QTreeView;
+class QStackedWidget;
 class QWidget;
 
 namespace core { class DatumFeld; class GridModel; struct TDataModule01; }
 
 namespace tasks {
+
+class BaumModell;
 
 // The task-list request: selects tasks and has lists made for one contractor or for each contractor.
 class TFrm_SPP_AufgabenLi_Anf : public QDialog {
@@ -44,12 +48,12 @@ public:
     core::DatumFeld *DTP_Von = nullptr, *DTP_Bis = nullptr, *DTPTerminVon = nullptr, *DTPTerminBis = nullptr;
     QButtonGroup *RG_AufgabenStatus = nullptr, *RG_Drucker = nullptr, *RGSort = nullptr;
     QPushButton *BtnBericht = nullptr, *BtnListenArchiv = nullptr, *BtnZurueck = nullptr;
-    QTableView* dxDBTreeView1 = nullptr;
+    QTreeView* dxDBTreeView1 = nullptr;
     QWidget *PObjektDaten = nullptr, *PListenGrid = nullptr;
     QLineEdit* EdSuch = nullptr;
     QTableView* wwDBGListen = nullptr;
     core::GridModel* archiv() const { return archiv_; }
-    core::GridModel* objekte() const { return objekte_; }
+    BaumModell* objekte() const { return objekte_; }
     int listenAnzahl() const { return anzahl_; }
     QString letzteDatei() const { return letzteDatei_; }
 
@@ -66,6 +70,7 @@ private:
     void archivOeffnen();
     bool Bericht_Druck(int gewerkNr, const QString& gewerk, bool mehrere);
     void mailSenden(const MailEmpfaenger& e, const QString& anhang);
+    bool eventFilter(QObject* o, QEvent* e) override;
 
     core::TDataModule01& dm_;
     int sppNr_;
@@ -80,8 +85,10 @@ private:
     QString ordner_, letzteDatei_;
     QList<GewerkWahl> gewerke_;
     MailEmpfaenger empfaenger_;
+    QStackedWidget* seiten_ = nullptr;
+    QWidget* auswahlSeite_ = nullptr;
     QLabel *lblPlatz_ = nullptr, *lblOrt_ = nullptr, *lblIdNr_ = nullptr;
-    core::GridModel* objekte_ = nullptr;
+    BaumModell* objekte_ = nullptr;
     core::GridModel* archiv_ = nullptr;
 };
 

@@ -115,6 +115,12 @@ TFrmSPP_Aufgaben_Liste::TFrmSPP_Aufgaben_Liste(core::TDataModule01& dm, QChar u_
         firma1_ = firma.last().str(QStringLiteral("Name1")).trimmed();
         firma2_ = firma.last().str(QStringLiteral("Name2")).trimmed();
     }
+    // the playground data came with the tasks; one box per list for those that could not be read
+    for (const db::Row& r : rows_) {
+        if (!r.isNull(QStringLiteral("P_LfdNr"))) continue;
+        platform::MessageService::error(kObjektDatenFehler);
+        break;
+    }
     aufbauen();
 }
 
@@ -257,14 +263,14 @@ void TFrmSPP_Aufgaben_Liste::aufbauen() {
         return feld(c, "O_Standort").isEmpty() ? QString() : QStringLiteral("Standort: ") + feld(c, "O_Standort");
     });
 
-    // finding with its traffic light and the pictures of finding and object
-    report::Band& b = r.groupBy(QStringLiteral("LfdNr_VAKO020")).header().height(34);
+    // finding with its traffic light
+    report::Band& b = r.groupBy(QStringLiteral("LfdNr_VAKO020")).header().height(18);
     auto befundDa = [](const report::Context& c) { return !c.isNull(QStringLiteral("B_LfdNr")); };
     b.text({3, 1, 16, 5}, QStringLiteral("Befund:")).bold();
-    b.text({20, 1, 100, 5}, [befundDa](const report::Context& c) {
+    b.text({20, 1, 174, 5}, [befundDa](const report::Context& c) {
          return befundDa(c) ? feld(c, "B_Kurztext") : QStringLiteral("keinen zur Aufgabe gehörigen Befund gefunden.");
      }).bold();
-    b.text({20, 6.5, 100, 0}, [befundDa](const report::Context& c) { return befundDa(c) ? feld(c, "Befund1") : QString(); }).grow();
+    b.text({20, 6.5, 174, 0}, [befundDa](const report::Context& c) { return befundDa(c) ? feld(c, "Befund1") : QString(); }).grow();
     b.text({3, 6.5, 16, 5}, [](const report::Context& c) { return feld(c, "LfdNr_VAKO010") + QLatin1Char('/') + feld(c, "LfdNr_VAKO020"); })
         .size(7);
     b.custom({3, 12, 5, 5}, [](QPainter& painter, const QRectF& rect, const report::Context& c) {
@@ -275,8 +281,13 @@ void TFrmSPP_Aufgaben_Liste::aufbauen() {
         painter.setBrush(farbe);
         painter.drawEllipse(rect);
     });
-    b.picture({122, 1, 34, 32}, [this](const report::Context& c) { return bild(c.str(QStringLiteral("B_Bild"))); });
-    b.picture({160, 1, 34, 32}, [this](const report::Context& c) { return bild(c.str(QStringLiteral("O_BildNr"))); });
+    // the pictures of finding and object below it, only when one of them loads: no empty room per finding
+    report::Band& bb = r.groupBy(QStringLiteral("LfdNr_VAKO020")).header().height(34);
+    bb.visibleIf([this](const report::Context& c) {
+        return !bild(c.str(QStringLiteral("B_Bild"))).isNull() || !bild(c.str(QStringLiteral("O_BildNr"))).isNull();
+    });
+    bb.picture({20, 1, 44, 32}, [this](const report::Context& c) { return bild(c.str(QStringLiteral("B_Bild"))); });
+    bb.picture({68, 1, 44, 32}, [this](const report::Context& c) { return bild(c.str(QStringLiteral("O_BildNr"))); });
 
     // task
     report::Band& d = r.detail().height(14);

@@ -8,36 +8,10 @@
 
 namespace tasks {
 
-const QString kAuftragsFehler = QStringLiteral("FEHLER\r\n\r\nFehler in der Selektion <MON_Atr <4858>!");
 const QString kInhaltFehler = QStringLiteral("FEHLER\r\n\r\nFehler in der Selektion <Mon 4606>!");
 const QString kBefundeFehler = QStringLiteral("FEHLER\r\n\r\nFehler in der Selektion <MON_Bef <5433>!");
 
 namespace {
-
-// Sort_Feld -> ORDER BY after the customer; an unknown field sorts by order number.
-QString auftragsSortierung(const QString& feld, bool absteigend) {
-    const QString d = absteigend ? QStringLiteral(" DESC") : QString();
-    struct Eintrag {
-        const char* feld;
-        const char* spalte;
-        const char* danach;
-    };
-    static const Eintrag tabelle[] = {
-        {"TREETITLE", "TreeTitle", ", AtrArt, StartDatum"},
-        {"STARTDATUM", "StartDatum", ", AtrArt, EndDatumTats"},
-        {"ENDDATUMPLAN", "EndDatumPlan", ", AtrArt, EndDatumTats, StartDatum"},
-        {"ENDDATUMTATS", "EndDatumTats", ", AtrArt, EndDatumPlan, StartDatum"},
-        {"ATRART", "AtrArt", ", StartDatum, EndDatumTats"},
-        {"ATRBEZEICHNUNG", "AtrBezeichnung", ", AtrNrS"},
-        {"AUSF_NAME1", "Ausf_Name1", ", AtrArt, AtrNrS"},
-        {"STATUS", "Status", ", StartDatum, AtrArt, AtrNrS"},
-        {"LFDNR", "LfdNr", ""},
-        {"STARTDATUMIST", "StartDatumIST", ""},
-    };
-    for (const Eintrag& e : tabelle)
-        if (feld == QLatin1String(e.feld)) return QLatin1String(e.spalte) + d + QLatin1String(e.danach);
-    return QStringLiteral("AtrNrS") + d;
-}
 
 // The first character of a status text: "1" and "1 AKTIV" are both status 1.
 QChar statusZiffer(const QString& status) {
@@ -47,26 +21,6 @@ QChar statusZiffer(const QString& status) {
 
 } // namespace
 
-core::GridQuery auftragsAbfrage(core::TDataModule01& dm, const MonitorTabellen& t, const AuftragsFilter& a) {
-    const QString sql = QStringLiteral(
-        "SELECT TreeTitle, StartDatum, StartDatumIST, EndDatumPlan, EndDatumTats, AtrKat, AtrArt, AtrBezeichnung, Ausf_Name1, "
-        "Status, LfdNr, AtrArtKz, AtrNrS, Mandant, LfdNr_VAKO001, LfdNr_VAKO005, AbrReNr, AtrNr, AtrJahr, EBelegNr, EBelegDat, "
-        "EIBelegNr, EIBelegDat, EBelegErl, ExtDBNr, ExtAtrNrS FROM ") + t.vako061;
-    db::Conditions w(dm.db().dialect());
-    w.add(QStringLiteral("(AtrNrS IS NULL OR AtrNrS NOT LIKE ?)"), {QStringLiteral("S-%")});
-    if (a.atrNr2.trimmed().isEmpty()) {
-        w.days(QStringLiteral("StartDatum"), a.von, a.bis);
-        if (a.statusUndArten) w.add(*a.statusUndArten);
-    } else {
-        if (a.statusUndArten) w.add(*a.statusUndArten);
-        w.equals(QStringLiteral("AtrNrS"), a.atrNr2.trimmed());
-    }
-    // the orders of a customer's own database are that customer's
-    if (!t.eigeneDb) kundenFilter(w, dm, a.akt_kunde, QStringLiteral("LfdNr_VAKO001"));
-    return {sql + w.where(), w.binds(), QStringLiteral("LfdNr_VAKO001, ") + auftragsSortierung(a.sortFeld, a.absteigend),
-            QStringLiteral("LfdNr"), QStringLiteral("LfdNr")};
-}
-
 core::GridQuery auftragsKunden(core::TDataModule01& dm, const core::GridQuery& auftraege) {
     return {QStringLiteral("SELECT a.LfdNr_VAKO001, MAX(c.KdNr) AS KdNr, MAX(c.Name1) AS Name1 FROM (") + auftraege.sql +
                 QStringLiteral(") a LEFT OUTER JOIN ") + db::Resolver(dm.db()).table(QStringLiteral("VAKO001")) +
@@ -74,9 +28,11 @@ core::GridQuery auftragsKunden(core::TDataModule01& dm, const core::GridQuery& a
             auftraege.binds, QStringLiteral("LfdNr_VAKO001"), {}, QStringLiteral("LfdNr_VAKO001")};
 }
 
-core::GridQuery auftraegeVonKunde(const core::GridQuery& auftraege, int kunde) {
+core::GridQuery auftraegeVonKunde(core::TDataModule01& dm, const core::GridQuery& auftraege, int kunde) {
     core::GridQuery q = auftraege;
-    q.sql = QStringLiteral("SELECT * FROM (") + auftraege.sql + QStringLiteral(") a WHERE a.LfdNr_VAKO001=?");
+    q.sql = QStringLiteral("SELECT a.*, (SELECT c.Name1 FROM ") + db::Resolver(dm.db()).table(QStringLiteral("VAKO001")) +
+            QStringLiteral(" c WHERE c.LfdNr=a.LfdNr_VAKO001) AS KdName1 FROM (") + auftraege.sql +
+            QStringLiteral(") a WHERE a.LfdNr_VAKO001=?");
     q.binds << kunde;
     return q;
 }
@@ -220,22 +176,30 @@ core::GridQuery nichtBegonnenKunden(core::TDataModule01& dm, const MonitorTabell
 core::GridQuery objektBefunde(core::TDataModule01& dm, const MonitorTabellen& t, int platz, int objekt, const QString& atrNrS,
                               const QDate& heute) {
     db::Conditions w(dm.db().dialect());
-    w.equals(QStringLiteral("LfdNr_VAKO010"), objekt);
+    w.equals(QStringLiteral("b.LfdNr_VAKO010"), objekt);
     db::Conditions oder(dm.db().dialect(), db::Conditions::Join::Or);
-    oder.equals(QStringLiteral("AtrNrS"), atrNrS);
+    oder.equals(QStringLiteral("b.AtrNrS"), atrNrS);
     db::Conditions alt(dm.db().dialect());
-    alt.compare(QStringLiteral("Prf_Datum"), QStringLiteral(">="), QDate(heute.year() - 2, 1, 1));
-    alt.compare(QStringLiteral("Fehlerklasse"), QStringLiteral(">"), 1);
+    alt.compare(QStringLiteral("b.Prf_Datum"), QStringLiteral(">="), QDate(heute.year() - 2, 1, 1));
+    alt.compare(QStringLiteral("b.Fehlerklasse"), QStringLiteral(">"), 1);
     oder.add(alt);
     w.add(oder);
-    w.add(QStringLiteral("(Letzt_FK IS NULL OR Letzt_FK<?)"), {9});
-    const QString order = platz == objekt ? QStringLiteral("Fehlerklasse DESC, TreeTitle, LfdNr_VAKO010, Prf_Datum DESC")
-                                          : QStringLiteral("Prf_Datum DESC, Fehlerklasse DESC, TreeTitle");
-    // ten at most: the limit sits inside, the list reads the ten in the same order
+    w.add(QStringLiteral("(b.Letzt_FK IS NULL OR b.Letzt_FK<?)"), {9});
+    const bool platzSelbst = platz == objekt;
+    const QString order = platzSelbst ? QStringLiteral("Fehlerklasse DESC, TreeTitle, LfdNr_VAKO010, Prf_Datum DESC")
+                                      : QStringLiteral("Prf_Datum DESC, Fehlerklasse DESC, TreeTitle");
+    const QString innenOrder = platzSelbst ? QStringLiteral("b.Fehlerklasse DESC, b.TreeTitle, b.LfdNr_VAKO010, b.Prf_Datum DESC")
+                                           : QStringLiteral("b.Prf_Datum DESC, b.Fehlerklasse DESC, b.TreeTitle");
+    // ten at most: the limit sits inside, the list reads the ten in the same order. The object's ident and
+    // playground name are what the completion form of a questionable finding is opened with.
     const QString innen = QStringLiteral(
-        "SELECT Letzt_Dat, TreeTitle, Letzt_FK, Befund_Art, Kurztext AS KTEXT, Befund1, Bericht, ObjektArt, Mandant, LfdNr, Gruppe, "
-        "LfdNr_VAKO010, ErstDat, AendDat, LoeDat, Fehlerklasse, Prf_Datum, AtrNrS, ErstKenn, AendKenn, LoeKenn FROM ") +
-        t.vako020 + w.where() + QStringLiteral(" ORDER BY ") + order + QStringLiteral(", LfdNr LIMIT 10");
+        "SELECT b.Letzt_Dat, b.TreeTitle, b.Letzt_FK, b.Befund_Art, b.Kurztext AS KTEXT, b.Befund1, b.Bericht, b.ObjektArt, "
+        "b.Mandant, b.LfdNr, b.Gruppe, b.LfdNr_VAKO010, b.ErstDat, b.AendDat, b.LoeDat, b.Fehlerklasse, b.Prf_Datum, b.AtrNrS, "
+        "b.ErstKenn, b.AendKenn, b.LoeKenn, b.Gruppe AS platzNr, b.TreeTitle AS Geraet, o.ObjektIdNr, "
+        "s.ObjektBezeichnung AS Bezeichnung FROM ") +
+        t.vako020 + QStringLiteral(" b LEFT OUTER JOIN ") + t.vako010 + QStringLiteral(" o ON o.LfdNr=b.LfdNr_VAKO010 LEFT OUTER JOIN ") +
+        t.vako010 + QStringLiteral(" s ON s.LfdNr=o.Gruppe") + w.where() + QStringLiteral(" ORDER BY ") + innenOrder +
+        QStringLiteral(", b.LfdNr LIMIT 10");
     return {QStringLiteral("SELECT * FROM (") + innen + QStringLiteral(") b"), w.binds(), order, QStringLiteral("LfdNr"),
             QStringLiteral("LfdNr")};
 }

@@ -13,29 +13,15 @@
 
 namespace db { class Conditions; }
 
-// Pages 0 "Überprüfungen" and 3 "Aufträge" of the monitoring board: the order query both pages read,
-// the content of an order, the recent findings of an object, the playgrounds not yet inspected and the
-// colours of an order.
+// Pages 0 "Überprüfungen" and 3 "Aufträge" of the monitoring board, around the shared order query
+// (auftragAbfrage): the customers of the order tree, the content of an order, the recent findings of an
+// object, the playgrounds not yet inspected and the colours of an order.
 namespace tasks {
 
-// What the order query selects by. The status and kind conditions come from the board's selection
-// (order-status group and inspection-kind grid); null adds none.
-struct AuftragsFilter {
-    QDate von, bis;              // the period of the start date, whole days
-    QString atrNr2;              // EdAtrNr_2: only this order, whatever its period and kind
-    const db::Conditions* statusUndArten = nullptr;
-    int akt_kunde = 0;
-    QString sortFeld;            // Sort_Feld, upper case; "" sorts by order number
-    bool absteigend = false;     // sort_richtung " DESC "
-};
-
-// The orders, grouped by customer, never those numbered "S-...". Customer filter as on the other pages.
-core::GridQuery auftragsAbfrage(core::TDataModule01& dm, const MonitorTabellen& t, const AuftragsFilter& a);
-// The customers of that order query, one row each (LfdNr_VAKO001, KdNr, Name1), for the tree's headers.
+// The customers of an order query, one row each (LfdNr_VAKO001, KdNr, Name1), for the tree's headers.
 core::GridQuery auftragsKunden(core::TDataModule01& dm, const core::GridQuery& auftraege);
-// The orders of one customer of that order query.
-core::GridQuery auftraegeVonKunde(const core::GridQuery& auftraege, int kunde);
-extern const QString kAuftragsFehler;   // "<MON_Atr <4858>"
+// The orders of one customer of that order query, with the customer's name as `KdName1`.
+core::GridQuery auftraegeVonKunde(core::TDataModule01& dm, const core::GridQuery& auftraege, int kunde);
 
 // Page 3: the font colour of an order row (ended green, late red, cancelled grey, active blue).
 QColor auftragsFarbe(const db::Row& r, const QDate& heute);

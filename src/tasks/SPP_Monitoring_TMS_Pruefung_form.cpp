@@ -5,11 +5,14 @@
 #include "core/Grid.h"
 #include "core/Grid_form.h"
 #include "core/WindowRegistry.h"
+#include "core/a_ZFkt_SPP.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
 #include "playgrounds/SPP_Objekte_2_form.h"
 
+#include <QButtonGroup>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,8 +38,9 @@ QString datum(const db::Row& r, const QString& feld, const QString& offen) {
     return d.isValid() ? platform::dateText(d) : offen;
 }
 
-// Order tree: customer headers, orders, playgrounds of an order.
-QVariant auftragsZelle(const db::Row& r, int spalte, int role) {
+// Order tree: customer headers, orders, playgrounds of an order. With all customers an order shows its
+// customer's name in place of its kind.
+QVariant auftragsZelle(const db::Row& r, int spalte, int role, bool alleKunden) {
     if (istPlatz(r)) {
         if (role == Qt::DecorationRole && spalte == 0) return playgrounds::ampelBild(ampel(r.value(QStringLiteral("OrdnungsNr"))));
         if (role == Qt::ForegroundRole && spalte == 4) return QColor(0x01, 0x01, 0xDF);
@@ -61,13 +65,19 @@ QVariant auftragsZelle(const db::Row& r, int spalte, int role) {
         case 1: return r.str(QStringLiteral("Status"));
         case 2: return datum(r, QStringLiteral("StartDatum"), QString());
         case 3: return r.str(QStringLiteral("AtrNrS"));
-        case 4: return r.str(QStringLiteral("AtrArt")).toUpper();
+        case 4: return alleKunden ? r.str(QStringLiteral("KdName1")) : r.str(QStringLiteral("AtrArt")).toUpper();
         default: return {};
         }
     }
     if (role == Qt::DisplayRole && spalte == 0)
         return QStringLiteral("KdNr: ") + r.str(QStringLiteral("KdNr")) + QStringLiteral("      ") + r.str(QStringLiteral("Name1"));
     return {};
+}
+
+void auftragsSpalten(BaumModell* m, bool alleKunden) {
+    m->setTitel({QStringLiteral("Prüf-Art"), QStringLiteral("Status"), QStringLiteral("Datum"), QStringLiteral("Auftrag"),
+                 alleKunden ? QStringLiteral("AG") : QStringLiteral("AtrArt")});
+    m->setZelle([alleKunden](const db::Row& r, int, int spalte, int role) { return auftragsZelle(r, spalte, role, alleKunden); });
 }
 
 // Content tree: the playground and its objects.
@@ -85,59 +95,95 @@ QVariant inhaltsZelle(const db::Row& r, int ebene, int spalte, int role) {
     }
 }
 
-QTreeView* baum(const QString& name, BaumModell* m) {
+QTreeView* baum(const QString& name, BaumModell* m, const QList<int>& breiten) {
     auto* v = new QTreeView;
     v->setObjectName(name);
     v->setModel(m);
     v->setUniformRowHeights(true);
+    v->setWordWrap(true);
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->header()->setStretchLastSection(true);
+    v->header()->setStyleSheet(QStringLiteral("QHeaderView::section { color: #0000FF; }"));
+    for (int c = 0; c < breiten.size(); ++c) v->setColumnWidth(c, breiten.at(c));
     return v;
+}
+
+const QStringList kKlassenPrf = {QStringLiteral("ALLE erh. Befunde"), QStringLiteral("1    Fehlerfreie"),
+                                 QStringLiteral("2    Pflegemängel"), QStringLiteral("3,4 Leichte Mängel"),
+                                 QStringLiteral("5    Schw. Mängel, 1 Woche"), QStringLiteral("6    Schw. Mängel, SOFORT"),
+                                 QStringLiteral(">2  Alle Mängel")};
+
+// Page 0's findings: the clicked order's in blue and navy by turns, the others in the window-frame grey
+// and black; the class columns as on the defects page.
+core::GridStyle pruefBefundStil(const db::Row& r, int rowIndex, int col, const QString& atrNrS) {
+    core::GridStyle s = befundStil(r, col);
+    const bool ungerade = rowIndex % 2 == 0;   // the node count after adding this one is odd
+    const bool text = col == 2 || col == 8 || col == 9;
+    if (!atrNrS.isEmpty() && r.str(QStringLiteral("AtrNrS")) == atrNrS) {
+        if (text || col == 5) s.foreground = ungerade ? QColor(Qt::blue) : QColor(0x00, 0x00, 0x80);
+    } else if (col == 5) {
+        s.foreground = Qt::black;
+    } else if (text) {
+        s.foreground = ungerade ? QColor(0x64, 0x64, 0x64) : QColor(Qt::black);
+    }
+    return s;
 }
 } // namespace
 
 QWidget* TFrm_SPP_Monitoring_TMS::seitePruefung() {
     auto* w = new QWidget;
     auto* l = new QVBoxLayout(w);
+    // P_PruefStatus: the order status and the order strip come here with the kind grid (auswahlEinsetzen)
     auto* strip = new QHBoxLayout;
-    lblAtrNr_2 = core::label(QString(), QStringLiteral("EdAtrNr_2"));
-    auto* such = core::knopf(QStringLiteral("BtnAtrNrS_2"), QStringLiteral("..."), QStringLiteral("Auftragsnummer für Kontrolle suchen"));
-    auto* such1 = core::knopf(QStringLiteral("SpeedButton2"), QStringLiteral("Auftrag"), QStringLiteral("gewünschten Auftrag suchen"));
-    auto* ohne = core::knopf(QStringLiteral("SpeedButton3"), QStringLiteral("X"), QStringLiteral("Auftragsnummernsuche löschen"));
-    strip->addWidget(core::label(QStringLiteral("Auftrag:")));
-    strip->addWidget(lblAtrNr_2);
-    for (QPushButton* b : {such, such1, ohne}) strip->addWidget(b);
-    strip->addStretch();
+    pruefStatus_ = new QVBoxLayout;
+    strip->addLayout(pruefStatus_);
+    RG_FehlerKlasse_Prf = radioGruppe(w, strip, QStringLiteral("RG_FehlerKlasse_Prf"), QStringLiteral("Fehlerklassen"), kKlassenPrf, 0);
+    // two columns, as the group is laid out, so the trees keep their height
+    auto* fk = static_cast<QWidget*>(RG_FehlerKlasse_Prf->parent());
+    fk->setObjectName(QStringLiteral("P_FK_Prf"));
+    delete fk->layout();
+    auto* spalten = new QGridLayout(fk);
+    for (int i = 0; i < kKlassenPrf.size(); ++i) spalten->addWidget(RG_FehlerKlasse_Prf->button(i), i % 4, i / 4);
+    pruefArten_ = new QVBoxLayout;
+    strip->addLayout(pruefArten_, 1);
     l->addLayout(strip);
-    connect(such, &QPushButton::clicked, this, [this] { auftragSuchen(true); });
-    connect(such1, &QPushButton::clicked, this, [this] { auftragSuchen(false); });
-    connect(ohne, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::ohneAuftrag);
+    connect(RG_FehlerKlasse_Prf, &QButtonGroup::idClicked, this, [this] {
+        akt_spp = akt_objekt = akt_befund = akt_aufgabe = 0;
+        Start_Suche();
+    });
 
     prfAtr_ = new BaumModell(dm_.db(), this);
-    prfAtr_->setTitel({QStringLiteral("Prüf-Art"), QStringLiteral("Status"), QStringLiteral("Datum"), QStringLiteral("Auftrag"),
-                       QStringLiteral("AtrArt")});
-    prfAtr_->setZelle([](const db::Row& r, int, int spalte, int role) { return auftragsZelle(r, spalte, role); });
+    auftragsSpalten(prfAtr_, false);
     prfInhalt_ = new BaumModell(dm_.db(), this);
     prfInhalt_->setTitel({QStringLiteral("Status"), QStringLiteral("ObjId"), QStringLiteral("Datum"), QStringLiteral("Platz/Objekt")});
     prfInhalt_->setZelle(inhaltsZelle);
     prfBefunde_ = new core::GridModel(dm_.db(), this);
-    prfBefunde_->setColumns({{"Letzt_FK", "Status", 6}, {"Prf_Datum", "Datum", 10, core::GridFormat::Date}, {"TreeTitle", "Objekt", 20},
-                             {"Fehlerklasse", "FK", 3}, {"KTEXT", "Befund", 25}, {"Befund1", "Langtext", 40}, {"AtrNrS", "Atr-Nr", 12}});
-    // the clicked order's findings in blue and navy by turns, the others black
-    prfBefunde_->setStyleHook([this](const db::Row& r, int rowIndex, int col) {
-        core::GridStyle s;
-        if (col == 0) s.icon = playgrounds::ampelBild(ampel(r.value(QStringLiteral("Letzt_FK"))));
-        if (!akt_atrnrs.isEmpty() && r.str(QStringLiteral("AtrNrS")) == akt_atrnrs)
-            s.foreground = rowIndex % 2 == 0 ? QColor(Qt::blue) : QColor(0x00, 0x00, 0x80);
-        return s;
-    });
+    // the columns of the defects page without "VId"; "Platz" and "Aufg.Id" stay empty here
+    prfBefunde_->setColumns({{"Fehlerklasse", "Status", 9}, {"Befund_Art", "B.Art", 4}, {"ErstDat", "Datum", 10, core::GridFormat::Date},
+                             {"AendDat", "geänd.", 10, core::GridFormat::Date}, {"Platz_leer", "Platz", 0}, {"TreeTitle", "Objekt", 20},
+                             {"Fehlerklasse", "FK", 3}, {"Letzt_FK", "FK2", 3}, {"KTEXT", "Text", 30}, {"Befund1", "Langtext", 40},
+                             {"LfdNr_VAKO010", "Obj.Id", 8}, {"LfdNr", "Bef.Id", 10}, {"Aufg_leer", "Aufg.Id", 0}, {"AtrNrS", "Atr-Nr", 12}});
+    prfBefunde_->setStyleHook(
+        [this](const db::Row& r, int rowIndex, int col) { return pruefBefundStil(r, rowIndex, col, prfBefundAtr_); });
 
-    ATV_PrfAtr = baum(QStringLiteral("ATV_PrfAtr"), prfAtr_);
-    ATV_PrfAtrInhalt = baum(QStringLiteral("ATV_PrfAtrInhalt"), prfInhalt_);
+    ATV_PrfAtr = baum(QStringLiteral("ATV_PrfAtr"), prfAtr_, {110, 90, 95, 150, 500});
+    ATV_PrfAtrInhalt = baum(QStringLiteral("ATV_PrfAtrInhalt"), prfInhalt_, {100, 50, 95, 300});
     ATV_Befunde_P = new QTableView;
     ATV_Befunde_P->setObjectName(QStringLiteral("ATV_Befunde"));
     ATV_Befunde_P->setToolTip(
         QStringLiteral("max. Befunde mit Fehlerklasse oder akt. Auftragsnummer, weitere siehe Stammdaten des Objekts!"));
-    core::setupGridView(ATV_Befunde_P, prfBefunde_);
+    core::setupGridView(ATV_Befunde_P, prfBefunde_, {false, [this](int row) { pruefBefundBearbeiten(row); }});
+    ATV_Befunde_P->setColumnHidden(4, true);
+    ATV_Befunde_P->setColumnHidden(12, true);
+    ATV_Befunde_P->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ATV_Befunde_P, &QTableView::clicked, this, [this](const QModelIndex& i) { pruefBefundGewaehlt(i.row()); });
+    connect(ATV_Befunde_P, &QTableView::customContextMenuRequested, this, [this](const QPoint& pos) {
+        const QModelIndex i = ATV_Befunde_P->indexAt(pos);
+        if (!i.isValid()) return;
+        pruefBefundGewaehlt(i.row());
+        PopupMaengel(ATV_Befunde_P->viewport()->mapToGlobal(pos), [this, i] { pruefBefundBearbeiten(i.row()); },
+                     [this, i] { pruefBefundFraglich(i.row()); });
+    });
     auto* split = new QSplitter(Qt::Horizontal);
     split->addWidget(ATV_PrfAtr);
     split->addWidget(ATV_PrfAtrInhalt);
@@ -152,17 +198,17 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteAuftrag(QWidget* seite) {
     auto* spalte = new QWidget;
     auto* l = new QVBoxLayout(spalte);
     lblerg_2 = core::label(QString(), QStringLiteral("lblerg_2"));
+    // P_Auftrag_Status: the order status, the order strip and the kind grid (auswahlEinsetzen)
     auto* strip = new QHBoxLayout;
-    auto* atrVw = core::knopf(QStringLiteral("BitBtn2"), QStringLiteral("Verwaltung"), QStringLiteral("Auftrags-Verwaltung aufrufen"));
-    strip->addWidget(lblerg_2);
-    strip->addWidget(atrVw);
-    strip->addStretch();
+    auftragStatus_ = new QVBoxLayout;
+    strip->addLayout(auftragStatus_);
+    auftragArten_ = new QVBoxLayout;
+    strip->addLayout(auftragArten_, 1);
+    strip->addWidget(lblerg_2, 0, Qt::AlignTop);
+    // "Terminierung" stands right of the status panel
+    seite->layout()->removeWidget(BtnTermin);
+    strip->insertWidget(1, BtnTermin, 0, Qt::AlignTop);
     l->addLayout(strip);
-    connect(atrVw, &QPushButton::clicked, this, [this] {
-        core::WindowRegistry::open(this, dm_,
-                                   {QStringLiteral("TFrm_AtrVw"), QStringLiteral("Auftrags-Verwaltung"), {"u_lfdnr061", "u_lfdnr001", "u_MANr"},
-                                    {dm_.GlAtrNrI, 0, 0}});
-    });
     auftraege_ = new core::GridModel(dm_.db(), this);
     auftraege_->setColumns({{"TreeTitle", "AtrNr", 15}, {"StartDatum", "Start-Plan", 10, core::GridFormat::Date},
                             {"StartDatumIST", "Start-Ist", 10, core::GridFormat::Date},
@@ -189,27 +235,18 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteAuftrag(QWidget* seite) {
     return seite;
 }
 
-// Until the board's status and kind selection is there, the orders are those of the period.
-core::GridQuery TFrm_SPP_Monitoring_TMS::auftragsListe(bool baum) {
-    AuftragsFilter a;
-    a.von = DTP_Von->date();
-    a.bis = DTP_Bis->date();
-    a.atrNr2 = EdAtrNr_2;
-    a.akt_kunde = akt_kunde;
-    a.sortFeld = baum ? QStringLiteral("STARTDATUM") : QString();
-    return auftragsAbfrage(dm_, tabellen_, a);
-}
-
 void TFrm_SPP_Monitoring_TMS::pruefungSuchen() {
     akt_objekt = 0;
     prfInhalt_->clear();
     prfBefunde_->clear();
     const bool mandant = dm_.GlMandSys > 0;
+    const bool alle = mandant && akt_kunde < 1;
+    auftragsSpalten(prfAtr_, alle);
     QString fehler;
     bool ok = true;
     int n = 0;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    if (RG_Prf_Erg == 3) {
+    if (prfErg() == 3) {
         // the playgrounds not yet inspected, grouped by customer in tenant mode
         const OffenAuswahl o{atrNrS_, DTP_Von->date(), DTP_Bis->date(), akt_kunde, -1};
         const MonitorTabellen t = tabellen_;
@@ -223,22 +260,21 @@ void TFrm_SPP_Monitoring_TMS::pruefungSuchen() {
                                     &fehler);
         else ok = prfAtr_->setEbenen(nichtBegonnen(dm_, t, o), {}, &fehler);
         if (ok) n = prfAtr_->total();
-    } else if (RG_Prf_Erg == 4) {
+    } else if (prfErg() == 4) {
         prfAtr_->clear();   // "4 letzter/nächster" has no query of its own
     } else {
-        const core::GridQuery q = auftragsListe(true);
+        const core::GridQuery q = auftraegeAbfrage(true);
         const MonitorTabellen t = tabellen_;
-        const bool alle = mandant && akt_kunde < 1;
-        const int sortierung = -1;
-        BaumModell::Ebene inhalt = [this, t, alle, sortierung](const db::Row& a) {
+        const int sortierung = RG_Sort->checkedId(), klasse = std::max(0, RG_FehlerKlasse_Prf->checkedId());
+        BaumModell::Ebene inhalt = [this, t, alle, sortierung, klasse](const db::Row& a) {
             // an order of a customer's own database is looked up there under its number
             const QString ext = a.str(QStringLiteral("ExtDBNr")).trimmed().isEmpty() ? QString() : a.str(QStringLiteral("ExtAtrNrS"));
-            return inhaltAbfrage(dm_, t, {.atrNrS = a.str(QStringLiteral("AtrNrS")), .altAtrNrS = ext, .sortierung = sortierung,
-                                          .alleKunden = alle});
+            return inhaltAbfrage(dm_, t, {.atrNrS = a.str(QStringLiteral("AtrNrS")), .altAtrNrS = ext, .klasse = klasse,
+                                          .sortierung = sortierung, .alleKunden = alle});
         };
         if (mandant)
             ok = prfAtr_->setEbenen(auftragsKunden(dm_, q),
-                                    {[q](const db::Row& k) { return auftraegeVonKunde(q, k.toInt(QStringLiteral("LfdNr_VAKO001"))); }, inhalt},
+                                    {[this, q](const db::Row& k) { return auftraegeVonKunde(dm_, q, k.toInt(QStringLiteral("LfdNr_VAKO001"))); }, inhalt},
                                     &fehler);
         else ok = prfAtr_->setEbenen(q, {inhalt}, &fehler);
         try {
@@ -247,8 +283,9 @@ void TFrm_SPP_Monitoring_TMS::pruefungSuchen() {
         }
     }
     QGuiApplication::restoreOverrideCursor();
-    if (!ok) return MessageService::error(RG_Prf_Erg == 3 ? kInhaltFehler : kAuftragsFehler);
-    lblerg_1->setText(RG_Prf_Erg == 3 ? QString::number(n) : QString::number(n) + QStringLiteral(" Auftraege"));
+    if (!ok) return MessageService::error(prfErg() == 3 ? kInhaltFehler : kAuftragFehler);
+    if (prfErg() == 3) lblerg_1->setText(QString::number(n));
+    else if (prfErg() != 4) auftraegeGezaehlt(n, true);
     // one customer: everything open; all customers: the headers closed
     if (mandant && akt_kunde > 0) ATV_PrfAtr->expandToDepth(0);
 }
@@ -271,6 +308,7 @@ void TFrm_SPP_Monitoring_TMS::auftragsKnoten(const QModelIndex& i) {
     const int platz = r.toInt(QStringLiteral("LfdNr_VAKO010"));
     akt_spp = platz;
     InhaltAuswahl a{.atrNrS = r.str(QStringLiteral("AtrNrS")), .platz = platz, .nurPlatz = true,
+                    .klasse = std::max(0, RG_FehlerKlasse_Prf->checkedId()), .sortierung = RG_Sort->checkedId(),
                     .alleKunden = dm_.GlMandSys > 0 && akt_kunde < 1};
     InhaltAuswahl objekte = a;
     objekte.nurPlatz = false;
@@ -292,11 +330,16 @@ void TFrm_SPP_Monitoring_TMS::inhaltsKnoten(const QModelIndex& i) {
     const db::Row r = prfInhalt_->row(i.siblingAtColumn(0));
     const int platz = r.toInt(QStringLiteral("Gruppe_VAKO010"));
     if (platz == 0) return;
-    akt_spp = platz;
+    akt_spp = prfBefundPlatz_ = platz;
     akt_objekt = r.toInt(QStringLiteral("LfdNr_VAKO010"));
+    prfBefundAtr_ = r.str(QStringLiteral("AtrNrS"));
+    pruefBefundeLesen();
+}
+
+// The recent findings of the object the content tree made current.
+void TFrm_SPP_Monitoring_TMS::pruefBefundeLesen() {
     QString fehler;
-    if (!prfBefunde_->setQuery(objektBefunde(dm_, tabellen_, platz, akt_objekt, r.str(QStringLiteral("AtrNrS")), QDate::currentDate()),
-                               &fehler)) {
+    if (!prfBefunde_->setQuery(objektBefunde(dm_, tabellen_, prfBefundPlatz_, akt_objekt, prfBefundAtr_, QDate::currentDate()), &fehler)) {
         dm_.GlLetztDat.clear();
         return MessageService::error(kBefundeFehler);
     }
@@ -304,18 +347,39 @@ void TFrm_SPP_Monitoring_TMS::inhaltsKnoten(const QModelIndex& i) {
     dm_.GlLetztDat = n > 0 ? platform::dateText(prfBefunde_->row(n - 1).date(QStringLiteral("ErstDat"))) : QString();
 }
 
+void TFrm_SPP_Monitoring_TMS::pruefBefundGewaehlt(int row) {
+    if (row < 0 || row >= prfBefunde_->rowCount()) return;
+    const db::Row& r = prfBefunde_->row(row);
+    akt_befund = r.toInt(QStringLiteral("LfdNr"));
+    akt_objekt = r.toInt(QStringLiteral("LfdNr_VAKO010"));
+    akt_aufgabe = 0;   // this list carries no task
+    // the findings carry no playground of their own here: climb the object's chain
+    akt_spp = core::Find_Root(dm_, tabellen_.vako010, akt_objekt, 10);
+    dm_.GlParentLfdNr = akt_spp;
+}
+
+void TFrm_SPP_Monitoring_TMS::pruefBefundBearbeiten(int row) {
+    if (row < 0 || row >= prfBefunde_->rowCount()) return;
+    if (befundEditor(prfBefunde_->row(row))) pruefBefundeLesen();
+    ATV_Befunde_P->setFocus();
+}
+
+void TFrm_SPP_Monitoring_TMS::pruefBefundFraglich(int row) {
+    if (row < 0 || row >= prfBefunde_->rowCount()) return;
+    if (fraglich(prfBefunde_->row(row))) pruefBefundeLesen();
+}
+
+void TFrm_SPP_Monitoring_TMS::sortierGruppe(QLayout* panel1) {
+    RG_Sort = radioGruppe(this, panel1, QStringLiteral("RG_Sort"), QStringLiteral("Objekt-Sortierung "),
+                          {QStringLiteral("Nur nach Namen "), QStringLiteral("Prüfdatum > Name"), QStringLiteral("Prüfdatum > Platz-Nr"),
+                           QStringLiteral("Fehlerklasse > Name")},
+                          -1);
+    connect(RG_Sort, &QButtonGroup::idClicked, this, [this] { Start_Suche(); });
+}
+
 void TFrm_SPP_Monitoring_TMS::auftraegeSuchen() {
-    akt_objekt = 0;
-    QString fehler;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = auftraege_->setQuery(auftragsListe(false), &fehler);
-    QGuiApplication::restoreOverrideCursor();
-    if (!ok) return MessageService::error(kAuftragsFehler);
-    const int n = auftraege_->total();
-    lblerg_1->setText(QString::number(n) + QStringLiteral(" Auftraege"));
     lblerg_2->clear();
-    wwDBNavigator1Bericht->setVisible(n > 0);
-    if (n > 0) wwdbgridatr->selectRow(0);
+    if (SQL_Auftraege(auftraege_, false) && auftraege_->total() > 0) wwdbgridatr->selectRow(0);
 }
 
 void TFrm_SPP_Monitoring_TMS::auftragGewaehlt(int row) {
@@ -346,42 +410,6 @@ void TFrm_SPP_Monitoring_TMS::auftragOeffnen(int row) {
     const int neu = auftraege_->refresh(row);
     lblerg_1->setText(QString::number(auftraege_->total()) + QStringLiteral(" Auftraege"));
     if (neu >= 0) wwdbgridatr->selectRow(neu);
-}
-
-void TFrm_SPP_Monitoring_TMS::auftragSuchen(bool zweite) {
-    const core::WindowResult e = core::WindowRegistry::open(
-        this, dm_,
-        {QStringLiteral("TFrm_AtrIdent"), QStringLiteral("Auftrags-Verwaltung"), {"ueb_vako001", "ueb_vako005", "u_status", "ueb_atrart", "b_zugriff"},
-         {akt_kunde, 0, zweite ? QStringLiteral(" ") : QStringLiteral("5"), QStringLiteral(" "), false}});
-    const QString nr = e.field(QStringLiteral("Erg_AtrNrS")).toString().trimmed();
-    if (nr.isEmpty()) {
-        AtrNrS_Org.clear();
-        return;
-    }
-    akt_extdbnr = e.field(QStringLiteral("erg_EXTDBNR")).toString().trimmed();
-    dm_.GlAtrNrS = nr;
-    AtrNrS_Org = akt_extdbnr.isEmpty() ? nr : e.field(QStringLiteral("Erg_AtrNrS_Org")).toString();
-    for (int s : {SeiteAufgaben, SeiteAuftrag, SeiteBM, SeiteObjekte}) PageControl1->setTabVisible(s, akt_extdbnr.isEmpty());
-    tabellen_ = monitorTabellen(dm_, akt_extdbnr);
-    if (zweite) {
-        EdAtrNr_2 = nr;
-        lblAtrNr_2->setText(nr);
-    } else {
-        atrNrS_ = nr;
-        RG_Prf_Erg = 5;
-        wwDBNavigator1Bericht->show();
-    }
-    Start_Suche();
-}
-
-void TFrm_SPP_Monitoring_TMS::ohneAuftrag() {
-    EdAtrNr_2.clear();
-    lblAtrNr_2->clear();
-    atrNrS_.clear();
-    sel_atrnrs.clear();
-    dm_.GlAtrNrS.clear();
-    AtrNrS_Org.clear();
-    Start_Suche();
 }
 
 } // namespace tasks

@@ -38,9 +38,6 @@
 
 namespace tasks {
 
-namespace {
-using platform::MessageService;
-
 QButtonGroup* radioGruppe(QWidget* owner, QLayout* into, const QString& name, const QString& titel, const QStringList& items,
                           int vorwahl) {
     auto* box = new QGroupBox(titel, owner);
@@ -58,6 +55,9 @@ QButtonGroup* radioGruppe(QWidget* owner, QLayout* into, const QString& name, co
     into->addWidget(box);
     return g;
 }
+
+namespace {
+using platform::MessageService;
 
 const QStringList kKlassen = {QStringLiteral("ALLE  Befunde"), QStringLiteral("1    Fehlerfreie"), QStringLiteral("2    Pflegemängel"),
                               QStringLiteral("3,4 Leichte Mängel"), QStringLiteral("5,6 Schwere Mängel"),
@@ -78,6 +78,18 @@ core::GridStyle aufgabenStil(const db::Row& r, int status) {
 }
 } // namespace
 
+core::GridStyle befundStil(const db::Row& r, int col) {
+    core::GridStyle s;
+    if (col == 0) s.icon = playgrounds::ampelBild(befundAmpel(r));
+    if (col == 6 || col == 7) {
+        const int fk = r.toInt(col == 6 ? QStringLiteral("Fehlerklasse") : QStringLiteral("Letzt_FK"));
+        // the pale yellow cannot be read as text on white: it becomes the cell's ground
+        if (fk == 3 || fk == 4) s.background = klassenFarbe(fk);
+        else s.foreground = klassenFarbe(fk);
+    }
+    return s;
+}
+
 TFrm_SPP_Monitoring_TMS::TFrm_SPP_Monitoring_TMS(core::TDataModule01& dm, int u_register, int u_panel, int u_index,
                                                  int u_PrfErgIdx, int U_PrfArtIdx, QWidget* AOwner)
     : QDialog(AOwner), dm_(dm), start_{u_register, u_panel, u_index, u_PrfErgIdx, U_PrfArtIdx} {
@@ -86,6 +98,7 @@ TFrm_SPP_Monitoring_TMS::TFrm_SPP_Monitoring_TMS(core::TDataModule01& dm, int u_
     dm_.GlAtrNrI = 0;
     akt_extdbnr = dm_.GlExtDBNr.trimmed();
     akt_kunde = dm_.GlLfdNr001;
+    terminplanVervollstaendigen();
     buildUi();
     resize(1200, 800);   // the lists need the room; the layout alone makes a cramped board
     zeigeKunde();
@@ -136,7 +149,10 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     nav->addStretch();
     main->addLayout(nav);
     connect(beenden, &QPushButton::clicked, this, &QDialog::reject);
-    connect(suchen, &QPushButton::clicked, this, [this] { Start_Suche(); });
+    connect(suchen, &QPushButton::clicked, this, [this] {
+        sort_.sort_richtung.clear();
+        Start_Suche();
+    });
     connect(wiederh, &QPushButton::clicked, this, [this] { Start_Suche(); });
     connect(objekt, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::objektVw);
     connect(wwDBNavigator1SuchKunde, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::kundeWaehlen);
@@ -160,9 +176,9 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     connect(BtnTermin, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::terminierung);
     PageControl1->addTab(seiteAuftrag(auftrag), QStringLiteral("Aufträge"));
     PageControl1->addTab(seiteBM(), QStringLiteral("Bürger-Meldungen"));
-    PageControl1->addTab(new QWidget, QStringLiteral("Objekte"));
-    PageControl1->addTab(new QWidget, QStringLiteral("Objekt-Hinweise"));
-    PageControl1->addTab(new QWidget, QStringLiteral("Überfällige Prüfungen"));
+    PageControl1->addTab(seiteObjekte(), QStringLiteral("Objekte"));
+    PageControl1->addTab(seiteHinweis(), QStringLiteral("Objekt-Hinweise"));
+    PageControl1->addTab(seiteUeber(), QStringLiteral("Überfällige Prüfungen"));
     PageControl1->setTabVisible(SeiteUeber, dm_.GlZugriff >= 99);
     const bool eigeneDb = !akt_extdbnr.isEmpty() && akt_extdbnr != QStringLiteral("0");
     for (int s : {SeiteAufgaben, SeiteAuftrag, SeiteBM, SeiteObjekte}) PageControl1->setTabVisible(s, !eigeneDb);
@@ -189,6 +205,7 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     datum->addWidget(core::label(QStringLiteral("bis ")));
     datum->addWidget(DTP_Bis);
     panel1->addLayout(datum);
+    sortierGruppe(panel1);
     auto* zaehler = new QVBoxLayout;
     zaehler->addWidget(core::label(QStringLiteral("Anzahlen:")));
     lblerg_1 = core::label(QString(), QStringLiteral("lblerg_1"));
@@ -218,17 +235,7 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
                           {"Fehlerklasse", "FK", 3}, {"Letzt_FK", "FK2", 3}, {"KTEXT", "Text", 30}, {"Befund1", "Langtext", 40},
                           {"LfdNr_VAKO010", "Obj.Id", 8}, {"LfdNr", "Bef.Id", 8}, {"LfdNr_VAKO040", "Aufg.Id", 8},
                           {"LfdNr042", "VId", 6}, {"AtrNrS", "Atr-Nr", 12}, {"gruppe_VAKO010", " PId", 1}});
-    befunde_->setStyleHook([](const db::Row& r, int, int col) {
-        core::GridStyle s;
-        if (col == 0) s.icon = playgrounds::ampelBild(befundAmpel(r));
-        if (col == 6 || col == 7) {
-            const int fk = r.toInt(col == 6 ? QStringLiteral("Fehlerklasse") : QStringLiteral("Letzt_FK"));
-            // the pale yellow cannot be read as text on white: it becomes the cell's ground
-            if (fk == 3 || fk == 4) s.background = klassenFarbe(fk);
-            else s.foreground = klassenFarbe(fk);
-        }
-        return s;
-    });
+    befunde_->setStyleHook([](const db::Row& r, int, int col) { return befundStil(r, col); });
     ATV_Befunde = new QTableView(this);
     ATV_Befunde->setObjectName(QStringLiteral("ATV_Befunde"));
     core::setupGridView(ATV_Befunde, befunde_, {true, [this](int row) { befundBearbeiten(row); }});
@@ -254,7 +261,9 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     aufgaben_->setStyleHook([this](const db::Row& r, int, int) { return aufgabenStil(r, RG_AufgabenStatus->checkedId()); });
     wwDBGridA = new QTableView(this);
     wwDBGridA->setObjectName(QStringLiteral("wwDBGridA"));
-    core::setupGridView(wwDBGridA, aufgaben_, {true, [this](int row) { aufgabeBearbeiten(row); }});
+    core::setupGridView(wwDBGridA, aufgaben_, {false, [this](int row) { aufgabeBearbeiten(row); }});
+    wwDBGridA->horizontalHeader()->setSectionsClickable(true);
+    connect(wwDBGridA->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFrm_SPP_Monitoring_TMS::aufgabenTitelKlick);
     connect(wwDBGridA, &QTableView::pressed, this, [this](const QModelIndex& i) { aufgabeGewaehlt(i.row()); });
     main->addWidget(wwDBGridA, 1);
 
@@ -308,7 +317,8 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     connect(zu, &QPushButton::clicked, PMemo1, &QWidget::hide);
     connect(BtnAufgabe, &QPushButton::clicked, this, [this] {
         PMemo1->hide();
-        aufgabeBearbeiten(wwDBGridA->currentIndex().row());
+        if (aktiveSeite() == SeiteAufgaben) return aufgabeBearbeiten(wwDBGridA->currentIndex().row());
+        aufgabeOeffnen(akt_aufgabe, nullptr);
     });
     connect(BtnBefund, &QPushButton::clicked, this, [this] {
         PMemo1->hide();
@@ -323,8 +333,12 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
         PUebersicht->hide();
         PHinweis->hide();
         akt_spp = 0;
+        sort_.sort_richtung.clear();
+        DTP_Von->setEnabled(true);
+        DTP_Bis->setEnabled(true);
         Neue_Suche();
     });
+    auswahlAufbauen();
 }
 
 QWidget* TFrm_SPP_Monitoring_TMS::seiteMaengel() {
@@ -377,7 +391,7 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteMaengel() {
         if (id == 3) return MessageService::information(kFraglichHinweis);
         Start_Suche();
     });
-    connect(RGOrdnungsNr, &QButtonGroup::idClicked, this, [this] { Start_Suche(); });
+    connect(RGOrdnungsNr, &QButtonGroup::idClicked, this, &TFrm_SPP_Monitoring_TMS::RGOrdnungsNrClick);
     connect(CBMangelPlaetze, &QCheckBox::toggled, this, [this] { Start_Suche(); });
     return w;
 }
@@ -425,7 +439,7 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteBM() {
     RGStatus_BM = radioGruppe(w, l, QStringLiteral("RGStatus_BM"), QStringLiteral("Status:"),
                               {QStringLiteral("ALLE"), QStringLiteral("OHNE Aufgabe")}, 0);
     l->addStretch();
-    connect(RGOrdnungsNr_BM, &QButtonGroup::idClicked, this, [this] { Start_Suche(); });
+    connect(RGOrdnungsNr_BM, &QButtonGroup::idClicked, this, &TFrm_SPP_Monitoring_TMS::RGOrdnungsNrClick);
     connect(RGStatus_BM, &QButtonGroup::idClicked, this, [this] { Start_Suche(); });
     return w;
 }
@@ -448,7 +462,6 @@ void TFrm_SPP_Monitoring_TMS::done(int r) {
 
 void TFrm_SPP_Monitoring_TMS::Vorlauf() {
     tabellen_ = monitorTabellen(dm_, akt_extdbnr);
-    atrNrS_ = dm_.GlAtrNrS;
     grid_breite_l = leseBreite(dm_, kBreiteListe, grid_breite_l);
     ATV_PrfInhalt_breite = leseBreite(dm_, kBreiteInhalt, grid_breite_l);
     zeitraumGewaehlt(2);
@@ -458,8 +471,9 @@ void TFrm_SPP_Monitoring_TMS::Vorlauf() {
     PageControl1->setCurrentIndex(SeitePruefung);
     aktiviert_ = true;
     const MonitorPreset p = monitorPreset(dm_, start_);
+    auswahlVorlauf(p);
+    auswahlEinsetzen(pruefArten_, pruefStatus_);
     if (p.aufgabenStatus >= 0 && RG_AufgabenStatus->button(p.aufgabenStatus)) RG_AufgabenStatus->button(p.aufgabenStatus)->setChecked(true);
-    if (p.prfErgIdx >= 0) RG_Prf_Erg = p.prfErgIdx;
     if (!p.suchen) return;
     QSignalBlocker sperre(PageControl1);
     PageControl1->setCurrentIndex(p.seite);
@@ -487,10 +501,15 @@ void TFrm_SPP_Monitoring_TMS::Neue_Suche() {
     PUebersicht->hide();
     PMemo1->hide();
     const int s = aktiveSeite();
+    if (s == SeitePruefung) auswahlEinsetzen(pruefArten_, pruefStatus_);
+    else if (s == SeiteAuftrag) auswahlEinsetzen(auftragArten_, auftragStatus_);
+    else if (s == SeiteUeber) auswahlEinsetzen(ueberArten_, nullptr);
+    BitBtn2->setVisible(s == SeiteAuftrag);
     wwDBNavigator1Bericht->setVisible(s == SeitePruefung || s == SeiteAuftrag);
     const bool maengel = (s == SeiteMaengel || s == SeiteBM) && !tabellen_.eigeneDb;
     wwDBNavigator1Liste->setVisible((s == SeiteAufgaben && dm_.GlZugriff > 8) || maengel);
     wwDBNavigator1Export->setVisible(maengel);
+    static_cast<QWidget*>(RG_Sort->parent())->setVisible(s != SeiteAufgaben);
     if (s == SeiteAufgaben) {
         gewerke_ = gewerkeListe(dm_);
         QSignalBlocker b(CBGewerk);
@@ -512,6 +531,9 @@ void TFrm_SPP_Monitoring_TMS::Start_Suche() {
     case SeiteAufgaben: aufgabenSuchen(); break;
     case SeitePruefung: pruefungSuchen(); break;
     case SeiteAuftrag: auftraegeSuchen(); break;
+    case SeiteObjekte: SQL_Objekte(0); break;
+    case SeiteHinweis: Versorg_TSOHinweis(0); break;
+    case SeiteUeber: Ausgabe_Faellige(); break;
     default: lblerg_1->clear(); break;   // the other pages come later
     }
 }
@@ -558,6 +580,9 @@ void TFrm_SPP_Monitoring_TMS::aufgabenSuchen() {
     a.bis = DTP_Bis->date();
     a.heute = QDate::currentDate();
     a.akt_kunde = akt_kunde;
+    a.sortFeld = sort_.Sort_Feld;
+    a.absteigend = sort_.absteigend();
+    aufgaben_->setMarkedTitle(sort_.Sort_Feld);
     QString fehler;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = aufgaben_->setQuery(aufgabenAbfrage(dm_, a), &fehler);
@@ -569,8 +594,12 @@ void TFrm_SPP_Monitoring_TMS::aufgabenSuchen() {
 
 void TFrm_SPP_Monitoring_TMS::befundBearbeiten(int row) {
     if (row < 0 || row >= befunde_->rowCount()) return;
-    if (!core::Funktions_Zugriff(dm_, QStringLiteral("Befund-Verwaltung"), false)) return;
-    const db::Row r = befunde_->row(row);
+    if (befundEditor(befunde_->row(row))) befunde_->refresh(row);
+    ATV_Befunde->setFocus();
+}
+
+bool TFrm_SPP_Monitoring_TMS::befundEditor(const db::Row& r) {
+    if (!core::Funktions_Zugriff(dm_, QStringLiteral("Befund-Verwaltung"), false)) return false;
     const int objekt = r.toInt(QStringLiteral("LfdNr_VAKO010")), befund = r.toInt(QStringLiteral("LfdNr"));
     std::optional<db::Row> o;
     try {
@@ -579,7 +608,7 @@ void TFrm_SPP_Monitoring_TMS::befundBearbeiten(int row) {
                            {objekt});
     } catch (const db::DbError&) {
     }
-    if (!o) return;
+    if (!o) return false;
     akt_spp = o->toInt(QStringLiteral("Gruppe"));
     akt_objekt = objekt;
     dm_.GlParentLfdNr = akt_spp;
@@ -593,43 +622,66 @@ void TFrm_SPP_Monitoring_TMS::befundBearbeiten(int row) {
          {QStringLiteral("B"), QStringLiteral(" "), QString::number(akt_spp), QString::number(objekt), QString::number(befund),
           r.str(QStringLiteral("Treetitle")), objName, QString::number(objekt), platform::dateText(r.date(QStringLiteral("ErstDat"))),
           o->toInt(QStringLiteral("ObjektArt")), b_info}});
-    if (erg.field(QStringLiteral("b_Befund")).toBool()) befunde_->refresh(row);
-    ATV_Befunde->setFocus();
+    return erg.field(QStringLiteral("b_Befund")).toBool();
 }
 
 void TFrm_SPP_Monitoring_TMS::aufgabeBearbeiten(int row) {
     if (row < 0 || row >= aufgaben_->rowCount()) return;
-    if (!core::Funktions_Zugriff(dm_, QStringLiteral("Aufgaben-Verwaltung"), false)) return;
     const db::Row r = aufgaben_->row(row);
-    dm_.paths.VuString4 = r.str(QStringLiteral("Platzname")) + QStringLiteral(": ") + r.str(QStringLiteral("Objekt"));
-    dm_.GlNameEbene0 = r.str(QStringLiteral("Platzname"));
-    dm_.GlNameEbene1 = r.str(QStringLiteral("Objekt"));
-    dm_.GlObjektId = r.str(QStringLiteral("ObjektIdNr"));
-    akt_aufgabe = r.toInt(QStringLiteral("lfdnrA"));
+    aufgabeOeffnen(r.toInt(QStringLiteral("lfdnrA")), &r);
+    aufgaben_->refresh(row);
+    lblerg_1->setText(QString::number(aufgaben_->total()));
+}
+
+void TFrm_SPP_Monitoring_TMS::aufgabeOeffnen(int aufgabe, const db::Row* zeile) {
+    if (aufgabe <= 0) return;
+    if (!core::Funktions_Zugriff(dm_, QStringLiteral("Aufgaben-Verwaltung"), false)) return;
+    std::optional<db::Row> r;
+    try {
+        r = aufgabeFuerEditor(dm_, zeile, aufgabe);
+    } catch (const db::DbError&) {
+        return MessageService::error(kEineAufgabeFehler);
+    }
+    if (!r) return;
+    dm_.paths.VuString4 = r->str(QStringLiteral("Platzname")) + QStringLiteral(": ") + r->str(QStringLiteral("Objekt"));
+    dm_.GlNameEbene0 = r->str(QStringLiteral("Platzname"));
+    dm_.GlNameEbene1 = r->str(QStringLiteral("Objekt"));
+    dm_.GlObjektId = r->str(QStringLiteral("ObjektIdNr"));
+    akt_aufgabe = aufgabe;
     core::WindowRegistry::open(this, dm_,
                                {QStringLiteral("TFrm_Aufgaben"), QStringLiteral("Aufgaben-Verwaltung"),
                                 {"VArt", "u_datum", "u_spp", "u_fehlerklasse", "u_lfdnr010", "u_lfdnr020", "u_lfdnr040"},
-                                {QStringLiteral("S"), QString(), dm_.GlParentLfdNr, 0, r.toInt(QStringLiteral("lfdnrO")),
-                                 r.toInt(QStringLiteral("lfdnrB")), akt_aufgabe}});
-    aufgaben_->refresh(row);
-    lblerg_1->setText(QString::number(aufgaben_->total()));
+                                {QStringLiteral("S"), QString(), dm_.GlParentLfdNr, 0, r->toInt(QStringLiteral("lfdnrO")),
+                                 r->toInt(QStringLiteral("lfdnrB")), aufgabe}});
+}
+
+void TFrm_SPP_Monitoring_TMS::aufgabenTitelKlick(int spalte) {
+    if (spalte < 0 || spalte >= aufgaben_->columns().size()) return;
+    sort_.titelKlick(aufgaben_->columns().at(spalte).field);
+    aufgabenSuchen();
 }
 
 void TFrm_SPP_Monitoring_TMS::befundMenue(const QPoint& pos) {
     const QModelIndex i = ATV_Befunde->indexAt(pos);
     if (!i.isValid()) return;
     emit ATV_Befunde->clicked(i);
+    PopupMaengel(ATV_Befunde->viewport()->mapToGlobal(pos), [this, i] { befundBearbeiten(i.row()); },
+                 [this, i] { fraglicherBefund(i.row()); });
+}
+
+void TFrm_SPP_Monitoring_TMS::PopupMaengel(const QPoint& wo, const std::function<void()>& bearbeiten,
+                                           const std::function<void()>& fraglich) {
     QMenu m(this);
     m.setTitle(QStringLiteral("Bitte wählen Sie aus"));
-    m.addAction(QStringLiteral("Befund-&Verwaltung "), this, [this, i] { befundBearbeiten(i.row()); });
+    m.addAction(QStringLiteral("Befund-&Verwaltung "), this, bearbeiten);
     m.addAction(QStringLiteral("ALLE Aufgaben zum &BEFUND"), this, [this] { aufgabenListe(akt_befund, 0, StatusOffen); });
     m.addAction(QStringLiteral("ALLE Aufgaben zum &OBJEKT"), this, [this] { aufgabenListe(0, akt_objekt, StatusAlle); });
     m.addAction(QStringLiteral("OFFNE Aufgaben zum Objekt"), this, [this] { aufgabenListe(0, akt_objekt, StatusOffen); });
     m.addAction(QStringLiteral("&Empfehlung zum Befund anzeigen"), this,
-                [this] { zeigeNotiz(empfehlungNotiz(dm_, akt_objekt, akt_befund), false, akt_befund > 0); });
-    m.addAction(QStringLiteral("Befund ist \"fraglicher\" Befund"), this, [this, i] { fraglicherBefund(i.row()); })
+                [this] { zeigeNotiz(empfehlungNotiz(dm_, akt_objekt, akt_befund), akt_aufgabe > 0, akt_befund > 0); });
+    m.addAction(QStringLiteral("Befund ist \"fraglicher\" Befund"), this, fraglich)
         ->setToolTip(QStringLiteral("Befund als fraglichen Befund korrigieren"));
-    m.exec(ATV_Befunde->viewport()->mapToGlobal(pos));
+    m.exec(wo);
 }
 
 void TFrm_SPP_Monitoring_TMS::aufgabenListe(int befund, int objekt, int status) {
@@ -674,10 +726,24 @@ void TFrm_SPP_Monitoring_TMS::binden() {
 
 void TFrm_SPP_Monitoring_TMS::objektVw() {
     if (akt_objekt == 0) return MessageService::warning(QStringLiteral("Hinweis:\r\n\r\nEs ist noch kein Objekt eindeutig markiert"));
+    if (aktiveSeite() == SeiteHinweis) return hinweisBearbeiten();
+    const bool entfernte = aktiveSeite() == SeiteObjekte && RGStatus->checkedId() == 3;
+    try {
+        objektVwKunde(dm_, akt_kunde);
+    } catch (const db::DbError&) {
+        // the form opens without the customer's names
+    }
+    // the page's own notice comes back afterwards
+    const QString notiz = PHinweis->text();
+    const bool notizDa = PHinweis->isVisible();
+    PHinweis->setText(kObjektdatenLaden);
+    PHinweis->show();
     core::WindowRegistry::open(this, dm_,
                                {QStringLiteral("TFrm_SPP_Objekte_2"), QStringLiteral("Objekt-Verwaltung"),
                                 {"spp_nr", "obj_nr", "OArt", "VArt", "PArt", "u_childli", "u_entf"},
-                                {akt_spp, akt_objekt, QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("V"), false, false}});
+                                {akt_spp, akt_objekt, QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("V"), false, entfernte}});
+    PHinweis->setText(notiz);
+    PHinweis->setVisible(notizDa);
     Start_Suche();
 }
 
@@ -743,12 +809,19 @@ void TFrm_SPP_Monitoring_TMS::aufgabeGewaehlt(int row) {
 
 void TFrm_SPP_Monitoring_TMS::fraglicherBefund(int row) {
     if (row < 0 || row >= befunde_->rowCount()) return;
-    const db::Row r = befunde_->row(row);
+    if (fraglich(befunde_->row(row))) maengelSuchen();
+}
+
+bool TFrm_SPP_Monitoring_TMS::fraglich(const db::Row& r) {
     const int befund = r.toInt(QStringLiteral("LfdNr"));
     try {
-        if (befundHatAufgabe(dm_, befund)) return MessageService::warning(kFraglichHatAufgabe);
+        if (befundHatAufgabe(dm_, befund)) {
+            MessageService::warning(kFraglichHatAufgabe);
+            return false;
+        }
     } catch (const db::DbError&) {
-        return MessageService::error(kMaengelFehler);
+        MessageService::error(kMaengelFehler);
+        return false;
     }
     core::WindowRegistry::open(
         this, dm_,
@@ -760,7 +833,7 @@ void TFrm_SPP_Monitoring_TMS::fraglicherBefund(int row) {
           r.str(QStringLiteral("KTEXT")), QString(), r.str(QStringLiteral("ObjektIdNr")), r.str(QStringLiteral("AtrNrS")),
           platform::dateText(r.date(QStringLiteral("Prf_Datum"))), dm_.GlBenutzerName, b_info,
           QStringLiteral(">fraglicher Befund<")}});
-    maengelSuchen();
+    return true;
 }
 
 void TFrm_SPP_Monitoring_TMS::berichte() {

@@ -1,26 +1,32 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 
 #include "tasks/SPP_Monitoring_Aufgaben.h"
+#include "tasks/SPP_Monitoring_Auswahl.h"
 #include "tasks/SPP_Monitoring_Maengel.h"
 #include "tasks/SPP_Monitoring_Pruefung.h"
+#include "tasks/SPP_Monitoring_Rahmen.h"
 #include "tasks/SPP_Monitoring_TMS.h"
 
 class QButtonGroup;
 class QComboBox;
+class QLayout;
 class QDateEdit;
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTableWidget;
 class QTableView;
 class QTimer;
 class QTreeView;
 
-namespace core { class GridModel; }
+namespace core { class GridModel; struct GridStyle; }
 
 namespace tasks {
 
@@ -49,6 +55,11 @@ public:
     // The finding editor / task editor for a row of the shown list.
     void befundBearbeiten(int row);
     void aufgabeBearbeiten(int row);
+    // The task editor for a task; `zeile` is its list row when the list shows it.
+    void aufgabeOeffnen(int aufgabe, const db::Row* zeile);
+    // A click on a title of the task list: sorts by that column, the same title again the other way.
+    void aufgabenTitelKlick(int spalte);
+    const Sortierung& sortierung() const { return sort_; }
     // A press on a task row: the row becomes the current one and its note panel is shown.
     void aufgabeGewaehlt(int row);
     // "Befund ist \"fraglicher\" Befund" for a row of the defects list.
@@ -66,6 +77,48 @@ public:
     void Maengel_Liste(QChar art);
     // "&Export" on page 1: the question csv/xml, the file, the notice.
     void exportieren();
+
+    // ---- pages 0, 3 and 7: the order and inspection-kind selection ----
+    // The selection as the controls stand, and the condition it gives (kinds, status, period, order
+    // number, customer). Page 7 reads only the kinds (artFilter with prfArten()).
+    AuftragsAuswahl auftragsAuswahl() const;
+    AuftragsSelektion auftragsSelektionJetzt();
+    const PrfArtAuswahl& prfArten() const { return prfArten_; }
+    // Puts the kind grid (PPrfArtAuswahl) and the status group with the order strip (P_AtrNr_2) into
+    // the layouts of the page shown; `status` may be null (page 7 shows the kinds only).
+    void auswahlEinsetzen(QLayout* arten, QLayout* status);
+    // SQL_Auftraege: runs the order query into `ziel` (page 0's tree source with baum, page 3's grid),
+    // with its count, hint and error; false when it failed (`ziel` is then empty).
+    bool SQL_Auftraege(core::GridModel* ziel, bool baum);
+    void SGPrfArtenDblClick(int row);
+    void RG_Prf_ErgClick();
+    // BtnAtrNrS_2 (zweiter) and SpeedButton2: the order picker, the order goes to EdAtrNr_2 or EdAtrNr_1.
+    void BtnAtrNrS_2Click(bool zweiter);
+    void BtnOhneAtrClick();
+    // The class groups of pages 1 and 4: a new class forgets the marked rows and the direction.
+    void RGOrdnungsNrClick();
+    void setAtrNr1(const QString& nr);
+    void setAtrNr2(const QString& nr);
+    int prfErg() const;
+    QString AtrNrS_Org;
+
+private:
+    void auswahlAufbauen();
+    void auswahlVorlauf(const MonitorPreset& p);
+    void prfArtenZeigen();
+    void EdAtrNr_1Change(bool suchen);
+    // The order query of the selection (page 0's tree with baum, page 3's list), and what its row count
+    // shows: the count, "Berichte", the hint when no order ended in the period.
+    core::GridQuery auftraegeAbfrage(bool baum);
+    void auftraegeGezaehlt(int n, bool baum);
+    PrfArtAuswahl prfArten_;
+    QStringList li_prfart;
+    QFrame *PPrfArtAuswahl = nullptr, *P_AtrNr_2 = nullptr;
+    QTableWidget* SGPrfArten = nullptr;
+    QButtonGroup *RGAtrStatus = nullptr, *RG_Prf_Erg = nullptr;
+    QLineEdit *EdAtrNr_1 = nullptr, *EdAtrNr_2 = nullptr;
+    QPushButton* BitBtn2 = nullptr;   // the strip's order management, page 3 only
+    // ---- end of pages 0, 3 and 7 ----
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -93,6 +146,7 @@ private:
     MonitorStart start_;
     MonitorTabellen tabellen_;
     RefreshTimer timer_;
+    Sortierung sort_;
     int akt_kunde = 0;
     QString akt_extdbnr;
     int akt_spp = 0, akt_objekt = 0, akt_befund = 0, akt_aufgabe = 0;
@@ -123,35 +177,86 @@ private:
     QTimer* WhQryTimer1 = nullptr;
     // ---- pages 0 "Überprüfungen" and 3 "Aufträge" ----
 public:
+    // Page 0's findings: a click makes the finding current, a double click opens the finding editor.
+    void pruefBefundGewaehlt(int row);
+    void pruefBefundBearbeiten(int row);
+    void pruefBefundFraglich(int row);
+    // The current finding, object and playground the findings lists set.
+    int aktBefund() const { return akt_befund; }
+    int aktObjekt() const { return akt_objekt; }
+    int aktSpp() const { return akt_spp; }
     BaumModell* auftragsBaum() const { return prfAtr_; }
     BaumModell* inhaltsBaum() const { return prfInhalt_; }
     core::GridModel* pruefBefunde() const { return prfBefunde_; }
     core::GridModel* auftragsModell() const { return auftraege_; }
-    int prfErg() const { return RG_Prf_Erg; }
     // A click on a node of the order tree / the content tree.
     void auftragsKnoten(const QModelIndex& i);
     void inhaltsKnoten(const QModelIndex& i);
     // Page 3: a press on an order row (counts its playgrounds), a double click (order management).
     void auftragGewaehlt(int row);
     void auftragOeffnen(int row);
-    // The order search of the strip: for EdAtrNr_2 (`zweite`) or page 0's order edit.
-    void auftragSuchen(bool zweite);
-    void ohneAuftrag();
 
 private:
+    // The finding editor / the completion form of a questionable finding for a findings row; true when
+    // it saved (pages 0 and 1 share them, and the findings popup menu).
+    bool befundEditor(const db::Row& r);
+    bool fraglich(const db::Row& r);
+    void PopupMaengel(const QPoint& wo, const std::function<void()>& bearbeiten, const std::function<void()>& fraglich);
+    void sortierGruppe(QLayout* panel1);
+    void pruefBefundeLesen();
+    QButtonGroup *RG_Sort = nullptr, *RG_FehlerKlasse_Prf = nullptr;
+    int prfBefundPlatz_ = 0;
+    QString prfBefundAtr_;   // the order whose findings show in blue
     QWidget* seitePruefung();
     QWidget* seiteAuftrag(QWidget* seite);
     void pruefungSuchen();
     void auftraegeSuchen();
-    core::GridQuery auftragsListe(bool baum);
-    int RG_Prf_Erg = 5;        // page 0's mode, set by the start preset
-    QString akt_atrnrs, sel_atrnrs, AtrNrS_Org, EdAtrNr_2;
+    QString akt_atrnrs, sel_atrnrs;
     BaumModell *prfAtr_ = nullptr, *prfInhalt_ = nullptr;
     core::GridModel *prfBefunde_ = nullptr, *auftraege_ = nullptr;
     QTreeView *ATV_PrfAtr = nullptr, *ATV_PrfAtrInhalt = nullptr;
     QTableView *ATV_Befunde_P = nullptr, *wwdbgridatr = nullptr;
-    QLabel *lblAtrNr_2 = nullptr, *lblerg_2 = nullptr;
+    QLabel* lblerg_2 = nullptr;
+    // where the selection goes on page 0 (P_PruefStatus and the kind grid) and on page 3 (P_Auftrag_Status)
+    QLayout *pruefStatus_ = nullptr, *pruefArten_ = nullptr, *auftragStatus_ = nullptr, *auftragArten_ = nullptr,
+            *ueberArten_ = nullptr;
     // ---- end of pages 0 and 3 ----
+
+    // ---- pages 5 "Objekte", 6 "Objekt-Hinweise" and 7 "Überfällige Prüfungen" ----
+public:
+    core::GridModel* objekteModell() const { return objekte_; }
+    core::GridModel* hinweisModell() const { return hinweise_; }
+    core::GridModel* ueberModell() const { return ueber_; }
+    void SQL_Objekte(int ObjektNr);
+    int Versorg_TSOHinweis(int ObjektNr);   // the number of hints read
+    void Ausgabe_Faellige();
+    // A press on a row of the objects or overdue grid: the marked object and playground.
+    void objektGewaehlt(const core::GridModel* m, int row);
+    void hinweisGewaehlt(int row);
+    void hinweisBearbeiten();
+    // The status menu for the marked object, its entries enabled from the object's record.
+    QMenu* statusMenue();
+    void Aend_ObjStatus(int code);
+
+private:
+    QWidget* seiteObjekte();
+    QWidget* seiteHinweis();
+    QWidget* seiteUeber();
+    void terminplanVervollstaendigen();
+    void objektDoppelklick(const core::GridModel* m, int row);
+    QButtonGroup* RGStatus = nullptr;
+    QTableView *wwDBGridObj = nullptr, *ADVSGMitteilung = nullptr, *wwDBGUeberfaellig = nullptr;
+    core::GridModel *objekte_ = nullptr, *hinweise_ = nullptr, *ueber_ = nullptr;
+    QMenu* PopupObjekte = nullptr;
+    int row_hinweis = -1;
+    bool b_ueberfirst = true;     // the overdue page shows the schedule completion's hint once
+    QString nextPrfHinweis_;
 };
+
+// A radio group in a titled box added to `into`; `vorwahl` -1 chooses nothing.
+QButtonGroup* radioGruppe(QWidget* owner, QLayout* into, const QString& name, const QString& titel, const QStringList& items,
+                          int vorwahl);
+// The icon and class colours of a findings list row (pages 0, 1 and 4).
+core::GridStyle befundStil(const db::Row& r, int col);
 
 } // namespace tasks

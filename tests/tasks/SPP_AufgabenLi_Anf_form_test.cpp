@@ -8,11 +8,17 @@
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "support/VakoDb.h"
+#include "tasks/SPP_Monitoring_Pruefung.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTreeView>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -32,9 +38,10 @@ protected:
         dm().paths.sReportDir = ordner_.path();
         core::insertRecord(conn(), "VAKO013", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüfdienst Nord GmbH"}});
         core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 100}, {"Gruppe", 100}, {"ObjektArt", 1},
-                                                     {"ObjektBezeichnung", "Spielplatz Lindenhof"}});
+                                                     {"ObjektBezeichnung", "Spielplatz Lindenhof"}, {"ObjektIdNr", "SP-1"},
+                                                     {"Fehlerklasse", 4}});
         core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 100}, {"ObjektArt", 2},
-                                                     {"ObjektBezeichnung", "Doppelschaukel"}});
+                                                     {"ObjektBezeichnung", "Doppelschaukel"}, {"ObjektIdNr", "SP-1-01"}});
         int nr = 0;
         for (const auto& [an, gewerk] : {std::pair{501, "Garten- u. Landschaftsbau"}, std::pair{502, "Zimmerei"}}) {
             core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", an}, {"SuchName", QString("FIRMA%1").arg(an)},
@@ -100,9 +107,18 @@ TEST_F(ListenAnforderung, PdfOnlyRunForAllContractorsMailsEachListWithItsPdf) {
         EXPECT_EQ(z.at(9), "Listen-Name: " + QFileInfo(z.at(4)).fileName());
     }
     EXPECT_TRUE(QFileInfo(mails_.at(0).at(4)).fileName().endsWith("_GartenuLandschaftsbau.pdf"));
+    // no sort item chosen: the collective heading
+    QProcess p;
+    p.start("pdftotext", {mails_.at(0).at(4), "-"});
+    p.waitForFinished(30000);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains("Gewerk: Garten- u. Landschaftsbau") && text.contains("Sammel-Liste")) << text.toStdString();
     EXPECT_TRUE(msgs_.contains("Für die Selektion wurden insgesamt 2 Listen ausgegeben!"));
     EXPECT_EQ(gebucht(), 2);
     EXPECT_TRUE(dm().GlStringListe.isEmpty());
+    // the booked tasks have left the tree
+    EXPECT_EQ(f.objekte()->rowCount(), 0);
+    EXPECT_EQ(f.lbl_anzspp->text(), "KEIN Objekt/Platz mit Aufgaben nach Selektion");
 }
 
 TEST_F(ListenAnforderung, ScreenRunAnsweredNoLeavesNoRegisterRowAndBooksNothing) {
@@ -121,6 +137,46 @@ TEST_F(ListenAnforderung, ScreenRunAnsweredNoLeavesNoRegisterRowAndBooksNothing)
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052").toInt(), 0);
     EXPECT_EQ(gebucht(), 0);
     EXPECT_TRUE(aufrufe_.isEmpty());   // nothing to mail
+}
+
+TEST_F(ListenAnforderung, TreeShowsPlaygroundsWithTheirObjectsAndAnObjectChoosesItsPlayground) {
+    TFrm_SPP_AufgabenLi_Anf f(dm(), 0, false, "", "", "", 0, 99, 99);
+    tasks::BaumModell* m = f.objekte();
+    ASSERT_EQ(m->rowCount(), 1);
+    const QModelIndex platz = m->index(0, 0);
+    EXPECT_EQ(m->data(platz).toString(), "SP-1:  Spielplatz Lindenhof");
+    EXPECT_FALSE(m->data(platz, Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_EQ(f.auswahl().spp, 100);   // the top item is chosen at once
+    m->lesen(platz);
+    ASSERT_EQ(m->rowCount(platz), 1);
+    const QModelIndex objekt = m->index(0, 0, platz);
+    EXPECT_EQ(m->data(objekt).toString(), "SP-1-01:  Doppelschaukel");
+
+    // a list for the chosen playground
+    f.dxDBTreeView1->setCurrentIndex(objekt);
+    EXPECT_EQ(f.auswahl().spp, 100);
+    EXPECT_FALSE(f.auswahl().alleSpp);
+}
+
+TEST_F(ListenAnforderung, PanelDoubleClickMailsTheRecipientReadLastWithoutAttachment) {
+    TFrm_SPP_AufgabenLi_Anf f(dm(), 0, true, "", "", "", 0, 99, 99);
+    auto doppelklick = [&] {
+        QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.PObjektDaten, &e);
+    };
+    doppelklick();
+    ASSERT_EQ(mails_.size(), 1);
+    EXPECT_EQ(aufrufe_.at(0).className, "TFrm_aMailClient");
+    EXPECT_EQ(mails_.at(0).mid(1, 4), QStringList({"", "", "", " "}));
+
+    f.RG_Drucker->button(1)->setChecked(true);
+    f.CBAutoMail->setChecked(true);
+    f.CBGewerkname->setCurrentIndex(2);   // contractor 502
+    f.BtnBerichtClick();
+    ASSERT_EQ(mails_.size(), 2);
+    doppelklick();
+    ASSERT_EQ(mails_.size(), 3);
+    EXPECT_EQ(mails_.at(2).mid(1, 4), QStringList({"502@firma.de", "FIRMA502", "Büro", " "}));
 }
 
 } // namespace

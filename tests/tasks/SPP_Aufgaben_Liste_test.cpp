@@ -5,10 +5,12 @@
 #include "core/Grid.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "platform/MessageService.h"
 #include "support/VakoDb.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <atomic>
@@ -235,6 +237,45 @@ TEST_F(AufgabenListe, ProducedListBooksItsTasksUnderItsOwnRegisterNumber) {
         EXPECT_TRUE(text.contains(erwartet)) << erwartet.toStdString() << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains("Latte ersetzen"));   // the other trade is in its own file
     EXPECT_TRUE(pdfText(lauf.dateien.at(1)).contains("Latte ersetzen"));
+}
+
+TEST_F(AufgabenListe, ATaskWithoutPlaygroundIsHeadedByItsObjectsPlaygroundAndMissingDataGiveOneBox) {
+    // task 7 names no playground: its object's playground heads it; task 8 names one that does not exist
+    aufgabe(7, 1, 7, 503, "Elektro", "Licht AG", "Leuchte prüfen", {{"LfdNr_VAKO010_A", 0}});
+    aufgabe(8, 2, 8, 503, "Elektro", "Licht AG", "Mast richten", {{"LfdNr_VAKO010_A", 999}});
+    platform::ScriptedMessages msgs;
+    TFrmSPP_Aufgaben_Liste liste(dm(), 'P', 0, "", "", "", 0, SQL_Aufgaben(dm(), fuer(503)));
+    EXPECT_EQ(msgs.texts().count(kObjektDatenFehler), 1);
+    ASSERT_TRUE(liste.registrieren().ok());
+    const ListenLauf lauf = listeAbschliessen(liste, listenOrdner(dm()), true, true);
+    ASSERT_EQ(lauf.dateien.size(), 1);
+    const QString text = pdfText(lauf.dateien.first());
+    for (const char* erwartet : {"Spielplatz Lindenhof (Anlage)", "Leuchte prüfen", "Objektdaten können nicht gelesen werden",
+                                 "Mast richten"})
+        EXPECT_TRUE(text.contains(erwartet)) << erwartet << "\n" << text.toStdString();
+
+    msgs.clear();
+    TFrmSPP_Aufgaben_Liste heil(dm(), 'P', 0, "", "", "", 0, SQL_Aufgaben(dm(), fuer(501)));
+    EXPECT_FALSE(msgs.contains("<SPP_A_002>"));
+}
+
+TEST_F(AufgabenListe, AFindingsPictureFromThePictureStoreIsPrinted) {
+    QTemporaryDir bilder;
+    dm().paths.sTableDirPic = bilder.path();
+    QImage bild(40, 30, QImage::Format_RGB32);
+    bild.fill(Qt::darkGreen);
+    ASSERT_TRUE(bild.save(QDir(bilder.path()).filePath("B020_7.jpg")));
+    conn().execute("UPDATE VAKO020 SET Bildnummer=? WHERE LfdNr=7", {"B020_7.jpg"});
+
+    TFrmSPP_Aufgaben_Liste liste(dm(), 'P', 0, "", "", "", 0, SQL_Aufgaben(dm(), fuer(501)));
+    ASSERT_TRUE(liste.registrieren().ok());
+    const ListenLauf lauf = listeAbschliessen(liste, listenOrdner(dm()), true, false);
+    ASSERT_FALSE(lauf.dateien.isEmpty());
+    QProcess p;
+    p.start("pdfimages", {"-list", lauf.dateien.first()});
+    p.waitForFinished(30000);
+    // a header of two lines, then one line per image
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed().split('\n').size(), 3);
 }
 
 TEST_F(AufgabenListe, RunWithoutOutputDeletesOnlyItsOwnRowAndBooksNothing) {

@@ -1,4 +1,5 @@
 #include "tasks/SPP_Monitoring_Pruefung.h"
+#include "tasks/SPP_Monitoring_Auswahl.h"
 
 #include "core/DataModule.h"
 #include "core/Record.h"
@@ -110,9 +111,10 @@ protected:
         for (const db::Row& r : conn().select(core::gridSql(q), q.binds)) n << r.str(feld);
         return n;
     }
-    QStringList auftraege(AuftragsFilter a) {
+    static AuftragsAuswahl jahr2025() { return {.von = QDate(2025, 1, 1), .bis = QDate(2025, 12, 31)}; }
+    QStringList auftraege(AuftragsAuswahl a, const QString& sortFeld = {}, const QString& richtung = {}) {
         if (!a.von.isValid()) a.von = QDate(2025, 1, 1), a.bis = QDate(2025, 12, 31);
-        return werte(auftragsAbfrage(dm(), monitorTabellen(dm(), {}), a), "AtrNrS");
+        return werte(auftragAbfrage(dm(), monitorTabellen(dm(), {}), a, false, sortFeld, richtung), "AtrNrS");
     }
     QList<int> nummern(const core::GridQuery& q, const QString& feld = "LfdNr") {
         QList<int> n;
@@ -128,16 +130,11 @@ TEST_F(Pruefung, OrdersOfThePeriodByWholeDaysNeverSNumbers) {
     auftrag(4, "A-4", QDate(2025, 4, 1));
     auftrag(5, "S-5", QDate(2025, 3, 10));
     EXPECT_EQ(auftraege({.von = QDate(2025, 3, 1), .bis = QDate(2025, 3, 31)}), (QStringList{"A-2", "A-3"}));
-    // an order number lists that order whatever its start date and the other conditions
-    db::Conditions keine(conn().dialect());
-    keine.nothing();
-    EXPECT_EQ(auftraege({.von = QDate(2025, 3, 1), .bis = QDate(2025, 3, 1), .atrNr2 = "A-4"}), (QStringList{"A-4"}));
-    EXPECT_EQ(auftraege({.atrNr2 = "S-5"}), QStringList{});
-    // the selection's status and kind conditions are applied as given
-    EXPECT_TRUE(auftraege({.statusUndArten = &keine}).isEmpty());
-    db::Conditions status2(conn().dialect());
-    status2.equals("LfdNr", 2);
-    EXPECT_EQ(auftraege({.statusUndArten = &status2}), (QStringList{"A-2"}));
+    // an order number lists that order whatever its start date, but never an "S-" order
+    EXPECT_EQ(auftraege({.von = QDate(2025, 3, 1), .bis = QDate(2025, 3, 1), .atrNrS = "A-4"}), (QStringList{"A-4"}));
+    EXPECT_EQ(auftraege({.atrNrS = "S-5"}), QStringList{});
+    // the status still applies to an order number: none of them has ended
+    EXPECT_TRUE(auftraege({.atrStatus = 2, .atrNrS = "A-4"}).isEmpty());
 }
 
 TEST_F(Pruefung, OrdersHonourTheCustomerFilterAndSortWithinCustomers) {
@@ -146,14 +143,15 @@ TEST_F(Pruefung, OrdersHonourTheCustomerFilterAndSortWithinCustomers) {
     auftrag(3, "A-3", QDate(2025, 3, 3), 12, {{"EndDatumPlan", QDate(2025, 3, 7)}});
     auftrag(4, "A-4", QDate(2025, 3, 4), 20);
     EXPECT_EQ(auftraege({}), (QStringList{"A-2", "A-3", "A-1", "A-4"}));   // no tenant mode: every customer
-    EXPECT_EQ(auftraege({.sortFeld = "ENDDATUMPLAN", .absteigend = true}), (QStringList{"A-3", "A-2", "A-1", "A-4"}));
+    EXPECT_EQ(auftraege({}, "ENDDATUMPLAN", " DESC "), (QStringList{"A-3", "A-2", "A-1", "A-4"}));
     dm().GlMandSys = 1;
     dm().GlLiZugriff001 = QStringList{"12", "15"};
     EXPECT_EQ(auftraege({}), (QStringList{"A-2", "A-3", "A-1"}));
     EXPECT_EQ(auftraege({.akt_kunde = 20}), (QStringList{"A-4"}));
-    const core::GridQuery q = auftragsAbfrage(dm(), monitorTabellen(dm(), {}), {.von = QDate(2025, 1, 1), .bis = QDate(2025, 12, 31)});
+    const core::GridQuery q = auftragAbfrage(dm(), monitorTabellen(dm(), {}), jahr2025(), false, {}, {});
     EXPECT_EQ(werte(auftragsKunden(dm(), q), "Name1"), (QStringList{"Stadt A", "Stadt B"}));
-    EXPECT_EQ(werte(auftraegeVonKunde(q, 15), "AtrNrS"), (QStringList{"A-1"}));
+    EXPECT_EQ(werte(auftraegeVonKunde(dm(), q, 15), "AtrNrS"), (QStringList{"A-1"}));
+    EXPECT_EQ(werte(auftraegeVonKunde(dm(), q, 15), "KdName1"), (QStringList{"Stadt B"}));
 }
 
 TEST_F(Pruefung, ContentOfAnOrderAndOfOnePlayground) {
@@ -222,12 +220,12 @@ TEST_F(Pruefung, TreeReadsChildrenWhenExpandedAChunkAtATime) {
     inhalt(1, "A-1", 112, 112, 3);
     inhalt(2, "A-1", 120, 120, 2);
     const MonitorTabellen t = monitorTabellen(dm(), {});
-    const core::GridQuery q = auftragsAbfrage(dm(), t, {.von = QDate(2025, 1, 1), .bis = QDate(2025, 12, 31), .sortFeld = "STARTDATUM"});
+    const core::GridQuery q = auftragAbfrage(dm(), t, jahr2025(), true, {}, {});
     BaumModell m(conn());
     m.setTitel({"Prüf-Art", "Status"});
     m.setChunk(2);
     ASSERT_TRUE(m.setEbenen(auftragsKunden(dm(), q),
-                            {[&](const db::Row& k) { return auftraegeVonKunde(q, k.toInt("LfdNr_VAKO001")); },
+                            {[&](const db::Row& k) { return auftraegeVonKunde(dm(), q, k.toInt("LfdNr_VAKO001")); },
                              [&](const db::Row& a) { return inhaltAbfrage(dm(), t, {.atrNrS = a.str("AtrNrS")}); }}));
     ASSERT_EQ(m.rowCount(), 2);
     EXPECT_EQ(m.total(), 2);

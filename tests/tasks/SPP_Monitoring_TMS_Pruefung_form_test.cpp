@@ -8,7 +8,13 @@
 #include "platform/MessageService.h"
 #include "support/VakoDb.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QFrame>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -105,6 +111,130 @@ TEST_F(PruefungFenster, OrdersPageCountsPlaygroundsAndComesBackToTheOrder) {
     EXPECT_EQ(aufrufe_[0].className, "TFrm_AtrVw");
     EXPECT_EQ(aufrufe_[0].args.value(0).toInt(), 5);
     EXPECT_EQ(dm().GlAtrNrI, 5);
+}
+
+// From an object's findings on page 0: the finding becomes current with the playground found by climbing
+// the object's chain (the finding carries none), the editor opens for it, the questionable action opens
+// the completion form with the object's playground name and ident.
+TEST_F(PruefungFenster, FindingsOfPageZeroOpenTheEditorAndTheCompletionForm) {
+    conn().execute("UPDATE VAKO010 SET ObjektIdNr='W-2' WHERE LfdNr=2");
+    TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
+    f.show();
+    tasks::BaumModell* m = f.auftragsBaum();
+    f.auftragsKnoten(m->index(0, 0));
+    f.auftragsKnoten(m->index(0, 0, m->index(0, 0)));
+    tasks::BaumModell* inhalt = f.inhaltsBaum();
+    f.inhaltsKnoten(inhalt->index(0, 0, inhalt->index(0, 0)));
+    ASSERT_EQ(f.pruefBefunde()->total(), 1);
+    EXPECT_EQ(f.pruefBefunde()->data(f.pruefBefunde()->index(0, 8), Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+
+    f.pruefBefundGewaehlt(0);
+    EXPECT_EQ(f.aktBefund(), 7);
+    EXPECT_EQ(f.aktObjekt(), 2);
+    EXPECT_EQ(f.aktSpp(), 1);
+
+    f.pruefBefundBearbeiten(0);
+    ASSERT_EQ(aufrufe_.size(), 1);
+    EXPECT_EQ(aufrufe_[0].className, "TFrm_SPP_Befunde");
+    EXPECT_EQ(aufrufe_[0].args.value(2).toString(), "1");   // the playground
+    EXPECT_EQ(aufrufe_[0].args.value(3).toString(), "2");
+    EXPECT_EQ(aufrufe_[0].args.value(4).toString(), "7");
+
+    f.pruefBefundFraglich(0);
+    ASSERT_EQ(aufrufe_.size(), 2);
+    EXPECT_EQ(aufrufe_[1].className, "TFrm_SPP_Befund_Erl");
+    EXPECT_EQ(aufrufe_[1].args.value(2).toInt(), 2);
+    EXPECT_EQ(aufrufe_[1].args.value(4).toInt(), 7);
+    EXPECT_EQ(aufrufe_[1].args.value(6).toString(), "Platz 1");
+    EXPECT_EQ(aufrufe_[1].args.value(10).toString(), "W-2");
+    EXPECT_EQ(f.pruefBefunde()->total(), 1);   // read again afterwards
+}
+
+// A finding linked to a task is not questionable: the warning, no completion form.
+TEST_F(PruefungFenster, AFindingWithATaskIsNotMadeQuestionable) {
+    core::insertRecord(conn(), "VAKO042", Record{{"Mandant", 1}, {"LfdNr_VAKO020", 7}, {"LfdNr_VAKO040", 1}, {"LfdNr_VAKO010", 2}});
+    TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
+    f.show();
+    tasks::BaumModell* m = f.auftragsBaum();
+    f.auftragsKnoten(m->index(0, 0));
+    f.auftragsKnoten(m->index(0, 0, m->index(0, 0)));
+    f.inhaltsKnoten(f.inhaltsBaum()->index(0, 0, f.inhaltsBaum()->index(0, 0)));
+    f.pruefBefundFraglich(0);
+    EXPECT_TRUE(aufrufe_.isEmpty());
+    EXPECT_EQ(msgs_.texts().size(), 1);
+}
+
+// Tenant mode with all customers: the orders under their customer's header, the kind column titled "AG"
+// showing the customer's name.
+TEST_F(PruefungFenster, AllCustomersShowTheCustomerInPlaceOfTheKind) {
+    dm().GlMandSys = 1;
+    dm().GlLfdNr001 = 0;
+    core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 12}, {"KdNr", "K12"}, {"Name1", "Stadt A"}});
+    conn().execute("UPDATE VAKO061 SET LfdNr_VAKO001=12");
+    TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
+    f.show();
+    tasks::BaumModell* m = f.auftragsBaum();
+    ASSERT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(m->data(m->index(0, 0)).toString(), "KdNr: K12      Stadt A");
+    EXPECT_EQ(m->headerData(4, Qt::Horizontal).toString(), "AG");
+    f.auftragsKnoten(m->index(0, 0));
+    ASSERT_EQ(m->rowCount(m->index(0, 0)), 1);
+    EXPECT_EQ(m->data(m->index(0, 4, m->index(0, 0))).toString(), "Stadt A");
+}
+
+// The class group picks the playgrounds of an order by the class of their content row (3 here).
+TEST_F(PruefungFenster, ClassGroupFiltersTheOrdersPlaygrounds) {
+    TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
+    f.show();
+    auto* klassen = f.findChild<QButtonGroup*>("RG_FehlerKlasse_Prf");
+    ASSERT_TRUE(klassen);
+    const struct {
+        int index;
+        int plaetze;
+    } faelle[] = {{4, 0}, {3, 1}, {6, 1}, {1, 0}, {0, 1}};
+    for (const auto& c : faelle) {
+        klassen->button(c.index)->click();
+        tasks::BaumModell* m = f.auftragsBaum();
+        ASSERT_EQ(m->rowCount(), 1) << c.index;
+        f.auftragsKnoten(m->index(0, 0));
+        EXPECT_EQ(m->rowCount(m->index(0, 0)), c.plaetze) << c.index;
+    }
+}
+
+// Pages 0 and 3 share the order status, the order strip and the kind grid: the page shown holds them,
+// page 0's tree follows them, and page 3's list keeps its order-number sort after the tree's start-date one.
+TEST_F(PruefungFenster, PagesZeroAndThreeShareTheOrderSelection) {
+    const int jahr = QDate::currentDate().year();
+    conn().execute("UPDATE VAKO061 SET StartDatum=? WHERE LfdNr=5", {QDate(jahr, 1, 2)});
+    core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 6}, {"AtrNrS", "A-6"}, {"Status", "2"},
+                                                 {"StartDatum", QDate(jahr, 1, 1)}, {"EndDatumTats", QDate(jahr, 1, 1)}});
+    TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
+    f.show();
+    auto* seiten = f.findChild<QTabWidget*>("PageControl1");
+    auto* status = f.findChild<QFrame*>("P_AtrNr_2");
+    auto* arten = f.findChild<QFrame*>("PPrfArtAuswahl");
+    ASSERT_TRUE(seiten && status && arten);
+    const auto zeigt = [&](int seite) {
+        return seiten->widget(seite)->isAncestorOf(status) && status->isVisible() && seiten->widget(seite)->isAncestorOf(arten) &&
+               arten->isVisible();
+    };
+    EXPECT_TRUE(zeigt(tasks::SeitePruefung));
+    tasks::BaumModell* m = f.auftragsBaum();
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->row(m->index(0, 0)).str("AtrNrS"), "A-6");   // by start date
+    f.findChild<QRadioButton*>("RGAtrStatus2")->click();      // ended orders only
+    ASSERT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(m->row(m->index(0, 0)).str("AtrNrS"), "A-6");
+    f.findChild<QRadioButton*>("RGAtrStatus4")->click();
+
+    f.setSeite(tasks::SeiteAuftrag);
+    EXPECT_TRUE(zeigt(tasks::SeiteAuftrag));
+    EXPECT_TRUE(f.findChild<QPushButton*>("BitBtn2")->isVisible());
+    ASSERT_EQ(f.auftragsModell()->total(), 2);
+    EXPECT_EQ(f.auftragsModell()->row(0).str("AtrNrS"), "A-5");
+    f.setSeite(tasks::SeitePruefung);
+    EXPECT_TRUE(zeigt(tasks::SeitePruefung));
+    EXPECT_FALSE(f.findChild<QPushButton*>("BitBtn2")->isVisible());
 }
 
 } // namespace

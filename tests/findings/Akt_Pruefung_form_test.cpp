@@ -1,0 +1,60 @@
+#include "findings/Akt_Pruefung_form.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace findings;
+using testsupport::kind;
+
+namespace {
+
+class AktPruefungForm : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        core::insertRecord(conn(), "VAKO061", {{"Mandant", 1}, {"LfdNr", 1}, {"AtrNrS", "2026-00007"}, {"AtrArt", "HU"}, {"Status", "1"},
+                                               {"StartDatum", QDate::currentDate().addDays(10)}});
+        dm().GlAtrNrS = "2026-00007";
+        dm().GlParentLfdNr = 10;
+        dm().GlParentName = "Platz";
+        dm().GlAktPrfArt = "H";
+    }
+    int koepfe() { return conn().scalar("SELECT COUNT(*) FROM VAKO020 WHERE ObjektArt=1").toInt(); }
+    platform::ScriptedMessages msgs_;
+};
+
+} // namespace
+
+TEST_F(AktPruefungForm, StartsOnceThenShowsTheBegunInspection) {
+    const QDate heute = QDate::currentDate();
+    {
+        TFrm_Akt_Pruefung f(dm());
+        EXPECT_TRUE(msgs_.contains("ACHTUNG => Soll-Startdatum:"));
+        auto* datum = kind<QDateEdit>(f, "Ed_PrfDatum");
+        EXPECT_EQ(datum->minimumDate(), heute.addDays(-20));
+        EXPECT_EQ(datum->maximumDate(), heute);
+        EXPECT_EQ(kind<QLabel>(f, "PAtrNrS")->text(), "2026-00007");
+        datum->setDate(heute.addDays(-2));
+        kind<QPushButton>(f, "Btn_Start_Prf")->click();
+        EXPECT_TRUE(f.b_neu);
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+    }
+    ASSERT_EQ(koepfe(), 1);
+    TFrm_Akt_Pruefung f(dm());
+    EXPECT_TRUE(kind<QLabel>(f, "lblplatzstatus")->text().startsWith(QString::fromUtf8("Prüfauftrag begonnen am: ")));
+    EXPECT_TRUE(kind<QDateEdit>(f, "Ed_PrfDatum")->isReadOnly());
+    EXPECT_EQ(kind<QPushButton>(f, "Btn_Start_Prf")->text(), "BEARBEITEN");
+    kind<QPushButton>(f, "Btn_Start_Prf")->click();
+    EXPECT_FALSE(f.b_neu);
+    EXPECT_EQ(koepfe(), 1);
+    EXPECT_EQ(dm().GlAktPrfDatum, heute.addDays(-2));
+}

@@ -1,0 +1,83 @@
+#include "findings/Befunde_form.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/WindowRegistry.h"
+#include "findings/Akt_Pruefung.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+using namespace findings;
+using testsupport::kind;
+
+namespace {
+
+class BefundeForm : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 10}, {"ObjektArt", 1}, {"Gruppe", 10}, {"ObjektBezeichnung", "Platz"}});
+        core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 11}, {"ObjektArt", 2}, {"Gruppe", 10}, {"ObjektBezeichnung", "Schaukel"}});
+        dm().GlAtrNrS = "2026-00007";
+        core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
+            aufrufe_ << c.className;
+            if (c.className == kAktPruefungWindow) dm().GlAktPrfArt = artNachDialog_;
+            return core::WindowResult{core::WindowResult::Accepted, {}};
+        });
+    }
+    void TearDown() override {
+        core::WindowRegistry::setRecorder({});
+        VakoDbTest::TearDown();
+    }
+    ArtKontext kontext(const QString& art) { return artKontext({"B", art, "11", "0", "Platz", "Schaukel", "SP-1", "", 2}, "05.03.2026"); }
+
+    QStringList aufrufe_;
+    QString artNachDialog_;
+    platform::ScriptedMessages msgs_;
+};
+
+} // namespace
+
+TEST_F(BefundeForm, FindingOfTheCurrentInspectionIsSavedWithItsKind) {
+    dm().GlAktPrfArt = "H";
+    dm().GlNameEbene1 = "Rutsche";   // left behind by another window
+    TFrm_Befunde f(dm(), kontext(" "));
+    EXPECT_EQ(kind<QLabel>(f, "PVStatus")->text(), "Neu") << "a current inspection starts a new finding";
+    EXPECT_FALSE(kind<QGroupBox>(f, "RGPruefArt")->isEnabled());
+    EXPECT_TRUE(kind<QRadioButton>(f, "RGPruefArt_2")->isChecked());
+    testsupport::bearbeite(kind<QLineEdit>(f, "wwDBEd_BKText"), "Kette lose");
+    kind<QRadioButton>(f, "RGBewertung_3")->click();
+    kind<QPushButton>(f, "wwNav_Post")->click();
+    ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO020 WHERE Befund_Art='H' AND Fehlerklasse=3").toInt(), 1) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(conn().scalar("SELECT LetztStatusHU FROM VAKO010 WHERE LfdNr=11").toInt(), 3);
+    EXPECT_EQ(conn().scalar("SELECT TreeTitle FROM VAKO020").toString(), "Schaukel");
+    EXPECT_TRUE(f.b_Befund);
+    EXPECT_EQ(f.befund_fehlerklasse, 3);
+    EXPECT_EQ(f.befund_ordnr, 2);
+    EXPECT_EQ(kind<QLabel>(f, "PVStatus")->text(), "Info");
+}
+
+TEST_F(BefundeForm, NewWithoutInspectionGoesThroughTheStartDialog) {
+    TFrm_Befunde f(dm(), kontext("R"));
+    EXPECT_EQ(kind<QLabel>(f, "PVStatus")->text(), "Info");
+    kind<QPushButton>(f, "wwNav_Insert")->click();
+    EXPECT_TRUE(msgs_.contains(QString::fromUtf8("NEUE Überprüfung:")));
+    EXPECT_EQ(aufrufe_, QStringList{kAktPruefungWindow});
+    EXPECT_FALSE(kind<QPushButton>(f, "wwNav_Post")->isEnabled()) << "no kind afterwards: no finding starts";
+    EXPECT_EQ(dm().GlParentLfdNr, 10) << "the dialog starts this object's playground";
+
+    artNachDialog_ = "R";
+    kind<QPushButton>(f, "wwNav_Insert")->click();
+    EXPECT_EQ(kind<QLabel>(f, "PVStatus")->text(), "Neu");
+    EXPECT_TRUE(kind<QPushButton>(f, "wwNav_Post")->isEnabled());
+    EXPECT_TRUE(kind<QRadioButton>(f, "RGPruefArt_0")->isChecked());
+}

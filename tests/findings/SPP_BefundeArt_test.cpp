@@ -1,0 +1,295 @@
+#include "findings/SPP_BefundeArt.h"
+#include "findings/SPP_FehlerMeldung.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/Vako_CreateDB.h"
+#include "db/Connection.h"
+#include "platform/DateText.h"
+#include "platform/MessageService.h"
+#include "support/VakoDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace findings;
+using core::Record;
+
+namespace {
+
+const QDate kHeute = QDate::currentDate();
+
+class BefundeArt : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        dm().GlAtrNrS = "2026-00007";
+        dm().GlHeute = platform::dateText(kHeute);
+        objekt(10, 1, 10);
+    }
+    void objekt(int nr, int art, int gruppe, const QString& tabelle = "VAKO010") {
+        core::insertRecord(conn(), tabelle,
+                           Record{{"Mandant", 1}, {"LfdNr", nr}, {"ObjektArt", art}, {"Gruppe", gruppe}, {"ObjektBezeichnung", "Schaukel"},
+                                  {"OrdnungsNr", 1}});
+    }
+    ArtKontext kontext(int objektNr) {
+        ArtKontext k;
+        k.objekt = objektNr;
+        k.sppName = "Platz";
+        k.objName = "Schaukel";
+        return k;
+    }
+    ArtEingabe eingabe(int klasse = 3) {
+        ArtEingabe e;
+        e.kurztext = "Kette an der linken Seite lose";   // longer than LetztBefund takes
+        e.befund1 = "Glied verbogen";
+        e.datum = kHeute.addDays(-1);
+        e.klasse = klasse;
+        e.melder.name = "Meier";
+        return e;
+    }
+    db::Row zeile(const QString& sql, const QVariantList& binds) { return *conn().first(sql, binds); }
+
+    platform::ScriptedMessages msgs_;
+};
+
+} // namespace
+
+TEST_F(BefundeArt, EachKindFillsOnlyItsOwnObjectColumns) {
+    struct Fall {
+        const char* art;
+        int klasse;
+        QStringList gefuellt;      // dated or set
+        QStringList leer;
+        int ordnungsNr;
+        bool melder;
+    };
+    const QList<Fall> faelle{
+        {"H", 5, {"LetztDatumHU", "LetztStatusHU", "LetztBefund", "LetztBefundDat", "Letzt_Prf_Datum"}, {"LetztDatumQU", "Letzt_DatumIM"}, 3, false},
+        {"Q", 2, {"LetztDatumQU", "LetztStatusQU", "LetztBefund"}, {"LetztDatumHU", "LetztDatumRK"}, 1, false},
+        {"R", 3, {"LetztDatumRK", "LetztStatusRK", "LetztBefund"}, {"LetztDatumHU", "LetztDatumQU"}, 2, false},
+        {"I", 4, {"Letzt_DatumIM"}, {"LetztBefund", "LetztBefundDat", "Letzt_Prf_Status", "LetztDatumHU", "Letzt_DatumEM"}, 1, true},
+        {"E", 6, {"Letzt_DatumEM"}, {"LetztBefund", "Letzt_Prf_Datum", "Letzt_DatumIM"}, 1, true},
+    };
+    int nr = 20;
+    for (const Fall& f : faelle) {
+        objekt(++nr, 2, 10);
+        const ArtErgebnis r = speichereArtBefund(dm(), kontext(nr), 0, f.art, eingabe(f.klasse));
+        ASSERT_TRUE(r.ok()) << f.art << r.message.toStdString();
+        const db::Row o = zeile("SELECT * FROM VAKO010 WHERE LfdNr=?", {nr});
+        for (const QString& c : f.gefuellt) EXPECT_FALSE(o.isNull(c)) << f.art << " " << c.toStdString();
+        for (const QString& c : f.leer) EXPECT_TRUE(o.isNull(c)) << f.art << " " << c.toStdString();
+        EXPECT_EQ(o.toInt("OrdnungsNr"), f.ordnungsNr) << f.art;
+        EXPECT_EQ(r.ordnr, ampelGruppe(f.klasse)) << f.art;
+        if (!istMeldung(f.art)) {
+            EXPECT_EQ(o.str("LetztBefund"), "Kette an der linken ") << "cut to the column's 20 characters";
+            EXPECT_EQ(o.date(QString("LetztDatum") + (f.art[0] == 'H' ? "HU" : f.art[0] == 'Q' ? "QU" : "RK")), kHeute.addDays(-1));
+        }
+        const int melder = conn().scalar("SELECT COUNT(*) FROM VAKO006 WHERE TabName='VAKO006' AND LfdNr_Tab=?", {r.befund}).toInt();
+        EXPECT_EQ(melder, f.melder ? 1 : 0) << f.art;
+        const db::Row b = zeile("SELECT * FROM VAKO020 WHERE LfdNr=?", {r.befund});
+        EXPECT_EQ(b.str("Befund_Art"), f.art);
+        EXPECT_EQ(b.toInt("Fehlerklasse"), f.klasse);
+        EXPECT_EQ(b.toInt("Letzt_FK"), f.klasse);
+        EXPECT_EQ(b.str("AtrNrS"), "2026-00007");
+        EXPECT_EQ(b.toInt("LfdNr_VAKO005"), 1) << "stamped with the user";
+    }
+    EXPECT_EQ(conn().scalar("SELECT Letzt_DatumIM FROM VAKO010 WHERE LfdNr=24").toDate(), kHeute.addDays(-1));
+}
+
+TEST_F(BefundeArt, TicksDateTheObjectOnceAndSetItsOrderNumber) {
+    struct Fall {
+        const char* was;
+        const char* art;
+        bool entfernt, gesperrt;
+        int ordnungsNr;
+    };
+    const QList<Fall> faelle{{"both ticks: the lock wins", "H", true, true, 8},
+                             {"removed only", "H", true, false, 9},
+                             {"a report kind changes it only by the ticks", "I", false, true, 8},
+                             {"a report kind without ticks keeps it", "E", false, false, 1}};
+    int nr = 30;
+    for (const Fall& f : faelle) {
+        objekt(++nr, 2, 10);
+        ArtEingabe e = eingabe(0);
+        e.entfernt = f.entfernt;
+        e.gesperrt = f.gesperrt;
+        const ArtErgebnis r = speichereArtBefund(dm(), kontext(nr), 0, f.art, e);
+        ASSERT_TRUE(r.ok()) << f.was;
+        EXPECT_EQ(r.zustandHinweis, f.entfernt || f.gesperrt) << f.was;
+        const db::Row o = zeile("SELECT * FROM VAKO010 WHERE LfdNr=?", {nr});
+        EXPECT_EQ(o.toInt("OrdnungsNr"), f.ordnungsNr) << f.was;
+        EXPECT_EQ(o.date("AusserBetrieb").isValid(), f.entfernt) << f.was;
+        EXPECT_EQ(o.dateTime("Status0Datum").isValid(), f.gesperrt) << f.was;
+    }
+    // an earlier lock date stays
+    const QDate frueher = kHeute.addDays(-40);
+    conn().execute("UPDATE VAKO010 SET Status0Datum=? WHERE LfdNr=31", {QDateTime(frueher, QTime(0, 0))});
+    ArtEingabe e = eingabe(0);
+    e.gesperrt = true;
+    ASSERT_TRUE(speichereArtBefund(dm(), kontext(31), 0, "H", e).ok());
+    EXPECT_EQ(conn().first("SELECT Status0Datum FROM VAKO010 WHERE LfdNr=31")->date("Status0Datum"), frueher);
+}
+
+TEST_F(BefundeArt, ResultClassIsTheSavedFindingsNotAnEarlierOnes) {
+    objekt(11, 2, 10);
+    ASSERT_TRUE(speichereArtBefund(dm(), kontext(11), 0, "H", eingabe(5)).ok());
+    const ArtErgebnis zweiter = speichereArtBefund(dm(), kontext(11), 0, "H", eingabe(2));
+    ASSERT_TRUE(zweiter.ok());
+    EXPECT_EQ(zweiter.fehlerklasse, 2);
+    EXPECT_EQ(zweiter.ordnr, 1);
+    const db::Row o = zeile("SELECT * FROM VAKO010 WHERE LfdNr=11", {});
+    EXPECT_EQ(o.toInt("LetztStatusHU"), 2);
+    EXPECT_EQ(o.toInt("OrdnungsNr"), 1);
+
+    // a change keeps the row and its number
+    ArtEingabe e = eingabe(4);
+    e.kurztext = "Kette getauscht";
+    const ArtErgebnis aenderung = speichereArtBefund(dm(), kontext(11), zweiter.befund, "H", e);
+    ASSERT_TRUE(aenderung.ok());
+    EXPECT_EQ(aenderung.befund, zweiter.befund);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO020 WHERE LfdNr_VAKO010=11").toInt(), 2);
+    EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO020 WHERE LfdNr=?", {zweiter.befund}).toString(), "Kette getauscht");
+}
+
+TEST_F(BefundeArt, TenantModeListsAndWritesTheSameCustomerTable) {
+    dm().GlMandSys = 1;
+    dm().GlLfdNr001 = 17;
+    ASSERT_TRUE(core::Create_VAKOnnn(dm(), "VAKO010"));
+    ASSERT_TRUE(core::Create_VAKOnnn(dm(), "VAKO020"));
+    objekt(12, 2, 10, "VAKO010_17");
+    const ArtErgebnis r = speichereArtBefund(dm(), kontext(12), 0, "R", eingabe(3));
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO020").toInt(), 0);
+    const core::GridQuery q = artListe(dm(), 12);
+    const db::Rows rows = conn().select(q.sql, q.binds);
+    ASSERT_EQ(rows.size(), 1) << "the list shows what was written";
+    EXPECT_EQ(rows.first().toInt("LfdNr"), r.befund);
+    EXPECT_EQ(conn().scalar("SELECT LetztStatusRK FROM VAKO010_17 WHERE LfdNr=12").toInt(), 3);
+}
+
+TEST_F(BefundeArt, SaveChecksRefuseBeforeAnythingIsWritten) {
+    objekt(13, 2, 10);
+    struct Fall {
+        const char* was;
+        QString art;
+        ArtEingabe e;
+        QString fehler, frage;
+    };
+    ArtEingabe ohneDatum = eingabe();
+    ohneDatum.datum = QDate();
+    ArtEingabe ohneKlasse = eingabe(-1);
+    ArtEingabe ungeprueft = eingabe(0);
+    ArtEingabe entfernt = eingabe(0);
+    entfernt.entfernt = true;
+    const QList<Fall> faelle{{"no kind", " ", eingabe(), kArtFehlt, {}},
+                             {"kind V", "V", eingabe(), kArtFehlt, {}},
+                             {"no date", "H", ohneDatum, kDatumFehlt, {}},
+                             {"no class", "H", ohneKlasse, kKlasseFehlt, {}},
+                             {"class 0 is asked", "H", ungeprueft, {}, kUngeprueftFrage},
+                             {"class 0 with a tick is not", "H", entfernt, {}, {}}};
+    for (const Fall& f : faelle) {
+        const SpeichernPruefung p = artSpeichernPruefung(f.art, f.e);
+        EXPECT_EQ(p.fehler, f.fehler) << f.was;
+        EXPECT_EQ(p.frage, f.frage) << f.was;
+        if (!f.fehler.isEmpty()) EXPECT_TRUE(speichereArtBefund(dm(), kontext(13), 0, f.art, f.e).isRefused()) << f.was;
+    }
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO020").toInt(), 0);
+    EXPECT_TRUE(conn().first("SELECT * FROM VAKO010 WHERE LfdNr=13")->isNull("LetztDatumHU"));
+    EXPECT_EQ(artPlausi(ArtEingabe{}), "Eingabe-Fehler:\r\n\r\nSie haben KEINEN Befundtext erfasst.\r\nSie haben noch keinen Befundstatus "
+                                       "angegeben.\r\nSie haben kein Befund-Datum angegeben.");
+}
+
+TEST(BefundeArtAendern, ReportAndWeekLocks) {
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    auto row = [](const QDate& prf, const QDateTime& bericht) {
+        auto layout = std::make_shared<db::RowLayout>(QStringList{"Prf_Datum", "Bericht"});
+        return db::Row(layout, {QDateTime(prf, QTime(0, 0)), bericht.isValid() ? QVariant(bericht) : QVariant()});
+    };
+    struct Fall {
+        const char* was;
+        QDate prf;
+        QDateTime bericht;
+        int zugriff;
+        bool erlaubt;
+        const char* warnung;   // a fragment, "" for none
+    };
+    const QList<Fall> faelle{{"recent", jetzt.date().addDays(-3), {}, 10, true, ""},
+                             {"older than a week", jetzt.date().addDays(-8), {}, 10, false, "max 1 Woche"},
+                             {"older than a week at level 99", jetzt.date().addDays(-8), {}, 99, true, "max 1 Woche"},
+                             {"report yesterday", jetzt.date().addDays(-1), jetzt.addDays(-1), 10, false, "Berichterstellung"},
+                             {"report yesterday at level 99", jetzt.date().addDays(-1), jetzt.addDays(-1), 99, true, ""},
+                             {"old report alone does not lock", jetzt.date().addDays(-1), jetzt.addDays(-5), 10, true, ""}};
+    for (const Fall& f : faelle) {
+        const ArtAendern a = artAendern(row(f.prf, f.bericht), f.zugriff, jetzt);
+        EXPECT_EQ(a.erlaubt, f.erlaubt) << f.was;
+        if (*f.warnung) EXPECT_TRUE(a.warnung.contains(QString::fromUtf8(f.warnung))) << f.was;
+        else EXPECT_TRUE(a.warnung.isEmpty()) << f.was;
+    }
+}
+
+TEST_F(BefundeArt, NewFindingFollowsTheBegunInspection) {
+    auto kopf = [&](int nr, const QString& art) {
+        core::insertRecord(conn(), "VAKO020",
+                           Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", 10}, {"ObjektArt", 1}, {"AtrNrS", "2026-00007"},
+                                  {"Befund_Art", art}, {"Prf_Datum", QDateTime(kHeute.addDays(-2), QTime(0, 0))}});
+    };
+    ArtNeu n = artNeu(dm(), "R", 10);
+    EXPECT_EQ(n.schritt, ArtNeu::Schritt::Starten);
+    EXPECT_TRUE(n.meldung.startsWith("NEUE Überprüfung:\r\n\r\nFür das aktuelle Datum > " + platform::dateText(kHeute) + " <"));
+    EXPECT_EQ(artNeu(dm(), "I", 10).schritt, ArtNeu::Schritt::Neu) << "reports need no inspection";
+
+    kopf(1, "Q");
+    n = artNeu(dm(), "R", 10);
+    EXPECT_EQ(n.schritt, ArtNeu::Schritt::Neu);
+    EXPECT_EQ(dm().GlAktPrfArt, "Q");
+    EXPECT_EQ(dm().GlAktPrfDatum, kHeute.addDays(-2));
+
+    dm().GlAktPrfArt.clear();
+    conn().execute("UPDATE VAKO020 SET Befund_Art=NULL WHERE LfdNr=1");
+    n = artNeu(dm(), "R", 10);
+    EXPECT_EQ(n.schritt, ArtNeu::Schritt::Info);
+    EXPECT_EQ(n.meldung, kArtUnvollstaendig);
+    EXPECT_EQ(dm().GlAktPrfArt, " ");
+}
+
+TEST_F(BefundeArt, DeletionKeepsTheRowAndAChangeCanRestoreIt) {
+    objekt(14, 2, 10);
+    const ArtErgebnis r = speichereArtBefund(dm(), kontext(14), 0, "H", eingabe());
+    ASSERT_TRUE(r.ok());
+    ASSERT_TRUE(loescheArtBefund(dm(), r.befund).ok());
+    db::Row b = zeile("SELECT * FROM VAKO020 WHERE LfdNr=?", {r.befund});
+    EXPECT_FALSE(b.isNull("LoeDat"));
+    EXPECT_EQ(b.str("LoeKenn"), "1");
+    EXPECT_FALSE(loescheArtBefund(dm(), 999).ok()) << "a missing finding is no success";
+
+    ArtEingabe e = eingabe();
+    e.reaktiviert = true;
+    ASSERT_TRUE(speichereArtBefund(dm(), kontext(14), r.befund, "H", e).ok());
+    EXPECT_TRUE(zeile("SELECT * FROM VAKO020 WHERE LfdNr=?", {r.befund}).isNull("LoeDat"));
+}
+
+TEST_F(BefundeArt, PictureIsRemovedOnlyWhenItsFileIs) {
+    QTemporaryDir ordner;
+    dm().paths.sTableDirPic = ordner.path();
+    objekt(15, 2, 10);
+    const ArtErgebnis r = speichereArtBefund(dm(), kontext(15), 0, "H", eingabe());
+    ASSERT_TRUE(r.ok());
+    const QString name = "B020_" + QString::number(r.befund) + ".jpg";
+    ASSERT_TRUE(setzeArtBild(dm(), r.befund, name).ok());
+    EXPECT_EQ(conn().scalar("SELECT BildNummer FROM VAKO020 WHERE LfdNr=?", {r.befund}).toString(), name);
+
+    EXPECT_EQ(loescheArtBild(dm(), r.befund, name).message, kMeldungBildFehlt) << "no file: nothing changes";
+    EXPECT_EQ(conn().scalar("SELECT BildNummer FROM VAKO020 WHERE LfdNr=?", {r.befund}).toString(), name);
+
+    QFile f(QDir(ordner.path()).filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ASSERT_TRUE(loescheArtBild(dm(), r.befund, name).ok());
+    EXPECT_FALSE(QFileInfo::exists(f.fileName()));
+    EXPECT_TRUE(conn().first("SELECT BildNummer FROM VAKO020 WHERE LfdNr=?", {r.befund})->isNull("BildNummer"));
+}

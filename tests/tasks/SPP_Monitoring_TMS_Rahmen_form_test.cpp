@@ -1,0 +1,119 @@
+#include "tasks/SPP_Monitoring_TMS_form.h"
+
+#include "core/DataModule.h"
+#include "core/Grid.h"
+#include "core/Record.h"
+#include "core/WindowRegistry.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using tasks::TFrm_SPP_Monitoring_TMS;
+using testsupport::kind;
+
+namespace {
+
+// Playground 1 of customer 12 with object 2; finding 7 on it linked to task 30; task 31 due earlier.
+class BoardRahmen : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm().GlServiceLogin = true;
+        dm().GlMenu = "00";
+        using core::Record;
+        core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 12}, {"SuchName", "STADT"}, {"Name1", "Stadt"}});
+        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 1}, {"ObjektArt", 1},
+                                                     {"TreeTitle", "Platz"}, {"LfdNr_VAKO001", 12}});
+        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 2}, {"Gruppe", 1}, {"ObjektArt", 2},
+                                                     {"TreeTitle", "Wippe"}, {"LfdNr_VAKO001", 12}});
+        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 2}, {"ObjektArt", 2},
+                                                     {"Letzt_FK", 5}, {"ErstDat", QDateTime::currentDateTime()}});
+        for (auto [nr, termin] : {std::pair{30, 20}, {31, 10}})
+            core::insertRecord(conn(), "VAKO040", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO010_A", 1},
+                                                         {"LfdNr_VAKO001", 12}, {"LfdNr_VAKO020", nr == 30 ? 7 : 0}, {"Datum", QDate::currentDate()},
+                                                         {"Termin", QDate(2025, 6, termin)}, {"TreeTitle", "Wippe"}});
+        core::insertRecord(conn(), "VAKO042", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO020", 7}, {"LfdNr_VAKO040", 30},
+                                                     {"LfdNr_VAKO010", 2}});
+        core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
+            aufrufe_ << c;
+            return core::WindowResult{};
+        });
+    }
+    void TearDown() override {
+        core::WindowRegistry::setRecorder({});
+        VakoDbTest::TearDown();
+    }
+    QVariant arg(const core::WindowCall& c, const char* name) { return c.args.value(c.argNames.indexOf(name)); }
+    QList<core::WindowCall> aufrufe_;
+    platform::ScriptedMessages msgs_;
+};
+
+TEST_F(BoardRahmen, TitleClicksSortTheTaskListAndMarkTheTitle) {
+    TFrm_SPP_Monitoring_TMS f(dm(), 2, 1, 2, 0, 0);
+    f.show();
+    ASSERT_EQ(f.aufgabenModell()->total(), 2);
+    auto* grid = kind<QTableView>(f, "wwDBGridA");
+    const int termin = 4;
+    ASSERT_EQ(f.aufgabenModell()->columns().at(termin).field, "Termin");
+    const auto liste = [&] { return QList<int>{f.aufgabenModell()->row(0).toInt("lfdnrA"), f.aufgabenModell()->row(1).toInt("lfdnrA")}; };
+
+    emit grid->horizontalHeader()->sectionClicked(termin);
+    EXPECT_EQ(f.sortierung().Sort_Feld, "TERMIN");
+    EXPECT_EQ(liste(), (QList<int>{31, 30}));
+    const QAbstractItemModel* m = grid->model();
+    EXPECT_EQ(m->headerData(termin, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_TRUE(m->headerData(termin, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(m->headerData(0, Qt::Horizontal, Qt::FontRole).isValid());
+
+    emit grid->horizontalHeader()->sectionClicked(termin);   // the same title: the other way
+    EXPECT_EQ(liste(), (QList<int>{30, 31}));
+    EXPECT_EQ(f.aufgabenModell()->sortColumn(), -1) << "the database order of the page, not the model's own sort";
+}
+
+TEST_F(BoardRahmen, AufgButtonOnTheDefectsPageOpensTheFindingsTask) {
+    TFrm_SPP_Monitoring_TMS f(dm(), 1, 0, 0, 0, 0);
+    f.show();
+    f.setSeite(tasks::SeiteMaengel);
+    ASSERT_EQ(f.befundModell()->total(), 1);
+    auto* baum = kind<QTableView>(f, "ATV_Befunde");
+    emit baum->clicked(f.befundModell()->index(0, 0));
+    kind<QPushButton>(f, "BtnAufgabe")->click();
+    ASSERT_EQ(aufrufe_.size(), 1);
+    EXPECT_EQ(aufrufe_[0].className, "TFrm_Aufgaben");
+    EXPECT_EQ(arg(aufrufe_[0], "u_lfdnr040").toInt(), 30);
+    EXPECT_EQ(arg(aufrufe_[0], "u_lfdnr010").toInt(), 2);
+    EXPECT_EQ(arg(aufrufe_[0], "u_lfdnr020").toInt(), 7);
+    EXPECT_EQ(dm().paths.VuString4, "Platz: Wippe");
+}
+
+TEST_F(BoardRahmen, ObjectFormGetsTheCustomerInTenantMode) {
+    dm().GlMandSys = 1;
+    dm().GlLfdNr001 = 12;
+    TFrm_SPP_Monitoring_TMS f(dm(), 1, 0, 0, 0, 0);
+    f.show();
+    f.setSeite(tasks::SeiteMaengel);
+    kind<QPushButton>(f, "wwDBNavigator1Objekt")->click();
+    EXPECT_TRUE(aufrufe_.isEmpty()) << "no object marked yet";
+    EXPECT_TRUE(msgs_.contains("Es ist noch kein Objekt eindeutig markiert"));
+    emit kind<QTableView>(f, "ATV_Befunde")->clicked(f.befundModell()->index(0, 0));
+    kind<QPushButton>(f, "wwDBNavigator1Objekt")->click();
+    ASSERT_EQ(aufrufe_.size(), 1);
+    EXPECT_EQ(aufrufe_[0].className, "TFrm_SPP_Objekte_2");
+    EXPECT_EQ(arg(aufrufe_[0], "obj_nr").toInt(), 2);
+    EXPECT_EQ(dm().paths.VuString2, "STADT");
+    EXPECT_EQ(dm().paths.VuString3, "Stadt");
+    kind<QRadioButton>(f, "RGOrdnungsNr4")->click();
+    kind<QPushButton>(f, "wwDBNavigator1Objekt")->click();
+    EXPECT_EQ(aufrufe_.size(), 1) << "a new class forgets the marked object";
+}
+
+} // namespace
