@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
+#include "core/NextPrf.h"
 #include "core/WindowRegistry.h"
 #include "findings/OKlasse_Auswahl.h"
 #include "platform/MessageService.h"
@@ -272,15 +273,16 @@ void TFrm_AtrArt2Objekt::setzen() {
     const ZuordnungsErgebnis e = rules_.zuordnen(z, QDateTime::currentDateTime());
     for (int n : e.nichtGelesen) MessageService::error(lesefehlerObjekt(n));
     if (!e.write.ok()) MessageService::error(e.write.message);
-    if (e.geschrieben > 0) NextPrfNachLauf();
+    if (e.geschrieben > 0) terminplanVervollstaendigen();
     baueLinks();
     baueRechts();
     MessageService::information(ergebnisMeldung(e.geschrieben, e.vorhanden));
 }
 
-void TFrm_AtrArt2Objekt::NextPrfNachLauf() {
-    // The schedule completion gives the new entries their next-due dates. It is being built as
-    // core::NextPrf (core/NextPrf.h); until it is in, the entries keep empty dates.
+// The new entries leave their dates empty; the schedule completion computes what can be computed.
+void TFrm_AtrArt2Objekt::terminplanVervollstaendigen() {
+    const core::NextPrfErgebnis e = core::NextPrf(dm_);
+    if (e.write.isFailed()) MessageService::error(e.write.message);
 }
 
 } // namespace findings

@@ -34,7 +34,7 @@ private:
     void setzen();
     QList<int> klassenNummern() const;
     std::optional<int> artLfdNr() const;
-    void NextPrfNachLauf();   // the schedule completion after a run that wrote entries
+    void terminplanVervollstaendigen();   // after a run that wrote entries
 
     core::TDataModule01& dm_;
     AtrArt2Objekt rules_;

@@ -84,11 +84,15 @@ TEST_F(ZuordnungFenster, ThreeMarkedObjectsOfAClassGetTheKindAndMoveToTheRight) 
     EXPECT_EQ(msgs_.texts().last(), "Verarbeitungs-Meldung:\r\n\r\n");
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO017").toInt(), 0);
 
+    // an entry whose next-due date is missing: the schedule completion after the run sets it
+    core::insertRecord(conn(), "VAKO017", core::Record{{"LfdNr", 90}, {"LfdNr_VAKO010", 1}, {"PruefLfdNr", 9}, {"PruefAbstand", 12},
+                                                       {"Einheit", "Monat"}, {"LetztPrf", QDateTime(QDate(2024, 1, 15), QTime(0, 0))}});
     links->selectAll();
     setzen->click();
     EXPECT_TRUE(msgs_.contains("Sind Sie sich sicher, ALLEN 5 von Ihnen MARKIERTEN Objekten die Auftragsart:\r\n>Hygiene-Kontrolle<"));
     EXPECT_EQ(msgs_.texts().last(), "Verarbeitungs-Meldung:\r\n\r\nbei 3 Objekten Auftrags-Arten hinzugefügt.\r\n");
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO017 WHERE PruefLfdNr=7 AND PruefAbstand=12 AND Einheit='Monat'").toInt(), 3);
+    EXPECT_EQ(conn().scalar("SELECT NextPrf FROM VAKO017 WHERE LfdNr=90").toDate(), QDate(2025, 1, 15));
     EXPECT_TRUE(objekte(links).isEmpty());
     EXPECT_EQ(objekte(rechts).size(), 3);
     EXPECT_EQ(kind<QLabel>(f, "PTitelZ")->text(), " Insgesamt 3 Objekte der Prüfart zugeordnet");
