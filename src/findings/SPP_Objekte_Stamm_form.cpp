@@ -2,20 +2,17 @@
 
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
-#include "core/Funktions_Zugriff.h"
 #include "core/Grid.h"
 #include "core/Grid_form.h"
 #include "core/UnivScreen.h"
 #include "core/WindowRegistry.h"
 #include "core/a_VAKO_Listen.h"
+#include "findings/KatalogSeiten_form.h"
 #include "findings/Objekt_Befund_Stamm_Edit.h"
 #include "platform/MessageService.h"
-#include "platform/PathMapping.h"
-#include "platform/Process.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -63,16 +60,9 @@ void TFrm_SPP_Objekte_Stamm::registerWindow() {
 void TFrm_SPP_Objekte_Stamm::buildUi() {
     auto* haupt = new QVBoxLayout(this);
     auto* tb = new QHBoxLayout;
-    BtnEnde = core::knopf(QStringLiteral("BtnEnde"), QStringLiteral("Ende"));
-    BtnHoeher = core::knopf(QStringLiteral("wwDBNav1Hoeher"), QStringLiteral("höher"));
-    BtnTiefer = core::knopf(QStringLiteral("wwDBNav1Tiefer"), QStringLiteral("tiefer"));
-    BtnNeu = core::knopf(QStringLiteral("wwDBNav1Insert"), QStringLiteral("Neu"));
-    BtnAendern = core::knopf(QStringLiteral("wwDBNav1Edit"), QStringLiteral("Ändern"));
-    BtnSpeichern = core::knopf(QStringLiteral("wwDBNav1Post"), QStringLiteral("SPEICHERN"));
-    BtnLoeschen = core::knopf(QStringLiteral("wwDBNav1Delete"), QStringLiteral("Löschen"));
-    BtnCancel = core::knopf(QStringLiteral("wwDBNav1Cancel"), QStringLiteral("Cancel"));
+    katalogKnoepfe(tb, BtnEnde, BtnHoeher, BtnTiefer, BtnNeu, BtnAendern, BtnSpeichern, BtnLoeschen, BtnCancel);
     BtnNavi = core::knopf(QStringLiteral("BtnNavi"), QStringLiteral("Navi"));
-    for (QPushButton* b : {BtnEnde, BtnHoeher, BtnTiefer, BtnNeu, BtnAendern, BtnSpeichern, BtnLoeschen, BtnCancel, BtnNavi}) tb->addWidget(b);
+    tb->addWidget(BtnNavi);
     tb->addStretch();
     haupt->addLayout(tb);
 
@@ -80,13 +70,7 @@ void TFrm_SPP_Objekte_Stamm::buildUi() {
     PLinks = new QWidget;
     PLinks->setObjectName(QStringLiteral("PLinks"));
     auto* links = new QVBoxLayout(PLinks);
-    auto* such = new QHBoxLayout;
-    EdSuche = core::edit(QStringLiteral("EdSuche"));
-    such->addWidget(core::label(QStringLiteral("Suche:")));
-    such->addWidget(EdSuche);
-    links->addLayout(such);
-    LblTitel = core::label(QString(), QStringLiteral("LblTitel"));
-    links->addWidget(LblTitel);
+    katalogSuche(links, EdSuche, LblTitel);
     DBCtrlGrid1 = new QTableView;
     DBCtrlGrid1->setObjectName(QStringLiteral("DBCtrlGrid1"));
     liste_ = new core::GridModel(dm_.db(), this);
@@ -171,17 +155,8 @@ void TFrm_SPP_Objekte_Stamm::buildUi() {
                             {QStringLiteral("Datum"), QStringLiteral("Datum"), 9, core::GridFormat::Date},
                             {QStringLiteral("Titel"), QStringLiteral("Titel"), 50},
                             {QStringLiteral("DateiName"), QStringLiteral("Datei-Name"), 25}});
-    core::setupGridView(DBG091, dokumente_, {false, [this](int row) {
-                                                 if (dm_.paths.sDokDir.isEmpty())
-                                                     dm_.paths.sDokDir = dm_.paths.sTableDir + QStringLiteral("\\Dokumente");
-                                                 const QString pfad =
-                                                     dm_.paths.sDokDir + QLatin1Char('\\') + dokumente_->row(row).str(QStringLiteral("DateiName"));
-                                                 const QString nativ = platform::mapPath(pfad);
-                                                 if (!nativ.isEmpty() && QFileInfo::exists(nativ)) platform::openWithAssociatedProgram(nativ);
-                                                 else
-                                                     MessageService::warning(QStringLiteral("Meldung:\r\n\r\nDie Datei:\r\n") + pfad +
-                                                                             QStringLiteral("\r\nwurde nicht gefunden!"));
-                                             }});
+    core::setupGridView(DBG091, dokumente_,
+                        {false, [this](int row) { katalogDokumentOeffnen(dm_, dokumente_->row(row).str(QStringLiteral("DateiName"))); }});
     LblKeineDok = core::label(kKeineDokumente030, QStringLiteral("LblKeineDok"));
     vD->addWidget(BtnDokVw, 0, Qt::AlignLeft);
     vD->addWidget(DBG091, 1);
@@ -583,29 +558,12 @@ void TFrm_SPP_Objekte_Stamm::loeschen() {
 }
 
 void TFrm_SPP_Objekte_Stamm::karteikarte() {
-    if (core::Funktions_Zugriff(dm_, QStringLiteral("Karteikarte"), false)) {
-        dm_.paths.VuString2 = QStringLiteral("Objektklasse: ") + satz_.str(QStringLiteral("ObjektKlasse"));
-        dm_.paths.VuString3 = satz_.str(QStringLiteral("ObjektBezeichnung"));
-        dm_.paths.VuString4.clear();
-        dm_.paths.VuString6.clear();
-        dm_.paths.VuString9.clear();
-        core::WindowRegistry::open(this, dm_,
-                                   core::WindowCall{QStringLiteral("TFrmVAKO_Kartei"), QStringLiteral("Karteikarte"),
-                                                    {"u_lfdnr001", "u_lfdnr005", "u_lfdnr010", "u_lfdnr010A", "u_lfdnr030", "u_lfdnr061",
-                                                     "u_btnwkz", "u_vorlage", "u_gesamt"},
-                                                    {0, 0, 0, 0, akt_objLfdNr, 0, QStringLiteral("11111111110"), QString(), QStringLiteral("0")}});
+    if (katalogKarteikarte(this, dm_, akt_objLfdNr, QStringLiteral("Objektklasse: ") + satz_.str(QStringLiteral("ObjektKlasse")),
+                           satz_.str(QStringLiteral("ObjektBezeichnung"))))
         PageControl1->setCurrentIndex(Beschreibung);
-    }
 }
 
-void TFrm_SPP_Objekte_Stamm::dokumentenVerwaltung(bool mitKunde) {
-    core::WindowRegistry::open(this, dm_,
-                               core::WindowCall{QStringLiteral("TFrmA_DokuVW"), QStringLiteral("Dokumenten-Verwaltung"),
-                                                {"u_ueb", "u_001", "u_005", "u_010A", "u_010", "u_030", "u_030A", "u_040", "u_041", "ueb_artnr",
-                                                 "ueb_dokart", "ueb_titel", "Berecht"},
-                                                {true, mitKunde ? dm_.GlLfdNr001 : 0, 0, 0, 0, akt_objLfdNr, 0, 0, 0, QString(), QString(),
-                                                 QString(), 1}});
-}
+void TFrm_SPP_Objekte_Stamm::dokumentenVerwaltung(bool mitKunde) { katalogDokumentenVw(this, dm_, akt_objLfdNr, mitKunde); }
 
 void TFrm_SPP_Objekte_Stamm::navi() {
     if (dxDBTreeView1->isVisible()) {
