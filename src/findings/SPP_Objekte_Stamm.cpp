@@ -6,6 +6,12 @@
 #include "core/a_ZFkt_SPP.h"
 #include "db/Conditions.h"
 #include "findings/Objekt_Befund_Stamm_Edit.h"
+#include "findings/SPP_Befunde.h"
+#include "platform/PathMapping.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace findings {
 
@@ -18,6 +24,12 @@ const QString kKlasseFrage =
 const QString kKeineObjektklasse = QStringLiteral("Es ist keine OBJEKTKLASSE eingegeben!");
 const QString kSatzNichtGelesen = QStringLiteral("FEHLER\r\n\r\nDer angeforderte Datensatz konnte nicht gelesen werden");
 const QString kKeineDokumente030 = QStringLiteral("Keine Dokuemnte zum Stammsatz vorhanden");
+const QString kBildErsetzenFrage =
+    QStringLiteral("Verarbeitungs-Hinweis:\r\n\r\nEs ist bereits ein Bild zum Objekt gespeichert!\r\nSoll dieses Bild ersetzt werden?");
+const QString kBildEntfernenFrage =
+    QStringLiteral("ACHTUNG:\r\n\r\nSie sind dabei das Bild zum Objekt zu LÖSCHEN!\r\nSoll dieses Bild ENDGÜLTIG GELÖSCHT werden?");
+const QString kBildNichtGeloescht = QStringLiteral(
+    "FEHLER:\r\n\r\nDas angegebene Bild konnte nicht gelöscht werden!\r\nDer Der Bildeintrag beim Objekt bleibt stehen.");
 
 namespace {
 const QString kTabelle = QStringLiteral("VAKO030");
@@ -173,6 +185,21 @@ core::WriteResult SPPObjekteStamm::loeschen(int lfdNr) {
         t.commit();
         return core::WriteResult::saved(n);
     });
+}
+
+QString SPPObjekteStamm::bildName(int lfdNr) { return QStringLiteral("OS030_%1.jpg").arg(lfdNr); }
+
+core::WriteResult SPPObjekteStamm::bildEintragen(int lfdNr, const QString& name) {
+    core::Record rec{{"LfdNr", lfdNr}, {"BildNr", name.isEmpty() ? QVariant() : QVariant(name)}};
+    return core::postRow(dm_, kTabelle, rec, core::PostMode::Edit);
+}
+
+core::WriteResult SPPObjekteStamm::bildDateiLoeschen(const QString& name) const {
+    const QString datei = QDir(platform::mapPath(dm_.paths.sTableDirPic)).filePath(name);
+    if (name.trimmed().isEmpty() || !QFileInfo::exists(datei)) return core::WriteResult::refused(kBildFehlt);
+    if (!QFile::remove(datei)) return core::WriteResult::failed(kBildNichtGeloescht);
+    if (!dm_.paths.sTableDirPic_Lok.trimmed().isEmpty()) QFile::remove(QDir(platform::mapPath(dm_.paths.sTableDirPic_Lok)).filePath(name));
+    return core::WriteResult::saved();
 }
 
 } // namespace findings

@@ -26,6 +26,9 @@ extern const QString kKlasseFrage;              // no class chosen: a new class?
 extern const QString kKeineObjektklasse;        // "Es ist keine OBJEKTKLASSE eingegeben!"
 extern const QString kSatzNichtGelesen;
 extern const QString kKeineDokumente030;
+extern const QString kBildErsetzenFrage;
+extern const QString kBildEntfernenFrage;
+extern const QString kBildNichtGeloescht;
 
 // The question before a catalogue row goes, naming what goes with it.
 QString loeschFrage030(const QString& treeTitle, int lfdNr, int unterSaetze, int vorlagen);
@@ -86,6 +89,14 @@ public:
     KatalogLoeschung loeschung(int lfdNr) const;
     // The row and everything below it, in one transaction; key of the result: the rows deleted.
     core::WriteResult loeschen(int lfdNr);
+
+    // The picture file of a row in the picture store: "OS030_" + LfdNr + ".jpg".
+    static QString bildName(int lfdNr);
+    // Writes BildNr of the row; empty clears it.
+    core::WriteResult bildEintragen(int lfdNr, const QString& name);
+    // Deletes the picture from the picture store, then its local copy (a missing copy is no error).
+    // Refused with kBildFehlt when it is not in the store.
+    core::WriteResult bildDateiLoeschen(const QString& name) const;
 
 private:
     void suchBedingung(db::Conditions& w, const QString& such) const;

@@ -9,16 +9,22 @@
 #include "core/a_VAKO_Listen.h"
 #include "findings/KatalogSeiten_form.h"
 #include "findings/Objekt_Befund_Stamm_Edit.h"
+#include "findings/SPP_Befunde.h"
+#include "platform/PathMapping.h"
+#include "playgrounds/A_Picture_Import.h"
 #include "platform/MessageService.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -115,9 +121,22 @@ void TFrm_SPP_Objekte_Stamm::buildUi() {
     core::addFeld(gB, 1, 0, QStringLiteral("Objektklasse"), OBJEKTKLASSE, 3);
     core::addFeld(gB, 2, 0, QStringLiteral("Bezeichnung"), EdBezeichnung, 3);
     core::addFeld(gB, 3, 0, QStringLiteral("Langtext"), MLangtext, 3);
-    core::addFeld(gB, 4, 0, QStringLiteral("Bild"), EdBildNr, 3);
-    core::addFeld(gB, 5, 0, QStringLiteral("Gruppe"), DBGruppe);
-    core::addFeld(gB, 5, 2, QStringLiteral("LfdNr"), DBLfdNr);
+    ImgBild = new QLabel;
+    ImgBild->setObjectName(QStringLiteral("ImgBild"));
+    ImgBild->setFixedSize(240, 180);
+    ImgBild->setFrameShape(QFrame::Box);
+    ImgBild->setAlignment(Qt::AlignCenter);
+    BtnKamera = core::knopf(QStringLiteral("BtnKamera"), QStringLiteral("Kamera"), QStringLiteral("Bild für Objekt importieren"));
+    BtnDatei = core::knopf(QStringLiteral("BtnDatei"), QStringLiteral("Datei"), QStringLiteral("Bild für Objekt importieren"));
+    BtnBildWeg = core::knopf(QStringLiteral("BtnBildWeg"), QStringLiteral("Entfernen"), QStringLiteral("Bild von Objekt trennen"));
+    auto* bildKnoepfe = new QHBoxLayout;
+    for (QPushButton* b : {BtnKamera, BtnDatei, BtnBildWeg}) bildKnoepfe->addWidget(b);
+    bildKnoepfe->addStretch();
+    core::addFeld(gB, 4, 0, QStringLiteral("Objekt-Bild"), ImgBild);
+    core::addFeld(gB, 5, 0, QStringLiteral("Bild"), EdBildNr, 3);
+    gB->addLayout(bildKnoepfe, 6, 1, 1, 3);
+    core::addFeld(gB, 7, 0, QStringLiteral("Gruppe"), DBGruppe);
+    core::addFeld(gB, 7, 2, QStringLiteral("LfdNr"), DBLfdNr);
     gB->setRowStretch(3, 1);
     PageControl1->addTab(sB, QStringLiteral("Beschreibung"));
     // Befund/e
@@ -201,6 +220,9 @@ void TFrm_SPP_Objekte_Stamm::buildUi() {
     connect(BtnCancel, &QPushButton::clicked, this, [this] { abbrechen(); });
     connect(BtnLoeschen, &QPushButton::clicked, this, [this] { loeschen(); });
     connect(BtnNavi, &QPushButton::clicked, this, [this] { navi(); });
+    connect(BtnKamera, &QPushButton::clicked, this, [this] { bildNeu(true); });
+    connect(BtnDatei, &QPushButton::clicked, this, [this] { bildNeu(false); });
+    connect(BtnBildWeg, &QPushButton::clicked, this, [this] { bildWeg(); });
     connect(EdSuche, &QLineEdit::textChanged, this, [this] {
         if (b_first || b_hochtief || !EdSuche->hasFocus()) return;
         BtnCancel->setEnabled(true);
@@ -250,8 +272,8 @@ void TFrm_SPP_Objekte_Stamm::aktivieren() {
     LblKopf->setText(QStringLiteral("Objekt-Stammsatz"));
     EdSuche->clear();
     PageControl1->setCurrentIndex(Beschreibung);
-    b_first = false;
     abfrage(0);
+    b_first = false;
     setzStatus(QLatin1Char('I'));
 }
 
@@ -329,6 +351,7 @@ void TFrm_SPP_Objekte_Stamm::zeigeSatz() {
     EdBezeichnung->setText(satz_.str(QStringLiteral("ObjektBezeichnung")));
     MLangtext->setPlainText(satz_.str(QStringLiteral("Langtext1")));
     EdBildNr->setText(satz_.str(QStringLiteral("BildNr")));
+    zeigeBild();
     DBGruppe->setText(satz_.str(kFeldGruppe));
     DBLfdNr->setText(satz_.str(kFeldLfdNr));
     LblBefBezeichnung->setText(satz_.str(QStringLiteral("ObjektBezeichnung")));
@@ -382,6 +405,7 @@ void TFrm_SPP_Objekte_Stamm::setzStatus(QChar status) {
     BtnHoeher->setEnabled(info && akt_ebene > 0);
     BtnTiefer->setEnabled(info && akt_ebene == 0 && akt_objLfdNr > 0);
     BtnNavi->setEnabled(info);
+    for (QPushButton* b : {BtnKamera, BtnDatei, BtnBildWeg}) b->setEnabled(!info);
     // the row being written stays the one shown: no moving away meanwhile
     DBCtrlGrid1->setEnabled(info);
     EdSuche->setEnabled(info);
@@ -564,6 +588,82 @@ void TFrm_SPP_Objekte_Stamm::karteikarte() {
 }
 
 void TFrm_SPP_Objekte_Stamm::dokumentenVerwaltung(bool mitKunde) { katalogDokumentenVw(this, dm_, akt_objLfdNr, mitKunde); }
+
+void TFrm_SPP_Objekte_Stamm::zeigeBild() {
+    const QString name = EdBildNr->text().trimmed();
+    if (name.isEmpty()) {
+        ImgBild->clear();
+        h_bildname.clear();
+        return;
+    }
+    const QString pfad = dm_.paths.sTableDirPic + QLatin1Char('\\') + name;
+    if (pfad == h_bildname) return;
+    h_bildname = pfad;
+    const QPixmap bild(platform::mapPath(pfad));
+    if (bild.isNull()) {
+        ImgBild->clear();
+        // opening the window stays quiet about a missing picture
+        if (!b_first) MessageService::error(playgrounds::lesefehlerText(dm_.paths.sTableDirPic, name));
+        return;
+    }
+    ImgBild->setPixmap(bild.scaled(ImgBild->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void TFrm_SPP_Objekte_Stamm::bildNeu(bool kamera) {
+    if (v_status == QLatin1Char('N')) {
+        // the picture's name needs the row's number
+        speichern();
+        if (v_status != QLatin1Char('I') || akt_objLfdNr <= 0) return;
+        setzStatus(QLatin1Char('A'));
+    }
+    if (akt_objLfdNr <= 0) return;
+    QDir().mkpath(platform::mapPath(dm_.paths.sTableDirPic));
+    if (!dm_.paths.sTableDirPic_Lok.trimmed().isEmpty()) QDir().mkpath(platform::mapPath(dm_.paths.sTableDirPic_Lok));
+    const QString ziel = SPPObjekteStamm::bildName(akt_objLfdNr);
+    if (QFileInfo::exists(QDir(platform::mapPath(dm_.paths.sTableDirPic)).filePath(ziel)) && !MessageService::confirm(kBildErsetzenFrage))
+        return;
+    playgrounds::BildImportAufruf a;
+    a.u_impart = kamera ? QLatin1Char('K') : QLatin1Char('D');
+    a.u_vart = QLatin1Char('K');
+    a.u_quellpfad = dm_.paths.sTableDirPicImp;
+    a.u_zielpfad = dm_.paths.sTableDirPic;
+    a.u_ZielPFad2 = dm_.paths.sTableDirPic_Lok;
+    a.u_TTitel = EdBezeichnung->text();
+    a.u_zielname = ziel;
+    a.u_quelltab = QStringLiteral("VAKO030");
+    a.u_quellNr = a.u_lfdnr010 = QString::number(akt_objLfdNr);
+    a.u_delete = true;
+    const QString neu = core::WindowRegistry::open(this, dm_, playgrounds::bildImportCall(a)).field(QStringLiteral("name_bild_neu")).toString();
+    if (neu.isEmpty()) return;
+    const core::WriteResult r = stamm_.bildEintragen(akt_objLfdNr, neu);
+    if (!r.ok()) {
+        MessageService::error(r.message);
+        return;
+    }
+    b_modified = true;
+    h_bildname.clear();   // a replaced file under the same name is shown anew
+    EdBildNr->setText(neu);
+    zeigeBild();
+}
+
+void TFrm_SPP_Objekte_Stamm::bildWeg() {
+    const QString name = EdBildNr->text().trimmed();
+    if (name.isEmpty() || akt_objLfdNr <= 0) return;
+    if (!QFileInfo::exists(QDir(platform::mapPath(dm_.paths.sTableDirPic)).filePath(name))) {
+        MessageService::error(kBildFehlt);
+        return;
+    }
+    if (!MessageService::confirm(kBildEntfernenFrage)) return;
+    core::WriteResult r = stamm_.bildDateiLoeschen(name);
+    // the file is gone: the row forgets it at once rather than point at nothing until a save
+    if (r.ok()) r = stamm_.bildEintragen(akt_objLfdNr, QString());
+    if (!r.ok()) {
+        MessageService::error(r.message);
+        return;
+    }
+    EdBildNr->clear();
+    zeigeBild();
+}
 
 void TFrm_SPP_Objekte_Stamm::navi() {
     if (dxDBTreeView1->isVisible()) {

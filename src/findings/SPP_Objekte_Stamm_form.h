@@ -51,6 +51,9 @@ private:
     void loeschen();
     void karteikarte();
     void dokumentenVerwaltung(bool mitKunde);
+    void zeigeBild();
+    void bildNeu(bool kamera);
+    void bildWeg();
     void navi();
     void knotenGewaehlt(QTreeWidgetItem* item);
     int zeileVon(int lfdNr);
@@ -66,6 +69,7 @@ private:
     bool b_modified = false, b_ok_neu = false, b_first = false, b_hochtief = false, aktiviert_ = false;
     KatalogEingabe kopie_;   // the copy buffer
     bool b_kopie = false;
+    QString h_bildname;   // the picture shown last
 
     QPushButton *BtnEnde = nullptr, *BtnHoeher = nullptr, *BtnTiefer = nullptr, *BtnNeu = nullptr, *BtnAendern = nullptr,
                 *BtnSpeichern = nullptr, *BtnLoeschen = nullptr, *BtnCancel = nullptr, *BtnNavi = nullptr;
@@ -80,6 +84,8 @@ private:
     QLineEdit *EdSuchname = nullptr, *EdBezeichnung = nullptr, *DBGruppe = nullptr, *DBLfdNr = nullptr, *EdBildNr = nullptr;
     QComboBox* OBJEKTKLASSE = nullptr;
     QPlainTextEdit* MLangtext = nullptr;
+    QLabel* ImgBild = nullptr;
+    QPushButton *BtnKamera = nullptr, *BtnDatei = nullptr, *BtnBildWeg = nullptr;
     // Befund/e
     QLabel *LblBefBezeichnung = nullptr, *LblBefKlasse = nullptr;
     QTableView* DBG_Befunde = nullptr;

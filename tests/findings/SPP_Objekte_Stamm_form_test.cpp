@@ -10,11 +10,15 @@
 #include "support/VakoDb.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -32,13 +36,21 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         dm().GlServiceLogin = true;
+        dm().paths.sTableDirPic = bilder_.path();
         zeile(5, 5, 1, 0, "Schaukel");
         zeile(6, 5, 2, 0, "Nestschaukel");
         zeile(8, 5, 3, 1, "Kette verschlissen");
         zeile(20, 20, 1, 0, "Rutsche");
         core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
             calls_ << c;
-            return core::WindowResult{};
+            core::WindowResult r;
+            if (c.className == "TFrm_A_Picture_Import") {
+                // the import dialog puts the picture into the store under the name it was given
+                const QString name = c.args.value(6).toString();
+                QImage(8, 8, QImage::Format_RGB32).save(QDir(bilder_.path()).filePath(name), "JPG");
+                r.fields.insert("name_bild_neu", name);
+            }
+            return r;
         });
     }
     void TearDown() override {
@@ -57,6 +69,7 @@ protected:
         v->setCurrentIndex(v->model()->index(zeile, 0));
     }
     int anzahl() { return conn().scalar("SELECT COUNT(*) FROM VAKO030").toInt(); }
+    QTemporaryDir bilder_;
     QList<core::WindowCall> calls_;
     platform::ScriptedMessages msgs_;
 };
@@ -174,6 +187,26 @@ TEST_F(ObjekteStammFenster, PagesTreeAndRecordCardFollowTheShownRow) {
     EXPECT_FALSE(baum->isVisible());
     EXPECT_EQ(kind<QLabel>(f, "LblTitel")->text(), "[1] Schaukel");
     EXPECT_EQ(kind<QLineEdit>(f, "DBLfdNr")->text(), "6");
+}
+
+TEST_F(ObjekteStammFenster, PictureOfANewRowSavesTheRowFirstAndGoesWithItsFile) {
+    TFrm_SPP_Objekte_Stamm f(dm());
+    f.show();
+    knopf(f, "wwDBNav1Insert")->click();
+    bearbeite(kind<QLineEdit>(f, "EdSuchname"), "Wippe");
+    kind<QComboBox>(f, "OBJEKTKLASSE")->setEditText("Wippe");
+    knopf(f, "BtnDatei")->click();
+    EXPECT_EQ(status(f), "ÄNDERN") << "saved, then changed";
+    ASSERT_FALSE(calls_.isEmpty());
+    EXPECT_EQ(calls_.last().className, "TFrm_A_Picture_Import");
+    EXPECT_EQ(conn().scalar("SELECT BildNr FROM VAKO030 WHERE LfdNr=21").toString(), "OS030_21.jpg");
+    EXPECT_EQ(kind<QLineEdit>(f, "EdBildNr")->text(), "OS030_21.jpg");
+    EXPECT_FALSE(kind<QLabel>(f, "ImgBild")->pixmap().isNull());
+
+    knopf(f, "BtnBildWeg")->click();   // Yes
+    EXPECT_TRUE(msgs_.contains("Sie sind dabei das Bild zum Objekt zu LÖSCHEN!"));
+    EXPECT_FALSE(QFile::exists(QDir(bilder_.path()).filePath("OS030_21.jpg")));
+    EXPECT_TRUE(conn().scalar("SELECT BildNr FROM VAKO030 WHERE LfdNr=21").toString().isEmpty()) << "no row points at a deleted file";
 }
 
 } // namespace

@@ -6,6 +6,11 @@
 #include "contacts/EinfuegenScheitert.h"
 #include "support/VakoDb.h"
 
+#include "findings/SPP_Befunde.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace findings;
@@ -210,6 +215,24 @@ TEST_F(Katalog030, DeletionThatFailsLeavesEveryRow) {
     }
     EXPECT_FALSE(stamm_.loeschen(5).ok());
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO030").toInt(), 7);
+}
+
+TEST_F(Katalog030, PictureFileGoesFromStoreAndLocalCopy) {
+    QTemporaryDir lager, lokal;
+    dm().paths.sTableDirPic = lager.path();
+    dm().paths.sTableDirPic_Lok = lokal.path();
+    const QString name = SPPObjekteStamm::bildName(5);
+    EXPECT_EQ(name, "OS030_5.jpg");
+    EXPECT_EQ(stamm_.bildDateiLoeschen(name).message, kBildFehlt) << "nothing in the store yet";
+    for (const QTemporaryDir* d : {&lager, &lokal}) {
+        QFile datei(QDir(d->path()).filePath(name));
+        ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(stamm_.bildEintragen(5, name).ok());
+    EXPECT_EQ(satz(5).str("BildNr"), name);
+    EXPECT_TRUE(stamm_.bildDateiLoeschen(name).ok());
+    EXPECT_FALSE(QFile::exists(QDir(lager.path()).filePath(name)));
+    EXPECT_FALSE(QFile::exists(QDir(lokal.path()).filePath(name)));
 }
 
 } // namespace
