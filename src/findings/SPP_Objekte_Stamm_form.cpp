@@ -14,7 +14,7 @@
 #include "playgrounds/A_Picture_Import.h"
 #include "platform/MessageService.h"
 
-#include <QCloseEvent>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -27,6 +27,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
@@ -54,6 +55,10 @@ TFrm_SPP_Objekte_Stamm::TFrm_SPP_Objekte_Stamm(core::TDataModule01& dm, QWidget*
     setWindowTitle(QStringLiteral("Objekt-Stamm-Daten"));
     buildUi();
     core::TA_UnivScreen::Scale(this, 768);
+    if (const QScreen* sc = QApplication::primaryScreen()) {
+        const QRect r = sc->availableGeometry();
+        setGeometry(r.left() + 5, r.top(), width(), std::max(500, r.height() - dm_.GLTBHeight));
+    }
 }
 
 void TFrm_SPP_Objekte_Stamm::registerWindow() {
@@ -728,12 +733,9 @@ void TFrm_SPP_Objekte_Stamm::knotenGewaehlt(QTreeWidgetItem* item) {
     setzStatus(QLatin1Char('I'));
 }
 
-void TFrm_SPP_Objekte_Stamm::closeEvent(QCloseEvent* e) {
-    if (b_modified && !MessageService::confirm(kVerwerfenFrage)) {
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
+void TFrm_SPP_Objekte_Stamm::reject() {
+    if (b_modified && !MessageService::confirm(kVerwerfenFrage)) return;
+    QDialog::reject();
 }
 
 } // namespace findings

@@ -30,7 +30,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    // the close box, "Ende" and Escape all end here
+    void reject() override;
 
 private:
     void buildUi();

@@ -137,6 +137,11 @@ TEST_F(ObjekteStammFenster, RefusedOrFailedSaveKeepsTheInput) {
     EXPECT_EQ(status(f), "NEU");
     EXPECT_EQ(kind<QLineEdit>(f, "EdSuchname")->text(), "Karussell");
     EXPECT_EQ(anzahl(), 4);
+
+    msgs_.answerNext(MsgAnswer::No);   // keep the input
+    knopf(f, "BtnEnde")->click();
+    EXPECT_TRUE(msgs_.contains("Sollen diese VERWORFEN werden!"));
+    EXPECT_TRUE(f.isVisible());
 }
 
 TEST_F(ObjekteStammFenster, DeletingAHeadRowNamesWhatGoesAlong) {
