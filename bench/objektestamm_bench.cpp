@@ -1,7 +1,7 @@
 // The object catalogue (VAKO030) window's reads: the top-level list, a search over names and long texts,
 // the sub-rows of a head row, its finding templates, the whole tree and the walk a deletion makes, each
 // beside the bare engine running the same statements. The catalogue (300 head rows with 8 sub-rows each
-// and 20 finding templates per head row, 8,400 rows) is added to the generated database on the first run.
+// and 20 finding templates per head row, 8,700 rows) is added to the generated database on the first run.
 #include "Bare.h"
 #include "BenchDb.h"
 

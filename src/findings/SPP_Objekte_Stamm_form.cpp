@@ -556,6 +556,7 @@ void TFrm_SPP_Objekte_Stamm::abbrechen() {
     b_modified = b_ok_neu = b_kopie = false;
     kopie_ = {};
     v_status = QLatin1Char('I');
+    if (akt_objLfdNr > 0) akt_gruppe = satz_.toInt(kFeldGruppe);   // "Neu" may have moved it
     if (!EdSuche->text().isEmpty()) {
         b_hochtief = true;
         EdSuche->clear();
