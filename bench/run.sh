@@ -32,6 +32,7 @@ programs=(
   quorvik_bench_aufgabenliste
   quorvik_bench_status
   quorvik_bench_objmon
+  quorvik_bench_objektestamm
 )
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVIK_BENCH=ON -DQUORVIK_TESTS=OFF >/dev/null
 ninja -C "$build" quorvik_bench_generate "${programs[@]}"

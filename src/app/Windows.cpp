@@ -22,6 +22,7 @@
 #include "findings/Befund_Auswahl_form.h"
 #include "findings/OKlasse_Auswahl_form.h"
 #include "findings/Objekt_Befund_Stamm_form.h"
+#include "findings/SPP_Objekte_Stamm_form.h"
 #include "findings/Sea_PrfObj_form.h"
 #include "findings/SPP_Befund_Erl_form.h"
 #include "findings/Check_Status_form.h"
@@ -71,6 +72,7 @@ void registerAllWindows() {
     findings::TFrmOKlasse_Auswahl::registerWindow();
     findings::TFrmSea_PrfObj::registerWindow();
     findings::TFrm_Objekt_Befund_Stamm::registerWindow();
+    findings::TFrm_SPP_Objekte_Stamm::registerWindow();
     findings::TFrm_SPP_Befund_Erl::registerWindow();
     findings::TFrm_Check_Status::registerWindow();
     findings::TFrm_SPP_FehlerMeldung::registerWindow();

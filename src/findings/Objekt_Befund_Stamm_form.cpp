@@ -7,6 +7,7 @@
 #include "core/Grid_form.h"
 #include "core/UnivScreen.h"
 #include "core/WindowRegistry.h"
+#include "findings/KatalogSeiten_form.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
@@ -132,15 +133,7 @@ void TFrm_Objekt_Befund_Stamm::buildUi() {
     auto* haupt = new QVBoxLayout(this);
     PToolbar = new QWidget;
     auto* tb = new QHBoxLayout(PToolbar);
-    BtnEnde = core::knopf(QStringLiteral("BtnEnde"), QStringLiteral("Ende"), QStringLiteral("Verarbeitung verlassen, zurück ins Menu"));
-    BtnHoeher = core::knopf(QStringLiteral("wwDBNav1Hoeher"), QStringLiteral("höher"), QStringLiteral("zurück zur höheren  Ebene gehen"));
-    BtnTiefer = core::knopf(QStringLiteral("wwDBNav1Tiefer"), QStringLiteral("tiefer"), QStringLiteral("In die nächste Ebene gehen"));
-    BtnNeu = core::knopf(QStringLiteral("wwDBNav1Insert"), QStringLiteral("Neu"));
-    BtnAendern = core::knopf(QStringLiteral("wwDBNav1Edit"), QStringLiteral("Ändern"));
-    BtnSpeichern = core::knopf(QStringLiteral("wwDBNav1Post"), QStringLiteral("SPEICHERN"));
-    BtnLoeschen = core::knopf(QStringLiteral("wwDBNav1Delete"), QStringLiteral("Löschen"));
-    BtnCancel = core::knopf(QStringLiteral("wwDBNav1Cancel"), QStringLiteral("Cancel"));
-    for (QPushButton* b : {BtnEnde, BtnHoeher, BtnTiefer, BtnNeu, BtnAendern, BtnSpeichern, BtnLoeschen, BtnCancel}) tb->addWidget(b);
+    katalogKnoepfe(tb, BtnEnde, BtnHoeher, BtnTiefer, BtnNeu, BtnAendern, BtnSpeichern, BtnLoeschen, BtnCancel);
     tb->addStretch();
     haupt->addWidget(PToolbar);
 
@@ -149,13 +142,7 @@ void TFrm_Objekt_Befund_Stamm::buildUi() {
     mitte->setContentsMargins(0, 0, 0, 0);
     PLinks = new QWidget;
     auto* links = new QVBoxLayout(PLinks);
-    auto* such = new QHBoxLayout;
-    EdSuche = core::edit(QStringLiteral("EdSuche"));
-    such->addWidget(core::label(QStringLiteral("Suche:")));
-    such->addWidget(EdSuche);
-    links->addLayout(such);
-    LblTitel = core::label(QString(), QStringLiteral("LblTitel"));
-    links->addWidget(LblTitel);
+    katalogSuche(links, EdSuche, LblTitel);
     DBCtrlGrid1 = new QListWidget;
     DBCtrlGrid1->setObjectName(QStringLiteral("DBCtrlGrid1"));
     DBCtrlGrid2 = new QListWidget;
@@ -366,12 +353,7 @@ void TFrm_Objekt_Befund_Stamm::buildUi() {
         zeigeDokumente();
     });
     connect(DBG091, &QTableWidget::cellDoubleClicked, this, [this](int row) {
-        if (row < 0 || row >= dokumente_.size()) return;
-        if (dm_.paths.sDokDir.isEmpty()) dm_.paths.sDokDir = dm_.paths.sTableDir + QStringLiteral("\\Dokumente");
-        const QString pfad = dm_.paths.sDokDir + QLatin1Char('\\') + dokumente_.at(row).str(QStringLiteral("DateiName"));
-        const QString nativ = platform::mapPath(pfad);
-        if (!nativ.isEmpty() && QFileInfo::exists(nativ)) platform::openWithAssociatedProgram(nativ);
-        else MessageService::warning(QStringLiteral("Meldung:\r\n\r\nDie Datei:\r\n") + pfad + QStringLiteral("\r\nwurde nicht gefunden!"));
+        if (row >= 0 && row < dokumente_.size()) katalogDokumentOeffnen(dm_, dokumente_.at(row).str(QStringLiteral("DateiName")));
     });
     connect(BtnExport, &QPushButton::clicked, this, [this] { exportieren(); });
     connect(ImgBefundImport, &QPushButton::clicked, this, [this] { importOeffnen(); });
@@ -851,29 +833,11 @@ void TFrm_Objekt_Befund_Stamm::loeschen() {
 }
 
 void TFrm_Objekt_Befund_Stamm::karteikarte() {
-    if (core::Funktions_Zugriff(dm_, QStringLiteral("Karteikarte"), false)) {
-        dm_.paths.VuString2 = QStringLiteral("Objektklasse: ") + EdKlasse->text();
-        dm_.paths.VuString3 = LblArt->text();
-        dm_.paths.VuString4.clear();
-        dm_.paths.VuString6.clear();
-        dm_.paths.VuString9.clear();
-        core::WindowRegistry::open(this, dm_,
-                                   core::WindowCall{QStringLiteral("TFrmVAKO_Kartei"), QStringLiteral("Karteikarte"),
-                                                    {"u_lfdnr001", "u_lfdnr005", "u_lfdnr010", "u_lfdnr010A", "u_lfdnr030", "u_lfdnr061",
-                                                     "u_btnwkz", "u_vorlage", "u_gesamt"},
-                                                    {0, 0, 0, 0, akt_objLfdNr, 0, QStringLiteral("11111111110"), QString(), QStringLiteral("0")}});
+    if (katalogKarteikarte(this, dm_, akt_objLfdNr, QStringLiteral("Objektklasse: ") + EdKlasse->text(), LblArt->text()))
         PageControl1->setCurrentIndex(Beschreibung);
-    }
 }
 
-void TFrm_Objekt_Befund_Stamm::dokumentenVerwaltung(bool mitKunde) {
-    core::WindowRegistry::open(this, dm_,
-                               core::WindowCall{QStringLiteral("TFrmA_DokuVW"), QStringLiteral("Dokumenten-Verwaltung"),
-                                                {"u_ueb", "u_001", "u_005", "u_010A", "u_010", "u_030", "u_030A", "u_040", "u_041", "ueb_artnr",
-                                                 "ueb_dokart", "ueb_titel", "Berecht"},
-                                                {true, mitKunde ? dm_.GlLfdNr001 : 0, 0, 0, 0, akt_objLfdNr, 0, 0, 0, QString(), QString(),
-                                                 QString(), 1}});
-}
+void TFrm_Objekt_Befund_Stamm::dokumentenVerwaltung(bool mitKunde) { katalogDokumentenVw(this, dm_, akt_objLfdNr, mitKunde); }
 
 void TFrm_Objekt_Befund_Stamm::objektOeffnen(int row) {
     const db::Row& r = verwendung_->row(row);
