@@ -2,20 +2,17 @@
 
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
-#include "core/Funktions_Zugriff.h"
 #include "core/Grid.h"
 #include "core/Grid_form.h"
 #include "core/UnivScreen.h"
 #include "core/WindowRegistry.h"
+#include "findings/KatalogSeiten_form.h"
 #include "findings/Objekt_Befund_Stamm.h"
 #include "platform/MessageService.h"
-#include "platform/PathMapping.h"
-#include "platform/Process.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -88,27 +85,13 @@ void TFrm_Material_Stamm::registerWindow() {
 void TFrm_Material_Stamm::buildUi() {
     auto* haupt = new QVBoxLayout(this);
     auto* tb = new QHBoxLayout;
-    BtnEnde = core::knopf(QStringLiteral("BtnEnde"), QStringLiteral("Ende"), QStringLiteral("Verarbeitung verlassen, zurück ins Menu"));
-    BtnHoeher = core::knopf(QStringLiteral("wwDBNav1Hoeher"), QStringLiteral("höher"), QStringLiteral("zurück zur höheren  Ebene gehen"));
-    BtnTiefer = core::knopf(QStringLiteral("wwDBNav1Tiefer"), QStringLiteral("tiefer"), QStringLiteral("In die nächste Ebene gehen"));
-    BtnNeu = core::knopf(QStringLiteral("wwDBNav1Insert"), QStringLiteral("Neu"));
-    BtnAendern = core::knopf(QStringLiteral("wwDBNav1Edit"), QStringLiteral("Ändern"));
-    BtnSpeichern = core::knopf(QStringLiteral("wwDBNav1Post"), QStringLiteral("SPEICHERN"));
-    BtnLoeschen = core::knopf(QStringLiteral("wwDBNav1Delete"), QStringLiteral("Löschen"));
-    BtnCancel = core::knopf(QStringLiteral("wwDBNav1Cancel"), QStringLiteral("Cancel"));
-    for (QPushButton* b : {BtnEnde, BtnHoeher, BtnTiefer, BtnNeu, BtnAendern, BtnSpeichern, BtnLoeschen, BtnCancel}) tb->addWidget(b);
+    katalogKnoepfe(tb, BtnEnde, BtnHoeher, BtnTiefer, BtnNeu, BtnAendern, BtnSpeichern, BtnLoeschen, BtnCancel);
     tb->addStretch();
     haupt->addLayout(tb);
 
     auto* mitte = new QHBoxLayout;
     auto* links = new QVBoxLayout;
-    auto* such = new QHBoxLayout;
-    EdSuche = core::edit(QStringLiteral("EdSuche"));
-    such->addWidget(core::label(QStringLiteral("Suche:")));
-    such->addWidget(EdSuche);
-    links->addLayout(such);
-    LblTitel = core::label(QString(), QStringLiteral("LblTitel"));
-    links->addWidget(LblTitel);
+    katalogSuche(links, EdSuche, LblTitel);
     DBCtrlGrid1 = klassenListe(QStringLiteral("DBCtrlGrid1"), QStringLiteral("#F4FAFF"));   // $FFFAF4
     DBCtrlGrid2 = klassenListe(QStringLiteral("DBCtrlGrid2"), QStringLiteral("#DDFFDD"));   // $DDFFDD
     links->addWidget(DBCtrlGrid1, 1);
@@ -226,12 +209,7 @@ void TFrm_Material_Stamm::buildUi() {
         zeigeDokumente();
     });
     connect(DBG091, &QTableWidget::cellDoubleClicked, this, [this](int row) {
-        if (row < 0 || row >= dokumente_.size()) return;
-        if (dm_.paths.sDokDir.isEmpty()) dm_.paths.sDokDir = dm_.paths.sTableDir + QStringLiteral("\\Dokumente");
-        const QString pfad = dm_.paths.sDokDir + QLatin1Char('\\') + dokumente_.at(row).str(QStringLiteral("DateiName"));
-        const QString nativ = platform::mapPath(pfad);
-        if (!nativ.isEmpty() && QFileInfo::exists(nativ)) platform::openWithAssociatedProgram(nativ);
-        else MessageService::warning(QStringLiteral("Meldung:\r\n\r\nDie Datei:\r\n") + pfad + QStringLiteral("\r\nwurde nicht gefunden!"));
+        if (row >= 0 && row < dokumente_.size()) katalogDokumentOeffnen(dm_, dokumente_.at(row).str(QStringLiteral("DateiName")));
     });
     connect(BtnExport, &QPushButton::clicked, this, [this] { exportieren(); });
 }
@@ -471,28 +449,11 @@ void TFrm_Material_Stamm::zeigeDokumente() {
 }
 
 void TFrm_Material_Stamm::karteikarte() {
-    if (core::Funktions_Zugriff(dm_, QStringLiteral("Karteikarte"), false)) {
-        dm_.paths.VuString2 = QStringLiteral("Objektklasse: ") + EdObjektKlasse->text();
-        dm_.paths.VuString3 = LblArt->text();
-        dm_.paths.VuString4.clear();
-        dm_.paths.VuString6.clear();
-        dm_.paths.VuString9.clear();
-        core::WindowRegistry::open(this, dm_,
-                                   core::WindowCall{QStringLiteral("TFrmVAKO_Kartei"), QStringLiteral("Karteikarte"),
-                                                    {"u_lfdnr001", "u_lfdnr005", "u_lfdnr010", "u_lfdnr010A", "u_lfdnr030", "u_lfdnr061",
-                                                     "u_btnwkz", "u_vorlage", "u_gesamt"},
-                                                    {0, 0, 0, 0, akt_matLfdNr, 0, QStringLiteral("11111111110"), QString(), QStringLiteral("0")}});
-    }
+    katalogKarteikarte(this, dm_, akt_matLfdNr, QStringLiteral("Objektklasse: ") + EdObjektKlasse->text(), LblArt->text());
     PageControl1->setCurrentIndex(Beschreibung);
 }
 
-void TFrm_Material_Stamm::dokumentenVerwaltung() {
-    core::WindowRegistry::open(this, dm_,
-                               core::WindowCall{QStringLiteral("TFrmA_DokuVW"), QStringLiteral("Dokumenten-Verwaltung"),
-                                                {"u_ueb", "u_001", "u_005", "u_010A", "u_010", "u_030", "u_030A", "u_040", "u_041", "ueb_artnr",
-                                                 "ueb_dokart", "ueb_titel", "Berecht"},
-                                                {true, 0, 0, 0, 0, akt_matLfdNr, 0, 0, 0, QString(), QString(), QString(), 1}});
-}
+void TFrm_Material_Stamm::dokumentenVerwaltung() { katalogDokumentenVw(this, dm_, akt_matLfdNr, false); }
 
 void TFrm_Material_Stamm::exportieren() {
     PHinweis->setText(kExportWirdErstellt);
