@@ -2,20 +2,38 @@
 
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
+#include "core/Grid.h"
+#include "core/Grid_form.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/WindowRegistry.h"
+#include "findings/Objekt_Befund_Stamm.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace findings {
+
+namespace {
+const QList<core::GridColumn>& dokumentSpalten() {
+    static const QList<core::GridColumn> s = {{QStringLiteral("Art"), QStringLiteral("Art"), 15},
+                                              {QStringLiteral("Datum"), QStringLiteral("Datum"), 9, core::GridFormat::Date},
+                                              {QStringLiteral("Titel"), QStringLiteral("Titel"), 50},
+                                              {QStringLiteral("DateiName"), QStringLiteral("Datei-Name"), 25}};
+    return s;
+}
+} // namespace
 
 void katalogKnoepfe(QHBoxLayout* leiste, QPushButton*& ende, QPushButton*& hoeher, QPushButton*& tiefer, QPushButton*& neu,
                     QPushButton*& aendern, QPushButton*& speichern, QPushButton*& loeschen, QPushButton*& cancel) {
@@ -70,6 +88,78 @@ void katalogDokumentOeffnen(core::TDataModule01& dm, const QString& dateiName) {
     const QString nativ = platform::mapPath(pfad);
     if (!nativ.isEmpty() && QFileInfo::exists(nativ)) platform::openWithAssociatedProgram(nativ);
     else platform::MessageService::warning(QStringLiteral("Meldung:\r\n\r\nDie Datei:\r\n") + pfad + QStringLiteral("\r\nwurde nicht gefunden!"));
+}
+
+KatalogDokumentSeite katalogDokumentSeite() {
+    KatalogDokumentSeite d;
+    d.seite = new QWidget;
+    auto* v = new QVBoxLayout(d.seite);
+    d.BtnDokVw = core::knopf(QStringLiteral("BtnDokVw"), QStringLiteral("Dokumenten-Vw"));
+    d.CBGesamt = core::box(QStringLiteral("CBGesamt"), QStringLiteral("  Dokumente der gesamten Klasse"));
+    d.CBGesamt->setToolTip(QStringLiteral("Dokumente der gesamten Klasse mit anzeigen"));
+    d.DBG091 = new QTableWidget(0, int(dokumentSpalten().size()));
+    d.DBG091->setObjectName(QStringLiteral("DBG091"));
+    QStringList titel;
+    for (const core::GridColumn& c : dokumentSpalten()) titel << c.title;
+    d.DBG091->setHorizontalHeaderLabels(titel);
+    d.DBG091->setSelectionBehavior(QAbstractItemView::SelectRows);
+    d.DBG091->setSelectionMode(QAbstractItemView::SingleSelection);
+    d.DBG091->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    d.DBG091->verticalHeader()->hide();
+    d.LblKeineDok = core::label(QStringLiteral("Keine Dokumente zum Stammsatz vorhanden"), QStringLiteral("LblKeineDok"));
+    v->addWidget(d.BtnDokVw);
+    v->addWidget(d.CBGesamt);
+    v->addWidget(d.LblKeineDok);
+    v->addWidget(d.DBG091, 1);
+    return d;
+}
+
+void zeigeKatalogDokumente(const KatalogDokumentSeite& s, const db::Rows& dokumente) {
+    const QList<core::GridColumn>& spalten = dokumentSpalten();
+    {
+        const QSignalBlocker b(s.DBG091);
+        s.DBG091->setRowCount(int(dokumente.size()));
+        for (int r = 0; r < dokumente.size(); ++r)
+            for (int c = 0; c < spalten.size(); ++c)
+                s.DBG091->setItem(r, c, new QTableWidgetItem(core::gridText(dokumente.at(r).value(spalten.at(c).field), spalten.at(c))));
+        s.DBG091->setCurrentCell(dokumente.isEmpty() ? -1 : 0, 0);
+    }
+    s.DBG091->setVisible(!dokumente.isEmpty());
+    s.LblKeineDok->setVisible(dokumente.isEmpty());
+}
+
+KatalogVerwendungSeite katalogVerwendungSeite(core::GridModel* modell, const std::function<void(int)>& doppelklick) {
+    KatalogVerwendungSeite u;
+    u.seite = new QWidget;
+    auto* v = new QVBoxLayout(u.seite);
+    u.LblVerwKopf = core::label(QStringLiteral("   Nachweisliste für  "), QStringLiteral("LblVerwKopf"));
+    u.LblIdNr = core::label(QString(), QStringLiteral("LblIdNr"));
+    u.lblanzverwendung2 = core::label(QString(), QStringLiteral("lblanzverwendung2"));
+    u.BtnExport = core::knopf(QStringLiteral("BtnExport"), QStringLiteral("Export"));
+    u.PHinweis = core::label(QString(), QStringLiteral("PHinweis"));
+    u.PHinweis->setStyleSheet(QStringLiteral("background: #FFFFB7;"));   // $B7FFFF
+    u.wwDBGVerwendung = new QTableView;
+    u.wwDBGVerwendung->setObjectName(QStringLiteral("wwDBGVerwendung"));
+    core::setupGridView(u.wwDBGVerwendung, modell, {.activated = doppelklick});
+    for (QWidget* w : {static_cast<QWidget*>(u.LblVerwKopf), static_cast<QWidget*>(u.LblIdNr), static_cast<QWidget*>(u.lblanzverwendung2),
+                       static_cast<QWidget*>(u.BtnExport), static_cast<QWidget*>(u.PHinweis)})
+        v->addWidget(w);
+    v->addWidget(u.wwDBGVerwendung, 1);
+    return u;
+}
+
+void katalogExport(const KatalogVerwendungSeite& u, const std::function<core::WriteResult(QString* pfad)>& exportiere) {
+    u.PHinweis->setText(kExportWirdErstellt);
+    u.PHinweis->show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::processEvents();
+    QString pfad;
+    const core::WriteResult r = exportiere(&pfad);
+    QApplication::restoreOverrideCursor();
+    u.PHinweis->hide();
+    if (r.ok()) platform::MessageService::warning(exportMeldung(pfad));
+    else platform::MessageService::error(r.message);
+    if (u.wwDBGVerwendung->model() && u.wwDBGVerwendung->model()->rowCount() > 0) u.wwDBGVerwendung->selectRow(0);
 }
 
 } // namespace findings

@@ -1,14 +1,21 @@
 #pragma once
 #include <QString>
+#include <functional>
 
+#include "core/WriteResult.h"
+#include "db/Connection.h"
+
+class QCheckBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableView;
+class QTableWidget;
 class QVBoxLayout;
 class QWidget;
 
-namespace core { struct TDataModule01; }
+namespace core { class GridModel; struct TDataModule01; }
 
 // What the catalogue windows open for the row they show: its record card, the document management and
 // a document file. `katalog` is the row's LfdNr, kept in LfdNr_VAKO030 of documents and record card entries.
@@ -27,5 +34,31 @@ bool katalogKarteikarte(QWidget* parent, core::TDataModule01& dm, int katalog, c
 void katalogDokumentenVw(QWidget* parent, core::TDataModule01& dm, int katalog, bool mitKunde);
 // Opens the file of the document folder with its program, or says it is missing.
 void katalogDokumentOeffnen(core::TDataModule01& dm, const QString& dateiName);
+
+// The page "Dokumente" of the class catalogues: "Dokumenten-Vw", "  Dokumente der gesamten Klasse", the list
+// and the text shown in its place when the row has no documents.
+struct KatalogDokumentSeite {
+    QWidget* seite = nullptr;
+    QPushButton* BtnDokVw = nullptr;
+    QCheckBox* CBGesamt = nullptr;
+    QTableWidget* DBG091 = nullptr;
+    QLabel* LblKeineDok = nullptr;
+};
+KatalogDokumentSeite katalogDokumentSeite();
+// Fills the list standing on its first row, or hides it behind the text when there are no documents.
+void zeigeKatalogDokumente(const KatalogDokumentSeite& s, const db::Rows& dokumente);
+
+// The page "Verwendung": heading, class number line, usage line, "Export", the hint panel and the usage
+// list over `modell`; `doppelklick` gets the row a double click opens.
+struct KatalogVerwendungSeite {
+    QWidget* seite = nullptr;
+    QLabel *LblVerwKopf = nullptr, *LblIdNr = nullptr, *lblanzverwendung2 = nullptr, *PHinweis = nullptr;
+    QPushButton* BtnExport = nullptr;
+    QTableView* wwDBGVerwendung = nullptr;
+};
+KatalogVerwendungSeite katalogVerwendungSeite(core::GridModel* modell, const std::function<void(int)>& doppelklick = {});
+// "Export": the hint panel and the hourglass while `exportiere` writes the file and names it, then the
+// completion message or the error; the list goes to its first row.
+void katalogExport(const KatalogVerwendungSeite& u, const std::function<core::WriteResult(QString* pfad)>& exportiere);
 
 } // namespace findings

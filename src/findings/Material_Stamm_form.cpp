@@ -10,12 +10,10 @@
 #include "findings/Objekt_Befund_Stamm.h"
 #include "platform/MessageService.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,7 +21,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
-#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -35,14 +32,6 @@ namespace {
 const QString kAktiv = QStringLiteral("background: #FFFFFF;");
 const QString kGesperrt = QStringLiteral("background: #F2F9FF;");   // $FFF9F2
 constexpr int kListenZeilen = 15;
-
-const QList<core::GridColumn>& dokumentSpalten() {
-    static const QList<core::GridColumn> s = {{QStringLiteral("Art"), QStringLiteral("Art"), 15},
-                                              {QStringLiteral("Datum"), QStringLiteral("Datum"), 9, core::GridFormat::Date},
-                                              {QStringLiteral("Titel"), QStringLiteral("Titel"), 50},
-                                              {QStringLiteral("DateiName"), QStringLiteral("Datei-Name"), 25}};
-    return s;
-}
 
 QListWidget* klassenListe(const QString& name, const QString& farbe) {
     auto* l = new QListWidget;
@@ -72,7 +61,7 @@ TFrm_Material_Stamm::TFrm_Material_Stamm(core::TDataModule01& dm, QWidget* AOwne
     core::TA_UnivScreen::Scale(this, 768);
     if (const QScreen* s = screen()) resize(width(), s->availableGeometry().height() - dm_.GLTBHeight);
     move(5, 0);
-    DBG091->hide();
+    dok_.DBG091->hide();
 }
 
 void TFrm_Material_Stamm::registerWindow() {
@@ -122,48 +111,15 @@ void TFrm_Material_Stamm::buildUi() {
     core::addFeld(gB, 4, 0, QStringLiteral("LfdNr"), DBLfdNr);
     gB->setRowStretch(5, 1);
     PageControl1->addTab(sB, QStringLiteral("Beschreibung"));
-    // Dokumente
-    auto* sD = new QWidget;
-    auto* vD = new QVBoxLayout(sD);
-    BtnDokVw = core::knopf(QStringLiteral("BtnDokVw"), QStringLiteral("Dokumenten-Vw"));
-    CBGesamt = core::box(QStringLiteral("CBGesamt"), QStringLiteral("  Dokumente der gesamten Klasse"));
-    CBGesamt->setToolTip(QStringLiteral("Dokumente der gesamten Klasse mit anzeigen"));
-    DBG091 = new QTableWidget(0, int(dokumentSpalten().size()));
-    DBG091->setObjectName(QStringLiteral("DBG091"));
-    QStringList titel;
-    for (const core::GridColumn& c : dokumentSpalten()) titel << c.title;
-    DBG091->setHorizontalHeaderLabels(titel);
-    DBG091->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBG091->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBG091->verticalHeader()->hide();
-    LblKeineDok = core::label(QStringLiteral("Keine Dokumente zum Stammsatz vorhanden"), QStringLiteral("LblKeineDok"));
-    vD->addWidget(BtnDokVw);
-    vD->addWidget(CBGesamt);
-    vD->addWidget(LblKeineDok);
-    vD->addWidget(DBG091, 1);
-    PageControl1->addTab(sD, QStringLiteral("Dokumente"));
+    dok_ = katalogDokumentSeite();
+    PageControl1->addTab(dok_.seite, QStringLiteral("Dokumente"));
     PageControl1->addTab(new QWidget, QStringLiteral("Karteikarte"));
-    // Verwendung
-    auto* sV = new QWidget;
-    auto* vV = new QVBoxLayout(sV);
-    LblVerwKopf = core::label(QStringLiteral("   Nachweisliste für  "), QStringLiteral("LblVerwKopf"));
-    LblIdNr = core::label(QString(), QStringLiteral("LblIdNr"));
-    lblanzverwendung2 = core::label(QString(), QStringLiteral("lblanzverwendung2"));
-    BtnExport = core::knopf(QStringLiteral("BtnExport"), QStringLiteral("Export"));
-    PHinweis = core::label(QString(), QStringLiteral("PHinweis"));
-    PHinweis->setStyleSheet(QStringLiteral("background: #FFFFB7;"));   // $B7FFFF
-    wwDBGVerwendung = new QTableView;
-    wwDBGVerwendung->setObjectName(QStringLiteral("wwDBGVerwendung"));
     verwendung_ = new core::GridModel(dm_.db(), this);
     verwendung_->setColumns({{QStringLiteral("Ident"), QStringLiteral("Objekt-Id"), 18},
                              {QStringLiteral("platz"), QStringLiteral("Platz"), 30},
                              {QStringLiteral("objekt"), QStringLiteral("Objekt"), 60}});
-    core::setupGridView(wwDBGVerwendung, verwendung_);
-    for (QWidget* w : {static_cast<QWidget*>(LblVerwKopf), static_cast<QWidget*>(LblIdNr), static_cast<QWidget*>(lblanzverwendung2),
-                       static_cast<QWidget*>(BtnExport), static_cast<QWidget*>(PHinweis)})
-        vV->addWidget(w);
-    vV->addWidget(wwDBGVerwendung, 1);
-    PageControl1->addTab(sV, QStringLiteral("Verwendung"));
+    verw_ = katalogVerwendungSeite(verwendung_);
+    PageControl1->addTab(verw_.seite, QStringLiteral("Verwendung"));
     mitte->addWidget(PageControl1, 2);
     haupt->addLayout(mitte, 1);
 
@@ -203,15 +159,15 @@ void TFrm_Material_Stamm::buildUi() {
     });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int s) { seiteGewechselt(s); });
     connect(EdObjektKlasse, &QLineEdit::textEdited, this, [this] { b_modified_33 = true; });
-    connect(CBGesamt, &QCheckBox::toggled, this, [this] { zeigeDokumente(); });
-    connect(BtnDokVw, &QPushButton::clicked, this, [this] {
+    connect(dok_.CBGesamt, &QCheckBox::toggled, this, [this] { zeigeDokumente(); });
+    connect(dok_.BtnDokVw, &QPushButton::clicked, this, [this] {
         dokumentenVerwaltung();
         zeigeDokumente();
     });
-    connect(DBG091, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+    connect(dok_.DBG091, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         if (row >= 0 && row < dokumente_.size()) katalogDokumentOeffnen(dm_, dokumente_.at(row).str(QStringLiteral("DateiName")));
     });
-    connect(BtnExport, &QPushButton::clicked, this, [this] { exportieren(); });
+    connect(verw_.BtnExport, &QPushButton::clicked, this, [this] { exportieren(); });
 }
 
 void TFrm_Material_Stamm::showEvent(QShowEvent* e) {
@@ -225,7 +181,7 @@ void TFrm_Material_Stamm::showEvent(QShowEvent* e) {
 void TFrm_Material_Stamm::aktivieren() {
     b_first = true;
     v_status = QLatin1Char('B');
-    PHinweis->hide();
+    verw_.PHinweis->hide();
     LblArt->setText(QStringLiteral("Material-Klasse"));
     lblanzverwendung->clear();
     LblTitel->setText(QStringLiteral("(1) Material-Klassen"));
@@ -269,7 +225,7 @@ void TFrm_Material_Stamm::VersorgBS_Klasse() {
         for (QLineEdit* e : {EdObjektKlasse, EdKurzText, DBLfdNr}) e->clear();
         MLangtext->clear();
         lblanzverwendung->clear();
-        lblanzverwendung2->clear();
+        verw_.lblanzverwendung2->clear();
         return;
     }
     const bool haupt = akt_ebene == 0;
@@ -279,12 +235,12 @@ void TFrm_Material_Stamm::VersorgBS_Klasse() {
     EdKurzText->setText(k->str(QStringLiteral("Kurztext")));
     MLangtext->setPlainText(k->str(QStringLiteral("Langtext")));
     DBLfdNr->setText(k->str(QStringLiteral("LfdNr")));
-    LblIdNr->setText(QStringLiteral("IdNr [") + QString::number(akt_klfdnr) + QLatin1Char(']'));
-    LblVerwKopf->setText(QStringLiteral("  Verwendung für: ") + k->str(QStringLiteral("Bezeichnung")));
+    verw_.LblIdNr->setText(QStringLiteral("IdNr [") + QString::number(akt_klfdnr) + QLatin1Char(']'));
+    verw_.LblVerwKopf->setText(QStringLiteral("  Verwendung für: ") + k->str(QStringLiteral("Bezeichnung")));
     // nothing links objects to materials, so the count is 0
     const QString zeile = verwendungsZeile(haupt, haupt ? k->toInt(QStringLiteral("AnzGruppe")) : 0, 0);
     lblanzverwendung->setText(zeile);
-    lblanzverwendung2->setText(zeile);
+    verw_.lblanzverwendung2->setText(zeile);
 }
 
 void TFrm_Material_Stamm::SetzStatus(QChar status) {
@@ -312,8 +268,8 @@ void TFrm_Material_Stamm::SetzStatus(QChar status) {
 }
 
 void TFrm_Material_Stamm::seiteGewechselt(int seite) {
-    PHinweis->hide();
-    DBG091->hide();
+    verw_.PHinweis->hide();
+    dok_.DBG091->hide();
     switch (seite) {
     case Dokumente: zeigeDokumente(); break;
     case Karteikarte: karteikarte(); break;
@@ -438,14 +394,8 @@ void TFrm_Material_Stamm::loeschen() {
 
 void TFrm_Material_Stamm::zeigeDokumente() {
     const db::Row* k = aktKlasse();
-    dokumente_ = k ? stamm_.dokumente(k->toInt(QStringLiteral("LfdNr")), k->toInt(QStringLiteral("Gruppe")), CBGesamt->isChecked()) : db::Rows{};
-    const QList<core::GridColumn>& spalten = dokumentSpalten();
-    DBG091->setRowCount(int(dokumente_.size()));
-    for (int r = 0; r < dokumente_.size(); ++r)
-        for (int c = 0; c < spalten.size(); ++c)
-            DBG091->setItem(r, c, new QTableWidgetItem(core::gridText(dokumente_.at(r).value(spalten.at(c).field), spalten.at(c))));
-    DBG091->setVisible(!dokumente_.isEmpty());
-    LblKeineDok->setVisible(dokumente_.isEmpty());
+    dokumente_ = k ? stamm_.dokumente(k->toInt(QStringLiteral("LfdNr")), k->toInt(QStringLiteral("Gruppe")), dok_.CBGesamt->isChecked()) : db::Rows{};
+    zeigeKatalogDokumente(dok_, dokumente_);
 }
 
 void TFrm_Material_Stamm::karteikarte() {
@@ -456,16 +406,7 @@ void TFrm_Material_Stamm::karteikarte() {
 void TFrm_Material_Stamm::dokumentenVerwaltung() { katalogDokumentenVw(this, dm_, akt_matLfdNr, false); }
 
 void TFrm_Material_Stamm::exportieren() {
-    PHinweis->setText(kExportWirdErstellt);
-    PHinweis->show();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QApplication::processEvents();
-    QString pfad;
-    const core::WriteResult r = stamm_.exportVerwendung(EdObjektKlasse->text(), &pfad);
-    QApplication::restoreOverrideCursor();
-    if (r.ok()) MessageService::warning(exportMeldung(pfad));
-    else MessageService::error(r.message);
-    PHinweis->hide();
+    katalogExport(verw_, [this](QString* pfad) { return stamm_.exportVerwendung(EdObjektKlasse->text(), pfad); });
 }
 
 void TFrm_Material_Stamm::closeEvent(QCloseEvent* e) {

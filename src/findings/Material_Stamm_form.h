@@ -1,17 +1,15 @@
 #pragma once
 #include <QDialog>
 
+#include "findings/KatalogSeiten_form.h"
 #include "findings/Material_Stamm.h"
 
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
-class QTableView;
-class QTableWidget;
 
 namespace core { class GridModel; struct TDataModule01; }
 
@@ -70,15 +68,8 @@ private:
     QLabel *LblArt = nullptr, *StatusK = nullptr, *lblanzverwendung = nullptr;
     QLineEdit *EdObjektKlasse = nullptr, *EdKurzText = nullptr, *DBLfdNr = nullptr;
     QPlainTextEdit* MLangtext = nullptr;
-    // Dokumente
-    QPushButton* BtnDokVw = nullptr;
-    QCheckBox* CBGesamt = nullptr;
-    QTableWidget* DBG091 = nullptr;
-    QLabel* LblKeineDok = nullptr;
-    // Verwendung
-    QLabel *LblVerwKopf = nullptr, *LblIdNr = nullptr, *lblanzverwendung2 = nullptr, *PHinweis = nullptr;
-    QPushButton* BtnExport = nullptr;
-    QTableView* wwDBGVerwendung = nullptr;
+    KatalogDokumentSeite dok_;
+    KatalogVerwendungSeite verw_;
     core::GridModel* verwendung_ = nullptr;
 };
 

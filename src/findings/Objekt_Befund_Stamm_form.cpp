@@ -73,14 +73,6 @@ const QList<core::GridColumn>& empfehlungSpalten() {
     return s;
 }
 
-const QList<core::GridColumn>& dokumentSpalten() {
-    static const QList<core::GridColumn> s = {{QStringLiteral("Art"), QStringLiteral("Art"), 15},
-                                              {QStringLiteral("Datum"), QStringLiteral("Datum"), 9, core::GridFormat::Date},
-                                              {QStringLiteral("Titel"), QStringLiteral("Titel"), 50},
-                                              {QStringLiteral("DateiName"), QStringLiteral("Datei-Name"), 25}};
-    return s;
-}
-
 QStringList titel(const QList<core::GridColumn>& s) {
     QStringList t;
     for (const core::GridColumn& c : s) t << c.title;
@@ -251,38 +243,23 @@ void TFrm_Objekt_Befund_Stamm::buildUi() {
     vE->addWidget(MEmpfehlung);
     vE->addWidget(wwDBG_Empfehlung, 1);
     PageControl1->addTab(TabEmpfehlung, QStringLiteral("Empfehlung"));
-    // Dokumente
-    auto* sD = new QWidget;
-    auto* vD = new QVBoxLayout(sD);
-    BtnDokVw = core::knopf(QStringLiteral("BtnDokVw"), QStringLiteral("Dokumenten-Vw"));
-    CBGesamt = core::box(QStringLiteral("CBGesamt"), QStringLiteral("  Dokumente der gesamten Klasse"));
-    DBG091 = tabelle(QStringLiteral("DBG091"), titel(dokumentSpalten()));
-    LblKeineDok = core::label(QStringLiteral("Keine Dokumente zum Stammsatz vorhanden"), QStringLiteral("LblKeineDok"));
-    vD->addWidget(BtnDokVw);
-    vD->addWidget(CBGesamt);
-    vD->addWidget(LblKeineDok);
-    vD->addWidget(DBG091, 1);
-    PageControl1->addTab(sD, QStringLiteral("Dokumente"));
+    const KatalogDokumentSeite d = katalogDokumentSeite();
+    BtnDokVw = d.BtnDokVw;
+    CBGesamt = d.CBGesamt;
+    DBG091 = d.DBG091;
+    LblKeineDok = d.LblKeineDok;
+    PageControl1->addTab(d.seite, QStringLiteral("Dokumente"));
     PageControl1->addTab(new QWidget, QStringLiteral("Karteikarte"));
-    // Verwendung
-    auto* sV = new QWidget;
-    auto* vV = new QVBoxLayout(sV);
-    LblVerwKopf = core::label(QStringLiteral("   Nachweisliste für  "), QStringLiteral("LblVerwKopf"));
-    LblIdNr = core::label(QString(), QStringLiteral("LblIdNr"));
-    lblanzverwendung2 = core::label(QString(), QStringLiteral("lblanzverwendung2"));
-    BtnExport = core::knopf(QStringLiteral("BtnExport"), QStringLiteral("Export"));
-    PHinweis = core::label(QString(), QStringLiteral("PHinweis"));
-    PHinweis->setStyleSheet(QStringLiteral("background: #FFFFB7;"));
-    wwDBGVerwendung = new QTableView;
-    wwDBGVerwendung->setObjectName(QStringLiteral("wwDBGVerwendung"));
     verwendung_ = new core::GridModel(dm_.db(), this);
     verwendung_->setColumns(ObjektBefundStamm::verwendungsSpalten());
-    core::setupGridView(wwDBGVerwendung, verwendung_, {.activated = [this](int row) { objektOeffnen(row); }});
-    for (QWidget* w : {static_cast<QWidget*>(LblVerwKopf), static_cast<QWidget*>(LblIdNr), static_cast<QWidget*>(lblanzverwendung2),
-                       static_cast<QWidget*>(BtnExport), static_cast<QWidget*>(PHinweis)})
-        vV->addWidget(w);
-    vV->addWidget(wwDBGVerwendung, 1);
-    PageControl1->addTab(sV, QStringLiteral("Verwendung"));
+    const KatalogVerwendungSeite v = katalogVerwendungSeite(verwendung_, [this](int row) { objektOeffnen(row); });
+    LblVerwKopf = v.LblVerwKopf;
+    LblIdNr = v.LblIdNr;
+    lblanzverwendung2 = v.lblanzverwendung2;
+    PHinweis = v.PHinweis;
+    BtnExport = v.BtnExport;
+    wwDBGVerwendung = v.wwDBGVerwendung;
+    PageControl1->addTab(v.seite, QStringLiteral("Verwendung"));
     mitte->addWidget(PageControl1, 2);
     haupt->addWidget(PRechts, 1);
 
@@ -599,9 +576,7 @@ void TFrm_Objekt_Befund_Stamm::zeigeEmpfehlungen() {
 
 void TFrm_Objekt_Befund_Stamm::zeigeDokumente() {
     dokumente_ = stamm_.dokumente(akt_objLfdNr, akt_gruppe, CBGesamt->isChecked());
-    fuelle(DBG091, dokumente_, dokumentSpalten());
-    DBG091->setVisible(!dokumente_.isEmpty());
-    LblKeineDok->setVisible(dokumente_.isEmpty());
+    zeigeKatalogDokumente({nullptr, BtnDokVw, CBGesamt, DBG091, LblKeineDok}, dokumente_);
 }
 
 void TFrm_Objekt_Befund_Stamm::zeigeVerwendung() {
@@ -857,18 +832,9 @@ void TFrm_Objekt_Befund_Stamm::objektOeffnen(int row) {
 }
 
 void TFrm_Objekt_Befund_Stamm::exportieren() {
-    PHinweis->setText(kExportWirdErstellt);
-    PHinweis->show();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QApplication::processEvents();
     const bool haupt = akt_ebene == 0;
-    QString pfad;
-    const core::WriteResult r = stamm_.exportVerwendung(haupt ? akt_klfdnr : klasseNr_, haupt, EdKlasse->text(), &pfad);
-    QApplication::restoreOverrideCursor();
-    PHinweis->hide();
-    if (r.ok()) MessageService::warning(exportMeldung(pfad));
-    else MessageService::error(r.message);
-    if (verwendung_->rowCount() > 0) wwDBGVerwendung->selectRow(0);
+    katalogExport({nullptr, LblVerwKopf, LblIdNr, lblanzverwendung2, PHinweis, BtnExport, wwDBGVerwendung},
+                  [&](QString* pfad) { return stamm_.exportVerwendung(haupt ? akt_klfdnr : klasseNr_, haupt, EdKlasse->text(), pfad); });
 }
 
 bool TFrm_Objekt_Befund_Stamm::verschiebenNach(QTableWidget* ziel, QTableWidget* quelle) {
