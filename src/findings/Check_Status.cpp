@@ -79,10 +79,19 @@ CheckStatus::CheckStatus(core::TDataModule01& dm, const QDate& heute) : dm_(dm),
 
 QString CheckStatus::protokollOrdner() const { return dm_.paths.tableFile(QStringLiteral("Protokolle")); }
 
-void CheckStatus::text(const QString& t) {
+void CheckStatus::text(const QString& t) { puffer_ << t; }
+
+// The collected texts into the protocol file in one go (a part writes some ten thousand lines), and into
+// the window, stamped with the time they were written.
+void CheckStatus::schreibe() {
+    if (puffer_.isEmpty()) return;
     const QDateTime jetzt = QDateTime::currentDateTime();
-    core::FehlerPro(dm_, QStringLiteral("CS"), t, {}, jetzt);
-    if (anzeige) anzeige(zeit(jetzt) + t);
+    core::FehlerPro(dm_, QStringLiteral("CS"), puffer_, jetzt);
+    if (anzeige) {
+        const QString stempel = zeit(jetzt);
+        for (const QString& t : std::as_const(puffer_)) anzeige(stempel + t);
+    }
+    puffer_.clear();
 }
 
 QList<CheckPlatz> CheckStatus::SQL_Plaetze() {
@@ -117,6 +126,7 @@ void CheckStatus::Abbruch() {
     if (abbruch_) return;
     abbruch_ = true;
     text(QStringLiteral(" >>>> Benutzer-Abbruch bei: [") + QString::number(aktuell_.lfdnr) + QStringLiteral("] ") + aktuell_.titel);
+    schreibe();
 }
 
 void CheckStatus::Verarbeitung(const QList<CheckPlatz>& plaetze, const std::function<void()>& nachTeil) {
@@ -124,9 +134,11 @@ void CheckStatus::Verarbeitung(const QList<CheckPlatz>& plaetze, const std::func
     z_.platzanz = int(plaetze.size());
     text(QStringLiteral(" ***** Start Überprüfung Platz/Objektstatus *****"));
     text(QStringLiteral(" QVX-Version: ") + dm_.GlVersion + QLatin1Char(' ') + dm_.GlWSNr);
+    schreibe();
     const int n = std::max(1, teilGroesse);
     for (qsizetype i = 0; i < plaetze.size() && !abbruch_; i += n) {
         teil(plaetze.mid(i, n));
+        schreibe();
         if (nachTeil) nachTeil();
     }
     text(QStringLiteral(" angepasste Platz-Bewertungen : ") + QString::number(z_.aendplatz) + QStringLiteral(" von ") +
@@ -134,6 +146,7 @@ void CheckStatus::Verarbeitung(const QList<CheckPlatz>& plaetze, const std::func
     text(QStringLiteral(" angepasste Objekt-Bewertungen: ") + QString::number(z_.aendobjekt) + QStringLiteral(" von ") +
          QString::number(z_.chkobjekt));
     text(QStringLiteral(" ***** ENDE Überprüfung Platz/Objektstatus *****"));
+    schreibe();
     core::FehlerPro(dm_, QStringLiteral("CS"), QString());
 }
 

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace core { struct TDataModule01; }
@@ -64,6 +65,7 @@ public:
 
 private:
     void text(const QString& t);
+    void schreibe();
     void teil(const QList<CheckPlatz>& plaetze);
 
     core::TDataModule01& dm_;
@@ -71,6 +73,7 @@ private:
     CheckStatusZaehler z_;
     CheckPlatz aktuell_;
     bool abbruch_ = false;
+    QStringList puffer_;   // protocol texts not yet written
 };
 
 } // namespace findings

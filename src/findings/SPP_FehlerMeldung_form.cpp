@@ -15,6 +15,7 @@
 #include "platform/PathMapping.h"
 #include "playgrounds/A_BildAnzeige.h"
 #include "playgrounds/A_Picture_Import.h"
+#include "playgrounds/SPP_Objekte_2_form.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -125,6 +126,16 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     unten->addStretch();
     unten->addWidget(BtnAufgaben);
     g->addLayout(unten, 3, 0, 1, 3);
+    // the four lights lie on one spot; the class shows one of them
+    const QStringList ampelTexte{QStringLiteral("Noch kein Befund erhoben"), QStringLiteral("Mängelfrei"), QStringLiteral("leichte Mängel"),
+                                 QStringLiteral("Schwere Mängel")};
+    for (int i = 0; i < 4; ++i) {
+        Ampel_Befund[i] = core::label(QString(), QStringLiteral("Ampel_Befund_%1").arg(i));
+        Ampel_Befund[i]->setPixmap(playgrounds::ampelBild(i).pixmap(24));
+        Ampel_Befund[i]->setToolTip(ampelTexte.at(i));
+        Ampel_Befund[i]->hide();
+        g->addWidget(Ampel_Befund[i], 4, 0, Qt::AlignLeft | Qt::AlignBottom);
+    }
     ImgBefund_01 = core::label(QString(), QStringLiteral("ImgBefund_01"));
     ImgBefund_01->setFixedSize(200, 150);
     ImgBefund_01->setAlignment(Qt::AlignCenter);
@@ -190,10 +201,7 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
         return s;
     });
     core::GridViewOptions opt;
-    opt.activated = [this](int) {
-        if (k_.vStatus == QLatin1Char('I') || k_.info) return;
-        if (const db::Row* r = aktuelleZeile(); r && meldungAendern(*r, dm_.GlZugriff).erlaubt) setzeModus(QLatin1Char('E'));
-    };
+    opt.activated = [this](int) { doppelklick(); };
     core::setupGridView(wwDBGrid020, model_, opt);
     layout->addWidget(wwDBGrid020, 1);
 
@@ -224,7 +232,7 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     connect(BtnBildAnzeige, &QPushButton::clicked, this, [this] { objektBild(); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
         // in insert state only a chosen contact is shown; typed names are asked again
-        if (i == 1 && v_stat == QLatin1Char('N')) zeigeMelder(MeldungMelder{kontakt_, {}});
+        if (i == 1 && einfuegen_) zeigeMelder(MeldungMelder{kontakt_, {}});
     });
     const auto markiere = [this] {
         if (!laden_) geaendert_ = true;
@@ -233,6 +241,7 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     connect(wwDBRE_Befund, &QPlainTextEdit::textChanged, this, markiere);
     wwDBEd_PrfDatum->geaendert = markiere;
     connect(RGBewertung, &QButtonGroup::idClicked, this, markiere);
+    connect(RGBewertung, &QButtonGroup::idClicked, this, [this](int id) { setzeAmpel(id); });
 
     core::TA_UnivScreen::Scale(this, 768);
     std::optional<db::Row> objekt;
@@ -294,6 +303,7 @@ void TFrm_SPP_FehlerMeldung::leereEingaben() {
     RGBewertung->setExclusive(false);
     for (QAbstractButton* b : RGBewertung->buttons()) b->setChecked(false);
     RGBewertung->setExclusive(true);
+    setzeAmpel(std::nullopt);
     zeigeMelder({});
     laden_ = false;
 }
@@ -327,6 +337,7 @@ void TFrm_SPP_FehlerMeldung::zeigeZeile() {
     wwDBRE_Befund->setPlainText(r->str(QStringLiteral("Befund1")));
     wwDBEd_PrfDatum->setDatum(r->date(QStringLiteral("Prf_Datum")));
     if (QAbstractButton* b = RGBewertung->button(r->toInt(QStringLiteral("Fehlerklasse")))) b->setChecked(true);
+    setzeAmpel(r->toInt(QStringLiteral("Fehlerklasse")));
     Lbl_Bez_2->setText(r->str(QStringLiteral("TreeTitle")));
     DBEd_BildNr->setText(r->str(QStringLiteral("BildNummer")));
     zeigeBild(r->str(QStringLiteral("BildNummer")));
@@ -342,14 +353,17 @@ void TFrm_SPP_FehlerMeldung::zeigeZeile() {
     if (v_stat != QLatin1Char('B')) setzeModus(QLatin1Char('B'));
 }
 
-void TFrm_SPP_FehlerMeldung::setzeModus(QChar m) {
+void TFrm_SPP_FehlerMeldung::setzeModus(QChar m, bool einfuegen) {
     v_stat = m;
+    einfuegen_ = m == QLatin1Char('N') || einfuegen;
     const bool b = m == QLatin1Char('B'), e = m == QLatin1Char('E'), n = m == QLatin1Char('N');
+    const bool nurAnsehen = gemerkteArt_ == QLatin1String("V");
     core::zeigeModus(PVStatus, b ? core::Modus::Info : e ? core::Modus::Aendern : core::Modus::Neu);
-    wwNav_Insert->setEnabled(b);
-    wwNav_Edit->setEnabled(b && !k_.info);
+    wwNav_Insert->setEnabled(b && !nurAnsehen);
+    wwNav_Edit->setEnabled(b && !k_.info && !nurAnsehen);
     wwNav_Post->setEnabled((e || n) && !k_.info);
-    wwNav_Delete->setEnabled(e && !k_.info);
+    // a taken-over report is not yet stored: "Löschen" would hit the older one
+    wwNav_Delete->setEnabled(e && !k_.info && !einfuegen_);
     wwNav_Cancel->setEnabled(e || n);
     wwNav_Rep->setEnabled(b);
     wwNav_Aufgaben->setEnabled(b || k_.info);
@@ -358,7 +372,7 @@ void TFrm_SPP_FehlerMeldung::setzeModus(QChar m) {
     for (QPushButton* x : {BtnAdrSuche, SBtn_Befund, BtnKamera, BtnBildNeu}) x->setEnabled(!b);
     BtnBildLoe->setEnabled(!b && !DBEd_BildNr->text().isEmpty());
     const db::Row* z = aktuelleZeile();
-    BtnEntLoe->setVisible(e && z && !z->isNull(QStringLiteral("LoeDat")));
+    BtnEntLoe->setVisible(e && !einfuegen_ && z && !z->isNull(QStringLiteral("LoeDat")));
     if (!b) wwDBEd_BKText->setFocus();
 }
 
@@ -383,8 +397,38 @@ void TFrm_SPP_FehlerMeldung::neu() {
     wwDBEd_PrfDatum->setDatum(QDate::currentDate());
     laden_ = false;
     PageControl1->setCurrentIndex(0);
+    gemerkteArt_ = dm_.GlAktPrfArt;
     setzeModus(QLatin1Char('N'));
     geaendert_ = false;
+}
+
+void TFrm_SPP_FehlerMeldung::setzeAmpel(std::optional<int> klasse) {
+    const int an = klasse ? ampelGruppe(*klasse) : -1;
+    for (int i = 0; i < 4; ++i) Ampel_Befund[i]->setVisible(i == an);
+}
+
+void TFrm_SPP_FehlerMeldung::doppelklick() {
+    if (k_.vStatus == QLatin1Char('I')) return;
+    const db::Row* z = aktuelleZeile();
+    if (!z) return;
+    const db::Row r = *z;
+    const MeldungDoppelklick d = meldungDoppelklick(r, gemerkteArt_, dm_.GlAktPrfArt);
+    if (d.erledigen) mangelBeseitigt();
+    if (k_.info) return;   // nothing of it could be saved
+    if (d.uebernahmeFrage && MessageService::confirm(meldungUebernahmeFrage(r))) {
+        neu();
+        laden_ = true;
+        wwDBEd_BKText->setText(r.str(QStringLiteral("Kurztext")));
+        wwDBRE_Befund->setPlainText(r.str(QStringLiteral("Befund1")));
+        const int klasse = r.toInt(QStringLiteral("Fehlerklasse"));
+        if (QAbstractButton* b = RGBewertung->button(klasse)) b->setChecked(true);
+        setzeAmpel(klasse);
+        laden_ = false;
+        setzeModus(QLatin1Char('E'), true);
+        return;
+    }
+    if (d.modus == QLatin1Char('E')) aendern();   // the age checks of "Ändern" hold here too
+    else if (v_stat != QLatin1Char('B')) setzeModus(QLatin1Char('B'));
 }
 
 void TFrm_SPP_FehlerMeldung::aendern() {
@@ -401,8 +445,9 @@ bool TFrm_SPP_FehlerMeldung::speichern() {
         RGBewertung->button(0)->setFocus();
         return false;
     }
-    const int nr = v_stat == QLatin1Char('N') ? 0 : meldung_;
-    const MeldungErgebnis r = speichereMeldung(dm_, k_, kopf_, nr, e);
+    // start mode "N": a save outside insert and edit state appends a new report
+    const bool neueZeile = einfuegen_ || (v_stat == QLatin1Char('B') && k_.vStatus == QLatin1Char('N'));
+    const MeldungErgebnis r = speichereMeldung(dm_, k_, kopf_, neueZeile ? 0 : meldung_, e);
     if (!r.ok()) {
         if (r.isRefused()) {
             MessageService::error(r.message);
@@ -418,6 +463,13 @@ bool TFrm_SPP_FehlerMeldung::speichern() {
     setzeModus(QLatin1Char('B'));
     PageControl1->setCurrentIndex(0);
     leseListe(r.meldung > 0 ? r.meldung : meldung_);
+    if (dm_.GlLern == 1 && r.meldung > 0) {
+        if (const auto v = meldungLernVorschlag(dm_, k_.objekt, e.text); v && MessageService::confirm(lernFrage(*v))) {
+            const core::WriteResult w = schreibeStandardBefund(dm_, *v, e.bemerkung);
+            if (w.ok()) MessageService::information(lernErfolg(v->text));
+            else MessageService::error(w.message);
+        }
+    }
     return true;
 }
 
@@ -573,7 +625,7 @@ void TFrm_SPP_FehlerMeldung::zeigeBild(const QString& name) {
 }
 
 void TFrm_SPP_FehlerMeldung::bildNeu(bool kamera) {
-    if (v_stat == QLatin1Char('N')) {
+    if (einfuegen_) {
         // the picture is named by the report's number
         if (const QString p = meldungsPlausi(eingabe()); !p.isEmpty()) {
             MessageService::warning(p);

@@ -35,7 +35,10 @@ protected:
 private:
     void leseListe(int auswahl);
     void zeigeZeile();
-    void setzeModus(QChar m);
+    // `einfuegen`: a taken-over report shows mode E while it is still a new row
+    void setzeModus(QChar m, bool einfuegen = false);
+    void setzeAmpel(std::optional<int> klasse);
+    void doppelklick();
     void leereEingaben();
     void zeigeMelder(const MeldungMelder& m);
     MeldungEingabe eingabe() const;
@@ -61,6 +64,8 @@ private:
     QChar v_stat = QLatin1Char('B');
     int meldung_ = 0, kontakt_ = 0;
     bool geaendert_ = false, laden_ = false;
+    bool einfuegen_ = false;   // the row is new (mode N, or a take-over shown as E)
+    QString gemerkteArt_;      // the inspection kind current when the last new report was started
     QString objektKlasse_, objektBild_;
 
     core::GridModel* model_ = nullptr;
@@ -78,6 +83,7 @@ private:
                 *SBtn_Befund = nullptr, *BtnEntLoe = nullptr, *BtnKamera = nullptr, *BtnBildNeu = nullptr, *BtnBildLoe = nullptr,
                 *BtnBildAnzeige = nullptr;
     QLabel* ImgBefund_01 = nullptr;
+    QLabel* Ampel_Befund[4] = {};
     QLineEdit* DBEd_BildNr = nullptr;
 };
 

@@ -9,7 +9,10 @@
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -92,4 +95,54 @@ TEST_F(MeldungForm, PictureOfANewReportSavesItFirstAndTakesItsNumber) {
     const core::WindowCall& c = aufrufe_.first();
     EXPECT_EQ(c.args.value(c.argNames.indexOf("u_zielname")).toString(), QString("B020_%1.jpg").arg(nr));
     EXPECT_EQ(conn().scalar("SELECT BildNummer FROM VAKO020 WHERE LfdNr=?", {nr}).toString(), "B020_1.jpg");
+}
+
+TEST_F(MeldungForm, OlderReportTakenOverAsTodaysOnDoubleClick) {
+    const QDate vor3 = QDate::currentDate().addDays(-3);
+    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"Befund_Art", "BM"}, {"Kurztext", "Sitz locker"},
+                                           {"Befund1", "rechts"}, {"Fehlerklasse", 3}, {"Letzt_FK", 3}, {"Prf_Datum", vor3.startOfDay()}});
+    dm().GlAktPrfArt = "I";
+    TFrm_SPP_FehlerMeldung f(dm(), kontext());
+    EXPECT_FALSE(kind<QLabel>(f, "Ampel_Befund_2")->isHidden()) << "class 3 shows the middle light";
+    auto* grid = kind<QTableView>(f, "wwDBGrid020");
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    emit grid->doubleClicked(grid->model()->index(0, 0));
+    EXPECT_TRUE(msgs_.contains(QString("Soll die Meldung vom %1\r\nals aktuelle Meldung").arg(vor3.toString("dd.MM.yyyy"))));
+    EXPECT_EQ(kind<QLabel>(f, "PVStatus")->text(), "Aend");
+    EXPECT_FALSE(kind<QPushButton>(f, "wwNav_Delete")->isEnabled()) << "the older report cannot be deleted from the new one";
+    EXPECT_EQ(kind<QLineEdit>(f, "wwDBEd_BKText")->text(), "Sitz locker");
+
+    kind<QRadioButton>(f, "RGBewertung_5")->click();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(kind<QLabel>(f, QString("Ampel_Befund_%1").arg(i).toLatin1().constData())->isHidden(), i != 3) << i;
+    testsupport::bearbeite(kind<QLineEdit>(f, "ed_mnname"), "Meier");
+    kind<QPushButton>(f, "wwNav_Post")->click();
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020"), 2) << "a new report, the older one kept";
+    const db::Row neu = *conn().first("SELECT * FROM VAKO020 WHERE LfdNr<>5");
+    EXPECT_EQ(neu.date("Prf_Datum"), QDate::currentDate());
+    EXPECT_EQ(neu.str("Kurztext"), "Sitz locker");
+    EXPECT_EQ(neu.str("Befund1"), "rechts");
+    EXPECT_EQ(neu.toInt("Fehlerklasse"), 5);
+    const db::Row alt = *conn().first("SELECT * FROM VAKO020 WHERE LfdNr=5");
+    EXPECT_EQ(alt.toInt("Fehlerklasse"), 3);
+    EXPECT_EQ(alt.date("Prf_Datum"), vor3);
+}
+
+TEST_F(MeldungForm, LearningModeStoresTheSavedTextAsTemplateOfTheObjectsClass) {
+    conn().execute("UPDATE VAKO010 SET ObjektKlasse='SCH' WHERE LfdNr=11");
+    core::insertRecord(conn(), "VAKO030", {{"Mandant", 1}, {"LfdNr", 40}, {"Gruppe", 40}, {"ObjektKlasse", "SCH"}});
+    dm().GlLern = 1;
+    TFrm_SPP_FehlerMeldung f(dm(), kontext());
+    kind<QPushButton>(f, "wwNav_Insert")->click();
+    testsupport::bearbeite(kind<QLineEdit>(f, "wwDBEd_BKText"), "Sitz fehlt");
+    kind<QPlainTextEdit>(f, "wwDBRE_Befund")->setPlainText("links");
+    kind<QRadioButton>(f, "RGBewertung_2")->click();
+    testsupport::bearbeite(kind<QLineEdit>(f, "ed_mnname"), "Meier");
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    kind<QPushButton>(f, "wwNav_Post")->click();
+    EXPECT_TRUE(msgs_.contains(QString::fromUtf8("Wollen Sie den Befund \"Sitz fehlt\"\r\nfür die Objektklasse \"SCH\"")));
+    const auto t = conn().first("SELECT * FROM VAKO030 WHERE ObjektBezeichnung='Sitz fehlt'");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->toInt("Gruppe"), 40);
+    EXPECT_EQ(t->toInt("TreeImageIndex"), 3);
+    EXPECT_EQ(t->str("Langtext1"), "links");
 }
