@@ -539,7 +539,8 @@ void TFrm_SPP_FehlerMeldung::mangelBeseitigt() {
 }
 
 void TFrm_SPP_FehlerMeldung::aufgaben(bool vorherSpeichern) {
-    if (vorherSpeichern && (v_stat == QLatin1Char('N') || v_stat == QLatin1Char('E'))) {
+    const bool bearbeitet = vorherSpeichern && (v_stat == QLatin1Char('N') || v_stat == QLatin1Char('E'));
+    if (bearbeitet) {
         if (const QString p = meldungsPlausi(eingabe()); !p.isEmpty()) {
             MessageService::warning(p);
             return;
@@ -571,6 +572,7 @@ void TFrm_SPP_FehlerMeldung::aufgaben(bool vorherSpeichern) {
     const core::WindowResult erg = core::WindowRegistry::open(this, dm_, call);
     if (!vorherSpeichern && erg.field(QStringLiteral("b_aufgabe")).toBool()) b_Befund = true;
     leseListe(nr);
+    if (bearbeitet) setzeModus(QLatin1Char('E'));   // the report stays open for a change, now as a stored row
 }
 
 void TFrm_SPP_FehlerMeldung::vorlage() {
