@@ -13,12 +13,14 @@
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
+#include "platform/Process.h"
 #include "playgrounds/A_BildAnzeige.h"
 #include "playgrounds/A_Picture_Import.h"
 #include "playgrounds/SPP_Objekte_2_form.h"
 
 #include <QButtonGroup>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QGridLayout>
@@ -242,6 +244,10 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     wwDBEd_PrfDatum->geaendert = markiere;
     connect(RGBewertung, &QButtonGroup::idClicked, this, markiere);
     connect(RGBewertung, &QButtonGroup::idClicked, this, [this](int id) { setzeAmpel(id); });
+
+    oeffnen = [](const QString& datei) { platform::openWithAssociatedProgram(datei); };
+    wwDBEd_BKText->installEventFilter(this);
+    ImgBefund_01->installEventFilter(this);
 
     core::TA_UnivScreen::Scale(this, 768);
     std::optional<db::Row> objekt;
@@ -612,6 +618,7 @@ void TFrm_SPP_FehlerMeldung::wiederherstellen() {
 
 // The report's picture from the picture folder, else from the local copy.
 void TFrm_SPP_FehlerMeldung::zeigeBild(const QString& name) {
+    bildPfad_.clear();
     ImgBefund_01->setPixmap({});
     ImgBefund_01->setVisible(!name.isEmpty());
     if (name.isEmpty()) return;
@@ -620,6 +627,7 @@ void TFrm_SPP_FehlerMeldung::zeigeBild(const QString& name) {
         const QString pfad = QDir(platform::mapPath(ordner)).filePath(name);
         if (!QFileInfo::exists(pfad)) continue;
         ImgBefund_01->setPixmap(QPixmap(pfad).scaled(ImgBefund_01->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        bildPfad_ = pfad;
         return;
     }
     MessageService::error(QStringLiteral("FEHLER  <PIC_R_001>\r\n\r\nDas angeforderte Befund-Bild: >") + name +
@@ -697,6 +705,24 @@ void TFrm_SPP_FehlerMeldung::objektBild() {
         return;
     }
     core::WindowRegistry::open(this, dm_, playgrounds::bildAnzeigeCall(pfad, QString(), k_.sppName, k_.objName));
+}
+
+bool TFrm_SPP_FehlerMeldung::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonDblClick) {
+        if (o == wwDBEd_BKText && v_stat != QLatin1Char('B') && wwDBEd_BKText->text().isEmpty()) {
+            wwDBEd_BKText->setText(QStringLiteral("ohne Befund"));
+            geaendert_ = true;
+            return true;
+        }
+        if (o == ImgBefund_01) {
+            if (!bildPfad_.isEmpty() && QFileInfo::exists(bildPfad_)) oeffnen(bildPfad_);
+            else
+                MessageService::error(QStringLiteral("Bild-FEHLER:\r\n\r\nDas Bild für das Objekt mit der laufenden Nr: ") +
+                                      QString::number(k_.objekt) + QStringLiteral("\r\n wurde nicht gefunden."));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 void TFrm_SPP_FehlerMeldung::reject() {

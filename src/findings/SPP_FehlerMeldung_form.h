@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 
 #include "findings/SPP_FehlerMeldung.h"
 
@@ -28,9 +29,12 @@ public:
 
     bool b_Befund = false;
     int befund_ordnr = -1;
+    // opens the report's picture file (double-click on the picture)
+    std::function<void(const QString&)> oeffnen;
 
 protected:
     void reject() override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void leseListe(int auswahl);
@@ -67,6 +71,7 @@ private:
     bool einfuegen_ = false;   // the row is new (mode N, or a take-over shown as E)
     QString gemerkteArt_;      // the inspection kind current when the last new report was started
     QString objektKlasse_, objektBild_;
+    QString bildPfad_;   // the report picture shown, with its folder
 
     core::GridModel* model_ = nullptr;
     QTableView* wwDBGrid020 = nullptr;

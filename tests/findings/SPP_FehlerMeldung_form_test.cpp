@@ -6,10 +6,15 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Files.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -145,4 +150,35 @@ TEST_F(MeldungForm, LearningModeStoresTheSavedTextAsTemplateOfTheObjectsClass) {
     EXPECT_EQ(t->toInt("Gruppe"), 40);
     EXPECT_EQ(t->toInt("TreeImageIndex"), 3);
     EXPECT_EQ(t->str("Langtext1"), "links");
+}
+
+TEST_F(MeldungForm, DoubleClicksFillAnEmptyTextAndOpenThePicture) {
+    QTemporaryDir pic;
+    dm().paths.sTableDirPic = pic.path();
+    testsupport::writeFile(pic.path() + "/B020_5.jpg", "jpg");
+    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"Befund_Art", "BM"}, {"Kurztext", "Sitz locker"},
+                                           {"Fehlerklasse", 3}, {"Letzt_FK", 3}, {"Prf_Datum", QDate::currentDate().startOfDay()},
+                                           {"BildNummer", "B020_5.jpg"}});
+    TFrm_SPP_FehlerMeldung f(dm(), kontext());
+    QStringList geoeffnet;
+    f.oeffnen = [&](const QString& datei) { geoeffnet << datei; };
+    const auto doppelklick = [](QWidget* w) {
+        QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    doppelklick(kind<QLabel>(f, "ImgBefund_01"));
+    ASSERT_EQ(geoeffnet.size(), 1);
+    EXPECT_EQ(QFileInfo(geoeffnet.first()).canonicalFilePath(), QFileInfo(pic.path() + "/B020_5.jpg").canonicalFilePath());
+
+    QFile::remove(pic.path() + "/B020_5.jpg");
+    doppelklick(kind<QLabel>(f, "ImgBefund_01"));
+    EXPECT_EQ(geoeffnet.size(), 1);
+    EXPECT_TRUE(msgs_.contains(QString::fromUtf8("Das Bild für das Objekt mit der laufenden Nr: 11\r\n wurde nicht gefunden.")));
+
+    auto* text = kind<QLineEdit>(f, "wwDBEd_BKText");
+    doppelklick(text);
+    EXPECT_EQ(text->text(), "Sitz locker") << "browsing changes nothing";
+    kind<QPushButton>(f, "wwNav_Insert")->click();
+    doppelklick(text);
+    EXPECT_EQ(text->text(), "ohne Befund");
 }
