@@ -14,7 +14,6 @@
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
-#include "playgrounds/A_BildAnzeige.h"
 #include "playgrounds/A_Picture_Import.h"
 #include "playgrounds/SPP_Objekte_2_form.h"
 
@@ -180,6 +179,13 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     d->addWidget(BtnAdrSuche, 0, 2);
     BtnBildAnzeige = core::knopf(QStringLiteral("BtnBildAnzeige"), QStringLiteral("Bild anzeigen"));
     d->addWidget(BtnBildAnzeige, 1, 2);
+    PObjBild = core::label(QString(), QStringLiteral("PObjBild"));
+    ImgObj = core::label(QString(), QStringLiteral("ImgObj"));
+    ImgObj->setFixedSize(200, 150);
+    ImgObj->setAlignment(Qt::AlignCenter);
+    ImgObj->hide();
+    d->addWidget(PObjBild, 2, 2);
+    d->addWidget(ImgObj, 3, 2, 5, 1, Qt::AlignTop);
     PageControl1->addTab(detail, QStringLiteral("Kontaktdaten"));
     layout->addWidget(PageControl1);
 
@@ -231,7 +237,7 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     connect(BtnKamera, &QPushButton::clicked, this, [this] { bildNeu(true); });
     connect(BtnBildNeu, &QPushButton::clicked, this, [this] { bildNeu(false); });
     connect(BtnBildLoe, &QPushButton::clicked, this, [this] { bildLoeschen(); });
-    connect(BtnBildAnzeige, &QPushButton::clicked, this, [this] { objektBild(); });
+    connect(BtnBildAnzeige, &QPushButton::clicked, this, [this] { zeigeBild(objektBild_, true); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
         // in insert state only a chosen contact is shown; typed names are asked again
         if (i == 1 && einfuegen_) zeigeMelder(MeldungMelder{kontakt_, {}});
@@ -248,6 +254,7 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     oeffnen = [](const QString& datei) { platform::openWithAssociatedProgram(datei); };
     wwDBEd_BKText->installEventFilter(this);
     ImgBefund_01->installEventFilter(this);
+    ImgObj->installEventFilter(this);
 
     core::TA_UnivScreen::Scale(this, 768);
     std::optional<db::Row> objekt;
@@ -258,6 +265,7 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     if (objekt) {
         objektKlasse_ = objekt->str(QStringLiteral("ObjektKlasse"));
         objektBild_ = objekt->str(QStringLiteral("BildNr"));
+        PObjBild->setText(objektBild_);
     }
     Lbl_Bez_1->setText(kopf_.zeile0);
     Lbl_Bez_2->setText(kopf_.zeile1);
@@ -616,21 +624,25 @@ void TFrm_SPP_FehlerMeldung::wiederherstellen() {
     model_->refresh(wwDBGrid020->currentIndex().row());
 }
 
-// The report's picture from the picture folder, else from the local copy.
-void TFrm_SPP_FehlerMeldung::zeigeBild(const QString& name) {
-    bildPfad_.clear();
-    ImgBefund_01->setPixmap({});
-    ImgBefund_01->setVisible(!name.isEmpty());
+// A picture from the picture folder, else from the local copy: the report's into ImgBefund_01, the object's
+// into ImgObj.
+void TFrm_SPP_FehlerMeldung::zeigeBild(const QString& name, bool objekt) {
+    QLabel* ziel = objekt ? ImgObj : ImgBefund_01;
+    if (!objekt) bildPfad_.clear();
+    ziel->setPixmap({});
+    ziel->setVisible(!name.isEmpty());
     if (name.isEmpty()) return;
     for (const QString& ordner : {bildOrdner(dm_), bildOrdnerLokal(dm_)}) {
         if (ordner.isEmpty()) continue;
         const QString pfad = QDir(platform::mapPath(ordner)).filePath(name);
         if (!QFileInfo::exists(pfad)) continue;
-        ImgBefund_01->setPixmap(QPixmap(pfad).scaled(ImgBefund_01->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        bildPfad_ = pfad;
+        ziel->setPixmap(QPixmap(pfad).scaled(ziel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        if (!objekt) bildPfad_ = pfad;
+        letztesBild_ = pfad;
         return;
     }
-    MessageService::error(QStringLiteral("FEHLER  <PIC_R_001>\r\n\r\nDas angeforderte Befund-Bild: >") + name +
+    MessageService::error(QStringLiteral("FEHLER  <PIC_R_001>\r\n\r\nDas angeforderte ") +
+                          (objekt ? QStringLiteral("Objekt-Bild") : QStringLiteral("Befund-Bild")) + QStringLiteral(": >") + name +
                           QStringLiteral("\r\n< im Verzeichnis >") + bildOrdner(dm_) + QStringLiteral("<\r\nkann nicht gelesen werden!"));
 }
 
@@ -698,15 +710,6 @@ void TFrm_SPP_FehlerMeldung::bildLoeschen() {
     BtnBildLoe->setEnabled(false);
 }
 
-void TFrm_SPP_FehlerMeldung::objektBild() {
-    const QString pfad = QDir(platform::mapPath(bildOrdner(dm_))).filePath(objektBild_);
-    if (objektBild_.isEmpty() || !QFileInfo::exists(pfad)) {
-        MessageService::warning(QStringLiteral("Hinweis:\r\n\r\nDas für das Objekt abgelegte Bild kann nicht gefunden werden!"));
-        return;
-    }
-    core::WindowRegistry::open(this, dm_, playgrounds::bildAnzeigeCall(pfad, QString(), k_.sppName, k_.objName));
-}
-
 bool TFrm_SPP_FehlerMeldung::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::MouseButtonDblClick) {
         if (o == wwDBEd_BKText && v_stat != QLatin1Char('B') && wwDBEd_BKText->text().isEmpty()) {
@@ -719,6 +722,11 @@ bool TFrm_SPP_FehlerMeldung::eventFilter(QObject* o, QEvent* e) {
             else
                 MessageService::error(QStringLiteral("Bild-FEHLER:\r\n\r\nDas Bild für das Objekt mit der laufenden Nr: ") +
                                       QString::number(k_.objekt) + QStringLiteral("\r\n wurde nicht gefunden."));
+            return true;
+        }
+        if (o == ImgObj) {
+            if (!letztesBild_.isEmpty() && QFileInfo::exists(letztesBild_)) oeffnen(letztesBild_);
+            else MessageService::warning(QStringLiteral("Hinweis:\r\n\r\nDas für das Objekt abgelegte Bild kann nicht gefunden werden!"));
             return true;
         }
     }

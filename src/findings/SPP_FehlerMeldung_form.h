@@ -57,10 +57,9 @@ private:
     void aufgaben(bool vorherSpeichern);
     void vorlage();
     void wiederherstellen();
-    void zeigeBild(const QString& name);
+    void zeigeBild(const QString& name, bool objekt = false);
     void bildNeu(bool kamera);
     void bildLoeschen();
-    void objektBild();
 
     core::TDataModule01& dm_;
     MeldungKontext k_;
@@ -71,7 +70,8 @@ private:
     bool einfuegen_ = false;   // the row is new (mode N, or a take-over shown as E)
     QString gemerkteArt_;      // the inspection kind current when the last new report was started
     QString objektKlasse_, objektBild_;
-    QString bildPfad_;   // the report picture shown, with its folder
+    QString bildPfad_;      // the report picture shown, with its folder
+    QString letztesBild_;   // the last picture shown, report's or object's
 
     core::GridModel* model_ = nullptr;
     QTableView* wwDBGrid020 = nullptr;
@@ -87,7 +87,7 @@ private:
                 *wwNav_Cancel = nullptr, *wwNav_Rep = nullptr, *wwNav_Aufgaben = nullptr, *BtnAdrSuche = nullptr, *BtnAufgaben = nullptr,
                 *SBtn_Befund = nullptr, *BtnEntLoe = nullptr, *BtnKamera = nullptr, *BtnBildNeu = nullptr, *BtnBildLoe = nullptr,
                 *BtnBildAnzeige = nullptr;
-    QLabel* ImgBefund_01 = nullptr;
+    QLabel *ImgBefund_01 = nullptr, *ImgObj = nullptr, *PObjBild = nullptr;
     QLabel* Ampel_Befund[4] = {};
     QLineEdit* DBEd_BildNr = nullptr;
 };

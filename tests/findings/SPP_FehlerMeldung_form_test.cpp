@@ -182,3 +182,29 @@ TEST_F(MeldungForm, DoubleClicksFillAnEmptyTextAndOpenThePicture) {
     doppelklick(text);
     EXPECT_EQ(text->text(), "ohne Befund");
 }
+
+TEST_F(MeldungForm, ObjectPictureShownOnTheContactPageAndOpenedByDoubleClick) {
+    QTemporaryDir pic;
+    dm().paths.sTableDirPic = pic.path();
+    testsupport::writeFile(pic.path() + "/O_11.jpg", "jpg");
+    conn().execute("UPDATE VAKO010 SET BildNr='O_11.jpg' WHERE LfdNr=11");
+    TFrm_SPP_FehlerMeldung f(dm(), kontext());
+    QStringList geoeffnet;
+    f.oeffnen = [&](const QString& datei) { geoeffnet << datei; };
+    auto* bild = kind<QLabel>(f, "ImgObj");
+    EXPECT_TRUE(bild->isHidden());
+    EXPECT_EQ(kind<QLabel>(f, "PObjBild")->text(), "O_11.jpg");
+    kind<QPushButton>(f, "BtnBildAnzeige")->click();
+    EXPECT_FALSE(bild->isHidden());
+    QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(2, 2), bild->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bild, &e);
+    ASSERT_EQ(geoeffnet.size(), 1);
+    EXPECT_TRUE(geoeffnet.first().endsWith("/O_11.jpg"));
+
+    QFile::remove(pic.path() + "/O_11.jpg");
+    QCoreApplication::sendEvent(bild, &e);
+    EXPECT_EQ(geoeffnet.size(), 1);
+    EXPECT_TRUE(msgs_.contains(QString::fromUtf8("Das für das Objekt abgelegte Bild kann nicht gefunden werden!")));
+    kind<QPushButton>(f, "BtnBildAnzeige")->click();
+    EXPECT_TRUE(msgs_.contains("Das angeforderte Objekt-Bild: >O_11.jpg"));
+}
