@@ -123,6 +123,16 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     BtnEntLoe = core::knopf(QStringLiteral("BtnEntLoe"), QStringLiteral("Löschen aufheben"));
     BtnEntLoe->hide();
     auto* unten = new QHBoxLayout;
+    lblErst = core::label(QString(), QStringLiteral("lblErst"));
+    lblAend = core::label(QString(), QStringLiteral("lblAend"));
+    lblLoe = core::label(QString(), QStringLiteral("lblLoe"));
+    lblLoeTitel = core::label(QStringLiteral("gelöscht:"), QStringLiteral("lblLoeTitel"));
+    unten->addWidget(core::label(QStringLiteral("erstellt:")));
+    unten->addWidget(lblErst);
+    unten->addWidget(core::label(QStringLiteral("geändert:")));
+    unten->addWidget(lblAend);
+    unten->addWidget(lblLoeTitel);
+    unten->addWidget(lblLoe);
     unten->addWidget(BtnEntLoe);
     unten->addStretch();
     unten->addWidget(BtnAufgaben);
@@ -318,6 +328,8 @@ void TFrm_SPP_FehlerMeldung::leereEingaben() {
     for (QAbstractButton* b : RGBewertung->buttons()) b->setChecked(false);
     RGBewertung->setExclusive(true);
     setzeAmpel(std::nullopt);
+    for (QLabel* l : {lblErst, lblAend, lblLoe}) l->clear();
+    zeigeGeloescht(false);
     zeigeMelder({});
     laden_ = false;
 }
@@ -353,6 +365,10 @@ void TFrm_SPP_FehlerMeldung::zeigeZeile() {
     if (QAbstractButton* b = RGBewertung->button(r->toInt(QStringLiteral("Fehlerklasse")))) b->setChecked(true);
     setzeAmpel(r->toInt(QStringLiteral("Fehlerklasse")));
     Lbl_Bez_2->setText(r->str(QStringLiteral("TreeTitle")));
+    lblErst->setText(platform::dateText(r->date(QStringLiteral("ErstDat"))));
+    lblAend->setText(platform::dateText(r->date(QStringLiteral("AendDat"))));
+    lblLoe->setText(platform::dateText(r->date(QStringLiteral("LoeDat"))));
+    zeigeGeloescht(!r->isNull(QStringLiteral("LoeDat")));
     DBEd_BildNr->setText(r->str(QStringLiteral("BildNummer")));
     zeigeBild(r->str(QStringLiteral("BildNummer")));
     MeldungMelder m;
@@ -414,6 +430,17 @@ void TFrm_SPP_FehlerMeldung::neu() {
     gemerkteArt_ = dm_.GlAktPrfArt;
     setzeModus(QLatin1Char('N'));
     geaendert_ = false;
+}
+
+// A deleted report: "gelöscht:" in red, its texts italic and struck out.
+void TFrm_SPP_FehlerMeldung::zeigeGeloescht(bool geloescht) {
+    lblLoeTitel->setStyleSheet(geloescht ? QStringLiteral("color: red") : QString());
+    for (QWidget* w : QList<QWidget*>{wwDBEd_BKText, wwDBRE_Befund}) {
+        QFont f = w->font();
+        f.setItalic(geloescht);
+        f.setStrikeOut(geloescht);
+        w->setFont(f);
+    }
 }
 
 void TFrm_SPP_FehlerMeldung::setzeAmpel(std::optional<int> klasse) {
@@ -621,6 +648,8 @@ void TFrm_SPP_FehlerMeldung::wiederherstellen() {
         return;
     }
     BtnEntLoe->hide();
+    lblLoe->clear();
+    zeigeGeloescht(false);
     model_->refresh(wwDBGrid020->currentIndex().row());
 }
 

@@ -42,6 +42,7 @@ private:
     // `einfuegen`: a taken-over report shows mode E while it is still a new row
     void setzeModus(QChar m, bool einfuegen = false);
     void setzeAmpel(std::optional<int> klasse);
+    void zeigeGeloescht(bool geloescht);
     void doppelklick();
     void leereEingaben();
     void zeigeMelder(const MeldungMelder& m);
@@ -88,6 +89,7 @@ private:
                 *SBtn_Befund = nullptr, *BtnEntLoe = nullptr, *BtnKamera = nullptr, *BtnBildNeu = nullptr, *BtnBildLoe = nullptr,
                 *BtnBildAnzeige = nullptr;
     QLabel *ImgBefund_01 = nullptr, *ImgObj = nullptr, *PObjBild = nullptr;
+    QLabel *lblErst = nullptr, *lblAend = nullptr, *lblLoe = nullptr, *lblLoeTitel = nullptr;
     QLabel* Ampel_Befund[4] = {};
     QLineEdit* DBEd_BildNr = nullptr;
 };

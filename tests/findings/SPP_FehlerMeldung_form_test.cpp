@@ -208,3 +208,19 @@ TEST_F(MeldungForm, ObjectPictureShownOnTheContactPageAndOpenedByDoubleClick) {
     kind<QPushButton>(f, "BtnBildAnzeige")->click();
     EXPECT_TRUE(msgs_.contains("Das angeforderte Objekt-Bild: >O_11.jpg"));
 }
+
+TEST_F(MeldungForm, ReportOlderThanADayIsOnlyMarkedDeletedAndShownSo) {
+    const QDate vor2 = QDate::currentDate().addDays(-2);
+    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"Befund_Art", "BM"}, {"Kurztext", "Sitz locker"},
+                                           {"Fehlerklasse", 3}, {"Letzt_FK", 3}, {"Prf_Datum", vor2.startOfDay()},
+                                           {"ErstDat", vor2.startOfDay()}});
+    TFrm_SPP_FehlerMeldung f(dm(), kontext());
+    EXPECT_EQ(kind<QLabel>(f, "lblErst")->text(), vor2.toString("dd.MM.yyyy"));
+    EXPECT_FALSE(kind<QLineEdit>(f, "wwDBEd_BKText")->font().strikeOut());
+    kind<QPushButton>(f, "wwNav_Edit")->click();
+    kind<QPushButton>(f, "wwNav_Delete")->click();
+    EXPECT_TRUE(msgs_.contains("Der aktuelle Satz wird nur als 'GELÖSCHT' markiert."));
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020 WHERE LoeDat IS NOT NULL"), 1);
+    EXPECT_EQ(kind<QLabel>(f, "lblLoe")->text(), QDate::currentDate().toString("dd.MM.yyyy"));
+    EXPECT_TRUE(kind<QLineEdit>(f, "wwDBEd_BKText")->font().strikeOut()) << "the deleted look";
+}
