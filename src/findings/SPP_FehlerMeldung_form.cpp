@@ -127,13 +127,9 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     lblAend = core::label(QString(), QStringLiteral("lblAend"));
     lblLoe = core::label(QString(), QStringLiteral("lblLoe"));
     lblLoeTitel = core::label(QStringLiteral("gelöscht:"), QStringLiteral("lblLoeTitel"));
-    unten->addWidget(core::label(QStringLiteral("erstellt:")));
-    unten->addWidget(lblErst);
-    unten->addWidget(core::label(QStringLiteral("geändert:")));
-    unten->addWidget(lblAend);
-    unten->addWidget(lblLoeTitel);
-    unten->addWidget(lblLoe);
-    unten->addWidget(BtnEntLoe);
+    for (QWidget* w : QList<QWidget*>{core::label(QStringLiteral("erstellt:")), lblErst, core::label(QStringLiteral("geändert:")), lblAend,
+                                      lblLoeTitel, lblLoe, BtnEntLoe})
+        unten->addWidget(w);
     unten->addStretch();
     unten->addWidget(BtnAufgaben);
     g->addLayout(unten, 3, 0, 1, 3);
