@@ -45,6 +45,8 @@ db::Conditions bedingungen(core::TDataModule01& dm, const ListenAuswahl& a) {
     w.equals(QStringLiteral("a.Mandant"), core::mandantNr(dm));
     if (a.nurAufgaben) {
         w.in(QStringLiteral("a.LfdNr"), *a.nurAufgaben);
+        // a deleted task the view still shows never goes to a contractor
+        w.isNull(QStringLiteral("a.LoeDat"));
         return w;
     }
     w.equals(QStringLiteral("a.LfdNr_VAKO001"), dm.GlLfdNr001);

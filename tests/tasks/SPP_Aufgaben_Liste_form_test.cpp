@@ -138,16 +138,19 @@ TEST_F(AufgabenListeDruck, OnlyARunWithOutputKeepsItsListAndBooks) {
         int zugriff;
         bool liste;
         int gebucht;
+        int geloescht = 0;   // a task soft-deleted for this case
     } const faelle[] = {
         {"screen run, no PDF", {30, 31}, false, {MsgAnswer::No}, 0, false, 0},
         {"screen run, PDF wanted", {30, 31}, false, {MsgAnswer::Yes}, 0, true, 2},
         {"printed, level 99 books not", {30}, true, {MsgAnswer::No}, 99, true, 0},
+        {"a deleted task is left out", {30, 31}, false, {MsgAnswer::Yes}, 0, true, 1, 31},
         {"no task handed", {}, true, {}, 0, false, 0},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.was);
         conn().execute("DELETE FROM VAKO052 WHERE TreeTitle NOT LIKE 'PB%'");
-        conn().execute("UPDATE VAKO040 SET Druck_Datum=NULL, Atr_Datum=NULL, Atr_Nummer=NULL");
+        conn().execute("UPDATE VAKO040 SET Druck_Datum=NULL, Atr_Datum=NULL, Atr_Nummer=NULL, LoeDat=NULL");
+        if (f.geloescht) conn().execute("UPDATE VAKO040 SET LoeDat=? WHERE LfdNr=?", {QDateTime::currentDateTime(), f.geloescht});
         for (const QString& d : listen()) QFile::remove(QDir(ordner_.path()).filePath(d));
         msgs_.clear();
         for (MsgAnswer a : f.antworten) msgs_.answerNext(a);
