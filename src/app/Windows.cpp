@@ -49,6 +49,7 @@
 #include "tasks/SPP_Monitoring_TMS_form.h"
 #include "tasks/SPP_AufgabenLi_Anf_form.h"
 #include "tasks/SPP_AufgabenVw_form.h"
+#include "tasks/SPP_Aufgaben_Liste_form.h"
 #include "tasks/Aufgaben_form.h"
 #include "playgrounds/Flurstueck_VW_form.h"
 #include "playgrounds/karte/Karte_form.h"
@@ -98,6 +99,7 @@ void registerAllWindows() {
     tasks::TFrm_SPP_Monitoring_TMS::registerWindow();
     tasks::TFrm_SPP_AufgabenLi_Anf::registerWindow();
     tasks::TFrm_SPP_AufgabenVw::registerWindow();
+    tasks::TFrmSPP_Aufgaben_Liste_Druck::registerWindow();
     tasks::TFrm_Aufgaben::registerWindow();
     playgrounds::TFrm_Flurstueck_VW::registerWindow();
     playgrounds::TFrmOSMMaps::registerWindow();

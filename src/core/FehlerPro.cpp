@@ -26,10 +26,10 @@ QString yymmdd(const TDataModule01& dm, const QDate& fallback) {
     return d.mid(8, 2) + d.mid(3, 2) + d.left(2);
 }
 
-bool appendLine(const QString& file, const QString& line) {
+bool appendText(const QString& file, const QString& text) {
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-    const QByteArray bytes = platform::toCp1252(line + QStringLiteral("\r\n"));
+    const QByteArray bytes = platform::toCp1252(text);
     const bool written = f.write(bytes) == bytes.size();
     return f.flush() && written;
 }
@@ -49,18 +49,26 @@ private:
 } // namespace
 
 bool FehlerPro(TDataModule01& dm, const QString& u_ProArt, const QString& u_string, const QString&, const QDateTime& now) {
+    return FehlerPro(dm, u_ProArt, QStringList{u_string}, now);
+}
+
+bool FehlerPro(TDataModule01& dm, const QString& u_ProArt, const QStringList& u_strings, const QDateTime& now) {
     const bool run = u_ProArt == QLatin1String("AP");
     if (run && dm.GlFehPro != 1) return false;
-    const QString stamp = now.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-    const QString who = dm.GlWSNr + QLatin1Char('/') + dm.GlNKz + QStringLiteral(": ") + u_string;
+    if (u_strings.isEmpty()) return true;
     const QString name = (run ? QStringLiteral("QVXPro_") : QStringLiteral("CSPro_")) + yymmdd(dm, now.date()) +
                          QLatin1Char('_') + dm.GlWSNr + QStringLiteral(".txt");
-    const QString line = run ? stamp + QLatin1Char(' ') + dm.GlVersion + QLatin1Char(' ') + who
-                             : stamp + QLatin1Char(' ') + who;
+    // date, time (and for the run protocol the version), workstation and user before every line
+    QString kopf = now.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) + QLatin1Char(' ');
+    if (run) kopf += dm.GlVersion + QLatin1Char(' ');
+    kopf += dm.GlWSNr + QLatin1Char('/') + dm.GlNKz + QStringLiteral(": ");
+    QString text;
+    text.reserve(u_strings.size() * (kopf.size() + 48));
+    for (const QString& s : u_strings) text += kopf + s + QStringLiteral("\r\n");
 
     const QString folder = dm.paths.tableFile(QStringLiteral("Protokolle"));
     // A protocol must never stop the work it traces: on failure the run protocol goes quiet.
-    if (folder.isEmpty() || !QDir().mkpath(folder) || !appendLine(folder + QLatin1Char('/') + name, line)) {
+    if (folder.isEmpty() || !QDir().mkpath(folder) || !appendText(folder + QLatin1Char('/') + name, text)) {
         dm.GlFehPro = 0;
         return false;
     }

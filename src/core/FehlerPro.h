@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace core {
 
@@ -12,6 +13,10 @@ struct TDataModule01;
 // A folder or file that cannot be written never stops the caller: the run protocol switches itself
 // off (GlFehPro = 0) and the call returns false.
 bool FehlerPro(TDataModule01& dm, const QString& u_ProArt, const QString& u_string, const QString& u_aufruf = {},
+               const QDateTime& now = QDateTime::currentDateTime());
+// The same for many lines stamped with one time, the file opened once: a long run writes its protocol
+// by the batch.
+bool FehlerPro(TDataModule01& dm, const QString& u_ProArt, const QStringList& u_strings,
                const QDateTime& now = QDateTime::currentDateTime());
 
 // Offers a newer program version from the update folder and fetches its update program into the

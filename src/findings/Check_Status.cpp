@@ -8,6 +8,7 @@
 #include "platform/MessageService.h"
 
 #include <QHash>
+#include <algorithm>
 #include <map>
 
 namespace findings {
@@ -35,11 +36,6 @@ void aktiveObjekte(db::Conditions& w, const QString& a, const QList<int>& plaetz
     w.in(a + QStringLiteral(".Gruppe"), plaetze).compare(a + QStringLiteral(".ObjektArt"), QStringLiteral(">="), 2);
     w.isNull(a + QStringLiteral(".LoeDat")).add(QStringLiteral("(%1.Dauer_Entf<?) OR (%1.Dauer_Entf IS NULL)").arg(a), {9});
 }
-
-struct BefundKorrektur {
-    int befund = 0, objekt = 0, klasse = 0;
-    QVariant datum;
-};
 
 struct KlassenKorrektur {
     int lfdnr = 0, alt = 0, neu = 0;
@@ -79,10 +75,19 @@ CheckStatus::CheckStatus(core::TDataModule01& dm, const QDate& heute) : dm_(dm),
 
 QString CheckStatus::protokollOrdner() const { return dm_.paths.tableFile(QStringLiteral("Protokolle")); }
 
-void CheckStatus::text(const QString& t) {
+void CheckStatus::text(const QString& t) { puffer_ << t; }
+
+// The collected texts into the protocol file in one go (a part writes some ten thousand lines), and into
+// the window, stamped with the time they were written.
+void CheckStatus::schreibe() {
+    if (puffer_.isEmpty()) return;
     const QDateTime jetzt = QDateTime::currentDateTime();
-    core::FehlerPro(dm_, QStringLiteral("CS"), t, {}, jetzt);
-    if (anzeige) anzeige(zeit(jetzt) + t);
+    core::FehlerPro(dm_, QStringLiteral("CS"), puffer_, jetzt);
+    if (anzeige) {
+        const QString stempel = zeit(jetzt);
+        for (const QString& t : std::as_const(puffer_)) anzeige(stempel + t);
+    }
+    puffer_.clear();
 }
 
 QList<CheckPlatz> CheckStatus::SQL_Plaetze() {
@@ -113,10 +118,28 @@ CheckPlatz CheckStatus::einPlatz(int lfdnr) {
     return p;
 }
 
+// The latest not deleted completion record of every finding, per object it names: one grouped read for
+// the run instead of one per part (the records have no index by object).
+void CheckStatus::letzteErledigungen() {
+    erledigungen_.clear();
+    try {
+        for (const db::Row& e : dm_.db().select(QStringLiteral(
+                 "SELECT e.LfdNr_VAKO020 AS befund, e.LfdNr_VAKO010 AS objekt, e.Fehlerklasse AS erlfk, e.Erl_Dat AS erldat"
+                 " FROM (SELECT MAX(LfdNr) AS letzt FROM VAKO041 WHERE LoeDat IS NULL GROUP BY LfdNr_VAKO020, LfdNr_VAKO010) m"
+                 " JOIN VAKO041 e ON e.LfdNr=m.letzt")))
+            erledigungen_[e.toInt(QStringLiteral("objekt"))] << BefundKorrektur{e.toInt(QStringLiteral("befund")), e.toInt(QStringLiteral("objekt")),
+                                                                               e.toInt(QStringLiteral("erlfk")), e.value(QStringLiteral("erldat"))};
+    } catch (const db::DbError&) {
+        MessageService::error(kCsBefundeLesenFehler);
+        erledigungen_.clear();
+    }
+}
+
 void CheckStatus::Abbruch() {
     if (abbruch_) return;
     abbruch_ = true;
     text(QStringLiteral(" >>>> Benutzer-Abbruch bei: [") + QString::number(aktuell_.lfdnr) + QStringLiteral("] ") + aktuell_.titel);
+    schreibe();
 }
 
 void CheckStatus::Verarbeitung(const QList<CheckPlatz>& plaetze, const std::function<void()>& nachTeil) {
@@ -124,9 +147,12 @@ void CheckStatus::Verarbeitung(const QList<CheckPlatz>& plaetze, const std::func
     z_.platzanz = int(plaetze.size());
     text(QStringLiteral(" ***** Start Überprüfung Platz/Objektstatus *****"));
     text(QStringLiteral(" QVX-Version: ") + dm_.GlVersion + QLatin1Char(' ') + dm_.GlWSNr);
+    schreibe();
+    letzteErledigungen();
     const int n = std::max(1, teilGroesse);
     for (qsizetype i = 0; i < plaetze.size() && !abbruch_; i += n) {
         teil(plaetze.mid(i, n));
+        schreibe();
         if (nachTeil) nachTeil();
     }
     text(QStringLiteral(" angepasste Platz-Bewertungen : ") + QString::number(z_.aendplatz) + QStringLiteral(" von ") +
@@ -134,6 +160,7 @@ void CheckStatus::Verarbeitung(const QList<CheckPlatz>& plaetze, const std::func
     text(QStringLiteral(" angepasste Objekt-Bewertungen: ") + QString::number(z_.aendobjekt) + QStringLiteral(" von ") +
          QString::number(z_.chkobjekt));
     text(QStringLiteral(" ***** ENDE Überprüfung Platz/Objektstatus *****"));
+    schreibe();
     core::FehlerPro(dm_, QStringLiteral("CS"), QString());
 }
 
@@ -171,26 +198,27 @@ void CheckStatus::teil(const QList<CheckPlatz>& plaetze) {
         MessageService::error(kCsBefundeLesenFehler);
         objekte.clear();
     }
+    // of the part's findings only those whose latest completion record (read when the run started) says
+    // another class are read
     QList<BefundKorrektur> befundListe;
     try {
-        db::Conditions innen(c.dialect()), aussen(c.dialect()), gruppe(c.dialect());
-        gruppe.in(QStringLiteral("Gruppe"), nummern);
-        innen.isNull(QStringLiteral("LoeDat"));
-        innen.add(QStringLiteral("LfdNr_VAKO010 IN (SELECT LfdNr FROM VAKO010 WHERE %1)").arg(gruppe.text()), gruppe.binds());
-        aktiveObjekte(aussen, QStringLiteral("o"), nummern);
-        aussen.compare(QStringLiteral("f.TreeImageIndex"), QStringLiteral(">"), 0).isNull(QStringLiteral("f.LoeDat"));
-        aussen.add(QStringLiteral("COALESCE(e.Fehlerklasse,0)<>COALESCE(f.Letzt_FK,0)"));
-        for (const db::Row& b : c.select(
-                 QStringLiteral("SELECT f.LfdNr AS befund, f.LfdNr_VAKO010 AS objekt, e.Fehlerklasse AS erlfk, e.Erl_Dat AS erldat"
-                                " FROM (SELECT LfdNr_VAKO020 AS bnr, LfdNr_VAKO010 AS onr, MAX(LfdNr) AS letzt FROM VAKO041") +
-                     innen.where() +
-                     QStringLiteral(" GROUP BY LfdNr_VAKO020, LfdNr_VAKO010) m JOIN VAKO041 e ON e.LfdNr=m.letzt"
-                                    " JOIN VAKO020 f ON f.LfdNr=m.bnr AND f.LfdNr_VAKO010=m.onr"
-                                    " JOIN VAKO010 o ON o.LfdNr=f.LfdNr_VAKO010") +
-                     aussen.where() + QStringLiteral(" ORDER BY f.LfdNr_VAKO010, f.LfdNr"),
-                 innen.binds() + aussen.binds()))
-            befundListe << BefundKorrektur{b.toInt(QStringLiteral("befund")), b.toInt(QStringLiteral("objekt")), b.toInt(QStringLiteral("erlfk")),
-                                           b.value(QStringLiteral("erldat"))};
+        QHash<int, BefundKorrektur> kandidaten;   // by finding
+        for (auto it = objekte.cbegin(); it != objekte.cend(); ++it)
+            for (const BefundKorrektur& k : erledigungen_.value(it.key())) kandidaten.insert(k.befund, k);
+        const QList<int> nummern = kandidaten.keys();
+        for (qsizetype i = 0; i < nummern.size(); i += db::Conditions::kMaxMarks) {
+            db::Conditions w(c.dialect());
+            w.in(QStringLiteral("LfdNr"), nummern.mid(i, db::Conditions::kMaxMarks));
+            w.compare(QStringLiteral("TreeImageIndex"), QStringLiteral(">"), 0).isNull(QStringLiteral("LoeDat"));
+            for (const db::Row& b : c.select(QStringLiteral("SELECT LfdNr, LfdNr_VAKO010, Letzt_FK FROM VAKO020") + w.where(), w.binds())) {
+                const BefundKorrektur& k = kandidaten[b.toInt(QStringLiteral("LfdNr"))];
+                // a record of another object than its finding's does not count
+                if (b.toInt(QStringLiteral("LfdNr_VAKO010")) == k.objekt && b.toInt(QStringLiteral("Letzt_FK")) != k.klasse) befundListe << k;
+            }
+        }
+        std::sort(befundListe.begin(), befundListe.end(), [](const BefundKorrektur& a, const BefundKorrektur& b) {
+            return std::pair(a.objekt, a.befund) < std::pair(b.objekt, b.befund);
+        });
     } catch (const db::DbError&) {
         MessageService::error(kCsBefundeLesenFehler);
         befundListe.clear();

@@ -1,8 +1,11 @@
 #pragma once
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QVariant>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace core { struct TDataModule01; }
@@ -24,6 +27,12 @@ extern const QString kCsAbbruchFrage;
 struct CheckPlatz {
     int lfdnr = 0;
     QString titel;   // TreeTitle
+};
+
+// A finding's class by its latest completion record.
+struct BefundKorrektur {
+    int befund = 0, objekt = 0, klasse = 0;
+    QVariant datum;   // the record's Erl_Dat
 };
 
 struct CheckStatusZaehler {
@@ -64,6 +73,8 @@ public:
 
 private:
     void text(const QString& t);
+    void schreibe();
+    void letzteErledigungen();
     void teil(const QList<CheckPlatz>& plaetze);
 
     core::TDataModule01& dm_;
@@ -71,6 +82,8 @@ private:
     CheckStatusZaehler z_;
     CheckPlatz aktuell_;
     bool abbruch_ = false;
+    QStringList puffer_;   // protocol texts not yet written
+    QHash<int, QList<BefundKorrektur>> erledigungen_;   // by the object the record names
 };
 
 } // namespace findings

@@ -78,7 +78,8 @@ TFrm_Check_Status::TFrm_Check_Status(core::TDataModule01& dm, int u_pnr, int u_o
     knoepfe->addWidget(BtnBeenden);
     layout->addLayout(knoepfe);
 
-    check_.anzeige = [this](const QString& zeile) { MAusgabe->appendPlainText(zeile); };
+    // the memo takes a part's lines in one go: line by line it costs more than the check itself
+    check_.anzeige = [this](const QString& zeile) { ausgabe_ << zeile; };
     connect(RBALLE, &QRadioButton::toggled, this, [this](bool an) { artWahl(an); });
     connect(BtnStart, &QPushButton::clicked, this, [this] { start(); });
     connect(BtnAbbruch, &QPushButton::clicked, this, [this] { abbruch(); });
@@ -119,6 +120,12 @@ void TFrm_Check_Status::artWahl(bool alle) {
     PCheckArt->setText(alle ? QStringLiteral("Status-Überprüfung ALLE Plätze") : QStringLiteral("Status-Überprüfung Einzelplatz"));
 }
 
+void TFrm_Check_Status::zeigeAusgabe() {
+    if (ausgabe_.isEmpty()) return;
+    MAusgabe->appendPlainText(ausgabe_.join(QLatin1Char('\n')));
+    ausgabe_.clear();
+}
+
 void TFrm_Check_Status::zeigeStand() {
     const CheckStatusZaehler& z = check_.zaehler();
     LPlatz->setText(QStringLiteral("[") + QString::number(check_.aktuell().lfdnr) + QStringLiteral("] ") + check_.aktuell().titel);
@@ -140,10 +147,12 @@ void TFrm_Check_Status::start() {
     RBEiner->setEnabled(false);
     laeuft_ = true;
     check_.Verarbeitung(plaetze_, [this] {
+        zeigeAusgabe();
         zeigeStand();
         QApplication::processEvents();
     });
     laeuft_ = false;
+    zeigeAusgabe();
     zeigeStand();
     BtnAbbruch->setEnabled(false);
     BtnStart->setEnabled(false);
@@ -157,6 +166,7 @@ void TFrm_Check_Status::reject() {
 void TFrm_Check_Status::abbruch() {
     if (!MessageService::confirm(kCsAbbruchFrage)) return;
     check_.Abbruch();
+    zeigeAusgabe();
     BtnAbbruch->setEnabled(false);
     BtnBeenden->setEnabled(true);
 }

@@ -36,12 +36,14 @@ private:
     void abbruch();
     void liste();
     void zeigeStand();
+    void zeigeAusgabe();
 
     core::TDataModule01& dm_;
     CheckStatus check_;
     int u_platznr = 0, u_onr_ = 0, u_bnr_ = 0, i_objanz = 0;
     bool b_alle = false, laeuft_ = false;
     QList<CheckPlatz> plaetze_;
+    QStringList ausgabe_;   // protocol lines not yet in the memo
     QRadioButton *RBALLE = nullptr, *RBEiner = nullptr;
     QLabel *PCheckArt = nullptr, *LPlatz = nullptr, *LPlatzZahl = nullptr, *LObjekt = nullptr, *LObjektZahl = nullptr;
     QPlainTextEdit* MAusgabe = nullptr;

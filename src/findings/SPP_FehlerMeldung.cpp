@@ -177,12 +177,46 @@ MeldungErgebnis speichereMeldung(core::TDataModule01& dm, const MeldungKontext& 
 
 MeldungAendern meldungAendern(const db::Row& meldung, int zugriff, const QDate& heute) {
     MeldungAendern a;
+    // the warning allows a change up to one day after the report date
+    const QDate bericht = meldung.date(QStringLiteral("Bericht"));
+    if (bericht.isValid() && heute.addDays(-1) > bericht) {
+        a.warnung = QStringLiteral("ACHTUNG:\r\n\r\nBitte beachten Sie, dass Meldungen\r\nmax. 1 Tag nach Eintrag (aktuell: '") +
+                    platform::dateText(bericht) + QStringLiteral("')\r\ngeändert werden dürfen!");
+        a.erlaubt = zugriff >= 99;
+        return a;
+    }
     const QDate datum = meldung.date(QStringLiteral("Prf_Datum"));
     if (datum.isValid() && heute.addDays(-7) > datum) {
         a.warnung = kAendernWarnung;
         a.erlaubt = zugriff >= 99;
     }
     return a;
+}
+
+MeldungDoppelklick meldungDoppelklick(const db::Row& meldung, const QString& gemerkteArt, const QString& aktPrfArt,
+                                      const QDate& heute) {
+    MeldungDoppelklick d;
+    const int letzt = meldung.toInt(QStringLiteral("Letzt_FK"));
+    d.erledigen = letzt > 0 && letzt != meldung.toInt(QStringLiteral("Fehlerklasse"));
+    const bool nurAnsehen = gemerkteArt == QLatin1String("V");
+    const QDate datum = meldung.date(QStringLiteral("Prf_Datum"));
+    if (datum.isValid() && datum < heute && !nurAnsehen) {
+        d.uebernahmeFrage = aktPrfArt > QStringLiteral(" ");
+        d.modus = QLatin1Char('B');
+    } else {
+        d.modus = nurAnsehen ? QLatin1Char('B') : QLatin1Char('E');
+    }
+    return d;
+}
+
+QString meldungUebernahmeFrage(const db::Row& meldung) {
+    return QStringLiteral("Verarbeitungsfrage::\r\n\r\nSoll die Meldung vom ") + platform::dateText(meldung.date(QStringLiteral("Prf_Datum"))) +
+           QStringLiteral("\r\nals aktuelle Meldung übernommen werden?");
+}
+
+std::optional<LernVorschlag> meldungLernVorschlag(core::TDataModule01& dm, int objekt, const QString& text) {
+    if (text == QLatin1String("ohne Meldung")) return std::nullopt;
+    return lernVorschlag(dm, objekt, text);
 }
 
 bool meldungEndgueltigLoeschbar(const db::Row& meldung, const QDate& heute) {

@@ -70,12 +70,28 @@ struct MeldungErgebnis : core::WriteResult {
 MeldungErgebnis speichereMeldung(core::TDataModule01& dm, const MeldungKontext& k, const MeldungKopf& kopf, int meldung,
                                  MeldungEingabe e);
 
-// "Ändern": a report more than 7 days old may be changed only at access level 99.
+// "Ändern": a report more than 7 days old may be changed only at access level 99; a report with a report
+// date (`Bericht`, set outside this window) only up to one day after that date.
 struct MeldungAendern {
     bool erlaubt = true;
     QString warnung;   // shown first when set
 };
 MeldungAendern meldungAendern(const db::Row& meldung, int zugriff, const QDate& heute = QDate::currentDate());
+
+// Double-click on a report: a completed one goes to the completion first; an older one may be taken over
+// as today's report while an inspection kind is current; else it is opened for a change. A window whose
+// last new report was started under kind "V" only browses.
+struct MeldungDoppelklick {
+    bool erledigen = false;          // the completion step runs first
+    bool uebernahmeFrage = false;    // ask whether to take it over as today's report (No: browse)
+    QChar modus = QLatin1Char('E');  // otherwise
+};
+MeldungDoppelklick meldungDoppelklick(const db::Row& meldung, const QString& gemerkteArt, const QString& aktPrfArt,
+                                      const QDate& heute = QDate::currentDate());
+QString meldungUebernahmeFrage(const db::Row& meldung);
+
+// Learning mode: the saved report text offered as a finding template of the object's class ("ohne Meldung" never).
+std::optional<LernVorschlag> meldungLernVorschlag(core::TDataModule01& dm, int objekt, const QString& text);
 
 // "Löschen": reports of today and yesterday are deleted for good after the question, older ones only marked.
 bool meldungEndgueltigLoeschbar(const db::Row& meldung, const QDate& heute = QDate::currentDate());

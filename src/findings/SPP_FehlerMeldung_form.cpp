@@ -13,11 +13,13 @@
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
-#include "playgrounds/A_BildAnzeige.h"
+#include "platform/Process.h"
 #include "playgrounds/A_Picture_Import.h"
+#include "playgrounds/SPP_Objekte_2_form.h"
 
 #include <QButtonGroup>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QGridLayout>
@@ -121,10 +123,26 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     BtnEntLoe = core::knopf(QStringLiteral("BtnEntLoe"), QStringLiteral("Löschen aufheben"));
     BtnEntLoe->hide();
     auto* unten = new QHBoxLayout;
-    unten->addWidget(BtnEntLoe);
+    lblErst = core::label(QString(), QStringLiteral("lblErst"));
+    lblAend = core::label(QString(), QStringLiteral("lblAend"));
+    lblLoe = core::label(QString(), QStringLiteral("lblLoe"));
+    lblLoeTitel = core::label(QStringLiteral("gelöscht:"), QStringLiteral("lblLoeTitel"));
+    for (QWidget* w : QList<QWidget*>{core::label(QStringLiteral("erstellt:")), lblErst, core::label(QStringLiteral("geändert:")), lblAend,
+                                      lblLoeTitel, lblLoe, BtnEntLoe})
+        unten->addWidget(w);
     unten->addStretch();
     unten->addWidget(BtnAufgaben);
     g->addLayout(unten, 3, 0, 1, 3);
+    // the four lights lie on one spot; the class shows one of them
+    const QStringList ampelTexte{QStringLiteral("Noch kein Befund erhoben"), QStringLiteral("Mängelfrei"), QStringLiteral("leichte Mängel"),
+                                 QStringLiteral("Schwere Mängel")};
+    for (int i = 0; i < 4; ++i) {
+        Ampel_Befund[i] = core::label(QString(), QStringLiteral("Ampel_Befund_%1").arg(i));
+        Ampel_Befund[i]->setPixmap(playgrounds::ampelBild(i).pixmap(24));
+        Ampel_Befund[i]->setToolTip(ampelTexte.at(i));
+        Ampel_Befund[i]->hide();
+        g->addWidget(Ampel_Befund[i], 4, 0, Qt::AlignLeft | Qt::AlignBottom);
+    }
     ImgBefund_01 = core::label(QString(), QStringLiteral("ImgBefund_01"));
     ImgBefund_01->setFixedSize(200, 150);
     ImgBefund_01->setAlignment(Qt::AlignCenter);
@@ -167,6 +185,13 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     d->addWidget(BtnAdrSuche, 0, 2);
     BtnBildAnzeige = core::knopf(QStringLiteral("BtnBildAnzeige"), QStringLiteral("Bild anzeigen"));
     d->addWidget(BtnBildAnzeige, 1, 2);
+    PObjBild = core::label(QString(), QStringLiteral("PObjBild"));
+    ImgObj = core::label(QString(), QStringLiteral("ImgObj"));
+    ImgObj->setFixedSize(200, 150);
+    ImgObj->setAlignment(Qt::AlignCenter);
+    ImgObj->hide();
+    d->addWidget(PObjBild, 2, 2);
+    d->addWidget(ImgObj, 3, 2, 5, 1, Qt::AlignTop);
     PageControl1->addTab(detail, QStringLiteral("Kontaktdaten"));
     layout->addWidget(PageControl1);
 
@@ -190,10 +215,7 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
         return s;
     });
     core::GridViewOptions opt;
-    opt.activated = [this](int) {
-        if (k_.vStatus == QLatin1Char('I') || k_.info) return;
-        if (const db::Row* r = aktuelleZeile(); r && meldungAendern(*r, dm_.GlZugriff).erlaubt) setzeModus(QLatin1Char('E'));
-    };
+    opt.activated = [this](int) { doppelklick(); };
     core::setupGridView(wwDBGrid020, model_, opt);
     layout->addWidget(wwDBGrid020, 1);
 
@@ -221,10 +243,10 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     connect(BtnKamera, &QPushButton::clicked, this, [this] { bildNeu(true); });
     connect(BtnBildNeu, &QPushButton::clicked, this, [this] { bildNeu(false); });
     connect(BtnBildLoe, &QPushButton::clicked, this, [this] { bildLoeschen(); });
-    connect(BtnBildAnzeige, &QPushButton::clicked, this, [this] { objektBild(); });
+    connect(BtnBildAnzeige, &QPushButton::clicked, this, [this] { zeigeBild(objektBild_, true); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
         // in insert state only a chosen contact is shown; typed names are asked again
-        if (i == 1 && v_stat == QLatin1Char('N')) zeigeMelder(MeldungMelder{kontakt_, {}});
+        if (i == 1 && einfuegen_) zeigeMelder(MeldungMelder{kontakt_, {}});
     });
     const auto markiere = [this] {
         if (!laden_) geaendert_ = true;
@@ -233,6 +255,12 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     connect(wwDBRE_Befund, &QPlainTextEdit::textChanged, this, markiere);
     wwDBEd_PrfDatum->geaendert = markiere;
     connect(RGBewertung, &QButtonGroup::idClicked, this, markiere);
+    connect(RGBewertung, &QButtonGroup::idClicked, this, [this](int id) { setzeAmpel(id); });
+
+    oeffnen = [](const QString& datei) { platform::openWithAssociatedProgram(datei); };
+    wwDBEd_BKText->installEventFilter(this);
+    ImgBefund_01->installEventFilter(this);
+    ImgObj->installEventFilter(this);
 
     core::TA_UnivScreen::Scale(this, 768);
     std::optional<db::Row> objekt;
@@ -243,6 +271,7 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     if (objekt) {
         objektKlasse_ = objekt->str(QStringLiteral("ObjektKlasse"));
         objektBild_ = objekt->str(QStringLiteral("BildNr"));
+        PObjBild->setText(objektBild_);
     }
     Lbl_Bez_1->setText(kopf_.zeile0);
     Lbl_Bez_2->setText(kopf_.zeile1);
@@ -294,6 +323,9 @@ void TFrm_SPP_FehlerMeldung::leereEingaben() {
     RGBewertung->setExclusive(false);
     for (QAbstractButton* b : RGBewertung->buttons()) b->setChecked(false);
     RGBewertung->setExclusive(true);
+    setzeAmpel(std::nullopt);
+    for (QLabel* l : {lblErst, lblAend, lblLoe}) l->clear();
+    zeigeGeloescht(false);
     zeigeMelder({});
     laden_ = false;
 }
@@ -327,7 +359,12 @@ void TFrm_SPP_FehlerMeldung::zeigeZeile() {
     wwDBRE_Befund->setPlainText(r->str(QStringLiteral("Befund1")));
     wwDBEd_PrfDatum->setDatum(r->date(QStringLiteral("Prf_Datum")));
     if (QAbstractButton* b = RGBewertung->button(r->toInt(QStringLiteral("Fehlerklasse")))) b->setChecked(true);
+    setzeAmpel(r->toInt(QStringLiteral("Fehlerklasse")));
     Lbl_Bez_2->setText(r->str(QStringLiteral("TreeTitle")));
+    lblErst->setText(platform::dateText(r->date(QStringLiteral("ErstDat"))));
+    lblAend->setText(platform::dateText(r->date(QStringLiteral("AendDat"))));
+    lblLoe->setText(platform::dateText(r->date(QStringLiteral("LoeDat"))));
+    zeigeGeloescht(!r->isNull(QStringLiteral("LoeDat")));
     DBEd_BildNr->setText(r->str(QStringLiteral("BildNummer")));
     zeigeBild(r->str(QStringLiteral("BildNummer")));
     MeldungMelder m;
@@ -342,14 +379,17 @@ void TFrm_SPP_FehlerMeldung::zeigeZeile() {
     if (v_stat != QLatin1Char('B')) setzeModus(QLatin1Char('B'));
 }
 
-void TFrm_SPP_FehlerMeldung::setzeModus(QChar m) {
+void TFrm_SPP_FehlerMeldung::setzeModus(QChar m, bool einfuegen) {
     v_stat = m;
+    einfuegen_ = m == QLatin1Char('N') || einfuegen;
     const bool b = m == QLatin1Char('B'), e = m == QLatin1Char('E'), n = m == QLatin1Char('N');
+    const bool nurAnsehen = gemerkteArt_ == QLatin1String("V");
     core::zeigeModus(PVStatus, b ? core::Modus::Info : e ? core::Modus::Aendern : core::Modus::Neu);
-    wwNav_Insert->setEnabled(b);
-    wwNav_Edit->setEnabled(b && !k_.info);
+    wwNav_Insert->setEnabled(b && !nurAnsehen);
+    wwNav_Edit->setEnabled(b && !k_.info && !nurAnsehen);
     wwNav_Post->setEnabled((e || n) && !k_.info);
-    wwNav_Delete->setEnabled(e && !k_.info);
+    // a taken-over report is not yet stored: "Löschen" would hit the older one
+    wwNav_Delete->setEnabled(e && !k_.info && !einfuegen_);
     wwNav_Cancel->setEnabled(e || n);
     wwNav_Rep->setEnabled(b);
     wwNav_Aufgaben->setEnabled(b || k_.info);
@@ -358,7 +398,7 @@ void TFrm_SPP_FehlerMeldung::setzeModus(QChar m) {
     for (QPushButton* x : {BtnAdrSuche, SBtn_Befund, BtnKamera, BtnBildNeu}) x->setEnabled(!b);
     BtnBildLoe->setEnabled(!b && !DBEd_BildNr->text().isEmpty());
     const db::Row* z = aktuelleZeile();
-    BtnEntLoe->setVisible(e && z && !z->isNull(QStringLiteral("LoeDat")));
+    BtnEntLoe->setVisible(e && !einfuegen_ && z && !z->isNull(QStringLiteral("LoeDat")));
     if (!b) wwDBEd_BKText->setFocus();
 }
 
@@ -383,8 +423,49 @@ void TFrm_SPP_FehlerMeldung::neu() {
     wwDBEd_PrfDatum->setDatum(QDate::currentDate());
     laden_ = false;
     PageControl1->setCurrentIndex(0);
+    gemerkteArt_ = dm_.GlAktPrfArt;
     setzeModus(QLatin1Char('N'));
     geaendert_ = false;
+}
+
+// A deleted report: "gelöscht:" in red, its texts italic and struck out.
+void TFrm_SPP_FehlerMeldung::zeigeGeloescht(bool geloescht) {
+    lblLoeTitel->setStyleSheet(geloescht ? QStringLiteral("color: red") : QString());
+    for (QWidget* w : QList<QWidget*>{wwDBEd_BKText, wwDBRE_Befund}) {
+        QFont f = w->font();
+        f.setItalic(geloescht);
+        f.setStrikeOut(geloescht);
+        w->setFont(f);
+    }
+}
+
+void TFrm_SPP_FehlerMeldung::setzeAmpel(std::optional<int> klasse) {
+    const int an = klasse ? ampelGruppe(*klasse) : -1;
+    for (int i = 0; i < 4; ++i) Ampel_Befund[i]->setVisible(i == an);
+}
+
+void TFrm_SPP_FehlerMeldung::doppelklick() {
+    if (k_.vStatus == QLatin1Char('I')) return;
+    const db::Row* z = aktuelleZeile();
+    if (!z) return;
+    const db::Row r = *z;
+    const MeldungDoppelklick d = meldungDoppelklick(r, gemerkteArt_, dm_.GlAktPrfArt);
+    if (d.erledigen) mangelBeseitigt();
+    if (k_.info) return;   // nothing of it could be saved
+    if (d.uebernahmeFrage && MessageService::confirm(meldungUebernahmeFrage(r))) {
+        neu();
+        laden_ = true;
+        wwDBEd_BKText->setText(r.str(QStringLiteral("Kurztext")));
+        wwDBRE_Befund->setPlainText(r.str(QStringLiteral("Befund1")));
+        const int klasse = r.toInt(QStringLiteral("Fehlerklasse"));
+        if (QAbstractButton* b = RGBewertung->button(klasse)) b->setChecked(true);
+        setzeAmpel(klasse);
+        laden_ = false;
+        setzeModus(QLatin1Char('E'), true);
+        return;
+    }
+    if (d.modus == QLatin1Char('E')) aendern();   // the age checks of "Ändern" hold here too
+    else if (v_stat != QLatin1Char('B')) setzeModus(QLatin1Char('B'));
 }
 
 void TFrm_SPP_FehlerMeldung::aendern() {
@@ -401,8 +482,9 @@ bool TFrm_SPP_FehlerMeldung::speichern() {
         RGBewertung->button(0)->setFocus();
         return false;
     }
-    const int nr = v_stat == QLatin1Char('N') ? 0 : meldung_;
-    const MeldungErgebnis r = speichereMeldung(dm_, k_, kopf_, nr, e);
+    // start mode "N": a save outside insert and edit state appends a new report
+    const bool neueZeile = einfuegen_ || (v_stat == QLatin1Char('B') && k_.vStatus == QLatin1Char('N'));
+    const MeldungErgebnis r = speichereMeldung(dm_, k_, kopf_, neueZeile ? 0 : meldung_, e);
     if (!r.ok()) {
         if (r.isRefused()) {
             MessageService::error(r.message);
@@ -418,6 +500,13 @@ bool TFrm_SPP_FehlerMeldung::speichern() {
     setzeModus(QLatin1Char('B'));
     PageControl1->setCurrentIndex(0);
     leseListe(r.meldung > 0 ? r.meldung : meldung_);
+    if (dm_.GlLern == 1 && r.meldung > 0) {
+        if (const auto v = meldungLernVorschlag(dm_, k_.objekt, e.text); v && MessageService::confirm(lernFrage(*v))) {
+            const core::WriteResult w = schreibeStandardBefund(dm_, *v, e.bemerkung);
+            if (w.ok()) MessageService::information(lernErfolg(v->text));
+            else MessageService::error(w.message);
+        }
+    }
     return true;
 }
 
@@ -487,7 +576,8 @@ void TFrm_SPP_FehlerMeldung::mangelBeseitigt() {
 }
 
 void TFrm_SPP_FehlerMeldung::aufgaben(bool vorherSpeichern) {
-    if (vorherSpeichern && (v_stat == QLatin1Char('N') || v_stat == QLatin1Char('E'))) {
+    const bool bearbeitet = vorherSpeichern && (v_stat == QLatin1Char('N') || v_stat == QLatin1Char('E'));
+    if (bearbeitet) {
         if (const QString p = meldungsPlausi(eingabe()); !p.isEmpty()) {
             MessageService::warning(p);
             return;
@@ -519,6 +609,7 @@ void TFrm_SPP_FehlerMeldung::aufgaben(bool vorherSpeichern) {
     const core::WindowResult erg = core::WindowRegistry::open(this, dm_, call);
     if (!vorherSpeichern && erg.field(QStringLiteral("b_aufgabe")).toBool()) b_Befund = true;
     leseListe(nr);
+    if (bearbeitet) setzeModus(QLatin1Char('E'));   // the report stays open for a change, now as a stored row
 }
 
 void TFrm_SPP_FehlerMeldung::vorlage() {
@@ -553,27 +644,35 @@ void TFrm_SPP_FehlerMeldung::wiederherstellen() {
         return;
     }
     BtnEntLoe->hide();
+    lblLoe->clear();
+    zeigeGeloescht(false);
     model_->refresh(wwDBGrid020->currentIndex().row());
 }
 
-// The report's picture from the picture folder, else from the local copy.
-void TFrm_SPP_FehlerMeldung::zeigeBild(const QString& name) {
-    ImgBefund_01->setPixmap({});
-    ImgBefund_01->setVisible(!name.isEmpty());
+// A picture from the picture folder, else from the local copy: the report's into ImgBefund_01, the object's
+// into ImgObj.
+void TFrm_SPP_FehlerMeldung::zeigeBild(const QString& name, bool objekt) {
+    QLabel* ziel = objekt ? ImgObj : ImgBefund_01;
+    if (!objekt) bildPfad_.clear();
+    ziel->setPixmap({});
+    ziel->setVisible(!name.isEmpty());
     if (name.isEmpty()) return;
     for (const QString& ordner : {bildOrdner(dm_), bildOrdnerLokal(dm_)}) {
         if (ordner.isEmpty()) continue;
         const QString pfad = QDir(platform::mapPath(ordner)).filePath(name);
         if (!QFileInfo::exists(pfad)) continue;
-        ImgBefund_01->setPixmap(QPixmap(pfad).scaled(ImgBefund_01->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        ziel->setPixmap(QPixmap(pfad).scaled(ziel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        if (!objekt) bildPfad_ = pfad;
+        letztesBild_ = pfad;
         return;
     }
-    MessageService::error(QStringLiteral("FEHLER  <PIC_R_001>\r\n\r\nDas angeforderte Befund-Bild: >") + name +
+    MessageService::error(QStringLiteral("FEHLER  <PIC_R_001>\r\n\r\nDas angeforderte ") +
+                          (objekt ? QStringLiteral("Objekt-Bild") : QStringLiteral("Befund-Bild")) + QStringLiteral(": >") + name +
                           QStringLiteral("\r\n< im Verzeichnis >") + bildOrdner(dm_) + QStringLiteral("<\r\nkann nicht gelesen werden!"));
 }
 
 void TFrm_SPP_FehlerMeldung::bildNeu(bool kamera) {
-    if (v_stat == QLatin1Char('N')) {
+    if (einfuegen_) {
         // the picture is named by the report's number
         if (const QString p = meldungsPlausi(eingabe()); !p.isEmpty()) {
             MessageService::warning(p);
@@ -636,13 +735,27 @@ void TFrm_SPP_FehlerMeldung::bildLoeschen() {
     BtnBildLoe->setEnabled(false);
 }
 
-void TFrm_SPP_FehlerMeldung::objektBild() {
-    const QString pfad = QDir(platform::mapPath(bildOrdner(dm_))).filePath(objektBild_);
-    if (objektBild_.isEmpty() || !QFileInfo::exists(pfad)) {
-        MessageService::warning(QStringLiteral("Hinweis:\r\n\r\nDas für das Objekt abgelegte Bild kann nicht gefunden werden!"));
-        return;
+bool TFrm_SPP_FehlerMeldung::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonDblClick) {
+        if (o == wwDBEd_BKText && v_stat != QLatin1Char('B') && wwDBEd_BKText->text().isEmpty()) {
+            wwDBEd_BKText->setText(QStringLiteral("ohne Befund"));
+            geaendert_ = true;
+            return true;
+        }
+        if (o == ImgBefund_01) {
+            if (!bildPfad_.isEmpty() && QFileInfo::exists(bildPfad_)) oeffnen(bildPfad_);
+            else
+                MessageService::error(QStringLiteral("Bild-FEHLER:\r\n\r\nDas Bild für das Objekt mit der laufenden Nr: ") +
+                                      QString::number(k_.objekt) + QStringLiteral("\r\n wurde nicht gefunden."));
+            return true;
+        }
+        if (o == ImgObj) {
+            if (!letztesBild_.isEmpty() && QFileInfo::exists(letztesBild_)) oeffnen(letztesBild_);
+            else MessageService::warning(QStringLiteral("Hinweis:\r\n\r\nDas für das Objekt abgelegte Bild kann nicht gefunden werden!"));
+            return true;
+        }
     }
-    core::WindowRegistry::open(this, dm_, playgrounds::bildAnzeigeCall(pfad, QString(), k_.sppName, k_.objName));
+    return QDialog::eventFilter(o, e);
 }
 
 void TFrm_SPP_FehlerMeldung::reject() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 
 #include "findings/SPP_FehlerMeldung.h"
 
@@ -28,14 +29,21 @@ public:
 
     bool b_Befund = false;
     int befund_ordnr = -1;
+    // opens the report's picture file (double-click on the picture)
+    std::function<void(const QString&)> oeffnen;
 
 protected:
     void reject() override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void leseListe(int auswahl);
     void zeigeZeile();
-    void setzeModus(QChar m);
+    // `einfuegen`: a taken-over report shows mode E while it is still a new row
+    void setzeModus(QChar m, bool einfuegen = false);
+    void setzeAmpel(std::optional<int> klasse);
+    void zeigeGeloescht(bool geloescht);
+    void doppelklick();
     void leereEingaben();
     void zeigeMelder(const MeldungMelder& m);
     MeldungEingabe eingabe() const;
@@ -50,10 +58,9 @@ private:
     void aufgaben(bool vorherSpeichern);
     void vorlage();
     void wiederherstellen();
-    void zeigeBild(const QString& name);
+    void zeigeBild(const QString& name, bool objekt = false);
     void bildNeu(bool kamera);
     void bildLoeschen();
-    void objektBild();
 
     core::TDataModule01& dm_;
     MeldungKontext k_;
@@ -61,7 +68,11 @@ private:
     QChar v_stat = QLatin1Char('B');
     int meldung_ = 0, kontakt_ = 0;
     bool geaendert_ = false, laden_ = false;
+    bool einfuegen_ = false;   // the row is new (mode N, or a take-over shown as E)
+    QString gemerkteArt_;      // the inspection kind current when the last new report was started
     QString objektKlasse_, objektBild_;
+    QString bildPfad_;      // the report picture shown, with its folder
+    QString letztesBild_;   // the last picture shown, report's or object's
 
     core::GridModel* model_ = nullptr;
     QTableView* wwDBGrid020 = nullptr;
@@ -77,7 +88,9 @@ private:
                 *wwNav_Cancel = nullptr, *wwNav_Rep = nullptr, *wwNav_Aufgaben = nullptr, *BtnAdrSuche = nullptr, *BtnAufgaben = nullptr,
                 *SBtn_Befund = nullptr, *BtnEntLoe = nullptr, *BtnKamera = nullptr, *BtnBildNeu = nullptr, *BtnBildLoe = nullptr,
                 *BtnBildAnzeige = nullptr;
-    QLabel* ImgBefund_01 = nullptr;
+    QLabel *ImgBefund_01 = nullptr, *ImgObj = nullptr, *PObjBild = nullptr;
+    QLabel *lblErst = nullptr, *lblAend = nullptr, *lblLoe = nullptr, *lblLoeTitel = nullptr;
+    QLabel* Ampel_Befund[4] = {};
     QLineEdit* DBEd_BildNr = nullptr;
 };
 

@@ -43,6 +43,12 @@ QDate grenze(const QDate& d) { return d.isValid() && d > kUntergrenze ? d : QDat
 db::Conditions bedingungen(core::TDataModule01& dm, const ListenAuswahl& a) {
     db::Conditions w(dm.db().dialect());
     w.equals(QStringLiteral("a.Mandant"), core::mandantNr(dm));
+    if (a.nurAufgaben) {
+        w.in(QStringLiteral("a.LfdNr"), *a.nurAufgaben);
+        // a deleted task the view still shows never goes to a contractor
+        w.isNull(QStringLiteral("a.LoeDat"));
+        return w;
+    }
     w.equals(QStringLiteral("a.LfdNr_VAKO001"), dm.GlLfdNr001);
     if (dm.GlMandSys > 0 && dm.GlLfdNr001 <= 0 && !dm.GlLiZugriff001.isEmpty()) {
         QList<int> nummern;

@@ -40,6 +40,8 @@ struct ListenAuswahl {
     QDate von, bis;                 // creation period (Datum)
     QDate terminVon, terminBis;     // due period; a task without due date always passes
     int sort = -1;                  // RGSort item, -1 = none chosen
+    // Tasks another window has listed: exactly these of the tenant, the selection above does not apply.
+    std::optional<QList<int>> nurAufgaben;
 };
 
 // Objects with selected tasks, one row each (key ObjektNr), ordered by playground and object name. PlatzNr is

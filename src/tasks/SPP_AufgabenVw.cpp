@@ -96,10 +96,21 @@ core::WindowCall aufgabeVwCall(core::TDataModule01& dm, const db::Row& row, cons
              row.toInt(QStringLiteral("LfdNr_VAKO020")), row.toInt(QStringLiteral("lfdnrA"))}};
 }
 
-core::WindowCall aufgabenListeVwCall(int act_spp) {
+QList<int> vwAufgaben(core::TDataModule01& dm, const core::GridQuery& q) {
+    QList<int> out;
+    if (q.sql.isEmpty()) return out;
+    for (const db::Row& r : dm.db().select(QStringLiteral("SELECT lfdnrA FROM (") + q.sql + QStringLiteral(") v"), q.binds))
+        out << r.toInt(QStringLiteral("lfdnrA"));
+    return out;
+}
+
+core::WindowCall aufgabenListeVwCall(int act_spp, const QList<int>& aufgaben) {
+    QVariantList nummern;
+    for (int n : aufgaben) nummern << n;
+    // sort 3: the view's RG_Aufgaben stays at 0, so the trade heading (sort 0) is never chosen
     return {QStringLiteral("TFrmSPP_Aufgaben_Liste"), QStringLiteral("Aufgaben-Liste"),
-            {"u_vart", "u_sort", "u_prf_dat_von", "u_prf_dat_bis", "u_atrnr", "u_objekt_nr"},
-            {QStringLiteral("A"), 3, QString(), QString(), QString(), act_spp}};
+            {"u_vart", "u_sort", "u_prf_dat_von", "u_prf_dat_bis", "u_atrnr", "u_objekt_nr", "u_aufgaben"},
+            {QStringLiteral("A"), 3, QString(), QString(), QString(), act_spp, nummern}};
 }
 
 core::WindowCall berichtVwCall(const AufgabenVwAuswahl& a, int act_spp) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QList>
 #include <QString>
 
 #include "core/Grid.h"
@@ -51,8 +52,10 @@ extern const QString kVwFehler;         // a query that failed
 // The editor a row opens; the task mode also fills the transfer strings the task editor reads.
 core::WindowCall befundVwCall(core::TDataModule01& dm, const db::Row& row, const VwObjekt& o);
 core::WindowCall aufgabeVwCall(core::TDataModule01& dm, const db::Row& row, const VwObjekt& o);
-// "&Drucken": the task list, or the inspection report over the period unless it is unbounded.
-core::WindowCall aufgabenListeVwCall(int act_spp);
+// The numbers of the tasks a task query lists, read in one statement.
+QList<int> vwAufgaben(core::TDataModule01& dm, const core::GridQuery& q);
+// "&Drucken": the task list of the given tasks, or the inspection report over the period unless it is unbounded.
+core::WindowCall aufgabenListeVwCall(int act_spp, const QList<int>& aufgaben);
 core::WindowCall berichtVwCall(const AufgabenVwAuswahl& a, int act_spp);
 
 } // namespace tasks

@@ -257,8 +257,16 @@ void TFrm_SPP_AufgabenVw::zeileGewaehlt(int row) {
 }
 
 void TFrm_SPP_AufgabenVw::drucken() {
-    if (modus_ == VwModus::Aufgaben) core::WindowRegistry::open(this, dm_, aufgabenListeVwCall(act_spp));
-    else if (modus_ == VwModus::Pruefungen) core::WindowRegistry::open(this, dm_, berichtVwCall(auswahl(), act_spp));
+    if (modus_ == VwModus::Aufgaben) {
+        // the tasks the list shows, also after an activation has reset the selections
+        QList<int> aufgaben;
+        try {
+            aufgaben = vwAufgaben(dm_, liste_->query());
+        } catch (const db::DbError&) {
+            return MessageService::error(kVwFehler);
+        }
+        core::WindowRegistry::open(this, dm_, aufgabenListeVwCall(act_spp, aufgaben));
+    } else if (modus_ == VwModus::Pruefungen) core::WindowRegistry::open(this, dm_, berichtVwCall(auswahl(), act_spp));
 }
 
 } // namespace tasks

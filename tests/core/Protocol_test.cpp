@@ -52,6 +52,18 @@ TEST_F(Protocol, LinesOfBothKindsAppendedInCp1252) {
     EXPECT_TRUE(msgs_.shown().empty());
 }
 
+TEST_F(Protocol, BatchAppendsLinesInTheFormatOfSingleLines) {
+    EXPECT_TRUE(FehlerPro(dm_, "CS", "eins", "", at_));
+    EXPECT_TRUE(FehlerPro(dm_, "CS", QStringList{QString::fromUtf8(" Upd Befund geändert"), QString()}, at_.addSecs(1)));
+    EXPECT_TRUE(FehlerPro(dm_, "CS", QStringList{}, at_));
+    EXPECT_EQ(readAll(protocolFile("CSPro_221209_03.txt")),
+              QByteArray("09.12.2022 08:05:03 03/7: eins\r\n"
+                         "09.12.2022 08:05:04 03/7:  Upd Befund ge\xE4ndert\r\n"
+                         "09.12.2022 08:05:04 03/7: \r\n"));
+    dm_.GlFehPro = 0;
+    EXPECT_FALSE(FehlerPro(dm_, "AP", QStringList{"x"}, at_)) << "the run protocol stays off";
+}
+
 TEST_F(Protocol, RunProtocolOffWritesOnlyStatusCheck) {
     dm_.GlFehPro = 0;
     EXPECT_FALSE(FehlerPro(dm_, "AP", "x", "", at_));

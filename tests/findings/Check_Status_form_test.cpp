@@ -4,6 +4,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Files.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -59,7 +60,10 @@ TEST_F(CheckStatusForm, SwitchedToAllPlaygroundsTheRunReadsTheirList) {
     EXPECT_FALSE(kind<QPushButton>(f, "BtnStart")->isEnabled());
     EXPECT_FALSE(kind<QPushButton>(f, "BtnAbbruch")->isEnabled());
     EXPECT_TRUE(kind<QPushButton>(f, "BtnBeenden")->isEnabled());
-    EXPECT_TRUE(kind<QPlainTextEdit>(f, "MAusgabe")->toPlainText().contains("ENDE"));
+    const QString memo = kind<QPlainTextEdit>(f, "MAusgabe")->toPlainText();
+    EXPECT_TRUE(memo.endsWith(QString::fromUtf8(" ***** ENDE Überprüfung Platz/Objektstatus *****")));
+    const QString datei = c_.path() + "/daten/Protokolle/CSPro_" + QDate::currentDate().toString("yyMMdd") + "_" + dm().GlWSNr + ".txt";
+    EXPECT_EQ(memo.count('\n') + 1, testsupport::readAll(datei).count("\r\n") - 1) << "every protocol line but the last empty one is shown";
 }
 
 TEST_F(CheckStatusForm, ProtocolPrint) {

@@ -6,10 +6,18 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Files.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -92,4 +100,127 @@ TEST_F(MeldungForm, PictureOfANewReportSavesItFirstAndTakesItsNumber) {
     const core::WindowCall& c = aufrufe_.first();
     EXPECT_EQ(c.args.value(c.argNames.indexOf("u_zielname")).toString(), QString("B020_%1.jpg").arg(nr));
     EXPECT_EQ(conn().scalar("SELECT BildNummer FROM VAKO020 WHERE LfdNr=?", {nr}).toString(), "B020_1.jpg");
+}
+
+TEST_F(MeldungForm, OlderReportTakenOverAsTodaysOnDoubleClick) {
+    const QDate vor3 = QDate::currentDate().addDays(-3);
+    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"Befund_Art", "BM"}, {"Kurztext", "Sitz locker"},
+                                           {"Befund1", "rechts"}, {"Fehlerklasse", 3}, {"Letzt_FK", 3}, {"Prf_Datum", vor3.startOfDay()}});
+    dm().GlAktPrfArt = "I";
+    TFrm_SPP_FehlerMeldung f(dm(), kontext());
+    EXPECT_FALSE(kind<QLabel>(f, "Ampel_Befund_2")->isHidden()) << "class 3 shows the middle light";
+    auto* grid = kind<QTableView>(f, "wwDBGrid020");
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    emit grid->doubleClicked(grid->model()->index(0, 0));
+    EXPECT_TRUE(msgs_.contains(QString("Soll die Meldung vom %1\r\nals aktuelle Meldung").arg(vor3.toString("dd.MM.yyyy"))));
+    EXPECT_EQ(kind<QLabel>(f, "PVStatus")->text(), "Aend");
+    EXPECT_FALSE(kind<QPushButton>(f, "wwNav_Delete")->isEnabled()) << "the older report cannot be deleted from the new one";
+    EXPECT_EQ(kind<QLineEdit>(f, "wwDBEd_BKText")->text(), "Sitz locker");
+
+    kind<QRadioButton>(f, "RGBewertung_5")->click();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(kind<QLabel>(f, QString("Ampel_Befund_%1").arg(i).toLatin1().constData())->isHidden(), i != 3) << i;
+    testsupport::bearbeite(kind<QLineEdit>(f, "ed_mnname"), "Meier");
+    kind<QPushButton>(f, "wwNav_Post")->click();
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020"), 2) << "a new report, the older one kept";
+    const db::Row neu = *conn().first("SELECT * FROM VAKO020 WHERE LfdNr<>5");
+    EXPECT_EQ(neu.date("Prf_Datum"), QDate::currentDate());
+    EXPECT_EQ(neu.str("Kurztext"), "Sitz locker");
+    EXPECT_EQ(neu.str("Befund1"), "rechts");
+    EXPECT_EQ(neu.toInt("Fehlerklasse"), 5);
+    const db::Row alt = *conn().first("SELECT * FROM VAKO020 WHERE LfdNr=5");
+    EXPECT_EQ(alt.toInt("Fehlerklasse"), 3);
+    EXPECT_EQ(alt.date("Prf_Datum"), vor3);
+}
+
+TEST_F(MeldungForm, LearningModeStoresTheSavedTextAsTemplateOfTheObjectsClass) {
+    conn().execute("UPDATE VAKO010 SET ObjektKlasse='SCH' WHERE LfdNr=11");
+    core::insertRecord(conn(), "VAKO030", {{"Mandant", 1}, {"LfdNr", 40}, {"Gruppe", 40}, {"ObjektKlasse", "SCH"}});
+    dm().GlLern = 1;
+    TFrm_SPP_FehlerMeldung f(dm(), kontext());
+    kind<QPushButton>(f, "wwNav_Insert")->click();
+    testsupport::bearbeite(kind<QLineEdit>(f, "wwDBEd_BKText"), "Sitz fehlt");
+    kind<QPlainTextEdit>(f, "wwDBRE_Befund")->setPlainText("links");
+    kind<QRadioButton>(f, "RGBewertung_2")->click();
+    testsupport::bearbeite(kind<QLineEdit>(f, "ed_mnname"), "Meier");
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    kind<QPushButton>(f, "wwNav_Post")->click();
+    EXPECT_TRUE(msgs_.contains(QString::fromUtf8("Wollen Sie den Befund \"Sitz fehlt\"\r\nfür die Objektklasse \"SCH\"")));
+    const auto t = conn().first("SELECT * FROM VAKO030 WHERE ObjektBezeichnung='Sitz fehlt'");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->toInt("Gruppe"), 40);
+    EXPECT_EQ(t->toInt("TreeImageIndex"), 3);
+    EXPECT_EQ(t->str("Langtext1"), "links");
+}
+
+TEST_F(MeldungForm, DoubleClicksFillAnEmptyTextAndOpenThePicture) {
+    QTemporaryDir pic;
+    dm().paths.sTableDirPic = pic.path();
+    testsupport::writeFile(pic.path() + "/B020_5.jpg", "jpg");
+    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"Befund_Art", "BM"}, {"Kurztext", "Sitz locker"},
+                                           {"Fehlerklasse", 3}, {"Letzt_FK", 3}, {"Prf_Datum", QDate::currentDate().startOfDay()},
+                                           {"BildNummer", "B020_5.jpg"}});
+    TFrm_SPP_FehlerMeldung f(dm(), kontext());
+    QStringList geoeffnet;
+    f.oeffnen = [&](const QString& datei) { geoeffnet << datei; };
+    const auto doppelklick = [](QWidget* w) {
+        QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    doppelklick(kind<QLabel>(f, "ImgBefund_01"));
+    ASSERT_EQ(geoeffnet.size(), 1);
+    EXPECT_EQ(QFileInfo(geoeffnet.first()).canonicalFilePath(), QFileInfo(pic.path() + "/B020_5.jpg").canonicalFilePath());
+
+    QFile::remove(pic.path() + "/B020_5.jpg");
+    doppelklick(kind<QLabel>(f, "ImgBefund_01"));
+    EXPECT_EQ(geoeffnet.size(), 1);
+    EXPECT_TRUE(msgs_.contains(QString::fromUtf8("Das Bild für das Objekt mit der laufenden Nr: 11\r\n wurde nicht gefunden.")));
+
+    auto* text = kind<QLineEdit>(f, "wwDBEd_BKText");
+    doppelklick(text);
+    EXPECT_EQ(text->text(), "Sitz locker") << "browsing changes nothing";
+    kind<QPushButton>(f, "wwNav_Insert")->click();
+    doppelklick(text);
+    EXPECT_EQ(text->text(), "ohne Befund");
+}
+
+TEST_F(MeldungForm, ObjectPictureShownOnTheContactPageAndOpenedByDoubleClick) {
+    QTemporaryDir pic;
+    dm().paths.sTableDirPic = pic.path();
+    testsupport::writeFile(pic.path() + "/O_11.jpg", "jpg");
+    conn().execute("UPDATE VAKO010 SET BildNr='O_11.jpg' WHERE LfdNr=11");
+    TFrm_SPP_FehlerMeldung f(dm(), kontext());
+    QStringList geoeffnet;
+    f.oeffnen = [&](const QString& datei) { geoeffnet << datei; };
+    auto* bild = kind<QLabel>(f, "ImgObj");
+    EXPECT_TRUE(bild->isHidden());
+    EXPECT_EQ(kind<QLabel>(f, "PObjBild")->text(), "O_11.jpg");
+    kind<QPushButton>(f, "BtnBildAnzeige")->click();
+    EXPECT_FALSE(bild->isHidden());
+    QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(2, 2), bild->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bild, &e);
+    ASSERT_EQ(geoeffnet.size(), 1);
+    EXPECT_TRUE(geoeffnet.first().endsWith("/O_11.jpg"));
+
+    QFile::remove(pic.path() + "/O_11.jpg");
+    QCoreApplication::sendEvent(bild, &e);
+    EXPECT_EQ(geoeffnet.size(), 1);
+    EXPECT_TRUE(msgs_.contains(QString::fromUtf8("Das für das Objekt abgelegte Bild kann nicht gefunden werden!")));
+    kind<QPushButton>(f, "BtnBildAnzeige")->click();
+    EXPECT_TRUE(msgs_.contains("Das angeforderte Objekt-Bild: >O_11.jpg"));
+}
+
+TEST_F(MeldungForm, ReportOlderThanADayIsOnlyMarkedDeletedAndShownSo) {
+    const QDate vor2 = QDate::currentDate().addDays(-2);
+    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"Befund_Art", "BM"}, {"Kurztext", "Sitz locker"},
+                                           {"Fehlerklasse", 3}, {"Letzt_FK", 3}, {"Prf_Datum", vor2.startOfDay()},
+                                           {"ErstDat", vor2.startOfDay()}});
+    TFrm_SPP_FehlerMeldung f(dm(), kontext());
+    EXPECT_EQ(kind<QLabel>(f, "lblErst")->text(), vor2.toString("dd.MM.yyyy"));
+    EXPECT_FALSE(kind<QLineEdit>(f, "wwDBEd_BKText")->font().strikeOut());
+    kind<QPushButton>(f, "wwNav_Edit")->click();
+    kind<QPushButton>(f, "wwNav_Delete")->click();
+    EXPECT_TRUE(msgs_.contains("Der aktuelle Satz wird nur als 'GELÖSCHT' markiert."));
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020 WHERE LoeDat IS NOT NULL"), 1);
+    EXPECT_EQ(kind<QLabel>(f, "lblLoe")->text(), QDate::currentDate().toString("dd.MM.yyyy"));
+    EXPECT_TRUE(kind<QLineEdit>(f, "wwDBEd_BKText")->font().strikeOut()) << "the deleted look";
 }

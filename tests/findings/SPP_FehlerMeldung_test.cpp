@@ -8,6 +8,8 @@
 #include "support/VakoDb.h"
 
 #include <QFile>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -209,4 +211,73 @@ TEST_F(FehlerMeldung, OnePicturePerReportDeletedWithItsCopy) {
     EXPECT_FALSE(QFile::exists(lok.path() + "/B020_70.jpg"));
     EXPECT_TRUE(meldung(70).isNull("BildNummer"));
     EXPECT_EQ(loescheMeldungBild(dm(), 70, "B020_70.jpg").message, kMeldungBildFehlt);
+}
+
+TEST_F(FehlerMeldung, ReportDateLocksAChangeFromTheSecondDayBelowLevel99) {
+    struct Fall {
+        int tage, zugriff;
+        bool erlaubt, warnung;
+    };
+    const Fall faelle[] = {{0, 0, true, false}, {1, 0, true, false}, {2, 0, false, true}, {2, 99, true, true}};
+    for (const Fall& f : faelle) {
+        const int nr = 200 + f.tage * 10 + f.zugriff / 99;
+        const QDate bericht = kHeute.addDays(-f.tage);
+        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", 12}, {"Befund_Art", "BM"},
+                                                     {"Prf_Datum", kHeute.startOfDay()}, {"Bericht", bericht.startOfDay()}});
+        const MeldungAendern a = meldungAendern(meldung(nr), f.zugriff, kHeute);
+        EXPECT_EQ(a.erlaubt, f.erlaubt) << f.tage << " days, level " << f.zugriff;
+        EXPECT_EQ(a.warnung.isEmpty(), !f.warnung) << f.tage;
+        if (f.warnung)
+            EXPECT_TRUE(a.warnung.contains(QString("(aktuell: '%1')").arg(bericht.toString("dd.MM.yyyy")))) << a.warnung.toStdString();
+    }
+}
+
+TEST(FehlerMeldungDoppelklick, CompletionTakeOverOrChange) {
+    const QDate heute(2026, 3, 10);
+    struct Fall {
+        int fk, letzt, tage;
+        const char *gemerkt, *akt;
+        bool erledigen, frage;
+        char modus;
+    };
+    const Fall faelle[] = {
+        {3, 3, 0, "", "I", false, false, 'E'},   // today's report: changed
+        {3, 3, 2, "", "I", false, true, 'B'},    // older, a kind is current: asked
+        {3, 3, 2, "", "", false, false, 'B'},    // older, no current kind: browsed
+        {3, 3, 2, "", " ", false, false, 'B'},
+        {3, 3, 2, "V", "I", false, false, 'B'},  // kind "V" only browses
+        {3, 3, 0, "V", "I", false, false, 'B'},
+        {4, 1, 0, "", "", true, false, 'E'},     // completed: the completion first
+        {4, 0, 0, "", "", false, false, 'E'},
+    };
+    for (const Fall& f : faelle) {
+        QSqlRecord rec;
+        rec.append(QSqlField("Fehlerklasse", QMetaType(QMetaType::Int)));
+        rec.append(QSqlField("Letzt_FK", QMetaType(QMetaType::Int)));
+        rec.append(QSqlField("Prf_Datum", QMetaType(QMetaType::QDateTime)));
+        rec.setValue(0, f.fk);
+        rec.setValue(1, f.letzt);
+        rec.setValue(2, heute.addDays(-f.tage).startOfDay());
+        const db::Row r(rec);
+        const MeldungDoppelklick d = meldungDoppelklick(r, f.gemerkt, f.akt, heute);
+        const std::string fall = std::to_string(f.fk) + "/" + std::to_string(f.letzt) + " " + std::to_string(f.tage) + " days, kind '" +
+                                 f.gemerkt + "'/'" + f.akt + "'";
+        EXPECT_EQ(d.erledigen, f.erledigen) << fall;
+        EXPECT_EQ(d.uebernahmeFrage, f.frage) << fall;
+        EXPECT_EQ(d.modus, QLatin1Char(f.modus)) << fall;
+    }
+}
+
+TEST_F(FehlerMeldung, LearningModeOffersANewTextOfTheObjectsClassOnly) {
+    core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 12}, {"ObjektArt", 2}, {"Gruppe", 10}, {"ObjektKlasse", "SCH"}});
+    core::insertRecord(conn(), "VAKO030", Record{{"Mandant", 1}, {"LfdNr", 40}, {"Gruppe", 40}, {"ObjektKlasse", "SCH"}});
+    core::insertRecord(conn(), "VAKO030", Record{{"Mandant", 1}, {"LfdNr", 41}, {"Gruppe", 40}, {"ObjektKlasse", "SCH"},
+                                                 {"ObjektBezeichnung", "Kette lose"}});
+    EXPECT_FALSE(meldungLernVorschlag(dm(), 12, "ohne Meldung"));
+    EXPECT_FALSE(meldungLernVorschlag(dm(), 12, "Kette lose")) << "a known template is not offered again";
+    const auto v = meldungLernVorschlag(dm(), 12, " Sitz fehlt ");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->text, "Sitz fehlt");
+    EXPECT_EQ(v->klasse, "SCH");
+    EXPECT_EQ(v->kopf, 40);
 }

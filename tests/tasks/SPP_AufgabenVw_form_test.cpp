@@ -86,7 +86,7 @@ TEST_F(AufgabenVwFenster, TasksByStatusAndARowOpensItsTask) {
     f.drucken();
     ASSERT_EQ(aufrufe_.size(), 2);
     EXPECT_EQ(aufrufe_[1].className, "TFrmSPP_Aufgaben_Liste");
-    EXPECT_EQ(aufrufe_[1].args, (QVariantList{"A", 3, QString(), QString(), QString(), 0}));
+    EXPECT_EQ(aufrufe_[1].args, (QVariantList{"A", 3, QString(), QString(), QString(), 0, QVariantList{30}}));
 }
 
 TEST_F(AufgabenVwFenster, FindingsOpenTheFindingEditorAndPrintTheReport) {
