@@ -110,6 +110,9 @@ void TFrm_Material_Stamm::buildUi() {
     core::addFeld(gB, 3, 0, QStringLiteral("Langtext"), MLangtext, 2);
     core::addFeld(gB, 4, 0, QStringLiteral("LfdNr"), DBLfdNr);
     gB->setRowStretch(5, 1);
+    // a long usage text wraps instead of squeezing the name field
+    lblanzverwendung->setWordWrap(true);
+    gB->setColumnStretch(1, 1);
     PageControl1->addTab(sB, QStringLiteral("Beschreibung"));
     dok_ = katalogDokumentSeite();
     PageControl1->addTab(dok_.seite, QStringLiteral("Dokumente"));
