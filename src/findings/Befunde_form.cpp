@@ -473,7 +473,7 @@ void TFrm_Befunde::setzeModus(QChar m) {
     wwNav_Insert->setEnabled(browse);
     wwNav_Edit->setEnabled(browse && aktuelleZeile());
     wwNav_Post->setEnabled(eingaben);
-    wwNav_Delete->setEnabled(e);
+    wwNav_Delete->setEnabled(e && befund_ > 0);
     wwNav_Cancel->setEnabled(eingaben);
     for (QWidget* w : QList<QWidget*>{wwDBEd_BKText, wwDBRE_Befund, wwDBEd_PrfDatum, ed_mname, ed_mnname, ed_mtel1, ed_mtel2, ed_mfax,
                                       ed_mmail, ed_mstrasse, ed_mplz, ed_mort})
@@ -484,10 +484,10 @@ void TFrm_Befunde::setzeModus(QChar m) {
     SBtn_Befund->setEnabled(eingaben);
     BtnKamera->setEnabled(eingaben);
     BtnBildNeu->setEnabled(eingaben);
-    BtnBildLoe->setEnabled(e && !DBEd_BildNr->text().isEmpty());
+    BtnBildLoe->setEnabled(e && befund_ > 0 && !DBEd_BildNr->text().isEmpty());
     RGPruefArtBox->setEnabled(eingaben && !aktuelleArt(dm_));
     const db::Row* z = aktuelleZeile();
-    BtnEntLoe->setVisible(e && z && !z->isNull(QStringLiteral("LoeDat")) && !reaktiviert_);
+    BtnEntLoe->setVisible(e && befund_ > 0 && z && !z->isNull(QStringLiteral("LoeDat")) && !reaktiviert_);
     if (eingaben) (PageControl1->currentIndex() == 1 ? static_cast<QWidget*>(ed_mname) : wwDBEd_BKText)->setFocus();
 }
 
@@ -579,7 +579,7 @@ bool TFrm_Befunde::speichern() {
         RGBewertungBox->setFocus();
         return false;
     }
-    const ArtErgebnis r = speichereArtBefund(dm_, k_, v_stat == QLatin1Char('N') ? 0 : befund_, artText_, e);
+    const ArtErgebnis r = speichereArtBefund(dm_, k_, ungespeichert() ? 0 : befund_, artText_, e);
     if (!r.ok()) {
         if (r.isRefused()) MessageService::error(r.message);
         else core::zeigeSchreibFehler(r);
@@ -593,7 +593,7 @@ bool TFrm_Befunde::speichern() {
     leseListe(r.befund);
     setzeModus(QLatin1Char('B'));
     if (dm_.GlLern == 1) {
-        if (const auto v = lernVorschlag(dm_, k_.objekt, e.kurztext); v && MessageService::confirm(lernFrage(*v))) {
+        if (const auto v = artLernVorschlag(dm_, k_.objekt, e.kurztext); v && MessageService::confirm(lernFrage(*v))) {
             const core::WriteResult w = schreibeStandardBefund(dm_, *v, e.befund1);
             if (w.ok()) MessageService::information(lernErfolg(v->text));
             else MessageService::error(w.message);
@@ -658,6 +658,7 @@ void TFrm_Befunde::doppelklick() {
             setzeAmpel(r.toInt(QStringLiteral("Fehlerklasse")));
             laden_ = false;
             geaendert_ = true;
+            setzeModus(QLatin1Char('E'));   // edited as a change; saving still adds it (befund_ is 0)
             return;
         }
         setzeModus(QLatin1Char('B'));
@@ -729,7 +730,7 @@ void TFrm_Befunde::zeigeBild(const QString& name) {
 }
 
 void TFrm_Befunde::bildNeu(bool kamera) {
-    if (v_stat == QLatin1Char('N')) {
+    if (ungespeichert()) {
         // the picture is named by the finding's number
         if (!speichern()) return;
         setzeModus(QLatin1Char('E'));
