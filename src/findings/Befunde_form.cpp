@@ -8,13 +8,13 @@
 #include "core/UnivScreen.h"
 #include "core/WindowRegistry.h"
 #include "findings/Akt_Pruefung.h"
+#include "findings/Befund_Aufrufe_form.h"
 #include "findings/SPP_FehlerMeldung.h"
 #include "findings/Sea_PrfObj.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
-#include "playgrounds/A_Picture_Import.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -473,7 +473,7 @@ void TFrm_Befunde::setzeModus(QChar m) {
     wwNav_Insert->setEnabled(browse);
     wwNav_Edit->setEnabled(browse && aktuelleZeile());
     wwNav_Post->setEnabled(eingaben);
-    wwNav_Delete->setEnabled(e);
+    wwNav_Delete->setEnabled(e && befund_ > 0);
     wwNav_Cancel->setEnabled(eingaben);
     for (QWidget* w : QList<QWidget*>{wwDBEd_BKText, wwDBRE_Befund, wwDBEd_PrfDatum, ed_mname, ed_mnname, ed_mtel1, ed_mtel2, ed_mfax,
                                       ed_mmail, ed_mstrasse, ed_mplz, ed_mort})
@@ -484,10 +484,10 @@ void TFrm_Befunde::setzeModus(QChar m) {
     SBtn_Befund->setEnabled(eingaben);
     BtnKamera->setEnabled(eingaben);
     BtnBildNeu->setEnabled(eingaben);
-    BtnBildLoe->setEnabled(e && !DBEd_BildNr->text().isEmpty());
+    BtnBildLoe->setEnabled(e && befund_ > 0 && !DBEd_BildNr->text().isEmpty());
     RGPruefArtBox->setEnabled(eingaben && !aktuelleArt(dm_));
     const db::Row* z = aktuelleZeile();
-    BtnEntLoe->setVisible(e && z && !z->isNull(QStringLiteral("LoeDat")) && !reaktiviert_);
+    BtnEntLoe->setVisible(e && befund_ > 0 && z && !z->isNull(QStringLiteral("LoeDat")) && !reaktiviert_);
     if (eingaben) (PageControl1->currentIndex() == 1 ? static_cast<QWidget*>(ed_mname) : wwDBEd_BKText)->setFocus();
 }
 
@@ -579,7 +579,7 @@ bool TFrm_Befunde::speichern() {
         RGBewertungBox->setFocus();
         return false;
     }
-    const ArtErgebnis r = speichereArtBefund(dm_, k_, v_stat == QLatin1Char('N') ? 0 : befund_, artText_, e);
+    const ArtErgebnis r = speichereArtBefund(dm_, k_, ungespeichert() ? 0 : befund_, artText_, e);
     if (!r.ok()) {
         if (r.isRefused()) MessageService::error(r.message);
         else core::zeigeSchreibFehler(r);
@@ -593,7 +593,7 @@ bool TFrm_Befunde::speichern() {
     leseListe(r.befund);
     setzeModus(QLatin1Char('B'));
     if (dm_.GlLern == 1) {
-        if (const auto v = lernVorschlag(dm_, k_.objekt, e.kurztext); v && MessageService::confirm(lernFrage(*v))) {
+        if (const auto v = artLernVorschlag(dm_, k_.objekt, e.kurztext); v && MessageService::confirm(lernFrage(*v))) {
             const core::WriteResult w = schreibeStandardBefund(dm_, *v, e.befund1);
             if (w.ok()) MessageService::information(lernErfolg(v->text));
             else MessageService::error(w.message);
@@ -658,6 +658,7 @@ void TFrm_Befunde::doppelklick() {
             setzeAmpel(r.toInt(QStringLiteral("Fehlerklasse")));
             laden_ = false;
             geaendert_ = true;
+            setzeModus(QLatin1Char('E'));   // edited as a change; saving still adds it (befund_ is 0)
             return;
         }
         setzeModus(QLatin1Char('B'));
@@ -680,16 +681,10 @@ void TFrm_Befunde::zustand(QCheckBox* cb, const QString& text) {
 
 void TFrm_Befunde::vorlage() {
     if (v_stat != QLatin1Char('N') && v_stat != QLatin1Char('E')) return;
-    dm_.paths.VuString5.clear();
-    dm_.paths.VuString6.clear();
-    dm_.paths.VuString7.clear();
-    dm_.paths.sPreSelect0 = objektKlasse_;
-    const core::WindowResult r = core::WindowRegistry::open(
-        this, dm_, core::WindowCall{kSeaPrfObjWindow, kBefundRecht, {QStringLiteral("u_befund")}, {true}});
-    const QString kurz = r.field(QStringLiteral("ueb_BefundKText")).toString();
-    if (kurz.isEmpty()) return;
-    wwDBEd_BKText->setText(kurz);
-    wwDBRE_Befund->setPlainText(r.field(QStringLiteral("ueb_BefundLText")).toString());
+    const auto v = waehleVorlage(this, dm_, kSeaPrfObjWindow, objektKlasse_);
+    if (!v) return;
+    wwDBEd_BKText->setText(v->kurz);
+    wwDBRE_Befund->setPlainText(v->lang);
     geaendert_ = true;
 }
 
@@ -700,23 +695,22 @@ void TFrm_Befunde::aufgaben() {
     const int nr = z ? z->toInt(QStringLiteral("LfdNr")) : 0;
     QString text = z ? z->str(QStringLiteral("Kurztext")) : QString();
     if (text.isEmpty() && !model_->rows().isEmpty()) text = model_->rows().last().str(QStringLiteral("Kurztext"));
+    AufgabenZiel a;
     try {
         if (const auto o = liesArtObjekt(dm_, k_.objekt)) {
-            dm_.paths.VuString4 = o->str(QStringLiteral("ObjektBezeichnung"));
-            dm_.paths.VuString8 = o->str(QStringLiteral("LfdNr_Objektklasse"));
+            a.objektName = o->str(QStringLiteral("ObjektBezeichnung"));
+            a.objektKlasse = o->str(QStringLiteral("LfdNr_Objektklasse"));
         }
     } catch (const db::DbError&) {}
-    dm_.paths.VuString2 = text;
-    dm_.paths.VuString3 = QString::number(k_.objekt);
-    dm_.GlNameEbene0 = Lbl_Bez_1->text();
-    dm_.GlNameEbene1 = Lbl_Bez_2->text();
-    const core::WindowCall call{QStringLiteral("TFrm_Aufgaben"),
-                                QStringLiteral("Aufgaben-Verwaltung"),
-                                {QStringLiteral("VArt"), QStringLiteral("u_datum"), QStringLiteral("u_spp"), QStringLiteral("u_fehlerklasse"),
-                                 QStringLiteral("u_lfdnr010"), QStringLiteral("u_lfdnr020"), QStringLiteral("u_lfdnr040")},
-                                {QStringLiteral("B"), k_.prfDatum, k_.objekt, z ? z->toInt(QStringLiteral("Fehlerklasse")) : 0, k_.objekt,
-                                 nr, 0}};
-    core::WindowRegistry::open(this, dm_, call);
+    a.befundText = text;
+    a.objekt = k_.objekt;
+    a.ebene0 = Lbl_Bez_1->text();
+    a.ebene1 = Lbl_Bez_2->text();
+    a.datum = k_.prfDatum;
+    a.spp = k_.objekt;
+    a.fehlerklasse = z ? z->toInt(QStringLiteral("Fehlerklasse")) : 0;
+    a.befund = nr;
+    oeffneAufgaben(this, dm_, a);
     leseListe(nr);
     if (eingabe && nr > 0) setzeModus(QLatin1Char('E'));
 }
@@ -736,7 +730,7 @@ void TFrm_Befunde::zeigeBild(const QString& name) {
 }
 
 void TFrm_Befunde::bildNeu(bool kamera) {
-    if (v_stat == QLatin1Char('N')) {
+    if (ungespeichert()) {
         // the picture is named by the finding's number
         if (!speichern()) return;
         setzeModus(QLatin1Char('E'));
@@ -750,18 +744,8 @@ void TFrm_Befunde::bildNeu(bool kamera) {
     if (!z->str(QStringLiteral("BildNummer")).isEmpty() && QFileInfo::exists(QDir(platform::mapPath(ordner)).filePath(name)) &&
         !MessageService::confirm(kArtBildWeiteresFrage))
         return;
-    playgrounds::BildImportAufruf a;
-    a.u_impart = kamera ? QLatin1Char('K') : QLatin1Char('D');
-    a.u_vart = QLatin1Char('K');
-    a.u_quellpfad = dm_.paths.sTableDirPicImp;
-    a.u_zielpfad = ordner;
-    a.u_TTitel = wwDBEd_BKText->text();
-    a.u_zielname = name;
-    a.u_quelltab = QStringLiteral("VAKO020");
-    a.u_quellNr = QString::number(nr);
-    a.u_lfdnr010 = QString::number(k_.objekt);
-    a.u_delete = true;
-    const QString neu = core::WindowRegistry::open(this, dm_, playgrounds::bildImportCall(a)).field(QStringLiteral("name_bild_neu")).toString();
+    const QString neu = importiereBild(this, dm_, kamera,
+                                       {ordner, {}, name, wwDBEd_BKText->text(), QStringLiteral("VAKO020"), nr, QString::number(k_.objekt)});
     if (neu.isEmpty()) return;
     const core::WriteResult w = setzeArtBild(dm_, nr, neu);
     if (!w.ok()) {

@@ -48,6 +48,8 @@ private:
     int platz() const;
     void neu();
     void neuerBefund();
+    // A finding not stored yet: "Neu", or one taken over from an earlier row and edited in change mode.
+    bool ungespeichert() const { return v_stat == QLatin1Char('N') || (v_stat == QLatin1Char('E') && befund_ <= 0); }
     void aendern();
     bool speichern();
     void loeschen();

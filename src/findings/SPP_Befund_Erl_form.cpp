@@ -6,14 +6,14 @@
 #include "core/Grid.h"
 #include "core/Grid_form.h"
 #include "core/KundIdentErg.h"
-#include "core/WindowRegistry.h"
 #include "core/Vako_Tables.h"
+#include "core/WindowRegistry.h"
 #include "core/a_ZFkt_Bilder.h"
+#include "findings/Befund_Aufrufe_form.h"
 #include "findings/SPP_Befunde.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
-#include "playgrounds/A_Picture_Import.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -886,19 +886,9 @@ void TFrm_SPP_Befund_Erl::bildImport(bool kamera) {
             return;
     }
     if (name.isEmpty()) name = erlBildName(nr);
-    playgrounds::BildImportAufruf a;
-    a.u_impart = kamera ? QLatin1Char('K') : QLatin1Char('D');
-    a.u_vart = QLatin1Char('K');
-    a.u_quellpfad = dm_.paths.sTableDirPicImp;
-    a.u_zielpfad = ordner_.bilder;
-    a.u_ZielPFad2 = ordner_.lokal;
-    a.u_TTitel = k_.befundText;
-    a.u_zielname = name;
-    a.u_quelltab = QStringLiteral("VAKO041");
-    a.u_quellNr = QString::number(nr);
-    a.u_lfdnr010 = satz_->str(QStringLiteral("LfdNr_VAKO010"));
-    a.u_delete = true;
-    const QString neu = core::WindowRegistry::open(this, dm_, playgrounds::bildImportCall(a)).field(QStringLiteral("name_bild_neu")).toString();
+    const QString neu = importiereBild(this, dm_, kamera,
+                                       {ordner_.bilder, ordner_.lokal, name, k_.befundText, QStringLiteral("VAKO041"), nr,
+                                        satz_->str(QStringLiteral("LfdNr_VAKO010"))});
     if (neu.isEmpty()) return;
     const core::WriteResult w = setzeErlBild(dm_, nr, neu);
     if (!w.ok()) return MessageService::error(w.message);

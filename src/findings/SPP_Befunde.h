@@ -167,7 +167,9 @@ struct LernVorschlag {
     QString text, klasse;
     int kopf = 0;        // LfdNr of the class head row in VAKO030
 };
-std::optional<LernVorschlag> lernVorschlag(core::TDataModule01& dm, int objekt, const QString& langtext);
+// With `mandant` only that tenant's catalogue rows count, for the known templates and for the class head.
+std::optional<LernVorschlag> lernVorschlag(core::TDataModule01& dm, int objekt, const QString& langtext,
+                                           std::optional<int> mandant = std::nullopt);
 QString lernFrage(const LernVorschlag& v);
 core::WriteResult schreibeStandardBefund(core::TDataModule01& dm, const LernVorschlag& v, const QString& langtext);
 QString lernErfolg(const QString& text);

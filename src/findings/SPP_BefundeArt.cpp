@@ -282,6 +282,10 @@ ArtErgebnis speichereArtBefund(core::TDataModule01& dm, const ArtKontext& k, int
 
 // ---- change and delete -------------------------------------------------------------------------
 
+std::optional<LernVorschlag> artLernVorschlag(core::TDataModule01& dm, int objekt, const QString& text) {
+    return lernVorschlag(dm, objekt, text, core::mandantNr(dm));
+}
+
 ArtAendern artAendern(const db::Row& befund, int zugriff, const QDateTime& jetzt) {
     const QDateTime bericht = befund.dateTime(QStringLiteral("Bericht"));
     if (bericht.isValid() && bericht > jetzt.addDays(-3) && zugriff < 99)

@@ -104,6 +104,9 @@ struct ArtErgebnis : core::WriteResult {
 ArtErgebnis speichereArtBefund(core::TDataModule01& dm, const ArtKontext& k, int befund, const QString& artText,
                                const ArtEingabe& e);
 
+// Learning mode: the template to offer, looked up in the tenant's own catalogue rows only.
+std::optional<LernVorschlag> artLernVorschlag(core::TDataModule01& dm, int objekt, const QString& text);
+
 // "Ändern": refused (or, at level 99, warned) for findings with a recent report or older than a week.
 struct ArtAendern {
     bool erlaubt = true;

@@ -403,7 +403,7 @@ core::WriteResult speichereMelder(core::TDataModule01& dm, int befund, Melder& m
 
 // ---- learning mode ------------------------------------------------------------------------------
 
-std::optional<LernVorschlag> lernVorschlag(core::TDataModule01& dm, int objekt, const QString& langtext) {
+std::optional<LernVorschlag> lernVorschlag(core::TDataModule01& dm, int objekt, const QString& langtext, std::optional<int> mandant) {
     if (langtext == QLatin1String("ohne Befund")) return std::nullopt;
     LernVorschlag v;
     v.text = langtext.trimmed();
@@ -413,12 +413,19 @@ std::optional<LernVorschlag> lernVorschlag(core::TDataModule01& dm, int objekt, 
         const auto o = c.first(QStringLiteral("SELECT ObjektKlasse FROM %1 WHERE LfdNr=?").arg(tab(dm, QStringLiteral("VAKO010"))), {objekt});
         v.klasse = o ? o->str(QStringLiteral("ObjektKlasse")) : QString();
         const QString t030 = tab(dm, QStringLiteral("VAKO030"));
+        const QString nurMandant = mandant ? QStringLiteral(" AND Mandant=?") : QString();
+        QVariantList werte{v.text, v.klasse};
+        if (mandant) werte << *mandant;
         const QVariant da = c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ObjektBezeichnung=? AND (ObjektKlasse=? OR ObjektKlasse=''"
                                                     " OR ObjektKlasse IS NULL)")
-                                         .arg(t030),
-                                     {v.text, v.klasse});
+                                             .arg(t030) +
+                                         nurMandant,
+                                     werte);
         if (da.toInt() > 0) return std::nullopt;
-        const auto kopf = c.first(QStringLiteral("SELECT LfdNr FROM %1 WHERE ObjektKlasse=? AND LfdNr=Gruppe ORDER BY LfdNr").arg(t030), {v.klasse});
+        werte.removeFirst();
+        const auto kopf = c.first(QStringLiteral("SELECT LfdNr FROM %1 WHERE ObjektKlasse=? AND LfdNr=Gruppe").arg(t030) + nurMandant +
+                                      QStringLiteral(" ORDER BY LfdNr"),
+                                  werte);
         if (!kopf) return std::nullopt;
         v.kopf = kopf->toInt(QStringLiteral("LfdNr"));
     } catch (const db::DbError&) {

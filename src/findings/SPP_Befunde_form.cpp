@@ -11,11 +11,12 @@
 #include "core/a_ZFkt_SPP_Befund.h"
 #include "core/a_ZFkt_SPP_Hinweis.h"
 #include "core/a_ZFkt_SPP_Pruefart.h"
+#include "findings/Befund_Aufrufe_form.h"
+#include "findings/Befund_Auswahl.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "playgrounds/A_BildAnzeige.h"
-#include "playgrounds/A_Picture_Import.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -880,16 +881,10 @@ void TFrm_SPP_Befunde::auswahl() {
         MessageService::information(kNichtErfassung);
         return;
     }
-    dm_.paths.VuString5.clear();
-    dm_.paths.VuString6.clear();
-    dm_.paths.VuString7.clear();
-    dm_.paths.sPreSelect0 = objektKlasse_;
-    const core::WindowResult r = core::WindowRegistry::open(
-        this, dm_, core::WindowCall{QStringLiteral("TFrmBefund_Auswahl"), kBefundRecht, {QStringLiteral("u_befund")}, {true}});
-    const QString kurz = r.field(QStringLiteral("ueb_BefundKText")).toString();
-    if (kurz.isEmpty()) return;
-    wwDBEd_BKText->setText(kurz);
-    wwDBRE_Befund->setPlainText(r.field(QStringLiteral("ueb_BefundLText")).toString());
+    const auto v = waehleVorlage(this, dm_, kBefundAuswahlWindow, objektKlasse_);
+    if (!v) return;
+    wwDBEd_BKText->setText(v->kurz);
+    wwDBRE_Befund->setPlainText(v->lang);
     b_modified = true;
 }
 
@@ -936,21 +931,11 @@ void TFrm_SPP_Befunde::aufgabe() {
             aufgabeNr = a->toInt(QStringLiteral("LfdNr_VAKO040"));
     } catch (const db::DbError&) {}
     if (r.toInt(QStringLiteral("LfdNr_VAKO041")) > 0) MessageService::information(kBereitsErledigt);
-    dm_.paths.VuString2 = r.str(QStringLiteral("Kurztext"));
-    dm_.paths.VuString3 = QString::number(k_.objekt);
-    dm_.paths.VuString4 = k_.objName;
-    dm_.paths.VuString8 = objektKlasse_;
-    dm_.GlNameEbene0 = k_.sppName;
-    dm_.GlNameEbene1 = k_.objName;
-    dm_.GlObjektId = k_.objektId;
     dm_.GlModify = false;
-    const core::WindowCall call{QStringLiteral("TFrm_Aufgaben"),
-                                QStringLiteral("Aufgaben-Verwaltung"),
-                                {QStringLiteral("VArt"), QStringLiteral("u_datum"), QStringLiteral("u_spp"), QStringLiteral("u_fehlerklasse"),
-                                 QStringLiteral("u_lfdnr010"), QStringLiteral("u_lfdnr020"), QStringLiteral("u_lfdnr040")},
-                                {QStringLiteral("B"), platform::dateText(k_.pruefDatum), k_.platz, r.toInt(QStringLiteral("Fehlerklasse")),
-                                 k_.objekt, nr, aufgabeNr}};
-    const core::WindowResult erg = core::WindowRegistry::open(this, dm_, call);
+    const core::WindowResult erg =
+        oeffneAufgaben(this, dm_,
+                       {r.str(QStringLiteral("Kurztext")), k_.objekt, k_.objName, objektKlasse_, k_.objektId, k_.sppName, k_.objName,
+                        platform::dateText(k_.pruefDatum), k_.platz, r.toInt(QStringLiteral("Fehlerklasse")), nr, aufgabeNr});
     if (erg.field(QStringLiteral("b_aufgabe")).toBool()) b_Befund = true;
     if (erg.field(QStringLiteral("b_aend")).toBool()) b_aend = true;
     if (dm_.GlModify) leseListe(nr);
@@ -1136,20 +1121,9 @@ void TFrm_SPP_Befunde::bildNeu(bool kamera) {
     if (!lokal.isEmpty()) QDir().mkpath(platform::mapPath(lokal));
     const QString name = naechsterBildName(ordner, akt_lfdnr020);
     if (name != befundBildPraefix(akt_lfdnr020) + QStringLiteral(".jpg") && !MessageService::confirm(kWeiteresBildFrage)) return;
-    playgrounds::BildImportAufruf a;
-    a.u_impart = kamera ? QLatin1Char('K') : QLatin1Char('D');
-    a.u_vart = QLatin1Char('K');
-    a.u_quellpfad = dm_.paths.sTableDirPicImp;
-    a.u_zielpfad = ordner;
-    a.u_ZielPFad2 = lokal;
-    a.u_TTitel = wwDBEd_BKText->text();
-    a.u_zielname = name;
-    a.u_quelltab = QStringLiteral("VAKO020");
-    a.u_quellNr = QString::number(akt_lfdnr020);
-    a.u_lfdnr010 = QString::number(k_.objekt);
-    a.u_delete = true;
-    const core::WindowResult r = core::WindowRegistry::open(this, dm_, playgrounds::bildImportCall(a));
-    const QString neu = r.field(QStringLiteral("name_bild_neu")).toString();
+    const QString neu = importiereBild(this, dm_, kamera,
+                                       {ordner, lokal, name, wwDBEd_BKText->text(), QStringLiteral("VAKO020"), akt_lfdnr020,
+                                        QString::number(k_.objekt)});
     if (!neu.isEmpty()) {
         const db::Row* z = aktuelleZeile();
         if (z && z->str(QStringLiteral("BildNummer")).isEmpty()) {

@@ -10,11 +10,12 @@
 #include "core/KundIdentErg.h"
 #include "core/UnivScreen.h"
 #include "core/WindowRegistry.h"
+#include "findings/Befund_Aufrufe_form.h"
+#include "findings/Befund_Auswahl.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
-#include "playgrounds/A_Picture_Import.h"
 #include "playgrounds/SPP_Objekte_2_form.h"
 
 #include <QButtonGroup>
@@ -588,25 +589,24 @@ void TFrm_SPP_FehlerMeldung::aufgaben(bool vorherSpeichern) {
     const int nr = z ? z->toInt(QStringLiteral("LfdNr")) : 0;
     QString text = z ? z->str(QStringLiteral("Kurztext")) : QString();
     if (text.isEmpty() && !model_->rows().isEmpty()) text = model_->rows().last().str(QStringLiteral("Kurztext"));
+    AufgabenZiel a;
     try {
         if (const auto o = dm_.db().first(QStringLiteral("SELECT ObjektBezeichnung, LfdNr_Objektklasse, ObjektIdNr FROM VAKO010 WHERE LfdNr=?"),
                                           {k_.objekt})) {
-            dm_.paths.VuString4 = o->str(QStringLiteral("ObjektBezeichnung"));
-            dm_.paths.VuString8 = o->str(QStringLiteral("LfdNr_Objektklasse"));
-            dm_.GlObjektId = o->str(QStringLiteral("ObjektIdNr"));
+            a.objektName = o->str(QStringLiteral("ObjektBezeichnung"));
+            a.objektKlasse = o->str(QStringLiteral("LfdNr_Objektklasse"));
+            a.objektId = o->str(QStringLiteral("ObjektIdNr"));
         }
     } catch (const db::DbError&) {}
-    dm_.paths.VuString2 = text;
-    dm_.paths.VuString3 = QString::number(k_.objekt);
-    dm_.GlNameEbene0 = Lbl_Bez_1->text();
-    dm_.GlNameEbene1 = Lbl_Bez_2->text();
-    const core::WindowCall call{QStringLiteral("TFrm_Aufgaben"),
-                                QStringLiteral("Aufgaben-Verwaltung"),
-                                {QStringLiteral("VArt"), QStringLiteral("u_datum"), QStringLiteral("u_spp"), QStringLiteral("u_fehlerklasse"),
-                                 QStringLiteral("u_lfdnr010"), QStringLiteral("u_lfdnr020"), QStringLiteral("u_lfdnr040")},
-                                {QStringLiteral("B"), platform::dateText(QDate::currentDate()), k_.platz,
-                                 z ? z->toInt(QStringLiteral("Fehlerklasse")) : 0, k_.objekt, nr, 0}};
-    const core::WindowResult erg = core::WindowRegistry::open(this, dm_, call);
+    a.befundText = text;
+    a.objekt = k_.objekt;
+    a.ebene0 = Lbl_Bez_1->text();
+    a.ebene1 = Lbl_Bez_2->text();
+    a.datum = platform::dateText(QDate::currentDate());
+    a.spp = k_.platz;
+    a.fehlerklasse = z ? z->toInt(QStringLiteral("Fehlerklasse")) : 0;
+    a.befund = nr;
+    const core::WindowResult erg = oeffneAufgaben(this, dm_, a);
     if (!vorherSpeichern && erg.field(QStringLiteral("b_aufgabe")).toBool()) b_Befund = true;
     leseListe(nr);
     if (bearbeitet) setzeModus(QLatin1Char('E'));   // the report stays open for a change, now as a stored row
@@ -617,16 +617,10 @@ void TFrm_SPP_FehlerMeldung::vorlage() {
         MessageService::information(QStringLiteral("Nicht im Erfassungs- oder Änderungsmodus !"));
         return;
     }
-    dm_.paths.VuString5.clear();
-    dm_.paths.VuString6.clear();
-    dm_.paths.VuString7.clear();
-    dm_.paths.sPreSelect0 = objektKlasse_;
-    const core::WindowResult r = core::WindowRegistry::open(
-        this, dm_, core::WindowCall{QStringLiteral("TFrmBefund_Auswahl"), QStringLiteral("Befund-Verwaltung"), {QStringLiteral("u_befund")}, {true}});
-    const QString kurz = r.field(QStringLiteral("ueb_BefundKText")).toString();
-    if (kurz.isEmpty()) return;
-    wwDBEd_BKText->setText(kurz);
-    wwDBRE_Befund->setPlainText(r.field(QStringLiteral("ueb_BefundLText")).toString());
+    const auto v = waehleVorlage(this, dm_, kBefundAuswahlWindow, objektKlasse_);
+    if (!v) return;
+    wwDBEd_BKText->setText(v->kurz);
+    wwDBRE_Befund->setPlainText(v->lang);
     geaendert_ = true;
 }
 
@@ -692,19 +686,8 @@ void TFrm_SPP_FehlerMeldung::bildNeu(bool kamera) {
     if (!z->str(QStringLiteral("BildNummer")).isEmpty() && QFileInfo::exists(QDir(platform::mapPath(ordner)).filePath(name)) &&
         !MessageService::confirm(kMeldungBildErsetzenFrage))
         return;
-    playgrounds::BildImportAufruf a;
-    a.u_impart = kamera ? QLatin1Char('K') : QLatin1Char('D');
-    a.u_vart = QLatin1Char('K');
-    a.u_quellpfad = dm_.paths.sTableDirPicImp;
-    a.u_zielpfad = ordner;
-    a.u_ZielPFad2 = lokal;
-    a.u_TTitel = wwDBEd_BKText->text();
-    a.u_zielname = name;
-    a.u_quelltab = QStringLiteral("VAKO020");
-    a.u_quellNr = QString::number(nr);
-    a.u_lfdnr010 = QString::number(k_.objekt);
-    a.u_delete = true;
-    const QString neu = core::WindowRegistry::open(this, dm_, playgrounds::bildImportCall(a)).field(QStringLiteral("name_bild_neu")).toString();
+    const QString neu = importiereBild(this, dm_, kamera,
+                                       {ordner, lokal, name, wwDBEd_BKText->text(), QStringLiteral("VAKO020"), nr, QString::number(k_.objekt)});
     if (neu.isEmpty()) return;
     const core::WriteResult w = setzeBildNummer(dm_, nr, neu);
     if (!w.ok()) MessageService::error(w.message);

@@ -274,7 +274,8 @@ void BefundeSeite::oeffne(bool buergerBefehl) {
     }
     const core::WindowResult erg = core::WindowRegistry::open(this, dm_, *a.call);
     restoreRechte(dm_);
-    if (modus == QLatin1Char('B') && erg.field(QStringLiteral("b_Befund")).toBool()) {
+    // the finding editor and the citizen report form both answer b_Befund when they saved
+    if (erg.field(QStringLiteral("b_Befund")).toBool()) {
         auswahl_.sortFeld = QStringLiteral("PRF_DATUM");
         auswahl_.absteigend = true;
         AdvTMSG020->horizontalHeader()->setSortIndicatorShown(false);

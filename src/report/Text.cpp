@@ -63,9 +63,9 @@ void TextBlock::paint(QPainter& painter, const QPointF& topLeftMm, qreal fromMm,
     painter.translate(mmToRef(topLeftMm.x()), mmToRef(topLeftMm.y()));
     const qreal from = mmToRef(fromMm) - 0.5, to = mmToRef(toMm) + 0.5;
     if (rich_) {
-        // Rich text keeps its lists and tables; at a page break the line just above the page may be
-        // written into the PDF as well, hidden by the clip.
-        const QRectF clip(-mmToRef(1), from, doc_->textWidth() + mmToRef(2), to - from - 1);
+        // Rich text keeps its lists and tables. The layout draws every line that touches the clip, so the
+        // clip stays a dot inside the slice: the line ending where the page begins is not drawn again.
+        const QRectF clip(-mmToRef(1), from + 1, doc_->textWidth() + mmToRef(2), to - from - 2);
         painter.setClipRect(clip, Qt::IntersectClip);
         QAbstractTextDocumentLayout::PaintContext ctx;
         ctx.clip = clip;

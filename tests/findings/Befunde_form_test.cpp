@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using namespace findings;
@@ -80,4 +81,33 @@ TEST_F(BefundeForm, NewWithoutInspectionGoesThroughTheStartDialog) {
     EXPECT_EQ(kind<QLabel>(f, "PVStatus")->text(), "Neu");
     EXPECT_TRUE(kind<QPushButton>(f, "wwNav_Post")->isEnabled());
     EXPECT_TRUE(kind<QRadioButton>(f, "RGPruefArt_0")->isChecked());
+}
+
+// "Ja" takes yesterday's finding over as today's: it shows in change mode, and saving adds a finding
+// while the one taken over stays as it was.
+TEST_F(BefundeForm, AFindingTakenOverIsEditedAsChangeAndSavedAsANewOne) {
+    dm().GlAktPrfArt = "H";
+    const QDateTime gestern(QDate::currentDate().addDays(-1), QTime(9, 0));
+    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
+                                           {"Befund_Art", "H"}, {"Kurztext", "Kette lose"}, {"Befund1", "Glied 3"}, {"Fehlerklasse", 4},
+                                           {"Letzt_FK", 4}, {"Prf_Datum", gestern}, {"ErstDat", gestern}});
+    TFrm_Befunde f(dm(), kontext(" "));
+    auto* grid = kind<QTableView>(f, "wwDBGrid020");
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    emit grid->doubleClicked(grid->model()->index(0, 0));
+    ASSERT_TRUE(msgs_.contains("als aktueller Befund übernommen werden?"));
+    EXPECT_EQ(kind<QLabel>(f, "PVStatus")->text(), "Aend");
+    EXPECT_EQ(kind<QLineEdit>(f, "wwDBEd_BKText")->text(), "Kette lose");
+    EXPECT_FALSE(kind<QPushButton>(f, "wwNav_Delete")->isEnabled()) << "nothing stored yet that could be deleted";
+
+    kind<QPushButton>(f, "wwNav_Post")->click();
+    ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO020").toInt(), 2) << msgs_.texts().join("|").toStdString();
+    const db::Row alt = *conn().first("SELECT * FROM VAKO020 WHERE LfdNr=5");
+    EXPECT_EQ(alt.dateTime("Prf_Datum"), gestern);
+    const db::Row neu = *conn().first("SELECT * FROM VAKO020 WHERE LfdNr<>5");
+    EXPECT_EQ(neu.str("Kurztext"), "Kette lose");
+    EXPECT_EQ(neu.toInt("Fehlerklasse"), 4);
+    EXPECT_EQ(neu.date("Prf_Datum"), QDate::currentDate());
 }

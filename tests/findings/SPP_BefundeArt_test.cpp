@@ -293,3 +293,22 @@ TEST_F(BefundeArt, PictureIsRemovedOnlyWhenItsFileIs) {
     EXPECT_FALSE(QFileInfo::exists(f.fileName()));
     EXPECT_TRUE(conn().first("SELECT BildNummer FROM VAKO020 WHERE LfdNr=?", {r.befund})->isNull("BildNummer"));
 }
+
+// Another tenant's catalogue neither hides a template nor lends its class head.
+TEST_F(BefundeArt, LearningModeLooksOnlyAtTheTenantsCatalogue) {
+    objekt(11, 2, 10);
+    conn().execute("UPDATE VAKO010 SET ObjektKlasse='SCHAUKEL' WHERE LfdNr=11");
+    auto katalog = [&](int mandant, int nr, int gruppe, const QString& text) {
+        core::insertRecord(conn(), "VAKO030", Record{{"Mandant", mandant}, {"LfdNr", nr}, {"Gruppe", gruppe},
+                                                     {"ObjektKlasse", "SCHAUKEL"}, {"ObjektBezeichnung", text}});
+    };
+    katalog(2, 60, 60, "Schaukeln");
+    katalog(2, 61, 60, "Kette lose");
+    EXPECT_FALSE(artLernVorschlag(dm(), 11, "Kette lose")) << "no class head of this tenant";
+    katalog(1, 70, 70, "Schaukeln");
+    const auto v = artLernVorschlag(dm(), 11, "Kette lose");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->kopf, 70);
+    katalog(1, 71, 70, "Kette lose");
+    EXPECT_FALSE(artLernVorschlag(dm(), 11, "Kette lose")) << "the tenant's own template";
+}

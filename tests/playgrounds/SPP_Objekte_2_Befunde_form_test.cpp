@@ -72,16 +72,27 @@ TEST_F(BefundSeiten, CitizenReportAndUnsavedRecord) {
     int geaendert = 0;
     seite.satzGeaendert = [&] { ++geaendert; };
     seite.zeige(bezug(10, 1));
-    ergebnis_ = {{"b_Befund", true}};   // the citizen report form's result is not read
+    auto* grid = kind<QTableView>(seite, "AdvTMSG020");
+    const QList<int> vorher = zeilen(grid);
+    antwort_ = [&] { befund(conn(), 111, 10, 1, "BM", 3, 3, "2024-09-01"); };
+    ergebnis_ = {};   // closed without saving: the row written behind its back is not read yet
     seite.buerger();
     ASSERT_EQ(aufrufe_.size(), 1);
     EXPECT_EQ(aufrufe_[0].className, "TFrm_SPP_FehlerMeldung");
     EXPECT_EQ(aufrufe_[0].args.mid(0, 5), (QVariantList{"M", "M", "10", "10", "100"}));
+    EXPECT_EQ(zeilen(grid), vorher);
     EXPECT_EQ(geaendert, 0);
+
+    antwort_ = {};
+    ergebnis_ = {{"b_Befund", true}};   // a report saved: list and record header are read again
+    seite.buerger();
+    ASSERT_EQ(aufrufe_.size(), 2);
+    EXPECT_EQ(zeilen(grid), QList<int>{111} + vorher) << "newest first";
+    EXPECT_EQ(geaendert, 1);
 
     seite.zeige(ObjektBezug{});   // a record being made
     kind<QPushButton>(seite, "BtnBefund")->click();
-    EXPECT_EQ(aufrufe_.size(), 1);
+    EXPECT_EQ(aufrufe_.size(), 2);
     EXPECT_EQ(msgs_.texts(), QStringList{kNeuaufbauHinweis});
 }
 

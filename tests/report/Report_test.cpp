@@ -3,6 +3,7 @@
 #include "report/Report.h"
 
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -202,4 +203,33 @@ TEST_F(ReportPdf, FixedTextBoxesAndRichText) {
     EXPECT_TRUE(text.contains(QStringLiteral("z01")) && text.contains(QStringLiteral("z06")));
     EXPECT_FALSE(text.contains(QStringLiteral("z07")));   // 23 mm hold six lines of 9 pt
     EXPECT_GE(pdfprobe::findInOrder(text, {"Fett und kursiv", "Punkt eins"}), 0) << text.toStdString();
+}
+
+// A text file printed as rich text over several pages (the protocol print): at each page break the
+// line above the break is not written again at the top of the next page.
+TEST_F(ReportPdf, RichTextOverPagesWritesEveryLineOnce) {
+    QStringList lines;
+    for (int i = 1; i <= 160; ++i) lines << QStringLiteral("  Upd Befund [%1] z%1").arg(i, 3, 10, QLatin1Char('0'));
+    QTextDocument plain;
+    plain.setDefaultFont(QFont(QStringLiteral("Arial"), 9));
+    plain.setPlainText(lines.join(QLatin1Char('\n')));
+    const QString html = plain.toHtml();
+    report::Report r;
+    r.setMargins(6.35).setFont(QFont(QStringLiteral("Arial"), 9));
+    r.title().height(46).text({3, 3, 120, 7}, QStringLiteral("Druck Protokoll"));
+    r.pageFooter().height(6).text({0, 1, 0, 4}, QStringLiteral("Fuss")).size(7);
+    r.detail().keepTogether(false).height(2);
+    r.detail().richText({0, 2, 0, 0}, [&html](const report::Context&) { return html; }).grow();
+    r.setRows(QList<QVariantMap>{QVariantMap{}});
+    const QString pdf = write(r);
+    const int pages = pdfprobe::pages(pdf);
+    ASSERT_GE(pages, 3);
+    QStringList found;
+    for (int p = 1; p <= pages; ++p) {
+        auto it = QRegularExpression(QStringLiteral("\\bz\\d{3}\\b")).globalMatch(pdfprobe::text(pdf, p));
+        while (it.hasNext()) found << it.next().captured(0);
+    }
+    QStringList expected;
+    for (int i = 1; i <= 160; ++i) expected << QStringLiteral("z%1").arg(i, 3, 10, QLatin1Char('0'));
+    EXPECT_EQ(found.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
 }
