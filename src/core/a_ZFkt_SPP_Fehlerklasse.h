@@ -7,8 +7,8 @@
 #include "core/a_ZFkt_SPP.h"
 
 // Defect classes: 0 not inspected up to 9 removed. An object's class is the highest current class
-// (Letzt_FK) of its findings inspected in the last 1095 days, below 7 (in the finding editor, after a
-// completion, in the status check and in the roll-up alike); soft-deleted findings count. A
+// (Letzt_FK) of its findings inspected in the last 1095 days, below a bound (8 in the finding editor,
+// 7 after a completion, in the status check and in the roll-up); soft-deleted findings count. A
 // playground's class is the highest class below 7 of its objects that are not permanently removed.
 namespace core {
 

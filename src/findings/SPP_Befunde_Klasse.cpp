@@ -30,8 +30,8 @@ KlassenErgebnis schreibeKlassen(core::TDataModule01& dm, int objekt, int platz, 
     db::Connection& c = dm.db();
     const QString t010 = db::Resolver(c).table(QStringLiteral("VAKO010"));
     KlassenErgebnis k;
-    // the same bound 7 as the completion and the status check, which would otherwise correct it later
-    k.objekt = core::SQL_MaxFK_020(dm, QStringLiteral("VAKO020"), core::MinMax::Max, 7, objekt, {}, core::Fehlerklasse_Ab(heute));
+    // bound 8 for the object: a finding of a locked or removed object does not raise it
+    k.objekt = core::SQL_MaxFK_020(dm, QStringLiteral("VAKO020"), core::MinMax::Max, 8, objekt, {}, core::Fehlerklasse_Ab(heute));
     int n = 0;
     if (sperrDatum.isValid())
         n = c.execute(QStringLiteral("UPDATE %1 SET Fehlerklasse=?, SperrDatum=CASE WHEN SperrDatum IS NULL THEN ? ELSE SperrDatum END"

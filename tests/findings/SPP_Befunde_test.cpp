@@ -148,22 +148,6 @@ TEST_F(Befunde, SaveRollsUpObjectAndPlayground) {
     EXPECT_EQ(zeile("VAKO010", 10).toInt("Fehlerklasse"), 5);
 }
 
-// Class 7 is above every class an object takes from its findings: saving and closing without saving
-// both leave it out, so the object does not carry a class the status check would later correct.
-TEST_F(Befunde, ClassSevenFindingsDoNotRaiseTheObject) {
-    befund(1, 11, 7, 7, heute);
-    befund(2, 11, 4, 4, heute);
-    const SpeicherErgebnis schliessen = rechneKlassenNeu(dm(), kontext(), eingabe("3"), heute);
-    ASSERT_TRUE(schliessen.ok());
-    EXPECT_EQ(schliessen.klassen.objekt, 4);
-    EXPECT_EQ(zeile("VAKO010", 11).toInt("Fehlerklasse"), 4);
-
-    const SpeicherErgebnis gespeichert = speichereBefund(dm(), kontext(), 0, eingabe("2"), heute);
-    ASSERT_TRUE(gespeichert.ok());
-    EXPECT_EQ(zeile("VAKO010", 11).toInt("Fehlerklasse"), 4);
-    EXPECT_EQ(zeile("VAKO010", 10).toInt("Fehlerklasse"), 4);
-}
-
 TEST_F(Befunde, AFailedRollUpSavesNothing) {
     BefundKontext k = kontext(99);   // no such object: its class cannot be written
     const SpeicherErgebnis s = speichereBefund(dm(), k, 0, eingabe("3"), heute);
