@@ -125,7 +125,6 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     auto* beenden = core::knopf(QStringLiteral("wwDBNavigator1Beenden"), QStringLiteral("&Beenden"), QStringLiteral("Funktion verlassen"));
     auto* suchen = core::knopf(QStringLiteral("wwDBNavigator1Suchen"), QStringLiteral("&Suchen"),
                                QStringLiteral("Daten nach eingegebenen Kriterien suchen"));
-    // its other pages' lists come later
     wwDBNavigator1Liste = core::knopf(QStringLiteral("wwDBNavigator1Liste"), QStringLiteral("&Liste erstellen"),
                                       QStringLiteral("Such-Ergebnis als Liste ausgeben"));
     wwDBNavigator1Liste->hide();
@@ -210,6 +209,10 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     zaehler->addWidget(core::label(QStringLiteral("Anzahlen:")));
     lblerg_1 = core::label(QString(), QStringLiteral("lblerg_1"));
     zaehler->addWidget(lblerg_1);
+    lblerg_2 = core::label(QString(), QStringLiteral("lblerg_2"));
+    lblerg_3 = core::label(QString(), QStringLiteral("lblerg_3"));
+    zaehler->addWidget(lblerg_2);
+    zaehler->addWidget(lblerg_3);
     lblKunde = core::label(QString(), QStringLiteral("lblKunde"));
     BtnALLEKunden = core::knopf(QStringLiteral("BtnALLEKunden"), QStringLiteral("ALLE"), QStringLiteral("Übersicht für ALLE Kunden anzeigen"));
     zaehler->addWidget(lblKunde);
@@ -333,7 +336,8 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
         PUebersicht->hide();
         PHinweis->hide();
         akt_spp = 0;
-        sort_.sort_richtung.clear();
+        // each page sorts by its own field: a title clicked on one page must not order the next
+        sort_ = {};
         DTP_Von->setEnabled(true);
         DTP_Bis->setEnabled(true);
         Neue_Suche();
@@ -507,8 +511,12 @@ void TFrm_SPP_Monitoring_TMS::Neue_Suche() {
     BitBtn2->setVisible(s == SeiteAuftrag);
     wwDBNavigator1Bericht->setVisible(s == SeitePruefung || s == SeiteAuftrag);
     const bool maengel = (s == SeiteMaengel || s == SeiteBM) && !tabellen_.eigeneDb;
-    wwDBNavigator1Liste->setVisible((s == SeiteAufgaben && dm_.GlZugriff > 8) || maengel);
-    wwDBNavigator1Export->setVisible(maengel);
+    const bool objekte = s == SeiteObjekte || s == SeiteUeber;
+    wwDBNavigator1Liste->setVisible((s == SeiteAufgaben && dm_.GlZugriff > 8) || maengel || objekte);
+    // page 7 has nothing to export: its button would do nothing
+    wwDBNavigator1Export->setVisible(maengel || s == SeiteObjekte);
+    // page 0 shows its class panel only after an order status is chosen (RG_Prf_ErgClick)
+    if (s == SeitePruefung) static_cast<QWidget*>(RG_FehlerKlasse_Prf->parent())->hide();
     static_cast<QWidget*>(RG_Sort->parent())->setVisible(s != SeiteAufgaben);
     if (s == SeiteAufgaben) {
         gewerke_ = gewerkeListe(dm_);
@@ -525,6 +533,8 @@ void TFrm_SPP_Monitoring_TMS::Neue_Suche() {
 }
 
 void TFrm_SPP_Monitoring_TMS::Start_Suche() {
+    lblerg_2->clear();
+    lblerg_3->clear();
     switch (aktiveSeite()) {
     case SeiteMaengel:
     case SeiteBM: maengelSuchen(); break;
@@ -534,7 +544,7 @@ void TFrm_SPP_Monitoring_TMS::Start_Suche() {
     case SeiteObjekte: SQL_Objekte(0); break;
     case SeiteHinweis: Versorg_TSOHinweis(0); break;
     case SeiteUeber: Ausgabe_Faellige(); break;
-    default: lblerg_1->clear(); break;   // the other pages come later
+    default: lblerg_1->clear(); break;
     }
 }
 
