@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -69,6 +70,24 @@ QColor klassenFarbe(int fk) {
     if (fk == 5 || fk == 6) return Qt::red;
     return Qt::black;
 }
+// As high as the page shown, not as its tallest page: the lists below the pages of 1, 2 and 4 keep the room.
+class Seiten : public QTabWidget {
+public:
+    explicit Seiten(QWidget* parent) : QTabWidget(parent) {
+        connect(this, &QTabWidget::currentChanged, this, [this] { updateGeometry(); });
+    }
+    QSize sizeHint() const override { return mitSeite(QTabWidget::sizeHint(), currentWidget() ? currentWidget()->sizeHint() : QSize()); }
+    QSize minimumSizeHint() const override {
+        return mitSeite(QTabWidget::minimumSizeHint(), currentWidget() ? currentWidget()->minimumSizeHint() : QSize());
+    }
+
+private:
+    QSize mitSeite(const QSize& alle, const QSize& seite) const {
+        return {alle.width(), std::min(alle.height(), seite.height() + tabBar()->sizeHint().height() + 2 * frameWidth())};
+    }
+    int frameWidth() const { return style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this); }
+};
+
 core::GridStyle aufgabenStil(const db::Row& r, int status) {
     const AufgabenFarbe f = aufgabenFarbe(aufgabenZustand(r, status, QDate::currentDate()));
     core::GridStyle s;
@@ -164,7 +183,7 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     });
     wwDBNavigator1SuchKunde->setVisible(dm_.GlMandSys > 0);
 
-    PageControl1 = new QTabWidget(this);
+    PageControl1 = new Seiten(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->addTab(seitePruefung(), QStringLiteral("Überprüfungen"));
     PageControl1->addTab(seiteMaengel(), QStringLiteral("Mängel"));
@@ -217,6 +236,7 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     BtnALLEKunden = core::knopf(QStringLiteral("BtnALLEKunden"), QStringLiteral("ALLE"), QStringLiteral("Übersicht für ALLE Kunden anzeigen"));
     zaehler->addWidget(lblKunde);
     zaehler->addWidget(BtnALLEKunden);
+    zaehler->addStretch();
     panel1->addLayout(zaehler);
     panel1->addStretch();
     main->addLayout(panel1);
@@ -330,7 +350,9 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     PMemo1->hide();
     main->addWidget(PMemo1);
 
+    seiteEinpassen();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        seiteEinpassen();
         if (!aktiviert_) return;
         PMemo1->hide();
         PUebersicht->hide();
@@ -481,7 +503,15 @@ void TFrm_SPP_Monitoring_TMS::Vorlauf() {
     if (!p.suchen) return;
     QSignalBlocker sperre(PageControl1);
     PageControl1->setCurrentIndex(p.seite);
+    seiteEinpassen();
     Neue_Suche();
+}
+
+// Pages 1, 2 and 4 show their list below the shared controls; the others hold it and take the room.
+void TFrm_SPP_Monitoring_TMS::seiteEinpassen() {
+    const int s = aktiveSeite();
+    const bool listeDarunter = s == SeiteMaengel || s == SeiteAufgaben || s == SeiteBM;
+    static_cast<QBoxLayout*>(layout())->setStretchFactor(PageControl1, listeDarunter ? 0 : 1);
 }
 
 int TFrm_SPP_Monitoring_TMS::aktiveSeite() const { return PageControl1->currentIndex(); }

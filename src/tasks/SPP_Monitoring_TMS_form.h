@@ -127,6 +127,7 @@ protected:
 
 private:
     void buildUi();
+    void seiteEinpassen();
     QWidget* seiteMaengel();
     QWidget* seiteAufgaben();
     QWidget* seiteBM();
