@@ -95,6 +95,9 @@ TEST_F(PruefungFenster, AnOrderOpensToItsPlaygroundsObjectsAndFindings) {
     f.inhaltsKnoten(inhalt->index(0, 0, platz));
     ASSERT_EQ(f.pruefBefunde()->total(), 1);
     EXPECT_EQ(f.pruefBefunde()->row(0).toInt("LfdNr"), 7);
+    EXPECT_EQ(f.findChild<QLabel*>("lblerg_3")->text(), "1");
+    f.Start_Suche();   // a new search forgets the object's count
+    EXPECT_TRUE(f.findChild<QLabel*>("lblerg_3")->text().isEmpty());
 }
 
 TEST_F(PruefungFenster, OrdersPageCountsPlaygroundsAndComesBackToTheOrder) {
