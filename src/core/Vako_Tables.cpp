@@ -87,7 +87,10 @@ const Layout kLayouts[] = {
      "ErstDat DateTime, AendDat DateTime, LoeDat DateTime, ErstKenn varchar(16), AendKenn varchar(16), LoeKenn varchar(16), "
      "Datum Date, LfdNr_VAKO010 Integer, Gruppe_VAKO010 Integer, Lfdnr_VAKO001 Integer, Bemerkung varchar(100)",
      "", OwnKey, {"LfdNr_VAKO010"}},
-    {"VAKO010", VAKO010_COLUMNS, VAKO010_LATER, ByLfdNr, {"Gruppe", "LfdNr_VAKO001,ObjektArt"}},
+    // the last one answers the joins of a finding's object and playground (customer, kind, removal) from the
+    // index alone: the defects of a year join some 50,000 objects
+    {"VAKO010", VAKO010_COLUMNS, VAKO010_LATER, ByLfdNr,
+     {"Gruppe", "LfdNr_VAKO001,ObjektArt", "LfdNr,Gruppe,ObjektArt,LfdNr_VAKO001,Dauer_Entf"}},
     {"VAKO011", HEAD
      "LfdNr_VAKO001 Integer, LfdNr_VAKO005 Integer, LfdNr_VAKO010 Integer, LfdNr_VAKO010_A Integer, LfdNr_A_VAKO010 Integer, "
      "LfdNr_VAKO030 Integer, LfdNr_VAKO060 Integer, LfdNr_VAKO061 Integer, AtrNr varchar(20), PersNr varchar(20), DokDat Date, "

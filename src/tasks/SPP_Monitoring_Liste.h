@@ -8,7 +8,7 @@
 #include "core/WindowRegistry.h"
 
 // The monitoring board's defect list (pages 1 and 4, through the report form) and its grid export
-// (page 1) as ';'-separated text or XML.
+// (pages 1 and 5) as ';'-separated text or XML.
 namespace tasks {
 
 // The list of a page: 'M' defects, 'F' questionable findings (page 1 with RGBefund 3), 'B' citizen

@@ -162,6 +162,16 @@ void TFrm_SPP_Monitoring_TMS::RG_Prf_ErgClick() {
     const bool ohneAuftrag = EdAtrNr_1->text().isEmpty();
     DTP_Von->setEnabled(ohneAuftrag);
     DTP_Bis->setEnabled(ohneAuftrag);
+    // "2 AKTIV" shows orders still running: no class applies yet
+    auto* klassen = static_cast<QWidget*>(RG_FehlerKlasse_Prf->parent());
+    if (prfErg() == 2) {
+        RG_FehlerKlasse_Prf->setExclusive(false);
+        if (QAbstractButton* b = RG_FehlerKlasse_Prf->checkedButton()) b->setChecked(false);
+        RG_FehlerKlasse_Prf->setExclusive(true);
+        klassen->hide();
+    } else {
+        klassen->show();
+    }
     sort_.sort_richtung.clear();
     Start_Suche();
 }
@@ -276,10 +286,16 @@ void TFrm_SPP_Monitoring_TMS::EdAtrNr_1Change(bool suchen) {
 
 void TFrm_SPP_Monitoring_TMS::BtnOhneAtrClick() {
     sel_atrnrs.clear();
-    setAtrNr1(QString());
-    setAtrNr2(QString());
     dm_.GlAtrNrS.clear();
+    // both edits are emptied first, so the page is searched once for the two changes
+    const bool geaendert = !EdAtrNr_1->text().isEmpty() || !EdAtrNr_2->text().isEmpty();
+    EdAtrNr_2->clear();
+    if (!EdAtrNr_1->text().isEmpty()) {
+        EdAtrNr_1->clear();
+        EdAtrNr_1Change(false);
+    }
     AtrNrS_Org.clear();
+    if (geaendert) Start_Suche();
 }
 
 void TFrm_SPP_Monitoring_TMS::RGOrdnungsNrClick() {

@@ -33,12 +33,25 @@ void TFrm_SPP_Monitoring_TMS::Maengel_Liste(QChar art) {
 }
 
 void TFrm_SPP_Monitoring_TMS::exportieren() {
-    if (aktiveSeite() != SeiteMaengel || befunde_->query().sql.isEmpty()) return;
+    const int s = aktiveSeite();
+    core::GridModel* m = nullptr;
+    QList<core::GridColumn> spalten;
+    switch (s) {
+    case SeiteMaengel:
+        m = befunde_;
+        spalten = maengelExportSpalten(RGBefund->checkedId() == 3);
+        break;
+    case SeiteObjekte:
+        m = objekte_;
+        spalten = objekte_->columns();
+        break;
+    default: return;
+    }
+    if (m->query().sql.isEmpty()) return;
     const bool csv = platform::MessageService::confirm(kExportFrage);
-    const QString datei = exportDatei(SeiteMaengel, QDate::currentDate(), csv);
+    const QString datei = exportDatei(s, QDate::currentDate(), csv);
     QString fehler;
-    if (!exportiereListe(dm_, befunde_->query(), befunde_->currentOrder(), maengelExportSpalten(RGBefund->checkedId() == 3), datei, csv,
-                         nullptr, &fehler))
+    if (!exportiereListe(dm_, m->query(), m->currentOrder(), spalten, datei, csv, nullptr, &fehler))
         return platform::MessageService::error(fehler);
     platform::MessageService::information(exportFertig(datei));
 }

@@ -155,7 +155,8 @@ void TFrm_SPP_Monitoring_TMS::SQL_Objekte(int ObjektNr) {
     }
     QGuiApplication::restoreOverrideCursor();
     if (!ok) return MessageService::error(kObjekteFehler);
-    lblerg_1->setText(QString::number(objekte_->total()));
+    lblerg_1->clear();
+    lblerg_2->setText(QString::number(objekte_->total()));
     wwDBNavigator1Liste->setEnabled(objekte_->rowCount() > 0);
     int zeile = 0;
     if (ObjektNr > 0) {
@@ -216,7 +217,8 @@ void TFrm_SPP_Monitoring_TMS::Ausgabe_Faellige() {
     }
     QGuiApplication::restoreOverrideCursor();
     if (!ok) return MessageService::error(kUeberFehler);
-    lblerg_1->setText(QString::number(ueber_->total()));
+    lblerg_1->clear();
+    lblerg_2->setText(QString::number(ueber_->total()));
     wwDBNavigator1Liste->setEnabled(ueber_->rowCount() > 0);
     if (ueber_->rowCount() > 0) wwDBGUeberfaellig->selectRow(0);
     wwDBGUeberfaellig->show();

@@ -141,6 +141,7 @@ QWidget* TFrm_SPP_Monitoring_TMS::seitePruefung() {
     // two columns, as the group is laid out, so the trees keep their height
     auto* fk = static_cast<QWidget*>(RG_FehlerKlasse_Prf->parent());
     fk->setObjectName(QStringLiteral("P_FK_Prf"));
+    fk->hide();   // an order status click shows it (RG_Prf_ErgClick)
     delete fk->layout();
     auto* spalten = new QGridLayout(fk);
     for (int i = 0; i < kKlassenPrf.size(); ++i) spalten->addWidget(RG_FehlerKlasse_Prf->button(i), i % 4, i / 4);
@@ -197,14 +198,12 @@ QWidget* TFrm_SPP_Monitoring_TMS::seitePruefung() {
 QWidget* TFrm_SPP_Monitoring_TMS::seiteAuftrag(QWidget* seite) {
     auto* spalte = new QWidget;
     auto* l = new QVBoxLayout(spalte);
-    lblerg_2 = core::label(QString(), QStringLiteral("lblerg_2"));
     // P_Auftrag_Status: the order status, the order strip and the kind grid (auswahlEinsetzen)
     auto* strip = new QHBoxLayout;
     auftragStatus_ = new QVBoxLayout;
     strip->addLayout(auftragStatus_);
     auftragArten_ = new QVBoxLayout;
     strip->addLayout(auftragArten_, 1);
-    strip->addWidget(lblerg_2, 0, Qt::AlignTop);
     // "Terminierung" stands right of the status panel
     seite->layout()->removeWidget(BtnTermin);
     strip->insertWidget(1, BtnTermin, 0, Qt::AlignTop);
@@ -227,6 +226,8 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteAuftrag(QWidget* seite) {
     wwdbgridatr->setObjectName(QStringLiteral("wwdbgridatr"));
     wwdbgridatr->setStyleSheet(QStringLiteral("QTableView { background: #F2FFF2; }"));
     core::setupGridView(wwdbgridatr, auftraege_);
+    wwdbgridatr->horizontalHeader()->setSectionsClickable(true);
+    connect(wwdbgridatr->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFrm_SPP_Monitoring_TMS::auftragTitelKlick);
     l->addWidget(wwdbgridatr, 1);
     connect(wwdbgridatr, &QTableView::pressed, this, [this](const QModelIndex& i) { auftragGewaehlt(i.row()); });
     connect(wwdbgridatr, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { auftragOeffnen(i.row()); });
@@ -344,6 +345,7 @@ void TFrm_SPP_Monitoring_TMS::pruefBefundeLesen() {
         return MessageService::error(kBefundeFehler);
     }
     const int n = prfBefunde_->total();
+    lblerg_3->setText(QString::number(n));
     dm_.GlLetztDat = n > 0 ? platform::dateText(prfBefunde_->row(n - 1).date(QStringLiteral("ErstDat"))) : QString();
 }
 
@@ -378,7 +380,17 @@ void TFrm_SPP_Monitoring_TMS::sortierGruppe(QLayout* panel1) {
 }
 
 void TFrm_SPP_Monitoring_TMS::auftraegeSuchen() {
-    lblerg_2->clear();
+    sort_.Sort_Feld = QStringLiteral("STARTDATUM");
+    if (SQL_Auftraege(auftraege_, false) && auftraege_->total() > 0) wwdbgridatr->selectRow(0);
+}
+
+void TFrm_SPP_Monitoring_TMS::auftragTitelKlick(int spalte) {
+    if (spalte < 0 || spalte >= auftraege_->columns().size()) return;
+    // the list is now ordered by the title, not by the object sort
+    RG_Sort->setExclusive(false);
+    if (QAbstractButton* b = RG_Sort->checkedButton()) b->setChecked(false);
+    RG_Sort->setExclusive(true);
+    sort_.titelKlick(auftraege_->columns().at(spalte).field);
     if (SQL_Auftraege(auftraege_, false) && auftraege_->total() > 0) wwdbgridatr->selectRow(0);
 }
 

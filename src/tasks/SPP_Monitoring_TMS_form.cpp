@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -69,6 +70,24 @@ QColor klassenFarbe(int fk) {
     if (fk == 5 || fk == 6) return Qt::red;
     return Qt::black;
 }
+// As high as the page shown, not as its tallest page: the lists below the pages of 1, 2 and 4 keep the room.
+class Seiten : public QTabWidget {
+public:
+    explicit Seiten(QWidget* parent) : QTabWidget(parent) {
+        connect(this, &QTabWidget::currentChanged, this, [this] { updateGeometry(); });
+    }
+    QSize sizeHint() const override { return mitSeite(QTabWidget::sizeHint(), currentWidget() ? currentWidget()->sizeHint() : QSize()); }
+    QSize minimumSizeHint() const override {
+        return mitSeite(QTabWidget::minimumSizeHint(), currentWidget() ? currentWidget()->minimumSizeHint() : QSize());
+    }
+
+private:
+    QSize mitSeite(const QSize& alle, const QSize& seite) const {
+        return {alle.width(), std::min(alle.height(), seite.height() + tabBar()->sizeHint().height() + 2 * frameWidth())};
+    }
+    int frameWidth() const { return style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this); }
+};
+
 core::GridStyle aufgabenStil(const db::Row& r, int status) {
     const AufgabenFarbe f = aufgabenFarbe(aufgabenZustand(r, status, QDate::currentDate()));
     core::GridStyle s;
@@ -125,7 +144,6 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     auto* beenden = core::knopf(QStringLiteral("wwDBNavigator1Beenden"), QStringLiteral("&Beenden"), QStringLiteral("Funktion verlassen"));
     auto* suchen = core::knopf(QStringLiteral("wwDBNavigator1Suchen"), QStringLiteral("&Suchen"),
                                QStringLiteral("Daten nach eingegebenen Kriterien suchen"));
-    // its other pages' lists come later
     wwDBNavigator1Liste = core::knopf(QStringLiteral("wwDBNavigator1Liste"), QStringLiteral("&Liste erstellen"),
                                       QStringLiteral("Such-Ergebnis als Liste ausgeben"));
     wwDBNavigator1Liste->hide();
@@ -165,7 +183,7 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     });
     wwDBNavigator1SuchKunde->setVisible(dm_.GlMandSys > 0);
 
-    PageControl1 = new QTabWidget(this);
+    PageControl1 = new Seiten(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->addTab(seitePruefung(), QStringLiteral("Überprüfungen"));
     PageControl1->addTab(seiteMaengel(), QStringLiteral("Mängel"));
@@ -210,10 +228,15 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     zaehler->addWidget(core::label(QStringLiteral("Anzahlen:")));
     lblerg_1 = core::label(QString(), QStringLiteral("lblerg_1"));
     zaehler->addWidget(lblerg_1);
+    lblerg_2 = core::label(QString(), QStringLiteral("lblerg_2"));
+    lblerg_3 = core::label(QString(), QStringLiteral("lblerg_3"));
+    zaehler->addWidget(lblerg_2);
+    zaehler->addWidget(lblerg_3);
     lblKunde = core::label(QString(), QStringLiteral("lblKunde"));
     BtnALLEKunden = core::knopf(QStringLiteral("BtnALLEKunden"), QStringLiteral("ALLE"), QStringLiteral("Übersicht für ALLE Kunden anzeigen"));
     zaehler->addWidget(lblKunde);
     zaehler->addWidget(BtnALLEKunden);
+    zaehler->addStretch();
     panel1->addLayout(zaehler);
     panel1->addStretch();
     main->addLayout(panel1);
@@ -327,13 +350,16 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     PMemo1->hide();
     main->addWidget(PMemo1);
 
+    seiteEinpassen();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        seiteEinpassen();
         if (!aktiviert_) return;
         PMemo1->hide();
         PUebersicht->hide();
         PHinweis->hide();
         akt_spp = 0;
-        sort_.sort_richtung.clear();
+        // each page sorts by its own field: a title clicked on one page must not order the next
+        sort_ = {};
         DTP_Von->setEnabled(true);
         DTP_Bis->setEnabled(true);
         Neue_Suche();
@@ -477,7 +503,15 @@ void TFrm_SPP_Monitoring_TMS::Vorlauf() {
     if (!p.suchen) return;
     QSignalBlocker sperre(PageControl1);
     PageControl1->setCurrentIndex(p.seite);
+    seiteEinpassen();
     Neue_Suche();
+}
+
+// Pages 1, 2 and 4 show their list below the shared controls; the others hold it and take the room.
+void TFrm_SPP_Monitoring_TMS::seiteEinpassen() {
+    const int s = aktiveSeite();
+    const bool listeDarunter = s == SeiteMaengel || s == SeiteAufgaben || s == SeiteBM;
+    static_cast<QBoxLayout*>(layout())->setStretchFactor(PageControl1, listeDarunter ? 0 : 1);
 }
 
 int TFrm_SPP_Monitoring_TMS::aktiveSeite() const { return PageControl1->currentIndex(); }
@@ -507,8 +541,12 @@ void TFrm_SPP_Monitoring_TMS::Neue_Suche() {
     BitBtn2->setVisible(s == SeiteAuftrag);
     wwDBNavigator1Bericht->setVisible(s == SeitePruefung || s == SeiteAuftrag);
     const bool maengel = (s == SeiteMaengel || s == SeiteBM) && !tabellen_.eigeneDb;
-    wwDBNavigator1Liste->setVisible((s == SeiteAufgaben && dm_.GlZugriff > 8) || maengel);
-    wwDBNavigator1Export->setVisible(maengel);
+    const bool objekte = s == SeiteObjekte || s == SeiteUeber;
+    wwDBNavigator1Liste->setVisible((s == SeiteAufgaben && dm_.GlZugriff > 8) || maengel || objekte);
+    // page 7 has nothing to export: its button would do nothing
+    wwDBNavigator1Export->setVisible(maengel || s == SeiteObjekte);
+    // page 0 shows its class panel only after an order status is chosen (RG_Prf_ErgClick)
+    if (s == SeitePruefung) static_cast<QWidget*>(RG_FehlerKlasse_Prf->parent())->hide();
     static_cast<QWidget*>(RG_Sort->parent())->setVisible(s != SeiteAufgaben);
     if (s == SeiteAufgaben) {
         gewerke_ = gewerkeListe(dm_);
@@ -525,6 +563,8 @@ void TFrm_SPP_Monitoring_TMS::Neue_Suche() {
 }
 
 void TFrm_SPP_Monitoring_TMS::Start_Suche() {
+    lblerg_2->clear();
+    lblerg_3->clear();
     switch (aktiveSeite()) {
     case SeiteMaengel:
     case SeiteBM: maengelSuchen(); break;
@@ -534,7 +574,7 @@ void TFrm_SPP_Monitoring_TMS::Start_Suche() {
     case SeiteObjekte: SQL_Objekte(0); break;
     case SeiteHinweis: Versorg_TSOHinweis(0); break;
     case SeiteUeber: Ausgabe_Faellige(); break;
-    default: lblerg_1->clear(); break;   // the other pages come later
+    default: lblerg_1->clear(); break;
     }
 }
 

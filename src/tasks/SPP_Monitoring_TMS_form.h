@@ -30,8 +30,8 @@ namespace core { class GridModel; struct GridStyle; }
 
 namespace tasks {
 
-// "TFrm_SPP_Monitoring_TMS": the monitoring board. Pages 1 (defects), 2 (tasks) and 4 (citizen reports)
-// list their rows; the other pages come later and show nothing yet.
+// "TFrm_SPP_Monitoring_TMS": the monitoring board, eight pages over the inspections, defects, tasks,
+// orders, citizen reports, objects, hints and overdue inspections of one customer or all.
 class TFrm_SPP_Monitoring_TMS : public QDialog {
     Q_OBJECT
 public:
@@ -70,12 +70,12 @@ public:
     void aufgabenListeAnfordern();
     void terminierung();
 
-    // ---- list button (pages 1, 2 and 4) and grid export (page 1) ----
+    // ---- list button (pages 1, 2 and 4) and grid export (pages 1 and 5) ----
     // "&Liste erstellen": the defect list of pages 1 and 4, the task-list request of page 2; then the
     // page is searched again.
     void Listen_druck();
     void Maengel_Liste(QChar art);
-    // "&Export" on page 1: the question csv/xml, the file, the notice.
+    // "&Export" on pages 1 and 5: the question csv/xml, the file, the notice.
     void exportieren();
 
     // ---- pages 0, 3 and 7: the order and inspection-kind selection ----
@@ -127,6 +127,7 @@ protected:
 
 private:
     void buildUi();
+    void seiteEinpassen();
     QWidget* seiteMaengel();
     QWidget* seiteAufgaben();
     QWidget* seiteBM();
@@ -194,6 +195,8 @@ public:
     void inhaltsKnoten(const QModelIndex& i);
     // Page 3: a press on an order row (counts its playgrounds), a double click (order management).
     void auftragGewaehlt(int row);
+    // A click on a title of the order list: sorts by that column, the same title again the other way.
+    void auftragTitelKlick(int spalte);
     void auftragOeffnen(int row);
 
 private:
@@ -216,7 +219,7 @@ private:
     core::GridModel *prfBefunde_ = nullptr, *auftraege_ = nullptr;
     QTreeView *ATV_PrfAtr = nullptr, *ATV_PrfAtrInhalt = nullptr;
     QTableView *ATV_Befunde_P = nullptr, *wwdbgridatr = nullptr;
-    QLabel* lblerg_2 = nullptr;
+    QLabel *lblerg_2 = nullptr, *lblerg_3 = nullptr;
     // where the selection goes on page 0 (P_PruefStatus and the kind grid) and on page 3 (P_Auftrag_Status)
     QLayout *pruefStatus_ = nullptr, *pruefArten_ = nullptr, *auftragStatus_ = nullptr, *auftragArten_ = nullptr,
             *ueberArten_ = nullptr;

@@ -147,4 +147,46 @@ TEST_F(BoardAuswahl, ChosenOrderRestrictsTheSelectionUntilCleared) {
     EXPECT_TRUE(dm().GlAtrNrS.isEmpty());
 }
 
+// Page 0 hides its class panel when shown; a status click shows it, except in mode "2 AKTIV", which also
+// drops the chosen class.
+TEST_F(BoardAuswahl, PageZeroClassPanelFollowsTheOrderMode) {
+    dm().GlZugriff = 99;
+    TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
+    f.show();
+    auto* panel = kind<QWidget>(f, "P_FK_Prf");
+    auto* klassen = kind<QButtonGroup>(f, "RG_FehlerKlasse_Prf");
+    EXPECT_TRUE(panel->isHidden());
+    kind<QRadioButton>(f, "RGAtrStatus4")->click();
+    ASSERT_FALSE(panel->isHidden());
+    f.setSeite(tasks::SeiteMaengel);
+    f.setSeite(tasks::SeitePruefung);
+    EXPECT_TRUE(panel->isHidden());
+    kind<QRadioButton>(f, "RGAtrStatus1")->click();
+    EXPECT_FALSE(panel->isHidden());
+    klassen->button(3)->click();
+    kind<QRadioButton>(f, "RG_Prf_Erg2")->click();
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(klassen->checkedId(), -1);
+    kind<QRadioButton>(f, "RG_Prf_Erg5")->click();
+    EXPECT_FALSE(panel->isHidden());
+}
+
+// "X" empties both order edits and searches the page once; with nothing to clear it does not search.
+TEST_F(BoardAuswahl, ClearingTheOrdersSearchesOnce) {
+    TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
+    f.show();
+    kind<QRadioButton>(f, "RGAtrStatus2")->setChecked(true);   // no ended order: every search tells so
+    f.setAtrNr1("A-1");
+    f.setAtrNr2("A-1");
+    const auto suchen = [this] { return msgs_.texts().filter("Im selektierten Datumsbereich").size(); };
+    msgs_.clear();
+    f.BtnOhneAtrClick();
+    EXPECT_EQ(suchen(), 1);
+    EXPECT_TRUE(kind<QLineEdit>(f, "EdAtrNr_1")->text().isEmpty());
+    EXPECT_TRUE(kind<QLineEdit>(f, "EdAtrNr_2")->text().isEmpty());
+    EXPECT_TRUE(kind<QTableWidget>(f, "SGPrfArten")->isEnabled());
+    f.BtnOhneAtrClick();
+    EXPECT_EQ(suchen(), 1);
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -124,6 +125,35 @@ TEST_F(MonitoringListe, OtherPagesOnlySearchAgain) {
     f.setSeite(tasks::SeiteAuftrag);
     f.Listen_druck();
     EXPECT_TRUE(aufrufe_.isEmpty());
+}
+
+// Page 5 counts its objects in lblerg_2 and exports the columns of its grid; page 7 has a list button that
+// searches again and nothing to export.
+TEST_F(MonitoringListe, ObjectsPageCountsAndExportsItsGrid) {
+    TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
+    f.show();
+    f.setSeite(tasks::SeiteObjekte);
+    ASSERT_EQ(f.objekteModell()->total(), 2);
+    EXPECT_EQ(kind<QLabel>(f, "lblerg_2")->text(), "2");
+    EXPECT_TRUE(kind<QLabel>(f, "lblerg_1")->text().isEmpty());
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    kind<QPushButton>(f, "wwDBNavigator1Export")->click();
+    const QString heute = QDate::currentDate().toString("yyyyMMdd");
+    EXPECT_EQ(msgs_.texts().last(), tasks::exportFertig("C:\\JYMGmbH\\Exp_Objekte_" + heute + ".csv"));
+    QFile datei(laufwerk_.path() + "/JYMGmbH/Exp_Objekte_" + heute + ".csv");
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    const QList<QByteArray> zeilen = datei.readAll().split('\n');
+    ASSERT_EQ(zeilen.size(), 4) << "header, two objects, end";
+    EXPECT_TRUE(zeilen[0].startsWith("Platz;Objekt;Art;Id-Nr;")) << zeilen[0].toStdString();
+
+    f.setSeite(tasks::SeiteUeber);
+    EXPECT_TRUE(kind<QPushButton>(f, "wwDBNavigator1Liste")->isVisible());
+    EXPECT_FALSE(kind<QPushButton>(f, "wwDBNavigator1Export")->isVisible());
+    EXPECT_TRUE(kind<QLabel>(f, "lblerg_2")->text() == "0");
+    const int gezeigt = int(msgs_.texts().size());
+    kind<QPushButton>(f, "wwDBNavigator1Liste")->click();
+    EXPECT_TRUE(aufrufe_.isEmpty());
+    EXPECT_EQ(int(msgs_.texts().size()), gezeigt);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QFont>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -94,6 +95,9 @@ TEST_F(PruefungFenster, AnOrderOpensToItsPlaygroundsObjectsAndFindings) {
     f.inhaltsKnoten(inhalt->index(0, 0, platz));
     ASSERT_EQ(f.pruefBefunde()->total(), 1);
     EXPECT_EQ(f.pruefBefunde()->row(0).toInt("LfdNr"), 7);
+    EXPECT_EQ(f.findChild<QLabel*>("lblerg_3")->text(), "1");
+    f.Start_Suche();   // a new search forgets the object's count
+    EXPECT_TRUE(f.findChild<QLabel*>("lblerg_3")->text().isEmpty());
 }
 
 TEST_F(PruefungFenster, OrdersPageCountsPlaygroundsAndComesBackToTheOrder) {
@@ -202,7 +206,7 @@ TEST_F(PruefungFenster, ClassGroupFiltersTheOrdersPlaygrounds) {
 }
 
 // Pages 0 and 3 share the order status, the order strip and the kind grid: the page shown holds them,
-// page 0's tree follows them, and page 3's list keeps its order-number sort after the tree's start-date one.
+// and page 0's tree follows them.
 TEST_F(PruefungFenster, PagesZeroAndThreeShareTheOrderSelection) {
     const int jahr = QDate::currentDate().year();
     conn().execute("UPDATE VAKO061 SET StartDatum=? WHERE LfdNr=5", {QDate(jahr, 1, 2)});
@@ -231,10 +235,55 @@ TEST_F(PruefungFenster, PagesZeroAndThreeShareTheOrderSelection) {
     EXPECT_TRUE(zeigt(tasks::SeiteAuftrag));
     EXPECT_TRUE(f.findChild<QPushButton*>("BitBtn2")->isVisible());
     ASSERT_EQ(f.auftragsModell()->total(), 2);
-    EXPECT_EQ(f.auftragsModell()->row(0).str("AtrNrS"), "A-5");
     f.setSeite(tasks::SeitePruefung);
     EXPECT_TRUE(zeigt(tasks::SeitePruefung));
     EXPECT_FALSE(f.findChild<QPushButton*>("BitBtn2")->isVisible());
+}
+
+// Page 3 opens by planned start; a title click sorts by its column (red and bold), the same title again
+// the other way, and the object sort gives up its choice. Another page does not inherit the field.
+TEST_F(PruefungFenster, OrderTitlesSortTheListAndStayOnTheirPage) {
+    const int jahr = QDate::currentDate().year();
+    conn().execute("UPDATE VAKO061 SET StartDatum=?, TreeTitle='Z' WHERE LfdNr=5", {QDate(jahr, 1, 2)});
+    core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 6}, {"AtrNrS", "A-6"}, {"Status", "1"}, {"TreeTitle", "B"},
+                                                 {"StartDatum", QDate(jahr, 1, 1)}});
+    core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 7}, {"AtrNrS", "A-7"}, {"Status", "1"}, {"TreeTitle", "M"},
+                                                 {"StartDatum", QDate(jahr, 1, 3)}});
+    TFrm_SPP_Monitoring_TMS f(dm(), 3, 1, 4, 0, 0);
+    f.show();
+    core::GridModel* m = f.auftragsModell();
+    const auto nummern = [m] {
+        QStringList n;
+        for (int i = 0; i < m->rowCount(); ++i) n << m->row(i).str("AtrNrS");
+        return n;
+    };
+    const auto markiert = [m](int spalte) {
+        return m->headerData(spalte, Qt::Horizontal, Qt::ForegroundRole).value<QColor>() == QColor(Qt::red) &&
+               m->headerData(spalte, Qt::Horizontal, Qt::FontRole).value<QFont>().bold();
+    };
+    EXPECT_EQ(nummern(), (QStringList{"A-6", "A-5", "A-7"}));
+    EXPECT_TRUE(markiert(1));   // "Start-Plan"
+    f.findChild<QRadioButton*>("RG_Sort1")->click();
+
+    struct Klick {
+        int spalte;
+        QStringList folge;
+    };
+    const Klick klicks[] = {{0, {"A-6", "A-7", "A-5"}}, {0, {"A-5", "A-7", "A-6"}}, {1, {"A-6", "A-5", "A-7"}}, {1, {"A-7", "A-5", "A-6"}}};
+    for (const Klick& k : klicks) {
+        f.auftragTitelKlick(k.spalte);
+        EXPECT_EQ(nummern(), k.folge) << k.spalte;
+        EXPECT_TRUE(markiert(k.spalte));
+        EXPECT_FALSE(markiert(k.spalte == 0 ? 1 : 0));
+    }
+    EXPECT_EQ(f.findChild<QButtonGroup*>("RG_Sort")->checkedId(), -1);
+
+    f.auftragTitelKlick(0);
+    f.setSeite(tasks::SeiteAufgaben);
+    EXPECT_TRUE(f.sortierung().Sort_Feld.isEmpty());
+    EXPECT_FALSE(f.sortierung().absteigend());
+    f.setSeite(tasks::SeiteAuftrag);
+    EXPECT_EQ(nummern(), (QStringList{"A-6", "A-5", "A-7"}));
 }
 
 } // namespace
