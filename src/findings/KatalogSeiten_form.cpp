@@ -82,6 +82,15 @@ void katalogDokumentenVw(QWidget* parent, core::TDataModule01& dm, int katalog, 
                                                  QString(), 1}});
 }
 
+QString katalogStil(bool gesperrt) {
+    return gesperrt ? QStringLiteral("background: #F2F9FF;") : QStringLiteral("background: #FFFFFF;");   // $FFF9F2
+}
+
+void katalogSperren(QWidget* w, bool gesperrt) {
+    core::nurLesen(w, gesperrt);
+    w->setStyleSheet(katalogStil(gesperrt));
+}
+
 void katalogDokumentOeffnen(core::TDataModule01& dm, const QString& dateiName) {
     if (dm.paths.sDokDir.isEmpty()) dm.paths.sDokDir = dm.paths.sTableDir + QStringLiteral("\\Dokumente");
     const QString pfad = dm.paths.sDokDir + QLatin1Char('\\') + dateiName;

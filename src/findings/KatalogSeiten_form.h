@@ -27,6 +27,11 @@ void katalogKnoepfe(QHBoxLayout* leiste, QPushButton*& ende, QPushButton*& hoehe
 // Above the list on the left: "Suche:" with its field, then the title line.
 void katalogSuche(QVBoxLayout* links, QLineEdit*& suche, QLabel*& titel);
 
+// The background of the catalogue windows' fields: light blue while locked, white while edited.
+QString katalogStil(bool gesperrt);
+// A field read-only with that background, or editable and white.
+void katalogSperren(QWidget* w, bool gesperrt);
+
 // The transfer strings VuString2 and VuString3 as given, 4, 6 and 9 emptied; false when the right
 // "Karteikarte" is refused.
 bool katalogKarteikarte(QWidget* parent, core::TDataModule01& dm, int katalog, const QString& vu2, const QString& vu3);
