@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
@@ -89,6 +90,11 @@ QString katalogStil(bool gesperrt) {
 void katalogSperren(QWidget* w, bool gesperrt) {
     core::nurLesen(w, gesperrt);
     w->setStyleSheet(katalogStil(gesperrt));
+}
+
+const db::Row* katalogZeile(const QListWidget* liste, const db::Rows& rows) {
+    const int i = liste->currentRow();
+    return i >= 0 && i < rows.size() ? &rows.at(i) : nullptr;
 }
 
 void katalogDokumentOeffnen(core::TDataModule01& dm, const QString& dateiName) {

@@ -9,6 +9,7 @@ class QCheckBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QTableView;
 class QTableWidget;
@@ -31,6 +32,9 @@ void katalogSuche(QVBoxLayout* links, QLineEdit*& suche, QLabel*& titel);
 QString katalogStil(bool gesperrt);
 // A field read-only with that background, or editable and white.
 void katalogSperren(QWidget* w, bool gesperrt);
+
+// The row of `rows` the class list stands on, null when none.
+const db::Row* katalogZeile(const QListWidget* liste, const db::Rows& rows);
 
 // The transfer strings VuString2 and VuString3 as given, 4, 6 and 9 emptied; false when the right
 // "Karteikarte" is refused.

@@ -415,15 +415,9 @@ void TFrm_Material_Stamm::closeEvent(QCloseEvent* e) {
     QDialog::closeEvent(e);
 }
 
-const db::Row* TFrm_Material_Stamm::aktHaupt() const {
-    const int i = DBCtrlGrid1->currentRow();
-    return i >= 0 && i < haupt_.size() ? &haupt_.at(i) : nullptr;
-}
+const db::Row* TFrm_Material_Stamm::aktHaupt() const { return katalogZeile(DBCtrlGrid1, haupt_); }
 
-const db::Row* TFrm_Material_Stamm::aktUnter() const {
-    const int i = DBCtrlGrid2->currentRow();
-    return i >= 0 && i < unter_.size() ? &unter_.at(i) : nullptr;
-}
+const db::Row* TFrm_Material_Stamm::aktUnter() const { return katalogZeile(DBCtrlGrid2, unter_); }
 
 const db::Row* TFrm_Material_Stamm::aktKlasse() const { return akt_ebene == 0 ? aktHaupt() : aktUnter(); }
 

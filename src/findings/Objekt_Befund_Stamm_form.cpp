@@ -976,15 +976,9 @@ void TFrm_Objekt_Befund_Stamm::closeEvent(QCloseEvent* e) {
     QDialog::closeEvent(e);
 }
 
-const db::Row* TFrm_Objekt_Befund_Stamm::aktHaupt() const {
-    const int i = DBCtrlGrid1->currentRow();
-    return i >= 0 && i < haupt_.size() ? &haupt_.at(i) : nullptr;
-}
+const db::Row* TFrm_Objekt_Befund_Stamm::aktHaupt() const { return katalogZeile(DBCtrlGrid1, haupt_); }
 
-const db::Row* TFrm_Objekt_Befund_Stamm::aktUnter() const {
-    const int i = DBCtrlGrid2->currentRow();
-    return i >= 0 && i < unter_.size() ? &unter_.at(i) : nullptr;
-}
+const db::Row* TFrm_Objekt_Befund_Stamm::aktUnter() const { return katalogZeile(DBCtrlGrid2, unter_); }
 
 const db::Row* TFrm_Objekt_Befund_Stamm::aktBefund() const { return zeile(wwDBG_BefundeAkt, befunde_); }
 
