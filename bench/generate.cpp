@@ -342,6 +342,8 @@ private:
             "FROM (SELECT DISTINCT LfdNr_VAKO061, Gruppe_VAKO010, AtrJahr, AtrNr, AtrNrS FROM VAKO051) k "
             "JOIN VAKO010 g ON g.LfdNr=k.Gruppe_VAKO010 CROSS JOIN (SELECT MAX(LfdNr) AS n FROM VAKO051) m"));
         c_.execute(QStringLiteral("UPDATE VAKO051 SET PrfDatum=(SELECT a.EndDatumTats FROM VAKO061 a WHERE a.LfdNr=VAKO051.LfdNr_VAKO061)"));
+    }
+
     // The three basic order kinds with their standard intervals and per playground one schedule entry of
     // each; every 7th without interval (the completion fills it), every 10th never inspected. From the
     // running numbers, not the random draws.
