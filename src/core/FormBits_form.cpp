@@ -155,4 +155,23 @@ QString zeitText(const db::Row& row, const QString& col, const QString& format) 
     return t.isValid() ? t.toString(format) : row.str(col);
 }
 
+std::tuple<QLabel*, QLabel*, QLabel*> stempelLabels(QGridLayout* g, int row, const QString& erst, const QString& aend,
+                                                   const QString& loe) {
+    QLabel* e = label(QString(), erst);
+    QLabel* a = label(QString(), aend);
+    QLabel* l = label(QString(), loe);
+    addFeld(g, row, 0, QStringLiteral("erstellt:"), e);
+    addFeld(g, row + 1, 0, QStringLiteral("geändert:"), a);
+    addFeld(g, row + 2, 0, QStringLiteral("gelöscht:"), l);
+    return {e, a, l};
+}
+
+void zeigeStempel(QLabel* erst, QLabel* aend, QLabel* loe, const db::Row& row, const QString& trennerErst,
+                  const QString& trenner) {
+    const QString format = QStringLiteral("dd.MM.yyyy hh:mm");
+    erst->setText(zeitText(row, QStringLiteral("ErstDat"), format) + trennerErst + row.str(QStringLiteral("ErstKenn")));
+    aend->setText(zeitText(row, QStringLiteral("AendDat"), format) + trenner + row.str(QStringLiteral("AendKenn")));
+    loe->setText(zeitText(row, QStringLiteral("LoeDat"), format) + trenner + row.str(QStringLiteral("LoeKenn")));
+}
+
 } // namespace core

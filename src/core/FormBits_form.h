@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <tuple>
 #include <utility>
 
 #include "core/EditState.h"
@@ -77,5 +78,14 @@ void fuelleFelder(const QList<std::pair<QString, QLineEdit*>>& felder, const db:
 QChar ersterBuchstabe(const QVariant& v);
 // A stamp column as date and time in `format`; a text that is no date-time shows as stored.
 QString zeitText(const db::Row& row, const QString& col, const QString& format);
+
+// The stamp labels of a detail page: "erstellt:", "geändert:" and "gelöscht:" in three rows of `g` from
+// `row`, each label named as given.
+std::tuple<QLabel*, QLabel*, QLabel*> stempelLabels(QGridLayout* g, int row, const QString& erst, const QString& aend,
+                                                   const QString& loe);
+// Each stamp as "dd.MM.yyyy hh:mm", the separator and the user's sign (ErstDat/ErstKenn, AendDat/AendKenn,
+// LoeDat/LoeKenn); the creation stamp has its own separator.
+void zeigeStempel(QLabel* erst, QLabel* aend, QLabel* loe, const db::Row& row, const QString& trennerErst,
+                  const QString& trenner);
 
 } // namespace core

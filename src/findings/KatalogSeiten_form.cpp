@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
@@ -80,6 +81,20 @@ void katalogDokumentenVw(QWidget* parent, core::TDataModule01& dm, int katalog, 
                                                  "ueb_dokart", "ueb_titel", "Berecht"},
                                                 {true, mitKunde ? dm.GlLfdNr001 : 0, 0, 0, 0, katalog, 0, 0, 0, QString(), QString(),
                                                  QString(), 1}});
+}
+
+QString katalogStil(bool gesperrt) {
+    return gesperrt ? QStringLiteral("background: #F2F9FF;") : QStringLiteral("background: #FFFFFF;");   // $FFF9F2
+}
+
+void katalogSperren(QWidget* w, bool gesperrt) {
+    core::nurLesen(w, gesperrt);
+    w->setStyleSheet(katalogStil(gesperrt));
+}
+
+const db::Row* katalogZeile(const QListWidget* liste, const db::Rows& rows) {
+    const int i = liste->currentRow();
+    return i >= 0 && i < rows.size() ? &rows.at(i) : nullptr;
 }
 
 void katalogDokumentOeffnen(core::TDataModule01& dm, const QString& dateiName) {

@@ -9,6 +9,7 @@ class QCheckBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QTableView;
 class QTableWidget;
@@ -26,6 +27,14 @@ void katalogKnoepfe(QHBoxLayout* leiste, QPushButton*& ende, QPushButton*& hoehe
                     QPushButton*& aendern, QPushButton*& speichern, QPushButton*& loeschen, QPushButton*& cancel);
 // Above the list on the left: "Suche:" with its field, then the title line.
 void katalogSuche(QVBoxLayout* links, QLineEdit*& suche, QLabel*& titel);
+
+// The background of the catalogue windows' fields: light blue while locked, white while edited.
+QString katalogStil(bool gesperrt);
+// A field read-only with that background, or editable and white.
+void katalogSperren(QWidget* w, bool gesperrt);
+
+// The row of `rows` the class list stands on, null when none.
+const db::Row* katalogZeile(const QListWidget* liste, const db::Rows& rows);
 
 // The transfer strings VuString2 and VuString3 as given, 4, 6 and 9 emptied; false when the right
 // "Karteikarte" is refused.

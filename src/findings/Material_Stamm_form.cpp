@@ -29,8 +29,6 @@ namespace findings {
 using platform::MessageService;
 
 namespace {
-const QString kAktiv = QStringLiteral("background: #FFFFFF;");
-const QString kGesperrt = QStringLiteral("background: #F2F9FF;");   // $FFF9F2
 constexpr int kListenZeilen = 15;
 
 QListWidget* klassenListe(const QString& name, const QString& farbe) {
@@ -221,8 +219,7 @@ void TFrm_Material_Stamm::ladeUnterklassen(int aufNr) {
 
 void TFrm_Material_Stamm::VersorgBS_Klasse() {
     const db::Row* k = aktKlasse();
-    core::nurLesen(EdObjektKlasse, true);
-    EdObjektKlasse->setStyleSheet(kGesperrt);
+    katalogSperren(EdObjektKlasse, true);
     if (!k) {
         akt_matLfdNr = akt_matgruppe = akt_klfdnr = 0;
         for (QLineEdit* e : {EdObjektKlasse, EdKurzText, DBLfdNr}) e->clear();
@@ -259,10 +256,8 @@ void TFrm_Material_Stamm::SetzStatus(QChar status) {
     BtnLoeschen->setEnabled(status == QLatin1Char('E'));
     BtnTiefer->setEnabled(info && akt_ebene == 0);
     BtnHoeher->setEnabled(info && akt_ebene == 1);
-    for (QWidget* w : {static_cast<QWidget*>(EdObjektKlasse), static_cast<QWidget*>(EdKurzText), static_cast<QWidget*>(MLangtext)}) {
-        core::nurLesen(w, info);
-        w->setStyleSheet(info ? kGesperrt : kAktiv);
-    }
+    for (QWidget* w : {static_cast<QWidget*>(EdObjektKlasse), static_cast<QWidget*>(EdKurzText), static_cast<QWidget*>(MLangtext)})
+        katalogSperren(w, info);
     if (status == QLatin1Char('I')) {
         for (QLineEdit* e : {EdObjektKlasse, EdKurzText}) e->clear();
         MLangtext->clear();
@@ -420,15 +415,9 @@ void TFrm_Material_Stamm::closeEvent(QCloseEvent* e) {
     QDialog::closeEvent(e);
 }
 
-const db::Row* TFrm_Material_Stamm::aktHaupt() const {
-    const int i = DBCtrlGrid1->currentRow();
-    return i >= 0 && i < haupt_.size() ? &haupt_.at(i) : nullptr;
-}
+const db::Row* TFrm_Material_Stamm::aktHaupt() const { return katalogZeile(DBCtrlGrid1, haupt_); }
 
-const db::Row* TFrm_Material_Stamm::aktUnter() const {
-    const int i = DBCtrlGrid2->currentRow();
-    return i >= 0 && i < unter_.size() ? &unter_.at(i) : nullptr;
-}
+const db::Row* TFrm_Material_Stamm::aktUnter() const { return katalogZeile(DBCtrlGrid2, unter_); }
 
 const db::Row* TFrm_Material_Stamm::aktKlasse() const { return akt_ebene == 0 ? aktHaupt() : aktUnter(); }
 

@@ -40,8 +40,6 @@ namespace findings {
 using platform::MessageService;
 
 namespace {
-const QString kAktiv = QStringLiteral("background: #FFFFFF;");
-const QString kGesperrt = QStringLiteral("background: #F2F9FF;");   // $FFF9F2
 
 QTableWidget* tabelle(const QString& name, const QStringList& titel) {
     auto* t = new QTableWidget;
@@ -491,8 +489,7 @@ void TFrm_Objekt_Befund_Stamm::ladeUnterklassen(int aufNr) {
 void TFrm_Objekt_Befund_Stamm::zeigeKlasse() {
     const bool haupt = akt_ebene == 0;
     const db::Row* r = haupt ? aktHaupt() : aktUnter();
-    core::nurLesen(EdKlasse, true);
-    EdKlasse->setStyleSheet(kGesperrt);
+    katalogSperren(EdKlasse, true);
     DBLfdNr_K->setText(QString::number(klasseNr_));
     DbLfdNr_HK->setText(QString::number(hauptNr_));
     if (!r) {
@@ -625,11 +622,8 @@ void TFrm_Objekt_Befund_Stamm::setzStatus(Bereich b, QChar status) {
     BtnCancel->setEnabled(!info);
     BtnHoeher->setEnabled(info && akt_ebene == 1);
     BtnTiefer->setEnabled(info && akt_ebene == 0);
-    for (QWidget* w : {static_cast<QWidget*>(EdKlasse), static_cast<QWidget*>(EdKurztext), static_cast<QWidget*>(MLangtext),
-                       static_cast<QWidget*>(MEmpfehlung)})
-        core::nurLesen(w, info);
-    EdKlasse->setStyleSheet(info ? kGesperrt : kAktiv);
-    MEmpfehlung->setStyleSheet(info ? kGesperrt : kAktiv);
+    for (QWidget* w : {static_cast<QWidget*>(EdKurztext), static_cast<QWidget*>(MLangtext)}) core::nurLesen(w, info);
+    for (QWidget* w : {static_cast<QWidget*>(EdKlasse), static_cast<QWidget*>(MEmpfehlung)}) katalogSperren(w, info);
     if (status == QLatin1Char('I')) CBStatLi->setChecked(true);
 }
 
@@ -982,15 +976,9 @@ void TFrm_Objekt_Befund_Stamm::closeEvent(QCloseEvent* e) {
     QDialog::closeEvent(e);
 }
 
-const db::Row* TFrm_Objekt_Befund_Stamm::aktHaupt() const {
-    const int i = DBCtrlGrid1->currentRow();
-    return i >= 0 && i < haupt_.size() ? &haupt_.at(i) : nullptr;
-}
+const db::Row* TFrm_Objekt_Befund_Stamm::aktHaupt() const { return katalogZeile(DBCtrlGrid1, haupt_); }
 
-const db::Row* TFrm_Objekt_Befund_Stamm::aktUnter() const {
-    const int i = DBCtrlGrid2->currentRow();
-    return i >= 0 && i < unter_.size() ? &unter_.at(i) : nullptr;
-}
+const db::Row* TFrm_Objekt_Befund_Stamm::aktUnter() const { return katalogZeile(DBCtrlGrid2, unter_); }
 
 const db::Row* TFrm_Objekt_Befund_Stamm::aktBefund() const { return zeile(wwDBG_BefundeAkt, befunde_); }
 

@@ -353,13 +353,9 @@ QWidget* TFrm_SPP_Befund_Erl::baueMeldung() {
 QWidget* TFrm_SPP_Befund_Erl::baueDetail() {
     auto* w = new QWidget;
     auto* g = new QGridLayout(w);
-    LblErstellt = core::label(QString(), QStringLiteral("LblErstellt"));
-    LblGeaendert = core::label(QString(), QStringLiteral("LblGeaendert"));
-    LblGeloescht = core::label(QString(), QStringLiteral("LblGeloescht"));
+    std::tie(LblErstellt, LblGeaendert, LblGeloescht) = core::stempelLabels(
+        g, 0, QStringLiteral("LblErstellt"), QStringLiteral("LblGeaendert"), QStringLiteral("LblGeloescht"));
     LblBildName = core::label(QString(), QStringLiteral("LblBildName"));
-    core::addFeld(g, 0, 0, QStringLiteral("erstellt:"), LblErstellt);
-    core::addFeld(g, 1, 0, QStringLiteral("geändert:"), LblGeaendert);
-    core::addFeld(g, 2, 0, QStringLiteral("gelöscht:"), LblGeloescht);
     core::addFeld(g, 3, 0, QStringLiteral("Bild-Name:"), LblBildName);
     auto* bild = new QGroupBox(QStringLiteral("Bilddokumentation:"));
     auto* bl = new QVBoxLayout(bild);
@@ -648,12 +644,7 @@ void TFrm_SPP_Befund_Erl::zeigeErledigung(int row) {
     f.setItalic(!s->isNull(QStringLiteral("LoeDat")));
     f.setStrikeOut(!s->isNull(QStringLiteral("LoeDat")));
     MemoBemerkung->setFont(f);
-    LblErstellt->setText(core::zeitText(*s, QStringLiteral("ErstDat"), QStringLiteral("dd.MM.yyyy hh:mm")) + QLatin1Char(' ') +
-                         s->str(QStringLiteral("ErstKenn")));
-    LblGeaendert->setText(core::zeitText(*s, QStringLiteral("AendDat"), QStringLiteral("dd.MM.yyyy hh:mm")) + QLatin1Char(' ') +
-                          s->str(QStringLiteral("AendKenn")));
-    LblGeloescht->setText(core::zeitText(*s, QStringLiteral("LoeDat"), QStringLiteral("dd.MM.yyyy hh:mm")) + QLatin1Char(' ') +
-                          s->str(QStringLiteral("LoeKenn")));
+    core::zeigeStempel(LblErstellt, LblGeaendert, LblGeloescht, *s, QStringLiteral(" "), QStringLiteral(" "));
     LblBildName->setText(s->str(QStringLiteral("Bildnummer")));
     BtnBildLoe->setEnabled(!s->str(QStringLiteral("Bildnummer")).isEmpty());
     laden_ = false;

@@ -345,12 +345,8 @@ QWidget* TFrm_SPP_Befunde::baueDetailSeite() {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("TSDetail"));
     auto* g = new QGridLayout(w);
-    lblErst = core::label(QString(), QStringLiteral("lblErst"));
-    lblAend = core::label(QString(), QStringLiteral("lblAend"));
-    lblLoe = core::label(QString(), QStringLiteral("lblLoe"));
-    core::addFeld(g, 0, 0, QStringLiteral("erstellt:"), lblErst);
-    core::addFeld(g, 1, 0, QStringLiteral("geändert:"), lblAend);
-    core::addFeld(g, 2, 0, QStringLiteral("gelöscht:"), lblLoe);
+    std::tie(lblErst, lblAend, lblLoe) =
+        core::stempelLabels(g, 0, QStringLiteral("lblErst"), QStringLiteral("lblAend"), QStringLiteral("lblLoe"));
     BtnEntLoe = core::knopf(QStringLiteral("BtnEntLoe"), QStringLiteral("Löschung aufheben"), QStringLiteral("Löschung des Befundes rückgängig machen"));
     BtnEntLoe->hide();
     g->addWidget(BtnEntLoe, 3, 1);
@@ -529,12 +525,7 @@ void TFrm_SPP_Befunde::zeigeBefund(int zeile) {
         for (int j = 0; j < 2; ++j) erledigung_->setItem(i, j, new QTableWidgetItem(erl.at(i).value(j)));
     PageControl1->setTabVisible(4, !erl.isEmpty());
     // detail stamps
-    lblErst->setText(core::zeitText(r, QStringLiteral("ErstDat"), QStringLiteral("dd.MM.yyyy hh:mm")) + QStringLiteral("  von ") +
-                     r.str(QStringLiteral("ErstKenn")));
-    lblAend->setText(core::zeitText(r, QStringLiteral("AendDat"), QStringLiteral("dd.MM.yyyy hh:mm")) + QStringLiteral("  ") +
-                     r.str(QStringLiteral("AendKenn")));
-    lblLoe->setText(core::zeitText(r, QStringLiteral("LoeDat"), QStringLiteral("dd.MM.yyyy hh:mm")) + QStringLiteral("  ") +
-                    r.str(QStringLiteral("LoeKenn")));
+    core::zeigeStempel(lblErst, lblAend, lblLoe, r, QStringLiteral("  von "), QStringLiteral("  "));
     // the recommendation follows the finding shown; a changed one of the previous finding is not carried over
     if (empfehlung_.befund != nr) {
         empfehlung_ = {};

@@ -38,8 +38,6 @@ namespace findings {
 using platform::MessageService;
 
 namespace {
-const QString kAktiv = QStringLiteral("background: #FFFFFF;");
-const QString kGesperrt = QStringLiteral("background: #F2F9FF;");   // $FFF9F2
 const QString kFeldLfdNr = QStringLiteral("LfdNr");
 const QString kFeldGruppe = QStringLiteral("Gruppe");
 
@@ -414,13 +412,11 @@ void TFrm_SPP_Objekte_Stamm::setzStatus(QChar status) {
     // the row being written stays the one shown: no moving away meanwhile
     DBCtrlGrid1->setEnabled(info);
     EdSuche->setEnabled(info);
-    for (QWidget* w : {static_cast<QWidget*>(EdSuchname), static_cast<QWidget*>(EdBezeichnung), static_cast<QWidget*>(MLangtext)}) {
-        core::nurLesen(w, info);
-        w->setStyleSheet(info ? kGesperrt : kAktiv);
-    }
+    for (QWidget* w : {static_cast<QWidget*>(EdSuchname), static_cast<QWidget*>(EdBezeichnung), static_cast<QWidget*>(MLangtext)})
+        katalogSperren(w, info);
     const bool klasseFest = info || (status == QLatin1Char('N') && (akt_ebene > 0 || b_kopie));
     OBJEKTKLASSE->setEnabled(!klasseFest);
-    OBJEKTKLASSE->setStyleSheet(klasseFest ? kGesperrt : kAktiv);
+    OBJEKTKLASSE->setStyleSheet(katalogStil(klasseFest));
     if (!info) {
         // the class names of the top-level rows, read afresh for each input
         const QString text = OBJEKTKLASSE->currentText();

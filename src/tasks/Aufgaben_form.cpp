@@ -279,12 +279,8 @@ QWidget* TFrm_Aufgaben::baueDetailSeite() {
     auto* seite = new QWidget;
     seite->setObjectName(QStringLiteral("TSDetail"));
     auto* g = new QGridLayout(seite);
-    lblErst = core::label(QString(), QStringLiteral("lblErst"));
-    lblAend = core::label(QString(), QStringLiteral("lblAend"));
-    lblLoe = core::label(QString(), QStringLiteral("lblLoe"));
-    core::addFeld(g, 0, 0, QStringLiteral("erstellt:"), lblErst);
-    core::addFeld(g, 1, 0, QStringLiteral("geändert:"), lblAend);
-    core::addFeld(g, 2, 0, QStringLiteral("gelöscht:"), lblLoe);
+    std::tie(lblErst, lblAend, lblLoe) =
+        core::stempelLabels(g, 0, QStringLiteral("lblErst"), QStringLiteral("lblAend"), QStringLiteral("lblLoe"));
     PRelation = new QWidget;
     PRelation->setObjectName(QStringLiteral("PRelation"));
     auto* r = new QVBoxLayout(PRelation);
@@ -567,12 +563,7 @@ void TFrm_Aufgaben::leseAufgabe(int aufgabe) {
     wwDBEd_Gewerk->setText(a.str(QStringLiteral("Gewerk")));
     auftragnehmer_ = a.toInt(QStringLiteral("LfdNr_VAKO001_A"));
     EdLfdNr001_A->setText(QString::number(auftragnehmer_));
-    lblErst->setText(core::zeitText(a, QStringLiteral("ErstDat"), QStringLiteral("dd.MM.yyyy hh:mm")) + QStringLiteral(" von ") +
-                     a.str(QStringLiteral("ErstKenn")));
-    lblAend->setText(core::zeitText(a, QStringLiteral("AendDat"), QStringLiteral("dd.MM.yyyy hh:mm")) + QStringLiteral(" von ") +
-                     a.str(QStringLiteral("AendKenn")));
-    lblLoe->setText(core::zeitText(a, QStringLiteral("LoeDat"), QStringLiteral("dd.MM.yyyy hh:mm")) + QStringLiteral(" von ") +
-                    a.str(QStringLiteral("LoeKenn")));
+    core::zeigeStempel(lblErst, lblAend, lblLoe, a, QStringLiteral(" von "), QStringLiteral(" von "));
     QStringList rel;
     for (const auto& [titel, spalte] : {std::pair{"Gewerk", "LfdNr_VAKO001"}, std::pair{"Ansprechp.", "LfdNr_VAKO002"},
                                         std::pair{"Mitarbeiter", "LfdNr_VAKO005"}, std::pair{"Objekt", "LfdNr_VAKO010"},

@@ -1,9 +1,11 @@
 #include "core/FormBits_form.h"
 
+#include "db/Connection.h"
 #include "support/FormDriver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -65,6 +67,29 @@ TEST(FormBits, StatusPanelAndFocusByColumn) {
     EXPECT_TRUE(core::fokusAufSpalte(felder, "ort"));
     EXPECT_TRUE(ort->hasFocus() || fenster.focusWidget() == ort);
     EXPECT_FALSE(core::fokusAufSpalte(felder, "KdNr"));
+}
+
+// Captions in the first column; a stamp that is no date-time shows as stored, a missing one leaves only
+// the separator.
+TEST(FormBits, StampLabels) {
+    QWidget seite;
+    auto* g = new QGridLayout(&seite);
+    const auto [erst, aend, loe] = core::stempelLabels(g, 2, "lblErst", "lblAend", "lblLoe");
+    const std::tuple<QLabel*, const char*, const char*> zeilen[] = {
+        {erst, "erstellt:", "lblErst"}, {aend, "geändert:", "lblAend"}, {loe, "gelöscht:", "lblLoe"}};
+    for (int i = 0; i < 3; ++i) {
+        const auto& [lbl, caption, name] = zeilen[i];
+        EXPECT_EQ(g->itemAtPosition(2 + i, 1)->widget(), lbl);
+        EXPECT_EQ(qobject_cast<QLabel*>(g->itemAtPosition(2 + i, 0)->widget())->text(), caption);
+        EXPECT_EQ(testsupport::kind<QLabel>(seite, name), lbl);
+    }
+
+    const db::Row row(std::make_shared<db::RowLayout>(QStringList{"ErstDat", "ErstKenn", "AendDat", "AendKenn", "LoeDat", "LoeKenn"}),
+                      {QDateTime(QDate(2026, 3, 4), QTime(7, 5)), "MK", "gestern", "JB", QVariant(QMetaType(QMetaType::QDateTime)), QVariant()});
+    core::zeigeStempel(erst, aend, loe, row, "  von ", "  ");
+    EXPECT_EQ(erst->text(), "04.03.2026 07:05  von MK");
+    EXPECT_EQ(aend->text(), "gestern  JB");
+    EXPECT_EQ(loe->text(), "  ");
 }
 
 } // namespace

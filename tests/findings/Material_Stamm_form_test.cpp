@@ -45,7 +45,12 @@ TEST_F(MaterialFenster, ASavedChangeKeepsTheClassAndAFailedOneKeepsTheInput) {
     ASSERT_EQ(liste->count(), 2);
     liste->setCurrentRow(1);
     EXPECT_EQ(kind<QLabel>(f, "lblanzverwendung")->text(), "(Hauptklasse nicht verwendet, incl. 2 Unterklassen)");
+    auto* kurz = kind<QLineEdit>(f, "EdKurzText");
+    EXPECT_TRUE(kurz->isReadOnly());
+    EXPECT_EQ(kurz->styleSheet(), "background: #F2F9FF;");
     klick(f, "wwDBNav1Edit");
+    EXPECT_FALSE(kurz->isReadOnly());
+    EXPECT_EQ(kurz->styleSheet(), "background: #FFFFFF;");
     bearbeite(kind<QLineEdit>(f, "EdObjektKlasse"), "");
     klick(f, "wwDBNav1Post");
     EXPECT_TRUE(msgs_.contains("Eingabe-FEHLER:\r\n\r\nEs ist keine Klassenbezeichnung eingegeben!"));
@@ -54,6 +59,8 @@ TEST_F(MaterialFenster, ASavedChangeKeepsTheClassAndAFailedOneKeepsTheInput) {
     klick(f, "wwDBNav1Post");
     EXPECT_EQ(conn().scalar("SELECT Bezeichnung FROM VAKO058 WHERE LfdNr=10").toString(), "Zeder's Holz");
     EXPECT_EQ(kind<QLabel>(f, "StatusK")->text(), "INFO");
+    EXPECT_TRUE(kurz->isReadOnly());
+    EXPECT_EQ(kurz->styleSheet(), "background: #F2F9FF;");
     ASSERT_EQ(liste->currentRow(), 1);
     EXPECT_TRUE(liste->currentItem()->text().startsWith("Zeder's Holz"));
     EXPECT_EQ(kind<QLineEdit>(f, "DBLfdNr")->text(), "10");
