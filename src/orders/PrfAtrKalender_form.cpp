@@ -365,7 +365,10 @@ bool TFrm_PrfAtrKalender::eventFilter(QObject* watched, QEvent* event) {
         const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
         i_links = p.x();
         i_oben = p.y();
-    } else if (watched == PAtrTag || watched == PAtrTagTitle) {
+    } else if ((watched == PAtrTag || watched == PAtrTagTitle) &&
+               (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+                event->type() == QEvent::MouseButtonRelease)) {
+        // the panels get every kind of event; only these three are mouse events
         auto* m = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
