@@ -170,7 +170,7 @@ QWidget* TFrm_SPP_Monitoring_TMS::seitePruefung() {
     ATV_PrfAtr = baum(QStringLiteral("ATV_PrfAtr"), prfAtr_, {110, 90, 95, 150, 500});
     ATV_PrfAtrInhalt = baum(QStringLiteral("ATV_PrfAtrInhalt"), prfInhalt_, {100, 50, 95, 300});
     ATV_Befunde_P = new QTableView;
-    ATV_Befunde_P->setObjectName(QStringLiteral("ATV_Befunde"));
+    ATV_Befunde_P->setObjectName(QStringLiteral("ATV_Befunde_P"));
     ATV_Befunde_P->setToolTip(
         QStringLiteral("max. Befunde mit Fehlerklasse oder akt. Auftragsnummer, weitere siehe Stammdaten des Objekts!"));
     core::setupGridView(ATV_Befunde_P, prfBefunde_, {false, [this](int row) { pruefBefundBearbeiten(row); }});

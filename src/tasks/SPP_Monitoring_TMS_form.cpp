@@ -740,11 +740,13 @@ void TFrm_SPP_Monitoring_TMS::aufgabenListe(int befund, int objekt, int status) 
 }
 
 void TFrm_SPP_Monitoring_TMS::binden() {
+    // the finding comes from the list of the page the task list was opened from
+    const bool seite0 = aktiveSeite() == SeitePruefung;
     const QModelIndex ai = wwDBGAusgabe->currentIndex();
-    const QModelIndex bi = ATV_Befunde->currentIndex();
+    const QModelIndex bi = (seite0 ? ATV_Befunde_P : ATV_Befunde)->currentIndex();
     if (!ai.isValid() || !bi.isValid()) return;
     const db::Row t = ausgabe_->row(ai.row());
-    const db::Row f = befunde_->row(bi.row());
+    const db::Row f = (seite0 ? prfBefunde_ : befunde_)->row(bi.row());
     const BindenBefund b{akt_befund, akt_objekt, platform::dateText(f.date(QStringLiteral("ErstDat"))), f.str(QStringLiteral("Treetitle")),
                          f.str(QStringLiteral("KTEXT"))};
     const BindenAufgabe a{t.toInt(QStringLiteral("lfdnrA")), t.toInt(QStringLiteral("LfdNr_VAKO010")), t.date(QStringLiteral("Datum")),

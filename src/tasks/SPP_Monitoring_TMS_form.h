@@ -62,6 +62,10 @@ public:
     const Sortierung& sortierung() const { return sort_; }
     // A press on a task row: the row becomes the current one and its note panel is shown.
     void aufgabeGewaehlt(int row);
+    // The popup's task lists of a finding or object, and "Befund/Mangel an Aufgabe binden " for the row
+    // chosen in that list: the finding of the page shown.
+    void aufgabenListe(int befund, int objekt, int status);
+    void binden();
     // "Befund ist \"fraglicher\" Befund" for a row of the defects list.
     void fraglicherBefund(int row);
     // "Berichte" and "Terminierung".
@@ -138,8 +142,6 @@ private:
     void maengelSuchen();
     void aufgabenSuchen();
     void befundMenue(const QPoint& pos);
-    void aufgabenListe(int befund, int objekt, int status);
-    void binden();
     void objektVw();
     void zeigeNotiz(const Notiz& n, bool aufgabe, bool befund);
 

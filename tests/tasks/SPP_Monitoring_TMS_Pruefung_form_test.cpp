@@ -6,6 +6,7 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
 #include <QAbstractButton>
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeView>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using tasks::TFrm_SPP_Monitoring_TMS;
@@ -152,6 +154,32 @@ TEST_F(PruefungFenster, FindingsOfPageZeroOpenTheEditorAndTheCompletionForm) {
     EXPECT_EQ(aufrufe_[1].args.value(6).toString(), "Platz 1");
     EXPECT_EQ(aufrufe_[1].args.value(10).toString(), "W-2");
     EXPECT_EQ(f.pruefBefunde()->total(), 1);   // read again afterwards
+}
+
+// "Befund/Mangel an Aufgabe binden " on page 0 binds the finding chosen there, not a row of the defects page.
+TEST_F(PruefungFenster, BindingOnPageZeroTakesThePagesFinding) {
+    core::insertRecord(conn(), "VAKO040", Record{{"Mandant", 1}, {"LfdNr", 30}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO010_A", 1},
+                                                 {"Kurztext", "Kette tauschen"}, {"Datum", QDate::currentDate()}});
+    TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
+    f.show();
+    tasks::BaumModell* m = f.auftragsBaum();
+    f.auftragsKnoten(m->index(0, 0));
+    f.auftragsKnoten(m->index(0, 0, m->index(0, 0)));
+    f.inhaltsKnoten(f.inhaltsBaum()->index(0, 0, f.inhaltsBaum()->index(0, 0)));
+    ASSERT_EQ(f.pruefBefunde()->total(), 1);
+    auto* befunde = testsupport::kind<QTableView>(f, "ATV_Befunde_P");
+    befunde->setCurrentIndex(f.pruefBefunde()->index(0, 0));
+    f.pruefBefundGewaehlt(0);
+    f.aufgabenListe(0, 2, tasks::StatusAlle);
+    auto* aufgaben = testsupport::kind<QTableView>(f, "wwDBGAusgabe");
+    ASSERT_EQ(aufgaben->model()->rowCount(), 1);
+    aufgaben->setCurrentIndex(aufgaben->model()->index(0, 0));
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    f.binden();
+    const auto link = conn().first("SELECT LfdNr_VAKO020, LfdNr_VAKO010 FROM VAKO042 WHERE LfdNr_VAKO040=30");
+    ASSERT_TRUE(link.has_value()) << msgs_.texts().join(" | ").toStdString();
+    EXPECT_EQ(link->toInt("LfdNr_VAKO020"), 7);
+    EXPECT_EQ(link->toInt("LfdNr_VAKO010"), 2);
 }
 
 // A finding linked to a task is not questionable: the warning, no completion form.
