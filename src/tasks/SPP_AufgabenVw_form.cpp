@@ -4,6 +4,7 @@
 #include "core/FormBits_form.h"
 #include "core/Grid.h"
 #include "core/Grid_form.h"
+#include "core/UnivScreen.h"
 #include "platform/MessageService.h"
 #include "playgrounds/SPP_Objekte_2.h"
 #include "playgrounds/SPP_Objekte_2_form.h"
@@ -50,6 +51,9 @@ TFrm_SPP_AufgabenVw::TFrm_SPP_AufgabenVw(core::TDataModule01& dm, QWidget* AOwne
     setObjectName(kAufgabenVwWindow);
     setWindowTitle(QStringLiteral("VAKO   AUFGABEN - Verwaltung"));
     buildUi();
+    // room for the list's columns; the layout alone would shrink the window to the panels above it
+    resize(1000, 680);
+    core::TA_UnivScreen::Scale(this, 768);
     Vorlauf();
 }
 
