@@ -1,6 +1,11 @@
 #include "playgrounds/ObjektSeite_form.h"
 
+#include "core/Grid.h"
+
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QTableView>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -35,6 +40,63 @@ core::Navigator baueSeitenNavigator(QObject* ctx, const QString& name, const QSt
     auto* leiste = static_cast<QHBoxLayout*>(nav.leiste->layout());
     leiste->insertWidget(leiste->indexOf(nav.abbruch), loeschen);
     return nav;
+}
+
+void ZeilenSeite::baueNavigator(const QString& name, const QString& praefix, QPushButton*& loeschKnopf,
+                                const QString& abbruch) {
+    SeitenAktionen a;
+    a.anlegen = [this] { anlegen(); };
+    a.aendern = [this] { aendern(); };
+    a.speichern = [this] { speichern(); };
+    a.loeschen = [this] { loeschen(); };
+    a.abbruch = [this] { abbrechen(); };
+    nav_ = baueSeitenNavigator(this, name, praefix, a, loeschKnopf, abbruch);
+}
+
+void ZeilenSeite::setzeGrundBefehle(bool schreibt, bool zeilen) {
+    const core::Modus m = state_.modus();
+    nav_.anlegen->setEnabled(schreibt && m == core::Modus::Info && state_.erlaubt(core::Modus::Neu));
+    nav_.aendern->setEnabled(schreibt && m == core::Modus::Info && zeilen && state_.erlaubt(core::Modus::Aendern));
+    nav_.abbruch->setEnabled(state_.bearbeitet());
+}
+
+QHBoxLayout* seitenKopf(const core::Navigator& nav, QLabel*& status, const QString& statusName, int breite) {
+    auto* kopf = new QHBoxLayout;
+    kopf->addWidget(nav.leiste, 1);
+    status = core::label({}, statusName);
+    status->setMinimumWidth(breite);
+    status->setAlignment(Qt::AlignCenter);
+    kopf->addWidget(status);
+    return kopf;
+}
+
+std::optional<db::Row> aktuelleZeile(const QTableView* view, const core::GridModel* modell) {
+    const int zeile = view->currentIndex().row();
+    if (zeile < 0 || zeile >= modell->rowCount()) return std::nullopt;
+    return modell->row(zeile);
+}
+
+void stelleAuf(QTableView* view, const core::GridModel* modell, const QString& spalte, int wert, bool amEnde) {
+    const int n = modell->rowCount();
+    int zeile = amEnde ? n - 1 : (n > 0 ? 0 : -1);
+    for (int i = 0; wert > 0 && i < n; ++i)
+        if (modell->row(i).toInt(spalte) == wert) zeile = i;
+    if (zeile >= 0) view->setCurrentIndex(modell->index(zeile, 0));
+}
+
+QDateEdit* datumsFeld(const char* name) {
+    auto* d = new QDateEdit;
+    d->setObjectName(QLatin1String(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    return d;
+}
+
+QDateEdit* datumsFeld(const char* name, const QDate& ohne) {
+    QDateEdit* d = datumsFeld(name);
+    d->setMinimumDate(ohne);
+    d->setSpecialValueText(QStringLiteral(" "));
+    return d;
 }
 
 } // namespace playgrounds

@@ -1,11 +1,19 @@
 #pragma once
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "core/EditState.h"
 #include "core/FormBits_form.h"
 
 class QComboBox;
+class QDateEdit;
+class QHBoxLayout;
+class QLabel;
+class QTableView;
+
+namespace core { class GridModel; }
+namespace db { class Row; }
 
 #include "playgrounds/ObjektBezug.h"
 
@@ -47,8 +55,36 @@ public:
     virtual bool speichern() = 0;
 
 protected:
+    // The navigator's commands; "Abbruch" throws the input away unless the page asks first.
+    virtual void anlegen() = 0;
+    virtual void aendern() = 0;
+    virtual void loeschen() = 0;
+    virtual void abbrechen() { verwirf(); }
+
+    // The page's own navigator (see baueSeitenNavigator) wired to the commands above.
+    void baueNavigator(const QString& name, const QString& praefix, QPushButton*& loeschKnopf,
+                       const QString& abbruch = QStringLiteral("_cancel"));
+    // "NEU", "Ändern" and "Abbruch" as every page allows them; `schreibt`: the page may write at all.
+    void setzeGrundBefehle(bool schreibt, bool zeilen);
+
     core::EditState state_;
+    core::Navigator nav_;
 };
+
+// The head row of a page: its navigator and, at the right, the status panel named `statusName`.
+QHBoxLayout* seitenKopf(const core::Navigator& nav, QLabel*& status, const QString& statusName, int breite = 120);
+
+// The row of `modell` the view stands on, if any.
+std::optional<db::Row> aktuelleZeile(const QTableView* view, const core::GridModel* modell);
+
+// Puts the view on the row whose `spalte` holds `wert` (none when `wert` <= 0), else on the first row,
+// or the last with `amEnde`.
+void stelleAuf(QTableView* view, const core::GridModel* modell, const QString& spalte, int wert, bool amEnde = false);
+
+// A date picker as the pages and the overviews show it ("dd.MM.yyyy", calendar drop-down).
+QDateEdit* datumsFeld(const char* name);
+// The same with a blank: `ohne` and earlier show as empty.
+QDateEdit* datumsFeld(const char* name, const QDate& ohne);
 
 // Shows `text` in an editable pick list without choosing one of its entries.
 void setzeText(QComboBox* box, const QString& text);

@@ -127,9 +127,9 @@ QWidget* TFrm_SPP_ObjektKosten::baueFilter() {
     auto* w = new QWidget;
     auto* g = new QGridLayout(w);
     g->setContentsMargins(0, 0, 0, 0);
-    DTP_Von = kostenDatumsFeld("DTP_Von");
-    DTP_Bis = kostenDatumsFeld("DTP_Bis");
-    DTP_EingabeDat = kostenDatumsFeld("DTP_EingabeDat");
+    DTP_Von = datumsFeld("DTP_Von");
+    DTP_Bis = datumsFeld("DTP_Bis");
+    DTP_EingabeDat = datumsFeld("DTP_EingabeDat");
     DTP_EingabeDat->setToolTip(QStringLiteral("ACHTUNG: es werden nur Eingaben dieses Datums angezeigt"));
     for (QDateEdit* d : {DTP_Von, DTP_Bis})
         connect(d, &QDateEdit::dateChanged, this, [this] {

@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "platform/Process.h"
+#include "playgrounds/ObjektSeite_form.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -76,10 +77,7 @@ namespace {
 const QDate kFruehestens(1900, 1, 1);
 
 QDateEdit* datum(const char* name) {
-    auto* d = new QDateEdit;
-    d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    QDateEdit* d = datumsFeld(name);
     d->setMinimumDate(kFruehestens);
     return d;
 }

@@ -41,14 +41,6 @@ void waehleText(QComboBox* box, const QString& text) {
 }
 } // namespace
 
-QDateEdit* kostenDatumsFeld(const char* name) {
-    auto* d = new QDateEdit;
-    d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    return d;
-}
-
 KostenSeite::KostenSeite(core::TDataModule01& dm, const core::Bearbeitungsrechte& rechte, QWidget* parent)
     : ZeilenSeite(rechte, parent), dm_(dm) {
     setObjectName(QStringLiteral("TSKosten"));
@@ -113,8 +105,8 @@ QWidget* KostenSeite::baueFilter() {
     connect(CBKostenArt, &QComboBox::currentTextChanged, this, [this] {
         if (!laden_) liesListe();
     });
-    DTP_KostenVon = kostenDatumsFeld("DTP_KostenVon");
-    DTP_KostenBis = kostenDatumsFeld("DTP_KostenBis");
+    DTP_KostenVon = datumsFeld("DTP_KostenVon");
+    DTP_KostenBis = datumsFeld("DTP_KostenBis");
     for (QDateEdit* d : {DTP_KostenVon, DTP_KostenBis})
         connect(d, &QDateEdit::dateChanged, this, [this] {
             if (!laden_) liesListe();
@@ -145,29 +137,18 @@ QWidget* KostenSeite::baueBox() {
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
 
-    SeitenAktionen a;
-    a.anlegen = [this] { anlegen(); };
-    a.aendern = [this] { aendern(); };
-    a.speichern = [this] { speichern(); };
-    a.loeschen = [this] { navLoeschen(); };
-    a.abbruch = [this] { abbrechen(); };
-    nav_ = baueSeitenNavigator(this, QStringLiteral("wwDBNav015"), QStringLiteral("wwNav015"), a, wwNav015_Del);
+    baueNavigator(QStringLiteral("wwDBNav015"), QStringLiteral("wwNav015"), wwNav015_Del);
     auto* leiste = static_cast<QHBoxLayout*>(nav_.leiste->layout());
     wwNav015_AendObj = core::knopf(QStringLiteral("wwNav015_AendObj"), QStringLiteral("Obj Änd."));
     connect(wwNav015_AendObj, &QPushButton::clicked, this, [this] { objektAendern(); });
     leiste->addWidget(wwNav015_AendObj);
 
-    auto* kopf = new QHBoxLayout;
-    kopf->addWidget(nav_.leiste, 1);
+    QHBoxLayout* kopf = seitenKopf(nav_, PKostenstatus, QStringLiteral("PKostenstatus"));
     // Not the form's cancel button: Esc never deletes.
     BtnLoeKosten = core::knopf(QStringLiteral("BtnLoeKosten"), QStringLiteral("LÖSCHEN"));
     BtnLoeKosten->setAutoDefault(false);
     connect(BtnLoeKosten, &QPushButton::clicked, this, [this] { knopfLoeschen(); });
-    kopf->addWidget(BtnLoeKosten);
-    PKostenstatus = core::label({}, QStringLiteral("PKostenstatus"));
-    PKostenstatus->setMinimumWidth(120);
-    PKostenstatus->setAlignment(Qt::AlignCenter);
-    kopf->addWidget(PKostenstatus);
+    kopf->insertWidget(1, BtnLoeKosten);   // between the navigator and the status panel
     v->addLayout(kopf);
 
     auto* g = new QGridLayout;
@@ -291,13 +272,8 @@ void KostenSeite::liesListe(int lfdNr) {
         modell_->clear();
         MessageService::error(kKostenLesefehler);
     }
-    int zeile = modell_->rowCount() > 0 ? 0 : -1;
-    if (lfdNr > 0) {
-        modell_->fetchAll();
-        for (int i = 0; i < modell_->rowCount(); ++i)
-            if (modell_->row(i).toInt(QStringLiteral("LfdNr")) == lfdNr) zeile = i;
-    }
-    if (zeile >= 0) wwDBG015->setCurrentIndex(modell_->index(zeile, 0));
+    if (lfdNr > 0) modell_->fetchAll();
+    stelleAuf(wwDBG015, modell_, QStringLiteral("LfdNr"), lfdNr);
     zeigeSummen();
     befehleSetzen();
 }
@@ -319,11 +295,7 @@ void KostenSeite::zeigeSummen() {
     }
 }
 
-std::optional<db::Row> KostenSeite::aktuelleZeile() const {
-    const int zeile = wwDBG015->currentIndex().row();
-    if (zeile < 0 || zeile >= modell_->rowCount()) return std::nullopt;
-    return modell_->row(zeile);
-}
+std::optional<db::Row> KostenSeite::aktuelleZeile() const { return playgrounds::aktuelleZeile(wwDBG015, modell_); }
 
 void KostenSeite::setzeModus(bool mitDaten) {
     laden_ = true;
@@ -395,10 +367,8 @@ void KostenSeite::befehleSetzen() {
     const Modus m = state_.modus();
     const bool schreibt = !bezug_.externeDb && !bezug_.leer();
     const bool zeilen = modell_->rowCount() > 0;
-    nav_.anlegen->setEnabled(schreibt && m == Modus::Info && state_.erlaubt(Modus::Neu));
-    nav_.aendern->setEnabled(schreibt && m == Modus::Info && zeilen && state_.erlaubt(Modus::Aendern));
+    setzeGrundBefehle(schreibt, zeilen);
     nav_.speichern->setEnabled(schreibt && (m == Modus::Neu || m == Modus::Aendern));
-    nav_.abbruch->setEnabled(state_.bearbeitet());
     const bool loeschRecht = state_.rechte().voll || state_.rechte().loeschen;
     wwNav015_Del->setEnabled(schreibt && (m == Modus::Aendern || m == Modus::Loeschen) && loeschRecht);
     wwNav015_AendObj->setEnabled(schreibt && m == Modus::Aendern);
@@ -470,7 +440,7 @@ void KostenSeite::abbrechen() {
     verwirf();
 }
 
-void KostenSeite::navLoeschen() {
+void KostenSeite::loeschen() {
     const std::optional<db::Row> r = aktuelleZeile();
     if (!r || !state_.wechsle(Modus::Loeschen)) {
         MessageService::warning(kKeinKostensatzZumLoeschen);

@@ -19,9 +19,6 @@ namespace db { class Row; }
 
 namespace playgrounds {
 
-// A date picker as the cost page and the cost overview show it ("dd.MM.yyyy", calendar drop-down).
-QDateEdit* kostenDatumsFeld(const char* name);
-
 // The page "Kosten" of the object form: the cost records of the record shown with their filter, sums
 // and record box, its own mode, status panel and navigator. With the customer's own database
 // (bezug.externeDb) it writes nothing.
@@ -56,11 +53,11 @@ private:
     KostenEingabe eingabe() const;
     bool zeigeErgebnis(const core::WriteResult& r);
 
-    void anlegen();
-    void aendern();
+    void anlegen() override;
+    void aendern() override;
     bool speichern() override;
-    void abbrechen();
-    void navLoeschen();
+    void abbrechen() override;
+    void loeschen() override;   // the navigator's delete
     void knopfLoeschen();
     void objektAendern();
     void kreditorSuchen();
@@ -78,7 +75,6 @@ private:
 
     core::GridModel* modell_ = nullptr;
     QTableView* wwDBG015 = nullptr;
-    core::Navigator nav_;
     QPushButton *wwNav015_Del = nullptr, *wwNav015_AendObj = nullptr, *BtnLoeKosten = nullptr, *BtnAdrSuche = nullptr;
     QLabel* PKostenstatus = nullptr;
     QComboBox *CBKostenArt = nullptr, *CBKostenArt_E = nullptr;

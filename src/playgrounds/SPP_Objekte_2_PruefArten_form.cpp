@@ -52,21 +52,9 @@ PruefArtenSeite::~PruefArtenSeite() = default;
 void PruefArtenSeite::buildUi() {
     auto* main = new QVBoxLayout(this);
 
-    SeitenAktionen a;
-    a.anlegen = [this] { anlegen(); };
-    a.aendern = [this] { aendern(); };
-    a.speichern = [this] { speichern(); };
-    a.loeschen = [this] { loeschen(); };
-    a.abbruch = [this] { verwirf(); };
-    nav_ = baueSeitenNavigator(this, QStringLiteral("wwDBNav0017"), QStringLiteral("wwNav017"), a, wwNav017_Del);
+    baueNavigator(QStringLiteral("wwDBNav0017"), QStringLiteral("wwNav017"), wwNav017_Del);
 
-    auto* kopf = new QHBoxLayout;
-    kopf->addWidget(nav_.leiste, 1);
-    PStatusVAKO017 = core::label({}, QStringLiteral("PStatusVAKO017"));
-    PStatusVAKO017->setMinimumWidth(120);
-    PStatusVAKO017->setAlignment(Qt::AlignCenter);
-    kopf->addWidget(PStatusVAKO017);
-    main->addLayout(kopf);
+    main->addLayout(seitenKopf(nav_, PStatusVAKO017, QStringLiteral("PStatusVAKO017")));
 
     wwDBG017 = new QTableView;
     wwDBG017->setObjectName(QStringLiteral("wwDBG017"));
@@ -116,12 +104,7 @@ void PruefArtenSeite::buildUi() {
     wwDBCB_Einheit->addItems({QStringLiteral("Tag"), QStringLiteral("Woche"), QStringLiteral("Monat")});
     connect(wwDBCB_Einheit->lineEdit(), &QLineEdit::textEdited, this, [this] { einheitGetippt(); });
     wwDBEd_Bemerkung = core::spaltenFeld(kPruefArtenTabelle, QStringLiteral("Bemerkung"), QStringLiteral("wwDBEd_Bemerkung"));
-    AdvDTP_LetztPrf = new QDateEdit;
-    AdvDTP_LetztPrf->setObjectName(QStringLiteral("AdvDTP_LetztPrf"));
-    AdvDTP_LetztPrf->setCalendarPopup(true);
-    AdvDTP_LetztPrf->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    AdvDTP_LetztPrf->setMinimumDate(kOhneDatum);
-    AdvDTP_LetztPrf->setSpecialValueText(QStringLiteral(" "));
+    AdvDTP_LetztPrf = datumsFeld("AdvDTP_LetztPrf", kOhneDatum);
     AdvDTP_LetztPrf->setDate(kOhneDatum);
     connect(AdvDTP_LetztPrf, &QDateEdit::dateChanged, this, [this] {
         if (!laden_) state_.getippt();
@@ -236,17 +219,10 @@ void PruefArtenSeite::liesListe(int lfdNr) {
         return;
     }
     modell_->fetchAll();   // a record has a handful of intervals
-    int zeile = modell_->rowCount() > 0 ? 0 : -1;
-    for (int i = 0; lfdNr > 0 && i < modell_->rowCount(); ++i)
-        if (modell_->row(i).toInt(QStringLiteral("LfdNr")) == lfdNr) zeile = i;
-    if (zeile >= 0) wwDBG017->setCurrentIndex(modell_->index(zeile, 0));
+    stelleAuf(wwDBG017, modell_, QStringLiteral("LfdNr"), lfdNr);
 }
 
-std::optional<db::Row> PruefArtenSeite::aktuelleZeile() const {
-    const int zeile = wwDBG017->currentIndex().row();
-    if (zeile < 0 || zeile >= modell_->rowCount()) return std::nullopt;
-    return modell_->row(zeile);
-}
+std::optional<db::Row> PruefArtenSeite::aktuelleZeile() const { return playgrounds::aktuelleZeile(wwDBG017, modell_); }
 
 void PruefArtenSeite::setzeModus(bool mitDaten) {
     laden_ = true;
@@ -299,10 +275,8 @@ void PruefArtenSeite::befehleSetzen() {
     const Modus m = state_.modus();
     const bool schreibt = !bezug_.externeDb && !bezug_.leer();
     const bool zeilen = modell_->rowCount() > 0;
-    nav_.anlegen->setEnabled(schreibt && m == Modus::Info && state_.erlaubt(Modus::Neu));
-    nav_.aendern->setEnabled(schreibt && m == Modus::Info && zeilen && state_.erlaubt(Modus::Aendern));
+    setzeGrundBefehle(schreibt, zeilen);
     nav_.speichern->setEnabled(schreibt && state_.bearbeitet());
-    nav_.abbruch->setEnabled(state_.bearbeitet());
     wwNav017_Del->setEnabled(schreibt && m == Modus::Aendern && state_.erlaubt(Modus::Loeschen));
     BtnEntLoeI17->setEnabled(schreibt && m == Modus::Aendern);
 }

@@ -46,10 +46,10 @@ private:
     void befehleSetzen();
     void zeigeHinweis();
 
-    void anlegen();
-    void aendern();
+    void anlegen() override;
+    void aendern() override;
     bool speichern() override;
-    void loeschen();
+    void loeschen() override;
     void loeschungAufheben();
     void artGewaehlt(int index);
     void abstandGetippt();
@@ -67,7 +67,6 @@ private:
 
     core::GridModel* modell_ = nullptr;
     QTableView* wwDBG017 = nullptr;
-    core::Navigator nav_;
     QPushButton* wwNav017_Del = nullptr;
     QPushButton *BtnSetzPruefHinweis = nullptr, *BtnHinwVw = nullptr;
     QLabel* PStatusVAKO017 = nullptr;

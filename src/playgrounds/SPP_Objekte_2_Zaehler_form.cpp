@@ -56,21 +56,9 @@ void ZaehlerSeite::buildUi() {
     auto* main = new QVBoxLayout(this);
     main->addWidget(core::label(QStringLiteral("Objekt-Zählerstände")));
 
-    SeitenAktionen a;
-    a.anlegen = [this] { anlegen(); };
-    a.aendern = [this] { aendern(); };
-    a.speichern = [this] { speichern(); };
-    a.loeschen = [this] { loeschen(); };
-    a.abbruch = [this] { abbrechen(); };
-    nav_ = baueSeitenNavigator(this, QStringLiteral("wwDBNa031"), QStringLiteral("wwNav031"), a, wwNav031_Del);
+    baueNavigator(QStringLiteral("wwDBNa031"), QStringLiteral("wwNav031"), wwNav031_Del);
 
-    auto* kopf = new QHBoxLayout;
-    kopf->addWidget(nav_.leiste, 1);
-    PZaehlerStatus = core::label({}, QStringLiteral("PZaehlerStatus"));
-    PZaehlerStatus->setMinimumWidth(140);
-    PZaehlerStatus->setAlignment(Qt::AlignCenter);
-    kopf->addWidget(PZaehlerStatus);
-    main->addLayout(kopf);
+    main->addLayout(seitenKopf(nav_, PZaehlerStatus, QStringLiteral("PZaehlerStatus"), 140));
 
     // kind and number: the list's filters while browsing, the reading's fields otherwise
     auto* filter = new QHBoxLayout;
@@ -113,12 +101,7 @@ void ZaehlerSeite::buildUi() {
     main->addWidget(wwDBG031, 1);
 
     auto* g = new QGridLayout;
-    AdvDTPAblesetag = new QDateEdit;
-    AdvDTPAblesetag->setObjectName(QStringLiteral("AdvDTPAblesetag"));
-    AdvDTPAblesetag->setCalendarPopup(true);
-    AdvDTPAblesetag->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    AdvDTPAblesetag->setMinimumDate(kOhneDatum);
-    AdvDTPAblesetag->setSpecialValueText(QStringLiteral(" "));
+    AdvDTPAblesetag = datumsFeld("AdvDTPAblesetag", kOhneDatum);
     connect(AdvDTPAblesetag, &QDateEdit::dateChanged, this, [this] {
         if (!laden_) state_.getippt();
     });
@@ -180,18 +163,11 @@ void ZaehlerSeite::liesListe(int standAuf) {
     modell_->fetchAll();   // an object has a few readings a year
     const int n = modell_->rowCount();
     if (n > 0) letzte_ = letzteAblesung(modell_->row(n - 1));
-    int zeile = n - 1;
-    for (int i = 0; standAuf > 0 && i < n; ++i)
-        if (modell_->row(i).toInt(QStringLiteral("LfdNr")) == standAuf) zeile = i;
-    if (zeile >= 0) wwDBG031->setCurrentIndex(modell_->index(zeile, 0));
+    stelleAuf(wwDBG031, modell_, QStringLiteral("LfdNr"), standAuf, true);
     befehleSetzen();
 }
 
-std::optional<db::Row> ZaehlerSeite::aktuelleZeile() const {
-    const int zeile = wwDBG031->currentIndex().row();
-    if (zeile < 0 || zeile >= modell_->rowCount()) return std::nullopt;
-    return modell_->row(zeile);
-}
+std::optional<db::Row> ZaehlerSeite::aktuelleZeile() const { return playgrounds::aktuelleZeile(wwDBG031, modell_); }
 
 void ZaehlerSeite::setzeModus(bool mitDaten) {
     const Modus m = state_.modus();
@@ -242,10 +218,8 @@ void ZaehlerSeite::befehleSetzen() {
     const Modus m = state_.modus();
     const bool schreibt = !bezug_.externeDb && !bezug_.leer();
     const bool zeilen = modell_->rowCount() > 0;
-    nav_.anlegen->setEnabled(schreibt && m == Modus::Info && state_.erlaubt(Modus::Neu));
-    nav_.aendern->setEnabled(schreibt && m == Modus::Info && zeilen && state_.erlaubt(Modus::Aendern));
+    setzeGrundBefehle(schreibt, zeilen);
     nav_.speichern->setEnabled(schreibt && (m == Modus::Neu || m == Modus::Aendern));
-    nav_.abbruch->setEnabled(state_.bearbeitet());
     // deleting needs the delete right (full access), from a reading loaded for a change
     wwNav031_Del->setEnabled(schreibt && ((m == Modus::Aendern && state_.erlaubt(Modus::Loeschen)) || m == Modus::Loeschen));
 }

@@ -44,11 +44,11 @@ private:
     void setzeArt(int art);
     void setzeNummer(const QString& nummer);
 
-    void anlegen();
-    void aendern();
+    void anlegen() override;
+    void aendern() override;
     bool speichern() override;
-    void loeschen();
-    void abbrechen();
+    void loeschen() override;
+    void abbrechen() override;
     void zeileGeklickt();
     ZaehlerEingabe eingabe() const;
 
@@ -60,7 +60,6 @@ private:
 
     core::GridModel* modell_ = nullptr;
     QTableView* wwDBG031 = nullptr;
-    core::Navigator nav_;
     QPushButton* wwNav031_Del = nullptr;
     QLabel* PZaehlerStatus = nullptr;
     QButtonGroup* RGZaehlerart = nullptr;

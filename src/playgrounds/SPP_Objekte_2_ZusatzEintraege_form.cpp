@@ -63,25 +63,13 @@ void ZusatzEintraegeSeite::buildUi() {
     aussen->addWidget(rahmen);
     auto* main = new QVBoxLayout(rahmen);
 
-    SeitenAktionen a;
-    a.anlegen = [this] { anlegen(); };
-    a.aendern = [this] { aendern(); };
-    a.speichern = [this] { speichern(); };
-    a.loeschen = [this] { loeschen(); };
-    a.abbruch = [this] { verwirf(); };
-    nav_ = baueSeitenNavigator(this, QStringLiteral("wwDBNav009"), QStringLiteral("Nav009"), a, Nav009_Del, QStringLiteral("_Cancel"));
+    baueNavigator(QStringLiteral("wwDBNav009"), QStringLiteral("Nav009"), Nav009_Del, QStringLiteral("_Cancel"));
     auto* leiste = static_cast<QHBoxLayout*>(nav_.leiste->layout());
     Nav009_Drucken = core::knopf(QStringLiteral("Nav009_Drucken"), QStringLiteral("Drucken"));
     Nav009_Drucken->hide();
     leiste->addWidget(Nav009_Drucken);
 
-    auto* kopf = new QHBoxLayout;
-    kopf->addWidget(nav_.leiste, 1);
-    PStatusVAKO009 = core::label({}, QStringLiteral("PStatusVAKO009"));
-    PStatusVAKO009->setMinimumWidth(120);
-    PStatusVAKO009->setAlignment(Qt::AlignCenter);
-    kopf->addWidget(PStatusVAKO009);
-    main->addLayout(kopf);
+    main->addLayout(seitenKopf(nav_, PStatusVAKO009, QStringLiteral("PStatusVAKO009")));
 
     wwDBG009 = new QTableView;
     wwDBG009->setObjectName(QStringLiteral("wwDBG009"));
@@ -177,17 +165,10 @@ void ZusatzEintraegeSeite::liesListe(int lfdNr) {
         MessageService::warning(kZusatzLesefehler);
         return;
     }
-    int zeile = modell_->rowCount() > 0 ? 0 : -1;
-    for (int i = 0; lfdNr > 0 && i < modell_->rowCount(); ++i)
-        if (modell_->row(i).toInt(QStringLiteral("lfdnr")) == lfdNr) zeile = i;
-    if (zeile >= 0) wwDBG009->setCurrentIndex(modell_->index(zeile, 0));
+    stelleAuf(wwDBG009, modell_, QStringLiteral("lfdnr"), lfdNr);
 }
 
-std::optional<db::Row> ZusatzEintraegeSeite::aktuelleZeile() const {
-    const int zeile = wwDBG009->currentIndex().row();
-    if (zeile < 0 || zeile >= modell_->rowCount()) return std::nullopt;
-    return modell_->row(zeile);
-}
+std::optional<db::Row> ZusatzEintraegeSeite::aktuelleZeile() const { return playgrounds::aktuelleZeile(wwDBG009, modell_); }
 
 void ZusatzEintraegeSeite::setzeModus(bool mitDaten, bool loeschen) {
     laden_ = true;
@@ -238,10 +219,8 @@ void ZusatzEintraegeSeite::befehleSetzen() {
     const Modus m = state_.modus();
     const bool schreibt = !bezug_.externeDb && !bezug_.leer();
     const bool zeilen = modell_->rowCount() > 0;
-    nav_.anlegen->setEnabled(schreibt && m == Modus::Info && state_.erlaubt(Modus::Neu));
-    nav_.aendern->setEnabled(schreibt && m == Modus::Info && zeilen && state_.erlaubt(Modus::Aendern));
+    setzeGrundBefehle(schreibt, zeilen);
     nav_.speichern->setEnabled(schreibt && state_.bearbeitet());
-    nav_.abbruch->setEnabled(state_.bearbeitet());
     Nav009_Del->setEnabled(schreibt && m == Modus::Aendern && state_.erlaubt(Modus::Loeschen));
     Nav009_Drucken->setEnabled(false);
 }

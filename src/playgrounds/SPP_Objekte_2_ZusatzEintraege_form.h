@@ -48,10 +48,10 @@ private:
     void befehleSetzen();
     void feldDef(bool aktiv);
 
-    void anlegen();
-    void aendern();
+    void anlegen() override;
+    void aendern() override;
     bool speichern() override;
-    void loeschen();
+    void loeschen() override;
     bool listenKlick();
     ZusatzEintrag eingabe() const;
 
@@ -62,7 +62,6 @@ private:
 
     core::GridModel* modell_ = nullptr;
     QTableView* wwDBG009 = nullptr;
-    core::Navigator nav_;
     QPushButton *Nav009_Del = nullptr, *Nav009_Drucken = nullptr;
     QLabel *PStatusVAKO009 = nullptr, *lbllfdnr009 = nullptr;
     QComboBox* CBVAKO009SA = nullptr;
