@@ -113,6 +113,14 @@ void zeigeModus(QLabel* status, Modus m) {
     status->setStyleSheet(QStringLiteral("background: %1; color: %2;").arg(a.hintergrund, a.schrift));
 }
 
+QLabel* statusFeld(QHBoxLayout* nav) {
+    QLabel* status = label(QStringLiteral("Info"), QStringLiteral("PVStatus"));
+    status->setMinimumWidth(60);
+    status->setAlignment(Qt::AlignCenter);
+    nav->addWidget(status);
+    return status;
+}
+
 void meldeAenderungen(EditState& state, const QList<QWidget*>& edits, const std::function<bool()>& laden) {
     auto* s = &state;
     const auto getippt = [s, laden] {
@@ -164,6 +172,15 @@ std::tuple<QLabel*, QLabel*, QLabel*> stempelLabels(QGridLayout* g, int row, con
     addFeld(g, row + 1, 0, QStringLiteral("geändert:"), a);
     addFeld(g, row + 2, 0, QStringLiteral("gelöscht:"), l);
     return {e, a, l};
+}
+
+QWidget* stempelSeite(QGridLayout*& g, QLabel*& erst, QLabel*& aend, QLabel*& loe) {
+    auto* seite = new QWidget;
+    seite->setObjectName(QStringLiteral("TSDetail"));
+    g = new QGridLayout(seite);
+    std::tie(erst, aend, loe) =
+        stempelLabels(g, 0, QStringLiteral("lblErst"), QStringLiteral("lblAend"), QStringLiteral("lblLoe"));
+    return seite;
 }
 
 void zeigeStempel(QLabel* erst, QLabel* aend, QLabel* loe, const db::Row& row, const QString& trennerErst,

@@ -13,6 +13,7 @@ namespace db { class Row; }
 
 class QCheckBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QObject;
@@ -60,6 +61,8 @@ Navigator baueNavigator(QObject* ctx, const QString& name, const NavAktionen& a,
 // The status panel: "Info" grey-beige, "Aend" yellow with blue text, "Neu" blue with white text,
 // "LOE" red.
 void zeigeModus(QLabel* status, Modus m);
+// The status panel "Info" (PVStatus) at the end of a navigator row.
+QLabel* statusFeld(QHBoxLayout* nav);
 // Typing into any of `edits` (line and text edits, check and combo boxes; others are skipped) sets the
 // change flag of `state`, which must outlive them. Line edits count typing only; for the others nothing
 // is marked while `laden` answers true (the program fills them).
@@ -83,6 +86,9 @@ QString zeitText(const db::Row& row, const QString& col, const QString& format);
 // `row`, each label named as given.
 std::tuple<QLabel*, QLabel*, QLabel*> stempelLabels(QGridLayout* g, int row, const QString& erst, const QString& aend,
                                                    const QString& loe);
+// The page "TSDetail" of the finding and task editors: its grid `g` with the stamp labels lblErst, lblAend
+// and lblLoe in the first three rows.
+QWidget* stempelSeite(QGridLayout*& g, QLabel*& erst, QLabel*& aend, QLabel*& loe);
 // Each stamp as "dd.MM.yyyy hh:mm", the separator and the user's sign (ErstDat/ErstKenn, AendDat/AendKenn,
 // LoeDat/LoeKenn); the creation stamp has its own separator.
 void zeigeStempel(QLabel* erst, QLabel* aend, QLabel* loe, const db::Row& row, const QString& trennerErst,

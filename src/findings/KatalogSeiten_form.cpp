@@ -92,6 +92,21 @@ void katalogSperren(QWidget* w, bool gesperrt) {
     w->setStyleSheet(katalogStil(gesperrt));
 }
 
+void katalogStatus(QLabel* feld, QChar status, int ebene, QPushButton* hoeher, QPushButton* tiefer, QPushButton* neu,
+                   QPushButton* aendern, QPushButton* speichern, QPushButton* loeschen, QPushButton* cancel) {
+    const bool info = status == QLatin1Char('B');
+    const bool edit = status == QLatin1Char('E');
+    feld->setText(info ? QStringLiteral("INFO") : edit ? QStringLiteral("ÄNDERN") : QStringLiteral("NEU"));
+    feld->setStyleSheet(info ? QStringLiteral("color: black;") : edit ? QStringLiteral("color: green;") : QStringLiteral("color: blue;"));
+    neu->setEnabled(info);
+    aendern->setEnabled(info);
+    speichern->setEnabled(!info);
+    cancel->setEnabled(!info);
+    loeschen->setEnabled(edit);
+    tiefer->setEnabled(info && ebene == 0);
+    hoeher->setEnabled(info && ebene == 1);
+}
+
 const db::Row* katalogZeile(const QListWidget* liste, const db::Rows& rows) {
     const int i = liste->currentRow();
     return i >= 0 && i < rows.size() ? &rows.at(i) : nullptr;

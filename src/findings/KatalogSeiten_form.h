@@ -33,6 +33,11 @@ QString katalogStil(bool gesperrt);
 // A field read-only with that background, or editable and white.
 void katalogSperren(QWidget* w, bool gesperrt);
 
+// The status label ("INFO", "ÄNDERN", "NEU") and the tool bar for `status`: 'B' shows, 'E' edits, anything
+// else is new; a level down only from the main classes (`ebene` 0), up only from the sub-classes.
+void katalogStatus(QLabel* feld, QChar status, int ebene, QPushButton* hoeher, QPushButton* tiefer, QPushButton* neu,
+                   QPushButton* aendern, QPushButton* speichern, QPushButton* loeschen, QPushButton* cancel);
+
 // The row of `rows` the class list stands on, null when none.
 const db::Row* katalogZeile(const QListWidget* liste, const db::Rows& rows);
 

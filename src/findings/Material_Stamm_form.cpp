@@ -246,16 +246,7 @@ void TFrm_Material_Stamm::VersorgBS_Klasse() {
 void TFrm_Material_Stamm::SetzStatus(QChar status) {
     v_status = status;
     const bool info = status == QLatin1Char('B');
-    StatusK->setText(info ? QStringLiteral("INFO") : status == QLatin1Char('E') ? QStringLiteral("ÄNDERN") : QStringLiteral("NEU"));
-    StatusK->setStyleSheet(info ? QStringLiteral("color: black;") : status == QLatin1Char('E') ? QStringLiteral("color: green;")
-                                                                                               : QStringLiteral("color: blue;"));
-    BtnNeu->setEnabled(info);
-    BtnAendern->setEnabled(info);
-    BtnSpeichern->setEnabled(!info);
-    BtnCancel->setEnabled(!info);
-    BtnLoeschen->setEnabled(status == QLatin1Char('E'));
-    BtnTiefer->setEnabled(info && akt_ebene == 0);
-    BtnHoeher->setEnabled(info && akt_ebene == 1);
+    katalogStatus(StatusK, status, akt_ebene, BtnHoeher, BtnTiefer, BtnNeu, BtnAendern, BtnSpeichern, BtnLoeschen, BtnCancel);
     for (QWidget* w : {static_cast<QWidget*>(EdObjektKlasse), static_cast<QWidget*>(EdKurzText), static_cast<QWidget*>(MLangtext)})
         katalogSperren(w, info);
     if (status == QLatin1Char('I')) {

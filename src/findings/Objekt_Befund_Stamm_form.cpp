@@ -612,16 +612,7 @@ void TFrm_Objekt_Befund_Stamm::setzStatus(Bereich b, QChar status) {
     v_status = status;
     const bool info = status == QLatin1Char('B');
     QLabel* feld = b == KlasseB ? StatusK : b == BefundB ? StatusB : StatusE;
-    feld->setText(info ? QStringLiteral("INFO") : status == QLatin1Char('E') ? QStringLiteral("ÄNDERN") : QStringLiteral("NEU"));
-    feld->setStyleSheet(info ? QStringLiteral("color: black;") : status == QLatin1Char('E') ? QStringLiteral("color: green;")
-                                                                                          : QStringLiteral("color: blue;"));
-    BtnNeu->setEnabled(info);
-    BtnAendern->setEnabled(info);
-    BtnSpeichern->setEnabled(!info);
-    BtnLoeschen->setEnabled(status == QLatin1Char('E'));
-    BtnCancel->setEnabled(!info);
-    BtnHoeher->setEnabled(info && akt_ebene == 1);
-    BtnTiefer->setEnabled(info && akt_ebene == 0);
+    katalogStatus(feld, status, akt_ebene, BtnHoeher, BtnTiefer, BtnNeu, BtnAendern, BtnSpeichern, BtnLoeschen, BtnCancel);
     for (QWidget* w : {static_cast<QWidget*>(EdKurztext), static_cast<QWidget*>(MLangtext)}) core::nurLesen(w, info);
     for (QWidget* w : {static_cast<QWidget*>(EdKlasse), static_cast<QWidget*>(MEmpfehlung)}) katalogSperren(w, info);
     if (status == QLatin1Char('I')) CBStatLi->setChecked(true);

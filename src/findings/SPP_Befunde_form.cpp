@@ -122,10 +122,7 @@ void TFrm_SPP_Befunde::baue() {
                            wwNav_Hinweis, wwNav_Objekt, wwNav_Druck})
         nav->addWidget(b);
     nav->addStretch();
-    PVStatus = core::label(QStringLiteral("Info"), QStringLiteral("PVStatus"));
-    PVStatus->setMinimumWidth(60);
-    PVStatus->setAlignment(Qt::AlignCenter);
-    nav->addWidget(PVStatus);
+    PVStatus = core::statusFeld(nav);
     v->addLayout(nav);
 
     auto* kopf = new QHBoxLayout;
@@ -342,11 +339,8 @@ QWidget* TFrm_SPP_Befunde::baueBefundSeite() {
 }
 
 QWidget* TFrm_SPP_Befunde::baueDetailSeite() {
-    auto* w = new QWidget;
-    w->setObjectName(QStringLiteral("TSDetail"));
-    auto* g = new QGridLayout(w);
-    std::tie(lblErst, lblAend, lblLoe) =
-        core::stempelLabels(g, 0, QStringLiteral("lblErst"), QStringLiteral("lblAend"), QStringLiteral("lblLoe"));
+    QGridLayout* g = nullptr;
+    QWidget* w = core::stempelSeite(g, lblErst, lblAend, lblLoe);
     BtnEntLoe = core::knopf(QStringLiteral("BtnEntLoe"), QStringLiteral("Löschung aufheben"), QStringLiteral("Löschung des Befundes rückgängig machen"));
     BtnEntLoe->hide();
     g->addWidget(BtnEntLoe, 3, 1);

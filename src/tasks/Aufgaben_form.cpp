@@ -91,10 +91,7 @@ void TFrm_Aufgaben::baue() {
     for (QPushButton* b : {wwNav_Close, wwNav_Insert, wwNav_Edit, wwNav_Post, wwNav_Delete, wwNav_Cancel, wwNav_Erledigt, wwNav_Objekt})
         nav->addWidget(b);
     nav->addStretch();
-    PVStatus = core::label(QStringLiteral("Info"), QStringLiteral("PVStatus"));
-    PVStatus->setMinimumWidth(60);
-    PVStatus->setAlignment(Qt::AlignCenter);
-    nav->addWidget(PVStatus);
+    PVStatus = core::statusFeld(nav);
     v->addLayout(nav);
     connect(wwNav_Close, &QPushButton::clicked, this, &QDialog::accept);
     connect(wwNav_Insert, &QPushButton::clicked, this, &TFrm_Aufgaben::neu);
@@ -276,11 +273,8 @@ QWidget* TFrm_Aufgaben::baueHauptSeite() {
 }
 
 QWidget* TFrm_Aufgaben::baueDetailSeite() {
-    auto* seite = new QWidget;
-    seite->setObjectName(QStringLiteral("TSDetail"));
-    auto* g = new QGridLayout(seite);
-    std::tie(lblErst, lblAend, lblLoe) =
-        core::stempelLabels(g, 0, QStringLiteral("lblErst"), QStringLiteral("lblAend"), QStringLiteral("lblLoe"));
+    QGridLayout* g = nullptr;
+    QWidget* seite = core::stempelSeite(g, lblErst, lblAend, lblLoe);
     PRelation = new QWidget;
     PRelation->setObjectName(QStringLiteral("PRelation"));
     auto* r = new QVBoxLayout(PRelation);
