@@ -1,13 +1,28 @@
 #pragma once
 #include "core/WindowRegistry.h"
 
+#include <QColor>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
+class QButtonGroup;
+class QGridLayout;
+class QLabel;
+class QLayout;
+class QLineEdit;
+class QObject;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+class QVBoxLayout;
 class QWidget;
 
-namespace core { struct TDataModule01; }
+namespace core { struct TDataModule01; class DatumFeld; class GridModel; struct GridStyle; }
+namespace db { class Row; }
 
 // The windows the finding editor, the findings view and the citizen report form open alike.
 namespace findings {
@@ -45,5 +60,62 @@ struct BefundVorlage {
 };
 std::optional<BefundVorlage> waehleVorlage(QWidget* parent, core::TDataModule01& dm, const QString& fenster,
                                            const QString& objektKlasse);
+
+struct Melder;
+
+// The editing pieces the finding and the citizen report window build alike.
+extern const QString kEingabeSpeichernFrage;   // on closing with unsaved input
+extern const QString kEingabeVerwerfenFrage;   // on moving away from unsaved input
+
+// "Ende", "Neu", "Ändern", "Speichern", "Löschen", "Abbruch".
+struct BefundNavi {
+    QPushButton *ende = nullptr, *neu = nullptr, *aendern = nullptr, *speichern = nullptr, *loeschen = nullptr, *abbruch = nullptr;
+    QList<QPushButton*> knoepfe() const { return {ende, neu, aendern, speichern, loeschen, abbruch}; }
+};
+struct BefundNaviAktionen {
+    std::function<void()> ende, neu, aendern, speichern, loeschen, abbruch;
+};
+BefundNavi baueBefundNavi();
+// Each button calls its action for the lifetime of `ctx`.
+void verbinde(QObject* ctx, const BefundNavi& n, const BefundNaviAktionen& a);
+
+// Short text with its template button, the date and the long text in rows 0 to 2 of `g`.
+struct BefundText {
+    QLineEdit* kurz = nullptr;
+    QPushButton* vorlage = nullptr;
+    core::DatumFeld* datum = nullptr;
+    QPlainTextEdit* lang = nullptr;
+};
+BefundText baueBefundText(QGridLayout* g, const QString& textTitel, const QString& datumTitel);
+
+// The picture with "Kamera", "Bild neu" and "Bild löschen" below it (and `nummer` between the two).
+struct BildBereich {
+    QLabel* bild = nullptr;
+    QPushButton *kamera = nullptr, *neu = nullptr, *loeschen = nullptr;
+    QVBoxLayout* layout = nullptr;
+};
+BildBereich baueBildBereich(QLineEdit* nummer = nullptr);
+
+// Radio buttons named `name`_0, `name`_1, ... in `l`, their ids their positions.
+QButtonGroup* radioKnoepfe(QObject* owner, QLayout* l, const QString& name, const QStringList& texte);
+// Checks the button of `id`; none for an id without button.
+void waehleKnopf(QButtonGroup* g, int id);
+
+// The hint of traffic light `i` (0 to 3).
+QString ampelHinweis(int i);
+
+// List rows: a deleted one grey, italic and struck out (true); else a class 1 to 6 gives the colour.
+bool geloeschtStil(const db::Row& r, core::GridStyle& s);
+QColor klassenFarbe(int klasse);
+
+const db::Row* aktuelleZeile(const QTableView* v, const core::GridModel* m);
+
+// The reporter's edits, in the order of Melder.
+struct MelderFelder {
+    QLineEdit *name = nullptr, *vorname = nullptr, *telefon = nullptr, *mobil = nullptr, *fax = nullptr, *mail = nullptr,
+              *strasse = nullptr, *plz = nullptr, *ort = nullptr;
+    void zeige(const Melder& m) const;
+    Melder lies() const;
+};
 
 } // namespace findings

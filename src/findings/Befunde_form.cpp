@@ -29,7 +29,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -39,11 +38,6 @@ namespace findings {
 using platform::MessageService;
 
 namespace {
-
-const QString kSpeichernFrage = QStringLiteral(
-    "WARNUNG:\r\n\r\nWollen Sie Ihre durchgeführten Eingaben SPEICHERN?\r\nwenn NICHT, klicken Sie bitte auf \"nein\"!");
-const QString kVerwerfenFrage = QStringLiteral(
-    "ACHTUNG:\r\n\r\nWollen Sie die eventuell am aktuellen Datensatz\r\ndurchgeführten Eingaben VERWERFEN?");
 
 QString uebernehmenFrage(const QString& datum) {
     return QStringLiteral("Verarbeitungsfrage::\r\n\r\nSoll der Befundeintrag vom ") + datum + QStringLiteral("\r\n") +
@@ -72,14 +66,15 @@ TFrm_Befunde::TFrm_Befunde(core::TDataModule01& dm, const ArtKontext& k, QWidget
     setWindowTitle(QStringLiteral("Objekt-Befund"));
     auto* layout = new QVBoxLayout(this);
 
-    wwNav_Close = core::knopf(QStringLiteral("wwNav_Close"), QStringLiteral("Ende"));
-    wwNav_Insert = core::knopf(QStringLiteral("wwNav_Insert"), QStringLiteral("Neu"));
-    wwNav_Edit = core::knopf(QStringLiteral("wwNav_Edit"), QStringLiteral("Ändern"));
-    wwNav_Post = core::knopf(QStringLiteral("wwNav_Post"), QStringLiteral("Speichern"));
-    wwNav_Delete = core::knopf(QStringLiteral("wwNav_Delete"), QStringLiteral("Löschen"));
-    wwNav_Cancel = core::knopf(QStringLiteral("wwNav_Cancel"), QStringLiteral("Abbruch"));
+    const BefundNavi navi = baueBefundNavi();
+    wwNav_Close = navi.ende;
+    wwNav_Insert = navi.neu;
+    wwNav_Edit = navi.aendern;
+    wwNav_Post = navi.speichern;
+    wwNav_Delete = navi.loeschen;
+    wwNav_Cancel = navi.abbruch;
     auto* nav = new QHBoxLayout;
-    for (QPushButton* b : {wwNav_Close, wwNav_Insert, wwNav_Edit, wwNav_Post, wwNav_Delete, wwNav_Cancel}) nav->addWidget(b);
+    for (QPushButton* b : navi.knoepfe()) nav->addWidget(b);
     nav->addStretch();
     PVStatus = core::label(QString(), QStringLiteral("PVStatus"));
     PVStatus->setAlignment(Qt::AlignCenter);
@@ -104,34 +99,16 @@ TFrm_Befunde::TFrm_Befunde(core::TDataModule01& dm, const ArtKontext& k, QWidget
     auto* haupt = new QWidget;
     haupt->setObjectName(QStringLiteral("TSBefund"));
     auto* g = new QGridLayout(haupt);
-    wwDBEd_BKText = core::spaltenFeld(QStringLiteral("VAKO020"), QStringLiteral("Kurztext"), QStringLiteral("wwDBEd_BKText"));
-    SBtn_Befund = core::knopf(QStringLiteral("SBtn_Befund"), QStringLiteral("..."));
-    auto* textZeile = new QHBoxLayout;
-    textZeile->setContentsMargins(0, 0, 0, 0);
-    textZeile->addWidget(wwDBEd_BKText, 1);
-    textZeile->addWidget(SBtn_Befund);
-    auto* textFeld = new QWidget;
-    textFeld->setLayout(textZeile);
-    core::addFeld(g, 0, 0, QStringLiteral("Befund"), textFeld);
-    wwDBEd_PrfDatum = new core::DatumFeld(QStringLiteral("wwDBEd_PrfDatum"));
-    core::addFeld(g, 1, 0, QStringLiteral("Prüfdatum"), wwDBEd_PrfDatum);
-    wwDBRE_Befund = new QPlainTextEdit;
-    wwDBRE_Befund->setObjectName(QStringLiteral("wwDBRE_Befund"));
-    core::begrenzeText(wwDBRE_Befund, 1000);
-    g->addWidget(wwDBRE_Befund, 2, 0, 1, 2);
+    const BefundText text = baueBefundText(g, QStringLiteral("Befund"), QStringLiteral("Prüfdatum"));
+    wwDBEd_BKText = text.kurz;
+    SBtn_Befund = text.vorlage;
+    wwDBEd_PrfDatum = text.datum;
+    wwDBRE_Befund = text.lang;
 
     auto radioGruppe = [this](const QString& name, const QString& titel, const QStringList& texte, QGroupBox*& box) {
         box = new QGroupBox(titel);
         box->setObjectName(name);
-        auto* l = new QVBoxLayout(box);
-        auto* gruppe = new QButtonGroup(this);
-        for (int i = 0; i < texte.size(); ++i) {
-            auto* rb = new QRadioButton(texte.at(i));
-            rb->setObjectName(name + QStringLiteral("_%1").arg(i));
-            gruppe->addButton(rb, i);
-            l->addWidget(rb);
-        }
-        return gruppe;
+        return radioKnoepfe(this, new QVBoxLayout(box), name, texte);
     };
     RGPruefArt = radioGruppe(QStringLiteral("RGPruefArt"), QStringLiteral("Kontroll-Art"),
                              {QStringLiteral("R  Routine-K."), QStringLiteral("Q  Quartals-K."), QStringLiteral("H  Haupt-Unters."),
@@ -153,14 +130,12 @@ TFrm_Befunde::TFrm_Befunde(core::TDataModule01& dm, const ArtKontext& k, QWidget
     auto* klasseSpalte = new QVBoxLayout;
     klasseSpalte->addWidget(RGBewertungBox);
     // one light at a time, at the bottom left of the class group
-    const QStringList ampelHinweis{QStringLiteral("Noch kein Befund erhoben"), QStringLiteral("Mängelfrei"), QStringLiteral("leichte Mängel"),
-                                   QStringLiteral("Schwere Mängel")};
     const QStringList ampelFarbe{QStringLiteral("#C0C0C0"), QStringLiteral("#00A000"), QStringLiteral("#F0C000"), QStringLiteral("#E00000")};
     auto* ampel = new QHBoxLayout;
     for (int i = 0; i < 4; ++i) {
         Ampel_Befund[i] = core::label(QString(), QStringLiteral("Ampel_Befund_%1").arg(i));
         Ampel_Befund[i]->setFixedSize(24, 24);
-        Ampel_Befund[i]->setToolTip(ampelHinweis.at(i));
+        Ampel_Befund[i]->setToolTip(ampelHinweis(i));
         Ampel_Befund[i]->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px; border: 1px solid #606060").arg(ampelFarbe.at(i)));
         Ampel_Befund[i]->hide();
         ampel->addWidget(Ampel_Befund[i]);
@@ -168,20 +143,14 @@ TFrm_Befunde::TFrm_Befunde(core::TDataModule01& dm, const ArtKontext& k, QWidget
     ampel->addStretch();
     klasseSpalte->addLayout(ampel);
     g->addLayout(klasseSpalte, 0, 3, 4, 1);
-    ImgBefund_01 = core::label(QString(), QStringLiteral("ImgBefund_01"));
-    ImgBefund_01->setFixedSize(200, 150);
-    ImgBefund_01->setAlignment(Qt::AlignCenter);
+    const BildBereich bild = baueBildBereich();
+    ImgBefund_01 = bild.bild;
     ImgBefund_01->installEventFilter(this);
-    BtnKamera = core::knopf(QStringLiteral("BtnKamera"), QStringLiteral("Kamera"));
-    BtnBildNeu = core::knopf(QStringLiteral("BtnBildNeu"), QStringLiteral("Bild neu"));
-    BtnBildLoe = core::knopf(QStringLiteral("BtnBildLoe"), QStringLiteral("Bild löschen"));
-    auto* bild = new QVBoxLayout;
-    bild->addWidget(ImgBefund_01);
-    auto* bildKnoepfe = new QHBoxLayout;
-    for (QPushButton* b : {BtnKamera, BtnBildNeu, BtnBildLoe}) bildKnoepfe->addWidget(b);
-    bild->addLayout(bildKnoepfe);
-    bild->addStretch();
-    g->addLayout(bild, 0, 4, 4, 1);
+    BtnKamera = bild.kamera;
+    BtnBildNeu = bild.neu;
+    BtnBildLoe = bild.loeschen;
+    bild.layout->addStretch();
+    g->addLayout(bild.layout, 0, 4, 4, 1);
 
     BtnAufgaben = core::knopf(QStringLiteral("BtnAufgaben"), QStringLiteral("Aufgabe"));
     BtnEntLoe = core::knopf(QStringLiteral("BtnEntLoe"), QStringLiteral("Löschen aufheben"));
@@ -249,19 +218,12 @@ TFrm_Befunde::TFrm_Befunde(core::TDataModule01& dm, const ArtKontext& k, QWidget
     model_->setColumns(artSpalten());
     model_->setStyleHook([](const db::Row& r, int, int) {
         core::GridStyle s;
-        if (!r.isNull(QStringLiteral("LoeDat"))) {
-            s.foreground = QColor(0xC0, 0xC0, 0xC0);
-            s.italic = s.strikeOut = true;
-            return s;
-        }
+        if (geloeschtStil(r, s)) return s;
         if (r.toInt(QStringLiteral("ObjektArt")) == 1) {
             s.foreground = QColor(0x00, 0x00, 0xFF);   // inspection header
             return s;
         }
-        const int fk = r.toInt(QStringLiteral("Fehlerklasse"));
-        if (fk == 1 || fk == 2) s.foreground = QColor(0x00, 0x77, 0x00);
-        else if (fk == 3 || fk == 4) s.foreground = QColor(0xFE, 0xB9, 0x16);
-        else if (fk == 5 || fk == 6) s.foreground = QColor(0xD5, 0x00, 0x00);
+        s.foreground = klassenFarbe(r.toInt(QStringLiteral("Fehlerklasse")));
         return s;
     });
     core::GridViewOptions opt;
@@ -272,12 +234,9 @@ TFrm_Befunde::TFrm_Befunde(core::TDataModule01& dm, const ArtKontext& k, QWidget
     connect(wwDBGrid020->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (!laden_) zeigeZeile();
     });
-    connect(wwNav_Close, &QPushButton::clicked, this, &TFrm_Befunde::reject);
-    connect(wwNav_Insert, &QPushButton::clicked, this, [this] { neu(); });
-    connect(wwNav_Edit, &QPushButton::clicked, this, [this] { aendern(); });
-    connect(wwNav_Post, &QPushButton::clicked, this, [this] { speichern(); });
-    connect(wwNav_Delete, &QPushButton::clicked, this, [this] { loeschen(); });
-    connect(wwNav_Cancel, &QPushButton::clicked, this, [this] { abbruch(); });
+    verbinde(this, navi,
+             {[this] { reject(); }, [this] { neu(); }, [this] { aendern(); }, [this] { speichern(); }, [this] { loeschen(); },
+              [this] { abbruch(); }});
     connect(BtnEntLoe, &QPushButton::clicked, this, [this] { wiederherstellen(); });
     connect(SBtn_Befund, &QPushButton::clicked, this, [this] { vorlage(); });
     connect(BtnAufgaben, &QPushButton::clicked, this, [this] { aufgaben(); });
@@ -349,11 +308,7 @@ void TFrm_Befunde::registerWindow() {
     });
 }
 
-const db::Row* TFrm_Befunde::aktuelleZeile() const {
-    const QModelIndex i = wwDBGrid020->currentIndex();
-    if (!i.isValid() || i.row() >= model_->rows().size()) return nullptr;
-    return &model_->row(i.row());
-}
+const db::Row* TFrm_Befunde::aktuelleZeile() const { return findings::aktuelleZeile(wwDBGrid020, model_); }
 
 int TFrm_Befunde::platz() const { return dm_.GlParentLfdNr > 0 ? dm_.GlParentLfdNr : platz_; }
 
@@ -376,10 +331,7 @@ void TFrm_Befunde::leseListe(int auswahl) {
 }
 
 void TFrm_Befunde::zeigeArt(const QString& art) {
-    const int i = artIndex(art);
-    RGPruefArt->setExclusive(false);
-    for (QAbstractButton* b : RGPruefArt->buttons()) b->setChecked(RGPruefArt->id(b) == i);
-    RGPruefArt->setExclusive(true);
+    waehleKnopf(RGPruefArt, artIndex(art));
 }
 
 void TFrm_Befunde::setzeAmpel(int klasse) {
@@ -393,9 +345,7 @@ void TFrm_Befunde::leereEingaben() {
     wwDBEd_BKText->clear();
     wwDBRE_Befund->clear();
     wwDBEd_PrfDatum->setDatum({});
-    RGBewertung->setExclusive(false);
-    for (QAbstractButton* b : RGBewertung->buttons()) b->setChecked(false);
-    RGBewertung->setExclusive(true);
+    waehleKnopf(RGBewertung, -1);
     for (QCheckBox* c : {CBEntfernt, CBGesperrt}) c->setChecked(false);
     for (QLabel* a : Ampel_Befund) a->hide();
     ImgBefund_01->clear();
@@ -405,16 +355,10 @@ void TFrm_Befunde::leereEingaben() {
     laden_ = false;
 }
 
-void TFrm_Befunde::zeigeMelder(const Melder& m) {
-    ed_mname->setText(m.name);
-    ed_mnname->setText(m.vorname);
-    ed_mtel1->setText(m.telefon);
-    ed_mtel2->setText(m.mobil);
-    ed_mfax->setText(m.fax);
-    ed_mmail->setText(m.mail);
-    ed_mstrasse->setText(m.strasse);
-    ed_mplz->setText(m.plz);
-    ed_mort->setText(m.ort);
+void TFrm_Befunde::zeigeMelder(const Melder& m) { melder().zeige(m); }
+
+MelderFelder TFrm_Befunde::melder() const {
+    return {ed_mname, ed_mnname, ed_mtel1, ed_mtel2, ed_mfax, ed_mmail, ed_mstrasse, ed_mplz, ed_mort};
 }
 
 void TFrm_Befunde::zeigeStempel(const db::Row* r) {
@@ -433,7 +377,7 @@ void TFrm_Befunde::zeigeStempel(const db::Row* r) {
 
 // Lies_Befund: a pending edit is given up (after asking when something was typed).
 void TFrm_Befunde::zeigeZeile() {
-    if ((v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) && geaendert_ && !MessageService::confirm(kVerwerfenFrage)) return;
+    if ((v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) && geaendert_ && !MessageService::confirm(kEingabeVerwerfenFrage)) return;
     const db::Row* r = aktuelleZeile();
     leereEingaben();
     if (!aktuelleArt(dm_)) zeigeArt(QString());
@@ -500,8 +444,7 @@ ArtEingabe TFrm_Befunde::eingabe() const {
     e.entfernt = CBEntfernt->isChecked();
     e.gesperrt = CBGesperrt->isChecked();
     e.reaktiviert = reaktiviert_;
-    e.melder = Melder{ed_mname->text(), ed_mnname->text(), ed_mtel1->text(), ed_mtel2->text(), ed_mfax->text(),
-                      ed_mmail->text(), ed_mstrasse->text(), ed_mplz->text(), ed_mort->text()};
+    e.melder = melder().lies();
     return e;
 }
 
@@ -784,7 +727,7 @@ bool TFrm_Befunde::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TFrm_Befunde::reject() {
-    if ((v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) && geaendert_ && MessageService::confirm(kSpeichernFrage) && !speichern())
+    if ((v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) && geaendert_ && MessageService::confirm(kEingabeSpeichernFrage) && !speichern())
         return;
     QDialog::reject();
 }

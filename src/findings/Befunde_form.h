@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 
+#include "findings/Befund_Aufrufe_form.h"
 #include "findings/SPP_BefundeArt.h"
 
 class QButtonGroup;
@@ -42,6 +43,7 @@ private:
     void zeigeArt(const QString& art);
     void leereEingaben();
     void zeigeMelder(const Melder& m);
+    MelderFelder melder() const;
     void zeigeStempel(const db::Row* r);
     ArtEingabe eingabe() const;
     const db::Row* aktuelleZeile() const;

@@ -29,7 +29,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -41,10 +40,6 @@ using platform::MessageService;
 namespace {
 const QString kNichtImAenderungsmodus = QStringLiteral(
     "Hinweis:\r\n\r\nSie befinden sich nicht im Änderungsmodus!\r\nDer gewählte Inhalt wird NICHT übernommen!");
-const QString kVerwerfenFrage = QStringLiteral(
-    "ACHTUNG:\r\n\r\nWollen Sie die eventuell am aktuellen Datensatz\r\ndurchgeführten Eingaben VERWERFEN?");
-const QString kSpeichernFrage = QStringLiteral(
-    "WARNUNG:\r\n\r\nWollen Sie Ihre durchgeführten Eingaben SPEICHERN?\r\nwenn NICHT, klicken Sie bitte auf \"nein\"!");
 
 const QString kFunktion = QStringLiteral("SPP-Buergermeld");
 
@@ -60,17 +55,17 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     setWindowTitle(QStringLiteral("Objekt-Meldung"));
     auto* layout = new QVBoxLayout(this);
 
-    wwNav_Close = core::knopf(QStringLiteral("wwNav_Close"), QStringLiteral("Ende"));
-    wwNav_Insert = core::knopf(QStringLiteral("wwNav_Insert"), QStringLiteral("Neu"));
-    wwNav_Edit = core::knopf(QStringLiteral("wwNav_Edit"), QStringLiteral("Ändern"));
-    wwNav_Post = core::knopf(QStringLiteral("wwNav_Post"), QStringLiteral("Speichern"));
-    wwNav_Delete = core::knopf(QStringLiteral("wwNav_Delete"), QStringLiteral("Löschen"));
-    wwNav_Cancel = core::knopf(QStringLiteral("wwNav_Cancel"), QStringLiteral("Abbruch"));
+    const BefundNavi navi = baueBefundNavi();
+    wwNav_Close = navi.ende;
+    wwNav_Insert = navi.neu;
+    wwNav_Edit = navi.aendern;
+    wwNav_Post = navi.speichern;
+    wwNav_Delete = navi.loeschen;
+    wwNav_Cancel = navi.abbruch;
     wwNav_Rep = core::knopf(QStringLiteral("wwNav_Rep"), QStringLiteral("Mangel beseit."));
     wwNav_Aufgaben = core::knopf(QStringLiteral("wwNav_Aufgaben"), QStringLiteral("Aufgaben"));
     auto* nav = new QHBoxLayout;
-    for (QPushButton* b : {wwNav_Close, wwNav_Insert, wwNav_Edit, wwNav_Post, wwNav_Delete, wwNav_Cancel, wwNav_Rep, wwNav_Aufgaben})
-        nav->addWidget(b);
+    for (QPushButton* b : navi.knoepfe() + QList<QPushButton*>{wwNav_Rep, wwNav_Aufgaben}) nav->addWidget(b);
     nav->addStretch();
     PVStatus = core::label(QString(), QStringLiteral("PVStatus"));
     nav->addWidget(PVStatus);
@@ -90,35 +85,19 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     auto* haupt = new QWidget;
     haupt->setObjectName(QStringLiteral("TSHaupt"));
     auto* g = new QGridLayout(haupt);
-    wwDBEd_BKText = core::spaltenFeld(QStringLiteral("VAKO020"), QStringLiteral("Kurztext"), QStringLiteral("wwDBEd_BKText"));
-    wwDBEd_PrfDatum = new core::DatumFeld(QStringLiteral("wwDBEd_PrfDatum"));
-    wwDBRE_Befund = new QPlainTextEdit;
-    wwDBRE_Befund->setObjectName(QStringLiteral("wwDBRE_Befund"));
-    core::begrenzeText(wwDBRE_Befund, 1000);
-    SBtn_Befund = core::knopf(QStringLiteral("SBtn_Befund"), QStringLiteral("..."));
-    auto* textZeile = new QHBoxLayout;
-    textZeile->addWidget(wwDBEd_BKText, 1);
-    textZeile->addWidget(SBtn_Befund);
-    auto* textFeld = new QWidget;
-    textFeld->setLayout(textZeile);
-    textZeile->setContentsMargins(0, 0, 0, 0);
-    core::addFeld(g, 0, 0, QStringLiteral("Meldung"), textFeld);
-    core::addFeld(g, 1, 0, QStringLiteral("Datum"), wwDBEd_PrfDatum);
-    g->addWidget(wwDBRE_Befund, 2, 0, 1, 2);
+    const BefundText text = baueBefundText(g, QStringLiteral("Meldung"), QStringLiteral("Datum"));
+    wwDBEd_BKText = text.kurz;
+    SBtn_Befund = text.vorlage;
+    wwDBEd_PrfDatum = text.datum;
+    wwDBRE_Befund = text.lang;
     auto* klassen = new QWidget;
     klassen->setObjectName(QStringLiteral("RGBewertung"));
     auto* kl = new QVBoxLayout(klassen);
     kl->addWidget(core::label(QStringLiteral("Vorläufige Fehlerklasse:")));
-    RGBewertung = new QButtonGroup(this);
-    const QStringList texte{QStringLiteral("0  keine Angabe"), QStringLiteral("1  mangelfrei"), QStringLiteral("2  Pflegemangel"),
-                            QStringLiteral("3  3 Monate"),     QStringLiteral("4  1 Monat"),   QStringLiteral("5  1 Woche"),
-                            QStringLiteral("6   SOFORT")};
-    for (int i = 0; i < texte.size(); ++i) {
-        auto* rb = new QRadioButton(texte.at(i));
-        rb->setObjectName(QStringLiteral("RGBewertung_%1").arg(i));
-        RGBewertung->addButton(rb, i);
-        kl->addWidget(rb);
-    }
+    RGBewertung = radioKnoepfe(this, kl, QStringLiteral("RGBewertung"),
+                               {QStringLiteral("0  keine Angabe"), QStringLiteral("1  mangelfrei"), QStringLiteral("2  Pflegemangel"),
+                                QStringLiteral("3  3 Monate"), QStringLiteral("4  1 Monat"), QStringLiteral("5  1 Woche"),
+                                QStringLiteral("6   SOFORT")});
     g->addWidget(klassen, 0, 2, 3, 1);
     BtnAufgaben = core::knopf(QStringLiteral("BtnAufgaben"), QStringLiteral("Aufgabe"));
     BtnEntLoe = core::knopf(QStringLiteral("BtnEntLoe"), QStringLiteral("Löschen aufheben"));
@@ -135,30 +114,21 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     unten->addWidget(BtnAufgaben);
     g->addLayout(unten, 3, 0, 1, 3);
     // the four lights lie on one spot; the class shows one of them
-    const QStringList ampelTexte{QStringLiteral("Noch kein Befund erhoben"), QStringLiteral("Mängelfrei"), QStringLiteral("leichte Mängel"),
-                                 QStringLiteral("Schwere Mängel")};
     for (int i = 0; i < 4; ++i) {
         Ampel_Befund[i] = core::label(QString(), QStringLiteral("Ampel_Befund_%1").arg(i));
         Ampel_Befund[i]->setPixmap(playgrounds::ampelBild(i).pixmap(24));
-        Ampel_Befund[i]->setToolTip(ampelTexte.at(i));
+        Ampel_Befund[i]->setToolTip(ampelHinweis(i));
         Ampel_Befund[i]->hide();
         g->addWidget(Ampel_Befund[i], 4, 0, Qt::AlignLeft | Qt::AlignBottom);
     }
-    ImgBefund_01 = core::label(QString(), QStringLiteral("ImgBefund_01"));
-    ImgBefund_01->setFixedSize(200, 150);
-    ImgBefund_01->setAlignment(Qt::AlignCenter);
-    BtnKamera = core::knopf(QStringLiteral("BtnKamera"), QStringLiteral("Kamera"));
-    BtnBildNeu = core::knopf(QStringLiteral("BtnBildNeu"), QStringLiteral("Bild neu"));
-    BtnBildLoe = core::knopf(QStringLiteral("BtnBildLoe"), QStringLiteral("Bild löschen"));
     DBEd_BildNr = core::edit(QStringLiteral("DBEd_BildNr"));
     core::nurLesen(DBEd_BildNr, true);
-    auto* bild = new QVBoxLayout;
-    bild->addWidget(ImgBefund_01);
-    bild->addWidget(DBEd_BildNr);
-    auto* bildKnoepfe = new QHBoxLayout;
-    for (QPushButton* b : {BtnKamera, BtnBildNeu, BtnBildLoe}) bildKnoepfe->addWidget(b);
-    bild->addLayout(bildKnoepfe);
-    g->addLayout(bild, 0, 3, 3, 1);
+    const BildBereich bild = baueBildBereich(DBEd_BildNr);
+    ImgBefund_01 = bild.bild;
+    BtnKamera = bild.kamera;
+    BtnBildNeu = bild.neu;
+    BtnBildLoe = bild.loeschen;
+    g->addLayout(bild.layout, 0, 3, 3, 1);
     PageControl1->addTab(haupt, QStringLiteral("Meldung"));
 
     auto* detail = new QWidget;
@@ -203,15 +173,8 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     model_->setStyleHook([](const db::Row& r, int, int) {
         core::GridStyle s;
         const int fk = r.toInt(QStringLiteral("Letzt_FK"));
-        if (!r.isNull(QStringLiteral("LoeDat"))) {
-            s.foreground = QColor(0xC0, 0xC0, 0xC0);
-            s.italic = s.strikeOut = true;
-            return s;
-        }
-        if (fk == 1 || fk == 2) s.foreground = QColor(0x00, 0x77, 0x00);
-        else if (fk == 3 || fk == 4) s.foreground = QColor(0xFE, 0xB9, 0x16);
-        else if (fk == 5 || fk == 6) s.foreground = QColor(0xD5, 0x00, 0x00);
-        else if (fk == 9) s.foreground = QColor(0xC0, 0xC0, 0xC0);
+        if (geloeschtStil(r, s)) return s;
+        s.foreground = fk == 9 ? QColor(0xC0, 0xC0, 0xC0) : klassenFarbe(fk);
         s.italic = fk > 0 && fk != r.toInt(QStringLiteral("Fehlerklasse"));   // completed
         return s;
     });
@@ -223,18 +186,16 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     connect(wwDBGrid020->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (!laden_) zeigeZeile();
     });
-    connect(wwNav_Close, &QPushButton::clicked, this, &TFrm_SPP_FehlerMeldung::reject);
-    connect(wwNav_Insert, &QPushButton::clicked, this, [this] { neu(); });
-    connect(wwNav_Edit, &QPushButton::clicked, this, [this] { aendern(); });
-    connect(wwNav_Post, &QPushButton::clicked, this, [this] {
+    const auto pruefenUndSpeichern = [this] {
         if (const QString p = meldungsPlausi(eingabe()); !p.isEmpty()) {
             MessageService::warning(p);
             return;
         }
         speichern();
-    });
-    connect(wwNav_Delete, &QPushButton::clicked, this, [this] { loeschen(); });
-    connect(wwNav_Cancel, &QPushButton::clicked, this, [this] { abbruch(); });
+    };
+    verbinde(this, navi,
+             {[this] { reject(); }, [this] { neu(); }, [this] { aendern(); }, pruefenUndSpeichern, [this] { loeschen(); },
+              [this] { abbruch(); }});
     connect(wwNav_Rep, &QPushButton::clicked, this, [this] { mangelBeseitigt(); });
     connect(wwNav_Aufgaben, &QPushButton::clicked, this, [this] { aufgaben(false); });
     connect(BtnAufgaben, &QPushButton::clicked, this, [this] { aufgaben(true); });
@@ -294,11 +255,7 @@ void TFrm_SPP_FehlerMeldung::registerWindow() {
     });
 }
 
-const db::Row* TFrm_SPP_FehlerMeldung::aktuelleZeile() const {
-    const QModelIndex i = wwDBGrid020->currentIndex();
-    if (!i.isValid() || i.row() >= model_->rows().size()) return nullptr;
-    return &model_->row(i.row());
-}
+const db::Row* TFrm_SPP_FehlerMeldung::aktuelleZeile() const { return findings::aktuelleZeile(wwDBGrid020, model_); }
 
 void TFrm_SPP_FehlerMeldung::leseListe(int auswahl) {
     laden_ = true;
@@ -321,9 +278,7 @@ void TFrm_SPP_FehlerMeldung::leereEingaben() {
     wwDBEd_BKText->clear();
     wwDBRE_Befund->clear();
     wwDBEd_PrfDatum->setDatum({});
-    RGBewertung->setExclusive(false);
-    for (QAbstractButton* b : RGBewertung->buttons()) b->setChecked(false);
-    RGBewertung->setExclusive(true);
+    waehleKnopf(RGBewertung, -1);
     setzeAmpel(std::nullopt);
     for (QLabel* l : {lblErst, lblAend, lblLoe}) l->clear();
     zeigeGeloescht(false);
@@ -333,20 +288,15 @@ void TFrm_SPP_FehlerMeldung::leereEingaben() {
 
 void TFrm_SPP_FehlerMeldung::zeigeMelder(const MeldungMelder& m) {
     kontakt_ = m.kontakt;
-    const Melder& x = m.melder;
-    ed_mnname->setText(x.name);
-    ed_mvname->setText(x.vorname);
-    ed_mtel1->setText(x.telefon);
-    ed_mtel2->setText(x.mobil);
-    ed_mfax->setText(x.fax);
-    ed_mmail->setText(x.mail);
-    ed_mstrasse->setText(x.strasse);
-    ed_mplz->setText(x.plz);
-    ed_mort->setText(x.ort);
+    melder().zeige(m.melder);
+}
+
+MelderFelder TFrm_SPP_FehlerMeldung::melder() const {
+    return {ed_mnname, ed_mvname, ed_mtel1, ed_mtel2, ed_mfax, ed_mmail, ed_mstrasse, ed_mplz, ed_mort};
 }
 
 void TFrm_SPP_FehlerMeldung::zeigeZeile() {
-    if (v_stat != QLatin1Char('B') && geaendert_ && !MessageService::confirm(kVerwerfenFrage)) return;
+    if (v_stat != QLatin1Char('B') && geaendert_ && !MessageService::confirm(kEingabeVerwerfenFrage)) return;
     const db::Row* r = aktuelleZeile();
     if (!r) {
         leereEingaben();
@@ -410,8 +360,7 @@ MeldungEingabe TFrm_SPP_FehlerMeldung::eingabe() const {
     e.datum = wwDBEd_PrfDatum->datum();
     if (RGBewertung->checkedId() >= 0) e.klasse = RGBewertung->checkedId();
     e.kontakt = kontakt_;
-    e.melder = Melder{ed_mnname->text(), ed_mvname->text(), ed_mtel1->text(), ed_mtel2->text(), ed_mfax->text(),
-                      ed_mmail->text(),  ed_mstrasse->text(), ed_mplz->text(), ed_mort->text()};
+    e.melder = melder().lies();
     return e;
 }
 
@@ -742,7 +691,7 @@ bool TFrm_SPP_FehlerMeldung::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TFrm_SPP_FehlerMeldung::reject() {
-    if (v_stat != QLatin1Char('B') && geaendert_ && MessageService::confirm(kSpeichernFrage)) {
+    if (v_stat != QLatin1Char('B') && geaendert_ && MessageService::confirm(kEingabeSpeichernFrage)) {
         geaendert_ = false;
         return;
     }

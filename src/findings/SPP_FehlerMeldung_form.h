@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <functional>
 
+#include "findings/Befund_Aufrufe_form.h"
 #include "findings/SPP_FehlerMeldung.h"
 
 class QButtonGroup;
@@ -46,6 +47,7 @@ private:
     void doppelklick();
     void leereEingaben();
     void zeigeMelder(const MeldungMelder& m);
+    MelderFelder melder() const;
     MeldungEingabe eingabe() const;
     const db::Row* aktuelleZeile() const;
     void neu();
