@@ -740,7 +740,7 @@ void TFrm_AtrVw::felderOffen(bool offen) {
     if (offen) DTP_Beginn->setFocus();
 }
 
-bool TFrm_AtrVw::verwerfenFragen() { return !b_modified || MessageService::confirm(kVerwerfen); }
+bool TFrm_AtrVw::verwerfenFragen() { return !b_modified || MessageService::confirmDestructive(kVerwerfen); }
 
 void TFrm_AtrVw::neu() {
     if (v_status != QLatin1Char('B')) return;
@@ -822,7 +822,7 @@ void TFrm_AtrVw::loeschen() {
     }
     if (!p.verbot.isEmpty()) {
         MessageService::warning(p.verbot);
-    } else if (MessageService::confirm(p.frage)) {   // a Yes/No box: a warning box offers only OK
+    } else if (MessageService::confirmDestructive(p.frage)) {   // a Yes/No box: a warning box offers only OK
         const core::WriteResult r = orders::loeschen(dm_, lfdNr);
         if (r.isRefused()) MessageService::warning(r.message);
         else if (!r.ok())

@@ -397,7 +397,7 @@ void TFrm_AtrVw::belegSpeichern() {
 }
 
 void TFrm_AtrVw::belegSchliessen() {
-    if (b_modifybdaten && !ja(kBelegVerwerfen)) return;
+    if (b_modifybdaten && !MessageService::confirmDestructive(kBelegVerwerfen)) return;
     b_modifybdaten = false;
     PExtBeleg->hide();
 }
@@ -405,7 +405,7 @@ void TFrm_AtrVw::belegSchliessen() {
 void TFrm_AtrVw::belegLeeren() {
     const QList<QLineEdit*> felder{EdBelegNr, EdReDat, EdIBelegNr, EdBelegDat, EdErlDat};
     const bool etwas = std::any_of(felder.begin(), felder.end(), [](const QLineEdit* e) { return e->text().size() > 1; });
-    if (etwas && !ja(kBelegLoeschen)) return;
+    if (etwas && !MessageService::confirmDestructive(kBelegLoeschen)) return;
     for (QLineEdit* e : felder) e->clear();
     b_modifybdaten = true;
 }

@@ -333,7 +333,7 @@ std::optional<GpsKoordinaten> BtnGPSClick(const QString& koordN, const QString& 
         MessageService::warning(kGpsUngueltig);
         return std::nullopt;
     }
-    if (!koordN.trimmed().isEmpty() && !MessageService::confirm(gpsFrage(koordN, koordO, g.koordN, g.koordO))) return std::nullopt;
+    if (!koordN.trimmed().isEmpty() && !MessageService::confirmDestructive(gpsFrage(koordN, koordO, g.koordN, g.koordO))) return std::nullopt;
     return GpsKoordinaten{g.koordN, g.koordO};
 }
 

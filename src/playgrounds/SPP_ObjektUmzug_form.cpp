@@ -217,7 +217,7 @@ void TFrm_SPP_ObjektUmzug::wwDBGrid1MouseDown(int row) {
     EdZielOrt->setText(z.ort);
     static_cast<ObjektUmzugErg&>(*this) = z.erg;
     const QString alt = EdBemerkung->text();
-    if (alt.isEmpty() || MessageService::confirm(bemerkungFrage(alt, z.name))) EdBemerkung->setText(bemerkungVorschlag(z.name));
+    if (alt.isEmpty() || MessageService::confirmDestructive(bemerkungFrage(alt, z.name))) EdBemerkung->setText(bemerkungVorschlag(z.name));
     knopfFreigeben();
     PListe->hide();
 }
