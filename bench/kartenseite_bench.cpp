@@ -58,5 +58,12 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 3; ++i) std::printf(" %7lld ms", static_cast<long long>(bisGezeichnet(f, l)));
         std::printf("\n");
     }
+    // A picture of the last map, to look at: bench program with a file name as its argument.
+    if (argc > 1) {
+        QEventLoop warten;
+        QTimer::singleShot(3000, &warten, &QEventLoop::quit);
+        warten.exec();
+        f.grab().save(QString::fromLocal8Bit(argv[1]));
+    }
     return 0;
 }
