@@ -105,7 +105,7 @@ struct ListFilter {
     QString status;              // one digit, or empty for all
     bool ueberfaellig = false;
     int jahr = 0;                // displayed year, 0: none
-    int kunde = 0;               // act_lfdnr001
+    int kunde = 0;               // act_lfdnr001; a single firm's orders name it in ANAG_LfdNr
     bool kundeGewaehlt = false;  // b_kdnrsel
     QString artKz;               // kind number when the kind filter is ticked
     QString sortFeld = QStringLiteral("StartDatum");
@@ -146,6 +146,12 @@ int vergleiche(const QVariant& v, const QDate& d, const QString& dIso);
 // The row to select: the order given (else the last row), or without one the row above the first
 // order that has started by today.
 int aktiveZeile(const db::Rows& rows, qint64 lfdNr, const QDate& heute = QDate::currentDate());
+
+// The filters loosened just enough to list order `a` (as `lesen` gives it): the year of its planned
+// start, and no status, overdue, kind or client filter that would hide it.
+ListFilter filterMit(const ListFilter& f, const Auftrag& a);
+// The LfdNr of the order of that number; 0 when there is none. Throws db::DbError.
+qint64 lfdNrZu(core::TDataModule01& dm, const QString& atrNrS);
 
 // ---- client, executor, hours -------------------------------------------------------------------
 
@@ -196,7 +202,8 @@ QString inhaltFremdDbHinweis(const QString& kundeName1);
 
 // ---- list request ------------------------------------------------------------------------------
 
-// The orders of a year, of one executor (`ma`, a staff LfdNr) and one client (`kunde` > 0) when given.
+// The orders of a year, of one executor (`ma`, a staff LfdNr) and one client (`kunde` > 0, a single
+// firm's client as in ANAG_LfdNr) when given.
 // An executor that is no number matches no order.
 core::GridQuery Listen_SQL(core::TDataModule01& dm, int jahr, const QString& ma, int kunde);
 // The list's titles: the heading, the year, and the executor and client when given.
