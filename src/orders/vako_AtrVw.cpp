@@ -650,7 +650,7 @@ core::GridQuery Listen_SQL(core::TDataModule01& dm, int jahr, const QString& ma,
         if (ok) w.equals(QStringLiteral("Ausf_LfdNr"), nr);
         else w.nothing();
     }
-    if (kunde > 0) w.equals(kundenSpalte(dm.GlMandSys == 1), kunde);
+    if (kunde > 0) w.equals(QStringLiteral("LfdNr_VAKO001"), kunde);
     return {QStringLiteral("SELECT AtrNrS,AtrArt,LfdNr_VAKO001,Ausf_Name1,Ausf_LfdNr,StartDatum,EndDatumTats,LfdNr FROM ") +
                 db::Resolver(c).table(kTabelle) + w.where(),
             w.binds(), QStringLiteral("AtrNrS"), QStringLiteral("LfdNr"), QStringLiteral("LfdNr")};

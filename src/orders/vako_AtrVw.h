@@ -202,8 +202,7 @@ QString inhaltFremdDbHinweis(const QString& kundeName1);
 
 // ---- list request ------------------------------------------------------------------------------
 
-// The orders of a year, of one executor (`ma`, a staff LfdNr) and one client (`kunde` > 0, a single
-// firm's client as in ANAG_LfdNr) when given.
+// The orders of a year, of one executor (`ma`, a staff LfdNr) and one client (`kunde` > 0) when given.
 // An executor that is no number matches no order.
 core::GridQuery Listen_SQL(core::TDataModule01& dm, int jahr, const QString& ma, int kunde);
 // The list's titles: the heading, the year, and the executor and client when given.

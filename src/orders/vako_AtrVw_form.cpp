@@ -204,7 +204,10 @@ QWidget* TFrm_AtrVw::baueSatz() {
     auto* adr = new QHBoxLayout;
     auto* an = core::label(QStringLiteral("AN:"));
     an->setToolTip(QStringLiteral("Auftragsnehmer/-Geber"));
-    for (QWidget* w : QList<QWidget*>{an, LblKunde_01, LblKunde_02, PANr, PExtDBNr, BtnSuchAGAN}) adr->addWidget(w);
+    // the list's customer filter sits with the customer it filters by
+    BtnOhneKunde = core::knopf(QStringLiteral("BtnOhneKunde"), QStringLiteral("ALLE"), QStringLiteral("Adresssatz entfernen, ALLE anzeigen"));
+    connect(BtnOhneKunde, &QPushButton::clicked, this, [this] { ohneKunde(); });
+    for (QWidget* w : QList<QWidget*>{an, LblKunde_01, LblKunde_02, PANr, PExtDBNr, BtnSuchAGAN, BtnOhneKunde}) adr->addWidget(w);
     adr->addStretch();
     g->addLayout(adr, 0, 0, 1, 6);
     connect(BtnSuchAGAN, &QPushButton::clicked, this, [this] {
@@ -328,6 +331,7 @@ QWidget* TFrm_AtrVw::baueSatz() {
     for (const auto& [name, text, digit] : knoepfe) {
         QPushButton* b = core::knopf(QString::fromLatin1(name), QString::fromUtf8(text));
         sel->addWidget(b);
+        statusKnoepfe_.append({b, QString::fromLatin1(digit)});
         connect(b, &QPushButton::clicked, this, [this, d = QString::fromLatin1(digit)] { statusAuswahl(d); });
     }
     EdAnzeigeJahr = new QSpinBox;
@@ -477,16 +481,13 @@ void TFrm_AtrVw::filterZeigen() {
         if (filter_.jahr > 0) EdAnzeigeJahr->setValue(filter_.jahr);
     }
     jahrFarbe();
-    static const QList<std::pair<const char*, const char*>> knoepfe{{"PAlleAtr", ""},  {"PInaktiv", "0"}, {"PAktiv", "1"},
-                                                                     {"PBeendet", "2"}, {"PSperre", "6"},  {"PStorno", "7"},
-                                                                     {"PDauer", "8"}};
-    for (const auto& [name, digit] : knoepfe)
-        if (auto* b = PSelect->findChild<QPushButton*>(QLatin1String(name))) {
-            QFont f = b->font();
-            f.setBold(filter_.status == QLatin1String(digit));
-            b->setFont(f);
-        }
-    BtnUeberfaellig->setText(filter_.ueberfaellig ? QStringLiteral("ALLE Atr") : QStringLiteral("Überfällige"));
+    for (const auto& [b, digit] : statusKnoepfe_) {
+        QFont f = b->font();
+        f.setBold(filter_.status == digit);
+        b->setFont(f);
+    }
+    if (filter_.ueberfaellig != (BtnUeberfaellig->text() == QLatin1String("ALLE Atr")))
+        BtnUeberfaellig->setText(filter_.ueberfaellig ? QStringLiteral("ALLE Atr") : QStringLiteral("Überfällige"));
     if (filter_.artKz.isEmpty()) {
         const QSignalBlocker b(CBNurArt);
         CBNurArt->setChecked(false);

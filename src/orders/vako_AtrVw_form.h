@@ -141,6 +141,7 @@ private:
     QPlainTextEdit* MBemerkung = nullptr;
     QSpinBox* EdAnzeigeJahr = nullptr;
     QFrame *PSelect = nullptr, *PStunden = nullptr, *PDBGQuery = nullptr;
+    QList<std::pair<QPushButton*, QString>> statusKnoepfe_;   // status selection: button, status digit ("" all)
     QTableView *AdvSGAtr = nullptr, *DBGQuery = nullptr;
 
     bool b_suchListeMA = false;    // the staff search fills the list request's executor
