@@ -1,6 +1,7 @@
 #include "orders/vako_AtrVw_form.h"
 
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/KundIdentErg.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
@@ -379,7 +380,7 @@ TEST_F(AtrFenster, ANewOrderHiddenByTheStatusFilterIsShownAndGetsTheContentEdito
     ASSERT_EQ(zeilen(f), 1);
     kind<QPushButton>(f, "BtnAnlegen")->click();
     fuelle(f);
-    emit kind<QDateEdit>(f, "DTP_Beginn")->editingFinished();
+    emit kind<core::DatumFeld>(f, "DTP_Beginn")->editingFinished();
     kind<QPushButton>(f, "BtnSpeichern")->click();   // "0 Inaktiv": the "Aktiv" filter would hide it
     ASSERT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
     const auto neu = conn().first("SELECT LfdNr, AtrNrS FROM VAKO061 WHERE LfdNr<>1");
@@ -403,8 +404,7 @@ TEST_F(AtrFenster, AFollowUpAcrossTheYearEndIsShownWithItsShiftedEnd) {
     ASSERT_EQ(f.auftrag().lfdNr, 2);
     kind<QPushButton>(f, "BtnFolge")->click();
     ASSERT_EQ(f.modus(), 'F');
-    QDateEdit* start = kind<QDateEdit>(f, "DTP_Beginn");
-    ASSERT_TRUE(start->hasFocus()) << "the start picker has the focus";
+    ASSERT_TRUE(kind<QWidget>(f, "DTP_Beginn")->hasFocus()) << "the start picker has the focus";
     mausKlick(kind<QPushButton>(f, "BtnSpeichern"));   // leaves the start picker
     ASSERT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
     const auto neu = conn().first("SELECT LfdNr, AtrNrS, StartDatum, EndDatumPlan FROM VAKO061 WHERE LfdNr>2");
@@ -426,15 +426,15 @@ TEST_F(AtrFenster, LeavingTheStartKeepsThePlannedEndUnlessTheStartWasMoved) {
     TFrm_AtrVw f(dm(), 1, 0, 0);
     aktiv(f);
     kind<QPushButton>(f, "BtnBearb")->click();
-    ASSERT_TRUE(kind<QDateEdit>(f, "DTP_Beginn")->hasFocus());
+    ASSERT_TRUE(kind<QWidget>(f, "DTP_Beginn")->hasFocus());
     mausKlick(kind<QPushButton>(f, "BtnSpeichern"));
     ASSERT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
     EXPECT_EQ(conn().first("SELECT EndDatumPlan FROM VAKO061")->date("EndDatumPlan"), QDate(jahr_, 1, 20));
 
     // a start the user moves still takes the end along when the picker is left
     kind<QPushButton>(f, "BtnBearb")->click();
-    QDateEdit* start = kind<QDateEdit>(f, "DTP_Beginn");
-    start->setDate(QDate(jahr_, 1, 5));
+    core::DatumFeld* start = kind<core::DatumFeld>(f, "DTP_Beginn");
+    start->setDatum(QDate(jahr_, 1, 5));   // the picker's change signal, as the user's choice gives it
     mausKlick(kind<QPushButton>(f, "BtnSpeichern"));
     ASSERT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
     EXPECT_EQ(conn().first("SELECT EndDatumPlan FROM VAKO061")->date("EndDatumPlan"), QDate(jahr_, 1, 5));
@@ -461,7 +461,7 @@ TEST_F(AtrFenster, ASingleFirmCreatesAnOrderForACustomerFindsItAndChangesItsClie
     kunde->click();
     EXPECT_EQ(kind<QLabel>(f, "PANr")->text(), "K7/7");
     fuelle(f);
-    emit kind<QDateEdit>(f, "DTP_Beginn")->editingFinished();
+    emit kind<core::DatumFeld>(f, "DTP_Beginn")->editingFinished();
     kind<QPushButton>(f, "BtnSpeichern")->click();
     ASSERT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
     const qint64 neu = f.auftrag().lfdNr;
