@@ -434,7 +434,7 @@ TEST_F(AtrFenster, LeavingTheStartKeepsThePlannedEndUnlessTheStartWasMoved) {
     // a start the user moves still takes the end along when the picker is left
     kind<QPushButton>(f, "BtnBearb")->click();
     core::DatumFeld* start = kind<core::DatumFeld>(f, "DTP_Beginn");
-    start->setDatum(QDate(jahr_, 1, 5));   // the picker's change signal, as the user's choice gives it
+    start->setDate(QDate(jahr_, 1, 5));   // as a day picked from its calendar
     mausKlick(kind<QPushButton>(f, "BtnSpeichern"));
     ASSERT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
     EXPECT_EQ(conn().first("SELECT EndDatumPlan FROM VAKO061")->date("EndDatumPlan"), QDate(jahr_, 1, 5));
