@@ -62,6 +62,11 @@ QString richtung(const db::Connection& c, const QString& feld, bool absteigend) 
     return feld + (pg ? QStringLiteral(" NULLS FIRST") : QString());
 }
 
+// The column naming an order's client: a single firm keeps it in ANAG_LfdNr (LfdNr_VAKO001 stays 0 there).
+QString kundenSpalte(bool mandantenSystem) {
+    return mandantenSystem ? QStringLiteral("LfdNr_VAKO001") : QStringLiteral("ANAG_LfdNr");
+}
+
 core::Record datensatz(const Auftrag& a, bool mandantenSystem, const Stunden& h) {
     core::Record r;
     r.set(QStringLiteral("LfdNr_VAKO001"), mandantenSystem ? a.lfdnrAnag : 0);
@@ -74,6 +79,8 @@ core::Record datensatz(const Auftrag& a, bool mandantenSystem, const Stunden& h)
     r.set(QStringLiteral("Status"), statusGespeichert(a.status));
     r.set(QStringLiteral("AtrArt"), a.atrArt);
     r.set(QStringLiteral("AtrKat"), a.atrKat);
+    // the kind number follows the kind, also when an order changes its kind
+    r.set(QStringLiteral("AtrArtKz"), a.atrArtKz.trimmed().isEmpty() ? QVariant(a.i_AtrArtKz) : zahlOderNull(a.atrArtKz));
     r.set(QStringLiteral("AtrWHAnz"), zahlOderNull(a.whAnz));
     r.set(QStringLiteral("AtrWHEinh"), a.whEinh.trimmed().left(1));
     r.set(QStringLiteral("AtrBezeichnung"), a.bezeichnung);
@@ -261,7 +268,6 @@ Speichern speichern(core::TDataModule01& dm, Auftrag& a, const QDate& heute) {
             rec.set(QStringLiteral("AtrNr"), nr);
             rec.set(QStringLiteral("AtrNrS"), atrNrS);
             rec.set(QStringLiteral("TreeTitle"), atrNrS);
-            rec.set(QStringLiteral("AtrArtKz"), a.atrArtKz.trimmed().isEmpty() ? QVariant(a.i_AtrArtKz) : zahlOderNull(a.atrArtKz));
             if (a.atrOrgLfdNr > 0) {
                 rec.set(QStringLiteral("AtrOrgS"), a.atrOrgS);
                 rec.set(QStringLiteral("AtrOrglfdNr"), a.atrOrgLfdNr);
@@ -412,7 +418,7 @@ core::GridQuery liste(core::TDataModule01& dm, const ListFilter& f, const QDate&
     db::Conditions w(c.dialect());
     w.add(QStringLiteral("NOT (AtrNrS LIKE ? OR AtrNrS LIKE ?)"), {QStringLiteral("S-%"), QStringLiteral("s-%")});
     if (!f.status.isEmpty()) w.add(QStringLiteral("Status LIKE ?"), {f.status.left(1) + QLatin1Char('%')});
-    if (f.kundeGewaehlt && f.kunde > 0) w.equals(QStringLiteral("LfdNr_VAKO001"), f.kunde);
+    if (f.kundeGewaehlt && f.kunde > 0) w.equals(kundenSpalte(mandSys), f.kunde);
     if (f.jahr > 0) w.days(QStringLiteral("StartDatum"), QDate(f.jahr, 1, 1), QDate(f.jahr, 12, 31));
     if (f.ueberfaellig) {
         w.add(QStringLiteral("(Status LIKE ? OR Status LIKE ?)"), {QStringLiteral("0%"), QStringLiteral("1%")});
@@ -506,6 +512,27 @@ int aktiveZeile(const db::Rows& rows, qint64 lfdNr, const QDate& heute) {
         if (start.isValid() && start <= heute) return i == 0 ? 0 : i - 1;
     }
     return int(rows.size()) - 1;
+}
+
+ListFilter filterMit(const ListFilter& f, const Auftrag& a) {
+    ListFilter g = f;
+    if (!g.status.isEmpty() && !a.status.startsWith(g.status.left(1))) g.status.clear();
+    g.ueberfaellig = false;
+    if (g.jahr > 0 && a.startDatum.isValid()) g.jahr = a.startDatum.year();
+    if (!g.artKz.trimmed().isEmpty() && g.artKz.trimmed() != a.atrArtKz.trimmed()) g.artKz.clear();
+    if (g.kundeGewaehlt && g.kunde > 0 && g.kunde != a.lfdnrAnag) {
+        g.kunde = 0;
+        g.kundeGewaehlt = false;
+    }
+    return g;
+}
+
+qint64 lfdNrZu(core::TDataModule01& dm, const QString& atrNrS) {
+    if (atrNrS.trimmed().isEmpty()) return 0;
+    db::Connection& c = dm.db();
+    return c.scalar(QStringLiteral("SELECT MIN(LfdNr) FROM ") + db::Resolver(c).table(kTabelle) + QStringLiteral(" WHERE AtrNrS=?"),
+                    {atrNrS.trimmed()})
+        .toLongLong();
 }
 
 // ---- client, executor, hours -------------------------------------------------------------------

@@ -87,14 +87,10 @@ void TFrm_AtrVw::baueBefehle(QVBoxLayout* main) {
     ea->addWidget(BtnExtAtr);
     PExtAtrNr->hide();
     connect(BtnExtAtr, &QPushButton::clicked, this, [this] { SQL_Ext_VAKO061(); });
-    BtnOhneKunde = core::knopf(QStringLiteral("BtnOhneKunde"), QStringLiteral("ALLE"), QStringLiteral("Adresssatz entfernen, ALLE anzeigen"));
-    BtnOhneKunde->setVisible(dm_.GlMandSys == 1);
-    connect(BtnOhneKunde, &QPushButton::clicked, this, [this] { ohneKunde(); });
 
     auto* zeile = new QHBoxLayout;
     zeile->addWidget(CBFreiText);
     zeile->addWidget(PExtAtrNr);
-    zeile->addWidget(BtnOhneKunde);
     zeile->addStretch();
     main->addLayout(zeile);
     main->addWidget(PFreitext);

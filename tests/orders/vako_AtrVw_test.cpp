@@ -263,6 +263,10 @@ TEST_F(Auftraege, ListKeepsToTheClientOrTheUsersClients) {
     f.kunde = 8;
     f.kundeGewaehlt = true;
     EXPECT_EQ(gelistet(f), QList<qint64>{2});
+
+    dm().GlMandSys = 0;   // a single firm names the client in ANAG_LfdNr and leaves LfdNr_VAKO001 at 0
+    zeile(4, "2024-00004", "1", kHeute, {{"ANAG_LfdNr", 8}});
+    EXPECT_EQ(gelistet(f), QList<qint64>{4});
 }
 
 TEST_F(Auftraege, RowColoursFollowStatusAndDates) {
