@@ -57,6 +57,7 @@ TEST_F(VerweiseDb, TheOrphanCheckReportsOnlyWhatDanglesSinceItWasMade) {
     core::insertRecord(conn(), "VAKO014", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"SA_1", "1"}, {"SA_2", "Hinweis_Befund"}});
     const testsupport::OrphanCheck waisen(conn());   // the customer 9 that no fixture made is not news
     EXPECT_EQ(waisen.newOrphans(), QStringList());
+    core::insertRecord(conn(), "VAKO011", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 9}});
     conn().execute("DELETE FROM VAKO010");
     EXPECT_EQ(waisen.newOrphans(), (QStringList{"VAKO014.SA_1=1 (1 rows)", "VAKO017.LfdNr_VAKO010=1 (1 rows)"}));
 }

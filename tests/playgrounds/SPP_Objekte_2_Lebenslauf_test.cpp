@@ -1,4 +1,5 @@
 #include "playgrounds/SPP_Objekte_2.h"
+#include "playgrounds/SPP_Objekte_2_Bilder.h"
 #include "playgrounds/SPP_Objekte_2_Lebenslauf.h"
 
 #include "core/DataModule.h"

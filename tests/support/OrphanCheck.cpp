@@ -5,10 +5,17 @@
 
 namespace testsupport {
 
-OrphanCheck::OrphanCheck(db::Connection& c) : c_(c), before_(dangling(c)) {}
+OrphanCheck::OrphanCheck(db::Connection& c) : c_(c) {
+    for (const core::Verweis& v : core::verweise()) {
+        if (existed_.contains(v.ziel) || !c.tableExists(v.ziel)) continue;
+        QSet<QString>& keys = existed_[v.ziel];
+        for (const db::Row& r : c.select(QStringLiteral("SELECT LfdNr FROM ") + v.ziel + QStringLiteral(" WHERE LfdNr IS NOT NULL")))
+            keys.insert(r.str(QStringLiteral("LfdNr")));
+    }
+}
 
-QMap<QString, int> OrphanCheck::dangling(db::Connection& c) {
-    QMap<QString, int> out;
+QList<OrphanCheck::Dangling> OrphanCheck::dangling(db::Connection& c) {
+    QList<Dangling> out;
     for (const core::Verweis& v : core::verweise()) {
         if (!c.tableExists(v.tabelle) || !c.tableExists(v.ziel)) continue;
         const QString wert = v.text ? QStringLiteral("TRIM(h.%1)").arg(v.spalte) : QStringLiteral("h.") + v.spalte;
@@ -19,18 +26,17 @@ QMap<QString, int> OrphanCheck::dangling(db::Connection& c) {
         if (!v.bedingung.isEmpty()) sql += QStringLiteral(" AND (") + v.bedingung + QLatin1Char(')');
         sql += QStringLiteral(" GROUP BY ") + wert;
         for (const db::Row& r : c.select(sql))
-            out.insert(v.tabelle + QLatin1Char('.') + v.spalte + QLatin1Char('=') + r.str(QStringLiteral("wert")),
-                       r.toInt(QStringLiteral("n")));
+            out << Dangling{v.tabelle, v.spalte, v.ziel, r.str(QStringLiteral("wert")), r.toInt(QStringLiteral("n"))};
     }
     return out;
 }
 
 QStringList OrphanCheck::newOrphans() const {
     QStringList out;
-    const QMap<QString, int> now = dangling(c_);
-    for (auto it = now.cbegin(); it != now.cend(); ++it)
-        if (it.value() > before_.value(it.key()))
-            out << QStringLiteral("%1 (%2 rows)").arg(it.key()).arg(it.value());
+    for (const Dangling& d : dangling(c_))
+        if (existed_.value(d.target).contains(d.value))
+            out << QStringLiteral("%1.%2=%3 (%4 rows)").arg(d.table, d.column, d.value).arg(d.rows);
+    out.sort();
     return out;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-#include <QMap>
+#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -7,20 +9,25 @@ namespace db { class Connection; }
 
 namespace testsupport {
 
-// Links that name a row which does not exist, over every link the schema knows (core::verweise()):
-// "VAKO017.LfdNr_VAKO010=7 (2 rows)". A deletion test notes them before it deletes and asks afterwards
-// for the ones it left behind, so fixtures that never made the rows they name do not count.
+// Links that name a row which no longer exists, over every link the schema knows (core::verweise()).
+// A deletion test makes the check before it deletes and asks afterwards: a link counts when the row it
+// names existed then and is gone now ("VAKO017.LfdNr_VAKO010=7 (2 rows)"). Links to rows that a fixture
+// never made do not count.
 class OrphanCheck {
 public:
     explicit OrphanCheck(db::Connection& c);
-    // The dangling links now, each with its number of rows.
-    static QMap<QString, int> dangling(db::Connection& c);
-    // What dangles now and did not (or with fewer rows) when the check was made.
     QStringList newOrphans() const;
+
+    struct Dangling {
+        QString table, column, target, value;
+        int rows = 0;
+    };
+    // The links now that name no existing row.
+    static QList<Dangling> dangling(db::Connection& c);
 
 private:
     db::Connection& c_;
-    QMap<QString, int> before_;
+    QHash<QString, QSet<QString>> existed_;   // target table -> its LfdNr values at the check
 };
 
 } // namespace testsupport
