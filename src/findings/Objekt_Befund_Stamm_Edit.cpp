@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
+#include "core/Verweise.h"
 #include "db/Conditions.h"
 #include "findings/Objekt_Befund_Stamm.h"
 
@@ -183,6 +184,13 @@ core::WriteResult KatalogSchreiber::klasseLoeschen(const KlassenLoeschung& l) {
         db::Conditions zeilen(c.dialect());
         zeilen.in(QStringLiteral("LfdNr"), l.klassen);
         c.execute(QStringLiteral("DELETE FROM VAKO033") + zeilen.where(), zeilen.binds());
+        // Objects keep the class name they copied but no number a later class would take over; the
+        // mappings to other databases go with the class.
+        static const core::Folgen folgen = {
+            {QStringLiteral("VAKO033"), core::Folge::Mitloeschen}, {QStringLiteral("VAKO034"), core::Folge::Mitloeschen},
+            {QStringLiteral("VAKO037"), core::Folge::Mitloeschen}, {QStringLiteral("VAKO010"), core::Folge::Loesen},
+            {QStringLiteral("A_VAKO010"), core::Folge::Loesen}};
+        for (const int k : l.klassen) core::regleVerweise(dm_, QStringLiteral("VAKO033"), k, folgen);
         t.commit();
         return core::WriteResult::saved(l.klassen.value(0));
     });

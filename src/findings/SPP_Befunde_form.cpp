@@ -1046,6 +1046,7 @@ void TFrm_SPP_Befunde::leseBilder(bool befundBilder) {
     LiBildErst.clear();
     i_bildnr = 0;
     bildAktuell_.clear();
+    if (befundBilder) bildNummerAbgleichen(dm_, akt_lfdnr020);   // a deletion cut off after the file moved
     const QString praefix = befundBilder ? befundBildPraefix(akt_lfdnr020) : QStringLiteral("S010_") + QString::number(k_.objekt);
     const int n = (befundBilder && akt_lfdnr020 <= 0) ? 0 : core::Find_Picture(bildOrdner(dm_), praefix, LiBild, LiBildErst);
     SpinVor->setVisible(n > 1);

@@ -4,6 +4,7 @@
 #include "core/Record.h"
 #include "core/Series.h"
 #include "core/TableDataset.h"
+#include "core/Verweise.h"
 #include "core/a_VAKO_Kartei.h"
 #include "core/a_VAKO_Lookups.h"
 #include "db/Conditions.h"
@@ -29,6 +30,8 @@ const QString kListeLeer = QStringLiteral("Verarbeitungs-Hinweis:\r\n\r\nFür An
 
 namespace {
 const QString kTabelle = QStringLiteral("VAKO061");
+const QString kWeitereDaten = QStringLiteral(
+    "ACHTUNG ACHTUNG\r\n\r\nZum Auftragssatz sind weitere Datensätze gespeichert!\r\n\r\nDieser Auftragssatz darf deshalb NICHT GELÖSCHT werden!");
 
 QChar erstes(const QString& s) { return s.isEmpty() ? QChar() : s.at(0); }
 
@@ -336,11 +339,23 @@ LoeschPruefung loeschenPruefen(core::TDataModule01& dm, qint64 lfdNr) {
                     QStringLiteral("\r\nLÖSCHEN wollen?")};
 }
 
+namespace {
+using core::Folge;
+// What happens to the rows that name a deleted order: its text lines go with it, the report register
+// keeps its entries without the link; contents, record-card entries and billing positions keep it.
+const core::Folgen kAuftragFolgen = {
+    {QStringLiteral("VAKO064"), Folge::Mitloeschen}, {QStringLiteral("VAKO052"), Folge::Loesen},
+    {QStringLiteral("VAKO051"), Folge::Sperrt},      {QStringLiteral("VAKO011"), Folge::Sperrt},
+    {QStringLiteral("VAKO060"), Folge::Sperrt},
+};
+} // namespace
+
 core::WriteResult loeschen(core::TDataModule01& dm, qint64 lfdNr) {
     try {
         db::Transaction t(dm.db());
         const LoeschPruefung p = loeschenPruefen(dm, lfdNr);
         if (!p.verbot.isEmpty()) return core::WriteResult::refused(p.verbot);
+        if (!core::regleVerweise(dm, kTabelle, lfdNr, kAuftragFolgen).isEmpty()) return core::WriteResult::refused(kWeitereDaten);
         core::WriteResult r = core::deleteRow(dm, kTabelle, lfdNr);
         if (!r.ok()) return r;
         t.commit();

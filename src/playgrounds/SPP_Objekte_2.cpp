@@ -11,6 +11,7 @@
 #include "core/a_ZFkt_SPP_sql.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
+#include "playgrounds/SPP_Objekte_2_Bilder.h"
 
 namespace playgrounds {
 
@@ -475,6 +476,7 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
     const bool objekt = k.objektArt >= 2;
     const int gruppeVorher = dm.GlGruppe, oGruppeVorher = dm.GloGruppe, anlageVorher = dm.GlLfdNrAnlage;
     bool bewerten = false;
+    core::ObjektStatusErgebnis bewertung;
     int lfdNr = 0;
     const core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
         db::Connection& c = dm.db();
@@ -531,6 +533,13 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
             if (!core::Schreib_KKEintrag(dm, kk)) throw db::DbError(core::kKKEintragFehler(kk.u_sa));
         }
         if (k.danach) k.danach(lfdNr);
+        // the classes commit with the change that moved them
+        if (bewerten)
+            bewertung = core::bewertePlaetzeImSchreiben(dm, core::spp::objectTable(dm), core::spp::table(dm, QStringLiteral("VAKO020")), {r.gruppe});
+        // a number drawn again may find pictures of a removed row that a kill left behind
+        if (neu)
+            for (const QString& ordner : {bildOrdner(dm), lokalerBildOrdner(dm)})
+                if (!ordner.isEmpty()) verwaisteBilderWeg(ordner, lfdNr);
         tx.commit();
         return core::WriteResult::saved(lfdNr);
     });
@@ -545,9 +554,8 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
     dm.GloGruppe = r.oGruppe;
     dm.GlLfdNrAnlage = lfdNr;
     if (bewerten) {
-        const core::ObjektStatusErgebnis s = core::Check_ObjektStatus_Plaetze(
-            dm, false, core::spp::objectTable(dm), core::spp::table(dm, QStringLiteral("VAKO020")), {r.gruppe}, false);
-        r.neubewertet = s.ok;
+        r.neubewertet = true;
+        core::meldeAnpassung(bewertung);
     }
     return r;
 }

@@ -129,6 +129,7 @@ void BilderPanel::zeige(const ObjektBezug& bezug) {
         leere();
         return;
     }
+    bildNrAbgleichen(dm_, ordner_, bezug_.lfdNr);   // a take-over cut off midway named no picture
     such_Bild(objektBildStamm(bezug_.lfdNr));
 }
 
