@@ -1,5 +1,7 @@
 #include "playgrounds/SPP_ObjektUmzug.h"
 
+#include "core/RowUpdate.h"
+#include "core/Eingabe.h"
 #include "core/DataModule.h"
 #include "core/TableDataset.h"
 #include "core/Vako_Upgrade.h"
@@ -205,8 +207,16 @@ QString umzugErfolg(const QString& identNr) {
            identNr + QStringLiteral(" <-");
 }
 
-core::WriteResult Schreib_Umzug(core::TDataModule01& dm, const UmzugObjekt& o, const UmzugEingabe& e) {
+core::WriteResult Schreib_Umzug(core::TDataModule01& dm, const UmzugObjekt& o, const UmzugEingabe& eingabe) {
+    UmzugEingabe e = eingabe;
+    if (!e.datumText.trimmed().isEmpty()) {
+        const core::DatumEingabe d = core::datumEingabe(QStringLiteral("Umzug am"), e.datumText);
+        if (!d.fehler.isEmpty()) return core::WriteResult::refused(core::eingabeFehler(d.fehler));
+        e.datum = d.datum;
+    }
     if (!e.datum.isValid()) return core::WriteResult::refused(kUmzugKeinDatum);
+    if (const QString f = core::datumFehler(QStringLiteral("Umzug am"), e.datum); !f.isEmpty())
+        return core::WriteResult::refused(core::eingabeFehler(f));
     if (e.zielName.trimmed().isEmpty()) return core::WriteResult::refused(kUmzugKeinZiel);
     if (e.zielPlatzNr <= 0 || e.zielLfdNr <= 0) return core::WriteResult::refused(kUmzugKeineZielNr);
     core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
@@ -227,11 +237,10 @@ core::WriteResult Schreib_Umzug(core::TDataModule01& dm, const UmzugObjekt& o, c
         const QString altName = c.scalar(QStringLiteral("SELECT ObjektBezeichnung FROM ") + t010 + QStringLiteral(" WHERE LfdNr=?"), {alt}).toString();
         const QString identVorher = objekt->str(QStringLiteral("ObjektIdNr"));
 
-        c.execute(QStringLiteral("UPDATE ") + t010 +
-                      QStringLiteral(" SET AendDat=?, AendKenn=?, oGruppe=?, Gruppe=?, ObjektStandort=?, ObjektIdNr=? WHERE LfdNr=?"),
-                  {QDateTime::currentDateTime(), dm.GlNKz, zielNr, neu, e.standort, e.identNr, o.u_LfdNrObj});
-        c.execute(QStringLiteral("UPDATE ") + pruefArtenTabelle(dm) + QStringLiteral(" SET Gruppe=?, ObjektIdNr=? WHERE LfdNr_VAKO010=?"),
-                  {neu, e.identNr, o.u_LfdNrObj});
+        core::updateRows(dm, t010, {{"oGruppe", zielNr}, {"Gruppe", neu}, {"ObjektStandort", e.standort}, {"ObjektIdNr", e.identNr}},
+                         db::Conditions(c.dialect()).equals(QStringLiteral("LfdNr"), o.u_LfdNrObj));
+        core::updateRows(dm, pruefArtenTabelle(dm), {{"Gruppe", neu}, {"ObjektIdNr", e.identNr}},
+                         db::Conditions(c.dialect()).equals(QStringLiteral("LfdNr_VAKO010"), o.u_LfdNrObj), false);
 
         core::Record hist{{QStringLiteral("U_Datum"), e.datum},
                           {QStringLiteral("TreeTitle"), o.u_ObjBez.left(32)},

@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2.h"
 
+#include "core/Eingabe.h"
 #include "core/DataModule.h"
 #include "core/RunningNumbers.h"
 #include "core/TableDataset.h"
@@ -463,10 +464,28 @@ void schreibeAdresse(core::TDataModule01& dm, const Adresse& a, int platz) {
 }
 } // namespace
 
+namespace {
+// Dates a user may enter and a sequence number that is a whole number not below zero.
+std::optional<core::WriteResult> eingabeAbgelehnt(const ObjektEingabe& e) {
+    const std::pair<const char*, const char*> tage[] = {
+        {"Garantie", "Garantie bis"}, {"Inbetrieb", "Inbetriebnahme"}, {"SperrDatum", "Sperrung am"}, {"EntferntDat", "Entfernt"}};
+    for (const auto& [spalte, caption] : tage)
+        if (const QString f = core::datumFehler(QString::fromUtf8(caption), e.felder.date(QLatin1String(spalte))); !f.isEmpty())
+            return core::WriteResult::refused(core::eingabeFehler(f), QLatin1String(spalte));
+    if (const core::ZahlEingabe n = core::ganzeZahl(QStringLiteral("Prüf Reihenfolge"), e.reihenfolge); !n.fehler.isEmpty())
+        return core::WriteResult::refused(core::eingabeFehler(n.fehler), QStringLiteral("NSort"));
+    return std::nullopt;
+}
+} // namespace
+
 SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e, const SpeicherKontext& k) {
     SpeicherErgebnis r;
     if (e.felder.isEmpty(QStringLiteral("ObjektBezeichnung"))) {
         static_cast<core::WriteResult&>(r) = core::WriteResult::refused(kBezeichnungFehlt, QStringLiteral("ObjektBezeichnung"));
+        return r;
+    }
+    if (const auto nein = eingabeAbgelehnt(e)) {
+        static_cast<core::WriteResult&>(r) = *nein;
         return r;
     }
     // a playground's class is its category: it has no class number to pick
