@@ -49,6 +49,8 @@ struct Beschriftung {
     const char* caption;
 };
 constexpr Beschriftung kBeschriftungen[] = {
+    // contacts
+    {"VAKO002", "Bemerkung", "Bemerkung"},
     // playgrounds and objects
     {"VAKO010", "ObjektBezeichnung", "Bezeichnung"}, {"VAKO010", "ObjektStandort", "Standort"},
     {"VAKO010", "Ort_OT", "Ort/Ortsteil"}, {"VAKO010", "KoordN", "GPS-Koord. N"}, {"VAKO010", "KoordO", "GPS-Koord. O"},
@@ -195,6 +197,12 @@ std::optional<FieldRefused> wertPasstNicht(const QString& table, const Record& r
 
 void pruefeWerte(const QString& table, const Record& rec) {
     if (auto refused = wertPasstNicht(table, rec)) throw *refused;
+}
+
+void wirfWennNichtGespeichert(const WriteResult& r) {
+    if (r.ok()) return;
+    if (r.isRefused()) throw FieldRefused(r.message, r.field);
+    throw db::DbError(r.message);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include <QString>
 #include <optional>
 
+#include "core/WriteResult.h"
 #include "db/Connection.h"
 
 namespace core {
@@ -48,6 +49,9 @@ private:
 std::optional<FieldRefused> wertPasstNicht(const QString& table, const Record& rec);
 // The same, thrown.
 void pruefeWerte(const QString& table, const Record& rec);
+// Throws what a write inside a larger one came to unless it saved: FieldRefused for a refused value (so
+// guardWrite refuses the whole write naming the field), else db::DbError with its message.
+void wirfWennNichtGespeichert(const WriteResult& r);
 
 // The values an INSERT (column list and VALUES of plain '?') or an UPDATE (assignments "column=?") binds
 // to columns of a schema table, checked as pruefeWerte does; other statements pass. Installed on every

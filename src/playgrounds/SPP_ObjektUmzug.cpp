@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_ObjektUmzug.h"
 
+#include "core/Feldlaenge.h"
 #include "core/RowUpdate.h"
 #include "core/Eingabe.h"
 #include "core/DataModule.h"
@@ -67,7 +68,7 @@ void umzugEintrag(core::TDataModule01& dm, const QDate& datum, int objekt, int p
                      {QStringLiteral("LfdNr_VAKO010_A"), platz},
                      {QStringLiteral("Text"), text.left(120)}};
     const core::WriteResult w = core::postRow(dm, QStringLiteral("VAKO011"), rec, core::PostMode::Insert);
-    if (!w.ok()) throw db::DbError(w.message);
+    core::wirfWennNichtGespeichert(w);
 }
 
 } // namespace
@@ -248,7 +249,7 @@ core::WriteResult Schreib_Umzug(core::TDataModule01& dm, const UmzugObjekt& o, c
                           {QStringLiteral("Gruppe_VAKO010_alt"), alt},
                           {QStringLiteral("Gruppe_VAKO010_neu"), neu}};
         const core::WriteResult h = core::postRow(dm, core::spp::table(dm, QStringLiteral("VAKO019")), hist, core::PostMode::Insert);
-        if (!h.ok()) throw db::DbError(h.message);
+        core::wirfWennNichtGespeichert(h);
 
         umzugEintrag(dm, e.datum, o.u_LfdNrObj, alt,
                       o.u_ObjBez + QStringLiteral(" (") + identVorher + QStringLiteral(") umgezogen auf: ") + e.zielName);

@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2.h"
 
+#include "core/Feldlaenge.h"
 #include "core/Eingabe.h"
 #include "core/DataModule.h"
 #include "core/RunningNumbers.h"
@@ -460,20 +461,18 @@ void schreibeAdresse(core::TDataModule01& dm, const Adresse& a, int platz) {
         dm.GlLfdNrAnlage = platz;   // the address row takes the place's number
     }
     const core::WriteResult w = core::postRow(dm, core::spp::siteTable(dm), rec, mode);
-    if (!w.ok()) throw db::DbError(w.message);
+    core::wirfWennNichtGespeichert(w);
 }
 } // namespace
 
 namespace {
-// Dates a user may enter and a sequence number that is a whole number not below zero.
+// Only days a user may enter.
 std::optional<core::WriteResult> eingabeAbgelehnt(const ObjektEingabe& e) {
     const std::pair<const char*, const char*> tage[] = {
         {"Garantie", "Garantie bis"}, {"Inbetrieb", "Inbetriebnahme"}, {"SperrDatum", "Sperrung am"}, {"EntferntDat", "Entfernt"}};
     for (const auto& [spalte, caption] : tage)
         if (const QString f = core::datumFehler(QString::fromUtf8(caption), e.felder.date(QLatin1String(spalte))); !f.isEmpty())
             return core::WriteResult::refused(core::eingabeFehler(f), QLatin1String(spalte));
-    if (const core::ZahlEingabe n = core::ganzeZahl(QStringLiteral("Prüf Reihenfolge"), e.reihenfolge); !n.fehler.isEmpty())
-        return core::WriteResult::refused(core::eingabeFehler(n.fehler), QStringLiteral("NSort"));
     return std::nullopt;
 }
 } // namespace

@@ -77,7 +77,7 @@ private:
 
 void post(core::TDataModule01& dm, const QString& tabelle, core::Record& rec, core::PostMode mode) {
     const core::WriteResult w = core::postRow(dm, tabelle, rec, mode);
-    if (!w.ok()) throw db::DbError(w.message);
+    core::wirfWennNichtGespeichert(w);
 }
 
 db::Conditions zeilenDerArt(core::TDataModule01& dm, int objekt, const QString& sa) {

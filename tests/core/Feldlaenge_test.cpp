@@ -135,17 +135,17 @@ TEST_F(Schreiben, StatementsWrittenByHandAreCheckedToo) {
 
 // Changes go through one routine: checked, stamped, and never without a condition.
 TEST_F(Schreiben, UpdateRowsChecksStampsAndNeedsACondition) {
-    core::insertRecord(conn(), "VAKO033", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Klasse", "Schaukeln"}});
+    core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 1}, {"ObjektStandort", "Nord"}});
     const db::Conditions eins = db::Conditions(conn().dialect()).equals("LfdNr", 1);
-    EXPECT_EQ(core::updateRows(dm(), "VAKO033", Record{{"Klasse", "Wippen"}}, eins), 1);
-    const db::Row r = *conn().first("SELECT * FROM VAKO033 WHERE LfdNr=1");
-    EXPECT_EQ(r.str("Klasse"), "Wippen");
+    EXPECT_EQ(core::updateRows(dm(), "VAKO010", Record{{"ObjektStandort", "Süd"}}, eins), 1);
+    const db::Row r = *conn().first("SELECT * FROM VAKO010 WHERE LfdNr=1");
+    EXPECT_EQ(r.str("ObjektStandort"), "Süd");
     EXPECT_EQ(r.str("AendKenn"), dm().GlNKz);
     EXPECT_TRUE(r.dateTime("AendDat").isValid());
 
-    EXPECT_THROW(core::updateRows(dm(), "VAKO033", Record{{"Klasse", QString(51, 'k')}}, eins), core::FieldRefused);
-    EXPECT_THROW(core::updateRows(dm(), "VAKO033", Record{{"Klasse", "alle"}}, db::Conditions(conn().dialect())), db::DbError);
-    EXPECT_EQ(conn().scalar("SELECT Klasse FROM VAKO033 WHERE LfdNr=1").toString(), "Wippen");
+    EXPECT_THROW(core::updateRows(dm(), "VAKO010", Record{{"ObjektStandort", QString(81, 's')}}, eins), core::FieldRefused);
+    EXPECT_THROW(core::updateRows(dm(), "VAKO010", Record{{"ObjektStandort", "alle"}}, db::Conditions(conn().dialect())), db::DbError);
+    EXPECT_EQ(conn().scalar("SELECT ObjektStandort FROM VAKO010 WHERE LfdNr=1").toString(), "Süd");
 }
 
 // Amounts come back exactly on every engine, whichever way they are read; PostgreSQL's own arithmetic

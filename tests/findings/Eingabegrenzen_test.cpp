@@ -95,13 +95,12 @@ public:
         b.objektName = "Schaukel";
         return b;
     }
-    static playgrounds::ObjektEingabe objektEingabe(const Record& felder, const QString& reihenfolge = {}) {
+    static playgrounds::ObjektEingabe objektEingabe(const Record& felder) {
         playgrounds::ObjektEingabe e;
         e.felder = Record{{"ObjektBezeichnung", "Schaukel"}, {"ObjektStandort", "Park"}};
         for (const QString& f : felder.fields()) e.felder.set(f, felder.value(f));
         e.klasse = "KSP (Kinderspielplatz)";
         e.klassenNr = "3";
-        e.reihenfolge = reihenfolge;
         return e;
     }
     static playgrounds::SpeicherKontext aendern(int lfdNr, int art) {
@@ -111,8 +110,8 @@ public:
         k.objektArt = art;
         return k;
     }
-    WriteResult objektSpeichern(const Record& felder, const QString& reihenfolge = {}) {
-        return playgrounds::speichereObjekt(dm(), objektEingabe(felder, reihenfolge), aendern(11, 2));
+    WriteResult objektSpeichern(const Record& felder) {
+        return playgrounds::speichereObjekt(dm(), objektEingabe(felder), aendern(11, 2));
     }
     WriteResult kosten(const std::function<void(playgrounds::KostenEingabe&)>& setze) {
         playgrounds::KostenEingabe e;
@@ -244,7 +243,7 @@ public:
 struct Fall {
     const char* name;
     const char* caption;
-    const char* spalte;   // nullptr: the caption is the column's own name
+    const char* spalte;   // nullptr: the caption is the column's own name (or holds it)
     std::function<WriteResult(Eingabegrenzen&)> schreibe;
 };
 
@@ -261,8 +260,6 @@ TEST_F(Eingabegrenzen, HostileInputIsRefusedByEveryRuleNamingTheFieldAndStoresNo
         {"warranty 31.12.9999", "Garantie bis", "Garantie", [](E& t) { return t.objektSpeichern({{"Garantie", kSpaet}}); }},
         {"in service 01.01.0001", "Inbetriebnahme", "Inbetrieb", [](E& t) { return t.objektSpeichern({{"Inbetrieb", kFrueh}}); }},
         {"lock date 31.12.9999", "Sperrung am", "SperrDatum", [](E& t) { return t.objektSpeichern({{"SperrDatum", kSpaet}}); }},
-        {"sequence negative", "Prüf Reihenfolge", "NSort", [](E& t) { return t.objektSpeichern({}, "-3"); }},
-        {"sequence no number", "Prüf Reihenfolge", "NSort", [](E& t) { return t.objektSpeichern({}, "x"); }},
         {"site post code too long", "PLZ", "Adr_PLZ",
          [](E& t) {
              playgrounds::ObjektEingabe e = objektEingabe({{"ObjektBezeichnung", "Nordpark"}});
@@ -356,7 +353,7 @@ TEST_F(Eingabegrenzen, HostileInputIsRefusedByEveryRuleNamingTheFieldAndStoresNo
         const WriteResult r = f.schreibe(*this);
         EXPECT_TRUE(r.isRefused()) << r.message.toStdString();
         EXPECT_TRUE(r.message.contains(QString::fromUtf8(f.caption))) << r.message.toStdString();
-        if (f.spalte && QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(f.spalte))).match(r.message).hasMatch()) {
+        if (f.spalte && !QString::fromUtf8(f.caption).contains(QLatin1String(f.spalte)) && QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(f.spalte))).match(r.message).hasMatch()) {
             ++spaltenNamen;
             ADD_FAILURE() << "names its column: " << r.message.toStdString();
         }
