@@ -1,5 +1,6 @@
 #include "findings/SPP_FehlerMeldung.h"
 
+#include "core/Eingabe.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
@@ -120,6 +121,13 @@ MeldungErgebnis speichereMeldung(core::TDataModule01& dm, const MeldungKontext& 
     }
     if (!e.klasse) {
         static_cast<core::WriteResult&>(out) = core::WriteResult::refused(kMeldungKlasseFehlt, QStringLiteral("Fehlerklasse"));
+        return out;
+    }
+    const QString bereich = core::eingabeFehler(core::datumFehler(QStringLiteral("Datum"), e.datum));
+    const QString klassenFehler = core::eingabeFehler(core::klassenFehler(*e.klasse));
+    if (!bereich.isEmpty() || !klassenFehler.isEmpty()) {
+        static_cast<core::WriteResult&>(out) = bereich.isEmpty() ? core::WriteResult::refused(klassenFehler, QStringLiteral("Fehlerklasse"))
+                                                                 : core::WriteResult::refused(bereich, QStringLiteral("Prf_Datum"));
         return out;
     }
     const int klasse = *e.klasse;

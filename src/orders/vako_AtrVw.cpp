@@ -1,5 +1,6 @@
 #include "orders/vako_AtrVw.h"
 
+#include "core/Eingabe.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/Series.h"
@@ -54,7 +55,8 @@ QString stundenText(const QVariant& v) { return v.isNull() ? QString() : Decimal
 // A German hour text that is no number gives this message.
 QString stundenFehler(const QString& feld, const QString& text) {
     QString warum;
-    if (text.trimmed().isEmpty() || Decimal::parseGerman(text, &warum)) return {};
+    if (text.trimmed().isEmpty()) return {};
+    if (const auto zahl = Decimal::parseGerman(text, &warum)) return zahl->sign() < 0 ? core::eingabeFehler(core::negativFehler(feld)) : QString();
     return QStringLiteral("Eingabefehler:\r\n\r\n") + feld + QStringLiteral(": >") + text + QStringLiteral("<\r\n") + warum;
 }
 
@@ -225,6 +227,15 @@ Pruefung BS_Plausi(Auftrag& a, bool mandantenSystem, const QDate& heute) {
     } else if (a.status.trimmed().isEmpty()) {
         fehler(QStringLiteral(">> Der Status des Auftrags ist anzugeben.\r\n"), QStringLiteral("Status"));
     }
+    const std::pair<const QDate*, std::pair<const char*, const char*>> tage[] = {
+        {&a.atrDatum, {"Atr-Datum", "AtrDatum"}},
+        {&a.startDatum, {"Atr-Beginn, SOLL", "StartDatum"}},
+        {&a.endDatumPlan, {"Atr-Ende, SOLL", "EndDatumPlan"}},
+        {&a.endDatumTats, {"Atr-Ende, IST", "EndDatumTats"}},
+    };
+    for (const auto& [tag, feld] : tage)
+        if (const QString f = tag == &a.startDatum && *tag < core::kErstesDatum ? QString() : core::datumFehler(QString::fromUtf8(feld.first), *tag); !f.isEmpty())
+            fehler(QStringLiteral(">> ") + f + QStringLiteral("\r\n"), QString::fromLatin1(feld.second));
     if (a.atrArt.trimmed().isEmpty()) fehler(QStringLiteral(">> Die Auftragsart muss angegeben werden.\r\n"), QStringLiteral("AtrArt"));
     if (a.bezeichnung.trimmed().isEmpty())
         fehler(QStringLiteral(">> Die Auftragsbezeichnung muss angegeben werden.\r\n"), QStringLiteral("AtrBezeichnung"));
@@ -249,6 +260,10 @@ Speichern speichern(core::TDataModule01& dm, Auftrag& a, const QDate& heute) {
     bool ok = true;
     if (!a.whAnz.trimmed().isEmpty()) a.whAnz.trimmed().toInt(&ok);
     if (!ok) return ablehnen(kWiederholungKeineZahl, QStringLiteral("AtrWHAnz"));
+    if (const core::ZahlEingabe wh = core::ganzeZahl(QStringLiteral("Wiederholung"), a.whAnz); !wh.fehler.isEmpty())
+        return ablehnen(core::eingabeFehler(wh.fehler), QStringLiteral("AtrWHAnz"));
+    if (const core::ZahlEingabe kz = core::ganzeZahl(QStringLiteral("Art-Nr"), a.atrArtKz); !kz.fehler.isEmpty())
+        return ablehnen(core::eingabeFehler(kz.fehler), QStringLiteral("AtrArtKz"));
     const Stunden h = nettoStunden(a.bruttoStd, a.stdFaktor);
     if (!h.ok()) return ablehnen(h.meldung, QStringLiteral("BruttoStd"));
     if (const QString f = stundenFehler(QStringLiteral("Netto-Std"), a.nettoStd); !f.isEmpty() && h.nettoText.isEmpty())

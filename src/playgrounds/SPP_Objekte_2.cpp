@@ -1,5 +1,7 @@
 #include "playgrounds/SPP_Objekte_2.h"
 
+#include "core/Feldlaenge.h"
+#include "core/Eingabe.h"
 #include "core/DataModule.h"
 #include "core/RunningNumbers.h"
 #include "core/TableDataset.h"
@@ -460,7 +462,19 @@ void schreibeAdresse(core::TDataModule01& dm, const Adresse& a, int platz) {
         dm.GlLfdNrAnlage = platz;   // the address row takes the place's number
     }
     const core::WriteResult w = core::postRow(dm, core::spp::siteTable(dm), rec, mode);
-    if (!w.ok()) throw db::DbError(w.message);
+    core::wirfWennNichtGespeichert(w);
+}
+} // namespace
+
+namespace {
+// Only days a user may enter.
+std::optional<core::WriteResult> eingabeAbgelehnt(const ObjektEingabe& e) {
+    const std::pair<const char*, const char*> tage[] = {
+        {"Garantie", "Garantie bis"}, {"Inbetrieb", "Inbetriebnahme"}, {"SperrDatum", "Sperrung am"}, {"EntferntDat", "Entfernt"}};
+    for (const auto& [spalte, caption] : tage)
+        if (const QString f = core::datumFehler(QString::fromUtf8(caption), e.felder.date(QLatin1String(spalte))); !f.isEmpty())
+            return core::WriteResult::refused(core::eingabeFehler(f), QLatin1String(spalte));
+    return std::nullopt;
 }
 } // namespace
 
@@ -468,6 +482,10 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
     SpeicherErgebnis r;
     if (e.felder.isEmpty(QStringLiteral("ObjektBezeichnung"))) {
         static_cast<core::WriteResult&>(r) = core::WriteResult::refused(kBezeichnungFehlt, QStringLiteral("ObjektBezeichnung"));
+        return r;
+    }
+    if (const auto nein = eingabeAbgelehnt(e)) {
+        static_cast<core::WriteResult&>(r) = *nein;
         return r;
     }
     // a playground's class is its category: it has no class number to pick
