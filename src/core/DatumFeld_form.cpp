@@ -3,11 +3,13 @@
 #include "core/DatumZeit.h"
 #include "platform/DateText.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QToolTip>
@@ -42,10 +44,13 @@ void PruefFeld::zeigeFehler(const QString& text) {
         if (!text.isEmpty()) QToolTip::showText(mapToGlobal(QPoint(0, height())), text, this);
         return;
     }
-    if (fehler_.isEmpty()) stil_ = styleSheet();
+    if (fehler_.isEmpty()) {
+        stil_ = styleSheet();
+        hinweis_ = toolTip();
+    }
     fehler_ = text;
     setProperty("ungueltig", !text.isEmpty());
-    setToolTip(text);
+    setToolTip(text.isEmpty() ? hinweis_ : text);
     if (text.isEmpty()) {
         setStyleSheet(stil_);
         QToolTip::hideText();
@@ -64,10 +69,12 @@ void PruefFeld::keyPressEvent(QKeyEvent* e) {
 }
 
 void PruefFeld::focusOutEvent(QFocusEvent* e) {
-    QLineEdit::focusOutEvent(e);
     // A popup (the calendar, a menu) or another window taking the focus is no leaving.
-    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason) return;
-    if (uebernehmen()) return;
+    const bool verlassen = e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason;
+    // Read first, so that the window's editingFinished sees the value as taken.
+    const bool ok = !verlassen || uebernehmen();
+    QLineEdit::focusOutEvent(e);
+    if (ok) return;
     QTimer::singleShot(0, this, [this] {
         if (fehler_.isEmpty() || !isVisible()) return;
         setFocus(Qt::OtherFocusReason);
@@ -85,7 +92,8 @@ DatumFeld::DatumFeld(const QString& name, QWidget* parent) : PruefFeld(name, par
 }
 
 void DatumFeld::setDatum(const QDate& d) {
-    datum_ = d.isValid() ? d : QDate();
+    // 01.01.1900 and earlier stood for "no date" in older rows.
+    datum_ = d.isValid() && d > QDate(1900, 1, 1) ? d : QDate();
     setText(platform::dateText(datum_));
     zeigeFehler({});
 }

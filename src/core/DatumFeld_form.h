@@ -37,7 +37,7 @@ protected:
 
 private:
     QString fehler_;
-    QString stil_;   // the style sheet before the field was marked
+    QString stil_, hinweis_;   // style sheet and tool tip before the field was marked
 };
 
 // A date field: "01.06.2025", "1.6.25" and "010625" give the same date; an impossible date is refused.
@@ -47,7 +47,8 @@ class DatumFeld : public PruefFeld {
     Q_OBJECT
 public:
     explicit DatumFeld(const QString& name, QWidget* parent = nullptr);
-    void setDatum(const QDate& d);   // an invalid date empties it; no change is signalled
+    // An invalid date (or 01.01.1900 and earlier, once a stand-in for none) empties it; nothing is signalled.
+    void setDatum(const QDate& d);
     // The date typed or held: null when empty; while the text is refused, the date held before.
     QDate datum() const;
     bool leer() const { return datum().isNull(); }
@@ -57,6 +58,8 @@ public:
     void setPflicht(bool ja) { pflicht_ = ja; }
     // Dates outside [von, bis] are refused; an invalid bound leaves that side open.
     void setBereich(const QDate& von, const QDate& bis);
+    QDate von() const { return von_; }
+    QDate bis() const { return bis_; }
     // Opens the calendar below the field (nothing while read-only).
     void zeigeKalender();
     QCalendarWidget* kalender();
