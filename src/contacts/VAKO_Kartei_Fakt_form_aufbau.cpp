@@ -3,6 +3,7 @@
 #include "core/Feldlaenge.h"
 #include "core/FormBits_form.h"
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/Grid.h"
 
 #include <QCheckBox>
@@ -116,8 +117,7 @@ QWidget* KarteiFaktPanel::buildInput() {
     auto* eingabe = new QGroupBox(QStringLiteral("Faktura-Position"));
     eingabe->setObjectName(QStringLiteral("PFaktEingabe"));
     auto* g = new QGridLayout(eingabe);
-    edLDat_ = feld("EdLDat", 10, 10);
-    edLDat_->setPlaceholderText(QStringLiteral("TT.MM.JJJJ"));
+    edLDat_ = new core::DatumFeld(QStringLiteral("EdLDat"));
     edArtikel_ = feld("EdArtikel", 12, core::feldBreite(QStringLiteral("VAKO060"), QStringLiteral("ArtNr")));
     edBetrag_ = feld("EdBetrag", 10, core::zahlBreite(QStringLiteral("VAKO060"), QStringLiteral("Betrag")));
     edAnzahl_ = feld("EdAnzahl", 6, core::zahlBreite(QStringLiteral("VAKO060"), QStringLiteral("Anzahl")));
@@ -235,7 +235,7 @@ QWidget* KarteiFaktPanel::buildAlt2Neu() {
     auto* g = new QGridLayout(pAlt2Neu_);
     cbReNrAlt2Neu_ = new QComboBox;
     cbReNrAlt2Neu_->setObjectName(QStringLiteral("CBReNrAlt2Neu"));
-    edDatumAlt2Neu_ = feld("EdDatumAlt2Neu", 10, 10);
+    edDatumAlt2Neu_ = new core::DatumFeld(QStringLiteral("EdDatumAlt2Neu"));
     clbAlt2Neu_ = new QListWidget;
     clbAlt2Neu_->setObjectName(QStringLiteral("CLBAlt2Neu"));
     QFont mono(QStringLiteral("Monospace"));

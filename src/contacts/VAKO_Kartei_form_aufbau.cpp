@@ -2,6 +2,7 @@
 #include "contacts/VAKO_Kartei_form.h"
 #include "contacts/VAKO_Kartei_model.h"
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/Feldlaenge.h"
 #include "core/FormBits_form.h"
 #include "core/Grid_form.h"
@@ -35,6 +36,12 @@ QLineEdit* edit(const char* name, int maxLen, int breite = 0) {
     e->setObjectName(QLatin1String(name));
     if (maxLen > 0) e->setMaxLength(maxLen);
     if (breite > 0) e->setFixedWidth(breite);
+    return e;
+}
+
+QLineEdit* datumsFeld(const char* name) {
+    auto* e = new core::DatumFeld(QLatin1String(name));
+    e->setFixedWidth(e->minimumWidth());
     return e;
 }
 
@@ -215,21 +222,20 @@ QWidget* TFrmVAKO_Kartei::buildEingabe() {
     PKKEingabe = new QFrame;
     PKKEingabe->setObjectName(QStringLiteral("PKKEingabe"));
     auto* g = new QGridLayout(PKKEingabe);
-    EdDokDat = edit("EdDokDat", 10, 90);
+    EdDokDat = datumsFeld("EdDokDat");
     EdSA = edit("EdSA", core::feldBreite(QStringLiteral("VAKO058"), QStringLiteral("SA")), 90);   // a kind's code
     grossschreibung(EdSA);
     EdDokText = edit("EdDokText", core::feldBreite(QStringLiteral("VAKO011"), QStringLiteral("Text")));
     EdAtrNr_K = edit("EdAtrNr_K", core::feldBreite(QStringLiteral("VAKO011"), QStringLiteral("AtrNr")), 110);
     EdMANR_k = edit("EdMANR_k", core::feldBreite(QStringLiteral("VAKO011"), QStringLiteral("PersNr")), 70);
-    EdVorDat = edit("EdVorDat", 10, 90);
+    EdVorDat = datumsFeld("EdVorDat");
     EdErlDat = edit("EdErlDat", 16, 120);
     EdKontakt = edit("EdKontakt", 10, 70);
     EdKontakt->setReadOnly(true);
     EdTicketNr = edit("EdTicketNr", 10, 60);
     EdTicketNr->setReadOnly(true);
-    EdZeitVon_K = edit("EdZeitVon_K", 5, 55);
-    EdZeitBis_K = edit("EdZeitBis_K", 5, 55);
-    for (QLineEdit* z : {EdZeitVon_K, EdZeitBis_K}) z->setInputMask(QStringLiteral("99:99;_"));
+    EdZeitVon_K = new core::ZeitFeld(QStringLiteral("EdZeitVon_K"));
+    EdZeitBis_K = new core::ZeitFeld(QStringLiteral("EdZeitBis_K"));
     LblEingabe = label("LblEingabe", QStringLiteral("Eingabe"));
     LblAtrBez_K = label("LblAtrBez_K");
     LblMAName_K = label("LblMAName_K");
@@ -298,10 +304,10 @@ QWidget* TFrmVAKO_Kartei::buildFilter() {
     EdFMA = edit("EdFMA", 10, 100);
     EdFMA->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), EdFMA));
     EdFAtr = edit("EdFAtr", core::feldBreite(QStringLiteral("VAKO011"), QStringLiteral("AtrNr")), 100);
-    EdFDokVon = edit("EdFDokVon", 10, 90);
-    EdFDokBis = edit("EdFDokBis", 10, 90);
-    EdFVorVon = edit("EdFVorVon", 10, 90);
-    EdFVorBis = edit("EdFVorBis", 10, 90);
+    EdFDokVon = datumsFeld("EdFDokVon");
+    EdFDokBis = datumsFeld("EdFDokBis");
+    EdFVorVon = datumsFeld("EdFVorVon");
+    EdFVorBis = datumsFeld("EdFVorBis");
     EdFErlVon = edit("EdFErlVon", 10, 90);
     EdFErlBis = edit("EdFErlBis", 10, 90);
     EdFInhalt = edit("EdFInhalt", 60);

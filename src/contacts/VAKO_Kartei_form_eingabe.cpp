@@ -2,6 +2,7 @@
 #include "contacts/VAKO_Kartei_form.h"
 #include "contacts/VAKO_Kartei_model.h"
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/FormBits_form.h"
 #include "core/KundIdentErg.h"
 #include "core/WindowRegistry.h"
@@ -427,6 +428,8 @@ void TFrmVAKO_Kartei::angebotZeigen() {
 // ---- field checks -------------------------------------------------------------------------------
 
 bool TFrmVAKO_Kartei::datumVerlassen(QLineEdit* e, bool leerHeute) {
+    // the field reads what was typed ("1.6.25") first; what it refuses goes on to the message below
+    if (auto* f = qobject_cast<core::PruefFeld*>(e)) f->uebernehmen();
     QString t = e->text().trimmed();
     if (t.isEmpty()) {
         if (leerHeute) e->setText(text(QDate::currentDate()));
@@ -445,6 +448,7 @@ bool TFrmVAKO_Kartei::datumVerlassen(QLineEdit* e, bool leerHeute) {
 }
 
 bool TFrmVAKO_Kartei::zeitVerlassen(QLineEdit* e) {
+    if (auto* f = qobject_cast<core::PruefFeld*>(e)) f->uebernehmen();
     const QString t = zeitText(e);
     if (QTime::fromString(t, QStringLiteral("hh:mm")).isValid()) return true;
     MessageService::warning(QStringLiteral("Fehler-Hinweis:\r\n\r\nDie eingegebene Zeit >") + t +

@@ -2,6 +2,7 @@
 
 #include "contacts/Kund_Ident.h"
 #include "core/DataModule.h"
+#include "core/DatumZeit.h"
 #include "core/RunningNumbers.h"
 #include "core/TableDataset.h"
 #include "core/a_VAKO_Lookups.h"
@@ -181,7 +182,7 @@ void kontaktGewaehlt(core::TDataModule01& dm, const KundIdentErg& e) { core::set
 // ---- display -------------------------------------------------------------------------------------
 
 QString datumText(const QDate& d) { return platform::dateText(d); }
-QDate datumAus(const QString& text) { return platform::dateFromText(text); }
+QDate datumAus(const QString& text) { return core::liesDatum(text).datum; }
 
 QDate gueltBisOderEwig(const QDate& d) { return d.isValid() ? d : QDate(2099, 12, 31); }
 

@@ -4,6 +4,7 @@
 #include "contacts/Vako_Kunden.h"
 #include "contacts/Vako_Kunden_Tabs_form.h"
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/WindowRegistry.h"
 #include "core/WriteResult.h"
@@ -66,8 +67,8 @@ TRechnungSeite::TRechnungSeite(core::TDataModule01& dm, QWidget* parent) : QWidg
     v->addLayout(nav);
 
     auto* g = new QGridLayout;
-    EdGueltVon = edit(QStringLiteral("GueltVon"), 10);
-    EdGueltBis = edit(QStringLiteral("ReGueltBis"), 10);
+    EdGueltVon = new core::DatumFeld(QStringLiteral("GueltVon"));
+    EdGueltBis = new core::DatumFeld(QStringLiteral("ReGueltBis"));
     addFeld(g, 0, 0, QStringLiteral("Gültig ab"), EdGueltVon);
     addFeld(g, 0, 2, QStringLiteral("bis"), EdGueltBis);
 
@@ -119,7 +120,7 @@ TRechnungSeite::TRechnungSeite(core::TDataModule01& dm, QWidget* parent) : QWidg
     CBZKond->setObjectName(QStringLiteral("ZKond"));
     CBZKond->addItems(kZKondListe);
     addFeld(g, 8, 0, QStringLiteral("Zahlungskond."), CBZKond, 3);
-    EdABE = edit(QStringLiteral("ABEErteilt"), 10);
+    EdABE = new core::DatumFeld(QStringLiteral("ABEErteilt"));
     EdMandRef = spaltenFeld(QStringLiteral("VAKO003"), QStringLiteral("MandReferenz"));
     addFeld(g, 9, 0, QStringLiteral("ABB Erl. erteilt"), EdABE);
     addFeld(g, 9, 2, QStringLiteral("Mandats-Referenz"), EdMandRef);

@@ -4,6 +4,7 @@
 #include "contacts/Vako_Kunden_Tabs_form.h"
 
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -250,9 +251,7 @@ QWidget* TFrm_Kunden::buildDetail() {
     g->addWidget(CBStatus, 0, 1);
     g->addWidget(lblStatusText, 0, 2);
 
-    EdGueltBis = new QLineEdit;
-    EdGueltBis->setObjectName(QStringLiteral("GueltBis"));
-    EdGueltBis->setMaxLength(10);
+    EdGueltBis = new core::DatumFeld(QStringLiteral("GueltBis"));
     connect(EdGueltBis, &QLineEdit::textEdited, this, [this] { markiereGeaendert(); });
     MonthCalendar = new QCalendarWidget;
     MonthCalendar->setObjectName(QStringLiteral("MonthCalendar"));

@@ -3,6 +3,7 @@
 #include "core/FormBits_form.h"
 
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/Grid_form.h"
 
 #include <QButtonGroup>
@@ -36,9 +37,9 @@ QLineEdit* TFrm_Personal::feld(const QString& column, const QString& objectName)
 }
 
 QLineEdit* TFrm_Personal::datumFeld(const QString& column) {
-    QLineEdit* e = feld(column);
-    e->setMaxLength(10);
-    e->setPlaceholderText(QStringLiteral("TT.MM.JJJJ"));
+    auto* e = new DatumFeld(column);
+    felder_.append({column, e});
+    sperrbar_ << e;
     return e;
 }
 

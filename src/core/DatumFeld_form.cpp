@@ -1,50 +1,232 @@
 #include "core/DatumFeld_form.h"
 
+#include "core/DatumZeit.h"
+#include "platform/DateText.h"
+
+#include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QFocusEvent>
+#include <QFrame>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QToolTip>
+#include <QVBoxLayout>
 
 namespace core {
 
-QDate DatumFeld::ohne() { return QDate(1900, 1, 1); }
-
-DatumFeld::DatumFeld(const QString& name, QWidget* parent) : QDateEdit(parent) {
+PruefFeld::PruefFeld(const QString& name, QWidget* parent) : QLineEdit(parent) {
     setObjectName(name);
-    setCalendarPopup(true);
-    setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    setMinimumDate(ohne());
-    setSpecialValueText(QStringLiteral(" "));
-    setDatum({});
-    calendarWidget()->installEventFilter(this);
-    connect(calendarWidget(), &QCalendarWidget::clicked, this, [this](const QDate& d) {
-        setDatum(d);
-        if (geaendert) geaendert();
+    // setText by the program clears the modified flag, typing sets it.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (isModified()) return;
+        gesetzt();
+        zeigeFehler({});
     });
-    connect(this, &QDateEdit::dateChanged, this, [this] {
-        if (!leer() && geaendert && hasFocus()) geaendert();
+}
+
+bool PruefFeld::uebernehmen() {
+    if (isReadOnly()) return true;
+    const QString f = lies();
+    zeigeFehler(f);
+    return f.isEmpty();
+}
+
+void PruefFeld::meldeAenderung() {
+    emit textEdited(text());   // so that the window's change tracking sees it like typing
+    if (geaendert) geaendert();
+}
+
+void PruefFeld::zeigeFehler(const QString& text) {
+    if (text == fehler_) {
+        if (!text.isEmpty()) QToolTip::showText(mapToGlobal(QPoint(0, height())), text, this);
+        return;
+    }
+    if (fehler_.isEmpty()) {
+        stil_ = styleSheet();
+        hinweis_ = toolTip();
+    }
+    fehler_ = text;
+    setProperty("ungueltig", !text.isEmpty());
+    setToolTip(text.isEmpty() ? hinweis_ : text);
+    if (text.isEmpty()) {
+        setStyleSheet(stil_);
+        QToolTip::hideText();
+        return;
+    }
+    setStyleSheet(stil_ + QStringLiteral("QLineEdit { border: 2px solid rgb(200,0,0); background: rgb(255,225,225); }"));
+    QToolTip::showText(mapToGlobal(QPoint(0, height())), text, this);
+}
+
+void PruefFeld::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !uebernehmen()) {
+        selectAll();
+        return;   // refused: Return goes no further (no default button)
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void PruefFeld::focusOutEvent(QFocusEvent* e) {
+    // A popup (the calendar, a menu) or another window taking the focus is no leaving.
+    const bool verlassen = e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason;
+    // Read first, so that the window's editingFinished sees the value as taken.
+    const bool ok = !verlassen || uebernehmen();
+    QLineEdit::focusOutEvent(e);
+    if (ok) return;
+    QTimer::singleShot(0, this, [this] {
+        if (fehler_.isEmpty() || !isVisible()) return;
+        setFocus(Qt::OtherFocusReason);
+        selectAll();
     });
+}
+
+DatumFeld::DatumFeld(const QString& name, QWidget* parent) : PruefFeld(name, parent) {
+    setPlaceholderText(QStringLiteral("TT.MM.JJJJ"));
+    setMaxLength(10);
+    kalenderKnopf_ = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    kalenderKnopf_->setToolTip(QStringLiteral("Kalender (F4)"));
+    connect(kalenderKnopf_, &QAction::triggered, this, &DatumFeld::zeigeKalender);
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 40);
 }
 
 void DatumFeld::setDatum(const QDate& d) {
-    const QSignalBlocker still(this);
-    setDate(!d.isValid() || d <= ohne() ? ohne() : d);
+    // 01.01.1900 and earlier stood for "no date" in older rows.
+    datum_ = d.isValid() && d > QDate(1900, 1, 1) ? d : QDate();
+    setText(platform::dateText(datum_));
+    zeigeFehler({});
 }
 
-bool DatumFeld::eventFilter(QObject* o, QEvent* e) {
-    if (o == calendarWidget() && e->type() == QEvent::Show && leer()) {
-        const QDate heute = QDate::currentDate();
-        calendarWidget()->setCurrentPage(heute.year(), heute.month());
+QDate DatumFeld::datum() const {
+    const DatumEingabe e = liesDatum(text());
+    return e.gueltig() && !(e.leer && pflicht_) ? e.datum : datum_;
+}
+
+void DatumFeld::gesetzt() {
+    const DatumEingabe e = liesDatum(text());
+    if (e.gueltig()) datum_ = e.datum;
+}
+
+QVariant DatumFeld::wert() const { return leer() ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(datum()); }
+
+void DatumFeld::setBereich(const QDate& von, const QDate& bis) {
+    von_ = von;
+    bis_ = bis;
+    if (kalender_) kalender_->setDateRange(von_.isValid() ? von_ : QDate(1900, 1, 1), bis_.isValid() ? bis_ : QDate(2999, 12, 31));
+}
+
+QString DatumFeld::lies() {
+    const DatumEingabe e = liesDatum(text());
+    if (!e.gueltig()) return e.fehler;
+    if (e.leer && pflicht_) return QStringLiteral("Bitte ein Datum eingeben (TT.MM.JJJJ).");
+    if (!e.leer && ((von_.isValid() && e.datum < von_) || (bis_.isValid() && e.datum > bis_)))
+        return QStringLiteral("Das Datum muss zwischen dem %1 und dem %2 liegen.")
+            .arg(platform::dateText(von_.isValid() ? von_ : QDate(1900, 1, 1)), platform::dateText(bis_.isValid() ? bis_ : QDate(2999, 12, 31)));
+    nimm(e.datum);
+    return {};
+}
+
+void DatumFeld::nimm(const QDate& d) {
+    const bool anders = d != datum_;
+    datum_ = d;
+    const QString t = platform::dateText(d);
+    if (t != text()) setText(t);
+    if (!anders) return;
+    meldeAenderung();
+    emit datumGeaendert(datum_);
+}
+
+QCalendarWidget* DatumFeld::kalender() {
+    if (kalender_) return kalender_;
+    popup_ = new QFrame(this, Qt::Popup);
+    popup_->setFrameShape(QFrame::StyledPanel);
+    auto* l = new QVBoxLayout(popup_);
+    l->setContentsMargins(0, 0, 0, 0);
+    kalender_ = new QCalendarWidget(popup_);
+    kalender_->setObjectName(objectName() + QStringLiteral("_Kalender"));
+    kalender_->setGridVisible(true);
+    l->addWidget(kalender_);
+    setBereich(von_, bis_);
+    const auto waehle = [this](const QDate& d) {
+        popup_->hide();
+        setFocus(Qt::PopupFocusReason);
+        zeigeFehler({});
+        nimm(d);
+    };
+    connect(kalender_, &QCalendarWidget::clicked, this, waehle);
+    connect(kalender_, &QCalendarWidget::activated, this, waehle);
+    return kalender_;
+}
+
+void DatumFeld::zeigeKalender() {
+    if (isReadOnly() || !isEnabled()) return;
+    QCalendarWidget* k = kalender();
+    // The typed date when there is one, else the value held, else today.
+    const DatumEingabe e = liesDatum(text());
+    const QDate start = e.gueltig() && !e.leer ? e.datum : (datum_.isValid() ? datum_ : QDate::currentDate());
+    k->setSelectedDate(start);
+    k->setCurrentPage(start.year(), start.month());
+    popup_->adjustSize();
+    QPoint p = mapToGlobal(QPoint(0, height()));
+    if (const QScreen* s = screen()) {
+        const QRect r = s->availableGeometry();
+        if (p.y() + popup_->height() > r.bottom()) p.setY(mapToGlobal(QPoint(0, 0)).y() - popup_->height());
+        p.setX(qBound(r.left(), p.x(), r.right() - popup_->width()));
     }
-    return QDateEdit::eventFilter(o, e);
+    popup_->move(p);
+    popup_->show();
+    k->setFocus(Qt::PopupFocusReason);
 }
-
-QVariant DatumFeld::wert() const { return leer() ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(date()); }
 
 void DatumFeld::keyPressEvent(QKeyEvent* e) {
-    if (leer() && !isReadOnly() && !e->text().isEmpty()) {
-        setDatum(QDate::currentDate());
-        if (geaendert) geaendert();
+    if (e->key() == Qt::Key_F4 || (e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier))) {
+        zeigeKalender();
+        return;
     }
-    QDateEdit::keyPressEvent(e);
+    PruefFeld::keyPressEvent(e);
+}
+
+void DatumFeld::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ReadOnlyChange || e->type() == QEvent::EnabledChange)
+        kalenderKnopf_->setVisible(!isReadOnly() && isEnabled());
+    PruefFeld::changeEvent(e);
+}
+
+ZeitFeld::ZeitFeld(const QString& name, QWidget* parent) : PruefFeld(name, parent) {
+    setPlaceholderText(QStringLiteral("HH:MM"));
+    setMaxLength(5);
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 16);
+}
+
+void ZeitFeld::setZeit(const QTime& t) {
+    zeit_ = t.isValid() ? t : QTime();
+    setText(uhrzeitText(zeit_));
+    zeigeFehler({});
+}
+
+QTime ZeitFeld::zeit() const {
+    const ZeitEingabe e = liesZeit(text());
+    return e.gueltig() ? e.zeit : zeit_;
+}
+
+void ZeitFeld::gesetzt() {
+    const ZeitEingabe e = liesZeit(text());
+    if (e.gueltig()) zeit_ = e.zeit;
+}
+
+QString ZeitFeld::lies() {
+    const ZeitEingabe e = liesZeit(text());
+    if (!e.gueltig()) return e.fehler;
+    const bool anders = e.zeit != zeit_;
+    zeit_ = e.zeit;
+    const QString t = uhrzeitText(zeit_);
+    if (t != text()) setText(t);
+    if (anders) {
+        meldeAenderung();
+        emit zeitGeaendert(zeit_);
+    }
+    return {};
 }
 
 } // namespace core

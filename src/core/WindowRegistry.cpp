@@ -26,6 +26,11 @@ void WindowRegistry::add(const QString& className, ModalOpener opener) {
 }
 void WindowRegistry::remove(const QString& className) { openers().remove(className); }
 bool WindowRegistry::has(const QString& className) { return openers().contains(className); }
+QStringList WindowRegistry::names() {
+    QStringList n = openers().keys();
+    n.sort();
+    return n;
+}
 void WindowRegistry::setRecorder(Recorder r) { recorder() = std::move(r); }
 void WindowRegistry::setFallback(Fallback f) { fallback() = std::move(f); }
 

@@ -40,6 +40,8 @@ public:
     static void add(const QString& className, ModalOpener opener);
     static void remove(const QString& className);
     static bool has(const QString& className);
+    // The class names registered, sorted.
+    static QStringList names();
     // Opens the window modally (code NotStarted: it could not start and was not shown).
     static WindowResult open(QWidget* parent, TDataModule01& dm, const WindowCall& call);
     // Tests see which windows were asked for and answer in their place; nothing opens while one is set.

@@ -41,6 +41,15 @@ void taste(QWidget* w, int key) {
     QApplication::sendEvent(w, &press);
 }
 
+void tippeUndVerlasse(QLineEdit* e, const QString& text) {
+    ASSERT_NE(e, nullptr);
+    e->selectAll();
+    taste(e, Qt::Key_Delete);
+    tippe(e, text);
+    QFocusEvent raus(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(e, &raus);
+}
+
 void bearbeite(QLineEdit* e, const QString& text) {
     ASSERT_NE(e, nullptr);
     e->setText(text);

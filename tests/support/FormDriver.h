@@ -36,6 +36,8 @@ T* kind(const QObject& w, const char* name) {
 void tippe(QWidget* w, const QString& text);
 // Presses one key (Qt::Key_...) in `w`.
 void taste(QWidget* w, int key);
+// Replaces the text of `e` key by key and leaves the field as Tab does (a date or time field reads it then).
+void tippeUndVerlasse(QLineEdit* e, const QString& text);
 // Sets the text as the user's edit would: the field's textEdited follows.
 void bearbeite(QLineEdit* e, const QString& text);
 // Lets events run until `fertig` holds or `ms` have passed (timers in the window fire meanwhile).

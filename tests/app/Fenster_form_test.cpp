@@ -1,0 +1,194 @@
+#include "app/Windows.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/WindowRegistry.h"
+#include "platform/MessageService.h"
+#include "support/VakoDb.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <iostream>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Controls a user types into or clicks.
+bool nimmtEingabe(const QWidget* w) {
+    if (qobject_cast<const QScrollBar*>(w) || qobject_cast<const QTabBar*>(w)) return false;
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
+           qobject_cast<const QCalendarWidget*>(w);
+}
+
+// The part of `w` the window shows, in the window's coordinates: clipped by every parent.
+QRect sichtbar(const QWidget* w, const QWidget* fenster) {
+    QRect r(w->mapTo(fenster, QPoint(0, 0)), w->size());
+    for (const QWidget* p = w->parentWidget(); p && p != fenster; p = p->parentWidget())
+        r &= QRect(p->mapTo(fenster, QPoint(0, 0)), p->size());
+    return r & fenster->rect();
+}
+
+QString name(const QWidget* w) {
+    QString n = w->objectName();
+    if (n.isEmpty()) {
+        if (const auto* b = qobject_cast<const QAbstractButton*>(w)) n = QStringLiteral("\"%1\"").arg(b->text());
+        if (n.isEmpty() || n == QLatin1String("\"\"")) n = QString::fromLatin1(w->metaObject()->className());
+    }
+    return n;
+}
+
+// Pairs of visible input controls of `fenster` that cover each other (more than 2 pixels each way).
+// A control inside another (a combo box's edit, a spin box's buttons) belongs to that one.
+QStringList ueberdeckungen(QWidget* fenster, const QString& wann) {
+    QList<std::pair<const QWidget*, QRect>> felder;
+    for (QWidget* w : fenster->findChildren<QWidget*>()) {
+        if (!nimmtEingabe(w) || !w->isVisibleTo(fenster) || w->window() != fenster) continue;
+        bool teil = false;
+        for (const QWidget* p = w->parentWidget(); p && p != fenster; p = p->parentWidget())
+            teil = teil || nimmtEingabe(p);
+        if (teil) continue;
+        const QRect r = sichtbar(w, fenster);
+        if (r.width() > 2 && r.height() > 2) felder.append({w, r});
+    }
+    QStringList gefunden;
+    for (int i = 0; i < felder.size(); ++i)
+        for (int j = i + 1; j < felder.size(); ++j) {
+            const QRect x = felder[i].second & felder[j].second;
+            if (x.width() > 2 && x.height() > 2)
+                gefunden << QStringLiteral("%1 %2: %3 / %4").arg(fenster->objectName(), wann, name(felder[i].first), name(felder[j].first));
+        }
+    return gefunden;
+}
+
+void lassLaufen() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+}
+
+// Every page of every tab widget, then every choice of every enabled combo box (a kind chosen shows
+// its panel), at the window's current size.
+QStringList pruefeZustaende(QWidget* fenster, const QString& groesse) {
+    QStringList gefunden = ueberdeckungen(fenster, groesse);
+    for (QTabWidget* t : fenster->findChildren<QTabWidget*>()) {
+        if (!t->isVisibleTo(fenster)) continue;
+        const int vorher = t->currentIndex();
+        for (int i = 0; i < t->count(); ++i) {
+            if (!t->isTabEnabled(i)) continue;
+            t->setCurrentIndex(i);
+            lassLaufen();
+            gefunden << ueberdeckungen(fenster, QStringLiteral("%1, Seite \"%2\"").arg(groesse, t->tabText(i)));
+        }
+        t->setCurrentIndex(vorher);
+        lassLaufen();
+    }
+    for (QComboBox* c : fenster->findChildren<QComboBox*>()) {
+        if (!c->isVisibleTo(fenster) || !c->isEnabled() || c->count() > 30) continue;
+        const int vorher = c->currentIndex();
+        for (int i = 0; i < c->count(); ++i) {
+            c->setCurrentIndex(i);
+            emit c->activated(i);
+            lassLaufen();
+            if (!fenster->isVisible()) return gefunden;
+            gefunden << ueberdeckungen(fenster, QStringLiteral("%1, %2 = \"%3\"").arg(groesse, name(c), c->itemText(i)));
+        }
+        c->setCurrentIndex(vorher);
+    }
+    return gefunden;
+}
+
+class Fenster : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm().GlServiceLogin = true;
+        dm().GlZugriff = 99;
+        dm().GlBenutzer = QStringLiteral("admin");
+        core::Record kunde;
+        for (const auto& [k, v] : std::initializer_list<std::pair<const char*, QVariant>>{
+                 {"Mandant", 1}, {"LfdNr", 1}, {"KdNr", 1}, {"Name1", "Stadt Musterstadt"}, {"AdrArt", "1000000000"}})
+            kunde.set(k, v);
+        core::insertRecord(conn(), "VAKO001", kunde);
+        dm().GlLfdNr001 = 1;
+        for (const auto& [nr, gruppe, art] : {std::tuple{1, 1, 1}, std::tuple{2, 1, 2}}) {
+            core::Record r;
+            r.set("Mandant", 1);
+            r.set("LfdNr", nr);
+            r.set("Gruppe", gruppe);
+            r.set("ObjektArt", art);
+            r.set("LfdNr_VAKO001", 1);
+            r.set("ObjektBezeichnung", QStringLiteral("Objekt %1").arg(nr));
+            core::insertRecord(conn(), "VAKO010", r);
+        }
+        registerAllWindows();
+    }
+    platform::ScriptedMessages msgs_;
+};
+
+// Every registered window at the size it opens with and at 1280 x 800, on each of its tab pages and
+// after each choice of its combo boxes: no visible input control lies over another.
+TEST_F(Fenster, NoInputControlCoversAnother) {
+    QStringList gefunden, nichtGezeigt;
+    for (const QString& klasse : core::WindowRegistry::names()) {
+        if (klasse.startsWith(QLatin1String("TFrmOSM")) || klasse.startsWith(QLatin1String("TFrmGoogle"))) continue;
+        QSet<QWidget*> gesehen;
+        bool gezeigt = false;
+        QWidget* jetzt = nullptr;
+        QTimer wache, raeumer;
+        // What a choice opens while a window is looked at (a picker, a question) is closed unseen.
+        QObject::connect(&raeumer, &QTimer::timeout, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!jetzt || !m || m == jetzt) return;
+            if (auto* d = qobject_cast<QDialog*>(m)) d->QDialog::done(QDialog::Rejected);
+            else m->close();
+        });
+        raeumer.start(20);
+        // Each modal window that comes up (the window, and what it opens first) is looked at and closed.
+        QObject::connect(&wache, &QTimer::timeout, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m || gesehen.contains(m)) return;
+            gesehen.insert(m);
+            gezeigt = true;
+            jetzt = m;
+            lassLaufen();
+            if (m->objectName().isEmpty()) m->setObjectName(klasse);
+            gefunden << pruefeZustaende(m, QStringLiteral("%1x%2").arg(m->width()).arg(m->height()));
+            if (m->isVisible()) {
+                m->resize(1280, 800);
+                lassLaufen();
+                gefunden << pruefeZustaende(m, QStringLiteral("1280x800"));
+            }
+            if (auto* d = qobject_cast<QDialog*>(m)) d->QDialog::done(QDialog::Rejected);
+            else m->close();
+            jetzt = nullptr;
+        });
+        wache.start(20);
+        core::WindowRegistry::open(nullptr, dm(), core::WindowCall{klasse, {}, {}, {}});
+        wache.stop();
+        raeumer.stop();
+        if (!gezeigt) nichtGezeigt << klasse;
+    }
+    gefunden.removeDuplicates();
+    EXPECT_TRUE(gefunden.isEmpty()) << gefunden.join("\n").toStdString();
+    std::cout << "not shown without arguments: " << nichtGezeigt.join(", ").toStdString() << "\n";
+}
+
+} // namespace
