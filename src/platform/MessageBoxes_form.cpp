@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <map>
@@ -46,11 +47,16 @@ MsgAnswer showBox(const Message& m) {
     case MsgKind::QuestionCancel: box.setIcon(QMessageBox::Question); break;
     }
     std::map<QAbstractButton*, MsgAnswer> antworten;
+    QPushButton* vorgabe = nullptr;
     for (MsgAnswer a : buttonsOf(m.kind)) {
         auto* b = box.addButton(knopfText(a), rolle(a));
         antworten[b] = a;
-        if (a == m.defaultButton) box.setDefaultButton(b);
+        if (a == m.defaultButton) vorgabe = b;
     }
+    box.setDefaultButton(vorgabe);
+    // the box puts the focus on its first button when it comes up, and a focused button takes Enter:
+    // the default button takes the focus once the box is shown
+    QTimer::singleShot(0, vorgabe, [vorgabe] { vorgabe->setFocus(Qt::OtherFocusReason); });
     box.exec();
     const auto it = antworten.find(box.clickedButton());
     if (it != antworten.end()) return it->second;

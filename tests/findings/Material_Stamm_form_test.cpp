@@ -137,8 +137,10 @@ TEST_F(MaterialFenster, ANewClassHiddenByTheSearchIsShownAfterItsSave) {
     TFrm_Material_Stamm f(dm());
     f.show();
     f.activateWindow();
+    testsupport::warteBis([&f] { return f.isActiveWindow(); }, 2000);
     auto* suche = kind<QLineEdit>(f, "EdSuche");
     suche->setFocus();
+    testsupport::warteBis([suche] { return suche->hasFocus(); }, 2000);
     bearbeite(suche, "alu");
     auto* liste = kind<QListWidget>(f, "DBCtrlGrid1");
     ASSERT_EQ(liste->count(), 1) << "the search narrows the list";
