@@ -234,6 +234,7 @@ TEST_F(ObjekteAblauf, ANewRecordSavedWhileTheListsFilterWouldHideItIsTheOneShown
     }
 }
 
+// Key by key into the box, whose first letter completes to "KSP (Kinderspielplatz)".
 TEST_F(ObjekteAblauf, ATypedCategoryIsStoredAsTyped) {
     TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
     f.show();
