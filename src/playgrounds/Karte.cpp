@@ -285,6 +285,16 @@ void oeffneLageplan(core::TDataModule01& dm, const QString& dateiName) {
 }
 } // namespace
 
+QString Dokumenten_VW(QWidget* parent, core::TDataModule01& dm, const LageplanBezug& b, const QString& dokart, const QString& titel) {
+    const core::WindowResult r = core::WindowRegistry::open(
+        parent, dm,
+        core::WindowCall{QStringLiteral("TFrmA_DokuVW"), QStringLiteral("Dokumenten-Verwaltung"),
+                         {"u_ueb", "u_001", "u_005", "u_010A", "u_010", "u_030", "u_030A", "u_040", "u_041", "ueb_artnr", "ueb_dokart",
+                          "ueb_titel", "Berecht"},
+                         {true, b.hersteller, 0, b.gruppe, b.lfdNr, 0, 0, 0, 0, b.hArtNr, dokart, titel, 1}});
+    return r.field(QStringLiteral("ueb_dokname")).toString();
+}
+
 void BtnLageplan1Click(QWidget* parent, core::TDataModule01& dm, const LageplanBezug& b) {
     core::Dokumente091Args a;
     a.u_010A = a.u_010 = b.platz;
@@ -296,14 +306,8 @@ void BtnLageplan1Click(QWidget* parent, core::TDataModule01& dm, const LageplanB
         return;
     }
     if (!MessageService::confirm(kKeinLageplan)) return;
-    const core::WindowResult r = core::WindowRegistry::open(
-        parent, dm,
-        core::WindowCall{QStringLiteral("TFrmA_DokuVW"), QStringLiteral("Dokumenten-Verwaltung"),
-                         {"u_ueb", "u_001", "u_005", "u_010A", "u_010", "u_030", "u_030A", "u_040", "u_041", "ueb_artnr", "ueb_dokart",
-                          "ueb_titel", "Berecht"},
-                         {true, b.hersteller, 0, b.gruppe, b.lfdNr, 0, 0, 0, 0, b.hArtNr, QStringLiteral("Lageplan"),
-                          QStringLiteral("Lageplan ") + b.platzName, 1}});
-    if (const QString name = r.field(QStringLiteral("ueb_dokname")).toString(); !name.trimmed().isEmpty()) oeffneLageplan(dm, name);
+    const QString name = Dokumenten_VW(parent, dm, b, QStringLiteral("Lageplan"), QStringLiteral("Lageplan ") + b.platzName);
+    if (!name.trimmed().isEmpty()) oeffneLageplan(dm, name);
 }
 
 QString gpsDatei() { return platform::mapPath(QStringLiteral("c:\\jymgmbh\\daten\\aktpos.pos")); }

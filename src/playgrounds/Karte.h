@@ -87,6 +87,9 @@ struct LageplanBezug {
     QString platzName;
 };
 extern const QString kKeinLageplan;
+// Dokumenten_VW: the document management on the record (its maker, playground, object and article
+// number), for a document of kind `dokart` titled `titel`; answers the file name filed or chosen.
+QString Dokumenten_VW(QWidget* parent, core::TDataModule01& dm, const LageplanBezug& b, const QString& dokart, const QString& titel);
 void BtnLageplan1Click(QWidget* parent, core::TDataModule01& dm, const LageplanBezug& b);
 
 // "GPS": the position file of the external GPS program, "c:\jymgmbh\daten\aktpos.pos" through the path mapping.

@@ -165,6 +165,22 @@ void entfernt(db::Conditions& w) {
 }
 } // namespace
 
+SuchZiel suchZiel(core::TDataModule01& dm, int lfdNr, int gruppe) {
+    db::Connection& c = dm.db();
+    const QString t010 = core::spp::objectTable(dm);
+    SuchZiel z;
+    z.platz = gruppe > 0 ? gruppe : lfdNr;
+    const auto da = [&](int nr) {
+        db::Conditions w(c.dialect());
+        w.equals(QStringLiteral("o.LfdNr"), nr);
+        vorhanden(w, QStringLiteral("o"));
+        return c.first(QStringLiteral("SELECT o.LfdNr FROM ") + t010 + QStringLiteral(" o") + w.where(), w.binds()).has_value();
+    };
+    z.entfernteSicht = !da(lfdNr);
+    z.platzGeloescht = z.entfernteSicht && !da(z.platz);
+    return z;
+}
+
 core::GridQuery listenAbfrage(core::TDataModule01& dm, const ListenAuswahl& a) {
     db::Connection& c = dm.db();
     const QString t010 = core::spp::objectTable(dm);

@@ -100,6 +100,15 @@ struct ListenAuswahl {
 };
 // The ORDER BY of an order index; any index above 4 takes the last.
 QString listenOrdnung(int sortierung);
+// Where a row picked in the search shows: among its playground's rows, in the removed view when the row
+// is deleted or permanently removed (the present rows leave it out), with every row of a playground that
+// is itself no longer present.
+struct SuchZiel {
+    int platz = 0;
+    bool entfernteSicht = false;
+    bool platzGeloescht = false;
+};
+SuchZiel suchZiel(core::TDataModule01& dm, int lfdNr, int gruppe);
 // The list statement with what each row shows: Kategorie (a place's category, an object's main class
 // name or its class number), AnzObjekte (a place's present objects, all in the removed view) and
 // Hinweis (1 when an object has an inspector's hint), all in the one statement. Key lfdnr.

@@ -62,7 +62,22 @@ QString bildPfad(const QString& ordner, const QString& name) {
 
 QString objektBildStamm(int lfdNr) { return QStringLiteral("S010_") + QString::number(lfdNr); }
 QString schildBildStamm(int lfdNr) { return QStringLiteral("T010_") + QString::number(lfdNr); }
-QString schildBildDatei(int lfdNr) { return schildBildStamm(lfdNr) + QStringLiteral(".jpg"); }
+QStringList schildBilder(const QString& ordner, int lfdNr) {
+    const QString stamm = schildBildStamm(lfdNr);
+    const QString pfad = platform::mapPath(ordner);
+    QStringList l;
+    if (pfad.isEmpty()) return l;
+    for (const QString& n : QDir(pfad).entryList(QDir::Files, QDir::Name))
+        if (n.startsWith(stamm + QLatin1Char('.'), Qt::CaseInsensitive) && n.size() > stamm.size() + 1 &&
+            QFileInfo(n).completeBaseName().compare(stamm, Qt::CaseInsensitive) == 0 && istAnzeigbar(n))
+            l << n;
+    return l;
+}
+
+QString schildBildDatei(const QString& ordner, int lfdNr) {
+    const QStringList l = schildBilder(ordner, lfdNr);
+    return l.isEmpty() ? schildBildStamm(lfdNr) + QStringLiteral(".jpg") : l.first();
+}
 
 BildListe sucheBilder(const QString& ordner, const QString& stamm) {
     BildListe l;
@@ -175,6 +190,7 @@ core::WriteResult loescheBild(core::TDataModule01& dm, const QString& ordner, co
     }
     const QString thumb = dir.filePath(kThumbPrefix + name);
     if (QFileInfo::exists(thumb) && !QFile::remove(thumb)) platform::MessageService::error(kThumbnailFehler);
+    if (lfdNr > 0 && !geleert) return bildNrNachLoeschen(dm, ordner, lfdNr);
     return core::WriteResult::saved(lfdNr);
 }
 
@@ -186,6 +202,22 @@ void verwaisteBilderWeg(const QString& ordner, int lfdNr, const QDateTime& wann)
         const QString bild = n.startsWith(kThumbPrefix, Qt::CaseInsensitive) ? n.mid(kThumbPrefix.size()) : n;
         if (gehoertZu(s010, bild) || gehoertZu(t010, bild)) core::InGeloescht(pfad, n, geloeschtName(n, wann));
     }
+}
+
+core::WriteResult bildNrNachLoeschen(core::TDataModule01& dm, const QString& ordner, int lfdNr) {
+    const QStringList da = sucheBilder(ordner, objektBildStamm(lfdNr)).namen;
+    QString bildNr;
+    try {
+        const auto r = dm.db().first(QStringLiteral("SELECT BildNr FROM ") + core::spp::objectTable(dm) + QStringLiteral(" WHERE LfdNr=?"),
+                                     {lfdNr});
+        if (!r) return core::WriteResult::saved(lfdNr);
+        bildNr = r->str(QStringLiteral("BildNr")).trimmed();
+    } catch (const db::DbError& e) {
+        return core::WriteResult::failed(core::datenbankFehler(e));
+    }
+    for (const QString& n : da)
+        if (n.compare(bildNr, Qt::CaseInsensitive) == 0) return core::WriteResult::saved(lfdNr);
+    return setzeBildNr(dm, lfdNr, da.value(0));
 }
 
 } // namespace playgrounds

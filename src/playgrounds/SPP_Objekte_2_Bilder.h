@@ -23,7 +23,11 @@ QString bildPfad(const QString& ordner, const QString& name);
 
 QString objektBildStamm(int lfdNr);   // "S010_17"
 QString schildBildStamm(int lfdNr);   // "T010_5"
-QString schildBildDatei(int lfdNr);   // "T010_5.jpg": the sign picture the form shows and opens
+// The sign picture files of playground lfdNr in the folder: "T010_5" with ".jpg" or ".jpeg", any case.
+QStringList schildBilder(const QString& ordner, int lfdNr);
+// The sign picture the form shows, opens and deletes: the one stored ("T010_5.jpeg" when taken over
+// from a ".jpeg" file), "T010_5.jpg" while there is none.
+QString schildBildDatei(const QString& ordner, int lfdNr);
 
 // The pictures of a record as Find_Picture lists them, with their time stamps.
 struct BildListe {
@@ -72,11 +76,15 @@ extern const QString kSchildLadeFehler;  // the sign picture cannot be loaded
 extern const QString kThumbnailFehler;   // "<Del_Pic_002>"
 extern const QString kVerschiebeFehler;  // the picture could not be moved into "geloescht"
 
+// After a picture of record lfdNr was deleted: BildNr names a picture that is still there (the first one
+// listed when it named the deleted one or none that exists), empty once the record has none left.
+core::WriteResult bildNrNachLoeschen(core::TDataModule01& dm, const QString& ordner, int lfdNr);
+
 // Deletes picture `name` of the folder: it moves into "geloescht" (a missing picture is no error; a
 // deleted picture there of the same name stays), its thumbnail is deleted (a failure shows
 // kThumbnailFehler and the deletion goes on). With lfdNr above 0 (an object picture) BildNr is emptied,
-// before the file moves, when it is the record's last picture. Refused with kVerschiebeFehler when the
-// picture stays where it is (BildNr then names it again).
+// before the file moves, when it is the record's last picture, else it follows (bildNrNachLoeschen).
+// Refused with kVerschiebeFehler when the picture stays where it is (BildNr then names it again).
 core::WriteResult loescheBild(core::TDataModule01& dm, const QString& ordner, const QString& name, int lfdNr,
                               const QDateTime& wann = QDateTime::currentDateTime());
 

@@ -46,6 +46,14 @@ QVBoxLayout* bildBereich(QWidget* panel, const QString& textName, const QString&
 }
 } // namespace
 
+bool BildBefehlRahmen::bereit() const {
+    if (!bearbeitet || !bearbeitet()) {
+        MessageService::information(kKeinBearbeitungsmodus);
+        return false;
+    }
+    return !vorher || vorher();
+}
+
 Sanduhr::Sanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 Sanduhr::~Sanduhr() { QApplication::restoreOverrideCursor(); }
 
@@ -214,10 +222,8 @@ void BilderPanel::blaettern(bool naechstes) {
 }
 
 void BilderPanel::BildVerwaltung(QChar imp_art) {
-    if (bezug_.leer() || !bearbeitet()) {
-        MessageService::information(kKeinBearbeitungsmodus);
-        return;
-    }
+    // a new record is saved first: the picture takes its running number
+    if (!rahmen.bereit() || bezug_.leer()) return;
     const bool hatteBilder = liste_.anzahl() > 0;
     if (hatteBilder && !MessageService::confirm(kWeiteresBildFrage)) return;
     QDir().mkpath(platform::mapPath(ordner_));
@@ -226,22 +232,22 @@ void BilderPanel::BildVerwaltung(QChar imp_art) {
     const BildImportAufruf a = bildImportFuer(dm_, bezug_, imp_art, naechsterBildName(ordner_, bezug_.lfdNr));
     const core::WindowResult r = core::WindowRegistry::open(this, dm_, bildImportCall(a));
     const QString gespeichert = r.field(QStringLiteral("name_bild_neu")).toString();
-    if (gespeichert.isEmpty()) return;
-
-    const core::WriteResult w = bildUebernommen(dm_, bezug_.lfdNr, hatteBilder, gespeichert);
-    if (!w.ok()) core::zeigeSchreibFehler(w);
-    such_Bild(objektBildStamm(bezug_.lfdNr), gespeichert);
-    if (satzGeaendert) satzGeaendert();
+    if (!gespeichert.isEmpty()) {
+        const core::WriteResult w = bildUebernommen(dm_, bezug_.lfdNr, hatteBilder, gespeichert);
+        if (!w.ok()) core::zeigeSchreibFehler(w);
+        such_Bild(objektBildStamm(bezug_.lfdNr), gespeichert);
+    }
+    rahmen.fertig();
 }
 
 void BilderPanel::Loesch_Bild() {
-    if (bezug_.leer() || s_bildname.isEmpty()) return;
+    if (bezug_.leer() || s_bildname.isEmpty() || !rahmen.bereit()) return;
     if (loeschenFragt(ordner_, s_bildname) && !MessageService::confirmDestructive(kLoeschFrage)) return;
     const core::WriteResult w = loescheBild(dm_, ordner_, s_bildname, bezug_.lfdNr);
     if (w.isRefused()) MessageService::error(w.message);
     else if (w.isFailed()) core::zeigeSchreibFehler(w);
     such_Bild(objektBildStamm(bezug_.lfdNr));
-    if (satzGeaendert) satzGeaendert();
+    rahmen.fertig();
 }
 
 namespace {
@@ -270,7 +276,7 @@ SchildBildPanel::SchildBildPanel(core::TDataModule01& dm, QWidget* parent) : QWi
     setObjectName(QStringLiteral("PSchild"));
     auto* top = bildBereich(this, QStringLiteral("LblSchildKeinBild"), QStringLiteral("Img_Schild"), LblKeinBild, Img_Schild);
     Img_Schild->doppelKlick = [this] {
-        const QString pfad = bildPfad(ordner_, schildBildDatei(bezug_.lfdNr));
+        const QString pfad = bildPfad(ordner_, datei());
         if (!bezug_.leer() && QFileInfo::exists(platform::mapPath(pfad))) BildGross(PHinweis, pfad);
     };
     PHinweis = core::label(QString(), QStringLiteral("PHinweis"));
@@ -298,8 +304,10 @@ void SchildBildPanel::zeige(const ObjektBezug& bezug) {
     if (bezug.leer() || !bezug.istPlatz()) return;
     bezug_ = bezug;
     ordner_ = bildOrdner(dm_);
-    if (QFileInfo::exists(platform::mapPath(bildPfad(ordner_, schildBildDatei(bezug_.lfdNr))))) ladeSchild(schildBildDatei(bezug_.lfdNr));
+    if (QFileInfo::exists(platform::mapPath(bildPfad(ordner_, datei())))) ladeSchild(datei());
 }
+
+QString SchildBildPanel::datei() const { return schildBildDatei(ordner_, bezug_.lfdNr); }
 
 void SchildBildPanel::leere() {
     bezug_ = {};
@@ -332,25 +340,32 @@ void SchildBildPanel::ladeSchild(const QString& name) {
 }
 
 void SchildBildPanel::BildVerwaltung(QChar imp_art) {
-    if (bezug_.leer() || !bearbeitet()) {
-        MessageService::information(kKeinBearbeitungsmodus);
-        return;
-    }
+    if (!rahmen.bereit() || bezug_.leer()) return;
     const BildImportAufruf a = bildImportFuer(dm_, bezug_, imp_art, schildBildStamm(bezug_.lfdNr));
     const QString gespeichert =
         core::WindowRegistry::open(this, dm_, bildImportCall(a)).field(QStringLiteral("name_bild_neu")).toString();
-    if (!gespeichert.isEmpty()) ladeSchild(gespeichert);
+    if (!gespeichert.isEmpty()) {
+        // the new picture replaces one stored under the other extension
+        for (const QString& alt : schildBilder(ordner_, bezug_.lfdNr))
+            if (alt.compare(gespeichert, Qt::CaseInsensitive) != 0) {
+                const core::WriteResult w = loescheBild(dm_, ordner_, alt, 0);
+                if (!w.ok()) MessageService::error(w.message);
+            }
+        ladeSchild(gespeichert);
+    }
+    rahmen.fertig();
 }
 
 void SchildBildPanel::Loesch_Bild() {
-    if (bezug_.leer()) return;
-    const QString name = schildBildDatei(bezug_.lfdNr);
+    if (bezug_.leer() || !rahmen.bereit()) return;
+    const QString name = datei();
     if (loeschenFragt(ordner_, name) && !MessageService::confirmDestructive(kLoeschFrage)) return;
     const core::WriteResult w = loescheBild(dm_, ordner_, name, 0);
     if (!w.ok()) MessageService::error(w.message);
     Img_Schild->setzeBild({});
     Img_Schild->hide();
     LblKeinBild->show();
+    rahmen.fertig();
 }
 
 } // namespace playgrounds

@@ -38,6 +38,21 @@ private:
     QImage bild_;
 };
 
+// What a picture command asks of the form around it: whether its record is being changed or inserted,
+// to make that record ready (a new or changed record is saved first, so the picture belongs to a stored
+// row; false: the save was refused and said why), and to go back to browsing once a picture was taken
+// over or deleted.
+struct BildBefehlRahmen {
+    std::function<bool()> bearbeitet;
+    std::function<bool()> vorher;
+    std::function<void()> nachher;
+    // Outside an edit mode the user reads kKeinBearbeitungsmodus.
+    bool bereit() const;
+    void fertig() const {
+        if (nachher) nachher();
+    }
+};
+
 // The picture panel of the object form's main tab: the pictures of the record shown ("S010_" + LfdNr in
 // the customer's picture folder), paging, take-over from the camera folder or the picture stock through
 // the picture import dialog, deletion into "geloescht", the system's picture program and the viewer.
@@ -51,8 +66,7 @@ public:
     // Camera, stock and delete buttons: enabled while the form's record is being changed or inserted.
     void setzeBearbeitbar(bool ja);
 
-    std::function<bool()> inBearbeitung;   // the form's record is in edit mode
-    std::function<void()> satzGeaendert;   // a picture change the record shows (BildNr): read it again
+    BildBefehlRahmen rahmen;
 
     // The commands, as the buttons run them.
     void BildVerwaltung(QChar imp_art);   // 'K' camera, 'D' picture stock
@@ -72,7 +86,6 @@ private:
     void zeigeEintrag(int i, bool erstes);
     bool ladeBild(const QString& name);
     void BildGross(const QString& pfad);
-    bool bearbeitet() const { return inBearbeitung && inBearbeitung(); }
 
     core::TDataModule01& dm_;
     ObjektBezug bezug_;
@@ -88,7 +101,7 @@ private:
     QPushButton *BtnKamera = nullptr, *BtnBildNeu = nullptr, *BtnBildLoe = nullptr, *BtnAnzeige = nullptr;
 };
 
-// The sign picture of a playground ("T010_" + LfdNr + ".jpg") with its three buttons, for the page of
+// The sign picture of a playground ("T010_" + LfdNr, ".jpg" or ".jpeg") with its three buttons, for the page of
 // the playground's general data.
 class SchildBildPanel : public QWidget {
 public:
@@ -99,7 +112,7 @@ public:
     void leere();
     void setzeBearbeitbar(bool ja);
 
-    std::function<bool()> inBearbeitung;   // the form's record is in edit mode
+    BildBefehlRahmen rahmen;
 
     void BildVerwaltung(QChar imp_art);   // 'K' camera, 'D' picture stock; replaces the sign picture
     void Loesch_Bild();
@@ -107,7 +120,7 @@ public:
 
 private:
     void ladeSchild(const QString& name);
-    bool bearbeitet() const { return inBearbeitung && inBearbeitung(); }
+    QString datei() const;   // the sign picture's file in the folder
 
     core::TDataModule01& dm_;
     ObjektBezug bezug_;

@@ -237,7 +237,7 @@ void ZusatzSeite::setzeBearbeitbar(bool ja) {
     for (QWidget* w : std::initializer_list<QWidget*>{CBDauer_Entf, BtnSuchHersteller, BtnDelHersteller, BtnSuchArtNr,
                                                       BtnDelGarantie, BtnDelInbetrieb, BtnObjektZurueck, BtnEntSperr})
         w->setEnabled(ja);
-    BtnEntLoe->setEnabled(dm_.GlExtDBNr.trimmed().isEmpty());
+    BtnEntLoe->setEnabled(darfRueckgaengig && darfRueckgaengig());
 }
 
 // ---- life cycle ----------------------------------------------------------------------------------
@@ -301,7 +301,7 @@ void ZusatzSeite::dauerhaftGeklickt() {
 }
 
 void ZusatzSeite::rueckgaengig() {
-    if (lfdNr_ <= 0) return;
+    if (lfdNr_ <= 0 || !darfRueckgaengig || !darfRueckgaengig()) return;
     RueckgaengigPlan p;
     try {
         p = rueckgaengigPlan(dm_, lfdNr_);

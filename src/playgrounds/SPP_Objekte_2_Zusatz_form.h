@@ -38,6 +38,7 @@ public:
     std::function<void()> getippt;              // the user changed a field of the record
     std::function<bool()> inBearbeitung;        // the form's record is being changed
     std::function<void()> nachRueckgaengig;     // a deletion was undone: the form reads its lists again
+    std::function<bool()> darfRueckgaengig;     // the user may undo a deletion now (right, browse state)
 
 private:
     void baue();

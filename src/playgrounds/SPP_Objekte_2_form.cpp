@@ -256,11 +256,9 @@ void TFrm_SPP_Objekte_2::buildUi() {
     zv->addWidget(zusatz_);
     zusatz_->getippt = [this] { states_[kSatz].getippt(); };
     zusatz_->inBearbeitung = [this] { return states_[kSatz].modus() == Modus::Aendern; };
-    zusatz_->nachRueckgaengig = [this] {
-        titelSetzen();
-        listeLesen(aktNr_);
-        befehleSetzen();
-    };
+    zusatz_->nachRueckgaengig = [this] { nachEntloeschen(); };
+    // undoing a deletion writes at once: the right to change, not while the record is edited
+    zusatz_->darfRueckgaengig = [this] { return !extern_() && !offenFuerEingabe() && states_[kSatz].erlaubt(Modus::Aendern); };
     PageControl1->addTab(zusatzTab, QStringLiteral("Zusatz"));
     auto* eintraege = new ZusatzEintraegeSeite(dm_, states_[kSatz].rechte());
     zv->addWidget(eintraege, 1);
@@ -454,6 +452,30 @@ void TFrm_SPP_Objekte_2::seiteEinsetzen(ObjektSeite* s, const QString& titel, QW
     };
 }
 
+// The one guard of the pages' unsaved rows, asked before the record shown changes or the list is read
+// anew: a page with input asks its question; "Ja" saves the input (false when the save is refused: the
+// page comes up and says why, nothing moves), "Nein" drops it.
+bool TFrm_SPP_Objekte_2::seitenGesichert() {
+    for (Seite& s : seiten_) {
+        if (!s.seite->geaendert()) continue;
+        if (!MessageService::confirm(s.seite->verlassenFrage(s.titel))) {
+            s.seite->verwirf();
+            continue;
+        }
+        if (!s.seite->speichereOffenes()) {
+            const QSignalBlocker b(PageControl1);
+            PageControl1->setCurrentWidget(s.tab);
+            befehleSetzen();
+            return false;
+        }
+    }
+    return true;
+}
+
+// A command that shows another record or reads the list anew: not while the record is edited, and only
+// once the pages' input is saved or dropped.
+bool TFrm_SPP_Objekte_2::darfWechseln() { return !offenFuerEingabe() && seitenGesichert(); }
+
 core::WindowResult TFrm_SPP_Objekte_2::oeffne(const core::WindowCall& call) {
     return core::WindowRegistry::open(this, dm_, call);
 }
@@ -587,19 +609,28 @@ void TFrm_SPP_Objekte_2::befehleSetzen() {
 
 void TFrm_SPP_Objekte_2::listenKlick(const QModelIndex& index) {
     if (!index.isValid() || index.row() == aktZeile_) return;
+    const auto bleiben = [this] {
+        // record and input stay; the selection goes back to the row shown
+        zurueckZurZeile();
+        // a mouse press selects its row after announcing it; put the selection back once more then
+        QTimer::singleShot(0, this, [this] { zurueckZurZeile(); });
+    };
     const QString frage = listenKlickFrage(states_[kSatz], EdBezeichnung->text());
-    if (!frage.isEmpty()) {
-        if (!MessageService::confirm(frage)) {
-            // "Nein": record and input stay; the selection goes back to the row being edited
-            zurueckZurZeile();
-            // a mouse press selects its row after announcing it; put the selection back once more then
-            QTimer::singleShot(0, this, [this] { zurueckZurZeile(); });
-            return;
-        }
+    if (!frage.isEmpty() && !MessageService::confirm(frage)) {
+        bleiben();
+        return;
+    }
+    const int ziel = modell_->row(index.row()).toInt(QStringLiteral("LfdNr"));
+    if (!seitenGesichert()) {
+        bleiben();
+        return;
     }
     states_.verworfen();
-    for (const Seite& s : seiten_) s.seite->verwirf();
-    zeigeZeile(index.row());
+    // a page's save may have read the list again: the clicked row by its number
+    int zeile = index.row();
+    for (int r = 0; r < modell_->rowCount(); ++r)
+        if (modell_->row(r).toInt(QStringLiteral("LfdNr")) == ziel) zeile = r;
+    zeigeZeile(zeile);
     befehleSetzen();
 }
 
@@ -616,23 +647,54 @@ void TFrm_SPP_Objekte_2::sortierPanel() {
 }
 
 void TFrm_SPP_Objekte_2::sortieren(int index) {
-    if (offenFuerEingabe()) return;
-    auswahl_.sortierung = index;
-    BtnSortierung->setStyleSheet(index == 5 ? QStringLiteral("color: red;") : QString());
+    if (!darfWechseln()) {
+        RGSortObj->button(auswahl_.sortierung)->setChecked(true);
+        return;
+    }
+    setzeSortierung(index);
     listeLesen(aktNr_);
     if (modell_->rowCount() == 0 && index == 5) {
         // nothing removed: said once, then the present rows in the list's first order
         MessageService::information(kKeinEntferntes);
-        auswahl_.sortierung = auswahl_.nurPlaetze ? 1 : 0;
-        BtnSortierung->setStyleSheet({});
-        RGSortObj->button(auswahl_.sortierung)->setChecked(true);
+        setzeSortierung(auswahl_.nurPlaetze ? 1 : 0);
         listeLesen(aktNr_);
     } else if (modell_->rowCount() == 0 && index != 0) {
-        auswahl_.sortierung = 0;
-        RGSortObj->button(0)->setChecked(true);
+        setzeSortierung(0);
         listeLesen(aktNr_);
     }
     PSort->hide();
+    befehleSetzen();
+}
+
+// The order choice as the list is read next; the removed view marks the command red.
+void TFrm_SPP_Objekte_2::setzeSortierung(int index) {
+    auswahl_.sortierung = index;
+    RGSortObj->button(index)->setChecked(true);
+    BtnSortierung->setStyleSheet(index == 5 ? QStringLiteral("color: red;") : QString());
+}
+
+// The list that shows row lfdNr: its playground's rows, present ones unless the row is deleted or
+// permanently removed.
+void TFrm_SPP_Objekte_2::listeFuer(int lfdNr, int gruppe) {
+    SuchZiel z;
+    try {
+        z = suchZiel(dm_, lfdNr, gruppe);
+    } catch (const db::DbError& e) {
+        MessageService::error(core::datenbankFehler(e));
+        z.platz = gruppe;
+    }
+    auswahl_.nurPlaetze = false;
+    auswahl_.platz = z.platz;
+    auswahl_.platzGeloescht = z.platzGeloescht;
+    if (z.entfernteSicht) setzeSortierung(5);
+    else if (auswahl_.sortierung == 5) setzeSortierung(1);
+}
+
+// After a deletion was undone the list shows the present rows by name again, on the restored record.
+void TFrm_SPP_Objekte_2::nachEntloeschen() {
+    setzeSortierung(1);
+    titelSetzen();
+    listeLesen(aktNr_);
     befehleSetzen();
 }
 
@@ -643,8 +705,8 @@ void TFrm_SPP_Objekte_2::auswahlKlick() {
 
 void TFrm_SPP_Objekte_2::zuObjekten(int row) {
     if (offenFuerEingabe() || !auswahl_.nurPlaetze || row < 0) return;
-    const db::Row& r = modell_->row(row);
-    if (r.toInt(QStringLiteral("ObjektArt")) > 1) return;
+    const db::Row r = modell_->row(row);
+    if (r.toInt(QStringLiteral("ObjektArt")) > 1 || !seitenGesichert()) return;
     auswahl_.nurPlaetze = false;
     auswahl_.platz = r.toInt(QStringLiteral("LfdNr"));
     auswahl_.platzGeloescht = !r.isNull(QStringLiteral("LoeDat"));
@@ -655,20 +717,16 @@ void TFrm_SPP_Objekte_2::zuObjekten(int row) {
 }
 
 void TFrm_SPP_Objekte_2::zuPlaetzen() {
-    if (offenFuerEingabe()) return;
+    if (!darfWechseln()) return;
     const int platz = auswahl_.platz > 0 ? auswahl_.platz : aktSpp_;
     auswahl_.nurPlaetze = true;
-    if (auswahl_.sortierung == 5) {
-        auswahl_.sortierung = 1;
-        RGSortObj->button(1)->setChecked(true);
-        BtnSortierung->setStyleSheet({});
-    }
+    if (auswahl_.sortierung == 5) setzeSortierung(1);
     listeLesen(platz);
     befehleSetzen();
 }
 
 void TFrm_SPP_Objekte_2::suchen() {
-    if (offenFuerEingabe()) return;
+    if (!darfWechseln()) return;
     const bool entf = satz_ && (!satz_->isNull(QStringLiteral("EntferntDat")) || !satz_->isNull(QStringLiteral("LoeDat")) ||
                                 satz_->str(QStringLiteral("Dauer_Entf")).trimmed() > QLatin1String("8"));
     const core::WindowResult r = oeffne(core::WindowCall{
@@ -682,15 +740,9 @@ void TFrm_SPP_Objekte_2::suchen() {
         dm_.Gl_ObjLfdNr = lfdNr;
         aktNr_ = lfdNr;
         aktSpp_ = gruppe > 0 ? gruppe : lfdNr;
-        // the result shows inside its playground's list
-        auswahl_.nurPlaetze = false;
-        auswahl_.platz = aktSpp_;
-        auswahl_.platzGeloescht = false;
+        // the result shows inside its playground's list; a deleted one in the removed view
         auswahl_.ortsteile.clear();
-        if (auswahl_.sortierung == 5) {
-            auswahl_.sortierung = 1;
-            RGSortObj->button(1)->setChecked(true);
-        }
+        listeFuer(lfdNr, aktSpp_);
         listeLesen(lfdNr);
     } else if (r.field(QStringLiteral("erg_neu")).toBool()) {
         anlegen();
@@ -702,7 +754,7 @@ void TFrm_SPP_Objekte_2::suchen() {
 }
 
 void TFrm_SPP_Objekte_2::ortsteileWaehlen() {
-    if (!auswahl_.nurPlaetze || offenFuerEingabe()) return;
+    if (!auswahl_.nurPlaetze || !darfWechseln()) return;
     QStringList l;
     try {
         l = ortsteile(dm_);
@@ -727,6 +779,7 @@ void TFrm_SPP_Objekte_2::ortsteileWaehlen() {
 }
 
 void TFrm_SPP_Objekte_2::ortsteileUebernehmen(bool keine) {
+    if (!seitenGesichert()) return;
     auswahl_.ortsteile.clear();
     if (!keine && !(CLB_OT->count() > 0 && CLB_OT->item(0)->checkState() == Qt::Checked))
         for (int i = 1; i < CLB_OT->count(); ++i)
@@ -737,18 +790,17 @@ void TFrm_SPP_Objekte_2::ortsteileUebernehmen(bool keine) {
 }
 
 void TFrm_SPP_Objekte_2::reihenfolge() {
-    if (offenFuerEingabe()) return;
+    if (!darfWechseln()) return;
     oeffne(core::WindowCall{QStringLiteral("TFrm_VAKO_SortObjekt"), QStringLiteral("Prüf-Reihenfolge"),
                             {"OT_Liste_Str", "i_lfdnr001", "i_lfdnr005", "u_LfdNr010", "ueb_alle"},
                             {auswahl_.ortsteile, 0, 0, auswahl_.nurPlaetze ? 0 : aktSpp_, auswahl_.nurPlaetze}});
-    auswahl_.sortierung = 4;
-    RGSortObj->button(4)->setChecked(true);
+    setzeSortierung(4);
     listeLesen(aktNr_);
     befehleSetzen();
 }
 
 void TFrm_SPP_Objekte_2::pruefCheck() {
-    if (offenFuerEingabe()) return;
+    if (!darfWechseln()) return;
     // the playgrounds the list shows are the ones rated
     modell_->fetchAll();
     QList<int> gelistet;

@@ -31,6 +31,7 @@ namespace playgrounds {
 class BefundeSeite;
 class BeschreibungPanel;
 class BilderPanel;
+struct BildBefehlRahmen;
 class SchildBildPanel;
 class ZusatzSeite;
 class ObjektSeite;
@@ -69,10 +70,15 @@ private:
     void zeigeZeile(int row);
     void befehleSetzen();
     bool offenFuerEingabe() const;
+    bool seitenGesichert();
+    bool darfWechseln();
     core::GridStyle zeilenStil(const db::Row& r, int spalte) const;
     void listenKlick(const QModelIndex& index);
     void zurueckZurZeile();
     void sortieren(int index);
+    void setzeSortierung(int index);
+    void nachEntloeschen();
+    void listeFuer(int lfdNr, int gruppe);
     void sortierPanel();
     void zuObjekten(int row);
     void zuPlaetzen();
@@ -96,6 +102,7 @@ private:
     void berichteLesen();
     void dokumenteLesen();
     void dokumentenVerwaltung();
+    void dokumentAblegen();
     void karteiOeffnen();
     void dateiWahl(const DateiWahl& w);
 
@@ -129,6 +136,7 @@ private:
     ObjektEingabe eingabe() const;
     ObjektBezug bezug() const;
     bool extern_() const;
+    BildBefehlRahmen bildRahmen();
     bool laedt() const { return laden_; }
 
     core::TDataModule01& dm_;
@@ -200,7 +208,8 @@ private:
     struct Seite {
         QString titel;
         ObjektSeite* seite;
-        QWidget* tab;   // the tab it sits on (itself, or the page it is part of)
+        QWidget* tab;     // the tab it sits on (itself, or the page it is part of)
+        int gezeigt = -1; // the record last handed to it
     };
     QList<Seite> seiten_;   // pages with rows of their own
     BeschreibungPanel* beschreibung_ = nullptr;

@@ -130,16 +130,14 @@ void TFrm_SPP_Objekte_2::artikelWahl() {
 
 // A double click on the deletion date takes a deletion back at once.
 void TFrm_SPP_Objekte_2::entloeschen() {
-    if (!satz_ || satz_->isNull(QStringLiteral("LoeDat")) || offenFuerEingabe() || extern_() ||
-        !states_[kSatz].erlaubt(Modus::Aendern))
+    if (!satz_ || satz_->isNull(QStringLiteral("LoeDat")) || extern_() || !states_[kSatz].erlaubt(Modus::Aendern) ||
+        !darfWechseln())
         return;
     if (!MessageService::confirm(kEntloeschenFrage)) return;
     const core::WriteResult r = entloescheSatz(dm_, aktNr_);
     if (r.isFailed()) MessageService::error(r.message);
     if (!r.ok()) return;
-    titelSetzen();
-    listeLesen(aktNr_);
-    befehleSetzen();
+    nachEntloeschen();
 }
 
 // ---- plot numbers ----------------------------------------------------------------------------------
@@ -170,6 +168,7 @@ void TFrm_SPP_Objekte_2::flurnummernVerwalten() {
 
 // Before a move or transfer: pending input is saved on request, then the record only shows.
 bool TFrm_SPP_Objekte_2::vorUmzug() {
+    if (!seitenGesichert()) return false;
     if (states_.geaendert() &&
         MessageService::confirm(QStringLiteral("Verarbeitungsfrage:\r\n\r\nSie haben Änderungen durchgeführt!\r\n"
                                                "Sollen diese gespeichert werden?")) &&

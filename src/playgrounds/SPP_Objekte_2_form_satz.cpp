@@ -222,7 +222,7 @@ QWidget* TFrm_SPP_Objekte_2::baueHaupt() {
     // the record's pictures beside its fields
     bilder_ = new BilderPanel(dm_);
     bilder_->setObjectName(QStringLiteral("PBild"));
-    bilder_->inBearbeitung = [this] { return states_[kSatz].modus() == Modus::Aendern; };
+    bilder_->rahmen = bildRahmen();
     g->addWidget(bilder_, 0, 5, 12, 1);
     g->setColumnStretch(5, 2);
     g->addWidget(baueKarteiListe(), 12, 0, 1, 6);
@@ -297,7 +297,7 @@ QWidget* TFrm_SPP_Objekte_2::baueDetails() {
     // a playground's sign picture beside its description
     schild_ = new SchildBildPanel(dm_);
     schild_->setObjectName(QStringLiteral("PSchildBild"));
-    schild_->inBearbeitung = [this] { return states_[kSatz].modus() == Modus::Aendern; };
+    schild_->rahmen = bildRahmen();
     schild_->setMaximumWidth(300);
     oben->addSpacing(24);
     oben->addWidget(schild_, 0, Qt::AlignTop);
@@ -311,6 +311,28 @@ QWidget* TFrm_SPP_Objekte_2::baueDetails() {
     CB_AdrOZusatz->installEventFilter(this);
     connect(CB_AdrOZusatz->lineEdit(), &QLineEdit::textEdited, this, [this] { states_[kAdresse].getippt(); });
     return details;
+}
+
+// A picture command on a record being changed or inserted: a new record is saved first so that the
+// picture takes its number, typed input is saved with it, and the record is edited on; once a picture
+// is taken over or deleted the form browses again.
+BildBefehlRahmen TFrm_SPP_Objekte_2::bildRahmen() {
+    BildBefehlRahmen r;
+    r.bearbeitet = [this] {
+        const Modus m = states_[kSatz].modus();
+        return m == Modus::Neu || m == Modus::Aendern;
+    };
+    r.vorher = [this] {
+        if (states_[kSatz].modus() != Modus::Neu && !states_.geaendert()) return true;
+        if (!speichern()) return false;
+        aendern();
+        return true;
+    };
+    r.nachher = [this] {
+        states_.verworfen();
+        befehleSetzen();
+    };
+    return r;
 }
 
 // ---- showing a record --------------------------------------------------------------------------------
@@ -517,13 +539,19 @@ ObjektBezug TFrm_SPP_Objekte_2::bezug() const {
     return b;
 }
 
-// The active page's rows follow the record shown.
+// The active page's rows follow the record shown. Rows typed on the page stay while the same record
+// is shown again (after its save or a cancel); before another record the guard asks.
 void TFrm_SPP_Objekte_2::seiteZeigen() {
     QWidget* w = PageControl1->currentWidget();
     if (w->objectName() == QLatin1String("TSBerichte")) berichteLesen();
     if (w->objectName() == QLatin1String("TSDokumente")) dokumenteLesen();
-    for (const Seite& s : seiten_)
-        if (s.tab == w) s.seite->zeige(bezug());
+    const ObjektBezug b = bezug();
+    for (Seite& s : seiten_) {
+        if (s.tab != w) continue;
+        if (s.seite->geaendert() && (s.gezeigt == b.lfdNr || !seitenGesichert())) continue;
+        s.seite->zeige(b);
+        s.gezeigt = b.lfdNr;
+    }
 }
 
 void TFrm_SPP_Objekte_2::seitenWechsel(int index) {
@@ -570,7 +598,12 @@ void TFrm_SPP_Objekte_2::felderOffen(bool offen) {
 // ---- commands ----------------------------------------------------------------------------------------
 
 void TFrm_SPP_Objekte_2::anlegen() {
-    if (offenFuerEingabe()) return;
+    // on the page "Dokumente" the command files a document for the record instead
+    if (PageControl1->currentWidget()->objectName() == QLatin1String("TSDokumente")) {
+        if (!offenFuerEingabe()) dokumentAblegen();
+        return;
+    }
+    if (!darfWechseln()) return;
     const bool platz = auswahl_.nurPlaetze;
     const QString frage = platz ? neuerPlatzFrage(aufruf_.lagerplaetze()) : neuesObjektFrage(platzName_);
     if (!MessageService::confirm(frage)) {
@@ -667,7 +700,8 @@ bool TFrm_SPP_Objekte_2::speichern() {
     k.danach = [this](int lfdNr) {
         if (beschreibung_->geaendert()) beschreibung_->schreibe(dm_, lfdNr);
     };
-    const SpeicherErgebnis r = speichereObjekt(dm_, eingabe(), k);
+    const ObjektEingabe e = eingabe();
+    const SpeicherErgebnis r = speichereObjekt(dm_, e, k);
     if (r.isRefused()) {
         // the input stays as typed for correction
         MessageService::error(r.message);
@@ -683,12 +717,13 @@ bool TFrm_SPP_Objekte_2::speichern() {
     states_[kSatz].gespeichert();
     states_[kAdresse].gespeichert();
     beschreibung_->gespeichert();
-    // the list goes to the saved row's playground and shows its objects
+    // the list goes to the saved row's playground and shows its objects, with no filter that hides the
+    // saved row: the present rows (the removed view for a row saved as permanently removed), and the
+    // playground list without a district the playground is not in
     const int lfdNr = int(r.key);
     aktSpp_ = r.gruppe;
-    auswahl_.nurPlaetze = false;
-    auswahl_.platz = r.gruppe;
-    auswahl_.platzGeloescht = false;
+    listeFuer(lfdNr, r.gruppe);
+    if (k.objektArt < 2 && !auswahl_.ortsteile.contains(e.ortsteil)) auswahl_.ortsteile.clear();
     titelSetzen();
     const QSignalBlocker b(PageControl1);
     listeLesen(lfdNr);
@@ -711,7 +746,7 @@ void TFrm_SPP_Objekte_2::abbrechen() {
 }
 
 void TFrm_SPP_Objekte_2::loeschen() {
-    if (aktNr_ <= 0) return;
+    if (aktNr_ <= 0 || !seitenGesichert()) return;
     LoeschPlan p;
     try {
         p = loeschPlan(dm_, aktNr_, auswahl_.nurPlaetze);

@@ -11,6 +11,7 @@
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
+#include "playgrounds/Karte.h"
 #include "playgrounds/SPP_Objekte_2_Berichte.h"
 
 #include <QApplication>
@@ -176,6 +177,16 @@ void TFrm_SPP_Objekte_2::dokumentenVerwaltung() {
                             {"u_ueb", "u_001", "u_005", "u_010A", "u_010", "u_030", "u_030A", "u_040", "u_041", "ueb_artnr",
                              "ueb_dokart", "ueb_titel", "Berecht"},
                             {true, 0, 0, aktSpp_, objekt ? aktNr_ : aktSpp_, 0, 0, 0, 0, QString(), QString(), QString(), 1}});
+    dokumenteLesen();
+}
+
+// "NEU" on the page "Dokumente": the document management for a document of the record.
+void TFrm_SPP_Objekte_2::dokumentAblegen() {
+    if (!satz_) return;
+    Dokumenten_VW(this, dm_,
+                  LageplanBezug{aktNr_, satz_->toInt(QStringLiteral("Gruppe")), aktSpp_, satz_->toInt(QStringLiteral("LfdNr_Hersteller")),
+                                satz_->str(QStringLiteral("HArtNr")), platzName_},
+                  QString(), QString());
     dokumenteLesen();
 }
 

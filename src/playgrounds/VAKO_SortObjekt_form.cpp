@@ -8,6 +8,9 @@
 #include "platform/MessageService.h"
 
 #include <QButtonGroup>
+#include <QDataStream>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,6 +27,33 @@ namespace playgrounds {
 using platform::MessageService;
 
 namespace {
+// The source rows can be dragged onto the target list.
+class QuellModell : public core::GridModel {
+public:
+    using core::GridModel::GridModel;
+    Qt::ItemFlags flags(const QModelIndex& i) const override {
+        return i.isValid() ? core::GridModel::flags(i) | Qt::ItemIsDragEnabled : core::GridModel::flags(i);
+    }
+};
+
+const QString kZeilenFormat = QStringLiteral("application/x-qabstractitemmodeldatalist");
+
+// The rows a drag out of a list view carries.
+QList<int> gezogeneZeilen(const QMimeData* m) {
+    QList<int> zeilen;
+    if (!m || !m->hasFormat(kZeilenFormat)) return zeilen;
+    QByteArray daten = m->data(kZeilenFormat);
+    QDataStream st(&daten, QIODevice::ReadOnly);
+    while (!st.atEnd()) {
+        int zeile = -1, spalte = -1;
+        QMap<int, QVariant> werte;
+        st >> zeile >> spalte >> werte;
+        if (st.status() != QDataStream::Ok) break;
+        if (!zeilen.contains(zeile)) zeilen << zeile;
+    }
+    return zeilen;
+}
+
 const QList<core::GridColumn> kSpalten = {{QStringLiteral("LfdNr"), QStringLiteral("IdNr"), 5, core::GridFormat::Integer},
                                           {QStringLiteral("NSort"), QStringLiteral("Sort"), 5, core::GridFormat::Integer},
                                           {QStringLiteral("ObjektBezeichnung"), QStringLiteral("Objekt"), 50}};
@@ -38,11 +68,15 @@ TFrm_VAKO_SortObjekt::TFrm_VAKO_SortObjekt(core::TDataModule01& dm, const QStrin
     SGQuelle = new QTableView(this);
     SGQuelle->setObjectName(QStringLiteral("SGQuelle"));
     SGQuelle->setToolTip(QStringLiteral("Objekt-Liste"));
-    quelle_ = new core::GridModel(dm_.db(), this);
+    quelle_ = new QuellModell(dm_.db(), this);
     quelle_->setColumns(kSpalten);
     core::GridViewOptions o;
     o.activated = [this](int) { Quelle2Sortiert(); };
     core::setupGridView(SGQuelle, quelle_, o);
+    // a source row dragged with the left button onto the target list is placed like a double click
+    SGQuelle->setDragEnabled(true);
+    SGQuelle->setDragDropMode(QAbstractItemView::DragOnly);
+    SGQuelle->setDefaultDropAction(Qt::CopyAction);
 
     SGSortiert = new QTableWidget(0, 3, this);
     SGSortiert->setObjectName(QStringLiteral("SGSortiert"));
@@ -55,6 +89,9 @@ TFrm_VAKO_SortObjekt::TFrm_VAKO_SortObjekt(core::TDataModule01& dm, const QStrin
     const int zeichen = fontMetrics().averageCharWidth();
     for (int i = 0; i < kSpalten.size(); ++i) SGSortiert->setColumnWidth(i, kSpalten.at(i).width * zeichen);
     connect(SGSortiert, &QTableWidget::cellDoubleClicked, this, [this] { ImgEntfernenClick(); });
+    SGSortiert->setAcceptDrops(true);
+    SGSortiert->viewport()->setAcceptDrops(true);
+    SGSortiert->viewport()->installEventFilter(this);
 
     ImgMove = new QToolButton(this);
     ImgMove->setObjectName(QStringLiteral("ImgMove"));
@@ -167,6 +204,38 @@ void TFrm_VAKO_SortObjekt::Quelle2Sortiert() {
     ImgMove->hide();
     quelleLesen();
     knoepfe();
+}
+
+bool TFrm_VAKO_SortObjekt::eventFilter(QObject* o, QEvent* e) {
+    if (o != SGSortiert->viewport()) return QDialog::eventFilter(o, e);
+    switch (e->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* d = static_cast<QDropEvent*>(e);
+        if (gezogeneZeilen(d->mimeData()).isEmpty() || !PSelekt->isHidden()) {
+            d->ignore();
+        } else {
+            d->setDropAction(Qt::CopyAction);
+            d->accept();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* d = static_cast<QDropEvent*>(e);
+        const QList<int> zeilen = gezogeneZeilen(d->mimeData());
+        if (zeilen.isEmpty() || zeilen.first() < 0 || zeilen.first() >= quelle_->rowCount()) {
+            d->ignore();
+            return true;
+        }
+        d->setDropAction(Qt::CopyAction);
+        d->accept();
+        SGQuelle->setCurrentIndex(quelle_->index(zeilen.first(), 0));
+        Quelle2Sortiert();
+        return true;
+    }
+    default:
+        return QDialog::eventFilter(o, e);
+    }
 }
 
 void TFrm_VAKO_SortObjekt::ImgEntfernenClick() {

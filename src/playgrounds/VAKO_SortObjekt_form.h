@@ -34,6 +34,9 @@ public:
 
     void reject() override;   // "Schließen" and the window's close button
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;   // rows dropped on the target list
+
 private:
     void quelleLesen();
     void Quelle2Sortiert();

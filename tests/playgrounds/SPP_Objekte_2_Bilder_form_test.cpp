@@ -39,8 +39,8 @@ protected:
                                                          {"Gruppe", 4}, {"ObjektBezeichnung", "Schaukel"}, {"BildNr", ""}});
         ordner = platform::mapPath(bildOrdner(dm()));
         QDir().mkpath(ordner);
-        panel.inBearbeitung = [this] { return bearbeitet; };
-        panel.satzGeaendert = [this] { ++geaendert; };
+        panel.rahmen.bearbeitet = [this] { return bearbeitet; };
+        panel.rahmen.nachher = [this] { ++fertig; };
         core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
             aufrufe << c;
             QVariantMap felder;
@@ -78,7 +78,7 @@ protected:
     BilderPanel panel{dm_};
     QString ordner;
     bool bearbeitet = true;
-    int geaendert = 0;
+    int fertig = 0;   // commands that ended in the form's browse state
     QString neuerName;
     QList<core::WindowCall> aufrufe;
     platform::ScriptedMessages msgs;
@@ -138,7 +138,7 @@ TEST_F(BilderFenster, TheFirstPictureNamesBildNrAndAFurtherOneIsAskedForAndShown
     EXPECT_EQ(c.args.value(6).toString(), "S010_17");
     EXPECT_EQ(c.args.value(7).toString(), "VAKO010");
     EXPECT_EQ(bildNr(17), "S010_17.jpg");
-    EXPECT_EQ(geaendert, 1);
+    EXPECT_EQ(fertig, 1);
     EXPECT_EQ(text("LblZaehler"), "Bild 1 von 1");
     EXPECT_TRUE(msgs.shown().empty());
 
@@ -153,6 +153,7 @@ TEST_F(BilderFenster, TheFirstPictureNamesBildNrAndAFurtherOneIsAskedForAndShown
     msgs.answerNext(MsgAnswer::No);
     panel.BildVerwaltung('D');
     EXPECT_EQ(aufrufe.size(), 2) << "declined: no dialog";
+    EXPECT_EQ(fertig, 2) << "and the form stays as it was";
 }
 
 TEST_F(BilderFenster, DeletingTheShownPictureReadsTheListAgain) {
@@ -169,7 +170,7 @@ TEST_F(BilderFenster, DeletingTheShownPictureReadsTheListAgain) {
     EXPECT_EQ(QDir(ordner + "/geloescht").entryList(QDir::Files).size(), 1);
     EXPECT_EQ(text("LblZaehler"), "Bild 1 von 1");
     EXPECT_EQ(bildNr(17), "S010_17.jpg");
-    EXPECT_EQ(geaendert, 1);
+    EXPECT_EQ(fertig, 1);
 }
 
 TEST_F(BilderFenster, TheViewerGetsThePictureItsDateAndTheNames) {
@@ -192,7 +193,7 @@ TEST_F(BilderFenster, TheSignPictureOfAPlaygroundIsReplacedAndDeletedWithoutTouc
     platz.objektArt = 1;
     platz.platzName = "Stadtpark";
     SchildBildPanel schild(dm());
-    schild.inBearbeitung = [] { return true; };
+    schild.rahmen.bearbeitet = [] { return true; };
     bild("T010_5.jpg");
     schild.zeige(platz);
     EXPECT_TRUE(schild.bildGezeigt());

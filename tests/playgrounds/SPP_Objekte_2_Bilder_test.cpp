@@ -69,7 +69,7 @@ TEST(BildTexte, CounterAndDisplayableNames) {
     EXPECT_TRUE(istAnzeigbar("S010_17_01.jpg"));
     EXPECT_FALSE(istAnzeigbar("S010_17_02.png"));
     EXPECT_EQ(geloeschtName("S010_17_01.jpg", QDateTime(QDate(2024, 3, 5), QTime(14, 7, 33))), "2403051407_S010_17_01.jpg");
-    EXPECT_EQ(schildBildDatei(5), "T010_5.jpg");
+    EXPECT_EQ(schildBildDatei(QString(), 5), "T010_5.jpg");
 }
 
 namespace {
@@ -140,6 +140,26 @@ TEST_F(Bilder, BildNrEmptiesWhenTheRecordsLastPictureGoes) {
     EXPECT_EQ(bildNr(17), "");
 }
 
+TEST_F(Bilder, BildNrMovesToAPictureThatIsLeftWhenItsOwnIsDeleted) {
+    for (const char* n : {"S010_17.jpg", "S010_17_01.jpg", "S010_17_02.jpg"}) bild(pfad(n));
+    ASSERT_TRUE(loescheBild(dm(), ordner, "S010_17.jpg", 17, wann).ok());
+    EXPECT_EQ(bildNr(17), "S010_17_01.jpg");
+    ASSERT_TRUE(loescheBild(dm(), ordner, "S010_17_02.jpg", 17, wann).ok());
+    EXPECT_EQ(bildNr(17), "S010_17_01.jpg") << "another picture's deletion leaves it";
+    conn().execute("UPDATE VAKO010 SET BildNr='' WHERE LfdNr=17");
+    bild(pfad("S010_17_03.jpg"));
+    ASSERT_TRUE(loescheBild(dm(), ordner, "S010_17_03.jpg", 17, wann).ok());
+    EXPECT_EQ(bildNr(17), "S010_17_01.jpg") << "an empty BildNr names a picture that is there";
+}
+
+TEST_F(Bilder, TheSignPictureIsFoundUnderTheExtensionItWasStoredWith) {
+    EXPECT_EQ(schildBildDatei(ordner, 5), "T010_5.jpg") << "none yet";
+    bild(pfad("T010_5.jpeg"));
+    bild(pfad("T010_50.jpg"));
+    EXPECT_EQ(schildBildDatei(ordner, 5), "T010_5.jpeg");
+    EXPECT_EQ(schildBilder(ordner, 5), QStringList{"T010_5.jpeg"});
+}
+
 TEST_F(Bilder, APictureAlreadyGoneIsNotAskedForAndStillEmptiesBildNr) {
     EXPECT_FALSE(loeschenFragt(ordner, "S010_17.jpg"));
     ASSERT_TRUE(loescheBild(dm(), ordner, "S010_17.jpg", 17, wann).ok());
@@ -156,7 +176,7 @@ TEST_F(Bilder, TheSameNameDeletedTwiceInAMinuteKeepsBoth) {
 
 TEST_F(Bilder, ASignPictureIsDeletedWithoutTouchingBildNr) {
     bild(pfad("T010_5.jpg"));
-    ASSERT_TRUE(loescheBild(dm(), ordner, schildBildDatei(5), 0, wann).ok());
+    ASSERT_TRUE(loescheBild(dm(), ordner, schildBildDatei(ordner, 5), 0, wann).ok());
     EXPECT_TRUE(QFileInfo::exists(pfad("geloescht/2403051407_T010_5.jpg")));
     EXPECT_EQ(bildNr(5), "S010_17.jpg");
 }

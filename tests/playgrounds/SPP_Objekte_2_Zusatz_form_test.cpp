@@ -34,6 +34,7 @@ protected:
         seite.getippt = [this] { ++getippt; };
         seite.inBearbeitung = [this] { return bearbeitet; };
         seite.nachRueckgaengig = [this] { ++neuGelesen; };
+        seite.darfRueckgaengig = [] { return true; };
     }
     void zeile(int lfdNr, int art, const QString& name) {
         core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO001", 5}, {"ObjektArt", art},
@@ -129,6 +130,7 @@ TEST_F(ZusatzFenster, UndoOfADeletionAsksWithTheObjectsAndRestoresEveryRow) {
     zeile(3, 2, "Rutsche");
     conn().execute("UPDATE VAKO010 SET LoeDat=?, Dauer_Entf=9 WHERE LfdNr=3", {QDate(2022, 1, 1)});
     seite.fuelle(satz(1));
+    seite.setzeBearbeitbar(false);
     klick("BtnEntLoe");
     ASSERT_EQ(msgs_.texts().size(), 1);
     EXPECT_TRUE(msgs_.texts().at(0).contains(">01.03.2024<\r\nincl. 2 zugehörigen Objekten\r\n"));

@@ -10,6 +10,10 @@
 #include "support/VakoDb.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <memory>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QPushButton>
@@ -124,4 +128,38 @@ TEST_F(SortFenster, ClassRepairOfTheServiceLogInAsksForTheCustomerThenForAll) {
     msgs.clear();
     playgrounds::pruefCheck(nullptr, dm(), true, 1, {1});   // Yes, Yes: the playgrounds are no objects
     EXPECT_TRUE(msgs.contains("Keine Objekte mit ObjektklassenId=0"));
+}
+
+TEST_F(SortFenster, ASourceRowDraggedOntoTheTargetListIsPlacedAtItsEnd) {
+    platform::ScriptedMessages msgs;
+    TFrm_VAKO_SortObjekt f(dm(), {}, 0, 0, 0, true);
+    auto* quelle = kind<QTableView>(f, "SGQuelle");
+    auto* ziel = kind<QTableWidget>(f, "SGSortiert");
+    EXPECT_TRUE(quelle->dragEnabled());
+    const auto ziehe = [&](int zeile) {
+        // what the source list puts on the drag, dropped on the target list
+        const QModelIndex i = quelle->model()->index(zeile, 0);
+        ASSERT_TRUE(quelle->model()->flags(i) & Qt::ItemIsDragEnabled);
+        std::unique_ptr<QMimeData> daten(quelle->model()->mimeData({i}));
+        const QPoint wo = ziel->viewport()->rect().center();
+        QDragEnterEvent rein(wo, Qt::CopyAction | Qt::MoveAction, daten.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(ziel->viewport(), &rein);
+        ASSERT_TRUE(rein.isAccepted());
+        QDropEvent ab(QPointF(wo), Qt::CopyAction | Qt::MoveAction, daten.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(ziel->viewport(), &ab);
+    };
+    ziehe(2);   // "Platz 3"
+    ziehe(0);   // "Platz 1"
+    ASSERT_EQ(ziel->rowCount(), 2);
+    EXPECT_EQ(ziel->item(0, 2)->text(), "Platz 3");
+    EXPECT_EQ(ziel->item(1, 2)->text(), "Platz 1");
+    EXPECT_EQ(ziel->item(1, 1)->text(), "2");
+    EXPECT_EQ(quelle->model()->rowCount(), 3);
+    EXPECT_TRUE(kind<QPushButton>(f, "BtnSetzen")->isEnabled());
+
+    msgs.answerNext(platform::MsgAnswer::Yes);   // the three left out stay where they are
+    kind<QPushButton>(f, "BtnSetzen")->click();
+    EXPECT_EQ(nsort(3), 1);
+    EXPECT_EQ(nsort(1), 2);
+    EXPECT_EQ(nsort(2), 12);
 }
