@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -407,17 +406,17 @@ QWidget* TFrm_AtrVw::baueSatz() {
     for (QCheckBox* c : {CBDauer, CBSeite}) connect(c, &QCheckBox::toggled, this, [this] { geaendert(); });
     connect(CBSeite, &QCheckBox::toggled, this, [this](bool an) { CBSeite->setStyleSheet(an ? QStringLiteral("color: red;") : QString()); });
     connect(CBWiederhEinh, &QComboBox::activated, this, [this] { geaendert(); });
-    for (core::DatumFeld* d : {DTP_AtrDatum, DTP_Ende_Plan, DTP_Ende_Eff}) connect(d, &QDateEdit::dateChanged, this, [this] { geaendert(); });
-    connect(DTP_Beginn, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+    for (core::DatumFeld* d : {DTP_AtrDatum, DTP_Ende_Plan, DTP_Ende_Eff}) connect(d, &core::DatumFeld::datumGeaendert, this, [this] { geaendert(); });
+    connect(DTP_Beginn, &core::DatumFeld::datumGeaendert, this, [this](const QDate& d) {
         if (laden_ || v_status == QLatin1Char('B')) return;
         startGeaendert_ = true;
         geaendert();
-        if (d > core::DatumFeld::ohne() && d.year() != EdAnzeigeJahr->value()) EdAnzeigeJahr->setValue(d.year());
+        if (d.isValid() && d.year() != EdAnzeigeJahr->value()) EdAnzeigeJahr->setValue(d.year());
         if (v_status == QLatin1Char('N')) vorschauNummer();
     });
     // Leaving the start (also by clicking "Speichern") sets the end to it only when the user moved the
     // start or no end is set: a follow-up's shifted end and an edited order's end stay as they are.
-    connect(DTP_Beginn, &QDateEdit::editingFinished, this, [this] {
+    connect(DTP_Beginn, &QLineEdit::editingFinished, this, [this] {
         if (v_status == QLatin1Char('B') || laden_) return;
         if (startGeaendert_ || !datum(DTP_Ende_Plan).isValid()) setzeDatum(DTP_Ende_Plan, datum(DTP_Beginn));
         startGeaendert_ = false;

@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -142,7 +141,7 @@ TEST_F(AtrFenster, NewOrderIsCheckedSavedNumberedAndItsContentOpened) {
     ASSERT_EQ(msgs_.texts().size(), 1);
     EXPECT_TRUE(msgs_.texts()[0].contains(">> Das Datum für das Projekt-Ende ist anzugeben."));
     EXPECT_EQ(f.modus(), 'N');
-    EXPECT_EQ(kind<QDateEdit>(f, "DTP_Ende_Plan")->date(), QDate::currentDate().addDays(7));
+    EXPECT_EQ(kind<core::DatumFeld>(f, "DTP_Ende_Plan")->datum(), QDate::currentDate().addDays(7));
     EXPECT_EQ(kind<QLineEdit>(f, "wwDBEdMANr_A")->text(), "3") << "the input stays";
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO061").toInt(), 2);
 
@@ -169,7 +168,7 @@ TEST_F(AtrFenster, TenantNewOrderSurvivesTheClientSearchAndLeavesTheActiveCustom
     EXPECT_EQ(kind<QLabel>(f, "PANr")->text(), "K7/7");
     EXPECT_TRUE(kind<QLineEdit>(f, "wwDBEdTreeTitle")->text().endsWith("-00001-7"));
     fuelle(f);
-    emit kind<QDateEdit>(f, "DTP_Beginn")->editingFinished();   // the end follows the start
+    emit kind<core::DatumFeld>(f, "DTP_Beginn")->editingFinished();   // the end follows the start
     kind<QPushButton>(f, "BtnSpeichern")->click();
     EXPECT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
     const auto row = conn().first("SELECT AtrNrS, LfdNr_VAKO001, ANAG_Name1 FROM VAKO061");
@@ -222,7 +221,7 @@ TEST_F(AtrFenster, FollowUpMovesTheDatesAndTakesThePredecessorsContentAlong) {
     kind<QPushButton>(f, "BtnFolge")->click();
     EXPECT_EQ(f.modus(), 'F');
     EXPECT_EQ(kind<QLabel>(f, "PStatus")->text(), "FOLGE");
-    EXPECT_EQ(kind<QDateEdit>(f, "DTP_Beginn")->date(), QDate(jahr_, 1, 2).addDays(90)) << "kind 1 without repetition: 90 days";
+    EXPECT_EQ(kind<core::DatumFeld>(f, "DTP_Beginn")->datum(), QDate(jahr_, 1, 2).addDays(90)) << "kind 1 without repetition: 90 days";
     EXPECT_EQ(kind<QComboBox>(f, "wwDBCBStatus")->currentText(), "0 Inaktiv");
 
     kind<QPushButton>(f, "BtnSpeichern")->click();
@@ -434,7 +433,8 @@ TEST_F(AtrFenster, LeavingTheStartKeepsThePlannedEndUnlessTheStartWasMoved) {
     // a start the user moves still takes the end along when the picker is left
     kind<QPushButton>(f, "BtnBearb")->click();
     core::DatumFeld* start = kind<core::DatumFeld>(f, "DTP_Beginn");
-    start->setDate(QDate(jahr_, 1, 5));   // as a day picked from its calendar
+    start->selectAll();
+    testsupport::tippe(start, QDate(jahr_, 1, 5).toString("dd.MM.yyyy"));   // the user types another start
     mausKlick(kind<QPushButton>(f, "BtnSpeichern"));
     ASSERT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
     EXPECT_EQ(conn().first("SELECT EndDatumPlan FROM VAKO061")->date("EndDatumPlan"), QDate(jahr_, 1, 5));
