@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -267,9 +266,9 @@ QWidget* TFrm_AtrVw::baueSatz() {
     core::addFeld(g, 3, 3, QStringLiteral("Art-Nr"), EdAtrArtLfdNr);
     g->addWidget(CBNurArt, 3, 5);
     core::addFeld(g, 4, 0, QStringLiteral("(Atr-Start, IST)"), DTP_BeginnIST);
-    core::addFeld(g, 4, 3, QStringLiteral("Atr-Bezeichnung:"), AtrBezeichnung, 3);
+    core::addFeld(g, 4, 3, QStringLiteral("Atr-Bezeichnung:"), AtrBezeichnung, 2);   // the hour panel has column 6
     core::addFeld(g, 5, 0, QStringLiteral("Atr-Ende, SOLL"), DTP_Ende_Plan);
-    core::addFeld(g, 5, 3, QStringLiteral("Bemerkung"), MBemerkung, 3);
+    core::addFeld(g, 5, 3, QStringLiteral("Bemerkung"), MBemerkung, 2);
     core::addFeld(g, 6, 0, QStringLiteral("Atr-Ende, IST"), DTP_Ende_Eff);
     g->addWidget(BtnEndeWeg, 6, 2);
     auto* ausf = new QHBoxLayout;
@@ -404,14 +403,14 @@ QWidget* TFrm_AtrVw::baueSatz() {
     for (QCheckBox* c : {CBDauer, CBSeite}) connect(c, &QCheckBox::toggled, this, [this] { geaendert(); });
     connect(CBSeite, &QCheckBox::toggled, this, [this](bool an) { CBSeite->setStyleSheet(an ? QStringLiteral("color: red;") : QString()); });
     connect(CBWiederhEinh, &QComboBox::activated, this, [this] { geaendert(); });
-    for (core::DatumFeld* d : {DTP_AtrDatum, DTP_Ende_Plan, DTP_Ende_Eff}) connect(d, &QDateEdit::dateChanged, this, [this] { geaendert(); });
-    connect(DTP_Beginn, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+    for (core::DatumFeld* d : {DTP_AtrDatum, DTP_Ende_Plan, DTP_Ende_Eff}) connect(d, &core::DatumFeld::datumGeaendert, this, [this] { geaendert(); });
+    connect(DTP_Beginn, &core::DatumFeld::datumGeaendert, this, [this](const QDate& d) {
         if (laden_ || v_status == QLatin1Char('B')) return;
         geaendert();
-        if (d > core::DatumFeld::ohne() && d.year() != EdAnzeigeJahr->value()) EdAnzeigeJahr->setValue(d.year());
+        if (d.isValid() && d.year() != EdAnzeigeJahr->value()) EdAnzeigeJahr->setValue(d.year());
         if (v_status == QLatin1Char('N')) vorschauNummer();
     });
-    connect(DTP_Beginn, &QDateEdit::editingFinished, this, [this] {
+    connect(DTP_Beginn, &QLineEdit::editingFinished, this, [this] {
         if (v_status != QLatin1Char('B')) setzeDatum(DTP_Ende_Plan, datum(DTP_Beginn));
     });
     for (QLineEdit* e : {wwDBEdBruttoStd, wwDBEdStdFaktor}) {

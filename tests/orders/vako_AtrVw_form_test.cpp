@@ -1,6 +1,7 @@
 #include "orders/vako_AtrVw_form.h"
 
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/KundIdentErg.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
@@ -14,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -101,7 +101,7 @@ TEST_F(AtrFenster, NewOrderIsCheckedSavedNumberedAndItsContentOpened) {
     ASSERT_EQ(msgs_.texts().size(), 1);
     EXPECT_TRUE(msgs_.texts()[0].contains(">> Das Datum für das Projekt-Ende ist anzugeben."));
     EXPECT_EQ(f.modus(), 'N');
-    EXPECT_EQ(kind<QDateEdit>(f, "DTP_Ende_Plan")->date(), QDate::currentDate().addDays(7));
+    EXPECT_EQ(kind<core::DatumFeld>(f, "DTP_Ende_Plan")->datum(), QDate::currentDate().addDays(7));
     EXPECT_EQ(kind<QLineEdit>(f, "wwDBEdMANr_A")->text(), "3") << "the input stays";
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO061").toInt(), 2);
 
@@ -128,7 +128,7 @@ TEST_F(AtrFenster, TenantNewOrderSurvivesTheClientSearchAndLeavesTheActiveCustom
     EXPECT_EQ(kind<QLabel>(f, "PANr")->text(), "K7/7");
     EXPECT_TRUE(kind<QLineEdit>(f, "wwDBEdTreeTitle")->text().endsWith("-00001-7"));
     fuelle(f);
-    emit kind<QDateEdit>(f, "DTP_Beginn")->editingFinished();   // the end follows the start
+    emit kind<core::DatumFeld>(f, "DTP_Beginn")->editingFinished();   // the end follows the start
     kind<QPushButton>(f, "BtnSpeichern")->click();
     EXPECT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
     const auto row = conn().first("SELECT AtrNrS, LfdNr_VAKO001, ANAG_Name1 FROM VAKO061");
@@ -181,7 +181,7 @@ TEST_F(AtrFenster, FollowUpMovesTheDatesAndTakesThePredecessorsContentAlong) {
     kind<QPushButton>(f, "BtnFolge")->click();
     EXPECT_EQ(f.modus(), 'F');
     EXPECT_EQ(kind<QLabel>(f, "PStatus")->text(), "FOLGE");
-    EXPECT_EQ(kind<QDateEdit>(f, "DTP_Beginn")->date(), QDate(jahr_, 1, 2).addDays(90)) << "kind 1 without repetition: 90 days";
+    EXPECT_EQ(kind<core::DatumFeld>(f, "DTP_Beginn")->datum(), QDate(jahr_, 1, 2).addDays(90)) << "kind 1 without repetition: 90 days";
     EXPECT_EQ(kind<QComboBox>(f, "wwDBCBStatus")->currentText(), "0 Inaktiv");
 
     kind<QPushButton>(f, "BtnSpeichern")->click();
