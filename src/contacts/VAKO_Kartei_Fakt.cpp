@@ -1,6 +1,7 @@
 #include "contacts/VAKO_Kartei_Fakt.h"
 
 #include "contacts/Vako_Kunden.h"
+#include "core/Eingabe.h"
 #include "core/DataModule.h"
 #include "core/Feldlaenge.h"
 #include "core/Vako_Tables.h"
@@ -41,12 +42,7 @@ FaktErgebnis abgelehnt(const QString& meldung, const char* feld = "") {
     return FaktErgebnis::refused(meldung, QLatin1String(feld));
 }
 
-// Digits before the decimal point that a VAKO060 number column holds.
-int zuGrossStellen(const char* spalte) {
-    const db::TableDef* t = core::vakoTable(QStringLiteral("VAKO060"));
-    const db::ColumnDef* c = t ? t->column(QLatin1String(spalte)) : nullptr;
-    return c ? c->length - c->scale : 0;
-}
+int zuGrossStellen(const char* spalte) { return core::zahlStellen(QStringLiteral("VAKO060"), QLatin1String(spalte)); }
 
 FaktErgebnis fehler(const QString& meldung) { return FaktErgebnis::failed(meldung); }
 
@@ -81,6 +77,9 @@ std::optional<FaktErgebnis> zahlFalsch(const FaktEingabe& e) {
         // The column's range, with the field's caption; what fits also fits every sum of the position.
         if (auto zuGross = core::wertPasstNicht(QStringLiteral("VAKO060"), core::Record{{QLatin1String(was.first), zahl->toVariant()}}))
             return abgelehnt(core::zuGrossMeldung(QString::fromUtf8(was.second), zuGrossStellen(was.first)), was.first);
+        // a negative rate would put the net amount above the gross one
+        if (QLatin1String(was.first) == QLatin1String("Steuer") && zahl->sign() < 0)
+            return abgelehnt(core::eingabeFehler(core::negativFehler(QString::fromUtf8(was.second))), was.first);
     }
     bool reNrOk = false;
     e.reNr.trimmed().toLongLong(&reNrOk);

@@ -535,7 +535,7 @@ void KarteiFaktPanel::speichern() {
 
 void KarteiFaktPanel::loeschen() {
     if (!current_) return;
-    if (!MessageService::confirm(faktLoeschFrage(eingabe()))) return;
+    if (!MessageService::confirmDestructive(faktLoeschFrage(eingabe()))) return;
     const FaktErgebnis r = positionLoeschen(dm_, current_);
     if (r.ok())
         MessageService::information(r.message);

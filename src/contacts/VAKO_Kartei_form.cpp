@@ -329,7 +329,7 @@ void TFrmVAKO_Kartei::doppelklick() {
 // ---- views --------------------------------------------------------------------------------------
 
 void TFrmVAKO_Kartei::gesamt() {
-    if (eintrag().geaendert() && !MessageService::confirm(kGesamtFrage)) return;
+    if (eintrag().geaendert() && !MessageService::confirmDestructive(kGesamtFrage)) return;
     DBN_Gesamt->setEnabled(false);
     DBN_Gesamt->hide();
     dm_.GlLfdNr001 = 0;
@@ -675,7 +675,7 @@ void TFrmVAKO_Kartei::verbinden() {
 }
 
 void TFrmVAKO_Kartei::reject() {
-    if (eingaben_.geaendert() && !MessageService::confirm(kKarteiVerwerfenFrage)) return;
+    if (eingaben_.geaendert() && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) return;
     core::APZTabelle(dm_, 0, QStringLiteral("Karteikarte"));
     QDialog::reject();
 }

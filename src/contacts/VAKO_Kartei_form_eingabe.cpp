@@ -294,7 +294,7 @@ bool TFrmVAKO_Kartei::oeffneEintrag(int lfdNr) {
 
 void TFrmVAKO_Kartei::loeschen() {
     if (eintrag().modus() != core::Modus::Aendern || offen_.lfdNr <= 0) return;
-    if (!MessageService::confirm(loeschFrage(offen_.sa, offen_.dokDat, offen_.text))) return;
+    if (!MessageService::confirmDestructive(loeschFrage(offen_.sa, offen_.dokDat, offen_.text))) return;
     if (const core::WriteResult r = loescheEintrag(dm_, offen_.lfdNr); !r.ok()) {
         core::zeigeSchreibFehler(r);
         return;
@@ -324,7 +324,7 @@ void TFrmVAKO_Kartei::verwerfen() {
         fakt_->verwerfen();
         return;
     }
-    if (eingaben_.geaendert() && !MessageService::confirm(kKarteiVerwerfenFrage)) return;
+    if (eingaben_.geaendert() && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) return;
     eingaben_.verworfen();
     LblModus->setText(QStringLiteral("Neu"));
     LblModus->setStyleSheet(QStringLiteral("color: rgb(0,0,128);"));
@@ -372,7 +372,7 @@ void TFrmVAKO_Kartei::ticketDoppelklick() {
     if (!i.isValid() || i.row() >= ticketModel_->rowCount()) return;
     const QString neu = ticketModel_->row(i.row()).str(QStringLiteral("Ticket_1"));
     const QString alt = EdTicketNr->text().trimmed();
-    if (alt.isEmpty() || MessageService::confirm(QStringLiteral("ACHTUNG:\r\n\r\nSoll die bereits eingetragene TicketNummer ") + alt +
+    if (alt.isEmpty() || MessageService::confirmDestructive(QStringLiteral("ACHTUNG:\r\n\r\nSoll die bereits eingetragene TicketNummer ") + alt +
                                                  QStringLiteral(" überschrieben werden?")))
         EdTicketNr->setText(neu);
     const QString t = EdTicketNr->text().trimmed();

@@ -355,7 +355,7 @@ void TRechnungSeite::abbrechen() {
 }
 
 void TRechnungSeite::loeschen() {
-    if (!vorhanden_ || !MessageService::confirm(kLoeschFrage)) return;
+    if (!vorhanden_ || !MessageService::confirmDestructive(kLoeschFrage)) return;
     const core::WriteResult r = loescheAbrechnung(dm_, a_.lfdNr);
     if (!r.ok()) MessageService::error(r.message);
     lesen(lfdNr001_, nameLabel_);

@@ -249,7 +249,7 @@ void TAnsprechSeite::abbrechen() {
 }
 
 void TAnsprechSeite::loeschen() {
-    if (aktuell_ < 0 || !MessageService::confirm(kLoeschFrage)) return;
+    if (aktuell_ < 0 || !MessageService::confirmDestructive(kLoeschFrage)) return;
     const core::WriteResult r = loescheAnsprechpartner(dm_, liste_->row(aktuell_).toInt(QStringLiteral("LfdNr")));
     if (!r.ok()) MessageService::error(r.message);
     zeige(lfdNr001_);

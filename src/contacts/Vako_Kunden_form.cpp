@@ -336,7 +336,7 @@ void TFrm_Kunden::abbruch() {
 void TFrm_Kunden::schliessen() {
     ueb_lfdnr = 0;
     ueb_names.clear();
-    if (!aufruf_.uebernahme() && state_.geaendert() && state_.modus() != Modus::Info && !MessageService::confirm(kVerwerfen)) return;
+    if (!aufruf_.uebernahme() && state_.geaendert() && state_.modus() != Modus::Info && !MessageService::confirmDestructive(kVerwerfen)) return;
     schliesseFenster(false);
 }
 

@@ -71,12 +71,12 @@ void TFrm_Personal::leseWebUndMandanten() {
 
 void TFrm_Personal::alleGewerkeGeklickt() {
     gewerkeGeaendert_ = true;
-    if (CLGewerke->count() > 0 && MessageService::confirm(frageAlleGewerke(CLGewerke->count()))) CLGewerke->clear();
+    if (CLGewerke->count() > 0 && MessageService::confirmDestructive(frageAlleGewerke(CLGewerke->count()))) CLGewerke->clear();
 }
 
 void TFrm_Personal::keineGewerkeGeklickt() {
     gewerkeGeaendert_ = true;
-    if (CLGewerke->count() > 0 && MessageService::confirm(frageKeineGewerke(CLGewerke->count())))
+    if (CLGewerke->count() > 0 && MessageService::confirmDestructive(frageKeineGewerke(CLGewerke->count())))
         alleAbhaken(CLGewerke, Qt::Unchecked);
 }
 
@@ -119,7 +119,7 @@ void TFrm_Personal::mandantenGeaendert() {
 void TFrm_Personal::alleMandantenGeklickt() {
     mandantenGeaendert();
     CBBestimmteMandanten->setChecked(false);
-    if (CLMandanten->count() > 0 && MessageService::confirm(frageAlleMandanten(CLMandanten->count()))) {
+    if (CLMandanten->count() > 0 && MessageService::confirmDestructive(frageAlleMandanten(CLMandanten->count()))) {
         laden_ = true;
         alleAbhaken(CLMandanten, Qt::Unchecked);
         laden_ = false;

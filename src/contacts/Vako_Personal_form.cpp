@@ -101,7 +101,19 @@ void TFrm_Personal::sucheAusfuehren(SuchFeld ausloeser) {
 
 void TFrm_Personal::zeileGedrueckt(int row) {
     if (row < 0 || row >= liste_->rowCount()) return;
-    if (!ladePersonal(liste_->row(row).toInt(QStringLiteral("LfdNr")))) MessageService::error(kPersonalZeileFehlt);
+    const int nr = liste_->row(row).toInt(QStringLiteral("LfdNr"));
+    if (state_.modus() == Zustand::Aendern && nr == lfdNr_) return;   // the record being edited stays as typed
+    if (state_.modus() != Zustand::Info) {
+        // another row replaces the record being typed into: only when the user gives the input up
+        if (!verwerfenErlaubt(kEingabenVerwerfen)) {
+            for (int i = 0; i < liste_->rowCount(); ++i)
+                if (liste_->row(i).toInt(QStringLiteral("LfdNr")) == lfdNr_) wwDBGrid1->setCurrentIndex(liste_->index(i, 1));
+            return;
+        }
+        state_.geladen();
+        setZustand(Zustand::Info);
+    }
+    if (!ladePersonal(nr)) MessageService::error(kPersonalZeileFehlt);
 }
 
 // Double click or "OK": the pressed row becomes the form's staff member.
@@ -299,7 +311,7 @@ void TFrm_Personal::fokusAuf(const QString& spalte) {
 
 bool TFrm_Personal::verwerfenErlaubt(const QString& frage) {
     if (!state_.geaendert() && !gewerkeGeaendert_ && !mandantenGeaendert_) return true;
-    return MessageService::confirm(frage);
+    return MessageService::confirmDestructive(frage);
 }
 
 bool TFrm_Personal::abbruch() {
@@ -357,7 +369,7 @@ void TFrm_Personal::reject() {
 
 void TFrm_Personal::kennwortZuruecksetzen() {
     if (lfdNr_ <= 0 && state_.modus() != Zustand::Neu) return;
-    if (!MessageService::confirm(kKennwortZuruecksetzen)) return;
+    if (!MessageService::confirmDestructive(kKennwortZuruecksetzen)) return;
     if (state_.modus() == Zustand::Info) setZustand(Zustand::Aendern);
     EdKennwort->clear();
     EdKennwortWh->clear();
@@ -403,7 +415,7 @@ void TFrm_Personal::dienstleisterWaehlen() {
 }
 
 void TFrm_Personal::dienstleisterAufheben() {
-    if (!MessageService::confirm(kDienstleisterAufheben)) return;
+    if (!MessageService::confirmDestructive(kDienstleisterAufheben)) return;
     EdDienstleister->clear();
     state_.getippt();
     setzeBeschriftung(true);

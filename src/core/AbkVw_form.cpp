@@ -419,7 +419,7 @@ void TFrm_AbkVw::onSelected() {
     const bool pending = modus_ != AbkModus::Info;
     const bool codeList = rules_.art() == AbkArt::Eingabearten || rules_.art() == AbkArt::Allgemein;
     if (pending && codeList && k && k->Abk != abk_->text()) {
-        if (!MessageService::confirm(kAbkVerwerfen)) {
+        if (!MessageService::confirmDestructive(kAbkVerwerfen)) {
             // No keeps the pending input; the tree goes back to the entry being edited.
             loading_ = true;
             if (QTreeWidgetItem* back = itemOf(currentLfdNr_)) tree_->setCurrentItem(back);
@@ -597,7 +597,7 @@ void TFrm_AbkVw::onLoeschen(bool subtree) {
         return;
     }
     const QString question = subtree ? abkKnotenLoeschFrage(k->TreeTitle) : abkLoeschFrage(k->Abk, k->Bezeichnung);
-    if (!MessageService::confirm(question)) return;
+    if (!MessageService::confirmDestructive(question)) return;
     const AbkErgebnis r = rules_.Loeschen(k->LfdNr, subtree);
     if (!r.ok()) {
         if (r.isFailed()) MessageService::error(r.message);

@@ -1,10 +1,12 @@
 #include "core/DataModule.h"
 
+#include "core/Feldlaenge.h"
 #include "db/Connection.h"
 #include "platform/PathMapping.h"
 
 namespace core {
-TDataModule01::TDataModule01() = default;
+// Every connection of the program checks the values it writes against their columns.
+TDataModule01::TDataModule01() { installiereSchreibPruefung(); }
 TDataModule01::~TDataModule01() = default;
 
 QString TDM_ITBBasis::tableFile(const QString& relative) const {

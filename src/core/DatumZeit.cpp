@@ -13,7 +13,7 @@ int jahrAus(const QString& j, const QDate& heute) {
     return voll > heute.year() + 50 ? voll - 100 : voll;
 }
 
-DatumEingabe abgelehnt(const QString& text) {
+DatumEingabe datumAbgelehnt(const QString& text) {
     DatumEingabe e;
     e.fehler = QStringLiteral("\"%1\" ist kein gültiges Datum. Bitte als TT.MM.JJJJ eingeben, z. B. 01.06.2025.")
                    .arg(text.trimmed());
@@ -35,7 +35,7 @@ DatumEingabe liesDatum(const QString& text, const QDate& heute) {
         QStringLiteral("^(\\d{1,2})[./,-](\\d{1,2})(?:[./,-](\\d{2}|\\d{4})?)?$"));
     static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
     if (ziffern.match(t).hasMatch()) {
-        if (t.size() != 4 && t.size() != 6 && t.size() != 8) return abgelehnt(t);
+        if (t.size() != 4 && t.size() != 6 && t.size() != 8) return datumAbgelehnt(t);
         tag = t.mid(0, 2);
         monat = t.mid(2, 2);
         jahr = t.mid(4);
@@ -48,11 +48,11 @@ DatumEingabe liesDatum(const QString& text, const QDate& heute) {
         monat = m.captured(2);
         jahr = m.captured(3);
     } else {
-        return abgelehnt(t);
+        return datumAbgelehnt(t);
     }
     const int y = jahr.isEmpty() ? heute.year() : jahrAus(jahr, heute);
     const QDate d(y, monat.toInt(), tag.toInt());
-    if (!d.isValid() || y < 1900 || y > 2999) return abgelehnt(t);
+    if (!d.isValid() || y < 1900 || y > 2999) return datumAbgelehnt(t);
     DatumEingabe e;
     e.datum = d;
     return e;

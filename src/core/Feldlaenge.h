@@ -2,6 +2,7 @@
 #include <QString>
 #include <optional>
 
+#include "core/WriteResult.h"
 #include "db/Connection.h"
 
 namespace core {
@@ -15,9 +16,18 @@ int feldBreite(const QString& table, const QString& column);
 // thousands separators ("-99.999.999.999.999,99" for decimal(16,2)); 0 when the column is no decimal.
 int zahlBreite(const QString& table, const QString& column);
 
-// The message for input longer than its field may hold.
+// Digits before the point that a decimal(p,s) column holds exactly on every engine; 0 for no decimal.
+int zahlStellen(const QString& table, const QString& column);
+
+// The caption a window shows for a column that users type into ("Befund (lang)" for VAKO020.Befund1,
+// "PLZ" for VAKO012.Adr_PLZ); "" for a column with none. Per-customer and other databases' tables
+// take their base table's.
+QString feldBeschriftung(const QString& table, const QString& column);
+
+// The message for input longer than its field may hold; an empty caption names no field.
 QString zuLangMeldung(const QString& caption, int width);
-// The message for a number beyond what its field may hold (`stellen` digits before the decimal point).
+// The message for a number beyond what its field may hold (`stellen` digits before the decimal point);
+// an empty caption names no field.
 QString zuGrossMeldung(const QString& caption, int stellen);
 
 // A value that its column cannot hold, found before the statement was sent: guardWrite turns it into
@@ -33,9 +43,21 @@ private:
 
 // The first value of `rec` that its column of `table` (a schema table, also per-customer or in another
 // database: "VAKO_7.VAKO010") cannot hold, on every engine alike: text longer than its varchar width
-// (in characters), a number beyond its decimal(p,s) or integer range. Unknown tables and columns pass.
+// (in characters), a number beyond its decimal(p,s) (at most 15 significant digits, all SQLite keeps
+// exactly) or integer range. Unknown tables and columns pass. The message names the field by its
+// caption (feldBeschriftung), never by its column; field() is the column.
 std::optional<FieldRefused> wertPasstNicht(const QString& table, const Record& rec);
 // The same, thrown.
 void pruefeWerte(const QString& table, const Record& rec);
+// Throws what a write inside a larger one came to unless it saved: FieldRefused for a refused value (so
+// guardWrite refuses the whole write naming the field), else db::DbError with its message.
+void wirfWennNichtGespeichert(const WriteResult& r);
+
+// The values an INSERT (column list and VALUES of plain '?') or an UPDATE (assignments "column=?") binds
+// to columns of a schema table, checked as pruefeWerte does; other statements pass. Installed on every
+// connection (installiereSchreibPruefung), so a statement written by hand cannot store what its column
+// cannot hold either.
+void pruefeAnweisung(const QString& sql, const QVariantList& binds);
+void installiereSchreibPruefung();
 
 } // namespace core

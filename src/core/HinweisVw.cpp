@@ -63,7 +63,7 @@ bool HinweisVw::speichern() {
 }
 
 bool HinweisVw::loeschen() {
-    if (!MessageService::confirm(frageLoeschen())) return false;
+    if (!MessageService::confirmDestructive(frageLoeschen())) return false;
     try {
         db::Transaction tx(dm_.db());
         KKEintrag e;

@@ -108,7 +108,8 @@ bool runStep(TDataModule01& dm, MenuHost& host, const Step& s, bool& hinted) {
         hinted = true;
         return true;
     case Step::Confirm:
-        return MessageService::warnNoOk(s.text);
+        // a database run that may overwrite data: Enter answers No
+        return MessageService::show(platform::MsgKind::WarningNoOk, s.text, {}, platform::MsgAnswer::No) == platform::MsgAnswer::Ok;
     case Step::Warn:
         MessageService::warning(s.text);
         return true;

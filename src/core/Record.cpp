@@ -1,4 +1,5 @@
 #include "core/Record.h"
+#include "core/RowUpdate.h"
 
 #include "core/Feldlaenge.h"
 #include "db/Connection.h"
@@ -105,19 +106,20 @@ qint64 insertRecordReturningId(db::Connection& c, const QString& table, const Re
     return c.insertReturningId(insertSql(table, rec), rec.values(), idColumn);
 }
 
-int updateRecord(db::Connection& c, const QString& table, const Record& rec, const QString& keyColumn) {
-    checkIdentifiers(rec.fields() << keyColumn);
-    pruefeWerte(table, rec);
+int updateWhere(db::Connection& c, const QString& table, const Record& set, const QString& where, const QVariantList& whereBinds) {
+    checkIdentifiers(set.fields());
+    pruefeWerte(table, set);
     QStringList sets;
-    QVariantList binds;
-    for (const QString& f : rec.fields()) {
-        if (f.compare(keyColumn, Qt::CaseInsensitive) == 0) continue;
-        sets << f + QStringLiteral("=?");
-        binds << rec.value(f);
-    }
+    for (const QString& f : set.fields()) sets << f + QStringLiteral("=?");
     if (sets.isEmpty()) return 0;
-    binds << rec.value(keyColumn);
-    return c.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(table, sets.join(QLatin1Char(',')), keyColumn), binds);
+    return c.execute(QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QLatin1Char(','))) + where, set.values() + whereBinds);
+}
+
+int updateRecord(db::Connection& c, const QString& table, const Record& rec, const QString& keyColumn) {
+    checkIdentifiers({keyColumn});
+    Record set = rec;
+    set.remove(keyColumn);
+    return updateWhere(c, table, set, QStringLiteral(" WHERE %1=?").arg(keyColumn), {rec.value(keyColumn)});
 }
 
 } // namespace core

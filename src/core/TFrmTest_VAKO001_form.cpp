@@ -185,7 +185,7 @@ void TFrmTest_VAKO001::cancelCurrent() {
 bool TFrmTest_VAKO001::deleteCurrent() {
     const int row = currentRow();
     if (row < 0) return false;
-    if (!platform::MessageService::confirm(QStringLiteral("Datensatz löschen?"))) return false;
+    if (!platform::MessageService::confirmDestructive(QStringLiteral("Datensatz löschen?"))) return false;
     auto& l = model_->line(row);
     if (!l.isNew) {
         const WriteResult r = deleteRow(dm_, dataset_->tableName(), l.stored.value(dataset_->key()).toLongLong());

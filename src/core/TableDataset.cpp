@@ -1,10 +1,12 @@
 #include "core/TableDataset.h"
+#include "core/RowUpdate.h"
 
 #include "core/DataModule.h"
 #include "core/Feldlaenge.h"
 #include "core/RowStamp.h"
 #include "core/RunningNumbers.h"
 #include "core/Vako_Tables.h"
+#include "db/Conditions.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
 #include "platform/MessageService.h"
@@ -120,6 +122,19 @@ WriteResult postRow(TDataModule01& dm, const QString& table, Record& rec, PostMo
     } catch (const db::DbError& e) {
         return WriteResult::failed(e);
     }
+}
+
+int updateRows(TDataModule01& dm, const QString& table, Record set, const db::Conditions& where, bool stamp) {
+    if (where.isEmpty()) throw db::DbError(QStringLiteral("Änderung ohne Bedingung: ") + table);
+    db::Connection& c = dm.db();
+    const QString t = db::Resolver(c).table(table);
+    if (stamp && rowStampFor(t).changed) {
+        const TableShape shape = tableShape(c, t);
+        if (shape.has(QStringLiteral("AendDat")) && !set.has(QStringLiteral("AendDat")))
+            set.set(QStringLiteral("AendDat"), QDateTime::currentDateTime());
+        if (shape.has(QStringLiteral("AendKenn")) && !set.has(QStringLiteral("AendKenn"))) set.set(QStringLiteral("AendKenn"), dm.GlNKz);
+    }
+    return updateWhere(c, t, set, where.where(), where.binds());
 }
 
 int softDelete(TDataModule01& dm, const QString& table, int lfdNr, const QDateTime& when) {

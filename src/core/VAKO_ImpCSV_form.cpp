@@ -171,7 +171,7 @@ void TFrmVAKO_ImpCSV::BtnStartClick() {
     const ImportArt a = art();
     zaehlerZeigen({});
     bool leeren = false;
-    if (a == ImportArt::ObjektBefund) leeren = MessageService::confirm(kStammLeerenFrage);
+    if (a == ImportArt::ObjektBefund) leeren = MessageService::confirmDestructive(kStammLeerenFrage);
     RGAdrAuswahl->setEnabled(false);
     BtnPfad->setEnabled(false);
     BtnStart->setEnabled(false);

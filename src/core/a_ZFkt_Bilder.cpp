@@ -5,6 +5,8 @@
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -58,6 +60,24 @@ QString Bild_Einlesen(const QString& Bild_Pfad, const QString&, const QString& B
     if (!isFile(picture)) return {};
     makeThumbnail(picture, thumbnail);
     return isFile(thumbnail) ? thumbnail : picture;
+}
+
+QString InGeloescht(const QString& ordner, const QString& name, const QString& ziel) {
+    const QDir dir(ordner);
+    const QString quelle = dir.filePath(name);
+    if (!QFileInfo(quelle).isFile()) return {};
+    const QString papierkorb = dir.filePath(QStringLiteral("geloescht"));
+    if (!QDir().mkpath(papierkorb)) return {};
+    const QFileInfo z(ziel);
+    const QString stamm = z.completeBaseName(), endung = z.suffix().isEmpty() ? QString() : QLatin1Char('.') + z.suffix();
+    // rename never replaces a file, so a name taken meanwhile only moves on to the next
+    for (int k = 1; k < 10000; ++k) {
+        const QString pfad = QDir(papierkorb).filePath(k == 1 ? ziel : stamm + QStringLiteral("(%1)").arg(k) + endung);
+        if (QFileInfo::exists(pfad)) continue;
+        if (QFile::rename(quelle, pfad)) return pfad;
+        if (!QFileInfo::exists(pfad)) return {};
+    }
+    return {};
 }
 
 bool Copy_Liste(const QString& li_quelle, const QString& li_ziel, int versuche, int wartenMs) {

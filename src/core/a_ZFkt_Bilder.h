@@ -15,6 +15,11 @@ QString Bild_Einlesen(const QString& Bild_Pfad, const QString& Bild_Pfad2, const
 // it). The old target stays whole until a copy succeeds. True only when the copy was made.
 bool Copy_Liste(const QString& li_quelle, const QString& li_ziel, int versuche = 21, int wartenMs = 2000);
 
+// Moves file `name` of the native folder `ordner` into its subfolder "geloescht" (made when missing) as
+// `ziel`; a file there of that name stays: the moved one then takes "ziel(2)", "ziel(3)" ... before the
+// extension. The native path it went to, or empty when it could not be moved.
+QString InGeloescht(const QString& ordner, const QString& name, const QString& ziel);
+
 // Opens a document with its associated program, or starts a program with parameters, in the file's
 // folder. A failure shows the warning "Fehler-Hinweis" with the reason.
 void show_document(const QString& file, const QString& parameters);

@@ -1,3 +1,4 @@
+#include "core/Feldlaenge.h"
 #include "core/a_ZFkt_SPP_Auftrag.h"
 
 #include "core/DataModule.h"
@@ -120,7 +121,7 @@ bool gleich(const db::Row& zeile, const Record& rec) {
 }
 
 void pruefePost(const WriteResult& r) {
-    if (!r.ok()) throw db::DbError(r.message);
+    core::wirfWennNichtGespeichert(r);
 }
 
 // The writes of Check_AtrInhalt; throws db::DbError on the first failure.

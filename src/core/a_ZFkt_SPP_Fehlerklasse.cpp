@@ -116,26 +116,33 @@ db::Rows platzKlassen(db::Connection& c, const QString& t010, const Plaetze& p) 
     return c.select(sql + w.where() + QStringLiteral(" GROUP BY p.LfdNr, p.Fehlerklasse, p.TreeTitle"), QVariantList{9, kRollUpBound} + w.binds());
 }
 
+// The classes of the objects and playgrounds written in one transaction (a savepoint inside the
+// caller's); throws db::DbError.
+void rollUpRows(TDataModule01& dm, bool b_nur010, const QString& u_tabname010, const QString& u_tabname020,
+                const Plaetze& plaetze, const QDate& heute, QList<Aenderung>& objekte, QList<Aenderung>& plaetzeNeu) {
+    db::Connection& c = dm.db();
+    const QString t010 = spp::table(dm, u_tabname010), t020 = spp::table(dm, u_tabname020);
+    db::Transaction tx(c);
+    for (const Plaetze& teil : plaetze.teile()) {
+        if (!b_nur010) {
+            const QList<Aenderung> neu = aenderungen(objektKlassen(c, t010, t020, teil, Fehlerklasse_Ab(heute)));
+            schreiben(c, t010, neu);
+            objekte << neu;
+        }
+        const QList<Aenderung> neu = aenderungen(platzKlassen(c, t010, teil));
+        schreiben(c, t010, neu);
+        plaetzeNeu << neu;
+    }
+    tx.commit();
+}
+
 ObjektStatusErgebnis rollUp(TDataModule01& dm, bool b_nur010, const QString& u_tabname010, const QString& u_tabname020,
                             const Plaetze& plaetze, int meldeNr, bool b_frage, const QDate& heute) {
     ObjektStatusErgebnis erg;
     if (plaetze.nummern.isEmpty() && !plaetze.kunde) return erg;
-    db::Connection& c = dm.db();
     QList<Aenderung> objekte, plaetzeNeu;
     try {
-        const QString t010 = spp::table(dm, u_tabname010), t020 = spp::table(dm, u_tabname020);
-        db::Transaction tx(c);
-        for (const Plaetze& teil : plaetze.teile()) {
-            if (!b_nur010) {
-                const QList<Aenderung> neu = aenderungen(objektKlassen(c, t010, t020, teil, Fehlerklasse_Ab(heute)));
-                schreiben(c, t010, neu);
-                objekte << neu;
-            }
-            const QList<Aenderung> neu = aenderungen(platzKlassen(c, t010, teil));
-            schreiben(c, t010, neu);
-            plaetzeNeu << neu;
-        }
-        tx.commit();
+        rollUpRows(dm, b_nur010, u_tabname010, u_tabname020, plaetze, heute, objekte, plaetzeNeu);
     } catch (const db::DbError&) {
         fehlerBox(meldeNr);
         erg.ok = false;
@@ -147,15 +154,31 @@ ObjektStatusErgebnis rollUp(TDataModule01& dm, bool b_nur010, const QString& u_t
     }
     erg.objekteAngepasst = int(objekte.size());
     erg.plaetzeAngepasst = int(plaetzeNeu.size());
-    if (erg.objekteAngepasst > 0)
-        MessageService::warning(QStringLiteral("Verarbeitungshinweis:\r\n\r\nDie Fehlerklasse wurde (bei %1 Objekten) angepasst!")
-                                    .arg(erg.objekteAngepasst));
+    meldeAnpassung(erg);
     return erg;
 }
 
 } // namespace
 
 QDate Fehlerklasse_Ab(const QDate& heute) { return heute.addDays(-kFehlerklasseTage); }
+
+ObjektStatusErgebnis bewertePlaetzeImSchreiben(TDataModule01& dm, const QString& u_tabname010, const QString& u_tabname020,
+                                               const QList<int>& plaetze, const QDate& heute) {
+    ObjektStatusErgebnis erg;
+    if (plaetze.isEmpty()) return erg;
+    QList<Aenderung> objekte, plaetzeNeu;
+    rollUpRows(dm, false, u_tabname010, u_tabname020, Plaetze{plaetze, {}}, heute, objekte, plaetzeNeu);
+    erg.platz = plaetze.first();
+    erg.objekteAngepasst = int(objekte.size());
+    erg.plaetzeAngepasst = int(plaetzeNeu.size());
+    return erg;
+}
+
+void meldeAnpassung(const ObjektStatusErgebnis& e) {
+    if (e.objekteAngepasst > 0)
+        MessageService::warning(QStringLiteral("Verarbeitungshinweis:\r\n\r\nDie Fehlerklasse wurde (bei %1 Objekten) angepasst!")
+                                    .arg(e.objekteAngepasst));
+}
 
 int SQL_MaxFK_020(TDataModule01& dm, const QString& u_tabname020, MinMax u_minmax, std::optional<int> u_minmaxwert,
                   int u_lfdnr010, const QString& u_atrnrs, const QDate& u_datvon) {

@@ -61,6 +61,14 @@ ObjektStatusErgebnis Check_ObjektStatus_Plaetze(TDataModule01& dm, bool b_nur010
                                                 const QString& u_tabname020, const QList<int>& plaetze, bool b_frage,
                                                 const QDate& heute = QDate::currentDate());
 
+// The same roll-up for playground rows inside the caller's write, so the classes commit with the change
+// that moved them: no boxes, a failure throws db::DbError. The caller shows meldeAnpassung once its
+// transaction is committed.
+ObjektStatusErgebnis bewertePlaetzeImSchreiben(TDataModule01& dm, const QString& u_tabname010, const QString& u_tabname020,
+                                               const QList<int>& plaetze, const QDate& heute = QDate::currentDate());
+// The warning "Die Fehlerklasse wurde (bei n Objekten) angepasst!" when objects were changed.
+void meldeAnpassung(const ObjektStatusErgebnis& e);
+
 // Every playground and storage place of customer u_lfdnr001, as Check_ObjektStatus_Plaetze.
 ObjektStatusErgebnis Check_ObjektStatus_Kunde(TDataModule01& dm, bool b_nur010, const QString& u_tabname010,
                                               const QString& u_tabname020, int u_lfdnr001, bool b_frage,

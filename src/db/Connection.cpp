@@ -1,4 +1,5 @@
 #include "db/Connection.h"
+#include "db/WriteCheck.h"
 
 #include "db/PgRows.h"
 #include "db/SqliteFunctions.h"
@@ -196,6 +197,8 @@ QString Connection::openDriver() {
         if (!opts.contains(QLatin1String("connect_timeout")))
             opts += (opts.isEmpty() ? QString() : QStringLiteral(";")) + QStringLiteral("connect_timeout=10");
         d.setConnectOptions(opts);
+        // NUMERIC arrives as its exact text, never as a double: amounts keep every digit.
+        d.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!d.open()) return errorText(d.lastError());
         const QVariant h = d.driver()->handle();
         pg_ = std::make_unique<PgStatements>(*static_cast<pg_conn* const*>(h.constData()));
@@ -276,7 +279,17 @@ void Connection::applyBinds(QSqlQuery& q, const QVariantList& binds) const {
     for (int i = 0; i < binds.size(); ++i) q.bindValue(i, storable(binds[i]));
 }
 
+namespace {
+WriteCheck& writeCheck() {
+    static WriteCheck check;
+    return check;
+}
+} // namespace
+
+void setWriteCheck(WriteCheck check) { writeCheck() = std::move(check); }
+
 void Connection::traceStatement(const QString& sql, const QVariantList& binds) {
+    if (!binds.isEmpty() && writeCheck()) writeCheck()(sql, binds);
     if (!trace_) return;
     QVariantList stored;
     for (const QVariant& b : binds) stored << storable(b);

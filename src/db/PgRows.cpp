@@ -13,7 +13,8 @@ QMetaType pgMetaType(Oid t) {
     case 16: return QMetaType::fromType<bool>();
     case 20: return QMetaType::fromType<qlonglong>();
     case 21: case 23: case 24: case 26: case 28: case 29: return QMetaType::fromType<int>();
-    case 700: case 701: case 1700: return QMetaType::fromType<double>();
+    case 700: case 701: return QMetaType::fromType<double>();
+    case 1700: return QMetaType::fromType<QString>();   // NUMERIC: its exact text, as the driver's high precision gives it
     case 702: case 703: case 1082: return QMetaType::fromType<QDate>();
     case 1083: case 1266: return QMetaType::fromType<QTime>();
     case 1114: case 1184: return QMetaType::fromType<QDateTime>();

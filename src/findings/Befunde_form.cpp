@@ -377,7 +377,7 @@ void TFrm_Befunde::zeigeStempel(const db::Row* r) {
 
 // Lies_Befund: a pending edit is given up (after asking when something was typed).
 void TFrm_Befunde::zeigeZeile() {
-    if ((v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) && geaendert_ && !MessageService::confirm(kEingabeVerwerfenFrage)) return;
+    if ((v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) && geaendert_ && !MessageService::confirmDestructive(kEingabeVerwerfenFrage)) return;
     const db::Row* r = aktuelleZeile();
     leereEingaben();
     if (!aktuelleArt(dm_)) zeigeArt(QString());
@@ -555,7 +555,7 @@ void TFrm_Befunde::loeschen() {
         return;
     }
     const QString text = r.str(QStringLiteral("Kurztext"));
-    if (!MessageService::confirm(loeschenFrage(text))) return;
+    if (!MessageService::confirmDestructive(loeschenFrage(text))) return;
     const int nr = r.toInt(QStringLiteral("LfdNr"));
     const core::WriteResult w = loescheArtBefund(dm_, nr);
     if (!w.ok()) {
@@ -705,7 +705,7 @@ void TFrm_Befunde::bildLoeschen() {
     const db::Row* z = aktuelleZeile();
     const QString name = DBEd_BildNr->text();
     if (!z || name.isEmpty()) return;
-    if (QFileInfo::exists(QDir(platform::mapPath(bildOrdner(dm_))).filePath(name)) && !MessageService::confirm(kArtBildLoeschenFrage)) return;
+    if (QFileInfo::exists(QDir(platform::mapPath(bildOrdner(dm_))).filePath(name)) && !MessageService::confirmDestructive(kArtBildLoeschenFrage)) return;
     const core::WriteResult w = loescheArtBild(dm_, z->toInt(QStringLiteral("LfdNr")), name);
     if (!w.ok()) {
         MessageService::error(w.message);

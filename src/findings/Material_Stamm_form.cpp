@@ -20,8 +20,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace findings {
@@ -141,20 +143,22 @@ void TFrm_Material_Stamm::buildUi() {
         if (akt_ebene == 0) VersorgBS_Klasse();
     });
     connect(DBCtrlGrid1, &QListWidget::currentRowChanged, this, [this] {
-        if (b_first || akt_ebene != 0) return;
+        if (b_first || akt_ebene != 0 || (!laden_ && !klasseWechseln(DBCtrlGrid1))) return;
         VersorgBS_Klasse();
     });
-    connect(DBCtrlGrid1, &QListWidget::itemClicked, this, [this] {
+    connect(DBCtrlGrid1, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
+        // a refused row change has put the list back: the click is over
+        if (DBCtrlGrid1->row(it) != DBCtrlGrid1->currentRow() || !klasseWechseln(DBCtrlGrid1)) return;
         PageControl1->setCurrentIndex(Beschreibung);
-        if (v_status != QLatin1Char('B')) abbrechen();
         VersorgBS_Klasse();
         SetzStatus(QLatin1Char('B'));
     });
     connect(DBCtrlGrid2, &QListWidget::currentRowChanged, this, [this] {
-        if (!b_first && akt_ebene == 1) VersorgBS_Klasse();
+        if (b_first || akt_ebene != 1 || (!laden_ && !klasseWechseln(DBCtrlGrid2))) return;
+        VersorgBS_Klasse();
     });
-    connect(DBCtrlGrid2, &QListWidget::itemClicked, this, [this] {
-        if (v_status != QLatin1Char('B')) abbrechen();
+    connect(DBCtrlGrid2, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
+        if (DBCtrlGrid2->row(it) != DBCtrlGrid2->currentRow() || !klasseWechseln(DBCtrlGrid2)) return;
         VersorgBS_Klasse();
         SetzStatus(QLatin1Char('B'));
     });
@@ -201,7 +205,9 @@ void TFrm_Material_Stamm::aktivieren() {
 void TFrm_Material_Stamm::ladeHauptklassen(int aufNr) {
     haupt_ = stamm_.hauptklassen(EdSuche->text().trimmed());
     int stehe = 0;
+    laden_ = true;
     fuelleListe(DBCtrlGrid1, haupt_, aufNr, &stehe);
+    laden_ = false;
     const db::Row* h = aktHaupt();
     akt_matLfdNr = h ? h->toInt(QStringLiteral("LfdNr")) : 0;
     akt_matgruppe = h ? h->toInt(QStringLiteral("Gruppe")) : 0;
@@ -211,7 +217,9 @@ void TFrm_Material_Stamm::ladeUnterklassen(int aufNr) {
     const db::Row* h = aktHaupt();
     unter_ = h ? stamm_.unterklassen(h->toInt(QStringLiteral("LfdNr")), EdSuche->text().trimmed()) : db::Rows{};
     int stehe = 0;
+    laden_ = true;
     fuelleListe(DBCtrlGrid2, unter_, aufNr, &stehe);
+    laden_ = false;
     const db::Row* u = aktUnter();
     akt_matLfdNr = u ? u->toInt(QStringLiteral("LfdNr")) : 0;
     akt_matgruppe = u ? u->toInt(QStringLiteral("Gruppe")) : 0;
@@ -220,12 +228,14 @@ void TFrm_Material_Stamm::ladeUnterklassen(int aufNr) {
 void TFrm_Material_Stamm::VersorgBS_Klasse() {
     const db::Row* k = aktKlasse();
     katalogSperren(EdObjektKlasse, true);
+    gezeigtNr_ = k ? k->toInt(QStringLiteral("LfdNr")) : 0;
     if (!k) {
         akt_matLfdNr = akt_matgruppe = akt_klfdnr = 0;
         for (QLineEdit* e : {EdObjektKlasse, EdKurzText, DBLfdNr}) e->clear();
         MLangtext->clear();
         lblanzverwendung->clear();
         verw_.lblanzverwendung2->clear();
+        gezeigt_ = eingaben();
         return;
     }
     const bool haupt = akt_ebene == 0;
@@ -235,6 +245,7 @@ void TFrm_Material_Stamm::VersorgBS_Klasse() {
     EdKurzText->setText(k->str(QStringLiteral("Kurztext")));
     MLangtext->setPlainText(k->str(QStringLiteral("Langtext")));
     DBLfdNr->setText(k->str(QStringLiteral("LfdNr")));
+    gezeigt_ = eingaben();
     verw_.LblIdNr->setText(QStringLiteral("IdNr [") + QString::number(akt_klfdnr) + QLatin1Char(']'));
     verw_.LblVerwKopf->setText(QStringLiteral("  Verwendung für: ") + k->str(QStringLiteral("Bezeichnung")));
     // nothing links objects to materials, so the count is 0
@@ -253,7 +264,35 @@ void TFrm_Material_Stamm::SetzStatus(QChar status) {
         for (QLineEdit* e : {EdObjektKlasse, EdKurzText}) e->clear();
         MLangtext->clear();
         lblanzverwendung->clear();
+        gezeigt_ = eingaben();
     }
+}
+
+QStringList TFrm_Material_Stamm::eingaben() const { return {EdObjektKlasse->text(), EdKurzText->text(), MLangtext->toPlainText()}; }
+
+bool TFrm_Material_Stamm::eingabeOffen() const { return v_status != QLatin1Char('B') && (b_modified_33 || eingaben() != gezeigt_); }
+
+// Another class replaces the one being typed into only when the user gives the input up; otherwise the list
+// goes back to the class the input belongs to.
+bool TFrm_Material_Stamm::klasseWechseln(QListWidget* liste) {
+    if (v_status == QLatin1Char('B')) return true;
+    if (eingabeOffen() && !MessageService::confirmDestructive(kVerwerfenFrage)) {
+        const db::Rows* zeilen = liste == DBCtrlGrid1 ? &haupt_ : &unter_;
+        const auto zurueck = [this, liste, zeilen] {
+            for (int i = 0; i < int(zeilen->size()) && i < liste->count(); ++i)
+                if (zeilen->at(i).toInt(QStringLiteral("LfdNr")) == gezeigtNr_) {
+                    const QSignalBlocker b(liste);
+                    liste->setCurrentRow(i);
+                }
+        };
+        zurueck();
+        // a mouse press selects its row after announcing it; put the selection back once more then
+        QTimer::singleShot(0, this, zurueck);
+        return false;
+    }
+    abbrechen();
+    SetzStatus(QLatin1Char('B'));
+    return true;
 }
 
 void TFrm_Material_Stamm::seiteGewechselt(int seite) {
@@ -339,8 +378,16 @@ void TFrm_Material_Stamm::speichern() {
         return;
     }
     b_ok_neu = b_modified_33 = false;
-    if (akt_ebene == 1) ladeUnterklassen(int(r.key));
-    else ladeHauptklassen(int(r.key));
+    const auto lade = [this, &r] {
+        if (akt_ebene == 1) ladeUnterklassen(int(r.key));
+        else ladeHauptklassen(int(r.key));
+    };
+    lade();
+    if (const db::Row* s = aktKlasse(); (!s || s->toInt(QStringLiteral("LfdNr")) != int(r.key)) && !EdSuche->text().isEmpty()) {
+        // the search would hide the class just saved: it gives way, so the window shows what was saved
+        EdSuche->clear();
+        lade();
+    }
     SetzStatus(QLatin1Char('B'));
     VersorgBS_Klasse();
 }
@@ -364,7 +411,7 @@ void TFrm_Material_Stamm::loeschen() {
     // the question names the class that goes, whatever the name field holds
     const KlassenLoeschung l = stamm_.loeschung(k->toInt(QStringLiteral("LfdNr")), haupt, k->str(QStringLiteral("Bezeichnung")));
     if (!l.lesefehler.isEmpty()) MessageService::error(l.lesefehler);
-    if (!MessageService::confirm(l.frage)) {
+    if (!MessageService::confirmDestructive(l.frage)) {
         abbrechen();
         return;
     }
@@ -379,6 +426,7 @@ void TFrm_Material_Stamm::loeschen() {
     else ladeUnterklassen(0);
     for (QLineEdit* e : {EdObjektKlasse, EdKurzText}) e->clear();
     MLangtext->clear();
+    gezeigt_ = eingaben();
 }
 
 void TFrm_Material_Stamm::zeigeDokumente() {
@@ -399,7 +447,7 @@ void TFrm_Material_Stamm::exportieren() {
 }
 
 void TFrm_Material_Stamm::closeEvent(QCloseEvent* e) {
-    if (b_modified_33 && !MessageService::confirm(kVerwerfenFrage)) {
+    if (eingabeOffen() && !MessageService::confirmDestructive(kVerwerfenFrage)) {
         e->ignore();
         return;
     }

@@ -35,6 +35,9 @@ private:
     void ladeHauptklassen(int aufNr);
     void ladeUnterklassen(int aufNr);
     void VersorgBS_Klasse();
+    QStringList eingaben() const;
+    bool eingabeOffen() const;
+    bool klasseWechseln(QListWidget* liste);
     void SetzStatus(QChar status);
     void seiteGewechselt(int seite);
     void tiefer();
@@ -57,6 +60,9 @@ private:
     int akt_ebene = 0, akt_matLfdNr = 0, akt_matgruppe = 0, akt_klfdnr = 0;
     QChar v_status = QLatin1Char('B');
     bool b_ok_neu = false, b_modified_33 = false, b_first = false, aktiviert_ = false;
+    bool laden_ = false;    // the program moves the list, not the user
+    QStringList gezeigt_;   // name, short and long text as last shown
+    int gezeigtNr_ = 0;     // the class they belong to
 
     QPushButton *BtnEnde = nullptr, *BtnHoeher = nullptr, *BtnTiefer = nullptr, *BtnNeu = nullptr, *BtnAendern = nullptr,
                 *BtnSpeichern = nullptr, *BtnLoeschen = nullptr, *BtnCancel = nullptr;

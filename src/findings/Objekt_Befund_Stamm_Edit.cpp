@@ -1,8 +1,11 @@
 #include "findings/Objekt_Befund_Stamm_Edit.h"
 
+#include "core/RowUpdate.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
+#include "core/TableDataset.h"
+#include "core/Verweise.h"
 #include "db/Conditions.h"
 #include "findings/Objekt_Befund_Stamm.h"
 
@@ -60,6 +63,10 @@ QString verschiebFrage(int lfdNr, const QString& kurztext, bool zurUnterklasse, 
 
 KatalogSchreiber::KatalogSchreiber(core::TDataModule01& dm) : dm_(dm) {}
 
+void KatalogSchreiber::aendere(const QString& tabelle, int lfdNr, const core::Record& werte, bool stempel) {
+    core::updateRows(dm_, tabelle, werte, db::Conditions(dm_.db().dialect()).equals(QStringLiteral("LfdNr"), lfdNr), stempel);
+}
+
 core::WriteResult KatalogSchreiber::neueKlasse(int hauptklasse, const QString& name, bool statLi, const QDateTime& jetzt) {
     if (name.trimmed().isEmpty()) return core::WriteResult::refused(eingabeFehler(kKeineKlassenbezeichnung), QStringLiteral("Klasse"));
     return schreibe(kSchreibKlasseFehler, [&] {
@@ -76,8 +83,7 @@ core::WriteResult KatalogSchreiber::neueKlasse(int hauptklasse, const QString& n
 core::WriteResult KatalogSchreiber::klasseAendern(int lfdNr, const QString& name, bool statLi, const QDateTime& jetzt) {
     if (name.trimmed().isEmpty()) return core::WriteResult::refused(eingabeFehler(kKeineKlassenbezeichnung), QStringLiteral("Klasse"));
     return schreibe(kSchreibKlasseFehler, [&] {
-        dm_.db().execute(QStringLiteral("UPDATE VAKO033 SET Klasse=?, StatLi=?, AendDat=?, AendKenn=? WHERE LfdNr=?"),
-                         {name, statLi ? 1 : 0, jetzt, dm_.GlNKz, lfdNr});
+        aendere(QStringLiteral("VAKO033"), lfdNr, {{"Klasse", name}, {"StatLi", statLi ? 1 : 0}, {"AendDat", jetzt}, {"AendKenn", dm_.GlNKz}});
         return core::WriteResult::saved(lfdNr);
     });
 }
@@ -97,8 +103,7 @@ core::WriteResult KatalogSchreiber::neuerBefund(int klasse, const QString& kurz,
 core::WriteResult KatalogSchreiber::befundAendern(int lfdNr, const QString& kurz, const QString& lang, const QDateTime& jetzt) {
     if (kurz.trimmed().isEmpty()) return core::WriteResult::refused(eingabeFehler(kKeinBefund), QStringLiteral("Kurztext"));
     return schreibe(kSchreibBefundFehler, [&] {
-        dm_.db().execute(QStringLiteral("UPDATE VAKO034 SET Kurztext=?, Langtext=?, AendDat=?, AendKenn=? WHERE LfdNr=?"),
-                         {kurz, lang, jetzt, dm_.GlNKz, lfdNr});
+        aendere(kBefunde, lfdNr, {{"Kurztext", kurz}, {"Langtext", lang}, {"AendDat", jetzt}, {"AendKenn", dm_.GlNKz}});
         return core::WriteResult::saved(lfdNr);
     });
 }
@@ -117,14 +122,14 @@ core::WriteResult KatalogSchreiber::neueEmpfehlung(int befund, int klasse, const
 
 core::WriteResult KatalogSchreiber::empfehlungAendern(int lfdNr, const QString& text, const QDateTime& jetzt) {
     return schreibe(kSchreibEmpfehlungFehler, [&] {
-        dm_.db().execute(QStringLiteral("UPDATE VAKO034 SET Langtext=?, AendDat=?, AendKenn=? WHERE LfdNr=?"), {text, jetzt, dm_.GlNKz, lfdNr});
+        aendere(kBefunde, lfdNr, {{"Langtext", text}, {"AendDat", jetzt}, {"AendKenn", dm_.GlNKz}});
         return core::WriteResult::saved(lfdNr);
     });
 }
 
 core::WriteResult KatalogSchreiber::verschieben(int befund, int klasse) {
     return schreibe(kVerschiebFehler, [&] {
-        dm_.db().execute(QStringLiteral("UPDATE VAKO034 SET LfdNr_VAKO033=? WHERE LfdNr=?"), {klasse, befund});
+        aendere(kBefunde, befund, {{"LfdNr_VAKO033", klasse}}, false);
         return core::WriteResult::saved(befund);
     });
 }
@@ -183,6 +188,13 @@ core::WriteResult KatalogSchreiber::klasseLoeschen(const KlassenLoeschung& l) {
         db::Conditions zeilen(c.dialect());
         zeilen.in(QStringLiteral("LfdNr"), l.klassen);
         c.execute(QStringLiteral("DELETE FROM VAKO033") + zeilen.where(), zeilen.binds());
+        // Objects keep the class name they copied but no number a later class would take over; the
+        // mappings to other databases go with the class.
+        static const core::Folgen folgen = {
+            {QStringLiteral("VAKO033"), core::Folge::Mitloeschen}, {QStringLiteral("VAKO034"), core::Folge::Mitloeschen},
+            {QStringLiteral("VAKO037"), core::Folge::Mitloeschen}, {QStringLiteral("VAKO010"), core::Folge::Loesen},
+            {QStringLiteral("A_VAKO010"), core::Folge::Loesen}};
+        for (const int k : l.klassen) core::regleVerweise(dm_, QStringLiteral("VAKO033"), k, folgen);
         t.commit();
         return core::WriteResult::saved(l.klassen.value(0));
     });

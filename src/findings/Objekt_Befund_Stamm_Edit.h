@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include "core/Record.h"
 #include "core/WriteResult.h"
 
 namespace core { struct TDataModule01; }
@@ -65,6 +66,7 @@ public:
     core::WriteResult befundLoeschen(int lfdNr);
 
 private:
+    void aendere(const QString& tabelle, int lfdNr, const core::Record& werte, bool stempel = true);
     core::TDataModule01& dm_;
 };
 

@@ -1,5 +1,7 @@
 #include "findings/Objekt_Befund_Stamm_Import.h"
 
+#include "core/RowUpdate.h"
+#include "db/Conditions.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
@@ -114,8 +116,8 @@ core::WriteResult KatalogImport::schreibe(const Zuordnung& z, const QDateTime& j
     const ZuordnungsStand s = stand(z);
     core::WriteResult r = core::guardWrite([&] {
         if (s.lfdNr > 0) {
-            dm_.db().execute(QStringLiteral("UPDATE VAKO037 SET HKlasseE=?, UKlasseE=?, AendDat=? WHERE LfdNr=?"),
-                             {z.hKlasseE, z.uKlasseE, jetzt, s.lfdNr});
+            core::updateRows(dm_, QStringLiteral("VAKO037"), {{"HKlasseE", z.hKlasseE}, {"UKlasseE", z.uKlasseE}, {"AendDat", jetzt}},
+                             db::Conditions(dm_.db().dialect()).equals(QStringLiteral("LfdNr"), s.lfdNr), false);
             return core::WriteResult::saved(s.lfdNr);
         }
         const int n = core::withNextLfdNr(dm_.db(), QStringLiteral("VAKO037"), [&](int next) {

@@ -29,9 +29,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -276,7 +278,7 @@ void TFrm_Objekt_Befund_Stamm::buildUi() {
         if (akt_ebene == 0) zeigeKlasse();
     });
     connect(DBCtrlGrid1, &QListWidget::currentRowChanged, this, [this] {
-        if (b_first) return;
+        if (b_first || !klasseWechseln(DBCtrlGrid1)) return;
         if (const db::Row* h = aktHaupt()) {
             hauptNr_ = h->toInt(QStringLiteral("Gruppe"));
             klasseNr_ = h->toInt(QStringLiteral("LfdNr"));
@@ -285,22 +287,23 @@ void TFrm_Objekt_Befund_Stamm::buildUi() {
         }
         if (akt_ebene == 0) zeigeKlasse();
     });
-    connect(DBCtrlGrid1, &QListWidget::itemClicked, this, [this] {
+    connect(DBCtrlGrid1, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
+        // a refused row change has put the list back: the click is over
+        if (DBCtrlGrid1->row(it) != DBCtrlGrid1->currentRow() || !klasseWechseln(DBCtrlGrid1)) return;
         PageControl1->setCurrentIndex(Beschreibung);
-        if (v_status != QLatin1Char('B')) abbrechen();
         zeigeKlasse();
         setzStatus(KlasseB, QLatin1Char('B'));
     });
     connect(DBCtrlGrid2, &QListWidget::currentRowChanged, this, [this] {
-        if (b_first) return;
+        if (b_first || !klasseWechseln(DBCtrlGrid2)) return;
         if (const db::Row* u = aktUnter()) {
             akt_objLfdNr = klasseNr_ = u->toInt(QStringLiteral("LfdNr"));
             akt_gruppe = u->toInt(QStringLiteral("Gruppe"));
         }
         zeigeKlasse();
     });
-    connect(DBCtrlGrid2, &QListWidget::itemClicked, this, [this] {
-        if (v_status != QLatin1Char('B')) abbrechen();
+    connect(DBCtrlGrid2, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
+        if (DBCtrlGrid2->row(it) != DBCtrlGrid2->currentRow() || !klasseWechseln(DBCtrlGrid2)) return;
         if (PageControl1->currentIndex() == Verwendung) zeigeVerwendung();
         setzStatus(BefundB, QLatin1Char('B'));
     });
@@ -746,6 +749,29 @@ void TFrm_Objekt_Befund_Stamm::speichern() {
     if (b == EmpfehlungB) zeigeEmpfehlungen();
 }
 
+// Another class replaces the one being typed into only when the user gives the input up; otherwise the list
+// goes back to the class the input belongs to.
+bool TFrm_Objekt_Befund_Stamm::klasseWechseln(QListWidget* liste) {
+    if (v_status == QLatin1Char('B')) return true;
+    if ((b_modified_33 || b_modified_34_b || b_modified_34_e) && !MessageService::confirmDestructive(kVerwerfenFrage)) {
+        const db::Rows* zeilen = liste == DBCtrlGrid1 ? &haupt_ : &unter_;
+        const int nr = klasseNr_;
+        const auto zurueck = [liste, zeilen, nr] {
+            for (int i = 0; i < int(zeilen->size()) && i < liste->count(); ++i)
+                if (zeilen->at(i).toInt(QStringLiteral("LfdNr")) == nr) {
+                    const QSignalBlocker b(liste);
+                    liste->setCurrentRow(i);
+                }
+        };
+        zurueck();
+        // a mouse press selects its row after announcing it; put the selection back once more then
+        QTimer::singleShot(0, this, zurueck);
+        return false;
+    }
+    abbrechen();
+    return true;
+}
+
 void TFrm_Objekt_Befund_Stamm::abbrechen() {
     b_modified_33 = b_modified_34_b = b_modified_34_e = false;
     if (!EdSuche->text().isEmpty()) EdSuche->clear();
@@ -757,7 +783,7 @@ void TFrm_Objekt_Befund_Stamm::loeschen() {
     if (b == KlasseB) {
         const KlassenLoeschung l = schreiber_.klassenLoeschung(klasseNr_, akt_ebene == 0, EdKlasse->text());
         if (!l.lesefehler.isEmpty()) MessageService::error(l.lesefehler);
-        if (klasseNr_ > 0 && MessageService::confirm(l.frage)) {
+        if (klasseNr_ > 0 && MessageService::confirmDestructive(l.frage)) {
             const core::WriteResult r = schreiber_.klasseLoeschen(l);
             if (r.ok()) {
                 b_modified_33 = b_modified_34_b = b_modified_34_e = false;
@@ -774,7 +800,7 @@ void TFrm_Objekt_Befund_Stamm::loeschen() {
         if (f) {
             const int nr = f->toInt(QStringLiteral("LfdNr"));
             const int n = schreiber_.empfehlungAnzahl(nr);
-            if (MessageService::confirm(befundLoeschFrage(n, f->str(QStringLiteral("Kurztext"))))) {
+            if (MessageService::confirmDestructive(befundLoeschFrage(n, f->str(QStringLiteral("Kurztext"))))) {
                 const core::WriteResult r = schreiber_.befundLoeschen(nr);
                 if (r.ok()) b_modified_34_b = b_modified_34_e = false;
                 else MessageService::error(r.message);
@@ -782,7 +808,7 @@ void TFrm_Objekt_Befund_Stamm::loeschen() {
             }
         }
     } else if (const db::Row* e = aktEmpfehlung()) {
-        if (MessageService::confirm(empfehlungLoeschFrage(e->str(QStringLiteral("Langtext"))))) {
+        if (MessageService::confirmDestructive(empfehlungLoeschFrage(e->str(QStringLiteral("Langtext"))))) {
             const core::WriteResult r = schreiber_.befundLoeschen(e->toInt(QStringLiteral("LfdNr")));
             if (r.ok()) b_modified_34_e = false;
             else MessageService::error(r.message);
@@ -910,7 +936,7 @@ void TFrm_Objekt_Befund_Stamm::eigeneKlasseGewaehlt(QTreeWidgetItem* item) {
     }
     const Zuordnung z{CBDBNr->currentText(), EdWebIdImp->text(), akt_hklasse, akt_uklasse, ext_hklasse, ext_uklasse};
     const ZuordnungsStand s = import_.stand(z);
-    if (s.anders(z) && !MessageService::confirm(zuordnungTrotzdemFrage(
+    if (s.anders(z) && !MessageService::confirmDestructive(zuordnungTrotzdemFrage(
                             zielName_, QString::number(s.hKlasseE) + QLatin1Char('/') + QString::number(s.uKlasseE))))
         return;
     const core::WriteResult r = import_.schreibe(z, QDateTime::currentDateTime());
@@ -960,7 +986,7 @@ void TFrm_Objekt_Befund_Stamm::uebernehmen() {
 }
 
 void TFrm_Objekt_Befund_Stamm::closeEvent(QCloseEvent* e) {
-    if ((b_modified_33 || b_modified_34_b || b_modified_34_e) && !MessageService::confirm(kVerwerfenFrage)) {
+    if ((b_modified_33 || b_modified_34_b || b_modified_34_e) && !MessageService::confirmDestructive(kVerwerfenFrage)) {
         e->ignore();
         return;
     }

@@ -57,6 +57,7 @@ private:
     void aendern();
     void speichern();
     void abbrechen();
+    bool klasseWechseln(QListWidget* liste);
     void loeschen();
     void karteikarte();
     void dokumentenVerwaltung(bool mitKunde);

@@ -1,5 +1,6 @@
 #include "findings/SPP_Befund_Erl.h"
 
+#include "core/Eingabe.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
@@ -202,6 +203,9 @@ ErlPlausi BS_Plausi(const ErlKontext& k, const ErlEingabe& e) {
              "Erl_Dat");
     if (e.klasse <= 0 && !e.entfernt && !e.gesperrt)
         fail(QStringLiteral("Sie haben noch keinen Ergebnis-Status angegeben."), "Fehlerklasse");
+    if (e.klasse > 0 && !core::klassenFehler(e.klasse).isEmpty()) fail(core::klassenFehler(e.klasse), "Fehlerklasse");
+    if (const QString f = core::datumFehler(QStringLiteral("Meldung am"), e.meldDat); !f.isEmpty()) fail(f, "Meld_Dat");
+    if (const QString f = core::datumFehler(QStringLiteral("ausgeführt am"), e.erlDat); !f.isEmpty()) fail(f, "Erl_Dat");
     // a filled time must be a whole "hh:mm" that is a time
     if (!zeitLeer(e.zeitVon) && (e.zeitVon.trimmed().size() != 5 || !zeitWert(e.zeitVon)))
         fail(QStringLiteral("Die Zeitangabe \"VON\" ist ungültig."), "Erl_ZeitVon");

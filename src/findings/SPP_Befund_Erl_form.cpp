@@ -601,7 +601,7 @@ void TFrm_SPP_Befund_Erl::leseErledigungen(int befund, int aufgabe) {
 // Versorg_BS_Neu: reads a completion into the fields.
 void TFrm_SPP_Befund_Erl::zeigeErledigung(int row) {
     if (modus_ != QLatin1Char('B')) {
-        if (b_modified && !MessageService::confirm(kVerwerfenSatz)) return;
+        if (b_modified && !MessageService::confirmDestructive(kVerwerfenSatz)) return;
         b_modified = false;
         setzeModus(QLatin1Char('B'));
     }
@@ -778,7 +778,7 @@ void TFrm_SPP_Befund_Erl::loeschen() {
     if (!satz_ || k_.info) return;
     const ErlLoeschen l = erledigungLoeschen(*satz_);
     if (!l.erlaubt) return MessageService::warning(l.warnung);
-    if (!MessageService::confirm(l.frage)) return;
+    if (!MessageService::confirmDestructive(l.frage)) return;
     const core::WriteResult w = loescheErledigung(dm_, satz_->toInt(QStringLiteral("LfdNr")));
     if (!w.ok()) return MessageService::error(w.message);
     b_aend = true;
@@ -795,7 +795,7 @@ void TFrm_SPP_Befund_Erl::loeschen() {
 }
 
 void TFrm_SPP_Befund_Erl::abbrechen() {
-    if (b_modified && !MessageService::confirm(kVerwerfenAbbruch)) return;
+    if (b_modified && !MessageService::confirmDestructive(kVerwerfenAbbruch)) return;
     b_modified = false;
     if (k_.aufgabe <= 0) leseAufgaben(true);
     leereFelder();
@@ -890,7 +890,7 @@ void TFrm_SPP_Befund_Erl::bildLoeschen() {
     if (name.isEmpty()) return;
     const QString datei = platform::mapPath(ordner_.bilder + QStringLiteral("\\") + name);
     if (QFile::exists(datei)) {
-        if (!MessageService::confirm(QStringLiteral("ACHTUNG:\r\n\r\nSie sind dabei das Bild zur Erledigung zu LÖSCHEN!\r\n"
+        if (!MessageService::confirmDestructive(QStringLiteral("ACHTUNG:\r\n\r\nSie sind dabei das Bild zur Erledigung zu LÖSCHEN!\r\n"
                                                     "Soll dieses Bild ENDGÜLTIG GELÖSCHT werden?")))
             return;
         if (!QFile::remove(datei))
@@ -1008,7 +1008,7 @@ void TFrm_SPP_Befund_Erl::kostenSpeichern() {
     PKosten->hide();
 }
 
-bool TFrm_SPP_Befund_Erl::kostenVerwerfen() { return !k_modified || MessageService::confirm(kKostenVerwerfen); }
+bool TFrm_SPP_Befund_Erl::kostenVerwerfen() { return !k_modified || MessageService::confirmDestructive(kKostenVerwerfen); }
 
 // ---- registration -------------------------------------------------------------------------------
 

@@ -187,11 +187,17 @@ QString naechsterBildName(const QString& ordner, int befund);
 extern const QString kWeiteresBildFrage;
 // BildNummer of the finding := name.
 core::WriteResult setzeBildNummer(core::TDataModule01& dm, int befund, const QString& name);
-// Moves the picture into "geloescht" below the folder, deletes the local copy, and empties BildNummer
-// when it named this picture.
+// Moves the picture into "geloescht" below the folder (a deleted picture there of that name stays),
+// deletes the local copy, and then empties BildNummer when it named this picture.
 extern const QString kBildLoeschenFrage;
 extern const QString kBildFehlt;
 core::WriteResult loescheBild(core::TDataModule01& dm, int befund, const QString& name, const QString& bildNummer);
+// Moves every picture of a finding removed for good ("B020_<n>" and its numbered ones, with their
+// thumbnails) into "geloescht" of the picture folder and the local one.
+void befundBilderWeg(core::TDataModule01& dm, int befund);
+// A BildNummer naming a picture no longer in the folder (a deletion cut off after the file moved) is
+// emptied; nothing while the folder cannot be reached. True when it was.
+bool bildNummerAbgleichen(core::TDataModule01& dm, int befund);
 
 // The task page's rows of the finding, the completion table, the print rows.
 QList<core::GridColumn> aufgabenSpalten();

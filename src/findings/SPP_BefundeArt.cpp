@@ -2,6 +2,7 @@
 
 #include "findings/SPP_FehlerMeldung.h"
 
+#include "core/Eingabe.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
@@ -180,6 +181,8 @@ SpeichernPruefung artSpeichernPruefung(const QString& artText, const ArtEingabe&
     if (artText.trimmed().isEmpty() || artText == QLatin1String("V")) return {kArtFehlt, {}};
     if (!e.datum.isValid()) return {kDatumFehlt, {}};
     if (e.klasse < 0) return {kKlasseFehlt, {}};
+    if (const QString f = core::eingabeFehler(core::datumFehler(QStringLiteral("Datum"), e.datum)); !f.isEmpty()) return {f, {}};
+    if (const QString f = core::eingabeFehler(core::klassenFehler(e.klasse, e.entfernt)); !f.isEmpty()) return {f, {}};
     if (e.klasse == 0 && !e.entfernt && !e.gesperrt) return {{}, kUngeprueftFrage};
     return {};
 }

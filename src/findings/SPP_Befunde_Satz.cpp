@@ -1,5 +1,6 @@
 #include "findings/SPP_Befunde.h"
 
+#include "core/Eingabe.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
@@ -136,6 +137,14 @@ QString befundPlausi(const BefundEingabe& e) {
 SpeichernPruefung speichernPruefung(const BefundEingabe& e) {
     if (!e.datum.isValid() || e.datum < kUntergrenze) return {kDatumFehlt, {}};
     if (e.klasseText.isEmpty()) return {kKlasseFehlt, {}};
+    if (const QString f = core::eingabeFehler(core::datumFehler(QStringLiteral("Datum"), e.datum)); !f.isEmpty()) return {f, {}};
+    if (!e.entfernt && !e.gesperrt) {
+        bool zahl = false;
+        const int n = e.klasseText.section(QLatin1Char('/'), 0, 0).trimmed().toInt(&zahl);
+        if (!zahl) return {kKlasseFehlt, {}};
+        // 8 and 9 are what the lock and removal ticks write; the label shows them for such a finding
+        if (const QString f = core::eingabeFehler(core::klassenFehler(n, true)); !f.isEmpty() && n != 8) return {f, {}};
+    }
     if (e.klasseText == QLatin1String("0") && !e.entfernt && !e.gesperrt) return {{}, kUngeprueftFrage};
     return {};
 }

@@ -1,6 +1,7 @@
 #include "findings/SPP_Befunde.h"
 
 #include "core/DataModule.h"
+#include "core/a_ZFkt_Bilder.h"
 #include "core/a_VAKO_Listen.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
@@ -71,22 +72,46 @@ core::WriteResult setzeBildNummer(core::TDataModule01& dm, int befund, const QSt
 core::WriteResult loescheBild(core::TDataModule01& dm, int befund, const QString& name, const QString& bildNummer) {
     const QDir ordner(platform::mapPath(bildOrdner(dm)));
     if (name.isEmpty() || !QFileInfo::exists(ordner.filePath(name))) return core::WriteResult::refused(kBildFehlt);
-    if (bildNummer.compare(name, Qt::CaseInsensitive) == 0) {
-        const core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
-            dm.db().execute(QStringLiteral("UPDATE %1 SET BildNummer=NULL WHERE LfdNr=?").arg(db::Resolver(dm.db()).table(QStringLiteral("VAKO020"))),
-                            {befund});
-            return core::WriteResult::saved(befund);
-        });
-        if (!w.ok()) return w;
-    }
-    ordner.mkpath(QStringLiteral("geloescht"));
-    const QString ziel = ordner.filePath(QStringLiteral("geloescht/") + name);
-    QFile::remove(ziel);   // an older picture of that name gives way
-    if (!QFile::rename(ordner.filePath(name), ziel))
+    // The file goes first: cut off before BildNummer is emptied, it names a picture that is gone, which
+    // the next reading of the pictures sets right. An older deleted picture of the name stays.
+    if (core::InGeloescht(ordner.path(), name, name).isEmpty())
         return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDas Bild ") + name + QStringLiteral(" konnte nicht verschoben werden."));
     const QString lokal = bildOrdnerLokal(dm);
     if (!lokal.isEmpty()) QFile::remove(QDir(platform::mapPath(lokal)).filePath(name));
-    return core::WriteResult::saved(befund);
+    if (bildNummer.compare(name, Qt::CaseInsensitive) != 0) return core::WriteResult::saved(befund);
+    return core::guardWrite([&]() -> core::WriteResult {
+        dm.db().execute(QStringLiteral("UPDATE %1 SET BildNummer=NULL WHERE LfdNr=?").arg(db::Resolver(dm.db()).table(QStringLiteral("VAKO020"))),
+                        {befund});
+        return core::WriteResult::saved(befund);
+    });
+}
+
+void befundBilderWeg(core::TDataModule01& dm, int befund) {
+    const QString praefix = befundBildPraefix(befund);
+    const auto gehoertZu = [&](const QString& n) {
+        const QString bild = n.startsWith(QLatin1String("TH_"), Qt::CaseInsensitive) ? n.mid(3) : n;
+        return bild.startsWith(praefix + QLatin1Char('.'), Qt::CaseInsensitive) || bild.startsWith(praefix + QLatin1Char('_'), Qt::CaseInsensitive);
+    };
+    for (const QString& ordner : {bildOrdner(dm), bildOrdnerLokal(dm)}) {
+        const QDir dir(platform::mapPath(ordner));
+        if (ordner.isEmpty() || !dir.exists()) continue;
+        for (const QString& n : dir.entryList(QDir::Files))
+            if (gehoertZu(n)) core::InGeloescht(dir.path(), n, n);
+    }
+}
+
+bool bildNummerAbgleichen(core::TDataModule01& dm, int befund) {
+    const QDir ordner(platform::mapPath(bildOrdner(dm)));
+    if (befund <= 0 || ordner.path().isEmpty() || !ordner.exists()) return false;   // unreachable: nothing is known
+    try {
+        const QString t020 = db::Resolver(dm.db()).table(QStringLiteral("VAKO020"));
+        const auto r = dm.db().first(QStringLiteral("SELECT BildNummer FROM %1 WHERE LfdNr=?").arg(t020), {befund});
+        const QString name = r ? r->str(QStringLiteral("BildNummer")).trimmed() : QString();
+        if (name.isEmpty() || QFileInfo::exists(ordner.filePath(name))) return false;
+        return dm.db().execute(QStringLiteral("UPDATE %1 SET BildNummer=NULL WHERE LfdNr=? AND BildNummer=?").arg(t020), {befund, r->str(QStringLiteral("BildNummer"))}) > 0;
+    } catch (const db::DbError&) {
+        return false;   // the pictures show all the same
+    }
 }
 
 // ---- tasks and completions ----------------------------------------------------------------------

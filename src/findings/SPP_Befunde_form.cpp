@@ -751,7 +751,7 @@ void TFrm_SPP_Befunde::loeschen() {
         MessageService::warning(p.message);
         return;
     }
-    if (MessageService::show(platform::MsgKind::WarningNoOk, loeschenFrage(wwDBEd_BKText->text())) == platform::MsgAnswer::No) return;
+    if (!MessageService::confirmDestructive(loeschenFrage(wwDBEd_BKText->text()))) return;
     const int nr = z->toInt(QStringLiteral("LfdNr"));
     const core::WriteResult w = loescheBefund(dm_, nr);
     if (!w.ok()) {
@@ -781,7 +781,7 @@ void TFrm_SPP_Befunde::wiederherstellen() {
 
 void TFrm_SPP_Befunde::abbruch() {
     if (b_modify021 &&
-        !MessageService::confirm(QStringLiteral("ACHTUNG:\r\n\r\nDie Empfehlung wurde geändert.\r\n\r\nWollen Sie die durchgeführten Eingaben VERWERFEN?")))
+        !MessageService::confirmDestructive(QStringLiteral("ACHTUNG:\r\n\r\nDie Empfehlung wurde geändert.\r\n\r\nWollen Sie die durchgeführten Eingaben VERWERFEN?")))
         return;
     b_modify021 = false;
     wwDBEd_BKText->clear();
@@ -959,7 +959,7 @@ void TFrm_SPP_Befunde::entferntGeklickt(bool an) {
         MessageService::warning(QStringLiteral("HINWEIS:\r\n\r\nDer Status ENTFERNT für das Objekt kann\r\nNUR in der Objektverwaltung zurückgesetzt werden."));
         return;
     }
-    if (!MessageService::confirm(QStringLiteral("ACHTUNG:\r\n\r\nWollen Sie das aktuelle Objekt\r\n-> ") + k_.objName +
+    if (!MessageService::confirmDestructive(QStringLiteral("ACHTUNG:\r\n\r\nWollen Sie das aktuelle Objekt\r\n-> ") + k_.objName +
                                  QStringLiteral("\r\nals ENTFERNT kennzeichnen?\r\n\r\n-> Die Platzbewertung wird entsprechend angepasst!"))) {
         CBEntfernt->setChecked(false);
         return;
@@ -1040,6 +1040,7 @@ void TFrm_SPP_Befunde::leseBilder(bool befundBilder) {
     LiBildErst.clear();
     i_bildnr = 0;
     bildAktuell_.clear();
+    if (befundBilder) bildNummerAbgleichen(dm_, akt_lfdnr020);   // a deletion cut off after the file moved
     const QString praefix = befundBilder ? befundBildPraefix(akt_lfdnr020) : QStringLiteral("S010_") + QString::number(k_.objekt);
     const int n = (befundBilder && akt_lfdnr020 <= 0) ? 0 : core::Find_Picture(bildOrdner(dm_), praefix, LiBild, LiBildErst);
     SpinVor->setVisible(n > 1);
@@ -1123,7 +1124,7 @@ void TFrm_SPP_Befunde::bildLoeschen() {
         MessageService::error(kBildFehlt);
         return;
     }
-    if (!MessageService::confirm(kBildLoeschenFrage)) return;
+    if (!MessageService::confirmDestructive(kBildLoeschenFrage)) return;
     const db::Row* z = aktuelleZeile();
     const core::WriteResult w = loescheBild(dm_, akt_lfdnr020, bildAktuell_, z ? z->str(QStringLiteral("BildNummer")) : QString());
     if (!w.ok()) {
@@ -1174,7 +1175,7 @@ void TFrm_SPP_Befunde::hinweisSpeichern() {
 }
 
 void TFrm_SPP_Befunde::hinweisLoeschen() {
-    if (!MessageService::confirm(QStringLiteral("Frage:\r\n\r\nSoll der Hinweis für die Prüfung GELÖSCHT werden?"))) return;
+    if (!MessageService::confirmDestructive(QStringLiteral("Frage:\r\n\r\nSoll der Hinweis für die Prüfung GELÖSCHT werden?"))) return;
     core::SQL_WriteObjektHinweis(dm_, k_.objekt, QString());
     laedt_ = true;
     MPruefHinweis->clear();
@@ -1187,7 +1188,7 @@ void TFrm_SPP_Befunde::hinweisLoeschen() {
 }
 
 void TFrm_SPP_Befunde::hinweisSchliessen() {
-    if (b_modify014 && !MessageService::confirm(QStringLiteral("Verarbeitungs-Frage:\r\n\r\nSollen die Eingaben beim Objekt-Hinweis verworfen werden?")))
+    if (b_modify014 && !MessageService::confirmDestructive(QStringLiteral("Verarbeitungs-Frage:\r\n\r\nSollen die Eingaben beim Objekt-Hinweis verworfen werden?")))
         return;
     b_modify014 = false;
     P_PrfHinweis->hide();

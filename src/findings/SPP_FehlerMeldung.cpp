@@ -1,8 +1,10 @@
 #include "findings/SPP_FehlerMeldung.h"
 
+#include "core/Eingabe.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
+#include "core/Verweise.h"
 #include "core/a_VAKO_Kartei.h"
 #include "core/a_ZFkt_SPP_Befund.h"
 #include "platform/DateText.h"
@@ -119,6 +121,13 @@ MeldungErgebnis speichereMeldung(core::TDataModule01& dm, const MeldungKontext& 
     }
     if (!e.klasse) {
         static_cast<core::WriteResult&>(out) = core::WriteResult::refused(kMeldungKlasseFehlt, QStringLiteral("Fehlerklasse"));
+        return out;
+    }
+    const QString bereich = core::eingabeFehler(core::datumFehler(QStringLiteral("Datum"), e.datum));
+    const QString klassenFehler = core::eingabeFehler(core::klassenFehler(*e.klasse));
+    if (!bereich.isEmpty() || !klassenFehler.isEmpty()) {
+        static_cast<core::WriteResult&>(out) = bereich.isEmpty() ? core::WriteResult::refused(klassenFehler, QStringLiteral("Fehlerklasse"))
+                                                                 : core::WriteResult::refused(bereich, QStringLiteral("Prf_Datum"));
         return out;
     }
     const int klasse = *e.klasse;
@@ -240,13 +249,24 @@ QString meldungNichtGeloescht(const QString& text) {
     return QStringLiteral("Fehler-Hinweis:\r\n\r\nDie Meldung: <") + meldungName(text) + QStringLiteral(">\r\nkonnte NICHT \"GELÖSCHT\" werden!");
 }
 
+namespace {
+using core::Folge;
+// What happens to the rows that name a report deleted for good: its reporter, recommendations and
+// links go with it; costs, tasks and completions stay with their object and lose the link.
+const core::Folgen kMeldungFolgen = {
+    {QStringLiteral("VAKO006"), Folge::Mitloeschen}, {QStringLiteral("VAKO021"), Folge::Mitloeschen},
+    {QStringLiteral("VAKO042"), Folge::Mitloeschen}, {QStringLiteral("VAKO015"), Folge::Loesen},
+    {QStringLiteral("VAKO040"), Folge::Loesen},      {QStringLiteral("VAKO041"), Folge::Loesen},
+};
+} // namespace
+
 core::WriteResult loescheMeldung(core::TDataModule01& dm, int meldung, bool endgueltig, const QDateTime& jetzt) {
     const core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
         db::Connection& c = dm.db();
         db::Transaction tx(c);
         if (endgueltig) {
-            // the reporter row goes with its report; the record-card entries stay
-            c.execute(QStringLiteral("DELETE FROM VAKO006 WHERE TabName=? AND LfdNr_Tab=?"), {QStringLiteral("VAKO006"), meldung});
+            // the record-card entries stay: they name the object, not the report
+            core::regleVerweise(dm, QStringLiteral("VAKO020"), meldung, kMeldungFolgen);
             if (c.execute(QStringLiteral("DELETE FROM VAKO020 WHERE LfdNr=?"), {meldung}) == 0) return core::WriteResult::failed(QString());
         } else if (core::softDelete(dm, QStringLiteral("VAKO020"), meldung, jetzt) == 0) {
             return core::WriteResult::failed(QString());
@@ -255,6 +275,7 @@ core::WriteResult loescheMeldung(core::TDataModule01& dm, int meldung, bool endg
         return core::WriteResult::saved(meldung);
     });
     if (w.ok()) dm.GlModify = true;
+    if (w.ok() && endgueltig) befundBilderWeg(dm, meldung);   // the files once the row is gone for good
     return w;
 }
 

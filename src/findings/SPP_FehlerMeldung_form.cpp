@@ -183,19 +183,13 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     core::setupGridView(wwDBGrid020, model_, opt);
     layout->addWidget(wwDBGrid020, 1);
 
-    connect(wwDBGrid020->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        if (!laden_) zeigeZeile();
-    });
-    const auto pruefenUndSpeichern = [this] {
-        if (const QString p = meldungsPlausi(eingabe()); !p.isEmpty()) {
-            MessageService::warning(p);
-            return;
-        }
-        speichern();
-    };
+    connect(wwDBGrid020->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex&, const QModelIndex& vorher) {
+                if (!laden_) zeileGewechselt(vorher.row());
+            });
     verbinde(this, navi,
-             {[this] { reject(); }, [this] { neu(); }, [this] { aendern(); }, pruefenUndSpeichern, [this] { loeschen(); },
-              [this] { abbruch(); }});
+             {[this] { reject(); }, [this] { neu(); }, [this] { aendern(); }, [this] { pruefenUndSpeichern(); },
+              [this] { loeschen(); }, [this] { abbruch(); }});
     connect(wwNav_Rep, &QPushButton::clicked, this, [this] { mangelBeseitigt(); });
     connect(wwNav_Aufgaben, &QPushButton::clicked, this, [this] { aufgaben(false); });
     connect(BtnAufgaben, &QPushButton::clicked, this, [this] { aufgaben(true); });
@@ -295,8 +289,18 @@ MelderFelder TFrm_SPP_FehlerMeldung::melder() const {
     return {ed_mnname, ed_mvname, ed_mtel1, ed_mtel2, ed_mfax, ed_mmail, ed_mstrasse, ed_mplz, ed_mort};
 }
 
+void TFrm_SPP_FehlerMeldung::zeileGewechselt(int vorher) {
+    if (v_stat != QLatin1Char('B') && geaendert_ && !MessageService::confirmDestructive(kEingabeVerwerfenFrage)) {
+        // the input stays, and so does the row it belongs to: deleting or a picture must not hit the clicked one
+        laden_ = true;
+        if (vorher >= 0) wwDBGrid020->setCurrentIndex(model_->index(vorher, 0));
+        laden_ = false;
+        return;
+    }
+    zeigeZeile();
+}
+
 void TFrm_SPP_FehlerMeldung::zeigeZeile() {
-    if (v_stat != QLatin1Char('B') && geaendert_ && !MessageService::confirm(kEingabeVerwerfenFrage)) return;
     const db::Row* r = aktuelleZeile();
     if (!r) {
         leereEingaben();
@@ -426,6 +430,14 @@ void TFrm_SPP_FehlerMeldung::aendern() {
     if (a.erlaubt) setzeModus(QLatin1Char('E'));
 }
 
+bool TFrm_SPP_FehlerMeldung::pruefenUndSpeichern() {
+    if (const QString p = meldungsPlausi(eingabe()); !p.isEmpty()) {
+        MessageService::warning(p);
+        return false;
+    }
+    return speichern();
+}
+
 bool TFrm_SPP_FehlerMeldung::speichern() {
     const MeldungEingabe e = eingabe();
     if (e.datum.isValid() && e.klasse && *e.klasse == 0 && !MessageService::confirm(kMeldungOhneKlasseFrage)) {
@@ -467,7 +479,7 @@ void TFrm_SPP_FehlerMeldung::loeschen() {
     const QString text = r.str(QStringLiteral("Kurztext"));
     const bool endgueltig = meldungEndgueltigLoeschbar(r);
     if (endgueltig) {
-        if (!MessageService::warnNoOk(meldungLoeschFrage(text))) return;
+        if (!MessageService::confirmDestructive(meldungLoeschFrage(text))) return;
     } else {
         MessageService::warning(kMeldungNurMarkieren);
     }
@@ -633,7 +645,7 @@ void TFrm_SPP_FehlerMeldung::bildNeu(bool kamera) {
     if (!lokal.isEmpty()) QDir().mkpath(platform::mapPath(lokal));
     const QString name = meldungBildName(*z);
     if (!z->str(QStringLiteral("BildNummer")).isEmpty() && QFileInfo::exists(QDir(platform::mapPath(ordner)).filePath(name)) &&
-        !MessageService::confirm(kMeldungBildErsetzenFrage))
+        !MessageService::confirmDestructive(kMeldungBildErsetzenFrage))
         return;
     const QString neu = importiereBild(this, dm_, kamera,
                                        {ordner, lokal, name, wwDBEd_BKText->text(), QStringLiteral("VAKO020"), nr, QString::number(k_.objekt)});
@@ -655,7 +667,7 @@ void TFrm_SPP_FehlerMeldung::bildLoeschen() {
         MessageService::error(kMeldungBildFehlt);
         return;
     }
-    if (!MessageService::confirm(kMeldungBildLoeschenFrage)) return;
+    if (!MessageService::confirmDestructive(kMeldungBildLoeschenFrage)) return;
     const core::WriteResult w = loescheMeldungBild(dm_, z->toInt(QStringLiteral("LfdNr")), name);
     if (!w.ok()) {
         MessageService::error(w.message);
@@ -691,10 +703,8 @@ bool TFrm_SPP_FehlerMeldung::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TFrm_SPP_FehlerMeldung::reject() {
-    if (v_stat != QLatin1Char('B') && geaendert_ && MessageService::confirm(kEingabeSpeichernFrage)) {
-        geaendert_ = false;
-        return;
-    }
+    // "Ja" saves; a save that fails has said why and the window stays open with the input
+    if (v_stat != QLatin1Char('B') && geaendert_ && MessageService::confirm(kEingabeSpeichernFrage) && !pruefenUndSpeichern()) return;
     QDialog::reject();
 }
 

@@ -40,6 +40,8 @@ protected:
 private:
     void leseListe(int auswahl);
     void zeigeZeile();
+    void zeileGewechselt(int vorher);
+    bool pruefenUndSpeichern();
     // `einfuegen`: a taken-over report shows mode E while it is still a new row
     void setzeModus(QChar m, bool einfuegen = false);
     void setzeAmpel(std::optional<int> klasse);

@@ -4,6 +4,8 @@
 #include "core/Record.h"
 #include "core/TableDataset.h"
 #include "core/a_ZFkt_SPP.h"
+#include "core/Verweise.h"
+#include "core/a_ZFkt_Bilder.h"
 #include "db/Conditions.h"
 #include "findings/Objekt_Befund_Stamm_Edit.h"
 #include "findings/SPP_Befunde.h"
@@ -175,16 +177,31 @@ KatalogLoeschung SPPObjekteStamm::loeschung(int lfdNr) const {
 }
 
 core::WriteResult SPPObjekteStamm::loeschen(int lfdNr) {
-    return core::guardWrite([&] {
+    QList<int> weg;
+    const core::WriteResult w = core::guardWrite([&] {
         db::Transaction t(dm_.db());
         // walked again inside the transaction: rows added meanwhile go along too
         const KatalogLoeschung l = loeschung(lfdNr);
+        weg = QList<int>{l.lfdNr} + l.darunter;
         db::Conditions w(dm_.db().dialect());
         w.in(QStringLiteral("LfdNr"), QList<int>{l.lfdNr} + l.darunter);
         const int n = dm_.db().execute(QStringLiteral("DELETE FROM ") + kTabelle + w.where(), w.binds());
+        // record-card entries and documents stay, without the link a later row would take over
+        static const core::Folgen folgen = {{QStringLiteral("VAKO030"), core::Folge::Mitloeschen},
+                                            {QStringLiteral("VAKO011"), core::Folge::Loesen},
+                                            {QStringLiteral("VAKO091"), core::Folge::Loesen}};
+        for (const int k : weg) core::regleVerweise(dm_, kTabelle, k, folgen);
         t.commit();
         return core::WriteResult::saved(n);
     });
+    // the pictures once the rows are gone, so a row that takes a number again shows none of them
+    if (w.ok())
+        for (const QString& ordner : {dm_.paths.sTableDirPic, dm_.paths.sTableDirPic_Lok}) {
+            const QString pfad = platform::mapPath(ordner);
+            if (ordner.trimmed().isEmpty() || !QDir(pfad).exists()) continue;
+            for (const int k : weg) core::InGeloescht(pfad, bildName(k), bildName(k));
+        }
+    return w;
 }
 
 QString SPPObjekteStamm::bildName(int lfdNr) { return QStringLiteral("OS030_%1.jpg").arg(lfdNr); }

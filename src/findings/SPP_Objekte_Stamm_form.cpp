@@ -573,7 +573,7 @@ void TFrm_SPP_Objekte_Stamm::loeschen() {
         MessageService::error(core::WriteResult::failed(e).message);
         return;
     }
-    if (MessageService::confirm(loeschFrage030(satz_.str(QStringLiteral("TreeTitle")), akt_objLfdNr, l.unterSaetze, l.vorlagen))) {
+    if (MessageService::confirmDestructive(loeschFrage030(satz_.str(QStringLiteral("TreeTitle")), akt_objLfdNr, l.unterSaetze, l.vorlagen))) {
         const core::WriteResult r = stamm_.loeschen(akt_objLfdNr);
         if (!r.ok()) MessageService::error(r.message);
     }
@@ -622,7 +622,7 @@ void TFrm_SPP_Objekte_Stamm::bildNeu(bool kamera) {
     QDir().mkpath(platform::mapPath(dm_.paths.sTableDirPic));
     if (!dm_.paths.sTableDirPic_Lok.trimmed().isEmpty()) QDir().mkpath(platform::mapPath(dm_.paths.sTableDirPic_Lok));
     const QString ziel = SPPObjekteStamm::bildName(akt_objLfdNr);
-    if (QFileInfo::exists(QDir(platform::mapPath(dm_.paths.sTableDirPic)).filePath(ziel)) && !MessageService::confirm(kBildErsetzenFrage))
+    if (QFileInfo::exists(QDir(platform::mapPath(dm_.paths.sTableDirPic)).filePath(ziel)) && !MessageService::confirmDestructive(kBildErsetzenFrage))
         return;
     playgrounds::BildImportAufruf a;
     a.u_impart = kamera ? QLatin1Char('K') : QLatin1Char('D');
@@ -655,7 +655,7 @@ void TFrm_SPP_Objekte_Stamm::bildWeg() {
         MessageService::error(kBildFehlt);
         return;
     }
-    if (!MessageService::confirm(kBildEntfernenFrage)) return;
+    if (!MessageService::confirmDestructive(kBildEntfernenFrage)) return;
     core::WriteResult r = stamm_.bildDateiLoeschen(name);
     // the file is gone: the row forgets it at once rather than point at nothing until a save
     if (r.ok()) r = stamm_.bildEintragen(akt_objLfdNr, QString());
@@ -731,7 +731,7 @@ void TFrm_SPP_Objekte_Stamm::knotenGewaehlt(QTreeWidgetItem* item) {
 }
 
 void TFrm_SPP_Objekte_Stamm::reject() {
-    if (b_modified && !MessageService::confirm(kVerwerfenFrage)) return;
+    if (b_modified && !MessageService::confirmDestructive(kVerwerfenFrage)) return;
     QDialog::reject();
 }
 

@@ -448,9 +448,7 @@ void TFrm_SPP_AtrInhalt::alleHinzu() {
 }
 
 void TFrm_SPP_AtrInhalt::alleZurueck() {
-    if (MessageService::show(platform::MsgKind::Warning, frageAlleZurueck(ziel_.anzPlaetze, inhalt_.kontext().atrNrS)) !=
-        platform::MsgAnswer::Yes)
-        return;
+    if (!MessageService::confirmDestructive(frageAlleZurueck(ziel_.anzPlaetze, inhalt_.kontext().atrNrS))) return;
     b_modified = true;
     zeige(inhalt_.BtnAlleZurueck());
     ladeZiel();

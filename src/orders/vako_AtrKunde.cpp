@@ -1,6 +1,7 @@
 #include "orders/vako_AtrKunde.h"
 #include "orders/vako_AtrVw.h"
 
+#include "core/Eingabe.h"
 #include "core/DataModule.h"
 #include "core/KundIdentErg.h"
 #include "core/KundenPanel.h"
@@ -109,10 +110,10 @@ QString belegFrage(const QDate& endeTats, const QString& atrNrS) {
 
 core::WriteResult Schreib_BelegDaten(core::TDataModule01& dm, qint64 lfdNr, const Beleg& b) {
     core::Record rec{{QStringLiteral("LfdNr"), lfdNr}, {QStringLiteral("EBelegNr"), b.reNr}, {QStringLiteral("EIBelegNr"), b.iBelegNr}};
-    const QList<std::pair<QString, QString>> daten{{QStringLiteral("EBelegDat"), b.reDat},
-                                                   {QStringLiteral("EIBelegDat"), b.belegDat},
-                                                   {QStringLiteral("EBelegErl"), b.erlDat}};
-    for (const auto& [feld, text] : daten) {
+    const QList<std::tuple<QString, QString, QString>> daten{{QStringLiteral("EBelegDat"), b.reDat, QStringLiteral("Rechnungs-Datum")},
+                                                             {QStringLiteral("EIBelegDat"), b.belegDat, QStringLiteral("Beleg-Datum")},
+                                                             {QStringLiteral("EBelegErl"), b.erlDat, QStringLiteral("Erledigt am")}};
+    for (const auto& [feld, text, caption] : daten) {
         QString t = text.trimmed();
         if (t.isEmpty()) {
             rec.set(feld, QVariant(QMetaType(QMetaType::QDate)));
@@ -122,6 +123,8 @@ core::WriteResult Schreib_BelegDaten(core::TDataModule01& dm, qint64 lfdNr, cons
         int start = 0, len = 0;
         // the check shows its own message
         if (!core::GesamtPlausiDatum(t, ok, start, len, true) || !ok) return core::WriteResult::refused({}, feld);
+        if (const QString f = core::datumFehler(caption, platform::dateFromText(t)); !f.isEmpty())
+            return core::WriteResult::refused(core::eingabeFehler(f), feld);
         rec.set(feld, platform::dateFromText(t));
     }
     const core::WriteResult r = core::guardWrite([&] { return core::postRow(dm, kAuftragTabelle, rec, core::PostMode::Edit); });

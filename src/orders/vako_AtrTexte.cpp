@@ -1,6 +1,7 @@
 #include "orders/vako_AtrTexte.h"
 #include "orders/vako_AtrVw.h"
 
+#include "core/Feldlaenge.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
@@ -41,7 +42,7 @@ int ersetze(core::TDataModule01& dm, const Auftrag& a, int textNr, const QString
                        {QStringLiteral("TextNr"), textNr},          {QStringLiteral("LfdNr_Zeile"), i},
                        {QStringLiteral("Text"), zeilen.at(i)},      {QStringLiteral("TreeTitle"), a.atrNrS.left(32)}};
         const core::WriteResult w = core::postRow(dm, kTexteTabelle, r, core::PostMode::Insert);
-        if (!w.ok()) throw db::DbError(w.message);
+        core::wirfWennNichtGespeichert(w);
     }
     // the stamp puts the active customer into every row; the lines belong to the order's client
     if (!zeilen.isEmpty())

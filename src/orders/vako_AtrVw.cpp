@@ -1,9 +1,11 @@
 #include "orders/vako_AtrVw.h"
 
+#include "core/Eingabe.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/Series.h"
 #include "core/TableDataset.h"
+#include "core/Verweise.h"
 #include "core/a_VAKO_Kartei.h"
 #include "core/a_VAKO_Lookups.h"
 #include "db/Conditions.h"
@@ -29,6 +31,8 @@ const QString kListeLeer = QStringLiteral("Verarbeitungs-Hinweis:\r\n\r\nFür An
 
 namespace {
 const QString kTabelle = QStringLiteral("VAKO061");
+const QString kWeitereDaten = QStringLiteral(
+    "ACHTUNG ACHTUNG\r\n\r\nZum Auftragssatz sind weitere Datensätze gespeichert!\r\n\r\nDieser Auftragssatz darf deshalb NICHT GELÖSCHT werden!");
 
 QChar erstes(const QString& s) { return s.isEmpty() ? QChar() : s.at(0); }
 
@@ -51,7 +55,8 @@ QString stundenText(const QVariant& v) { return v.isNull() ? QString() : Decimal
 // A German hour text that is no number gives this message.
 QString stundenFehler(const QString& feld, const QString& text) {
     QString warum;
-    if (text.trimmed().isEmpty() || Decimal::parseGerman(text, &warum)) return {};
+    if (text.trimmed().isEmpty()) return {};
+    if (const auto zahl = Decimal::parseGerman(text, &warum)) return zahl->sign() < 0 ? core::eingabeFehler(core::negativFehler(feld)) : QString();
     return QStringLiteral("Eingabefehler:\r\n\r\n") + feld + QStringLiteral(": >") + text + QStringLiteral("<\r\n") + warum;
 }
 
@@ -60,6 +65,11 @@ QString richtung(const db::Connection& c, const QString& feld, bool absteigend) 
     const bool pg = c.engine() == db::Engine::PostgreSQL;
     if (absteigend) return feld + (pg ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" DESC"));
     return feld + (pg ? QStringLiteral(" NULLS FIRST") : QString());
+}
+
+// The column naming an order's client: a single firm keeps it in ANAG_LfdNr (LfdNr_VAKO001 stays 0 there).
+QString kundenSpalte(bool mandantenSystem) {
+    return mandantenSystem ? QStringLiteral("LfdNr_VAKO001") : QStringLiteral("ANAG_LfdNr");
 }
 
 core::Record datensatz(const Auftrag& a, bool mandantenSystem, const Stunden& h) {
@@ -74,6 +84,8 @@ core::Record datensatz(const Auftrag& a, bool mandantenSystem, const Stunden& h)
     r.set(QStringLiteral("Status"), statusGespeichert(a.status));
     r.set(QStringLiteral("AtrArt"), a.atrArt);
     r.set(QStringLiteral("AtrKat"), a.atrKat);
+    // the kind number follows the kind, also when an order changes its kind
+    r.set(QStringLiteral("AtrArtKz"), a.atrArtKz.trimmed().isEmpty() ? QVariant(a.i_AtrArtKz) : zahlOderNull(a.atrArtKz));
     r.set(QStringLiteral("AtrWHAnz"), zahlOderNull(a.whAnz));
     r.set(QStringLiteral("AtrWHEinh"), a.whEinh.trimmed().left(1));
     r.set(QStringLiteral("AtrBezeichnung"), a.bezeichnung);
@@ -215,6 +227,15 @@ Pruefung BS_Plausi(Auftrag& a, bool mandantenSystem, const QDate& heute) {
     } else if (a.status.trimmed().isEmpty()) {
         fehler(QStringLiteral(">> Der Status des Auftrags ist anzugeben.\r\n"), QStringLiteral("Status"));
     }
+    const std::pair<const QDate*, std::pair<const char*, const char*>> tage[] = {
+        {&a.atrDatum, {"Atr-Datum", "AtrDatum"}},
+        {&a.startDatum, {"Atr-Beginn, SOLL", "StartDatum"}},
+        {&a.endDatumPlan, {"Atr-Ende, SOLL", "EndDatumPlan"}},
+        {&a.endDatumTats, {"Atr-Ende, IST", "EndDatumTats"}},
+    };
+    for (const auto& [tag, feld] : tage)
+        if (const QString f = tag == &a.startDatum && *tag < core::kErstesDatum ? QString() : core::datumFehler(QString::fromUtf8(feld.first), *tag); !f.isEmpty())
+            fehler(QStringLiteral(">> ") + f + QStringLiteral("\r\n"), QString::fromLatin1(feld.second));
     if (a.atrArt.trimmed().isEmpty()) fehler(QStringLiteral(">> Die Auftragsart muss angegeben werden.\r\n"), QStringLiteral("AtrArt"));
     if (a.bezeichnung.trimmed().isEmpty())
         fehler(QStringLiteral(">> Die Auftragsbezeichnung muss angegeben werden.\r\n"), QStringLiteral("AtrBezeichnung"));
@@ -239,6 +260,10 @@ Speichern speichern(core::TDataModule01& dm, Auftrag& a, const QDate& heute) {
     bool ok = true;
     if (!a.whAnz.trimmed().isEmpty()) a.whAnz.trimmed().toInt(&ok);
     if (!ok) return ablehnen(kWiederholungKeineZahl, QStringLiteral("AtrWHAnz"));
+    if (const core::ZahlEingabe wh = core::ganzeZahl(QStringLiteral("Wiederholung"), a.whAnz); !wh.fehler.isEmpty())
+        return ablehnen(core::eingabeFehler(wh.fehler), QStringLiteral("AtrWHAnz"));
+    if (const core::ZahlEingabe kz = core::ganzeZahl(QStringLiteral("Art-Nr"), a.atrArtKz); !kz.fehler.isEmpty())
+        return ablehnen(core::eingabeFehler(kz.fehler), QStringLiteral("AtrArtKz"));
     const Stunden h = nettoStunden(a.bruttoStd, a.stdFaktor);
     if (!h.ok()) return ablehnen(h.meldung, QStringLiteral("BruttoStd"));
     if (const QString f = stundenFehler(QStringLiteral("Netto-Std"), a.nettoStd); !f.isEmpty() && h.nettoText.isEmpty())
@@ -261,7 +286,6 @@ Speichern speichern(core::TDataModule01& dm, Auftrag& a, const QDate& heute) {
             rec.set(QStringLiteral("AtrNr"), nr);
             rec.set(QStringLiteral("AtrNrS"), atrNrS);
             rec.set(QStringLiteral("TreeTitle"), atrNrS);
-            rec.set(QStringLiteral("AtrArtKz"), a.atrArtKz.trimmed().isEmpty() ? QVariant(a.i_AtrArtKz) : zahlOderNull(a.atrArtKz));
             if (a.atrOrgLfdNr > 0) {
                 rec.set(QStringLiteral("AtrOrgS"), a.atrOrgS);
                 rec.set(QStringLiteral("AtrOrglfdNr"), a.atrOrgLfdNr);
@@ -330,11 +354,23 @@ LoeschPruefung loeschenPruefen(core::TDataModule01& dm, qint64 lfdNr) {
                     QStringLiteral("\r\nLÖSCHEN wollen?")};
 }
 
+namespace {
+using core::Folge;
+// What happens to the rows that name a deleted order: its text lines go with it, the report register
+// keeps its entries without the link; contents, record-card entries and billing positions keep it.
+const core::Folgen kAuftragFolgen = {
+    {QStringLiteral("VAKO064"), Folge::Mitloeschen}, {QStringLiteral("VAKO052"), Folge::Loesen},
+    {QStringLiteral("VAKO051"), Folge::Sperrt},      {QStringLiteral("VAKO011"), Folge::Sperrt},
+    {QStringLiteral("VAKO060"), Folge::Sperrt},
+};
+} // namespace
+
 core::WriteResult loeschen(core::TDataModule01& dm, qint64 lfdNr) {
     try {
         db::Transaction t(dm.db());
         const LoeschPruefung p = loeschenPruefen(dm, lfdNr);
         if (!p.verbot.isEmpty()) return core::WriteResult::refused(p.verbot);
+        if (!core::regleVerweise(dm, kTabelle, lfdNr, kAuftragFolgen).isEmpty()) return core::WriteResult::refused(kWeitereDaten);
         core::WriteResult r = core::deleteRow(dm, kTabelle, lfdNr);
         if (!r.ok()) return r;
         t.commit();
@@ -412,7 +448,7 @@ core::GridQuery liste(core::TDataModule01& dm, const ListFilter& f, const QDate&
     db::Conditions w(c.dialect());
     w.add(QStringLiteral("NOT (AtrNrS LIKE ? OR AtrNrS LIKE ?)"), {QStringLiteral("S-%"), QStringLiteral("s-%")});
     if (!f.status.isEmpty()) w.add(QStringLiteral("Status LIKE ?"), {f.status.left(1) + QLatin1Char('%')});
-    if (f.kundeGewaehlt && f.kunde > 0) w.equals(QStringLiteral("LfdNr_VAKO001"), f.kunde);
+    if (f.kundeGewaehlt && f.kunde > 0) w.equals(kundenSpalte(mandSys), f.kunde);
     if (f.jahr > 0) w.days(QStringLiteral("StartDatum"), QDate(f.jahr, 1, 1), QDate(f.jahr, 12, 31));
     if (f.ueberfaellig) {
         w.add(QStringLiteral("(Status LIKE ? OR Status LIKE ?)"), {QStringLiteral("0%"), QStringLiteral("1%")});
@@ -506,6 +542,27 @@ int aktiveZeile(const db::Rows& rows, qint64 lfdNr, const QDate& heute) {
         if (start.isValid() && start <= heute) return i == 0 ? 0 : i - 1;
     }
     return int(rows.size()) - 1;
+}
+
+ListFilter filterMit(const ListFilter& f, const Auftrag& a) {
+    ListFilter g = f;
+    if (!g.status.isEmpty() && !a.status.startsWith(g.status.left(1))) g.status.clear();
+    g.ueberfaellig = false;
+    if (g.jahr > 0 && a.startDatum.isValid()) g.jahr = a.startDatum.year();
+    if (!g.artKz.trimmed().isEmpty() && g.artKz.trimmed() != a.atrArtKz.trimmed()) g.artKz.clear();
+    if (g.kundeGewaehlt && g.kunde > 0 && g.kunde != a.lfdnrAnag) {
+        g.kunde = 0;
+        g.kundeGewaehlt = false;
+    }
+    return g;
+}
+
+qint64 lfdNrZu(core::TDataModule01& dm, const QString& atrNrS) {
+    if (atrNrS.trimmed().isEmpty()) return 0;
+    db::Connection& c = dm.db();
+    return c.scalar(QStringLiteral("SELECT MIN(LfdNr) FROM ") + db::Resolver(c).table(kTabelle) + QStringLiteral(" WHERE AtrNrS=?"),
+                    {atrNrS.trimmed()})
+        .toLongLong();
 }
 
 // ---- client, executor, hours -------------------------------------------------------------------

@@ -105,7 +105,7 @@ struct ListFilter {
     QString status;              // one digit, or empty for all
     bool ueberfaellig = false;
     int jahr = 0;                // displayed year, 0: none
-    int kunde = 0;               // act_lfdnr001
+    int kunde = 0;               // act_lfdnr001; a single firm's orders name it in ANAG_LfdNr
     bool kundeGewaehlt = false;  // b_kdnrsel
     QString artKz;               // kind number when the kind filter is ticked
     QString sortFeld = QStringLiteral("StartDatum");
@@ -146,6 +146,12 @@ int vergleiche(const QVariant& v, const QDate& d, const QString& dIso);
 // The row to select: the order given (else the last row), or without one the row above the first
 // order that has started by today.
 int aktiveZeile(const db::Rows& rows, qint64 lfdNr, const QDate& heute = QDate::currentDate());
+
+// The filters loosened just enough to list order `a` (as `lesen` gives it): the year of its planned
+// start, and no status, overdue, kind or client filter that would hide it.
+ListFilter filterMit(const ListFilter& f, const Auftrag& a);
+// The LfdNr of the order of that number; 0 when there is none. Throws db::DbError.
+qint64 lfdNrZu(core::TDataModule01& dm, const QString& atrNrS);
 
 // ---- client, executor, hours -------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "orders/vako_AtrVw_form.h"
 #include "orders/vako_AtrFolge.h"
+#include "orders/vako_AtrKunde.h"
 
 #include "core/DatumFeld_form.h"
 
@@ -29,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -201,10 +203,12 @@ QWidget* TFrm_AtrVw::baueSatz() {
     auto* adr = new QHBoxLayout;
     auto* an = core::label(QStringLiteral("AN:"));
     an->setToolTip(QStringLiteral("Auftragsnehmer/-Geber"));
-    for (QWidget* w : QList<QWidget*>{an, LblKunde_01, LblKunde_02, PANr, PExtDBNr, BtnSuchAGAN}) adr->addWidget(w);
+    // the list's customer filter sits with the customer it filters by
+    BtnOhneKunde = core::knopf(QStringLiteral("BtnOhneKunde"), QStringLiteral("ALLE"), QStringLiteral("Adresssatz entfernen, ALLE anzeigen"));
+    connect(BtnOhneKunde, &QPushButton::clicked, this, [this] { ohneKunde(); });
+    for (QWidget* w : QList<QWidget*>{an, LblKunde_01, LblKunde_02, PANr, PExtDBNr, BtnSuchAGAN, BtnOhneKunde}) adr->addWidget(w);
     adr->addStretch();
     g->addLayout(adr, 0, 0, 1, 6);
-    BtnSuchAGAN->setVisible(dm_.GlMandSys == 1);
     connect(BtnSuchAGAN, &QPushButton::clicked, this, [this] {
         Such_AG_AN();
         if (v_status != QLatin1Char('A') && v_status != QLatin1Char('N')) SQL_VAKO061(0);
@@ -326,7 +330,8 @@ QWidget* TFrm_AtrVw::baueSatz() {
     for (const auto& [name, text, digit] : knoepfe) {
         QPushButton* b = core::knopf(QString::fromLatin1(name), QString::fromUtf8(text));
         sel->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, b, d = QString::fromLatin1(digit)] { statusAuswahl(d, b); });
+        statusKnoepfe_.append({b, QString::fromLatin1(digit)});
+        connect(b, &QPushButton::clicked, this, [this, d = QString::fromLatin1(digit)] { statusAuswahl(d); });
     }
     EdAnzeigeJahr = new QSpinBox;
     EdAnzeigeJahr->setObjectName(QStringLiteral("EdAnzeigeJahr"));
@@ -337,9 +342,7 @@ QWidget* TFrm_AtrVw::baueSatz() {
     h->addWidget(PSelect);
     connect(EdAnzeigeJahr, &QSpinBox::valueChanged, this, [this](int jahr) {
         filter_.jahr = jahr;
-        EdAnzeigeJahr->setStyleSheet(jahr == akt_jahr ? QString()
-                                     : jahr > akt_jahr ? QStringLiteral("background: yellow;")
-                                                       : QStringLiteral("background: red; color: white;"));
+        jahrFarbe();
         SQL_VAKO061(akt_lfdnr061);
     });
 
@@ -406,12 +409,17 @@ QWidget* TFrm_AtrVw::baueSatz() {
     for (core::DatumFeld* d : {DTP_AtrDatum, DTP_Ende_Plan, DTP_Ende_Eff}) connect(d, &core::DatumFeld::datumGeaendert, this, [this] { geaendert(); });
     connect(DTP_Beginn, &core::DatumFeld::datumGeaendert, this, [this](const QDate& d) {
         if (laden_ || v_status == QLatin1Char('B')) return;
+        startGeaendert_ = true;
         geaendert();
         if (d.isValid() && d.year() != EdAnzeigeJahr->value()) EdAnzeigeJahr->setValue(d.year());
         if (v_status == QLatin1Char('N')) vorschauNummer();
     });
+    // Leaving the start (also by clicking "Speichern") sets the end to it only when the user moved the
+    // start or no end is set: a follow-up's shifted end and an edited order's end stay as they are.
     connect(DTP_Beginn, &QLineEdit::editingFinished, this, [this] {
-        if (v_status != QLatin1Char('B')) setzeDatum(DTP_Ende_Plan, datum(DTP_Beginn));
+        if (v_status == QLatin1Char('B') || laden_) return;
+        if (startGeaendert_ || !datum(DTP_Ende_Plan).isValid()) setzeDatum(DTP_Ende_Plan, datum(DTP_Beginn));
+        startGeaendert_ = false;
     });
     for (QLineEdit* e : {wwDBEdBruttoStd, wwDBEdStdFaktor}) {
         connect(e, &QLineEdit::textEdited, this, [this] {
@@ -432,20 +440,68 @@ void TFrm_AtrVw::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (!aktiviert_) {
         aktiviert_ = true;
-        aktivieren();
+        aktivieren(true);   // the order the caller names is shown, whatever year it lies in
     }
 }
 
 // Runs at the first showing and after the windows of the order commands, never after a search of the
-// record: a new or changed order goes on being edited.
-void TFrm_AtrVw::aktivieren() {
+// record: a new or changed order goes on being edited. `auftragZeigen`: akt_lfdnr061 is shown even when
+// the list's filters would hide it.
+void TFrm_AtrVw::aktivieren(bool auftragZeigen) {
     Versorg_Combobox();
     Check_ANAGName1(dm_);
-    SQL_VAKO061(akt_lfdnr061);
+    if (auftragZeigen) zeigeInListe(akt_lfdnr061);
+    else SQL_VAKO061(akt_lfdnr061);
     SetzStatus(QLatin1Char('B'));
 }
 
-void TFrm_AtrVw::SQL_VAKO061(qint64 zeigen) {
+// Shows order `lfdNr` in the list and the record. A filter that hides it (another year, status, client)
+// is loosened first; an order the list cannot hold at all is still shown in the record.
+void TFrm_AtrVw::zeigeInListe(qint64 lfdNr) {
+    if (SQL_VAKO061(lfdNr) || lfdNr <= 0) return;
+    Auftrag a;
+    try {
+        if (!lesen(dm_, lfdNr, a)) return;
+    } catch (const db::DbError&) {
+        return;
+    }
+    filter_.artKz = CBNurArt->isChecked() ? EdAtrArtLfdNr->text() : QString();
+    filter_ = filterMit(filter_, a);
+    filterZeigen();
+    if (SQL_VAKO061(lfdNr) || v_status != QLatin1Char('B')) return;
+    AdvSGAtr->clearSelection();
+    ladeAuftrag(a);
+}
+
+// The filter controls as filter_ holds them, without refreshing the list.
+void TFrm_AtrVw::filterZeigen() {
+    {
+        const QSignalBlocker b(EdAnzeigeJahr);
+        if (filter_.jahr > 0) EdAnzeigeJahr->setValue(filter_.jahr);
+    }
+    jahrFarbe();
+    for (const auto& [b, digit] : statusKnoepfe_) {
+        QFont f = b->font();
+        f.setBold(filter_.status == digit);
+        b->setFont(f);
+    }
+    if (filter_.ueberfaellig != (BtnUeberfaellig->text() == QLatin1String("ALLE Atr")))
+        BtnUeberfaellig->setText(filter_.ueberfaellig ? QStringLiteral("ALLE Atr") : QStringLiteral("Überfällige"));
+    if (filter_.artKz.isEmpty()) {
+        const QSignalBlocker b(CBNurArt);
+        CBNurArt->setChecked(false);
+    }
+}
+
+void TFrm_AtrVw::jahrFarbe() {
+    const int jahr = EdAnzeigeJahr->value();
+    EdAnzeigeJahr->setStyleSheet(jahr == akt_jahr ? QString()
+                                 : jahr > akt_jahr ? QStringLiteral("background: yellow;")
+                                                   : QStringLiteral("background: red; color: white;"));
+}
+
+// True when order `zeigen` (> 0) is the row now selected.
+bool TFrm_AtrVw::SQL_VAKO061(qint64 zeigen) {
     PHinweis->setText(QStringLiteral("Die Datenselektion läuft ..."));
     PHinweis->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -456,7 +512,7 @@ void TFrm_AtrVw::SQL_VAKO061(qint64 zeigen) {
     PHinweis->hide();
     if (!ok) {
         MessageService::error(QStringLiteral("Fehler Atr-Selektion <AtrVw-990>:\r\n\r\nFehler bei der Auftragsselektion."));
-        return;
+        return false;
     }
     int row = aktiveZeile(modell_->rows(), zeigen);
     const bool gefunden = row >= 0 && (zeigen <= 0 ? row < modell_->rows().size() - 1
@@ -468,10 +524,11 @@ void TFrm_AtrVw::SQL_VAKO061(qint64 zeigen) {
     if (row < 0) {
         if (v_status == QLatin1Char('B')) leeren();
         lbltest->clear();
-        return;
+        return false;
     }
     AdvSGAtr->selectRow(row);
     zeileGewaehlt(row);
+    return zeigen > 0 && modell_->row(row).toLongLong(QStringLiteral("LfdNr")) == zeigen;
 }
 
 void TFrm_AtrVw::zeileGewaehlt(int row) {
@@ -492,6 +549,11 @@ void TFrm_AtrVw::zeileGewaehlt(int row) {
                               QStringLiteral("kann nicht gelesen werden."));
         return;
     }
+    ladeAuftrag(a);
+}
+
+void TFrm_AtrVw::ladeAuftrag(const Auftrag& a) {
+    lbltest->setText(QString::number(a.lfdNr));
     dm_.GlAtrNrS = a.atrNrS;
     zeigeAuftrag(a);
     zeigeTexte(a.lfdNr);
@@ -512,13 +574,9 @@ void TFrm_AtrVw::sortierung(int spalte) {
     SQL_VAKO061(akt_lfdnr061);
 }
 
-void TFrm_AtrVw::statusAuswahl(const QString& digit, QPushButton* knopf) {
-    for (QPushButton* b : PSelect->findChildren<QPushButton*>()) {
-        QFont f = b->font();
-        f.setBold(b == knopf);
-        b->setFont(f);
-    }
+void TFrm_AtrVw::statusAuswahl(const QString& digit) {
     filter_.status = digit;
+    filterZeigen();
     SQL_VAKO061(akt_lfdnr061);
     SetzStatus(QLatin1Char('B'));
 }
@@ -699,6 +757,7 @@ void TFrm_AtrVw::vorschauNummer() {
 
 void TFrm_AtrVw::SetzStatus(QChar status) {
     v_status = status;
+    startGeaendert_ = false;
     const core::Bearbeitungsrechte r = core::Bearbeitungsrechte::aus(dm_);
     const bool anlegen = r.voll || r.anlegen, aendern = r.voll || r.aendern;
     const bool extern_ = dm_.glExtern == QLatin1String("1");
@@ -724,7 +783,6 @@ void TFrm_AtrVw::SetzStatus(QChar status) {
     BtnLoeschen->setEnabled(status == QLatin1Char('A') && anlegen);
     BtnInhalt->setEnabled((browse && !extern_) || status == QLatin1Char('A'));
     if (!kunde_.extDbNr.isEmpty()) BtnInhalt->setEnabled(false);
-    BtnSuchAGAN->setEnabled(dm_.GlMandSys == 1);
     BtnDrucken->setEnabled(browse && dm_.GlZugriff > 8);
     BtnExtAtr->setEnabled(!kunde_.extDbNr.isEmpty() && (status == QLatin1Char('A') || status == QLatin1Char('N') || status == QLatin1Char('F')));
     felderOffen(status == QLatin1Char('A') || status == QLatin1Char('N') || status == QLatin1Char('F'));
@@ -739,7 +797,7 @@ void TFrm_AtrVw::felderOffen(bool offen) {
     if (offen) DTP_Beginn->setFocus();
 }
 
-bool TFrm_AtrVw::verwerfenFragen() { return !b_modified || MessageService::confirm(kVerwerfen); }
+bool TFrm_AtrVw::verwerfenFragen() { return !b_modified || MessageService::confirmDestructive(kVerwerfen); }
 
 void TFrm_AtrVw::neu() {
     if (v_status != QLatin1Char('B')) return;
@@ -796,8 +854,9 @@ void TFrm_AtrVw::speichern() {
     auftrag_ = a;
     texteSpeichern(a);
     SetzStatus(QLatin1Char('B'));
-    SQL_VAKO061(r.key);
-    if (warNeu && kunde_.extDbNr.isEmpty()) inhalt(folgeAuftrag);
+    zeigeInListe(r.key);
+    // the content editor works on the saved order, never on another one the list happens to show
+    if (warNeu && auftrag_.lfdNr == r.key && kunde_.extDbNr.isEmpty()) inhalt(folgeAuftrag);
 }
 
 void TFrm_AtrVw::abbrechen() {
@@ -806,7 +865,7 @@ void TFrm_AtrVw::abbrechen() {
     PDBGQuery->hide();
     PExtQuery->hide();
     SetzStatus(QLatin1Char('B'));
-    SQL_VAKO061(auftrag_.lfdNr > 0 ? auftrag_.lfdNr : akt_lfdnr061);
+    zeigeInListe(auftrag_.lfdNr > 0 ? auftrag_.lfdNr : akt_lfdnr061);
 }
 
 void TFrm_AtrVw::loeschen() {
@@ -821,7 +880,7 @@ void TFrm_AtrVw::loeschen() {
     }
     if (!p.verbot.isEmpty()) {
         MessageService::warning(p.verbot);
-    } else if (MessageService::confirm(p.frage)) {   // a Yes/No box: a warning box offers only OK
+    } else if (MessageService::confirmDestructive(p.frage)) {   // a Yes/No box: a warning box offers only OK
         const core::WriteResult r = orders::loeschen(dm_, lfdNr);
         if (r.isRefused()) MessageService::warning(r.message);
         else if (!r.ok())
@@ -839,6 +898,8 @@ void TFrm_AtrVw::schliessen() { reject(); }
 
 void TFrm_AtrVw::reject() {
     if (v_status != QLatin1Char('B') && !verwerfenFragen()) return;
+    // voucher data typed into its panel is asked about as its own "Schliessen" does
+    if (b_modifybdaten && PExtBeleg->isVisible() && !MessageService::confirm(kBelegVerwerfen)) return;
     QDialog::reject();
 }
 
@@ -854,6 +915,11 @@ void TFrm_AtrVw::Such_AG_AN() {
     filter_.kunde = e.Erg_LfdNr;
     kunde_ = Lies_AGANdaten(dm_, e.Erg_LfdNr);
     zeigeKunde();
+    if (dm_.GlMandSys != 1 && v_status != QLatin1Char('B')) {
+        // a single firm stores the client in ANAG_LfdNr, which a provider number shown would overwrite
+        auftrag_.dlNr.clear();
+        lblDLNr->clear();
+    }
     geaendert();
     if (v_status == QLatin1Char('N')) vorschauNummer();
 }
@@ -950,7 +1016,15 @@ void TFrm_AtrVw::kalender() {
                       : auftrag_.atrDatum > QDate(2000, 1, 1) ? auftrag_.atrDatum
                                                                : QDate::currentDate();
     core::WindowRegistry::open(this, dm_, {QStringLiteral("TFrm_PrfAtrKalender"), QStringLiteral("Auftrags-Kalender"), {"u_datum"}, {tag}});
-    if (v_status == QLatin1Char('B')) aktivieren();
+    if (v_status != QLatin1Char('B')) return;
+    // the list moves to the order last chosen in the calendar (or clicked in a list there)
+    qint64 gewaehlt = 0;
+    try {
+        gewaehlt = lfdNrZu(dm_, dm_.GlAtrNrS);
+    } catch (const db::DbError&) {
+    }
+    if (gewaehlt > 0) akt_lfdnr061 = gewaehlt;
+    aktivieren(gewaehlt > 0);
 }
 
 void TFrm_AtrVw::berichte() {

@@ -45,9 +45,13 @@ protected:
 private:
     void buildUi();
     QWidget* baueSatz();
-    void aktivieren();
-    void SQL_VAKO061(qint64 zeigen);
+    void aktivieren(bool auftragZeigen = false);
+    bool SQL_VAKO061(qint64 zeigen);
+    void zeigeInListe(qint64 lfdNr);
+    void filterZeigen();
+    void jahrFarbe();
     void zeileGewaehlt(int row);
+    void ladeAuftrag(const Auftrag& a);
     void zeigeAuftrag(const Auftrag& a);
     void zeigeKunde();
     void zeigeZeiten();
@@ -72,7 +76,7 @@ private:
     void mitarbeiterSuchen();
     void mitarbeiterUebernehmen();
     void sortierung(int spalte);
-    void statusAuswahl(const QString& digit, QPushButton* knopf);
+    void statusAuswahl(const QString& digit);
     void folge();
     void inhalt(bool folgeAuftrag = false);
     void kalender();
@@ -111,6 +115,7 @@ private:
     QChar v_status = QLatin1Char('B');
     bool b_modified = false;
     bool laden_ = false;
+    bool startGeaendert_ = false;   // the user changed the planned start since the mode began
     bool aktiviert_ = false;
     bool b_plausi = false;
     QStringList artNamen_, artAbk_, artNr_;   // order kinds: name, code (category), number
@@ -135,6 +140,7 @@ private:
     QPlainTextEdit* MBemerkung = nullptr;
     QSpinBox* EdAnzeigeJahr = nullptr;
     QFrame *PSelect = nullptr, *PStunden = nullptr, *PDBGQuery = nullptr;
+    QList<std::pair<QPushButton*, QString>> statusKnoepfe_;   // status selection: button, status digit ("" all)
     QTableView *AdvSGAtr = nullptr, *DBGQuery = nullptr;
 
     bool b_suchListeMA = false;    // the staff search fills the list request's executor

@@ -87,14 +87,10 @@ void TFrm_AtrVw::baueBefehle(QVBoxLayout* main) {
     ea->addWidget(BtnExtAtr);
     PExtAtrNr->hide();
     connect(BtnExtAtr, &QPushButton::clicked, this, [this] { SQL_Ext_VAKO061(); });
-    BtnOhneKunde = core::knopf(QStringLiteral("BtnOhneKunde"), QStringLiteral("ALLE"), QStringLiteral("Adresssatz entfernen, ALLE anzeigen"));
-    BtnOhneKunde->setVisible(dm_.GlMandSys == 1);
-    connect(BtnOhneKunde, &QPushButton::clicked, this, [this] { ohneKunde(); });
 
     auto* zeile = new QHBoxLayout;
     zeile->addWidget(CBFreiText);
     zeile->addWidget(PExtAtrNr);
-    zeile->addWidget(BtnOhneKunde);
     zeile->addStretch();
     main->addLayout(zeile);
     main->addWidget(PFreitext);
@@ -397,7 +393,7 @@ void TFrm_AtrVw::belegSpeichern() {
 }
 
 void TFrm_AtrVw::belegSchliessen() {
-    if (b_modifybdaten && !ja(kBelegVerwerfen)) return;
+    if (b_modifybdaten && !MessageService::confirmDestructive(kBelegVerwerfen)) return;
     b_modifybdaten = false;
     PExtBeleg->hide();
 }
@@ -405,7 +401,7 @@ void TFrm_AtrVw::belegSchliessen() {
 void TFrm_AtrVw::belegLeeren() {
     const QList<QLineEdit*> felder{EdBelegNr, EdReDat, EdIBelegNr, EdBelegDat, EdErlDat};
     const bool etwas = std::any_of(felder.begin(), felder.end(), [](const QLineEdit* e) { return e->text().size() > 1; });
-    if (etwas && !ja(kBelegLoeschen)) return;
+    if (etwas && !MessageService::confirmDestructive(kBelegLoeschen)) return;
     for (QLineEdit* e : felder) e->clear();
     b_modifybdaten = true;
 }

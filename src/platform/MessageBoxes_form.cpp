@@ -5,9 +5,33 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <map>
 
 namespace platform {
 namespace {
+
+QString knopfText(MsgAnswer a) {
+    switch (a) {
+    case MsgAnswer::Yes: return QStringLiteral("&Ja");
+    case MsgAnswer::No: return QStringLiteral("&Nein");
+    case MsgAnswer::Cancel: return QStringLiteral("Abbrechen");
+    case MsgAnswer::Ok: break;
+    }
+    return QStringLiteral("OK");
+}
+
+QMessageBox::ButtonRole rolle(MsgAnswer a) {
+    switch (a) {
+    case MsgAnswer::Yes: return QMessageBox::YesRole;
+    case MsgAnswer::No: return QMessageBox::NoRole;
+    case MsgAnswer::Cancel: return QMessageBox::RejectRole;
+    case MsgAnswer::Ok: break;
+    }
+    return QMessageBox::AcceptRole;
+}
 
 MsgAnswer showBox(const Message& m) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return showOnConsole(m);
@@ -22,31 +46,23 @@ MsgAnswer showBox(const Message& m) {
     case MsgKind::WarningNoOk: box.setIcon(QMessageBox::Warning); break;
     case MsgKind::QuestionCancel: box.setIcon(QMessageBox::Question); break;
     }
-    if (m.kind == MsgKind::QuestionCancel) {
-        auto* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
-        auto* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
-        box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
-        box.setDefaultButton(yes);
-        box.exec();
-        if (box.clickedButton() == static_cast<QAbstractButton*>(yes)) return MsgAnswer::Yes;
-        return box.clickedButton() == static_cast<QAbstractButton*>(no) ? MsgAnswer::No : MsgAnswer::Cancel;
+    std::map<QAbstractButton*, MsgAnswer> antworten;
+    QPushButton* vorgabe = nullptr;
+    for (MsgAnswer a : buttonsOf(m.kind)) {
+        auto* b = box.addButton(knopfText(a), rolle(a));
+        antworten[b] = a;
+        if (a == m.defaultButton) vorgabe = b;
     }
-    if (m.kind == MsgKind::WarningNoOk) {
-        box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
-        auto* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        box.setDefaultButton(ok);
-        box.exec();
-        return box.clickedButton() == static_cast<QAbstractButton*>(ok) ? MsgAnswer::Ok : MsgAnswer::No;
-    }
-    if (m.kind == MsgKind::Question) {
-        auto* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
-        box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
-        box.exec();
-        return box.clickedButton() == static_cast<QAbstractButton*>(yes) ? MsgAnswer::Yes : MsgAnswer::No;
-    }
-    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(vorgabe);
+    // the box puts the focus on its first button when it comes up, and a focused button takes Enter:
+    // the default button takes the focus once the box is shown
+    QTimer::singleShot(0, vorgabe, [vorgabe] { vorgabe->setFocus(Qt::OtherFocusReason); });
     box.exec();
+    const auto it = antworten.find(box.clickedButton());
+    if (it != antworten.end()) return it->second;
+    // Closed without a button (Escape where no button takes it): the most careful answer the box has.
+    const auto b = buttonsOf(m.kind);
+    for (MsgAnswer a : {MsgAnswer::Cancel, MsgAnswer::No}) if (std::find(b.begin(), b.end(), a) != b.end()) return a;
     return MsgAnswer::Ok;
 }
 

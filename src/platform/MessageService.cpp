@@ -1,6 +1,8 @@
 #include "platform/MessageService.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace platform {
 namespace {
@@ -20,6 +22,39 @@ std::function<void()>& beeper() {
 }
 } // namespace
 
+std::vector<MsgAnswer> buttonsOf(MsgKind kind) {
+    switch (kind) {
+    case MsgKind::Question: return {MsgAnswer::Yes, MsgAnswer::No};
+    case MsgKind::WarningNoOk: return {MsgAnswer::No, MsgAnswer::Ok};
+    case MsgKind::QuestionCancel: return {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::Cancel};
+    case MsgKind::Error:
+    case MsgKind::Warning:
+    case MsgKind::Information: break;
+    }
+    return {MsgAnswer::Ok};
+}
+
+MsgAnswer usualDefault(MsgKind kind) {
+    return kind == MsgKind::Question || kind == MsgKind::QuestionCancel ? MsgAnswer::Yes : MsgAnswer::Ok;
+}
+
+QString answerName(MsgAnswer a) {
+    switch (a) {
+    case MsgAnswer::Ok: return QStringLiteral("OK");
+    case MsgAnswer::Yes: return QStringLiteral("Ja");
+    case MsgAnswer::No: return QStringLiteral("Nein");
+    case MsgAnswer::Cancel: return QStringLiteral("Abbrechen");
+    }
+    return {};
+}
+
+namespace {
+bool offers(MsgKind kind, MsgAnswer a) {
+    const auto b = buttonsOf(kind);
+    return std::find(b.begin(), b.end(), a) != b.end();
+}
+} // namespace
+
 QString MessageService::defaultCaption(MsgKind kind) {
     switch (kind) {
     case MsgKind::Error: return QStringLiteral("Fehler");
@@ -32,8 +67,11 @@ QString MessageService::defaultCaption(MsgKind kind) {
     return {};
 }
 
-MsgAnswer MessageService::show(MsgKind kind, const QString& text, const QString& caption) {
-    Message m{kind, text, caption.isEmpty() ? defaultCaption(kind) : caption};
+MsgAnswer MessageService::show(MsgKind kind, const QString& text, const QString& caption,
+                               std::optional<MsgAnswer> defaultButton) {
+    Q_ASSERT(!defaultButton || offers(kind, *defaultButton));
+    const MsgAnswer d = defaultButton && offers(kind, *defaultButton) ? *defaultButton : usualDefault(kind);
+    Message m{kind, text, caption.isEmpty() ? defaultCaption(kind) : caption, d};
     if (responder()) return responder()(m);
     return presenter()(m);
 }
@@ -43,6 +81,9 @@ void MessageService::warning(const QString& t, const QString& c) { show(MsgKind:
 void MessageService::information(const QString& t, const QString& c) { show(MsgKind::Information, t, c); }
 bool MessageService::confirm(const QString& t, const QString& c) {
     return show(MsgKind::Question, t, c) == MsgAnswer::Yes;
+}
+bool MessageService::confirmDestructive(const QString& t, const QString& c) {
+    return show(MsgKind::Question, t, c, MsgAnswer::No) == MsgAnswer::Yes;
 }
 bool MessageService::warnNoOk(const QString& t, const QString& c) {
     return show(MsgKind::WarningNoOk, t, c) == MsgAnswer::Ok;
@@ -65,18 +106,59 @@ MsgAnswer showOnConsole(const Message& m) {
     return (m.kind == MsgKind::Question || m.kind == MsgKind::WarningNoOk) ? MsgAnswer::No : MsgAnswer::Ok;
 }
 
-ScriptedMessages::ScriptedMessages() {
-    MessageService::setResponder([this](const Message& m) {
-        shown_.push_back(m);
-        const bool question = m.kind == MsgKind::Question || m.kind == MsgKind::QuestionCancel;
-        if (!question && m.kind != MsgKind::WarningNoOk) return MsgAnswer::Ok;
-        if (answers_.empty()) return question ? MsgAnswer::Yes : MsgAnswer::Ok;
-        MsgAnswer a = answers_.front();
-        answers_.erase(answers_.begin());
-        return a;
-    });
+namespace {
+ScriptedMessages::FailureReporter& failureReporter() {
+    static ScriptedMessages::FailureReporter r;
+    return r;
 }
-ScriptedMessages::~ScriptedMessages() { MessageService::setResponder({}); }
+
+void reportFailure(const QString& text) {
+    if (failureReporter()) return failureReporter()(text);
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    std::abort();
+}
+
+QString describe(const Message& m) {
+    QStringList knoepfe;
+    for (MsgAnswer a : buttonsOf(m.kind)) knoepfe << answerName(a);
+    return QStringLiteral("\"%1\" [%2]").arg(boxText(m.text).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                                              knoepfe.join(QLatin1Char('/')));
+}
+} // namespace
+
+void ScriptedMessages::setFailureReporter(FailureReporter reporter) { failureReporter() = std::move(reporter); }
+
+ScriptedMessages::ScriptedMessages() {
+    MessageService::setResponder([this](const Message& m) { return answer(m); });
+}
+
+ScriptedMessages::~ScriptedMessages() {
+    MessageService::setResponder({});
+    if (misfits_.isEmpty() && answers_.empty()) return;
+    QStringList unused;
+    for (const Scripted& s : answers_) unused << (s.enter ? QStringLiteral("Enter") : answerName(s.answer));
+    QString text = QStringLiteral("Scripted answers that no box could take:");
+    for (const QString& f : misfits_) text += QStringLiteral("\n  ") + f;
+    if (!unused.isEmpty()) text += QStringLiteral("\n  never asked for: ") + unused.join(QStringLiteral(", "));
+    text += QStringLiteral("\nBoxes shown:");
+    if (log_.isEmpty()) text += QStringLiteral(" none");
+    for (const QString& b : log_) text += QStringLiteral("\n  ") + b;
+    reportFailure(text);
+}
+
+MsgAnswer ScriptedMessages::answer(const Message& m) {
+    shown_.push_back(m);
+    log_ << describe(m);
+    const bool asks = buttonsOf(m.kind).size() > 1;
+    const MsgAnswer unscripted = offers(m.kind, MsgAnswer::Yes) ? MsgAnswer::Yes : MsgAnswer::Ok;
+    if (!asks || answers_.empty()) return asks ? unscripted : MsgAnswer::Ok;
+    const Scripted next = answers_.front();
+    answers_.erase(answers_.begin());
+    if (next.enter) return m.defaultButton;
+    if (offers(m.kind, next.answer)) return next.answer;
+    misfits_ << answerName(next.answer) + QStringLiteral(" for ") + describe(m);
+    return unscripted;
+}
 
 QStringList ScriptedMessages::texts() const {
     QStringList out;

@@ -165,7 +165,7 @@ bool Kopieren_Bild(const core::TDataModule01& dm, const BildKopie& k) {
     }
 
     if (!k.loeschenErlaubt || dm.GlZugriff == 99) return true;
-    if (k.kamera || MessageService::confirm(quelleLoeschenFrage(k.ziel))) quelleLoeschen(k);
+    if (k.kamera || MessageService::confirmDestructive(quelleLoeschenFrage(k.ziel))) quelleLoeschen(k);
     return true;
 }
 

@@ -315,13 +315,13 @@ void TFrm_Flurstueck_VW::speichernClick() {
 }
 
 void TFrm_Flurstueck_VW::abbruchClick() {
-    if (vstat032 == QLatin1Char('B') || !MessageService::confirm(kFlurAbbruchFrage)) return;
+    if (vstat032 == QLatin1Char('B') || !MessageService::confirmDestructive(kFlurAbbruchFrage)) return;
     zustandB();
     FormatBS(3);
 }
 
 void TFrm_Flurstueck_VW::loeschenClick() {
-    if (vstat032 != QLatin1Char('E') || !MessageService::confirm(kFlurLoeschFrage)) return;
+    if (vstat032 != QLatin1Char('E') || !MessageService::confirmDestructive(kFlurLoeschFrage)) return;
     const core::WriteResult r = rules_.loeschen(flurLfdNr_, QDateTime::currentDateTime());
     if (!r.ok()) MessageService::error(r.message);
     zustandB();

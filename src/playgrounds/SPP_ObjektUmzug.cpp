@@ -1,5 +1,8 @@
 #include "playgrounds/SPP_ObjektUmzug.h"
 
+#include "core/Feldlaenge.h"
+#include "core/RowUpdate.h"
+#include "core/Eingabe.h"
 #include "core/DataModule.h"
 #include "core/TableDataset.h"
 #include "core/Vako_Upgrade.h"
@@ -65,7 +68,7 @@ void umzugEintrag(core::TDataModule01& dm, const QDate& datum, int objekt, int p
                      {QStringLiteral("LfdNr_VAKO010_A"), platz},
                      {QStringLiteral("Text"), text.left(120)}};
     const core::WriteResult w = core::postRow(dm, QStringLiteral("VAKO011"), rec, core::PostMode::Insert);
-    if (!w.ok()) throw db::DbError(w.message);
+    core::wirfWennNichtGespeichert(w);
 }
 
 } // namespace
@@ -205,8 +208,16 @@ QString umzugErfolg(const QString& identNr) {
            identNr + QStringLiteral(" <-");
 }
 
-core::WriteResult Schreib_Umzug(core::TDataModule01& dm, const UmzugObjekt& o, const UmzugEingabe& e) {
+core::WriteResult Schreib_Umzug(core::TDataModule01& dm, const UmzugObjekt& o, const UmzugEingabe& eingabe) {
+    UmzugEingabe e = eingabe;
+    if (!e.datumText.trimmed().isEmpty()) {
+        const core::DatumEingabe d = core::datumEingabe(QStringLiteral("Umzug am"), e.datumText);
+        if (!d.fehler.isEmpty()) return core::WriteResult::refused(core::eingabeFehler(d.fehler));
+        e.datum = d.datum;
+    }
     if (!e.datum.isValid()) return core::WriteResult::refused(kUmzugKeinDatum);
+    if (const QString f = core::datumFehler(QStringLiteral("Umzug am"), e.datum); !f.isEmpty())
+        return core::WriteResult::refused(core::eingabeFehler(f));
     if (e.zielName.trimmed().isEmpty()) return core::WriteResult::refused(kUmzugKeinZiel);
     if (e.zielPlatzNr <= 0 || e.zielLfdNr <= 0) return core::WriteResult::refused(kUmzugKeineZielNr);
     core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
@@ -227,11 +238,10 @@ core::WriteResult Schreib_Umzug(core::TDataModule01& dm, const UmzugObjekt& o, c
         const QString altName = c.scalar(QStringLiteral("SELECT ObjektBezeichnung FROM ") + t010 + QStringLiteral(" WHERE LfdNr=?"), {alt}).toString();
         const QString identVorher = objekt->str(QStringLiteral("ObjektIdNr"));
 
-        c.execute(QStringLiteral("UPDATE ") + t010 +
-                      QStringLiteral(" SET AendDat=?, AendKenn=?, oGruppe=?, Gruppe=?, ObjektStandort=?, ObjektIdNr=? WHERE LfdNr=?"),
-                  {QDateTime::currentDateTime(), dm.GlNKz, zielNr, neu, e.standort, e.identNr, o.u_LfdNrObj});
-        c.execute(QStringLiteral("UPDATE ") + pruefArtenTabelle(dm) + QStringLiteral(" SET Gruppe=?, ObjektIdNr=? WHERE LfdNr_VAKO010=?"),
-                  {neu, e.identNr, o.u_LfdNrObj});
+        core::updateRows(dm, t010, {{"oGruppe", zielNr}, {"Gruppe", neu}, {"ObjektStandort", e.standort}, {"ObjektIdNr", e.identNr}},
+                         db::Conditions(c.dialect()).equals(QStringLiteral("LfdNr"), o.u_LfdNrObj));
+        core::updateRows(dm, pruefArtenTabelle(dm), {{"Gruppe", neu}, {"ObjektIdNr", e.identNr}},
+                         db::Conditions(c.dialect()).equals(QStringLiteral("LfdNr_VAKO010"), o.u_LfdNrObj), false);
 
         core::Record hist{{QStringLiteral("U_Datum"), e.datum},
                           {QStringLiteral("TreeTitle"), o.u_ObjBez.left(32)},
@@ -239,7 +249,7 @@ core::WriteResult Schreib_Umzug(core::TDataModule01& dm, const UmzugObjekt& o, c
                           {QStringLiteral("Gruppe_VAKO010_alt"), alt},
                           {QStringLiteral("Gruppe_VAKO010_neu"), neu}};
         const core::WriteResult h = core::postRow(dm, core::spp::table(dm, QStringLiteral("VAKO019")), hist, core::PostMode::Insert);
-        if (!h.ok()) throw db::DbError(h.message);
+        core::wirfWennNichtGespeichert(h);
 
         umzugEintrag(dm, e.datum, o.u_LfdNrObj, alt,
                       o.u_ObjBez + QStringLiteral(" (") + identVorher + QStringLiteral(") umgezogen auf: ") + e.zielName);

@@ -217,14 +217,14 @@ void TFrm_SPP_ObjektUmzug::wwDBGrid1MouseDown(int row) {
     EdZielOrt->setText(z.ort);
     static_cast<ObjektUmzugErg&>(*this) = z.erg;
     const QString alt = EdBemerkung->text();
-    if (alt.isEmpty() || MessageService::confirm(bemerkungFrage(alt, z.name))) EdBemerkung->setText(bemerkungVorschlag(z.name));
+    if (alt.isEmpty() || MessageService::confirmDestructive(bemerkungFrage(alt, z.name))) EdBemerkung->setText(bemerkungVorschlag(z.name));
     knopfFreigeben();
     PListe->hide();
 }
 
 void TFrm_SPP_ObjektUmzug::Schreib_Umzug() {
     const UmzugEingabe e{platform::dateFromText(EdDatum->text()), EdZielName->text(), EdZielNr->text().trimmed().toInt(), ziel_gruppe,
-                         EdZielStandort->text(), EdNeuIdent->text()};
+                         EdZielStandort->text(), EdNeuIdent->text(), EdDatum->text()};
     const core::WriteResult w = playgrounds::Schreib_Umzug(dm_, objekt_, e);
     if (w.isRefused()) {
         MessageService::warning(w.message);

@@ -1,5 +1,7 @@
 #include "playgrounds/SPP_Objekte_2.h"
 
+#include "core/Feldlaenge.h"
+#include "core/Eingabe.h"
 #include "core/DataModule.h"
 #include "core/RunningNumbers.h"
 #include "core/TableDataset.h"
@@ -11,6 +13,7 @@
 #include "core/a_ZFkt_SPP_sql.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
+#include "playgrounds/SPP_Objekte_2_Bilder.h"
 
 namespace playgrounds {
 
@@ -459,7 +462,19 @@ void schreibeAdresse(core::TDataModule01& dm, const Adresse& a, int platz) {
         dm.GlLfdNrAnlage = platz;   // the address row takes the place's number
     }
     const core::WriteResult w = core::postRow(dm, core::spp::siteTable(dm), rec, mode);
-    if (!w.ok()) throw db::DbError(w.message);
+    core::wirfWennNichtGespeichert(w);
+}
+} // namespace
+
+namespace {
+// Only days a user may enter.
+std::optional<core::WriteResult> eingabeAbgelehnt(const ObjektEingabe& e) {
+    const std::pair<const char*, const char*> tage[] = {
+        {"Garantie", "Garantie bis"}, {"Inbetrieb", "Inbetriebnahme"}, {"SperrDatum", "Sperrung am"}, {"EntferntDat", "Entfernt"}};
+    for (const auto& [spalte, caption] : tage)
+        if (const QString f = core::datumFehler(QString::fromUtf8(caption), e.felder.date(QLatin1String(spalte))); !f.isEmpty())
+            return core::WriteResult::refused(core::eingabeFehler(f), QLatin1String(spalte));
+    return std::nullopt;
 }
 } // namespace
 
@@ -469,12 +484,17 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
         static_cast<core::WriteResult&>(r) = core::WriteResult::refused(kBezeichnungFehlt, QStringLiteral("ObjektBezeichnung"));
         return r;
     }
+    if (const auto nein = eingabeAbgelehnt(e)) {
+        static_cast<core::WriteResult&>(r) = *nein;
+        return r;
+    }
     // a playground's class is its category: it has no class number to pick
     if (k.objektArt == 1 && bisKlammer(e.klasse).isEmpty()) r.hinweis = kKlasseHinweis;
     const bool neu = k.modus == Modus::Neu;
     const bool objekt = k.objektArt >= 2;
     const int gruppeVorher = dm.GlGruppe, oGruppeVorher = dm.GloGruppe, anlageVorher = dm.GlLfdNrAnlage;
     bool bewerten = false;
+    core::ObjektStatusErgebnis bewertung;
     int lfdNr = 0;
     const core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
         db::Connection& c = dm.db();
@@ -531,6 +551,13 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
             if (!core::Schreib_KKEintrag(dm, kk)) throw db::DbError(core::kKKEintragFehler(kk.u_sa));
         }
         if (k.danach) k.danach(lfdNr);
+        // the classes commit with the change that moved them
+        if (bewerten)
+            bewertung = core::bewertePlaetzeImSchreiben(dm, core::spp::objectTable(dm), core::spp::table(dm, QStringLiteral("VAKO020")), {r.gruppe});
+        // a number drawn again may find pictures of a removed row that a kill left behind
+        if (neu)
+            for (const QString& ordner : {bildOrdner(dm), lokalerBildOrdner(dm)})
+                if (!ordner.isEmpty()) verwaisteBilderWeg(ordner, lfdNr);
         tx.commit();
         return core::WriteResult::saved(lfdNr);
     });
@@ -545,9 +572,8 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
     dm.GloGruppe = r.oGruppe;
     dm.GlLfdNrAnlage = lfdNr;
     if (bewerten) {
-        const core::ObjektStatusErgebnis s = core::Check_ObjektStatus_Plaetze(
-            dm, false, core::spp::objectTable(dm), core::spp::table(dm, QStringLiteral("VAKO020")), {r.gruppe}, false);
-        r.neubewertet = s.ok;
+        r.neubewertet = true;
+        core::meldeAnpassung(bewertung);
     }
     return r;
 }

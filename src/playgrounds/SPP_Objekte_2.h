@@ -223,9 +223,10 @@ struct SpeicherErgebnis : core::WriteResult {
 };
 
 // Checks, then writes record, site address, record-card entry, the findings and tasks of a permanent
-// removal set or taken back (Reorg_020_040) and what `danach` writes in one transaction; then re-rates
-// the classes when a removal or lock changed. A refused or failed save
-// writes nothing and leaves the input as it was.
+// removal set or taken back (Reorg_020_040), what `danach` writes and, when a removal or lock changed,
+// the re-rated classes of the playground, all in one transaction. A new row whose number finds pictures
+// of a removed row moves them into "geloescht". A refused or failed save writes nothing and leaves the
+// input as it was.
 SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e, const SpeicherKontext& k);
 
 } // namespace playgrounds

@@ -1,5 +1,7 @@
 #include "playgrounds/SPP_Objekte_2_Beschreibung.h"
 
+#include "core/Eingabe.h"
+#include "core/Feldlaenge.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
@@ -75,7 +77,7 @@ private:
 
 void post(core::TDataModule01& dm, const QString& tabelle, core::Record& rec, core::PostMode mode) {
     const core::WriteResult w = core::postRow(dm, tabelle, rec, mode);
-    if (!w.ok()) throw db::DbError(w.message);
+    core::wirfWennNichtGespeichert(w);
 }
 
 db::Conditions zeilenDerArt(core::TDataModule01& dm, int objekt, const QString& sa) {
@@ -188,8 +190,10 @@ int schildWert(const PlatzBeschreibung& b) { return b.schild || b.schildAngaben.
 int Schreib_VAKO016(core::TDataModule01& dm, int platz, const PlatzBeschreibung& b) {
     db::Connection& c = dm.db();
     const QString t = db::Resolver(c).table(kTabelle016);
-    bool ganz = false;
-    const int flaeche = b.flaeche.trimmed().toInt(&ganz);
+    const core::ZahlEingabe flaecheEingabe = core::ganzeZahl(QStringLiteral("Platzfläche"), b.flaeche);
+    if (!flaecheEingabe.fehler.isEmpty()) throw core::FieldRefused(core::eingabeFehler(flaecheEingabe.fehler), QStringLiteral("PFlaeche"));
+    const bool ganz = flaecheEingabe.zahl.has_value();
+    const int flaeche = flaecheEingabe.zahl.value_or(0);
     core::Record rec{{QStringLiteral("LfdNr_VAKO010"), platz},
                      {QStringLiteral("Umgebung"), b.umgebung},
                      {QStringLiteral("Platzart"), b.platzart},

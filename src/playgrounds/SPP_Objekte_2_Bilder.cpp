@@ -1,6 +1,7 @@
 #include "playgrounds/SPP_Objekte_2_Bilder.h"
 
 #include "core/DataModule.h"
+#include "core/a_ZFkt_Bilder.h"
 #include "core/a_ZFkt_SPP_Pruefart.h"
 #include "core/a_ZFkt_SPP_sql.h"
 #include "db/Connection.h"
@@ -120,9 +121,27 @@ core::WriteResult setzeBildNr(core::TDataModule01& dm, int lfdNr, const QString&
     });
 }
 
+core::WriteResult bildNrAbgleichen(core::TDataModule01& dm, const QString& ordner, int lfdNr) {
+    const QString pfad = platform::mapPath(ordner);
+    // an unreachable folder says nothing about the pictures
+    if (lfdNr <= 0 || pfad.isEmpty() || !QDir(pfad).exists() || !dm.GlExtDBNr.trimmed().isEmpty()) return core::WriteResult::saved(lfdNr);
+    QString bildNr;
+    try {
+        const auto r = dm.db().first(QStringLiteral("SELECT BildNr FROM ") + core::spp::objectTable(dm) + QStringLiteral(" WHERE LfdNr=?"), {lfdNr});
+        if (!r) return core::WriteResult::saved(lfdNr);
+        bildNr = r->str(QStringLiteral("BildNr")).trimmed();
+    } catch (const db::DbError& e) {
+        return core::WriteResult::failed(e);
+    }
+    if (!bildNr.isEmpty()) return core::WriteResult::saved(lfdNr);
+    const QString erstes = sucheBilder(ordner, objektBildStamm(lfdNr)).namen.value(0);
+    return erstes.isEmpty() ? core::WriteResult::saved(lfdNr) : setzeBildNr(dm, lfdNr, erstes);
+}
+
 core::WriteResult bildUebernommen(core::TDataModule01& dm, int lfdNr, bool hatteBilder, const QString& gespeichert) {
-    if (gespeichert.isEmpty() || hatteBilder) return core::WriteResult::saved(lfdNr);
-    return setzeBildNr(dm, lfdNr, gespeichert);
+    if (gespeichert.isEmpty()) return core::WriteResult::saved(lfdNr);
+    if (!hatteBilder) return setzeBildNr(dm, lfdNr, gespeichert);
+    return bildNrAbgleichen(dm, bildOrdner(dm), lfdNr);   // an earlier take-over may have been cut off
 }
 
 QString geloeschtName(const QString& name, const QDateTime& wann) {
@@ -137,20 +156,36 @@ bool loeschenFragt(const QString& ordner, const QString& name) {
 core::WriteResult loescheBild(core::TDataModule01& dm, const QString& ordner, const QString& name, int lfdNr,
                               const QDateTime& wann) {
     const QDir dir(platform::mapPath(ordner));
-    const QString bild = dir.filePath(name);
-    if (QFileInfo(bild).isFile()) {
-        const QString papierkorb = dir.filePath(QStringLiteral("geloescht"));
-        QDir().mkpath(papierkorb);
-        // a picture of the same name deleted in the same minute keeps its place
-        QString ziel = QDir(papierkorb).filePath(geloeschtName(name, wann));
-        for (int k = 2; QFileInfo::exists(ziel); ++k)
-            ziel = QDir(papierkorb).filePath(geloeschtName(QString::number(k) + QLatin1Char('_') + name, wann));
-        if (!QFile::rename(bild, ziel)) return core::WriteResult::refused(kVerschiebeFehler);
+    const bool da = QFileInfo(dir.filePath(name)).isFile();
+    // BildNr is emptied before the last picture goes: cut off in between, the picture is still there
+    // and the record names it again when it is next shown
+    bool geleert = false;
+    if (lfdNr > 0) {
+        const BildListe vorher = sucheBilder(ordner, objektBildStamm(lfdNr));
+        const bool letztes = vorher.anzahl() == 0 || (vorher.anzahl() == 1 && vorher.namen.first().compare(name, Qt::CaseInsensitive) == 0);
+        if (letztes) {
+            const core::WriteResult w = setzeBildNr(dm, lfdNr, QString());
+            if (!w.ok()) return w;
+            geleert = true;
+        }
+    }
+    if (da && core::InGeloescht(dir.path(), name, geloeschtName(name, wann)).isEmpty()) {
+        if (geleert) bildNrAbgleichen(dm, ordner, lfdNr);
+        return core::WriteResult::refused(kVerschiebeFehler);
     }
     const QString thumb = dir.filePath(kThumbPrefix + name);
     if (QFileInfo::exists(thumb) && !QFile::remove(thumb)) platform::MessageService::error(kThumbnailFehler);
-    if (lfdNr > 0 && sucheBilder(ordner, objektBildStamm(lfdNr)).anzahl() == 0) return setzeBildNr(dm, lfdNr, QString());
     return core::WriteResult::saved(lfdNr);
+}
+
+void verwaisteBilderWeg(const QString& ordner, int lfdNr, const QDateTime& wann) {
+    const QString pfad = platform::mapPath(ordner);
+    if (pfad.isEmpty() || !QDir(pfad).exists()) return;
+    const QString s010 = objektBildStamm(lfdNr), t010 = schildBildStamm(lfdNr);
+    for (const QString& n : QDir(pfad).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString bild = n.startsWith(kThumbPrefix, Qt::CaseInsensitive) ? n.mid(kThumbPrefix.size()) : n;
+        if (gehoertZu(s010, bild) || gehoertZu(t010, bild)) core::InGeloescht(pfad, n, geloeschtName(n, wann));
+    }
 }
 
 } // namespace playgrounds

@@ -54,7 +54,13 @@ extern const QString kLoeschFrage;             // before a picture is deleted
 // Sets BildNr of the record in the customer's object table.
 core::WriteResult setzeBildNr(core::TDataModule01& dm, int lfdNr, const QString& name);
 
-// After a take-over of an object picture into a record that had none: BildNr names it.
+// An empty BildNr of record lfdNr that has pictures names the first listed one: repairs what a take-over
+// or deletion cut off midway leaves. Does nothing while the folder cannot be reached or the objects live
+// in the customer's own database.
+core::WriteResult bildNrAbgleichen(core::TDataModule01& dm, const QString& ordner, int lfdNr);
+
+// After a take-over of an object picture: BildNr names it when the record had none, and is set right
+// when an earlier take-over was cut off before it named its picture.
 core::WriteResult bildUebernommen(core::TDataModule01& dm, int lfdNr, bool hatteBilder, const QString& gespeichert);
 
 // "yymmddhhnn_" + name: the name of a deleted picture in "geloescht".
@@ -66,11 +72,16 @@ extern const QString kSchildLadeFehler;  // the sign picture cannot be loaded
 extern const QString kThumbnailFehler;   // "<Del_Pic_002>"
 extern const QString kVerschiebeFehler;  // the picture could not be moved into "geloescht"
 
-// Deletes picture `name` of the folder: it moves into "geloescht" (a missing picture is no error), its
-// thumbnail is deleted (a failure shows kThumbnailFehler and the deletion goes on). With lfdNr above 0
-// (an object picture) BildNr is emptied once the record has no picture left. Refused with
-// kVerschiebeFehler when the picture stays where it is.
+// Deletes picture `name` of the folder: it moves into "geloescht" (a missing picture is no error; a
+// deleted picture there of the same name stays), its thumbnail is deleted (a failure shows
+// kThumbnailFehler and the deletion goes on). With lfdNr above 0 (an object picture) BildNr is emptied,
+// before the file moves, when it is the record's last picture. Refused with kVerschiebeFehler when the
+// picture stays where it is (BildNr then names it again).
 core::WriteResult loescheBild(core::TDataModule01& dm, const QString& ordner, const QString& name, int lfdNr,
                               const QDateTime& wann = QDateTime::currentDateTime());
+
+// Moves every picture, sign picture and thumbnail named for row lfdNr into "geloescht": the files of a
+// removed row, or ones left behind when the number is drawn again.
+void verwaisteBilderWeg(const QString& ordner, int lfdNr, const QDateTime& wann = QDateTime::currentDateTime());
 
 } // namespace playgrounds

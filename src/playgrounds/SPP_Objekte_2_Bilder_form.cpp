@@ -129,6 +129,7 @@ void BilderPanel::zeige(const ObjektBezug& bezug) {
         leere();
         return;
     }
+    bildNrAbgleichen(dm_, ordner_, bezug_.lfdNr);   // a take-over cut off midway named no picture
     such_Bild(objektBildStamm(bezug_.lfdNr));
 }
 
@@ -235,7 +236,7 @@ void BilderPanel::BildVerwaltung(QChar imp_art) {
 
 void BilderPanel::Loesch_Bild() {
     if (bezug_.leer() || s_bildname.isEmpty()) return;
-    if (loeschenFragt(ordner_, s_bildname) && !MessageService::confirm(kLoeschFrage)) return;
+    if (loeschenFragt(ordner_, s_bildname) && !MessageService::confirmDestructive(kLoeschFrage)) return;
     const core::WriteResult w = loescheBild(dm_, ordner_, s_bildname, bezug_.lfdNr);
     if (w.isRefused()) MessageService::error(w.message);
     else if (w.isFailed()) core::zeigeSchreibFehler(w);
@@ -344,7 +345,7 @@ void SchildBildPanel::BildVerwaltung(QChar imp_art) {
 void SchildBildPanel::Loesch_Bild() {
     if (bezug_.leer()) return;
     const QString name = schildBildDatei(bezug_.lfdNr);
-    if (loeschenFragt(ordner_, name) && !MessageService::confirm(kLoeschFrage)) return;
+    if (loeschenFragt(ordner_, name) && !MessageService::confirmDestructive(kLoeschFrage)) return;
     const core::WriteResult w = loescheBild(dm_, ordner_, name, 0);
     if (!w.ok()) MessageService::error(w.message);
     Img_Schild->setzeBild({});

@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2_Kosten.h"
 
+#include "core/Eingabe.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
@@ -252,6 +253,12 @@ core::WriteResult boxWerte(const KostenEingabe& e, const QDate& heute, core::Rec
     if (!abschr) return core::WriteResult::refused(kAbschrDauerNichtNumerisch, QStringLiteral("AbschrDauer"));
     const std::optional<QVariant> leben = ganzzahl(e.lebensDauer);
     if (!leben) return core::WriteResult::refused(kLebensDauerNichtNumerisch, QStringLiteral("LebensDauer"));
+    if (abschr->toInt() < 0)
+        return core::WriteResult::refused(core::eingabeFehler(core::negativFehler(QStringLiteral("Abschreibungsdauer [Jahre]"))), QStringLiteral("AbschrDauer"));
+    if (leben->toInt() < 0)
+        return core::WriteResult::refused(core::eingabeFehler(core::negativFehler(QStringLiteral("Lebenssdauer [Jahre]"))), QStringLiteral("LebensDauer"));
+    if (const QString f = core::datumFehler(QStringLiteral("Beleg-Datum"), e.belegDat); !f.isEmpty())
+        return core::WriteResult::refused(core::eingabeFehler(f), QStringLiteral("BelegDat"));
     const HHJahrPruefung hh = pruefeHHJahr(e.hhJahr, e.belegDat, heute);
     if (!hh.fehler.isEmpty()) return core::WriteResult::refused(hh.fehler, QStringLiteral("HHJahr"));
 

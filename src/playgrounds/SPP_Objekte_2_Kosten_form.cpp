@@ -434,7 +434,7 @@ bool KostenSeite::speichern() {
 }
 
 void KostenSeite::abbrechen() {
-    if (geaendert() && !MessageService::confirm(kKostenVerwerfenFrage)) return;
+    if (geaendert() && !MessageService::confirmDestructive(kKostenVerwerfenFrage)) return;
     verwirf();
 }
 
@@ -445,7 +445,7 @@ void KostenSeite::loeschen() {
         return;
     }
     setzeModus(true);
-    if (MessageService::confirm(kostenLoeschFrage(*r))) {
+    if (MessageService::confirmDestructive(kostenLoeschFrage(*r))) {
         const core::WriteResult w = loescheKosten(dm_, bezug_, r->toInt(QStringLiteral("LfdNr")));
         if (w.isFailed()) MessageService::error(w.message);
         else if (w.isRefused() && !w.message.isEmpty()) MessageService::warning(w.message);
@@ -457,7 +457,7 @@ void KostenSeite::loeschen() {
 void KostenSeite::knopfLoeschen() {
     const std::optional<db::Row> r = aktuelleZeile();
     if (!r || state_.bearbeitet() || !BtnLoeKosten->isEnabled()) return;
-    if (!MessageService::confirm(kostenLoeschFrageKnopf(*r))) return;
+    if (!MessageService::confirmDestructive(kostenLoeschFrageKnopf(*r))) return;
     const core::WriteResult w = loescheKosten(dm_, bezug_, r->toInt(QStringLiteral("LfdNr")));
     if (w.isFailed()) MessageService::error(w.message);
     liesListe();

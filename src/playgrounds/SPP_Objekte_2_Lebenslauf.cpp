@@ -2,12 +2,14 @@
 
 #include "core/DataModule.h"
 #include "core/TableDataset.h"
+#include "core/Verweise.h"
 #include "core/a_VAKO_Kartei.h"
 #include "core/a_ZFkt_SPP.h"
 #include "core/a_ZFkt_SPP_Fehlerklasse.h"
 #include "core/a_ZFkt_SPP_sql.h"
 #include "db/Connection.h"
 #include "platform/DateText.h"
+#include "playgrounds/SPP_Objekte_2_Bilder.h"
 
 #include <optional>
 
@@ -232,31 +234,78 @@ LoeschPlan loeschPlan(core::TDataModule01& dm, int lfdNr, bool nurPlaetze) {
     return p;
 }
 
+namespace {
+using core::Folge;
+// What happens to the rows that name a removed playground or object. The blocking ones are those the
+// deletion check asks for, and what hangs on them.
+const core::Folgen kObjektFolgen = {
+    {QStringLiteral("VAKO009"), Folge::Mitloeschen},   // additional entries
+    {QStringLiteral("VAKO012"), Folge::Mitloeschen},   // site address
+    {QStringLiteral("VAKO014"), Folge::Mitloeschen},   // hint for the inspection
+    {QStringLiteral("VAKO016"), Folge::Mitloeschen},   // descriptions
+    {QStringLiteral("VAKO017"), Folge::Mitloeschen},   // inspection intervals
+    {QStringLiteral("VAKO018"), Folge::Mitloeschen},   // description lines
+    {QStringLiteral("VAKO031"), Folge::Mitloeschen},   // meter readings
+    {QStringLiteral("VAKO032"), Folge::Mitloeschen},   // plot numbers
+    {QStringLiteral("VAKO011"), Folge::Loesen},        // record card: the customer's history stays
+    {QStringLiteral("VAKO019"), Folge::Loesen},        // move history
+    {QStringLiteral("VAKO052"), Folge::Loesen},        // register of produced reports
+    {QStringLiteral("VAKO091"), Folge::Loesen},        // documents stay with the customer
+    {QStringLiteral("VAKO010"), Folge::Sperrt},        // objects of the playground
+    {QStringLiteral("VAKO015"), Folge::Sperrt},
+    {QStringLiteral("VAKO020"), Folge::Sperrt},
+    {QStringLiteral("VAKO021"), Folge::Sperrt},
+    {QStringLiteral("VAKO040"), Folge::Sperrt},
+    {QStringLiteral("VAKO041"), Folge::Sperrt},
+    {QStringLiteral("VAKO042"), Folge::Sperrt},
+    {QStringLiteral("VAKO051"), Folge::Sperrt},
+};
+
+// The pictures of a removed row, its sign picture and their thumbnails, into "geloescht" of the
+// picture folder and of the local one.
+void bilderWeg(core::TDataModule01& dm, int lfdNr) {
+    for (const QString& ordner : {bildOrdner(dm), lokalerBildOrdner(dm)})
+        if (!ordner.isEmpty()) verwaisteBilderWeg(ordner, lfdNr);
+}
+} // namespace
+
 core::WriteResult loescheObjekt(core::TDataModule01& dm, const LoeschPlan& plan) {
     if (plan.art == LoeschPlan::Art::Keine) return core::WriteResult::refused(plan.warnung);
-    return core::guardWrite([&]() -> core::WriteResult {
+    bool entfernt = false;
+    const core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
         db::Connection& c = dm.db();
         const QString tab = core::spp::objectTable(dm);
         db::Transaction tx(c);
-        if (plan.art == LoeschPlan::Art::Entfernen) {
+        const QString text = plan.objektArt < 2
+            ? QStringLiteral(" PLATZ-Löschung | ") + plan.platzName
+            : QStringLiteral(" OBJEKT-Löschung | ") + plan.platzName + QStringLiteral(" | ") + plan.objektName;
+        // Another workstation may have hung something on the row since the question: then it is marked.
+        if (plan.art == LoeschPlan::Art::Entfernen && core::regleVerweise(dm, QStringLiteral("VAKO010"), plan.lfdNr, kObjektFolgen).isEmpty()) {
+            // the entry stays in the customer's record card; its link to the removed row goes, as every
+            // other link does, so a row that takes the number later shows none of it
+            karteiEintrag(dm, text, plan.objektArt < 2 ? 0 : plan.gruppe, 0);
             const core::WriteResult w = core::deleteRow(dm, tab, plan.lfdNr);
             if (!w.ok()) return w;
+            entfernt = true;
         } else {
+            QStringList kinder = plan.kinder;
+            if (plan.art == LoeschPlan::Art::Entfernen) core::Find_Children(dm, kinder, true, QLatin1Char('1'), 9, tab, plan.lfdNr);
             // every present child, wherever the list puts the row itself; the row last
             const QDateTime jetzt = QDateTime::currentDateTime();
-            for (const QString& k : plan.kinder)
+            for (const QString& k : kinder)
                 if (const int n = k.toInt(); n != plan.lfdNr) core::softDelete(dm, tab, n, jetzt);
             const auto satz = c.first(QStringLiteral("SELECT LoeDat FROM ") + tab + QStringLiteral(" WHERE LfdNr=?"), {plan.lfdNr});
             if (!satz) return core::WriteResult::failed(kSatzNichtGelesen + QString::number(plan.lfdNr));
             if (satz->isNull(QStringLiteral("LoeDat"))) core::softDelete(dm, tab, plan.lfdNr, jetzt);   // an earlier date stays
+            karteiEintrag(dm, text, plan.gruppe, plan.lfdNr);
         }
-        karteiEintrag(dm,
-                      plan.objektArt < 2 ? QStringLiteral(" PLATZ-Löschung | ") + plan.platzName
-                                         : QStringLiteral(" OBJEKT-Löschung | ") + plan.platzName + QStringLiteral(" | ") + plan.objektName,
-                      plan.gruppe, plan.lfdNr);
         tx.commit();
         return core::WriteResult::saved(plan.lfdNr);
     });
+    // The files go once the row is gone for good; files a kill leaves behind are cleared when the
+    // number is taken again.
+    if (w.ok() && entfernt) bilderWeg(dm, plan.lfdNr);
+    return w;
 }
 
 // ---- undo of a deletion --------------------------------------------------------------------------
@@ -301,6 +350,7 @@ RueckgaengigErgebnis loeschungRueckgaengig(core::TDataModule01& dm, const Rueckg
     }
     const QString tab = core::spp::objectTable(dm);
     bool dauerhaft = false;
+    core::ObjektStatusErgebnis bewertung;
     static_cast<core::WriteResult&>(e) = core::guardWrite([&]() -> core::WriteResult {
         db::Connection& c = dm.db();
         db::Transaction tx(c);
@@ -318,14 +368,18 @@ RueckgaengigErgebnis loeschungRueckgaengig(core::TDataModule01& dm, const Rueckg
                       QStringLiteral(") | LfdNr ") + QString::number(n);
             karteiEintrag(dm, text, plan.gruppe, n);
         }
+        // a permanent removal taken back rates the playground again, in the same transaction
+        if (dauerhaft)
+            bewertung = core::bewertePlaetzeImSchreiben(dm, tab, core::spp::table(dm, QStringLiteral("VAKO020")),
+                                                        {plan.objektArt < 2 ? plan.lfdNr : plan.gruppe});
         tx.commit();
         return core::WriteResult::saved(plan.lfdNr);
     });
     if (!e.ok()) return e;
     dm.GlModify = true;
     if (dauerhaft) {
-        const int platz = plan.objektArt < 2 ? plan.lfdNr : plan.gruppe;
-        e.neubewertet = core::Check_ObjektStatus_Plaetze(dm, false, tab, core::spp::table(dm, QStringLiteral("VAKO020")), {platz}, false).ok;
+        e.neubewertet = true;
+        core::meldeAnpassung(bewertung);
     }
     return e;
 }

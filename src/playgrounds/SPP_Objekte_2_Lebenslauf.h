@@ -69,7 +69,11 @@ struct LoeschPlan {
 LoeschPlan loeschPlan(core::TDataModule01& dm, int lfdNr, bool nurPlaetze);   // throws db::DbError
 
 // Carries out a confirmed plan in one transaction with its record-card entry (" PLATZ-Löschung | ..."
-// or " OBJEKT-Löschung | ..."); a failure leaves nothing half written.
+// or " OBJEKT-Löschung | ..."); a failure leaves nothing half written. A removed row takes what belongs
+// to it along (intervals, address, descriptions, readings, plot numbers, hint, additional entries),
+// the rows that keep their history let go of it (record card, the deletion's entry too, move history,
+// reports, documents), and its pictures move into "geloescht" after the commit. When something that
+// keeps a row has been hung on it since the plan, it is marked deleted instead.
 core::WriteResult loescheObjekt(core::TDataModule01& dm, const LoeschPlan& plan);
 
 // ---- undo of a deletion (BtnEntLoe) ----------------------------------------------------------------
@@ -91,8 +95,8 @@ struct RueckgaengigErgebnis : core::WriteResult {
 };
 // Clears deletion and permanent removal of every row of the plan, gives their findings and tasks back
 // what a permanent removal replaced, and writes one record-card entry per row (" Löschung AUFGEHOBEN |
-// ..."), all in one transaction: a failure writes nothing. Then re-rates the playground when a
-// permanent removal was taken back.
+// ..."), all in one transaction with the re-rating of the playground when a permanent removal was
+// taken back: a failure writes nothing.
 RueckgaengigErgebnis loeschungRueckgaengig(core::TDataModule01& dm, const RueckgaengigPlan& plan);
 
 // ---- undelete of the main tab ----------------------------------------------------------------------

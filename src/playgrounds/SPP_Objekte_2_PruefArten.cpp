@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2_PruefArten.h"
 
+#include "core/Eingabe.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
@@ -120,6 +121,16 @@ core::WriteResult speicherePruefArt(core::TDataModule01& dm, const ObjektBezug& 
     if (!abstandZulaessig(e.abstand)) return core::WriteResult::refused(kAbstandNichtNumerisch, QStringLiteral("PruefAbstand"));
     const std::optional<QString> einheit = einheitAus(e.einheit);
     if (!einheit) return core::WriteResult::refused(kEinheitUnzulaessig, QStringLiteral("Einheit"));
+    if (const core::ZahlEingabe n = core::ganzeZahl(QStringLiteral("Abstand"), e.abstand); !n.fehler.isEmpty())
+        return core::WriteResult::refused(core::eingabeFehler(n.fehler), QStringLiteral("PruefAbstand"));
+    if (const core::ZahlEingabe n = core::ganzeZahl(QStringLiteral("Art-Nr"), e.artNummer); !n.fehler.isEmpty())
+        return core::WriteResult::refused(core::eingabeFehler(n.fehler), QStringLiteral("PruefLfdNr"));
+    if (!neu) {
+        if (const core::ZahlEingabe fk = core::ganzeZahl(QStringLiteral("FK"), e.letztStatus); !fk.fehler.isEmpty() || (fk.zahl && !core::klassenFehler(*fk.zahl, true).isEmpty()))
+            return core::WriteResult::refused(core::eingabeFehler(fk.zahl ? core::klassenFehler(*fk.zahl, true) : fk.fehler), QStringLiteral("LetztStatus"));
+        if (const QString f = core::datumFehler(QStringLiteral("Letzte Prüfung"), e.letztPrf); !f.isEmpty() && e.letztPrf > kKeinePruefung)
+            return core::WriteResult::refused(core::eingabeFehler(f), QStringLiteral("LetztPrf"));
+    }
 
     const QString kz = pruefArtKZ(e.artCode.trimmed());
     const QVariant nummer = zahlOderNull(e.artNummer);

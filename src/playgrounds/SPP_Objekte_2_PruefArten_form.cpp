@@ -351,7 +351,7 @@ void PruefArtenSeite::loeschen() {
         MessageService::warning(kKeinePruefArtZumLoeschen);
         return;
     }
-    if (MessageService::confirm(pruefArtLoeschFrage(*r))) {
+    if (MessageService::confirmDestructive(pruefArtLoeschFrage(*r))) {
         const core::WriteResult w = loeschePruefArt(dm_, bezug_, lfdNr);
         if (w.isFailed()) MessageService::error(w.message);
         else if (w.isRefused() && !w.message.isEmpty()) MessageService::warning(w.message);
@@ -423,7 +423,7 @@ void PruefArtenSeite::hinweisSetzen() {
 }
 
 void PruefArtenSeite::hinweisLoeschen() {
-    if (!MessageService::confirm(kPruefHinweisLoeschFrage)) return;
+    if (!MessageService::confirmDestructive(kPruefHinweisLoeschFrage)) return;
     const core::WriteResult r = loeschePruefHinweis(dm_, bezug_);
     if (r.isFailed()) MessageService::error(r.message);
     zeigeHinweis();

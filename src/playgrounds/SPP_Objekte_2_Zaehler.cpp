@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2_Zaehler.h"
 
+#include "core/Eingabe.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
@@ -157,6 +158,10 @@ core::WriteResult Schreib_VAKO031(core::TDataModule01& dm, const ObjektBezug& be
                                           QStringLiteral("Zaehler"));
     if (e.nummer.trimmed().isEmpty()) return core::WriteResult::refused(kPlausiKopf + kKeineNummer, QStringLiteral("ZaehlerNr"));
     if (!e.datum.isValid()) return core::WriteResult::refused(kPlausiKopf + kKeinTag, QStringLiteral("AbleseDat"));
+    if (wert->sign() < 0) return core::WriteResult::refused(core::eingabeFehler(core::negativFehler(QStringLiteral("Zählerstand"))), QStringLiteral("Zaehler"));
+    if (e.art < 0 || e.art > 2) return core::WriteResult::refused(core::eingabeFehler(QStringLiteral("Die Zählerart ist unbekannt.")), QStringLiteral("Zaehlerart"));
+    if (const QString f = core::datumFehler(QStringLiteral("Ablesedatum"), e.datum); !f.isEmpty())
+        return core::WriteResult::refused(core::eingabeFehler(f), QStringLiteral("AbleseDat"));
 
     core::Record rec{{QStringLiteral("LfdNr_VAKO010"), bezug.lfdNr},
                      {QStringLiteral("Gruppe"), bezug.platz > 0 ? bezug.platz : bezug.lfdNr},

@@ -298,7 +298,7 @@ void ZaehlerSeite::loeschen() {
         MessageService::information(kKeinZaehlerSatz);
         return;
     }
-    if (!MessageService::confirm(zaehlerLoeschFrage(*r))) return;
+    if (!MessageService::confirmDestructive(zaehlerLoeschFrage(*r))) return;
     const core::WriteResult w = loescheZaehlerstand(dm_, bezug_, aktLfdNr_);
     if (w.isFailed()) {
         MessageService::error(w.message);
@@ -311,7 +311,7 @@ void ZaehlerSeite::loeschen() {
 }
 
 void ZaehlerSeite::abbrechen() {
-    if (state_.geaendert() && !MessageService::confirm(kZaehlerVerwerfenFrage)) return;
+    if (state_.geaendert() && !MessageService::confirmDestructive(kZaehlerVerwerfenFrage)) return;
     verwirf();
 }
 

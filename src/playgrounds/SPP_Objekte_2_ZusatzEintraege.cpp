@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2_ZusatzEintraege.h"
 
+#include "core/Eingabe.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
@@ -73,6 +74,8 @@ core::WriteResult speichereZusatzEintrag(core::TDataModule01& dm, const ObjektBe
                                                                                 : QStringLiteral("TreeTitle");
         return core::WriteResult::refused(fehlt, feld);
     }
+    if (const QString f = core::datumFehler(QStringLiteral("Datum"), e.datum); !f.isEmpty())
+        return core::WriteResult::refused(core::eingabeFehler(f), QStringLiteral("Datum"));
     core::Record rec{{QStringLiteral("KdNr"), dm.GlLfdNr001},
                      {QStringLiteral("Datum"), e.datum},
                      {QStringLiteral("SA"), e.sa},

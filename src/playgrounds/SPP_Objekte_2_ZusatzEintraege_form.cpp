@@ -274,7 +274,7 @@ void ZusatzEintraegeSeite::loeschen() {
     setzeModus(true, true);
     if (lfdNr <= 0) {
         MessageService::warning(kKeinZusatzZumLoeschen);
-    } else if (MessageService::confirm(zusatzLoeschFrage(CBVAKO009SA->currentText(), EdVAKO009TreeTitle->text()))) {
+    } else if (MessageService::confirmDestructive(zusatzLoeschFrage(CBVAKO009SA->currentText(), EdVAKO009TreeTitle->text()))) {
         const core::WriteResult w = Delete_VAKO009(dm_, bezug_, lfdNr);
         if (w.isFailed()) MessageService::error(w.message);
         else if (w.isRefused() && !w.message.isEmpty()) MessageService::warning(w.message);
@@ -301,7 +301,7 @@ void ZusatzEintraegeSeite::adresseSuchen() {
 bool ZusatzEintraegeSeite::listenKlick() {
     if (!state_.bearbeitet()) return true;
     // typed input is thrown away only when the user agrees
-    if (state_.geaendert() && !MessageService::confirm(kZusatzVerwerfenFrage)) return false;
+    if (state_.geaendert() && !MessageService::confirmDestructive(kZusatzVerwerfenFrage)) return false;
     verwirf();
     return true;
 }

@@ -244,7 +244,7 @@ void ZusatzSeite::setzeBearbeitbar(bool ja) {
 
 void ZusatzSeite::hinweisLoeschenFragen() {
     if (grundGespeichert_.isEmpty() || DBEd_SperrungText->text().isEmpty()) return;
-    if (!MessageService::confirm(kHinweisLoeschenFrage)) return;
+    if (!MessageService::confirmDestructive(kHinweisLoeschenFrage)) return;
     AdvDBEd_Sperrung->setDatum({});
     DBEd_SperrungText->clear();
 }
@@ -281,7 +281,7 @@ void ZusatzSeite::dauerhaftGeklickt() {
         return;
     }
     if (an) {
-        if (objektArt_ == 1 && !MessageService::confirm(dauerhaftPlatzFrage(platzName_))) {
+        if (objektArt_ == 1 && !MessageService::confirmDestructive(dauerhaftPlatzFrage(platzName_))) {
             CBDauer_Entf->setChecked(false);
             return;
         }

@@ -120,7 +120,7 @@ void TFrm_SPP_Objekte_2::artikelWahl() {
     if (EdBezeichnung->text().trimmed().isEmpty())
         EdBezeichnung->setText(bez);
     else if (EdBezeichnung->text() != bez &&
-             MessageService::confirm(QStringLiteral("Frage zur Bezeichnung:\r\n\r\nSoll die Bezeichnung: ") + EdBezeichnung->text() +
+             MessageService::confirmDestructive(QStringLiteral("Frage zur Bezeichnung:\r\n\r\nSoll die Bezeichnung: ") + EdBezeichnung->text() +
                                      QStringLiteral("\r\ndurch >") + bez + QStringLiteral("< ersetzt werden?")))
         EdBezeichnung->setText(bez);
     if (const int gruppe = r.field(QStringLiteral("Erg_Gruppe")).toInt(); gruppe > 0) lbloklasse->setText(QString::number(gruppe));

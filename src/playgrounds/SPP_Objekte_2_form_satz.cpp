@@ -706,7 +706,7 @@ void TFrm_SPP_Objekte_2::abbrechenOhneFrage() {
 }
 
 void TFrm_SPP_Objekte_2::abbrechen() {
-    if (states_.geaendert() && !MessageService::confirm(kVerwerfenFrage)) return;
+    if (states_.geaendert() && !MessageService::confirmDestructive(kVerwerfenFrage)) return;
     abbrechenOhneFrage();
 }
 
@@ -725,7 +725,7 @@ void TFrm_SPP_Objekte_2::loeschen() {
     const Modus vorher = states_[kSatz].modus();
     states_[kSatz].wechsle(Modus::Loeschen);
     befehleSetzen();
-    if (!MessageService::confirm(p.frage)) {
+    if (!MessageService::confirmDestructive(p.frage)) {
         // the marking question's "Nein" ends the change; the removal question's leaves it as it was
         if (p.art == LoeschPlan::Art::Kennzeichnen && vorher != Modus::Info) {
             abbrechenOhneFrage();
@@ -751,7 +751,7 @@ void TFrm_SPP_Objekte_2::loeschen() {
 void TFrm_SPP_Objekte_2::schliessen() {
     bool offen = states_.geaendert();
     for (const Seite& s : seiten_) offen = offen || s.seite->geaendert();
-    if (offen && !MessageService::confirm(endeFrage(platzName_))) return;
+    if (offen && !MessageService::confirmDestructive(endeFrage(platzName_))) return;
     states_.verworfen();
     for (const Seite& s : seiten_) s.seite->verwirf();
     beenden(dm_);

@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_PlatzUmzug.h"
 
+#include "core/Eingabe.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
@@ -177,10 +178,20 @@ QString kurzName(const QString& name) {
     return t.size() >= 31 ? t.left(27) + QStringLiteral("...") : t;
 }
 
+PlatzUmzugErgebnis Schreib_Umzug(core::TDataModule01& dm, int u_LfdNrPlatz, const QString& datumText, int neuerMandant) {
+    const core::DatumEingabe d = core::datumEingabe(QStringLiteral("Umzug am"), datumText);
+    if (d.fehler.isEmpty()) return Schreib_Umzug(dm, u_LfdNrPlatz, d.datum, neuerMandant);
+    PlatzUmzugErgebnis erg;
+    static_cast<core::WriteResult&>(erg) = core::WriteResult::refused(core::eingabeFehler(d.fehler));
+    return erg;
+}
+
 PlatzUmzugErgebnis Schreib_Umzug(core::TDataModule01& dm, int u_LfdNrPlatz, const QDate& datum, int neuerMandant) {
     PlatzUmzugErgebnis erg;
     const auto setze = [&erg](const core::WriteResult& w) { static_cast<core::WriteResult&>(erg) = w; return erg; };
     if (!datum.isValid()) return setze(core::WriteResult::refused(kUmzugKeinDatum));
+    if (const QString f = core::datumFehler(QStringLiteral("Umzug am"), datum); !f.isEmpty())
+        return setze(core::WriteResult::refused(core::eingabeFehler(f)));
     const std::optional<MandantAnzeige> neu = neuerMandant > 0 ? Lies_Mandant(dm, neuerMandant) : std::nullopt;
     if (!neu || neu->suchName.trimmed().isEmpty()) return setze(core::WriteResult::refused(kUmzugKeinZiel));
     if (const auto nein = mandantAbgelehnt(dm, neu->lfdNr, neu->extDbNr)) return setze(core::WriteResult::refused(*nein));

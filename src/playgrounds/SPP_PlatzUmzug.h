@@ -52,5 +52,8 @@ struct PlatzUmzugErgebnis : core::WriteResult {
 // without a date, without a target, and for a client mandantAbgelehnt refuses. Saved: message the
 // success text.
 PlatzUmzugErgebnis Schreib_Umzug(core::TDataModule01& dm, int u_LfdNrPlatz, const QDate& datum, int neuerMandant);
+// The same with the date as typed into "Umzug am:": text that is no day, or a day outside the days a
+// user may enter, is refused with a message naming the field.
+PlatzUmzugErgebnis Schreib_Umzug(core::TDataModule01& dm, int u_LfdNrPlatz, const QString& datumText, int neuerMandant);
 
 } // namespace playgrounds

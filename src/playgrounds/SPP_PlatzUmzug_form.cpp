@@ -155,7 +155,7 @@ void TFrm_SPP_PlatzUmzug::BtnSuchMandantClick() {
 }
 
 void TFrm_SPP_PlatzUmzug::Schreib_Umzug() {
-    const PlatzUmzugErgebnis r = playgrounds::Schreib_Umzug(dm_, platz_, platform::dateFromText(EdDatum->text()), neuerMandant_);
+    const PlatzUmzugErgebnis r = playgrounds::Schreib_Umzug(dm_, platz_, EdDatum->text(), neuerMandant_);
     if (r.isRefused()) {
         MessageService::warning(r.message);
         return;

@@ -198,7 +198,7 @@ void TFrm_VAKO_SortObjekt::wwDBNav1PostClick() {
 }
 
 void TFrm_VAKO_SortObjekt::wwDBNav1RueckClick() {
-    if (!MessageService::confirm(kFrageZuruecksetzen)) return;
+    if (!MessageService::confirmDestructive(kFrageZuruecksetzen)) return;
     const core::WriteResult r = zuruecksetzen(dm_, k_);
     if (!r.ok()) core::zeigeSchreibFehler(r);
     quelleLesen();
@@ -251,7 +251,7 @@ void TFrm_VAKO_SortObjekt::abbrechen() {
 
 void TFrm_VAKO_SortObjekt::reject() {
     const bool offen = (!ziel_.isEmpty() && quelleAnzahl() > 0) || b_modified;
-    if (offen && !MessageService::confirm(kFrageVerwerfen(int(ziel_.size()), quelleAnzahl()))) return;
+    if (offen && !MessageService::confirmDestructive(kFrageVerwerfen(int(ziel_.size()), quelleAnzahl()))) return;
     QDialog::reject();
 }
 

@@ -714,7 +714,7 @@ void TFrm_Aufgaben::loeschen() {
         MessageService::error(e.warnung);
         return setzeModus(QLatin1Char('B'));
     }
-    if (!MessageService::confirm(e.warnung)) return;
+    if (!MessageService::confirmDestructive(e.warnung)) return;
     const core::WriteResult w = aufgabeLoeschen(dm_, akt_aufgabe);
     if (w.ok()) b_aend = true;
     else MessageService::error(w.isRefused() ? w.message : QStringLiteral("Fehler <040_SQLWrD>\r\n\r\nFehler bei Löschen Aufgabe!!"));
@@ -769,7 +769,7 @@ void TFrm_Aufgaben::auftragnehmerLoesen() {
         MessageService::information(QStringLiteral("Hinweis:\r\n\r\nDie aktuell bearbeitete Aufgabe ist nicht mit einem Auftragnehmer verbunden!"));
         return;
     }
-    if (!MessageService::confirm(QStringLiteral("ACHTUNG:\r\n\r\nWollen Sie die Aufgabe vom Auftragnehmer\r\n") + wwDBEd_Gewerk->text() +
+    if (!MessageService::confirmDestructive(QStringLiteral("ACHTUNG:\r\n\r\nWollen Sie die Aufgabe vom Auftragnehmer\r\n") + wwDBEd_Gewerk->text() +
                                  QStringLiteral("\r\n") + wwDBEd_Name->text() + QStringLiteral("   LÖSEN\r\n")))
         return;
     wwDBEd_Gewerk->clear();
@@ -783,7 +783,7 @@ void TFrm_Aufgaben::befundLoesen() {
         MessageService::information(QStringLiteral("Hinweis:\r\n\r\nDie aktuell bearbeitete Aufgabe ist nicht mit einem Befund verbunden!"));
         return;
     }
-    if (!MessageService::confirm(QStringLiteral("ACHTUNG:\r\n\r\nWollen Sie die Verbindung der Aufgabe von dem Befund\r\n> ") +
+    if (!MessageService::confirmDestructive(QStringLiteral("ACHTUNG:\r\n\r\nWollen Sie die Verbindung der Aufgabe von dem Befund\r\n> ") +
                                  lblbefund->text() + QStringLiteral(" < ENTFERNEN\r\n")))
         return;
     k_.befund = 0;

@@ -1,5 +1,6 @@
 #include "tasks/Vako_Aufgaben.h"
 
+#include "core/Eingabe.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
@@ -9,6 +10,7 @@
 #include "platform/DateText.h"
 
 #include <QDateTime>
+#include <optional>
 
 namespace tasks {
 
@@ -137,7 +139,23 @@ QString aufgabeObjektTitel(const core::TDataModule01& dm) {
     return titel.left(kTitelBreite);
 }
 
+namespace {
+// What the editor's fields may hold: priority 0 to 6, days a user may enter.
+std::optional<core::WriteResult> aufgabeAbgelehnt(const AufgabeEingabe& e) {
+    if (e.prioritaet < 0 || e.prioritaet > 6)
+        return core::WriteResult::refused(core::eingabeFehler(QStringLiteral("Die Priorität %1 gibt es nicht.\r\nErlaubt sind 0 bis 6.").arg(e.prioritaet)),
+                                          QStringLiteral("Prioritaet"));
+    const std::pair<const QDate*, std::pair<const char*, const char*>> tage[] = {
+        {&e.datum, {"Datum", "Datum"}}, {&e.termin, {"zu erledigen bis", "Termin"}}, {&e.vorlage, {"Vorlage", "Vorlage"}}};
+    for (const auto& [tag, feld] : tage)
+        if (const QString f = core::datumFehler(QString::fromUtf8(feld.first), *tag); !f.isEmpty())
+            return core::WriteResult::refused(core::eingabeFehler(f), QString::fromLatin1(feld.second));
+    return std::nullopt;
+}
+} // namespace
+
 core::WriteResult aufgabeEinfuegen(core::TDataModule01& dm, const AufgabeEingabe& e) {
+    if (const auto nein = aufgabeAbgelehnt(e)) return *nein;
     return core::guardWrite([&] {
         db::Transaction tx(dm.db());
         const int nr = core::withNextLfdNr(dm.db(), QStringLiteral("VAKO040"), [&](int next) {
@@ -161,6 +179,7 @@ core::WriteResult aufgabeEinfuegen(core::TDataModule01& dm, const AufgabeEingabe
 }
 
 core::WriteResult aufgabeSpeichern(core::TDataModule01& dm, int lfdNr, const AufgabeEingabe& e) {
+    if (const auto nein = aufgabeAbgelehnt(e)) return *nein;
     return core::guardWrite([&] {
         db::Transaction tx(dm.db());
         const QString t040 = tabelle(dm, "VAKO040");

@@ -71,6 +71,9 @@ TEST_F(FaktPanel, TypedPositionIsSavedAndListed) {
     ASSERT_TRUE(panel->oeffnen(panel->rows().front().toInt("LfdNr")));
     EXPECT_EQ(panel->editState(), 'E');
     EXPECT_TRUE(w<QPushButton>("BtnLoeschen_F")->isEnabled());
+    msgs.pressEnterNext();
+    panel->loeschen();
+    EXPECT_EQ(positionen(), 1) << "Enter keeps the position";
     msgs.answerNext(platform::MsgAnswer::Yes);
     panel->loeschen();
     EXPECT_EQ(positionen(), 0);

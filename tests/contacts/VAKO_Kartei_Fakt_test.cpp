@@ -146,6 +146,13 @@ TEST_F(KarteiFakt, RequiredFieldsInOrderAndNothingIsWritten) {
     FaktEingabe e = eingabe();
     e.anzahl = "zwei";
     EXPECT_EQ(positionSpeichern(dm(), e).field, "Anzahl");
+    FaktEingabe negativ = eingabe("WART", "119,00");   // -19 % would put the net amount above the gross one
+    negativ.brutto = true;
+    negativ.mwst = "-19";
+    const FaktErgebnis steuer = positionSpeichern(dm(), negativ);
+    EXPECT_TRUE(steuer.isRefused());
+    EXPECT_EQ(steuer.field, "Steuer");
+    EXPECT_TRUE(steuer.message.contains("\"MWSt-Satz\"")) << steuer.message.toStdString();
     EXPECT_EQ(anzahl060(), 0);
     EXPECT_FALSE(dm().GlModify);
 }
@@ -172,9 +179,14 @@ TEST_F(KarteiFakt, LargeAmountsAreSavedUpToTheColumnsRange) {
         const FaktErgebnis abgelehnt = positionSpeichern(dm(), e);
         EXPECT_TRUE(abgelehnt.isRefused()) << f.feld;
         EXPECT_EQ(abgelehnt.field, f.feld);
-        EXPECT_EQ(abgelehnt.message, core::zuGrossMeldung(QString::fromUtf8(f.caption), 14));
+        EXPECT_EQ(abgelehnt.message, core::zuGrossMeldung(QString::fromUtf8(f.caption), 13));
     }
-    FaktEingabe groesste = eingabe("WART", "99.999.999.999.999,99");
+    // 16 significant digits: SQLite would keep ,98 of ,99
+    FaktEingabe sechzehn = eingabe("WART", "99.999.999.999.999,99");
+    sechzehn.brutto = true;
+    sechzehn.mwst = "0";
+    EXPECT_TRUE(positionSpeichern(dm(), sechzehn).isRefused());
+    FaktEingabe groesste = eingabe("WART", "9.999.999.999.999,99");
     groesste.brutto = true;
     groesste.mwst = "0";
     EXPECT_TRUE(positionSpeichern(dm(), groesste).ok());

@@ -153,3 +153,48 @@ TEST_F(PersonalFenster, StaffListShowsEachRowInItsColour) {
     oeffne();
     EXPECT_TRUE(durchlaufen);
 }
+
+TEST_F(PersonalFenster, PressingAnotherRowWhileTypingAsksBeforeTheInputIsReplaced) {
+    bool durchlaufen = false;
+    wennModal("TFrm_Personal", [&](QWidget& w) {
+        auto& form = static_cast<TFrm_Personal&>(w);
+        auto* grid = kind<QTableView>(w, "wwDBGrid1");
+        const auto druecke = [grid](int lfdNr) {
+            for (int i = 0; i < grid->model()->rowCount(); ++i)
+                if (grid->model()->index(i, 8).data().toInt() == lfdNr) {
+                    grid->setCurrentIndex(grid->model()->index(i, 1));
+                    emit grid->pressed(grid->model()->index(i, 1));
+                }
+        };
+        kind<QPushButton>(w, "BtnVor")->click();
+        kind<QPushButton>(w, "BtnAendern")->click();
+        tippe(kind<QLineEdit>(w, "Name1"), "Neu");
+        kind<QPushButton>(w, "BtnSuchen")->click();
+        druecke(1);
+        EXPECT_EQ(kind<QLineEdit>(w, "Name1")->text(), "AltNeu") << "the row being edited is not read again";
+        msgs_.answerNext(platform::MsgAnswer::No);
+        msgs_.pressEnterNext();
+        for (const char* antwort : {"Nein", "Enter"}) {
+            druecke(2);
+            EXPECT_EQ(form.lfdNr(), 1) << antwort;
+            EXPECT_EQ(form.zustand(), TFrm_Personal::Zustand::Aendern) << antwort;
+            EXPECT_EQ(kind<QLineEdit>(w, "Name1")->text(), "AltNeu") << antwort;
+        }
+        EXPECT_EQ(msgs_.texts(), (QStringList{contacts::kEingabenVerwerfen, contacts::kEingabenVerwerfen}));
+
+        msgs_.answerNext(platform::MsgAnswer::Yes);
+        kind<QPushButton>(w, "BtnAbbruch")->click();
+        kind<QPushButton>(w, "BtnAnlegen")->click();
+        tippe(kind<QLineEdit>(w, "Name1"), "Neumann");
+        kind<QPushButton>(w, "BtnSuchen")->click();
+        msgs_.answerNext(platform::MsgAnswer::Yes);
+        druecke(2);
+        EXPECT_EQ(form.lfdNr(), 2) << "Ja gives the new input up";
+        EXPECT_EQ(form.zustand(), TFrm_Personal::Zustand::Info);
+        durchlaufen = true;
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    oeffne();
+    ASSERT_TRUE(durchlaufen);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO005").toInt(), 2) << "nothing of the given-up input was stored";
+}

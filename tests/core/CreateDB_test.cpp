@@ -179,7 +179,12 @@ TEST_F(CreateDB, ExistenceTestAndWidening) {
     EXPECT_FALSE(Tab_Exist(dm(), "VAKO010_3"));
     EXPECT_TRUE(ChangeLaengeFeldInTab(dm(), "VAKO014", "Einstellung", 200));
     const QString text(200, QChar('e'));
-    conn().execute("INSERT INTO VAKO014 (LfdNr, Einstellung) VALUES (?, ?)", {1, text});
+    // straight to the engine: the program's own writes keep to the width the schema declares
+    QSqlQuery q(conn().handle());
+    ASSERT_TRUE(q.prepare("INSERT INTO VAKO014 (LfdNr, Einstellung) VALUES (?, ?)"));
+    q.addBindValue(1);
+    q.addBindValue(text);
+    ASSERT_TRUE(q.exec());
     EXPECT_EQ(conn().scalar("SELECT Einstellung FROM VAKO014").toString(), text);
     if (conn().engine() == db::Engine::PostgreSQL) EXPECT_FALSE(ChangeLaengeFeldInTab(dm(), "VAKO014", "NoSuch", 10));
     EXPECT_TRUE(msgs_.shown().empty());

@@ -1,6 +1,9 @@
 #include "core/Feldlaenge.h"
 #include "core/Record.h"
+#include "core/RowUpdate.h"
 #include "core/WriteResult.h"
+#include "db/Conditions.h"
+#include "platform/Decimal.h"
 #include "db/Connection.h"
 #include "support/VakoDb.h"
 
@@ -25,10 +28,11 @@ TEST(Feldwerte, ValuesAgainstTheirColumns) {
         {"VAKO001", "LKZ", "DEUT", false},
         {"VAKO010_17", "ObjektBezeichnung", QString(121, 'x'), false},   // per-customer copy
         {"VAKO_7.VAKO002", "Bemerkung", QString(1001, 'x'), false},      // in another database
-        {"VAKO060", "Betrag", "99999999999999.99", true},
-        {"VAKO060", "Betrag", "-99999999999999.99", true},
-        {"VAKO060", "Betrag", "100000000000000", false},
-        {"VAKO060", "Betrag", "99999999999999.995", false},   // rounds beyond
+        {"VAKO060", "Betrag", "9999999999999.99", true},
+        {"VAKO060", "Betrag", "-9999999999999.99", true},
+        {"VAKO060", "Betrag", "99999999999999.99", false},   // 16 significant digits: SQLite keeps 15
+        {"VAKO060", "Betrag", "10000000000000", false},
+        {"VAKO060", "Betrag", "9999999999999.995", false},   // rounds beyond
         {"VAKO060", "Betrag", 1.0e15, false},
         {"VAKO060", "Betrag", "1e400", false},
         {"VAKO060", "ReNr", qint64(2147483647), true},
@@ -44,7 +48,8 @@ TEST(Feldwerte, ValuesAgainstTheirColumns) {
 }
 
 TEST(Feldwerte, TypedNumbersGetTheirColumnsWidth) {
-    EXPECT_EQ(core::zahlBreite("VAKO060", "Betrag"), QString("-99.999.999.999.999,99").size());
+    EXPECT_EQ(core::zahlBreite("VAKO060", "Betrag"), QString("-9.999.999.999.999,99").size());
+    EXPECT_EQ(core::zahlStellen("VAKO060", "Betrag"), 13);
     EXPECT_EQ(core::zahlBreite("VAKO060", "ArtNr"), 0);
 }
 
@@ -57,7 +62,8 @@ TEST_F(Schreiben, WritesAreRefusedOrFailWithoutTheEnginesText) {
     });
     EXPECT_TRUE(zuLang.isRefused());
     EXPECT_EQ(zuLang.field, "Name1");
-    EXPECT_EQ(zuLang.message, core::zuLangMeldung("Name1", 50));
+    EXPECT_EQ(zuLang.message, core::zuLangMeldung(core::feldBeschriftung("VAKO001", "Name1"), 50));
+    EXPECT_FALSE(zuLang.message.contains("Name1"));
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO001").toInt(), 0);
 
     core::insertRecord(conn(), "VAKO001", Record{{"LfdNr", 1}, {"Name1", "Geheim-Name"}});
@@ -79,4 +85,81 @@ TEST_F(Schreiben, WritesAreRefusedOrFailWithoutTheEnginesText) {
         EXPECT_FALSE(r.message.contains("Geheim")) << f.fall;
         EXPECT_FALSE(r.message.contains("VAKO001", Qt::CaseInsensitive)) << f.fall;
     }
+}
+
+// The message names the field as its window shows it; a column without a caption is named by none.
+TEST(Feldwerte, MessagesNameTheCaptionNeverTheColumn) {
+    const struct { const char* table; const char* field; QVariant value; const char* caption; } faelle[] = {
+        {"VAKO020", "Befund1", QString(1001, 'x'), "Befund (lang)"},
+        {"VAKO020_17", "Befund1", QString(1001, 'x'), "Befund (lang)"},
+        {"VAKO041", "Meld_Name", QString(51, 'x'), "gemeldet an"},
+        {"VAKO012", "Adr_PLZ", QString(9, '1'), "PLZ"},
+        {"VAKO015", "Betrag", "99999999999999.99", "Betrag"},
+        {"VAKO010", "TreeSort1", QString(17, 'x'), nullptr},
+    };
+    for (const auto& f : faelle) {
+        const auto r = core::wertPasstNicht(f.table, Record{{f.field, f.value}});
+        ASSERT_TRUE(r.has_value()) << f.field;
+        EXPECT_EQ(r->field(), f.field);
+        if (f.caption) EXPECT_TRUE(r->message().contains(QString("\"%1\"").arg(QString::fromUtf8(f.caption)))) << r->message().toStdString();
+        if (QString(f.caption) != f.field) EXPECT_FALSE(r->message().contains(f.field)) << r->message().toStdString();
+    }
+}
+
+// A statement written by hand is checked like a row of postRow: what the bound values would store in
+// their columns, never what a condition compares.
+TEST_F(Schreiben, StatementsWrittenByHandAreCheckedToo) {
+    core::insertRecord(conn(), "VAKO033", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Klasse", "Schaukeln"}});
+    const QString sechzig(60, 'k');
+    const struct { const char* sql; QVariantList binds; bool refused; } faelle[] = {
+        {"UPDATE VAKO033 SET Klasse=?, StatLi=? WHERE LfdNr=?", {sechzig, 0, 1}, true},
+        {"update VAKO033 set StatLi = ?,Klasse = ? where LfdNr = ?", {0, sechzig, 1}, true},
+        {"INSERT INTO VAKO033 (Mandant, LfdNr, Klasse) VALUES (?, ?, ?)", {1, 2, sechzig}, true},
+        {"UPDATE VAKO033 SET Klasse=? WHERE Klasse=? OR Klasse=?", {"Wippen", "x", sechzig}, false},
+        {"UPDATE VAKO033 SET Klasse=COALESCE(?, Klasse) WHERE LfdNr=?", {"Rutschen", 1}, false},
+    };
+    for (const auto& f : faelle) {
+        const core::WriteResult r = core::guardWrite([&] {
+            conn().execute(f.sql, f.binds);
+            return core::WriteResult::saved();
+        });
+        EXPECT_EQ(r.isRefused(), f.refused) << f.sql << ": " << r.message.toStdString();
+        if (f.refused) {
+            EXPECT_EQ(r.field, "Klasse");
+            EXPECT_FALSE(r.message.contains("Klasse")) << r.message.toStdString();
+        }
+    }
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO033").toInt(), 1);
+    EXPECT_EQ(conn().scalar("SELECT Klasse FROM VAKO033 WHERE LfdNr=1").toString(), "Rutschen");
+}
+
+// Changes go through one routine: checked, stamped, and never without a condition.
+TEST_F(Schreiben, UpdateRowsChecksStampsAndNeedsACondition) {
+    core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 1}, {"ObjektStandort", "Nord"}});
+    const db::Conditions eins = db::Conditions(conn().dialect()).equals("LfdNr", 1);
+    EXPECT_EQ(core::updateRows(dm(), "VAKO010", Record{{"ObjektStandort", "Süd"}}, eins), 1);
+    const db::Row r = *conn().first("SELECT * FROM VAKO010 WHERE LfdNr=1");
+    EXPECT_EQ(r.str("ObjektStandort"), "Süd");
+    EXPECT_EQ(r.str("AendKenn"), dm().GlNKz);
+    EXPECT_TRUE(r.dateTime("AendDat").isValid());
+
+    EXPECT_THROW(core::updateRows(dm(), "VAKO010", Record{{"ObjektStandort", QString(81, 's')}}, eins), core::FieldRefused);
+    EXPECT_THROW(core::updateRows(dm(), "VAKO010", Record{{"ObjektStandort", "alle"}}, db::Conditions(conn().dialect())), db::DbError);
+    EXPECT_EQ(conn().scalar("SELECT ObjektStandort FROM VAKO010 WHERE LfdNr=1").toString(), "Süd");
+}
+
+// Amounts come back exactly on every engine, whichever way they are read; PostgreSQL's own arithmetic
+// keeps all of its digits.
+TEST_F(Schreiben, AmountsAreReadWithoutPassingThroughADouble) {
+    core::insertRecord(conn(), "VAKO015", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Betrag", "9999999999999.99"}});
+    const auto d = platform::Decimal::fromString("9999999999999.99");
+    const QString sql = "SELECT Betrag FROM VAKO015 WHERE LfdNr=1";
+    EXPECT_EQ(platform::Decimal::fromDb(conn().select(sql).first().value("Betrag"), 2), *d);
+    EXPECT_EQ(platform::Decimal::fromDb(conn().first(sql)->value("Betrag"), 2), *d);
+    EXPECT_EQ(platform::Decimal::fromDb(conn().scalar(sql), 2), *d);
+    if (conn().engine() != db::Engine::PostgreSQL) return;
+    const QString summe = "SELECT CAST(? AS NUMERIC(18,2)) + CAST(? AS NUMERIC(18,2)) AS s";
+    const auto erwartet = platform::Decimal::fromString("99999999999999.99");
+    EXPECT_EQ(platform::Decimal::fromDb(conn().first(summe, {"99999999999999.98", "0.01"})->value("s"), 2), *erwartet);
+    EXPECT_EQ(platform::Decimal::fromDb(conn().scalar(summe, {"99999999999999.98", "0.01"}), 2), *erwartet);
 }

@@ -97,4 +97,62 @@ TEST_F(MaterialFenster, NewClassesOnBothLevelsAndDeletingAMainClass) {
     EXPECT_EQ(liste->count(), 2);
 }
 
+TEST_F(MaterialFenster, TypedInputIsGivenUpOnlyWhenTheUserSaysSo) {
+    TFrm_Material_Stamm f(dm());
+    f.show();
+    auto* liste = kind<QListWidget>(f, "DBCtrlGrid1");
+    auto* kurz = kind<QLineEdit>(f, "EdKurzText");
+    liste->setCurrentRow(1);   // Holz
+    klick(f, "wwDBNav1Edit");
+    bearbeite(kurz, "weich");
+    msgs_.answerNext(platform::MsgAnswer::No);
+    msgs_.pressEnterNext();
+    for (const char* antwort : {"Nein", "Enter"}) {
+        liste->setCurrentRow(0);
+        emit liste->itemClicked(liste->item(0));
+        EXPECT_EQ(liste->currentRow(), 1) << antwort << ": the list stays on the class being edited";
+        EXPECT_EQ(kurz->text(), "weich") << antwort;
+        EXPECT_EQ(kind<QLabel>(f, "StatusK")->text(), "ÄNDERN") << antwort;
+    }
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    liste->setCurrentRow(0);
+    emit liste->itemClicked(liste->item(0));
+    EXPECT_EQ(kind<QLineEdit>(f, "EdObjektKlasse")->text(), "Aluminium");
+    EXPECT_EQ(kind<QLabel>(f, "StatusK")->text(), "INFO");
+    EXPECT_EQ(msgs_.shown().size(), 3u);
+    EXPECT_TRUE(conn().scalar("SELECT Kurztext FROM VAKO058 WHERE LfdNr=10").toString().isEmpty());
+
+    klick(f, "wwDBNav1Edit");
+    bearbeite(kurz, "leicht");
+    msgs_.pressEnterNext();
+    f.close();
+    EXPECT_TRUE(f.isVisible()) << "closing asks first, and Enter keeps the input";
+    EXPECT_EQ(kurz->text(), "leicht");
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    f.close();
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(MaterialFenster, ANewClassHiddenByTheSearchIsShownAfterItsSave) {
+    TFrm_Material_Stamm f(dm());
+    f.show();
+    f.activateWindow();
+    testsupport::warteBis([&f] { return f.isActiveWindow(); }, 2000);
+    auto* suche = kind<QLineEdit>(f, "EdSuche");
+    suche->setFocus();
+    testsupport::warteBis([suche] { return suche->hasFocus(); }, 2000);
+    bearbeite(suche, "alu");
+    auto* liste = kind<QListWidget>(f, "DBCtrlGrid1");
+    ASSERT_EQ(liste->count(), 1) << "the search narrows the list";
+    klick(f, "wwDBNav1Insert");
+    bearbeite(kind<QLineEdit>(f, "EdObjektKlasse"), "Beton");
+    klick(f, "wwDBNav1Post");
+    const int nr = conn().scalar("SELECT LfdNr FROM VAKO058 WHERE Bezeichnung='Beton'").toInt();
+    ASSERT_GT(nr, 0);
+    EXPECT_EQ(kind<QLineEdit>(f, "EdObjektKlasse")->text(), "Beton") << "the window shows the class saved";
+    EXPECT_EQ(kind<QLineEdit>(f, "DBLfdNr")->text(), QString::number(nr));
+    ASSERT_NE(liste->currentItem(), nullptr);
+    EXPECT_TRUE(liste->currentItem()->text().startsWith("Beton"));
+}
+
 } // namespace

@@ -90,6 +90,11 @@ TEST_F(StammFenster, ANewMainClassASubClassFindingAndTheRecordCard) {
 TEST_F(StammFenster, DeletingAMainClassAsksAndTakesItsFindings) {
     TFrm_Objekt_Befund_Stamm f(dm());
     f.show();
+    const int befunde = conn().scalar("SELECT COUNT(*) FROM VAKO034").toInt();
+    knopf(f, "wwDBNav1Edit")->click();
+    msgs_.pressEnterNext();
+    knopf(f, "wwDBNav1Delete")->click();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO034").toInt(), befunde) << "Enter keeps the class and its findings";
     knopf(f, "wwDBNav1Edit")->click();
     msgs_.answerNext(platform::MsgAnswer::Yes);
     knopf(f, "wwDBNav1Delete")->click();
@@ -97,6 +102,31 @@ TEST_F(StammFenster, DeletingAMainClassAsksAndTakesItsFindings) {
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO033").toInt(), 1);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO034").toInt(), 0);
     EXPECT_EQ(kind<QListWidget>(f, "DBCtrlGrid1")->count(), 1);
+}
+
+TEST_F(StammFenster, ClickingAnotherClassWhileTypingAsksAndNeinOrEnterKeepTheInput) {
+    TFrm_Objekt_Befund_Stamm f(dm());
+    f.show();
+    auto* haupt = kind<QListWidget>(f, "DBCtrlGrid1");
+    auto* klasse = kind<QLineEdit>(f, "EdKlasse");
+    ASSERT_EQ(haupt->currentRow(), 0);   // Schaukel
+    knopf(f, "wwDBNav1Edit")->click();
+    bearbeite(klasse, "Schaukel alt");
+    msgs_.answerNext(platform::MsgAnswer::No);
+    msgs_.pressEnterNext();
+    for (const char* antwort : {"Nein", "Enter"}) {
+        haupt->setCurrentRow(1);
+        emit haupt->itemClicked(haupt->item(1));
+        EXPECT_EQ(haupt->currentRow(), 0) << antwort << ": the list stays on the class being edited";
+        EXPECT_EQ(klasse->text(), "Schaukel alt") << antwort;
+        EXPECT_EQ(kind<QLabel>(f, "StatusK")->text(), "ÄNDERN") << antwort;
+    }
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    haupt->setCurrentRow(1);
+    emit haupt->itemClicked(haupt->item(1));
+    EXPECT_EQ(klasse->text(), "Wippe");
+    EXPECT_EQ(kind<QLabel>(f, "StatusK")->text(), "INFO");
+    EXPECT_EQ(conn().scalar("SELECT Klasse FROM VAKO033 WHERE LfdNr=10").toString(), "Schaukel");
 }
 
 } // namespace

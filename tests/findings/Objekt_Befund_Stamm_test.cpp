@@ -9,6 +9,7 @@
 #include "db/Resolver.h"
 #include "db/Schema.h"
 #include "support/Files.h"
+#include "support/OrphanCheck.h"
 #include "support/VakoDb.h"
 
 #include <QDir>
@@ -89,7 +90,9 @@ TEST_F(Katalog, DeletingAMainClassTakesItsGroupFindingsAndRecommendations) {
     const KlassenLoeschung l = schreiber_.klassenLoeschung(10, true, "Schaukel");
     EXPECT_TRUE(l.frage.contains("Die Klasse besitzt 2 Unterklassen\r\nund insgesamt 5 Stamm-Befunde\r\n\r\n")) << l.frage.toStdString();
     EXPECT_TRUE(l.frage.endsWith(">>>    Schaukel\r\n\r\nendgültig zu LÖSCHEN?"));
+    const testsupport::OrphanCheck waisen(conn());
     ASSERT_TRUE(schreiber_.klasseLoeschen(l).ok());
+    EXPECT_EQ(waisen.newOrphans(), QStringList());
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO033"), 1);
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO034"), 1) << "only the finding of the other class stays";
 }
@@ -112,9 +115,15 @@ TEST_F(Katalog, DeletingASubClassWarnsOfItsUseAndFindings) {
     EXPECT_TRUE(l.frage.startsWith("Frage zum LÖSCHEN:\r\n\r\nDie Unterklasse wird bei 1 Objekt/en VERWENDET!\r\n"
                                    "Die Unterklasse besitzt 2 Befunde!\r\n\r\nSind Sie"));
     EXPECT_EQ(l.klassen, QList<int>{11});
+    core::insertRecord(conn(), "VAKO037", Record{{"LfdNr", 1}, {"ExtDBNr", "7"}, {"HKlasse", 10}, {"UKlasse", 11}});
+    const testsupport::OrphanCheck waisen(conn());
     ASSERT_TRUE(schreiber_.klasseLoeschen(l).ok());
+    EXPECT_EQ(waisen.newOrphans(), QStringList());
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO033"), 3);
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO034 WHERE LfdNr IN (102, 103)"), 0);
+    // the object keeps the class name it copied, not a number the next new class would take
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO010 WHERE LfdNr=2 AND ObjektKlassenId IS NULL"), 1);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO037"), 0) << "the mapping of the class goes with it";
 }
 
 TEST_F(Katalog, FindingsRecommendationsAndMoves) {

@@ -143,7 +143,10 @@ TEST_F(BefundEditor, DeleteAndRestoreAFinding) {
     TFrm_SPP_Befunde f(dm(), kontext());
     f.show();
     kind<QPushButton>(f, "wwNav_Edit")->click();
-    msgs_.answerNext(platform::MsgAnswer::Ok);
+    msgs_.pressEnterNext();
+    kind<QPushButton>(f, "wwNav_Delete")->click();
+    EXPECT_TRUE(zeile(2).isNull("LoeDat")) << "Enter keeps the finding";
+    msgs_.answerNext(platform::MsgAnswer::Yes);
     kind<QPushButton>(f, "wwNav_Delete")->click();
     EXPECT_FALSE(zeile(2).isNull("LoeDat"));
     EXPECT_EQ(f.modus(), QChar('B'));

@@ -356,6 +356,35 @@ TEST_F(Befunde, DeletingThePictureNamedInTheFindingEmptiesIt) {
     EXPECT_EQ(naechsterBildName(dir.path(), 12), "B020_12.jpg");
 }
 
+// The file moves before BildNummer is emptied: a picture that cannot move keeps its reference, and a
+// reference left to a moved picture (cut off in between) is emptied when the pictures are read next.
+// A deleted picture of the same name in "geloescht" stays.
+TEST_F(Befunde, DeletingAFindingPictureMovesTheFileFirstAndKeepsOlderDeletedOnes) {
+    QTemporaryDir dir;
+    dm().paths.sTableDirPic = dir.path();
+    const QDir ordner(dir.path());
+    befund(12, 11, 3, 3, heute);
+    testsupport::writeFile(ordner.filePath("B020_12.jpg"), "neu");
+    testsupport::writeFile(ordner.filePath("geloescht/B020_12.jpg"), "alt");
+    ASSERT_TRUE(setzeBildNummer(dm(), 12, "B020_12.jpg").ok());
+    ASSERT_TRUE(loescheBild(dm(), 12, "B020_12.jpg", "B020_12.jpg").ok());
+    EXPECT_EQ(testsupport::readAll(ordner.filePath("geloescht/B020_12.jpg")), "alt");
+    EXPECT_EQ(testsupport::readAll(ordner.filePath("geloescht/B020_12(2).jpg")), "neu");
+    EXPECT_TRUE(zeile("VAKO020", 12).isNull("BildNummer"));
+
+    testsupport::writeFile(ordner.filePath("B020_12.jpg"), "noch eins");
+    ASSERT_TRUE(setzeBildNummer(dm(), 12, "B020_12.jpg").ok());
+    ASSERT_TRUE(QFile::rename(ordner.filePath("geloescht"), ordner.filePath("weg")));
+    testsupport::writeFile(ordner.filePath("geloescht"), "a file where the folder belongs");
+    EXPECT_FALSE(loescheBild(dm(), 12, "B020_12.jpg", "B020_12.jpg").ok());
+    EXPECT_EQ(zeile("VAKO020", 12).str("BildNummer"), "B020_12.jpg") << "the picture is still there";
+
+    ASSERT_TRUE(QFile::remove(ordner.filePath("B020_12.jpg")));   // moved, then cut off
+    EXPECT_TRUE(bildNummerAbgleichen(dm(), 12));
+    EXPECT_TRUE(zeile("VAKO020", 12).isNull("BildNummer"));
+    EXPECT_FALSE(bildNummerAbgleichen(dm(), 12));
+}
+
 TEST(BefundKontextTest, InspectionDateOfTheCall) {
     const QDate heute(2026, 12, 12);
     auto datum = [&](const QVariant& v) {

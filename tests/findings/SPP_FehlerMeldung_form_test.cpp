@@ -224,3 +224,58 @@ TEST_F(MeldungForm, ReportOlderThanADayIsOnlyMarkedDeletedAndShownSo) {
     EXPECT_EQ(kind<QLabel>(f, "lblLoe")->text(), QDate::currentDate().toString("dd.MM.yyyy"));
     EXPECT_TRUE(kind<QLineEdit>(f, "wwDBEd_BKText")->font().strikeOut()) << "the deleted look";
 }
+
+TEST_F(MeldungForm, ClickingAnotherRowWhileTypingKeepsTheEditedReportOnNeinAndEnter) {
+    for (int nr : {5, 6, 7})
+        core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", 11}, {"Befund_Art", "BM"},
+                                               {"Kurztext", QString("Meldung %1").arg(nr)}, {"Fehlerklasse", 3}, {"Letzt_FK", 3},
+                                               {"Prf_Datum", QDate::currentDate().startOfDay()}});
+    TFrm_SPP_FehlerMeldung f(dm(), kontext());
+    f.show();
+    auto* grid = kind<QTableView>(f, "wwDBGrid020");
+    auto* text = kind<QLineEdit>(f, "wwDBEd_BKText");
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    const QString bearbeitet = text->text();
+    kind<QPushButton>(f, "wwNav_Edit")->click();
+    testsupport::bearbeite(text, "getippt");
+    msgs_.answerNext(platform::MsgAnswer::No);
+    msgs_.pressEnterNext();
+    for (const char* antwort : {"Nein", "Enter"}) {
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        EXPECT_EQ(grid->currentIndex().row(), 0) << antwort << ": the list stays on the report being edited";
+        EXPECT_EQ(text->text(), "getippt") << antwort;
+    }
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    kind<QPushButton>(f, "wwNav_Delete")->click();
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020"), 2);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO020 WHERE Kurztext=?", {bearbeitet}).toInt(), 0)
+        << "the report shown is the one deleted";
+
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    kind<QPushButton>(f, "wwNav_Edit")->click();
+    testsupport::bearbeite(text, "verworfen");
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    EXPECT_EQ(kind<QLabel>(f, "PVStatus")->text(), "Info") << "Ja discards the input";
+    EXPECT_NE(text->text(), "verworfen");
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020 WHERE Kurztext='verworfen'"), 0);
+}
+
+TEST_F(MeldungForm, JaToTheSaveQuestionOnClosingSavesOrSaysWhyNot) {
+    TFrm_SPP_FehlerMeldung f(dm(), kontext());
+    f.show();
+    kind<QPushButton>(f, "wwNav_Insert")->click();
+    testsupport::bearbeite(kind<QLineEdit>(f, "wwDBEd_BKText"), "Netz gerissen");
+    kind<QRadioButton>(f, "RGBewertung_3")->click();
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    kind<QPushButton>(f, "wwNav_Close")->click();
+    EXPECT_TRUE(msgs_.contains("Bei den Meldedaten fehlt der Name.")) << "the failed save says why";
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020"), 0);
+
+    testsupport::bearbeite(kind<QLineEdit>(f, "ed_mnname"), "Meier");
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    kind<QPushButton>(f, "wwNav_Close")->click();
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020 WHERE Kurztext='Netz gerissen'"), 1);
+    EXPECT_FALSE(f.isVisible());
+}

@@ -5,8 +5,10 @@
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "support/Files.h"
+#include "support/OrphanCheck.h"
 #include "support/VakoDb.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -187,6 +189,35 @@ TEST_F(FehlerMeldung, ChangeAndDeleteByAge) {
     ASSERT_TRUE(loescheMeldung(dm(), 120, false).ok());
     EXPECT_FALSE(meldung(120).isNull("LoeDat"));
     EXPECT_TRUE(loescheMeldung(dm(), 999, true).isFailed());
+}
+
+// A report deleted for good takes its reporter, recommendations, links and pictures along; a task,
+// completion or cost made from it stays with its object and lets go of the report, so the report that
+// takes the number next is not theirs.
+TEST_F(FehlerMeldung, AReportDeletedForGoodLeavesNothingPointingAtItsNumber) {
+    QTemporaryDir pic;
+    dm().paths.sTableDirPic = pic.path();
+    for (const char* n : {"B020_100.jpg", "B020_100_01.jpg", "TH_B020_100.jpg", "B020_1000.jpg"})
+        testsupport::writeFile(pic.path() + "/" + n, "x");
+    core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 100}, {"LfdNr_VAKO010", 12}, {"Befund_Art", "BM"},
+                                                 {"Prf_Datum", kHeute.startOfDay()}});
+    Melder m{"Meier"};
+    ASSERT_TRUE(speichereMelder(dm(), 100, m).ok());
+    const auto neu = [&](const char* t, Record r) { core::insertRecord(conn(), t, r); };
+    neu("VAKO021", {{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO020", 100}, {"Kurztext", "ersetzen"}});
+    neu("VAKO042", {{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO020", 100}, {"LfdNr_VAKO040", 5}, {"LfdNr_VAKO010", 12}});
+    neu("VAKO040", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 12}, {"LfdNr_VAKO020", 100}});
+    neu("VAKO041", {{"Mandant", 1}, {"LfdNr", 6}, {"LfdNr_VAKO010", 12}, {"LfdNr_VAKO020", 100}});
+    neu("VAKO015", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 12}, {"LfdNr_VAKO020", 100}});
+
+    const testsupport::OrphanCheck waisen(conn());
+    ASSERT_TRUE(loescheMeldung(dm(), 100, true).ok());
+    EXPECT_EQ(waisen.newOrphans(), QStringList());
+    for (const char* t : {"VAKO006", "VAKO021", "VAKO042"}) EXPECT_EQ(anzahl(QString("SELECT COUNT(*) FROM %1").arg(t)), 0) << t;
+    for (const char* t : {"VAKO040", "VAKO041", "VAKO015"})
+        EXPECT_EQ(anzahl(QString("SELECT COUNT(*) FROM %1 WHERE LfdNr_VAKO010=12 AND LfdNr_VAKO020 IS NULL").arg(t)), 1) << t;
+    EXPECT_EQ(QDir(pic.path()).entryList(QDir::Files), QStringList{"B020_1000.jpg"});
+    EXPECT_EQ(QDir(pic.path() + "/geloescht").entryList(QDir::Files).size(), 3);
 }
 
 TEST_F(FehlerMeldung, CompletionRefusedWhileAnyTaskRefersToTheReport) {

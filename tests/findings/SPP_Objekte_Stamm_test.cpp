@@ -4,6 +4,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "contacts/EinfuegenScheitert.h"
+#include "support/OrphanCheck.h"
 #include "support/VakoDb.h"
 
 #include "findings/SPP_Befunde.h"
@@ -193,8 +194,20 @@ TEST_F(Katalog030, DeletingAHeadRowTakesEverythingBelowInOneGo) {
     EXPECT_EQ(l.unterSaetze, 2);
     EXPECT_EQ(l.vorlagen, 3) << "the template below sub-row 6 too";
     EXPECT_TRUE(loeschFrage030("Schaukel", 5, l.unterSaetze, l.vorlagen).contains("2 Unter-Sätze und 3 Befund-Vorlagen"));
+    core::insertRecord(conn(), "VAKO011", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO030", 6}, {"Text", "Vorlage"}});
+    QTemporaryDir lager;
+    dm().paths.sTableDirPic = lager.path();
+    for (const char* n : {"OS030_6.jpg", "OS030_20.jpg"}) {
+        QFile datei(QDir(lager.path()).filePath(n));
+        ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    }
+    const testsupport::OrphanCheck waisen(conn());
     const core::WriteResult r = stamm_.loeschen(5);
     ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(waisen.newOrphans(), QStringList());
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO011 WHERE LfdNr_VAKO030 IS NULL").toInt(), 1) << "the entry stays";
+    EXPECT_EQ(QDir(lager.path()).entryList(QDir::Files), QStringList{"OS030_20.jpg"});
+    EXPECT_TRUE(QFile::exists(QDir(lager.path()).filePath("geloescht/OS030_6.jpg")));
     EXPECT_EQ(r.key, 6);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO030").toInt(), 1);
     EXPECT_EQ(conn().scalar("SELECT LfdNr FROM VAKO030").toInt(), 20);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <optional>
 
 using orders::InhaltTree;
 using orders::TFrm_SPP_AtrInhalt;
@@ -78,6 +79,26 @@ TEST_F(InhaltFenster, DoubleClicksMoveNodesAndTheTreesFollow) {
     msgs_.answerNext(platform::MsgAnswer::Yes);
     kind<QPushButton>(f, "BtnClose")->click();
     EXPECT_EQ(f.result(), 8);
+}
+
+TEST_F(InhaltFenster, RemovingEverythingIsAYesNoQuestionAndEnterKeepsTheContent) {
+    struct Fall {
+        const char* was;
+        std::optional<platform::MsgAnswer> antwort;   // none: Enter
+        int zeilenDanach;
+    };
+    for (const Fall& c : {Fall{"Ja", platform::MsgAnswer::Yes, 0}, Fall{"Nein", platform::MsgAnswer::No, 5}, Fall{"Enter", {}, 5}}) {
+        conn().execute("DELETE FROM VAKO051");
+        TFrm_SPP_AtrInhalt f(dm(), 3, 2024, 0, 7, 1, 1, 3, {}, kAuftrag, "Hauptuntersuchung");
+        msgs_.answerNext(platform::MsgAnswer::Yes);
+        kind<QPushButton>(f, "BtnAlleHinzu")->click();
+        ASSERT_EQ(zeilen(), 5) << c.was;
+        if (c.antwort) msgs_.answerNext(*c.antwort);
+        else msgs_.pressEnterNext();
+        kind<QPushButton>(f, "BtnAlleZurueck")->click();
+        EXPECT_EQ(zeilen(), c.zeilenDanach) << c.was;
+        EXPECT_EQ(kind<InhaltTree>(f, "ATV_Ziel")->topLevelItemCount(), c.zeilenDanach ? 2 : 0) << c.was;
+    }
 }
 
 TEST_F(InhaltFenster, AFinishedOrderMovesOnlyForTheHighestLevel) {

@@ -13,11 +13,17 @@
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -40,17 +46,20 @@ protected:
                                                          {"Bezeichnung", bez}, {"ArtNr", art}, {"ArtLfdNr", nr}});
         core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 7}, {"KdNr", "K7"}, {"Name1", "Stadt"}, {"Name2", "Bonn"},
                                                      {"SuchName", "BONN"}, {"Ort", "Bonn"}});
+        core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 9}, {"KdNr", "K9"}, {"Name1", "Gemeinde"}, {"Name2", "Hürth"},
+                                                     {"SuchName", "HUERTH"}, {"Ort", "Hürth"}});
         // the contact search answers through the recorder
         core::WindowRegistry::add(core::kKundIdentWindow, core::WindowRegistry::ModalOpener([](QWidget*, core::TDataModule01&, const QVariantList&) { return 0; }));
         core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
             geoeffnet_ << c;
             if (c.className == core::kKundIdentWindow) {
                 core::KundIdentErg e;
-                e.Erg_LfdNr = 7;
-                e.Erg_SName = "BONN";
-                e.erg_ort = "Bonn";
+                e.Erg_LfdNr = gewaehlterKunde_;
+                e.Erg_SName = gewaehlterKunde_ == 7 ? "BONN" : "HUERTH";
+                e.erg_ort = gewaehlterKunde_ == 7 ? "Bonn" : "Hürth";
                 return core::WindowResult{core::WindowResult::Accepted, core::kundIdentFields(e)};
             }
+            if (c.className == "TFrm_PrfAtrKalender") dm().GlAtrNrS = imKalenderGewaehlt_;
             return core::WindowResult{core::WindowResult::Accepted, {}};
         });
     }
@@ -72,8 +81,39 @@ protected:
         testsupport::bearbeite(kind<QLineEdit>(f, "wwDBEdMANr_A"), "3");
     }
     int zeilen(TFrm_AtrVw& f) { return kind<QTableView>(f, "AdvSGAtr")->model()->rowCount(); }
+    // LfdNr of the list row now selected; 0 for none.
+    static qint64 gewaehlteZeile(TFrm_AtrVw& f) {
+        QTableView* v = kind<QTableView>(f, "AdvSGAtr");
+        const QModelIndex i = v->currentIndex();
+        if (!i.isValid() || !v->selectionModel()->isRowSelected(i.row(), {})) return 0;
+        return v->model()->index(i.row(), v->model()->columnCount() - 1).data().toLongLong();
+    }
+    // A mouse click as the user gives it: the widget takes the focus on the press (as the window system's
+    // press does; a sent one does not), then press and release.
+    static void mausKlick(QWidget* w) {
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) w->setFocus(Qt::MouseFocusReason);
+        const QPointF p(w->width() / 2.0, w->height() / 2.0);
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, p, w->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(w, &e);
+        }
+    }
+    static void aktiv(TFrm_AtrVw& f) {
+        f.show();
+        f.activateWindow();
+        testsupport::warteBis([&] { return f.isActiveWindow(); }, 2000);
+    }
+    QList<core::WindowCall> editorAufrufe() const {
+        QList<core::WindowCall> e;
+        for (const core::WindowCall& c : geoeffnet_)
+            if (c.className == "TFrm_SPP_AtrInhalt") e << c;
+        return e;
+    }
 
     int jahr_ = 0;
+    int gewaehlterKunde_ = 7;          // the contact search's answer
+    QString imKalenderGewaehlt_;       // the order the calendar leaves in GlAtrNrS
     QList<core::WindowCall> geoeffnet_;
     platform::ScriptedMessages msgs_;
 };
@@ -327,4 +367,277 @@ TEST_F(AtrFenster, AnOrderIsDeletedWhenTheQuestionIsAnsweredYes) {
     kind<QPushButton>(f, "BtnBearb")->click();
     kind<QPushButton>(f, "BtnLoeschen")->click();
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO061 WHERE LfdNr=2").toInt(), 0);
+}
+
+// ---- the saved order is the order shown -------------------------------------------------------------
+
+TEST_F(AtrFenster, ANewOrderHiddenByTheStatusFilterIsShownAndGetsTheContentEditor) {
+    auftrag(1, QString("%1-00001").arg(jahr_), "1 Aktiv");
+    TFrm_AtrVw f(dm(), 0, 0, 0);
+    f.show();
+    kind<QPushButton>(f, "PAktiv")->click();
+    ASSERT_EQ(zeilen(f), 1);
+    kind<QPushButton>(f, "BtnAnlegen")->click();
+    fuelle(f);
+    emit kind<core::DatumFeld>(f, "DTP_Beginn")->editingFinished();
+    kind<QPushButton>(f, "BtnSpeichern")->click();   // "0 Inaktiv": the "Aktiv" filter would hide it
+    ASSERT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
+    const auto neu = conn().first("SELECT LfdNr, AtrNrS FROM VAKO061 WHERE LfdNr<>1");
+    ASSERT_TRUE(neu);
+    EXPECT_EQ(f.auftrag().lfdNr, neu->toLongLong("LfdNr"));
+    EXPECT_EQ(kind<QLineEdit>(f, "wwDBEdTreeTitle")->text(), neu->str("AtrNrS"));
+    EXPECT_EQ(gewaehlteZeile(f), neu->toLongLong("LfdNr")) << "the filter gave way";
+    EXPECT_TRUE(kind<QPushButton>(f, "PAlleAtr")->font().bold());
+    ASSERT_EQ(editorAufrufe().size(), 1);
+    EXPECT_EQ(editorAufrufe()[0].args.value(3).toLongLong(), neu->toLongLong("LfdNr"));
+    EXPECT_EQ(editorAufrufe()[0].args.value(8).toString(), neu->str("AtrNrS"));
+}
+
+TEST_F(AtrFenster, AFollowUpAcrossTheYearEndIsShownWithItsShiftedEnd) {
+    const QString vorg = QString("%1-00077").arg(jahr_);
+    auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");   // the order the list would fall back on
+    auftrag(2, vorg, "1 Aktiv");
+    conn().execute("UPDATE VAKO061 SET StartDatum=?, EndDatumPlan=?, AtrArtKz=1 WHERE LfdNr=2", {QDate(jahr_, 12, 20), QDate(jahr_, 12, 22)});
+    TFrm_AtrVw f(dm(), 2, 0, 0);
+    aktiv(f);
+    ASSERT_EQ(f.auftrag().lfdNr, 2);
+    kind<QPushButton>(f, "BtnFolge")->click();
+    ASSERT_EQ(f.modus(), 'F');
+    ASSERT_TRUE(kind<QWidget>(f, "DTP_Beginn")->hasFocus()) << "the start picker has the focus";
+    mausKlick(kind<QPushButton>(f, "BtnSpeichern"));   // leaves the start picker
+    ASSERT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
+    const auto neu = conn().first("SELECT LfdNr, AtrNrS, StartDatum, EndDatumPlan FROM VAKO061 WHERE LfdNr>2");
+    ASSERT_TRUE(neu);
+    EXPECT_EQ(neu->date("StartDatum"), QDate(jahr_, 12, 20).addDays(90));
+    EXPECT_EQ(neu->date("EndDatumPlan"), QDate(jahr_, 12, 22).addDays(90)) << "the predecessor's end plus the shift, not the start";
+    EXPECT_TRUE(neu->str("AtrNrS").startsWith(QString::number(jahr_ + 1)));
+    EXPECT_EQ(f.auftrag().lfdNr, neu->toLongLong("LfdNr"));
+    EXPECT_EQ(gewaehlteZeile(f), neu->toLongLong("LfdNr"));
+    EXPECT_EQ(kind<QSpinBox>(f, "EdAnzeigeJahr")->value(), jahr_ + 1);
+    ASSERT_EQ(editorAufrufe().size(), 1) << "the editor opens once, for the follow-up";
+    EXPECT_EQ(editorAufrufe()[0].args.value(8).toString(), neu->str("AtrNrS"));
+    EXPECT_EQ(editorAufrufe()[0].args.value(2).toInt(), 2);
+}
+
+TEST_F(AtrFenster, LeavingTheStartKeepsThePlannedEndUnlessTheStartWasMoved) {
+    auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
+    conn().execute("UPDATE VAKO061 SET EndDatumPlan=? WHERE LfdNr=1", {QDate(jahr_, 1, 20)});
+    TFrm_AtrVw f(dm(), 1, 0, 0);
+    aktiv(f);
+    kind<QPushButton>(f, "BtnBearb")->click();
+    ASSERT_TRUE(kind<QWidget>(f, "DTP_Beginn")->hasFocus());
+    mausKlick(kind<QPushButton>(f, "BtnSpeichern"));
+    ASSERT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(conn().first("SELECT EndDatumPlan FROM VAKO061")->date("EndDatumPlan"), QDate(jahr_, 1, 20));
+
+    // a start the user moves still takes the end along when the picker is left
+    kind<QPushButton>(f, "BtnBearb")->click();
+    core::DatumFeld* start = kind<core::DatumFeld>(f, "DTP_Beginn");
+    testsupport::tippeUndVerlasse(start, QDate(jahr_, 1, 5).toString("d.M.yy"));
+    mausKlick(kind<QPushButton>(f, "BtnSpeichern"));
+    ASSERT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(conn().first("SELECT EndDatumPlan FROM VAKO061")->date("EndDatumPlan"), QDate(jahr_, 1, 5));
+}
+
+// ---- client and kind -----------------------------------------------------------------------------
+
+TEST_F(AtrFenster, ASingleFirmCreatesAnOrderForACustomerFindsItAndChangesItsClient) {
+    auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
+    auftrag(2, QString("%1-00002").arg(jahr_), "0 Inaktiv");
+    conn().execute("UPDATE VAKO061 SET ANAG_LfdNr=LfdNr+6");   // clients 7 and 8
+    dm().GlLfdNr001 = 7;
+    TFrm_AtrVw f(dm(), 0, 0, 0);
+    f.show();
+    EXPECT_EQ(zeilen(f), 1) << "the active customer's orders";
+    QPushButton* alle = kind<QPushButton>(f, "BtnOhneKunde");
+    ASSERT_TRUE(alle->isVisibleTo(&f));
+    alle->click();
+    EXPECT_EQ(zeilen(f), 2) << "the client filter can be lifted";
+
+    kind<QPushButton>(f, "BtnAnlegen")->click();
+    QPushButton* kunde = kind<QPushButton>(f, "BtnSuchAGAN");
+    ASSERT_TRUE(kunde->isVisibleTo(&f) && kunde->isEnabled()) << "a new order can be given its customer";
+    kunde->click();
+    EXPECT_EQ(kind<QLabel>(f, "PANr")->text(), "K7/7");
+    fuelle(f);
+    emit kind<core::DatumFeld>(f, "DTP_Beginn")->editingFinished();
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    ASSERT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
+    const qint64 neu = f.auftrag().lfdNr;
+    EXPECT_EQ(conn().first("SELECT ANAG_LfdNr FROM VAKO061 WHERE LfdNr=?", {neu})->toInt("ANAG_LfdNr"), 7);
+    EXPECT_EQ(zeilen(f), 2) << "the list keeps to the chosen customer";
+    EXPECT_EQ(gewaehlteZeile(f), neu);
+
+    kind<QPushButton>(f, "BtnBearb")->click();
+    gewaehlterKunde_ = 9;
+    kunde->click();   // "Soll der Auftrag ... dem Kunden HUERTH Hürth zugeordnet werden?" Yes
+    EXPECT_TRUE(msgs_.texts().last().contains("dem Kunden \r\nHUERTH Hürth"));
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    ASSERT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
+    const auto row = conn().first("SELECT ANAG_LfdNr, ANAG_Name1 FROM VAKO061 WHERE LfdNr=?", {neu});
+    EXPECT_EQ(row->toInt("ANAG_LfdNr"), 9);
+    EXPECT_EQ(row->str("ANAG_Name1"), "Gemeinde");
+    EXPECT_EQ(f.auftrag().lfdNr, neu) << "the changed order stays shown";
+    EXPECT_EQ(kind<QLabel>(f, "PANr")->text(), "K9/9");
+}
+
+TEST_F(AtrFenster, AChangedKindStoresItsKindNumber) {
+    auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
+    conn().execute("UPDATE VAKO061 SET AtrArtKz=2, AtrKat='SPP-HU', EndDatumPlan=StartDatum");
+    TFrm_AtrVw f(dm(), 1, 0, 0);
+    f.show();
+    kind<QPushButton>(f, "BtnBearb")->click();
+    QComboBox* art = kind<QComboBox>(f, "AUFTRAGSART");
+    const int wartung = art->findText("Wartung");
+    ASSERT_GE(wartung, 0);
+    art->setCurrentIndex(wartung);
+    emit art->activated(wartung);
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    ASSERT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
+    const auto row = conn().first("SELECT AtrArt, AtrKat, AtrArtKz FROM VAKO061");
+    EXPECT_EQ(row->str("AtrArt"), "Wartung");
+    EXPECT_EQ(row->str("AtrKat"), "SWART");
+    EXPECT_EQ(row->toInt("AtrArtKz"), 3);
+}
+
+TEST_F(AtrFenster, TheListMovesToTheOrderChosenInTheCalendar) {
+    auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
+    auftrag(2, QString("%1-00002").arg(jahr_), "0 Inaktiv");
+    auftrag(3, QString("%1-00009").arg(jahr_ - 1), "0 Inaktiv");
+    conn().execute("UPDATE VAKO061 SET StartDatum=? WHERE LfdNr=3", {QDate(jahr_ - 1, 6, 1)});
+    TFrm_AtrVw f(dm(), 1, 0, 0);
+    f.show();
+    ASSERT_EQ(f.auftrag().lfdNr, 1);
+    for (const auto& [nummer, lfdNr, jahr] : {std::tuple{QString("%1-00002").arg(jahr_), 2, jahr_},
+                                              {QString("%1-00009").arg(jahr_ - 1), 3, jahr_ - 1}}) {
+        imKalenderGewaehlt_ = nummer;
+        kind<QPushButton>(f, "BtnKalender")->click();
+        EXPECT_EQ(f.auftrag().lfdNr, lfdNr) << nummer.toStdString();
+        EXPECT_EQ(gewaehlteZeile(f), lfdNr) << nummer.toStdString();
+        EXPECT_EQ(kind<QSpinBox>(f, "EdAnzeigeJahr")->value(), jahr);
+    }
+}
+
+// ---- input and questions as a user meets them ------------------------------------------------------
+
+TEST_F(AtrFenster, TypedInputSurvivesAClickOnAnotherRowAndClosingAsksFirst) {
+    auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
+    auftrag(2, QString("%1-00002").arg(jahr_), "0 Inaktiv");
+    conn().execute("UPDATE VAKO061 SET EndDatumPlan=StartDatum");
+    TFrm_AtrVw f(dm(), 2, 0, 0);
+    aktiv(f);
+    kind<QPushButton>(f, "BtnBearb")->click();
+    QLineEdit* bez = kind<QLineEdit>(f, "AtrBezeichnung");
+    bez->setFocus();
+    bez->selectAll();
+    testsupport::tippe(bez, "Spielplatz Nord");
+    QTableView* liste = kind<QTableView>(f, "AdvSGAtr");
+    mausKlick(liste->viewport());   // row 1 lies there; the list is locked while editing
+    EXPECT_EQ(f.modus(), 'A');
+    EXPECT_EQ(f.auftrag().lfdNr, 2);
+    EXPECT_EQ(bez->text(), "Spielplatz Nord");
+
+    msgs_.answerNext(platform::MsgAnswer::No);
+    f.close();
+    EXPECT_TRUE(f.isVisible()) << "No keeps the window and the input";
+    EXPECT_TRUE(msgs_.texts().last().contains("VERWERFEN"));
+    EXPECT_EQ(bez->text(), "Spielplatz Nord");
+    f.close();   // Yes
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO061 WHERE AtrBezeichnung='Park'").toInt(), 2);
+}
+
+TEST_F(AtrFenster, TypedVoucherDataIsNotDroppedWhenTheWindowCloses) {
+    auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
+    TFrm_AtrVw f(dm(), 1, 0, 0);
+    aktiv(f);
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        menu->close();
+        for (QAction* a : menu->actions())
+            if (a->text() == "&Rechnungsdaten Bearbeiten") a->trigger();
+    });
+    QTableView* liste = kind<QTableView>(f, "AdvSGAtr");
+    emit liste->customContextMenuRequested(QPoint(5, 5));   // "noch nicht abgeschlossen ... TROTZDEM?" Yes
+    ASSERT_TRUE(kind<QWidget>(f, "PExtBeleg")->isVisibleTo(&f)) << msgs_.texts().join("|").toStdString();
+    QLineEdit* nr = kind<QLineEdit>(f, "EdBelegNr");
+    nr->setFocus();
+    testsupport::tippe(nr, "RE-4711");
+    msgs_.answerNext(platform::MsgAnswer::No);
+    f.close();
+    EXPECT_TRUE(f.isVisible()) << "the typed voucher number is not thrown away unasked";
+    EXPECT_EQ(nr->text(), "RE-4711");
+}
+
+namespace {
+// Presses Enter on every message box that comes up, as a hurried user does, and notes what it offered.
+struct EnterAufJedeFrage {
+    struct Box {
+        QString text;
+        QStringList knoepfe;
+        QString standard;   // the button Enter pressed
+    };
+    QList<Box> boxen;
+    QTimer timer;
+    EnterAufJedeFrage() {
+        platform::MessageService::setResponder({});   // the real boxes
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            Box b{box->text(), {}, box->defaultButton() ? box->defaultButton()->text() : QString()};
+            for (QAbstractButton* k : box->buttons()) b.knoepfe << k->text();
+            boxen << b;
+            testsupport::taste(box, Qt::Key_Return);
+        });
+        timer.start();
+    }
+    bool ja() const { return !boxen.isEmpty() && boxen.last().standard == "&Ja"; }
+};
+} // namespace
+
+TEST_F(AtrFenster, EnterOnEveryQuestionDoesWhatTheDefaultButtonSays) {
+    auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
+    auftrag(2, QString("%1-00002").arg(jahr_), "0 Inaktiv");
+    conn().execute("UPDATE VAKO061 SET EndDatumPlan=StartDatum");
+    conn().execute("UPDATE VAKO061 SET ANAG_LfdNr=9 WHERE LfdNr=2");
+    EnterAufJedeFrage enter;
+    const auto frage = [&](const char* teil) {
+        ASSERT_FALSE(enter.boxen.isEmpty()) << teil;
+        EXPECT_TRUE(enter.boxen.last().text.contains(QString::fromUtf8(teil))) << enter.boxen.last().text.toStdString();
+        EXPECT_TRUE(enter.boxen.last().knoepfe.contains("&Ja") && enter.boxen.last().knoepfe.contains("&Nein"))
+            << teil << ": " << enter.boxen.last().knoepfe.join(",").toStdString();
+    };
+    {
+        TFrm_AtrVw f(dm(), 2, 0, 0);
+        aktiv(f);
+        // the content question of a double click
+        emit kind<QTableView>(f, "AdvSGAtr")->doubleClicked(kind<QTableView>(f, "AdvSGAtr")->currentIndex());
+        frage("Wollen Sie jetzt den Auftrags-INHALT bearbeiten?");
+        EXPECT_EQ(editorAufrufe().size(), enter.ja() ? 1 : 0);
+
+        // another client for the order being edited
+        ASSERT_EQ(kind<QLabel>(f, "PANr")->text(), "K9/9");
+        kind<QPushButton>(f, "BtnBearb")->click();
+        kind<QPushButton>(f, "BtnSuchAGAN")->click();
+        frage("dem Kunden");
+        EXPECT_EQ(kind<QLabel>(f, "PANr")->text(), enter.ja() ? "K7/7" : "K9/9");
+
+        // discarding on "Abbruch"
+        const int vorher = int(enter.boxen.size());
+        testsupport::bearbeite(kind<QLineEdit>(f, "AtrBezeichnung"), "neu");
+        kind<QPushButton>(f, "BtnAbbruch")->click();
+        ASSERT_GT(enter.boxen.size(), vorher);
+        frage("VERWERFEN");
+        EXPECT_EQ(f.modus(), enter.ja() ? 'B' : 'A');
+        if (f.modus() == 'B') kind<QPushButton>(f, "BtnBearb")->click();
+
+        // deleting
+        kind<QPushButton>(f, "BtnLoeschen")->click();
+        frage("LÖSCHEN wollen?");
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO061 WHERE LfdNr=2").toInt(), enter.ja() ? 0 : 1);
+        EXPECT_EQ(f.modus(), 'B');
+    }
+    EXPECT_EQ(conn().first("SELECT AtrBezeichnung FROM VAKO061 WHERE LfdNr=1")->str("AtrBezeichnung"), "Park") << "nothing else written";
 }

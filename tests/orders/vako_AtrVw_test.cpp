@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "support/OrphanCheck.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -216,9 +217,22 @@ TEST_F(Auftraege, OrdersInUseAreNotDeleted) {
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO061").toInt(), 3);
 
     EXPECT_TRUE(loeschenPruefen(dm(), frei.key).frage.contains("LÖSCHEN wollen?"));
+    // its text lines go with it; the report register keeps its entry without the link
+    core::insertRecord(conn(), "VAKO064", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO061", frei.key}, {"TextNr", 1}, {"Text", "Tor"}});
+    core::insertRecord(conn(), "VAKO052", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO061", frei.key}, {"TreeTitle", "PB_1.pdf"}});
+    const testsupport::OrphanCheck waisen(conn());
     EXPECT_TRUE(loeschen(dm(), frei.key).ok());
+    EXPECT_EQ(waisen.newOrphans(), QStringList());
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO064").toInt(), 0);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052 WHERE LfdNr_VAKO061 IS NULL").toInt(), 1);
     EXPECT_FALSE(conn().first("SELECT LfdNr FROM VAKO061 WHERE LfdNr=?", {frei.key}));
     EXPECT_TRUE(loeschen(dm(), frei.key).isRefused()) << "a missing order is not deleted twice";
+
+    // a billing position names the order: it stays
+    const Speichern berechnet = neu(QDate(2024, 3, 4));
+    core::insertRecord(conn(), "VAKO060", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO061", berechnet.key}});
+    EXPECT_TRUE(loeschen(dm(), berechnet.key).isRefused());
+    EXPECT_TRUE(conn().first("SELECT LfdNr FROM VAKO061 WHERE LfdNr=?", {berechnet.key}));
 }
 
 // ---- the list ----------------------------------------------------------------------------------
@@ -263,6 +277,10 @@ TEST_F(Auftraege, ListKeepsToTheClientOrTheUsersClients) {
     f.kunde = 8;
     f.kundeGewaehlt = true;
     EXPECT_EQ(gelistet(f), QList<qint64>{2});
+
+    dm().GlMandSys = 0;   // a single firm names the client in ANAG_LfdNr and leaves LfdNr_VAKO001 at 0
+    zeile(4, "2024-00004", "1", kHeute, {{"ANAG_LfdNr", 8}});
+    EXPECT_EQ(gelistet(f), QList<qint64>{4});
 }
 
 TEST_F(Auftraege, RowColoursFollowStatusAndDates) {

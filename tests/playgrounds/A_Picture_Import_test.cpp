@@ -65,6 +65,13 @@ TEST_F(BildImport, DirectModeStoresAFullSizeCopyAndDeletesThePickedSourceAfterYe
     EXPECT_EQ(msgs.texts(), QStringList{quelleLoeschenFrage("S010_17.JPG")});
 }
 
+TEST_F(BildImport, EnterOnTheDeleteQuestionKeepsTheOriginal) {
+    bild("IMG_0004.JPG");
+    msgs.pressEnterNext();
+    EXPECT_EQ(Verarbeitung(dm, a, quelle, "IMG_0004.JPG"), "S010_17.JPG");
+    EXPECT_TRUE(QFileInfo::exists(QDir(quelle).filePath("IMG_0004.JPG")));
+}
+
 TEST_F(BildImport, HostedModeReducesAJpgToFit1024ButNotAJpeg) {
     dm.GlVPN = true;
     bild("gross.jpg", 2000, 1500);

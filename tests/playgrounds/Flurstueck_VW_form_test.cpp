@@ -109,9 +109,12 @@ TEST_F(FlurFenster, FromTheMenuAPlaygroundIsChosenAndANumberChangedAndDeleted) {
     EXPECT_EQ(gespeichert(2), QStringList{"12b"});
 
     emit plots.doubleClicked(plots.model()->index(0, 1));
+    msgs_.pressEnterNext();
+    knopf(f, "wwDBNav1Delete")->click();
+    EXPECT_EQ(gespeichert(2), QStringList{"12b"}) << "Enter keeps the number";
     msgs_.answerNext(platform::MsgAnswer::Yes);
     knopf(f, "wwDBNav1Delete")->click();
-    EXPECT_EQ(msgs_.texts(), QStringList{playgrounds::kFlurLoeschFrage});
+    EXPECT_EQ(msgs_.texts(), (QStringList{playgrounds::kFlurLoeschFrage, playgrounds::kFlurLoeschFrage}));
     EXPECT_TRUE(gespeichert(2).isEmpty());
     EXPECT_TRUE(nummern(f).isEmpty());
     EXPECT_EQ(f.vstat032, 'B');

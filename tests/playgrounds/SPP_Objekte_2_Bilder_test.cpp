@@ -171,6 +171,46 @@ TEST_F(Bilder, APictureThatCannotBeMovedStaysAndKeepsBildNr) {
     EXPECT_EQ(bildNr(17), "S010_17.jpg");
 }
 
+// A take-over cut off after the copy left BildNr empty: the record names the picture when it is shown
+// next or at the next take-over.
+TEST_F(Bilder, ATakeOverCutOffBeforeBildNrIsRepairedLater) {
+    conn().execute("UPDATE VAKO010 SET BildNr=NULL");
+    bild(pfad("S010_17.jpg"));
+    ASSERT_TRUE(bildNrAbgleichen(dm(), ordner, 17).ok());
+    EXPECT_EQ(bildNr(17), "S010_17.jpg");
+
+    conn().execute("UPDATE VAKO010 SET BildNr=NULL");
+    bild(pfad("S010_17_01.jpg"));
+    ASSERT_TRUE(bildUebernommen(dm(), 17, true, "S010_17_01.jpg").ok());
+    EXPECT_EQ(bildNr(17), "S010_17.jpg");
+    dm().paths.sTableDirPic = dir_.filePath("nicht_erreichbar");
+    conn().execute("UPDATE VAKO010 SET BildNr=NULL");
+    ASSERT_TRUE(bildNrAbgleichen(dm(), bildOrdner(dm()), 17).ok());
+    EXPECT_EQ(bildNr(17), "") << "an unreachable folder says nothing";
+}
+
+// BildNr is emptied before the last picture moves: when that write fails, the picture stays.
+TEST_F(Bilder, TheLastPictureStaysWhenBildNrCannotBeEmptied) {
+    bild(pfad("S010_17.jpg"));
+    if (conn().engine() == db::Engine::SQLite) {
+        conn().exec("CREATE TRIGGER bildnr BEFORE UPDATE OF BildNr ON VAKO010 BEGIN SELECT RAISE(ABORT,'nein'); END");
+    } else {
+        conn().exec("CREATE FUNCTION bildnr() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'nein'; END $$ LANGUAGE plpgsql");
+        conn().exec("CREATE TRIGGER bildnr BEFORE UPDATE ON VAKO010 FOR EACH ROW EXECUTE FUNCTION bildnr()");
+    }
+    EXPECT_FALSE(loescheBild(dm(), ordner, "S010_17.jpg", 17, wann).ok());
+    EXPECT_TRUE(QFileInfo::exists(pfad("S010_17.jpg")));
+    EXPECT_EQ(bildNr(17), "S010_17.jpg");
+}
+
+TEST_F(Bilder, ADeletedPictureNeverReplacesAnOlderOneInGeloescht) {
+    bild(pfad("S010_17_01.jpg"));
+    testsupport::writeFile(pfad("geloescht/2403051407_S010_17_01.jpg"), "older");
+    ASSERT_TRUE(loescheBild(dm(), ordner, "S010_17_01.jpg", 17, wann).ok());
+    EXPECT_EQ(testsupport::readAll(pfad("geloescht/2403051407_S010_17_01.jpg")), "older");
+    EXPECT_TRUE(QFileInfo::exists(pfad("geloescht/2403051407_S010_17_01(2).jpg")));
+}
+
 TEST_F(Bilder, PicturesOfARecordAreListedItsOwnNameFirst) {
     for (const char* n : {"S010_17_02.jpg", "S010_17.jpg", "S010_17_01.jpg", "S010_170.jpg"}) bild(pfad(n));
     const BildListe l = sucheBilder(ordner, objektBildStamm(17));

@@ -1,13 +1,20 @@
 #include "playgrounds/SPP_Objekte_2.h"
+#include "playgrounds/SPP_Objekte_2_Bilder.h"
 #include "playgrounds/SPP_Objekte_2_Lebenslauf.h"
 
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Files.h"
+#include "support/OrphanCheck.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -92,12 +99,97 @@ TEST_F(Lebenslauf, AnObjectWithoutDependentRowsIsRemovedWithARecordCardEntry) {
     ASSERT_EQ(p.art, LoeschPlan::Art::Entfernen);
     EXPECT_TRUE(p.warnung.isEmpty());
     EXPECT_EQ(p.frage, "Frage zum LÖSCHEN:\r\n\r\nWollen Sie das Objekt: \r\n>Schaukel<\r\nErstellt am 01.04.2023, wirklich LÖSCHEN");
+    const testsupport::OrphanCheck waisen(conn());
     ASSERT_TRUE(loescheObjekt(dm(), p).ok());
     EXPECT_EQ(anzahl("VAKO010"), 1);
     EXPECT_EQ(kartei(), QStringList{" OBJEKT-Löschung | Stadtpark | Schaukel"});
     const db::Row kk = *conn().first("SELECT * FROM VAKO011");
-    EXPECT_EQ(kk.toInt("LfdNr_VAKO010"), 2);
+    EXPECT_EQ(kk.toInt("LfdNr_VAKO010"), 0) << "the removed object's number is free for the next one";
     EXPECT_EQ(kk.toInt("LfdNr_VAKO010_A"), 1);
+    EXPECT_EQ(kk.toInt("LfdNr_VAKO001"), 5);
+    EXPECT_EQ(waisen.newOrphans(), QStringList());
+}
+
+// Everything that hangs on a removed playground goes or lets go of it, so the row that takes its
+// number next (highest plus one) starts empty.
+TEST_F(Lebenslauf, ARemovedPlaygroundLeavesNothingForTheRowThatTakesItsNumber) {
+    QTemporaryDir bilder;
+    dm().paths.sTableDirPic = bilder.path();
+    const QString ordner = bilder.path() + "/M5";
+    for (const char* n : {"S010_1.jpg", "S010_1_01.jpg", "TH_S010_1.jpg", "T010_1.jpg", "S010_10.jpg"})
+        testsupport::writeFile(ordner + "/" + n, "x");
+    zeile(1, 1, 1, "Stadtpark");
+    const auto neu = [&](const char* tabelle, Record r) { core::insertRecord(conn(), tabelle, r); };
+    neu("VAKO017", {{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"PruefArtKZ", "HU"}});
+    neu("VAKO011", {{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 1}, {"LfdNr_VAKO010_A", 1}, {"Text", "alt"}});
+    neu("VAKO012", {{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"Adr_Ort", "Kiel"}});
+    neu("VAKO009", {{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"Gruppe_VAKO010", 1}});
+    neu("VAKO016", {{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}});
+    neu("VAKO018", {{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"SA", "OB"}});
+    neu("VAKO031", {{"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"Gruppe", 1}});
+    neu("VAKO032", {{"Gruppe", 1}, {"FlurNr", "17/4"}});
+    neu("VAKO014", {{"Mandant", 1}, {"LfdNr", 1}, {"SA_1", "1"}, {"SA_2", "Hinweis_Befund"}, {"Einstellung", "Zaun"}});
+    neu("VAKO014", {{"Mandant", 1}, {"LfdNr", 2}, {"SA_1", "1"}, {"SA_2", "Farbe"}});   // a setting, no hint
+    neu("VAKO019", {{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 7}, {"Gruppe_VAKO010_alt", 1}});
+
+    const testsupport::OrphanCheck waisen(conn());
+    const LoeschPlan p = loeschPlan(dm(), 1, true);
+    ASSERT_EQ(p.art, LoeschPlan::Art::Entfernen);
+    ASSERT_TRUE(loescheObjekt(dm(), p).ok());
+    EXPECT_EQ(waisen.newOrphans(), QStringList());
+    for (const char* t : {"VAKO010", "VAKO009", "VAKO012", "VAKO016", "VAKO017", "VAKO018", "VAKO031", "VAKO032"})
+        EXPECT_EQ(anzahl(t), 0) << t;
+    EXPECT_EQ(anzahl("VAKO014"), 1) << "only the hint goes";
+    EXPECT_EQ(kartei(), (QStringList{"alt", " PLATZ-Löschung | Stadtpark"})) << "the customer's record card keeps both";
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO011 WHERE LfdNr_VAKO010>0 OR LfdNr_VAKO010_A>0").toInt(), 0);
+    EXPECT_EQ(anzahl("VAKO019"), 1) << "the move history stays";
+    EXPECT_EQ(QDir(ordner).entryList(QDir::Files), QStringList{"S010_10.jpg"}) << "another record's picture stays";
+    EXPECT_EQ(QDir(ordner + "/geloescht").entryList(QDir::Files).size(), 4);
+
+    // the next playground takes number 1 again and shows nothing of the removed one
+    ObjektEingabe e;
+    e.felder = Record{{"ObjektBezeichnung", "Neuer Platz"}};
+    SpeicherKontext k;
+    k.modus = Modus::Neu;
+    k.objektArt = 1;
+    const SpeicherErgebnis r = speichereObjekt(dm(), e, k);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(r.key, 1);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO011 WHERE LfdNr_VAKO010=1").toInt(), 0);
+}
+
+// A kill after the row went but before its pictures moved leaves them in the folder: the row that takes
+// the number again moves them away before it is shown.
+TEST_F(Lebenslauf, PicturesLeftByARemovedRowGoWhenItsNumberIsTakenAgain) {
+    QTemporaryDir bilder;
+    dm().paths.sTableDirPic = bilder.path();
+    const QString ordner = bilder.path() + "/M5";
+    testsupport::writeFile(ordner + "/S010_2.jpg", "x");
+    zeile(1, 1, 1, "Stadtpark");
+    ObjektEingabe e;
+    e.felder = Record{{"ObjektBezeichnung", "Wippe"}};
+    SpeicherKontext k;
+    k.modus = Modus::Neu;
+    k.objektArt = 2;
+    k.platz = 1;
+    const SpeicherErgebnis r = speichereObjekt(dm(), e, k);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    ASSERT_EQ(r.key, 2);
+    EXPECT_TRUE(sucheBilder(bildOrdner(dm()), objektBildStamm(2)).namen.isEmpty());
+    EXPECT_EQ(QDir(ordner + "/geloescht").entryList(QDir::Files).size(), 1);
+}
+
+// Between the question and the answer another workstation hangs a finding on the row: it is only marked.
+TEST_F(Lebenslauf, ARowThatGotADependentRowSinceTheQuestionIsOnlyMarked) {
+    platzMitObjekten();
+    const LoeschPlan p = loeschPlan(dm(), 3, false);
+    ASSERT_EQ(p.art, LoeschPlan::Art::Entfernen);
+    befund(1, 3, 2, 2);
+    const testsupport::OrphanCheck waisen(conn());
+    ASSERT_TRUE(loescheObjekt(dm(), p).ok());
+    EXPECT_EQ(anzahl("VAKO010"), 3);
+    EXPECT_TRUE(geloescht(3));
+    EXPECT_EQ(waisen.newOrphans(), QStringList());
 }
 
 // Anything hanging on a playground, in any state, keeps it from being removed.
@@ -326,6 +418,40 @@ TEST_F(Lebenslauf, SavingAPermanentRemovalAndTakingItBack) {
     EXPECT_EQ(satz(2).toInt("Fehlerklasse"), 5);
     EXPECT_EQ(satz(1).toInt("Fehlerklasse"), 5) << "red again, not class 0";
     EXPECT_EQ(kartei().last(), "dauerhaft Entfernt (OV): ZURÜCK | Stadtpark | Schaukel");
+}
+
+// The playground's class is written with the permanent removal that changes it: cut off at the re-rating
+// (here a refused write), nothing of the removal stays either.
+TEST_F(Lebenslauf, APermanentRemovalAndTheReRatingOfItsPlaygroundCommitTogether) {
+    platzMitObjekten();
+    befund(1, 2, 5, 5);
+    befund(2, 3, 4, 4);
+    conn().execute("UPDATE VAKO010 SET Fehlerklasse=5 WHERE LfdNr IN (1,2)");
+    conn().execute("UPDATE VAKO010 SET Fehlerklasse=4 WHERE LfdNr=3");
+    if (conn().engine() == db::Engine::SQLite) {
+        conn().exec("CREATE TRIGGER platz_klasse BEFORE UPDATE OF Fehlerklasse ON VAKO010 WHEN NEW.ObjektArt=1 "
+                    "AND NEW.Fehlerklasse<>OLD.Fehlerklasse BEGIN SELECT RAISE(ABORT,'abgebrochen'); END");
+    } else {
+        conn().exec("CREATE FUNCTION platz_klasse() RETURNS trigger AS $$ BEGIN IF NEW.ObjektArt=1 AND "
+                    "NEW.Fehlerklasse<>OLD.Fehlerklasse THEN RAISE EXCEPTION 'abgebrochen'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        conn().exec("CREATE TRIGGER platz_klasse BEFORE UPDATE ON VAKO010 FOR EACH ROW EXECUTE FUNCTION platz_klasse()");
+    }
+    ObjektEingabe e;
+    e.felder = Record{{"ObjektBezeichnung", "Schaukel"}, {"EntferntDat", QDate::currentDate()}};
+    e.dauerhaftEntfernt = true;
+    SpeicherKontext k;
+    k.modus = Modus::Aendern;
+    k.lfdNr = 2;
+    k.objektArt = 2;
+    EXPECT_FALSE(speichereObjekt(dm(), e, k).ok());
+    EXPECT_EQ(satz(2).toInt("Dauer_Entf"), 0) << "no removal without its playground's class";
+    EXPECT_EQ(letztFk(), (QList<int>{5, 4}));
+    EXPECT_EQ(satz(1).toInt("Fehlerklasse"), 5);
+
+    conn().exec("DROP TRIGGER platz_klasse" + QString(conn().engine() == db::Engine::SQLite ? "" : " ON VAKO010"));
+    ASSERT_TRUE(speichereObjekt(dm(), e, k).ok());
+    EXPECT_EQ(satz(2).toInt("Dauer_Entf"), 9);
+    EXPECT_EQ(satz(1).toInt("Fehlerklasse"), 4) << "rated by the objects that are left";
 }
 
 TEST(LebenslaufTexte, QuestionsAndRecordCardTexts) {

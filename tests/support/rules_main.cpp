@@ -1,10 +1,13 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+#include "platform/MessageService.h"
+
 // Main of the rules test programs: fonts and pictures need a QGuiApplication, nothing needs widgets.
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
+    platform::ScriptedMessages::setFailureReporter([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

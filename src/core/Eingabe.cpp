@@ -1,0 +1,52 @@
+#include "core/Eingabe.h"
+
+#include "platform/DateText.h"
+
+namespace core {
+
+const QDate kErstesDatum(1900, 1, 1);
+const QDate kLetztesDatum(2099, 12, 31);
+
+QString eingabeFehler(const QString& satz) { return satz.isEmpty() ? satz : QStringLiteral("Eingabe-Fehler:\r\n\r\n") + satz; }
+
+QString datumFehler(const QString& caption, const QDate& d) {
+    if (!d.isValid() || (d >= kErstesDatum && d <= kLetztesDatum)) return {};
+    return QStringLiteral("Das Datum im Feld \"%1\" (%2) liegt außerhalb des erlaubten Bereichs.\r\nErlaubt sind Tage vom %3 bis %4.")
+                         .arg(caption, platform::dateText(d), platform::dateText(kErstesDatum), platform::dateText(kLetztesDatum));
+}
+
+DatumEingabe datumEingabe(const QString& caption, const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t == QLatin1String("..") || t == QLatin1String("  .  .    ")) return {};
+    const QDate d = platform::dateFromText(t);
+    if (!d.isValid())
+        return {{}, QStringLiteral(">%1< im Feld \"%2\" ist kein gültiges Datum.\r\nBitte als TT.MM.JJJJ eingeben.").arg(t, caption)};
+    return {d, datumFehler(caption, d)};
+}
+
+QString klassenFehler(int klasse, bool mitEntfernt) {
+    if ((klasse >= 0 && klasse <= 6) || (mitEntfernt && klasse == 9)) return {};
+    return QStringLiteral("Die Fehlerklasse %1 gibt es nicht.\r\nErlaubt sind die Klassen 0 bis 6%2.")
+                         .arg(klasse)
+                         .arg(mitEntfernt ? QStringLiteral(" und 9 (entfernt)") : QString());
+}
+
+QString negativFehler(const QString& caption) {
+    return QStringLiteral("Der Wert im Feld \"%1\" darf nicht negativ sein.").arg(caption);
+}
+
+QString keineZahlFehler(const QString& caption, const QString& text) {
+    return QStringLiteral(">%1< im Feld \"%2\" ist keine gültige ganze Zahl.").arg(text.trimmed(), caption);
+}
+
+ZahlEingabe ganzeZahl(const QString& caption, const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return {};
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    if (!ok) return {std::nullopt, keineZahlFehler(caption, t)};
+    if (n < 0) return {std::nullopt, negativFehler(caption)};
+    return {n, {}};
+}
+
+} // namespace core

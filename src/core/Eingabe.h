@@ -1,0 +1,44 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <optional>
+
+// Checks of typed values that the rules of several windows share. Each gives a sentence that names the
+// field as the window shows it (`caption`) and says what the field allows; "" means the value passes.
+namespace core {
+
+// "Eingabe-Fehler:" and the sentence, the whole warning; "" stays "".
+QString eingabeFehler(const QString& satz);
+
+// The days a user may enter: 01.01.1900 to 31.12.2099.
+extern const QDate kErstesDatum;
+extern const QDate kLetztesDatum;
+
+// "" for a valid day between kErstesDatum and kLetztesDatum; an invalid date passes (the caller decides
+// whether the field is required).
+QString datumFehler(const QString& caption, const QDate& d);
+
+// A typed date "dd.mm.yyyy": blank text gives no date and no message; text that is no day, or a day
+// outside the range above, gives the message.
+struct DatumEingabe {
+    QDate datum;
+    QString fehler;
+};
+DatumEingabe datumEingabe(const QString& caption, const QString& text);
+
+// Defect classes a user enters: 0 to 6, and 9 (removed for good) where `mitEntfernt`.
+QString klassenFehler(int klasse, bool mitEntfernt = false);
+
+// A count, duration, reading or rate that cannot be below zero.
+QString negativFehler(const QString& caption);
+// Typed text that should be a whole number.
+QString keineZahlFehler(const QString& caption, const QString& text);
+// A whole number from typed text: blank gives nullopt without a message; other text that is no whole
+// number, or a negative one, the message.
+struct ZahlEingabe {
+    std::optional<int> zahl;
+    QString fehler;
+};
+ZahlEingabe ganzeZahl(const QString& caption, const QString& text);
+
+} // namespace core

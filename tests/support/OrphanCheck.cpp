@@ -1,0 +1,43 @@
+#include "support/OrphanCheck.h"
+
+#include "core/Verweise.h"
+#include "db/Connection.h"
+
+namespace testsupport {
+
+OrphanCheck::OrphanCheck(db::Connection& c) : c_(c) {
+    for (const core::Verweis& v : core::verweise()) {
+        if (existed_.contains(v.ziel) || !c.tableExists(v.ziel)) continue;
+        QSet<QString>& keys = existed_[v.ziel];
+        for (const db::Row& r : c.select(QStringLiteral("SELECT LfdNr FROM ") + v.ziel + QStringLiteral(" WHERE LfdNr IS NOT NULL")))
+            keys.insert(r.str(QStringLiteral("LfdNr")));
+    }
+}
+
+QList<OrphanCheck::Dangling> OrphanCheck::dangling(db::Connection& c) {
+    QList<Dangling> out;
+    for (const core::Verweis& v : core::verweise()) {
+        if (!c.tableExists(v.tabelle) || !c.tableExists(v.ziel)) continue;
+        const QString wert = v.text ? QStringLiteral("TRIM(h.%1)").arg(v.spalte) : QStringLiteral("h.") + v.spalte;
+        const QString gesetzt = v.text ? wert + QStringLiteral("<>''") : wert + QStringLiteral(">0");
+        const QString ziel = v.text ? QStringLiteral("CAST(z.LfdNr AS VARCHAR(20))=") + wert : QStringLiteral("z.LfdNr=") + wert;
+        QString sql = QStringLiteral("SELECT %1 AS wert, COUNT(*) AS n FROM %2 h WHERE %3 AND NOT EXISTS (SELECT 1 FROM %4 z WHERE %5)")
+                          .arg(wert, v.tabelle, gesetzt, v.ziel, ziel);
+        if (!v.bedingung.isEmpty()) sql += QStringLiteral(" AND (") + v.bedingung + QLatin1Char(')');
+        sql += QStringLiteral(" GROUP BY ") + wert;
+        for (const db::Row& r : c.select(sql))
+            out << Dangling{v.tabelle, v.spalte, v.ziel, r.str(QStringLiteral("wert")), r.toInt(QStringLiteral("n"))};
+    }
+    return out;
+}
+
+QStringList OrphanCheck::newOrphans() const {
+    QStringList out;
+    for (const Dangling& d : dangling(c_))
+        if (existed_.value(d.target).contains(d.value))
+            out << QStringLiteral("%1.%2=%3 (%4 rows)").arg(d.table, d.column, d.value).arg(d.rows);
+    out.sort();
+    return out;
+}
+
+} // namespace testsupport
