@@ -1,12 +1,12 @@
 #include "findings/Akt_Pruefung_form.h"
 
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/FormBits_form.h"
 #include "core/UnivScreen.h"
 #include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,10 +62,8 @@ TFrm_Akt_Pruefung::TFrm_Akt_Pruefung(core::TDataModule01& dm, QWidget* AOwner) :
     lblAtrStatus = core::label(QString(), QStringLiteral("lblAtrStatus"));
     lblAtrStatus->setAlignment(Qt::AlignCenter);
     g->addWidget(lblAtrStatus, 2, 0, 1, 2);
-    Ed_PrfDatum = new QDateEdit;
-    Ed_PrfDatum->setObjectName(QStringLiteral("Ed_PrfDatum"));
-    Ed_PrfDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    Ed_PrfDatum->setCalendarPopup(true);
+    Ed_PrfDatum = new core::DatumFeld(QStringLiteral("Ed_PrfDatum"));
+    Ed_PrfDatum->setPflicht(true);
     Ed_PrfDatum->setToolTip(QStringLiteral("gewünschtes Überprüfungsdatum"));
     g->addWidget(core::label(QStringLiteral("Überprüfungs-Datum:")), 3, 0, Qt::AlignRight);
     g->addWidget(Ed_PrfDatum, 3, 1);
@@ -93,9 +91,8 @@ TFrm_Akt_Pruefung::TFrm_Akt_Pruefung(core::TDataModule01& dm, QWidget* AOwner) :
     MAtrBezeichnung->setPlainText(v_.auftrag.bezeichnung);
     lblAtrStatus->setText(v_.atrStatus);
     if (v_.atrErledigt) lblAtrStatus->setStyleSheet(QStringLiteral("color: #008000"));
-    if (v_.minDatum.isValid()) Ed_PrfDatum->setMinimumDate(v_.minDatum);
-    Ed_PrfDatum->setMaximumDate(v_.maxDatum);
-    Ed_PrfDatum->setDate(v_.datum);
+    Ed_PrfDatum->setBereich(v_.minDatum, v_.maxDatum);
+    Ed_PrfDatum->setDatum(v_.datum);
     Ed_PrfDatum->setReadOnly(v_.datumFest);
     lblplatzstatus->setText(v_.platzStatus);
     Btn_Start_Prf->setText(v_.startText);
@@ -117,7 +114,7 @@ void TFrm_Akt_Pruefung::registerWindow() {
 }
 
 void TFrm_Akt_Pruefung::starten() {
-    const AktStart s = aktStarten(dm_, Ed_PrfDatum->date());
+    const AktStart s = aktStarten(dm_, Ed_PrfDatum->datum());
     if (s.isRefused()) {
         MessageService::error(s.message);
         return;

@@ -3,7 +3,8 @@
 
 #include "findings/Akt_Pruefung.h"
 
-class QDateEdit;
+namespace core { class DatumFeld; }
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -29,7 +30,7 @@ private:
     AktVorlauf v_;
     QLabel *PAtrNrS = nullptr, *PAtrArt = nullptr, *lblAtrStatus = nullptr, *lblplatzstatus = nullptr;
     QPlainTextEdit* MAtrBezeichnung = nullptr;
-    QDateEdit* Ed_PrfDatum = nullptr;
+    core::DatumFeld* Ed_PrfDatum = nullptr;
     QPushButton *BtnCancelAnf = nullptr, *Btn_Start_Prf = nullptr;
 };
 

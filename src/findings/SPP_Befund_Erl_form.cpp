@@ -77,12 +77,7 @@ QTableView* tabelle(const char* name) {
     return t;
 }
 
-QLineEdit* zeitFeld(const char* name) {
-    auto* e = new QLineEdit;
-    e->setObjectName(QLatin1String(name));
-    e->setInputMask(QStringLiteral("00:00;_"));
-    return e;
-}
+QLineEdit* zeitFeld(const char* name) { return new core::ZeitFeld(QLatin1String(name)); }
 
 void setzeZeit(QLineEdit* e, const QString& text) { e->setText(zeitLeer(text) ? QString() : text); }
 

@@ -2,6 +2,7 @@
 
 #include "core/APZTabelle.h"
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/FormBits_form.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/Grid.h"
@@ -19,7 +20,6 @@
 #include "playgrounds/A_BildAnzeige.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -232,13 +232,7 @@ QWidget* TFrm_SPP_Befunde::baueBefundSeite() {
     g->addWidget(lblBefundNr, 0, 0);
     g->addWidget(lblpruefart, 0, 1);
     g->addWidget(lblaufgaben, 0, 2);
-    DTP_PrfDatum = new QDateEdit;
-    DTP_PrfDatum->setObjectName(QStringLiteral("DTP_PrfDatum"));
-    DTP_PrfDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DTP_PrfDatum->setCalendarPopup(true);
-    DTP_PrfDatum->setMinimumDate(QDate(1900, 1, 1));
-    DTP_PrfDatum->setDate(QDate(1900, 1, 1));   // no date yet
-    DTP_PrfDatum->setSpecialValueText(QStringLiteral(" "));   // and it shows as none
+    DTP_PrfDatum = new core::DatumFeld(QStringLiteral("DTP_PrfDatum"));   // no date yet
     core::addFeld(g, 1, 0, QStringLiteral("Datum:"), DTP_PrfDatum);
     wwDBEd_BKText = core::edit(QStringLiteral("wwDBEd_BKText"), 80);
     wwDBEd_BKText->setToolTip(QStringLiteral("Standard-Befund , kurzbeschreibung"));
@@ -321,7 +315,7 @@ QWidget* TFrm_SPP_Befunde::baueBefundSeite() {
     connect(SBtn_Befund, &QPushButton::clicked, this, &TFrm_SPP_Befunde::auswahl);
     connect(CBEntfernt, &QCheckBox::clicked, this, &TFrm_SPP_Befunde::entferntGeklickt);
     connect(CBGesperrt, &QCheckBox::toggled, this, &TFrm_SPP_Befunde::gesperrtGeaendert);
-    connect(DTP_PrfDatum, &QDateEdit::dateChanged, this, [this] {
+    connect(DTP_PrfDatum, &QLineEdit::textEdited, this, [this] {
         if (!laedt_ && (v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N'))) b_modified = true;
     });
     connect(wwDBEd_BKText, &QLineEdit::textChanged, this, &TFrm_SPP_Befunde::zeigeGeloescht);
@@ -450,7 +444,7 @@ void TFrm_SPP_Befunde::leseListe(int befund) {
         laedt_ = true;
         wwDBEd_BKText->clear();
         wwDBRE_Befund->clear();
-        DTP_PrfDatum->setDate(QDate(1900, 1, 1));
+        DTP_PrfDatum->setDatum({});
         lblBefundNr->setText(QStringLiteral("Befund-Nr.: "));
         laedt_ = false;
         akt_lfdnr020 = 0;
@@ -487,7 +481,7 @@ void TFrm_SPP_Befunde::zeigeBefund(int zeile) {
     lblBefundNr->setText(QStringLiteral("Befund-Nr.: ") + QString::number(nr));
     wwDBEd_BKText->setText(r.str(QStringLiteral("Kurztext")));
     wwDBRE_Befund->setPlainText(r.str(QStringLiteral("Befund1")));
-    DTP_PrfDatum->setDate(r.date(QStringLiteral("Prf_Datum")).isValid() ? r.date(QStringLiteral("Prf_Datum")) : QDate(1900, 1, 1));
+    DTP_PrfDatum->setDatum(r.date(QStringLiteral("Prf_Datum")));
     lblatrnrs->setText(r.str(QStringLiteral("AtrNrS")));
     const int fk = r.toInt(QStringLiteral("Fehlerklasse")), letzt = r.toInt(QStringLiteral("Letzt_FK"));
     lblfk->setText(klasseText(fk, letzt));
@@ -566,7 +560,7 @@ void TFrm_SPP_Befunde::setzeModus(QChar m) {
         LiBild.clear();
         LiBildErst.clear();
         lblBildZaehler->clear();
-        DTP_PrfDatum->setDate(k_.pruefDatum);
+        DTP_PrfDatum->setDatum(k_.pruefDatum);
         laedt_ = false;
         if (h_prfart.trimmed().isEmpty()) {
             h_prfart = QStringLiteral(" ");
@@ -663,7 +657,7 @@ BefundEingabe TFrm_SPP_Befunde::eingabe() const {
     BefundEingabe e;
     e.kurztext = wwDBEd_BKText->text();
     e.langtext = wwDBRE_Befund->toPlainText();
-    e.datum = DTP_PrfDatum->date();
+    e.datum = DTP_PrfDatum->datum();
     e.klasseText = lblfk->text();
     e.entfernt = CBEntfernt->isChecked();
     e.gesperrt = CBGesperrt->isChecked();

@@ -5,7 +5,6 @@
 #include "findings/SPP_Befunde.h"
 
 class QCheckBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -15,7 +14,7 @@ class QTableView;
 class QTableWidget;
 class QWidget;
 
-namespace core { class GridModel; }
+namespace core { class GridModel; class DatumFeld; }
 
 namespace findings {
 
@@ -122,7 +121,7 @@ private:
     QWidget *TSHaupt = nullptr, *TSDetail = nullptr, *TSEmpfehlung = nullptr, *TSAufgaben = nullptr, *TSErledigung = nullptr;
     QLabel *Lbl_Bez_1 = nullptr, *Lbl_Bez_2 = nullptr, *LblObjektIdNr = nullptr, *lblatrnrs = nullptr, *PVStatus = nullptr;
     QLabel *lblBefundNr = nullptr, *lblpruefart = nullptr, *lblaufgaben = nullptr, *lblfk = nullptr, *lblAmpel = nullptr;
-    QDateEdit* DTP_PrfDatum = nullptr;
+    core::DatumFeld* DTP_PrfDatum = nullptr;
     QLineEdit* wwDBEd_BKText = nullptr;
     QPushButton* SBtn_Befund = nullptr;
     QPlainTextEdit* wwDBRE_Befund = nullptr;

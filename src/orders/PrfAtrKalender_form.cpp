@@ -1,6 +1,7 @@
 #include "orders/PrfAtrKalender_form.h"
 
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/FormBits_form.h"
 #include "core/Grid.h"
 #include "core/Grid_form.h"
@@ -10,7 +11,6 @@
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
 
-#include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -132,11 +132,9 @@ void TFrm_PrfAtrKalender::buildUi() {
     auto* oben = new QHBoxLayout;
     BtnEnde = core::knopf(QStringLiteral("BtnEnde"), QStringLiteral("Beenden"), QStringLiteral("Auftrags-Terminierung verlassen"));
     connect(BtnEnde, &QPushButton::clicked, this, &QDialog::reject);
-    EdDatum = new QDateEdit(ueb_date);
-    EdDatum->setObjectName(QStringLiteral("EdDatum"));
-    EdDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    EdDatum = new core::DatumFeld(QStringLiteral("EdDatum"));
+    EdDatum->setDatum(ueb_date);
     EdDatum->setReadOnly(true);
-    EdDatum->setButtonSymbols(QAbstractSpinBox::NoButtons);
     EdKW = core::edit(QStringLiteral("EdKW"));
     EdKW->setReadOnly(true);
     EdKW->setText(QString::number(ueb_date.weekNumber()));

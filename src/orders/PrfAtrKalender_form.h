@@ -6,7 +6,6 @@
 
 #include "orders/PrfAtrKalender.h"
 
-class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -16,7 +15,7 @@ class QTableView;
 class QTableWidget;
 class QTimer;
 
-namespace core { class GridModel; }
+namespace core { class GridModel; class DatumFeld; }
 
 namespace orders {
 
@@ -68,7 +67,7 @@ private:
     bool zieht_ = false;
 
     QPushButton* BtnEnde = nullptr;
-    QDateEdit* EdDatum = nullptr;
+    core::DatumFeld* EdDatum = nullptr;
     QLineEdit* EdKW = nullptr;
     QLabel *lblwochentag = nullptr, *lblseldate = nullptr;
     QTableWidget* AdvSGKalender = nullptr;

@@ -270,9 +270,9 @@ QWidget* TFrm_AtrVw::baueSatz() {
     core::addFeld(g, 3, 3, QStringLiteral("Art-Nr"), EdAtrArtLfdNr);
     g->addWidget(CBNurArt, 3, 5);
     core::addFeld(g, 4, 0, QStringLiteral("(Atr-Start, IST)"), DTP_BeginnIST);
-    core::addFeld(g, 4, 3, QStringLiteral("Atr-Bezeichnung:"), AtrBezeichnung, 3);
+    core::addFeld(g, 4, 3, QStringLiteral("Atr-Bezeichnung:"), AtrBezeichnung, 2);   // the hour panel has column 6
     core::addFeld(g, 5, 0, QStringLiteral("Atr-Ende, SOLL"), DTP_Ende_Plan);
-    core::addFeld(g, 5, 3, QStringLiteral("Bemerkung"), MBemerkung, 3);
+    core::addFeld(g, 5, 3, QStringLiteral("Bemerkung"), MBemerkung, 2);
     core::addFeld(g, 6, 0, QStringLiteral("Atr-Ende, IST"), DTP_Ende_Eff);
     g->addWidget(BtnEndeWeg, 6, 2);
     auto* ausf = new QHBoxLayout;

@@ -1,9 +1,9 @@
 #include "playgrounds/ObjektSeite_form.h"
 
+#include "core/DatumFeld_form.h"
 #include "core/Grid.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QTableView>
 #include <QHBoxLayout>
@@ -84,18 +84,9 @@ void stelleAuf(QTableView* view, const core::GridModel* modell, const QString& s
     if (zeile >= 0) view->setCurrentIndex(modell->index(zeile, 0));
 }
 
-QDateEdit* datumsFeld(const char* name) {
-    auto* d = new QDateEdit;
-    d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    return d;
-}
-
-QDateEdit* datumsFeld(const char* name, const QDate& ohne) {
-    QDateEdit* d = datumsFeld(name);
-    d->setMinimumDate(ohne);
-    d->setSpecialValueText(QStringLiteral(" "));
+core::DatumFeld* datumsFeld(const char* name) {
+    auto* d = new core::DatumFeld(QLatin1String(name));
+    d->setPflicht(true);
     return d;
 }
 

@@ -7,12 +7,11 @@
 #include "core/FormBits_form.h"
 
 class QComboBox;
-class QDateEdit;
 class QHBoxLayout;
 class QLabel;
 class QTableView;
 
-namespace core { class GridModel; }
+namespace core { class DatumFeld; class GridModel; }
 namespace db { class Row; }
 
 #include "playgrounds/ObjektBezug.h"
@@ -81,10 +80,8 @@ std::optional<db::Row> aktuelleZeile(const QTableView* view, const core::GridMod
 // or the last with `amEnde`.
 void stelleAuf(QTableView* view, const core::GridModel* modell, const QString& spalte, int wert, bool amEnde = false);
 
-// A date picker as the pages and the overviews show it ("dd.MM.yyyy", calendar drop-down).
-QDateEdit* datumsFeld(const char* name);
-// The same with a blank: `ohne` and earlier show as empty.
-QDateEdit* datumsFeld(const char* name, const QDate& ohne);
+// A date field that always holds a date (the bounds of a period).
+core::DatumFeld* datumsFeld(const char* name);
 
 // Shows `text` in an editable pick list without choosing one of its entries.
 void setzeText(QComboBox* box, const QString& text);

@@ -1,6 +1,7 @@
 #include "playgrounds/SPP_ObjektKosten_form.h"
 
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/FormBits_form.h"
 #include "core/Grid.h"
 #include "core/Grid_form.h"
@@ -14,7 +15,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -131,11 +131,11 @@ QWidget* TFrm_SPP_ObjektKosten::baueFilter() {
     DTP_Bis = datumsFeld("DTP_Bis");
     DTP_EingabeDat = datumsFeld("DTP_EingabeDat");
     DTP_EingabeDat->setToolTip(QStringLiteral("ACHTUNG: es werden nur Eingaben dieses Datums angezeigt"));
-    for (QDateEdit* d : {DTP_Von, DTP_Bis})
-        connect(d, &QDateEdit::dateChanged, this, [this] {
+    for (core::DatumFeld* d : {DTP_Von, DTP_Bis})
+        connect(d, &core::DatumFeld::datumGeaendert, this, [this] {
             if (!b_first) SQL_ObjektKosten();
         });
-    connect(DTP_EingabeDat, &QDateEdit::dateChanged, this, [this] {
+    connect(DTP_EingabeDat, &core::DatumFeld::datumGeaendert, this, [this] {
         if (aktiviert_) SQL_ObjektKosten();
     });
     CBEingabedatum = core::box(QStringLiteral("CBEingabedatum"), QStringLiteral("Oder: Eingabe-Datum"));
@@ -161,7 +161,7 @@ QWidget* TFrm_SPP_ObjektKosten::baueFilter() {
 
     CB_VR = core::box(QStringLiteral("CB_VR"), QStringLiteral("NUR vermögensrelevante Kosten"));
     connect(CB_VR, &QCheckBox::clicked, this, [this](bool an) {
-        EdVRJahr->setText(an ? QString::number(DTP_Von->date().year()) : QString());
+        EdVRJahr->setText(an ? QString::number(DTP_Von->datum().year()) : QString());
         SQL_ObjektKosten();
     });
     EdVRJahr = core::edit(QStringLiteral("EdVRJahr"), 4);
@@ -284,9 +284,9 @@ void TFrm_SPP_ObjektKosten::aktivieren() {
     ImgAchtung->hide();
     b_first = true;
     const QDate heute = QDate::currentDate();
-    DTP_Von->setDate(QDate(heute.year(), 1, 1));
-    DTP_Bis->setDate(heute);
-    DTP_EingabeDat->setDate(heute);
+    DTP_Von->setDatum(QDate(heute.year(), 1, 1));
+    DTP_Bis->setDatum(heute);
+    DTP_EingabeDat->setDatum(heute);
     sortSpalte_ = -1;
     absteigend_ = false;
     PKunde->setVisible(dm_.GlMandSys > 0);
@@ -311,15 +311,15 @@ void TFrm_SPP_ObjektKosten::fuelleFilterListe(QComboBox* box) {
         {CBObjektKlasse, KostenFilterListe::ObjektKlasse}, {CBHersteller, KostenFilterListe::Hersteller},
         {CBModell, KostenFilterListe::Modell},       {CBArtNr, KostenFilterListe::ArtNr}};
     for (const auto& [b, l] : listen)
-        if (b == box) fuelle(b, kostenFilterListe(dm_, l, DTP_Von->date(), DTP_Bis->date()));
+        if (b == box) fuelle(b, kostenFilterListe(dm_, l, DTP_Von->datum(), DTP_Bis->datum()));
 }
 
 KostenAuswahl TFrm_SPP_ObjektKosten::auswahl() const {
     KostenAuswahl a;
-    a.von = DTP_Von->date();
-    a.bis = DTP_Bis->date();
+    a.von = DTP_Von->datum();
+    a.bis = DTP_Bis->datum();
     a.nachEingabedatum = CBEingabedatum->isChecked();
-    a.eingabeDat = DTP_EingabeDat->date();
+    a.eingabeDat = DTP_EingabeDat->datum();
     a.nurVermoegen = CB_VR->isChecked();
     a.hhJahr = EdVRJahr->text();
     for (QComboBox* b : kostenarten_) a.kostenArten.append(b->currentText());
@@ -398,7 +398,7 @@ void TFrm_SPP_ObjektKosten::spalteGeklickt(int spalte) {
 void TFrm_SPP_ObjektKosten::hhJahrFilter(int schritt) {
     bool ok = false;
     int y = EdVRJahr->text().toInt(&ok);
-    if (!ok) y = DTP_Von->date().year();
+    if (!ok) y = DTP_Von->datum().year();
     else y += schritt;
     EdVRJahr->setText(QString::number(y));
     SQL_ObjektKosten();
@@ -439,7 +439,7 @@ void TFrm_SPP_ObjektKosten::objektVw() {
 }
 
 void TFrm_SPP_ObjektKosten::exportieren() {
-    const QString datei = kostenExportDatei(DTP_Von->date(), DTP_Bis->date());
+    const QString datei = kostenExportDatei(DTP_Von->datum(), DTP_Bis->datum());
     QList<core::GridColumn> spalten;
     for (int i : core::shownColumns(DBG015)) spalten.append(modell_->columns().at(i));
     QString pfad, fehler;

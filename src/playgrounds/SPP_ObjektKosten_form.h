@@ -9,14 +9,13 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
 
-namespace core { class GridModel; struct TDataModule01; }
+namespace core { class GridModel; struct TDataModule01; class DatumFeld; }
 namespace db { class Row; }
 
 namespace playgrounds {
@@ -73,7 +72,7 @@ private:
     QTableView* DBG015 = nullptr;
     QPushButton *BtnEnde = nullptr, *BtnAbbruch = nullptr, *BtnObjektVw = nullptr, *BtnDruck = nullptr, *BtnExport = nullptr;
     QLabel *PKunde = nullptr, *PHinweis = nullptr, *ImgAchtung = nullptr, *lblgeskosten = nullptr, *lblRelevant = nullptr;
-    QDateEdit *DTP_Von = nullptr, *DTP_Bis = nullptr, *DTP_EingabeDat = nullptr;
+    core::DatumFeld *DTP_Von = nullptr, *DTP_Bis = nullptr, *DTP_EingabeDat = nullptr;
     QCheckBox *CBEingabedatum = nullptr, *CB_VR = nullptr;
     QList<QComboBox*> kostenarten_;   // CBKostenart1 to CBKostenart4
     QLineEdit* EdVRJahr = nullptr;

@@ -1,6 +1,7 @@
 #include "playgrounds/SPP_ObjektZaehler_form.h"
 
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/FormBits_form.h"
 #include "core/Grid.h"
 #include "core/Grid_form.h"
@@ -13,7 +14,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -74,13 +74,7 @@ public:
 };
 
 namespace {
-const QDate kFruehestens(1900, 1, 1);
-
-QDateEdit* datum(const char* name) {
-    QDateEdit* d = datumsFeld(name);
-    d->setMinimumDate(kFruehestens);
-    return d;
-}
+core::DatumFeld* datum(const char* name) { return datumsFeld(name); }
 } // namespace
 
 void TFrm_SPP_ObjektZaehler::registerWindow() {
@@ -136,8 +130,8 @@ void TFrm_SPP_ObjektZaehler::buildUi() {
     g->addWidget(CBEingabedatum, 0, 4);
     g->addWidget(DTP_EingabeDat, 0, 5);
     g->addWidget(ImgAchtung, 0, 6);
-    for (QDateEdit* d : {DTP_Von, DTP_Bis, DTP_EingabeDat})
-        connect(d, &QDateEdit::dateChanged, this, [this, d] {
+    for (core::DatumFeld* d : {DTP_Von, DTP_Bis, DTP_EingabeDat})
+        connect(d, &core::DatumFeld::datumGeaendert, this, [this, d] {
             if (laden_) return;
             if (d != DTP_EingabeDat || CBEingabedatum->isChecked()) SQL_ObjektZaehler();
         });
@@ -215,9 +209,9 @@ void TFrm_SPP_ObjektZaehler::einrichten() {
     eingerichtet_ = true;
     laden_ = true;
     const QDate heute = QDate::currentDate();
-    DTP_Von->setDate(QDate(heute.year(), 1, 1));
-    DTP_Bis->setDate(heute);
-    DTP_EingabeDat->setDate(heute);
+    DTP_Von->setDatum(QDate(heute.year(), 1, 1));
+    DTP_Bis->setDatum(heute);
+    DTP_EingabeDat->setDatum(heute);
     CBEingabedatum->setChecked(false);
     ImgAchtung->hide();
     PHinweis->hide();
@@ -233,10 +227,10 @@ void TFrm_SPP_ObjektZaehler::einrichten() {
 
 ZaehlerAuswahl TFrm_SPP_ObjektZaehler::auswahl() const {
     ZaehlerAuswahl a;
-    a.von = DTP_Von->date();
-    a.bis = DTP_Bis->date();
+    a.von = DTP_Von->datum();
+    a.bis = DTP_Bis->datum();
     a.nachEingabe = CBEingabedatum->isChecked();
-    a.eingabeTag = DTP_EingabeDat->date();
+    a.eingabeTag = DTP_EingabeDat->datum();
     const QString art = CBZaehlerart->currentText();
     a.art = art.isEmpty() ? -1 : art.left(1).toInt();
     a.ortsteil = CBOrtsteil->currentText();
@@ -352,7 +346,7 @@ void TFrm_SPP_ObjektZaehler::wwNav_ObjektClick() {
 }
 
 void TFrm_SPP_ObjektZaehler::wwNav_ExportClick() {
-    const QString datei = zaehlerExportDatei(dm_, DTP_Von->date(), DTP_Bis->date());
+    const QString datei = zaehlerExportDatei(dm_, DTP_Von->datum(), DTP_Bis->datum());
     QString fehler;
     if (!zaehlerExport(dm_, modell_->query(), modell_->currentOrder(), datei, &fehler)) {
         MessageService::error(fehler);

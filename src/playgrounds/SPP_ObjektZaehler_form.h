@@ -5,13 +5,12 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTableView;
 
-namespace core { struct TDataModule01; }
+namespace core { struct TDataModule01; class DatumFeld; }
 
 namespace playgrounds {
 
@@ -53,7 +52,7 @@ private:
     ZaehlerListe* modell_ = nullptr;
     QTableView* DBG031 = nullptr;
     QLabel *PKunde = nullptr, *PHinweis = nullptr, *ImgAchtung = nullptr, *LblVon = nullptr, *LblBis = nullptr;
-    QDateEdit *DTP_Von = nullptr, *DTP_Bis = nullptr, *DTP_EingabeDat = nullptr;
+    core::DatumFeld *DTP_Von = nullptr, *DTP_Bis = nullptr, *DTP_EingabeDat = nullptr;
     QCheckBox* CBEingabedatum = nullptr;
     QComboBox* CBZaehlerart = nullptr;
     QList<QRadioButton*> RGSort;

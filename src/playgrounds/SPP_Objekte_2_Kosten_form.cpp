@@ -14,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,7 +30,6 @@ using platform::MessageService;
 
 namespace {
 // The voucher-date picker's blank: no date chosen.
-const QDate kOhneBelegDatum = core::DatumFeld::ohne();
 const QString kGelb = QStringLiteral("background: yellow;");
 
 void waehleText(QComboBox* box, const QString& text) {
@@ -88,7 +86,7 @@ void KostenSeite::buildUi() {
     core::meldeAenderungen(state_, {EdBelegNr, EdVorgang, EdBetrag, EdKostenstelle, EdDebKred, EdAbschrDauer, EdLebensDauer,
                                     EdHHJahr, CBKostenArt_E->lineEdit(), CBKostenArt_E, CB_VR},
                            [this] { return laden_; });
-    connect(AdvDTPBelegDat, &QDateEdit::dateChanged, this, [this] {
+    connect(AdvDTPBelegDat, &QLineEdit::textEdited, this, [this] {
         if (!laden_) state_.getippt();
     });
 }
@@ -107,8 +105,8 @@ QWidget* KostenSeite::baueFilter() {
     });
     DTP_KostenVon = datumsFeld("DTP_KostenVon");
     DTP_KostenBis = datumsFeld("DTP_KostenBis");
-    for (QDateEdit* d : {DTP_KostenVon, DTP_KostenBis})
-        connect(d, &QDateEdit::dateChanged, this, [this] {
+    for (core::DatumFeld* d : {DTP_KostenVon, DTP_KostenBis})
+        connect(d, &core::DatumFeld::datumGeaendert, this, [this] {
             if (!laden_) liesListe();
         });
     lblinbetrieb = core::label({}, QStringLiteral("lblinbetrieb"));
@@ -234,8 +232,8 @@ void KostenSeite::zeige(const ObjektBezug& bezug) {
     bezug_ = bezug;
     state_.verworfen();
     laden_ = true;
-    DTP_KostenVon->setDate(QDate(2000, 1, 1));
-    DTP_KostenBis->setDate(QDate::currentDate());
+    DTP_KostenVon->setDatum(QDate(2000, 1, 1));
+    DTP_KostenBis->setDatum(QDate::currentDate());
     laden_ = false;
     QDate inbetrieb;
     try {
@@ -261,7 +259,7 @@ void KostenSeite::liesListe(int lfdNr) {
         zeigeSummen();
         return;
     }
-    const KostenFilter f{CBKostenArt->currentText(), DTP_KostenVon->date(), DTP_KostenBis->date()};
+    const KostenFilter f{CBKostenArt->currentText(), DTP_KostenVon->datum(), DTP_KostenBis->datum()};
     QString fehler;
     bool ok = false;
     try {
@@ -329,7 +327,7 @@ void KostenSeite::setzeModus(bool mitDaten) {
 void KostenSeite::fuelleBox(const KostenEingabe& e, int debKredKto) {
     waehleText(CBKostenArt_E, e.kostenArt);
     CB_VR->setChecked(e.vermoegen);
-    AdvDTPBelegDat->setDate(e.belegDat.isValid() ? e.belegDat : kOhneBelegDatum);
+    AdvDTPBelegDat->setDatum(e.belegDat);
     EdBelegNr->setText(e.belegNr);
     EdVorgang->setText(e.vorgang);
     EdAbschrDauer->setText(e.abschrDauer);
@@ -378,8 +376,8 @@ void KostenSeite::befehleSetzen() {
 KostenEingabe KostenSeite::eingabe() const {
     KostenEingabe e;
     e.kostenArt = CBKostenArt_E->currentText();
-    const QDate d = AdvDTPBelegDat->date();
-    e.belegDat = d > kOhneBelegDatum ? d : QDate();
+    const QDate d = AdvDTPBelegDat->datum();
+    e.belegDat = d;
     e.belegNr = EdBelegNr->text();
     e.vorgang = EdVorgang->text();
     e.betrag = EdBetrag->text();
@@ -522,8 +520,8 @@ void KostenSeite::abschrGetippt() {
 void KostenSeite::hhJahrVerlassen() {
     if (pruefe_ || EdHHJahr->isReadOnly()) return;
     pruefe_ = true;
-    const QDate d = AdvDTPBelegDat->date();
-    const HHJahrPruefung p = pruefeHHJahr(EdHHJahr->text(), d > kOhneBelegDatum ? d : QDate(), QDate::currentDate());
+    const QDate d = AdvDTPBelegDat->datum();
+    const HHJahrPruefung p = pruefeHHJahr(EdHHJahr->text(), d, QDate::currentDate());
     if (!p.fehler.isEmpty()) {
         MessageService::error(p.fehler);
         EdHHJahr->setFocus();

@@ -8,13 +8,12 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
 
-namespace core { class GridModel; struct TDataModule01; }
+namespace core { class GridModel; struct TDataModule01; class DatumFeld; }
 namespace db { class Row; }
 
 namespace playgrounds {
@@ -78,7 +77,7 @@ private:
     QPushButton *wwNav015_Del = nullptr, *wwNav015_AendObj = nullptr, *BtnLoeKosten = nullptr, *BtnAdrSuche = nullptr;
     QLabel* PKostenstatus = nullptr;
     QComboBox *CBKostenArt = nullptr, *CBKostenArt_E = nullptr;
-    QDateEdit *DTP_KostenVon = nullptr, *DTP_KostenBis = nullptr, *AdvDTPBelegDat = nullptr;
+    core::DatumFeld *DTP_KostenVon = nullptr, *DTP_KostenBis = nullptr, *AdvDTPBelegDat = nullptr;
     QLabel *lblinbetrieb = nullptr, *lblsumme = nullptr, *lblletztjahressu = nullptr, *lbljahressu = nullptr,
            *lblteilsutitel = nullptr, *lblteilsu = nullptr, *lbldebkredkto = nullptr;
     QLineEdit *EdBelegNr = nullptr, *EdVorgang = nullptr, *EdBetrag = nullptr, *EdKostenstelle = nullptr, *EdDebKred = nullptr,

@@ -1,6 +1,7 @@
 #include "playgrounds/SPP_Objekte_2_PruefArten_form.h"
 
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/a_ZFkt_SPP_Hinweis.h"
 #include "core/Grid.h"
 #include "core/Grid_form.h"
@@ -9,7 +10,6 @@
 #include "platform/MessageService.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,8 +26,6 @@ using core::Modus;
 using platform::MessageService;
 
 namespace {
-// The picker's blank: a last inspection not after it counts as none.
-const QDate kOhneDatum(1900, 1, 1);
 constexpr int kHinweisMax = 1000;
 
 QString modusText(Modus m) {
@@ -104,9 +102,8 @@ void PruefArtenSeite::buildUi() {
     wwDBCB_Einheit->addItems({QStringLiteral("Tag"), QStringLiteral("Woche"), QStringLiteral("Monat")});
     connect(wwDBCB_Einheit->lineEdit(), &QLineEdit::textEdited, this, [this] { einheitGetippt(); });
     wwDBEd_Bemerkung = core::spaltenFeld(kPruefArtenTabelle, QStringLiteral("Bemerkung"), QStringLiteral("wwDBEd_Bemerkung"));
-    AdvDTP_LetztPrf = datumsFeld("AdvDTP_LetztPrf", kOhneDatum);
-    AdvDTP_LetztPrf->setDate(kOhneDatum);
-    connect(AdvDTP_LetztPrf, &QDateEdit::dateChanged, this, [this] {
+    AdvDTP_LetztPrf = new core::DatumFeld(QStringLiteral("AdvDTP_LetztPrf"));
+    connect(AdvDTP_LetztPrf, &QLineEdit::textEdited, this, [this] {
         if (!laden_) state_.getippt();
     });
     wwDBEd_LetztStatus = core::edit(QStringLiteral("wwDBEd_LetztStatus"), 3);
@@ -264,7 +261,7 @@ void PruefArtenSeite::fuelleFelder(const db::Row& r) {
     setzeText(wwDBCB_Einheit, r.str(QStringLiteral("Einheit")));
     wwDBEd_Bemerkung->setText(r.str(QStringLiteral("Bemerkung")));
     const QDate letzte = r.date(QStringLiteral("LetztPrf"));
-    AdvDTP_LetztPrf->setDate(letzte.isValid() && letzte > kOhneDatum ? letzte : kOhneDatum);
+    AdvDTP_LetztPrf->setDatum(letzte);
     wwDBEd_LetztStatus->setText(r.str(QStringLiteral("LetztStatus")));
     const QDate geloescht = r.date(QStringLiteral("LoeDat"));
     LblLoeDat017->setText(platform::dateText(geloescht));
@@ -315,7 +312,7 @@ PruefArtEingabe PruefArtenSeite::eingabe() const {
     e.abstand = wwDBEd_Abstand->text();
     e.einheit = wwDBCB_Einheit->currentText();
     e.bemerkung = wwDBEd_Bemerkung->text();
-    e.letztPrf = AdvDTP_LetztPrf->date();
+    e.letztPrf = AdvDTP_LetztPrf->datum();
     e.letztStatus = wwDBEd_LetztStatus->text();
     e.loeschungAufheben = aufheben_;
     return e;

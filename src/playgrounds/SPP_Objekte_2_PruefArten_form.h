@@ -8,14 +8,13 @@
 #include "playgrounds/SPP_Objekte_2_PruefArten.h"
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 
-namespace core { class GridModel; struct TDataModule01; }
+namespace core { class GridModel; struct TDataModule01; class DatumFeld; }
 namespace db { class Row; }
 
 namespace playgrounds {
@@ -73,7 +72,7 @@ private:
     QComboBox *AUFTRAGSART = nullptr, *wwDBCB_Einheit = nullptr;
     QLineEdit *EdAtrArtLfdNr = nullptr, *wwEdPrfArtKz = nullptr, *wwDBEd_PruefArt = nullptr, *wwDBEd_Abstand = nullptr,
               *wwDBEd_Bemerkung = nullptr, *wwDBEd_LetztStatus = nullptr;
-    QDateEdit* AdvDTP_LetztPrf = nullptr;
+    core::DatumFeld* AdvDTP_LetztPrf = nullptr;
     QLabel *LblLfdNr017 = nullptr, *LblLoeDat017 = nullptr;
     QPushButton* BtnEntLoeI17 = nullptr;
     QPlainTextEdit* MPruefHinweis = nullptr;

@@ -1,6 +1,7 @@
 #include "playgrounds/SPP_Objekte_2_Zaehler_form.h"
 
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/Grid.h"
 #include "core/Grid_form.h"
 #include "db/Connection.h"
@@ -8,7 +9,6 @@
 #include "platform/MessageService.h"
 
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,7 +26,6 @@ using platform::MessageService;
 
 namespace {
 // The picker's blank: no reading date.
-const QDate kOhneDatum(1900, 1, 1);
 
 struct Anzeige {
     const char* text;
@@ -101,8 +100,8 @@ void ZaehlerSeite::buildUi() {
     main->addWidget(wwDBG031, 1);
 
     auto* g = new QGridLayout;
-    AdvDTPAblesetag = datumsFeld("AdvDTPAblesetag", kOhneDatum);
-    connect(AdvDTPAblesetag, &QDateEdit::dateChanged, this, [this] {
+    AdvDTPAblesetag = new core::DatumFeld(QStringLiteral("AdvDTPAblesetag"));
+    connect(AdvDTPAblesetag, &QLineEdit::textEdited, this, [this] {
         if (!laden_) state_.getippt();
     });
     edzaehler = core::edit(QStringLiteral("edzaehler"), 20);
@@ -182,7 +181,7 @@ void ZaehlerSeite::setzeModus(bool mitDaten) {
         }
         laden_ = true;
         lbllfdnr031->clear();
-        AdvDTPAblesetag->setDate(QDate::currentDate());
+        AdvDTPAblesetag->setDatum(QDate::currentDate());
         edzaehler->clear();
         EdBemerkung->clear();
         laden_ = false;
@@ -208,7 +207,7 @@ void ZaehlerSeite::fuelleFelder(const db::Row& r) {
     setzeArt(r.toInt(QStringLiteral("Zaehlerart")));
     EdZaehlerNr->setText(r.str(QStringLiteral("ZaehlerNr")));
     const QDate d = r.date(QStringLiteral("AbleseDat"));
-    AdvDTPAblesetag->setDate(d.isValid() ? d : kOhneDatum);
+    AdvDTPAblesetag->setDatum(d);
     edzaehler->setText(zaehlerText(zaehlerStand(r)));
     EdBemerkung->setText(r.str(QStringLiteral("Bemerkung")));
     laden_ = false;
@@ -250,8 +249,8 @@ ZaehlerEingabe ZaehlerSeite::eingabe() const {
     ZaehlerEingabe e;
     e.art = gewaehlteArt();
     e.nummer = EdZaehlerNr->text();
-    const QDate d = AdvDTPAblesetag->date();
-    e.datum = d.isValid() && d > kOhneDatum ? d : QDate();
+    const QDate d = AdvDTPAblesetag->datum();
+    e.datum = d;
     e.stand = edzaehler->text();
     e.bemerkung = EdBemerkung->text();
     return e;

@@ -7,13 +7,12 @@
 #include "playgrounds/SPP_Objekte_2_Zaehler.h"
 
 class QButtonGroup;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
 
-namespace core { class GridModel; struct TDataModule01; }
+namespace core { class GridModel; struct TDataModule01; class DatumFeld; }
 namespace db { class Row; }
 
 namespace playgrounds {
@@ -64,7 +63,7 @@ private:
     QLabel* PZaehlerStatus = nullptr;
     QButtonGroup* RGZaehlerart = nullptr;
     QLineEdit *EdZaehlerNr = nullptr, *edzaehler = nullptr, *EdBemerkung = nullptr;
-    QDateEdit* AdvDTPAblesetag = nullptr;
+    core::DatumFeld* AdvDTPAblesetag = nullptr;
     QLabel* lbllfdnr031 = nullptr;
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDateEdit>
+#include <QWidget>
 #include <QVariant>
 #include <QWidget>
 #include <functional>

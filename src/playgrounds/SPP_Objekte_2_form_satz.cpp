@@ -146,7 +146,7 @@ QWidget* TFrm_SPP_Objekte_2::baueHaupt() {
     auto* ostFeld = new QWidget;
     ost->setContentsMargins(0, 0, 0, 0);
     ostFeld->setLayout(ost);
-    core::addFeld(g, 5, 2, QStringLiteral("O"), ostFeld, 3);
+    core::addFeld(g, 5, 2, QStringLiteral("O"), ostFeld, 2);   // column 5 holds the pictures
     EdIdent = core::spaltenFeld(kObjekt, QStringLiteral("ObjektIdNr"), QStringLiteral("EdIdent"));
     EdIdent->setToolTip(QStringLiteral("Inventar- oder Ident-Nr für das Objekt"));
     EdReihenfolge = core::edit(QStringLiteral("EdReihenfolge"), 6);

@@ -2,6 +2,7 @@
 
 #include "core/APZTabelle.h"
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/FormBits_form.h"
 #include "core/Grid.h"
 #include "core/Grid_form.h"
@@ -14,8 +15,6 @@
 #include "playgrounds/SPP_Objekte_2_form.h"
 
 #include <QButtonGroup>
-#include <QCalendarWidget>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -36,8 +35,6 @@ namespace tasks {
 namespace {
 
 const QString kAufgabenFunktion = QStringLiteral("SPP-Aufgaben");
-const QString kPickerLeer = QStringLiteral(" ");   // a blank picker: shows nothing, stores NULL
-const QString kPickerDatum = QStringLiteral("dd.MM.yyyy");
 
 QColor erledigungsFarbe(int fk) {
     if (fk == 1 || fk == 2) return QColor(0x00, 0x80, 0x00);
@@ -145,21 +142,12 @@ QWidget* TFrm_Aufgaben::baueHauptSeite() {
     for (QLineEdit* e : {wwDBEd_Name, wwDBEd_Gewerk, EdLfdNr001_A}) core::nurLesen(e, true);
     core::zeichenBreit(EdLfdNr001_A, 7);
     EdLfdNr001_A->setMaximumWidth(EdLfdNr001_A->minimumWidth());
-    auto picker = [](const char* name) {
-        auto* d = new QDateEdit;
-        d->setObjectName(QLatin1String(name));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(kPickerDatum);
-        return d;
-    };
+    auto picker = [](const char* name) { return new core::DatumFeld(QLatin1String(name)); };
     DTP_Datum = picker("DTP_Datum");
     DTP_Termin = picker("DTP_Termin");
     DTP_Vorlage = picker("DTP_Vorlage");
-    for (QDateEdit* d : {DTP_Datum, DTP_Termin, DTP_Vorlage})
-        // a date picked in the calendar shows again
-        connect(d->calendarWidget(), &QCalendarWidget::clicked, this, [d] { d->setSpecialValueText({}); });
-    connect(DTP_Termin, &QDateEdit::dateChanged, this, [this](const QDate& t) {
-        if (DTP_Termin->hasFocus()) setzeDatum(DTP_Vorlage, t.addDays(7));
+    connect(DTP_Termin, &core::DatumFeld::datumGeaendert, this, [this](const QDate& t) {
+        if (t.isValid()) setzeDatum(DTP_Vorlage, t.addDays(7));
     });
     connect(wwDBEd_KText, &QLineEdit::textEdited, this, &TFrm_Aufgaben::kurztextGetippt);
 
@@ -489,22 +477,13 @@ void TFrm_Aufgaben::zeigeBefund(int befund) {
     empfehlungText_->setPlainText(befund_.empfLang);
 }
 
-void TFrm_Aufgaben::setzeDatum(QDateEdit* e, const QDate& d) {
-    e->setSpecialValueText({});
-    e->setDate(d);
-}
+void TFrm_Aufgaben::setzeDatum(core::DatumFeld* e, const QDate& d) { e->setDatum(d); }
 
-// A blank picker sits on its lowest date and shows a single space there instead of the date.
-void TFrm_Aufgaben::leer(QDateEdit* e) {
-    e->setSpecialValueText(kPickerLeer);
-    e->setDate(e->minimumDate());
-}
+void TFrm_Aufgaben::leer(core::DatumFeld* e) { e->setDatum({}); }
 
-bool TFrm_Aufgaben::istLeer(const QDateEdit* e) const {
-    return !e->specialValueText().isEmpty() && e->date() == e->minimumDate();
-}
+bool TFrm_Aufgaben::istLeer(const core::DatumFeld* e) const { return e->leer(); }
 
-QDate TFrm_Aufgaben::datum(const QDateEdit* e) const { return istLeer(e) ? QDate() : e->date(); }
+QDate TFrm_Aufgaben::datum(const core::DatumFeld* e) const { return e->datum(); }
 
 void TFrm_Aufgaben::zeigeWarnung(const QString& text) {
     lblbefunddat->setText(text);
@@ -522,9 +501,9 @@ void TFrm_Aufgaben::leereEditor(bool neueAufgabe) {
     lblANNr->clear();
     const QDate heute = QDate::currentDate();
     const QDate von = befund_.prfDatum.isValid() ? befund_.prfDatum : heute;
-    DTP_Datum->setDateRange(neueAufgabe ? von : von.addDays(-1), neueAufgabe ? heute.addDays(1) : heute.addDays(365));
-    for (QDateEdit* d : {DTP_Termin, DTP_Vorlage}) d->setDateRange(von, heute.addDays(365));
-    for (QDateEdit* d : {DTP_Datum, DTP_Termin, DTP_Vorlage}) {
+    DTP_Datum->setBereich(neueAufgabe ? von : von.addDays(-1), neueAufgabe ? heute.addDays(1) : heute.addDays(365));
+    for (core::DatumFeld* d : {DTP_Termin, DTP_Vorlage}) d->setBereich(von, heute.addDays(365));
+    for (core::DatumFeld* d : {DTP_Datum, DTP_Termin, DTP_Vorlage}) {
         if (neueAufgabe) setzeDatum(d, heute);
         else leer(d);
     }
@@ -539,14 +518,14 @@ void TFrm_Aufgaben::leseAufgabe(int aufgabe) {
     zeigeBefund(befund);
     const QDate heute = QDate::currentDate();
     const QDate von = befund_.prfDatum.isValid() ? befund_.prfDatum : heute.addDays(-3650);
-    DTP_Datum->setDateRange(von.addDays(-365), heute.addDays(1));
-    for (QDateEdit* d : {DTP_Termin, DTP_Vorlage}) d->setDateRange(von, heute.addDays(365));
-    const std::pair<QDateEdit*, const char*> pickers[] = {{DTP_Datum, "Datum"}, {DTP_Termin, "Termin"}, {DTP_Vorlage, "Vorlage"}};
+    DTP_Datum->setBereich(von.addDays(-365), heute.addDays(1));
+    for (core::DatumFeld* d : {DTP_Termin, DTP_Vorlage}) d->setBereich(von, heute.addDays(365));
+    const std::pair<core::DatumFeld*, const char*> pickers[] = {{DTP_Datum, "Datum"}, {DTP_Termin, "Termin"}, {DTP_Vorlage, "Vorlage"}};
     for (const auto& [d, spalte] : pickers) {
         const QDate wert = a.date(QLatin1String(spalte));
-        // a date outside the range would be clamped into it and saved changed
-        if (wert.isValid() && (wert < d->minimumDate() || wert > d->maximumDate()))
-            d->setDateRange(std::min(wert, d->minimumDate()), std::max(wert, d->maximumDate()));
+        // a stored date outside the range stays as it is
+        if (wert.isValid() && (wert < d->von() || wert > d->bis()))
+            d->setBereich(std::min(wert, d->von()), std::max(wert, d->bis()));
         if (wert.isValid()) setzeDatum(d, wert);
         else leer(d);
     }
@@ -675,8 +654,8 @@ void TFrm_Aufgaben::neu() {
     }
     const AufgabeVorschlag v = Versorg_BSFK(befundFuerVorschlag(), QDate::currentDate());
     if (befund_.gefunden) {
-        DTP_Termin->setDateRange(v.terminVon, v.terminBis);
-        DTP_Vorlage->setDateRange(v.terminVon, v.terminBis);
+        DTP_Termin->setBereich(v.terminVon, v.terminBis);
+        DTP_Vorlage->setBereich(v.terminVon, v.terminBis);
         wwDBSEd_Prioritaet->setText(QString::number(v.prioritaet));
     }
     setzeDatum(DTP_Datum, v.datum);

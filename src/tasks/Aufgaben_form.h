@@ -7,7 +7,6 @@
 #include "tasks/Aufgaben_Editor.h"
 
 class QButtonGroup;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -18,6 +17,7 @@ class QWidget;
 
 namespace core {
 class GridModel;
+class DatumFeld;
 struct TDataModule01;
 }
 
@@ -65,10 +65,10 @@ private:
     void setzeKoepfe();
     AufgabeBefund befundFuerVorschlag() const;
     AufgabeEingabe eingabe() const;
-    void setzeDatum(QDateEdit* e, const QDate& d);
-    void leer(QDateEdit* e);
-    bool istLeer(const QDateEdit* e) const;
-    QDate datum(const QDateEdit* e) const;
+    void setzeDatum(core::DatumFeld* e, const QDate& d);
+    void leer(core::DatumFeld* e);
+    bool istLeer(const core::DatumFeld* e) const;
+    QDate datum(const core::DatumFeld* e) const;
     void zeigeWarnung(const QString& text);
 
     void neu();
@@ -102,7 +102,7 @@ private:
     QLineEdit *wwDBEd_KText = nullptr, *wwDBSEd_Prioritaet = nullptr, *wwDBEd_Name = nullptr, *wwDBEd_Gewerk = nullptr,
               *EdLfdNr001_A = nullptr, *EdErlDat = nullptr, *ErlBem = nullptr;
     QPlainTextEdit *wwDBREAufgaben = nullptr, *wwDBREErlBem = nullptr;
-    QDateEdit *DTP_Datum = nullptr, *DTP_Termin = nullptr, *DTP_Vorlage = nullptr;
+    core::DatumFeld *DTP_Datum = nullptr, *DTP_Termin = nullptr, *DTP_Vorlage = nullptr;
     QPushButton *BtnAdrSuche = nullptr, *BtnAdrEntf = nullptr, *BtnBefund = nullptr, *BtnBefundEntf = nullptr;
     QLabel *lblbefund = nullptr, *lblbefunddatum = nullptr, *lblbefundfk = nullptr, *lblbefundfk2 = nullptr, *lblbefunddat = nullptr;
     QWidget *PErledigt = nullptr, *PAchtung = nullptr, *PBefundsuche = nullptr, *PRelation = nullptr;

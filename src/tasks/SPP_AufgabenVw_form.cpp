@@ -1,6 +1,7 @@
 #include "tasks/SPP_AufgabenVw_form.h"
 
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/FormBits_form.h"
 #include "core/Grid.h"
 #include "core/Grid_form.h"
@@ -10,7 +11,6 @@
 #include "playgrounds/SPP_Objekte_2_form.h"
 
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -106,10 +106,8 @@ void TFrm_SPP_AufgabenVw::buildUi() {
     P_Datum = new QWidget(this);
     P_Datum->setObjectName(QStringLiteral("P_Datum"));
     auto* dl = new QVBoxLayout(P_Datum);
-    DTP_Von = new QDateEdit(P_Datum);
-    DTP_Von->setObjectName(QStringLiteral("DTP_Von"));
-    DTP_Bis = new QDateEdit(P_Datum);
-    DTP_Bis->setObjectName(QStringLiteral("DTP_Bis"));
+    DTP_Von = new core::DatumFeld(QStringLiteral("DTP_Von"), P_Datum);
+    DTP_Bis = new core::DatumFeld(QStringLiteral("DTP_Bis"), P_Datum);
     dl->addWidget(core::label(QStringLiteral("von")));
     dl->addWidget(DTP_Von);
     dl->addWidget(core::label(QStringLiteral("bis   (einschliesslich)")));
@@ -156,16 +154,15 @@ void TFrm_SPP_AufgabenVw::buildUi() {
         const QDate heute = QDate::currentDate();
         const QSignalBlocker a(DTP_Von), b(DTP_Bis);
         if (id == 0 || id == 1) {
-            DTP_Von->setDate(id == 0 ? heute : heute.addDays(-365));
-            DTP_Bis->setDate(heute);
+            DTP_Von->setDatum(id == 0 ? heute : heute.addDays(-365));
+            DTP_Bis->setDatum(heute);
         }
         P_Datum->setVisible(id != 2);
         Suche();
     });
-    for (QDateEdit* d : {DTP_Von, DTP_Bis}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        connect(d, &QDateEdit::dateChanged, this, [this] {
+    for (core::DatumFeld* d : {DTP_Von, DTP_Bis}) {
+        d->setPflicht(true);
+        connect(d, &core::DatumFeld::datumGeaendert, this, [this] {
             P_Hinweis->hide();
             Suche();
         });
@@ -184,8 +181,8 @@ void TFrm_SPP_AufgabenVw::Vorlauf() {
     waehle(RG_PrfDatum, 2);
     waehle(RG_AufgabenStatus, 0);
     const QSignalBlocker a(DTP_Von), b(DTP_Bis);
-    DTP_Von->setDate(QDate::currentDate());
-    DTP_Bis->setDate(QDate::currentDate());
+    DTP_Von->setDatum(QDate::currentDate());
+    DTP_Bis->setDatum(QDate::currentDate());
     for (QWidget* w : {P_Prf_Art, P_Sel_Pruefungen, P_Umfang_Pruefungen, P_Status_Aufgaben}) w->hide();
 }
 
@@ -220,8 +217,8 @@ AufgabenVwAuswahl TFrm_SPP_AufgabenVw::auswahl() const {
     a.prfErg = std::max(0, RG_Prf_Erg->checkedId());
     a.prfDatum = RG_PrfDatum->checkedId() < 0 ? 2 : RG_PrfDatum->checkedId();
     a.aufgabenStatus = std::max(0, RG_AufgabenStatus->checkedId());
-    a.von = DTP_Von->date();
-    a.bis = DTP_Bis->date();
+    a.von = DTP_Von->datum();
+    a.bis = DTP_Bis->datum();
     a.heute = QDate::currentDate();
     return a;
 }

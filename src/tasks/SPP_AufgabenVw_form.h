@@ -3,8 +3,9 @@
 
 #include "tasks/SPP_AufgabenVw.h"
 
+namespace core { class DatumFeld; }
+
 class QButtonGroup;
-class QDateEdit;
 class QLabel;
 class QTableView;
 class QWidget;
@@ -49,7 +50,7 @@ private:
                  *RG_AufgabenStatus = nullptr;
     QWidget *P_Prf_Art = nullptr, *P_Sel_Pruefungen = nullptr, *P_Umfang_Pruefungen = nullptr, *P_Status_Aufgaben = nullptr,
             *P_Datum = nullptr;
-    QDateEdit *DTP_Von = nullptr, *DTP_Bis = nullptr;
+    core::DatumFeld *DTP_Von = nullptr, *DTP_Bis = nullptr;
     QLabel* P_Hinweis = nullptr;
     QTableView* dxDBTreeView1 = nullptr;
     core::GridModel* liste_ = nullptr;

@@ -2,13 +2,13 @@
 #include "tasks/SPP_Monitoring_TMS_form.h"
 
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/FormBits_form.h"
 #include "core/Grid.h"
 #include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
 
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -180,8 +180,8 @@ AuftragsAuswahl TFrm_SPP_Monitoring_TMS::auftragsAuswahl() const {
     AuftragsAuswahl a;
     a.arten = prfArten_;
     a.atrStatus = RGAtrStatus->checkedId();
-    a.von = DTP_Von->date();
-    a.bis = DTP_Bis->date();
+    a.von = DTP_Von->datum();
+    a.bis = DTP_Bis->datum();
     a.heute = QDate::currentDate();
     a.atrNrS = EdAtrNr_2->text();
     a.akt_kunde = akt_kunde;
@@ -213,7 +213,7 @@ void TFrm_SPP_Monitoring_TMS::auftraegeGezaehlt(int n, bool baum) {
     lblerg_1->setText(QString::number(n) + QStringLiteral(" Auftraege"));
     if (n == 0) {
         wwDBNavigator1Bericht->hide();
-        if (RGAtrStatus->checkedId() == 2) MessageService::information(keineAuftraege(DTP_Von->date(), DTP_Bis->date()));
+        if (RGAtrStatus->checkedId() == 2) MessageService::information(keineAuftraege(DTP_Von->datum(), DTP_Bis->datum()));
     } else if (!baum) {
         wwDBNavigator1Bericht->show();
     }

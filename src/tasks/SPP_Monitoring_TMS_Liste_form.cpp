@@ -1,6 +1,7 @@
 #include "tasks/SPP_Monitoring_TMS_form.h"
 
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/Grid.h"
 #include "core/WindowRegistry.h"
@@ -8,7 +9,6 @@
 #include "tasks/SPP_Monitoring_Liste.h"
 
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QDir>
 #include <QPushButton>
 
@@ -28,8 +28,8 @@ void TFrm_SPP_Monitoring_TMS::Listen_druck() {
 void TFrm_SPP_Monitoring_TMS::Maengel_Liste(QChar art) {
     if (!core::Funktions_Zugriff(dm_, QStringLiteral("Spielplatz-Bericht"))) return;
     const MaengelListe l =
-        maengelListe(art, RGBefund->checkedId(), RGOrdnungsNr->checkedId(), DTP_Von->date(), DTP_Bis->date(), QDateTime::currentDateTime());
-    core::WindowRegistry::open(this, dm_, maengelListeCall(dm_, befunde_->query(), befunde_->currentOrder(), l, DTP_Von->date(), DTP_Bis->date()));
+        maengelListe(art, RGBefund->checkedId(), RGOrdnungsNr->checkedId(), DTP_Von->datum(), DTP_Bis->datum(), QDateTime::currentDateTime());
+    core::WindowRegistry::open(this, dm_, maengelListeCall(dm_, befunde_->query(), befunde_->currentOrder(), l, DTP_Von->datum(), DTP_Bis->datum()));
 }
 
 void TFrm_SPP_Monitoring_TMS::exportieren() {

@@ -3,6 +3,7 @@
 #include "tasks/SPP_Monitoring_TMS_form.h"
 
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/FormBits_form.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/Grid.h"
@@ -14,7 +15,6 @@
 #include "tasks/SPP_Monitoring_Ueber.h"
 
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -144,8 +144,8 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteUeber() {
 void TFrm_SPP_Monitoring_TMS::SQL_Objekte(int ObjektNr) {
     ObjekteAuswahl a;
     a.status = RGStatus->checkedId();
-    a.von = DTP_Von->date();
-    a.bis = DTP_Bis->date();
+    a.von = DTP_Von->datum();
+    a.bis = DTP_Bis->datum();
     a.akt_kunde = akt_kunde;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;

@@ -1,6 +1,7 @@
 #include "tasks/SPP_Monitoring_TMS_form.h"
 
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/FormBits_form.h"
 #include "core/Grid.h"
 #include "core/Grid_form.h"
@@ -11,7 +12,6 @@
 #include "playgrounds/SPP_Objekte_2_form.h"
 
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -249,7 +249,7 @@ void TFrm_SPP_Monitoring_TMS::pruefungSuchen() {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     if (prfErg() == 3) {
         // the playgrounds not yet inspected, grouped by customer in tenant mode
-        const OffenAuswahl o{atrNrS_, DTP_Von->date(), DTP_Bis->date(), akt_kunde, -1};
+        const OffenAuswahl o{atrNrS_, DTP_Von->datum(), DTP_Bis->datum(), akt_kunde, -1};
         const MonitorTabellen t = tabellen_;
         if (mandant)
             ok = prfAtr_->setEbenen(nichtBegonnenKunden(dm_, t, o),

@@ -2,6 +2,7 @@
 
 #include "core/APZTabelle.h"
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/FormBits_form.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/Grid.h"
@@ -17,7 +18,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QGroupBox>
@@ -210,14 +210,9 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
                                QStringLiteral("ALLES")},
                               2);
     auto* datum = new QVBoxLayout;
-    DTP_Von = new QDateEdit(this);
-    DTP_Von->setObjectName(QStringLiteral("DTP_Von"));
-    DTP_Bis = new QDateEdit(this);
-    DTP_Bis->setObjectName(QStringLiteral("DTP_Bis"));
-    for (QDateEdit* d : {DTP_Von, DTP_Bis}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    }
+    DTP_Von = new core::DatumFeld(QStringLiteral("DTP_Von"), this);
+    DTP_Bis = new core::DatumFeld(QStringLiteral("DTP_Bis"), this);
+    for (core::DatumFeld* d : {DTP_Von, DTP_Bis}) d->setPflicht(true);
     datum->addWidget(core::label(QStringLiteral("von")));
     datum->addWidget(DTP_Von);
     datum->addWidget(core::label(QStringLiteral("bis ")));
@@ -242,10 +237,8 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     main->addLayout(panel1);
     connect(RG_Zeitraum, &QButtonGroup::idClicked, this, &TFrm_SPP_Monitoring_TMS::zeitraumGewaehlt);
     connect(BtnALLEKunden, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::alleKunden);
-    for (QDateEdit* d : {DTP_Von, DTP_Bis})
-        connect(d, &QDateEdit::dateChanged, this, [this, d] {
-            if (d->hasFocus()) Start_Suche();
-        });
+    for (core::DatumFeld* d : {DTP_Von, DTP_Bis})
+        connect(d, &core::DatumFeld::datumGeaendert, this, [this] { Start_Suche(); });
 
     PHinweis = core::label(QString(), QStringLiteral("PHinweis"));
     PHinweis->setStyleSheet(QStringLiteral("background:#FFFFB7"));
@@ -521,8 +514,8 @@ void TFrm_SPP_Monitoring_TMS::setSeite(int seite) { PageControl1->setCurrentInde
 void TFrm_SPP_Monitoring_TMS::zeitraumGewaehlt(int index) {
     const Zeitraum z = zeitraum(index, QDate::currentDate());
     QSignalBlocker a(DTP_Von), b(DTP_Bis);
-    DTP_Von->setDate(z.von);
-    DTP_Bis->setDate(z.bis);
+    DTP_Von->setDatum(z.von);
+    DTP_Bis->setDatum(z.bis);
     akt_spp = akt_objekt = akt_befund = akt_aufgabe = 0;
     if (aktiviert_) Start_Suche();
 }
@@ -591,8 +584,8 @@ void TFrm_SPP_Monitoring_TMS::maengelSuchen() {
     a.mangelPlaetze = CBMangelPlaetze->isChecked();
     a.ordnungsNrBM = RGOrdnungsNr_BM->checkedId();
     a.statusBM = RGStatus_BM->checkedId();
-    a.von = DTP_Von->date();
-    a.bis = DTP_Bis->date();
+    a.von = DTP_Von->datum();
+    a.bis = DTP_Bis->datum();
     a.akt_kunde = akt_kunde;
     if (b_selbnr && !bm) a.befundNr = EdBefundNr->text().trimmed().toInt();
     QString fehler;
@@ -616,8 +609,8 @@ void TFrm_SPP_Monitoring_TMS::aufgabenSuchen() {
         a.gewerk = gewerke_.at(g).gewerk;
         a.gewerkNr = gewerke_.at(g).nummer;
     }
-    a.von = DTP_Von->date();
-    a.bis = DTP_Bis->date();
+    a.von = DTP_Von->datum();
+    a.bis = DTP_Bis->datum();
     a.heute = QDate::currentDate();
     a.akt_kunde = akt_kunde;
     a.sortFeld = sort_.Sort_Feld;
@@ -885,7 +878,7 @@ void TFrm_SPP_Monitoring_TMS::berichte() {
 }
 
 void TFrm_SPP_Monitoring_TMS::terminierung() {
-    const QDate von = DTP_Von->date();
+    const QDate von = DTP_Von->datum();
     core::WindowRegistry::open(this, dm_,
                                {QStringLiteral("TFrm_PrfAtrKalender"), QStringLiteral("Auftrags-Kalender"), {"u_datum"},
                                 {von > QDate(2000, 1, 1) ? von : QDate::currentDate()}});
@@ -898,7 +891,7 @@ void TFrm_SPP_Monitoring_TMS::aufgabenListeAnfordern() {
                            &dm_.paths.VuString6, &dm_.paths.VuString9})
             v->clear();
         const int status = RG_AufgabenStatus->checkedId();
-        const ListenZeitraum z = listenZeitraum(status, DTP_Von->date(), DTP_Bis->date(), dm_.GlHeute);
+        const ListenZeitraum z = listenZeitraum(status, DTP_Von->datum(), DTP_Bis->datum(), dm_.GlHeute);
         const int g = CBGewerk->currentIndex();
         const bool mitGewerk = g > 0 && g < gewerke_.size();
         dm_.Gl_ObjLfdNr = dm_.Gl_ParentLfdNr = 0;

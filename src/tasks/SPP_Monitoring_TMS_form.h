@@ -12,7 +12,6 @@
 class QButtonGroup;
 class QComboBox;
 class QLayout;
-class QDateEdit;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -26,7 +25,7 @@ class QTableView;
 class QTimer;
 class QTreeView;
 
-namespace core { class GridModel; struct GridStyle; }
+namespace core { class GridModel; struct GridStyle; class DatumFeld; }
 
 namespace tasks {
 
@@ -162,7 +161,7 @@ private:
     QTabWidget* PageControl1 = nullptr;
     QButtonGroup *RG_Zeitraum = nullptr, *RGOrdnungsNr = nullptr, *RGBefund = nullptr, *RG_AufgabenStatus = nullptr,
                  *RGOrdnungsNr_A = nullptr, *RGOrdnungsNr_BM = nullptr, *RGStatus_BM = nullptr;
-    QDateEdit *DTP_Von = nullptr, *DTP_Bis = nullptr;
+    core::DatumFeld *DTP_Von = nullptr, *DTP_Bis = nullptr;
     QCheckBox* CBMangelPlaetze = nullptr;
     QLineEdit* EdBefundNr = nullptr;
     QComboBox* CBGewerk = nullptr;

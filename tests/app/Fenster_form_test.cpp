@@ -114,6 +114,20 @@ QStringList pruefeZustaende(QWidget* fenster, const QString& groesse) {
     return gefunden;
 }
 
+// Clicks the window's "Neu" or "Anlegen" (a new record shows the fields and panels of input); false
+// when it has none.
+bool neuerSatz(QWidget* fenster) {
+    for (QAbstractButton* b : fenster->findChildren<QAbstractButton*>()) {
+        const QString t = b->text().remove(QLatin1Char('&')).trimmed().toLower();
+        if ((t == QLatin1String("neu") || t == QLatin1String("anlegen")) && b->isVisibleTo(fenster) && b->isEnabled()) {
+            b->click();
+            lassLaufen();
+            return fenster->isVisible();
+        }
+    }
+    return false;
+}
+
 class Fenster : public testsupport::VakoDbTest {
 protected:
     void SetUp() override {
@@ -146,7 +160,7 @@ protected:
 // Every registered window at the size it opens with and at 1280 x 800, on each of its tab pages and
 // after each choice of its combo boxes: no visible input control lies over another.
 TEST_F(Fenster, NoInputControlCoversAnother) {
-    QStringList gefunden, nichtGezeigt;
+    QStringList gefunden, nichtGezeigt, zuKlein;
     for (const QString& klasse : core::WindowRegistry::names()) {
         if (klasse.startsWith(QLatin1String("TFrmOSM")) || klasse.startsWith(QLatin1String("TFrmGoogle"))) continue;
         QSet<QWidget*> gesehen;
@@ -155,6 +169,7 @@ TEST_F(Fenster, NoInputControlCoversAnother) {
         QTimer wache, raeumer;
         // What a choice opens while a window is looked at (a picker, a question) is closed unseen.
         QObject::connect(&raeumer, &QTimer::timeout, [&] {
+            if (QWidget* p = QApplication::activePopupWidget()) p->close();
             QWidget* m = QApplication::activeModalWidget();
             if (!jetzt || !m || m == jetzt) return;
             if (auto* d = qobject_cast<QDialog*>(m)) d->QDialog::done(QDialog::Rejected);
@@ -170,11 +185,24 @@ TEST_F(Fenster, NoInputControlCoversAnother) {
             jetzt = m;
             lassLaufen();
             if (m->objectName().isEmpty()) m->setObjectName(klasse);
-            gefunden << pruefeZustaende(m, QStringLiteral("%1x%2").arg(m->width()).arg(m->height()));
+            // A screen smaller than the window's layout needs (the test screen is 800 x 800) squeezes it
+            // below its minimum: that is noted, not counted.
+            const QSize mindest = m->minimumSizeHint();
+            if (m->width() >= mindest.width() && m->height() >= mindest.height())
+                gefunden << pruefeZustaende(m, QStringLiteral("%1x%2").arg(m->width()).arg(m->height()));
+            else
+                zuKlein << QStringLiteral("%1 (%2x%3)").arg(klasse).arg(mindest.width()).arg(mindest.height());
+            const QSize eigen = m->size();
             if (m->isVisible()) {
                 m->resize(1280, 800);
                 lassLaufen();
                 gefunden << pruefeZustaende(m, QStringLiteral("1280x800"));
+            }
+            if (m->isVisible() && neuerSatz(m)) {
+                gefunden << pruefeZustaende(m, QStringLiteral("1280x800, neu"));
+                m->resize(eigen);
+                lassLaufen();
+                gefunden << pruefeZustaende(m, QStringLiteral("%1x%2, neu").arg(eigen.width()).arg(eigen.height()));
             }
             if (auto* d = qobject_cast<QDialog*>(m)) d->QDialog::done(QDialog::Rejected);
             else m->close();
@@ -188,7 +216,8 @@ TEST_F(Fenster, NoInputControlCoversAnother) {
     }
     gefunden.removeDuplicates();
     EXPECT_TRUE(gefunden.isEmpty()) << gefunden.join("\n").toStdString();
-    std::cout << "not shown without arguments: " << nichtGezeigt.join(", ").toStdString() << "\n";
+    std::cout << "not shown without arguments: " << nichtGezeigt.join(", ").toStdString() << "\n"
+              << "larger than the test screen: " << zuKlein.join(", ").toStdString() << "\n";
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 #include "findings/Akt_Pruefung_form.h"
 
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
-#include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -39,11 +39,14 @@ TEST_F(AktPruefungForm, StartsOnceThenShowsTheBegunInspection) {
     {
         TFrm_Akt_Pruefung f(dm());
         EXPECT_TRUE(msgs_.contains("ACHTUNG => Soll-Startdatum:"));
-        auto* datum = kind<QDateEdit>(f, "Ed_PrfDatum");
-        EXPECT_EQ(datum->minimumDate(), heute.addDays(-20));
-        EXPECT_EQ(datum->maximumDate(), heute);
+        auto* datum = kind<core::DatumFeld>(f, "Ed_PrfDatum");
+        EXPECT_EQ(datum->von(), heute.addDays(-20));
+        EXPECT_EQ(datum->bis(), heute);
         EXPECT_EQ(kind<QLabel>(f, "PAtrNrS")->text(), "2026-00007");
-        datum->setDate(heute.addDays(-2));
+        testsupport::tippeUndVerlasse(datum, heute.addDays(1).toString("d.M.yy"));
+        EXPECT_FALSE(datum->fehler().isEmpty()) << "a start after today is refused";
+        testsupport::tippeUndVerlasse(datum, heute.addDays(-2).toString("d.M.yy"));
+        EXPECT_TRUE(datum->fehler().isEmpty());
         kind<QPushButton>(f, "Btn_Start_Prf")->click();
         EXPECT_TRUE(f.b_neu);
         EXPECT_EQ(f.result(), QDialog::Accepted);
@@ -51,7 +54,7 @@ TEST_F(AktPruefungForm, StartsOnceThenShowsTheBegunInspection) {
     ASSERT_EQ(koepfe(), 1);
     TFrm_Akt_Pruefung f(dm());
     EXPECT_TRUE(kind<QLabel>(f, "lblplatzstatus")->text().startsWith(QString::fromUtf8("Prüfauftrag begonnen am: ")));
-    EXPECT_TRUE(kind<QDateEdit>(f, "Ed_PrfDatum")->isReadOnly());
+    EXPECT_TRUE(kind<core::DatumFeld>(f, "Ed_PrfDatum")->isReadOnly());
     EXPECT_EQ(kind<QPushButton>(f, "Btn_Start_Prf")->text(), "BEARBEITEN");
     kind<QPushButton>(f, "Btn_Start_Prf")->click();
     EXPECT_FALSE(f.b_neu);

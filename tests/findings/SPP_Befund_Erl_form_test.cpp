@@ -65,9 +65,9 @@ TEST_F(ErledigungFenster, FindingWithoutCompletionOpensNewAndSavingTurnsItGreen)
 
     kind<QPlainTextEdit>(f, "MemoBemerkung")->setPlainText("Kette getauscht");
     kind<QAbstractButton>(f, "RGKlasse_1")->click();
-    testsupport::tippe(kind<QLineEdit>(f, "ME_ZeitVon"), "0800");
-    testsupport::tippe(kind<QLineEdit>(f, "ME_ZeitBis"), "0930");
-    emit kind<QLineEdit>(f, "ME_ZeitBis")->editingFinished();
+    testsupport::tippeUndVerlasse(kind<QLineEdit>(f, "ME_ZeitVon"), "8:00");   // typed at once, no mask to skip
+    testsupport::tippeUndVerlasse(kind<QLineEdit>(f, "ME_ZeitBis"), "0930");
+    EXPECT_EQ(kind<QLineEdit>(f, "ME_ZeitVon")->text(), "08:00");
     EXPECT_EQ(kind<QLineEdit>(f, "ME_ZeitNetto")->text(), "01:30");
     kind<QPushButton>(f, "wwDBNav1Post")->click();
 

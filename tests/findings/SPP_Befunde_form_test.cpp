@@ -1,6 +1,7 @@
 #include "findings/SPP_Befunde_form.h"
 
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
@@ -8,7 +9,6 @@
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -1,6 +1,7 @@
 #include "playgrounds/SPP_ObjektZaehler_form.h"
 
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
@@ -9,7 +10,6 @@
 #include "support/VakoDb.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -97,8 +97,8 @@ TEST_F(ZaehlerUebersichtFenster, ExportNamesTheFileOrSaysWhyItFailed) {
 
     msgs_.clear();
     dm().paths.sDatExpDir = ordner.path();
-    kind<QDateEdit>(f, "DTP_Von")->setDate(QDate(2021, 1, 1));
-    kind<QDateEdit>(f, "DTP_Bis")->setDate(QDate(2021, 6, 15));
+    testsupport::tippeUndVerlasse(kind<core::DatumFeld>(f, "DTP_Von"), "1.1.21");
+    testsupport::tippeUndVerlasse(kind<core::DatumFeld>(f, "DTP_Bis"), "150621");
     kind<QPushButton>(f, "wwNav_Export")->click();
     const QString datei = QDir(ordner.path()).filePath("210101_210615.csv");
     EXPECT_EQ(msgs_.texts(), QStringList{playgrounds::zaehlerExportFertig(datei)});

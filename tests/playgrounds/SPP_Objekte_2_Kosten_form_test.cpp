@@ -1,6 +1,7 @@
 #include "playgrounds/SPP_Objekte_2_Kosten_form.h"
 
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
@@ -10,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,7 +47,7 @@ protected:
     static int zeilen(KostenSeite& s) { return kind<QTableView>(s, "wwDBG015")->model()->rowCount(); }
     static void tippeSatz(KostenSeite& s, const QString& vorgang, const QString& betrag) {
         kind<QComboBox>(s, "CBKostenArt_E")->setEditText("Reparatur");
-        kind<QDateEdit>(s, "AdvDTPBelegDat")->setDate(QDate::currentDate().addDays(-3));
+        testsupport::tippeUndVerlasse(kind<core::DatumFeld>(s, "AdvDTPBelegDat"), QDate::currentDate().addDays(-3).toString("dd.MM.yyyy"));
         bearbeite(kind<QLineEdit>(s, "EdVorgang"), vorgang);
         bearbeite(kind<QLineEdit>(s, "EdBetrag"), betrag);
     }
@@ -61,7 +61,7 @@ TEST_F(KostenFenster, NewRecordWithAThousandsPointIsSavedAndSummed) {
     KostenSeite s(dm(), core::Bearbeitungsrechte::alle());
     s.zeige(schaukel);
     EXPECT_EQ(status(s), "INFO");
-    EXPECT_EQ(kind<QDateEdit>(s, "DTP_KostenVon")->date(), QDate(2000, 1, 1));
+    EXPECT_EQ(kind<core::DatumFeld>(s, "DTP_KostenVon")->datum(), QDate(2000, 1, 1));
     EXPECT_FALSE(an(s, "wwNav015_Aend")) << "nothing to change";
 
     klick(s, "wwNav015_Neu");
@@ -91,7 +91,7 @@ TEST_F(KostenFenster, BudgetYearAndDepreciationAreCheckedAsTyped) {
     KostenSeite s(dm(), core::Bearbeitungsrechte::alle());
     s.zeige(schaukel);
     klick(s, "wwNav015_Neu");
-    kind<QDateEdit>(s, "AdvDTPBelegDat")->setDate(QDate(2021, 5, 3));
+    testsupport::tippeUndVerlasse(kind<core::DatumFeld>(s, "AdvDTPBelegDat"), "3.5.2021");
     auto* jahr = kind<QLineEdit>(s, "EdHHJahr");
     bearbeite(jahr, "21");
     jahr->editingFinished();

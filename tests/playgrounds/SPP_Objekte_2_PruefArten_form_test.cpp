@@ -1,6 +1,7 @@
 #include "playgrounds/SPP_Objekte_2_PruefArten_form.h"
 
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
@@ -109,6 +110,40 @@ TEST_F(PruefArtenFenster, AddChangeDeleteAndUndoARow) {
     EXPECT_TRUE(kind<QLabel>(s, "LblLoeDat017")->text().isEmpty());
     klick(s, "wwNav017_Post");
     EXPECT_TRUE(zeile(1).isNull("LoeDat"));
+}
+
+// "Letzte Prüfung" takes the date as typed with dots and stores it; an impossible date is refused in the
+// field and never stored; emptied, the column is null (no stand-in date).
+TEST_F(PruefArtenFenster, LastInspectionTypedWithDotsIsStored) {
+    PruefArtenSeite s(dm(), core::Bearbeitungsrechte::alle());
+    s.show();
+    s.zeige(schaukel);
+    neueArt(s, 0);
+    ASSERT_EQ(zeilen(s), 1) << msgs_.texts().join("|").toStdString();
+    auto* letzte = kind<core::DatumFeld>(s, "AdvDTP_LetztPrf");
+    EXPECT_TRUE(letzte->text().isEmpty()) << "a new row has no last inspection";
+    klick(s, "wwNav017_Aend");
+    testsupport::tippeUndVerlasse(letzte, "01.06.2025");
+    EXPECT_EQ(letzte->text(), "01.06.2025");
+    klick(s, "wwNav017_Post");
+    EXPECT_EQ(zeile(1).date("LetztPrf"), QDate(2025, 6, 1));
+
+    klick(s, "wwNav017_Aend");
+    testsupport::tippeUndVerlasse(letzte, "31.02.2025");
+    EXPECT_FALSE(letzte->fehler().isEmpty());
+    klick(s, "wwNav017_Post");
+    EXPECT_EQ(zeile(1).date("LetztPrf"), QDate(2025, 6, 1)) << "the refused date is not stored";
+
+    klick(s, "wwNav017_Aend");
+    testsupport::tippeUndVerlasse(letzte, "1.7.25");
+    klick(s, "wwNav017_Post");
+    EXPECT_EQ(zeile(1).date("LetztPrf"), QDate(2025, 7, 1));
+
+    klick(s, "wwNav017_Aend");
+    testsupport::tippeUndVerlasse(letzte, "");
+    klick(s, "wwNav017_Post");
+    EXPECT_TRUE(zeile(1).isNull("LetztPrf"));
+    EXPECT_TRUE(letzte->text().isEmpty());
 }
 
 TEST_F(PruefArtenFenster, ANewRowOfAKindTheRecordHasWarnsAndReturnsToBrowse) {

@@ -1,13 +1,13 @@
 #include "playgrounds/SPP_Objekte_2_Zaehler_form.h"
 
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,7 +42,7 @@ protected:
     static int zeilen(ZaehlerSeite& s) { return kind<QTableView>(s, "wwDBG031")->model()->rowCount(); }
     static void tippe(ZaehlerSeite& s, const QString& stand, QDate tag) {
         bearbeite(kind<QLineEdit>(s, "edzaehler"), stand);
-        kind<QDateEdit>(s, "AdvDTPAblesetag")->setDate(tag);
+        testsupport::tippeUndVerlasse(kind<core::DatumFeld>(s, "AdvDTPAblesetag"), tag.toString("dd.MM.yyyy"));
     }
     int lesungen() { return conn().scalar("SELECT COUNT(*) FROM VAKO031 WHERE LoeDat IS NULL").toInt(); }
 

@@ -91,7 +91,7 @@ TEST_F(ZusatzEintraegeFenster, AddAnEntryWithItsAddressChangeItAndDeleteIt) {
     EXPECT_EQ(kind<QLineEdit>(s, "EdVAKO009TreeTitle")->text(), "HOLZBAU");
     EXPECT_EQ(kind<QLineEdit>(s, "EdVAKO009LfdNr001")->text(), "8");
     kind<QComboBox>(s, "CBVAKO009SA")->setCurrentIndex(1);   // "Hersteller"
-    mausDruck(datum->findChild<QLineEdit*>());   // where a click lands
+    mausDruck(datum);
     EXPECT_EQ(datum->datum(), QDate::currentDate()) << "a click in the blank picker takes today";
     EXPECT_TRUE(s.geaendert());
     klick(s, "Nav009_Post");

@@ -1,6 +1,7 @@
 #include "tasks/Aufgaben_form.h"
 
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/KundIdentErg.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
@@ -11,7 +12,6 @@
 #include "support/VakoDb.h"
 
 #include <QAbstractButton>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -105,8 +105,8 @@ TEST_F(AufgabenEditor, NewTaskOfAFindingTakesItsDefaultsAndIsStoredWithItsLink) 
     EXPECT_TRUE(msgs_.contains("Zum aktuellen Befund ist eine Empfehlung eingetragen."));
     EXPECT_EQ(kind<QLineEdit>(f, "wwDBEd_KText")->text(), "Kette tauschen");
     EXPECT_EQ(kind<QLineEdit>(f, "wwDBSEd_Prioritaet")->text(), "3");
-    EXPECT_EQ(kind<QDateEdit>(f, "DTP_Termin")->date(), heute.addDays(18));
-    EXPECT_EQ(kind<QDateEdit>(f, "DTP_Vorlage")->date(), heute.addDays(25));
+    EXPECT_EQ(kind<core::DatumFeld>(f, "DTP_Termin")->datum(), heute.addDays(18));
+    EXPECT_EQ(kind<core::DatumFeld>(f, "DTP_Vorlage")->datum(), heute.addDays(25));
     klick(f, "wwNav_Post");   // no recipient: only the hint, the task is stored
 
     EXPECT_TRUE(msgs_.contains("Der Aufgabenempfänger (Name u/o Gewerk) sollte eingegeben werden."));
@@ -123,7 +123,7 @@ TEST_F(AufgabenEditor, NewTaskOfAFindingTakesItsDefaultsAndIsStoredWithItsLink) 
     EXPECT_EQ(befundeDerAufgabe(1), QList<int>{20});
     EXPECT_EQ(kind<QTableView>(f, "wwDBGA2B")->model()->rowCount(), 1);
     EXPECT_TRUE(kind<QLineEdit>(f, "wwDBEd_KText")->text().isEmpty()) << "the editor is cleared after saving";
-    EXPECT_EQ(kind<QDateEdit>(f, "DTP_Termin")->text(), " ") << "and its pickers are blank";
+    EXPECT_TRUE(kind<core::DatumFeld>(f, "DTP_Termin")->text().isEmpty()) << "and its date fields are empty";
 
     // a second task of the finding is asked for at "Neu"; "Nein" stays in browse mode
     msgs_.answerNext(platform::MsgAnswer::No);

@@ -1,6 +1,7 @@
 #include "tasks/SPP_AufgabenVw_form.h"
 
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/Grid.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
@@ -11,7 +12,6 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 

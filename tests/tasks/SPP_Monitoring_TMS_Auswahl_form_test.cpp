@@ -1,6 +1,7 @@
 #include "tasks/SPP_Monitoring_TMS_form.h"
 
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/Grid.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
@@ -10,7 +11,6 @@
 #include "support/VakoDb.h"
 
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -99,10 +99,10 @@ TEST_F(BoardAuswahl, CurrentOrderSwitchesPageZeroToThatOrder) {
     TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
     f.show();
     EXPECT_FALSE(kind<QTableWidget>(f, "SGPrfArten")->isEnabled());
-    EXPECT_FALSE(kind<QDateEdit>(f, "DTP_Von")->isEnabled());
+    EXPECT_FALSE(kind<core::DatumFeld>(f, "DTP_Von")->isEnabled());
     EXPECT_EQ(f.prfErg(), 5);
     f.setSeite(tasks::SeiteMaengel);   // the other pages have their period
-    EXPECT_TRUE(kind<QDateEdit>(f, "DTP_Von")->isEnabled());
+    EXPECT_TRUE(kind<core::DatumFeld>(f, "DTP_Von")->isEnabled());
     f.BtnOhneAtrClick();
     EXPECT_TRUE(kind<QTableWidget>(f, "SGPrfArten")->isEnabled());
 }

@@ -1,6 +1,7 @@
 #include "tasks/SPP_Monitoring_TMS_form.h"
 
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/Grid.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
@@ -12,7 +13,6 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -57,8 +57,8 @@ protected:
     void maiOhneAufgabe(TFrm_SPP_Monitoring_TMS& f) {
         f.show();
         f.setSeite(tasks::SeiteMaengel);
-        kind<QDateEdit>(f, "DTP_Von")->setDate(QDate(2025, 5, 1));
-        kind<QDateEdit>(f, "DTP_Bis")->setDate(QDate(2025, 5, 31));
+        testsupport::tippeUndVerlasse(kind<core::DatumFeld>(f, "DTP_Von"), "1.5.25");
+        testsupport::tippeUndVerlasse(kind<core::DatumFeld>(f, "DTP_Bis"), "31.05.2025");
         kind<QButtonGroup>(f, "RGOrdnungsNr")->button(4)->click();
         kind<QButtonGroup>(f, "RGBefund")->button(1)->click();
         ASSERT_EQ(f.befundModell()->total(), 1);
