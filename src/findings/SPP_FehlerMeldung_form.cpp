@@ -186,15 +186,8 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     connect(wwDBGrid020->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (!laden_) zeigeZeile();
     });
-    const auto pruefenUndSpeichern = [this] {
-        if (const QString p = meldungsPlausi(eingabe()); !p.isEmpty()) {
-            MessageService::warning(p);
-            return;
-        }
-        speichern();
-    };
     verbinde(this, navi,
-             {[this] { reject(); }, [this] { neu(); }, [this] { aendern(); }, pruefenUndSpeichern, [this] { loeschen(); },
+             {[this] { reject(); }, [this] { neu(); }, [this] { aendern(); }, [this] { pruefenUndSpeichern(); }, [this] { loeschen(); },
               [this] { abbruch(); }});
     connect(wwNav_Rep, &QPushButton::clicked, this, [this] { mangelBeseitigt(); });
     connect(wwNav_Aufgaben, &QPushButton::clicked, this, [this] { aufgaben(false); });
@@ -690,11 +683,17 @@ bool TFrm_SPP_FehlerMeldung::eventFilter(QObject* o, QEvent* e) {
     return QDialog::eventFilter(o, e);
 }
 
-void TFrm_SPP_FehlerMeldung::reject() {
-    if (v_stat != QLatin1Char('B') && geaendert_ && MessageService::confirm(kEingabeSpeichernFrage)) {
-        geaendert_ = false;
-        return;
+bool TFrm_SPP_FehlerMeldung::pruefenUndSpeichern() {
+    if (const QString p = meldungsPlausi(eingabe()); !p.isEmpty()) {
+        MessageService::warning(p);
+        return false;
     }
+    return speichern();
+}
+
+void TFrm_SPP_FehlerMeldung::reject() {
+    // "Ja" saves; a save that is refused has said why and keeps the window open
+    if (v_stat != QLatin1Char('B') && geaendert_ && MessageService::confirm(kEingabeSpeichernFrage) && !pruefenUndSpeichern()) return;
     QDialog::reject();
 }
 

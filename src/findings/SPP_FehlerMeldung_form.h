@@ -53,6 +53,7 @@ private:
     void neu();
     void aendern();
     bool speichern();
+    bool pruefenUndSpeichern();   // the input check, then the save
     void loeschen();
     void abbruch();
     void kontakt();
