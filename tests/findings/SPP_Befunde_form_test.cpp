@@ -267,7 +267,7 @@ TEST_F(BefundEditor, EnterOnTheSaveQuestionSaves) {
     kind<QPushButton>(f, "wwNav_Close")->click();
     ASSERT_FALSE(enter.texte().isEmpty());
     EXPECT_TRUE(enter.texte().first().contains("SPEICHERN?"));
-    EXPECT_FALSE(f.isVisible());
+    ASSERT_FALSE(f.isVisible());
     EXPECT_EQ(zeile(3).str("Kurztext"), "Kette verdreht");
     EXPECT_EQ(zeile(3).toInt("Letzt_FK"), 4);
 }

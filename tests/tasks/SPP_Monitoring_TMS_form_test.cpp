@@ -164,6 +164,7 @@ TEST_F(MonitoringFenster, PanelWidthsRoundTripThroughTheIniFile) {
         f.show();
         EXPECT_EQ(core::GetIniItem(ini, "ExitValues", "Monitoring_SP2"), c.sp2Danach);
         auto* teiler = kind<QSplitter>(f, "Splitter1");
+        ASSERT_NE(teiler, nullptr);
         const QList<int> breiten = teiler->sizes();
         if (c.sp2) {
             EXPECT_EQ(breiten.value(0), 450) << "the remembered widths are the panels' widths";
@@ -209,6 +210,7 @@ TEST_F(MonitoringFenster, NavigatorButtonsAndThePeriodFollowThePage) {
     auto* exportKnopf = kind<QPushButton>(f, "wwDBNavigator1Export");
     auto* datum = kind<QWidget>(f, "P_Datum");
     auto* check = kind<QPushButton>(f, "wwDBNavigator1Check");
+    ASSERT_TRUE(datum && check);
     EXPECT_EQ(check->text(), "&Datencheck");
     EXPECT_FALSE(check->isEnabled());
     // the objects page comes up empty with the filter "GESPERRTE"
