@@ -464,6 +464,10 @@ void TFrm_Aufgaben::leseListe(int objekt, int befund) {
                 akt_aufgabe = z.toInt(QStringLiteral("lfdnrA"));
                 break;
             }
+    // the task in the fields stays the marked row
+    if (bearbeitet && akt_aufgabe > 0)
+        for (int r = 0; r < n; ++r)
+            if (listeModel_->row(r).toInt(QStringLiteral("lfdnrA")) == akt_aufgabe) aktuell = r;
     for (QTableView* v : {wwDBGA2B, wwDBGA2O}) v->selectRow(aktuell);
 }
 

@@ -345,6 +345,7 @@ TEST_F(AufgabenEditor, AfterTheListIsSwitchedTheSaveLandsOnTheTaskInTheFields) {
     auto* seiten = kind<QTabWidget>(f, "PC_Ausgabe");
     seiten->setCurrentWidget(kind<QWidget>(f, "TSA2O"));
     seiten->setCurrentWidget(kind<QWidget>(f, "TSA2B"));
+    EXPECT_EQ(liste->model()->index(liste->currentIndex().row(), 10).data().toString(), "5") << "the task in the fields stays marked";
     klick(f, "wwNav_Post");
     EXPECT_EQ(task(5).str("Kurztext"), "Aufgabe 5 geändert");
     EXPECT_EQ(task(6).str("Kurztext"), "Aufgabe 6");
