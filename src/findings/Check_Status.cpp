@@ -18,6 +18,8 @@ using platform::MessageService;
 const QString kCsPlaetzeLesenFehler = QStringLiteral("Fehler <Pl_read_2014>:\r\n\r\nDie Abfrage nach Plätzen ergab einen Fehler");
 const QString kCsObjekteLesenFehler = QStringLiteral("Fehler <Obj_read_186>:\r\n\r\nDie Abfrage nach Objekten ergab einen Fehler");
 const QString kCsBefundeLesenFehler = QStringLiteral("Fehler <Bef_read_302>:\r\n\r\nDie Abfrage nach Befunden ergab einen Fehler");
+const QString kCsErledigungenLesenFehler =
+    QStringLiteral("Fehler <Erl_read_336>:\r\n\r\nDie Abfrage nach Erledigungen ergab einen Fehler");
 const QString kCsBefundSchreibFehler =
     QStringLiteral("Fehler <SQLWr_020_BErl>:\r\n\r\nder zugehörige Befundsatz konnte NICHT angepasst werden!");
 const QString kCsObjektSchreibFehler =
@@ -130,7 +132,7 @@ void CheckStatus::letzteErledigungen() {
             erledigungen_[e.toInt(QStringLiteral("objekt"))] << BefundKorrektur{e.toInt(QStringLiteral("befund")), e.toInt(QStringLiteral("objekt")),
                                                                                e.toInt(QStringLiteral("erlfk")), e.value(QStringLiteral("erldat"))};
     } catch (const db::DbError&) {
-        MessageService::error(kCsBefundeLesenFehler);
+        MessageService::error(kCsErledigungenLesenFehler);
         erledigungen_.clear();
     }
 }
@@ -144,6 +146,7 @@ void CheckStatus::Abbruch() {
 
 void CheckStatus::Verarbeitung(const QList<CheckPlatz>& plaetze, const std::function<void()>& nachTeil) {
     z_ = {};
+    objekt_ = {};
     z_.platzanz = int(plaetze.size());
     text(QStringLiteral(" ***** Start Überprüfung Platz/Objektstatus *****"));
     text(QStringLiteral(" QVX-Version: ") + dm_.GlVersion + QLatin1Char(' ') + dm_.GlWSNr);
@@ -303,13 +306,17 @@ void CheckStatus::teil(const QList<CheckPlatz>& plaetze) {
     QHash<int, QList<qsizetype>> zeilenJePlatz;
     for (qsizetype i = 0; i < zeilen.size(); ++i) zeilenJePlatz[zeilen.at(i).toInt(QStringLiteral("Gruppe"))] << i;
     for (const CheckPlatz& p : plaetze) {
-        for (qsizetype i : zeilenJePlatz.value(p.lfdnr)) {
+        const QList<qsizetype> idx = zeilenJePlatz.value(p.lfdnr);
+        int pos = 0;
+        for (qsizetype i : idx) {
             const db::Row& r = zeilen.at(i);
             const int nr = r.toInt(QStringLiteral("LfdNr")), art = r.toInt(QStringLiteral("ObjektArt"));
+            ++pos;
             if (art == 1) {
                 text(QStringLiteral(" Platz-Id [") + QString::number(nr) + QStringLiteral("] ") + name(r));
                 continue;
             }
+            objekt_ = {nr, name(r), pos, int(idx.size())};
             text(QStringLiteral("  Objekt-Id [") + QString::number(nr) + QStringLiteral("] ") + name(r));
             if (art < 2) continue;   // storage places are listed, not examined
             ++z_.chkobjekt;

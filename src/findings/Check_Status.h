@@ -20,6 +20,7 @@ inline const QString kCheckStatusWindow = QStringLiteral("TFrm_Check_Status");
 extern const QString kCsPlaetzeLesenFehler;
 extern const QString kCsObjekteLesenFehler;
 extern const QString kCsBefundeLesenFehler;
+extern const QString kCsErledigungenLesenFehler;
 extern const QString kCsBefundSchreibFehler;
 extern const QString kCsObjektSchreibFehler;
 extern const QString kCsAbbruchFrage;
@@ -27,6 +28,13 @@ extern const QString kCsAbbruchFrage;
 struct CheckPlatz {
     int lfdnr = 0;
     QString titel;   // TreeTitle
+};
+
+// The object row met last: its number and name, its row among its playground's rows.
+struct CheckObjekt {
+    int lfdnr = 0;
+    QString titel;
+    int zeile = 0, zeilen = 0;
 };
 
 // A finding's class by its latest completion record.
@@ -67,6 +75,7 @@ public:
 
     const CheckStatusZaehler& zaehler() const { return z_; }
     const CheckPlatz& aktuell() const { return aktuell_; }
+    const CheckObjekt& objekt() const { return objekt_; }
 
     // The folder of the protocol files.
     QString protokollOrdner() const;
@@ -81,6 +90,7 @@ private:
     QDate heute_;
     CheckStatusZaehler z_;
     CheckPlatz aktuell_;
+    CheckObjekt objekt_;
     bool abbruch_ = false;
     QStringList puffer_;   // protocol texts not yet written
     QHash<int, QList<BefundKorrektur>> erledigungen_;   // by the object the record names

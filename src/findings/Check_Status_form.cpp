@@ -130,7 +130,10 @@ void TFrm_Check_Status::zeigeStand() {
     const CheckStatusZaehler& z = check_.zaehler();
     LPlatz->setText(QStringLiteral("[") + QString::number(check_.aktuell().lfdnr) + QStringLiteral("] ") + check_.aktuell().titel);
     LPlatzZahl->setText(QString::number(z.chkplatz) + QStringLiteral(" / ") + QString::number(z.platzanz));
-    LObjektZahl->setText(QStringLiteral("gesamt: ") + QString::number(z.chkobjekt));
+    const CheckObjekt& o = check_.objekt();
+    if (o.lfdnr > 0) LObjekt->setText(QStringLiteral("[") + QString::number(o.lfdnr) + QStringLiteral("] ") + o.titel);
+    LObjektZahl->setText(QString::number(o.zeile) + QStringLiteral(" / ") + QString::number(o.zeilen) + QStringLiteral(" (gesamt: ") +
+                         QString::number(z.chkobjekt) + QLatin1Char(')'));
 }
 
 void TFrm_Check_Status::start() {

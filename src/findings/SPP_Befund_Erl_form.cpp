@@ -46,8 +46,6 @@ const QString kVerwerfenSatz = QStringLiteral(
     "ACHTUNG:\r\n\r\nWollen Sie alle eventuell am aktuellen Datensatz\r\ndurchgeführten Eingaben VERWERFEN?");
 const QString kVerwerfenAbbruch = QStringLiteral(
     "ACHTUNG:\r\n\r\nWollen Sie die eventuell am aktuellen Datensatz\r\ndurchgeführten Eingaben VERWERFEN?");
-const QString kSpeichernFrage = QStringLiteral(
-    "WARNUNG:\r\n\r\nWollen Sie Ihre durchgeführten Eingaben SPEICHERN?\r\nwenn NICHT, klicken Sie bitte auf \"nein\"!");
 const QString kNichtLesbar = QStringLiteral("FEHLER:\r\n\r\nDer Datensatz kann nicht gelesen werden.");
 const QString kKostenVerwerfen = QStringLiteral(
     "ACHTUNG:\r\n\r\nWollen Sie die eventuell am aktuellen Kostensatz\r\ndurchgeführten Eingaben VERWERFEN?");
@@ -803,12 +801,8 @@ void TFrm_SPP_Befund_Erl::abbrechen() {
 }
 
 void TFrm_SPP_Befund_Erl::ende() {
-    if (modus_ != QLatin1Char('B') && b_modified) {
-        if (MessageService::confirm(kSpeichernFrage)) {
-            b_modified = false;
-            return;   // stays open for saving
-        }
-    }
+    // "Ja" saves; a save that is refused has said why and keeps the window open
+    if (modus_ != QLatin1Char('B') && b_modified && MessageService::confirm(kEingabeSpeichernFrage) && !speichern()) return;
     b_modified = false;
     if (!b_schreib) {
         const core::WriteResult w = Rueckschreiben(dm_, k_, s_lfdnr041, DTP_ErlDat->datum());

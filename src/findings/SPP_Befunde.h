@@ -46,12 +46,11 @@ struct KlassenErgebnis {
 // Throws db::DbError (a failed class query never writes 0).
 KlassenErgebnis schreibeKlassen(core::TDataModule01& dm, int objekt, int platz, const QDate& sperrDatum, const QDate& heute);
 
-// Lowers each finding of the object to the class of its last completion record (by LfdNr) whose class
-// is above 0 and below the finding's current class and that marked neither removal nor lock. One
-// select and one update; a line per finding goes to GlFehlerliste. Shows "<SQL_041_020>" or
-// "<WrKorr_041_020>" on failure and changes nothing then. Returns the number of findings lowered, -1
-// on failure.
-int Check_AufgabenErledigung(core::TDataModule01& dm, int u_lfdnr010);
+// Of the object's completion records whose class is above 0 and below their finding's current class and
+// that marked neither removal nor lock, the last one (by LfdNr) lowers its finding's Letzt_FK to its class
+// and leaves a line in GlFehlerliste. Shows "<SQL_041_020>" or "<WrKorr_041_020>" and returns false on
+// failure; true otherwise, also when nothing was to lower.
+bool Check_AufgabenErledigung(core::TDataModule01& dm, int u_lfdnr010);
 
 // ---- window context ------------------------------------------------------------------------------
 

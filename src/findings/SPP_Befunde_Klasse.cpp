@@ -51,52 +51,37 @@ KlassenErgebnis schreibeKlassen(core::TDataModule01& dm, int objekt, int platz, 
     return k;
 }
 
-int Check_AufgabenErledigung(core::TDataModule01& dm, int u_lfdnr010) {
+bool Check_AufgabenErledigung(core::TDataModule01& dm, int u_lfdnr010) {
     db::Connection& c = dm.db();
     db::Resolver r(c);
     const QString t020 = r.table(QStringLiteral("VAKO020")), t041 = r.table(QStringLiteral("VAKO041"));
-    // the completion records that lower their finding; per finding the one with the highest LfdNr
-    const QString passt = QStringLiteral(
-        "e.Fehlerklasse>0 AND e.Fehlerklasse<b.Letzt_FK AND (e.Entf_Kz=0 OR e.Entf_Kz IS NULL)"
-        " AND (e.Sperr_Kz=0 OR e.Sperr_Kz IS NULL)");
-    const QString letzter = QStringLiteral(
-        "NOT EXISTS (SELECT 1 FROM %1 e2 WHERE e2.LfdNr_VAKO020=e.LfdNr_VAKO020 AND e2.LfdNr>e.LfdNr AND e2.Fehlerklasse>0"
-        " AND e2.Fehlerklasse<b.Letzt_FK AND (e2.Entf_Kz=0 OR e2.Entf_Kz IS NULL) AND (e2.Sperr_Kz=0 OR e2.Sperr_Kz IS NULL))")
-                                .arg(t041);
-    db::Rows rows;
+    std::optional<db::Row> letzte;
     try {
-        rows = c.select(QStringLiteral("SELECT b.LfdNr AS befund, e.Fehlerklasse AS klasse, e.LfdNr AS erl FROM %1 e JOIN %2 b"
-                                       " ON b.LfdNr=e.LfdNr_VAKO020 WHERE b.LfdNr_VAKO010=? AND ")
-                                .arg(t041, t020) +
-                            passt + QStringLiteral(" AND ") + letzter + QStringLiteral(" ORDER BY e.LfdNr"),
-                        {u_lfdnr010});
+        // the completion records below their finding's current class; the last one by LfdNr decides
+        letzte = c.first(QStringLiteral("SELECT b.LfdNr AS befund, e.Fehlerklasse AS klasse, e.LfdNr AS erl FROM %1 e JOIN %2 b"
+                                        " ON b.LfdNr=e.LfdNr_VAKO020 WHERE b.LfdNr_VAKO010=? AND e.Fehlerklasse>0"
+                                        " AND e.Fehlerklasse<b.Letzt_FK AND (e.Entf_Kz=0 OR e.Entf_Kz IS NULL)"
+                                        " AND (e.Sperr_Kz=0 OR e.Sperr_Kz IS NULL) ORDER BY e.LfdNr DESC")
+                             .arg(t041, t020),
+                         {u_lfdnr010});
     } catch (const db::DbError&) {
         platform::MessageService::error(QStringLiteral(
             "Fehler <SQL_041_020>:\r\n\r\nFehler bei Ermittlung Abweichungen Letzt_FK Befund mit Aufgabenerledigung!"));
-        return -1;
+        return false;
     }
-    if (rows.isEmpty()) return 0;
+    if (!letzte) return true;
+    const QString befund = letzte->str(QStringLiteral("befund")), klasse = letzte->str(QStringLiteral("klasse"));
     try {
-        db::Transaction tx(c);
-        c.execute(QStringLiteral("UPDATE %1 SET Letzt_FK=(SELECT e.Fehlerklasse FROM %2 e WHERE e.LfdNr_VAKO020=%1.LfdNr AND ")
-                          .arg(t020, t041) +
-                      QString(passt).replace(QStringLiteral("b.Letzt_FK"), t020 + QStringLiteral(".Letzt_FK")) + QStringLiteral(" AND ") +
-                      QString(letzter).replace(QStringLiteral("b.Letzt_FK"), t020 + QStringLiteral(".Letzt_FK")) +
-                      QStringLiteral(") WHERE LfdNr_VAKO010=? AND EXISTS (SELECT 1 FROM %1 e WHERE e.LfdNr_VAKO020=%2.LfdNr AND ")
-                          .arg(t041, t020) +
-                      QString(passt).replace(QStringLiteral("b.Letzt_FK"), t020 + QStringLiteral(".Letzt_FK")) + QStringLiteral(")"),
-                  {u_lfdnr010});
-        tx.commit();
+        c.execute(QStringLiteral("UPDATE %1 SET Letzt_FK=? WHERE LfdNr=?").arg(t020),
+                  {letzte->toInt(QStringLiteral("klasse")), letzte->toInt(QStringLiteral("befund"))});
     } catch (const db::DbError&) {
         platform::MessageService::error(QStringLiteral("Schreib-Fehler <WrKorr_041_020>:\r\n\r\nDie Bewertung für den Befund mit der LfdNr: ") +
-                                        rows.first().str(QStringLiteral("befund")) + QStringLiteral("\r\nkann nicht korrigiert werden!"));
-        return -1;
+                                        befund + QStringLiteral("\r\nkann nicht korrigiert werden!"));
+        return false;
     }
-    for (const db::Row& z : rows)
-        dm.GlFehlerliste << QStringLiteral("  Update BefundNr: [") + z.str(QStringLiteral("befund")) + QStringLiteral("] Letzt_FK auf [") +
-                                z.str(QStringLiteral("klasse")) + QStringLiteral("] LfdNr041 [") + z.str(QStringLiteral("erl")) +
-                                QLatin1Char(']');
-    return int(rows.size());
+    dm.GlFehlerliste << QStringLiteral("  Update BefundNr: [") + befund + QStringLiteral("] Letzt_FK auf [") + klasse +
+                            QStringLiteral("] LfdNr041 [") + letzte->str(QStringLiteral("erl")) + QLatin1Char(']');
+    return true;
 }
 
 } // namespace findings

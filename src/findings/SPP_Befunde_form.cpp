@@ -43,8 +43,6 @@ namespace {
 
 const QString kFunktion = QStringLiteral("SPP-Befund");
 const QString kNichtErfassung = QStringLiteral("Nicht im Erfassungs- oder Änderungsmodus !");
-const QString kEndeFrage = QStringLiteral(
-    "WARNUNG:\r\n\r\nWollen Sie Ihre durchgeführten Eingaben SPEICHERN?\r\nwenn NICHT, klicken Sie bitte auf \"nein\"!");
 const QString kBereitsErledigt = QStringLiteral("HINWEIS:\r\n\r\nDer Befund wurde bereits als \"Erledigt\" gekennzeichnet!");
 const QString kAufgabeVorhanden = QStringLiteral(
     "HINWEIS:\r\n\r\nFür diesen Befund wurde schon mindestens eine Aufgabe erfasst.\r\nBitte setzen Sie die Aufgabe/n auf ERLEDIGT!");
@@ -198,6 +196,7 @@ void TFrm_SPP_Befunde::baue() {
     core::setupGridView(wwDBGrid020, model_, {false, [this](int z) { doppelklick(z); }});
     v->addWidget(wwDBGrid020, 2);
     connect(wwDBGrid020, &QTableView::pressed, this, [this](const QModelIndex& i) {
+        if (!eingabeVerlassen()) return;
         zeigeBefund(i.row());
         setzeModus(QLatin1Char('B'));
         const db::Row* z = aktuelleZeile();
@@ -351,6 +350,7 @@ QWidget* TFrm_SPP_Befunde::baueDetailSeite() {
     for (const auto& [name, titel] : felder) {
         auto* e = core::edit(QString::fromLatin1(name), 50);
         melder_ << e;
+        connect(e, &QLineEdit::textEdited, this, [this] { b_modified = true; });
         if (QString::fromLatin1(name) == QLatin1String("ed_mort")) g->addWidget(e, zeile - 1, 2);
         else core::addFeld(g, zeile++, 0, QString::fromUtf8(titel), e);
     }
@@ -475,6 +475,7 @@ void TFrm_SPP_Befunde::zeigeBefund(int zeile) {
     const db::Row& r = model_->row(zeile);
     const int nr = r.toInt(QStringLiteral("LfdNr"));
     if (nr <= 0) return;
+    zeile_ = zeile;
     laedt_ = true;
     wwNav_Druck->setEnabled(dm_.GlZugriff > 8 && !externeDb(dm_));
     akt_lfdnr020 = nr;
@@ -598,7 +599,9 @@ void TFrm_SPP_Befunde::setzeKnoepfe() {
         neu = rep = true;
     }
     if (dm_.GlZugriff == 99) k_.info = false;
-    if (k_.info) aendern = speichern = loeschen = false;
+    // the info flag guards the stored findings; a new one ("Neu" is offered) can be saved
+    if (k_.info) aendern = loeschen = false;
+    if (k_.info && m != QLatin1Char('N')) speichern = false;
     if (neu && dm_.GlAtrNrS.isEmpty()) neu = h_prfart == QLatin1String("I");
     if (externeDb(dm_)) {
         neu = rep = false;
@@ -790,11 +793,27 @@ void TFrm_SPP_Befunde::abbruch() {
     if (model_->rowCount() > 0) zeigeBefund(model_->rowCount() - 1);
 }
 
-void TFrm_SPP_Befunde::ende() {
-    if ((v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) && b_modified && MessageService::confirm(kEndeFrage)) {
+bool TFrm_SPP_Befunde::eingabeVerlassen() {
+    const bool offen = (v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) && b_modified;
+    if (!offen) return true;
+    if (MessageService::confirm(kEingabeVerwerfenFrage)) {
         b_modified = false;
-        return;
+        return true;
     }
+    // the input stays: so does the row it belongs to
+    if (zeile_ >= 0 && zeile_ < model_->rowCount()) wwDBGrid020->selectRow(zeile_);
+    return false;
+}
+
+bool TFrm_SPP_Befunde::eingabeSichern() {
+    const bool offen = (v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) && b_modified;
+    if (!offen || !MessageService::confirm(kEingabeSpeichernFrage)) return true;
+    // "Ja" saves; a save that fails has said why and keeps the window open
+    return speichern();
+}
+
+void TFrm_SPP_Befunde::ende() {
+    if (!eingabeSichern()) return;
     // closing recomputes the classes (a missing date or class is shown and recomputes nothing)
     const BefundEingabe e = eingabe();
     const SpeichernPruefung p = speichernPruefung(e);
@@ -810,11 +829,15 @@ void TFrm_SPP_Befunde::ende() {
             MessageService::error(s.message);
         }
     }
-    reject();
+    schliessen();
 }
 
 void TFrm_SPP_Befunde::reject() {
     // also the close box, which recomputes nothing
+    if (eingabeSichern()) schliessen();
+}
+
+void TFrm_SPP_Befunde::schliessen() {
     const db::Row* z = aktuelleZeile();
     ueb_lfdnr_befund = z ? z->toInt(QStringLiteral("LfdNr")) : 0;
     core::APZTabelle(dm_, 0, kFunktion);
@@ -823,6 +846,8 @@ void TFrm_SPP_Befunde::reject() {
 
 void TFrm_SPP_Befunde::doppelklick(int zeile) {
     if (v_stat == QLatin1Char('I') || zeile < 0 || zeile >= model_->rowCount()) return;
+    // the press before it kept the unsaved input of another row
+    if (zeile != zeile_ && (v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) && b_modified) return;
     zeigeBefund(zeile);
     const db::Row r = model_->row(zeile);
     const int fk = r.toInt(QStringLiteral("Fehlerklasse")), letzt = r.toInt(QStringLiteral("Letzt_FK"));

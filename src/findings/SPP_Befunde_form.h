@@ -69,6 +69,11 @@ private:
     void loeschen();
     void abbruch();
     void ende();
+    // Unsaved input of modes 'N' and 'E': moving to another row asks to discard it, closing asks to
+    // save it; false keeps the input (and the window).
+    bool eingabeVerlassen();
+    bool eingabeSichern();
+    void schliessen();
     void wiederherstellen();
     void doppelklick(int zeile);
     void auswahl();
@@ -99,6 +104,7 @@ private:
     QChar v_stat = QLatin1Char('B');
     QString h_prfart;
     int akt_lfdnr020 = 0;
+    int zeile_ = -1;   // the list row shown in the fields
     bool b_modified = false;
     bool b_modify014 = false;
     bool b_gesperrt = false;

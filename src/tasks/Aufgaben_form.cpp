@@ -33,6 +33,13 @@ using platform::MessageService;
 namespace tasks {
 
 namespace {
+const QString kEingabeSpeichernFrage = QStringLiteral(
+    "WARNUNG:\r\n\r\nWollen Sie Ihre durchgeführten Eingaben SPEICHERN?\r\nwenn NICHT, klicken Sie bitte auf \"nein\"!");
+const QString kEingabeVerwerfenFrage = QStringLiteral(
+    "ACHTUNG:\r\n\r\nWollen Sie die eventuell am aktuellen Datensatz\r\ndurchgeführten Eingaben VERWERFEN?");
+} // namespace
+
+namespace {
 
 const QString kAufgabenFunktion = QStringLiteral("SPP-Aufgaben");
 
@@ -154,6 +161,15 @@ QWidget* TFrm_Aufgaben::baueHauptSeite() {
     BtnAdrSuche = core::knopf(QStringLiteral("BtnAdrSuche"), QStringLiteral("..."), QStringLiteral("Firma/Gewerk suchen und der Aufgabe zuordnen"));
     BtnAdrEntf = core::knopf(QStringLiteral("BtnAdrEntf"), QStringLiteral("X"), QStringLiteral("Aufgabe vom Auftragnehmer Lösen"));
     connect(BtnAdrSuche, &QPushButton::clicked, this, &TFrm_Aufgaben::auftragnehmerSuchen);
+    connect(wwDBEd_KText, &QLineEdit::textEdited, this, [this] { geaendert_ = true; });
+    connect(wwDBSEd_Prioritaet, &QLineEdit::textEdited, this, [this] { geaendert_ = true; });
+    connect(wwDBREAufgaben, &QPlainTextEdit::textChanged, this, [this] {
+        if (!wwDBREAufgaben->isReadOnly()) geaendert_ = true;
+    });
+    for (QDateEdit* d : {DTP_Datum, DTP_Termin, DTP_Vorlage})
+        connect(d, &QDateEdit::dateChanged, this, [this, d] {
+            if (d->hasFocus()) geaendert_ = true;
+        });
     connect(BtnAdrEntf, &QPushButton::clicked, this, &TFrm_Aufgaben::auftragnehmerLoesen);
 
     core::addFeld(g, 0, 0, QStringLiteral("Kurztext:"), wwDBEd_KText, 3);
@@ -350,7 +366,7 @@ void TFrm_Aufgaben::baueListen() {
     listeModel_->setColumns(aufgabenSpalten(false));
     listeModel_->setStyleHook(aufgabenFarbe(true));
     core::setupGridView(wwDBGA2B, listeModel_, {false, [this](int r) {
-                            if (r < 0 || r >= listeModel_->rowCount()) return;
+                            if (r < 0 || r >= listeModel_->rowCount() || !eingabeVerlassen()) return;
                             leseAufgabe(listeModel_->row(r).toInt(QStringLiteral("lfdnrA")));
                             // the fields show the stored task now; input begun before is dropped
                             setzeModus(QLatin1Char('B'));
@@ -422,10 +438,13 @@ void TFrm_Aufgaben::leseListe(int objekt, int befund) {
         return;
     }
     int aktuell = 0;
+    // while a task is typed the keys stay those of the task in the fields
+    const bool bearbeitet = v_stat == QLatin1Char('N') || v_stat == QLatin1Char('E');
     if (befund > 0)
         for (int r = 0; r < n; ++r)
             if (listeModel_->row(r).toInt(QStringLiteral("lfdnrB")) == befund) {
                 aktuell = r;
+                if (bearbeitet) break;
                 const db::Row& z = listeModel_->row(r);
                 akt_platz = z.toInt(QStringLiteral("LfdNr_VAKO010_A"), akt_platz);
                 akt_objekt = z.toInt(QStringLiteral("lfdnrO"));
@@ -433,6 +452,10 @@ void TFrm_Aufgaben::leseListe(int objekt, int befund) {
                 akt_aufgabe = z.toInt(QStringLiteral("lfdnrA"));
                 break;
             }
+    // the task in the fields stays the marked row
+    if (bearbeitet && akt_aufgabe > 0)
+        for (int r = 0; r < n; ++r)
+            if (listeModel_->row(r).toInt(QStringLiteral("lfdnrA")) == akt_aufgabe) aktuell = r;
     for (QTableView* v : {wwDBGA2B, wwDBGA2O}) v->selectRow(aktuell);
 }
 
@@ -588,6 +611,7 @@ void TFrm_Aufgaben::setzeKoepfe() {
 
 void TFrm_Aufgaben::setzeModus(QChar m) {
     v_stat = m;
+    geaendert_ = false;
     struct Anzeige {
         const char* text;
         const char* stil;
@@ -680,30 +704,59 @@ void TFrm_Aufgaben::aendern() {
     if (e.erlaubt) setzeModus(QLatin1Char('E'));
 }
 
-void TFrm_Aufgaben::speichern() {
+bool TFrm_Aufgaben::speichern() {
     const bool neu = v_stat == QLatin1Char('N');
-    if (!neu && (v_stat != QLatin1Char('E') || !gelesen_)) return;
+    if (!neu && (v_stat != QLatin1Char('E') || !gelesen_)) return false;
     const PlausiErgebnis p = FeldPlausi({wwDBEd_KText->text(), wwDBREAufgaben->toPlainText(), wwDBEd_Name->text(), wwDBEd_Gewerk->text(),
                                          false, false, false, wwDBSEd_Prioritaet->text().trimmed().isEmpty()});
-    if (!p.ok()) return MessageService::error(p.fehler);
+    if (!p.ok()) {
+        MessageService::error(p.fehler);
+        return false;
+    }
     if (!p.hinweis.isEmpty()) MessageService::warning(p.hinweis);
     if (neu) {
         const int anzahl = akt_befund > 0 ? SQL_Aufgaben2Befund(dm_, akt_befund, akt_objekt) : 0;
-        if (anzahl > 0 && !MessageService::confirm(frageWeitereAufgabeSpeichern(anzahl))) return setzeModus(QLatin1Char('B'));
+        if (anzahl > 0 && !MessageService::confirm(frageWeitereAufgabeSpeichern(anzahl))) {
+            setzeModus(QLatin1Char('B'));
+            return true;
+        }
     }
     const core::WriteResult w = neu ? aufgabeEinfuegen(dm_, eingabe()) : aufgabeSpeichern(dm_, akt_aufgabe, eingabe());
-    dm_.GlModify = true;
-    b_aufgabe = true;
-    if (w.ok()) {
-        b_aend = true;
-    } else {
+    if (!w.ok()) {
+        // the input stays in the fields for another try
         MessageService::error(w.isRefused() ? w.message : QStringLiteral("Fehler <040_SQLwrite>\r\n\r\nFehler bei Schreiben Aufgabe!!"));
+        return false;
     }
+    const int gespeichert = neu ? int(w.key) : akt_aufgabe;
+    dm_.GlModify = true;
+    b_aufgabe = b_aend = true;
     gelesen_.reset();
-    leseListe(akt_objekt, k_.befund);
     leereEditor(false);
     PAchtung->hide();
     setzeModus(QLatin1Char('B'));
+    leseListe(akt_objekt, k_.befund);
+    // the saved task is the current row, so "Ändern" takes it up again
+    for (int r = 0; r < listeModel_->rowCount(); ++r)
+        if (listeModel_->row(r).toInt(QStringLiteral("lfdnrA")) == gespeichert) {
+            for (QTableView* v : {wwDBGA2B, wwDBGA2O}) v->selectRow(r);
+            akt_aufgabe = gespeichert;
+            break;
+        }
+    setzeKoepfe();
+    return true;
+}
+
+void TFrm_Aufgaben::done(int r) {
+    // "Ende", the close box and Escape: unsaved input is asked for; "Ja" saves, a refused save keeps the window
+    if ((v_stat == QLatin1Char('N') || v_stat == QLatin1Char('E')) && geaendert_ && MessageService::confirm(kEingabeSpeichernFrage) &&
+        !speichern())
+        return;
+    QDialog::done(r);
+}
+
+bool TFrm_Aufgaben::eingabeVerlassen() {
+    if (!(v_stat == QLatin1Char('N') || v_stat == QLatin1Char('E')) || !geaendert_) return true;
+    return MessageService::confirm(kEingabeVerwerfenFrage);
 }
 
 void TFrm_Aufgaben::loeschen() {

@@ -46,6 +46,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void done(int r) override;
 
 private:
     void baue();
@@ -73,7 +74,9 @@ private:
 
     void neu();
     void aendern();
-    void speichern();
+    bool speichern();
+    // A row double-clicked while typed input is open: the question to discard it; false keeps it.
+    bool eingabeVerlassen();
     void loeschen();
     void abbruch();
     void erledigt();
@@ -89,6 +92,7 @@ private:
     AufgabenKontext k_;
     QChar v_stat = QLatin1Char('B');
     bool aktiviert_ = false;
+    bool geaendert_ = false;   // input typed since "Neu" or "Ändern"
     int akt_platz = 0, akt_objekt = 0, akt_befund = 0, akt_aufgabe = 0;
     int auftragnehmer_ = 0;
     std::optional<db::Row> gelesen_;   // the task last read into the fields

@@ -8,6 +8,7 @@
 #include "tasks/SPP_Aufgaben_Liste.h"
 
 #include <QDir>
+#include <QSet>
 
 namespace tasks {
 
@@ -202,6 +203,17 @@ QList<GewerkWahl> Such_Gewerk(core::TDataModule01& dm, const QDate& von, const Q
         out.append({gewerk + QStringLiteral(": ") + name + QStringLiteral(" [") + QString::number(nr) + QLatin1Char(']'), nr,
                     gewerk, name});
     }
+    return out;
+}
+
+QList<GewerkWahl> listenEmpfaenger(const QList<GewerkWahl>& gewerke) {
+    QList<GewerkWahl> out;
+    QSet<int> gesehen;
+    for (const GewerkWahl& g : gewerke)
+        if (g.nummer > 0 && !gesehen.contains(g.nummer)) {
+            gesehen.insert(g.nummer);
+            out << g;
+        }
     return out;
 }
 

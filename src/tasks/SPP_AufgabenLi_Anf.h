@@ -70,6 +70,10 @@ struct GewerkWahl {
 QList<GewerkWahl> Such_Gewerk(core::TDataModule01& dm, const QDate& von, const QDate& bis, const QDate& terminVon,
                               const QDate& terminBis);
 
+// Who gets a list in a run over "ALLE": each contractor of the trade box once, in its order; a contractor
+// with several trades gets one list over all of them.
+QList<GewerkWahl> listenEmpfaenger(const QList<GewerkWahl>& gewerke);
+
 // The folder the lists are written to: the report folder, in client mode its "\M<customer>" subfolder.
 QString listenOrdner(const core::TDataModule01& dm);
 

@@ -385,7 +385,7 @@ void TFrm_SPP_AufgabenLi_Anf::BtnBerichtClick() {
         objekteLesen();   // booked tasks leave the selection
         return;
     }
-    QList<GewerkWahl> liste = gewerke_.mid(1);
+    const QList<GewerkWahl> liste = listenEmpfaenger(gewerke_);
     for (int i = 0; i < liste.size() && !stop_; ++i)
         Bericht_Druck(liste.at(i).nummer, liste.at(i).gewerk, i + 1 < liste.size());
     if (anzahl_ == 0) platform::MessageService::warning(kKeineListe);

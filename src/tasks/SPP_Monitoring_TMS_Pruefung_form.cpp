@@ -185,11 +185,23 @@ QWidget* TFrm_SPP_Monitoring_TMS::seitePruefung() {
         PopupMaengel(ATV_Befunde_P->viewport()->mapToGlobal(pos), [this, i] { pruefBefundBearbeiten(i.row()); },
                      [this, i] { pruefBefundFraglich(i.row()); });
     });
-    auto* split = new QSplitter(Qt::Horizontal);
-    split->addWidget(ATV_PrfAtr);
-    split->addWidget(ATV_PrfAtrInhalt);
-    split->addWidget(ATV_Befunde_P);
-    l->addWidget(split, 1);
+    Splitter1 = new QSplitter(Qt::Horizontal);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->addWidget(ATV_PrfAtr);
+    Splitter1->addWidget(ATV_PrfAtrInhalt);
+    Splitter1->addWidget(ATV_Befunde_P);
+    l->addWidget(Splitter1, 1);
+    // a moved divider is remembered at once
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this](int, int index) {
+        const QList<int> b = Splitter1->sizes();
+        if (index == 1) {
+            grid_breite_l = b.value(0);
+            schreibeBreite(dm_, kBreiteListe, grid_breite_l);
+        } else {
+            ATV_PrfInhalt_breite = b.value(1);
+            schreibeBreite(dm_, kBreiteInhalt, ATV_PrfInhalt_breite);
+        }
+    });
     connect(ATV_PrfAtr, &QTreeView::clicked, this, &TFrm_SPP_Monitoring_TMS::auftragsKnoten);
     connect(ATV_PrfAtrInhalt, &QTreeView::clicked, this, &TFrm_SPP_Monitoring_TMS::inhaltsKnoten);
     return w;
@@ -394,6 +406,17 @@ void TFrm_SPP_Monitoring_TMS::auftragTitelKlick(int spalte) {
     if (SQL_Auftraege(auftraege_, false) && auftraege_->total() > 0) wwdbgridatr->selectRow(0);
 }
 
+void TFrm_SPP_Monitoring_TMS::breitenAnwenden() {
+    // the panels share the room the dividers leave
+    int platz = 0;
+    for (int b : Splitter1->sizes()) platz += b;
+    if (platz <= 0) platz = Splitter1->width();
+    int links = grid_breite_l;
+    if (links < 100) links = Splitter1->width() / 4;
+    const int inhalt = ATV_PrfInhalt_breite;
+    Splitter1->setSizes({links, inhalt, std::max(50, platz - links - inhalt)});
+}
+
 void TFrm_SPP_Monitoring_TMS::auftragGewaehlt(int row) {
     if (row < 0 || row >= auftraege_->rowCount()) return;
     const db::Row r = auftraege_->row(row);
@@ -412,8 +435,9 @@ void TFrm_SPP_Monitoring_TMS::auftragOeffnen(int row) {
     const db::Row r = auftraege_->row(row);
     sel_atrnrs = dm_.GlAtrNrS = r.str(QStringLiteral("AtrNrS"));
     dm_.GlAtrNrI = r.toInt(QStringLiteral("LfdNr"));
-    // only an order that is not active yet is told so
-    if (!r.str(QStringLiteral("Status")).trimmed().startsWith(QLatin1Char('1')))
+    // only an order that is not active yet is told so; an ended or cancelled one is not "not yet active"
+    const QString status = r.str(QStringLiteral("Status")).trimmed();
+    if (status.isEmpty() || status.startsWith(QLatin1Char('0')))
         MessageService::information(QStringLiteral("HINWEIS:\r\n\r\nDer Auftrag ") + sel_atrnrs + QStringLiteral(": ") +
                                     r.str(QStringLiteral("AtrArt")) + QStringLiteral("\r\nist noch nicht aktiv!"));
     core::WindowRegistry::open(this, dm_,

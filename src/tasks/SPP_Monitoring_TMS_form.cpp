@@ -151,6 +151,10 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     wwDBNavigator1Export = core::knopf(QStringLiteral("wwDBNavigator1Export"), QStringLiteral("&Export"), QStringLiteral("Suchergebnis exportieren"));
     wwDBNavigator1Export->hide();
     connect(wwDBNavigator1Export, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::exportieren);
+    // the database check has no action: it is shown, but cannot be pressed
+    wwDBNavigator1Check = core::knopf(QStringLiteral("wwDBNavigator1Check"), QStringLiteral("&Datencheck"),
+                                      QStringLiteral("Datenbank-Überprüfung ausführen"));
+    wwDBNavigator1Check->setEnabled(false);
     auto* wiederh = core::knopf(QStringLiteral("wwDBNavigatorWiederh"), QStringLiteral("neu Ausgeben"));
     auto* objekt = core::knopf(QStringLiteral("wwDBNavigator1Objekt"), QStringLiteral("Objekt-Vw"));
     wwDBNavigator1SuchKunde = core::knopf(QStringLiteral("wwDBNavigator1SuchKunde"), QStringLiteral("KundIdent"),
@@ -161,7 +165,8 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
                                         QStringLiteral("erstellte Bericht/e zum Auftrag, Platz anzeigen"));
     wwDBNavigator1Bericht->hide();
     auto* statistik = core::knopf(QStringLiteral("wwDBNavigator1Statistik"), QStringLiteral("Statistik"));
-    for (QPushButton* b : {beenden, suchen, wwDBNavigator1Liste, wwDBNavigator1Export, wiederh, objekt, wwDBNavigator1SuchKunde, achtung, wwDBNavigator1Bericht, statistik})
+    for (QPushButton* b : {beenden, suchen, wwDBNavigator1Liste, wwDBNavigator1Export, wwDBNavigator1Check, wiederh, objekt,
+                           wwDBNavigator1SuchKunde, achtung, wwDBNavigator1Bericht, statistik})
         nav->addWidget(b);
     connect(wwDBNavigator1Bericht, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::berichte);
     nav->addStretch();
@@ -201,11 +206,19 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     const bool eigeneDb = !akt_extdbnr.isEmpty() && akt_extdbnr != QStringLiteral("0");
     for (int s : {SeiteAufgaben, SeiteAuftrag, SeiteBM, SeiteObjekte}) PageControl1->setTabVisible(s, !eigeneDb);
     if (eigeneDb)
-        for (QPushButton* b : {suchen, objekt, statistik, wwDBNavigator1SuchKunde, achtung}) b->setVisible(false);
+        for (QPushButton* b : {suchen, objekt, statistik, wwDBNavigator1SuchKunde, achtung, wwDBNavigator1Check}) b->setVisible(false);
+    // below level 9 the check goes with the export
+    if (dm_.GlZugriff < 9) wwDBNavigator1Check->hide();
     main->addWidget(PageControl1);
 
     auto* panel1 = new QHBoxLayout;
-    RG_Zeitraum = radioGruppe(this, panel1, QStringLiteral("RG_Zeitraum"), QStringLiteral("Vorwahl Zeitraum:"),
+    // P_Datum: the period choice and its pickers, hidden where the page reads no period
+    P_Datum = new QWidget(this);
+    P_Datum->setObjectName(QStringLiteral("P_Datum"));
+    auto* pDatum = new QHBoxLayout(P_Datum);
+    pDatum->setContentsMargins(0, 0, 0, 0);
+    panel1->addWidget(P_Datum);
+    RG_Zeitraum = radioGruppe(this, pDatum, QStringLiteral("RG_Zeitraum"), QStringLiteral("Vorwahl Zeitraum:"),
                               {QStringLiteral("Woche"), QStringLiteral("Monat"), QStringLiteral("Jahr"), QStringLiteral("Vorjahr"),
                                QStringLiteral("ALLES")},
                               2);
@@ -217,7 +230,7 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     datum->addWidget(DTP_Von);
     datum->addWidget(core::label(QStringLiteral("bis ")));
     datum->addWidget(DTP_Bis);
-    panel1->addLayout(datum);
+    pDatum->addLayout(datum);
     sortierGruppe(panel1);
     auto* zaehler = new QVBoxLayout;
     zaehler->addWidget(core::label(QStringLiteral("Anzahlen:")));
@@ -227,10 +240,18 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     lblerg_3 = core::label(QString(), QStringLiteral("lblerg_3"));
     zaehler->addWidget(lblerg_2);
     zaehler->addWidget(lblerg_3);
+    // the customer strip: a double click on it or its label chooses the customer
+    PKunde = new QFrame(this);
+    PKunde->setObjectName(QStringLiteral("PKunde"));
+    auto* kundeL = new QHBoxLayout(PKunde);
+    kundeL->setContentsMargins(0, 0, 0, 0);
     lblKunde = core::label(QString(), QStringLiteral("lblKunde"));
     BtnALLEKunden = core::knopf(QStringLiteral("BtnALLEKunden"), QStringLiteral("ALLE"), QStringLiteral("Übersicht für ALLE Kunden anzeigen"));
-    zaehler->addWidget(lblKunde);
-    zaehler->addWidget(BtnALLEKunden);
+    kundeL->addWidget(lblKunde, 1);
+    kundeL->addWidget(BtnALLEKunden);
+    PKunde->installEventFilter(this);
+    lblKunde->installEventFilter(this);
+    zaehler->addWidget(PKunde);
     zaehler->addStretch();
     panel1->addLayout(zaehler);
     panel1->addStretch();
@@ -435,8 +456,7 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteAufgaben() {
     connect(RG_AufgabenStatus, &QButtonGroup::idClicked, this, [this](int id) {
         PHinweis->setVisible(id == StatusOffen);
         PHinweis->setText(kAlleOffenen);
-        DTP_Von->setEnabled(id != StatusOffen);
-        DTP_Bis->setEnabled(id != StatusOffen);
+        P_Datum->setVisible(id != StatusOffen);
         akt_aufgabe = 0;
         Start_Suche();
     });
@@ -469,7 +489,11 @@ void TFrm_SPP_Monitoring_TMS::showEvent(QShowEvent* e) {
 }
 
 bool TFrm_SPP_Monitoring_TMS::eventFilter(QObject* o, QEvent* e) {
-    if (o == Memo1->viewport() && e->type() == QEvent::MouseButtonPress) PMemo1->hide();
+    if (Memo1 && o == Memo1->viewport() && e->type() == QEvent::MouseButtonPress) PMemo1->hide();
+    if ((o == PKunde || o == lblKunde) && e->type() == QEvent::MouseButtonDblClick) {
+        kundeWaehlen();
+        return true;
+    }
     return QDialog::eventFilter(o, e);
 }
 
@@ -483,6 +507,7 @@ void TFrm_SPP_Monitoring_TMS::Vorlauf() {
     tabellen_ = monitorTabellen(dm_, akt_extdbnr);
     grid_breite_l = leseBreite(dm_, kBreiteListe, grid_breite_l);
     ATV_PrfInhalt_breite = leseBreite(dm_, kBreiteInhalt, grid_breite_l);
+    breitenAnwenden();
     zeitraumGewaehlt(2);
     RG_Zeitraum->button(2)->setChecked(true);
     ATV_Befunde->hide();
@@ -536,8 +561,13 @@ void TFrm_SPP_Monitoring_TMS::Neue_Suche() {
     const bool maengel = (s == SeiteMaengel || s == SeiteBM) && !tabellen_.eigeneDb;
     const bool objekte = s == SeiteObjekte || s == SeiteUeber;
     wwDBNavigator1Liste->setVisible((s == SeiteAufgaben && dm_.GlZugriff > 8) || maengel || objekte);
-    // page 7 has nothing to export: its button would do nothing
-    wwDBNavigator1Export->setVisible(maengel || s == SeiteObjekte);
+    // an empty result of the page before does not keep it off; the page's search decides
+    wwDBNavigator1Liste->setEnabled(true);
+    // the export serves the defects and the objects; on the other pages it would do nothing
+    wwDBNavigator1Export->setVisible((s == SeiteMaengel && !tabellen_.eigeneDb) || s == SeiteObjekte);
+    // the open tasks are listed without a period
+    P_Datum->setVisible(s != SeiteAufgaben || RG_AufgabenStatus->checkedId() != StatusOffen);
+    if (s == SeitePruefung) breitenAnwenden();
     // page 0 shows its class panel only after an order status is chosen (RG_Prf_ErgClick)
     if (s == SeitePruefung) static_cast<QWidget*>(RG_FehlerKlasse_Prf->parent())->hide();
     static_cast<QWidget*>(RG_Sort->parent())->setVisible(s != SeiteAufgaben);
@@ -596,6 +626,7 @@ void TFrm_SPP_Monitoring_TMS::maengelSuchen() {
     const int n = ok ? befunde_->total() : 0;
     if (a.befundNr > 0 && ok && n == 0) MessageService::warning(keinBefundMitNummer(a.befundNr));
     lblerg_1->setText(QString::number(n));
+    wwDBNavigator1Liste->setEnabled(n > 0);
     ATV_Befunde->show();
     ATV_Befunde->setFocus();
 }

@@ -22,6 +22,7 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QTableView;
+class QSplitter;
 class QTimer;
 class QTreeView;
 
@@ -173,7 +174,12 @@ private:
     QLabel* PtitelMemo1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QPushButton *BtnAufgabe = nullptr, *BtnBefund = nullptr, *wwDBNavigator1Bericht = nullptr, *BtnTermin = nullptr,
-                *wwDBNavigator1Liste = nullptr, *wwDBNavigator1Export = nullptr;
+                *wwDBNavigator1Liste = nullptr, *wwDBNavigator1Export = nullptr, *wwDBNavigator1Check = nullptr;
+    QWidget* P_Datum = nullptr;
+    QFrame* PKunde = nullptr;
+    QSplitter* Splitter1 = nullptr;   // page 0: order tree | content tree | findings
+    // The remembered widths onto page 0's panels; a list narrower than 100 pixels gets a quarter.
+    void breitenAnwenden();
     QLabel* PUebersKopf = nullptr;
     core::GridModel *befunde_ = nullptr, *aufgaben_ = nullptr, *ausgabe_ = nullptr;
     QTimer* WhQryTimer1 = nullptr;

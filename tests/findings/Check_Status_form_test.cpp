@@ -8,6 +8,7 @@
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -60,6 +61,9 @@ TEST_F(CheckStatusForm, SwitchedToAllPlaygroundsTheRunReadsTheirList) {
     EXPECT_FALSE(kind<QPushButton>(f, "BtnStart")->isEnabled());
     EXPECT_FALSE(kind<QPushButton>(f, "BtnAbbruch")->isEnabled());
     EXPECT_TRUE(kind<QPushButton>(f, "BtnBeenden")->isEnabled());
+    // "bearbeitetes Objekt:" names the object met last, its row among its playground's rows and the total
+    EXPECT_EQ(kind<QLabel>(f, "LObjekt")->text(), "[21] ");
+    EXPECT_EQ(kind<QLabel>(f, "LObjektZahl")->text(), "2 / 2 (gesamt: 2)");
     const QString memo = kind<QPlainTextEdit>(f, "MAusgabe")->toPlainText();
     EXPECT_TRUE(memo.endsWith(QString::fromUtf8(" ***** ENDE Überprüfung Platz/Objektstatus *****")));
     const QString datei = c_.path() + "/daten/Protokolle/CSPro_" + QDate::currentDate().toString("yyMMdd") + "_" + dm().GlWSNr + ".txt";

@@ -197,7 +197,8 @@ TEST_F(CheckStatusTest, FailingReadIsShownAndTheRunGoesOn) {
     conn().exec("DROP TABLE VAKO041");
     CheckStatus check(dm(), kHeute);
     check.Verarbeitung(check.SQL_Plaetze());
-    EXPECT_TRUE(msgs_.contains("<Bef_read_302>"));
+    EXPECT_TRUE(msgs_.contains("Fehler <Erl_read_336>:\r\n\r\nDie Abfrage nach Erledigungen ergab einen Fehler"));
+    EXPECT_FALSE(msgs_.contains("<Bef_read_302>")) << "the findings were read";
     EXPECT_EQ(klasse(1), 5) << "object and playground roll-ups still run";
     EXPECT_EQ(satz("VAKO020", 10).toInt("Letzt_FK"), 4);
 }

@@ -87,6 +87,24 @@ TEST_F(ErledigungFenster, FindingWithoutCompletionOpensNewAndSavingTurnsItGreen)
     EXPECT_EQ(conn().scalar("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=11").toInt(), 1);
 }
 
+// Typed, then "Ende": "Ja" to the save question stores the completion and closes; "Nein" closes without it.
+TEST_F(ErledigungFenster, YesToTheSaveQuestionOnClosingStoresTheCompletion) {
+    for (const auto antwort : {platform::MsgAnswer::No, platform::MsgAnswer::Yes}) {
+        SCOPED_TRACE(int(antwort));
+        findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
+        f.show();
+        ASSERT_EQ(f.modus(), 'N');
+        kind<QPlainTextEdit>(f, "MemoBemerkung")->setPlainText("Kette getauscht");
+        kind<QAbstractButton>(f, "RGKlasse_1")->click();
+        boxes.answerNext(antwort);
+        kind<QPushButton>(f, "wwDBNav1Close")->click();
+        EXPECT_TRUE(boxes.contains("Wollen Sie Ihre durchgeführten Eingaben SPEICHERN?"));
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO041").toInt(), antwort == platform::MsgAnswer::Yes ? 1 : 0);
+        EXPECT_EQ(f.b_erledigt, antwort == platform::MsgAnswer::Yes);
+    }
+}
+
 TEST_F(ErledigungFenster, MissingInputIsRefusedAndNothingIsWritten) {
     findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
     f.show();

@@ -177,4 +177,102 @@ TEST_F(BefundEditor, EndeRecomputesTheClassesAndNamesTheCurrentFinding) {
     EXPECT_EQ(conn().scalar("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=12").toInt(), 4);
 }
 
+// A user below level 99 enters a new finding: "Speichern" can be pressed, and "Ende" asks to save and saves.
+TEST_F(BefundEditor, ANewFindingIsSavedByItsButtonAndByYesOnClosing) {
+    dm().GlZugriff = 8;
+    struct Fall {
+        const char* wie;
+        platform::MsgAnswer antwort;   // to "SPEICHERN?" on "Ende"; Ok: saved by the button
+        bool gespeichert;
+    };
+    for (const Fall& fall : {Fall{"Speichern", platform::MsgAnswer::Ok, true}, Fall{"Ende Ja", platform::MsgAnswer::Yes, true},
+                             Fall{"Ende Nein", platform::MsgAnswer::No, false}}) {
+        SCOPED_TRACE(fall.wie);
+        conn().execute("DELETE FROM VAKO020 WHERE LfdNr>2");
+        TFrm_SPP_Befunde f(dm(), kontext(true));
+        f.show();
+        kind<QPushButton>(f, "wwNav_Insert")->click();
+        ASSERT_EQ(f.modus(), QChar('N'));
+        EXPECT_TRUE(kind<QPushButton>(f, "wwNav_Post")->isEnabled());
+        testsupport::tippe(kind<QLineEdit>(f, "wwDBEd_BKText"), "Seil ausgefranst");
+        kind<QPushButton>(f, "PFK3")->click();
+        msgs_.clear();
+        if (fall.antwort == platform::MsgAnswer::Ok) {
+            kind<QPushButton>(f, "wwNav_Post")->click();
+            EXPECT_EQ(f.modus(), QChar('B'));
+        } else {
+            msgs_.answerNext(fall.antwort);
+            kind<QPushButton>(f, "wwNav_Close")->click();
+            EXPECT_TRUE(msgs_.contains("Wollen Sie Ihre durchgeführten Eingaben SPEICHERN?"));
+            EXPECT_FALSE(f.isVisible());
+        }
+        const auto neu = conn().first("SELECT Kurztext, Letzt_FK FROM VAKO020 WHERE LfdNr=3");
+        ASSERT_EQ(neu.has_value(), fall.gespeichert);
+        if (neu) {
+            EXPECT_EQ(neu->str("Kurztext"), "Seil ausgefranst");
+        }
+    }
+}
+
+// "Ja" to the save question with an input that cannot be saved: the reason is shown, window and input stay.
+TEST_F(BefundEditor, YesOnClosingWithoutAShortTextKeepsTheWindowAndTheInput) {
+    TFrm_SPP_Befunde f(dm(), kontext());
+    f.show();
+    kind<QPushButton>(f, "wwNav_Insert")->click();
+    testsupport::tippe(kind<QPlainTextEdit>(f, "wwDBRE_Befund"), "Seil ausgefranst");
+    f.close();   // the close box
+    EXPECT_TRUE(msgs_.contains("Sie haben KEINEN Befundtext erfasst."));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.modus(), QChar('N'));
+    EXPECT_EQ(kind<QPlainTextEdit>(f, "wwDBRE_Befund")->toPlainText(), "Seil ausgefranst");
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO020").toInt(), 2);
+}
+
+// Typed into a finding, then another row clicked: the question to discard it; "Nein" keeps input and row.
+TEST_F(BefundEditor, TypedThenAnotherRowAsksBeforeTheInputIsLost) {
+    TFrm_SPP_Befunde f(dm(), kontext());
+    f.show();
+    auto* grid = kind<QTableView>(f, "wwDBGrid020");
+    auto* kurz = kind<QLineEdit>(f, "wwDBEd_BKText");
+    kind<QPushButton>(f, "wwNav_Edit")->click();   // finding 2
+    testsupport::tippe(kurz, " neu");
+    msgs_.answerNext(platform::MsgAnswer::No);
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    emit grid->pressed(grid->model()->index(1, 0));
+    emit grid->doubleClicked(grid->model()->index(1, 0));
+    EXPECT_TRUE(msgs_.contains("durchgeführten Eingaben VERWERFEN?"));
+    EXPECT_EQ(f.modus(), QChar('E'));
+    EXPECT_EQ(kurz->text(), "Befund 2 neu");
+    EXPECT_EQ(grid->currentIndex().row(), 0) << "the row of the input stays current";
+    kind<QPushButton>(f, "wwNav_Post")->click();
+    EXPECT_EQ(zeile(2).str("Kurztext"), "Befund 2 neu");
+    EXPECT_EQ(zeile(1).str("Kurztext"), "Befund 1");
+
+    kind<QPushButton>(f, "wwNav_Edit")->click();
+    testsupport::tippe(kurz, "!");
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    emit grid->pressed(grid->model()->index(1, 0));
+    EXPECT_EQ(f.modus(), QChar('B'));
+    EXPECT_EQ(kurz->text(), "Befund 1");
+    kind<QPushButton>(f, "wwNav_Close")->click();   // nothing left to ask
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(zeile(2).str("Kurztext"), "Befund 2 neu");
+}
+
+// Enter on every question: the save question saves, and closing with it leaves the finding stored.
+TEST_F(BefundEditor, EnterOnTheSaveQuestionSaves) {
+    TFrm_SPP_Befunde f(dm(), kontext());
+    f.show();
+    kind<QPushButton>(f, "wwNav_Insert")->click();
+    testsupport::tippe(kind<QLineEdit>(f, "wwDBEd_BKText"), "Kette verdreht");
+    kind<QPushButton>(f, "PFK4")->click();
+    testsupport::EnterAufJedeFrage enter;
+    kind<QPushButton>(f, "wwNav_Close")->click();
+    ASSERT_FALSE(enter.texte().isEmpty());
+    EXPECT_TRUE(enter.texte().first().contains("SPEICHERN?"));
+    ASSERT_FALSE(f.isVisible());
+    EXPECT_EQ(zeile(3).str("Kurztext"), "Kette verdreht");
+    EXPECT_EQ(zeile(3).toInt("Letzt_FK"), 4);
+}
+
 } // namespace

@@ -176,7 +176,7 @@ TEST_F(Befunde, ChecksBeforeSaving) {
     EXPECT_EQ(rechneKlassenNeu(dm(), kontext(), ohne, heute).message, kDatumFehlt);
 }
 
-TEST_F(Befunde, CompletionsLowerTheirFindingsAtOnce) {
+TEST_F(Befunde, OnlyTheLastCompletionOfTheObjectLowersItsFinding) {
     befund(1, 11, 5, 5, heute);
     befund(2, 11, 4, 4, heute);
     befund(3, 12, 6, 6, heute);
@@ -185,15 +185,16 @@ TEST_F(Befunde, CompletionsLowerTheirFindingsAtOnce) {
                                                {"Entf_Kz", entf}});
     };
     erl(1, 1, 3);
-    erl(2, 1, 2);      // the last one of finding 1
-    erl(3, 2, 1, 1);   // marks a removal: ignored
-    erl(4, 3, 1);      // another object
-    EXPECT_EQ(Check_AufgabenErledigung(dm(), 11), 1);
-    EXPECT_EQ(zeile("VAKO020", 1).toInt("Letzt_FK"), 2);
-    EXPECT_EQ(zeile("VAKO020", 2).toInt("Letzt_FK"), 4);
+    erl(2, 1, 2);
+    erl(3, 2, 3);      // the last one of the object
+    erl(4, 2, 1, 1);   // marks a removal: ignored
+    erl(5, 3, 1);      // another object
+    EXPECT_TRUE(Check_AufgabenErledigung(dm(), 11));
+    EXPECT_EQ(zeile("VAKO020", 1).toInt("Letzt_FK"), 5) << "an earlier record of the object lowers nothing";
+    EXPECT_EQ(zeile("VAKO020", 2).toInt("Letzt_FK"), 3);
     EXPECT_EQ(zeile("VAKO020", 3).toInt("Letzt_FK"), 6);
     ASSERT_EQ(dm().GlFehlerliste.size(), 1);
-    EXPECT_EQ(dm().GlFehlerliste.first(), "  Update BefundNr: [1] Letzt_FK auf [2] LfdNr041 [2]");
+    EXPECT_EQ(dm().GlFehlerliste.first(), "  Update BefundNr: [2] Letzt_FK auf [3] LfdNr041 [3]");
 }
 
 // ---- edit, delete, restore ------------------------------------------------------------------------

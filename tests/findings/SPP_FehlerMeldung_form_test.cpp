@@ -76,6 +76,26 @@ TEST_F(MeldungForm, NewReportWithTypedReporterThenCompletionThroughTheRegistry) 
     EXPECT_EQ(aufrufe_.first().className, "TFrm_SPP_Befund_Erl");
 }
 
+// Typed into a new report, then the close box: "Ja" saves it; a report the check refuses keeps the window.
+TEST_F(MeldungForm, YesToTheSaveQuestionOnClosingSavesOrKeepsTheWindow) {
+    for (const bool mitName : {false, true}) {
+        SCOPED_TRACE(mitName);
+        TFrm_SPP_FehlerMeldung f(dm(), kontext());
+        f.show();
+        kind<QPushButton>(f, "wwNav_Insert")->click();
+        testsupport::bearbeite(kind<QLineEdit>(f, "wwDBEd_BKText"), "Brett gebrochen");
+        kind<QRadioButton>(f, "RGBewertung_5")->click();
+        if (mitName) testsupport::bearbeite(kind<QLineEdit>(f, "ed_mnname"), "Meier");
+        msgs_.clear();
+        msgs_.answerNext(platform::MsgAnswer::Yes);
+        f.close();
+        EXPECT_TRUE(msgs_.contains("Wollen Sie Ihre durchgeführten Eingaben SPEICHERN?"));
+        EXPECT_EQ(f.isVisible(), !mitName);
+        EXPECT_EQ(msgs_.contains("Bei den Meldedaten fehlt der Name."), !mitName);
+        EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020 WHERE Befund_Art='BM'"), mitName ? 1 : 0);
+    }
+}
+
 TEST_F(MeldungForm, InfoUseKeepsChangesClosed) {
     MeldungKontext k = kontext();
     k.info = true;

@@ -4,8 +4,12 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
+
+#include "platform/MessageService.h"
 
 namespace testsupport {
 
@@ -64,5 +68,22 @@ void warteBis(const std::function<bool()>& fertig, int ms) {
         QThread::msleep(5);
     }
 }
+
+EnterAufJedeFrage::EnterAufJedeFrage() : waechter_(new QTimer) {
+    platform::MessageService::setResponder({});
+    auto* timer = static_cast<QTimer*>(waechter_);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [this, letzte = QPointer<QMessageBox>()]() mutable {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        if (box != letzte) texte_ << box->text();
+        letzte = box;
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+    });
+    timer->start();
+}
+
+EnterAufJedeFrage::~EnterAufJedeFrage() { delete waechter_; }
 
 } // namespace testsupport

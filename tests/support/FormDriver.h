@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -42,5 +43,21 @@ void tippeUndVerlasse(QLineEdit* e, const QString& text);
 void bearbeite(QLineEdit* e, const QString& text);
 // Lets events run until `fertig` holds or `ms` have passed (timers in the window fire meanwhile).
 void warteBis(const std::function<bool()>& fertig, int ms = 10000);
+
+// While it lives, every question and message comes up as the real box and is answered with Enter, as by
+// a user who reads none: its default button decides. Scripted answers of the test stop answering.
+class EnterAufJedeFrage {
+public:
+    EnterAufJedeFrage();
+    ~EnterAufJedeFrage();
+    EnterAufJedeFrage(const EnterAufJedeFrage&) = delete;
+    EnterAufJedeFrage& operator=(const EnterAufJedeFrage&) = delete;
+    // The boxes' texts in the order they came up (line breaks as "\n").
+    const QStringList& texte() const { return texte_; }
+
+private:
+    QObject* waechter_;
+    QStringList texte_;
+};
 
 } // namespace testsupport

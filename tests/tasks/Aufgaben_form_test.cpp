@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <gtest/gtest.h>
 #include <memory>
@@ -327,6 +328,84 @@ TEST_F(AufgabenEditor, OpenedFromTheFindingEditorATaskWithAContractorIsSaved) {
     EXPECT_EQ(t.toInt("LfdNr_VAKO001_A"), 77);
     EXPECT_EQ(t.date("Termin"), heute.addDays(89));
     EXPECT_EQ(befundeDerAufgabe(1), QList<int>{21});
+}
+
+// A task is changed, the list switched to the object's tasks and back: the save still lands on that task.
+TEST_F(AufgabenEditor, AfterTheListIsSwitchedTheSaveLandsOnTheTaskInTheFields) {
+    aufgabe(5, 20);
+    aufgabe(6, 20);
+    TFrm_Aufgaben f(dm(), {10, 11, 20, 0});
+    f.show();
+    auto* liste = kind<QTableView>(f, "wwDBGA2B");
+    ASSERT_EQ(liste->model()->rowCount(), 2);
+    doppelklick(liste, 1);   // the newest task is listed first
+    ASSERT_EQ(kind<QLineEdit>(f, "wwDBEd_KText")->text(), "Aufgabe 5");
+    klick(f, "wwNav_Edit");
+    testsupport::bearbeite(kind<QLineEdit>(f, "wwDBEd_KText"), "Aufgabe 5 geändert");
+    auto* seiten = kind<QTabWidget>(f, "PC_Ausgabe");
+    seiten->setCurrentWidget(kind<QWidget>(f, "TSA2O"));
+    seiten->setCurrentWidget(kind<QWidget>(f, "TSA2B"));
+    EXPECT_EQ(liste->model()->index(liste->currentIndex().row(), 10).data().toString(), "5") << "the task in the fields stays marked";
+    klick(f, "wwNav_Post");
+    EXPECT_EQ(task(5).str("Kurztext"), "Aufgabe 5 geändert");
+    EXPECT_EQ(task(6).str("Kurztext"), "Aufgabe 6");
+}
+
+// Typed, then another task double-clicked or the window closed: a question each time; "Ja" on closing saves,
+// a save that is refused keeps window and input.
+TEST_F(AufgabenEditor, TypedInputIsAskedForBeforeItIsLost) {
+    aufgabe(5, 20);
+    aufgabe(6, 20);
+    const auto fp = zumAendern({10, 11, 20, 0});   // task 6, listed first
+    TFrm_Aufgaben& f = *fp;
+    auto* kurz = kind<QLineEdit>(f, "wwDBEd_KText");
+    testsupport::tippe(kurz, " neu");
+    msgs_.answerNext(platform::MsgAnswer::No);
+    doppelklick(kind<QTableView>(f, "wwDBGA2B"), 1);
+    EXPECT_TRUE(msgs_.contains("durchgeführten Eingaben VERWERFEN?"));
+    EXPECT_EQ(f.modus(), QChar('E'));
+    EXPECT_EQ(kurz->text(), "Aufgabe 6 neu");
+
+    // closing: "Ja", but the short text is emptied first, so the save is refused and the window stays
+    kurz->clear();
+    msgs_.clear();
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    f.reject();
+    EXPECT_TRUE(msgs_.contains("Wollen Sie Ihre durchgeführten Eingaben SPEICHERN?"));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.modus(), QChar('E'));
+    EXPECT_EQ(task(6).str("Kurztext"), "Aufgabe 6");
+
+    testsupport::tippe(kurz, "Kette gewechselt");
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    klick(f, "wwNav_Close");
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(task(6).str("Kurztext"), "Kette gewechselt");
+    EXPECT_EQ(task(5).str("Kurztext"), "Aufgabe 5");
+}
+
+// A new task saved is the current row of the list and of the head; Enter on every question on the way.
+TEST_F(AufgabenEditor, ANewTaskSavedWithEnterOnEveryQuestionBecomesTheCurrentRow) {
+    aufgabe(5, 20);
+    TFrm_Aufgaben f(dm(), {10, 11, 20, 0});
+    f.show();
+    testsupport::EnterAufJedeFrage enter;
+    klick(f, "wwNav_Insert");   // another task for the finding? the recommendation?
+    testsupport::bearbeite(kind<QLineEdit>(f, "wwDBEd_KText"), "Sitz tauschen");
+    klick(f, "wwNav_Close");    // save it?
+    EXPECT_FALSE(f.isVisible()) << enter.texte().join("|").toStdString();
+    ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO040").toInt(), 2);
+    EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO040 WHERE LfdNr<>5").toString(), "Sitz tauschen");
+
+    TFrm_Aufgaben g(dm(), {10, 11, 20, 0});
+    g.show();
+    klick(g, "wwNav_Insert");
+    testsupport::bearbeite(kind<QLineEdit>(g, "wwDBEd_KText"), "Pfosten richten");
+    klick(g, "wwNav_Post");
+    const int neu = conn().scalar("SELECT MAX(LfdNr) FROM VAKO040").toInt();
+    auto* liste = kind<QTableView>(g, "wwDBGA2B");
+    EXPECT_EQ(liste->model()->index(liste->currentIndex().row(), 10).data().toString(), QString::number(neu));
+    EXPECT_EQ(kind<QLabel>(g, "lblANrBNr")->text(), QString("ANr/BNr: %1/20").arg(neu));
 }
 
 TEST(AufgabenEditorRegeln, DueDateProposedWhileTypingFollowsTheFindingsClass) {

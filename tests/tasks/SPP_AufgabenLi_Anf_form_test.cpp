@@ -179,4 +179,41 @@ TEST_F(ListenAnforderung, PanelDoubleClickMailsTheRecipientReadLastWithoutAttach
     EXPECT_EQ(mails_.at(2).mid(1, 4), QStringList({"502@firma.de", "FIRMA502", "Büro", " "}));
 }
 
+// A contractor with two trades gets one list over both in a run for "ALLE": one register row, one mail,
+// every task booked on that one list.
+TEST_F(ListenAnforderung, AContractorWithTwoTradesGetsOneListInARunForAll) {
+    core::insertRecord(conn(), "VAKO040", Record{{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO001", 0}, {"LfdNr_VAKO010", 1},
+                                                 {"LfdNr_VAKO010_A", 100}, {"LfdNr_VAKO001_A", 501}, {"Gewerk", "Zimmerei"},
+                                                 {"Name", "Firma"}, {"Kurztext", "Bank"}, {"ErgOrdNr", 0}, {"Datum", QDate::currentDate()}});
+    // from the board's open tasks: listed tasks are listed again, so a second list would take them
+    TFrm_SPP_AufgabenLi_Anf f(dm(), 0, true, "", "01.01.2000", "31.12.2099", 0, 2, 0);
+    ASSERT_EQ(f.RG_AufgabenStatus->checkedId(), 3);
+    ASSERT_EQ(f.CBGewerkname->count(), 4) << "the trade box still names each trade";
+    f.RG_Drucker->button(1)->setChecked(true);
+    f.CBAutoMail->setChecked(true);
+    f.BtnBerichtClick();
+
+    EXPECT_EQ(f.listenAnzahl(), 2);
+    EXPECT_TRUE(msgs_.contains("Für die Selektion wurden insgesamt 2 Listen ausgegeben!"));
+    ASSERT_EQ(mails_.size(), 2);
+    EXPECT_EQ(mails_.at(0).at(1), "501@firma.de");
+    EXPECT_EQ(mails_.at(1).at(1), "502@firma.de");
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052").toInt(), 2);
+    // each task on the list of its contractor
+    const auto liste = [&](int aufgabe) { return conn().scalar("SELECT Atr_Nummer FROM VAKO040 WHERE LfdNr=?", {aufgabe}).toString(); };
+    EXPECT_FALSE(liste(1).isEmpty());
+    EXPECT_EQ(liste(3), liste(1));
+    EXPECT_NE(liste(2), liste(1));
+}
+
+TEST(ListenEmpfaenger, EachContractorOnceInTheOrderOfTheTradeBox) {
+    const QList<tasks::GewerkWahl> box{{"ALLE", 0, {}, {}},
+                                       {"Garten: Firma [501]", 501, "Garten", "Firma"},
+                                       {"Holz: Meier [502]", 502, "Holz", "Meier"},
+                                       {"Zimmerei: Firma [501]", 501, "Zimmerei", "Firma"}};
+    QList<int> nummern;
+    for (const tasks::GewerkWahl& g : tasks::listenEmpfaenger(box)) nummern << g.nummer;
+    EXPECT_EQ(nummern, (QList<int>{501, 502}));
+}
+
 } // namespace

@@ -119,6 +119,25 @@ TEST_F(PruefungFenster, OrdersPageCountsPlaygroundsAndComesBackToTheOrder) {
     EXPECT_EQ(dm().GlAtrNrI, 5);
 }
 
+// Only an order not yet active is called so; an ended or cancelled one opens without that notice.
+TEST_F(PruefungFenster, OnlyAnOrderNotYetActiveIsCalledInactive) {
+    struct Fall {
+        const char* status;
+        bool hinweis;
+    };
+    for (const Fall& c : {Fall{"0", true}, Fall{"2", false}, Fall{"7", false}}) {
+        SCOPED_TRACE(c.status);
+        conn().execute("UPDATE VAKO061 SET Status=? WHERE LfdNr=5", {QString::fromLatin1(c.status)});
+        TFrm_SPP_Monitoring_TMS f(dm(), 3, 1, 4, 0, 0);   // all orders
+        f.show();
+        ASSERT_EQ(f.auftragsModell()->total(), 1);
+        msgs_.clear();
+        f.auftragOeffnen(0);
+        EXPECT_EQ(msgs_.contains("ist noch nicht aktiv!"), c.hinweis);
+        EXPECT_EQ(aufrufe_.last().className, "TFrm_AtrVw");
+    }
+}
+
 // From an object's findings on page 0: the finding becomes current with the playground found by climbing
 // the object's chain (the finding carries none), the editor opens for it, the questionable action opens
 // the completion form with the object's playground name and ident.

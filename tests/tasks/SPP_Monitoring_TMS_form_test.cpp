@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Grid.h"
 #include "core/ITB_Func.h"
+#include "core/KundIdentErg.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
@@ -10,9 +11,14 @@
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -143,10 +149,11 @@ TEST_F(MonitoringFenster, ReportsAndCalendarOpenThroughTheRegistry) {
     EXPECT_EQ(aufrufe_[1].args.value(0).toDate(), QDate(QDate::currentDate().year(), 1, 1));   // the year period's start
 }
 
-// Monitoring_SP1 below 5 is taken as 10; a missing SP2 gets the list panel's width at once; closing writes both.
+// Monitoring_SP1 below 5 is taken as 10; a missing SP2 gets the list panel's width at once; the widths are
+// applied to page 0's panels; a moved divider and closing write them.
 TEST_F(MonitoringFenster, PanelWidthsRoundTripThroughTheIniFile) {
-    struct Fall { const char* sp1; const char* sp2; QString sp1Danach, sp2Danach; };
-    for (const Fall& c : {Fall{"3", nullptr, "10", "10"}, Fall{"450", "300", "450", "300"}}) {
+    struct Fall { const char* sp1; const char* sp2; QString sp2Danach; };
+    for (const Fall& c : {Fall{"3", nullptr, "10"}, Fall{"450", "300", "300"}}) {
         SCOPED_TRACE(c.sp1);
         QTemporaryDir dir;
         const QString ini = dir.filePath("vako.ini");
@@ -156,8 +163,23 @@ TEST_F(MonitoringFenster, PanelWidthsRoundTripThroughTheIniFile) {
         TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
         f.show();
         EXPECT_EQ(core::GetIniItem(ini, "ExitValues", "Monitoring_SP2"), c.sp2Danach);
+        auto* teiler = kind<QSplitter>(f, "Splitter1");
+        ASSERT_NE(teiler, nullptr);
+        const QList<int> breiten = teiler->sizes();
+        if (c.sp2) {
+            EXPECT_EQ(breiten.value(0), 450) << "the remembered widths are the panels' widths";
+            EXPECT_EQ(breiten.value(1), 300);
+        } else {
+            EXPECT_NEAR(breiten.value(0), teiler->width() / 4, teiler->width() / 20) << "a list narrower than 100 pixels gets a quarter";
+        }
+        // a moved divider is written at once
+        int platz = 0;
+        for (int b : breiten) platz += b;
+        teiler->setSizes({200, 250, platz - 450});
+        emit teiler->splitterMoved(200, 1);
+        EXPECT_EQ(core::GetIniItem(ini, "ExitValues", "Monitoring_SP1"), "200");
         f.reject();
-        EXPECT_EQ(core::GetIniItem(ini, "ExitValues", "Monitoring_SP1"), c.sp1Danach);
+        EXPECT_EQ(core::GetIniItem(ini, "ExitValues", "Monitoring_SP1"), "200");
         EXPECT_EQ(core::GetIniItem(ini, "ExitValues", "Monitoring_SP2"), c.sp2Danach);
     }
 }
@@ -176,6 +198,66 @@ TEST_F(MonitoringFenster, TaskListRequestGetsOpenTasksSinceTwoThousandAndSearche
     EXPECT_TRUE(dm().paths.VuString4.isEmpty());
     EXPECT_TRUE(f.findChild<QTableView*>("wwDBGridA")->isVisible());
     EXPECT_EQ(f.aufgabenModell()->total(), 1);
+}
+
+// The navigator follows the page: "&Liste erstellen" comes back after an empty page, "&Export" only where it
+// exports, the period only where the page reads one, "&Datencheck" is there but has nothing to run.
+TEST_F(MonitoringFenster, NavigatorButtonsAndThePeriodFollowThePage) {
+    dm().GlZugriff = 99;
+    TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
+    f.show();
+    auto* liste = kind<QPushButton>(f, "wwDBNavigator1Liste");
+    auto* exportKnopf = kind<QPushButton>(f, "wwDBNavigator1Export");
+    auto* datum = kind<QWidget>(f, "P_Datum");
+    auto* check = kind<QPushButton>(f, "wwDBNavigator1Check");
+    ASSERT_TRUE(datum && check);
+    EXPECT_EQ(check->text(), "&Datencheck");
+    EXPECT_FALSE(check->isEnabled());
+    // the objects page comes up empty with the filter "GESPERRTE"
+    f.setSeite(tasks::SeiteObjekte);
+    auto* status = f.findChild<QButtonGroup*>("RGStatus");
+    ASSERT_NE(status, nullptr);
+    status->button(1)->click();
+    EXPECT_FALSE(liste->isEnabled());
+    struct Fall {
+        int seite;
+        bool liste, exportiert, zeitraum;
+    };
+    for (const Fall& c : {Fall{tasks::SeiteAufgaben, true, false, false}, Fall{tasks::SeiteObjekte, false, true, true},
+                          Fall{tasks::SeiteMaengel, true, true, true}, Fall{tasks::SeiteBM, false, false, true},
+                          Fall{tasks::SeiteAufgaben, true, false, false}}) {
+        SCOPED_TRACE(c.seite);
+        f.setSeite(c.seite);
+        EXPECT_TRUE(liste->isVisible());
+        EXPECT_EQ(liste->isEnabled(), c.liste) << "an empty page turns it off, a page with rows or the task page on";
+        EXPECT_EQ(exportKnopf->isVisible(), c.exportiert);
+        EXPECT_EQ(datum->isVisible(), c.zeitraum);
+    }
+    // the task page shows its period with every filter but the open tasks
+    f.setSeite(tasks::SeiteAufgaben);
+    kind<QAbstractButton>(f, "RG_AufgabenStatus3")->click();
+    EXPECT_TRUE(datum->isVisible());
+    kind<QAbstractButton>(f, "RG_AufgabenStatus2")->click();
+    EXPECT_FALSE(datum->isVisible());
+}
+
+// A double click on the customer strip chooses the customer, as "KundIdent" does.
+TEST_F(MonitoringFenster, ADoubleClickOnTheCustomerStripChoosesTheCustomer) {
+    dm().GlMandSys = 1;
+    dm().GlLfdNr001 = 4;
+    core::WindowRegistry::add(core::kKundIdentWindow,
+                              core::WindowRegistry::ModalOpener([](QWidget*, core::TDataModule01&, const QVariantList&) { return 0; }));
+    TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
+    f.show();
+    auto* kunde = kind<QLabel>(f, "lblKunde");
+    QMouseEvent doppel(QEvent::MouseButtonDblClick, QPointF(2, 2), kunde->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(kunde, &doppel);
+    ASSERT_FALSE(aufrufe_.isEmpty());
+    EXPECT_EQ(aufrufe_.last().className, "TFrm_KundIdent");
+    EXPECT_EQ(kunde->text(), "ALLE Mandanten") << "a cancelled search shows all customers";
+    EXPECT_EQ(dm().GlLfdNr001, 0);
+    core::WindowRegistry::remove(core::kKundIdentWindow);
 }
 
 } // namespace
