@@ -15,7 +15,7 @@ QString datumFehler(const QString& caption, const QDate& d) {
                          .arg(caption, platform::dateText(d), platform::dateText(kErstesDatum), platform::dateText(kLetztesDatum));
 }
 
-DatumEingabe datumEingabe(const QString& caption, const QString& text) {
+DatumImBereich datumEingabe(const QString& caption, const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty() || t == QLatin1String("..") || t == QLatin1String("  .  .    ")) return {};
     const QDate d = platform::dateFromText(t);

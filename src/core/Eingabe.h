@@ -20,11 +20,11 @@ QString datumFehler(const QString& caption, const QDate& d);
 
 // A typed date "dd.mm.yyyy": blank text gives no date and no message; text that is no day, or a day
 // outside the range above, gives the message.
-struct DatumEingabe {
+struct DatumImBereich {
     QDate datum;
     QString fehler;
 };
-DatumEingabe datumEingabe(const QString& caption, const QString& text);
+DatumImBereich datumEingabe(const QString& caption, const QString& text);
 
 // Defect classes a user enters: 0 to 6, and 9 (removed for good) where `mitEntfernt`.
 QString klassenFehler(int klasse, bool mitEntfernt = false);

@@ -211,7 +211,7 @@ QString umzugErfolg(const QString& identNr) {
 core::WriteResult Schreib_Umzug(core::TDataModule01& dm, const UmzugObjekt& o, const UmzugEingabe& eingabe) {
     UmzugEingabe e = eingabe;
     if (!e.datumText.trimmed().isEmpty()) {
-        const core::DatumEingabe d = core::datumEingabe(QStringLiteral("Umzug am"), e.datumText);
+        const core::DatumImBereich d = core::datumEingabe(QStringLiteral("Umzug am"), e.datumText);
         if (!d.fehler.isEmpty()) return core::WriteResult::refused(core::eingabeFehler(d.fehler));
         e.datum = d.datum;
     }

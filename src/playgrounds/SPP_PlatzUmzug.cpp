@@ -179,7 +179,7 @@ QString kurzName(const QString& name) {
 }
 
 PlatzUmzugErgebnis Schreib_Umzug(core::TDataModule01& dm, int u_LfdNrPlatz, const QString& datumText, int neuerMandant) {
-    const core::DatumEingabe d = core::datumEingabe(QStringLiteral("Umzug am"), datumText);
+    const core::DatumImBereich d = core::datumEingabe(QStringLiteral("Umzug am"), datumText);
     if (d.fehler.isEmpty()) return Schreib_Umzug(dm, u_LfdNrPlatz, d.datum, neuerMandant);
     PlatzUmzugErgebnis erg;
     static_cast<core::WriteResult&>(erg) = core::WriteResult::refused(core::eingabeFehler(d.fehler));

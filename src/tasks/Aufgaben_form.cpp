@@ -166,10 +166,9 @@ QWidget* TFrm_Aufgaben::baueHauptSeite() {
     connect(wwDBREAufgaben, &QPlainTextEdit::textChanged, this, [this] {
         if (!wwDBREAufgaben->isReadOnly()) geaendert_ = true;
     });
-    for (QDateEdit* d : {DTP_Datum, DTP_Termin, DTP_Vorlage})
-        connect(d, &QDateEdit::dateChanged, this, [this, d] {
-            if (d->hasFocus()) geaendert_ = true;
-        });
+    // only the user's changes: the field signals none when the program sets it
+    for (core::DatumFeld* d : {DTP_Datum, DTP_Termin, DTP_Vorlage})
+        connect(d, &core::DatumFeld::datumGeaendert, this, [this] { geaendert_ = true; });
     connect(BtnAdrEntf, &QPushButton::clicked, this, &TFrm_Aufgaben::auftragnehmerLoesen);
 
     core::addFeld(g, 0, 0, QStringLiteral("Kurztext:"), wwDBEd_KText, 3);
