@@ -16,7 +16,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDateEdit>
+#include "core/DatumFeld_form.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -108,7 +108,7 @@ const SeitenFall kSeiten[] = {
      [](TFrm_SPP_Objekte_2& f) {
          kind<QPushButton>(f, "wwNav015_Neu")->click();
          kind<QComboBox>(f, "CBKostenArt_E")->setEditText("Reparatur");
-         kind<QDateEdit>(f, "AdvDTPBelegDat")->setDate(QDate::currentDate().addDays(-1));
+         kind<core::DatumFeld>(f, "AdvDTPBelegDat")->setDatum(QDate::currentDate().addDays(-1));
          bearbeite(kind<QLineEdit>(f, "EdVorgang"), "Reparatur Schaukel");
          bearbeite(kind<QLineEdit>(f, "EdBetrag"), "100,00");
      },
@@ -128,7 +128,7 @@ const SeitenFall kSeiten[] = {
          kind<QPushButton>(f, "wwNav031_Neu")->click();
          bearbeite(kind<QLineEdit>(f, "EdZaehlerNr"), "A1");
          bearbeite(kind<QLineEdit>(f, "edzaehler"), "600");
-         kind<QDateEdit>(f, "AdvDTPAblesetag")->setDate(QDate::currentDate().addDays(-1));
+         kind<core::DatumFeld>(f, "AdvDTPAblesetag")->setDatum(QDate::currentDate().addDays(-1));
      },
      "SELECT COUNT(*) FROM VAKO031 WHERE LfdNr_VAKO010=? AND LoeDat IS NULL",
      "ACHTUNG:\r\n\r\nEs wurden Eingaben zu einem Zählerstand gemacht!"},
