@@ -1,5 +1,8 @@
 #include "findings/KatalogSeiten_form.h"
 
+#include <QSignalBlocker>
+#include <QTimer>
+
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
 #include "core/Grid.h"
@@ -190,6 +193,19 @@ void katalogExport(const KatalogVerwendungSeite& u, const std::function<core::Wr
     if (r.ok()) platform::MessageService::warning(exportMeldung(pfad));
     else platform::MessageService::error(r.message);
     if (u.wwDBGVerwendung->model() && u.wwDBGVerwendung->model()->rowCount() > 0) u.wwDBGVerwendung->selectRow(0);
+}
+
+void katalogZeileZurueck(QObject* ctx, QListWidget* liste, const db::Rows* zeilen, int lfdNr) {
+    const auto zurueck = [liste, zeilen, lfdNr] {
+        for (int i = 0; i < int(zeilen->size()) && i < liste->count(); ++i)
+            if (zeilen->at(i).toInt(QStringLiteral("LfdNr")) == lfdNr) {
+                const QSignalBlocker b(liste);
+                liste->setCurrentRow(i);
+            }
+    };
+    zurueck();
+    // a mouse press selects its row after announcing it; put the selection back once more then
+    QTimer::singleShot(0, ctx, zurueck);
 }
 
 } // namespace findings

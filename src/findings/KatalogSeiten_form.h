@@ -40,6 +40,9 @@ void katalogStatus(QLabel* feld, QChar status, int ebene, QPushButton* hoeher, Q
 
 // The row of `rows` the class list stands on, null when none.
 const db::Row* katalogZeile(const QListWidget* liste, const db::Rows& rows);
+// Puts the list's selection back on row `lfdNr` after a refused row change, now and once more after the
+// mouse press that selects its own row; `ctx` bounds the delayed step.
+void katalogZeileZurueck(QObject* ctx, QListWidget* liste, const db::Rows* zeilen, int lfdNr);
 
 // The transfer strings VuString2 and VuString3 as given, 4, 6 and 9 emptied; false when the right
 // "Karteikarte" is refused.

@@ -277,17 +277,7 @@ bool TFrm_Material_Stamm::eingabeOffen() const { return v_status != QLatin1Char(
 bool TFrm_Material_Stamm::klasseWechseln(QListWidget* liste) {
     if (v_status == QLatin1Char('B')) return true;
     if (eingabeOffen() && !MessageService::confirmDestructive(kVerwerfenFrage)) {
-        const db::Rows* zeilen = liste == DBCtrlGrid1 ? &haupt_ : &unter_;
-        const auto zurueck = [this, liste, zeilen] {
-            for (int i = 0; i < int(zeilen->size()) && i < liste->count(); ++i)
-                if (zeilen->at(i).toInt(QStringLiteral("LfdNr")) == gezeigtNr_) {
-                    const QSignalBlocker b(liste);
-                    liste->setCurrentRow(i);
-                }
-        };
-        zurueck();
-        // a mouse press selects its row after announcing it; put the selection back once more then
-        QTimer::singleShot(0, this, zurueck);
+        katalogZeileZurueck(this, liste, liste == DBCtrlGrid1 ? &haupt_ : &unter_, gezeigtNr_);
         return false;
     }
     abbrechen();

@@ -754,18 +754,7 @@ void TFrm_Objekt_Befund_Stamm::speichern() {
 bool TFrm_Objekt_Befund_Stamm::klasseWechseln(QListWidget* liste) {
     if (v_status == QLatin1Char('B')) return true;
     if ((b_modified_33 || b_modified_34_b || b_modified_34_e) && !MessageService::confirmDestructive(kVerwerfenFrage)) {
-        const db::Rows* zeilen = liste == DBCtrlGrid1 ? &haupt_ : &unter_;
-        const int nr = klasseNr_;
-        const auto zurueck = [liste, zeilen, nr] {
-            for (int i = 0; i < int(zeilen->size()) && i < liste->count(); ++i)
-                if (zeilen->at(i).toInt(QStringLiteral("LfdNr")) == nr) {
-                    const QSignalBlocker b(liste);
-                    liste->setCurrentRow(i);
-                }
-        };
-        zurueck();
-        // a mouse press selects its row after announcing it; put the selection back once more then
-        QTimer::singleShot(0, this, zurueck);
+        katalogZeileZurueck(this, liste, liste == DBCtrlGrid1 ? &haupt_ : &unter_, klasseNr_);
         return false;
     }
     abbrechen();
