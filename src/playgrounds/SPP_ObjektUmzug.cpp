@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_ObjektUmzug.h"
 
+#include "core/KundenDaten.h"
 #include "core/DataModule.h"
 #include "core/TableDataset.h"
 #include "core/Vako_Upgrade.h"
@@ -71,9 +72,7 @@ void umzugEintrag(core::TDataModule01& dm, const QDate& datum, int objekt, int p
 } // namespace
 
 QString pruefArtenTabelle(core::TDataModule01& dm) {
-    const QString ext = dm.GlExtDBNr.trimmed();
-    if (ext.isEmpty()) return core::spp::table(dm, QStringLiteral("VAKO017"));
-    return db::Resolver(dm.db()).inDatabase(QStringLiteral("VAKO_") + ext, QStringLiteral("VAKO017"));
+    return core::kundenTabelle(dm, QStringLiteral("VAKO017"));
 }
 
 UmzugQuelle Lies_ObjektDaten(core::TDataModule01& dm, const UmzugObjekt& o, const QDate& heute) {
