@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-scripts/build.sh
+# the program and the password tool only: ./test.sh builds the tests
+scripts/build.sh quorvik quorvik-kennwort
 BUILD_DIR="${QUORVIK_BUILD_DIR:-build}"
 
 DRIVE_C="${QUORVIK_DRIVE_C:-$HOME}"

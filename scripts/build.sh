@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (or $QUORVIK_BUILD_DIR); build type RelWithDebInfo unless
-# $QUORVIK_BUILD_TYPE names another (test.sh: CI, without debug information).
+# $QUORVIK_BUILD_TYPE names another (test.sh: CI, without debug information). Arguments name the targets
+# to build (run.sh: the program alone); without any, everything is built, tests included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${QUORVIK_BUILD_DIR:-build}"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${QUORVIK_BUILD_TYPE:-RelWithDebInfo}" "$@"
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${QUORVIK_BUILD_TYPE:-RelWithDebInfo}"
 fi
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build "$BUILD_DIR" -j "$(nproc)" "${targets[@]}"

@@ -164,11 +164,9 @@ KartenOptionen kartenOptionen(const core::TDataModule01& dm, const QString& u_zo
     return o;
 }
 
-QString kartenSeite(const QList<KartenMarker>& orte, const KartenOptionen& o, const KartenBibliothek& lib) {
-    QJsonArray liste;
-    for (const KartenMarker& m : orte) liste.append(QJsonArray{m.name, m.lat, m.lon, m.ort, m.art});
+QString kartenSeite(const KartenOptionen& o, const KartenBibliothek& lib) {
     QString s;
-    s.reserve(lib.olJs.size() + lib.olCss.size() + 8192);
+    s.reserve(lib.olCss.size() + 8192);
     s += QStringLiteral("<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\">\n"
                         "<meta name=\"viewport\" content=\"initial-scale=1.0, user-scalable=yes\">\n<style>\n");
     s += lib.olCss;
@@ -176,17 +174,15 @@ QString kartenSeite(const QList<KartenMarker>& orte, const KartenOptionen& o, co
                         ".pop{background:#fff;color:#000;border:1px solid #555;border-radius:4px;padding:6px 9px;"
                         "font:13px sans-serif;white-space:nowrap}\n"
                         "</style>\n<script>\n");
-    s += lib.olJs;
-    s += QStringLiteral("\n</script>\n<script>\n"
-                        "var map, vectorLayer, popup, lat, lon, name = \"\", standort = \"\";\nvar zoom = 12;\nvar kartenBereit = false;\n");
+    s += QStringLiteral("var orte = [], map, vectorLayer, popup, lat, lon, name = \"\", standort = \"\";\nvar zoom = 12;\nvar kartenBereit = false;\n");
     s += QStringLiteral("var kachelUrl = ") + kartenSkriptText(o.kachelUrl) + QStringLiteral(";\nvar quellen = ") + kartenSkriptText(o.quellen) +
          QStringLiteral(";\nvar markerBlau = ") + kartenSkriptText(lib.markerBlau) + QStringLiteral(";\nvar markerGruen = ") +
          kartenSkriptText(lib.markerGruen) + QStringLiteral(";\n");
     // A position is a decimal number; a blank or any other text is none (isNaN alone takes " " for 0).
     s += QStringLiteral("function zahl(t) { t = String(t).trim().replace(',', '.');\n"
                         "  return /^[-+]?[0-9]+(\\.[0-9]*)?$/.test(t) ? Number(t) : NaN; }\n");
-    s += QStringLiteral("function initialize() {\n  var orte=") + kartenSkriptText(liste) + QStringLiteral(";\n  zoom=") +
-         QString::number(o.zoom) + QStringLiteral(";\n");
+    s += QStringLiteral("function orteHinzu(teil) { Array.prototype.push.apply(orte, teil); }\n");
+    s += QStringLiteral("function initialize() {\n  zoom=") + QString::number(o.zoom) + QStringLiteral(";\n");
     s += QStringLiteral("  lat = orte.length ? zahl(orte[0][1]) : NaN;\n  lon = orte.length ? zahl(orte[0][2]) : NaN;\n"
                         "  if (isNaN(lat) || isNaN(lon)) { lat = ") +
          kartenZahl(o.mitteN) + QStringLiteral("; lon = ") + kartenZahl(o.mitteO) + QStringLiteral("; }\n");
@@ -240,8 +236,22 @@ QString kartenSeite(const QList<KartenMarker>& orte, const KartenOptionen& o, co
         "    vectorLayer.getSource().addFeature(f);\n"
         "  });\n"
         "}\n"
-        "</script>\n</head>\n<body onload=\"initialize()\"><div id=\"defaultMap\"></div></body></html>\n");
+        "</script>\n</head>\n<body><div id=\"defaultMap\"></div></body></html>\n");
     return s;
+}
+
+QStringList kartenSkripte(const QList<KartenMarker>& orte, const KartenBibliothek& lib) {
+    QStringList skripte{lib.olJs};
+    for (qsizetype i = 0; i < orte.size(); i += kKartenTeil) {
+        QJsonArray teil;
+        for (qsizetype j = i; j < std::min(orte.size(), i + kKartenTeil); ++j) {
+            const KartenMarker& m = orte[j];
+            teil.append(QJsonArray{m.name, m.lat, m.lon, m.ort, m.art});
+        }
+        skripte << QStringLiteral("orteHinzu(") + kartenSkriptText(teil) + QStringLiteral(");");
+    }
+    skripte << QStringLiteral("initialize();");
+    return skripte;
 }
 
 void Karte_Anzeigen(QWidget* parent, core::TDataModule01& dm, const KartenWunsch& w) {
@@ -253,7 +263,7 @@ void Karte_Anzeigen(QWidget* parent, core::TDataModule01& dm, const KartenWunsch
     core::WindowRegistry::open(parent, dm,
                                core::WindowCall{QString::fromLatin1(kOSMMapsWindow), QStringLiteral("Karte"),
                                                 {"u_bezeichnung", "u_adr", "u_lat", "u_lon", "u_zoom", "u_einzel"},
-                                                {w.platzName + QStringLiteral(" (") + w.pkat + QLatin1Char(')'), adr,
+                                                {w.pkat.trimmed().isEmpty() ? w.platzName : w.platzName + QStringLiteral(" (") + w.pkat.trimmed() + QLatin1Char(')'), adr,
                                                  w.koordN.trimmed(), w.koordO.trimmed(), QStringLiteral("16"), true}});
 }
 

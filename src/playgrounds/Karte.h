@@ -53,10 +53,15 @@ struct KartenBibliothek {
     QString olJs, olCss, markerBlau, markerGruen;
 };
 
-// The whole OSM page: the library, the markers as "var orte=[...]" in initialize(), setMarkers, popups. Every
-// text of a marker reaches the page as a script string that cannot end the script block, and the popups put
-// it in as text, never as markup. The page sets kartenBereit once the map stands.
-QString kartenSeite(const QList<KartenMarker>& orte, const KartenOptionen& o, const KartenBibliothek& lib);
+// The OSM page without the library and the markers: both go in by script once the page has loaded
+// (kartenSkripte), so the page stays small whatever the number of places (the web view takes at most 2 MB
+// of HTML). It holds setMarkers, the popups and initialize(), and sets kartenBereit once the map stands.
+QString kartenSeite(const KartenOptionen& o, const KartenBibliothek& lib);
+// The scripts that follow the loaded page, in order: the library, the markers in parts of at most
+// kKartenTeil ("orteHinzu([...])"), then "initialize()". Every text of a marker reaches the page as a
+// script string, and the popups put it in as text, never as markup.
+inline constexpr int kKartenTeil = 2000;
+QStringList kartenSkripte(const QList<KartenMarker>& orte, const KartenBibliothek& lib);
 
 // --- the object form's buttons ---
 

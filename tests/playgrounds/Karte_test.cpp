@@ -26,12 +26,14 @@ namespace {
 const KartenBibliothek kStub{QStringLiteral("var ol = {};"), QStringLiteral(".ol-control{}"), QStringLiteral("data:blau"),
                              QStringLiteral("data:gruen")};
 
-// The marker array the page hands to initialize(), read back as the script would read it.
-QJsonArray orteAusSeite(const QString& seite) {
-    static const QRegularExpression re(QStringLiteral("var orte=(.*);\\n  zoom="));
-    const auto m = re.match(seite);
-    if (!m.hasMatch()) return {};
-    return QJsonDocument::fromJson(m.captured(1).toUtf8()).array();
+// The markers the scripts hand to the page, part by part, read back as the script would read them.
+QJsonArray orteAusSkripten(const QStringList& skripte) {
+    static const QRegularExpression re(QStringLiteral("^orteHinzu\\((.*)\\);$"));
+    QJsonArray alle;
+    for (const QString& s : skripte)
+        if (const auto m = re.match(s); m.hasMatch())
+            for (const QJsonValue& v : QJsonDocument::fromJson(m.captured(1).toUtf8()).array()) alle.append(v);
+    return alle;
 }
 
 QJsonArray marker(const QString& name, const QString& lat, const QString& lon, const QString& ort, int art) {
@@ -45,10 +47,12 @@ QJsonArray marker(const QString& name, const QString& lat, const QString& lon, c
 TEST(KartenSeite, RecordWithPositionAndNoAddressGivesOneKindOneMarkerAtZoom16) {
     core::TDataModule01 dm;
     const auto orte = einzelMarker("Spielplatz Nord (KSP)", standardAdresse(dm, KartenDienst::OSM, ""), "48.1", "11.5");
-    const QString seite = kartenSeite(orte, kartenOptionen(dm, "16"), kStub);
-    EXPECT_EQ(orteAusSeite(seite), QJsonArray{marker("Spielplatz Nord (KSP)", "48.1", "11.5", "keine Adresse erfasst", 1)});
+    const QString seite = kartenSeite(kartenOptionen(dm, "16"), kStub);
+    const QStringList skripte = kartenSkripte(orte, kStub);
+    EXPECT_EQ(orteAusSkripten(skripte), QJsonArray{marker("Spielplatz Nord (KSP)", "48.1", "11.5", "keine Adresse erfasst", 1)});
     EXPECT_TRUE(seite.contains("zoom=16;"));
-    EXPECT_TRUE(seite.contains("var ol = {};")) << "the library is inside the page";
+    EXPECT_EQ(skripte.first(), "var ol = {};") << "the library comes first, then the markers";
+    EXPECT_EQ(skripte.last(), "initialize();");
 }
 
 TEST(KartenSeite, SingleModeKeepsAPositionOnlyWhenBothHalvesAreThere) {
@@ -61,10 +65,25 @@ TEST(KartenSeite, SingleModeKeepsAPositionOnlyWhenBothHalvesAreThere) {
 TEST(KartenSeite, TextsThatLookLikeMarkupOrScriptComeBackUnchanged) {
     const QString titel = QStringLiteral("Platz \"Am Bach\" </script><script>alert(1)</script> C:\\pfad \u2028 & <b>");
     const QString ort = QStringLiteral("Weg 'x' \\\" </SCRIPT>");
-    const QString seite = kartenSeite({{titel, "48.1", "11.5", ort, 1}}, KartenOptionen{}, kStub);
-    EXPECT_EQ(orteAusSeite(seite), QJsonArray{marker(titel, "48.1", "11.5", ort, 1)});
-    EXPECT_EQ(seite.count(QStringLiteral("</script>"), Qt::CaseInsensitive), 2) << "only the page's own two script blocks end";
-    EXPECT_FALSE(seite.contains(QChar(0x2028)));
+    const QStringList skripte = kartenSkripte({{titel, "48.1", "11.5", ort, 1}}, kStub);
+    EXPECT_EQ(orteAusSkripten(skripte), QJsonArray{marker(titel, "48.1", "11.5", ort, 1)});
+    for (const QString& s : skripte) {
+        EXPECT_FALSE(s.contains(QStringLiteral("</script"), Qt::CaseInsensitive));
+        EXPECT_FALSE(s.contains(QChar(0x2028)));
+    }
+    EXPECT_EQ(kartenSeite(KartenOptionen{}, kStub).count(QStringLiteral("</script>"), Qt::CaseInsensitive), 1);
+}
+
+TEST(KartenSeite, ManyPlacesGoInPartsAndThePageStaysSmall) {
+    QList<KartenMarker> orte;
+    for (int i = 0; i < 20000; ++i)
+        orte.append({QStringLiteral("Spielplatz Nummer %1 am langen Weg").arg(i), "48.1", "11.5", QStringLiteral("Standort %1").arg(i), 1});
+    const QStringList skripte = kartenSkripte(orte, kStub);
+    EXPECT_EQ(skripte.size(), 1 + 20000 / kKartenTeil + 1);
+    const QJsonArray zurueck = orteAusSkripten(skripte);
+    ASSERT_EQ(zurueck.size(), 20000);
+    EXPECT_EQ(zurueck.at(19999).toArray().at(0).toString(), "Spielplatz Nummer 19999 am langen Weg") << "order kept";
+    EXPECT_LT(kartenSeite(KartenOptionen{}, kStub).toUtf8().size(), 64 * 1024);
 }
 
 TEST(KartenSeite, ZoomThatIsNoNumberLeavesTheDefault) {
@@ -228,6 +247,9 @@ TEST_F(KartenKnoepfe, MapNeedsAPositionOrAnAddress) {
     Karte_Anzeigen(nullptr, dm(), {"Süd", "BSP", "", "", "", "Bonn", "Markt 2"});
     ASSERT_EQ(aufrufe.size(), 2);
     EXPECT_EQ(aufrufe[1].args.value(1), "Bonn, Markt 2");
+    Karte_Anzeigen(nullptr, dm(), {"West", "", "48.1", "11.5", "", "", ""});
+    ASSERT_EQ(aufrufe.size(), 3);
+    EXPECT_EQ(aufrufe[2].args.value(0), "West") << "no empty brackets without a category";
     EXPECT_TRUE(msgs.texts().isEmpty());
 }
 

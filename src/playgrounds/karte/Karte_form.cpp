@@ -128,18 +128,29 @@ KartenFenster::KartenFenster(core::TDataModule01& dm, KartenDienst dienst, const
     i_widthN = width();
     i_heightN = height();
 
-    orte_ = u_einzel ? einzelMarker(u_bezeichnung, adr, u_lat, u_lon) : listenMarker(dm, dienst);
-    HTMLStr = kartenSeite(orte_, kartenOptionen(dm, u_zoom), bibliothek());
+    optionen_ = kartenOptionen(dm, u_zoom);
+    zeigeOrte(u_einzel ? einzelMarker(u_bezeichnung, adr, u_lat, u_lon) : listenMarker(dm, dienst));
+}
+
+void KartenFenster::zeigeOrte(const QList<KartenMarker>& orte) {
+    orte_ = orte;
+    geladen_ = false;
+    HTMLStr = kartenSeite(optionen_, bibliothek());
+    skripte_ = kartenSkripte(orte_, bibliothek());
     WebBrowser1->setHtml(HTMLStr, kSeitenAdresse);
 }
 
 void KartenFenster::geladen(bool ok) {
+    if (geladen_) return;
+    geladen_ = true;
     if (!ok) {
         MessageService::error(kSeiteFehler);
         Q_EMIT seiteBereit(false);
         return;
     }
-    // The page loads even when its script fails; the map says itself whether it stands.
+    // The library and the markers follow the page as scripts, run in the order given; the map says itself
+    // whether it stands (a failing script leaves kartenBereit false).
+    for (const QString& skript : std::as_const(skripte_)) WebBrowser1->page()->runJavaScript(skript);
     QPointer<KartenFenster> self(this);
     WebBrowser1->page()->runJavaScript(QStringLiteral("kartenBereit === true"), [self](const QVariant& v) {
         if (!self) return;

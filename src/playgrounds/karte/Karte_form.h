@@ -26,6 +26,9 @@ public:
     QWebEngineView* ansicht() const { return WebBrowser1; }
     bool gross() const { return b_gross; }
 
+    // Loads the page anew with these markers (the window's own list, or another one for a test).
+    void zeigeOrte(const QList<KartenMarker>& orte);
+
     void BtnGrossKleinClick();
     void BtnDruckClick();
     // Prints the page onto the printer and waits until it is done; false (and the message) on failure.
@@ -46,6 +49,9 @@ private:
     core::TDataModule01& dm_;
     QList<KartenMarker> orte_;
     QString HTMLStr;
+    QStringList skripte_;     // run in order once the page has loaded
+    KartenOptionen optionen_;
+    bool geladen_ = false;
     int i_widthN = 0, i_heightN = 0;
     bool b_gross = false;
     QLineEdit *EdLat = nullptr, *EdLon = nullptr, *EdName = nullptr, *EdAdresse = nullptr;

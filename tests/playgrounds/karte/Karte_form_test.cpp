@@ -84,6 +84,26 @@ TEST_F(KartenFensterTest, AddressWithoutPositionIsListedNotDrawnAndTheMapSitsOnT
     EXPECT_NEAR(mitte[1].toDouble(), standard.mitteN, 1e-6);
 }
 
+TEST_F(KartenFensterTest, TwentyThousandPlacesAreAllDrawn) {
+    auto f = oeffne("Nord", QString(), "48.1", "11.5");
+    QList<KartenMarker> orte;
+    for (int i = 0; i < 20000; ++i)
+        orte.append({QStringLiteral("Spielplatz %1 an der langen Straße").arg(i), QString::number(47.5 + (i % 400) * 0.01, 'f', 5),
+                     QString::number(7.0 + (i / 400) * 0.1, 'f', 5), QStringLiteral("Standort %1").arg(i), 1});
+    QEventLoop warten;
+    std::optional<bool> bereit;
+    QObject::connect(f.get(), &KartenFenster::seiteBereit, &warten, [&](bool ok) {
+        bereit = ok;
+        warten.quit();
+    });
+    QTimer::singleShot(120000, &warten, &QEventLoop::quit);
+    f->zeigeOrte(orte);
+    warten.exec();
+    ASSERT_EQ(bereit, std::optional<bool>(true));
+    EXPECT_EQ(js(*f, "vectorLayer.getSource().getFeatures().length").toInt(), 20000);
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join("|").toStdString();
+}
+
 TEST_F(KartenFensterTest, EnlargeAndRestoreTwiceReturnsToTheFirstPlaceAndSize) {
     auto f = oeffne("Nord", QString(), "48.1", "11.5");
     const QSize erst = f->size();
