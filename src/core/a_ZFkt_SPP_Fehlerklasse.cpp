@@ -129,46 +129,6 @@ db::Rows platzKlassen(db::Connection& c, const QString& t010, const Plaetze& p) 
     return c.select(sql + w.where() + QStringLiteral(" GROUP BY p.LfdNr, p.Fehlerklasse, p.TreeTitle"), QVariantList{9, kRollUpBound} + w.binds());
 }
 
-// PostgreSQL: objects and playgrounds re-rated in one statement, one round trip. The playgrounds' classes
-// are computed from the objects' new classes; the statement hands back the rows it changed (art 0 objects,
-// 1 playgrounds) with their old and new class.
-db::Rows bewerteInEinem(db::Connection& c, bool b_nur010, const QString& t010, const QString& t020, const Plaetze& p, const QDate& ab) {
-    QString sql = QStringLiteral("WITH ");
-    QVariantList b;
-    QString klasse = QStringLiteral("o.Fehlerklasse"), neuJoin;
-    if (!b_nur010) {
-        const db::Conditions wo = bewerteteObjekte(c, t010, p);
-        sql += QStringLiteral("neu AS (SELECT o.LfdNr AS lfdnr, o.Fehlerklasse AS fk, o.TreeTitle AS titel, COALESCE(MAX(f.Letzt_FK),0) AS neu"
-                              " FROM %1 o LEFT JOIN %2 f ON f.LfdNr_VAKO010=o.LfdNr AND f.Letzt_FK<? AND f.Prf_Datum>=?")
-                   .arg(t010, t020) +
-               wo.where() +
-               QStringLiteral(" GROUP BY o.LfdNr, o.Fehlerklasse, o.TreeTitle),"
-                              " objekte AS (UPDATE %1 x SET Fehlerklasse=n.neu FROM neu n WHERE x.LfdNr=n.lfdnr AND COALESCE(n.fk,0)<>n.neu"
-                              " RETURNING x.LfdNr AS lfdnr, n.fk AS fk, n.neu AS neu, n.titel AS titel), ")
-                   .arg(t010);
-        b << kRollUpBound << ab << wo.binds();
-        klasse = QStringLiteral("COALESCE(n.neu, o.Fehlerklasse)");
-        neuJoin = QStringLiteral(" LEFT JOIN neu n ON n.lfdnr=o.LfdNr");
-    }
-    db::Conditions wk(c.dialect());
-    p.filter(wk, QStringLiteral("o.Gruppe"), t010);
-    wk.add(QStringLiteral("o.LfdNr<>o.Gruppe")).add(QStringLiteral("(o.Dauer_Entf IS NULL) OR (o.Dauer_Entf<>?)"), {9});
-    db::Conditions wp(c.dialect());
-    p.filter(wp, QStringLiteral("p.LfdNr"), t010);
-    sql += QStringLiteral("platz AS (SELECT p.LfdNr AS lfdnr, p.Fehlerklasse AS fk, p.TreeTitle AS titel, COALESCE(MAX(k.klasse),0) AS neu"
-                          " FROM %1 p LEFT JOIN (SELECT o.Gruppe AS gruppe, %2 AS klasse FROM %1 o%3")
-               .arg(t010, klasse, neuJoin) +
-           wk.where() + QStringLiteral(") k ON k.gruppe=p.LfdNr AND k.klasse<?") + wp.where() +
-           QStringLiteral(" GROUP BY p.LfdNr, p.Fehlerklasse, p.TreeTitle),"
-                          " plaetze AS (UPDATE %1 y SET Fehlerklasse=q.neu FROM platz q WHERE y.LfdNr=q.lfdnr AND COALESCE(q.fk,0)<>q.neu"
-                          " RETURNING y.LfdNr AS lfdnr, q.fk AS fk, q.neu AS neu, q.titel AS titel) ")
-               .arg(t010);
-    b << wk.binds() << kRollUpBound << wp.binds();
-    if (!b_nur010) sql += QStringLiteral("SELECT 0 AS art, lfdnr, fk, neu, titel FROM objekte UNION ALL ");
-    sql += QStringLiteral("SELECT 1 AS art, lfdnr, fk, neu, titel FROM plaetze");
-    return c.select(sql, b);
-}
-
 struct Neubewertung {
     QList<Aenderung> objekte, plaetze;
 };
@@ -177,14 +137,6 @@ struct Neubewertung {
 Neubewertung bewerte(db::Connection& c, bool b_nur010, const QString& t010, const QString& t020, const Plaetze& plaetze, const QDate& heute) {
     Neubewertung n;
     for (const Plaetze& teil : plaetze.teile()) {
-        if (c.engine() == db::Engine::PostgreSQL) {
-            for (const db::Row& r : bewerteInEinem(c, b_nur010, t010, t020, teil, Fehlerklasse_Ab(heute))) {
-                const Aenderung a{r.toInt(QStringLiteral("lfdnr")), r.toInt(QStringLiteral("fk")), r.toInt(QStringLiteral("neu")),
-                                  r.str(QStringLiteral("titel"))};
-                (r.toInt(QStringLiteral("art")) == 0 ? n.objekte : n.plaetze) << a;
-            }
-            continue;
-        }
         if (!b_nur010) {
             const QList<Aenderung> neu = aenderungen(objektKlassen(c, t010, t020, teil, Fehlerklasse_Ab(heute)));
             schreiben(c, t010, neu);

@@ -57,8 +57,8 @@ struct ObjektStatusErgebnis {
 // Re-rates the objects of the playground of u_objektNr (a playground, or an object whose playground
 // is found with Find_Root) and then the playground itself; with b_nur010 only the playground.
 // Objects that are removed (Dauer_Entf 8 or more) or carry class 8 or 9 keep their class.
-// The playground is locked (sperreZumBewerten), then re-rated: on PostgreSQL in one statement, on SQLite
-// with one grouped query and the changes; all in one transaction: a failure changes nothing, shows
+// The playground is locked (sperreZumBewerten), then re-rated with one grouped query and the changes,
+// all in one transaction: a failure changes nothing, shows
 // "<WRKorr_020>" and answers ok false. With b_frage one line per changed row goes to GlFehlerliste.
 // When objects were changed, the warning "Die Fehlerklasse wurde (bei n Objekten) angepasst!" is shown.
 ObjektStatusErgebnis Check_ObjektStatus_1(TDataModule01& dm, bool b_nur010, const QString& u_tabname010,
