@@ -1,5 +1,6 @@
 #include "contacts/Vako_Kunden_Tabs_form.h"
 
+#include "core/KundenDaten.h"
 #include "core/FormBits_form.h"
 #include "contacts/Vako_Kunden_Rechnung_form.h"
 #include "contacts/Vako_Kunden_form.h"
@@ -625,7 +626,7 @@ void KundenReiter::dokumenteVw() {
 
 void KundenReiter::oeffneObjekte() {
     if (!core::Funktions_Zugriff(dm_, QStringLiteral("Objekte-VW"))) return;
-    if (!dm_.GlExtDBNr.trimmed().isEmpty()) {
+    if (core::eigeneKundenDatenbank(dm_)) {
         const auto* name = form_.findChild<QLabel*>(QStringLiteral("lblName"));
         MessageService::information(QStringLiteral("HINWEIS\r\n\r\nDie Objektdaten des aktuellen Kunden\r\n>> ") +
                                     (name ? name->text() : QString()) + QStringLiteral("\r\n") +

@@ -1,11 +1,13 @@
 #include "core/Record.h"
 #include "core/RowUpdate.h"
 
+#include "core/PostRows.h"
 #include "core/Feldlaenge.h"
 #include "db/Connection.h"
 #include "platform/DateText.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace core {
 
@@ -98,6 +100,29 @@ QString insertSql(const QString& table, const Record& rec) {
 void insertRecord(db::Connection& c, const QString& table, const Record& rec) {
     pruefeWerte(table, rec);
     c.execute(insertSql(table, rec), rec.values());
+}
+
+void insertRecords(db::Connection& c, const QString& table, const QList<Record>& recs) {
+    for (const Record& r : recs) pruefeWerte(table, r);
+    // SQLite binds at most 32,766 values to a statement, PostgreSQL 65,535
+    constexpr int kWerte = 30000;
+    qsizetype i = 0;
+    while (i < recs.size()) {
+        const QStringList felder = recs.at(i).fields();
+        checkIdentifiers(felder);
+        const qsizetype proZeile = std::max<qsizetype>(1, felder.size());
+        QString zeile = QStringLiteral("(");
+        for (qsizetype k = 0; k < felder.size(); ++k) zeile += k ? QStringLiteral(",?") : QStringLiteral("?");
+        zeile += QLatin1Char(')');
+        QStringList zeilen;
+        QVariantList werte;
+        while (i < recs.size() && recs.at(i).fields() == felder && (zeilen.size() + 1) * proZeile <= kWerte) {
+            zeilen << zeile;
+            werte << recs.at(i).values();
+            ++i;
+        }
+        c.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, felder.join(QLatin1Char(','))) + zeilen.join(QLatin1Char(',')), werte);
+    }
 }
 
 qint64 insertRecordReturningId(db::Connection& c, const QString& table, const Record& rec, const QString& idColumn) {

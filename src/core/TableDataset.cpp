@@ -1,6 +1,7 @@
 #include "core/TableDataset.h"
 #include "core/RowUpdate.h"
 
+#include "core/PostRows.h"
 #include "core/DataModule.h"
 #include "core/Feldlaenge.h"
 #include "core/RowStamp.h"
@@ -135,6 +136,49 @@ int updateRows(TDataModule01& dm, const QString& table, Record set, const db::Co
         if (shape.has(QStringLiteral("AendKenn")) && !set.has(QStringLiteral("AendKenn"))) set.set(QStringLiteral("AendKenn"), dm.GlNKz);
     }
     return updateWhere(c, t, set, where.where(), where.binds());
+}
+
+WriteResult postRows(TDataModule01& dm, const QString& table, QList<Record>& recs, const std::function<void(qsizetype)>& vorZeile) {
+    if (recs.isEmpty()) return saved(0);
+    QList<Record> work = recs;
+    try {
+        const RowStamp& st = rowStampFor(table);
+        bool numericUser = false;
+        dm.GlNKz.trimmed().toInt(&numericUser);
+        if (st.needsNumericUser && !numericUser) return refused(kKuerzelKeineZahl.arg(dm.GlNKz));
+        db::Connection& c = dm.db();
+        const QString t = db::Resolver(c).table(table);
+        const TableShape shape = tableShape(c, t);
+        db::Transaction tx(c);
+        qint64 first = 0;
+        if (!shape.identity.isEmpty() || !st.number) {
+            for (qsizetype i = 0; i < work.size(); ++i) {
+                if (vorZeile) vorZeile(i);
+                const WriteResult w = postRow(dm, t, work[i], PostMode::Insert);
+                if (!w.ok()) return w;
+                if (!first) first = w.key;
+            }
+        } else {
+            first = withNextLfdNr(c, t, [&](int next) {
+                for (qsizetype i = 0; i < work.size(); ++i) {
+                    if (vorZeile) vorZeile(i);
+                    const StampContext s{dm, t, PostMode::Insert, shape, work[i]};
+                    applyStandard(st, s);
+                    if (st.everyPost) st.everyPost(s);
+                    work[i].set(QStringLiteral("LfdNr"), next + int(i));
+                    if (st.withNumber) st.withNumber(s, next + int(i));
+                }
+                insertRecords(c, t, work);
+            });
+        }
+        tx.commit();
+        recs = work;
+        return saved(first);
+    } catch (const FieldRefused& e) {
+        return WriteResult::refused(e.message(), e.field());
+    } catch (const db::DbError& e) {
+        return WriteResult::failed(e);
+    }
 }
 
 int softDelete(TDataModule01& dm, const QString& table, int lfdNr, const QDateTime& when) {

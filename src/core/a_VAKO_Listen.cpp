@@ -1,5 +1,6 @@
 #include "core/a_VAKO_Listen.h"
 
+#include "core/KundenDaten.h"
 #include "core/DataModule.h"
 #include "core/Vako_Tables.h"
 #include "core/a_VAKO_sql.h"
@@ -132,7 +133,7 @@ int SQL_VAKO041(TDataModule01& dm, int u_lfdnr020, int u_lfdnr040, Erledigung041
                 erg.u_atrdat = platform::dateText(link->date(QStringLiteral("ErstDat")));
             }
         }
-        const QString table = db::Resolver(dm.db()).table(vakoTableName(dm, QStringLiteral("VAKO041")));
+        const QString table = kundenTabelle(dm, QStringLiteral("VAKO041"));
         const QString by = task > 0 ? QStringLiteral("LfdNr_VAKO040") : QStringLiteral("LfdNr_VAKO020");
         erg.rows = dm.db().select(QStringLiteral("SELECT * FROM %1 WHERE (LfdNr>0) AND (%2=?) ORDER BY LfdNr").arg(table, by),
                                   {task > 0 ? task : u_lfdnr020});

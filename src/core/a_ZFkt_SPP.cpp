@@ -1,5 +1,6 @@
 #include "core/a_ZFkt_SPP.h"
 
+#include "core/KundenDaten.h"
 #include "core/DataModule.h"
 #include "core/a_VAKO_sql.h"
 #include "core/a_ZFkt_SPP_sql.h"
@@ -21,15 +22,9 @@ namespace spp {
 
 QString table(TDataModule01& dm, const QString& name) { return db::Resolver(dm.db()).table(name); }
 
-namespace {
-QString ownOrExternal(TDataModule01& dm, const QString& base) {
-    if (dm.GlExtDBNr.trimmed().isEmpty()) return table(dm, base);
-    return db::Resolver(dm.db()).inDatabase(QStringLiteral("VAKO_") + dm.GlExtDBNr.trimmed(), base);
-}
-} // namespace
 
-QString objectTable(TDataModule01& dm) { return ownOrExternal(dm, QStringLiteral("VAKO010")); }
-QString siteTable(TDataModule01& dm) { return ownOrExternal(dm, QStringLiteral("VAKO012")); }
+QString objectTable(TDataModule01& dm) { return kundenTabelle(dm, QStringLiteral("VAKO010")); }
+QString siteTable(TDataModule01& dm) { return kundenTabelle(dm, QStringLiteral("VAKO012")); }
 
 QString column(const QString& name) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));

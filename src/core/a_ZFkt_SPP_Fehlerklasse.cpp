@@ -7,6 +7,7 @@
 #include "platform/MessageService.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <map>
 
 namespace core {
@@ -16,6 +17,12 @@ using platform::MessageService;
 namespace {
 
 constexpr int kRollUpBound = 7;   // classes 7 and above are not rolled up
+
+// Appended to a SELECT of rows that this transaction is about to re-rate: on PostgreSQL another
+// workstation re-rating them waits; SQLite's write transaction holds the whole file already.
+QString zumAendern(const db::Connection& c) {
+    return c.engine() == db::Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+}
 
 // "col < ?" for MAX, "(col < ?) OR (col IS NULL)" for MIN.
 void bound(MinMax m, const QString& col, std::optional<int> b, db::Conditions& w) {
@@ -88,15 +95,21 @@ struct Plaetze {
     }
 };
 
-// New classes of the objects of the playgrounds: the highest Letzt_FK below 7 of their findings
-// inspected since `ab`. Objects that are removed or locked (Dauer_Entf 8 or more, class 8 or 9)
-// keep theirs and are not read.
-db::Rows objektKlassen(db::Connection& c, const QString& t010, const QString& t020, const Plaetze& p, const QDate& ab) {
+// Objects of the playgrounds that are re-rated (alias o): not removed or locked (Dauer_Entf 8 or more,
+// class 8 or 9), which keep their class, and not a row that is its own group.
+db::Conditions bewerteteObjekte(db::Connection& c, const QString& t010, const Plaetze& p) {
     db::Conditions w(c.dialect());
     p.filter(w, QStringLiteral("o.Gruppe"), t010);
-    w.compare(QStringLiteral("o.ObjektArt"), QStringLiteral(">="), 2);
+    w.compare(QStringLiteral("o.ObjektArt"), QStringLiteral(">="), 2).add(QStringLiteral("o.LfdNr<>o.Gruppe"));
     w.add(QStringLiteral("(o.Dauer_Entf IS NULL) OR (o.Dauer_Entf<?)"), {8});
     w.add(QStringLiteral("(o.Fehlerklasse IS NULL) OR (o.Fehlerklasse NOT IN (?,?))"), {8, 9});
+    return w;
+}
+
+// New classes of the objects of the playgrounds: the highest Letzt_FK below 7 of their findings
+// inspected since `ab`.
+db::Rows objektKlassen(db::Connection& c, const QString& t010, const QString& t020, const Plaetze& p, const QDate& ab) {
+    const db::Conditions w = bewerteteObjekte(c, t010, p);
     return c.select(QStringLiteral("SELECT o.LfdNr AS lfdnr, o.Fehlerklasse AS fk, o.TreeTitle AS titel, MAX(f.Letzt_FK) AS neu"
                                    " FROM %1 o LEFT JOIN %2 f ON f.LfdNr_VAKO010=o.LfdNr AND f.Letzt_FK<? AND f.Prf_Datum>=?")
                             .arg(t010, t020) +
@@ -116,44 +129,48 @@ db::Rows platzKlassen(db::Connection& c, const QString& t010, const Plaetze& p) 
     return c.select(sql + w.where() + QStringLiteral(" GROUP BY p.LfdNr, p.Fehlerklasse, p.TreeTitle"), QVariantList{9, kRollUpBound} + w.binds());
 }
 
-// The classes of the objects and playgrounds written in one transaction (a savepoint inside the
-// caller's); throws db::DbError.
-void rollUpRows(TDataModule01& dm, bool b_nur010, const QString& u_tabname010, const QString& u_tabname020,
-                const Plaetze& plaetze, const QDate& heute, QList<Aenderung>& objekte, QList<Aenderung>& plaetzeNeu) {
-    db::Connection& c = dm.db();
-    const QString t010 = spp::table(dm, u_tabname010), t020 = spp::table(dm, u_tabname020);
-    db::Transaction tx(c);
+struct Neubewertung {
+    QList<Aenderung> objekte, plaetze;
+};
+
+// The re-rating itself, inside the caller's transaction once the playgrounds are locked.
+Neubewertung bewerte(db::Connection& c, bool b_nur010, const QString& t010, const QString& t020, const Plaetze& plaetze, const QDate& heute) {
+    Neubewertung n;
     for (const Plaetze& teil : plaetze.teile()) {
         if (!b_nur010) {
             const QList<Aenderung> neu = aenderungen(objektKlassen(c, t010, t020, teil, Fehlerklasse_Ab(heute)));
             schreiben(c, t010, neu);
-            objekte << neu;
+            n.objekte << neu;
         }
         const QList<Aenderung> neu = aenderungen(platzKlassen(c, t010, teil));
         schreiben(c, t010, neu);
-        plaetzeNeu << neu;
+        n.plaetze << neu;
     }
-    tx.commit();
+    const auto nachNummer = [](const Aenderung& a, const Aenderung& b) { return a.lfdnr < b.lfdnr; };
+    std::sort(n.objekte.begin(), n.objekte.end(), nachNummer);
+    std::sort(n.plaetze.begin(), n.plaetze.end(), nachNummer);
+    return n;
 }
 
-ObjektStatusErgebnis rollUp(TDataModule01& dm, bool b_nur010, const QString& u_tabname010, const QString& u_tabname020,
-                            const Plaetze& plaetze, int meldeNr, bool b_frage, const QDate& heute) {
-    ObjektStatusErgebnis erg;
-    if (plaetze.nummern.isEmpty() && !plaetze.kunde) return erg;
-    QList<Aenderung> objekte, plaetzeNeu;
-    try {
-        rollUpRows(dm, b_nur010, u_tabname010, u_tabname020, plaetze, heute, objekte, plaetzeNeu);
-    } catch (const db::DbError&) {
-        fehlerBox(meldeNr);
-        erg.ok = false;
-        return erg;
-    }
+// The playgrounds and storage places among the rows of `w`, in the order of their numbers, locked for
+// the re-rating (see sperreZumBewerten).
+QList<int> sperrePlaetze(db::Connection& c, const QString& t010, db::Conditions w) {
+    w.compare(QStringLiteral("ObjektArt"), QStringLiteral("<"), 2);
+    QList<int> out;
+    for (const db::Row& r : c.select(QStringLiteral("SELECT LfdNr FROM ") + t010 + w.where() + QStringLiteral(" ORDER BY LfdNr") + zumAendern(c),
+                                     w.binds()))
+        out << r.toInt(QStringLiteral("LfdNr"));
+    return out;
+}
+
+ObjektStatusErgebnis abschluss(TDataModule01& dm, const Neubewertung& n, bool b_frage) {
     if (b_frage) {
-        protokoll(dm, objekte);
-        protokoll(dm, plaetzeNeu);
+        protokoll(dm, n.objekte);
+        protokoll(dm, n.plaetze);
     }
-    erg.objekteAngepasst = int(objekte.size());
-    erg.plaetzeAngepasst = int(plaetzeNeu.size());
+    ObjektStatusErgebnis erg;
+    erg.objekteAngepasst = int(n.objekte.size());
+    erg.plaetzeAngepasst = int(n.plaetze.size());
     meldeAnpassung(erg);
     return erg;
 }
@@ -166,11 +183,13 @@ ObjektStatusErgebnis bewertePlaetzeImSchreiben(TDataModule01& dm, const QString&
                                                const QList<int>& plaetze, const QDate& heute) {
     ObjektStatusErgebnis erg;
     if (plaetze.isEmpty()) return erg;
-    QList<Aenderung> objekte, plaetzeNeu;
-    rollUpRows(dm, false, u_tabname010, u_tabname020, Plaetze{plaetze, {}}, heute, objekte, plaetzeNeu);
+    db::Connection& c = dm.db();
+    const QString t010 = spp::table(dm, u_tabname010), t020 = spp::table(dm, u_tabname020);
+    sperreZumBewerten(c, t010, plaetze);
+    const Neubewertung n = bewerte(c, false, t010, t020, Plaetze{plaetze, {}}, heute);
     erg.platz = plaetze.first();
-    erg.objekteAngepasst = int(objekte.size());
-    erg.plaetzeAngepasst = int(plaetzeNeu.size());
+    erg.objekteAngepasst = int(n.objekte.size());
+    erg.plaetzeAngepasst = int(n.plaetze.size());
     return erg;
 }
 
@@ -215,20 +234,46 @@ int SQL_MaxFK_040(TDataModule01& dm, const QString& u_tabname, MinMax u_minmax, 
         w.binds()));
 }
 
+void sperreZumBewerten(db::Connection& c, const QString& t010, QList<int> plaetze) {
+    if (c.engine() != db::Engine::PostgreSQL) return;
+    std::sort(plaetze.begin(), plaetze.end());
+    plaetze.erase(std::unique(plaetze.begin(), plaetze.end()), plaetze.end());
+    plaetze.removeAll(0);
+    for (qsizetype i = 0; i < plaetze.size(); i += db::Conditions::kMaxMarks) {
+        db::Conditions w(c.dialect());
+        w.in(QStringLiteral("LfdNr"), plaetze.mid(i, db::Conditions::kMaxMarks));
+        c.select(QStringLiteral("SELECT LfdNr FROM ") + t010 + w.where() + QStringLiteral(" ORDER BY LfdNr") + zumAendern(c), w.binds());
+    }
+}
+
 ObjektStatusErgebnis Check_ObjektStatus_1(TDataModule01& dm, bool b_nur010, const QString& u_tabname010,
                                           const QString& u_tabname020, int u_objektNr, bool b_frage, const QDate& heute) {
+    db::Connection& c = dm.db();
     int platz = 0;
+    Neubewertung n;
     try {
-        const auto row = dm.db().first(
-            QStringLiteral("SELECT ObjektArt FROM %1 WHERE LfdNr=? ORDER BY LfdNr").arg(spp::table(dm, u_tabname010)), {u_objektNr});
-        if (!row) return {};
-        platz = row->toInt(QStringLiteral("ObjektArt")) < 2 ? u_objektNr : Find_Root(dm, u_tabname010, u_objektNr, 4);
+        const QString t010 = spp::table(dm, u_tabname010), t020 = spp::table(dm, u_tabname020);
+        db::Transaction tx(c);
+        // a playground is found and locked at once; an object's playground is looked up first
+        db::Conditions w(c.dialect());
+        w.equals(QStringLiteral("LfdNr"), u_objektNr);
+        const QList<int> selbst = sperrePlaetze(c, t010, w);
+        if (!selbst.isEmpty()) {
+            platz = selbst.first();
+        } else {
+            const auto row = c.first(QStringLiteral("SELECT ObjektArt FROM %1 WHERE LfdNr=? ORDER BY LfdNr").arg(t010), {u_objektNr});
+            if (!row) return {};
+            platz = row->toInt(QStringLiteral("ObjektArt")) < 2 ? u_objektNr : Find_Root(dm, u_tabname010, u_objektNr, 4);
+            if (platz <= 0) return {};
+            sperreZumBewerten(c, t010, {platz});
+        }
+        n = bewerte(c, b_nur010, t010, t020, Plaetze{{platz}}, heute);
+        tx.commit();
     } catch (const db::DbError&) {
         fehlerBox(u_objektNr);
         return {false, 0, 0, 0};
     }
-    if (platz <= 0) return {};
-    ObjektStatusErgebnis erg = rollUp(dm, b_nur010, u_tabname010, u_tabname020, Plaetze{{platz}}, u_objektNr, b_frage, heute);
+    ObjektStatusErgebnis erg = abschluss(dm, n, b_frage);
     erg.platz = platz;
     return erg;
 }
@@ -237,37 +282,50 @@ ObjektStatusErgebnis Check_ObjektStatus_Plaetze(TDataModule01& dm, bool b_nur010
                                                 const QString& u_tabname020, const QList<int>& plaetze, bool b_frage,
                                                 const QDate& heute) {
     if (plaetze.isEmpty()) return {};
-    // only playground and storage-place rows take part
-    QList<int> gueltig;
+    db::Connection& c = dm.db();
+    Neubewertung n;
     try {
-        const QString t010 = spp::table(dm, u_tabname010);
-        for (qsizetype i = 0; i < plaetze.size(); i += db::Conditions::kMaxMarks) {
-            db::Conditions w(dm.db().dialect());
-            w.in(QStringLiteral("LfdNr"), plaetze.mid(i, db::Conditions::kMaxMarks)).compare(QStringLiteral("ObjektArt"), QStringLiteral("<"), 2);
-            for (const db::Row& r : dm.db().select(QStringLiteral("SELECT LfdNr FROM ") + t010 + w.where() + QStringLiteral(" ORDER BY LfdNr"), w.binds()))
-                gueltig << r.toInt(QStringLiteral("LfdNr"));
+        const QString t010 = spp::table(dm, u_tabname010), t020 = spp::table(dm, u_tabname020);
+        db::Transaction tx(c);
+        // only playground and storage-place rows take part, locked in the order of their numbers
+        QList<int> sortiert = plaetze;
+        std::sort(sortiert.begin(), sortiert.end());
+        QList<int> gueltig;
+        for (qsizetype i = 0; i < sortiert.size(); i += db::Conditions::kMaxMarks) {
+            db::Conditions w(c.dialect());
+            w.in(QStringLiteral("LfdNr"), sortiert.mid(i, db::Conditions::kMaxMarks));
+            gueltig << sperrePlaetze(c, t010, w);
         }
+        if (gueltig.isEmpty()) return {};
+        n = bewerte(c, b_nur010, t010, t020, Plaetze{gueltig}, heute);
+        tx.commit();
     } catch (const db::DbError&) {
         fehlerBox(plaetze.first());
         return {false, 0, 0, 0};
     }
-    return rollUp(dm, b_nur010, u_tabname010, u_tabname020, Plaetze{gueltig}, plaetze.first(), b_frage, heute);
+    return abschluss(dm, n, b_frage);
 }
 
 ObjektStatusErgebnis Check_ObjektStatus_Kunde(TDataModule01& dm, bool b_nur010, const QString& u_tabname010,
                                               const QString& u_tabname020, int u_lfdnr001, bool b_frage, const QDate& heute) {
+    db::Connection& c = dm.db();
     int erster = 0;   // a failure names the customer's first playground
+    Neubewertung n;
     try {
-        erster = dm.db().scalar(QStringLiteral("SELECT MIN(LfdNr) FROM %1 WHERE LfdNr_VAKO001=? AND ObjektArt<?")
-                                    .arg(spp::table(dm, u_tabname010)),
-                                {u_lfdnr001, 2})
-                     .toInt();
+        const QString t010 = spp::table(dm, u_tabname010), t020 = spp::table(dm, u_tabname020);
+        db::Transaction tx(c);
+        db::Conditions w(c.dialect());
+        w.equals(QStringLiteral("LfdNr_VAKO001"), u_lfdnr001);
+        const QList<int> plaetze = sperrePlaetze(c, t010, w);
+        if (plaetze.isEmpty()) return {};
+        erster = plaetze.first();
+        n = bewerte(c, b_nur010, t010, t020, Plaetze{{}, u_lfdnr001}, heute);
+        tx.commit();
     } catch (const db::DbError&) {
-        fehlerBox(u_lfdnr001);
+        fehlerBox(erster > 0 ? erster : u_lfdnr001);
         return {false, 0, 0, 0};
     }
-    if (erster == 0) return {};
-    return rollUp(dm, b_nur010, u_tabname010, u_tabname020, Plaetze{{}, u_lfdnr001}, erster, b_frage, heute);
+    return abschluss(dm, n, b_frage);
 }
 
 } // namespace core

@@ -10,6 +10,8 @@
 // (Letzt_FK) of its findings inspected in the last 1095 days, below a bound (8 in the finding editor,
 // 7 after a completion, in the status check and in the roll-up); soft-deleted findings count. A
 // playground's class is the highest class below 7 of its objects that are not permanently removed.
+namespace db { class Connection; }
+
 namespace core {
 
 struct TDataModule01;
@@ -36,6 +38,14 @@ int SQL_MaxFK_010(TDataModule01& dm, const QString& u_tabname010, MinMax u_minma
 int SQL_MaxFK_040(TDataModule01& dm, const QString& u_tabname, MinMax u_minmax, const QString& u_feld, int u_lfdnr010,
                   int u_lfdnr020);
 
+// Every write that re-rates objects takes their playgrounds' rows first, before it writes a finding or an
+// object, so a second workstation re-rating the same playground waits until this transaction ends and then
+// reads the findings it committed (no class is computed from findings another transaction has not yet
+// committed and then written over its result). One lock per playground covers its objects; an object
+// without a playground is passed itself. Locked in the order of their numbers; inside a transaction.
+// PostgreSQL only: SQLite's write transaction holds the whole file already. Throws db::DbError.
+void sperreZumBewerten(db::Connection& c, const QString& t010, QList<int> plaetze);
+
 // What a roll-up did.
 struct ObjektStatusErgebnis {
     bool ok = true;               // false: a query or write failed, nothing was changed (box shown)
@@ -47,7 +57,8 @@ struct ObjektStatusErgebnis {
 // Re-rates the objects of the playground of u_objektNr (a playground, or an object whose playground
 // is found with Find_Root) and then the playground itself; with b_nur010 only the playground.
 // Objects that are removed (Dauer_Entf 8 or more) or carry class 8 or 9 keep their class.
-// One grouped query, then the changes in one transaction: a failure changes nothing, shows
+// The playground is locked (sperreZumBewerten), then re-rated with one grouped query and the changes,
+// all in one transaction: a failure changes nothing, shows
 // "<WRKorr_020>" and answers ok false. With b_frage one line per changed row goes to GlFehlerliste.
 // When objects were changed, the warning "Die Fehlerklasse wurde (bei n Objekten) angepasst!" is shown.
 ObjektStatusErgebnis Check_ObjektStatus_1(TDataModule01& dm, bool b_nur010, const QString& u_tabname010,

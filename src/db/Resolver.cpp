@@ -11,6 +11,19 @@ namespace db {
 namespace {
 const QString kPartial = QStringLiteral("_partial");
 
+// SQLite: attaches the database's file unless it is attached or current. SQLite would make an empty
+// file under any name it is given, so a missing one is refused unless `create`.
+void attachDatabase(Connection& c, const Resolver& r, const QString& database, bool create) {
+    if (c.engine() != Engine::SQLite) return;
+    if (!Resolver::validDatabaseName(database)) throw DbError(QStringLiteral("Ungültiger Datenbankname: ") + database);
+    if (database.compare(c.databaseName(), Qt::CaseInsensitive) == 0) return;
+    for (const Row& row : c.select(QStringLiteral("PRAGMA database_list")))
+        if (row.str(QStringLiteral("name")).compare(database, Qt::CaseInsensitive) == 0) return;
+    if (!create && !QFile::exists(r.databaseFile(database)))
+        throw DbError(QStringLiteral("Die Datenbank ") + database + QStringLiteral(" ist nicht vorhanden."));
+    c.exec(QStringLiteral("ATTACH DATABASE ? AS ") + database, {r.databaseFile(database)});
+}
+
 QSet<QString>& known() {
     static QSet<QString> s;
     return s;
@@ -89,7 +102,7 @@ QStringList Resolver::databases() {
 void Resolver::createDatabase(const QString& database) {
     if (!validDatabaseName(database)) throw DbError(QStringLiteral("Ungültiger Datenbankname: ") + database);
     if (c_.engine() == Engine::SQLite) {
-        attach(database);   // attaching creates the file
+        attachDatabase(c_, *this, database, true);   // attaching creates the file
         return;
     }
     c_.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + schemaName(database));
@@ -131,13 +144,7 @@ void Resolver::renameDatabase(const QString& from, const QString& to) {
     }
 }
 
-void Resolver::attach(const QString& database) {
-    if (c_.engine() != Engine::SQLite) return;
-    if (!validDatabaseName(database)) throw DbError(QStringLiteral("Ungültiger Datenbankname: ") + database);
-    if (database.compare(c_.databaseName(), Qt::CaseInsensitive) == 0) return;
-    for (const Row& r : c_.select(QStringLiteral("PRAGMA database_list")))
-        if (r.str(QStringLiteral("name")).compare(database, Qt::CaseInsensitive) == 0) return;
-    c_.exec(QStringLiteral("ATTACH DATABASE ? AS ") + database, {databaseFile(database)});
-}
+// Refuses a database that does not exist unless it is to be created: only createDatabase makes one.
+void Resolver::attach(const QString& database) { attachDatabase(c_, *this, database, false); }
 
 } // namespace db

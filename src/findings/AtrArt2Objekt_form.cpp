@@ -1,5 +1,6 @@
 #include "findings/AtrArt2Objekt_form.h"
 
+#include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
 #include "core/NextPrf.h"
@@ -57,7 +58,8 @@ TFrm_AtrArt2Objekt::TFrm_AtrArt2Objekt(core::TDataModule01& dm, QWidget* AOwner)
     BtnSetzen->setEnabled(false);
     try {
         arten_ = rules_.arten();
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die Auftragsarten können nicht gelesen werden!"));
         arten_.clear();
     }
     for (const Auftragsart& a : arten_) AUFTRAGSART->addItem(a.name);

@@ -1,5 +1,6 @@
 #include "findings/Befund_Auswahl_form.h"
 
+#include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
 #include "core/UnivScreen.h"
@@ -96,7 +97,8 @@ void TFrmBefund_Auswahl::registerWindow() {
 void TFrmBefund_Auswahl::leseKlassen() {
     try {
         klassen_ = rules_.klassen(EdSuch->text().isEmpty() ? QString() : dm_.paths.sPreSelect0, alle_);
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die Objektklassen können nicht gelesen werden!"));
         klassen_.clear();
     }
     fuelleListe(DBCGrid_Klasse, klassen_, QStringLiteral("ObjektKlasse"));
@@ -108,7 +110,8 @@ void TFrmBefund_Auswahl::klasseGewechselt() {
     const db::Row* k = aktKlasse();
     try {
         eintraege_ = k ? rules_.eintraege(k->str(QStringLiteral("ObjektKlasse"))) : db::Rows{};
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die Befunde der Objektklasse können nicht gelesen werden!"));
         eintraege_.clear();
     }
     fuelleListe(DBCGrid_Befunde, eintraege_, QStringLiteral("ObjektBezeichnung"));

@@ -1,5 +1,6 @@
 #include "findings/Befunde_form.h"
 
+#include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
 #include "core/FormBits_form.h"
@@ -644,7 +645,9 @@ void TFrm_Befunde::aufgaben() {
             a.objektName = o->str(QStringLiteral("ObjektBezeichnung"));
             a.objektKlasse = o->str(QStringLiteral("LfdNr_Objektklasse"));
         }
-    } catch (const db::DbError&) {}
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Das Objekt kann nicht gelesen werden!"));
+    }
     a.befundText = text;
     a.objekt = k_.objekt;
     a.ebene0 = Lbl_Bez_1->text();

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace findings {
 
@@ -177,6 +178,18 @@ void CheckStatus::teil(const QList<CheckPlatz>& plaetze) {
     z_.chkplatz += int(plaetze.size());
     aktuell_ = plaetze.last();
 
+    // the part's playgrounds are taken before anything is read: a workstation that saves a finding
+    // meanwhile waits for the part, or the part reads what it committed
+    std::optional<db::Transaction> teilTx;
+    try {
+        teilTx.emplace(c);
+        core::sperreZumBewerten(c, QStringLiteral("VAKO010"), nummern);
+    } catch (const db::DbError&) {
+        teilTx.reset();
+        MessageService::error(kCsObjekteLesenFehler);
+        return;
+    }
+
     db::Rows zeilen;
     try {
         db::Conditions w(c.dialect());
@@ -287,6 +300,14 @@ void CheckStatus::teil(const QList<CheckPlatz>& plaetze) {
             MessageService::error(kCsBefundSchreibFehler);
             z_.fehbefund += std::max<int>(1, int(befundListe.size()));
         }
+        befundListe.clear();
+        objektKorr.clear();
+        platzKorr.clear();
+    }
+    try {
+        teilTx->commit();
+    } catch (const db::DbError&) {
+        MessageService::error(kCsObjektSchreibFehler);
         befundListe.clear();
         objektKorr.clear();
         platzKorr.clear();

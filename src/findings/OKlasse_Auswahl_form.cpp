@@ -2,6 +2,7 @@
 
 #include "findings/Befund_Auswahl_form.h"
 
+#include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
 #include "core/UnivScreen.h"
@@ -109,7 +110,8 @@ void TFrmOKlasse_Auswahl::hauptGewechselt() {
     EdHK->setText(h ? h->str(QStringLiteral("Klasse")) : QString());
     try {
         unter_ = h ? rules_.unterklassen(h->toInt(QStringLiteral("LfdNr"))) : db::Rows{};
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die Unterklassen können nicht gelesen werden!"));
         unter_.clear();
     }
     fuelleListe(DBCGrid_UKlasse, unter_, QStringLiteral("Klasse"));

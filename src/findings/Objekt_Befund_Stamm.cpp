@@ -1,5 +1,6 @@
 #include "findings/Objekt_Befund_Stamm.h"
 
+#include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/GridExport.h"
 #include "db/Conditions.h"
@@ -190,7 +191,8 @@ db::Rows ObjektBefundStamm::befunde(int klasse, const QString& webId) const {
         return dm_.db().select(QStringLiteral("SELECT b.Kurztext, b.Langtext, b.ErstDat, b.AendDat, b.LfdNr_VAKO033, b.LfdNr, b.webId") +
                                    wer + w.where() + QStringLiteral(" ORDER BY b.Kurztext, name, b.LfdNr"),
                                w.binds());
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die Standard-Befunde können nicht gelesen werden!"));
         return {};
     }
 }
@@ -213,7 +215,8 @@ db::Rows ObjektBefundStamm::empfehlungen(int befund) const {
         return dm_.db().select(QStringLiteral("SELECT Langtext, ErstDat, AendDat, LfdNr_VAKO033, LfdNr FROM VAKO034 "
                                               "WHERE LfdNr_VAKO034=? AND LoeDat IS NULL ORDER BY LfdNr"),
                                {befund});
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die Empfehlungen des Befunds können nicht gelesen werden!"));
         return {};
     }
 }
@@ -231,7 +234,8 @@ QStringList ObjektBefundStamm::pruefer() const {
         for (const db::Row& r : rows)
             out << r.str(QStringLiteral("Name1")) + QStringLiteral("    [") + r.str(QStringLiteral("VAKO_ID")) + QLatin1Char('/') +
                        r.str(QStringLiteral("webId")) + QLatin1Char(']');
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die Web-Benutzer können nicht gelesen werden!"));
         out.clear();
     }
     return out;
@@ -248,7 +252,8 @@ db::Rows ObjektBefundStamm::dokumente(int klasse, int gruppe, bool gesamt) const
                                               "ArtikelNr FROM VAKO091") +
                                    w.where() + QStringLiteral(" ORDER BY Titel, LfdNr"),
                                w.binds());
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die Einträge können nicht gelesen werden!"));
         return {};
     }
 }

@@ -1,5 +1,6 @@
 #include "findings/Objekt_Befund_Stamm_form.h"
 
+#include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
 #include "core/Funktions_Zugriff.h"
@@ -391,7 +392,8 @@ void TFrm_Objekt_Befund_Stamm::buildImport() {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
             baueBaum(TMS_ExtKlasse, import_.quellKlassen(CBDBNr->currentText()), false);
-        } catch (const db::DbError&) {
+        } catch (const db::DbError& e) {
+            core::zeigeLesefehler(e, QStringLiteral("Die Klassen der Fremd-Datenbank können nicht gelesen werden!"));
             TMS_ExtKlasse->clear();
             QApplication::restoreOverrideCursor();
             MessageService::error(kFremdKlassenFehler);
@@ -892,7 +894,8 @@ void TFrm_Objekt_Befund_Stamm::importOeffnen() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         baueBaum(TMS_AktKlasse, import_.eigeneKlassen(), true);
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die eigenen Objektklassen können nicht gelesen werden!"));
         TMS_AktKlasse->clear();
         QApplication::restoreOverrideCursor();
         MessageService::error(kFremdKlassenFehler);

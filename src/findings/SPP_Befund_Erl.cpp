@@ -1,6 +1,7 @@
 #include "findings/SPP_Befund_Erl.h"
 
 #include "core/Eingabe.h"
+#include "core/KundenDaten.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
@@ -28,9 +29,7 @@ namespace {
 
 const QDate kKeinDatum(1950, 1, 1);
 
-QString tab(core::TDataModule01& dm, const QString& base) {
-    return db::Resolver(dm.db()).table(core::vakoTableName(dm, base));
-}
+QString tab(core::TDataModule01& dm, const QString& base) { return core::kundenTabelle(dm, base); }
 
 QVariant datumOderNull(const QDate& d) {
     if (!d.isValid() || d <= kKeinDatum) return QVariant(QMetaType(QMetaType::QDate));
@@ -299,6 +298,8 @@ ErlErgebnis Speichern_Meldung(core::TDataModule01& dm, const ErlKontext& k, cons
     const core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
         try {
             db::Transaction tx(c);
+            // the object is re-rated below once its last task is done: its playground is taken first
+            core::sperreZumBewerten(c, tab(dm, QStringLiteral("VAKO010")), {k.platz > 0 ? k.platz : k.objekt});
             const int aufgabe = aufgabeDerErledigung(dm, k, lfdnr041);
             // findings of the task: its link rows of this object
             QList<int> befunde;

@@ -1,5 +1,7 @@
 #include "findings/SPP_Befund_Erl_form.h"
 
+#include "core/Lesefehler.h"
+#include "core/KundenDaten.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
 #include "core/FormBits_form.h"
@@ -509,7 +511,7 @@ void TFrm_SPP_Befund_Erl::aktivieren() {
 
     // heading from the finding and the object row
     if (const auto b = dm_.db().first(QStringLiteral("SELECT Prf_Datum,Fehlerklasse,Letzt_FK,LfdNr FROM ") +
-                                          core::vakoTableName(dm_, QStringLiteral("VAKO020")) + QStringLiteral(" WHERE LfdNr=?"),
+                                          core::kundenTabelle(dm_, QStringLiteral("VAKO020")) + QStringLiteral(" WHERE LfdNr=?"),
                                       {k_.befund})) {
         LblBefund->setText(k_.befundText + QStringLiteral(", vom: ") + platform::dateText(b->date(QStringLiteral("Prf_Datum"))) +
                            QStringLiteral(", FK: ") + b->str(QStringLiteral("Fehlerklasse")) + QLatin1Char('/') + b->str(QStringLiteral("Letzt_FK")));
@@ -528,7 +530,7 @@ void TFrm_SPP_Befund_Erl::aktivieren() {
     LblObjekt->setText(k_.objName == k_.sppName ? QString() : k_.objName);
     std::optional<db::Row> o;
     try {
-        o = dm_.db().first(QStringLiteral("SELECT * FROM ") + core::vakoTableName(dm_, QStringLiteral("VAKO010")) +
+        o = dm_.db().first(QStringLiteral("SELECT * FROM ") + core::kundenTabelle(dm_, QStringLiteral("VAKO010")) +
                                QStringLiteral(" WHERE LfdNr=?"),
                            {k_.objekt});
     } catch (const db::DbError&) {}
@@ -925,7 +927,9 @@ void TFrm_SPP_Befund_Erl::dokumenteLesen() {
     try {
         const auto q = core::SQL_VAKO091_Abfrage(dm_, erlDokumente(k_, nr));
         if (q && dokumente_->setQuery(*q) && dokumente_->rowCount() > 0) DBG091->setVisible(true);
-    } catch (const db::DbError&) {}
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die Dokumente der Erledigung können nicht gelesen werden!"));
+    }
 }
 
 void TFrm_SPP_Befund_Erl::dokumentVerwaltung() {

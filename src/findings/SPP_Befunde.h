@@ -43,8 +43,12 @@ struct KlassenErgebnis {
 // Letzt_FK below 8 of its findings inspected on or after today - 1095 days (deleted ones count), the
 // playground's the highest class below 7 of its objects that are not removed for good. Both are
 // always written; with `sperrDatum` valid the object also takes it as SperrDatum when it has none.
-// Throws db::DbError (a failed class query never writes 0).
+// Throws db::DbError (a failed class query never writes 0). The caller takes sperreKlassen first.
 KlassenErgebnis schreibeKlassen(core::TDataModule01& dm, int objekt, int platz, const QDate& sperrDatum, const QDate& heute);
+
+// Takes the playground's row (the object's own when it has no playground) before a write re-rates the
+// object, at the start of the writing transaction (core::sperreZumBewerten). Throws db::DbError.
+void sperreKlassen(core::TDataModule01& dm, int objekt, int platz);
 
 // Of the object's completion records whose class is above 0 and below their finding's current class and
 // that marked neither removal nor lock, the last one (by LfdNr) lowers its finding's Letzt_FK to its class

@@ -3,6 +3,7 @@
 #include "findings/SPP_FehlerMeldung.h"
 
 #include "core/Eingabe.h"
+#include "core/KundenDaten.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
@@ -86,8 +87,8 @@ bool istMeldung(const QString& art) {
     return c == QLatin1Char('I') || c == QLatin1Char('E');
 }
 
-QString artTabelle020(core::TDataModule01& dm) { return db::Resolver(dm.db()).table(core::vakoTableName(dm, QStringLiteral("VAKO020"))); }
-QString artTabelle010(core::TDataModule01& dm) { return db::Resolver(dm.db()).table(core::vakoTableName(dm, QStringLiteral("VAKO010"))); }
+QString artTabelle020(core::TDataModule01& dm) { return core::kundenTabelle(dm, QStringLiteral("VAKO020")); }
+QString artTabelle010(core::TDataModule01& dm) { return core::kundenTabelle(dm, QStringLiteral("VAKO010")); }
 
 std::optional<db::Row> liesArtObjekt(core::TDataModule01& dm, int objekt) {
     return dm.db().first(QStringLiteral("SELECT * FROM ") + artTabelle010(dm) + QStringLiteral(" WHERE Mandant=? AND LfdNr=?"),
@@ -237,7 +238,7 @@ ArtErgebnis speichereArtBefund(core::TDataModule01& dm, const ArtKontext& k, int
     const core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
         db::Connection& c = dm.db();
         db::Transaction tx(c);
-        const QString t020 = core::vakoTableName(dm, QStringLiteral("VAKO020"));
+        const QString t020 = core::kundenTabelle(dm, QStringLiteral("VAKO020"));
         const QString titel = (dm.GlNameEbene1.isEmpty() ? k.objName : dm.GlNameEbene1).left(kArtTitelLaenge);
         const QDateTime tag = artTag(e.datum);
         core::Record rec{{QStringLiteral("Kurztext"), e.kurztext},
@@ -307,7 +308,7 @@ QString artGeloescht(const QString& kurztext) {
 
 core::WriteResult loescheArtBefund(core::TDataModule01& dm, int befund, const QDateTime& jetzt) {
     return core::guardWrite([&]() -> core::WriteResult {
-        if (core::softDelete(dm, core::vakoTableName(dm, QStringLiteral("VAKO020")), befund, jetzt) == 0)
+        if (core::softDelete(dm, core::kundenTabelle(dm, QStringLiteral("VAKO020")), befund, jetzt) == 0)
             return core::WriteResult::failed(QStringLiteral("Der Befund-Satz konnte nicht gespeichert werden!"));
         dm.GlModify = true;
         return core::WriteResult::saved(befund);
@@ -323,7 +324,7 @@ QString artBildFehler(const QString& name, const QString& ordner) {
 
 core::WriteResult setzeArtBild(core::TDataModule01& dm, int befund, const QString& name) {
     core::Record r{{QStringLiteral("LfdNr"), befund}, {QStringLiteral("BildNummer"), name.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : name}};
-    return core::postRow(dm, core::vakoTableName(dm, QStringLiteral("VAKO020")), r, core::PostMode::Edit);
+    return core::postRow(dm, core::kundenTabelle(dm, QStringLiteral("VAKO020")), r, core::PostMode::Edit);
 }
 
 core::WriteResult loescheArtBild(core::TDataModule01& dm, int befund, const QString& name) {

@@ -26,6 +26,10 @@ int ampelGruppe(int klasse) {
 
 bool offenerMangel(int letztFk) { return letztFk > 1 && letztFk < 7; }
 
+void sperreKlassen(core::TDataModule01& dm, int objekt, int platz) {
+    core::sperreZumBewerten(dm.db(), db::Resolver(dm.db()).table(QStringLiteral("VAKO010")), {platz > 0 ? platz : objekt});
+}
+
 KlassenErgebnis schreibeKlassen(core::TDataModule01& dm, int objekt, int platz, const QDate& sperrDatum, const QDate& heute) {
     db::Connection& c = dm.db();
     const QString t010 = db::Resolver(c).table(QStringLiteral("VAKO010"));

@@ -1,6 +1,7 @@
 #include "findings/SPP_Befunde.h"
 
 #include "core/Eingabe.h"
+#include "core/KundenDaten.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
@@ -85,10 +86,7 @@ core::WindowCall befundCall(const BefundKontext& k) {
 }
 
 core::GridQuery befundListe(core::TDataModule01& dm, int objekt) {
-    db::Resolver r(dm.db());
-    const QString ext = dm.GlExtDBNr.trimmed();
-    const QString t = ext.isEmpty() || ext == QLatin1String("0") ? r.table(QStringLiteral("VAKO020"))
-                                                                  : r.inDatabase(QStringLiteral("VAKO_") + ext, QStringLiteral("VAKO020"));
+    const QString t = core::kundenTabelle(dm, QStringLiteral("VAKO020"));
     core::GridQuery q;
     q.sql = QStringLiteral("SELECT LfdNr,Prf_Datum,Letzt_Dat,TreeTitle,Fehlerklasse,Letzt_FK,Befund_Art,AtrNrS,Kurztext,Befund1,"
                            "LfdNr_VAKO010,Bericht,ObjektArt,Mandant,Gruppe,ErstDat,AendDat,LoeDat,ErstKenn,AendKenn,LoeKenn,BildNummer,"
@@ -183,6 +181,7 @@ SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k
     const core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
         db::Connection& c = dm.db();
         db::Transaction tx(c);
+        sperreKlassen(dm, k.objekt, k.platz);
         const QString t020 = tab(dm, QStringLiteral("VAKO020"));
         core::Record rec = befundWerte(dm, k, e, klasse, heute);
         if (befund <= 0) {
@@ -227,6 +226,7 @@ SpeicherErgebnis rechneKlassenNeu(core::TDataModule01& dm, const BefundKontext& 
     SpeicherErgebnis out;
     const core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
         db::Transaction tx(dm.db());
+        sperreKlassen(dm, k.objekt, k.platz);
         out.klassen = schreibeKlassen(dm, k.objekt, k.platz, e.sperreGesetzt ? e.datum : QDate(), heute);
         tx.commit();
         return core::WriteResult::saved();

@@ -1,5 +1,6 @@
 #include "findings/SPP_Befunde.h"
 
+#include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/a_ZFkt_Bilder.h"
 #include "core/a_VAKO_Listen.h"
@@ -199,7 +200,9 @@ core::WindowCall druckCall(core::TDataModule01& dm, int befund) {
             gruppe = z->toInt(QStringLiteral("platzNr"));
             pruefer = z->toInt(QStringLiteral("o_LfdNr_VAKO005"));
         }
-    } catch (const db::DbError&) {}
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die Kopfdaten des Berichts können nicht gelesen werden!"));
+    }
     const QVariantMap abfrage{{QStringLiteral("sql"), q.sql}, {QStringLiteral("binds"), q.binds}};
     return core::WindowCall{QStringLiteral("TFrmSPP_Bericht"), QStringLiteral("Spielplatz-Bericht"),
                             {QStringLiteral("u_Query"), QStringLiteral("u_vart"), QStringLiteral("u_titel4"), QStringLiteral("u_prf_dat_von"),

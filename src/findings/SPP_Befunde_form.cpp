@@ -1,5 +1,6 @@
 #include "findings/SPP_Befunde_form.h"
 
+#include "core/KundenDaten.h"
 #include "core/APZTabelle.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
@@ -60,10 +61,7 @@ const QStringList kAmpelTexte{QStringLiteral("Noch kein Befund erhoben"), QStrin
                               QStringLiteral("Schwere Mängel")};
 const QStringList kAmpelFarben{QStringLiteral("#C0C0C0"), QStringLiteral("#00AA00"), QStringLiteral("#FFD700"), QStringLiteral("#FB0000")};
 
-bool externeDb(const core::TDataModule01& dm) {
-    const QString e = dm.GlExtDBNr.trimmed();
-    return !e.isEmpty() && e != QLatin1String("0");
-}
+bool externeDb(const core::TDataModule01& dm) { return core::eigeneKundenDatenbank(dm); }
 
 QColor zeilenFarbe(int letztFk) {
     if (letztFk == 1 || letztFk == 2) return QColor(0x00, 0x77, 0x00);
@@ -950,19 +948,7 @@ void TFrm_SPP_Befunde::objektVw() {
         MessageService::warning(QStringLiteral("Hinweis:\r\n\r\nEs ist noch kein Objekt eindeutig markiert"));
         return;
     }
-    if (dm_.GlMandSys > 0) {
-        try {
-            if (const auto o = dm_.db().first(QStringLiteral("SELECT k.SuchName,k.Name1,k.Name2,k.PLZ,k.Ort FROM VAKO010 o JOIN VAKO001 k"
-                                                             " ON k.LfdNr=o.LfdNr_VAKO001 WHERE o.LfdNr=?"),
-                                              {k_.objekt})) {
-                dm_.paths.VuString2 = o->str(QStringLiteral("SuchName"));
-                dm_.paths.VuString3 = o->str(QStringLiteral("Name1"));
-                dm_.paths.VuString4 = o->str(QStringLiteral("Name2"));
-                dm_.paths.VuString9 = o->str(QStringLiteral("PLZ"));
-                dm_.paths.VuString6 = o->str(QStringLiteral("Ort"));
-            }
-        } catch (const db::DbError&) {}
-    }
+    core::objektKundeAnObjektform(dm_, k_.objekt);
     core::WindowRegistry::open(this, dm_,
                                core::WindowCall{QStringLiteral("TFrm_SPP_Objekte_2"), QStringLiteral("Objekte-Vw"),
                                                 {QStringLiteral("spp_nr"), QStringLiteral("obj_nr"), QStringLiteral("OArt"), QStringLiteral("VArt"),

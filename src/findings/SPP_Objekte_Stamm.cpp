@@ -1,5 +1,6 @@
 #include "findings/SPP_Objekte_Stamm.h"
 
+#include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
@@ -153,7 +154,8 @@ KatalogErgebnis SPPObjekteStamm::speichern(const KatalogEingabe& e, KatalogKonte
     if (!kontext.neu) {
         try {
             if (const auto r = satz(kontext.lfdNr)) out.gruppe = r->toInt(QStringLiteral("Gruppe"));
-        } catch (const db::DbError&) {
+        } catch (const db::DbError& e) {
+            core::zeigeLesefehler(e, QStringLiteral("Die Gruppe der Objektklasse kann nicht gelesen werden!"));
         }
     }
     return out;

@@ -1,5 +1,6 @@
 #include "findings/SPP_Objekte_Stamm_form.h"
 
+#include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
 #include "core/Grid.h"
@@ -336,7 +337,8 @@ void TFrm_SPP_Objekte_Stamm::lies(int lfdNr) {
     std::optional<db::Row> r;
     try {
         r = stamm_.satz(lfdNr);
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die Objektklasse kann nicht gelesen werden!"));
     }
     if (!r) {
         MessageService::error(kSatzNichtGelesen);
@@ -387,7 +389,8 @@ void TFrm_SPP_Objekte_Stamm::zeigeDokumente() {
     try {
         const auto q = core::SQL_VAKO091_Abfrage(dm_, a);
         da = akt_objLfdNr > 0 && q && dokumente_->setQuery(*q) && dokumente_->rowCount() > 0;
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die Dokumente können nicht gelesen werden!"));
     }
     if (!da) dokumente_->clear();
     DBG091->setVisible(da);
@@ -425,7 +428,8 @@ void TFrm_SPP_Objekte_Stamm::setzStatus(QChar status) {
         QStringList namen;
         try {
             for (const db::Row& r : stamm_.klassenNamen()) namen << r.str(QStringLiteral("ObjektBezeichnung"));
-        } catch (const db::DbError&) {
+        } catch (const db::DbError& e) {
+            core::zeigeLesefehler(e, QStringLiteral("Die Namen der Objektklassen können nicht gelesen werden!"));
         }
         namen.removeDuplicates();
         namen.sort(Qt::CaseInsensitive);

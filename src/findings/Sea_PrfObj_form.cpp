@@ -2,6 +2,7 @@
 
 #include "findings/Befund_Auswahl_form.h"
 
+#include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
 #include "core/UnivScreen.h"
@@ -60,7 +61,8 @@ void TFrmSea_PrfObj::lese() {
     if (!pre.isEmpty()) wwDBNav1Alle->setText(filter_ ? QStringLiteral("Alle") : QStringLiteral("Klasse"));
     try {
         vorlagen_ = rules_.vorlagen(pre, filter_);
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die Prüfobjekt-Vorlagen können nicht gelesen werden!"));
         vorlagen_.clear();
     }
     // nodes hang below their Gruppe when it is among the rows, else at the top

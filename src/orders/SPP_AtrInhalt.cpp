@@ -1,5 +1,6 @@
 #include "orders/SPP_AtrInhalt.h"
 
+#include "core/PostRows.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
@@ -134,6 +135,9 @@ void AtrInhalt::schreibeObjekte(const QList<int>& lfdnr010) {
     });
 
     GruppeZurueck zurueck{dm_};
+    // rows already in the order are written again one by one; the new ones go in together
+    QList<Record> neu;
+    QList<int> neuGruppen;
     for (int n : nummern) {
         const auto o = objekte.constFind(n);
         if (o == objekte.cend())
@@ -157,16 +161,17 @@ void AtrInhalt::schreibeObjekte(const QList<int>& lfdnr010) {
                    {QStringLiteral("OrdnungsNr"), 0},
                    {QStringLiteral("AtrErgebnis"), 0},
                    {QStringLiteral("AtrStatus"), 0}};
-        dm_.GlGruppe = gruppe;
         const auto zeile = vorhanden.constFind(n);
         if (zeile != vorhanden.cend()) {
+            dm_.GlGruppe = gruppe;
             rec.set(QStringLiteral("LfdNr"), *zeile);
             pruefe(core::postRow(dm_, QStringLiteral("VAKO051"), rec, core::PostMode::Edit));
         } else {
-            pruefe(core::postRow(dm_, QStringLiteral("VAKO051"), rec, core::PostMode::Insert));
-            vorhanden.insert(n, int(rec.toInt(QStringLiteral("LfdNr"))));
+            neu << rec;
+            neuGruppen << gruppe;
         }
     }
+    pruefe(core::postRows(dm_, QStringLiteral("VAKO051"), neu, [&](qsizetype i) { dm_.GlGruppe = neuGruppen.at(i); }));
 }
 
 WriteResult AtrInhalt::schreibe(const QList<int>& lfdnr010, const QString& fehler) {

@@ -1,5 +1,6 @@
 #include "orders/SPP_AtrInhalt_form.h"
 
+#include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
 #include "core/WindowRegistry.h"
@@ -274,7 +275,8 @@ void TFrm_SPP_AtrInhalt::oeffnen(const QString& atrNrsAlt) {
     const QString atrNrS = inhalt_.kontext().atrNrS;
     try {
         max_lfdnr010 = inhalt_.maxStellen();
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die Stellenzahl der Objekt-Nummern kann nicht ermittelt werden!"));
         max_lfdnr010 = 1;
     }
     int eigene = 1;
@@ -493,7 +495,8 @@ void TFrm_SPP_AtrInhalt::verlassen() {
     int zeilen = 0;
     try {
         zeilen = inhalt_.SQL_Atr_Inhalt(inhalt_.kontext().atrNrS);
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Der Auftragsinhalt kann nicht gelesen werden!"));
     }
     if (zeilen > 0 && !MessageService::confirm(frageVerlassen(inhalt_.kontext().atrNrS))) return;
     done(8);

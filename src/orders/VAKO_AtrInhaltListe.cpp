@@ -1,6 +1,7 @@
 #include "orders/VAKO_AtrInhaltListe.h"
 
 #include "core/DataModule.h"
+#include "core/KundenDaten.h"
 #include "db/Conditions.h"
 #include "db/Resolver.h"
 #include "platform/DateText.h"
@@ -18,17 +19,15 @@ namespace {
 
 using platform::MessageService;
 
-// A table of the active customer's own database while it has one, else of the connected one.
-QString tabelle(core::TDataModule01& dm, const QString& name) {
-    const QString ext = dm.GlExtDBNr.trimmed();
-    if (ext.isEmpty() || ext == QLatin1String("0")) return db::Resolver(dm.db()).table(name);
-    return db::Resolver(dm.db()).inDatabase(QStringLiteral("VAKO_") + ext, name);
-}
+// Objects and site addresses from the customer's own database while it has one; the order and its
+// content lie beside each other in the connected database, where the content editor wrote them.
+QString tabelle(core::TDataModule01& dm, const QString& name) { return core::kundenTabelle(dm, name); }
 
 void firmaPruefen(core::TDataModule01& dm) {
     try {
         if (dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO013 WHERE LfdNr=?"), {dm.GlFirmenNr}).toInt() > 0) return;
     } catch (const db::DbError&) {
+        // the message below says the company record cannot be read
     }
     MessageService::error(QStringLiteral(
         "Firmen-Stammdaten-Fehler\r\n\r\nDie erforderlichen Firmen-Stammdaten können nicht gelesen werden <Re_001>!"));

@@ -1,6 +1,7 @@
 #include "orders/vako_AtrIdent.h"
 #include "orders/vako_AtrVw.h"
 
+#include "core/KundenDaten.h"
 #include "core/DataModule.h"
 #include "core/KundIdentErg.h"
 #include "core/KundenPanel.h"
@@ -171,8 +172,7 @@ Ergebnis uebernehmen(const db::Row& r) {
 }
 
 QString eigeneDatenbankHinweis(const core::TDataModule01& dm) {
-    const QString ext = dm.GlExtDBNr.trimmed();
-    if (dm.GlMandSys <= 0 || ext.isEmpty() || ext == QLatin1String("0")) return {};
+    if (dm.GlMandSys <= 0 || !core::eigeneKundenDatenbank(dm)) return {};
     return QStringLiteral("HINWEIS\r\n\r\nDie Objekt-Daten des Kunden\r\n ") + dm.GlKName1 + QStringLiteral("\r\n ") + dm.GlKName2 +
            QStringLiteral("\r\nbefinden sich in dessen eigener Datenbank.\r\n\r\n-> Daten sind nicht bearbeitbar!");
 }

@@ -2,6 +2,7 @@
 #include "orders/vako_AtrVw.h"
 
 #include "core/Eingabe.h"
+#include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/KundIdentErg.h"
 #include "core/KundenPanel.h"
@@ -144,7 +145,8 @@ void monitoringKontext(core::TDataModule01& dm, const Auftrag& a) {
     if (a.lfdnrAnag > 0) {
         try {
             kunde = core::SQL_VAKO001(dm, a.lfdnrAnag);
-        } catch (const db::DbError&) {
+        } catch (const db::DbError& e) {
+            core::zeigeLesefehler(e, QStringLiteral("Der Auftraggeber kann nicht gelesen werden!"));
             kunde.reset();
         }
     }

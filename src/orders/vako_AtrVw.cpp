@@ -1,6 +1,7 @@
 #include "orders/vako_AtrVw.h"
 
 #include "core/Eingabe.h"
+#include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/Series.h"
@@ -390,8 +391,8 @@ void Check_ANAGName1(core::TDataModule01& dm) {
         c.execute(QStringLiteral("UPDATE %1 SET ANAG_Name1=(%2) WHERE LfdNr_VAKO001>0 AND (ANAG_Name1 IS NULL OR ANAG_Name1='') "
                                  "AND EXISTS (SELECT 1 FROM %3 k WHERE k.LfdNr=%1.LfdNr_VAKO001 AND k.Name1<>'')")
                       .arg(t061, name, t001));
-    } catch (const db::DbError&) {
-        // a name that cannot be filled in now is filled at the next activation
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die Auftraggeber-Namen der Aufträge können nicht ergänzt werden!"));
     }
 }
 
@@ -641,8 +642,8 @@ Zeiten zeiten(core::TDataModule01& dm, const Auftrag& a) {
         z.erbrBrutto = t.s_erbr_brutto;
         z.restNetto = t.s_rest_netto;
         z.restBrutto = t.s_rest_brutto;
-    } catch (const db::DbError&) {
-        // all "00:00"
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die Zeiten des Auftrags können nicht gelesen werden!"));
     }
     return z;
 }

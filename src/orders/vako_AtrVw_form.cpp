@@ -2,6 +2,7 @@
 #include "orders/vako_AtrFolge.h"
 #include "orders/vako_AtrKunde.h"
 
+#include "core/Lesefehler.h"
 #include "core/DatumFeld_form.h"
 
 #include "core/APZTabelle.h"
@@ -707,7 +708,8 @@ void TFrm_AtrVw::Versorg_Combobox() {
     core::Liste058 l;
     try {
         l = core::Versorg_Liste_vako058(dm_, QStringLiteral("S"), QStringLiteral("AUFTRAGSART"));
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die Auftragsarten können nicht gelesen werden!"));
         return;
     }
     if (l.count == 0) return;
@@ -748,7 +750,8 @@ void TFrm_AtrVw::vorschauNummer() {
         const qint64 nr = core::peekHighestNumber(dm_.db(), core::series::atrNr, {akt_jahr}) + 1;
         lblatrnr->setText(QString::number(nr));
         wwDBEdTreeTitle->setText(atrNrText(akt_jahr, nr, dm_.GlMandSys == 1, kunde_.lfdNr));
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die nächste Auftragsnummer kann nicht ermittelt werden!"));
         wwDBEdTreeTitle->clear();
     }
 }

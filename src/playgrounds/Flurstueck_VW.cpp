@@ -1,5 +1,6 @@
 #include "playgrounds/Flurstueck_VW.h"
 
+#include "core/KundenDaten.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
@@ -43,9 +44,7 @@ FlurstueckVW::FlurstueckVW(core::TDataModule01& dm) : dm_(dm) {}
 core::GridQuery FlurstueckVW::platzAbfrage(const QString& name, const QString& idNr) const {
     db::Conditions w(dm_.db().dialect());
     w.equals(QStringLiteral("ObjektArt"), 1);
-    const QString ext = dm_.GlExtDBNr.trimmed();
-    const bool eigeneDb = !ext.isEmpty() && ext != QLatin1String("0");
-    if (dm_.GlMandSys > 0 && !eigeneDb && dm_.GlLfdNr001 > 0) w.equals(QStringLiteral("LfdNr_VAKO001"), dm_.GlLfdNr001);
+    if (dm_.GlMandSys > 0 && !core::eigeneKundenDatenbank(dm_) && dm_.GlLfdNr001 > 0) w.equals(QStringLiteral("LfdNr_VAKO001"), dm_.GlLfdNr001);
     if (!name.trimmed().isEmpty()) w.contains(QStringLiteral("TreeTitle"), name.trimmed());
     if (!idNr.trimmed().isEmpty()) w.contains(QStringLiteral("ObjektIdNr"), idNr.trimmed());
     return {QStringLiteral("SELECT LfdNr, TreeTitle, ObjektIdNr FROM ") + core::spp::objectTable(dm_) + w.where(), w.binds(),

@@ -1,5 +1,6 @@
 #include "playgrounds/Flurstueck_VW_form.h"
 
+#include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
 #include "core/Grid_form.h"
@@ -262,7 +263,8 @@ void TFrm_Flurstueck_VW::neuClick() {
     wwDBNav1Cancel->setEnabled(true);
     try {
         lblFNrId->setText(QString::number(rules_.naechsteNr()));
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die nächste Flurstücks-Nummer kann nicht ermittelt werden!"));
         lblFNrId->clear();
     }
     lblObjektId->setText(QString::number(platz_));

@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_ObjektKosten.h"
 
+#include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
@@ -190,7 +191,8 @@ QStringList kostenFilterListe(core::TDataModule01& dm, KostenFilterListe liste, 
             const QString v = r.str(QStringLiteral("Wert"));
             if (!nurGefuellt || !v.isEmpty()) out.append(v);
         }
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die Auswahlliste kann nicht gelesen werden!"));
         out.clear();   // the box stays empty
     }
     return out;
@@ -202,7 +204,8 @@ QStringList kostenArtenDerSaetze(core::TDataModule01& dm) {
         for (const db::Row& r : dm.db().select(QStringLiteral("SELECT DISTINCT KostenArt FROM ") + kosten(dm) +
                                                QStringLiteral(" WHERE LoeDat IS NULL ORDER BY KostenArt")))
             out.append(r.str(QStringLiteral("KostenArt")));
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die Kostenarten der Kostensätze können nicht gelesen werden!"));
         out.clear();
     }
     return out;

@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_ObjektKosten_form.h"
 
+#include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
 #include "core/FormBits_form.h"
@@ -457,7 +458,8 @@ void TFrm_SPP_ObjektKosten::aenderungZeigen(const QPoint& pos) {
     QStringList arten;
     try {
         arten = kostenArtenCodeliste(dm_);
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die Kostenarten können nicht gelesen werden!"));
     }
     if (!arten.isEmpty()) {
         KOSTENART->clear();

@@ -3,6 +3,7 @@
 #include "core/Feldlaenge.h"
 #include "core/RowUpdate.h"
 #include "core/Eingabe.h"
+#include "core/KundenDaten.h"
 #include "core/DataModule.h"
 #include "core/TableDataset.h"
 #include "core/Vako_Upgrade.h"
@@ -74,9 +75,7 @@ void umzugEintrag(core::TDataModule01& dm, const QDate& datum, int objekt, int p
 } // namespace
 
 QString pruefArtenTabelle(core::TDataModule01& dm) {
-    const QString ext = dm.GlExtDBNr.trimmed();
-    if (ext.isEmpty()) return core::spp::table(dm, QStringLiteral("VAKO017"));
-    return db::Resolver(dm.db()).inDatabase(QStringLiteral("VAKO_") + ext, QStringLiteral("VAKO017"));
+    return core::kundenTabelle(dm, QStringLiteral("VAKO017"));
 }
 
 UmzugQuelle Lies_ObjektDaten(core::TDataModule01& dm, const UmzugObjekt& o, const QDate& heute) {

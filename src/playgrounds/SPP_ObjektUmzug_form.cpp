@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_ObjektUmzug_form.h"
 
+#include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
 #include "core/Grid.h"
@@ -135,7 +136,8 @@ void TFrm_SPP_ObjektUmzug::Lies_ObjektDaten() {
     EdObjekt->setText(objekt_.u_ObjBez);
     try {
         quelle_ = playgrounds::Lies_ObjektDaten(dm_, objekt_);
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die Daten des Objekts können nicht gelesen werden!"));
         quelle_ = {};
     }
     EdPlatzAlt->setText(quelle_.platzName);

@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_ObjektZaehler_form.h"
 
+#include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
 #include "core/FormBits_form.h"
@@ -272,8 +273,8 @@ void TFrm_SPP_ObjektZaehler::fuelleFilterListe(FilterBox* box) {
     ZaehlerFilterListen l;
     try {
         l = zaehlerFilterListen(dm_, auswahl());
-    } catch (const db::DbError&) {
-        // the lists stay empty
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die Filterlisten der Zähler können nicht gelesen werden!"));
     }
     laden_ = true;
     if (box == CBOrtsteil) box->setzeEintraege(l.ortsteile);

@@ -2,6 +2,8 @@
 
 #include "core/Feldlaenge.h"
 #include "core/Eingabe.h"
+#include "core/Lesefehler.h"
+#include "core/KundenDaten.h"
 #include "core/DataModule.h"
 #include "core/RunningNumbers.h"
 #include "core/TableDataset.h"
@@ -40,7 +42,7 @@ int listenZeilen(int h) {
 }
 
 namespace {
-bool externeDb(const core::TDataModule01& dm) { return !dm.GlExtDBNr.trimmed().isEmpty(); }
+bool externeDb(const core::TDataModule01& dm) { return core::eigeneKundenDatenbank(dm); }
 bool mandantGesetzt(const core::TDataModule01& dm) {
     const QString m = dm.GlMandant.trimmed();
     return !m.isEmpty() && m != QLatin1String("0");
@@ -193,7 +195,7 @@ core::GridQuery listenAbfrage(core::TDataModule01& dm, const ListenAuswahl& a) {
     db::Conditions w(c.dialect());
     if (a.nurPlaetze) {
         w.equals(QStringLiteral("o.ObjektArt"), a.lagerplaetze ? 0 : 1);
-        if (dm.GlMandSys > 0 && dm.GlExtDBNr.trimmed().isEmpty() && dm.GlLfdNr001 > 0)
+        if (dm.GlMandSys > 0 && !core::eigeneKundenDatenbank(dm) && dm.GlLfdNr001 > 0)
             w.equals(QStringLiteral("o.LfdNr_VAKO001"), dm.GlLfdNr001);
     } else {
         w.equals(QStringLiteral("o.Gruppe"), a.platz);
@@ -310,7 +312,8 @@ QStringList adressOrtsteile(core::TDataModule01& dm, const QString& ort) {
                                                    QStringLiteral(" WHERE Adr_Ort=? ORDER BY Adr_OZusatz"),
                                                {ort}))
             l << r.str(QStringLiteral("Adr_OZusatz"));
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die Ortsteile können nicht gelesen werden!"));
         l.clear();   // the pick list stays empty
     }
     return l;

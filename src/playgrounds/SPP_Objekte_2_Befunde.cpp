@@ -1,5 +1,7 @@
 #include "playgrounds/SPP_Objekte_2_Befunde.h"
 
+#include "core/Lesefehler.h"
+#include "core/KundenDaten.h"
 #include "core/DataModule.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/a_VAKO_Listen.h"
@@ -26,10 +28,8 @@ const QString kBuergerMeldung = QStringLiteral("BM");
 
 // A table of the record's database: the customer's own one while its objects are kept there.
 QString tabelle(core::TDataModule01& dm, const ObjektBezug& b, const QString& name) {
-    db::Resolver r(dm.db());
-    const QString ext = dm.GlExtDBNr.trimmed();
-    if (!b.externeDb || ext.isEmpty() || ext == QLatin1String("0")) return r.table(name);
-    return r.inDatabase(QStringLiteral("VAKO_") + ext, name);
+    if (!b.externeDb) return db::Resolver(dm.db()).table(name);
+    return core::kundenTabelle(dm, name);
 }
 
 // The record and its present objects (a playground's rows; an object has none): "LfdNr_VAKO010 IN (...)",
@@ -166,7 +166,9 @@ ErledigungsAnzeige erledigungsAnzeige(core::TDataModule01& dm, int lfdNr020, int
     if (bm) {
         try {
             name = core::SQL_Objektname(dm, lfdNr010);
-        } catch (const db::DbError&) {}
+        } catch (const db::DbError& e) {
+            core::zeigeLesefehler(e, QStringLiteral("Der Objektname kann nicht gelesen werden!"));
+        }
     }
     a.zeilen << (bm ? QStringList{QStringLiteral("Bürgermeldung:"), name, objekt}
                     : QStringList{QStringLiteral("Erledigung für:"), erl.u_Objekt, objekt});

@@ -2,6 +2,7 @@
 
 #include "core/Eingabe.h"
 #include "core/Feldlaenge.h"
+#include "core/KundenDaten.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
@@ -51,13 +52,11 @@ constexpr int kZeilenBreite = 80;
 constexpr int kWartungBoxen = 9;
 
 // As the object table is chosen (core::spp::objectTable).
-bool eigeneDatenbank(const core::TDataModule01& dm) { return dm.GlExtDBNr.trimmed().isEmpty(); }
+bool eigeneDatenbank(const core::TDataModule01& dm) { return !core::eigeneKundenDatenbank(dm); }
 
 // VAKO018 of the record's database: the customer's own one while its objects are kept there (read only).
 QString tabelle018(core::TDataModule01& dm) {
-    db::Resolver r(dm.db());
-    if (eigeneDatenbank(dm)) return r.table(kTabelle018);
-    return r.inDatabase(QStringLiteral("VAKO_") + dm.GlExtDBNr.trimmed(), kTabelle018);
+    return core::kundenTabelle(dm, kTabelle018);
 }
 
 // The stamp of VAKO018 titles each line with GlNameEbene1; the save titles them with the record's name.

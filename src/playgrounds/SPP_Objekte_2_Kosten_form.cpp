@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2_Kosten_form.h"
 
+#include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
 #include "core/Grid.h"
@@ -213,7 +214,8 @@ void KostenSeite::fuelleArten(QComboBox* box) {
     QStringList arten;
     try {
         arten = kostenArtenCodeliste(dm_);
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die Kostenarten können nicht gelesen werden!"));
         return;   // the box keeps its items
     }
     if (arten.isEmpty()) return;
@@ -238,7 +240,8 @@ void KostenSeite::zeige(const ObjektBezug& bezug) {
     QDate inbetrieb;
     try {
         if (!bezug_.leer()) inbetrieb = inbetriebnahme(dm_, bezug_.lfdNr);
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Das Datum der Inbetriebnahme kann nicht gelesen werden!"));
     }
     lblinbetrieb->setText(QStringLiteral("Inbetriebnahme: ") + platform::dateText(inbetrieb));
     lblinbetrieb->setVisible(inbetrieb.isValid());

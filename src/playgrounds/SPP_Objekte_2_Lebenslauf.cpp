@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2_Lebenslauf.h"
 
+#include "core/KundenDaten.h"
 #include "core/DataModule.h"
 #include "core/TableDataset.h"
 #include "core/Verweise.h"
@@ -20,7 +21,7 @@ QString namen(bool platz, const QString& platzName, const QString& objektName) {
     return platz ? platzName : platzName + QStringLiteral(" | ") + objektName;
 }
 
-bool kundenDb(const core::TDataModule01& dm) { return !dm.GlExtDBNr.trimmed().isEmpty(); }
+bool kundenDb(const core::TDataModule01& dm) { return core::eigeneKundenDatenbank(dm); }
 
 void karteiEintrag(core::TDataModule01& dm, const QString& text, int platz, int objekt) {
     core::KKEintrag kk;

@@ -1,5 +1,7 @@
 #include "playgrounds/SPP_Objekte_2_Zusatz_form.h"
 
+#include "core/Lesefehler.h"
+#include "core/KundenDaten.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
 #include "core/Funktions_Zugriff.h"
@@ -187,8 +189,8 @@ void ZusatzSeite::fuelle(const db::Row& satz) {
                                               QStringLiteral(" WHERE LfdNr=?"),
                                           {gruppe});
             if (p) platzName_ = p->str(QStringLiteral("ObjektBezeichnung"));
-        } catch (const db::DbError&) {
-            // the texts of this page then name no playground
+        } catch (const db::DbError& e) {
+            core::zeigeLesefehler(e, QStringLiteral("Der Name des Platzes kann nicht gelesen werden!"));
         }
     }
     EdHersteller->setText(satz.str(QStringLiteral("Hersteller")));
@@ -237,7 +239,7 @@ void ZusatzSeite::setzeBearbeitbar(bool ja) {
     for (QWidget* w : std::initializer_list<QWidget*>{CBDauer_Entf, BtnSuchHersteller, BtnDelHersteller, BtnSuchArtNr,
                                                       BtnDelGarantie, BtnDelInbetrieb, BtnObjektZurueck, BtnEntSperr})
         w->setEnabled(ja);
-    BtnEntLoe->setEnabled(darfRueckgaengig && darfRueckgaengig());
+    BtnEntLoe->setEnabled(!core::eigeneKundenDatenbank(dm_) && darfRueckgaengig && darfRueckgaengig());
 }
 
 // ---- life cycle ----------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2_form.h"
 
+#include "core/KundenDaten.h"
 #include "core/APZTabelle.h"
 #include "core/DataModule.h"
 #include "core/Funktions_Zugriff.h"
@@ -480,7 +481,7 @@ core::WindowResult TFrm_SPP_Objekte_2::oeffne(const core::WindowCall& call) {
     return core::WindowRegistry::open(this, dm_, call);
 }
 
-bool TFrm_SPP_Objekte_2::extern_() const { return !dm_.GlExtDBNr.trimmed().isEmpty() && dm_.GlExtDBNr.trimmed() != QLatin1String("0"); }
+bool TFrm_SPP_Objekte_2::extern_() const { return core::eigeneKundenDatenbank(dm_); }
 
 core::GridStyle TFrm_SPP_Objekte_2::zeilenStil(const db::Row& r, int spalte) const {
     core::GridStyle st;

@@ -1,6 +1,7 @@
 #include "tasks/Aufgaben_Editor.h"
 
 #include "core/DataModule.h"
+#include "core/KundenDaten.h"
 #include "core/Record.h"
 #include "core/a_ZFkt_SPP_Befund.h"
 #include "db/Conditions.h"
@@ -243,21 +244,7 @@ core::WindowCall erledigungAufruf(const core::TDataModule01& dm, const db::Row& 
          ausfuehrenderName(aufgabe.str(QStringLiteral("Name")), aufgabe.str(QStringLiteral("Gewerk"))), dm.GlZugriff < 8}};
 }
 
-void objektKundeUebergeben(core::TDataModule01& dm, int objekt) {
-    if (dm.GlMandSys <= 0) return;
-    try {
-        const auto k = dm.db().first(QStringLiteral("SELECT k.SuchName, k.Name1, k.Name2, k.PLZ, k.Ort FROM ") + tabName(dm, "VAKO010") +
-                                         QStringLiteral(" o JOIN ") + tabName(dm, "VAKO001") +
-                                         QStringLiteral(" k ON k.LfdNr=o.LfdNr_VAKO001 WHERE o.LfdNr=?"),
-                                     {objekt});
-        if (!k) return;
-        QString* ziele[] = {&dm.paths.VuString2, &dm.paths.VuString3, &dm.paths.VuString4, &dm.paths.VuString9, &dm.paths.VuString6};
-        const char* spalten[] = {"SuchName", "Name1", "Name2", "PLZ", "Ort"};
-        for (int i = 0; i < 5; ++i) *ziele[i] = k->str(QLatin1String(spalten[i]));
-    } catch (const db::DbError&) {
-        // the object form opens without the customer's names
-    }
-}
+void objektKundeUebergeben(core::TDataModule01& dm, int objekt) { core::objektKundeAnObjektform(dm, objekt); }
 
 QString erledigtHinweis(const QString& erledigtText) {
     return QStringLiteral("HINWEIS:\r\n\r\nBitte beachten Sie, dass die ausgewählte Aufgabe\r\nam ") + erledigtText +

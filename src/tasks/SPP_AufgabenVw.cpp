@@ -1,6 +1,7 @@
 #include "tasks/SPP_AufgabenVw.h"
 
 #include "core/DataModule.h"
+#include "core/KundenDaten.h"
 #include "core/Vako_Tables.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
@@ -14,16 +15,23 @@ const QString kVwObjektFehlt =
 const QString kVwKeineDaten = QStringLiteral("Keine Datensätze gefunden");
 const QString kVwFehler = QStringLiteral("FEHLER:\r\n\r\nDie Daten können nicht gelesen werden!");
 
+namespace {
+// In tenant mode the view shows the active customer's rows, which lie in the plain tables beside the
+// other customers' (core/KundenDaten.h).
+bool kundenFilter(const core::TDataModule01& dm) { return dm.GlMandSys > 0 && dm.GlLfdNr001 > 0 && !core::eigeneKundenDatenbank(dm); }
+} // namespace
+
 VwTabellen vwTabellen(core::TDataModule01& dm) {
-    db::Resolver r(dm.db());
-    return {r.table(core::vakoTableName(dm, QStringLiteral("VAKO010"))), r.table(core::vakoTableName(dm, QStringLiteral("VAKO020"))),
-            r.table(core::vakoTableName(dm, QStringLiteral("VAKO040")))};
+    return {core::kundenTabelle(dm, QStringLiteral("VAKO010")), core::kundenTabelle(dm, QStringLiteral("VAKO020")),
+            core::kundenTabelle(dm, QStringLiteral("VAKO040"))};
 }
 
 core::GridQuery befundeVwAbfrage(core::TDataModule01& dm, const AufgabenVwAuswahl& a) {
     const VwTabellen t = vwTabellen(dm);
     db::Conditions w(dm.db().dialect());
     w.equals(QStringLiteral("Mandant"), core::mandantNr(dm));
+    if (kundenFilter(dm))
+        w.add(QStringLiteral("LfdNr_VAKO010 IN (SELECT LfdNr FROM %1 WHERE LfdNr_VAKO001=?)").arg(t.vako010), {dm.GlLfdNr001});
     static const char* const arten[] = {nullptr, "R", "Q", "H"};
     if (a.prfArt >= 1 && a.prfArt <= 3) w.equals(QStringLiteral("Befund_Art"), QString::fromLatin1(arten[a.prfArt]));
     if (a.prfDatum == 0) w.days(QStringLiteral("Prf_Datum"), a.von, a.bis);
@@ -43,6 +51,7 @@ core::GridQuery aufgabenVwAbfrage(core::TDataModule01& dm, const AufgabenVwAuswa
         t.vako010 + QStringLiteral(" o JOIN ") + t.vako040 + QStringLiteral(" a ON a.LfdNr_VAKO010=o.LfdNr");
     db::Conditions w(dm.db().dialect());
     w.equals(QStringLiteral("o.Mandant"), core::mandantNr(dm));
+    if (kundenFilter(dm)) w.equals(QStringLiteral("o.LfdNr_VAKO001"), dm.GlLfdNr001);
     // the completion date says whether a task is done: a result class or a missing result does not
     if (a.aufgabenStatus == VwOffen) {
         w.isNull(QStringLiteral("a.Erledigt"));

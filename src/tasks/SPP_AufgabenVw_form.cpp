@@ -1,5 +1,6 @@
 #include "tasks/SPP_AufgabenVw_form.h"
 
+#include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
 #include "core/FormBits_form.h"
@@ -245,7 +246,8 @@ void TFrm_SPP_AufgabenVw::zeileGewaehlt(int row) {
     VwObjekt o;
     try {
         o = vwObjekt(dm_, r.toInt(QStringLiteral("LfdNr_VAKO010")));
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Das Objekt der Zeile kann nicht gelesen werden!"));
     }
     if (o.gefunden) {
         dm_.Gl_ObjLfdNr = o.objekt;

@@ -1,6 +1,7 @@
 #include "tasks/SPP_Monitoring_Rahmen.h"
 
 #include "core/DataModule.h"
+#include "core/KundenDaten.h"
 #include "db/Resolver.h"
 
 namespace tasks {
@@ -38,21 +39,6 @@ std::optional<db::Row> aufgabeFuerEditor(core::TDataModule01& dm, const db::Row*
     return eineAufgabe(dm, aufgabe);
 }
 
-void objektVwKunde(core::TDataModule01& dm, int akt_kunde) {
-    if (dm.GlMandSys <= 0) return;
-    core::TDM_ITBBasis& p = dm.paths;
-    // all customers, or a failed read: no customer's strings are left over from an earlier call
-    for (QString* v : {&p.VuString2, &p.VuString3, &p.VuString4, &p.VuString9, &p.VuString6}) v->clear();
-    const std::optional<db::Row> k =
-        dm.db().first(QStringLiteral("SELECT SuchName, Name1, Name2, PLZP, Ort FROM ") + db::Resolver(dm.db()).table(QStringLiteral("VAKO001")) +
-                          QStringLiteral(" WHERE LfdNr=?"),
-                      {akt_kunde});
-    const auto feld = [&k](const char* f) { return k ? k->str(QLatin1String(f)) : QString(); };
-    p.VuString2 = feld("SuchName");
-    p.VuString3 = feld("Name1");
-    p.VuString4 = feld("Name2");
-    p.VuString9 = feld("PLZP");
-    p.VuString6 = feld("Ort");
-}
+void objektVwKunde(core::TDataModule01& dm, int akt_kunde) { core::kundeAnObjektform(dm, akt_kunde); }
 
 } // namespace tasks

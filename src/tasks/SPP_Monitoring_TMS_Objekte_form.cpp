@@ -2,6 +2,7 @@
 // object status menu that the overdue grid opens.
 #include "tasks/SPP_Monitoring_TMS_form.h"
 
+#include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
 #include "core/FormBits_form.h"
@@ -151,7 +152,8 @@ void TFrm_SPP_Monitoring_TMS::SQL_Objekte(int ObjektNr) {
     bool ok = false;
     try {
         ok = objekte_->setQuery(objekteAbfrage(dm_, tabellen_, a));
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die Objekte können nicht gelesen werden!"));
     }
     QGuiApplication::restoreOverrideCursor();
     if (!ok) return MessageService::error(kObjekteFehler);
@@ -213,7 +215,8 @@ void TFrm_SPP_Monitoring_TMS::Ausgabe_Faellige() {
     bool ok = false;
     try {
         ok = ueber_->setQuery(ueberAbfrage(dm_, tabellen_, a));
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die überfälligen Prüfungen können nicht gelesen werden!"));
     }
     QGuiApplication::restoreOverrideCursor();
     if (!ok) return MessageService::error(kUeberFehler);

@@ -1,5 +1,6 @@
 #include "tasks/SPP_Monitoring_TMS_form.h"
 
+#include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
 #include "core/FormBits_form.h"
@@ -425,7 +426,8 @@ void TFrm_SPP_Monitoring_TMS::auftragGewaehlt(int row) {
     lblerg_2->clear();
     try {
         lblerg_2->setText(QString::number(auftragsPlaetze(dm_, tabellen_, dm_.GlAtrNrS, akt_kunde)));
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Die Plätze des Auftrags können nicht gezählt werden!"));
     }
     akt_spp = akt_objekt = 0;
 }

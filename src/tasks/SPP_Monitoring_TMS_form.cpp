@@ -1,5 +1,6 @@
 #include "tasks/SPP_Monitoring_TMS_form.h"
 
+#include "core/Lesefehler.h"
 #include "core/APZTabelle.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
@@ -670,7 +671,8 @@ bool TFrm_SPP_Monitoring_TMS::befundEditor(const db::Row& r) {
         o = dm_.db().first(QStringLiteral("SELECT LfdNr, Gruppe, ObjektArt, TreeTitle FROM ") + tabellen_.vako010 +
                                QStringLiteral(" WHERE LfdNr=?"),
                            {objekt});
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Das Objekt kann nicht gelesen werden!"));
     }
     if (!o) return false;
     akt_spp = o->toInt(QStringLiteral("Gruppe"));
@@ -794,11 +796,7 @@ void TFrm_SPP_Monitoring_TMS::objektVw() {
     if (akt_objekt == 0) return MessageService::warning(QStringLiteral("Hinweis:\r\n\r\nEs ist noch kein Objekt eindeutig markiert"));
     if (aktiveSeite() == SeiteHinweis) return hinweisBearbeiten();
     const bool entfernte = aktiveSeite() == SeiteObjekte && RGStatus->checkedId() == 3;
-    try {
-        objektVwKunde(dm_, akt_kunde);
-    } catch (const db::DbError&) {
-        // the form opens without the customer's names
-    }
+    objektVwKunde(dm_, akt_kunde);   // a failed read is shown; the form opens without the customer's names
     // the page's own notice comes back afterwards
     const QString notiz = PHinweis->text();
     const bool notizDa = PHinweis->isVisible();

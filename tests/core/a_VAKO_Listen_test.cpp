@@ -142,12 +142,11 @@ TEST_F(Completions, OfTheLinkedTaskOrOfTheFindingItself) {
     EXPECT_TRUE(e.rows.isEmpty());
 }
 
-TEST_F(Completions, TenantModeReadsTheCustomersTable) {
+// In tenant mode the completion records lie in the plain table, where the completion editor writes them.
+TEST_F(Completions, TenantModeReadsTheTableTheEditorWrites) {
     dm().GlMandSys = 1;
     dm().GlLfdNr001 = 17;
-    ASSERT_TRUE(Create_VAKO041(dm()));
-    completion("VAKO041_17", 1, 0, 201, "Bank des Kunden", QDate(2024, 6, 1));
-    completion("VAKO041", 1, 0, 201, "andere", QDate(2024, 6, 1));
+    completion("VAKO041", 1, 0, 201, "Bank des Kunden", QDate(2024, 6, 1));
     Erledigung041 e;
     EXPECT_EQ(SQL_VAKO041(dm(), 201, 0, e), 1);
     EXPECT_EQ(e.u_Objekt, "Bank des Kunden");

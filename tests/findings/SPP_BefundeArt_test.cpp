@@ -156,20 +156,20 @@ TEST_F(BefundeArt, ResultClassIsTheSavedFindingsNotAnEarlierOnes) {
     EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO020 WHERE LfdNr=?", {zweiter.befund}).toString(), "Kette getauscht");
 }
 
+// In tenant mode the customer's rows lie in the plain tables, where every other editor writes them: the
+// finding is listed and the object updated there, and no per-customer copy is touched.
 TEST_F(BefundeArt, TenantModeListsAndWritesTheSameCustomerTable) {
     dm().GlMandSys = 1;
     dm().GlLfdNr001 = 17;
-    ASSERT_TRUE(core::Create_VAKOnnn(dm(), "VAKO010"));
-    ASSERT_TRUE(core::Create_VAKOnnn(dm(), "VAKO020"));
-    objekt(12, 2, 10, "VAKO010_17");
+    objekt(12, 2, 10);
     const ArtErgebnis r = speichereArtBefund(dm(), kontext(12), 0, "R", eingabe(3));
     ASSERT_TRUE(r.ok()) << r.message.toStdString();
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO020").toInt(), 0);
     const core::GridQuery q = artListe(dm(), 12);
     const db::Rows rows = conn().select(q.sql, q.binds);
     ASSERT_EQ(rows.size(), 1) << "the list shows what was written";
     EXPECT_EQ(rows.first().toInt("LfdNr"), r.befund);
-    EXPECT_EQ(conn().scalar("SELECT LetztStatusRK FROM VAKO010_17 WHERE LfdNr=12").toInt(), 3);
+    EXPECT_EQ(conn().scalar("SELECT LetztStatusRK FROM VAKO010 WHERE LfdNr=12").toInt(), 3);
+    EXPECT_FALSE(conn().tableExists("VAKO020_17"));
 }
 
 TEST_F(BefundeArt, SaveChecksRefuseBeforeAnythingIsWritten) {

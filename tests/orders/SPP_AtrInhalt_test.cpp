@@ -155,6 +155,35 @@ TEST_F(Inhalt, AddAllWritesWhatTheTreeShowsAndAFailureTakesEverythingBack) {
     EXPECT_TRUE(e.SQL_SPP_Quelle().plaetze.isEmpty());
 }
 
+// A large customer's playgrounds go into the order in a few statements, not one or two per row, and
+// every row still gets its number, its playground as group and the stamp.
+TEST_F(Inhalt, AddAllWritesSetWiseWithEveryRowStamped) {
+    for (int p = 0; p < 60; ++p) {
+        const int platz = 1000 + 20 * p;
+        zeile(platz, platz, 1, QString("Platz %1").arg(p));
+        for (int o = 1; o <= 10; ++o) zeile(platz + o, platz, 2, QString("Gerät %1").arg(o));
+    }
+    core::insertRecord(conn(), "VAKO051", {{"Mandant", 1}, {"LfdNr", 500}, {"AtrNrS", "2023-00009"}});
+    AtrInhalt e = editor(3);
+    const InhaltBaum q = e.SQL_SPP_Quelle();
+    int anweisungen = 0;
+    conn().setTrace([&](const QString&, const QVariantList&) { ++anweisungen; });
+    ASSERT_TRUE(e.BtnAlleHinzu(q).ok());
+    conn().setTrace({});
+    EXPECT_LT(anweisungen, 20) << "set-wise, not row by row";
+    const db::Rows rows = inhalt();
+    ASSERT_EQ(rows.size(), 8 + 660);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT LfdNr) FROM VAKO051 WHERE AtrNrS=?", {kAuftrag}).toInt(), 668);
+    EXPECT_EQ(conn().scalar("SELECT MIN(LfdNr) FROM VAKO051 WHERE AtrNrS=?", {kAuftrag}).toInt(), 501) << "highest plus one";
+    for (const db::Row& r : rows) {
+        const int gruppe = r.toInt("Gruppe_VAKO010");
+        EXPECT_EQ(r.toInt("Gruppe"), gruppe) << r.toInt("LfdNr_VAKO010");
+        EXPECT_EQ(r.str("ErstKenn"), dm().GlNKz);
+        EXPECT_FALSE(r.isNull("ErstDat"));
+    }
+    EXPECT_EQ(dm().GlGruppe, 0);
+}
+
 TEST_F(Inhalt, RemoveAllTakesEveryRowOfTheOrderNumber) {
     AtrInhalt e = editor(3);
     ASSERT_TRUE(e.BtnAlleHinzu(e.SQL_SPP_Quelle()).ok());

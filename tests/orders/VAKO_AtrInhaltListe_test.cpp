@@ -3,6 +3,9 @@
 #include "../report/PdfProbe.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
+#include "core/Vako_Tables.h"
+#include "db/Resolver.h"
+#include "db/Schema.h"
 #include "platform/MessageService.h"
 #include "report/Output.h"
 #include "report/Report.h"
@@ -106,4 +109,29 @@ TEST_F(InhaltsListe, AMissingCompanyRecordIsReportedAndTheListPrintsOn) {
     platform::MessageService::setResponder({});
     ASSERT_EQ(boxen.size(), 1);
     EXPECT_TRUE(boxen.first().contains("<Re_001>"));
+}
+
+// A customer with a database of its own: its objects and addresses come from there, the order and the
+// content from the connected database, where the content editor wrote them.
+TEST_F(InhaltsListe, ACustomersOwnDatabaseGivesTheObjectsAndTheConnectedOneTheContent) {
+    db::Resolver res(conn());
+    const QString name = uniqueName("VAKO");
+    res.createDatabase(name);
+    for (const char* t : {"VAKO010", "VAKO012"}) db::createTable(conn(), *core::vakoTable(t), res.inDatabase(name, t));
+    conn().execute("INSERT INTO " + res.inDatabase(name, "VAKO010") + " (Mandant, LfdNr, Gruppe, ObjektArt, ObjektBezeichnung, ObjektIdNr, LoeDat, Dauer_Entf)"
+                   " SELECT Mandant, LfdNr, Gruppe, ObjektArt, 'Fern ' || ObjektBezeichnung, ObjektIdNr, LoeDat, Dauer_Entf FROM VAKO010");
+    auftrag(1, QVariant());
+    inhalt({100, 200});
+    dm().GlExtDBNr = name.mid(5);
+    const QString t = pdf();
+    EXPECT_GE(pdfprobe::findInOrder(t, {"2 Plätze", "Fern Stadtpark", "3 Objekte", "Fern Rheinaue", "keine Adressangabe"}), 0) << t.toStdString();
+}
+
+// A customer database that does not exist is reported, and no empty one is made on the way.
+TEST_F(InhaltsListe, AMissingCustomerDatabaseIsAnErrorAndIsNotCreated) {
+    auftrag(1, QVariant());
+    inhalt({100});
+    dm().GlExtDBNr = "77";
+    EXPECT_THROW(AtrInhaltZeilen(dm(), "2024-00017"), db::DbError);
+    EXPECT_FALSE(db::Resolver(conn()).databaseExists("VAKO_77"));
 }

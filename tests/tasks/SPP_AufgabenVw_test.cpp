@@ -4,6 +4,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "support/VakoDb.h"
+#include "tasks/Vako_Aufgaben.h"
 
 #include <gtest/gtest.h>
 
@@ -103,13 +104,30 @@ TEST_F(AufgabenVw, FindingsByKindPeriodAndClassGroupedByObject) {
     }
 }
 
-TEST_F(AufgabenVw, TenantModeReadsTheActiveCustomersTables) {
+// In tenant mode the view reads the tables the task editor writes, limited to the active customer.
+TEST_F(AufgabenVw, TenantModeShowsTheTasksTheEditorSavedForTheActiveCustomer) {
+    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=12 WHERE LfdNr IN (1, 2, 100)");
+    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=13 WHERE LfdNr=4");
     dm().GlMandSys = 1;
     dm().GlLfdNr001 = 12;
-    const VwTabellen t = vwTabellen(dm());
-    EXPECT_TRUE(t.vako010.contains("VAKO010_12", Qt::CaseInsensitive)) << t.vako010.toStdString();
-    EXPECT_TRUE(t.vako020.contains("VAKO020_12", Qt::CaseInsensitive));
-    EXPECT_TRUE(t.vako040.contains("VAKO040_12", Qt::CaseInsensitive));
+    AufgabeEingabe e;
+    e.objekt = 1;
+    e.platz = 100;
+    e.kurztext = "Kette tauschen";
+    e.datum = QDate(2024, 5, 2);
+    const core::WriteResult w = aufgabeEinfuegen(dm(), e);
+    ASSERT_TRUE(w.ok()) << w.message.toStdString();
+    aufgabe(50, 4, {}, {});   // another customer's object
+    befund(60, 2, "R", QDateTime(QDate(2024, 5, 2), QTime(9, 0)), 3);
+    befund(61, 4, "R", QDateTime(QDate(2024, 5, 2), QTime(9, 0)), 3);
+
+    AufgabenVwAuswahl a;
+    a.aufgabenStatus = VwOffen;
+    a.prfDatum = 2;
+    a.heute = QDate(2024, 6, 1);
+    EXPECT_EQ(nummern(aufgabenVwAbfrage(dm(), a), "lfdnrA"), QList<int>{int(w.key)});
+    EXPECT_EQ(nummern(befundeVwAbfrage(dm(), a), "LfdNr"), QList<int>{60});
+    EXPECT_FALSE(conn().tableExists("VAKO040_12")) << "no per-customer copy is made";
 }
 
 TEST_F(AufgabenVw, ARowNamesItsObjectAndPlayground) {

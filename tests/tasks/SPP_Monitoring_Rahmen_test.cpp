@@ -1,7 +1,10 @@
 #include "tasks/SPP_Monitoring_Rahmen.h"
 
 #include "core/DataModule.h"
+#include "core/KundenDaten.h"
 #include "core/Record.h"
+#include "platform/MessageService.h"
+#include "tasks/Aufgaben_Editor.h"
 #include "db/Connection.h"
 #include "support/VakoDb.h"
 
@@ -88,6 +91,27 @@ TEST_F(Rahmen, ObjectFormGetsTheCustomerInTenantModeOnly) {
     objektVwKunde(dm(), 0);
     EXPECT_EQ(p.VuString2, "");
     EXPECT_EQ(p.VuString6, "");
+}
+
+// The task editor's "Objekt-Vw" hands over the customer of the object (the postcode of its post box,
+// as the board does); a read that fails is shown, never passed over in silence.
+TEST_F(Rahmen, TaskEditorHandsTheObjectsCustomerToTheObjectForm) {
+    core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 12}, {"SuchName", "STADT"}, {"Name1", "Stadt"},
+                                                 {"Name2", "Grünamt"}, {"PLZS", "99999"}, {"PLZP", "12345"}, {"Ort", "Au"}});
+    core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 300}, {"Gruppe", 300}, {"ObjektArt", 1}, {"LfdNr_VAKO001", 12}});
+    platform::ScriptedMessages boxes;
+    dm().GlMandSys = 1;
+    objektKundeUebergeben(dm(), 300);
+    const core::TDM_ITBBasis& p = dm().paths;
+    EXPECT_EQ((QStringList{p.VuString2, p.VuString3, p.VuString4, p.VuString9, p.VuString6}),
+              (QStringList{"STADT", "Stadt", "Grünamt", "12345", "Au"}));
+    EXPECT_TRUE(boxes.shown().empty());
+
+    dm().GlExtDBNr = "77";   // a customer database that is not there
+    objektKundeUebergeben(dm(), 300);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown().front().text.startsWith(core::kKundeNichtLesbar)) << boxes.shown().front().text.toStdString();
+    EXPECT_EQ(p.VuString2, "") << "no names of an earlier call are left";
 }
 
 } // namespace
