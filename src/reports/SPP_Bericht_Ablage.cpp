@@ -93,7 +93,7 @@ int auftragsPlaetze(core::TDataModule01& dm, const QString& auftrag, bool gemeld
 }
 
 core::WriteResult berichtBuchen(core::TDataModule01& dm, const QString& auftrag, const QString& name, const BuchungsZeile& z,
-                                const QDateTime& jetzt) {
+                                const QDateTime& jetzt, bool mitDatei) {
     if (auftrag.isEmpty() || name.isEmpty()) return core::WriteResult::saved();
     const QString platzText = z.platz.isNull() ? QString() : z.platz.toString();
     int schritt = 1;
@@ -125,25 +125,27 @@ core::WriteResult berichtBuchen(core::TDataModule01& dm, const QString& auftrag,
         schritt = 2;
         c.execute(QStringLiteral("UPDATE ") + t051 + QStringLiteral(" SET AtrStatus=3 WHERE LfdNr_VAKO010=? AND AtrNrS=?") + filter,
                   mitFilter({platz, auftrag}));
-        schritt = 4;
-        const int kunde = zahl(z.kunde, 4);
-        const QVariantList schluessel = mitFilter({datei, z.atrNrS, platz, kunde});
-        const QString wo = QStringLiteral(" WHERE TreeTitle=? AND AtrNrS=? AND LfdNr_VAKO010=? AND LfdNr_VAKO001=?") + filter;
-        const bool vorhanden = c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t052 + wo, schluessel).toInt() > 0;
-        qint64 key = 0;
-        if (vorhanden) {
-            schritt = 5;
-            c.execute(QStringLiteral("UPDATE ") + t052 + QStringLiteral(" SET AendDat=?, AendKenn=?") + wo,
-                      QVariantList{jetzt, dm.GlNKz.left(16)} + schluessel);
-        } else {
+        // the register names the file: steps 4 to 6
+        auto registrieren = [&]() -> qint64 {
+            schritt = 4;
+            const int kunde = zahl(z.kunde, 4);
+            const QVariantList schluessel = mitFilter({datei, z.atrNrS, platz, kunde});
+            const QString wo = QStringLiteral(" WHERE TreeTitle=? AND AtrNrS=? AND LfdNr_VAKO010=? AND LfdNr_VAKO001=?") + filter;
+            if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t052 + wo, schluessel).toInt() > 0) {
+                schritt = 5;
+                c.execute(QStringLiteral("UPDATE ") + t052 + QStringLiteral(" SET AendDat=?, AendKenn=?") + wo,
+                          QVariantList{jetzt, dm.GlNKz.left(16)} + schluessel);
+                return 0;
+            }
             schritt = 6;
             const int atr = zahl(z.auftragNr, 6);
-            key = c.insertReturningId(QStringLiteral("INSERT INTO ") + t052 +
-                                          QStringLiteral(" (Mandant,Gruppe,TreeTitle,ErstDat,ErstKenn,LfdNr_VAKO001,LfdNr_VAKO061,"
-                                                         "LfdNr_VAKO010,AtrNrS) VALUES (?,?,?,?,?,?,?,?,?)"),
-                                      {core::mandantNr(dm), platz, datei, jetzt, dm.GlNKz.left(16), kunde, atr, platz, z.atrNrS},
-                                      QStringLiteral("LfdNr"));
-        }
+            return c.insertReturningId(QStringLiteral("INSERT INTO ") + t052 +
+                                           QStringLiteral(" (Mandant,Gruppe,TreeTitle,ErstDat,ErstKenn,LfdNr_VAKO001,LfdNr_VAKO061,"
+                                                          "LfdNr_VAKO010,AtrNrS) VALUES (?,?,?,?,?,?,?,?,?)"),
+                                       {core::mandantNr(dm), platz, datei, jetzt, dm.GlNKz.left(16), kunde, atr, platz, z.atrNrS},
+                                       QStringLiteral("LfdNr"));
+        };
+        const qint64 key = mitDatei ? registrieren() : 0;
         schritt = 7;
         const int offen = c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t051 +
                                        QStringLiteral(" WHERE AtrNrS=? AND ObjektArt=1 AND COALESCE(AtrStatus,0)<3"),

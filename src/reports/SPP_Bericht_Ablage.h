@@ -53,9 +53,11 @@ struct BuchungsZeile {
 // Books the report `name` (without ".pdf") of the row's playground in order `auftrag` (the order number
 // shown in the request), all in one transaction: every step or none. Without order or name nothing is
 // booked (saved, key 0). The same file registered before gets its change date and user; otherwise a new
-// register row (key: its number). A failure names the step and leaves every row as it was.
+// register row (key: its number). A report that went to paper only (`mitDatei` false) is booked without a
+// register row: the register names files, and that one was never written. A failure names the step and
+// leaves every row as it was.
 core::WriteResult berichtBuchen(core::TDataModule01& dm, const QString& auftrag, const QString& name, const BuchungsZeile& zeile,
-                                const QDateTime& jetzt = QDateTime::currentDateTime());
+                                const QDateTime& jetzt = QDateTime::currentDateTime(), bool mitDatei = true);
 
 // The order's playgrounds (ObjektArt 1) in its content: reported ones (AtrStatus 3), or the others
 // (below 3 or none). Throws db::DbError.

@@ -51,6 +51,7 @@ bool TFrmSPP_Bericht_Druck::pdfSchreiben(TFrmSPP_Bericht& f, const QString& pfad
 core::WindowResult TFrmSPP_Bericht_Druck::drucken(const QVariantList& a, Geraet geraet) {
     using platform::MessageService;
     core::WindowResult ergebnis;
+    QString letzterName;   // the name last built: the file's, or the one a paper print is booked under
     const QString vart = a.value(1).toString();
     const QString u_report = a.value(10).toString();
     const BerichtArt art = berichtArtAus(u_report, vart.isEmpty() ? QChar() : vart.at(0));
@@ -58,7 +59,8 @@ core::WindowResult TFrmSPP_Bericht_Druck::drucken(const QVariantList& a, Geraet 
         ergebnis.fields = {{QStringLiteral("b_pdf"), f && f->b_pdf},
                            {QStringLiteral("b_buchen"), f && f->b_buchen},
                            {QStringLiteral("s_atrnr"), a.value(5).toString()},
-                           {QStringLiteral("pdf"), pdfDatei}};
+                           {QStringLiteral("pdf"), pdfDatei},
+                           {QStringLiteral("name"), letzterName}};
         return ergebnis;
     };
     if (art == BerichtArt::Andere) {
@@ -81,6 +83,7 @@ core::WindowResult TFrmSPP_Bericht_Druck::drucken(const QVariantList& a, Geraet 
     auto pfad = [&] {
         QString name = vorgabe.isEmpty() ? f.dateiName(jetzt()) + QStringLiteral(".pdf") : QFileInfo(vorgabe).fileName();
         if (!festerName.isEmpty()) name = festerName;
+        letzterName = QFileInfo(name).completeBaseName();
         const QString o = vorgabe.isEmpty() ? ordner : QFileInfo(vorgabe).absolutePath();
         return o.isEmpty() ? QString() : QDir(o).filePath(name);
     };

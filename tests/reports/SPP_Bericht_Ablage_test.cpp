@@ -128,6 +128,12 @@ TEST_F(Buchung, TheSameFileAgainUpdatesItsRegisterRow) {
     EXPECT_EQ(registerZeilen(), 2);
 }
 
+TEST_F(Buchung, PaperOnlyIsBookedWithoutARegisterRow) {
+    ASSERT_TRUE(berichtBuchen(dm(), kAuftrag, "PB_a", zeile(100), jetzt, false).ok());
+    EXPECT_EQ(gemeldet(100).toInt(), 3);
+    EXPECT_EQ(registerZeilen(), 0);   // no file was written, so the register names none
+}
+
 TEST_F(Buchung, WithoutOrderOrNameNothingIsBooked) {
     EXPECT_TRUE(berichtBuchen(dm(), "", "PB_a", zeile(100), jetzt).ok());
     EXPECT_TRUE(berichtBuchen(dm(), kAuftrag, "", zeile(100), jetzt).ok());
