@@ -17,7 +17,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QThread>
 #include <QtMath>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace reports {
 
@@ -360,9 +364,35 @@ void TFrmSPP_Bericht::nummerZurueckgeben() {
     }
 }
 
+// The photos the report may print, decoded side by side before it is laid out: decoding camera JPEGs is
+// most of a report's time, and each one is independent of the others.
+void TFrmSPP_Bericht::bilderVorladen() {
+    QStringList dateien;
+    for (const db::Row& r : rows_) {
+        const QString lfdnr = r.str(QStringLiteral("PrfNr")).isEmpty() ? r.str(QStringLiteral("LfdNr")) : r.str(QStringLiteral("PrfNr"));
+        for (const QString& name : {QStringLiteral("S010_") + r.str(QStringLiteral("LfdNr_VAKO010")), QStringLiteral("B020_") + lfdnr}) {
+            const QString d = bilder_.datei(name);
+            if (!d.isEmpty() && !decodiert_.contains(d) && !dateien.contains(d)) dateien << d;
+        }
+    }
+    if (dateien.isEmpty()) return;
+    std::vector<QImage> fertig(size_t(dateien.size()));
+    std::atomic<int> naechste{0};
+    auto arbeit = [&] {
+        for (int i = naechste++; i < dateien.size(); i = naechste++) fertig[size_t(i)] = bildFuerBox(dateien.at(i), kBildBox);
+    };
+    const int n = std::clamp(QThread::idealThreadCount(), 1, int(dateien.size()));
+    std::vector<std::thread> helfer;
+    for (int i = 1; i < n; ++i) helfer.emplace_back(arbeit);
+    arbeit();
+    for (std::thread& t : helfer) t.join();
+    for (int i = 0; i < dateien.size(); ++i) decodiert_.insert(dateien.at(i), fertig[size_t(i)]);
+}
+
 report::Document TFrmSPP_Bericht::dokument() {
     if (!aufgebaut_) {
         aufbauen();
+        bilderVorladen();
         aufgebaut_ = true;
     }
     letztesBildO_.clear();

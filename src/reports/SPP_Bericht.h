@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <QSet>
+#include <QSizeF>
 #include <QString>
 #include <QVariantMap>
 
@@ -43,6 +44,8 @@ private:
 
 // A picture decoded at the size it prints (at most 200 dpi for the box), not the camera's size.
 QImage bildFuerBox(const QString& datei, const QSizeF& boxMm);
+// The picture boxes of a finding row: 30.7 x 23.5 mm.
+inline const QSizeF kBildBox{30.7, 23.5};
 
 // The texts of the title band and page header.
 struct Kopfdaten {
@@ -122,6 +125,7 @@ private:
     void nachschlagen();      // objects, finding counts: one query each
     void aufbauen();
     QImage bild(const QString& datei, const QSizeF& boxMm);
+    void bilderVorladen();
 
     core::TDataModule01& dm_;
     QChar vart_;

@@ -13,7 +13,7 @@ namespace reports {
 
 namespace {
 
-constexpr qreal kBildB = 30.7, kBildH = 23.5;
+const qreal kBildB = kBildBox.width(), kBildH = kBildBox.height();
 const QColor kSchatten(0xE4, 0xE4, 0xE4);
 const QColor kZeilenSchatten(0xF2, 0xF2, 0xF2);
 
@@ -142,10 +142,19 @@ void TFrmSPP_Bericht::aufbauen() {
          const int n = anzahl_.value(c.str(QStringLiteral("LfdNr_VAKO010")) + QLatin1Char('|') + c.str(QStringLiteral("AtrNrS")));
          if (n > 1) memo += QStringLiteral("\n\n") + weitereBefundeHinweis(n);
          return memo;
-     }).size(10).italic().grow();
-    d.picture({133, 1, kBildB, kBildH}, [this](const report::Context&) { return bild(bildO_, {kBildB, kBildH}); }).frame(0.2);
-    d.picture({166.5, 1, kBildB, kBildH}, [this](const report::Context&) { return bild(bildB_, {kBildB, kBildH}); }).frame(0.2);
-    d.rule(25.2, 0.1).color(QColor(0xB0, 0xB0, 0xB0));
+     }).size(10).italic().grow().padding(0.6);
+    // a box without a picture (none, or the one just above on this page) stays blank, without a frame
+    d.picture({133, 1, kBildB, kBildH}, [this](const report::Context&) { return bild(bildO_, {kBildB, kBildH}); })
+        .frame(0.2)
+        .visibleIf([this](const report::Context&) { return !bildO_.isEmpty(); });
+    d.picture({166.5, 1, kBildB, kBildH}, [this](const report::Context&) { return bild(bildB_, {kBildB, kBildH}); })
+        .frame(0.2)
+        .visibleIf([this](const report::Context&) { return !bildB_.isEmpty(); });
+    // the separator follows the row however far its text grew
+    d.custom({0, 0, 0, 0}, [](QPainter& p, const QRectF& rc, const report::Context&) {
+        p.setPen(QPen(QColor(0xB0, 0xB0, 0xB0), 0.1));
+        p.drawLine(QPointF(rc.left(), rc.bottom() - 0.1), QPointF(rc.right(), rc.bottom() - 0.1));
+    });
     r.onNewPage([this](int) {
         letztesBildO_.clear();
         letztesBildB_.clear();
