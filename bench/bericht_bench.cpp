@@ -186,6 +186,12 @@ int main(int argc, char** argv) {
         reports::TFrmSPP_Bericht f(dm, QVariantMap{}, 'E', QString(), QString(), QString(), QStringLiteral("2024-0001"), kPlatz,
                                    QStringLiteral("05.03.2024"), QString(), QStringLiteral("3"), reports::BerichtArt::Bericht);
         f.pdfSchreiben(behalten);
+        // and the single-finding report of one object, as the finding editor prints it
+        const db::Rows eine = dm.db().select(QStringLiteral("SELECT * FROM VAKO020 WHERE LfdNr=10000"));
+        reports::TFrmSPP_Bericht e(dm, eine, 'E', QString(), kPlatz, QStringLiteral("05.03.2024"), QStringLiteral("0"), QString(),
+                                   reports::BerichtArt::EinzelBefund);
+        e.nummerZiehen(e.dateiName(QDateTime::currentDateTime()));
+        e.pdfSchreiben(QString(behalten).replace(QStringLiteral(".pdf"), QStringLiteral("-einzel.pdf")));
     }
     benchmark::RegisterBenchmark("InspectionReportPdf", Report)->Unit(benchmark::kMillisecond)->MinTime(2);
     benchmark::RegisterBenchmark("InspectionReportPdf/bare", ReportBare)->Unit(benchmark::kMillisecond)->MinTime(2);
