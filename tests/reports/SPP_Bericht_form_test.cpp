@@ -121,9 +121,9 @@ TEST_F(BerichtAufrufe, TaskViewPrintsTheInspectionReportAndAsksForThePdf) {
     tasks::TFrm_SPP_AufgabenVw f(dm());
     f.show();
     kind<QButtonGroup>(f, "RG_AusgabeArt")->button(0)->click();
-    // seen on the screen only: the question for a PDF, answered Yes
+    // seen on the screen only: the question for a PDF, answered with Enter (its default, Yes)
     testsupport::wennModal<report::PreviewDialog>([](report::PreviewDialog& d) { d.reject(); });
-    msgs_.answerNext(platform::MsgAnswer::Yes);
+    msgs_.pressEnterNext();
     f.drucken();
     ASSERT_EQ(aufrufe_, QStringList{"TFrmSPP_Bericht"});
     keinPlatzhalter();
