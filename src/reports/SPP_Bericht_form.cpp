@@ -109,6 +109,7 @@ core::WindowResult TFrmSPP_Bericht_Druck::drucken(const QVariantList& a, Geraet 
         report::PrinterSettings s = drucker;
         s.documentName = QFileInfo(pfad()).fileName();
         report::applyPrinterSettings(printer, s);
+        if (druckerFertig) druckerFertig(printer);
         QString grund;
         ausgegeben = report::print(f.dokument(), printer, &grund);
         if (!ausgegeben) MessageService::error(QStringLiteral("Der Bericht konnte nicht gedruckt werden.\r\n\r\n") + grund);

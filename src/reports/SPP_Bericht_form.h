@@ -41,6 +41,8 @@ public:
     };
     std::function<Vorschau(const report::Document&, const QString& pdfVorschlag)> zeigeVorschau;
     std::function<QDateTime()> jetzt = [] { return QDateTime::currentDateTime(); };
+    // Sees the printer once it is set up, before the pages go to it (tests print into a file).
+    std::function<void(QPrinter&)> druckerFertig;
 
     QString pdfDatei;   // the PDF written last
 

@@ -165,4 +165,32 @@ TEST_F(BerichtAufrufe, BoardDefectListReachesTheReportForm) {
     EXPECT_TRUE(msgs_.contains("MaengelListe"));
 }
 
+// The request's printer road: the report goes to paper with the file's name as job name and the copies
+// asked for; no file is written, so a booking will name none.
+TEST_F(BerichtAufrufe, PrinterOutputIsNamedLikeItsFileAndWritesNoFile) {
+    reports::TFrmSPP_Bericht_Druck f(dm());
+    f.drucker.copies = 2;
+    f.jetzt = [] { return QDateTime(QDate(2024, 3, 7), QTime(10, 15)); };
+    QString job;
+    int kopien = 0;
+    const QString papier = daten_.filePath("papier.pdf");
+    f.druckerFertig = [&](QPrinter& p) {
+        job = p.docName();
+        kopien = p.copyCount();
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(papier);
+    };
+    const QVariantMap rows{{"sql", "SELECT * FROM VAKO020"}, {"binds", QVariantList{}}};
+    const core::WindowResult r = f.drucken({rows, "E", "", "", "", "2024-0001", 10, "05.03.2024", "", "5", "Bericht"},
+                                           reports::TFrmSPP_Bericht_Druck::Geraet::Printer);
+    EXPECT_EQ(job, "PB_000001_SP00010_2024-0001_202403071015_Platz.pdf");
+    EXPECT_EQ(kopien, 2);
+    EXPECT_TRUE(r.field("b_pdf").toBool());
+    EXPECT_TRUE(r.field("b_buchen").toBool());
+    EXPECT_EQ(r.field("pdf").toString(), "");
+    EXPECT_EQ(r.field("name").toString(), "PB_000001_SP00010_2024-0001_202403071015_Platz");
+    EXPECT_TRUE(pdfprobe::text(papier).contains("Kette gerissen"));
+    EXPECT_TRUE(QDir(dm().paths.sReportDir).entryList(QDir::Files).isEmpty());
+}
+
 } // namespace
