@@ -1,4 +1,5 @@
 #include "reports/SPP_Bericht.h"
+#include "reports/SPP_Bericht_Ablage.h"
 
 #include "core/DataModule.h"
 #include "core/Fehlerklassen.h"
@@ -216,6 +217,23 @@ TEST_F(Bericht, AFailedWriteLeavesNoFile) {
     ASSERT_TRUE(f.pdfSchreiben(daten.filePath("b.pdf")));
     ASSERT_TRUE(f.pdfSchreiben(daten.filePath("b.pdf")));
     EXPECT_EQ(QDir(daten.path()).entryList({"*b.pdf*"}, QDir::Files | QDir::Hidden), QStringList{"b.pdf"});
+}
+
+TEST_F(Bericht, AnActiveCustomerHasItsOwnPictureFolderAndAJpgLogoServes) {
+    befund(11, 1, 2, 6, "Kette gerissen", "");
+    QFile::remove(daten.filePath("logo_1.png"));
+    QImage logo(100, 30, QImage::Format_RGB32);
+    logo.fill(Qt::darkRed);
+    ASSERT_TRUE(logo.save(daten.filePath("logo_1.jpg")));
+    dm().GlLfdNr001 = 5;   // no tenant mode: the pictures are the customer's, the report folder stays
+    TFrmSPP_Bericht ohne(dm(), zeilen(), 'E', "", 100, "", "", "", BerichtArt::Bericht, jetzt);
+    EXPECT_EQ(QFileInfo(ohne.s_logoname).fileName(), "logo_1.jpg");
+    EXPECT_EQ(pdfprobe::imageCount(pdf(ohne)), 1);   // the logo; Pict_DB itself is not the customer's folder
+    ASSERT_TRUE(QDir().mkpath(dm().paths.sTableDirPic + "/M5"));
+    QFile::copy(QDir(dm().paths.sTableDirPic).filePath("S010_1.jpg"), dm().paths.sTableDirPic + "/M5/S010_1.jpg");
+    TFrmSPP_Bericht mit(dm(), zeilen(), 'E', "", 100, "", "", "", BerichtArt::Bericht, jetzt);
+    EXPECT_EQ(pdfprobe::imageCount(pdf(mit)), 2);
+    EXPECT_EQ(berichtsOrdner(dm()), dm().paths.sReportDir);
 }
 
 } // namespace
