@@ -67,10 +67,9 @@ BildVerzeichnis::BildVerzeichnis(const QString& ordner) : ordner_(ordner) {
 QString BildVerzeichnis::datei(const QString& name) const {
     if (name.isEmpty()) return {};
     const QString k = schluessel(name);
-    auto it = genau_.constFind(k);
-    if (it == genau_.constEnd()) it = mitZusatz_.constFind(k);
-    if (it == mitZusatz_.constEnd() || it == genau_.constEnd()) return {};
-    return QDir(ordner_).filePath(*it);
+    QString datei = genau_.value(k);
+    if (datei.isEmpty()) datei = mitZusatz_.value(k);
+    return datei.isEmpty() ? QString() : QDir(ordner_).filePath(datei);
 }
 
 QImage bildFuerBox(const QString& datei, const QSizeF& boxMm) {
