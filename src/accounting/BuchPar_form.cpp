@@ -30,7 +30,6 @@ using platform::MessageService;
 
 namespace {
 
-const QString kGrau = QStringLiteral("#FBFBFB");
 
 struct FeldText {
     const char* name;
@@ -108,6 +107,15 @@ void TFrmBuchPar::registerWindow() {
     });
 }
 
+namespace {
+// The caption of a text of several lines stands at its first line.
+QLabel* oben(const QString& text) {
+    QLabel* l = core::label(text);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return l;
+}
+} // namespace
+
 QLineEdit* TFrmBuchPar::zeile(const QString& name, int maxLen) {
     QLineEdit* e = core::edit(name, maxLen);
     felder_.insert(name, e);
@@ -163,6 +171,7 @@ void TFrmBuchPar::buildUi() {
         mahnStufe_ = i + 1;
         if (PageControl1->currentIndex() == Mahnung) ladeSeite(Mahnung);
     });
+    setStyleSheet(core::nurLesenStil(0xFB));
     resize(900, 640);
 }
 
@@ -178,8 +187,8 @@ QWidget* TFrmBuchPar::rechnungsSeite() {
     core::addFeld(g, 3, 0, QStringLiteral("Abrechnungs-Mindestsumme::"), zeile(QStringLiteral("ReMinSu"), 1000));
     core::addFeld(g, 4, 0, QStringLiteral("Zahlungsbedingungen:"), zeile(QStringLiteral("ReZahBed"), 1000));
     core::addFeld(g, 5, 0, QStringLiteral("Eingangs-Frist:"), zeile(QStringLiteral("ReZahFrist"), 1000));
-    core::addFeld(g, 6, 0, QStringLiteral("Rechnungstext (vor Positionen):"), text(QStringLiteral("ReText1")));
-    core::addFeld(g, 7, 0, QStringLiteral("Zusatztext (unter Positionen)"), text(QStringLiteral("ReText2")));
+    core::addFeld(g, 6, 0, oben(QStringLiteral("Rechnungstext (vor Positionen):")), text(QStringLiteral("ReText1")));
+    core::addFeld(g, 7, 0, oben(QStringLiteral("Zusatztext (unter Positionen)")), text(QStringLiteral("ReText2")));
     g->setRowStretch(6, 1);
     g->setRowStretch(7, 1);
     return w;
@@ -195,17 +204,22 @@ QWidget* TFrmBuchPar::mahnSeite() {
     auto* g = new QGridLayout;
     core::addFeld(g, 0, 0, QStringLiteral("Bezeichnung der Mahnstufe:"), zeile(QStringLiteral("MaBez"), 1000), 3);
     QPlainTextEdit* maText = text(QStringLiteral("MaText"));
-    core::addFeld(g, 1, 0, QStringLiteral("Mahntext:\n(maximal 1000 Zeichen)"), maText, 3);
+    core::addFeld(g, 1, 0, oben(QStringLiteral("Mahntext:\n(maximal 1000 Zeichen)")), maText, 3);
     QPlainTextEdit* fuss = text(QStringLiteral("MaFuss"));
     fuss->setPlainText(kMaFussStandard);
-    core::addFeld(g, 2, 0, QStringLiteral("Fußtext:"), fuss, 3);
+    core::addFeld(g, 2, 0, oben(QStringLiteral("Fußtext:")), fuss, 3);
     QLineEdit* abst = zeile(QStringLiteral("MaAbst"), 2);
     QLineEdit* frist = zeile(QStringLiteral("MaFrist"), 2);
-    core::addFeld(g, 3, 0, QStringLiteral("Mahn-Abstand [Tage]"), abst);
-    core::addFeld(g, 3, 2, QStringLiteral("Zahlungs-Frist [Tage]"), frist);
-    core::addFeld(g, 4, 0, QStringLiteral("Mahngebühr €"), zeile(QStringLiteral("MaGebuehr"), 5));
-    core::addFeld(g, 4, 2, QStringLiteral("Verzugszins"), zeile(QStringLiteral("MaZins"), 4));
-    for (QLineEdit* e : {abst, frist}) core::zeichenBreit(e, 4);
+    // the four short numbers in a grid of their own, so the texts above keep their width
+    auto* zahlen = new QGridLayout;
+    core::addFeld(zahlen, 0, 0, QStringLiteral("Mahn-Abstand [Tage]"), abst);
+    core::addFeld(zahlen, 0, 2, QStringLiteral("Zahlungs-Frist [Tage]"), frist);
+    core::addFeld(zahlen, 1, 0, QStringLiteral("Mahngebühr €"), zeile(QStringLiteral("MaGebuehr"), 5));
+    core::addFeld(zahlen, 1, 2, QStringLiteral("Verzugszins"), zeile(QStringLiteral("MaZins"), 4));
+    zahlen->setColumnStretch(4, 1);
+    g->addLayout(zahlen, 3, 0, 1, 4);
+    for (QWidget* e : std::initializer_list<QWidget*>{abst, frist, felder_.value(QStringLiteral("MaGebuehr")), felder_.value(QStringLiteral("MaZins"))})
+        e->setMaximumWidth(90);
     connect(abst, &QLineEdit::editingFinished, this, [this, abst] {
         pruefeGanzzahl(abst, QStringLiteral("Die Eingabe für den Mahnabstand muß ganzzahlig nummerisch sein!"));
     });
@@ -221,8 +235,8 @@ QWidget* TFrmBuchPar::mahnSeite() {
 QWidget* TFrmBuchPar::angebotsSeite() {
     auto* w = new QWidget;
     auto* g = new QGridLayout(w);
-    core::addFeld(g, 0, 0, QStringLiteral("Text vor Angebots-Positionen:"), text(QStringLiteral("AngText1")));
-    core::addFeld(g, 1, 0, QStringLiteral("Zusatztext unter Positionen"), text(QStringLiteral("AngText2")));
+    core::addFeld(g, 0, 0, oben(QStringLiteral("Text vor Angebots-Positionen:")), text(QStringLiteral("AngText1")));
+    core::addFeld(g, 1, 0, oben(QStringLiteral("Zusatztext unter Positionen")), text(QStringLiteral("AngText2")));
     return w;
 }
 
@@ -280,6 +294,7 @@ QWidget* TFrmBuchPar::druckerSeite() {
         z.orientation = core::edit(gruppe + QStringLiteral("_Orientation"), 2);
         z.waehlen = core::knopf(gruppe + QStringLiteral("_Waehlen"), QStringLiteral("..."), QStringLiteral("Drucker wählen"));
         for (QLineEdit* e : {z.name, z.position, z.einzug, z.duplex}) core::nurLesen(e, true);
+        for (QLineEdit* e : {z.position, z.einzug, z.duplex, z.orientation}) e->setMaximumWidth(70);
         core::zeichenBreit(z.name, 30);
         g->addWidget(core::label(text), row, 0);
         g->addWidget(z.name, row, 1);
@@ -414,11 +429,8 @@ void TFrmBuchPar::ladeDrucker() {
 void TFrmBuchPar::setzeBearbeiten(bool ja) {
     const int seite = PageControl1->currentIndex();
     const bool parameterSeite = seite != Drucker;
-    for (const QString& n : namenDerSeite(seite)) {
-        QWidget* w = felder_.value(n);
-        w->setEnabled(ja);
-        w->setStyleSheet(ja ? QString() : QStringLiteral("background: %1;").arg(kGrau));
-    }
+    // read-only rather than disabled: the stored values stay readable while browsing
+    for (const QString& n : namenDerSeite(seite)) core::nurLesen(felder_.value(n), !ja);
     BtnAendern->setEnabled(parameterSeite && !ja);
     BtnSpeichern->setEnabled(parameterSeite && ja);
     BtnLoeschen->setEnabled(parameterSeite && ja);
@@ -541,7 +553,7 @@ void TFrmBuchPar::kontoLabel(const QString& name) {
 }
 
 void TFrmBuchPar::pruefeGanzzahl(QLineEdit* e, const QString& meldung) {
-    if (ganzzahlOderLeer(e->text()) || !e->isEnabled()) return;
+    if (ganzzahlOderLeer(e->text()) || e->isReadOnly()) return;
     if (QApplication::focusWidget() == BtnEnde) return;
     MessageService::error(meldung);
     e->setFocus();
@@ -550,7 +562,7 @@ void TFrmBuchPar::pruefeGanzzahl(QLineEdit* e, const QString& meldung) {
 bool TFrmBuchPar::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::MouseButtonDblClick && o == felder_.value(QStringLiteral("ReVorschau"))) {
         auto* f = static_cast<QLineEdit*>(o);
-        if (f->isEnabled()) {
+        if (!f->isReadOnly()) {
             f->setText(vorschauUmschalten(f->text()));
             geaendert_ = true;
         }

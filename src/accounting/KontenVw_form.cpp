@@ -27,7 +27,6 @@ using platform::MessageService;
 
 namespace {
 constexpr int kLfdNrRolle = Qt::UserRole;
-const QString kGrauFeld = QStringLiteral("background: #E8E8E8;");
 
 qint64 knotenNr(const QTreeWidgetItem* i) { return i ? i->data(0, kLfdNrRolle).toLongLong() : 0; }
 
@@ -131,6 +130,7 @@ void TFrm_KontenVw::buildUi() {
     connect(TreeKonten, &QWidget::customContextMenuRequested, this, &TFrm_KontenVw::menue);
     connect(TreeKonten, &KontenBaum::verschoben, this, &TFrm_KontenVw::verschieben);
     connect(TreeKonten, &KontenBaum::loeschTaste, this, &TFrm_KontenVw::loeschenTaste);
+    setStyleSheet(core::nurLesenStil(0xE8));
     resize(1100, 700);
 }
 
@@ -168,14 +168,17 @@ QWidget* TFrm_KontenVw::formular() {
     g->addWidget(EdAutoKonto, 4, 2);
     g->addWidget(CbNKW, 5, 1);
     g->addWidget(CbNKK, 5, 2);
-    core::addFeld(g, 6, 0, QStringLiteral("Bemerkung:"), MBemerkung, 3);
+    auto* bemerkung = core::label(QStringLiteral("Bemerkung:"));
+    bemerkung->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    MBemerkung->setMaximumHeight(120);
+    core::addFeld(g, 6, 0, bemerkung, MBemerkung, 3);
     g->addWidget(LblVerwendung, 7, 0, 1, 4);
     auto* erklaerung = core::label(QStringLiteral("Kontoarten:\nBestandskonten:\n1:  BA  Aktivkonto\n2:  BP  Bestandskonto Passivkonto\n"
                                                   "Erfolgskonten\n3:  EA Aufwandskonto\n4:  EE  Ertragskonto"),
                                    QStringLiteral("LblKontoarten"));
     erklaerung->setFrameShape(QFrame::Box);
     g->addWidget(erklaerung, 0, 4, 6, 1, Qt::AlignTop);
-    g->setRowStretch(6, 1);
+    g->setRowStretch(8, 1);
     PageControl1->addTab(seite, QStringLiteral("Beschreibung"));
 
     QGridLayout* gd = nullptr;
@@ -192,7 +195,7 @@ QWidget* TFrm_KontenVw::formular() {
     for (QCheckBox* c : {CbVerwendbar, CbSammel, CbAuto, CbNKW, CbNKK})
         connect(c, &QCheckBox::clicked, this, [this] { b_modified = true; });
     connect(CbKtoArt, &QComboBox::activated, this, [this] { b_modified = true; });
-    connect(CbAuto, &QCheckBox::toggled, this, [this](bool an) { EdAutoKonto->setEnabled(an && v_status != QLatin1Char('B')); });
+    connect(CbAuto, &QCheckBox::toggled, this, [this](bool an) { core::nurLesen(EdAutoKonto, !an || v_status == QLatin1Char('B')); });
     connect(EdKonto, &QLineEdit::textEdited, this, &TFrm_KontenVw::nummerGetippt);
     connect(EdKonto, &QLineEdit::editingFinished, this, &TFrm_KontenVw::nummerVerlassen);
     return PageControl1;
@@ -349,13 +352,11 @@ void TFrm_KontenVw::setzeStatus(QChar s) {
     const char* farbe = b ? "black" : neu && s == QLatin1Char('N') ? "blue" : "green";
     PVStatus->setText(QString::fromUtf8(text));
     PVStatus->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(QString::fromLatin1(farbe)));
-    EdKonto->setEnabled(neu);
-    EdKonto->setStyleSheet(neu ? QString() : kGrauFeld);
-    for (QWidget* w : std::initializer_list<QWidget*>{EdKontoBez, CbKtoArt, CbVerwendbar, CbSammel, CbAuto, CbNKW, CbNKK, MBemerkung}) {
-        w->setEnabled(!b);
-        w->setStyleSheet(b ? kGrauFeld : QString());
-    }
-    EdAutoKonto->setEnabled(!b && CbAuto->isChecked());
+    // texts read-only rather than disabled, so that a shown account stays readable
+    core::nurLesen(EdKonto, !neu);
+    for (QWidget* w : std::initializer_list<QWidget*>{EdKontoBez, MBemerkung}) core::nurLesen(w, b);
+    core::nurLesen(EdAutoKonto, b || !CbAuto->isChecked());
+    for (QWidget* w : std::initializer_list<QWidget*>{CbKtoArt, CbVerwendbar, CbSammel, CbAuto, CbNKW, CbNKK}) w->setEnabled(!b);
     EdSuchbegriff->setEnabled(b);
 }
 

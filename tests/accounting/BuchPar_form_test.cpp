@@ -33,9 +33,9 @@ TEST_F(ParameterFenster, AnEmptyStoreWarnsAndTheInvoicePageIsSavedWhole) {
     f.show();
     EXPECT_TRUE(msgs_.contains("Parameter Rechnung:\r\n\r\nDie ERFORDERLICHEN Rechnungs-Parameter sind noch nicht erfaßt!"));
     auto* vorschau = kind<QLineEdit>(f, "ReVorschau");
-    EXPECT_FALSE(vorschau->isEnabled());
+    EXPECT_TRUE(vorschau->isReadOnly());
     klick(f, "BtnAendern");
-    ASSERT_TRUE(vorschau->isEnabled());
+    ASSERT_FALSE(vorschau->isReadOnly());
     bearbeite(vorschau, "vielleicht");
     klick(f, "BtnSpeichern");
     EXPECT_TRUE(msgs_.contains("Eingabefehler:\r\nAls Angabe zur Rechnungsvorschau ist nur \"ja\" oder \"nein\" zugelassen!"));
@@ -46,7 +46,7 @@ TEST_F(ParameterFenster, AnEmptyStoreWarnsAndTheInvoicePageIsSavedWhole) {
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO057 WHERE SA_1='RePar'").toInt(), 8);
     EXPECT_EQ(wert("RePar", "ReVorschau"), "ja");
     EXPECT_EQ(wert("RePar", "ReText1"), "Wir berechnen:\nZeile 2");
-    EXPECT_FALSE(vorschau->isEnabled()) << "back to browsing";
+    EXPECT_TRUE(vorschau->isReadOnly()) << "back to browsing";
 }
 
 TEST_F(ParameterFenster, TheChosenDunningLevelIsShownAndSaved) {
