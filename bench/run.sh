@@ -33,6 +33,7 @@ programs=(
   quorvik_bench_status
   quorvik_bench_objmon
   quorvik_bench_objektestamm
+  quorvik_bench_journal
 )
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVIK_BENCH=ON -DQUORVIK_TESTS=OFF >/dev/null
 ninja -C "$build" quorvik_bench_generate "${programs[@]}"
