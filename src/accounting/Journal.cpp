@@ -176,6 +176,13 @@ qint64 Journal::naechsteJournalNr(int jahr) {
     return qMax(hoechste, qint64(jahr) * kJahrBand + 1) + 1;
 }
 
+std::pair<qint64, qint64> Journal::naechsteNummern(int jahr) const {
+    db::Connection& c = dm_.db();
+    const qint64 ref = core::peekHighestNumber(c, core::series::referenzNr, {jahr}, tabelle_) + 1;
+    const qint64 jnr = qMax(core::peekHighestNumber(c, core::series::journalNr, {jahr}, tabelle_), qint64(jahr) * kJahrBand + 1) + 1;
+    return {ref, jnr};
+}
+
 Gebucht Journal::schreiben(qint64 referenzNr, const Buchung& b, bool mussAusgleichen, std::optional<qint64> journalNr) {
     QHash<QString, int> arten;
     const WriteResult p = pruefen(b, mussAusgleichen, arten);

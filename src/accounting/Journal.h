@@ -107,6 +107,10 @@ public:
     core::WriteResult periodeAbschliessen(const QDate& von, const QDate& bis, const QDateTime& jetzt = QDateTime::currentDateTime());
     bool periodeAbgeschlossen(const QDate& tag) const;
 
+    // The numbers a new transaction of that year would probably take (ReferenzNr, first JournalNr), for
+    // display while a booking is typed; the numbers written are drawn when it is written.
+    std::pair<qint64, qint64> naechsteNummern(int jahr) const;
+
     // Balance of an account over whole days (deleted rows left out); invalid dates leave that end open.
     platform::Decimal saldo(const QString& konto, const QDate& von, const QDate& bis) const;
     // Balance of a transaction on one account, every row of it counted (the open item's balance B).

@@ -163,10 +163,13 @@ RechnungGebucht Rechnungen::rechnungBuchen(const Beleg& b, const StandardKonten&
             rec.set(QStringLiteral("NaechstFaellig"), b.faellig);
         }
         // the stamp writes the program's current customer; the invoiced one must stay
-        const int vorher = dm_.GlLfdNr001;
+        struct Kunde {
+            int& feld;
+            const int vorher;
+            ~Kunde() { feld = vorher; }
+        } kunde{dm_.GlLfdNr001, dm_.GlLfdNr001};
         dm_.GlLfdNr001 = b.lfdNr001;
         WriteResult w = core::postRow(dm_, QStringLiteral("VAKO062"), rec, core::PostMode::Insert);
-        dm_.GlLfdNr001 = vorher;
         if (!w.ok()) return w;
         tx.commit();
         out = WriteResult::saved(w.key);

@@ -94,6 +94,7 @@ void vergleiche(const QList<Zeile>& ist, const QList<Zeile>& soll) {
 TEST_F(Buchhaltung, TransactionsWriteTheirRowsWithSignsKindsAndNumbers) {
     Rechnungen re(dm());
     Journal& j = re.journal();
+    EXPECT_EQ(j.naechsteNummern(2024), std::make_pair(qint64(2024000001), qint64(2024000002)));
     ASSERT_TRUE(j.anfangsbestand("1200", 2024, d("5000.00"), "AB", "Anfangsbestand Bank").ok());
     ASSERT_TRUE(j.anfangsbestand("1000", 2024, d("150.00"), "AB", "Anfangsbestand Kasse").ok());
 
@@ -154,6 +155,7 @@ TEST_F(Buchhaltung, TransactionsWriteTheirRowsWithSignsKindsAndNumbers) {
     EXPECT_EQ(inv->toInt("ReJahr"), 2024);
     EXPECT_EQ(inv->str("TreeTitle"), "20241");
     EXPECT_EQ(inv->toInt("LfdNr_VAKO001"), 123);
+    EXPECT_EQ(dm().GlLfdNr001, 0) << "the program's current customer is kept";
     EXPECT_EQ(Decimal::fromDb(inv->value("ReBetrag"), 2), d("235.60"));
     EXPECT_EQ(Decimal::fromDb(inv->value("MWStBetrag3"), 2), d("1.60"));
     EXPECT_EQ(Decimal::fromDb(inv->value("MWStSatz4"), 2), d("5"));
