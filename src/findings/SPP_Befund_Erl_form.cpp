@@ -1,5 +1,6 @@
 #include "findings/SPP_Befund_Erl_form.h"
 
+#include "core/AnzeigeText.h"
 #include "core/Lesefehler.h"
 #include "core/KundenDaten.h"
 #include "core/DataModule.h"
@@ -393,7 +394,7 @@ QWidget* TFrm_SPP_Befund_Erl::baueDokumente() {
                             if (dm_.paths.sDokDir.isEmpty()) dm_.paths.sDokDir = dm_.paths.sTableDir + QStringLiteral("\\Dokumente");
                             const QString pfad = dm_.paths.sDokDir + QStringLiteral("\\") + dokumente_->row(z).str(QStringLiteral("DateiName"));
                             if (!QFile::exists(platform::mapPath(pfad)))
-                                MessageService::warning(QStringLiteral("Meldung:\r\n\r\nDas Dokument:\r\n") + pfad +
+                                MessageService::warning(QStringLiteral("Meldung:\r\n\r\nDas Dokument:\r\n") + core::anzeigePfad(pfad) +
                                                         QStringLiteral("\r\nwurde nicht gefunden!"));
                             else
                                 core::show_document(pfad, QString());

@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2_Lebenslauf.h"
 
+#include "core/AnzeigeText.h"
 #include "core/KundenDaten.h"
 #include "core/DataModule.h"
 #include "core/TableDataset.h"
@@ -87,7 +88,7 @@ const QString kDauerhaftZurueckFrage = QStringLiteral(
 QString dauerhaftText(const QDate& datum, bool platz, const QString& platzName, const QString& objektName,
                       const QString& grund) {
     return QStringLiteral("dauerhaft Entfernt (OV): ") + platform::dateText(datum) + QStringLiteral(" | ") +
-           namen(platz, platzName, objektName) + QStringLiteral(" (") + grund + QStringLiteral(")");
+           namen(platz, platzName, objektName) + core::klammerZusatz(grund);
 }
 
 QString dauerhaftZurueckText(bool platz, const QString& platzName, const QString& objektName) {

@@ -97,6 +97,18 @@ TEST_F(ObjekteFenster, NewPlaygroundIsSavedWithItsAddressAndAppearsInTheList) {
     EXPECT_EQ(f.Erg_LfdNr, r.toInt("LfdNr"));
 }
 
+// No customer chosen (a new database): the title names no customer instead of an empty "Mandant: ".
+TEST_F(ObjekteFenster, WithoutACustomerTheTitleCarriesNoEmptyMandant) {
+    dm().GlLfdNr001 = 0;
+    dm().GlSuchName.clear();
+    TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
+    EXPECT_EQ(f.windowTitle(), "Platz-Verwaltung (2)");
+    platz(1, "Spielplatz Nord");
+    TFrm_SPP_Objekte_2 g(dm(), 0, 0, 'S', 'M', 'V', false, false);
+    EXPECT_FALSE(g.windowTitle().contains("Mandant")) << g.windowTitle().toStdString();
+    EXPECT_TRUE(g.windowTitle().endsWith("(1 Platz, 0 Objekte)")) << g.windowTitle().toStdString();
+}
+
 TEST_F(ObjekteFenster, APlaygroundsObjectListTakesANewObjectThatShowsThePlaygroundsAddress) {
     core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 1},
                                                        {"OLfdNr", 17}, {"Gruppe", 1}, {"oGruppe", 17}, {"ObjektIdNr", "SP-17"},
