@@ -117,7 +117,14 @@ void BilderPanel::baue() {
                              QStringLiteral("Bild in Originalgröße anzeigen/exportieren"));
     leiste->addWidget(LblZaehler);
     leiste->addWidget(BildUpDown);
-    for (QPushButton* b : {BtnKamera, BtnBildNeu, BtnBildLoe, BtnAnzeige}) leiste->addWidget(b);
+    // the four commands two by two: the panel stays narrow enough for the form to fit 1280 pixels
+    auto* knoepfe = new QGridLayout;
+    knoepfe->setSpacing(2);
+    knoepfe->addWidget(BtnKamera, 0, 0);
+    knoepfe->addWidget(BtnBildNeu, 0, 1);
+    knoepfe->addWidget(BtnBildLoe, 1, 0);
+    knoepfe->addWidget(BtnAnzeige, 1, 1);
+    leiste->addLayout(knoepfe);
     leiste->addStretch();
     top->addLayout(leiste);
 
