@@ -100,7 +100,7 @@ protected:
     platform::ScriptedMessages msgs_;
 };
 
-// Every registered window as it opens without arguments.
+// Every registered window as it opens without arguments, on each of its tab pages.
 TEST_F(Fenstertexte, NoWindowShowsTableNamesWindowsPathsOrEmptyLeftovers) {
     QStringList gefunden;
     for (const QString& klasse : core::WindowRegistry::names()) {
@@ -125,6 +125,16 @@ TEST_F(Fenstertexte, NoWindowShowsTableNamesWindowsPathsOrEmptyLeftovers) {
             lassLaufen();
             if (m->objectName().isEmpty()) m->setObjectName(klasse);
             gefunden << funde(m);
+            // each page of each tab widget shows its own labels
+            for (QTabWidget* t : m->findChildren<QTabWidget*>()) {
+                if (!t->isVisibleTo(m)) continue;
+                for (int i = 0; i < t->count() && m->isVisible(); ++i) {
+                    if (!t->isTabEnabled(i)) continue;
+                    t->setCurrentIndex(i);
+                    lassLaufen();
+                    gefunden << funde(m);
+                }
+            }
             if (auto* d = qobject_cast<QDialog*>(m)) d->QDialog::done(QDialog::Rejected);
             else m->close();
             jetzt = nullptr;
