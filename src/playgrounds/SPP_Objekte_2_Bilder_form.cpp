@@ -185,8 +185,10 @@ void BilderPanel::zeigeEintrag(int i, bool erstes) {
     index_ = i;
     s_bildname = liste_.namen.value(i);
     s_bilderst = liste_.erstellt.value(i);
-    LblBild->setText(s_bildname + (erstes ? QStringLiteral(" (vom: ") : QStringLiteral(" (")) + s_bilderst.left(10) +
-                     QStringLiteral(")"));
+    // a picture without a known date shows its name alone, not "(vom: )"
+    const QString vom = s_bilderst.left(10).trimmed();
+    LblBild->setText(vom.isEmpty() ? s_bildname
+                                   : s_bildname + (erstes ? QStringLiteral(" (vom: ") : QStringLiteral(" (")) + vom + QStringLiteral(")"));
     LblZaehler->setText(zaehlerText(i, liste_.anzahl()));
     if (!istAnzeigbar(s_bildname)) {
         PBildText->setText(QStringLiteral("Bildfehler: ") + s_bildname);

@@ -366,8 +366,8 @@ RueckgaengigErgebnis loeschungRueckgaengig(core::TDataModule01& dm, const Rueckg
             const QString text = n == plan.lfdNr && plan.objektArt < 2
                 ? QStringLiteral(" Löschung AUFGEHOBEN | ") + plan.platzName + QStringLiteral(" (") + QString::number(weitere) + QStringLiteral(")")
                 // each object's entry names that object
-                : QStringLiteral(" Löschung AUFGEHOBEN | ") + satz->str(QStringLiteral("ObjektBezeichnung")) + QStringLiteral(" (") + plan.platzName +
-                      QStringLiteral(") | LfdNr ") + QString::number(n);
+                : QStringLiteral(" Löschung AUFGEHOBEN | ") + satz->str(QStringLiteral("ObjektBezeichnung")) + core::klammerZusatz(plan.platzName) +
+                      QStringLiteral(" | LfdNr ") + QString::number(n);
             karteiEintrag(dm, text, plan.gruppe, n);
         }
         // a permanent removal taken back rates the playground again, in the same transaction

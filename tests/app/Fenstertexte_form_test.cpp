@@ -22,7 +22,7 @@
 namespace {
 
 // Texts the program's own data never puts in front of a user: a table name, a Windows path from the
-// configuration, brackets around nothing, a "Mandant: " with no customer after it (a field's caption
+// configuration, brackets around nothing, a form's inner name, a "Mandant: " with no customer after it (a field's caption
 // "Mandant:" stands before its field and ends at the colon).
 struct Leftover {
     const char* was;
@@ -31,7 +31,8 @@ struct Leftover {
 const QList<Leftover>& leftovers() {
     static const QList<Leftover> l{{"table name", QRegularExpression(QStringLiteral("\\bVAKO\\d{3}\\b"))},
                                    {"Windows path", QRegularExpression(QStringLiteral("\\b[A-Za-z]:\\\\"))},
-                                   {"empty brackets", QRegularExpression(QStringLiteral("\\(\\s*\\)"))},
+                                   {"empty brackets", QRegularExpression(QStringLiteral("\\(\\s*(vom:\\s*)?\\)"))},
+                                   {"a form's inner name", QRegularExpression(QStringLiteral("\\bT?Frm[A-Z_]"))},
                                    {"empty \"Mandant: \"", QRegularExpression(QStringLiteral("Mandant: +(\\(|$)"))}};
     return l;
 }
