@@ -259,6 +259,33 @@ TEST_F(BefundEditor, TypedThenAnotherRowAsksBeforeTheInputIsLost) {
     EXPECT_EQ(zeile(2).str("Kurztext"), "Befund 2 neu");
 }
 
+// Opened on the older finding, a new one saved with a date before every listed finding: the window shows
+// the saved finding, and "Ändern" changes it, not the finding it was opened on.
+TEST_F(BefundEditor, ASavedFindingIsShownAndChangedWhereverTheListPutsIt) {
+    TFrm_SPP_Befunde f(dm(), befundKontext({"B", "I", "10", "11", "1", "Platz", "Schaukel", "SP-10-11", "", 2, false}));
+    f.show();
+    auto* kurz = kind<QLineEdit>(f, "wwDBEd_BKText");
+    ASSERT_EQ(kurz->text(), "Befund 1");
+    kind<QPushButton>(f, "wwNav_Insert")->click();
+    testsupport::tippe(kurz, "Pfosten lose");
+    testsupport::tippeUndVerlasse(kind<core::DatumFeld>(f, "DTP_PrfDatum"), QDate::currentDate().addDays(-30).toString("dd.MM.yyyy"));
+    kind<QPushButton>(f, "PFK2")->click();
+    kind<QPushButton>(f, "wwNav_Post")->click();
+    ASSERT_EQ(f.modus(), QChar('B')) << msgs_.texts().join("|").toStdString();
+    ASSERT_EQ(zeile(3).str("Kurztext"), "Pfosten lose");
+
+    EXPECT_EQ(kind<QLabel>(f, "lblBefundNr")->text(), "Befund-Nr.: 3");
+    EXPECT_EQ(kurz->text(), "Pfosten lose");
+    auto* grid = kind<QTableView>(f, "wwDBGrid020");
+    EXPECT_EQ(grid->model()->index(grid->currentIndex().row(), 0).data().toInt(), 3);
+    kind<QPushButton>(f, "wwNav_Edit")->click();
+    ASSERT_EQ(f.modus(), QChar('E'));
+    testsupport::tippe(kurz, " und schief");
+    kind<QPushButton>(f, "wwNav_Post")->click();
+    EXPECT_EQ(zeile(3).str("Kurztext"), "Pfosten lose und schief");
+    EXPECT_EQ(zeile(1).str("Kurztext"), "Befund 1");
+}
+
 // Enter on every question: the save question saves, and closing with it leaves the finding stored.
 TEST_F(BefundEditor, EnterOnTheSaveQuestionSaves) {
     TFrm_SPP_Befunde f(dm(), kontext());
