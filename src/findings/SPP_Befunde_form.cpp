@@ -1011,10 +1011,14 @@ void TFrm_SPP_Befunde::seiteGewechselt(int) {
     const int nr = v_stat == QLatin1Char('N') ? 0 : (z ? z->toInt(QStringLiteral("LfdNr")) : 0);
     if (s == TSDetail) {
         leseBilder(false);
-        if (mitMelder(z ? z->str(QStringLiteral("Befund_Art")) : h_prfart)) {
-            const Melder m = ladeMelder(dm_, v_stat == QLatin1Char('I') ? 0 : nr);
+        const int fuer = v_stat == QLatin1Char('I') ? 0 : nr;
+        // reporter data typed for the finding being edited stays when the page is shown again
+        const bool getippt = (v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) && b_modified && melderFuer_ == fuer;
+        if (mitMelder(z ? z->str(QStringLiteral("Befund_Art")) : h_prfart) && !getippt) {
+            const Melder m = ladeMelder(dm_, fuer);
             const QStringList werte{m.name, m.vorname, m.telefon, m.mobil, m.fax, m.mail, m.strasse, m.plz, m.ort};
             for (int i = 0; i < melder_.size(); ++i) melder_[i]->setText(werte.at(i));
+            melderFuer_ = fuer;
         }
     } else if (s == TSAufgaben) {
         QString fehler;
