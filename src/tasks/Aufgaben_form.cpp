@@ -217,6 +217,7 @@ QWidget* TFrm_Aufgaben::baueHauptSeite() {
     // finding search over the short-text area
     PBefundsuche = new QGroupBox(QStringLiteral("Befund Übernehmen mit Doppelklick"));
     PBefundsuche->setObjectName(QStringLiteral("PBefundsuche"));
+    PBefundsuche->setAutoFillBackground(true);   // it lies over the fields: they must not show through
     auto* sv = new QVBoxLayout(PBefundsuche);
     wwDBGrid020 = new QTableView;
     wwDBGrid020->setObjectName(QStringLiteral("wwDBGrid020"));
