@@ -569,7 +569,9 @@ void TFrm_SPP_Befunde::setzeModus(QChar m) {
         }
         for (QLineEdit* e : melder_) e->clear();
         empfehlung_ = Empfehlung{};
+        laedt_ = true;   // emptied, not typed
         MEmpfLtext->clear();
+        laedt_ = false;
         (PageControl1->currentWidget() == TSEmpfehlung ? static_cast<QWidget*>(MEmpfLtext) : wwDBEd_BKText)->setFocus();
     }
     setzeKnoepfe();
@@ -668,7 +670,9 @@ BefundEingabe TFrm_SPP_Befunde::eingabe() const {
 
 // ---- navigator ---------------------------------------------------------------------------------
 
-void TFrm_SPP_Befunde::neu() { setzeModus(QLatin1Char('N')); }
+void TFrm_SPP_Befunde::neu() {
+    if (eingabeVerlassen()) setzeModus(QLatin1Char('N'));
+}
 
 void TFrm_SPP_Befunde::aendern(bool mitSperre) {
     const db::Row* z = aktuelleZeile();
@@ -1031,7 +1035,8 @@ void TFrm_SPP_Befunde::seiteGewechselt(int) {
             MEmpfLtext->setPlainText(empfehlung_.lang);
             laedt_ = false;
             b_modify021 = false;
-            if (dm_.GlZugriff == 99) (empfehlung_.nr > 0 ? wwNav_Edit : wwNav_Insert)->setEnabled(true);
+            // only while browsing: "Neu" during a change would drop the typed input
+            if (dm_.GlZugriff == 99 && v_stat == QLatin1Char('B')) (empfehlung_.nr > 0 ? wwNav_Edit : wwNav_Insert)->setEnabled(true);
         }
     } else if (s == TSHaupt) {
         leseBilder(true);

@@ -313,6 +313,7 @@ TEST_F(BefundEditor, InputOfEveryPageSurvivesPageSwitchesAndIsAskedForOnAnotherR
         for (const char* andere : {"TSHaupt", "TSDetail", "TSEmpfehlung"}) seiten->setCurrentWidget(kind<QWidget>(f, andere));
         seiten->setCurrentWidget(kind<QWidget>(f, fall.seite));
         EXPECT_EQ(text(), getippt) << "switching pages keeps the input";
+        EXPECT_FALSE(kind<QPushButton>(f, "wwNav_Insert")->isEnabled()) << "no new finding over the input";
 
         msgs_.clear();
         msgs_.answerNext(platform::MsgAnswer::No);
