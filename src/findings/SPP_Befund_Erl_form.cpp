@@ -212,7 +212,7 @@ QWidget* TFrm_SPP_Befund_Erl::baueListen() {
     connect(RBBefund, &QRadioButton::clicked, this, [this] { leseAufgaben(false); });
     connect(RBObjekt, &QRadioButton::clicked, this, [this] { leseAufgaben(true); });
     connect(wwDBGrid040, &QTableView::pressed, this, [this](const QModelIndex& i) {
-        if (i.row() < 0 || i.row() >= aufgaben_->rowCount() || !eingabeAufgeben()) return;
+        if (i.row() < 0 || i.row() >= aufgaben_->rowCount()) return;
         const db::Row r = aufgaben_->row(i.row());
         leseErledigungen(r.toInt(QStringLiteral("LfdNr_VAKO020")), r.toInt(QStringLiteral("LfdNr")));
         zeigeErledigung(0);
@@ -599,16 +599,12 @@ void TFrm_SPP_Befund_Erl::leseErledigungen(int befund, int aufgabe) {
 }
 
 // Versorg_BS_Neu: reads a completion into the fields.
-bool TFrm_SPP_Befund_Erl::eingabeAufgeben() {
-    if (modus_ == QLatin1Char('B')) return true;
-    if (b_modified && !MessageService::confirmDestructive(kVerwerfenSatz)) return false;
-    b_modified = false;
-    setzeModus(QLatin1Char('B'));
-    return true;
-}
-
 void TFrm_SPP_Befund_Erl::zeigeErledigung(int row) {
-    if (!eingabeAufgeben()) return;
+    if (modus_ != QLatin1Char('B')) {
+        if (b_modified && !MessageService::confirmDestructive(kVerwerfenSatz)) return;
+        b_modified = false;
+        setzeModus(QLatin1Char('B'));
+    }
     if (row < 0 || row >= erledigungen_.size()) return;
     const db::Row& z = erledigungen_.at(row);
     if (z.isNull(QStringLiteral("Meld_Dat"))) return;

@@ -53,8 +53,6 @@ private:
     void leseBefunde();
     void leseAufgaben(bool nachObjekt);
     void leseErledigungen(int befund, int aufgabe);
-    // Typed input of a new or changed completion is given up only after the question; false keeps it.
-    bool eingabeAufgeben();
     void zeigeErledigung(int row);
     void setzeModus(QChar m);
     void leereFelder();
