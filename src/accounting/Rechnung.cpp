@@ -108,30 +108,21 @@ Buchung Rechnungen::buchungssatz(const Beleg& b, const StandardKonten& k, int ja
     f.bDat = b.datum;
     f.faellig = b.faellig;
     s.zeilen << f;
-    for (int slot = 0; slot <= 4; ++slot) {
-        if (b.summen.netto[slot].isZero()) continue;
+    // revenue per slot with a net sum, then VAT per slot with VAT, in slot order
+    auto slotZeile = [&](const QString& konto, const Decimal& betrag, int slot) {
+        if (betrag.isZero()) return;
         Buchungszeile z;
-        z.vKonto = k.erloesKonto(slot);
+        z.vKonto = konto;
         z.gKonto = ford;
-        z.betrag = b.summen.netto[slot];
+        z.betrag = betrag;
         z.vorgang = vorgang;
         z.steuer = b.summen.saetze[slot];
         z.stKz = stKzSlot[slot];
         z.bDat = b.gebucht;
         s.zeilen << z;
-    }
-    for (int slot = 1; slot <= 4; ++slot) {
-        if (b.summen.mwst[slot].isZero()) continue;
-        Buchungszeile z;
-        z.vKonto = k.ustKonto(slot);
-        z.gKonto = ford;
-        z.betrag = b.summen.mwst[slot];
-        z.vorgang = vorgang;
-        z.steuer = b.summen.saetze[slot];
-        z.stKz = stKzSlot[slot];
-        z.bDat = b.gebucht;
-        s.zeilen << z;
-    }
+    };
+    for (int slot = 0; slot <= 4; ++slot) slotZeile(k.erloesKonto(slot), b.summen.netto[slot], slot);
+    for (int slot = 1; slot <= 4; ++slot) slotZeile(k.ustKonto(slot), b.summen.mwst[slot], slot);
     return s;
 }
 
