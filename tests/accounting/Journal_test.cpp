@@ -1,4 +1,8 @@
 #include "accounting/Journal.h"
+#include "accounting/KontenVw.h"
+#include "core/Vako_Tables.h"
+#include "db/Resolver.h"
+#include "db/Schema.h"
 #include "accounting/Rechnung.h"
 #include "Kontenplan.h"
 #include "core/Record.h"
@@ -393,6 +397,32 @@ TEST_F(Buchhaltung, BalanceOfAnAccountForAPeriodIsExact) {
     EXPECT_EQ(j.saldo("4000", {}, {}), d("-3.00"));
     EXPECT_EQ(j.saldo("4000", QDate(2024, 1, 1), QDate(2024, 3, 10)), d("-0.90"));
     EXPECT_EQ(j.saldo("1600", QDate(2024, 12, 1), QDate(2024, 12, 31)), d("0.20"));
+}
+
+TEST_F(Buchhaltung, ABusinessUnitBooksAndNumbersInItsOwnJournal) {
+    db::Resolver res(conn());
+    const QString betrieb = uniqueName("VAKO");
+    res.createDatabase(betrieb);
+    db::createTable(conn(), *core::vakoTable("VAKO065"), res.inDatabase(betrieb, "VAKO065"));
+    Buchung b;
+    ASSERT_TRUE(vorgangsBuchung(dm(), eingangsrechnung("119.00"), konten_, b).ok());
+    ASSERT_TRUE(Journal(dm()).buchen(b).ok());   // the connected database's journal
+    dm().GlAktDBName = betrieb;
+    Journal j(dm());
+    EXPECT_EQ(j.tabelle(), res.inDatabase(betrieb, "VAKO065"));
+    const Gebucht g = j.buchen(b);
+    ASSERT_TRUE(g.ok()) << g.message.toStdString();
+    EXPECT_EQ(g.referenzNr, 2024000001) << "counted in the business unit's journal";
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM " + j.tabelle()).toInt(), 3);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065"), 3);
+    EXPECT_EQ(j.saldo("4000", {}, {}), d("-100.00"));
+    EXPECT_EQ(KontenVw(dm()).Verwendungsnachweis_KontoNr("4000"), 2) << "both journals name the account";
+    // invoices stay in the connected database with their numbers and postings
+    Rechnungen re(dm());
+    const RechnungGebucht r = re.rechnungBuchen(beleg({pos("10.00", 19)}), konten_);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.referenzNr, 2024000002);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=2024000002"), 3);
 }
 
 // ---- several workstations ---------------------------------------------------------------------------
