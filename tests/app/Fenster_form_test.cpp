@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
+#include "findings/SPP_Befunde.h"
 #include "platform/MessageService.h"
 #include "playgrounds/A_BildAnzeige.h"
 #include "support/VakoDb.h"
@@ -193,6 +194,7 @@ protected:
                                {QStringLiteral("2026-00001")}},
               core::WindowCall{QStringLiteral("TFrm_Objekt_Sitemap"), QStringLiteral("Monitoring"), {"u_parent", "u_fk", "u_lfdnr001", "u_OTeil"},
                                {0, 9, 0, QString()}},
+              findings::druckCall(dm(), 1),   // the report goes to its screen preview
               playgrounds::bildAnzeigeCall(bild, QStringLiteral("01.06.2025"), QStringLiteral("Objekt 1"), QStringLiteral("Objekt 2"))})
             aufrufe_.insert(c.className, c);
     }
