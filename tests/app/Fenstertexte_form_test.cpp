@@ -2,28 +2,24 @@
 
 #include "core/DataModule.h"
 #include "core/Record.h"
-#include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
+#include "support/JedesFenster.h"
 #include "support/VakoDb.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
-#include <QSet>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <tuple>
 
 namespace {
 
 // Texts the program's own data never puts in front of a user: a table name, a Windows path from the
-// configuration, brackets around nothing, a form's inner name, a "Mandant: " with no customer after it (a field's caption
-// "Mandant:" stands before its field and ends at the colon).
+// configuration, brackets around nothing, a form's inner name, a "Mandant: " with no customer after it
+// (a field's caption "Mandant:" stands before its field and ends at the colon).
 struct Leftover {
     const char* was;
     QRegularExpression muster;
@@ -37,15 +33,9 @@ const QList<Leftover>& leftovers() {
     return l;
 }
 
-void lassLaufen() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::processEvents();
-    }
-}
-
 QString wo(const QWidget* fenster, const QWidget* w) {
-    return fenster->objectName() + QLatin1Char('/') + (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+    const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    return fenster->objectName() + QLatin1Char('/') + name;
 }
 
 // What the user reads in `fenster`: its title, every visible label, button, group box and tab caption.
@@ -104,47 +94,19 @@ protected:
 // Every registered window as it opens without arguments, on each of its tab pages.
 TEST_F(Fenstertexte, NoWindowShowsTableNamesWindowsPathsOrEmptyLeftovers) {
     QStringList gefunden;
-    for (const QString& klasse : core::WindowRegistry::names()) {
-        if (klasse.startsWith(QLatin1String("TFrmOSM")) || klasse.startsWith(QLatin1String("TFrmGoogle"))) continue;
-        QSet<QWidget*> gesehen;
-        QWidget* jetzt = nullptr;
-        QTimer wache, raeumer;
-        // what the window opens first (a picker, a question) is closed unseen
-        QObject::connect(&raeumer, &QTimer::timeout, [&] {
-            if (QWidget* p = QApplication::activePopupWidget()) p->close();
-            QWidget* m = QApplication::activeModalWidget();
-            if (!jetzt || !m || m == jetzt) return;
-            if (auto* d = qobject_cast<QDialog*>(m)) d->QDialog::done(QDialog::Rejected);
-            else m->close();
-        });
-        raeumer.start(20);
-        QObject::connect(&wache, &QTimer::timeout, [&] {
-            QWidget* m = QApplication::activeModalWidget();
-            if (!m || gesehen.contains(m)) return;
-            gesehen.insert(m);
-            jetzt = m;
-            lassLaufen();
-            if (m->objectName().isEmpty()) m->setObjectName(klasse);
-            gefunden << funde(m);
-            // each page of each tab widget shows its own labels
-            for (QTabWidget* t : m->findChildren<QTabWidget*>()) {
-                if (!t->isVisibleTo(m)) continue;
-                for (int i = 0; i < t->count() && m->isVisible(); ++i) {
-                    if (!t->isTabEnabled(i)) continue;
-                    t->setCurrentIndex(i);
-                    lassLaufen();
-                    gefunden << funde(m);
-                }
+    testsupport::jedesFenster(dm(), [&](QWidget& m, const QString&) {
+        gefunden << funde(&m);
+        // each page of each tab widget shows its own labels
+        for (QTabWidget* t : m.findChildren<QTabWidget*>()) {
+            if (!t->isVisibleTo(&m)) continue;
+            for (int i = 0; i < t->count() && m.isVisible(); ++i) {
+                if (!t->isTabEnabled(i)) continue;
+                t->setCurrentIndex(i);
+                testsupport::lassLaufen();
+                gefunden << funde(&m);
             }
-            if (auto* d = qobject_cast<QDialog*>(m)) d->QDialog::done(QDialog::Rejected);
-            else m->close();
-            jetzt = nullptr;
-        });
-        wache.start(20);
-        core::WindowRegistry::open(nullptr, dm(), core::WindowCall{klasse, {}, {}, {}});
-        wache.stop();
-        raeumer.stop();
-    }
+        }
+    });
     gefunden.removeDuplicates();
     EXPECT_TRUE(gefunden.isEmpty()) << gefunden.join("\n").toStdString();
 }
