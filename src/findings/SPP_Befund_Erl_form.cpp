@@ -4,6 +4,7 @@
 #include "core/Lesefehler.h"
 #include "core/KundenDaten.h"
 #include "core/DataModule.h"
+#include "core/Fehlerklassen.h"
 #include "core/DatumFeld_form.h"
 #include "core/FormBits_form.h"
 #include "core/Grid.h"
@@ -55,16 +56,9 @@ const QString kKostenVerwerfen = QStringLiteral(
 const QString kEntferntText = QStringLiteral("Das Objekt wurde vom Platz entfernt");
 const QString kGesperrtText = QStringLiteral("Das Objekt wurde GESPERRT");
 
-QColor klassenFarbe(int k) {
-    if (k == 1 || k == 2) return QColor(0x00, 0x77, 0x00);
-    if (k == 3 || k == 4) return QColor(0xFE, 0xB9, 0x16);
-    if (k == 5 || k == 6) return QColor(0xD5, 0x00, 0x00);
-    return {};
-}
-
 core::GridStyle zeilenStil(const db::Row& r, const QString& klassenFeld) {
     core::GridStyle s;
-    s.foreground = klassenFarbe(r.toInt(klassenFeld));
+    s.foreground = core::klassenFarbe(r.toInt(klassenFeld));
     if (!r.isNull(QStringLiteral("LoeDat"))) {
         s.foreground = QColor(0x80, 0x80, 0x80);
         s.italic = s.strikeOut = true;

@@ -4,6 +4,7 @@
 #include "core/APZTabelle.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
+#include "core/Fehlerklassen.h"
 #include "core/FormBits_form.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/Grid.h"
@@ -50,25 +51,11 @@ const QString kAufgabeVorhanden = QStringLiteral(
 const QString kEntferntText = QStringLiteral("Das Objekt wurde vom Platz entfernt");
 const QString kGesperrtText = QStringLiteral("Das Objekt wurde GESPERRT");
 
-// Class colours 0 to 6 of the class panel and the markers.
-const QStringList kKlassenFarben{QStringLiteral("#C0C0C0"), QStringLiteral("#00DD00"), QStringLiteral("#00AA00"), QStringLiteral("#FFFF17"),
-                                 QStringLiteral("#F0DE62"), QStringLiteral("#FF7979"), QStringLiteral("#FB0000")};
-const QStringList kKlassenTexte{QStringLiteral(" keine Prüfung"),           QStringLiteral(" ohne Mangel  (o.B.)"),
-                                QStringLiteral(" Pflege-Mangel"),           QStringLiteral(" Leichter Mangel (3 Monate)"),
-                                QStringLiteral(" leichter Mangel (1 Monat)"), QStringLiteral(" schwerer Mangel (1 Woche)"),
-                                QStringLiteral(" schwerer Mangel (SOFORT)")};
-const QStringList kAmpelTexte{QStringLiteral("Noch kein Befund erhoben"), QStringLiteral("Mängelfrei"), QStringLiteral("leichte Mängel"),
-                              QStringLiteral("Schwere Mängel")};
-const QStringList kAmpelFarben{QStringLiteral("#C0C0C0"), QStringLiteral("#00AA00"), QStringLiteral("#FFD700"), QStringLiteral("#FB0000")};
-
 bool externeDb(const core::TDataModule01& dm) { return core::eigeneKundenDatenbank(dm); }
 
 QColor zeilenFarbe(int letztFk) {
-    if (letztFk == 1 || letztFk == 2) return QColor(0x00, 0x77, 0x00);
-    if (letztFk == 3 || letztFk == 4) return QColor(0xFE, 0xB9, 0x16);
-    if (letztFk == 5 || letztFk == 6) return QColor(0xD5, 0x00, 0x00);
-    if (letztFk == 9) return QColor(0xC0, 0xC0, 0xC0);
-    return {};
+    if (letztFk == 9) return QColor(0xC0, 0xC0, 0xC0);   // removed objects are greyed out here
+    return core::klassenFarbe(letztFk);
 }
 
 } // namespace
@@ -266,8 +253,8 @@ QWidget* TFrm_SPP_Befunde::baueBefundSeite() {
     lblfk = core::label(QString(), QStringLiteral("lblfk"));
     pb->addWidget(lblfk, 0, 1);
     for (int i = 0; i < 7; ++i) {
-        auto* b = core::knopf(QStringLiteral("PFK%1").arg(i), kKlassenTexte.at(i));
-        if (i > 0) b->setStyleSheet(QStringLiteral("background: %1; text-align: left;").arg(kKlassenFarben.at(i)));
+        auto* b = core::knopf(QStringLiteral("PFK%1").arg(i), core::klassenFeldText(i));
+        if (i > 0) b->setStyleSheet(QStringLiteral("background: %1; text-align: left;").arg(core::klassenFeldFarbe(i)));
         b->setMinimumWidth(200);
         auto* x = core::label(QString(), QStringLiteral("PFX%1").arg(i));
         x->setFixedWidth(40);
@@ -569,7 +556,9 @@ void TFrm_SPP_Befunde::setzeModus(QChar m) {
         }
         for (QLineEdit* e : melder_) e->clear();
         empfehlung_ = Empfehlung{};
+        laedt_ = true;   // emptied, not typed
         MEmpfLtext->clear();
+        laedt_ = false;
         (PageControl1->currentWidget() == TSEmpfehlung ? static_cast<QWidget*>(MEmpfLtext) : wwDBEd_BKText)->setFocus();
     }
     setzeKnoepfe();
@@ -639,12 +628,12 @@ void TFrm_SPP_Befunde::setzeMarker(int gefunden, int aktuell) {
     if (gefunden >= 0 && gefunden <= 6) PFX.at(gefunden)->setText(QStringLiteral("*"));
     if (aktuell >= 0 && aktuell <= 6) {
         PFX.at(aktuell)->setText(QStringLiteral("X"));
-        PFX.at(aktuell)->setStyleSheet(QStringLiteral("background: %1;").arg(kKlassenFarben.at(aktuell)));
+        PFX.at(aktuell)->setStyleSheet(QStringLiteral("background: %1;").arg(core::klassenFeldFarbe(aktuell)));
     }
     const int g = ampelGruppe(aktuell);
     lblAmpel->setObjectName(QStringLiteral("Ampel_Befund_%1").arg(g));
-    lblAmpel->setToolTip(kAmpelTexte.at(g));
-    lblAmpel->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;").arg(kAmpelFarben.at(g)));
+    lblAmpel->setToolTip(core::ampelText(core::Ampel(g)));
+    lblAmpel->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;").arg(core::ampelFarbe(core::Ampel(g)).name().toUpper()));
 }
 
 void TFrm_SPP_Befunde::klasseGewaehlt(int klasse) {
@@ -668,7 +657,9 @@ BefundEingabe TFrm_SPP_Befunde::eingabe() const {
 
 // ---- navigator ---------------------------------------------------------------------------------
 
-void TFrm_SPP_Befunde::neu() { setzeModus(QLatin1Char('N')); }
+void TFrm_SPP_Befunde::neu() {
+    if (eingabeVerlassen()) setzeModus(QLatin1Char('N'));
+}
 
 void TFrm_SPP_Befunde::aendern(bool mitSperre) {
     const db::Row* z = aktuelleZeile();
@@ -1011,10 +1002,14 @@ void TFrm_SPP_Befunde::seiteGewechselt(int) {
     const int nr = v_stat == QLatin1Char('N') ? 0 : (z ? z->toInt(QStringLiteral("LfdNr")) : 0);
     if (s == TSDetail) {
         leseBilder(false);
-        if (mitMelder(z ? z->str(QStringLiteral("Befund_Art")) : h_prfart)) {
-            const Melder m = ladeMelder(dm_, v_stat == QLatin1Char('I') ? 0 : nr);
+        const int fuer = v_stat == QLatin1Char('I') ? 0 : nr;
+        // reporter data typed for the finding being edited stays when the page is shown again
+        const bool getippt = (v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) && b_modified && melderFuer_ == fuer;
+        if (mitMelder(z ? z->str(QStringLiteral("Befund_Art")) : h_prfart) && !getippt) {
+            const Melder m = ladeMelder(dm_, fuer);
             const QStringList werte{m.name, m.vorname, m.telefon, m.mobil, m.fax, m.mail, m.strasse, m.plz, m.ort};
             for (int i = 0; i < melder_.size(); ++i) melder_[i]->setText(werte.at(i));
+            melderFuer_ = fuer;
         }
     } else if (s == TSAufgaben) {
         QString fehler;
@@ -1027,7 +1022,8 @@ void TFrm_SPP_Befunde::seiteGewechselt(int) {
             MEmpfLtext->setPlainText(empfehlung_.lang);
             laedt_ = false;
             b_modify021 = false;
-            if (dm_.GlZugriff == 99) (empfehlung_.nr > 0 ? wwNav_Edit : wwNav_Insert)->setEnabled(true);
+            // only while browsing: "Neu" during a change would drop the typed input
+            if (dm_.GlZugriff == 99 && v_stat == QLatin1Char('B')) (empfehlung_.nr > 0 ? wwNav_Edit : wwNav_Insert)->setEnabled(true);
         }
     } else if (s == TSHaupt) {
         leseBilder(true);
