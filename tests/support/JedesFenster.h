@@ -18,44 +18,48 @@ inline void lassLaufen() {
     }
 }
 
-// Opens every registered window (the map windows aside) through the registry without arguments and
-// hands each modal window that comes up to `ansehen` (with the registered class name; a window without
-// an object name gets that name), then closes it. What it opens meanwhile (a picker, a question) is
-// closed unseen. Returns the classes that showed no window.
+// Opens the window of `aufruf` through the registry and hands each modal window that comes up to
+// `ansehen` (with the class name; a window without an object name gets that name), then closes it. What
+// it opens meanwhile (a picker, a question) is closed unseen. False when no window came up.
+inline bool siehFenster(core::TDataModule01& dm, const core::WindowCall& aufruf,
+                        const std::function<void(QWidget&, const QString&)>& ansehen) {
+    QSet<QWidget*> gesehen;
+    bool gezeigt = false;
+    QWidget* jetzt = nullptr;
+    QTimer wache, raeumer;
+    QObject::connect(&raeumer, &QTimer::timeout, [&] {
+        if (QWidget* p = QApplication::activePopupWidget()) p->close();
+        QWidget* m = QApplication::activeModalWidget();
+        if (!jetzt || !m || m == jetzt) return;
+        if (auto* d = qobject_cast<QDialog*>(m)) d->QDialog::done(QDialog::Rejected);
+        else m->close();
+    });
+    raeumer.start(20);
+    QObject::connect(&wache, &QTimer::timeout, [&] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m || gesehen.contains(m)) return;
+        gesehen.insert(m);
+        gezeigt = true;
+        jetzt = m;
+        lassLaufen();
+        if (m->objectName().isEmpty()) m->setObjectName(aufruf.className);
+        ansehen(*m, aufruf.className);
+        if (auto* d = qobject_cast<QDialog*>(m)) d->QDialog::done(QDialog::Rejected);
+        else m->close();
+        jetzt = nullptr;
+    });
+    wache.start(20);
+    core::WindowRegistry::open(nullptr, dm, aufruf);
+    return gezeigt;
+}
+
+// Every registered window (the map windows aside) opened without arguments, as siehFenster does.
+// Returns the classes that showed no window.
 inline QStringList jedesFenster(core::TDataModule01& dm, const std::function<void(QWidget&, const QString&)>& ansehen) {
     QStringList nichtGezeigt;
     for (const QString& klasse : core::WindowRegistry::names()) {
         if (klasse.startsWith(QLatin1String("TFrmOSM")) || klasse.startsWith(QLatin1String("TFrmGoogle"))) continue;
-        QSet<QWidget*> gesehen;
-        bool gezeigt = false;
-        QWidget* jetzt = nullptr;
-        QTimer wache, raeumer;
-        QObject::connect(&raeumer, &QTimer::timeout, [&] {
-            if (QWidget* p = QApplication::activePopupWidget()) p->close();
-            QWidget* m = QApplication::activeModalWidget();
-            if (!jetzt || !m || m == jetzt) return;
-            if (auto* d = qobject_cast<QDialog*>(m)) d->QDialog::done(QDialog::Rejected);
-            else m->close();
-        });
-        raeumer.start(20);
-        QObject::connect(&wache, &QTimer::timeout, [&] {
-            QWidget* m = QApplication::activeModalWidget();
-            if (!m || gesehen.contains(m)) return;
-            gesehen.insert(m);
-            gezeigt = true;
-            jetzt = m;
-            lassLaufen();
-            if (m->objectName().isEmpty()) m->setObjectName(klasse);
-            ansehen(*m, klasse);
-            if (auto* d = qobject_cast<QDialog*>(m)) d->QDialog::done(QDialog::Rejected);
-            else m->close();
-            jetzt = nullptr;
-        });
-        wache.start(20);
-        core::WindowRegistry::open(nullptr, dm, core::WindowCall{klasse, {}, {}, {}});
-        wache.stop();
-        raeumer.stop();
-        if (!gezeigt) nichtGezeigt << klasse;
+        if (!siehFenster(dm, core::WindowCall{klasse, {}, {}, {}}, ansehen)) nichtGezeigt << klasse;
     }
     return nichtGezeigt;
 }
