@@ -126,8 +126,9 @@ TEST_F(Fenstertexte, NoWindowShowsTableNamesWindowsPathsOrEmptyLeftovers) {
 }
 
 // Windows that need their caller's context, opened with it: the object form on an object, the completion
-// of a finding without inspection date, a task, the site map, and a picture the configuration names by a
-// Windows path that is not there (its message is read too).
+// of a finding without inspection date, a task, the site map, the finding editor and the citizen report
+// on an object without ident, and a picture the configuration names by a Windows path that is not there
+// (its message is read too).
 TEST_F(Fenstertexte, WindowsOpenedWithTheirContextShowNoLeftoversEither) {
     core::insertRecord(conn(), "VAKO020", core::Record{{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 2}, {"Kurztext", "Kette verschlissen"},
                                                        {"Fehlerklasse", 3}, {"Letzt_FK", 3}});
@@ -140,12 +141,14 @@ TEST_F(Fenstertexte, WindowsOpenedWithTheirContextShowNoLeftoversEither) {
         {"TFrm_SPP_Befund_Erl", {}, {}, {2, 3, 2, 1, 5, 0, "Spielplatz Nord", "Nestschaukel", "Kette verschlissen", "", "", "", "", "", false}},
         {"TFrm_Aufgaben", {}, {}, {"B", "", 1, 3, 2, 5, 7}},
         {"TFrm_Objekt_Sitemap", {}, {}, {0, 9, 0, ""}},
+        {"TFrm_SPP_Befunde", {}, {}, {"B", "I", "1", "2", "5", "Spielplatz Nord", "Nestschaukel", "", QString(), 2, false}},
+        {"TFrm_SPP_FehlerMeldung", {}, {}, {"B", "", "2", "1", "0", "Spielplatz Nord", "Nestschaukel", "", 2, false}},
         playgrounds::bildAnzeigeCall("C:\\jymgmbh\\Daten\\Pict_DB\\S010_2.jpg", "", "Spielplatz Nord", "Nestschaukel")};
     QStringList gefunden, gezeigt;
     for (const core::WindowCall& a : aufrufe)
         if (testsupport::siehFenster(dm(), a, [&](QWidget& m, const QString&) { gefunden << funde(&m); })) gezeigt << a.className;
     for (const QString& text : msgs_.texts()) gefunden << reste(QStringLiteral("message"), text);
-    EXPECT_EQ(gezeigt.size(), 4) << gezeigt.join(", ").toStdString() << " (the missing picture opens no window)";
+    EXPECT_EQ(gezeigt.size(), 6) << gezeigt.join(", ").toStdString() << " (the missing picture opens no window)";
     EXPECT_FALSE(msgs_.texts().isEmpty()) << "the missing picture is reported";
     gefunden.removeDuplicates();
     EXPECT_TRUE(gefunden.isEmpty()) << gefunden.join("\n").toStdString();
