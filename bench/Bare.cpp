@@ -7,6 +7,7 @@
 #include <QSqlDriver>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <algorithm>
 #include <stdexcept>
 
 namespace bench {
@@ -161,9 +162,11 @@ void registerBare(db::Connection& c, const char* name, int calls, const std::fun
 }
 
 void registerWithBare(db::Connection& c, const char* name, int calls, const std::function<void(std::size_t)>& call) {
-    benchmark::RegisterBenchmark(name, [call](benchmark::State& st) {
+    // the program walks the same `calls` inputs in the same turn as its twin replays them
+    const std::size_t n = std::size_t(std::max(calls, 1));
+    benchmark::RegisterBenchmark(name, [call, n](benchmark::State& st) {
         std::size_t i = 0;
-        for (auto _ : st) call(i++);
+        for (auto _ : st) call(i++ % n);
     })->Unit(benchmark::kMillisecond);
     registerBare(c, name, calls, call);
 }

@@ -24,7 +24,8 @@ Statements record(db::Connection& c, const std::function<void()>& call);
 // Registers "<name>/bare" for a benchmark whose i-th call is `call(i)`: the statements of its first `calls`
 // calls on `c`, replayed in turn.
 void registerBare(db::Connection& c, const char* name, int calls, const std::function<void(std::size_t)>& call);
-// Registers "<name>" (milliseconds), whose i-th call is `call(i)`, and its twin "<name>/bare".
+// Registers "<name>" (milliseconds), whose i-th call is `call(i % calls)`, and its twin "<name>/bare": both
+// walk the same `calls` inputs in turn.
 void registerWithBare(db::Connection& c, const char* name, int calls, const std::function<void(std::size_t)>& call);
 // The same for a list read whole: "<name>" reports the rows `liste` returns, "<name>/bare" replays one call.
 void registerListWithBare(db::Connection& c, const char* name, const std::function<std::size_t()>& liste);

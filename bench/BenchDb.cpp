@@ -8,10 +8,27 @@
 #include <QDir>
 #include <QFile>
 #include <cstdio>
+#include <cstdlib>
 
 namespace bench {
+
+double scale() {
+    static const double s = [] {
+        const char* v = std::getenv("QUORVIK_BENCH_SCALE");
+        const double f = v && *v ? std::atof(v) : 1.0;
+        if (f <= 0) {
+            std::fprintf(stderr, "QUORVIK_BENCH_SCALE must be a positive number, not \"%s\"\n", v);
+            std::exit(2);
+        }
+        return f;
+    }();
+    return s;
+}
+
 namespace {
-const QString kName = QStringLiteral("bench");
+// "bench" for the bench set, "bench_0_5" or "bench_2" for other sizes
+const QString kName = scale() == 1.0 ? QStringLiteral("bench")
+                                     : QStringLiteral("bench_") + QString::number(scale()).replace(QLatin1Char('.'), QLatin1Char('_'));
 
 QString folder() {
     const QString dir = qEnvironmentVariable("QUORVIK_BENCH_DIR");
@@ -57,6 +74,12 @@ bool open(core::TDataModule01& dm, bool fresh) {
         dm.GlNKz = QStringLiteral("1");
         dm.GlWSNr = QStringLiteral("1");
         core::ensureSchema(dm);
+        // statements for the session, ';' between them: the engine's settings as before a change, to
+        // measure both in one build ("PRAGMA cache_size=-2000", "SET jit TO on", "DROP INDEX ...")
+        for (const QString& s : qEnvironmentVariable("QUORVIK_BENCH_SESSION").split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            dm.db().exec(s.trimmed());
+            std::printf("session: %s\n", qPrintable(s.trimmed()));
+        }
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "schema: %s\n%s\n", qPrintable(e.message()), qPrintable(e.sql()));
         return false;

@@ -7,16 +7,21 @@
 
 namespace bench {
 
+// The size of the generated data as a factor of the bench set: QUORVIK_BENCH_SCALE (0.5, 1, 2; default 1).
+// Each size keeps its own data (file "bench_<scale>.sqlite", schema "bench_<scale>"; 1 is plain "bench").
+double scale();
+inline int scaled(int n) { return int(n * scale() + 0.5); }
+
 // The large customer the generator makes, and its size.
 constexpr int kKunde = 1;
-constexpr int kPlaetze = 2000;
-constexpr int kObjekte = 20000;
-constexpr int kBefunde = 1000000;
-constexpr int kAufgaben = 50000;
-constexpr int kAuftraege = 1000;
-constexpr int kKarteneintraege = 100000;
-constexpr int kKosten = 50000;
-constexpr int kBuergerMeldungen = 5000;
+inline const int kPlaetze = scaled(2000);
+inline const int kObjekte = scaled(20000);
+inline const int kBefunde = scaled(1000000);
+inline const int kAufgaben = scaled(50000);
+inline const int kAuftraege = scaled(1000);
+inline const int kKarteneintraege = scaled(100000);
+inline const int kKosten = scaled(50000);
+inline const int kBuergerMeldungen = scaled(5000);
 
 // The playground and the object of the i-th call of a benchmark: spread over the table, the same every run.
 inline int platzNr(std::size_t i) { return 1 + int((i * 7919) % kPlaetze); }

@@ -25,17 +25,21 @@ std::size_t sortListe() {
     return g_dm->db().select(core::gridSql(q), q.binds).size();
 }
 
-// The generator writes no inspection intervals: one HU interval per playground and object, its last
-// inspection spread over three years by running number.
+// The generator writes the schedule of the playgrounds only: one HU interval per object, its last
+// inspection spread over three years by running number, numbered after the playgrounds' rows.
 void intervalle(db::Connection& c) {
-    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO017")).toInt() > 0) return;
+    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO017 s JOIN VAKO010 o ON o.LfdNr=s.LfdNr_VAKO010 WHERE o.ObjektArt>=2"))
+            .toInt() > 0)
+        return;
     const QDate start(2022, 1, 1);
+    int n = c.scalar(QStringLiteral("SELECT COALESCE(MAX(LfdNr), 0) FROM VAKO017")).toInt();
     db::Transaction tx(c);
-    for (const db::Row& r : c.select(QStringLiteral("SELECT LfdNr FROM VAKO010 WHERE LfdNr_VAKO001=? AND ObjektArt>=1 ORDER BY LfdNr"), {bench::kKunde})) {
+    for (const db::Row& r : c.select(QStringLiteral("SELECT LfdNr, Gruppe FROM VAKO010 WHERE LfdNr_VAKO001=? AND ObjektArt>=2 ORDER BY LfdNr"),
+                                     {bench::kKunde})) {
         const int nr = r.toInt(QStringLiteral("LfdNr"));
         const QVariant letzt = nr % 17 == 0 ? QVariant(QMetaType(QMetaType::QDateTime)) : QVariant(start.addDays((nr * 7919) % 1095).startOfDay());
-        c.execute(QStringLiteral("INSERT INTO VAKO017 (Mandant, LfdNr, LfdNr_VAKO001, LfdNr_VAKO010, PruefArtKZ, LetztPrf) VALUES (?,?,?,?,?,?)"),
-                  {1, nr, bench::kKunde, nr, QStringLiteral("HU"), letzt});
+        c.execute(QStringLiteral("INSERT INTO VAKO017 (Mandant, LfdNr, Gruppe, LfdNr_VAKO001, LfdNr_VAKO010, PruefArtKZ, LetztPrf) VALUES (?,?,?,?,?,?,?)"),
+                  {1, ++n, r.toInt(QStringLiteral("Gruppe")), bench::kKunde, nr, QStringLiteral("HU"), letzt});
     }
     tx.commit();
     if (bench::usingPostgres()) c.exec(QStringLiteral("VACUUM ANALYZE VAKO017"));

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks, generates the large customer once (again with --generate) and runs them.
 # SQLite by default (bench-data/bench.sqlite in the build folder); PostgreSQL when QUORVIK_BENCH_PG is set.
-# Further arguments go to Google Benchmark, e.g. --benchmark_filter=Overdue.
+# Further arguments go to Google Benchmark, e.g. --benchmark_filter=Overdue. QUORVIK_BENCH_SCALE=0.5 or 2
+# generates and measures half or twice the bench set; QUORVIK_BENCH_PROGRAMS="quorvik_bench_objekte ..."
+# runs only those programs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUORVIK_BENCH_BUILD:-$root/build-bench}"
@@ -33,17 +35,31 @@ programs=(
   quorvik_bench_status
   quorvik_bench_objmon
   quorvik_bench_objektestamm
+  quorvik_bench_journal
 )
+[ -n "${QUORVIK_BENCH_PROGRAMS:-}" ] && read -r -a programs <<< "$QUORVIK_BENCH_PROGRAMS"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVIK_BENCH=ON -DQUORVIK_TESTS=OFF >/dev/null
 ninja -C "$build" quorvik_bench_generate "${programs[@]}"
 export QUORVIK_BENCH_DIR="${QUORVIK_BENCH_DIR:-$build/bench-data}"
+# each size of the data (QUORVIK_BENCH_SCALE) has its own file or schema
+scale="${QUORVIK_BENCH_SCALE:-1}"
+name=bench
+[ "$scale" = 1 ] || name="bench_${scale//./_}"
 if [ -n "${QUORVIK_BENCH_PG:-}" ]; then
-  marker="$QUORVIK_BENCH_DIR/generated-pg"
+  marker="$QUORVIK_BENCH_DIR/generated-pg-$name"
 else
-  marker="$QUORVIK_BENCH_DIR/bench.sqlite"
+  marker="$QUORVIK_BENCH_DIR/$name.sqlite"
 fi
 if [ "$generate" = 1 ] || [ ! -e "$marker" ]; then
   "$build/bench/quorvik_bench_generate"
   [ -n "${QUORVIK_BENCH_PG:-}" ] && mkdir -p "$QUORVIK_BENCH_DIR" && touch "$marker"
 fi
-for p in "${programs[@]}"; do "$build/bench/$p" "$@"; done
+# every program's figures into a JSON file of the run, then each beside its bare twin, with the load
+results="$QUORVIK_BENCH_DIR/results-$(date +%Y%m%d-%H%M%S)"
+mkdir -p "$results"
+for p in "${programs[@]}"; do
+  echo "== $p   load: $(cut -d' ' -f1-3 /proc/loadavg)"
+  "$build/bench/$p" --benchmark_out="$results/$p.json" --benchmark_out_format=json "$@"
+done
+echo "== program beside its bare twin (ms per call; load now: $(cut -d' ' -f1-3 /proc/loadavg))"
+python3 "$root/bench/pair.py" "$results"/*.json

@@ -4,6 +4,7 @@
 #include "Bare.h"
 #include "BenchDb.h"
 
+#include "core/a_ZFkt_SPP_Fehlerklasse.h"
 #include "db/Connection.h"
 #include "playgrounds/Objekt_Sitemap.h"
 
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     core::TDataModule01 dm;
     if (!bench::openCustomer(dm, "VAKO010")) return 1;
     g_dm = &dm;
+    // the window shows the classes as the roll-up leaves them; the generated ones are random
+    core::Check_ObjektStatus_Kunde(dm, false, "VAKO010", "VAKO020", bench::kKunde, false);
     std::printf("site map rows: red %d, all %d\n", baum(true), baum(false));
     bench::registerWithBare(dm.db(), "SitemapRed", 1, [](std::size_t) { benchmark::DoNotOptimize(baum(true)); });
     bench::registerWithBare(dm.db(), "SitemapAll", 1, [](std::size_t) { benchmark::DoNotOptimize(baum(false)); });

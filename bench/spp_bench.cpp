@@ -18,6 +18,9 @@ namespace {
 
 core::TDataModule01* g_dm = nullptr;
 
+// The arguments a benchmark walks in turn; its bare twin replays the statements of the same calls.
+constexpr std::size_t kCalls = 256;
+
 // Playgrounds in a fixed shuffled order, so that runs do not walk the table in key order.
 int platz(std::size_t i) {
     static const std::vector<int> order = [] {
@@ -31,7 +34,7 @@ int platz(std::size_t i) {
 
 void RollUpPlayground(benchmark::State& st) {
     std::size_t i = 0;
-    for (auto _ : st) benchmark::DoNotOptimize(core::Check_ObjektStatus_1(*g_dm, false, "VAKO010", "VAKO020", platz(i++), false));
+    for (auto _ : st) benchmark::DoNotOptimize(core::Check_ObjektStatus_1(*g_dm, false, "VAKO010", "VAKO020", platz(i++ % kCalls), false));
 }
 
 // After a change: one object of the playground carries a stale class, which the roll-up corrects.
@@ -39,7 +42,7 @@ void RollUpPlaygroundAfterChange(benchmark::State& st) {
     std::size_t i = 0;
     for (auto _ : st) {
         st.PauseTiming();
-        const int p = platz(i++);
+        const int p = platz(i++ % kCalls);
         g_dm->db().execute("UPDATE VAKO010 SET Fehlerklasse=5 WHERE LfdNr=(SELECT MIN(LfdNr) FROM VAKO010 WHERE Gruppe=? AND "
                            "ObjektArt>=2 AND Dauer_Entf IS NULL AND (Fehlerklasse IS NULL OR Fehlerklasse<>8))",
                            {p});
@@ -65,17 +68,17 @@ void OverdueTasks(benchmark::State& st) {
 void ChildrenOfPlayground(benchmark::State& st) {
     std::size_t i = 0;
     QStringList li;
-    for (auto _ : st) benchmark::DoNotOptimize(core::Find_Children(*g_dm, li, true, '1', 9, "VAKO010", platz(i++)));
+    for (auto _ : st) benchmark::DoNotOptimize(core::Find_Children(*g_dm, li, true, '1', 9, "VAKO010", platz(i++ % kCalls)));
 }
 void DirectChildrenOfPlayground(benchmark::State& st) {
     std::size_t i = 0;
     QStringList li;
-    for (auto _ : st) benchmark::DoNotOptimize(core::Find_Children_SQL(*g_dm, li, true, '0', "VAKO010", platz(i++), "LfdNr"));
+    for (auto _ : st) benchmark::DoNotOptimize(core::Find_Children_SQL(*g_dm, li, true, '0', "VAKO010", platz(i++ % kCalls), "LfdNr"));
 }
 void RootOfObject(benchmark::State& st) {
     std::size_t i = 0;
     for (auto _ : st)
-        benchmark::DoNotOptimize(core::Find_Root(*g_dm, "VAKO010", bench::kPlaetze + 1 + int(i++ % bench::kObjekte), 4));
+        benchmark::DoNotOptimize(core::Find_Root(*g_dm, "VAKO010", bench::kPlaetze + 1 + int(i++ % kCalls), 4));
 }
 
 void bare(const char* name, int calls, const std::function<void(std::size_t)>& call) {
@@ -84,15 +87,15 @@ void bare(const char* name, int calls, const std::function<void(std::size_t)>& c
 
 void registerBare() {
     QStringList li;
-    bare("RollUpPlayground", 256, [](std::size_t i) { core::Check_ObjektStatus_1(*g_dm, false, "VAKO010", "VAKO020", platz(i), false); });
+    bare("RollUpPlayground", kCalls, [](std::size_t i) { core::Check_ObjektStatus_1(*g_dm, false, "VAKO010", "VAKO020", platz(i), false); });
     bare("RollUpCustomer", 1, [](std::size_t) { core::Check_ObjektStatus_Kunde(*g_dm, false, "VAKO010", "VAKO020", bench::kKunde, false); });
     bare("OverdueResubmissions", 1, [](std::size_t) { core::SQL_KKVorlage(*g_dm, 0); });
     bare("OverdueOrders", 1, [](std::size_t) { core::SQL_Atr_UebTermin(*g_dm, 5); });
     bare("OverdueTasks", 1, [](std::size_t) { core::SQL_Aufgaben_UebTermin(*g_dm, 5); });
-    bare("ChildrenOfPlayground", 256, [&li](std::size_t i) { core::Find_Children(*g_dm, li, true, '1', 9, "VAKO010", platz(i)); });
-    bare("DirectChildrenOfPlayground", 256,
+    bare("ChildrenOfPlayground", kCalls, [&li](std::size_t i) { core::Find_Children(*g_dm, li, true, '1', 9, "VAKO010", platz(i)); });
+    bare("DirectChildrenOfPlayground", kCalls,
          [&li](std::size_t i) { core::Find_Children_SQL(*g_dm, li, true, '0', "VAKO010", platz(i), "LfdNr"); });
-    bare("RootOfObject", 256, [](std::size_t i) { core::Find_Root(*g_dm, "VAKO010", bench::kPlaetze + 1 + int(i % bench::kObjekte), 4); });
+    bare("RootOfObject", kCalls, [](std::size_t i) { core::Find_Root(*g_dm, "VAKO010", bench::kPlaetze + 1 + int(i), 4); });
 }
 
 BENCHMARK(RollUpPlayground)->Unit(benchmark::kMillisecond);

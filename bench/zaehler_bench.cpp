@@ -1,15 +1,17 @@
-// The meter-reading overview on the generated large customer (run generate first): the list of this
-// year's readings as the window opens on it, and the drop-down lists of its filter boxes, each beside
-// the bare engine running the same statements.
+// The meter-reading overview on the generated large customer (run generate first). The window opens
+// empty; a sort or filter click fills the grid with this year's readings (its first chunk and count), and
+// a filter box dropped down reads the pick lists. Each beside the bare engine running the same statements.
 #include "Bare.h"
 #include "BenchDb.h"
 
+#include "core/Grid.h"
 #include "db/Connection.h"
 #include "playgrounds/SPP_ObjektZaehler.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -22,10 +24,17 @@ playgrounds::ZaehlerAuswahl diesesJahr() {
     return a;
 }
 
-// Every row of the list, in the window's first order.
+// Every row of the list, in the window's first order (as the export reads it).
 std::size_t liste() {
     const core::GridQuery q = playgrounds::zaehlerUebersicht(*g_dm, diesesJahr(), {});
     return g_dm->db().select(core::gridSql(q), q.binds).size();
+}
+
+// A sort or filter click: the window's grid takes the query and shows its first chunk.
+std::unique_ptr<core::GridModel> g_grid;
+int klick() {
+    g_grid->setQuery(playgrounds::zaehlerUebersicht(*g_dm, diesesJahr(), {}));
+    return g_grid->rowCount();
 }
 
 std::size_t filterListen() {
@@ -51,11 +60,11 @@ int main(int argc, char** argv) {
     g_dm = &dm;
     std::printf("%s\n", qPrintable(bench::describe()));
     std::printf("list rows: %zu, filter list entries: %zu\n", liste(), filterListen());
-    registriere("MeterOverview", [](std::size_t) {
-        benchmark::DoNotOptimize(liste());
-        benchmark::DoNotOptimize(filterListen());
-    });
-    registriere("MeterOverviewList", [](std::size_t) { benchmark::DoNotOptimize(liste()); });
+    g_grid = std::make_unique<core::GridModel>(dm.db());
+    g_grid->setColumns(playgrounds::zaehlerUebersichtSpalten());
+    std::printf("rows shown after a click: %d\n", klick());
+    registriere("MeterOverviewClick", [](std::size_t) { benchmark::DoNotOptimize(klick()); });
+    registriere("MeterOverviewAllRows", [](std::size_t) { benchmark::DoNotOptimize(liste()); });
     registriere("MeterFilterLists", [](std::size_t) { benchmark::DoNotOptimize(filterListen()); });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

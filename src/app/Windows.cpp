@@ -1,5 +1,8 @@
 #include "app/Windows.h"
 
+#include "accounting/BuchPar_form.h"
+#include "accounting/KontenVw_form.h"
+
 #include "contacts/Kund_Ident_form.h"
 #include "contacts/Rich_form.h"
 #include "contacts/VAKO_Kartei_form.h"
@@ -46,6 +49,7 @@
 #include "playgrounds/A_Picture_Import_form.h"
 #include "playgrounds/A_BildAnzeige_form.h"
 #include "playgrounds/Objekt_Sitemap_form.h"
+#include "reports/SPP_Bericht_form.h"
 #include "tasks/SPP_Monitoring_TMS_form.h"
 #include "tasks/SPP_AufgabenLi_Anf_form.h"
 #include "tasks/SPP_AufgabenVw_form.h"
@@ -56,6 +60,8 @@
 
 void registerAllWindows() {
     core::TFrmPlaceholder::registerFallback();
+    accounting::TFrm_KontenVw::registerWindow();
+    accounting::TFrmBuchPar::registerWindow();
     core::TFrm_AbkVw::registerWindow();
     core::TFrm_A_CreateMandant::registerWindow();
     core::TFrmVAKO_ImpCSV::registerWindow();
@@ -101,6 +107,7 @@ void registerAllWindows() {
     tasks::TFrm_SPP_AufgabenVw::registerWindow();
     tasks::TFrmSPP_Aufgaben_Liste_Druck::registerWindow();
     tasks::TFrm_Aufgaben::registerWindow();
+    reports::TFrmSPP_Bericht_Druck::registerWindow();
     playgrounds::TFrm_Flurstueck_VW::registerWindow();
     playgrounds::TFrmOSMMaps::registerWindow();
     playgrounds::TFrmGoogleMaps::registerWindow();

@@ -28,7 +28,9 @@ struct Layout {
     const char* columns;   // creation order
     const char* later;     // added by upgrades or used by later versions
     Key key;
-    std::initializer_list<const char*> indexes;   // further indexes: "Col1,Col2"
+    // further indexes: "Col1,Col2". Every link or date column a list or check filters on has one, or
+    // the engine reads the whole table per call.
+    std::initializer_list<const char*> indexes;
 };
 
 // Columns of the objects table; A_VAKO010 copies its layout.
@@ -90,7 +92,7 @@ const Layout kLayouts[] = {
     // the last one answers the joins of a finding's object and playground (customer, kind, removal) from the
     // index alone: the defects of a year join some 50,000 objects
     {"VAKO010", VAKO010_COLUMNS, VAKO010_LATER, ByLfdNr,
-     {"Gruppe", "LfdNr_VAKO001,ObjektArt", "LfdNr,Gruppe,ObjektArt,LfdNr_VAKO001,Dauer_Entf"}},
+     {"Gruppe", "LfdNr_VAKO001,ObjektArt", "LfdNr,Gruppe,ObjektArt,LfdNr_VAKO001,Dauer_Entf", "ObjektKlassenId"}},
     {"VAKO011", HEAD
      "LfdNr_VAKO001 Integer, LfdNr_VAKO005 Integer, LfdNr_VAKO010 Integer, LfdNr_VAKO010_A Integer, LfdNr_A_VAKO010 Integer, "
      "LfdNr_VAKO030 Integer, LfdNr_VAKO060 Integer, LfdNr_VAKO061 Integer, AtrNr varchar(20), PersNr varchar(20), DokDat Date, "
@@ -98,7 +100,8 @@ const Layout kLayouts[] = {
      "Erledigt DateTime, FaktPos bit, ABNr Integer, LSNr Integer, ReNr Integer, ZeitAngabe bit, ZeitVon DateTime, "
      "ZeitBis DateTime, NettoZeit Integer, BruttoZeit Integer, VerrechnenZeit bit, Regiezeit bit, VerrechnenAnfZeit bit, "
      "FahrStrecke decimal(16,2), FahrZeit Integer, VerrechnenAnfKm bit, Ticket_1 Integer, Ticket_2 Integer, " TAIL,
-     "LfdNr_VAKO040 Integer", ByLfdNr, {"LfdNr_VAKO001", "LfdNr_VAKO010", "LfdNr_VAKO010_A", "LfdNr_VAKO030", "Erledigt,LoeKenn,VorlageDatum"}},
+     "LfdNr_VAKO040 Integer", ByLfdNr,
+     {"LfdNr_VAKO001", "LfdNr_VAKO010", "LfdNr_VAKO010_A", "LfdNr_VAKO030", "Erledigt,LoeKenn,VorlageDatum", "LfdNr_VAKO061"}},
     {"VAKO012", HEAD
      "Adr_Name varchar(50), Adr_Strasse varchar(50), Adr_Zusatz varchar(59), Adr_PLZ varchar(8), Adr_Ort varchar(50), "
      "Adr_OZusatz varchar(50), " TAIL,
@@ -119,7 +122,7 @@ const Layout kLayouts[] = {
      "KostenArt varchar(25), VKonto varchar(6), GKonto varchar(6), Kostenstelle varchar(25), Betrieb varchar(25), "
      "AtrNr varchar(25), DebKredNr integer, DebKredKto integer, DebKredName varchar(40), ZeitNetto DateTime, "
      "VerrSatz decimal(16,2), AbschrDauer integer, LebensDauer integer, Dokument varchar(100), " TAIL,
-     "HHJahr Integer, Vermoegen Integer", ByLfdNr, {"LfdNr_VAKO010"}},
+     "HHJahr Integer, Vermoegen Integer", ByLfdNr, {"LfdNr_VAKO010", "LfdNr_VAKO010_A", "BelegDat"}},
     {"VAKO016", HEAD_NSORT
      "LfdNr_VAKO001 Integer, LfdNr_VAKO010 Integer, ObjektIdNr varchar(25), Umgebung varchar(100), Platzart varchar(100), "
      "Schild Integer, SchildInhalt varchar(200), SchildAngaben varchar(20), Eingang varchar(100), Umfriedung varchar(100), "
@@ -162,19 +165,20 @@ const Layout kLayouts[] = {
      "Datum Date, Vorlage Date, Druck_Datum Date, Atr_Datum Date, Atr_Nummer varchar(20), Kontrolle Date, Ergebnis Integer, "
      "ErgBemerkung varchar(80), ErgBemerkung2 varchar(240), ErgOrdNr Integer, Erledigt Date, Bildnummer varchar(20), "
      "Bericht Date, " TAIL,
-     "ErgOrdNr_Entf Integer", ByLfdNr, {"LfdNr_VAKO010", "LfdNr_VAKO020", "Erledigt,Mandant,Vorlage", "Datum"}},
+     "ErgOrdNr_Entf Integer", ByLfdNr,
+     {"LfdNr_VAKO010", "LfdNr_VAKO020", "Erledigt,Mandant,Vorlage", "Datum", "LfdNr_VAKO010_A", "LfdNr_VAKO001_A"}},
     {"VAKO041", HEAD
      "ObjektArt Integer, Meld_Dat Date, Meld_Name varchar(50), Erl_Dat Date, Erl_Name varchar(50), Erl_ZeitVon datetime, "
      "Erl_ZeitBis datetime, Erl_ZeitNetto Integer, Fehlerklasse Integer, Sperr_Kz Integer, Entf_Kz Integer, "
      "LfdNr_VAKO001 Integer, LfdNr_VAKO002 Integer, LfdNr_VAKO005 Integer, LfdNr_VAKO010 Integer, LfdNr_VAKO020 Integer, "
      "LfdNr_VAKO040 Integer, PAtrNrS varchar(25), AAtrNrS varchar(25), Bemerkung varchar(200), Bildnummer varchar(20), " TAIL,
-     "", ByLfdNr, {"LfdNr_VAKO020", "LfdNr_VAKO040"}},
+     "", ByLfdNr, {"LfdNr_VAKO020", "LfdNr_VAKO040", "LfdNr_VAKO010"}},
     // orders, reports and documents
     {"VAKO051", HEAD_NSORT
      "LfdNr_VAKO001 Integer, LfdNr_VAKO005 Integer, LfdNr_VAKO010 Integer, Gruppe_VAKO010 Integer, LfdNr_VAKO061 Integer, "
      "ObjektArt Integer, AtrJahr Integer, AtrNr Integer, AtrNrS varchar(25), AtrBemerkung varchar(100), AtrStatus integer, "
      "AtrErgebnis integer, OrdnungsNr integer, PrfDatum DateTime, ErlDat DateTime, " TAIL,
-     "", ByLfdNr, {"AtrNrS", "LfdNr_VAKO061", "LfdNr_VAKO010"}},
+     "", ByLfdNr, {"AtrNrS", "LfdNr_VAKO061", "LfdNr_VAKO010", "Gruppe_VAKO010"}},
     {"VAKO052",
      "LfdNr identity, Mandant Integer, Gruppe integer, TreeTitle varchar(100), ErstDat DateTime, AendDat DateTime, "
      "ErstKenn varchar(16), AendKenn varchar(16), LfdNr_VAKO001 int, LfdNr_VAKO061 int, LfdNr_VAKO010 int, AtrNrS varchar(25), "
@@ -201,7 +205,7 @@ const Layout kLayouts[] = {
      "LfdNr_VAKO030 Integer, LfdNr_VAKO040 Integer, LfdNr_VAKO041 Integer, DokArt varchar(20), Titel varchar(80), "
      "Stichwort varchar(240), DateiNameOrg varchar(50), DateiName varchar(50), OrgDatum DateTime, UebDatum DateTime, "
      "Status varchar(10), " TAIL ", ArtikelNr varchar(20)",
-     "", ByLfdNr, {"LfdNr_VAKO001", "LfdNr_VAKO010"}},
+     "", ByLfdNr, {"LfdNr_VAKO001", "LfdNr_VAKO010", "LfdNr_VAKO010_A"}},
     {"VAKO092",
      "Mandant Integer, LfdNr Integer, Gruppe Integer, LfdNr_VAKO001 Integer, LfdNr_VPN Integer, TreeTitle varchar(32), " VK_STAMP
      "GueltVon Date, GueltBis Date, Kapitel varchar(30), Bezeichnung varchar(50), Inhalt varchar(100)",

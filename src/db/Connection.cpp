@@ -181,6 +181,9 @@ QString Connection::openDriver() {
         try {
             exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            // 64 MB of pages and the file mapped: SQLite's 2 MB default rereads a large customer's lists from the kernel
+            exec(QStringLiteral("PRAGMA cache_size=-65536"));
+            exec(QStringLiteral("PRAGMA mmap_size=268435456"));
         } catch (const DbError& e) {
             return e.message();
         }
@@ -206,6 +209,8 @@ QString Connection::openDriver() {
     try {
         exec(QStringLiteral("SET client_min_messages TO warning"));
         exec(QStringLiteral("SET lock_timeout TO %1").arg(params_.lockWaitMs));
+        // compiling a plan costs more than the program's statements win by it (80 ms of a 117 ms list)
+        exec(QStringLiteral("SET jit TO off"));
         // a database of ours is a schema; an empty one is made at the first connection
         if (scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name=?"),
                    {params_.database.toLower()}).toInt() == 0)

@@ -145,24 +145,13 @@ void waehleKnopf(QButtonGroup* g, int id) {
     g->setExclusive(true);
 }
 
-QString ampelHinweis(int i) {
-    static const QStringList hinweise{QStringLiteral("Noch kein Befund erhoben"), QStringLiteral("Mängelfrei"),
-                                      QStringLiteral("leichte Mängel"), QStringLiteral("Schwere Mängel")};
-    return hinweise.value(i);
-}
+QString ampelHinweis(int i) { return i >= 0 && i <= 3 ? core::ampelText(core::Ampel(i)) : QString(); }
 
 bool geloeschtStil(const db::Row& r, core::GridStyle& s) {
     if (r.isNull(QStringLiteral("LoeDat"))) return false;
     s.foreground = QColor(0xC0, 0xC0, 0xC0);
     s.italic = s.strikeOut = true;
     return true;
-}
-
-QColor klassenFarbe(int klasse) {
-    if (klasse == 1 || klasse == 2) return QColor(0x00, 0x77, 0x00);
-    if (klasse == 3 || klasse == 4) return QColor(0xFE, 0xB9, 0x16);
-    if (klasse == 5 || klasse == 6) return QColor(0xD5, 0x00, 0x00);
-    return {};
 }
 
 const db::Row* aktuelleZeile(const QTableView* v, const core::GridModel* m) {

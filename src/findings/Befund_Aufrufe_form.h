@@ -1,5 +1,6 @@
 #pragma once
 #include "core/WindowRegistry.h"
+#include "core/Fehlerklassen.h"
 
 #include <QColor>
 #include <QList>
@@ -106,7 +107,7 @@ QString ampelHinweis(int i);
 
 // List rows: a deleted one grey, italic and struck out (true); else a class 1 to 6 gives the colour.
 bool geloeschtStil(const db::Row& r, core::GridStyle& s);
-QColor klassenFarbe(int klasse);
+using core::klassenFarbe;
 
 const db::Row* aktuelleZeile(const QTableView* v, const core::GridModel* m);
 

@@ -1,6 +1,7 @@
 #include "findings/SPP_Befunde.h"
 
 #include "core/DataModule.h"
+#include "core/Fehlerklassen.h"
 #include "core/a_ZFkt_SPP_Fehlerklasse.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
@@ -19,10 +20,7 @@ QString klasseText(int fehlerklasse, int letztFk) {
     return QString::number(fehlerklasse) + QLatin1Char('/') + QString::number(letztFk);
 }
 
-int ampelGruppe(int klasse) {
-    if (klasse < 1 || klasse > 6) return 0;
-    return (klasse + 1) / 2;
-}
+int ampelGruppe(int klasse) { return int(core::ampel(klasse)); }
 
 bool offenerMangel(int letztFk) { return letztFk > 1 && letztFk < 7; }
 

@@ -4,6 +4,7 @@
 #include "core/APZTabelle.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
+#include "core/Fehlerklassen.h"
 #include "core/FormBits_form.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/Grid.h"
@@ -50,25 +51,11 @@ const QString kAufgabeVorhanden = QStringLiteral(
 const QString kEntferntText = QStringLiteral("Das Objekt wurde vom Platz entfernt");
 const QString kGesperrtText = QStringLiteral("Das Objekt wurde GESPERRT");
 
-// Class colours 0 to 6 of the class panel and the markers.
-const QStringList kKlassenFarben{QStringLiteral("#C0C0C0"), QStringLiteral("#00DD00"), QStringLiteral("#00AA00"), QStringLiteral("#FFFF17"),
-                                 QStringLiteral("#F0DE62"), QStringLiteral("#FF7979"), QStringLiteral("#FB0000")};
-const QStringList kKlassenTexte{QStringLiteral(" keine Prüfung"),           QStringLiteral(" ohne Mangel  (o.B.)"),
-                                QStringLiteral(" Pflege-Mangel"),           QStringLiteral(" Leichter Mangel (3 Monate)"),
-                                QStringLiteral(" leichter Mangel (1 Monat)"), QStringLiteral(" schwerer Mangel (1 Woche)"),
-                                QStringLiteral(" schwerer Mangel (SOFORT)")};
-const QStringList kAmpelTexte{QStringLiteral("Noch kein Befund erhoben"), QStringLiteral("Mängelfrei"), QStringLiteral("leichte Mängel"),
-                              QStringLiteral("Schwere Mängel")};
-const QStringList kAmpelFarben{QStringLiteral("#C0C0C0"), QStringLiteral("#00AA00"), QStringLiteral("#FFD700"), QStringLiteral("#FB0000")};
-
 bool externeDb(const core::TDataModule01& dm) { return core::eigeneKundenDatenbank(dm); }
 
 QColor zeilenFarbe(int letztFk) {
-    if (letztFk == 1 || letztFk == 2) return QColor(0x00, 0x77, 0x00);
-    if (letztFk == 3 || letztFk == 4) return QColor(0xFE, 0xB9, 0x16);
-    if (letztFk == 5 || letztFk == 6) return QColor(0xD5, 0x00, 0x00);
-    if (letztFk == 9) return QColor(0xC0, 0xC0, 0xC0);
-    return {};
+    if (letztFk == 9) return QColor(0xC0, 0xC0, 0xC0);   // removed objects are greyed out here
+    return core::klassenFarbe(letztFk);
 }
 
 } // namespace
@@ -266,8 +253,8 @@ QWidget* TFrm_SPP_Befunde::baueBefundSeite() {
     lblfk = core::label(QString(), QStringLiteral("lblfk"));
     pb->addWidget(lblfk, 0, 1);
     for (int i = 0; i < 7; ++i) {
-        auto* b = core::knopf(QStringLiteral("PFK%1").arg(i), kKlassenTexte.at(i));
-        if (i > 0) b->setStyleSheet(QStringLiteral("background: %1; text-align: left;").arg(kKlassenFarben.at(i)));
+        auto* b = core::knopf(QStringLiteral("PFK%1").arg(i), core::klassenFeldText(i));
+        if (i > 0) b->setStyleSheet(QStringLiteral("background: %1; text-align: left;").arg(core::klassenFeldFarbe(i)));
         b->setMinimumWidth(200);
         auto* x = core::label(QString(), QStringLiteral("PFX%1").arg(i));
         x->setFixedWidth(40);
@@ -641,12 +628,12 @@ void TFrm_SPP_Befunde::setzeMarker(int gefunden, int aktuell) {
     if (gefunden >= 0 && gefunden <= 6) PFX.at(gefunden)->setText(QStringLiteral("*"));
     if (aktuell >= 0 && aktuell <= 6) {
         PFX.at(aktuell)->setText(QStringLiteral("X"));
-        PFX.at(aktuell)->setStyleSheet(QStringLiteral("background: %1;").arg(kKlassenFarben.at(aktuell)));
+        PFX.at(aktuell)->setStyleSheet(QStringLiteral("background: %1;").arg(core::klassenFeldFarbe(aktuell)));
     }
     const int g = ampelGruppe(aktuell);
     lblAmpel->setObjectName(QStringLiteral("Ampel_Befund_%1").arg(g));
-    lblAmpel->setToolTip(kAmpelTexte.at(g));
-    lblAmpel->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;").arg(kAmpelFarben.at(g)));
+    lblAmpel->setToolTip(core::ampelText(core::Ampel(g)));
+    lblAmpel->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;").arg(core::ampelFarbe(core::Ampel(g)).name().toUpper()));
 }
 
 void TFrm_SPP_Befunde::klasseGewaehlt(int klasse) {

@@ -248,7 +248,11 @@ void LayoutEngine::beginPage() {
     if (r_.onNewPage_) r_.onNewPage_(pageNo());
     y_ = r_.margins_.top();
     const Context c = context(current_, r_.rows_);
-    footer_ = visible(r_.pageFooter_, c) ? measure(r_.pageFooter_, c, false) : BandLayout{};
+    footer_ = BandLayout{};
+    if (visible(r_.pageFooter_, c)) {
+        if (r_.pageFooter_.beforePrint_) r_.pageFooter_.beforePrint_(c);
+        footer_ = measure(r_.pageFooter_, c, false);
+    }
     bodyBottom_ = doc_.paperMm.height() - r_.margins_.bottom() - footer_.height;
     // The title opens page 1 whole, above the page header; it is not broken.
     if (pageNo() == 1) putWhole(r_.title_, context(0, r_.rows_));
@@ -268,6 +272,7 @@ void LayoutEngine::newPage() {
 
 void LayoutEngine::putWhole(const Band& band, const Context& ctx) {
     if (!visible(band, ctx)) return;
+    if (band.beforePrint_) band.beforePrint_(ctx);
     const BandLayout bl = measure(band, ctx, false);
     put(bl, 0, bl.height, y_);
     y_ += bl.height;
@@ -285,6 +290,7 @@ void LayoutEngine::place(const Band& band, const Context& ctx, qreal keepWithNex
         newPage();
     Context onPage = ctx;
     onPage.page = pageNo();
+    if (band.beforePrint_) band.beforePrint_(onPage);
     flow(measure(band, onPage, false));
 }
 

@@ -4,10 +4,14 @@
 #include "report/Report.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
+#include <filesystem>
 
 namespace report {
 
@@ -110,8 +114,9 @@ QImage renderPage(const Document& doc, int index, qreal dpi) {
     return img;
 }
 
-bool writePdf(const Document& doc, const QString& path, QString* error) {
-    const PdfMeta meta{doc.title, doc.author, QStringLiteral("Quorvik"), QDateTime::currentDateTime()};
+namespace {
+
+bool writePdfTo(const Document& doc, const QString& path, const PdfMeta& meta, QString* error) {
     {
         QPdfWriter writer(path);
         writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
@@ -129,9 +134,39 @@ bool writePdf(const Document& doc, const QString& path, QString* error) {
             if (i > 0) writer.newPage();
             paintPage(p, doc, i, writer.resolution());
         }
-        p.end();
+        if (!p.end()) {
+            if (error) *error = QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden.").arg(path);
+            return false;
+        }
     }
     return appendPdfInfo(path, meta, error);
+}
+
+} // namespace
+
+bool writePdf(const Document& doc, const QString& path, QString* error) {
+    const PdfMeta meta{doc.title, doc.author, QStringLiteral("Quorvik"), QDateTime::currentDateTime()};
+    // Written beside the target under a name of its own and renamed once complete: a failed write leaves
+    // no half file, and a reader of the old file never sees a half new one.
+    const QFileInfo target(path);
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!temp.open()) {
+        if (error) *error = QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden: %2").arg(path, temp.errorString());
+        return false;
+    }
+    temp.close();
+    if (!writePdfTo(doc, temp.fileName(), meta, error)) return false;
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(temp.fileName().toStdString()), std::filesystem::path(path.toStdString()), ec);
+    if (ec) {
+        if (error)
+            *error = QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden: %2").arg(path, QString::fromStdString(ec.message()));
+        return false;
+    }
+    temp.setAutoRemove(false);
+    // the temporary file is only readable by its owner; the report is a file like any other
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return true;
 }
 
 bool writePdf(const Report& report, const QString& path, QString* error) {

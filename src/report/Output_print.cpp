@@ -3,6 +3,7 @@
 #include "platform/MessageService.h"
 
 #include <QPainter>
+#include <QPrintEngine>
 #include <QPrintDialog>
 #include <algorithm>
 
@@ -13,6 +14,16 @@ void applyPrinterSettings(QPrinter& printer, const PrinterSettings& settings) {
     printer.setCopyCount(std::max(1, settings.copies));
     if (settings.paperSource) printer.setPaperSource(*settings.paperSource);
     if (settings.duplex) printer.setDuplex(*settings.duplex);
+    if (!settings.documentName.isEmpty()) printer.setDocName(settings.documentName);
+    if (!settings.inputSlot.isEmpty() && printer.outputFormat() == QPrinter::NativeFormat && printer.printEngine()) {
+        // the CUPS engine takes job options as name/value pairs (its PPK_CupsOptions key)
+        const auto cupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+        QStringList options = printer.printEngine()->property(cupsOptions).toStringList();
+        const qsizetype at = options.indexOf(QStringLiteral("InputSlot"));
+        if (at >= 0 && at % 2 == 0 && at + 1 < options.size()) options[at + 1] = settings.inputSlot;
+        else options << QStringLiteral("InputSlot") << settings.inputSlot;
+        printer.printEngine()->setProperty(cupsOptions, options);
+    }
 }
 
 bool print(const Document& doc, QPrinter& printer, QString* error) {

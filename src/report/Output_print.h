@@ -16,6 +16,8 @@ struct PrinterSettings {
     int copies = 1;
     std::optional<QPrinter::PaperSource> paperSource;
     std::optional<QPrinter::DuplexMode> duplex;
+    QString documentName;              // the print job's name; empty: the report's title
+    QString inputSlot;                 // paper bin by its CUPS name ("Tray2"); empty: as the printer has it
 };
 void applyPrinterSettings(QPrinter& printer, const PrinterSettings& settings);
 

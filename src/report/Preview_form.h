@@ -28,6 +28,7 @@ public:
     void setPrinterSettings(const PrinterSettings& settings) { printerSettings_ = settings; }
     // Proposed name in the PDF save dialog; `chooser` replaces the dialog (tests, fixed paths).
     void setPdfFileName(const QString& path) { pdfFileName_ = path; }
+    QString pdfFileName() const { return pdfFileName_; }
     void setPdfPathChooser(std::function<QString()> chooser) { chooser_ = std::move(chooser); }
 
     // What happened while the preview was open.

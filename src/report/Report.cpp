@@ -37,6 +37,7 @@ Band& Band::fromPage(int page) {
     return visibleIf([page](const Context& c) { return c.page >= page; });
 }
 Band& Band::keepTogether(bool on) { keepTogether_ = on; return *this; }
+Band& Band::beforePrint(std::function<void(const Context&)> fn) { beforePrint_ = std::move(fn); return *this; }
 
 Element& Band::add(Element e) {
     elements_.push_back(std::move(e));

@@ -115,6 +115,11 @@ public:
     // On (default): a band that does not fit the rest of the page starts on the next one when it fits
     // there whole; off: it fills the page and goes on on the next. Taller than a page: it always breaks.
     Band& keepTogether(bool on);
+    // Runs once for each time the band is printed, after its page is chosen and before its elements are
+    // asked for their values: the place for a band handler that works out what the row prints (a count, a
+    // picture that is not repeated on the page). Heights measured ahead (keeping a group together, a
+    // header kept with its first row) do not run it, so what it sets should not change the band's height.
+    Band& beforePrint(std::function<void(const Context&)> fn);
 
     Element& text(const QRectF& mm, const QString& text);
     Element& text(const QRectF& mm, TextFn fn);
@@ -144,6 +149,7 @@ private:
 
     qreal height_ = 0;
     Predicate visible_;
+    std::function<void(const Context&)> beforePrint_;
     bool keepTogether_ = true;
     std::deque<Element> elements_;
 };

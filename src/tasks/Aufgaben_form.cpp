@@ -244,9 +244,11 @@ QWidget* TFrm_Aufgaben::baueHauptSeite() {
     rg->setToolTip(QStringLiteral("Wenn kein 'Status nach Erledigung' angegeben wird, bleibt der ursprüngliche Objektsatatus bestehen"));
     auto* rgl = new QHBoxLayout(rg);
     wwRGOrdnungsNr = new QButtonGroup(this);
+    // the traffic-light images of the object form (grey, green, yellow, red) with the traffic light's
+    // texts; no status leaves the object's status as it was
+    static const char* const texte[] = {"unverändert", "Mängelfrei", "leichte Mängel", "Schwere Mängel"};
     for (int i = 0; i < 4; ++i) {
-        // the traffic-light images of the object form: grey, green, yellow, red
-        auto* rb = new QRadioButton;
+        auto* rb = new QRadioButton(QString::fromUtf8(texte[i]));
         rb->setIcon(playgrounds::ampelBild(i));
         rb->setObjectName(QStringLiteral("RGItem%1").arg(i));
         rb->setEnabled(false);

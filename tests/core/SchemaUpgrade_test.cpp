@@ -114,6 +114,26 @@ TEST_F(OlderDatabase, FindingsIndexGainsTheClassAfterItsColumn) {
     EXPECT_TRUE(rep.failedIndexes.isEmpty());
 }
 
+// Lists and checks filter on these link and date columns; a database from before gets their indexes,
+// a customer's own tables too.
+TEST_F(OlderDatabase, LinkAndDateColumnsGainTheirIndexes) {
+    db::createTable(conn(), older("VAKO015", {}), "VAKO015_5");
+    const QStringList added{"ix_vako015_lfdnr_vako010_a", "ix_vako015_belegdat", "ix_vako041_lfdnr_vako010",
+                            "ix_vako040_lfdnr_vako010_a", "ix_vako040_lfdnr_vako001_a", "ix_vako051_gruppe_vako010",
+                            "ix_vako011_lfdnr_vako061", "ix_vako010_objektklassenid",
+                            "ix_vako015_5_lfdnr_vako010_a", "ix_vako015_5_belegdat"};
+    for (const QString& i : added) conn().exec("DROP INDEX " + i);
+    ASSERT_FALSE(db::readCatalog(conn()).hasIndex("ix_vako015_belegdat"));
+    const SchemaReport rep = ensureSchema(dm_);
+    const db::Catalog cat = db::readCatalog(conn());
+    for (const QString& i : added) {
+        EXPECT_TRUE(containsCI(rep.createdIndexes, i)) << i.toStdString();
+        EXPECT_TRUE(cat.hasIndex(i)) << i.toStdString();
+    }
+    EXPECT_TRUE(rep.failedIndexes.isEmpty());
+    EXPECT_FALSE(ensureSchema(dm_).changed());
+}
+
 TEST_F(OlderDatabase, UpgradeStepOfOneTable) {
     EXPECT_FALSE(Check_DB(dm_, "VAKO007"));
     EXPECT_FALSE(conn().columnExists("VAKO010", "ObjektKat"));

@@ -2,6 +2,8 @@
 #include "report/Output.h"
 #include "report/Report.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QTemporaryDir>
@@ -232,4 +234,49 @@ TEST_F(ReportPdf, RichTextOverPagesWritesEveryLineOnce) {
     QStringList expected;
     for (int i = 1; i <= 160; ++i) expected << QStringLiteral("z%1").arg(i, 3, 10, QLatin1Char('0'));
     EXPECT_EQ(found.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+}
+
+// A band handler runs once per printed band, after the band's page is chosen: a value it remembers per page
+// ("not again on the same page") starts afresh on the page the band lands on, also for a band that was
+// measured on the page before and moved on.
+TEST_F(ReportPdf, BeforePrintRunsOncePerPrintedBandOnItsOwnPage) {
+    report::Report r;
+    QList<QVariantMap> rows;
+    for (int i = 0; i < 40; ++i) rows.append({{QStringLiteral("Nr"), i}, {QStringLiteral("Bild"), QStringLiteral("gleich")}});
+    r.setRows(rows);
+    QString zuletzt, gedruckt;
+    QList<int> seiten;
+    int aufrufe = 0;
+    r.onNewPage([&](int) { zuletzt.clear(); });
+    report::Band& d = r.detail().height(12);
+    d.beforePrint([&](const report::Context& c) {
+        ++aufrufe;
+        seiten << c.page;
+        gedruckt = c.str(QStringLiteral("Bild")) == zuletzt ? QString() : c.str(QStringLiteral("Bild"));
+        zuletzt = c.str(QStringLiteral("Bild"));
+    });
+    d.text({0, 0, 100, 10}, [&](const report::Context& c) { return c.str(QStringLiteral("Nr")) + QLatin1Char(' ') + gedruckt; });
+    r.groupBy(QStringLiteral("Nr")).keepTogether().header().height(1);
+    const QString path = write(r);
+    EXPECT_EQ(aufrufe, 40);
+    const int n = pdfprobe::pages(path);
+    ASSERT_GE(n, 2);
+    for (int p = 1; p <= n; ++p) EXPECT_EQ(pdfprobe::text(path, p).count(QStringLiteral("gleich")), 1) << "page " << p;
+    EXPECT_EQ(seiten.last(), n);
+}
+
+TEST_F(ReportPdf, AFailedWriteLeavesNoFileAndAnOldFileStaysWhole) {
+    report::Report r;
+    r.title().height(10).text({0, 0, 0, 8}, QStringLiteral("Erster Stand"));
+    const QString path = dir_.filePath(QStringLiteral("bericht.pdf"));
+    ASSERT_TRUE(report::writePdf(r, path));
+    QString error;
+    EXPECT_FALSE(report::writePdf(r, dir_.filePath(QStringLiteral("fehlt/bericht.pdf")), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir_.filePath(QStringLiteral("fehlt/bericht.pdf"))));
+    report::Report neu;
+    neu.title().height(10).text({0, 0, 0, 8}, QStringLiteral("Zweiter Stand"));
+    ASSERT_TRUE(report::writePdf(neu, path));
+    EXPECT_TRUE(pdfprobe::text(path).contains(QStringLiteral("Zweiter Stand")));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("bericht.pdf")});
 }

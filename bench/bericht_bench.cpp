@@ -1,0 +1,202 @@
+// The inspection report of one playground with 30 objects and 60 findings, 20 of them with a camera photo
+// (JPEG, 3-4 MB, 4000 x 3000), written as PDF, beside a bare twin that decodes the same photos at their print
+// size and draws the same texts with QPdfWriter directly. Needs no bench data: the playground lives in a
+// database of its own in a temporary folder; the photos are made once into QUORVIK_BENCH_DIR (default
+// ./bench-data)/bericht-fotos. "--keep=<file.pdf>" keeps one report to look at.
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/Vako_CreateDB.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "reports/SPP_Bericht.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+constexpr int kPlatz = 1000;
+constexpr int kObjekte = 30;
+constexpr int kFotos = 20;
+
+core::TDataModule01* g_dm = nullptr;
+QString g_bilder;
+
+QString fotoOrdner() {
+    const QString basis = qEnvironmentVariable("QUORVIK_BENCH_DIR", QStringLiteral("bench-data"));
+    return QDir(basis).absoluteFilePath(QStringLiteral("bericht-fotos"));
+}
+
+// A photo as a camera makes it: 4000 x 3000 with fine detail, so that its JPEG takes 3 to 4 MB.
+void fotosMachen(const QString& ordner) {
+    QDir().mkpath(ordner);
+    for (int i = 0; i < kFotos; ++i) {
+        const QString name = i % 2 ? QStringLiteral("B020_%1.jpg").arg(10000 + i) : QStringLiteral("S010_%1.jpg").arg(kPlatz + 1 + i);
+        const QString datei = QDir(ordner).filePath(name);
+        if (QFile::exists(datei)) continue;
+        QImage img(4000, 3000, QImage::Format_RGB32);
+        QRandomGenerator rnd(quint32(i + 1));
+        for (int y = 0; y < img.height(); ++y) {
+            auto* z = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x) {
+                const int g = (x / 40 + y / 40 + i) % 2 ? 160 : 90;
+                const int n = int(rnd.bounded(70));
+                z[x] = qRgb(g + n / 2, g - 20 + n, 60 + n);
+            }
+        }
+        img.save(datei, "JPG", 72);
+    }
+}
+
+void datenAnlegen(core::TDataModule01& dm) {
+    using core::Record;
+    db::Connection& c = dm.db();
+    c.begin();
+    core::insertRecord(c, "VAKO013", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüfdienst"}});
+    core::insertRecord(c, "VAKO010", Record{{"Mandant", 1}, {"LfdNr", kPlatz}, {"Gruppe", kPlatz}, {"ObjektArt", 1},
+                                            {"ObjektBezeichnung", "Stadtpark am Wasserturm"}, {"ObjektIdNr", "SP-1000"}});
+    core::insertRecord(c, "VAKO012", Record{{"LfdNr", kPlatz}, {"Adr_Strasse", "Parkweg 1"}, {"Adr_PLZ", "12345"}, {"Adr_Ort", "Musterhausen"}});
+    int befund = 10000;
+    const QDateTime prf(QDate(2024, 3, 5), QTime(9, 0));
+    core::insertRecord(c, "VAKO020", Record{{"Mandant", 1}, {"LfdNr", befund - 1}, {"LfdNr_VAKO010", kPlatz}, {"ObjektArt", 1},
+                                            {"AtrNrS", "2024-0001"}, {"Letzt_FK", 3}, {"Prf_Datum", prf}, {"Befund_Art", "H"},
+                                            {"Kurztext", "Platz geprüft"}});
+    for (int o = 1; o <= kObjekte; ++o) {
+        core::insertRecord(c, "VAKO010", Record{{"Mandant", 1}, {"LfdNr", kPlatz + o}, {"Gruppe", kPlatz}, {"ObjektArt", 2},
+                                                {"ObjektBezeichnung", QStringLiteral("Spielgerät %1").arg(o)},
+                                                {"ObjektIdNr", QStringLiteral("G-%1").arg(o)}});
+        for (int b = 0; b < 2; ++b)
+            core::insertRecord(c, "VAKO020", Record{{"Mandant", 1}, {"LfdNr", befund++}, {"LfdNr_VAKO010", kPlatz + o}, {"ObjektArt", 2},
+                                                    {"AtrNrS", "2024-0001"}, {"Letzt_FK", (o + b) % 7}, {"Prf_Datum", prf},
+                                                    {"Befund_Art", "H"}, {"Kurztext", QStringLiteral("Befund %1 am Gerät %2").arg(b + 1).arg(o)},
+                                                    {"Befund1", QStringLiteral("Verschleiß an der Aufhängung, Schrauben nachziehen und "
+                                                                               "in drei Monaten erneut prüfen.")}});
+    }
+    c.commit();
+}
+
+db::Rows zeilen() {
+    return g_dm->db().select(QStringLiteral("SELECT b.*, o.ObjektBezeichnung, o.ObjektIdNr FROM VAKO020 b JOIN VAKO010 o ON o.LfdNr=b.LfdNr_VAKO010 "
+                                            "ORDER BY CASE WHEN o.ObjektArt=1 THEN 0 ELSE 1 END, o.LfdNr, b.LfdNr"));
+}
+
+void Report(benchmark::State& state) {
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        reports::TFrmSPP_Bericht f(*g_dm, QVariantMap{}, 'E', QString(), QString(), QString(), QStringLiteral("2024-0001"), kPlatz,
+                                   QStringLiteral("05.03.2024"), QString(), QStringLiteral("3"), reports::BerichtArt::Bericht);
+        if (!f.pdfSchreiben(dir.filePath(QStringLiteral("b.pdf")))) state.SkipWithError("PDF not written");
+    }
+    state.counters["bytes"] = double(QFileInfo(dir.filePath(QStringLiteral("b.pdf"))).size());
+}
+
+// The twin: the same rows read, the same photos decoded at the box's print size, the same texts drawn.
+void ReportBare(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QSize box(242, 186);   // 30.7 x 23.5 mm at 200 dpi
+    for (auto _ : state) {
+        QHash<QString, QImage> gelesen;   // each photo decoded once, as the report does
+        const db::Rows rows = zeilen();
+        QPdfWriter w(dir.filePath(QStringLiteral("t.pdf")));
+        w.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+        w.setResolution(300);
+        w.setPageSize(QPageSize(QPageSize::A4));
+        QPainter p(&w);
+        p.setFont(QFont(QStringLiteral("Arial"), 10));
+        const int zeile = 300, seite = w.height() - 300;
+        int y = 600;
+        for (const db::Row& r : rows) {
+            if (y + zeile > seite) {
+                w.newPage();
+                y = 600;
+            }
+            p.drawText(QRect(0, y, 350, 60), r.str(QStringLiteral("Prf_Datum")).left(10) + QLatin1Char('/') + r.str(QStringLiteral("LfdNr")));
+            p.drawText(QRect(380, y, 1170, 100), Qt::TextWordWrap, r.str(QStringLiteral("Kurztext")));
+            p.drawText(QRect(380, y + 110, 1170, 180), Qt::TextWordWrap, r.str(QStringLiteral("Befund1")));
+            for (const QString& name : {QStringLiteral("S010_") + r.str(QStringLiteral("LfdNr_VAKO010")),
+                                        QStringLiteral("B020_") + r.str(QStringLiteral("LfdNr"))}) {
+                if (gelesen.contains(name)) continue;   // printed once, as the report leaves a repeated photo out
+                const QString datei = QDir(g_bilder).filePath(name + QStringLiteral(".jpg"));
+                if (!QFile::exists(datei)) continue;
+                QImageReader reader(datei);
+                QSize s = reader.size();
+                s.scale(box, Qt::KeepAspectRatio);
+                reader.setScaledSize(s);
+                const QImage img = reader.read();
+                gelesen.insert(name, img);
+                p.drawImage(QRect(name.startsWith(QLatin1Char('S')) ? 1570 : 1960, y, 362, 277), img);
+            }
+            y += zeile;
+        }
+    }
+}
+
+long peakKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    QString behalten;
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]).startsWith("--keep=")) behalten = QString::fromLocal8Bit(argv[i] + 7);
+    benchmark::Initialize(&argc, argv);
+    g_bilder = fotoOrdner();
+    fotosMachen(g_bilder);
+    qint64 groesse = 0;
+    for (const QFileInfo& fi : QDir(g_bilder).entryInfoList(QDir::Files)) groesse += fi.size();
+    std::printf("photos: %d files, %.1f MB in %s\n", int(QDir(g_bilder).entryList(QDir::Files).size()), double(groesse) / 1e6,
+                qPrintable(g_bilder));
+
+    QTemporaryDir daten;
+    core::TDataModule01 dm;
+    db::ConnectionParams p;
+    p.dataFolder = daten.path();
+    p.database = QStringLiteral("bericht");
+    dm.connection = std::make_unique<db::Connection>(p);
+    if (!dm.connection->open()) return 1;
+    dm.GlMandant = QStringLiteral("1");
+    dm.GlNKz = QStringLiteral("1");
+    dm.FName1 = QStringLiteral("Prüfdienst GmbH");
+    dm.paths.sTableDir = daten.path();
+    dm.paths.sTableDirPic = g_bilder;
+    platform::MessageService::setResponder([](const platform::Message&) { return platform::MsgAnswer::Ok; });
+    core::ensureSchema(dm);
+    datenAnlegen(dm);
+    g_dm = &dm;
+    // the peak from here on: making the photos above is not the report's
+    if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly)) clear.write("5");
+    if (!behalten.isEmpty()) {
+        reports::TFrmSPP_Bericht f(dm, QVariantMap{}, 'E', QString(), QString(), QString(), QStringLiteral("2024-0001"), kPlatz,
+                                   QStringLiteral("05.03.2024"), QString(), QStringLiteral("3"), reports::BerichtArt::Bericht);
+        f.pdfSchreiben(behalten);
+        // and the single-finding report of one object, as the finding editor prints it
+        const db::Rows eine = dm.db().select(QStringLiteral("SELECT * FROM VAKO020 WHERE LfdNr=10000"));
+        reports::TFrmSPP_Bericht e(dm, eine, 'E', QString(), kPlatz, QStringLiteral("05.03.2024"), QStringLiteral("0"), QString(),
+                                   reports::BerichtArt::EinzelBefund);
+        e.nummerZiehen(e.dateiName(QDateTime::currentDateTime()));
+        e.pdfSchreiben(QString(behalten).replace(QStringLiteral(".pdf"), QStringLiteral("-einzel.pdf")));
+    }
+    benchmark::RegisterBenchmark("InspectionReportPdf", Report)->Unit(benchmark::kMillisecond)->MinTime(2);
+    benchmark::RegisterBenchmark("InspectionReportPdf/bare", ReportBare)->Unit(benchmark::kMillisecond)->MinTime(2);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("peak memory (VmHWM): %.1f MB\n", double(peakKb()) / 1024);
+    return 0;
+}

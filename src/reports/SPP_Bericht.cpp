@@ -1,0 +1,406 @@
+#include "reports/SPP_Bericht.h"
+
+#include "core/DataModule.h"
+#include "core/KundenDaten.h"
+#include "core/Lesefehler.h"
+#include "core/Record.h"
+#include "core/TableDataset.h"
+#include "core/a_ZFkt_SPP.h"
+#include "db/Conditions.h"
+#include "db/Resolver.h"
+#include "platform/DateText.h"
+#include "platform/MessageService.h"
+#include "platform/PathMapping.h"
+#include "report/Output.h"
+#include "reports/SPP_Bericht_Ablage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QThread>
+#include <QtMath>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace reports {
+
+namespace {
+
+const QString kFirmenFehler = QStringLiteral(
+    "Stammdaten-Fehler\r\n\r\nDie erforderlichen Stammdaten können nicht gelesen werden <FSt_M_002>!");
+const QString kSppFehler = QStringLiteral(
+    "Objekt-Stammdaten-Fehler\r\n\r\nDie erforderlichen Spielplatz-Stammdaten können nicht gelesen werden <SPP_B_002>!");
+const QString kLeseFehler = QStringLiteral("Die Zeilen des Berichts können nicht gelesen werden!");
+
+QString schluessel(const QString& s) { return s.toLower(); }
+
+} // namespace
+
+BerichtArt berichtArtAus(const QString& u_report, QChar u_vart) {
+    if (u_report.compare(QLatin1String("Bericht"), Qt::CaseInsensitive) == 0) return BerichtArt::Bericht;
+    if (u_report.compare(QLatin1String("EinzelBefund"), Qt::CaseInsensitive) == 0) return BerichtArt::EinzelBefund;
+    if (u_report.isEmpty() && u_vart.toUpper() == QLatin1Char('E')) return BerichtArt::EinzelBefund;
+    if (u_report.isEmpty() && u_vart.toUpper() == QLatin1Char('P')) return BerichtArt::Bericht;
+    return BerichtArt::Andere;
+}
+
+// ---- pictures ----
+
+BildVerzeichnis::BildVerzeichnis(const QString& ordner) : ordner_(ordner) {
+    if (ordner.isEmpty()) return;
+    const QStringList namen = QDir(ordner).entryList(QDir::Files, QDir::Name);
+    dateien_ = namen.size();
+    for (const QString& n : namen) {
+        const qsizetype punkt = n.lastIndexOf(QLatin1Char('.'));
+        if (punkt <= 0) continue;
+        const QString stamm = schluessel(n.left(punkt));
+        if (!genau_.contains(stamm)) genau_.insert(stamm, n);
+        // "S010_12_02": a suffix after any "_" of the name
+        for (qsizetype i = stamm.indexOf(QLatin1Char('_')); i > 0; i = stamm.indexOf(QLatin1Char('_'), i + 1)) {
+            const QString vorn = stamm.left(i);
+            if (!mitZusatz_.contains(vorn)) mitZusatz_.insert(vorn, n);
+        }
+    }
+}
+
+QString BildVerzeichnis::datei(const QString& name) const {
+    if (name.isEmpty()) return {};
+    const QString k = schluessel(name);
+    QString datei = genau_.value(k);
+    if (datei.isEmpty()) datei = mitZusatz_.value(k);
+    return datei.isEmpty() ? QString() : QDir(ordner_).filePath(datei);
+}
+
+QImage bildFuerBox(const QString& datei, const QSizeF& boxMm) {
+    QImageReader reader(datei);
+    reader.setAutoTransform(true);
+    QSize groesse = reader.size();
+    if (!groesse.isValid()) return {};
+    const QSize hoechstens(qCeil(boxMm.width() / 25.4 * 200), qCeil(boxMm.height() / 25.4 * 200));
+    if (groesse.width() > hoechstens.width() || groesse.height() > hoechstens.height()) {
+        groesse.scale(hoechstens, Qt::KeepAspectRatio);
+        reader.setScaledSize(groesse);
+    }
+    return reader.read();
+}
+
+// ---- texts ----
+
+QString identOhneDollar(const QString& ident) {
+    if (ident.size() > 2 && ident.startsWith(QLatin1Char('$'))) return ident.mid(2);
+    return ident;
+}
+
+QString kontrollart(const QString& befundArt) {
+    if (befundArt.isEmpty()) return {};
+    switch (befundArt.at(0).toUpper().unicode()) {
+    case 'H': return QStringLiteral("Kontrollart: jährl. Haupt-Untersuchung");
+    case 'Q': return QStringLiteral("Kontrollart: operative Kontrolle");
+    case 'R': return QStringLiteral("Kontrollart: Sichtkontrolle");
+    default: return befundArt;
+    }
+}
+
+QString datumUndNummer(const QDate& pruefDatum, const QString& lfdNr) {
+    return platform::dateText(pruefDatum).left(6) + QLatin1Char('/') + lfdNr;
+}
+
+QString weitereBefundeHinweis(int anzahl) {
+    if (anzahl < 2) return {};
+    return anzahl == 2 ? QStringLiteral("-> Beachten Sie den weiteren Befund zum Objekt!")
+                       : QStringLiteral("-> Beachten Sie die weiteren Befunde zum Objekt!");
+}
+
+// ---- the form ----
+
+TFrmSPP_Bericht::TFrmSPP_Bericht(core::TDataModule01& dm, const QVariantMap& u_Query, QChar u_vart, const QString&,
+                                 const QString& u_prf_dat_von, const QString& u_prf_dat_bis, const QString& u_atrnr,
+                                 int u_objekt_nr, const QString& k_prfdatum, const QString& k_manr, const QString& k_status,
+                                 BerichtArt art, const QDateTime& jetzt)
+    : s_atrnr(u_atrnr), dm_(dm), vart_(u_vart.toUpper()), objektNr_(u_objekt_nr), art_(art), jetzt_(jetzt) {
+    lesen(u_Query, u_prf_dat_von, u_prf_dat_bis);
+    einrichten(k_prfdatum, k_manr, k_status);
+}
+
+TFrmSPP_Bericht::TFrmSPP_Bericht(core::TDataModule01& dm, db::Rows rows, QChar u_vart, const QString& u_atrnr, int u_objekt_nr,
+                                 const QString& k_prfdatum, const QString& k_manr, const QString& k_status, BerichtArt art,
+                                 const QDateTime& jetzt)
+    : s_atrnr(u_atrnr), dm_(dm), vart_(u_vart.toUpper()), objektNr_(u_objekt_nr), art_(art), jetzt_(jetzt),
+      rows_(std::move(rows)) {
+    einrichten(k_prfdatum, k_manr, k_status);
+}
+
+QString TFrmSPP_Bericht::titel() const { return QStringLiteral("Prüfbericht"); }
+
+void TFrmSPP_Bericht::lesen(const QVariantMap& abfrage, const QString& von, const QString& bis) {
+    try {
+        const QString sql = abfrage.value(QStringLiteral("sql")).toString();
+        if (!sql.isEmpty()) {
+            rows_ = dm_.db().select(sql, abfrage.value(QStringLiteral("binds")).toList());
+            return;
+        }
+        // no list handed in: the tenant's findings in the period, of one playground and its objects when one is named
+        const QString t010 = core::kundenTabelle(dm_, QStringLiteral("VAKO010"));
+        const QString t020 = core::kundenTabelle(dm_, QStringLiteral("VAKO020"));
+        db::Conditions w(dm_.db().dialect());
+        w.equals(QStringLiteral("b.Mandant"), core::mandantNr(dm_));
+        if (dm_.GlMandSys > 0 && dm_.GlLfdNr001 > 0) w.equals(QStringLiteral("o.LfdNr_VAKO001"), dm_.GlLfdNr001);
+        if (objektNr_ > 0) w.add(QStringLiteral("(o.LfdNr=? OR o.Gruppe=?)"), {objektNr_, objektNr_});
+        w.isNull(QStringLiteral("b.LoeDat"));
+        const QDate ab = platform::dateFromText(von), bis_ = platform::dateFromText(bis);
+        if (ab.isValid() || bis_.isValid())
+            w.days(QStringLiteral("b.Prf_Datum"), ab.isValid() ? ab : QDate(2000, 1, 1), bis_.isValid() ? bis_ : QDate(2099, 12, 31));
+        rows_ = dm_.db().select(QStringLiteral("SELECT b.* FROM ") + t020 + QStringLiteral(" b JOIN ") + t010 +
+                                    QStringLiteral(" o ON o.LfdNr=b.LfdNr_VAKO010") + w.where() +
+                                    QStringLiteral(" ORDER BY o.Gruppe, CASE WHEN o.ObjektArt=1 THEN 0 ELSE 1 END, o.LfdNr, b.Prf_Datum, b.LfdNr"),
+                                w.binds());
+    } catch (const db::DbError& e) {
+        gelesen_ = false;
+        core::zeigeLesefehler(e, kLeseFehler);
+    }
+}
+
+void TFrmSPP_Bericht::einrichten(const QString& k_prfdatum, const QString& k_manr, const QString& k_status) {
+    // logo: ".png" through the data-file path, else ".jpg" or ".bmp" beside it
+    for (const QString& endung : {QStringLiteral(".png"), QStringLiteral(".jpg"), QStringLiteral(".bmp")}) {
+        const QString f = dm_.paths.tableFile(QStringLiteral("logo_") + dm_.GlMandant + endung);
+        if (!f.isEmpty() && QFileInfo::exists(f)) {
+            s_logoname = f;
+            break;
+        }
+    }
+    lies_KundenDaten();
+    if (objektNr_ > 0) {
+        lies_SPPDaten(objektNr_);
+        objekt_AdrDaten(objektNr_);
+    }
+    // one scan of the picture folder for the run
+    QString ordner = dm_.paths.sTableDirPic;
+    if (dm_.GlMandSys > 0 || dm_.GlLfdNr001 > 0) ordner += QStringLiteral("\\M") + QString::number(dm_.GlLfdNr001);
+    bilder_ = BildVerzeichnis(ordner.trimmed().isEmpty() ? QString() : platform::mapPath(ordner));
+
+    kopf.pruefDatum = k_prfdatum;
+    kopf.bewertung = k_status;
+    if (!k_manr.trimmed().isEmpty()) {
+        spp_manr = k_manr.trimmed();
+        lies_MADaten(spp_manr.toInt());
+    }
+    kopf.pruefer = s_ma_name;
+    lies_KopfDaten();
+    kopf.titel3 = spp_name;
+    kopf.platzNr = QStringLiteral("Spielplatz-Nr: ") + spp_identnr;
+    kopf.strasse = spp_standort;
+    kopf.ort = spp_ort;
+    const QDate heute = jetzt_.date();
+    // the inspection report's number is the day's; the single-finding report's comes from the register
+    kopf.berichtNr = art_ == BerichtArt::EinzelBefund ? heute.toString(QStringLiteral("yyMMdd")) + QStringLiteral(".")
+                                                       : heute.toString(QStringLiteral("yyMM.dd")) + QStringLiteral(".001");
+    nachschlagen();
+}
+
+void TFrmSPP_Bericht::lies_KundenDaten() {
+    try {
+        if (dm_.GlMandSys <= 0) {
+            const auto firma = dm_.db().first(QStringLiteral("SELECT Mandant FROM VAKO013 WHERE LfdNr=1"));
+            if (!firma) {
+                platform::MessageService::error(kFirmenFehler);
+                return;
+            }
+            kopf.kundenIdent = firma->str(QStringLiteral("Mandant"));
+            return;
+        }
+        const auto k = dm_.db().first(QStringLiteral("SELECT LfdNr, KdNr FROM VAKO001 WHERE LfdNr=?"), {dm_.GlLfdNr001});
+        kopf.kundenIdent = k ? k->str(QStringLiteral("LfdNr")) + QLatin1Char('/') + k->str(QStringLiteral("KdNr"))
+                             : QStringLiteral("Keine Kundendaten");
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, kFirmenFehler);
+    }
+}
+
+void TFrmSPP_Bericht::lies_MADaten(int nr) {
+    if (nr <= 0) {
+        s_ma_name = dm_.FName;
+        return;
+    }
+    std::optional<db::Row> m;
+    try {
+        m = dm_.db().first(QStringLiteral("SELECT Name1, Name2, Name3 FROM VAKO005 WHERE LfdNr=?"), {nr});
+    } catch (const db::DbError&) {
+    }
+    if (!m) {
+        s_ma_name = QStringLiteral("[MA.Nr") + QString::number(nr) + QStringLiteral("] ") + dm_.FName;
+        return;
+    }
+    const QString titel = m->str(QStringLiteral("Name3")).trimmed();
+    s_ma_name = (titel.isEmpty() ? QString() : titel + QLatin1Char(' ')) + m->str(QStringLiteral("Name2")).trimmed() +
+                QLatin1Char(' ') + m->str(QStringLiteral("Name1")).trimmed();
+}
+
+void TFrmSPP_Bericht::lies_SPPDaten(int nr) {
+    const db::Rows p = core::SQL_VAKO010_Einzel(dm_, nr);
+    if (p.isEmpty()) {
+        platform::MessageService::error(kSppFehler);
+        return;
+    }
+    spp_lfdnr = p.first().str(QStringLiteral("LfdNr"));
+    spp_identnr = identOhneDollar(p.first().str(QStringLiteral("ObjektIdNr")));
+    spp_name = QStringLiteral("Spielplatz: ") + p.first().str(QStringLiteral("ObjektBezeichnung"));
+}
+
+void TFrmSPP_Bericht::objekt_AdrDaten(int nr) {
+    const db::Rows a = core::SQL_VAKO012(dm_, nr);
+    if (a.isEmpty()) return;
+    const db::Row& r = a.first();
+    spp_standort = r.str(QStringLiteral("Adr_Strasse"));
+    if (!r.str(QStringLiteral("Adr_Zusatz")).isEmpty()) spp_standort += QStringLiteral(" - ") + r.str(QStringLiteral("Adr_Zusatz"));
+    spp_ort = r.str(QStringLiteral("Adr_PLZ")) + QLatin1Char(' ') + r.str(QStringLiteral("Adr_Ort"));
+    if (!r.str(QStringLiteral("Adr_OZusatz")).isEmpty()) spp_ort += QStringLiteral(" / ") + r.str(QStringLiteral("Adr_OZusatz"));
+}
+
+void TFrmSPP_Bericht::lies_KopfDaten() {
+    const QString befundArt = rows_.isEmpty() ? QString() : rows_.first().str(QStringLiteral("Befund_Art")).trimmed();
+    if (art_ == BerichtArt::EinzelBefund) {
+        kopf.titel1 = dm_.FName1;
+        kopf.titel2 = dm_.GlMandSys <= 0 ? QStringLiteral("Befund Einzelobjekt ") : QStringLiteral("Mandant: ") + dm_.GlSuchName;
+        kopf.titel4 = kontrollart(befundArt);
+        return;
+    }
+    // the inspection report: customer, "Spielplatz-Prüfbericht" and the kind of inspection
+    kopf.titel1 = dm_.GlKName1.trimmed().isEmpty() ? dm_.FName1 : dm_.GlKName1;
+    if (dm_.GlMandSys <= 0) {
+        kopf.titel2 = QStringLiteral("Spielplatz-Prüfbericht ");
+        if (!befundArt.isEmpty()) {
+            switch (befundArt.at(0).toUpper().unicode()) {
+            case 'H': kopf.titel4 = kopf.titel2 + QStringLiteral("jährl. Haupt-Untersuchung"); break;
+            case 'Q': kopf.titel4 = kopf.titel2 + QStringLiteral("Quartals-Untersuchung"); break;
+            case 'R': kopf.titel4 = kopf.titel2 + QStringLiteral("Routinekontrolle"); break;
+            default: break;
+            }
+        }
+    } else {
+        kopf.titel2 = dm_.GlKName2;
+    }
+    if (kopf.titel4.isEmpty()) kopf.titel4 = QStringLiteral("Spielplatz-Prüfbericht");
+}
+
+void TFrmSPP_Bericht::nachschlagen() {
+    QList<int> objekte;
+    for (const db::Row& r : rows_) {
+        const int o = r.toInt(QStringLiteral("LfdNr_VAKO010"));
+        if (o > 0 && !objekte.contains(o)) objekte << o;
+    }
+    if (objekte.isEmpty()) return;
+    try {
+        db::Connection& c = dm_.db();
+        db::Conditions w(c.dialect());
+        w.in(QStringLiteral("LfdNr"), objekte);
+        for (const db::Row& o : c.select(QStringLiteral("SELECT LfdNr, ObjektArt, ObjektBezeichnung, ObjektIdNr FROM ") +
+                                             core::kundenTabelle(dm_, QStringLiteral("VAKO010")) + w.where(),
+                                         w.binds()))
+            objekte_.insert(o.toInt(QStringLiteral("LfdNr")), o);
+        // the findings of each object per order, counted as SQL_AnzBefund counts them (deleted before 2012 count)
+        db::Conditions b(c.dialect());
+        b.in(QStringLiteral("LfdNr_VAKO010"), objekte);
+        b.add(QStringLiteral("(LoeDat IS NULL OR LoeDat<?)"), {QDate(2012, 1, 1)});
+        for (const db::Row& z : c.select(QStringLiteral("SELECT LfdNr_VAKO010, AtrNrS, COUNT(*) AS n FROM ") +
+                                             core::kundenTabelle(dm_, QStringLiteral("VAKO020")) + b.where() +
+                                             QStringLiteral(" GROUP BY LfdNr_VAKO010, AtrNrS"),
+                                         b.binds()))
+            anzahl_.insert(z.str(QStringLiteral("LfdNr_VAKO010")) + QLatin1Char('|') + z.str(QStringLiteral("AtrNrS")),
+                           z.toInt(QStringLiteral("n")));
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, kLeseFehler);
+    }
+}
+
+QImage TFrmSPP_Bericht::bild(const QString& datei, const QSizeF& boxMm) {
+    if (datei.isEmpty()) return {};
+    auto it = decodiert_.constFind(datei);
+    if (it != decodiert_.constEnd()) return *it;
+    const QImage img = bildFuerBox(datei, boxMm);
+    decodiert_.insert(datei, img);
+    return img;
+}
+
+QString TFrmSPP_Bericht::dateiName(const QDateTime& zeit) const {
+    NamensTeile t;
+    t.kennung = QStringLiteral("PB");
+    t.mandant = dm_.GlMandant;
+    t.platzNr = objektNr_ > 0 ? QString::number(objektNr_) : QString();
+    t.auftrag = s_atrnr;
+    t.listenArt = QLatin1Char('E');
+    t.bezeichnung = spp_name.mid(QStringLiteral("Spielplatz: ").size());
+    const QString n = berichtsName(t, zeit);
+    // the single-finding report is named like the inspection report, with a code of its own
+    return art_ == BerichtArt::EinzelBefund ? QStringLiteral("EB") + n.mid(2) : n;
+}
+
+core::WriteResult TFrmSPP_Bericht::nummerZiehen(const QString& name) {
+    core::Record rec{{QStringLiteral("Mandant"), core::mandantNr(dm_)},
+                     {QStringLiteral("Gruppe"), objektNr_},
+                     {QStringLiteral("TreeTitle"), (name + QStringLiteral(".pdf")).left(100)},
+                     {QStringLiteral("LfdNr_VAKO001"), dm_.GlLfdNr001},
+                     {QStringLiteral("LfdNr_VAKO010"), objektNr_},
+                     {QStringLiteral("AtrNrS"), s_atrnr}};
+    const core::WriteResult w = core::postRow(dm_, QStringLiteral("VAKO052"), rec, core::PostMode::Insert);
+    if (!w.ok()) return w;
+    // the number of this report's own row: another workstation may have registered one meanwhile
+    i_lfdnr052 = int(w.key);
+    kopf.berichtNr = jetzt_.date().toString(QStringLiteral("yyMMdd")) + QLatin1Char('.') + QString::number(i_lfdnr052);
+    return w;
+}
+
+void TFrmSPP_Bericht::nummerZurueckgeben() {
+    if (i_lfdnr052 <= 0) return;
+    try {
+        dm_.db().execute(QStringLiteral("DELETE FROM ") + db::Resolver(dm_.db()).table(QStringLiteral("VAKO052")) +
+                             QStringLiteral(" WHERE LfdNr=?"),
+                         {i_lfdnr052});
+        i_lfdnr052 = 0;
+    } catch (const db::DbError& e) {
+        core::WriteResult::failed(e);   // logged; the row stays as an unprinted report
+    }
+}
+
+// The photos the report may print, decoded side by side before it is laid out: decoding camera JPEGs is
+// most of a report's time, and each one is independent of the others.
+void TFrmSPP_Bericht::bilderVorladen() {
+    QStringList dateien;
+    for (const db::Row& r : rows_) {
+        const QString lfdnr = r.str(QStringLiteral("PrfNr")).isEmpty() ? r.str(QStringLiteral("LfdNr")) : r.str(QStringLiteral("PrfNr"));
+        for (const QString& name : {QStringLiteral("S010_") + r.str(QStringLiteral("LfdNr_VAKO010")), QStringLiteral("B020_") + lfdnr}) {
+            const QString d = bilder_.datei(name);
+            if (!d.isEmpty() && !decodiert_.contains(d) && !dateien.contains(d)) dateien << d;
+        }
+    }
+    if (dateien.isEmpty()) return;
+    std::vector<QImage> fertig(size_t(dateien.size()));
+    std::atomic<int> naechste{0};
+    auto arbeit = [&] {
+        for (int i = naechste++; i < dateien.size(); i = naechste++) fertig[size_t(i)] = bildFuerBox(dateien.at(i), kBildBox);
+    };
+    const int n = std::clamp(QThread::idealThreadCount(), 1, int(dateien.size()));
+    std::vector<std::thread> helfer;
+    for (int i = 1; i < n; ++i) helfer.emplace_back(arbeit);
+    arbeit();
+    for (std::thread& t : helfer) t.join();
+    for (int i = 0; i < dateien.size(); ++i) decodiert_.insert(dateien.at(i), fertig[size_t(i)]);
+}
+
+report::Document TFrmSPP_Bericht::dokument() {
+    if (!aufgebaut_) {
+        aufbauen();
+        bilderVorladen();
+        aufgebaut_ = true;
+    }
+    letztesBildO_.clear();
+    letztesBildB_.clear();
+    return report::layout(report_);
+}
+
+bool TFrmSPP_Bericht::pdfSchreiben(const QString& pfad, QString* fehler) {
+    return report::writePdf(dokument(), pfad, fehler);
+}
+
+} // namespace reports

@@ -1,0 +1,147 @@
+#pragma once
+#include "core/WriteResult.h"
+#include "db/Connection.h"
+#include "report/Layout.h"
+#include "report/Report.h"
+
+#include <QChar>
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QSet>
+#include <QSizeF>
+#include <QString>
+#include <QVariantMap>
+
+namespace core { struct TDataModule01; }
+
+// The report form: the inspection report "Bericht" and the single-finding report "EinzelBefund" over the
+// rows of the caller's list query, with the header data of the own company, customer, inspector and
+// playground, and the object and finding pictures. Widget-free: screen preview and printer are the
+// window's (SPP_Bericht_form.h); the PDF is written here.
+namespace reports {
+
+enum class BerichtArt { Bericht, EinzelBefund, Andere };
+
+// Which report a call prints: the report named by the caller, else the finding editor's single-finding
+// report for kind 'E' without a name.
+BerichtArt berichtArtAus(const QString& u_report, QChar u_vart);
+
+// Picture files of one folder, read by one scan: the first file of a picture name ("S010_12.jpg", or with
+// "_" and a suffix: "S010_12_02.jpg"), names compared without regard to case, an exact name before one
+// with a suffix.
+class BildVerzeichnis {
+public:
+    explicit BildVerzeichnis(const QString& ordner = {});
+    QString datei(const QString& name) const;   // full path, empty when there is none
+    int anzahl() const { return int(dateien_); }
+
+private:
+    QString ordner_;
+    QHash<QString, QString> genau_, mitZusatz_;
+    qsizetype dateien_ = 0;
+};
+
+// A picture decoded at the size it prints (at most 200 dpi for the box), not the camera's size.
+QImage bildFuerBox(const QString& datei, const QSizeF& boxMm);
+// The picture boxes of a finding row: 30.7 x 23.5 mm.
+inline const QSizeF kBildBox{30.7, 23.5};
+
+// The texts of the title band and page header.
+struct Kopfdaten {
+    QString titel1, titel2, titel3, titel4;
+    QString platzNr;          // "Spielplatz-Nr: " + ident
+    QString strasse, ort;     // site address of the playground
+    QString kundenIdent;
+    QString pruefer;          // s_ma_name
+    QString pruefDatum;
+    QString bewertung;        // k_status
+    QString berichtNr;        // inspection report: "yyMM.dd.001"; single-finding: "yyMMdd.<register number>"
+};
+
+// Playground ident as printed: a leading "$" and the character after it go when the ident is longer than two.
+QString identOhneDollar(const QString& ident);
+// Inspection kind line of the single-finding report by Befund_Art.
+QString kontrollart(const QString& befundArt);
+// "05.03./4711": day and month of the inspection date, "/", the finding's number.
+QString datumUndNummer(const QDate& pruefDatum, const QString& lfdNr);
+// The hint below a finding's text when its object has further findings in the order (count of them all).
+QString weitereBefundeHinweis(int anzahl);
+
+class TFrmSPP_Bericht {
+public:
+    // The arguments as the callers hand them (u_Query: {"sql", "binds"}; empty: the findings of playground
+    // u_objekt_nr in the period).
+    TFrmSPP_Bericht(core::TDataModule01& dm, const QVariantMap& u_Query, QChar u_vart, const QString& u_titel4,
+                    const QString& u_prf_dat_von, const QString& u_prf_dat_bis, const QString& u_atrnr, int u_objekt_nr,
+                    const QString& k_prfdatum, const QString& k_manr, const QString& k_status, BerichtArt art,
+                    const QDateTime& jetzt = QDateTime::currentDateTime());
+    // With rows handed in directly.
+    TFrmSPP_Bericht(core::TDataModule01& dm, db::Rows rows, QChar u_vart, const QString& u_atrnr, int u_objekt_nr,
+                    const QString& k_prfdatum, const QString& k_manr, const QString& k_status, BerichtArt art,
+                    const QDateTime& jetzt = QDateTime::currentDateTime());
+
+    // False after the message when the rows could not be read.
+    bool gelesen() const { return gelesen_; }
+    const db::Rows& zeilen() const { return rows_; }
+    BerichtArt art() const { return art_; }
+
+    // The report laid out for any output.
+    report::Document dokument();
+
+    // The name of the PDF (no folder, no extension), by the report file name rule at `zeit`.
+    QString dateiName(const QDateTime& zeit) const;
+
+    // The single-finding report draws its number from the register: its row is inserted now, named by the
+    // file it will be; the printed number is "yyMMdd." and that row's number. Inspection reports are
+    // registered by their booking and need no row here.
+    core::WriteResult nummerZiehen(const QString& dateiName);
+    // A run that produced nothing gives its register row back.
+    void nummerZurueckgeben();
+
+    // Writes the PDF `pfad` (complete or not at all). False with the reason.
+    bool pdfSchreiben(const QString& pfad, QString* fehler = nullptr);
+
+    // After output (Part results): a PDF copy is wanted; the inspection report may be booked.
+    bool b_pdf = false;
+    bool b_buchen = false;
+    QString s_atrnr;
+    int i_lfdnr052 = 0;       // the single-finding report's register row
+
+    Kopfdaten kopf;
+    QString s_logoname;
+    QString spp_lfdnr, spp_name, spp_identnr, spp_standort, spp_ort, s_ma_name, spp_manr;
+    QString titel() const;    // "Prüfbericht"
+    QString autor() const { return QStringLiteral("Quorvik|Spielplatz"); }
+
+private:
+    void lesen(const QVariantMap& abfrage, const QString& von, const QString& bis);
+    void einrichten(const QString& k_prfdatum, const QString& k_manr, const QString& k_status);
+    void lies_KundenDaten();
+    void lies_MADaten(int nr);
+    void lies_SPPDaten(int nr);
+    void objekt_AdrDaten(int nr);
+    void lies_KopfDaten();
+    void nachschlagen();      // objects, finding counts: one query each
+    void aufbauen();
+    QImage bild(const QString& datei, const QSizeF& boxMm);
+    void bilderVorladen();
+
+    core::TDataModule01& dm_;
+    QChar vart_;
+    int objektNr_;
+    BerichtArt art_;
+    QDateTime jetzt_;
+    db::Rows rows_;
+    bool gelesen_ = true;
+    bool aufgebaut_ = false;
+    report::Report report_;
+    BildVerzeichnis bilder_;
+    QHash<QString, QImage> decodiert_;
+    QHash<int, db::Row> objekte_;
+    QHash<QString, int> anzahl_;    // "<object>|<order>" -> findings
+    QString letztesBildO_, letztesBildB_;
+    QString bildO_, bildB_;         // the current row's pictures after the repetition rule
+};
+
+} // namespace reports

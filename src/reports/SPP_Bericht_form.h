@@ -1,0 +1,60 @@
+#pragma once
+#include "core/WindowRegistry.h"
+#include "report/Layout.h"
+#include "report/Output_print.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+class QWidget;
+
+namespace core { struct TDataModule01; }
+
+namespace reports {
+
+class TFrmSPP_Bericht;
+
+// "TFrmSPP_Bericht" as other windows open it: the report is never a window of its own; it goes to the screen
+// preview (print and PDF buttons there) or straight to a printer or a PDF file, and hands back b_pdf and
+// b_buchen. A single-finding report holds its register number while it is shown and gives it back when
+// nothing was output.
+class TFrmSPP_Bericht_Druck {
+public:
+    explicit TFrmSPP_Bericht_Druck(core::TDataModule01& dm, QWidget* parent = nullptr);
+    static void registerWindow();
+
+    enum class Geraet { Screen, Printer, Pdf };
+
+    // The call's arguments: u_Query ({"sql", "binds"}), u_vart, u_titel4, u_prf_dat_von, u_prf_dat_bis,
+    // u_atrnr, u_objekt_nr, k_prfdatum, k_manr, k_status and optionally u_report and u_pdfdatei. Fields:
+    // b_pdf, b_buchen, s_atrnr, pdf (the file written, "" for none) and name (for the booking).
+    core::WindowResult drucken(const QVariantList& args, Geraet geraet = Geraet::Screen);
+
+    // Printer output (Geraet::Printer): name, copies, bin, duplex; the document name is the file's.
+    report::PrinterSettings drucker;
+    // What the screen run did; replaceable for tests.
+    struct Vorschau {
+        bool gedruckt = false;
+        QString pdf;        // the PDF written from the preview, "" for none
+    };
+    std::function<Vorschau(const report::Document&, const QString& pdfVorschlag)> zeigeVorschau;
+    std::function<QDateTime()> jetzt = [] { return QDateTime::currentDateTime(); };
+    // Sees the printer once it is set up, before the pages go to it (tests print into a file).
+    std::function<void(QPrinter&)> druckerFertig;
+
+    QString pdfDatei;   // the PDF written last
+
+private:
+    bool pdfSchreiben(TFrmSPP_Bericht& f, const QString& pfad);
+
+    core::TDataModule01& dm_;
+    QWidget* parent_;
+};
+
+extern const QString kPdfFrage;
+extern const QString kNurBildschirm;
+extern const QString kKeineBefunde;
+
+} // namespace reports
