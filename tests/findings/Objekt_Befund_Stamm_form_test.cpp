@@ -180,6 +180,11 @@ TEST_F(StammFenster, EscapeAsksBeforeTypedInputIsLost) {
         ASSERT_FALSE(feld->isReadOnly());
         testsupport::tippe(feld, " neu");
         const QString getippt = feld->text();
+        auto* seiten = kind<QTabWidget>(f, "PageControl1");
+        const int hier = seiten->currentIndex();
+        for (int s = 0; s < seiten->count(); ++s) seiten->setCurrentIndex(s);
+        seiten->setCurrentIndex(hier);
+        EXPECT_EQ(feld->text(), getippt) << "every page shown and back: the input stays";
         msgs_.clear();
         if (fall.enter) msgs_.pressEnterNext();
         else msgs_.answerNext(fall.a);
