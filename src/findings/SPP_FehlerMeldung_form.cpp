@@ -292,9 +292,7 @@ MelderFelder TFrm_SPP_FehlerMeldung::melder() const {
 void TFrm_SPP_FehlerMeldung::zeileGewechselt(int vorher) {
     if (v_stat != QLatin1Char('B') && geaendert_ && !MessageService::confirmDestructive(kEingabeVerwerfenFrage)) {
         // the input stays, and so does the row it belongs to: deleting or a picture must not hit the clicked one
-        laden_ = true;
-        if (vorher >= 0) wwDBGrid020->setCurrentIndex(model_->index(vorher, 0));
-        laden_ = false;
+        listenZeileZurueck(this, wwDBGrid020, vorher, laden_);
         return;
     }
     zeigeZeile();

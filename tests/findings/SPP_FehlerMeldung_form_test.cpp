@@ -283,8 +283,10 @@ TEST_F(MeldungForm, ClickingAnotherRowWhileTypingKeepsTheEditedReportOnNeinAndEn
     msgs_.answerNext(platform::MsgAnswer::No);
     msgs_.pressEnterNext();
     for (const char* antwort : {"Nein", "Enter"}) {
-        grid->setCurrentIndex(grid->model()->index(1, 0));
+        testsupport::klickeZeile(grid, 2);
         EXPECT_EQ(grid->currentIndex().row(), 0) << antwort << ": the list stays on the report being edited";
+        EXPECT_TRUE(grid->selectionModel()->isRowSelected(0, {})) << antwort << ": and it is the row marked";
+        EXPECT_FALSE(grid->selectionModel()->isRowSelected(2, {})) << antwort;
         EXPECT_EQ(text->text(), "getippt") << antwort;
     }
     msgs_.answerNext(platform::MsgAnswer::Yes);
