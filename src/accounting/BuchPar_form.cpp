@@ -400,6 +400,7 @@ void TFrmBuchPar::ladeSeite(int seite) {
         for (const QString& n : namen)
             if (n.compare(name, Qt::CaseInsensitive) == 0) setzeWert(n, wert);
     laden_ = false;
+    geaendert_ = false;   // what was typed on the page before is gone
     setzeBearbeiten(false);
     hinweis({});
 }
@@ -490,9 +491,9 @@ void TFrmBuchPar::loeschen() {
 void TFrmBuchPar::abbruch() {
     const int seite = PageControl1->currentIndex();
     if (geaendert_) {
-        const QString frage = seite == Mahnung
-                                  ? QStringLiteral("Sollen die Eingabe zur Mahnstufe <%1> verworfen werden?").arg(mahnStufe_)
-                                  : QStringLiteral("Sollen die Eingabe/n zu den Rechnugns-parametern verworfen werden?");
+        const QString frage = seite == Mahnung    ? QStringLiteral("Sollen die Eingabe zur Mahnstufe <%1> verworfen werden?").arg(mahnStufe_)
+                              : seite == Rechnung ? QStringLiteral("Sollen die Eingabe/n zu den Rechnugns-parametern verworfen werden?")
+                                                  : QStringLiteral("Sollen die Eingaben zu den Parametern dieser Seite verworfen werden?");
         if (!MessageService::confirmDestructive(frage)) return;
     }
     geaendert_ = false;

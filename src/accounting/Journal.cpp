@@ -37,6 +37,17 @@ QDate tagVon(const QVariant& v, const QDate& sonst) {
 
 QVariant oderNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 
+// A write of the journal: a database error becomes Failed, the rows written so far go with the transaction.
+Gebucht bewacht(const std::function<Gebucht()>& schreiben) {
+    Gebucht out;
+    const WriteResult r = core::guardWrite([&]() -> WriteResult {
+        out = schreiben();
+        return out;
+    });
+    if (!r.ok()) return r;
+    return out;
+}
+
 } // namespace
 
 WriteResult vorgangsBuchung(core::TDataModule01& dm, const Vorgang& v, const StandardKonten& k, Buchung& out) {
@@ -225,33 +236,23 @@ Gebucht Journal::schreiben(qint64 referenzNr, const Buchung& b, bool mussAusglei
 }
 
 Gebucht Journal::buchen(const Buchung& b) {
-    Gebucht out;
-    const WriteResult r = core::guardWrite([&]() -> WriteResult {
-        QHash<QString, int> arten;
-        const WriteResult p = pruefen(b, true, arten);
-        if (!p.ok()) return p;
+    if (!b.belegDatum.isValid()) return WriteResult::refused(QStringLiteral("Die Eingabe des Beleg-Datums ist erforderlich!!"), QStringLiteral("BDat"));
+    return bewacht([&]() -> Gebucht {
         db::Transaction tx(dm_.db());
         const qint64 ref = core::nextNumber(dm_.db(), core::series::referenzNr, {b.belegDatum.year()}, tabelle_);
-        out = schreiben(ref, b, true);
-        if (!out.ok()) return out;
-        tx.commit();
+        const Gebucht out = schreiben(ref, b, true);
+        if (out.ok()) tx.commit();
         return out;
     });
-    if (!r.ok()) return r;
-    return out;
 }
 
 Gebucht Journal::ergaenzen(qint64 referenzNr, const Buchung& b, bool mussAusgleichen) {
-    Gebucht out;
-    const WriteResult r = core::guardWrite([&]() -> WriteResult {
+    return bewacht([&]() -> Gebucht {
         db::Transaction tx(dm_.db());
-        out = schreiben(referenzNr, b, mussAusgleichen);
-        if (!out.ok()) return out;
-        tx.commit();
+        const Gebucht out = schreiben(referenzNr, b, mussAusgleichen);
+        if (out.ok()) tx.commit();
         return out;
     });
-    if (!r.ok()) return r;
-    return out;
 }
 
 Gebucht Journal::gegenbuchen(const Gegenbuchung& g, const StandardKonten& k) {
@@ -259,8 +260,7 @@ Gebucht Journal::gegenbuchen(const Gegenbuchung& g, const StandardKonten& k) {
         return WriteResult::refused(QStringLiteral("Der Zahlbetrag muss größer als 0 sein."), QStringLiteral("Betrag"));
     if (g.finanzKonto.trimmed().isEmpty())
         return WriteResult::refused(QStringLiteral("Das Gegenkonto (GKonto) ist anzugeben!"), QStringLiteral("GKonto"));
-    Gebucht out;
-    const WriteResult r = core::guardWrite([&]() -> WriteResult {
+    return bewacht([&]() -> Gebucht {
         db::Connection& c = dm_.db();
         db::Transaction tx(c);
         const auto p = c.first(QStringLiteral("SELECT VKonto, Steuer, StKz, ErlKz, LoeDat, Betrieb, Kostenstelle, BelegNr, DebKredName, "
@@ -306,7 +306,7 @@ Gebucht Journal::gegenbuchen(const Gegenbuchung& g, const StandardKonten& k) {
         const int d = forderung ? 1 : -1;
         b.zeilen << zeile(o, g.finanzKonto.trimmed(), Decimal::fromInt(-sO) * pBetrag, g.text)
                  << zeile(g.finanzKonto.trimmed(), o, Decimal::fromInt(sF * d) * pBetrag, g.text);
-        out = schreiben(g.referenzNr, b, true);
+        Gebucht out = schreiben(g.referenzNr, b, true);
         if (!out.ok()) return out;
 
         const Decimal rest = saldoReferenz(g.referenzNr, o);
@@ -338,14 +338,11 @@ Gebucht Journal::gegenbuchen(const Gegenbuchung& g, const StandardKonten& k) {
         tx.commit();
         return out;
     });
-    if (!r.ok()) return r;
-    return out;
 }
 
 Gebucht Journal::anfangsbestand(const QString& konto, int jahr, const Decimal& betrag, const QString& belegNr,
                                 const QString& vorgang, const QString& betrieb) {
-    Gebucht out;
-    const WriteResult r = core::guardWrite([&]() -> WriteResult {
+    return bewacht([&]() -> Gebucht {
         db::Connection& c = dm_.db();
         db::Transaction tx(c);
         const qint64 ref = qint64(jahr) * kJahrBand;
@@ -371,13 +368,11 @@ Gebucht Journal::anfangsbestand(const QString& konto, int jahr, const Decimal& b
         z.erlKz = QStringLiteral("J");
         z.betrieb = betrieb;
         b.zeilen << z;
-        out = schreiben(ref, b, false, ref + 1);
+        const Gebucht out = schreiben(ref, b, false, ref + 1);
         if (!out.ok()) return out;
         tx.commit();
         return out;
     });
-    if (!r.ok()) return r;
-    return out;
 }
 
 namespace {
@@ -393,8 +388,7 @@ db::Conditions transaktion(const db::Dialect& d, qint64 referenzNr, const QStrin
 Gebucht Journal::stornieren(qint64 referenzNr, const QDate& datum, const QString& konto) {
     if (referenzNr % kJahrBand == 0 && konto.trimmed().isEmpty())
         return WriteResult::refused(QStringLiteral("Für einen Anfangsbestand ist das Konto anzugeben."), QStringLiteral("VKonto"));
-    Gebucht out;
-    const WriteResult r = core::guardWrite([&]() -> WriteResult {
+    return bewacht([&]() -> Gebucht {
         db::Connection& c = dm_.db();
         db::Transaction tx(c);
         const db::Conditions w = transaktion(c.dialect(), referenzNr, konto);
@@ -425,14 +419,12 @@ Gebucht Journal::stornieren(qint64 referenzNr, const QDate& datum, const QString
             z.kostenstelle = row.str(QStringLiteral("Kostenstelle"));
             b.zeilen << z;
         }
-        out = schreiben(referenzNr, b, false);
+        const Gebucht out = schreiben(referenzNr, b, false);
         if (!out.ok()) return out;
         core::updateWhere(c, tabelle_, Record{{QStringLiteral("ErlKz"), QStringLiteral("S")}}, w.where(), w.binds());
         tx.commit();
         return out;
     });
-    if (!r.ok()) return r;
-    return out;
 }
 
 WriteResult Journal::loeschen(qint64 referenzNr, const QString& konto) {

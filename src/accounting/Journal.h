@@ -78,7 +78,11 @@ struct Vorgang {
 core::WriteResult vorgangsBuchung(core::TDataModule01& dm, const Vorgang& v, const StandardKonten& k, Buchung& out);
 
 extern const QString kPeriodeAbgeschlossen;   // the refusal of every change in a closed period
-constexpr qint64 kJahrBand = 1000000;          // ReferenzNr and JournalNr: year * 10^6 + running number
+// ReferenzNr and JournalNr: year * 10^6 + running number. Neither has a unique index (the rows of a
+// transaction share ReferenzNr, the opening balances of a year share year000000 and year000001): every
+// number is drawn inside the writing transaction with the year's series locked (core/Series.h) until it
+// commits, and the two numbers of the opening balances lie below every number drawn.
+constexpr qint64 kJahrBand = 1000000;
 
 class Journal {
 public:

@@ -3,6 +3,9 @@
 #include "accounting/BuchPar.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
+#include "core/RowUpdate.h"
+#include "core/a_VAKO_Kartei.h"
+#include "db/Conditions.h"
 #include "core/Series.h"
 #include "core/TableDataset.h"
 #include "db/Connection.h"
@@ -71,6 +74,12 @@ QString angebotsName(const QDateTime& gebucht, int nr, int lfdNr001) {
     return angebotsNummer(gebucht, nr) + QStringLiteral("_%1").arg(lfdNr001, 6, 10, QLatin1Char('0'));
 }
 
+QString angebotsKarteiText(const QString& name, const Decimal& brutto) {
+    // the amount as the PDF output left the separator: a point, no thousands separators
+    return name + QStringLiteral(".pdf") +
+           (brutto > Decimal(0, 2) ? QStringLiteral("  Angebotssumme: ") + brutto.rounded(2).toString() : QStringLiteral("  ohne Angebotssumme"));
+}
+
 QString archivDatei(const core::TDataModule01& dm, const QString& name, int laufJahr) {
     return dm.paths.sRechDir + QStringLiteral("\\ReAus\\%1\\%2.pdf").arg(laufJahr).arg(name);
 }
@@ -99,30 +108,21 @@ Buchung Rechnungen::buchungssatz(const Beleg& b, const StandardKonten& k, int ja
     f.bDat = b.datum;
     f.faellig = b.faellig;
     s.zeilen << f;
-    for (int slot = 0; slot <= 4; ++slot) {
-        if (b.summen.netto[slot].isZero()) continue;
+    // revenue per slot with a net sum, then VAT per slot with VAT, in slot order
+    auto slotZeile = [&](const QString& konto, const Decimal& betrag, int slot) {
+        if (betrag.isZero()) return;
         Buchungszeile z;
-        z.vKonto = k.erloesKonto(slot);
+        z.vKonto = konto;
         z.gKonto = ford;
-        z.betrag = b.summen.netto[slot];
+        z.betrag = betrag;
         z.vorgang = vorgang;
         z.steuer = b.summen.saetze[slot];
         z.stKz = stKzSlot[slot];
         z.bDat = b.gebucht;
         s.zeilen << z;
-    }
-    for (int slot = 1; slot <= 4; ++slot) {
-        if (b.summen.mwst[slot].isZero()) continue;
-        Buchungszeile z;
-        z.vKonto = k.ustKonto(slot);
-        z.gKonto = ford;
-        z.betrag = b.summen.mwst[slot];
-        z.vorgang = vorgang;
-        z.steuer = b.summen.saetze[slot];
-        z.stKz = stKzSlot[slot];
-        z.bDat = b.gebucht;
-        s.zeilen << z;
-    }
+    };
+    for (int slot = 0; slot <= 4; ++slot) slotZeile(k.erloesKonto(slot), b.summen.netto[slot], slot);
+    for (int slot = 1; slot <= 4; ++slot) slotZeile(k.ustKonto(slot), b.summen.mwst[slot], slot);
     return s;
 }
 
@@ -171,6 +171,10 @@ RechnungGebucht Rechnungen::rechnungBuchen(const Beleg& b, const StandardKonten&
         dm_.GlLfdNr001 = b.lfdNr001;
         WriteResult w = core::postRow(dm_, QStringLiteral("VAKO062"), rec, core::PostMode::Insert);
         if (!w.ok()) return w;
+        // the positions printed on this invoice are invoiced now
+        db::Conditions pos(c.dialect());
+        pos.equals(QStringLiteral("Status"), QStringLiteral("T")).equals(QStringLiteral("ReNr"), (QString::number(jahr) + QString::number(nr)).toLongLong());
+        core::updateRows(dm_, QStringLiteral("VAKO060"), Record{{QStringLiteral("Status"), QStringLiteral("L")}}, pos);
         tx.commit();
         out = WriteResult::saved(w.key);
         out.lfdNr = w.key;
@@ -211,6 +215,15 @@ RechnungGebucht Rechnungen::angebotBuchen(const Beleg& b) {
         }
         WriteResult w = core::postRow(dm_, QStringLiteral("VAKO066"), rec, core::PostMode::Insert);
         if (!w.ok()) return w;
+        db::Conditions pos(c.dialect());
+        pos.equals(QStringLiteral("Status"), QStringLiteral("A")).equals(QStringLiteral("AngNr"), nr);
+        core::updateRows(dm_, QStringLiteral("VAKO060"), Record{{QStringLiteral("LfdNrX"), 0}}, pos);
+        core::KKEintrag kk;
+        kk.u_sa = QStringLiteral("ANGEBOT");
+        kk.u_text = angebotsKarteiText(angebotsName(gebucht, nr, b.lfdNr001), summe ? b.summen.brutto : Decimal(0, 2));
+        kk.u001 = b.lfdNr001;
+        kk.u005 = dm_.GlLfdNr005;
+        if (!core::Schreib_KKEintrag(dm_, kk)) return WriteResult::failed(QString());   // its box was shown
         tx.commit();
         out = WriteResult::saved(w.key);
         out.lfdNr = w.key;

@@ -67,6 +67,9 @@ QString rechnungsName(const QString& datenbank, int jahr, const QString& nummer,
 // "A" + yy + MM + hh + number (the offer's TreeTitle); the document name adds "_" and the customer.
 QString angebotsNummer(const QDateTime& gebucht, int nr);
 QString angebotsName(const QDateTime& gebucht, int nr, int lfdNr001);
+// The record card text of a booked offer: its document name, ".pdf" and "  Angebotssumme: " with the gross
+// total, or "  ohne Angebotssumme" when that is not above 0.
+QString angebotsKarteiText(const QString& name, const platform::Decimal& brutto);
 // The archive PDF of a booked invoice: <invoice folder>\ReAus\<year of the run>\<name>.pdf, in the
 // configuration's form (platform::mapPath makes it a native path).
 QString archivDatei(const core::TDataModule01& dm, const QString& name, int laufJahr);
@@ -76,9 +79,12 @@ public:
     explicit Rechnungen(core::TDataModule01& dm);
 
     // The invoice row and its postings in one transaction: the number of the year, then the receivables
-    // posting, one revenue posting per slot with a net sum and one VAT posting per slot with VAT.
+    // posting, one revenue posting per slot with a net sum and one VAT posting per slot with VAT; the
+    // positions printed on it (Status 'T' with its number) become invoiced ('L'). A caller that drew the
+    // number inside its own open transaction before printing (core::Neue_RechNr) gets that same number.
     RechnungGebucht rechnungBuchen(const Beleg& b, const StandardKonten& k);
-    // The offer row with the number of its year; no postings.
+    // The offer row with the number of its year, its positions unmarked and its record card entry
+    // "ANGEBOT"; no postings.
     RechnungGebucht angebotBuchen(const Beleg& b);
 
     // The journal rows of an invoice, as rechnungBuchen writes them (for checks and tests).

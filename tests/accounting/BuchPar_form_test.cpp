@@ -89,6 +89,29 @@ TEST_F(ParameterFenster, AccountsShowTheirKindAndTheRequiredOnesAreChecked) {
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO057").toInt(), 0);
 }
 
+TEST_F(ParameterFenster, PrintersAreSetForThisWorkstationOnly) {
+    ASSERT_TRUE(core::Schreib_Druckerzuordnung(dm(), "4", "DruReOrg", {"Lager", 1, "Oben ", 1, 1}));
+    dm().GlWSNr = "3";
+    TFrmBuchPar f(dm());
+    f.show();
+    kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(TFrmBuchPar::Drucker);
+    EXPECT_EQ(kind<QLabel>(f, "LblDruckerTitel")->text(), " zugeordnete Drucker für aktuellen Arbeitsplatz Nr. 3");
+    EXPECT_TRUE(kind<QLineEdit>(f, "DruReOrg_Name")->text().isEmpty()) << "workstation 4's printer is not ours";
+    auto* setzen = kind<QPushButton>(f, "BtnEinstellungen");
+    EXPECT_FALSE(setzen->isEnabled());
+    f.druckerGewaehlt(0, "Büro Laser", 2, "Unterer Schacht ", 2);
+    bearbeite(kind<QLineEdit>(f, "DruReOrg_Orientation"), "2");
+    ASSERT_TRUE(setzen->isEnabled());
+    setzen->click();
+    EXPECT_FALSE(setzen->isEnabled());
+    const core::Druckerzuordnung hier = core::Lies_Druckerzuordnung(dm(), "3", "DruReOrg");
+    EXPECT_EQ(hier.DruckerName, "Büro Laser");
+    EXPECT_EQ(hier.Einzug, 2);
+    EXPECT_EQ(hier.Orientation, 2);
+    EXPECT_EQ(core::Lies_Druckerzuordnung(dm(), "4", "DruReOrg").DruckerName, "Lager");
+    EXPECT_EQ(core::Lies_Druckerzuordnung(dm(), "3", "DruReKop").DruckerName, "") << "an unchanged row is not written";
+}
+
 TEST_F(ParameterFenster, LeavingWithUnsavedInputAsksAndEnterStays) {
     auto* f = new TFrmBuchPar(dm());
     f->show();

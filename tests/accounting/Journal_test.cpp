@@ -1,6 +1,11 @@
 #include "accounting/Journal.h"
+#include "accounting/KontenVw.h"
+#include "core/Vako_Tables.h"
+#include "db/Resolver.h"
+#include "db/Schema.h"
 #include "accounting/Rechnung.h"
 #include "Kontenplan.h"
+#include "core/Record.h"
 #include "support/VakoDb.h"
 
 #include <QDate>
@@ -177,6 +182,29 @@ TEST_F(Buchhaltung, NumbersStartAgainEachYearAndOnlyTaxFreeWritesTwoRows) {
     EXPECT_EQ(r.journalNr, 2025000002) << "year000001 is kept for the opening balances";
     EXPECT_EQ(zeilen("WHERE ReferenzNr=2025000001").size(), 2);
     EXPECT_EQ(rechnungsName("QVX", 2025, "1", 123), "RA_20251_123");
+}
+
+TEST_F(Buchhaltung, BookingMarksThePrintedPositionsAndAnOfferItsRecordCard) {
+    for (auto [nr, status, reNr, angNr] : {std::tuple{1, "T", 20241, 0}, {2, "T", 20231, 0}, {3, "A", 0, 1}, {4, "A", 0, 2}})
+        core::insertRecord(conn(), "VAKO060", core::Record{{"LfdNr", nr}, {"LfdNr_VAKO001", 123}, {"Status", status}, {"ReNr", reNr},
+                                                           {"AngNr", angNr}, {"LfdNrX", 1}});
+    Rechnungen re(dm());
+    ASSERT_TRUE(re.rechnungBuchen(beleg({pos("10.00", 19)}), konten_).ok());
+    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr=1").toString(), "L");
+    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr=2").toString(), "T") << "another invoice's position";
+
+    Beleg ohne = beleg({pos("200.00", 19)});
+    ohne.mitSumme = false;
+    const RechnungGebucht a = re.angebotBuchen(ohne);
+    ASSERT_TRUE(a.ok()) << a.message.toStdString();
+    EXPECT_EQ(Decimal::fromDb(conn().scalar("SELECT AngBetrag FROM VAKO066"), 2), Decimal(0, 2));
+    EXPECT_EQ(conn().scalar("SELECT LfdNrX FROM VAKO060 WHERE LfdNr=3").toInt(), 0);
+    EXPECT_EQ(conn().scalar("SELECT LfdNrX FROM VAKO060 WHERE LfdNr=4").toInt(), 1);
+    const auto kk = conn().first("SELECT * FROM VAKO011 WHERE SA='ANGEBOT'");
+    ASSERT_TRUE(kk);
+    EXPECT_EQ(kk->str("Text"), "A2403151_000123.pdf  ohne Angebotssumme");
+    EXPECT_EQ(kk->toInt("LfdNr_VAKO001"), 123);
+    EXPECT_EQ(angebotsKarteiText("A2403152_000123", d("1238.5")), "A2403152_000123.pdf  Angebotssumme: 1238.50");
 }
 
 TEST_F(Buchhaltung, VatIsRoundedOncePerLineAndTheGrossBalances) {
@@ -369,6 +397,32 @@ TEST_F(Buchhaltung, BalanceOfAnAccountForAPeriodIsExact) {
     EXPECT_EQ(j.saldo("4000", {}, {}), d("-3.00"));
     EXPECT_EQ(j.saldo("4000", QDate(2024, 1, 1), QDate(2024, 3, 10)), d("-0.90"));
     EXPECT_EQ(j.saldo("1600", QDate(2024, 12, 1), QDate(2024, 12, 31)), d("0.20"));
+}
+
+TEST_F(Buchhaltung, ABusinessUnitBooksAndNumbersInItsOwnJournal) {
+    db::Resolver res(conn());
+    const QString betrieb = uniqueName("VAKO");
+    res.createDatabase(betrieb);
+    db::createTable(conn(), *core::vakoTable("VAKO065"), res.inDatabase(betrieb, "VAKO065"));
+    Buchung b;
+    ASSERT_TRUE(vorgangsBuchung(dm(), eingangsrechnung("119.00"), konten_, b).ok());
+    ASSERT_TRUE(Journal(dm()).buchen(b).ok());   // the connected database's journal
+    dm().GlAktDBName = betrieb;
+    Journal j(dm());
+    EXPECT_EQ(j.tabelle(), res.inDatabase(betrieb, "VAKO065"));
+    const Gebucht g = j.buchen(b);
+    ASSERT_TRUE(g.ok()) << g.message.toStdString();
+    EXPECT_EQ(g.referenzNr, 2024000001) << "counted in the business unit's journal";
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM " + j.tabelle()).toInt(), 3);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065"), 3);
+    EXPECT_EQ(j.saldo("4000", {}, {}), d("-100.00"));
+    EXPECT_EQ(KontenVw(dm()).Verwendungsnachweis_KontoNr("4000"), 2) << "both journals name the account";
+    // invoices stay in the connected database with their numbers and postings
+    Rechnungen re(dm());
+    const RechnungGebucht r = re.rechnungBuchen(beleg({pos("10.00", 19)}), konten_);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.referenzNr, 2024000002);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=2024000002"), 3);
 }
 
 // ---- several workstations ---------------------------------------------------------------------------

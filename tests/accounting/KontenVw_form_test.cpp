@@ -125,6 +125,24 @@ TEST_F(KontenFenster, AnAccountInUseShowsItAndNoWayDeletesIt) {
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO022 WHERE Konto='4000'").toInt(), 0);
 }
 
+TEST_F(KontenFenster, WithoutRightsTheChartIsOnlyShown) {
+    dm().GlZ1 = 0;
+    TFrm_KontenVw f(dm());
+    f.show();
+    waehle(f, "1400");
+    EXPECT_FALSE(kind<QPushButton>(f, "BtnAnlegen")->isEnabled());
+    EXPECT_FALSE(kind<QPushButton>(f, "BtnAendern")->isEnabled());
+    auto* t = kind<QTreeWidget>(f, "TreeKonten");
+    emit t->itemDoubleClicked(t->currentItem(), 0);
+    EXPECT_EQ(kind<QLabel>(f, "PVStatus")->text(), "INFO");
+    dm().GlZ3 = 1;   // the change right alone
+    TFrm_KontenVw g(dm());
+    g.show();
+    waehle(g, "1400");
+    EXPECT_FALSE(kind<QPushButton>(g, "BtnAnlegen")->isEnabled());
+    EXPECT_TRUE(kind<QPushButton>(g, "BtnAendern")->isEnabled());
+}
+
 TEST_F(KontenFenster, ClosingWithOpenInputAsksFirst) {
     auto* f = new TFrm_KontenVw(dm());
     f->show();

@@ -165,7 +165,7 @@ protected:
     }
 
     // The windows that show nothing without their callers' arguments, with a row of each they need:
-    // finding 1 of object 2 with its open task 1, order 2026-00001 and a picture file; the finding's report.
+    // finding 1 of object 2 with its open task 1, order 2026-00001 and a picture file.
     void mitArgumenten() {
         dm().paths.sReportDir = ordner_.path();
         core::insertRecord(conn(), "VAKO013", core::Record{{"Mandant", 1}, {"LfdNr", dm().GlFirmenNr}, {"Name1", "Prüfdienst"}});
@@ -194,8 +194,8 @@ protected:
                                {QStringLiteral("2026-00001")}},
               core::WindowCall{QStringLiteral("TFrm_Objekt_Sitemap"), QStringLiteral("Monitoring"), {"u_parent", "u_fk", "u_lfdnr001", "u_OTeil"},
                                {0, 9, 0, QString()}},
-              playgrounds::bildAnzeigeCall(bild, QStringLiteral("01.06.2025"), QStringLiteral("Objekt 1"), QStringLiteral("Objekt 2")),
-              findings::druckCall(dm(), 1)})
+              findings::druckCall(dm(), 1),   // the report goes to its screen preview
+              playgrounds::bildAnzeigeCall(bild, QStringLiteral("01.06.2025"), QStringLiteral("Objekt 1"), QStringLiteral("Objekt 2"))})
             aufrufe_.insert(c.className, c);
     }
     QTemporaryDir ordner_;
