@@ -94,13 +94,13 @@ void TFrmSPP_Liste::aufbauenMaengel(report::Report& r) {
     t.pictureFile({140, 0, 57, 18}, [this](const Ctx&) { return s_logoname; }).visibleIf(logoDa);
     t.box({135, 20, 0, 33}, 0.3);
     t.text({137, 21, 58, 5}, QStringLiteral("Bericht-Ident:")).bold();
-    t.text({137, 27, 24, 5}, QStringLiteral("Bericht-Nr:"));
-    t.text({161, 27, 35, 5}, nummer).bold();
-    t.text({137, 32, 24, 5}, QStringLiteral("Auftrags-Nr."));
-    t.text({137, 37, 24, 5}, QStringLiteral("Datum:"));
-    t.text({161, 37, 35, 5}, heute);
-    t.text({137, 42, 24, 5}, QStringLiteral("Spielplatz-Nr:"));
-    t.text({161, 42, 35, 5}, QStringLiteral("-"));
+    t.text({137, 27, 28, 5}, QStringLiteral("Bericht-Nr:"));
+    t.text({165, 27, 32, 5}, nummer).bold();
+    t.text({137, 32, 28, 5}, QStringLiteral("Auftrags-Nr."));
+    t.text({137, 37, 28, 5}, QStringLiteral("Datum:"));
+    t.text({165, 37, 32, 5}, heute);
+    t.text({137, 42, 28, 5}, QStringLiteral("Spielplatz-Nr:"));
+    t.text({165, 42, 32, 5}, QStringLiteral("-"));
     t.rule(63, 0.4);
 
     report::Band& k = r.pageHeader().height(24).fromPage(2);

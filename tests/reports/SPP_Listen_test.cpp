@@ -151,6 +151,11 @@ protected:
                                                      {"LfdNr_VAKO001", 50}, {"Bildnummer", QString::number(nr)},
                                                      {"Letzt_Dat", QDateTime(QDate(2024, 3, 9), QTime(8, 0))}});
     }
+    void bild(const QString& name, Qt::GlobalColor farbe) {
+        QImage img(640, 480, QImage::Format_RGB32);
+        img.fill(farbe);
+        ASSERT_TRUE(img.save(QDir(dm().paths.sTableDirPic).filePath(name), "JPG"));
+    }
     QString pdf(TFrmSPP_Liste& l, const QString& name = "liste.pdf") {
         const QString p = daten.filePath(name);
         QString grund;
@@ -174,6 +179,8 @@ TEST_F(Listen, DefectListGroupsByPlaygroundWithTheTenantsFindingsOfWholeDays) {
     befund(1, 21, 2, 2, 2, "Laub", QDateTime(QDate(2024, 4, 1), QTime(0, 0)));   // the day after
     befund(1, 22, 2, 0, 0, "Nullklasse", tag(5));   // class 0 is not a defect
     befund(2, 41, 4, 6, 6, "Fremder Mangel", tag(5));
+    bild("B020_11.jpg", Qt::blue);
+    bild("S010_1.jpg", Qt::red);
     dm().paths.VuString2 = "Alle Mängel (mit und ohne erst. Aufgabe)";
     dm().paths.VuString3 = "ALLE Befunde , vom 01.03.2024 bis 31.03.2024";
     dm().paths.VuString4 = "01.03.2024 - 31.03.2024";
@@ -194,6 +201,8 @@ TEST_F(Listen, DefectListGroupsByPlaygroundWithTheTenantsFindingsOfWholeDays) {
     for (const char* fehlt : {"Laub", "Fremder Mangel", "Fremdplatz", "Nullklasse"})
         EXPECT_FALSE(text.contains(QString::fromUtf8(fehlt))) << fehlt;
     EXPECT_EQ(pdfprobe::info(daten.filePath("liste.pdf"), "Title"), "Mängelliste");
+    // logo, finding 11 and the swing once: not again beside its next finding on the page
+    EXPECT_EQ(pdfprobe::imageCount(daten.filePath("liste.pdf")), 3);
     EXPECT_TRUE(boxen.isEmpty()) << boxen.join("|").toStdString();
 }
 
