@@ -106,6 +106,12 @@ QStringList melderZeilen(const std::optional<db::Row>& k) {
 
 // ---- data ----
 
+int listenPlatzNr(const db::Row& r) {
+    for (const char* feld : {"PlatzNr", "Gruppe", "oGruppe"})
+        if (const int n = r.toInt(QString::fromLatin1(feld)); n > 0) return n;
+    return 0;
+}
+
 db::Rows listenZeilen(core::TDataModule01& dm, BerichtArt art, QChar vart, const QDate& von, const QDate& bis, int platz,
                       const QString& auftrag) {
     db::Connection& c = dm.db();
@@ -247,10 +253,7 @@ void TFrmSPP_Liste::lesen(const QVariantMap& abfrage) {
 
 QString TFrmSPP_Liste::gruppe(const db::Row& r) const {
     switch (art_) {
-    case BerichtArt::MaengelListe: {
-        const QString p = r.str(QStringLiteral("PlatzNr"));
-        return p.isEmpty() ? r.str(QStringLiteral("Gruppe")) : p;
-    }
+    case BerichtArt::MaengelListe: return QString::number(listenPlatzNr(r));
     case BerichtArt::Buergermeldung: {
         // one group per report
         const QString n = r.str(QStringLiteral("LfdNr_1"));
@@ -371,7 +374,7 @@ void TFrmSPP_Liste::nachschlagen() {
                 merke(plaetze, r.toInt(QStringLiteral("Gruppe")));
                 merke(objekte, r.toInt(QStringLiteral("LfdNr")));
             } else {
-                merke(plaetze, r.toInt(QStringLiteral("PlatzNr")) > 0 ? r.toInt(QStringLiteral("PlatzNr")) : r.toInt(QStringLiteral("Gruppe")));
+                merke(plaetze, listenPlatzNr(r));
                 merke(objekte, r.toInt(QStringLiteral("LfdNr_VAKO010")));
                 merke(kontakte, r.has(QStringLiteral("lfdnr_mld")) ? r.toInt(QStringLiteral("lfdnr_mld")) : r.toInt(QStringLiteral("LfdNr_VAKO001")));
             }

@@ -40,6 +40,9 @@ QString standortZeile(const db::Row& adresse);
 // The reporting contact's three lines from a VAKO001 row; a missing contact: "keine Adressdaten erfasst!".
 QStringList melderZeilen(const std::optional<db::Row>& kontakt);
 
+// The playground of a finding row: PlatzNr as the request names it, else Gruppe, else the board's oGruppe.
+int listenPlatzNr(const db::Row& r);
+
 // The rows of a list when the caller hands in no query: only the tenant's (and in client mode the active
 // customer's) rows, not deleted; the period counts whole days at both ends; playground `platz` (0: all).
 // Defect lists and citizen reports are findings, the care list the objects of the playground, the special

@@ -29,10 +29,6 @@ QString listenBefundNr(const db::Row& r) {
 QString listenKurztext(const db::Row& r) {
     return r.has(QStringLiteral("Kurztext")) ? r.str(QStringLiteral("Kurztext")) : r.str(QStringLiteral("KTEXT"));
 }
-int listenPlatz(const db::Row& r) {
-    const int p = r.toInt(QStringLiteral("PlatzNr"));
-    return p > 0 ? p : r.toInt(QStringLiteral("Gruppe"));
-}
 
 } // namespace
 
@@ -115,7 +111,7 @@ void TFrmSPP_Liste::aufbauenMaengel(report::Report& r) {
 
     report::Group& g = r.groupBy([this](const db::Row& z) { return gruppe(z); }).keepTogether();
     report::Band& gh = g.header().height(10);
-    auto platz = [this](const Ctx& c) { return plaetze_.value(listenPlatz(c)); };
+    auto platz = [this](const Ctx& c) { return plaetze_.value(listenPlatzNr(c)); };
     gh.shade({0, 1, 0, 8}, kListenSchatten);
     gh.text({2, 2.5, 130, 6}, [platz](const Ctx& c) { return QStringLiteral("Spielplatz: ") + platz(c).str(QStringLiteral("ObjektBezeichnung")); })
         .bold()
@@ -207,7 +203,7 @@ void TFrmSPP_Liste::aufbauenBuerger(report::Report& r) {
 
     report::Group& g = r.groupBy([this](const db::Row& z) { return gruppe(z); }).keepTogether();
     report::Band& gh = g.header().height(15);
-    auto platzName = [this](const Ctx& c) { return plaetze_.value(listenPlatz(c)).str(QStringLiteral("ObjektBezeichnung")); };
+    auto platzName = [this](const Ctx& c) { return plaetze_.value(listenPlatzNr(c)).str(QStringLiteral("ObjektBezeichnung")); };
     gh.shade({0, 1, 0, 13}, kListenSchatten);
     gh.text({2, 2, 130, 6}, platzName).bold().size(11).singleLine();
     gh.text({140, 2, 20, 6}, QStringLiteral("Objekt-Id:")).size(9);

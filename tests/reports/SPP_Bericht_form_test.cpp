@@ -178,6 +178,30 @@ TEST_F(BerichtAufrufe, BoardDefectListWritesItsPdfIntoTheListFolder) {
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052").toInt(), 0);
 }
 
+// Citizen-reports page: the same list over the citizen reports, under the board's own name.
+TEST_F(BerichtAufrufe, BoardCitizenReportListIsWrittenToo) {
+    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
+                                           {"Fehlerklasse", 3}, {"Letzt_FK", 3}, {"Kurztext", "Schaukel wackelt"}, {"Befund_Art", "BM"},
+                                           {"Prf_Datum", QDateTime(QDate::currentDate(), QTime(9, 0))},
+                                           {"ErstDat", QDateTime(QDate::currentDate(), QTime(9, 0))}});
+    tasks::TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
+    f.show();
+    f.setSeite(tasks::SeiteBM);
+    const QString heute = QDate::currentDate().toString("dd.MM.yyyy");
+    testsupport::tippeUndVerlasse(kind<core::DatumFeld>(f, "DTP_Von"), heute);
+    testsupport::tippeUndVerlasse(kind<core::DatumFeld>(f, "DTP_Bis"), heute);
+    testsupport::wennModal<report::PreviewDialog>([](report::PreviewDialog& d) { d.reject(); });
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    kind<QPushButton>(f, "wwDBNavigator1Liste")->click();
+    keinPlatzhalter();
+    const QString pdf = ergebnis_.field("pdf").toString();
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << pdf.toStdString() << msgs_.texts().join("|").toStdString();
+    EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith(QString::fromUtf8("Bürger_Meldungen_"))) << pdf.toStdString();
+    const QString text = pdfprobe::text(pdf);
+    EXPECT_TRUE(text.contains("Schaukel wackelt")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Kette gerissen"));
+}
+
 // A period without findings: the list says so and writes nothing.
 TEST_F(BerichtAufrufe, AnEmptyListSaysSoAndWritesNoFile) {
     reports::TFrmSPP_Bericht_Druck f(dm());

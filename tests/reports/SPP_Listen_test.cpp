@@ -206,6 +206,20 @@ TEST_F(Listen, DefectListGroupsByPlaygroundWithTheTenantsFindingsOfWholeDays) {
     EXPECT_TRUE(boxen.isEmpty()) << boxen.join("|").toStdString();
 }
 
+TEST_F(Listen, LongDefectListShowsItsPageHeaderFromPageTwoOnly) {
+    for (int i = 0; i < 12; ++i) befund(1, 100 + i, i % 2 ? 1 : 2, 4, 4, QString("Befund %1").arg(i), tag(2 + i));
+    TFrmSPP_Liste l(dm(), QVariantMap{}, 'M', BerichtArt::MaengelListe, "", "01.03.2024", "31.03.2024", "", 0, jetzt);
+    const QString p = pdf(l);
+    const int n = pdfprobe::pages(p);
+    ASSERT_GE(n, 2);
+    const QString eins = pdfprobe::text(p, 1), zwei = pdfprobe::text(p, 2);
+    EXPECT_FALSE(eins.contains("Seite: 1"));
+    EXPECT_TRUE(eins.contains(QString("Seite 1 von %1").arg(n)));
+    EXPECT_TRUE(zwei.contains("Seite: 2 / 2403.07.001")) << zwei.toStdString();
+    EXPECT_TRUE(zwei.contains("Kunden-Nr: 1"));
+    EXPECT_TRUE(zwei.contains(QString("Seite 2 von %1").arg(n)));
+}
+
 TEST_F(Listen, RowsOfAGroupComeTogetherWhateverTheCallersOrder) {
     befund(1, 11, 1, 5, 5, "Kette gerissen", tag(2));
     befund(1, 31, 3, 6, 6, "Netz gerissen", tag(3));
