@@ -202,6 +202,34 @@ TEST_F(BerichtAufrufe, BoardCitizenReportListIsWrittenToo) {
     EXPECT_FALSE(text.contains("Kette gerissen"));
 }
 
+// The request's lists by name: to paper under the file's name (b_pdf asks for the copy), then as PDF by
+// the name rule into the report folder.
+TEST_F(BerichtAufrufe, RequestListsGoToPaperAndToTheReportFolder) {
+    reports::TFrmSPP_Bericht_Druck f(dm());
+    f.jetzt = [] { return QDateTime(QDate(2024, 3, 7), QTime(10, 15)); };
+    QString job;
+    const QString papier = daten_.filePath("papier.pdf");
+    f.druckerFertig = [&](QPrinter& p) {
+        job = p.docName();
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(papier);
+    };
+    const QVariantMap rows{{"sql", "SELECT b.*, b.LfdNr AS PrfNr, o.Gruppe AS PlatzNr, o.ObjektIdNr, o.ObjektBezeichnung FROM VAKO020 b "
+                                   "JOIN VAKO010 o ON o.LfdNr=b.LfdNr_VAKO010"},
+                           {"binds", QVariantList{}}};
+    const QVariantList args{rows, "M", "", "01.03.2024", "31.03.2024", "2024-0001", 10, "", "", "", "MaengelListe"};
+    const core::WindowResult p = f.drucken(args, reports::TFrmSPP_Bericht_Druck::Geraet::Printer);
+    EXPECT_EQ(job, "ML_000001_SP00010_2024-0001_202403071015_Platz.pdf");
+    EXPECT_TRUE(p.field("b_pdf").toBool());
+    EXPECT_FALSE(p.field("b_buchen").toBool());
+    EXPECT_TRUE(pdfprobe::text(papier).contains("Kette gerissen"));
+    EXPECT_TRUE(QDir(dm().paths.sReportDir).entryList(QDir::Files).isEmpty());
+    const core::WindowResult d = f.drucken(args, reports::TFrmSPP_Bericht_Druck::Geraet::Pdf);
+    EXPECT_EQ(QFileInfo(d.field("pdf").toString()).fileName(), "ML_000001_SP00010_2024-0001_202403071015_Platz.pdf");
+    EXPECT_TRUE(pdfprobe::text(d.field("pdf").toString()).contains("Spielplatz-Mängel-Liste"));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052").toInt(), 0);
+}
+
 // A period without findings: the list says so and writes nothing.
 TEST_F(BerichtAufrufe, AnEmptyListSaysSoAndWritesNoFile) {
     reports::TFrmSPP_Bericht_Druck f(dm());
