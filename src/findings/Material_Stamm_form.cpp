@@ -11,7 +11,6 @@
 #include "platform/MessageService.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -436,12 +435,9 @@ void TFrm_Material_Stamm::exportieren() {
     katalogExport(verw_, [this](QString* pfad) { return stamm_.exportVerwendung(EdObjektKlasse->text(), pfad); });
 }
 
-void TFrm_Material_Stamm::closeEvent(QCloseEvent* e) {
-    if (eingabeOffen() && !MessageService::confirmDestructive(kVerwerfenFrage)) {
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
+void TFrm_Material_Stamm::done(int r) {
+    if (eingabeOffen() && !MessageService::confirmDestructive(kVerwerfenFrage)) return;
+    QDialog::done(r);
 }
 
 const db::Row* TFrm_Material_Stamm::aktHaupt() const { return katalogZeile(DBCtrlGrid1, haupt_); }

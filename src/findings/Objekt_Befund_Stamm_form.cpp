@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
@@ -977,12 +976,9 @@ void TFrm_Objekt_Befund_Stamm::uebernehmen() {
     PZiel->clear();
 }
 
-void TFrm_Objekt_Befund_Stamm::closeEvent(QCloseEvent* e) {
-    if ((b_modified_33 || b_modified_34_b || b_modified_34_e) && !MessageService::confirmDestructive(kVerwerfenFrage)) {
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
+void TFrm_Objekt_Befund_Stamm::done(int r) {
+    if ((b_modified_33 || b_modified_34_b || b_modified_34_e) && !MessageService::confirmDestructive(kVerwerfenFrage)) return;
+    QDialog::done(r);
 }
 
 const db::Row* TFrm_Objekt_Befund_Stamm::aktHaupt() const { return katalogZeile(DBCtrlGrid1, haupt_); }

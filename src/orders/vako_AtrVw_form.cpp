@@ -2,6 +2,7 @@
 #include "orders/vako_AtrFolge.h"
 #include "orders/vako_AtrKunde.h"
 
+#include "core/AuftragsArten.h"
 #include "core/Lesefehler.h"
 #include "core/DatumFeld_form.h"
 
@@ -712,6 +713,9 @@ void TFrm_AtrVw::Versorg_Combobox() {
         core::zeigeLesefehler(e, QStringLiteral("Die Auftragsarten können nicht gelesen werden!"));
         return;
     }
+    // a new database has no kind yet: the empty box says so, its hint says where to make one
+    AUFTRAGSART->setPlaceholderText(l.count == 0 && artNamen_.isEmpty() ? QStringLiteral("keine Auftrags-Art angelegt") : QString());
+    AUFTRAGSART->setToolTip(l.count == 0 && artNamen_.isEmpty() ? core::keineAuftragsArtenHinweis() : QString());
     if (l.count == 0) return;
     artNamen_ = l.li_ergbez;
     artAbk_ = l.li_ergabk;

@@ -200,6 +200,8 @@ QWidget* KostenSeite::baueBox() {
     core::addFeld(g, 4, 0, QStringLiteral("vom Belegdatum abweichendes Haushaltsjahr:"), EdHHJahr);
     g->addWidget(CB_VR, 4, 2, 1, 2);
     g->setColumnStretch(5, 1);
+    // number and amount stay readable when the page is at its narrowest
+    for (QWidget* w : {static_cast<QWidget*>(EdBelegNr), static_cast<QWidget*>(EdBetrag)}) core::zeichenBreit(w, 10);
     v->addLayout(g);
     return w;
 }
