@@ -190,6 +190,7 @@ void TFrm_SPP_BerichtAnford::buildUi() {
     auto* links = new QVBoxLayout(PLinks);
     links->setContentsMargins(0, 0, 0, 0);
     auto* split = new QSplitter(Qt::Horizontal);
+    PBaeume = split;
     dxDBTreeView2 = new QTreeView;
     dxDBTreeView2->setObjectName(QStringLiteral("dxDBTreeView2"));
     dxDBTreeView2->setRootIsDecorated(false);
@@ -222,6 +223,9 @@ void TFrm_SPP_BerichtAnford::buildUi() {
     lg->addWidget(Lbl_PrfArt, 2, 0);
     lg->addWidget(lbl_maname, 2, 1);
     lg->addWidget(lbl_prfdatum, 2, 2);
+    lg->setColumnStretch(0, 3);
+    lg->setColumnStretch(1, 2);
+    lg->setColumnStretch(2, 1);
     rb->addWidget(PLabels);
     dxDBTreeView1 = new QTreeWidget;
     dxDBTreeView1->setObjectName(QStringLiteral("dxDBTreeView1"));
@@ -347,7 +351,8 @@ QWidget* TFrm_SPP_BerichtAnford::baueRechts() {
     SGOKlassen = new QTableWidget(0, 2);
     SGOKlassen->setObjectName(QStringLiteral("SGOKlassen"));
     SGOKlassen->setHorizontalHeaderLabels({QStringLiteral("Objektklasse"), QStringLiteral("OId")});
-    SGOKlassen->horizontalHeader()->setStretchLastSection(true);
+    SGOKlassen->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    SGOKlassen->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     SGOKlassen->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SGOKlassen->verticalHeader()->hide();
     pk->addWidget(SGOKlassen, 1);
@@ -432,7 +437,7 @@ void TFrm_SPP_BerichtAnford::done(int r) {
 }
 
 void TFrm_SPP_BerichtAnford::normalesLayout(bool normal) {
-    for (QWidget* w : {static_cast<QWidget*>(dxDBTreeView2), static_cast<QWidget*>(dxDBTreeView1), static_cast<QWidget*>(PLabels),
+    for (QWidget* w : {static_cast<QWidget*>(PBaeume), static_cast<QWidget*>(dxDBTreeView2), static_cast<QWidget*>(PLabels),
                        static_cast<QWidget*>(CBAlle), static_cast<QWidget*>(PAuftrag), static_cast<QWidget*>(RGPrfDatum.box),
                        static_cast<QWidget*>(RGFehlerklasse.box), static_cast<QWidget*>(PDatum), static_cast<QWidget*>(RGSort.box),
                        static_cast<QWidget*>(CBHighQuality)})
@@ -441,10 +446,7 @@ void TFrm_SPP_BerichtAnford::normalesLayout(bool normal) {
     for (QWidget* w : {static_cast<QWidget*>(OTreeView1), static_cast<QWidget*>(PTitelTreeView), static_cast<QWidget*>(BtnExp),
                        static_cast<QWidget*>(PKlasse)})
         w->setVisible(!normal);
-    if (!normal) {
-        SGOKlassen->setColumnWidth(0, int(PKlasse->width() * 0.8));
-        OTreeView1->collapseAll();
-    }
+    if (!normal) OTreeView1->collapseAll();
 }
 
 void TFrm_SPP_BerichtAnford::kundenZeile() {
@@ -884,8 +886,11 @@ void TFrm_SPP_BerichtAnford::ladeLinks(Links l) {
         zustand = QStringLiteral("OrdnungsNr");
         break;
     }
+    // the labels and the right tree describe a row of the list before
     dxDBTreeView1->clear();
     Qry_Liste1.clear();
+    for (QLabel* t : {Lbl_SPP, Lbl_SPP_Ort, lbl_ObjId, Lbl_SPP_Nr}) t->clear();
+    PHinweis->hide();
     Qry_SPP->setColumns(spalten);
     Qry_SPP->setStyleHook([zustand](const db::Row& r, int, int column) {
         core::GridStyle s;
@@ -900,7 +905,9 @@ void TFrm_SPP_BerichtAnford::ladeLinks(Links l) {
             platform::MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + fehler);
         return;
     }
-    for (int c = 0; c < spalten.size(); ++c) dxDBTreeView2->header()->resizeSection(c, spalten.at(c).width * 8);
+    const int zeichen = dxDBTreeView2->fontMetrics().averageCharWidth();
+    for (int c = 0; c < spalten.size(); ++c)
+        dxDBTreeView2->header()->resizeSection(c, (spalten.at(c).width + 1) * zeichen + (c == 0 ? 24 : 8));
     const int n = Qry_SPP->total();
     lblAnzSPP->setText(QString::number(n));
     if (l != Links::DatierteAuftragsPlaetze) lblAnzSPPText->setText(titel);
@@ -953,7 +960,7 @@ void TFrm_SPP_BerichtAnford::platzGeklickt() {
     if (linksZeile_ < 0 || linksZeile_ >= Qry_SPP->rowCount()) return;
     const db::Row r = Qry_SPP->row(linksZeile_);
     const bool inhalt = RBAtrInhalt->isChecked();
-    Lbl_SPP_Nr->setText(r.str(QStringLiteral("LfdNr")));
+    Lbl_SPP_Nr->setText(r.str(inhalt ? QStringLiteral("LfdNr") : QStringLiteral("lfdnr_vako010")));
     Lbl_SPP->setText(r.str(QStringLiteral("platzname")) + QStringLiteral(" (") + r.str(QStringLiteral("ObjektKlasse")) + QStringLiteral(")"));
     Lbl_SPP_Ort->setText(r.str(QStringLiteral("ObjektStandort")));
     lbl_ObjId->setText(r.str(QStringLiteral("ObjektIdNr")));

@@ -11,6 +11,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QSplitter;
 class QTableWidget;
 class QTreeView;
 class QTreeWidget;
@@ -111,6 +112,7 @@ public:
     QTreeView* dxDBTreeView2;
     QTreeWidget *dxDBTreeView1, *OTreeView1;
     QRadioButton *RBPruefLi, *RBErgLi, *RBObjListe, *RBMaengel, *RBBMLi, *RBPflegeLi, *RBSonderLi, *RBAtrInhalt;
+    QSplitter* PBaeume;
     QFrame *PAuftrag, *PKlasse, *PListenArt, *PDatum, *PLinks, *PLabels;
     QCheckBox *CBAlle, *CBHighQuality;
     core::DatumFeld *DTP_Von, *DTP_Bis;
