@@ -102,6 +102,9 @@ protected:
             r.set("ObjektBezeichnung", QString::fromUtf8(name));
             core::insertRecord(conn(), "VAKO010", r);
         }
+        // and an order of this year without customer, so that the order windows show a row
+        core::insertRecord(conn(), "VAKO061", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"AtrNrS", "2026-1"}, {"TreeTitle", "2026-1"},
+                                                           {"Status", "1 aktiv"}, {"StartDatum", QDate::currentDate()}, {"AtrArt", "Hauptuntersuchung"}});
         registerAllWindows();
     }
     platform::ScriptedMessages msgs_;
