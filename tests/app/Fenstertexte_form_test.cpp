@@ -20,8 +20,9 @@
 namespace {
 
 // Texts the program's own data never puts in front of a user: a table name, a Windows path from the
-// configuration, brackets around nothing, a form's inner name, a "Mandant: " with no customer after it
-// (a field's caption "Mandant:" stands before its field and ends at the colon).
+// configuration, brackets around nothing, "vom , Art: ," with nothing after the words, a form's inner
+// name, a "Mandant: " with no customer after it (a field's caption "Mandant:" stands before its field and
+// ends at the colon).
 struct Leftover {
     const char* was;
     QRegularExpression muster;
@@ -30,6 +31,7 @@ const QList<Leftover>& leftovers() {
     static const QList<Leftover> l{{"table name", QRegularExpression(QStringLiteral("\\bVAKO\\d{3}\\b"))},
                                    {"Windows path", QRegularExpression(QStringLiteral("\\b[A-Za-z]:\\\\"))},
                                    {"empty brackets", QRegularExpression(QStringLiteral("\\(\\s*(vom:\\s*)?\\)"))},
+                                   {"a part with nothing after it", QRegularExpression(QStringLiteral("(\\bvom|:) +,"))},
                                    {"a form's inner name", QRegularExpression(QStringLiteral("\\bT?Frm[A-Z_]"))},
                                    {"empty \"Mandant: \"", QRegularExpression(QStringLiteral("Mandant: +(\\(|$)"))}};
     return l;
@@ -100,6 +102,9 @@ protected:
             r.set("ObjektBezeichnung", QString::fromUtf8(name));
             core::insertRecord(conn(), "VAKO010", r);
         }
+        // and an order of this year without customer, so that the order windows show a row
+        core::insertRecord(conn(), "VAKO061", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"AtrNrS", "2026-1"}, {"TreeTitle", "2026-1"},
+                                                           {"Status", "1 aktiv"}, {"StartDatum", QDate::currentDate()}, {"AtrArt", "Hauptuntersuchung"}});
         registerAllWindows();
     }
     platform::ScriptedMessages msgs_;
