@@ -211,7 +211,7 @@ void TFrm_aMailClient::vorbelegen() {
         CBBetreff->setCurrentText(anfrage_.betreff);
         LblVersender->setText(QStringLiteral("Versender der eMail:"));
         LblNachricht->setText(QStringLiteral("Nachricht:"));
-        MText->setPlainText(anfrage_.zeilen.join(QLatin1Char('\n')));
+        MText->setPlainText(anfrage_.zeilen.join(QLatin1Char('\n')).remove(QLatin1Char('\r')));
     } else {
         PEmpfaenger->hide();
         CBKopie->setEnabled(false);   // the sender always gets a copy of a support mail
