@@ -178,7 +178,7 @@ void TFrm_SPP_BerichtAnford::buildUi() {
     PKunde = core::label(QString(), QStringLiteral("PKunde"));
     PKunde->setToolTip(QStringLiteral("derzeit aktiver Kunde"));
     PKunde->setStyleSheet(QStringLiteral("QLabel { background: #fffbe6; border: 1px solid #c8c0a0; padding: 3px; font-weight: bold; }"));
-    PKIdent = core::knopf(QStringLiteral("PKIdent"), QStringLiteral("..."), QStringLiteral("anderen Kunden wählen"));
+    PKIdent = core::knopf(QStringLiteral("PKIdent"), QStringLiteral("..."), QStringLiteral("Kunde und Auswahl neu einrichten"));
     kz->addWidget(PKunde, 1);
     kz->addWidget(PKIdent);
     main->addLayout(kz);
@@ -367,12 +367,10 @@ void TFrm_SPP_BerichtAnford::verbinde() {
     connect(BtnDruck, &QPushButton::clicked, this, [this] { drucken(); });
     connect(PKIdent, &QPushButton::clicked, this, [this] {
         if (dm_.GlMandSys <= 0) return;
-        if (dm_.GlLfdNr001 < 1) {
-            PKunde->setText(QStringLiteral("noch kein aktiver Kunde "));
-            return;
-        }
-        kundenZeile();
-        einrichten();
+        if (dm_.GlLfdNr001 < 1) PKunde->setText(QStringLiteral("noch kein aktiver Kunde "));
+        else kundenZeile();
+        // without a customer the set-up asks for one
+        if (!einrichten()) reject();
     });
     connect(Btn_AtrSuch, &QPushButton::clicked, this, [this] { auftragWaehlen(); });
     connect(BtnOhneAtr, &QPushButton::clicked, this, [this] { ohneAuftrag(); });
@@ -405,8 +403,15 @@ void TFrm_SPP_BerichtAnford::verbinde() {
     });
     connect(BtnObjektsuche, &QPushButton::clicked, this, [this] { klassenWaehlen(); });
     connect(SGOKlassen, &QTableWidget::cellDoubleClicked, this, [this](int zeile, int) { klassenEntfernen(zeile); });
+    // a press on a playground (again on the same one reads it again) or moving to another with the keys;
+    // a list that selects its top row itself loads nothing on the right
+    connect(dxDBTreeView2, &QTreeView::pressed, this, [this](const QModelIndex& i) {
+        if (!i.isValid()) return;
+        linksZeile_ = i.row();
+        platzGeklickt();
+    });
     connect(dxDBTreeView2->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
-        if (i.isValid() && i.row() != linksZeile_) {
+        if (i.isValid() && i.row() != linksZeile_ && !dxDBTreeView2->property("laden").toBool()) {
             linksZeile_ = i.row();
             platzGeklickt();
         }
@@ -917,11 +922,11 @@ void TFrm_SPP_BerichtAnford::ladeLinks(Links l) {
         return;
     }
     BtnDruck->setEnabled(true);
+    dxDBTreeView2->setProperty("laden", true);
     dxDBTreeView2->setCurrentIndex(Qry_SPP->index(0, 0));
-    if (akt_spp > 0 && int(l) <= int(Links::DatierteAuftragsPlaetze)) {
-        linksZeile_ = 0;
-        berichtsDaten(Qry_SPP->row(0));
-    }
+    dxDBTreeView2->setProperty("laden", false);
+    linksZeile_ = 0;
+    if (akt_spp > 0 && int(l) <= int(Links::DatierteAuftragsPlaetze)) berichtsDaten(Qry_SPP->row(0));
 }
 
 void TFrm_SPP_BerichtAnford::ladeRechts(const core::GridQuery& q, const QString& anzeige, const QString& zustand, bool baum, bool zaehlen) {

@@ -89,7 +89,11 @@ protected:
         for (int i = 0; i < f.dxDBTreeView1->topLevelItemCount(); ++i) gehe(f.dxDBTreeView1->topLevelItem(i), 0);
         return r;
     }
-    static void zeile(TFrm_SPP_BerichtAnford& f, int i) { f.dxDBTreeView2->setCurrentIndex(f.Qry_SPP->index(i, 0)); }
+    // a press on the row, as the mouse gives it
+    static void zeile(TFrm_SPP_BerichtAnford& f, int i) {
+        f.dxDBTreeView2->setCurrentIndex(f.Qry_SPP->index(i, 0));
+        emit f.dxDBTreeView2->pressed(f.Qry_SPP->index(i, 0));
+    }
 
     static constexpr const char* kAuftrag = "2024-0007";
     QTemporaryDir ordner_;
@@ -142,6 +146,8 @@ TEST_F(BerichtAnforderung, AUserChoosesAnOrderAndTheTreesFollowKindAndClassRange
     EXPECT_EQ(f.prf_stat_von, "1");
     EXPECT_EQ(f.prf_stat_bis, "1");
     EXPECT_EQ(links(f), (QStringList{"Süd"}));
+    EXPECT_TRUE(rechts(f).isEmpty());
+    zeile(f, 0);
     EXPECT_EQ(rechts(f), (QStringList{"Süd  SPP  200", "  Bank  GER  201"}));
     f.RGFehlerklasse.knoepfe->button(0)->click();
     EXPECT_EQ(links(f), (QStringList{"Nord", "Süd"}));
@@ -192,6 +198,7 @@ TEST_F(BerichtAnforderung, FromTheObjectFormThePlaygroundIsPresetAndItsObjectsSh
     f.show();
     f.RBObjListe->click();
     EXPECT_EQ(links(f), (QStringList{"Süd"}));
+    // the preset playground's objects show at once
     EXPECT_EQ(rechts(f), (QStringList{"Süd  SPP  200", "  Bank  GER  201"}));
 
     // the abort question has Yes and No; No keeps the run going
