@@ -35,6 +35,7 @@ programs=(
   quorvik_bench_status
   quorvik_bench_objmon
   quorvik_bench_objektestamm
+  quorvik_bench_journal
   quorvik_bench_anf
 )
 [ -n "${QUORVIK_BENCH_PROGRAMS:-}" ] && read -r -a programs <<< "$QUORVIK_BENCH_PROGRAMS"

@@ -1,5 +1,8 @@
 #include "app/Windows.h"
 
+#include "accounting/BuchPar_form.h"
+#include "accounting/KontenVw_form.h"
+
 #include "contacts/Kund_Ident_form.h"
 #include "contacts/Rich_form.h"
 #include "contacts/VAKO_Kartei_form.h"
@@ -58,6 +61,8 @@
 
 void registerAllWindows() {
     core::TFrmPlaceholder::registerFallback();
+    accounting::TFrm_KontenVw::registerWindow();
+    accounting::TFrmBuchPar::registerWindow();
     core::TFrm_AbkVw::registerWindow();
     core::TFrm_A_CreateMandant::registerWindow();
     core::TFrmVAKO_ImpCSV::registerWindow();

@@ -1,5 +1,7 @@
 #include "findings/AtrArt2Objekt.h"
 
+#include "core/AnzeigeText.h"
+#include "core/AuftragsArten.h"
 #include "core/DataModule.h"
 #include "core/Feldlaenge.h"
 #include "core/Record.h"
@@ -39,7 +41,7 @@ bool abstandGueltig(const QString& abstand) {
 
 QString objektKnoten(const db::Row& r) {
     return QLatin1Char('[') + r.str(QStringLiteral("LfdNr")) + QStringLiteral("] ") + r.str(QStringLiteral("ObjektBezeichnung")) +
-           QStringLiteral(" (") + r.str(QStringLiteral("Klasse")) + QLatin1Char(')');
+           core::klammerZusatz(r.str(QStringLiteral("Klasse")));
 }
 
 int objektNr(const QString& knoten) {
@@ -84,7 +86,12 @@ AtrArt2Objekt::AtrArt2Objekt(core::TDataModule01& dm) : dm_(dm) {}
 QList<Auftragsart> AtrArt2Objekt::arten() const {
     const core::Liste058 l = core::Versorg_Liste_vako058(dm_, QStringLiteral("S"), QStringLiteral("AUFTRAGSART"));
     QList<Auftragsart> out;
-    for (int i = 0; i < l.count; ++i) out.append({l.li_ergbez.value(i), l.li_ergabk.value(i), l.li_idnr.value(i).toInt()});
+    if (l.count == 0) return out;
+    const QHash<QString, core::Abstand> abstaende = core::standardAbstaende(dm_);
+    for (int i = 0; i < l.count; ++i) {
+        const core::Abstand a = abstaende.value(core::abstandSchluessel(l.li_idnr.value(i), l.li_ergabk.value(i)));
+        out.append({l.li_ergbez.value(i), l.li_ergabk.value(i), l.li_idnr.value(i).toInt(), a.abstand, a.einheit});
+    }
     return out;
 }
 

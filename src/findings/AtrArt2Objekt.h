@@ -29,6 +29,7 @@ struct Auftragsart {
     QString name;      // Bezeichnung
     QString artNr;     // ArtNr
     int artLfdNr = 0;  // ArtLfdNr
+    QString abstand, einheit;   // its standard interval, offered for the entries; empty without one
 };
 
 // The kind code written with an entry: "SPP-HYG" gives "HYG", another ArtNr itself, five characters or fewer "".

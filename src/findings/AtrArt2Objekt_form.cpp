@@ -1,5 +1,6 @@
 #include "findings/AtrArt2Objekt_form.h"
 
+#include "core/AuftragsArten.h"
 #include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
@@ -64,6 +65,7 @@ TFrm_AtrArt2Objekt::TFrm_AtrArt2Objekt(core::TDataModule01& dm, QWidget* AOwner)
     }
     for (const Auftragsart& a : arten_) AUFTRAGSART->addItem(a.name);
     AUFTRAGSART->setCurrentIndex(-1);
+    LblKeineArten->setVisible(arten_.isEmpty());
 }
 
 void TFrm_AtrArt2Objekt::registerWindow() {
@@ -108,6 +110,11 @@ void TFrm_AtrArt2Objekt::buildUi() {
     g->addWidget(CB_Einheit, 2, 3);
     lblaktitem = core::label(QString(), QStringLiteral("lblaktitem"));
     g->addWidget(lblaktitem, 3, 0, 1, 5);
+    LblKeineArten = core::label(core::keineAuftragsArtenHinweis(), QStringLiteral("LblKeineArten"));
+    LblKeineArten->setWordWrap(true);
+    LblKeineArten->setStyleSheet(QStringLiteral("background: #FFFFE0; border: 1px solid #C0C0A0; padding: 4px;"));
+    LblKeineArten->hide();
+    g->addWidget(LblKeineArten, 4, 0, 1, 5);
     haupt->addLayout(g);
 
     auto* baeume = new QHBoxLayout;
@@ -180,8 +187,17 @@ std::optional<int> TFrm_AtrArt2Objekt::artLfdNr() const {
 void TFrm_AtrArt2Objekt::artGewaehlt(int index) {
     EdAtrArtLfdNr->clear();
     if (index >= 0 && index < arten_.size() && !arten_.at(index).artNr.isEmpty()) {
-        EdPruefArtKz->setText(arten_.at(index).artNr);
-        EdAtrArtLfdNr->setText(QString::number(arten_.at(index).artLfdNr));
+        const Auftragsart& a = arten_.at(index);
+        EdPruefArtKz->setText(a.artNr);
+        EdAtrArtLfdNr->setText(QString::number(a.artLfdNr));
+        // the kind's standard interval is offered while the fields hold nothing of the user's own
+        const QString abstand = Ed_Abstand->text().trimmed(), einheit = CB_Einheit->currentText().trimmed();
+        if ((abstand.isEmpty() && einheit.isEmpty()) || (abstand == angeboten_.abstand && einheit == angeboten_.einheit)) {
+            angeboten_ = {a.abstand, a.einheit};
+            Ed_Abstand->setText(a.abstand);
+            CB_Einheit->setCurrentIndex(CB_Einheit->findText(a.einheit));
+            CB_Einheit->setEditText(a.einheit);
+        }
     }
     if (AUFTRAGSART->currentText().isEmpty()) {
         OTreeViewZ->clear();

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 
+#include "core/AuftragsArten.h"
 #include "findings/AtrArt2Objekt.h"
 
 class QComboBox;
@@ -44,6 +45,8 @@ private:
 
     QPushButton *BtnKlasse = nullptr, *BtnSetzen = nullptr, *BtnVerlassen = nullptr, *BtnExpandQ = nullptr, *BtnExpandZ = nullptr;
     QLabel *lblObjektKlasse = nullptr, *lblaktitem = nullptr, *PTitelQ = nullptr, *PTitelZ = nullptr;
+    QLabel* LblKeineArten = nullptr;   // the hint while the code list holds no order kind for objects
+    core::Abstand angeboten_;          // the interval last offered from a kind
     QComboBox *AUFTRAGSART = nullptr, *CB_Einheit = nullptr;
     QLineEdit *EdAtrArtLfdNr = nullptr, *EdPruefArtKz = nullptr, *Ed_Abstand = nullptr;
     QTreeWidget *OTreeViewQ = nullptr, *OTreeViewZ = nullptr;

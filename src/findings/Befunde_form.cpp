@@ -232,8 +232,9 @@ TFrm_Befunde::TFrm_Befunde(core::TDataModule01& dm, const ArtKontext& k, QWidget
     core::setupGridView(wwDBGrid020, model_, opt);
     layout->addWidget(wwDBGrid020, 1);
 
-    connect(wwDBGrid020->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        if (!laden_) zeigeZeile();
+    connect(wwDBGrid020->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex&, const QModelIndex& vorher) {
+        // the input stays, and so does its row
+        if (!laden_ && !zeigeZeile()) listenZeileZurueck(this, wwDBGrid020, vorher.row(), laden_);
     });
     verbinde(this, navi,
              {[this] { reject(); }, [this] { neu(); }, [this] { aendern(); }, [this] { speichern(); }, [this] { loeschen(); },
@@ -256,9 +257,13 @@ TFrm_Befunde::TFrm_Befunde(core::TDataModule01& dm, const ArtKontext& k, QWidget
     connect(CBGesperrt, &QCheckBox::clicked, this, [this] { zustand(CBGesperrt, kGesperrtText); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
         if (i != 1 || !istMeldung(artBuchstabe(RGPruefArt->checkedId()))) return;
+        const int fuer = v_stat == QLatin1Char('N') ? 0 : befund_;
+        // reporter data typed for the finding being edited stays when the page is shown again
+        if ((v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) && geaendert_ && melderFuer_ == fuer) return;
         laden_ = true;
-        zeigeMelder(v_stat == QLatin1Char('N') ? Melder{} : ladeMelder(dm_, befund_));
+        zeigeMelder(fuer == 0 ? Melder{} : ladeMelder(dm_, fuer));
         laden_ = false;
+        melderFuer_ = fuer;
     });
     const auto markiere = [this] {
         if (!laden_) geaendert_ = true;
@@ -377,15 +382,16 @@ void TFrm_Befunde::zeigeStempel(const db::Row* r) {
 }
 
 // Lies_Befund: a pending edit is given up (after asking when something was typed).
-void TFrm_Befunde::zeigeZeile() {
-    if ((v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) && geaendert_ && !MessageService::confirmDestructive(kEingabeVerwerfenFrage)) return;
+bool TFrm_Befunde::zeigeZeile() {
+    if ((v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) && geaendert_ && !MessageService::confirmDestructive(kEingabeVerwerfenFrage))
+        return false;
     const db::Row* r = aktuelleZeile();
     leereEingaben();
     if (!aktuelleArt(dm_)) zeigeArt(QString());
     reaktiviert_ = false;
     if (!r) {
         befund_ = 0;
-        return;
+        return true;
     }
     laden_ = true;
     befund_ = r->toInt(QStringLiteral("LfdNr"));
@@ -401,6 +407,7 @@ void TFrm_Befunde::zeigeZeile() {
     laden_ = false;
     geaendert_ = false;
     if (v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) setzeModus(QLatin1Char('B'));
+    return true;
 }
 
 void TFrm_Befunde::setzeModus(QChar m) {

@@ -37,7 +37,8 @@ protected:
 
 private:
     void leseListe(int auswahl);
-    void zeigeZeile();
+    // Shows the current row; false when typed input was kept after the question (the fields stay).
+    bool zeigeZeile();
     void setzeModus(QChar m);
     void setzeAmpel(int klasse);
     void zeigeArt(const QString& art);
@@ -71,6 +72,7 @@ private:
     QString artText_;
     QChar v_stat = QLatin1Char('B');
     int befund_ = 0;
+    int melderFuer_ = -1;   // the finding whose reporter the reporter fields show
     int platz_ = 0;
     bool geaendert_ = false, laden_ = false, reaktiviert_ = false;
     QString objektKlasse_;

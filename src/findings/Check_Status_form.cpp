@@ -1,5 +1,6 @@
 #include "findings/Check_Status_form.h"
 
+#include "core/AnzeigeText.h"
 #include "contacts/a_Liste_RichEdit.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
@@ -181,7 +182,7 @@ void TFrm_Check_Status::liste() {
         return;
     }
     if (!QFileInfo::exists(datei)) {
-        MessageService::error(QStringLiteral("FEHLER\r\n\r\nDie angegebene Datei ") + datei + QStringLiteral("existiert nicht!"));
+        MessageService::error(QStringLiteral("FEHLER\r\n\r\nDie angegebene Datei ") + core::anzeigePfad(datei) + QStringLiteral("existiert nicht!"));
         BtnStart->setEnabled(false);
         return;
     }

@@ -1,5 +1,6 @@
 #include "findings/Material_Stamm.h"
 
+#include "core/AnzeigeText.h"
 #include "core/DataModule.h"
 #include "core/GridExport.h"
 #include "core/Record.h"
@@ -70,7 +71,7 @@ core::WriteResult MaterialStamm::exportVerwendung(const QString& klassenName, QS
         const QString name = exportDateiName(klassenName);
         if (pfad) *pfad = ordnerText + QLatin1Char('\\') + name;
         if (ordner.isEmpty() || !QDir(ordner).exists())
-            return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDer Export-Ordner >") + ordnerText +
+            return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDer Export-Ordner >") + core::anzeigePfad(ordnerText) +
                                              QStringLiteral("< ist nicht vorhanden!"));
         // the header of the object-class export; the description columns stay empty without objects
         QList<core::CsvColumn> csv;

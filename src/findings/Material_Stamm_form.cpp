@@ -11,7 +11,6 @@
 #include "platform/MessageService.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -257,7 +256,7 @@ void TFrm_Material_Stamm::VersorgBS_Klasse() {
 void TFrm_Material_Stamm::SetzStatus(QChar status) {
     v_status = status;
     const bool info = status == QLatin1Char('B');
-    katalogStatus(StatusK, status, akt_ebene, BtnHoeher, BtnTiefer, BtnNeu, BtnAendern, BtnSpeichern, BtnLoeschen, BtnCancel);
+    katalogStatus(StatusK, status, akt_ebene, BtnHoeher, BtnTiefer, BtnNeu, BtnAendern, BtnSpeichern, BtnLoeschen, BtnCancel, EdSuche);
     for (QWidget* w : {static_cast<QWidget*>(EdObjektKlasse), static_cast<QWidget*>(EdKurzText), static_cast<QWidget*>(MLangtext)})
         katalogSperren(w, info);
     if (status == QLatin1Char('I')) {
@@ -436,12 +435,9 @@ void TFrm_Material_Stamm::exportieren() {
     katalogExport(verw_, [this](QString* pfad) { return stamm_.exportVerwendung(EdObjektKlasse->text(), pfad); });
 }
 
-void TFrm_Material_Stamm::closeEvent(QCloseEvent* e) {
-    if (eingabeOffen() && !MessageService::confirmDestructive(kVerwerfenFrage)) {
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
+void TFrm_Material_Stamm::done(int r) {
+    if (eingabeOffen() && !MessageService::confirmDestructive(kVerwerfenFrage)) return;
+    QDialog::done(r);
 }
 
 const db::Row* TFrm_Material_Stamm::aktHaupt() const { return katalogZeile(DBCtrlGrid1, haupt_); }

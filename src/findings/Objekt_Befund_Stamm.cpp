@@ -1,5 +1,6 @@
 #include "findings/Objekt_Befund_Stamm.h"
 
+#include "core/AnzeigeText.h"
 #include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/GridExport.h"
@@ -58,7 +59,7 @@ QString exportDateiName(const QString& klassenName) {
 }
 
 QString exportMeldung(const QString& pfad) {
-    return QStringLiteral("HINWEIS:\r\n\r\nDer Datenexport in die Datei:\r\n\r\n> ") + pfad + QStringLiteral(" <") +
+    return QStringLiteral("HINWEIS:\r\n\r\nDer Datenexport in die Datei:\r\n\r\n> ") + core::anzeigePfad(pfad) + QStringLiteral(" <") +
            QStringLiteral("\r\n\r\n") + QStringLiteral("wurde abgeschlossen!");
 }
 
@@ -168,7 +169,7 @@ core::WriteResult ObjektBefundStamm::exportVerwendung(int klasse, bool haupt, co
         for (int i = 0; i < kopf.size(); ++i) csv.append({{felder.at(i), kopf.at(i)}, kopf.at(i), {}});
         for (const auto& [sa, alias] : kArten) csv.append({{alias, alias}, alias, {}});
         if (ordner.isEmpty() || !QDir(ordner).exists())
-            return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDer Export-Ordner >") + ordnerText +
+            return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDer Export-Ordner >") + core::anzeigePfad(ordnerText) +
                                              QStringLiteral("< ist nicht vorhanden!"));
         QString fehler;
         if (!core::exportCsv(dm_.db(), q, q.orderBy, csv, QDir(ordner).filePath(name), core::CsvEncoding::Windows1252, &fehler))

@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
@@ -617,7 +616,7 @@ void TFrm_Objekt_Befund_Stamm::setzStatus(Bereich b, QChar status) {
     v_status = status;
     const bool info = status == QLatin1Char('B');
     QLabel* feld = b == KlasseB ? StatusK : b == BefundB ? StatusB : StatusE;
-    katalogStatus(feld, status, akt_ebene, BtnHoeher, BtnTiefer, BtnNeu, BtnAendern, BtnSpeichern, BtnLoeschen, BtnCancel);
+    katalogStatus(feld, status, akt_ebene, BtnHoeher, BtnTiefer, BtnNeu, BtnAendern, BtnSpeichern, BtnLoeschen, BtnCancel, EdSuche);
     for (QWidget* w : {static_cast<QWidget*>(EdKurztext), static_cast<QWidget*>(MLangtext)}) core::nurLesen(w, info);
     for (QWidget* w : {static_cast<QWidget*>(EdKlasse), static_cast<QWidget*>(MEmpfehlung)}) katalogSperren(w, info);
     if (status == QLatin1Char('I')) CBStatLi->setChecked(true);
@@ -977,12 +976,9 @@ void TFrm_Objekt_Befund_Stamm::uebernehmen() {
     PZiel->clear();
 }
 
-void TFrm_Objekt_Befund_Stamm::closeEvent(QCloseEvent* e) {
-    if ((b_modified_33 || b_modified_34_b || b_modified_34_e) && !MessageService::confirmDestructive(kVerwerfenFrage)) {
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
+void TFrm_Objekt_Befund_Stamm::done(int r) {
+    if ((b_modified_33 || b_modified_34_b || b_modified_34_e) && !MessageService::confirmDestructive(kVerwerfenFrage)) return;
+    QDialog::done(r);
 }
 
 const db::Row* TFrm_Objekt_Befund_Stamm::aktHaupt() const { return katalogZeile(DBCtrlGrid1, haupt_); }

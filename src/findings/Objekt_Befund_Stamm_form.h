@@ -35,7 +35,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    // "Ende", the close box and Escape: typed input is given up only after the question.
+    void done(int r) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "findings/SPP_Befund_Erl_form.h"
 
+#include "core/AnzeigeText.h"
 #include "core/Lesefehler.h"
 #include "core/KundenDaten.h"
 #include "core/DataModule.h"
@@ -331,7 +332,9 @@ QWidget* TFrm_SPP_Befund_Erl::baueMeldung() {
     core::setupGridView(DBGridMA, mitarbeiter_, {false, [this](int z) {
                             if (z < 0 || z >= mitarbeiter_->rowCount()) return;
                             const db::Row r = mitarbeiter_->row(z);
-                            EdMeldName->setText(r.str(QStringLiteral("Name1")) + QStringLiteral(", ") + r.str(QStringLiteral("Name2")));
+                            // a staff member without a second name gets no trailing comma
+                            EdMeldName->setText(core::verbunden({r.str(QStringLiteral("Name1")), r.str(QStringLiteral("Name2"))},
+                                                                QStringLiteral(", ")));
                             DBGridMA->hide();
                         }});
     g->addWidget(DBGridMA, 4, 0, 1, 5);
@@ -387,7 +390,7 @@ QWidget* TFrm_SPP_Befund_Erl::baueDokumente() {
                             if (dm_.paths.sDokDir.isEmpty()) dm_.paths.sDokDir = dm_.paths.sTableDir + QStringLiteral("\\Dokumente");
                             const QString pfad = dm_.paths.sDokDir + QStringLiteral("\\") + dokumente_->row(z).str(QStringLiteral("DateiName"));
                             if (!QFile::exists(platform::mapPath(pfad)))
-                                MessageService::warning(QStringLiteral("Meldung:\r\n\r\nDas Dokument:\r\n") + pfad +
+                                MessageService::warning(QStringLiteral("Meldung:\r\n\r\nDas Dokument:\r\n") + core::anzeigePfad(pfad) +
                                                         QStringLiteral("\r\nwurde nicht gefunden!"));
                             else
                                 core::show_document(pfad, QString());
@@ -507,7 +510,8 @@ void TFrm_SPP_Befund_Erl::aktivieren() {
     if (const auto b = dm_.db().first(QStringLiteral("SELECT Prf_Datum,Fehlerklasse,Letzt_FK,LfdNr FROM ") +
                                           core::kundenTabelle(dm_, QStringLiteral("VAKO020")) + QStringLiteral(" WHERE LfdNr=?"),
                                       {k_.befund})) {
-        LblBefund->setText(k_.befundText + QStringLiteral(", vom: ") + platform::dateText(b->date(QStringLiteral("Prf_Datum"))) +
+        const QDate vom = b->date(QStringLiteral("Prf_Datum"));
+        LblBefund->setText(k_.befundText + (vom.isValid() ? QStringLiteral(", vom: ") + platform::dateText(vom) : QString()) +
                            QStringLiteral(", FK: ") + b->str(QStringLiteral("Fehlerklasse")) + QLatin1Char('/') + b->str(QStringLiteral("Letzt_FK")));
         LblBefundNr->setText(b->str(QStringLiteral("LfdNr")));
     } else {
@@ -822,7 +826,7 @@ void TFrm_SPP_Befund_Erl::mitarbeiterListe() {
 void TFrm_SPP_Befund_Erl::ausfuehrenderSuchen() {
     dm_.GlKdNr.clear();
     const core::KundIdentErg e = core::pickContact(this, dm_, QLatin1Char('U'), QLatin1Char('A'), false, QStringLiteral("0"));
-    if (e.Erg_LfdNr > 0) EdErlName->setText(e.Erg_Name1 + QLatin1Char(' ') + e.Erg_name2);
+    if (e.Erg_LfdNr > 0) EdErlName->setText(core::verbunden({e.Erg_Name1, e.Erg_name2}, QStringLiteral(" ")));
 }
 
 void TFrm_SPP_Befund_Erl::bisVerlassen() {

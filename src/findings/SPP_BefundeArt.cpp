@@ -1,5 +1,6 @@
 #include "findings/SPP_BefundeArt.h"
 
+#include "core/AnzeigeText.h"
 #include "findings/SPP_FehlerMeldung.h"
 
 #include "core/Eingabe.h"
@@ -319,7 +320,7 @@ core::WriteResult loescheArtBefund(core::TDataModule01& dm, int befund, const QD
 
 QString artBildFehler(const QString& name, const QString& ordner) {
     return QStringLiteral("FEHLER  <PIC_R_001>\r\n\r\nDas angeforderte Bild: >") + name + QStringLiteral("\r\n") + QStringLiteral("< im Verzeichnis") +
-           QStringLiteral("\r\n") + QStringLiteral(">") + ordner + QStringLiteral("<") + QStringLiteral("\r\n") + QStringLiteral("kann nicht gelesen werden!");
+           QStringLiteral("\r\n") + QStringLiteral(">") + core::anzeigePfad(ordner) + QStringLiteral("<") + QStringLiteral("\r\n") + QStringLiteral("kann nicht gelesen werden!");
 }
 
 core::WriteResult setzeArtBild(core::TDataModule01& dm, int befund, const QString& name) {

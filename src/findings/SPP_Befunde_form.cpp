@@ -556,7 +556,9 @@ void TFrm_SPP_Befunde::setzeModus(QChar m) {
         }
         for (QLineEdit* e : melder_) e->clear();
         empfehlung_ = Empfehlung{};
+        laedt_ = true;   // emptied, not typed
         MEmpfLtext->clear();
+        laedt_ = false;
         (PageControl1->currentWidget() == TSEmpfehlung ? static_cast<QWidget*>(MEmpfLtext) : wwDBEd_BKText)->setFocus();
     }
     setzeKnoepfe();
@@ -655,7 +657,9 @@ BefundEingabe TFrm_SPP_Befunde::eingabe() const {
 
 // ---- navigator ---------------------------------------------------------------------------------
 
-void TFrm_SPP_Befunde::neu() { setzeModus(QLatin1Char('N')); }
+void TFrm_SPP_Befunde::neu() {
+    if (eingabeVerlassen()) setzeModus(QLatin1Char('N'));
+}
 
 void TFrm_SPP_Befunde::aendern(bool mitSperre) {
     const db::Row* z = aktuelleZeile();
@@ -998,10 +1002,14 @@ void TFrm_SPP_Befunde::seiteGewechselt(int) {
     const int nr = v_stat == QLatin1Char('N') ? 0 : (z ? z->toInt(QStringLiteral("LfdNr")) : 0);
     if (s == TSDetail) {
         leseBilder(false);
-        if (mitMelder(z ? z->str(QStringLiteral("Befund_Art")) : h_prfart)) {
-            const Melder m = ladeMelder(dm_, v_stat == QLatin1Char('I') ? 0 : nr);
+        const int fuer = v_stat == QLatin1Char('I') ? 0 : nr;
+        // reporter data typed for the finding being edited stays when the page is shown again
+        const bool getippt = (v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) && b_modified && melderFuer_ == fuer;
+        if (mitMelder(z ? z->str(QStringLiteral("Befund_Art")) : h_prfart) && !getippt) {
+            const Melder m = ladeMelder(dm_, fuer);
             const QStringList werte{m.name, m.vorname, m.telefon, m.mobil, m.fax, m.mail, m.strasse, m.plz, m.ort};
             for (int i = 0; i < melder_.size(); ++i) melder_[i]->setText(werte.at(i));
+            melderFuer_ = fuer;
         }
     } else if (s == TSAufgaben) {
         QString fehler;
@@ -1014,7 +1022,8 @@ void TFrm_SPP_Befunde::seiteGewechselt(int) {
             MEmpfLtext->setPlainText(empfehlung_.lang);
             laedt_ = false;
             b_modify021 = false;
-            if (dm_.GlZugriff == 99) (empfehlung_.nr > 0 ? wwNav_Edit : wwNav_Insert)->setEnabled(true);
+            // only while browsing: "Neu" during a change would drop the typed input
+            if (dm_.GlZugriff == 99 && v_stat == QLatin1Char('B')) (empfehlung_.nr > 0 ? wwNav_Edit : wwNav_Insert)->setEnabled(true);
         }
     } else if (s == TSHaupt) {
         leseBilder(true);

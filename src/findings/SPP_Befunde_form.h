@@ -114,6 +114,7 @@ private:
     QString objektKlasse_;
     Empfehlung empfehlung_;
     bool b_modify021 = false;
+    int melderFuer_ = -1;   // the finding whose reporter the reporter fields show
     QStringList LiBild, LiBildErst;
     bool befundBilder_ = true;
     int i_bildnr = 0;

@@ -1,4 +1,6 @@
 #include "orders/vako_AtrTexte.h"
+
+#include "core/AnzeigeText.h"
 #include "orders/vako_AtrVw.h"
 
 #include "core/Feldlaenge.h"
@@ -128,7 +130,7 @@ core::WriteResult TerminOutlook(const Auftrag& a, const QString& art, const QStr
         return core::WriteResult::refused(QStringLiteral("HINWEIS:\r\n\r\nDer Auftrag hat keinen Start-Termin."), QStringLiteral("StartDatum"));
     QString fehler;
     if (!platform::writeICalendar(pfad, t, &fehler)) {
-        return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDie Termin-Datei\r\n") + pfad +
+        return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDie Termin-Datei\r\n") + core::anzeigePfad(pfad) +
                                          QStringLiteral("\r\nkann nicht geschrieben werden.\r\n") + fehler);
     }
     return core::WriteResult::saved(a.lfdNr);

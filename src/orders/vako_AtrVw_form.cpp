@@ -2,6 +2,8 @@
 #include "orders/vako_AtrFolge.h"
 #include "orders/vako_AtrKunde.h"
 
+#include "core/AnzeigeText.h"
+#include "core/AuftragsArten.h"
 #include "core/Lesefehler.h"
 #include "core/DatumFeld_form.h"
 
@@ -712,6 +714,9 @@ void TFrm_AtrVw::Versorg_Combobox() {
         core::zeigeLesefehler(e, QStringLiteral("Die Auftragsarten können nicht gelesen werden!"));
         return;
     }
+    // a new database has no kind yet: the empty box says so, its hint says where to make one
+    AUFTRAGSART->setPlaceholderText(l.count == 0 && artNamen_.isEmpty() ? QStringLiteral("keine Auftrags-Art angelegt") : QString());
+    AUFTRAGSART->setToolTip(l.count == 0 && artNamen_.isEmpty() ? core::keineAuftragsArtenHinweis() : QString());
     if (l.count == 0) return;
     artNamen_ = l.li_ergbez;
     artAbk_ = l.li_ergabk;
@@ -947,12 +952,12 @@ void TFrm_AtrVw::mitarbeiterUebernehmen() {
     if (b_suchListeMA) {   // the list request's executor
         b_suchListeMA = false;
         EdLiMANr->setText(r.str(QStringLiteral("LfdNr")));
-        LblMAName->setText(r.str(QStringLiteral("Name1")) + QStringLiteral(", ") + r.str(QStringLiteral("Name2")));
+        LblMAName->setText(core::verbunden({r.str(QStringLiteral("Name1")), r.str(QStringLiteral("Name2"))}, QStringLiteral(", ")));
         PDBGQuery->hide();
         return;
     }
     wwDBEdMANr_A->setText(r.str(QStringLiteral("LfdNr")));
-    lblMAName_A->setText(r.str(QStringLiteral("Name1")) + QStringLiteral(", ") + r.str(QStringLiteral("Name2")));
+    lblMAName_A->setText(core::verbunden({r.str(QStringLiteral("Name1")), r.str(QStringLiteral("Name2"))}, QStringLiteral(", ")));
     const int dldb = r.toInt(QStringLiteral("DLDBNr")), dl = r.toInt(QStringLiteral("Dienstleister"));
     auftrag_.dlDbNr = dldb >= 1 ? QString::number(dldb) : QString();
     auftrag_.dlNr = dl >= 1 ? QString::number(dl) : QString();

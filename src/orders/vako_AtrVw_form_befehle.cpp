@@ -1,6 +1,8 @@
 // The order management's commands beside the record: invoice texts, appointments, orders of a customer's
 // own database, voucher data, the list request and the monitoring board.
 #include "orders/vako_AtrVw_form.h"
+
+#include "core/AnzeigeText.h"
 #include "orders/vako_AtrKunde.h"
 #include "orders/vako_AtrTexte.h"
 
@@ -234,7 +236,7 @@ void TFrm_AtrVw::termin() {
         return;
     }
     if (!platform::openWithAssociatedProgram(pfad)) {
-        MessageService::error(QStringLiteral("FEHLER:\r\n\r\nDie Termin-Datei\r\n") + pfad +
+        MessageService::error(QStringLiteral("FEHLER:\r\n\r\nDie Termin-Datei\r\n") + core::anzeigePfad(pfad) +
                               QStringLiteral("\r\nkann nicht mit dem Kalender-Programm geöffnet werden."));
         return;
     }

@@ -1,5 +1,6 @@
 #include "playgrounds/A_BildAnzeige.h"
 
+#include "core/AnzeigeText.h"
 #include "core/ITB_Func.h"
 #include "core/a_univ_rout.h"
 #include "platform/MessageService.h"
@@ -22,10 +23,10 @@ core::WindowCall bildAnzeigeCall(const QString& ueb_bild, const QString& ueb_bil
                             {ueb_bild, ueb_bilderst, ueb_sppname, ueb_objektname}};
 }
 
-QString bildZeile(const QString& pfad, const QString& erstellt) { return pfad + QStringLiteral("  erstellt am ") + erstellt; }
+QString bildZeile(const QString& pfad, const QString& erstellt) { return core::anzeigePfad(pfad) + QStringLiteral("  erstellt am ") + erstellt; }
 
 QString nichtGefundenText(const QString& pfad) {
-    return QStringLiteral("Hinweis:\r\n\r\nDas Bild mit der Bezeichnung:\r\n") + pfad + QStringLiteral("\r\n") +
+    return QStringLiteral("Hinweis:\r\n\r\nDas Bild mit der Bezeichnung:\r\n") + core::anzeigePfad(pfad) + QStringLiteral("\r\n") +
            QStringLiteral("wurde nicht gefunden.");
 }
 

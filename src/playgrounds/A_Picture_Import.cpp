@@ -1,5 +1,6 @@
 #include "playgrounds/A_Picture_Import.h"
 
+#include "core/AnzeigeText.h"
 #include "core/DataModule.h"
 #include "core/ITB_Func.h"
 #include "core/a_univ_rout.h"
@@ -106,8 +107,8 @@ bool starteFotoProgramm(const core::TDataModule01& dm, const std::function<bool(
 }
 
 QString neuerStandardFrage(const QString& ordner, const QString& standard) {
-    return QStringLiteral("FRAGE zur Bildquelle:\r\n\r\nDer aktuell gewählte Bild-Quell-Pfad \r\n> ") + ordner + QStringLiteral(" <") +
-           QStringLiteral("weicht vom Standardpfad ") + QStringLiteral("\r\n") + QStringLiteral("> ") + standard + QStringLiteral(" < ab.") +
+    return QStringLiteral("FRAGE zur Bildquelle:\r\n\r\nDer aktuell gewählte Bild-Quell-Pfad \r\n> ") + core::anzeigePfad(ordner) + QStringLiteral(" <") +
+           QStringLiteral("weicht vom Standardpfad ") + QStringLiteral("\r\n") + QStringLiteral("> ") + core::anzeigePfad(standard) + QStringLiteral(" < ab.") +
            QStringLiteral("\r\n") + QStringLiteral("Soll der aktuell gewählte Pfad als neuer Standard-Pfad übernommen werden?");
 }
 
@@ -116,9 +117,23 @@ void setzeStandardOrdner(const core::TDataModule01& dm, BildImportAufruf& a, con
     a.u_quellpfad = ordner;
 }
 
+QString bildGehoertZu(const QString& tabelle) {
+    static const QList<std::pair<QString, QString>> arten = {{QStringLiteral("VAKO010"), QStringLiteral("Objekt")},
+                                                             {QStringLiteral("VAKO020"), QStringLiteral("Befund")},
+                                                             {QStringLiteral("VAKO030"), QStringLiteral("Katalog-Objekt")},
+                                                             {QStringLiteral("VAKO041"), QStringLiteral("Erledigung")}};
+    for (const auto& [t, art] : arten)
+        if (tabelle.compare(t, Qt::CaseInsensitive) == 0) return QStringLiteral("Bild zu: ") + art;
+    return {};
+}
+
+QString bildSatzNummer(const QString& nummer) {
+    return nummer.trimmed().isEmpty() ? QString() : QStringLiteral("Nr. ") + nummer.trimmed();
+}
+
 QString lesefehlerText(const QString& ordner, const QString& name) {
     return QStringLiteral("FEHLER  <PIC_R_001>\r\n\r\nDas angeforderte Bild: >") + name + QStringLiteral("< im Verzeichnis") +
-           QStringLiteral("\r\n") + QStringLiteral(">") + ordner + QStringLiteral("< kann nicht gelesen werden!");
+           QStringLiteral("\r\n") + QStringLiteral(">") + core::anzeigePfad(ordner) + QStringLiteral("< kann nicht gelesen werden!");
 }
 
 QString zielMitEndung(const QString& zielname, const QString& quellname) {

@@ -55,6 +55,11 @@ QString neuerStandardFrage(const QString& ordner, const QString& standard);
 // "Yes" to it: the folder becomes [Directories] Table_PicImp and the dialog's fallback source.
 void setzeStandardOrdner(const core::TDataModule01& dm, BildImportAufruf& a, const QString& ordner);
 
+// What the picture belongs to, as the dialog names it: the record's kind for its table ("VAKO020" ->
+// "Befund"), empty for a table it does not know; the number as "Nr. 17".
+QString bildGehoertZu(const QString& tabelle);
+QString bildSatzNummer(const QString& nummer);
+
 // The preview's message for a source it cannot read (<PIC_R_001>).
 QString lesefehlerText(const QString& ordner, const QString& name);
 

@@ -94,8 +94,8 @@ void TFrm_A_Picture_Import::Vorlauf() {
     PHinweis->hide();
     starteFotoProgramm(dm_);
     if (a_.u_vart == QLatin1Char('K')) {
-        LblQuellTab->setText(a_.u_quelltab);
-        LblQuellNr->setText(a_.u_quellNr);
+        LblQuellTab->setText(bildGehoertZu(a_.u_quelltab));
+        LblQuellNr->setText(bildSatzNummer(a_.u_quellNr));
         EdBildNr->clear();
         EdBildName->setText(a_.u_zielname);
         for (QWidget* w : {static_cast<QWidget*>(EdTitel), static_cast<QWidget*>(EdText), static_cast<QWidget*>(LblTitel),

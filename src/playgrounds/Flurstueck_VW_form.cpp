@@ -316,6 +316,11 @@ void TFrm_Flurstueck_VW::speichernClick() {
     SQL_VAKO032();
 }
 
+void TFrm_Flurstueck_VW::reject() {
+    if (vstat032 != QLatin1Char('B') && EdFlurNr->text() != gespeichert_ && !MessageService::confirmDestructive(kFlurAbbruchFrage)) return;
+    QDialog::reject();
+}
+
 void TFrm_Flurstueck_VW::abbruchClick() {
     if (vstat032 == QLatin1Char('B') || !MessageService::confirmDestructive(kFlurAbbruchFrage)) return;
     zustandB();

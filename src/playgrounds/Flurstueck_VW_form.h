@@ -33,6 +33,10 @@ public:
     // The playground whose plot numbers are shown; 0 while none is chosen.
     int platz() const { return platz_; }
 
+protected:
+    // The close box and Escape ("Ende" is off meanwhile): a typed number is given up only after the question.
+    void reject() override;
+
 private:
     void buildUi();
     void Vorlauf();

@@ -41,7 +41,7 @@ TFrm_Objekt_Sitemap::TFrm_Objekt_Sitemap(core::TDataModule01& dm, int u_parent, 
                                          const QString& u_OTeil, QWidget* AOwner)
     : QDialog(AOwner), dm_(dm) {
     setObjectName(QStringLiteral("TFrm_Objekt_Sitemap"));
-    setWindowTitle(QStringLiteral("Frm_Objekt_Sitemap"));
+    setWindowTitle(QStringLiteral("Objekt-Sitemap"));   // the form's inner name is nothing a user reads
     auswahl_.akt_parent = u_parent;
     auswahl_.akt_ortsteil = u_OTeil;
     buildUi();

@@ -9,7 +9,7 @@ class QTreeWidget;
 
 namespace playgrounds {
 
-// "Frm_Objekt_Sitemap": the client's playgrounds and objects as a tree with the traffic light of each
+// "Objekt-Sitemap": the client's playgrounds and objects as a tree with the traffic light of each
 // node's defect class; it opens on the red classes. Create it, ask keinObjekt(), then exec(): with no
 // row found at the start the window closes at once with Cancel.
 class TFrm_Objekt_Sitemap : public QDialog {

@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_ObjektKosten.h"
 
+#include "core/AnzeigeText.h"
 #include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
@@ -25,7 +26,7 @@ const QString kKostenSelektiert = QStringLiteral("Kosten werden selektiert ... "
 const QString kObjektdatenGeladen = QStringLiteral("Die Objektdaten werden geladen ...");
 
 QString kostenExportHinweis(const QString& datei) {
-    return QStringLiteral("Verarbeitungshinweis:\r\n\r\nDie Tabellendaten wurden exportiert!\r\n-> ") + datei;
+    return QStringLiteral("Verarbeitungshinweis:\r\n\r\nDie Tabellendaten wurden exportiert!\r\n-> ") + core::anzeigePfad(datei);
 }
 
 namespace {
@@ -288,7 +289,7 @@ bool exportiereKosten(core::TDataModule01& dm, const core::GridQuery& q, const Q
     if (pfad) *pfad = ziel;
     if (ziel.isEmpty() || !QFileInfo(ziel).dir().exists()) {
         if (fehler)
-            *fehler = QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden: der Ordner fehlt.").arg(datei);
+            *fehler = QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden: der Ordner fehlt.").arg(core::anzeigePfad(datei));
         return false;
     }
     return core::exportCsv(dm.db(), q, orderBy, kostenExportSpalten(spalten), ziel, core::CsvEncoding::Windows1252, fehler);

@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_ObjektUmzug.h"
 
+#include "core/AnzeigeText.h"
 #include "core/Feldlaenge.h"
 #include "core/RowUpdate.h"
 #include "core/Eingabe.h"
@@ -251,7 +252,7 @@ core::WriteResult Schreib_Umzug(core::TDataModule01& dm, const UmzugObjekt& o, c
         core::wirfWennNichtGespeichert(h);
 
         umzugEintrag(dm, e.datum, o.u_LfdNrObj, alt,
-                      o.u_ObjBez + QStringLiteral(" (") + identVorher + QStringLiteral(") umgezogen auf: ") + e.zielName);
+                      o.u_ObjBez + core::klammerZusatz(identVorher) + QStringLiteral(" umgezogen auf: ") + e.zielName);
         umzugEintrag(dm, e.datum, o.u_LfdNrObj, neu, o.u_ObjBez + QStringLiteral(" umgezogen von: ") + altName);
 
         // both playgrounds: the old one may have lost its worst object

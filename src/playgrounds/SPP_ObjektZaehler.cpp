@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_ObjektZaehler.h"
 
+#include "core/AnzeigeText.h"
 #include "core/DataModule.h"
 #include "core/GridExport.h"
 #include "db/Conditions.h"
@@ -64,7 +65,7 @@ db::Conditions grundBedingung(core::TDataModule01& dm, const ZaehlerAuswahl& a, 
 } // namespace
 
 QString zaehlerExportFertig(const QString& datei) {
-    return QStringLiteral("Verarbeitungshinweis:\r\n\r\nDie Tabellendaten wurden exportiert!\r\n-> ") + QDir::toNativeSeparators(datei);
+    return QStringLiteral("Verarbeitungshinweis:\r\n\r\nDie Tabellendaten wurden exportiert!\r\n-> ") + core::anzeigePfad(datei);
 }
 
 const QStringList& zaehlerSortierungen() {
@@ -209,7 +210,7 @@ bool zaehlerExport(core::TDataModule01& dm, const core::GridQuery& q, const QStr
                    QString* fehler) {
     const QString ordner = datei.isEmpty() ? dm.paths.sDatExpDir : QFileInfo(datei).absolutePath();
     if (datei.isEmpty() || !QFileInfo(ordner).isDir()) {
-        if (fehler) *fehler = kZaehlerOrdnerFehlt.arg(QDir::toNativeSeparators(ordner));
+        if (fehler) *fehler = kZaehlerOrdnerFehlt.arg(core::anzeigePfad(ordner));
         return false;
     }
     // the first line names the fields, as the readers of the file expect

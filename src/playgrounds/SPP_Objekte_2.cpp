@@ -66,7 +66,8 @@ PlatzZahlen platzZahlen(core::TDataModule01& dm) {
 QString fensterTitel(const core::TDataModule01& dm, const ObjekteAufruf& a, const PlatzZahlen& z) {
     QString t = a.lagerplaetze() ? QStringLiteral("Lagerplatz-Verwaltung (2)") : QStringLiteral("Platz-Verwaltung (2)");
     if (!mandantGesetzt(dm)) return t;
-    t += QStringLiteral("    Mandant: ") + dm.GlSuchName;
+    // with no customer chosen there is no name to show: the title carries no empty "Mandant: "
+    if (!dm.GlSuchName.trimmed().isEmpty()) t += QStringLiteral("    Mandant: ") + dm.GlSuchName.trimmed();
     if (z.plaetze > 0)
         t += QStringLiteral(" (%1 %2, %3 Objekte)")
                  .arg(z.plaetze)

@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2_Berichte.h"
 
+#include "core/AnzeigeText.h"
 #include "core/DataModule.h"
 #include "core/a_univ_rout.h"
 #include "db/Conditions.h"
@@ -69,7 +70,7 @@ QString dokumentDatei(core::TDataModule01& dm, const QString& dateiName) {
 }
 
 QString dokumentFehlt(const QString& datei) {
-    return QStringLiteral("Meldung:\r\n\r\nDie Datei:\r\n") + datei + QStringLiteral("\r\nwurde nicht gefunden!");
+    return QStringLiteral("Meldung:\r\n\r\nDie Datei:\r\n") + core::anzeigePfad(datei) + QStringLiteral("\r\nwurde nicht gefunden!");
 }
 
 QString berichtsOrdner(const core::TDataModule01& dm) {

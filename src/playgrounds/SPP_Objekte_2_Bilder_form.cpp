@@ -117,7 +117,14 @@ void BilderPanel::baue() {
                              QStringLiteral("Bild in Originalgröße anzeigen/exportieren"));
     leiste->addWidget(LblZaehler);
     leiste->addWidget(BildUpDown);
-    for (QPushButton* b : {BtnKamera, BtnBildNeu, BtnBildLoe, BtnAnzeige}) leiste->addWidget(b);
+    // the four commands two by two: the panel stays narrow enough for the form to fit 1280 pixels
+    auto* knoepfe = new QGridLayout;
+    knoepfe->setSpacing(2);
+    knoepfe->addWidget(BtnKamera, 0, 0);
+    knoepfe->addWidget(BtnBildNeu, 0, 1);
+    knoepfe->addWidget(BtnBildLoe, 1, 0);
+    knoepfe->addWidget(BtnAnzeige, 1, 1);
+    leiste->addLayout(knoepfe);
     leiste->addStretch();
     top->addLayout(leiste);
 
@@ -178,8 +185,10 @@ void BilderPanel::zeigeEintrag(int i, bool erstes) {
     index_ = i;
     s_bildname = liste_.namen.value(i);
     s_bilderst = liste_.erstellt.value(i);
-    LblBild->setText(s_bildname + (erstes ? QStringLiteral(" (vom: ") : QStringLiteral(" (")) + s_bilderst.left(10) +
-                     QStringLiteral(")"));
+    // a picture without a known date shows its name alone, not "(vom: )"
+    const QString vom = s_bilderst.left(10).trimmed();
+    LblBild->setText(vom.isEmpty() ? s_bildname
+                                   : s_bildname + (erstes ? QStringLiteral(" (vom: ") : QStringLiteral(" (")) + vom + QStringLiteral(")"));
     LblZaehler->setText(zaehlerText(i, liste_.anzahl()));
     if (!istAnzeigbar(s_bildname)) {
         PBildText->setText(QStringLiteral("Bildfehler: ") + s_bildname);

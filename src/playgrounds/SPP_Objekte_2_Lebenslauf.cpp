@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2_Lebenslauf.h"
 
+#include "core/AnzeigeText.h"
 #include "core/KundenDaten.h"
 #include "core/DataModule.h"
 #include "core/TableDataset.h"
@@ -87,7 +88,7 @@ const QString kDauerhaftZurueckFrage = QStringLiteral(
 QString dauerhaftText(const QDate& datum, bool platz, const QString& platzName, const QString& objektName,
                       const QString& grund) {
     return QStringLiteral("dauerhaft Entfernt (OV): ") + platform::dateText(datum) + QStringLiteral(" | ") +
-           namen(platz, platzName, objektName) + QStringLiteral(" (") + grund + QStringLiteral(")");
+           namen(platz, platzName, objektName) + core::klammerZusatz(grund);
 }
 
 QString dauerhaftZurueckText(bool platz, const QString& platzName, const QString& objektName) {
@@ -365,8 +366,8 @@ RueckgaengigErgebnis loeschungRueckgaengig(core::TDataModule01& dm, const Rueckg
             const QString text = n == plan.lfdNr && plan.objektArt < 2
                 ? QStringLiteral(" Löschung AUFGEHOBEN | ") + plan.platzName + QStringLiteral(" (") + QString::number(weitere) + QStringLiteral(")")
                 // each object's entry names that object
-                : QStringLiteral(" Löschung AUFGEHOBEN | ") + satz->str(QStringLiteral("ObjektBezeichnung")) + QStringLiteral(" (") + plan.platzName +
-                      QStringLiteral(") | LfdNr ") + QString::number(n);
+                : QStringLiteral(" Löschung AUFGEHOBEN | ") + satz->str(QStringLiteral("ObjektBezeichnung")) + core::klammerZusatz(plan.platzName) +
+                      QStringLiteral(" | LfdNr ") + QString::number(n);
             karteiEintrag(dm, text, plan.gruppe, n);
         }
         // a permanent removal taken back rates the playground again, in the same transaction

@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2_PruefArten.h"
 
+#include "core/AuftragsArten.h"
 #include "core/Eingabe.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
@@ -61,8 +62,15 @@ QString pruefArtLoeschFrage(const db::Row& zeile) {
 QList<AuftragsArt> auftragsArten(core::TDataModule01& dm) {
     const core::Liste058 l = core::Versorg_Liste_vako058(dm, QStringLiteral("S"), QStringLiteral("AUFTRAGSART"));
     QList<AuftragsArt> arten;
-    for (int i = 0; i < l.count; ++i)
-        arten.append({l.li_ergabk.value(i), l.li_ergbez.value(i), l.li_ergtext.value(i), l.li_idnr.value(i)});
+    if (l.count == 0) return arten;
+    const QHash<QString, core::Abstand> abstaende = core::standardAbstaende(dm);
+    for (int i = 0; i < l.count; ++i) {
+        AuftragsArt a{l.li_ergabk.value(i), l.li_ergbez.value(i), l.li_ergtext.value(i), l.li_idnr.value(i), {}, {}};
+        const core::Abstand s = abstaende.value(core::abstandSchluessel(a.nummer, a.artNr));
+        a.abstand = s.abstand;
+        a.einheit = s.einheit;
+        arten.append(a);
+    }
     return arten;
 }
 

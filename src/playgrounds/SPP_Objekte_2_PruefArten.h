@@ -43,9 +43,12 @@ struct AuftragsArt {
     QString titel;       // Bezeichnung
     QString kurzText;
     QString nummer;      // ArtLfdNr as text
+    QString abstand;     // its standard interval as the page takes it ("12", "Monat"); empty without one
+    QString einheit;
     QString eintrag() const { return artNr + QStringLiteral(" (") + titel + QStringLiteral(")"); }
 };
-// The order kinds whose code begins with "S", in their number's order. Throws db::DbError.
+// The order kinds whose code begins with "S", in their number's order, with their standard interval.
+// Throws db::DbError.
 QList<AuftragsArt> auftragsArten(core::TDataModule01& dm);
 
 // The inspection kind code stored for an order kind's code: what follows its first "-", the whole

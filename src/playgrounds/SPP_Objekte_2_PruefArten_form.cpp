@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2_PruefArten_form.h"
 
+#include "core/AuftragsArten.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
 #include "core/a_ZFkt_SPP_Hinweis.h"
@@ -94,13 +95,20 @@ void PruefArtenSeite::buildUi() {
     for (QLineEdit* e : {EdAtrArtLfdNr, wwEdPrfArtKz}) core::nurLesen(e, true);
     wwDBEd_PruefArt = core::spaltenFeld(kPruefArtenTabelle, QStringLiteral("PruefArt"), QStringLiteral("wwDBEd_PruefArt"));
     wwDBEd_Abstand = core::edit(QStringLiteral("wwDBEd_Abstand"), 9);
-    connect(wwDBEd_Abstand, &QLineEdit::textEdited, this, [this] { abstandGetippt(); });
+    connect(wwDBEd_Abstand, &QLineEdit::textEdited, this, [this] {
+        abstandGetippt_ = true;
+        abstandGetippt();
+    });
     wwDBCB_Einheit = new QComboBox;
     wwDBCB_Einheit->setObjectName(QStringLiteral("wwDBCB_Einheit"));
     wwDBCB_Einheit->setEditable(true);
     wwDBCB_Einheit->setInsertPolicy(QComboBox::NoInsert);
     wwDBCB_Einheit->addItems({QStringLiteral("Tag"), QStringLiteral("Woche"), QStringLiteral("Monat")});
-    connect(wwDBCB_Einheit->lineEdit(), &QLineEdit::textEdited, this, [this] { einheitGetippt(); });
+    connect(wwDBCB_Einheit->lineEdit(), &QLineEdit::textEdited, this, [this] {
+        abstandGetippt_ = true;
+        einheitGetippt();
+    });
+    connect(wwDBCB_Einheit, &QComboBox::activated, this, [this] { abstandGetippt_ = true; });
     wwDBEd_Bemerkung = core::spaltenFeld(kPruefArtenTabelle, QStringLiteral("Bemerkung"), QStringLiteral("wwDBEd_Bemerkung"));
     AdvDTP_LetztPrf = new core::DatumFeld(QStringLiteral("AdvDTP_LetztPrf"));
     connect(AdvDTP_LetztPrf, &QLineEdit::textEdited, this, [this] {
@@ -127,6 +135,11 @@ void PruefArtenSeite::buildUi() {
     core::addFeld(g, 5, 2, QStringLiteral("FK"), wwDBEd_LetztStatus);
     core::addFeld(g, 6, 0, QStringLiteral("Gelöscht am"), LblLoeDat017);
     g->addWidget(BtnEntLoeI17, 6, 2, 1, 2);
+    LblKeineArten = core::label(core::keineAuftragsArtenHinweis(), QStringLiteral("LblKeineArten"));
+    LblKeineArten->setWordWrap(true);
+    LblKeineArten->setStyleSheet(QStringLiteral("background: #FFFFE0; border: 1px solid #C0C0A0; padding: 4px;"));
+    LblKeineArten->hide();
+    g->addWidget(LblKeineArten, 7, 0, 1, 5);
     g->setColumnStretch(3, 1);
     main->addLayout(g);
 
@@ -191,6 +204,8 @@ void PruefArtenSeite::verwirf() {
 void PruefArtenSeite::fuelleArten() {
     try {
         const QList<AuftragsArt> arten = auftragsArten(dm_);
+        // a new database has no kind yet: the user is told where to make one
+        LblKeineArten->setVisible(arten.isEmpty() && arten_.isEmpty());
         if (arten.isEmpty()) return;   // the box keeps its items
         arten_ = arten;
     } catch (const db::DbError& e) {
@@ -292,6 +307,7 @@ void PruefArtenSeite::anlegen() {
     if (bezug_.leer() || bezug_.externeDb || !state_.wechsle(Modus::Neu)) return;
     aktLfdNr_ = 0;
     aufheben_ = false;
+    abstandGetippt_ = false;
     setzeModus(false);
     AUFTRAGSART->setFocus();
 }
@@ -301,6 +317,7 @@ void PruefArtenSeite::aendern() {
     if (!r || bezug_.externeDb || !state_.wechsle(Modus::Aendern)) return;
     aktLfdNr_ = r->toInt(QStringLiteral("LfdNr"));
     aufheben_ = false;
+    abstandGetippt_ = false;
     setzeModus(true);
 }
 
@@ -381,6 +398,13 @@ void PruefArtenSeite::artGewaehlt(int index) {
     EdAtrArtLfdNr->setText(art.nummer);
     wwDBEd_PruefArt->setText(art.titel);
     wwEdPrfArtKz->setText(art.artNr);
+    // the kind's standard interval is offered: a new row takes it unless the user typed one, a changed
+    // row only where it has none
+    const bool leer = wwDBEd_Abstand->text().trimmed().isEmpty() && wwDBCB_Einheit->currentText().trimmed().isEmpty();
+    if (!art.abstand.isEmpty() && !abstandGetippt_ && (state_.modus() == Modus::Neu || leer)) {
+        wwDBEd_Abstand->setText(art.abstand);
+        setzeText(wwDBCB_Einheit, art.einheit);
+    }
     if (state_.modus() != Modus::Neu) return;   // a changed row is checked when it is saved
     int vorhanden = 0;
     try {

@@ -63,6 +63,7 @@ private:
     int aktLfdNr_ = 0;          // the row being changed
     bool aufheben_ = false;     // its deletion is undone with the next save
     bool laden_ = false;        // the program fills the fields
+    bool abstandGetippt_ = false;   // the user typed an interval or unit since "NEU" or "Ändern"
 
     core::GridModel* modell_ = nullptr;
     QTableView* wwDBG017 = nullptr;
@@ -74,6 +75,7 @@ private:
               *wwDBEd_Bemerkung = nullptr, *wwDBEd_LetztStatus = nullptr;
     core::DatumFeld* AdvDTP_LetztPrf = nullptr;
     QLabel *LblLfdNr017 = nullptr, *LblLoeDat017 = nullptr;
+    QLabel* LblKeineArten = nullptr;   // the hint while the code list holds no order kind for objects
     QPushButton* BtnEntLoeI17 = nullptr;
     QPlainTextEdit* MPruefHinweis = nullptr;
     QPushButton* BtnDelPruefHinweis = nullptr;

@@ -18,7 +18,9 @@
 #include "playgrounds/SPP_Objekte_2_ZusatzEintraege_form.h"
 #include "platform/MessageService.h"
 
+#include <algorithm>
 #include <QApplication>
+#include <QStyle>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFrame>
@@ -296,7 +298,10 @@ void TFrm_SPP_Objekte_2::buildUi() {
     resize(g.size());
     setWindowState(windowState() | Qt::WindowMaximized);
     // the list as wide as its columns, the record takes the rest
-    teiler_->setSizes({Liste->minimumWidth(), width() - Liste->minimumWidth()});
+    const int liste = std::clamp(width() - P_ObjektDaten->minimumSizeHint().width() - teiler_->handleWidth() -
+                                     layout()->contentsMargins().left() - layout()->contentsMargins().right(),
+                                 Liste->minimumWidth(), listenBreite_);
+    teiler_->setSizes({liste, width() - liste});
 }
 
 QWidget* TFrm_SPP_Objekte_2::baueKopf() {
@@ -308,6 +313,8 @@ QWidget* TFrm_SPP_Objekte_2::baueKopf() {
     const auto neu = [&](const char* name, const QString& text, const QString& hint, auto tun) {
         QPushButton* b = core::knopf(QLatin1String(name), text, hint);
         b->setAutoDefault(false);
+        // fifteen commands in one row: on a 1280 pixel screen a button may be as narrow as its text
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 2 * b->style()->pixelMetric(QStyle::PM_ButtonMargin) + 6);
         connect(b, &QPushButton::clicked, this, tun);
         h->addWidget(b);
         return b;
@@ -385,9 +392,12 @@ QWidget* TFrm_SPP_Objekte_2::baueListe() {
     // a mouse click and the arrow keys both move the current row: one question for either
     connect(Liste->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& i) { listenKlick(i); });
-    int breite = 2 * Liste->frameWidth() + Liste->verticalScrollBar()->sizeHint().width();
-    for (int c = 0; c < modell_->columnCount(); ++c) breite += Liste->columnWidth(c);
-    Liste->setMinimumWidth(breite);
+    // the list opens as wide as its columns; on a narrow screen it may give way down to its first column
+    // (the others then scroll), so that the record beside it keeps the room its fields need
+    const int rand = 2 * Liste->frameWidth() + Liste->verticalScrollBar()->sizeHint().width();
+    listenBreite_ = rand;
+    for (int c = 0; c < modell_->columnCount(); ++c) listenBreite_ += Liste->columnWidth(c);
+    Liste->setMinimumWidth(rand + Liste->columnWidth(0));
     lv->addWidget(Liste, 100);
 
     PHinweis = core::label({}, QStringLiteral("PHinweis"));

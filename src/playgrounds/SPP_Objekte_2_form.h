@@ -163,6 +163,7 @@ private:
     QFrame* POrtsteile = nullptr;
     QListWidget* CLB_OT = nullptr;
     QSplitter* teiler_ = nullptr;
+    int listenBreite_ = 0;   // the list with all its columns
 
     // navigator
     core::Navigator nav_;

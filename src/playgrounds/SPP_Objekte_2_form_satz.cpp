@@ -114,6 +114,8 @@ QWidget* TFrm_SPP_Objekte_2::baueHaupt() {
     core::addFeld(g, 4, 0, QStringLiteral("Standort"), EdStandort, 3);
     EdKoordN = core::spaltenFeld(kObjekt, QStringLiteral("KoordN"), QStringLiteral("EdKoordN"));
     EdKoordO = core::spaltenFeld(kObjekt, QStringLiteral("KoordO"), QStringLiteral("EdKoordO"));
+    // a coordinate ("50.9375123") stays readable beside the map buttons on a narrow screen
+    for (QLineEdit* e : {EdKoordN, EdKoordO}) core::zeichenBreit(e, 12);
     core::addFeld(g, 5, 0, QStringLiteral("GPS-Koord. N"), EdKoordN);
     // the position from the GPS receiver's file, the map and the site plan
     auto* ost = new QHBoxLayout;

@@ -40,9 +40,23 @@ QString schluessel(const QString& s) { return s.toLower(); }
 BerichtArt berichtArtAus(const QString& u_report, QChar u_vart) {
     if (u_report.compare(QLatin1String("Bericht"), Qt::CaseInsensitive) == 0) return BerichtArt::Bericht;
     if (u_report.compare(QLatin1String("EinzelBefund"), Qt::CaseInsensitive) == 0) return BerichtArt::EinzelBefund;
-    if (u_report.isEmpty() && u_vart.toUpper() == QLatin1Char('E')) return BerichtArt::EinzelBefund;
-    if (u_report.isEmpty() && u_vart.toUpper() == QLatin1Char('P')) return BerichtArt::Bericht;
-    return BerichtArt::Andere;
+    const std::pair<const char*, BerichtArt> listen[] = {{"MaengelListe", BerichtArt::MaengelListe},
+                                                         {"Buergermeldung", BerichtArt::Buergermeldung},
+                                                         {"PflegeListe", BerichtArt::PflegeListe},
+                                                         {"SonderPruefListe", BerichtArt::SonderPruefListe}};
+    for (const auto& [name, art] : listen)
+        if (u_report.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return art;
+    if (!u_report.isEmpty()) return BerichtArt::Andere;
+    switch (u_vart.toUpper().unicode()) {
+    case 'E': return BerichtArt::EinzelBefund;
+    case 'P': return BerichtArt::Bericht;
+    case 'M':
+    case 'F': return BerichtArt::MaengelListe;
+    case 'B': return BerichtArt::Buergermeldung;
+    case 'X': return BerichtArt::PflegeListe;
+    case 'S': return BerichtArt::SonderPruefListe;
+    default: return BerichtArt::Andere;
+    }
 }
 
 // ---- pictures ----

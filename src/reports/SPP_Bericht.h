@@ -21,10 +21,11 @@ namespace core { struct TDataModule01; }
 // window's (SPP_Bericht_form.h); the PDF is written here.
 namespace reports {
 
-enum class BerichtArt { Bericht, EinzelBefund, Andere };
+enum class BerichtArt { Bericht, EinzelBefund, MaengelListe, Buergermeldung, PflegeListe, SonderPruefListe, Andere };
 
-// Which report a call prints: the report named by the caller, else the finding editor's single-finding
-// report for kind 'E' without a name.
+// Which report a call prints: the report named by the caller, else by the kind letter: 'E' the finding
+// editor's single-finding report, 'P' the inspection report, 'M' and 'F' the defect list, 'B' the
+// citizen-report list, 'X' the care list, 'S' the special inspection list.
 BerichtArt berichtArtAus(const QString& u_report, QChar u_vart);
 
 // Picture files of one folder, read by one scan: the first file of a picture name ("S010_12.jpg", or with

@@ -2,6 +2,7 @@
 #include "core/WindowRegistry.h"
 #include "report/Layout.h"
 #include "report/Output_print.h"
+#include "reports/SPP_Bericht.h"
 
 #include <QDateTime>
 #include <QString>
@@ -13,8 +14,6 @@ class QWidget;
 namespace core { struct TDataModule01; }
 
 namespace reports {
-
-class TFrmSPP_Bericht;
 
 // "TFrmSPP_Bericht" as other windows open it: the report is never a window of its own; it goes to the screen
 // preview (print and PDF buttons there) or straight to a printer or a PDF file, and hands back b_pdf and
@@ -48,6 +47,8 @@ public:
 
 private:
     bool pdfSchreiben(TFrmSPP_Bericht& f, const QString& pfad);
+    // The lists (defect, citizen-report, care and special list): no booking; an empty list writes nothing.
+    core::WindowResult listeDrucken(const QVariantList& args, BerichtArt art, Geraet geraet);
 
     core::TDataModule01& dm_;
     QWidget* parent_;

@@ -217,6 +217,7 @@ QWidget* TFrm_Aufgaben::baueHauptSeite() {
     // finding search over the short-text area
     PBefundsuche = new QGroupBox(QStringLiteral("Befund Übernehmen mit Doppelklick"));
     PBefundsuche->setObjectName(QStringLiteral("PBefundsuche"));
+    PBefundsuche->setAutoFillBackground(true);   // it lies over the fields: they must not show through
     auto* sv = new QVBoxLayout(PBefundsuche);
     wwDBGrid020 = new QTableView;
     wwDBGrid020->setObjectName(QStringLiteral("wwDBGrid020"));
@@ -243,9 +244,11 @@ QWidget* TFrm_Aufgaben::baueHauptSeite() {
     rg->setToolTip(QStringLiteral("Wenn kein 'Status nach Erledigung' angegeben wird, bleibt der ursprüngliche Objektsatatus bestehen"));
     auto* rgl = new QHBoxLayout(rg);
     wwRGOrdnungsNr = new QButtonGroup(this);
+    // the traffic-light images of the object form (grey, green, yellow, red) with the traffic light's
+    // texts; no status leaves the object's status as it was
+    static const char* const texte[] = {"unverändert", "Mängelfrei", "leichte Mängel", "Schwere Mängel"};
     for (int i = 0; i < 4; ++i) {
-        // the traffic-light images of the object form: grey, green, yellow, red
-        auto* rb = new QRadioButton;
+        auto* rb = new QRadioButton(QString::fromUtf8(texte[i]));
         rb->setIcon(playgrounds::ampelBild(i));
         rb->setObjectName(QStringLiteral("RGItem%1").arg(i));
         rb->setEnabled(false);
@@ -727,22 +730,35 @@ bool TFrm_Aufgaben::speichern() {
         return false;
     }
     const int gespeichert = neu ? int(w.key) : akt_aufgabe;
+    const int befund = akt_befund, objekt = akt_objekt;
     dm_.GlModify = true;
     b_aufgabe = b_aend = true;
     gelesen_.reset();
     leereEditor(false);
     PAchtung->hide();
     setzeModus(QLatin1Char('B'));
-    leseListe(akt_objekt, k_.befund);
-    // the saved task is the current row, so "Ändern" takes it up again
-    for (int r = 0; r < listeModel_->rowCount(); ++r)
-        if (listeModel_->row(r).toInt(QStringLiteral("lfdnrA")) == gespeichert) {
-            for (QTableView* v : {wwDBGA2B, wwDBGA2O}) v->selectRow(r);
-            akt_aufgabe = gespeichert;
-            break;
-        }
+    if (PC_Ausgabe->currentWidget() == TSA2O) leseListe(objekt, 0);
+    else leseListe(objekt, k_.befund);
+    // the saved task is the current row, so a double click takes it up again; a task saved for another
+    // finding is not in the finding's list, so the list gives way to the object's tasks
+    if (!markiereAufgabe(gespeichert) && k_.befund > 0) {
+        leseListe(objekt, 0);
+        markiereAufgabe(gespeichert);
+    }
+    akt_aufgabe = gespeichert;
+    akt_befund = befund;
+    akt_objekt = objekt;
     setzeKoepfe();
     return true;
+}
+
+bool TFrm_Aufgaben::markiereAufgabe(int aufgabe) {
+    for (int r = 0; r < listeModel_->rowCount(); ++r)
+        if (listeModel_->row(r).toInt(QStringLiteral("lfdnrA")) == aufgabe) {
+            for (QTableView* v : {wwDBGA2B, wwDBGA2O}) v->selectRow(r);
+            return true;
+        }
+    return false;
 }
 
 void TFrm_Aufgaben::done(int r) {

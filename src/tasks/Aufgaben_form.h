@@ -75,6 +75,8 @@ private:
     void neu();
     void aendern();
     bool speichern();
+    // Makes the list row of `aufgabe` current in both task lists; false when the list does not hold it.
+    bool markiereAufgabe(int aufgabe);
     // A row double-clicked while typed input is open: the question to discard it; false keeps it.
     bool eingabeVerlassen();
     void loeschen();

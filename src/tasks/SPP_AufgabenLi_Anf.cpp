@@ -1,5 +1,6 @@
 #include "tasks/SPP_AufgabenLi_Anf.h"
 
+#include "core/AnzeigeText.h"
 #include "core/DataModule.h"
 #include "db/Conditions.h"
 #include "db/Resolver.h"
@@ -267,7 +268,7 @@ QString archivDatei(const core::TDataModule01& dm, const QString& treeTitle) {
 }
 
 QString listeFehlt(const QString& datei) {
-    return QStringLiteral("HINWEIS:\r\n\r\nDie Liste wurde nicht gefunden!\r\n") + datei +
+    return QStringLiteral("HINWEIS:\r\n\r\nDie Liste wurde nicht gefunden!\r\n") + core::anzeigePfad(datei) +
            QStringLiteral("\r\nDie gewünschte Liste kann deshalb NICHT angezeigt werden!");
 }
 

@@ -1,6 +1,8 @@
 #include "tasks/SPP_Aufgaben_Liste.h"
 
+#include "core/AnzeigeText.h"
 #include "core/DataModule.h"
+#include "core/Fehlerklassen.h"
 #include "core/ITB_Func.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
@@ -81,15 +83,8 @@ QString platzOrt(const db::Row& r) {
     return ort;
 }
 
-QColor ampelFarbe(int klasse) {
-    switch (klasse) {
-    case 0: return QColor(0x80, 0x80, 0x80);
-    case 1: case 2: return QColor(0x00, 0xA0, 0x00);
-    case 3: case 4: return QColor(0xFF, 0xC0, 0x00);
-    case 5: case 6: return QColor(0xFF, 0x00, 0x00);
-    default: return {};
-    }
-}
+// classes 0 to 6 get a light, the others none
+QColor ampelFarbe(int klasse) { return klasse >= 0 && klasse <= 6 ? core::ampelFarbe(core::ampel(klasse)) : QColor(); }
 
 QString gewerkSchluessel(const db::Row& r) { return r.str(QStringLiteral("Gewerk")).trimmed(); }
 
@@ -195,8 +190,7 @@ QStringList TFrmSPP_Aufgaben_Liste::titelZeilen(const db::Row& r) const {
                 objektNr_ == 0 ? QStringLiteral("Aufgaben-Liste für Ausführende") : r.str(QStringLiteral("P_Bez")).trimmed()};
     }
     if (objektNr_ == 0) return {QStringLiteral("Gewerk: ") + gewerk, QStringLiteral("Sammel-Liste"), QString()};
-    return {r.str(QStringLiteral("P_Bez")).trimmed() + QStringLiteral(" (") + r.str(QStringLiteral("P_Klasse")).trimmed() +
-                QLatin1Char(')'),
+    return {r.str(QStringLiteral("P_Bez")).trimmed() + core::klammerZusatz(r.str(QStringLiteral("P_Klasse"))),
             r.str(QStringLiteral("P_Standort")).trimmed(), QStringLiteral("Spielplatz-Nr: ") + r.str(QStringLiteral("P_IdNr")).trimmed()};
 }
 
@@ -248,7 +242,7 @@ void TFrmSPP_Aufgaben_Liste::aufbauen() {
     auto platzDa = [](const report::Context& c) { return !c.isNull(QStringLiteral("P_LfdNr")); };
     p.text({1, 1, 140, 5}, [platzDa](const report::Context& c) {
          if (!platzDa(c)) return QStringLiteral("Objektdaten können nicht gelesen werden");
-         return feld(c, "P_Bez") + QStringLiteral(" (") + feld(c, "P_Klasse") + QLatin1Char(')');
+         return feld(c, "P_Bez") + core::klammerZusatz(feld(c, "P_Klasse"));
      }).bold().size(10);
     p.text({145, 1, 14, 5}, QStringLiteral("IdNr.:"));
     p.text({159, 1, 35, 5}, [platzDa](const report::Context& c) { return platzDa(c) ? feld(c, "P_IdNr") : QStringLiteral("?"); });

@@ -1,5 +1,6 @@
 #include "tasks/SPP_Monitoring_Liste.h"
 
+#include "core/AnzeigeText.h"
 #include "core/DataModule.h"
 #include "core/GridExport.h"
 #include "core/WriteResult.h"
@@ -96,7 +97,7 @@ QString exportDatei(int seite, const QDate& heute, bool csv) {
 }
 
 QString exportFertig(const QString& datei) {
-    return QStringLiteral("HINWEIS:\r\n\r\nDer Datenexport in die Datei:\r\n\r\n> ") + datei + QStringLiteral(" <") + QStringLiteral("\r\n") +
+    return QStringLiteral("HINWEIS:\r\n\r\nDer Datenexport in die Datei:\r\n\r\n> ") + core::anzeigePfad(datei) + QStringLiteral(" <") + QStringLiteral("\r\n") +
            QStringLiteral("wurde abgeschlossen!");
 }
 
@@ -154,7 +155,7 @@ bool exportiereListe(core::TDataModule01& dm, const core::GridQuery& q, const QS
     const QString ziel = platform::mapPath(datei);
     if (pfad) *pfad = ziel;
     if (ziel.isEmpty() || !QFileInfo(ziel).dir().exists())
-        return fehlt(fehler, QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden: der Ordner fehlt.").arg(datei));
+        return fehlt(fehler, QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden: der Ordner fehlt.").arg(core::anzeigePfad(datei)));
     if (!csv) return schreibeXml(dm, q, order, spalten, ziel, fehler);
     return core::exportCsv(dm.db(), q, order, spalten, ziel, core::CsvEncoding::Windows1252, fehler);
 }

@@ -81,9 +81,10 @@ QString monitorCaption(const core::TDataModule01& dm, int akt_kunde) {
     const QString basis = QStringLiteral("QVX-Monitoring");
     if (dm.GlMandSys <= 0) return basis;
     if (akt_kunde <= 0) return basis + QStringLiteral("     ") + kAlleMandanten;
-    QString c = basis + QStringLiteral("     >") + dm.GlKName1;
-    if (!dm.GlKName2.trimmed().isEmpty()) c += QStringLiteral(", ") + dm.GlKName2 + QStringLiteral("<");
-    return c;
+    // the customer's names between ">" and "<"; no name, no brackets
+    QString name = dm.GlKName1.trimmed();
+    if (!dm.GlKName2.trimmed().isEmpty()) name += (name.isEmpty() ? QString() : QStringLiteral(", ")) + dm.GlKName2.trimmed();
+    return name.isEmpty() ? basis : basis + QStringLiteral("     >") + name + QStringLiteral("<");
 }
 
 int leseBreite(const core::TDataModule01& dm, const QString& key, int aktuell) {

@@ -1,5 +1,6 @@
 #include "tasks/SPP_Monitoring_TMS_form.h"
 
+#include "core/AnzeigeText.h"
 #include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
@@ -90,8 +91,8 @@ QVariant inhaltsZelle(const db::Row& r, int ebene, int spalte, int role) {
     case 1: return r.toInt(QStringLiteral("LfdNr_VAKO010"));
     case 2: return datum(r, QStringLiteral("PrfDatum"), QStringLiteral("(offen)"));
     case 3:
-        return r.str(ebene == 0 ? QStringLiteral("platz") : QStringLiteral("objekt")) + QStringLiteral(" (") +
-               r.str(QStringLiteral("ObjektIdNr")) + QLatin1Char(')');
+        return r.str(ebene == 0 ? QStringLiteral("platz") : QStringLiteral("objekt")) +
+               core::klammerZusatz(r.str(QStringLiteral("ObjektIdNr")));
     default: return {};
     }
 }

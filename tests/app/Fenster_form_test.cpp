@@ -3,8 +3,12 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
+#include "findings/SPP_Befunde.h"
 #include "platform/MessageService.h"
+#include "playgrounds/A_BildAnzeige.h"
 #include "support/VakoDb.h"
+#include "tasks/Aufgaben_Editor.h"
+#include "tasks/SPP_AufgabenVw.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -14,11 +18,13 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 #include <iostream>
@@ -142,23 +148,64 @@ protected:
             kunde.set(k, v);
         core::insertRecord(conn(), "VAKO001", kunde);
         dm().GlLfdNr001 = 1;
-        for (const auto& [nr, gruppe, art] : {std::tuple{1, 1, 1}, std::tuple{2, 1, 2}}) {
+        // playground 1 with object 2, whose class 5 puts it on the site map of red objects
+        for (const auto& [nr, gruppe, art, klasse] : {std::tuple{1, 1, 1, 5}, std::tuple{2, 1, 2, 5}}) {
             core::Record r;
             r.set("Mandant", 1);
             r.set("LfdNr", nr);
             r.set("Gruppe", gruppe);
             r.set("ObjektArt", art);
             r.set("LfdNr_VAKO001", 1);
+            r.set("Fehlerklasse", klasse);
             r.set("ObjektBezeichnung", QStringLiteral("Objekt %1").arg(nr));
             core::insertRecord(conn(), "VAKO010", r);
         }
         registerAllWindows();
+        mitArgumenten();
     }
+
+    // The windows that show nothing without their callers' arguments, with a row of each they need:
+    // finding 1 of object 2 with its open task 1, order 2026-00001 and a picture file.
+    void mitArgumenten() {
+        dm().paths.sReportDir = ordner_.path();
+        core::insertRecord(conn(), "VAKO013", core::Record{{"Mandant", 1}, {"LfdNr", dm().GlFirmenNr}, {"Name1", "Prüfdienst"}});
+        core::insertRecord(conn(), "VAKO020", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 2}, {"Gruppe", 1},
+                                                           {"ObjektArt", 2}, {"Fehlerklasse", 5}, {"Letzt_FK", 5},
+                                                           {"Kurztext", "Kette gerissen"}, {"Prf_Datum", QDateTime::currentDateTime()}});
+        core::insertRecord(conn(), "VAKO040", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO010_A", 1},
+                                                           {"LfdNr_VAKO020", 1}, {"Kurztext", "Kette tauschen"}, {"Name", "Meier"},
+                                                           {"Gewerk", "Schlosser"}, {"Datum", QDate::currentDate()}});
+        core::insertRecord(conn(), "VAKO042", core::Record{{"Mandant", 1}, {"Gruppe", 2}, {"LfdNr_VAKO020", 1}, {"LfdNr_VAKO040", 1},
+                                                           {"LfdNr_VAKO010", 2}});
+        core::insertRecord(conn(), "VAKO061", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"AtrNrS", "2026-00001"}, {"LfdNr_VAKO001", 1},
+                                                           {"AtrArtKz", 1}, {"Status", "1 Aktiv"}});
+        core::insertRecord(conn(), "VAKO051", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"AtrNrS", "2026-00001"}, {"LfdNr_VAKO061", 1},
+                                                           {"LfdNr_VAKO010", 1}, {"ObjektArt", 1}});
+        const QString bild = ordner_.filePath("S010_2.jpg");
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(Qt::gray);
+        ASSERT_TRUE(img.save(bild, "JPG"));
+
+        const std::optional<db::Row> aufgabe = tasks::Lies_Aufgabe(dm(), 1);
+        ASSERT_TRUE(aufgabe.has_value());
+        for (const core::WindowCall& c :
+             {tasks::erledigungAufruf(dm(), *aufgabe, tasks::Lies_Befund(dm(), 1)), tasks::aufgabenListeVwCall(1, {1}),
+              core::WindowCall{QStringLiteral("TFrmVAKO_AtrInhaltListe"), QStringLiteral("Auftrags-Inhalts-Liste"), {"u_atrnrs"},
+                               {QStringLiteral("2026-00001")}},
+              core::WindowCall{QStringLiteral("TFrm_Objekt_Sitemap"), QStringLiteral("Monitoring"), {"u_parent", "u_fk", "u_lfdnr001", "u_OTeil"},
+                               {0, 9, 0, QString()}},
+              findings::druckCall(dm(), 1),   // the report goes to its screen preview
+              playgrounds::bildAnzeigeCall(bild, QStringLiteral("01.06.2025"), QStringLiteral("Objekt 1"), QStringLiteral("Objekt 2"))})
+            aufrufe_.insert(c.className, c);
+    }
+    QTemporaryDir ordner_;
+    QHash<QString, core::WindowCall> aufrufe_;
     platform::ScriptedMessages msgs_;
 };
 
-// Every registered window at the size it opens with and at 1280 x 800, on each of its tab pages and
-// after each choice of its combo boxes: no visible input control lies over another.
+// Every registered window, opened with what its callers pass, at the size it opens with and at 1280 x 800,
+// on each of its tab pages and after each choice of its combo boxes: no visible input control lies over
+// another.
 TEST_F(Fenster, NoInputControlCoversAnother) {
     QStringList gefunden, nichtGezeigt, zuKlein;
     for (const QString& klasse : core::WindowRegistry::names()) {
@@ -209,15 +256,15 @@ TEST_F(Fenster, NoInputControlCoversAnother) {
             jetzt = nullptr;
         });
         wache.start(20);
-        core::WindowRegistry::open(nullptr, dm(), core::WindowCall{klasse, {}, {}, {}});
+        core::WindowRegistry::open(nullptr, dm(), aufrufe_.value(klasse, core::WindowCall{klasse, {}, {}, {}}));
         wache.stop();
         raeumer.stop();
         if (!gezeigt) nichtGezeigt << klasse;
     }
     gefunden.removeDuplicates();
     EXPECT_TRUE(gefunden.isEmpty()) << gefunden.join("\n").toStdString();
-    std::cout << "not shown without arguments: " << nichtGezeigt.join(", ").toStdString() << "\n"
-              << "larger than the test screen: " << zuKlein.join(", ").toStdString() << "\n";
+    EXPECT_TRUE(nichtGezeigt.isEmpty()) << "not shown: " << nichtGezeigt.join(", ").toStdString();
+    std::cout << "larger than the test screen: " << zuKlein.join(", ").toStdString() << "\n";
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -110,4 +111,53 @@ TEST_F(BefundeForm, AFindingTakenOverIsEditedAsChangeAndSavedAsANewOne) {
     EXPECT_EQ(neu.str("Kurztext"), "Kette lose");
     EXPECT_EQ(neu.toInt("Fehlerklasse"), 4);
     EXPECT_EQ(neu.date("Prf_Datum"), QDate::currentDate());
+}
+
+// Typed into the finding and into the reporter page of an internal finding: switching the pages keeps the
+// input, another row asks to discard it ("Nein" keeps input and row) and closing asks to save it.
+TEST_F(BefundeForm, TypedInputSurvivesPageSwitchesAndIsAskedForOnAnotherRow) {
+    dm().GlZugriff = 99;
+    const QDateTime heute(QDate::currentDate(), QTime(9, 0));
+    for (int nr : {5, 6})
+        core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
+                                               {"Befund_Art", "I"}, {"Kurztext", QString("Befund %1").arg(nr)}, {"Fehlerklasse", 3},
+                                               {"Letzt_FK", 3}, {"Prf_Datum", heute}, {"ErstDat", heute}});
+    struct Fall {
+        int seite;
+        const char* feld;
+    };
+    for (const Fall& fall : {Fall{0, "wwDBEd_BKText"}, Fall{1, "ed_mname"}}) {
+        SCOPED_TRACE(fall.feld);
+        TFrm_Befunde f(dm(), kontext(" "));
+        f.show();
+        auto* grid = kind<QTableView>(f, "wwDBGrid020");
+        auto* seiten = kind<QTabWidget>(f, "PageControl1");
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        const QString befund = kind<QLineEdit>(f, "wwDBEd_BKText")->text();
+        kind<QPushButton>(f, "wwNav_Edit")->click();
+        ASSERT_EQ(kind<QLabel>(f, "PVStatus")->text(), "Aend");
+        seiten->setCurrentIndex(fall.seite);
+        auto* feld = kind<QLineEdit>(f, fall.feld);
+        testsupport::tippe(feld, "Meier");
+        const QString getippt = feld->text();
+        for (int s : {0, 1, 0}) seiten->setCurrentIndex(s);
+        seiten->setCurrentIndex(fall.seite);
+        EXPECT_EQ(feld->text(), getippt) << "switching pages keeps the input";
+
+        msgs_.clear();
+        msgs_.answerNext(platform::MsgAnswer::No);
+        testsupport::klickeZeile(grid, 1);
+        EXPECT_TRUE(msgs_.contains("VERWERFEN"));
+        EXPECT_EQ(feld->text(), getippt);
+        EXPECT_EQ(kind<QLabel>(f, "PVStatus")->text(), "Aend");
+        EXPECT_EQ(grid->currentIndex().row(), 0) << "the row of the input stays current";
+        EXPECT_FALSE(grid->selectionModel()->isRowSelected(1, {})) << "and no other row is marked";
+        EXPECT_EQ(kind<QLineEdit>(f, "wwDBEd_BKText")->text(), fall.seite == 0 ? getippt : befund);
+
+        msgs_.answerNext(platform::MsgAnswer::No);
+        f.close();
+        EXPECT_TRUE(msgs_.contains("SPEICHERN?"));
+        EXPECT_FALSE(f.isVisible());
+    }
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO020 WHERE Kurztext LIKE '%Meier%'").toInt(), 0);
 }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 using findings::TFrm_Material_Stamm;
@@ -131,6 +132,47 @@ TEST_F(MaterialFenster, TypedInputIsGivenUpOnlyWhenTheUserSaysSo) {
     msgs_.answerNext(platform::MsgAnswer::Yes);
     f.close();
     EXPECT_FALSE(f.isVisible());
+}
+
+// Escape goes through the same question as "Ende": only "Ja" gives the typed input up and closes.
+TEST_F(MaterialFenster, EscapeAsksBeforeTypedInputIsLost) {
+    struct Fall {
+        const char* antwort;
+        bool enter;
+        platform::MsgAnswer a;
+        bool schliesst;
+    };
+    for (const Fall& fall : {Fall{"Ja", false, platform::MsgAnswer::Yes, true}, Fall{"Nein", false, platform::MsgAnswer::No, false},
+                             Fall{"Enter", true, platform::MsgAnswer::Ok, false}}) {
+        SCOPED_TRACE(fall.antwort);
+        TFrm_Material_Stamm f(dm());
+        f.show();
+        kind<QListWidget>(f, "DBCtrlGrid1")->setCurrentRow(1);   // Holz
+        klick(f, "wwDBNav1Edit");
+        auto* kurz = kind<QLineEdit>(f, "EdKurzText");
+        testsupport::tippe(kurz, "weich");
+        auto* seiten = kind<QTabWidget>(f, "PageControl1");
+        for (int s = seiten->count() - 1; s >= 0; --s) seiten->setCurrentIndex(s);
+        EXPECT_EQ(kurz->text(), "weich") << "every page shown and back: the input stays";
+        msgs_.clear();
+        if (fall.enter) msgs_.pressEnterNext();
+        else msgs_.answerNext(fall.a);
+        testsupport::taste(kurz, Qt::Key_Escape);
+        ASSERT_EQ(msgs_.shown().size(), 1u);
+        EXPECT_EQ(msgs_.shown()[0].kind, platform::MsgKind::Question);
+        EXPECT_EQ(msgs_.shown()[0].defaultButton, platform::MsgAnswer::No);
+        EXPECT_EQ(f.isVisible(), !fall.schliesst);
+        if (!fall.schliesst) {
+            EXPECT_EQ(kurz->text(), "weich");
+            EXPECT_EQ(kind<QLabel>(f, "StatusK")->text(), "ÄNDERN");
+        }
+    }
+    TFrm_Material_Stamm f(dm());
+    f.show();
+    msgs_.clear();
+    testsupport::taste(kind<QLineEdit>(f, "EdSuche"), Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible()) << "nothing typed: no question";
+    EXPECT_TRUE(msgs_.shown().empty());
 }
 
 TEST_F(MaterialFenster, ANewClassHiddenByTheSearchIsShownAfterItsSave) {

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 using testsupport::kind;
@@ -103,6 +104,41 @@ TEST_F(ErledigungFenster, YesToTheSaveQuestionOnClosingStoresTheCompletion) {
         EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO041").toInt(), antwort == platform::MsgAnswer::Yes ? 1 : 0);
         EXPECT_EQ(f.b_erledigt, antwort == platform::MsgAnswer::Yes);
     }
+}
+
+// Typed into a new completion, then another task of the object clicked: the lists stay locked while the
+// input is open, so the input and the completions shown stay; after "Abbruch" the click shows that task's.
+TEST_F(ErledigungFenster, TheListsStayLockedWhileACompletionIsTyped) {
+    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 102}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"Fehlerklasse", 3},
+                                           {"Letzt_FK", 3}, {"Kurztext", "Sitz gerissen"}});
+    core::insertRecord(conn(), "VAKO040", {{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 102},
+                                           {"Kurztext", "Sitz tauschen"}, {"LfdNr_VAKO041", 7}});
+    core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 102},
+                                           {"LfdNr_VAKO040", 2}, {"Meld_Dat", QDate::currentDate()}, {"Fehlerklasse", 1},
+                                           {"Bemerkung", "Sitz neu"}});
+    findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
+    f.show();
+    ASSERT_EQ(f.modus(), 'N');
+    auto* bemerkung = kind<QPlainTextEdit>(f, "MemoBemerkung");
+    testsupport::tippe(bemerkung, "Kette getauscht");
+    auto* seiten = kind<QTabWidget>(f, "PageControl2");
+    seiten->setCurrentIndex(1);
+    emit seiten->tabBarClicked(1);
+    kind<QAbstractButton>(f, "RBObjekt")->click();
+    auto* aufgaben = kind<QTableView>(f, "wwDBGrid040");
+    ASSERT_EQ(aufgaben->model()->rowCount(), 1);
+    testsupport::klickeZeile(aufgaben, 0);
+    EXPECT_EQ(f.modus(), 'N');
+    EXPECT_EQ(bemerkung->toPlainText(), "Kette getauscht");
+    EXPECT_EQ(kind<QTableWidget>(f, "DBGridErl")->rowCount(), 0) << "the completions of the input stay listed";
+
+    boxes.answerNext(platform::MsgAnswer::Yes);   // discard
+    kind<QPushButton>(f, "wwDBNav1Cancel")->click();
+    ASSERT_EQ(f.modus(), 'B');
+    testsupport::klickeZeile(aufgaben, 0);
+    EXPECT_EQ(kind<QTableWidget>(f, "DBGridErl")->rowCount(), 1);
+    EXPECT_EQ(bemerkung->toPlainText(), "Sitz neu");
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO041").toInt(), 1);
 }
 
 TEST_F(ErledigungFenster, MissingInputIsRefusedAndNothingIsWritten) {

@@ -259,6 +259,76 @@ TEST_F(BefundEditor, TypedThenAnotherRowAsksBeforeTheInputIsLost) {
     EXPECT_EQ(zeile(2).str("Kurztext"), "Befund 2 neu");
 }
 
+// Opened on the older finding, a new one saved with a date before every listed finding: the window shows
+// the saved finding, and "Ändern" changes it, not the finding it was opened on.
+TEST_F(BefundEditor, ASavedFindingIsShownAndChangedWhereverTheListPutsIt) {
+    TFrm_SPP_Befunde f(dm(), befundKontext({"B", "I", "10", "11", "1", "Platz", "Schaukel", "SP-10-11", "", 2, false}));
+    f.show();
+    auto* kurz = kind<QLineEdit>(f, "wwDBEd_BKText");
+    ASSERT_EQ(kurz->text(), "Befund 1");
+    kind<QPushButton>(f, "wwNav_Insert")->click();
+    testsupport::tippe(kurz, "Pfosten lose");
+    testsupport::tippeUndVerlasse(kind<core::DatumFeld>(f, "DTP_PrfDatum"), QDate::currentDate().addDays(-30).toString("dd.MM.yyyy"));
+    kind<QPushButton>(f, "PFK2")->click();
+    kind<QPushButton>(f, "wwNav_Post")->click();
+    ASSERT_EQ(f.modus(), QChar('B')) << msgs_.texts().join("|").toStdString();
+    ASSERT_EQ(zeile(3).str("Kurztext"), "Pfosten lose");
+
+    EXPECT_EQ(kind<QLabel>(f, "lblBefundNr")->text(), "Befund-Nr.: 3");
+    EXPECT_EQ(kurz->text(), "Pfosten lose");
+    auto* grid = kind<QTableView>(f, "wwDBGrid020");
+    EXPECT_EQ(grid->model()->index(grid->currentIndex().row(), 0).data().toInt(), 3);
+    kind<QPushButton>(f, "wwNav_Edit")->click();
+    ASSERT_EQ(f.modus(), QChar('E'));
+    testsupport::tippe(kurz, " und schief");
+    kind<QPushButton>(f, "wwNav_Post")->click();
+    EXPECT_EQ(zeile(3).str("Kurztext"), "Pfosten lose und schief");
+    EXPECT_EQ(zeile(1).str("Kurztext"), "Befund 1");
+}
+
+// Typed into each page of a reported finding (kind "M"): switching the pages keeps the input, another row
+// asks to discard it ("Nein" keeps it) and closing asks to save it.
+TEST_F(BefundEditor, InputOfEveryPageSurvivesPageSwitchesAndIsAskedForOnAnotherRow) {
+    conn().execute("UPDATE VAKO020 SET Befund_Art='M' WHERE LfdNr=2");
+    struct Fall {
+        const char *seite, *feld;
+    };
+    for (const Fall& fall : {Fall{"TSHaupt", "wwDBEd_BKText"}, Fall{"TSDetail", "ed_mname"}, Fall{"TSEmpfehlung", "MEmpfLtext"}}) {
+        SCOPED_TRACE(fall.seite);
+        TFrm_SPP_Befunde f(dm(), kontext());
+        f.show();
+        auto* seiten = kind<QTabWidget>(f, "PageControl1");
+        auto* grid = kind<QTableView>(f, "wwDBGrid020");
+        seiten->setCurrentWidget(kind<QWidget>(f, fall.seite));
+        kind<QPushButton>(f, "wwNav_Edit")->click();   // finding 2
+        ASSERT_EQ(f.modus(), QChar('E'));
+        QWidget* feld = kind<QWidget>(f, fall.feld);
+        const auto text = [feld] {
+            if (auto* e = qobject_cast<QLineEdit*>(feld)) return e->text();
+            return static_cast<QPlainTextEdit*>(feld)->toPlainText();
+        };
+        testsupport::tippe(feld, "Meier");
+        const QString getippt = text();
+        ASSERT_TRUE(getippt.endsWith("Meier"));
+        for (const char* andere : {"TSHaupt", "TSDetail", "TSEmpfehlung"}) seiten->setCurrentWidget(kind<QWidget>(f, andere));
+        seiten->setCurrentWidget(kind<QWidget>(f, fall.seite));
+        EXPECT_EQ(text(), getippt) << "switching pages keeps the input";
+        EXPECT_FALSE(kind<QPushButton>(f, "wwNav_Insert")->isEnabled()) << "no new finding over the input";
+
+        msgs_.clear();
+        msgs_.answerNext(platform::MsgAnswer::No);
+        emit grid->pressed(grid->model()->index(1, 0));
+        EXPECT_TRUE(msgs_.contains("durchgeführten Eingaben VERWERFEN?"));
+        EXPECT_EQ(f.modus(), QChar('E'));
+        EXPECT_EQ(text(), getippt);
+
+        msgs_.answerNext(platform::MsgAnswer::No);
+        f.close();   // the close box
+        EXPECT_TRUE(msgs_.contains("Wollen Sie Ihre durchgeführten Eingaben SPEICHERN?"));
+        EXPECT_FALSE(f.isVisible());
+    }
+}
+
 // Enter on every question: the save question saves, and closing with it leaves the finding stored.
 TEST_F(BefundEditor, EnterOnTheSaveQuestionSaves) {
     TFrm_SPP_Befunde f(dm(), kontext());

@@ -214,4 +214,33 @@ TEST_F(ObjekteStammFenster, PictureOfANewRowSavesTheRowFirstAndGoesWithItsFile) 
     EXPECT_TRUE(conn().scalar("SELECT BildNr FROM VAKO030 WHERE LfdNr=21").toString().isEmpty()) << "no row points at a deleted file";
 }
 
+// Typed into a class, then every page shown: the input stays, the list cannot move away from it, and
+// Escape asks before it is lost (only "Ja" closes).
+TEST_F(ObjekteStammFenster, TypedInputSurvivesThePagesAndEscapeAsks) {
+    struct Fall {
+        MsgAnswer antwort;
+        bool schliesst;
+    };
+    for (const Fall& fall : {Fall{MsgAnswer::No, false}, Fall{MsgAnswer::Yes, true}}) {
+        TFrm_SPP_Objekte_Stamm f(dm());
+        f.show();
+        waehle(f, 1);   // Schaukel
+        knopf(f, "wwDBNav1Edit")->click();
+        auto* bez = kind<QLineEdit>(f, "EdBezeichnung");
+        testsupport::tippe(bez, " rot");
+        auto* seiten = kind<QTabWidget>(f, "PageControl1");
+        for (int s : {int(TFrm_SPP_Objekte_Stamm::Befunde), int(TFrm_SPP_Objekte_Stamm::Dokumente), int(TFrm_SPP_Objekte_Stamm::Beschreibung)})
+            seiten->setCurrentIndex(s);
+        EXPECT_EQ(bez->text(), "Schaukel rot");
+        EXPECT_FALSE(kind<QTableView>(f, "DBCtrlGrid1")->isEnabled()) << "no other row while the input is open";
+        msgs_.clear();
+        msgs_.answerNext(fall.antwort);
+        testsupport::taste(bez, Qt::Key_Escape);
+        EXPECT_TRUE(msgs_.contains("Sollen diese VERWORFEN werden!"));
+        EXPECT_EQ(f.isVisible(), !fall.schliesst);
+        if (!fall.schliesst) EXPECT_EQ(bez->text(), "Schaukel rot");
+    }
+    EXPECT_EQ(conn().scalar("SELECT ObjektBezeichnung FROM VAKO030 WHERE LfdNr=5").toString(), "Schaukel");
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -96,4 +97,30 @@ TEST_F(BildImportFenster, TheRegisteredWindowHandsBackTheStoredName) {
     core::WindowRegistry::remove(kPictureImportWindow);
     EXPECT_TRUE(r.accepted());
     EXPECT_EQ(r.field("name_bild_neu").toString(), "S010_17.JPG");
+}
+
+// The configuration names its folders as Windows paths; what the user reads names the folder of this
+// machine, and the record the picture belongs to by its kind, not by its table.
+TEST_F(BildImportFenster, TheQuestionNamesTheNativeFolderAndTheLabelsTheRecordsKind) {
+    QTemporaryDir laufwerk;
+    qputenv("QUORVIK_DRIVE_C", laufwerk.path().toLocal8Bit());
+    QDir(laufwerk.path()).mkpath("jymgmbh/Import");
+    core::WriteIniItem(dm.paths.sIniFileName, "Directories", "Table_PicImp", "C:\\jymgmbh\\Import");
+    a.u_impart = 'D';
+    a.u_quelltab = "VAKO020";
+    const QString anders = dir.filePath("anders");
+    QDir().mkpath(anders);
+    const QString quelle = bild(anders, "foto.jpg");
+    TFrm_A_Picture_Import::dateiWahl = [&](QWidget*, const QString&) { return quelle; };
+    msgs.answerNext(MsgAnswer::No);
+    TFrm_A_Picture_Import dlg(dm, a);
+    TFrm_A_Picture_Import::dateiWahl = nullptr;
+    qunsetenv("QUORVIK_DRIVE_C");
+    ASSERT_EQ(msgs.shown().size(), 1u);
+    const QString frage = msgs.texts().first();
+    EXPECT_FALSE(frage.contains("C:\\")) << frage.toStdString();
+    EXPECT_TRUE(frage.contains(QDir::toNativeSeparators(laufwerk.filePath("jymgmbh/Import")))) << frage.toStdString();
+    EXPECT_TRUE(frage.contains(QDir::toNativeSeparators(anders))) << frage.toStdString();
+    EXPECT_EQ(kind<QLabel>(dlg, "LblQuellTab")->text(), "Bild zu: Befund");
+    EXPECT_EQ(kind<QLabel>(dlg, "LblQuellNr")->text(), "Nr. 17");
 }

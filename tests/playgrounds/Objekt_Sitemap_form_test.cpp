@@ -45,7 +45,7 @@ TEST_F(SitemapFenster, OpensOnRedAndSwitchesToAllAndBack) {
     zeile(2, 2, 2);
     TFrm_Objekt_Sitemap f(dm(), 0, 9, 0, "");
     f.show();
-    EXPECT_EQ(f.windowTitle(), "Frm_Objekt_Sitemap");
+    EXPECT_EQ(f.windowTitle(), "Objekt-Sitemap");
     ASSERT_FALSE(f.keinObjekt());
     const QTreeWidget& baum = *kind<QTreeWidget>(f, "dxDBTreeView_Objekte");
     auto* rot = kind<QPushButton>(f, "wwDBNav1Rot");

@@ -229,3 +229,65 @@ TEST_F(PruefArtenFenster, OnlyAUserWhoMayChangeSetsAHint) {
 }
 
 } // namespace
+
+// A new database has no order kind: the page says where to make one instead of showing an empty box.
+TEST_F(PruefArtenFenster, AnEmptyKindListShowsWhereToMakeAKind) {
+    conn().execute("DELETE FROM VAKO058");
+    PruefArtenSeite s(dm(), core::Bearbeitungsrechte::alle());
+    s.zeige(schaukel);
+    auto* hinweis = kind<QLabel>(s, "LblKeineArten");
+    EXPECT_TRUE(hinweis->isVisibleTo(&s));
+    EXPECT_TRUE(hinweis->text().contains("\"Auftrags-Arten\"")) << hinweis->text().toStdString();
+    EXPECT_TRUE(hinweis->text().contains("mit \"S\" beginnt")) << hinweis->text().toStdString();
+    EXPECT_EQ(kind<QComboBox>(s, "AUFTRAGSART")->count(), 0);
+
+    // a kind made meanwhile (in another window) fills the box when the record is shown again
+    core::insertRecord(conn(), "VAKO058", core::Record{{"LfdNr", 1}, {"Gruppe", 1}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
+                                                       {"ArtNr", "S"}, {"Bezeichnung", "Auftragsarten"}, {"ArtLfdNr", 0}});
+    core::insertRecord(conn(), "VAKO058", core::Record{{"LfdNr", 2}, {"Gruppe", 1}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
+                                                       {"ArtNr", "SPP-HU"}, {"Bezeichnung", "Hauptuntersuchung"}, {"ArtLfdNr", 1}});
+    s.zeige(schaukel);
+    EXPECT_FALSE(hinweis->isVisibleTo(&s));
+    EXPECT_EQ(kind<QComboBox>(s, "AUFTRAGSART")->count(), 1);
+}
+
+// The kind's standard interval is offered: a new row takes it unless the user typed one; a changed
+// row keeps its own.
+TEST_F(PruefArtenFenster, TheKindsStandardIntervalIsOffered) {
+    conn().execute("UPDATE VAKO058 SET Anzahl1=?, Einheit=? WHERE ArtNr=?", {12, "Monat", "SPP-HU"});
+    conn().execute("UPDATE VAKO058 SET Anzahl1=?, Einheit=? WHERE ArtNr=?", {2, "Jahre", "SPP-RK"});
+    PruefArtenSeite s(dm(), core::Bearbeitungsrechte::alle());
+    s.zeige(schaukel);
+    auto* abstand = kind<QLineEdit>(s, "wwDBEd_Abstand");
+    auto* einheit = kind<QComboBox>(s, "wwDBCB_Einheit");
+
+    klick(s, "wwNav017_Neu");
+    kind<QComboBox>(s, "AUFTRAGSART")->setCurrentIndex(0);
+    EXPECT_EQ(abstand->text(), "12");
+    EXPECT_EQ(einheit->currentText(), "Monat");
+    klick(s, "wwNav017_Post");
+    ASSERT_EQ(zeilen(s), 1) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(zeile(1).toInt("PruefAbstand"), 12);
+    EXPECT_EQ(zeile(1).str("Einheit"), "Monat");
+
+    // years become months: the page takes days, weeks and months only
+    klick(s, "wwNav017_Neu");
+    kind<QComboBox>(s, "AUFTRAGSART")->setCurrentIndex(1);
+    EXPECT_EQ(abstand->text(), "24");
+    EXPECT_EQ(einheit->currentText(), "Monat");
+    klick(s, "wwNav017_cancel");
+
+    // typed first, then the kind chosen: the typed interval stays
+    klick(s, "wwNav017_Neu");
+    bearbeite(abstand, "3");
+    bearbeite(einheit->lineEdit(), "w");
+    kind<QComboBox>(s, "AUFTRAGSART")->setCurrentIndex(1);
+    EXPECT_EQ(abstand->text(), "3");
+    EXPECT_EQ(einheit->currentText(), "Woche");
+    klick(s, "wwNav017_cancel");
+
+    // a changed row with an interval of its own keeps it when its kind is changed
+    klick(s, "wwNav017_Aend");
+    kind<QComboBox>(s, "AUFTRAGSART")->setCurrentIndex(1);
+    EXPECT_EQ(abstand->text(), "12");
+}

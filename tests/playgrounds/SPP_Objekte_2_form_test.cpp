@@ -97,6 +97,38 @@ TEST_F(ObjekteFenster, NewPlaygroundIsSavedWithItsAddressAndAppearsInTheList) {
     EXPECT_EQ(f.Erg_LfdNr, r.toInt("LfdNr"));
 }
 
+// No customer chosen (a new database): the title names no customer instead of an empty "Mandant: ".
+TEST_F(ObjekteFenster, WithoutACustomerTheTitleCarriesNoEmptyMandant) {
+    dm().GlLfdNr001 = 0;
+    dm().GlSuchName.clear();
+    TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
+    EXPECT_EQ(f.windowTitle(), "Platz-Verwaltung (2)");
+    platz(1, "Spielplatz Nord");
+    TFrm_SPP_Objekte_2 g(dm(), 0, 0, 'S', 'M', 'V', false, false);
+    EXPECT_FALSE(g.windowTitle().contains("Mandant")) << g.windowTitle().toStdString();
+    EXPECT_TRUE(g.windowTitle().endsWith("(1 Platz, 0 Objekte)")) << g.windowTitle().toStdString();
+}
+
+// The form fits a 1280 x 800 screen with every command of the highest access level shown (title bar and
+// frame take their 40 pixels); the list then gives way, the record keeps what its pages need.
+TEST_F(ObjekteFenster, TheFormFitsA1280By800Screen) {
+    dm().GlZugriff = 99;
+    dm().GlBenutzer = "admin";
+    platz(1, "Spielplatz Nord");
+    TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
+    const QSize mindest = f.minimumSizeHint();
+    EXPECT_LE(mindest.width(), 1280);
+    EXPECT_LE(mindest.height(), 760);
+    f.setWindowState(Qt::WindowNoState);   // the test screen is smaller than the form
+    f.resize(1280, 760);
+    f.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.width(), 1280);
+    auto* liste = kind<QTableView>(f, "Liste");
+    EXPECT_GE(liste->width(), liste->columnWidth(0)) << "the names stay readable";
+    EXPECT_GE(f.findChild<QWidget*>("P_ObjektDaten")->width(), f.findChild<QWidget*>("P_ObjektDaten")->minimumSizeHint().width());
+}
+
 TEST_F(ObjekteFenster, APlaygroundsObjectListTakesANewObjectThatShowsThePlaygroundsAddress) {
     core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 1},
                                                        {"OLfdNr", 17}, {"Gruppe", 1}, {"oGruppe", 17}, {"ObjektIdNr", "SP-17"},

@@ -408,6 +408,57 @@ TEST_F(AufgabenEditor, ANewTaskSavedWithEnterOnEveryQuestionBecomesTheCurrentRow
     EXPECT_EQ(kind<QLabel>(g, "lblANrBNr")->text(), QString("ANr/BNr: %1/20").arg(neu));
 }
 
+// A task saved for another finding than the editor's: the finding's list would hide it, so it gives way to
+// the object's tasks; the saved task is the marked row, and reading that row changes it, never another.
+TEST_F(AufgabenEditor, ATaskSavedForAnotherFindingIsShownAndChangedAfterTheSave) {
+    struct Fall {
+        const char* wie;
+        bool neu;   // else task 5 is changed
+    };
+    for (const Fall& fall : {Fall{"neue Aufgabe", true}, Fall{"geänderte Aufgabe", false}}) {
+        SCOPED_TRACE(fall.wie);
+        conn().execute("DELETE FROM VAKO040");
+        conn().execute("DELETE FROM VAKO042");
+        aufgabe(5, 20);
+        aufgabe(6, 20);   // listed first: what the finding's list would fall back on
+        TFrm_Aufgaben f(dm(), {10, 11, 20, 0});
+        f.show();
+        auto* liste = kind<QTableView>(f, "wwDBGA2B");
+        auto* kurz = kind<QLineEdit>(f, "wwDBEd_KText");
+        if (fall.neu) {
+            msgs_.answerNext(platform::MsgAnswer::Yes);   // another task for the finding
+            msgs_.answerNext(platform::MsgAnswer::No);    // no recommendation
+            klick(f, "wwNav_Insert");
+            testsupport::bearbeite(kurz, "Sitz tauschen");
+        } else {
+            doppelklick(liste, 1);
+            ASSERT_EQ(kurz->text(), "Aufgabe 5");
+            klick(f, "wwNav_Edit");
+            testsupport::bearbeite(kurz, "Sitz tauschen");
+        }
+        klick(f, "BtnBefund");
+        doppelklick(kind<QTableView>(f, "wwDBGrid020"), 0);   // finding 21
+        klick(f, "wwNav_Post");
+        ASSERT_EQ(f.modus(), QChar('B')) << msgs_.texts().join("|").toStdString();
+        const int gespeichert = fall.neu ? conn().scalar("SELECT MAX(LfdNr) FROM VAKO040").toInt() : 5;
+        ASSERT_EQ(task(gespeichert).toInt("LfdNr_VAKO020"), 21);
+
+        ASSERT_TRUE(liste->currentIndex().isValid());
+        EXPECT_EQ(liste->model()->index(liste->currentIndex().row(), 10).data().toInt(), gespeichert);
+        EXPECT_EQ(kind<QLabel>(f, "lblANrBNr")->text(), QString("ANr/BNr: %1/21").arg(gespeichert));
+        // the editor is cleared after a save; the marked row double-clicked reads the task again
+        doppelklick(liste, liste->currentIndex().row());
+        klick(f, "wwNav_Edit");
+        ASSERT_EQ(f.modus(), QChar('E'));
+        EXPECT_EQ(kurz->text(), "Sitz tauschen");
+        testsupport::bearbeite(kurz, "Sitz und Kette tauschen");
+        klick(f, "wwNav_Post");
+        EXPECT_EQ(task(gespeichert).str("Kurztext"), "Sitz und Kette tauschen");
+        EXPECT_EQ(task(6).str("Kurztext"), "Aufgabe 6");
+        EXPECT_EQ(task(gespeichert).toInt("LfdNr_VAKO020"), 21);
+    }
+}
+
 TEST(AufgabenEditorRegeln, DueDateProposedWhileTypingFollowsTheFindingsClass) {
     struct Fall {
         int klasse, alter;

@@ -1,0 +1,241 @@
+#include "accounting/BuchPar.h"
+
+#include "core/DataModule.h"
+#include "core/Einstellungen.h"
+#include "db/Conditions.h"
+#include "db/Connection.h"
+
+#include <QRegularExpression>
+
+namespace accounting {
+
+using platform::Decimal;
+
+const QString kAlleArbeitsplaetze = QStringLiteral("00");
+const QString kEingabefehler = QStringLiteral("Eingabefehler:\r\n");
+const QString kReText1Standard = QStringLiteral("Wir erlauben uns wie folgt zu berechnen: ");
+const QString kMaFussStandard = QStringLiteral(
+    "Bitte überweisen Sie den offenen Betrag bis spätestens zum <D> (Eingangsfrist) auf das unten angegebene Konto. ");
+
+namespace par {
+const QString RePar = QStringLiteral("RePar");
+const QString AngPar = QStringLiteral("AngPar");
+const QString KtoPar = QStringLiteral("KtoPar");
+const QString DruReOrg = QStringLiteral("DruReOrg");
+const QString DruReKop = QStringLiteral("DruReKop");
+const QString DruAngebot = QStringLiteral("DruAngebot");
+
+QString mahnPar(int stufe) { return QStringLiteral("MahnPar") + QString::number(stufe); }
+
+const QStringList& reNamen() {
+    static const QStringList n{"ReAnzKop", "ReVorschau", "ReAbrEnde", "ReMinSu", "ReZahBed", "ReZahFrist", "ReText1", "ReText2"};
+    return n;
+}
+const QStringList& angNamen() {
+    static const QStringList n{"AngText1", "AngText2"};
+    return n;
+}
+const QStringList& mahnNamen() {
+    static const QStringList n{"MaBez", "MaText", "MaFuss", "MaAbst", "MaFrist", "MaGebuehr", "MaZins"};
+    return n;
+}
+const QStringList& kontoNamen() {
+    static const QStringList n{
+        "KontoFord",        "KontoVerb",         "KontoErloes",      "KontoVorg0",       "KontoVorg7",
+        "KontoVorg19",      "KontoErloesMind19", "KontoUSt7",        "KontoUSt19",       "KontoVSt7",
+        "KontoVSt19",       "KontoErhSkonti00",  "KontoErhSkonti7",  "KontoErhSkonti19", "KontoGewSkonti0",
+        "KontoGewSkonti7",  "KontoGewSkonti19",  "KontoVorg5",       "KontoVorg16",      "KontoErloesMind16",
+        "KontoUSt5",        "KontoUSt16",        "KontoVSt5",        "KontoVSt16",       "KontoErhSkonti5",
+        "KontoErhSkonti16", "KontoGewSkonti5",   "KontoGewSkonti16"};
+    return n;
+}
+const QStringList& druckerNamen() {
+    static const QStringList n{"DruckerName", "Einzug", "EinzugName", "Duplex", "Orientation"};
+    return n;
+}
+} // namespace par
+
+namespace {
+
+QString lookup(const QList<std::pair<QString, QString>>& werte, const QString& name) {
+    for (const auto& [n, v] : werte)
+        if (n.compare(name, Qt::CaseInsensitive) == 0) return v;
+    return {};
+}
+
+std::optional<int> ganzzahl(const QString& text) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+Decimal betragOderNull(const QString& text) {
+    if (text.trimmed().isEmpty()) return Decimal(0, 2);
+    return Decimal::parseGerman(text.trimmed()).value_or(Decimal(0, 2));
+}
+
+bool istGanzzahl(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^[+-]?\\d+$"));
+    return text.trimmed().isEmpty() || re.match(text.trimmed()).hasMatch();
+}
+
+bool istZahl(const QString& text) { return text.trimmed().isEmpty() || Decimal::parseGerman(text.trimmed()).has_value(); }
+
+} // namespace
+
+QString StandardKonten::wert(const QString& name) const { return lookup(werte, name).trimmed(); }
+
+bool StandardKonten::vollstaendigFuerRechnung(QString* fehlend) const {
+    for (const char* n : {"KontoFord", "KontoErloes", "KontoVorg0", "KontoVorg19", "KontoVorg7", "KontoVorg16", "KontoVorg5",
+                          "KontoUSt19", "KontoUSt7", "KontoUSt16", "KontoUSt5"}) {
+        if (wert(QString::fromLatin1(n)).isEmpty()) {
+            if (fehlend) *fehlend = QString::fromLatin1(n);
+            return false;
+        }
+    }
+    return true;
+}
+
+QString StandardKonten::steuerKonto(int stKz, bool forderung) const {
+    const QString art = forderung ? QStringLiteral("KontoUSt") : QStringLiteral("KontoVSt");
+    switch (stKz) {
+    case 2: return wert(art + QStringLiteral("7"));
+    case 3: return wert(art + QStringLiteral("16"));
+    case 4: return wert(art + QStringLiteral("5"));
+    default: return wert(art + QStringLiteral("19"));
+    }
+}
+
+QString StandardKonten::skontoKonto(int stKz, bool forderung) const {
+    const QString art = forderung ? QStringLiteral("KontoGewSkonti") : QStringLiteral("KontoErhSkonti");
+    switch (stKz) {
+    case 0: return wert(art + (forderung ? QStringLiteral("0") : QStringLiteral("00")));
+    case 2: return wert(art + QStringLiteral("7"));
+    case 3: return wert(art + QStringLiteral("16"));
+    case 4: return wert(art + QStringLiteral("5"));
+    default: return wert(art + QStringLiteral("19"));
+    }
+}
+
+QString StandardKonten::erloesKonto(int slot) const {
+    static const char* const n[] = {"KontoVorg0", "KontoVorg19", "KontoVorg7", "KontoVorg16", "KontoVorg5"};
+    return slot >= 0 && slot <= 4 ? wert(QString::fromLatin1(n[slot])) : QString();
+}
+
+QString StandardKonten::ustKonto(int slot) const {
+    static const char* const n[] = {"", "KontoUSt19", "KontoUSt7", "KontoUSt16", "KontoUSt5"};
+    return slot >= 1 && slot <= 4 ? wert(QString::fromLatin1(n[slot])) : QString();
+}
+
+BuchParameter::BuchParameter(core::TDataModule01& dm) : dm_(dm) {}
+
+QList<std::pair<QString, QString>> BuchParameter::gruppe(const QString& group, const QString& wsnr) const {
+    db::Connection& c = dm_.db();
+    db::Conditions w(c.dialect());
+    w.equalsCI(QStringLiteral("SA_1"), group);
+    if (!wsnr.trimmed().isEmpty() && wsnr.trimmed() != kAlleArbeitsplaetze) w.equalsCI(QStringLiteral("WSNr"), wsnr.trimmed());
+    QList<std::pair<QString, QString>> out;
+    for (const db::Row& r : c.select(QStringLiteral("SELECT SA_2, Einstellung FROM VAKO057") + w.where() +
+                                         QStringLiteral(" ORDER BY LfdNr"),
+                                     w.binds()))
+        out.append({r.str(QStringLiteral("SA_2")).trimmed(), r.str(QStringLiteral("Einstellung"))});
+    return out;
+}
+
+QString BuchParameter::wert(const QString& group, const QString& name, const QString& standard, const QString& wsnr) const {
+    const QString v = lookup(gruppe(group, wsnr), name);
+    return v.isEmpty() ? standard : v;
+}
+
+ReParameter BuchParameter::rechnung() const {
+    const auto g = gruppe(par::RePar);
+    return {lookup(g, "ReAnzKop"), lookup(g, "ReVorschau"), lookup(g, "ReAbrEnde"), lookup(g, "ReMinSu"),
+            lookup(g, "ReZahBed"), lookup(g, "ReZahFrist"), lookup(g, "ReText1"),   lookup(g, "ReText2")};
+}
+
+AngParameter BuchParameter::angebot() const {
+    const auto g = gruppe(par::AngPar);
+    return {lookup(g, "AngText1"), lookup(g, "AngText2")};
+}
+
+MahnStufe BuchParameter::mahnstufe(int stufe) const {
+    const auto g = gruppe(par::mahnPar(stufe));
+    MahnStufe m;
+    m.stufe = stufe;
+    m.MaBez = lookup(g, "MaBez");
+    m.MaText = lookup(g, "MaText");
+    m.MaFuss = lookup(g, "MaFuss");
+    m.MaAbst = ganzzahl(lookup(g, "MaAbst"));
+    m.MaFrist = ganzzahl(lookup(g, "MaFrist"));
+    m.MaGebuehr = betragOderNull(lookup(g, "MaGebuehr"));
+    m.MaZins = betragOderNull(lookup(g, "MaZins"));
+    return m;
+}
+
+StandardKonten BuchParameter::konten() const { return StandardKonten{gruppe(par::KtoPar)}; }
+
+core::Druckerzuordnung BuchParameter::drucker(const QString& group) const {
+    const QString ws = dm_.GlWSNr.trimmed().isEmpty() ? kAlleArbeitsplaetze : dm_.GlWSNr.trimmed();
+    return core::Lies_Druckerzuordnung(dm_, ws, group);
+}
+
+core::WriteResult BuchParameter::speichern(const QString& group, const QList<std::pair<QString, QString>>& werte,
+                                           const QString& wsnr) {
+    db::Connection& c = dm_.db();
+    try {
+        db::Transaction tx(c);
+        for (const auto& [name, wert] : werte)
+            if (!core::SQL_WritePar057(dm_, wsnr, group, name, wert)) return core::WriteResult::failed(QString());
+        tx.commit();
+        return core::WriteResult::saved();
+    } catch (const db::DbError& e) {
+        return core::WriteResult::failed(e);
+    }
+}
+
+core::WriteResult pruefeMahnstufe(const QString& maAbst, const QString& maFrist, const QString& maGebuehr,
+                                  const QString& maZins) {
+    QStringList zeilen;
+    QString fokus;
+    auto pruefe = [&](bool ok, const char* text, const char* feld) {
+        if (ok) return;
+        zeilen << QString::fromUtf8(text);
+        fokus = QString::fromLatin1(feld);
+    };
+    pruefe(istGanzzahl(maAbst), "Die Angabe der Zahlungsfrist muß ganzzahlig nummerisch sein!", "MaAbst");
+    pruefe(istGanzzahl(maFrist), "Die Angabe für die Mahn-Frist muß ganzzahlig nummerisch sein!", "MaFrist");
+    pruefe(istZahl(maGebuehr), "Die Angabe für die Mahn-Gebühr muß nummerisch sein!", "MaGebuehr");
+    pruefe(istZahl(maZins), "Die Angabe für die Verzugszinsen muß nummerisch sein!", "MaZins");
+    if (zeilen.isEmpty()) return core::WriteResult::saved();
+    return core::WriteResult::refused(kEingabefehler + zeilen.join(QStringLiteral("\r\n")), fokus);
+}
+
+core::WriteResult pruefeRechnung(const QString& reVorschau) {
+    const QString v = reVorschau.trimmed().toLower();
+    if (v == QStringLiteral("ja") || v == QStringLiteral("nein")) return core::WriteResult::saved();
+    return core::WriteResult::refused(kEingabefehler +
+                                          QStringLiteral("Als Angabe zur Rechnungsvorschau ist nur \"ja\" oder \"nein\" zugelassen!"),
+                                      QStringLiteral("ReVorschau"));
+}
+
+core::WriteResult pruefeKonten(const StandardKonten& k) {
+    static const std::pair<const char*, const char*> pflicht[] = {
+        {"KontoFord", "Das Forderungskonto! ist anzugeben!"},
+        {"KontoErloes", "Das Erlöskonto ist anzugeben!"},
+        {"KontoVorg0", "Das Vorgangskonto MWSt-Frei ist anzugeben!"},
+        {"KontoVorg7", "Das Vorgangskonto 7% MWSt ist anzugeben!"},
+        {"KontoVorg19", "Das Vorgangskonto 19% MWSt ist anzugeben!"},
+        {"KontoErloesMind19", "Das Konto Erlösminderung 19% MWSt ist anzugeben!"},
+        {"KontoUSt7", "Das Umsatzsteuerkonto 7% USt ist anzugeben!"},
+        {"KontoUSt19", "Das Umsatzsteuerkonto 19% USt ist anzugeben!"}};
+    for (const auto& [name, text] : pflicht)
+        if (k.wert(QString::fromLatin1(name)).isEmpty())
+            return core::WriteResult::refused(kEingabefehler + QString::fromUtf8(text), QString::fromLatin1(name));
+    return core::WriteResult::saved();
+}
+
+QString vorschauUmschalten(const QString& wert) {
+    return wert.trimmed().compare(QStringLiteral("ja"), Qt::CaseInsensitive) == 0 ? QStringLiteral("nein") : QStringLiteral("ja");
+}
+
+} // namespace accounting

@@ -1,0 +1,471 @@
+#include "accounting/Journal.h"
+
+#include "accounting/BuchPar.h"
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/RowUpdate.h"
+#include "core/RunningNumbers.h"
+#include "core/Series.h"
+#include "core/a_VAKO_ZFkt01.h"
+#include "db/Conditions.h"
+#include "db/Connection.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace accounting {
+
+using core::Record;
+using core::WriteResult;
+using platform::Decimal;
+
+const QString kPeriodeAbgeschlossen = QStringLiteral(
+    "HINWEIS:\r\n\r\nDie Buchung liegt in einer abgeschlossenen Periode (Periodenabschluss).\r\n"
+    "Sie kann nicht mehr gebucht, geändert, storniert oder gelöscht werden.");
+
+namespace {
+
+const QString kAbschlussGruppe = QStringLiteral("PerAbschl");
+
+QString datumText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
+
+QDate tagVon(const QVariant& v, const QDate& sonst) {
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    return sonst;
+}
+
+QVariant oderNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+
+// A write of the journal: a database error becomes Failed, the rows written so far go with the transaction.
+Gebucht bewacht(const std::function<Gebucht()>& schreiben) {
+    Gebucht out;
+    const WriteResult r = core::guardWrite([&]() -> WriteResult {
+        out = schreiben();
+        return out;
+    });
+    if (!r.ok()) return r;
+    return out;
+}
+
+} // namespace
+
+WriteResult vorgangsBuchung(core::TDataModule01& dm, const Vorgang& v, const StandardKonten& k, Buchung& out) {
+    const QString a = v.konto.trimmed();
+    const bool forderung = a.startsWith(QLatin1Char('8'));
+    const QString o = k.wert(forderung ? QStringLiteral("KontoFord") : QStringLiteral("KontoVerb"));
+    const bool mitSteuer = v.satz > Decimal(0, 2);
+    const QString t = k.steuerKonto(v.stKz, forderung);
+    int art = 0, sO = 0, sA = 0, sT = 0;
+    core::SQL_VAKO022_Art(dm, o, art, sO);
+    core::SQL_VAKO022_Art(dm, a, art, sA);
+    if (mitSteuer) core::SQL_VAKO022_Art(dm, t, art, sT);
+    for (const auto& [konto, s] : {std::pair{o, sO}, std::pair{a, sA}})
+        if (s == 0)
+            return WriteResult::refused(QStringLiteral("Das Konto ") + konto + QStringLiteral(" hat im Kontenrahmen keine Kontoart (1 bis 4)."),
+                                        QStringLiteral("VKonto"));
+    if (mitSteuer && sT == 0)
+        return WriteResult::refused(QStringLiteral("Das Steuerkonto ") + t + QStringLiteral(" hat im Kontenrahmen keine Kontoart (1 bis 4)."));
+    const Decimal brutto = v.brutto.rounded(2);
+    const Decimal netto = mitSteuer ? (brutto * Decimal::fromInt(100)).divided(v.satz + Decimal::fromInt(100), 2) : brutto;
+    out = Buchung{};
+    out.belegDatum = v.belegDatum;
+    out.belegNr = v.belegNr;
+    out.debKredName = v.debKredName;
+    out.debKredKto = v.debKredKto;
+    auto zeile = [&](const QString& vk, const QString& gk, const Decimal& betrag, const QString& text) {
+        Buchungszeile z;
+        z.vKonto = vk;
+        z.gKonto = gk;
+        z.betrag = betrag;
+        z.vorgang = text;
+        z.steuer = v.satz;
+        z.stKz = v.stKz;
+        return z;
+    };
+    Buchungszeile p = zeile(o, a, Decimal::fromInt(sO) * brutto, v.text);
+    p.buchKz = QStringLiteral("P");
+    p.erlKz = v.erlKz;
+    p.faellig = v.faellig;
+    p.sconto = v.sconto;
+    p.betrieb = v.betrieb;
+    p.kostenstelle = v.kostenstelle;
+    Buchungszeile n = zeile(a, o, Decimal::fromInt(sA) * netto, v.text);
+    n.betrieb = v.betrieb;
+    n.kostenstelle = v.kostenstelle;
+    out.zeilen << p << n;
+    if (mitSteuer) out.zeilen << zeile(t, o, Decimal::fromInt(sT) * (brutto - netto), QStringLiteral("Steuer ") + v.text);
+    return WriteResult::saved();
+}
+
+Journal::Journal(core::TDataModule01& dm, QString tabelle)
+    : dm_(dm), tabelle_(tabelle.isEmpty() ? core::journalTable(dm) : std::move(tabelle)) {}
+
+QString Journal::betragSumme() const {
+    // SQLite would add the amounts as doubles; whole cents add exactly
+    return dm_.db().engine() == db::Engine::PostgreSQL ? QStringLiteral("SUM(Betrag)")
+                                                       : QStringLiteral("SUM(CAST(ROUND(Betrag*100) AS INTEGER))");
+}
+
+Decimal Journal::summe(const QString& where, const QVariantList& binds) const {
+    const QVariant v = dm_.db().scalar(QStringLiteral("SELECT ") + betragSumme() + QStringLiteral(" FROM ") + tabelle_ + where, binds);
+    if (dm_.db().engine() == db::Engine::PostgreSQL) return Decimal::fromDb(v, 2);
+    return Decimal(v.isNull() ? 0 : v.toLongLong(), 2);
+}
+
+Decimal Journal::saldo(const QString& konto, const QDate& von, const QDate& bis) const {
+    db::Conditions w(dm_.db().dialect());
+    w.equals(QStringLiteral("VKonto"), konto.trimmed());
+    w.days(QStringLiteral("BDat"), von, bis);
+    w.isNull(QStringLiteral("LoeDat"));
+    return summe(w.where(), w.binds());
+}
+
+Decimal Journal::saldoReferenz(qint64 referenzNr, const QString& konto) const {
+    return summe(QStringLiteral(" WHERE ReferenzNr=? AND VKonto=?"), {referenzNr, konto.trimmed()});
+}
+
+Decimal Journal::summeReferenz(qint64 referenzNr) const {
+    return summe(QStringLiteral(" WHERE ReferenzNr=?"), {referenzNr});
+}
+
+bool Journal::periodeAbgeschlossen(const QDate& tag) const {
+    for (const db::Row& r : dm_.db().select(QStringLiteral("SELECT Einstellung FROM VAKO057 WHERE SA_1=?"), {kAbschlussGruppe})) {
+        const QStringList t = r.str(QStringLiteral("Einstellung")).split(QLatin1Char(';'));
+        if (t.size() < 3 || t.at(2).compare(tabelle_, Qt::CaseInsensitive) != 0) continue;
+        const QDate von = QDate::fromString(t.at(0), Qt::ISODate), bis = QDate::fromString(t.at(1), Qt::ISODate);
+        if (von.isValid() && bis.isValid() && tag >= von && tag <= bis) return true;
+    }
+    return false;
+}
+
+WriteResult Journal::pruefen(const Buchung& b, bool mussAusgleichen, QHash<QString, int>& arten) const {
+    if (!b.belegDatum.isValid()) return WriteResult::refused(QStringLiteral("Die Eingabe des Beleg-Datums ist erforderlich!!"), QStringLiteral("BDat"));
+    if (b.zeilen.isEmpty()) return WriteResult::refused(QStringLiteral("Die Buchung enthält keine Buchungszeile."));
+    QStringList konten;
+    Decimal saldo(0, 2);
+    QSet<QDate> tage;
+    for (const Buchungszeile& z : b.zeilen) {
+        if (z.vKonto.trimmed().isEmpty())
+            return WriteResult::refused(QStringLiteral("Eine Buchungszeile hat kein Konto."), QStringLiteral("VKonto"));
+        if (z.betrag.rounded(2) != z.betrag)
+            return WriteResult::refused(QStringLiteral("Der Betrag ") + z.betrag.toGerman() +
+                                            QStringLiteral(" ist nicht auf den Cent genau."),
+                                        QStringLiteral("Betrag"));
+        konten << z.vKonto.trimmed();
+        saldo += z.betrag;
+        tage << tagVon(z.bDat, b.belegDatum);
+    }
+    if (mussAusgleichen && !saldo.isZero())
+        return WriteResult::refused(QStringLiteral("Die Buchung ist nicht ausgeglichen:\r\nSoll und Haben unterscheiden sich um ") +
+                                    saldo.toGerman(2) + QStringLiteral("."));
+    konten.removeDuplicates();
+    db::Conditions w(dm_.db().dialect());
+    w.in(QStringLiteral("Konto"), QVariantList(konten.begin(), konten.end()));
+    QHash<QString, bool> buchbar;
+    for (const db::Row& r : dm_.db().select(QStringLiteral("SELECT Konto, KtoArt, Verwendung FROM VAKO022") + w.where(), w.binds())) {
+        const QString k = r.str(QStringLiteral("Konto")).trimmed();
+        arten.insert(k, r.toInt(QStringLiteral("KtoArt")));
+        buchbar.insert(k, r.toInt(QStringLiteral("Verwendung")) == 1);
+    }
+    for (const QString& k : std::as_const(konten)) {
+        if (!buchbar.contains(k))
+            return WriteResult::refused(QStringLiteral("Das Konto ") + k + QStringLiteral(" ist im Kontenrahmen nicht vorhanden!"),
+                                        QStringLiteral("VKonto"));
+        if (!buchbar.value(k))
+            return WriteResult::refused(QStringLiteral("Das Konto ") + k + QStringLiteral(" ist nicht als bebuchbar gekennzeichnet!"),
+                                        QStringLiteral("VKonto"));
+    }
+    for (const QDate& t : std::as_const(tage))
+        if (periodeAbgeschlossen(t)) return WriteResult::refused(kPeriodeAbgeschlossen + QStringLiteral("\r\n(Datum ") + datumText(t) + QLatin1Char(')'));
+    return WriteResult::saved();
+}
+
+qint64 Journal::naechsteJournalNr(int jahr) {
+    // year000001 belongs to the opening balances of the year
+    const qint64 hoechste = core::highestNumber(dm_.db(), core::series::journalNr, {jahr}, tabelle_);
+    return qMax(hoechste, qint64(jahr) * kJahrBand + 1) + 1;
+}
+
+std::pair<qint64, qint64> Journal::naechsteNummern(int jahr) const {
+    db::Connection& c = dm_.db();
+    const qint64 ref = core::peekHighestNumber(c, core::series::referenzNr, {jahr}, tabelle_) + 1;
+    const qint64 jnr = qMax(core::peekHighestNumber(c, core::series::journalNr, {jahr}, tabelle_), qint64(jahr) * kJahrBand + 1) + 1;
+    return {ref, jnr};
+}
+
+Gebucht Journal::schreiben(qint64 referenzNr, const Buchung& b, bool mussAusgleichen, std::optional<qint64> journalNr) {
+    QHash<QString, int> arten;
+    const WriteResult p = pruefen(b, mussAusgleichen, arten);
+    if (!p.ok()) return p;
+    db::Connection& c = dm_.db();
+    const qint64 erste = journalNr ? *journalNr : naechsteJournalNr(b.belegDatum.year());
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    for (int i = 0; i < b.zeilen.size(); ++i) {
+        const Buchungszeile& z = b.zeilen.at(i);
+        Record rec{{QStringLiteral("ReferenzNr"), referenzNr},
+                   {QStringLiteral("JournalNr"), erste + i},
+                   {QStringLiteral("BDat"), z.bDat.isValid() ? z.bDat : QVariant(b.belegDatum)},
+                   {QStringLiteral("BelegNr"), oderNull(b.belegNr.trimmed().toUpper().left(15))},
+                   {QStringLiteral("Vorgang"), z.vorgang.left(120)},
+                   {QStringLiteral("VKonto"), z.vKonto.trimmed()},
+                   {QStringLiteral("GKonto"), oderNull(z.gKonto.trimmed())},
+                   {QStringLiteral("Betrag"), z.betrag.rounded(2).toVariant()},
+                   {QStringLiteral("WKz"), b.wkz},
+                   {QStringLiteral("DebKredName"), oderNull(b.debKredName.left(40))},
+                   {QStringLiteral("DebKredKto"), oderNull(b.debKredKto)},
+                   {QStringLiteral("KontoArt"), arten.value(z.vKonto.trimmed())},
+                   {QStringLiteral("BuchDat"), jetzt},
+                   {QStringLiteral("ErstKenn"), dm_.GlNKz}};
+        if (z.faellig.isValid()) rec.set(QStringLiteral("Faellig"), z.faellig);
+        if (z.sconto) rec.set(QStringLiteral("Sconto"), z.sconto->toVariant());
+        if (z.steuer) rec.set(QStringLiteral("Steuer"), z.steuer->toVariant());
+        if (z.stKz) rec.set(QStringLiteral("StKz"), *z.stKz);
+        if (!z.buchKz.isEmpty()) rec.set(QStringLiteral("BuchKZ"), z.buchKz);
+        if (!z.erlKz.isEmpty()) rec.set(QStringLiteral("ErlKz"), z.erlKz);
+        if (!z.betrieb.isEmpty()) rec.set(QStringLiteral("Betrieb"), z.betrieb);
+        if (!z.kostenstelle.isEmpty()) rec.set(QStringLiteral("Kostenstelle"), z.kostenstelle);
+        core::insertRecord(c, tabelle_, rec);
+        if (nachZeile) nachZeile(i + 1);
+    }
+    Gebucht g = WriteResult::saved(referenzNr);
+    g.referenzNr = referenzNr;
+    g.ersteJournalNr = erste;
+    g.zeilen = int(b.zeilen.size());
+    return g;
+}
+
+Gebucht Journal::buchen(const Buchung& b) {
+    if (!b.belegDatum.isValid()) return WriteResult::refused(QStringLiteral("Die Eingabe des Beleg-Datums ist erforderlich!!"), QStringLiteral("BDat"));
+    return bewacht([&]() -> Gebucht {
+        db::Transaction tx(dm_.db());
+        const qint64 ref = core::nextNumber(dm_.db(), core::series::referenzNr, {b.belegDatum.year()}, tabelle_);
+        const Gebucht out = schreiben(ref, b, true);
+        if (out.ok()) tx.commit();
+        return out;
+    });
+}
+
+Gebucht Journal::ergaenzen(qint64 referenzNr, const Buchung& b, bool mussAusgleichen) {
+    return bewacht([&]() -> Gebucht {
+        db::Transaction tx(dm_.db());
+        const Gebucht out = schreiben(referenzNr, b, mussAusgleichen);
+        if (out.ok()) tx.commit();
+        return out;
+    });
+}
+
+Gebucht Journal::gegenbuchen(const Gegenbuchung& g, const StandardKonten& k) {
+    if (!(g.betrag > Decimal(0, 2)))
+        return WriteResult::refused(QStringLiteral("Der Zahlbetrag muss größer als 0 sein."), QStringLiteral("Betrag"));
+    if (g.finanzKonto.trimmed().isEmpty())
+        return WriteResult::refused(QStringLiteral("Das Gegenkonto (GKonto) ist anzugeben!"), QStringLiteral("GKonto"));
+    return bewacht([&]() -> Gebucht {
+        db::Connection& c = dm_.db();
+        db::Transaction tx(c);
+        const auto p = c.first(QStringLiteral("SELECT VKonto, Steuer, StKz, ErlKz, LoeDat, Betrieb, Kostenstelle, BelegNr, DebKredName, "
+                                              "DebKredKto FROM ") + tabelle_ + QStringLiteral(" WHERE ReferenzNr=? AND BuchKZ='P'"),
+                               {g.referenzNr});
+        if (!p) return WriteResult::refused(QStringLiteral("Zur Referenz-Nr. %1 gibt es keine Primärbuchung.").arg(g.referenzNr));
+        const QString erl = p->str(QStringLiteral("ErlKz")).trimmed().toUpper();
+        if (erl == QStringLiteral("S")) return WriteResult::refused(QStringLiteral("Die Buchung %1 ist storniert.").arg(g.referenzNr));
+        if (erl == QStringLiteral("J")) return WriteResult::refused(QStringLiteral("Die Buchung %1 ist bereits erledigt.").arg(g.referenzNr));
+        if (!p->isNull(QStringLiteral("LoeDat"))) return WriteResult::refused(QStringLiteral("Die Buchung %1 ist gelöscht.").arg(g.referenzNr));
+        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabelle_ + QStringLiteral(" WHERE ReferenzNr=? AND Periodenabschl IS NOT NULL"),
+                     {g.referenzNr}).toInt() > 0)
+            return WriteResult::refused(kPeriodeAbgeschlossen);
+
+        const QString o = p->str(QStringLiteral("VKonto")).trimmed();
+        const bool forderung = o == k.wert(QStringLiteral("KontoFord"));
+        const Decimal satz = Decimal::fromDb(p->value(QStringLiteral("Steuer")), 2);
+        const int stKz = p->toInt(QStringLiteral("StKz"));
+        int sO = 0, sF = 0, art = 0;
+        core::SQL_VAKO022_Art(dm_, o, art, sO);
+        core::SQL_VAKO022_Art(dm_, g.finanzKonto.trimmed(), art, sF);
+        if (sO == 0 || sF == 0)
+            return WriteResult::refused(QStringLiteral("Für die Konten ") + o + QStringLiteral(" und ") + g.finanzKonto.trimmed() +
+                                        QStringLiteral(" ist im Kontenrahmen eine Kontoart (1 bis 4) erforderlich."));
+        const Decimal pBetrag = g.betrag.rounded(2);
+        Buchung b;
+        b.belegDatum = g.datum.isValid() ? g.datum : QDate::currentDate();
+        b.belegNr = g.belegNr.isEmpty() ? p->str(QStringLiteral("BelegNr")) : g.belegNr;
+        b.debKredName = p->str(QStringLiteral("DebKredName"));
+        b.debKredKto = p->str(QStringLiteral("DebKredKto"));
+        auto zeile = [&](const QString& v, const QString& gk, const Decimal& betrag, const QString& text) {
+            Buchungszeile z;
+            z.vKonto = v;
+            z.gKonto = gk;
+            z.betrag = betrag;
+            z.vorgang = text;
+            z.steuer = satz;
+            z.stKz = stKz;
+            z.betrieb = p->str(QStringLiteral("Betrieb"));
+            z.kostenstelle = p->str(QStringLiteral("Kostenstelle"));
+            return z;
+        };
+        const int d = forderung ? 1 : -1;
+        b.zeilen << zeile(o, g.finanzKonto.trimmed(), Decimal::fromInt(-sO) * pBetrag, g.text)
+                 << zeile(g.finanzKonto.trimmed(), o, Decimal::fromInt(sF * d) * pBetrag, g.text);
+        Gebucht out = schreiben(g.referenzNr, b, true);
+        if (!out.ok()) return out;
+
+        const Decimal rest = saldoReferenz(g.referenzNr, o);
+        if (g.skontoAkzeptiert && !rest.isZero()) {
+            // the rest of the open item closes it exactly; net and tax part add up to it
+            const QString dKonto = k.skontoKonto(satz.isZero() ? 0 : stKz, forderung);
+            const Decimal netto = satz > Decimal(0, 2) && stKz > 0
+                                      ? (rest * Decimal::fromInt(100)).divided(satz + Decimal::fromInt(100), 2)
+                                      : rest;
+            Buchung s = b;
+            s.zeilen.clear();
+            s.zeilen << zeile(o, dKonto, -rest, (forderung ? QStringLiteral("Ford.Korr. gew.Sconti ") : QStringLiteral("Verb.Korr. erh.Sconti ")) + g.text)
+                     << zeile(dKonto, o, netto, (forderung ? QStringLiteral("Erlösmind. gew.Sconto ") : QStringLiteral("Aufwandmind. erh.Sconto ")) + g.text);
+            if (!(rest - netto).isZero())
+                s.zeilen << zeile(k.steuerKonto(stKz, forderung), o, rest - netto, QStringLiteral("Vorst.korr. Sconto ") + g.text);
+            const Gebucht sk = schreiben(g.referenzNr, s, true);
+            if (!sk.ok()) return sk;
+            out.zeilen += sk.zeilen;
+        }
+        if (rest.isZero() || g.skontoAkzeptiert) {
+            db::Conditions w(c.dialect());
+            w.equals(QStringLiteral("ReferenzNr"), g.referenzNr).equals(QStringLiteral("BuchKZ"), QStringLiteral("P"));
+            core::updateWhere(c, tabelle_,
+                              Record{{QStringLiteral("ErlKz"), QStringLiteral("J")},
+                                     {QStringLiteral("AendDat"), QDateTime::currentDateTime()},
+                                     {QStringLiteral("AendKenn"), dm_.GlNKz}},
+                              w.where(), w.binds());
+        }
+        tx.commit();
+        return out;
+    });
+}
+
+Gebucht Journal::anfangsbestand(const QString& konto, int jahr, const Decimal& betrag, const QString& belegNr,
+                                const QString& vorgang, const QString& betrieb) {
+    return bewacht([&]() -> Gebucht {
+        db::Connection& c = dm_.db();
+        db::Transaction tx(c);
+        const qint64 ref = qint64(jahr) * kJahrBand;
+        // one opening balance per account and year: the series lock keeps a second workstation waiting
+        core::highestNumber(c, core::series::referenzNr, {jahr}, tabelle_);
+        const auto da = c.first(QStringLiteral("SELECT BDat, Betrag, BuchDat FROM ") + tabelle_ +
+                                    QStringLiteral(" WHERE ReferenzNr=? AND VKonto=? AND GKonto=? AND LoeDat IS NULL"),
+                                {ref, konto.trimmed(), konto.trimmed() + QLatin1Char('A')});
+        if (da)
+            return WriteResult::refused(QStringLiteral("ACHTUNG ACHTUNG!!\r\n\r\nDer Anfangsbestand für das Konto ") + konto.trimmed() +
+                                        QStringLiteral("\r\nfür das Jahr ") + QString::number(jahr) + QStringLiteral(" wurde bereits\r\nam ") +
+                                        datumText(da->dateTime(QStringLiteral("BuchDat")).date()) + QStringLiteral(" mit ") +
+                                        Decimal::fromDb(da->value(QStringLiteral("Betrag")), 2).toGerman(2) + QStringLiteral(" gebucht!"));
+        Buchung b;
+        b.belegDatum = QDate(jahr, 1, 1);
+        b.belegNr = belegNr;
+        Buchungszeile z;
+        z.vKonto = konto.trimmed();
+        z.gKonto = konto.trimmed() + QLatin1Char('A');
+        z.betrag = -betrag;
+        z.vorgang = vorgang;
+        z.buchKz = QStringLiteral("PA");
+        z.erlKz = QStringLiteral("J");
+        z.betrieb = betrieb;
+        b.zeilen << z;
+        const Gebucht out = schreiben(ref, b, false, ref + 1);
+        if (!out.ok()) return out;
+        tx.commit();
+        return out;
+    });
+}
+
+namespace {
+// The rows of a transaction; an opening balance (ReferenzNr year000000) only on its own account.
+db::Conditions transaktion(const db::Dialect& d, qint64 referenzNr, const QString& konto) {
+    db::Conditions w(d);
+    w.equals(QStringLiteral("ReferenzNr"), referenzNr);
+    if (referenzNr % kJahrBand == 0) w.equals(QStringLiteral("VKonto"), konto.trimmed());
+    return w;
+}
+} // namespace
+
+Gebucht Journal::stornieren(qint64 referenzNr, const QDate& datum, const QString& konto) {
+    if (referenzNr % kJahrBand == 0 && konto.trimmed().isEmpty())
+        return WriteResult::refused(QStringLiteral("Für einen Anfangsbestand ist das Konto anzugeben."), QStringLiteral("VKonto"));
+    return bewacht([&]() -> Gebucht {
+        db::Connection& c = dm_.db();
+        db::Transaction tx(c);
+        const db::Conditions w = transaktion(c.dialect(), referenzNr, konto);
+        const db::Rows rows = c.select(QStringLiteral("SELECT * FROM ") + tabelle_ + w.where() + QStringLiteral(" ORDER BY JournalNr"), w.binds());
+        if (rows.isEmpty()) return WriteResult::refused(QStringLiteral("Zur Referenz-Nr. %1 gibt es keine Buchung.").arg(referenzNr));
+        for (const db::Row& row : rows) {
+            if (!row.isNull(QStringLiteral("Periodenabschl"))) return WriteResult::refused(kPeriodeAbgeschlossen);
+            if (!row.isNull(QStringLiteral("LoeDat"))) return WriteResult::refused(QStringLiteral("Die Buchung %1 ist gelöscht.").arg(referenzNr));
+            if (row.str(QStringLiteral("ErlKz")).trimmed().toUpper() == QStringLiteral("S"))
+                return WriteResult::refused(QStringLiteral("Die Buchung %1 ist bereits storniert.").arg(referenzNr));
+        }
+        Buchung b;
+        b.belegDatum = datum.isValid() ? datum : QDate::currentDate();
+        b.belegNr = rows.first().str(QStringLiteral("BelegNr"));
+        b.debKredName = rows.first().str(QStringLiteral("DebKredName"));
+        b.debKredKto = rows.first().str(QStringLiteral("DebKredKto"));
+        b.wkz = rows.first().str(QStringLiteral("WKz"));
+        for (const db::Row& row : rows) {
+            Buchungszeile z;
+            z.vKonto = row.str(QStringLiteral("VKonto"));
+            z.gKonto = row.str(QStringLiteral("GKonto"));
+            z.betrag = -Decimal::fromDb(row.value(QStringLiteral("Betrag")), 2);
+            z.vorgang = QStringLiteral("Storno ") + row.str(QStringLiteral("Vorgang"));
+            if (!row.isNull(QStringLiteral("Steuer"))) z.steuer = Decimal::fromDb(row.value(QStringLiteral("Steuer")), 2);
+            if (!row.isNull(QStringLiteral("StKz"))) z.stKz = row.toInt(QStringLiteral("StKz"));
+            z.erlKz = QStringLiteral("S");
+            z.betrieb = row.str(QStringLiteral("Betrieb"));
+            z.kostenstelle = row.str(QStringLiteral("Kostenstelle"));
+            b.zeilen << z;
+        }
+        const Gebucht out = schreiben(referenzNr, b, false);
+        if (!out.ok()) return out;
+        core::updateWhere(c, tabelle_, Record{{QStringLiteral("ErlKz"), QStringLiteral("S")}}, w.where(), w.binds());
+        tx.commit();
+        return out;
+    });
+}
+
+WriteResult Journal::loeschen(qint64 referenzNr, const QString& konto) {
+    if (referenzNr % kJahrBand == 0 && konto.trimmed().isEmpty())
+        return WriteResult::refused(QStringLiteral("Für einen Anfangsbestand ist das Konto anzugeben."), QStringLiteral("VKonto"));
+    return core::guardWrite([&]() -> WriteResult {
+        db::Connection& c = dm_.db();
+        db::Transaction tx(c);
+        const db::Conditions w = transaktion(c.dialect(), referenzNr, konto);
+        const auto n = c.first(QStringLiteral("SELECT COUNT(*) AS Anz, COUNT(Periodenabschl) AS Abg FROM ") + tabelle_ + w.where(), w.binds());
+        if (!n || n->toInt(QStringLiteral("Anz")) == 0)
+            return WriteResult::refused(QStringLiteral("Zur Referenz-Nr. %1 gibt es keine Buchung.").arg(referenzNr));
+        if (n->toInt(QStringLiteral("Abg")) > 0) return WriteResult::refused(kPeriodeAbgeschlossen);
+        const int zeilen = core::updateWhere(c, tabelle_,
+                                             Record{{QStringLiteral("LoeDat"), QDate::currentDate()}, {QStringLiteral("LoeKenn"), dm_.GlNKz}},
+                                             w.where(), w.binds());
+        tx.commit();
+        return WriteResult::saved(zeilen);
+    });
+}
+
+WriteResult Journal::periodeAbschliessen(const QDate& von, const QDate& bis, const QDateTime& jetzt) {
+    if (!von.isValid() || !bis.isValid() || bis < von)
+        return WriteResult::refused(QStringLiteral("Der Zeitraum des Periodenabschlusses ist ungültig."));
+    return core::guardWrite([&]() -> WriteResult {
+        db::Connection& c = dm_.db();
+        db::Transaction tx(c);
+        db::Conditions w(c.dialect());
+        w.days(QStringLiteral("BDat"), von, bis);
+        const int zeilen = core::updateWhere(c, tabelle_, Record{{QStringLiteral("Periodenabschl"), jetzt}}, w.where(), w.binds());
+        const QString name = von.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('-') + bis.toString(QStringLiteral("yyyyMMdd"));
+        const QString wert = von.toString(Qt::ISODate) + QLatin1Char(';') + bis.toString(Qt::ISODate) + QLatin1Char(';') + tabelle_;
+        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO057 WHERE SA_1=? AND SA_2=? AND Einstellung=?"), {kAbschlussGruppe, name, wert}).toInt() == 0) {
+            Record rec{{QStringLiteral("WSNr"), kAlleArbeitsplaetze}, {QStringLiteral("SA_1"), kAbschlussGruppe},
+                       {QStringLiteral("SA_2"), name},                 {QStringLiteral("Einstellung"), wert},
+                       {QStringLiteral("ErstDat"), jetzt},            {QStringLiteral("ErstKenn"), dm_.GlNKz}};
+            core::insertWithNextLfdNr(c, QStringLiteral("VAKO057"), rec);
+        }
+        tx.commit();
+        return WriteResult::saved(zeilen);
+    });
+}
+
+} // namespace accounting

@@ -1,0 +1,139 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+#include "core/WriteResult.h"
+#include "platform/Decimal.h"
+
+namespace core { struct TDataModule01; }
+
+// The booking journal VAKO065: one row per posting, the rows of one business transaction share a
+// ReferenzNr. Every writer of the bookkeeping goes through Journal: it checks a transaction whole
+// (accounts in the chart and bookable, amounts in whole cents, debits and credits equal, period open),
+// draws ReferenzNr and JournalNr and writes every row in one database transaction or none.
+// Amounts are signed: below 0 a debit, above 0 a credit.
+namespace accounting {
+
+struct StandardKonten;
+
+struct Buchungszeile {
+    QString vKonto, gKonto;
+    platform::Decimal betrag{0, 2};
+    QString vorgang;
+    QVariant bDat;   // QDate or QDateTime; invalid: the voucher date of the transaction
+    std::optional<platform::Decimal> steuer;   // rate in percent; none: NULL
+    std::optional<int> stKz;
+    QString buchKz, erlKz;   // empty: NULL
+    QDate faellig;
+    std::optional<platform::Decimal> sconto;
+    QString betrieb, kostenstelle;
+};
+
+struct Buchung {
+    QDate belegDatum;   // its year numbers the transaction
+    QString belegNr, debKredName, debKredKto;
+    QString wkz = QStringLiteral("E");
+    QList<Buchungszeile> zeilen;
+};
+
+struct Gebucht : core::WriteResult {
+    qint64 referenzNr = 0;
+    qint64 ersteJournalNr = 0;
+    int zeilen = 0;
+    Gebucht() = default;
+    Gebucht(const core::WriteResult& r) : core::WriteResult(r) {}
+};
+
+// A counter-booking of an open item (kind G): payment P of the transaction `referenzNr` on finance
+// account F; with the discount accepted the rest of the open item is booked off to the discount and
+// tax accounts of the transaction's own tax key.
+struct Gegenbuchung {
+    qint64 referenzNr = 0;
+    QDate datum;
+    QString belegNr, text, finanzKonto;
+    platform::Decimal betrag{0, 2};   // P, the amount paid, positive
+    bool skontoAkzeptiert = false;
+};
+
+// A new transaction as the entry form types it (kinds R, D, U, Z): gross amount on account A, the open
+// item on the receivables account when A is a revenue account (begins with "8"), else on the payables.
+struct Vorgang {
+    QDate belegDatum;
+    QString belegNr, text, konto;
+    platform::Decimal brutto{0, 2}, satz{0, 2};
+    int stKz = 0;
+    QDate faellig;
+    std::optional<platform::Decimal> sconto;
+    QString erlKz = QStringLiteral("N");
+    QString betrieb, kostenstelle, debKredName, debKredKto;
+};
+// The rows 2.1.1 (open item), 2.1.2 (net) and 2.1.3 (tax, only with a rate), each signed by its account's
+// kind. The tax is the gross amount less the net amount rounded to cents, so the rows balance exactly.
+// Refused when an account has no kind 1 to 4.
+core::WriteResult vorgangsBuchung(core::TDataModule01& dm, const Vorgang& v, const StandardKonten& k, Buchung& out);
+
+extern const QString kPeriodeAbgeschlossen;   // the refusal of every change in a closed period
+// ReferenzNr and JournalNr: year * 10^6 + running number. Neither has a unique index (the rows of a
+// transaction share ReferenzNr, the opening balances of a year share year000000 and year000001): every
+// number is drawn inside the writing transaction with the year's series locked (core/Series.h) until it
+// commits, and the two numbers of the opening balances lie below every number drawn.
+constexpr qint64 kJahrBand = 1000000;
+
+class Journal {
+public:
+    // `tabelle`: the journal as db::Resolver names it; empty: the active business unit's (core::journalTable).
+    explicit Journal(core::TDataModule01& dm, QString tabelle = {});
+    const QString& tabelle() const { return tabelle_; }
+
+    // A new business transaction: ReferenzNr and JournalNr of the voucher date's year, the rows numbered
+    // one after the other. Inside a caller's transaction the numbers stay locked until it ends.
+    Gebucht buchen(const Buchung& b);
+    // More rows of an existing transaction (its ReferenzNr); they need not balance alone.
+    Gebucht ergaenzen(qint64 referenzNr, const Buchung& b, bool mussAusgleichen = true);
+    // The counter-booking rows 2.2.1 to 2.2.5 and the settling of the primary row.
+    Gebucht gegenbuchen(const Gegenbuchung& g, const StandardKonten& k);
+    // One opening balance row: ReferenzNr year000000, JournalNr year000001, at most one per account and year.
+    // `betrag` as typed: a debit balance positive.
+    Gebucht anfangsbestand(const QString& konto, int jahr, const platform::Decimal& betrag, const QString& belegNr,
+                           const QString& vorgang, const QString& betrieb = {});
+    // Cancels a transaction: reversal rows with the opposite amounts dated `datum`, every row marked "S".
+    // An opening balance is named by its account, as all of a year share one ReferenzNr.
+    Gebucht stornieren(qint64 referenzNr, const QDate& datum, const QString& konto = {});
+    // Stamps LoeDat/LoeKenn on every row of the transaction; rows are never removed.
+    core::WriteResult loeschen(qint64 referenzNr, const QString& konto = {});
+    // Closes the period: every row of it gets the stamp, the period is remembered so that no new
+    // posting enters it. Returns the rows stamped in key.
+    core::WriteResult periodeAbschliessen(const QDate& von, const QDate& bis, const QDateTime& jetzt = QDateTime::currentDateTime());
+    bool periodeAbgeschlossen(const QDate& tag) const;
+
+    // The numbers a new transaction of that year would probably take (ReferenzNr, first JournalNr), for
+    // display while a booking is typed; the numbers written are drawn when it is written.
+    std::pair<qint64, qint64> naechsteNummern(int jahr) const;
+
+    // Balance of an account over whole days (deleted rows left out); invalid dates leave that end open.
+    platform::Decimal saldo(const QString& konto, const QDate& von, const QDate& bis) const;
+    // Balance of a transaction on one account, every row of it counted (the open item's balance B).
+    platform::Decimal saldoReferenz(qint64 referenzNr, const QString& konto) const;
+    // Sum of every amount of a transaction (0 for a balanced one).
+    platform::Decimal summeReferenz(qint64 referenzNr) const;
+
+    // Tests inject a failure after row n (1-based) has been written.
+    std::function<void(int)> nachZeile;
+
+private:
+    Gebucht schreiben(qint64 referenzNr, const Buchung& b, bool mussAusgleichen, std::optional<qint64> journalNr = {});
+    core::WriteResult pruefen(const Buchung& b, bool mussAusgleichen, QHash<QString, int>& arten) const;
+    qint64 naechsteJournalNr(int jahr);
+    QString betragSumme() const;   // SUM of Betrag as exact cents or exact numeric
+    platform::Decimal summe(const QString& where, const QVariantList& binds) const;
+
+    core::TDataModule01& dm_;
+    QString tabelle_;
+};
+
+} // namespace accounting

@@ -1,0 +1,233 @@
+#include "accounting/KontenVw.h"
+
+#include "accounting/BuchPar.h"
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/RowUpdate.h"
+#include "core/TableDataset.h"
+#include "core/Verweise.h"
+#include "core/a_VAKO_ZFkt01.h"
+#include "db/Conditions.h"
+#include "db/Resolver.h"
+
+namespace accounting {
+
+using core::WriteResult;
+
+const QString kMindestEingabe = QStringLiteral(
+    "ACHTUNG\r\n\r\nAls Mindesteingabe sind Kontonummer mit Bezeichnug erforderlich.\r\nErgänzen Sie die fehlenden Daten oder brechen Sie ab!");
+const QString kSatzNichtLesbar = QStringLiteral("Fehler\r\n\r\nder gewünschte Datensatz kann nicht gelesen werden!");
+
+const QStringList& kontoArtListe() {
+    static const QStringList l{QStringLiteral("1  Aktiv-Konto"), QStringLiteral("2  Passiv-Konto"),
+                               QStringLiteral("3  Aufwands-Konto"), QStringLiteral("4  Ertrags-Konto")};
+    return l;
+}
+
+QString knotenText(int ktoArt, const QString& konto, const QString& bez) {
+    return QString::number(ktoArt) + QStringLiteral(": ") + konto.trimmed() + QStringLiteral(": ") + bez.trimmed().toUpper();
+}
+
+QString inVerwendungText(const QString& konto) {
+    return QStringLiteral("Das Konto ") + konto.trimmed() + QStringLiteral(" wird verwendet und sollte nicht gelöscht werden");
+}
+
+QString loeschFrage(const QString& konto, const QString& bez) {
+    return QStringLiteral("Verarbeitungs-Frage:\r\n\r\nSind Sie sich absolut sicher, den angewählten Kontosatz:\r\n\r\n>>   ") +
+           konto.trimmed() + QStringLiteral(": ") + bez.trimmed() + QStringLiteral("\r\n\r\nendgültig zu LÖSCHEN?\r\n\r\n");
+}
+
+namespace {
+
+const QString kKontoSpalten = QStringLiteral(
+    "SELECT LfdNr, Gruppe, KtoArt, Konto, SammelKZ, SammelKonto, Verwendung, AutoKz, AutoKonto, NK, KontoBez, Bemerkung, "
+    "Mandant, KontoGruppe, ErstDat, ErstKenn, AendDat, AendKenn, LoeDat, LoeKenn FROM VAKO022");
+
+// Every journal the program books into: the connected database's and the active business unit's.
+QStringList journale(core::TDataModule01& dm) {
+    QStringList j{QStringLiteral("VAKO065")};
+    const QString aktiv = core::journalTable(dm);
+    if (aktiv != j.first()) j << aktiv;
+    return j;
+}
+
+} // namespace
+
+KontenVw::KontenVw(core::TDataModule01& dm) : dm_(dm) {}
+
+db::Rows KontenVw::liste(const KontoFilter& f) const {
+    db::Connection& c = dm_.db();
+    db::Conditions w(c.dialect());
+    w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0);
+    if (f.nurVerwendbar) w.equals(QStringLiteral("Verwendung"), 1);
+    if (!f.konto.trimmed().isEmpty()) w.startsWith(QStringLiteral("Konto"), f.konto.trimmed());
+    QString order = QStringLiteral("Konto");
+    if (!f.sammelKonto.trimmed().isEmpty()) {
+        w.contains(QStringLiteral("SammelKonto"), f.sammelKonto.trimmed());
+        order = QStringLiteral("KontoGruppe, Konto");
+    }
+    if (!f.autoKonto.trimmed().isEmpty()) {
+        w.contains(QStringLiteral("AutoKonto"), f.autoKonto.trimmed());
+        order = QStringLiteral("AutoKonto, Konto");
+    }
+    if (!f.bezeichnung.trimmed().isEmpty()) {
+        w.contains(QStringLiteral("KontoBez"), f.bezeichnung.trimmed());
+        order = QStringLiteral("KontoBez, Konto");
+    }
+    return c.select(kKontoSpalten + w.where() + QStringLiteral(" ORDER BY ") + order + QStringLiteral(", LfdNr"), w.binds());
+}
+
+std::optional<db::Row> KontenVw::konto(qint64 lfdNr) const {
+    return dm_.db().first(kKontoSpalten + QStringLiteral(" WHERE LfdNr=?"), {lfdNr});
+}
+
+std::optional<db::Row> KontenVw::kontoNr(const QString& konto) const {
+    return dm_.db().first(kKontoSpalten + QStringLiteral(" WHERE Konto=? ORDER BY LfdNr"), {konto.trimmed().toUpper()});
+}
+
+int KontenVw::Verwendungsnachweis_KontoNr(const QString& konto) const {
+    int n = 0;
+    const QString k = konto.trimmed();
+    for (const QString& j : journale(dm_))
+        n += dm_.db()
+                 .scalar(QStringLiteral("SELECT COUNT(DISTINCT COALESCE(BelegNr,'')) FROM ") + j +
+                             QStringLiteral(" WHERE (SLfdNr>0) AND ((VKonto=?) OR (GKonto=?) OR (GKonto=?))"),
+                         {k, k, k + QLatin1Char('A')})
+                 .toInt();
+    return n;
+}
+
+KontoVerwendung KontenVw::verwendung(const QString& konto) const {
+    KontoVerwendung v;
+    const QString k = konto.trimmed();
+    if (k.isEmpty()) return v;
+    db::Connection& c = dm_.db();
+    v.belege = Verwendungsnachweis_KontoNr(k);
+    db::Conditions w(c.dialect());
+    w.equalsCI(QStringLiteral("SA_1"), par::KtoPar).equalsCI(QStringLiteral("TRIM(Einstellung)"), k);
+    for (const db::Row& r : c.select(QStringLiteral("SELECT SA_2 FROM VAKO057") + w.where() + QStringLiteral(" ORDER BY LfdNr"), w.binds()))
+        v.parameter << r.str(QStringLiteral("SA_2")).trimmed();
+    v.automatik = c.scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO022 WHERE AutoKonto=? AND Konto<>?"), {k, k}).toInt();
+    if (const auto row = kontoNr(k))
+        v.unterkonten = c.scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO022 WHERE Gruppe=?"), {row->toLongLong(QStringLiteral("LfdNr"))}).toInt();
+    return v;
+}
+
+WriteResult KontenVw::speichern(const KontoEingabe& e) {
+    const QString nr = e.konto.trimmed().toUpper();
+    if (nr.isEmpty()) return WriteResult::refused(kMindestEingabe, QStringLiteral("Konto"));
+    if (e.bezeichnung.trimmed().isEmpty()) return WriteResult::refused(kMindestEingabe, QStringLiteral("KontoBez"));
+    if (e.automatik && e.autoKonto.trimmed().isEmpty())
+        return WriteResult::refused(QStringLiteral("ACHTUNG\r\n\r\nFür ein Automatik-Konto ist das Automatik-Konto anzugeben!"),
+                                    QStringLiteral("AutoKonto"));
+    return core::guardWrite([&]() -> WriteResult {
+        db::Connection& c = dm_.db();
+        db::Transaction tx(c);
+        const auto gleich = kontoNr(nr);
+        if (gleich && gleich->toLongLong(QStringLiteral("LfdNr")) != e.lfdNr)
+            return WriteResult::refused(QStringLiteral("ACHTUNG\r\n\r\nDas Konto ") + nr +
+                                            QStringLiteral(" ist bereits im Kontenrahmen vorhanden!"),
+                                        QStringLiteral("Konto"));
+        core::Record rec;
+        if (e.lfdNr > 0) {
+            const auto alt = konto(e.lfdNr);
+            if (!alt) return WriteResult::failed(kSatzNichtLesbar);
+            const QString altNr = alt->str(QStringLiteral("Konto")).trimmed();
+            // the journal and the parameters name the account by its number
+            if (altNr != nr && verwendung(altNr).inVerwendung())
+                return WriteResult::refused(QStringLiteral("ACHTUNG\r\n\r\nDas Konto ") + altNr +
+                                                QStringLiteral(" wird verwendet; seine Nummer kann nicht geändert werden."),
+                                            QStringLiteral("Konto"));
+            rec.set(QStringLiteral("LfdNr"), e.lfdNr);
+        } else {
+            rec.set(QStringLiteral("Gruppe"), e.gruppe > 0 ? QVariant(e.gruppe) : QVariant());
+            rec.set(QStringLiteral("Mandant"), core::mandantNr(dm_));
+        }
+        rec.set(QStringLiteral("Konto"), nr);
+        rec.set(QStringLiteral("Verwendung"), e.verwendbar ? 1 : 0);
+        rec.set(QStringLiteral("SammelKZ"), e.sammel ? QStringLiteral("S") : QString());
+        rec.set(QStringLiteral("AutoKz"), e.automatik ? QStringLiteral("1") : QStringLiteral("0"));
+        rec.set(QStringLiteral("AutoKonto"), e.automatik ? e.autoKonto.trimmed().toUpper() : QString());
+        rec.set(QStringLiteral("NK"), e.nkW ? QStringLiteral("1") : (e.nkK ? QStringLiteral("2") : QString()));
+        rec.set(QStringLiteral("KontoBez"), e.bezeichnung.trimmed());
+        rec.set(QStringLiteral("Bemerkung"), e.bemerkung);
+        rec.set(QStringLiteral("KtoArt"), e.ktoArt >= 1 && e.ktoArt <= 4 ? e.ktoArt : 0);
+        WriteResult r = core::postRow(dm_, QStringLiteral("VAKO022"), rec, e.lfdNr > 0 ? core::PostMode::Edit : core::PostMode::Insert);
+        if (!r.ok()) return r;
+        tx.commit();
+        dm_.GlModify = true;
+        return WriteResult::saved(rec.value(QStringLiteral("LfdNr")).toLongLong());
+    });
+}
+
+WriteResult KontenVw::loeschen(qint64 lfdNr) {
+    return core::guardWrite([&]() -> WriteResult {
+        db::Connection& c = dm_.db();
+        db::Transaction tx(c);
+        const auto row = konto(lfdNr);
+        if (!row) return WriteResult::failed(kSatzNichtLesbar + QStringLiteral("\r\nDer Datensatz wird NICHT gelöscht."));
+        const QString nr = row->str(QStringLiteral("Konto")).trimmed();
+        const KontoVerwendung v = verwendung(nr);
+        if (v.inVerwendung()) {
+            QStringList wo;
+            if (v.belege > 0) wo << QStringLiteral("in %1 Buchungsbeleg(en) des Journals").arg(v.belege);
+            if (!v.parameter.isEmpty()) wo << QStringLiteral("in den Buchhaltungs-Parametern (") + v.parameter.join(QStringLiteral(", ")) + QLatin1Char(')');
+            if (v.automatik > 0) wo << QStringLiteral("als Automatik-Konto von %1 Konto/Konten").arg(v.automatik);
+            return WriteResult::refused(QStringLiteral("HINWEIS:\r\n\r\nDas Konto ") + nr + QStringLiteral(" wird verwendet:\r\n") +
+                                        wo.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\nEs kann nicht gelöscht werden."));
+        }
+        // the sub-accounts stay, as top-level accounts
+        db::Conditions kinder(c.dialect());
+        kinder.equals(QStringLiteral("Gruppe"), lfdNr);
+        core::updateRows(dm_, QStringLiteral("VAKO022"), core::Record{{QStringLiteral("Gruppe"), QVariant()}}, kinder);
+        const QString sperrt = core::regleVerweise(dm_, QStringLiteral("VAKO022"), lfdNr,
+                                                   {{QStringLiteral("VAKO022"), core::Folge::Loesen}});
+        if (!sperrt.isEmpty()) return WriteResult::refused(QStringLiteral("Das Konto ") + nr + QStringLiteral(" kann nicht gelöscht werden."));
+        c.execute(QStringLiteral("DELETE FROM VAKO022 WHERE LfdNr=?"), {lfdNr});
+        tx.commit();
+        dm_.GlModify = true;
+        return WriteResult::saved(lfdNr);
+    });
+}
+
+WriteResult KontenVw::verwendbarSetzen(qint64 lfdNr) {
+    return core::guardWrite([&]() -> WriteResult {
+        core::Record rec{{QStringLiteral("LfdNr"), lfdNr}, {QStringLiteral("Verwendung"), 1}};
+        if (!konto(lfdNr)) return WriteResult::failed(kSatzNichtLesbar);
+        WriteResult r = core::postRow(dm_, QStringLiteral("VAKO022"), rec, core::PostMode::Edit);
+        if (r.ok()) dm_.GlModify = true;
+        return r.ok() ? WriteResult::saved(lfdNr) : r;
+    });
+}
+
+WriteResult KontenVw::verschieben(qint64 lfdNr, qint64 neueGruppe) {
+    return core::guardWrite([&]() -> WriteResult {
+        db::Connection& c = dm_.db();
+        db::Transaction tx(c);
+        if (!konto(lfdNr)) return WriteResult::failed(kSatzNichtLesbar);
+        // walk up from the new parent: meeting the account itself would make a ring
+        for (qint64 p = neueGruppe; p > 0;) {
+            if (p == lfdNr)
+                return WriteResult::refused(QStringLiteral("Ein Konto kann nicht unter sich selbst oder eines seiner Unterkonten gehängt werden."));
+            const auto up = konto(p);
+            if (!up) return WriteResult::failed(kSatzNichtLesbar);
+            p = up->toLongLong(QStringLiteral("Gruppe"));
+        }
+        core::Record rec{{QStringLiteral("LfdNr"), lfdNr}, {QStringLiteral("Gruppe"), neueGruppe > 0 ? QVariant(neueGruppe) : QVariant()}};
+        WriteResult r = core::postRow(dm_, QStringLiteral("VAKO022"), rec, core::PostMode::Edit);
+        if (!r.ok()) return r;
+        tx.commit();
+        return WriteResult::saved(lfdNr);
+    });
+}
+
+WriteResult KontenVw::hochstufen(qint64 lfdNr) {
+    const auto row = konto(lfdNr);
+    if (!row) return WriteResult::failed(kSatzNichtLesbar);
+    const qint64 eltern = row->toLongLong(QStringLiteral("Gruppe"));
+    if (eltern <= 0) return WriteResult::saved(lfdNr);
+    const auto e = konto(eltern);
+    return verschieben(lfdNr, e ? e->toLongLong(QStringLiteral("Gruppe")) : 0);
+}
+
+} // namespace accounting

@@ -1,0 +1,81 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include "core/WriteResult.h"
+#include "db/Connection.h"
+
+namespace core { struct TDataModule01; }
+
+// The chart of accounts VAKO022: one row per account, a tree through Gruppe, the kind (1 asset,
+// 2 liability, 3 expense, 4 revenue) that gives every posting its sign, and the bookable flag.
+// Other tables name an account by its number (journal VKonto/GKonto, the standard accounts of the
+// parameters), so an account that is named anywhere is never deleted and its number never changed.
+namespace accounting {
+
+inline const QString kKontenVwWindow = QStringLiteral("TFrm_KontenVw");
+
+// "1  Aktiv-Konto" .. "4  Ertrags-Konto".
+const QStringList& kontoArtListe();
+// The node text of the tree: kind, number and upper-case name joined by ": ".
+QString knotenText(int ktoArt, const QString& konto, const QString& bez);
+
+extern const QString kMindestEingabe;   // "ACHTUNG\r\n\r\nAls Mindesteingabe sind Kontonummer mit Bezeichnug ..."
+extern const QString kSatzNichtLesbar;  // "Fehler\r\n\r\nder gewünschte Datensatz kann nicht gelesen werden!"
+QString inVerwendungText(const QString& konto);   // the red line of an account in use
+QString loeschFrage(const QString& konto, const QString& bez);
+
+struct KontoFilter {
+    bool nurVerwendbar = false;
+    QString konto;        // number prefix
+    QString bezeichnung;  // contained in the name, any case
+    QString autoKonto;    // contained in the automatic account
+    QString sammelKonto;  // contained in the collective account
+};
+
+struct KontoEingabe {
+    qint64 lfdNr = 0;   // 0: a new account
+    QString konto, bezeichnung, bemerkung, autoKonto;
+    int ktoArt = 0;
+    bool verwendbar = false, sammel = false, automatik = false, nkW = false, nkK = false;
+    int gruppe = 0;     // parent of a new account (0: top level)
+};
+
+// Where an account is named.
+struct KontoVerwendung {
+    int belege = 0;          // distinct voucher numbers of journal rows on it (as account or contra account)
+    QStringList parameter;   // standard-account parameters that name it
+    int unterkonten = 0;     // accounts below it in the tree
+    int automatik = 0;       // accounts that name it as their automatic account
+    bool inVerwendung() const { return belege > 0 || !parameter.isEmpty() || automatik > 0; }
+};
+
+class KontenVw {
+public:
+    explicit KontenVw(core::TDataModule01& dm);
+
+    // The accounts for the tree and the list, ordered as the filter asks. Throws db::DbError.
+    db::Rows liste(const KontoFilter& f = {}) const;
+    std::optional<db::Row> konto(qint64 lfdNr) const;
+    std::optional<db::Row> kontoNr(const QString& konto) const;
+
+    KontoVerwendung verwendung(const QString& konto) const;
+    // Distinct voucher numbers of the journal on the account (the count that disables deleting).
+    int Verwendungsnachweis_KontoNr(const QString& konto) const;
+
+    // Saves a new or changed account; key = its LfdNr.
+    core::WriteResult speichern(const KontoEingabe& e);
+    // Removes the account for good, unless it is named anywhere; its sub-accounts move up to its parent.
+    core::WriteResult loeschen(qint64 lfdNr);
+    core::WriteResult verwendbarSetzen(qint64 lfdNr);
+    // Hangs the account under `neueGruppe` (0: top level); never under itself or one of its own sub-accounts.
+    core::WriteResult verschieben(qint64 lfdNr, qint64 neueGruppe);
+    // One level up: a child of a child becomes a child of its grandparent, a child of a top-level account a
+    // top-level account.
+    core::WriteResult hochstufen(qint64 lfdNr);
+
+private:
+    core::TDataModule01& dm_;
+};
+
+} // namespace accounting

@@ -1,0 +1,43 @@
+#include "core/AuftragsArten.h"
+
+#include "core/DataModule.h"
+#include "db/Conditions.h"
+#include "db/Connection.h"
+
+namespace core {
+
+QString keineAuftragsArtenHinweis() {
+    return QStringLiteral("Es ist noch keine Auftrags-Art für Objekte angelegt.\n"
+                          "Bitte legen Sie zuerst unter \"Stammdaten\" > \"Auftrags-Arten\" > \"Auftrags-Arten Verwalten\" "
+                          "eine Auftrags-Art an, deren Atr-Schlüssel mit \"S\" beginnt (z. B. \"SPP-HU\").");
+}
+
+std::optional<Abstand> standardAbstand(const QString& einheit, const QVariant& anzahl) {
+    bool ok = false;
+    const int n = anzahl.isNull() ? 0 : anzahl.toString().trimmed().toInt(&ok);
+    if (!ok || n < 1) return std::nullopt;
+    const QString e = einheit.trimmed();
+    for (const char* u : {"Tag", "Woche", "Monat"})
+        if (e.compare(QLatin1String(u), Qt::CaseInsensitive) == 0) return Abstand{QString::number(n), QString::fromLatin1(u)};
+    if (e.compare(QLatin1String("Jahr"), Qt::CaseInsensitive) == 0 || e.compare(QLatin1String("Jahre"), Qt::CaseInsensitive) == 0)
+        return Abstand{QString::number(12 * n), QStringLiteral("Monat")};
+    return std::nullopt;
+}
+
+QHash<QString, Abstand> standardAbstaende(TDataModule01& dm) {
+    QHash<QString, Abstand> out;
+    db::Conditions w(dm.db().dialect());
+    w.equalsCI(QStringLiteral("SA"), QStringLiteral("FI")).equalsCI(QStringLiteral("Abk"), QStringLiteral("AUFTRAGSART"));
+    // by running number, so that of two rows with one key the first one counts
+    for (const db::Row& r : dm.db().select(QStringLiteral("SELECT ArtNr, ArtLfdNr, Einheit, Anzahl1 FROM VAKO058") + w.where() +
+                                               QStringLiteral(" ORDER BY LfdNr"),
+                                           w.binds())) {
+        const QString k = abstandSchluessel(r.str(QStringLiteral("ArtLfdNr")), r.str(QStringLiteral("ArtNr")));
+        if (out.contains(k)) continue;
+        if (const std::optional<Abstand> a = standardAbstand(r.str(QStringLiteral("Einheit")), r.value(QStringLiteral("Anzahl1"))))
+            out.insert(k, *a);
+    }
+    return out;
+}
+
+} // namespace core

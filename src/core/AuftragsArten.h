@@ -1,0 +1,30 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// What the lists of order kinds for objects (code list family "AUFTRAGSART", keys beginning with "S")
+// need beyond the pick list: the hint while there is none, and each kind's standard interval.
+namespace core {
+
+struct TDataModule01;
+
+// Shown where such a list stays empty (a new database has no kind): where to make one and how to key it.
+QString keineAuftragsArtenHinweis();
+
+// A kind's standard interval (code list `Anzahl1`, `Einheit`) in the units a schedule entry takes:
+// "Tag", "Woche", "Monat" as they are, years as months (2 "Jahre" -> 24 "Monat"). Nothing for
+// "KEINER", an unknown unit or a count below 1.
+struct Abstand {
+    QString abstand, einheit;
+};
+std::optional<Abstand> standardAbstand(const QString& einheit, const QVariant& anzahl);
+
+// The standard intervals of the order kinds that have one, by `abstandSchluessel`. Throws db::DbError.
+QHash<QString, Abstand> standardAbstaende(TDataModule01& dm);
+inline QString abstandSchluessel(const QString& artLfdNr, const QString& artNr) {
+    return artLfdNr.trimmed() + QLatin1Char('|') + artNr;
+}
+
+} // namespace core

@@ -1,0 +1,131 @@
+#include "accounting/BuchPar_form.h"
+#include "Kontenplan.h"
+#include "platform/MessageService.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using accounting::TFrmBuchPar;
+using platform::MsgAnswer;
+using testsupport::bearbeite;
+using testsupport::kind;
+
+namespace {
+
+class ParameterFenster : public testsupport::VakoDbTest {
+protected:
+    static void klick(const QWidget& f, const char* name) { kind<QPushButton>(f, name)->click(); }
+    QString wert(const char* gruppe, const char* name) {
+        return conn().scalar("SELECT Einstellung FROM VAKO057 WHERE SA_1=? AND SA_2=?", {QString::fromLatin1(gruppe), QString::fromLatin1(name)}).toString();
+    }
+    platform::ScriptedMessages msgs_;
+};
+
+TEST_F(ParameterFenster, AnEmptyStoreWarnsAndTheInvoicePageIsSavedWhole) {
+    TFrmBuchPar f(dm());
+    f.show();
+    EXPECT_TRUE(msgs_.contains("Parameter Rechnung:\r\n\r\nDie ERFORDERLICHEN Rechnungs-Parameter sind noch nicht erfaßt!"));
+    auto* vorschau = kind<QLineEdit>(f, "ReVorschau");
+    EXPECT_TRUE(vorschau->isReadOnly());
+    klick(f, "BtnAendern");
+    ASSERT_FALSE(vorschau->isReadOnly());
+    bearbeite(vorschau, "vielleicht");
+    klick(f, "BtnSpeichern");
+    EXPECT_TRUE(msgs_.contains("Eingabefehler:\r\nAls Angabe zur Rechnungsvorschau ist nur \"ja\" oder \"nein\" zugelassen!"));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO057").toInt(), 0);
+    bearbeite(vorschau, "Ja");
+    kind<QPlainTextEdit>(f, "ReText1")->setPlainText("Wir berechnen:\nZeile 2");
+    klick(f, "BtnSpeichern");
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO057 WHERE SA_1='RePar'").toInt(), 8);
+    EXPECT_EQ(wert("RePar", "ReVorschau"), "ja");
+    EXPECT_EQ(wert("RePar", "ReText1"), "Wir berechnen:\nZeile 2");
+    EXPECT_TRUE(vorschau->isReadOnly()) << "back to browsing";
+}
+
+TEST_F(ParameterFenster, TheChosenDunningLevelIsShownAndSaved) {
+    accounting::BuchParameter(dm()).speichern(accounting::par::mahnPar(1), {{"MaGebuehr", "5,00"}});
+    TFrmBuchPar f(dm());
+    f.show();
+    auto* seiten = kind<QTabWidget>(f, "PageControl1");
+    seiten->setCurrentIndex(TFrmBuchPar::Mahnung);
+    EXPECT_EQ(kind<QLineEdit>(f, "MaGebuehr")->text(), "5,00");
+    kind<QTabBar>(f, "TabMahn")->setCurrentIndex(2);
+    EXPECT_TRUE(msgs_.contains("Parameter Mahnstufe 3:\r\n\r\nFür diese Mahnstufe sind noch keine Parameter erfaßt!"));
+    EXPECT_TRUE(kind<QLineEdit>(f, "MaGebuehr")->text().isEmpty()) << "no fee of level 1 carried over";
+    seiten->setCurrentIndex(TFrmBuchPar::Angebot);
+    seiten->setCurrentIndex(TFrmBuchPar::Mahnung);
+    klick(f, "BtnAendern");
+    bearbeite(kind<QLineEdit>(f, "MaAbst"), "1x");
+    bearbeite(kind<QLineEdit>(f, "MaZins"), "8,5");
+    klick(f, "BtnSpeichern");
+    EXPECT_TRUE(msgs_.contains("Eingabefehler:\r\nDie Angabe der Zahlungsfrist muß ganzzahlig nummerisch sein!"));
+    bearbeite(kind<QLineEdit>(f, "MaAbst"), "10");
+    klick(f, "BtnSpeichern");
+    EXPECT_EQ(wert("MahnPar3", "MaZins"), "8,5");
+    EXPECT_EQ(wert("MahnPar3", "MaAbst"), "10");
+    EXPECT_TRUE(wert("MahnPar3", "MaFuss").startsWith("Bitte überweisen Sie"));
+}
+
+TEST_F(ParameterFenster, AccountsShowTheirKindAndTheRequiredOnesAreChecked) {
+    testkonten::legeAn(dm());
+    TFrmBuchPar f(dm());
+    f.show();
+    kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(TFrmBuchPar::Konten);
+    EXPECT_TRUE(msgs_.contains("Parameter Buchungs-Konten:\r\n\r\nDie ERFORDERLICHEN Konten sind noch nicht definiert!"));
+    klick(f, "BtnAendern");
+    testsupport::tippe(kind<QLineEdit>(f, "KontoFord"), "140");
+    EXPECT_TRUE(kind<QLabel>(f, "LblKontoFord")->text().isEmpty()) << "three characters look nothing up";
+    testsupport::tippe(kind<QLineEdit>(f, "KontoFord"), "0");
+    EXPECT_EQ(kind<QLabel>(f, "LblKontoFord")->text(), "(1 BA) Forderungen");
+    klick(f, "BtnSpeichern");
+    EXPECT_TRUE(msgs_.contains("Eingabefehler:\r\nDas Erlöskonto ist anzugeben!"));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO057").toInt(), 0);
+}
+
+TEST_F(ParameterFenster, PrintersAreSetForThisWorkstationOnly) {
+    ASSERT_TRUE(core::Schreib_Druckerzuordnung(dm(), "4", "DruReOrg", {"Lager", 1, "Oben ", 1, 1}));
+    dm().GlWSNr = "3";
+    TFrmBuchPar f(dm());
+    f.show();
+    kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(TFrmBuchPar::Drucker);
+    EXPECT_EQ(kind<QLabel>(f, "LblDruckerTitel")->text(), " zugeordnete Drucker für aktuellen Arbeitsplatz Nr. 3");
+    EXPECT_TRUE(kind<QLineEdit>(f, "DruReOrg_Name")->text().isEmpty()) << "workstation 4's printer is not ours";
+    auto* setzen = kind<QPushButton>(f, "BtnEinstellungen");
+    EXPECT_FALSE(setzen->isEnabled());
+    f.druckerGewaehlt(0, "Büro Laser", 2, "Unterer Schacht ", 2);
+    bearbeite(kind<QLineEdit>(f, "DruReOrg_Orientation"), "2");
+    ASSERT_TRUE(setzen->isEnabled());
+    setzen->click();
+    EXPECT_FALSE(setzen->isEnabled());
+    const core::Druckerzuordnung hier = core::Lies_Druckerzuordnung(dm(), "3", "DruReOrg");
+    EXPECT_EQ(hier.DruckerName, "Büro Laser");
+    EXPECT_EQ(hier.Einzug, 2);
+    EXPECT_EQ(hier.Orientation, 2);
+    EXPECT_EQ(core::Lies_Druckerzuordnung(dm(), "4", "DruReOrg").DruckerName, "Lager");
+    EXPECT_EQ(core::Lies_Druckerzuordnung(dm(), "3", "DruReKop").DruckerName, "") << "an unchanged row is not written";
+}
+
+TEST_F(ParameterFenster, LeavingWithUnsavedInputAsksAndEnterStays) {
+    auto* f = new TFrmBuchPar(dm());
+    f->show();
+    klick(*f, "BtnAendern");
+    bearbeite(kind<QLineEdit>(*f, "ReAnzKop"), "2");
+    msgs_.pressEnterNext();
+    klick(*f, "BtnEnde");
+    EXPECT_TRUE(msgs_.contains("Wollen Sie trotzdem OHNE SPEICHERN Beenden?"));
+    EXPECT_TRUE(f->isVisible());
+    msgs_.answerNext(MsgAnswer::Yes);
+    testsupport::taste(f, Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO057").toInt(), 0);
+    delete f;
+}
+
+} // namespace
