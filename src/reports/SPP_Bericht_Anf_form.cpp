@@ -533,9 +533,8 @@ bool TFrm_SPP_BerichtAnford::einrichten() {
 
 bool TFrm_SPP_BerichtAnford::kundeWaehlen() {
     if (dm_.GlMandSys <= 0) return true;
-    dm_.Gl_ObjLfdNr = dm_.GlLfdNr001 = dm_.Gl_ParentLfdNr = dm_.GlParentLfdNr = 0;
-    dm_.GlKdNr.clear();
-    dm_.GlExtDBNr.clear();
+    dm_.Gl_ObjLfdNr = dm_.Gl_ParentLfdNr = dm_.GlParentLfdNr = 0;
+    core::setActiveCustomer(dm_, core::KundIdentErg{}, QString());
     dm_.GlAktPrfArt = QStringLiteral(" ");
     dm_.GlAktPrfDatum = QDate::currentDate();
     const core::KundIdentErg e = core::pickContact(this, dm_, QLatin1Char('K'), QLatin1Char('U'), false, QString());
@@ -645,12 +644,11 @@ void TFrm_SPP_BerichtAnford::artGewaehlt(QChar art, bool laden) {
 
 void TFrm_SPP_BerichtAnford::auftragWaehlen() {
     for (QLabel* l : {Lbl_SPP, Lbl_SPP_Ort, lbl_ObjId, Lbl_PrfArt, lbl_maname, lbl_prfdatum}) l->clear();
-    const int vorher = dm_.GlLfdNr001;
     lblatrmanr->clear();
-    dm_.GlLfdNr001 = dm_.GlLfdNr061 = dm_.GlAtrMANr = dm_.GlAtrNrI = dm_.GlAtrJahr = 0;
+    core::setActiveCustomer(dm_, core::KundIdentErg{}, QString());
+    dm_.GlLfdNr061 = dm_.GlAtrMANr = dm_.GlAtrNrI = dm_.GlAtrJahr = 0;
     dm_.GlAtrNrS.clear();
     dm_.GlAtrNrS_Org.clear();
-    dm_.GlExtDBNr.clear();
     dm_.GlAktPrfArt = QStringLiteral(" ");
     h_atrbezeichnung.clear();
     h_atrnrs.clear();
@@ -666,6 +664,10 @@ void TFrm_SPP_BerichtAnford::auftragWaehlen() {
         for (QLabel* l : {Lbl_PrfArt, lbl_maname, lbl_prfdatum}) l->clear();
         platform::MessageService::warning(kKeinAuftrag);
         kundenZeile();
+        try {
+            k_ = anfKontext(dm_);
+        } catch (const db::DbError&) {
+        }
         return;
     }
     Lbl_PrfArt->setText(r.field(QStringLiteral("Erg_AtrBez")).toString() + QStringLiteral(" (") + atr + QStringLiteral(")"));
@@ -746,7 +748,6 @@ void TFrm_SPP_BerichtAnford::auftragWaehlen() {
         else if (!ende.isEmpty())
             DTP_Bis->setDatum(platform::dateFromText(ende));
     }
-    Q_UNUSED(vorher);
     BtnDruck->setEnabled(true);
     b_dru_alle = false;
     if (RBAtrInhalt->isChecked())

@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
 #include "core/Grid.h"
+#include "core/KundIdentErg.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
@@ -206,6 +207,30 @@ TEST_F(BerichtAnforderung, FromTheObjectFormThePlaygroundIsPresetAndItsObjectsSh
     f.BtnAbbruch->setEnabled(true);
     f.BtnAbbruch->click();
     EXPECT_FALSE(f.b_abbruch);
+}
+
+TEST_F(BerichtAnforderung, ACancelledOrderChoiceLeavesNoCustomerAndNoCustomersRows) {
+    dm().GlMandSys = 1;
+    core::setActiveCustomer(dm(), core::kundIdentErg(*conn().first("SELECT * FROM VAKO001 WHERE LfdNr=5")), QString());
+    dm().GlAtrNrS = "2023-0001";
+    core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
+        aufrufe_ << c;
+        return core::WindowResult{core::WindowResult::Rejected, {}};
+    });
+    TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
+    f.show();
+    EXPECT_EQ(f.PKunde->text(), "[5/K5]  Gemeinde Lindau ");
+    f.RBObjListe->click();
+    EXPECT_EQ(links(f), (QStringList{"Nord", "Süd"}));
+    f.Btn_AtrSuch->click();
+    EXPECT_TRUE(msgs_.contains("Sie haben keinen zu bearbeitenden Auftrag identifiziert."));
+    EXPECT_EQ(dm().GlLfdNr001, 0);
+    EXPECT_TRUE(dm().GlKName1.isEmpty());
+    EXPECT_TRUE(dm().GlAtrNrS.isEmpty());
+    msgs_.clear();
+    f.RBObjListe->click();
+    EXPECT_TRUE(links(f).isEmpty());
+    EXPECT_TRUE(msgs_.contains("Es wurden keine ensprechenden Datensätze gefunden!"));
 }
 
 TEST_F(BerichtAnforderung, TheCareListAsksForSubClassesAndListsTheirObjects) {

@@ -73,9 +73,10 @@ protected:
         inhalt(4, 2, 300, 300, 1, 7, 5, 2, um(2024, 3, 31, 17));
     }
 
+    // kunde > 0: client mode with that customer; -1: client mode without one
     AnfKontext kontext(int kunde = 0) {
-        dm().GlMandSys = kunde > 0 ? 1 : 0;
-        dm().GlLfdNr001 = kunde;
+        dm().GlMandSys = kunde != 0 ? 1 : 0;
+        dm().GlLfdNr001 = std::max(kunde, 0);
         return anfKontext(dm());
     }
     static AnfAuswahl maerz() {
@@ -110,6 +111,9 @@ TEST_F(AnfListen, PlaygroundListsPerKind) {
     const Fall faelle[] = {
         {"playground list: own tenant, deleted playground left out", 0, nichts, platzListe, "lfdnr_vako010", {100, 200}},
         {"playground list in client mode", 5, nichts, platzListe, "lfdnr_vako010", {100}},
+        {"playground list in client mode without a customer", -1, nichts, platzListe, "lfdnr_vako010", {}},
+        {"order content in client mode without a customer", -1, [](AnfAuswahl& a) { a.auftrag = "A-1"; }, auftragsPlaetze,
+         "lfdnr_vako010", {}},
         {"playground list preset playground", 0, [](AnfAuswahl& a) { a.platz = 200; }, platzListe, "lfdnr_vako010", {200}},
         {"with findings, defects (3-6)", 0, nichts, plaetzeMitBefunden, "lfdnr_vako010", {100}},
         {"with findings, all classes", 0, [](AnfAuswahl& a) { a.klasse = 0; }, plaetzeMitBefunden, "lfdnr_vako010", {100, 200}},
