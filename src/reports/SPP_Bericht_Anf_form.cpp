@@ -911,9 +911,10 @@ void TFrm_SPP_BerichtAnford::ladeLinks(Links l) {
             platform::MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + fehler);
         return;
     }
-    const int zeichen = dxDBTreeView2->fontMetrics().averageCharWidth();
+    // room for the widest digits, and for the traffic light in the first column
+    const QFontMetrics fm = dxDBTreeView2->fontMetrics();
     for (int c = 0; c < spalten.size(); ++c)
-        dxDBTreeView2->header()->resizeSection(c, (spalten.at(c).width + 1) * zeichen + (c == 0 ? 24 : 8));
+        dxDBTreeView2->header()->resizeSection(c, fm.horizontalAdvance(QString(spalten.at(c).width, QLatin1Char('0'))) + (c == 0 ? 36 : 12));
     const int n = Qry_SPP->total();
     lblAnzSPP->setText(QString::number(n));
     if (l != Links::DatierteAuftragsPlaetze) lblAnzSPPText->setText(titel);
