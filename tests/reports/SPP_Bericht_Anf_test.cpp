@@ -2,6 +2,9 @@
 
 #include "core/DataModule.h"
 #include "core/Record.h"
+#include "core/Vako_Tables.h"
+#include "db/Resolver.h"
+#include "db/Schema.h"
 #include "db/Connection.h"
 #include "support/VakoDb.h"
 
@@ -212,6 +215,32 @@ TEST_F(AnfListen, EveryListCountsAndPagesAsTheGridReadsIt) {
         EXPECT_EQ(seite.size(), alle.size());
         for (const db::Row& r : alle) EXPECT_TRUE(r.has(q.key)) << q.key.toStdString();
     }
+}
+
+// A customer with a database of its own: playgrounds, objects and findings come from there, the order's
+// content from the connected database, named by the order's number there.
+TEST_F(AnfListen, ACustomersOwnDatabaseGivesTheObjectsAndTheConnectedOneTheContent) {
+    db::Resolver res(conn());
+    const QString name = uniqueName("VAKO");
+    res.createDatabase(name);
+    for (const char* t : {"VAKO010", "VAKO020"}) {
+        db::createTable(conn(), *core::vakoTable(t), res.inDatabase(name, t));
+        conn().execute("INSERT INTO " + res.inDatabase(name, t) + " SELECT * FROM " + t + " WHERE LfdNr_VAKO001=5");
+    }
+    conn().execute("UPDATE " + res.inDatabase(name, "VAKO010") + " SET TreeTitle='Fern ' || TreeTitle");
+    conn().execute("UPDATE VAKO010 SET TreeTitle='Hier ' || TreeTitle");
+    dm().GlExtDBNr = name.mid(5);
+    const AnfKontext k = kontext(5);
+    EXPECT_TRUE(k.eigeneDb);
+    AnfAuswahl a = maerz();
+    EXPECT_EQ(liste(platzListe(k, a), "lfdnr_vako010"), QList<int>{100});
+    EXPECT_EQ(zeilen(conn(), platzListe(k, a)).first().str("platzname"), "Fern Nord");
+    a.klassenPanel = true;
+    a.klasse = 0;
+    EXPECT_EQ(liste(befundeDesPlatzes(k, a, 100), "LfdNr"), (QList<int>{1001, 1005}));
+    a.auftrag = "kundenintern";
+    a.auftragOrg = "A-1";
+    EXPECT_EQ(liste(plaetzeDesAuftrags(k, a), "lfdnr_vako010"), QList<int>{100});   // 200 is not in its database
 }
 
 TEST(AnfKlassen, RangesOfTheClassChoice) {
