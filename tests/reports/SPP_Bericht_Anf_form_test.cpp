@@ -61,6 +61,7 @@ protected:
         for (const auto& [objekt, fk] : {std::pair{100, 4}, std::pair{101, 4}, std::pair{102, 2}, std::pair{200, 1}, std::pair{201, 1}})
             core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 9000 + ++nr}, {"LfdNr_VAKO010", objekt}, {"LfdNr_VAKO001", 5},
                                                          {"AtrNrS", kAuftrag}, {"Prf_Datum", QDateTime(QDate(2024, 3, 12), QTime(9, 0))},
+                                                         {"Letzt_Dat", QDateTime(QDate(2024, 3, 12), QTime(9, 0))},
                                                          {"Letzt_FK", fk}, {"Fehlerklasse", fk}, {"Befund_Art", "HU"}, {"Kurztext", "Befund"}});
         core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
             aufrufe_ << c;
@@ -192,6 +193,16 @@ TEST_F(BerichtAnforderung, ABadDateIsRefusedNamingItsFieldBeforeAnyListReads) {
     testsupport::tippeUndVerlasse(f.DTP_Von, "01.04.2024");
     testsupport::tippeUndVerlasse(f.DTP_Bis, "01.03.2024");
     EXPECT_TRUE(msgs_.contains("liegt nach dem Datum im Feld \"Zeitraum bis\""));
+
+    // Enter in a date field takes the date and reads the list; the dialog stays open
+    testsupport::tippeUndVerlasse(f.DTP_Bis, "31.03.2024");
+    f.DTP_Von->setFocus();
+    f.DTP_Von->selectAll();
+    testsupport::tippe(f.DTP_Von, "1.3.24");
+    testsupport::taste(f.DTP_Von, Qt::Key_Return);
+    EXPECT_EQ(f.DTP_Von->datum(), QDate(2024, 3, 1));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(links(f), (QStringList{"Nord"}));
 }
 
 TEST_F(BerichtAnforderung, FromTheObjectFormThePlaygroundIsPresetAndItsObjectsShow) {
@@ -202,11 +213,15 @@ TEST_F(BerichtAnforderung, FromTheObjectFormThePlaygroundIsPresetAndItsObjectsSh
     // the preset playground's objects show at once
     EXPECT_EQ(rechts(f), (QStringList{"Süd  SPP  200", "  Bank  GER  201"}));
 
-    // the abort question has Yes and No; No keeps the run going
+    // the abort question has Yes and No; No keeps the run going, Enter aborts
     msgs_.answerNext(platform::MsgAnswer::No);
     f.BtnAbbruch->setEnabled(true);
     f.BtnAbbruch->click();
     EXPECT_FALSE(f.b_abbruch);
+    msgs_.pressEnterNext();
+    f.BtnAbbruch->click();
+    EXPECT_TRUE(f.b_abbruch);
+    EXPECT_TRUE(f.isVisible());
 }
 
 TEST_F(BerichtAnforderung, ACancelledOrderChoiceLeavesNoCustomerAndNoCustomersRows) {
