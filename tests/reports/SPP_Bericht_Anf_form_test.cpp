@@ -176,6 +176,26 @@ TEST_F(BerichtAnforderung, AUserChoosesAnOrderAndTheTreesFollowKindAndClassRange
     EXPECT_TRUE(dm().GlChildLi.isEmpty());
 }
 
+// What the menus and the object form open: the dialog itself, with the arguments they pass.
+TEST_F(BerichtAnforderung, TheMenuCommandOpensTheDialogNotThePlaceholder) {
+    core::WindowRegistry::setRecorder({});
+    TFrm_SPP_BerichtAnford::registerWindow();
+    QString titel;
+    testsupport::wennModal<TFrm_SPP_BerichtAnford>([&](TFrm_SPP_BerichtAnford& w) {
+        titel = w.windowTitle();
+        w.RBObjListe->click();
+        EXPECT_EQ(links(w), (QStringList{"Nord", "Süd"}));
+        w.BtnBeenden->click();
+    });
+    const core::WindowResult r = core::WindowRegistry::open(
+        nullptr, dm(),
+        core::WindowCall{"TFrm_SPP_BerichtAnford", "Berichte und Listen", {"u_liart", "u_SPPNr", "u_atrnrs", "u_datvon", "u_datbis", "u_fkbereich"},
+                         {" ", 0, "", "", "", 0}});
+    EXPECT_EQ(titel, "VAKO   Listen - Anforderung");
+    EXPECT_EQ(r.code, core::WindowResult::Rejected);
+    core::WindowRegistry::remove("TFrm_SPP_BerichtAnford");
+}
+
 TEST_F(BerichtAnforderung, ABadDateIsRefusedNamingItsFieldBeforeAnyListReads) {
     TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
     f.show();
