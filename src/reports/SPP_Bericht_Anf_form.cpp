@@ -54,11 +54,11 @@ const QString kBerichtOhnePlatz =
 
 QString datumText(const QDate& d) { return platform::dateText(d); }
 
-// The traffic light of a class as a small round icon.
+// The traffic light of a class as a small round icon; a removed object (9) is crossed out.
 QIcon ampelIcon(int klasse) {
     static QHash<int, QIcon> cache;
     const core::Ampel a = core::ampel(klasse);
-    const int key = int(a);
+    const int key = klasse == 9 ? -1 : int(a);
     if (!cache.contains(key)) {
         QPixmap p(12, 12);
         p.fill(Qt::transparent);
@@ -67,6 +67,11 @@ QIcon ampelIcon(int klasse) {
         g.setBrush(a == core::Ampel::Neutral ? QColor(0xc8, 0xc8, 0xc8) : core::ampelFarbe(a));
         g.setPen(Qt::darkGray);
         g.drawEllipse(1, 1, 10, 10);
+        if (klasse == 9) {
+            g.setPen(QPen(QColor(0x60, 0x60, 0x60), 1.5));
+            g.drawLine(3, 3, 9, 9);
+            g.drawLine(9, 3, 3, 9);
+        }
         cache.insert(key, QIcon(p));
     }
     return cache.value(key);
