@@ -3,12 +3,16 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/Vako_Tables.h"
+#include "platform/MessageService.h"
+#include "report/PdfProbe.h"
+#include "reports/SPP_Bericht.h"
 #include "db/Resolver.h"
 #include "db/Schema.h"
 #include "db/Connection.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 #include <functional>
 
 using namespace reports;
@@ -47,7 +51,7 @@ protected:
         auto befund = [&](int nr, int objekt, int mandant, int kunde, const QDateTime& datum, int fk, const char* auftrag,
                           const char* art = "HU", Record extra = {}) {
             Record r{{"Mandant", mandant}, {"LfdNr", nr}, {"LfdNr_VAKO010", objekt}, {"LfdNr_VAKO001", kunde}, {"Prf_Datum", datum},
-                     {"Letzt_Dat", datum}, {"Letzt_FK", fk}, {"Fehlerklasse", fk}, {"Befund_Art", art}, {"Kurztext", "k"}};
+                     {"Letzt_Dat", datum}, {"Letzt_FK", fk}, {"Fehlerklasse", fk}, {"Befund_Art", art}, {"Kurztext", QString("Befund %1").arg(nr)}};
             if (*auftrag) r.set("AtrNrS", auftrag);
             for (int i = 0; i < extra.size(); ++i) r.set(extra.fields().at(i), extra.values().at(i));
             core::insertRecord(conn(), "VAKO020", r);
@@ -241,6 +245,27 @@ TEST_F(AnfListen, ACustomersOwnDatabaseGivesTheObjectsAndTheConnectedOneTheConte
     a.auftrag = "kundenintern";
     a.auftragOrg = "A-1";
     EXPECT_EQ(liste(plaetzeDesAuftrags(k, a), "lfdnr_vako010"), QList<int>{100});   // 200 is not in its database
+}
+
+// The rows of the inspection report as the request hands them to the report form, printed as PDF.
+TEST_F(AnfListen, TheInspectionReportPrintsTheFindingsOfThePlaygroundInTheOrder) {
+    platform::ScriptedMessages msgs;
+    core::insertRecord(conn(), "VAKO013", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüfdienst Nord GmbH"}});
+    AnfAuswahl a = maerz();
+    a.art = 'E';
+    a.auftrag = "A-1";
+    const core::GridQuery q = befundeImAuftrag(kontext(), a, 100);
+    TFrmSPP_Bericht f(dm(), QVariantMap{{"sql", core::gridSql(q)}, {"binds", q.binds}}, 'E', "", "01.03.2024", "31.03.2024", "A-1", 100,
+                      "31.03.2024", "", "", BerichtArt::Bericht);
+    ASSERT_TRUE(f.gelesen());
+    EXPECT_EQ(f.zeilen().size(), 3);
+    QTemporaryDir d;
+    const QString pdf = d.filePath("bericht.pdf");
+    QString grund;
+    ASSERT_TRUE(f.pdfSchreiben(pdf, &grund)) << grund.toStdString();
+    const QString text = pdfprobe::text(pdf);
+    for (const char* befund : {"Befund 1005", "Befund 1002", "Befund 1001"}) EXPECT_TRUE(text.contains(befund)) << befund;
+    EXPECT_FALSE(text.contains("Befund 1008"));   // deleted
 }
 
 TEST(AnfKlassen, RangesOfTheClassChoice) {
