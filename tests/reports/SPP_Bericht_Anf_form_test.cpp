@@ -12,6 +12,7 @@
 #include "support/VakoDb.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -266,6 +267,17 @@ TEST_F(BerichtAnforderung, ACancelledOrderChoiceLeavesNoCustomerAndNoCustomersRo
     f.RBObjListe->click();
     EXPECT_TRUE(links(f).isEmpty());
     EXPECT_TRUE(msgs_.contains("Es wurden keine ensprechenden Datensätze gefunden!"));
+}
+
+TEST_F(BerichtAnforderung, InClientModeWithoutACustomerACancelledChoiceClosesTheDialog) {
+    dm().GlMandSys = 1;
+    dm().GlLfdNr001 = 0;
+    TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
+    f.show();
+    EXPECT_EQ(f.PKunde->text(), "Kunden-Identifikation abgebrochen");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.result(), QDialog::Rejected);
 }
 
 TEST_F(BerichtAnforderung, TheCareListAsksForSubClassesAndListsTheirObjects) {
