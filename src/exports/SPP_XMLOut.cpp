@@ -79,7 +79,7 @@ namespace {
 // One element a line: the writer escapes every value; line ends become CR LF at the end.
 class Zeilen {
 public:
-    explicit Zeilen(QIODevice* d) : w_(d) { w_.setAutoFormatting(false); }
+    explicit Zeilen(QString* s) : w_(s) { w_.setAutoFormatting(false); }
     void leer(const QString& name, std::initializer_list<std::pair<QString, QString>> attrs) {
         w_.writeEmptyElement(name);
         for (const auto& [k, v] : attrs) w_.writeAttribute(k, v);
@@ -131,11 +131,10 @@ void sppDaten(Zeilen& z, const db::Rows& zeilen, qsizetype von, qsizetype bis) {
 } // namespace
 
 QByteArray xmlInhalt(const QList<int>& plaetze, const db::Rows& zeilen, int* exportiert) {
-    QByteArray out("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
+    // written as text and encoded once: faster than the writer's own encoding for a large file
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
     {
-        QBuffer buf(&out);
-        buf.open(QIODevice::WriteOnly | QIODevice::Append);
-        Zeilen z(&buf);
+        Zeilen z(&text);
         const XmlAnbieter& a = xmlAnbieter();
         z.start(QStringLiteral("ehd:ehd"), {{QStringLiteral("ehd_version"), QStringLiteral("1.40")},
                                             {QStringLiteral("xmlns:ehd"), QStringLiteral("urn:ehd/001")},
@@ -186,8 +185,8 @@ QByteArray xmlInhalt(const QList<int>& plaetze, const db::Rows& zeilen, int* exp
         z.ende();
         if (exportiert) *exportiert = n;
     }
-    out.replace("\n", "\r\n");
-    return out;
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text.toUtf8();
 }
 
 bool xmlSchreiben(const QString& pfad, const QByteArray& inhalt, QString* fehler) {
