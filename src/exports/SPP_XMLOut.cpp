@@ -132,7 +132,9 @@ void sppDaten(Zeilen& z, const db::Rows& zeilen, qsizetype von, qsizetype bis) {
 
 QByteArray xmlInhalt(const QList<int>& plaetze, const db::Rows& zeilen, int* exportiert) {
     // written as text and encoded once: faster than the writer's own encoding for a large file
-    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
+    QString text;
+    text.reserve(1024 + int(zeilen.size()) * 256);
+    text += QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
     {
         Zeilen z(&text);
         const XmlAnbieter& a = xmlAnbieter();
@@ -185,8 +187,15 @@ QByteArray xmlInhalt(const QList<int>& plaetze, const db::Rows& zeilen, int* exp
         z.ende();
         if (exportiert) *exportiert = n;
     }
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return text.toUtf8();
+    // CR LF line ends in one pass (a replace in place moves the tail once per line)
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray out;
+    out.reserve(utf8.size() + utf8.count('\n'));
+    for (char c : utf8) {
+        if (c == '\n') out.append('\r');
+        out.append(c);
+    }
+    return out;
 }
 
 bool xmlSchreiben(const QString& pfad, const QByteArray& inhalt, QString* fehler) {
