@@ -60,6 +60,7 @@ TFrm_aMailClient::TFrm_aMailClient(core::TDataModule01& dm, QWidget* parent) : Q
     setWindowTitle(QStringLiteral("JYM eMail-Client"));
     anfrage_ = mailAnfrage(dm_.GlStringListe);
     buildUi();
+    resize(700, 620);
     move(50, 50);
     weg_ = Lesen_SMTPPar(dm_);
     if (!weg_.fehler.isEmpty()) MessageService::error(weg_.fehler);
