@@ -46,7 +46,7 @@ protected:
         // fixed names on the shared PostgreSQL server: leave none behind
         if (dm_.connection) {
             db::Resolver r(conn());
-            for (const char* n : {"VAKO_5_Z3", "VAKO_5_E12"})
+            for (const char* n : {"VAKO_5_Z3", "VAKO_5_E12", "VAKO_0_Z3"})
                 for (const QString& d : {QString::fromLatin1(n), db::Resolver::partialName(QString::fromLatin1(n))})
                     try {
                         if (r.databaseExists(d)) r.dropDatabase(d);
@@ -164,3 +164,13 @@ TEST_F(Uebergabe, WithoutAFirstExportAFailureLeavesNoDatabase) {
 }
 
 } // namespace
+
+TEST_F(Uebergabe, WithoutClientModeEveryRowOfTheTenantGoes) {
+    dm().GlLfdNr001 = 0;
+    SPP_Export e(dm(), {});
+    ASSERT_TRUE(e.BtnStartClick());
+    db::Resolver r(conn());
+    r.attach(QStringLiteral("VAKO_0_Z3"));
+    EXPECT_EQ(text(zeilen(r.inDatabase(QStringLiteral("VAKO_0_Z3"), "VAKO010"))), text(zeilen("VAKO010", "Mandant = 1")));
+    EXPECT_EQ(text(zeilen(r.inDatabase(QStringLiteral("VAKO_0_Z3"), "VAKO012"))), text(zeilen("VAKO012", "Mandant = 1")));
+}

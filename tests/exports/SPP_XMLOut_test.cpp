@@ -58,6 +58,15 @@ TEST_F(XmlExport, ListsTheUnreportedInspectionsOfTheTenant) {
     EXPECT_TRUE(xmlPruefungen(dm(), QDate(2024, 3, 6), QDate(2024, 3, 7)).isEmpty());
 }
 
+TEST_F(XmlExport, ClientModeKeepsToTheActiveCustomer) {
+    dm().GlMandSys = 1;
+    dm().GlLfdNr001 = 6;
+    EXPECT_TRUE(xmlPruefungen(dm(), QDate(2024, 3, 5), QDate(2024, 3, 5)).isEmpty());
+    QList<int> objekte;
+    for (const db::Row& r : xmlObjekte(dm(), {100, 200}, QDate(2024, 3, 5), QDate(2024, 3, 5))) objekte << r.toInt("LfdNr");
+    EXPECT_EQ(objekte, (QList<int>{200, 201}));
+}
+
 TEST_F(XmlExport, FileMatchesTheExpectedBytesAndIsWellFormed) {
     const QDate tag(2024, 3, 5);
     const QList<int> plaetze{100, 200};
