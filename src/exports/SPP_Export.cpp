@@ -99,7 +99,7 @@ bool SPP_Export::kopieren(const QString& ziel, QStringList& fehlgeschlagen) {
                           QStringLiteral(") SELECT ") + list + QStringLiteral(" FROM ") + src + where,
                       binds);
             eine.commit();
-        } catch (const db::DbError& e) {
+        } catch (const db::DbError&) {
             fehlgeschlagen << tabelle;
         }
     }

@@ -8,7 +8,6 @@
 #include "platform/DateText.h"
 #include "platform/PathMapping.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
