@@ -178,6 +178,16 @@ TEST_P(MailSmtp, WrongPasswordAndUntrustedCertificateAreRefusedInGerman) {
     EXPECT_TRUE(server.mail(1).isEmpty());
 }
 
+TEST(MailSmtpOhneTls, AServerWithoutStartTlsGetsNothing) {
+    testsupport::SmtpServer server(false, QStringLiteral("konto"), QStringLiteral("richtig"), true);
+    ASSERT_TRUE(server.laeuft()) << server.fehler().toStdString();
+    Nachricht n{QStringLiteral("anna@example.org"), QStringLiteral("b@example.org"), {}, QStringLiteral("QVX x"), QStringLiteral("x"), {}};
+    const Versand v = smtpSenden(server.konto(QStringLiteral("konto"), QStringLiteral("richtig")), n);
+    EXPECT_FALSE(v.ok);
+    EXPECT_TRUE(v.meldung.contains(QStringLiteral("keine verschlüsselte Verbindung (STARTTLS)"))) << v.meldung.toStdString();
+    EXPECT_TRUE(server.mail(1).isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Tls, MailSmtp, ::testing::Values(false, true),
                          [](const auto& i) { return i.param ? std::string("ImplicitTls") : std::string("StartTls"); });
 

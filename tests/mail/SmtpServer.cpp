@@ -7,7 +7,7 @@
 
 namespace testsupport {
 
-SmtpServer::SmtpServer(bool implizit, const QString& user, const QString& password) : implizit_(implizit) {
+SmtpServer::SmtpServer(bool implizit, const QString& user, const QString& password, bool ohneTls) : implizit_(implizit) {
     const QString d = dir_.path();
     QDir().mkpath(d + QStringLiteral("/out"));
     const int rc = QProcess::execute(QStringLiteral("openssl"),
@@ -23,7 +23,7 @@ SmtpServer::SmtpServer(bool implizit, const QString& user, const QString& passwo
     QString py = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
     if (py.isEmpty()) py = QStandardPaths::findExecutable(QStringLiteral("python3"));
     proc_.setProcessChannelMode(QProcess::SeparateChannels);
-    proc_.start(py, {QStringLiteral(QUORVIK_SMTP_SERVER), implizit ? QStringLiteral("implicit") : QStringLiteral("starttls"),
+    proc_.start(py, {QStringLiteral(QUORVIK_SMTP_SERVER), ohneTls ? QStringLiteral("plain") : implizit ? QStringLiteral("implicit") : QStringLiteral("starttls"),
                      d + QStringLiteral("/cert.pem"), d + QStringLiteral("/key.pem"), d + QStringLiteral("/out"), user, password});
     if (!proc_.waitForStarted(10000)) {
         fehler_ = QStringLiteral("python3 startet nicht");

@@ -12,7 +12,7 @@ namespace testsupport {
 // run; it requires AUTH and TLS, STARTTLS or implicit. Each mail received is parsed by the server.
 class SmtpServer {
 public:
-    SmtpServer(bool implizit, const QString& user, const QString& password);
+    SmtpServer(bool implizit, const QString& user, const QString& password, bool ohneTls = false);
     ~SmtpServer();
     bool laeuft() const { return port_ > 0; }
     QString fehler() const { return fehler_; }

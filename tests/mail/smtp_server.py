@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-# A local SMTP server for the mail tests: STARTTLS or implicit TLS, AUTH required, each mail parsed and
+# A local SMTP server for the mail tests: STARTTLS, implicit TLS or none at all, AUTH required, each mail parsed and
 # written as JSON (envelope, headers, text, attachments saved as files) into the output folder.
 import json, os, socket, ssl, sys, time, email
 from email import policy
@@ -43,6 +43,9 @@ common = dict(hostname="127.0.0.1", port=port, authenticator=authenticator, auth
 # on an implicit TLS socket the transport is encrypted already: offer AUTH at once
 if mode == "implicit":
     c = Controller(Handler(), ssl_context=ctx, auth_require_tls=False, **common)
+elif mode == "plain":
+    # a server without STARTTLS: the client must not send to it in clear
+    c = Controller(Handler(), auth_require_tls=False, **common)
 else:
     c = Controller(Handler(), tls_context=ctx, require_starttls=True, **common)
 c.start()
