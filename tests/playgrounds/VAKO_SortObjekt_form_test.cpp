@@ -167,26 +167,18 @@ TEST_F(SortFenster, ASourceRowDraggedOntoTheTargetListIsPlacedAtItsEnd) {
 // Playgrounds placed but not yet written, then Escape: the window asks first and only "Ja" gives the
 // placing up; nothing is written either way.
 TEST_F(SortFenster, EscapeAsksBeforeThePlacingIsLost) {
-    struct Fall {
-        const char* antwort;
-        bool enter;
-        platform::MsgAnswer a;
-        bool schliesst;
-    };
-    for (const Fall& fall : {Fall{"Ja", false, platform::MsgAnswer::Yes, true}, Fall{"Nein", false, platform::MsgAnswer::No, false},
-                             Fall{"Enter", true, platform::MsgAnswer::Ok, false}}) {
-        SCOPED_TRACE(fall.antwort);
+    for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+        SCOPED_TRACE(antwort.name);
         platform::ScriptedMessages msgs;
         TFrm_VAKO_SortObjekt f(dm(), {}, 0, 0, 0, true);
         f.show();
         for (int i = 0; i < 2; ++i) uebernehmen(f);
-        if (fall.enter) msgs.pressEnterNext();
-        else msgs.answerNext(fall.a);
+        antwort.naechste(msgs);
         testsupport::taste(kind<QTableView>(f, "SGQuelle"), Qt::Key_Escape);
         ASSERT_EQ(msgs.shown().size(), 1u);
         EXPECT_EQ(msgs.shown()[0].defaultButton, platform::MsgAnswer::No);
-        EXPECT_EQ(f.isVisible(), !fall.schliesst);
-        if (!fall.schliesst) EXPECT_EQ(kind<QTableWidget>(f, "SGSortiert")->rowCount(), 2);
+        EXPECT_EQ(f.isVisible(), !antwort.ja());
+        if (!antwort.ja()) EXPECT_EQ(kind<QTableWidget>(f, "SGSortiert")->rowCount(), 2);
     }
     EXPECT_EQ(nsort(1), 11);
 }
