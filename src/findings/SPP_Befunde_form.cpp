@@ -802,7 +802,7 @@ bool TFrm_SPP_Befunde::eingabeSichern() {
 }
 
 void TFrm_SPP_Befunde::ende() {
-    if (!eingabeSichern()) return;
+    if (!hinweisAufgeben() || !eingabeSichern()) return;
     // closing recomputes the classes (a missing date or class is shown and recomputes nothing)
     const BefundEingabe e = eingabe();
     const SpeichernPruefung p = speichernPruefung(e);
@@ -823,7 +823,7 @@ void TFrm_SPP_Befunde::ende() {
 
 void TFrm_SPP_Befunde::reject() {
     // also the close box, which recomputes nothing
-    if (eingabeSichern()) schliessen();
+    if (hinweisAufgeben() && eingabeSichern()) schliessen();
 }
 
 void TFrm_SPP_Befunde::schliessen() {
@@ -1155,12 +1155,9 @@ void TFrm_SPP_Befunde::bildAnzeigen() {
 // ---- inspector hint ------------------------------------------------------------------------------
 
 void TFrm_SPP_Befunde::hinweisUmschalten() {
+    if (P_PrfHinweis->isVisible()) return hinweisSchliessen();
     b_modify014 = false;
     BtnHinweisPost->setEnabled(false);
-    if (P_PrfHinweis->isVisible()) {
-        P_PrfHinweis->hide();
-        return;
-    }
     QString text;
     const bool da = core::SQL_ObjektHinweis(dm_, k_.objekt, text) > 0;
     laedt_ = true;
@@ -1195,10 +1192,16 @@ void TFrm_SPP_Befunde::hinweisLoeschen() {
 }
 
 void TFrm_SPP_Befunde::hinweisSchliessen() {
-    if (b_modify014 && !MessageService::confirmDestructive(QStringLiteral("Verarbeitungs-Frage:\r\n\r\nSollen die Eingaben beim Objekt-Hinweis verworfen werden?")))
-        return;
-    b_modify014 = false;
+    if (!hinweisAufgeben()) return;
     P_PrfHinweis->hide();
+}
+
+bool TFrm_SPP_Befunde::hinweisAufgeben() {
+    if (b_modify014 && !MessageService::confirmDestructive(QStringLiteral("Verarbeitungs-Frage:\r\n\r\nSollen die Eingaben beim Objekt-Hinweis verworfen werden?")))
+        return false;
+    b_modify014 = false;
+    BtnHinweisPost->setEnabled(false);
+    return true;
 }
 
 // ---- registration ------------------------------------------------------------------------------

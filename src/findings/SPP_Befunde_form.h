@@ -98,6 +98,8 @@ private:
     void hinweisSpeichern();
     void hinweisLoeschen();
     void hinweisSchliessen();
+    // A typed hint is given up only after the question; false keeps it (and the panel).
+    bool hinweisAufgeben();
 
     core::TDataModule01& dm_;
     BefundKontext k_;

@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
+#include "core/a_ZFkt_SPP_Hinweis.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
@@ -327,6 +328,42 @@ TEST_F(BefundEditor, InputOfEveryPageSurvivesPageSwitchesAndIsAskedForOnAnotherR
         EXPECT_TRUE(msgs_.contains("Wollen Sie Ihre durchgeführten Eingaben SPEICHERN?"));
         EXPECT_FALSE(f.isVisible());
     }
+}
+
+// A hint typed for the inspector, then its button pressed again or the window closed: the hint's question
+// comes first, "Nein" keeps the hint, "Ja" gives it up.
+TEST_F(BefundEditor, ATypedHintIsAskedForBeforeItIsDropped) {
+    struct Fall {
+        const char* wie;
+        bool fensterZu;
+    };
+    for (const Fall& fall : {Fall{"Knopf", false}, Fall{"Escape", true}}) {
+        SCOPED_TRACE(fall.wie);
+        TFrm_SPP_Befunde f(dm(), kontext());
+        f.show();
+        auto* knopf = kind<QPushButton>(f, "wwNav_Hinweis");
+        knopf->click();
+        auto* hinweis = kind<QPlainTextEdit>(f, "MPruefHinweis");
+        ASSERT_FALSE(hinweis->isReadOnly());
+        testsupport::tippe(hinweis, "Fundament prüfen");
+        const auto weg = [&] {
+            if (fall.fensterZu) testsupport::taste(hinweis, Qt::Key_Escape);
+            else knopf->click();
+        };
+        msgs_.clear();
+        msgs_.answerNext(platform::MsgAnswer::No);
+        weg();
+        EXPECT_TRUE(msgs_.contains("Sollen die Eingaben beim Objekt-Hinweis verworfen werden?"));
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(kind<QWidget>(f, "P_PrfHinweis")->isVisible());
+        EXPECT_EQ(hinweis->toPlainText(), "Fundament prüfen");
+        msgs_.answerNext(platform::MsgAnswer::Yes);
+        weg();
+        EXPECT_FALSE(kind<QWidget>(f, "P_PrfHinweis")->isVisible());
+        EXPECT_EQ(f.isVisible(), !fall.fensterZu);
+    }
+    QString text;
+    EXPECT_EQ(core::SQL_ObjektHinweis(dm(), 11, text), 0) << "nothing was saved";
 }
 
 // Enter on every question: the save question saves, and closing with it leaves the finding stored.
