@@ -148,6 +148,11 @@ WriteResult Journal::pruefen(const Buchung& b, bool mussAusgleichen, QHash<QStri
     for (const Buchungszeile& z : b.zeilen) {
         if (z.vKonto.trimmed().isEmpty())
             return WriteResult::refused(QStringLiteral("Eine Buchungszeile hat kein Konto."), QStringLiteral("VKonto"));
+        static const Decimal groesster = *Decimal::fromString(QStringLiteral("99999999999999.99"));   // decimal(16,2)
+        if (z.betrag > groesster || -z.betrag > groesster)
+            return WriteResult::refused(QStringLiteral("Der Betrag ") + z.betrag.toGerman(2) +
+                                            QStringLiteral(" ist zu groß für das Journal (höchstens 99.999.999.999.999,99)."),
+                                        QStringLiteral("Betrag"));
         if (z.betrag.rounded(2) != z.betrag)
             return WriteResult::refused(QStringLiteral("Der Betrag ") + z.betrag.toGerman() +
                                             QStringLiteral(" ist nicht auf den Cent genau."),
@@ -163,10 +168,12 @@ WriteResult Journal::pruefen(const Buchung& b, bool mussAusgleichen, QHash<QStri
     db::Conditions w(dm_.db().dialect());
     w.in(QStringLiteral("Konto"), QVariantList(konten.begin(), konten.end()));
     QHash<QString, bool> buchbar;
-    for (const db::Row& r : dm_.db().select(QStringLiteral("SELECT Konto, KtoArt, Verwendung FROM VAKO022") + w.where(), w.binds())) {
+    QSet<QString> sammel;
+    for (const db::Row& r : dm_.db().select(QStringLiteral("SELECT Konto, KtoArt, Verwendung, SammelKZ FROM VAKO022") + w.where(), w.binds())) {
         const QString k = r.str(QStringLiteral("Konto")).trimmed();
         arten.insert(k, r.toInt(QStringLiteral("KtoArt")));
         buchbar.insert(k, r.toInt(QStringLiteral("Verwendung")) == 1);
+        if (r.str(QStringLiteral("SammelKZ")).trimmed().toUpper() == QStringLiteral("S")) sammel.insert(k);
     }
     for (const QString& k : std::as_const(konten)) {
         if (!buchbar.contains(k))
@@ -175,9 +182,13 @@ WriteResult Journal::pruefen(const Buchung& b, bool mussAusgleichen, QHash<QStri
         if (!buchbar.value(k))
             return WriteResult::refused(QStringLiteral("Das Konto ") + k + QStringLiteral(" ist nicht als bebuchbar gekennzeichnet!"),
                                         QStringLiteral("VKonto"));
+        if (sammel.contains(k))
+            return WriteResult::refused(QStringLiteral("Das Konto ") + k + QStringLiteral(" ist ein Sammelkonto und kann nicht bebucht werden!"),
+                                        QStringLiteral("VKonto"));
     }
     for (const QDate& t : std::as_const(tage))
-        if (periodeAbgeschlossen(t)) return WriteResult::refused(kPeriodeAbgeschlossen + QStringLiteral("\r\n(Datum ") + datumText(t) + QLatin1Char(')'));
+        if (periodeAbgeschlossen(t))
+            return WriteResult::refused(kPeriodeAbgeschlossen + QStringLiteral("\r\n(Datum ") + datumText(t) + QLatin1Char(')'), QStringLiteral("BDat"));
     return WriteResult::saved();
 }
 
@@ -349,7 +360,8 @@ Gebucht Journal::anfangsbestand(const QString& konto, int jahr, const Decimal& b
         // one opening balance per account and year: the series lock keeps a second workstation waiting
         core::highestNumber(c, core::series::referenzNr, {jahr}, tabelle_);
         const auto da = c.first(QStringLiteral("SELECT BDat, Betrag, BuchDat FROM ") + tabelle_ +
-                                    QStringLiteral(" WHERE ReferenzNr=? AND VKonto=? AND GKonto=? AND LoeDat IS NULL"),
+                                    QStringLiteral(" WHERE ReferenzNr=? AND VKonto=? AND GKonto=? AND LoeDat IS NULL "
+                                                   "AND (ErlKz IS NULL OR ErlKz<>'S')"),
                                 {ref, konto.trimmed(), konto.trimmed() + QLatin1Char('A')});
         if (da)
             return WriteResult::refused(QStringLiteral("ACHTUNG ACHTUNG!!\r\n\r\nDer Anfangsbestand für das Konto ") + konto.trimmed() +

@@ -1,0 +1,253 @@
+#include "accounting/Buchen_form.h"
+#include "accounting/Journal.h"
+#include "Kontenplan.h"
+#include "platform/MessageService.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+using accounting::TFrm_VAKO_Buchen;
+using platform::MsgAnswer;
+using testsupport::kind;
+using testsupport::tippeUndVerlasse;
+
+namespace {
+
+class BuchenFenster : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        testkonten::legeAn(dm());
+        testkonten::speichereParameter(dm());
+        dm().DBName = "VAKO_TEST";
+        dm().GlBetriebe = false;
+        dm().GlNKz = "TS";
+    }
+    static void klick(const QWidget& f, const char* name) { kind<QPushButton>(f, name)->click(); }
+    static QLineEdit* feld(const QWidget& f, const char* name) { return kind<QLineEdit>(f, name); }
+    // Types a booking of kind R field by field, leaving each one as Tab does.
+    static void tippeEingangsrechnung(const TFrm_VAKO_Buchen& f, const char* betrag = "119,00") {
+        tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "r");
+        tippeUndVerlasse(feld(f, "EdBelegDatum"), "060324");
+        tippeUndVerlasse(feld(f, "EdBelegNr"), "er-77");
+        tippeUndVerlasse(feld(f, "EdKonto"), "4000");
+        tippeUndVerlasse(feld(f, "EdBetrag"), betrag);
+        tippeUndVerlasse(kind<QComboBox>(f, "CbSteuer")->lineEdit(), "19");
+        tippeUndVerlasse(feld(f, "EdVorgang"), "Holz für Schaukel");
+    }
+    int anzahl() { return conn().scalar("SELECT COUNT(*) FROM VAKO065").toInt(); }
+    platform::ScriptedMessages msgs_;
+};
+
+TEST_F(BuchenFenster, ABookingIsTypedInTabOrderWithTheTaxProposalAndSaved) {
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    EXPECT_TRUE(f.standardKontenOk());
+    EXPECT_EQ(kind<QLabel>(f, "LblModus")->text(), "Info");
+
+    tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "r");
+    EXPECT_EQ(f.modus(), 'R');
+    EXPECT_EQ(kind<QLabel>(f, "LblModus")->text(), "Neu");
+    // the fields follow one another in the order of the voucher
+    QStringList reihe;
+    for (QWidget* w = feld(f, "EdBelegDatum"); w && reihe.size() < 8; w = w->nextInFocusChain())
+        if (w->isVisible() && w->focusPolicy() & Qt::TabFocus && !w->objectName().isEmpty() && !reihe.contains(w->objectName()))
+            reihe << w->objectName();
+    EXPECT_EQ(reihe, (QStringList{"EdBelegDatum", "EdBelegNr", "EdKonto", "EdBetrag", "EdFaellig", "EdSconto", "CbSteuer", "EdVorgang"}));
+
+    tippeUndVerlasse(feld(f, "EdBelegDatum"), "060324");
+    EXPECT_EQ(feld(f, "EdBelegDatum")->text(), "06.03.2024");
+    tippeUndVerlasse(feld(f, "EdBelegNr"), "er-77");
+    EXPECT_EQ(feld(f, "EdBelegNr")->text(), "ER-77");
+    EXPECT_EQ(kind<QLabel>(f, "LblRefNr")->text(), "2024000001");
+    tippeUndVerlasse(feld(f, "EdKonto"), "1200");
+    EXPECT_EQ(kind<QComboBox>(f, "CbSteuer")->currentText(), "0");   // bank: tax free proposed
+    tippeUndVerlasse(feld(f, "EdKonto"), "4000");
+    EXPECT_EQ(kind<QLabel>(f, "LblKonto")->text(), "EA: Material");
+    EXPECT_EQ(kind<QComboBox>(f, "CbSteuer")->currentText(), "");
+    tippeUndVerlasse(feld(f, "EdBetrag"), "119.00");
+    EXPECT_EQ(feld(f, "EdBetrag")->text(), "119,00");
+    tippeUndVerlasse(kind<QComboBox>(f, "CbSteuer")->lineEdit(), "19");
+    EXPECT_EQ(kind<QComboBox>(f, "CbSteuer")->currentText(), "19,00 % Mehrwertsteuer");
+    EXPECT_EQ(kind<QLabel>(f, "LblNetto")->text(), "100,00");
+    EXPECT_EQ(kind<QLabel>(f, "LblSteuer")->text(), "19,00");
+    EXPECT_FALSE(kind<QLabel>(f, "LblCorona")->isVisible());
+    tippeUndVerlasse(feld(f, "EdVorgang"), "Holz für Schaukel");
+
+    msgs_.answerNext(MsgAnswer::No);   // no further booking: the window closes
+    klick(f, "BtnSpeichern");
+    EXPECT_TRUE(msgs_.contains("Weiteren Buchungsvorgang erfassen?"));
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(anzahl(), 3);
+    const auto p = conn().first("SELECT * FROM VAKO065 WHERE BuchKZ='P'");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->str("BelegNr"), "ER-77");
+    EXPECT_EQ(p->str("VKonto"), "1600");
+    EXPECT_EQ(platform::Decimal::fromDb(p->value("Betrag"), 2).toString(), "119.00");
+    EXPECT_EQ(p->str("Vorgang"), "Holz für Schaukel");
+    EXPECT_EQ(p->str("ErstKenn"), "TS");
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE VKonto='1576' AND Betrag=-19").toInt(), 1);
+    EXPECT_TRUE(dm().GlModify);
+}
+
+TEST_F(BuchenFenster, AReducedRateTypedOutsideTheWindowShowsTheHint) {
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "R");
+    tippeUndVerlasse(feld(f, "EdBelegDatum"), "15.03.2021");
+    tippeUndVerlasse(feld(f, "EdBetrag"), "116");
+    tippeUndVerlasse(kind<QComboBox>(f, "CbSteuer")->lineEdit(), "16");
+    EXPECT_EQ(kind<QComboBox>(f, "CbSteuer")->currentText(), "16,00 % Mehrwertsteuer");
+    EXPECT_TRUE(kind<QLabel>(f, "LblCorona")->isVisible());
+    EXPECT_EQ(kind<QLabel>(f, "LblNetto")->text(), "100,00");
+}
+
+TEST_F(BuchenFenster, MissingInputIsListedAndNothingIsWritten) {
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "R");
+    tippeUndVerlasse(feld(f, "EdBelegDatum"), "06.03.2024");
+    msgs_.clear();
+    klick(f, "BtnSpeichern");
+    ASSERT_FALSE(msgs_.shown().empty());
+    EXPECT_TRUE(msgs_.texts().last().startsWith("Eingabe-Hinweis:"));
+    EXPECT_TRUE(msgs_.texts().last().contains("Die Beleg-Nummer fehlt."));
+    EXPECT_EQ(anzahl(), 0);
+    EXPECT_EQ(f.modus(), 'R');
+
+    // an account that cannot be booked is refused when leaving it, with the focus kept there
+    msgs_.clear();
+    tippeUndVerlasse(feld(f, "EdKonto"), "9999");
+    EXPECT_TRUE(msgs_.contains("Ihre Eingabe entspricht keinem bebuchbaren Konto!"));
+    EXPECT_TRUE(msgs_.contains("nicht als bebuchbar gekennzeichnet"));
+}
+
+TEST_F(BuchenFenster, TypedThenClosedAsksAndKeepsOrDropsTheInput) {
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeEingangsrechnung(f);
+    msgs_.answerNext(MsgAnswer::No);
+    testsupport::taste(&f, Qt::Key_Escape);
+    EXPECT_TRUE(msgs_.contains("Sollen die Eingaben verworfen werden?"));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(feld(f, "EdBetrag")->text(), "119,00");
+    msgs_.answerNext(MsgAnswer::Yes);
+    f.close();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(anzahl(), 0);
+}
+
+TEST_F(BuchenFenster, EnterOnEveryQuestionBooksOnceAndLeavesNoHalfTransaction) {
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeEingangsrechnung(f);
+    {
+        testsupport::EnterAufJedeFrage enter;
+        klick(f, "BtnSpeichern");
+        ASSERT_FALSE(enter.texte().isEmpty());
+        EXPECT_TRUE(enter.texte().last().contains("Weiteren Buchungsvorgang erfassen?"));
+    }
+    EXPECT_EQ(anzahl(), 3);
+    EXPECT_TRUE(accounting::Journal(dm()).summeReferenz(2024000001).isZero());
+}
+
+TEST_F(BuchenFenster, AChangeTypedInTheGridBooksAsCancellationAndNewPosting) {
+    {
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeEingangsrechnung(f);
+        msgs_.answerNext(MsgAnswer::No);
+        klick(f, "BtnSpeichern");
+    }
+    ASSERT_EQ(anzahl(), 3);
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    klick(f, "BtnAbbruch");   // info mode: shows the journal list
+    auto* liste = kind<QTableView>(f, "GridJournal");
+    ASSERT_EQ(liste->model()->rowCount(), 1);
+    liste->selectRow(0);
+    msgs_.clear();
+    klick(f, "BtnAendern");
+    EXPECT_EQ(f.modus(), 'X');
+    auto* grid = kind<QTableWidget>(f, "GridAendern");
+    ASSERT_EQ(grid->rowCount(), 3);
+    // the user types a new amount into one row and moves to the next: nothing is written yet
+    grid->item(0, 3)->setText("238,00");
+    grid->setCurrentCell(1, 3);
+    EXPECT_EQ(anzahl(), 3);
+    klick(f, "BtnAendBuchen");   // unbalanced: refused
+    EXPECT_TRUE(msgs_.contains("nicht ausgeglichen"));
+    EXPECT_EQ(anzahl(), 3);
+    grid->item(1, 3)->setText("-200,00");
+    grid->item(2, 3)->setText("-38,00");
+    klick(f, "BtnAendBuchen");
+    EXPECT_EQ(f.modus(), 'I');
+    EXPECT_EQ(anzahl(), 9);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=2024000001 AND ErlKz='S'").toInt(), 6);
+    EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT Betrag FROM VAKO065 WHERE ReferenzNr=2024000002 AND BuchKZ='P'"), 2).toString(),
+              "238.00");
+}
+
+TEST_F(BuchenFenster, ACancellationIsAskedAndAClosedPeriodRefusesIt) {
+    {
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeEingangsrechnung(f);
+        msgs_.answerNext(MsgAnswer::No);
+        klick(f, "BtnSpeichern");
+    }
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    klick(f, "BtnAbbruch");
+    kind<QTableView>(f, "GridJournal")->selectRow(0);
+    msgs_.answerNext(MsgAnswer::No);
+    klick(f, "BtnStorno");
+    EXPECT_TRUE(msgs_.contains("wirklich STORNIERT werden?"));
+    EXPECT_EQ(anzahl(), 3);
+
+    // another workstation closes the period while the list is shown
+    accounting::Journal(dm()).periodeAbschliessen(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    msgs_.clear();
+    klick(f, "BtnStorno");
+    EXPECT_TRUE(msgs_.contains("Das STORNIEREN dieses Satzes kann nicht mehr durchgeführt werden!"));
+    msgs_.clear();
+    klick(f, "BtnLoeschen");
+    EXPECT_TRUE(msgs_.contains("Das Löschen dieses Satzes kann nicht mehr durchgeführt werden!"));
+    EXPECT_EQ(anzahl(), 3);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ErlKz='S' OR LoeDat IS NOT NULL").toInt(), 0);
+}
+
+TEST_F(BuchenFenster, AnOpenItemIsPickedAndSettledWithTheProposedPayment) {
+    {
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeEingangsrechnung(f);
+        msgs_.answerNext(MsgAnswer::No);
+        klick(f, "BtnSpeichern");
+    }
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "g");
+    EXPECT_EQ(f.modus(), 'G');
+    auto* liste = kind<QTableView>(f, "GridJournal");
+    ASSERT_EQ(liste->model()->rowCount(), 1);
+    emit liste->doubleClicked(liste->model()->index(0, 0));
+    EXPECT_EQ(f.modus(), 'G');
+    EXPECT_EQ(feld(f, "EdGBetrag")->text(), "119,00");
+    tippeUndVerlasse(feld(f, "EdGKonto"), "1200");
+    EXPECT_EQ(kind<QLabel>(f, "LblGKonto")->text(), "BA: Bank");
+    msgs_.answerNext(MsgAnswer::No);
+    klick(f, "BtnSpeichern");
+    EXPECT_EQ(anzahl(), 5);
+    EXPECT_EQ(conn().scalar("SELECT ErlKz FROM VAKO065 WHERE BuchKZ='P'").toString(), "J");
+}
+
+} // namespace
