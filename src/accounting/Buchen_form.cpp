@@ -99,6 +99,9 @@ TFrm_VAKO_Buchen::TFrm_VAKO_Buchen(core::TDataModule01& dm, QWidget* AOwner)
     setzeModus(QLatin1Char('I'));
     leereFelder();
     PnlListe->hide();
+    EdGegenKonto->hide();
+    EdRefSuche->hide();
+    zeigeBeschriftungen();
     CbBuchArt->setFocus();
 }
 
@@ -184,12 +187,14 @@ QWidget* TFrm_VAKO_Buchen::belegPanel() {
 
     int r = 0;
     core::addFeld(g, r, 0, QStringLiteral("Buchungsart"), CbBuchArt, 2);
-    core::addFeld(g, r++, 3, QStringLiteral("Betrieb"), CbBetrieb);
+    capBetrieb_ = core::label(QStringLiteral("Betrieb"));
+    core::addFeld(g, r++, 3, capBetrieb_, CbBetrieb);
     core::addFeld(g, r, 0, QStringLiteral("Beleg-Datum"), EdBelegDatum);
     core::addFeld(g, r++, 3, QStringLiteral("Beleg-Nummer"), EdBelegNr);
     core::addFeld(g, r, 0, QStringLiteral("Vorg. Konto"), EdKonto);
     g->addWidget(LblKonto, r++, 2, 1, 3);
-    core::addFeld(g, r, 0, QStringLiteral("Gegen-Konto"), EdGegenKonto);
+    capGegenKonto_ = core::label(QStringLiteral("Gegen-Konto"));
+    core::addFeld(g, r, 0, capGegenKonto_, EdGegenKonto);
     g->addWidget(LblGegenKonto, r++, 2, 1, 3);
     core::addFeld(g, r, 0, QStringLiteral("Bruttobetrag €"), EdBetrag);
     core::addFeld(g, r++, 3, QStringLiteral("Fälligkeit"), EdFaellig);
@@ -214,7 +219,9 @@ QWidget* TFrm_VAKO_Buchen::belegPanel() {
     g->addWidget(CbEigenbeleg, r, 2);
     g->addWidget(btnInfo, r, 3);
     g->addWidget(LblBeleg, r++, 4);
-    core::addFeld(g, r++, 0, QStringLiteral("Referenz"), EdRefSuche);
+    capRefSuche_ = core::label(QStringLiteral("Referenz"));
+    core::addFeld(g, r++, 0, capRefSuche_, EdRefSuche);
+    g->setRowStretch(r, 1);
 
     PnlStdKonten = rahmen(QStringLiteral("PnlStdKonten"));
     auto* sv = new QVBoxLayout(PnlStdKonten);
@@ -320,9 +327,11 @@ QWidget* TFrm_VAKO_Buchen::tKontoPanel() {
     GridTKonto->setObjectName(QStringLiteral("GridTKonto"));
     GridTKonto->setHorizontalHeaderLabels({QStringLiteral("Konto"), QStringLiteral("GKonto"), QStringLiteral("SOLL"), QStringLiteral("HABEN"),
                                            QStringLiteral("BelegDat"), QStringLiteral("BuchDat"), QStringLiteral("JNr"), QStringLiteral("RefNr")});
-    const int breiten[] = {70, 70, 90, 90, 90, 90, 100, 100};
+    const int breiten[] = {70, 70, 90, 90, 90, 120, 100, 100};
     for (int i = 0; i < 8; ++i) GridTKonto->setColumnWidth(i, breiten[i]);
     GridTKonto->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridTKonto->setWordWrap(false);
+    GridTKonto->setColumnWidth(5, 120);
     GridTKonto->verticalHeader()->hide();
     v->addWidget(GridTKonto);
     LblSaldo = core::label({}, QStringLiteral("LblSaldo"));
@@ -392,8 +401,8 @@ QWidget* TFrm_VAKO_Buchen::listenPanel() {
             << core::GridColumn{QStringLiteral("ReferenzNr"), QStringLiteral("ReferenzNr."), 10, core::GridFormat::Integer}
             << core::GridColumn{QStringLiteral("Betrag"), QStringLiteral("Betrag"), 10, core::GridFormat::Amount}
             << core::GridColumn{QStringLiteral("ErlKz"), QStringLiteral("Erl"), 2}
-            << core::GridColumn{QStringLiteral("VKonto"), QStringLiteral("Vorg-Kto"), 5}
-            << core::GridColumn{QStringLiteral("GKonto"), QStringLiteral("Gegen-Kto"), 5}
+            << core::GridColumn{QStringLiteral("VKonto"), QStringLiteral("Vorg-Kto"), 8}
+            << core::GridColumn{QStringLiteral("GKonto"), QStringLiteral("Gegen-Kto"), 9}
             << core::GridColumn{QStringLiteral("Vorgang"), QStringLiteral("Vorgang"), 40}
             << core::GridColumn{QStringLiteral("BuchDat"), QStringLiteral("Gebucht"), 10, core::GridFormat::Date}
             << core::GridColumn{QStringLiteral("AendDat"), QStringLiteral("Geändert"), 10, core::GridFormat::Date}
@@ -586,6 +595,7 @@ void TFrm_VAKO_Buchen::artVerlassen() {
     EdGegenKonto->setEnabled(gegenAn);
     setzeModus(text.at(0));
     EdRefSuche->setVisible(modus_ == QLatin1Char('I') || modus_ == QLatin1Char('G'));
+    zeigeBeschriftungen();
     if (modus_ == QLatin1Char('G')) ladeListe(false);
 }
 
@@ -658,11 +668,20 @@ void TFrm_VAKO_Buchen::setzeModus(QChar m) {
     }
     for (QPushButton* b : alle) b->setEnabled(an.contains(b));
     LblModus->setText(wort);
+    zeigeBeschriftungen();
     const bool neu = QStringLiteral("RADUZG").contains(m);
     if (neu) CbStatus->setCurrentIndex(0);
     CbEigenbeleg->setVisible(QStringLiteral("RADUG").contains(m));
     if (!CbEigenbeleg->isVisible()) CbEigenbeleg->setChecked(false);
     GrpGegen->setVisible(QStringLiteral("DUZG").contains(m));
+}
+
+void TFrm_VAKO_Buchen::zeigeBeschriftungen() {
+    // a caption goes with its field
+    capBetrieb_->setVisible(!CbBetrieb->isHidden());
+    capGegenKonto_->setVisible(!EdGegenKonto->isHidden());
+    LblGegenKonto->setVisible(!EdGegenKonto->isHidden());
+    capRefSuche_->setVisible(!EdRefSuche->isHidden());
 }
 
 void TFrm_VAKO_Buchen::sperre(bool primaer, bool gegen) {
@@ -1096,6 +1115,7 @@ void TFrm_VAKO_Buchen::zeigeTKonto(qint64 referenzNr, const QString& konto) {
 void TFrm_VAKO_Buchen::zeileAktiviert(int row) {
     if (row < 0 || row >= liste_->rowCount()) return;
     const db::Row z = liste_->row(row);
+    GridJournal->selectRow(row);
     PnlSelektion->hide();
     if (artBuchstabe() == QLatin1Char('G')) {
         const QString m = gegenbuchungGesperrt(dm_, rechnungTabelle(), z);

@@ -52,6 +52,7 @@ private:
     void setzeModus(QChar m);
     void leereFelder();
     void sperre(bool primaer, bool gegen);
+    void zeigeBeschriftungen();
     QChar artBuchstabe() const;
 
     // field checks on leaving
@@ -127,6 +128,7 @@ private:
            *LblGRefNr = nullptr, *LblGJNr = nullptr, *LblGSaldo = nullptr, *LblTKontoTitel = nullptr, *LblSaldo = nullptr,
            *LblAendRef = nullptr, *LblBeleg = nullptr, *LblStdKonten = nullptr;
     QGroupBox* GrpGegen = nullptr;
+    QLabel *capBetrieb_ = nullptr, *capGegenKonto_ = nullptr, *capRefSuche_ = nullptr;
     QFrame *PnlListe = nullptr, *PnlSelektion = nullptr, *PnlTKonto = nullptr, *PnlAendern = nullptr, *PnlStdKonten = nullptr;
     QTableWidget *GridTKonto = nullptr, *GridAendern = nullptr;
     QPushButton *BtnEnde = nullptr, *BtnAendern = nullptr, *BtnSpeichern = nullptr, *BtnStorno = nullptr, *BtnLoeschen = nullptr,
