@@ -310,6 +310,16 @@ core::GridQuery journalListe(core::TDataModule01& dm, const QString& tabelle, co
     return q;
 }
 
+int listenPosition(core::TDataModule01& dm, const core::GridQuery& q, const QDate& bis, int anzahl) {
+    if (anzahl <= 0) return -1;
+    if (!bis.isValid() || !q.orderBy.startsWith(QStringLiteral("BDat"))) return anzahl - 1;
+    // the rows up to that day come first in this order: counting them finds the place
+    QVariantList binds = q.binds;
+    binds << QDateTime(bis.addDays(1), QTime(0, 0));
+    const int davor = dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM (") + q.sql + QStringLiteral(") t WHERE BDat<?"), binds).toInt();
+    return qMax(0, davor - 1);
+}
+
 // ---- T-account ------------------------------------------------------------------------------------------
 
 QString TKonto::saldoText() const {

@@ -93,6 +93,9 @@ struct ListenFilter {
 };
 core::GridQuery journalListe(core::TDataModule01& dm, const QString& tabelle, const ListenFilter& f);
 const QStringList& sortierungen();   // " 1   Beleg-Datum " ..
+// Where the list stands when it opens: on its last row whose voucher date is not later than `bis` (lists
+// ordered by voucher date; any other order, or no date: the last row). `anzahl` rows in the list.
+int listenPosition(core::TDataModule01& dm, const core::GridQuery& q, const QDate& bis, int anzahl);
 
 // ---- the T-account of a transaction ---------------------------------------------------------------------
 struct TKonto {

@@ -408,6 +408,8 @@ QWidget* TFrm_VAKO_Buchen::listenPanel() {
             << core::GridColumn{QStringLiteral("AendDat"), QStringLiteral("Geändert"), 10, core::GridFormat::Date}
             << core::GridColumn{QStringLiteral("Periodenabschl"), QStringLiteral("Abschluss"), 10, core::GridFormat::Date};
     liste_->setColumns(spalten);
+    // the journal is long: only the pages shown are read, so the list opens at its end at once
+    liste_->setRandomAccess(true);
     liste_->setStyleHook([](const db::Row& r, int, int) {
         core::GridStyle s;
         const QString erl = r.str(QStringLiteral("ErlKz")).trimmed().toUpper();
@@ -1038,10 +1040,11 @@ void TFrm_VAKO_Buchen::ladeListe(bool datumsFilter, bool ersteZeile) {
     if (n == 0) return;
     int ziel = 0;
     if (!ersteZeile) {
-        liste_->fetchAll();
-        ziel = liste_->rowCount() - 1;
-        const QDate d = f.belegDatum;
-        while (d.isValid() && ziel > 0 && liste_->row(ziel).date(QStringLiteral("BDat")) > d) --ziel;
+        try {
+            ziel = listenPosition(dm_, liste_->query(), f.belegDatum, n);
+        } catch (const db::DbError&) {
+            ziel = n - 1;
+        }
     }
     GridJournal->selectRow(ziel);
 }
@@ -1266,16 +1269,11 @@ void TFrm_VAKO_Buchen::speichern() {
     const qint64 ref = g.referenzNr;
     ladeListe(false);
     // the transaction just written is the row shown
-    for (int i = 0; i < liste_->rowCount(); ++i)
-        if (liste_->row(i).toLongLong(QStringLiteral("ReferenzNr")) == ref &&
-            (ref % kJahrBand != 0 || liste_->row(i).str(QStringLiteral("VKonto")).trimmed() == e.konto)) {
-            GridJournal->selectRow(i);
-            break;
-        }
+    waehleReferenz(ref, e.konto);
     zeigeTKonto(ref, e.konto);
     PnlListe->hide();
     if (CbEigenbeleg->isChecked())
-        if (const auto z = gewaehlteZeile()) druckeBeleg(*z);
+        if (const auto z = primaerZeile(ref, e.konto)) druckeBeleg(*z);
     if (MessageService::confirm(QStringLiteral("Verarbeitungsfrage:\r\n\r\nWeiteren Buchungsvorgang erfassen?"))) {
         const QChar art = modus_;
         leereFelder();
@@ -1406,11 +1404,38 @@ void TFrm_VAKO_Buchen::aenderPanelSchliessen() {
     PnlAendern->hide();
     setzeModus(QLatin1Char('I'));
     ladeListe(false);
-    for (int i = 0; i < liste_->rowCount(); ++i)
-        if (liste_->row(i).toLongLong(QStringLiteral("ReferenzNr")) == referenzNr_) {
-            GridJournal->selectRow(i);
-            break;
+    waehleReferenz(referenzNr_, {});
+}
+
+void TFrm_VAKO_Buchen::waehleReferenz(qint64 ref, const QString& konto) {
+    // the list stands on the last row of the voucher date: the transaction is near it, never far
+    const int von = GridJournal->currentIndex().row();
+    if (von < 0) return;
+    for (int d = 0; d < 200; ++d)
+        for (int i : {von - d, von + d}) {
+            if (i < 0 || i >= liste_->rowCount()) continue;
+            const db::Row& r = liste_->row(i);
+            if (r.toLongLong(QStringLiteral("ReferenzNr")) == ref &&
+                (konto.isEmpty() || ref % kJahrBand != 0 || r.str(QStringLiteral("VKonto")).trimmed() == konto.trimmed())) {
+                GridJournal->selectRow(i);
+                return;
+            }
         }
+}
+
+std::optional<db::Row> TFrm_VAKO_Buchen::primaerZeile(qint64 ref, const QString& konto) const {
+    try {
+        db::Conditions w(dm_.db().dialect());
+        w.equals(QStringLiteral("ReferenzNr"), ref);
+        if (ref % kJahrBand == 0) w.equals(QStringLiteral("VKonto"), konto.trimmed());
+        const db::Rows rows =
+            dm_.db().select(QStringLiteral("SELECT * FROM ") + journal_->tabelle() + w.where() + QStringLiteral(" ORDER BY JournalNr"), w.binds());
+        for (const db::Row& r : rows)
+            if (r.str(QStringLiteral("BuchKZ")).trimmed().toUpper().startsWith(QLatin1Char('P'))) return r;
+        if (!rows.isEmpty()) return rows.first();
+    } catch (const db::DbError&) {
+    }
+    return std::nullopt;
 }
 
 void TFrm_VAKO_Buchen::storno() {

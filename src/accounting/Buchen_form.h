@@ -76,6 +76,8 @@ private:
     void ladeListe(bool datumsFilter = true, bool ersteZeile = false);
     std::optional<db::Row> gewaehlteZeile() const;
     std::optional<db::Row> frischeZeile() const;
+    std::optional<db::Row> primaerZeile(qint64 ref, const QString& konto) const;
+    void waehleReferenz(qint64 ref, const QString& konto);
     void zeileGewaehlt();
     void zeileAktiviert(int row);
     void ladeVorgang(const db::Row& zeile);

@@ -278,6 +278,16 @@ TEST_F(Buchen, TheListFiltersSortsAndShowsDeletedTransactions) {
     EXPECT_EQ(rows.size(), 2);   // the deleted one is still listed
     EXPECT_TRUE(tKonto(dm(), "VAKO065", refs[2]).saldo.isZero());   // its balance leaves the deleted rows out
 
+    // the list opens on the last row not later than the voucher date, counted, not read
+    ASSERT_TRUE(buche(eingabe('R', "4000", "20.00", "19", QDate(2024, 3, 10))).ok());
+    ListenFilter alle;
+    alle.art = 'R';
+    alle.datumsFilter = false;
+    const core::GridQuery a = journalListe(dm(), "VAKO065", alle);
+    EXPECT_EQ(listenPosition(dm(), a, QDate(2024, 3, 6), 4), 2);
+    EXPECT_EQ(listenPosition(dm(), a, QDate(2024, 3, 1), 4), 0);
+    EXPECT_EQ(listenPosition(dm(), a, {}, 4), 3);
+
     f.refSuche = QString::number(refs[0]).right(2);
     f.betragVon.reset();
     const core::GridQuery r = journalListe(dm(), "VAKO065", f);
