@@ -328,6 +328,7 @@ QString TKonto::saldoText() const {
 
 TKonto tKonto(core::TDataModule01& dm, const QString& tabelle, qint64 referenzNr, const QString& listenKonto) {
     TKonto t;
+    using Zeile = TKonto::Zeile;
     db::Conditions w(dm.db().dialect());
     w.equals(QStringLiteral("ReferenzNr"), referenzNr);
     // the opening balances of a year share one number: only the listed account's
@@ -356,11 +357,10 @@ TKonto tKonto(core::TDataModule01& dm, const QString& tabelle, qint64 referenzNr
     }
     if (!primaer) t.saldoKonto = listenKonto.trimmed();
     if (!rows.isEmpty()) t.storniert = rows.last().str(QStringLiteral("ErlKz")).trimmed().toUpper() == QStringLiteral("S");
-    w = db::Conditions(dm.db().dialect());
-    w.equals(QStringLiteral("ReferenzNr"), referenzNr).equals(QStringLiteral("VKonto"), t.saldoKonto).isNull(QStringLiteral("LoeDat"));
-    const db::Rows s = dm.db().select(QStringLiteral("SELECT Betrag FROM ") + tabelle + w.where(), w.binds());
+    // the balance shown: every row of the transaction on the balance account, deleted ones left out
     Decimal summe(0, 2);
-    for (const db::Row& r : s) summe += Decimal::fromDb(r.value(QStringLiteral("Betrag")), 2);
+    for (const Zeile& z : std::as_const(t.zeilen))
+        if (z.konto == t.saldoKonto && !z.geloescht) summe += z.haben - z.soll;
     t.saldo = -summe;
     return t;
 }
