@@ -79,6 +79,11 @@ TFrm_VAKO_Buchen::TFrm_VAKO_Buchen(core::TDataModule01& dm, QWidget* AOwner)
     CbBuchArt->setFocus();
 }
 
+TFrm_VAKO_Buchen::~TFrm_VAKO_Buchen() {
+    // the unit chosen here must not send another window's postings into its journal
+    dm_.GlAktDBName.clear();
+}
+
 void TFrm_VAKO_Buchen::registerWindow() {
     core::WindowRegistry::add(kBuchenWindow, [](QWidget* parent, core::TDataModule01& dm, const QVariantList&) {
         TFrm_VAKO_Buchen f(dm, parent);
@@ -530,7 +535,8 @@ void TFrm_VAKO_Buchen::fuelleBuchArten() {
     if (betriebe) {
         CbBetrieb->addItems({QStringLiteral("I  JYM-GmbH"), QStringLiteral("P  Privat ")});
         CbBetrieb->setCurrentIndex(0);
-        dm_.GlAktDBName = QStringLiteral("VAKO_001");
+        // the in-house unit is the connected database itself
+        dm_.GlAktDBName.clear();
         journal_ = std::make_unique<Journal>(dm_);
     }
 }
@@ -590,14 +596,23 @@ void TFrm_VAKO_Buchen::betriebVerlassen() {
         setWindowTitle(QStringLiteral("Buchungsdaten-Erfassung PRIVAT"));
         CbSteuer->setEditText({});
     } else if (c == QLatin1Char('I')) {
-        dm_.GlAktDBName = QStringLiteral("VAKO_001");
+        dm_.GlAktDBName.clear();
         rechDir_ = dm_.paths.sRechDir;
         setWindowTitle(QStringLiteral("Buchungsdaten-Erfassung GmbH"));
     } else {
         CbBetrieb->showPopup();
         return;
     }
-    journal_ = std::make_unique<Journal>(dm_);
+    try {
+        journal_ = std::make_unique<Journal>(dm_);
+    } catch (const db::DbError& e) {
+        MessageService::error(QStringLiteral("FEHLER:\r\n\r\nDie Datenbank des Betriebs >") + dm_.GlAktDBName +
+                              QStringLiteral("< kann nicht geöffnet werden.\r\n") + e.message());
+        dm_.GlAktDBName.clear();
+        CbBetrieb->setCurrentIndex(0);
+        rechDir_ = dm_.paths.sRechDir;
+        journal_ = std::make_unique<Journal>(dm_);
+    }
     if (!EdBelegDatum->text().isEmpty()) zeigeNummern();
 }
 
@@ -687,6 +702,7 @@ void TFrm_VAKO_Buchen::leereFelder() {
     PnlSelektion->hide();
     PnlAendern->hide();
     referenzNr_ = 0;
+    datumGeprueft_.clear();
     offen_ = Decimal(0, 2);
     skonto_ = forderung_ = false;
     laden_ = false;
@@ -701,6 +717,8 @@ void TFrm_VAKO_Buchen::datumVerlassen() {
         return;
     }
     EdBelegDatum->setStyleSheet({});
+    // a date checked once is not checked again when the focus merely passes (a box closing, say)
+    if (EdBelegDatum->text() == datumGeprueft_) return;
     QDate d = datumAus(EdBelegDatum);
     if (!d.isValid()) {
         MessageService::error(QStringLiteral("ACHTUNG: ungültiges Belegdatum!\r\nBitte korrigieren Sie Ihre Eingabe!"));
@@ -720,6 +738,7 @@ void TFrm_VAKO_Buchen::datumVerlassen() {
             return;
         }
     }
+    datumGeprueft_ = EdBelegDatum->text();
     if (modus_ != QLatin1Char('I') && QDate::currentDate() > d.addDays(90))
         MessageService::information(QStringLiteral("ACHTUNG: Das Belegdatum liegt mehr als 3 Monate zurück!"));
     if (modus_ != QLatin1Char('I')) {

@@ -29,6 +29,7 @@ class TFrm_VAKO_Buchen : public QDialog {
     Q_OBJECT
 public:
     explicit TFrm_VAKO_Buchen(core::TDataModule01& dm, QWidget* AOwner = nullptr);
+    ~TFrm_VAKO_Buchen() override;
     static void registerWindow();
 
     QChar modus() const { return modus_; }
@@ -114,6 +115,7 @@ private:
     bool forderung_ = false, skonto_ = false;
     qint64 referenzNr_ = 0;    // the transaction loaded or last written
     QString rechDir_;
+    QString datumGeprueft_;   // the voucher date as last checked
 
     core::GridModel* liste_ = nullptr;
     QTableView* GridJournal = nullptr;

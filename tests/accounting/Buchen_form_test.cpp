@@ -1,11 +1,17 @@
 #include "accounting/Buchen_form.h"
 #include "accounting/Journal.h"
 #include "Kontenplan.h"
+#include "core/Vako_Tables.h"
+#include "db/Resolver.h"
+#include "db/Schema.h"
+#include "report/Preview_form.h"
 #include "platform/MessageService.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -153,7 +159,7 @@ TEST_F(BuchenFenster, EnterOnEveryQuestionBooksOnceAndLeavesNoHalfTransaction) {
         testsupport::EnterAufJedeFrage enter;
         klick(f, "BtnSpeichern");
         ASSERT_FALSE(enter.texte().isEmpty());
-        EXPECT_TRUE(enter.texte().last().contains("Weiteren Buchungsvorgang erfassen?"));
+        EXPECT_TRUE(enter.texte().last().contains("Weiteren Buchungsvorgang erfassen?")) << enter.texte().join("|").toStdString();
     }
     EXPECT_EQ(anzahl(), 3);
     EXPECT_TRUE(accounting::Journal(dm()).summeReferenz(2024000001).isZero());
@@ -248,6 +254,74 @@ TEST_F(BuchenFenster, AnOpenItemIsPickedAndSettledWithTheProposedPayment) {
     klick(f, "BtnSpeichern");
     EXPECT_EQ(anzahl(), 5);
     EXPECT_EQ(conn().scalar("SELECT ErlKz FROM VAKO065 WHERE BuchKZ='P'").toString(), "J");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BuchenFenster, TheOwnVoucherIsShownAndStoredOnlyWhenTheUserSaysSo) {
+    QTemporaryDir dir;
+    dm().paths.sRechDir = dir.path();
+    {
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeEingangsrechnung(f);
+        msgs_.answerNext(MsgAnswer::No);
+        klick(f, "BtnSpeichern");
+    }
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    klick(f, "BtnAbbruch");
+    kind<QTableView>(f, "GridJournal")->selectRow(0);
+    const QString datei = dir.path() + "/ReEin/2024/2024000001_240306.pdf";
+    // no voucher stored: asked whether to make one; the preview is closed, then the PDF declined
+    for (const MsgAnswer antwort : {MsgAnswer::No, MsgAnswer::Yes}) {
+        msgs_.answerNext(MsgAnswer::Yes);
+        msgs_.answerNext(antwort);
+        testsupport::wennModal<report::PreviewDialog>([](report::PreviewDialog& p) { p.reject(); });
+        klick(f, "BtnBeleg");
+        EXPECT_TRUE(msgs_.contains("Soll ein Eigenbeleg ERSTELLT werden?"));
+        EXPECT_TRUE(msgs_.contains("Soll der Beleg als PDF abgelegt werden?"));
+        EXPECT_EQ(QFile::exists(datei), antwort == MsgAnswer::Yes);
+    }
+    EXPECT_TRUE(kind<QLabel>(f, "LblBeleg")->isVisible());
+}
+
+TEST_F(BuchenFenster, ThePrivateBusinessUnitBooksIntoItsOwnJournal) {
+    QTemporaryDir dir;
+    db::Resolver res(conn());
+    const QString privat = uniqueName("VAKOP");
+    res.createDatabase(privat);
+    db::createTable(conn(), *core::vakoTable("VAKO065"), res.inDatabase(privat, "VAKO065"));
+    QFile ini(dir.filePath("vako.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("[Betriebe]\r\nPrivatDB=" + privat + "\r\n").toLatin1());
+    ini.close();
+    dm().paths.sIniFileName = ini.fileName();
+    dm().GlBetriebe = true;
+    dm().DBName = "VAKO_001";
+    {
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "r");
+        tippeUndVerlasse(kind<QComboBox>(f, "CbBetrieb")->lineEdit(), "p");
+        EXPECT_EQ(kind<QComboBox>(f, "CbBetrieb")->currentText(), "P  Privat, Verm.");
+        tippeUndVerlasse(feld(f, "EdBelegDatum"), "060324");
+        tippeUndVerlasse(feld(f, "EdBelegNr"), "p-1");
+        EXPECT_EQ(kind<QLabel>(f, "LblRefNr")->text(), "2024000001");
+        tippeUndVerlasse(feld(f, "EdKonto"), "4000");
+        tippeUndVerlasse(feld(f, "EdBetrag"), "107");
+        tippeUndVerlasse(kind<QComboBox>(f, "CbSteuer")->lineEdit(), "7");
+        tippeUndVerlasse(feld(f, "EdVorgang"), "Gartenbank");
+        msgs_.answerNext(MsgAnswer::No);
+        klick(f, "BtnSpeichern");
+    }
+    EXPECT_EQ(anzahl(), 0);
+    const QString journal = res.inDatabase(privat, "VAKO065");
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM " + journal + " WHERE Betrieb='P'").toInt(), 2);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM " + journal).toInt(), 3);
+    EXPECT_TRUE(dm().GlAktDBName.isEmpty()) << "closing the window leaves no unit for the other windows";
 }
 
 } // namespace
