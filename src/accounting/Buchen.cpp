@@ -3,6 +3,7 @@
 #include "accounting/BuchPar.h"
 #include "accounting/Rechnung.h"
 #include "core/DataModule.h"
+#include "core/Feldlaenge.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
 #include "core/Series.h"
@@ -30,12 +31,13 @@ const QString kBelegAlsPdfFrage = QStringLiteral("Hinweis zum Beleg:\r\n\r\nSoll
 namespace {
 
 const Decimal kBuchHundert = Decimal::fromInt(100);
-// Betrag is decimal(16,2)
-const Decimal kGroessterBetrag = *Decimal::fromString(QStringLiteral("99999999999999.99"));
 
 QString buchDatumText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
 
-bool zuGross(const Decimal& b) { return b > kGroessterBetrag || -b > kGroessterBetrag; }
+bool zuGross(const Decimal& b) { return b > groessterBetrag() || -b > groessterBetrag(); }
+QString zuGrossText(const QString& feld) {
+    return core::zuGrossMeldung(feld, core::zahlStellen(QStringLiteral("VAKO065"), QStringLiteral("Betrag")));
+}
 
 bool buchIstZahl(const QString& s) {
     bool ok = false;
@@ -124,9 +126,9 @@ QStringList pruefeEingabe(BuchEingabe& e) {
     } else if (art == QLatin1Char('G')) teil2();
     else m << QStringLiteral("Die Buchungsart ist ungekannt!");
     if (m.isEmpty() && e.brutto && zuGross(*e.brutto))
-        m << QStringLiteral("Der Bruttobetrag ist zu groß (höchstens 99.999.999.999.999,99).");
+        m << zuGrossText(QStringLiteral("Bruttobetrag"));
     if (m.isEmpty() && e.gBetrag && zuGross(*e.gBetrag))
-        m << QStringLiteral("Der Betrag der Gegenbuchung ist zu groß (höchstens 99.999.999.999.999,99).");
+        m << zuGrossText(QStringLiteral("Betrag der Gegenbuchung"));
     return m;
 }
 
@@ -424,9 +426,7 @@ Gebucht aendern(core::TDataModule01& dm, Journal& j, qint64 referenzNr, const QL
             if (v.belegNr != z.belegNr || v.vorgang != z.vorgang) text = true;
             if (!z.bDat.isValid()) return WriteResult::refused(QStringLiteral("Das Beleg-Datum einer Zeile fehlt."), QStringLiteral("BDat"));
             if (zuGross(z.betrag))
-                return WriteResult::refused(QStringLiteral("Der Betrag ") + z.betrag.toGerman(2) +
-                                                QStringLiteral(" ist zu groß (höchstens 99.999.999.999.999,99)."),
-                                            QStringLiteral("Betrag"));
+                return WriteResult::refused(zuGrossText(QStringLiteral("Betrag")), QStringLiteral("Betrag"));
         }
         if (!gebucht && !text) return WriteResult::saved(referenzNr);
         if (!gebucht) {

@@ -2,6 +2,7 @@
 
 #include "accounting/BuchPar.h"
 #include "core/DataModule.h"
+#include "core/Feldlaenge.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
 #include "core/RunningNumbers.h"
@@ -49,6 +50,15 @@ Gebucht bewacht(const std::function<Gebucht()>& schreiben) {
 }
 
 } // namespace
+
+Decimal groessterBetrag() {
+    static const Decimal g = [] {
+        std::int64_t cents = 1;
+        for (int i = core::zahlStellen(QStringLiteral("VAKO065"), QStringLiteral("Betrag")) + 2; i > 0; --i) cents *= 10;
+        return Decimal(cents - 1, 2);
+    }();
+    return g;
+}
 
 WriteResult vorgangsBuchung(core::TDataModule01& dm, const Vorgang& v, const StandardKonten& k, Buchung& out) {
     const QString a = v.konto.trimmed();
@@ -148,10 +158,8 @@ WriteResult Journal::pruefen(const Buchung& b, bool mussAusgleichen, QHash<QStri
     for (const Buchungszeile& z : b.zeilen) {
         if (z.vKonto.trimmed().isEmpty())
             return WriteResult::refused(QStringLiteral("Eine Buchungszeile hat kein Konto."), QStringLiteral("VKonto"));
-        static const Decimal groesster = *Decimal::fromString(QStringLiteral("99999999999999.99"));   // decimal(16,2)
-        if (z.betrag > groesster || -z.betrag > groesster)
-            return WriteResult::refused(QStringLiteral("Der Betrag ") + z.betrag.toGerman(2) +
-                                            QStringLiteral(" ist zu groß für das Journal (höchstens 99.999.999.999.999,99)."),
+        if (z.betrag > groessterBetrag() || -z.betrag > groessterBetrag())
+            return WriteResult::refused(core::zuGrossMeldung(QStringLiteral("Betrag"), core::zahlStellen(QStringLiteral("VAKO065"), QStringLiteral("Betrag"))),
                                         QStringLiteral("Betrag"));
         if (z.betrag.rounded(2) != z.betrag)
             return WriteResult::refused(QStringLiteral("Der Betrag ") + z.betrag.toGerman() +

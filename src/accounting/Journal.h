@@ -77,6 +77,9 @@ struct Vorgang {
 // Refused when an account has no kind 1 to 4.
 core::WriteResult vorgangsBuchung(core::TDataModule01& dm, const Vorgang& v, const StandardKonten& k, Buchung& out);
 
+// The largest amount the journal's Betrag column holds exactly on every engine (9.999.999.999.999,99).
+platform::Decimal groessterBetrag();
+
 extern const QString kPeriodeAbgeschlossen;   // the refusal of every change in a closed period
 // ReferenzNr and JournalNr: year * 10^6 + running number. Neither has a unique index (the rows of a
 // transaction share ReferenzNr, the opening balances of a year share year000000 and year000001): every

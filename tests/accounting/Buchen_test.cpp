@@ -144,7 +144,7 @@ TEST_F(Buchen, InputIsRefusedWithTheFieldAndNothingIsWritten) {
         {"unknown account", eingabe('R', "4711", "10.00", "19", QDate(2024, 3, 6)), "VKonto", "4711 ist im Kontenrahmen nicht vorhanden"},
         {"not bookable", eingabe('R', "9999", "10.00", "19", QDate(2024, 3, 6)), "VKonto", "nicht als bebuchbar"},
         {"collective account", eingabe('R', "8000", "10.00", "19", QDate(2024, 3, 6)), "VKonto", "Sammelkonto"},
-        {"beyond the column", eingabe('R', "4000", "100000000000000.00", "19", QDate(2024, 3, 6)), "", "zu groß"},
+        {"beyond the column", eingabe('R', "4000", "10000000000000.00", "19", QDate(2024, 3, 6)), "", "zu groß"},
         {"closed period", eingabe('R', "4000", "10.00", "19", QDate(2023, 6, 1)), "BDat", "abgeschlossenen Periode"},
         {"missing description", ohneText, "", "Die Vorgangs-Beschreibung fehlt."},
     };
@@ -328,6 +328,50 @@ TEST_F(Buchen, TheOwnVoucherIsStoredUnderItsNameWithGermanAmounts) {
                                                        {"Betrag", "-10.00"}});
     const auto rechnung = conn().first("SELECT * FROM VAKO065 WHERE ReferenzNr=2024000007");
     EXPECT_EQ(QDir::cleanPath(belegDatei(dir.path(), *rechnung, "1400")), dir.path() + "/ReAus/2024/RRE-5_000123.pdf");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Buchen, TheJournalItselfRefusesCollectiveAccountsAndAmountsBeyondItsColumn) {
+    core::updateWhere(conn(), "VAKO022", core::Record{{"SammelKZ", "S"}}, " WHERE Konto='8000'", {});
+    Journal j(dm());
+    auto buchung = [](const char* konto, const char* b) {
+        Buchung x;
+        x.belegDatum = QDate(2024, 3, 6);
+        Buchungszeile s, h;
+        s.vKonto = "1000";
+        s.betrag = -betrag(b);
+        h.vKonto = QString::fromLatin1(konto);
+        h.betrag = betrag(b);
+        x.zeilen << s << h;
+        return x;
+    };
+    const Gebucht sammel = j.buchen(buchung("8000", "10.00"));
+    EXPECT_EQ(sammel.field, "VKonto");
+    EXPECT_TRUE(sammel.message.contains("Sammelkonto")) << sammel.message.toStdString();
+    const Gebucht gross = j.buchen(buchung("8400", "10000000000000.00"));
+    EXPECT_EQ(gross.field, "Betrag");
+    const Gebucht groesster = j.buchen(buchung("8400", "9999999999999.99"));
+    EXPECT_TRUE(groesster.ok()) << groesster.message.toStdString();
+    EXPECT_EQ(anzahl(), 2);
+}
+
+TEST_F(Buchen, AChangedOpeningBalanceIsCancelledAndBookedAnew) {
+    const Gebucht ab = buche(eingabe('A', "1000", "1000.00", "", QDate(2024, 1, 1)));
+    ASSERT_TRUE(ab.ok());
+    // a second opening balance of the account and year is refused while the first stands
+    EXPECT_EQ(buche(eingabe('A', "1000", "5.00", "", QDate(2024, 1, 1))).status, core::WriteResult::Status::Refused);
+    Journal j(dm());
+    QList<AenderZeile> z = aenderZeilen(dm(), "VAKO065", ab.referenzNr);
+    ASSERT_EQ(z.size(), 1);
+    z[0].betrag = betrag("-1250.00");
+    const Gebucht neu = aendern(dm(), j, ab.referenzNr, z);
+    ASSERT_TRUE(neu.ok()) << neu.message.toStdString();
+    EXPECT_EQ(j.saldo("1000", QDate(2024, 1, 1), QDate(2024, 1, 1)), betrag("-1250.00"));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE VKonto='1000' AND ErlKz='S'").toInt(), 2);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE VKonto='1000' AND ErlKz='J' AND BuchKZ='PA'").toInt(), 1);
 }
 
 } // namespace
