@@ -325,3 +325,48 @@ TEST_F(BuchenFenster, ThePrivateBusinessUnitBooksIntoItsOwnJournal) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BuchenFenster, APaymentWithinTheDueDateProposesTheDiscountAndAsksBeforeBookingIt) {
+    {
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "r");
+        tippeUndVerlasse(feld(f, "EdBelegDatum"), QDate::currentDate().addDays(-3).toString("dd.MM.yyyy"));
+        tippeUndVerlasse(feld(f, "EdBelegNr"), "er-9");
+        tippeUndVerlasse(feld(f, "EdKonto"), "4000");
+        tippeUndVerlasse(feld(f, "EdBetrag"), "119");
+        tippeUndVerlasse(feld(f, "EdFaellig"), QDate::currentDate().addDays(10).toString("dd.MM.yyyy"));
+        tippeUndVerlasse(feld(f, "EdSconto"), "2");
+        tippeUndVerlasse(kind<QComboBox>(f, "CbSteuer")->lineEdit(), "19");
+        tippeUndVerlasse(feld(f, "EdVorgang"), "Sand");
+        msgs_.answerNext(MsgAnswer::No);
+        klick(f, "BtnSpeichern");
+    }
+    ASSERT_EQ(anzahl(), 3);
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "G");
+    auto* liste = kind<QTableView>(f, "GridJournal");
+    ASSERT_EQ(liste->model()->rowCount(), 1);
+    emit liste->doubleClicked(liste->model()->index(0, 0));
+    EXPECT_EQ(feld(f, "EdGBetrag")->text(), "116,62");
+    EXPECT_EQ(kind<QLabel>(f, "LblGSaldo")->text(), "2,38");
+    tippeUndVerlasse(feld(f, "EdGKonto"), "1000");
+    msgs_.clear();
+    msgs_.answerNext(MsgAnswer::Yes);   // less than the voucher: take it
+    msgs_.answerNext(MsgAnswer::Yes);   // the difference as discount
+    tippeUndVerlasse(feld(f, "EdGBetrag"), "110");
+    EXPECT_TRUE(msgs_.contains("Der Ausgangsbetrag ist KLEINER als der Belegbetrag! Trotzdem übernehmen?"));
+    EXPECT_TRUE(msgs_.contains("Soll die Differenz von > 9,00 < als Sconto gebucht werden?"));
+    EXPECT_EQ(feld(f, "EdErledigt")->text(), "J");
+    msgs_.answerNext(MsgAnswer::No);
+    klick(f, "BtnSpeichern");
+    EXPECT_EQ(anzahl(), 8);
+    EXPECT_EQ(conn().scalar("SELECT ErlKz FROM VAKO065 WHERE BuchKZ='P'").toString(), "J");
+    EXPECT_TRUE(accounting::Journal(dm()).saldoReferenz(QDate::currentDate().addDays(-3).year() * accounting::kJahrBand + 1, "1600").isZero());
+    EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT Betrag FROM VAKO065 WHERE VKonto='3736'"), 2).toString(), "7.56");
+}
+
+} // namespace
