@@ -322,6 +322,22 @@ int listenPosition(core::TDataModule01& dm, const core::GridQuery& q, const QDat
     return qMax(0, davor - 1);
 }
 
+core::GridQuery kontenAuswahl(core::TDataModule01& dm, const QString& text) {
+    db::Conditions w(dm.db().dialect());
+    w.equals(QStringLiteral("Verwendung"), 1);
+    const QString t = text.trimmed();
+    const bool nummer = !t.isEmpty() && t.at(0).isDigit();
+    if (nummer) w.contains(QStringLiteral("Konto"), t);
+    else if (!t.isEmpty()) w.contains(QStringLiteral("KontoBez"), t);
+    core::GridQuery q;
+    q.sql = QStringLiteral("SELECT LfdNr, Konto, KontoBez FROM VAKO022") + w.where();
+    q.binds = w.binds();
+    q.orderBy = nummer || t.isEmpty() ? QStringLiteral("Konto") : QStringLiteral("KontoBez");
+    q.tieBreak = QStringLiteral("LfdNr");
+    q.key = QStringLiteral("LfdNr");
+    return q;
+}
+
 // ---- T-account ------------------------------------------------------------------------------------------
 
 QString TKonto::saldoText() const {

@@ -97,6 +97,10 @@ const QStringList& sortierungen();   // " 1   Beleg-Datum " ..
 // ordered by voucher date; any other order, or no date: the last row). `anzahl` rows in the list.
 int listenPosition(core::TDataModule01& dm, const core::GridQuery& q, const QDate& bis, int anzahl);
 
+// The account picker: bookable accounts; a text beginning with a digit searches the number, any other
+// the name; ordered by what was searched.
+core::GridQuery kontenAuswahl(core::TDataModule01& dm, const QString& text);
+
 // ---- the T-account of a transaction ---------------------------------------------------------------------
 struct TKonto {
     struct Zeile {

@@ -107,6 +107,69 @@ void TFrm_VAKO_Buchen::buildUi() {
     haupt->addWidget(aenderPanel(), 1);
     haupt->addWidget(navigator());
     resize(1280, 860);
+
+    PnlKontoWahl = rahmen(QStringLiteral("PnlKontoWahl"));
+    PnlKontoWahl->setParent(this);
+    PnlKontoWahl->setAutoFillBackground(true);
+    auto* v = new QVBoxLayout(PnlKontoWahl);
+    v->setContentsMargins(2, 2, 2, 2);
+    v->addWidget(core::label(QStringLiteral("Kontenrahmen Buchhaltung")));
+    GridKonten = new QTableView;
+    GridKonten->setObjectName(QStringLiteral("GridKonten"));
+    konten_wahl_ = new core::GridModel(dm_.db(), this);
+    konten_wahl_->setColumns({{QStringLiteral("Konto"), QStringLiteral("Konto"), 7}, {QStringLiteral("KontoBez"), QStringLiteral("Bezeichnung"), 30}});
+    core::GridViewOptions o;
+    o.activated = [this](int row) { uebernimmKonto(row); };
+    core::setupGridView(GridKonten, konten_wahl_, o);
+    v->addWidget(GridKonten);
+    PnlKontoWahl->hide();
+    for (QLineEdit* e : {EdKonto, EdGegenKonto, EdGKonto}) {
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::textEdited, this, [this, e] { zeigeKontoWahl(e); });
+    }
+    // the picker goes when the focus goes anywhere but to it or its field
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* neu) {
+        if (PnlKontoWahl->isVisible() && neu && neu != wahlFeld_ && !PnlKontoWahl->isAncestorOf(neu)) PnlKontoWahl->hide();
+    });
+}
+
+bool TFrm_VAKO_Buchen::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && o == wahlFeld_ && PnlKontoWahl->isVisible()) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_Down || k == Qt::Key_Up) {
+            GridKonten->setFocus();
+            const int n = konten_wahl_->rowCount();
+            if (n > 0) GridKonten->selectRow(qBound(0, GridKonten->currentIndex().row() + (k == Qt::Key_Down ? 1 : -1), n - 1));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TFrm_VAKO_Buchen::zeigeKontoWahl(QLineEdit* feld) {
+    if (feld->isReadOnly()) return;
+    wahlFeld_ = feld;
+    konten_wahl_->setQuery(kontenAuswahl(dm_, feld->text()));
+    const QPoint p = feld->mapTo(this, QPoint(feld->width() + 4, 0));
+    PnlKontoWahl->setGeometry(qMin(p.x(), width() - 380), qMin(p.y(), height() - 260), 370, 250);
+    PnlKontoWahl->show();
+    PnlKontoWahl->raise();
+}
+
+void TFrm_VAKO_Buchen::uebernimmKonto(int row) {
+    if (!wahlFeld_ || row < 0 || row >= konten_wahl_->rowCount()) return;
+    QLineEdit* feld = wahlFeld_;
+    const db::Row& r = konten_wahl_->row(row);
+    feld->setText(r.str(QStringLiteral("Konto")).trimmed());
+    QLabel* name = feld == EdKonto ? LblKonto : feld == EdGegenKonto ? LblGegenKonto : LblGKonto;
+    name->setText(kontoBeschriftung(dm_, feld->text()));
+    PnlKontoWahl->hide();
+    feld->setFocus();   // leaving it checks the account as if typed
+}
+
+bool TFrm_VAKO_Buchen::wahlHatFokus() const {
+    QWidget* f = QApplication::focusWidget();
+    return f && PnlKontoWahl->isAncestorOf(f);
 }
 
 QWidget* TFrm_VAKO_Buchen::belegPanel() {
@@ -696,6 +759,7 @@ void TFrm_VAKO_Buchen::leereFelder() {
     farbe(LblGSaldo, "gray");
     LblCorona->hide();
     LblBeleg->hide();
+    if (PnlKontoWahl) PnlKontoWahl->hide();
     EdErledigt->setText(QStringLiteral("N"));
     CbStatus->setCurrentIndex(0);
     PnlTKonto->hide();
@@ -781,6 +845,7 @@ void TFrm_VAKO_Buchen::zeigeNummern() {
 }
 
 void TFrm_VAKO_Buchen::kontoVerlassen() {
+    if (wahlHatFokus()) return;
     if (laden_ || modus_ == QLatin1Char('I') || modus_ == QLatin1Char('G')) return;
     const QString k = EdKonto->text().trimmed();
     if (k.isEmpty()) {
@@ -819,6 +884,7 @@ void TFrm_VAKO_Buchen::kontoVerlassen() {
 }
 
 void TFrm_VAKO_Buchen::gegenKontoVerlassen() {
+    if (wahlHatFokus()) return;
     if (laden_ || !EdGegenKonto->isEnabled() || modus_ == QLatin1Char('I')) return;
     const QString k = EdGegenKonto->text().trimmed();
     if (k.isEmpty()) {
@@ -940,6 +1006,7 @@ void TFrm_VAKO_Buchen::gDatumVerlassen() {
 }
 
 void TFrm_VAKO_Buchen::gKontoVerlassen() {
+    if (wahlHatFokus()) return;
     if (laden_ || modus_ != QLatin1Char('G')) return;
     const QString k = EdGKonto->text().trimmed();
     if (k.isEmpty()) {

@@ -37,6 +37,7 @@ public:
 
 protected:
     void reject() override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void buildUi();
@@ -99,6 +100,9 @@ private:
     void druckeBeleg(const db::Row& zeile);
     void debKredSuchen();
     void infoKonten();
+    void zeigeKontoWahl(QLineEdit* feld);
+    void uebernimmKonto(int row);
+    bool wahlHatFokus() const;
 
     BuchEingabe eingabe() const;
     QString rechnungTabelle() const;
@@ -139,6 +143,10 @@ private:
                 *BtnAbbruch = nullptr, *BtnErster = nullptr, *BtnZurueck = nullptr, *BtnVor = nullptr, *BtnLetzter = nullptr,
                 *BtnSuchen = nullptr, *BtnBeleg = nullptr, *BtnListe = nullptr, *BtnSpeichern2 = nullptr;
     QList<AenderZeile> aenderVorher_;
+    QFrame* PnlKontoWahl = nullptr;   // the account picker beside the field it was opened for
+    QTableView* GridKonten = nullptr;
+    core::GridModel* konten_wahl_ = nullptr;
+    QLineEdit* wahlFeld_ = nullptr;
 };
 
 } // namespace accounting

@@ -370,3 +370,33 @@ TEST_F(BuchenFenster, APaymentWithinTheDueDateProposesTheDiscountAndAsksBeforeBo
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BuchenFenster, TheAccountPickerFollowsTheTypingAndHandsTheAccountToItsField) {
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "r");
+    auto* konto = feld(f, "EdKonto");
+    konto->setFocus();
+    testsupport::tippe(konto, "40");
+    auto* wahl = kind<QTableView>(f, "GridKonten");
+    ASSERT_TRUE(wahl->isVisible());
+    ASSERT_EQ(wahl->model()->rowCount(), 3);   // 1400, 4000 and 8400 hold "40", by number
+    EXPECT_EQ(wahl->model()->index(1, 0).data().toString(), "4000");
+    testsupport::tippe(konto, "x");
+    EXPECT_EQ(wahl->model()->rowCount(), 0);
+    testsupport::taste(konto, Qt::Key_Backspace);
+    testsupport::taste(konto, Qt::Key_Backspace);
+    testsupport::taste(konto, Qt::Key_Backspace);
+    EXPECT_GT(wahl->model()->rowCount(), 20) << "every bookable account";
+    testsupport::tippe(konto, "Mat");
+    ASSERT_EQ(wahl->model()->rowCount(), 1);   // searched by name
+    testsupport::taste(konto, Qt::Key_Down);
+    testsupport::taste(wahl, Qt::Key_Return);
+    EXPECT_EQ(konto->text(), "4000");
+    EXPECT_EQ(kind<QLabel>(f, "LblKonto")->text(), "EA: Material");
+    EXPECT_FALSE(wahl->isVisible());
+}
+
+} // namespace
