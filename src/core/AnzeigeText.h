@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QString>
+#include <QStringList>
 
 namespace core {
 
@@ -19,6 +20,14 @@ inline QString anzeigePfad(const QString& pfad) {
 inline QString klammerZusatz(const QString& text) {
     const QString t = text.trimmed();
     return t.isEmpty() ? QString() : QStringLiteral(" (") + t + QLatin1Char(')');
+}
+
+// The parts that hold text, trimmed and joined ("Müller" and "" give "Müller", not "Müller, ").
+inline QString verbunden(const QStringList& teile, const QString& trenner) {
+    QStringList da;
+    for (const QString& t : teile)
+        if (!t.trimmed().isEmpty()) da << t.trimmed();
+    return da.join(trenner);
 }
 
 } // namespace core

@@ -41,6 +41,16 @@ QColor klassenFarbe(int klasse) {
     return {};
 }
 
+QColor klassenHintergrund(int klasse) {
+    switch (ampel(klasse)) {
+    case Ampel::Gruen: return QColor(0, 255, 0);
+    case Ampel::Gelb: return QColor(255, 255, 0);
+    case Ampel::Rot: return QColor(255, 0, 0);
+    case Ampel::Neutral: break;
+    }
+    return {};
+}
+
 QColor ampelFarbe(Ampel a) {
     switch (a) {
     case Ampel::Gruen: return QColor(0x00, 0xAA, 0x00);

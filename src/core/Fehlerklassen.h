@@ -15,6 +15,8 @@ Ampel ampel(int klasse);
 QColor klassenFarbe(int klasse);
 // Colour of the traffic light as a window and a report draw it.
 QColor ampelFarbe(Ampel a);
+// Background of the class number in a printed list: green 1-2, yellow 3-4, red 5-6, invalid otherwise.
+QColor klassenHintergrund(int klasse);
 // What the finding editor's traffic light says.
 QString ampelText(Ampel a);
 

@@ -79,8 +79,13 @@ QString Last_Befund(TDataModule01& dm, int lfdnr_Objekt, const QString& u_prfart
                                  w.binds());
     if (!r) return QStringLiteral("Noch kein Befund");
     const QString fk = r->str(QStringLiteral("Fehlerklasse")), letzt = r->str(QStringLiteral("Letzt_FK"));
-    QString out = QStringLiteral("Letzter Befund vom ") + datumText(*r, QStringLiteral("Prf_Datum")) + QStringLiteral(", Art: ") +
-                  r->str(QStringLiteral("Befund_Art")) + QStringLiteral(", Fehlerklasse: ") + fk;
+    // a finding without date or kind (typed in the editor without them) leaves those parts out rather
+    // than showing "vom , Art: ,"
+    const QString datum = datumText(*r, QStringLiteral("Prf_Datum")), art = r->str(QStringLiteral("Befund_Art")).trimmed();
+    QString out = QStringLiteral("Letzter Befund");
+    if (!datum.isEmpty()) out += QStringLiteral(" vom ") + datum;
+    if (!art.isEmpty()) out += QStringLiteral(", Art: ") + art;
+    out += QStringLiteral(", Fehlerklasse: ") + fk;
     if (fk != letzt) out += QLatin1Char('/') + letzt;
     u_fk = r->toInt(QStringLiteral("Letzt_FK"));
     return out;

@@ -31,7 +31,7 @@ db::Rows SQL_VAKO040(TDataModule01& dm, const QString& u_was, int u_lfdnr010, in
 int SQL_VAKO042(TDataModule01& dm, QStringList& li_lfdnr, int u_lfdnr020, int u_lfdnr040);
 
 // "Letzter Befund vom <date>, Art: <kind>, Fehlerklasse: <class>[/<current class>]" of the object's
-// latest finding (of kind u_prfart when given; deleted findings count), "Noch kein Befund" without
+// latest finding (date and kind left out when the finding has none; of kind u_prfart when given; deleted findings count), "Noch kein Befund" without
 // one, empty for object 0. u_fk: its current class, else 0. Throws db::DbError.
 QString Last_Befund(TDataModule01& dm, int lfdnr_Objekt, const QString& u_prfart, int& u_fk);
 

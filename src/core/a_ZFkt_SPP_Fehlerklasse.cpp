@@ -118,15 +118,31 @@ db::Rows objektKlassen(db::Connection& c, const QString& t010, const QString& t0
 }
 
 // New classes of the playgrounds: the highest class below 7 of their objects that are not
-// permanently removed (deleted objects count); whatever the playground's own class is.
-db::Rows platzKlassen(db::Connection& c, const QString& t010, const Plaetze& p) {
+// permanently removed (deleted objects count); whatever the playground's own class is. `mitArt` adds
+// the row's kind (column "art").
+db::Rows platzKlassen(db::Connection& c, const QString& t010, const Plaetze& p, bool mitArt = false) {
     db::Conditions w(c.dialect());
     p.filter(w, QStringLiteral("p.LfdNr"), t010);
+    const QString art = mitArt ? QStringLiteral(", p.ObjektArt") : QString();
     const QString sql = QStringLiteral(
-        "SELECT p.LfdNr AS lfdnr, p.Fehlerklasse AS fk, p.TreeTitle AS titel, MAX(o.Fehlerklasse) AS neu"
+        "SELECT p.LfdNr AS lfdnr, p.Fehlerklasse AS fk, p.TreeTitle AS titel, MAX(o.Fehlerklasse) AS neu%2"
         " FROM %1 p LEFT JOIN %1 o ON o.Gruppe=p.LfdNr AND o.LfdNr<>o.Gruppe"
-        " AND ((o.Dauer_Entf IS NULL) OR (o.Dauer_Entf<>?)) AND o.Fehlerklasse<?").arg(t010);
-    return c.select(sql + w.where() + QStringLiteral(" GROUP BY p.LfdNr, p.Fehlerklasse, p.TreeTitle"), QVariantList{9, kRollUpBound} + w.binds());
+        " AND ((o.Dauer_Entf IS NULL) OR (o.Dauer_Entf<>?)) AND o.Fehlerklasse<?").arg(t010, mitArt ? art + QStringLiteral(" AS art") : QString());
+    return c.select(sql + w.where() + QStringLiteral(" GROUP BY p.LfdNr, p.Fehlerklasse, p.TreeTitle") + art,
+                    QVariantList{9, kRollUpBound} + w.binds());
+}
+
+// The playground `nr` when it is one and neither it nor its objects would change: read in two statements,
+// without a transaction or a lock. Any change takes the locked path, whose reads decide anew; a write
+// that changes a class meanwhile re-rates under its own lock, so a stale "nothing to change" loses nothing.
+std::optional<int> unveraendert(db::Connection& c, bool b_nur010, const QString& t010, const QString& t020, int nr, const QDate& heute) {
+    const Plaetze p{{nr}, {}};
+    const db::Rows platz = platzKlassen(c, t010, p, true);
+    if (platz.size() != 1 || platz.first().isNull(QStringLiteral("art")) || platz.first().toInt(QStringLiteral("art")) >= 2 ||
+        !aenderungen(platz).isEmpty())
+        return std::nullopt;
+    if (!b_nur010 && !aenderungen(objektKlassen(c, t010, t020, p, Fehlerklasse_Ab(heute))).isEmpty()) return std::nullopt;
+    return nr;
 }
 
 struct Neubewertung {
@@ -253,6 +269,12 @@ ObjektStatusErgebnis Check_ObjektStatus_1(TDataModule01& dm, bool b_nur010, cons
     Neubewertung n;
     try {
         const QString t010 = spp::table(dm, u_tabname010), t020 = spp::table(dm, u_tabname020);
+        // nothing to change is the common case (on PostgreSQL two round trips instead of five)
+        if (const std::optional<int> still = unveraendert(c, b_nur010, t010, t020, u_objektNr, heute)) {
+            ObjektStatusErgebnis erg = abschluss(dm, n, b_frage);
+            erg.platz = *still;
+            return erg;
+        }
         db::Transaction tx(c);
         // a playground is found and locked at once; an object's playground is looked up first
         db::Conditions w(c.dialect());

@@ -181,9 +181,9 @@ QString Connection::openDriver() {
         try {
             exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-            // 64 MB of pages and the file mapped: SQLite's 2 MB default rereads a large customer's lists from the kernel
+            // 64 MB of pages (default 2 MB): a large customer's lists are read from the cache, not copied from the
+            // kernel again; mapping the file measured no faster and is unsafe on a network share (bench/README.md)
             exec(QStringLiteral("PRAGMA cache_size=-65536"));
-            exec(QStringLiteral("PRAGMA mmap_size=268435456"));
         } catch (const DbError& e) {
             return e.message();
         }

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace findings {
@@ -175,6 +176,17 @@ void MelderFelder::zeige(const Melder& m) const {
 Melder MelderFelder::lies() const {
     return Melder{name->text(), vorname->text(), telefon->text(), mobil->text(), fax->text(),
                   mail->text(), strasse->text(), plz->text(),     ort->text()};
+}
+
+void listenZeileZurueck(QObject* ctx, QTableView* liste, int zeile, bool& laden) {
+    if (zeile < 0) return;
+    const auto zurueck = [liste, zeile, &laden] {
+        laden = true;
+        liste->selectRow(zeile);
+        laden = false;
+    };
+    zurueck();
+    QTimer::singleShot(0, ctx, zurueck);
 }
 
 } // namespace findings

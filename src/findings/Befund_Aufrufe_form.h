@@ -64,6 +64,11 @@ std::optional<BefundVorlage> waehleVorlage(QWidget* parent, core::TDataModule01&
 
 struct Melder;
 
+// Puts the list's current row back on `zeile` when typed input was kept after the discard question: now, and
+// once more after the mouse press that selects its own row. `laden` is set meanwhile, so the window reads no
+// row; `ctx` bounds the delayed step.
+void listenZeileZurueck(QObject* ctx, QTableView* liste, int zeile, bool& laden);
+
 // The editing pieces the finding and the citizen report window build alike.
 extern const QString kEingabeSpeichernFrage;   // on closing with unsaved input
 extern const QString kEingabeVerwerfenFrage;   // on moving away from unsaved input

@@ -32,7 +32,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace findings {
@@ -234,16 +233,8 @@ TFrm_Befunde::TFrm_Befunde(core::TDataModule01& dm, const ArtKontext& k, QWidget
     layout->addWidget(wwDBGrid020, 1);
 
     connect(wwDBGrid020->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex&, const QModelIndex& vorher) {
-        if (laden_ || zeigeZeile() || !vorher.isValid()) return;
-        // the input stays, and so does its row; a mouse press selects its row after announcing it, so once more then
-        const int zeile = vorher.row();
-        const auto zurueck = [this, zeile] {
-            laden_ = true;
-            wwDBGrid020->selectRow(zeile);
-            laden_ = false;
-        };
-        zurueck();
-        QTimer::singleShot(0, this, zurueck);
+        // the input stays, and so does its row
+        if (!laden_ && !zeigeZeile()) listenZeileZurueck(this, wwDBGrid020, vorher.row(), laden_);
     });
     verbinde(this, navi,
              {[this] { reject(); }, [this] { neu(); }, [this] { aendern(); }, [this] { speichern(); }, [this] { loeschen(); },

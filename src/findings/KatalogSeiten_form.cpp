@@ -96,7 +96,7 @@ void katalogSperren(QWidget* w, bool gesperrt) {
 }
 
 void katalogStatus(QLabel* feld, QChar status, int ebene, QPushButton* hoeher, QPushButton* tiefer, QPushButton* neu,
-                   QPushButton* aendern, QPushButton* speichern, QPushButton* loeschen, QPushButton* cancel) {
+                   QPushButton* aendern, QPushButton* speichern, QPushButton* loeschen, QPushButton* cancel, QLineEdit* suche) {
     const bool info = status == QLatin1Char('B');
     const bool edit = status == QLatin1Char('E');
     feld->setText(info ? QStringLiteral("INFO") : edit ? QStringLiteral("ÄNDERN") : QStringLiteral("NEU"));
@@ -108,6 +108,7 @@ void katalogStatus(QLabel* feld, QChar status, int ebene, QPushButton* hoeher, Q
     loeschen->setEnabled(edit);
     tiefer->setEnabled(info && ebene == 0);
     hoeher->setEnabled(info && ebene == 1);
+    suche->setEnabled(info);
 }
 
 const db::Row* katalogZeile(const QListWidget* liste, const db::Rows& rows) {

@@ -34,9 +34,10 @@ QString katalogStil(bool gesperrt);
 void katalogSperren(QWidget* w, bool gesperrt);
 
 // The status label ("INFO", "ÄNDERN", "NEU") and the tool bar for `status`: 'B' shows, 'E' edits, anything
-// else is new; a level down only from the main classes (`ebene` 0), up only from the sub-classes.
+// else is new; a level down only from the main classes (`ebene` 0), up only from the sub-classes. The search
+// is off while input is open: it would move the list away from the class being typed.
 void katalogStatus(QLabel* feld, QChar status, int ebene, QPushButton* hoeher, QPushButton* tiefer, QPushButton* neu,
-                   QPushButton* aendern, QPushButton* speichern, QPushButton* loeschen, QPushButton* cancel);
+                   QPushButton* aendern, QPushButton* speichern, QPushButton* loeschen, QPushButton* cancel, QLineEdit* suche);
 
 // The row of `rows` the class list stands on, null when none.
 const db::Row* katalogZeile(const QListWidget* liste, const db::Rows& rows);

@@ -256,7 +256,7 @@ void TFrm_Material_Stamm::VersorgBS_Klasse() {
 void TFrm_Material_Stamm::SetzStatus(QChar status) {
     v_status = status;
     const bool info = status == QLatin1Char('B');
-    katalogStatus(StatusK, status, akt_ebene, BtnHoeher, BtnTiefer, BtnNeu, BtnAendern, BtnSpeichern, BtnLoeschen, BtnCancel);
+    katalogStatus(StatusK, status, akt_ebene, BtnHoeher, BtnTiefer, BtnNeu, BtnAendern, BtnSpeichern, BtnLoeschen, BtnCancel, EdSuche);
     for (QWidget* w : {static_cast<QWidget*>(EdObjektKlasse), static_cast<QWidget*>(EdKurzText), static_cast<QWidget*>(MLangtext)})
         katalogSperren(w, info);
     if (status == QLatin1Char('I')) {

@@ -616,7 +616,7 @@ void TFrm_Objekt_Befund_Stamm::setzStatus(Bereich b, QChar status) {
     v_status = status;
     const bool info = status == QLatin1Char('B');
     QLabel* feld = b == KlasseB ? StatusK : b == BefundB ? StatusB : StatusE;
-    katalogStatus(feld, status, akt_ebene, BtnHoeher, BtnTiefer, BtnNeu, BtnAendern, BtnSpeichern, BtnLoeschen, BtnCancel);
+    katalogStatus(feld, status, akt_ebene, BtnHoeher, BtnTiefer, BtnNeu, BtnAendern, BtnSpeichern, BtnLoeschen, BtnCancel, EdSuche);
     for (QWidget* w : {static_cast<QWidget*>(EdKurztext), static_cast<QWidget*>(MLangtext)}) core::nurLesen(w, info);
     for (QWidget* w : {static_cast<QWidget*>(EdKlasse), static_cast<QWidget*>(MEmpfehlung)}) katalogSperren(w, info);
     if (status == QLatin1Char('I')) CBStatLi->setChecked(true);

@@ -332,10 +332,9 @@ QWidget* TFrm_SPP_Befund_Erl::baueMeldung() {
     core::setupGridView(DBGridMA, mitarbeiter_, {false, [this](int z) {
                             if (z < 0 || z >= mitarbeiter_->rowCount()) return;
                             const db::Row r = mitarbeiter_->row(z);
-                            // "Name1, Name2"; a staff member without a second name gets no trailing comma
-                            QStringList namen{r.str(QStringLiteral("Name1")).trimmed(), r.str(QStringLiteral("Name2")).trimmed()};
-                            namen.removeAll(QString());
-                            EdMeldName->setText(namen.join(QStringLiteral(", ")));
+                            // a staff member without a second name gets no trailing comma
+                            EdMeldName->setText(core::verbunden({r.str(QStringLiteral("Name1")), r.str(QStringLiteral("Name2"))},
+                                                                QStringLiteral(", ")));
                             DBGridMA->hide();
                         }});
     g->addWidget(DBGridMA, 4, 0, 1, 5);
@@ -827,7 +826,7 @@ void TFrm_SPP_Befund_Erl::mitarbeiterListe() {
 void TFrm_SPP_Befund_Erl::ausfuehrenderSuchen() {
     dm_.GlKdNr.clear();
     const core::KundIdentErg e = core::pickContact(this, dm_, QLatin1Char('U'), QLatin1Char('A'), false, QStringLiteral("0"));
-    if (e.Erg_LfdNr > 0) EdErlName->setText((e.Erg_Name1 + QLatin1Char(' ') + e.Erg_name2).trimmed());
+    if (e.Erg_LfdNr > 0) EdErlName->setText(core::verbunden({e.Erg_Name1, e.Erg_name2}, QStringLiteral(" ")));
 }
 
 void TFrm_SPP_Befund_Erl::bisVerlassen() {

@@ -201,8 +201,8 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     connect(BtnBildLoe, &QPushButton::clicked, this, [this] { bildLoeschen(); });
     connect(BtnBildAnzeige, &QPushButton::clicked, this, [this] { zeigeBild(objektBild_, true); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
-        // in insert state only a chosen contact is shown; typed names are asked again
-        if (i == 1 && einfuegen_) zeigeMelder(MeldungMelder{kontakt_, {}});
+        // in insert state only a chosen contact is shown, unless the reporter is being typed: that stays
+        if (i == 1 && einfuegen_ && !geaendert_) zeigeMelder(MeldungMelder{kontakt_, {}});
     });
     const auto markiere = [this] {
         if (!laden_) geaendert_ = true;
@@ -292,9 +292,7 @@ MelderFelder TFrm_SPP_FehlerMeldung::melder() const {
 void TFrm_SPP_FehlerMeldung::zeileGewechselt(int vorher) {
     if (v_stat != QLatin1Char('B') && geaendert_ && !MessageService::confirmDestructive(kEingabeVerwerfenFrage)) {
         // the input stays, and so does the row it belongs to: deleting or a picture must not hit the clicked one
-        laden_ = true;
-        if (vorher >= 0) wwDBGrid020->setCurrentIndex(model_->index(vorher, 0));
-        laden_ = false;
+        listenZeileZurueck(this, wwDBGrid020, vorher, laden_);
         return;
     }
     zeigeZeile();

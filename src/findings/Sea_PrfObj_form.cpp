@@ -2,6 +2,7 @@
 
 #include "findings/Befund_Auswahl_form.h"
 
+#include "core/AnzeigeText.h"
 #include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
@@ -90,7 +91,7 @@ void TFrmSea_PrfObj::beschrifte() {
     for (QTreeWidgetItemIterator it(dxDBTreeView1); *it; ++it) {
         const db::Row& r = vorlagen_.at((*it)->data(0, Qt::UserRole).toInt());
         const QString bez = plural_ ? r.str(QStringLiteral("ObjektBezeichnungM")) : r.str(QStringLiteral("ObjektBezeichnung"));
-        (*it)->setText(0, r.str(QStringLiteral("ObjektKlasse")) + QStringLiteral(" - ") + bez);
+        (*it)->setText(0, core::verbunden({r.str(QStringLiteral("ObjektKlasse")), bez}, QStringLiteral(" - ")));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "orders/vako_AtrIdent_form.h"
 
+#include "core/AnzeigeText.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
 #include "core/Funktions_Zugriff.h"
@@ -264,7 +265,7 @@ void TFrm_AtrIdent::mitarbeiterGewaehlt() {
     if (row < 0 || row >= ma_->rowsRead()) return;
     const db::Row& r = ma_->row(row);
     auswahl_.ausfuehrender = r.toInt(QStringLiteral("LfdNr"));
-    LblPruefer->setText(r.str(QStringLiteral("Name1")) + QStringLiteral(", ") + r.str(QStringLiteral("Name2")));
+    LblPruefer->setText(core::verbunden({r.str(QStringLiteral("Name1")), r.str(QStringLiteral("Name2"))}, QStringLiteral(", ")));
     PDBGMA->hide();
     ma_->clear();
     SQL_VAKO061();

@@ -1,5 +1,6 @@
 #include "orders/vako_AtrVw.h"
 
+#include "core/AnzeigeText.h"
 #include "core/Eingabe.h"
 #include "core/Lesefehler.h"
 #include "core/DataModule.h"
@@ -569,7 +570,7 @@ qint64 lfdNrZu(core::TDataModule01& dm, const QString& atrNrS) {
 // ---- client, executor, hours -------------------------------------------------------------------
 
 QString Kunde::panr() const { return lfdNr > 0 ? kdNr + QLatin1Char('/') + QString::number(lfdNr) : QStringLiteral("-/-"); }
-QString Kunde::zeile1() const { return lfdNr > 0 ? name1 + QStringLiteral(", ") + name2 : QString(); }
+QString Kunde::zeile1() const { return lfdNr > 0 ? core::verbunden({name1, name2}, QStringLiteral(", ")) : QString(); }
 QString Kunde::zeile2() const {
     return lfdNr > 0 ? QString::number(lfdNr) + QStringLiteral(" >") + suchName + QStringLiteral("< ") + ort : QString();
 }

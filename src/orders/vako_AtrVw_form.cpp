@@ -2,6 +2,7 @@
 #include "orders/vako_AtrFolge.h"
 #include "orders/vako_AtrKunde.h"
 
+#include "core/AnzeigeText.h"
 #include "core/AuftragsArten.h"
 #include "core/Lesefehler.h"
 #include "core/DatumFeld_form.h"
@@ -951,12 +952,12 @@ void TFrm_AtrVw::mitarbeiterUebernehmen() {
     if (b_suchListeMA) {   // the list request's executor
         b_suchListeMA = false;
         EdLiMANr->setText(r.str(QStringLiteral("LfdNr")));
-        LblMAName->setText(r.str(QStringLiteral("Name1")) + QStringLiteral(", ") + r.str(QStringLiteral("Name2")));
+        LblMAName->setText(core::verbunden({r.str(QStringLiteral("Name1")), r.str(QStringLiteral("Name2"))}, QStringLiteral(", ")));
         PDBGQuery->hide();
         return;
     }
     wwDBEdMANr_A->setText(r.str(QStringLiteral("LfdNr")));
-    lblMAName_A->setText(r.str(QStringLiteral("Name1")) + QStringLiteral(", ") + r.str(QStringLiteral("Name2")));
+    lblMAName_A->setText(core::verbunden({r.str(QStringLiteral("Name1")), r.str(QStringLiteral("Name2"))}, QStringLiteral(", ")));
     const int dldb = r.toInt(QStringLiteral("DLDBNr")), dl = r.toInt(QStringLiteral("Dienstleister"));
     auftrag_.dlDbNr = dldb >= 1 ? QString::number(dldb) : QString();
     auftrag_.dlNr = dl >= 1 ? QString::number(dl) : QString();

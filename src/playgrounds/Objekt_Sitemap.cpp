@@ -47,7 +47,9 @@ SitemapBaum sitemapBaum(const db::Rows& rows) {
         const db::Row& r = rows.at(i);
         SitemapKnoten& k = b.knoten[i];
         k.lfdNr = r.value(iNr).toInt();
-        k.text = r.value(iId).toString() + trenner + r.value(iTitel).toString();
+        // a row without ident shows its title alone, not " -  Title"
+        const QString id = r.value(iId).toString();
+        k.text = id.trimmed().isEmpty() ? r.value(iTitel).toString() : id + trenner + r.value(iTitel).toString();
         k.fehlerklasse = r.value(iFk).toInt();
         eltern[std::size_t(i)] = r.value(iGruppe).toInt();
         index.insert(k.lfdNr, i);   // a repeated number: its last row is the parent

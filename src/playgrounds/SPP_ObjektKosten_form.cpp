@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_ObjektKosten_form.h"
 
+#include "core/AnzeigeText.h"
 #include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
@@ -291,7 +292,7 @@ void TFrm_SPP_ObjektKosten::aktivieren() {
     sortSpalte_ = -1;
     absteigend_ = false;
     PKunde->setVisible(dm_.GlMandSys > 0);
-    PKunde->setText(dm_.GlKName1 + QStringLiteral(" ") + dm_.GlKName2);
+    PKunde->setText(core::verbunden({dm_.GlKName1, dm_.GlKName2}, QStringLiteral(" ")));
     li_kostenarten = kostenArtenDerSaetze(dm_);
     for (QComboBox* b : kostenarten_) fuelle(b, li_kostenarten);
     RGSort->button(0)->setChecked(true);

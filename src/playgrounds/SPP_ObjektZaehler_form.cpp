@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_ObjektZaehler_form.h"
 
+#include "core/AnzeigeText.h"
 #include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
@@ -219,7 +220,7 @@ void TFrm_SPP_ObjektZaehler::einrichten() {
     sort_ = ZaehlerSortierung();
     modell_->sortSpalte = sort_.spalte();
     PKunde->setVisible(dm_.GlMandSys > 0);
-    PKunde->setText(dm_.GlKName1 + QLatin1Char(' ') + dm_.GlKName2);
+    PKunde->setText(core::verbunden({dm_.GlKName1, dm_.GlKName2}, QStringLiteral(" ")));
     CBZaehlerart->setCurrentIndex(0);
     RGSort.at(3)->setChecked(true);
     laden_ = false;

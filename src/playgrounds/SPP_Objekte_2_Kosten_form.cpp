@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2_Kosten_form.h"
 
+#include "core/AnzeigeText.h"
 #include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
@@ -492,7 +493,7 @@ void KostenSeite::kreditorSuchen() {
     if (k.Erg_LfdNr <= 0) {
         debKredNr_ = 0;
     } else {
-        EdDebKred->setText((k.Erg_Name1 + QStringLiteral(" - ") + k.Erg_name2).left(EdDebKred->maxLength()));
+        EdDebKred->setText(core::verbunden({k.Erg_Name1, k.Erg_name2}, QStringLiteral(" - ")).left(EdDebKred->maxLength()));
         debKredNr_ = k.Erg_LfdNr;
         state_.getippt();
     }

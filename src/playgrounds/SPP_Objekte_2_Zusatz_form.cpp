@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2_Zusatz_form.h"
 
+#include "core/AnzeigeText.h"
 #include "core/Lesefehler.h"
 #include "core/KundenDaten.h"
 #include "core/DataModule.h"
@@ -332,7 +333,7 @@ void ZusatzSeite::rueckgaengig() {
 void ZusatzSeite::herstellerSuchen() {
     const core::KundIdentErg k = core::pickContact(this, dm_, QLatin1Char('L'), QLatin1Char('U'), false, QStringLiteral("0"));
     if (k.Erg_LfdNr <= 0) return;
-    EdHersteller->setText(k.Erg_Name1 + QLatin1Char(' ') + k.Erg_name2);
+    EdHersteller->setText(core::verbunden({k.Erg_Name1, k.Erg_name2}, QStringLiteral(" ")));
     EdHerstellerNr->setText(QString::number(k.Erg_LfdNr));
     melde();
 }

@@ -40,9 +40,23 @@ QString schluessel(const QString& s) { return s.toLower(); }
 BerichtArt berichtArtAus(const QString& u_report, QChar u_vart) {
     if (u_report.compare(QLatin1String("Bericht"), Qt::CaseInsensitive) == 0) return BerichtArt::Bericht;
     if (u_report.compare(QLatin1String("EinzelBefund"), Qt::CaseInsensitive) == 0) return BerichtArt::EinzelBefund;
-    if (u_report.isEmpty() && u_vart.toUpper() == QLatin1Char('E')) return BerichtArt::EinzelBefund;
-    if (u_report.isEmpty() && u_vart.toUpper() == QLatin1Char('P')) return BerichtArt::Bericht;
-    return BerichtArt::Andere;
+    const std::pair<const char*, BerichtArt> listen[] = {{"MaengelListe", BerichtArt::MaengelListe},
+                                                         {"Buergermeldung", BerichtArt::Buergermeldung},
+                                                         {"PflegeListe", BerichtArt::PflegeListe},
+                                                         {"SonderPruefListe", BerichtArt::SonderPruefListe}};
+    for (const auto& [name, art] : listen)
+        if (u_report.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return art;
+    if (!u_report.isEmpty()) return BerichtArt::Andere;
+    switch (u_vart.toUpper().unicode()) {
+    case 'E': return BerichtArt::EinzelBefund;
+    case 'P': return BerichtArt::Bericht;
+    case 'M':
+    case 'F': return BerichtArt::MaengelListe;
+    case 'B': return BerichtArt::Buergermeldung;
+    case 'X': return BerichtArt::PflegeListe;
+    case 'S': return BerichtArt::SonderPruefListe;
+    default: return BerichtArt::Andere;
+    }
 }
 
 // ---- pictures ----
@@ -83,6 +97,23 @@ QImage bildFuerBox(const QString& datei, const QSizeF& boxMm) {
         reader.setScaledSize(groesse);
     }
     return reader.read();
+}
+
+QHash<QString, QImage> bilderFuerBox(const QStringList& dateien, const QSizeF& boxMm) {
+    QHash<QString, QImage> out;
+    if (dateien.isEmpty()) return out;
+    std::vector<QImage> fertig(size_t(dateien.size()));
+    std::atomic<int> naechste{0};
+    auto arbeit = [&] {
+        for (int i = naechste++; i < dateien.size(); i = naechste++) fertig[size_t(i)] = bildFuerBox(dateien.at(i), boxMm);
+    };
+    const int n = std::clamp(QThread::idealThreadCount(), 1, int(dateien.size()));
+    std::vector<std::thread> helfer;
+    for (int i = 1; i < n; ++i) helfer.emplace_back(arbeit);
+    arbeit();
+    for (std::thread& t : helfer) t.join();
+    for (int i = 0; i < dateien.size(); ++i) out.insert(dateien.at(i), fertig[size_t(i)]);
+    return out;
 }
 
 // ---- texts ----
@@ -374,18 +405,7 @@ void TFrmSPP_Bericht::bilderVorladen() {
             if (!d.isEmpty() && !decodiert_.contains(d) && !dateien.contains(d)) dateien << d;
         }
     }
-    if (dateien.isEmpty()) return;
-    std::vector<QImage> fertig(size_t(dateien.size()));
-    std::atomic<int> naechste{0};
-    auto arbeit = [&] {
-        for (int i = naechste++; i < dateien.size(); i = naechste++) fertig[size_t(i)] = bildFuerBox(dateien.at(i), kBildBox);
-    };
-    const int n = std::clamp(QThread::idealThreadCount(), 1, int(dateien.size()));
-    std::vector<std::thread> helfer;
-    for (int i = 1; i < n; ++i) helfer.emplace_back(arbeit);
-    arbeit();
-    for (std::thread& t : helfer) t.join();
-    for (int i = 0; i < dateien.size(); ++i) decodiert_.insert(dateien.at(i), fertig[size_t(i)]);
+    decodiert_.insert(bilderFuerBox(dateien, kBildBox));
 }
 
 report::Document TFrmSPP_Bericht::dokument() {

@@ -21,10 +21,11 @@ namespace core { struct TDataModule01; }
 // window's (SPP_Bericht_form.h); the PDF is written here.
 namespace reports {
 
-enum class BerichtArt { Bericht, EinzelBefund, Andere };
+enum class BerichtArt { Bericht, EinzelBefund, MaengelListe, Buergermeldung, PflegeListe, SonderPruefListe, Andere };
 
-// Which report a call prints: the report named by the caller, else the finding editor's single-finding
-// report for kind 'E' without a name.
+// Which report a call prints: the report named by the caller, else by the kind letter: 'E' the finding
+// editor's single-finding report, 'P' the inspection report, 'M' and 'F' the defect list, 'B' the
+// citizen-report list, 'X' the care list, 'S' the special inspection list.
 BerichtArt berichtArtAus(const QString& u_report, QChar u_vart);
 
 // Picture files of one folder, read by one scan: the first file of a picture name ("S010_12.jpg", or with
@@ -44,6 +45,8 @@ private:
 
 // A picture decoded at the size it prints (at most 200 dpi for the box), not the camera's size.
 QImage bildFuerBox(const QString& datei, const QSizeF& boxMm);
+// Several pictures decoded side by side at that size (decoding camera JPEGs is most of a report's time).
+QHash<QString, QImage> bilderFuerBox(const QStringList& dateien, const QSizeF& boxMm);
 // The picture boxes of a finding row: 30.7 x 23.5 mm.
 inline const QSizeF kBildBox{30.7, 23.5};
 

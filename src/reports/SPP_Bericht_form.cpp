@@ -63,6 +63,7 @@ core::WindowResult TFrmSPP_Bericht_Druck::drucken(const QVariantList& a, Geraet 
                            {QStringLiteral("name"), letzterName}};
         return ergebnis;
     };
+    if (art != BerichtArt::Bericht && art != BerichtArt::EinzelBefund && art != BerichtArt::Andere) return listeDrucken(a, art, geraet);
     if (art == BerichtArt::Andere) {
         MessageService::information(QStringLiteral("HINWEIS:\r\n\r\nDie Liste \"") + u_report +
                                     QStringLiteral("\" wird mit diesem Programmstand noch nicht ausgegeben."));

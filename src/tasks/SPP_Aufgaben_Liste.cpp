@@ -2,6 +2,7 @@
 
 #include "core/AnzeigeText.h"
 #include "core/DataModule.h"
+#include "core/Fehlerklassen.h"
 #include "core/ITB_Func.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
@@ -82,15 +83,8 @@ QString platzOrt(const db::Row& r) {
     return ort;
 }
 
-QColor ampelFarbe(int klasse) {
-    switch (klasse) {
-    case 0: return QColor(0x80, 0x80, 0x80);
-    case 1: case 2: return QColor(0x00, 0xA0, 0x00);
-    case 3: case 4: return QColor(0xFF, 0xC0, 0x00);
-    case 5: case 6: return QColor(0xFF, 0x00, 0x00);
-    default: return {};
-    }
-}
+// classes 0 to 6 get a light, the others none
+QColor ampelFarbe(int klasse) { return klasse >= 0 && klasse <= 6 ? core::ampelFarbe(core::ampel(klasse)) : QColor(); }
 
 QString gewerkSchluessel(const db::Row& r) { return r.str(QStringLiteral("Gewerk")).trimmed(); }
 

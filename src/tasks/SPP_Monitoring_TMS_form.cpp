@@ -3,6 +3,7 @@
 #include "core/Lesefehler.h"
 #include "core/APZTabelle.h"
 #include "core/DataModule.h"
+#include "core/Fehlerklassen.h"
 #include "core/DatumFeld_form.h"
 #include "core/FormBits_form.h"
 #include "core/Funktions_Zugriff.h"
@@ -65,12 +66,6 @@ const QStringList kKlassen = {QStringLiteral("ALLE  Befunde"), QStringLiteral("1
                               QStringLiteral("3,4 Leichte Mängel"), QStringLiteral("5,6 Schwere Mängel"),
                               QStringLiteral(">2 leichte + schwere")};
 
-QColor klassenFarbe(int fk) {
-    if (fk == 1 || fk == 2) return Qt::darkGreen;
-    if (fk == 3 || fk == 4) return QColor(0xFD, 0xF7, 0x82);   // $0082F7FD
-    if (fk == 5 || fk == 6) return Qt::red;
-    return Qt::black;
-}
 // As high as the page shown, not as its tallest page: the lists below the pages of 1, 2 and 4 keep the room.
 class Seiten : public QTabWidget {
 public:
@@ -103,9 +98,7 @@ core::GridStyle befundStil(const db::Row& r, int col) {
     if (col == 0) s.icon = playgrounds::ampelBild(befundAmpel(r));
     if (col == 6 || col == 7) {
         const int fk = r.toInt(col == 6 ? QStringLiteral("Fehlerklasse") : QStringLiteral("Letzt_FK"));
-        // the pale yellow cannot be read as text on white: it becomes the cell's ground
-        if (fk == 3 || fk == 4) s.background = klassenFarbe(fk);
-        else s.foreground = klassenFarbe(fk);
+        s.foreground = core::klassenFarbe(fk);
     }
     return s;
 }

@@ -2,28 +2,27 @@
 
 #include "core/DataModule.h"
 #include "core/Record.h"
-#include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
+#include "playgrounds/A_BildAnzeige.h"
+#include "support/JedesFenster.h"
 #include "support/VakoDb.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
-#include <QSet>
-#include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <tuple>
 
 namespace {
 
 // Texts the program's own data never puts in front of a user: a table name, a Windows path from the
-// configuration, brackets around nothing, a form's inner name, a "Mandant: " with no customer after it (a field's caption
-// "Mandant:" stands before its field and ends at the colon).
+// configuration, brackets around nothing, "vom , Art: ," with nothing after the words, a form's inner
+// name, a "Mandant: " with no customer after it (a field's caption "Mandant:" stands before its field and
+// ends at the colon).
 struct Leftover {
     const char* was;
     QRegularExpression muster;
@@ -32,23 +31,27 @@ const QList<Leftover>& leftovers() {
     static const QList<Leftover> l{{"table name", QRegularExpression(QStringLiteral("\\bVAKO\\d{3}\\b"))},
                                    {"Windows path", QRegularExpression(QStringLiteral("\\b[A-Za-z]:\\\\"))},
                                    {"empty brackets", QRegularExpression(QStringLiteral("\\(\\s*(vom:\\s*)?\\)"))},
+                                   {"a part with nothing after it", QRegularExpression(QStringLiteral("(\\bvom|:) +,"))},
                                    {"a form's inner name", QRegularExpression(QStringLiteral("\\bT?Frm[A-Z_]"))},
                                    {"empty \"Mandant: \"", QRegularExpression(QStringLiteral("Mandant: +(\\(|$)"))}};
     return l;
 }
 
-void lassLaufen() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::processEvents();
-    }
+// The leftovers in one text, each as "where: what in "text"".
+QStringList reste(const QString& stelle, const QString& text) {
+    QStringList out;
+    for (const Leftover& l : leftovers())
+        if (l.muster.match(text).hasMatch()) out << QStringLiteral("%1: %2 in \"%3\"").arg(stelle, QString::fromLatin1(l.was), text);
+    return out;
 }
 
 QString wo(const QWidget* fenster, const QWidget* w) {
-    return fenster->objectName() + QLatin1Char('/') + (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+    const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    return fenster->objectName() + QLatin1Char('/') + name;
 }
 
-// What the user reads in `fenster`: its title, every visible label, button, group box and tab caption.
+// What the user reads in `fenster`: its title, every visible label, button, group box, tab caption and
+// tree node.
 // A radio button shows what it chooses: one without a text is noted, shown now or not.
 QStringList funde(QWidget* fenster) {
     QList<std::pair<QString, QString>> texte{{fenster->objectName() + QStringLiteral(" title"), fenster->windowTitle()}};
@@ -64,11 +67,14 @@ QStringList funde(QWidget* fenster) {
         else if (auto* g = qobject_cast<QGroupBox*>(w)) texte.append({wo(fenster, w), g->title()});
         else if (auto* t = qobject_cast<QTabWidget*>(w))
             for (int i = 0; i < t->count(); ++i) texte.append({wo(fenster, w), t->tabText(i)});
+        else if (auto* b = qobject_cast<QTreeWidget*>(w))
+            for (QTreeWidgetItemIterator it(b); *it; ++it) {
+                texte.append({wo(fenster, w), (*it)->text(0)});
+                // a node whose first part is missing: " -  Titel"
+                if ((*it)->text(0).startsWith(QLatin1String(" -"))) gefunden << wo(fenster, w) + QStringLiteral(": \"%1\"").arg((*it)->text(0));
+            }
     }
-    for (const auto& [stelle, text] : texte)
-        for (const Leftover& l : leftovers())
-            if (l.muster.match(text).hasMatch())
-                gefunden << QStringLiteral("%1: %2 in \"%3\"").arg(stelle, QString::fromLatin1(l.was), text);
+    for (const auto& [stelle, text] : texte) gefunden << reste(stelle, text);
     return gefunden;
 }
 
@@ -96,6 +102,9 @@ protected:
             r.set("ObjektBezeichnung", QString::fromUtf8(name));
             core::insertRecord(conn(), "VAKO010", r);
         }
+        // and an order of this year without customer, so that the order windows show a row
+        core::insertRecord(conn(), "VAKO061", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"AtrNrS", "2026-1"}, {"TreeTitle", "2026-1"},
+                                                           {"Status", "1 aktiv"}, {"StartDatum", QDate::currentDate()}, {"AtrArt", "Hauptuntersuchung"}});
         registerAllWindows();
     }
     platform::ScriptedMessages msgs_;
@@ -104,47 +113,48 @@ protected:
 // Every registered window as it opens without arguments, on each of its tab pages.
 TEST_F(Fenstertexte, NoWindowShowsTableNamesWindowsPathsOrEmptyLeftovers) {
     QStringList gefunden;
-    for (const QString& klasse : core::WindowRegistry::names()) {
-        if (klasse.startsWith(QLatin1String("TFrmOSM")) || klasse.startsWith(QLatin1String("TFrmGoogle"))) continue;
-        QSet<QWidget*> gesehen;
-        QWidget* jetzt = nullptr;
-        QTimer wache, raeumer;
-        // what the window opens first (a picker, a question) is closed unseen
-        QObject::connect(&raeumer, &QTimer::timeout, [&] {
-            if (QWidget* p = QApplication::activePopupWidget()) p->close();
-            QWidget* m = QApplication::activeModalWidget();
-            if (!jetzt || !m || m == jetzt) return;
-            if (auto* d = qobject_cast<QDialog*>(m)) d->QDialog::done(QDialog::Rejected);
-            else m->close();
-        });
-        raeumer.start(20);
-        QObject::connect(&wache, &QTimer::timeout, [&] {
-            QWidget* m = QApplication::activeModalWidget();
-            if (!m || gesehen.contains(m)) return;
-            gesehen.insert(m);
-            jetzt = m;
-            lassLaufen();
-            if (m->objectName().isEmpty()) m->setObjectName(klasse);
-            gefunden << funde(m);
-            // each page of each tab widget shows its own labels
-            for (QTabWidget* t : m->findChildren<QTabWidget*>()) {
-                if (!t->isVisibleTo(m)) continue;
-                for (int i = 0; i < t->count() && m->isVisible(); ++i) {
-                    if (!t->isTabEnabled(i)) continue;
-                    t->setCurrentIndex(i);
-                    lassLaufen();
-                    gefunden << funde(m);
-                }
+    testsupport::jedesFenster(dm(), [&](QWidget& m, const QString&) {
+        gefunden << funde(&m);
+        // each page of each tab widget shows its own labels
+        for (QTabWidget* t : m.findChildren<QTabWidget*>()) {
+            if (!t->isVisibleTo(&m)) continue;
+            for (int i = 0; i < t->count() && m.isVisible(); ++i) {
+                if (!t->isTabEnabled(i)) continue;
+                t->setCurrentIndex(i);
+                testsupport::lassLaufen();
+                gefunden << funde(&m);
             }
-            if (auto* d = qobject_cast<QDialog*>(m)) d->QDialog::done(QDialog::Rejected);
-            else m->close();
-            jetzt = nullptr;
-        });
-        wache.start(20);
-        core::WindowRegistry::open(nullptr, dm(), core::WindowCall{klasse, {}, {}, {}});
-        wache.stop();
-        raeumer.stop();
-    }
+        }
+    });
+    gefunden.removeDuplicates();
+    EXPECT_TRUE(gefunden.isEmpty()) << gefunden.join("\n").toStdString();
+}
+
+// Windows that need their caller's context, opened with it: the object form on an object, the completion
+// of a finding without inspection date, a task, the site map, the finding editor and the citizen report
+// on an object without ident, and a picture the configuration names by a Windows path that is not there
+// (its message is read too).
+TEST_F(Fenstertexte, WindowsOpenedWithTheirContextShowNoLeftoversEither) {
+    core::insertRecord(conn(), "VAKO020", core::Record{{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 2}, {"Kurztext", "Kette verschlissen"},
+                                                       {"Fehlerklasse", 3}, {"Letzt_FK", 3}});
+    core::insertRecord(conn(), "VAKO040", core::Record{{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO020", 5},
+                                                       {"Kurztext", "Kette tauschen"}});
+    // red, so that the site map (which opens on the red ones) shows them
+    conn().execute("UPDATE VAKO010 SET Fehlerklasse=5, TreeTitle=ObjektBezeichnung");
+    const QList<core::WindowCall> aufrufe{
+        {"TFrm_SPP_Objekte_2", {}, {}, {1, 2, "S", "M", "V", false, false}},
+        {"TFrm_SPP_Befund_Erl", {}, {}, {2, 3, 2, 1, 5, 0, "Spielplatz Nord", "Nestschaukel", "Kette verschlissen", "", "", "", "", "", false}},
+        {"TFrm_Aufgaben", {}, {}, {"B", "", 1, 3, 2, 5, 7}},
+        {"TFrm_Objekt_Sitemap", {}, {}, {0, 9, 0, ""}},
+        {"TFrm_SPP_Befunde", {}, {}, {"B", "I", "1", "2", "5", "Spielplatz Nord", "Nestschaukel", "", QString(), 2, false}},
+        {"TFrm_SPP_FehlerMeldung", {}, {}, {"B", "", "2", "1", "0", "Spielplatz Nord", "Nestschaukel", "", 2, false}},
+        playgrounds::bildAnzeigeCall("C:\\jymgmbh\\Daten\\Pict_DB\\S010_2.jpg", "", "Spielplatz Nord", "Nestschaukel")};
+    QStringList gefunden, gezeigt;
+    for (const core::WindowCall& a : aufrufe)
+        if (testsupport::siehFenster(dm(), a, [&](QWidget& m, const QString&) { gefunden << funde(&m); })) gezeigt << a.className;
+    for (const QString& text : msgs_.texts()) gefunden << reste(QStringLiteral("message"), text);
+    EXPECT_EQ(gezeigt.size(), 6) << gezeigt.join(", ").toStdString() << " (the missing picture opens no window)";
+    EXPECT_FALSE(msgs_.texts().isEmpty()) << "the missing picture is reported";
     gefunden.removeDuplicates();
     EXPECT_TRUE(gefunden.isEmpty()) << gefunden.join("\n").toStdString();
 }

@@ -102,6 +102,31 @@ TEST_F(RollUpRuns, CalledWithAnObjectRollsUpItsPlaygroundAndReports) {
     EXPECT_TRUE(dm().GlFehlerliste[2].endsWith("  Update ObjektNr: [10] FK von [1] auf [4]    (T10)"));
 }
 
+// Nothing to change, the common case: two reads, no transaction and no lock; a change found goes the
+// locked way and is written.
+TEST_F(RollUpRuns, NothingToChangeReadsWithoutTransactionOrLock) {
+    Check_ObjektStatus_1(dm(), false, "VAKO010", "VAKO020", 10, false, kHeute);
+    QStringList sql;
+    conn().setTrace([&sql](const QString& s, const QVariantList&) { sql << s; });
+    ObjektStatusErgebnis erg = Check_ObjektStatus_1(dm(), false, "VAKO010", "VAKO020", 10, false, kHeute);
+    EXPECT_TRUE(erg.ok);
+    EXPECT_EQ(erg.platz, 10);
+    EXPECT_EQ(sql.size(), 2) << sql.join("\n").toStdString();
+    for (const QString& s : sql) {
+        EXPECT_FALSE(s.contains("FOR UPDATE")) << s.toStdString();
+        EXPECT_FALSE(s.startsWith("BEGIN")) << s.toStdString();
+    }
+    befund(12, 5, tageZurueck(1));
+    sql.clear();
+    erg = Check_ObjektStatus_1(dm(), false, "VAKO010", "VAKO020", 10, false, kHeute);
+    conn().setTrace({});
+    EXPECT_EQ(erg.objekteAngepasst, 1);
+    EXPECT_EQ(fk(12), 5);
+    EXPECT_EQ(fk(10), 5);
+    EXPECT_TRUE(sql.first().startsWith("SELECT")) << "read before the transaction";
+    EXPECT_TRUE(sql.contains("COMMIT"));
+}
+
 TEST_F(RollUpRuns, PlaygroundOnlyLeavesObjectsAndShowsNoBox) {
     const ObjektStatusErgebnis erg = Check_ObjektStatus_1(dm(), true, "VAKO010", "VAKO020", 10, false, kHeute);
     EXPECT_TRUE(erg.ok);

@@ -117,4 +117,37 @@ TEST_F(ZuordnungFenster, AMissingIntervalIsAskedForAndANonNumberRefused) {
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO017").toInt(), 0);
 }
 
+// The kind's standard interval is offered while the fields hold nothing the user typed; a code list
+// without kinds says where to make one.
+TEST_F(ZuordnungFenster, TheKindsIntervalIsOfferedAndAnEmptyListExplainsItself) {
+    conn().execute("UPDATE VAKO058 SET Anzahl1=?, Einheit=? WHERE LfdNr=51", {6, "Monat"});
+    core::insertRecord(conn(), "VAKO058", core::Record{{"LfdNr", 52}, {"Gruppe", 50}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
+                                                       {"Bezeichnung", "Hauptuntersuchung"}, {"ArtNr", "SPP-HU"}, {"ArtLfdNr", 8},
+                                                       {"Anzahl1", 1}, {"Einheit", "Jahre"}});
+    {
+        TFrm_AtrArt2Objekt f(dm());
+        EXPECT_FALSE(kind<QLabel>(f, "LblKeineArten")->isVisibleTo(&f));
+        auto* art = kind<QComboBox>(f, "AUFTRAGSART");
+        auto* abstand = kind<QLineEdit>(f, "Ed_Abstand");
+        auto* einheit = kind<QComboBox>(f, "CB_Einheit");
+        const auto waehle = [&](int i) {
+            art->setCurrentIndex(i);
+            emit art->activated(i);
+        };
+        waehle(0);
+        EXPECT_EQ(abstand->text(), "6");
+        EXPECT_EQ(einheit->currentText(), "Monat");
+        waehle(1);
+        EXPECT_EQ(abstand->text(), "12") << "the offer follows the kind";
+        EXPECT_EQ(einheit->currentText(), "Monat");
+        abstand->setText("3");
+        waehle(0);
+        EXPECT_EQ(abstand->text(), "3") << "what the user typed stays";
+    }
+    conn().execute("DELETE FROM VAKO058");
+    TFrm_AtrArt2Objekt leer(dm());
+    EXPECT_TRUE(kind<QLabel>(leer, "LblKeineArten")->isVisibleTo(&leer));
+    EXPECT_EQ(kind<QComboBox>(leer, "AUFTRAGSART")->count(), 0);
+}
+
 } // namespace

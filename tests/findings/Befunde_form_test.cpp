@@ -129,6 +129,7 @@ TEST_F(BefundeForm, TypedInputSurvivesPageSwitchesAndIsAskedForOnAnotherRow) {
     for (const Fall& fall : {Fall{0, "wwDBEd_BKText"}, Fall{1, "ed_mname"}}) {
         SCOPED_TRACE(fall.feld);
         TFrm_Befunde f(dm(), kontext(" "));
+        f.show();
         auto* grid = kind<QTableView>(f, "wwDBGrid020");
         auto* seiten = kind<QTabWidget>(f, "PageControl1");
         grid->setCurrentIndex(grid->model()->index(0, 0));
@@ -145,15 +146,15 @@ TEST_F(BefundeForm, TypedInputSurvivesPageSwitchesAndIsAskedForOnAnotherRow) {
 
         msgs_.clear();
         msgs_.answerNext(platform::MsgAnswer::No);
-        grid->setCurrentIndex(grid->model()->index(1, 0));
+        testsupport::klickeZeile(grid, 1);
         EXPECT_TRUE(msgs_.contains("VERWERFEN"));
         EXPECT_EQ(feld->text(), getippt);
         EXPECT_EQ(kind<QLabel>(f, "PVStatus")->text(), "Aend");
         EXPECT_EQ(grid->currentIndex().row(), 0) << "the row of the input stays current";
+        EXPECT_FALSE(grid->selectionModel()->isRowSelected(1, {})) << "and no other row is marked";
         EXPECT_EQ(kind<QLineEdit>(f, "wwDBEd_BKText")->text(), fall.seite == 0 ? getippt : befund);
 
         msgs_.answerNext(platform::MsgAnswer::No);
-        f.show();
         f.close();
         EXPECT_TRUE(msgs_.contains("SPEICHERN?"));
         EXPECT_FALSE(f.isVisible());

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 using findings::TFrm_Material_Stamm;
@@ -150,6 +151,9 @@ TEST_F(MaterialFenster, EscapeAsksBeforeTypedInputIsLost) {
         klick(f, "wwDBNav1Edit");
         auto* kurz = kind<QLineEdit>(f, "EdKurzText");
         testsupport::tippe(kurz, "weich");
+        auto* seiten = kind<QTabWidget>(f, "PageControl1");
+        for (int s = seiten->count() - 1; s >= 0; --s) seiten->setCurrentIndex(s);
+        EXPECT_EQ(kurz->text(), "weich") << "every page shown and back: the input stays";
         msgs_.clear();
         if (fall.enter) msgs_.pressEnterNext();
         else msgs_.answerNext(fall.a);

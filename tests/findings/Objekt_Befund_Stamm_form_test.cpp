@@ -129,6 +129,29 @@ TEST_F(StammFenster, ClickingAnotherClassWhileTypingAsksAndNeinOrEnterKeepTheInp
     EXPECT_EQ(conn().scalar("SELECT Klasse FROM VAKO033 WHERE LfdNr=10").toString(), "Schaukel");
 }
 
+// A finding being typed, then a search typed: the search waits until the input is saved or given up, so the
+// class of the input stays the one shown.
+TEST_F(StammFenster, TheSearchWaitsWhileAFindingIsTyped) {
+    TFrm_Objekt_Befund_Stamm f(dm());
+    f.show();
+    f.activateWindow();
+    testsupport::warteBis([&f] { return f.isActiveWindow(); }, 2000);
+    kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(TFrm_Objekt_Befund_Stamm::Befunde);
+    knopf(f, "wwDBNav1Edit")->click();
+    auto* befund = kind<QLineEdit>(f, "EdKurztext");
+    testsupport::tippe(befund, " gerissen");
+    auto* suche = kind<QLineEdit>(f, "EdSuche");
+    suche->setFocus();
+    testsupport::tippe(suche, "wip");
+    auto* haupt = kind<QListWidget>(f, "DBCtrlGrid1");
+    EXPECT_EQ(haupt->count(), 2);
+    EXPECT_EQ(haupt->currentRow(), 0);
+    EXPECT_EQ(befund->text(), "Kette gerissen");
+    knopf(f, "wwDBNav1Post")->click();
+    EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO034 WHERE LfdNr=5").toString(), "Kette gerissen");
+    EXPECT_TRUE(suche->isEnabled()) << "browsing again: the search is back";
+}
+
 // Escape goes through the same question as "Ende", for a typed class and a typed finding: only "Ja" gives
 // the input up and closes.
 TEST_F(StammFenster, EscapeAsksBeforeTypedInputIsLost) {
@@ -157,6 +180,11 @@ TEST_F(StammFenster, EscapeAsksBeforeTypedInputIsLost) {
         ASSERT_FALSE(feld->isReadOnly());
         testsupport::tippe(feld, " neu");
         const QString getippt = feld->text();
+        auto* seiten = kind<QTabWidget>(f, "PageControl1");
+        const int hier = seiten->currentIndex();
+        for (int s = 0; s < seiten->count(); ++s) seiten->setCurrentIndex(s);
+        seiten->setCurrentIndex(hier);
+        EXPECT_EQ(feld->text(), getippt) << "every page shown and back: the input stays";
         msgs_.clear();
         if (fall.enter) msgs_.pressEnterNext();
         else msgs_.answerNext(fall.a);

@@ -10,8 +10,6 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QMouseEvent>
-#include <QApplication>
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -129,14 +127,7 @@ TEST_F(ErledigungFenster, TheListsStayLockedWhileACompletionIsTyped) {
     kind<QAbstractButton>(f, "RBObjekt")->click();
     auto* aufgaben = kind<QTableView>(f, "wwDBGrid040");
     ASSERT_EQ(aufgaben->model()->rowCount(), 1);
-    const auto klickeZeile = [aufgaben] {
-        const QPoint p = aufgaben->visualRect(aufgaben->model()->index(0, 3)).center();
-        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(t, p, aufgaben->viewport()->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(aufgaben->viewport(), &e);
-        }
-    };
-    klickeZeile();
+    testsupport::klickeZeile(aufgaben, 0);
     EXPECT_EQ(f.modus(), 'N');
     EXPECT_EQ(bemerkung->toPlainText(), "Kette getauscht");
     EXPECT_EQ(kind<QTableWidget>(f, "DBGridErl")->rowCount(), 0) << "the completions of the input stay listed";
@@ -144,7 +135,7 @@ TEST_F(ErledigungFenster, TheListsStayLockedWhileACompletionIsTyped) {
     boxes.answerNext(platform::MsgAnswer::Yes);   // discard
     kind<QPushButton>(f, "wwDBNav1Cancel")->click();
     ASSERT_EQ(f.modus(), 'B');
-    klickeZeile();
+    testsupport::klickeZeile(aufgaben, 0);
     EXPECT_EQ(kind<QTableWidget>(f, "DBGridErl")->rowCount(), 1);
     EXPECT_EQ(bemerkung->toPlainText(), "Sitz neu");
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO041").toInt(), 1);

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTableView>
 #include <QPushButton>
 #include <QRadioButton>
@@ -74,6 +75,27 @@ TEST_F(MeldungForm, NewReportWithTypedReporterThenCompletionThroughTheRegistry) 
     kind<QPushButton>(f, "wwNav_Rep")->click();
     ASSERT_EQ(aufrufe_.size(), 1);
     EXPECT_EQ(aufrufe_.first().className, "TFrm_SPP_Befund_Erl");
+}
+
+// A new report's reporter typed on "Kontaktdaten", then the report text on "Meldung": coming back keeps the
+// typed names, and they are saved with the report.
+TEST_F(MeldungForm, TypedReporterSurvivesThePageSwitch) {
+    TFrm_SPP_FehlerMeldung f(dm(), kontext());
+    f.show();
+    kind<QPushButton>(f, "wwNav_Insert")->click();
+    auto* seiten = kind<QTabWidget>(f, "PageControl1");
+    seiten->setCurrentIndex(1);
+    testsupport::tippe(kind<QLineEdit>(f, "ed_mnname"), "Meier");
+    testsupport::tippe(kind<QLineEdit>(f, "ed_mvname"), "Anna");
+    seiten->setCurrentIndex(0);
+    testsupport::tippe(kind<QLineEdit>(f, "wwDBEd_BKText"), "Brett gebrochen");
+    kind<QRadioButton>(f, "RGBewertung_5")->click();
+    seiten->setCurrentIndex(1);
+    EXPECT_EQ(kind<QLineEdit>(f, "ed_mnname")->text(), "Meier");
+    EXPECT_EQ(kind<QLineEdit>(f, "ed_mvname")->text(), "Anna");
+    kind<QPushButton>(f, "wwNav_Post")->click();
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020 WHERE Befund_Art='BM'"), 1) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO011 WHERE SA='BM' AND Text LIKE 'Meier%'"), 1);
 }
 
 // Typed into a new report, then the close box: "Ja" saves it; a report the check refuses keeps the window.
@@ -261,8 +283,10 @@ TEST_F(MeldungForm, ClickingAnotherRowWhileTypingKeepsTheEditedReportOnNeinAndEn
     msgs_.answerNext(platform::MsgAnswer::No);
     msgs_.pressEnterNext();
     for (const char* antwort : {"Nein", "Enter"}) {
-        grid->setCurrentIndex(grid->model()->index(1, 0));
+        testsupport::klickeZeile(grid, 2);
         EXPECT_EQ(grid->currentIndex().row(), 0) << antwort << ": the list stays on the report being edited";
+        EXPECT_TRUE(grid->selectionModel()->isRowSelected(0, {})) << antwort << ": and it is the row marked";
+        EXPECT_FALSE(grid->selectionModel()->isRowSelected(2, {})) << antwort;
         EXPECT_EQ(text->text(), "getippt") << antwort;
     }
     msgs_.answerNext(platform::MsgAnswer::Yes);

@@ -46,6 +46,10 @@ protected:
                                                {"Fehlerklasse", 5}, {"Letzt_FK", 5}, {"Kurztext", "Kette gerissen"}, {"Befund_Art", "H"},
                                                {"Prf_Datum", QDateTime(QDate::currentDate(), QTime(9, 0))},
                                                {"ErstDat", QDateTime(QDate::currentDate(), QTime(9, 0))}});
+        reports::TFrmSPP_Bericht_Druck::oeffnen = [this](const QString& p) {
+            geoeffnet_ << p;
+            return true;
+        };
         reports::TFrmSPP_Bericht_Druck::registerWindow();
         // what the placeholder would have opened for
         core::WindowRegistry::setFallback([this](QWidget*, const core::WindowCall& c) {
@@ -59,6 +63,7 @@ protected:
         core::WindowRegistry::setRecorder({});
         core::WindowRegistry::setFallback({});
         core::WindowRegistry::remove(QStringLiteral("TFrmSPP_Bericht"));
+        reports::TFrmSPP_Bericht_Druck::oeffnen = {};
         VakoDbTest::TearDown();
     }
     core::WindowResult aufruf(const core::WindowCall& c) {
@@ -84,7 +89,7 @@ protected:
     }
 
     QTemporaryDir daten_;
-    QStringList aufrufe_, platzhalter_;
+    QStringList aufrufe_, platzhalter_, geoeffnet_;
     core::WindowResult ergebnis_;
     QString vorschlag_;
     platform::ScriptedMessages msgs_;
@@ -151,18 +156,96 @@ TEST_F(BerichtAufrufe, TaskViewScreenOnlyIsNotBooked) {
     EXPECT_TRUE(QDir(dm().paths.sReportDir).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(BerichtAufrufe, BoardDefectListReachesTheReportForm) {
+// Defects page -> "&Liste erstellen": the preview is only looked at, the PDF question is answered with
+// Enter (Yes); the list lands in the list folder under the board's name. Lists have no register rows.
+TEST_F(BerichtAufrufe, BoardDefectListWritesItsPdfIntoTheListFolder) {
     tasks::TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
     f.show();
     f.setSeite(tasks::SeiteMaengel);
     const QString heute = QDate::currentDate().toString("dd.MM.yyyy");
     testsupport::tippeUndVerlasse(kind<core::DatumFeld>(f, "DTP_Von"), heute);
     testsupport::tippeUndVerlasse(kind<core::DatumFeld>(f, "DTP_Bis"), heute);
+    testsupport::wennModal<report::PreviewDialog>([](report::PreviewDialog& d) { d.reject(); });
+    msgs_.pressEnterNext();
     kind<QPushButton>(f, "wwDBNavigator1Liste")->click();
     ASSERT_TRUE(aufrufe_.contains("TFrmSPP_Bericht"));
     keinPlatzhalter();
-    // the defect list is a kind of its own, built with the other lists
-    EXPECT_TRUE(msgs_.contains("MaengelListe"));
+    EXPECT_TRUE(msgs_.contains("Soll die Liste als \"PDF-Datei\" erstellt werden?"));
+    const QString pdf = ergebnis_.field("pdf").toString();
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << pdf.toStdString() << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(QFileInfo(pdf).absolutePath(), QFileInfo(dm().paths.sReportDir).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith(QString::fromUtf8("Mängel_Liste_"))) << pdf.toStdString();
+    EXPECT_TRUE(ergebnis_.field("b_pdf").toBool());
+    EXPECT_FALSE(ergebnis_.field("b_buchen").toBool());
+    EXPECT_EQ(geoeffnet_, QStringList{pdf});   // opened once written
+    const QString text = pdfprobe::text(pdf);
+    for (const char* teil : {"Spielplatz-Mängel-Liste", "Spielplatz: Platz", "Schaukel", "Kette gerissen", "1 Woche"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(teil))) << teil << text.toStdString();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052").toInt(), 0);
+}
+
+// Citizen-reports page: the same list over the citizen reports, under the board's own name.
+TEST_F(BerichtAufrufe, BoardCitizenReportListIsWrittenToo) {
+    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
+                                           {"Fehlerklasse", 3}, {"Letzt_FK", 3}, {"Kurztext", "Schaukel wackelt"}, {"Befund_Art", "BM"},
+                                           {"Prf_Datum", QDateTime(QDate::currentDate(), QTime(9, 0))},
+                                           {"ErstDat", QDateTime(QDate::currentDate(), QTime(9, 0))}});
+    tasks::TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
+    f.show();
+    f.setSeite(tasks::SeiteBM);
+    const QString heute = QDate::currentDate().toString("dd.MM.yyyy");
+    testsupport::tippeUndVerlasse(kind<core::DatumFeld>(f, "DTP_Von"), heute);
+    testsupport::tippeUndVerlasse(kind<core::DatumFeld>(f, "DTP_Bis"), heute);
+    testsupport::wennModal<report::PreviewDialog>([](report::PreviewDialog& d) { d.reject(); });
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    kind<QPushButton>(f, "wwDBNavigator1Liste")->click();
+    keinPlatzhalter();
+    const QString pdf = ergebnis_.field("pdf").toString();
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << pdf.toStdString() << msgs_.texts().join("|").toStdString();
+    EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith(QString::fromUtf8("Bürger_Meldungen_"))) << pdf.toStdString();
+    const QString text = pdfprobe::text(pdf);
+    EXPECT_TRUE(text.contains("Schaukel wackelt")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Kette gerissen"));
+}
+
+// The request's lists by name: to paper under the file's name (b_pdf asks for the copy), then as PDF by
+// the name rule into the report folder.
+TEST_F(BerichtAufrufe, RequestListsGoToPaperAndToTheReportFolder) {
+    reports::TFrmSPP_Bericht_Druck f(dm());
+    f.jetzt = [] { return QDateTime(QDate(2024, 3, 7), QTime(10, 15)); };
+    QString job;
+    const QString papier = daten_.filePath("papier.pdf");
+    f.druckerFertig = [&](QPrinter& p) {
+        job = p.docName();
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(papier);
+    };
+    const QVariantMap rows{{"sql", "SELECT b.*, b.LfdNr AS PrfNr, o.Gruppe AS PlatzNr, o.ObjektIdNr, o.ObjektBezeichnung FROM VAKO020 b "
+                                   "JOIN VAKO010 o ON o.LfdNr=b.LfdNr_VAKO010"},
+                           {"binds", QVariantList{}}};
+    const QVariantList args{rows, "M", "", "01.03.2024", "31.03.2024", "2024-0001", 10, "", "", "", "MaengelListe"};
+    const core::WindowResult p = f.drucken(args, reports::TFrmSPP_Bericht_Druck::Geraet::Printer);
+    EXPECT_EQ(job, "ML_000001_SP00010_2024-0001_202403071015_Platz.pdf");
+    EXPECT_TRUE(p.field("b_pdf").toBool());
+    EXPECT_FALSE(p.field("b_buchen").toBool());
+    EXPECT_TRUE(pdfprobe::text(papier).contains("Kette gerissen"));
+    EXPECT_TRUE(QDir(dm().paths.sReportDir).entryList(QDir::Files).isEmpty());
+    const core::WindowResult d = f.drucken(args, reports::TFrmSPP_Bericht_Druck::Geraet::Pdf);
+    EXPECT_EQ(QFileInfo(d.field("pdf").toString()).fileName(), "ML_000001_SP00010_2024-0001_202403071015_Platz.pdf");
+    EXPECT_TRUE(pdfprobe::text(d.field("pdf").toString()).contains("Spielplatz-Mängel-Liste"));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052").toInt(), 0);
+}
+
+// A period without findings: the list says so and writes nothing.
+TEST_F(BerichtAufrufe, AnEmptyListSaysSoAndWritesNoFile) {
+    reports::TFrmSPP_Bericht_Druck f(dm());
+    const QVariantMap rows{{"sql", "SELECT * FROM VAKO020 WHERE LfdNr<0"}, {"binds", QVariantList{}}};
+    const core::WindowResult r = f.drucken({rows, "B", "", "01.01.2020", "31.01.2020", "", 0, "", "", "", "Buergermeldung"},
+                                           reports::TFrmSPP_Bericht_Druck::Geraet::Pdf);
+    EXPECT_TRUE(msgs_.contains("Die Liste enthält keine Einträge."));
+    EXPECT_EQ(r.field("pdf").toString(), "");
+    EXPECT_FALSE(QFileInfo::exists(dm().paths.sReportDir) && !QDir(dm().paths.sReportDir).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052").toInt(), 0);
 }
 
 // The request's printer road: the report goes to paper with the file's name as job name and the copies

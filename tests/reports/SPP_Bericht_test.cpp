@@ -43,7 +43,7 @@ TEST(BerichtTexte, IdentsDatesHintsAndClassTexts) {
     }
     EXPECT_EQ(berichtArtAus("", 'E'), BerichtArt::EinzelBefund);
     EXPECT_EQ(berichtArtAus("Bericht", 'P'), BerichtArt::Bericht);
-    EXPECT_EQ(berichtArtAus("MaengelListe", 'M'), BerichtArt::Andere);
+    EXPECT_EQ(berichtArtAus("MaengelListe", 'M'), BerichtArt::MaengelListe);
 }
 
 TEST(BildVerzeichnis, OneScanFindsExactNamesBeforeSuffixes) {

@@ -1,9 +1,11 @@
 #include "support/FormDriver.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QThread>
@@ -58,6 +60,21 @@ void bearbeite(QLineEdit* e, const QString& text) {
     ASSERT_NE(e, nullptr);
     e->setText(text);
     Q_EMIT e->textEdited(text);
+}
+
+void klickeZeile(QAbstractItemView* liste, int zeile) {
+    ASSERT_NE(liste, nullptr);
+    QRect zelle;
+    for (int spalte = 0; spalte < liste->model()->columnCount() && zelle.isEmpty(); ++spalte)
+        zelle = liste->visualRect(liste->model()->index(zeile, spalte));
+    ASSERT_FALSE(zelle.isEmpty()) << "row " << zeile << " is not shown";
+    const QPoint p = zelle.center();
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, p, liste->viewport()->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(liste->viewport(), &e);
+    }
+    QApplication::processEvents();
 }
 
 void warteBis(const std::function<bool()>& fertig, int ms) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+class QAbstractItemView;
 class QLineEdit;
 
 // Driving windows from tests: answering modal windows from inside their exec(), finding children by
@@ -41,6 +42,9 @@ void taste(QWidget* w, int key);
 void tippeUndVerlasse(QLineEdit* e, const QString& text);
 // Sets the text as the user's edit would: the field's textEdited follows.
 void bearbeite(QLineEdit* e, const QString& text);
+// Clicks row `zeile` of the list with the mouse, press and release on its first shown cell, then lets the
+// events the click leaves behind run. A disabled list takes no click, as for a user.
+void klickeZeile(QAbstractItemView* liste, int zeile);
 // Lets events run until `fertig` holds or `ms` have passed (timers in the window fire meanwhile).
 void warteBis(const std::function<bool()>& fertig, int ms = 10000);
 

@@ -1,0 +1,104 @@
+#include "reports/SPP_Bericht_form.h"
+
+#include "core/DataModule.h"
+#include "platform/MessageService.h"
+#include "platform/Process.h"
+#include "reports/SPP_Bericht_Ablage.h"
+#include "reports/SPP_Listen.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace reports {
+
+std::function<bool(const QString&)> TFrmSPP_Bericht_Druck::oeffnen = [](const QString& p) {
+    return platform::openWithAssociatedProgram(p);
+};
+
+core::WindowResult TFrmSPP_Bericht_Druck::listeDrucken(const QVariantList& a, BerichtArt art, Geraet geraet) {
+    using platform::MessageService;
+    core::WindowResult ergebnis;
+    QString letzterName;
+    const QString vart = a.value(1).toString();
+    TFrmSPP_Liste l(dm_, a.value(0).toMap(), vart.isEmpty() ? QChar() : vart.at(0), art, a.value(2).toString(), a.value(3).toString(),
+                    a.value(4).toString(), a.value(5).toString(), a.value(6).toInt(), jetzt());
+    auto felder = [&] {
+        ergebnis.fields = {{QStringLiteral("b_pdf"), l.b_pdf},
+                           {QStringLiteral("b_buchen"), false},
+                           {QStringLiteral("s_atrnr"), a.value(5).toString()},
+                           {QStringLiteral("pdf"), pdfDatei},
+                           {QStringLiteral("name"), letzterName}};
+        return ergebnis;
+    };
+    if (!l.gelesen()) return felder();
+    if (l.zeilen().isEmpty()) {
+        MessageService::information(kKeineListenZeilen);
+        return felder();
+    }
+    // the caller's file (the board's list folder), else the report folder and the name rule; the folder
+    // is made when it is missing, the name's time stamp is the moment of writing
+    const QString vorgabe = a.value(11).toString();
+    auto pfad = [&]() -> QString {
+        QString ordner, name;
+        if (!vorgabe.isEmpty()) {
+            ordner = QFileInfo(vorgabe).absolutePath();
+            name = QFileInfo(vorgabe).fileName();
+            if (!QDir().mkpath(ordner)) ordner.clear();
+        } else {
+            ordner = berichtsOrdnerAnlegen(dm_);
+            name = l.dateiName(jetzt()) + QStringLiteral(".pdf");
+        }
+        letzterName = QFileInfo(name).completeBaseName();
+        if (ordner.isEmpty()) {
+            MessageService::error(QStringLiteral("FEHLER:\r\n\r\nDer Berichtsordner kann nicht angelegt werden:\r\n") +
+                                  (vorgabe.isEmpty() ? dm_.paths.sReportDir : QFileInfo(vorgabe).absolutePath()));
+            return {};
+        }
+        return QDir(ordner).filePath(name);
+    };
+    auto schreiben = [&](const QString& p) {
+        if (p.isEmpty()) return false;
+        QString grund;
+        if (!l.pdfSchreiben(p, &grund)) {
+            MessageService::error(QStringLiteral("FEHLER:\r\n\r\nDie Liste konnte nicht als PDF geschrieben werden.\r\n") + grund);
+            return false;
+        }
+        pdfDatei = p;
+        // the lists open once written, the inspection report does not
+        if (oeffnen) oeffnen(p);
+        return true;
+    };
+    bool ausgegeben = false;
+    switch (geraet) {
+    case Geraet::Pdf: ausgegeben = schreiben(pfad()); break;
+    case Geraet::Printer: {
+        QPrinter printer(QPrinter::HighResolution);
+        report::PrinterSettings s = drucker;
+        const QString p = pfad();
+        s.documentName = QFileInfo(p.isEmpty() ? letzterName + QStringLiteral(".pdf") : p).fileName();
+        report::applyPrinterSettings(printer, s);
+        if (druckerFertig) druckerFertig(printer);
+        QString grund;
+        ausgegeben = report::print(l.dokument(), printer, &grund);
+        if (!ausgegeben) MessageService::error(QStringLiteral("Die Liste konnte nicht gedruckt werden.\r\n\r\n") + grund);
+        l.b_pdf = ausgegeben;
+        break;
+    }
+    case Geraet::Screen: {
+        const Vorschau v = zeigeVorschau(l.dokument(), pfad());
+        if (!v.pdf.isEmpty()) pdfDatei = v.pdf;
+        l.b_pdf = v.gedruckt;
+        ausgegeben = v.gedruckt || !v.pdf.isEmpty();
+        // only seen on the screen: the PDF may still be made
+        if (!ausgegeben && MessageService::confirm(kPdfFrage)) {
+            ausgegeben = schreiben(pfad());
+            l.b_pdf = ausgegeben;
+        }
+        break;
+    }
+    }
+    ergebnis.code = ausgegeben ? core::WindowResult::Accepted : core::WindowResult::Rejected;
+    return felder();
+}
+
+} // namespace reports
