@@ -130,6 +130,8 @@ void TFrm_VAKO_Buchen::buildUi() {
     // the picker goes when the focus goes anywhere but to it or its field
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* neu) {
         if (PnlKontoWahl->isVisible() && neu && neu != wahlFeld_ && !PnlKontoWahl->isAncestorOf(neu)) PnlKontoWahl->hide();
+        // entering the account: the list has done its part
+        if (neu == EdKonto && QStringLiteral("RADUZ").contains(modus_)) PnlListe->hide();
     });
 }
 
@@ -803,6 +805,7 @@ void TFrm_VAKO_Buchen::datumVerlassen() {
         }
     }
     datumGeprueft_ = EdBelegDatum->text();
+    ladeListe();   // what was booked from that day on
     if (modus_ != QLatin1Char('I') && QDate::currentDate() > d.addDays(90))
         MessageService::information(QStringLiteral("ACHTUNG: Das Belegdatum liegt mehr als 3 Monate zurück!"));
     if (modus_ != QLatin1Char('I')) {
@@ -824,6 +827,7 @@ void TFrm_VAKO_Buchen::belegNrVerlassen() {
         return;
     }
     zeigeNummern();
+    PnlListe->hide();
 }
 
 void TFrm_VAKO_Buchen::zeigeNummern() {
@@ -846,6 +850,7 @@ void TFrm_VAKO_Buchen::zeigeNummern() {
 
 void TFrm_VAKO_Buchen::kontoVerlassen() {
     if (wahlHatFokus()) return;
+    PnlKontoWahl->hide();
     if (laden_ || modus_ == QLatin1Char('I') || modus_ == QLatin1Char('G')) return;
     const QString k = EdKonto->text().trimmed();
     if (k.isEmpty()) {
@@ -885,6 +890,7 @@ void TFrm_VAKO_Buchen::kontoVerlassen() {
 
 void TFrm_VAKO_Buchen::gegenKontoVerlassen() {
     if (wahlHatFokus()) return;
+    PnlKontoWahl->hide();
     if (laden_ || !EdGegenKonto->isEnabled() || modus_ == QLatin1Char('I')) return;
     const QString k = EdGegenKonto->text().trimmed();
     if (k.isEmpty()) {
@@ -1007,6 +1013,7 @@ void TFrm_VAKO_Buchen::gDatumVerlassen() {
 
 void TFrm_VAKO_Buchen::gKontoVerlassen() {
     if (wahlHatFokus()) return;
+    PnlKontoWahl->hide();
     if (laden_ || modus_ != QLatin1Char('G')) return;
     const QString k = EdGKonto->text().trimmed();
     if (k.isEmpty()) {

@@ -67,7 +67,10 @@ void TFrm_VAKO_Buchen::ladeListe(bool datumsFilter, bool ersteZeile) {
     liste_->setQuery(journalListe(dm_, journal_->tabelle(), f));   // a failing list stays empty
     PnlListe->show();
     const int n = liste_->rowCount();
-    if (n == 0) return;
+    if (n == 0) {
+        PnlTKonto->hide();
+        return;
+    }
     int ziel = 0;
     if (!ersteZeile) {
         try {
