@@ -871,10 +871,10 @@ void TFrm_VAKO_Buchen::kontoVerlassen() {
         return;
     }
     try {
+        db::Conditions w(dm_.db().dialect());
+        w.equals(QStringLiteral("BelegNr"), EdBelegNr->text().trimmed().toUpper()).equals(QStringLiteral("VKonto"), k).days(QStringLiteral("BDat"), d, d);
         if (d.isValid() && !EdBelegNr->text().trimmed().isEmpty() &&
-            dm_.db().first(QStringLiteral("SELECT SLfdNr FROM ") + journal_->tabelle() + QStringLiteral(" WHERE BelegNr=? AND VKonto=? AND ") +
-                               QStringLiteral("BDat>=? AND BDat<?"),
-                           {EdBelegNr->text().trimmed(), k, QDateTime(d, QTime(0, 0)), QDateTime(d.addDays(1), QTime(0, 0))}))
+            dm_.db().first(QStringLiteral("SELECT SLfdNr FROM ") + journal_->tabelle() + w.where(), w.binds()))
             MessageService::warning(QStringLiteral("ACHTUNG: \r\n\r\nUnter der Beleg-Nr: \"") + EdBelegNr->text().trimmed() +
                                     QStringLiteral("\" vom \"") + datumText(d) + QStringLiteral("\" wurde bereits ein Vorgang für das Konto: \"") +
                                     k + QStringLiteral("\" gebucht!"));

@@ -400,3 +400,70 @@ TEST_F(BuchenFenster, TheAccountPickerFollowsTheTypingAndHandsTheAccountToItsFie
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BuchenFenster, TheFieldRulesOfTheEntry) {
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    auto* art = kind<QComboBox>(f, "CbBuchArt")->lineEdit();
+    // "U" is entered as a direct posting, with the finance account open
+    tippeUndVerlasse(art, "u");
+    EXPECT_EQ(f.modus(), 'D');
+    EXPECT_TRUE(kind<QComboBox>(f, "CbBuchArt")->currentText().startsWith("D   Konto/Gegenk. direkt Bebuchen"));
+    EXPECT_TRUE(feld(f, "EdGegenKonto")->isVisible() && feld(f, "EdGegenKonto")->isEnabled());
+    // an opening balance is always booked on 1 January
+    tippeUndVerlasse(art, "A");
+    tippeUndVerlasse(feld(f, "EdBelegDatum"), "15.03.2024");
+    EXPECT_TRUE(msgs_.contains("Anfangsbestände sind immer zum \"01.01.\" zu buchen!"));
+    EXPECT_EQ(feld(f, "EdBelegDatum")->text(), "01.01.2024");
+    // a voucher date in the future: refused below access level 99, kept at 99
+    const QString morgen = QDate::currentDate().addDays(1).toString("dd.MM.yyyy");
+    for (const int stufe : {10, 99}) {
+        tippeUndVerlasse(art, "R");
+        dm().GlZugriff = stufe;
+        msgs_.clear();
+        tippeUndVerlasse(feld(f, "EdBelegDatum"), morgen);
+        EXPECT_TRUE(msgs_.contains("Das Belegdatum liegt in der Zukunft!")) << stufe;
+        EXPECT_EQ(feld(f, "EdBelegDatum")->text(), morgen);
+    }
+    // a voucher number used before for the day and account only warns
+    dm().GlZugriff = 10;
+    BuchenFenster::tippeEingangsrechnung(f);
+    msgs_.answerNext(MsgAnswer::Yes);
+    klick(f, "BtnSpeichern");
+    ASSERT_EQ(anzahl(), 3);
+    msgs_.clear();
+    tippeUndVerlasse(feld(f, "EdBelegDatum"), "06.03.2024");
+    tippeUndVerlasse(feld(f, "EdBelegNr"), "ER-77");
+    tippeUndVerlasse(feld(f, "EdKonto"), "1600");
+    EXPECT_TRUE(msgs_.contains("Unter der Beleg-Nr: \"ER-77\" vom \"06.03.2024\" wurde bereits ein Vorgang für das Konto: \"1600\" gebucht!"));
+}
+
+TEST_F(BuchenFenster, WithoutTheStandardAccountsOnlyInformationIsOffered) {
+    QList<std::pair<QString, QString>> par = testkonten::kontoParameter();
+    for (auto& [name, wert] : par) wert.clear();
+    accounting::BuchParameter(dm()).speichern(accounting::par::KtoPar, par.mid(0, 0));
+    conn().execute("DELETE FROM VAKO057 WHERE SA_1='KtoPar'");
+    const QStringList dreizehn{"KontoFord", "KontoVerb", "KontoErloes", "KontoVorg0", "KontoVorg7", "KontoVorg19", "KontoUSt7",
+                               "KontoUSt19", "KontoUSt5", "KontoUSt16", "KontoVSt7", "KontoVSt19", "KontoVSt5"};
+    QList<std::pair<QString, QString>> werte;
+    for (const QString& n : dreizehn) werte << std::pair{n, QStringLiteral("1000")};
+    accounting::BuchParameter(dm()).speichern(accounting::par::KtoPar, werte);
+    {
+        TFrm_VAKO_Buchen f(dm());
+        EXPECT_FALSE(f.standardKontenOk());
+        EXPECT_TRUE(msgs_.contains("Es sind NICHT ALLE ERFORDERLICHEN Konten definiert!"));
+        EXPECT_EQ(kind<QComboBox>(f, "CbBuchArt")->count(), 1);
+        EXPECT_FALSE(kind<QPushButton>(f, "BtnAendern")->isEnabled());
+        tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "R");
+        EXPECT_EQ(f.modus(), 'I');
+    }
+    werte << std::pair{QStringLiteral("KontoVSt16"), QStringLiteral("1000")};
+    accounting::BuchParameter(dm()).speichern(accounting::par::KtoPar, werte);
+    TFrm_VAKO_Buchen f(dm());
+    EXPECT_TRUE(f.standardKontenOk());
+    EXPECT_EQ(kind<QComboBox>(f, "CbBuchArt")->count(), 5);
+}
+
+} // namespace
