@@ -316,9 +316,11 @@ int listenPosition(core::TDataModule01& dm, const core::GridQuery& q, const QDat
     if (anzahl <= 0) return -1;
     if (!bis.isValid() || !q.orderBy.startsWith(QStringLiteral("BDat"))) return anzahl - 1;
     // the rows up to that day come first in this order: counting them finds the place
+    db::Conditions w(dm.db().dialect());
+    w.days(QStringLiteral("BDat"), {}, bis);
     QVariantList binds = q.binds;
-    binds << QDateTime(bis.addDays(1), QTime(0, 0));
-    const int davor = dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM (") + q.sql + QStringLiteral(") t WHERE BDat<?"), binds).toInt();
+    binds << w.binds();
+    const int davor = dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM (") + q.sql + QStringLiteral(") t") + w.where(), binds).toInt();
     return qMax(0, davor - 1);
 }
 

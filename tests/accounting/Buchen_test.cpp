@@ -279,7 +279,7 @@ TEST_F(Buchen, TheListFiltersSortsAndShowsDeletedTransactions) {
     EXPECT_TRUE(tKonto(dm(), "VAKO065", refs[2]).saldo.isZero());   // its balance leaves the deleted rows out
 
     // the list opens on the last row not later than the voucher date, counted, not read
-    ASSERT_TRUE(buche(eingabe('R', "4000", "20.00", "19", QDate(2024, 3, 10))).ok());
+    ASSERT_TRUE(buche(eingabe('R', "4000", "20.00", "19", QDate(2024, 3, 7))).ok());
     ListenFilter alle;
     alle.art = 'R';
     alle.datumsFilter = false;
