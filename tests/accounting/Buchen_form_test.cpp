@@ -467,3 +467,40 @@ TEST_F(BuchenFenster, WithoutTheStandardAccountsOnlyInformationIsOffered) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BuchenFenster, AReceivableIsProposedAsAPositiveAmountAndClosedByItsPayment) {
+    {
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "r");
+        tippeUndVerlasse(feld(f, "EdBelegDatum"), "06.03.2024");
+        tippeUndVerlasse(feld(f, "EdBelegNr"), "4711");
+        tippeUndVerlasse(feld(f, "EdKonto"), "8400");
+        tippeUndVerlasse(feld(f, "EdBetrag"), "238");
+        tippeUndVerlasse(kind<QComboBox>(f, "CbSteuer")->lineEdit(), "19");
+        tippeUndVerlasse(feld(f, "EdVorgang"), "Wartung");
+        msgs_.answerNext(MsgAnswer::No);
+        klick(f, "BtnSpeichern");
+    }
+    EXPECT_EQ(conn().scalar("SELECT VKonto FROM VAKO065 WHERE BuchKZ='P'").toString(), "1400");
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "g");
+    auto* liste = kind<QTableView>(f, "GridJournal");
+    ASSERT_EQ(liste->model()->rowCount(), 1);
+    emit liste->doubleClicked(liste->model()->index(0, 0));
+    EXPECT_EQ(feld(f, "EdGBetrag")->text(), "238,00");
+    tippeUndVerlasse(feld(f, "EdGKonto"), "1200");
+    msgs_.clear();
+    tippeUndVerlasse(feld(f, "EdGBetrag"), "238,00");
+    EXPECT_TRUE(msgs_.shown().empty()) << "the open amount paid asks nothing";
+    msgs_.answerNext(MsgAnswer::No);
+    klick(f, "BtnSpeichern");
+    EXPECT_EQ(conn().scalar("SELECT ErlKz FROM VAKO065 WHERE BuchKZ='P'").toString(), "J");
+    EXPECT_TRUE(accounting::Journal(dm()).saldoReferenz(2024000001, "1400").isZero());
+    EXPECT_EQ(accounting::Journal(dm()).saldo("1200", {}, {}).toString(), "-238.00");
+}
+
+} // namespace
