@@ -504,3 +504,53 @@ TEST_F(BuchenFenster, AReceivableIsProposedAsAPositiveAmountAndClosedByItsPaymen
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BuchenFenster, OnlyTheNewestTransactionOfTheYearIsDeletedAndOnlyOnce) {
+    const QString heute = QDate::currentDate().toString("dd.MM.yyyy");
+    {
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        for (const char* b : {"10", "20"}) {
+            tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "d");
+            tippeUndVerlasse(feld(f, "EdBelegDatum"), heute);
+            tippeUndVerlasse(feld(f, "EdBelegNr"), "K-1");
+            tippeUndVerlasse(feld(f, "EdKonto"), "4000");
+            tippeUndVerlasse(feld(f, "EdGegenKonto"), "1000");
+            EXPECT_EQ(feld(f, "EdGKonto")->text(), "1000");
+            tippeUndVerlasse(feld(f, "EdBetrag"), b);
+            EXPECT_EQ(feld(f, "EdGBetrag")->text(), QString::fromLatin1(b) + ",00");
+            tippeUndVerlasse(kind<QComboBox>(f, "CbSteuer")->lineEdit(), "0");
+            tippeUndVerlasse(feld(f, "EdVorgang"), "Porto");
+            msgs_.answerNext(MsgAnswer::Yes);
+            klick(f, "BtnSpeichern");
+        }
+    }
+    ASSERT_EQ(anzahl(), 8);   // two rows and two counter-booking rows each, settled
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE BuchKZ='P' AND ErlKz='J'").toInt(), 2);
+    const qint64 jahr = QDate::currentDate().year() * accounting::kJahrBand;
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    klick(f, "BtnAbbruch");
+    auto* liste = kind<QTableView>(f, "GridJournal");
+    ASSERT_EQ(liste->model()->rowCount(), 2);
+    liste->selectRow(0);   // the older one
+    msgs_.clear();
+    klick(f, "BtnLoeschen");
+    EXPECT_TRUE(msgs_.contains("Es wurden nach dem angewählten Satz bereits weitere Buchungen erfasst."));
+    liste->selectRow(1);
+    msgs_.answerNext(MsgAnswer::Yes);
+    klick(f, "BtnLoeschen");
+    EXPECT_TRUE(msgs_.contains("ENDGÜLTIG GELÖSCHT WERDEN?"));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=? AND LoeDat IS NOT NULL", {jahr + 2}).toInt(), 4);
+    EXPECT_EQ(f.modus(), 'I');
+    ASSERT_EQ(liste->model()->rowCount(), 2) << "a deleted transaction is still listed";
+    liste->selectRow(0);
+    msgs_.clear();
+    klick(f, "BtnLoeschen");
+    EXPECT_TRUE(msgs_.contains("Es wurden nach dem angewählten Satz bereits weitere Buchungen erfasst."));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE LoeDat IS NOT NULL").toInt(), 4);
+}
+
+} // namespace
