@@ -50,6 +50,14 @@ protected:
         tippeUndVerlasse(feld(f, "EdVorgang"), "Holz für Schaukel");
     }
     int anzahl() { return conn().scalar("SELECT COUNT(*) FROM VAKO065").toInt(); }
+    // An incoming invoice of 119,00 as a user books it, in a window of its own.
+    void bucheEingangsrechnung() {
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeEingangsrechnung(f);
+        msgs_.answerNext(MsgAnswer::No);
+        klick(f, "BtnSpeichern");
+    }
     platform::ScriptedMessages msgs_;
 };
 
@@ -166,13 +174,7 @@ TEST_F(BuchenFenster, EnterOnEveryQuestionBooksOnceAndLeavesNoHalfTransaction) {
 }
 
 TEST_F(BuchenFenster, AChangeTypedInTheGridBooksAsCancellationAndNewPosting) {
-    {
-        TFrm_VAKO_Buchen f(dm());
-        f.show();
-        tippeEingangsrechnung(f);
-        msgs_.answerNext(MsgAnswer::No);
-        klick(f, "BtnSpeichern");
-    }
+    bucheEingangsrechnung();
     ASSERT_EQ(anzahl(), 3);
     TFrm_VAKO_Buchen f(dm());
     f.show();
@@ -203,13 +205,7 @@ TEST_F(BuchenFenster, AChangeTypedInTheGridBooksAsCancellationAndNewPosting) {
 }
 
 TEST_F(BuchenFenster, ACancellationIsAskedAndAClosedPeriodRefusesIt) {
-    {
-        TFrm_VAKO_Buchen f(dm());
-        f.show();
-        tippeEingangsrechnung(f);
-        msgs_.answerNext(MsgAnswer::No);
-        klick(f, "BtnSpeichern");
-    }
+    bucheEingangsrechnung();
     TFrm_VAKO_Buchen f(dm());
     f.show();
     klick(f, "BtnAbbruch");
@@ -232,13 +228,7 @@ TEST_F(BuchenFenster, ACancellationIsAskedAndAClosedPeriodRefusesIt) {
 }
 
 TEST_F(BuchenFenster, AnOpenItemIsPickedAndSettledWithTheProposedPayment) {
-    {
-        TFrm_VAKO_Buchen f(dm());
-        f.show();
-        tippeEingangsrechnung(f);
-        msgs_.answerNext(MsgAnswer::No);
-        klick(f, "BtnSpeichern");
-    }
+    bucheEingangsrechnung();
     TFrm_VAKO_Buchen f(dm());
     f.show();
     tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "g");
@@ -263,13 +253,7 @@ namespace {
 TEST_F(BuchenFenster, TheOwnVoucherIsShownAndStoredOnlyWhenTheUserSaysSo) {
     QTemporaryDir dir;
     dm().paths.sRechDir = dir.path();
-    {
-        TFrm_VAKO_Buchen f(dm());
-        f.show();
-        tippeEingangsrechnung(f);
-        msgs_.answerNext(MsgAnswer::No);
-        klick(f, "BtnSpeichern");
-    }
+    bucheEingangsrechnung();
     TFrm_VAKO_Buchen f(dm());
     f.show();
     klick(f, "BtnAbbruch");
