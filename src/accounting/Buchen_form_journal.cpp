@@ -310,7 +310,9 @@ void TFrm_VAKO_Buchen::speichern() {
     if (MessageService::confirm(QStringLiteral("Verarbeitungsfrage:\r\n\r\nWeiteren Buchungsvorgang erfassen?"))) {
         const QChar art = modus_;
         leereFelder();
-        setzeModus(art == QLatin1Char('G') ? QLatin1Char('G') : art);
+        setzeModus(art);
+        // the next counter-booking is picked from the open items
+        if (art == QLatin1Char('G')) ladeListe(false);
         CbBuchArt->setFocus();
     } else {
         accept();
@@ -325,7 +327,7 @@ void TFrm_VAKO_Buchen::abbruch() {
         GridJournal->setFocus();
         return;
     }
-    if (!EdBelegDatum->text().trimmed().isEmpty() && !MessageService::confirm(kVerwerfen)) return;
+    if (!EdBelegDatum->text().trimmed().isEmpty() && !MessageService::confirmDestructive(kVerwerfen)) return;
     setzeModus(QLatin1Char('I'));
     leereFelder();
     CbBuchArt->setFocus();
@@ -336,7 +338,7 @@ void TFrm_VAKO_Buchen::ende() {
         QDialog::reject();
         return;
     }
-    if (!EdBetrag->text().trimmed().isEmpty() && !MessageService::confirm(kVerwerfen)) return;
+    if (!EdBetrag->text().trimmed().isEmpty() && !MessageService::confirmDestructive(kVerwerfen)) return;
     QDialog::reject();
 }
 
@@ -480,7 +482,7 @@ void TFrm_VAKO_Buchen::storno() {
                                 QStringLiteral("\r\nDas STORNIEREN dieses Satzes kann nicht mehr durchgeführt werden!"));
         return;
     }
-    if (!MessageService::confirm(stornoFrage(z->date(QStringLiteral("BDat")), z->str(QStringLiteral("BelegNr")), ref))) return;
+    if (!MessageService::confirmDestructive(stornoFrage(z->date(QStringLiteral("BDat")), z->str(QStringLiteral("BelegNr")), ref))) return;
     const Gebucht g = journal_->stornieren(ref, QDate::currentDate(), z->str(QStringLiteral("VKonto")));
     if (!g.ok()) {
         if (g.status == WriteResult::Status::Refused) MessageService::warning(g.message);
@@ -514,7 +516,7 @@ void TFrm_VAKO_Buchen::loeschen() {
         else core::zeigeSchreibFehler(e);
         return zurueck();
     }
-    if (!MessageService::confirm(loeschFrageBuchung(z->date(QStringLiteral("BDat")), z->str(QStringLiteral("BelegNr")), ref))) return zurueck();
+    if (!MessageService::confirmDestructive(loeschFrageBuchung(z->date(QStringLiteral("BDat")), z->str(QStringLiteral("BelegNr")), ref))) return zurueck();
     const WriteResult r = journal_->loeschen(ref, z->str(QStringLiteral("VKonto")));
     if (!r.ok()) {
         if (r.status == WriteResult::Status::Refused) MessageService::warning(r.message);

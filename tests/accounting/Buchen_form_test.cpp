@@ -538,3 +538,42 @@ TEST_F(BuchenFenster, OnlyTheNewestTransactionOfTheYearIsDeletedAndOnlyOnce) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BuchenFenster, EnterOnTheQuestionsThatDiscardCancelOrDeleteKeepsEverything) {
+    const QString heute = QDate::currentDate().toString("dd.MM.yyyy");
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "r");
+    tippeUndVerlasse(feld(f, "EdBelegDatum"), heute);
+    tippeUndVerlasse(feld(f, "EdBelegNr"), "E-1");
+    tippeUndVerlasse(feld(f, "EdKonto"), "4000");
+    tippeUndVerlasse(feld(f, "EdBetrag"), "119");
+    tippeUndVerlasse(kind<QComboBox>(f, "CbSteuer")->lineEdit(), "19");
+    tippeUndVerlasse(feld(f, "EdVorgang"), "Farbe");
+    {
+        testsupport::EnterAufJedeFrage enter;
+        testsupport::taste(&f, Qt::Key_Escape);   // "Sollen die Eingaben verworfen werden?"
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(feld(f, "EdBetrag")->text(), "119,00");
+        klick(f, "BtnSpeichern");   // "Weiteren Buchungsvorgang erfassen?"
+    }
+    ASSERT_EQ(anzahl(), 3);
+    klick(f, "BtnAbbruch");
+    klick(f, "BtnAbbruch");
+    auto* liste = kind<QTableView>(f, "GridJournal");
+    ASSERT_EQ(liste->model()->rowCount(), 1);
+    liste->selectRow(0);
+    {
+        testsupport::EnterAufJedeFrage enter;
+        klick(f, "BtnStorno");
+        klick(f, "BtnLoeschen");
+        EXPECT_EQ(enter.texte().size(), 2);
+    }
+    EXPECT_EQ(anzahl(), 3);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ErlKz='S' OR LoeDat IS NOT NULL").toInt(), 0);
+    EXPECT_EQ(f.modus(), 'I');
+}
+
+} // namespace
