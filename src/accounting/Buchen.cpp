@@ -595,21 +595,27 @@ QString jahrOrdner(const QString& rechDir, const db::Row& z, bool aus) {
 }
 } // namespace
 
+namespace {
+// ReferenzNr and voucher date name the voucher; the opening balances of a year share their number, so
+// theirs carries the account too and no two vouchers get one name.
+QString belegName(const db::Row& z) {
+    const qint64 ref = z.toLongLong(QStringLiteral("ReferenzNr"));
+    QString n = QString::number(ref) + QLatin1Char('_') + z.date(QStringLiteral("BDat")).toString(QStringLiteral("yyMMdd"));
+    if (ref % kJahrBand == 0) n += QLatin1Char('_') + z.str(QStringLiteral("VKonto")).trimmed();
+    return n + QStringLiteral(".pdf");
+}
+} // namespace
+
 QString belegDatei(const QString& rechDir, const db::Row& z, const QString& forderungsKonto) {
-    const QDate d = z.date(QStringLiteral("BDat"));
     if (aufForderung(z, forderungsKonto))
         return QDir(jahrOrdner(rechDir, z, true))
             .filePath(QStringLiteral("R") + z.str(QStringLiteral("BelegNr")).trimmed() + QLatin1Char('_') +
                       core::A_Ins_Front0_to_Len(z.str(QStringLiteral("DebKredKto")).trimmed(), 6) + QStringLiteral(".pdf"));
-    return QDir(jahrOrdner(rechDir, z, false))
-        .filePath(QString::number(z.toLongLong(QStringLiteral("ReferenzNr"))) + QLatin1Char('_') + d.toString(QStringLiteral("yyMMdd")) +
-                  QStringLiteral(".pdf"));
+    return QDir(jahrOrdner(rechDir, z, false)).filePath(belegName(z));
 }
 
 QString eigenbelegDatei(const QString& rechDir, const db::Row& z, const QString& forderungsKonto) {
-    return QDir(jahrOrdner(rechDir, z, aufForderung(z, forderungsKonto)))
-        .filePath(QString::number(z.toLongLong(QStringLiteral("ReferenzNr"))) + QLatin1Char('_') +
-                  z.date(QStringLiteral("BDat")).toString(QStringLiteral("yyMMdd")) + QStringLiteral(".pdf"));
+    return QDir(jahrOrdner(rechDir, z, aufForderung(z, forderungsKonto))).filePath(belegName(z));
 }
 
 BelegBetraege belegBetraege(const db::Row& z) {

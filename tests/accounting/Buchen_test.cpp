@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -322,6 +323,15 @@ TEST_F(Buchen, TheOwnVoucherIsStoredUnderItsNameWithGermanAmounts) {
         // nothing half-written stays beside it
         EXPECT_EQ(QDir(dir.path() + "/ReEin/2024").entryList(QDir::Files).filter(QString::number(ref)).size(), 1);
     }
+    // the opening balances of a year share their number: each voucher keeps its own name
+    for (const char* k : {"1000", "1200"}) ASSERT_TRUE(buche(eingabe('A', k, "10.00", "", QDate(2024, 1, 1))).ok());
+    QStringList namen;
+    for (const db::Row& ab : conn().select("SELECT * FROM VAKO065 WHERE BuchKZ='PA' ORDER BY VKonto")) {
+        QString datei;
+        ASSERT_TRUE(eigenbelegSpeichern(dm(), dir.path(), ab, "1400", &datei).ok());
+        namen << QFileInfo(datei).fileName();
+    }
+    EXPECT_EQ(namen, (QStringList{"2024000000_240101_1000.pdf", "2024000000_240101_1200.pdf"}));
     // an invoice of the invoice run on the receivables account
     core::insertRecord(conn(), "VAKO065", core::Record{{"ReferenzNr", 2024000007}, {"JournalNr", 2024000020}, {"VKonto", "1400"},
                                                        {"BelegNr", "RE-5"}, {"DebKredKto", "123"}, {"BDat", QDate(2024, 3, 5)},
