@@ -42,6 +42,108 @@ using platform::MessageService;
 using core::WriteResult;
 using namespace buchform;
 
+// ---- counter-booking fields -------------------------------------------------------------------------------
+
+void TFrm_VAKO_Buchen::gDatumVerlassen() {
+    if (laden_ || modus_ != QLatin1Char('G')) return;
+    if (EdGDatum->text().trimmed().isEmpty()) {
+        MessageService::warning(QStringLiteral("ACHTUNG: bitte geben Sie das Datum des Zahlungsausgangs ein!"));
+        EdGDatum->setFocus();
+        return;
+    }
+    const QDate d = datumAus(EdGDatum);
+    if (!d.isValid()) {
+        MessageService::error(QStringLiteral("ACHTUNG: ungültige Datumseingabe!"));
+        EdGDatum->setFocus();
+        return;
+    }
+    const QDate beleg = datumAus(EdBelegDatum);
+    if (beleg.isValid() && d < beleg &&
+        !MessageService::confirm(QStringLiteral("ACHTUNG: Das Datum der Gegenbuchung liegt vor dem Belegdatum! Trotzdem übernehmen?"))) {
+        EdGDatum->setFocus();
+        return;
+    }
+    if (d > QDate::currentDate()) {
+        MessageService::error(QStringLiteral("ACHTUNG: Das Datum der Gegenbuchung liegt in der Zukunft!\r\nBitte korrigieren Sie Ihre Eingabe!"));
+        EdGDatum->setFocus();
+        return;
+    }
+    if (QDate::currentDate() > d.addDays(90))
+        MessageService::information(QStringLiteral("HINWEIS: Das Datum der Gegenbuchung liegt mehr 3 Monate zurück!"));
+    try {
+        LblGJNr->setText(QString::number(journal_->naechsteNummern(d.year()).second));
+    } catch (const db::DbError&) {
+    }
+}
+
+void TFrm_VAKO_Buchen::gKontoVerlassen() {
+    if (wahlHatFokus()) return;
+    PnlKontoWahl->hide();
+    if (laden_ || modus_ != QLatin1Char('G')) return;
+    const QString k = EdGKonto->text().trimmed();
+    if (k.isEmpty()) {
+        MessageService::error(QStringLiteral("ACHTUNG: Die Eingabe des Gegen-Kontos ist zwingend erforderlich!"));
+        EdGKonto->setFocus();
+        return;
+    }
+    const WriteResult r = pruefeKonto(dm_, k, QStringLiteral("GKonto"));
+    if (!r.ok()) {
+        MessageService::warning(r.message);
+        EdGKonto->setFocus();
+        return;
+    }
+    LblGKonto->setText(kontoBeschriftung(dm_, k));
+}
+
+void TFrm_VAKO_Buchen::gBetragVerlassen() {
+    if (laden_ || modus_ != QLatin1Char('G')) return;
+    const QString t = EdGBetrag->text().trimmed();
+    if (t.isEmpty()) {
+        if (offen_ > Decimal(0, 2)) EdErledigt->setText(QStringLiteral("N"));
+        else EdGBetrag->setStyleSheet(QStringLiteral("background: #ffd0d0;"));
+        return;
+    }
+    EdGBetrag->setStyleSheet({});
+    const auto p = betragAus(t);
+    if (!p) {
+        MessageService::error(QStringLiteral("ACHTUNG: ungültige, nicht nummerische Eingabe!"));
+        EdGBetrag->setFocus();
+        return;
+    }
+    EdGBetrag->setText(betragText(*p));
+    // the open amount as a positive number, for receivables and payables alike
+    const Decimal basis = forderung_ ? -offen_ : offen_;
+    const Decimal rest = basis - p->rounded(2);
+    LblGSaldo->setText(rest.toGerman(2));
+    farbe(LblGSaldo, rest.isZero() ? "green" : "red");
+    skonto_ = false;
+    if (rest < Decimal(0, 2)) {
+        if (!MessageService::confirm(QStringLiteral("Der Ausgangsbetrag ist GRÖSSER als der Belegbetrag! Trotzdem übernehmen?"))) {
+            EdGBetrag->setFocus();
+            return;
+        }
+        EdErledigt->setText(QStringLiteral("N"));
+    } else if (rest > Decimal(0, 2)) {
+        if (!MessageService::confirm(QStringLiteral("Der Ausgangsbetrag ist KLEINER als der Belegbetrag! Trotzdem übernehmen?"))) {
+            EdGBetrag->setFocus();
+            return;
+        }
+        skonto_ = MessageService::confirm(QStringLiteral("Soll die Differenz von > ") + rest.toGerman(2) +
+                                          QStringLiteral(" < als Sconto gebucht werden?"));
+        EdErledigt->setText(skonto_ ? QStringLiteral("J") : QStringLiteral("N"));
+    } else {
+        EdErledigt->setText(QStringLiteral("J"));
+    }
+}
+
+void TFrm_VAKO_Buchen::schlageZahlungVor() {
+    const ZahlVorschlag z = zahlungsVorschlag(offen_, forderung_, betragAus(EdSconto->text()), datumAus(EdFaellig));
+    EdGBetrag->setText(betragText(z.zahlung));
+    skonto_ = z.skonto;
+    LblGSaldo->setText(z.rest.toGerman(2));
+    farbe(LblGSaldo, z.rest.isZero() ? "green" : "red");
+}
+
 // ---- list, T-account, loading -------------------------------------------------------------------------------
 
 void TFrm_VAKO_Buchen::ladeListe(bool datumsFilter, bool ersteZeile) {
