@@ -289,6 +289,15 @@ TEST_F(Buchen, TheListFiltersSortsAndShowsDeletedTransactions) {
     EXPECT_EQ(listenPosition(dm(), a, QDate(2024, 3, 1), 4), 0);
     EXPECT_EQ(listenPosition(dm(), a, {}, 4), 3);
 
+    // a booking date lists what was booked on that day and on the day before it
+    ListenFilter b = alle;
+    b.selektion = true;
+    for (const auto& [tag, zeilen] : {std::pair{0, 4}, std::pair{1, 4}, std::pair{2, 0}, std::pair{-1, 0}}) {
+        b.buchDatum = QDate::currentDate().addDays(tag);
+        const core::GridQuery g = journalListe(dm(), "VAKO065", b);
+        EXPECT_EQ(conn().select(core::gridSql(g), g.binds).size(), zeilen) << tag;
+    }
+
     f.refSuche = QString::number(refs[0]).right(2);
     f.betragVon.reset();
     const core::GridQuery r = journalListe(dm(), "VAKO065", f);
