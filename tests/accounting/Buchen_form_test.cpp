@@ -9,6 +9,8 @@
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
@@ -574,6 +576,23 @@ TEST_F(BuchenFenster, EnterOnTheQuestionsThatDiscardCancelOrDeleteKeepsEverythin
     EXPECT_EQ(anzahl(), 3);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ErlKz='S' OR LoeDat IS NOT NULL").toInt(), 0);
     EXPECT_EQ(f.modus(), 'I');
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BuchenFenster, PassingThroughTheKindFieldAgainKeepsTheInput) {
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    auto* art = kind<QComboBox>(f, "CbBuchArt")->lineEdit();
+    tippeUndVerlasse(art, "r");
+    tippeUndVerlasse(feld(f, "EdBelegDatum"), "06.03.2024");
+    QFocusEvent rein(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(art, &rein);
+    QFocusEvent raus(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(art, &raus);
+    EXPECT_EQ(feld(f, "EdBelegDatum")->text(), "06.03.2024");
 }
 
 } // namespace
