@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
@@ -593,6 +594,26 @@ TEST_F(BuchenFenster, PassingThroughTheKindFieldAgainKeepsTheInput) {
     QFocusEvent raus(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(art, &raus);
     EXPECT_EQ(feld(f, "EdBelegDatum")->text(), "06.03.2024");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BuchenFenster, TheOwnVoucherTickedIsPrintedForTheTransactionJustWritten) {
+    QTemporaryDir dir;
+    dm().paths.sRechDir = dir.path();
+    bucheEingangsrechnung();   // an earlier transaction of the same voucher date
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeEingangsrechnung(f, "50,00");
+    kind<QCheckBox>(f, "CbEigenbeleg")->setChecked(true);
+    testsupport::wennModal<report::PreviewDialog>([](report::PreviewDialog& p) { p.reject(); });
+    msgs_.answerNext(MsgAnswer::Yes);   // store it as PDF
+    msgs_.answerNext(MsgAnswer::No);    // no further booking
+    klick(f, "BtnSpeichern");
+    EXPECT_FALSE(QFile::exists(dir.path() + "/ReEin/2024/2024000001_240306.pdf"));
+    EXPECT_TRUE(QFile::exists(dir.path() + "/ReEin/2024/2024000002_240306.pdf"));
 }
 
 } // namespace
