@@ -292,7 +292,8 @@ void TFrm_VAKO_Buchen::ladeVorgang(const db::Row& zeile) {
         }
     laden_ = true;
     referenzNr_ = ref;
-    forderung_ = q.str(QStringLiteral("VKonto")).trimmed().startsWith(QStringLiteral("14"));
+    // the side as the journal writer decides it: the receivables account of the parameters
+    forderung_ = q.str(QStringLiteral("VKonto")).trimmed() == konten_.wert(QStringLiteral("KontoFord")).trimmed();
     EdBelegDatum->setText(datumText(q.date(QStringLiteral("BDat"))));
     EdBelegNr->setText(q.str(QStringLiteral("BelegNr")));
     EdBetrag->setText(betragText(Decimal::fromDb(q.value(QStringLiteral("Betrag")), 2)));
