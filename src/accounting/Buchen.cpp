@@ -448,15 +448,10 @@ Gebucht aendern(core::TDataModule01& dm, Journal& j, qint64 referenzNr, const QL
         }
         if (!gebucht && !text) return WriteResult::saved(referenzNr);
         if (!gebucht) {
-            for (const AenderZeile& z : neu) {
-                if (j.periodeAbgeschlossen(z.bDat)) return WriteResult::refused(kPeriodeAbgeschlossen);
-                core::updateWhere(c, j.tabelle(),
-                                  Record{{QStringLiteral("BelegNr"), z.belegNr.trimmed().toUpper().left(15)},
-                                         {QStringLiteral("Vorgang"), z.vorgang.left(120)},
-                                         {QStringLiteral("AendDat"), QDateTime::currentDateTime()},
-                                         {QStringLiteral("AendKenn"), dm.GlNKz}},
-                                  QStringLiteral(" WHERE SLfdNr=?"), {z.sLfdNr});
-            }
+            QList<Journal::Beschreibung> texte;
+            for (const AenderZeile& z : neu) texte << Journal::Beschreibung{z.sLfdNr, z.belegNr, z.vorgang};
+            const WriteResult w = j.beschreiben(referenzNr, texte);
+            if (!w.ok()) return w;
             tx.commit();
             Gebucht g = WriteResult::saved(referenzNr);
             g.referenzNr = referenzNr;

@@ -777,7 +777,7 @@ void TFrm_VAKO_Buchen::leereFelder() {
 // ---- field checks -----------------------------------------------------------------------------------------
 
 void TFrm_VAKO_Buchen::datumVerlassen() {
-    if (laden_ || modus_ == QLatin1Char('I') && EdBelegDatum->text().isEmpty()) return;
+    if (laden_ || (modus_ == QLatin1Char('I') && EdBelegDatum->text().isEmpty())) return;
     if (EdBelegDatum->text().trimmed().isEmpty()) {
         EdBelegDatum->setStyleSheet(QStringLiteral("background: #ffd0d0;"));
         return;

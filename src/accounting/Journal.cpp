@@ -466,6 +466,33 @@ WriteResult Journal::loeschen(qint64 referenzNr, const QString& konto) {
     });
 }
 
+WriteResult Journal::beschreiben(qint64 referenzNr, const QList<Beschreibung>& zeilen) {
+    return core::guardWrite([&]() -> WriteResult {
+        db::Connection& c = dm_.db();
+        db::Transaction tx(c);
+        for (const Beschreibung& z : zeilen) {
+            const auto row = c.first(QStringLiteral("SELECT ReferenzNr, BDat, ErlKz, LoeDat, Periodenabschl FROM ") + tabelle_ +
+                                         QStringLiteral(" WHERE SLfdNr=?"),
+                                     {z.sLfdNr});
+            if (!row || row->toLongLong(QStringLiteral("ReferenzNr")) != referenzNr)
+                return WriteResult::refused(QStringLiteral("Die Buchungszeile gehört nicht zur Referenz-Nr. %1.").arg(referenzNr));
+            if (!row->isNull(QStringLiteral("Periodenabschl")) || periodeAbgeschlossen(row->date(QStringLiteral("BDat"))))
+                return WriteResult::refused(kPeriodeAbgeschlossen);
+            if (!row->isNull(QStringLiteral("LoeDat"))) return WriteResult::refused(QStringLiteral("Die Buchung %1 ist gelöscht.").arg(referenzNr));
+            if (row->str(QStringLiteral("ErlKz")).trimmed().toUpper() == QStringLiteral("S"))
+                return WriteResult::refused(QStringLiteral("Die Buchung %1 ist storniert.").arg(referenzNr));
+            core::updateWhere(c, tabelle_,
+                              Record{{QStringLiteral("BelegNr"), oderNull(z.belegNr.trimmed().toUpper().left(15))},
+                                     {QStringLiteral("Vorgang"), z.vorgang.left(120)},
+                                     {QStringLiteral("AendDat"), QDateTime::currentDateTime()},
+                                     {QStringLiteral("AendKenn"), dm_.GlNKz}},
+                              QStringLiteral(" WHERE SLfdNr=?"), {z.sLfdNr});
+        }
+        tx.commit();
+        return WriteResult::saved(referenzNr);
+    });
+}
+
 WriteResult Journal::periodeAbschliessen(const QDate& von, const QDate& bis, const QDateTime& jetzt) {
     if (!von.isValid() || !bis.isValid() || bis < von)
         return WriteResult::refused(QStringLiteral("Der Zeitraum des Periodenabschlusses ist ungültig."));

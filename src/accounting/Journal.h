@@ -109,6 +109,13 @@ public:
     Gebucht stornieren(qint64 referenzNr, const QDate& datum, const QString& konto = {});
     // Stamps LoeDat/LoeKenn on every row of the transaction; rows are never removed.
     core::WriteResult loeschen(qint64 referenzNr, const QString& konto = {});
+    // Voucher number and description of rows of a transaction, changed in place: nothing booked changes.
+    // Refused for a row of another transaction, a cancelled or deleted one, or one in a closed period.
+    struct Beschreibung {
+        qint64 sLfdNr = 0;
+        QString belegNr, vorgang;
+    };
+    core::WriteResult beschreiben(qint64 referenzNr, const QList<Beschreibung>& zeilen);
     // Closes the period: every row of it gets the stamp, the period is remembered so that no new
     // posting enters it. Returns the rows stamped in key.
     core::WriteResult periodeAbschliessen(const QDate& von, const QDate& bis, const QDateTime& jetzt = QDateTime::currentDateTime());

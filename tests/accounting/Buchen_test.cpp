@@ -100,7 +100,9 @@ TEST_F(Buchen, ManualBookingsWriteTheirRowsSignsAndTaxRows) {
         const Gebucht g = buche(f.e);
         ASSERT_TRUE(g.ok()) << g.message.toStdString();
         EXPECT_EQ(zeilen(g.referenzNr), f.erwartet);
-        if (f.e.art != QLatin1Char('A')) EXPECT_TRUE(Journal(dm()).summeReferenz(g.referenzNr).isZero());
+        if (f.e.art != QLatin1Char('A')) {
+            EXPECT_TRUE(Journal(dm()).summeReferenz(g.referenzNr).isZero());
+        }
     }
     EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT ReferenzNr) FROM VAKO065 WHERE ReferenzNr>=2024000001").toInt(), 4);
 }
