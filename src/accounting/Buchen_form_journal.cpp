@@ -370,9 +370,10 @@ BuchEingabe TFrm_VAKO_Buchen::eingabe() const {
     e.gText = EdGText->text().replace(QLatin1Char('\''), QLatin1Char('`'));
     e.skontoAkzeptiert = skonto_;
     if (modus_ == QLatin1Char('Z')) {
-        e.gDatum = e.belegDatum;
-        e.gKonto = e.gegenKonto;
-        e.gBetrag = e.brutto;
+        // the payment as its group shows it, filled from the voucher where the user left it empty
+        if (!e.gDatum.isValid()) e.gDatum = e.belegDatum;
+        if (e.gKonto.isEmpty()) e.gKonto = e.gegenKonto;
+        if (!e.gBetrag) e.gBetrag = e.brutto;
         if (e.gText.trimmed().isEmpty()) e.gText = e.text;
     }
     return e;
