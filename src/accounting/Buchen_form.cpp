@@ -538,11 +538,7 @@ QWidget* TFrm_VAKO_Buchen::navigator() {
     bewegen(BtnLetzter, "BtnLetzter", QStringLiteral(">|"), 3);
     k(BtnSuchen, "BtnSuchen", QStringLiteral("Suchen"), &TFrm_VAKO_Buchen::suchen);
     k(BtnBeleg, "BtnBeleg", QStringLiteral("Beleg"), &TFrm_VAKO_Buchen::beleg);
-    k(BtnListe, "BtnListe", QStringLiteral("Liste"), &TFrm_VAKO_Buchen::infoKonten);
-    disconnect(BtnListe, nullptr, this, nullptr);
-    connect(BtnListe, &QPushButton::clicked, this, [this] {
-        core::WindowRegistry::open(this, dm_, {QStringLiteral("TFrmVAKO_BuchLi_Anf"), QStringLiteral("Buchungs-Kontroll-Listen"), {}, {}});
-    });
+    k(BtnListe, "BtnListe", QStringLiteral("Liste"), &TFrm_VAKO_Buchen::buchungsListe);
     h->addStretch();
     LblModus = core::label({}, QStringLiteral("LblModus"));
     LblModus->setMinimumWidth(80);

@@ -100,6 +100,7 @@ private:
     void druckeBeleg(const db::Row& zeile);
     void debKredSuchen();
     void infoKonten();
+    void buchungsListe();
     void zeigeKontoWahl(QLineEdit* feld);
     void uebernimmKonto(int row);
     bool wahlHatFokus() const;

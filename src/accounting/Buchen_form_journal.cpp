@@ -688,6 +688,10 @@ void TFrm_VAKO_Buchen::debKredSuchen() {
     EdDebKredKto->setText(QString::number(e.Erg_LfdNr));
 }
 
+void TFrm_VAKO_Buchen::buchungsListe() {
+    core::WindowRegistry::open(this, dm_, {QStringLiteral("TFrmVAKO_BuchLi_Anf"), QStringLiteral("Buchungs-Kontroll-Listen"), {}, {}});
+}
+
 void TFrm_VAKO_Buchen::infoKonten() { PnlStdKonten->show(); }
 
 } // namespace accounting
