@@ -617,3 +617,27 @@ TEST_F(BuchenFenster, TheOwnVoucherTickedIsPrintedForTheTransactionJustWritten) 
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BuchenFenster, ATransactionOfAClosedPeriodShowsItsClosingAndCannotBeChanged) {
+    bucheEingangsrechnung();
+    accounting::Journal(dm()).periodeAbschliessen(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    klick(f, "BtnAbbruch");
+    auto* liste = kind<QTableView>(f, "GridJournal");
+    ASSERT_EQ(liste->model()->rowCount(), 1);
+    liste->selectRow(0);
+    EXPECT_EQ(kind<QLabel>(f, "LblSaldo")->text(), "Saldo: -119,00");
+    msgs_.clear();
+    klick(f, "BtnAendern");
+    EXPECT_TRUE(msgs_.contains("Diese Buchung kann nicht mehr geändert werden!"));
+    EXPECT_EQ(f.modus(), 'I');
+    emit liste->doubleClicked(liste->model()->index(0, 0));
+    EXPECT_EQ(kind<QLabel>(f, "LblPeriode")->text(), "Periodenabschluss " + QDate::currentDate().toString("dd.MM.yyyy"));
+    EXPECT_EQ(feld(f, "EdBelegNr")->text(), "ER-77");
+    EXPECT_TRUE(feld(f, "EdBetrag")->isReadOnly());
+}
+
+} // namespace
