@@ -230,7 +230,7 @@ Gebucht buche(core::TDataModule01& dm, Journal& j, const BuchEingabe& eingabe, c
 
         // R, D, Z: the rows 2.1.x; D and Z settle them with their counter-booking in the same transaction
         const bool mitGegen = art != QLatin1Char('R');
-        if (mitGegen && !(*e.gBetrag > Decimal(0, 2)))
+        if (mitGegen && !(e.gBetrag && *e.gBetrag > Decimal(0, 2)))
             return WriteResult::refused(QStringLiteral("Eine Direktbuchung braucht einen Betrag über 0,00."), QStringLiteral("Betrag"));
         Buchung b;
         const WriteResult v = vorgangsBuchung(dm, vorgangAus(dm, e, QStringLiteral("N")), k, b);

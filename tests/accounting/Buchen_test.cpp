@@ -141,6 +141,8 @@ TEST_F(Buchen, InputIsRefusedWithTheFieldAndNothingIsWritten) {
         BuchEingabe e;
         QString feld, text;
     };
+    BuchEingabe zahlungOhneBetrag = eingabe('Z', "8400", "10.00", "19", QDate(2024, 3, 6));
+    zahlungOhneBetrag.gKonto = "1200";
     BuchEingabe ohneText = eingabe('R', "4000", "10.00", "19", QDate(2024, 3, 6));
     ohneText.text.clear();
     const QList<Fall> faelle{
@@ -150,6 +152,8 @@ TEST_F(Buchen, InputIsRefusedWithTheFieldAndNothingIsWritten) {
         {"beyond the column", eingabe('R', "4000", "10000000000000.00", "19", QDate(2024, 3, 6)), "", "zu groß"},
         {"closed period", eingabe('R', "4000", "10.00", "19", QDate(2023, 6, 1)), "BDat", "abgeschlossenen Periode"},
         {"missing description", ohneText, "", "Die Vorgangs-Beschreibung fehlt."},
+        {"payment without finance account", eingabe('Z', "8400", "10.00", "19", QDate(2024, 3, 6)), "GKonto", "nicht vorhanden"},
+        {"payment without amount", zahlungOhneBetrag, "Betrag", "Direktbuchung"},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
