@@ -36,6 +36,7 @@ programs=(
   quorvik_bench_objmon
   quorvik_bench_objektestamm
   quorvik_bench_journal
+  quorvik_bench_buchen
   quorvik_bench_anf
 )
 [ -n "${QUORVIK_BENCH_PROGRAMS:-}" ] && read -r -a programs <<< "$QUORVIK_BENCH_PROGRAMS"

@@ -2,6 +2,7 @@
 
 #include "accounting/BuchPar_form.h"
 #include "accounting/KontenVw_form.h"
+#include "accounting/Buchen_form.h"
 
 #include "contacts/Kund_Ident_form.h"
 #include "contacts/Rich_form.h"
@@ -62,6 +63,7 @@
 void registerAllWindows() {
     core::TFrmPlaceholder::registerFallback();
     accounting::TFrm_KontenVw::registerWindow();
+    accounting::TFrm_VAKO_Buchen::registerWindow();
     accounting::TFrmBuchPar::registerWindow();
     core::TFrm_AbkVw::registerWindow();
     core::TFrm_A_CreateMandant::registerWindow();
