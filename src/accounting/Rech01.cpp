@@ -361,6 +361,51 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
                                                           "umbenannt werden; der nächste Lauf holt das nach.")
                                                .arg(e.archiv));
     }
+    if (nachBuchung) nachBuchung(d, e);
+    return e;
+}
+
+QString Rechnungslauf::archivPfad(int reJahr, int reNr, int lfdNr001) const {
+    return platform::mapPath(archivDatei(dm_, rechnungsName(dm_.DBName, reJahr, QString::number(reNr), lfdNr001), reJahr));
+}
+
+KundenErgebnis Rechnungslauf::neuErstellen(int reJahr, int reNr) {
+    KundenErgebnis e;
+    e.art = QLatin1Char('D');
+    try {
+        const auto re = dm_.db().first(QStringLiteral("SELECT LfdNr_VAKO001, ReDat FROM VAKO062 WHERE ReJahr = ? AND ReNr = ?"), {reJahr, reNr});
+        if (!re) {
+            e.status = WriteResult::refused(QStringLiteral("Die Rechnung %1.%2 gibt es nicht.").arg(reJahr).arg(reNr));
+            return e;
+        }
+        e.lfdNr001 = re->toInt(QStringLiteral("LfdNr_VAKO001"));
+        const db::Rows pos = dm_.db().select(
+            QStringLiteral("SELECT %1 FROM VAKO060 WHERE LfdNr_VAKO001 = ? AND LoeKenn IS NULL AND Status = 'L' AND ReNr = ? ORDER BY LDat, LfdNr")
+                .arg(positionsSpalten()),
+            {e.lfdNr001, reNrText(reJahr, reNr)});
+        RechDokument d;
+        const WriteResult w = ladeDokument(dm_, QLatin1Char('D'), e.lfdNr001, re->value(QStringLiteral("ReDat")).toDate(), pos, d);
+        if (!w.ok()) {
+            e.status = w;
+            return e;
+        }
+        report::Document doc = layoutDokument(d);
+        e.nummer = QString::number(reJahr) + QString::number(reNr);
+        e.dokumentName = rechnungsName(dm_.DBName, reJahr, QString::number(reNr), e.lfdNr001);
+        setzeNummer(doc, e.nummer, e.dokumentName);
+        e.brutto = d.summen.brutto;
+        const int laufJahr = datum.year();
+        if (!QDir().mkpath(archivOrdner(laufJahr))) {
+            e.status = WriteResult::failed(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(archivOrdner(laufJahr)));
+            return e;
+        }
+        e.archiv = platform::mapPath(archivDatei(dm_, e.dokumentName, laufJahr));
+        QString fehler;
+        if (!report::writePdf(doc, e.archiv, &fehler)) e.status = WriteResult::failed(fehler);
+        if (ausgabe) ausgabe(d, doc);
+    } catch (const db::DbError& ex) {
+        e.status = core::guardWrite([&]() -> WriteResult { throw ex; });
+    }
     return e;
 }
 

@@ -71,6 +71,8 @@ public:
     // Shows or prints the document with its number before it is booked; false: not booked, nothing
     // written. Unset: booked without output (the run to PDF).
     std::function<bool(const RechDokument&, const report::Document&)> ausgabe;
+    // After a document was booked (the copy of an invoice is printed here).
+    std::function<void(const RechDokument&, const KundenErgebnis&)> nachBuchung;
     // Before each customer: its index, the count and its number; false cancels the run there.
     std::function<bool(int i, int n, int lfdNr001)> fortschritt;
     // Tests: called inside the booking transaction just before its commit.
@@ -80,6 +82,12 @@ public:
     // Every customer in turn; stops when `fortschritt` says so. Customers without positions are skipped.
     QList<KundenErgebnis> laufen(const QList<int>& kunden);
     bool abgebrochen() const { return abgebrochen_; }
+
+    // A booked invoice made again from its invoiced positions, with its number and date: the archive
+    // PDF is written again (in the folder of this run's year); nothing in the database changes.
+    KundenErgebnis neuErstellen(int reJahr, int reNr);
+    // The archive PDF of a booked invoice, as the run names it.
+    QString archivPfad(int reJahr, int reNr, int lfdNr001) const;
 
     // Settles the ".part" files a killed run left in the archive folder of the year.
     int aufraeumen(int jahr);
