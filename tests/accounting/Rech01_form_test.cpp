@@ -1,0 +1,150 @@
+#include "accounting/Rech01_form.h"
+#include "RechDaten.h"
+#include "core/WindowRegistry.h"
+#include "platform/MessageService.h"
+#include "report/Preview_form.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using accounting::TFrmVAKO_Rech01;
+using platform::MsgAnswer;
+using testsupport::kind;
+using testsupport::klickeZeile;
+
+namespace {
+
+class RechnungsFenster : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        testrech::grundlage(dm(), ordner_.path());
+        testrech::kunde(dm(), 1, "Ahrensburg");
+        testrech::kunde(dm(), 2, "Bargteheide");
+        testrech::kunde(dm(), 3, "Christes");
+        testrech::position(dm(), 1, 1, "10.00", "19", "2");
+        testrech::position(dm(), 2, 2, "20.00", "7");
+        testrech::position(dm(), 3, 3, "30.00", "19");
+        TFrmVAKO_Rech01::registerWindow();
+    }
+    // Records each output instead of a printer; `drucken` says whether the user printed it.
+    void druckeAuf(TFrmVAKO_Rech01& f, bool drucken = true) {
+        f.ausgeben = [this, drucken](const report::Document& d, const report::PrinterSettings& s, bool vorschau) {
+            ausgaben_ << d.title + (vorschau ? "|Vorschau" : "|Drucker") + "|" + s.documentName;
+            return drucken;
+        };
+    }
+    int rechnungen() { return conn().scalar("SELECT COUNT(*) FROM VAKO062").toInt(); }
+
+    QTemporaryDir ordner_;
+    platform::ScriptedMessages msgs_;
+    QStringList ausgaben_;
+};
+
+TEST_F(RechnungsFenster, TheRecordCardsCustomerIsInvoicedOnlyWhenPrintedNotWhenThePreviewIsClosed) {
+    // the record card's hand-over: the customer, no order, " "
+    bool geprueft = false;
+    testsupport::wennModal<TFrmVAKO_Rech01>([&](TFrmVAKO_Rech01& f) {
+        EXPECT_EQ(kind<QTabWidget>(f, "PageControl")->tabText(0), "Rechnungen");
+        EXPECT_TRUE(kind<QLabel>(f, "LblKunde")->text().contains("Ahrensburg"));
+        EXPECT_TRUE(kind<QCheckBox>(f, "CBVorschau")->isChecked());
+        ASSERT_TRUE(f.BtnDrucken->isEnabled());
+        EXPECT_EQ(f.LblSummeAlle->text(), "20,00");
+        // the user looks at the preview and closes it without printing
+        testsupport::wennModal<report::PreviewDialog>([](report::PreviewDialog& p) { p.reject(); });
+        f.BtnDrucken->click();
+        geprueft = true;
+        f.BtnSchliessen->click();
+    });
+    core::WindowRegistry::open(nullptr, dm(), {accounting::kRech01Window, "Rechnungen", {"u_lfdnr_vako001", "u_lfdnr_vako061", "ParArt"}, {1, 0, " "}});
+    ASSERT_TRUE(geprueft);
+    EXPECT_EQ(rechnungen(), 0);
+    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr = 1").toString(), " ");
+
+    TFrmVAKO_Rech01 f(dm(), nullptr, 1);
+    druckeAuf(f);
+    f.CBVorschau->setChecked(false);
+    f.BtnDrucken->click();
+    EXPECT_EQ(rechnungen(), 1);
+    const QString name = "R" + QString::number(QDate::currentDate().year()) + "1_000001";
+    EXPECT_EQ(ausgaben_, (QStringList{name + "|Drucker|" + name, name + "_K|Drucker|" + name + "_K"})) << "the invoice, then its copy";
+    EXPECT_FALSE(f.BtnDrucken->isEnabled()) << "nothing left to invoice";
+    EXPECT_EQ(f.GridOben->model()->rowCount(), 1) << "the invoice list shows the new invoice";
+    EXPECT_TRUE(QFile::exists(ordner_.path() + "/Rechnungen/ReAus/" + QString::number(QDate::currentDate().year()) + "/" + name + ".pdf"));
+}
+
+TEST_F(RechnungsFenster, AllCustomersSkipsABlockedOneAndAnOfferWithoutTotalsIsStoredWithZero) {
+    TFrmVAKO_Rech01 f(dm(), nullptr, 0);
+    druckeAuf(f);
+    ASSERT_TRUE(f.bereit());
+    EXPECT_EQ(f.PageControl->tabText(0), "unverr. Positionen");
+    ASSERT_EQ(f.GridOben->model()->rowCount(), 3);
+    // the user blocks the second customer with a double-click
+    f.kundeSperrenUmschalten(1);
+    EXPECT_EQ(conn().scalar("SELECT TreeSort3 FROM VAKO001 WHERE LfdNr = 2").toString(), "NEIN");
+    EXPECT_EQ(f.aktuellerKunde(), 2) << "the blocked customer stays current";
+    f.CBAlle->setChecked(true);
+    f.CBVorschau->setChecked(false);
+    f.BtnDrucken->click();
+    QList<int> kunden;
+    for (const db::Row& r : conn().select("SELECT LfdNr_VAKO001 FROM VAKO062 ORDER BY ReNr")) kunden << r.toInt("LfdNr_VAKO001");
+    EXPECT_EQ(kunden, (QList<int>{1, 3}));
+    EXPECT_EQ(f.GridOben->model()->rowCount(), 1) << "only the blocked customer is left";
+    EXPECT_EQ(f.aktuellerKunde(), 2);
+
+    // customer 2's position offered, the user answers "Nein" to the totals question
+    conn().exec("UPDATE VAKO060 SET Status = 'A', LfdNrX = 1 WHERE LfdNr = 2");
+    f.CBAlle->setChecked(false);
+    f.CBAngebot->setChecked(true);
+    EXPECT_FALSE(f.CBProbe->isVisible());
+    ASSERT_TRUE(f.BtnDrucken->isEnabled());
+    msgs_.answerNext(MsgAnswer::No);
+    f.BtnDrucken->click();
+    EXPECT_TRUE(msgs_.contains("Soll das Angebot MIT Gesamtsumme erstellt werden?"));
+    EXPECT_EQ(conn().scalar("SELECT AngBetrag FROM VAKO066 WHERE LfdNr_VAKO001 = 2").toDouble(), 0.0);
+    EXPECT_TRUE(conn().scalar("SELECT Text FROM VAKO011 WHERE SA = 'ANGEBOT'").toString().endsWith("  ohne Angebotssumme"));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE DebKredKto = '2'").toInt(), 0);
+}
+
+TEST_F(RechnungsFenster, AnAdministratorWhoAnswersNoBooksNothingAndAForeignRateIsRefusedWithItsPosition) {
+    dm().GlZugriff = 99;
+    testrech::position(dm(), 4, 1, "5.00", "10");
+    TFrmVAKO_Rech01 f(dm(), nullptr, 1);
+    druckeAuf(f);
+    f.CBVorschau->setChecked(false);
+    f.BtnDrucken->click();
+    EXPECT_TRUE(msgs_.contains("Steuersatz 10 %")) << msgs_.texts().join("|").toStdString();
+    EXPECT_TRUE(ausgaben_.isEmpty()) << "a refused document is not printed";
+    conn().exec("DELETE FROM VAKO060 WHERE LfdNr = 4");
+    msgs_.clear();
+
+    msgs_.answerNext(MsgAnswer::No);
+    f.BtnDrucken->click();
+    EXPECT_TRUE(msgs_.contains("Verarbeitungs-Frage:\r\n\r\nSoll die angezeigte/gedruckte Rechnung GEBUCHT werden"));
+    EXPECT_EQ(rechnungen(), 0);
+    EXPECT_TRUE(QDir(ordner_.path() + "/Rechnungen/ReAus/" + QString::number(QDate::currentDate().year()))
+                    .entryList(QDir::Files | QDir::Hidden)
+                    .isEmpty());
+    msgs_.answerNext(MsgAnswer::Yes);
+    f.BtnDrucken->click();
+    EXPECT_EQ(rechnungen(), 1);
+}
+
+TEST_F(RechnungsFenster, WithoutCompanyDataTheWindowDoesNotOpen) {
+    conn().exec("DELETE FROM VAKO013");
+    const core::WindowResult r =
+        core::WindowRegistry::open(nullptr, dm(), {accounting::kRech01Window, "Rechnungen", {"u_lfdnr_vako001", "u_lfdnr_vako061", "ParArt"}, {0, 0, " "}});
+    EXPECT_EQ(r.code, int(QDialog::Rejected));
+    EXPECT_TRUE(msgs_.contains("Die für eine Rechnungsstellung erforderlichen Firmendaten sind nicht erfasst!"));
+}
+
+} // namespace
