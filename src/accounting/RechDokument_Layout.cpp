@@ -95,7 +95,7 @@ report::Document layoutDokument(const RechDokument& d) {
     ch.rule(6.5, 0.3);
 
     report::Band& det = r.detail();
-    det.height(10).keepTogether(true);
+    det.height(6).keepTogether(true);
     const auto feld = [](const char* name) { return [n = QString::fromLatin1(name)](const Context& c) { return c.str(n); }; };
     if (ang) {
         det.text({0, 1, 30, 4.5}, feld("ArtNr")).singleLine();
@@ -106,7 +106,9 @@ report::Document layoutDokument(const RechDokument& d) {
         det.text({22, 1, 25, 4.5}, feld("ArtNr")).singleLine();
         det.text({48, 1, 62, 4.5}, feld("Kurz")).singleLine();
     }
-    det.text({22, 5.5, 88, 0}, feld("Beschreibung")).size(8).grow();
+    det.text({22, 5.5, 88, 0}, feld("Beschreibung")).size(8).grow().visibleIf([](const Context& c) {
+        return !c.str(QStringLiteral("Beschreibung")).isEmpty();
+    });
     det.text({110, 1, 22, 4.5}, feld("Betrag")).align(Qt::AlignRight).singleLine();
     det.text({132, 1, 14, 4.5}, feld("Anzahl")).align(Qt::AlignRight).singleLine();
     det.text({146, 1, 13, 4.5}, feld("Faktor")).align(Qt::AlignRight).singleLine();
@@ -120,7 +122,7 @@ report::Document layoutDokument(const RechDokument& d) {
     qreal y = 3;
     const bool summen = !ang || d.mitSumme;
     const auto zeile = [&](const QString& label, const QString& wert, bool fett = false) {
-        su.text({110, y, 55, 5}, label).bold(fett).singleLine();
+        su.text({95, y, 70, 5}, label).bold(fett).singleLine();
         su.text({165, y, 32, 5}, wert).bold(fett).align(Qt::AlignRight).singleLine();
         y += 5;
     };
@@ -132,7 +134,7 @@ report::Document layoutDokument(const RechDokument& d) {
             zeile(label, betragText(d.summen.mwst[slot]));
         }
         y += 1;
-        su.box({108, y - 0.5, 89, 6.5}, 0.3);
+        su.box({93, y - 0.5, 104, 6.5}, 0.3);
         zeile(ang ? QStringLiteral("Angebots-Summe") : QStringLiteral("Rechnungs-Summe"), betragText(d.summen.brutto), true);
         y += 2;
     } else {
