@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -137,6 +138,30 @@ TEST_F(RechnungsFenster, AnAdministratorWhoAnswersNoBooksNothingAndAForeignRateI
     msgs_.answerNext(MsgAnswer::Yes);
     f.BtnDrucken->click();
     EXPECT_EQ(rechnungen(), 1);
+}
+
+TEST_F(RechnungsFenster, CancellingTheRunLeavesTheRestUntouchedAndTheNextRunGoesOn) {
+    TFrmVAKO_Rech01 f(dm(), nullptr, 0);
+    f.show();
+    int gedruckt = 0;
+    // the user presses "Abbrechen" of the progress while the first invoice prints
+    f.ausgeben = [&](const report::Document&, const report::PrinterSettings&, bool) {
+        if (++gedruckt == 1)
+            for (QProgressDialog* p : f.findChildren<QProgressDialog*>()) p->cancel();
+        return true;
+    };
+    f.CBAlle->setChecked(true);
+    f.CBVorschau->setChecked(false);
+    f.BtnDrucken->click();
+    EXPECT_TRUE(msgs_.contains("Der Rechnungslauf wurde abgebrochen."));
+    EXPECT_EQ(rechnungen(), 1);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE Status = ' ' AND ReNr IS NULL").toInt(), 2);
+    EXPECT_EQ(f.GridOben->model()->rowCount(), 2);
+
+    f.BtnDrucken->click();
+    EXPECT_EQ(rechnungen(), 3);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT ReNr) FROM VAKO062").toInt(), 3);
+    EXPECT_FALSE(f.BtnDrucken->isEnabled());
 }
 
 TEST_F(RechnungsFenster, WithoutCompanyDataTheWindowDoesNotOpen) {

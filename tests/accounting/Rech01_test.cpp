@@ -195,6 +195,31 @@ TEST_F(Rechnungslauf_, AFailureBetweenCustomersLeavesEachWholeOrUntouchedAndTheN
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE Status <> 'L'"), 0);
 }
 
+TEST_F(Rechnungslauf_, ANumberTakenMeanwhileGivesTheDocumentTheDrawnOne) {
+    testrech::kunde(dm(), 1, "Ahrensburg");
+    testrech::kunde(dm(), 2, "Bargteheide");
+    testrech::position(dm(), 1, 1, "10.00", "19");
+    testrech::position(dm(), 2, 2, "20.00", "19");
+    Rechnungslauf lauf(dm());
+    const QString j = QString::number(jahr_);
+    // while customer 1's document is shown, another workstation books customer 2 and takes number 1
+    lauf.ausgabe = [&](const RechDokument& d, const report::Document& doc) {
+        EXPECT_EQ(doc.title, "R" + j + "1_000001") << "shown with the number it will probably get";
+        if (d.lfdNr001 == 1) {
+            Rechnungslauf andere(dm());
+            EXPECT_TRUE(andere.einKunde(2).gebucht);
+        }
+        return true;
+    };
+    const KundenErgebnis e = lauf.einKunde(1);
+    ASSERT_TRUE(e.gebucht) << e.status.message.toStdString();
+    EXPECT_EQ(e.nummer, j + "2");
+    EXPECT_EQ(dateien(), (QStringList{"R" + j + "1_000002.pdf", "R" + j + "2_000001.pdf"}));
+    const QString text = testrech::pdfText(archiv() + "/R" + j + "2_000001.pdf");
+    EXPECT_TRUE(text.contains("R E C H N U N G " + j + "2") || text.contains("R E C H N U N G  " + j + "2")) << text.toStdString();
+    EXPECT_EQ(anzahl("SELECT COUNT(DISTINCT ReNr) FROM VAKO062"), 2);
+}
+
 TEST_F(Rechnungslauf_, CustomerListPositionsBlocksAndMarks) {
     testrech::kunde(dm(), 1, "Ahrensburg");
     testrech::kunde(dm(), 2, "Bargteheide");
