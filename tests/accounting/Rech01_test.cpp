@@ -220,6 +220,24 @@ TEST_F(Rechnungslauf_, ANumberTakenMeanwhileGivesTheDocumentTheDrawnOne) {
     EXPECT_EQ(anzahl("SELECT COUNT(DISTINCT ReNr) FROM VAKO062"), 2);
 }
 
+TEST_F(Rechnungslauf_, ReCreatingAnInvoiceWritesItsArchiveAgainAndChangesNothingElse) {
+    testrech::kunde(dm(), 1, "Ahrensburg");
+    testrech::position(dm(), 1, 1, "10.00", "19", "2");
+    Rechnungslauf lauf(dm());
+    ASSERT_TRUE(lauf.einKunde(1).gebucht);
+    const QString pfad = lauf.archivPfad(jahr_, 1, 1);
+    ASSERT_TRUE(QFile::remove(pfad));
+    const int zeilen = anzahl("SELECT COUNT(*) FROM VAKO065") + anzahl("SELECT COUNT(*) FROM VAKO062");
+
+    const KundenErgebnis e = Rechnungslauf(dm()).neuErstellen(jahr_, 1);
+    ASSERT_TRUE(e.status.ok()) << e.status.message.toStdString();
+    EXPECT_EQ(e.archiv, pfad);
+    const QString text = testrech::pdfText(pfad);
+    EXPECT_TRUE(text.contains("23,80")) << text.toStdString();
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065") + anzahl("SELECT COUNT(*) FROM VAKO062"), zeilen);
+    EXPECT_EQ(Rechnungslauf(dm()).neuErstellen(jahr_, 7).status.status, core::WriteResult::Status::Refused);
+}
+
 TEST_F(Rechnungslauf_, CustomerListPositionsBlocksAndMarks) {
     testrech::kunde(dm(), 1, "Ahrensburg");
     testrech::kunde(dm(), 2, "Bargteheide");
