@@ -143,6 +143,7 @@ void TFrmVAKO_Rech01::buildUi() {
     for (const QString& n : par::reNamen()) {
         auto* e = core::edit(n);
         core::nurLesen(e, true);
+        core::zeichenBreit(e, n.startsWith(QLatin1String("ReText")) ? 80 : 20);
         parFelder_ << e;
         core::addFeld(pg, zeile++, 0, n + QStringLiteral(":"), e);
     }
@@ -156,11 +157,13 @@ void TFrmVAKO_Rech01::buildUi() {
     for (const auto& [titel, name] : konten) {
         auto* e = core::edit(name);
         core::nurLesen(e, true);
+        core::zeichenBreit(e, 20);
         parFelder_ << e;
         core::addFeld(pg, zeile++, 0, titel, e);
     }
     pg->addWidget(core::label(QStringLiteral("Erfassen/Ändern Standardkonten in Administration > Konfiguration")), zeile, 0, 1, 2);
     pg->setRowStretch(zeile + 1, 1);
+    pg->setColumnStretch(2, 1);
     PageControl->addTab(par, QStringLiteral("Rechnungs-Parameter"));
 
     // ---- page "Firmen-Daten", read-only
@@ -173,11 +176,13 @@ void TFrmVAKO_Rech01::buildUi() {
         const QString name = QString::fromLatin1(n);
         auto* e = core::edit(name);
         core::nurLesen(e, true);
+        core::zeichenBreit(e, 40);
         if (!f.isEmpty()) e->setText(f.last().str(name));
         core::addFeld(fg, zeile % 10, (zeile / 10) * 2, name + QStringLiteral(":"), e);
         ++zeile;
     }
     fg->setRowStretch(11, 1);
+    fg->setColumnStretch(4, 1);
     PageControl->addTab(firma, QStringLiteral("Firmen-Daten"));
 
     // ---- buttons
@@ -254,8 +259,12 @@ bool TFrmVAKO_Rech01::vorlauf() {
     PageControl->setCurrentIndex(0);
     liste_ = alleKunden_ ? Liste::Kunden : Liste::Rechnungen;
     ladeOben();
-    if (alleKunden_) setzeKunde(oben_->rowCount() > 0 ? oben_->row(0).toInt(QStringLiteral("LfdNr_VAKO001")) : 0);
-    else setzeKunde(kunde_);
+    if (alleKunden_) {
+        if (oben_->rowCount() > 0) GridOben->selectRow(0);
+        setzeKunde(oben_->rowCount() > 0 ? oben_->row(0).toInt(QStringLiteral("LfdNr_VAKO001")) : 0);
+    } else {
+        setzeKunde(kunde_);
+    }
     return true;
 }
 
