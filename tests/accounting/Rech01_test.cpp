@@ -1,8 +1,12 @@
 #include "accounting/Rech01.h"
 #include "RechDaten.h"
+#include "support/TestDb.h"
 #include "support/VakoDb.h"
 
 #include <QDir>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -193,6 +197,46 @@ TEST_F(Rechnungslauf_, AFailureBetweenCustomersLeavesEachWholeOrUntouchedAndTheN
     EXPECT_EQ(dateien(), (QStringList{"R" + j + "1_000001.pdf", "R" + j + "2_000003.pdf", "R" + j + "3_000002.pdf", "R" + j + "4_000004.pdf"}));
     EXPECT_TRUE(testrech::pdfText(archiv() + "/R" + j + "3_000002.pdf").contains("Gemeinde Ort2"));
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE Status <> 'L'"), 0);
+}
+
+// The run in a child process that is killed (SIGKILL) inside customer 2's booking, after its archive file
+// was written and its rows went to the database, before the commit.
+TEST_F(Rechnungslauf_, ARunKilledInsideABookingLeavesNoTraceOfThatCustomer) {
+    for (int k = 1; k <= 3; ++k) {
+        testrech::kunde(dm(), k, "Ort" + QString::number(k));
+        testrech::position(dm(), k, k, "100.00", "19");
+    }
+    const db::ConnectionParams params = testsupport::testParams(dir_.path(), dbName_);
+    const QString ordner = ordner_.path();
+    const pid_t kind = fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+        auto ws = testsupport::workstation(params);
+        if (!ws) _exit(3);
+        testrech::saetze(*ws, ordner);
+        Rechnungslauf lauf(*ws);
+        lauf.vorCommit = [](int kunde) {
+            if (kunde == 2) ::kill(::getpid(), SIGKILL);
+        };
+        lauf.laufen({1, 2, 3});
+        _exit(4);   // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+    const QString j = QString::number(jahr_);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062"), 1);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE DebKredKto <> '1'"), 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001 > 1 AND ReNr IS NOT NULL"), 0);
+    EXPECT_EQ(dateien(), (QStringList{"R" + j + "1_000001.pdf", "R" + j + "2_000002.pdf.part"})) << "only the unfinished file's leftover";
+
+    Rechnungslauf weiter(dm());
+    const QList<KundenErgebnis> rest = weiter.laufen({1, 2, 3});
+    ASSERT_EQ(rest.size(), 2);
+    EXPECT_TRUE(rest[0].gebucht && rest[1].gebucht);
+    EXPECT_EQ(dateien(), (QStringList{"R" + j + "1_000001.pdf", "R" + j + "2_000002.pdf", "R" + j + "3_000003.pdf"}));
+    EXPECT_TRUE(testrech::pdfText(archiv() + "/R" + j + "2_000002.pdf").contains("Gemeinde Ort2"));
 }
 
 TEST_F(Rechnungslauf_, ANumberTakenMeanwhileGivesTheDocumentTheDrawnOne) {

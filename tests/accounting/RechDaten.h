@@ -40,14 +40,23 @@ inline int position(core::TDataModule01& dm, int lfdNr, int kunde, const char* b
     return lfdNr;
 }
 
+// The program's rates, the database name and the folders below `ordner`, as a workstation has them.
+inline void saetze(core::TDataModule01& dm, const QString& ordner) {
+    dm.GlMWSt1 = 19;
+    dm.GlMWSt2 = 7;
+    dm.GlMWSt1C = 16;
+    dm.GlMWSt2C = 5;
+    dm.DBName = "VAKO_001";
+    dm.paths.sTableDir = ordner;
+    dm.paths.sRechDir = ordner + "/Rechnungen";
+}
+
 // Rates, chart, standard accounts, company; the data module's folders below `ordner`.
 inline void grundlage(core::TDataModule01& dm, const QString& ordner) {
     testkonten::legeAn(dm);
     testkonten::speichereParameter(dm);
     firma(dm);
-    dm.DBName = "VAKO_001";
-    dm.paths.sTableDir = ordner;
-    dm.paths.sRechDir = ordner + "/Rechnungen";
+    saetze(dm, ordner);
 }
 
 inline QString pdfText(const QString& datei) {
