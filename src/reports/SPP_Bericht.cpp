@@ -99,6 +99,23 @@ QImage bildFuerBox(const QString& datei, const QSizeF& boxMm) {
     return reader.read();
 }
 
+QHash<QString, QImage> bilderFuerBox(const QStringList& dateien, const QSizeF& boxMm) {
+    QHash<QString, QImage> out;
+    if (dateien.isEmpty()) return out;
+    std::vector<QImage> fertig(size_t(dateien.size()));
+    std::atomic<int> naechste{0};
+    auto arbeit = [&] {
+        for (int i = naechste++; i < dateien.size(); i = naechste++) fertig[size_t(i)] = bildFuerBox(dateien.at(i), boxMm);
+    };
+    const int n = std::clamp(QThread::idealThreadCount(), 1, int(dateien.size()));
+    std::vector<std::thread> helfer;
+    for (int i = 1; i < n; ++i) helfer.emplace_back(arbeit);
+    arbeit();
+    for (std::thread& t : helfer) t.join();
+    for (int i = 0; i < dateien.size(); ++i) out.insert(dateien.at(i), fertig[size_t(i)]);
+    return out;
+}
+
 // ---- texts ----
 
 QString identOhneDollar(const QString& ident) {
@@ -388,18 +405,7 @@ void TFrmSPP_Bericht::bilderVorladen() {
             if (!d.isEmpty() && !decodiert_.contains(d) && !dateien.contains(d)) dateien << d;
         }
     }
-    if (dateien.isEmpty()) return;
-    std::vector<QImage> fertig(size_t(dateien.size()));
-    std::atomic<int> naechste{0};
-    auto arbeit = [&] {
-        for (int i = naechste++; i < dateien.size(); i = naechste++) fertig[size_t(i)] = bildFuerBox(dateien.at(i), kBildBox);
-    };
-    const int n = std::clamp(QThread::idealThreadCount(), 1, int(dateien.size()));
-    std::vector<std::thread> helfer;
-    for (int i = 1; i < n; ++i) helfer.emplace_back(arbeit);
-    arbeit();
-    for (std::thread& t : helfer) t.join();
-    for (int i = 0; i < dateien.size(); ++i) decodiert_.insert(dateien.at(i), fertig[size_t(i)]);
+    decodiert_.insert(bilderFuerBox(dateien, kBildBox));
 }
 
 report::Document TFrmSPP_Bericht::dokument() {

@@ -45,6 +45,8 @@ private:
 
 // A picture decoded at the size it prints (at most 200 dpi for the box), not the camera's size.
 QImage bildFuerBox(const QString& datei, const QSizeF& boxMm);
+// Several pictures decoded side by side at that size (decoding camera JPEGs is most of a report's time).
+QHash<QString, QImage> bilderFuerBox(const QStringList& dateien, const QSizeF& boxMm);
 // The picture boxes of a finding row: 30.7 x 23.5 mm.
 inline const QSizeF kBildBox{30.7, 23.5};
 

@@ -29,6 +29,9 @@ public:
     // The call's arguments: u_Query ({"sql", "binds"}), u_vart, u_titel4, u_prf_dat_von, u_prf_dat_bis,
     // u_atrnr, u_objekt_nr, k_prfdatum, k_manr, k_status and optionally u_report and u_pdfdatei. Fields:
     // b_pdf, b_buchen, s_atrnr, pdf (the file written, "" for none) and name (for the booking).
+    // u_report names the report: "Bericht", "EinzelBefund", "MaengelListe", "Buergermeldung", "PflegeListe",
+    // "SonderPruefListe"; empty: chosen by u_vart (berichtArtAus). Without u_pdfdatei a PDF is named by the
+    // report file name rule in the report folder.
     core::WindowResult drucken(const QVariantList& args, Geraet geraet = Geraet::Screen);
 
     // Printer output (Geraet::Printer): name, copies, bin, duplex; the document name is the file's.
@@ -42,6 +45,9 @@ public:
     std::function<QDateTime()> jetzt = [] { return QDateTime::currentDateTime(); };
     // Sees the printer once it is set up, before the pages go to it (tests print into a file).
     std::function<void(QPrinter&)> druckerFertig;
+    // Opens a list's PDF once it is written, with the desktop's program for it (for every instance, also
+    // those the window registry makes; tests put a recorder here).
+    static std::function<bool(const QString&)> oeffnen;
 
     QString pdfDatei;   // the PDF written last
 

@@ -455,6 +455,7 @@ QString TFrmSPP_Liste::dateiName(const QDateTime& zeit) const {
 report::Document TFrmSPP_Liste::dokument() {
     if (!aufgebaut_) {
         aufbauen();
+        bilderVorladen();
         aufgebaut_ = true;
     }
     letztesBild1_.clear();

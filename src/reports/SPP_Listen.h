@@ -106,6 +106,7 @@ private:
     void aufbauenPflege(report::Report& r);
     void fussUndLegende(report::Report& r, bool legende);
     QImage bild(const QString& datei, const QSizeF& boxMm);
+    void bilderVorladen();
     QString gruppe(const db::Row& r) const;
 
     core::TDataModule01& dm_;

@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QSet>
 
 namespace reports {
 
@@ -46,6 +47,28 @@ void TFrmSPP_Liste::aufbauen() {
         letztesBild2_.clear();
     });
     r.setRows(rows_);
+}
+
+// The pictures the rows may print, decoded side by side before the pages are laid out.
+void TFrmSPP_Liste::bilderVorladen() {
+    const bool objekte = art_ == BerichtArt::PflegeListe || art_ == BerichtArt::SonderPruefListe;
+    QStringList dateien;
+    QSet<QString> gesehen;
+    auto merke = [&](const QString& name) {
+        const QString d = bilder_.datei(name);
+        if (d.isEmpty() || decodiert_.contains(d) || gesehen.contains(d)) return;
+        gesehen.insert(d);
+        dateien << d;
+    };
+    for (const db::Row& z : rows_) {
+        if (objekte) {
+            merke(QStringLiteral("S010_") + z.str(QStringLiteral("LfdNr")));
+            continue;
+        }
+        merke(QStringLiteral("B020_") + (art_ == BerichtArt::Buergermeldung ? z.str(QStringLiteral("BildNummer")) : listenBefundNr(z)));
+        merke(QStringLiteral("S010_") + z.str(QStringLiteral("LfdNr_VAKO010")));
+    }
+    decodiert_.insert(bilderFuerBox(dateien, objekte ? kPflegeBild : kBildBox));
 }
 
 void TFrmSPP_Liste::fussUndLegende(report::Report& r, bool legende) {

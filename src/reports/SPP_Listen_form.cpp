@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "platform/MessageService.h"
+#include "platform/Process.h"
 #include "reports/SPP_Bericht_Ablage.h"
 #include "reports/SPP_Listen.h"
 
@@ -9,6 +10,10 @@
 #include <QFileInfo>
 
 namespace reports {
+
+std::function<bool(const QString&)> TFrmSPP_Bericht_Druck::oeffnen = [](const QString& p) {
+    return platform::openWithAssociatedProgram(p);
+};
 
 core::WindowResult TFrmSPP_Bericht_Druck::listeDrucken(const QVariantList& a, BerichtArt art, Geraet geraet) {
     using platform::MessageService;
@@ -59,6 +64,8 @@ core::WindowResult TFrmSPP_Bericht_Druck::listeDrucken(const QVariantList& a, Be
             return false;
         }
         pdfDatei = p;
+        // the lists open once written, the inspection report does not
+        if (oeffnen) oeffnen(p);
         return true;
     };
     bool ausgegeben = false;

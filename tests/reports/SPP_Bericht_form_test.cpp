@@ -46,6 +46,10 @@ protected:
                                                {"Fehlerklasse", 5}, {"Letzt_FK", 5}, {"Kurztext", "Kette gerissen"}, {"Befund_Art", "H"},
                                                {"Prf_Datum", QDateTime(QDate::currentDate(), QTime(9, 0))},
                                                {"ErstDat", QDateTime(QDate::currentDate(), QTime(9, 0))}});
+        reports::TFrmSPP_Bericht_Druck::oeffnen = [this](const QString& p) {
+            geoeffnet_ << p;
+            return true;
+        };
         reports::TFrmSPP_Bericht_Druck::registerWindow();
         // what the placeholder would have opened for
         core::WindowRegistry::setFallback([this](QWidget*, const core::WindowCall& c) {
@@ -59,6 +63,7 @@ protected:
         core::WindowRegistry::setRecorder({});
         core::WindowRegistry::setFallback({});
         core::WindowRegistry::remove(QStringLiteral("TFrmSPP_Bericht"));
+        reports::TFrmSPP_Bericht_Druck::oeffnen = {};
         VakoDbTest::TearDown();
     }
     core::WindowResult aufruf(const core::WindowCall& c) {
@@ -84,7 +89,7 @@ protected:
     }
 
     QTemporaryDir daten_;
-    QStringList aufrufe_, platzhalter_;
+    QStringList aufrufe_, platzhalter_, geoeffnet_;
     core::WindowResult ergebnis_;
     QString vorschlag_;
     platform::ScriptedMessages msgs_;
@@ -172,6 +177,7 @@ TEST_F(BerichtAufrufe, BoardDefectListWritesItsPdfIntoTheListFolder) {
     EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith(QString::fromUtf8("Mängel_Liste_"))) << pdf.toStdString();
     EXPECT_TRUE(ergebnis_.field("b_pdf").toBool());
     EXPECT_FALSE(ergebnis_.field("b_buchen").toBool());
+    EXPECT_EQ(geoeffnet_, QStringList{pdf});   // opened once written
     const QString text = pdfprobe::text(pdf);
     for (const char* teil : {"Spielplatz-Mängel-Liste", "Spielplatz: Platz", "Schaukel", "Kette gerissen", "1 Woche"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(teil))) << teil << text.toStdString();
