@@ -141,7 +141,8 @@ report::Document layoutDokument(const RechDokument& d) {
         su.text({0, y, 0, 5}, QStringLiteral("Alle angegebenen Preise verstehen sich zuzüglich der gesetzlichen MWSt (derzeit 19%)")).singleLine();
         y += 7;
     }
-    if (!ang && !d.faellig.isNull() && d.zkond != 4)
+    // a credit note is paid out, not due
+    if (!ang && d.art != QLatin1Char('G') && !d.faellig.isNull() && d.zkond != 4)
         su.text({0, y, 0, 5}, QStringLiteral("Zahlbar bis: ") + d.faellig.toString(QStringLiteral("dd.MM.yyyy"))).singleLine(), y += 6;
     if (!d.lastschrift.isEmpty()) {
         su.text({0, y, 0, 0}, d.lastschrift.join(QLatin1Char('\n'))).grow();
