@@ -262,6 +262,21 @@ TEST_F(Rechnungslauf_, ANumberTakenMeanwhileGivesTheDocumentTheDrawnOne) {
     const QString text = testrech::pdfText(archiv() + "/R" + j + "2_000001.pdf");
     EXPECT_TRUE(text.contains("R E C H N U N G " + j + "2") || text.contains("R E C H N U N G  " + j + "2")) << text.toStdString();
     EXPECT_EQ(anzahl("SELECT COUNT(DISTINCT ReNr) FROM VAKO062"), 2);
+
+    // both workstations invoice customer 3 at once: one invoice, the other refused without a trace
+    testrech::kunde(dm(), 3, "Christes");
+    testrech::position(dm(), 3, 3, "30.00", "19");
+    Rechnungslauf erste(dm());
+    erste.ausgabe = [&](const RechDokument&, const report::Document&) {
+        Rechnungslauf zweite(dm());
+        EXPECT_TRUE(zweite.einKunde(3).gebucht);
+        return true;
+    };
+    const KundenErgebnis doppelt = erste.einKunde(3);
+    EXPECT_FALSE(doppelt.gebucht);
+    EXPECT_TRUE(doppelt.status.message.contains("an einem anderen Arbeitsplatz")) << doppelt.status.message.toStdString();
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062 WHERE LfdNr_VAKO001 = 3"), 1);
+    EXPECT_EQ(dateien().size(), 3) << "no file of the refused one";
 }
 
 TEST_F(Rechnungslauf_, ReCreatingAnInvoiceWritesItsArchiveAgainAndChangesNothingElse) {
