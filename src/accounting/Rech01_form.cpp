@@ -594,7 +594,8 @@ void TFrmVAKO_Rech01::drucken() {
         for (int i = 0; i < oben_->rowCount(); ++i) noch = noch || oben_->row(i).toInt(QStringLiteral("LfdNr_VAKO001")) == kd;
         setzeKunde(noch ? kd : (oben_->rowCount() > 0 ? oben_->row(0).toInt(QStringLiteral("LfdNr_VAKO001")) : 0));
     } else {
-        if (liste_ == Liste::Rechnungen) ladeOben();
+        // the new invoice or offer shows in the list above
+        ladeOben();
         ladePositionen();
     }
 }

@@ -164,6 +164,42 @@ TEST_F(RechnungsFenster, CancellingTheRunLeavesTheRestUntouchedAndTheNextRunGoes
     EXPECT_FALSE(f.BtnDrucken->isEnabled());
 }
 
+TEST_F(RechnungsFenster, ABlockedPositionStaysAndMarkedPositionsMakeTheOffer) {
+    testrech::position(dm(), 4, 1, "5.00", "19");
+    testrech::position(dm(), 5, 1, "7.00", "19");
+    TFrmVAKO_Rech01 f(dm(), nullptr, 1);
+    druckeAuf(f);
+    f.show();
+    ASSERT_EQ(f.GridPos->model()->rowCount(), 3);
+    EXPECT_EQ(f.LblSummeAlle->text(), "32,00");
+    // the user blocks the first position with a double-click: it stays listed, out of the sum
+    f.positionSperrenUmschalten(0);
+    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr = 1").toString(), "X");
+    EXPECT_EQ(f.GridPos->model()->rowCount(), 3);
+    EXPECT_EQ(f.LblSummeAlle->text(), "12,00");
+    f.CBVorschau->setChecked(false);
+    f.BtnDrucken->click();
+    EXPECT_EQ(conn().scalar("SELECT ReBetrag FROM VAKO062").toString().left(5), "14.28");
+    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr = 1").toString(), "X");
+    ASSERT_EQ(f.GridPos->model()->rowCount(), 1) << "only the blocked one is left";
+    EXPECT_TRUE(f.BtnDrucken->isEnabled()) << "a blocked position is listed, so Drucken stays on";
+    f.BtnDrucken->click();
+    EXPECT_EQ(rechnungen(), 1) << "a blocked position is never invoiced";
+
+    // offer positions ('A') are marked through the context menu's entry and offered
+    conn().exec("UPDATE VAKO060 SET Status = 'A' WHERE LfdNr = 1");
+    f.CBAngebot->setChecked(true);
+    ASSERT_EQ(f.GridPos->model()->rowCount(), 1);
+    klickeZeile(f.GridPos, 0);
+    f.markerSetzen();
+    EXPECT_EQ(conn().scalar("SELECT LfdNrX FROM VAKO060 WHERE LfdNr = 1").toInt(), 1);
+    EXPECT_EQ(f.LblSummeMarkiert->text(), "20,00");
+    msgs_.answerNext(MsgAnswer::Yes);
+    f.BtnDrucken->click();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO066").toInt(), 1);
+    EXPECT_EQ(f.GridOben->model()->rowCount(), 1) << "the offer list shows it";
+}
+
 TEST_F(RechnungsFenster, WithoutCompanyDataTheWindowDoesNotOpen) {
     conn().exec("DELETE FROM VAKO013");
     const core::WindowResult r =
