@@ -151,13 +151,14 @@ QString Rechnungslauf::archivOrdner(int jahr) const {
     return platform::mapPath(dm_.paths.sRechDir + QStringLiteral("\\ReAus\\%1").arg(jahr));
 }
 
-int Rechnungslauf::aufraeumen(int jahr) {
+int Rechnungslauf::aufraeumen(int jahr, const QDateTime& vor) {
     QDir ordner(archivOrdner(jahr));
     if (!ordner.exists()) return 0;
     static const QRegularExpression name(QStringLiteral("^R(?:A_)?(\\d{4})(\\d+)_(\\d+)\\.pdf\\.part$"));
     int n = 0;
     for (const QString& f : ordner.entryList({QStringLiteral("*.pdf.part")}, QDir::Files)) {
         const QString pfad = ordner.filePath(f);
+        if (QFileInfo(pfad).lastModified() >= vor) continue;
         const auto m = name.match(f);
         bool gebucht = false;
         if (m.hasMatch()) {
@@ -356,10 +357,13 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
     if (!part.isEmpty()) {
         e.archiv = part.chopped(kPartEndung.size());
         QFile::remove(e.archiv);   // a re-used number of a killed run's leftover
-        if (!QFile::rename(part, e.archiv))
+        QString fehler;
+        // the document is still at hand should the ".part" be gone
+        if (!QFile::rename(part, e.archiv) && !report::writePdf(doc, e.archiv, &fehler))
             e.status = WriteResult::failed(QStringLiteral("Die Rechnung ist gebucht, die Archiv-Datei \"%1\" konnte aber nicht "
-                                                          "umbenannt werden; der nächste Lauf holt das nach.")
-                                               .arg(e.archiv));
+                                                          "geschrieben werden:\r\n%2\r\nSie kann mit \"NEUERSTELLUNG Rechnung\" neu "
+                                                          "geschrieben werden.")
+                                               .arg(e.archiv, fehler));
     }
     if (nachBuchung) nachBuchung(d, e);
     return e;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -89,8 +90,9 @@ public:
     // The archive PDF of a booked invoice, as the run names it.
     QString archivPfad(int reJahr, int reNr, int lfdNr001) const;
 
-    // Settles the ".part" files a killed run left in the archive folder of the year.
-    int aufraeumen(int jahr);
+    // Settles the ".part" files a killed run left in the archive folder of the year. Only files older than
+    // `vor` are touched: a younger one may belong to another workstation's booking under way.
+    int aufraeumen(int jahr, const QDateTime& vor = QDateTime::currentDateTime().addSecs(-60));
     QString archivOrdner(int jahr) const;
 
     LaufZeiten zeiten;

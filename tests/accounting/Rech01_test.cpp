@@ -26,6 +26,12 @@ protected:
     }
     QString archiv() const { return ordner_.path() + "/Rechnungen/ReAus/" + QString::number(jahr_); }
     QStringList dateien() const { return QDir(archiv()).entryList(QDir::Files | QDir::Hidden); }
+    // A leftover of a run an hour ago (younger ones may be another workstation's booking under way).
+    static void altern(const QString& datei) {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << datei.toStdString();
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    }
     int anzahl(const QString& sql, const QVariantList& b = {}) { return conn().scalar(sql, b).toInt(); }
     QString betrag(const QString& sql, const QVariantList& b = {}) { return Decimal::fromDb(conn().scalar(sql, b), 2).toString(); }
 
@@ -188,6 +194,8 @@ TEST_F(Rechnungslauf_, AFailureBetweenCustomersLeavesEachWholeOrUntouchedAndTheN
     ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
     stray.write("%PDF-1.4 halb");
     stray.close();
+    altern(stray.fileName());
+    altern(archiv() + "/R" + j + "2_000003.pdf.part");
 
     Rechnungslauf weiter(dm());
     const QList<KundenErgebnis> rest = weiter.laufen({1, 2, 3, 4});
@@ -230,6 +238,10 @@ TEST_F(Rechnungslauf_, ARunKilledInsideABookingLeavesNoTraceOfThatCustomer) {
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE DebKredKto <> '1'"), 0);
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001 > 1 AND ReNr IS NOT NULL"), 0);
     EXPECT_EQ(dateien(), (QStringList{"R" + j + "1_000001.pdf", "R" + j + "2_000002.pdf.part"})) << "only the unfinished file's leftover";
+    // a leftover this young may be another workstation's booking under way: it stays
+    Rechnungslauf(dm()).aufraeumen(jahr_);
+    EXPECT_TRUE(QFile::exists(archiv() + "/R" + j + "2_000002.pdf.part"));
+    altern(archiv() + "/R" + j + "2_000002.pdf.part");
 
     Rechnungslauf weiter(dm());
     const QList<KundenErgebnis> rest = weiter.laufen({1, 2, 3});
