@@ -251,6 +251,51 @@ TEST_F(Rechnungslauf_, ARunKilledInsideABookingLeavesNoTraceOfThatCustomer) {
     EXPECT_TRUE(testrech::pdfText(archiv() + "/R" + j + "2_000002.pdf").contains("Gemeinde Ort2"));
 }
 
+// Two workstations (processes with their own connections) run over the same 20 customers at once.
+TEST_F(Rechnungslauf_, TwoWorkstationsRunningAtOnceInvoiceEachCustomerOnceWithDistinctNumbers) {
+    constexpr int kKunden = 20;
+    QList<int> kunden;
+    for (int k = 1; k <= kKunden; ++k) {
+        testrech::kunde(dm(), k, "Ort" + QString::number(k));
+        testrech::position(dm(), k, k, "100.00", "19");
+        kunden << k;
+    }
+    const db::ConnectionParams params = testsupport::testParams(dir_.path(), dbName_);
+    const QString ordner = ordner_.path();
+    QList<pid_t> kinder;
+    for (int w = 0; w < 2; ++w) {
+        const pid_t kind = fork();
+        ASSERT_GE(kind, 0);
+        if (kind == 0) {
+            auto ws = testsupport::workstation(params, QString::number(2 + w));
+            if (!ws) _exit(3);
+            testrech::saetze(*ws, ordner);
+            Rechnungslauf lauf(*ws);
+            int fehler = 0;
+            for (const KundenErgebnis& e : lauf.laufen(kunden))
+                // the other one was quicker: refused, never failed
+                if (!e.gebucht && e.status.status == core::WriteResult::Status::Failed) ++fehler;
+            _exit(fehler == 0 ? 0 : 5);
+        }
+        kinder << kind;
+    }
+    for (pid_t kind : kinder) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062"), kKunden);
+    EXPECT_EQ(anzahl("SELECT COUNT(DISTINCT LfdNr_VAKO001) FROM VAKO062"), kKunden);
+    EXPECT_EQ(anzahl("SELECT COUNT(DISTINCT ReNr) FROM VAKO062"), kKunden);
+    EXPECT_EQ(anzahl("SELECT MAX(ReNr) FROM VAKO062"), kKunden);
+    EXPECT_EQ(anzahl("SELECT COUNT(DISTINCT ReferenzNr) FROM VAKO065"), kKunden);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE Status <> 'L'"), 0);
+    const QStringList f = dateien();
+    EXPECT_EQ(f.size(), kKunden) << f.join(", ").toStdString();
+    for (const db::Row& r : conn().select("SELECT ReNr, LfdNr_VAKO001 FROM VAKO062"))
+        EXPECT_TRUE(f.contains(QStringLiteral("R%1%2_%3.pdf").arg(jahr_).arg(r.toInt("ReNr")).arg(r.toInt("LfdNr_VAKO001"), 6, 10, QLatin1Char('0'))));
+}
+
 TEST_F(Rechnungslauf_, ANumberTakenMeanwhileGivesTheDocumentTheDrawnOne) {
     testrech::kunde(dm(), 1, "Ahrensburg");
     testrech::kunde(dm(), 2, "Bargteheide");
