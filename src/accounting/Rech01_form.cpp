@@ -17,6 +17,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -122,6 +124,7 @@ void TFrmVAKO_Rech01::buildUi() {
     });
     core::setupGridView(GridPos, pos_);
     GridPos->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(GridPos->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFrmVAKO_Rech01::auswahlGeaendert);
     GridPos->setContextMenuPolicy(Qt::CustomContextMenu);
     sl->addWidget(GridPos, 3);
 
@@ -418,11 +421,37 @@ void TFrmVAKO_Rech01::markerSetzen() {
     for (const QModelIndex& i : GridPos->selectionModel()->selectedRows()) ids << pos_->row(i.row()).toLongLong(QStringLiteral("LfdNr"));
     if (ids.isEmpty()) ids << pos_->row(cur.row()).toLongLong(QStringLiteral("LfdNr"));
     const core::WriteResult w = markeSetzen(dm_, ids, marke);
+    markiert_ = true;
     pos_->refresh(cur.row());
+    markiert_ = false;
     if (!w.ok()) {
         LblSummeMarkiert->setText(QStringLiteral("Fehler"));
         return;
     }
+    zeigeMarkierteSumme();
+}
+
+void TFrmVAKO_Rech01::auswahlGeaendert(const QItemSelection& an, const QItemSelection& ab) {
+    if (markiert_) return;
+    // a selected row is marked, a deselected one unmarked: the selection is what an offer takes
+    QHash<int, int> zeilen;
+    for (const QModelIndex& i : ab.indexes()) zeilen.insert(i.row(), 0);
+    for (const QModelIndex& i : an.indexes()) zeilen.insert(i.row(), 1);
+    bool fehler = false;
+    markiert_ = true;
+    for (auto it = zeilen.cbegin(); it != zeilen.cend(); ++it) {
+        const int r = it.key();
+        if (r < 0 || r >= pos_->rowCount() || pos_->row(r).toInt(QStringLiteral("LfdNrX")) == it.value()) continue;
+        const core::WriteResult w = markeSetzen(dm_, {pos_->row(r).toLongLong(QStringLiteral("LfdNr"))}, it.value());
+        fehler = fehler || !w.ok();
+        pos_->refresh(r);
+    }
+    markiert_ = false;
+    if (fehler) LblSummeMarkiert->setText(QStringLiteral("Fehler"));
+    else if (!zeilen.isEmpty()) zeigeMarkierteSumme();
+}
+
+void TFrmVAKO_Rech01::zeigeMarkierteSumme() {
     try {
         platform::Decimal s(0, 2);
         const bool angebot = CBAngebot->isChecked();

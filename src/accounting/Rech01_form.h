@@ -7,6 +7,7 @@
 #include "report/Output_print.h"
 
 class QCheckBox;
+class QItemSelection;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -41,6 +42,7 @@ public:
     void kundeSperrenUmschalten(int row);
     void positionSperrenUmschalten(int row);
     void markerSetzen();
+    void auswahlGeaendert(const QItemSelection& an, const QItemSelection& ab);
     void angebotUmgeschaltet();
     void rechnungGewaehlt(int row);
     void druckWiederholung();
@@ -69,6 +71,7 @@ private:
     void ladePositionen();
     void setzeKunde(int lfdNr001);
     void zeigeParameter();
+    void zeigeMarkierteSumme();
     report::PrinterSettings druckerGruppe(const QString& gruppe, const QString& jobName) const;
     bool ausgabe(const report::Document& doc, const QString& gruppe, bool vorschau);
     enum class Liste { Kunden, Rechnungen, Angebote };
@@ -82,6 +85,7 @@ private:
     core::GridModel* pos_ = nullptr;
     int reJahr_ = 0, reNr_ = 0, reKunde_ = 0;
     QList<QLineEdit*> parFelder_;
+    bool markiert_ = false;   // marks being written: the selection's own changes are no user's
 };
 
 } // namespace accounting

@@ -186,17 +186,29 @@ TEST_F(RechnungsFenster, ABlockedPositionStaysAndMarkedPositionsMakeTheOffer) {
     f.BtnDrucken->click();
     EXPECT_EQ(rechnungen(), 1) << "a blocked position is never invoiced";
 
-    // offer positions ('A') are marked through the context menu's entry and offered
-    conn().exec("UPDATE VAKO060 SET Status = 'A' WHERE LfdNr = 1");
+    // offer positions ('A'): the user selects what the offer takes; the context menu's entry flips it
+    conn().exec("UPDATE VAKO060 SET Status = 'A' WHERE LfdNr IN (1, 4)");
+    conn().exec("UPDATE VAKO060 SET Status = 'A', ReNr = NULL, AngNr = NULL WHERE LfdNr = 4");
     f.CBAngebot->setChecked(true);
-    ASSERT_EQ(f.GridPos->model()->rowCount(), 1);
+    ASSERT_EQ(f.GridPos->model()->rowCount(), 2);
     klickeZeile(f.GridPos, 0);
+    const auto marke = [&](int lfdNr) { return conn().scalar("SELECT LfdNrX FROM VAKO060 WHERE LfdNr = ?", {lfdNr}).toInt(); };
+    EXPECT_EQ(marke(1), 1);
+    EXPECT_EQ(f.LblSummeMarkiert->text(), "20,00");
+    klickeZeile(f.GridPos, 1);   // another row: the first is deselected
+    EXPECT_EQ(marke(1), 0);
+    EXPECT_EQ(marke(4), 1);
     f.markerSetzen();
-    EXPECT_EQ(conn().scalar("SELECT LfdNrX FROM VAKO060 WHERE LfdNr = 1").toInt(), 1);
+    EXPECT_EQ(marke(4), 0);
+    klickeZeile(f.GridPos, 0);
+    EXPECT_EQ(marke(1), 1);
+    EXPECT_EQ(marke(4), 0);
     EXPECT_EQ(f.LblSummeMarkiert->text(), "20,00");
     msgs_.answerNext(MsgAnswer::Yes);
     f.BtnDrucken->click();
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO066").toInt(), 1);
+    EXPECT_EQ(conn().scalar("SELECT AngNr FROM VAKO060 WHERE LfdNr = 1").toInt(), 1);
+    EXPECT_TRUE(conn().scalar("SELECT AngNr FROM VAKO060 WHERE LfdNr = 4").isNull()) << "not selected, not offered";
     EXPECT_EQ(f.GridOben->model()->rowCount(), 1) << "the offer list shows it";
 }
 
