@@ -95,13 +95,24 @@ db::Rows druckPositionen(db::Connection& c, int lfdNr001, bool angebot) {
                     {lfdNr001});
 }
 
-Decimal nettoSumme(db::Connection& c, int lfdNr001, bool angebot) {
+namespace {
+
+Decimal positionsSumme(db::Connection& c, int lfdNr001, const QString& wo) {
     Decimal s(0, 2);
-    for (const db::Row& r : druckPositionen(c, lfdNr001, angebot))
+    for (const db::Row& r : c.select(QStringLiteral("SELECT Anzahl, Betrag, Faktor FROM VAKO060 WHERE LfdNr_VAKO001 = ? AND LoeKenn IS NULL AND ") + wo,
+                                     {lfdNr001}))
         s += (Decimal::fromDb(r.value(QStringLiteral("Anzahl")), 2) * Decimal::fromDb(r.value(QStringLiteral("Betrag")), 2) *
               Decimal::fromDb(r.value(QStringLiteral("Faktor")), 2))
                  .rounded(2);
     return s;
+}
+
+} // namespace
+
+Decimal nettoSumme(db::Connection& c, int lfdNr001, bool angebot) { return positionsSumme(c, lfdNr001, druckBedingung(angebot)); }
+
+Decimal markierteSumme(db::Connection& c, int lfdNr001, bool angebot) {
+    return positionsSumme(c, lfdNr001, QStringLiteral("LfdNrX = 1 AND ") + (angebot ? QStringLiteral("Status = 'A'") : druckBedingung(false)));
 }
 
 WriteResult positionSperren(core::TDataModule01& dm, qint64 lfdNr060) {

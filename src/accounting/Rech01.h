@@ -39,6 +39,8 @@ core::GridQuery positionsAnzeige(int lfdNr001, bool angebot);
 db::Rows druckPositionen(db::Connection& c, int lfdNr001, bool angebot);
 // Net sum of what an output would print.
 platform::Decimal nettoSumme(db::Connection& c, int lfdNr001, bool angebot);
+// Net sum of the marked positions (LfdNrX 1) among them.
+platform::Decimal markierteSumme(db::Connection& c, int lfdNr001, bool angebot);
 
 // Block / release a position: open -> 'X', 'X' -> blank, 'A' -> '9', '9' -> 'A', anything else -> blank.
 core::WriteResult positionSperren(core::TDataModule01& dm, qint64 lfdNr060);

@@ -453,16 +453,7 @@ void TFrmVAKO_Rech01::auswahlGeaendert(const QItemSelection& an, const QItemSele
 
 void TFrmVAKO_Rech01::zeigeMarkierteSumme() {
     try {
-        platform::Decimal s(0, 2);
-        const bool angebot = CBAngebot->isChecked();
-        const QString wo = angebot ? QStringLiteral("LfdNrX = 1 AND Status = 'A'")
-                                   : QStringLiteral("LfdNrX = 1 AND (%1 OR Status = 'T') AND (ReNr IS NULL OR ReNr < 1)").arg(offenBedingung());
-        for (const db::Row& r : dm_.db().select(
-                 QStringLiteral("SELECT Anzahl, Betrag, Faktor FROM VAKO060 WHERE LfdNr_VAKO001 = ? AND LoeKenn IS NULL AND ") + wo, {kunde_}))
-            s += (platform::Decimal::fromDb(r.value(QStringLiteral("Anzahl")), 2) * platform::Decimal::fromDb(r.value(QStringLiteral("Betrag")), 2) *
-                  platform::Decimal::fromDb(r.value(QStringLiteral("Faktor")), 2))
-                     .rounded(2);
-        LblSummeMarkiert->setText(summeText(s));
+        LblSummeMarkiert->setText(summeText(markierteSumme(dm_.db(), kunde_, CBAngebot->isChecked())));
     } catch (const db::DbError&) {
         LblSummeMarkiert->setText(QStringLiteral("Fehler"));
     }

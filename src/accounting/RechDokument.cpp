@@ -63,54 +63,54 @@ QString RechDokument::titelZeile(const QString& nummer) const {
 
 namespace {
 
-QString s(const db::Row& r, const char* f) { return r.str(QString::fromLatin1(f)).trimmed(); }
+QString feldText(const db::Row& r, const char* f) { return r.str(QString::fromLatin1(f)).trimmed(); }
 
-void firma(core::TDataModule01& dm, RechDokument& d) {
+void leseFirma(core::TDataModule01& dm, RechDokument& d) {
     const db::Rows rows = core::SQL_VAKO013(dm, 0);
     if (rows.isEmpty()) {
         d.warnungen << QStringLiteral("Firmen-Stammdaten-Fehler\r\n\r\nDie erforderlichen Firmen-Stammdaten können nicht gelesen werden <Re_013_001>!");
         return;
     }
     const db::Row& f = rows.last();
-    d.firma1 = s(f, "Name1");
-    d.firma2 = s(f, "Name2");
-    d.firmaZeile = s(f, "Strasse") + QStringLiteral(" * ") + s(f, "PLZ") + QStringLiteral(" ") + s(f, "Ort") +
-                   QStringLiteral("    Tel: ") + s(f, "Tel1") + QStringLiteral("  Fax:") + s(f, "Fax");
-    d.absender = s(f, "Name1") + QStringLiteral(", ") + s(f, "Strasse") + QStringLiteral("  *  ") + s(f, "PLZ") +
-                 QStringLiteral(" ") + s(f, "Ort");
-    d.email = s(f, "EMail");
-    d.www = s(f, "WWW");
-    d.steuerNr = QStringLiteral("SteuerNr: ") + s(f, "StNr");
-    d.ustId = s(f, "USTId").isEmpty() ? QString() : QStringLiteral("USTId: ") + s(f, "USTId");
-    if (!s(f, "Bank1").isEmpty())
-        d.bank1 = (s(f, "IBAN1").isEmpty()
-                       ? s(f, "Bank1") + QStringLiteral("   BLZ: ") + s(f, "BLZ1") + QStringLiteral("   Konto: ") + s(f, "Kto1")
-                       : s(f, "Bank1") + QStringLiteral("   IBAN: ") + s(f, "IBAN1") + QStringLiteral("   BIC: ") + s(f, "BIC1"))
+    d.firma1 = feldText(f, "Name1");
+    d.firma2 = feldText(f, "Name2");
+    d.firmaZeile = feldText(f, "Strasse") + QStringLiteral(" * ") + feldText(f, "PLZ") + QStringLiteral(" ") + feldText(f, "Ort") +
+                   QStringLiteral("    Tel: ") + feldText(f, "Tel1") + QStringLiteral("  Fax:") + feldText(f, "Fax");
+    d.absender = feldText(f, "Name1") + QStringLiteral(", ") + feldText(f, "Strasse") + QStringLiteral("  *  ") + feldText(f, "PLZ") +
+                 QStringLiteral(" ") + feldText(f, "Ort");
+    d.email = feldText(f, "EMail");
+    d.www = feldText(f, "WWW");
+    d.steuerNr = QStringLiteral("SteuerNr: ") + feldText(f, "StNr");
+    d.ustId = feldText(f, "USTId").isEmpty() ? QString() : QStringLiteral("USTId: ") + feldText(f, "USTId");
+    if (!feldText(f, "Bank1").isEmpty())
+        d.bank1 = (feldText(f, "IBAN1").isEmpty()
+                       ? feldText(f, "Bank1") + QStringLiteral("   BLZ: ") + feldText(f, "BLZ1") + QStringLiteral("   Konto: ") + feldText(f, "Kto1")
+                       : feldText(f, "Bank1") + QStringLiteral("   IBAN: ") + feldText(f, "IBAN1") + QStringLiteral("   BIC: ") + feldText(f, "BIC1"))
                       .trimmed();
-    if (!s(f, "Bank2").isEmpty())
-        d.bank2 = (s(f, "Bank2") + QStringLiteral("   IBAN: ") + s(f, "IBAN2") + QStringLiteral("   BIC: ") + s(f, "BIC2")).trimmed();
-    d.registerZeile = s(f, "Register");
+    if (!feldText(f, "Bank2").isEmpty())
+        d.bank2 = (feldText(f, "Bank2") + QStringLiteral("   IBAN: ") + feldText(f, "IBAN2") + QStringLiteral("   BIC: ") + feldText(f, "BIC2")).trimmed();
+    d.registerZeile = feldText(f, "Register");
 }
 
-void kunde(core::TDataModule01& dm, RechDokument& d, const db::Row* firmaRow) {
+void leseKunde(core::TDataModule01& dm, RechDokument& d, const db::Row* firmaRow) {
     const auto k = core::SQL_VAKO001(dm, d.lfdNr001);
     if (!k) {
         d.warnungen << QStringLiteral("Kunden-Stammdaten-Fehler\r\n\r\nDie erforderlichen Kunden-Stammdaten können nicht gelesen werden <Re_002>!");
         return;
     }
-    const QString kdNr = s(*k, "KdNr"), lfd = QString::number(d.lfdNr001);
+    const QString kdNr = feldText(*k, "KdNr"), lfd = QString::number(d.lfdNr001);
     d.kundenNr = !kdNr.isEmpty() && kdNr != lfd ? kdNr + QStringLiteral("/") + lfd : lfd;
-    d.suchName = s(*k, "SuchName");
-    d.nameZeile = kdNr + QStringLiteral("/") + lfd + QStringLiteral(": ") + s(*k, "Name1") + QStringLiteral(", ") + s(*k, "Ort") +
+    d.suchName = feldText(*k, "SuchName");
+    d.nameZeile = kdNr + QStringLiteral("/") + lfd + QStringLiteral(": ") + feldText(*k, "Name1") + QStringLiteral(", ") + feldText(*k, "Ort") +
                   QStringLiteral(" (") + d.suchName + QStringLiteral(")");
     db::Connection& c = dm.db();
     const auto abw = c.first(QStringLiteral("SELECT * FROM VAKO002 WHERE LfdNr_Vako001 = ? AND TreeTitle = 'REAnschr' AND LoeDat IS NULL"),
                              {d.lfdNr001});
     const db::Row& a = abw ? *abw : *k;
-    d.anschrift << (s(a, "Name1").isEmpty() ? QStringLiteral(" ") : s(a, "Name1"));
+    d.anschrift << (feldText(a, "Name1").isEmpty() ? QStringLiteral(" ") : feldText(a, "Name1"));
     for (const char* f : {"Name2", "Name3", "Strasse"})
-        if (!s(a, f).isEmpty()) d.anschrift << s(a, f);
-    d.anschrift << (s(a, "LKZ").isEmpty() ? QString() : s(a, "LKZ") + QStringLiteral("-")) + s(a, "PLZS") + QStringLiteral(" ") + s(a, "Ort");
+        if (!feldText(a, f).isEmpty()) d.anschrift << feldText(a, f);
+    d.anschrift << (feldText(a, "LKZ").isEmpty() ? QString() : feldText(a, "LKZ") + QStringLiteral("-")) + feldText(a, "PLZS") + QStringLiteral(" ") + feldText(a, "Ort");
     if (!abw && (d.art == QLatin1Char('A') || d.art == QLatin1Char('K') || d.art == QLatin1Char('P'))) {
         core::AnsprechPartner p;
         if (core::SQL_AnsprechP(dm, d.lfdNr001, QStringLiteral("Rechnung"), p) && !p.Erg_Mail.trimmed().isEmpty())
@@ -135,12 +135,12 @@ void kunde(core::TDataModule01& dm, RechDokument& d, const db::Row* firmaRow) {
     d.faellig = d.datum.addDays(zahlungsFrist(d.zkond));
     d.zahlBedZeile = zahlungsBedingung(d.zkond);
     if (d.zkond == 4 && bed) {
-        QString iban = s(*bed, "IBAN");
+        QString iban = feldText(*bed, "IBAN");
         if (iban.size() >= 5) iban = iban.left(iban.size() - 5) + QStringLiteral("*****");
-        QString mandRef = s(*bed, "MandReferenz");
+        QString mandRef = feldText(*bed, "MandReferenz");
         if (mandRef.isEmpty() && firmaRow) {
-            const QString abk = s(*firmaRow, "FirmenAbk");
-            mandRef = (abk.isEmpty() ? s(*firmaRow, "Bezeichnung").left(3) : abk) + QStringLiteral("EE") +
+            const QString abk = feldText(*firmaRow, "FirmenAbk");
+            mandRef = (abk.isEmpty() ? feldText(*firmaRow, "Bezeichnung").left(3) : abk) + QStringLiteral("EE") +
                       QStringLiteral("%1").arg(d.lfdNr001, 6, 10, QLatin1Char('0'));
             // a trial invoice writes nothing
             if (d.art != QLatin1Char('P')) {
@@ -157,18 +157,18 @@ void kunde(core::TDataModule01& dm, RechDokument& d, const db::Row* firmaRow) {
                       << QStringLiteral("Der Rechnungsbetrag wird am ") + d.faellig.toString(QStringLiteral("dd.MM.yyyy")) +
                              QStringLiteral(" vom Konto ") + iban + QStringLiteral(" abgebucht.")
                       << QStringLiteral("Die Abbuchung erfolgt mit Mandats-Referenz: ") + mandRef + QStringLiteral(" und Gläubiger-Id: ") +
-                             (firmaRow ? s(*firmaRow, "GlaeubigerId") : QString())
+                             (firmaRow ? feldText(*firmaRow, "GlaeubigerId") : QString())
                       << QStringLiteral(" ");
     }
 }
 
-QStringList zeilen(const QString& text) {
+QStringList textZeilen(const QString& text) {
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return t.isEmpty() ? QStringList() : t.split(QLatin1Char('\n'));
 }
 
-void texte(core::TDataModule01& dm, RechDokument& d) {
+void leseTexte(core::TDataModule01& dm, RechDokument& d) {
     BuchParameter p(dm);
     QString t1, t2;
     if (d.angebot()) {
@@ -180,9 +180,9 @@ void texte(core::TDataModule01& dm, RechDokument& d) {
         t1 = r.ReText1.trimmed().isEmpty() ? kReText1Standard : r.ReText1;
         t2 = r.ReText2;
     }
-    d.textVor = zeilen(t1);
+    d.textVor = textZeilen(t1);
     d.textVor << QStringLiteral(" ");
-    for (QString z : zeilen(t2)) {
+    for (QString z : textZeilen(t2)) {
         // "<A...": the date four weeks from today
         const int lt = z.indexOf(QLatin1Char('<'));
         if (lt >= 0 && lt + 1 < z.size() && z.at(lt + 1) == QLatin1Char('A'))
@@ -200,10 +200,10 @@ core::WriteResult ladeDokument(core::TDataModule01& dm, QChar art, int lfdNr001,
     d.lfdNr001 = lfdNr001;
     d.datum = datum;
     try {
-        firma(dm, d);
+        leseFirma(dm, d);
         const db::Rows f = core::SQL_VAKO013(dm, 0);
-        kunde(dm, d, f.isEmpty() ? nullptr : &f.last());
-        texte(dm, d);
+        leseKunde(dm, d, f.isEmpty() ? nullptr : &f.last());
+        leseTexte(dm, d);
         const QString logo = dm.logoFile();
         if (!logo.isEmpty() && QFileInfo::exists(platform::mapPath(logo))) d.logo = platform::mapPath(logo);
 
