@@ -537,6 +537,7 @@ bool TFrmVAKO_Rech01::ausgabe(const report::Document& doc, const QString& gruppe
     QString grund;
     if (!report::print(doc, printer, &grund)) {
         MessageService::error(QStringLiteral("Das Dokument \"%1\" konnte nicht gedruckt werden.\r\n\r\n").arg(doc.title) + grund);
+        druckFehler_ = true;
         return false;
     }
     return true;
@@ -581,7 +582,10 @@ void TFrmVAKO_Rech01::drucken() {
     fortschritt.setWindowTitle(QStringLiteral("Rechnungslauf"));
     fortschritt.setMinimumDuration(kunden.size() > 1 ? 0 : 1000000);
     fortschritt.setWindowModality(Qt::WindowModal);
+    druckFehler_ = false;
     lauf.fortschritt = [&](int i, int n, int kd) {
+        // a printer that fails once fails for the next customer too: the run stops instead of asking each
+        if (druckFehler_) return false;
         fortschritt.setValue(i);
         fortschritt.setLabelText(QStringLiteral("Kunde %1 von %2 (Kd-Id %3) ...").arg(i + 1).arg(n).arg(kd));
         QApplication::processEvents();

@@ -85,7 +85,8 @@ private:
     core::GridModel* pos_ = nullptr;
     int reJahr_ = 0, reNr_ = 0, reKunde_ = 0;
     QList<QLineEdit*> parFelder_;
-    bool markiert_ = false;   // marks being written: the selection's own changes are no user's
+    bool markiert_ = false;
+    bool druckFehler_ = false;   // marks being written: the selection's own changes are no user's
 };
 
 } // namespace accounting
