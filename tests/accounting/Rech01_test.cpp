@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -93,6 +95,12 @@ TEST_F(Rechnungslauf_, InvoicesBookRowSlotsPostingsPositionsAndArchive) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(soll))) << soll << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains("1.234,50")) << "no thousands separators";
     EXPECT_FALSE(text.contains("{belegnr}"));
+    QProcess info;
+    info.start("pdfinfo", {archiv() + "/" + f.value(0)});
+    info.waitForFinished(30000);
+    const QString meta = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(meta.contains(QRegularExpression("Title:\\s+R" + QString::number(jahr_) + "1_000001\\n"))) << meta.toStdString();
+    EXPECT_TRUE(meta.contains(QRegularExpression("Author:\\s+QVX\\n"))) << meta.toStdString();
 }
 
 TEST_F(Rechnungslauf_, AnOfferWritesItsRowAndCardEntryButNoPostingsAndNoFile) {
