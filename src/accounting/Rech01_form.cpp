@@ -501,7 +501,7 @@ void TFrmVAKO_Rech01::neuErstellen() {
         k.art = QLatin1Char('K');
         report::Document kopie = layoutDokument(k);
         const QString name = rechnungsName(dm_.DBName, reJahr_, QString::number(reNr_), reKunde_);
-        setzeNummer(kopie, QString::number(reJahr_) + QString::number(reNr_), name);
+        setzeNummer(kopie, QString::number(reJahr_) + QString::number(reNr_), name + QStringLiteral("_K"));
         ausgabe(kopie, par::DruReKop, false);
         return true;
     };

@@ -80,7 +80,19 @@ TEST_F(RechnungsFenster, TheRecordCardsCustomerIsInvoicedOnlyWhenPrintedNotWhenT
     EXPECT_EQ(ausgaben_, (QStringList{name + "|Drucker|" + name, name + "_K|Drucker|" + name + "_K"})) << "the invoice, then its copy";
     EXPECT_FALSE(f.BtnDrucken->isEnabled()) << "nothing left to invoice";
     EXPECT_EQ(f.GridOben->model()->rowCount(), 1) << "the invoice list shows the new invoice";
-    EXPECT_TRUE(QFile::exists(ordner_.path() + "/Rechnungen/ReAus/" + QString::number(QDate::currentDate().year()) + "/" + name + ".pdf"));
+    const QString datei = ordner_.path() + "/Rechnungen/ReAus/" + QString::number(QDate::currentDate().year()) + "/" + name + ".pdf";
+    EXPECT_TRUE(QFile::exists(datei));
+
+    // the archive file is gone: the reprint says so, the re-creation writes it again and prints a copy
+    ASSERT_TRUE(QFile::remove(datei));
+    klickeZeile(f.GridOben, 0);
+    f.druckWiederholung();
+    EXPECT_TRUE(msgs_.contains("HINWEIS:\r\n\r\nDie gewünschte Datei: \"" + datei + "\"\r\nwurde nicht gefunden!")) << msgs_.texts().join("|").toStdString();
+    ausgaben_.clear();
+    f.neuErstellen();
+    EXPECT_TRUE(QFile::exists(datei));
+    EXPECT_EQ(ausgaben_, QStringList{name + "_K|Drucker|" + name + "_K"});
+    EXPECT_EQ(rechnungen(), 1);
 }
 
 TEST_F(RechnungsFenster, AllCustomersSkipsABlockedOneAndAnOfferWithoutTotalsIsStoredWithZero) {
