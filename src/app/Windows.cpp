@@ -3,6 +3,7 @@
 #include "accounting/BuchPar_form.h"
 #include "accounting/KontenVw_form.h"
 #include "accounting/Buchen_form.h"
+#include "accounting/Rech01_form.h"
 
 #include "contacts/Kund_Ident_form.h"
 #include "contacts/Rich_form.h"
@@ -65,6 +66,7 @@ void registerAllWindows() {
     accounting::TFrm_KontenVw::registerWindow();
     accounting::TFrm_VAKO_Buchen::registerWindow();
     accounting::TFrmBuchPar::registerWindow();
+    accounting::TFrmVAKO_Rech01::registerWindow();
     core::TFrm_AbkVw::registerWindow();
     core::TFrm_A_CreateMandant::registerWindow();
     core::TFrmVAKO_ImpCSV::registerWindow();
