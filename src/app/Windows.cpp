@@ -12,6 +12,7 @@
 #include "contacts/Vako_Kommunikation_form.h"
 #include "contacts/Vako_Personal_form.h"
 #include "core/A_CreateMandant_form.h"
+#include "documents/A_DokuVW_form.h"
 #include "core/AbkVw_form.h"
 #include "core/DataModule.h"
 #include "core/FStamm_form.h"
@@ -110,6 +111,7 @@ void registerAllWindows() {
     tasks::TFrm_Aufgaben::registerWindow();
     reports::TFrmSPP_Bericht_Druck::registerWindow();
     reports::TFrm_SPP_BerichtAnford::registerWindow();
+    documents::TFrmA_DokuVW::registerWindow();
     playgrounds::TFrm_Flurstueck_VW::registerWindow();
     playgrounds::TFrmOSMMaps::registerWindow();
     playgrounds::TFrmGoogleMaps::registerWindow();

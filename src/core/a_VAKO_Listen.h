@@ -62,6 +62,9 @@ struct Dokumente091Args {
     int u_010A = 0;          // playground; equal to u_010: the playground's own documents
     int u_010 = 0;           // object
     int u_033 = 0, u_033A = 0;   // object classes (LfdNr_VAKO030), either one
+    // which catalogue u_033 names, kept in Zuordnung1: "" object classes (VAKO033), "VAKO030" catalogue
+    // rows, "MATERIAL" material classes; their numbers overlap, so each reads only its own documents
+    QString u_zuordnung;
     int u_040 = 0;           // task
     int u_041 = 0;           // completion record
     QString tab_name091 = QStringLiteral("VAKO091");
