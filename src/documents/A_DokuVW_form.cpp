@@ -536,9 +536,9 @@ void TFrmA_DokuVW::importieren() {
     ladeLinks(presets(k_));
     for (QLabel* l : {LblId, LblOrgName, LblOrgDatum, LblUebDatum, LblOrdner, LblGroesse}) l->clear();
     LblDateiName->setText(kNameBeimSpeichern);
-    if (CBDokArt->currentText() != kLageplan) EdTitel->setText(k_.ueb_titel);
-    EdStichwort->clear();
     CBDokArt->setCurrentText(k_.ueb_dokart);
+    EdTitel->setText(k_.ueb_titel);   // the preset title, a site plan's included
+    EdStichwort->clear();
     const QString ordner = importOrdner(dm_);
     QString datei;
     if (dateiWahl) {
