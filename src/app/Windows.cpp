@@ -1,5 +1,6 @@
 #include "app/Windows.h"
 
+#include "accounting/ArtikelVw_form.h"
 #include "accounting/BuchPar_form.h"
 #include "accounting/KontenVw_form.h"
 
@@ -64,6 +65,7 @@ void registerAllWindows() {
     core::TFrmPlaceholder::registerFallback();
     accounting::TFrm_KontenVw::registerWindow();
     accounting::TFrmBuchPar::registerWindow();
+    accounting::TFrm_ArtikelVw::registerWindow();
     core::TFrm_AbkVw::registerWindow();
     core::TFrm_A_CreateMandant::registerWindow();
     core::TFrmVAKO_ImpCSV::registerWindow();
