@@ -23,8 +23,7 @@ namespace documents {
 const QString kMarkerDatei = QStringLiteral("QVX_DokKtrl.ini");
 const QString kGeloescht = QStringLiteral("Geloescht");
 const QString kLageplan = QStringLiteral("Lageplan");
-const QString kKatalog030 = QStringLiteral("VAKO030");
-const QString kMaterial = QStringLiteral("MATERIAL");
+const QString kMaterial = core::kZuordnungMaterial;
 const QString kOrdnerFehlt = QStringLiteral(
     ">>>>> FEHLER <<<<<<\r\n\r\nDas erforderliche Dokumentenverzeichnis ist NICHT VERFÜGBAR!\r\nBitte wenden Sie sich an Ihren "
     "Softwarebetreuer!");

@@ -39,9 +39,9 @@ struct DokumentDaten {
     QString dokArt, titel, stichwort;
     int u_001 = 0, u_010A = 0, u_010 = 0, u_030 = 0, u_040 = 0, u_041 = 0;
     QString artikelNr;
-    QString zuordnung;   // which catalogue u_030 names: "" object class, else kKatalog030 / kMaterial
+    QString zuordnung;   // which catalogue u_030 names: "" the object catalogue, kMaterial the material classes
 };
-extern const QString kKatalog030, kMaterial;
+extern const QString kMaterial;
 
 struct AblageErgebnis : core::WriteResult {
     QString dateiName;

@@ -5,7 +5,10 @@
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
+#include "core/a_VAKO_Listen.h"
 #include "findings/KatalogSeiten_form.h"
+#include "findings/Material_Stamm.h"
+#include "findings/Objekt_Befund_Stamm.h"
 #include "findings/SPP_Befund_Erl_form.h"
 #include "platform/MessageService.h"
 #include "playgrounds/Karte.h"
@@ -189,11 +192,17 @@ TEST_F(DokuFenster, CompletionFilesForItsRecordAndObject) {
 }
 
 TEST_F(DokuFenster, CatalogueDocumentsStayWithTheirCatalogue) {
-    erwarteAblageMit([&] { findings::katalogDokumentenVw(nullptr, dm(), 2, false); },
+    erwarteAblageMit([&] { findings::katalogDokumentenVw(nullptr, dm(), 2, false, core::kZuordnungMaterial); },
                      [](const db::Row& r) {
                          EXPECT_EQ(r.toInt("LfdNr_VAKO030"), 2);
-                         EXPECT_EQ(r.str("Zuordnung1"), "");
+                         EXPECT_EQ(r.str("Zuordnung1"), core::kZuordnungMaterial);
                      });
+    // material class 2 has it, the catalogue row 2 of the object catalogue not
+    EXPECT_EQ(findings::MaterialStamm(dm()).dokumente(2, 0, false).size(), 1);
+    EXPECT_TRUE(findings::ObjektBefundStamm(dm()).dokumente(2, 0, false).isEmpty());
+    core::Dokumente091Args a;
+    a.u_033 = 2;
+    EXPECT_TRUE(core::SQL_VAKO091(dm(), a).isEmpty());
 }
 
 // The user breaks the form: cancels the file choice and saves anyway, closes with typed input.
