@@ -1,6 +1,10 @@
 #include "documents/A_DokuVW_form.h"
 
 #include "core/AnzeigeText.h"
+#include "documents/A_DokListe.h"
+#include "report/Output.h"
+#include "report/Preview_form.h"
+#include "report/Report.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
 #include "core/Funktions_Zugriff.h"
@@ -682,7 +686,25 @@ void TFrmA_DokuVW::check() {
     liesListe(aktLfdNr_);
 }
 
-void TFrmA_DokuVW::druckeListe() {}
+void TFrmA_DokuVW::druckeListe() {
+    model_->fetchAll();
+    report::Report r;
+    bool firma = true;
+    baueDokListe(r, dm_, model_->rows(), EdVon->text(), EdBis->text(), &firma);
+    if (!firma) MessageService::error(kFirmenFehler);
+    if (dm_.Glpdfcreator) {
+        report::showPreview(r, this);
+        return;
+    }
+    // without the PDF printer the list goes straight into a PDF file, opened once it is written
+    const QString pfad = QDir(berichtsOrdner(dm_)).filePath(QStringLiteral("DokKontolle.pdf"));
+    QString fehler;
+    if (!report::writePdf(r, pfad, &fehler)) {
+        MessageService::error(QStringLiteral("Fehler:\r\n\r\nDie Liste konnte nicht geschrieben werden:\r\n") + fehler);
+        return;
+    }
+    platform::openWithAssociatedProgram(pfad);
+}
 
 void TFrmA_DokuVW::reject() {
     if (geaendert_ && !MessageService::confirmDestructive(kVerwerfen)) return;

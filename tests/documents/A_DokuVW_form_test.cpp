@@ -273,3 +273,18 @@ TEST_F(DokuFenster, PreviewShowsPdfAndPicture) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DokuFenster, ListButtonWritesTheCheckListOfWhatIsShown) {
+    dm().paths.sReportDir = dir_.filePath(QStringLiteral("Berichte"));
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    legeAb(f, datei(QStringLiteral("a.pdf")), QStringLiteral("Eins"));
+    boxes_.clear();
+    kind<QPushButton>(f, "BtnListe")->click();
+    EXPECT_TRUE(boxes_.contains("Firmen-Stammdaten"));   // no own-company row in this database
+    EXPECT_TRUE(QFileInfo::exists(dir_.filePath(QStringLiteral("Berichte/DokKontolle.pdf"))));
+}
+
+} // namespace

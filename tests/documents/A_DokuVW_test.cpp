@@ -1,4 +1,9 @@
 #include "documents/A_DokuVW.h"
+#include "documents/A_DokListe.h"
+#include "report/Output.h"
+#include "report/PdfProbe.h"
+#include "report/Report.h"
+#include "core/Record.h"
 
 #include "core/DataModule.h"
 #include "core/Grid.h"
@@ -216,6 +221,52 @@ TEST_F(DokumentAblage, TheListFindsByLinkKindDaySearchAndDeletedState) {
     EXPECT_EQ(titel(klasse), QStringList{"Material"});
     EXPECT_TRUE(dokumentArten(dm()).contains(QStringLiteral("Datenblatt")));
     pruefeAblage();
+}
+
+} // namespace
+
+namespace {
+
+class DokumentListe : public DokumentAblage {};
+
+TEST_F(DokumentListe, PrintsEachDocumentWithItsFileStateAndTheTotals) {
+    core::insertRecord(conn(), "VAKO013", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüf GmbH"}});
+    dm().GlFirmenNr = 1;
+    dm().GlKName1 = QStringLiteral("Stadt Bonn");
+    const AblageErgebnis a = dokumentAblegen(dm(), quelle(QStringLiteral("a.pdf")), daten(QStringLiteral("Wartungsvertrag")), jetzt());
+    const AblageErgebnis b = dokumentAblegen(dm(), quelle(QStringLiteral("b.pdf")), daten(QStringLiteral("Prüfbuch")), jetzt());
+    QFile::remove(QDir(ordner_).filePath(b.dateiName));
+    core::insertRecord(conn(), "VAKO091", core::Record{{"Mandant", 1}, {"LfdNr", 50}, {"DokArt", "Alt"}, {"DateiName", "D1999_000001.pdf"}});
+    ListenFilter f;
+    f.sortierung = QLatin1Char('D');
+    const core::GridQuery q = dokumentListe(dm(), f);
+    const db::Rows rows = conn().select(core::gridSql(q), q.binds);
+    ASSERT_EQ(rows.size(), 3);
+    const DokListeZahlen z = zaehleDokumente(dm(), rows);
+    EXPECT_EQ(z.gesamt, 3);
+    EXPECT_EQ(z.vorhanden, 1);
+    EXPECT_EQ(z.fehlend, 1);   // the row without title counts neither way
+
+    report::Report r;
+    bool firma = false;
+    baueDokListe(r, dm(), rows, "01.01.2000", "10.03.2022", &firma);
+    EXPECT_TRUE(firma);
+    const QString pdf = dir_.filePath("liste.pdf");
+    ASSERT_TRUE(report::writePdf(r, pdf));
+    const QString text = pdfprobe::text(pdf);
+    EXPECT_GE(pdfprobe::findInOrder(text, {"Stadt Bonn", "Dokumentenliste", "Quorvik|Spielplatz",
+                                           "Dokumente übernommen ab 01.01.2000 bis 10.03.2022", "Prüfbuch", "Dokument FEHLT",
+                                           "Wartungsvertrag", a.dateiName, "ok", "Dokumente im Zeitraum gesamt: 3",
+                                           "in Ordnung: 1, fehlende Dokumente: 1", "Ende der Listen-Ausgabe"}),
+              0)
+        << text.toStdString();
+    EXPECT_EQ(pdfprobe::info(pdf, "Title"), "Dokumenten_Kontolle");
+}
+
+TEST(DokumentListeKopf, PeriodLine) {
+    EXPECT_EQ(zeitraumText("01.01.2022", ""), " Dokumente übernommen ab 01.01.2022");
+    EXPECT_EQ(zeitraumText("", "31.12.2022"), " Dokumente übernommen bis 31.12.2022");
+    EXPECT_EQ(zeitraumText(" ", ""), "");
 }
 
 } // namespace
