@@ -180,6 +180,7 @@ void TFrmA_DokuVW::baue() {
     core::addFeld(g, r++, 0, QStringLiteral("Titel:"), EdTitel);
     core::addFeld(g, r++, 0, QStringLiteral("Stichwort:"), EdStichwort);
     core::addFeld(g, r++, 0, QStringLiteral("Zuordnung:"), LblLinks);
+    g->setRowStretch(r, 1);
     mitte->addWidget(dok, 2);
 
     // preview
@@ -339,8 +340,8 @@ void TFrmA_DokuVW::setzeZustand(QChar z) {
     LblStatus->setText(b ? QStringLiteral("Info") : i ? QStringLiteral("NEU") : QStringLiteral("Ändern"));
     const bool artFest = !k_.ueb_dokart.isEmpty() || CBDokArt->currentText() == kLageplan;
     CBDokArt->setEnabled(!b && !artFest);
-    EdTitel->setReadOnly(b);
-    EdStichwort->setReadOnly(b);
+    core::nurLesen(EdTitel, b);
+    core::nurLesen(EdStichwort, b);
     for (QPushButton* k : zuordnungsKnoepfe_) k->setEnabled(!b && k_.Berecht != 0);
 }
 

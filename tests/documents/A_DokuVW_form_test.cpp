@@ -260,10 +260,16 @@ TEST_F(DokuFenster, PreviewShowsPdfAndPicture) {
     testsupport::klickeZeile(grid, 1);
     EXPECT_TRUE(f.vorschauPdf());
     const QString schuss = qEnvironmentVariable("QUORVIK_SHOTS");
-    if (!schuss.isEmpty()) f.grab().save(schuss + "/doku_pdf.png");
+    if (!schuss.isEmpty()) {
+        testsupport::warteBis([] { return false; }, 1500);   // the page renders in the background
+        f.grab().save(schuss + "/doku_pdf.png");
+    }
     testsupport::klickeZeile(grid, 0);
     EXPECT_TRUE(f.vorschauBild());
-    if (!schuss.isEmpty()) f.grab().save(schuss + "/doku_jpg.png");
+    if (!schuss.isEmpty()) {
+        testsupport::warteBis([] { return false; }, 300);
+        f.grab().save(schuss + "/doku_jpg.png");
+    }
     // a file gone from the folder: one warning, no preview
     QFile::remove(QDir(ordner_).filePath(grid->model()->index(1, 5).data().toString()));
     boxes_.clear();
