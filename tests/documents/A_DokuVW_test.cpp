@@ -14,7 +14,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 using namespace documents;
 using testsupport::readAll;
@@ -128,6 +131,43 @@ TEST_F(DokumentAblage, NothingIsWrittenWhenTheFileCannotBeFiled) {
     EXPECT_TRUE(zeilen().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(QDir(ordner_).filePath(QStringLiteral("D2022_000002.pdf"))));
     QDir(ordner_).rmdir(QStringLiteral(".D2022_000002.pdf.tmp"));
+    pruefeAblage();
+}
+
+TEST_F(DokumentAblage, WorkstationsFilingAtOnceNeverShareANameOrOverwriteAFile) {
+    constexpr int kArbeitsplaetze = 3, kDokumente = 5;
+    QDir().mkpath(quellen_);
+    const db::ConnectionParams params = conn().params();
+    std::atomic<int> fehler{0};
+    std::vector<std::thread> threads;
+    for (int p = 0; p < kArbeitsplaetze; ++p)
+        threads.emplace_back([&, p] {
+            const auto ap = testsupport::workstation(params);
+            if (!ap) {
+                ++fehler;
+                return;
+            }
+            ap->paths.sDokDir = ordner_;
+            ap->GlHeute = QStringLiteral("10.03.2022");
+            for (int i = 0; i < kDokumente; ++i) {
+                const QString inhalt = QStringLiteral("ap%1-%2").arg(p).arg(i);
+                const QString q = QDir(quellen_).filePath(inhalt + QStringLiteral(".pdf"));
+                QFile f(q);
+                if (!f.open(QIODevice::WriteOnly) || f.write(inhalt.toLatin1()) < 0) ++fehler;
+                f.close();
+                DokumentDaten d;
+                d.dokArt = QStringLiteral("Bericht");
+                d.titel = inhalt;
+                if (!dokumentAblegen(*ap, q, d, QDateTime::currentDateTime()).ok()) ++fehler;
+            }
+            ap->connection->close();
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(fehler, 0);
+    const db::Rows r = zeilen();
+    ASSERT_EQ(r.size(), kArbeitsplaetze * kDokumente);
+    for (const db::Row& z : r)   // each stored file holds the document of its own row
+        EXPECT_EQ(readAll(QDir(ordner_).filePath(z.str("DateiName"))), z.str("Titel").toLatin1()) << z.str("DateiName").toStdString();
     pruefeAblage();
 }
 
