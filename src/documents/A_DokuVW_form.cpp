@@ -466,6 +466,7 @@ void TFrmA_DokuVW::zeigeZeile(int row) {
     d.u_041 = r.toInt(QStringLiteral("LfdNr_VAKO041"));
     d.artikelNr = r.str(QStringLiteral("ArtikelNr"));
     d.zuordnung = r.str(QStringLiteral("Zuordnung1"));
+    zeilenLinks_ = d;
     ladeLinks(k_.u_ueb ? presets(k_) : d);
     LblLinks->setText(linkZusammenfassung(dm_, d));
     geaendert_ = false;
@@ -632,6 +633,8 @@ void TFrmA_DokuVW::speichern() {
 
 void TFrmA_DokuVW::aendern() {
     if (aktLfdNr_ <= 0) return;
+    // a change starts from the document's own links, not the caller's: saving must not drop them
+    ladeLinks(zeilenLinks_);
     setzeZustand(QLatin1Char('E'));
 }
 

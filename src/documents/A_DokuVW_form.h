@@ -88,6 +88,7 @@ private:
     // link panel values behind the fields
     int l001_ = 0, l010A_ = 0, l010_ = 0, l030_ = 0, l040_ = 0, l041_ = 0;
     QString lArtNr_;
+    DokumentDaten zeilenLinks_;   // the links of the row shown
 
     core::GridModel* model_ = nullptr;
     QTableView* GridDok = nullptr;

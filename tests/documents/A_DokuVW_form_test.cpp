@@ -294,3 +294,26 @@ TEST_F(DokuFenster, ListButtonWritesTheCheckListOfWhatIsShown) {
 }
 
 } // namespace
+
+namespace {
+
+// A document of an object, changed from the customer form's call: its title changes, its links stay.
+TEST_F(DokuFenster, AChangeFromAnotherContextKeepsTheDocumentsLinks) {
+    erwarteAblageMit([&] { playgrounds::Dokumenten_VW(nullptr, dm(), {12, 11, 11, 0, "", "Nord"}, QString(), QString()); },
+                     [](const db::Row&) {});
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{true, 0, 0, 11, 11});   // the playground's documents
+    f.show();
+    ASSERT_EQ(kind<QTableView>(f, "GridDok")->model()->rowCount(), 1);
+    kind<QPushButton>(f, "BtnAendern")->click();
+    auto* titel = kind<QLineEdit>(f, "EdTitel");
+    titel->clear();
+    tippe(titel, "Neuer Titel");
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    const db::Row r = zeilen().first();
+    EXPECT_EQ(r.str("Titel"), "Neuer Titel");
+    EXPECT_EQ(r.toInt("LfdNr_VAKO010"), 12);
+    EXPECT_EQ(r.toInt("LfdNr_VAKO010_A"), 11);
+    EXPECT_TRUE(QFileInfo::exists(QDir(ordner_).filePath(r.str("DateiName"))));
+}
+
+} // namespace
