@@ -101,10 +101,12 @@ void TFrm_ArtikelVw::baue() {
     BtnHersteller = core::knopf(QStringLiteral("BtnHersteller"), QStringLiteral("Hersteller/Lieferant"));
     LblHersteller = core::label(QString(), QStringLiteral("LblHersteller"));
     LblVerwendung = core::label(QString(), QStringLiteral("LblVerwendung"));
+    BtnGruppe = core::knopf(QStringLiteral("BtnGruppe"), QStringLiteral("..."), QStringLiteral("Gruppensuche aufrufen"));
     int r = 0;
     core::addFeld(g, r++, 0, QStringLiteral("Artikel-Nr:"), EdArtNr);
     core::addFeld(g, r++, 0, QStringLiteral("Bezeichnung:"), EdText);
-    core::addFeld(g, r++, 0, QStringLiteral("Artikel-Gruppe:"), EdArtGruppe);
+    core::addFeld(g, r, 0, QStringLiteral("Artikel-Gruppe:"), EdArtGruppe);
+    g->addWidget(BtnGruppe, r++, 2);
     core::addFeld(g, r, 0, QStringLiteral("MWSt:"), EdUSTKz);
     g->addWidget(LblMwSt, r++, 2);
     core::addFeld(g, r++, 0, QStringLiteral("Langtext:"), EdLangText);
@@ -214,6 +216,19 @@ void TFrm_ArtikelVw::baue() {
     connect(BtnLoeschen, &QPushButton::clicked, this, &TFrm_ArtikelVw::loeschen);
     connect(BtnUebernehmen, &QPushButton::clicked, this, &TFrm_ArtikelVw::uebernehmen);
     connect(BtnHersteller, &QPushButton::clicked, this, &TFrm_ArtikelVw::herstellerSuchen);
+    connect(BtnGruppe, &QPushButton::clicked, this, &TFrm_ArtikelVw::gruppeSuchen);
+    connect(GridObjekte, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (!i.isValid()) {
+            MessageService::warning(QStringLiteral("Hinweis:\r\n\r\nEs ist noch kein Objekt eindeutig markiert"));
+            return;
+        }
+        const db::Row& o = objekte_->row(i.row());
+        core::WindowRegistry::open(this, dm_,
+                                   {QStringLiteral("TFrm_SPP_Objekte_2"), QStringLiteral("Objekt-Verwaltung"),
+                                    {"spp_nr", "obj_nr", "OArt", "VArt", "PArt", "u_childli", "u_entf"},
+                                    {o.toInt(QStringLiteral("PlatzNr")), o.toInt(QStringLiteral("LfdNr")), QStringLiteral("S"),
+                                     QStringLiteral("M"), QStringLiteral("V"), false, false}});
+    });
     connect(Seiten, &QTabWidget::currentChanged, this, [this](int i) {
         if (Seiten->widget(i)->objectName() == QLatin1String("TSVerwendung")) zeigeVerwendung();
         if (Seiten->widget(i)->objectName() == QLatin1String("TSDokumente")) zeigeDokumente();
@@ -287,6 +302,7 @@ void TFrm_ArtikelVw::leereFelder() {
 void TFrm_ArtikelVw::zeige(int lfdNr) {
     satz_ = dm_.db().first(QStringLiteral("SELECT * FROM VAKO046 WHERE LfdNr=?"), {lfdNr});
     geaendert_ = false;
+    gruppe_ = -1;
     if (!satz_) return;
     const db::Row& r = *satz_;
     EdArtNr->setText(r.str(QStringLiteral("ArtNr")));
@@ -350,6 +366,7 @@ void TFrm_ArtikelVw::setzeZustand(QChar z) {
     for (QLineEdit* f : {EdText, EdArtGruppe, EdUSTKz, EdLangText, EdLangText2, EdVK, EdEK}) core::nurLesen(f, b);
     core::nurLesen(EdArtNr, !(z == QLatin1Char('I') || (z == QLatin1Char('K') && kunde_ <= 0)));
     BtnHersteller->setEnabled(!b);
+    BtnGruppe->setEnabled(!b);
     static const QHash<QChar, QString> worte{{'B', "INFO"}, {'E', "ÄNDERN"}, {'I', "NEU"}, {'K', "NAK"}, {'D', "LÖSCHEN"}};
     LblStatus->setText(worte.value(z));
 }
@@ -410,6 +427,7 @@ bool TFrm_ArtikelVw::speichern(bool uebernahme) {
         a.set(feld, w);
     }
     a.set(QStringLiteral("LfdNr_VAKO001_HL"), EdHersteller->text().toInt());
+    if (gruppe_ >= 0) a.set(QStringLiteral("Gruppe"), gruppe_);
     const bool neu = !a.has(QStringLiteral("LfdNr"));
     if (neu) {
         a.set(QStringLiteral("ErstKenn"), dm_.GlNKz);
@@ -528,6 +546,19 @@ void TFrm_ArtikelVw::herstellerSuchen() {
     if (e.Erg_LfdNr <= 0) return;
     geaendert_ = true;
     zeigeHersteller(e.Erg_LfdNr);
+}
+
+void TFrm_ArtikelVw::gruppeSuchen() {
+    if (zustand_ == QLatin1Char('B')) return;
+    dm_.paths.sPreSelect0 = EdArtGruppe->text();
+    const core::WindowResult r = core::WindowRegistry::open(
+        this, dm_, {QStringLiteral("TFrmOKlasse_Auswahl"), QStringLiteral("Objekt-Klassen"), {"u_klfdnr", "u_mitli"}, {0, false}});
+    const int nr = r.field(QStringLiteral("ueb_KlasseLfdnr")).toInt();
+    if (nr <= 0) return;
+    const QString uk = r.field(QStringLiteral("ueb_UKText")).toString();
+    EdArtGruppe->setText((uk.isEmpty() ? r.field(QStringLiteral("ueb_OKText")).toString() : uk).left(20).toUpper());
+    gruppe_ = nr;
+    geaendert_ = true;
 }
 
 void TFrm_ArtikelVw::reject() {

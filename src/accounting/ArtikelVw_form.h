@@ -50,6 +50,7 @@ private:
     void zeigeVerwendung();
     void zeigeDokumente();
     void herstellerSuchen();
+    void gruppeSuchen();
     void zeigeHersteller(int nr);
     bool pruefeMwSt();
     int aktuelleNr() const;
@@ -59,6 +60,7 @@ private:
     int kunde_, herstellerFilter_;
     QChar zustand_ = QLatin1Char('B');
     bool geaendert_ = false, benutzt_ = false;
+    int gruppe_ = -1;   // a group chosen by the group search, -1: none chosen
     std::optional<db::Row> satz_;
 
     QTreeWidget* TreeArtikel = nullptr;
@@ -69,7 +71,7 @@ private:
     QLabel *LblStatus = nullptr, *LblMwSt = nullptr, *LblVerwendung = nullptr, *LblHersteller = nullptr, *LblKunde = nullptr,
            *LblPositionen = nullptr;
     QPushButton *BtnSchliessen = nullptr, *BtnAnlegen = nullptr, *BtnAendern = nullptr, *BtnSpeichern = nullptr, *BtnAbbruch = nullptr,
-                *BtnLoeschen = nullptr, *BtnUebernehmen = nullptr, *BtnHersteller = nullptr, *BtnDokumentenVw = nullptr;
+                *BtnLoeschen = nullptr, *BtnUebernehmen = nullptr, *BtnHersteller = nullptr, *BtnDokumentenVw = nullptr, *BtnGruppe = nullptr;
     QTableView *GridPositionen = nullptr, *GridObjekte = nullptr, *GridDokumente = nullptr;
     core::GridModel *positionen_ = nullptr, *objekte_ = nullptr, *dokumente_ = nullptr;
 };

@@ -128,3 +128,28 @@ TEST_F(ArtikelFenster, TypedInputIsAskedForAndAUsedArticleCannotBeDeleted) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ArtikelFenster, TheGroupSearchSetsGroupTextAndNumber) {
+    QList<core::WindowCall> aufrufe;
+    core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
+        aufrufe << c;
+        return core::WindowResult{1, {{"ueb_KlasseLfdnr", 33}, {"ueb_OKText", "Schaukeln"}, {"ueb_UKText", "Nestschaukel"}}};
+    });
+    TFrm_ArtikelVw f(dm(), false, QString(), QString(), 0, 0);
+    f.show();
+    kind<QTreeWidget>(f, "TreeArtikel")->setCurrentItem(knoten(f, "SCH-2"));
+    kind<QPushButton>(f, "BtnAendern")->click();
+    kind<QPushButton>(f, "BtnGruppe")->click();
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    core::WindowRegistry::setRecorder({});
+    ASSERT_EQ(aufrufe.size(), 1);
+    EXPECT_EQ(aufrufe[0].className, "TFrmOKlasse_Auswahl");
+    const auto r = conn().first("SELECT Gruppe, ArtGruppe FROM VAKO046 WHERE ArtNr='SCH-2'");
+    EXPECT_EQ(r->toInt("Gruppe"), 33);
+    EXPECT_EQ(r->str("ArtGruppe"), "NESTSCHAUKEL");
+    EXPECT_EQ(f.zustand(), 'B');
+}
+
+} // namespace
