@@ -16,6 +16,7 @@
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -314,6 +315,81 @@ TEST_F(DokuFenster, AChangeFromAnotherContextKeepsTheDocumentsLinks) {
     EXPECT_EQ(r.toInt("LfdNr_VAKO010"), 12);
     EXPECT_EQ(r.toInt("LfdNr_VAKO010_A"), 11);
     EXPECT_TRUE(QFileInfo::exists(QDir(ordner_).filePath(r.str("DateiName"))));
+}
+
+} // namespace
+
+namespace {
+
+// Links chosen in the link panel are the ones written; a read-only call offers no filing.
+TEST_F(DokuFenster, LinksChosenInThePanelAreWritten) {
+    // the contact search is asked only when one is registered; the recorder answers in its place
+    core::WindowRegistry::add(QStringLiteral("TFrm_KundIdent"), [](QWidget*, core::TDataModule01&, const QVariantList&) { return 0; });
+    core::WindowRegistry::setRecorder([](const core::WindowCall& c) {
+        if (c.className == "TFrm_KundIdent") return core::WindowResult{1, {{"Erg_LfdNr", 77}, {"Erg_SName", "MUELLER"}}};
+        return core::WindowResult{1, {{"Erg_LfdNr", 5}, {"Erg_Bez", "Spielplatz Süd"}}};
+    });
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    gewaehlt_ = datei(QStringLiteral("plan.txt"));
+    kind<QPushButton>(f, "BtnImport")->click();
+    kind<QPushButton>(f, "BtnZuordnung")->click();
+    kind<QPushButton>(f, "EdKontaktSuch")->click();
+    kind<QPushButton>(f, "EdPlatzSuch")->click();
+    EXPECT_EQ(kind<QLineEdit>(f, "EdKontakt")->text(), "MUELLER");
+    kind<QPushButton>(f, "BtnSetzen")->click();
+    core::WindowRegistry::setRecorder({});
+    core::WindowRegistry::remove(QStringLiteral("TFrm_KundIdent"));
+    kind<QComboBox>(f, "CBDokArt")->setCurrentText("Plan");
+    tippe(kind<QLineEdit>(f, "EdTitel"), "Plan Süd");
+    boxes_.answerNext(MsgAnswer::No);
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    ASSERT_EQ(zeilen().size(), 1);
+    const db::Row r = zeilen().first();
+    EXPECT_EQ(r.toInt("LfdNr_VAKO001"), 77);
+    EXPECT_EQ(r.toInt("LfdNr_VAKO010_A"), 5);
+    EXPECT_EQ(r.toInt("LfdNr_VAKO010"), 5);   // a playground's own document names it twice
+
+    TFrmA_DokuVW lesen(dm(), documents::DokuKontext{true, 77, 0, 0, 0, 0, 0, 0, 0, {}, {}, {}, 0});
+    lesen.show();
+    EXPECT_FALSE(kind<QPushButton>(lesen, "BtnImport")->isEnabled());
+    EXPECT_FALSE(kind<QPushButton>(lesen, "BtnAendern")->isEnabled());
+    EXPECT_FALSE(kind<QPushButton>(lesen, "BtnZuordnung")->isEnabled());
+    EXPECT_EQ(kind<QTableView>(lesen, "GridDok")->model()->rowCount(), 1);
+}
+
+TEST_F(DokuFenster, SearchAndCheckMode) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    legeAb(f, datei(QStringLiteral("a.pdf")), QStringLiteral("Wartungsvertrag"));
+    legeAb(f, datei(QStringLiteral("b.pdf")), QStringLiteral("Prüfbuch"));
+    auto* grid = kind<QTableView>(f, "GridDok");
+    TFrmA_DokuVW::suchWahl = [](QWidget*) { return QStringLiteral("wartung*"); };
+    kind<QPushButton>(f, "BtnSuchen")->click();
+    TFrmA_DokuVW::suchWahl = {};
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_TRUE(kind<QPushButton>(f, "BtnEndeSel")->isVisible());
+    kind<QPushButton>(f, "BtnEndeSel")->click();
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+
+    // a stored file gone: shown red in check mode, one row at a time and no box per row
+    const QString weg = grid->model()->index(0, 5).data().toString();
+    QFile::remove(QDir(ordner_).filePath(weg));
+    boxes_.clear();
+    kind<QPushButton>(f, "BtnCheck")->click();
+    EXPECT_TRUE(boxes_.texts().isEmpty());
+    EXPECT_EQ(grid->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_NE(grid->model()->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+}
+
+TEST_F(DokuFenster, AnotherSourceFolderMayBecomeTheImportFolder) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    gewaehlt_ = datei(QStringLiteral("a.pdf"));
+    boxes_.answerNext(MsgAnswer::Yes);   // "Soll der aktuell gewählte Pfad als neuer Standard-Pfad übernommen werden?"
+    kind<QPushButton>(f, "BtnImport")->click();
+    EXPECT_TRUE(boxes_.contains("FRAGE zur Bildquelle"));
+    EXPECT_TRUE(testsupport::readAll(dm().paths.sIniFileName).contains("DokImp_Dir"));
 }
 
 } // namespace
