@@ -18,7 +18,9 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
+#include <QUrl>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -33,6 +35,15 @@
 #include <gtest/gtest.h>
 
 using documents::TFrmA_DokuVW;
+
+// Stands in for the desktop's program that opens a file.
+class DokOeffner : public QObject {
+    Q_OBJECT
+public:
+    QStringList dateien;
+public Q_SLOTS:
+    void oeffne(const QUrl& u) { dateien.append(u.toLocalFile()); }
+};
 using platform::MsgAnswer;
 using testsupport::kind;
 using testsupport::tippe;
@@ -54,9 +65,11 @@ protected:
         dm().GlZugriff = 8;
         TFrmA_DokuVW::registerWindow();
         TFrmA_DokuVW::dateiWahl = [this](QWidget*, const QString&) { return gewaehlt_; };
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &oeffner_, "oeffne");
     }
     void TearDown() override {
         TFrmA_DokuVW::dateiWahl = {};
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         core::WindowRegistry::remove(QStringLiteral("TFrmA_DokuVW"));
         VakoDbTest::TearDown();
     }
@@ -113,6 +126,7 @@ protected:
     }
     QString ordner_, gewaehlt_;
     platform::ScriptedMessages boxes_;
+    DokOeffner oeffner_;
 };
 
 TEST_F(DokuFenster, CustomerFormFilesForItsContact) {
@@ -333,6 +347,8 @@ TEST_F(DokuFenster, LinksChosenInThePanelAreWritten) {
     f.show();
     gewaehlt_ = datei(QStringLiteral("plan.txt"));
     kind<QPushButton>(f, "BtnImport")->click();
+    EXPECT_EQ(oeffner_.dateien, QStringList{gewaehlt_});   // no preview for a text: its program opens it
+    EXPECT_FALSE(f.vorschauPdf() || f.vorschauBild());
     kind<QPushButton>(f, "BtnZuordnung")->click();
     kind<QPushButton>(f, "EdKontaktSuch")->click();
     kind<QPushButton>(f, "EdPlatzSuch")->click();
@@ -393,3 +409,5 @@ TEST_F(DokuFenster, AnotherSourceFolderMayBecomeTheImportFolder) {
 }
 
 } // namespace
+
+#include "A_DokuVW_form_test.moc"
