@@ -1,4 +1,5 @@
 #include "contacts/Rich.h"
+#include "core/AnzeigeText.h"
 
 #include "core/DataModule.h"
 #include "core/WindowRegistry.h"
@@ -26,7 +27,7 @@ std::optional<QString> bemerkungImEditor(QWidget* parent, core::TDataModule01& d
     if (datei.isEmpty()) return std::nullopt;
     QFile out(datei);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        platform::MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + datei + QStringLiteral("\r\n") + out.errorString());
+        platform::MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + core::anzeigePfad(datei) + QStringLiteral("\r\n") + out.errorString());
         return std::nullopt;
     }
     out.write(text.toUtf8());   // the editor opens plain text as it is

@@ -1,4 +1,5 @@
 #include "contacts/Rich_form.h"
+#include "core/AnzeigeText.h"
 
 #include "contacts/Rich.h"
 #include "contacts/a_Liste_RichEdit.h"
@@ -191,7 +192,7 @@ void RichEditorBase::schriftDialog() {
 bool RichEditorBase::laden(const QString& datei) {
     QString fehler;
     if (!report::loadRtfFile(*RichEdit1->document(), datei, &fehler)) {
-        MessageService::error(datei + QStringLiteral("\r\n") + fehler);
+        MessageService::error(core::anzeigePfad(datei) + QStringLiteral("\r\n") + fehler);
         return false;
     }
     RichEdit1->moveCursor(QTextCursor::Start);
@@ -201,7 +202,7 @@ bool RichEditorBase::laden(const QString& datei) {
 bool RichEditorBase::schreiben(const QString& datei) {
     QString fehler;
     if (!report::saveRtfFile(*RichEdit1->document(), datei, &fehler)) {
-        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + datei + QStringLiteral("\r\n") + fehler);
+        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + core::anzeigePfad(datei) + QStringLiteral("\r\n") + fehler);
         return false;
     }
     RichEdit1->document()->setModified(false);

@@ -1,4 +1,5 @@
 #include "contacts/VAKO_Kartei_Fakt_form.h"
+#include "core/AnzeigeText.h"
 #include "contacts/VAKO_Kartei_form.h"
 #include "contacts/VAKO_Kartei_model.h"
 #include "core/DataModule.h"
@@ -422,7 +423,7 @@ void TFrmVAKO_Kartei::angebotZeigen() {
         QApplication::restoreOverrideCursor();
         return;
     }
-    MessageService::warning(QStringLiteral("HINWEIS:\r\n\r\nDie gewünschte Datei: \"") + pfad + QStringLiteral("\"\r\nwurde nicht gefunden!"));
+    MessageService::warning(QStringLiteral("HINWEIS:\r\n\r\nDie gewünschte Datei: \"") + core::anzeigePfad(pfad) + QStringLiteral("\"\r\nwurde nicht gefunden!"));
 }
 
 // ---- field checks -------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "contacts/Vako_Kunden_Tabs.h"
+#include "core/AnzeigeText.h"
 
 #include "core/DataModule.h"
 #include "core/RunningNumbers.h"
@@ -266,7 +267,7 @@ QString dokumentOrdner(core::TDataModule01& dm) {
 }
 
 QString dateiFehlt(const QString& pfad) {
-    return QStringLiteral("Meldung:\r\n\r\nDie Datei:\r\n") + pfad + QStringLiteral("\r\n") + QStringLiteral("wurde nicht gefunden!");
+    return QStringLiteral("Meldung:\r\n\r\nDie Datei:\r\n") + core::anzeigePfad(pfad) + QStringLiteral("\r\n") + QStringLiteral("wurde nicht gefunden!");
 }
 
 QString kartenAdresse(const Record& k) {

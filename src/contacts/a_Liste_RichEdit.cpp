@@ -1,4 +1,5 @@
 #include "contacts/a_Liste_RichEdit.h"
+#include "core/AnzeigeText.h"
 
 #include "core/DataModule.h"
 #include "core/a_VAKO_Lookups.h"
@@ -84,7 +85,7 @@ QString TFrma_Liste::vorgabePdfDatei() const {
 bool TFrma_Liste::pdfSchreiben(const report::Document& doc, const QString& datei) {
     QString fehler;
     if (datei.isEmpty() || !QDir().mkpath(QFileInfo(datei).absolutePath()) || !report::writePdf(doc, datei, &fehler)) {
-        platform::MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + datei + QStringLiteral("\r\n") + fehler);
+        platform::MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + core::anzeigePfad(datei) + QStringLiteral("\r\n") + fehler);
         return false;
     }
     if (oeffnen) oeffnen(datei);

@@ -1,4 +1,5 @@
 #include "core/A_CheckINI.h"
+#include "core/AnzeigeText.h"
 
 #include "core/DataModule.h"
 #include "core/ITB_Func.h"
@@ -9,6 +10,8 @@ namespace core {
 QList<std::pair<QString, QString>> INI_Lesen(const TDataModule01& dm) {
     const QString f = dm.paths.sIniFileName;
     auto ini = [&](const char* s, const char* k) { return GetIniItem(f, QLatin1String(s), QLatin1String(k)); };
+    // a folder as this workstation finds it, not in the file's drive-letter form
+    auto ordner = [&](const char* k) { return anzeigePfad(ini("Directories", k)); };
     const QString stars = QStringLiteral("*****************************");
     QString label, hex, fs;
     quint32 serial = 0;
@@ -35,23 +38,23 @@ QList<std::pair<QString, QString>> INI_Lesen(const TDataModule01& dm) {
         {QStringLiteral("VPN/VPNFreigabe"), freigabe.isEmpty() ? ini("VPN", "VPNHost") : freigabe},
         {QStringLiteral("VPN/VPNLW1"), ini("VPN", "VPNLW1")},
         {QStringLiteral("VERZEICHNIS-Struktur"), stars},
-        {QStringLiteral("Tabellen"), ini("Directories", "Table")},
-        {QStringLiteral("Dokumente"), ini("Directories", "Table_Dok")},
-        {QStringLiteral("Projekte"), ini("Directories", "Table_Projekt")},
-        {QStringLiteral("Lokal"), ini("Directories", "Table_Loc")},
-        {QStringLiteral("Bilder"), ini("Directories", "Table_Pic")},
-        {QStringLiteral("Bilder lokal"), ini("Directories", "Table_PicLok")},
-        {QStringLiteral("Bild-Import"), ini("Directories", "Table_PicImp")},
-        {QStringLiteral("Programm"), ini("Directories", "Prog_Dir")},
-        {QStringLiteral("Update"), ini("Directories", "Upd_Dir")},
+        {QStringLiteral("Tabellen"), ordner("Table")},
+        {QStringLiteral("Dokumente"), ordner("Table_Dok")},
+        {QStringLiteral("Projekte"), ordner("Table_Projekt")},
+        {QStringLiteral("Lokal"), ordner("Table_Loc")},
+        {QStringLiteral("Bilder"), ordner("Table_Pic")},
+        {QStringLiteral("Bilder lokal"), ordner("Table_PicLok")},
+        {QStringLiteral("Bild-Import"), ordner("Table_PicImp")},
+        {QStringLiteral("Programm"), ordner("Prog_Dir")},
+        {QStringLiteral("Update"), ordner("Upd_Dir")},
         {QStringLiteral("Backup"), QStringLiteral("Automatisch werktäglich, JYMGmbH")},
-        {QStringLiteral("Berichte"), ini("Directories", "Report_Dir")},
+        {QStringLiteral("Berichte"), ordner("Report_Dir")},
         {QStringLiteral("PDFCreator"), Read_Registry(RegistryRoot::CurrentUser, kPdfPrinterKey, QStringLiteral("AutoSaveDirectory")) +
                                            QStringLiteral(" | ") +
                                            Read_Registry(RegistryRoot::CurrentUser, kPdfPrinterKey, QStringLiteral("AutoSaveFileName"))},
-        {QStringLiteral("PDF-Ablage"), ini("Directories", "PDF_Dir")},
-        {QStringLiteral("Export"), ini("Directories", "Export_Dir")},
-        {QStringLiteral("Import"), ini("Directories", "Import_Dir")},
+        {QStringLiteral("PDF-Ablage"), ordner("PDF_Dir")},
+        {QStringLiteral("Export"), ordner("Export_Dir")},
+        {QStringLiteral("Import"), ordner("Import_Dir")},
     };
 }
 

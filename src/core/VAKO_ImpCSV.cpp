@@ -1,4 +1,5 @@
 #include "core/VAKO_ImpCSV.h"
+#include "core/AnzeigeText.h"
 
 #include "core/DataModule.h"
 #include "core/Record.h"
@@ -434,10 +435,10 @@ void zeigeImportErgebnis(const ImportErgebnis& erg) {
                                                "Es wurden keine Daten eingelesen."));
         return;
     case S::DateiFehlt:
-        MessageService::error(QStringLiteral("FEHLER\r\n\r\nDie angegebene Datei ") + erg.datei + QStringLiteral("existiert nicht!"));
+        MessageService::error(QStringLiteral("FEHLER\r\n\r\nDie angegebene Datei ") + core::anzeigePfad(erg.datei) + QStringLiteral(" existiert nicht!"));
         return;
     case S::Ungueltig:
-        MessageService::error(QStringLiteral("FEHLER:\r\n\r\nDie Datei ") + erg.datei +
+        MessageService::error(QStringLiteral("FEHLER:\r\n\r\nDie Datei ") + core::anzeigePfad(erg.datei) +
                               QStringLiteral(" enthält fehlerhafte Zeilen.\r\nEs wurden keine Daten übernommen.\r\n\r\n") + liste());
         return;
     case S::Abgebrochen:

@@ -1,4 +1,5 @@
 #include "core/VAKO_ImpCSV_form.h"
+#include "core/AnzeigeText.h"
 
 #include "core/DataModule.h"
 #include "core/UnivScreen.h"
@@ -139,7 +140,7 @@ void TFrmVAKO_ImpCSV::BtnPfadClick() {
 void TFrmVAKO_ImpCSV::dateiWaehlen(const QString& datei) {
     const QFileInfo fi(datei);
     if (!fi.isFile()) {
-        MessageService::error(QStringLiteral("FEHLER\r\n\r\nDie angegebene Datei ") + datei + QStringLiteral("existiert nicht!"));
+        MessageService::error(QStringLiteral("FEHLER\r\n\r\nDie angegebene Datei ") + core::anzeigePfad(datei) + QStringLiteral(" existiert nicht!"));
         BtnStart->setEnabled(false);
         return;
     }

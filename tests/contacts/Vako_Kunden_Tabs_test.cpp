@@ -263,7 +263,8 @@ TEST_F(KundenReiterRegeln, DocumentsOfTheContactAndTheirFolder) {
     EXPECT_EQ(dokumentOrdner(dm()), "C:\\daten\\Dokumente");
     dm().paths.sTableDir = "C:\\anders";
     EXPECT_EQ(dokumentOrdner(dm()), "C:\\daten\\Dokumente");   // remembered
-    EXPECT_EQ(dateiFehlt("X\\a.pdf"), "Meldung:\r\n\r\nDie Datei:\r\nX\\a.pdf\r\nwurde nicht gefunden!");
+    // the message names the file as this workstation finds it
+    EXPECT_EQ(dateiFehlt("X\\a.pdf"), "Meldung:\r\n\r\nDie Datei:\r\nX/a.pdf\r\nwurde nicht gefunden!");
 }
 
 TEST(KartenAdresse, PartsOnlyWhenSetAndCoordinatesAlone) {
