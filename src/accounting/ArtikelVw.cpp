@@ -102,7 +102,7 @@ core::GridQuery positionenAbfrage(core::TDataModule01& dm, const QString& artNr,
                            "COALESCE(NULLIF(k.TreeTitle,''), TRIM(COALESCE(k.Name1,'') || ' ' || COALESCE(k.Name2,'') || ' ' || "
                            "COALESCE(k.Name3,''))) AS Kunde FROM VAKO060 a JOIN VAKO001 k ON a.LfdNr_VAKO001=k.LfdNr") +
                 w.where(),
-            w.binds(), QStringLiteral("Datum DESC, KIdent"), QStringLiteral("LfdNr"), QStringLiteral("LfdNr")};
+            w.binds(), QStringLiteral("Datum DESC, KIdent"), QStringLiteral("a.LfdNr"), QStringLiteral("LfdNr")};
 }
 
 core::GridQuery objekteAbfrage(core::TDataModule01& dm, const QString& artNr, const QVariant& hersteller) {
@@ -113,7 +113,7 @@ core::GridQuery objekteAbfrage(core::TDataModule01& dm, const QString& artNr, co
     return {QStringLiteral("SELECT o.LfdNr, o.ObjektIdNr AS IdNr, p.ObjektBezeichnung AS Platz, o.ObjektBezeichnung AS Objekt, "
                            "o.Inbetrieb, o.EntferntDat, o.Dauer_Entf, p.LfdNr AS PlatzNr FROM ") +
                 t + QStringLiteral(" o JOIN ") + t + QStringLiteral(" p ON p.LfdNr=o.Gruppe") + w.where(),
-            w.binds(), QStringLiteral("IdNr"), QStringLiteral("LfdNr"), QStringLiteral("LfdNr")};
+            w.binds(), QStringLiteral("IdNr"), QStringLiteral("o.LfdNr"), QStringLiteral("LfdNr")};
 }
 
 core::WriteResult pruefeArtikel(const core::TDataModule01& dm, const core::Record& a) {

@@ -7,6 +7,7 @@
 #include "core/Grid_form.h"
 #include "core/KundIdentErg.h"
 #include "core/WindowRegistry.h"
+#include "core/a_univ_rout.h"
 #include "core/a_VAKO_Listen.h"
 #include "platform/DateText.h"
 #include "platform/Decimal.h"
@@ -144,8 +145,44 @@ void TFrm_ArtikelVw::baue() {
                           {QStringLiteral("Inbetrieb"), QStringLiteral("Inst."), 10, core::GridFormat::Date},
                           {QStringLiteral("EntferntDat"), QStringLiteral("Entf."), 10, core::GridFormat::Date}});
     core::setupGridView(GridObjekte, objekte_);
+    auto* datum = new QHBoxLayout;
+    EdVerwVon = core::edit(QStringLiteral("EdVerwVon"), 10);
+    EdVerwBis = core::edit(QStringLiteral("EdVerwBis"), 10);
+    auto* leeren = core::knopf(QStringLiteral("BtnVerwLeeren"), QStringLiteral("X"), QStringLiteral("Zeitraum leeren"));
+    datum->addWidget(core::label(QStringLiteral("Zeitraum von:")));
+    datum->addWidget(EdVerwVon);
+    datum->addWidget(core::label(QStringLiteral("bis:")));
+    datum->addWidget(EdVerwBis);
+    datum->addWidget(leeren);
+    datum->addStretch(1);
+    vv->addLayout(datum);
     vv->addWidget(LblPositionen);
     vv->addWidget(GridPositionen, 1);
+    for (QLineEdit* e : {EdVerwVon, EdVerwBis}) {
+        // a date typed far enough is completed; an empty or whole one reads the positions again
+        connect(e, &QLineEdit::textEdited, this, [this, e](const QString& t) {
+            if (t.size() > 5 && t.size() < 10) {
+                QString x = t;
+                bool ok = false;
+                int start = 0, len = 0;
+                if (core::GesamtPlausiDatum(x, ok, start, len, false) && ok && x != t) e->setText(x);
+            }
+            if (e->text().isEmpty() || e->text().size() >= 10) zeigePositionen();
+        });
+        connect(e, &QLineEdit::editingFinished, this, [e] {
+            QString x = e->text();
+            if (x.isEmpty()) return;
+            bool ok = false;
+            int start = 0, len = 0;
+            if (core::GesamtPlausiDatum(x, ok, start, len, true) && ok) e->setText(x);
+            else e->setFocus();
+        });
+    }
+    connect(leeren, &QPushButton::clicked, this, [this] {
+        EdVerwVon->clear();
+        EdVerwBis->clear();
+        zeigePositionen();
+    });
     vv->addWidget(GridObjekte, 1);
     Seiten->addTab(verw, QStringLiteral("Verwendung"));
 
@@ -517,14 +554,21 @@ void TFrm_ArtikelVw::zeigeVerwendung() {
         objekte_->clear();
         return;
     }
-    const QString nr = satz_->str(QStringLiteral("ArtNr"));
-    const QVariant hl = satz_->value(QStringLiteral("LfdNr_VAKO001_HL"));
-    const Verwendung v = verwendung(dm_, nr, hl);
-    LblPositionen->setText(QString::number(v.positionen) + QStringLiteral(" Positionen mit Anzahl ") + v.anzahl);
-    positionen_->setQuery(positionenAbfrage(dm_, nr, {}, {}));
-    objekte_->setQuery(objekteAbfrage(dm_, nr, hl));
-    GridPositionen->setVisible(positionen_->rowCount() > 0);
+    EdVerwVon->clear();
+    EdVerwBis->clear();
+    zeigePositionen();
+    objekte_->setQuery(objekteAbfrage(dm_, satz_->str(QStringLiteral("ArtNr")), satz_->value(QStringLiteral("LfdNr_VAKO001_HL"))));
     GridObjekte->setVisible(objekte_->rowCount() > 0);
+}
+
+void TFrm_ArtikelVw::zeigePositionen() {
+    if (!satz_) return;
+    const QString nr = satz_->str(QStringLiteral("ArtNr"));
+    const QDate von = platform::dateFromText(EdVerwVon->text()), bis = platform::dateFromText(EdVerwBis->text());
+    const Verwendung v = verwendung(dm_, nr, satz_->value(QStringLiteral("LfdNr_VAKO001_HL")), von, bis);
+    LblPositionen->setText(QString::number(v.positionen) + QStringLiteral(" Positionen mit Anzahl ") + v.anzahl);
+    positionen_->setQuery(positionenAbfrage(dm_, nr, von, bis));
+    GridPositionen->setVisible(positionen_->rowCount() > 0);
 }
 
 void TFrm_ArtikelVw::zeigeDokumente() {

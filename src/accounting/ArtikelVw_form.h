@@ -48,6 +48,7 @@ private:
     void hochstufen();
     void uebernehmen();
     void zeigeVerwendung();
+    void zeigePositionen();
     void zeigeDokumente();
     void herstellerSuchen();
     void gruppeSuchen();
@@ -65,7 +66,7 @@ private:
 
     QTreeWidget* TreeArtikel = nullptr;
     QTabWidget* Seiten = nullptr;
-    QLineEdit *EdSuchArtNr = nullptr, *EdSuchText = nullptr;
+    QLineEdit *EdSuchArtNr = nullptr, *EdSuchText = nullptr, *EdVerwVon = nullptr, *EdVerwBis = nullptr;
     QLineEdit *EdArtNr = nullptr, *EdText = nullptr, *EdArtGruppe = nullptr, *EdUSTKz = nullptr, *EdLangText = nullptr,
               *EdLangText2 = nullptr, *EdVK = nullptr, *EdEK = nullptr, *EdHersteller = nullptr;
     QLabel *LblStatus = nullptr, *LblMwSt = nullptr, *LblVerwendung = nullptr, *LblHersteller = nullptr, *LblKunde = nullptr,

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -150,6 +152,30 @@ TEST_F(ArtikelFenster, TheGroupSearchSetsGroupTextAndNumber) {
     EXPECT_EQ(r->toInt("Gruppe"), 33);
     EXPECT_EQ(r->str("ArtGruppe"), "NESTSCHAUKEL");
     EXPECT_EQ(f.zustand(), 'B');
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ArtikelFenster, TheUsagePageCountsPositionsWithinTheTypedDates) {
+    for (const QDate d : {QDate(2024, 1, 10), QDate(2024, 6, 1), QDate(2024, 6, 2)})
+        core::insertRecord(conn(), "VAKO060", core::Record{{"Mandant", 1}, {"LfdNr_VAKO001", 1}, {"ArtNr", "BANK-1"},
+                                                           {"Anzahl", "1.00"}, {"LDat", d}});
+    core::insertRecord(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"SuchName", "BONN"}, {"Name1", "Stadt Bonn"}});
+    TFrm_ArtikelVw f(dm(), false, QString(), QString(), 0, 0);
+    f.show();
+    kind<QTreeWidget>(f, "TreeArtikel")->setCurrentItem(knoten(f, "BANK-1"));
+    auto* seiten = kind<QTabWidget>(f, "Seiten");
+    seiten->setCurrentWidget(kind<QWidget>(f, "TSVerwendung"));
+    EXPECT_EQ(kind<QLabel>(f, "LblPositionen")->text(), "3 Positionen mit Anzahl 3,00");
+    auto* von = kind<QLineEdit>(f, "EdVerwVon");
+    tippe(von, "010624");   // completed to a whole date
+    EXPECT_EQ(von->text(), "01.06.2024");
+    EXPECT_EQ(kind<QLabel>(f, "LblPositionen")->text(), "2 Positionen mit Anzahl 2,00");
+    EXPECT_EQ(kind<QTableView>(f, "GridPositionen")->model()->rowCount(), 2);
+    kind<QPushButton>(f, "BtnVerwLeeren")->click();
+    EXPECT_EQ(kind<QLabel>(f, "LblPositionen")->text(), "3 Positionen mit Anzahl 3,00");
 }
 
 } // namespace

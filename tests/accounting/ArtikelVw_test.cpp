@@ -57,6 +57,17 @@ TEST_F(Artikel, UseCountsBillingPositionsAndPresentObjects) {
         objekt(++nr, "B-1", f.entf);
         EXPECT_EQ(verwendung(dm(), "B-1", QVariant()).objekte, f.zaehlt) << f.entf.toString().toStdString();
     }
+    // the usage page's lists: the removed object is listed all the same
+    core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 1}, {"ObjektArt", 1}, {"Gruppe", 1}, {"ObjektBezeichnung", "Nord"}});
+    core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Stadt"}, {"Name2", "Bonn"}});
+    const core::GridQuery objekte = objekteAbfrage(dm(), "B-1", QVariant());
+    const db::Rows o = conn().select(core::gridSql(objekte), objekte.binds);
+    ASSERT_EQ(o.size(), 1);
+    EXPECT_EQ(o[0].str("Platz"), "Nord");
+    const core::GridQuery pos = positionenAbfrage(dm(), "A-1", {}, {});
+    const db::Rows p = conn().select(core::gridSql(pos), pos.binds);
+    ASSERT_EQ(p.size(), 2);
+    EXPECT_EQ(p[0].str("Kunde"), "Stadt Bonn");
     // a maker named by the article must match; the business databases never count objects
     EXPECT_EQ(verwendung(dm(), "B-1", 5).objekte, 0);
     dm().DBName = QStringLiteral("VEREIN_001");
