@@ -16,9 +16,11 @@ const QString kArtikelMindestEingabe = QStringLiteral(
 const QString kArtikelBenutzt = QStringLiteral("> Der Artikel wird verwendet! (kein Löschen, keine Änd. ArtNr)");
 const QString kVerwerfenArtikel = QStringLiteral("ACHTUNG:\r\n\r\nSollen eventuell durchgeführte Änderungen VERWORFEN werden?");
 
+QString satzText(double satz) { return QString::number(satz, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')); }
+
 QString mwstFehler(double voll, double ermaessigt) {
     return QStringLiteral("Eingabefehler:\r\n\r\nSie haben einen ungültigen MWSt-Satz eingegeben\r\n   0: MWSt-frei\r\n   1: ") +
-           QString::number(voll, 'f', 2) + QStringLiteral(" %\r\n   2: ") + QString::number(ermaessigt, 'f', 2) +
+           satzText(voll) + QStringLiteral(" %\r\n   2: ") + satzText(ermaessigt) +
            QStringLiteral(" %\r\nBitte korrigieren Sie Ihre Eingabe!");
 }
 

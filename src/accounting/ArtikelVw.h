@@ -18,6 +18,7 @@ inline const QString kArtikelFenster = QStringLiteral("TFrm_ArtikelVw");
 extern const QString kArtikelMindestEingabe;   // number and short text are needed
 extern const QString kArtikelBenutzt;   // a used article is neither deleted nor renumbered
 extern const QString kVerwerfenArtikel;
+QString satzText(double satz);   // "19,00"
 QString mwstFehler(double voll, double ermaessigt);
 QString artikelLoeschFrage(const QString& artNr, const QString& text);
 QString artikelLoeschFrageBaum(const QString& artNr);

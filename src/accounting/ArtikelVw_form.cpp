@@ -100,6 +100,8 @@ void TFrm_ArtikelVw::baue() {
     EdHersteller = core::edit(QStringLiteral("EdHersteller"), 10);
     EdHersteller->setReadOnly(true);
     BtnHersteller = core::knopf(QStringLiteral("BtnHersteller"), QStringLiteral("Hersteller/Lieferant"));
+    for (auto [e, zeichen] : {std::pair{EdArtNr, 22}, {EdArtGruppe, 22}, {EdUSTKz, 3}, {EdVK, 14}, {EdEK, 14}, {EdHersteller, 10}})
+        core::zeichenBreit(e, zeichen);
     LblHersteller = core::label(QString(), QStringLiteral("LblHersteller"));
     LblVerwendung = core::label(QString(), QStringLiteral("LblVerwendung"));
     BtnGruppe = core::knopf(QStringLiteral("BtnGruppe"), QStringLiteral("..."), QStringLiteral("Gruppensuche aufrufen"));
@@ -379,8 +381,8 @@ void TFrm_ArtikelVw::zeigeHersteller(int nr) {
 
 bool TFrm_ArtikelVw::pruefeMwSt() {
     const QString kz = EdUSTKz->text().trimmed();
-    LblMwSt->setText(kz == QLatin1String("1")   ? QString::number(dm_.GlMWSt1, 'f', 2) + QStringLiteral(" %")
-                     : kz == QLatin1String("2") ? QString::number(dm_.GlMWSt2, 'f', 2) + QStringLiteral(" %")
+    LblMwSt->setText(kz == QLatin1String("1")   ? satzText(dm_.GlMWSt1) + QStringLiteral(" %")
+                     : kz == QLatin1String("2") ? satzText(dm_.GlMWSt2) + QStringLiteral(" %")
                      : kz == QLatin1String("0") ? QStringLiteral("0,00 %")
                                                 : QString());
     if (zustand_ == QLatin1Char('B') || kz == QLatin1String("0") || kz == QLatin1String("1") || kz == QLatin1String("2")) return true;

@@ -66,7 +66,7 @@ TEST_F(ArtikelFenster, PickModeSearchesAndHandsBackTheArticle) {
         baum->setCurrentItem(i);
         emit baum->itemClicked(i, 0);
         EXPECT_EQ(kind<QLineEdit>(f, "EdText")->text(), "Nestschaukel");
-        EXPECT_EQ(kind<QLabel>(f, "LblMwSt")->text(), "19.00 %");
+        EXPECT_EQ(kind<QLabel>(f, "LblMwSt")->text(), "19,00 %");
         kind<QPushButton>(f, "BtnUebernehmen")->click();
     });
     const core::WindowResult r = waehle();

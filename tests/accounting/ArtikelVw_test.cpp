@@ -113,7 +113,7 @@ TEST_F(Artikel, SavingChecksAndACustomerCopyKeepsTheNumber) {
         EXPECT_EQ(pruefeArtikel(dm(), Record{{"ArtNr", f.nr}, {"Text", f.text}, {"USTKz", f.kz}}).ok(), f.ok) << f.nr << f.kz;
     const core::WriteResult falsch = pruefeArtikel(dm(), Record{{"ArtNr", "A"}, {"Text", "B"}, {"USTKz", "3"}});
     EXPECT_EQ(falsch.message, mwstFehler(19, 7));
-    EXPECT_TRUE(falsch.message.contains("1: 19.00 %") || falsch.message.contains("1: 19"));
+    EXPECT_TRUE(falsch.message.contains("   1: 19,00 %\r\n   2: 7,00 %"));
 
     artikel("a-1");
     Record kopie{{"ArtNr", "A-1"}, {"Text", "Schaukel Sonderpreis"}, {"USTKz", "1"}, {"VK", "99.50"}};
