@@ -27,6 +27,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 using platform::MessageService;
@@ -35,6 +37,7 @@ namespace accounting {
 namespace {
 
 constexpr int kNrRolle = Qt::UserRole + 1;
+constexpr int kSuchRolle = Qt::UserRole + 2;   // number, text and group in upper case
 
 QString betrag(const QVariant& v) { return v.isNull() ? QString() : platform::Decimal::fromDb(v, 2).toGerman(2); }
 
@@ -81,7 +84,37 @@ void TFrm_ArtikelVw::baue() {
     TreeArtikel->setObjectName(QStringLiteral("TreeArtikel"));
     TreeArtikel->setHeaderHidden(true);
     TreeArtikel->setContextMenuPolicy(Qt::CustomContextMenu);
-    mitte->addWidget(TreeArtikel, 2);
+    auto* links = new QVBoxLayout;
+    PnlSuche = new QWidget;
+    PnlSuche->setObjectName(QStringLiteral("PnlSuche"));
+    auto* ps = new QGridLayout(PnlSuche);
+    EdSNr = core::edit(QStringLiteral("EdSNr"), 20);
+    EdSText = core::edit(QStringLiteral("EdSText"), 80);
+    EdSGruppe = core::edit(QStringLiteral("EdSGruppe"), 20);
+    auto* ok = core::knopf(QStringLiteral("BtnSucheOk"), QStringLiteral("&OK"));
+    auto* ab = core::knopf(QStringLiteral("BtnSucheAbbrechen"), QStringLiteral("&Abbrechen"));
+    ps->addWidget(core::label(QStringLiteral("Artikel-Suche:")), 0, 0, 1, 2);
+    core::addFeld(ps, 1, 0, QStringLiteral("Art-Nr:"), EdSNr);
+    core::addFeld(ps, 2, 0, QStringLiteral("Text:"), EdSText);
+    core::addFeld(ps, 3, 0, QStringLiteral("Gruppe:"), EdSGruppe);
+    ps->addWidget(ok, 4, 0);
+    ps->addWidget(ab, 4, 1);
+    PnlSuche->hide();
+    links->addWidget(PnlSuche);
+    links->addWidget(TreeArtikel, 1);
+    mitte->addLayout(links, 2);
+    for (QLineEdit* e : {EdSNr, EdSText, EdSGruppe}) connect(e, &QLineEdit::textEdited, this, &TFrm_ArtikelVw::sucheImBaum);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        PnlSuche->hide();
+        const int nr = aktuelleNr();
+        for (QLineEdit* e : {EdSuchArtNr, EdSuchText}) {
+            const QSignalBlocker b(e);
+            e->clear();
+        }
+        zustand_ = QLatin1Char('B');
+        liesListe(nr);
+    });
+    connect(ab, &QPushButton::clicked, this, [this] { PnlSuche->hide(); });
 
     Seiten = new QTabWidget;
     Seiten->setObjectName(QStringLiteral("Seiten"));
@@ -208,6 +241,7 @@ void TFrm_ArtikelVw::baue() {
 
     auto* kn = new QHBoxLayout;
     BtnSchliessen = core::knopf(QStringLiteral("BtnSchliessen"), QStringLiteral("Schließen"));
+    BtnSuchen = core::knopf(QStringLiteral("BtnSuchen"), QStringLiteral("Suchen"));
     BtnAnlegen = core::knopf(QStringLiteral("BtnAnlegen"), QStringLiteral("Anlegen"));
     BtnAendern = core::knopf(QStringLiteral("BtnAendern"), QStringLiteral("Ändern"));
     BtnSpeichern = core::knopf(QStringLiteral("BtnSpeichern"), QStringLiteral("Speichern"));
@@ -216,7 +250,7 @@ void TFrm_ArtikelVw::baue() {
     BtnUebernehmen = core::knopf(QStringLiteral("BtnUebernehmen"), QStringLiteral("Übernehmen"));
     BtnUebernehmen->setVisible(ueb_);
     LblStatus = core::label(QString(), QStringLiteral("LblStatus"));
-    for (QPushButton* b : {BtnSchliessen, BtnAnlegen, BtnAendern, BtnSpeichern, BtnAbbruch, BtnLoeschen, BtnUebernehmen}) kn->addWidget(b);
+    for (QPushButton* b : {BtnSchliessen, BtnSuchen, BtnAnlegen, BtnAendern, BtnSpeichern, BtnAbbruch, BtnLoeschen, BtnUebernehmen}) kn->addWidget(b);
     kn->addWidget(LblStatus);
     v->addLayout(kn);
 
@@ -248,6 +282,10 @@ void TFrm_ArtikelVw::baue() {
         if (zustand_ != QLatin1Char('B')) pruefeMwSt();
     });
     connect(BtnSchliessen, &QPushButton::clicked, this, &TFrm_ArtikelVw::reject);
+    connect(BtnSuchen, &QPushButton::clicked, this, [this] {
+        PnlSuche->setVisible(!PnlSuche->isVisible());
+        if (PnlSuche->isVisible()) EdSNr->setFocus();
+    });
     connect(BtnAnlegen, &QPushButton::clicked, this, &TFrm_ArtikelVw::anlegen);
     connect(BtnAendern, &QPushButton::clicked, this, &TFrm_ArtikelVw::aendern);
     connect(BtnSpeichern, &QPushButton::clicked, this, [this] { speichern(false); });
@@ -308,6 +346,8 @@ void TFrm_ArtikelVw::liesListe(int aktuell) {
     for (const db::Row& r : rows) {
         auto* i = new QTreeWidgetItem({r.str(QStringLiteral("ArtNr")) + QStringLiteral(" - ") + r.str(QStringLiteral("Text"))});
         i->setData(0, kNrRolle, r.toInt(QStringLiteral("LfdNr")));
+        i->setData(0, kSuchRolle, QStringList{r.str(QStringLiteral("ArtNr")).toUpper(), r.str(QStringLiteral("Text")).toUpper(),
+                                              r.str(QStringLiteral("ArtGruppe")).toUpper()});
         knoten.insert(r.toInt(QStringLiteral("LfdNr")), i);
     }
     QTreeWidgetItem* erstes = nullptr;
@@ -396,6 +436,7 @@ void TFrm_ArtikelVw::setzeZustand(QChar z) {
     const bool b = z == QLatin1Char('B'), e = z == QLatin1Char('E');
     const bool anlegenRecht = dm_.GlZ1 || dm_.GlZ4, aendernRecht = dm_.GlZ1 || dm_.GlZ3;
     BtnSchliessen->setEnabled(b);
+    BtnSuchen->setEnabled(b);
     BtnAnlegen->setEnabled(b && anlegenRecht);
     BtnAendern->setEnabled(b && aendernRecht && !EdArtNr->text().isEmpty() && satz_.has_value());
     BtnSpeichern->setEnabled(!b);
@@ -592,6 +633,21 @@ void TFrm_ArtikelVw::herstellerSuchen() {
     if (e.Erg_LfdNr <= 0) return;
     geaendert_ = true;
     zeigeHersteller(e.Erg_LfdNr);
+}
+
+// Incremental search within the list: the first article whose number, text and group begin with what is typed.
+void TFrm_ArtikelVw::sucheImBaum() {
+    const QString nr = EdSNr->text().trimmed().toUpper(), text = EdSText->text().trimmed().toUpper(),
+                  gruppe = EdSGruppe->text().trimmed().toUpper();
+    for (QTreeWidgetItemIterator it(TreeArtikel); *it; ++it) {
+        const QStringList w = (*it)->data(0, kSuchRolle).toStringList();
+        // an empty search field matches everything (a null text would not start with it)
+        const auto passt = [](const QString& wert, const QString& such) { return such.isEmpty() || wert.startsWith(such); };
+        if (w.size() == 3 && passt(w[0], nr) && passt(w[1], text) && passt(w[2], gruppe)) {
+            TreeArtikel->setCurrentItem(*it);
+            return;
+        }
+    }
 }
 
 void TFrm_ArtikelVw::gruppeSuchen() {

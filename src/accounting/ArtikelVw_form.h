@@ -52,6 +52,7 @@ private:
     void zeigeDokumente();
     void herstellerSuchen();
     void gruppeSuchen();
+    void sucheImBaum();
     void zeigeHersteller(int nr);
     bool pruefeMwSt();
     int aktuelleNr() const;
@@ -67,11 +68,13 @@ private:
     QTreeWidget* TreeArtikel = nullptr;
     QTabWidget* Seiten = nullptr;
     QLineEdit *EdSuchArtNr = nullptr, *EdSuchText = nullptr, *EdVerwVon = nullptr, *EdVerwBis = nullptr;
+    QWidget* PnlSuche = nullptr;
+    QLineEdit *EdSNr = nullptr, *EdSText = nullptr, *EdSGruppe = nullptr;
     QLineEdit *EdArtNr = nullptr, *EdText = nullptr, *EdArtGruppe = nullptr, *EdUSTKz = nullptr, *EdLangText = nullptr,
               *EdLangText2 = nullptr, *EdVK = nullptr, *EdEK = nullptr, *EdHersteller = nullptr;
     QLabel *LblStatus = nullptr, *LblMwSt = nullptr, *LblVerwendung = nullptr, *LblHersteller = nullptr, *LblKunde = nullptr,
            *LblPositionen = nullptr;
-    QPushButton *BtnSchliessen = nullptr, *BtnAnlegen = nullptr, *BtnAendern = nullptr, *BtnSpeichern = nullptr, *BtnAbbruch = nullptr,
+    QPushButton *BtnSuchen = nullptr, *BtnSchliessen = nullptr, *BtnAnlegen = nullptr, *BtnAendern = nullptr, *BtnSpeichern = nullptr, *BtnAbbruch = nullptr,
                 *BtnLoeschen = nullptr, *BtnUebernehmen = nullptr, *BtnHersteller = nullptr, *BtnDokumentenVw = nullptr, *BtnGruppe = nullptr;
     QTableView *GridPositionen = nullptr, *GridObjekte = nullptr, *GridDokumente = nullptr;
     core::GridModel *positionen_ = nullptr, *objekte_ = nullptr, *dokumente_ = nullptr;

@@ -179,3 +179,20 @@ TEST_F(ArtikelFenster, TheUsagePageCountsPositionsWithinTheTypedDates) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ArtikelFenster, TheSearchPanelFindsAsTheUserTypes) {
+    TFrm_ArtikelVw f(dm(), false, QString(), QString(), 0, 0);
+    f.show();
+    kind<QPushButton>(f, "BtnSuchen")->click();
+    ASSERT_TRUE(kind<QWidget>(f, "PnlSuche")->isVisible());
+    tippe(kind<QLineEdit>(f, "EdSText"), "nest");
+    EXPECT_EQ(kind<QLineEdit>(f, "EdArtNr")->text(), "SCH-2");
+    kind<QPushButton>(f, "BtnSucheOk")->click();
+    EXPECT_FALSE(kind<QWidget>(f, "PnlSuche")->isVisible());
+    EXPECT_EQ(kind<QLineEdit>(f, "EdArtNr")->text(), "SCH-2");
+    EXPECT_EQ(kind<QTreeWidget>(f, "TreeArtikel")->topLevelItemCount(), 3);
+}
+
+} // namespace
