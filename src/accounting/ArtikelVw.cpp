@@ -8,6 +8,8 @@
 #include "db/Resolver.h"
 #include "platform/Decimal.h"
 
+#include <QSet>
+
 namespace accounting {
 
 const QString kArtikelMindestEingabe = QStringLiteral(
@@ -192,6 +194,21 @@ core::WriteResult hochstufen(core::TDataModule01& dm, int lfdNr) {
         if (eltern > 0 && eltern != lfdNr)
             if (const auto e = artikel(dm, eltern)) neu = e->toInt(QStringLiteral("Gruppe")) == eltern ? 0 : e->toInt(QStringLiteral("Gruppe"));
         dm.db().execute(QStringLiteral("UPDATE VAKO046 SET Gruppe=? WHERE LfdNr=?"), {neu, lfdNr});
+        return core::WriteResult::saved(lfdNr);
+    });
+}
+
+core::WriteResult umhaengen(core::TDataModule01& dm, int lfdNr, int gruppe) {
+    return core::guardWrite([&] {
+        // walk up from the new parent: meeting the article itself would make a loop the tree never shows
+        QSet<int> gesehen;
+        for (int g = gruppe; g > 0 && !gesehen.contains(g); ) {
+            if (g == lfdNr) return core::WriteResult::refused(QStringLiteral("Hinweis\r\n\r\nEin Artikel kann nicht unter sich selbst eingeordnet werden!"));
+            gesehen.insert(g);
+            const auto e = artikel(dm, g);
+            g = e && e->toInt(QStringLiteral("Gruppe")) != g ? e->toInt(QStringLiteral("Gruppe")) : 0;
+        }
+        dm.db().execute(QStringLiteral("UPDATE VAKO046 SET Gruppe=? WHERE LfdNr=?"), {gruppe, lfdNr});
         return core::WriteResult::saved(lfdNr);
     });
 }

@@ -53,6 +53,9 @@ core::WriteResult entferneArtikel(core::TDataModule01& dm, int lfdNr);
 // Moves the article one level up: under its grandparent, or to the top.
 core::WriteResult hochstufen(core::TDataModule01& dm, int lfdNr);
 
+// Hangs the article under `gruppe` (0: top level); refused when that is the article itself or one below it.
+core::WriteResult umhaengen(core::TDataModule01& dm, int lfdNr, int gruppe);
+
 // The results of pick mode, by name.
 QVariantMap artikelErgebnis(core::TDataModule01& dm, const db::Row& artikel);
 

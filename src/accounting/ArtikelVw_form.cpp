@@ -16,6 +16,7 @@
 #include "platform/Process.h"
 
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -84,6 +85,9 @@ void TFrm_ArtikelVw::baue() {
     TreeArtikel->setObjectName(QStringLiteral("TreeArtikel"));
     TreeArtikel->setHeaderHidden(true);
     TreeArtikel->setContextMenuPolicy(Qt::CustomContextMenu);
+    TreeArtikel->setDragDropMode(QAbstractItemView::InternalMove);
+    TreeArtikel->viewport()->setAcceptDrops(true);
+    TreeArtikel->viewport()->installEventFilter(this);
     auto* links = new QVBoxLayout;
     PnlSuche = new QWidget;
     PnlSuche->setObjectName(QStringLiteral("PnlSuche"));
@@ -648,6 +652,35 @@ void TFrm_ArtikelVw::sucheImBaum() {
             return;
         }
     }
+}
+
+namespace {
+int tiefe(const QTreeWidgetItem* i) {
+    int t = 0;
+    for (; i && i->parent(); i = i->parent()) ++t;
+    return t;
+}
+} // namespace
+
+// A node dropped onto one of its level goes beside it (the same parent), onto one a level higher below it;
+// the tree moves nothing itself, the row's parent is written and the tree read anew.
+bool TFrm_ArtikelVw::eventFilter(QObject* o, QEvent* e) {
+    if (o != TreeArtikel->viewport() || e->type() != QEvent::Drop) return QDialog::eventFilter(o, e);
+    auto* drop = static_cast<QDropEvent*>(e);
+    drop->setDropAction(Qt::IgnoreAction);
+    drop->accept();
+    QTreeWidgetItem* quelle = TreeArtikel->currentItem();
+    QTreeWidgetItem* ziel = TreeArtikel->itemAt(drop->position().toPoint());
+    if (!quelle || !ziel || quelle == ziel || zustand_ != QLatin1Char('B')) return true;
+    int gruppe = -1;
+    if (tiefe(ziel) == tiefe(quelle)) gruppe = ziel->parent() ? ziel->parent()->data(0, kNrRolle).toInt() : 0;
+    else if (tiefe(ziel) == tiefe(quelle) - 1) gruppe = ziel->data(0, kNrRolle).toInt();
+    if (gruppe < 0) return true;
+    const int nr = quelle->data(0, kNrRolle).toInt();
+    const core::WriteResult w = umhaengen(dm_, nr, gruppe);
+    if (!w.ok()) MessageService::error(w.message);
+    liesListe(nr);
+    return true;
 }
 
 void TFrm_ArtikelVw::gruppeSuchen() {

@@ -31,6 +31,7 @@ public:
 
 protected:
     void reject() override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void baue();

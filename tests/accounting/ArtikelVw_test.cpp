@@ -97,6 +97,9 @@ TEST_F(Artikel, RemovingForGoodKeepsTheArticlesBelow) {
     ASSERT_TRUE(entferneArtikel(dm(), mitte).ok());
     EXPECT_FALSE(conn().first("SELECT LfdNr FROM VAKO046 WHERE LfdNr=?", {mitte}));
     EXPECT_EQ(conn().first("SELECT Gruppe FROM VAKO046 WHERE LfdNr=?", {unten})->toInt("Gruppe"), oben);
+    // never below itself or one of its own
+    EXPECT_TRUE(umhaengen(dm(), oben, unten).isRefused());
+    EXPECT_TRUE(umhaengen(dm(), oben, oben).isRefused());
     ASSERT_TRUE(hochstufen(dm(), unten).ok());
     EXPECT_EQ(conn().first("SELECT Gruppe FROM VAKO046 WHERE LfdNr=?", {unten})->toInt("Gruppe"), 0);
 }
