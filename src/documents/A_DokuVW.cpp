@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QUuid>
 
 namespace documents {
 
@@ -124,8 +125,17 @@ AblageErgebnis dokumentAblegen(core::TDataModule01& dm, const QString& quelle, c
     if (d.titel.trimmed().isEmpty()) return core::WriteResult::refused(kKeinTitel, QStringLiteral("Titel"));
     const QDir ordner(dokumentOrdnerNativ(dm));
     if (!ordner.exists() && !QDir().mkpath(ordner.path())) return core::WriteResult::failed(kUebertragFehler);
+    // The copy, which may take long, is made before the number is drawn, under a name no document
+    // carries; the lock on the numbers is held only for the insert and the rename.
+    const QString temp = ordner.filePath(QStringLiteral(".import_") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp"));
+    struct Aufraeumen {
+        QString pfad;
+        ~Aufraeumen() {
+            if (!pfad.isEmpty()) QFile::remove(pfad);
+        }
+    } weg{temp};
+    if (!QFile::copy(quelle, temp)) return core::WriteResult::failed(kUebertragFehler);
     AblageErgebnis erg;
-    QString ziel;
     try {
         db::Connection& c = dm.db();
         db::Transaction t(c);
@@ -146,25 +156,15 @@ AblageErgebnis dokumentAblegen(core::TDataModule01& dm, const QString& quelle, c
         rec.set(QStringLiteral("ErstKenn"), dm.GlNKz);
         const core::WriteResult w = core::postRow(dm, QStringLiteral("VAKO091"), rec, core::PostMode::Insert);
         if (!w.ok()) return w.isRefused() ? w : core::WriteResult::failed(kSchreibFehler);
-        // copied beside its name first, so that a broken copy never carries a stored name
-        const QString temp = ordner.filePath(QLatin1Char('.') + name + QStringLiteral(".tmp"));
-        ziel = ordner.filePath(name);
-        QFile::remove(temp);
-        if (!QFile::copy(quelle, temp) || !QFile::rename(temp, ziel)) {
-            QFile::remove(temp);
-            return core::WriteResult::failed(kUebertragFehler);
-        }
-        try {
-            t.commit();
-        } catch (...) {
-            QFile::remove(ziel);
-            throw;
-        }
+        const QString ziel = ordner.filePath(name);
+        if (!QFile::rename(temp, ziel)) return core::WriteResult::failed(kUebertragFehler);
+        weg.pfad = ziel;   // until the row is committed, the stored file goes again on any failure
+        t.commit();
+        weg.pfad.clear();
         erg = core::WriteResult::saved(w.key);
         erg.dateiName = name;
     } catch (const db::DbError& e) {
-        AblageErgebnis f = core::WriteResult::failed(e);
-        return f;
+        return AblageErgebnis(core::WriteResult::failed(e));
     }
     return erg;
 }

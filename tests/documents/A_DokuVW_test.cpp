@@ -123,14 +123,18 @@ TEST_F(DokumentAblage, NothingIsWrittenWhenTheFileCannotBeFiled) {
     EXPECT_TRUE(dokumentAblegen(dm(), QDir(quellen_).filePath(QStringLiteral("fehlt.pdf")), daten(), jetzt()).isRefused());
     DokumentDaten ohneTitel = daten(QString());
     EXPECT_EQ(dokumentAblegen(dm(), quelle(QStringLiteral("a.pdf")), ohneTitel, jetzt()).message, kKeinTitel);
-    // the copy fails after the row went in: the row goes again and no stored file is left
-    QDir(ordner_).mkdir(QStringLiteral(".D2022_000002.pdf.tmp"));
-    const AblageErgebnis a = dokumentAblegen(dm(), quelle(QStringLiteral("a.pdf")), daten(), jetzt());
-    EXPECT_TRUE(a.isFailed());
-    EXPECT_EQ(a.message, kUebertragFehler);
+    // the row cannot be written (a short sign that is no number): neither row nor file, no copy left behind
+    dm().GlNKz = QStringLiteral("abc");
+    EXPECT_TRUE(dokumentAblegen(dm(), quelle(QStringLiteral("a.pdf")), daten(), jetzt()).isRefused());
+    dm().GlNKz = QStringLiteral("1");
     EXPECT_TRUE(zeilen().isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(QDir(ordner_).filePath(QStringLiteral("D2022_000002.pdf"))));
-    QDir(ordner_).rmdir(QStringLiteral(".D2022_000002.pdf.tmp"));
+    pruefeAblage();
+    // the document folder cannot be made: nothing is written
+    writeFile(dir_.filePath(QStringLiteral("kein_ordner")), "eine Datei");
+    dm().paths.sDokDir = dir_.filePath(QStringLiteral("kein_ordner/Dokumente"));
+    EXPECT_EQ(dokumentAblegen(dm(), quelle(QStringLiteral("a.pdf")), daten(), jetzt()).message, kUebertragFehler);
+    EXPECT_TRUE(zeilen().isEmpty());
+    dm().paths.sDokDir = ordner_;
     pruefeAblage();
 }
 
