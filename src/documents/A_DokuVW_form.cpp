@@ -418,12 +418,21 @@ void TFrmA_DokuVW::liesListe(int lfdNrAktuell) {
     f.suchText = suchText_;
     QString fehler;
     if (!model_->setQuery(dokumentListe(dm_, f), &fehler)) model_->clear();
-    model_->fetchAll();
-    const int n = model_->rowCount();
+    // the list reads on as it scrolls; only a row asked for is looked for further down
+    const int n = model_->rowCount() > 0 ? model_->total() : 0;
     LblAnzahl->setText(QStringLiteral("Anzahl gefunden: ") + QString::number(n));
     int ziel = n > 0 ? 0 : -1;
-    for (int r = 0; lfdNrAktuell > 0 && r < n; ++r)
-        if (model_->row(r).toInt(QStringLiteral("LfdNr")) == lfdNrAktuell) ziel = r;
+    for (int r = 0; lfdNrAktuell > 0; ++r) {
+        if (r >= model_->rowCount()) {
+            if (!model_->canFetchMore({})) break;
+            model_->fetchMore({});
+            if (r >= model_->rowCount()) break;
+        }
+        if (model_->row(r).toInt(QStringLiteral("LfdNr")) == lfdNrAktuell) {
+            ziel = r;
+            break;
+        }
+    }
     if (ziel >= 0) {
         GridDok->setCurrentIndex(model_->index(ziel, 0));
         zeigeZeile(ziel);
