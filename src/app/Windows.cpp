@@ -1,5 +1,6 @@
 #include "app/Windows.h"
 
+#include "accounting/ArtikelVw_form.h"
 #include "accounting/BuchPar_form.h"
 #include "accounting/KontenVw_form.h"
 #include "accounting/Buchen_form.h"
@@ -14,6 +15,7 @@
 #include "contacts/Vako_Kommunikation_form.h"
 #include "contacts/Vako_Personal_form.h"
 #include "core/A_CreateMandant_form.h"
+#include "documents/A_DokuVW_form.h"
 #include "core/AbkVw_form.h"
 #include "core/DataModule.h"
 #include "core/FStamm_form.h"
@@ -67,6 +69,7 @@ void registerAllWindows() {
     accounting::TFrm_VAKO_Buchen::registerWindow();
     accounting::TFrmBuchPar::registerWindow();
     accounting::TFrmVAKO_Rech01::registerWindow();
+    accounting::TFrm_ArtikelVw::registerWindow();
     core::TFrm_AbkVw::registerWindow();
     core::TFrm_A_CreateMandant::registerWindow();
     core::TFrmVAKO_ImpCSV::registerWindow();
@@ -114,6 +117,7 @@ void registerAllWindows() {
     tasks::TFrm_Aufgaben::registerWindow();
     reports::TFrmSPP_Bericht_Druck::registerWindow();
     reports::TFrm_SPP_BerichtAnford::registerWindow();
+    documents::TFrmA_DokuVW::registerWindow();
     playgrounds::TFrm_Flurstueck_VW::registerWindow();
     playgrounds::TFrmOSMMaps::registerWindow();
     playgrounds::TFrmGoogleMaps::registerWindow();
