@@ -18,6 +18,7 @@ programs=(
   quorvik_bench_befunde
   quorvik_bench_loeschen
   quorvik_bench_kosten
+  quorvik_bench_export
   quorvik_bench_zaehler
   quorvik_bench_orders
   quorvik_bench_check

@@ -55,6 +55,9 @@
 #include "playgrounds/Objekt_Sitemap_form.h"
 #include "reports/SPP_Bericht_Anf_form.h"
 #include "reports/SPP_Bericht_form.h"
+#include "mail/A_MailClient_form.h"
+#include "exports/SPP_Export_form.h"
+#include "exports/SPP_XMLOut_form.h"
 #include "tasks/SPP_Monitoring_TMS_form.h"
 #include "tasks/SPP_AufgabenLi_Anf_form.h"
 #include "tasks/SPP_AufgabenVw_form.h"
@@ -118,6 +121,9 @@ void registerAllWindows() {
     reports::TFrmSPP_Bericht_Druck::registerWindow();
     reports::TFrm_SPP_BerichtAnford::registerWindow();
     documents::TFrmA_DokuVW::registerWindow();
+    mail::TFrm_aMailClient::registerWindow();
+    exports::TFrm_SPP_Export::registerWindow();
+    exports::TFrm_SPP_XMLOut::registerWindow();
     playgrounds::TFrm_Flurstueck_VW::registerWindow();
     playgrounds::TFrmOSMMaps::registerWindow();
     playgrounds::TFrmGoogleMaps::registerWindow();
