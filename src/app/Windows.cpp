@@ -49,6 +49,7 @@
 #include "playgrounds/A_Picture_Import_form.h"
 #include "playgrounds/A_BildAnzeige_form.h"
 #include "playgrounds/Objekt_Sitemap_form.h"
+#include "reports/BerichtUebersicht_form.h"
 #include "reports/SPP_Bericht_Anf_form.h"
 #include "reports/SPP_Bericht_form.h"
 #include "tasks/SPP_Monitoring_TMS_form.h"
@@ -110,6 +111,7 @@ void registerAllWindows() {
     tasks::TFrm_Aufgaben::registerWindow();
     reports::TFrmSPP_Bericht_Druck::registerWindow();
     reports::TFrm_SPP_BerichtAnford::registerWindow();
+    reports::TFrm_BerichtUebersicht::registerWindow();
     playgrounds::TFrm_Flurstueck_VW::registerWindow();
     playgrounds::TFrmOSMMaps::registerWindow();
     playgrounds::TFrmGoogleMaps::registerWindow();
