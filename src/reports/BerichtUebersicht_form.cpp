@@ -56,6 +56,11 @@ TFrm_BerichtUebersicht::TFrm_BerichtUebersicht(core::TDataModule01& dm, const QS
     EdPlatzNr = feld(QStringLiteral("EdPlatzNr"));
     EdDatumVon = feld(QStringLiteral("EdDatumVon"));
     EdDatumbis = feld(QStringLiteral("EdDatumbis"));
+    // wide enough for a whole order number and a date
+    const int ziffer = EdAtrNrS->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    EdAtrNrS->setMinimumWidth(ziffer * 14);
+    EdPlatzNr->setMinimumWidth(ziffer * 8);
+    for (QLineEdit* e : {EdDatumVon, EdDatumbis}) e->setMinimumWidth(ziffer * 11);
     auswahl->addWidget(core::label(QStringLiteral("getroffene Auswahl:")));
     auswahl->addWidget(core::label(QStringLiteral("Auftragsnummer:")));
     auswahl->addWidget(EdAtrNrS);
@@ -81,11 +86,12 @@ TFrm_BerichtUebersicht::TFrm_BerichtUebersicht(core::TDataModule01& dm, const QS
     Qry_Berichte->setColumns({{QStringLiteral("LfdNr"), QStringLiteral("Bericht-Id"), 10},
                               {QStringLiteral("AtrNrS"), QStringLiteral("Auftrag"), 15},
                               {QStringLiteral("ErstDat"), QStringLiteral("Erstellt"), 20, core::GridFormat::DateTime},
-                              {QStringLiteral("TreeTitle"), QStringLiteral("Bericht-Name"), 100},
+                              {QStringLiteral("TreeTitle"), QStringLiteral("Bericht-Name"), 62},
                               {QStringLiteral("LfdNr_VAKO010"), QStringLiteral("Platz-Id"), 10}});
     wwDBGAusgabe = new QTableView;
     wwDBGAusgabe->setObjectName(QStringLiteral("wwDBGAusgabe"));
     core::setupGridView(wwDBGAusgabe, Qry_Berichte);
+    wwDBGAusgabe->horizontalHeader()->setStretchLastSection(true);
     l->addWidget(wwDBGAusgabe, 1);
 
     connect(BtnBeenden, &QPushButton::clicked, this, &QDialog::reject);

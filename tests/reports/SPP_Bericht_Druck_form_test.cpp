@@ -11,6 +11,7 @@
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
@@ -96,7 +97,11 @@ TEST_F(DruckLauf, AUserPrintsAllPlaygroundsStopsHalfwayAndFindsTheWrittenReportI
     EXPECT_TRUE(msgs_.contains("werden die Ausgaben sofort gedruckt"));
     f.RG_Drucker.knoepfe->button(1)->click();
     // while the second playground is due the user presses "Druck ABBRECHEN" and confirms
+    const QString png = qEnvironmentVariable("QUORVIK_KEEP_PNG");
     f.zwischenSchritt = [&](int i) {
+        if (!png.isEmpty())
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->objectName() == "DruckFortschritt") w->grab().save(png + "/fortschritt.png");
         if (i != 1) return;
         EXPECT_TRUE(f.BtnAbbruch->isEnabled());
         msgs_.answerNext(platform::MsgAnswer::Yes);
@@ -127,6 +132,10 @@ TEST_F(DruckLauf, AUserPrintsAllPlaygroundsStopsHalfwayAndFindsTheWrittenReportI
                                                  {"AtrNrS", kAuftrag}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 300}});
     TFrm_BerichtUebersicht u(dm(), kAuftrag, 5, 0);
     u.show();
+    if (!png.isEmpty()) {
+        f.grab().save(png + "/anforderung.png");
+        u.grab().save(png + "/uebersicht.png");
+    }
     EXPECT_EQ(u.windowTitle(), " Quorvik   Übersicht erstellte Prüfberichte");
     EXPECT_EQ(u.lblfound->text(), "Anzahl Berichte: 2");
     EXPECT_EQ(u.EdPlatzNr->text(), "0");
