@@ -53,6 +53,7 @@
 #include "playgrounds/A_Picture_Import_form.h"
 #include "playgrounds/A_BildAnzeige_form.h"
 #include "playgrounds/Objekt_Sitemap_form.h"
+#include "reports/BerichtUebersicht_form.h"
 #include "reports/SPP_Bericht_Anf_form.h"
 #include "reports/SPP_Bericht_form.h"
 #include "mail/A_MailClient_form.h"
@@ -124,6 +125,7 @@ void registerAllWindows() {
     mail::TFrm_aMailClient::registerWindow();
     exports::TFrm_SPP_Export::registerWindow();
     exports::TFrm_SPP_XMLOut::registerWindow();
+    reports::TFrm_BerichtUebersicht::registerWindow();
     playgrounds::TFrm_Flurstueck_VW::registerWindow();
     playgrounds::TFrmOSMMaps::registerWindow();
     playgrounds::TFrmGoogleMaps::registerWindow();
