@@ -51,6 +51,8 @@
 #include "playgrounds/Objekt_Sitemap_form.h"
 #include "reports/SPP_Bericht_Anf_form.h"
 #include "reports/SPP_Bericht_form.h"
+#include "reports/PrfUebersicht_form.h"
+#include "reports/SPP_Statistik_form.h"
 #include "tasks/SPP_Monitoring_TMS_form.h"
 #include "tasks/SPP_AufgabenLi_Anf_form.h"
 #include "tasks/SPP_AufgabenVw_form.h"
@@ -110,6 +112,8 @@ void registerAllWindows() {
     tasks::TFrm_Aufgaben::registerWindow();
     reports::TFrmSPP_Bericht_Druck::registerWindow();
     reports::TFrm_SPP_BerichtAnford::registerWindow();
+    reports::TFrm_a_SPP_Statistik::registerWindow();
+    reports::TFrm_PrfUebersicht::registerWindow();
     playgrounds::TFrm_Flurstueck_VW::registerWindow();
     playgrounds::TFrmOSMMaps::registerWindow();
     playgrounds::TFrmGoogleMaps::registerWindow();
