@@ -126,7 +126,7 @@ report::Report statistikListe(db::Connection& c, const StatKontext& k, const Sta
     const QString erstellt = report::germanDateTime(d.erstellt);
     const int kategorien = int(d.bestand.plaetze.size());
 
-    report::Band& t = r.title().height(148);
+    report::Band& t = r.title().height(152);
     t.text({0, 0, 130, 7}, d.firma).bold().size(14);
     t.text({0, 7, 130, 6}, d.titel2).bold().size(12);
     t.text({0, 13, 130, 5}, d.titel3).size(10);
@@ -137,11 +137,9 @@ report::Report statistikListe(db::Connection& c, const StatKontext& k, const Sta
     t.pageNumber({120, 29, 0, 4}, QStringLiteral("Seite: {page}")).size(8).align(Qt::AlignRight);
     t.text({0, 33, 0, 6}, QStringLiteral("Platz- und Objekt-Status-Übersicht ")).bold().size(11);
     statKlassenTabelle(t, 40, d);
-    // the pie charts as the window drew them
-    t.text({0, 86, 95, 5}, QStringLiteral("Status Plätze:")).bold().size(9);
-    t.text({100, 86, 95, 5}, QStringLiteral("Status Objekte:")).bold().size(9);
-    t.picture({0, 91, 95, 50}, d.tortePlaetze);
-    t.picture({100, 91, 95, 50}, d.torteObjekte);
+    // the pie charts of the window, titled in the picture
+    t.picture({0, 91, 95, 59}, d.tortePlaetze);
+    t.picture({100, 91, 95, 59}, d.torteObjekte);
 
     report::Band& k2 = r.pageHeader().height(18).fromPage(2);
     k2.text({0, 0, 130, 6}, d.firma).bold().size(11);

@@ -11,6 +11,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QFontDatabase>
+#include <QGraphicsScene>
+#include <QPainter>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -67,6 +69,49 @@ void statZelle(QTableWidget* g, int r, int c, const QString& t, const QColor& gr
 }
 
 QString fuenf(int n) { return rechtsBuendig(QString::number(n), 5); }
+
+// Seven slices in class order; marks of thin slices that follow each other get arms of growing length so
+// that their texts do not lie on top of each other.
+void statTorteFuellen(QChart* chart, const std::array<int, 10>& z) {
+    auto* serie = static_cast<QPieSeries*>(chart->series().constFirst());
+    serie->clear();
+    qreal arm = 0.15;
+    for (int fk = 0; fk <= 6; ++fk) {
+        QPieSlice* s = serie->append(tortenText(fk, z[fk], z[9]), z[fk]);
+        s->setColor(statistikFarbe(fk));
+        s->setBorderColor(Qt::darkGray);
+        // an empty slice has no place to show its mark
+        s->setLabelVisible(z[fk] > 0);
+        const bool schmal = z[9] > 0 && z[fk] * 100 < z[9] * 6;
+        arm = schmal ? arm + 0.22 : 0.15;
+        s->setLabelArmLengthFactor(arm);
+    }
+}
+
+// The chart as the list prints it: drawn anew at a size where its texts read well on paper, twice as sharp.
+QImage statTorteBild(const QString& titel, const std::array<int, 10>& z) {
+    QGraphicsScene szene;
+    auto* chart = new QChart;
+    chart->setTitle(titel);
+    chart->legend()->hide();
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setBackgroundRoundness(0);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    auto* serie = new QPieSeries;
+    serie->setPieSize(0.55);
+    chart->addSeries(serie);
+    szene.addItem(chart);
+    const QSizeF groesse(480, 300);
+    chart->resize(groesse);
+    statTorteFuellen(chart, z);
+    QImage img((groesse * 2).toSize(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    szene.render(&p, QRectF(QPointF(0, 0), groesse * 2), QRectF(QPointF(0, 0), groesse));
+    return img;
+}
 
 } // namespace
 
@@ -236,17 +281,7 @@ void TFrm_a_SPP_Statistik::statFk() {
     b_sel_s = true;
 }
 
-void TFrm_a_SPP_Statistik::fuelleTorte(QChartView* v, const std::array<int, 10>& z) {
-    auto* serie = static_cast<QPieSeries*>(v->chart()->series().constFirst());
-    serie->clear();
-    for (int fk = 0; fk <= 6; ++fk) {
-        QPieSlice* s = serie->append(tortenText(fk, z[fk], z[9]), z[fk]);
-        s->setColor(statistikFarbe(fk));
-        s->setBorderColor(Qt::darkGray);
-        // an empty slice has no place to show its mark
-        s->setLabelVisible(z[fk] > 0);
-    }
-}
+void TFrm_a_SPP_Statistik::fuelleTorte(QChartView* v, const std::array<int, 10>& z) { statTorteFuellen(v->chart(), z); }
 
 void TFrm_a_SPP_Statistik::fuelleTabelle() {
     QTableWidget* g = SGStatistik;
@@ -300,7 +335,7 @@ void TFrm_a_SPP_Statistik::fuelleBestand() {
     statZelle(p, 0, 0, QStringLiteral("Platz-Namen"), {}, true);
     statZelle(p, 0, 1, QStringLiteral("Anzahlen"), {}, true);
     p->setColumnWidth(0, fw * 20);
-    p->setColumnWidth(1, fw * 12);
+    p->setColumnWidth(1, fw * 18);
     if (!bestandDaten.plaetze.isEmpty()) {
         p->setRowCount(3);
         statZelle(p, 2, 0, QStringLiteral("> PLÄTZE:  <"));
@@ -316,7 +351,7 @@ void TFrm_a_SPP_Statistik::fuelleBestand() {
     o->setRowCount(0);
     o->setRowCount(2);
     const QStringList ko{QStringLiteral("J/N"), QStringLiteral("Objekt-Namen"), QStringLiteral("Anzahlen"), QStringLiteral("Id")};
-    const int ob[] = {5, 30, 12, 6};
+    const int ob[] = {5, 30, 18, 6};
     for (int c = 0; c < 4; ++c) {
         statZelle(o, 0, c, ko.at(c), {}, true);
         o->setColumnWidth(c, fw * ob[c]);
@@ -363,17 +398,8 @@ StatistikDaten TFrm_a_SPP_Statistik::listenDaten() const {
     d.zahlen = zahlen;
     d.bestand = bestandDaten;
     d.sand = sand;
-    // the charts as they stand, at twice their size so that print stays sharp
-    const auto bild = [](QChartView* v) {
-        QImage img(QSize(760, 400), QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        v->chart()->scene()->render(&p, QRectF(0, 0, 760, 400), v->chart()->sceneBoundingRect());
-        return img;
-    };
-    d.tortePlaetze = bild(Chart_Plaetze_1);
-    d.torteObjekte = bild(Chart_Objekte_1);
+    d.tortePlaetze = statTorteBild(QStringLiteral("Status Plätze:"), zahlen.platz);
+    d.torteObjekte = statTorteBild(QStringLiteral("Status Objekte:"), zahlen.objekt);
     return d;
 }
 
