@@ -45,6 +45,24 @@ int main(int argc, char** argv) {
     if (!bench::openCustomer(dm, "VAKO020")) return 1;
     g_dm = &dm;
     dm.GlMandSysKund = 1;
+    // the generator writes no inspection head rows: one per playground and quarter over ten years, inside a
+    // transaction rolled back at the end so that the other programs' data stays as generated
+    dm.db().begin();
+    {
+        const int start = dm.db().scalar(QStringLiteral("SELECT MAX(LfdNr) FROM VAKO020")).toInt();
+        const QDate heute = QDate::currentDate();
+        int nr = start;
+        const QStringList pruefer{QStringLiteral("12"), QStringLiteral("W7"), QStringLiteral("31")};
+        for (int q = 0; q < 40; ++q)
+            for (int p = 1; p <= bench::kPlaetze; ++p) {
+                const QDateTime am(heute.addDays(-q * 91 - p % 80), QTime(8 + p % 9, p % 60));
+                dm.db().execute(QStringLiteral("INSERT INTO VAKO020 (Mandant, LfdNr, LfdNr_VAKO010, ObjektArt, LfdNr_VAKO001, Prf_Datum, AtrNrS, "
+                                               "ErstKenn, Kurztext) VALUES (1, ?, ?, 1, ?, ?, ?, ?, ?)"),
+                                {++nr, p, bench::kKunde, am, QStringLiteral("%1-%2").arg(am.date().year()).arg(q % 4 + 1, 4, 10, QLatin1Char('0')),
+                                 pruefer.at(p % 3), p % 50 == 0 && q == 0 ? QStringLiteral("Prüfung begonnen") : QStringLiteral("Prüfung")});
+            }
+    }
+    dm.db().exec(bench::usingPostgres() ? QStringLiteral("ANALYZE VAKO020") : QStringLiteral("ANALYZE"));
     g_stat = reports::statKontext(dm, bench::kKunde);
     g_prf = reports::prfKontext(dm);
     g_jahr.bis = QDate::currentDate();
@@ -65,6 +83,7 @@ int main(int argc, char** argv) {
     bench::registerWithBare(dm.db(), "PrfListeJahr", 1, [](std::size_t) { liste(); });
     bench::registerWithBare(dm.db(), "PrfKundenJahr", 1, [](std::size_t) { benchmark::DoNotOptimize(kundenUebersicht(g_dm->db(), g_prf, g_jahr)); });
     benchmark::RunSpecifiedBenchmarks();
+    dm.db().rollback();
     benchmark::Shutdown();
     return 0;
 }
