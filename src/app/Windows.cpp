@@ -59,6 +59,8 @@
 #include "mail/A_MailClient_form.h"
 #include "exports/SPP_Export_form.h"
 #include "exports/SPP_XMLOut_form.h"
+#include "reports/PrfUebersicht_form.h"
+#include "reports/SPP_Statistik_form.h"
 #include "tasks/SPP_Monitoring_TMS_form.h"
 #include "tasks/SPP_AufgabenLi_Anf_form.h"
 #include "tasks/SPP_AufgabenVw_form.h"
@@ -126,6 +128,8 @@ void registerAllWindows() {
     exports::TFrm_SPP_Export::registerWindow();
     exports::TFrm_SPP_XMLOut::registerWindow();
     reports::TFrm_BerichtUebersicht::registerWindow();
+    reports::TFrm_a_SPP_Statistik::registerWindow();
+    reports::TFrm_PrfUebersicht::registerWindow();
     playgrounds::TFrm_Flurstueck_VW::registerWindow();
     playgrounds::TFrmOSMMaps::registerWindow();
     playgrounds::TFrmGoogleMaps::registerWindow();
