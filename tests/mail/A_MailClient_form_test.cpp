@@ -154,6 +154,15 @@ TEST_F(MailFenster, OwnAccountIsSavedOnlyWhenComplete) {
     ASSERT_EQ(core::Read_VAKO014(dm(), dm().GlNKz, "SSMTP", "Pwd", wert), 1);
     EXPECT_FALSE(wert.contains(QStringLiteral("Geheim1")));
     EXPECT_EQ(Lesen_SMTPPar(dm()).konto.kennwort, QStringLiteral("Geheim1"));
+
+    // deleting takes the account's rows and leaves the way
+    klicke(f, "BtnParameter");
+    ASSERT_TRUE(kind<QCheckBox>(f, "CBWeg2")->isChecked());
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    klicke(f, "BtnPLoeschen");
+    EXPECT_EQ(core::Read_VAKO014(dm(), dm().GlNKz, "SSMTP", "", wert), 0);
+    EXPECT_EQ(core::Read_VAKO014(dm(), dm().GlNKz, "SMailAus", "Art", wert), 1);
+    EXPECT_EQ(Lesen_SMTPPar(dm()).fehler, kSmtpUnvollstaendig);
 }
 
 TEST_F(MailFenster, AttachmentsAreChosenFromExistingFilesOnly) {
