@@ -104,6 +104,8 @@ TEST_F(MailFenster, WrongPasswordKeepsTheWindowOpenForAnotherTry) {
     EXPECT_TRUE(msgs_.contains(QStringLiteral("Der Mail-Server hat die Anmeldung abgelehnt"))) << msgs_.texts().join("|").toStdString();
     EXPECT_FALSE(msgs_.contains(QStringLiteral("versandt!")));
     EXPECT_TRUE(server.mail(1).isEmpty());
+    // the next try sends the user's text, not the text framed once already
+    EXPECT_EQ(kind<QPlainTextEdit>(f, "MText")->toPlainText(), QStringLiteral("Bitte melden."));
 }
 
 TEST_F(MailFenster, ClosingWithATextAsksFirst) {
