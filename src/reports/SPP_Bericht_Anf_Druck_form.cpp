@@ -7,6 +7,7 @@
 #include "core/WindowRegistry.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
+#include "platform/PathMapping.h"
 #include "report/Output_print.h"
 #include "report/Preview_form.h"
 #include "reports/SPP_Bericht_Ablage.h"
@@ -18,6 +19,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressDialog>
@@ -73,6 +76,30 @@ bool TFrm_SPP_BerichtAnford::druckerAusgabe(const report::Document& doc, const Q
     if (report::print(doc, printer, &grund)) return true;
     platform::MessageService::error(QStringLiteral("Der Bericht konnte nicht gedruckt werden.\r\n\r\n") + grund);
     return false;
+}
+
+// The server copy: a list a PDF printer dropped into its folder under the name of a written list is taken
+// over into the report folder. The program writes its PDFs there itself, so only a file that is really in
+// the PDF folder is copied; a copy that fails is reported as failed.
+void TFrm_SPP_BerichtAnford::serverKopie(const QString& pdf, bool pruefliste) {
+    if (!b_serverkopie || pdf.isEmpty() || dm_.GlPFadPDF.trimmed().isEmpty()) return;
+    const QString ordner = platform::mapPath(dm_.GlPFadPDF);
+    const QString quelle = QDir(ordner).filePath(QFileInfo(pdf).fileName());
+    if (QFileInfo(quelle).absoluteFilePath() == QFileInfo(pdf).absoluteFilePath() || !QFileInfo::exists(quelle)) return;
+    PHinweis->setText(QStringLiteral("Liste wird auf den SERVER übertragen..."));
+    PHinweis->show();
+    // a bounded wait between tries: the window keeps painting, "Druck ABBRECHEN" ends it
+    auto warten = [this](int) {
+        QEventLoop schleife;
+        QTimer::singleShot(2000, &schleife, &QEventLoop::quit);
+        const auto c = connect(BtnAbbruch, &QPushButton::clicked, &schleife, &QEventLoop::quit);
+        schleife.exec();
+        disconnect(c);
+        return !b_abbruch;
+    };
+    const core::WriteResult w = dateiUebernehmen(quelle, pdf, pruefliste ? 20 : 500, warten);
+    PHinweis->hide();
+    if (!w.ok()) platform::MessageService::error(w.message);
 }
 
 void TFrm_SPP_BerichtAnford::drucken() {
@@ -165,6 +192,7 @@ void TFrm_SPP_BerichtAnford::platzBerichte(QChar art) {
             melde(s);
             if (!s.pdf.isEmpty()) ++i_gedruckt;
             aufDrucker(s);
+            if (art == QLatin1Char('P')) serverKopie(s.pdf, true);
         }
         letzterLauf = schritte;
     } else {
@@ -180,6 +208,7 @@ void TFrm_SPP_BerichtAnford::platzBerichte(QChar art) {
             aufDrucker(s);
         }
         if (!s.pdf.isEmpty()) ++i_gedruckt;
+        if (art == QLatin1Char('P')) serverKopie(s.pdf, true);
         letzterLauf = {s};
     }
     // printed playgrounds leave an " ungedruckt" view
@@ -294,6 +323,7 @@ void TFrm_SPP_BerichtAnford::listeAusgeben(QChar art) {
         if (jetzt) d.jetzt = jetzt;
         d.drucken(args, TFrmSPP_Bericht_Druck::Geraet::Pdf);
         if (!d.pdfDatei.isEmpty()) ++i_gedruckt;
+        serverKopie(d.pdfDatei, false);
         return;
     }
     const core::WindowResult r = core::WindowRegistry::open(
@@ -304,6 +334,7 @@ void TFrm_SPP_BerichtAnford::listeAusgeben(QChar art) {
                           QStringLiteral("k_manr"), QStringLiteral("k_status"), QStringLiteral("u_report")},
                          args});
     if (!r.field(QStringLiteral("pdf")).toString().isEmpty()) ++i_gedruckt;
+    if (art != QLatin1Char('B')) serverKopie(r.field(QStringLiteral("pdf")).toString(), false);
 }
 
 void TFrm_SPP_BerichtAnford::auftragsInhaltDrucken() {

@@ -7,6 +7,7 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "report/Layout.h"
 #include "report/PdfProbe.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
@@ -147,6 +148,42 @@ TEST_F(DruckLauf, AUserPrintsAllPlaygroundsStopsHalfwayAndFindsTheWrittenReportI
     u.BtnAnzeigen->click();
     EXPECT_TRUE(msgs_.contains("wurde NICHT gefunden!"));
     EXPECT_EQ(geoeffnet_.size(), 1);
+}
+
+TEST_F(DruckLauf, AChecklistSeenOnTheScreenIsWrittenOnRequestAndTakesThePdfPrintersCopy) {
+    TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
+    f.show();
+    f.Btn_AtrSuch->click();
+    f.RBPruefLi->click();
+    ASSERT_EQ(f.Qry_SPP->rowCount(), 3);
+    int gezeigt = 0;
+    f.vorschau = [&](const report::Document& doc, const QString& vorschlag) {
+        ++gezeigt;
+        EXPECT_GE(doc.pageCount(), 1);
+        EXPECT_TRUE(vorschlag.endsWith("PRF_000001_SP00100_2024-0007_Nord.pdf")) << vorschlag.toStdString();
+        return reports::TFrmSPP_Bericht_Druck::Vorschau{};
+    };
+    // a PDF printer left the list in its folder: that file is taken over
+    const QString druckerOrdner = ordner_.filePath("PDF_Drucke");
+    QDir().mkpath(druckerOrdner);
+    dm().GlPFadPDF = druckerOrdner;
+    QFile vomDrucker(QDir(druckerOrdner).filePath("PRF_000001_SP00100_2024-0007_Nord.pdf"));
+    ASSERT_TRUE(vomDrucker.open(QIODevice::WriteOnly));
+    vomDrucker.write("%PDF-1.4 vom Drucker");
+    vomDrucker.close();
+    f.RG_Drucker.knoepfe->button(2)->click();   // "Vorschau"
+    msgs_.answerNext(platform::MsgAnswer::Yes);   // to the server
+    msgs_.answerNext(platform::MsgAnswer::Yes);   // the checklist as PDF
+    f.BtnDruck->click();
+    EXPECT_EQ(gezeigt, 1);
+    EXPECT_TRUE(msgs_.contains("Soll die Prüfliste als \"PDF-Datei\" erstellt werden?"));
+    ASSERT_EQ(pdfs(), QStringList{"PRF_000001_SP00100_2024-0007_Nord.pdf"});
+    QFile liste(QDir(dm().paths.sReportDir).filePath(pdfs().first()));
+    ASSERT_TRUE(liste.open(QIODevice::ReadOnly));
+    EXPECT_EQ(liste.readAll(), "%PDF-1.4 vom Drucker");
+    // a checklist books nothing
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052").toInt(), 0);
+    EXPECT_EQ(gemeldet(100), 2);
 }
 
 TEST_F(DruckLauf, TheOverviewOfAPlaygroundWithoutReportsSaysSoAndTheCallersOpenIt) {
