@@ -199,7 +199,8 @@ void TFrm_SPP_BerichtAnford::platzBerichte(QChar art) {
         const db::Row z = Qry_SPP->row(linksZeile_);
         LaufSchritt s;
         s.platz = z.toInt(QStringLiteral("lfdnr_vako010"));
-        if (aus == Ausgabe::Vorschau) {
+        // the checklist of one playground always goes to the preview unless only its PDF is wanted
+        if (aus == Ausgabe::Vorschau || (art != QLatin1Char('E') && aus == Ausgabe::DruckerUndPdf)) {
             s = einzelVorschau(lauf, z, art);
         } else {
             s = lauf.pdfFuerPlatz(z);
