@@ -37,6 +37,8 @@ const QString kLaufSchonGedruckt = QStringLiteral(
 const QString kLaufServerFrage =
     QStringLiteral("Listen-Ablage:\r\n\r\nSoll die erstellte Liste auf den zentralen SERVER übertragen werden?");
 const QString kLaufKeineDaten = QStringLiteral("Selektion:\r\n\r\nKEINE der Selektion entsprechenden Datensätz gefunden!");
+const QString kLaufKeineDatei =
+    QStringLiteral("FEHLER:\r\n\r\nDie PDF-Datei des Berichts wurde nicht erstellt, der Bericht wurde nicht gebucht:\r\n");
 const QString kLaufPdfFrage = QStringLiteral("Berichterstellung:\r\n\r\nSoll die Prüfliste als \"PDF-Datei\" erstellt werden?");
 
 namespace {
@@ -270,9 +272,14 @@ LaufSchritt TFrm_SPP_BerichtAnford::einzelVorschau(BerichtsLauf& lauf, const db:
                           auftrag, s.platz, kd.prfDatum, ma > 0 ? QString::number(ma) : QString(), kd.status, QStringLiteral("Bericht")}});
     s.pdf = r.field(QStringLiteral("pdf")).toString();
     s.name = r.field(QStringLiteral("name")).toString();
+    if (!s.pdf.isEmpty() && !QFileInfo::exists(s.pdf)) {
+        // a file that was announced and never came: nothing is booked
+        MessageService::error(kLaufKeineDatei + s.pdf);
+        return s;
+    }
     if (r.field(QStringLiteral("b_buchen")).toBool() && !auftrag.isEmpty()) {
-        // a file that was never written is not registered
-        const bool datei = !s.pdf.isEmpty() && QFileInfo::exists(s.pdf);
+        // a report on paper only is booked without a register row: the register names files
+        const bool datei = !s.pdf.isEmpty();
         if (datei) s.name = QFileInfo(s.pdf).completeBaseName();
         const BuchungsZeile b{z.value(QStringLiteral("lfdnr_vako010")), z.str(QStringLiteral("AtrNrS")), z.value(QStringLiteral("LfdNr_VAKO001")),
                               z.value(QStringLiteral("LfdNr_VAKO061"))};

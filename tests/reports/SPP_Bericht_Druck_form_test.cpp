@@ -186,6 +186,59 @@ TEST_F(DruckLauf, AChecklistSeenOnTheScreenIsWrittenOnRequestAndTakesThePdfPrint
     EXPECT_EQ(gemeldet(100), 2);
 }
 
+// The report form seen on the screen: booked whole when it went into a file, without a register row when it
+// went to paper only, not at all when the file it names never came.
+TEST_F(DruckLauf, AReportFromThePreviewIsBookedByWhatItReallyProduced) {
+    QString pdf;
+    bool buchen = true;
+    core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
+        if (c.className == "TFrm_AtrIdent")
+            return core::WindowResult{core::WindowResult::Accepted,
+                                      {{"Erg_AtrNrS", kAuftrag}, {"Erg_AtrBez", "Hauptuntersuchung"}, {"Erg_LfdNrVAKO001", 5},
+                                       {"Erg_LfdNr061", 61}, {"Erg_AtrArtKz", 0}, {"Erg_PrfArt", "H"}, {"Erg_StartIST", "04.03.2024"}}};
+        return core::WindowResult{core::WindowResult::Accepted,
+                                  {{"b_buchen", buchen}, {"pdf", pdf}, {"name", pdf.isEmpty() ? QString("PB_papier") : QFileInfo(pdf).completeBaseName()}}};
+    });
+    TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
+    f.show();
+    f.Btn_AtrSuch->click();
+    f.RBErgLi->click();
+    f.RG_Drucker.knoepfe->button(2)->click();   // "Vorschau"
+    auto drucke = [&](int zeile) {
+        f.dxDBTreeView2->setCurrentIndex(f.Qry_SPP->index(zeile, 0));
+        emit f.dxDBTreeView2->pressed(f.Qry_SPP->index(zeile, 0));
+        msgs_.answerNext(platform::MsgAnswer::No);   // no server copy
+        f.BtnDruck->click();
+    };
+    const auto registriert = [this] { return conn().scalar("SELECT COUNT(*) FROM VAKO052").toInt(); };
+
+    // a path whose file never came: nothing booked, and said so
+    pdf = ordner_.filePath("Berichte/PB_nie_geschrieben.pdf");
+    drucke(0);
+    EXPECT_TRUE(msgs_.contains("wurde nicht gebucht"));
+    EXPECT_EQ(gemeldet(100), 2);
+    EXPECT_EQ(registriert(), 0);
+
+    // the file is there: booked with its register row
+    QDir().mkpath(ordner_.filePath("Berichte"));
+    pdf = ordner_.filePath("Berichte/PB_ost.pdf");
+    QFile datei(pdf);
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    datei.write("%PDF");
+    datei.close();
+    drucke(1);
+    EXPECT_EQ(gemeldet(200), 3);
+    EXPECT_EQ(conn().scalar("SELECT TreeTitle FROM VAKO052 WHERE LfdNr_VAKO010=200").toString(), "PB_ost.pdf");
+
+    // paper only: the playground is reported, the register names no file
+    pdf.clear();
+    drucke(2);
+    EXPECT_EQ(gemeldet(300), 3);
+    EXPECT_EQ(registriert(), 1);
+    // "Nord" is still unreported, so the order is not done
+    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO061 WHERE LfdNr=61").toString(), "1 OFFEN");
+}
+
 TEST_F(DruckLauf, TheOverviewOfAPlaygroundWithoutReportsSaysSoAndTheCallersOpenIt) {
     TFrm_BerichtUebersicht::registerWindow();
     core::WindowRegistry::setRecorder({});
