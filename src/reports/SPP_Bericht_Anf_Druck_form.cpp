@@ -13,6 +13,7 @@
 #include "reports/SPP_Bericht_Ablage.h"
 #include "reports/SPP_Bericht_Lauf.h"
 #include "reports/SPP_Bericht_form.h"
+#include "reports/SPP_Listen.h"
 #include "reports/SPP_PruefListe.h"
 
 #include <QApplication>
@@ -323,6 +324,23 @@ void TFrm_SPP_BerichtAnford::listeAusgeben(QChar art) {
         platz = 0;
         break;
     default: return;
+    }
+    // a long history is announced with its size before it is printed
+    const int zeitraum = wahl(RGPrfDatum);
+    if ((art == QLatin1Char('B') && zeitraum >= 3) || (art == QLatin1Char('M') && !mitAuftrag() && zeitraum == 4)) {
+        int n = 0;
+        try {
+            n = int(listenZeilen(dm_, art == QLatin1Char('B') ? BerichtArt::Buergermeldung : BerichtArt::MaengelListe, art, DTP_Von->datum(),
+                                 DTP_Bis->datum(), platz, QString())
+                        .size());
+        } catch (const db::DbError&) {
+        }
+        if (n > 10 && !platform::MessageService::confirm(
+                          QStringLiteral("ACHTUNG:\r\n\r\nEs ist die Ausgabe der GESAMTEN HISTORIE angewählt!\r\nDiese umfasst >") +
+                          QString::number(n) +
+                          QStringLiteral("< Befundsätze!\r\nDie Ausgabe kann dadurch u.U. sehr lange dauern.\r\n\r\n"
+                                         "Wollen Sie DRUCK-Vorgang TROTZDEM FORTSETZEN?")))
+            return;
     }
     const QVariantList args{abfrage, QString(art), titel4, platform::dateText(DTP_Von->datum()), platform::dateText(DTP_Bis->datum()),
                             art == QLatin1Char('S') ? PAuftragNr->text() : QString(), platz, QString(), QString(), QString(), report};

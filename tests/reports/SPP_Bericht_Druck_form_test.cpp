@@ -239,6 +239,32 @@ TEST_F(DruckLauf, AReportFromThePreviewIsBookedByWhatItReallyProduced) {
     EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO061 WHERE LfdNr=61").toString(), "1 OFFEN");
 }
 
+TEST_F(DruckLauf, TheWholeHistoryOfTheDefectListIsAnnouncedWithItsSizeAndANoPrintsNothing) {
+    for (int i = 0; i < 6; ++i)
+        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 9500 + i}, {"LfdNr_VAKO010", 101}, {"LfdNr_VAKO001", 5},
+                                                     {"AtrNrS", kAuftrag}, {"ObjektArt", 2}, {"Prf_Datum", QDateTime(QDate(2019, 5, 2 + i), QTime(9, 0))},
+                                                     {"Letzt_FK", 4}, {"Fehlerklasse", 4}, {"Befund_Art", "H"}, {"Kurztext", "alt"}});
+    QList<core::WindowCall> aufrufe;
+    core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
+        aufrufe << c;
+        return core::WindowResult{core::WindowResult::Accepted, {}};
+    });
+    TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
+    f.show();
+    f.RBMaengel->click();
+    f.RGPrfDatum.knoepfe->button(4)->click();   // "gesamte Historie"
+    f.RGFehlerklasse.knoepfe->button(0)->click();
+    f.CBAlle->click();
+    msgs_.answerNext(platform::MsgAnswer::Yes);   // go on without an order
+    msgs_.answerNext(platform::MsgAnswer::No);    // no server copy
+    msgs_.answerNext(platform::MsgAnswer::No);    // not the whole history
+    f.BtnDruck->setEnabled(true);
+    f.BtnDruck->click();
+    EXPECT_TRUE(msgs_.contains("Sie haben keinen Prüfauftrag angewählt!"));
+    EXPECT_TRUE(msgs_.contains("Diese umfasst >12< Befundsätze!")) << msgs_.texts().join("|").toStdString();
+    EXPECT_TRUE(aufrufe.isEmpty() || aufrufe.last().className != "TFrmSPP_Bericht");
+}
+
 TEST_F(DruckLauf, TheOverviewOfAPlaygroundWithoutReportsSaysSoAndTheCallersOpenIt) {
     TFrm_BerichtUebersicht::registerWindow();
     core::WindowRegistry::setRecorder({});
