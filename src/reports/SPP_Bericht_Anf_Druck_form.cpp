@@ -178,7 +178,11 @@ void TFrm_SPP_BerichtAnford::platzBerichte(QChar art) {
         fortschritt.setWindowModality(Qt::WindowModal);
         fortschritt.setMinimumDuration(0);
         fortschritt.setAutoReset(false);
-        connect(&fortschritt, &QProgressDialog::canceled, this, [this] { b_abbruch = true; });
+        // its button is "Druck ABBRECHEN" while the run holds the window: the same question, a No goes on
+        connect(&fortschritt, &QProgressDialog::canceled, this, [this, &fortschritt] {
+            abbrechen();
+            if (!b_abbruch) fortschritt.show();
+        });
         const QList<LaufSchritt> schritte = lauf.alle(plaetze, [&](int i, int n, const QString& name) {
             fortschritt.setValue(i);
             fortschritt.setLabelText(QStringLiteral("Platz %1 von %2: %3").arg(i + 1).arg(n).arg(name));

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -97,28 +98,33 @@ TEST_F(DruckLauf, AUserPrintsAllPlaygroundsStopsHalfwayAndFindsTheWrittenReportI
     f.CBAlle->click();
     EXPECT_TRUE(msgs_.contains("werden die Ausgaben sofort gedruckt"));
     f.RG_Drucker.knoepfe->button(1)->click();
-    // while the second playground is due the user presses "Druck ABBRECHEN" and confirms
+    // while the second playground is due the user presses "Druck ABBRECHEN" on the progress, first says No,
+    // then, at the third, Yes
     const QString png = qEnvironmentVariable("QUORVIK_KEEP_PNG");
     f.zwischenSchritt = [&](int i) {
-        if (!png.isEmpty())
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && w->objectName() == "DruckFortschritt") w->grab().save(png + "/fortschritt.png");
-        if (i != 1) return;
+        QProgressDialog* fortschritt = f.findChild<QProgressDialog*>("DruckFortschritt");
+        ASSERT_NE(fortschritt, nullptr);
+        if (!png.isEmpty()) fortschritt->grab().save(png + "/fortschritt.png");
+        if (i == 0) return;
         EXPECT_TRUE(f.BtnAbbruch->isEnabled());
-        msgs_.answerNext(platform::MsgAnswer::Yes);
-        f.BtnAbbruch->click();
+        msgs_.answerNext(i == 1 ? platform::MsgAnswer::No : platform::MsgAnswer::Yes);
+        QPushButton* knopf = fortschritt->findChild<QPushButton*>();
+        ASSERT_NE(knopf, nullptr);
+        EXPECT_EQ(knopf->text(), "Druck ABBRECHEN");
+        knopf->click();
+        EXPECT_EQ(fortschritt->isVisible(), i == 1);
     };
     msgs_.answerNext(platform::MsgAnswer::No);   // no copy to the server
     f.BtnDruck->click();
     EXPECT_TRUE(msgs_.contains("auf den zentralen SERVER übertragen"));
     EXPECT_TRUE(msgs_.contains("Wollen Sie den laufenden DRUCK-Vorgang ABBRECHEN?"));
-    ASSERT_EQ(f.letzterLauf.size(), 1);
+    ASSERT_EQ(f.letzterLauf.size(), 2);
     EXPECT_TRUE(f.letzterLauf.first().gebucht);
-    ASSERT_EQ(pdfs().size(), 1);
+    ASSERT_EQ(pdfs().size(), 2);
     EXPECT_TRUE(pdfs().first().startsWith("PB_000001_SP00100_2024-0007_"));
     EXPECT_TRUE(pdfprobe::text(QDir(dm().paths.sReportDir).filePath(pdfs().first())).contains("Befund Schaukel 100"));
     EXPECT_EQ(gemeldet(100), 3);
-    EXPECT_EQ(gemeldet(200), 2);
+    EXPECT_EQ(gemeldet(200), 3);
     EXPECT_EQ(gemeldet(300), 2);
     EXPECT_FALSE(f.BtnAbbruch->isEnabled());
     EXPECT_TRUE(f.BtnDruck->isEnabled());
@@ -138,13 +144,13 @@ TEST_F(DruckLauf, AUserPrintsAllPlaygroundsStopsHalfwayAndFindsTheWrittenReportI
         u.grab().save(png + "/uebersicht.png");
     }
     EXPECT_EQ(u.windowTitle(), " Quorvik   Übersicht erstellte Prüfberichte");
-    EXPECT_EQ(u.lblfound->text(), "Anzahl Berichte: 2");
+    EXPECT_EQ(u.lblfound->text(), "Anzahl Berichte: 3");
     EXPECT_EQ(u.EdPlatzNr->text(), "0");
-    ASSERT_EQ(u.Qry_Berichte->rowCount(), 2);
+    ASSERT_EQ(u.Qry_Berichte->rowCount(), 3);
     EXPECT_EQ(u.Qry_Berichte->row(0).str("TreeTitle"), pdfs().first());
     emit u.wwDBGAusgabe->doubleClicked(u.Qry_Berichte->index(0, 3));
     EXPECT_EQ(geoeffnet_, QStringList{QDir(dm().paths.sReportDir).filePath(pdfs().first())});
-    u.wwDBGAusgabe->setCurrentIndex(u.Qry_Berichte->index(1, 0));
+    u.wwDBGAusgabe->setCurrentIndex(u.Qry_Berichte->index(2, 0));
     u.BtnAnzeigen->click();
     EXPECT_TRUE(msgs_.contains("wurde NICHT gefunden!"));
     EXPECT_EQ(geoeffnet_.size(), 1);
