@@ -313,7 +313,7 @@ const Layout kLayouts[] = {
      "Steuer decimal(16,2), StKz Integer, BuchKZ varchar(2), ErlKz varchar(1), KontoArt Integer, BuchDat DateTime, "
      "ErstKenn varchar(16), ErstDat DateTime, AendDat DateTime, AendKenn varchar(16), LoeDat DateTime, LoeKenn varchar(16), "
      "Periodenabschl DateTime",
-     "", OwnKey, {"VKonto,BDat"}},
+     "", OwnKey, {"VKonto,BDat", "BDat,ReferenzNr,JournalNr,BuchKZ"}},
     {"VAKO066",
      "Mandant Integer, LfdNr identity, AngJahr Integer, AngNr Integer, TreeTitle varchar(32), LfdNr_VAKO001 Integer, AngDat Date, "
      "AngBetrag decimal(16,2), MWStBetrag1 decimal(16,2), MWStBetrag2 decimal(16,2), MWStBetrag3 decimal(16,2), "
