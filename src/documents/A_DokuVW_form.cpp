@@ -369,7 +369,6 @@ void TFrmA_DokuVW::ladeLinks(const DokumentDaten& d) {
     l040_ = d.u_040;
     l041_ = d.u_041;
     lArtNr_ = d.artikelNr;
-    DokumentDaten nur;
     auto text = [&](auto setze) {
         DokumentDaten x;
         setze(x);
