@@ -2,6 +2,7 @@
 
 #include "accounting/BuchPar.h"
 #include "core/DataModule.h"
+#include "core/Feldlaenge.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
 #include "core/RunningNumbers.h"
@@ -49,6 +50,15 @@ Gebucht bewacht(const std::function<Gebucht()>& schreiben) {
 }
 
 } // namespace
+
+Decimal groessterBetrag() {
+    static const Decimal g = [] {
+        std::int64_t cents = 1;
+        for (int i = core::zahlStellen(QStringLiteral("VAKO065"), QStringLiteral("Betrag")) + 2; i > 0; --i) cents *= 10;
+        return Decimal(cents - 1, 2);
+    }();
+    return g;
+}
 
 WriteResult vorgangsBuchung(core::TDataModule01& dm, const Vorgang& v, const StandardKonten& k, Buchung& out) {
     const QString a = v.konto.trimmed();
@@ -148,6 +158,9 @@ WriteResult Journal::pruefen(const Buchung& b, bool mussAusgleichen, QHash<QStri
     for (const Buchungszeile& z : b.zeilen) {
         if (z.vKonto.trimmed().isEmpty())
             return WriteResult::refused(QStringLiteral("Eine Buchungszeile hat kein Konto."), QStringLiteral("VKonto"));
+        if (z.betrag > groessterBetrag() || -z.betrag > groessterBetrag())
+            return WriteResult::refused(core::zuGrossMeldung(QStringLiteral("Betrag"), core::zahlStellen(QStringLiteral("VAKO065"), QStringLiteral("Betrag"))),
+                                        QStringLiteral("Betrag"));
         if (z.betrag.rounded(2) != z.betrag)
             return WriteResult::refused(QStringLiteral("Der Betrag ") + z.betrag.toGerman() +
                                             QStringLiteral(" ist nicht auf den Cent genau."),
@@ -163,10 +176,12 @@ WriteResult Journal::pruefen(const Buchung& b, bool mussAusgleichen, QHash<QStri
     db::Conditions w(dm_.db().dialect());
     w.in(QStringLiteral("Konto"), QVariantList(konten.begin(), konten.end()));
     QHash<QString, bool> buchbar;
-    for (const db::Row& r : dm_.db().select(QStringLiteral("SELECT Konto, KtoArt, Verwendung FROM VAKO022") + w.where(), w.binds())) {
+    QSet<QString> sammel;
+    for (const db::Row& r : dm_.db().select(QStringLiteral("SELECT Konto, KtoArt, Verwendung, SammelKZ FROM VAKO022") + w.where(), w.binds())) {
         const QString k = r.str(QStringLiteral("Konto")).trimmed();
         arten.insert(k, r.toInt(QStringLiteral("KtoArt")));
         buchbar.insert(k, r.toInt(QStringLiteral("Verwendung")) == 1);
+        if (r.str(QStringLiteral("SammelKZ")).trimmed().toUpper() == QStringLiteral("S")) sammel.insert(k);
     }
     for (const QString& k : std::as_const(konten)) {
         if (!buchbar.contains(k))
@@ -175,9 +190,13 @@ WriteResult Journal::pruefen(const Buchung& b, bool mussAusgleichen, QHash<QStri
         if (!buchbar.value(k))
             return WriteResult::refused(QStringLiteral("Das Konto ") + k + QStringLiteral(" ist nicht als bebuchbar gekennzeichnet!"),
                                         QStringLiteral("VKonto"));
+        if (sammel.contains(k))
+            return WriteResult::refused(QStringLiteral("Das Konto ") + k + QStringLiteral(" ist ein Sammelkonto und kann nicht bebucht werden!"),
+                                        QStringLiteral("VKonto"));
     }
     for (const QDate& t : std::as_const(tage))
-        if (periodeAbgeschlossen(t)) return WriteResult::refused(kPeriodeAbgeschlossen + QStringLiteral("\r\n(Datum ") + datumText(t) + QLatin1Char(')'));
+        if (periodeAbgeschlossen(t))
+            return WriteResult::refused(kPeriodeAbgeschlossen + QStringLiteral("\r\n(Datum ") + datumText(t) + QLatin1Char(')'), QStringLiteral("BDat"));
     return WriteResult::saved();
 }
 
@@ -349,7 +368,8 @@ Gebucht Journal::anfangsbestand(const QString& konto, int jahr, const Decimal& b
         // one opening balance per account and year: the series lock keeps a second workstation waiting
         core::highestNumber(c, core::series::referenzNr, {jahr}, tabelle_);
         const auto da = c.first(QStringLiteral("SELECT BDat, Betrag, BuchDat FROM ") + tabelle_ +
-                                    QStringLiteral(" WHERE ReferenzNr=? AND VKonto=? AND GKonto=? AND LoeDat IS NULL"),
+                                    QStringLiteral(" WHERE ReferenzNr=? AND VKonto=? AND GKonto=? AND LoeDat IS NULL "
+                                                   "AND (ErlKz IS NULL OR ErlKz<>'S')"),
                                 {ref, konto.trimmed(), konto.trimmed() + QLatin1Char('A')});
         if (da)
             return WriteResult::refused(QStringLiteral("ACHTUNG ACHTUNG!!\r\n\r\nDer Anfangsbestand für das Konto ") + konto.trimmed() +
@@ -443,6 +463,33 @@ WriteResult Journal::loeschen(qint64 referenzNr, const QString& konto) {
                                              w.where(), w.binds());
         tx.commit();
         return WriteResult::saved(zeilen);
+    });
+}
+
+WriteResult Journal::beschreiben(qint64 referenzNr, const QList<Beschreibung>& zeilen) {
+    return core::guardWrite([&]() -> WriteResult {
+        db::Connection& c = dm_.db();
+        db::Transaction tx(c);
+        for (const Beschreibung& z : zeilen) {
+            const auto row = c.first(QStringLiteral("SELECT ReferenzNr, BDat, ErlKz, LoeDat, Periodenabschl FROM ") + tabelle_ +
+                                         QStringLiteral(" WHERE SLfdNr=?"),
+                                     {z.sLfdNr});
+            if (!row || row->toLongLong(QStringLiteral("ReferenzNr")) != referenzNr)
+                return WriteResult::refused(QStringLiteral("Die Buchungszeile gehört nicht zur Referenz-Nr. %1.").arg(referenzNr));
+            if (!row->isNull(QStringLiteral("Periodenabschl")) || periodeAbgeschlossen(row->date(QStringLiteral("BDat"))))
+                return WriteResult::refused(kPeriodeAbgeschlossen);
+            if (!row->isNull(QStringLiteral("LoeDat"))) return WriteResult::refused(QStringLiteral("Die Buchung %1 ist gelöscht.").arg(referenzNr));
+            if (row->str(QStringLiteral("ErlKz")).trimmed().toUpper() == QStringLiteral("S"))
+                return WriteResult::refused(QStringLiteral("Die Buchung %1 ist storniert.").arg(referenzNr));
+            core::updateWhere(c, tabelle_,
+                              Record{{QStringLiteral("BelegNr"), oderNull(z.belegNr.trimmed().toUpper().left(15))},
+                                     {QStringLiteral("Vorgang"), z.vorgang.left(120)},
+                                     {QStringLiteral("AendDat"), QDateTime::currentDateTime()},
+                                     {QStringLiteral("AendKenn"), dm_.GlNKz}},
+                              QStringLiteral(" WHERE SLfdNr=?"), {z.sLfdNr});
+        }
+        tx.commit();
+        return WriteResult::saved(referenzNr);
     });
 }
 

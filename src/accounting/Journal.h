@@ -77,6 +77,9 @@ struct Vorgang {
 // Refused when an account has no kind 1 to 4.
 core::WriteResult vorgangsBuchung(core::TDataModule01& dm, const Vorgang& v, const StandardKonten& k, Buchung& out);
 
+// The largest amount the journal's Betrag column holds exactly on every engine (9.999.999.999.999,99).
+platform::Decimal groessterBetrag();
+
 extern const QString kPeriodeAbgeschlossen;   // the refusal of every change in a closed period
 // ReferenzNr and JournalNr: year * 10^6 + running number. Neither has a unique index (the rows of a
 // transaction share ReferenzNr, the opening balances of a year share year000000 and year000001): every
@@ -106,6 +109,13 @@ public:
     Gebucht stornieren(qint64 referenzNr, const QDate& datum, const QString& konto = {});
     // Stamps LoeDat/LoeKenn on every row of the transaction; rows are never removed.
     core::WriteResult loeschen(qint64 referenzNr, const QString& konto = {});
+    // Voucher number and description of rows of a transaction, changed in place: nothing booked changes.
+    // Refused for a row of another transaction, a cancelled or deleted one, or one in a closed period.
+    struct Beschreibung {
+        qint64 sLfdNr = 0;
+        QString belegNr, vorgang;
+    };
+    core::WriteResult beschreiben(qint64 referenzNr, const QList<Beschreibung>& zeilen);
     // Closes the period: every row of it gets the stamp, the period is remembered so that no new
     // posting enters it. Returns the rows stamped in key.
     core::WriteResult periodeAbschliessen(const QDate& von, const QDate& bis, const QDateTime& jetzt = QDateTime::currentDateTime());

@@ -3,6 +3,8 @@
 #include "accounting/ArtikelVw_form.h"
 #include "accounting/BuchPar_form.h"
 #include "accounting/KontenVw_form.h"
+#include "accounting/Buchen_form.h"
+#include "accounting/Rech01_form.h"
 
 #include "contacts/Kund_Ident_form.h"
 #include "contacts/Rich_form.h"
@@ -51,8 +53,14 @@
 #include "playgrounds/A_Picture_Import_form.h"
 #include "playgrounds/A_BildAnzeige_form.h"
 #include "playgrounds/Objekt_Sitemap_form.h"
+#include "reports/BerichtUebersicht_form.h"
 #include "reports/SPP_Bericht_Anf_form.h"
 #include "reports/SPP_Bericht_form.h"
+#include "mail/A_MailClient_form.h"
+#include "exports/SPP_Export_form.h"
+#include "exports/SPP_XMLOut_form.h"
+#include "reports/PrfUebersicht_form.h"
+#include "reports/SPP_Statistik_form.h"
 #include "tasks/SPP_Monitoring_TMS_form.h"
 #include "tasks/SPP_AufgabenLi_Anf_form.h"
 #include "tasks/SPP_AufgabenVw_form.h"
@@ -64,7 +72,9 @@
 void registerAllWindows() {
     core::TFrmPlaceholder::registerFallback();
     accounting::TFrm_KontenVw::registerWindow();
+    accounting::TFrm_VAKO_Buchen::registerWindow();
     accounting::TFrmBuchPar::registerWindow();
+    accounting::TFrmVAKO_Rech01::registerWindow();
     accounting::TFrm_ArtikelVw::registerWindow();
     core::TFrm_AbkVw::registerWindow();
     core::TFrm_A_CreateMandant::registerWindow();
@@ -114,6 +124,12 @@ void registerAllWindows() {
     reports::TFrmSPP_Bericht_Druck::registerWindow();
     reports::TFrm_SPP_BerichtAnford::registerWindow();
     documents::TFrmA_DokuVW::registerWindow();
+    mail::TFrm_aMailClient::registerWindow();
+    exports::TFrm_SPP_Export::registerWindow();
+    exports::TFrm_SPP_XMLOut::registerWindow();
+    reports::TFrm_BerichtUebersicht::registerWindow();
+    reports::TFrm_a_SPP_Statistik::registerWindow();
+    reports::TFrm_PrfUebersicht::registerWindow();
     playgrounds::TFrm_Flurstueck_VW::registerWindow();
     playgrounds::TFrmOSMMaps::registerWindow();
     playgrounds::TFrmGoogleMaps::registerWindow();

@@ -143,7 +143,7 @@ const Layout kLayouts[] = {
      "AtrNrS varchar(25), Befund_Art varchar(5), Kurztext varchar(80), Befund1 varchar(1000), Fehlerklasse Integer, "
      "Bildnummer varchar(20), Prf_Datum DateTime, Start DateTime, Ende DateTime, Bericht DateTime, Letzt_Dat DateTime, "
      "Letzt_FK Integer, " TAIL,
-     "Letzt_FK_Entf Integer", ByLfdNr, {"LfdNr_VAKO010,Prf_Datum,Letzt_FK", "LfdNr_VAKO010,Letzt_Dat", "Gruppe", "AtrNrS", "ErstDat,Letzt_FK,LfdNr_VAKO010,LfdNr", "Befund_Art,ErstDat", "Befund_Art,Prf_Datum"}},
+     "Letzt_FK_Entf Integer", ByLfdNr, {"LfdNr_VAKO010,Prf_Datum,Letzt_FK", "LfdNr_VAKO010,Letzt_Dat", "Gruppe", "AtrNrS", "ErstDat,Letzt_FK,LfdNr_VAKO010,LfdNr", "Befund_Art,ErstDat", "Befund_Art,Prf_Datum", "Prf_Datum,ObjektArt"}},
     {"VAKO021",
      "Mandant Integer, LfdNr identity, ErstDat DateTime, ErstKenn varchar(16), AendDat DateTime, AendKenn varchar(16), "
      "LoeDat DateTime, LoeKenn varchar(16), ObjektArt Integer, LfdNr_VAKO005 Integer, LfdNr_VAKO010 Integer, "
@@ -313,7 +313,7 @@ const Layout kLayouts[] = {
      "Steuer decimal(16,2), StKz Integer, BuchKZ varchar(2), ErlKz varchar(1), KontoArt Integer, BuchDat DateTime, "
      "ErstKenn varchar(16), ErstDat DateTime, AendDat DateTime, AendKenn varchar(16), LoeDat DateTime, LoeKenn varchar(16), "
      "Periodenabschl DateTime",
-     "", OwnKey, {"VKonto,BDat"}},
+     "", OwnKey, {"VKonto,BDat", "BDat,ReferenzNr,JournalNr,BuchKZ"}},
     {"VAKO066",
      "Mandant Integer, LfdNr identity, AngJahr Integer, AngNr Integer, TreeTitle varchar(32), LfdNr_VAKO001 Integer, AngDat Date, "
      "AngBetrag decimal(16,2), MWStBetrag1 decimal(16,2), MWStBetrag2 decimal(16,2), MWStBetrag3 decimal(16,2), "

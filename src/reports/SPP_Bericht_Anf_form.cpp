@@ -46,11 +46,6 @@ const QString kAlleHinweis = QStringLiteral(
 const QString kQualitaetHinweis =
     QStringLiteral("Hinweis:\r\n\r\nBei der Einstellung \"hohe Bildqualität\",\r\nerhalten Sie sehr große PDF-Dateien");
 const QString kAbbruchFrage = QStringLiteral("DRUCK-Steuerung:\r\n\r\nWollen Sie den laufenden DRUCK-Vorgang ABBRECHEN?");
-const QString kNochNichtAusgabe =
-    QStringLiteral("Hinweis:\r\n\r\nDiese Liste kann hier noch nicht ausgegeben werden.\r\n"
-                   "Den Prüf-Bericht geben Sie über einen Platz eines Auftrags aus.");
-const QString kBerichtOhnePlatz =
-    QStringLiteral("Hinweis:\r\n\r\nBitte wählen Sie zuerst einen Auftrag und einen Platz für den Prüf-Bericht.");
 
 QString datumText(const QDate& d) { return platform::dateText(d); }
 
@@ -1138,32 +1133,6 @@ void TFrm_SPP_BerichtAnford::klassenObjekteLaden() {
 }
 
 // ---- output ----
-
-void TFrm_SPP_BerichtAnford::drucken() {
-    if (!datenGueltig()) return;
-    // the print runs of the lists are not built yet; the inspection report of one playground is
-    if (h_Liart != QLatin1Char('E')) {
-        platform::MessageService::information(kNochNichtAusgabe);
-        return;
-    }
-    if (!mitAuftrag() || linksZeile_ < 0) {
-        platform::MessageService::information(kBerichtOhnePlatz);
-        return;
-    }
-    const db::Row r = Qry_SPP->row(linksZeile_);
-    const int platz = r.toInt(QStringLiteral("lfdnr_vako010"));
-    const core::GridQuery q = befundeImAuftrag(k_, auswahl(), platz);
-    const QVariantMap abfrage{{QStringLiteral("sql"), core::gridSql(q)}, {QStringLiteral("binds"), q.binds}};
-    core::WindowRegistry::open(
-        this, dm_,
-        core::WindowCall{QStringLiteral("TFrmSPP_Bericht"), QStringLiteral("Spielplatz-Bericht"),
-                         {QStringLiteral("u_Query"), QStringLiteral("u_vart"), QStringLiteral("u_titel4"), QStringLiteral("u_prf_dat_von"),
-                          QStringLiteral("u_prf_dat_bis"), QStringLiteral("u_atrnr"), QStringLiteral("u_objekt_nr"), QStringLiteral("k_prfdatum"),
-                          QStringLiteral("k_manr"), QStringLiteral("k_status"), QStringLiteral("u_report")},
-                         {abfrage, QStringLiteral("E"), h_atrbezeichnung, datumText(DTP_Von->datum()), datumText(DTP_Bis->datum()),
-                          PAuftragNr->text(), platz, datumText(db::dateOf(r.value(QStringLiteral("PrfDatum")))),
-                          QString::number(ausf_ma), QString(), QStringLiteral("Bericht")}});
-}
 
 void TFrm_SPP_BerichtAnford::abbrechen() {
     b_abbruch = true;

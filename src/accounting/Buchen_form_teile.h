@@ -1,0 +1,46 @@
+#pragma once
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QString>
+#include <optional>
+
+#include "core/a_univ_rout.h"
+#include "platform/Decimal.h"
+
+// What the two files of the booking form share: the texts of its questions and the reading of its fields.
+namespace accounting::buchform {
+
+inline const QString kVerwerfen = QStringLiteral("Sollen die Eingaben verworfen werden?");
+inline const QString kKontoPflicht = QStringLiteral("ACHTUNG: \r\n\r\nDie Eingabe des Kontos ist zwingend erforderlich!");
+inline const QString kTextPflicht = QStringLiteral("ACHTUNG: \r\n\r\nDie Eingabe eines Vorgangs-Textes ist zwingend erforderlich!");
+
+inline QString datumText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
+
+// The typed date normalised ("050324" -> "05.03.2024"); invalid when it is none.
+inline QDate datumAus(QLineEdit* e) {
+    QString t = e->text().trimmed();
+    if (t.isEmpty()) return {};
+    bool ok = false;
+    int start = 0, len = 0;
+    if (!core::GesamtPlausiDatum(t, ok, start, len, false) || !ok) return {};
+    const QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+    if (d.isValid()) e->setText(t);
+    return d;
+}
+
+// A typed amount: a point counts as the decimal comma, as the field turns it while typing.
+inline std::optional<platform::Decimal> betragAus(const QString& text) {
+    QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    t.replace(QLatin1Char('.'), QLatin1Char(','));
+    if (t.count(QLatin1Char(',')) > 1) return std::nullopt;
+    return platform::Decimal::parseGerman(t);
+}
+
+// An amount as the fields show it: two decimals, no thousands points.
+inline QString betragText(const platform::Decimal& d) { return d.toGerman(2).remove(QLatin1Char('.')); }
+
+inline void farbe(QLabel* l, const char* c) { l->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(c))); }
+
+} // namespace accounting::buchform

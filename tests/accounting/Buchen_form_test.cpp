@@ -1,0 +1,643 @@
+#include "accounting/Buchen_form.h"
+#include "accounting/Journal.h"
+#include "Kontenplan.h"
+#include "core/Vako_Tables.h"
+#include "db/Resolver.h"
+#include "db/Schema.h"
+#include "report/Preview_form.h"
+#include "platform/MessageService.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+using accounting::TFrm_VAKO_Buchen;
+using platform::MsgAnswer;
+using testsupport::kind;
+using testsupport::tippeUndVerlasse;
+
+namespace {
+
+class BuchenFenster : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        testkonten::legeAn(dm());
+        testkonten::speichereParameter(dm());
+        dm().DBName = "VAKO_TEST";
+        dm().GlBetriebe = false;
+        dm().GlNKz = "TS";
+    }
+    static void klick(const QWidget& f, const char* name) { kind<QPushButton>(f, name)->click(); }
+    static QLineEdit* feld(const QWidget& f, const char* name) { return kind<QLineEdit>(f, name); }
+    // Types a booking of kind R field by field, leaving each one as Tab does.
+    static void tippeEingangsrechnung(const TFrm_VAKO_Buchen& f, const char* betrag = "119,00") {
+        tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "r");
+        tippeUndVerlasse(feld(f, "EdBelegDatum"), "060324");
+        tippeUndVerlasse(feld(f, "EdBelegNr"), "er-77");
+        tippeUndVerlasse(feld(f, "EdKonto"), "4000");
+        tippeUndVerlasse(feld(f, "EdBetrag"), betrag);
+        tippeUndVerlasse(kind<QComboBox>(f, "CbSteuer")->lineEdit(), "19");
+        tippeUndVerlasse(feld(f, "EdVorgang"), "Holz für Schaukel");
+    }
+    int anzahl() { return conn().scalar("SELECT COUNT(*) FROM VAKO065").toInt(); }
+    // An incoming invoice of 119,00 as a user books it, in a window of its own.
+    void bucheEingangsrechnung() {
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeEingangsrechnung(f);
+        msgs_.answerNext(MsgAnswer::No);
+        klick(f, "BtnSpeichern");
+    }
+    platform::ScriptedMessages msgs_;
+};
+
+TEST_F(BuchenFenster, ABookingIsTypedInTabOrderWithTheTaxProposalAndSaved) {
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    EXPECT_TRUE(f.standardKontenOk());
+    EXPECT_EQ(kind<QLabel>(f, "LblModus")->text(), "Info");
+
+    tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "r");
+    EXPECT_EQ(f.modus(), 'R');
+    EXPECT_EQ(kind<QLabel>(f, "LblModus")->text(), "Neu");
+    // the fields follow one another in the order of the voucher
+    QStringList reihe;
+    for (QWidget* w = feld(f, "EdBelegDatum"); w && reihe.size() < 8; w = w->nextInFocusChain())
+        if (w->isVisible() && w->focusPolicy() & Qt::TabFocus && !w->objectName().isEmpty() && !reihe.contains(w->objectName()))
+            reihe << w->objectName();
+    EXPECT_EQ(reihe, (QStringList{"EdBelegDatum", "EdBelegNr", "EdKonto", "EdBetrag", "EdFaellig", "EdSconto", "CbSteuer", "EdVorgang"}));
+
+    tippeUndVerlasse(feld(f, "EdBelegDatum"), "060324");
+    EXPECT_EQ(feld(f, "EdBelegDatum")->text(), "06.03.2024");
+    tippeUndVerlasse(feld(f, "EdBelegNr"), "er-77");
+    EXPECT_EQ(feld(f, "EdBelegNr")->text(), "ER-77");
+    EXPECT_EQ(kind<QLabel>(f, "LblRefNr")->text(), "2024000001");
+    tippeUndVerlasse(feld(f, "EdKonto"), "1200");
+    EXPECT_EQ(kind<QComboBox>(f, "CbSteuer")->currentText(), "0");   // bank: tax free proposed
+    tippeUndVerlasse(feld(f, "EdKonto"), "4000");
+    EXPECT_EQ(kind<QLabel>(f, "LblKonto")->text(), "EA: Material");
+    EXPECT_EQ(kind<QComboBox>(f, "CbSteuer")->currentText(), "");
+    tippeUndVerlasse(feld(f, "EdBetrag"), "119.00");
+    EXPECT_EQ(feld(f, "EdBetrag")->text(), "119,00");
+    tippeUndVerlasse(kind<QComboBox>(f, "CbSteuer")->lineEdit(), "19");
+    EXPECT_EQ(kind<QComboBox>(f, "CbSteuer")->currentText(), "19,00 % Mehrwertsteuer");
+    EXPECT_EQ(kind<QLabel>(f, "LblNetto")->text(), "100,00");
+    EXPECT_EQ(kind<QLabel>(f, "LblSteuer")->text(), "19,00");
+    EXPECT_FALSE(kind<QLabel>(f, "LblCorona")->isVisible());
+    tippeUndVerlasse(feld(f, "EdVorgang"), "Holz für Schaukel");
+
+    msgs_.answerNext(MsgAnswer::No);   // no further booking: the window closes
+    klick(f, "BtnSpeichern");
+    EXPECT_TRUE(msgs_.contains("Weiteren Buchungsvorgang erfassen?"));
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(anzahl(), 3);
+    const auto p = conn().first("SELECT * FROM VAKO065 WHERE BuchKZ='P'");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->str("BelegNr"), "ER-77");
+    EXPECT_EQ(p->str("VKonto"), "1600");
+    EXPECT_EQ(platform::Decimal::fromDb(p->value("Betrag"), 2).toString(), "119.00");
+    EXPECT_EQ(p->str("Vorgang"), "Holz für Schaukel");
+    EXPECT_EQ(p->str("ErstKenn"), "TS");
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE VKonto='1576' AND Betrag=-19").toInt(), 1);
+    EXPECT_TRUE(dm().GlModify);
+}
+
+TEST_F(BuchenFenster, AReducedRateTypedOutsideTheWindowShowsTheHint) {
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "R");
+    tippeUndVerlasse(feld(f, "EdBelegDatum"), "15.03.2021");
+    tippeUndVerlasse(feld(f, "EdBetrag"), "116");
+    tippeUndVerlasse(kind<QComboBox>(f, "CbSteuer")->lineEdit(), "16");
+    EXPECT_EQ(kind<QComboBox>(f, "CbSteuer")->currentText(), "16,00 % Mehrwertsteuer");
+    EXPECT_TRUE(kind<QLabel>(f, "LblCorona")->isVisible());
+    EXPECT_EQ(kind<QLabel>(f, "LblNetto")->text(), "100,00");
+}
+
+TEST_F(BuchenFenster, MissingInputIsListedAndNothingIsWritten) {
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "R");
+    tippeUndVerlasse(feld(f, "EdBelegDatum"), "06.03.2024");
+    msgs_.clear();
+    klick(f, "BtnSpeichern");
+    ASSERT_FALSE(msgs_.shown().empty());
+    EXPECT_TRUE(msgs_.texts().last().startsWith("Eingabe-Hinweis:"));
+    EXPECT_TRUE(msgs_.texts().last().contains("Die Beleg-Nummer fehlt."));
+    EXPECT_EQ(anzahl(), 0);
+    EXPECT_EQ(f.modus(), 'R');
+
+    // an account that cannot be booked is refused when leaving it, with the focus kept there
+    msgs_.clear();
+    tippeUndVerlasse(feld(f, "EdKonto"), "9999");
+    EXPECT_TRUE(msgs_.contains("Ihre Eingabe entspricht keinem bebuchbaren Konto!"));
+    EXPECT_TRUE(msgs_.contains("nicht als bebuchbar gekennzeichnet"));
+}
+
+TEST_F(BuchenFenster, TypedThenClosedAsksAndKeepsOrDropsTheInput) {
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeEingangsrechnung(f);
+    msgs_.answerNext(MsgAnswer::No);
+    testsupport::taste(&f, Qt::Key_Escape);
+    EXPECT_TRUE(msgs_.contains("Sollen die Eingaben verworfen werden?"));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(feld(f, "EdBetrag")->text(), "119,00");
+    msgs_.answerNext(MsgAnswer::Yes);
+    f.close();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(anzahl(), 0);
+}
+
+TEST_F(BuchenFenster, EnterOnEveryQuestionBooksOnceAndLeavesNoHalfTransaction) {
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeEingangsrechnung(f);
+    {
+        testsupport::EnterAufJedeFrage enter;
+        klick(f, "BtnSpeichern");
+        ASSERT_FALSE(enter.texte().isEmpty());
+        EXPECT_TRUE(enter.texte().last().contains("Weiteren Buchungsvorgang erfassen?")) << enter.texte().join("|").toStdString();
+    }
+    EXPECT_EQ(anzahl(), 3);
+    EXPECT_TRUE(accounting::Journal(dm()).summeReferenz(2024000001).isZero());
+}
+
+TEST_F(BuchenFenster, AChangeTypedInTheGridBooksAsCancellationAndNewPosting) {
+    bucheEingangsrechnung();
+    ASSERT_EQ(anzahl(), 3);
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    klick(f, "BtnAbbruch");   // info mode: shows the journal list
+    auto* liste = kind<QTableView>(f, "GridJournal");
+    ASSERT_EQ(liste->model()->rowCount(), 1);
+    liste->selectRow(0);
+    msgs_.clear();
+    klick(f, "BtnAendern");
+    EXPECT_EQ(f.modus(), 'X');
+    auto* grid = kind<QTableWidget>(f, "GridAendern");
+    ASSERT_EQ(grid->rowCount(), 3);
+    // the user types a new amount into one row and moves to the next: nothing is written yet
+    grid->item(0, 3)->setText("238,00");
+    grid->setCurrentCell(1, 3);
+    EXPECT_EQ(anzahl(), 3);
+    klick(f, "BtnAendBuchen");   // unbalanced: refused
+    EXPECT_TRUE(msgs_.contains("nicht ausgeglichen"));
+    EXPECT_EQ(anzahl(), 3);
+    grid->item(1, 3)->setText("-200,00");
+    grid->item(2, 3)->setText("-38,00");
+    klick(f, "BtnAendBuchen");
+    EXPECT_EQ(f.modus(), 'I');
+    EXPECT_EQ(anzahl(), 9);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=2024000001 AND ErlKz='S'").toInt(), 6);
+    EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT Betrag FROM VAKO065 WHERE ReferenzNr=2024000002 AND BuchKZ='P'"), 2).toString(),
+              "238.00");
+}
+
+TEST_F(BuchenFenster, ACancellationIsAskedAndAClosedPeriodRefusesIt) {
+    bucheEingangsrechnung();
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    klick(f, "BtnAbbruch");
+    kind<QTableView>(f, "GridJournal")->selectRow(0);
+    msgs_.answerNext(MsgAnswer::No);
+    klick(f, "BtnStorno");
+    EXPECT_TRUE(msgs_.contains("wirklich STORNIERT werden?"));
+    EXPECT_EQ(anzahl(), 3);
+
+    // another workstation closes the period while the list is shown
+    accounting::Journal(dm()).periodeAbschliessen(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    msgs_.clear();
+    klick(f, "BtnStorno");
+    EXPECT_TRUE(msgs_.contains("Das STORNIEREN dieses Satzes kann nicht mehr durchgeführt werden!"));
+    msgs_.clear();
+    klick(f, "BtnLoeschen");
+    EXPECT_TRUE(msgs_.contains("Das Löschen dieses Satzes kann nicht mehr durchgeführt werden!"));
+    EXPECT_EQ(anzahl(), 3);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ErlKz='S' OR LoeDat IS NOT NULL").toInt(), 0);
+}
+
+TEST_F(BuchenFenster, AnOpenItemIsPickedAndSettledWithTheProposedPayment) {
+    bucheEingangsrechnung();
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "g");
+    EXPECT_EQ(f.modus(), 'G');
+    auto* liste = kind<QTableView>(f, "GridJournal");
+    ASSERT_EQ(liste->model()->rowCount(), 1);
+    emit liste->doubleClicked(liste->model()->index(0, 0));
+    EXPECT_EQ(f.modus(), 'G');
+    EXPECT_EQ(feld(f, "EdGBetrag")->text(), "119,00");
+    tippeUndVerlasse(feld(f, "EdGKonto"), "1200");
+    EXPECT_EQ(kind<QLabel>(f, "LblGKonto")->text(), "BA: Bank");
+    msgs_.answerNext(MsgAnswer::No);
+    klick(f, "BtnSpeichern");
+    EXPECT_EQ(anzahl(), 5);
+    EXPECT_EQ(conn().scalar("SELECT ErlKz FROM VAKO065 WHERE BuchKZ='P'").toString(), "J");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BuchenFenster, TheOwnVoucherIsShownAndStoredOnlyWhenTheUserSaysSo) {
+    QTemporaryDir dir;
+    dm().paths.sRechDir = dir.path();
+    bucheEingangsrechnung();
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    klick(f, "BtnAbbruch");
+    kind<QTableView>(f, "GridJournal")->selectRow(0);
+    const QString datei = dir.path() + "/ReEin/2024/2024000001_240306.pdf";
+    // no voucher stored: asked whether to make one; the preview is closed, then the PDF declined
+    for (const MsgAnswer antwort : {MsgAnswer::No, MsgAnswer::Yes}) {
+        msgs_.answerNext(MsgAnswer::Yes);
+        msgs_.answerNext(antwort);
+        testsupport::wennModal<report::PreviewDialog>([](report::PreviewDialog& p) { p.reject(); });
+        klick(f, "BtnBeleg");
+        EXPECT_TRUE(msgs_.contains("Soll ein Eigenbeleg ERSTELLT werden?"));
+        EXPECT_TRUE(msgs_.contains("Soll der Beleg als PDF abgelegt werden?"));
+        EXPECT_EQ(QFile::exists(datei), antwort == MsgAnswer::Yes);
+    }
+    EXPECT_TRUE(kind<QLabel>(f, "LblBeleg")->isVisible());
+}
+
+TEST_F(BuchenFenster, ThePrivateBusinessUnitBooksIntoItsOwnJournal) {
+    QTemporaryDir dir;
+    db::Resolver res(conn());
+    const QString privat = uniqueName("VAKOP");
+    res.createDatabase(privat);
+    db::createTable(conn(), *core::vakoTable("VAKO065"), res.inDatabase(privat, "VAKO065"));
+    QFile ini(dir.filePath("vako.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("[Betriebe]\r\nPrivatDB=" + privat + "\r\n").toLatin1());
+    ini.close();
+    dm().paths.sIniFileName = ini.fileName();
+    dm().GlBetriebe = true;
+    dm().DBName = "VAKO_001";
+    {
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "r");
+        tippeUndVerlasse(kind<QComboBox>(f, "CbBetrieb")->lineEdit(), "p");
+        EXPECT_EQ(kind<QComboBox>(f, "CbBetrieb")->currentText(), "P  Privat, Verm.");
+        tippeUndVerlasse(feld(f, "EdBelegDatum"), "060324");
+        tippeUndVerlasse(feld(f, "EdBelegNr"), "p-1");
+        EXPECT_EQ(kind<QLabel>(f, "LblRefNr")->text(), "2024000001");
+        tippeUndVerlasse(feld(f, "EdKonto"), "4000");
+        tippeUndVerlasse(feld(f, "EdBetrag"), "107");
+        tippeUndVerlasse(kind<QComboBox>(f, "CbSteuer")->lineEdit(), "7");
+        tippeUndVerlasse(feld(f, "EdVorgang"), "Gartenbank");
+        msgs_.answerNext(MsgAnswer::No);
+        klick(f, "BtnSpeichern");
+    }
+    EXPECT_EQ(anzahl(), 0);
+    const QString journal = res.inDatabase(privat, "VAKO065");
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM " + journal + " WHERE Betrieb='P'").toInt(), 2);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM " + journal).toInt(), 3);
+    EXPECT_TRUE(dm().GlAktDBName.isEmpty()) << "closing the window leaves no unit for the other windows";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BuchenFenster, APaymentWithinTheDueDateProposesTheDiscountAndAsksBeforeBookingIt) {
+    {
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "r");
+        tippeUndVerlasse(feld(f, "EdBelegDatum"), QDate::currentDate().addDays(-3).toString("dd.MM.yyyy"));
+        tippeUndVerlasse(feld(f, "EdBelegNr"), "er-9");
+        tippeUndVerlasse(feld(f, "EdKonto"), "4000");
+        tippeUndVerlasse(feld(f, "EdBetrag"), "119");
+        tippeUndVerlasse(feld(f, "EdFaellig"), QDate::currentDate().addDays(10).toString("dd.MM.yyyy"));
+        tippeUndVerlasse(feld(f, "EdSconto"), "2");
+        tippeUndVerlasse(kind<QComboBox>(f, "CbSteuer")->lineEdit(), "19");
+        tippeUndVerlasse(feld(f, "EdVorgang"), "Sand");
+        msgs_.answerNext(MsgAnswer::No);
+        klick(f, "BtnSpeichern");
+    }
+    ASSERT_EQ(anzahl(), 3);
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "G");
+    auto* liste = kind<QTableView>(f, "GridJournal");
+    ASSERT_EQ(liste->model()->rowCount(), 1);
+    emit liste->doubleClicked(liste->model()->index(0, 0));
+    EXPECT_EQ(feld(f, "EdGBetrag")->text(), "116,62");
+    EXPECT_EQ(kind<QLabel>(f, "LblGSaldo")->text(), "2,38");
+    tippeUndVerlasse(feld(f, "EdGKonto"), "1000");
+    msgs_.clear();
+    msgs_.answerNext(MsgAnswer::Yes);   // less than the voucher: take it
+    msgs_.answerNext(MsgAnswer::Yes);   // the difference as discount
+    tippeUndVerlasse(feld(f, "EdGBetrag"), "110");
+    EXPECT_TRUE(msgs_.contains("Der Ausgangsbetrag ist KLEINER als der Belegbetrag! Trotzdem übernehmen?"));
+    EXPECT_TRUE(msgs_.contains("Soll die Differenz von > 9,00 < als Sconto gebucht werden?"));
+    EXPECT_EQ(feld(f, "EdErledigt")->text(), "J");
+    msgs_.answerNext(MsgAnswer::No);
+    klick(f, "BtnSpeichern");
+    EXPECT_EQ(anzahl(), 8);
+    EXPECT_EQ(conn().scalar("SELECT ErlKz FROM VAKO065 WHERE BuchKZ='P'").toString(), "J");
+    EXPECT_TRUE(accounting::Journal(dm()).saldoReferenz(QDate::currentDate().addDays(-3).year() * accounting::kJahrBand + 1, "1600").isZero());
+    EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT Betrag FROM VAKO065 WHERE VKonto='3736'"), 2).toString(), "7.56");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BuchenFenster, TheAccountPickerFollowsTheTypingAndHandsTheAccountToItsField) {
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "r");
+    auto* konto = feld(f, "EdKonto");
+    konto->setFocus();
+    testsupport::tippe(konto, "40");
+    auto* wahl = kind<QTableView>(f, "GridKonten");
+    ASSERT_TRUE(wahl->isVisible());
+    ASSERT_EQ(wahl->model()->rowCount(), 3);   // 1400, 4000 and 8400 hold "40", by number
+    EXPECT_EQ(wahl->model()->index(1, 0).data().toString(), "4000");
+    testsupport::tippe(konto, "x");
+    EXPECT_EQ(wahl->model()->rowCount(), 0);
+    testsupport::taste(konto, Qt::Key_Backspace);
+    testsupport::taste(konto, Qt::Key_Backspace);
+    testsupport::taste(konto, Qt::Key_Backspace);
+    EXPECT_GT(wahl->model()->rowCount(), 20) << "every bookable account";
+    testsupport::tippe(konto, "Mat");
+    ASSERT_EQ(wahl->model()->rowCount(), 1);   // searched by name
+    testsupport::taste(konto, Qt::Key_Down);
+    testsupport::taste(wahl, Qt::Key_Return);
+    EXPECT_EQ(konto->text(), "4000");
+    EXPECT_EQ(kind<QLabel>(f, "LblKonto")->text(), "EA: Material");
+    EXPECT_FALSE(wahl->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BuchenFenster, TheFieldRulesOfTheEntry) {
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    auto* art = kind<QComboBox>(f, "CbBuchArt")->lineEdit();
+    // "U" is entered as a direct posting, with the finance account open
+    tippeUndVerlasse(art, "u");
+    EXPECT_EQ(f.modus(), 'D');
+    EXPECT_TRUE(kind<QComboBox>(f, "CbBuchArt")->currentText().startsWith("D   Konto/Gegenk. direkt Bebuchen"));
+    EXPECT_TRUE(feld(f, "EdGegenKonto")->isVisible() && feld(f, "EdGegenKonto")->isEnabled());
+    // an opening balance is always booked on 1 January
+    tippeUndVerlasse(art, "A");
+    tippeUndVerlasse(feld(f, "EdBelegDatum"), "15.03.2024");
+    EXPECT_TRUE(msgs_.contains("Anfangsbestände sind immer zum \"01.01.\" zu buchen!"));
+    EXPECT_EQ(feld(f, "EdBelegDatum")->text(), "01.01.2024");
+    // a voucher date in the future: refused below access level 99, kept at 99
+    const QString morgen = QDate::currentDate().addDays(1).toString("dd.MM.yyyy");
+    for (const int stufe : {10, 99}) {
+        tippeUndVerlasse(art, "R");
+        dm().GlZugriff = stufe;
+        msgs_.clear();
+        tippeUndVerlasse(feld(f, "EdBelegDatum"), morgen);
+        EXPECT_TRUE(msgs_.contains("Das Belegdatum liegt in der Zukunft!")) << stufe;
+        EXPECT_EQ(feld(f, "EdBelegDatum")->text(), morgen);
+    }
+    // a voucher number used before for the day and account only warns
+    dm().GlZugriff = 10;
+    BuchenFenster::tippeEingangsrechnung(f);
+    msgs_.answerNext(MsgAnswer::Yes);
+    klick(f, "BtnSpeichern");
+    ASSERT_EQ(anzahl(), 3);
+    msgs_.clear();
+    tippeUndVerlasse(feld(f, "EdBelegDatum"), "06.03.2024");
+    tippeUndVerlasse(feld(f, "EdBelegNr"), "ER-77");
+    tippeUndVerlasse(feld(f, "EdKonto"), "1600");
+    EXPECT_TRUE(msgs_.contains("Unter der Beleg-Nr: \"ER-77\" vom \"06.03.2024\" wurde bereits ein Vorgang für das Konto: \"1600\" gebucht!"));
+}
+
+TEST_F(BuchenFenster, WithoutTheStandardAccountsOnlyInformationIsOffered) {
+    QList<std::pair<QString, QString>> par = testkonten::kontoParameter();
+    for (auto& [name, wert] : par) wert.clear();
+    accounting::BuchParameter(dm()).speichern(accounting::par::KtoPar, par.mid(0, 0));
+    conn().execute("DELETE FROM VAKO057 WHERE SA_1='KtoPar'");
+    const QStringList dreizehn{"KontoFord", "KontoVerb", "KontoErloes", "KontoVorg0", "KontoVorg7", "KontoVorg19", "KontoUSt7",
+                               "KontoUSt19", "KontoUSt5", "KontoUSt16", "KontoVSt7", "KontoVSt19", "KontoVSt5"};
+    QList<std::pair<QString, QString>> werte;
+    for (const QString& n : dreizehn) werte << std::pair{n, QStringLiteral("1000")};
+    accounting::BuchParameter(dm()).speichern(accounting::par::KtoPar, werte);
+    {
+        TFrm_VAKO_Buchen f(dm());
+        EXPECT_FALSE(f.standardKontenOk());
+        EXPECT_TRUE(msgs_.contains("Es sind NICHT ALLE ERFORDERLICHEN Konten definiert!"));
+        EXPECT_EQ(kind<QComboBox>(f, "CbBuchArt")->count(), 1);
+        EXPECT_FALSE(kind<QPushButton>(f, "BtnAendern")->isEnabled());
+        tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "R");
+        EXPECT_EQ(f.modus(), 'I');
+    }
+    werte << std::pair{QStringLiteral("KontoVSt16"), QStringLiteral("1000")};
+    accounting::BuchParameter(dm()).speichern(accounting::par::KtoPar, werte);
+    TFrm_VAKO_Buchen f(dm());
+    EXPECT_TRUE(f.standardKontenOk());
+    EXPECT_EQ(kind<QComboBox>(f, "CbBuchArt")->count(), 5);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BuchenFenster, AReceivableIsProposedAsAPositiveAmountAndClosedByItsPayment) {
+    {
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "r");
+        tippeUndVerlasse(feld(f, "EdBelegDatum"), "06.03.2024");
+        tippeUndVerlasse(feld(f, "EdBelegNr"), "4711");
+        tippeUndVerlasse(feld(f, "EdKonto"), "8400");
+        tippeUndVerlasse(feld(f, "EdBetrag"), "238");
+        tippeUndVerlasse(kind<QComboBox>(f, "CbSteuer")->lineEdit(), "19");
+        tippeUndVerlasse(feld(f, "EdVorgang"), "Wartung");
+        msgs_.answerNext(MsgAnswer::No);
+        klick(f, "BtnSpeichern");
+    }
+    EXPECT_EQ(conn().scalar("SELECT VKonto FROM VAKO065 WHERE BuchKZ='P'").toString(), "1400");
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "g");
+    auto* liste = kind<QTableView>(f, "GridJournal");
+    ASSERT_EQ(liste->model()->rowCount(), 1);
+    emit liste->doubleClicked(liste->model()->index(0, 0));
+    EXPECT_EQ(feld(f, "EdGBetrag")->text(), "238,00");
+    tippeUndVerlasse(feld(f, "EdGKonto"), "1200");
+    msgs_.clear();
+    tippeUndVerlasse(feld(f, "EdGBetrag"), "238,00");
+    EXPECT_TRUE(msgs_.shown().empty()) << "the open amount paid asks nothing";
+    msgs_.answerNext(MsgAnswer::No);
+    klick(f, "BtnSpeichern");
+    EXPECT_EQ(conn().scalar("SELECT ErlKz FROM VAKO065 WHERE BuchKZ='P'").toString(), "J");
+    EXPECT_TRUE(accounting::Journal(dm()).saldoReferenz(2024000001, "1400").isZero());
+    EXPECT_EQ(accounting::Journal(dm()).saldo("1200", {}, {}).toString(), "-238.00");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BuchenFenster, OnlyTheNewestTransactionOfTheYearIsDeletedAndOnlyOnce) {
+    const QString heute = QDate::currentDate().toString("dd.MM.yyyy");
+    {
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        for (const char* b : {"10", "20"}) {
+            tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "d");
+            tippeUndVerlasse(feld(f, "EdBelegDatum"), heute);
+            tippeUndVerlasse(feld(f, "EdBelegNr"), "K-1");
+            tippeUndVerlasse(feld(f, "EdKonto"), "4000");
+            tippeUndVerlasse(feld(f, "EdGegenKonto"), "1000");
+            EXPECT_EQ(feld(f, "EdGKonto")->text(), "1000");
+            tippeUndVerlasse(feld(f, "EdBetrag"), b);
+            EXPECT_EQ(feld(f, "EdGBetrag")->text(), QString::fromLatin1(b) + ",00");
+            tippeUndVerlasse(kind<QComboBox>(f, "CbSteuer")->lineEdit(), "0");
+            tippeUndVerlasse(feld(f, "EdVorgang"), "Porto");
+            msgs_.answerNext(MsgAnswer::Yes);
+            klick(f, "BtnSpeichern");
+        }
+    }
+    ASSERT_EQ(anzahl(), 8);   // two rows and two counter-booking rows each, settled
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE BuchKZ='P' AND ErlKz='J'").toInt(), 2);
+    const qint64 jahr = QDate::currentDate().year() * accounting::kJahrBand;
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    klick(f, "BtnAbbruch");
+    auto* liste = kind<QTableView>(f, "GridJournal");
+    ASSERT_EQ(liste->model()->rowCount(), 2);
+    liste->selectRow(0);   // the older one
+    msgs_.clear();
+    klick(f, "BtnLoeschen");
+    EXPECT_TRUE(msgs_.contains("Es wurden nach dem angewählten Satz bereits weitere Buchungen erfasst."));
+    liste->selectRow(1);
+    msgs_.answerNext(MsgAnswer::Yes);
+    klick(f, "BtnLoeschen");
+    EXPECT_TRUE(msgs_.contains("ENDGÜLTIG GELÖSCHT WERDEN?"));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=? AND LoeDat IS NOT NULL", {jahr + 2}).toInt(), 4);
+    EXPECT_EQ(f.modus(), 'I');
+    ASSERT_EQ(liste->model()->rowCount(), 2) << "a deleted transaction is still listed";
+    liste->selectRow(0);
+    msgs_.clear();
+    klick(f, "BtnLoeschen");
+    EXPECT_TRUE(msgs_.contains("Es wurden nach dem angewählten Satz bereits weitere Buchungen erfasst."));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE LoeDat IS NOT NULL").toInt(), 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BuchenFenster, EnterOnTheQuestionsThatDiscardCancelOrDeleteKeepsEverything) {
+    const QString heute = QDate::currentDate().toString("dd.MM.yyyy");
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "r");
+    tippeUndVerlasse(feld(f, "EdBelegDatum"), heute);
+    tippeUndVerlasse(feld(f, "EdBelegNr"), "E-1");
+    tippeUndVerlasse(feld(f, "EdKonto"), "4000");
+    tippeUndVerlasse(feld(f, "EdBetrag"), "119");
+    tippeUndVerlasse(kind<QComboBox>(f, "CbSteuer")->lineEdit(), "19");
+    tippeUndVerlasse(feld(f, "EdVorgang"), "Farbe");
+    {
+        testsupport::EnterAufJedeFrage enter;
+        testsupport::taste(&f, Qt::Key_Escape);   // "Sollen die Eingaben verworfen werden?"
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(feld(f, "EdBetrag")->text(), "119,00");
+        klick(f, "BtnSpeichern");   // "Weiteren Buchungsvorgang erfassen?"
+    }
+    ASSERT_EQ(anzahl(), 3);
+    klick(f, "BtnAbbruch");
+    klick(f, "BtnAbbruch");
+    auto* liste = kind<QTableView>(f, "GridJournal");
+    ASSERT_EQ(liste->model()->rowCount(), 1);
+    liste->selectRow(0);
+    {
+        testsupport::EnterAufJedeFrage enter;
+        klick(f, "BtnStorno");
+        klick(f, "BtnLoeschen");
+        EXPECT_EQ(enter.texte().size(), 2);
+    }
+    EXPECT_EQ(anzahl(), 3);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ErlKz='S' OR LoeDat IS NOT NULL").toInt(), 0);
+    EXPECT_EQ(f.modus(), 'I');
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BuchenFenster, PassingThroughTheKindFieldAgainKeepsTheInput) {
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    auto* art = kind<QComboBox>(f, "CbBuchArt")->lineEdit();
+    tippeUndVerlasse(art, "r");
+    tippeUndVerlasse(feld(f, "EdBelegDatum"), "06.03.2024");
+    QFocusEvent rein(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(art, &rein);
+    QFocusEvent raus(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(art, &raus);
+    EXPECT_EQ(feld(f, "EdBelegDatum")->text(), "06.03.2024");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BuchenFenster, TheOwnVoucherTickedIsPrintedForTheTransactionJustWritten) {
+    QTemporaryDir dir;
+    dm().paths.sRechDir = dir.path();
+    bucheEingangsrechnung();   // an earlier transaction of the same voucher date
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeEingangsrechnung(f, "50,00");
+    kind<QCheckBox>(f, "CbEigenbeleg")->setChecked(true);
+    testsupport::wennModal<report::PreviewDialog>([](report::PreviewDialog& p) { p.reject(); });
+    msgs_.answerNext(MsgAnswer::Yes);   // store it as PDF
+    msgs_.answerNext(MsgAnswer::No);    // no further booking
+    klick(f, "BtnSpeichern");
+    EXPECT_FALSE(QFile::exists(dir.path() + "/ReEin/2024/2024000001_240306.pdf"));
+    EXPECT_TRUE(QFile::exists(dir.path() + "/ReEin/2024/2024000002_240306.pdf"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BuchenFenster, ATransactionOfAClosedPeriodShowsItsClosingAndCannotBeChanged) {
+    bucheEingangsrechnung();
+    accounting::Journal(dm()).periodeAbschliessen(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    klick(f, "BtnAbbruch");
+    auto* liste = kind<QTableView>(f, "GridJournal");
+    ASSERT_EQ(liste->model()->rowCount(), 1);
+    liste->selectRow(0);
+    EXPECT_EQ(kind<QLabel>(f, "LblSaldo")->text(), "Saldo: -119,00");
+    msgs_.clear();
+    klick(f, "BtnAendern");
+    EXPECT_TRUE(msgs_.contains("Diese Buchung kann nicht mehr geändert werden!"));
+    EXPECT_EQ(f.modus(), 'I');
+    emit liste->doubleClicked(liste->model()->index(0, 0));
+    EXPECT_EQ(kind<QLabel>(f, "LblPeriode")->text(), "Periodenabschluss " + QDate::currentDate().toString("dd.MM.yyyy"));
+    EXPECT_EQ(feld(f, "EdBelegNr")->text(), "ER-77");
+    EXPECT_TRUE(feld(f, "EdBetrag")->isReadOnly());
+}
+
+} // namespace

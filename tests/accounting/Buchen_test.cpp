@@ -1,0 +1,402 @@
+#include "accounting/Buchen.h"
+#include "accounting/Journal.h"
+#include "Kontenplan.h"
+#include "core/Record.h"
+#include "core/RowUpdate.h"
+#include "support/VakoDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace accounting;
+using platform::Decimal;
+
+namespace {
+
+Decimal betrag(const char* s) { return *Decimal::fromString(QString::fromLatin1(s)); }
+
+struct Zeile {
+    QString vKonto, gKonto, betrag, buchKz, erlKz;
+    int stKz;
+    bool operator==(const Zeile&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Zeile& z) {
+    return o << z.vKonto.toStdString() << "/" << z.gKonto.toStdString() << " " << z.betrag.toStdString() << " " << z.buchKz.toStdString()
+             << " " << z.erlKz.toStdString() << " k" << z.stKz;
+}
+
+class Buchen : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        testkonten::legeAn(dm());
+        konten_ = testkonten::speichereParameter(dm());
+        dm().DBName = "VAKO_001";
+    }
+    BuchEingabe eingabe(QChar art, const char* konto, const char* brutto, const char* satz, QDate datum) {
+        BuchEingabe e;
+        e.art = art;
+        e.belegDatum = datum;
+        e.belegNr = "B-17";
+        e.konto = konto;
+        e.brutto = betrag(brutto);
+        e.steuerFeld = QString::fromLatin1(satz);
+        e.text = "Reparatur Schaukel";
+        return e;
+    }
+    QList<Zeile> zeilen(qint64 ref) {
+        QList<Zeile> out;
+        for (const db::Row& r : conn().select("SELECT * FROM VAKO065 WHERE ReferenzNr=? ORDER BY JournalNr, SLfdNr", {ref}))
+            out << Zeile{r.str("VKonto"), r.str("GKonto"), Decimal::fromDb(r.value("Betrag"), 2).toString(), r.str("BuchKZ"), r.str("ErlKz"),
+                         r.toInt("StKz")};
+        return out;
+    }
+    int anzahl() { return conn().scalar("SELECT COUNT(*) FROM VAKO065").toInt(); }
+    Gebucht buche(const BuchEingabe& e) {
+        Journal j(dm());
+        return accounting::buche(dm(), j, e, konten_);
+    }
+
+    StandardKonten konten_;
+};
+
+TEST_F(Buchen, ManualBookingsWriteTheirRowsSignsAndTaxRows) {
+    struct Fall {
+        const char* name;
+        BuchEingabe e;
+        QList<Zeile> erwartet;
+    };
+    // the rate field left empty: the form puts in what the voucher date proposes
+    BuchEingabe corona = eingabe('R', "4000", "116.00", "", QDate(2020, 8, 15));
+    corona.steuerFeld = steuerWahl({}, corona.belegDatum, dm()).text;
+    BuchEingabe direkt = eingabe('D', "4000", "107.00", "7", QDate(2024, 3, 6));
+    direkt.gegenKonto = "1200";
+    const QList<Fall> faelle{
+        {"expense with input VAT", eingabe('R', "4000", "119.00", "19", QDate(2024, 3, 6)),
+         {{"1600", "4000", "119.00", "P", "N", 1}, {"4000", "1600", "-100.00", "", "", 1}, {"1576", "1600", "-19.00", "", "", 1}}},
+        {"revenue with VAT", eingabe('R', "8400", "238.00", "19 %", QDate(2024, 3, 6)),
+         {{"1400", "8400", "-238.00", "P", "N", 1}, {"8400", "1400", "200.00", "", "", 1}, {"1776", "1400", "38.00", "", "", 1}}},
+        {"reduced rate proposed by the date", corona,
+         {{"1600", "4000", "116.00", "P", "N", 3}, {"4000", "1600", "-100.00", "", "", 3}, {"1575", "1600", "-16.00", "", "", 3}}},
+        {"reduced 5 % rate", eingabe('R', "4000", "10.50", "5", QDate(2020, 9, 1)),
+         {{"1600", "4000", "10.50", "P", "N", 4}, {"4000", "1600", "-10.00", "", "", 4}, {"1570", "1600", "-0.50", "", "", 4}}},
+        {"tax free: no tax row", eingabe('R', "4000", "50.00", "0", QDate(2024, 3, 6)),
+         {{"1600", "4000", "50.00", "P", "N", 0}, {"4000", "1600", "-50.00", "", "", 0}}},
+        {"direct posting settles itself", direkt,
+         {{"1600", "4000", "107.00", "P", "J", 2},
+          {"4000", "1600", "-100.00", "", "", 2},
+          {"1571", "1600", "-7.00", "", "", 2},
+          {"1600", "1200", "-107.00", "", "", 2},
+          {"1200", "1600", "107.00", "", "", 2}}},
+        {"opening balance", eingabe('A', "1000", "1000.00", "", QDate(2024, 1, 1)), {{"1000", "1000A", "-1000.00", "PA", "J", 0}}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const Gebucht g = buche(f.e);
+        ASSERT_TRUE(g.ok()) << g.message.toStdString();
+        EXPECT_EQ(zeilen(g.referenzNr), f.erwartet);
+        if (f.e.art != QLatin1Char('A')) {
+            EXPECT_TRUE(Journal(dm()).summeReferenz(g.referenzNr).isZero());
+        }
+    }
+    EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT ReferenzNr) FROM VAKO065 WHERE ReferenzNr>=2024000001").toInt(), 4);
+}
+
+TEST_F(Buchen, TaxKeysFollowTheRateAndTheVoucherDate) {
+    struct Fall {
+        const char* feld;
+        QDate datum;
+        int stKz;
+        const char* text;
+        bool hinweis;
+    } faelle[] = {
+        {"16", QDate(2021, 3, 15), 3, "16,00 % Mehrwertsteuer", true},   {"", QDate(2020, 8, 15), 3, "16,00 % Mehrwertsteuer", false},
+        {"", QDate(2024, 1, 2), 1, "19,00 % Mehrwertsteuer", false},     {"19 %  Mehrwertsteuer", QDate(2020, 8, 1), 1, "19,00 % Mehrwertsteuer", true},
+        {"7   % Mehrwertsteuer", QDate(2024, 5, 1), 2, "7,00 % Mehrwertsteuer", false}, {"5", QDate(2020, 12, 31), 4, "5,00 % Mehrwertsteuer", false},
+        {"0", QDate(2024, 5, 1), 0, "0%  Mehrwertsteuer-Frei", false},   {"10", QDate(2024, 5, 1), 1, "19,00 % Mehrwertsteuer", false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.feld);
+        const SteuerWahl s = steuerWahl(QString::fromLatin1(f.feld), f.datum, dm());
+        EXPECT_EQ(s.stKz, f.stKz);
+        EXPECT_EQ(s.text, QString::fromLatin1(f.text));
+        EXPECT_EQ(s.coronaHinweis, f.hinweis);
+    }
+    EXPECT_TRUE(steuerWahl("x", QDate(2024, 1, 1), dm()).listeZeigen);
+    EXPECT_EQ(steuerVorschlag("1200"), "0");
+    EXPECT_EQ(steuerVorschlag("4150"), "0");
+    EXPECT_EQ(steuerVorschlag("4400"), "");
+}
+
+TEST_F(Buchen, InputIsRefusedWithTheFieldAndNothingIsWritten) {
+    core::updateWhere(conn(), "VAKO022", core::Record{{"SammelKZ", "S"}}, " WHERE Konto='8000'", {});
+    Journal(dm()).periodeAbschliessen(QDate(2023, 1, 1), QDate(2023, 12, 31));
+    struct Fall {
+        const char* name;
+        BuchEingabe e;
+        QString feld, text;
+    };
+    BuchEingabe zahlungOhneBetrag = eingabe('Z', "8400", "10.00", "19", QDate(2024, 3, 6));
+    zahlungOhneBetrag.gKonto = "1200";
+    BuchEingabe ohneText = eingabe('R', "4000", "10.00", "19", QDate(2024, 3, 6));
+    ohneText.text.clear();
+    const QList<Fall> faelle{
+        {"unknown account", eingabe('R', "4711", "10.00", "19", QDate(2024, 3, 6)), "VKonto", "4711 ist im Kontenrahmen nicht vorhanden"},
+        {"not bookable", eingabe('R', "9999", "10.00", "19", QDate(2024, 3, 6)), "VKonto", "nicht als bebuchbar"},
+        {"collective account", eingabe('R', "8000", "10.00", "19", QDate(2024, 3, 6)), "VKonto", "Sammelkonto"},
+        {"beyond the column", eingabe('R', "4000", "10000000000000.00", "19", QDate(2024, 3, 6)), "", "zu groß"},
+        {"closed period", eingabe('R', "4000", "10.00", "19", QDate(2023, 6, 1)), "BDat", "abgeschlossenen Periode"},
+        {"missing description", ohneText, "", "Die Vorgangs-Beschreibung fehlt."},
+        {"payment without finance account", eingabe('Z', "8400", "10.00", "19", QDate(2024, 3, 6)), "GKonto", "nicht vorhanden"},
+        {"payment without amount", zahlungOhneBetrag, "Betrag", "Direktbuchung"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const Gebucht g = buche(f.e);
+        EXPECT_EQ(g.status, core::WriteResult::Status::Refused);
+        EXPECT_EQ(g.field, f.feld);
+        EXPECT_TRUE(g.message.contains(f.text)) << g.message.toStdString();
+    }
+    EXPECT_EQ(anzahl(), 0);
+}
+
+TEST_F(Buchen, AChangedAmountCancelsAndPostsAnewAndTheOriginalStays) {
+    const Gebucht g = buche(eingabe('R', "4000", "119.00", "19", QDate(2024, 3, 6)));
+    ASSERT_TRUE(g.ok());
+    Journal j(dm());
+    QList<AenderZeile> z = aenderZeilen(dm(), "VAKO065", g.referenzNr);
+    ASSERT_EQ(z.size(), 3);
+
+    // unbalanced: refused, nothing changes
+    z[0].betrag = betrag("238.00");
+    const Gebucht schief = aendern(dm(), j, g.referenzNr, z);
+    EXPECT_EQ(schief.status, core::WriteResult::Status::Refused);
+    EXPECT_EQ(anzahl(), 3);
+
+    z[1].betrag = betrag("-200.00");
+    z[2].betrag = betrag("-38.00");
+    const Gebucht neu = aendern(dm(), j, g.referenzNr, z);
+    ASSERT_TRUE(neu.ok()) << neu.message.toStdString();
+    EXPECT_NE(neu.referenzNr, g.referenzNr);
+    // original and reversal: six rows marked cancelled, balancing to zero; the new posting balances too
+    EXPECT_EQ(zeilen(g.referenzNr).size(), 6);
+    for (const Zeile& r : zeilen(g.referenzNr)) EXPECT_EQ(r.erlKz, "S");
+    EXPECT_TRUE(j.summeReferenz(g.referenzNr).isZero());
+    EXPECT_EQ(zeilen(neu.referenzNr), (QList<Zeile>{{"1600", "4000", "238.00", "P", "N", 1},
+                                                      {"4000", "1600", "-200.00", "", "", 1},
+                                                      {"1576", "1600", "-38.00", "", "", 1}}));
+    EXPECT_EQ(j.saldo("1600", {}, {}), betrag("238.00"));
+
+    // a text change stays in place
+    QList<AenderZeile> t = aenderZeilen(dm(), "VAKO065", neu.referenzNr);
+    t[0].vorgang = "Reparatur Rutsche";
+    ASSERT_TRUE(aendern(dm(), j, neu.referenzNr, t).ok());
+    EXPECT_EQ(anzahl(), 9);
+    EXPECT_EQ(conn().scalar("SELECT Vorgang FROM VAKO065 WHERE SLfdNr=?", {t[0].sLfdNr}).toString(), "Reparatur Rutsche");
+}
+
+TEST_F(Buchen, AClosedPeriodRefusesChangeCancellationAndDeletion) {
+    const Gebucht g = buche(eingabe('R', "4000", "119.00", "19", QDate(2024, 3, 6)));
+    ASSERT_TRUE(g.ok());
+    Journal j(dm());
+    ASSERT_TRUE(j.periodeAbschliessen(QDate(2024, 3, 1), QDate(2024, 3, 31)).ok());
+    QList<AenderZeile> z = aenderZeilen(dm(), "VAKO065", g.referenzNr);
+    z[0].vorgang = "anders";
+    EXPECT_EQ(aendern(dm(), j, g.referenzNr, z).message, kPeriodeAbgeschlossen);
+    EXPECT_EQ(j.stornieren(g.referenzNr, QDate(2024, 4, 2)).message, kPeriodeAbgeschlossen);
+    EXPECT_EQ(j.loeschen(g.referenzNr).message, kPeriodeAbgeschlossen);
+    EXPECT_EQ(anzahl(), 3);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ErlKz='S' OR LoeDat IS NOT NULL OR Vorgang='anders'").toInt(), 0);
+}
+
+TEST_F(Buchen, ACounterBookingWithDiscountSettlesTheItemAndCorrectsTheTax) {
+    BuchEingabe r = eingabe('R', "4000", "119.00", "19", QDate(2024, 3, 6));
+    r.sconto = betrag("2");
+    r.faellig = QDate(2024, 3, 20);
+    const Gebucht g = buche(r);
+    ASSERT_TRUE(g.ok());
+    Journal j(dm());
+    const TKonto t = tKonto(dm(), "VAKO065", g.referenzNr);
+    EXPECT_EQ(t.saldoKonto, "1600");
+    EXPECT_EQ(t.offen, betrag("119.00"));
+    EXPECT_EQ(t.saldoText(), "Saldo: -119,00");
+
+    const ZahlVorschlag v = zahlungsVorschlag(t.offen, false, r.sconto, r.faellig, QDate(2024, 3, 18));
+    EXPECT_TRUE(v.skonto);
+    EXPECT_EQ(v.zahlung, betrag("116.62"));
+    EXPECT_EQ(v.rest, betrag("2.38"));
+    EXPECT_FALSE(zahlungsVorschlag(t.offen, false, r.sconto, r.faellig, QDate(2024, 3, 21)).skonto);
+    EXPECT_EQ(zahlungsVorschlag(-t.offen, true, {}, {}, QDate(2024, 3, 21)).zahlung, betrag("119.00"));
+
+    BuchEingabe gg;
+    gg.art = 'G';
+    gg.referenzNr = g.referenzNr;
+    gg.belegNr = "B-17";
+    gg.gDatum = QDate(2024, 3, 18);
+    gg.gKonto = "1200";
+    gg.gBetrag = v.zahlung;
+    gg.gText = "Zahlung";
+    gg.skontoAkzeptiert = true;
+    const Gebucht z = buche(gg);
+    ASSERT_TRUE(z.ok()) << z.message.toStdString();
+    const QList<Zeile> alle = zeilen(g.referenzNr);
+    ASSERT_EQ(alle.size(), 8);
+    EXPECT_EQ(alle.mid(3), (QList<Zeile>{{"1600", "1200", "-116.62", "", "", 1},
+                                          {"1200", "1600", "116.62", "", "", 1},
+                                          {"1600", "3736", "-2.38", "", "", 1},
+                                          {"3736", "1600", "2.00", "", "", 1},
+                                          {"1576", "1600", "0.38", "", "", 1}}));
+    EXPECT_EQ(alle.first().erlKz, "J");
+    EXPECT_TRUE(j.saldoReferenz(g.referenzNr, "1600").isZero());
+    EXPECT_TRUE(j.summeReferenz(g.referenzNr).isZero());
+    EXPECT_TRUE(tKonto(dm(), "VAKO065", g.referenzNr).ausgeglichen());
+    const auto primaer = conn().first("SELECT * FROM VAKO065 WHERE ReferenzNr=? AND BuchKZ='P'", {g.referenzNr});
+    EXPECT_EQ(gegenbuchungGesperrt(dm(), "VAKO062", *primaer), "Der Vorgang ist bereits erledigt!");
+}
+
+TEST_F(Buchen, TheListFiltersSortsAndShowsDeletedTransactions) {
+    QList<qint64> refs;
+    for (const char* b : {"50.00", "119.00", "300.00"}) refs << buche(eingabe('R', "4000", b, "19", QDate(2024, 3, 6))).referenzNr;
+    Journal j(dm());
+    ListenFilter f;
+    f.art = 'R';
+    f.datumsFilter = false;
+    f.selektion = true;
+    f.betragVon = betrag("100");
+    f.sortierung = 5;
+    const core::GridQuery q = journalListe(dm(), "VAKO065", f);
+    db::Rows rows = conn().select(core::gridSql(q), q.binds);
+    ASSERT_EQ(rows.size(), 2);   // one primary row each, at or above 100
+    EXPECT_EQ(rows[0].toLongLong("ReferenzNr"), refs[1]);
+    EXPECT_EQ(rows[1].toLongLong("ReferenzNr"), refs[2]);
+
+    // only the newest transaction of the year can be deleted, and only once
+    const QDate heute(2024, 12, 1);
+    EXPECT_EQ(loeschenErlaubt(dm(), j, refs[1], heute).status, core::WriteResult::Status::Refused);
+    ASSERT_TRUE(loeschenErlaubt(dm(), j, refs[2], heute).ok());
+    ASSERT_TRUE(j.loeschen(refs[2]).ok());
+    EXPECT_EQ(loeschenErlaubt(dm(), j, refs[1], heute).status, core::WriteResult::Status::Refused);
+    rows = conn().select(core::gridSql(q), q.binds);
+    EXPECT_EQ(rows.size(), 2);   // the deleted one is still listed
+    EXPECT_TRUE(tKonto(dm(), "VAKO065", refs[2]).saldo.isZero());   // its balance leaves the deleted rows out
+
+    // the list opens on the last row not later than the voucher date, counted, not read
+    ASSERT_TRUE(buche(eingabe('R', "4000", "20.00", "19", QDate(2024, 3, 7))).ok());
+    ListenFilter alle;
+    alle.art = 'R';
+    alle.datumsFilter = false;
+    const core::GridQuery a = journalListe(dm(), "VAKO065", alle);
+    EXPECT_EQ(listenPosition(dm(), a, QDate(2024, 3, 6), 4), 2);
+    EXPECT_EQ(listenPosition(dm(), a, QDate(2024, 3, 1), 4), 0);
+    EXPECT_EQ(listenPosition(dm(), a, {}, 4), 3);
+
+    // a booking date lists what was booked on that day and on the day before it
+    ListenFilter b = alle;
+    b.selektion = true;
+    for (const auto& [tag, zeilen] : {std::pair{0, 4}, std::pair{1, 4}, std::pair{2, 0}, std::pair{-1, 0}}) {
+        b.buchDatum = QDate::currentDate().addDays(tag);
+        const core::GridQuery g = journalListe(dm(), "VAKO065", b);
+        EXPECT_EQ(conn().select(core::gridSql(g), g.binds).size(), zeilen) << tag;
+    }
+
+    f.refSuche = QString::number(refs[0]).right(2);
+    f.betragVon.reset();
+    const core::GridQuery r = journalListe(dm(), "VAKO065", f);
+    rows = conn().select(core::gridSql(r), r.binds);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].toLongLong("ReferenzNr"), refs[0]);
+}
+
+TEST_F(Buchen, TheOwnVoucherIsStoredUnderItsNameWithGermanAmounts) {
+    QTemporaryDir dir;
+    dm().FName = "Spielplatz-Prüfdienst GmbH";
+    const Gebucht a = buche(eingabe('R', "4000", "119.00", "19", QDate(2024, 3, 5)));
+    BuchEingabe gross = eingabe('R', "4000", "12345.67", "19", QDate(2024, 3, 5));
+    const Gebucht b = buche(gross);
+    ASSERT_TRUE(a.ok() && b.ok());
+    for (const auto& [ref, netto, steuer, brutto] : {std::tuple{a.referenzNr, "100,00", "19,00", "119,00"},
+                                                    std::tuple{b.referenzNr, "10.374,51", "1.971,16", "12.345,67"}}) {
+        const auto z = conn().first("SELECT * FROM VAKO065 WHERE ReferenzNr=? AND BuchKZ='P'", {ref});
+        ASSERT_TRUE(z);
+        const QString erwartet = dir.path() + "/ReEin/2024/" + QString::number(ref) + "_240305.pdf";
+        EXPECT_EQ(QDir::cleanPath(belegDatei(dir.path(), *z, "1400")), erwartet);
+        QString datei;
+        const core::WriteResult w = eigenbelegSpeichern(dm(), dir.path(), *z, "1400", &datei);
+        ASSERT_TRUE(w.ok()) << w.message.toStdString();
+        EXPECT_EQ(QDir::cleanPath(datei), erwartet);
+        QProcess p;
+        p.start("pdftotext", {"-layout", datei, "-"});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        for (const char* s : {"Buchungs-Beleg", "Vorgangsdaten:", "Spielplatz-Prüfdienst GmbH", "B-17", netto, steuer, brutto, "19,00%"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+        // nothing half-written stays beside it
+        EXPECT_EQ(QDir(dir.path() + "/ReEin/2024").entryList(QDir::Files).filter(QString::number(ref)).size(), 1);
+    }
+    // the opening balances of a year share their number: each voucher keeps its own name
+    for (const char* k : {"1000", "1200"}) ASSERT_TRUE(buche(eingabe('A', k, "10.00", "", QDate(2024, 1, 1))).ok());
+    QStringList namen;
+    for (const db::Row& ab : conn().select("SELECT * FROM VAKO065 WHERE BuchKZ='PA' ORDER BY VKonto")) {
+        QString datei;
+        ASSERT_TRUE(eigenbelegSpeichern(dm(), dir.path(), ab, "1400", &datei).ok());
+        namen << QFileInfo(datei).fileName();
+    }
+    EXPECT_EQ(namen, (QStringList{"2024000000_240101_1000.pdf", "2024000000_240101_1200.pdf"}));
+    // an invoice of the invoice run on the receivables account
+    core::insertRecord(conn(), "VAKO065", core::Record{{"ReferenzNr", 2024000007}, {"JournalNr", 2024000020}, {"VKonto", "1400"},
+                                                       {"BelegNr", "RE-5"}, {"DebKredKto", "123"}, {"BDat", QDate(2024, 3, 5)},
+                                                       {"Betrag", "-10.00"}});
+    const auto rechnung = conn().first("SELECT * FROM VAKO065 WHERE ReferenzNr=2024000007");
+    EXPECT_EQ(QDir::cleanPath(belegDatei(dir.path(), *rechnung, "1400")), dir.path() + "/ReAus/2024/RRE-5_000123.pdf");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Buchen, TheJournalItselfRefusesCollectiveAccountsAndAmountsBeyondItsColumn) {
+    core::updateWhere(conn(), "VAKO022", core::Record{{"SammelKZ", "S"}}, " WHERE Konto='8000'", {});
+    Journal j(dm());
+    auto buchung = [](const char* konto, const char* b) {
+        Buchung x;
+        x.belegDatum = QDate(2024, 3, 6);
+        Buchungszeile s, h;
+        s.vKonto = "1000";
+        s.betrag = -betrag(b);
+        h.vKonto = QString::fromLatin1(konto);
+        h.betrag = betrag(b);
+        x.zeilen << s << h;
+        return x;
+    };
+    const Gebucht sammel = j.buchen(buchung("8000", "10.00"));
+    EXPECT_EQ(sammel.field, "VKonto");
+    EXPECT_TRUE(sammel.message.contains("Sammelkonto")) << sammel.message.toStdString();
+    const Gebucht gross = j.buchen(buchung("8400", "10000000000000.00"));
+    EXPECT_EQ(gross.field, "Betrag");
+    const Gebucht groesster = j.buchen(buchung("8400", "9999999999999.99"));
+    EXPECT_TRUE(groesster.ok()) << groesster.message.toStdString();
+    EXPECT_EQ(anzahl(), 2);
+}
+
+TEST_F(Buchen, AChangedOpeningBalanceIsCancelledAndBookedAnew) {
+    const Gebucht ab = buche(eingabe('A', "1000", "1000.00", "", QDate(2024, 1, 1)));
+    ASSERT_TRUE(ab.ok());
+    // a second opening balance of the account and year is refused while the first stands
+    EXPECT_EQ(buche(eingabe('A', "1000", "5.00", "", QDate(2024, 1, 1))).status, core::WriteResult::Status::Refused);
+    Journal j(dm());
+    QList<AenderZeile> z = aenderZeilen(dm(), "VAKO065", ab.referenzNr);
+    ASSERT_EQ(z.size(), 1);
+    z[0].betrag = betrag("-1250.00");
+    const Gebucht neu = aendern(dm(), j, ab.referenzNr, z);
+    ASSERT_TRUE(neu.ok()) << neu.message.toStdString();
+    EXPECT_EQ(j.saldo("1000", QDate(2024, 1, 1), QDate(2024, 1, 1)), betrag("-1250.00"));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE VKonto='1000' AND ErlKz='S'").toInt(), 2);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE VKonto='1000' AND ErlKz='J' AND BuchKZ='PA'").toInt(), 1);
+}
+
+} // namespace
