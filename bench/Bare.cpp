@@ -104,7 +104,7 @@ struct Bare::Impl {
             params[i] = texts[i].constData();
         }
         PGresult* r;
-        if (preparable(s.sql)) {
+        if (preparable(s.sql) && !s.sql.contains(QLatin1String(db::kPlanPerCall))) {
             QByteArray& name = pgStmts[s.sql];
             if (name.isEmpty()) {
                 name = "bare_" + QByteArray::number(pgStmts.size());

@@ -9,6 +9,7 @@
 #include "reports/SPP_Bericht_Anf.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -19,7 +20,7 @@ reports::AnfKontext g_k;
 QString g_auftrag;     // an order with content
 int g_auftragsPlatz = 0;
 
-reports::AnfAuswahl jahr(QChar art) {
+reports::AnfAuswahl jahrNeu(QChar art) {
     reports::AnfAuswahl a;
     a.art = art;
     a.bis = QDate::currentDate();
@@ -28,8 +29,14 @@ reports::AnfAuswahl jahr(QChar art) {
     a.klasse = 0;
     return a;
 }
+// The dialog holds its selection; a click only builds the statement and reads.
+const reports::AnfAuswahl& jahr(QChar art) {
+    static QHash<QChar, reports::AnfAuswahl> cache;
+    if (!cache.contains(art)) cache.insert(art, jahrNeu(art));
+    return cache[art];
+}
 reports::AnfAuswahl imAuftrag(QChar art) {
-    reports::AnfAuswahl a = jahr(art);
+    reports::AnfAuswahl a = jahrNeu(art);
     a.auftrag = g_auftrag;
     a.auftragOrg = g_auftrag;
     a.klassenPanel = false;

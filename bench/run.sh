@@ -18,6 +18,7 @@ programs=(
   quorvik_bench_befunde
   quorvik_bench_loeschen
   quorvik_bench_kosten
+  quorvik_bench_export
   quorvik_bench_zaehler
   quorvik_bench_orders
   quorvik_bench_check
@@ -38,6 +39,8 @@ programs=(
   quorvik_bench_journal
   quorvik_bench_buchen
   quorvik_bench_anf
+  quorvik_bench_rechnungslauf
+  quorvik_bench_statistik
 )
 [ -n "${QUORVIK_BENCH_PROGRAMS:-}" ] && read -r -a programs <<< "$QUORVIK_BENCH_PROGRAMS"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVIK_BENCH=ON -DQUORVIK_TESTS=OFF >/dev/null

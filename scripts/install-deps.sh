@@ -4,10 +4,11 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build ccache g++ lld pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev qt6-translations-l10n
-  qt6-webengine-dev
-  libsqlite3-dev libsodium-dev libpq-dev
+  qt6-webengine-dev qt6-pdf-dev qt6-charts-dev
+  libsqlite3-dev libsodium-dev libpq-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql-15 poppler-utils xvfb xauth
+  python3-aiosmtpd openssl libxml2-utils
   fonts-dejavu-core
 )
 missing=()

@@ -1,8 +1,10 @@
 #include "app/Windows.h"
 
+#include "accounting/ArtikelVw_form.h"
 #include "accounting/BuchPar_form.h"
 #include "accounting/KontenVw_form.h"
 #include "accounting/Buchen_form.h"
+#include "accounting/Rech01_form.h"
 
 #include "contacts/Kund_Ident_form.h"
 #include "contacts/Rich_form.h"
@@ -13,6 +15,7 @@
 #include "contacts/Vako_Kommunikation_form.h"
 #include "contacts/Vako_Personal_form.h"
 #include "core/A_CreateMandant_form.h"
+#include "documents/A_DokuVW_form.h"
 #include "core/AbkVw_form.h"
 #include "core/DataModule.h"
 #include "core/FStamm_form.h"
@@ -50,8 +53,14 @@
 #include "playgrounds/A_Picture_Import_form.h"
 #include "playgrounds/A_BildAnzeige_form.h"
 #include "playgrounds/Objekt_Sitemap_form.h"
+#include "reports/BerichtUebersicht_form.h"
 #include "reports/SPP_Bericht_Anf_form.h"
 #include "reports/SPP_Bericht_form.h"
+#include "mail/A_MailClient_form.h"
+#include "exports/SPP_Export_form.h"
+#include "exports/SPP_XMLOut_form.h"
+#include "reports/PrfUebersicht_form.h"
+#include "reports/SPP_Statistik_form.h"
 #include "tasks/SPP_Monitoring_TMS_form.h"
 #include "tasks/SPP_AufgabenLi_Anf_form.h"
 #include "tasks/SPP_AufgabenVw_form.h"
@@ -65,6 +74,8 @@ void registerAllWindows() {
     accounting::TFrm_KontenVw::registerWindow();
     accounting::TFrm_VAKO_Buchen::registerWindow();
     accounting::TFrmBuchPar::registerWindow();
+    accounting::TFrmVAKO_Rech01::registerWindow();
+    accounting::TFrm_ArtikelVw::registerWindow();
     core::TFrm_AbkVw::registerWindow();
     core::TFrm_A_CreateMandant::registerWindow();
     core::TFrmVAKO_ImpCSV::registerWindow();
@@ -112,6 +123,13 @@ void registerAllWindows() {
     tasks::TFrm_Aufgaben::registerWindow();
     reports::TFrmSPP_Bericht_Druck::registerWindow();
     reports::TFrm_SPP_BerichtAnford::registerWindow();
+    documents::TFrmA_DokuVW::registerWindow();
+    mail::TFrm_aMailClient::registerWindow();
+    exports::TFrm_SPP_Export::registerWindow();
+    exports::TFrm_SPP_XMLOut::registerWindow();
+    reports::TFrm_BerichtUebersicht::registerWindow();
+    reports::TFrm_a_SPP_Statistik::registerWindow();
+    reports::TFrm_PrfUebersicht::registerWindow();
     playgrounds::TFrm_Flurstueck_VW::registerWindow();
     playgrounds::TFrmOSMMaps::registerWindow();
     playgrounds::TFrmGoogleMaps::registerWindow();

@@ -143,7 +143,7 @@ const Layout kLayouts[] = {
      "AtrNrS varchar(25), Befund_Art varchar(5), Kurztext varchar(80), Befund1 varchar(1000), Fehlerklasse Integer, "
      "Bildnummer varchar(20), Prf_Datum DateTime, Start DateTime, Ende DateTime, Bericht DateTime, Letzt_Dat DateTime, "
      "Letzt_FK Integer, " TAIL,
-     "Letzt_FK_Entf Integer", ByLfdNr, {"LfdNr_VAKO010,Prf_Datum,Letzt_FK", "LfdNr_VAKO010,Letzt_Dat", "Gruppe", "AtrNrS", "ErstDat,Letzt_FK,LfdNr_VAKO010,LfdNr", "Befund_Art,ErstDat", "Befund_Art,Prf_Datum"}},
+     "Letzt_FK_Entf Integer", ByLfdNr, {"LfdNr_VAKO010,Prf_Datum,Letzt_FK", "LfdNr_VAKO010,Letzt_Dat", "Gruppe", "AtrNrS", "ErstDat,Letzt_FK,LfdNr_VAKO010,LfdNr", "Befund_Art,ErstDat", "Befund_Art,Prf_Datum", "Prf_Datum,ObjektArt"}},
     {"VAKO021",
      "Mandant Integer, LfdNr identity, ErstDat DateTime, ErstKenn varchar(16), AendDat DateTime, AendKenn varchar(16), "
      "LoeDat DateTime, LoeKenn varchar(16), ObjektArt Integer, LfdNr_VAKO005 Integer, LfdNr_VAKO010 Integer, "

@@ -34,6 +34,8 @@ void documentLinks(const Dokumente091Args& a, db::Conditions& w) {
         QList<int> classes{a.u_033};
         if (a.u_033A > 0) classes << a.u_033A;
         w.in(QStringLiteral("LfdNr_VAKO030"), classes);
+        if (a.u_zuordnung.isEmpty()) w.add(QStringLiteral("COALESCE(Zuordnung1,'')=''"));
+        else w.equalsCI(QStringLiteral("Zuordnung1"), a.u_zuordnung);
     }
 }
 

@@ -55,6 +55,9 @@ struct Erledigung041 {
 // no records. Returns the number of records; 0 when a query failed.
 int SQL_VAKO041(TDataModule01& dm, int u_lfdnr020, int u_lfdnr040, Erledigung041& erg);
 
+// Zuordnung1 of a document of a material class (the code-list rows of the material catalogue).
+inline const QString kZuordnungMaterial = QStringLiteral("MATERIAL");
+
 // Filters of the document list; numbers 0 and empty texts filter nothing.
 struct Dokumente091Args {
     int u_001 = 0;           // contact
@@ -62,6 +65,9 @@ struct Dokumente091Args {
     int u_010A = 0;          // playground; equal to u_010: the playground's own documents
     int u_010 = 0;           // object
     int u_033 = 0, u_033A = 0;   // object classes (LfdNr_VAKO030), either one
+    // which catalogue u_033 names, kept in Zuordnung1: "" the object catalogue and its classes,
+    // kZuordnungMaterial the material classes; their numbers overlap, so each reads only its own documents
+    QString u_zuordnung;
     int u_040 = 0;           // task
     int u_041 = 0;           // completion record
     QString tab_name091 = QStringLiteral("VAKO091");

@@ -109,6 +109,11 @@ private:
 
 using Rows = QList<Row>;
 
+// Put after the first word of a statement whose best plan depends on its values (a date range, one order among many):
+// PostgreSQL plans it with the values of each call instead of switching to a generic plan after five
+// calls. SQLite plans a statement without its values anyway; to it this is a comment.
+inline constexpr char kPlanPerCall[] = "/* plan per call */ ";
+
 // Prepared statements a connection keeps per engine interface, the least recently used dropped first.
 inline constexpr int kKeptStatements = 64;
 

@@ -200,10 +200,14 @@ Rows PgStatements::select(const QString& sql, const QVariantList& binds, bool in
         values[i] = texts[i].constData();
         lengths[i] = int(texts[i].size());
     }
+    // planned with its values on each call, never kept
+    const bool perCall = sql.contains(QLatin1String(kPlanPerCall));
     for (int attempt = 0;; ++attempt) {
         bool reused = false;
-        const QByteArray name = prepared(sql, reused);
-        PGresult* r = PQexecPrepared(c_, name.constData(), int(values.size()), values.data(), lengths.data(), formats.data(), 0);
+        const QByteArray name = perCall ? QByteArray() : prepared(sql, reused);
+        PGresult* r = perCall ? PQexecParams(c_, numbered(sql).constData(), int(values.size()), nullptr, values.data(), lengths.data(),
+                                             formats.data(), 0)
+                              : PQexecPrepared(c_, name.constData(), int(values.size()), values.data(), lengths.data(), formats.data(), 0);
         const ExecStatusType st = PQresultStatus(r);
         if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
             auto cells = std::make_shared<const PgCells>(r);
@@ -218,6 +222,7 @@ Rows PgStatements::select(const QString& sql, const QVariantList& binds, bool in
         const QString err = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
         const QString code = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
         PQclear(r);
+        if (perCall) throw DbError(err, sql, code);
         drop(sql);
         // a kept statement fails after another connection changed its table: once more, prepared anew
         if (!reused || attempt > 0 || inTransaction) throw DbError(err, sql, code);

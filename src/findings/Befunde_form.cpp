@@ -508,7 +508,14 @@ void TFrm_Befunde::aendern() {
     if (!r) return;
     const ArtAendern a = artAendern(*r, dm_.GlZugriff);
     if (!a.warnung.isEmpty()) MessageService::warning(a.warnung);
-    if (a.erlaubt) setzeModus(QLatin1Char('E'));
+    if (!a.erlaubt) return;
+    eigeneArt(*r);
+    setzeModus(QLatin1Char('E'));
+}
+
+void TFrm_Befunde::eigeneArt(const db::Row& befund) {
+    // a stored finding keeps its kind (and fills that kind's columns of the object) unless another is clicked
+    if (const QString art = befund.str(QStringLiteral("Befund_Art")).trimmed(); !art.isEmpty()) artText_ = art;
 }
 
 bool TFrm_Befunde::speichern() {
@@ -615,6 +622,7 @@ void TFrm_Befunde::doppelklick() {
         setzeModus(QLatin1Char('B'));
         return;
     }
+    if (!v) eigeneArt(r);
     setzeModus(v ? QLatin1Char('B') : QLatin1Char('E'));
 }
 

@@ -59,6 +59,8 @@ private:
     void wiederherstellen();
     void abbruch();
     void doppelklick();
+    // Changing a stored finding: the kind text becomes the finding's own.
+    void eigeneArt(const db::Row& befund);
     void zustand(QCheckBox* cb, const QString& text);
     void vorlage();
     void aufgaben();

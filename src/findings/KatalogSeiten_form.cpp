@@ -77,13 +77,13 @@ bool katalogKarteikarte(QWidget* parent, core::TDataModule01& dm, int katalog, c
     return true;
 }
 
-void katalogDokumentenVw(QWidget* parent, core::TDataModule01& dm, int katalog, bool mitKunde) {
+void katalogDokumentenVw(QWidget* parent, core::TDataModule01& dm, int katalog, bool mitKunde, const QString& zuordnung) {
     core::WindowRegistry::open(parent, dm,
                                core::WindowCall{QStringLiteral("TFrmA_DokuVW"), QStringLiteral("Dokumenten-Verwaltung"),
                                                 {"u_ueb", "u_001", "u_005", "u_010A", "u_010", "u_030", "u_030A", "u_040", "u_041", "ueb_artnr",
-                                                 "ueb_dokart", "ueb_titel", "Berecht"},
+                                                 "ueb_dokart", "ueb_titel", "Berecht", "u_zuordnung"},
                                                 {true, mitKunde ? dm.GlLfdNr001 : 0, 0, 0, 0, katalog, 0, 0, 0, QString(), QString(),
-                                                 QString(), 1}});
+                                                 QString(), 1, zuordnung}});
 }
 
 QString katalogStil(bool gesperrt) {

@@ -49,7 +49,8 @@ void katalogZeileZurueck(QObject* ctx, QListWidget* liste, const db::Rows* zeile
 // "Karteikarte" is refused.
 bool katalogKarteikarte(QWidget* parent, core::TDataModule01& dm, int katalog, const QString& vu2, const QString& vu3);
 // With the active customer as contact link when `mitKunde`.
-void katalogDokumentenVw(QWidget* parent, core::TDataModule01& dm, int katalog, bool mitKunde);
+// `zuordnung`: which catalogue `katalog` numbers (core::kZuordnungMaterial, "" the object catalogue).
+void katalogDokumentenVw(QWidget* parent, core::TDataModule01& dm, int katalog, bool mitKunde, const QString& zuordnung = {});
 // Opens the file of the document folder with its program, or says it is missing.
 void katalogDokumentOeffnen(core::TDataModule01& dm, const QString& dateiName);
 

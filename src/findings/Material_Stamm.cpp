@@ -6,6 +6,7 @@
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
 #include "db/Conditions.h"
+#include "core/a_VAKO_Listen.h"
 #include "findings/Objekt_Befund_Stamm.h"
 #include "platform/PathMapping.h"
 
@@ -93,7 +94,7 @@ core::WriteResult MaterialStamm::exportVerwendung(const QString& klassenName, QS
 }
 
 db::Rows MaterialStamm::dokumente(int klasse, int gruppe, bool gesamt) const {
-    return ObjektBefundStamm(dm_).dokumente(klasse, gruppe, gesamt);
+    return ObjektBefundStamm(dm_).dokumente(klasse, gruppe, gesamt, core::kZuordnungMaterial);
 }
 
 core::WriteResult MaterialStamm::neueKlasse(int haupt, const QString& name, const QString& kurz, const QString& lang,

@@ -6,6 +6,7 @@
 #include "core/Grid_form.h"
 #include "core/UnivScreen.h"
 #include "core/WindowRegistry.h"
+#include "core/a_VAKO_Listen.h"
 #include "findings/KatalogSeiten_form.h"
 #include "findings/Objekt_Befund_Stamm.h"
 #include "platform/MessageService.h"
@@ -429,7 +430,7 @@ void TFrm_Material_Stamm::karteikarte() {
     PageControl1->setCurrentIndex(Beschreibung);
 }
 
-void TFrm_Material_Stamm::dokumentenVerwaltung() { katalogDokumentenVw(this, dm_, akt_matLfdNr, false); }
+void TFrm_Material_Stamm::dokumentenVerwaltung() { katalogDokumentenVw(this, dm_, akt_matLfdNr, false, core::kZuordnungMaterial); }
 
 void TFrm_Material_Stamm::exportieren() {
     katalogExport(verw_, [this](QString* pfad) { return stamm_.exportVerwendung(EdObjektKlasse->text(), pfad); });

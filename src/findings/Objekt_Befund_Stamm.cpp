@@ -242,11 +242,15 @@ QStringList ObjektBefundStamm::pruefer() const {
     return out;
 }
 
-db::Rows ObjektBefundStamm::dokumente(int klasse, int gruppe, bool gesamt) const {
+db::Rows ObjektBefundStamm::dokumente(int klasse, int gruppe, bool gesamt, const QString& zuordnung) const {
     try {
-        db::Conditions w(dm_.db().dialect(), db::Conditions::Join::Or);
-        w.equals(QStringLiteral("LfdNr_VAKO030"), klasse);
-        if (gesamt && gruppe > 0) w.equals(QStringLiteral("LfdNr_VAKO030"), gruppe);
+        db::Conditions klassen(dm_.db().dialect(), db::Conditions::Join::Or);
+        klassen.equals(QStringLiteral("LfdNr_VAKO030"), klasse);
+        if (gesamt && gruppe > 0) klassen.equals(QStringLiteral("LfdNr_VAKO030"), gruppe);
+        db::Conditions w(dm_.db().dialect());
+        w.add(klassen);
+        if (zuordnung.isEmpty()) w.add(QStringLiteral("COALESCE(Zuordnung1,'')=''"));
+        else w.equalsCI(QStringLiteral("Zuordnung1"), zuordnung);
         return dm_.db().select(QStringLiteral("SELECT DokArt AS Art, UebDatum AS Datum, Titel, Stichwort, OrgDatum, DateiName, Status, "
                                               "LfdNr_VAKO001, LfdNr_VAKO005, LfdNr_VAKO010, LfdNr_VAKO010_A, LfdNr_VAKO030, "
                                               "LfdNr_VAKO040, LfdNr_VAKO041, DateiNameOrg, LfdNr, Zuordnung1, LoeDat, LoeKenn, "

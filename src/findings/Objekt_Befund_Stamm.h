@@ -72,7 +72,8 @@ public:
     QStringList pruefer() const;
 
     // Documents filed for the class, with those of its main class when `gesamt`; deleted ones too.
-    db::Rows dokumente(int klasse, int gruppe, bool gesamt) const;
+    // `zuordnung`: Zuordnung1 of the catalogue's documents ("" for the object catalogue)
+    db::Rows dokumente(int klasse, int gruppe, bool gesamt, const QString& zuordnung = {}) const;
 
     core::TDataModule01& dm() const { return dm_; }
 

@@ -801,6 +801,8 @@ void TFrm_SPP_Befund_Erl::abbrechen() {
 }
 
 void TFrm_SPP_Befund_Erl::ende() {
+    // a cost entry being typed is given up only after its question
+    if (!kostenVerwerfen()) return;
     // "Ja" saves; a save that is refused has said why and keeps the window open
     if (modus_ != QLatin1Char('B') && b_modified && MessageService::confirm(kEingabeSpeichernFrage) && !speichern()) return;
     b_modified = false;
@@ -945,6 +947,7 @@ void TFrm_SPP_Befund_Erl::dokumentVerwaltung() {
 
 void TFrm_SPP_Befund_Erl::kostenModus(QChar m) {
     const bool neu = m == QLatin1Char('I');
+    kostenNeu_ = neu;
     PKStatus->setText(neu ? QStringLiteral("NEU") : QString());
     PKStatus->setStyleSheet(neu ? QStringLiteral("background-color: #64CDFF;") : QString());
     BtnKNeu->setEnabled(!neu);
@@ -1004,7 +1007,7 @@ void TFrm_SPP_Befund_Erl::kostenSpeichern() {
     PKosten->hide();
 }
 
-bool TFrm_SPP_Befund_Erl::kostenVerwerfen() { return !k_modified || MessageService::confirmDestructive(kKostenVerwerfen); }
+bool TFrm_SPP_Befund_Erl::kostenVerwerfen() { return !kostenNeu_ || !k_modified || MessageService::confirmDestructive(kKostenVerwerfen); }
 
 // ---- registration -------------------------------------------------------------------------------
 

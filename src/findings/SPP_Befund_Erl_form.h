@@ -86,6 +86,7 @@ private:
     QChar modus_ = QLatin1Char('B');
     bool b_modified = false, b_schreib = false, b_entfernt = false, b_gesperrt = false;
     bool laden_ = false, k_modified = false, aktiviert_ = false;
+    bool kostenNeu_ = false;   // a cost entry is being typed
     int s_lfdnr041 = 0;               // completion of the task row last clicked
     std::optional<db::Row> satz_;     // the completion shown in the fields
     db::Rows erledigungen_;

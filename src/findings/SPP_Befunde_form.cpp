@@ -679,18 +679,31 @@ void TFrm_SPP_Befunde::aendern(bool mitSperre) {
 }
 
 bool TFrm_SPP_Befunde::speichern() {
-    if (PageControl1->currentWidget() == TSEmpfehlung) {
-        if (empfehlung_.befund <= 0) empfehlung_.befund = akt_lfdnr020;
-        empfehlung_.lang = MEmpfLtext->toPlainText();
-        const core::WriteResult w = speichereEmpfehlung(dm_, k_, empfehlung_);
+    const bool aufEmpfehlung = PageControl1->currentWidget() == TSEmpfehlung;
+    // the typed recommendation is kept aside: saving the finding shows the list anew
+    Empfehlung empfehlung = empfehlung_;
+    empfehlung.lang = MEmpfLtext->toPlainText();
+    const bool mitEmpfehlung = aufEmpfehlung || b_modify021;
+    // the finding is saved when it is new or typed (the recommendation belongs to it), and always from its own pages
+    if ((!aufEmpfehlung || v_stat == QLatin1Char('N') || b_modified) && !speichereBefundEingabe()) return false;
+    if (mitEmpfehlung) {
+        if (empfehlung.befund <= 0) empfehlung.befund = akt_lfdnr020;
+        const core::WriteResult w = speichereEmpfehlung(dm_, k_, empfehlung);
         if (w.isRefused()) MessageService::warning(w.message);
         else if (!w.ok()) core::zeigeSchreibFehler(w);
         if (!w.ok()) return false;
         b_Befund = b_aend = true;
+        empfehlung_ = empfehlung;
         b_modify021 = false;
-        setzeModus(QLatin1Char('B'));
-        return true;
+        laedt_ = true;
+        MEmpfLtext->setPlainText(empfehlung_.lang);
+        laedt_ = false;
     }
+    setzeModus(QLatin1Char('B'));
+    return true;
+}
+
+bool TFrm_SPP_Befunde::speichereBefundEingabe() {
     const BefundEingabe e = eingabe();
     if (const QString p = befundPlausi(e); !p.isEmpty()) {
         MessageService::warning(p);
@@ -783,10 +796,9 @@ void TFrm_SPP_Befunde::abbruch() {
 }
 
 bool TFrm_SPP_Befunde::eingabeVerlassen() {
-    const bool offen = (v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) && b_modified;
-    if (!offen) return true;
+    if (!eingabeOffen()) return true;
     if (MessageService::confirm(kEingabeVerwerfenFrage)) {
-        b_modified = false;
+        b_modified = b_modify021 = false;
         return true;
     }
     // the input stays: so does the row it belongs to
@@ -794,15 +806,18 @@ bool TFrm_SPP_Befunde::eingabeVerlassen() {
     return false;
 }
 
+bool TFrm_SPP_Befunde::eingabeOffen() const {
+    return (v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) && (b_modified || b_modify021);
+}
+
 bool TFrm_SPP_Befunde::eingabeSichern() {
-    const bool offen = (v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) && b_modified;
-    if (!offen || !MessageService::confirm(kEingabeSpeichernFrage)) return true;
+    if (!eingabeOffen() || !MessageService::confirm(kEingabeSpeichernFrage)) return true;
     // "Ja" saves; a save that fails has said why and keeps the window open
     return speichern();
 }
 
 void TFrm_SPP_Befunde::ende() {
-    if (!eingabeSichern()) return;
+    if (!hinweisAufgeben() || !eingabeSichern()) return;
     // closing recomputes the classes (a missing date or class is shown and recomputes nothing)
     const BefundEingabe e = eingabe();
     const SpeichernPruefung p = speichernPruefung(e);
@@ -823,7 +838,7 @@ void TFrm_SPP_Befunde::ende() {
 
 void TFrm_SPP_Befunde::reject() {
     // also the close box, which recomputes nothing
-    if (eingabeSichern()) schliessen();
+    if (hinweisAufgeben() && eingabeSichern()) schliessen();
 }
 
 void TFrm_SPP_Befunde::schliessen() {
@@ -836,7 +851,7 @@ void TFrm_SPP_Befunde::schliessen() {
 void TFrm_SPP_Befunde::doppelklick(int zeile) {
     if (v_stat == QLatin1Char('I') || zeile < 0 || zeile >= model_->rowCount()) return;
     // the press before it kept the unsaved input of another row
-    if (zeile != zeile_ && (v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) && b_modified) return;
+    if (zeile != zeile_ && eingabeOffen()) return;
     zeigeBefund(zeile);
     const db::Row r = model_->row(zeile);
     const int fk = r.toInt(QStringLiteral("Fehlerklasse")), letzt = r.toInt(QStringLiteral("Letzt_FK"));
@@ -1032,7 +1047,7 @@ void TFrm_SPP_Befunde::seiteGewechselt(int) {
 
 void TFrm_SPP_Befunde::empfehlungGetippt() {
     if (laedt_ || MEmpfLtext->isReadOnly()) return;
-    b_modified = b_modify021 = true;
+    b_modify021 = true;
     wwNav_Post->setEnabled(true);
     lblEmpfMax->setText(MEmpfLtext->toPlainText().size() >= kEmpfehlungLang
                             ? QStringLiteral("die maximale Länge der Empfehlung ist erreicht!  Der Text wird abgeschnitten.")
@@ -1155,12 +1170,9 @@ void TFrm_SPP_Befunde::bildAnzeigen() {
 // ---- inspector hint ------------------------------------------------------------------------------
 
 void TFrm_SPP_Befunde::hinweisUmschalten() {
+    if (P_PrfHinweis->isVisible()) return hinweisSchliessen();
     b_modify014 = false;
     BtnHinweisPost->setEnabled(false);
-    if (P_PrfHinweis->isVisible()) {
-        P_PrfHinweis->hide();
-        return;
-    }
     QString text;
     const bool da = core::SQL_ObjektHinweis(dm_, k_.objekt, text) > 0;
     laedt_ = true;
@@ -1195,10 +1207,16 @@ void TFrm_SPP_Befunde::hinweisLoeschen() {
 }
 
 void TFrm_SPP_Befunde::hinweisSchliessen() {
-    if (b_modify014 && !MessageService::confirmDestructive(QStringLiteral("Verarbeitungs-Frage:\r\n\r\nSollen die Eingaben beim Objekt-Hinweis verworfen werden?")))
-        return;
-    b_modify014 = false;
+    if (!hinweisAufgeben()) return;
     P_PrfHinweis->hide();
+}
+
+bool TFrm_SPP_Befunde::hinweisAufgeben() {
+    if (b_modify014 && !MessageService::confirmDestructive(QStringLiteral("Verarbeitungs-Frage:\r\n\r\nSollen die Eingaben beim Objekt-Hinweis verworfen werden?")))
+        return false;
+    b_modify014 = false;
+    BtnHinweisPost->setEnabled(false);
+    return true;
 }
 
 // ---- registration ------------------------------------------------------------------------------

@@ -65,13 +65,16 @@ private:
 
     void neu();
     void aendern(bool mitSperre = true);
+    // "Speichern": the finding when it is new or typed (or the page is its own), then a typed recommendation.
     bool speichern();
+    bool speichereBefundEingabe();
     void loeschen();
     void abbruch();
     void ende();
     // Unsaved input of modes 'N' and 'E': moving to another row asks to discard it, closing asks to
     // save it; false keeps the input (and the window).
     bool eingabeVerlassen();
+    bool eingabeOffen() const;   // typed into the finding or its recommendation in modes 'N' and 'E'
     bool eingabeSichern();
     void schliessen();
     void wiederherstellen();
@@ -98,6 +101,8 @@ private:
     void hinweisSpeichern();
     void hinweisLoeschen();
     void hinweisSchliessen();
+    // A typed hint is given up only after the question; false keeps it (and the panel).
+    bool hinweisAufgeben();
 
     core::TDataModule01& dm_;
     BefundKontext k_;

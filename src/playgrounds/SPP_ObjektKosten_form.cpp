@@ -36,6 +36,8 @@ namespace playgrounds {
 
 using platform::MessageService;
 
+const QString kKostenAbbruchFrage = QStringLiteral("Frage:\r\n\r\nWollen Sie die aktuelle Bearbeitung abbrechen?");
+
 namespace {
 QComboBox* auswahlBox(const QString& name, int breite) {
     auto* b = new QComboBox;
@@ -474,6 +476,7 @@ void TFrm_SPP_ObjektKosten::aenderungZeigen(const QPoint& pos) {
     KOSTENART->setCurrentIndex(KOSTENART->findText(r->str(QStringLiteral("KostenArt"))));
     KOSTENART->setEditText(r->str(QStringLiteral("KostenArt")));
     EdHHJahr->setText(hhJahrVorschlag(*r));
+    aendGezeigt_ = aenderungsStand();
     PAend->adjustSize();
     QPoint p = DBG015->viewport()->mapTo(this, pos);
     // kept inside the window when it would not fit below the mouse
@@ -482,6 +485,17 @@ void TFrm_SPP_ObjektKosten::aenderungZeigen(const QPoint& pos) {
     PAend->move(p);
     PAend->raise();
     PAend->show();
+}
+
+QString TFrm_SPP_ObjektKosten::aenderungsStand() const {
+    return KOSTENART->currentText() + QLatin1Char('\n') + (CBVermoegen->isChecked() ? QLatin1Char('1') : QLatin1Char('0')) +
+           QLatin1Char('\n') + EdHHJahr->text();
+}
+
+void TFrm_SPP_ObjektKosten::done(int r) {
+    if (PAend->isVisible() && aenderungsStand() != aendGezeigt_ && !MessageService::confirmDestructive(kKostenAbbruchFrage)) return;
+    PAend->hide();
+    QDialog::done(r);
 }
 
 void TFrm_SPP_ObjektKosten::aenderungSpeichern() {

@@ -20,6 +20,8 @@ namespace db { class Row; }
 
 namespace playgrounds {
 
+extern const QString kKostenAbbruchFrage;
+
 // "QVX Objekt-Kosten": the cost records of all playgrounds and objects with their filters and sums, the
 // change of one record's kind, asset flag and budget year, the object form on a record's object and the
 // export of the list.
@@ -41,6 +43,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Ende, Escape and the close box: a change typed into the open change panel is not dropped unasked.
+    void done(int r) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
@@ -88,6 +92,8 @@ private:
     QLineEdit* EdHHJahr = nullptr;
     int aendLfdNr_ = 0;
     QDate aendBeleg_;
+    QString aendGezeigt_;   // the change panel's values as shown, to see whether the user changed them
+    QString aenderungsStand() const;
 };
 
 } // namespace playgrounds

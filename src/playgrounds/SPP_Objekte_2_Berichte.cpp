@@ -55,8 +55,15 @@ core::GridQuery karteiAbfrage(core::TDataModule01& dm, const KarteiBezug& b) {
 core::GridQuery dokumenteAbfrage(core::TDataModule01& dm, const DokumentAuswahl& a) {
     db::Conditions w(dm.db().dialect(), db::Conditions::Join::Or);
     w.equals(QStringLiteral("LfdNr_VAKO010"), a.lfdNr);
-    if (a.mitKlasse && a.klasse > 0) w.equals(QStringLiteral("LfdNr_VAKO030"), a.klasse);
-    if (a.mitHauptklasse && a.hauptklasse > 0) w.equals(QStringLiteral("LfdNr_VAKO030"), a.hauptklasse);
+    // a class's documents, not those of a material class of the same number
+    db::Conditions klassen(dm.db().dialect(), db::Conditions::Join::Or);
+    if (a.mitKlasse && a.klasse > 0) klassen.equals(QStringLiteral("LfdNr_VAKO030"), a.klasse);
+    if (a.mitHauptklasse && a.hauptklasse > 0) klassen.equals(QStringLiteral("LfdNr_VAKO030"), a.hauptklasse);
+    if ((a.mitKlasse && a.klasse > 0) || (a.mitHauptklasse && a.hauptklasse > 0)) {
+        db::Conditions klasse(dm.db().dialect());
+        klasse.add(klassen).add(QStringLiteral("COALESCE(Zuordnung1,'')=''"));
+        w.add(klasse);
+    }
     return {QStringLiteral("SELECT DokArt AS Art, UebDatum AS Datum, Titel, Stichwort, OrgDatum, DateiName, Status, LfdNr_VAKO001,"
                            " LfdNr_VAKO005, LfdNr_VAKO010, LfdNr_VAKO010_A, LfdNr_VAKO030, LfdNr_VAKO040, LfdNr_VAKO041,"
                            " Dateinameorg, LfdNr, Zuordnung1, LoeDat, LoeKenn, ArtikelNr FROM ") +

@@ -44,7 +44,7 @@ void anfStehend(db::Conditions& w, const QString& alias) {
 
 void anfMandantKunde(db::Conditions& w, const AnfKontext& k, const QString& alias) {
     w.equals(alias + QStringLiteral(".Mandant"), k.mandant);
-    if (k.kunde > 0) w.equals(alias + QStringLiteral(".LfdNr_VAKO001"), k.kunde);
+    if (k.kunde != 0) w.equals(alias + QStringLiteral(".LfdNr_VAKO001"), k.kunde);
 }
 
 core::GridQuery anfAbfrage(const QString& sql, const db::Conditions& w, const QString& order, const QString& tieBreak,
@@ -66,7 +66,7 @@ core::GridQuery anfInhaltsPlaetze(const AnfKontext& k, const AnfAuswahl& a, cons
     w.equals(QStringLiteral("o.ObjektArt"), 1);
     w.equals(QStringLiteral("a.Mandant"), k.mandant);
     w.equals(QStringLiteral("o.Mandant"), k.mandant);
-    if (kunde && k.kunde > 0) w.equals(QStringLiteral("a.LfdNr_VAKO001"), k.kunde);
+    if (kunde && k.kunde != 0) w.equals(QStringLiteral("a.LfdNr_VAKO001"), k.kunde);
     if (a.platz > 0) w.equals(QStringLiteral("a.LfdNr_VAKO010"), a.platz);
     if (!auftrag.isEmpty())
         w.equals(QStringLiteral("a.AtrNrS"), auftrag);
@@ -91,7 +91,8 @@ AnfKontext anfKontext(core::TDataModule01& dm) {
     AnfKontext k;
     k.mandant = core::mandantNr(dm);
     k.engine = dm.db().engine();
-    k.kunde = dm.GlMandSys > 0 && dm.GlLfdNr001 > 0 ? dm.GlLfdNr001 : 0;
+    // client mode without a chosen customer shows no customer's rows
+    k.kunde = dm.GlMandSys > 0 ? (dm.GlLfdNr001 > 0 ? dm.GlLfdNr001 : -1) : 0;
     k.eigeneDb = core::eigeneKundenDatenbank(dm);
     k.t010 = core::kundenTabelle(dm, QStringLiteral("VAKO010"));
     k.t020 = core::kundenTabelle(dm, QStringLiteral("VAKO020"));
@@ -282,7 +283,7 @@ core::GridQuery befundeDesPlatzes(const AnfKontext& k, const AnfAuswahl& a, int 
 core::GridQuery befundeImAuftrag(const AnfKontext& k, const AnfAuswahl& a, int platz) {
     db::Conditions w = anfBed(k);
     w.equals(QStringLiteral("b.Mandant"), k.mandant);
-    if (k.kunde > 0) w.equals(QStringLiteral("b.LfdNr_VAKO001"), k.kunde);
+    if (k.kunde != 0) w.equals(QStringLiteral("b.LfdNr_VAKO001"), k.kunde);
     w.add(QStringLiteral("(b.LoeDat IS NULL OR b.LoeDat<?)"), {QDateTime(kAltLoeschungBefund, QTime(0, 0))});
     w.equals(QStringLiteral("b.AtrNrS"), a.auftrag);
     if (a.art == QLatin1Char('M'))

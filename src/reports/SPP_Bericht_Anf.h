@@ -17,7 +17,7 @@ namespace reports {
 // Where the lists read and whose rows they may show.
 struct AnfKontext {
     int mandant = 0;
-    int kunde = 0;            // client mode with an active customer: only this customer's rows
+    int kunde = 0;            // client mode: only this customer's rows (-1: none chosen, so no rows)
     bool eigeneDb = false;    // the customer keeps its objects in a database of its own
     QString t010, t020, t033, t051, t061;
     db::Engine engine = db::Engine::SQLite;

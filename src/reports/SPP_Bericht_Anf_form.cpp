@@ -46,19 +46,14 @@ const QString kAlleHinweis = QStringLiteral(
 const QString kQualitaetHinweis =
     QStringLiteral("Hinweis:\r\n\r\nBei der Einstellung \"hohe Bildqualität\",\r\nerhalten Sie sehr große PDF-Dateien");
 const QString kAbbruchFrage = QStringLiteral("DRUCK-Steuerung:\r\n\r\nWollen Sie den laufenden DRUCK-Vorgang ABBRECHEN?");
-const QString kNochNichtAusgabe =
-    QStringLiteral("Hinweis:\r\n\r\nDiese Liste kann hier noch nicht ausgegeben werden.\r\n"
-                   "Den Prüf-Bericht geben Sie über einen Platz eines Auftrags aus.");
-const QString kBerichtOhnePlatz =
-    QStringLiteral("Hinweis:\r\n\r\nBitte wählen Sie zuerst einen Auftrag und einen Platz für den Prüf-Bericht.");
 
 QString datumText(const QDate& d) { return platform::dateText(d); }
 
-// The traffic light of a class as a small round icon.
+// The traffic light of a class as a small round icon; a removed object (9) is crossed out.
 QIcon ampelIcon(int klasse) {
     static QHash<int, QIcon> cache;
     const core::Ampel a = core::ampel(klasse);
-    const int key = int(a);
+    const int key = klasse == 9 ? -1 : int(a);
     if (!cache.contains(key)) {
         QPixmap p(12, 12);
         p.fill(Qt::transparent);
@@ -67,6 +62,11 @@ QIcon ampelIcon(int klasse) {
         g.setBrush(a == core::Ampel::Neutral ? QColor(0xc8, 0xc8, 0xc8) : core::ampelFarbe(a));
         g.setPen(Qt::darkGray);
         g.drawEllipse(1, 1, 10, 10);
+        if (klasse == 9) {
+            g.setPen(QPen(QColor(0x60, 0x60, 0x60), 1.5));
+            g.drawLine(3, 3, 9, 9);
+            g.drawLine(9, 3, 3, 9);
+        }
         cache.insert(key, QIcon(p));
     }
     return cache.value(key);
@@ -178,7 +178,7 @@ void TFrm_SPP_BerichtAnford::buildUi() {
     PKunde = core::label(QString(), QStringLiteral("PKunde"));
     PKunde->setToolTip(QStringLiteral("derzeit aktiver Kunde"));
     PKunde->setStyleSheet(QStringLiteral("QLabel { background: #fffbe6; border: 1px solid #c8c0a0; padding: 3px; font-weight: bold; }"));
-    PKIdent = core::knopf(QStringLiteral("PKIdent"), QStringLiteral("..."), QStringLiteral("anderen Kunden wählen"));
+    PKIdent = core::knopf(QStringLiteral("PKIdent"), QStringLiteral("..."), QStringLiteral("Kunde und Auswahl neu einrichten"));
     kz->addWidget(PKunde, 1);
     kz->addWidget(PKIdent);
     main->addLayout(kz);
@@ -367,12 +367,10 @@ void TFrm_SPP_BerichtAnford::verbinde() {
     connect(BtnDruck, &QPushButton::clicked, this, [this] { drucken(); });
     connect(PKIdent, &QPushButton::clicked, this, [this] {
         if (dm_.GlMandSys <= 0) return;
-        if (dm_.GlLfdNr001 < 1) {
-            PKunde->setText(QStringLiteral("noch kein aktiver Kunde "));
-            return;
-        }
-        kundenZeile();
-        einrichten();
+        if (dm_.GlLfdNr001 < 1) PKunde->setText(QStringLiteral("noch kein aktiver Kunde "));
+        else kundenZeile();
+        // without a customer the set-up asks for one
+        if (!einrichten()) reject();
     });
     connect(Btn_AtrSuch, &QPushButton::clicked, this, [this] { auftragWaehlen(); });
     connect(BtnOhneAtr, &QPushButton::clicked, this, [this] { ohneAuftrag(); });
@@ -405,8 +403,15 @@ void TFrm_SPP_BerichtAnford::verbinde() {
     });
     connect(BtnObjektsuche, &QPushButton::clicked, this, [this] { klassenWaehlen(); });
     connect(SGOKlassen, &QTableWidget::cellDoubleClicked, this, [this](int zeile, int) { klassenEntfernen(zeile); });
+    // a press on a playground (again on the same one reads it again) or moving to another with the keys;
+    // a list that selects its top row itself loads nothing on the right
+    connect(dxDBTreeView2, &QTreeView::pressed, this, [this](const QModelIndex& i) {
+        if (!i.isValid()) return;
+        linksZeile_ = i.row();
+        platzGeklickt();
+    });
     connect(dxDBTreeView2->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
-        if (i.isValid() && i.row() != linksZeile_) {
+        if (i.isValid() && i.row() != linksZeile_ && !dxDBTreeView2->property("laden").toBool()) {
             linksZeile_ = i.row();
             platzGeklickt();
         }
@@ -528,9 +533,8 @@ bool TFrm_SPP_BerichtAnford::einrichten() {
 
 bool TFrm_SPP_BerichtAnford::kundeWaehlen() {
     if (dm_.GlMandSys <= 0) return true;
-    dm_.Gl_ObjLfdNr = dm_.GlLfdNr001 = dm_.Gl_ParentLfdNr = dm_.GlParentLfdNr = 0;
-    dm_.GlKdNr.clear();
-    dm_.GlExtDBNr.clear();
+    dm_.Gl_ObjLfdNr = dm_.Gl_ParentLfdNr = dm_.GlParentLfdNr = 0;
+    core::setActiveCustomer(dm_, core::KundIdentErg{}, QString());
     dm_.GlAktPrfArt = QStringLiteral(" ");
     dm_.GlAktPrfDatum = QDate::currentDate();
     const core::KundIdentErg e = core::pickContact(this, dm_, QLatin1Char('K'), QLatin1Char('U'), false, QString());
@@ -640,12 +644,11 @@ void TFrm_SPP_BerichtAnford::artGewaehlt(QChar art, bool laden) {
 
 void TFrm_SPP_BerichtAnford::auftragWaehlen() {
     for (QLabel* l : {Lbl_SPP, Lbl_SPP_Ort, lbl_ObjId, Lbl_PrfArt, lbl_maname, lbl_prfdatum}) l->clear();
-    const int vorher = dm_.GlLfdNr001;
     lblatrmanr->clear();
-    dm_.GlLfdNr001 = dm_.GlLfdNr061 = dm_.GlAtrMANr = dm_.GlAtrNrI = dm_.GlAtrJahr = 0;
+    core::setActiveCustomer(dm_, core::KundIdentErg{}, QString());
+    dm_.GlLfdNr061 = dm_.GlAtrMANr = dm_.GlAtrNrI = dm_.GlAtrJahr = 0;
     dm_.GlAtrNrS.clear();
     dm_.GlAtrNrS_Org.clear();
-    dm_.GlExtDBNr.clear();
     dm_.GlAktPrfArt = QStringLiteral(" ");
     h_atrbezeichnung.clear();
     h_atrnrs.clear();
@@ -661,6 +664,10 @@ void TFrm_SPP_BerichtAnford::auftragWaehlen() {
         for (QLabel* l : {Lbl_PrfArt, lbl_maname, lbl_prfdatum}) l->clear();
         platform::MessageService::warning(kKeinAuftrag);
         kundenZeile();
+        try {
+            k_ = anfKontext(dm_);
+        } catch (const db::DbError&) {
+        }
         return;
     }
     Lbl_PrfArt->setText(r.field(QStringLiteral("Erg_AtrBez")).toString() + QStringLiteral(" (") + atr + QStringLiteral(")"));
@@ -741,7 +748,6 @@ void TFrm_SPP_BerichtAnford::auftragWaehlen() {
         else if (!ende.isEmpty())
             DTP_Bis->setDatum(platform::dateFromText(ende));
     }
-    Q_UNUSED(vorher);
     BtnDruck->setEnabled(true);
     b_dru_alle = false;
     if (RBAtrInhalt->isChecked())
@@ -905,9 +911,10 @@ void TFrm_SPP_BerichtAnford::ladeLinks(Links l) {
             platform::MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + fehler);
         return;
     }
-    const int zeichen = dxDBTreeView2->fontMetrics().averageCharWidth();
+    // room for the widest digits, and for the traffic light in the first column
+    const QFontMetrics fm = dxDBTreeView2->fontMetrics();
     for (int c = 0; c < spalten.size(); ++c)
-        dxDBTreeView2->header()->resizeSection(c, (spalten.at(c).width + 1) * zeichen + (c == 0 ? 24 : 8));
+        dxDBTreeView2->header()->resizeSection(c, fm.horizontalAdvance(QString(spalten.at(c).width, QLatin1Char('0'))) + (c == 0 ? 36 : 12));
     const int n = Qry_SPP->total();
     lblAnzSPP->setText(QString::number(n));
     if (l != Links::DatierteAuftragsPlaetze) lblAnzSPPText->setText(titel);
@@ -917,11 +924,11 @@ void TFrm_SPP_BerichtAnford::ladeLinks(Links l) {
         return;
     }
     BtnDruck->setEnabled(true);
+    dxDBTreeView2->setProperty("laden", true);
     dxDBTreeView2->setCurrentIndex(Qry_SPP->index(0, 0));
-    if (akt_spp > 0 && int(l) <= int(Links::DatierteAuftragsPlaetze)) {
-        linksZeile_ = 0;
-        berichtsDaten(Qry_SPP->row(0));
-    }
+    dxDBTreeView2->setProperty("laden", false);
+    linksZeile_ = 0;
+    if (akt_spp > 0 && int(l) <= int(Links::DatierteAuftragsPlaetze)) berichtsDaten(Qry_SPP->row(0));
 }
 
 void TFrm_SPP_BerichtAnford::ladeRechts(const core::GridQuery& q, const QString& anzeige, const QString& zustand, bool baum, bool zaehlen) {
@@ -1126,32 +1133,6 @@ void TFrm_SPP_BerichtAnford::klassenObjekteLaden() {
 }
 
 // ---- output ----
-
-void TFrm_SPP_BerichtAnford::drucken() {
-    if (!datenGueltig()) return;
-    // the print runs of the lists are not built yet; the inspection report of one playground is
-    if (h_Liart != QLatin1Char('E')) {
-        platform::MessageService::information(kNochNichtAusgabe);
-        return;
-    }
-    if (!mitAuftrag() || linksZeile_ < 0) {
-        platform::MessageService::information(kBerichtOhnePlatz);
-        return;
-    }
-    const db::Row r = Qry_SPP->row(linksZeile_);
-    const int platz = r.toInt(QStringLiteral("lfdnr_vako010"));
-    const core::GridQuery q = befundeImAuftrag(k_, auswahl(), platz);
-    const QVariantMap abfrage{{QStringLiteral("sql"), core::gridSql(q)}, {QStringLiteral("binds"), q.binds}};
-    core::WindowRegistry::open(
-        this, dm_,
-        core::WindowCall{QStringLiteral("TFrmSPP_Bericht"), QStringLiteral("Spielplatz-Bericht"),
-                         {QStringLiteral("u_Query"), QStringLiteral("u_vart"), QStringLiteral("u_titel4"), QStringLiteral("u_prf_dat_von"),
-                          QStringLiteral("u_prf_dat_bis"), QStringLiteral("u_atrnr"), QStringLiteral("u_objekt_nr"), QStringLiteral("k_prfdatum"),
-                          QStringLiteral("k_manr"), QStringLiteral("k_status"), QStringLiteral("u_report")},
-                         {abfrage, QStringLiteral("E"), h_atrbezeichnung, datumText(DTP_Von->datum()), datumText(DTP_Bis->datum()),
-                          PAuftragNr->text(), platz, datumText(db::dateOf(r.value(QStringLiteral("PrfDatum")))),
-                          QString::number(ausf_ma), QString(), QStringLiteral("Bericht")}});
-}
 
 void TFrm_SPP_BerichtAnford::abbrechen() {
     b_abbruch = true;

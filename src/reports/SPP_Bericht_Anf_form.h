@@ -1,5 +1,7 @@
 #pragma once
 #include "reports/SPP_Bericht_Anf.h"
+#include "reports/SPP_Bericht_Lauf.h"
+#include "reports/SPP_Bericht_form.h"
 
 #include <QDialog>
 #include <QVariantMap>
@@ -45,6 +47,16 @@ public:
 
     // The selection as the lists read it now.
     AnfAuswahl auswahl() const;
+
+    // The print run: what it did last, reports printed in this dialog, whether the lists go to the server.
+    QList<LaufSchritt> letzterLauf;
+    int i_gedruckt = 0;
+    bool b_serverkopie = false;
+    // Replaceable for tests: the screen preview, the printer, the clock, a step between two playgrounds.
+    std::function<TFrmSPP_Bericht_Druck::Vorschau(const report::Document&, const QString&)> vorschau;
+    std::function<bool(const report::Document&, const QString& dokumentName)> druckeDokument;
+    std::function<QDateTime()> jetzt;
+    std::function<void(int)> zwischenSchritt;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -94,6 +106,15 @@ private:
     void klassenObjekteLaden();
     void drucken();
     void abbrechen();
+    enum class Ausgabe { DruckerUndPdf, NurPdf, Vorschau };
+    Ausgabe ausgabe() const;
+    void platzBerichte(QChar art);
+    LaufSchritt einzelVorschau(BerichtsLauf& lauf, const db::Row& z, QChar art);
+    db::Row platzZeileVon(int platz) const;
+    void listeAusgeben(QChar art);
+    void auftragsInhaltDrucken();
+    TFrmSPP_Bericht_Druck::Vorschau vorschauZeigen(const report::Document& doc, const QString& vorschlag);
+    bool druckerAusgabe(const report::Document& doc, const QString& dokumentName);
 
     core::TDataModule01& dm_;
     AnfKontext k_;

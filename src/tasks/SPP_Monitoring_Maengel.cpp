@@ -46,8 +46,9 @@ QString userTabelle(core::TDataModule01& dm, const QString& userDb) {
 core::GridQuery maengelAbfrage(core::TDataModule01& dm, const MonitorTabellen& t, const MaengelAuswahl& a) {
     const bool fraglich = a.modus == MaengelModus::Fraglich, buerger = a.modus == MaengelModus::Buerger;
     const QString users = fraglich ? userTabelle(dm, a.userDb) : QString();
-    QString sql = QStringLiteral(
-        "SELECT o.TreeTitle AS Treetitle, b.ErstDat AS Datum, s.ObjektBezeichnung AS Bezeichnung, ") +
+    // the period decides between an index walk and a scan: PostgreSQL plans it for the dates given
+    QString sql = QStringLiteral("SELECT ") + QLatin1String(db::kPlanPerCall) +
+        QStringLiteral("o.TreeTitle AS Treetitle, b.ErstDat AS Datum, s.ObjektBezeichnung AS Bezeichnung, ") +
         (buerger ? QStringLiteral("o.ObjektBezeichnung") : QStringLiteral("b.TreeTitle")) +
         QStringLiteral(" AS Geraet, b.Kurztext AS KTEXT, b.Fehlerklasse, b.Letzt_FK, b.ObjektArt, o.ObjektIdNr, b.LfdNr_VAKO010, "
                        "b.LfdNr, b.Letzt_Dat, b.Befund_Art, o.Gruppe AS oGruppe, o.LfdNr AS olfdnr, o.ObjektBezeichnung, "

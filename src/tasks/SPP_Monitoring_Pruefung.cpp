@@ -79,8 +79,9 @@ int auftragsPlaetze(core::TDataModule01& dm, const MonitorTabellen& t, const QSt
 }
 
 core::GridQuery inhaltAbfrage(core::TDataModule01& dm, const MonitorTabellen& t, const InhaltAuswahl& a) {
-    const QString sql = QStringLiteral(
-        "SELECT k.LfdNr, k.LfdNr_VAKO010, k.AtrNrS, k.ErstDat, k.PrfDatum, k.OrdnungsNr, k.OrdnungsNr AS OrdNr, k.AtrStatus, "
+    // one order's rows are few, another's many: PostgreSQL plans it for the order given
+    const QString sql = QStringLiteral("SELECT ") + QLatin1String(db::kPlanPerCall) + QStringLiteral(
+        "k.LfdNr, k.LfdNr_VAKO010, k.AtrNrS, k.ErstDat, k.PrfDatum, k.OrdnungsNr, k.OrdnungsNr AS OrdNr, k.AtrStatus, "
         "k.Gruppe_VAKO010, k.ObjektArt AS OArt, k.TreeTitle, o.ObjektIdNr, o.Gruppe, o.ObjektArt, o.ObjektBezeichnung AS objekt, "
         "o.LfdNr_VAKO001, o.ObjektKlasse, g.ObjektBezeichnung AS platz, g.Fehlerklasse AS FK FROM ") +
         t.vako051 + QStringLiteral(" k JOIN ") + t.vako010 + QStringLiteral(" o ON o.LfdNr=k.LfdNr_VAKO010 LEFT OUTER JOIN ") + t.vako010 +

@@ -1,4 +1,5 @@
 #include "app/Windows.h"
+#include "accounting/BuchPar.h"
 
 #include "core/DataModule.h"
 #include "core/Record.h"
@@ -169,6 +170,12 @@ protected:
     void mitArgumenten() {
         dm().paths.sReportDir = ordner_.path();
         core::insertRecord(conn(), "VAKO013", core::Record{{"Mandant", 1}, {"LfdNr", dm().GlFirmenNr}, {"Name1", "Prüfdienst"}});
+        // the invoice run opens only with the standard accounts it books on
+        QList<std::pair<QString, QString>> konten;
+        for (const char* k : {"KontoFord", "KontoErloes", "KontoVorg0", "KontoVorg19", "KontoVorg7", "KontoUSt19", "KontoUSt7",
+                              "KontoVorg16", "KontoVorg5", "KontoUSt16", "KontoUSt5"})
+            konten.append({QString::fromLatin1(k), QStringLiteral("8400")});
+        accounting::BuchParameter(dm()).speichern(accounting::par::KtoPar, konten);
         core::insertRecord(conn(), "VAKO020", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 2}, {"Gruppe", 1},
                                                            {"ObjektArt", 2}, {"Fehlerklasse", 5}, {"Letzt_FK", 5},
                                                            {"Kurztext", "Kette gerissen"}, {"Prf_Datum", QDateTime::currentDateTime()}});

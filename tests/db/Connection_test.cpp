@@ -268,3 +268,31 @@ TEST_F(ConnectionTest, KeptStatementsEndWithTheConnection) {
     ASSERT_TRUE(conn().open());
     EXPECT_EQ(conn().scalar("SELECT SuchName FROM VAKO001 WHERE LfdNr=?", {1}).toString(), "a");
 }
+
+// A statement planned per call gives the rows of each call's values, far past the five calls after which
+// PostgreSQL would reuse a generic plan, and is not kept; a failing one says why.
+TEST_F(ConnectionTest, StatementPlannedPerCallGivesEachCallsRowsAndIsNotKept) {
+    for (int i = 1; i <= 6; ++i) insert(i, QString("N%1").arg(i), QDateTime(QDate(2024, 1, i), QTime(8, 0)));
+    const QString sql = QString("SELECT ") + kPlanPerCall + "LfdNr FROM VAKO001 WHERE ErstDat>=? ORDER BY LfdNr";
+    const int kept = conn().cachedStatements();
+    for (int call = 0; call < 8; ++call) {
+        const int from = 1 + call % 6;
+        const Rows rows = conn().select(sql, {QDateTime(QDate(2024, 1, from), QTime(0, 0))});
+        ASSERT_EQ(rows.size(), 7 - from) << "call " << call;
+        EXPECT_EQ(rows.first().toInt("LfdNr"), from);
+    }
+    if (conn().engine() == Engine::PostgreSQL) EXPECT_EQ(conn().cachedStatements(), kept);
+    try {
+        conn().select(QString("SELECT ") + kPlanPerCall + "Nichtda FROM VAKO001");
+        ADD_FAILURE() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("nichtda", Qt::CaseInsensitive)) << e.message().toStdString();
+    }
+    EXPECT_EQ(conn().select(sql, {QDateTime(QDate(2024, 1, 6), QTime(0, 0))}).size(), 1);
+}
+
+// The session's settings for a large customer: SQLite's page cache of 64 MB, PostgreSQL without JIT.
+TEST_F(ConnectionTest, SessionIsSetUpForLargeCustomers) {
+    if (conn().engine() == Engine::SQLite) EXPECT_EQ(conn().scalar("PRAGMA cache_size").toInt(), -65536);
+    else EXPECT_EQ(conn().scalar("SHOW jit").toString(), "off");
+}

@@ -161,3 +161,29 @@ TEST_F(BefundeForm, TypedInputSurvivesPageSwitchesAndIsAskedForOnAnotherRow) {
     }
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO020 WHERE Kurztext LIKE '%Meier%'").toInt(), 0);
 }
+
+// Opened for routine checks, an internal report of the object is changed: it stays an internal report, and
+// the routine check's columns of the object are left alone.
+TEST_F(BefundeForm, AChangedFindingKeepsItsOwnKind) {
+    dm().GlZugriff = 99;
+    const QDateTime heute(QDate::currentDate(), QTime(9, 0));
+    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
+                                           {"Befund_Art", "I"}, {"Kurztext", "Netz lose"}, {"Fehlerklasse", 3}, {"Letzt_FK", 3},
+                                           {"Prf_Datum", heute}, {"ErstDat", heute}});
+    const QVariant routineVorher = conn().scalar("SELECT LetztStatusRK FROM VAKO010 WHERE LfdNr=11");
+    TFrm_Befunde f(dm(), kontext("R"));
+    f.show();
+    auto* grid = kind<QTableView>(f, "wwDBGrid020");
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    testsupport::klickeZeile(grid, 0);
+    EXPECT_TRUE(kind<QRadioButton>(f, "RGPruefArt_3")->isChecked()) << "the group shows the finding's kind";
+    kind<QPushButton>(f, "wwNav_Edit")->click();
+    ASSERT_EQ(kind<QLabel>(f, "PVStatus")->text(), "Aend");
+    testsupport::tippe(kind<QLineEdit>(f, "wwDBEd_BKText"), " und gerissen");
+    testsupport::bearbeite(kind<QLineEdit>(f, "ed_mname"), "Meier");
+    kind<QPushButton>(f, "wwNav_Post")->click();
+    const db::Row r = *conn().first("SELECT * FROM VAKO020 WHERE LfdNr=5");
+    EXPECT_EQ(r.str("Kurztext"), "Netz lose und gerissen") << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(r.str("Befund_Art"), "I");
+    EXPECT_EQ(conn().scalar("SELECT LetztStatusRK FROM VAKO010 WHERE LfdNr=11"), routineVorher);
+}

@@ -136,15 +136,8 @@ TEST_F(MaterialFenster, TypedInputIsGivenUpOnlyWhenTheUserSaysSo) {
 
 // Escape goes through the same question as "Ende": only "Ja" gives the typed input up and closes.
 TEST_F(MaterialFenster, EscapeAsksBeforeTypedInputIsLost) {
-    struct Fall {
-        const char* antwort;
-        bool enter;
-        platform::MsgAnswer a;
-        bool schliesst;
-    };
-    for (const Fall& fall : {Fall{"Ja", false, platform::MsgAnswer::Yes, true}, Fall{"Nein", false, platform::MsgAnswer::No, false},
-                             Fall{"Enter", true, platform::MsgAnswer::Ok, false}}) {
-        SCOPED_TRACE(fall.antwort);
+    for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+        SCOPED_TRACE(antwort.name);
         TFrm_Material_Stamm f(dm());
         f.show();
         kind<QListWidget>(f, "DBCtrlGrid1")->setCurrentRow(1);   // Holz
@@ -155,14 +148,13 @@ TEST_F(MaterialFenster, EscapeAsksBeforeTypedInputIsLost) {
         for (int s = seiten->count() - 1; s >= 0; --s) seiten->setCurrentIndex(s);
         EXPECT_EQ(kurz->text(), "weich") << "every page shown and back: the input stays";
         msgs_.clear();
-        if (fall.enter) msgs_.pressEnterNext();
-        else msgs_.answerNext(fall.a);
+        antwort.naechste(msgs_);
         testsupport::taste(kurz, Qt::Key_Escape);
         ASSERT_EQ(msgs_.shown().size(), 1u);
         EXPECT_EQ(msgs_.shown()[0].kind, platform::MsgKind::Question);
         EXPECT_EQ(msgs_.shown()[0].defaultButton, platform::MsgAnswer::No);
-        EXPECT_EQ(f.isVisible(), !fall.schliesst);
-        if (!fall.schliesst) {
+        EXPECT_EQ(f.isVisible(), !antwort.ja());
+        if (!antwort.ja()) {
             EXPECT_EQ(kurz->text(), "weich");
             EXPECT_EQ(kind<QLabel>(f, "StatusK")->text(), "ÄNDERN");
         }

@@ -155,46 +155,31 @@ TEST_F(StammFenster, TheSearchWaitsWhileAFindingIsTyped) {
 // Escape goes through the same question as "Ende", for a typed class and a typed finding: only "Ja" gives
 // the input up and closes.
 TEST_F(StammFenster, EscapeAsksBeforeTypedInputIsLost) {
-    struct Fall {
-        const char* was;
-        const char* antwort;
-        bool enter;
-        platform::MsgAnswer a;
-        bool schliesst;
-    };
-    const Fall faelle[] = {
-        {"Klasse", "Ja", false, platform::MsgAnswer::Yes, true},   {"Klasse", "Nein", false, platform::MsgAnswer::No, false},
-        {"Klasse", "Enter", true, platform::MsgAnswer::Ok, false}, {"Befund", "Ja", false, platform::MsgAnswer::Yes, true},
-        {"Befund", "Nein", false, platform::MsgAnswer::No, false}, {"Befund", "Enter", true, platform::MsgAnswer::Ok, false},
-    };
-    for (const Fall& fall : faelle) {
-        SCOPED_TRACE(std::string(fall.was) + " " + fall.antwort);
-        TFrm_Objekt_Befund_Stamm f(dm());
-        f.show();
-        QLineEdit* feld = kind<QLineEdit>(f, "EdKlasse");
-        if (QString(fall.was) == "Befund") {
-            kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(TFrm_Objekt_Befund_Stamm::Befunde);
-            feld = kind<QLineEdit>(f, "EdKurztext");
+    for (const char* was : {"EdKlasse", "EdKurztext"})
+        for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+            SCOPED_TRACE(std::string(was) + " " + antwort.name);
+            TFrm_Objekt_Befund_Stamm f(dm());
+            f.show();
+            auto* seiten = kind<QTabWidget>(f, "PageControl1");
+            if (QString(was) == "EdKurztext") seiten->setCurrentIndex(TFrm_Objekt_Befund_Stamm::Befunde);
+            QLineEdit* feld = kind<QLineEdit>(f, was);
+            knopf(f, "wwDBNav1Edit")->click();
+            ASSERT_FALSE(feld->isReadOnly());
+            testsupport::tippe(feld, " neu");
+            const QString getippt = feld->text();
+            const int hier = seiten->currentIndex();
+            for (int s = 0; s < seiten->count(); ++s) seiten->setCurrentIndex(s);
+            seiten->setCurrentIndex(hier);
+            EXPECT_EQ(feld->text(), getippt) << "every page shown and back: the input stays";
+            msgs_.clear();
+            antwort.naechste(msgs_);
+            testsupport::taste(feld, Qt::Key_Escape);
+            ASSERT_EQ(msgs_.shown().size(), 1u);
+            EXPECT_EQ(msgs_.shown()[0].kind, platform::MsgKind::Question);
+            EXPECT_EQ(msgs_.shown()[0].defaultButton, platform::MsgAnswer::No);
+            EXPECT_EQ(f.isVisible(), !antwort.ja());
+            if (!antwort.ja()) EXPECT_EQ(feld->text(), getippt);
         }
-        knopf(f, "wwDBNav1Edit")->click();
-        ASSERT_FALSE(feld->isReadOnly());
-        testsupport::tippe(feld, " neu");
-        const QString getippt = feld->text();
-        auto* seiten = kind<QTabWidget>(f, "PageControl1");
-        const int hier = seiten->currentIndex();
-        for (int s = 0; s < seiten->count(); ++s) seiten->setCurrentIndex(s);
-        seiten->setCurrentIndex(hier);
-        EXPECT_EQ(feld->text(), getippt) << "every page shown and back: the input stays";
-        msgs_.clear();
-        if (fall.enter) msgs_.pressEnterNext();
-        else msgs_.answerNext(fall.a);
-        testsupport::taste(feld, Qt::Key_Escape);
-        ASSERT_EQ(msgs_.shown().size(), 1u);
-        EXPECT_EQ(msgs_.shown()[0].kind, platform::MsgKind::Question);
-        EXPECT_EQ(msgs_.shown()[0].defaultButton, platform::MsgAnswer::No);
-        EXPECT_EQ(f.isVisible(), !fall.schliesst);
-        if (!fall.schliesst) EXPECT_EQ(feld->text(), getippt);
-    }
     EXPECT_EQ(conn().scalar("SELECT Klasse FROM VAKO033 WHERE LfdNr=10").toString(), "Schaukel");
     EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO034 WHERE LfdNr=5").toString(), "Kette");
 }

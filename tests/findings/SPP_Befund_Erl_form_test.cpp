@@ -141,6 +141,26 @@ TEST_F(ErledigungFenster, TheListsStayLockedWhileACompletionIsTyped) {
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO041").toInt(), 1);
 }
 
+// A cost entry typed on "Kosten", then "Ende": the cost question comes first; "Nein" keeps window and entry.
+TEST_F(ErledigungFenster, ATypedCostEntryIsAskedForBeforeTheWindowCloses) {
+    for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+        SCOPED_TRACE(antwort.name);
+        findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
+        f.show();
+        kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(3);
+        kind<QPushButton>(f, "BtnKNeu")->click();
+        auto* betrag = kind<QLineEdit>(f, "EdBetrag");
+        testsupport::tippe(betrag, "12,50");
+        boxes.clear();
+        antwort.naechste(boxes);
+        kind<QPushButton>(f, "wwDBNav1Close")->click();
+        EXPECT_TRUE(boxes.contains("am aktuellen Kostensatz\r\ndurchgeführten Eingaben VERWERFEN?"));
+        EXPECT_EQ(f.isVisible(), !antwort.ja());
+        if (!antwort.ja()) EXPECT_EQ(betrag->text(), "12,50");
+    }
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO015").toInt(), 0);
+}
+
 TEST_F(ErledigungFenster, MissingInputIsRefusedAndNothingIsWritten) {
     findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
     f.show();

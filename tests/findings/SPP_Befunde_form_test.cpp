@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
+#include "core/a_ZFkt_SPP_Hinweis.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
@@ -326,6 +327,76 @@ TEST_F(BefundEditor, InputOfEveryPageSurvivesPageSwitchesAndIsAskedForOnAnotherR
         f.close();   // the close box
         EXPECT_TRUE(msgs_.contains("Wollen Sie Ihre durchgeführten Eingaben SPEICHERN?"));
         EXPECT_FALSE(f.isVisible());
+    }
+}
+
+// A hint typed for the inspector, then its button pressed again or the window closed: the hint's question
+// comes first, "Nein" keeps the hint, "Ja" gives it up.
+TEST_F(BefundEditor, ATypedHintIsAskedForBeforeItIsDropped) {
+    struct Fall {
+        const char* wie;
+        bool fensterZu;
+    };
+    for (const Fall& fall : {Fall{"Knopf", false}, Fall{"Escape", true}}) {
+        SCOPED_TRACE(fall.wie);
+        TFrm_SPP_Befunde f(dm(), kontext());
+        f.show();
+        auto* knopf = kind<QPushButton>(f, "wwNav_Hinweis");
+        knopf->click();
+        auto* hinweis = kind<QPlainTextEdit>(f, "MPruefHinweis");
+        ASSERT_FALSE(hinweis->isReadOnly());
+        testsupport::tippe(hinweis, "Fundament prüfen");
+        const auto weg = [&] {
+            if (fall.fensterZu) testsupport::taste(hinweis, Qt::Key_Escape);
+            else knopf->click();
+        };
+        msgs_.clear();
+        msgs_.answerNext(platform::MsgAnswer::No);
+        weg();
+        EXPECT_TRUE(msgs_.contains("Sollen die Eingaben beim Objekt-Hinweis verworfen werden?"));
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(kind<QWidget>(f, "P_PrfHinweis")->isVisible());
+        EXPECT_EQ(hinweis->toPlainText(), "Fundament prüfen");
+        msgs_.answerNext(platform::MsgAnswer::Yes);
+        weg();
+        EXPECT_FALSE(kind<QWidget>(f, "P_PrfHinweis")->isVisible());
+        EXPECT_EQ(f.isVisible(), !fall.fensterZu);
+    }
+    QString text;
+    EXPECT_EQ(core::SQL_ObjektHinweis(dm(), 11, text), 0) << "nothing was saved";
+}
+
+// A finding and its recommendation typed, "Speichern" pressed on either page: both are stored, and the
+// recommendation belongs to the finding typed (a new one too), never to the finding shown before.
+TEST_F(BefundEditor, SavingStoresTheTypedFindingAndItsRecommendationTogether) {
+    struct Fall {
+        const char* wie;
+        bool neu;
+        const char* seite;   // where "Speichern" is pressed
+    };
+    for (const Fall& fall : {Fall{"Ändern, Empfehlungsseite", false, "TSEmpfehlung"}, Fall{"Ändern, Befundseite", false, "TSHaupt"},
+                             Fall{"Neu, Empfehlungsseite", true, "TSEmpfehlung"}}) {
+        SCOPED_TRACE(fall.wie);
+        conn().execute("DELETE FROM VAKO021");
+        conn().execute("DELETE FROM VAKO020 WHERE LfdNr>2");
+        conn().execute("UPDATE VAKO020 SET Kurztext='Befund 2' WHERE LfdNr=2");
+        TFrm_SPP_Befunde f(dm(), kontext());
+        f.show();
+        kind<QPushButton>(f, fall.neu ? "wwNav_Insert" : "wwNav_Edit")->click();   // finding 2 is shown
+        auto* kurz = kind<QLineEdit>(f, "wwDBEd_BKText");
+        testsupport::tippe(kurz, fall.neu ? "Sitz lose" : " lose");
+        if (fall.neu) kind<QPushButton>(f, "PFK3")->click();
+        auto* seiten = kind<QTabWidget>(f, "PageControl1");
+        seiten->setCurrentWidget(kind<QWidget>(f, "TSEmpfehlung"));
+        testsupport::tippe(kind<QPlainTextEdit>(f, "MEmpfLtext"), "Befestigung nachziehen");
+        seiten->setCurrentWidget(kind<QWidget>(f, fall.seite));
+        kind<QPushButton>(f, "wwNav_Post")->click();
+        ASSERT_EQ(f.modus(), QChar('B')) << msgs_.texts().join("|").toStdString();
+        const int befund = fall.neu ? 3 : 2;
+        EXPECT_EQ(zeile(befund).str("Kurztext"), fall.neu ? "Sitz lose" : "Befund 2 lose");
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO021").toInt(), 1);
+        EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO020 FROM VAKO021").toInt(), befund);
+        EXPECT_EQ(conn().scalar("SELECT Langtext FROM VAKO021").toString(), "Befestigung nachziehen");
     }
 }
 

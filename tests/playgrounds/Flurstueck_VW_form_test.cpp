@@ -126,31 +126,22 @@ TEST_F(FlurFenster, FromTheMenuAPlaygroundIsChosenAndANumberChangedAndDeleted) {
 
 // A number typed, then Escape or the close box: the window asks first, and only "Ja" gives the number up.
 TEST_F(FlurFenster, ClosingWhileANumberIsTypedAsksFirst) {
-    struct Fall {
-        const char* wie;
-        bool escape, enter;
-        platform::MsgAnswer antwort;
-        bool schliesst;
-    };
-    for (const Fall& fall : {Fall{"Escape Ja", true, false, platform::MsgAnswer::Yes, true},
-                             Fall{"Escape Nein", true, false, platform::MsgAnswer::No, false},
-                             Fall{"Escape Enter", true, true, platform::MsgAnswer::Ok, false},
-                             Fall{"Schließfeld Nein", false, false, platform::MsgAnswer::No, false}}) {
-        SCOPED_TRACE(fall.wie);
-        TFrm_Flurstueck_VW f(dm(), 1, 10, "Spielplatz Mühlenweg", "Schaukel");
-        f.show();
-        knopf(f, "wwDBNav1Insert")->click();
-        auto* nr = kind<QLineEdit>(f, "EdFlurNr");
-        testsupport::tippe(nr, "47/11");
-        msgs_.clear();
-        if (fall.enter) msgs_.pressEnterNext();
-        else msgs_.answerNext(fall.antwort);
-        if (fall.escape) testsupport::taste(nr, Qt::Key_Escape);
-        else f.close();
-        EXPECT_EQ(msgs_.texts(), QStringList{playgrounds::kFlurAbbruchFrage});
-        EXPECT_EQ(f.isVisible(), !fall.schliesst);
-        if (!fall.schliesst) EXPECT_EQ(nr->text(), "47/11");
-    }
+    for (const bool escape : {true, false})
+        for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+            SCOPED_TRACE(std::string(escape ? "Escape " : "Schließfeld ") + antwort.name);
+            TFrm_Flurstueck_VW f(dm(), 1, 10, "Spielplatz Mühlenweg", "Schaukel");
+            f.show();
+            knopf(f, "wwDBNav1Insert")->click();
+            auto* nr = kind<QLineEdit>(f, "EdFlurNr");
+            testsupport::tippe(nr, "47/11");
+            msgs_.clear();
+            antwort.naechste(msgs_);
+            if (escape) testsupport::taste(nr, Qt::Key_Escape);
+            else f.close();
+            EXPECT_EQ(msgs_.texts(), QStringList{playgrounds::kFlurAbbruchFrage});
+            EXPECT_EQ(f.isVisible(), !antwort.ja());
+            if (!antwort.ja()) EXPECT_EQ(nr->text(), "47/11");
+        }
     TFrm_Flurstueck_VW f(dm(), 1, 10, "Spielplatz Mühlenweg", "Schaukel");
     f.show();
     msgs_.clear();

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -93,6 +94,44 @@ TEST_F(ObjektKostenFenster, ExportWritesTheFileAndSaysSoAMissingFolderGivesAMess
     ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
     EXPECT_EQ(datei.readAll().count("\r\n"), 3) << "header and two rows";
     qunsetenv("QUORVIK_DRIVE_C");
+}
+
+} // namespace
+
+namespace {
+
+// A change typed into the change panel, then Escape, "Ende" or the close box: the window asks first and only
+// "Ja" gives the change up; an untouched panel closes without a question.
+TEST_F(ObjektKostenFenster, ClosingWithAChangeTypedIntoThePanelAsksFirst) {
+    for (const char* weg : {"Escape", "Ende", "Schließfeld"})
+        for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+            SCOPED_TRACE(std::string(weg) + " " + antwort.name);
+            TFrm_SPP_ObjektKosten f(dm());
+            f.show();
+            auto* liste = kind<QTableView>(f, "DBG015");
+            liste->setCurrentIndex(liste->model()->index(0, 0));
+            emit liste->customContextMenuRequested(QPoint(5, 5));
+            ASSERT_TRUE(kind<QWidget>(f, "PAend")->isVisible());
+            auto* jahr = kind<QLineEdit>(f, "EdHHJahr");
+            testsupport::tippeUndVerlasse(jahr, "2031");
+            msgs_.clear();
+            antwort.naechste(msgs_);
+            if (weg == std::string("Escape")) testsupport::taste(jahr, Qt::Key_Escape);
+            else if (weg == std::string("Ende")) klick(f, "BtnEnde");
+            else f.close();
+            EXPECT_EQ(msgs_.texts(), QStringList{playgrounds::kKostenAbbruchFrage});
+            EXPECT_EQ(f.isVisible(), !antwort.ja());
+            if (!antwort.ja()) EXPECT_EQ(jahr->text(), "2031");
+        }
+    TFrm_SPP_ObjektKosten f(dm());
+    f.show();
+    auto* liste = kind<QTableView>(f, "DBG015");
+    liste->setCurrentIndex(liste->model()->index(0, 0));
+    emit liste->customContextMenuRequested(QPoint(5, 5));
+    msgs_.clear();
+    f.close();
+    EXPECT_FALSE(f.isVisible()) << "nothing changed: no question";
+    EXPECT_TRUE(msgs_.texts().isEmpty());
 }
 
 } // namespace

@@ -163,3 +163,22 @@ TEST_F(SortFenster, ASourceRowDraggedOntoTheTargetListIsPlacedAtItsEnd) {
     EXPECT_EQ(nsort(1), 2);
     EXPECT_EQ(nsort(2), 12);
 }
+
+// Playgrounds placed but not yet written, then Escape: the window asks first and only "Ja" gives the
+// placing up; nothing is written either way.
+TEST_F(SortFenster, EscapeAsksBeforeThePlacingIsLost) {
+    for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+        SCOPED_TRACE(antwort.name);
+        platform::ScriptedMessages msgs;
+        TFrm_VAKO_SortObjekt f(dm(), {}, 0, 0, 0, true);
+        f.show();
+        for (int i = 0; i < 2; ++i) uebernehmen(f);
+        antwort.naechste(msgs);
+        testsupport::taste(kind<QTableView>(f, "SGQuelle"), Qt::Key_Escape);
+        ASSERT_EQ(msgs.shown().size(), 1u);
+        EXPECT_EQ(msgs.shown()[0].defaultButton, platform::MsgAnswer::No);
+        EXPECT_EQ(f.isVisible(), !antwort.ja());
+        if (!antwort.ja()) EXPECT_EQ(kind<QTableWidget>(f, "SGSortiert")->rowCount(), 2);
+    }
+    EXPECT_EQ(nsort(1), 11);
+}

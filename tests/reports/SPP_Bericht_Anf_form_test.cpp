@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
 #include "core/Grid.h"
+#include "core/KundIdentErg.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
@@ -11,6 +12,7 @@
 #include "support/VakoDb.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -60,6 +62,7 @@ protected:
         for (const auto& [objekt, fk] : {std::pair{100, 4}, std::pair{101, 4}, std::pair{102, 2}, std::pair{200, 1}, std::pair{201, 1}})
             core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 9000 + ++nr}, {"LfdNr_VAKO010", objekt}, {"LfdNr_VAKO001", 5},
                                                          {"AtrNrS", kAuftrag}, {"Prf_Datum", QDateTime(QDate(2024, 3, 12), QTime(9, 0))},
+                                                         {"Letzt_Dat", QDateTime(QDate(2024, 3, 12), QTime(9, 0))},
                                                          {"Letzt_FK", fk}, {"Fehlerklasse", fk}, {"Befund_Art", "HU"}, {"Kurztext", "Befund"}});
         core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
             aufrufe_ << c;
@@ -89,7 +92,11 @@ protected:
         for (int i = 0; i < f.dxDBTreeView1->topLevelItemCount(); ++i) gehe(f.dxDBTreeView1->topLevelItem(i), 0);
         return r;
     }
-    static void zeile(TFrm_SPP_BerichtAnford& f, int i) { f.dxDBTreeView2->setCurrentIndex(f.Qry_SPP->index(i, 0)); }
+    // a press on the row, as the mouse gives it
+    static void zeile(TFrm_SPP_BerichtAnford& f, int i) {
+        f.dxDBTreeView2->setCurrentIndex(f.Qry_SPP->index(i, 0));
+        emit f.dxDBTreeView2->pressed(f.Qry_SPP->index(i, 0));
+    }
 
     static constexpr const char* kAuftrag = "2024-0007";
     QTemporaryDir ordner_;
@@ -142,6 +149,8 @@ TEST_F(BerichtAnforderung, AUserChoosesAnOrderAndTheTreesFollowKindAndClassRange
     EXPECT_EQ(f.prf_stat_von, "1");
     EXPECT_EQ(f.prf_stat_bis, "1");
     EXPECT_EQ(links(f), (QStringList{"Süd"}));
+    EXPECT_TRUE(rechts(f).isEmpty());
+    zeile(f, 0);
     EXPECT_EQ(rechts(f), (QStringList{"Süd  SPP  200", "  Bank  GER  201"}));
     f.RGFehlerklasse.knoepfe->button(0)->click();
     EXPECT_EQ(links(f), (QStringList{"Nord", "Süd"}));
@@ -168,6 +177,26 @@ TEST_F(BerichtAnforderung, AUserChoosesAnOrderAndTheTreesFollowKindAndClassRange
     EXPECT_TRUE(dm().GlChildLi.isEmpty());
 }
 
+// What the menus and the object form open: the dialog itself, with the arguments they pass.
+TEST_F(BerichtAnforderung, TheMenuCommandOpensTheDialogNotThePlaceholder) {
+    core::WindowRegistry::setRecorder({});
+    TFrm_SPP_BerichtAnford::registerWindow();
+    QString titel;
+    testsupport::wennModal<TFrm_SPP_BerichtAnford>([&](TFrm_SPP_BerichtAnford& w) {
+        titel = w.windowTitle();
+        w.RBObjListe->click();
+        EXPECT_EQ(links(w), (QStringList{"Nord", "Süd"}));
+        w.BtnBeenden->click();
+    });
+    const core::WindowResult r = core::WindowRegistry::open(
+        nullptr, dm(),
+        core::WindowCall{"TFrm_SPP_BerichtAnford", "Berichte und Listen", {"u_liart", "u_SPPNr", "u_atrnrs", "u_datvon", "u_datbis", "u_fkbereich"},
+                         {" ", 0, "", "", "", 0}});
+    EXPECT_EQ(titel, "VAKO   Listen - Anforderung");
+    EXPECT_EQ(r.code, core::WindowResult::Rejected);
+    core::WindowRegistry::remove("TFrm_SPP_BerichtAnford");
+}
+
 TEST_F(BerichtAnforderung, ABadDateIsRefusedNamingItsFieldBeforeAnyListReads) {
     TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
     f.show();
@@ -185,6 +214,16 @@ TEST_F(BerichtAnforderung, ABadDateIsRefusedNamingItsFieldBeforeAnyListReads) {
     testsupport::tippeUndVerlasse(f.DTP_Von, "01.04.2024");
     testsupport::tippeUndVerlasse(f.DTP_Bis, "01.03.2024");
     EXPECT_TRUE(msgs_.contains("liegt nach dem Datum im Feld \"Zeitraum bis\""));
+
+    // Enter in a date field takes the date and reads the list; the dialog stays open
+    testsupport::tippeUndVerlasse(f.DTP_Bis, "31.03.2024");
+    f.DTP_Von->setFocus();
+    f.DTP_Von->selectAll();
+    testsupport::tippe(f.DTP_Von, "1.3.24");
+    testsupport::taste(f.DTP_Von, Qt::Key_Return);
+    EXPECT_EQ(f.DTP_Von->datum(), QDate(2024, 3, 1));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(links(f), (QStringList{"Nord"}));
 }
 
 TEST_F(BerichtAnforderung, FromTheObjectFormThePlaygroundIsPresetAndItsObjectsShow) {
@@ -192,13 +231,53 @@ TEST_F(BerichtAnforderung, FromTheObjectFormThePlaygroundIsPresetAndItsObjectsSh
     f.show();
     f.RBObjListe->click();
     EXPECT_EQ(links(f), (QStringList{"Süd"}));
+    // the preset playground's objects show at once
     EXPECT_EQ(rechts(f), (QStringList{"Süd  SPP  200", "  Bank  GER  201"}));
 
-    // the abort question has Yes and No; No keeps the run going
+    // the abort question has Yes and No; No keeps the run going, Enter aborts
     msgs_.answerNext(platform::MsgAnswer::No);
     f.BtnAbbruch->setEnabled(true);
     f.BtnAbbruch->click();
     EXPECT_FALSE(f.b_abbruch);
+    msgs_.pressEnterNext();
+    f.BtnAbbruch->click();
+    EXPECT_TRUE(f.b_abbruch);
+    EXPECT_TRUE(f.isVisible());
+}
+
+TEST_F(BerichtAnforderung, ACancelledOrderChoiceLeavesNoCustomerAndNoCustomersRows) {
+    dm().GlMandSys = 1;
+    core::setActiveCustomer(dm(), core::kundIdentErg(*conn().first("SELECT * FROM VAKO001 WHERE LfdNr=5")), QString());
+    dm().GlAtrNrS = "2023-0001";
+    core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
+        aufrufe_ << c;
+        return core::WindowResult{core::WindowResult::Rejected, {}};
+    });
+    TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
+    f.show();
+    EXPECT_EQ(f.PKunde->text(), "[5/K5]  Gemeinde Lindau ");
+    f.RBObjListe->click();
+    EXPECT_EQ(links(f), (QStringList{"Nord", "Süd"}));
+    f.Btn_AtrSuch->click();
+    EXPECT_TRUE(msgs_.contains("Sie haben keinen zu bearbeitenden Auftrag identifiziert."));
+    EXPECT_EQ(dm().GlLfdNr001, 0);
+    EXPECT_TRUE(dm().GlKName1.isEmpty());
+    EXPECT_TRUE(dm().GlAtrNrS.isEmpty());
+    msgs_.clear();
+    f.RBObjListe->click();
+    EXPECT_TRUE(links(f).isEmpty());
+    EXPECT_TRUE(msgs_.contains("Es wurden keine ensprechenden Datensätze gefunden!"));
+}
+
+TEST_F(BerichtAnforderung, InClientModeWithoutACustomerACancelledChoiceClosesTheDialog) {
+    dm().GlMandSys = 1;
+    dm().GlLfdNr001 = 0;
+    TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
+    f.show();
+    EXPECT_EQ(f.PKunde->text(), "Kunden-Identifikation abgebrochen");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.result(), QDialog::Rejected);
 }
 
 TEST_F(BerichtAnforderung, TheCareListAsksForSubClassesAndListsTheirObjects) {

@@ -2,10 +2,17 @@
 
 #include "core/DataModule.h"
 #include "core/Record.h"
+#include "core/Vako_Tables.h"
+#include "platform/MessageService.h"
+#include "report/PdfProbe.h"
+#include "reports/SPP_Bericht.h"
+#include "db/Resolver.h"
+#include "db/Schema.h"
 #include "db/Connection.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 #include <functional>
 
 using namespace reports;
@@ -44,7 +51,7 @@ protected:
         auto befund = [&](int nr, int objekt, int mandant, int kunde, const QDateTime& datum, int fk, const char* auftrag,
                           const char* art = "HU", Record extra = {}) {
             Record r{{"Mandant", mandant}, {"LfdNr", nr}, {"LfdNr_VAKO010", objekt}, {"LfdNr_VAKO001", kunde}, {"Prf_Datum", datum},
-                     {"Letzt_Dat", datum}, {"Letzt_FK", fk}, {"Fehlerklasse", fk}, {"Befund_Art", art}, {"Kurztext", "k"}};
+                     {"Letzt_Dat", datum}, {"Letzt_FK", fk}, {"Fehlerklasse", fk}, {"Befund_Art", art}, {"Kurztext", QString("Befund %1").arg(nr)}};
             if (*auftrag) r.set("AtrNrS", auftrag);
             for (int i = 0; i < extra.size(); ++i) r.set(extra.fields().at(i), extra.values().at(i));
             core::insertRecord(conn(), "VAKO020", r);
@@ -73,9 +80,10 @@ protected:
         inhalt(4, 2, 300, 300, 1, 7, 5, 2, um(2024, 3, 31, 17));
     }
 
+    // kunde > 0: client mode with that customer; -1: client mode without one
     AnfKontext kontext(int kunde = 0) {
-        dm().GlMandSys = kunde > 0 ? 1 : 0;
-        dm().GlLfdNr001 = kunde;
+        dm().GlMandSys = kunde != 0 ? 1 : 0;
+        dm().GlLfdNr001 = std::max(kunde, 0);
         return anfKontext(dm());
     }
     static AnfAuswahl maerz() {
@@ -110,6 +118,9 @@ TEST_F(AnfListen, PlaygroundListsPerKind) {
     const Fall faelle[] = {
         {"playground list: own tenant, deleted playground left out", 0, nichts, platzListe, "lfdnr_vako010", {100, 200}},
         {"playground list in client mode", 5, nichts, platzListe, "lfdnr_vako010", {100}},
+        {"playground list in client mode without a customer", -1, nichts, platzListe, "lfdnr_vako010", {}},
+        {"order content in client mode without a customer", -1, [](AnfAuswahl& a) { a.auftrag = "A-1"; }, auftragsPlaetze,
+         "lfdnr_vako010", {}},
         {"playground list preset playground", 0, [](AnfAuswahl& a) { a.platz = 200; }, platzListe, "lfdnr_vako010", {200}},
         {"with findings, defects (3-6)", 0, nichts, plaetzeMitBefunden, "lfdnr_vako010", {100}},
         {"with findings, all classes", 0, [](AnfAuswahl& a) { a.klasse = 0; }, plaetzeMitBefunden, "lfdnr_vako010", {100, 200}},
@@ -208,6 +219,53 @@ TEST_F(AnfListen, EveryListCountsAndPagesAsTheGridReadsIt) {
         EXPECT_EQ(seite.size(), alle.size());
         for (const db::Row& r : alle) EXPECT_TRUE(r.has(q.key)) << q.key.toStdString();
     }
+}
+
+// A customer with a database of its own: playgrounds, objects and findings come from there, the order's
+// content from the connected database, named by the order's number there.
+TEST_F(AnfListen, ACustomersOwnDatabaseGivesTheObjectsAndTheConnectedOneTheContent) {
+    db::Resolver res(conn());
+    const QString name = uniqueName("VAKO");
+    res.createDatabase(name);
+    for (const char* t : {"VAKO010", "VAKO020"}) {
+        db::createTable(conn(), *core::vakoTable(t), res.inDatabase(name, t));
+        conn().execute("INSERT INTO " + res.inDatabase(name, t) + " SELECT * FROM " + t + " WHERE LfdNr_VAKO001=5");
+    }
+    conn().execute("UPDATE " + res.inDatabase(name, "VAKO010") + " SET TreeTitle='Fern ' || TreeTitle");
+    conn().execute("UPDATE VAKO010 SET TreeTitle='Hier ' || TreeTitle");
+    dm().GlExtDBNr = name.mid(5);
+    const AnfKontext k = kontext(5);
+    EXPECT_TRUE(k.eigeneDb);
+    AnfAuswahl a = maerz();
+    EXPECT_EQ(liste(platzListe(k, a), "lfdnr_vako010"), QList<int>{100});
+    EXPECT_EQ(zeilen(conn(), platzListe(k, a)).first().str("platzname"), "Fern Nord");
+    a.klassenPanel = true;
+    a.klasse = 0;
+    EXPECT_EQ(liste(befundeDesPlatzes(k, a, 100), "LfdNr"), (QList<int>{1001, 1005}));
+    a.auftrag = "kundenintern";
+    a.auftragOrg = "A-1";
+    EXPECT_EQ(liste(plaetzeDesAuftrags(k, a), "lfdnr_vako010"), QList<int>{100});   // 200 is not in its database
+}
+
+// The rows of the inspection report as the request hands them to the report form, printed as PDF.
+TEST_F(AnfListen, TheInspectionReportPrintsTheFindingsOfThePlaygroundInTheOrder) {
+    platform::ScriptedMessages msgs;
+    core::insertRecord(conn(), "VAKO013", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüfdienst Nord GmbH"}});
+    AnfAuswahl a = maerz();
+    a.art = 'E';
+    a.auftrag = "A-1";
+    const core::GridQuery q = befundeImAuftrag(kontext(), a, 100);
+    TFrmSPP_Bericht f(dm(), QVariantMap{{"sql", core::gridSql(q)}, {"binds", q.binds}}, 'E', "", "01.03.2024", "31.03.2024", "A-1", 100,
+                      "31.03.2024", "", "", BerichtArt::Bericht);
+    ASSERT_TRUE(f.gelesen());
+    EXPECT_EQ(f.zeilen().size(), 3);
+    QTemporaryDir d;
+    const QString pdf = d.filePath("bericht.pdf");
+    QString grund;
+    ASSERT_TRUE(f.pdfSchreiben(pdf, &grund)) << grund.toStdString();
+    const QString text = pdfprobe::text(pdf);
+    for (const char* befund : {"Befund 1005", "Befund 1002", "Befund 1001"}) EXPECT_TRUE(text.contains(befund)) << befund;
+    EXPECT_FALSE(text.contains("Befund 1008"));   // deleted
 }
 
 TEST(AnfKlassen, RangesOfTheClassChoice) {

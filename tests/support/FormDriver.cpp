@@ -62,6 +62,15 @@ void bearbeite(QLineEdit* e, const QString& text) {
     Q_EMIT e->textEdited(text);
 }
 
+const Antwort kJaNeinEnter[3] = {{"Ja", false, platform::MsgAnswer::Yes},
+                                 {"Nein", false, platform::MsgAnswer::No},
+                                 {"Enter", true, platform::MsgAnswer::Ok}};
+
+void Antwort::naechste(platform::ScriptedMessages& msgs) const {
+    if (enter) msgs.pressEnterNext();
+    else msgs.answerNext(knopf);
+}
+
 void klickeZeile(QAbstractItemView* liste, int zeile) {
     ASSERT_NE(liste, nullptr);
     QRect zelle;

@@ -6,6 +6,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "platform/MessageService.h"
+
 class QAbstractItemView;
 class QLineEdit;
 
@@ -47,6 +49,18 @@ void bearbeite(QLineEdit* e, const QString& text);
 void klickeZeile(QAbstractItemView* liste, int zeile);
 // Lets events run until `fertig` holds or `ms` have passed (timers in the window fire meanwhile).
 void warteBis(const std::function<bool()>& fertig, int ms = 10000);
+
+// One way a user answers a question with "Ja" and "Nein": a button, or Enter (the box's default button).
+struct Antwort {
+    const char* name;   // "Ja", "Nein", "Enter"
+    bool enter;
+    platform::MsgAnswer knopf;   // the button clicked; unused for Enter
+    bool ja() const { return !enter && knopf == platform::MsgAnswer::Yes; }
+    // Queues this answer for the next question that `msgs` answers.
+    void naechste(platform::ScriptedMessages& msgs) const;
+};
+// Every answer a Yes/No box takes: "Ja", "Nein" and Enter.
+extern const Antwort kJaNeinEnter[3];
 
 // While it lives, every question and message comes up as the real box and is answered with Enter, as by
 // a user who reads none: its default button decides. Scripted answers of the test stop answering.

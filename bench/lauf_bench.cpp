@@ -1,0 +1,163 @@
+// The report request's print run: the inspection reports of the 50 playgrounds of one order written as PDF
+// into the report folder and booked, one after the other. Each playground has 10 objects with two findings
+// each and 6 camera photos (3-4 MB JPEGs, links to the photos of the report bench in QUORVIK_BENCH_DIR). Prints
+// the time per playground and the memory: the peak, and the resident size after 10 and after 50 playgrounds
+// (flat when each report is freed after it is written). Needs no bench data.
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/Vako_CreateDB.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "reports/SPP_Bericht_Anf.h"
+#include "reports/SPP_Bericht_Lauf.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+constexpr int kPlaetze = 50;
+constexpr int kObjekte = 10;
+constexpr int kFotosJePlatz = 6;
+constexpr int kKamerafotos = 12;
+const char* const kAuftrag = "2024-0050";
+
+core::TDataModule01* g_dm = nullptr;
+long g_rss10 = 0, g_rss50 = 0;
+
+long statusKb(const char* feld) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith(feld)) return l.mid(int(qstrlen(feld))).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// Camera photos, made once: 4000 x 3000 with fine detail (3 to 4 MB as JPEG).
+QStringList kamerafotos() {
+    const QString ordner = QDir(qEnvironmentVariable("QUORVIK_BENCH_DIR", QStringLiteral("bench-data"))).absoluteFilePath(QStringLiteral("lauf-fotos"));
+    QDir().mkpath(ordner);
+    QStringList out;
+    for (int i = 0; i < kKamerafotos; ++i) {
+        const QString datei = QDir(ordner).filePath(QStringLiteral("kamera_%1.jpg").arg(i));
+        out << datei;
+        if (QFile::exists(datei)) continue;
+        QImage img(4000, 3000, QImage::Format_RGB32);
+        QRandomGenerator rnd(quint32(i + 7));
+        for (int y = 0; y < img.height(); ++y) {
+            auto* z = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x) {
+                const int g = (x / 40 + y / 40 + i) % 2 ? 160 : 90;
+                const int n = int(rnd.bounded(70));
+                z[x] = qRgb(g + n / 2, g - 20 + n, 60 + n);
+            }
+        }
+        img.save(datei, "JPG", 72);
+    }
+    return out;
+}
+
+void datenAnlegen(core::TDataModule01& dm, const QString& bilder, const QStringList& fotos) {
+    using core::Record;
+    db::Connection& c = dm.db();
+    c.begin();
+    core::insertRecord(c, "VAKO013", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüfdienst"}});
+    core::insertRecord(c, "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 61}, {"AtrNrS", kAuftrag}, {"LfdNr_VAKO001", 5}, {"Status", "1 OFFEN"}});
+    const QDateTime prf(QDate(2024, 3, 5), QTime(9, 0));
+    int befund = 100000, inhalt = 0, foto = 0;
+    for (int p = 0; p < kPlaetze; ++p) {
+        const int platz = 1000 + p * 100;
+        core::insertRecord(c, "VAKO010", Record{{"Mandant", 1}, {"LfdNr", platz}, {"Gruppe", platz}, {"ObjektArt", 1}, {"TreeTitle", QStringLiteral("Spielplatz %1").arg(p)},
+                                                {"ObjektBezeichnung", QStringLiteral("Spielplatz %1").arg(p)}, {"ObjektIdNr", QStringLiteral("SP-%1").arg(p)}});
+        core::insertRecord(c, "VAKO051", Record{{"Mandant", 1}, {"LfdNr", ++inhalt}, {"AtrNrS", kAuftrag}, {"ObjektArt", 1}, {"LfdNr_VAKO010", platz},
+                                                {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO061", 61}, {"AtrStatus", 2}, {"OrdnungsNr", 3}});
+        core::insertRecord(c, "VAKO020", Record{{"Mandant", 1}, {"LfdNr", ++befund}, {"LfdNr_VAKO010", platz}, {"ObjektArt", 1}, {"AtrNrS", kAuftrag},
+                                                {"Letzt_FK", 3}, {"Fehlerklasse", 3}, {"Prf_Datum", prf}, {"Befund_Art", "H"}, {"Kurztext", "Platz geprüft"}});
+        for (int o = 1; o <= kObjekte; ++o) {
+            const int obj = platz + o;
+            core::insertRecord(c, "VAKO010", Record{{"Mandant", 1}, {"LfdNr", obj}, {"Gruppe", platz}, {"ObjektArt", 2},
+                                                    {"ObjektBezeichnung", QStringLiteral("Spielgerät %1").arg(o)}, {"ObjektIdNr", QStringLiteral("G-%1").arg(obj)}});
+            for (int b = 0; b < 2; ++b) {
+                core::insertRecord(c, "VAKO020", Record{{"Mandant", 1}, {"LfdNr", ++befund}, {"LfdNr_VAKO010", obj}, {"ObjektArt", 2}, {"AtrNrS", kAuftrag},
+                                                        {"Letzt_FK", (o + b) % 7}, {"Fehlerklasse", (o + b) % 7}, {"Prf_Datum", prf}, {"Befund_Art", "H"},
+                                                        {"Kurztext", QStringLiteral("Befund %1 am Gerät %2").arg(b + 1).arg(o)},
+                                                        {"Befund1", QStringLiteral("Verschleiß an der Aufhängung, Schrauben nachziehen und in drei "
+                                                                                   "Monaten erneut prüfen.")}});
+                // three objects and three findings of each playground have a photo
+                if (b == 0 && o <= kFotosJePlatz / 2) {
+                    QFile::link(fotos.at(foto++ % fotos.size()), QDir(bilder).filePath(QStringLiteral("S010_%1.jpg").arg(obj)));
+                    QFile::link(fotos.at(foto++ % fotos.size()), QDir(bilder).filePath(QStringLiteral("B020_%1.jpg").arg(befund)));
+                }
+            }
+        }
+    }
+    c.commit();
+}
+
+void Lauf(benchmark::State& state) {
+    reports::LaufVorgaben v;
+    v.art = 'E';
+    v.auftrag = QString::fromLatin1(kAuftrag);
+    reports::AnfAuswahl a;
+    a.art = 'E';
+    a.auftrag = v.auftrag;
+    const db::Rows plaetze = reports::zeilen(g_dm->db(), reports::auftragsPlaetze(reports::anfKontext(*g_dm), a));
+    int geschrieben = 0;
+    for (auto _ : state) {
+        reports::BerichtsLauf lauf(*g_dm, v);
+        const QList<reports::LaufSchritt> s = lauf.alle(plaetze, [](int i, int, const QString&) {
+            if (i == 10) g_rss10 = statusKb("VmRSS:");
+            return true;
+        });
+        g_rss50 = statusKb("VmRSS:");
+        geschrieben = 0;
+        for (const reports::LaufSchritt& x : s) geschrieben += x.gebucht ? 1 : 0;
+    }
+    if (geschrieben != kPlaetze) state.SkipWithError("not every report was written and booked");
+    state.counters["playgrounds"] = double(plaetze.size());
+    state.counters["per_playground_ms"] =
+        benchmark::Counter(double(plaetze.size()) / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    const QStringList fotos = kamerafotos();
+    QTemporaryDir daten;
+    core::TDataModule01 dm;
+    db::ConnectionParams p;
+    p.dataFolder = daten.path();
+    p.database = QStringLiteral("lauf");
+    dm.connection = std::make_unique<db::Connection>(p);
+    if (!dm.connection->open()) return 1;
+    dm.GlMandant = QStringLiteral("1");
+    dm.GlNKz = QStringLiteral("1");
+    dm.FName1 = QStringLiteral("Prüfdienst GmbH");
+    dm.paths.sTableDir = daten.path();
+    dm.paths.sTableDirPic = daten.filePath(QStringLiteral("Pict_DB"));
+    dm.paths.sReportDir = daten.filePath(QStringLiteral("Berichte"));
+    QDir().mkpath(dm.paths.sTableDirPic);
+    platform::MessageService::setResponder([](const platform::Message&) { return platform::MsgAnswer::Ok; });
+    core::ensureSchema(dm);
+    datenAnlegen(dm, dm.paths.sTableDirPic, fotos);
+    g_dm = &dm;
+    if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly)) clear.write("5");
+    const long start = statusKb("VmRSS:");
+    benchmark::RegisterBenchmark("PrintRun50InspectionReportsPdf", Lauf)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)
+        ->ReportAggregatesOnly(false);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("resident before: %.1f MB, after 10 playgrounds: %.1f MB, after 50: %.1f MB, peak (VmHWM): %.1f MB\n", double(start) / 1024,
+                double(g_rss10) / 1024, double(g_rss50) / 1024, double(statusKb("VmHWM:")) / 1024);
+    std::printf("reports written: %d files\n", int(QDir(dm.paths.sReportDir).entryList({QStringLiteral("*.pdf")}, QDir::Files).size()));
+    return 0;
+}

@@ -1,0 +1,235 @@
+#include "accounting/ArtikelVw.h"
+
+#include "core/DataModule.h"
+#include "core/KundenDaten.h"
+#include "core/TableDataset.h"
+#include "db/Conditions.h"
+#include "db/Connection.h"
+#include "db/Resolver.h"
+#include "platform/Decimal.h"
+
+#include <QSet>
+
+namespace accounting {
+
+const QString kArtikelMindestEingabe = QStringLiteral(
+    "ACHTUNG\r\n\r\nAls Mindesteingabe sind Artikelnummer mit Bezeichnug erforderlich.\r\nErgänzen Sie die fehlenden Daten oder brechen "
+    "Sie ab!");
+const QString kArtikelBenutzt = QStringLiteral("> Der Artikel wird verwendet! (kein Löschen, keine Änd. ArtNr)");
+const QString kVerwerfenArtikel = QStringLiteral("ACHTUNG:\r\n\r\nSollen eventuell durchgeführte Änderungen VERWORFEN werden?");
+
+QString satzText(double satz) { return QString::number(satz, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')); }
+
+QString mwstFehler(double voll, double ermaessigt) {
+    return QStringLiteral("Eingabefehler:\r\n\r\nSie haben einen ungültigen MWSt-Satz eingegeben\r\n   0: MWSt-frei\r\n   1: ") +
+           satzText(voll) + QStringLiteral(" %\r\n   2: ") + satzText(ermaessigt) +
+           QStringLiteral(" %\r\nBitte korrigieren Sie Ihre Eingabe!");
+}
+
+QString artikelLoeschFrage(const QString& artNr, const QString& text) {
+    return QStringLiteral("Verarbeitungs-Frage:\r\n\r\nSind Sie sich absolut sicher, den angewählten Datensatz:\r\n\r\n>>   ") + artNr +
+           QStringLiteral(": \"") + text + QStringLiteral("\"\r\n\r\nendgültig zu LÖSCHEN?\r\n\r\n");
+}
+
+QString artikelLoeschFrageBaum(const QString& artNr) {
+    return QStringLiteral("LÖSCHEN:\r\n\r\nSind Sie sich sicher, den Artikel ") + artNr + QStringLiteral(" Löschen zu wollen?");
+}
+
+namespace {
+
+bool geschaeftsDb(const core::TDataModule01& dm) {
+    const QString n = dm.DBName.trimmed().toUpper();
+    return n == QStringLiteral("VAKO_001") || n == QStringLiteral("VEREIN_001");
+}
+
+void datumsGrenzen(db::Conditions& w, const QDate& von, const QDate& bis, const QString& spalte) {
+    if (von.isValid()) w.compare(spalte, QStringLiteral(">="), von);
+    if (bis.isValid()) w.compare(spalte, QStringLiteral("<="), bis);
+}
+
+void objektBedingung(db::Conditions& w, const QString& artNr, const QVariant& hersteller, const QString& p) {
+    w.equals(p + QStringLiteral("HArtNr"), artNr);
+    if (!hersteller.isNull() && hersteller.isValid()) w.equals(p + QStringLiteral("LfdNr_Hersteller"), hersteller.toInt());
+    w.isNull(p + QStringLiteral("LoeDat"));
+}
+
+} // namespace
+
+core::GridQuery artikelListe(core::TDataModule01& dm, const QString& artNr, const QString& text, int hersteller) {
+    db::Conditions w(dm.db().dialect());
+    w.isNull(QStringLiteral("LoeDat"));
+    if (hersteller > 0) w.equals(QStringLiteral("LfdNr_VAKO001_HL"), hersteller);
+    if (!artNr.trimmed().isEmpty()) w.contains(QStringLiteral("ArtNr"), artNr.trimmed());
+    if (!text.trimmed().isEmpty()) w.contains(QStringLiteral("Text"), text.trimmed());
+    return {QStringLiteral("SELECT * FROM VAKO046") + w.where(), w.binds(), QStringLiteral("ArtNr"), QStringLiteral("LfdNr"),
+            QStringLiteral("LfdNr")};
+}
+
+Verwendung verwendung(core::TDataModule01& dm, const QString& artNr, const QVariant& hersteller, const QDate& von, const QDate& bis) {
+    Verwendung v;
+    if (artNr.trimmed().isEmpty()) return v;
+    try {
+        db::Conditions w(dm.db().dialect());
+        w.equals(QStringLiteral("ArtNr"), artNr);
+        w.isNull(QStringLiteral("LoeDat"));
+        datumsGrenzen(w, von, bis, QStringLiteral("LDat"));
+        if (const auto r = dm.db().first(QStringLiteral("SELECT COUNT(ArtNr) AS Found, SUM(Anzahl) AS AnzArt FROM VAKO060") + w.where(),
+                                         w.binds())) {
+            v.positionen = r->toInt(QStringLiteral("Found"));
+            v.anzahl = platform::Decimal::fromDb(r->value(QStringLiteral("AnzArt")), 2).toGerman(2);
+        }
+    } catch (const db::DbError&) {
+        v.positionen = 0;
+    }
+    if (geschaeftsDb(dm)) return v;
+    try {
+        db::Conditions w(dm.db().dialect());
+        objektBedingung(w, artNr, hersteller, QString());
+        // an empty removal mark is no removal
+        w.add(QStringLiteral("COALESCE(Dauer_Entf,0)<>9"));
+        if (const auto r = dm.db().first(QStringLiteral("SELECT COUNT(HArtNr) AS Found FROM ") + core::kundenTabelle(dm, QStringLiteral("VAKO010")) +
+                                             w.where(),
+                                         w.binds()))
+            v.objekte = r->toInt(QStringLiteral("Found"));
+    } catch (const db::DbError&) {
+        v.objekte = 0;
+    }
+    return v;
+}
+
+core::GridQuery positionenAbfrage(core::TDataModule01& dm, const QString& artNr, const QDate& von, const QDate& bis) {
+    db::Conditions w(dm.db().dialect());
+    w.equals(QStringLiteral("a.ArtNr"), artNr);
+    w.isNull(QStringLiteral("a.LoeDat"));
+    datumsGrenzen(w, von, bis, QStringLiteral("a.LDat"));
+    return {QStringLiteral("SELECT a.LfdNr, a.LfdNr_VAKO001 AS KIdent, a.LDat AS Datum, a.Anzahl, a.Status, a.ReNr, a.Betrag, "
+                           "COALESCE(NULLIF(k.TreeTitle,''), TRIM(COALESCE(k.Name1,'') || ' ' || COALESCE(k.Name2,'') || ' ' || "
+                           "COALESCE(k.Name3,''))) AS Kunde FROM VAKO060 a JOIN VAKO001 k ON a.LfdNr_VAKO001=k.LfdNr") +
+                w.where(),
+            w.binds(), QStringLiteral("Datum DESC, KIdent"), QStringLiteral("a.LfdNr"), QStringLiteral("LfdNr")};
+}
+
+core::GridQuery objekteAbfrage(core::TDataModule01& dm, const QString& artNr, const QVariant& hersteller) {
+    db::Conditions w(dm.db().dialect());
+    objektBedingung(w, artNr, hersteller, QStringLiteral("o."));
+    if (geschaeftsDb(dm)) w.nothing();
+    const QString t = core::kundenTabelle(dm, QStringLiteral("VAKO010"));
+    return {QStringLiteral("SELECT o.LfdNr, o.ObjektIdNr AS IdNr, p.ObjektBezeichnung AS Platz, o.ObjektBezeichnung AS Objekt, "
+                           "o.Inbetrieb, o.EntferntDat, o.Dauer_Entf, p.LfdNr AS PlatzNr FROM ") +
+                t + QStringLiteral(" o JOIN ") + t + QStringLiteral(" p ON p.LfdNr=o.Gruppe") + w.where(),
+            w.binds(), QStringLiteral("IdNr"), QStringLiteral("o.LfdNr"), QStringLiteral("LfdNr")};
+}
+
+core::WriteResult pruefeArtikel(const core::TDataModule01& dm, const core::Record& a) {
+    if (a.isEmpty(QStringLiteral("ArtNr")) || a.isEmpty(QStringLiteral("Text")))
+        return core::WriteResult::refused(kArtikelMindestEingabe, QStringLiteral("ArtNr"));
+    const QString kz = a.str(QStringLiteral("USTKz")).trimmed();
+    if (kz != QLatin1String("0") && kz != QLatin1String("1") && kz != QLatin1String("2"))
+        return core::WriteResult::refused(mwstFehler(dm.GlMWSt1, dm.GlMWSt2), QStringLiteral("USTKz"));
+    return core::WriteResult::saved();
+}
+
+core::WriteResult speichereArtikel(core::TDataModule01& dm, core::Record a, int kunde) {
+    const core::WriteResult p = pruefeArtikel(dm, a);
+    if (!p.ok()) return p;
+    const bool neu = a.toInt(QStringLiteral("LfdNr")) <= 0;
+    a.set(QStringLiteral("ArtNr"), a.str(QStringLiteral("ArtNr")).trimmed().toUpper());
+    a.set(QStringLiteral("ArtGruppe"), a.str(QStringLiteral("ArtGruppe")).toUpper());
+    a.set(QStringLiteral("TreeTitle"), a.str(QStringLiteral("Text")));
+    if (neu) {
+        a.remove(QStringLiteral("LfdNr"));
+        a.set(QStringLiteral("LfdNr_VAKO001"), kunde);
+        a.set(QStringLiteral("TreeImageIndex"), kunde > 0 ? 1 : 0);
+    } else {
+        // the number of a used article stays
+        const auto alt = dm.db().first(QStringLiteral("SELECT ArtNr, LfdNr_VAKO001_HL FROM VAKO046 WHERE LfdNr=?"),
+                                       {a.toInt(QStringLiteral("LfdNr"))});
+        if (!alt) return core::WriteResult::failed(QStringLiteral("Der Artikel kann nicht gelesen werden!"));
+        if (alt->str(QStringLiteral("ArtNr")) != a.str(QStringLiteral("ArtNr")) &&
+            verwendung(dm, alt->str(QStringLiteral("ArtNr")), alt->value(QStringLiteral("LfdNr_VAKO001_HL"))).benutzt())
+            return core::WriteResult::refused(kArtikelBenutzt, QStringLiteral("ArtNr"));
+    }
+    return core::guardWrite([&] { return core::postRow(dm, QStringLiteral("VAKO046"), a, neu ? core::PostMode::Insert : core::PostMode::Edit); });
+}
+
+namespace {
+std::optional<db::Row> artikel(core::TDataModule01& dm, int lfdNr) {
+    return dm.db().first(QStringLiteral("SELECT * FROM VAKO046 WHERE LfdNr=?"), {lfdNr});
+}
+} // namespace
+
+core::WriteResult loescheArtikel(core::TDataModule01& dm, int lfdNr) {
+    return core::guardWrite([&] {
+        const auto a = artikel(dm, lfdNr);
+        if (!a) return core::WriteResult::refused(QStringLiteral("Hinweis\r\n\r\nSie haben keinen Datensatz angewählt!"));
+        if (verwendung(dm, a->str(QStringLiteral("ArtNr")), a->value(QStringLiteral("LfdNr_VAKO001_HL"))).benutzt())
+            return core::WriteResult::refused(kArtikelBenutzt);
+        core::softDelete(dm, QStringLiteral("VAKO046"), lfdNr, QDateTime::currentDateTime());
+        return core::WriteResult::saved(lfdNr);
+    });
+}
+
+core::WriteResult entferneArtikel(core::TDataModule01& dm, int lfdNr) {
+    return core::guardWrite([&] {
+        const auto a = artikel(dm, lfdNr);
+        if (!a) return core::WriteResult::refused(QStringLiteral("Hinweis\r\n\r\nSie haben keinen Datensatz angewählt!"));
+        if (verwendung(dm, a->str(QStringLiteral("ArtNr")), a->value(QStringLiteral("LfdNr_VAKO001_HL"))).benutzt())
+            return core::WriteResult::refused(kArtikelBenutzt);
+        // articles below it would lose their place in the tree: they move up to its parent
+        db::Transaction t(dm.db());
+        dm.db().execute(QStringLiteral("UPDATE VAKO046 SET Gruppe=? WHERE Gruppe=? AND LfdNr<>?"),
+                        {a->toInt(QStringLiteral("Gruppe")), lfdNr, lfdNr});
+        dm.db().execute(QStringLiteral("DELETE FROM VAKO046 WHERE LfdNr=?"), {lfdNr});
+        t.commit();
+        return core::WriteResult::saved(lfdNr);
+    });
+}
+
+core::WriteResult hochstufen(core::TDataModule01& dm, int lfdNr) {
+    return core::guardWrite([&] {
+        const auto a = artikel(dm, lfdNr);
+        if (!a) return core::WriteResult::refused(QStringLiteral("Hinweis\r\n\r\nSie haben keinen Datensatz angewählt!"));
+        const int eltern = a->toInt(QStringLiteral("Gruppe"));
+        int neu = 0;
+        if (eltern > 0 && eltern != lfdNr)
+            if (const auto e = artikel(dm, eltern)) neu = e->toInt(QStringLiteral("Gruppe")) == eltern ? 0 : e->toInt(QStringLiteral("Gruppe"));
+        dm.db().execute(QStringLiteral("UPDATE VAKO046 SET Gruppe=? WHERE LfdNr=?"), {neu, lfdNr});
+        return core::WriteResult::saved(lfdNr);
+    });
+}
+
+core::WriteResult umhaengen(core::TDataModule01& dm, int lfdNr, int gruppe) {
+    return core::guardWrite([&] {
+        // walk up from the new parent: meeting the article itself would make a loop the tree never shows
+        QSet<int> gesehen;
+        for (int g = gruppe; g > 0 && !gesehen.contains(g); ) {
+            if (g == lfdNr) return core::WriteResult::refused(QStringLiteral("Hinweis\r\n\r\nEin Artikel kann nicht unter sich selbst eingeordnet werden!"));
+            gesehen.insert(g);
+            const auto e = artikel(dm, g);
+            g = e && e->toInt(QStringLiteral("Gruppe")) != g ? e->toInt(QStringLiteral("Gruppe")) : 0;
+        }
+        dm.db().execute(QStringLiteral("UPDATE VAKO046 SET Gruppe=? WHERE LfdNr=?"), {gruppe, lfdNr});
+        return core::WriteResult::saved(lfdNr);
+    });
+}
+
+QVariantMap artikelErgebnis(core::TDataModule01& dm, const db::Row& a) {
+    QString hersteller;
+    const int hl = a.toInt(QStringLiteral("LfdNr_VAKO001_HL"));
+    if (hl > 0) {
+        try {
+            if (const auto k = dm.db().first(QStringLiteral("SELECT SuchName FROM VAKO001 WHERE LfdNr=?"), {hl}))
+                hersteller = k->str(QStringLiteral("SuchName"));
+        } catch (const db::DbError&) {
+        }
+    }
+    return {{QStringLiteral("Erg_LfdNr"), a.toInt(QStringLiteral("LfdNr"))},
+            {QStringLiteral("Erg_LfdNrHL"), hl},
+            {QStringLiteral("Erg_Gruppe"), a.toInt(QStringLiteral("Gruppe"))},
+            {QStringLiteral("Erg_ArtNr"), a.str(QStringLiteral("ArtNr"))},
+            {QStringLiteral("Erg_Bezeichnung"), a.str(QStringLiteral("Text"))},
+            {QStringLiteral("Erg_ArtGruppe"), a.str(QStringLiteral("ArtGruppe"))},
+            {QStringLiteral("Erg_Hersteller"), hersteller}};
+}
+
+} // namespace accounting

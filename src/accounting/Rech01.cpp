@@ -1,0 +1,442 @@
+#include "accounting/Rech01.h"
+
+#include "accounting/BuchPar.h"
+#include "accounting/Rechnung.h"
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/RowUpdate.h"
+#include "core/Series.h"
+#include "db/Conditions.h"
+#include "platform/PathMapping.h"
+#include "report/Output.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace accounting {
+
+using core::WriteResult;
+using platform::Decimal;
+
+const QString kRech01Window = QStringLiteral("TFrmVAKO_Rech01");
+
+QString offenBedingung(const QString& spalte) {
+    return QStringLiteral("COALESCE(TRIM(%1), '') = ''").arg(spalte);
+}
+
+namespace {
+
+const QString kPartEndung = QStringLiteral(".part");
+
+QString druckBedingung(bool angebot) {
+    return angebot ? QStringLiteral("Status = 'A' AND LfdNrX = 1")
+                   : QStringLiteral("(%1 OR Status = 'T') AND (ReNr IS NULL OR ReNr < 1)").arg(offenBedingung());
+}
+
+QString positionsSpalten() {
+    return QStringLiteral("LfdNr, LfdNr_VAKO001, LDat, ArtNr, ArtText, Anzahl, Faktor, Betrag, BruttoBetrag, Steuer, Status AS PosStatus, "
+                          "Status, ReNr, AngNr, LfdNrX");
+}
+
+qint64 reNrText(int jahr, qint64 nr) { return (QString::number(jahr) + QString::number(nr)).toLongLong(); }
+
+} // namespace
+
+core::GridQuery kundenListe(core::TDataModule01& dm) {
+    Q_UNUSED(dm);
+    core::GridQuery q;
+    q.sql = QStringLiteral("SELECT k.LfdNr AS LfdNr_VAKO001, k.SuchName, k.Name1, k.Name2, k.TreeSort3 FROM VAKO001 k WHERE k.LfdNr IN "
+                           "(SELECT p.LfdNr_VAKO001 FROM VAKO060 p WHERE p.LDat >= ? AND %1 AND p.LoeDat IS NULL)")
+                .arg(offenBedingung(QStringLiteral("p.Status")));
+    q.binds = {QDate::currentDate().addDays(-1095)};
+    q.orderBy = QStringLiteral("LfdNr_VAKO001");
+    q.key = QStringLiteral("LfdNr_VAKO001");
+    return q;
+}
+
+core::GridQuery rechnungsListe(int lfdNr001) {
+    core::GridQuery q;
+    q.sql = QStringLiteral("SELECT LfdNr, ReJahr, ReNr, ReDat, ReBetrag, ErlKz, GesEingang, LetztEinDat, ErstFaellig, NaechstFaellig, MahnKz, "
+                           "MahnDat1, MahnDat2, LfdNr_VAKO001 FROM VAKO062 WHERE LfdNr_VAKO001 = ?");
+    q.binds = {lfdNr001};
+    q.orderBy = QStringLiteral("ReJahr, ReNr");
+    q.tieBreak = QStringLiteral("LfdNr");
+    q.key = QStringLiteral("LfdNr");
+    return q;
+}
+
+core::GridQuery angebotsListe(int lfdNr001) {
+    core::GridQuery q;
+    q.sql = QStringLiteral("SELECT LfdNr, AngJahr, AngNr, AngDat, AngBetrag, LfdNr_VAKO001 FROM VAKO066 WHERE LfdNr_VAKO001 = ?");
+    q.binds = {lfdNr001};
+    q.orderBy = QStringLiteral("AngJahr, AngNr");
+    q.tieBreak = QStringLiteral("LfdNr");
+    q.key = QStringLiteral("LfdNr");
+    return q;
+}
+
+core::GridQuery positionsAnzeige(int lfdNr001, bool angebot) {
+    core::GridQuery q;
+    const QString wo = angebot ? QStringLiteral("Status IN ('A', '9') AND (AngNr IS NULL OR AngNr = 0)")
+                               : QStringLiteral("(%1 OR Status IN ('T', 'X')) AND (ReNr IS NULL OR ReNr < 1)").arg(offenBedingung());
+    q.sql = QStringLiteral("SELECT %1 FROM VAKO060 WHERE LfdNr_VAKO001 = ? AND LoeKenn IS NULL AND %2").arg(positionsSpalten(), wo);
+    q.binds = {lfdNr001};
+    q.orderBy = QStringLiteral("LDat, LfdNr");
+    q.key = QStringLiteral("LfdNr");
+    return q;
+}
+
+db::Rows druckPositionen(db::Connection& c, int lfdNr001, bool angebot) {
+    return c.select(QStringLiteral("SELECT %1 FROM VAKO060 WHERE LfdNr_VAKO001 = ? AND LoeKenn IS NULL AND %2 ORDER BY LDat, LfdNr")
+                        .arg(positionsSpalten(), druckBedingung(angebot)),
+                    {lfdNr001});
+}
+
+namespace {
+
+Decimal positionsSumme(db::Connection& c, int lfdNr001, const QString& wo) {
+    Decimal s(0, 2);
+    for (const db::Row& r : c.select(QStringLiteral("SELECT Anzahl, Betrag, Faktor FROM VAKO060 WHERE LfdNr_VAKO001 = ? AND LoeKenn IS NULL AND ") + wo,
+                                     {lfdNr001}))
+        s += (Decimal::fromDb(r.value(QStringLiteral("Anzahl")), 2) * Decimal::fromDb(r.value(QStringLiteral("Betrag")), 2) *
+              Decimal::fromDb(r.value(QStringLiteral("Faktor")), 2))
+                 .rounded(2);
+    return s;
+}
+
+} // namespace
+
+Decimal nettoSumme(db::Connection& c, int lfdNr001, bool angebot) { return positionsSumme(c, lfdNr001, druckBedingung(angebot)); }
+
+Decimal markierteSumme(db::Connection& c, int lfdNr001, bool angebot) {
+    return positionsSumme(c, lfdNr001, QStringLiteral("LfdNrX = 1 AND ") + (angebot ? QStringLiteral("Status = 'A'") : druckBedingung(false)));
+}
+
+WriteResult positionSperren(core::TDataModule01& dm, qint64 lfdNr060) {
+    return core::guardWrite([&]() -> WriteResult {
+        db::Connection& c = dm.db();
+        const auto r = c.first(QStringLiteral("SELECT Status FROM VAKO060 WHERE LfdNr = ?"), {lfdNr060});
+        if (!r) return WriteResult::refused(QStringLiteral("Die Position gibt es nicht mehr."));
+        const QString st = r->str(QStringLiteral("Status")).trimmed();
+        QString neu = QStringLiteral(" ");
+        if (st.isEmpty()) neu = QStringLiteral("X");
+        else if (st == QLatin1String("A")) neu = QStringLiteral("9");
+        else if (st == QLatin1String("9")) neu = QStringLiteral("A");
+        db::Conditions w(c.dialect());
+        w.equals(QStringLiteral("LfdNr"), lfdNr060);
+        core::updateRows(dm, QStringLiteral("VAKO060"), core::Record{{QStringLiteral("Status"), neu}}, w);
+        return WriteResult::saved(lfdNr060);
+    });
+}
+
+WriteResult kundeSperren(core::TDataModule01& dm, int lfdNr001) {
+    return core::guardWrite([&]() -> WriteResult {
+        db::Connection& c = dm.db();
+        const QString st = c.scalar(QStringLiteral("SELECT TreeSort3 FROM VAKO001 WHERE LfdNr = ?"), {lfdNr001}).toString().trimmed();
+        db::Conditions w(c.dialect());
+        w.equals(QStringLiteral("LfdNr"), lfdNr001);
+        core::updateRows(dm, QStringLiteral("VAKO001"),
+                         core::Record{{QStringLiteral("TreeSort3"), st == QLatin1String("NEIN") ? QString() : QStringLiteral("NEIN")}}, w);
+        return WriteResult::saved(lfdNr001);
+    });
+}
+
+WriteResult markeSetzen(core::TDataModule01& dm, const QList<qint64>& lfdNr060, int marke) {
+    return core::guardWrite([&]() -> WriteResult {
+        db::Connection& c = dm.db();
+        QVariantList ids;
+        for (qint64 id : lfdNr060) ids << id;
+        db::Conditions w(c.dialect());
+        w.in(QStringLiteral("LfdNr"), ids);
+        core::updateRows(dm, QStringLiteral("VAKO060"), core::Record{{QStringLiteral("LfdNrX"), marke}}, w);
+        return WriteResult::saved();
+    });
+}
+
+Rechnungslauf::Rechnungslauf(core::TDataModule01& dm) : dm_(dm) {}
+
+QString Rechnungslauf::archivOrdner(int jahr) const {
+    return platform::mapPath(dm_.paths.sRechDir + QStringLiteral("\\ReAus\\%1").arg(jahr));
+}
+
+int Rechnungslauf::aufraeumen(int jahr, const QDateTime& vor) {
+    QDir ordner(archivOrdner(jahr));
+    if (!ordner.exists()) return 0;
+    static const QRegularExpression name(QStringLiteral("^R(?:A_)?(\\d{4})(\\d+)_(\\d+)\\.pdf\\.part$"));
+    int n = 0;
+    for (const QString& f : ordner.entryList({QStringLiteral("*.pdf.part")}, QDir::Files)) {
+        const QString pfad = ordner.filePath(f);
+        if (QFileInfo(pfad).lastModified() >= vor) continue;
+        const auto m = name.match(f);
+        bool gebucht = false;
+        if (m.hasMatch()) {
+            try {
+                gebucht = dm_.db()
+                              .scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO062 WHERE ReJahr = ? AND ReNr = ? AND LfdNr_VAKO001 = ?"),
+                                      {m.captured(1).toInt(), m.captured(2).toLongLong(), m.captured(3).toInt()})
+                              .toInt() > 0;
+            } catch (const db::DbError&) {
+                continue;   // decided by a later run
+            }
+        }
+        const QString ziel = pfad.chopped(kPartEndung.size());
+        if (gebucht) {
+            QFile::remove(ziel);
+            QFile::rename(pfad, ziel);
+        } else {
+            QFile::remove(pfad);
+        }
+        ++n;
+    }
+    return n;
+}
+
+KundenErgebnis Rechnungslauf::einKunde(int lfdNr001) {
+    KundenErgebnis e;
+    e.lfdNr001 = lfdNr001;
+    e.art = art;
+    const bool angebot = art == QLatin1Char('A');
+    // the data module stamps new rows and the document reads addresses with the current customer
+    dm_.GlLfdNr001 = lfdNr001;
+    db::Rows pos;
+    try {
+        pos = druckPositionen(dm_.db(), lfdNr001, angebot);
+    } catch (const db::DbError& ex) {
+        e.status = WriteResult::failed(core::guardWrite([&]() -> WriteResult { throw ex; }).message);
+        return e;
+    }
+    if (pos.isEmpty()) {
+        e.leer = true;
+        return e;
+    }
+    QElapsedTimer t;
+    t.start();
+    RechDokument d;
+    const WriteResult w = ladeDokument(dm_, art, lfdNr001, datum, pos, d);
+    if (!w.ok()) {
+        e.status = w;
+        return e;
+    }
+    d.mitSumme = angebotMitSumme;
+    const report::Document roh = layoutDokument(d);
+    zeiten.renderNs += t.nsecsElapsed();
+    e.art = d.art;
+    e.brutto = d.summen.brutto;
+    if (d.art == QLatin1Char('P')) {
+        // a trial invoice draws no number and writes nothing
+        report::Document doc = roh;
+        setzeNummer(doc, QStringLiteral("PROBE"), rechnungsName(dm_.DBName, datum.year(), QStringLiteral("PROBE"), lfdNr001));
+        e.nummer = QStringLiteral("PROBE");
+        e.dokumentName = doc.title;
+        if (ausgabe) ausgabe(d, doc);
+        return e;
+    }
+    return buchen(lfdNr001, d, roh, pos);
+}
+
+KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report::Document& roh, const db::Rows& pos) {
+    KundenErgebnis e;
+    e.lfdNr001 = lfdNr001;
+    e.art = d.art;
+    e.brutto = d.summen.brutto;
+    const bool angebot = d.angebot();
+    const int jahr = datum.year();
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    db::Connection& c = dm_.db();
+
+    StandardKonten konten;
+    if (!angebot) {
+        konten = BuchParameter(dm_).konten();
+        QString fehlend;
+        if (!konten.vollstaendigFuerRechnung(&fehlend)) {
+            e.status = WriteResult::refused(
+                QStringLiteral("Firmen-Stammdaten\r\n\r\nDie für eine Rechnungsstellung erforderlichen Kontenparameter sind nicht erfasst!\r\n"
+                               "Bitte tragen Sie die erforderlichen Daten ein!"));
+            return e;
+        }
+    }
+
+    // the number the document will most probably get; drawn for good inside the booking
+    const auto nummerText = [&](qint64 nr) { return angebot ? angebotsNummer(jetzt, int(nr)) : QString::number(jahr) + QString::number(nr); };
+    const auto name = [&](qint64 nr) {
+        return angebot ? angebotsName(jetzt, int(nr), lfdNr001) : rechnungsName(dm_.DBName, jahr, QString::number(nr), lfdNr001);
+    };
+    qint64 nr = 0;
+    try {
+        nr = core::peekHighestNumber(c, angebot ? core::series::angNr : core::series::reNr, {jahr}) + 1;
+    } catch (const db::DbError& ex) {
+        e.status = core::guardWrite([&]() -> WriteResult { throw ex; });
+        return e;
+    }
+    report::Document doc = roh;
+    setzeNummer(doc, nummerText(nr), name(nr));
+    if (ausgabe && !ausgabe(d, doc)) return e;   // not printed: nothing booked
+
+    // the archive file, written before the transaction and renamed after its commit
+    QString part;
+    const auto schreibeArchiv = [&](const report::Document& dok, qint64 mitNr) -> WriteResult {
+        if (angebot) return WriteResult::saved();
+        QElapsedTimer pt;
+        pt.start();
+        if (!QDir().mkpath(archivOrdner(jahr)))
+            return WriteResult::failed(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(archivOrdner(jahr)));
+        if (!part.isEmpty()) QFile::remove(part);
+        part = platform::mapPath(archivDatei(dm_, name(mitNr), jahr)) + kPartEndung;
+        QString fehler;
+        const bool ok = report::writePdf(dok, part, &fehler);
+        zeiten.pdfNs += pt.nsecsElapsed();
+        if (!ok) {
+            QFile::remove(part);
+            part.clear();
+            return WriteResult::failed(fehler);
+        }
+        return WriteResult::saved();
+    };
+    WriteResult w = schreibeArchiv(doc, nr);
+    if (!w.ok()) {
+        e.status = w;
+        return e;
+    }
+
+    QElapsedTimer bt;
+    bt.start();
+    RechnungGebucht gebucht;
+    QList<qint64> ids;
+    for (const db::Row& r : pos) ids << r.toLongLong(QStringLiteral("LfdNr"));
+    const auto buchung = [&]() -> WriteResult {
+        db::Transaction tx(c);
+        const qint64 gezogen = core::nextNumber(c, angebot ? core::series::angNr : core::series::reNr, {jahr});
+        if (gezogen != nr) {
+            // another workstation took the number meanwhile: the document gets the drawn one
+            nr = gezogen;
+            report::Document neu = roh;
+            setzeNummer(neu, nummerText(nr), name(nr));
+            doc = neu;
+            const WriteResult a = schreibeArchiv(doc, nr);
+            if (!a.ok()) return a;
+        }
+        // the printed positions, as long as nobody changed them since they were read
+        QVariantList idList;
+        for (qint64 id : ids) idList << id;
+        db::Conditions wo(c.dialect());
+        wo.in(QStringLiteral("LfdNr"), idList).add(druckBedingung(angebot)).isNull(QStringLiteral("LoeKenn"));
+        const core::Record set = angebot ? core::Record{{QStringLiteral("AngNr"), nr}}
+                                         : core::Record{{QStringLiteral("Status"), QStringLiteral("T")}, {QStringLiteral("ReNr"), reNrText(jahr, nr)}};
+        const int n = core::updateRows(dm_, QStringLiteral("VAKO060"), set, wo);
+        if (n != ids.size())
+            return WriteResult::refused(QStringLiteral("Die Positionen des Kunden %1 wurden inzwischen an einem anderen Arbeitsplatz "
+                                                       "geändert.\r\nBitte starten Sie die Abrechnung des Kunden neu.")
+                                            .arg(lfdNr001));
+        Beleg b;
+        b.lfdNr001 = lfdNr001;
+        b.suchName = d.suchName;
+        b.datum = datum;
+        b.gebucht = jetzt;
+        b.zahlBed = QString::number(d.zkond);
+        b.faellig = d.faellig;
+        b.summen = d.summen;
+        b.mitSumme = d.mitSumme;
+        Rechnungen re(dm_);
+        gebucht = angebot ? re.angebotBuchen(b) : re.rechnungBuchen(b, konten);
+        if (!gebucht.ok()) return gebucht;
+        if (gebucht.nr != nr) return WriteResult::failed(QStringLiteral("Die Belegnummer hat sich beim Buchen geändert."));
+        if (vorCommit) vorCommit(lfdNr001);
+        tx.commit();
+        return WriteResult::saved(gebucht.lfdNr);
+    };
+    try {
+        w = core::guardWrite(buchung);
+    } catch (...) {
+        if (!part.isEmpty()) QFile::remove(part);
+        throw;
+    }
+    zeiten.buchenNs += bt.nsecsElapsed();
+    if (!w.ok()) {
+        // no archive file without its invoice row
+        if (!part.isEmpty()) QFile::remove(part);
+        if (w.message.isEmpty() && w.status == WriteResult::Status::Failed) w.message = QStringLiteral("Die Buchung ist fehlgeschlagen.");
+        e.status = w;
+        return e;
+    }
+    ++zeiten.belege;
+    e.gebucht = true;
+    e.nummer = gebucht.nummerText;
+    e.dokumentName = gebucht.dokumentName;
+    if (!part.isEmpty()) {
+        e.archiv = part.chopped(kPartEndung.size());
+        QFile::remove(e.archiv);   // a re-used number of a killed run's leftover
+        QString fehler;
+        // the document is still at hand should the ".part" be gone
+        if (!QFile::rename(part, e.archiv) && !report::writePdf(doc, e.archiv, &fehler))
+            e.status = WriteResult::failed(QStringLiteral("Die Rechnung ist gebucht, die Archiv-Datei \"%1\" konnte aber nicht "
+                                                          "geschrieben werden:\r\n%2\r\nSie kann mit \"NEUERSTELLUNG Rechnung\" neu "
+                                                          "geschrieben werden.")
+                                               .arg(e.archiv, fehler));
+    }
+    if (nachBuchung) nachBuchung(d, e);
+    return e;
+}
+
+QString Rechnungslauf::archivPfad(int reJahr, int reNr, int lfdNr001) const {
+    return platform::mapPath(archivDatei(dm_, rechnungsName(dm_.DBName, reJahr, QString::number(reNr), lfdNr001), reJahr));
+}
+
+KundenErgebnis Rechnungslauf::neuErstellen(int reJahr, int reNr) {
+    KundenErgebnis e;
+    e.art = QLatin1Char('D');
+    try {
+        const auto re = dm_.db().first(QStringLiteral("SELECT LfdNr_VAKO001, ReDat FROM VAKO062 WHERE ReJahr = ? AND ReNr = ?"), {reJahr, reNr});
+        if (!re) {
+            e.status = WriteResult::refused(QStringLiteral("Die Rechnung %1.%2 gibt es nicht.").arg(reJahr).arg(reNr));
+            return e;
+        }
+        e.lfdNr001 = re->toInt(QStringLiteral("LfdNr_VAKO001"));
+        const db::Rows pos = dm_.db().select(
+            QStringLiteral("SELECT %1 FROM VAKO060 WHERE LfdNr_VAKO001 = ? AND LoeKenn IS NULL AND Status = 'L' AND ReNr = ? ORDER BY LDat, LfdNr")
+                .arg(positionsSpalten()),
+            {e.lfdNr001, reNrText(reJahr, reNr)});
+        RechDokument d;
+        const WriteResult w = ladeDokument(dm_, QLatin1Char('D'), e.lfdNr001, re->value(QStringLiteral("ReDat")).toDate(), pos, d);
+        if (!w.ok()) {
+            e.status = w;
+            return e;
+        }
+        report::Document doc = layoutDokument(d);
+        e.nummer = QString::number(reJahr) + QString::number(reNr);
+        e.dokumentName = rechnungsName(dm_.DBName, reJahr, QString::number(reNr), e.lfdNr001);
+        setzeNummer(doc, e.nummer, e.dokumentName);
+        e.brutto = d.summen.brutto;
+        const int laufJahr = datum.year();
+        if (!QDir().mkpath(archivOrdner(laufJahr))) {
+            e.status = WriteResult::failed(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(archivOrdner(laufJahr)));
+            return e;
+        }
+        e.archiv = platform::mapPath(archivDatei(dm_, e.dokumentName, laufJahr));
+        QString fehler;
+        if (!report::writePdf(doc, e.archiv, &fehler)) e.status = WriteResult::failed(fehler);
+        if (ausgabe) ausgabe(d, doc);
+    } catch (const db::DbError& ex) {
+        e.status = core::guardWrite([&]() -> WriteResult { throw ex; });
+    }
+    return e;
+}
+
+QList<KundenErgebnis> Rechnungslauf::laufen(const QList<int>& kunden) {
+    abgebrochen_ = false;
+    aufraeumen(datum.year());
+    QList<KundenErgebnis> out;
+    for (int i = 0; i < kunden.size(); ++i) {
+        if (fortschritt && !fortschritt(i, int(kunden.size()), kunden[i])) {
+            abgebrochen_ = true;
+            break;
+        }
+        KundenErgebnis e = einKunde(kunden[i]);
+        if (!e.leer) out << e;
+    }
+    return out;
+}
+
+} // namespace accounting

@@ -1,0 +1,282 @@
+#include "accounting/RechDokument.h"
+
+#include "accounting/BuchPar.h"
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/RowUpdate.h"
+#include "core/a_VAKO_Lookups.h"
+#include "db/Conditions.h"
+#include "platform/PathMapping.h"
+#include "report/Format.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace accounting {
+
+using platform::Decimal;
+
+const QString kNummerPlatzhalter = QStringLiteral("{belegnr}");
+
+QString betragText(const Decimal& d) {
+    // toGerman groups thousands; the document prints none
+    return d.rounded(2).toString().replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString zahlText(const Decimal& d) {
+    QString s = d.toString();
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+    }
+    return s.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+int zahlungsFrist(int zkond) {
+    switch (zkond) {
+    case 1: return 14;
+    case 3: return 10;
+    case 4: return 14;
+    default: return 30;
+    }
+}
+
+QString zahlungsBedingung(int zkond) {
+    switch (zkond) {
+    case 1: return QStringLiteral("Zahlungsbedingungen: 14 Tage netto, ohne Abzug");
+    case 3: return QStringLiteral("Zahlungsbedingungen: 10 Tage, 2% Sconto");
+    case 4: return QStringLiteral("Abbuchung, lt Vereinbarung");
+    case 5: return QStringLiteral("Abbuchung, abzgl. 2% Sconto lt. Vereinbarung");
+    default: return QStringLiteral("Zahlungsbedingungen: 30 Tage netto, ohne Abzug");
+    }
+}
+
+QString RechDokument::titelZeile(const QString& nummer) const {
+    switch (art.unicode()) {
+    case 'G': return QStringLiteral("RECHNUNG/GUTSCHRIFT  ") + nummer;
+    case 'K': return QStringLiteral("RECHNUNGS-KOPIE  ") + nummer;
+    case 'P': return QStringLiteral("PROBE-RECHNUNG  K-") + QString::number(lfdNr001);
+    case 'A': return QStringLiteral("A N G E B O T  ") + nummer;
+    default: return QStringLiteral("R E C H N U N G  ") + nummer;
+    }
+}
+
+namespace {
+
+QString feldText(const db::Row& r, const char* f) { return r.str(QString::fromLatin1(f)).trimmed(); }
+
+void leseFirma(core::TDataModule01& dm, RechDokument& d) {
+    const db::Rows rows = core::SQL_VAKO013(dm, 0);
+    if (rows.isEmpty()) {
+        d.warnungen << QStringLiteral("Firmen-Stammdaten-Fehler\r\n\r\nDie erforderlichen Firmen-Stammdaten können nicht gelesen werden <Re_013_001>!");
+        return;
+    }
+    const db::Row& f = rows.last();
+    d.firma1 = feldText(f, "Name1");
+    d.firma2 = feldText(f, "Name2");
+    d.firmaZeile = feldText(f, "Strasse") + QStringLiteral(" * ") + feldText(f, "PLZ") + QStringLiteral(" ") + feldText(f, "Ort") +
+                   QStringLiteral("    Tel: ") + feldText(f, "Tel1") + QStringLiteral("  Fax:") + feldText(f, "Fax");
+    d.absender = feldText(f, "Name1") + QStringLiteral(", ") + feldText(f, "Strasse") + QStringLiteral("  *  ") + feldText(f, "PLZ") +
+                 QStringLiteral(" ") + feldText(f, "Ort");
+    d.email = feldText(f, "EMail");
+    d.www = feldText(f, "WWW");
+    d.steuerNr = QStringLiteral("SteuerNr: ") + feldText(f, "StNr");
+    d.ustId = feldText(f, "USTId").isEmpty() ? QString() : QStringLiteral("USTId: ") + feldText(f, "USTId");
+    if (!feldText(f, "Bank1").isEmpty())
+        d.bank1 = (feldText(f, "IBAN1").isEmpty()
+                       ? feldText(f, "Bank1") + QStringLiteral("   BLZ: ") + feldText(f, "BLZ1") + QStringLiteral("   Konto: ") + feldText(f, "Kto1")
+                       : feldText(f, "Bank1") + QStringLiteral("   IBAN: ") + feldText(f, "IBAN1") + QStringLiteral("   BIC: ") + feldText(f, "BIC1"))
+                      .trimmed();
+    if (!feldText(f, "Bank2").isEmpty())
+        d.bank2 = (feldText(f, "Bank2") + QStringLiteral("   IBAN: ") + feldText(f, "IBAN2") + QStringLiteral("   BIC: ") + feldText(f, "BIC2")).trimmed();
+    d.registerZeile = feldText(f, "Register");
+}
+
+void leseKunde(core::TDataModule01& dm, RechDokument& d, const db::Row* firmaRow) {
+    const auto k = core::SQL_VAKO001(dm, d.lfdNr001);
+    if (!k) {
+        d.warnungen << QStringLiteral("Kunden-Stammdaten-Fehler\r\n\r\nDie erforderlichen Kunden-Stammdaten können nicht gelesen werden <Re_002>!");
+        return;
+    }
+    const QString kdNr = feldText(*k, "KdNr"), lfd = QString::number(d.lfdNr001);
+    d.kundenNr = !kdNr.isEmpty() && kdNr != lfd ? kdNr + QStringLiteral("/") + lfd : lfd;
+    d.suchName = feldText(*k, "SuchName");
+    d.nameZeile = kdNr + QStringLiteral("/") + lfd + QStringLiteral(": ") + feldText(*k, "Name1") + QStringLiteral(", ") + feldText(*k, "Ort") +
+                  QStringLiteral(" (") + d.suchName + QStringLiteral(")");
+    db::Connection& c = dm.db();
+    const auto abw = c.first(QStringLiteral("SELECT * FROM VAKO002 WHERE LfdNr_Vako001 = ? AND TreeTitle = 'REAnschr' AND LoeDat IS NULL"),
+                             {d.lfdNr001});
+    const db::Row& a = abw ? *abw : *k;
+    d.anschrift << (feldText(a, "Name1").isEmpty() ? QStringLiteral(" ") : feldText(a, "Name1"));
+    for (const char* f : {"Name2", "Name3", "Strasse"})
+        if (!feldText(a, f).isEmpty()) d.anschrift << feldText(a, f);
+    d.anschrift << (feldText(a, "LKZ").isEmpty() ? QString() : feldText(a, "LKZ") + QStringLiteral("-")) + feldText(a, "PLZS") + QStringLiteral(" ") + feldText(a, "Ort");
+    if (!abw && (d.art == QLatin1Char('A') || d.art == QLatin1Char('K') || d.art == QLatin1Char('P'))) {
+        core::AnsprechPartner p;
+        if (core::SQL_AnsprechP(dm, d.lfdNr001, QStringLiteral("Rechnung"), p) && !p.Erg_Mail.trimmed().isEmpty())
+            d.mailZeile = QStringLiteral("per Mail an: ") + p.Erg_Mail.trimmed();
+    }
+
+    // payment terms: key 2 unless the billing conditions give one
+    std::optional<db::Row> bed;
+    try {
+        bed = c.first(QStringLiteral("SELECT * FROM VAKO003 WHERE LfdNr_VAKO001 = ? AND LoeDat IS NULL ORDER BY LfdNr DESC"), {d.lfdNr001});
+        if (!bed)
+            d.warnungen << QStringLiteral("Kunden-Stammdaten-Fehler\r\n\r\nZum Kunden sind keine Faktura-Stammdaten angelegt! <Re_003>!");
+        else if (!bed->value(QStringLiteral("ZKond")).isNull()) {
+            bool ok = false;
+            const int z = bed->value(QStringLiteral("ZKond")).toString().trimmed().toInt(&ok);
+            if (ok) d.zkond = z;
+            else d.warnungen << QStringLiteral("Kunden-Stammdaten-Fehler\r\n\r\nFehler bei Zahlungskonditionen! <Re_004ZK>!");
+        }
+    } catch (const db::DbError&) {
+        d.warnungen << QStringLiteral("Lese-Fehler <SQL_003REA>\r\n\r\nDie Faktura-Stammdaten des Kunden können nicht gelesen werden!");
+    }
+    d.faellig = d.datum.addDays(zahlungsFrist(d.zkond));
+    d.zahlBedZeile = zahlungsBedingung(d.zkond);
+    if (d.zkond == 4 && bed) {
+        QString iban = feldText(*bed, "IBAN");
+        if (iban.size() >= 5) iban = iban.left(iban.size() - 5) + QStringLiteral("*****");
+        QString mandRef = feldText(*bed, "MandReferenz");
+        if (mandRef.isEmpty() && firmaRow) {
+            const QString abk = feldText(*firmaRow, "FirmenAbk");
+            mandRef = (abk.isEmpty() ? feldText(*firmaRow, "Bezeichnung").left(3) : abk) + QStringLiteral("EE") +
+                      QStringLiteral("%1").arg(d.lfdNr001, 6, 10, QLatin1Char('0'));
+            // a trial invoice writes nothing
+            if (d.art != QLatin1Char('P')) {
+                try {
+                    db::Conditions w(c.dialect());
+                    w.equals(QStringLiteral("LfdNr"), bed->value(QStringLiteral("LfdNr")));
+                    core::updateRows(dm, QStringLiteral("VAKO003"), core::Record{{QStringLiteral("MandReferenz"), mandRef}}, w);
+                } catch (const db::DbError&) {
+                    d.warnungen << QStringLiteral("Schreib-Fehler <Wr003_EE>:\r\n\r\nDie Mandantenreferenz konnte nicht eingetragen werden!");
+                }
+            }
+        }
+        d.lastschrift << QStringLiteral(" ")
+                      << QStringLiteral("Der Rechnungsbetrag wird am ") + d.faellig.toString(QStringLiteral("dd.MM.yyyy")) +
+                             QStringLiteral(" vom Konto ") + iban + QStringLiteral(" abgebucht.")
+                      << QStringLiteral("Die Abbuchung erfolgt mit Mandats-Referenz: ") + mandRef + QStringLiteral(" und Gläubiger-Id: ") +
+                             (firmaRow ? feldText(*firmaRow, "GlaeubigerId") : QString())
+                      << QStringLiteral(" ");
+    }
+}
+
+QStringList textZeilen(const QString& text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t.isEmpty() ? QStringList() : t.split(QLatin1Char('\n'));
+}
+
+void leseTexte(core::TDataModule01& dm, RechDokument& d) {
+    BuchParameter p(dm);
+    QString t1, t2;
+    if (d.angebot()) {
+        const AngParameter a = p.angebot();
+        t1 = a.AngText1;
+        t2 = a.AngText2;
+    } else {
+        const ReParameter r = p.rechnung();
+        t1 = r.ReText1.trimmed().isEmpty() ? kReText1Standard : r.ReText1;
+        t2 = r.ReText2;
+    }
+    d.textVor = textZeilen(t1);
+    d.textVor << QStringLiteral(" ");
+    for (QString z : textZeilen(t2)) {
+        // "<A...": the date four weeks from today
+        const int lt = z.indexOf(QLatin1Char('<'));
+        if (lt >= 0 && lt + 1 < z.size() && z.at(lt + 1) == QLatin1Char('A'))
+            z = z.left(lt) + QStringLiteral(" ") + QDate::currentDate().addDays(28).toString(QStringLiteral("dd.MM.yyyy"));
+        d.textNach << z;
+    }
+}
+
+} // namespace
+
+core::WriteResult ladeDokument(core::TDataModule01& dm, QChar art, int lfdNr001, const QDate& datum, const db::Rows& positionen,
+                               RechDokument& d) {
+    d = RechDokument{};
+    d.art = art;
+    d.lfdNr001 = lfdNr001;
+    d.datum = datum;
+    try {
+        leseFirma(dm, d);
+        const db::Rows f = core::SQL_VAKO013(dm, 0);
+        leseKunde(dm, d, f.isEmpty() ? nullptr : &f.last());
+        leseTexte(dm, d);
+        const QString logo = dm.logoFile();
+        if (!logo.isEmpty() && QFileInfo::exists(platform::mapPath(logo))) d.logo = platform::mapPath(logo);
+
+        // the positions' own text lines, read once for the whole document
+        QHash<qint64, QStringList> posTexte;
+        for (const db::Row& r : dm.db().select(QStringLiteral("SELECT LfdNr_VAKO060, Text FROM VAKO063 WHERE LfdNr_VAKO001 = ? "
+                                                              "AND LoeDat IS NULL ORDER BY LfdNr_VAKO060, LfdNr_Zeile"),
+                                               {lfdNr001}))
+            posTexte[r.toLongLong(QStringLiteral("LfdNr_VAKO060"))] << r.str(QStringLiteral("Text"));
+        QHash<QString, std::pair<QString, QString>> artikel;
+        QList<Position> rechnen;
+        for (const db::Row& r : positionen) {
+            DokPosition p;
+            p.lfdNr = r.toLongLong(QStringLiteral("LfdNr"));
+            p.lDat = r.value(QStringLiteral("LDat")).toDate();
+            p.artNr = r.str(QStringLiteral("ArtNr")).trimmed();
+            p.betrag = Decimal::fromDb(r.value(QStringLiteral("Betrag")), 2);
+            p.anzahl = Decimal::fromDb(r.value(QStringLiteral("Anzahl")), 2);
+            p.faktor = Decimal::fromDb(r.value(QStringLiteral("Faktor")), 2);
+            p.steuer = Decimal::fromDb(r.value(QStringLiteral("Steuer")), 2);
+            Position rp;
+            rp.anzahl = p.anzahl;
+            rp.betrag = p.betrag;
+            rp.faktor = p.faktor;
+            rp.bruttoBetrag = Decimal::fromDb(r.value(QStringLiteral("BruttoBetrag")), 2);
+            rp.steuer = p.steuer;
+            rechnen << rp;
+            p.netto = (p.anzahl * p.betrag * p.faktor).rounded(2);
+            if (!artikel.contains(p.artNr)) {
+                QString kurz, lang;
+                core::SQL_ArtikelText(dm, p.artNr, kurz, lang);
+                artikel.insert(p.artNr, {kurz.trimmed(), lang.trimmed()});
+            }
+            const auto& [kurz, lang] = artikel.value(p.artNr);
+            QStringList block;
+            if (kurz != lang) {
+                if (kurz.size() > 40) block << kurz;
+                else p.kurzText = kurz;
+            }
+            if (!lang.isEmpty()) block << lang;
+            // a position without an article prints its own text
+            if (kurz.isEmpty() && lang.isEmpty()) p.kurzText = r.str(QStringLiteral("ArtText")).trimmed();
+            block << posTexte.value(p.lfdNr);
+            p.beschreibung = block.join(QLatin1Char('\n'));
+            d.positionen << p;
+        }
+        const core::WriteResult w = berechneSummen(mwstSaetze(dm), rechnen, d.summen);
+        if (!w.ok()) {
+            // name the position, so the user finds it on the record card
+            for (int i = 0; i < rechnen.size(); ++i)
+                if (mwstSlot(mwstSaetze(dm), rechnen[i].steuer) < 0)
+                    return core::WriteResult::refused(
+                        QStringLiteral("Kunde %1: die Position vom %2 (%3, LfdNr %4) hat den Steuersatz %5 %, der zu keinem "
+                                       "MWSt-Satz des Programms gehört.\r\nBitte korrigieren Sie die Position; der Kunde wird nicht abgerechnet.")
+                            .arg(d.kundenNr.isEmpty() ? QString::number(lfdNr001) : d.kundenNr,
+                                 d.positionen[i].lDat.toString(QStringLiteral("dd.MM.yyyy")), d.positionen[i].artNr)
+                            .arg(d.positionen[i].lfdNr)
+                            .arg(zahlText(rechnen[i].steuer)));
+            return w;
+        }
+        if (d.art == QLatin1Char('E') && d.summen.nettoGesamt < Decimal(-1, 2)) d.art = QLatin1Char('G');
+    } catch (const db::DbError& e) {
+        return core::WriteResult::failed(QStringLiteral("Die Daten der Rechnung können nicht gelesen werden:\r\n") + e.message());
+    }
+    return core::WriteResult::saved();
+}
+
+void setzeNummer(report::Document& doc, const QString& nummer, const QString& titel) {
+    for (report::Page& p : doc.pages)
+        for (report::DrawItem& it : p.items)
+            if (it.kind == report::DrawItem::Kind::Text && it.text.contains(kNummerPlatzhalter))
+                it.text.replace(kNummerPlatzhalter, nummer);
+    doc.title = titel;
+}
+
+} // namespace accounting

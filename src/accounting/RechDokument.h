@@ -1,0 +1,72 @@
+#pragma once
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "accounting/Rechnung.h"
+#include "db/Connection.h"
+#include "platform/Decimal.h"
+#include "report/Layout.h"
+
+namespace core { struct TDataModule01; }
+
+// The printed invoice, credit note, offer, trial invoice and copy. Everything it prints is read and
+// computed first (RechDokument), then laid out on the report layer. The document number is a
+// placeholder while laying out: the number is drawn when the invoice is booked, and put into the
+// laid-out pages then (setzeNummer), so rendering needs no open transaction.
+namespace accounting {
+
+// Stands for the number in the laid-out pages until setzeNummer replaces it.
+extern const QString kNummerPlatzhalter;
+
+struct DokPosition {
+    qint64 lfdNr = 0;
+    QDate lDat;
+    QString artNr, kurzText, beschreibung;
+    platform::Decimal betrag{0, 2}, anzahl{1, 0}, faktor{1, 0}, steuer{0, 2}, netto{0, 2};
+};
+
+struct RechDokument {
+    QChar art = QLatin1Char('E');   // E invoice, G credit note, K copy, P trial, A offer, O archive, D re-created
+    int lfdNr001 = 0;
+    QDate datum;
+    QString kundenNr, suchName, nameZeile;
+    QStringList anschrift;
+    QString mailZeile;
+    // own company
+    QString firma1, firma2, firmaZeile, absender, email, www, steuerNr, ustId;
+    QString bank1, bank2, registerZeile;
+    QStringList textVor, textNach, lastschrift;
+    int zkond = 2;
+    QDate faellig;
+    QString zahlBedZeile;
+    QString logo;   // file path, empty without a logo
+    QList<DokPosition> positionen;
+    MwStSummen summen;
+    bool mitSumme = true;   // offers only
+    QStringList warnungen;  // what could not be read; the document prints without it
+
+    bool angebot() const { return art == QLatin1Char('A'); }
+    QString titelZeile(const QString& nummer) const;
+};
+
+// Amounts as the document prints them: two decimals, decimal comma, no thousands separators.
+QString betragText(const platform::Decimal& d);
+// Unit prices, quantities, factors and rates: as many decimals as they have ("10", "1,5", "19").
+QString zahlText(const platform::Decimal& d);
+// Payment terms: days to pay and the footer line of a key (any other key as key 2).
+int zahlungsFrist(int zkond);
+QString zahlungsBedingung(int zkond);
+
+// Reads customer, company, terms, texts and the articles' texts for the positions (rows of VAKO060)
+// and computes the totals. Refused when a position's rate is in no VAT slot.
+core::WriteResult ladeDokument(core::TDataModule01& dm, QChar art, int lfdNr001, const QDate& datum,
+                               const db::Rows& positionen, RechDokument& out);
+
+// The document laid out, the number still the placeholder.
+report::Document layoutDokument(const RechDokument& d);
+// Puts the number text into every text of the pages and the title (the document name).
+void setzeNummer(report::Document& doc, const QString& nummer, const QString& titel);
+
+} // namespace accounting

@@ -1,0 +1,290 @@
+#include "documents/A_DokuVW.h"
+
+#include "core/AnzeigeText.h"
+#include "core/DataModule.h"
+#include "core/Grid.h"
+#include "core/KundenDaten.h"
+#include "core/Record.h"
+#include "core/Series.h"
+#include "core/TableDataset.h"
+#include "core/a_VAKO_Listen.h"
+#include "db/Connection.h"
+#include "db/Resolver.h"
+#include "platform/DateText.h"
+#include "platform/PathMapping.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QUuid>
+
+namespace documents {
+
+const QString kMarkerDatei = QStringLiteral("QVX_DokKtrl.ini");
+const QString kGeloescht = QStringLiteral("Geloescht");
+const QString kLageplan = QStringLiteral("Lageplan");
+const QString kMaterial = core::kZuordnungMaterial;
+const QString kOrdnerFehlt = QStringLiteral(
+    ">>>>> FEHLER <<<<<<\r\n\r\nDas erforderliche Dokumentenverzeichnis ist NICHT VERFÜGBAR!\r\nBitte wenden Sie sich an Ihren "
+    "Softwarebetreuer!");
+const QString kKeineArt = QStringLiteral("Fehlende Eingabe:\r\n\r\nBitte geben Sie die erforderliche Dokumenten-Art an!");
+const QString kKeinTitel = QStringLiteral("Fehlende Eingabe:\r\n\r\nBitte geben Sie den erforderlichen Dokumenten-Titel an!");
+const QString kSchreibFehler =
+    QStringLiteral("SCHREIBFEHLER:\r\n\r\nDas importierte Dokument konnte nicht in die Datenbank eingetragen werden.");
+const QString kUebertragFehler = QStringLiteral(
+    "ACHTUNG ACHTUNG:\r\n\r\nDas Dokument konnte nicht in die Ablage übertragen werden.\r\nBitte versuchen Sie es noch einmal!");
+const QString kAenderungOhneSatz = QStringLiteral(
+    "ACHTUNG ACHTUNG:\r\n\r\nDas Ursprungsdokument konnte nicht gelesen werden.\r\nDie Änderung wird nicht ausgeführt!");
+const QString kGeloeschtOk = QStringLiteral("Verarbeitungshinweis:\r\n\r\nDas Dokument wurde wunschgemäß GELÖSCHT!\r\n\r\n");
+const QString kLoeschFehler = QStringLiteral("Fehler-Hinweis:\r\n\r\nDas Dokument konnte NICHT GELÖSCHT werden!\r\n\r\n");
+
+QString ordnerOhneMarker(const QString& ordner) {
+    return QStringLiteral(">>>>> HINWEIS <<<<<<\r\n\r\nDas Dokumentenverzeichnis \"") + core::anzeigePfad(ordner) +
+           QStringLiteral("\" ist möglicherweise nicht korrekt\r\nBitte wenden Sie sich an Ihren Softwarebetreuer!");
+}
+
+QString dateiFehlt(const QString& pfad) {
+    return QStringLiteral("Meldung:\r\n\r\nDie Datei:\r\n") + core::anzeigePfad(pfad) + QStringLiteral("\r\nwurde nicht gefunden!");
+}
+
+QString loeschFrage(const QString& dateiName, const QDateTime& uebDatum) {
+    return QStringLiteral("LÖSCH-ANFORDERUNG!\r\n\r\nSoll das Dokument: ") + dateiName + QStringLiteral("\r\neingetragen am: ") +
+           platform::dateText(uebDatum.date()) + QStringLiteral("\r\nwirklich GELÖSCHT werden?\r\n\r\n") +
+           QStringLiteral("(bitte schliessen Sie das Dokument vor dem Löschen, falls es noch geöffnet ist)");
+}
+
+QString loeschFehltText(const QString& dateiName) {
+    return QStringLiteral("Fehler-Hinweis:\r\n\r\nDas gewünschte Dokument mit dem Namen <") + dateiName +
+           QStringLiteral("\r\n wurde nicht gefunden!\r\n Der Datenbanksatz wird als gelöscht markiert!\r\n\r\n");
+}
+
+QString dokumentOrdner(core::TDataModule01& dm) {
+    if (dm.paths.sDokDir.trimmed().isEmpty()) dm.paths.sDokDir = dm.paths.sTableDir + QStringLiteral("\\Dokumente");
+    return dm.paths.sDokDir;
+}
+
+QString dokumentOrdnerNativ(core::TDataModule01& dm) {
+    const QString n = platform::mapPath(dokumentOrdner(dm));
+    return n.isEmpty() ? dokumentOrdner(dm) : n;
+}
+
+QString dokumentPfad(core::TDataModule01& dm, const QString& dateiName) {
+    return QDir(dokumentOrdnerNativ(dm)).filePath(dateiName);
+}
+
+OrdnerZustand pruefeOrdner(core::TDataModule01& dm, bool anlegen) {
+    const QString ordner = dokumentOrdnerNativ(dm);
+    if (!QFileInfo(ordner).isDir()) {
+        if (anlegen) QDir().mkpath(ordner);
+        return OrdnerZustand::Fehlt;
+    }
+    return QFileInfo::exists(QDir(ordner).filePath(kMarkerDatei)) ? OrdnerZustand::Ok : OrdnerZustand::OhneMarker;
+}
+
+QString Erstelle_DateiName(int jahr, qint64 nummer, const QString& quellName) {
+    const int punkt = quellName.lastIndexOf(QLatin1Char('.'));
+    const QString endung = punkt >= 0 ? quellName.mid(punkt) : QString();
+    return QStringLiteral("D") + QString::number(jahr) + QLatin1Char('_') + QString::number(nummer).rightJustified(6, QLatin1Char('0')) +
+           endung;
+}
+
+namespace {
+
+int startJahr(const core::TDataModule01& dm, const QDateTime& jetzt) {
+    const QDate heute = QDate::fromString(dm.GlHeute, QStringLiteral("dd.MM.yyyy"));
+    return heute.isValid() ? heute.year() : jetzt.date().year();
+}
+
+void setzeDaten(core::Record& rec, const DokumentDaten& d) {
+    rec.set(QStringLiteral("DokArt"), d.dokArt);
+    rec.set(QStringLiteral("TreeTitle"), d.dokArt);
+    rec.set(QStringLiteral("Titel"), d.titel);
+    rec.set(QStringLiteral("Stichwort"), d.stichwort);
+    rec.set(QStringLiteral("LfdNr_VAKO001"), d.u_001);
+    rec.set(QStringLiteral("LfdNr_VAKO010_A"), d.u_010A);
+    rec.set(QStringLiteral("LfdNr_VAKO010"), d.u_010);
+    rec.set(QStringLiteral("LfdNr_VAKO030"), d.u_030);
+    rec.set(QStringLiteral("LfdNr_VAKO040"), d.u_040);
+    rec.set(QStringLiteral("LfdNr_VAKO041"), d.u_041);
+    rec.set(QStringLiteral("ArtikelNr"), d.artikelNr);
+    rec.set(QStringLiteral("Zuordnung1"), d.u_030 > 0 ? d.zuordnung : QString());
+    rec.set(QStringLiteral("Status"), QString());
+}
+
+bool belegt(const QDir& ordner, const QString& name) {
+    return QFileInfo::exists(ordner.filePath(name)) || QFileInfo::exists(ordner.filePath(kGeloescht + QLatin1Char('/') + name));
+}
+
+} // namespace
+
+AblageErgebnis dokumentAblegen(core::TDataModule01& dm, const QString& quelle, const DokumentDaten& d, const QDateTime& jetzt) {
+    const QFileInfo src(quelle);
+    if (!src.isFile()) return core::WriteResult::refused(QStringLiteral("Die angegebene Datei ") + src.fileName() + QStringLiteral("existiert nicht!"));
+    if (d.dokArt.trimmed().isEmpty()) return core::WriteResult::refused(kKeineArt, QStringLiteral("DokArt"));
+    if (d.titel.trimmed().isEmpty()) return core::WriteResult::refused(kKeinTitel, QStringLiteral("Titel"));
+    const QDir ordner(dokumentOrdnerNativ(dm));
+    if (!ordner.exists() && !QDir().mkpath(ordner.path())) return core::WriteResult::failed(kUebertragFehler);
+    // The copy, which may take long, is made before the number is drawn, under a name no document
+    // carries; the lock on the numbers is held only for the insert and the rename.
+    const QString temp = ordner.filePath(QStringLiteral(".import_") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp"));
+    struct Aufraeumen {
+        QString pfad;
+        ~Aufraeumen() {
+            if (!pfad.isEmpty()) QFile::remove(pfad);
+        }
+    } weg{temp};
+    if (!QFile::copy(quelle, temp)) return core::WriteResult::failed(kUebertragFehler);
+    AblageErgebnis erg;
+    try {
+        db::Connection& c = dm.db();
+        db::Transaction t(c);
+        const QString tabelle = db::Resolver(c).table(QStringLiteral("VAKO091"));
+        // the file number is the next but one: the row itself takes highest + 1 below
+        qint64 nummer = core::nextNumber(c, core::series::lfdNr, {}, tabelle) + 1;
+        const int jahr = startJahr(dm, jetzt);
+        QString name = Erstelle_DateiName(jahr, nummer, src.fileName());
+        while (belegt(ordner, name)) name = Erstelle_DateiName(jahr, ++nummer, src.fileName());
+        QDateTime orgDatum = src.lastModified();
+        orgDatum.setTime(QTime(orgDatum.time().hour(), orgDatum.time().minute()));
+        core::Record rec;
+        setzeDaten(rec, d);
+        rec.set(QStringLiteral("DateiName"), name);
+        rec.set(QStringLiteral("DateiNameOrg"), src.fileName().left(50));
+        rec.set(QStringLiteral("OrgDatum"), orgDatum);
+        rec.set(QStringLiteral("UebDatum"), jetzt);
+        rec.set(QStringLiteral("ErstKenn"), dm.GlNKz);
+        const core::WriteResult w = core::postRow(dm, QStringLiteral("VAKO091"), rec, core::PostMode::Insert);
+        if (!w.ok()) return w.isRefused() ? w : core::WriteResult::failed(kSchreibFehler);
+        const QString ziel = ordner.filePath(name);
+        if (!QFile::rename(temp, ziel)) return core::WriteResult::failed(kUebertragFehler);
+        weg.pfad = ziel;   // until the row is committed, the stored file goes again on any failure
+        t.commit();
+        weg.pfad.clear();
+        erg = core::WriteResult::saved(w.key);
+        erg.dateiName = name;
+    } catch (const db::DbError& e) {
+        return AblageErgebnis(core::WriteResult::failed(e));
+    }
+    return erg;
+}
+
+core::WriteResult dokumentAendern(core::TDataModule01& dm, int lfdNr, const DokumentDaten& d, const QDateTime& jetzt) {
+    if (d.dokArt.trimmed().isEmpty()) return core::WriteResult::refused(kKeineArt, QStringLiteral("DokArt"));
+    if (d.titel.trimmed().isEmpty()) return core::WriteResult::refused(kKeinTitel, QStringLiteral("Titel"));
+    return core::guardWrite([&] {
+        db::Connection& c = dm.db();
+        if (lfdNr <= 0 || !c.first(QStringLiteral("SELECT LfdNr FROM ") + db::Resolver(c).table(QStringLiteral("VAKO091")) +
+                                       QStringLiteral(" WHERE LfdNr=?"),
+                                   {lfdNr}))
+            return core::WriteResult::refused(kAenderungOhneSatz);
+        core::Record rec;
+        rec.set(QStringLiteral("LfdNr"), lfdNr);
+        setzeDaten(rec, d);
+        rec.set(QStringLiteral("AendKenn"), dm.GlNKz);
+        rec.set(QStringLiteral("AendDat"), jetzt);
+        const core::WriteResult w = core::postRow(dm, QStringLiteral("VAKO091"), rec, core::PostMode::Edit);
+        return w.ok() ? core::WriteResult::saved(lfdNr) : w;
+    });
+}
+
+Loeschung dokumentLoeschen(core::TDataModule01& dm, int lfdNr, const QDateTime& jetzt) {
+    try {
+        db::Connection& c = dm.db();
+        const auto row = c.first(QStringLiteral("SELECT DateiName FROM ") + db::Resolver(c).table(QStringLiteral("VAKO091")) +
+                                     QStringLiteral(" WHERE LfdNr=?"),
+                                 {lfdNr});
+        const QString name = row ? row->str(QStringLiteral("DateiName")).trimmed() : QString();
+        if (name.isEmpty()) return Loeschung::OhneDatei;
+        const QDir ordner(dokumentOrdnerNativ(dm));
+        const QString datei = ordner.filePath(name);
+        if (!QFileInfo::exists(datei)) {
+            core::softDelete(dm, QStringLiteral("VAKO091"), lfdNr, jetzt);
+            return Loeschung::DateiFehlte;
+        }
+        const QDir ablage(ordner.filePath(kGeloescht));
+        if (!ablage.exists() && !QDir().mkpath(ablage.path())) return Loeschung::Fehlgeschlagen;
+        QString ziel = ablage.filePath(name);
+        // an earlier file of that name in "Geloescht" is kept: this one goes beside it
+        for (int i = 2; QFileInfo::exists(ziel); ++i) ziel = ablage.filePath(name + QLatin1Char('.') + QString::number(i));
+        db::Transaction t(c);
+        if (core::softDelete(dm, QStringLiteral("VAKO091"), lfdNr, jetzt) != 1) return Loeschung::Fehlgeschlagen;
+        if (!QFile::rename(datei, ziel)) return Loeschung::Fehlgeschlagen;   // the row stays unmarked
+        try {
+            t.commit();
+        } catch (...) {
+            QFile::rename(ziel, datei);
+            throw;
+        }
+        return Loeschung::Geloescht;
+    } catch (const db::DbError&) {
+        return Loeschung::Fehlgeschlagen;
+    }
+}
+
+core::GridQuery dokumentListe(core::TDataModule01& dm, const ListenFilter& f) {
+    core::Dokumente091Args a = f.links;
+    const QString art = f.art.trimmed();
+    a.u_status.clear();
+    a.u_dokart.clear();
+    if (art.compare(QStringLiteral("GELÖSCHTE"), Qt::CaseInsensitive) == 0) a.u_status = QStringLiteral("L");
+    else if (!art.isEmpty() && art.compare(QStringLiteral("ALLE"), Qt::CaseInsensitive) != 0) a.u_dokart = art;
+    switch (f.sortierung.toUpper().unicode()) {
+    case 'O': a.u_sort = QStringLiteral("OrgDatum DESC, Titel"); break;
+    case 'D': a.u_sort = QStringLiteral("Titel,LfdNr_VAKO010,UebDatum DESC"); break;
+    default: a.u_sort = QStringLiteral("UebDatum DESC, Titel"); break;
+    }
+    // whole days: from the start of the first to the end of the last
+    a.u_datvon = f.von.isValid() ? f.von : QDate();
+    a.u_datbis = f.bis.isValid() ? f.bis.addDays(1) : QDate();
+    a.u_text = QString(f.suchText).replace(QLatin1Char('*'), QLatin1Char('%')).toUpper();
+    const auto q = core::SQL_VAKO091_Abfrage(dm, a);
+    return q ? *q : core::GridQuery{};
+}
+
+QStringList dokumentArten(core::TDataModule01& dm) {
+    QSet<QString> gesehen;
+    QStringList arten;
+    auto neu = [&](const QString& s) {
+        const QString t = s.trimmed();
+        if (!t.isEmpty() && !gesehen.contains(t.toUpper())) {
+            gesehen.insert(t.toUpper());
+            arten << t;
+        }
+    };
+    try {
+        for (const QString& s : core::Versorg_Liste_vako058(dm, QStringLiteral("DOK"), QStringLiteral("DOKUMENTART")).li_ergtext) neu(s);
+        for (const db::Row& r : dm.db().select(QStringLiteral("SELECT DISTINCT DokArt FROM ") +
+                                               db::Resolver(dm.db()).table(QStringLiteral("VAKO091")) + QStringLiteral(" ORDER BY DokArt")))
+            neu(r.str(QStringLiteral("DokArt")));
+    } catch (const db::DbError&) {
+    }
+    arten.sort(Qt::CaseInsensitive);
+    return arten;
+}
+
+QString linkZusammenfassung(core::TDataModule01& dm, const DokumentDaten& d) {
+    QStringList z;
+    auto wert = [&](const QString& sql, int nr, const QString& feld) -> QString {
+        try {
+            const auto r = dm.db().first(sql, {nr});
+            return r ? r->str(feld) : QString();
+        } catch (const db::DbError&) {
+            return {};
+        }
+    };
+    if (d.u_001 > 0) z << QStringLiteral("Kontakt: ") + wert(QStringLiteral("SELECT SuchName FROM VAKO001 WHERE LfdNr=?"), d.u_001, QStringLiteral("SuchName"));
+    if (!d.artikelNr.isEmpty()) z << QStringLiteral("ArtNr: ") + d.artikelNr;
+    const QString t010 = core::kundenTabelle(dm, QStringLiteral("VAKO010"));
+    if (d.u_010A > 0)
+        z << QStringLiteral("Platz:   ") + wert(QStringLiteral("SELECT ObjektBezeichnung FROM ") + t010 + QStringLiteral(" WHERE LfdNr=?"), d.u_010A,
+                                              QStringLiteral("ObjektBezeichnung"));
+    if (d.u_010 > 0 && d.u_010 != d.u_010A)
+        z << QStringLiteral("Objekt:  ") + wert(QStringLiteral("SELECT ObjektBezeichnung FROM ") + t010 + QStringLiteral(" WHERE LfdNr=?"), d.u_010,
+                                              QStringLiteral("ObjektBezeichnung"));
+    if (d.u_030 > 0 && d.zuordnung.isEmpty())
+        z << QStringLiteral("Klasse:  ") + wert(QStringLiteral("SELECT Klasse FROM VAKO033 WHERE LfdNr=?"), d.u_030, QStringLiteral("Klasse"));
+    return z.join(QLatin1Char('\n'));
+}
+
+} // namespace documents

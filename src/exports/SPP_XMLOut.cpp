@@ -1,0 +1,213 @@
+#include "exports/SPP_XMLOut.h"
+
+#include "core/DataModule.h"
+#include "core/a_ZFkt_SPP_Auftrag.h"
+#include "core/a_ZFkt_SPP_sql.h"
+#include "db/Conditions.h"
+#include "db/Connection.h"
+#include "platform/DateText.h"
+#include "platform/PathMapping.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+
+namespace exports {
+
+const QString kXmlHinweisAlle = QStringLiteral(
+    "Hinwese:\r\n\r\nBei der Einstellung ALLE Listen ausgeben,\r\nwerden die Ausgaben sofort gedruckt und nicht am Bildschirm dargestellt");
+const QString kXmlKeineDaten = QStringLiteral("Selektion:\r\n\r\nKEINE der Selektion entsprechenden Datensätz gefunden!");
+
+QString xmlVollzug(int plaetze) {
+    return QStringLiteral("Vollzugsmeldung:\r\n\r\nEs wurden die Prüfdaten von > ") + QString::number(plaetze) +
+           QStringLiteral(" < Spielplätzen exportiert!");
+}
+
+QString xmlExportOrdner(core::TDataModule01& dm) {
+    if (dm.paths.sDatExpDir.trimmed().isEmpty()) dm.paths.sDatExpDir = QStringLiteral("c:\\jymgmbh\\daten\\export");
+    return dm.paths.sDatExpDir;
+}
+
+QString xmlDateiName(const QString& ordner, const QString& wsNr, const QString& kdNr, const QDateTime& start) {
+    QString o = ordner;
+    while (o.endsWith(QLatin1Char('\\')) || o.endsWith(QLatin1Char('/'))) o.chop(1);
+    return o + QStringLiteral("\\E") + wsNr.trimmed() + QLatin1Char('_') + kdNr.trimmed() + QLatin1Char('_') +
+           start.toString(QStringLiteral("yyMMddhhmm")) + QStringLiteral(".XML");
+}
+
+namespace {
+bool kundeGewaehlt(const core::TDataModule01& dm) { return dm.GlMandSys > 0 && dm.GlLfdNr001 > 0; }
+} // namespace
+
+db::Rows xmlPruefungen(core::TDataModule01& dm, const QDate& von, const QDate& bis) {
+    const db::Rows alle = core::SQL_Objekt_Pruefungen(dm, von, bis, QStringLiteral("o.LfdNr"), 0);
+    if (!kundeGewaehlt(dm)) return alle;
+    db::Rows rows;
+    for (const db::Row& r : alle)
+        if (r.toInt(QStringLiteral("LfdNr_VAKO001")) == dm.GlLfdNr001) rows << r;
+    return rows;
+}
+
+db::Rows xmlObjekte(core::TDataModule01& dm, const QList<int>& plaetze, const QDate& von, const QDate& bis) {
+    const QString t010 = core::spp::objectTable(dm), t020 = core::spp::table(dm, QStringLiteral("VAKO020"));
+    db::Conditions w(dm.db().dialect());
+    w.days(QStringLiteral("b.Prf_Datum"), von, bis);
+    w.equals(QStringLiteral("o.Mandant"), core::spp::mandant(dm));
+    if (kundeGewaehlt(dm)) w.equals(QStringLiteral("o.LfdNr_VAKO001"), dm.GlLfdNr001);
+    w.in(QStringLiteral("o.Gruppe"), plaetze);
+    w.isNull(QStringLiteral("b.LoeDat"));
+    // the playground row is its own group, so its findings come along with its objects'
+    return dm.db().select(
+        QStringLiteral("SELECT o.Gruppe AS Platz, o.LfdNr, o.ObjektArt, o.TreeTitle, o.ObjektBezeichnung, o.ObjektIdNr, o.ObjektStandort, "
+                       "b.LfdNr AS BefundNr, b.Befund_Art, b.Kurztext, b.Befund1, b.Fehlerklasse, b.Bildnummer, b.Prf_Datum FROM ") +
+            t010 + QStringLiteral(" o JOIN ") + t020 + QStringLiteral(" b ON o.LfdNr = b.LfdNr_VAKO010") + w.where() +
+            QStringLiteral(" ORDER BY o.Gruppe, o.ObjektArt, b.Fehlerklasse, o.TreeTitle, o.LfdNr, b.LfdNr"),
+        w.binds());
+}
+
+const XmlAnbieter& xmlAnbieter() {
+    static const XmlAnbieter a{QStringLiteral("Quorvik Software GmbH"), QStringLiteral("Lindenstraße"), QStringLiteral("12"),
+                               QStringLiteral("70173"), QStringLiteral("Stuttgart"), QStringLiteral("0711 1234560"),
+                               QStringLiteral("info@quorvik.de"), QStringLiteral("https://www.quorvik.de")};
+    return a;
+}
+
+namespace {
+
+// One element a line: the writer escapes every value; line ends become CR LF at the end.
+class Zeilen {
+public:
+    explicit Zeilen(QString* s) : w_(s) { w_.setAutoFormatting(false); }
+    void leer(const QString& name, std::initializer_list<std::pair<QString, QString>> attrs) {
+        w_.writeEmptyElement(name);
+        for (const auto& [k, v] : attrs) w_.writeAttribute(k, v);
+        w_.writeCharacters(QStringLiteral("\n"));
+    }
+    void v(const QString& name, const QString& wert) { leer(name, {{QStringLiteral("V"), wert}}); }
+    void start(const QString& name, std::initializer_list<std::pair<QString, QString>> attrs = {}) {
+        w_.writeStartElement(name);
+        for (const auto& [k, v] : attrs) w_.writeAttribute(k, v);
+        w_.writeCharacters(QStringLiteral("\n"));
+    }
+    void ende() {
+        w_.writeEndElement();
+        w_.writeCharacters(QStringLiteral("\n"));
+    }
+
+private:
+    QXmlStreamWriter w_;
+};
+
+QString datum(const db::Row& r, const QString& f) { return platform::dateText(r.date(f)); }
+
+void sppDaten(Zeilen& z, const db::Rows& zeilen, qsizetype von, qsizetype bis) {
+    z.start(QStringLiteral("SPP-Daten"));
+    int objekt = -1;
+    for (qsizetype i = von; i < bis; ++i) {
+        const db::Row& r = zeilen.at(i);
+        if (r.toInt(QStringLiteral("LfdNr")) != objekt) {
+            if (objekt >= 0) z.ende();
+            objekt = r.toInt(QStringLiteral("LfdNr"));
+            z.start(QStringLiteral("Objekt"), {{QStringLiteral("LfdNr"), QString::number(objekt)},
+                                               {QStringLiteral("Art"), QString::number(r.toInt(QStringLiteral("ObjektArt")))},
+                                               {QStringLiteral("IdNr"), r.str(QStringLiteral("ObjektIdNr"))},
+                                               {QStringLiteral("Bezeichnung"), r.str(QStringLiteral("ObjektBezeichnung"))},
+                                               {QStringLiteral("Standort"), r.str(QStringLiteral("ObjektStandort"))}});
+        }
+        z.leer(QStringLiteral("Befund"), {{QStringLiteral("LfdNr"), QString::number(r.toInt(QStringLiteral("BefundNr")))},
+                                          {QStringLiteral("Art"), r.str(QStringLiteral("Befund_Art"))},
+                                          {QStringLiteral("Datum"), datum(r, QStringLiteral("Prf_Datum"))},
+                                          {QStringLiteral("Fehlerklasse"), QString::number(r.toInt(QStringLiteral("Fehlerklasse")))},
+                                          {QStringLiteral("Kurztext"), r.str(QStringLiteral("Kurztext"))},
+                                          {QStringLiteral("Text"), r.str(QStringLiteral("Befund1"))},
+                                          {QStringLiteral("Bild"), r.str(QStringLiteral("Bildnummer"))}});
+    }
+    if (objekt >= 0) z.ende();
+    z.ende();
+}
+
+} // namespace
+
+QByteArray xmlInhalt(const QList<int>& plaetze, const db::Rows& zeilen, int* exportiert) {
+    // written as text and encoded once: faster than the writer's own encoding for a large file
+    QString text;
+    text.reserve(1024 + int(zeilen.size()) * 256);
+    text += QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
+    {
+        Zeilen z(&text);
+        const XmlAnbieter& a = xmlAnbieter();
+        z.start(QStringLiteral("ehd:ehd"), {{QStringLiteral("ehd_version"), QStringLiteral("1.40")},
+                                            {QStringLiteral("xmlns:ehd"), QStringLiteral("urn:ehd/001")},
+                                            {QStringLiteral("xmlns"), QStringLiteral("urn:ehd/icd/001")}});
+        z.start(QStringLiteral("ehd:header"));
+        z.start(QStringLiteral("ehd:provider"));
+        z.start(QStringLiteral("ehd:organization"));
+        z.v(QStringLiteral("ehd:organization.nm"), QStringLiteral("JYM"));
+        z.start(QStringLiteral("ehd:addr"));
+        z.v(QStringLiteral("ehd:ADL"), a.name);
+        z.v(QStringLiteral("ehd:STR"), a.strasse);
+        z.v(QStringLiteral("ehd:HNR"), a.hausNr);
+        z.v(QStringLiteral("ehd:ZIP"), a.plz);
+        z.v(QStringLiteral("ehd:CTY"), a.ort);
+        z.ende();
+        z.v(QStringLiteral("ehd:telecom"), QStringLiteral("tel:") + a.telefon);
+        z.v(QStringLiteral("ehd:telecom"), QStringLiteral("mailto:") + a.email);
+        z.v(QStringLiteral("ehd:telecom"), a.web);
+        z.ende();
+        z.ende();
+        z.start(QStringLiteral("ehd:interface"));
+        z.leer(QStringLiteral("ehd:id"), {{QStringLiteral("EX"), QStringLiteral("Kunde")}, {QStringLiteral("RT"), QStringLiteral("1.2.276.0.76.5.109")}});
+        z.v(QStringLiteral("ehd:interface.nm"), QStringLiteral("SPP-Daten"));
+        z.v(QStringLiteral("ehd:version"), QStringLiteral("1.0"));
+        z.v(QStringLiteral("ehd:description"), QStringLiteral("SPP-Exportdatei QVX, Version 22021"));
+        z.ende();
+        z.ende();
+        z.start(QStringLiteral("ehd:body"));
+        z.start(QStringLiteral("Platz"));
+        // the rows come ordered by playground: one pass finds each playground's stretch
+        QHash<int, std::pair<qsizetype, qsizetype>> strecke;
+        for (qsizetype i = 0; i < zeilen.size(); ++i) {
+            auto it = strecke.find(zeilen.at(i).toInt(QStringLiteral("Platz")));
+            if (it == strecke.end())
+                strecke.insert(zeilen.at(i).toInt(QStringLiteral("Platz")), {i, i + 1});
+            else
+                it->second = i + 1;
+        }
+        int n = 0;
+        for (int platz : plaetze) {
+            const auto it = strecke.constFind(platz);
+            if (it == strecke.constEnd()) continue;
+            ++n;
+            sppDaten(z, zeilen, it->first, it->second);
+        }
+        z.ende();
+        z.ende();
+        z.ende();
+        if (exportiert) *exportiert = n;
+    }
+    // CR LF line ends in one pass (a replace in place moves the tail once per line)
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray out;
+    out.reserve(utf8.size() + utf8.count('\n'));
+    for (char c : utf8) {
+        if (c == '\n') out.append('\r');
+        out.append(c);
+    }
+    return out;
+}
+
+bool xmlSchreiben(const QString& pfad, const QByteArray& inhalt, QString* fehler) {
+    const QString p = platform::mapPath(pfad);
+    QDir().mkpath(QFileInfo(p).absolutePath());
+    QSaveFile f(p);
+    if (!f.open(QIODevice::WriteOnly) || f.write(inhalt) != inhalt.size() || !f.commit()) {
+        if (fehler)
+            *fehler = QStringLiteral("FEHLER:\r\n\r\nDie Exportdatei\r\n") + pfad + QStringLiteral("\r\nkonnte nicht geschrieben werden.\r\n") +
+                      f.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace exports

@@ -1,0 +1,46 @@
+#pragma once
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace core { struct TDataModule01; }
+namespace db { class Row; using Rows = QList<Row>; }
+
+// The XML interface file: an "ehd" envelope naming the provider and the interface "SPP-Daten", and
+// one SPP-Daten element per exported playground with its objects and their findings of the period.
+namespace exports {
+
+// The export folder; an empty setting becomes "c:\jymgmbh\daten\export" for the rest of the run.
+QString xmlExportOrdner(core::TDataModule01& dm);
+// folder + "\E" + workstation + "_" + customer number + "_" + yymmddhhnn + ".XML"
+QString xmlDateiName(const QString& ordner, const QString& wsNr, const QString& kdNr, const QDateTime& start);
+
+// The playground inspections of the period without a report yet (inspection head rows joined to their
+// playground), the active customer's only in client mode.
+db::Rows xmlPruefungen(core::TDataModule01& dm, const QDate& von, const QDate& bis);
+
+// The objects of playgrounds `plaetze` (the playground row and the rows under it) joined to their
+// findings inspected from `von` through the whole day `bis`; one row per object and finding, ordered
+// by playground, object kind, defect class and title. A playground without a finding in the period has
+// no rows.
+db::Rows xmlObjekte(core::TDataModule01& dm, const QList<int>& plaetze, const QDate& von, const QDate& bis);
+
+struct XmlAnbieter {
+    QString name, strasse, hausNr, plz, ort, telefon, email, web;
+};
+const XmlAnbieter& xmlAnbieter();
+
+// The whole file. `plaetze` in the order they are written; `zeilen` from xmlObjekte. Returns the number
+// of playgrounds that had rows (each writes an SPP-Daten element; the others none).
+QByteArray xmlInhalt(const QList<int>& plaetze, const db::Rows& zeilen, int* exportiert = nullptr);
+
+// Writes the file whole or not at all (an existing file of that name is replaced). `fehler` in German.
+bool xmlSchreiben(const QString& pfad, const QByteArray& inhalt, QString* fehler);
+
+extern const QString kXmlHinweisAlle;
+extern const QString kXmlKeineDaten;
+QString xmlVollzug(int plaetze);
+
+} // namespace exports

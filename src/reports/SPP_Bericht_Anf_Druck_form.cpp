@@ -1,0 +1,319 @@
+// The print run of the report request: "&Drucken".
+#include "reports/SPP_Bericht_Anf_form.h"
+
+#include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
+#include "core/Grid.h"
+#include "core/WindowRegistry.h"
+#include "platform/DateText.h"
+#include "platform/MessageService.h"
+#include "report/Output_print.h"
+#include "report/Preview_form.h"
+#include "reports/SPP_Bericht_Ablage.h"
+#include "reports/SPP_Bericht_Lauf.h"
+#include "reports/SPP_Bericht_form.h"
+#include "reports/SPP_PruefListe.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTreeView>
+
+namespace reports {
+
+const QString kLaufSchonGedruckt = QStringLiteral(
+    "HINWEIS\r\n\r\nFür den aktuell angewählten Platz wurde \r\nzum Auftrag bereits der Bericht gedruckt!\r\n"
+    "Soll ein ZUSÄTZLICHER Bericht erstellt werden?");
+const QString kLaufServerFrage =
+    QStringLiteral("Listen-Ablage:\r\n\r\nSoll die erstellte Liste auf den zentralen SERVER übertragen werden?");
+const QString kLaufKeineDaten = QStringLiteral("Selektion:\r\n\r\nKEINE der Selektion entsprechenden Datensätz gefunden!");
+const QString kLaufPdfFrage = QStringLiteral("Berichterstellung:\r\n\r\nSoll die Prüfliste als \"PDF-Datei\" erstellt werden?");
+
+namespace {
+
+QString laufOhneAuftrag(const QString& von, const QString& bis) {
+    return QStringLiteral("ACHTUNG:\r\n\r\nSie haben keinen Prüfauftrag angewählt!\r\nDie Ausgabe beinhaltet damit ALLE Befunde\r\n"
+                          "im gewählten Zeitraum: ") +
+           von + QStringLiteral(" bis ") + bis + QStringLiteral("\r\n\r\nWollen Sie den laufenden DRUCK-Vorgang FORTSETZEN?");
+}
+
+} // namespace
+
+TFrm_SPP_BerichtAnford::Ausgabe TFrm_SPP_BerichtAnford::ausgabe() const {
+    switch (wahl(RG_Drucker)) {
+    case 0: return Ausgabe::DruckerUndPdf;
+    case 1: return Ausgabe::NurPdf;
+    default: return Ausgabe::Vorschau;
+    }
+}
+
+TFrmSPP_Bericht_Druck::Vorschau TFrm_SPP_BerichtAnford::vorschauZeigen(const report::Document& doc, const QString& vorschlag) {
+    if (vorschau) return vorschau(doc, vorschlag);
+    report::PreviewDialog d(doc, this);
+    d.setWindowState(d.windowState() | Qt::WindowMaximized);
+    d.setPdfFileName(vorschlag);
+    d.exec();
+    return {d.printed(), d.pdfPath()};
+}
+
+bool TFrm_SPP_BerichtAnford::druckerAusgabe(const report::Document& doc, const QString& dokumentName) {
+    if (druckeDokument) return druckeDokument(doc, dokumentName);
+    QPrinter printer(QPrinter::HighResolution);
+    report::PrinterSettings s;
+    s.documentName = dokumentName;
+    report::applyPrinterSettings(printer, s);
+    QString grund;
+    if (report::print(doc, printer, &grund)) return true;
+    platform::MessageService::error(QStringLiteral("Der Bericht konnte nicht gedruckt werden.\r\n\r\n") + grund);
+    return false;
+}
+
+void TFrm_SPP_BerichtAnford::drucken() {
+    using platform::MessageService;
+    if (!datenGueltig()) return;
+    const QChar art = h_Liart;
+    const QString von = platform::dateText(DTP_Von->datum()), bis = platform::dateText(DTP_Bis->datum());
+    // the start questions: a No ends the run before anything is printed
+    b_serverkopie = false;
+    if (QStringLiteral("EMPSX").contains(art)) {
+        if (mitAuftrag() && art == QLatin1Char('E') && linksZeile_ >= 0 && linksZeile_ < Qry_SPP->rowCount() &&
+            Qry_SPP->row(linksZeile_).toInt(QStringLiteral("AtrStatus")) == 3 && !CBAlle->isChecked() &&
+            !MessageService::confirm(kLaufSchonGedruckt))
+            return;
+        if (!mitAuftrag() && art != QLatin1Char('X') && !MessageService::confirm(laufOhneAuftrag(von, bis))) return;
+        b_serverkopie = MessageService::confirm(kLaufServerFrage);
+    }
+    b_abbruch = false;
+    BtnAbbruch->setEnabled(true);
+    BtnDruck->setEnabled(false);
+    if (art == QLatin1Char('E') || art == QLatin1Char('O') || art == QLatin1Char('P')) platzBerichte(art);
+    else if (art == QLatin1Char('I')) auftragsInhaltDrucken();
+    else listeAusgeben(art);
+    BtnAbbruch->setEnabled(false);
+    BtnDruck->setEnabled(true);
+}
+
+void TFrm_SPP_BerichtAnford::platzBerichte(QChar art) {
+    using platform::MessageService;
+    LaufVorgaben v;
+    v.art = art;
+    v.auftrag = PAuftragNr->text();
+    v.part = s_part;
+    v.auswahl = auswahl();
+    v.ausfMa = ausf_ma;
+    BerichtsLauf lauf(dm_, v);
+    if (jetzt) lauf.jetzt = jetzt;
+    const Ausgabe aus = ausgabe();
+    if (Qry_SPP->rowCount() == 0 || linksZeile_ < 0) {
+        MessageService::warning(kLaufKeineDaten);
+        return;
+    }
+    auto melde = [](const LaufSchritt& s) {
+        if (!s.fehler.isEmpty()) MessageService::error(s.fehler);
+    };
+    auto aufDrucker = [&](const LaufSchritt& s) {
+        // "Drucker +  PDF": the written report goes to the printer as well
+        if (aus != Ausgabe::DruckerUndPdf || s.pdf.isEmpty()) return;
+        try {
+            const db::Rows rows = lauf.daten(platzZeileVon(s.platz));
+            if (art == QLatin1Char('E')) {
+                const BerichtsKopfDaten kd = kopfAusBefunden(rows);
+                TFrmSPP_Bericht f(dm_, rows, QLatin1Char('E'), v.auftrag, s.platz, kd.prfDatum, QString::number(ausf_ma), kd.status,
+                                  BerichtArt::Bericht);
+                druckerAusgabe(f.dokument(), QFileInfo(s.pdf).fileName());
+            } else {
+                TFrmSPP_PruefListe l(dm_, rows, art, QString(), QString(), v.auftrag, s_part, s.platz);
+                druckerAusgabe(l.dokument(), QFileInfo(s.pdf).fileName());
+            }
+        } catch (const db::DbError& e) {
+            MessageService::error(core::datenbankFehler(e));
+        }
+    };
+
+    if (CBAlle->isChecked()) {
+        // every playground of the list, one after the other; the window keeps painting and can be stopped
+        // between two playgrounds, never inside one
+        db::Rows plaetze;
+        for (int i = 0; i < Qry_SPP->rowCount(); ++i) plaetze << Qry_SPP->row(i);
+        QProgressDialog fortschritt(QStringLiteral("Berichte werden erstellt ..."), QStringLiteral("Druck ABBRECHEN"), 0, int(plaetze.size()),
+                                    this);
+        fortschritt.setObjectName(QStringLiteral("DruckFortschritt"));
+        fortschritt.setWindowModality(Qt::WindowModal);
+        fortschritt.setMinimumDuration(0);
+        fortschritt.setAutoReset(false);
+        connect(&fortschritt, &QProgressDialog::canceled, this, [this] { b_abbruch = true; });
+        const QList<LaufSchritt> schritte = lauf.alle(plaetze, [&](int i, int n, const QString& name) {
+            fortschritt.setValue(i);
+            fortschritt.setLabelText(QStringLiteral("Platz %1 von %2: %3").arg(i + 1).arg(n).arg(name));
+            if (zwischenSchritt) zwischenSchritt(i);
+            QApplication::processEvents();
+            if (b_abbruch || !CBAlle->isChecked()) {
+                b_abbruch = false;
+                return false;
+            }
+            return true;
+        });
+        fortschritt.setValue(int(plaetze.size()));
+        for (const LaufSchritt& s : schritte) {
+            melde(s);
+            if (!s.pdf.isEmpty()) ++i_gedruckt;
+            aufDrucker(s);
+        }
+        letzterLauf = schritte;
+    } else {
+        const db::Row z = Qry_SPP->row(linksZeile_);
+        LaufSchritt s;
+        s.platz = z.toInt(QStringLiteral("lfdnr_vako010"));
+        if (aus == Ausgabe::Vorschau) {
+            s = einzelVorschau(lauf, z, art);
+        } else {
+            s = lauf.pdfFuerPlatz(z);
+            if (s.leer) MessageService::warning(kLaufKeineDaten);
+            melde(s);
+            aufDrucker(s);
+        }
+        if (!s.pdf.isEmpty()) ++i_gedruckt;
+        letzterLauf = {s};
+    }
+    // printed playgrounds leave an " ungedruckt" view
+    if (art == QLatin1Char('E') && wahl(RGBerichtStatus) != 2) ladeLinks(links_);
+}
+
+db::Row TFrm_SPP_BerichtAnford::platzZeileVon(int platz) const {
+    for (int i = 0; i < Qry_SPP->rowCount(); ++i)
+        if (Qry_SPP->row(i).toInt(QStringLiteral("lfdnr_vako010")) == platz) return Qry_SPP->row(i);
+    return {};
+}
+
+LaufSchritt TFrm_SPP_BerichtAnford::einzelVorschau(BerichtsLauf& lauf, const db::Row& z, QChar art) {
+    using platform::MessageService;
+    LaufSchritt s;
+    s.platz = z.toInt(QStringLiteral("lfdnr_vako010"));
+    db::Rows rows;
+    try {
+        rows = lauf.daten(z);
+    } catch (const db::DbError& e) {
+        MessageService::error(core::datenbankFehler(e));
+        return s;
+    }
+    if (rows.isEmpty()) {
+        s.leer = true;
+        MessageService::warning(kLaufKeineDaten);
+        return s;
+    }
+    const QString auftrag = PAuftragNr->text();
+    if (art != QLatin1Char('E')) {
+        // the checklist: the preview, then the question for its PDF
+        TFrmSPP_PruefListe l(dm_, rows, art, QString(), QString(), auftrag, s_part, s.platz);
+        const QString ordner = berichtsOrdnerAnlegen(dm_);
+        const QString vorschlag = QDir(ordner).filePath(l.dateiName(jetzt ? jetzt() : QDateTime::currentDateTime()) + QStringLiteral(".pdf"));
+        const TFrmSPP_Bericht_Druck::Vorschau vs = vorschauZeigen(l.dokument(), vorschlag);
+        l.b_buchen = vs.gedruckt;
+        s.pdf = vs.pdf;
+        if (vs.pdf.isEmpty() && !vs.gedruckt && MessageService::confirm(kLaufPdfFrage)) {
+            const LaufSchritt p = lauf.pdfFuerPlatz(z);
+            if (!p.fehler.isEmpty()) MessageService::error(p.fehler);
+            return p;
+        }
+        return s;
+    }
+    // the inspection report through the report form; booked when it went to paper or into a file
+    const BerichtsKopfDaten kd = kopfAusBefunden(rows);
+    const int ma = z.toInt(QStringLiteral("LfdNr_VAKO005")) > 0 ? z.toInt(QStringLiteral("LfdNr_VAKO005")) : ausf_ma;
+    const core::GridQuery q = mitAuftrag() ? befundeImAuftrag(k_, auswahl(), s.platz) : befundeDesPlatzes(k_, auswahl(), s.platz);
+    const QVariantMap abfrage{{QStringLiteral("sql"), core::gridSql(q)}, {QStringLiteral("binds"), q.binds}};
+    // through the window registry, as the other callers of the report form
+    const core::WindowResult r = core::WindowRegistry::open(
+        this, dm_,
+        core::WindowCall{QStringLiteral("TFrmSPP_Bericht"), QStringLiteral("Spielplatz-Bericht"),
+                         {QStringLiteral("u_Query"), QStringLiteral("u_vart"), QStringLiteral("u_titel4"), QStringLiteral("u_prf_dat_von"),
+                          QStringLiteral("u_prf_dat_bis"), QStringLiteral("u_atrnr"), QStringLiteral("u_objekt_nr"), QStringLiteral("k_prfdatum"),
+                          QStringLiteral("k_manr"), QStringLiteral("k_status"), QStringLiteral("u_report")},
+                         {abfrage, QStringLiteral("E"), h_atrbezeichnung, platform::dateText(DTP_Von->datum()), platform::dateText(DTP_Bis->datum()),
+                          auftrag, s.platz, kd.prfDatum, ma > 0 ? QString::number(ma) : QString(), kd.status, QStringLiteral("Bericht")}});
+    s.pdf = r.field(QStringLiteral("pdf")).toString();
+    s.name = r.field(QStringLiteral("name")).toString();
+    if (r.field(QStringLiteral("b_buchen")).toBool() && !auftrag.isEmpty()) {
+        // a file that was never written is not registered
+        const bool datei = !s.pdf.isEmpty() && QFileInfo::exists(s.pdf);
+        if (datei) s.name = QFileInfo(s.pdf).completeBaseName();
+        const BuchungsZeile b{z.value(QStringLiteral("lfdnr_vako010")), z.str(QStringLiteral("AtrNrS")), z.value(QStringLiteral("LfdNr_VAKO001")),
+                              z.value(QStringLiteral("LfdNr_VAKO061"))};
+        const core::WriteResult w = berichtBuchen(dm_, auftrag, s.name, b, jetzt ? jetzt() : QDateTime::currentDateTime(), datei);
+        s.gebucht = w.ok();
+        if (!w.ok()) MessageService::error(w.message);
+    }
+    return s;
+}
+
+void TFrm_SPP_BerichtAnford::listeAusgeben(QChar art) {
+    // the lists of the report form: defect list, citizen reports, care list, special inspection list
+    QString titel4, report;
+    int platz = CBAlle->isChecked() ? 0 : akt_spp;
+    if (!CBAlle->isChecked() && linksZeile_ >= 0 && linksZeile_ < Qry_SPP->rowCount())
+        platz = Qry_SPP->row(linksZeile_).toInt(art == QLatin1Char('B') ? QStringLiteral("LfdNr") : QStringLiteral("lfdnr_vako010"));
+    QVariantMap abfrage;
+    switch (art.unicode()) {
+    case 'M': report = QStringLiteral("MaengelListe"); break;
+    case 'B': report = QStringLiteral("Buergermeldung"); break;
+    case 'X': {
+        report = QStringLiteral("PflegeListe");
+        // the header cell and the chosen classes; past 39 characters each further class only adds "..."
+        QString t = SGOKlassen->horizontalHeaderItem(0) ? SGOKlassen->horizontalHeaderItem(0)->text() : QString();
+        QList<int> klassen;
+        for (int z = 0; z < SGOKlassen->rowCount(); ++z) {
+            const QString c = SGOKlassen->item(z, 0) ? SGOKlassen->item(z, 0)->text() : QString();
+            if (auto* n = SGOKlassen->item(z, 1); n && !n->text().isEmpty()) klassen << n->text().toInt();
+            if (c.isEmpty()) continue;
+            t += t.size() > 39 ? QStringLiteral("...") : QStringLiteral(", ") + c;
+        }
+        titel4 = t + QStringLiteral(" (") + QString::number(Qry_Liste1.size()) + QStringLiteral(")");
+        const core::GridQuery q = objekteDerKlassen(k_, klassen);
+        abfrage = {{QStringLiteral("sql"), core::gridSql(q)}, {QStringLiteral("binds"), q.binds}};
+        platz = 0;
+        break;
+    }
+    case 'S':
+        report = QStringLiteral("SonderPruefListe");
+        titel4 = h_atrbezeichnung + QStringLiteral(" (") + QString::number(Qry_Liste1.size()) + QStringLiteral(")");
+        platz = 0;
+        break;
+    default: return;
+    }
+    const QVariantList args{abfrage, QString(art), titel4, platform::dateText(DTP_Von->datum()), platform::dateText(DTP_Bis->datum()),
+                            art == QLatin1Char('S') ? PAuftragNr->text() : QString(), platz, QString(), QString(), QString(), report};
+    if (ausgabe() == Ausgabe::NurPdf && art == QLatin1Char('M')) {
+        TFrmSPP_Bericht_Druck d(dm_, this);
+        if (jetzt) d.jetzt = jetzt;
+        d.drucken(args, TFrmSPP_Bericht_Druck::Geraet::Pdf);
+        if (!d.pdfDatei.isEmpty()) ++i_gedruckt;
+        return;
+    }
+    const core::WindowResult r = core::WindowRegistry::open(
+        this, dm_,
+        core::WindowCall{QStringLiteral("TFrmSPP_Bericht"), QStringLiteral("Spielplatz-Liste"),
+                         {QStringLiteral("u_Query"), QStringLiteral("u_vart"), QStringLiteral("u_titel4"), QStringLiteral("u_prf_dat_von"),
+                          QStringLiteral("u_prf_dat_bis"), QStringLiteral("u_atrnr"), QStringLiteral("u_objekt_nr"), QStringLiteral("k_prfdatum"),
+                          QStringLiteral("k_manr"), QStringLiteral("k_status"), QStringLiteral("u_report")},
+                         args});
+    if (!r.field(QStringLiteral("pdf")).toString().isEmpty()) ++i_gedruckt;
+}
+
+void TFrm_SPP_BerichtAnford::auftragsInhaltDrucken() {
+    if (!mitAuftrag()) {
+        platform::MessageService::warning(kLaufKeineDaten);
+        return;
+    }
+    core::WindowRegistry::open(this, dm_,
+                               core::WindowCall{QStringLiteral("TFrmVAKO_AtrInhaltListe"), QStringLiteral("Auftrags-Inhalt"),
+                                                {QStringLiteral("u_atrnrs")}, {PAuftragNr->text()}});
+}
+
+} // namespace reports

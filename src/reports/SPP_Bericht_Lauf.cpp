@@ -1,0 +1,150 @@
+#include "reports/SPP_Bericht_Lauf.h"
+
+#include "core/DataModule.h"
+#include "core/a_ZFkt_SPP_Auftrag.h"
+#include "platform/DateText.h"
+#include "reports/SPP_Bericht.h"
+#include "reports/SPP_Bericht_Ablage.h"
+#include "reports/SPP_PruefListe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace reports {
+
+BerichtsKopfDaten kopfAusBefunden(const db::Rows& befunde) {
+    BerichtsKopfDaten k;
+    k.status = QStringLiteral("0");
+    if (befunde.isEmpty()) return k;
+    QDate datum = befunde.first().date(QStringLiteral("Prf_Datum"));
+    int status = 0;
+    for (const db::Row& r : befunde) {
+        const QDate d = r.date(QStringLiteral("Prf_Datum"));
+        if (r.toInt(QStringLiteral("ObjektArt")) == 1 && d.isValid() && (!datum.isValid() || d > datum)) datum = d;
+        const int fk = r.toInt(QStringLiteral("Fehlerklasse"));
+        if (fk > status && fk < 7) status = fk;
+    }
+    k.prfDatum = datum.isValid() ? platform::dateText(datum) : QString();
+    k.status = QString::number(status);
+    return k;
+}
+
+BerichtsLauf::BerichtsLauf(core::TDataModule01& dm, LaufVorgaben v) : dm_(dm), v_(std::move(v)), k_(anfKontext(dm)) {
+    v_.art = v_.art.toUpper();
+    v_.auswahl.art = v_.art;
+    v_.auswahl.auftrag = v_.auftrag;
+}
+
+db::Rows BerichtsLauf::daten(const db::Row& z) {
+    const int platz = z.toInt(QStringLiteral("lfdnr_vako010"));
+    const bool mitAuftrag = !v_.auftrag.isEmpty();
+    if (v_.art == QLatin1Char('E'))
+        return zeilen(dm_.db(), mitAuftrag ? befundeImAuftrag(k_, v_.auswahl, platz) : befundeDesPlatzes(k_, v_.auswahl, platz));
+    if (mitAuftrag) {
+        // the objects the playground has now belong to the order content before its list is made
+        if (dm_.GlAtrArtKz.toInt() < 4) core::Check_AtrInhalt(dm_, core::SQL_PlatzObjekte(dm_, platz));
+        return zeilen(dm_.db(), objekteImAuftrag(k_, v_.auswahl, platz));
+    }
+    AnfAuswahl a = v_.auswahl;
+    a.mitPlatz = true;
+    return zeilen(dm_.db(), objekteDesPlatzes(k_, a, platz));
+}
+
+LaufSchritt BerichtsLauf::pdfFuerPlatz(const db::Row& z) {
+    LaufSchritt s;
+    s.platz = z.toInt(QStringLiteral("lfdnr_vako010"));
+    db::Rows rows;
+    try {
+        rows = daten(z);
+    } catch (const db::DbError& e) {
+        s.fehler = core::datenbankFehler(e);
+        return s;
+    }
+    if (rows.isEmpty()) {
+        s.leer = true;
+        return s;
+    }
+    const QString ordner = berichtsOrdnerAnlegen(dm_);
+    if (ordner.isEmpty()) {
+        s.fehler = QStringLiteral("FEHLER:\r\n\r\nDer Berichtsordner kann nicht angelegt werden:\r\n") + dm_.paths.sReportDir;
+        return s;
+    }
+    // the form lives for this playground only: its pictures are freed once its file is written
+    QString grund;
+    bool geschrieben = false;
+    const QDateTime zeit = jetzt();
+    if (v_.art == QLatin1Char('E')) {
+        const BerichtsKopfDaten kd = kopfAusBefunden(rows);
+        const int ma = z.toInt(QStringLiteral("LfdNr_VAKO005")) > 0 ? z.toInt(QStringLiteral("LfdNr_VAKO005")) : v_.ausfMa;
+        TFrmSPP_Bericht f(dm_, std::move(rows), QLatin1Char('E'), v_.auftrag, s.platz, kd.prfDatum, ma > 0 ? QString::number(ma) : QString(),
+                          kd.status, BerichtArt::Bericht, zeit);
+        s.name = f.dateiName(zeit);
+        s.pdf = QDir(ordner).filePath(s.name + QStringLiteral(".pdf"));
+        geschrieben = f.pdfSchreiben(s.pdf, &grund);
+    } else {
+        TFrmSPP_PruefListe l(dm_, std::move(rows), v_.art, platform::dateText(v_.auswahl.von), platform::dateText(v_.auswahl.bis),
+                             v_.auftrag, v_.part, s.platz, zeit);
+        s.name = l.dateiName(zeit);
+        s.pdf = QDir(ordner).filePath(s.name + QStringLiteral(".pdf"));
+        geschrieben = l.pdfSchreiben(s.pdf, &grund);
+    }
+    if (!geschrieben) {
+        s.fehler = QStringLiteral("FEHLER:\r\n\r\nDer Bericht konnte nicht als PDF geschrieben werden.\r\n") + grund;
+        s.pdf.clear();
+        return s;
+    }
+    // only the inspection report of an order is booked, and only a file that is there
+    if (v_.art == QLatin1Char('E') && !v_.auftrag.isEmpty() && QFileInfo::exists(s.pdf)) {
+        const BuchungsZeile b{z.value(QStringLiteral("lfdnr_vako010")), z.str(QStringLiteral("AtrNrS")), z.value(QStringLiteral("LfdNr_VAKO001")),
+                              z.value(QStringLiteral("LfdNr_VAKO061"))};
+        const core::WriteResult w = berichtBuchen(dm_, v_.auftrag, s.name, b, zeit, true);
+        s.gebucht = w.ok();
+        if (!w.ok()) s.fehler = w.message;
+    }
+    return s;
+}
+
+QList<LaufSchritt> BerichtsLauf::alle(const db::Rows& plaetze, const std::function<bool(int, int, const QString&)>& weiter) {
+    QList<LaufSchritt> out;
+    const int n = int(plaetze.size());
+    for (int i = 0; i < n; ++i) {
+        if (weiter && !weiter(i, n, plaetze.at(i).str(QStringLiteral("platzname")))) break;
+        out << pdfFuerPlatz(plaetze.at(i));
+    }
+    return out;
+}
+
+core::WriteResult dateiUebernehmen(const QString& quelle, const QString& ziel, int versuche, const std::function<bool(int)>& warten) {
+    int versuch = 0;
+    while (!QFileInfo::exists(quelle)) {
+        if (++versuch >= versuche)
+            return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDie Datei wurde im PDF-Ordner nicht gefunden:\r\n") + quelle);
+        if (warten && !warten(versuch))
+            return core::WriteResult::failed(QStringLiteral("Die Übertragung der Liste wurde abgebrochen."));
+    }
+    QFile q(quelle);
+    // the printer may still be writing: the file is read once it can be opened
+    int lesen = 0;
+    while (!q.open(QIODevice::ReadOnly)) {
+        if (++lesen >= 11 || (warten && !warten(lesen)))
+            return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDie Datei kann nicht gelesen werden:\r\n") + quelle);
+    }
+    const QByteArray inhalt = q.readAll();
+    q.close();
+    const QString teil = ziel + QStringLiteral(".part");
+    QFile t(teil);
+    if (!t.open(QIODevice::WriteOnly | QIODevice::Truncate) || t.write(inhalt) != inhalt.size() || !t.flush()) {
+        t.remove();
+        return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDie Liste konnte nicht in den Berichtsordner kopiert werden:\r\n") + ziel);
+    }
+    t.close();
+    QFile::remove(ziel);
+    if (!QFile::rename(teil, ziel)) {
+        QFile::remove(teil);
+        return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDie Liste konnte nicht in den Berichtsordner kopiert werden:\r\n") + ziel);
+    }
+    return core::WriteResult::saved();
+}
+
+} // namespace reports

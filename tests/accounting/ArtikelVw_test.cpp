@@ -1,0 +1,138 @@
+#include "accounting/ArtikelVw.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "db/Connection.h"
+#include "support/VakoDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace accounting;
+using core::Record;
+
+namespace {
+
+class Artikel : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm().GlMWSt1 = 19;
+        dm().GlMWSt2 = 7;
+        dm().DBName = QStringLiteral("VAKO_7");
+    }
+    int artikel(const QString& nr, int hersteller = 0, int gruppe = 0) {
+        Record a{{"ArtNr", nr}, {"Text", "Schaukel " + nr}, {"USTKz", "1"}, {"LfdNr_VAKO001_HL", hersteller}, {"Gruppe", gruppe}};
+        const core::WriteResult w = speichereArtikel(dm(), a, 0);
+        EXPECT_TRUE(w.ok()) << w.message.toStdString();
+        return int(w.key);
+    }
+    void position(const QString& nr, const QVariant& loeDat = {}) {
+        core::insertRecord(conn(), "VAKO060", Record{{"Mandant", 1}, {"LfdNr_VAKO001", 1}, {"ArtNr", nr}, {"Anzahl", "2.00"},
+                                                     {"LDat", QDate(2024, 5, 1)}, {"LoeDat", loeDat}});
+    }
+    void objekt(int lfdNr, const QString& nr, const QVariant& entf, int hersteller = 0) {
+        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"ObjektArt", 2}, {"Gruppe", 1}, {"HArtNr", nr},
+                                                     {"LfdNr_Hersteller", hersteller}, {"Dauer_entf", entf}});
+    }
+    db::Rows aktiv() { return conn().select("SELECT * FROM VAKO046 WHERE LoeDat IS NULL ORDER BY LfdNr"); }
+};
+
+TEST_F(Artikel, UseCountsBillingPositionsAndPresentObjects) {
+    position("A-1");
+    position("A-1");
+    position("A-1", QDateTime(QDate(2024, 6, 1), QTime(8, 0)));   // a deleted position is no use
+    Verwendung v = verwendung(dm(), "A-1", QVariant());
+    EXPECT_EQ(v.positionen, 2);
+    EXPECT_EQ(v.anzahl, "4,00");
+    EXPECT_EQ(verwendung(dm(), "A-1", QVariant(), QDate(2024, 6, 1), {}).positionen, 0);
+
+    struct Fall {
+        QVariant entf;
+        int zaehlt;
+    } const faelle[] = {{QVariant(), 1}, {0, 1}, {1, 1}, {9, 0}};
+    int nr = 10;
+    for (const Fall& f : faelle) {
+        conn().execute("DELETE FROM VAKO010");
+        objekt(++nr, "B-1", f.entf);
+        EXPECT_EQ(verwendung(dm(), "B-1", QVariant()).objekte, f.zaehlt) << f.entf.toString().toStdString();
+    }
+    // the usage page's lists: the removed object is listed all the same
+    core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 1}, {"ObjektArt", 1}, {"Gruppe", 1}, {"ObjektBezeichnung", "Nord"}});
+    core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Stadt"}, {"Name2", "Bonn"}});
+    const core::GridQuery objekte = objekteAbfrage(dm(), "B-1", QVariant());
+    const db::Rows o = conn().select(core::gridSql(objekte), objekte.binds);
+    ASSERT_EQ(o.size(), 1);
+    EXPECT_EQ(o[0].str("Platz"), "Nord");
+    const core::GridQuery pos = positionenAbfrage(dm(), "A-1", {}, {});
+    const db::Rows p = conn().select(core::gridSql(pos), pos.binds);
+    ASSERT_EQ(p.size(), 2);
+    EXPECT_EQ(p[0].str("Kunde"), "Stadt Bonn");
+    // a maker named by the article must match; the business databases never count objects
+    EXPECT_EQ(verwendung(dm(), "B-1", 5).objekte, 0);
+    dm().DBName = QStringLiteral("VEREIN_001");
+    EXPECT_EQ(verwendung(dm(), "B-1", QVariant()).objekte, 0);
+}
+
+TEST_F(Artikel, AUsedArticleIsNeitherDeletedNorRemovedNorRenumbered) {
+    const int benutzt = artikel("A-1");
+    const int frei = artikel("A-2");
+    objekt(20, "A-1", QVariant());   // no removal mark: present
+    EXPECT_EQ(loescheArtikel(dm(), benutzt).message, kArtikelBenutzt);
+    EXPECT_EQ(entferneArtikel(dm(), benutzt).message, kArtikelBenutzt);
+    Record umbenannt{{"LfdNr", benutzt}, {"ArtNr", "A-9"}, {"Text", "x"}, {"USTKz", "1"}};
+    EXPECT_TRUE(speichereArtikel(dm(), umbenannt, 0).isRefused());
+    EXPECT_EQ(aktiv().size(), 2);
+
+    ASSERT_TRUE(loescheArtikel(dm(), frei).ok());
+    ASSERT_EQ(aktiv().size(), 1);   // marked, the row stays
+    EXPECT_EQ(conn().first("SELECT COUNT(*) AS n FROM VAKO046")->toInt("n"), 2);
+    EXPECT_EQ(conn().first("SELECT LoeKenn FROM VAKO046 WHERE LfdNr=?", {frei})->str("LoeKenn"), dm().GlNKz);
+}
+
+TEST_F(Artikel, RemovingForGoodKeepsTheArticlesBelow) {
+    const int oben = artikel("G-1");
+    const int mitte = artikel("G-2", 0, oben);
+    const int unten = artikel("G-3", 0, mitte);
+    ASSERT_TRUE(entferneArtikel(dm(), mitte).ok());
+    EXPECT_FALSE(conn().first("SELECT LfdNr FROM VAKO046 WHERE LfdNr=?", {mitte}));
+    EXPECT_EQ(conn().first("SELECT Gruppe FROM VAKO046 WHERE LfdNr=?", {unten})->toInt("Gruppe"), oben);
+    // never below itself or one of its own
+    EXPECT_TRUE(umhaengen(dm(), oben, unten).isRefused());
+    EXPECT_TRUE(umhaengen(dm(), oben, oben).isRefused());
+    ASSERT_TRUE(hochstufen(dm(), unten).ok());
+    EXPECT_EQ(conn().first("SELECT Gruppe FROM VAKO046 WHERE LfdNr=?", {unten})->toInt("Gruppe"), 0);
+}
+
+TEST_F(Artikel, SavingChecksAndACustomerCopyKeepsTheNumber) {
+    struct Fall {
+        const char* nr;
+        const char* text;
+        const char* kz;
+        bool ok;
+    } const faelle[] = {{"a-1", "Bank", "1", true}, {"", "Bank", "1", false}, {"A-1", "", "1", false},
+                        {"A-1", "Bank", "3", false}, {"A-1", "Bank", "0", true}, {"A-1", "Bank", "2", true}};
+    for (const Fall& f : faelle)
+        EXPECT_EQ(pruefeArtikel(dm(), Record{{"ArtNr", f.nr}, {"Text", f.text}, {"USTKz", f.kz}}).ok(), f.ok) << f.nr << f.kz;
+    const core::WriteResult falsch = pruefeArtikel(dm(), Record{{"ArtNr", "A"}, {"Text", "B"}, {"USTKz", "3"}});
+    EXPECT_EQ(falsch.message, mwstFehler(19, 7));
+    EXPECT_TRUE(falsch.message.contains("   1: 19,00 %\r\n   2: 7,00 %"));
+
+    artikel("a-1");
+    Record kopie{{"ArtNr", "A-1"}, {"Text", "Schaukel Sonderpreis"}, {"USTKz", "1"}, {"VK", "99.50"}};
+    ASSERT_TRUE(speichereArtikel(dm(), kopie, 42).ok());
+    const db::Rows r = aktiv();
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0].str("ArtNr"), "A-1");   // upper case
+    EXPECT_EQ(r[1].str("ArtNr"), "A-1");
+    EXPECT_EQ(r[1].toInt("LfdNr_VAKO001"), 42);
+    EXPECT_EQ(r[1].toInt("TreeImageIndex"), 1);
+    // the list finds both by a part of the number, in any case
+    const core::GridQuery q = artikelListe(dm(), "a-", "", 0);
+    EXPECT_EQ(conn().select(core::gridSql(q), q.binds).size(), 2);
+    const QVariantMap e = artikelErgebnis(dm(), r[1]);
+    EXPECT_EQ(e.value("Erg_ArtNr").toString(), "A-1");
+    EXPECT_EQ(e.value("Erg_Bezeichnung").toString(), "Schaukel Sonderpreis");
+}
+
+} // namespace

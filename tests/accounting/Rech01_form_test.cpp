@@ -1,0 +1,235 @@
+#include "accounting/Rech01_form.h"
+#include "RechDaten.h"
+#include "core/WindowRegistry.h"
+#include "platform/MessageService.h"
+#include "report/Preview_form.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using accounting::TFrmVAKO_Rech01;
+using platform::MsgAnswer;
+using testsupport::kind;
+using testsupport::klickeZeile;
+
+namespace {
+
+class RechnungsFenster : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        testrech::grundlage(dm(), ordner_.path());
+        testrech::kunde(dm(), 1, "Ahrensburg");
+        testrech::kunde(dm(), 2, "Bargteheide");
+        testrech::kunde(dm(), 3, "Christes");
+        testrech::position(dm(), 1, 1, "10.00", "19", "2");
+        testrech::position(dm(), 2, 2, "20.00", "7");
+        testrech::position(dm(), 3, 3, "30.00", "19");
+        TFrmVAKO_Rech01::registerWindow();
+    }
+    // Records each output instead of a printer; `drucken` says whether the user printed it.
+    void druckeAuf(TFrmVAKO_Rech01& f, bool drucken = true) {
+        f.ausgeben = [this, drucken](const report::Document& d, const report::PrinterSettings& s, bool vorschau) {
+            ausgaben_ << d.title + (vorschau ? "|Vorschau" : "|Drucker") + "|" + s.documentName;
+            return drucken;
+        };
+    }
+    int rechnungen() { return conn().scalar("SELECT COUNT(*) FROM VAKO062").toInt(); }
+
+    QTemporaryDir ordner_;
+    platform::ScriptedMessages msgs_;
+    QStringList ausgaben_;
+};
+
+TEST_F(RechnungsFenster, TheRecordCardsCustomerIsInvoicedOnlyWhenPrintedNotWhenThePreviewIsClosed) {
+    // the record card's hand-over: the customer, no order, " "
+    bool geprueft = false;
+    testsupport::wennModal<TFrmVAKO_Rech01>([&](TFrmVAKO_Rech01& f) {
+        EXPECT_EQ(kind<QTabWidget>(f, "PageControl")->tabText(0), "Rechnungen");
+        EXPECT_TRUE(kind<QLabel>(f, "LblKunde")->text().contains("Ahrensburg"));
+        EXPECT_TRUE(kind<QCheckBox>(f, "CBVorschau")->isChecked());
+        ASSERT_TRUE(f.BtnDrucken->isEnabled());
+        EXPECT_EQ(f.LblSummeAlle->text(), "20,00");
+        // the user looks at the preview and closes it without printing
+        testsupport::wennModal<report::PreviewDialog>([](report::PreviewDialog& p) { p.reject(); });
+        f.BtnDrucken->click();
+        geprueft = true;
+        f.BtnSchliessen->click();
+    });
+    core::WindowRegistry::open(nullptr, dm(), {accounting::kRech01Window, "Rechnungen", {"u_lfdnr_vako001", "u_lfdnr_vako061", "ParArt"}, {1, 0, " "}});
+    ASSERT_TRUE(geprueft);
+    EXPECT_EQ(rechnungen(), 0);
+    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr = 1").toString(), " ");
+
+    TFrmVAKO_Rech01 f(dm(), nullptr, 1);
+    druckeAuf(f);
+    f.CBVorschau->setChecked(false);
+    f.BtnDrucken->click();
+    EXPECT_EQ(rechnungen(), 1);
+    const QString name = "R" + QString::number(QDate::currentDate().year()) + "1_000001";
+    EXPECT_EQ(ausgaben_, (QStringList{name + "|Drucker|" + name, name + "_K|Drucker|" + name + "_K"})) << "the invoice, then its copy";
+    EXPECT_FALSE(f.BtnDrucken->isEnabled()) << "nothing left to invoice";
+    EXPECT_EQ(f.GridOben->model()->rowCount(), 1) << "the invoice list shows the new invoice";
+    const QString datei = ordner_.path() + "/Rechnungen/ReAus/" + QString::number(QDate::currentDate().year()) + "/" + name + ".pdf";
+    EXPECT_TRUE(QFile::exists(datei));
+
+    // the archive file is gone: the reprint says so, the re-creation writes it again and prints a copy
+    ASSERT_TRUE(QFile::remove(datei));
+    klickeZeile(f.GridOben, 0);
+    f.druckWiederholung();
+    EXPECT_TRUE(msgs_.contains("HINWEIS:\r\n\r\nDie gewünschte Datei: \"" + datei + "\"\r\nwurde nicht gefunden!")) << msgs_.texts().join("|").toStdString();
+    ausgaben_.clear();
+    f.neuErstellen();
+    EXPECT_TRUE(QFile::exists(datei));
+    EXPECT_EQ(ausgaben_, QStringList{name + "_K|Drucker|" + name + "_K"});
+    EXPECT_EQ(rechnungen(), 1);
+}
+
+TEST_F(RechnungsFenster, AllCustomersSkipsABlockedOneAndAnOfferWithoutTotalsIsStoredWithZero) {
+    TFrmVAKO_Rech01 f(dm(), nullptr, 0);
+    druckeAuf(f);
+    ASSERT_TRUE(f.bereit());
+    EXPECT_EQ(f.PageControl->tabText(0), "unverr. Positionen");
+    ASSERT_EQ(f.GridOben->model()->rowCount(), 3);
+    // the user blocks the second customer with a double-click
+    f.kundeSperrenUmschalten(1);
+    EXPECT_EQ(conn().scalar("SELECT TreeSort3 FROM VAKO001 WHERE LfdNr = 2").toString(), "NEIN");
+    EXPECT_EQ(f.aktuellerKunde(), 2) << "the blocked customer stays current";
+    f.CBAlle->setChecked(true);
+    f.CBVorschau->setChecked(false);
+    f.BtnDrucken->click();
+    QList<int> kunden;
+    for (const db::Row& r : conn().select("SELECT LfdNr_VAKO001 FROM VAKO062 ORDER BY ReNr")) kunden << r.toInt("LfdNr_VAKO001");
+    EXPECT_EQ(kunden, (QList<int>{1, 3}));
+    EXPECT_EQ(f.GridOben->model()->rowCount(), 1) << "only the blocked customer is left";
+    EXPECT_EQ(f.aktuellerKunde(), 2);
+
+    // customer 2's position offered, the user answers "Nein" to the totals question
+    conn().exec("UPDATE VAKO060 SET Status = 'A', LfdNrX = 1 WHERE LfdNr = 2");
+    f.CBAlle->setChecked(false);
+    f.CBAngebot->setChecked(true);
+    EXPECT_FALSE(f.CBProbe->isVisible());
+    ASSERT_TRUE(f.BtnDrucken->isEnabled());
+    msgs_.answerNext(MsgAnswer::No);
+    f.BtnDrucken->click();
+    EXPECT_TRUE(msgs_.contains("Soll das Angebot MIT Gesamtsumme erstellt werden?"));
+    EXPECT_EQ(conn().scalar("SELECT AngBetrag FROM VAKO066 WHERE LfdNr_VAKO001 = 2").toDouble(), 0.0);
+    EXPECT_TRUE(conn().scalar("SELECT Text FROM VAKO011 WHERE SA = 'ANGEBOT'").toString().endsWith("  ohne Angebotssumme"));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE DebKredKto = '2'").toInt(), 0);
+}
+
+TEST_F(RechnungsFenster, AnAdministratorWhoAnswersNoBooksNothingAndAForeignRateIsRefusedWithItsPosition) {
+    dm().GlZugriff = 99;
+    testrech::position(dm(), 4, 1, "5.00", "10");
+    TFrmVAKO_Rech01 f(dm(), nullptr, 1);
+    druckeAuf(f);
+    f.CBVorschau->setChecked(false);
+    f.BtnDrucken->click();
+    EXPECT_TRUE(msgs_.contains("Steuersatz 10 %")) << msgs_.texts().join("|").toStdString();
+    EXPECT_TRUE(ausgaben_.isEmpty()) << "a refused document is not printed";
+    conn().exec("DELETE FROM VAKO060 WHERE LfdNr = 4");
+    msgs_.clear();
+
+    msgs_.answerNext(MsgAnswer::No);
+    f.BtnDrucken->click();
+    EXPECT_TRUE(msgs_.contains("Verarbeitungs-Frage:\r\n\r\nSoll die angezeigte/gedruckte Rechnung GEBUCHT werden"));
+    EXPECT_EQ(rechnungen(), 0);
+    EXPECT_TRUE(QDir(ordner_.path() + "/Rechnungen/ReAus/" + QString::number(QDate::currentDate().year()))
+                    .entryList(QDir::Files | QDir::Hidden)
+                    .isEmpty());
+    msgs_.answerNext(MsgAnswer::Yes);
+    f.BtnDrucken->click();
+    EXPECT_EQ(rechnungen(), 1);
+}
+
+TEST_F(RechnungsFenster, CancellingTheRunLeavesTheRestUntouchedAndTheNextRunGoesOn) {
+    TFrmVAKO_Rech01 f(dm(), nullptr, 0);
+    f.show();
+    int gedruckt = 0;
+    // the user presses "Abbrechen" of the progress while the first invoice prints
+    f.ausgeben = [&](const report::Document&, const report::PrinterSettings&, bool) {
+        if (++gedruckt == 1)
+            for (QProgressDialog* p : f.findChildren<QProgressDialog*>()) p->cancel();
+        return true;
+    };
+    f.CBAlle->setChecked(true);
+    f.CBVorschau->setChecked(false);
+    f.BtnDrucken->click();
+    EXPECT_TRUE(msgs_.contains("Der Rechnungslauf wurde abgebrochen."));
+    EXPECT_EQ(rechnungen(), 1);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE Status = ' ' AND ReNr IS NULL").toInt(), 2);
+    EXPECT_EQ(f.GridOben->model()->rowCount(), 2);
+
+    f.BtnDrucken->click();
+    EXPECT_EQ(rechnungen(), 3);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT ReNr) FROM VAKO062").toInt(), 3);
+    EXPECT_FALSE(f.BtnDrucken->isEnabled());
+}
+
+TEST_F(RechnungsFenster, ABlockedPositionStaysAndMarkedPositionsMakeTheOffer) {
+    testrech::position(dm(), 4, 1, "5.00", "19");
+    testrech::position(dm(), 5, 1, "7.00", "19");
+    TFrmVAKO_Rech01 f(dm(), nullptr, 1);
+    druckeAuf(f);
+    f.show();
+    ASSERT_EQ(f.GridPos->model()->rowCount(), 3);
+    EXPECT_EQ(f.LblSummeAlle->text(), "32,00");
+    // the user blocks the first position with a double-click: it stays listed, out of the sum
+    f.positionSperrenUmschalten(0);
+    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr = 1").toString(), "X");
+    EXPECT_EQ(f.GridPos->model()->rowCount(), 3);
+    EXPECT_EQ(f.LblSummeAlle->text(), "12,00");
+    f.CBVorschau->setChecked(false);
+    f.BtnDrucken->click();
+    EXPECT_EQ(conn().scalar("SELECT ReBetrag FROM VAKO062").toString().left(5), "14.28");
+    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr = 1").toString(), "X");
+    ASSERT_EQ(f.GridPos->model()->rowCount(), 1) << "only the blocked one is left";
+    EXPECT_TRUE(f.BtnDrucken->isEnabled()) << "a blocked position is listed, so Drucken stays on";
+    f.BtnDrucken->click();
+    EXPECT_EQ(rechnungen(), 1) << "a blocked position is never invoiced";
+
+    // offer positions ('A'): the user selects what the offer takes; the context menu's entry flips it
+    conn().exec("UPDATE VAKO060 SET Status = 'A' WHERE LfdNr IN (1, 4)");
+    conn().exec("UPDATE VAKO060 SET Status = 'A', ReNr = NULL, AngNr = NULL WHERE LfdNr = 4");
+    f.CBAngebot->setChecked(true);
+    ASSERT_EQ(f.GridPos->model()->rowCount(), 2);
+    klickeZeile(f.GridPos, 0);
+    const auto marke = [&](int lfdNr) { return conn().scalar("SELECT LfdNrX FROM VAKO060 WHERE LfdNr = ?", {lfdNr}).toInt(); };
+    EXPECT_EQ(marke(1), 1);
+    EXPECT_EQ(f.LblSummeMarkiert->text(), "20,00");
+    klickeZeile(f.GridPos, 1);   // another row: the first is deselected
+    EXPECT_EQ(marke(1), 0);
+    EXPECT_EQ(marke(4), 1);
+    f.markerSetzen();
+    EXPECT_EQ(marke(4), 0);
+    klickeZeile(f.GridPos, 0);
+    EXPECT_EQ(marke(1), 1);
+    EXPECT_EQ(marke(4), 0);
+    EXPECT_EQ(f.LblSummeMarkiert->text(), "20,00");
+    msgs_.answerNext(MsgAnswer::Yes);
+    f.BtnDrucken->click();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO066").toInt(), 1);
+    EXPECT_EQ(conn().scalar("SELECT AngNr FROM VAKO060 WHERE LfdNr = 1").toInt(), 1);
+    EXPECT_TRUE(conn().scalar("SELECT AngNr FROM VAKO060 WHERE LfdNr = 4").isNull()) << "not selected, not offered";
+    EXPECT_EQ(f.GridOben->model()->rowCount(), 1) << "the offer list shows it";
+}
+
+TEST_F(RechnungsFenster, WithoutCompanyDataTheWindowDoesNotOpen) {
+    conn().exec("DELETE FROM VAKO013");
+    const core::WindowResult r =
+        core::WindowRegistry::open(nullptr, dm(), {accounting::kRech01Window, "Rechnungen", {"u_lfdnr_vako001", "u_lfdnr_vako061", "ParArt"}, {0, 0, " "}});
+    EXPECT_EQ(r.code, int(QDialog::Rejected));
+    EXPECT_TRUE(msgs_.contains("Die für eine Rechnungsstellung erforderlichen Firmendaten sind nicht erfasst!"));
+}
+
+} // namespace

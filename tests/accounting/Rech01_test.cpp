@@ -1,0 +1,390 @@
+#include "accounting/Rech01.h"
+#include "RechDaten.h"
+#include "support/TestDb.h"
+#include "support/VakoDb.h"
+
+#include <QDir>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace accounting;
+using platform::Decimal;
+
+namespace {
+
+class Rechnungslauf_ : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        testrech::grundlage(dm(), ordner_.path());
+        jahr_ = QDate::currentDate().year();
+    }
+    QString archiv() const { return ordner_.path() + "/Rechnungen/ReAus/" + QString::number(jahr_); }
+    QStringList dateien() const { return QDir(archiv()).entryList(QDir::Files | QDir::Hidden); }
+    // A leftover of a run an hour ago (younger ones may be another workstation's booking under way).
+    static void altern(const QString& datei) {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << datei.toStdString();
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    }
+    int anzahl(const QString& sql, const QVariantList& b = {}) { return conn().scalar(sql, b).toInt(); }
+    QString betrag(const QString& sql, const QVariantList& b = {}) { return Decimal::fromDb(conn().scalar(sql, b), 2).toString(); }
+
+    QTemporaryDir ordner_;
+    int jahr_ = 0;
+};
+
+TEST_F(Rechnungslauf_, InvoicesBookRowSlotsPostingsPositionsAndArchive) {
+    testrech::kunde(dm(), 1, "Ahrensburg");
+    testrech::kunde(dm(), 2, "Bargteheide", 3);
+    testrech::position(dm(), 1, 1, "10.00", "19", "2");
+    testrech::position(dm(), 2, 1, "10.00", "19", "2");
+    testrech::position(dm(), 3, 1, "100.00", "7");
+    testrech::position(dm(), 4, 1, "1234.50", "0");
+    testrech::position(dm(), 5, 1, "99.00", "19", "1", "X");   // blocked: stays
+    testrech::position(dm(), 6, 2, "50.00", "16");
+
+    Rechnungslauf lauf(dm());
+    const QList<KundenErgebnis> erg = lauf.laufen({1, 2});
+    ASSERT_EQ(erg.size(), 2);
+    for (const KundenErgebnis& e : erg) ASSERT_TRUE(e.status.ok() && e.gebucht) << e.status.message.toStdString();
+
+    // customer 1: 40.00 at 19 %, 100.00 at 7 %, 1234.50 tax-free
+    const db::Row r1 = *conn().first("SELECT * FROM VAKO062 WHERE LfdNr_VAKO001 = 1");
+    EXPECT_EQ(r1.toInt("ReNr"), 1);
+    EXPECT_EQ(r1.str("TreeTitle"), QString::number(jahr_) + "1");
+    EXPECT_EQ(Decimal::fromDb(r1.value("ReBetrag"), 2).toString(), "1389.10");
+    EXPECT_EQ(Decimal::fromDb(r1.value("MWStBetrag1"), 2).toString(), "7.60");
+    EXPECT_EQ(Decimal::fromDb(r1.value("MWStBetrag2"), 2).toString(), "7.00");
+    EXPECT_EQ(r1.str("ZahlBed"), "2");
+    EXPECT_EQ(r1.value("ErstFaellig").toDate(), QDate::currentDate().addDays(30));
+    // customer 2: key 3, slot 3 takes its VAT from the slot's net
+    const db::Row r2 = *conn().first("SELECT * FROM VAKO062 WHERE LfdNr_VAKO001 = 2");
+    EXPECT_EQ(r2.toInt("ReNr"), 2);
+    EXPECT_EQ(Decimal::fromDb(r2.value("MWStBetrag3"), 2).toString(), "8.00");
+    EXPECT_EQ(r2.value("ErstFaellig").toDate(), QDate::currentDate().addDays(10));
+
+    for (const db::Row& r : conn().select("SELECT ReferenzNr FROM VAKO062")) {
+        SCOPED_TRACE(r.toLongLong("ReferenzNr"));
+        EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr = ?", {r.value("ReferenzNr")}), "0.00");
+    }
+    // receivables, revenue 0/19/7, VAT 19/7 for customer 1; receivables, revenue 16, VAT 16 for customer 2
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE DebKredKto = '1'"), 6);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE DebKredKto = '2'"), 3);
+    EXPECT_EQ(conn().scalar("SELECT DebKredName FROM VAKO065 WHERE DebKredKto = '2' AND BuchKZ = 'P'").toString(), "BARGTEHEIDE");
+
+    const qint64 reNr1 = (QString::number(jahr_) + "1").toLongLong();
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE Status = 'L' AND ReNr = ?", {reNr1}), 4);
+    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr = 5").toString(), "X");
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE ReNr IS NULL"), 1);
+
+    // the archive: two files, nothing half-written, amounts in German form
+    const QStringList f = dateien();
+    EXPECT_EQ(f, (QStringList{"R" + QString::number(jahr_) + "1_000001.pdf", "R" + QString::number(jahr_) + "2_000002.pdf"}));
+    const QString text = testrech::pdfText(archiv() + "/" + f.value(0));
+    for (const char* soll : {"R E C H N U N G", "1234,50", "1389,10", "7,60", "19,00% MWSt", "Rechnungs-Summe", "Gemeinde Ahrensburg",
+                             "Zahlungsbedingungen: 30 Tage netto", "IBAN: DE12200505501234567890", "Postbank",
+                             "Amtsgericht Hamburg HRB 4711"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(soll))) << soll << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("1.234,50")) << "no thousands separators";
+    EXPECT_FALSE(text.contains("{belegnr}"));
+    QProcess info;
+    info.start("pdfinfo", {archiv() + "/" + f.value(0)});
+    info.waitForFinished(30000);
+    const QString meta = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(meta.contains(QRegularExpression("Title:\\s+R" + QString::number(jahr_) + "1_000001\\n"))) << meta.toStdString();
+    EXPECT_TRUE(meta.contains(QRegularExpression("Author:\\s+QVX\\n"))) << meta.toStdString();
+}
+
+TEST_F(Rechnungslauf_, AnOfferWritesItsRowAndCardEntryButNoPostingsAndNoFile) {
+    testrech::kunde(dm(), 1, "Ahrensburg");
+    testrech::position(dm(), 1, 1, "200.00", "19", "1", "A", 1);
+    testrech::position(dm(), 2, 1, "80.00", "19", "1", "A", 0);   // not marked: not offered
+
+    Rechnungslauf lauf(dm());
+    lauf.art = QLatin1Char('A');
+    const QList<KundenErgebnis> erg = lauf.laufen({1});
+    ASSERT_EQ(erg.size(), 1);
+    ASSERT_TRUE(erg[0].gebucht) << erg[0].status.message.toStdString();
+    const db::Row a = *conn().first("SELECT * FROM VAKO066");
+    EXPECT_EQ(a.toInt("AngNr"), 1);
+    EXPECT_EQ(Decimal::fromDb(a.value("AngBetrag"), 2).toString(), "238.00");
+    EXPECT_TRUE(a.str("TreeTitle").startsWith("A"));
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065"), 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062"), 0);
+    EXPECT_EQ(conn().scalar("SELECT AngNr FROM VAKO060 WHERE LfdNr = 1").toInt(), 1);
+    EXPECT_EQ(conn().scalar("SELECT LfdNrX FROM VAKO060 WHERE LfdNr = 1").toInt(), 0);
+    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr = 1").toString(), "A");
+    EXPECT_TRUE(conn().scalar("SELECT AngNr FROM VAKO060 WHERE LfdNr = 2").isNull());
+    EXPECT_TRUE(conn().scalar("SELECT Text FROM VAKO011 WHERE SA = 'ANGEBOT'").toString().endsWith("  Angebotssumme: 238.00"));
+    EXPECT_TRUE(dateien().isEmpty());
+}
+
+TEST_F(Rechnungslauf_, TrialCreditNoteAndForeignRate) {
+    testrech::kunde(dm(), 1, "Ahrensburg");
+    testrech::kunde(dm(), 2, "Bargteheide");
+    testrech::position(dm(), 1, 1, "-12.00", "19");
+    testrech::position(dm(), 2, 2, "10.00", "19");
+    testrech::position(dm(), 3, 2, "10.00", "10");   // 10 % is no slot of the program
+
+    Rechnungslauf probe(dm());
+    probe.art = QLatin1Char('P');
+    int gezeigt = 0;
+    probe.ausgabe = [&](const RechDokument& d, const report::Document&) {
+        ++gezeigt;
+        EXPECT_EQ(d.titelZeile("PROBE"), "PROBE-RECHNUNG  K-" + QString::number(d.lfdNr001));
+        return true;
+    };
+    probe.laufen({1});
+    EXPECT_EQ(gezeigt, 1);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062"), 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE ReNr IS NOT NULL"), 0);
+    EXPECT_TRUE(dateien().isEmpty());
+
+    Rechnungslauf lauf(dm());
+    const QList<KundenErgebnis> erg = lauf.laufen({1, 2});
+    ASSERT_EQ(erg.size(), 2);
+    EXPECT_EQ(erg[0].art, QLatin1Char('G'));
+    EXPECT_TRUE(erg[0].gebucht);
+    EXPECT_EQ(betrag("SELECT ReBetrag FROM VAKO062 WHERE LfdNr_VAKO001 = 1"), "-14.28");
+    EXPECT_EQ(betrag("SELECT Betrag FROM VAKO065 WHERE BuchKZ = 'P'"), "14.28");
+    EXPECT_FALSE(erg[1].gebucht);
+    EXPECT_EQ(erg[1].status.status, core::WriteResult::Status::Refused);
+    EXPECT_TRUE(erg[1].status.message.contains("Steuersatz 10 %")) << erg[1].status.message.toStdString();
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062 WHERE LfdNr_VAKO001 = 2"), 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001 = 2 AND ReNr IS NOT NULL"), 0);
+}
+
+TEST_F(Rechnungslauf_, AFailureBetweenCustomersLeavesEachWholeOrUntouchedAndTheNextRunPicksUp) {
+    for (int k = 1; k <= 4; ++k) {
+        testrech::kunde(dm(), k, "Ort" + QString::number(k));
+        testrech::position(dm(), k * 10, k, "100.00", "19");
+        testrech::position(dm(), k * 10 + 1, k, "50.00", "7");
+    }
+    Rechnungslauf lauf(dm());
+    // customer 2 fails after every row of it is written, just before its commit; the run is
+    // cancelled before customer 4
+    lauf.vorCommit = [](int kunde) {
+        if (kunde == 2) throw db::DbError("Verbindung unterbrochen");
+    };
+    lauf.fortschritt = [](int i, int, int) { return i < 3; };
+    const QList<KundenErgebnis> erg = lauf.laufen({1, 2, 3, 4});
+    EXPECT_TRUE(lauf.abgebrochen());
+    ASSERT_EQ(erg.size(), 3);
+    EXPECT_TRUE(erg[0].gebucht);
+    EXPECT_FALSE(erg[1].gebucht);
+    EXPECT_EQ(erg[1].status.status, core::WriteResult::Status::Failed);
+    EXPECT_TRUE(erg[2].gebucht);
+
+    const auto gebuchteKunden = [&] {
+        QList<int> k;
+        for (const db::Row& r : conn().select("SELECT LfdNr_VAKO001 FROM VAKO062 ORDER BY LfdNr_VAKO001")) k << r.toInt("LfdNr_VAKO001");
+        return k;
+    };
+    EXPECT_EQ(gebuchteKunden(), (QList<int>{1, 3}));
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE DebKredKto IN ('2', '4')"), 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001 IN (2, 4) AND (ReNr IS NOT NULL OR Status <> ' ')"), 0);
+    // the failed customer's number went to the next one; every file has its row
+    EXPECT_EQ(conn().scalar("SELECT ReNr FROM VAKO062 WHERE LfdNr_VAKO001 = 3").toInt(), 2);
+    const QString j = QString::number(jahr_);
+    EXPECT_EQ(dateien(), (QStringList{"R" + j + "1_000001.pdf", "R" + j + "2_000003.pdf"}));
+
+    // a killed run's leftovers: one committed but not yet renamed, one never committed
+    QFile::rename(archiv() + "/R" + j + "2_000003.pdf", archiv() + "/R" + j + "2_000003.pdf.part");
+    QFile stray(archiv() + "/R" + j + "3_000002.pdf.part");
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.write("%PDF-1.4 halb");
+    stray.close();
+    altern(stray.fileName());
+    altern(archiv() + "/R" + j + "2_000003.pdf.part");
+
+    Rechnungslauf weiter(dm());
+    const QList<KundenErgebnis> rest = weiter.laufen({1, 2, 3, 4});
+    ASSERT_EQ(rest.size(), 2) << "customers 1 and 3 have nothing left";
+    EXPECT_TRUE(rest[0].gebucht && rest[1].gebucht);
+    EXPECT_EQ(gebuchteKunden(), (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(dateien(), (QStringList{"R" + j + "1_000001.pdf", "R" + j + "2_000003.pdf", "R" + j + "3_000002.pdf", "R" + j + "4_000004.pdf"}));
+    EXPECT_TRUE(testrech::pdfText(archiv() + "/R" + j + "3_000002.pdf").contains("Gemeinde Ort2"));
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE Status <> 'L'"), 0);
+}
+
+// The run in a child process that is killed (SIGKILL) inside customer 2's booking, after its archive file
+// was written and its rows went to the database, before the commit.
+TEST_F(Rechnungslauf_, ARunKilledInsideABookingLeavesNoTraceOfThatCustomer) {
+    for (int k = 1; k <= 3; ++k) {
+        testrech::kunde(dm(), k, "Ort" + QString::number(k));
+        testrech::position(dm(), k, k, "100.00", "19");
+    }
+    const db::ConnectionParams params = testsupport::testParams(dir_.path(), dbName_);
+    const QString ordner = ordner_.path();
+    const pid_t kind = fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+        auto ws = testsupport::workstation(params);
+        if (!ws) _exit(3);
+        testrech::saetze(*ws, ordner);
+        Rechnungslauf lauf(*ws);
+        lauf.vorCommit = [](int kunde) {
+            if (kunde == 2) ::kill(::getpid(), SIGKILL);
+        };
+        lauf.laufen({1, 2, 3});
+        _exit(4);   // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+    const QString j = QString::number(jahr_);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062"), 1);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE DebKredKto <> '1'"), 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001 > 1 AND ReNr IS NOT NULL"), 0);
+    EXPECT_EQ(dateien(), (QStringList{"R" + j + "1_000001.pdf", "R" + j + "2_000002.pdf.part"})) << "only the unfinished file's leftover";
+    // a leftover this young may be another workstation's booking under way: it stays
+    Rechnungslauf(dm()).aufraeumen(jahr_);
+    EXPECT_TRUE(QFile::exists(archiv() + "/R" + j + "2_000002.pdf.part"));
+    altern(archiv() + "/R" + j + "2_000002.pdf.part");
+
+    Rechnungslauf weiter(dm());
+    const QList<KundenErgebnis> rest = weiter.laufen({1, 2, 3});
+    ASSERT_EQ(rest.size(), 2);
+    EXPECT_TRUE(rest[0].gebucht && rest[1].gebucht);
+    EXPECT_EQ(dateien(), (QStringList{"R" + j + "1_000001.pdf", "R" + j + "2_000002.pdf", "R" + j + "3_000003.pdf"}));
+    EXPECT_TRUE(testrech::pdfText(archiv() + "/R" + j + "2_000002.pdf").contains("Gemeinde Ort2"));
+}
+
+// Two workstations (processes with their own connections) run over the same 20 customers at once.
+TEST_F(Rechnungslauf_, TwoWorkstationsRunningAtOnceInvoiceEachCustomerOnceWithDistinctNumbers) {
+    constexpr int kKunden = 20;
+    QList<int> kunden;
+    for (int k = 1; k <= kKunden; ++k) {
+        testrech::kunde(dm(), k, "Ort" + QString::number(k));
+        testrech::position(dm(), k, k, "100.00", "19");
+        kunden << k;
+    }
+    const db::ConnectionParams params = testsupport::testParams(dir_.path(), dbName_);
+    const QString ordner = ordner_.path();
+    QList<pid_t> kinder;
+    for (int w = 0; w < 2; ++w) {
+        const pid_t kind = fork();
+        ASSERT_GE(kind, 0);
+        if (kind == 0) {
+            auto ws = testsupport::workstation(params, QString::number(2 + w));
+            if (!ws) _exit(3);
+            testrech::saetze(*ws, ordner);
+            Rechnungslauf lauf(*ws);
+            int fehler = 0;
+            for (const KundenErgebnis& e : lauf.laufen(kunden))
+                // the other one was quicker: refused, never failed
+                if (!e.gebucht && e.status.status == core::WriteResult::Status::Failed) ++fehler;
+            _exit(fehler == 0 ? 0 : 5);
+        }
+        kinder << kind;
+    }
+    for (pid_t kind : kinder) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062"), kKunden);
+    EXPECT_EQ(anzahl("SELECT COUNT(DISTINCT LfdNr_VAKO001) FROM VAKO062"), kKunden);
+    EXPECT_EQ(anzahl("SELECT COUNT(DISTINCT ReNr) FROM VAKO062"), kKunden);
+    EXPECT_EQ(anzahl("SELECT MAX(ReNr) FROM VAKO062"), kKunden);
+    EXPECT_EQ(anzahl("SELECT COUNT(DISTINCT ReferenzNr) FROM VAKO065"), kKunden);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE Status <> 'L'"), 0);
+    const QStringList f = dateien();
+    EXPECT_EQ(f.size(), kKunden) << f.join(", ").toStdString();
+    for (const db::Row& r : conn().select("SELECT ReNr, LfdNr_VAKO001 FROM VAKO062"))
+        EXPECT_TRUE(f.contains(QStringLiteral("R%1%2_%3.pdf").arg(jahr_).arg(r.toInt("ReNr")).arg(r.toInt("LfdNr_VAKO001"), 6, 10, QLatin1Char('0'))));
+}
+
+TEST_F(Rechnungslauf_, ANumberTakenMeanwhileGivesTheDocumentTheDrawnOne) {
+    testrech::kunde(dm(), 1, "Ahrensburg");
+    testrech::kunde(dm(), 2, "Bargteheide");
+    testrech::position(dm(), 1, 1, "10.00", "19");
+    testrech::position(dm(), 2, 2, "20.00", "19");
+    Rechnungslauf lauf(dm());
+    const QString j = QString::number(jahr_);
+    // while customer 1's document is shown, another workstation books customer 2 and takes number 1
+    lauf.ausgabe = [&](const RechDokument& d, const report::Document& doc) {
+        EXPECT_EQ(doc.title, "R" + j + "1_000001") << "shown with the number it will probably get";
+        if (d.lfdNr001 == 1) {
+            Rechnungslauf andere(dm());
+            EXPECT_TRUE(andere.einKunde(2).gebucht);
+        }
+        return true;
+    };
+    const KundenErgebnis e = lauf.einKunde(1);
+    ASSERT_TRUE(e.gebucht) << e.status.message.toStdString();
+    EXPECT_EQ(e.nummer, j + "2");
+    EXPECT_EQ(dateien(), (QStringList{"R" + j + "1_000002.pdf", "R" + j + "2_000001.pdf"}));
+    const QString text = testrech::pdfText(archiv() + "/R" + j + "2_000001.pdf");
+    EXPECT_TRUE(text.contains("R E C H N U N G " + j + "2") || text.contains("R E C H N U N G  " + j + "2")) << text.toStdString();
+    EXPECT_EQ(anzahl("SELECT COUNT(DISTINCT ReNr) FROM VAKO062"), 2);
+
+    // both workstations invoice customer 3 at once: one invoice, the other refused without a trace
+    testrech::kunde(dm(), 3, "Christes");
+    testrech::position(dm(), 3, 3, "30.00", "19");
+    Rechnungslauf erste(dm());
+    erste.ausgabe = [&](const RechDokument&, const report::Document&) {
+        Rechnungslauf zweite(dm());
+        EXPECT_TRUE(zweite.einKunde(3).gebucht);
+        return true;
+    };
+    const KundenErgebnis doppelt = erste.einKunde(3);
+    EXPECT_FALSE(doppelt.gebucht);
+    EXPECT_TRUE(doppelt.status.message.contains("an einem anderen Arbeitsplatz")) << doppelt.status.message.toStdString();
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062 WHERE LfdNr_VAKO001 = 3"), 1);
+    EXPECT_EQ(dateien().size(), 3) << "no file of the refused one";
+}
+
+TEST_F(Rechnungslauf_, ReCreatingAnInvoiceWritesItsArchiveAgainAndChangesNothingElse) {
+    testrech::kunde(dm(), 1, "Ahrensburg");
+    testrech::position(dm(), 1, 1, "10.00", "19", "2");
+    Rechnungslauf lauf(dm());
+    ASSERT_TRUE(lauf.einKunde(1).gebucht);
+    const QString pfad = lauf.archivPfad(jahr_, 1, 1);
+    ASSERT_TRUE(QFile::remove(pfad));
+    const int zeilen = anzahl("SELECT COUNT(*) FROM VAKO065") + anzahl("SELECT COUNT(*) FROM VAKO062");
+
+    const KundenErgebnis e = Rechnungslauf(dm()).neuErstellen(jahr_, 1);
+    ASSERT_TRUE(e.status.ok()) << e.status.message.toStdString();
+    EXPECT_EQ(e.archiv, pfad);
+    const QString text = testrech::pdfText(pfad);
+    EXPECT_TRUE(text.contains("23,80")) << text.toStdString();
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065") + anzahl("SELECT COUNT(*) FROM VAKO062"), zeilen);
+    EXPECT_EQ(Rechnungslauf(dm()).neuErstellen(jahr_, 7).status.status, core::WriteResult::Status::Refused);
+}
+
+TEST_F(Rechnungslauf_, CustomerListPositionsBlocksAndMarks) {
+    testrech::kunde(dm(), 1, "Ahrensburg");
+    testrech::kunde(dm(), 2, "Bargteheide");
+    testrech::kunde(dm(), 3, "Christes");
+    testrech::position(dm(), 1, 1, "10.00", "19", "1", " ");
+    core::insertRecord(conn(), "VAKO060", core::Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO001", 2}, {"LDat", QDate::currentDate()},
+                                                       {"Anzahl", "1"}, {"Faktor", "1"}, {"Betrag", "5"}, {"Steuer", "19"}});   // Status NULL
+    testrech::position(dm(), 3, 3, "10.00", "19", "1", "L");
+    const core::GridQuery q = kundenListe(dm());
+    QList<int> kunden;
+    for (const db::Row& r : conn().select(core::gridSql(q), q.binds)) kunden << r.toInt("LfdNr_VAKO001");
+    EXPECT_EQ(kunden, (QList<int>{1, 2})) << "blank and NULL are open, 'L' is not";
+
+    ASSERT_TRUE(positionSperren(dm(), 1).ok());
+    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr = 1").toString(), "X");
+    EXPECT_TRUE(druckPositionen(conn(), 1, false).isEmpty());
+    ASSERT_TRUE(positionSperren(dm(), 1).ok());
+    EXPECT_EQ(druckPositionen(conn(), 1, false).size(), 1);
+    ASSERT_TRUE(kundeSperren(dm(), 2).ok());
+    EXPECT_EQ(conn().scalar("SELECT TreeSort3 FROM VAKO001 WHERE LfdNr = 2").toString(), "NEIN");
+    ASSERT_TRUE(markeSetzen(dm(), {1}, 1).ok());
+    EXPECT_EQ(conn().scalar("SELECT LfdNrX FROM VAKO060 WHERE LfdNr = 1").toInt(), 1);
+    EXPECT_EQ(nettoSumme(conn(), 2, false).toString(), "5.00");
+}
+
+} // namespace

@@ -1,0 +1,413 @@
+#include "documents/A_DokuVW_form.h"
+
+#include "contacts/Vako_Kunden_form.h"
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/WindowRegistry.h"
+#include "db/Connection.h"
+#include "core/a_VAKO_Listen.h"
+#include "findings/KatalogSeiten_form.h"
+#include "findings/Material_Stamm.h"
+#include "findings/Objekt_Befund_Stamm.h"
+#include "findings/SPP_Befund_Erl_form.h"
+#include "platform/MessageService.h"
+#include "playgrounds/Karte.h"
+#include "support/Files.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QColor>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrl>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QAbstractButton>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using documents::TFrmA_DokuVW;
+
+// Stands in for the desktop's program that opens a file.
+class DokOeffner : public QObject {
+    Q_OBJECT
+public:
+    QStringList dateien;
+public Q_SLOTS:
+    void oeffne(const QUrl& u) { dateien.append(u.toLocalFile()); }
+};
+using platform::MsgAnswer;
+using testsupport::kind;
+using testsupport::tippe;
+using testsupport::wennModal;
+
+namespace {
+
+class DokuFenster : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        ordner_ = dir_.filePath(QStringLiteral("Dokumente"));
+        QDir().mkpath(ordner_);
+        testsupport::writeFile(QDir(ordner_).filePath(documents::kMarkerDatei), "");
+        dm().paths.sDokDir = ordner_;
+        dm().paths.sIniFileName = dir_.filePath(QStringLiteral("vako.ini"));
+        dm().GlHeute = QStringLiteral("10.03.2022");
+        dm().GlZugriff = 8;
+        TFrmA_DokuVW::registerWindow();
+        TFrmA_DokuVW::dateiWahl = [this](QWidget*, const QString&) { return gewaehlt_; };
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &oeffner_, "oeffne");
+    }
+    void TearDown() override {
+        TFrmA_DokuVW::dateiWahl = {};
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        core::WindowRegistry::remove(QStringLiteral("TFrmA_DokuVW"));
+        VakoDbTest::TearDown();
+    }
+    QString datei(const QString& name, const QByteArray& inhalt = "Inhalt") {
+        const QString p = QDir(dir_.filePath(QStringLiteral("scan"))).filePath(name);
+        testsupport::writeFile(p, inhalt);
+        return p;
+    }
+    QString pdf(const QString& name) {
+        const QString p = dir_.filePath(name);
+        QPdfWriter w(p);
+        QPainter g(&w);
+        g.setFont(QFont(QStringLiteral("DejaVu Sans"), 40));
+        g.drawText(QRect(0, 0, w.width(), w.height() / 4), Qt::AlignCenter, QStringLiteral("Prüfbericht Nord"));
+        g.fillRect(QRect(w.width() / 4, w.height() / 3, w.width() / 2, w.height() / 4), Qt::darkGreen);
+        return p;
+    }
+    QString jpeg(const QString& name) {
+        const QString p = dir_.filePath(name);
+        QImage bild(320, 200, QImage::Format_RGB32);
+        bild.fill(Qt::yellow);
+        QPainter g(&bild);
+        g.fillRect(40, 40, 120, 80, Qt::blue);
+        g.end();
+        bild.save(p, "JPEG");
+        return p;
+    }
+    // As a user files a document: "Import / Neu", the file, a kind, a title, "Speichern"; the source is kept.
+    void legeAb(QWidget& f, const QString& quelle, const QString& titel) {
+        gewaehlt_ = quelle;
+        boxes_.answerNext(MsgAnswer::No);   // "Soll das Ursprungsdokument gelöscht werden?"
+        kind<QPushButton>(f, "BtnImport")->click();
+        auto* art = kind<QComboBox>(f, "CBDokArt");
+        if (art->isEnabled()) art->setCurrentText(QStringLiteral("Bericht"));
+        tippe(kind<QLineEdit>(f, "EdTitel"), titel);
+        kind<QPushButton>(f, "BtnSpeichern")->click();
+    }
+    db::Rows zeilen() { return conn().select(QStringLiteral("SELECT * FROM VAKO091 ORDER BY LfdNr")); }
+    // The archive form comes up for the caller (no placeholder): a document filed there carries the links.
+    void erwarteAblageMit(const std::function<void()>& rufe, const std::function<void(const db::Row&)>& pruefe) {
+        bool gelaufen = false;
+        wennModal<TFrmA_DokuVW>([&](TFrmA_DokuVW& f) {
+            legeAb(f, datei(QStringLiteral("brief.pdf")), QStringLiteral("Vom Aufrufer"));
+            EXPECT_EQ(f.zustand(), 'B');
+            gelaufen = true;
+            kind<QPushButton>(f, "BtnSchliessen")->click();
+        });
+        rufe();
+        ASSERT_TRUE(gelaufen) << "the archive form did not open";
+        const db::Rows r = zeilen();
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_TRUE(QFileInfo::exists(QDir(ordner_).filePath(r[0].str("DateiName"))));
+        pruefe(r[0]);
+    }
+    QString ordner_, gewaehlt_;
+    platform::ScriptedMessages boxes_;
+    DokOeffner oeffner_;
+};
+
+TEST_F(DokuFenster, CustomerFormFilesForItsContact) {
+    contacts::TFrm_Kunden::registerWindow();
+    dm().GlZ1 = 1;
+    core::insertRecord(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 10}, {"KdNr", "00010"}, {"SuchName", "BONN"},
+                                                       {"Name1", "Stadt Bonn"}, {"AdrArt", "1000000000"}});
+    wennModal("TFrm_Kunden", [&](QWidget& w) {
+        kind<QTabWidget>(w, "PageControl")->setCurrentWidget(kind<QWidget>(w, "TabDokumente"));
+        erwarteAblageMit([&] { kind<QPushButton>(w, "BtnDokuVw")->click(); },
+                         [](const db::Row& r) { EXPECT_EQ(r.toInt("LfdNr_VAKO001"), 10); });
+        // the customer's document list shows the new document
+        EXPECT_EQ(kind<QTableView>(w, "GridDokumente")->model()->rowCount(), 1);
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    core::WindowRegistry::open(nullptr, dm(), {QStringLiteral("TFrm_Kunden"), QStringLiteral("Kunden-Verwaltung"),
+                                               {"OArt", "VArt", "Aufruf", "Kunde"}, {"I", "S", "M", "10"}});
+    core::WindowRegistry::remove(QStringLiteral("TFrm_Kunden"));
+}
+
+TEST_F(DokuFenster, ObjectPageFilesForObjectAndPlayground) {
+    erwarteAblageMit([&] { playgrounds::Dokumenten_VW(nullptr, dm(), {12, 11, 11, 3, "A-7", "Nord"}, QString(), QString()); },
+                     [](const db::Row& r) {
+                         EXPECT_EQ(r.toInt("LfdNr_VAKO010"), 12);
+                         EXPECT_EQ(r.toInt("LfdNr_VAKO010_A"), 11);
+                         EXPECT_EQ(r.toInt("LfdNr_VAKO001"), 3);   // the maker
+                         EXPECT_EQ(r.str("ArtikelNr"), "A-7");
+                     });
+}
+
+TEST_F(DokuFenster, SitePlanKeepsItsKindAndTitle) {
+    bool gelaufen = false;
+    wennModal<TFrmA_DokuVW>([&](TFrmA_DokuVW& f) {
+        EXPECT_FALSE(kind<QComboBox>(f, "CBDokArt")->isEnabled());   // a preset kind is locked
+        gewaehlt_ = datei(QStringLiteral("plan.png"));
+        boxes_.answerNext(MsgAnswer::No);
+        kind<QPushButton>(f, "BtnImport")->click();
+        EXPECT_EQ(kind<QLineEdit>(f, "EdTitel")->text(), "Lageplan Nord");
+        kind<QPushButton>(f, "BtnSpeichern")->click();
+        gelaufen = true;
+        kind<QPushButton>(f, "BtnSchliessen")->click();
+    });
+    playgrounds::Dokumenten_VW(nullptr, dm(), {11, 11, 11, 0, "", "Nord"}, QStringLiteral("Lageplan"), QStringLiteral("Lageplan Nord"));
+    ASSERT_TRUE(gelaufen);
+    ASSERT_EQ(zeilen().size(), 1);
+    EXPECT_EQ(zeilen()[0].str("DokArt"), "Lageplan");
+    EXPECT_EQ(zeilen()[0].str("Titel"), "Lageplan Nord");
+}
+
+TEST_F(DokuFenster, CompletionFilesForItsRecordAndObject) {
+    for (auto [nr, art] : {std::pair{10, 1}, {11, 2}})
+        core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", nr}, {"ObjektArt", art}, {"Gruppe", 10}, {"Fehlerklasse", 4}});
+    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 101}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"Fehlerklasse", 4},
+                                           {"Letzt_FK", 4}, {"Kurztext", "Kette"},
+                                           {"Prf_Datum", QDateTime(QDate::currentDate().addDays(-10), QTime(9, 0))}});
+    findings::ErlKontext k;
+    k.objektArt = 2;
+    k.objekt = 11;
+    k.platz = 10;
+    k.befund = 101;
+    k.ausfName = "Huber";
+    k.prfDat = QDate::currentDate().addDays(-10);
+    dm().GlBenutzerName = "Huber";
+    findings::TFrm_SPP_Befund_Erl f(dm(), k);
+    f.show();
+    kind<QPlainTextEdit>(f, "MemoBemerkung")->setPlainText("Kette getauscht");
+    kind<QAbstractButton>(f, "RGKlasse_1")->click();
+    testsupport::tippeUndVerlasse(kind<QLineEdit>(f, "ME_ZeitVon"), "8:00");
+    testsupport::tippeUndVerlasse(kind<QLineEdit>(f, "ME_ZeitBis"), "0930");
+    kind<QPushButton>(f, "wwDBNav1Post")->click();   // the completion is saved first: documents belong to it
+    const auto erl = conn().first("SELECT LfdNr FROM VAKO041");
+    ASSERT_TRUE(erl) << boxes_.texts().join("|").toStdString();
+    erwarteAblageMit([&] { kind<QPushButton>(f, "BtnDokuVw")->click(); }, [&](const db::Row& r) {
+        EXPECT_EQ(r.toInt("LfdNr_VAKO041"), erl->toInt("LfdNr"));
+        EXPECT_EQ(r.toInt("LfdNr_VAKO010"), 11);
+        EXPECT_EQ(r.toInt("LfdNr_VAKO010_A"), 10);
+    });
+}
+
+TEST_F(DokuFenster, CatalogueDocumentsStayWithTheirCatalogue) {
+    erwarteAblageMit([&] { findings::katalogDokumentenVw(nullptr, dm(), 2, false, core::kZuordnungMaterial); },
+                     [](const db::Row& r) {
+                         EXPECT_EQ(r.toInt("LfdNr_VAKO030"), 2);
+                         EXPECT_EQ(r.str("Zuordnung1"), core::kZuordnungMaterial);
+                     });
+    // material class 2 has it, the catalogue row 2 of the object catalogue not
+    EXPECT_EQ(findings::MaterialStamm(dm()).dokumente(2, 0, false).size(), 1);
+    EXPECT_TRUE(findings::ObjektBefundStamm(dm()).dokumente(2, 0, false).isEmpty());
+    core::Dokumente091Args a;
+    a.u_033 = 2;
+    EXPECT_TRUE(core::SQL_VAKO091(dm(), a).isEmpty());
+}
+
+// The user breaks the form: cancels the file choice and saves anyway, closes with typed input.
+TEST_F(DokuFenster, CancelledChoiceWritesNothingAndUnsavedInputIsAskedFor) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{true, 5});
+    f.show();
+    gewaehlt_.clear();
+    kind<QPushButton>(f, "BtnImport")->click();
+    EXPECT_TRUE(boxes_.contains("Die Dateiselektion wurde abgebrochen!"));
+    EXPECT_EQ(f.zustand(), 'I');
+    kind<QComboBox>(f, "CBDokArt")->setCurrentText("Bericht");
+    tippe(kind<QLineEdit>(f, "EdTitel"), "Ohne Datei");
+    boxes_.clear();
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    EXPECT_TRUE(zeilen().isEmpty());
+    EXPECT_EQ(QDir(ordner_).entryList(QDir::Files).size(), 1);   // the marker alone
+    boxes_.answerNext(MsgAnswer::No);   // keep the input
+    kind<QPushButton>(f, "BtnSchliessen")->click();
+    EXPECT_TRUE(f.isVisible());
+    boxes_.answerNext(MsgAnswer::Yes);
+    kind<QPushButton>(f, "BtnSchliessen")->click();
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(DokuFenster, DeletingInTheFormMovesTheFileAndListsItAsDeleted) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    legeAb(f, datei(QStringLiteral("a.pdf")), QStringLiteral("Erstes"));
+    legeAb(f, datei(QStringLiteral("b.pdf")), QStringLiteral("Zweites"));
+    auto* grid = kind<QTableView>(f, "GridDok");
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    const QString name = grid->model()->index(grid->currentIndex().row(), 5).data().toString();
+    kind<QPushButton>(f, "BtnAendern")->click();
+    boxes_.answerNext(MsgAnswer::Yes);
+    kind<QPushButton>(f, "BtnLoeschen")->click();
+    EXPECT_TRUE(boxes_.contains("wunschgemäß GELÖSCHT"));
+    EXPECT_TRUE(QFileInfo::exists(QDir(ordner_).filePath(documents::kGeloescht + "/" + name)));
+    EXPECT_EQ(grid->model()->rowCount(), 1);
+    kind<QComboBox>(f, "CBArtFilter")->setCurrentText("GELÖSCHTE");
+    emit kind<QComboBox>(f, "CBArtFilter")->textActivated("GELÖSCHTE");
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(grid->model()->index(0, 5).data().toString(), name);
+    EXPECT_EQ(kind<QLabel>(f, "LblAnzahl")->text(), "Anzahl gefunden: 1");
+}
+
+TEST_F(DokuFenster, PreviewShowsPdfAndPicture) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.resize(1500, 900);
+    f.show();
+    legeAb(f, pdf(QStringLiteral("bericht.pdf")), QStringLiteral("PDF"));
+    legeAb(f, jpeg(QStringLiteral("foto.jpg")), QStringLiteral("Foto"));
+    auto* grid = kind<QTableView>(f, "GridDok");
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    kind<QComboBox>(f, "CBSort")->setCurrentIndex(3);   // by title: "Foto", "PDF"
+    testsupport::klickeZeile(grid, 1);
+    EXPECT_TRUE(f.vorschauPdf());
+    const QString schuss = qEnvironmentVariable("QUORVIK_SHOTS");
+    if (!schuss.isEmpty()) {
+        testsupport::warteBis([] { return false; }, 1500);   // the page renders in the background
+        f.grab().save(schuss + "/doku_pdf.png");
+    }
+    testsupport::klickeZeile(grid, 0);
+    EXPECT_TRUE(f.vorschauBild());
+    if (!schuss.isEmpty()) {
+        testsupport::warteBis([] { return false; }, 300);
+        f.grab().save(schuss + "/doku_jpg.png");
+    }
+    // a file gone from the folder: one warning, no preview
+    QFile::remove(QDir(ordner_).filePath(grid->model()->index(1, 5).data().toString()));
+    boxes_.clear();
+    testsupport::klickeZeile(grid, 1);
+    EXPECT_FALSE(f.vorschauPdf());
+    EXPECT_EQ(boxes_.texts().size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DokuFenster, ListButtonWritesTheCheckListOfWhatIsShown) {
+    dm().paths.sReportDir = dir_.filePath(QStringLiteral("Berichte"));
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    legeAb(f, datei(QStringLiteral("a.pdf")), QStringLiteral("Eins"));
+    boxes_.clear();
+    kind<QPushButton>(f, "BtnListe")->click();
+    EXPECT_TRUE(boxes_.contains("Firmen-Stammdaten"));   // no own-company row in this database
+    EXPECT_TRUE(QFileInfo::exists(dir_.filePath(QStringLiteral("Berichte/DokKontolle.pdf"))));
+}
+
+} // namespace
+
+namespace {
+
+// A document of an object, changed from the customer form's call: its title changes, its links stay.
+TEST_F(DokuFenster, AChangeFromAnotherContextKeepsTheDocumentsLinks) {
+    erwarteAblageMit([&] { playgrounds::Dokumenten_VW(nullptr, dm(), {12, 11, 11, 0, "", "Nord"}, QString(), QString()); },
+                     [](const db::Row&) {});
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{true, 0, 0, 11, 11});   // the playground's documents
+    f.show();
+    ASSERT_EQ(kind<QTableView>(f, "GridDok")->model()->rowCount(), 1);
+    kind<QPushButton>(f, "BtnAendern")->click();
+    auto* titel = kind<QLineEdit>(f, "EdTitel");
+    titel->clear();
+    tippe(titel, "Neuer Titel");
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    const db::Row r = zeilen().first();
+    EXPECT_EQ(r.str("Titel"), "Neuer Titel");
+    EXPECT_EQ(r.toInt("LfdNr_VAKO010"), 12);
+    EXPECT_EQ(r.toInt("LfdNr_VAKO010_A"), 11);
+    EXPECT_TRUE(QFileInfo::exists(QDir(ordner_).filePath(r.str("DateiName"))));
+}
+
+} // namespace
+
+namespace {
+
+// Links chosen in the link panel are the ones written; a read-only call offers no filing.
+TEST_F(DokuFenster, LinksChosenInThePanelAreWritten) {
+    // the contact search is asked only when one is registered; the recorder answers in its place
+    core::WindowRegistry::add(QStringLiteral("TFrm_KundIdent"), [](QWidget*, core::TDataModule01&, const QVariantList&) { return 0; });
+    core::WindowRegistry::setRecorder([](const core::WindowCall& c) {
+        if (c.className == "TFrm_KundIdent") return core::WindowResult{1, {{"Erg_LfdNr", 77}, {"Erg_SName", "MUELLER"}}};
+        return core::WindowResult{1, {{"Erg_LfdNr", 5}, {"Erg_Bez", "Spielplatz Süd"}}};
+    });
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    gewaehlt_ = datei(QStringLiteral("plan.txt"));
+    kind<QPushButton>(f, "BtnImport")->click();
+    EXPECT_EQ(oeffner_.dateien, QStringList{gewaehlt_});   // no preview for a text: its program opens it
+    EXPECT_FALSE(f.vorschauPdf() || f.vorschauBild());
+    kind<QPushButton>(f, "BtnZuordnung")->click();
+    kind<QPushButton>(f, "EdKontaktSuch")->click();
+    kind<QPushButton>(f, "EdPlatzSuch")->click();
+    EXPECT_EQ(kind<QLineEdit>(f, "EdKontakt")->text(), "MUELLER");
+    kind<QPushButton>(f, "BtnSetzen")->click();
+    core::WindowRegistry::setRecorder({});
+    core::WindowRegistry::remove(QStringLiteral("TFrm_KundIdent"));
+    kind<QComboBox>(f, "CBDokArt")->setCurrentText("Plan");
+    tippe(kind<QLineEdit>(f, "EdTitel"), "Plan Süd");
+    boxes_.answerNext(MsgAnswer::No);
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    ASSERT_EQ(zeilen().size(), 1);
+    const db::Row r = zeilen().first();
+    EXPECT_EQ(r.toInt("LfdNr_VAKO001"), 77);
+    EXPECT_EQ(r.toInt("LfdNr_VAKO010_A"), 5);
+    EXPECT_EQ(r.toInt("LfdNr_VAKO010"), 5);   // a playground's own document names it twice
+
+    TFrmA_DokuVW lesen(dm(), documents::DokuKontext{true, 77, 0, 0, 0, 0, 0, 0, 0, {}, {}, {}, 0});
+    lesen.show();
+    EXPECT_FALSE(kind<QPushButton>(lesen, "BtnImport")->isEnabled());
+    EXPECT_FALSE(kind<QPushButton>(lesen, "BtnAendern")->isEnabled());
+    EXPECT_FALSE(kind<QPushButton>(lesen, "BtnZuordnung")->isEnabled());
+    EXPECT_EQ(kind<QTableView>(lesen, "GridDok")->model()->rowCount(), 1);
+}
+
+TEST_F(DokuFenster, SearchAndCheckMode) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    legeAb(f, datei(QStringLiteral("a.pdf")), QStringLiteral("Wartungsvertrag"));
+    legeAb(f, datei(QStringLiteral("b.pdf")), QStringLiteral("Prüfbuch"));
+    auto* grid = kind<QTableView>(f, "GridDok");
+    TFrmA_DokuVW::suchWahl = [](QWidget*) { return QStringLiteral("wartung*"); };
+    kind<QPushButton>(f, "BtnSuchen")->click();
+    TFrmA_DokuVW::suchWahl = {};
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_TRUE(kind<QPushButton>(f, "BtnEndeSel")->isVisible());
+    kind<QPushButton>(f, "BtnEndeSel")->click();
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+
+    // a stored file gone: shown red in check mode, one row at a time and no box per row
+    const QString weg = grid->model()->index(0, 5).data().toString();
+    QFile::remove(QDir(ordner_).filePath(weg));
+    boxes_.clear();
+    kind<QPushButton>(f, "BtnCheck")->click();
+    EXPECT_TRUE(boxes_.texts().isEmpty());
+    EXPECT_EQ(grid->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_NE(grid->model()->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+}
+
+TEST_F(DokuFenster, AnotherSourceFolderMayBecomeTheImportFolder) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    gewaehlt_ = datei(QStringLiteral("a.pdf"));
+    boxes_.answerNext(MsgAnswer::Yes);   // "Soll der aktuell gewählte Pfad als neuer Standard-Pfad übernommen werden?"
+    kind<QPushButton>(f, "BtnImport")->click();
+    EXPECT_TRUE(boxes_.contains("FRAGE zur Bildquelle"));
+    EXPECT_TRUE(testsupport::readAll(dm().paths.sIniFileName).contains("DokImp_Dir"));
+}
+
+} // namespace
+
+#include "A_DokuVW_form_test.moc"

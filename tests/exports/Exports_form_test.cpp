@@ -1,0 +1,104 @@
+#include "exports/SPP_Export_form.h"
+#include "exports/SPP_XMLOut.h"
+#include "exports/SPP_XMLOut_form.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "db/Resolver.h"
+#include "platform/MessageService.h"
+#include "support/Files.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace exports;
+using core::Record;
+using testsupport::kind;
+
+namespace {
+
+// Playground 10 of customer 1 inspected today with its swing 11; playground 20 inspected today too.
+class ExportFenster : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        const QDateTime heute(QDate::currentDate(), QTime(8, 0));
+        for (const auto& [nr, gruppe, art] : {std::tuple{10, 10, 1}, std::tuple{11, 10, 2}, std::tuple{20, 20, 1}}) {
+            core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},
+                                                         {"TreeTitle", QStringLiteral("Objekt %1").arg(nr)}, {"LfdNr_VAKO001", 1}});
+            core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", nr}, {"ObjektArt", art},
+                                                         {"LfdNr_VAKO001", 1}, {"Prf_Datum", heute}, {"Fehlerklasse", 2},
+                                                         {"TreeTitle", QStringLiteral("Prüfung %1").arg(nr)}});
+        }
+        dm().GlLfdNr001 = 1;
+        dm().GlKdNr = QStringLiteral("1001");
+        dm().GlWSNr = QStringLiteral("4");
+        dm().paths.sDatExpDir = dir_.path() + QStringLiteral("/export");
+    }
+    void TearDown() override {
+        if (dm_.connection) {
+            db::Resolver r(conn());
+            try {
+                if (r.databaseExists(QStringLiteral("VAKO_1_Z4"))) r.dropDatabase(QStringLiteral("VAKO_1_Z4"));
+            } catch (const db::DbError&) {
+            }
+        }
+        VakoDbTest::TearDown();
+    }
+
+    platform::ScriptedMessages msgs_;
+};
+
+TEST_F(ExportFenster, StartFillsTheMemoAndTheProtocolGrid) {
+    TFrm_SPP_Export f(dm());
+    f.show();
+    EXPECT_FALSE(kind<QPushButton>(f, "BtnDrucken")->isEnabled());
+    kind<QPushButton>(f, "BtnStart")->click();
+    const QString memo = kind<QPlainTextEdit>(f, "MemoMeldungen")->toPlainText();
+    EXPECT_TRUE(memo.contains(QStringLiteral(": Export Objekte ok."))) << memo.toStdString();
+    EXPECT_TRUE(memo.contains(QStringLiteral(": ENDE  Datenexport: 1")));
+    EXPECT_EQ(kind<QTableView>(f, "DBGrid")->model()->rowCount(), 8);
+}
+
+TEST_F(ExportFenster, XmlWithTheBoxTickedWritesEveryListedPlayground) {
+    TFrm_SPP_XMLOut f(dm(), 0);
+    f.show();
+    EXPECT_TRUE(msgs_.contains(kXmlHinweisAlle));
+    EXPECT_TRUE(kind<QCheckBox>(f, "CBAlle")->isChecked());
+    ASSERT_EQ(kind<QTreeWidget>(f, "dxDBTreeView2")->topLevelItemCount(), 2);
+    auto* export_ = kind<QPushButton>(f, "BtnExport");
+    ASSERT_TRUE(export_->isEnabled());
+    export_->click();
+    EXPECT_TRUE(msgs_.contains(xmlVollzug(2))) << msgs_.texts().join("|").toStdString();
+    const QByteArray xml = testsupport::readAll(f.letzteDatei().replace(QLatin1Char('\\'), QLatin1Char('/')));
+    EXPECT_EQ(xml.count("<SPP-Daten>"), 2);
+    EXPECT_TRUE(f.letzteDatei().section(QLatin1Char('\\'), -1).startsWith(QStringLiteral("E4_1001_"))) << f.letzteDatei().toStdString();
+}
+
+TEST_F(ExportFenster, XmlWithoutTheBoxWritesThePlaygroundChosen) {
+    TFrm_SPP_XMLOut f(dm(), 0);
+    f.show();
+    kind<QCheckBox>(f, "CBAlle")->click();
+    auto* export_ = kind<QPushButton>(f, "BtnExport");
+    EXPECT_FALSE(export_->isEnabled());
+    auto* baum = kind<QTreeWidget>(f, "dxDBTreeView2");
+    testsupport::klickeZeile(baum, 0);
+    ASSERT_TRUE(export_->isEnabled());
+    EXPECT_TRUE(kind<QTreeWidget>(f, "dxDBTreeView1")->isVisible());
+    export_->click();
+    EXPECT_TRUE(msgs_.contains(xmlVollzug(1)));
+    const QByteArray xml = testsupport::readAll(f.letzteDatei().replace(QLatin1Char('\\'), QLatin1Char('/')));
+    EXPECT_EQ(xml.count("<SPP-Daten>"), 1);
+    EXPECT_TRUE(xml.contains("<Objekt LfdNr=\"10\""));
+    EXPECT_TRUE(xml.contains("<Objekt LfdNr=\"11\""));
+}
+
+} // namespace

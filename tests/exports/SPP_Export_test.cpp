@@ -1,0 +1,176 @@
+#include "exports/SPP_Export.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "db/Connection.h"
+#include "db/Resolver.h"
+#include "support/VakoDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace exports;
+using core::Record;
+
+namespace {
+
+// Tenant 1: customer 5 with playground 100, object 101, a site address, a record-card entry, a finding and
+// a task; customer 6 with the same kinds of rows. Tenant 2 has a customer 5 too.
+class Uebergabe : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        struct Kunde { int mandant, kunde, basis; };
+        for (const Kunde& k : {Kunde{1, 5, 100}, Kunde{1, 6, 200}, Kunde{2, 5, 300}}) {
+            const int p = k.basis, o = k.basis + 1;
+            core::insertRecord(conn(), "VAKO010", Record{{"Mandant", k.mandant}, {"LfdNr", p}, {"Gruppe", p}, {"ObjektArt", 1},
+                                                         {"TreeTitle", QStringLiteral("Platz %1").arg(p)}, {"LfdNr_VAKO001", k.kunde}});
+            core::insertRecord(conn(), "VAKO010", Record{{"Mandant", k.mandant}, {"LfdNr", o}, {"Gruppe", p}, {"ObjektArt", 2},
+                                                         {"TreeTitle", QStringLiteral("Schaukel %1").arg(o)}, {"LfdNr_VAKO001", k.kunde},
+                                                         {"ErstDat", QDateTime(QDate(2024, 3, 5), QTime(9, 30))}});
+            core::insertRecord(conn(), "VAKO012", Record{{"Mandant", k.mandant}, {"LfdNr", p}, {"LfdNr_VAKO010", p},
+                                                         {"Adr_Ort", QStringLiteral("Ort %1").arg(p)}});
+            core::insertRecord(conn(), "VAKO011", Record{{"Mandant", k.mandant}, {"LfdNr", p}, {"LfdNr_VAKO001", k.kunde},
+                                                         {"Text", QStringLiteral("Eintrag %1").arg(p)}, {"DokDat", QDate(2024, 2, 1)}});
+            core::insertRecord(conn(), "VAKO020", Record{{"Mandant", k.mandant}, {"LfdNr", p}, {"LfdNr_VAKO010", o}, {"LfdNr_VAKO001", k.kunde},
+                                                         {"Fehlerklasse", 3}, {"Befund1", QStringLiteral("Kette „verschlissen“")}});
+            core::insertRecord(conn(), "VAKO040", Record{{"Mandant", k.mandant}, {"LfdNr", p}, {"LfdNr_VAKO001", k.kunde},
+                                                         {"LfdNr_VAKO010", o}, {"Kurztext", QStringLiteral("Kette tauschen")}});
+        }
+        dm().GlLfdNr001 = 5;
+        dm().GlKdNr = QStringLiteral("K5");
+        dm().GlWSNr = QStringLiteral("3");
+    }
+
+    void TearDown() override {
+        // fixed names on the shared PostgreSQL server: leave none behind
+        if (dm_.connection) {
+            db::Resolver r(conn());
+            for (const char* n : {"VAKO_5_Z3", "VAKO_5_E12", "VAKO_0_Z3"})
+                for (const QString& d : {QString::fromLatin1(n), db::Resolver::partialName(QString::fromLatin1(n))})
+                    try {
+                        if (r.databaseExists(d)) r.dropDatabase(d);
+                    } catch (const db::DbError&) {
+                    }
+        }
+        VakoDbTest::TearDown();
+    }
+
+    db::Rows zeilen(const QString& table, const QString& where = {}, const QVariantList& binds = {}) {
+        return conn().select(QStringLiteral("SELECT * FROM ") + table + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
+                                 QStringLiteral(" ORDER BY LfdNr"),
+                             binds);
+    }
+    // every column of every row as text, for comparing a copy with its source
+    static QStringList text(const db::Rows& rows) {
+        QStringList out;
+        for (const db::Row& r : rows) {
+            QStringList f;
+            for (int i = 0; i < r.count(); ++i) f << r.fieldName(i).toLower() + QLatin1Char('=') + r.value(i).toString();
+            f.sort();
+            out << f.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    db::Rows uebergabe(const QString& table) {
+        db::Resolver r(conn());
+        r.attach(QStringLiteral("VAKO_5_Z3"));
+        return zeilen(r.inDatabase(QStringLiteral("VAKO_5_Z3"), table));
+    }
+    QStringList protokoll() {
+        QStringList out;
+        for (const db::Row& r : conn().select(QStringLiteral("SELECT VStat, VText, VArt, Extern FROM VAKO081 ORDER BY LfdNr")))
+            out << r.str("VStat") + QLatin1Char('|') + r.str("VText") + QLatin1Char('|') + r.str("VArt") + QLatin1Char('|') +
+                       QString::number(r.toInt("Extern"));
+        return out;
+    }
+};
+
+TEST_F(Uebergabe, CopiesOnlyTheTenantsCustomerAndLogsEachStep) {
+    QStringList memo;
+    SPP_Export e(dm(), [&](const QString& z) { memo << z; });
+    e.Vorlauf();
+    ASSERT_TRUE(e.BtnStartClick());
+    EXPECT_EQ(uebergabeDatenbank(dm()), QStringLiteral("VAKO_5_Z3"));
+    const QString kunde = QStringLiteral("Mandant = 1 AND LfdNr_VAKO001 = 5");
+    EXPECT_EQ(text(uebergabe("VAKO010")), text(zeilen("VAKO010", kunde)));
+    EXPECT_EQ(text(uebergabe("VAKO011")), text(zeilen("VAKO011", kunde)));
+    EXPECT_EQ(text(uebergabe("VAKO020")), text(zeilen("VAKO020", kunde)));
+    EXPECT_EQ(text(uebergabe("VAKO040")), text(zeilen("VAKO040", kunde)));
+    EXPECT_EQ(text(uebergabe("VAKO012")), text(zeilen("VAKO012", "LfdNr = 100")));
+    EXPECT_EQ(uebergabe("VAKO010").size(), 2);
+
+    EXPECT_EQ(protokoll(), (QStringList{"ok|Start Datenexport: 5|EXP-I->E|0", "ok| Datenbank VAKO_5_Z3 wurde angelegt|EXP-I->E|0",
+                                        "ok|Export Objekte ok.|EXP-I->E|0", "ok|Export Kartei ok.|EXP-I->E|0",
+                                        "ok|Export Adressdaten ok.|EXP-I->E|0", "ok|Export Befunde ok.|EXP-I->E|0",
+                                        "ok|Export Aufgaben ok.|EXP-I->E|0", "ok|ENDE  Datenexport: 5|EXP-I->E|0"}));
+    const QString heute = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    EXPECT_EQ(memo.first(), QStringLiteral("================================"));
+    EXPECT_EQ(memo.at(1), heute + QStringLiteral(": Start Datenexport: 5"));
+    EXPECT_EQ(memo.at(2), QStringLiteral("--------------------------------"));
+    EXPECT_EQ(memo.last(), QStringLiteral("================================"));
+}
+
+TEST_F(Uebergabe, SecondExportReplacesTheTablesAndLogsTheExistingDatabaseInTheMemoOnly) {
+    dm().glExtern = QStringLiteral("1");
+    dm().GlWSNr = QStringLiteral("12");
+    SPP_Export erst(dm(), {});
+    ASSERT_TRUE(erst.BtnStartClick());
+    conn().execute(QStringLiteral("DELETE FROM VAKO010 WHERE LfdNr = 101"));
+    conn().execute(QStringLiteral("DELETE FROM VAKO081"));
+    QStringList memo;
+    SPP_Export zweit(dm(), [&](const QString& z) { memo << z; });
+    ASSERT_TRUE(zweit.BtnStartClick());
+    db::Resolver r(conn());
+    r.attach(QStringLiteral("VAKO_5_E12"));
+    EXPECT_EQ(zeilen(r.inDatabase(QStringLiteral("VAKO_5_E12"), "VAKO010")).size(), 1);
+    EXPECT_TRUE(memo.contains(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) +
+                              QStringLiteral(":  Datenbank VAKO_5_E12 existiert bereits")));
+    const QStringList p = protokoll();
+    EXPECT_EQ(p.size(), 7);
+    EXPECT_EQ(p.first(), QStringLiteral("ok|Start Datenexport: 5|EXP-E->I|1"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT APZ_Nr_Ext FROM VAKO081 ORDER BY LfdNr LIMIT 1")).toString(), QStringLiteral("12"));
+}
+
+TEST_F(Uebergabe, AFailedTableLeavesTheEarlierHandOverAsItWas) {
+    SPP_Export erst(dm(), {});
+    ASSERT_TRUE(erst.BtnStartClick());
+    const QStringList vorher = text(uebergabe("VAKO010"));
+    conn().execute(QStringLiteral("UPDATE VAKO010 SET TreeTitle = 'neu' WHERE LfdNr = 101"));
+    // tasks whose numbers clash: the hand-over table's unique index refuses them
+    conn().execute(QStringLiteral("DROP TABLE VAKO040"));
+    conn().execute(QStringLiteral("CREATE TABLE VAKO040 (Mandant INTEGER, LfdNr INTEGER, LfdNr_VAKO001 INTEGER)"));
+    conn().execute(QStringLiteral("INSERT INTO VAKO040 VALUES (1, 7, 5), (1, 7, 5)"));
+    conn().execute(QStringLiteral("DELETE FROM VAKO081"));
+    SPP_Export zweit(dm(), {});
+    EXPECT_FALSE(zweit.BtnStartClick());
+    EXPECT_FALSE(zweit.ok());
+    EXPECT_EQ(text(uebergabe("VAKO010")), vorher);
+    db::Resolver r(conn());
+    EXPECT_FALSE(r.databaseExists(db::Resolver::partialName(QStringLiteral("VAKO_5_Z3"))));
+    const QStringList p = protokoll();
+    EXPECT_TRUE(p.contains(QStringLiteral("|Export Objekte verworfen.|EXP-I->E|0")));
+    EXPECT_TRUE(p.contains(QStringLiteral("FEHLER|>>> FEHLER Export Aufgaben|EXP-I->E|0")));
+    EXPECT_EQ(p.last(), QStringLiteral("FEHLER|FEHLERHAFTES ENDE  Datenexport: 5|EXP-I->E|0"));
+}
+
+TEST_F(Uebergabe, WithoutAFirstExportAFailureLeavesNoDatabase) {
+    conn().execute(QStringLiteral("DROP TABLE VAKO012"));
+    SPP_Export e(dm(), {});
+    EXPECT_FALSE(e.BtnStartClick());
+    db::Resolver r(conn());
+    EXPECT_FALSE(r.databaseExists(QStringLiteral("VAKO_5_Z3")));
+    EXPECT_FALSE(r.databaseExists(db::Resolver::partialName(QStringLiteral("VAKO_5_Z3"))));
+}
+
+} // namespace
+
+TEST_F(Uebergabe, WithoutClientModeEveryRowOfTheTenantGoes) {
+    dm().GlLfdNr001 = 0;
+    SPP_Export e(dm(), {});
+    ASSERT_TRUE(e.BtnStartClick());
+    db::Resolver r(conn());
+    r.attach(QStringLiteral("VAKO_0_Z3"));
+    EXPECT_EQ(text(zeilen(r.inDatabase(QStringLiteral("VAKO_0_Z3"), "VAKO010"))), text(zeilen("VAKO010", "Mandant = 1")));
+    EXPECT_EQ(text(zeilen(r.inDatabase(QStringLiteral("VAKO_0_Z3"), "VAKO012"))), text(zeilen("VAKO012", "Mandant = 1")));
+}

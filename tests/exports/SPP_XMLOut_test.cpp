@@ -1,0 +1,102 @@
+#include "exports/SPP_XMLOut.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "db/Connection.h"
+#include "support/Files.h"
+#include "support/VakoDb.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace exports;
+using core::Record;
+
+namespace {
+
+// Playground 100 (customer 5) inspected on 05.03.2024 without a report, with a swing whose findings carry
+// markup characters; playground 200 (customer 6) inspected the same day, reported already; playground 300
+// of tenant 2. A finding outside the period and a deleted one stay out.
+class XmlExport : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        auto objekt = [&](int nr, int gruppe, int art, const QString& name, int mandant, int kunde) {
+            core::insertRecord(conn(), "VAKO010", Record{{"Mandant", mandant}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},
+                                                         {"TreeTitle", name}, {"ObjektBezeichnung", name}, {"LfdNr_VAKO001", kunde},
+                                                         {"ObjektIdNr", QStringLiteral("SP-%1").arg(nr)}, {"ObjektStandort", QStringLiteral("Park & Teich")}});
+        };
+        auto befund = [&](int nr, int objekt, int art, int mandant, int kunde, QDateTime prf, int fk, const QString& kurz, Record extra = {}) {
+            Record r{{"Mandant", mandant}, {"LfdNr", nr},       {"LfdNr_VAKO010", objekt}, {"ObjektArt", art}, {"LfdNr_VAKO001", kunde},
+                     {"Prf_Datum", prf},   {"Fehlerklasse", fk}, {"Kurztext", kurz},        {"Befund_Art", "HU"}};
+            for (int i = 0; i < extra.size(); ++i) r.set(extra.fields().at(i), extra.values().at(i));
+            core::insertRecord(conn(), "VAKO020", r);
+        };
+        const QDateTime tag(QDate(2024, 3, 5), QTime(16, 45));
+        objekt(100, 100, 1, QStringLiteral("Spielplatz <Nord>"), 1, 5);
+        objekt(101, 100, 2, QStringLiteral("Schaukel \"Max\""), 1, 5);
+        objekt(102, 100, 2, QStringLiteral("Rutsche"), 1, 5);
+        objekt(200, 200, 1, QStringLiteral("Süd"), 1, 6);
+        objekt(201, 200, 2, QStringLiteral("Bank"), 1, 6);
+        objekt(300, 300, 1, QStringLiteral("Fremd"), 2, 5);
+        befund(1, 100, 1, 1, 5, tag, 3, QStringLiteral("Hauptuntersuchung"));
+        befund(2, 101, 2, 1, 5, tag, 3, QStringLiteral("Kette < 5 mm & rostig"),
+               Record{{"Befund1", QStringLiteral("Zeile 1\r\nZeile 2 \"ä\"")}, {"Bildnummer", "B020_2"}});
+        befund(3, 101, 2, 1, 5, tag.addDays(-1), 2, QStringLiteral("Vortag"));
+        befund(4, 102, 2, 1, 5, tag, 4, QStringLiteral("gelöscht"), Record{{"LoeDat", tag}});
+        befund(5, 200, 1, 1, 6, tag, 1, QStringLiteral("HU Süd"), Record{{"Bericht", tag}});
+        befund(6, 201, 2, 1, 6, tag, 1, QStringLiteral("Bank ok"));
+        befund(7, 300, 1, 2, 5, tag, 1, QStringLiteral("fremd"));
+    }
+};
+
+TEST_F(XmlExport, ListsTheUnreportedInspectionsOfTheTenant) {
+    const db::Rows p = xmlPruefungen(dm(), QDate(2024, 3, 5), QDate(2024, 3, 5));
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_EQ(p.first().toInt("objnr"), 100);
+    EXPECT_TRUE(xmlPruefungen(dm(), QDate(2024, 3, 6), QDate(2024, 3, 7)).isEmpty());
+}
+
+TEST_F(XmlExport, ClientModeKeepsToTheActiveCustomer) {
+    dm().GlMandSys = 1;
+    dm().GlLfdNr001 = 6;
+    EXPECT_TRUE(xmlPruefungen(dm(), QDate(2024, 3, 5), QDate(2024, 3, 5)).isEmpty());
+    QList<int> objekte;
+    for (const db::Row& r : xmlObjekte(dm(), {100, 200}, QDate(2024, 3, 5), QDate(2024, 3, 5))) objekte << r.toInt("LfdNr");
+    EXPECT_EQ(objekte, (QList<int>{200, 201}));
+}
+
+TEST_F(XmlExport, FileMatchesTheExpectedBytesAndIsWellFormed) {
+    const QDate tag(2024, 3, 5);
+    const QList<int> plaetze{100, 200};
+    int n = -1;
+    const QByteArray xml = xmlInhalt(plaetze, xmlObjekte(dm(), plaetze, tag, tag), &n);
+    EXPECT_EQ(n, 2);
+    const QString pfad = dir_.path() + QStringLiteral("/E1_K5_2403051645.XML");
+    QString fehler;
+    ASSERT_TRUE(xmlSchreiben(pfad, xml, &fehler)) << fehler.toStdString();
+    if (qEnvironmentVariableIsSet("XML_FIXTURE_SCHREIBEN")) testsupport::writeFile(QStringLiteral(QUORVIK_FIXTURES "/spp_export.xml"), xml);
+    EXPECT_EQ(testsupport::readAll(pfad), testsupport::readAll(QStringLiteral(QUORVIK_FIXTURES "/spp_export.xml")));
+    EXPECT_EQ(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), pfad}), 0);
+}
+
+TEST_F(XmlExport, NothingChosenWritesTheEmptyEnvelope) {
+    int n = -1;
+    const QByteArray xml = xmlInhalt({}, {}, &n);
+    EXPECT_EQ(n, 0);
+    EXPECT_TRUE(xml.endsWith("<ehd:body>\r\n<Platz>\r\n</Platz>\r\n</ehd:body>\r\n</ehd:ehd>\r\n"));
+    // a playground without findings in the period writes no element
+    EXPECT_EQ(xmlInhalt({102}, xmlObjekte(dm(), {102}, QDate(2024, 3, 5), QDate(2024, 3, 5))), xml);
+}
+
+TEST(XmlDatei, NameAndDefaultFolder) {
+    core::TDataModule01 dm;
+    EXPECT_EQ(xmlExportOrdner(dm), QStringLiteral("c:\\jymgmbh\\daten\\export"));
+    EXPECT_EQ(dm.paths.sDatExpDir, QStringLiteral("c:\\jymgmbh\\daten\\export"));
+    EXPECT_EQ(xmlDateiName(QStringLiteral("d:\\export\\"), QStringLiteral("3"), QStringLiteral("10045"),
+                           QDateTime(QDate(2022, 12, 9), QTime(14, 35, 59))),
+              QStringLiteral("d:\\export\\E3_10045_2212091435.XML"));
+}
+
+} // namespace

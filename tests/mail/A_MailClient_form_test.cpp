@@ -1,0 +1,158 @@
+#include "mail/A_MailClient_form.h"
+
+#include "SmtpServer.h"
+#include "core/DataModule.h"
+#include "core/Einstellungen.h"
+#include "platform/MessageService.h"
+#include "support/Files.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace mail;
+using testsupport::kind;
+using testsupport::tippe;
+
+namespace {
+
+class MailFenster : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm().GlBenutzerName = QStringLiteral("Anna Prüfer");
+        dm().FName1 = QStringLiteral("Prüfdienst");
+        dm().FName2 = QStringLiteral("Nord");
+        dm().FTelefon = QStringLiteral("0711 123");
+        dm().FeMail = QStringLiteral("anna@example.org");
+        dm().GlVersion = QStringLiteral("5.1");
+    }
+    void klicke(QWidget& f, const char* knopf) { kind<QPushButton>(f, knopf)->click(); }
+
+    platform::ScriptedMessages msgs_;
+};
+
+TEST_F(MailFenster, TaskListGoesToTheContractorWithItsAttachment) {
+    testsupport::SmtpServer server(false, QStringLiteral("konto"), QStringLiteral("richtig"));
+    ASSERT_TRUE(server.laeuft()) << server.fehler().toStdString();
+    const QString liste = dir_.path() + QStringLiteral("/Aufgabenliste.pdf");
+    testsupport::writeFile(liste, QByteArray("%PDF-1.4\n\x01\x02\xff Liste\n", 20));
+    dm().GlStringListe = {"1", "bau@example.org", "MUELLER", "Müller Bau", liste, "Aufgabenliste", "für Gewerk : Schlosser", " \r\n",
+                          "Ich bedanke mich."};
+    TFrm_aMailClient f(dm());
+    f.setKontoFuerTest(server.konto(QStringLiteral("konto"), QStringLiteral("richtig")));
+    f.show();
+    EXPECT_TRUE(kind<QGroupBox>(f, "PEmpfaenger")->isVisible());
+    EXPECT_EQ(kind<QListWidget>(f, "LBAnhang")->count(), 1);
+    EXPECT_TRUE(kind<QCheckBox>(f, "CBKopie")->isEnabled());
+    klicke(f, "BtnSenden");
+    ASSERT_TRUE(f.gesendet()) << msgs_.texts().join("|").toStdString();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(msgs_.contains(QStringLiteral("Die Nachricht wurde versandt!\r\n(Sie erhalten eine Kopie auf anna@example.org)")));
+    const QVariantMap m = server.mail(1);
+    EXPECT_EQ(m.value("subject").toString(), QStringLiteral("QVX Aufgabenliste"));
+    EXPECT_EQ(m.value("rcpt").toStringList(), (QStringList{"bau@example.org", "anna@example.org"}));
+    const QString text = m.value("text").toString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Version: 5.1 | NKz: 1\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nfür Gewerk : Schlosser\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("--> mit ANHANG <--")));
+    ASSERT_EQ(m.value("attachments").toList().size(), 1);
+    EXPECT_EQ(testsupport::readAll(m.value("attachments").toList().first().toMap().value("file").toString()), testsupport::readAll(liste));
+}
+
+TEST_F(MailFenster, SupportMailWithoutTelephoneIsRefusedAndMarked) {
+    dm().FTelefon.clear();
+    dm().GlStringListe = {"0"};
+    TFrm_aMailClient f(dm());
+    f.show();
+    EXPECT_FALSE(kind<QGroupBox>(f, "PEmpfaenger")->isVisible());
+    EXPECT_FALSE(kind<QCheckBox>(f, "CBKopie")->isEnabled());
+    EXPECT_TRUE(kind<QCheckBox>(f, "CBKopie")->isChecked());
+    auto* senden = kind<QPushButton>(f, "BtnSenden");
+    EXPECT_FALSE(senden->isEnabled());
+    tippe(kind<QComboBox>(f, "CBBetreff"), QStringLiteral("F   Fehlermeldung"));
+    tippe(kind<QPlainTextEdit>(f, "MText"), QStringLiteral("Die Liste druckt nicht."));
+    ASSERT_TRUE(senden->isEnabled());
+    senden->click();
+    EXPECT_FALSE(f.gesendet());
+    EXPECT_EQ(msgs_.texts().last(), QStringLiteral("Achtung:\r\n\r\nBitte geben Sie Ihre Telefonnummer ein!\r\n\r\nBitte vervollständigen Sie Ihre Eingabe"));
+    EXPECT_TRUE(kind<QLineEdit>(f, "EdTelefon")->styleSheet().contains(QStringLiteral("yellow")));
+    EXPECT_TRUE(f.isVisible());
+}
+
+TEST_F(MailFenster, WrongPasswordKeepsTheWindowOpenForAnotherTry) {
+    testsupport::SmtpServer server(true, QStringLiteral("konto"), QStringLiteral("richtig"));
+    ASSERT_TRUE(server.laeuft()) << server.fehler().toStdString();
+    dm().GlStringListe = {"1", "bau@example.org", "MUELLER", "Müller Bau", " ", "Rückfrage", "Bitte melden."};
+    TFrm_aMailClient f(dm());
+    f.setKontoFuerTest(server.konto(QStringLiteral("konto"), QStringLiteral("verkehrt")));
+    f.show();
+    EXPECT_EQ(kind<QListWidget>(f, "LBAnhang")->count(), 0);
+    klicke(f, "BtnSenden");
+    EXPECT_FALSE(f.gesendet());
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(kind<QPushButton>(f, "BtnSenden")->isEnabled());
+    EXPECT_TRUE(msgs_.contains(QStringLiteral("Der Mail-Server hat die Anmeldung abgelehnt"))) << msgs_.texts().join("|").toStdString();
+    EXPECT_FALSE(msgs_.contains(QStringLiteral("versandt!")));
+    EXPECT_TRUE(server.mail(1).isEmpty());
+}
+
+TEST_F(MailFenster, ClosingWithATextAsksFirst) {
+    dm().GlStringListe = {"0"};
+    TFrm_aMailClient f(dm());
+    f.show();
+    tippe(kind<QPlainTextEdit>(f, "MText"), QStringLiteral("Entwurf"));
+    msgs_.answerNext(platform::MsgAnswer::No);
+    klicke(f, "BtnSchliessen");
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(msgs_.contains(kMailFensterSchliessen));
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    klicke(f, "BtnSchliessen");
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(MailFenster, OwnAccountIsSavedOnlyWhenComplete) {
+    dm().GlStringListe = {"0"};
+    TFrm_aMailClient f(dm());
+    f.show();
+    klicke(f, "BtnParameter");
+    auto* panel = kind<QGroupBox>(f, "PParameter");
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_TRUE(kind<QCheckBox>(f, "CBWeg0")->isChecked());
+    EXPECT_FALSE(kind<QLineEdit>(f, "EdSHost")->isEnabled());
+    kind<QCheckBox>(f, "CBWeg2")->click();
+    ASSERT_TRUE(kind<QLineEdit>(f, "EdSHost")->isEnabled());
+    tippe(kind<QLineEdit>(f, "EdSBenutzer"), QStringLiteral("anna"));
+    tippe(kind<QLineEdit>(f, "EdSPwd"), QStringLiteral("Geheim1"));
+    tippe(kind<QLineEdit>(f, "EdSPwd2"), QStringLiteral("Geheim2"));
+    tippe(kind<QLineEdit>(f, "EdSHost"), QStringLiteral("smtp.example.org"));
+    tippe(kind<QLineEdit>(f, "EdSPort"), QStringLiteral("587"));
+    klicke(f, "BtnPSpeichern");
+    EXPECT_TRUE(msgs_.texts().last().contains(QStringLiteral("(3) Die Kennwort-Wiederholung ist nicht korrekt")));
+    QString wert;
+    EXPECT_EQ(core::Read_VAKO014(dm(), dm().GlNKz, "SMailAus", "Art", wert), 0);
+
+    // closing the panel with unsaved input asks; No keeps it
+    msgs_.answerNext(platform::MsgAnswer::No);
+    klicke(f, "BtnPSchliessen");
+    EXPECT_TRUE(panel->isVisible());
+    auto* wiederholung = kind<QLineEdit>(f, "EdSPwd2");
+    wiederholung->clear();
+    tippe(wiederholung, QStringLiteral("Geheim1"));
+    klicke(f, "BtnPSpeichern");
+    EXPECT_TRUE(msgs_.contains(QStringLiteral("Die Parameter wurden wunschgemäß gespeichert.")));
+    EXPECT_FALSE(panel->isVisible());
+    ASSERT_EQ(core::Read_VAKO014(dm(), dm().GlNKz, "SSMTP", "Pwd", wert), 1);
+    EXPECT_FALSE(wert.contains(QStringLiteral("Geheim1")));
+    EXPECT_EQ(Lesen_SMTPPar(dm()).konto.kennwort, QStringLiteral("Geheim1"));
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+#include "mail/A_MailClient.h"
+
+#include "SmtpServer.h"
+#include "core/DataModule.h"
+#include "core/Einstellungen.h"
+#include "support/Files.h"
+#include "support/VakoDb.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace mail;
+
+namespace {
+
+const QDateTime kJetzt(QDate(2024, 3, 5), QTime(14, 7, 3));
+
+MailEingabe voll() {
+    MailEingabe e;
+    e.name = QStringLiteral("Anna Prüfer");
+    e.firma = QStringLiteral("Spielplatz GmbH");
+    e.telefon = QStringLiteral("0711 123");
+    e.email = QStringLiteral("anna@example.org");
+    e.betreff = QStringLiteral("F   Fehlermeldung");
+    e.text = {QStringLiteral("Zeile eins"), QStringLiteral("Zeile zwei")};
+    return e;
+}
+
+// bytes 0..255 twice and an umlaut name: a part that survives only when the transfer is exact
+QByteArray anhangBytes() {
+    QByteArray b;
+    for (int r = 0; r < 2; ++r)
+        for (int i = 0; i < 256; ++i) b.append(char(i));
+    return b + QByteArrayLiteral("\r\n.\r\nEnde");
+}
+
+} // namespace
+
+TEST(MailText, TwoLinesFramedAsTheSupportReads) {
+    const QString t = mailText(voll(), QStringLiteral("5.1"), QStringLiteral("17"), kJetzt);
+    EXPECT_EQ(t, QStringLiteral("Name    : Anna Prüfer\r\nFirma   : Spielplatz GmbH\r\nTelefon : 0711 123\r\neMail   : anna@example.org\r\n"
+                                "erstellt: 05.03.2024 14:07:03\r\n"
+                                "> Beginn der Nachricht -------------------------------------------------\r\n"
+                                "\r\nZeile eins\r\n\r\n\r\nZeile zwei\r\n\r\n"
+                                "< Ende der Nachricht   -------------------------------------------------\r\n"));
+}
+
+TEST(MailText, RecipientMailCarriesVersionAndAttachmentLine) {
+    MailEingabe e = voll();
+    e.anEmpfaenger = true;
+    e.anhaenge = {QStringLiteral("/tmp/liste.pdf")};
+    const QString t = mailText(e, QStringLiteral("5.1"), QStringLiteral("17"), kJetzt);
+    EXPECT_TRUE(t.contains(QStringLiteral("erstellt: 05.03.2024 14:07:03\r\nVersion: 5.1 | NKz: 17\r\n> Beginn")));
+    EXPECT_TRUE(t.contains(QStringLiteral("--> mit ANHANG <--\r\n\r\n< Ende")));
+    // a blank attachment position is no attachment; the link variant adds a line after both head lines
+    e.anhaenge = {QStringLiteral(" ")};
+    const QString link = mailText(e, QStringLiteral("5.1"), QStringLiteral("17"), kJetzt, true);
+    EXPECT_FALSE(link.contains(QStringLiteral("ANHANG")));
+    EXPECT_TRUE(link.contains(QStringLiteral("14:07:03\r\n\r\nVersion: 5.1 | NKz: 17\r\n\r\n> Beginn")));
+    e.text = {QStringLiteral("  ")};
+    EXPECT_TRUE(mailText(e, {}, {}, kJetzt).endsWith(QString(72, QLatin1Char('-')) + QStringLiteral("\r\n")));
+}
+
+TEST(MailPlausi, NamesTheLastFailingFieldAndTheMissingText) {
+    struct Fall {
+        std::function<void(MailEingabe&)> aendern;
+        int gelb;
+        QString text;
+    };
+    const Fall faelle[] = {
+        {[](MailEingabe&) {}, 0, {}},
+        {[](MailEingabe& e) { e.name = QStringLiteral("  "); }, FName, QStringLiteral("Bitte geben Sie Ihren Namen ein!")},
+        {[](MailEingabe& e) { e.name.clear(); e.telefon.clear(); }, FName | FTelefon, QStringLiteral("Bitte geben Sie Ihre Telefonnummer ein!")},
+        {[](MailEingabe& e) { e.email = QStringLiteral("anna(at)example"); }, FEmail,
+         QStringLiteral("Bitte geben Sie IHRE KORREKTE eMail-Adresse ein!\r\n(Achten Sie auf die korrekte Syntax)")},
+        {[](MailEingabe& e) { e.anEmpfaenger = true; }, FEmpfaenger, QStringLiteral("Die Mail-Adresse des Empfänger fehlt!")},
+        {[](MailEingabe& e) { e.betreff.clear(); e.text.clear(); }, FBetreff | FText,
+         QStringLiteral("Der \"Betreff\" Ihrer Nachricht ist leer!\r\nEs ist keine Nachricht eingetragen!")},
+    };
+    for (const Fall& f : faelle) {
+        MailEingabe e = voll();
+        f.aendern(e);
+        int gelb = -1;
+        const QString w = BSPlausi(e, &gelb);
+        EXPECT_EQ(gelb, f.gelb) << f.text.toStdString();
+        if (f.text.isEmpty())
+            EXPECT_TRUE(w.isEmpty());
+        else
+            EXPECT_EQ(w, QStringLiteral("Achtung:\r\n\r\n") + f.text + QStringLiteral("\r\n\r\nBitte vervollständigen Sie Ihre Eingabe"));
+    }
+}
+
+TEST(MailPlausi, OwnAccountListsEveryMissingItem) {
+    EXPECT_TRUE(Plausi_SMTP({}).isEmpty());
+    EXPECT_TRUE(Plausi_SMTP({"u", "geheim", "geheim ", "smtp.example.org", "587"}).isEmpty());
+    EXPECT_EQ(Plausi_SMTP({"u", "geheim", "anders", "", ""}),
+              QStringLiteral("Die SMTP-Parameter sind nicht vollständig:\r\n\r\n(3) Die Kennwort-Wiederholung ist nicht korrekt"
+                             "\r\n(4) Es ist kein SMTP-Host angegeben\r\n(5) Es ist kein SMTP-Port angegeben\r\nBitte vervollständigen Sie die Angaben."));
+    EXPECT_TRUE(Plausi_SMTP({"u", "g", "g", "h", "abc"}).contains(QStringLiteral("Port ist keine gültige Zahl")));
+}
+
+TEST(MailLink, SubjectAndBodyArePercentEncoded) {
+    const QString link = mailLink(QStringLiteral("support@example.org"), QStringLiteral("F & W?"), QStringLiteral("Zeile 1\r\nä=1&x")).toString(QUrl::FullyEncoded);
+    EXPECT_EQ(link, QStringLiteral("mailto:support@example.org?subject=F%20%26%20W%3F&body=Zeile%201%0D%0A%C3%A4%3D1%26x"));
+}
+
+TEST(MailAnfrage, ReadsTheTaskListRequest) {
+    const MailAnfrage a = mailAnfrage({"1", "firma@example.org", "MUELLER", "Müller Bau", " ", "Aufgabenliste", "Inhalt", "Gewerk"});
+    EXPECT_TRUE(a.anEmpfaenger);
+    EXPECT_EQ(a.email, QStringLiteral("firma@example.org"));
+    EXPECT_EQ(a.betreff, QStringLiteral("Aufgabenliste"));
+    EXPECT_EQ(a.zeilen, (QStringList{"Inhalt", "Gewerk"}));
+    EXPECT_FALSE(mailAnfrage({"0"}).anEmpfaenger);
+}
+
+TEST(MailKennwort, StoredProtectedAndReadBackPerUser) {
+    const QString s = kennwortSchuetzen(QStringLiteral("Geheim!ä"), QStringLiteral("17"));
+    EXPECT_FALSE(s.contains(QStringLiteral("Geheim")));
+    EXPECT_LE(kennwortSchuetzen(QString(45, QLatin1Char('x')), QStringLiteral("17")).size(), 100);
+    EXPECT_EQ(kennwortLesen(s, QStringLiteral("17")), QStringLiteral("Geheim!ä"));
+    EXPECT_NE(kennwortLesen(s, QStringLiteral("18")), QStringLiteral("Geheim!ä"));
+    EXPECT_EQ(kennwortLesen(QStringLiteral("alt-im-klartext"), QStringLiteral("17")), QStringLiteral("alt-im-klartext"));
+}
+
+class MailSmtp : public ::testing::TestWithParam<bool> {};
+
+TEST_P(MailSmtp, AttachmentArrivesByteForByte) {
+    testsupport::SmtpServer server(GetParam(), QStringLiteral("konto"), QStringLiteral("richtig"));
+    ASSERT_TRUE(server.laeuft()) << server.fehler().toStdString();
+    QTemporaryDir d;
+    const QString pfad = d.path() + QStringLiteral("/Aufgabenliste Müller.pdf");
+    testsupport::writeFile(pfad, anhangBytes());
+    Nachricht n{QStringLiteral("anna@example.org"), QStringLiteral("firma@example.org"), QStringLiteral("anna@example.org"),
+                QStringLiteral("QVX Aufgabenliste für Müller"), QStringLiteral("Hallo\r\nZeile 2\r\n.\r\nEnde\r\n"), {pfad}};
+    const Versand v = smtpSenden(server.konto(QStringLiteral("konto"), QStringLiteral("richtig")), n);
+    ASSERT_TRUE(v.ok) << v.meldung.toStdString();
+    const QVariantMap m = server.mail(1);
+    ASSERT_FALSE(m.isEmpty());
+    EXPECT_EQ(m.value("from").toString(), QStringLiteral("anna@example.org"));
+    EXPECT_EQ(m.value("rcpt").toStringList(), (QStringList{"firma@example.org", "anna@example.org"}));
+    EXPECT_EQ(m.value("subject").toString(), QStringLiteral("QVX Aufgabenliste für Müller"));
+    EXPECT_EQ(m.value("reply_to").toString(), QStringLiteral("anna@example.org"));
+    EXPECT_EQ(m.value("content_type").toString(), QStringLiteral("multipart/mixed"));
+    EXPECT_EQ(m.value("text").toString(), n.text);
+    const QVariantList a = m.value("attachments").toList();
+    ASSERT_EQ(a.size(), 1);
+    EXPECT_EQ(a.first().toMap().value("name").toString(), QStringLiteral("Aufgabenliste Müller.pdf"));
+    EXPECT_EQ(testsupport::readAll(a.first().toMap().value("file").toString()), anhangBytes());
+}
+
+TEST_P(MailSmtp, WithoutAttachmentPlainText) {
+    testsupport::SmtpServer server(GetParam(), QStringLiteral("konto"), QStringLiteral("richtig"));
+    ASSERT_TRUE(server.laeuft()) << server.fehler().toStdString();
+    Nachricht n{QStringLiteral("anna@example.org"), QStringLiteral("support@example.org"), {}, QStringLiteral("QVX M  Mitteilung"),
+                QStringLiteral("Text\r\n"), {}};
+    ASSERT_TRUE(smtpSenden(server.konto(QStringLiteral("konto"), QStringLiteral("richtig")), n).ok);
+    const QVariantMap m = server.mail(1);
+    EXPECT_EQ(m.value("content_type").toString(), QStringLiteral("text/plain"));
+    EXPECT_EQ(m.value("rcpt").toStringList(), QStringList{"support@example.org"});
+}
+
+TEST_P(MailSmtp, WrongPasswordAndUntrustedCertificateAreRefusedInGerman) {
+    testsupport::SmtpServer server(GetParam(), QStringLiteral("konto"), QStringLiteral("richtig"));
+    ASSERT_TRUE(server.laeuft()) << server.fehler().toStdString();
+    Nachricht n{QStringLiteral("anna@example.org"), QStringLiteral("b@example.org"), {}, QStringLiteral("QVX x"), QStringLiteral("x"), {}};
+    const Versand falsch = smtpSenden(server.konto(QStringLiteral("konto"), QStringLiteral("Fehlgriff9")), n);
+    EXPECT_FALSE(falsch.ok);
+    EXPECT_TRUE(falsch.meldung.startsWith(QStringLiteral("FEHLER beim Versand:\r\n\r\nDie Nachricht wurde NICHT versandt.")));
+    EXPECT_TRUE(falsch.meldung.contains(QStringLiteral("Anmeldung abgelehnt"))) << falsch.meldung.toStdString();
+    EXPECT_TRUE(falsch.meldung.contains(QStringLiteral("Antwort des Servers: 535"))) << falsch.meldung.toStdString();
+    EXPECT_FALSE(falsch.meldung.contains(QStringLiteral("Fehlgriff9")));   // the password appears nowhere
+
+    SmtpKonto fremd = server.konto(QStringLiteral("konto"), QStringLiteral("richtig"));
+    fremd.caDatei.clear();   // the system's certificates do not know the server's
+    const Versand v = smtpSenden(fremd, n);
+    EXPECT_FALSE(v.ok);
+    EXPECT_TRUE(v.meldung.contains(QStringLiteral("verschlüsselte Verbindung"))) << v.meldung.toStdString();
+    EXPECT_TRUE(server.mail(1).isEmpty());
+}
+
+TEST(MailSmtpOhneTls, AServerWithoutStartTlsGetsNothing) {
+    testsupport::SmtpServer server(false, QStringLiteral("konto"), QStringLiteral("richtig"), true);
+    ASSERT_TRUE(server.laeuft()) << server.fehler().toStdString();
+    Nachricht n{QStringLiteral("anna@example.org"), QStringLiteral("b@example.org"), {}, QStringLiteral("QVX x"), QStringLiteral("x"), {}};
+    const Versand v = smtpSenden(server.konto(QStringLiteral("konto"), QStringLiteral("richtig")), n);
+    EXPECT_FALSE(v.ok);
+    EXPECT_TRUE(v.meldung.contains(QStringLiteral("keine verschlüsselte Verbindung (STARTTLS)"))) << v.meldung.toStdString();
+    EXPECT_TRUE(server.mail(1).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tls, MailSmtp, ::testing::Values(false, true),
+                         [](const auto& i) { return i.param ? std::string("ImplicitTls") : std::string("StartTls"); });
+
+class MailParameter : public testsupport::VakoDbTest {};
+
+TEST_F(MailParameter, OwnAccountRoundTripsWithThePasswordProtected) {
+    EXPECT_EQ(Lesen_SMTPPar(dm()).art, QLatin1Char('0'));
+    ASSERT_TRUE(Schreib_SMTPPar(dm(), QLatin1Char('2'), {" konto ", "Geheim", "Geheim", "smtp.example.org", "587"}));
+    QString roh;
+    ASSERT_EQ(core::Read_VAKO014(dm(), dm().GlNKz, "SSMTP", "Pwd", roh), 1);
+    EXPECT_FALSE(roh.contains(QStringLiteral("Geheim")));
+    const MailWeg w = Lesen_SMTPPar(dm());
+    EXPECT_EQ(w.art, QLatin1Char('2'));
+    EXPECT_EQ(w.konto.benutzer, QStringLiteral("konto"));
+    EXPECT_EQ(w.konto.kennwort, QStringLiteral("Geheim"));
+    EXPECT_EQ(w.konto.host, QStringLiteral("smtp.example.org"));
+    EXPECT_EQ(w.konto.port, 587);
+    EXPECT_TRUE(w.fehler.isEmpty());
+    // one value gone: the way stays, the form is told
+    ASSERT_EQ(core::DELETE_VAKO014(dm(), dm().GlNKz, "SSMTP", "Host"), 1);
+    EXPECT_EQ(Lesen_SMTPPar(dm()).fehler, kSmtpUnvollstaendig);
+    ASSERT_TRUE(Schreib_SMTPPar(dm(), QLatin1Char('1'), {}));
+    EXPECT_EQ(Lesen_SMTPPar(dm()).art, QLatin1Char('1'));
+}

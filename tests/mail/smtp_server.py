@@ -1,0 +1,56 @@
+#!/usr/bin/python3
+# A local SMTP server for the mail tests: STARTTLS, implicit TLS or none at all, AUTH required, each mail parsed and
+# written as JSON (envelope, headers, text, attachments saved as files) into the output folder.
+import json, os, socket, ssl, sys, time, email
+from email import policy
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult
+
+mode, cert, key, outdir, user, password = sys.argv[1:7]
+
+class Handler:
+    def __init__(self):
+        self.n = 0
+    async def handle_DATA(self, server, session, envelope):
+        self.n += 1
+        msg = email.message_from_bytes(envelope.content, policy=policy.default)
+        out = {"from": envelope.mail_from, "rcpt": envelope.rcpt_tos, "subject": str(msg["subject"]),
+               "to": str(msg["to"]), "cc": str(msg["cc"] or ""), "reply_to": str(msg["reply-to"] or ""),
+               "content_type": msg.get_content_type(), "text": "", "attachments": []}
+        body = msg.get_body(preferencelist=("plain",))
+        if body is not None:
+            out["text"] = body.get_content()
+        for i, part in enumerate(msg.iter_attachments()):
+            path = os.path.join(outdir, "anhang-%d-%d" % (self.n, i))
+            with open(path, "wb") as f:
+                f.write(part.get_payload(decode=True))
+            out["attachments"].append({"name": part.get_filename(), "file": path})
+        with open(os.path.join(outdir, "mail-%d.json" % self.n), "w", encoding="utf-8") as f:
+            json.dump(out, f, ensure_ascii=False)
+        return "250 OK"
+
+def authenticator(server, session, envelope, mechanism, auth_data):
+    ok = auth_data.login.decode() == user and auth_data.password.decode() == password
+    return AuthResult(success=ok, handled=False)
+
+ctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+ctx.load_cert_chain(cert, key)
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+port = s.getsockname()[1]
+s.close()
+common = dict(hostname="127.0.0.1", port=port, authenticator=authenticator, auth_required=True)
+# on an implicit TLS socket the transport is encrypted already: offer AUTH at once
+if mode == "implicit":
+    c = Controller(Handler(), ssl_context=ctx, auth_require_tls=False, **common)
+elif mode == "plain":
+    # a server without STARTTLS: the client must not send to it in clear
+    c = Controller(Handler(), auth_require_tls=False, **common)
+else:
+    c = Controller(Handler(), tls_context=ctx, require_starttls=True, **common)
+c.start()
+print("READY %d" % port, flush=True)
+try:
+    sys.stdin.read()
+finally:
+    c.stop()

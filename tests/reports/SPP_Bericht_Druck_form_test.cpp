@@ -1,0 +1,170 @@
+#include "reports/BerichtUebersicht_form.h"
+#include "reports/SPP_Bericht_Anf_form.h"
+
+#include "core/DataModule.h"
+#include "core/Grid.h"
+#include "core/Record.h"
+#include "core/WindowRegistry.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "report/PdfProbe.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+using reports::TFrm_BerichtUebersicht;
+using reports::TFrm_SPP_BerichtAnford;
+using core::Record;
+
+namespace {
+
+// Order "2024-0007" (61) of customer 5 with playgrounds "Nord" (100), "Ost" (200) and "Süd" (300), each with a
+// swing and a finding on the playground and the swing.
+class DruckLauf : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm().paths.sReportDir = ordner_.filePath("Berichte");
+        dm().paths.sTableDir = ordner_.path();
+        dm().GlZugriff = 99;
+        core::insertRecord(conn(), "VAKO013", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüfdienst"}});
+        core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 5}, {"KdNr", "K5"}, {"Name1", "Gemeinde Lindau"}});
+        core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 61}, {"AtrNrS", kAuftrag}, {"LfdNr_VAKO001", 5},
+                                                     {"Status", "1 OFFEN"}, {"StartDatum", QDate(2024, 3, 4)}, {"EndDatumPlan", QDate(2024, 3, 29)}});
+        int inhalt = 0, befund = 9000;
+        for (const auto& [platz, name] : {std::pair{100, "Nord"}, std::pair{200, "Ost"}, std::pair{300, "Süd"}}) {
+            for (const auto& [nr, art, bez] : {std::tuple{platz, 1, QString::fromUtf8(name)}, std::tuple{platz + 1, 2, QString("Schaukel %1").arg(platz)}}) {
+                core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", platz}, {"ObjektArt", art}, {"TreeTitle", bez},
+                                                             {"ObjektBezeichnung", bez}, {"LfdNr_VAKO001", 5}, {"Fehlerklasse", 3}});
+                core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", ++inhalt}, {"AtrNrS", kAuftrag}, {"LfdNr_VAKO010", nr},
+                                                             {"Gruppe_VAKO010", platz}, {"ObjektArt", art}, {"LfdNr_VAKO001", 5},
+                                                             {"LfdNr_VAKO061", 61}, {"OrdnungsNr", 3}, {"AtrStatus", 2},
+                                                             {"PrfDatum", QDateTime(QDate(2024, 3, 12), QTime(9, 0))}});
+                core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", ++befund}, {"LfdNr_VAKO010", nr}, {"LfdNr_VAKO001", 5},
+                                                             {"AtrNrS", kAuftrag}, {"ObjektArt", art},
+                                                             {"Prf_Datum", QDateTime(QDate(2024, 3, 12), QTime(9, 0))}, {"Letzt_FK", 3},
+                                                             {"Fehlerklasse", 3}, {"Befund_Art", "H"}, {"Kurztext", "Befund " + bez}});
+            }
+        }
+        core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
+            if (c.className == "TFrm_AtrIdent")
+                return core::WindowResult{core::WindowResult::Accepted,
+                                          {{"Erg_AtrNrS", kAuftrag}, {"Erg_AtrBez", "Hauptuntersuchung"}, {"Erg_LfdNrVAKO001", 5},
+                                           {"Erg_LfdNr061", 61}, {"Erg_AtrArtKz", 0}, {"Erg_PrfArt", "H"}, {"Erg_StartIST", "04.03.2024"},
+                                           {"Erg_Ausf", "Prüfer Maier"}}};
+            return core::WindowResult{core::WindowResult::Accepted, {}};
+        });
+        TFrm_BerichtUebersicht::oeffnen = [this](const QString& p) {
+            geoeffnet_ << p;
+            return true;
+        };
+    }
+    void TearDown() override {
+        core::WindowRegistry::setRecorder({});
+        TFrm_BerichtUebersicht::oeffnen = {};
+        VakoDbTest::TearDown();
+    }
+    QStringList pdfs() { return QDir(dm().paths.sReportDir).entryList({"*.pdf"}, QDir::Files, QDir::Name); }
+    int gemeldet(int platz) { return conn().scalar("SELECT AtrStatus FROM VAKO051 WHERE LfdNr_VAKO010=?", {platz}).toInt(); }
+
+    static constexpr const char* kAuftrag = "2024-0007";
+    QTemporaryDir ordner_;
+    QStringList geoeffnet_;
+    platform::ScriptedMessages msgs_;
+};
+
+TEST_F(DruckLauf, AUserPrintsAllPlaygroundsStopsHalfwayAndFindsTheWrittenReportInTheOverview) {
+    TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
+    f.show();
+    f.Btn_AtrSuch->click();
+    f.RBErgLi->click();
+    ASSERT_EQ(f.Qry_SPP->rowCount(), 3);
+    // "ALLE" warns that nothing is shown on the screen; "nur PDF ausg."
+    f.CBAlle->click();
+    EXPECT_TRUE(msgs_.contains("werden die Ausgaben sofort gedruckt"));
+    f.RG_Drucker.knoepfe->button(1)->click();
+    // while the second playground is due the user presses "Druck ABBRECHEN" and confirms
+    const QString png = qEnvironmentVariable("QUORVIK_KEEP_PNG");
+    f.zwischenSchritt = [&](int i) {
+        if (!png.isEmpty())
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->objectName() == "DruckFortschritt") w->grab().save(png + "/fortschritt.png");
+        if (i != 1) return;
+        EXPECT_TRUE(f.BtnAbbruch->isEnabled());
+        msgs_.answerNext(platform::MsgAnswer::Yes);
+        f.BtnAbbruch->click();
+    };
+    msgs_.answerNext(platform::MsgAnswer::No);   // no copy to the server
+    f.BtnDruck->click();
+    EXPECT_TRUE(msgs_.contains("auf den zentralen SERVER übertragen"));
+    EXPECT_TRUE(msgs_.contains("Wollen Sie den laufenden DRUCK-Vorgang ABBRECHEN?"));
+    ASSERT_EQ(f.letzterLauf.size(), 1);
+    EXPECT_TRUE(f.letzterLauf.first().gebucht);
+    ASSERT_EQ(pdfs().size(), 1);
+    EXPECT_TRUE(pdfs().first().startsWith("PB_000001_SP00100_2024-0007_"));
+    EXPECT_TRUE(pdfprobe::text(QDir(dm().paths.sReportDir).filePath(pdfs().first())).contains("Befund Schaukel 100"));
+    EXPECT_EQ(gemeldet(100), 3);
+    EXPECT_EQ(gemeldet(200), 2);
+    EXPECT_EQ(gemeldet(300), 2);
+    EXPECT_FALSE(f.BtnAbbruch->isEnabled());
+    EXPECT_TRUE(f.BtnDruck->isEnabled());
+
+    // another tenant's report and a task list in the register stay out of the overview
+    core::insertRecord(conn(), "VAKO052", Record{{"Mandant", 2}, {"LfdNr", 900}, {"TreeTitle", "PB_000002_fremd.pdf"}, {"AtrNrS", kAuftrag},
+                                                 {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 100}});
+    core::insertRecord(conn(), "VAKO052", Record{{"Mandant", 1}, {"LfdNr", 901}, {"TreeTitle", "AL_000001_liste.pdf"}, {"AtrNrS", kAuftrag},
+                                                 {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 100}});
+    // a report printed on paper only: listed, but its file is not there
+    core::insertRecord(conn(), "VAKO052", Record{{"Mandant", 1}, {"LfdNr", 902}, {"TreeTitle", "PB_000001_SP00300_papier.pdf"},
+                                                 {"AtrNrS", kAuftrag}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 300}});
+    TFrm_BerichtUebersicht u(dm(), kAuftrag, 5, 0);
+    u.show();
+    if (!png.isEmpty()) {
+        f.grab().save(png + "/anforderung.png");
+        u.grab().save(png + "/uebersicht.png");
+    }
+    EXPECT_EQ(u.windowTitle(), " Quorvik   Übersicht erstellte Prüfberichte");
+    EXPECT_EQ(u.lblfound->text(), "Anzahl Berichte: 2");
+    EXPECT_EQ(u.EdPlatzNr->text(), "0");
+    ASSERT_EQ(u.Qry_Berichte->rowCount(), 2);
+    EXPECT_EQ(u.Qry_Berichte->row(0).str("TreeTitle"), pdfs().first());
+    emit u.wwDBGAusgabe->doubleClicked(u.Qry_Berichte->index(0, 3));
+    EXPECT_EQ(geoeffnet_, QStringList{QDir(dm().paths.sReportDir).filePath(pdfs().first())});
+    u.wwDBGAusgabe->setCurrentIndex(u.Qry_Berichte->index(1, 0));
+    u.BtnAnzeigen->click();
+    EXPECT_TRUE(msgs_.contains("wurde NICHT gefunden!"));
+    EXPECT_EQ(geoeffnet_.size(), 1);
+}
+
+TEST_F(DruckLauf, TheOverviewOfAPlaygroundWithoutReportsSaysSoAndTheCallersOpenIt) {
+    TFrm_BerichtUebersicht::registerWindow();
+    core::WindowRegistry::setRecorder({});
+    QString zaehler;
+    bool anzeigen = true;
+    testsupport::wennModal<TFrm_BerichtUebersicht>([&](TFrm_BerichtUebersicht& u) {
+        zaehler = u.lblfound->text();
+        anzeigen = u.BtnAnzeigen->isEnabled();
+        u.BtnBeenden->click();
+    });
+    core::WindowRegistry::open(nullptr, dm(),
+                               {QStringLiteral("TFrm_BerichtUebersicht"), QStringLiteral("Bericht-Übersicht"),
+                                {"ueb_atrnrs", "ueb_LfdNr001", "ueb_PlatzNr"}, {kAuftrag, 5, 200}});
+    EXPECT_EQ(zaehler, "keine Berichte gefunden");
+    EXPECT_FALSE(anzeigen);
+    core::WindowRegistry::remove("TFrm_BerichtUebersicht");
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+#include "reports/SPP_Bericht_Lauf.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "report/PdfProbe.h"
+#include "report/Report.h"
+#include "reports/SPP_Bericht_Ablage.h"
+#include "support/VakoDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace reports;
+using core::Record;
+
+namespace {
+
+db::Row lzeile(const QVariantMap& m) { return report::rowsFromMaps({m}).first(); }
+
+TEST(BerichtsLaufKopf, InspectionDateAndRatingFromTheFindings) {
+    const QDateTime d1(QDate(2024, 3, 1), QTime(9, 0)), d2(QDate(2024, 3, 4), QTime(9, 0));
+    const BerichtsKopfDaten k = kopfAusBefunden({lzeile({{"Prf_Datum", d1}, {"ObjektArt", 2}, {"Fehlerklasse", 4}}),
+                                                 lzeile({{"Prf_Datum", d2}, {"ObjektArt", 1}, {"Fehlerklasse", 2}}),
+                                                 lzeile({{"Prf_Datum", d2}, {"ObjektArt", 2}, {"Fehlerklasse", 8}})});   // 8: no rating
+    EXPECT_EQ(k.prfDatum, "04.03.2024");
+    EXPECT_EQ(k.status, "4");
+    EXPECT_EQ(kopfAusBefunden({}).status, "0");
+}
+
+TEST(DateiUebernehmen, CopiesWhatIsThereAndReportsWhatFailed) {
+    QTemporaryDir dir;
+    const QString quelle = dir.filePath("pdf/liste.pdf"), ziel = dir.filePath("berichte/liste.pdf");
+    QDir().mkpath(dir.filePath("pdf"));
+    QDir().mkpath(dir.filePath("berichte"));
+    int gewartet = 0;
+    auto warten = [&gewartet](int) { ++gewartet; return true; };
+
+    // never produced: every try waits without sleeping here, then it fails and nothing is there
+    core::WriteResult w = dateiUebernehmen(quelle, ziel, 5, warten);
+    EXPECT_TRUE(w.isFailed());
+    EXPECT_TRUE(w.message.contains("nicht gefunden")) << w.message.toStdString();
+    EXPECT_EQ(gewartet, 4);
+    EXPECT_FALSE(QFile::exists(ziel));
+
+    // the file arrives during the wait: it is copied whole, replacing an older one
+    QFile alt(ziel);
+    ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+    alt.write("alt");
+    alt.close();
+    gewartet = 0;
+    w = dateiUebernehmen(quelle, ziel, 20, [&](int versuch) {
+        if (versuch == 3) {
+            QFile f(quelle);
+            f.open(QIODevice::WriteOnly);
+            f.write(QByteArray(100000, 'x'));
+        }
+        return true;
+    });
+    ASSERT_TRUE(w.ok()) << w.message.toStdString();
+    EXPECT_EQ(QFileInfo(ziel).size(), 100000);
+    EXPECT_FALSE(QFile::exists(ziel + ".part"));
+
+    // stopped while waiting
+    w = dateiUebernehmen(dir.filePath("pdf/fehlt.pdf"), dir.filePath("berichte/fehlt.pdf"), 500, [](int) { return false; });
+    EXPECT_TRUE(w.isFailed());
+
+    // the target cannot be written: failed, not "done"
+    w = dateiUebernehmen(quelle, dir.filePath("gibtsnicht/liste.pdf"), 3, warten);
+    EXPECT_TRUE(w.isFailed());
+    EXPECT_TRUE(w.message.contains("nicht in den Berichtsordner kopiert")) << w.message.toStdString();
+}
+
+// Order "2024-0001" (61) with playgrounds 100, 200 and 300, each with two objects and a finding on each
+// object and on the playground; tenant 2 has a finding in the same order number that must stay apart.
+class BerichtsLaufTest : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        platform::MessageService::setResponder([this](const platform::Message& m) {
+            boxen << m.text;
+            return platform::MsgAnswer::Ok;
+        });
+        dm().paths.sTableDir = daten.path();
+        dm().paths.sTableDirPic = daten.filePath("Pict_DB");
+        dm().paths.sReportDir = daten.filePath("Berichte");
+        dm().GlKName1 = "Stadt Musterhausen";
+        core::insertRecord(conn(), "VAKO013", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüfdienst"}});
+        core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 9}, {"Name1", "Meier"}, {"Name2", "Anna"}});
+        core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 61}, {"AtrNrS", kAuftrag}, {"LfdNr_VAKO001", 5},
+                                                     {"Status", "1 OFFEN"}});
+        int inhalt = 1;
+        for (int platz : plaetze) {
+            objekt(platz, platz, 1, QString("Spielplatz %1").arg(platz));
+            objekt(platz + 1, platz, 2, QString("Schaukel %1").arg(platz));
+            objekt(platz + 2, platz, 2, QString("Rutsche %1").arg(platz));
+            core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", inhalt++}, {"AtrNrS", kAuftrag}, {"ObjektArt", 1},
+                                                         {"LfdNr_VAKO010", platz}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO061", 61},
+                                                         {"LfdNr_VAKO005", 9}, {"AtrStatus", 2}, {"OrdnungsNr", 2}});
+            for (int o : {platz + 1, platz + 2})
+                core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", inhalt++}, {"AtrNrS", kAuftrag}, {"ObjektArt", 2},
+                                                             {"LfdNr_VAKO010", o}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO061", 61}});
+            befund(1, platz, platz, 1, 2, QString("Platz %1 gepflegt").arg(platz));
+            befund(1, platz + 1, platz + 1, 2, 4, QString("Kette %1 verschlissen").arg(platz));
+            befund(1, platz + 2, platz + 2, 2, 5, QString("Rutsche %1 scharfkantig").arg(platz));
+        }
+        befund(2, 999, 101, 2, 6, "Fremder Befund");
+    }
+    void TearDown() override {
+        platform::MessageService::setResponder({});
+        VakoDbTest::TearDown();
+    }
+    void objekt(int nr, int gruppe, int art, const QString& bez) {
+        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},
+                                                     {"ObjektBezeichnung", bez}, {"TreeTitle", bez}, {"ObjektIdNr", QString("ID-%1").arg(nr)}});
+    }
+    void befund(int mandant, int nr, int objekt, int art, int fk, const QString& text) {
+        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", mandant}, {"LfdNr", nr}, {"LfdNr_VAKO010", objekt}, {"ObjektArt", art},
+                                                     {"AtrNrS", kAuftrag}, {"Fehlerklasse", fk}, {"Letzt_FK", fk},
+                                                     {"Prf_Datum", QDateTime(QDate(2024, 3, 4), QTime(9, 0))}, {"Befund_Art", "H"},
+                                                     {"Kurztext", text}, {"Befund1", text + " – Langtext"}});
+    }
+    db::Rows platzListe() {
+        AnfAuswahl a;
+        a.art = 'E';
+        a.auftrag = kAuftrag;
+        return zeilen(conn(), auftragsPlaetze(anfKontext(dm()), a));
+    }
+    BerichtsLauf lauf() {
+        LaufVorgaben v;
+        v.art = 'E';
+        v.auftrag = kAuftrag;
+        BerichtsLauf l(dm(), v);
+        int minute = 0;
+        l.jetzt = [this, minute]() mutable { return jetzt.addSecs(60 * minute++); };
+        return l;
+    }
+    int registerZeilen() { return conn().scalar("SELECT COUNT(*) FROM VAKO052").toInt(); }
+    QString status() { return conn().scalar("SELECT Status FROM VAKO061 WHERE LfdNr=61").toString(); }
+    QVariant bericht(int lfdnr) { return conn().scalar("SELECT Bericht FROM VAKO020 WHERE LfdNr=?", {lfdnr}); }
+    int gemeldet(int platz) { return conn().scalar("SELECT AtrStatus FROM VAKO051 WHERE LfdNr_VAKO010=?", {platz}).toInt(); }
+    QStringList pdfs() { return QDir(dm().paths.sReportDir).entryList({"*.pdf"}, QDir::Files, QDir::Name); }
+
+    static constexpr const char* kAuftrag = "2024-0001";
+    const QList<int> plaetze{100, 200, 300};
+    QTemporaryDir daten;
+    QStringList boxen;
+    const QDateTime jetzt{QDate(2024, 3, 7), QTime(10, 15)};
+};
+
+TEST_F(BerichtsLaufTest, EveryPlaygroundOfTheOrderEndsInABookedReportAndTheOrderIsDone) {
+    const db::Rows liste = platzListe();
+    ASSERT_EQ(liste.size(), 3);
+    BerichtsLauf l = lauf();
+    int gefragt = 0;
+    const QList<LaufSchritt> schritte = l.alle(liste, [&](int, int, const QString&) { return ++gefragt > 0; });
+    ASSERT_EQ(schritte.size(), 3);
+    EXPECT_EQ(gefragt, 3);
+    for (const LaufSchritt& s : schritte) {
+        EXPECT_TRUE(s.fehler.isEmpty()) << s.fehler.toStdString();
+        EXPECT_TRUE(s.gebucht) << s.platz;
+        ASSERT_TRUE(QFileInfo::exists(s.pdf)) << s.pdf.toStdString();
+        EXPECT_TRUE(s.name.startsWith(QString("PB_000001_SP00%1_2024-0001_20240307").arg(s.platz))) << s.name.toStdString();
+        const QString text = pdfprobe::text(s.pdf).simplified();
+        for (const QString& t : {QString("Spielplatz %1").arg(s.platz), QString("Kette %1 verschlissen").arg(s.platz),
+                                 QString("Rutsche %1 scharfkantig").arg(s.platz), QString("Anna Meier"), QString("04.03.2024"),
+                                 QString("Stadt Musterhausen")})
+            EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
+        EXPECT_FALSE(text.contains("Fremder Befund"));
+        for (int andere : plaetze)
+            if (andere != s.platz) {
+                EXPECT_FALSE(text.contains(QString("Kette %1").arg(andere)));
+            }
+        // the register row names this file
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052 WHERE TreeTitle=? AND LfdNr_VAKO010=? AND AtrNrS=?",
+                                {QFileInfo(s.pdf).fileName(), s.platz, kAuftrag})
+                      .toInt(),
+                  1);
+        EXPECT_EQ(gemeldet(s.platz), 3);
+        EXPECT_EQ(db::dateOf(bericht(s.platz)), jetzt.date());
+    }
+    EXPECT_EQ(pdfs().size(), 3);
+    EXPECT_EQ(registerZeilen(), 3);
+    EXPECT_EQ(status(), "3 FERTIG");
+    EXPECT_TRUE(bericht(999).isNull());   // the other tenant's finding keeps no date
+    EXPECT_TRUE(boxen.isEmpty()) << boxen.join("|").toStdString();
+}
+
+TEST_F(BerichtsLaufTest, ARunStoppedInTheMiddleLeavesTheWrittenReportsBookedAndTheRestUntouched) {
+    BerichtsLauf l = lauf();
+    const QList<LaufSchritt> schritte = l.alle(platzListe(), [](int i, int, const QString&) { return i < 2; });
+    ASSERT_EQ(schritte.size(), 2);
+    EXPECT_EQ(pdfs().size(), 2);
+    EXPECT_EQ(registerZeilen(), 2);
+    for (const LaufSchritt& s : schritte) {
+        EXPECT_TRUE(s.gebucht);
+        EXPECT_EQ(gemeldet(s.platz), 3);
+        EXPECT_FALSE(bericht(s.platz).isNull());
+    }
+    EXPECT_EQ(gemeldet(300), 2);
+    EXPECT_TRUE(bericht(300).isNull());
+    EXPECT_EQ(status(), "1 OFFEN");
+}
+
+TEST_F(BerichtsLaufTest, APlaygroundWithoutFindingsAndAFailedWriteBookNothing) {
+    conn().execute("DELETE FROM VAKO020 WHERE LfdNr_VAKO010 IN (200, 201, 202)");
+    BerichtsLauf l = lauf();
+    const db::Rows liste = platzListe();
+    const LaufSchritt leer = l.pdfFuerPlatz(liste.at(1));
+    EXPECT_TRUE(leer.leer);
+    EXPECT_TRUE(leer.pdf.isEmpty());
+    // the report folder cannot be made: no file, no register row, the playground stays unreported
+    QFile sperre(daten.filePath("Sperre"));
+    ASSERT_TRUE(sperre.open(QIODevice::WriteOnly));
+    sperre.close();
+    dm().paths.sReportDir = daten.filePath("Sperre/Berichte");
+    const LaufSchritt s = l.pdfFuerPlatz(liste.at(0));
+    EXPECT_FALSE(s.fehler.isEmpty());
+    EXPECT_FALSE(s.gebucht);
+    EXPECT_EQ(registerZeilen(), 0);
+    EXPECT_EQ(gemeldet(100), 2);
+}
+
+TEST_F(BerichtsLaufTest, ChecklistsOfTheOrderAreWrittenButNotBooked) {
+    LaufVorgaben v;
+    v.art = 'P';
+    v.auftrag = kAuftrag;
+    v.part = "Hauptuntersuchung";
+    BerichtsLauf l(dm(), v);
+    l.jetzt = [this] { return jetzt; };
+    const QList<LaufSchritt> schritte = l.alle(platzListe(), {});
+    ASSERT_EQ(schritte.size(), 3);
+    for (const LaufSchritt& s : schritte) {
+        ASSERT_TRUE(QFileInfo::exists(s.pdf)) << s.fehler.toStdString();
+        EXPECT_FALSE(s.gebucht);
+        const QString text = pdfprobe::text(s.pdf).simplified();
+        EXPECT_TRUE(text.contains(QString("Schaukel %1").arg(s.platz))) << text.toStdString();
+        EXPECT_TRUE(text.contains("Hauptuntersuchung"));
+    }
+    EXPECT_EQ(QFileInfo(schritte.first().pdf).fileName(), "PRF_000001_SP00100_2024-0001_Spielplatz100.pdf");
+    EXPECT_EQ(registerZeilen(), 0);
+    EXPECT_EQ(status(), "1 OFFEN");
+}
+
+} // namespace
