@@ -13,6 +13,7 @@
 #include <QFocusEvent>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QLabel>
@@ -638,6 +639,35 @@ TEST_F(BuchenFenster, ATransactionOfAClosedPeriodShowsItsClosingAndCannotBeChang
     EXPECT_EQ(kind<QLabel>(f, "LblPeriode")->text(), "Periodenabschluss " + QDate::currentDate().toString("dd.MM.yyyy"));
     EXPECT_EQ(feld(f, "EdBelegNr")->text(), "ER-77");
     EXPECT_TRUE(feld(f, "EdBetrag")->isReadOnly());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BuchenFenster, TheSelectionPanelFiltersAndSortsTheList) {
+    for (const char* b : {"300,00", "50,00", "119,00"}) {
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeEingangsrechnung(f, b);
+        msgs_.answerNext(MsgAnswer::No);
+        klick(f, "BtnSpeichern");
+    }
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    klick(f, "BtnSuchen");
+    ASSERT_TRUE(kind<QWidget>(f, "PnlSelektion")->isVisible());
+    kind<QDateEdit>(f, "DtBelegVon")->setDate(QDate(2024, 1, 1));
+    testsupport::bearbeite(feld(f, "EdBetragVon"), "100");
+    kind<QComboBox>(f, "CbSortierung")->setCurrentIndex(5);   // " 6   Betrag"
+    klick(f, "BtnSelektion");
+    auto* liste = kind<QTableView>(f, "GridJournal");
+    ASSERT_EQ(liste->model()->rowCount(), 2);
+    EXPECT_EQ(liste->model()->index(0, 3).data().toString(), "119,00");
+    EXPECT_EQ(liste->model()->index(1, 3).data().toString(), "300,00");
+    // closing the panel lists every transaction again
+    klick(f, "BtnSelSchliessen");
+    EXPECT_EQ(liste->model()->rowCount(), 3);
 }
 
 } // namespace
