@@ -136,6 +136,8 @@ void TFrm_VAKO_Buchen::buildUi() {
 }
 
 bool TFrm_VAKO_Buchen::eventFilter(QObject* o, QEvent* e) {
+    // the rate is proposed whenever the field is left, also when nothing was typed into it
+    if (e->type() == QEvent::FocusOut && o == CbSteuer->lineEdit()) steuerVerlassen();
     if (e->type() == QEvent::KeyPress && o == wahlFeld_ && PnlKontoWahl->isVisible()) {
         const int k = static_cast<QKeyEvent*>(e)->key();
         if (k == Qt::Key_Down || k == Qt::Key_Up) {
@@ -306,7 +308,7 @@ QWidget* TFrm_VAKO_Buchen::belegPanel() {
     connect(EdKonto, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::kontoVerlassen);
     connect(EdGegenKonto, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::gegenKontoVerlassen);
     connect(EdBetrag, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::betragVerlassen);
-    connect(CbSteuer->lineEdit(), &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::steuerVerlassen);
+    CbSteuer->lineEdit()->installEventFilter(this);
     connect(CbSteuer, &QComboBox::activated, this, &TFrm_VAKO_Buchen::steuerVerlassen);
     connect(EdVorgang, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::vorgangVerlassen);
     connect(EdVorgang, &QLineEdit::textEdited, this, [this](const QString& t) {

@@ -126,6 +126,14 @@ TEST_F(BuchenFenster, AReducedRateTypedOutsideTheWindowShowsTheHint) {
     EXPECT_EQ(kind<QComboBox>(f, "CbSteuer")->currentText(), "16,00 % Mehrwertsteuer");
     EXPECT_TRUE(kind<QLabel>(f, "LblCorona")->isVisible());
     EXPECT_EQ(kind<QLabel>(f, "LblNetto")->text(), "100,00");
+    // the rate field passed through empty proposes the rate of the voucher date
+    tippeUndVerlasse(feld(f, "EdBelegDatum"), "15.08.2020");
+    tippeUndVerlasse(feld(f, "EdKonto"), "4000");
+    EXPECT_EQ(kind<QComboBox>(f, "CbSteuer")->currentText(), "");
+    QFocusEvent raus(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(kind<QComboBox>(f, "CbSteuer")->lineEdit(), &raus);
+    EXPECT_EQ(kind<QComboBox>(f, "CbSteuer")->currentText(), "16,00 % Mehrwertsteuer");
+    EXPECT_FALSE(kind<QLabel>(f, "LblCorona")->isVisible());
 }
 
 TEST_F(BuchenFenster, MissingInputIsListedAndNothingIsWritten) {
