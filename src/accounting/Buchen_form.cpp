@@ -308,6 +308,7 @@ QWidget* TFrm_VAKO_Buchen::belegPanel() {
     connect(EdKonto, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::kontoVerlassen);
     connect(EdGegenKonto, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::gegenKontoVerlassen);
     connect(EdBetrag, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::betragVerlassen);
+    connect(EdBetrag, &QLineEdit::textEdited, this, [this] { pruefeBetragTippen(EdBetrag); });
     CbSteuer->lineEdit()->installEventFilter(this);
     connect(CbSteuer, &QComboBox::activated, this, &TFrm_VAKO_Buchen::steuerVerlassen);
     connect(EdVorgang, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::vorgangVerlassen);
@@ -343,6 +344,7 @@ QWidget* TFrm_VAKO_Buchen::gegenPanel() {
     connect(EdGDatum, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::gDatumVerlassen);
     connect(EdGKonto, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::gKontoVerlassen);
     connect(EdGBetrag, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::gBetragVerlassen);
+    connect(EdGBetrag, &QLineEdit::textEdited, this, [this] { pruefeBetragTippen(EdGBetrag); });
     connect(EdGText, &QLineEdit::editingFinished, this, [this] {
         if (laden_ || modus_ != QLatin1Char('G')) return;
         if (EdGText->text().trimmed().isEmpty()) {
@@ -907,6 +909,34 @@ void TFrm_VAKO_Buchen::gegenKontoVerlassen() {
     EdGDatum->setText(datumText(modus_ == QLatin1Char('D') || modus_ == QLatin1Char('U') ? d : QDate::currentDate()));
     EdGKonto->setText(k);
     LblGKonto->setText(LblGegenKonto->text());
+}
+
+void TFrm_VAKO_Buchen::pruefeBetragTippen(QLineEdit* e) {
+    // digits, minus signs and one decimal comma; a point becomes the comma as it is typed
+    QString t = e->text();
+    if (t == QStringLiteral("-")) return;
+    const int cursor = e->cursorPosition();
+    t.replace(QLatin1Char('.'), QLatin1Char(','));
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (!c.isDigit() && c != QLatin1Char('-') && c != QLatin1Char(',')) {
+            MessageService::warning(QStringLiteral("ACHTUNG: alle Eingaben müssen Nummerisch sein!"));
+            t.remove(i, 1);
+            e->setText(t);
+            e->setCursorPosition(qMin(cursor, int(t.size())));
+            e->setFocus();
+            return;
+        }
+    }
+    if (t.count(QLatin1Char(',')) > 1) {
+        MessageService::warning(QStringLiteral("ACHTUNG: Es ist nur ein Komma zulässig!"));
+        t.remove(t.lastIndexOf(QLatin1Char(',')), 1);
+        e->setFocus();
+    }
+    if (t != e->text()) {
+        e->setText(t);
+        e->setCursorPosition(qMin(cursor, int(t.size())));
+    }
 }
 
 void TFrm_VAKO_Buchen::betragVerlassen() {

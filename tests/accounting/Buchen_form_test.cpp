@@ -423,6 +423,14 @@ TEST_F(BuchenFenster, TheFieldRulesOfTheEntry) {
         EXPECT_TRUE(msgs_.contains("Das Belegdatum liegt in der Zukunft!")) << stufe;
         EXPECT_EQ(feld(f, "EdBelegDatum")->text(), morgen);
     }
+    // the amount takes digits, minus and one comma as typed; a point becomes the comma
+    tippeUndVerlasse(art, "R");
+    auto* betrag = feld(f, "EdBetrag");
+    msgs_.clear();
+    testsupport::tippe(betrag, "12a.5,6");
+    EXPECT_EQ(betrag->text(), "12,56");
+    EXPECT_TRUE(msgs_.contains("ACHTUNG: alle Eingaben müssen Nummerisch sein!"));
+    EXPECT_TRUE(msgs_.contains("ACHTUNG: Es ist nur ein Komma zulässig!"));
     // a voucher number used before for the day and account only warns
     dm().GlZugriff = 10;
     BuchenFenster::tippeEingangsrechnung(f);
