@@ -194,6 +194,13 @@ PrfAuswahl TFrm_PrfUebersicht::auswahl() const {
 }
 
 bool TFrm_PrfUebersicht::zeitraumGut() {
+    // a date typed and not yet left counts, as a click elsewhere would take it
+    for (auto [feld, name] : {std::pair{EdAnzPrfVon, "Datum von"}, std::pair{EdAnzPrfBis, "bis"}}) {
+        if (feld->uebernehmen()) continue;
+        platform::MessageService::warning(QStringLiteral("Hinweis:\r\n\r\n„%1“: %2").arg(QString::fromUtf8(name), feld->fehler()));
+        feld->setFocus();
+        return false;
+    }
     // an empty field counts from the first or to the last day of the current year
     const int jahr = QDate::currentDate().year();
     if (EdAnzPrfVon->leer()) EdAnzPrfVon->setDatum(QDate(jahr, 1, 1));

@@ -70,22 +70,30 @@ void statZelle(QTableWidget* g, int r, int c, const QString& t, const QColor& gr
 
 QString fuenf(int n) { return rechtsBuendig(QString::number(n), 5); }
 
-// Seven slices in class order; marks of thin slices that follow each other get arms of growing length so
-// that their texts do not lie on top of each other.
+// Seven slices in class order. The thin slices are turned to the right side of the pie, where their marks
+// stand one under the other instead of side by side on top of each other.
 void statTorteFuellen(QChart* chart, const std::array<int, 10>& z) {
     auto* serie = static_cast<QPieSeries*>(chart->series().constFirst());
     serie->clear();
-    qreal arm = 0.15;
+    int summe = 0, vorDuennen = -1, bisDuenne = 0;
+    for (int fk = 0; fk <= 6; ++fk) summe += z[fk];
+    int lauf = 0;
     for (int fk = 0; fk <= 6; ++fk) {
         QPieSlice* s = serie->append(tortenText(fk, z[fk], z[9]), z[fk]);
         s->setColor(statistikFarbe(fk));
         s->setBorderColor(Qt::darkGray);
         // an empty slice has no place to show its mark
         s->setLabelVisible(z[fk] > 0);
-        const bool schmal = z[9] > 0 && z[fk] * 100 < z[9] * 6;
-        arm = schmal ? arm + 0.22 : 0.15;
-        s->setLabelArmLengthFactor(arm);
+        if (z[fk] > 0 && z[fk] * 100 < summe * 6) {
+            if (vorDuennen < 0) vorDuennen = lauf;
+            bisDuenne = lauf + z[fk];
+        }
+        lauf += z[fk];
     }
+    qreal mitte = 90;
+    if (vorDuennen >= 0) mitte = 180.0 * (vorDuennen + bisDuenne) / summe;
+    serie->setPieStartAngle(90 - mitte);
+    serie->setPieEndAngle(450 - mitte);
 }
 
 // The chart as the list prints it: drawn anew at a size where its texts read well on paper, twice as sharp.

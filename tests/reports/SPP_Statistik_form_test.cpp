@@ -279,4 +279,23 @@ TEST_F(PrfFenster, CustomerPageCountsPerCustomer) {
     EXPECT_EQ(f.PZaehler->text(), "Insgesamt Bearbeitet: 2 Kunden");
 }
 
+// A date typed and not left: the export takes it, and a date that cannot be is refused naming its field.
+TEST_F(PrfFenster, CsvTakesTheDateTypedButNotLeft) {
+    platform::ScriptedMessages msgs;
+    TFrm_PrfUebersicht f(dm());
+    f.show();
+    zeitraum(f, "1.1.24");
+    f.EdAnzPrfBis->setText(QString());
+    testsupport::tippe(f.EdAnzPrfBis, "31.02.2024");
+    f.Btn_CSV->click();
+    EXPECT_TRUE(msgs.contains("„bis“")) << msgs.texts().join("|").toStdString();
+    EXPECT_FALSE(msgs.contains("wurde abgeschlossen!"));
+
+    msgs.clear();
+    f.EdAnzPrfBis->setText(QString());
+    testsupport::tippe(f.EdAnzPrfBis, "15.03.2024");
+    f.Btn_CSV->click();
+    EXPECT_TRUE(QFile::exists(laufwerk_.filePath("jymgmbh/Prf_01.01.2024_15.03.2024.csv"))) << msgs.texts().join("|").toStdString();
+}
+
 } // namespace
