@@ -174,6 +174,7 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     connect(BtnSchliessen, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnBearbeiten, &QPushButton::clicked, this, &TFrmVAKO_ZahEinVw::bearbeiten);
     connect(GridRe, &QTableView::doubleClicked, this, &TFrmVAKO_ZahEinVw::bearbeiten);
+    connect(GridRe, &QTableView::activated, this, &TFrmVAKO_ZahEinVw::bearbeiten);   // Enter in the list
     connect(BtnSpeichern, &QPushButton::clicked, this, &TFrmVAKO_ZahEinVw::speichern);
     connect(BtnZurueck, &QPushButton::clicked, this, &TFrmVAKO_ZahEinVw::zurueck);
     connect(BtnRechnung, &QPushButton::clicked, this, [this] {

@@ -125,4 +125,40 @@ TEST_F(ZahlungsFenster, APaymentTypedWithACommaIsBookedAsTheUserAnswers) {
     }
 }
 
+TEST_F(ZahlungsFenster, FromTheMenuTheTypedNumberFindsTheInvoiceOfTheYear) {
+    rechnung(1);
+    const qint64 re = rechnung(1);
+    const db::Row r = *conn().first("SELECT ReJahr, ReNr FROM VAKO062 WHERE LfdNr=?", {re});
+    bool gelaufen = false;
+    testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+        struct Schluss {
+            TFrmVAKO_ZahEinVw& f;
+            ~Schluss() {
+                if (f.isVisible()) f.done(0);
+            }
+        } schluss{f};
+        // every customer's open invoices
+        EXPECT_EQ(f.GridRe->model()->rowCount(), 3);
+        f.EdtReNr->clear();
+        testsupport::tippe(f.EdtReNr, r.str("ReJahr") + r.str("ReNr"));
+        testsupport::taste(f.GridRe, Qt::Key_Return);
+        EXPECT_EQ(f.EdtReNr->text(), r.str("ReJahr") + r.str("ReNr"));
+        EXPECT_FALSE(f.EdtReNr->isEnabled());
+        f.CmbKonto->lineEdit()->clear();
+        testsupport::tippe(f.CmbKonto->lineEdit(), "1210");
+        testsupport::tippe(f.EdtBetrag, "95.20");   // the point becomes the comma
+        EXPECT_EQ(f.EdtBetrag->text(), "95,20");
+        EXPECT_EQ(f.LblSaldo->text(), "0,00");
+        msgs_.answerNext(MsgAnswer::No);
+        f.BtnSpeichern->click();
+        gelaufen = true;
+    });
+    core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang", {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"},
+                                               {false, 0, 0, QString()}});
+    ASSERT_TRUE(gelaufen);
+    const db::Row n = *conn().first("SELECT ErlKz, GesEingang FROM VAKO062 WHERE LfdNr=?", {re});
+    EXPECT_EQ(n.str("ErlKz"), "J");
+    EXPECT_EQ(Decimal::fromDb(n.value("GesEingang"), 2).toString(), "95.20");
+}
+
 } // namespace
