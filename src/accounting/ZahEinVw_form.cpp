@@ -453,6 +453,20 @@ bool TFrmVAKO_ZahEinVw::speichern() {
             }
         }
     }
+    // a dunning date that cannot be read must not be stored as empty
+    for (QLineEdit* e : {EdtMahn[0], EdtMahn[1], EdtMahn[2], EdtNFaellig}) {
+        QString t = e->text().trimmed();
+        if (t.isEmpty()) continue;
+        bool ok = false;
+        int st = 0, len = 0;
+        core::GesamtPlausiDatum(t, ok, st, len, true);
+        if (!ok || !QDate::fromString(t, QStringLiteral("dd.MM.yyyy")).isValid()) {
+            MessageService::warning(QStringLiteral("ACHTUNG: ungültiges Datum!\r\nBitte korrigieren Sie Ihre Eingabe!"));
+            e->setFocus();
+            return false;
+        }
+        e->setText(t);
+    }
     QString datum = EdtDatum->text().trimmed();
     QDate tag = QDate::currentDate();
     if (!datum.isEmpty()) {
@@ -470,6 +484,9 @@ bool TFrmVAKO_ZahEinVw::speichern() {
             EdtDatum->setFocus();
             return false;
         }
+        EdtDatum->setText(datum);
+        if (tag.daysTo(QDate::currentDate()) > 92)
+            MessageService::information(QStringLiteral("ACHTUNG: Das Eingangsdatum liegt mehr als 3 Monate zurück!"));
     }
     Zahlungseingang z;
     z.rechnung = rechnung_;

@@ -146,7 +146,12 @@ TEST_F(ZahlungsFenster, FromTheMenuTheTypedNumberFindsTheInvoiceOfTheYear) {
         EXPECT_FALSE(f.EdtReNr->isEnabled());
         f.CmbKonto->lineEdit()->clear();
         testsupport::tippe(f.CmbKonto->lineEdit(), "1210");
+        // a dunning date that is none keeps the input
+        testsupport::tippe(f.EdtMahn[0], "31.02.2026");
         testsupport::tippe(f.EdtBetrag, "95.20");   // the point becomes the comma
+        EXPECT_FALSE(f.speichern());
+        EXPECT_TRUE(msgs_.contains("ungültiges Datum"));
+        f.EdtMahn[0]->clear();
         EXPECT_EQ(f.EdtBetrag->text(), "95,20");
         EXPECT_EQ(f.LblSaldo->text(), "0,00");
         msgs_.answerNext(MsgAnswer::No);
