@@ -155,6 +155,13 @@ WriteResult Mahnlauf::buchen(const MahnBrief& b) {
         db::Transaction tx(c);
         for (const MahnPosten& p : b.posten) {
             if (!p.anheben) continue;
+            // another workstation may have dunned or settled it since the letter was read
+            const auto jetzt = c.first(QStringLiteral("SELECT * FROM VAKO062 WHERE LfdNr=?"), {p.lfdNr});
+            const QString kz = jetzt ? jetzt->str(QStringLiteral("ErlKz")).trimmed().toUpper() : QString();
+            if (!jetzt || mahnStufeVon(*jetzt) != p.stufe - 1 || (kz != QStringLiteral("N") && !kz.isEmpty()))
+                return WriteResult::refused(QStringLiteral("Die Rechnung %1%2 wurde inzwischen geändert; die Mahnung wird nicht gebucht.")
+                                                .arg(p.jahr)
+                                                .arg(p.nr));
             // level, date and next due date exactly as the letter printed them
             core::Record set{{QStringLiteral("MahnKz"), QString::number(p.stufe)},
                              {QStringLiteral("MahnDat%1").arg(p.stufe), b.datum},

@@ -119,7 +119,14 @@ TEST_F(Mahnlauf_, OneLetterPerCustomerRaisesDueInvoicesAndFilesIt) {
     EXPECT_EQ(b.posten[1].zins.toString(), "0.98");
     EXPECT_EQ(b.summe.toString(), "492.96");   // 4 x 119.00 + fees 5 + 10 + interest 2 x 0.98
 
-    ASSERT_TRUE(lauf.buchen(b).ok());
+    // booked meanwhile elsewhere: the same letter raises nothing a second time
+    {
+        MahnBrief doppelt = b;
+        ASSERT_TRUE(lauf.buchen(b).ok());
+        const QString einmal = stand();
+        EXPECT_EQ(lauf.buchen(doppelt).status, core::WriteResult::Status::Refused);
+        EXPECT_EQ(stand(), einmal);
+    }
     const QString t = heute_.toString("yyyyMMdd"), f = heute_.addDays(14).toString("yyyyMMdd");
     const QString alt1 = heute_.addDays(-40).toString("yyyyMMdd"), alt2 = heute_.addDays(-20).toString("yyyyMMdd");
     EXPECT_EQ(stand(), "1:1:" + f + ":" + t + " 2:2:" + f + ":" + alt1 + t + " 3:3:" + f + ":" + alt1 + alt2 + t + " 4:1:" +
