@@ -5,6 +5,8 @@
 #include "accounting/KontenVw_form.h"
 #include "accounting/Buchen_form.h"
 #include "accounting/Rech01_form.h"
+#include "accounting/ZahEinVw_form.h"
+#include "accounting/Mahn_form.h"
 
 #include "contacts/Kund_Ident_form.h"
 #include "contacts/Rich_form.h"
@@ -75,6 +77,8 @@ void registerAllWindows() {
     accounting::TFrm_VAKO_Buchen::registerWindow();
     accounting::TFrmBuchPar::registerWindow();
     accounting::TFrmVAKO_Rech01::registerWindow();
+    accounting::TFrmVAKO_ZahEinVw::registerWindow();
+    accounting::TFrmVAKO_Mahn::registerWindow();
     accounting::TFrm_ArtikelVw::registerWindow();
     core::TFrm_AbkVw::registerWindow();
     core::TFrm_A_CreateMandant::registerWindow();

@@ -1,0 +1,208 @@
+#include "accounting/Mahn_form.h"
+
+#include "core/DataModule.h"
+#include "core/FormBits_form.h"
+#include "core/Grid_form.h"
+#include "core/WindowRegistry.h"
+#include "core/a_univ_rout.h"
+#include "platform/MessageService.h"
+#include "report/Preview_form.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using platform::MessageService;
+
+namespace accounting {
+
+const QString kMahnWindow = QStringLiteral("TFrmVAKO_Mahn");
+
+TFrmVAKO_Mahn::TFrmVAKO_Mahn(core::TDataModule01& dm, QWidget* AOwner, int) : QDialog(AOwner), dm_(dm) {
+    setObjectName(kMahnWindow);
+    setWindowTitle(QStringLiteral("Mahnungen erstellen"));
+    buildUi();
+    BuchParameter par(dm_);
+    for (int s = 3; s >= 1; --s)
+        if (par.gruppe(par::mahnPar(s)).isEmpty())
+            MessageService::warning(QStringLiteral("Parameter Mahnstufe %1:\r\n\r\nFür diese Mahnstufe sind noch keine Parameter erfaßt!").arg(s));
+    if (auswahl() == 0) MessageService::information(QStringLiteral("Hinweis zu Mahnungen!\r\nDerzeit sind keine Rechnungen im Mahnwesen!"));
+    EdtVon->setFocus();
+}
+
+void TFrmVAKO_Mahn::registerWindow() {
+    core::WindowRegistry::add(kMahnWindow, [](QWidget* parent, core::TDataModule01& dm, const QVariantList& args) {
+        TFrmVAKO_Mahn f(dm, parent, args.value(0).toInt());
+        return f.exec();
+    });
+}
+
+void TFrmVAKO_Mahn::buildUi() {
+    resize(1000, 640);
+    auto* haupt = new QVBoxLayout(this);
+    auto* kopf = new QHBoxLayout;
+    EdtVon = core::edit(QStringLiteral("EdtVon"), 10);
+    EdtBis = core::edit(QStringLiteral("EdtBis"), 10);
+    kopf->addWidget(core::label(QStringLiteral("Datum von:")));
+    kopf->addWidget(EdtVon);
+    kopf->addWidget(core::label(QStringLiteral("Datum bis:")));
+    kopf->addWidget(EdtBis);
+    BtnStart = core::knopf(QStringLiteral("BtnStart"), QStringLiteral("&Start"), QStringLiteral("Beginn der Mahnungen, Einzelne mit DoppelClick aus der Auswahl!"));
+    BtnDruckWdh = core::knopf(QStringLiteral("BtnDruckWdh"), QStringLiteral("&Druckwiederh."), QStringLiteral("Mahnung/en Druckwiederholung"));
+    BtnAbbrechen = core::knopf(QStringLiteral("BtnAbbrechen"), QStringLiteral("Abbrechen"), QStringLiteral("ABBRUCH Mahnungslauf"));
+    BtnEnde = core::knopf(QStringLiteral("BtnEnde"), QStringLiteral("Ende"));
+    for (QPushButton* b : {BtnStart, BtnDruckWdh, BtnAbbrechen, BtnEnde}) kopf->addWidget(b);
+    LblAnzahl = core::label({}, QStringLiteral("LblAnzahl"));
+    kopf->addWidget(LblAnzahl, 1);
+    haupt->addLayout(kopf);
+    BtnStart->setDefault(true);
+
+    Grid = new QTableView;
+    Grid->setObjectName(QStringLiteral("Grid"));
+    liste_ = new core::GridModel(dm_.db(), this);
+    liste_->setColumns({{QStringLiteral("LfdNr_VAKO001"), QStringLiteral("KdId"), 6},
+                        {QStringLiteral("ReJahr"), QStringLiteral("Jahr"), 5},
+                        {QStringLiteral("ReNr"), QStringLiteral("ReNr"), 6},
+                        {QStringLiteral("ReDat"), QStringLiteral("Datum"), 10, core::GridFormat::Date},
+                        {QStringLiteral("ReBetrag"), QStringLiteral("Betrag"), 10, core::GridFormat::Number},
+                        {QStringLiteral("ErlKz"), QStringLiteral("Stat"), 4},
+                        {QStringLiteral("MahnKz"), QStringLiteral("MKz"), 4},
+                        {QStringLiteral("GesEingang"), QStringLiteral("Eingang"), 10, core::GridFormat::Number},
+                        {QStringLiteral("ErstFaellig"), QStringLiteral("1.-Fällig"), 10, core::GridFormat::Date},
+                        {QStringLiteral("NaechstFaellig"), QStringLiteral("N-Fällig"), 10, core::GridFormat::Date}});
+    liste_->setStyleHook([](const db::Row& r, int, int) {
+        core::GridStyle s;
+        const QString kz = r.str(QStringLiteral("ErlKz")).trimmed();
+        const QDate n = r.value(QStringLiteral("NaechstFaellig")).toDate();
+        if (kz == QStringLiteral("J")) s.foreground = Qt::darkGreen;
+        else if (kz == QStringLiteral("S")) s.foreground = Qt::gray, s.strikeOut = true;
+        else if (kz.isEmpty() && n.isValid() && QDate::currentDate() > n) s.foreground = Qt::red;
+        return s;
+    });
+    core::setupGridView(Grid, liste_);
+    haupt->addWidget(Grid, 1);
+
+    connect(BtnStart, &QPushButton::clicked, this, &TFrmVAKO_Mahn::start);
+    connect(BtnDruckWdh, &QPushButton::clicked, this, &TFrmVAKO_Mahn::druckWiederholung);
+    connect(BtnEnde, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BtnAbbrechen, &QPushButton::clicked, this, [this] {
+        if (letzteOffene_ < 2) reject();
+        else stopp_ = true;
+    });
+    connect(Grid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        BtnStart->setEnabled(true);
+        ausgewaehlt_ = true;
+        mahnen(i.row());
+    });
+}
+
+bool TFrmVAKO_Mahn::datumLesen(QLineEdit* e, QDate& out) {
+    out = QDate();
+    QString t = e->text().trimmed();
+    if (t.isEmpty()) return true;
+    bool ok = false;
+    int st = 0, len = 0;
+    core::GesamtPlausiDatum(t, ok, st, len, true);
+    if (!ok) {
+        e->setFocus();
+        e->setSelection(std::max(0, st - 1), len);
+        return false;
+    }
+    e->setText(t);
+    out = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+    return out.isValid();
+}
+
+int TFrmVAKO_Mahn::auswahl() {
+    QDate von, bis;
+    if (!datumLesen(EdtVon, von) || !datumLesen(EdtBis, bis)) return 0;
+    if (von.isValid() && von > QDate::currentDate()) {
+        MessageService::warning(QStringLiteral("Das eingegebene Datum liegt in der Zukunft!"));
+        EdtVon->setFocus();
+        return 0;
+    }
+    try {
+        Mahnlauf lauf(dm_);
+        const db::Rows rows = lauf.auswahl(von, bis, wiederholung_);
+        core::GridQuery q;
+        // the list shows exactly what the run selected
+        QString sql = QStringLiteral("SELECT LfdNr, LfdNr_VAKO001, ReJahr, ReNr, ReDat, ReBetrag, ErlKz, MahnKz, GesEingang, ErstFaellig, "
+                                     "NaechstFaellig FROM VAKO062 WHERE LfdNr IN (");
+        QStringList marks;
+        for (const db::Row& r : rows) marks << QStringLiteral("?"), q.binds << r.value(QStringLiteral("LfdNr"));
+        q.sql = sql + (marks.isEmpty() ? QStringLiteral("NULL") : marks.join(QLatin1Char(','))) + QStringLiteral(")");
+        q.orderBy = QStringLiteral("ReNr DESC");
+        q.tieBreak = QStringLiteral("LfdNr");
+        q.key = QStringLiteral("LfdNr");
+        liste_->setQuery(q);
+        liste_->fetchAll();
+        LblAnzahl->setText(QString::number(rows.size()));
+        if (!rows.isEmpty()) Grid->selectRow(0);
+        return int(rows.size());
+    } catch (const db::DbError&) {
+        MessageService::error(QStringLiteral("FEHLER bei Ermittlung!\r\nAufgrund eines Fehlers können die offenen Rechnungen nicht ermittelt werden!"));
+        LblAnzahl->setText(QStringLiteral("0"));
+        return 0;
+    }
+}
+
+void TFrmVAKO_Mahn::start() {
+    if (!ausgewaehlt_) {
+        if (auswahl() > 0) ausgewaehlt_ = true;
+        else {
+            MessageService::information(QStringLiteral("Es wurden keine offenen Rechnungen gefunden!"));
+            return;
+        }
+    }
+    BtnStart->setEnabled(false);
+    const QModelIndex i = Grid->currentIndex();
+    mahnen(i.isValid() ? i.row() : 0);
+}
+
+void TFrmVAKO_Mahn::druckWiederholung() {
+    wiederholung_ = !wiederholung_;
+    setWindowTitle(wiederholung_ ? QStringLiteral("Druckwiederholung Mahnung/en") : QStringLiteral("neue Mahnung/en erstellen"));
+    ausgewaehlt_ = false;
+    start();
+}
+
+void TFrmVAKO_Mahn::mahnen(int row) {
+    if (stopp_ || row < 0 || row >= liste_->rowCount()) return;
+    const int kunde = liste_->row(row).toInt(QStringLiteral("LfdNr_VAKO001"));
+    MahnBrief b;
+    const core::WriteResult l = ladeMahnung(dm_, kunde, QDate::currentDate(), wiederholung_, b);
+    if (!l.ok()) {
+        if (l.status != core::WriteResult::Status::Refused) MessageService::error(l.message);
+        return;
+    }
+    letzteOffene_ = int(b.posten.size());
+    const report::Document doc = layoutMahnung(b);
+    bool gedruckt = false;
+    if (ausgeben) {
+        gedruckt = ausgeben(doc);
+    } else {
+        report::PreviewDialog d(doc, this);
+        d.setWindowState(d.windowState() | Qt::WindowMaximized);
+        d.exec();
+        gedruckt = d.printed();
+    }
+    // a letter only looked at is not issued
+    if (!gedruckt) return;
+    if (!wiederholung_ && dm_.GlZugriff == 99 &&
+        !MessageService::confirm(QStringLiteral("Verarbeitungs-Frage:\r\n\r\nSoll die ausgegebene MAHNUNG GEBUCHT werden")))
+        return;
+    const core::WriteResult w = Mahnlauf(dm_).buchen(b);
+    if (!w.ok()) {
+        MessageService::error(QStringLiteral("FEHLER-Hinweis:\r\n\r\nAufgrund eines aufgetretenen Fehlers wurde die gedruckte \r\nMahnung NICHT "
+                                             "gebucht!\r\nDer Status der Rechnung/en wurde NICHT geändert!\r\n\r\nBITTE VERNICHTEN SIE DEN AUSDRUCK!\r\n\r\n") +
+                              w.message);
+        return;
+    }
+    auswahl();
+}
+
+} // namespace accounting

@@ -1,0 +1,57 @@
+#pragma once
+#include <QDialog>
+#include <functional>
+
+#include "accounting/Mahnung.h"
+#include "core/Grid.h"
+#include "report/Layout.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace core { struct TDataModule01; }
+
+namespace accounting {
+
+extern const QString kMahnWindow;   // "TFrmVAKO_Mahn"
+
+// "Mahnungen erstellen": the open invoices due for dunning; for the customer of a chosen invoice one
+// letter listing all the customer's open invoices, booked (levels raised, PDF filed) only once it is
+// printed, never when it was only looked at.
+class TFrmVAKO_Mahn : public QDialog {
+    Q_OBJECT
+public:
+    TFrmVAKO_Mahn(core::TDataModule01& dm, QWidget* AOwner, int u_lfdnr001 = 0);
+    static void registerWindow();
+
+    // The output of a letter; true: printed (to be booked). Unset: the preview. Tests replace it.
+    std::function<bool(const report::Document&)> ausgeben;
+
+    int auswahl();
+    void start();
+    void druckWiederholung();
+    // The letter for the customer of that row of the list.
+    void mahnen(int row);
+
+    QLineEdit* EdtVon = nullptr;
+    QLineEdit* EdtBis = nullptr;
+    QTableView* Grid = nullptr;
+    QLabel* LblAnzahl = nullptr;
+    QPushButton* BtnStart = nullptr;
+    QPushButton* BtnDruckWdh = nullptr;
+    QPushButton* BtnAbbrechen = nullptr;
+    QPushButton* BtnEnde = nullptr;
+
+private:
+    void buildUi();
+    bool datumLesen(QLineEdit* e, QDate& out);
+
+    core::TDataModule01& dm_;
+    core::GridModel* liste_ = nullptr;
+    bool ausgewaehlt_ = false, wiederholung_ = false, stopp_ = false;
+    int letzteOffene_ = 0;
+};
+
+} // namespace accounting

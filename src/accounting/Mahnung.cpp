@@ -1,0 +1,188 @@
+#include "accounting/Mahnung.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/RowUpdate.h"
+#include "db/Conditions.h"
+#include "platform/PathMapping.h"
+#include "report/Output.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using core::WriteResult;
+using platform::Decimal;
+
+namespace accounting {
+
+namespace {
+// PostgreSQL locks the row read; SQLite's write transaction holds the whole database already
+QString mahnZeilenSperre(const db::Connection& c) {
+    return c.engine() == db::Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+}
+} // namespace
+
+const QString kGerichtHinweis = QStringLiteral(
+    "Hinweis: Diese Rechnung befindet sich, aufgrund der bisher von Ihnen nicht beachteten Mahnungen, im gerichtlichen Mahnverfahren");
+
+Verzugszins verzugszins(const Decimal& offen, const Decimal& satz, const QDate& erstFaellig, const QDate& heute) {
+    Verzugszins z;
+    if (satz.isZero() || !erstFaellig.isValid() || !(heute > erstFaellig) || !(offen > Decimal(0, 2))) return z;
+    z.tage = int(erstFaellig.daysTo(heute));
+    // one division at the end, so the cent is rounded once
+    z.betrag = (satz * offen * Decimal::fromInt(z.tage)).divided(Decimal::fromInt(36500), 2);
+    return z;
+}
+
+QString zinsErklaerung(const Verzugszins& z, const Decimal& satz, const Decimal& offen) {
+    if (!(z.betrag > Decimal(0, 2))) return {};
+    return QStringLiteral("Der Zinsbetrag von ") + betragText(z.betrag) + QStringLiteral(" € errechnet sich aus: ") + betragText(satz) +
+           QStringLiteral("% Jahreszinssatz,\r\n") + QString::number(z.tage) + QStringLiteral(" Tage Verzug, ") + betragText(offen) +
+           QStringLiteral(" € offener Betrag");
+}
+
+int mahnStufeVon(const db::Row& re) {
+    bool ok = false;
+    const int kz = re.str(QStringLiteral("MahnKz")).trimmed().toInt(&ok);
+    if (ok) return kz;
+    for (int s = 3; s >= 1; --s)
+        if (!re.isNull(QStringLiteral("MahnDat%1").arg(s)) && re.value(QStringLiteral("MahnDat%1").arg(s)).toDate().isValid()) return s;
+    return 0;
+}
+
+bool mahnFaellig(const QDate& naechstFaellig, const QDate& heute) { return !naechstFaellig.isValid() || naechstFaellig < heute; }
+
+QDate mahnFrist(const MahnStufe& p, const QDate& heute) { return heute.addDays(p.fristImBrief()); }
+
+QString mahnFussZeile(const QString& maFuss, const QDate& frist) {
+    const int zu = maFuss.indexOf(QLatin1Char('>'));
+    const int bis = zu < 0 ? maFuss.size() : zu;
+    const int auf = maFuss.lastIndexOf(QLatin1Char('<'), bis - 1);
+    if (auf <= 0 || bis == 0) return maFuss;
+    const QString kopf = maFuss.left(auf);
+    const QString rest = zu < 0 ? QString() : maFuss.mid(zu + 1);
+    return kopf + frist.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" ") + rest;
+}
+
+QString mahnName(int lfdNr001, const QDate& heute) {
+    return QStringLiteral("MA_%1_%2").arg(lfdNr001).arg(heute.toString(QStringLiteral("yyyyMMdd")));
+}
+
+QString mahnDatei(const core::TDataModule01& dm, const QString& name) {
+    return dm.paths.sRechDir + QStringLiteral("\\MAHN\\") + name + QStringLiteral(".pdf");
+}
+
+namespace {
+// the customer's open invoices, as the letter lists them
+db::Rows offeneRechnungen(db::Connection& c, int lfdNr001) {
+    return c.select(QStringLiteral("SELECT * FROM VAKO062 WHERE LfdNr_VAKO001=? AND ((ErlKz<>'J' AND ErlKz<>'S' AND ErlKz<>'M') "
+                                   "OR ErlKz IS NULL) ORDER BY ReJahr, ReNr"),
+                    {lfdNr001});
+}
+} // namespace
+
+WriteResult ladeMahnung(core::TDataModule01& dm, int lfdNr001, const QDate& heute, bool wiederholung, MahnBrief& b) {
+    b = MahnBrief{};
+    b.lfdNr001 = lfdNr001;
+    b.datum = heute;
+    b.wiederholung = wiederholung;
+    try {
+        db::Connection& c = dm.db();
+        const db::Rows res = offeneRechnungen(c, lfdNr001);
+        if (res.isEmpty()) return WriteResult::refused(QStringLiteral("Für den Kunden gibt es keine offenen Rechnungen."));
+        int hoechste = 0;
+        for (const db::Row& r : res) hoechste = std::max(hoechste, mahnStufeVon(r));
+        b.stufe = std::min(hoechste + 1, 3);
+        BuchParameter par(dm);
+        b.par = par.mahnstufe(b.stufe);
+        b.frist = wiederholung ? res.first().value(QStringLiteral("NaechstFaellig")).toDate() : mahnFrist(b.par, heute);
+        b.fuss = mahnFussZeile(b.par.MaFuss.isEmpty() ? kMaFussStandard : b.par.MaFuss, b.frist);
+        b.ident = QStringLiteral("M") + heute.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".") + QString::number(lfdNr001);
+        b.dokumentName = mahnName(lfdNr001, heute);
+        const WriteResult k = ladeDokument(dm, QLatin1Char('K'), lfdNr001, heute, {}, b.kopf);
+        if (!k.ok()) return k;
+        const auto kd = c.first(QStringLiteral("SELECT KdNr FROM VAKO001 WHERE LfdNr=?"), {lfdNr001});
+        const QString kdNr = kd ? kd->str(QStringLiteral("KdNr")).trimmed() : QString();
+        b.kundenId = !kdNr.isEmpty() && kdNr != QString::number(lfdNr001) ? kdNr + QStringLiteral("/") + QString::number(lfdNr001)
+                                                                         : QString::number(lfdNr001);
+        for (const db::Row& r : res) {
+            MahnPosten p;
+            p.lfdNr = r.toLongLong(QStringLiteral("LfdNr"));
+            p.jahr = r.toInt(QStringLiteral("ReJahr"));
+            p.nr = r.toInt(QStringLiteral("ReNr"));
+            p.reDat = r.value(QStringLiteral("ReDat")).toDate();
+            p.erstFaellig = r.value(QStringLiteral("ErstFaellig")).toDate();
+            p.naechstFaellig = r.value(QStringLiteral("NaechstFaellig")).toDate();
+            const int stufe = mahnStufeVon(r);
+            // a repeat prints the levels as they stand and raises nothing
+            p.anheben = !wiederholung && stufe < 3 && mahnFaellig(p.naechstFaellig, heute);
+            p.stufe = stufe + (p.anheben ? 1 : 0);
+            const MahnStufe rp = p.stufe == b.stufe ? b.par : par.mahnstufe(std::max(p.stufe, 1));
+            p.reBetrag = Decimal::fromDb(r.value(QStringLiteral("ReBetrag")), 2);
+            p.offen = (p.reBetrag - Decimal::fromDb(r.value(QStringLiteral("GesEingang")), 2)).rounded(2);
+            p.gebuehr = p.stufe >= 1 ? rp.MaGebuehr.rounded(2) : Decimal(0, 2);
+            const Verzugszins z = verzugszins(p.offen, p.stufe >= 1 ? rp.MaZins : Decimal(0, 2), p.erstFaellig, heute);
+            p.zins = z.betrag;
+            p.summe = p.offen + p.gebuehr + p.zins;
+            p.hinweis = p.stufe > 2 ? kGerichtHinweis : zinsErklaerung(z, rp.MaZins, p.offen);
+            b.summe = b.summe + p.summe;
+            b.gebuehren = b.gebuehren + p.gebuehr;
+            b.zinsen = b.zinsen + p.zins;
+            b.posten << p;
+        }
+    } catch (const db::DbError& e) {
+        return WriteResult::failed(QStringLiteral("Die offenen Rechnungen können nicht gelesen werden:\r\n") + e.message());
+    }
+    return WriteResult::saved(lfdNr001);
+}
+
+Mahnlauf::Mahnlauf(core::TDataModule01& dm) : dm_(dm) {}
+
+db::Rows Mahnlauf::auswahl(const QDate& von, const QDate& bis, bool wiederholung, const QDate& heute) const {
+    db::Connection& c = dm_.db();
+    QString sql = QStringLiteral("SELECT LfdNr, LfdNr_VAKO001, ReJahr, ReNr, ReDat, ReBetrag, ErlKz, MahnKz, GesEingang, ErstFaellig, "
+                                 "NaechstFaellig FROM VAKO062 WHERE (ErlKz='N' OR ErlKz='' OR ErlKz IS NULL)");
+    QVariantList binds;
+    if (von.isValid()) sql += QStringLiteral(" AND ReDat>=?"), binds << von;
+    if (bis.isValid()) sql += QStringLiteral(" AND ReDat<=?"), binds << bis;
+    if (wiederholung) sql += QStringLiteral(" AND MahnDat1 IS NOT NULL");
+    else sql += QStringLiteral(" AND (NaechstFaellig IS NULL OR NaechstFaellig<?)"), binds << heute;
+    sql += QStringLiteral(" ORDER BY ReNr DESC");
+    return c.select(sql, binds);
+}
+
+WriteResult Mahnlauf::buchen(const MahnBrief& b) {
+    const QString datei = platform::mapPath(mahnDatei(dm_, b.dokumentName));
+    if (!QDir().mkpath(QFileInfo(datei).absolutePath()))
+        return WriteResult::failed(QStringLiteral("Der Ordner für die Mahnungen kann nicht angelegt werden:\r\n") + QFileInfo(datei).absolutePath());
+    const report::Document doc = layoutMahnung(b);
+    return core::guardWrite([&]() -> WriteResult {
+        db::Connection& c = dm_.db();
+        db::Transaction tx(c);
+        for (const MahnPosten& p : b.posten) {
+            if (!p.anheben) continue;
+            // another workstation may have dunned or settled it since the letter was read
+            const auto jetzt = c.first(QStringLiteral("SELECT * FROM VAKO062 WHERE LfdNr=?") + mahnZeilenSperre(c), {p.lfdNr});
+            const QString kz = jetzt ? jetzt->str(QStringLiteral("ErlKz")).trimmed().toUpper() : QString();
+            if (!jetzt || mahnStufeVon(*jetzt) != p.stufe - 1 || (kz != QStringLiteral("N") && !kz.isEmpty()))
+                return WriteResult::refused(QStringLiteral("Die Rechnung %1%2 wurde inzwischen geändert; die Mahnung wird nicht gebucht.")
+                                                .arg(p.jahr)
+                                                .arg(p.nr));
+            // level, date and next due date exactly as the letter printed them
+            core::Record set{{QStringLiteral("MahnKz"), QString::number(p.stufe)},
+                             {QStringLiteral("MahnDat%1").arg(p.stufe), b.datum},
+                             {QStringLiteral("NaechstFaellig"), b.frist},
+                             {QStringLiteral("AendKenn"), dm_.GlNKz},
+                             {QStringLiteral("AendDat"), QDateTime::currentDateTime()}};
+            core::updateWhere(c, QStringLiteral("VAKO062"), set, QStringLiteral(" WHERE LfdNr=?"), {p.lfdNr});
+        }
+        QString fehler;
+        if (!report::writePdf(doc, datei, &fehler))
+            return WriteResult::failed(QStringLiteral("Schreib-Fehler: <Mah_0>\r\n\r\nFehler beim Buchen Mahnung.\r\n") + fehler);
+        tx.commit();
+        return WriteResult::saved(b.lfdNr001);
+    });
+}
+
+} // namespace accounting

@@ -1,0 +1,83 @@
+#pragma once
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include "accounting/BuchPar.h"
+#include "accounting/RechDokument.h"
+#include "core/WriteResult.h"
+#include "db/Connection.h"
+#include "platform/Decimal.h"
+#include "report/Layout.h"
+
+namespace core { struct TDataModule01; }
+
+// Dunning: the letter to one customer listing every open invoice with its fee and default interest,
+// and the run that raises the listed invoices to the next level once the letter is issued.
+namespace accounting {
+
+struct Verzugszins {
+    int tage = 0;
+    platform::Decimal betrag{0, 2};
+};
+// Default interest on the open amount at `satz` percent a year: only for an invoice overdue, counted from
+// its first due date; none without a rate or a due date, or while it is not yet due.
+Verzugszins verzugszins(const platform::Decimal& offen, const platform::Decimal& satz, const QDate& erstFaellig, const QDate& heute);
+QString zinsErklaerung(const Verzugszins& z, const platform::Decimal& satz, const platform::Decimal& offen);
+extern const QString kGerichtHinweis;
+
+// The level an invoice stands at: MahnKz, else the highest dunning date filled, else 0.
+int mahnStufeVon(const db::Row& re);
+// Due for the next level: no next due date, or it lies before today.
+bool mahnFaellig(const QDate& naechstFaellig, const QDate& heute);
+// The payment deadline of a letter of that level: today + MaFrist, 14 days when none is set.
+QDate mahnFrist(const MahnStufe& p, const QDate& heute);
+// The footer with the deadline in place of its "<...>" mark; a text without the mark unchanged.
+QString mahnFussZeile(const QString& maFuss, const QDate& frist);
+
+struct MahnPosten {
+    qint64 lfdNr = 0;
+    int jahr = 0, nr = 0;
+    QDate reDat, erstFaellig, naechstFaellig;
+    int stufe = 0;          // the level this letter gives it (printed and written alike)
+    bool anheben = false;   // due and below 3: this letter raises it
+    platform::Decimal reBetrag{0, 2}, offen{0, 2}, gebuehr{0, 2}, zins{0, 2}, summe{0, 2};
+    QString hinweis;
+};
+
+struct MahnBrief {
+    int lfdNr001 = 0;
+    int stufe = 1;
+    QDate datum, frist;
+    bool wiederholung = false;
+    QString ident, kundenId, dokumentName;
+    MahnStufe par;
+    RechDokument kopf;   // company, address, banks, logo
+    QList<MahnPosten> posten;
+    platform::Decimal summe{0, 2}, gebuehren{0, 2}, zinsen{0, 2};
+    QString fuss;
+};
+
+// "MA_" customer "_" yyyymmdd
+QString mahnName(int lfdNr001, const QDate& heute);
+// <invoice folder>\MAHN\<name>.pdf in the configuration's form
+QString mahnDatei(const core::TDataModule01& dm, const QString& name);
+
+// Reads the customer's open invoices and computes the letter; refused when there is none.
+core::WriteResult ladeMahnung(core::TDataModule01& dm, int lfdNr001, const QDate& heute, bool wiederholung, MahnBrief& out);
+report::Document layoutMahnung(const MahnBrief& b);
+
+class Mahnlauf {
+public:
+    explicit Mahnlauf(core::TDataModule01& dm);
+    // Open invoices due for dunning (repeat mode: those dunned before), by invoice date when given.
+    db::Rows auswahl(const QDate& von, const QDate& bis, bool wiederholung, const QDate& heute = QDate::currentDate()) const;
+    // Issues the letter: raises its invoices and files the PDF copy under MAHN, all or nothing.
+    // A repeat letter is only filed.
+    core::WriteResult buchen(const MahnBrief& b);
+
+private:
+    core::TDataModule01& dm_;
+};
+
+} // namespace accounting

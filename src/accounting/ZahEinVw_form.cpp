@@ -1,0 +1,549 @@
+#include "accounting/ZahEinVw_form.h"
+
+#include "accounting/BuchPar.h"
+#include "core/DataModule.h"
+#include "core/FormBits_form.h"
+#include "core/Grid_form.h"
+#include "core/WindowRegistry.h"
+#include "core/a_univ_rout.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using platform::Decimal;
+using platform::MessageService;
+
+namespace accounting {
+
+const QString kZahEinVwWindow = QStringLiteral("TFrmVAKO_ZahEinVw");
+
+namespace {
+// the receiving accounts the window offers, each only when the chart holds it
+const QList<std::pair<QString, QString>> kFinanzKonten{{QStringLiteral("1000"), QStringLiteral("K")},
+                                                       {QStringLiteral("1210"), QStringLiteral("1")},
+                                                       {QStringLiteral("1220"), QStringLiteral("2")},
+                                                       {QStringLiteral("1230"), QStringLiteral("3")}};
+QString merkKonto;   // the last account chosen, for the rest of the program run
+const QString kOffen = QStringLiteral("(r.ErlKz='' OR r.ErlKz IS NULL OR r.ErlKz='N' OR r.ErlKz='M')");
+} // namespace
+
+TFrmVAKO_ZahEinVw::TFrmVAKO_ZahEinVw(core::TDataModule01& dm, QWidget* AOwner, bool ext, int u_lfdnr_vako001, int u_lfdnr_vako062,
+                                     const QString&)
+    : QDialog(AOwner), dm_(dm), ext_(ext), kunde_(ext ? u_lfdnr_vako001 : 0), nurRechnung_(u_lfdnr_vako062) {
+    setObjectName(kZahEinVwWindow);
+    setWindowTitle(QStringLiteral("Ausbuchen Rechnung"));
+    buildUi();
+    move(0, 0);
+    eingabeZuruecksetzen();
+    EdtReNr->setText(QString::number(QDate::currentDate().year()));
+    listeAufbauen();
+}
+
+void TFrmVAKO_ZahEinVw::registerWindow() {
+    core::WindowRegistry::add(kZahEinVwWindow, [](QWidget* parent, core::TDataModule01& dm, const QVariantList& args) {
+        TFrmVAKO_ZahEinVw f(dm, parent, args.value(0).toBool(), args.value(1).toInt(), args.value(2).toInt(), args.value(3).toString());
+        return f.exec();
+    });
+}
+
+void TFrmVAKO_ZahEinVw::buildUi() {
+    resize(1100, 720);
+    auto* haupt = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    BtnSchliessen = core::knopf(QStringLiteral("BtnSchliessen"), QStringLiteral("Schließen"));
+    BtnRechnung = core::knopf(QStringLiteral("BtnRechnung"), QStringLiteral("Rechung"));
+    auto* kunde = core::knopf(QStringLiteral("BtnKunde"), QStringLiteral("Kunde"));
+    kunde->setEnabled(false);
+    BtnBearbeiten = core::knopf(QStringLiteral("BtnBearbeiten"), QStringLiteral("Berbeiten"));
+    BtnSpeichern = core::knopf(QStringLiteral("BtnSpeichern"), QStringLiteral("Speichern"));
+    BtnZurueck = core::knopf(QStringLiteral("BtnZurueck"), QStringLiteral("Zurück"));
+    for (QPushButton* b : {BtnSchliessen, BtnRechnung, kunde, BtnBearbeiten, BtnSpeichern, BtnZurueck}) bar->addWidget(b);
+    bar->addStretch();
+    LblOffenSumme = core::label({}, QStringLiteral("LblOffenSumme"));
+    bar->addWidget(LblOffenSumme);
+    haupt->addLayout(bar);
+
+    auto* kopf = new QHBoxLayout;
+    kopf->addWidget(core::label(QStringLiteral("Rechnung:")));
+    EdtReNr = core::edit(QStringLiteral("EdtReNr"), 12);
+    kopf->addWidget(EdtReNr);
+    CBNurOffene = core::box(QStringLiteral("CBNurOffene"), QStringLiteral("  NUR  OFFENE anzeigen (unabh. vom Jahr)"));
+    CBNurOffene->setChecked(true);
+    kopf->addWidget(CBNurOffene);
+    LblKunde = core::label({}, QStringLiteral("LblKunde"));
+    kopf->addWidget(LblKunde, 1);
+    haupt->addLayout(kopf);
+
+    GridRe = new QTableView;
+    GridRe->setObjectName(QStringLiteral("GridRe"));
+    re_ = new core::GridModel(dm_.db(), this);
+    re_->setColumns({{QStringLiteral("ReJahr"), QStringLiteral("Re-Jahr"), 6},
+                     {QStringLiteral("ReNr"), QString(), 6},
+                     {QStringLiteral("LfdNr_VAKO001"), QStringLiteral("KdNr"), 6},
+                     {QStringLiteral("ReDat"), QStringLiteral("Datum"), 10, core::GridFormat::Date},
+                     {QStringLiteral("ReBetrag"), QStringLiteral("Betrag"), 10, core::GridFormat::Number},
+                     {QStringLiteral("GesEingang"), QStringLiteral("Eingang"), 10, core::GridFormat::Number},
+                     {QStringLiteral("ErlKz"), QStringLiteral("Erl"), 3},
+                     {QStringLiteral("ErstFaellig"), QStringLiteral("Fällig"), 10, core::GridFormat::Date},
+                     {QStringLiteral("ZahlBed"), QStringLiteral("ZBed"), 4},
+                     {QStringLiteral("NaechstFaellig"), QStringLiteral("Nächst."), 10, core::GridFormat::Date},
+                     {QStringLiteral("ReferenzNr"), QStringLiteral("RefNr"), 10}});
+    re_->setStyleHook([](const db::Row& r, int, int) {
+        core::GridStyle s;
+        const QString kz = r.str(QStringLiteral("ErlKz")).trimmed();
+        const QDate n = r.value(QStringLiteral("NaechstFaellig")).toDate();
+        if (kz == QStringLiteral("J")) s.foreground = Qt::darkGreen;
+        else if (kz == QStringLiteral("S")) s.foreground = Qt::gray, s.strikeOut = true;
+        else if (kz == QStringLiteral("M")) s.foreground = Qt::gray;
+        else if (!n.isValid() || QDate::currentDate() > n) s.foreground = Qt::red;
+        return s;
+    });
+    core::setupGridView(GridRe, re_);
+    haupt->addWidget(GridRe, 1);
+
+    auto* g = new QGridLayout;
+    LblReBetrag = core::label({}, QStringLiteral("LblReBetrag"));
+    LblEingang = core::label(QStringLiteral("0,00"), QStringLiteral("LblEingang"));
+    LblSaldo = core::label({}, QStringLiteral("LblSaldo"));
+    core::addFeld(g, 0, 0, QStringLiteral("Rechnungsbetrag:"), LblReBetrag);
+    core::addFeld(g, 0, 2, QStringLiteral("bisher eingegangen:"), LblEingang);
+    core::addFeld(g, 0, 4, QStringLiteral("Saldo:"), LblSaldo);
+    CmbKonto = new QComboBox;
+    CmbKonto->setObjectName(QStringLiteral("CmbKonto"));
+    CmbKonto->setEditable(true);
+    for (const auto& [konto, kurz] : kFinanzKonten) {
+        const QString bez = dm_.db().scalar(QStringLiteral("SELECT KontoBez FROM VAKO022 WHERE Konto=? AND Verwendung=1"), {konto}).toString();
+        if (!bez.isEmpty()) CmbKonto->addItem(konto + QStringLiteral("   ") + bez.trimmed());
+    }
+    EdtDatum = core::edit(QStringLiteral("EdtDatum"), 10);
+    EdtBetrag = core::edit(QStringLiteral("EdtBetrag"), 16);
+    core::addFeld(g, 1, 0, QStringLiteral("Konto:"), CmbKonto);
+    core::addFeld(g, 1, 2, QStringLiteral("Datum:"), EdtDatum);
+    core::addFeld(g, 1, 4, QStringLiteral("Betrag:"), EdtBetrag);
+    const char* status[] = {"&Erledigt", "&Offen", "&Mahnsperre", "&Storniert"};
+    const char* namen[] = {"BtnErledigt", "BtnOffen", "BtnMahnsperre", "BtnStorniert"};
+    auto* sl = new QHBoxLayout;
+    for (int i = 0; i < 4; ++i) {
+        BtnStatus[i] = core::knopf(QString::fromLatin1(namen[i]), QString::fromUtf8(status[i]));
+        BtnStatus[i]->setCheckable(true);
+        sl->addWidget(BtnStatus[i]);
+        connect(BtnStatus[i], &QPushButton::clicked, this, [this, i] {
+            const ReZustand z = ReZustand(i);
+            if (z == ReZustand::Erledigt && EdtBetrag->text().trimmed().isEmpty()) EdtBetrag->setText(QStringLiteral("0,00"));
+            if ((z == ReZustand::Mahnsperre || z == ReZustand::Storniert) && EdtDatum->text().trimmed().isEmpty())
+                EdtDatum->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+            waehleStatus(z);
+            geaendert_ = true;
+        });
+    }
+    g->addLayout(sl, 2, 0, 1, 6);
+    const char* mahn[] = {"Mahnstufe 1:", "Mahnstufe 2:", "Mahnstufe 3:"};
+    for (int i = 0; i < 3; ++i) {
+        EdtMahn[i] = core::edit(QStringLiteral("EdtMahn%1").arg(i + 1), 10);
+        core::addFeld(g, 3, i * 2, QString::fromLatin1(mahn[i]), EdtMahn[i]);
+    }
+    EdtNFaellig = core::edit(QStringLiteral("EdtNFaellig"), 10);
+    core::addFeld(g, 4, 0, QStringLiteral("n. Fälligkeit:"), EdtNFaellig);
+    haupt->addLayout(g);
+
+    GridJournal = new QTableView;
+    GridJournal->setObjectName(QStringLiteral("GridJournal"));
+    journal_ = new core::GridModel(dm_.db(), this);
+    journal_->setColumns({{QStringLiteral("BDat"), QStringLiteral("Datum"), 10, core::GridFormat::Date},
+                          {QStringLiteral("ErlKz"), QStringLiteral("Erl"), 3},
+                          {QStringLiteral("VKonto"), QStringLiteral("V-Kto"), 6},
+                          {QStringLiteral("GKonto"), QStringLiteral("G-Kto"), 6},
+                          {QStringLiteral("Betrag"), QStringLiteral("Betrag"), 10, core::GridFormat::Number},
+                          {QStringLiteral("Vorgang"), QStringLiteral("Text"), 30},
+                          {QStringLiteral("ReferenzNr"), QStringLiteral("RefNr"), 10},
+                          {QStringLiteral("JournalNr"), QStringLiteral("JNr"), 10}});
+    core::setupGridView(GridJournal, journal_);
+    haupt->addWidget(GridJournal, 1);
+
+    connect(BtnSchliessen, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BtnBearbeiten, &QPushButton::clicked, this, &TFrmVAKO_ZahEinVw::bearbeiten);
+    connect(GridRe, &QTableView::doubleClicked, this, &TFrmVAKO_ZahEinVw::bearbeiten);
+    connect(GridRe, &QTableView::activated, this, &TFrmVAKO_ZahEinVw::bearbeiten);   // Enter in the list
+    connect(BtnSpeichern, &QPushButton::clicked, this, &TFrmVAKO_ZahEinVw::speichern);
+    connect(BtnZurueck, &QPushButton::clicked, this, &TFrmVAKO_ZahEinVw::zurueck);
+    connect(BtnRechnung, &QPushButton::clicked, this, [this] {
+        eingabeZuruecksetzen();
+        EdtReNr->setText(QString::number(QDate::currentDate().year()));
+        listeAufbauen();
+        BtnZurueck->setEnabled(true);
+    });
+    connect(CBNurOffene, &QCheckBox::toggled, this, &TFrmVAKO_ZahEinVw::listeAufbauen);
+    connect(EdtReNr, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t.size() > 3) listeAufbauen();
+    });
+    connect(EdtBetrag, &QLineEdit::textEdited, this, [this](const QString& t) {
+        // a point typed is the decimal comma
+        if (t.contains(QLatin1Char('.'))) {
+            const int pos = EdtBetrag->cursorPosition();
+            EdtBetrag->setText(QString(t).replace(QLatin1Char('.'), QLatin1Char(',')));
+            EdtBetrag->setCursorPosition(pos);
+        }
+        geaendert_ = true;
+        bool ok = false;
+        betrag(&ok);
+        if (!ok) return;
+        zeigeSaldo();
+        waehleStatus(saldo().isZero() ? ReZustand::Erledigt : ReZustand::Offen);
+    });
+    connect(EdtBetrag, &QLineEdit::editingFinished, this, &TFrmVAKO_ZahEinVw::betragVerlassen);
+    connect(EdtDatum, &QLineEdit::textEdited, this, [this] { geaendert_ = true; });
+    connect(CmbKonto, &QComboBox::currentTextChanged, this, [this] { geaendert_ = true; });
+}
+
+void TFrmVAKO_ZahEinVw::eingabeZuruecksetzen() {
+    geaendert_ = skonto_ = false;
+    rechnung_ = referenz_ = 0;
+    reBetrag_ = bisher_ = Decimal(0, 2);
+    BtnBearbeiten->setEnabled(true);
+    BtnSpeichern->setEnabled(false);
+    BtnZurueck->setEnabled(false);
+    EdtReNr->setEnabled(true);
+    for (QWidget* w : {static_cast<QWidget*>(CmbKonto), static_cast<QWidget*>(EdtDatum), static_cast<QWidget*>(EdtBetrag),
+                       static_cast<QWidget*>(EdtNFaellig)})
+        w->setEnabled(false);
+    EdtDatum->clear();
+    EdtBetrag->clear();
+    EdtNFaellig->clear();
+    for (QLineEdit* e : EdtMahn) e->clear(), e->setEnabled(false);
+    for (QPushButton* b : BtnStatus) b->setChecked(false), b->setEnabled(false);
+    LblEingang->setText(QStringLiteral("0,00"));
+    LblReBetrag->clear();
+    LblSaldo->clear();
+    journal_->clear();
+    GridJournal->hide();
+    GridRe->show();
+    if (!merkKonto.isEmpty()) CmbKonto->setCurrentText(merkKonto);
+    // the open totals of last year and this year
+    try {
+        QStringList summen;
+        const int jahr = QDate::currentDate().year();
+        for (int j : {jahr - 1, jahr}) {
+            const auto r = dm_.db().first(QStringLiteral("SELECT SUM(ReBetrag) AS RechSu, SUM(GesEingang) AS Eingang FROM VAKO062 "
+                                                         "WHERE ((ErlKz<>'J' AND ErlKz<>'S') OR ErlKz IS NULL) AND ReJahr=?"),
+                                          {j});
+            summen << (Decimal::fromDb(r->value(QStringLiteral("RechSu")), 2) - Decimal::fromDb(r->value(QStringLiteral("Eingang")), 2))
+                          .toGerman(2);
+        }
+        LblOffenSumme->setText(summen.join(QStringLiteral(" \\ ")));
+    } catch (const db::DbError&) {
+    }
+}
+
+void TFrmVAKO_ZahEinVw::listeAufbauen() {
+    const QString text = EdtReNr->text().trimmed();
+    const QString jahr = text.size() >= 4 ? text.left(4) : QString::number(QDate::currentDate().year());
+    const QString nr = text.mid(4);
+    core::GridQuery q;
+    q.sql = QStringLiteral("SELECT r.LfdNr, r.ReJahr, r.ReNr, r.LfdNr_VAKO001, r.ReDat, r.ReBetrag, r.GesEingang, r.ErlKz, r.ErstFaellig, "
+                           "r.ZahlBed, r.NaechstFaellig, r.ReferenzNr FROM VAKO062 r INNER JOIN VAKO001 k ON r.LfdNr_VAKO001=k.LfdNr");
+    if (nurRechnung_ > 0) q.sql += QStringLiteral(" WHERE r.LfdNr=?"), q.binds << nurRechnung_;
+    else if (ext_) q.sql += QStringLiteral(" WHERE r.LfdNr_VAKO001=?"), q.binds << kunde_;
+    else if (!nr.isEmpty() && CBNurOffene->isChecked())
+        q.sql += QStringLiteral(" WHERE (r.ReJahr=? AND ") + kOffen + QStringLiteral(") OR (r.ReJahr=? AND r.ReNr=?)"),
+            q.binds << jahr.toInt() << jahr.toInt() << nr.toInt();
+    else if (!nr.isEmpty()) q.sql += QStringLiteral(" WHERE r.ReJahr=?"), q.binds << jahr.toInt();
+    else if (CBNurOffene->isChecked()) q.sql += QStringLiteral(" WHERE ") + kOffen;
+    else q.sql += QStringLiteral(" WHERE r.ReJahr=? OR ") + kOffen, q.binds << jahr.toInt();
+    q.orderBy = QStringLiteral("r.ReJahr, r.ReNr");
+    q.tieBreak = QStringLiteral("r.LfdNr");
+    q.key = QStringLiteral("LfdNr");
+    if (!re_->setQuery(q)) return;
+    re_->fetchAll();
+    int ziel = ext_ ? re_->rowCount() - 1 : 0;
+    if (!nr.isEmpty())
+        for (int i = 0; i < re_->rowCount(); ++i) {
+            const db::Row& r = re_->row(i);
+            if (r.toInt(QStringLiteral("ReJahr")) > jahr.toInt() ||
+                (r.toInt(QStringLiteral("ReJahr")) == jahr.toInt() && r.toInt(QStringLiteral("ReNr")) >= nr.toInt())) {
+                ziel = i;
+                break;
+            }
+        }
+    if (ziel >= 0 && re_->rowCount() > 0) GridRe->selectRow(ziel);
+}
+
+void TFrmVAKO_ZahEinVw::bearbeiten() {
+    const QModelIndex i = GridRe->currentIndex();
+    if (!i.isValid() || !GridRe->isVisible()) return;
+    const db::Row r = re_->row(i.row());
+    rechnung_ = r.toLongLong(QStringLiteral("LfdNr"));
+    referenz_ = r.toLongLong(QStringLiteral("ReferenzNr"));
+    reBetrag_ = Decimal::fromDb(r.value(QStringLiteral("ReBetrag")), 2);
+    bisher_ = Decimal::fromDb(r.value(QStringLiteral("GesEingang")), 2);
+    skonto_ = false;
+    const int kunde = r.toInt(QStringLiteral("LfdNr_VAKO001"));
+    dm_.GlLfdNr001 = kunde;
+    const auto k = dm_.db().first(QStringLiteral("SELECT KdNr, SuchName FROM VAKO001 WHERE LfdNr=?"), {kunde});
+    const QString nummer = r.str(QStringLiteral("ReJahr")) + r.str(QStringLiteral("ReNr"));
+    kdNr_ = k ? k->str(QStringLiteral("KdNr")).trimmed() : QString::number(kunde);
+    name_ = k ? k->str(QStringLiteral("SuchName")).trimmed() : QStringLiteral("Kundenstamm zu ReNr: ") + nummer + QStringLiteral("< kann nicht gelesen werden");
+    name_.replace(QLatin1Char('\''), QLatin1Char('`'));
+    LblKunde->setText(kdNr_ + QStringLiteral("  ") + name_);
+    EdtReNr->setText(nummer);
+    EdtReNr->setEnabled(false);
+    for (QWidget* w : {static_cast<QWidget*>(CmbKonto), static_cast<QWidget*>(EdtDatum), static_cast<QWidget*>(EdtBetrag),
+                       static_cast<QWidget*>(EdtNFaellig)})
+        w->setEnabled(true);
+    for (QPushButton* b : BtnStatus) b->setEnabled(true);
+    LblReBetrag->setText(reBetrag_.toGerman(2));
+    LblEingang->setText(bisher_.toGerman(2));
+    const QString kz = r.str(QStringLiteral("ErlKz")).trimmed().toUpper();
+    waehleStatus(kz == QStringLiteral("J") || kz == QStringLiteral("E") ? ReZustand::Erledigt
+                 : kz == QStringLiteral("M")                            ? ReZustand::Mahnsperre
+                 : kz == QStringLiteral("S")                            ? ReZustand::Storniert
+                                                                        : ReZustand::Offen);
+    const auto voll = dm_.db().first(QStringLiteral("SELECT MahnDat1, MahnDat2, MahnDat3, NaechstFaellig FROM VAKO062 WHERE LfdNr=?"), {rechnung_});
+    for (int m = 0; m < 3; ++m) {
+        EdtMahn[m]->setEnabled(true);
+        EdtMahn[m]->setText(voll ? voll->value(QStringLiteral("MahnDat%1").arg(m + 1)).toDate().toString(QStringLiteral("dd.MM.yyyy")) : QString());
+    }
+    EdtNFaellig->setText(voll ? voll->value(QStringLiteral("NaechstFaellig")).toDate().toString(QStringLiteral("dd.MM.yyyy")) : QString());
+    zeigeSaldo();
+    zeigeJournal();
+    GridRe->hide();
+    BtnSpeichern->setEnabled(zustand_ != ReZustand::Storniert);
+    BtnZurueck->setEnabled(true);
+    if (kz == QStringLiteral("S")) {
+        for (QPushButton* b : BtnStatus) b->setEnabled(false);
+        EdtBetrag->setEnabled(false);
+        MessageService::warning(QStringLiteral("ACHTUNG:\r\n\r\nDie Rechnung ist STORNIERT!"));
+    } else if (kz == QStringLiteral("J") || kz == QStringLiteral("E")) {
+        MessageService::warning(QStringLiteral("ACHTUNG:\r\n\r\nRechnung ist bereits auf Erledigt gesetzt!"));
+    } else if (kz == QStringLiteral("M")) {
+        MessageService::warning(QStringLiteral("ACHTUNG:\r\n\r\nFür die Rechnung ist eine MAHNSPERRE gesetzt!"));
+    } else if (bisher_ > Decimal(0, 2)) {
+        MessageService::warning(QStringLiteral("Achtung: auf die Rechnung wurde bereits ein Eingang gebucht!"));
+    }
+    geaendert_ = false;
+    CmbKonto->setFocus();
+}
+
+void TFrmVAKO_ZahEinVw::zeigeJournal() {
+    core::GridQuery q;
+    q.sql = QStringLiteral("SELECT SLfdNr, BDat, ErlKz, VKonto, GKonto, Betrag, Vorgang, ReferenzNr, JournalNr FROM VAKO065 WHERE ReferenzNr=?");
+    q.binds << referenz_;
+    q.orderBy = QStringLiteral("JournalNr");
+    q.tieBreak = QStringLiteral("SLfdNr");
+    q.key = QStringLiteral("SLfdNr");
+    journal_->setQuery(q);
+    journal_->fetchAll();
+    GridJournal->show();
+    if (journal_->rowCount() < 2)
+        MessageService::warning(QStringLiteral("HINWEIS:\r\n\r\nKeine Buchungssätze für gesuchte Referenz-Nr: %1 gefunden!").arg(referenz_));
+}
+
+Decimal TFrmVAKO_ZahEinVw::betrag(bool* ok) const {
+    const QString t = EdtBetrag->text().trimmed();
+    if (ok) *ok = true;
+    if (t.isEmpty()) return Decimal(0, 2);
+    const auto d = Decimal::parseGerman(t);
+    if (!d) {
+        if (ok) *ok = false;
+        return Decimal(0, 2);
+    }
+    return d->rounded(2);
+}
+
+Decimal TFrmVAKO_ZahEinVw::saldo() const { return bisher_ + betrag() - reBetrag_; }
+
+void TFrmVAKO_ZahEinVw::zeigeSaldo() {
+    const Decimal s = saldo();
+    LblSaldo->setText(s.toGerman(2));
+    LblSaldo->setStyleSheet(s < Decimal(0, 2) ? QStringLiteral("color: red") : s.isZero() ? QStringLiteral("color: green") : QStringLiteral("color: magenta"));
+}
+
+void TFrmVAKO_ZahEinVw::waehleStatus(ReZustand z) {
+    zustand_ = z;
+    for (int i = 0; i < 4; ++i) {
+        BtnStatus[i]->setChecked(i == int(z));
+        BtnStatus[i]->setStyleSheet(i != int(z) ? QString() : i == 0 ? QStringLiteral("color: green") : QStringLiteral("color: red"));
+    }
+}
+
+bool TFrmVAKO_ZahEinVw::kontoPruefen() {
+    QString t = CmbKonto->currentText().trimmed();
+    if (t.isEmpty()) return true;
+    QString konto;
+    for (const auto& [nr, kurz] : kFinanzKonten)
+        if ((t.size() == 1 && t.compare(kurz, Qt::CaseInsensitive) == 0) || (t.size() >= 4 && t.left(4) == nr)) konto = nr;
+    // only a bookable account of the chart
+    if (konto.isEmpty() ||
+        dm_.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO022 WHERE Konto=? AND Verwendung=1"), {konto}).toInt() == 0) {
+        MessageService::warning(QStringLiteral("Bitte wählen Sie ein korrektes Konto aus!"));
+        CmbKonto->setFocus();
+        CmbKonto->showPopup();
+        return false;
+    }
+    for (int i = 0; i < CmbKonto->count(); ++i)
+        if (CmbKonto->itemText(i).startsWith(konto)) CmbKonto->setCurrentIndex(i);
+    merkKonto = CmbKonto->currentText();
+    return true;
+}
+
+bool TFrmVAKO_ZahEinVw::betragVerlassen() {
+    if (rechnung_ == 0 || !EdtBetrag->isModified()) return true;
+    EdtBetrag->setModified(false);
+    bool ok = false;
+    betrag(&ok);
+    if (!ok) {
+        MessageService::error(QStringLiteral("Der Betrag \"%1\" ist keine gültige Zahl!").arg(EdtBetrag->text()));
+        EdtBetrag->setFocus();
+        return false;
+    }
+    skonto_ = false;
+    LblEingang->setText((bisher_ + betrag()).toGerman(2));
+    const Decimal s = saldo();
+    if (s > Decimal(0, 2)) {
+        MessageService::warning(QStringLiteral(
+            "Achtung, bitte beachten Sie:\r\n\r\nDer eingegebene Eingangsbetrag ist größer als Rechnungsbetrag!\r\nÜberzahlung können nicht "
+            "auf die Rechnung gebucht werden.\r\n---> Es wird nur der offene Betrag übernommen!\r\nÜberzahlung bitte als sonstiger "
+            "Zahlungseingang buchen!"));
+        EdtBetrag->setText((reBetrag_ - bisher_).toGerman(2));
+        waehleStatus(ReZustand::Erledigt);
+    } else if (s < Decimal(0, 2)) {
+        MessageService::warning(QStringLiteral("Achtung: \r\n\r\nder eingegebene Eingangsbetrag ist kleiner als der offene Betrag!"));
+    }
+    zeigeSaldo();
+    return true;
+}
+
+bool TFrmVAKO_ZahEinVw::speichern() {
+    if (rechnung_ == 0) {
+        MessageService::warning(QStringLiteral("Bitte wählen Sie zuerst eine Rechnung aus!"));
+        EdtReNr->setFocus();
+        return false;
+    }
+    // a field typed but not left yet counts as left
+    if (!betragVerlassen() || !kontoPruefen()) return false;
+    if (geaendert_) {
+        if (EdtDatum->text().trimmed().isEmpty()) EdtDatum->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+        if (!(betrag() < reBetrag_ - bisher_) && zustand_ != ReZustand::Storniert && !EdtBetrag->text().trimmed().isEmpty())
+            waehleStatus(ReZustand::Erledigt);
+        const Decimal s = saldo();
+        if (zustand_ == ReZustand::Storniert) {
+            if (!MessageService::confirm(QStringLiteral("Achtung: \r\n\r\nSoll die Rechnung wirklich STORNIERT werden?"))) {
+                EdtBetrag->setFocus();
+                return false;
+            }
+            skonto_ = true;
+        } else if (s < Decimal(0, 2) && !EdtBetrag->text().trimmed().isEmpty()) {
+            if (MessageService::confirm(QStringLiteral("Achtung: \r\n\r\nder eingegebene Betrag ist KLEINER als der offene Betrag, ZURÜCK?"))) {
+                EdtBetrag->setFocus();
+                return false;
+            }
+            if (MessageService::confirm(QStringLiteral("Soll die DIFFERENZ von > ") + (-s).toGerman(2) + QStringLiteral(" € <\r\nals SKONTO verbucht werden?"))) {
+                skonto_ = true;
+                waehleStatus(ReZustand::Erledigt);
+            }
+        }
+    }
+    // a dunning date that cannot be read must not be stored as empty
+    for (QLineEdit* e : {EdtMahn[0], EdtMahn[1], EdtMahn[2], EdtNFaellig}) {
+        QString t = e->text().trimmed();
+        if (t.isEmpty()) continue;
+        bool ok = false;
+        int st = 0, len = 0;
+        core::GesamtPlausiDatum(t, ok, st, len, true);
+        if (!ok || !QDate::fromString(t, QStringLiteral("dd.MM.yyyy")).isValid()) {
+            MessageService::warning(QStringLiteral("ACHTUNG: ungültiges Datum!\r\nBitte korrigieren Sie Ihre Eingabe!"));
+            e->setFocus();
+            return false;
+        }
+        e->setText(t);
+    }
+    QString datum = EdtDatum->text().trimmed();
+    QDate tag = QDate::currentDate();
+    if (!datum.isEmpty()) {
+        bool ok = false;
+        int st = 0, len = 0;
+        core::GesamtPlausiDatum(datum, ok, st, len, true);
+        tag = QDate::fromString(datum, QStringLiteral("dd.MM.yyyy"));
+        if (!ok || !tag.isValid()) {
+            MessageService::warning(QStringLiteral("ACHTUNG: ungültiges Datum!\r\nBitte korrigieren Sie Ihre Eingabe!"));
+            EdtDatum->setFocus();
+            return false;
+        }
+        if (tag > QDate::currentDate()) {
+            MessageService::warning(QStringLiteral("Das Eingangsdatum liegt in der Zukunft!\r\nBitte korrigieren Sie die Eingabe!"));
+            EdtDatum->setFocus();
+            return false;
+        }
+        EdtDatum->setText(datum);
+        if (tag.daysTo(QDate::currentDate()) > 92)
+            MessageService::information(QStringLiteral("ACHTUNG: Das Eingangsdatum liegt mehr als 3 Monate zurück!"));
+    }
+    Zahlungseingang z;
+    z.rechnung = rechnung_;
+    z.konto = CmbKonto->currentText();
+    z.datum = tag;
+    if (!EdtBetrag->text().trimmed().isEmpty()) z.betrag = betrag();
+    z.zustand = zustand_;
+    z.skonto = skonto_;
+    for (int i = 0; i < 3; ++i) z.mahnDat[i] = QDate::fromString(EdtMahn[i]->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
+    z.naechstFaellig = QDate::fromString(EdtNFaellig->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
+    z.kdNr = kdNr_;
+    z.name = name_;
+    const ZahlungGebucht g = zahlungBuchen(dm_, z, BuchParameter(dm_).konten());
+    const QString nummer = EdtReNr->text();
+    if (!g.ok()) {
+        if (g.status == core::WriteResult::Status::Refused) {
+            MessageService::warning(g.message);
+        } else {
+            MessageService::error(QStringLiteral("FEHLER-Hinweis:\r\n\r\nAufgrund eines aufgetretenen Fehlers wurde das Ausbuchen \r\nder "
+                                                 "Rechnung: >") + nummer + QStringLiteral("< zurückgesetzt!\r\nDer Status der Rechnung wurde NICHT geändert!\r\n") +
+                                  g.message);
+            MessageService::warning(QStringLiteral("Verarbeitungs-Hinweis:\r\n\r\nDie Rechnung: >") + nummer +
+                                    QStringLiteral("< wurde nicht ausgebucht!\r\nDer Status der Rechnung wurde NICHT geändert!"));
+        }
+        return false;
+    }
+    geaendert_ = false;
+    zeigeJournal();
+    eingabeZuruecksetzen();
+    if (MessageService::confirm(QStringLiteral("Weiteren Zahlungseingang erfassen?"))) {
+        EdtReNr->setText(QString::number(QDate::currentDate().year()));
+        listeAufbauen();
+        return true;
+    }
+    accept();
+    return true;
+}
+
+void TFrmVAKO_ZahEinVw::zurueck() {
+    if (geaendert_ && !MessageService::confirm(QStringLiteral("Sollen die Eingaben verworfen werden?"))) return;
+    eingabeZuruecksetzen();
+    EdtReNr->setText(QString::number(QDate::currentDate().year()));
+    listeAufbauen();
+}
+
+void TFrmVAKO_ZahEinVw::reject() {
+    if (geaendert_) {
+        if (!MessageService::confirm(QStringLiteral("HINWEIS\r\n\r\nEingabe verwerfen?"))) {
+            EdtBetrag->setFocus();
+            return;
+        }
+        if (!MessageService::confirm(QStringLiteral("FRAGE:\r\n\r\nZahlungseingang verlassen?"))) {
+            eingabeZuruecksetzen();
+            return;
+        }
+    }
+    QDialog::reject();
+}
+
+} // namespace accounting

@@ -1,0 +1,80 @@
+#pragma once
+#include <QDialog>
+
+#include "accounting/Zahlung.h"
+#include "core/Grid.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace core { struct TDataModule01; }
+
+namespace accounting {
+
+extern const QString kZahEinVwWindow;   // "TFrmVAKO_ZahEinVw"
+
+// "Ausbuchen Rechnung": an incoming payment booked off an invoice. The invoice is found by year and
+// number (or among one customer's invoices), loaded into the input area, and saved through zahlungBuchen.
+class TFrmVAKO_ZahEinVw : public QDialog {
+    Q_OBJECT
+public:
+    TFrmVAKO_ZahEinVw(core::TDataModule01& dm, QWidget* AOwner, bool ext, int u_lfdnr_vako001, int u_lfdnr_vako062,
+                      const QString& u_renr = {});
+    static void registerWindow();
+
+    void listeAufbauen();
+    void bearbeiten();
+    bool speichern();
+    void zurueck();
+
+    QLineEdit* EdtReNr = nullptr;
+    QCheckBox* CBNurOffene = nullptr;
+    QTableView* GridRe = nullptr;
+    QTableView* GridJournal = nullptr;
+    QComboBox* CmbKonto = nullptr;
+    QLineEdit* EdtDatum = nullptr;
+    QLineEdit* EdtBetrag = nullptr;
+    QLineEdit* EdtMahn[3]{};
+    QLineEdit* EdtNFaellig = nullptr;
+    QPushButton* BtnStatus[4]{};   // Erledigt, Offen, Mahnsperre, Storniert
+    QLabel* LblReBetrag = nullptr;
+    QLabel* LblEingang = nullptr;
+    QLabel* LblSaldo = nullptr;
+    QLabel* LblKunde = nullptr;
+    QLabel* LblOffenSumme = nullptr;
+    QPushButton* BtnSchliessen = nullptr;
+    QPushButton* BtnRechnung = nullptr;
+    QPushButton* BtnBearbeiten = nullptr;
+    QPushButton* BtnSpeichern = nullptr;
+    QPushButton* BtnZurueck = nullptr;
+
+private:
+    void buildUi();
+    void eingabeZuruecksetzen();
+    void zeigeJournal();
+    void zeigeSaldo();
+    void waehleStatus(ReZustand z);
+    bool kontoPruefen();
+    bool betragVerlassen();
+    platform::Decimal betrag(bool* ok = nullptr) const;
+    platform::Decimal saldo() const;
+    void reject() override;
+
+    core::TDataModule01& dm_;
+    bool ext_ = false;
+    int kunde_ = 0;
+    qint64 nurRechnung_ = 0;
+    core::GridModel* re_ = nullptr;
+    core::GridModel* journal_ = nullptr;
+    qint64 rechnung_ = 0, referenz_ = 0;
+    platform::Decimal reBetrag_{0, 2}, bisher_{0, 2};
+    QString kdNr_, name_;
+    ReZustand zustand_ = ReZustand::Offen;
+    bool geaendert_ = false, skonto_ = false;
+};
+
+} // namespace accounting

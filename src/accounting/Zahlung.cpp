@@ -1,0 +1,207 @@
+#include "accounting/Zahlung.h"
+
+#include "accounting/BuchPar.h"
+#include "accounting/Journal.h"
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/RowUpdate.h"
+#include "db/Conditions.h"
+#include "db/Connection.h"
+
+using core::Record;
+using core::WriteResult;
+using platform::Decimal;
+
+namespace accounting {
+
+namespace {
+// PostgreSQL locks the row read; SQLite's write transaction holds the whole database already
+QString zeilenSperre(const db::Connection& c) {
+    return c.engine() == db::Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+}
+} // namespace
+
+const QString kKontoFordVorjahr = QStringLiteral("1401");
+
+QString erlKz(ReZustand z) {
+    switch (z) {
+    case ReZustand::Erledigt: return QStringLiteral("J");
+    case ReZustand::Mahnsperre: return QStringLiteral("M");
+    case ReZustand::Storniert: return QStringLiteral("S");
+    default: return QStringLiteral("N");
+    }
+}
+
+QString reStatus(ReZustand z) {
+    switch (z) {
+    case ReZustand::Erledigt: return QStringLiteral("bezahlt");
+    case ReZustand::Mahnsperre: return QStringLiteral("MahnSperre");
+    case ReZustand::Storniert: return QStringLiteral("STORNO");
+    default: return QStringLiteral("offen");
+    }
+}
+
+QList<SlotAnteil> aufSlotsVerteilen(const Decimal& betrag, const Decimal& reBetrag, const std::array<Decimal, 5>& mwstBetrag,
+                                    const std::array<Decimal, 5>& mwstSatz) {
+    const Decimal hundert = Decimal::fromInt(100);
+    std::array<Decimal, 5> brutto{};
+    Decimal summe(0, 2);
+    for (int s = 1; s <= 4; ++s) {
+        brutto[s] = Decimal(0, 2);
+        if (mwstSatz[s] > Decimal(0, 2) && !mwstBetrag[s].isZero())
+            brutto[s] = (mwstBetrag[s] + (mwstBetrag[s] * hundert).divided(mwstSatz[s], 2)).rounded(2);
+        summe = summe + brutto[s];
+    }
+    brutto[0] = reBetrag - summe;
+    if (brutto[0] < Decimal(0, 2)) brutto[0] = Decimal(0, 2);
+    summe = summe + brutto[0];
+    QList<SlotAnteil> out;
+    if (!(summe > Decimal(0, 2))) {
+        out.append({0, Decimal(0, 2), betrag, Decimal(0, 2)});
+        return out;
+    }
+    int letzter = -1;
+    for (int s = 0; s <= 4; ++s)
+        if (brutto[s] > Decimal(0, 2)) letzter = s;
+    Decimal rest = betrag;
+    for (int s = 0; s <= 4; ++s) {
+        if (!(brutto[s] > Decimal(0, 2))) continue;
+        // the last slot takes what the rounding of the others left, so the shares add up exactly
+        const Decimal anteil = s == letzter ? rest : (betrag * brutto[s]).divided(summe, 2);
+        rest = rest - anteil;
+        const Decimal satz = s == 0 ? Decimal(0, 2) : mwstSatz[s];
+        const Decimal steuer = s == 0 ? Decimal(0, 2) : (anteil * satz).divided(satz + hundert, 2);
+        out.append({s, satz, anteil - steuer, steuer});
+    }
+    return out;
+}
+
+ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, const StandardKonten& k) {
+    if (z.rechnung <= 0) return WriteResult::refused(QStringLiteral("Bitte wählen Sie zuerst eine Rechnung aus!"), QStringLiteral("ReNr"));
+    if (z.betrag && *z.betrag < Decimal(0, 2))
+        return WriteResult::refused(QStringLiteral("Der Eingangsbetrag darf nicht negativ sein!"), QStringLiteral("Betrag"));
+    const QString ford = k.wert(QStringLiteral("KontoFord"));
+    if (ford.isEmpty())
+        return WriteResult::refused(QStringLiteral("Parameter Buchungs-Konten:\r\n\r\nDas Standard-Konto KontoFord ist in den "
+                                                   "Buchhaltungs-Parametern nicht angegeben!"));
+    const QDate datum = z.datum.isValid() ? z.datum : QDate::currentDate();
+    ZahlungGebucht out;
+    const WriteResult r = core::guardWrite([&]() -> WriteResult {
+        db::Connection& c = dm.db();
+        db::Transaction tx(c);
+        // the row stays locked until the commit, so two payments saved at once both count
+        const auto re = c.first(QStringLiteral("SELECT * FROM VAKO062 WHERE LfdNr=?") + zeilenSperre(c), {z.rechnung});
+        if (!re) return WriteResult::refused(QStringLiteral("Die Rechnung ist nicht mehr vorhanden."));
+        const QString nummer = re->str(QStringLiteral("ReJahr")).trimmed() + re->str(QStringLiteral("ReNr")).trimmed();
+        if (re->str(QStringLiteral("ErlKz")).trimmed().toUpper() == QStringLiteral("S"))
+            return WriteResult::refused(QStringLiteral("ACHTUNG:\r\n\r\nDie Rechnung ist STORNIERT!"));
+        const Decimal reBetrag = Decimal::fromDb(re->value(QStringLiteral("ReBetrag")), 2);
+        const Decimal bisher = Decimal::fromDb(re->value(QStringLiteral("GesEingang")), 2);
+        const qint64 ref = re->toLongLong(QStringLiteral("ReferenzNr"));
+        const bool storno = z.zustand == ReZustand::Storniert;
+        const Decimal betrag = storno || !z.betrag ? Decimal(0, 2) : z.betrag->rounded(2);
+        const Decimal saldo = bisher + betrag - reBetrag;
+        if (!storno && saldo > Decimal(0, 2))
+            return WriteResult::refused(QStringLiteral("Der eingegebene Eingangsbetrag ist größer als der offene Betrag (%1)!")
+                                            .arg((reBetrag - bisher).toGerman(2)),
+                                        QStringLiteral("Betrag"));
+        ReZustand zustand = z.zustand;
+        if (!storno && (bisher + Decimal(1, 2) > reBetrag || saldo.isZero())) zustand = ReZustand::Erledigt;
+        if (!storno && z.skonto && saldo < Decimal(0, 2)) zustand = ReZustand::Erledigt;
+
+        Record set;
+        if (!storno) {
+            if (!betrag.isZero()) {
+                const QDate erst = re->value(QStringLiteral("ErstEinDat")).toDate();
+                if (!erst.isValid() || erst <= QDate(2000, 1, 1)) set.set(QStringLiteral("ErstEinDat"), datum);
+                set.set(QStringLiteral("LetztEinDat"), datum);
+            }
+            set.set(QStringLiteral("GesEingang"), (bisher + betrag).toVariant());
+        }
+        set.set(QStringLiteral("ErlKz"), erlKz(zustand));
+        set.set(QStringLiteral("ReStatus"), reStatus(zustand));
+        int mahnKz = 0;
+        for (int i = 0; i < 3; ++i) {
+            set.set(QStringLiteral("MahnDat%1").arg(i + 1), z.mahnDat[i].isValid() ? QVariant(z.mahnDat[i]) : QVariant());
+            if (z.mahnDat[i].isValid()) mahnKz = i + 1;
+        }
+        set.set(QStringLiteral("MahnKz"), mahnKz ? QVariant(QString::number(mahnKz)) : QVariant());
+        set.set(QStringLiteral("NaechstFaellig"), storno || !z.naechstFaellig.isValid() ? QVariant() : QVariant(z.naechstFaellig));
+        set.set(QStringLiteral("AendKenn"), dm.GlNKz);
+        set.set(QStringLiteral("AendDat"), QDateTime::currentDateTime());
+        core::updateWhere(c, QStringLiteral("VAKO062"), set, QStringLiteral(" WHERE LfdNr=?"), {z.rechnung});
+
+        const bool vorjahr = re->toInt(QStringLiteral("ReJahr")) < datum.year();
+        const QString fKonto = vorjahr ? kKontoFordVorjahr : ford;
+        const QString text = vorjahr ? QStringLiteral("Eingang VorjahresRe. ") : QStringLiteral("Eingang auf Rechnung ");
+        Buchung b;
+        b.belegDatum = datum;
+        b.belegNr = nummer;
+        b.debKredName = z.name;
+        b.debKredKto = z.kdNr;
+        auto zeile = [&](const QString& v, const QString& g, const Decimal& betrag, const QString& vorgang,
+                         std::optional<Decimal> satz = {}, std::optional<int> stKz = {}) {
+            Buchungszeile l;
+            l.vKonto = v.left(5);
+            l.gKonto = g.left(5);
+            l.betrag = betrag;
+            l.vorgang = vorgang;
+            l.bDat = datum;
+            l.steuer = satz;
+            l.stKz = stKz;
+            return l;
+        };
+        const QString eKonto = z.konto.trimmed().left(5).trimmed();
+        if (!betrag.isZero()) {
+            if (eKonto.isEmpty()) return WriteResult::refused(QStringLiteral("Bitte wählen Sie ein korrektes Konto aus!"), QStringLiteral("Konto"));
+            b.zeilen << zeile(fKonto, eKonto, betrag, text + QStringLiteral(" ") + nummer)
+                     << zeile(eKonto, fKonto, -betrag, text + QStringLiteral(" ") + nummer);
+        }
+        if (!saldo.isZero() && saldo < Decimal(0, 2) && (z.skonto || storno)) {
+            const Decimal diff = -saldo;
+            std::array<Decimal, 5> mb{}, ms{};
+            for (int s = 1; s <= 4; ++s) {
+                mb[s] = Decimal::fromDb(re->value(QStringLiteral("MWStBetrag%1").arg(s)), 2);
+                ms[s] = Decimal::fromDb(re->value(QStringLiteral("MWStSatz%1").arg(s)), 2);
+            }
+            const QList<SlotAnteil> teile = aufSlotsVerteilen(diff, reBetrag, mb, ms);
+            // a discount goes to the granted-discount account of its rate, a cancellation reverses the revenue
+            auto nettoKonto = [&](int slot) { return storno ? k.erloesKonto(slot) : k.skontoKonto(slot, true); };
+            b.zeilen << zeile(fKonto, nettoKonto(teile.first().slot), diff, QStringLiteral("Ford.Korr.Re. ") + nummer);
+            for (const SlotAnteil& t : teile) {
+                const QString nk = nettoKonto(t.slot);
+                if (nk.isEmpty())
+                    return WriteResult::refused(QStringLiteral("Parameter Buchungs-Konten:\r\n\r\nFür den Steuersatz %1 % ist kein Konto angegeben!")
+                                                    .arg(t.satz.toGerman(2)));
+                if (!t.netto.isZero())
+                    b.zeilen << zeile(nk, fKonto, -t.netto, QStringLiteral("Erlösmind.Re. ") + nummer, t.satz, t.slot);
+                if (!t.steuer.isZero())
+                    b.zeilen << zeile(k.ustKonto(t.slot), fKonto, -t.steuer, QStringLiteral("USt-Korr.Re. ") + nummer, t.satz, t.slot);
+            }
+        }
+        if (!b.zeilen.isEmpty()) {
+            Journal j(dm);
+            const Gebucht g = j.ergaenzen(ref, b, true);
+            if (!g.ok()) return g;
+            out.zeilen = g.zeilen;
+        }
+        if (zustand == ReZustand::Erledigt || storno) {
+            db::Conditions w(c.dialect());
+            w.equals(QStringLiteral("ReferenzNr"), ref).equals(QStringLiteral("BuchKZ"), QStringLiteral("P"));
+            core::updateWhere(c, Journal(dm).tabelle(),
+                              Record{{QStringLiteral("ErlKz"), erlKz(zustand)},
+                                     {QStringLiteral("AendDat"), QDateTime::currentDateTime()},
+                                     {QStringLiteral("AendKenn"), dm.GlNKz}},
+                              w.where(), w.binds());
+        }
+        tx.commit();
+        out.erlKz = erlKz(zustand);
+        out.gesEingang = storno ? bisher : bisher + betrag;
+        return WriteResult::saved(z.rechnung);
+    });
+    if (!r.ok()) return r;
+    static_cast<WriteResult&>(out) = r;
+    return out;
+}
+
+} // namespace accounting

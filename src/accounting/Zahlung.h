@@ -1,0 +1,60 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <array>
+#include <optional>
+
+#include "core/WriteResult.h"
+#include "platform/Decimal.h"
+
+namespace core { struct TDataModule01; }
+
+// An incoming payment booked off an invoice of VAKO062: the invoice row (received total, receipt dates,
+// settlement state, dunning data) and the journal rows of the payment and of a discount or cancellation,
+// in one database transaction or not at all.
+namespace accounting {
+
+struct StandardKonten;
+
+enum class ReZustand { Erledigt, Offen, Mahnsperre, Storniert };
+QString erlKz(ReZustand z);      // "J", "N", "M", "S"
+QString reStatus(ReZustand z);   // "bezahlt", "offen", "MahnSperre", "STORNO"
+
+// Receivables of an invoice of an earlier year than the payment.
+extern const QString kKontoFordVorjahr;   // "1401"
+
+struct Zahlungseingang {
+    qint64 rechnung = 0;   // LfdNr of the invoice; 0: none chosen
+    QString konto;         // receiving account
+    QDate datum;           // invalid: today
+    std::optional<platform::Decimal> betrag;   // none: no amount entered
+    ReZustand zustand = ReZustand::Offen;
+    bool skonto = false;   // the rest left open is booked off as discount
+    std::array<QDate, 3> mahnDat{};
+    QDate naechstFaellig;
+    QString kdNr, name;    // for the journal rows
+};
+
+struct ZahlungGebucht : core::WriteResult {
+    int zeilen = 0;
+    QString erlKz;
+    platform::Decimal gesEingang{0, 2};
+    ZahlungGebucht() = default;
+    ZahlungGebucht(const core::WriteResult& r) : core::WriteResult(r) {}
+};
+
+// The share of `betrag` in each VAT slot 0..4 of an invoice by its gross amounts per slot, net and tax
+// part each; the shares add up to `betrag` to the cent.
+struct SlotAnteil {
+    int slot = 0;
+    platform::Decimal satz{0, 2}, netto{0, 2}, steuer{0, 2};
+};
+QList<SlotAnteil> aufSlotsVerteilen(const platform::Decimal& betrag, const platform::Decimal& reBetrag,
+                                    const std::array<platform::Decimal, 5>& mwstBetrag,
+                                    const std::array<platform::Decimal, 5>& mwstSatz);
+
+// Books the payment. The invoice is read again inside the transaction, so a payment saved meanwhile on
+// another workstation counts. Refused without an invoice, for a cancelled one and for an overpayment.
+ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, const StandardKonten& k);
+
+} // namespace accounting

@@ -1,0 +1,99 @@
+#include "accounting/Mahn_form.h"
+#include "RechDaten.h"
+#include "core/WindowRegistry.h"
+#include "platform/MessageService.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using accounting::TFrmVAKO_Mahn;
+
+namespace {
+
+class MahnFenster : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        testrech::grundlage(dm(), ordner_.path());
+        testrech::kunde(dm(), 1, "Ahrensburg");
+        accounting::BuchParameter p(dm());
+        for (int s = 1; s <= 3; ++s)
+            ASSERT_TRUE(p.speichern(accounting::par::mahnPar(s), {{"MaBez", QString("Mahnung Stufe %1").arg(s)}, {"MaText", "Bitte zahlen."},
+                                                                   {"MaFuss", "Zahlbar bis <D> ohne Abzug."}, {"MaFrist", "7"},
+                                                                   {"MaGebuehr", "2,50"}})
+                            .ok());
+        const QDate h = QDate::currentDate();
+        // levels 0, 1 and 2 overdue, one at level 1 not yet due again
+        const QList<std::tuple<int, int, QDate>> re{{1, 0, QDate()}, {2, 1, h.addDays(-3)}, {3, 2, h.addDays(-3)}, {4, 1, h.addDays(3)}};
+        for (const auto& [nr, stufe, naechst] : re) {
+            core::Record rec{{"Mandant", 1}, {"LfdNr", nr}, {"ReJahr", h.year()}, {"ReNr", nr}, {"LfdNr_VAKO001", 1}, {"ReDat", h.addDays(-60)},
+                             {"ReBetrag", "119.00"}, {"GesEingang", "0"}, {"ErlKz", "N"}, {"ErstFaellig", h.addDays(-46)},
+                             {"NaechstFaellig", naechst.isValid() ? QVariant(naechst) : QVariant()}};
+            if (stufe) rec.set("MahnKz", QString::number(stufe));
+            for (int s = 1; s <= stufe; ++s) rec.set(QString("MahnDat%1").arg(s), h.addDays(-40 + 10 * s));
+            core::insertRecord(dm().db(), "VAKO062", rec);
+        }
+        TFrmVAKO_Mahn::registerWindow();
+    }
+    QString stufen() {
+        QStringList out;
+        for (const db::Row& r : conn().select("SELECT MahnKz FROM VAKO062 ORDER BY ReNr")) out << r.str("MahnKz").trimmed();
+        return out.join(",");
+    }
+
+    QTemporaryDir ordner_;
+    platform::ScriptedMessages msgs_;
+};
+
+TEST_F(MahnFenster, APreviewedLetterChangesNothingAPrintedOneRaisesAndIsFiled) {
+    const QString datei = ordner_.path() + "/Rechnungen/MAHN/MA_1_" + QDate::currentDate().toString("yyyyMMdd") + ".pdf";
+    bool gelaufen = false;
+    testsupport::wennModal<TFrmVAKO_Mahn>([&](TFrmVAKO_Mahn& f) {
+        struct Schluss {
+            TFrmVAKO_Mahn& f;
+            ~Schluss() {
+                if (f.isVisible()) f.done(0);
+            }
+        } schluss{f};
+        EXPECT_EQ(f.LblAnzahl->text(), "3");
+        QStringList ausgaben;
+        bool drucken = false;
+        f.ausgeben = [&](const report::Document& d) {
+            ausgaben << d.title;
+            return drucken;
+        };
+        // looked at and closed
+        testsupport::klickeZeile(f.Grid, 0);
+        f.BtnStart->click();
+        ASSERT_EQ(ausgaben.size(), 1);
+        EXPECT_EQ(stufen(), ",1,2,1");
+        EXPECT_FALSE(QFile::exists(datei));
+        // printed: one letter for the customer, booked
+        drucken = true;
+        emit f.Grid->doubleClicked(f.Grid->model()->index(0, 0));   // the double-click on the row
+        ASSERT_EQ(ausgaben.size(), 2);
+        EXPECT_EQ(ausgaben.last(), "MA_1_" + QDate::currentDate().toString("yyyyMMdd"));
+        EXPECT_EQ(f.LblAnzahl->text(), "0");
+        gelaufen = true;
+        f.BtnEnde->click();
+    });
+    core::WindowRegistry::open(nullptr, dm(), {accounting::kMahnWindow, "Mahnwesen", {"u_lfdnr001"}, {0}});
+    ASSERT_TRUE(gelaufen);
+    EXPECT_EQ(stufen(), "1,2,3,1");
+    const QDate frist = QDate::currentDate().addDays(7);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO062 WHERE NaechstFaellig=?", {frist}).toInt(), 3);
+    ASSERT_TRUE(QFile::exists(datei));
+    const QString text = testrech::pdfText(datei);
+    EXPECT_TRUE(text.contains("Mahnung Stufe 3"));
+    EXPECT_TRUE(text.contains("Zahlbar bis " + frist.toString("dd.MM.yyyy")));
+    EXPECT_TRUE(text.contains("486,00")) << text.toStdString();   // four times 119,00 and the fee of 2,50
+}
+
+} // namespace

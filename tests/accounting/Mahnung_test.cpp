@@ -1,0 +1,167 @@
+#include "accounting/Mahnung.h"
+#include "RechDaten.h"
+#include "report/Output.h"
+#include "support/TestDb.h"
+#include "support/VakoDb.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace accounting;
+using platform::Decimal;
+
+namespace {
+
+TEST(Verzugszins, OnlyOverdueFromTheDueDateExactToTheCent) {
+    const QDate heute(2026, 12, 13);
+    struct Fall {
+        const char *offen, *satz;
+        int tageFaellig;   // first due date this many days before today
+        int tage;
+        const char* zins;
+    } const faelle[]{
+        {"100.00", "5", 30, 30, "0.41"},     {"1000.00", "8.12", 45, 45, "10.01"}, {"250.00", "9", 1, 1, "0.06"},
+        {"10.00", "5", 365, 365, "0.50"},   {"99.99", "4.5", 73, 73, "0.90"},     {"100.00", "5", 0, 0, "0.00"},
+        {"100.00", "5", -10, 0, "0.00"},    {"100.00", "0", 30, 0, "0.00"},       {"0.00", "5", 30, 0, "0.00"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.offen) + " " + f.satz + " " + std::to_string(f.tageFaellig));
+        const Verzugszins z = verzugszins(*Decimal::fromString(f.offen), *Decimal::fromString(f.satz), heute.addDays(-f.tageFaellig), heute);
+        EXPECT_EQ(z.tage, f.tage);
+        EXPECT_EQ(z.betrag.toString(), f.zins);
+    }
+    EXPECT_TRUE(verzugszins(Decimal(10000, 2), Decimal(500, 2), QDate(), heute).betrag.isZero());
+    EXPECT_EQ(zinsErklaerung(verzugszins(Decimal(10000, 2), Decimal(500, 2), heute.addDays(-30), heute), Decimal(500, 2), Decimal(10000, 2)),
+              QString::fromUtf8("Der Zinsbetrag von 0,41 € errechnet sich aus: 5,00% Jahreszinssatz,\r\n30 Tage Verzug, 100,00 € offener Betrag"));
+}
+
+TEST(MahnFuss, DeadlineTakesThePlaceOfTheMark) {
+    const QDate frist(2026, 12, 23);
+    EXPECT_EQ(mahnFussZeile("Bitte zahlen Sie bis <D> auf unser Konto.", frist), "Bitte zahlen Sie bis 23.12.2026  auf unser Konto.");
+    EXPECT_EQ(mahnFussZeile("Ohne Frist.", frist), "Ohne Frist.");
+    EXPECT_EQ(mahnFussZeile("<D> zuerst", frist), "<D> zuerst");
+    EXPECT_EQ(mahnFussZeile("Bis <D>", frist), "Bis 23.12.2026 ");
+}
+
+class Mahnlauf_ : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        testrech::grundlage(dm(), ordner_.path());
+        testrech::kunde(dm(), 1, "Ahrensburg");
+        testrech::kunde(dm(), 2, "Bargteheide");
+        BuchParameter p(dm());
+        const char* fuss = "Bitte überweisen Sie den offenen Betrag bis spätestens zum <D> auf das unten angegebene Konto.";
+        ASSERT_TRUE(p.speichern(par::mahnPar(1), {{"MaBez", "Zahlungserinnerung"}, {"MaText", "Sicher übersehen."}, {"MaFuss", fuss},
+                                                  {"MaFrist", "10"}, {"MaGebuehr", "0"}, {"MaZins", ""}}).ok());
+        ASSERT_TRUE(p.speichern(par::mahnPar(2), {{"MaBez", "2. Mahnung"}, {"MaText", "Leider offen."}, {"MaFuss", fuss},
+                                                  {"MaFrist", "7"}, {"MaGebuehr", "5,00"}, {"MaZins", "5"}}).ok());
+        // no deadline stored for the last level: 14 days, never today
+        ASSERT_TRUE(p.speichern(par::mahnPar(3), {{"MaBez", "Letzte Mahnung"}, {"MaText", "Letzte Frist."}, {"MaFuss", fuss},
+                                                  {"MaGebuehr", "10,00"}, {"MaZins", "5"}}).ok());
+    }
+    void rechnung(int lfdNr, int kunde, int nr, int stufe, const QDate& naechst, const char* betrag = "119.00") {
+        core::Record rec{{"Mandant", 1}, {"LfdNr", lfdNr}, {"ReJahr", heute_.year()}, {"ReNr", nr}, {"LfdNr_VAKO001", kunde},
+                         {"ReDat", heute_.addDays(-90)}, {"ReBetrag", betrag}, {"GesEingang", "0"}, {"ErlKz", "N"},
+                         {"ErstFaellig", heute_.addDays(-60)}, {"NaechstFaellig", naechst.isValid() ? QVariant(naechst) : QVariant()}};
+        if (stufe > 0) rec.set("MahnKz", QString::number(stufe));
+        for (int s = 1; s <= stufe; ++s) rec.set(QString("MahnDat%1").arg(s), heute_.addDays(-60 + 20 * s));
+        core::insertRecord(dm().db(), "VAKO062", rec);
+    }
+    QString stand() {
+        QStringList out;
+        for (const db::Row& r : conn().select("SELECT ReNr, MahnKz, NaechstFaellig, MahnDat1, MahnDat2, MahnDat3 FROM VAKO062 ORDER BY ReNr"))
+            out << r.str("ReNr") + ":" + r.str("MahnKz").trimmed() + ":" + r.value("NaechstFaellig").toDate().toString("yyyyMMdd") + ":" +
+                       r.value("MahnDat1").toDate().toString("yyyyMMdd") + r.value("MahnDat2").toDate().toString("yyyyMMdd") +
+                       r.value("MahnDat3").toDate().toString("yyyyMMdd");
+        return out.join(" ");
+    }
+
+    QTemporaryDir ordner_;
+    QDate heute_ = QDate::currentDate();
+};
+
+TEST_F(Mahnlauf_, OneLetterPerCustomerRaisesDueInvoicesAndFilesIt) {
+    rechnung(1, 1, 1, 0, QDate());                  // never dunned
+    rechnung(2, 1, 2, 1, heute_.addDays(-1));       // level 1, overdue
+    rechnung(3, 1, 3, 2, heute_.addDays(-5));       // level 2, overdue
+    rechnung(4, 1, 4, 1, heute_.addDays(5));        // level 1, not yet due again
+    rechnung(5, 2, 5, 0, heute_);                   // due today: not selected
+    Mahnlauf lauf(dm());
+    QList<int> kunden;
+    for (const db::Row& r : lauf.auswahl({}, {}, false)) {
+        EXPECT_NE(r.toInt("ReNr"), 5);
+        if (!kunden.contains(r.toInt("LfdNr_VAKO001"))) kunden << r.toInt("LfdNr_VAKO001");
+    }
+    ASSERT_EQ(kunden, QList<int>{1});
+
+    // previewed only: nothing changes, nothing filed
+    const QString vorher = stand();
+    MahnBrief b;
+    ASSERT_TRUE(ladeMahnung(dm(), 1, heute_, false, b).ok());
+    const report::Document vorschau = layoutMahnung(b);
+    EXPECT_FALSE(vorschau.pages.empty());
+    EXPECT_EQ(stand(), vorher);
+    const QString datei = ordner_.path() + "/Rechnungen/MAHN/MA_1_" + heute_.toString("yyyyMMdd") + ".pdf";
+    EXPECT_FALSE(QFile::exists(datei));
+
+    EXPECT_EQ(b.stufe, 3);
+    EXPECT_EQ(b.frist, heute_.addDays(14));
+    ASSERT_EQ(b.posten.size(), 4);
+    EXPECT_EQ(b.posten[0].stufe, 1);
+    EXPECT_EQ(b.posten[2].stufe, 3);
+    EXPECT_EQ(b.posten[3].stufe, 1);   // not yet due: stays
+    EXPECT_EQ(b.posten[3].gebuehr.toString(), "0.00");
+    EXPECT_EQ(b.posten[1].gebuehr.toString(), "5.00");
+    // 119.00 at 5 % for 60 days: 0.98
+    EXPECT_EQ(b.posten[1].zins.toString(), "0.98");
+    EXPECT_EQ(b.summe.toString(), "492.96");   // 4 x 119.00 + fees 5 + 10 + interest 2 x 0.98
+
+    // booked meanwhile elsewhere: the same letter raises nothing a second time
+    {
+        MahnBrief doppelt = b;
+        ASSERT_TRUE(lauf.buchen(b).ok());
+        const QString einmal = stand();
+        EXPECT_EQ(lauf.buchen(doppelt).status, core::WriteResult::Status::Refused);
+        EXPECT_EQ(stand(), einmal);
+    }
+    const QString t = heute_.toString("yyyyMMdd"), f = heute_.addDays(14).toString("yyyyMMdd");
+    const QString alt1 = heute_.addDays(-40).toString("yyyyMMdd"), alt2 = heute_.addDays(-20).toString("yyyyMMdd");
+    EXPECT_EQ(stand(), "1:1:" + f + ":" + t + " 2:2:" + f + ":" + alt1 + t + " 3:3:" + f + ":" + alt1 + alt2 + t + " 4:1:" +
+                           heute_.addDays(5).toString("yyyyMMdd") + ":" + alt1 + " 5::" + t + ":");
+    ASSERT_TRUE(QFile::exists(datei));
+    const QString text = testrech::pdfText(datei);
+    EXPECT_TRUE(text.contains("Letzte Mahnung"));
+    EXPECT_TRUE(text.contains("M" + t + ".1"));
+    EXPECT_TRUE(text.contains("spätestens zum " + heute_.addDays(14).toString("dd.MM.yyyy")));
+    EXPECT_TRUE(text.contains("gerichtlichen Mahnverfahren"));
+    EXPECT_TRUE(text.contains("492,96"));
+    for (int nr = 1; nr <= 4; ++nr) EXPECT_TRUE(text.contains(QString::number(heute_.year()) + QString::number(nr))) << nr;
+    EXPECT_FALSE(text.contains(QString::number(heute_.year()) + "5"));
+
+    // the raised invoices are not due again: a second run finds only what was not due
+    for (const db::Row& r : lauf.auswahl({}, {}, false)) EXPECT_NE(r.toInt("LfdNr_VAKO001"), 1);
+    // a repeat prints as it stands and raises nothing
+    MahnBrief w;
+    ASSERT_TRUE(ladeMahnung(dm(), 1, heute_, true, w).ok());
+    const QString nachher = stand();
+    ASSERT_TRUE(lauf.buchen(w).ok());
+    EXPECT_EQ(stand(), nachher);
+}
+
+TEST_F(Mahnlauf_, FirstLetterGetsLevelOneAndItsDeadline) {
+    rechnung(1, 2, 1, 0, QDate());
+    MahnBrief b;
+    ASSERT_TRUE(ladeMahnung(dm(), 2, heute_, false, b).ok());
+    EXPECT_EQ(b.stufe, 1);
+    EXPECT_EQ(b.posten[0].hinweis, QString());   // level 1 charges no interest
+    ASSERT_TRUE(Mahnlauf(dm()).buchen(b).ok());
+    const db::Row r = *conn().first("SELECT * FROM VAKO062 WHERE LfdNr=1");
+    EXPECT_EQ(r.str("MahnKz"), "1");
+    EXPECT_EQ(r.value("MahnDat1").toDate(), heute_);
+    EXPECT_EQ(r.value("NaechstFaellig").toDate(), heute_.addDays(10));
+}
+
+} // namespace

@@ -1,0 +1,169 @@
+#include "accounting/Rechnung.h"
+#include "accounting/ZahEinVw_form.h"
+#include "RechDaten.h"
+#include "core/WindowRegistry.h"
+#include "platform/MessageService.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using accounting::TFrmVAKO_ZahEinVw;
+using platform::Decimal;
+using platform::MsgAnswer;
+using testsupport::kind;
+
+namespace {
+
+class ZahlungsFenster : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        testrech::grundlage(dm(), ordner_.path());
+        core::insertRecord(dm().db(), "VAKO022",
+                           core::Record{{"Mandant", 1}, {"LfdNr", 41}, {"Konto", "1210"}, {"KontoBez", "Bank 1"}, {"KtoArt", 1}, {"Verwendung", 1}});
+        testrech::kunde(dm(), 1, "Ahrensburg");
+        testrech::kunde(dm(), 2, "Bargteheide");
+        TFrmVAKO_ZahEinVw::registerWindow();
+        rechnung(2);   // another customer's: never listed for customer 1
+    }
+    qint64 rechnung(int kunde) {
+        accounting::Position p;
+        p.betrag = Decimal(8000, 2);   // 80.00 + 19 % = 95.20
+        p.steuer = Decimal(1900, 2);
+        accounting::Beleg b;
+        b.lfdNr001 = kunde;
+        b.suchName = "KUNDE";
+        b.datum = QDate::currentDate().addDays(-10);
+        b.faellig = b.datum.addDays(14);
+        EXPECT_TRUE(accounting::berechneSummen(accounting::mwstSaetze(dm()), {p}, b.summen).ok());
+        const auto g = accounting::Rechnungen(dm()).rechnungBuchen(b, accounting::BuchParameter(dm()).konten());
+        EXPECT_TRUE(g.ok()) << g.message.toStdString();
+        return g.lfdNr;
+    }
+
+    QTemporaryDir ordner_;
+    platform::ScriptedMessages msgs_;
+};
+
+TEST_F(ZahlungsFenster, APaymentTypedWithACommaIsBookedAsTheUserAnswers) {
+    struct Fall {
+        const char* name;
+        QList<int> antworten;   // 1 Ja, 0 Nein, -1 Enter: "ZURÜCK?", then "als SKONTO?"
+        const char* gesEingang;
+        const char* erlKz;
+        int neueZeilen;
+    } const faelle[]{
+        {"Teilzahlung", {0, 0}, "88.40", "N", 2},
+        {"Skonto", {0, 1}, "88.40", "J", 5},
+        {"zurück", {1}, "0.00", "N", 0},
+        {"Enter", {-1}, "0.00", "N", 0},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        const qint64 re = rechnung(1);
+        const int zeilenVorher = conn().scalar("SELECT COUNT(*) FROM VAKO065").toInt();
+        msgs_.clear();
+        bool gelaufen = false;
+        testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+            // a failed check still ends the window
+            struct Schluss {
+                TFrmVAKO_ZahEinVw& f;
+                ~Schluss() {
+                    if (f.isVisible()) f.done(0);
+                }
+            } schluss{f};
+            // the customer's invoices only, the newest chosen
+            ASSERT_EQ(f.GridRe->model()->rowCount(), conn().scalar("SELECT COUNT(*) FROM VAKO062 WHERE LfdNr_VAKO001=1").toInt());
+            EXPECT_FALSE(f.BtnSpeichern->isEnabled());
+            EXPECT_FALSE(f.speichern());
+            EXPECT_TRUE(msgs_.contains("Bitte wählen Sie zuerst eine Rechnung aus!"));
+            testsupport::klickeZeile(f.GridRe, f.GridRe->model()->rowCount() - 1);
+            f.BtnBearbeiten->click();
+            EXPECT_EQ(f.LblReBetrag->text(), "95,20");
+            // an account outside the chart is refused
+            f.CmbKonto->lineEdit()->clear();
+            testsupport::tippe(f.CmbKonto->lineEdit(), "1299");
+            testsupport::tippe(f.EdtBetrag, "88,40");
+            EXPECT_FALSE(f.speichern());
+            EXPECT_TRUE(msgs_.contains("Bitte wählen Sie ein korrektes Konto aus!"));
+            f.CmbKonto->lineEdit()->clear();
+            testsupport::tippe(f.CmbKonto->lineEdit(), "1");
+            for (int a : fall.antworten) {
+                if (a < 0) msgs_.pressEnterNext();
+                else msgs_.answerNext(a ? MsgAnswer::Yes : MsgAnswer::No);
+            }
+            if (fall.neueZeilen) msgs_.answerNext(MsgAnswer::No);   // no further payment: the window closes
+            f.BtnSpeichern->click();
+            if (f.isVisible()) {
+                // went back to the amount: leave without saving
+                msgs_.answerNext(MsgAnswer::Yes);
+                msgs_.answerNext(MsgAnswer::Yes);
+                f.BtnSchliessen->click();
+            }
+            gelaufen = true;
+        });
+        core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang", {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"},
+                                                   {true, 1, 0, QString()}});
+        ASSERT_TRUE(gelaufen);
+        const db::Row r = *conn().first("SELECT * FROM VAKO062 WHERE LfdNr=?", {re});
+        EXPECT_EQ(Decimal::fromDb(r.value("GesEingang"), 2).toString(), fall.gesEingang);
+        EXPECT_EQ(r.str("ErlKz").trimmed().isEmpty() ? QString("N") : r.str("ErlKz"), fall.erlKz);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065").toInt() - zeilenVorher, fall.neueZeilen);
+        if (fall.neueZeilen) {
+            EXPECT_EQ(Decimal::fromDb(conn().scalar("SELECT Betrag FROM VAKO065 WHERE VKonto='1210' AND ReferenzNr=?", {r.value("ReferenzNr")}), 2)
+                          .toString(),
+                      "-88.40");
+        }
+    }
+}
+
+TEST_F(ZahlungsFenster, FromTheMenuTheTypedNumberFindsTheInvoiceOfTheYear) {
+    rechnung(1);
+    const qint64 re = rechnung(1);
+    const db::Row r = *conn().first("SELECT ReJahr, ReNr FROM VAKO062 WHERE LfdNr=?", {re});
+    bool gelaufen = false;
+    testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+        struct Schluss {
+            TFrmVAKO_ZahEinVw& f;
+            ~Schluss() {
+                if (f.isVisible()) f.done(0);
+            }
+        } schluss{f};
+        // every customer's open invoices
+        EXPECT_EQ(f.GridRe->model()->rowCount(), 3);
+        f.EdtReNr->clear();
+        testsupport::tippe(f.EdtReNr, r.str("ReJahr") + r.str("ReNr"));
+        testsupport::taste(f.GridRe, Qt::Key_Return);
+        EXPECT_EQ(f.EdtReNr->text(), r.str("ReJahr") + r.str("ReNr"));
+        EXPECT_FALSE(f.EdtReNr->isEnabled());
+        f.CmbKonto->lineEdit()->clear();
+        testsupport::tippe(f.CmbKonto->lineEdit(), "1210");
+        // a dunning date that is none keeps the input
+        testsupport::tippe(f.EdtMahn[0], "31.02.2026");
+        testsupport::tippe(f.EdtBetrag, "95.20");   // the point becomes the comma
+        EXPECT_FALSE(f.speichern());
+        EXPECT_TRUE(msgs_.contains("ungültiges Datum"));
+        f.EdtMahn[0]->clear();
+        EXPECT_EQ(f.EdtBetrag->text(), "95,20");
+        EXPECT_EQ(f.LblSaldo->text(), "0,00");
+        msgs_.answerNext(MsgAnswer::No);
+        f.BtnSpeichern->click();
+        gelaufen = true;
+    });
+    core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang", {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"},
+                                               {false, 0, 0, QString()}});
+    ASSERT_TRUE(gelaufen);
+    const db::Row n = *conn().first("SELECT ErlKz, GesEingang FROM VAKO062 WHERE LfdNr=?", {re});
+    EXPECT_EQ(n.str("ErlKz"), "J");
+    EXPECT_EQ(Decimal::fromDb(n.value("GesEingang"), 2).toString(), "95.20");
+}
+
+} // namespace
