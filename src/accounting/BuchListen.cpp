@@ -206,18 +206,37 @@ UStVoranmeldung ustVoranmeldung(const SummenListe& liste, const StandardKonten& 
     return out;
 }
 
-EuerListe einnahmenUeberschuss(const SummenListe& liste) {
+EuerListe einnahmenUeberschuss(core::TDataModule01& dm, const QString& journal, const ListenBereich& f) {
+    db::Conditions innen(dm.db().dialect());
+    innen.days(QStringLiteral("BDat"), f.von, f.bis);
+    innen.add(QStringLiteral("VKonto>='1000' AND VKonto<'1300'"));
+    gueltig(innen);
+    db::Conditions w(dm.db().dialect());
+    gueltig(w);
+    w.add(kKeinAnfangsbestand);
+    w.add(QStringLiteral("VKonto<>'1400' AND VKonto<>'1600' AND (VKonto<'1000' OR VKonto>'1299')"));
+    QVariantList binds = innen.binds();
+    binds += w.binds();
+    const QString sql = QStringLiteral("SELECT VKonto, SUM(") + listenCent(dm, QStringLiteral("Betrag")) + QStringLiteral(") AS KtoSu FROM ") +
+                        journal + QStringLiteral(" WHERE ReferenzNr IN (SELECT ReferenzNr FROM ") + journal + innen.where() +
+                        QStringLiteral(")") + w.andText() + QStringLiteral(" GROUP BY VKonto ORDER BY VKonto");
     EuerListe out;
-    for (const KontoSumme& s : liste.konten) {
+    QStringList konten;
+    for (const db::Row& r : dm.db().select(sql, binds)) {
         EuerZeile z;
-        z.konto = s.konto;
-        z.bezeichnung = s.bezeichnung;
-        const Decimal saldo = s.saldo();
+        z.konto = r.str(QStringLiteral("VKonto")).trimmed();
+        const Decimal saldo = listenSumme(dm, r.value(QStringLiteral("KtoSu")));
         if (saldo > Decimal(0, 2)) z.einnahmen = saldo;
         else z.ausgaben = -saldo;
         out.einnahmen += z.einnahmen;
         out.ausgaben += z.ausgaben;
         out.zeilen << z;
+        konten << z.konto;
+    }
+    const QHash<QString, KontoInfo> infos = kontoInfos(dm, konten);
+    for (EuerZeile& z : out.zeilen) {
+        const KontoInfo i = infos.value(z.konto);
+        z.bezeichnung = i.da ? artKuerzel(i.art) + i.bez : QStringLiteral("--> Konto nicht angelegt");
     }
     return out;
 }

@@ -69,7 +69,9 @@ struct EuerListe {
     platform::Decimal einnahmen{0, 2}, ausgaben{0, 2};
     platform::Decimal ueberschuss() const { return einnahmen - ausgaben; }
 };
-EuerListe einnahmenUeberschuss(const SummenListe& liste);
+// Every transaction that moved a cash or bank account (1000 to 1299) in the period, summed per other
+// account, without opening balances and without receivables 1400 and payables 1600.
+EuerListe einnahmenUeberschuss(core::TDataModule01& dm, const QString& journal, const ListenBereich& f);
 
 // Account sheets: the rows of each account in the period, their sums and the account's opening balance
 // of the year of `von`.

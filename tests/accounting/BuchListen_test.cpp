@@ -7,6 +7,7 @@
 #include "report/PdfProbe.h"
 #include "support/VakoDb.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -157,14 +158,15 @@ TEST_F(BuchListen, VatPreReturnOfAnEmptyPeriodIsZero) {
     EXPECT_EQ(u.saetze.size(), 4);
 }
 
-TEST_F(BuchListen, CashBasisSplitsIncomeAndExpense) {
-    const EuerListe e = einnahmenUeberschuss(summenSalden(dm(), journal_, {QDate(2024, 3, 15), QDate(2024, 3, 15), {}, {}}));
-    ASSERT_EQ(e.zeilen.size(), 3);
-    EXPECT_EQ(e.zeilen[0].ausgaben, dz("95.00"));
-    EXPECT_EQ(e.zeilen[1].einnahmen, dz("595.00"));
-    EXPECT_EQ(e.ausgaben, dz("595.00"));
-    EXPECT_EQ(e.einnahmen, dz("595.00"));
-    EXPECT_TRUE(e.ueberschuss().isZero());
+TEST_F(BuchListen, CashBasisSumsTheTransactionsThatMovedCash) {
+    // February: 1200/8400 5,00; March: the payment on 1200 with its discount and tax correction
+    const EuerListe e = einnahmenUeberschuss(dm(), journal_, {QDate(2024, 2, 1), QDate(2024, 3, 31), {}, {}});
+    QStringList ist;
+    for (const EuerZeile& z : e.zeilen) ist << z.konto + " " + z.einnahmen.toString() + " " + z.ausgaben.toString();
+    EXPECT_EQ(ist, QStringList({"1776 0.00 3.80", "8400 5.00 0.00", "8736 0.00 20.00"}));
+    EXPECT_EQ(e.einnahmen, dz("5.00"));
+    EXPECT_EQ(e.ausgaben, dz("23.80"));
+    EXPECT_EQ(e.ueberschuss(), dz("-18.80"));
 }
 
 TEST_F(BuchListen, AccountSheetsShowTheLinesTheirSumsAndOpeningBalance) {
@@ -247,10 +249,13 @@ TEST_F(BuchListen, PrintedTotalsListAndVatPageReadBack) {
 }
 
 TEST_F(BuchListen, PrintedCashBasisLeavesZeroColumnsEmpty) {
-    const EuerListe e = einnahmenUeberschuss(summenSalden(dm(), journal_, {QDate(2024, 3, 15), QDate(2024, 3, 15), {}, {}}));
+    const EuerListe e = einnahmenUeberschuss(dm(), journal_, {QDate(2024, 2, 1), QDate(2024, 3, 31), {}, {}});
     const QString t = alsText(layoutEinnahmenUeberschuss(e, kopf("Einnahmen-Überschuss-Rechnung")));
-    EXPECT_GE(pdfprobe::findInOrder(t, {"Ausgaben", "Einnahmen", "1576", "95,00", "-95,00", "1600", "595,00", "595,00", "Überschuss:"}), 0)
+    EXPECT_GE(pdfprobe::findInOrder(t, {"Ausgaben", "Einnahmen", "1776", "3,80", "-3,80", "8400", "5,00", "5,00", "8736", "20,00",
+                                        "23,80", "5,00", "Überschuss:", "-18,80"}),
+              0)
         << t.toStdString();
+    EXPECT_FALSE(t.contains(QRegularExpression("(^|\\s)0,00")));   // a zero column prints nothing
     EXPECT_FALSE(t.contains("Erklärung:"));
 }
 
