@@ -1,0 +1,369 @@
+#include "accounting/BuchLi_Anf_form.h"
+
+#include "accounting/BuchListen.h"
+#include "accounting/BuchPar.h"
+#include "accounting/Journal.h"
+#include "core/DataModule.h"
+#include "core/WindowRegistry.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "report/Layout.h"
+#include "report/Preview_form.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace accounting {
+
+using platform::MessageService;
+
+namespace {
+
+const QString kKeineDaten = QStringLiteral("Selektion:\r\n\r\nKEINE der Selektion entsprechenden Datensätz gefunden!");
+
+QDate monatsEnde(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
+
+} // namespace
+
+Auswertungsperiode auswertungsperiode(const QString& monatText, const QString& jahrText, const QString& quartalText) {
+    Auswertungsperiode p;
+    QString jahr = jahrText.trimmed();
+    if (jahr.size() == 2) jahr.prepend(QStringLiteral("20"));
+    bool ok = false;
+    const int j = jahr.toInt(&ok);
+    if (!ok || jahr.size() != 4) {
+        p.fehler = QStringLiteral("Eingabefehler:\r\n\r\nBitte geben Sie ein korrektes Jahr an!\r\nZulässig sind nur 4-stellige numerische Eingaben");
+        p.feld = QStringLiteral("Jahr");
+        return p;
+    }
+    const QString monat = monatText.trimmed(), quartal = quartalText.trimmed().toUpper();
+    if (monat == QStringLiteral("01-12") || monat == QStringLiteral("1-12") || (monat.isEmpty() && quartal.isEmpty())) {
+        p.von = QDate(j, 1, 1);
+        p.bis = QDate(j, 12, 31);
+        return p;
+    }
+    if (!monat.isEmpty()) {
+        const int m = monat.toInt(&ok);
+        if (!ok || m < 1 || m > 12) {
+            p.fehler = QStringLiteral("Eingabefehler:\r\n\r\nBitte geben Sie einen korrekten Monat an!\r\n"
+                                      "Zulässig ist \"1\"-\"12\" oder \"1-12\" für das Jahr");
+            p.feld = QStringLiteral("Monat");
+            return p;
+        }
+        p.von = QDate(j, m, 1);
+        p.bis = monatsEnde(p.von);
+        return p;
+    }
+    const QStringList quartale{QStringLiteral("I"), QStringLiteral("II"), QStringLiteral("III"), QStringLiteral("IV")};
+    const int q = quartale.indexOf(quartal);
+    if (q < 0) {
+        p.fehler = QStringLiteral("Eingabefehler:\r\n\r\nBitte geben Sie ein korrektes Quartal an!\r\nZulässige Eingaben: \"I\",\"II\",\"III\",\"IV\"");
+        p.feld = QStringLiteral("Quartal");
+        return p;
+    }
+    p.von = QDate(j, 3 * q + 1, 1);
+    p.bis = monatsEnde(QDate(j, 3 * q + 3, 1));
+    return p;
+}
+
+TFrmVAKO_BuchLi_Anf::TFrmVAKO_BuchLi_Anf(core::TDataModule01& dm, QWidget* AOwner, QDate heute)
+    : QDialog(AOwner), dm_(dm), heute_(heute) {
+    setObjectName(QStringLiteral("FrmVAKO_BuchLi_Anf"));
+    setWindowTitle(QStringLiteral("Buchhaltungs-Listen-Anforderung"));
+    setModal(true);
+    buildUi();
+    waehleArt(Kontenblaetter);
+}
+
+bool TFrmVAKO_BuchLi_Anf::verein() const { return dm_.DBName.compare(QStringLiteral("VEREIN_001"), Qt::CaseInsensitive) == 0; }
+
+void TFrmVAKO_BuchLi_Anf::registerWindow() {
+    core::WindowRegistry::add(kBuchLiAnfWindow, [](QWidget* parent, core::TDataModule01& dm, const QVariantList&) {
+        TFrmVAKO_BuchLi_Anf f(dm, parent);
+        return f.exec();
+    });
+}
+
+void TFrmVAKO_BuchLi_Anf::buildUi() {
+    auto* haupt = new QVBoxLayout(this);
+    auto* gbArt = new QGroupBox(QStringLiteral("Listen-Art"), this);
+    auto* artGitter = new QGridLayout(gbArt);
+    RGListenArt = new QButtonGroup(this);
+    const QStringList arten{QStringLiteral("1  Buchungs-Kontroll-Liste"), QStringLiteral("2  Kontenblätter"),
+                            QStringLiteral("3  Kassen-Liste"),            QStringLiteral("4  Summen/Salden-Liste"),
+                            QStringLiteral("5  UST-Voranmeldung"),        QStringLiteral("6  offene Ford/Verb"),
+                            verein() ? QStringLiteral("7 Einnahmen-Überschuss-Rechnung") : QStringLiteral("7 Rechnungs_Journal")};
+    for (int i = 0; i < arten.size(); ++i) {
+        auto* rb = new QRadioButton(arten.at(i), gbArt);
+        rb->setObjectName(QStringLiteral("RBArt%1").arg(i));
+        RGListenArt->addButton(rb, i);
+        artGitter->addWidget(rb, i % 4, i / 4);
+        RBArt << rb;
+    }
+    // the journal lists and the open items are not offered yet
+    for (int i : {int(Kontroll), int(Kasse), int(OffenePosten)}) RBArt.at(i)->setEnabled(false);
+    if (!verein()) RBArt.at(Siebte)->setEnabled(false);
+    connect(RGListenArt, &QButtonGroup::idClicked, this, &TFrmVAKO_BuchLi_Anf::waehleArt);
+    haupt->addWidget(gbArt);
+
+    PnlVDat = new QWidget(this);
+    PnlVDat->setObjectName(QStringLiteral("PnlVDat"));
+    auto* v = new QGridLayout(PnlVDat);
+    v->setContentsMargins(0, 0, 0, 0);
+    LblVDat = new QLabel(QStringLiteral("Vorgangs-Zeitraum:"), PnlVDat);
+    DTPVDatV = new QDateEdit(PnlVDat);
+    DTPVDatB = new QDateEdit(PnlVDat);
+    for (auto [d, n] : {std::pair{DTPVDatV, "DTPVDatV"}, std::pair{DTPVDatB, "DTPVDatB"}}) {
+        d->setObjectName(QLatin1String(n));
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    }
+    CBNurFinanz = new QCheckBox(QStringLiteral("    NUR Finanzkonten (Kasse/Bank) "), PnlVDat);
+    CBNurFinanz->setObjectName(QStringLiteral("CBNurFinanz"));
+    CBOhneFinanz = new QCheckBox(QStringLiteral("    OHNE Finanzkonten (Kasse/Bank) "), PnlVDat);
+    CBOhneFinanz->setObjectName(QStringLiteral("CBOhneFinanz"));
+    connect(CBNurFinanz, &QCheckBox::toggled, this, [this](bool an) { if (an) CBOhneFinanz->setChecked(false); });
+    connect(CBOhneFinanz, &QCheckBox::toggled, this, [this](bool an) { if (an) CBNurFinanz->setChecked(false); });
+    // leaving the from-date moves the to-date to the end of that year
+    connect(DTPVDatV, &QDateEdit::editingFinished, this, [this] {
+        if (art_ != OffenePosten) DTPVDatB->setDate(QDate(DTPVDatV->date().year(), 12, 31));
+    });
+    v->addWidget(LblVDat, 0, 0);
+    v->addWidget(DTPVDatV, 0, 1);
+    v->addWidget(new QLabel(QStringLiteral("bis"), PnlVDat), 0, 2);
+    v->addWidget(DTPVDatB, 0, 3);
+    v->addWidget(CBNurFinanz, 1, 1, 1, 3);
+    v->addWidget(CBOhneFinanz, 2, 1, 1, 3);
+    haupt->addWidget(PnlVDat);
+
+    PnlKonten = new QWidget(this);
+    PnlKonten->setObjectName(QStringLiteral("PnlKonten"));
+    auto* k = new QGridLayout(PnlKonten);
+    k->setContentsMargins(0, 0, 0, 0);
+    EdKtoV = new QLineEdit(PnlKonten);
+    EdKtoV->setObjectName(QStringLiteral("EdKtoV"));
+    EdKtoB = new QLineEdit(PnlKonten);
+    EdKtoB->setObjectName(QStringLiteral("EdKtoB"));
+    LblKtoV = new QLabel(PnlKonten);
+    LblKtoV->setObjectName(QStringLiteral("LblKtoV"));
+    LblKtoB = new QLabel(PnlKonten);
+    LblKtoB->setObjectName(QStringLiteral("LblKtoB"));
+    connect(EdKtoV, &QLineEdit::editingFinished, this, [this] { kontoName(EdKtoV, LblKtoV); });
+    connect(EdKtoB, &QLineEdit::editingFinished, this, [this] { kontoName(EdKtoB, LblKtoB); });
+    k->addWidget(new QLabel(QStringLiteral("Vorgangs-Konten für Ausgabe:"), PnlKonten), 0, 0, 1, 3);
+    k->addWidget(new QLabel(QStringLiteral("von"), PnlKonten), 1, 0);
+    k->addWidget(EdKtoV, 1, 1);
+    k->addWidget(LblKtoV, 1, 2);
+    k->addWidget(new QLabel(QStringLiteral("bis"), PnlKonten), 2, 0);
+    k->addWidget(EdKtoB, 2, 1);
+    k->addWidget(LblKtoB, 2, 2);
+    haupt->addWidget(PnlKonten);
+
+    PnlPeriode = new QWidget(this);
+    PnlPeriode->setObjectName(QStringLiteral("PnlPeriode"));
+    auto* p = new QHBoxLayout(PnlPeriode);
+    p->setContentsMargins(0, 0, 0, 0);
+    CBMonat = new QComboBox(PnlPeriode);
+    CBMonat->setObjectName(QStringLiteral("CBMonat"));
+    CBMonat->setEditable(true);
+    for (int m = 1; m <= 12; ++m) CBMonat->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
+    CBMonat->addItem(QStringLiteral("01-12"));
+    EdJahr = new QLineEdit(PnlPeriode);
+    EdJahr->setObjectName(QStringLiteral("EdJahr"));
+    EdJahr->setMaxLength(4);
+    CBQuartal = new QComboBox(PnlPeriode);
+    CBQuartal->setObjectName(QStringLiteral("CBQuartal"));
+    CBQuartal->setEditable(true);
+    CBQuartal->addItems({QString(), QStringLiteral("I"), QStringLiteral("II"), QStringLiteral("III"), QStringLiteral("IV")});
+    LblPeriode = new QLabel(PnlPeriode);
+    LblPeriode->setObjectName(QStringLiteral("LblPeriode"));
+    connect(CBMonat->lineEdit(), &QLineEdit::editingFinished, this, [this] { periodePruefen(); });
+    connect(EdJahr, &QLineEdit::editingFinished, this, [this] { periodePruefen(); });
+    connect(CBQuartal->lineEdit(), &QLineEdit::editingFinished, this, [this] { periodePruefen(); });
+    p->addWidget(new QLabel(QStringLiteral("Auswertungs-Periode:"), PnlPeriode));
+    p->addWidget(new QLabel(QStringLiteral("Monat"), PnlPeriode));
+    p->addWidget(CBMonat);
+    p->addWidget(new QLabel(QStringLiteral("Jahr"), PnlPeriode));
+    p->addWidget(EdJahr);
+    p->addWidget(new QLabel(QStringLiteral("Quartal"), PnlPeriode));
+    p->addWidget(CBQuartal);
+    p->addWidget(LblPeriode, 1);
+    haupt->addWidget(PnlPeriode);
+
+    auto* knoepfe = new QHBoxLayout;
+    BtnAusgabe = new QPushButton(QStringLiteral("&Ermitteln und Ausgeben"), this);
+    BtnAusgabe->setObjectName(QStringLiteral("BtnAusgabe"));
+    BtnAusgabe->setAutoDefault(false);
+    BtnBeenden = new QPushButton(QStringLiteral("&Beenden"), this);
+    BtnBeenden->setObjectName(QStringLiteral("BtnBeenden"));
+    BtnBeenden->setAutoDefault(false);
+    connect(BtnAusgabe, &QPushButton::clicked, this, &TFrmVAKO_BuchLi_Anf::ermitteln);
+    connect(BtnBeenden, &QPushButton::clicked, this, &QDialog::reject);
+    knoepfe->addStretch();
+    knoepfe->addWidget(BtnAusgabe);
+    knoepfe->addWidget(BtnBeenden);
+    haupt->addStretch();
+    haupt->addLayout(knoepfe);
+}
+
+void TFrmVAKO_BuchLi_Anf::waehleArt(int art) {
+    art_ = art;
+    if (RGListenArt->checkedId() != art) RBArt.at(art)->setChecked(true);
+    PnlVDat->hide();
+    PnlKonten->hide();
+    PnlPeriode->hide();
+    LblVDat->setText(QStringLiteral("Vorgangs-Zeitraum:"));
+    DTPVDatV->setDate(QDate(heute_.year(), heute_.month(), 1));
+    DTPVDatB->setDate(monatsEnde(heute_));
+    CBNurFinanz->show();
+    CBOhneFinanz->show();
+    switch (art) {
+    case Kontenblaetter:
+        EdKtoV->clear();
+        EdKtoB->clear();
+        LblKtoV->clear();
+        LblKtoB->clear();
+        PnlVDat->show();
+        PnlKonten->show();
+        break;
+    case SummenSalden:
+        LblVDat->setText(QStringLiteral("Berichts-Zeitraum"));
+        DTPVDatV->setDate(QDate(heute_.year(), 1, 1));
+        DTPVDatB->setDate(QDate(heute_.year(), 12, 31));
+        PnlVDat->show();
+        break;
+    case UStVA:
+    case OffenePosten: {
+        // up to the 10th the month before is the one to declare
+        const QDate m = heute_.day() <= 10 ? heute_.addMonths(-1) : heute_;
+        CBMonat->setEditText(heute_.day() <= 10 ? QString::number(m.month()) : QStringLiteral("%1").arg(m.month(), 2, 10, QLatin1Char('0')));
+        EdJahr->setText(QString::number(m.year()));
+        CBQuartal->setEditText(QString());
+        PnlPeriode->show();
+        periodePruefen();
+        break;
+    }
+    case Siebte:
+        EdKtoV->clear();
+        EdKtoB->clear();
+        DTPVDatV->setDate(QDate(heute_.year(), 1, 1));
+        DTPVDatB->setDate(QDate(heute_.year(), 12, 31));
+        CBNurFinanz->hide();
+        CBOhneFinanz->hide();
+        PnlVDat->show();
+        break;
+    default:
+        PnlVDat->show();
+        break;
+    }
+}
+
+bool TFrmVAKO_BuchLi_Anf::periodePruefen() {
+    const Auswertungsperiode p = auswertungsperiode(CBMonat->currentText(), EdJahr->text(), CBQuartal->currentText());
+    if (!p.ok()) {
+        MessageService::error(p.fehler);
+        QWidget* w = p.feld == QStringLiteral("Jahr") ? static_cast<QWidget*>(EdJahr)
+                     : p.feld == QStringLiteral("Monat") ? static_cast<QWidget*>(CBMonat)
+                                                         : static_cast<QWidget*>(CBQuartal);
+        w->setFocus();
+        return false;
+    }
+    pVon_ = p.von;
+    pBis_ = p.bis;
+    LblPeriode->setText(p.von.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ") + p.bis.toString(QStringLiteral("dd.MM.yyyy")));
+    return true;
+}
+
+void TFrmVAKO_BuchLi_Anf::kontoName(QLineEdit* ed, QLabel* lbl) {
+    lbl->clear();
+    const QString konto = ed->text().trimmed();
+    if (konto.isEmpty()) return;
+    try {
+        const auto row = dm_.db().first(QStringLiteral("SELECT KontoBez FROM VAKO022 WHERE Konto=?"), {konto});
+        if (row) lbl->setText(row->str(QStringLiteral("KontoBez")));
+    } catch (const db::DbError&) {
+        // a failing look-up shows no name
+    }
+}
+
+void TFrmVAKO_BuchLi_Anf::ermitteln() {
+    ListenBereich b;
+    if (PnlPeriode->isVisible()) {
+        if (!periodePruefen()) return;
+        b.von = pVon_;
+        b.bis = pBis_;
+    } else {
+        b.von = DTPVDatV->date();
+        if (DTPVDatB->date() > b.von) b.bis = DTPVDatB->date();
+        else if (DTPVDatB->date() == b.von) b.bis = b.von;   // one day holds both bounds
+    }
+    if (PnlKonten->isVisible()) {
+        if (!EdKtoV->text().trimmed().isEmpty() && EdKtoB->text().trimmed().isEmpty()) EdKtoB->setText(EdKtoV->text().trimmed());
+        b.kontoVon = EdKtoV->text().trimmed();
+        b.kontoBis = EdKtoB->text().trimmed();
+    }
+    ListenKopf kopf;
+    kopf.firma = dm_.FName1;
+    kopf.von = b.von;
+    kopf.bis = b.bis;
+    kopf.gedruckt = QDateTime::currentDateTime();
+    if (art_ != Siebte) kopf.sortierung = QStringLiteral("Sortierung: Vorgangs-Konto");
+    const QString journal = Journal(dm_).tabelle();
+    report::Document doc;
+    bool abschluss = false;
+    try {
+        if (art_ == Kontenblaetter) {
+            const QList<Kontenblatt> blaetter = kontenblaetter(dm_, journal, b);
+            if (blaetter.isEmpty()) return MessageService::warning(kKeineDaten);
+            kopf.liste = QStringLiteral("Konten-Blätter");
+            doc = layoutKontenblaetter(blaetter, kopf);
+        } else if (art_ == SummenSalden || art_ == UStVA) {
+            const SummenListe l = summenSalden(dm_, journal, b);
+            if (l.konten.isEmpty()) return MessageService::warning(kKeineDaten);
+            const StandardKonten konten = BuchParameter(dm_).konten();
+            const UStVoranmeldung u = ustVoranmeldung(l, konten);
+            kopf.liste = art_ == SummenSalden ? QStringLiteral("Summen/Salden-Liste") : QStringLiteral("Umsatzsteuer-Voranmeldung");
+            doc = layoutSummenListe(l, kopf, &u);
+            abschluss = true;
+        } else if (art_ == Siebte && verein()) {
+            const EuerListe e = einnahmenUeberschuss(dm_, journal, b);
+            if (e.zeilen.isEmpty()) return MessageService::warning(kKeineDaten);
+            kopf.liste = QStringLiteral("Einnahmen-Überschuss-Rechnung");
+            doc = layoutEinnahmenUeberschuss(e, kopf);
+            abschluss = true;
+        } else {
+            return;
+        }
+    } catch (const db::DbError& e) {
+        MessageService::error(QStringLiteral("FEHLER:\r\n>> Die Liste konnte nicht gelesen werden.\r\n") + e.message());
+        return;
+    }
+    report::PreviewDialog preview(doc, this);
+    preview.setPdfFileName(kopf.liste + QStringLiteral(".pdf"));
+    preview.exec();
+    if (abschluss && b.bis.isValid()) periodenabschluss(b.von, b.bis);
+}
+
+void TFrmVAKO_BuchLi_Anf::periodenabschluss(const QDate& von, const QDate& bis) {
+    const QString v = von.toString(QStringLiteral("dd.MM.yyyy")), bs = bis.toString(QStringLiteral("dd.MM.yyyy"));
+    if (!MessageService::confirm(QStringLiteral("Verarbeitungsfrage:\r\n\r\nSoll der Periodenabschluss für die selektierte Periode:\r\n\r\n         > ") +
+                                 v + QStringLiteral(" - ") + bs + QStringLiteral(" <\r\n\r\ngebucht werden?"))) {
+        MessageService::warning(
+            QStringLiteral("HINWEIS:\r\n>> Vergessen Sie bitte den Periodenabschluss nach der Ausgabe der endgültigen Auswertung nicht!"));
+        return;
+    }
+    const core::WriteResult r = Journal(dm_).periodeAbschliessen(von, bis);
+    if (!r.ok()) MessageService::error(QStringLiteral("FEHLER:\r\n>> Fehler beim Schreiben Periodenabschluss!\r\n") + r.message);
+}
+
+} // namespace accounting
