@@ -1,4 +1,6 @@
+#include "accounting/BuchJournal.h"
 #include "accounting/BuchListen.h"
+#include "core/Record.h"
 #include "accounting/BuchPar.h"
 #include "accounting/Journal.h"
 #include "Kontenplan.h"
@@ -265,6 +267,48 @@ TEST_F(BuchListen, PrintedAccountSheetsReadBack) {
     const QString ref = QString::number(t1_ % kJahrBand).rightJustified(6, '0');
     EXPECT_GE(pdfprobe::findInOrder(t, {"B-Datum", "HABEN", "1400", "BA Forderungen", "05.03.2024", ref, "1190,00", "20.03.2024", "1190,00",
                                         "Summen/Salden BA Forderungen", "-1518,00", "1190,00", "-328,00", "Anfangsbestand:", "-250,00"}),
+              0)
+        << t.toStdString();
+}
+
+TEST_F(BuchListen, JournalListsShowTheirRowsAndSums) {
+    JournalAuswahl a;
+    a.von = QDate(2024, 3, 1);
+    a.bis = QDate(2024, 3, 31);
+    a.sortierung = 0;
+    // control list: the cancelled transaction and its reversal shown and marked, the deleted one not
+    const JournalListe k = journalListe(dm(), journal_, "VAKO062", JournalArt::Kontroll, a);
+    EXPECT_EQ(k.zeilen.size(), 22);
+    int storniert = 0;
+    for (const JournalZeile& z : k.zeilen) storniert += z.storniert() ? 1 : 0;
+    EXPECT_EQ(storniert, 4);
+    EXPECT_EQ(k.soll, dz("-3403.00"));   // the month's 3303,00 and 50,00 each of the cancelled transaction and its reversal
+    EXPECT_TRUE((k.soll + k.haben).isZero());
+    a.finanz = 1;
+    EXPECT_EQ(journalListe(dm(), journal_, "VAKO062", JournalArt::Kontroll, a).zeilen.size(), 1);
+
+    // cash list of the bank: the payment, the opening balance and the balance from 1 January
+    a.finanz = 0;
+    a.kontoVon = a.kontoBis = "1200";
+    const JournalListe kasse = journalListe(dm(), journal_, "VAKO062", JournalArt::Kasse, a);
+    ASSERT_EQ(kasse.zeilen.size(), 1);
+    EXPECT_EQ(kasse.periodenSaldo(), dz("1166.20"));
+    EXPECT_EQ(kasse.anfangsbestand, dz("1000.00"));
+    EXPECT_EQ(kasse.bestand, dz("2171.20"));
+
+    // invoice journal: the transactions of the invoices dated in the period, a date printed when it changes
+    core::insertRecord(conn(), "VAKO062", core::Record{{"Mandant", 1}, {"ReJahr", 2024}, {"ReNr", 1}, {"ReDat", QDate(2024, 3, 5)},
+                                                       {"ReferenzNr", t1_}});
+    const JournalListe re = journalListe(dm(), journal_, "VAKO062", JournalArt::Rechnungen, a);
+    ASSERT_EQ(re.zeilen.size(), 3);
+    EXPECT_EQ(re.zeilen[0].referenzNr, t1_);
+    EXPECT_TRUE(re.zeilen[0].datumZeigen);
+    EXPECT_FALSE(re.zeilen[1].datumZeigen);
+
+    const QString t = alsText(layoutJournalListe(kasse, kopf("Bestands-Kontroll-Liste"), "1200"));
+    EXPECT_GE(pdfprobe::findInOrder(t, {"Bestands-Kontroll-Liste", "Konto: 1200", "Beleg-Dat.", "Journal-Nr", "20.03.2024", "1200",
+                                        "1166,20", "Perioden-Saldo:", "1166,20", "Anfangsbestand zum: 01.01.2024", "1000,00",
+                                        "Bestand zum 31.03.2024", "2171,20"}),
               0)
         << t.toStdString();
 }
