@@ -1,11 +1,13 @@
 #include "accounting/BuchLi_Anf_form.h"
 
+#include "accounting/BuchJournal.h"
 #include "accounting/BuchListen.h"
 #include "accounting/BuchPar.h"
 #include "accounting/Journal.h"
 #include "core/DataModule.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
+#include "db/Resolver.h"
 #include "platform/MessageService.h"
 #include "report/Layout.h"
 #include "report/Preview_form.h"
@@ -82,7 +84,7 @@ TFrmVAKO_BuchLi_Anf::TFrmVAKO_BuchLi_Anf(core::TDataModule01& dm, QWidget* AOwne
     setWindowTitle(QStringLiteral("Buchhaltungs-Listen-Anforderung"));
     setModal(true);
     buildUi();
-    waehleArt(Kontenblaetter);
+    waehleArt(Kontroll);
 }
 
 bool TFrmVAKO_BuchLi_Anf::verein() const { return dm_.DBName.compare(QStringLiteral("VEREIN_001"), Qt::CaseInsensitive) == 0; }
@@ -110,9 +112,8 @@ void TFrmVAKO_BuchLi_Anf::buildUi() {
         artGitter->addWidget(rb, i % 4, i / 4);
         RBArt << rb;
     }
-    // the journal lists and the open items are not offered yet
-    for (int i : {int(Kontroll), int(Kasse), int(OffenePosten)}) RBArt.at(i)->setEnabled(false);
-    if (!verein()) RBArt.at(Siebte)->setEnabled(false);
+    // the open items are not offered yet
+    RBArt.at(OffenePosten)->setEnabled(false);
     connect(RGListenArt, &QButtonGroup::idClicked, this, &TFrmVAKO_BuchLi_Anf::waehleArt);
     haupt->addWidget(gbArt);
 
@@ -145,6 +146,42 @@ void TFrmVAKO_BuchLi_Anf::buildUi() {
     v->addWidget(CBNurFinanz, 1, 1, 1, 3);
     v->addWidget(CBOhneFinanz, 2, 1, 1, 3);
     haupt->addWidget(PnlVDat);
+
+    PnlBDat = new QWidget(this);
+    PnlBDat->setObjectName(QStringLiteral("PnlBDat"));
+    auto* bd = new QGridLayout(PnlBDat);
+    bd->setContentsMargins(0, 0, 0, 0);
+    DTPBDatV = new QDateEdit(PnlBDat);
+    DTPBDatB = new QDateEdit(PnlBDat);
+    for (auto [d, n] : {std::pair{DTPBDatV, "DTPBDatV"}, std::pair{DTPBDatB, "DTPBDatB"}}) {
+        d->setObjectName(QLatin1String(n));
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    }
+    CBBuchDat = new QCheckBox(QStringLiteral("   Ausführung der Buchung in Selektion einbeziehen"), PnlBDat);
+    CBBuchDat->setObjectName(QStringLiteral("CBBuchDat"));
+    connect(DTPBDatV, &QDateEdit::editingFinished, this, [this] { DTPBDatB->setDate(monatsEnde(DTPBDatV->date())); });
+    bd->addWidget(new QLabel(QStringLiteral("Buchungs-Zeitraum:"), PnlBDat), 0, 0);
+    bd->addWidget(DTPBDatV, 0, 1);
+    bd->addWidget(new QLabel(QStringLiteral("bis"), PnlBDat), 0, 2);
+    bd->addWidget(DTPBDatB, 0, 3);
+    bd->addWidget(CBBuchDat, 1, 1, 1, 3);
+    haupt->addWidget(PnlBDat);
+
+    PnlSort = new QGroupBox(QStringLiteral("Sortierung nach:"), this);
+    PnlSort->setObjectName(QStringLiteral("PnlSort"));
+    auto* so = new QVBoxLayout(PnlSort);
+    RGSort = new QButtonGroup(this);
+    const QStringList sortierungen{QStringLiteral("1  Vorgangs-Datum"), QStringLiteral("2  Buchungs-Datum"), QStringLiteral("3  Vorgangskonto"),
+                                   QStringLiteral("4  Gegenkonto"), QStringLiteral("5  ReferenzNr")};
+    for (int i = 0; i < sortierungen.size(); ++i) {
+        auto* rb = new QRadioButton(sortierungen.at(i), PnlSort);
+        rb->setObjectName(QStringLiteral("RBSort%1").arg(i));
+        RGSort->addButton(rb, i);
+        so->addWidget(rb);
+        RBSort << rb;
+    }
+    haupt->addWidget(PnlSort);
 
     PnlKonten = new QWidget(this);
     PnlKonten->setObjectName(QStringLiteral("PnlKonten"));
@@ -222,12 +259,41 @@ void TFrmVAKO_BuchLi_Anf::waehleArt(int art) {
     PnlVDat->hide();
     PnlKonten->hide();
     PnlPeriode->hide();
+    PnlBDat->hide();
+    PnlSort->hide();
+    EdKtoB->show();
+    LblKtoB->show();
     LblVDat->setText(QStringLiteral("Vorgangs-Zeitraum:"));
     DTPVDatV->setDate(QDate(heute_.year(), heute_.month(), 1));
     DTPVDatB->setDate(monatsEnde(heute_));
     CBNurFinanz->show();
     CBOhneFinanz->show();
     switch (art) {
+    case Kontroll:
+        PnlVDat->show();
+        PnlBDat->show();
+        PnlKonten->show();
+        PnlSort->show();
+        if (CBBuchDat->isChecked()) {
+            DTPBDatV->setDate(QDate(heute_.year(), 1, 1));
+            DTPBDatB->setDate(heute_);
+        }
+        DTPVDatB->setDate(heute_);
+        EdKtoV->clear();
+        EdKtoB->clear();
+        RBSort.at(1)->setChecked(true);
+        break;
+    case Kasse:
+        EdKtoV->setText(QStringLiteral("1000"));
+        EdKtoB->setText(QStringLiteral("1000"));
+        EdKtoB->hide();
+        LblKtoB->hide();
+        DTPVDatV->setDate(heute_);
+        DTPVDatB->setDate(heute_);
+        RBSort.at(0)->setChecked(true);
+        PnlVDat->show();
+        PnlKonten->show();
+        break;
     case Kontenblaetter:
         EdKtoV->clear();
         EdKtoB->clear();
@@ -254,6 +320,12 @@ void TFrmVAKO_BuchLi_Anf::waehleArt(int art) {
         break;
     }
     case Siebte:
+        if (!verein()) {
+            CBNurFinanz->hide();
+            CBOhneFinanz->hide();
+            PnlVDat->show();
+            break;
+        }
         EdKtoV->clear();
         EdKtoB->clear();
         DTPVDatV->setDate(QDate(heute_.year(), 1, 1));
@@ -297,7 +369,20 @@ void TFrmVAKO_BuchLi_Anf::kontoName(QLineEdit* ed, QLabel* lbl) {
 }
 
 void TFrmVAKO_BuchLi_Anf::ermitteln() {
-    ListenBereich b;
+    if (art_ == Kasse && EdKtoV->text().trimmed().isEmpty()) {
+        MessageService::information(QStringLiteral("HINWEIS:\r\n\r\nDas Konto für die gewünschte Auswertung ist nicht angegeben!"));
+        EdKtoV->setFocus();
+        return;
+    }
+    if (art_ == Kasse) EdKtoB->setText(EdKtoV->text().trimmed());
+    JournalAuswahl b;
+    if (PnlBDat->isVisible() && CBBuchDat->isChecked()) {
+        b.buchVon = DTPBDatV->date();
+        b.buchBis = DTPBDatB->date() >= b.buchVon ? DTPBDatB->date() : b.buchVon;
+    }
+    // the finance-account boxes hold also where they are hidden
+    b.finanz = CBNurFinanz->isChecked() ? 1 : CBOhneFinanz->isChecked() ? 2 : 0;
+    b.sortierung = RGSort->checkedId() < 0 ? 1 : RGSort->checkedId();
     if (PnlPeriode->isVisible()) {
         if (!periodePruefen()) return;
         b.von = pVon_;
@@ -317,12 +402,27 @@ void TFrmVAKO_BuchLi_Anf::ermitteln() {
     kopf.von = b.von;
     kopf.bis = b.bis;
     kopf.gedruckt = QDateTime::currentDateTime();
-    if (art_ != Siebte) kopf.sortierung = QStringLiteral("Sortierung: Vorgangs-Konto");
+    static const QStringList sortZeilen{QStringLiteral("Sortierung: Vorgangs-/Belegdatum"), QStringLiteral("Sortierung: Buchungsdatum"),
+                                        QStringLiteral("Sortierung: Vorgangs-Konto"), QStringLiteral("Sortierung: Gegenkonto"),
+                                        QStringLiteral("Sortierung: Referenz>Journal-Nr")};
+    if (art_ == Kontroll) kopf.sortierung = sortZeilen.value(b.sortierung);
+    else if (art_ == Kasse) kopf.sortierung = sortZeilen.at(0);
+    else if (art_ != Siebte) kopf.sortierung = sortZeilen.at(2);
     const QString journal = Journal(dm_).tabelle();
     report::Document doc;
     bool abschluss = false;
     try {
-        if (art_ == Kontenblaetter) {
+        if (art_ == Kontroll || art_ == Kasse || (art_ == Siebte && !verein())) {
+            const JournalArt ja = art_ == Kontroll ? JournalArt::Kontroll : art_ == Kasse ? JournalArt::Kasse : JournalArt::Rechnungen;
+            const QString other = dm_.GlAktDBName.trimmed();
+            const QString rechnungen = other.isEmpty() ? QStringLiteral("VAKO062") : db::Resolver(dm_.db()).inDatabase(other, QStringLiteral("VAKO062"));
+            const JournalListe l = journalListe(dm_, journal, rechnungen, ja, b);
+            if (l.zeilen.isEmpty()) return MessageService::warning(kKeineDaten);
+            kopf.liste = art_ == Kontroll ? QStringLiteral("BUCHUNGS-Kontroll-Liste")
+                         : art_ == Kasse  ? QStringLiteral("Bestands-Kontroll-Liste")
+                                          : QStringLiteral("Rechnungs-Journal");
+            doc = layoutJournalListe(l, kopf, b.kontoVon);
+        } else if (art_ == Kontenblaetter) {
             const QList<Kontenblatt> blaetter = kontenblaetter(dm_, journal, b);
             if (blaetter.isEmpty()) return MessageService::warning(kKeineDaten);
             kopf.liste = QStringLiteral("Konten-Blätter");

@@ -50,6 +50,11 @@ public:
     QCheckBox *CBNurFinanz = nullptr, *CBOhneFinanz = nullptr;
     QLineEdit *EdKtoV = nullptr, *EdKtoB = nullptr;
     QLabel *LblKtoV = nullptr, *LblKtoB = nullptr;
+    QWidget *PnlBDat = nullptr, *PnlSort = nullptr;
+    QCheckBox* CBBuchDat = nullptr;
+    QDateEdit *DTPBDatV = nullptr, *DTPBDatB = nullptr;
+    QButtonGroup* RGSort = nullptr;
+    QList<QRadioButton*> RBSort;
     QComboBox *CBMonat = nullptr, *CBQuartal = nullptr;
     QLineEdit* EdJahr = nullptr;
     QLabel* LblPeriode = nullptr;

@@ -170,4 +170,27 @@ TEST_F(ListenAnforderung, AccountSheetsOfAnEmptyRangeWarnAndShowNothing) {
         << text.toStdString();
 }
 
+TEST_F(ListenAnforderung, CashListNeedsItsAccountAndEndsWithTheBalance) {
+    TFrmVAKO_BuchLi_Anf f(dm(), nullptr, QDate(2024, 3, 28));
+    f.show();
+    EXPECT_TRUE(f.RBArt[TFrmVAKO_BuchLi_Anf::Kontroll]->isChecked());
+    f.RBArt[TFrmVAKO_BuchLi_Anf::Kasse]->click();
+    EXPECT_EQ(f.EdKtoV->text(), "1000");
+    EXPECT_FALSE(f.EdKtoB->isVisible());
+    testsupport::bearbeite(f.EdKtoV, "");
+    f.BtnAusgabe->click();
+    ASSERT_EQ(msgs_.shown().size(), 1u);
+    EXPECT_EQ(msgs_.shown()[0].text, "HINWEIS:\r\n\r\nDas Konto für die gewünschte Auswertung ist nicht angegeben!");
+
+    testsupport::tippeUndVerlasse(f.EdKtoV, "1400");
+    QString text;
+    liesVorschau(text);
+    f.BtnAusgabe->click();
+    EXPECT_GE(pdfprobe::findInOrder(text, {"Bestands-Kontroll-Liste", "Konto: 1400", "Vorgang/Beleg: 28.03.2024", "28.03.2024", "1400",
+                                           "107,00", "Perioden-Saldo:", "107,00", "Bestand zum 28.03.2024", "1297,00"}),
+              0)
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("05.03.2024"));
+}
+
 } // namespace
