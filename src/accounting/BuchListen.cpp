@@ -312,4 +312,59 @@ QList<Kontenblatt> kontenblaetter(core::TDataModule01& dm, const QString& journa
     return out;
 }
 
+QList<Kontenblatt> offenePosten(core::TDataModule01& dm, const QString& journal, int jahr, int monat) {
+    const QDate ende = QDate(jahr, monat, 1).addMonths(1).addDays(-1);
+    db::Conditions innen(dm.db().dialect());
+    innen.add(QStringLiteral("b.ReferenzNr=a.ReferenzNr AND b.VKonto IN ('1400','1401','1600','1601')"));
+    innen.days(QStringLiteral("b.BDat"), {}, ende);
+    innen.isNull(QStringLiteral("b.LoeDat"));
+    innen.add(QStringLiteral("(b.ErlKz IS NULL OR b.ErlKz<>'S')"));
+    db::Conditions w(dm.db().dialect());
+    w.compare(QStringLiteral("a.ReferenzNr"), QStringLiteral(">="), qint64(jahr - 4) * kJahrBand);
+    w.compare(QStringLiteral("a.ReferenzNr"), QStringLiteral("<"), qint64(jahr + 1) * kJahrBand);
+    w.add(QStringLiteral("a.VKonto IN ('1400','1600') AND a.BuchKZ='P'"));
+    w.days(QStringLiteral("a.BDat"), QDate(jahr - 4, 1, 1), ende);
+    w.isNull(QStringLiteral("a.LoeDat"));
+    w.add(QStringLiteral("(a.ErlKz IS NULL OR a.ErlKz<>'S')"));
+    QVariantList binds = innen.binds();
+    binds += w.binds();
+    const QString sql = QStringLiteral("SELECT a.BDat, a.BelegNr, a.VKonto, a.GKonto, a.Vorgang, a.ReferenzNr, a.JournalNr, a.Betrag, (SELECT SUM(") +
+                        listenCent(dm, QStringLiteral("b.Betrag")) + QStringLiteral(") FROM ") + journal + QStringLiteral(" b") + innen.where() +
+                        QStringLiteral(") AS Offen FROM ") + journal + QStringLiteral(" a") + w.where() +
+                        QStringLiteral(" ORDER BY a.VKonto, a.ReferenzNr, a.JournalNr");
+    QList<Kontenblatt> out;
+    QStringList konten;
+    for (const db::Row& r : dm.db().select(sql, binds)) {
+        const Decimal offen = listenSumme(dm, r.value(QStringLiteral("Offen")));
+        if (offen.isZero()) continue;
+        BlattZeile z;
+        z.bDat = listenTag(r.value(QStringLiteral("BDat")));
+        z.belegNr = r.str(QStringLiteral("BelegNr"));
+        z.vKonto = r.str(QStringLiteral("VKonto")).trimmed();
+        z.gKonto = r.str(QStringLiteral("GKonto")).trimmed();
+        z.vorgang = r.str(QStringLiteral("Vorgang"));
+        z.referenzNr = r.toLongLong(QStringLiteral("ReferenzNr"));
+        z.journalNr = r.toLongLong(QStringLiteral("JournalNr"));
+        z.betrag = Decimal::fromDb(r.value(QStringLiteral("Betrag")), 2);
+        z.offen = offen;
+        if (out.isEmpty() || out.last().konto != z.vKonto) {
+            Kontenblatt b;
+            b.konto = z.vKonto;
+            out << b;
+            konten << z.vKonto;
+        }
+        Kontenblatt& b = out.last();
+        if (z.betrag < Decimal(0, 2)) b.soll += z.betrag;
+        else b.haben += z.betrag;
+        b.offen += offen;
+        b.zeilen << z;
+    }
+    const QHash<QString, KontoInfo> infos = kontoInfos(dm, konten);
+    for (Kontenblatt& b : out) {
+        const KontoInfo i = infos.value(b.konto);
+        b.bezeichnung = i.da ? artKuerzel(i.art) + i.bez : QString();
+    }
+    return out;
+}
+
 } // namespace accounting

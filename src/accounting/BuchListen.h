@@ -81,15 +81,22 @@ struct BlattZeile {
     qint64 referenzNr = 0, journalNr = 0;
     platform::Decimal betrag{0, 2};
     bool fortgesetzt = false;   // the transaction has rows after the listed year
+    platform::Decimal offen{0, 2};   // open items: what is still open of the transaction at the month's end
     QString referenzText() const;   // the number without its year
 };
 struct Kontenblatt {
     QString konto, bezeichnung;
     QList<BlattZeile> zeilen;
     platform::Decimal soll{0, 2}, haben{0, 2}, anfangsbestand{0, 2};
+    platform::Decimal offen{0, 2};   // open items: the sum of what is open
     platform::Decimal saldo() const { return soll + haben; }
 };
 QList<Kontenblatt> kontenblaetter(core::TDataModule01& dm, const QString& journal, const ListenBereich& f);
+
+// Open items at the end of a month: the primary rows (BuchKZ 'P') on receivables 1400 and payables 1600
+// of that year and the four before, whose transaction still has a balance on 1400, 1401, 1600 or 1601 on
+// the month's last day; grouped by account, the sums over the items shown.
+QList<Kontenblatt> offenePosten(core::TDataModule01& dm, const QString& journal, int jahr, int monat);
 
 } // namespace accounting
 
@@ -112,6 +119,6 @@ QString festBetrag(const platform::Decimal& d);
 // statement's columns ("Ausgaben", "Einnahmen", "Überschuss:").
 report::Document layoutSummenListe(const SummenListe& l, const ListenKopf& kopf, const UStVoranmeldung* ust);
 report::Document layoutEinnahmenUeberschuss(const EuerListe& l, const ListenKopf& kopf);
-report::Document layoutKontenblaetter(const QList<Kontenblatt>& blaetter, const ListenKopf& kopf);
+report::Document layoutKontenblaetter(const QList<Kontenblatt>& blaetter, const ListenKopf& kopf, bool offenePosten = false);
 
 } // namespace accounting

@@ -140,7 +140,7 @@ report::Document layoutEinnahmenUeberschuss(const EuerListe& l, const ListenKopf
                         l.einnahmen, l.ueberschuss(), false);
 }
 
-report::Document layoutKontenblaetter(const QList<Kontenblatt>& blaetter, const ListenKopf& k) {
+report::Document layoutKontenblaetter(const QList<Kontenblatt>& blaetter, const ListenKopf& k, bool op) {
     report::Report r;
     listenRahmen(r, k, QStringLiteral("Ausgabe-Zeitraum:"));
     QList<QVariantMap> zeilen;
@@ -154,8 +154,8 @@ report::Document layoutKontenblaetter(const QList<Kontenblatt>& blaetter, const 
                                   {QStringLiteral("GKonto"), z.gKonto},
                                   {QStringLiteral("Vorgang"), z.vorgang},
                                   {QStringLiteral("Ref"), z.referenzText()},
-                                  {QStringLiteral("Soll"), z.betrag < Decimal(0, 2) ? festBetrag(-z.betrag) : QString()},
-                                  {QStringLiteral("Haben"), z.betrag > Decimal(0, 2) ? festBetrag(z.betrag) : QString()},
+                                  {QStringLiteral("Soll"), op ? festBetrag(z.betrag) : z.betrag < Decimal(0, 2) ? festBetrag(-z.betrag) : QString()},
+                                  {QStringLiteral("Haben"), op ? festBetrag(z.offen) : z.betrag > Decimal(0, 2) ? festBetrag(z.betrag) : QString()},
                                   {QStringLiteral("Weiter"), z.fortgesetzt ? 1 : 0}};
     }
     r.setRows(zeilen);
@@ -164,25 +164,28 @@ report::Document layoutKontenblaetter(const QList<Kontenblatt>& blaetter, const 
                                                           {37, 12, QStringLiteral("Konto")},  {49, 13, QStringLiteral("GKonto")},
                                                           {62, 62, QStringLiteral("Vorgang")}, {124, 16, QStringLiteral("ReferenzNr")}};
     for (const auto& [x, w, t] : spalten) h.text({x, 0, w, 5}, t).bold();
-    h.text({140, 0, 25, 5}, QStringLiteral("SOLL")).bold().align(Qt::AlignRight);
-    h.text({165, 0, 25, 5}, QStringLiteral("HABEN")).bold().align(Qt::AlignRight);
+    h.text({140, 0, 25, 5}, op ? QStringLiteral("Betrag") : QStringLiteral("SOLL")).bold().align(Qt::AlignRight);
+    h.text({165, 0, 25, 5}, op ? QStringLiteral("offen") : QStringLiteral("HABEN")).bold().align(Qt::AlignRight);
     h.rule(5.5);
     auto feld = [](const char* name) { return [n = QString::fromLatin1(name)](const report::Context& c) { return c.str(n); }; };
     auto& g = r.groupBy(QStringLiteral("Konto"));
-    g.header().height(6).text({0, 1, 190, 5}, [nachKonto](const report::Context& c) {
+    if (!op) g.header().height(6).text({0, 1, 190, 5}, [nachKonto](const report::Context& c) {
         const Kontenblatt* b = nachKonto.value(c.str(QStringLiteral("Konto")));
         return c.str(QStringLiteral("Konto")) + QStringLiteral("  ") + (b ? b->bezeichnung : QString());
     }).bold();
     auto blatt = [nachKonto](const report::Context& c) { return nachKonto.value(c.str(QStringLiteral("Konto"))); };
     auto& f = g.footer().height(12);
     f.rule(0.5);
-    f.text({0, 1, 120, 5}, [blatt](const report::Context& c) { return c.str(QStringLiteral("Konto")) + QStringLiteral("  Summen/Salden ") + blatt(c)->bezeichnung; }).bold();
+    f.text({0, 1, 120, 5}, [blatt, op](const report::Context& c) {
+        return c.str(QStringLiteral("Konto")) + (op ? QStringLiteral("  ") : QStringLiteral("  Summen/Salden ")) + blatt(c)->bezeichnung;
+    }).bold();
     f.text({140, 1, 25, 5}, [blatt](const report::Context& c) { return festBetrag(blatt(c)->soll); }).bold().align(Qt::AlignRight);
     f.text({165, 1, 25, 5}, [blatt](const report::Context& c) { return festBetrag(blatt(c)->haben); }).bold().align(Qt::AlignRight);
     f.text({62, 6, 40, 5}, QStringLiteral("Saldo:"));
     f.text({102, 6, 38, 5}, [blatt](const report::Context& c) { return festBetrag(blatt(c)->saldo()); }).align(Qt::AlignRight);
-    f.text({140, 6, 25, 5}, QStringLiteral("Anfangsbestand:")).align(Qt::AlignRight);
-    f.text({165, 6, 25, 5}, [blatt](const report::Context& c) { return festBetrag(blatt(c)->anfangsbestand); }).align(Qt::AlignRight);
+    f.text({140, 6, 25, 5}, op ? QStringLiteral("offen:") : QStringLiteral("Anfangsbestand:")).align(Qt::AlignRight);
+    f.text({165, 6, 25, 5}, [blatt, op](const report::Context& c) { return festBetrag(op ? blatt(c)->offen : blatt(c)->anfangsbestand); })
+        .align(Qt::AlignRight);
     auto& d = r.detail().height(4.5);
     // a transaction that goes on after the listed year prints in italics
     const report::Predicate weiter = [](const report::Context& c) { return c.toInt(QStringLiteral("Weiter")) == 1; };

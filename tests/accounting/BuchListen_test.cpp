@@ -47,8 +47,11 @@ protected:
         ASSERT_TRUE(j.anfangsbestand("1000", 2024, dz("300.00"), "AB", "AB Kasse").ok());
         t1_ = buche(QDate(2024, 3, 5), {zl("1400", "8400", "-1190.00"), zl("8400", "1400", "1000.00"), zl("1776", "1400", "190.00")});
         t2_ = buche(QDate(2024, 3, 10), {zl("1400", "8300", "-107.00"), zl("8300", "1400", "100.00"), zl("1771", "1400", "7.00")});
-        buche(QDate(2024, 3, 20), {zl("1200", "1400", "-1166.20"), zl("8736", "1400", "-20.00"), zl("1776", "1400", "-3.80"),
-                                   zl("1400", "1200", "1190.00")});
+        // the payment with discount settles the invoice within its transaction
+        Buchung zahlung;
+        zahlung.belegDatum = QDate(2024, 3, 20);
+        zahlung.zeilen = {zl("1200", "1400", "-1166.20"), zl("8736", "1400", "-20.00"), zl("1776", "1400", "-3.80"), zl("1400", "1200", "1190.00")};
+        ASSERT_TRUE(j.ergaenzen(t1_, zahlung).ok());
         t4_ = buche(QDate(2024, 3, 15), {zl("4000", "1600", "-500.00"), zl("1576", "1600", "-95.00"), zl("1600", "4000", "595.00")});
         const QDateTime spaet(QDate(2024, 3, 31), QTime(23, 30));
         buche(QDate(2024, 3, 31), {zl("1400", "8410", "-221.00", spaet), zl("8410", "1400", "100.00", spaet), zl("1775", "1400", "16.00", spaet),
@@ -161,14 +164,14 @@ TEST_F(BuchListen, VatPreReturnOfAnEmptyPeriodIsZero) {
 }
 
 TEST_F(BuchListen, CashBasisSumsTheTransactionsThatMovedCash) {
-    // February: 1200/8400 5,00; March: the payment on 1200 with its discount and tax correction
+    // February: 1200/8400 5,00; March: the invoice paid on 1200 with discount (without 1400)
     const EuerListe e = einnahmenUeberschuss(dm(), journal_, {QDate(2024, 2, 1), QDate(2024, 3, 31), {}, {}});
     QStringList ist;
     for (const EuerZeile& z : e.zeilen) ist << z.konto + " " + z.einnahmen.toString() + " " + z.ausgaben.toString();
-    EXPECT_EQ(ist, QStringList({"1776 0.00 3.80", "8400 5.00 0.00", "8736 0.00 20.00"}));
-    EXPECT_EQ(e.einnahmen, dz("5.00"));
-    EXPECT_EQ(e.ausgaben, dz("23.80"));
-    EXPECT_EQ(e.ueberschuss(), dz("-18.80"));
+    EXPECT_EQ(ist, QStringList({"1776 186.20 0.00", "8400 1005.00 0.00", "8736 0.00 20.00"}));
+    EXPECT_EQ(e.einnahmen, dz("1191.20"));
+    EXPECT_EQ(e.ausgaben, dz("20.00"));
+    EXPECT_EQ(e.ueberschuss(), dz("1171.20"));
 }
 
 TEST_F(BuchListen, AccountSheetsShowTheLinesTheirSumsAndOpeningBalance) {
@@ -253,8 +256,8 @@ TEST_F(BuchListen, PrintedTotalsListAndVatPageReadBack) {
 TEST_F(BuchListen, PrintedCashBasisLeavesZeroColumnsEmpty) {
     const EuerListe e = einnahmenUeberschuss(dm(), journal_, {QDate(2024, 2, 1), QDate(2024, 3, 31), {}, {}});
     const QString t = alsText(layoutEinnahmenUeberschuss(e, kopf("Einnahmen-Überschuss-Rechnung")));
-    EXPECT_GE(pdfprobe::findInOrder(t, {"Ausgaben", "Einnahmen", "1776", "3,80", "-3,80", "8400", "5,00", "5,00", "8736", "20,00",
-                                        "23,80", "5,00", "Überschuss:", "-18,80"}),
+    EXPECT_GE(pdfprobe::findInOrder(t, {"Ausgaben", "Einnahmen", "1776", "186,20", "186,20", "8400", "1005,00", "1005,00", "8736",
+                                        "20,00", "-20,00", "20,00", "1191,20", "Überschuss:", "1171,20"}),
               0)
         << t.toStdString();
     EXPECT_FALSE(t.contains(QRegularExpression("(^|\\s)0,00")));   // a zero column prints nothing
@@ -300,15 +303,39 @@ TEST_F(BuchListen, JournalListsShowTheirRowsAndSums) {
     core::insertRecord(conn(), "VAKO062", core::Record{{"Mandant", 1}, {"ReJahr", 2024}, {"ReNr", 1}, {"ReDat", QDate(2024, 3, 5)},
                                                        {"ReferenzNr", t1_}});
     const JournalListe re = journalListe(dm(), journal_, "VAKO062", JournalArt::Rechnungen, a);
-    ASSERT_EQ(re.zeilen.size(), 3);
+    ASSERT_EQ(re.zeilen.size(), 7);   // the invoice and its payment
     EXPECT_EQ(re.zeilen[0].referenzNr, t1_);
     EXPECT_TRUE(re.zeilen[0].datumZeigen);
     EXPECT_FALSE(re.zeilen[1].datumZeigen);
+    EXPECT_TRUE(re.zeilen[3].datumZeigen);
 
     const QString t = alsText(layoutJournalListe(kasse, kopf("Bestands-Kontroll-Liste"), "1200"));
     EXPECT_GE(pdfprobe::findInOrder(t, {"Bestands-Kontroll-Liste", "Konto: 1200", "Beleg-Dat.", "Journal-Nr", "20.03.2024", "1200",
                                         "1166,20", "Perioden-Saldo:", "1166,20", "Anfangsbestand zum: 01.01.2024", "1000,00",
                                         "Bestand zum 31.03.2024", "2171,20"}),
+              0)
+        << t.toStdString();
+}
+
+TEST_F(BuchListen, OpenItemsAtTheMonthsEnd) {
+    // the primary rows of the invoices and the purchase; the payment of T1 is no primary row
+    dm().db().exec("UPDATE " + journal_ + " SET BuchKZ='P' WHERE VKonto IN ('1400','1600') AND GKonto<>'1200' AND GKonto NOT LIKE '%A'");
+    const QList<Kontenblatt> o = offenePosten(dm(), journal_, 2024, 3);
+    ASSERT_EQ(o.size(), 2);
+    EXPECT_EQ(o[0].konto, "1400");
+    QList<qint64> refs;
+    for (const BlattZeile& z : o[0].zeilen) refs << z.referenzNr;
+    EXPECT_EQ(refs, QList<qint64>({t2_, t2_ + 2}));   // T1 is paid, the cancelled one and April's are not listed
+    EXPECT_EQ(o[0].soll, dz("-328.00"));
+    EXPECT_EQ(o[0].offen, dz("-328.00"));
+    EXPECT_EQ(o[1].konto, "1600");
+    EXPECT_EQ(o[1].offen, dz("595.00"));
+    // at the end of February nothing of March is open
+    EXPECT_TRUE(offenePosten(dm(), journal_, 2024, 2).isEmpty());
+
+    const QString t = alsText(layoutKontenblaetter(o, kopf("Offene Forderungen/Verbindlichkeiten"), true));
+    EXPECT_GE(pdfprobe::findInOrder(t, {"Offene Forderungen/Verbindlichkeiten", "Betrag", "offen", "10.03.2024", "-107,00", "-107,00",
+                                        "31.03.2024", "-221,00", "-221,00", "BA Forderungen", "offen:", "-328,00", "1600", "595,00"}),
               0)
         << t.toStdString();
 }
