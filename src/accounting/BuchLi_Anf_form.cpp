@@ -112,8 +112,6 @@ void TFrmVAKO_BuchLi_Anf::buildUi() {
         artGitter->addWidget(rb, i % 4, i / 4);
         RBArt << rb;
     }
-    // the open items are not offered yet
-    RBArt.at(OffenePosten)->setEnabled(false);
     connect(RGListenArt, &QButtonGroup::idClicked, this, &TFrmVAKO_BuchLi_Anf::waehleArt);
     haupt->addWidget(gbArt);
 
@@ -422,6 +420,19 @@ void TFrmVAKO_BuchLi_Anf::ermitteln() {
                          : art_ == Kasse  ? QStringLiteral("Bestands-Kontroll-Liste")
                                           : QStringLiteral("Rechnungs-Journal");
             doc = layoutJournalListe(l, kopf, b.kontoVon);
+        } else if (art_ == OffenePosten) {
+            bool ok = false;
+            const int monat = CBMonat->currentText().trimmed().toInt(&ok);
+            if (!ok || monat < 1 || monat > 12) {
+                MessageService::error(QStringLiteral("Eingabefehler:\r\n\r\nBitte geben Sie einen korrekten Monat an!\r\n"
+                                                     "Zulässig ist \"1\"-\"12\" oder \"1-12\" für das Jahr"));
+                CBMonat->setFocus();
+                return;
+            }
+            const QList<Kontenblatt> o = offenePosten(dm_, journal, pVon_.year(), monat);
+            if (o.isEmpty()) return MessageService::warning(kKeineDaten);
+            kopf.liste = QStringLiteral("Offene Forderungen/Verbindlichkeiten");
+            doc = layoutKontenblaetter(o, kopf, true);
         } else if (art_ == Kontenblaetter) {
             const QList<Kontenblatt> blaetter = kontenblaetter(dm_, journal, b);
             if (blaetter.isEmpty()) return MessageService::warning(kKeineDaten);

@@ -193,4 +193,25 @@ TEST_F(ListenAnforderung, CashListNeedsItsAccountAndEndsWithTheBalance) {
     EXPECT_FALSE(text.contains("05.03.2024"));
 }
 
+TEST_F(ListenAnforderung, OpenItemsNeedOneMonth) {
+    conn().exec("UPDATE VAKO065 SET BuchKZ='P' WHERE VKonto='1400'");
+    TFrmVAKO_BuchLi_Anf f(dm(), nullptr, QDate(2024, 3, 28));
+    f.show();
+    f.RBArt[TFrmVAKO_BuchLi_Anf::OffenePosten]->click();
+    EXPECT_EQ(f.CBMonat->currentText(), "03");
+    testsupport::bearbeite(f.CBMonat->lineEdit(), "1-12");
+    f.BtnAusgabe->click();
+    ASSERT_FALSE(msgs_.shown().empty());
+    EXPECT_TRUE(msgs_.shown().back().text.contains("korrekten Monat"));
+
+    testsupport::bearbeite(f.CBMonat->lineEdit(), "3");
+    QString text;
+    liesVorschau(text);
+    f.BtnAusgabe->click();
+    EXPECT_GE(pdfprobe::findInOrder(text, {"Offene Forderungen/Verbindlichkeiten", "05.03.2024", "-1190,00", "28.03.2024", "-107,00",
+                                           "BA Forderungen", "offen:", "-1297,00"}),
+              0)
+        << text.toStdString();
+}
+
 } // namespace
