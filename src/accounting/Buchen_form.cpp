@@ -136,6 +136,8 @@ void TFrm_VAKO_Buchen::buildUi() {
 }
 
 bool TFrm_VAKO_Buchen::eventFilter(QObject* o, QEvent* e) {
+    // the rate is proposed whenever the field is left, also when nothing was typed into it
+    if (e->type() == QEvent::FocusOut && o == CbSteuer->lineEdit()) steuerVerlassen();
     if (e->type() == QEvent::KeyPress && o == wahlFeld_ && PnlKontoWahl->isVisible()) {
         const int k = static_cast<QKeyEvent*>(e)->key();
         if (k == Qt::Key_Down || k == Qt::Key_Up) {
@@ -306,7 +308,8 @@ QWidget* TFrm_VAKO_Buchen::belegPanel() {
     connect(EdKonto, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::kontoVerlassen);
     connect(EdGegenKonto, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::gegenKontoVerlassen);
     connect(EdBetrag, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::betragVerlassen);
-    connect(CbSteuer->lineEdit(), &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::steuerVerlassen);
+    connect(EdBetrag, &QLineEdit::textEdited, this, [this] { pruefeBetragTippen(EdBetrag); });
+    CbSteuer->lineEdit()->installEventFilter(this);
     connect(CbSteuer, &QComboBox::activated, this, &TFrm_VAKO_Buchen::steuerVerlassen);
     connect(EdVorgang, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::vorgangVerlassen);
     connect(EdVorgang, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -341,6 +344,7 @@ QWidget* TFrm_VAKO_Buchen::gegenPanel() {
     connect(EdGDatum, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::gDatumVerlassen);
     connect(EdGKonto, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::gKontoVerlassen);
     connect(EdGBetrag, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::gBetragVerlassen);
+    connect(EdGBetrag, &QLineEdit::textEdited, this, [this] { pruefeBetragTippen(EdGBetrag); });
     connect(EdGText, &QLineEdit::editingFinished, this, [this] {
         if (laden_ || modus_ != QLatin1Char('G')) return;
         if (EdGText->text().trimmed().isEmpty()) {
@@ -905,6 +909,34 @@ void TFrm_VAKO_Buchen::gegenKontoVerlassen() {
     EdGDatum->setText(datumText(modus_ == QLatin1Char('D') || modus_ == QLatin1Char('U') ? d : QDate::currentDate()));
     EdGKonto->setText(k);
     LblGKonto->setText(LblGegenKonto->text());
+}
+
+void TFrm_VAKO_Buchen::pruefeBetragTippen(QLineEdit* e) {
+    // digits, minus signs and one decimal comma; a point becomes the comma as it is typed
+    QString t = e->text();
+    if (t == QStringLiteral("-")) return;
+    const int cursor = e->cursorPosition();
+    t.replace(QLatin1Char('.'), QLatin1Char(','));
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (!c.isDigit() && c != QLatin1Char('-') && c != QLatin1Char(',')) {
+            MessageService::warning(QStringLiteral("ACHTUNG: alle Eingaben müssen Nummerisch sein!"));
+            t.remove(i, 1);
+            e->setText(t);
+            e->setCursorPosition(qMin(cursor, int(t.size())));
+            e->setFocus();
+            return;
+        }
+    }
+    if (t.count(QLatin1Char(',')) > 1) {
+        MessageService::warning(QStringLiteral("ACHTUNG: Es ist nur ein Komma zulässig!"));
+        t.remove(t.lastIndexOf(QLatin1Char(',')), 1);
+        e->setFocus();
+    }
+    if (t != e->text()) {
+        e->setText(t);
+        e->setCursorPosition(qMin(cursor, int(t.size())));
+    }
 }
 
 void TFrm_VAKO_Buchen::betragVerlassen() {

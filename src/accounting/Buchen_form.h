@@ -65,6 +65,7 @@ private:
     void kontoVerlassen();
     void gegenKontoVerlassen();
     void betragVerlassen();
+    void pruefeBetragTippen(QLineEdit* e);
     void steuerVerlassen();
     void vorgangVerlassen();
     void gDatumVerlassen();

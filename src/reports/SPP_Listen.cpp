@@ -410,6 +410,7 @@ void TFrmSPP_Liste::nachschlagen() {
         db::Conditions b(c.dialect());
         b.in(QStringLiteral("LfdNr_VAKO010"), objekte);
         b.add(QStringLiteral("(LoeDat IS NULL OR LoeDat<?)"), {QDate(2012, 1, 1)});
+        b.equals(QStringLiteral("Mandant"), core::mandantNr(dm_));   // another tenant's findings are no further findings
         for (const db::Row& z : c.select(QStringLiteral("SELECT LfdNr_VAKO010, AtrNrS, COUNT(*) AS n FROM ") +
                                              core::kundenTabelle(dm_, QStringLiteral("VAKO020")) + b.where() +
                                              QStringLiteral(" GROUP BY LfdNr_VAKO010, AtrNrS"),

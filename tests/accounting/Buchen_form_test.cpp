@@ -13,6 +13,7 @@
 #include <QFocusEvent>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QLabel>
@@ -125,6 +126,14 @@ TEST_F(BuchenFenster, AReducedRateTypedOutsideTheWindowShowsTheHint) {
     EXPECT_EQ(kind<QComboBox>(f, "CbSteuer")->currentText(), "16,00 % Mehrwertsteuer");
     EXPECT_TRUE(kind<QLabel>(f, "LblCorona")->isVisible());
     EXPECT_EQ(kind<QLabel>(f, "LblNetto")->text(), "100,00");
+    // the rate field passed through empty proposes the rate of the voucher date
+    tippeUndVerlasse(feld(f, "EdBelegDatum"), "15.08.2020");
+    tippeUndVerlasse(feld(f, "EdKonto"), "4000");
+    EXPECT_EQ(kind<QComboBox>(f, "CbSteuer")->currentText(), "");
+    QFocusEvent raus(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(kind<QComboBox>(f, "CbSteuer")->lineEdit(), &raus);
+    EXPECT_EQ(kind<QComboBox>(f, "CbSteuer")->currentText(), "16,00 % Mehrwertsteuer");
+    EXPECT_FALSE(kind<QLabel>(f, "LblCorona")->isVisible());
 }
 
 TEST_F(BuchenFenster, MissingInputIsListedAndNothingIsWritten) {
@@ -414,6 +423,14 @@ TEST_F(BuchenFenster, TheFieldRulesOfTheEntry) {
         EXPECT_TRUE(msgs_.contains("Das Belegdatum liegt in der Zukunft!")) << stufe;
         EXPECT_EQ(feld(f, "EdBelegDatum")->text(), morgen);
     }
+    // the amount takes digits, minus and one comma as typed; a point becomes the comma
+    tippeUndVerlasse(art, "R");
+    auto* betrag = feld(f, "EdBetrag");
+    msgs_.clear();
+    testsupport::tippe(betrag, "12a.5,6");
+    EXPECT_EQ(betrag->text(), "12,56");
+    EXPECT_TRUE(msgs_.contains("ACHTUNG: alle Eingaben müssen Nummerisch sein!"));
+    EXPECT_TRUE(msgs_.contains("ACHTUNG: Es ist nur ein Komma zulässig!"));
     // a voucher number used before for the day and account only warns
     dm().GlZugriff = 10;
     BuchenFenster::tippeEingangsrechnung(f);
@@ -638,6 +655,35 @@ TEST_F(BuchenFenster, ATransactionOfAClosedPeriodShowsItsClosingAndCannotBeChang
     EXPECT_EQ(kind<QLabel>(f, "LblPeriode")->text(), "Periodenabschluss " + QDate::currentDate().toString("dd.MM.yyyy"));
     EXPECT_EQ(feld(f, "EdBelegNr")->text(), "ER-77");
     EXPECT_TRUE(feld(f, "EdBetrag")->isReadOnly());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BuchenFenster, TheSelectionPanelFiltersAndSortsTheList) {
+    for (const char* b : {"300,00", "50,00", "119,00"}) {
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeEingangsrechnung(f, b);
+        msgs_.answerNext(MsgAnswer::No);
+        klick(f, "BtnSpeichern");
+    }
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    klick(f, "BtnSuchen");
+    ASSERT_TRUE(kind<QWidget>(f, "PnlSelektion")->isVisible());
+    kind<QDateEdit>(f, "DtBelegVon")->setDate(QDate(2024, 1, 1));
+    testsupport::bearbeite(feld(f, "EdBetragVon"), "100");
+    kind<QComboBox>(f, "CbSortierung")->setCurrentIndex(5);   // " 6   Betrag"
+    klick(f, "BtnSelektion");
+    auto* liste = kind<QTableView>(f, "GridJournal");
+    ASSERT_EQ(liste->model()->rowCount(), 2);
+    EXPECT_EQ(liste->model()->index(0, 3).data().toString(), "119,00");
+    EXPECT_EQ(liste->model()->index(1, 3).data().toString(), "300,00");
+    // closing the panel lists every transaction again
+    klick(f, "BtnSelSchliessen");
+    EXPECT_EQ(liste->model()->rowCount(), 3);
 }
 
 } // namespace
