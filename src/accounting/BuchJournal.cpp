@@ -117,6 +117,7 @@ report::Document layoutJournalListe(const JournalListe& l, const ListenKopf& k, 
     t.text({0, 13, 120, 5}, k.sortierung);
     t.text({0, 18, 120, 5}, k.betrieb);
     t.text({130, 0, 60, 5}, k.gedruckt.toString(QStringLiteral("dd.MM.yyyy hh:mm"))).align(Qt::AlignRight);
+    if (!k.logo.isEmpty()) t.pictureFile({150, 5, 40, 8}, [logo = k.logo](const report::Context&) { return logo; });
     if (kasse) t.text({90, 13, 100, 5}, QStringLiteral("Konto: ") + konto).align(Qt::AlignRight);
     t.text({90, 18, 100, 5}, QStringLiteral("Vorgang/Beleg: ") + k.zeitraum()).align(Qt::AlignRight);
 

@@ -8,6 +8,7 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
+#include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "report/Layout.h"
 #include "report/Preview_form.h"
@@ -235,6 +236,22 @@ void TFrmVAKO_BuchLi_Anf::buildUi() {
     p->addWidget(LblPeriode, 1);
     haupt->addWidget(PnlPeriode);
 
+    auto* be = new QHBoxLayout;
+    CBBetrieb = new QComboBox(this);
+    CBBetrieb->setObjectName(QStringLiteral("CBBetrieb"));
+    CBBetrieb->setEditable(true);
+    be->addWidget(new QLabel(QStringLiteral("Betrieb:"), this));
+    be->addWidget(CBBetrieb, 1);
+    haupt->addLayout(be);
+    if (dm_.GlBetriebe || dm_.DBName == QStringLiteral("VAKO_001")) {
+        CBBetrieb->addItems({QStringLiteral("I  JYM-GmbH"), QStringLiteral("P  Privat ")});
+        CBBetrieb->setCurrentIndex(0);
+        connect(CBBetrieb->lineEdit(), &QLineEdit::editingFinished, this, &TFrmVAKO_BuchLi_Anf::betriebVerlassen);
+        connect(CBBetrieb, &QComboBox::activated, this, &TFrmVAKO_BuchLi_Anf::betriebVerlassen);
+    } else {
+        CBBetrieb->setEnabled(false);
+    }
+
     auto* knoepfe = new QHBoxLayout;
     BtnAusgabe = new QPushButton(QStringLiteral("&Ermitteln und Ausgeben"), this);
     BtnAusgabe->setObjectName(QStringLiteral("BtnAusgabe"));
@@ -338,6 +355,28 @@ void TFrmVAKO_BuchLi_Anf::waehleArt(int art) {
     }
 }
 
+void TFrmVAKO_BuchLi_Anf::betriebVerlassen() {
+    if (dm_.DBName != QStringLiteral("VAKO_001")) return;   // elsewhere the lists read the connected database
+    const QString t = CBBetrieb->currentText().trimmed();
+    const QChar c = t.isEmpty() ? QLatin1Char('I') : t.at(0).toUpper();
+    if (c == QLatin1Char('I')) {
+        CBBetrieb->setEditText(QStringLiteral("I  JYM GmbH"));
+        betriebDb_.clear();
+    } else if (c == QLatin1Char('P')) {
+        CBBetrieb->setEditText(QStringLiteral("P  Privat, Verm."));
+        betriebDb_ = platform::readIniValue(dm_.paths.sIniFileName, QStringLiteral("Betriebe"), QStringLiteral("PrivatDB"));
+        if (betriebDb_.isEmpty()) betriebDb_ = QStringLiteral("VAKO_002");
+    } else {
+        CBBetrieb->setFocus();
+        CBBetrieb->showPopup();
+    }
+}
+
+QString TFrmVAKO_BuchLi_Anf::tabelle(const QString& name) const {
+    if (betriebDb_.isEmpty()) return name == QStringLiteral("VAKO065") ? Journal(dm_).tabelle() : name;
+    return db::Resolver(dm_.db()).inDatabase(betriebDb_, name);
+}
+
 bool TFrmVAKO_BuchLi_Anf::periodePruefen() {
     const Auswertungsperiode p = auswertungsperiode(CBMonat->currentText(), EdJahr->text(), CBQuartal->currentText());
     if (!p.ok()) {
@@ -400,20 +439,22 @@ void TFrmVAKO_BuchLi_Anf::ermitteln() {
     kopf.von = b.von;
     kopf.bis = b.bis;
     kopf.gedruckt = QDateTime::currentDateTime();
+    kopf.logo = dm_.logoFile();
     static const QStringList sortZeilen{QStringLiteral("Sortierung: Vorgangs-/Belegdatum"), QStringLiteral("Sortierung: Buchungsdatum"),
                                         QStringLiteral("Sortierung: Vorgangs-Konto"), QStringLiteral("Sortierung: Gegenkonto"),
                                         QStringLiteral("Sortierung: Referenz>Journal-Nr")};
     if (art_ == Kontroll) kopf.sortierung = sortZeilen.value(b.sortierung);
     else if (art_ == Kasse) kopf.sortierung = sortZeilen.at(0);
     else if (art_ != Siebte) kopf.sortierung = sortZeilen.at(2);
-    const QString journal = Journal(dm_).tabelle();
+    if (CBBetrieb->isEnabled() && dm_.GlBetriebe) kopf.betrieb = QStringLiteral("Betrieb: ") + CBBetrieb->currentText().trimmed();
     report::Document doc;
     bool abschluss = false;
+    QString journal;
     try {
+        journal = tabelle(QStringLiteral("VAKO065"));
         if (art_ == Kontroll || art_ == Kasse || (art_ == Siebte && !verein())) {
             const JournalArt ja = art_ == Kontroll ? JournalArt::Kontroll : art_ == Kasse ? JournalArt::Kasse : JournalArt::Rechnungen;
-            const QString other = dm_.GlAktDBName.trimmed();
-            const QString rechnungen = other.isEmpty() ? QStringLiteral("VAKO062") : db::Resolver(dm_.db()).inDatabase(other, QStringLiteral("VAKO062"));
+            const QString rechnungen = tabelle(QStringLiteral("VAKO062"));
             const JournalListe l = journalListe(dm_, journal, rechnungen, ja, b);
             if (l.zeilen.isEmpty()) return MessageService::warning(kKeineDaten);
             kopf.liste = art_ == Kontroll ? QStringLiteral("BUCHUNGS-Kontroll-Liste")
@@ -462,10 +503,10 @@ void TFrmVAKO_BuchLi_Anf::ermitteln() {
     report::PreviewDialog preview(doc, this);
     preview.setPdfFileName(kopf.liste + QStringLiteral(".pdf"));
     preview.exec();
-    if (abschluss && b.bis.isValid()) periodenabschluss(b.von, b.bis);
+    if (abschluss && b.bis.isValid()) periodenabschluss(journal, b.von, b.bis);
 }
 
-void TFrmVAKO_BuchLi_Anf::periodenabschluss(const QDate& von, const QDate& bis) {
+void TFrmVAKO_BuchLi_Anf::periodenabschluss(const QString& journal, const QDate& von, const QDate& bis) {
     const QString v = von.toString(QStringLiteral("dd.MM.yyyy")), bs = bis.toString(QStringLiteral("dd.MM.yyyy"));
     if (!MessageService::confirm(QStringLiteral("Verarbeitungsfrage:\r\n\r\nSoll der Periodenabschluss für die selektierte Periode:\r\n\r\n         > ") +
                                  v + QStringLiteral(" - ") + bs + QStringLiteral(" <\r\n\r\ngebucht werden?"))) {
@@ -473,7 +514,7 @@ void TFrmVAKO_BuchLi_Anf::periodenabschluss(const QDate& von, const QDate& bis) 
             QStringLiteral("HINWEIS:\r\n>> Vergessen Sie bitte den Periodenabschluss nach der Ausgabe der endgültigen Auswertung nicht!"));
         return;
     }
-    const core::WriteResult r = Journal(dm_).periodeAbschliessen(von, bis);
+    const core::WriteResult r = Journal(dm_, journal).periodeAbschliessen(von, bis);
     if (!r.ok()) MessageService::error(QStringLiteral("FEHLER:\r\n>> Fehler beim Schreiben Periodenabschluss!\r\n") + r.message);
 }
 

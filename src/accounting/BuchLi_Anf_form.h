@@ -58,6 +58,7 @@ public:
     QComboBox *CBMonat = nullptr, *CBQuartal = nullptr;
     QLineEdit* EdJahr = nullptr;
     QLabel* LblPeriode = nullptr;
+    QComboBox* CBBetrieb = nullptr;
     QPushButton *BtnAusgabe = nullptr, *BtnBeenden = nullptr;
 
 private:
@@ -65,12 +66,15 @@ private:
     bool periodePruefen();
     void kontoName(QLineEdit* ed, QLabel* lbl);
     void ermitteln();
-    void periodenabschluss(const QDate& von, const QDate& bis);
+    void periodenabschluss(const QString& journal, const QDate& von, const QDate& bis);
+    void betriebVerlassen();
+    QString tabelle(const QString& name) const;   // of the chosen business unit
 
     core::TDataModule01& dm_;
     QDate heute_;
     int art_ = -1;
     QDate pVon_, pBis_;
+    QString betriebDb_;   // empty: the connected database
 };
 
 } // namespace accounting

@@ -109,6 +109,7 @@ struct ListenKopf {
     QString firma, liste, sortierung, betrieb;
     QDate von, bis;
     QDateTime gedruckt;
+    QString logo;   // picture file; missing: no logo
     QString zeitraum() const;   // "von" or "von - bis"
 };
 

@@ -31,6 +31,7 @@ void listenRahmen(report::Report& r, const ListenKopf& k, const QString& zeitrau
     t.text({0, 13, 120, 5}, k.sortierung);
     t.text({0, 18, 120, 5}, k.betrieb);
     t.text({130, 0, 60, 5}, k.gedruckt.toString(QStringLiteral("dd.MM.yyyy hh:mm"))).align(Qt::AlignRight);
+    if (!k.logo.isEmpty()) t.pictureFile({150, 5, 40, 12}, [logo = k.logo](const report::Context&) { return logo; });
     t.text({90, 18, 100, 5}, zeitraumLabel + QLatin1Char(' ') + k.zeitraum()).align(Qt::AlignRight);
     r.pageFooter().height(6).text({0, 1, 120, 4}, kKredit).size(6);
     r.pageFooter().pageNumber({130, 1, 60, 4}).align(Qt::AlignRight);

@@ -186,7 +186,7 @@ TEST_F(ListenAnforderung, CashListNeedsItsAccountAndEndsWithTheBalance) {
     QString text;
     liesVorschau(text);
     f.BtnAusgabe->click();
-    EXPECT_GE(pdfprobe::findInOrder(text, {"Bestands-Kontroll-Liste", "Konto: 1400", "Vorgang/Beleg: 28.03.2024", "28.03.2024", "1400",
+    EXPECT_GE(pdfprobe::findInOrder(text, {"Bestands-Kontroll-Liste", "Konto: 1400", "Betrieb: I", "Vorgang/Beleg: 28.03.2024", "28.03.2024", "1400",
                                            "107,00", "Perioden-Saldo:", "107,00", "Bestand zum 28.03.2024", "1297,00"}),
               0)
         << text.toStdString();
