@@ -485,7 +485,13 @@ void TFrmVAKO_BuchLi_Anf::ermitteln() {
             const StandardKonten konten = BuchParameter(dm_).konten();
             const UStVoranmeldung u = ustVoranmeldung(l, konten);
             kopf.liste = art_ == SummenSalden ? QStringLiteral("Summen/Salden-Liste") : QStringLiteral("Umsatzsteuer-Voranmeldung");
-            doc = layoutSummenListe(l, kopf, &u);
+            // the private unit's totals are its running-cost statement
+            const bool nk = dm_.GlBetriebe && !betriebDb_.isEmpty();
+            if (nk) {
+                kopf.liste = QStringLiteral("SuSa-Liste / NK-Abrechnung");
+                kopf.sortierung = platform::readIniValue(dm_.paths.sIniFileName, QStringLiteral("Betriebe"), QStringLiteral("PrivatInhaber"));
+            }
+            doc = layoutSummenListe(l, kopf, &u, nk);
             abschluss = true;
         } else if (art_ == Siebte && verein()) {
             const EuerListe e = einnahmenUeberschuss(dm_, journal, b);

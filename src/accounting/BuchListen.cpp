@@ -112,10 +112,18 @@ SummenListe summenSalden(core::TDataModule01& dm, const QString& journal, const 
         k.ktoArt = i.art;
         k.nebenkosten = i.nk;
         k.bezeichnung = i.da ? artKuerzel(i.art) + i.bez : QStringLiteral("--> Konto nicht angelegt");
+        k.kontoBez = i.bez;
         out.soll += k.soll;
         out.haben += k.haben;
     }
     return out;
+}
+
+Decimal SummenListe::nebenkosten() const {
+    Decimal s(0, 2);
+    for (const KontoSumme& k : konten)
+        if (k.nebenkosten) s += k.saldo();
+    return s;
 }
 
 Decimal UStVoranmeldung::gesamtUmsatz() const {

@@ -19,6 +19,7 @@ struct StandardKonten;
 struct KontoSumme {
     QString konto;
     QString bezeichnung;   // "BA ", "BP ", "EA ", "EE " or "-- " and the label; "--> Konto nicht angelegt"
+    QString kontoBez;      // the label alone; empty when the account is not in the chart
     int ktoArt = 0;
     bool nebenkosten = false;
     platform::Decimal soll{0, 2}, haben{0, 2};   // soll <= 0, haben >= 0, as the journal signs them
@@ -29,6 +30,7 @@ struct SummenListe {
     QList<KontoSumme> konten;
     platform::Decimal soll{0, 2}, haben{0, 2};
     platform::Decimal saldo() const { return soll + haben; }
+    platform::Decimal nebenkosten() const;   // the balances of the running-cost accounts
 };
 
 struct ListenBereich {
@@ -118,7 +120,8 @@ QString festBetrag(const platform::Decimal& d);
 
 // The totals and balances list; with `ust` its VAT pre-return page follows. `euer`: the cash-basis
 // statement's columns ("Ausgaben", "Einnahmen", "Überschuss:").
-report::Document layoutSummenListe(const SummenListe& l, const ListenKopf& kopf, const UStVoranmeldung* ust);
+// `nebenkosten`: the running-cost statement, its accounts marked "*NK " and the running costs split.
+report::Document layoutSummenListe(const SummenListe& l, const ListenKopf& kopf, const UStVoranmeldung* ust, bool nebenkosten = false);
 report::Document layoutEinnahmenUeberschuss(const EuerListe& l, const ListenKopf& kopf);
 report::Document layoutKontenblaetter(const QList<Kontenblatt>& blaetter, const ListenKopf& kopf, bool offenePosten = false);
 

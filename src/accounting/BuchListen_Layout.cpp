@@ -3,6 +3,8 @@
 #include "report/Layout.h"
 #include "report/Report.h"
 
+#include <optional>
+
 // The bands of the bookkeeping lists, A4 portrait, body 190 mm.
 namespace accounting {
 
@@ -80,7 +82,8 @@ void haengeAn(report::Document& d, const report::Document& weitere) {
 }
 
 report::Document summenLayout(const QList<QVariantMap>& zeilen, const ListenKopf& k, const QString& sollTitel, const QString& habenTitel,
-                              const QString& saldoLabel, const Decimal& soll, const Decimal& haben, const Decimal& saldo, bool erklaerung) {
+                              const QString& saldoLabel, const Decimal& soll, const Decimal& haben, const Decimal& saldo, bool erklaerung,
+                              const std::optional<Decimal>& nebenkosten = std::nullopt) {
     report::Report r;
     listenRahmen(r, k, QStringLiteral("Ausgabezeitraum:"));
     r.setRows(zeilen);
@@ -104,7 +107,24 @@ report::Document summenLayout(const QList<QVariantMap>& zeilen, const ListenKopf
     s.text({130, 1, 30, 5}, festBetrag(haben)).bold().align(Qt::AlignRight);
     s.text({100, 7, 60, 5}, saldoLabel).bold().align(Qt::AlignRight);
     s.text({160, 7, 30, 5}, festBetrag(saldo)).bold().align(Qt::AlignRight);
-    if (erklaerung) {
+    if (nebenkosten) {
+        // the running costs are shared 80 % to the practice and 20 % to the company
+        const Decimal nk = *nebenkosten < Decimal(0, 2) ? -*nebenkosten : *nebenkosten;
+        const Decimal praxis = (nk * Decimal(80, 0)).divided(Decimal::fromInt(100), 2), gmbh = nk - praxis;
+        const Decimal zwoelf = Decimal::fromInt(12);
+        s.text({0, 14, 60, 5}, QStringLiteral("NEBENKOSTEN:")).bold();
+        s.text({0, 20, 50, 5}, QStringLiteral("Nebenkosten gesamt:"));
+        s.text({50, 20, 30, 5}, QStringLiteral("    ") + festBetrag(nk)).align(Qt::AlignRight);
+        s.text({0, 26, 50, 5}, QStringLiteral("Aufteilung:"));
+        s.text({85, 20, 30, 5}, QStringLiteral("jährlich:")).align(Qt::AlignRight);
+        s.text({145, 20, 30, 5}, QStringLiteral("monatlich:")).align(Qt::AlignRight);
+        s.text({0, 31, 50, 5}, QStringLiteral("    Praxis (80%): "));
+        s.text({85, 31, 30, 5}, festBetrag(praxis)).align(Qt::AlignRight);
+        s.text({145, 31, 30, 5}, festBetrag(praxis.divided(zwoelf, 2))).align(Qt::AlignRight);
+        s.text({0, 36, 50, 5}, QStringLiteral("      GmbH (20%): "));
+        s.text({85, 36, 30, 5}, festBetrag(gmbh)).align(Qt::AlignRight);
+        s.text({145, 36, 30, 5}, festBetrag(gmbh.divided(zwoelf, 2))).align(Qt::AlignRight);
+    } else if (erklaerung) {
         s.text({0, 14, 60, 5}, QStringLiteral("Erklärung:")).bold();
         s.text({0, 20, 60, 20}, QStringLiteral("Bestandskonten\n    BA  Aktivkonto\n    BP  Passivkonto")).frame(0.2).padding(1);
         s.text({65, 20, 60, 20}, QStringLiteral("Erfolgskonten\n    EA Aufwandskonto\n    EE  Ertragskonto")).frame(0.2).padding(1);
@@ -114,16 +134,21 @@ report::Document summenLayout(const QList<QVariantMap>& zeilen, const ListenKopf
 
 } // namespace
 
-report::Document layoutSummenListe(const SummenListe& l, const ListenKopf& k, const UStVoranmeldung* ust) {
+report::Document layoutSummenListe(const SummenListe& l, const ListenKopf& k, const UStVoranmeldung* ust, bool nk) {
     QList<QVariantMap> zeilen;
-    for (const KontoSumme& s : l.konten)
+    for (const KontoSumme& s : l.konten) {
+        const QString bez = !nk                  ? s.bezeichnung
+                            : s.kontoBez.isEmpty() ? QStringLiteral("--> Konto nicht angelegt")
+                            : s.nebenkosten        ? QStringLiteral("*NK ") + s.kontoBez
+                                                   : QStringLiteral("  ") + s.kontoBez;
         zeilen << QVariantMap{{QStringLiteral("Konto"), s.konto},
-                              {QStringLiteral("Bez"), QLatin1Char(' ') + s.bezeichnung},
+                              {QStringLiteral("Bez"), QLatin1Char(' ') + bez},
                               {QStringLiteral("Soll"), festBetrag(-s.soll)},
                               {QStringLiteral("Haben"), festBetrag(s.haben)},
                               {QStringLiteral("Saldo"), festBetrag(s.saldo())}};
+    }
     report::Document d = summenLayout(zeilen, k, QStringLiteral("SOLL"), QStringLiteral("HABEN"), QStringLiteral("Perioden-Saldo:"),
-                                      -l.soll, l.haben, l.saldo(), true);
+                                      -l.soll, l.haben, l.saldo(), true, nk ? std::optional<Decimal>(l.nebenkosten()) : std::nullopt);
     if (ust) haengeAn(d, ustSeite(*ust, k));
     return d;
 }

@@ -340,4 +340,18 @@ TEST_F(BuchListen, OpenItemsAtTheMonthsEnd) {
         << t.toStdString();
 }
 
+TEST_F(BuchListen, RunningCostStatementSplitsTheRunningCosts) {
+    dm().db().exec("UPDATE VAKO022 SET NK=1 WHERE Konto='4000'");
+    const SummenListe l = summenSalden(dm(), journal_, maerz());
+    EXPECT_EQ(l.nebenkosten(), dz("-500.00"));
+    const UStVoranmeldung u = ustVoranmeldung(l, konten_);
+    const QString t = alsText(layoutSummenListe(l, kopf("SuSa-Liste / NK-Abrechnung"), &u, true));
+    EXPECT_GE(pdfprobe::findInOrder(t, {"SuSa-Liste / NK-Abrechnung", "1200", "Bank", "4000", "*NK Material", "500,00", "NEBENKOSTEN:",
+                                        "Nebenkosten gesamt:", "500,00", "jährlich:", "monatlich:", "Praxis (80%):", "400,00", "33,33",
+                                        "GmbH (20%):", "100,00", "8,33", "Umsatzsteuer-Voranmeldung"}),
+              0)
+        << t.toStdString();
+    EXPECT_FALSE(t.contains("BA Bank"));
+}
+
 } // namespace
