@@ -134,9 +134,11 @@ void TFrmVAKO_BuchLi_Anf::buildUi() {
     CBOhneFinanz->setObjectName(QStringLiteral("CBOhneFinanz"));
     connect(CBNurFinanz, &QCheckBox::toggled, this, [this](bool an) { if (an) CBOhneFinanz->setChecked(false); });
     connect(CBOhneFinanz, &QCheckBox::toggled, this, [this](bool an) { if (an) CBNurFinanz->setChecked(false); });
-    // leaving the from-date moves the to-date to the end of that year
+    // leaving the from-date moves the to-date to the end of that month (control and cash list) or year
     connect(DTPVDatV, &QDateEdit::editingFinished, this, [this] {
-        if (art_ != OffenePosten) DTPVDatB->setDate(QDate(DTPVDatV->date().year(), 12, 31));
+        const QDate v = DTPVDatV->date();
+        if (art_ == Kontroll || art_ == Kasse) DTPVDatB->setDate(monatsEnde(v));
+        else if (art_ != OffenePosten) DTPVDatB->setDate(QDate(v.year(), 12, 31));
     });
     v->addWidget(LblVDat, 0, 0);
     v->addWidget(DTPVDatV, 0, 1);

@@ -21,7 +21,7 @@ namespace {
 
 const QString kKredit = QStringLiteral("Quorvik Buchhaltung");
 
-void listenRahmen(report::Report& r, const ListenKopf& k, const QString& zeitraumLabel) {
+void listenRahmen(report::Report& r, const ListenKopf& k, const QString& zeitraumLabel, bool seiten = true) {
     r.setTitle(k.liste).setAuthor(k.firma);
     r.setPage(QPageSize::A4).setMargins(10);
     QFont f(QStringLiteral("DejaVu Sans"));
@@ -36,7 +36,7 @@ void listenRahmen(report::Report& r, const ListenKopf& k, const QString& zeitrau
     if (!k.logo.isEmpty()) t.pictureFile({150, 5, 40, 12}, [logo = k.logo](const report::Context&) { return logo; });
     t.text({90, 18, 100, 5}, zeitraumLabel + QLatin1Char(' ') + k.zeitraum()).align(Qt::AlignRight);
     r.pageFooter().height(6).text({0, 1, 120, 4}, kKredit).size(6);
-    r.pageFooter().pageNumber({130, 1, 60, 4}).align(Qt::AlignRight);
+    if (seiten) r.pageFooter().pageNumber({130, 1, 60, 4}).align(Qt::AlignRight);
 }
 
 report::Document ustSeite(const UStVoranmeldung& u, const ListenKopf& k) {
@@ -44,7 +44,7 @@ report::Document ustSeite(const UStVoranmeldung& u, const ListenKopf& k) {
     ListenKopf kopf = k;
     kopf.liste = QStringLiteral("Umsatzsteuer-Voranmeldung");
     kopf.sortierung.clear();
-    listenRahmen(r, kopf, QStringLiteral("Ausgabe-Periode"));
+    listenRahmen(r, kopf, QStringLiteral("Ausgabe-Periode"), false);   // a page of its own after the list
     r.title().text({0, 23, 190, 5}, QStringLiteral("(Buchungen bis einschliesslich ") + k.gedruckt.date().toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(')'));
     QList<QVariantMap> zeilen;
     auto zeile = [&](const QString& label, const Decimal& wert) {
