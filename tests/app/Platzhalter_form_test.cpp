@@ -42,16 +42,9 @@ TEST(Platzhalter, NoMenuEntryOrButtonFallsBackToThePlaceholder) {
     ASSERT_TRUE(namen.contains(QStringLiteral("TFrm_aMailClient")));
     ASSERT_TRUE(namen.contains(QStringLiteral("TFrm_SPP_XMLOut")));
 
-    // Built by other work still under way; remove a name here once its window is registered.
-    const QSet<QString> nochOffen{
-        QStringLiteral("TFrmVAKO_Mahn"), QStringLiteral("TFrmVAKO_ZahEinVw"),   // issue 47
-        QStringLiteral("TFrmVAKO_BuchLi_Anf"),                                  // issue 48
-    };
-    QStringList platzhalter, unerwartet;
+    QStringList unerwartet;
     for (const QString& n : namen)
-        if (!core::WindowRegistry::has(n)) (nochOffen.contains(n) ? platzhalter : unerwartet) << n;
-    platzhalter.sort();
+        if (!core::WindowRegistry::has(n)) unerwartet << n;
     unerwartet.sort();
-    if (!platzhalter.isEmpty()) std::cout << "noch Platzhalter: " << platzhalter.join(QStringLiteral(", ")).toStdString() << "\n";
     EXPECT_TRUE(unerwartet.isEmpty()) << "öffnen den Platzhalter: " << unerwartet.join(QStringLiteral(", ")).toStdString();
 }
