@@ -31,8 +31,12 @@ void objektBedingung(db::Conditions& w, const KarteiAbfrage& a) {
     db::Conditions obj(w.dialect(), a.lfdNr010 == a.lfdNr010A ? db::Conditions::Join::Or : db::Conditions::Join::And);
     if (a.lfdNr010 > 0) obj.equals(QStringLiteral("k.LfdNr_VAKO010_A"), a.lfdNr010A).equals(QStringLiteral("k.LfdNr_VAKO010"), a.lfdNr010);
     if (a.lfdNr030 > 0) {
+        // material and object classes share their numbers: the marker tells whose entry it is
+        db::Conditions klasse(w.dialect());
+        klasse.equals(QStringLiteral("k.LfdNr_VAKO030"), a.lfdNr030);
+        karteiZuordnung(klasse, QStringLiteral("k.Zuordnung1"), a.zuordnung);
         db::Conditions oder(w.dialect(), db::Conditions::Join::Or);
-        oder.add(obj).equals(QStringLiteral("k.LfdNr_VAKO030"), a.lfdNr030);
+        oder.add(obj).add(klasse);
         w.add(oder);
     } else {
         w.add(obj);
@@ -44,6 +48,12 @@ bool gegeben(const QString& nummer) {
     return !t.isEmpty() && t != QLatin1String("0");
 }
 } // namespace
+
+void karteiZuordnung(db::Conditions& w, const QString& spalte, const QString& zuordnung) {
+    // entries written before the marker existed belong to the object catalogue
+    if (zuordnung.isEmpty()) w.add(QStringLiteral("COALESCE(") + spalte + QStringLiteral(",'')=''"));
+    else w.equalsCI(spalte, zuordnung);
+}
 
 bool karteiGeschaeftsDb(const QString& dbName) {
     return dbName == QLatin1String("VEREIN_001") || dbName == QLatin1String("VAKO_001") || dbName == QLatin1String("VAKO_999");
@@ -132,6 +142,7 @@ KarteiAbfrage standardAbfrage(const KarteiSicht& s) {
     a.lfdNr010 = s.lfdNr010;
     a.lfdNr010A = s.lfdNr010A;
     a.lfdNr030 = s.lfdNr030;
+    a.zuordnung = s.zuordnung;
     a.nurNeueste = s.gesamt || s.vorlageBis.isValid();
     a.eigene = s.eigene;
     a.vorlageBis = s.vorlageBis;
@@ -377,6 +388,7 @@ KKErgebnis speichereEintrag(core::TDataModule01& dm, const KKEingabe& e, const Q
         } else {
             // An entry written in the card of a class belongs to that class, so the class card lists it.
             rec.set(QStringLiteral("LfdNr_VAKO030"), e.lfdNr010 > 0 ? 0 : e.lfdNr030);
+            rec.set(QStringLiteral("Zuordnung1"), e.lfdNr010 > 0 || e.lfdNr030 <= 0 ? QString() : e.zuordnung.left(50));
             rec.set(QStringLiteral("FaktPos"), 0);
             rec.set(QStringLiteral("ErstKenn"), dm.GlNKz.left(16));
             rec.set(QStringLiteral("ErstDat"), jetzt);
@@ -412,6 +424,7 @@ std::optional<KKGelesen> leseEintrag(core::TDataModule01& dm, int lfdNr) {
     e.lfdNr010 = r->toInt(QStringLiteral("LfdNr_VAKO010"));
     e.lfdNr010A = r->toInt(QStringLiteral("LfdNr_VAKO010_A"));
     e.lfdNr030 = r->toInt(QStringLiteral("LfdNr_VAKO030"));
+    e.zuordnung = r->str(QStringLiteral("Zuordnung1"));
     e.lfdNr061 = r->toInt(QStringLiteral("LfdNr_VAKO061"));
     e.faktPos = r->toInt(QStringLiteral("FaktPos")) != 0;
     g.angebot = e.sa.trimmed() == QLatin1String("ANGEBOT");

@@ -11,6 +11,7 @@
 #include "db/Connection.h"
 
 namespace core { struct TDataModule01; struct TDM_ITBBasis; }
+namespace db { class Conditions; }
 
 // The rules of the record card (TFrmVAKO_Kartei): the entry list and its views, the header texts, the
 // entry colours, saving, deleting and opening an entry, tickets, pick lists and the note file.
@@ -20,6 +21,9 @@ namespace contacts {
 
 // The business databases hold billing positions; the names compare exactly, case included.
 bool karteiGeschaeftsDb(const QString& dbName);
+// Adds to `w` that the class entry's marker column `spalte` (VAKO011.Zuordnung1) names catalogue
+// `zuordnung`: "" the object catalogue (also an entry without marker), core::kZuordnungMaterial the materials.
+void karteiZuordnung(db::Conditions& w, const QString& spalte, const QString& zuordnung);
 // The column "OId" is left out in these two databases (exact names).
 bool karteiOhneObjektSpalte(const QString& dbName);
 
@@ -34,6 +38,7 @@ struct KarteiAbfrage {
     int lfdNr010 = 0;           // object (a playground's card: the playground itself)
     int lfdNr010A = 0;          // playground
     int lfdNr030 = 0;           // catalogue class: widens the object condition
+    QString zuordnung;          // which catalogue lfdNr030 numbers: "" objects, core::kZuordnungMaterial
     QDate dokVon, dokBis, vorVon, vorBis, erlVon, erlBis;
     QString inhalt;             // text content, any case
     int ticket = 0;
@@ -63,6 +68,7 @@ db::Rows karteiListe(core::TDataModule01& dm, const KarteiAbfrage& a);
 // The standard list of a card context (contact, object, playground, class) with the card's views.
 struct KarteiSicht {
     int lfdNr001 = 0, lfdNr010 = 0, lfdNr010A = 0, lfdNr030 = 0;
+    QString zuordnung;       // catalogue of lfdNr030, as KarteiAbfrage
     bool gesamt = false;     // overall view
     bool eigene = false;
     QDate vorlageBis;        // resubmission view when valid
@@ -131,6 +137,7 @@ struct KKEingabe {
     bool ticketNeu = false;     // `ticket` is only proposed (neueTicketNummer): the save draws the real one
     QString zeitVon, zeitBis;   // "hh:mm", empty = not typed
     int lfdNr001 = 0, lfdNr005 = 0, lfdNr010 = 0, lfdNr010A = 0, lfdNr030 = 0, lfdNr061 = 0;
+    QString zuordnung;          // catalogue of lfdNr030, written as Zuordnung1
     bool faktPos = false;
 };
 

@@ -56,9 +56,9 @@ QDate datum(const QLineEdit* e) { return platform::dateFromText(e->text()); }
 
 TFrmVAKO_Kartei::TFrmVAKO_Kartei(core::TDataModule01& dm, int u_lfdnr001, int u_lfdnr005, int u_lfdnr010, int u_lfdnr010A,
                                  int u_lfdnr030, int u_lfdnr061, const QString& u_btnwkz, const QString& u_vorlage,
-                                 const QString& u_gesamt, QWidget* AOwner)
+                                 const QString& u_gesamt, QWidget* AOwner, const QString& u_zuordnung)
     : QDialog(AOwner), dm_(dm), picklisten_(dm), sel_lfdnr001(u_lfdnr001), sel_lfdnr005(u_lfdnr005), sel_lfdnr010(u_lfdnr010),
-      sel_lfdnr010_A(u_lfdnr010A), sel_lfdnr030(u_lfdnr030), sel_lfdnr061(u_lfdnr061), s_btnwkz(u_btnwkz), s_vorlage(u_vorlage),
+      sel_lfdnr010_A(u_lfdnr010A), sel_lfdnr030(u_lfdnr030), sel_lfdnr061(u_lfdnr061), sel_zuordnung(u_zuordnung), s_btnwkz(u_btnwkz), s_vorlage(u_vorlage),
       b_gesamt(u_gesamt == QLatin1String("1")), geschaeft_(karteiGeschaeftsDb(dm.DBName)) {
     setObjectName(QStringLiteral("TFrmVAKO_Kartei"));
     setWindowTitle(QStringLiteral("Vorgangs-Dokumentation"));
@@ -113,7 +113,8 @@ TFrmVAKO_Kartei::~TFrmVAKO_Kartei() = default;
 void TFrmVAKO_Kartei::registerWindow() {
     WindowRegistry::add(QStringLiteral("TFrmVAKO_Kartei"), [](QWidget* parent, core::TDataModule01& dm, const QVariantList& a) {
         TFrmVAKO_Kartei f(dm, a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt(), a.value(3).toInt(), a.value(4).toInt(),
-                          a.value(5).toInt(), a.value(6).toString(), a.value(7).toString(), a.value(8).toString(), parent);
+                          a.value(5).toInt(), a.value(6).toString(), a.value(7).toString(), a.value(8).toString(), parent,
+                          a.value(9).toString());
         return f.exec();
     });
 }
@@ -197,6 +198,7 @@ KarteiSicht TFrmVAKO_Kartei::sicht() const {
     s.lfdNr010 = sel_lfdnr010;
     s.lfdNr010A = sel_lfdnr010_A;
     s.lfdNr030 = sel_lfdnr030;
+    s.zuordnung = sel_zuordnung;
     s.gesamt = b_gesamt;
     s.eigene = b_eigene;
     if (b_vorlage_allg) s.vorlageBis = s_vorlagebis;

@@ -36,10 +36,11 @@ class TFrmVAKO_Kartei : public QDialog {
 public:
     TFrmVAKO_Kartei(core::TDataModule01& dm, int u_lfdnr001, int u_lfdnr005, int u_lfdnr010, int u_lfdnr010A, int u_lfdnr030,
                     int u_lfdnr061, const QString& u_btnwkz, const QString& u_vorlage, const QString& u_gesamt,
-                    QWidget* AOwner = nullptr);
+                    QWidget* AOwner = nullptr, const QString& u_zuordnung = {});
     ~TFrmVAKO_Kartei() override;
 
-    // Class "TFrmVAKO_Kartei" with the arguments u_lfdnr001 .. u_gesamt, in this order.
+    // Class "TFrmVAKO_Kartei" with the arguments u_lfdnr001 .. u_gesamt, in this order, and optionally
+    // u_zuordnung, the catalogue u_lfdnr030 numbers ("" objects, core::kZuordnungMaterial).
     static void registerWindow();
 
     // For tests: the rows of the entry list and the card's contact.
@@ -148,6 +149,7 @@ private:
 
     // card state
     int sel_lfdnr001 = 0, sel_lfdnr005 = 0, sel_lfdnr010 = 0, sel_lfdnr010_A = 0, sel_lfdnr030 = 0, sel_lfdnr061 = 0;
+    QString sel_zuordnung;
     QString s_btnwkz, s_vorlage;
     bool b_gesamt = false, b_vorlage_allg = false, b_eigene = false, b_filter = false, b_faktura = false, b_nurOffene = false;
     QDate s_vorlagebis;

@@ -206,6 +206,7 @@ KKEingabe TFrmVAKO_Kartei::eingabe() const {
     e.lfdNr010 = sel_lfdnr010;
     e.lfdNr010A = sel_lfdnr010_A;
     e.lfdNr030 = sel_lfdnr030;
+    e.zuordnung = sel_zuordnung;
     e.lfdNr061 = sel_lfdnr061;
     return e;
 }

@@ -100,7 +100,7 @@ const Layout kLayouts[] = {
      "Erledigt DateTime, FaktPos bit, ABNr Integer, LSNr Integer, ReNr Integer, ZeitAngabe bit, ZeitVon DateTime, "
      "ZeitBis DateTime, NettoZeit Integer, BruttoZeit Integer, VerrechnenZeit bit, Regiezeit bit, VerrechnenAnfZeit bit, "
      "FahrStrecke decimal(16,2), FahrZeit Integer, VerrechnenAnfKm bit, Ticket_1 Integer, Ticket_2 Integer, " TAIL,
-     "LfdNr_VAKO040 Integer", ByLfdNr,
+     "LfdNr_VAKO040 Integer, Zuordnung1 varchar(50)", ByLfdNr,
      {"LfdNr_VAKO001", "LfdNr_VAKO010", "LfdNr_VAKO010_A", "LfdNr_VAKO030", "Erledigt,LoeKenn,VorlageDatum", "LfdNr_VAKO061"}},
     {"VAKO012", HEAD
      "Adr_Name varchar(50), Adr_Strasse varchar(50), Adr_Zusatz varchar(59), Adr_PLZ varchar(8), Adr_Ort varchar(50), "

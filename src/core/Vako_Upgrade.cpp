@@ -41,7 +41,7 @@ const Step kSteps[] = {
     {"VAKO011", Before::Nothing,
      {{"LfdNr_VAKO010_A", "Code_011_1_120315"}, {"LfdNr_VAKO010", "Code_011_2_120315"}, {"LfdNr_VAKO040", "Code_011_3_120618"},
       {"VorlageDatum", "Code_011_4_120618"}, {"LfdNr_VAKO030", "Code_011_5_121105"}, {"Ticket_1", "Code_011_6_121105"},
-      {"Ticket_2", "Code_011_7_121105"}}},
+      {"Ticket_2", "Code_011_7_121105"}, {"Zuordnung1", "Code_011_8_261213"}}},
     {"VAKO015", Before::Nothing,
      {{"AbschrDauer", "Code_015_1_120319"}, {"LebensDauer", "Code_015_2_120319"}, {"ZeitNetto", "Code_015_3_130221"},
       {"VerrSatz", "Code_015_4_130221"}, {"HHJahr", "Code_015_5_170224"}}},

@@ -50,7 +50,12 @@ const QList<Verweis>& verweise() {
             for (const db::ColumnDef& c : t.columns) {
                 if (c.type != db::ColumnType::Integer) continue;
                 const QString ziel = zielVon(c.name);
-                if (!ziel.isEmpty()) out << Verweis{t.name, c.name, ziel, {}, false};
+                if (ziel.isEmpty()) continue;
+                // record-card entries and documents of a material class carry the same number in this
+                // column: only those without the material marker name an object catalogue row
+                const bool geteilt = ziel == QLatin1String("VAKO030") &&
+                                     (t.name == QLatin1String("VAKO011") || t.name == QLatin1String("VAKO091"));
+                out << Verweis{t.name, c.name, ziel, geteilt ? QStringLiteral("COALESCE(Zuordnung1,'')=''") : QString(), false};
             }
         }
         for (const Verweis& v : kErklaerte) out << v;

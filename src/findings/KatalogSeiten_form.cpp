@@ -62,7 +62,8 @@ void katalogSuche(QVBoxLayout* links, QLineEdit*& suche, QLabel*& titel) {
     links->addWidget(titel);
 }
 
-bool katalogKarteikarte(QWidget* parent, core::TDataModule01& dm, int katalog, const QString& vu2, const QString& vu3) {
+bool katalogKarteikarte(QWidget* parent, core::TDataModule01& dm, int katalog, const QString& vu2, const QString& vu3,
+                        const QString& zuordnung) {
     if (!core::Funktions_Zugriff(dm, QStringLiteral("Karteikarte"), false)) return false;
     dm.paths.VuString2 = vu2;
     dm.paths.VuString3 = vu3;
@@ -72,8 +73,9 @@ bool katalogKarteikarte(QWidget* parent, core::TDataModule01& dm, int katalog, c
     core::WindowRegistry::open(parent, dm,
                                core::WindowCall{QStringLiteral("TFrmVAKO_Kartei"), QStringLiteral("Karteikarte"),
                                                 {"u_lfdnr001", "u_lfdnr005", "u_lfdnr010", "u_lfdnr010A", "u_lfdnr030", "u_lfdnr061",
-                                                 "u_btnwkz", "u_vorlage", "u_gesamt"},
-                                                {0, 0, 0, 0, katalog, 0, QStringLiteral("11111111110"), QString(), QStringLiteral("0")}});
+                                                 "u_btnwkz", "u_vorlage", "u_gesamt", "u_zuordnung"},
+                                                {0, 0, 0, 0, katalog, 0, QStringLiteral("11111111110"), QString(), QStringLiteral("0"),
+                                                 zuordnung}});
     return true;
 }
 

@@ -46,8 +46,10 @@ const db::Row* katalogZeile(const QListWidget* liste, const db::Rows& rows);
 void katalogZeileZurueck(QObject* ctx, QListWidget* liste, const db::Rows* zeilen, int lfdNr);
 
 // The transfer strings VuString2 and VuString3 as given, 4, 6 and 9 emptied; false when the right
-// "Karteikarte" is refused.
-bool katalogKarteikarte(QWidget* parent, core::TDataModule01& dm, int katalog, const QString& vu2, const QString& vu3);
+// "Karteikarte" is refused. `zuordnung` as for katalogDokumentenVw: the card files and lists only that
+// catalogue's entries.
+bool katalogKarteikarte(QWidget* parent, core::TDataModule01& dm, int katalog, const QString& vu2, const QString& vu3,
+                        const QString& zuordnung = {});
 // With the active customer as contact link when `mitKunde`.
 // `zuordnung`: which catalogue `katalog` numbers (core::kZuordnungMaterial, "" the object catalogue).
 void katalogDokumentenVw(QWidget* parent, core::TDataModule01& dm, int katalog, bool mitKunde, const QString& zuordnung = {});

@@ -426,7 +426,8 @@ void TFrm_Material_Stamm::zeigeDokumente() {
 }
 
 void TFrm_Material_Stamm::karteikarte() {
-    katalogKarteikarte(this, dm_, akt_matLfdNr, QStringLiteral("Objektklasse: ") + EdObjektKlasse->text(), LblArt->text());
+    katalogKarteikarte(this, dm_, akt_matLfdNr, QStringLiteral("Objektklasse: ") + EdObjektKlasse->text(), LblArt->text(),
+                       core::kZuordnungMaterial);
     PageControl1->setCurrentIndex(Beschreibung);
 }
 

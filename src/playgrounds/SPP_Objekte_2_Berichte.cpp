@@ -39,7 +39,12 @@ core::GridQuery karteiAbfrage(core::TDataModule01& dm, const KarteiBezug& b) {
     else if (b.lfdNr > 0)
         satz.equals(QStringLiteral("LfdNr_VAKO010"), b.lfdNr);
     // the class's entries join the record's, within the same customer and not deleted
-    if (b.klasse > 0) satz.equals(QStringLiteral("LfdNr_VAKO030"), b.klasse);
+    // an object's class: not the entries of a material class of the same number (those carry a marker)
+    if (b.klasse > 0) {
+        db::Conditions klasse(d);
+        klasse.equals(QStringLiteral("LfdNr_VAKO030"), b.klasse).add(QStringLiteral("COALESCE(Zuordnung1,'')=''"));
+        satz.add(klasse);
+    }
     db::Conditions w(d);
     w.compare(QStringLiteral("LfdNr"), QStringLiteral(">"), 0).isNull(QStringLiteral("LoeKenn"));
     if (b.kunde > 0) w.equals(QStringLiteral("LfdNr_VAKO001"), b.kunde);

@@ -230,6 +230,42 @@ TEST_F(KarteiFenster, EntryOfAnotherObjectIsNotOpenedFromAnObjectsCard) {
     EXPECT_EQ(nachher, (QStringList{"andere Schaukel", "Platz 200"}));   // the card moved to that playground
 }
 
+// A material class's card (opened with the catalogue's marker) lists and files only the material's entries;
+// object class 2's card, opened without it, does not show them.
+TEST_F(KarteiFenster, MaterialClassCardKeepsItsEntriesApartFromTheObjectClass) {
+    conn().execute("DELETE FROM VAKO011");
+    core::insertRecord(conn(), "VAKO011", Record{{"LfdNr", 1}, {"LfdNr_VAKO030", 2}, {"SA", "TEL"}, {"Text", "Objektklasse"},
+                                                 {"DokDat", QDate(2026, 3, 1)}});
+    core::insertRecord(conn(), "VAKO011", Record{{"LfdNr", 2}, {"LfdNr_VAKO030", 2}, {"Zuordnung1", "MATERIAL"}, {"SA", "TEL"},
+                                                 {"Text", "Materialklasse"}, {"DokDat", QDate(2026, 3, 2)}});
+    const auto oeffneKlasse = [&](const QString& zuordnung) {
+        core::WindowRegistry::open(nullptr, dm(),
+                                   {QStringLiteral("TFrmVAKO_Kartei"), QStringLiteral("Karteikarte"),
+                                    {"u_lfdnr001", "u_lfdnr005", "u_lfdnr010", "u_lfdnr010A", "u_lfdnr030", "u_lfdnr061", "u_btnwkz",
+                                     "u_vorlage", "u_gesamt", "u_zuordnung"},
+                                    {0, 0, 0, 0, 2, 0, QStringLiteral("11111111110"), QString(), QStringLiteral("0"), zuordnung}});
+    };
+    QStringList material, nachSpeichern, objekt;
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        material = texte(k);
+        tippe(kind<QLineEdit>(k, "EdDokDat"), "04.04.2026");
+        kind<QLineEdit>(k, "EdSA")->setText("TEL");
+        tippe(kind<QLineEdit>(k, "EdDokText"), "Holz gerissen");
+        kind<QPushButton>(k, "BtnSpeichern")->click();
+        nachSpeichern = texte(k);
+    });
+    oeffneKlasse(QStringLiteral("MATERIAL"));
+    wennKarte([&](TFrmVAKO_Kartei& k) { objekt = texte(k); });
+    oeffneKlasse(QString());
+    EXPECT_EQ(material, QStringList{"Materialklasse"});
+    EXPECT_EQ(nachSpeichern, (QStringList{"Materialklasse", "Holz gerissen"}));
+    EXPECT_EQ(objekt, QStringList{"Objektklasse"});
+    const auto r = conn().first("SELECT LfdNr_VAKO030, Zuordnung1 FROM VAKO011 WHERE Text=?", {"Holz gerissen"});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->toInt("LfdNr_VAKO030"), 2);
+    EXPECT_EQ(r->str("Zuordnung1"), "MATERIAL");
+}
+
 // In the billing input the staff field's double-click offers the staff list and the row taken names the
 // staff member of the position; an order the contact does not have is refused on leaving the field, and
 // an order taken from the list goes into both inputs.

@@ -4,6 +4,7 @@
 
 #include "core/DataModule.h"
 #include "core/Record.h"
+#include "core/a_VAKO_Listen.h"
 #include "core/a_ZFkt_SPP_Befund.h"
 #include "db/Connection.h"
 #include "support/VakoDb.h"
@@ -241,6 +242,40 @@ TEST_F(Kartei, NewEntryOfAClassCardBelongsToTheClass) {
     KarteiSicht s;
     s.lfdNr030 = 30;
     EXPECT_EQ(liste(standardAbfrage(s)).size(), 1);
+}
+
+// Material and object classes share their numbers: each card files and lists only its own catalogue's
+// entries; an entry written before the marker belongs to the object catalogue.
+TEST_F(Kartei, EntriesOfAMaterialClassStayApartFromThoseOfTheObjectClassOfTheSameNumber) {
+    eintrag(1, {{"LfdNr_VAKO030", 2}});   // older entry, no marker
+    KKEingabe objektKlasse = neuerEintrag();
+    objektKlasse.lfdNr001 = 0;
+    objektKlasse.lfdNr030 = 2;
+    KKEingabe materialKlasse = objektKlasse;
+    materialKlasse.zuordnung = core::kZuordnungMaterial;
+    const int o = int(speichereEintrag(dm(), objektKlasse).key);
+    const int m = int(speichereEintrag(dm(), materialKlasse).key);
+    EXPECT_EQ(zeile(m).str("Zuordnung1"), core::kZuordnungMaterial);
+    EXPECT_EQ(zeile(o).str("Zuordnung1").trimmed(), "");
+    EXPECT_EQ(leseEintrag(dm(), m)->eingabe.zuordnung, core::kZuordnungMaterial);
+
+    KarteiSicht s;
+    s.lfdNr030 = 2;
+    EXPECT_EQ(liste(standardAbfrage(s)), QList<int>({1, o}));
+    s.zuordnung = core::kZuordnungMaterial;
+    EXPECT_EQ(liste(standardAbfrage(s)), QList<int>({m}));
+    // an object of object class 2 lists its class's entries, not the material's
+    s.zuordnung.clear();
+    s.lfdNr010 = 101;
+    s.lfdNr010A = 100;
+    EXPECT_EQ(liste(standardAbfrage(s)), QList<int>({1, o}));
+
+    // changing the material entry keeps it with the materials
+    KKEingabe geaendert = leseEintrag(dm(), m)->eingabe;
+    geaendert.text = "geändert";
+    geaendert.zuordnung.clear();
+    ASSERT_TRUE(speichereEintrag(dm(), geaendert).ok());
+    EXPECT_EQ(zeile(m).str("Zuordnung1"), core::kZuordnungMaterial);
 }
 
 // A missing field refuses the entry and names its column; a database failure comes back as a result.

@@ -44,6 +44,7 @@ protected:
         const QHash<QString, QStringList> missing{
             {"VAKO005", {"Menu"}},
             {"VAKO010", {"ObjektKat", "Ort_OT", "HWartEmpf", "Fehlerklasse"}},
+            {"VAKO011", {"Zuordnung1"}},
             {"VAKO020", {"Letzt_Dat", "Letzt_FK"}},
             {"VAKO061", {"EBelegDat", "EBelegNr", "EBelegErl"}},
         };
@@ -74,9 +75,9 @@ TEST_F(OlderDatabase, IsCompletedAndRepairedOnceAndASecondRunChangesNothing) {
     const SchemaReport first = ensureSchema(dm_);
     EXPECT_EQ(first.createdTables, QStringList({"VAKO017", "VAKO091"}));
     for (const char* c : {"VAKO005.Menu", "VAKO010.ObjektKat", "VAKO010.Ort_OT", "VAKO010.Fehlerklasse", "VAKO020.Letzt_Dat",
-                          "VAKO061.EBelegNr", "VAKO010_5.ObjektKat", "VAKO010_5.HWartEmpf"})
+                          "VAKO061.EBelegNr", "VAKO010_5.ObjektKat", "VAKO010_5.HWartEmpf", "VAKO011.Zuordnung1"})
         EXPECT_TRUE(containsCI(first.addedColumns, c)) << c;
-    EXPECT_EQ(first.addedColumns.size(), 14);
+    EXPECT_EQ(first.addedColumns.size(), 15);
     if (conn().engine() == db::Engine::PostgreSQL) EXPECT_EQ(first.widenedColumns, QStringList{"VAKO005.Kennwort"});
     else EXPECT_TRUE(first.widenedColumns.isEmpty());
     EXPECT_TRUE(first.failedIndexes.isEmpty());
@@ -147,6 +148,8 @@ TEST_F(OlderDatabase, UpgradeStepOfOneTable) {
     EXPECT_EQ(conn().scalar("SELECT Letzt_FK FROM VAKO020").toInt(), 2);
     EXPECT_FALSE(Check_DB(dm_, "VAKO061"));
     EXPECT_TRUE(conn().columnExists("VAKO061", "EBelegErl"));
+    EXPECT_FALSE(Check_DB(dm_, "VAKO011"));
+    EXPECT_TRUE(conn().columnExists("VAKO011", "Zuordnung1"));
     EXPECT_TRUE(msgs_.shown().empty()) << msgs_.texts().join("|").toStdString();
 }
 

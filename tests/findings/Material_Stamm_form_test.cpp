@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
+#include "core/a_VAKO_Listen.h"
 #include "platform/MessageService.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
@@ -29,7 +30,10 @@ protected:
         dm().GlServiceLogin = true;
         for (auto [nr, gr, name] : {std::tuple{10, 10, "Holz"}, {11, 10, "Lärche"}, {12, 10, "Eiche"}, {20, 20, "Aluminium"}})
             core::insertRecord(conn(), "VAKO058", core::Record{{"LfdNr", nr}, {"Gruppe", gr}, {"SA", "M"}, {"Abk", "MATERIAL"}, {"Bezeichnung", name}});
-        core::WindowRegistry::setRecorder([](const core::WindowCall&) { return core::WindowResult{}; });
+        core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
+            calls_ << c;
+            return core::WindowResult{};
+        });
     }
     void TearDown() override {
         core::WindowRegistry::setRecorder({});
@@ -37,6 +41,7 @@ protected:
     }
     static void klick(const QWidget& f, const char* name) { kind<QPushButton>(f, name)->click(); }
     platform::ScriptedMessages msgs_;
+    QList<core::WindowCall> calls_;
 };
 
 TEST_F(MaterialFenster, ASavedChangeKeepsTheClassAndAFailedOneKeepsTheInput) {
@@ -165,6 +170,20 @@ TEST_F(MaterialFenster, EscapeAsksBeforeTypedInputIsLost) {
     testsupport::taste(kind<QLineEdit>(f, "EdSuche"), Qt::Key_Escape);
     EXPECT_FALSE(f.isVisible()) << "nothing typed: no question";
     EXPECT_TRUE(msgs_.shown().empty());
+}
+
+// The material class's card is opened with the catalogue's marker, so it is not object class 11's card.
+TEST_F(MaterialFenster, RecordCardOpensWithTheMaterialMarker) {
+    TFrm_Material_Stamm f(dm());
+    f.show();
+    auto* liste = kind<QListWidget>(f, "DBCtrlGrid1");
+    liste->setCurrentRow(1);
+    kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(TFrm_Material_Stamm::Karteikarte);
+    ASSERT_FALSE(calls_.isEmpty());
+    const core::WindowCall& c = calls_.last();
+    EXPECT_EQ(c.className, "TFrmVAKO_Kartei");
+    EXPECT_EQ(c.args.value(c.argNames.indexOf("u_lfdnr030")).toInt(), 10);
+    EXPECT_EQ(c.args.value(c.argNames.indexOf("u_zuordnung")).toString(), core::kZuordnungMaterial);
 }
 
 TEST_F(MaterialFenster, ANewClassHiddenByTheSearchIsShownAfterItsSave) {

@@ -83,6 +83,7 @@ TEST_F(StammFenster, ANewMainClassASubClassFindingAndTheRecordCard) {
     ASSERT_FALSE(calls_.isEmpty());
     EXPECT_EQ(calls_.last().className, "TFrmVAKO_Kartei");
     EXPECT_EQ(calls_.last().args.value(4).toInt(), 11) << "the catalogue link is the sub-class";
+    EXPECT_EQ(calls_.last().args.value(9).toString(), "") << "the object catalogue's entries carry no marker";
     EXPECT_EQ(dm().paths.VuString2, "Objektklasse: Nestschaukel");
     EXPECT_EQ(seiten->currentIndex(), TFrm_Objekt_Befund_Stamm::Beschreibung);
 }

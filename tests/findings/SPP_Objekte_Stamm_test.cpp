@@ -195,6 +195,9 @@ TEST_F(Katalog030, DeletingAHeadRowTakesEverythingBelowInOneGo) {
     EXPECT_EQ(l.vorlagen, 3) << "the template below sub-row 6 too";
     EXPECT_TRUE(loeschFrage030("Schaukel", 5, l.unterSaetze, l.vorlagen).contains("2 Unter-Sätze und 3 Befund-Vorlagen"));
     core::insertRecord(conn(), "VAKO011", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO030", 6}, {"Text", "Vorlage"}});
+    // material class 6's entry and document share the number and stay with it
+    core::insertRecord(conn(), "VAKO011", core::Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO030", 6}, {"Zuordnung1", "MATERIAL"}});
+    core::insertRecord(conn(), "VAKO091", core::Record{{"LfdNr", 3}, {"LfdNr_VAKO030", 6}, {"Zuordnung1", "MATERIAL"}});
     QTemporaryDir lager;
     dm().paths.sTableDirPic = lager.path();
     for (const char* n : {"OS030_6.jpg", "OS030_20.jpg"}) {
@@ -206,6 +209,8 @@ TEST_F(Katalog030, DeletingAHeadRowTakesEverythingBelowInOneGo) {
     ASSERT_TRUE(r.ok()) << r.message.toStdString();
     EXPECT_EQ(waisen.newOrphans(), QStringList());
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO011 WHERE LfdNr_VAKO030 IS NULL").toInt(), 1) << "the entry stays";
+    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO030 FROM VAKO011 WHERE LfdNr=2").toInt(), 6);
+    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO030 FROM VAKO091 WHERE LfdNr=3").toInt(), 6);
     EXPECT_EQ(QDir(lager.path()).entryList(QDir::Files), QStringList{"OS030_20.jpg"});
     EXPECT_TRUE(QFile::exists(QDir(lager.path()).filePath("geloescht/OS030_6.jpg")));
     EXPECT_EQ(r.key, 6);

@@ -35,6 +35,8 @@ TEST_F(Berichte, RecordCardEntriesOfAPlaygroundAnObjectAndItsClass) {
     eintrag(4, 5, 20, 21, 7);         // another object of class 7
     eintrag(5, 5, 20, 21, 7, "1");    // deleted
     eintrag(6, 6, 30, 31, 7);         // class 7, another customer
+    eintrag(7, 5, 40, 41, 7);         // material class 7, the same number
+    conn().execute("UPDATE VAKO011 SET Zuordnung1='MATERIAL' WHERE LfdNr=7");
     struct Fall {
         const char* was;
         KarteiBezug b;
@@ -42,7 +44,8 @@ TEST_F(Berichte, RecordCardEntriesOfAPlaygroundAnObjectAndItsClass) {
     } faelle[] = {
         {"a playground: its own and those linked to it as playground; a day's entries the latest first", {5, 10, 10, 0}, {2, 1}},
         {"an object: its own only, newest first", {5, 11, 10, 0}, {3, 2}},
-        {"an object of class 7: its class's entries too, not deleted ones nor another customer's", {5, 11, 10, 7}, {3, 4, 2}},
+        {"an object of class 7: its class's entries too, not deleted ones, another customer's nor material class 7's",
+         {5, 11, 10, 7}, {3, 4, 2}},
         {"nothing shown: nothing listed", {5, 0, 0, 0}, {}},
     };
     for (const Fall& f : faelle) EXPECT_EQ(nummern(karteiAbfrage(dm(), f.b)), f.erwartet) << f.was;
