@@ -110,20 +110,23 @@ void Lauf(benchmark::State& state) {
     a.auftrag = v.auftrag;
     const db::Rows plaetze = reports::zeilen(g_dm->db(), reports::auftragsPlaetze(reports::anfKontext(*g_dm), a));
     int geschrieben = 0;
+    QElapsedTimer uhr;
+    qint64 ms = 0;
     for (auto _ : state) {
+        uhr.start();
         reports::BerichtsLauf lauf(*g_dm, v);
         const QList<reports::LaufSchritt> s = lauf.alle(plaetze, [](int i, int, const QString&) {
             if (i == 10) g_rss10 = statusKb("VmRSS:");
             return true;
         });
+        ms = uhr.elapsed();
         g_rss50 = statusKb("VmRSS:");
         geschrieben = 0;
         for (const reports::LaufSchritt& x : s) geschrieben += x.gebucht ? 1 : 0;
     }
     if (geschrieben != kPlaetze) state.SkipWithError("not every report was written and booked");
     state.counters["playgrounds"] = double(plaetze.size());
-    state.counters["per_playground_ms"] =
-        benchmark::Counter(double(plaetze.size()) / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_playground"] = plaetze.isEmpty() ? 0.0 : double(ms) / double(plaetze.size());
 }
 
 } // namespace

@@ -37,6 +37,7 @@ programs=(
   quorvik_bench_objmon
   quorvik_bench_objektestamm
   quorvik_bench_journal
+  quorvik_bench_buchlisten
   quorvik_bench_buchen
   quorvik_bench_mahnwesen
   quorvik_bench_anf

@@ -353,30 +353,34 @@ TKonto tKonto(core::TDataModule01& dm, const QString& tabelle, qint64 referenzNr
     w.equals(QStringLiteral("ReferenzNr"), referenzNr);
     // the opening balances of a year share one number: only the listed account's
     if (referenzNr % kJahrBand == 0) w.equals(QStringLiteral("VKonto"), listenKonto.trimmed());
-    const db::Rows rows =
-        dm.db().select(QStringLiteral("SELECT * FROM ") + tabelle + w.where() + QStringLiteral(" ORDER BY JournalNr, SLfdNr"), w.binds());
+    // the columns by place: a transaction is read each time a row of the list is chosen
+    enum { VKonto, GKonto, Betrag, BDat, BuchDat, JournalNr, ReferenzNr, LoeDat, BuchKZ, ErlKz };
+    const db::Rows rows = dm.db().select(QStringLiteral("SELECT VKonto, GKonto, Betrag, BDat, BuchDat, JournalNr, ReferenzNr, LoeDat, "
+                                                        "BuchKZ, ErlKz FROM ") +
+                                             tabelle + w.where() + QStringLiteral(" ORDER BY JournalNr, SLfdNr"),
+                                         w.binds());
     bool primaer = false;
     for (const db::Row& r : rows) {
-        if (r.str(QStringLiteral("BuchKZ")).trimmed().toUpper() == QStringLiteral("P")) {
-            t.saldoKonto = r.str(QStringLiteral("VKonto")).trimmed();
+        Zeile z;
+        z.konto = r.value(VKonto).toString().trimmed();
+        if (r.value(BuchKZ).toString().trimmed().toUpper() == QStringLiteral("P")) {
+            t.saldoKonto = z.konto;
             primaer = true;
         }
-        TKonto::Zeile z;
-        z.konto = r.str(QStringLiteral("VKonto")).trimmed();
-        z.gKonto = r.str(QStringLiteral("GKonto")).trimmed();
-        const Decimal b = Decimal::fromDb(r.value(QStringLiteral("Betrag")), 2);
+        z.gKonto = r.value(GKonto).toString().trimmed();
+        const Decimal b = Decimal::fromDb(r.value(Betrag), 2);
         if (b < Decimal(0, 2)) z.soll = -b;
         else z.haben = b;
-        z.belegDat = r.date(QStringLiteral("BDat"));
-        z.buchDat = r.dateTime(QStringLiteral("BuchDat"));
-        z.jnr = r.toLongLong(QStringLiteral("JournalNr"));
-        z.refNr = r.toLongLong(QStringLiteral("ReferenzNr"));
-        z.geloescht = !r.isNull(QStringLiteral("LoeDat"));
+        z.belegDat = db::dateOf(r.value(BDat));
+        z.buchDat = db::dateTimeOf(r.value(BuchDat));
+        z.jnr = r.value(JournalNr).toLongLong();
+        z.refNr = r.value(ReferenzNr).toLongLong();
+        z.geloescht = !r.value(LoeDat).isNull();
         t.zeilen << z;
         if (primaer && z.konto == t.saldoKonto) t.offen += b;
     }
     if (!primaer) t.saldoKonto = listenKonto.trimmed();
-    if (!rows.isEmpty()) t.storniert = rows.last().str(QStringLiteral("ErlKz")).trimmed().toUpper() == QStringLiteral("S");
+    if (!rows.isEmpty()) t.storniert = rows.last().value(ErlKz).toString().trimmed().toUpper() == QStringLiteral("S");
     // the balance shown: every row of the transaction on the balance account, deleted ones left out
     Decimal summe(0, 2);
     for (const Zeile& z : std::as_const(t.zeilen))

@@ -5,13 +5,16 @@
 #include "core/FormBits_form.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/Grid_form.h"
+#include "core/ITB_Func.h"
 #include "core/KundIdentErg.h"
+#include "core/UnivScreen.h"
 #include "core/WindowRegistry.h"
 #include "core/a_univ_rout.h"
 #include "db/Conditions.h"
 #include "db/Resolver.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
+#include "platform/PathMapping.h"
 #include "platform/Process.h"
 #include "report/Output.h"
 #include "report/Preview_form.h"
@@ -26,6 +29,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -59,6 +63,24 @@ QFrame* rahmen(const QString& name) {
 }
 
 } // namespace
+
+bool Betrieb_Map(core::TDataModule01& dm) {
+    if (dm.GLVPNLW2.isEmpty()) {
+        MessageService::warning(QStringLiteral("Pfad für Betrieb 2:\r\n\r\nIn der Initialisierungsdatei ist kein Laufwerk für den Betrieb "
+                                               "eingetragen!\r\n\r\nDas erforderliche Laufwerk kann nicht verbunden werden!"));
+        return false;
+    }
+    const auto marker = [&] {
+        const QString p = platform::mapPath(dm.GLVPNLW2 + QStringLiteral("\\Dokumente\\QVX_DokKtrl.ini"));
+        return !p.isEmpty() && QFileInfo::exists(p);
+    };
+    if (marker()) return true;
+    QStringList args = platform::splitCommandLine(core::programIni(dm, "VPN", "VPNMountCmd"));
+    if (args.isEmpty()) return false;   // nothing configured to connect it with
+    const QString program = args.takeFirst();
+    platform::runProgram(program, args << dm.GLVPNLW2 << dm.GlVPNFreigabe);
+    return marker();
+}
 
 TFrm_VAKO_Buchen::TFrm_VAKO_Buchen(core::TDataModule01& dm, QWidget* AOwner)
     : QDialog(AOwner), dm_(dm), par_(dm) {
@@ -96,7 +118,9 @@ void TFrm_VAKO_Buchen::registerWindow() {
 void TFrm_VAKO_Buchen::buildUi() {
     auto* haupt = new QVBoxLayout(this);
     auto* oben = new QHBoxLayout;
-    oben->addWidget(belegPanel(), 3);
+    belegBox_ = belegPanel();
+    oben->addWidget(belegBox_, 3);
+    oben->addWidget(loeschPanel(), 3);
     auto* rechts = new QVBoxLayout;
     rechts->addWidget(gegenPanel());
     rechts->addWidget(tKontoPanel());
@@ -106,7 +130,14 @@ void TFrm_VAKO_Buchen::buildUi() {
     haupt->addWidget(listenPanel(), 1);
     haupt->addWidget(aenderPanel(), 1);
     haupt->addWidget(navigator());
-    resize(1280, 860);
+    // laid out for a screen 768 high, grown to the screen it opens on, at its top left
+    resize(1280, 740);
+    core::TA_UnivScreen::Scale(this, 768);
+    if (const QScreen* sc = screen()) {
+        const QRect frei = sc->availableGeometry();
+        resize(size().boundedTo(frei.size()));
+        move(frei.topLeft());
+    }
 
     PnlKontoWahl = rahmen(QStringLiteral("PnlKontoWahl"));
     PnlKontoWahl->setParent(this);
@@ -136,6 +167,8 @@ void TFrm_VAKO_Buchen::buildUi() {
 }
 
 bool TFrm_VAKO_Buchen::eventFilter(QObject* o, QEvent* e) {
+    // the rate is proposed whenever the field is left, also when nothing was typed into it
+    if (e->type() == QEvent::FocusOut && o == CbSteuer->lineEdit()) steuerVerlassen();
     if (e->type() == QEvent::KeyPress && o == wahlFeld_ && PnlKontoWahl->isVisible()) {
         const int k = static_cast<QKeyEvent*>(e)->key();
         if (k == Qt::Key_Down || k == Qt::Key_Up) {
@@ -306,7 +339,8 @@ QWidget* TFrm_VAKO_Buchen::belegPanel() {
     connect(EdKonto, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::kontoVerlassen);
     connect(EdGegenKonto, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::gegenKontoVerlassen);
     connect(EdBetrag, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::betragVerlassen);
-    connect(CbSteuer->lineEdit(), &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::steuerVerlassen);
+    connect(EdBetrag, &QLineEdit::textEdited, this, [this] { pruefeBetragTippen(EdBetrag); });
+    CbSteuer->lineEdit()->installEventFilter(this);
     connect(CbSteuer, &QComboBox::activated, this, &TFrm_VAKO_Buchen::steuerVerlassen);
     connect(EdVorgang, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::vorgangVerlassen);
     connect(EdVorgang, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -341,6 +375,7 @@ QWidget* TFrm_VAKO_Buchen::gegenPanel() {
     connect(EdGDatum, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::gDatumVerlassen);
     connect(EdGKonto, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::gKontoVerlassen);
     connect(EdGBetrag, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::gBetragVerlassen);
+    connect(EdGBetrag, &QLineEdit::textEdited, this, [this] { pruefeBetragTippen(EdGBetrag); });
     connect(EdGText, &QLineEdit::editingFinished, this, [this] {
         if (laden_ || modus_ != QLatin1Char('G')) return;
         if (EdGText->text().trimmed().isEmpty()) {
@@ -472,6 +507,31 @@ QWidget* TFrm_VAKO_Buchen::listenPanel() {
     connect(GridJournal->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { zeileGewaehlt(); });
     v->addWidget(GridJournal);
     return PnlListe;
+}
+
+QWidget* TFrm_VAKO_Buchen::loeschPanel() {
+    PnlLoeschen = rahmen(QStringLiteral("PnlLoeschen"));
+    auto* v = new QVBoxLayout(PnlLoeschen);
+    auto* titel = core::label(QStringLiteral("Löschen Buchung"));
+    farbe(titel, "red");
+    v->addWidget(titel);
+    LblLoeschRef = core::label({}, QStringLiteral("LblLoeschRef"));
+    v->addWidget(LblLoeschRef);
+    GridLoeschen = new QTableView;
+    GridLoeschen->setObjectName(QStringLiteral("GridLoeschen"));
+    loeschZeilen_ = new core::GridModel(dm_.db(), this);
+    loeschZeilen_->setColumns({{QStringLiteral("JournalNr"), QStringLiteral("JNr"), 10, core::GridFormat::Integer},
+                               {QStringLiteral("BDat"), QStringLiteral("Beleg vom"), 10, core::GridFormat::Date},
+                               {QStringLiteral("BelegNr"), QStringLiteral("Beleg-Nr."), 12},
+                               {QStringLiteral("VKonto"), QStringLiteral("Vorg-Kto"), 8},
+                               {QStringLiteral("GKonto"), QStringLiteral("Gegen-Kto"), 9},
+                               {QStringLiteral("Betrag"), QStringLiteral("Betrag"), 10, core::GridFormat::Amount},
+                               {QStringLiteral("ErlKz"), QStringLiteral("Erl"), 3},
+                               {QStringLiteral("Vorgang"), QStringLiteral("Vorgang"), 30}});
+    core::setupGridView(GridLoeschen, loeschZeilen_, {});
+    v->addWidget(GridLoeschen, 1);
+    PnlLoeschen->hide();
+    return PnlLoeschen;
 }
 
 QWidget* TFrm_VAKO_Buchen::aenderPanel() {
@@ -651,6 +711,7 @@ void TFrm_VAKO_Buchen::betriebVerlassen() {
     const QChar c = t.at(0).toUpper();
     if (c == QLatin1Char('P')) {
         CbBetrieb->setEditText(QStringLiteral("P  Privat, Verm."));
+        Betrieb_Map(dm_);
         dm_.GlAktDBName = platform::readIniValue(dm_.paths.sIniFileName, QStringLiteral("Betriebe"), QStringLiteral("PrivatDB"));
         if (dm_.GlAktDBName.isEmpty()) dm_.GlAktDBName = QStringLiteral("VAKO_002");
         rechDir_ = dm_.GLVPNLW2.isEmpty() ? dm_.paths.sRechDir : QDir(dm_.GLVPNLW2).filePath(QStringLiteral("Rechnungen_Privat"));
@@ -905,6 +966,34 @@ void TFrm_VAKO_Buchen::gegenKontoVerlassen() {
     EdGDatum->setText(datumText(modus_ == QLatin1Char('D') || modus_ == QLatin1Char('U') ? d : QDate::currentDate()));
     EdGKonto->setText(k);
     LblGKonto->setText(LblGegenKonto->text());
+}
+
+void TFrm_VAKO_Buchen::pruefeBetragTippen(QLineEdit* e) {
+    // digits, minus signs and one decimal comma; a point becomes the comma as it is typed
+    QString t = e->text();
+    if (t == QStringLiteral("-")) return;
+    const int cursor = e->cursorPosition();
+    t.replace(QLatin1Char('.'), QLatin1Char(','));
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (!c.isDigit() && c != QLatin1Char('-') && c != QLatin1Char(',')) {
+            MessageService::warning(QStringLiteral("ACHTUNG: alle Eingaben müssen Nummerisch sein!"));
+            t.remove(i, 1);
+            e->setText(t);
+            e->setCursorPosition(qMin(cursor, int(t.size())));
+            e->setFocus();
+            return;
+        }
+    }
+    if (t.count(QLatin1Char(',')) > 1) {
+        MessageService::warning(QStringLiteral("ACHTUNG: Es ist nur ein Komma zulässig!"));
+        t.remove(t.lastIndexOf(QLatin1Char(',')), 1);
+        e->setFocus();
+    }
+    if (t != e->text()) {
+        e->setText(t);
+        e->setCursorPosition(qMin(cursor, int(t.size())));
+    }
 }
 
 void TFrm_VAKO_Buchen::betragVerlassen() {

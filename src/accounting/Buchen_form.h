@@ -25,6 +25,11 @@ namespace accounting {
 
 // "Buchungsdaten-Erfassung": manual bookings of every kind, the journal list with its selection, the
 // T-account of a transaction, changing, cancelling and deleting, counter-bookings and vouchers.
+// Connects the private business unit's drive GLVPNLW2 through the configured mount command ([VPN]
+// VPNMountCmd, given the drive and GlVPNFreigabe) unless its marker file is there already; a warning when no
+// drive is configured. True when the marker file is there afterwards.
+bool Betrieb_Map(core::TDataModule01& dm);
+
 class TFrm_VAKO_Buchen : public QDialog {
     Q_OBJECT
 public:
@@ -47,6 +52,9 @@ private:
     QWidget* selektionPanel();
     QWidget* tKontoPanel();
     QWidget* aenderPanel();
+    QWidget* loeschPanel();
+    bool zeigeLoeschPanel(qint64 referenzNr);
+    void loeschPanelZu();
     QWidget* navigator();
 
     bool pruefeStandardKonten();
@@ -65,6 +73,7 @@ private:
     void kontoVerlassen();
     void gegenKontoVerlassen();
     void betragVerlassen();
+    void pruefeBetragTippen(QLineEdit* e);
     void steuerVerlassen();
     void vorgangVerlassen();
     void gDatumVerlassen();
@@ -123,6 +132,12 @@ private:
     QString datumGeprueft_;   // the voucher date as last checked
 
     core::GridModel* liste_ = nullptr;
+    // the rows of the transaction being deleted, shown in place of the entry fields
+    QFrame* PnlLoeschen = nullptr;
+    QWidget* belegBox_ = nullptr;
+    QLabel* LblLoeschRef = nullptr;
+    QTableView* GridLoeschen = nullptr;
+    core::GridModel* loeschZeilen_ = nullptr;
     QTableView* GridJournal = nullptr;
     QComboBox *CbBuchArt = nullptr, *CbBetrieb = nullptr, *CbSteuer = nullptr, *CbStatus = nullptr, *CbSortierung = nullptr;
     QLineEdit *EdBelegDatum = nullptr, *EdBelegNr = nullptr, *EdKonto = nullptr, *EdGegenKonto = nullptr, *EdBetrag = nullptr,

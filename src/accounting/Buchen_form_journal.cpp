@@ -600,13 +600,44 @@ void TFrm_VAKO_Buchen::storno() {
     ladeListe(false);
 }
 
+bool TFrm_VAKO_Buchen::zeigeLoeschPanel(qint64 referenzNr) {
+    db::Conditions w(dm_.db().dialect());
+    w.equals(QStringLiteral("ReferenzNr"), referenzNr);
+    if (!loeschZeilen_->setQuery({QStringLiteral("SELECT * FROM ") + journal_->tabelle() + w.where(), w.binds(), QStringLiteral("JournalNr"),
+                                  QStringLiteral("SLfdNr"), QStringLiteral("SLfdNr")}) ||
+        loeschZeilen_->rowCount() == 0) {
+        loeschZeilen_->clear();
+        return false;
+    }
+    LblLoeschRef->setText(QStringLiteral("Referenz-Nummer: ") + QString::number(referenzNr));
+    belegBox_->hide();
+    PnlLoeschen->show();
+    PnlLoeschen->raise();
+    return true;
+}
+
+void TFrm_VAKO_Buchen::loeschPanelZu() {
+    PnlLoeschen->hide();
+    loeschZeilen_->clear();
+    belegBox_->show();
+}
+
 void TFrm_VAKO_Buchen::loeschen() {
     const auto z = frischeZeile();
     if (!z) return;
     const qint64 ref = z->toLongLong(QStringLiteral("ReferenzNr"));
+    // the rows are read again: another workstation may have removed them since the list was read
+    if (!zeigeLoeschPanel(ref)) {
+        MessageService::error(QStringLiteral("Verarbeitungs-Hinweis:\r\n\r\nDer Buchungsvorgang mit der Referenz-Nr.: >") + QString::number(ref) +
+                              QStringLiteral(">\r\nwurde nicht gefunden!\r\nDas Löschen der Buchung kann nicht durchgeführt werden!"));
+        return;
+    }
     setzeModus(QLatin1Char('L'));
     PnlTKonto->hide();
-    auto zurueck = [this] { setzeModus(QLatin1Char('I')); };
+    auto zurueck = [this] {
+        loeschPanelZu();
+        setzeModus(QLatin1Char('I'));
+    };
     if (!z->isNull(QStringLiteral("Periodenabschl"))) {
         MessageService::warning(QStringLiteral("Verarbeitungs-Hinweis:\r\n\r\nDer Buchungsvorgang wurde schon mit der Periode >") +
                                 z->dateTime(QStringLiteral("Periodenabschl")).toString(QStringLiteral("dd.MM.yyyy hh:mm")) +
@@ -628,6 +659,7 @@ void TFrm_VAKO_Buchen::loeschen() {
         return zurueck();
     }
     dm_.GlModify = true;
+    loeschPanelZu();
     ladeListe(true, true);
     setzeModus(QLatin1Char('I'));
     leereFelder();

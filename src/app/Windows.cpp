@@ -1,6 +1,7 @@
 #include "app/Windows.h"
 
 #include "accounting/ArtikelVw_form.h"
+#include "accounting/BuchLi_Anf_form.h"
 #include "accounting/BuchPar_form.h"
 #include "accounting/KontenVw_form.h"
 #include "accounting/Buchen_form.h"
@@ -80,6 +81,7 @@ void registerAllWindows() {
     accounting::TFrmVAKO_ZahEinVw::registerWindow();
     accounting::TFrmVAKO_Mahn::registerWindow();
     accounting::TFrm_ArtikelVw::registerWindow();
+    accounting::TFrmVAKO_BuchLi_Anf::registerWindow();
     core::TFrm_AbkVw::registerWindow();
     core::TFrm_A_CreateMandant::registerWindow();
     core::TFrmVAKO_ImpCSV::registerWindow();

@@ -18,6 +18,12 @@ bool gridChecked(const QVariant& v) {
     return t == QLatin1String("TRUE") || t == QLatin1String("J") || t == QLatin1String("X");
 }
 
+Qt::Alignment gridAlignment(const GridColumn& c) {
+    if (c.align) return c.align;
+    const bool zahl = c.format == GridFormat::Amount || c.format == GridFormat::Number;
+    return (zahl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
 QString gridText(const QVariant& v, const GridColumn& c) {
     if (v.isNull()) return {};
     if (c.blankZero) {
@@ -366,6 +372,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         if (c.format == GridFormat::Check) return {};
         if (c.bandStartOnly && !bandStart(index.row())) return QString();
         return gridText(r.value(c.field), c);
+    case Qt::TextAlignmentRole: return QVariant::fromValue(gridAlignment(c));
     case Qt::CheckStateRole:
         if (c.format != GridFormat::Check) return {};
         return gridChecked(r.value(c.field)) ? Qt::Checked : Qt::Unchecked;

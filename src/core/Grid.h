@@ -33,11 +33,14 @@ struct GridColumn {
     QString sortBy;           // SQL the list sorts by for this column; "" sorts by `field`
     bool blankZero = false;   // 0 shows as ""
     bool bandStartOnly = false;   // shows only in the first row of a band (GridModel::setBandField)
+    Qt::Alignment align = {};     // empty: amounts and numbers right, everything else left (gridAlignment)
 };
 
 // A value as the column shows it.
 QString gridText(const QVariant& v, const GridColumn& c);
 bool gridChecked(const QVariant& v);
+// Where the column's values stand in their cells.
+Qt::Alignment gridAlignment(const GridColumn& c);
 
 // What the grid reads: a SELECT without ORDER BY, its bound values, and the order. `tieBreak` ends every
 // order so that rows of equal sort value keep one order; `key` names the field that identifies a row.

@@ -473,6 +473,11 @@ std::optional<Row> Connection::first(const QString& sql, const QVariantList& bin
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {
+    // a kept driver statement would fall back to a generic plan
+    if (sql.contains(QLatin1String(kPlanPerCall))) {
+        const std::optional<Row> r = first(sql, binds);
+        return r ? r->value(0) : QVariant();
+    }
     Lease l(*this, sql, binds);
     return l.query().next() ? l.query().value(0) : QVariant();
 }

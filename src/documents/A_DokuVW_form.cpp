@@ -258,6 +258,11 @@ void TFrmA_DokuVW::baue() {
     for (QLineEdit* e : {EdVon, EdBis}) connect(e, &QLineEdit::editingFinished, this, [this] { liesListe(); });
     for (QLineEdit* e : {EdTitel, EdStichwort}) connect(e, &QLineEdit::textEdited, this, [this] { geaendert_ = true; });
     connect(CBDokArt->lineEdit(), &QLineEdit::textEdited, this, [this] { geaendert_ = true; });
+    // a kind chosen while the title is still empty leads on to the title
+    connect(CBDokArt, &QComboBox::textActivated, this, [this] {
+        geaendert_ = true;
+        if (EdTitel->text().trimmed().isEmpty() && !EdTitel->isReadOnly()) EdTitel->setFocus();
+    });
 }
 
 void TFrmA_DokuVW::baueZuordnung(QWidget* host) {
@@ -369,7 +374,6 @@ void TFrmA_DokuVW::ladeLinks(const DokumentDaten& d) {
     l040_ = d.u_040;
     l041_ = d.u_041;
     lArtNr_ = d.artikelNr;
-    DokumentDaten nur;
     auto text = [&](auto setze) {
         DokumentDaten x;
         setze(x);

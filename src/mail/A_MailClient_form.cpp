@@ -266,8 +266,8 @@ void TFrm_aMailClient::senden() {
         return;
     }
     const QString an = anfrage_.anEmpfaenger ? e.empfaengerEmail : supportAdresse(dm_);
+    // the user's text stays in the field until the mail is out: a second try must not frame the frame
     const QString text = mailText(e, dm_.GlVersion, dm_.GlNKz, QDateTime::currentDateTime());
-    MText->setPlainText(text);
     const QStringList dateien = anhaenge(e);
 
     if (weg_.art == QLatin1Char('1')) {
@@ -294,6 +294,7 @@ void TFrm_aMailClient::senden() {
         MessageService::information(versandtMeldung(e.email));
     }
     gesendet_ = true;
+    MText->setPlainText(text);
     BtnSenden->setEnabled(false);
     accept();
 }

@@ -330,29 +330,39 @@ void TFrmSPP_Bericht::nachschlagen() {
                                              core::kundenTabelle(dm_, QStringLiteral("VAKO010")) + w.where(),
                                          w.binds()))
             objekte_.insert(o.toInt(QStringLiteral("LfdNr")), o);
-        // the findings of each object per order, counted as SQL_AnzBefund counts them (deleted before 2012 count)
-        db::Conditions b(c.dialect());
-        b.in(QStringLiteral("LfdNr_VAKO010"), objekte);
-        b.add(QStringLiteral("(LoeDat IS NULL OR LoeDat<?)"), {QDate(2012, 1, 1)});
-        for (const db::Row& z : c.select(QStringLiteral("SELECT LfdNr_VAKO010, AtrNrS, COUNT(*) AS n FROM ") +
-                                             core::kundenTabelle(dm_, QStringLiteral("VAKO020")) + b.where() +
-                                             QStringLiteral(" GROUP BY LfdNr_VAKO010, AtrNrS"),
-                                         b.binds()))
-            anzahl_.insert(z.str(QStringLiteral("LfdNr_VAKO010")) + QLatin1Char('|') + z.str(QStringLiteral("AtrNrS")),
-                           z.toInt(QStringLiteral("n")));
+        anzahl_ = befundeJeObjektUndAuftrag(dm_, objekte);
     } catch (const db::DbError& e) {
         core::zeigeLesefehler(e, kLeseFehler);
     }
 }
 
-QImage TFrmSPP_Bericht::bild(const QString& datei, const QSizeF& boxMm) {
+QImage bildAusCache(QHash<QString, QImage>& decodiert, const QString& datei, const QSizeF& boxMm) {
     if (datei.isEmpty()) return {};
-    auto it = decodiert_.constFind(datei);
-    if (it != decodiert_.constEnd()) return *it;
+    auto it = decodiert.constFind(datei);
+    if (it != decodiert.constEnd()) return *it;
     const QImage img = bildFuerBox(datei, boxMm);
-    decodiert_.insert(datei, img);
+    decodiert.insert(datei, img);
     return img;
 }
+
+QHash<QString, int> befundeJeObjektUndAuftrag(core::TDataModule01& dm, const QList<int>& objekte) {
+    QHash<QString, int> anzahl;
+    if (objekte.isEmpty()) return anzahl;
+    db::Connection& c = dm.db();
+    db::Conditions b(c.dialect());
+    b.in(QStringLiteral("LfdNr_VAKO010"), objekte);
+    b.add(QStringLiteral("(LoeDat IS NULL OR LoeDat<?)"), {QDate(2012, 1, 1)});
+    b.equals(QStringLiteral("Mandant"), core::mandantNr(dm));   // another tenant's findings are no further findings
+    for (const db::Row& z : c.select(QStringLiteral("SELECT LfdNr_VAKO010, AtrNrS, COUNT(*) AS n FROM ") +
+                                         core::kundenTabelle(dm, QStringLiteral("VAKO020")) + b.where() +
+                                         QStringLiteral(" GROUP BY LfdNr_VAKO010, AtrNrS"),
+                                     b.binds()))
+        anzahl.insert(z.str(QStringLiteral("LfdNr_VAKO010")) + QLatin1Char('|') + z.str(QStringLiteral("AtrNrS")),
+                      z.toInt(QStringLiteral("n")));
+    return anzahl;
+}
+
+QImage TFrmSPP_Bericht::bild(const QString& datei, const QSizeF& boxMm) { return bildAusCache(decodiert_, datei, boxMm); }
 
 QString TFrmSPP_Bericht::dateiName(const QDateTime& zeit) const {
     NamensTeile t;

@@ -49,6 +49,11 @@ QImage bildFuerBox(const QString& datei, const QSizeF& boxMm);
 QHash<QString, QImage> bilderFuerBox(const QStringList& dateien, const QSizeF& boxMm);
 // The picture boxes of a finding row: 30.7 x 23.5 mm.
 inline const QSizeF kBildBox{30.7, 23.5};
+// A picture decoded once per run, however often the report prints it ("" gives no picture).
+QImage bildAusCache(QHash<QString, QImage>& decodiert, const QString& datei, const QSizeF& boxMm);
+// The tenant's findings of each object per order, "<object>|<order>" -> count, as the report's hint counts
+// them (findings deleted before 2012 count); one grouped query.
+QHash<QString, int> befundeJeObjektUndAuftrag(core::TDataModule01& dm, const QList<int>& objekte);
 
 // The texts of the title band and page header.
 struct Kopfdaten {

@@ -7,17 +7,21 @@
 #include "core/WindowRegistry.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
+#include "platform/PathMapping.h"
 #include "report/Output_print.h"
 #include "report/Preview_form.h"
 #include "reports/SPP_Bericht_Ablage.h"
 #include "reports/SPP_Bericht_Lauf.h"
 #include "reports/SPP_Bericht_form.h"
+#include "reports/SPP_Listen.h"
 #include "reports/SPP_PruefListe.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressDialog>
@@ -34,6 +38,8 @@ const QString kLaufSchonGedruckt = QStringLiteral(
 const QString kLaufServerFrage =
     QStringLiteral("Listen-Ablage:\r\n\r\nSoll die erstellte Liste auf den zentralen SERVER übertragen werden?");
 const QString kLaufKeineDaten = QStringLiteral("Selektion:\r\n\r\nKEINE der Selektion entsprechenden Datensätz gefunden!");
+const QString kLaufKeineDatei =
+    QStringLiteral("FEHLER:\r\n\r\nDie PDF-Datei des Berichts wurde nicht erstellt, der Bericht wurde nicht gebucht:\r\n");
 const QString kLaufPdfFrage = QStringLiteral("Berichterstellung:\r\n\r\nSoll die Prüfliste als \"PDF-Datei\" erstellt werden?");
 
 namespace {
@@ -73,6 +79,30 @@ bool TFrm_SPP_BerichtAnford::druckerAusgabe(const report::Document& doc, const Q
     if (report::print(doc, printer, &grund)) return true;
     platform::MessageService::error(QStringLiteral("Der Bericht konnte nicht gedruckt werden.\r\n\r\n") + grund);
     return false;
+}
+
+// The server copy: a list a PDF printer dropped into its folder under the name of a written list is taken
+// over into the report folder. The program writes its PDFs there itself, so only a file that is really in
+// the PDF folder is copied; a copy that fails is reported as failed.
+void TFrm_SPP_BerichtAnford::serverKopie(const QString& pdf, bool pruefliste) {
+    if (!b_serverkopie || pdf.isEmpty() || dm_.GlPFadPDF.trimmed().isEmpty()) return;
+    const QString ordner = platform::mapPath(dm_.GlPFadPDF);
+    const QString quelle = QDir(ordner).filePath(QFileInfo(pdf).fileName());
+    if (QFileInfo(quelle).absoluteFilePath() == QFileInfo(pdf).absoluteFilePath() || !QFileInfo::exists(quelle)) return;
+    PHinweis->setText(QStringLiteral("Liste wird auf den SERVER übertragen..."));
+    PHinweis->show();
+    // a bounded wait between tries: the window keeps painting, "Druck ABBRECHEN" ends it
+    auto warten = [this](int) {
+        QEventLoop schleife;
+        QTimer::singleShot(2000, &schleife, &QEventLoop::quit);
+        const auto c = connect(BtnAbbruch, &QPushButton::clicked, &schleife, &QEventLoop::quit);
+        schleife.exec();
+        disconnect(c);
+        return !b_abbruch;
+    };
+    const core::WriteResult w = dateiUebernehmen(quelle, pdf, pruefliste ? 20 : 500, warten);
+    PHinweis->hide();
+    if (!w.ok()) platform::MessageService::error(w.message);
 }
 
 void TFrm_SPP_BerichtAnford::drucken() {
@@ -148,7 +178,11 @@ void TFrm_SPP_BerichtAnford::platzBerichte(QChar art) {
         fortschritt.setWindowModality(Qt::WindowModal);
         fortschritt.setMinimumDuration(0);
         fortschritt.setAutoReset(false);
-        connect(&fortschritt, &QProgressDialog::canceled, this, [this] { b_abbruch = true; });
+        // its button is "Druck ABBRECHEN" while the run holds the window: the same question, a No goes on
+        connect(&fortschritt, &QProgressDialog::canceled, this, [this, &fortschritt] {
+            abbrechen();
+            if (!b_abbruch) fortschritt.show();
+        });
         const QList<LaufSchritt> schritte = lauf.alle(plaetze, [&](int i, int n, const QString& name) {
             fortschritt.setValue(i);
             fortschritt.setLabelText(QStringLiteral("Platz %1 von %2: %3").arg(i + 1).arg(n).arg(name));
@@ -165,13 +199,15 @@ void TFrm_SPP_BerichtAnford::platzBerichte(QChar art) {
             melde(s);
             if (!s.pdf.isEmpty()) ++i_gedruckt;
             aufDrucker(s);
+            if (art == QLatin1Char('P')) serverKopie(s.pdf, true);
         }
         letzterLauf = schritte;
     } else {
         const db::Row z = Qry_SPP->row(linksZeile_);
         LaufSchritt s;
         s.platz = z.toInt(QStringLiteral("lfdnr_vako010"));
-        if (aus == Ausgabe::Vorschau) {
+        // the checklist of one playground always goes to the preview unless only its PDF is wanted
+        if (aus == Ausgabe::Vorschau || (art != QLatin1Char('E') && aus == Ausgabe::DruckerUndPdf)) {
             s = einzelVorschau(lauf, z, art);
         } else {
             s = lauf.pdfFuerPlatz(z);
@@ -180,6 +216,7 @@ void TFrm_SPP_BerichtAnford::platzBerichte(QChar art) {
             aufDrucker(s);
         }
         if (!s.pdf.isEmpty()) ++i_gedruckt;
+        if (art == QLatin1Char('P')) serverKopie(s.pdf, true);
         letzterLauf = {s};
     }
     // printed playgrounds leave an " ungedruckt" view
@@ -240,9 +277,14 @@ LaufSchritt TFrm_SPP_BerichtAnford::einzelVorschau(BerichtsLauf& lauf, const db:
                           auftrag, s.platz, kd.prfDatum, ma > 0 ? QString::number(ma) : QString(), kd.status, QStringLiteral("Bericht")}});
     s.pdf = r.field(QStringLiteral("pdf")).toString();
     s.name = r.field(QStringLiteral("name")).toString();
+    if (!s.pdf.isEmpty() && !QFileInfo::exists(s.pdf)) {
+        // a file that was announced and never came: nothing is booked
+        MessageService::error(kLaufKeineDatei + s.pdf);
+        return s;
+    }
     if (r.field(QStringLiteral("b_buchen")).toBool() && !auftrag.isEmpty()) {
-        // a file that was never written is not registered
-        const bool datei = !s.pdf.isEmpty() && QFileInfo::exists(s.pdf);
+        // a report on paper only is booked without a register row: the register names files
+        const bool datei = !s.pdf.isEmpty();
         if (datei) s.name = QFileInfo(s.pdf).completeBaseName();
         const BuchungsZeile b{z.value(QStringLiteral("lfdnr_vako010")), z.str(QStringLiteral("AtrNrS")), z.value(QStringLiteral("LfdNr_VAKO001")),
                               z.value(QStringLiteral("LfdNr_VAKO061"))};
@@ -287,6 +329,23 @@ void TFrm_SPP_BerichtAnford::listeAusgeben(QChar art) {
         break;
     default: return;
     }
+    // a long history is announced with its size before it is printed
+    const int zeitraum = wahl(RGPrfDatum);
+    if ((art == QLatin1Char('B') && zeitraum >= 3) || (art == QLatin1Char('M') && !mitAuftrag() && zeitraum == 4)) {
+        int n = 0;
+        try {
+            n = int(listenZeilen(dm_, art == QLatin1Char('B') ? BerichtArt::Buergermeldung : BerichtArt::MaengelListe, art, DTP_Von->datum(),
+                                 DTP_Bis->datum(), platz, QString())
+                        .size());
+        } catch (const db::DbError&) {
+        }
+        if (n > 10 && !platform::MessageService::confirm(
+                          QStringLiteral("ACHTUNG:\r\n\r\nEs ist die Ausgabe der GESAMTEN HISTORIE angewählt!\r\nDiese umfasst >") +
+                          QString::number(n) +
+                          QStringLiteral("< Befundsätze!\r\nDie Ausgabe kann dadurch u.U. sehr lange dauern.\r\n\r\n"
+                                         "Wollen Sie DRUCK-Vorgang TROTZDEM FORTSETZEN?")))
+            return;
+    }
     const QVariantList args{abfrage, QString(art), titel4, platform::dateText(DTP_Von->datum()), platform::dateText(DTP_Bis->datum()),
                             art == QLatin1Char('S') ? PAuftragNr->text() : QString(), platz, QString(), QString(), QString(), report};
     if (ausgabe() == Ausgabe::NurPdf && art == QLatin1Char('M')) {
@@ -294,6 +353,7 @@ void TFrm_SPP_BerichtAnford::listeAusgeben(QChar art) {
         if (jetzt) d.jetzt = jetzt;
         d.drucken(args, TFrmSPP_Bericht_Druck::Geraet::Pdf);
         if (!d.pdfDatei.isEmpty()) ++i_gedruckt;
+        serverKopie(d.pdfDatei, false);
         return;
     }
     const core::WindowResult r = core::WindowRegistry::open(
@@ -304,6 +364,7 @@ void TFrm_SPP_BerichtAnford::listeAusgeben(QChar art) {
                           QStringLiteral("k_manr"), QStringLiteral("k_status"), QStringLiteral("u_report")},
                          args});
     if (!r.field(QStringLiteral("pdf")).toString().isEmpty()) ++i_gedruckt;
+    if (art != QLatin1Char('B')) serverKopie(r.field(QStringLiteral("pdf")).toString(), false);
 }
 
 void TFrm_SPP_BerichtAnford::auftragsInhaltDrucken() {

@@ -113,6 +113,7 @@ private:
     db::Row platzZeileVon(int platz) const;
     void listeAusgeben(QChar art);
     void auftragsInhaltDrucken();
+    void serverKopie(const QString& pdf, bool pruefliste);
     TFrmSPP_Bericht_Druck::Vorschau vorschauZeigen(const report::Document& doc, const QString& vorschlag);
     bool druckerAusgabe(const report::Document& doc, const QString& dokumentName);
 

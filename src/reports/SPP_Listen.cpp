@@ -407,28 +407,13 @@ void TFrmSPP_Liste::nachschlagen() {
             return;
         }
         // findings of each object per order, counted as the inspection report counts them
-        db::Conditions b(c.dialect());
-        b.in(QStringLiteral("LfdNr_VAKO010"), objekte);
-        b.add(QStringLiteral("(LoeDat IS NULL OR LoeDat<?)"), {QDate(2012, 1, 1)});
-        for (const db::Row& z : c.select(QStringLiteral("SELECT LfdNr_VAKO010, AtrNrS, COUNT(*) AS n FROM ") +
-                                             core::kundenTabelle(dm_, QStringLiteral("VAKO020")) + b.where() +
-                                             QStringLiteral(" GROUP BY LfdNr_VAKO010, AtrNrS"),
-                                         b.binds()))
-            anzahl_.insert(z.str(QStringLiteral("LfdNr_VAKO010")) + QLatin1Char('|') + z.str(QStringLiteral("AtrNrS")),
-                           z.toInt(QStringLiteral("n")));
+        anzahl_ = befundeJeObjektUndAuftrag(dm_, objekte);
     } catch (const db::DbError& e) {
         core::zeigeLesefehler(e, kListenLeseFehler);
     }
 }
 
-QImage TFrmSPP_Liste::bild(const QString& datei, const QSizeF& boxMm) {
-    if (datei.isEmpty()) return {};
-    auto it = decodiert_.constFind(datei);
-    if (it != decodiert_.constEnd()) return *it;
-    const QImage img = bildFuerBox(datei, boxMm);
-    decodiert_.insert(datei, img);
-    return img;
-}
+QImage TFrmSPP_Liste::bild(const QString& datei, const QSizeF& boxMm) { return bildAusCache(decodiert_, datei, boxMm); }
 
 QString TFrmSPP_Liste::dateiName(const QDateTime& zeit) const {
     QChar buchstabe = QLatin1Char('M');

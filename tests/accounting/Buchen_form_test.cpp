@@ -13,13 +13,16 @@
 #include <QFocusEvent>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using accounting::TFrm_VAKO_Buchen;
@@ -125,6 +128,14 @@ TEST_F(BuchenFenster, AReducedRateTypedOutsideTheWindowShowsTheHint) {
     EXPECT_EQ(kind<QComboBox>(f, "CbSteuer")->currentText(), "16,00 % Mehrwertsteuer");
     EXPECT_TRUE(kind<QLabel>(f, "LblCorona")->isVisible());
     EXPECT_EQ(kind<QLabel>(f, "LblNetto")->text(), "100,00");
+    // the rate field passed through empty proposes the rate of the voucher date
+    tippeUndVerlasse(feld(f, "EdBelegDatum"), "15.08.2020");
+    tippeUndVerlasse(feld(f, "EdKonto"), "4000");
+    EXPECT_EQ(kind<QComboBox>(f, "CbSteuer")->currentText(), "");
+    QFocusEvent raus(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(kind<QComboBox>(f, "CbSteuer")->lineEdit(), &raus);
+    EXPECT_EQ(kind<QComboBox>(f, "CbSteuer")->currentText(), "16,00 % Mehrwertsteuer");
+    EXPECT_FALSE(kind<QLabel>(f, "LblCorona")->isVisible());
 }
 
 TEST_F(BuchenFenster, MissingInputIsListedAndNothingIsWritten) {
@@ -288,12 +299,14 @@ TEST_F(BuchenFenster, ThePrivateBusinessUnitBooksIntoItsOwnJournal) {
     dm().paths.sIniFileName = ini.fileName();
     dm().GlBetriebe = true;
     dm().DBName = "VAKO_001";
+    dm().GLVPNLW2.clear();
     {
         TFrm_VAKO_Buchen f(dm());
         f.show();
         tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "r");
         tippeUndVerlasse(kind<QComboBox>(f, "CbBetrieb")->lineEdit(), "p");
         EXPECT_EQ(kind<QComboBox>(f, "CbBetrieb")->currentText(), "P  Privat, Verm.");
+        EXPECT_TRUE(msgs_.contains("In der Initialisierungsdatei ist kein Laufwerk für den Betrieb eingetragen!"));
         tippeUndVerlasse(feld(f, "EdBelegDatum"), "060324");
         tippeUndVerlasse(feld(f, "EdBelegNr"), "p-1");
         EXPECT_EQ(kind<QLabel>(f, "LblRefNr")->text(), "2024000001");
@@ -414,6 +427,14 @@ TEST_F(BuchenFenster, TheFieldRulesOfTheEntry) {
         EXPECT_TRUE(msgs_.contains("Das Belegdatum liegt in der Zukunft!")) << stufe;
         EXPECT_EQ(feld(f, "EdBelegDatum")->text(), morgen);
     }
+    // the amount takes digits, minus and one comma as typed; a point becomes the comma
+    tippeUndVerlasse(art, "R");
+    auto* betrag = feld(f, "EdBetrag");
+    msgs_.clear();
+    testsupport::tippe(betrag, "12a.5,6");
+    EXPECT_EQ(betrag->text(), "12,56");
+    EXPECT_TRUE(msgs_.contains("ACHTUNG: alle Eingaben müssen Nummerisch sein!"));
+    EXPECT_TRUE(msgs_.contains("ACHTUNG: Es ist nur ein Komma zulässig!"));
     // a voucher number used before for the day and account only warns
     dm().GlZugriff = 10;
     BuchenFenster::tippeEingangsrechnung(f);
@@ -638,6 +659,129 @@ TEST_F(BuchenFenster, ATransactionOfAClosedPeriodShowsItsClosingAndCannotBeChang
     EXPECT_EQ(kind<QLabel>(f, "LblPeriode")->text(), "Periodenabschluss " + QDate::currentDate().toString("dd.MM.yyyy"));
     EXPECT_EQ(feld(f, "EdBelegNr")->text(), "ER-77");
     EXPECT_TRUE(feld(f, "EdBetrag")->isReadOnly());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BuchenFenster, TheSelectionPanelFiltersAndSortsTheList) {
+    for (const char* b : {"300,00", "50,00", "119,00"}) {
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeEingangsrechnung(f, b);
+        msgs_.answerNext(MsgAnswer::No);
+        klick(f, "BtnSpeichern");
+    }
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    klick(f, "BtnSuchen");
+    ASSERT_TRUE(kind<QWidget>(f, "PnlSelektion")->isVisible());
+    kind<QDateEdit>(f, "DtBelegVon")->setDate(QDate(2024, 1, 1));
+    testsupport::bearbeite(feld(f, "EdBetragVon"), "100");
+    kind<QComboBox>(f, "CbSortierung")->setCurrentIndex(5);   // " 6   Betrag"
+    klick(f, "BtnSelektion");
+    auto* liste = kind<QTableView>(f, "GridJournal");
+    ASSERT_EQ(liste->model()->rowCount(), 2);
+    EXPECT_EQ(liste->model()->index(0, 3).data().toString(), "119,00");
+    EXPECT_EQ(liste->model()->index(1, 3).data().toString(), "300,00");
+    // closing the panel lists every transaction again
+    klick(f, "BtnSelSchliessen");
+    EXPECT_EQ(liste->model()->rowCount(), 3);
+}
+
+} // namespace
+
+namespace {
+
+// The private unit's drive is connected by the configured mount command, only while its marker file is missing.
+TEST_F(BuchenFenster, ThePrivateUnitsDriveIsConnectedWhenItsMarkerIsMissing) {
+    QTemporaryDir dir, laufwerk;
+    qputenv("QUORVIK_DRIVE_T", laufwerk.path().toLocal8Bit());
+    const QString aufrufe = dir.filePath("aufrufe");
+    QFile skript(dir.filePath("mount.sh"));
+    ASSERT_TRUE(skript.open(QIODevice::WriteOnly));
+    skript.write(("echo \"$1 $2\" >> " + aufrufe + "\nmkdir -p " + laufwerk.path() + "/Dokumente && touch " + laufwerk.path() +
+                  "/Dokumente/QVX_DokKtrl.ini\n").toLocal8Bit());
+    skript.close();
+    QFile ini(dir.filePath("vako.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("[VPN]\r\nVPNMountCmd=sh " + skript.fileName() + "\r\n").toLocal8Bit());
+    ini.close();
+    dm().paths.sIniFileName = ini.fileName();
+    dm().GLVPNLW2 = "T:";
+    dm().GlVPNFreigabe = "//nas/privat";
+    const auto gelesen = [&] {
+        QFile f(aufrufe);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+    };
+    EXPECT_TRUE(accounting::Betrieb_Map(dm()));
+    EXPECT_EQ(gelesen(), "T: //nas/privat\n");
+    EXPECT_TRUE(accounting::Betrieb_Map(dm()));
+    EXPECT_EQ(gelesen(), "T: //nas/privat\n") << "a connected drive is not mapped again";
+    EXPECT_TRUE(msgs_.texts().isEmpty());
+    dm().GLVPNLW2.clear();
+    EXPECT_FALSE(accounting::Betrieb_Map(dm()));
+    EXPECT_TRUE(msgs_.contains("Das erforderliche Laufwerk kann nicht verbunden werden!"));
+    qunsetenv("QUORVIK_DRIVE_T");
+}
+
+// Deleting shows the transaction's rows in place of the entry fields while the question is open; rows
+// another workstation removed meanwhile are reported, not deleted blindly.
+TEST_F(BuchenFenster, TheDeletePanelShowsTheRowsTheQuestionIsAbout) {
+    {
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeEingangsrechnung(f);
+        tippeUndVerlasse(feld(f, "EdBelegDatum"), QDate::currentDate().toString("dd.MM.yyyy"));   // only this year's newest is deleted
+        msgs_.answerNext(MsgAnswer::No);
+        klick(f, "BtnSpeichern");
+    }
+    ASSERT_EQ(anzahl(), 3);
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    klick(f, "BtnAbbruch");
+    auto* liste = kind<QTableView>(f, "GridJournal");
+    ASSERT_EQ(liste->model()->rowCount(), 1);
+    int betrag = -1;
+    for (int c = 0; c < liste->model()->columnCount(); ++c)
+        if (liste->model()->headerData(c, Qt::Horizontal).toString() == "Betrag") betrag = c;
+    ASSERT_GE(betrag, 0);
+    EXPECT_TRUE(liste->model()->index(0, betrag).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+    liste->selectRow(0);
+
+    auto* zeilen = kind<QTableView>(f, "GridLoeschen");
+    int gezeigt = -1;
+    bool felderSichtbar = true;
+    QTimer blick;
+    QObject::connect(&blick, &QTimer::timeout, [&] {
+        if (gezeigt >= 0 || !qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) return;
+        gezeigt = zeilen->isVisible() ? zeilen->model()->rowCount() : 0;
+        felderSichtbar = feld(f, "EdBelegDatum")->isVisible();
+    });
+    blick.start(2);
+    {
+        testsupport::EnterAufJedeFrage enter;
+        klick(f, "BtnLoeschen");
+        ASSERT_EQ(enter.texte().size(), 1);
+        EXPECT_TRUE(enter.texte().first().contains("ENDGÜLTIG GELÖSCHT WERDEN?")) << enter.texte().first().toStdString();
+    }
+    EXPECT_EQ(gezeigt, 3);
+    EXPECT_FALSE(felderSichtbar);
+    EXPECT_FALSE(zeilen->isVisible());
+    EXPECT_TRUE(feld(f, "EdBelegDatum")->isVisible());
+    EXPECT_EQ(f.modus(), 'I');
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE LoeDat IS NOT NULL").toInt(), 0);
+
+    conn().execute("DELETE FROM VAKO065");
+    {
+        testsupport::EnterAufJedeFrage enter;
+        klick(f, "BtnLoeschen");
+        ASSERT_EQ(enter.texte().size(), 1);
+        EXPECT_TRUE(enter.texte().first().contains("wurde nicht gefunden!"));
+    }
+    EXPECT_FALSE(zeilen->isVisible());
+    EXPECT_EQ(f.modus(), 'I');
 }
 
 } // namespace

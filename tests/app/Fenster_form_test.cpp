@@ -7,6 +7,7 @@
 #include "findings/SPP_Befunde.h"
 #include "platform/MessageService.h"
 #include "playgrounds/A_BildAnzeige.h"
+#include "support/JedesFenster.h"
 #include "support/VakoDb.h"
 #include "tasks/Aufgaben_Editor.h"
 #include "tasks/SPP_AufgabenVw.h"
@@ -83,12 +84,7 @@ QStringList ueberdeckungen(QWidget* fenster, const QString& wann) {
     return gefunden;
 }
 
-void lassLaufen() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::processEvents();
-    }
-}
+using testsupport::lassLaufen;
 
 // Every page of every tab widget, then every choice of every enabled combo box (a kind chosen shows
 // its panel), at the window's current size.
@@ -217,28 +213,8 @@ TEST_F(Fenster, NoInputControlCoversAnother) {
     QStringList gefunden, nichtGezeigt, zuKlein;
     for (const QString& klasse : core::WindowRegistry::names()) {
         if (klasse.startsWith(QLatin1String("TFrmOSM")) || klasse.startsWith(QLatin1String("TFrmGoogle"))) continue;
-        QSet<QWidget*> gesehen;
-        bool gezeigt = false;
-        QWidget* jetzt = nullptr;
-        QTimer wache, raeumer;
-        // What a choice opens while a window is looked at (a picker, a question) is closed unseen.
-        QObject::connect(&raeumer, &QTimer::timeout, [&] {
-            if (QWidget* p = QApplication::activePopupWidget()) p->close();
-            QWidget* m = QApplication::activeModalWidget();
-            if (!jetzt || !m || m == jetzt) return;
-            if (auto* d = qobject_cast<QDialog*>(m)) d->QDialog::done(QDialog::Rejected);
-            else m->close();
-        });
-        raeumer.start(20);
-        // Each modal window that comes up (the window, and what it opens first) is looked at and closed.
-        QObject::connect(&wache, &QTimer::timeout, [&] {
-            QWidget* m = QApplication::activeModalWidget();
-            if (!m || gesehen.contains(m)) return;
-            gesehen.insert(m);
-            gezeigt = true;
-            jetzt = m;
-            lassLaufen();
-            if (m->objectName().isEmpty()) m->setObjectName(klasse);
+        const auto ansehen = [&](QWidget& fenster, const QString&) {
+            QWidget* m = &fenster;
             // A screen smaller than the window's layout needs (the test screen is 800 x 800) squeezes it
             // below its minimum: that is noted, not counted.
             const QSize mindest = m->minimumSizeHint();
@@ -258,14 +234,8 @@ TEST_F(Fenster, NoInputControlCoversAnother) {
                 lassLaufen();
                 gefunden << pruefeZustaende(m, QStringLiteral("%1x%2, neu").arg(eigen.width()).arg(eigen.height()));
             }
-            if (auto* d = qobject_cast<QDialog*>(m)) d->QDialog::done(QDialog::Rejected);
-            else m->close();
-            jetzt = nullptr;
-        });
-        wache.start(20);
-        core::WindowRegistry::open(nullptr, dm(), aufrufe_.value(klasse, core::WindowCall{klasse, {}, {}, {}}));
-        wache.stop();
-        raeumer.stop();
+        };
+        const bool gezeigt = testsupport::siehFenster(dm(), aufrufe_.value(klasse, core::WindowCall{klasse, {}, {}, {}}), ansehen);
         if (!gezeigt) nichtGezeigt << klasse;
     }
     gefunden.removeDuplicates();

@@ -44,13 +44,8 @@ TEST(Platzhalter, NoMenuEntryOrButtonFallsBackToThePlaceholder) {
 
     // Built by other work still under way; remove a name here once its window is registered.
     const QSet<QString> nochOffen{
-        QStringLiteral("TFrmSPP_PruefListe"), QStringLiteral("TFrm_BerichtUebersicht"),   // issue 42
-        QStringLiteral("TFrm_VAKO_Buchen"),                                               // issue 45
-        QStringLiteral("TFrmVAKO_Rech01"),                                                // issue 46
-        QStringLiteral("TFrmVAKO_Mahn"), QStringLiteral("TFrmVAKO_ZahEinVw"),             // issue 47
-        QStringLiteral("TFrmVAKO_BuchLi_Anf"),                                            // issue 48
-        QStringLiteral("TFrm_PrfUebersicht"), QStringLiteral("TFrm_a_SPP_Statistik"),     // issue 49
-        QStringLiteral("TFrmA_DokuVW"), QStringLiteral("TFrm_ArtikelVw"),                 // issue 50
+        QStringLiteral("TFrmVAKO_Mahn"), QStringLiteral("TFrmVAKO_ZahEinVw"),   // issue 47
+        QStringLiteral("TFrmVAKO_BuchLi_Anf"),                                  // issue 48
     };
     QStringList platzhalter, unerwartet;
     for (const QString& n : namen)

@@ -231,6 +231,7 @@ TEST_F(Grid, ShowsCellsWithTheHookAndBands) {
     GridModel m(conn());
     QList<GridColumn> cols = fixtureColumns();
     cols[2].bandStartOnly = true;
+    cols[1].align = Qt::AlignHCenter;
     m.setColumns(cols);
     m.setBandField("Datum");
     GridQuery q = all();
@@ -259,6 +260,12 @@ TEST_F(Grid, ShowsCellsWithTheHookAndBands) {
     EXPECT_TRUE(cell(1, 2, Qt::FontRole).value<QFont>().bold());
     EXPECT_FALSE(cell(2, 2, Qt::FontRole).isValid());
     EXPECT_EQ(m.headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Betrag");
+    // amounts and numbers stand right so their decimals line up; a column may say otherwise
+    const auto align = [&](int c) { return cell(0, c, Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask; };
+    EXPECT_EQ(align(3), Qt::AlignRight);
+    EXPECT_EQ(align(4), Qt::AlignRight);
+    EXPECT_EQ(align(2), Qt::AlignLeft);
+    EXPECT_EQ(align(1), Qt::AlignHCenter);
 }
 
 // The view over a grid: rows are picked by double click or Enter, and an export follows the shown columns.

@@ -280,6 +280,7 @@ TEST_F(ConnectionTest, StatementPlannedPerCallGivesEachCallsRowsAndIsNotKept) {
         const Rows rows = conn().select(sql, {QDateTime(QDate(2024, 1, from), QTime(0, 0))});
         ASSERT_EQ(rows.size(), 7 - from) << "call " << call;
         EXPECT_EQ(rows.first().toInt("LfdNr"), from);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM (" + sql + ") g", {QDateTime(QDate(2024, 1, from), QTime(0, 0))}).toInt(), 7 - from);
     }
     if (conn().engine() == Engine::PostgreSQL) EXPECT_EQ(conn().cachedStatements(), kept);
     try {

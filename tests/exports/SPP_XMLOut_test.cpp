@@ -76,7 +76,6 @@ TEST_F(XmlExport, FileMatchesTheExpectedBytesAndIsWellFormed) {
     const QString pfad = dir_.path() + QStringLiteral("/E1_K5_2403051645.XML");
     QString fehler;
     ASSERT_TRUE(xmlSchreiben(pfad, xml, &fehler)) << fehler.toStdString();
-    if (qEnvironmentVariableIsSet("XML_FIXTURE_SCHREIBEN")) testsupport::writeFile(QStringLiteral(QUORVIK_FIXTURES "/spp_export.xml"), xml);
     EXPECT_EQ(testsupport::readAll(pfad), testsupport::readAll(QStringLiteral(QUORVIK_FIXTURES "/spp_export.xml")));
     EXPECT_EQ(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), pfad}), 0);
 }

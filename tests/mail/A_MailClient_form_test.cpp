@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -103,6 +104,8 @@ TEST_F(MailFenster, WrongPasswordKeepsTheWindowOpenForAnotherTry) {
     EXPECT_TRUE(msgs_.contains(QStringLiteral("Der Mail-Server hat die Anmeldung abgelehnt"))) << msgs_.texts().join("|").toStdString();
     EXPECT_FALSE(msgs_.contains(QStringLiteral("versandt!")));
     EXPECT_TRUE(server.mail(1).isEmpty());
+    // the next try sends the user's text, not the text framed once already
+    EXPECT_EQ(kind<QPlainTextEdit>(f, "MText")->toPlainText(), QStringLiteral("Bitte melden."));
 }
 
 TEST_F(MailFenster, ClosingWithATextAsksFirst) {
@@ -153,6 +156,53 @@ TEST_F(MailFenster, OwnAccountIsSavedOnlyWhenComplete) {
     ASSERT_EQ(core::Read_VAKO014(dm(), dm().GlNKz, "SSMTP", "Pwd", wert), 1);
     EXPECT_FALSE(wert.contains(QStringLiteral("Geheim1")));
     EXPECT_EQ(Lesen_SMTPPar(dm()).konto.kennwort, QStringLiteral("Geheim1"));
+
+    // deleting takes the account's rows and leaves the way
+    klicke(f, "BtnParameter");
+    ASSERT_TRUE(kind<QCheckBox>(f, "CBWeg2")->isChecked());
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    klicke(f, "BtnPLoeschen");
+    EXPECT_EQ(core::Read_VAKO014(dm(), dm().GlNKz, "SSMTP", "", wert), 0);
+    EXPECT_EQ(core::Read_VAKO014(dm(), dm().GlNKz, "SMailAus", "Art", wert), 1);
+    EXPECT_EQ(Lesen_SMTPPar(dm()).fehler, kSmtpUnvollstaendig);
+}
+
+TEST_F(MailFenster, AttachmentsAreChosenFromExistingFilesOnly) {
+    dm().GlStringListe = {"0"};
+    TFrm_aMailClient f(dm());
+    f.show();
+    const QString datei = dir_.path() + QStringLiteral("/Foto.jpg");
+    testsupport::writeFile(datei, "JPEG");
+    struct Fall {
+        QString gewaehlt;   // empty: the dialog is cancelled
+        int anhaenge;
+        QString meldung;
+    };
+    const Fall faelle[] = {
+        {{}, 0, QStringLiteral("Meldung:\r\n\r\nDie Dateiselektion wurde abgebrochen!\r\nEs wird kein Dokument übernommen!")},
+        {dir_.path() + QStringLiteral("/fehlt.pdf"), 0, QStringLiteral("Die angegebene Datei ") + dir_.path() + QStringLiteral("/fehlt.pdf existiert nicht!")},
+        {datei, 1, {}},
+    };
+    for (const Fall& fall : faelle) {
+        msgs_.clear();
+        testsupport::wennModal<QFileDialog>([&](QFileDialog& d) {
+            if (fall.gewaehlt.isEmpty()) {
+                d.reject();
+                return;
+            }
+            // typed into the name field, as a user does; a dialog that still stands is closed so the test goes on
+            kind<QLineEdit>(d, "fileNameEdit")->setText(fall.gewaehlt);
+            QMetaObject::invokeMethod(&d, "accept");
+            if (d.isVisible()) d.reject();
+        });
+        klicke(f, "BtnSuchen");
+        EXPECT_EQ(kind<QListWidget>(f, "LBAnhang")->count(), fall.anhaenge) << fall.gewaehlt.toStdString();
+        if (fall.meldung.isEmpty())
+            EXPECT_TRUE(msgs_.texts().isEmpty()) << msgs_.texts().join("|").toStdString();
+        else
+            EXPECT_EQ(msgs_.texts().value(0), fall.meldung);
+    }
+    EXPECT_EQ(kind<QListWidget>(f, "LBAnhang")->item(0)->text(), datei);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "report/Layout.h"
 #include "report/PdfProbe.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -96,28 +98,33 @@ TEST_F(DruckLauf, AUserPrintsAllPlaygroundsStopsHalfwayAndFindsTheWrittenReportI
     f.CBAlle->click();
     EXPECT_TRUE(msgs_.contains("werden die Ausgaben sofort gedruckt"));
     f.RG_Drucker.knoepfe->button(1)->click();
-    // while the second playground is due the user presses "Druck ABBRECHEN" and confirms
+    // while the second playground is due the user presses "Druck ABBRECHEN" on the progress, first says No,
+    // then, at the third, Yes
     const QString png = qEnvironmentVariable("QUORVIK_KEEP_PNG");
     f.zwischenSchritt = [&](int i) {
-        if (!png.isEmpty())
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && w->objectName() == "DruckFortschritt") w->grab().save(png + "/fortschritt.png");
-        if (i != 1) return;
+        QProgressDialog* fortschritt = f.findChild<QProgressDialog*>("DruckFortschritt");
+        ASSERT_NE(fortschritt, nullptr);
+        if (!png.isEmpty()) fortschritt->grab().save(png + "/fortschritt.png");
+        if (i == 0) return;
         EXPECT_TRUE(f.BtnAbbruch->isEnabled());
-        msgs_.answerNext(platform::MsgAnswer::Yes);
-        f.BtnAbbruch->click();
+        msgs_.answerNext(i == 1 ? platform::MsgAnswer::No : platform::MsgAnswer::Yes);
+        QPushButton* knopf = fortschritt->findChild<QPushButton*>();
+        ASSERT_NE(knopf, nullptr);
+        EXPECT_EQ(knopf->text(), "Druck ABBRECHEN");
+        knopf->click();
+        EXPECT_EQ(fortschritt->isVisible(), i == 1);
     };
     msgs_.answerNext(platform::MsgAnswer::No);   // no copy to the server
     f.BtnDruck->click();
     EXPECT_TRUE(msgs_.contains("auf den zentralen SERVER übertragen"));
     EXPECT_TRUE(msgs_.contains("Wollen Sie den laufenden DRUCK-Vorgang ABBRECHEN?"));
-    ASSERT_EQ(f.letzterLauf.size(), 1);
+    ASSERT_EQ(f.letzterLauf.size(), 2);
     EXPECT_TRUE(f.letzterLauf.first().gebucht);
-    ASSERT_EQ(pdfs().size(), 1);
+    ASSERT_EQ(pdfs().size(), 2);
     EXPECT_TRUE(pdfs().first().startsWith("PB_000001_SP00100_2024-0007_"));
     EXPECT_TRUE(pdfprobe::text(QDir(dm().paths.sReportDir).filePath(pdfs().first())).contains("Befund Schaukel 100"));
     EXPECT_EQ(gemeldet(100), 3);
-    EXPECT_EQ(gemeldet(200), 2);
+    EXPECT_EQ(gemeldet(200), 3);
     EXPECT_EQ(gemeldet(300), 2);
     EXPECT_FALSE(f.BtnAbbruch->isEnabled());
     EXPECT_TRUE(f.BtnDruck->isEnabled());
@@ -137,16 +144,131 @@ TEST_F(DruckLauf, AUserPrintsAllPlaygroundsStopsHalfwayAndFindsTheWrittenReportI
         u.grab().save(png + "/uebersicht.png");
     }
     EXPECT_EQ(u.windowTitle(), " Quorvik   Übersicht erstellte Prüfberichte");
-    EXPECT_EQ(u.lblfound->text(), "Anzahl Berichte: 2");
+    EXPECT_EQ(u.lblfound->text(), "Anzahl Berichte: 3");
     EXPECT_EQ(u.EdPlatzNr->text(), "0");
-    ASSERT_EQ(u.Qry_Berichte->rowCount(), 2);
+    ASSERT_EQ(u.Qry_Berichte->rowCount(), 3);
     EXPECT_EQ(u.Qry_Berichte->row(0).str("TreeTitle"), pdfs().first());
     emit u.wwDBGAusgabe->doubleClicked(u.Qry_Berichte->index(0, 3));
     EXPECT_EQ(geoeffnet_, QStringList{QDir(dm().paths.sReportDir).filePath(pdfs().first())});
-    u.wwDBGAusgabe->setCurrentIndex(u.Qry_Berichte->index(1, 0));
+    u.wwDBGAusgabe->setCurrentIndex(u.Qry_Berichte->index(2, 0));
     u.BtnAnzeigen->click();
     EXPECT_TRUE(msgs_.contains("wurde NICHT gefunden!"));
     EXPECT_EQ(geoeffnet_.size(), 1);
+}
+
+TEST_F(DruckLauf, AChecklistSeenOnTheScreenIsWrittenOnRequestAndTakesThePdfPrintersCopy) {
+    TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
+    f.show();
+    f.Btn_AtrSuch->click();
+    f.RBPruefLi->click();
+    ASSERT_EQ(f.Qry_SPP->rowCount(), 3);
+    int gezeigt = 0;
+    f.vorschau = [&](const report::Document& doc, const QString& vorschlag) {
+        ++gezeigt;
+        EXPECT_GE(doc.pageCount(), 1);
+        EXPECT_TRUE(vorschlag.endsWith("PRF_000001_SP00100_2024-0007_Nord.pdf")) << vorschlag.toStdString();
+        return reports::TFrmSPP_Bericht_Druck::Vorschau{};
+    };
+    // a PDF printer left the list in its folder: that file is taken over
+    const QString druckerOrdner = ordner_.filePath("PDF_Drucke");
+    QDir().mkpath(druckerOrdner);
+    dm().GlPFadPDF = druckerOrdner;
+    QFile vomDrucker(QDir(druckerOrdner).filePath("PRF_000001_SP00100_2024-0007_Nord.pdf"));
+    ASSERT_TRUE(vomDrucker.open(QIODevice::WriteOnly));
+    vomDrucker.write("%PDF-1.4 vom Drucker");
+    vomDrucker.close();
+    f.RG_Drucker.knoepfe->button(2)->click();   // "Vorschau"
+    msgs_.answerNext(platform::MsgAnswer::Yes);   // to the server
+    msgs_.answerNext(platform::MsgAnswer::Yes);   // the checklist as PDF
+    f.BtnDruck->click();
+    EXPECT_EQ(gezeigt, 1);
+    EXPECT_TRUE(msgs_.contains("Soll die Prüfliste als \"PDF-Datei\" erstellt werden?"));
+    ASSERT_EQ(pdfs(), QStringList{"PRF_000001_SP00100_2024-0007_Nord.pdf"});
+    QFile liste(QDir(dm().paths.sReportDir).filePath(pdfs().first()));
+    ASSERT_TRUE(liste.open(QIODevice::ReadOnly));
+    EXPECT_EQ(liste.readAll(), "%PDF-1.4 vom Drucker");
+    // a checklist books nothing
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052").toInt(), 0);
+    EXPECT_EQ(gemeldet(100), 2);
+}
+
+// The report form seen on the screen: booked whole when it went into a file, without a register row when it
+// went to paper only, not at all when the file it names never came.
+TEST_F(DruckLauf, AReportFromThePreviewIsBookedByWhatItReallyProduced) {
+    QString pdf;
+    bool buchen = true;
+    core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
+        if (c.className == "TFrm_AtrIdent")
+            return core::WindowResult{core::WindowResult::Accepted,
+                                      {{"Erg_AtrNrS", kAuftrag}, {"Erg_AtrBez", "Hauptuntersuchung"}, {"Erg_LfdNrVAKO001", 5},
+                                       {"Erg_LfdNr061", 61}, {"Erg_AtrArtKz", 0}, {"Erg_PrfArt", "H"}, {"Erg_StartIST", "04.03.2024"}}};
+        return core::WindowResult{core::WindowResult::Accepted,
+                                  {{"b_buchen", buchen}, {"pdf", pdf}, {"name", pdf.isEmpty() ? QString("PB_papier") : QFileInfo(pdf).completeBaseName()}}};
+    });
+    TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
+    f.show();
+    f.Btn_AtrSuch->click();
+    f.RBErgLi->click();
+    f.RG_Drucker.knoepfe->button(2)->click();   // "Vorschau"
+    auto drucke = [&](int zeile) {
+        f.dxDBTreeView2->setCurrentIndex(f.Qry_SPP->index(zeile, 0));
+        emit f.dxDBTreeView2->pressed(f.Qry_SPP->index(zeile, 0));
+        msgs_.answerNext(platform::MsgAnswer::No);   // no server copy
+        f.BtnDruck->click();
+    };
+    const auto registriert = [this] { return conn().scalar("SELECT COUNT(*) FROM VAKO052").toInt(); };
+
+    // a path whose file never came: nothing booked, and said so
+    pdf = ordner_.filePath("Berichte/PB_nie_geschrieben.pdf");
+    drucke(0);
+    EXPECT_TRUE(msgs_.contains("wurde nicht gebucht"));
+    EXPECT_EQ(gemeldet(100), 2);
+    EXPECT_EQ(registriert(), 0);
+
+    // the file is there: booked with its register row
+    QDir().mkpath(ordner_.filePath("Berichte"));
+    pdf = ordner_.filePath("Berichte/PB_ost.pdf");
+    QFile datei(pdf);
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    datei.write("%PDF");
+    datei.close();
+    drucke(1);
+    EXPECT_EQ(gemeldet(200), 3);
+    EXPECT_EQ(conn().scalar("SELECT TreeTitle FROM VAKO052 WHERE LfdNr_VAKO010=200").toString(), "PB_ost.pdf");
+
+    // paper only: the playground is reported, the register names no file
+    pdf.clear();
+    drucke(2);
+    EXPECT_EQ(gemeldet(300), 3);
+    EXPECT_EQ(registriert(), 1);
+    // "Nord" is still unreported, so the order is not done
+    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO061 WHERE LfdNr=61").toString(), "1 OFFEN");
+}
+
+TEST_F(DruckLauf, TheWholeHistoryOfTheDefectListIsAnnouncedWithItsSizeAndANoPrintsNothing) {
+    for (int i = 0; i < 6; ++i)
+        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 9500 + i}, {"LfdNr_VAKO010", 101}, {"LfdNr_VAKO001", 5},
+                                                     {"AtrNrS", kAuftrag}, {"ObjektArt", 2}, {"Prf_Datum", QDateTime(QDate(2019, 5, 2 + i), QTime(9, 0))},
+                                                     {"Letzt_FK", 4}, {"Fehlerklasse", 4}, {"Befund_Art", "H"}, {"Kurztext", "alt"}});
+    QList<core::WindowCall> aufrufe;
+    core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
+        aufrufe << c;
+        return core::WindowResult{core::WindowResult::Accepted, {}};
+    });
+    TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
+    f.show();
+    f.RBMaengel->click();
+    f.RGPrfDatum.knoepfe->button(4)->click();   // "gesamte Historie"
+    f.RGFehlerklasse.knoepfe->button(0)->click();
+    f.CBAlle->click();
+    msgs_.answerNext(platform::MsgAnswer::Yes);   // go on without an order
+    msgs_.answerNext(platform::MsgAnswer::No);    // no server copy
+    msgs_.answerNext(platform::MsgAnswer::No);    // not the whole history
+    f.BtnDruck->setEnabled(true);
+    f.BtnDruck->click();
+    EXPECT_TRUE(msgs_.contains("Sie haben keinen Prüfauftrag angewählt!"));
+    EXPECT_TRUE(msgs_.contains("Diese umfasst >12< Befundsätze!")) << msgs_.texts().join("|").toStdString();
+    EXPECT_TRUE(aufrufe.isEmpty() || aufrufe.last().className != "TFrmSPP_Bericht");
 }
 
 TEST_F(DruckLauf, TheOverviewOfAPlaygroundWithoutReportsSaysSoAndTheCallersOpenIt) {

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -166,11 +167,14 @@ TEST_F(BerichtsLaufTest, EveryPlaygroundOfTheOrderEndsInABookedReportAndTheOrder
         ASSERT_TRUE(QFileInfo::exists(s.pdf)) << s.pdf.toStdString();
         EXPECT_TRUE(s.name.startsWith(QString("PB_000001_SP00%1_2024-0001_20240307").arg(s.platz))) << s.name.toStdString();
         const QString text = pdfprobe::text(s.pdf).simplified();
+        if (const QString png = qEnvironmentVariable("QUORVIK_KEEP_PNG"); !png.isEmpty() && s.platz == 100)
+            QProcess::execute("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", s.pdf, QDir(png).filePath("lauf")});
         for (const QString& t : {QString("Spielplatz %1").arg(s.platz), QString("Kette %1 verschlissen").arg(s.platz),
                                  QString("Rutsche %1 scharfkantig").arg(s.platz), QString("Anna Meier"), QString("04.03.2024"),
                                  QString("Stadt Musterhausen")})
             EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
         EXPECT_FALSE(text.contains("Fremder Befund"));
+        EXPECT_FALSE(text.contains("weiteren Befund")) << "another tenant's finding counted";
         for (int andere : plaetze)
             if (andere != s.platz) {
                 EXPECT_FALSE(text.contains(QString("Kette %1").arg(andere)));

@@ -1,0 +1,529 @@
+#include "accounting/BuchLi_Anf_form.h"
+
+#include "accounting/BuchJournal.h"
+#include "accounting/BuchListen.h"
+#include "accounting/BuchPar.h"
+#include "accounting/Journal.h"
+#include "core/DataModule.h"
+#include "core/WindowRegistry.h"
+#include "db/Connection.h"
+#include "db/Resolver.h"
+#include "platform/IniFile.h"
+#include "platform/MessageService.h"
+#include "report/Layout.h"
+#include "report/Preview_form.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace accounting {
+
+using platform::MessageService;
+
+namespace {
+
+const QString kKeineDaten = QStringLiteral("Selektion:\r\n\r\nKEINE der Selektion entsprechenden Datensätz gefunden!");
+
+QDate monatsEnde(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
+
+} // namespace
+
+Auswertungsperiode auswertungsperiode(const QString& monatText, const QString& jahrText, const QString& quartalText) {
+    Auswertungsperiode p;
+    QString jahr = jahrText.trimmed();
+    if (jahr.size() == 2) jahr.prepend(QStringLiteral("20"));
+    bool ok = false;
+    const int j = jahr.toInt(&ok);
+    if (!ok || jahr.size() != 4) {
+        p.fehler = QStringLiteral("Eingabefehler:\r\n\r\nBitte geben Sie ein korrektes Jahr an!\r\nZulässig sind nur 4-stellige numerische Eingaben");
+        p.feld = QStringLiteral("Jahr");
+        return p;
+    }
+    const QString monat = monatText.trimmed(), quartal = quartalText.trimmed().toUpper();
+    if (monat == QStringLiteral("01-12") || monat == QStringLiteral("1-12") || (monat.isEmpty() && quartal.isEmpty())) {
+        p.von = QDate(j, 1, 1);
+        p.bis = QDate(j, 12, 31);
+        return p;
+    }
+    if (!monat.isEmpty()) {
+        const int m = monat.toInt(&ok);
+        if (!ok || m < 1 || m > 12) {
+            p.fehler = QStringLiteral("Eingabefehler:\r\n\r\nBitte geben Sie einen korrekten Monat an!\r\n"
+                                      "Zulässig ist \"1\"-\"12\" oder \"1-12\" für das Jahr");
+            p.feld = QStringLiteral("Monat");
+            return p;
+        }
+        p.von = QDate(j, m, 1);
+        p.bis = monatsEnde(p.von);
+        return p;
+    }
+    const QStringList quartale{QStringLiteral("I"), QStringLiteral("II"), QStringLiteral("III"), QStringLiteral("IV")};
+    const int q = quartale.indexOf(quartal);
+    if (q < 0) {
+        p.fehler = QStringLiteral("Eingabefehler:\r\n\r\nBitte geben Sie ein korrektes Quartal an!\r\nZulässige Eingaben: \"I\",\"II\",\"III\",\"IV\"");
+        p.feld = QStringLiteral("Quartal");
+        return p;
+    }
+    p.von = QDate(j, 3 * q + 1, 1);
+    p.bis = monatsEnde(QDate(j, 3 * q + 3, 1));
+    return p;
+}
+
+TFrmVAKO_BuchLi_Anf::TFrmVAKO_BuchLi_Anf(core::TDataModule01& dm, QWidget* AOwner, QDate heute)
+    : QDialog(AOwner), dm_(dm), heute_(heute) {
+    setObjectName(QStringLiteral("FrmVAKO_BuchLi_Anf"));
+    setWindowTitle(QStringLiteral("Buchhaltungs-Listen-Anforderung"));
+    setModal(true);
+    buildUi();
+    waehleArt(Kontroll);
+}
+
+bool TFrmVAKO_BuchLi_Anf::verein() const { return dm_.DBName.compare(QStringLiteral("VEREIN_001"), Qt::CaseInsensitive) == 0; }
+
+void TFrmVAKO_BuchLi_Anf::registerWindow() {
+    core::WindowRegistry::add(kBuchLiAnfWindow, [](QWidget* parent, core::TDataModule01& dm, const QVariantList&) {
+        TFrmVAKO_BuchLi_Anf f(dm, parent);
+        return f.exec();
+    });
+}
+
+void TFrmVAKO_BuchLi_Anf::buildUi() {
+    auto* haupt = new QVBoxLayout(this);
+    auto* gbArt = new QGroupBox(QStringLiteral("Listen-Art"), this);
+    auto* artGitter = new QGridLayout(gbArt);
+    RGListenArt = new QButtonGroup(this);
+    const QStringList arten{QStringLiteral("1  Buchungs-Kontroll-Liste"), QStringLiteral("2  Kontenblätter"),
+                            QStringLiteral("3  Kassen-Liste"),            QStringLiteral("4  Summen/Salden-Liste"),
+                            QStringLiteral("5  UST-Voranmeldung"),        QStringLiteral("6  offene Ford/Verb"),
+                            verein() ? QStringLiteral("7 Einnahmen-Überschuss-Rechnung") : QStringLiteral("7 Rechnungs_Journal")};
+    for (int i = 0; i < arten.size(); ++i) {
+        auto* rb = new QRadioButton(arten.at(i), gbArt);
+        rb->setObjectName(QStringLiteral("RBArt%1").arg(i));
+        RGListenArt->addButton(rb, i);
+        artGitter->addWidget(rb, i % 4, i / 4);
+        RBArt << rb;
+    }
+    connect(RGListenArt, &QButtonGroup::idClicked, this, &TFrmVAKO_BuchLi_Anf::waehleArt);
+    haupt->addWidget(gbArt);
+
+    PnlVDat = new QWidget(this);
+    PnlVDat->setObjectName(QStringLiteral("PnlVDat"));
+    auto* v = new QGridLayout(PnlVDat);
+    v->setContentsMargins(0, 0, 0, 0);
+    LblVDat = new QLabel(QStringLiteral("Vorgangs-Zeitraum:"), PnlVDat);
+    DTPVDatV = new QDateEdit(PnlVDat);
+    DTPVDatB = new QDateEdit(PnlVDat);
+    for (auto [d, n] : {std::pair{DTPVDatV, "DTPVDatV"}, std::pair{DTPVDatB, "DTPVDatB"}}) {
+        d->setObjectName(QLatin1String(n));
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    }
+    CBNurFinanz = new QCheckBox(QStringLiteral("    NUR Finanzkonten (Kasse/Bank) "), PnlVDat);
+    CBNurFinanz->setObjectName(QStringLiteral("CBNurFinanz"));
+    CBOhneFinanz = new QCheckBox(QStringLiteral("    OHNE Finanzkonten (Kasse/Bank) "), PnlVDat);
+    CBOhneFinanz->setObjectName(QStringLiteral("CBOhneFinanz"));
+    connect(CBNurFinanz, &QCheckBox::toggled, this, [this](bool an) { if (an) CBOhneFinanz->setChecked(false); });
+    connect(CBOhneFinanz, &QCheckBox::toggled, this, [this](bool an) { if (an) CBNurFinanz->setChecked(false); });
+    // leaving the from-date moves the to-date to the end of that month (control and cash list) or year
+    connect(DTPVDatV, &QDateEdit::editingFinished, this, [this] {
+        const QDate v = DTPVDatV->date();
+        if (art_ == Kontroll || art_ == Kasse) DTPVDatB->setDate(monatsEnde(v));
+        else if (art_ != OffenePosten) DTPVDatB->setDate(QDate(v.year(), 12, 31));
+    });
+    v->addWidget(LblVDat, 0, 0);
+    v->addWidget(DTPVDatV, 0, 1);
+    v->addWidget(new QLabel(QStringLiteral("bis"), PnlVDat), 0, 2);
+    v->addWidget(DTPVDatB, 0, 3);
+    v->addWidget(CBNurFinanz, 1, 1, 1, 3);
+    v->addWidget(CBOhneFinanz, 2, 1, 1, 3);
+    haupt->addWidget(PnlVDat);
+
+    PnlBDat = new QWidget(this);
+    PnlBDat->setObjectName(QStringLiteral("PnlBDat"));
+    auto* bd = new QGridLayout(PnlBDat);
+    bd->setContentsMargins(0, 0, 0, 0);
+    DTPBDatV = new QDateEdit(PnlBDat);
+    DTPBDatB = new QDateEdit(PnlBDat);
+    for (auto [d, n] : {std::pair{DTPBDatV, "DTPBDatV"}, std::pair{DTPBDatB, "DTPBDatB"}}) {
+        d->setObjectName(QLatin1String(n));
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    }
+    CBBuchDat = new QCheckBox(QStringLiteral("   Ausführung der Buchung in Selektion einbeziehen"), PnlBDat);
+    CBBuchDat->setObjectName(QStringLiteral("CBBuchDat"));
+    connect(DTPBDatV, &QDateEdit::editingFinished, this, [this] { DTPBDatB->setDate(monatsEnde(DTPBDatV->date())); });
+    bd->addWidget(new QLabel(QStringLiteral("Buchungs-Zeitraum:"), PnlBDat), 0, 0);
+    bd->addWidget(DTPBDatV, 0, 1);
+    bd->addWidget(new QLabel(QStringLiteral("bis"), PnlBDat), 0, 2);
+    bd->addWidget(DTPBDatB, 0, 3);
+    bd->addWidget(CBBuchDat, 1, 1, 1, 3);
+    haupt->addWidget(PnlBDat);
+
+    PnlSort = new QGroupBox(QStringLiteral("Sortierung nach:"), this);
+    PnlSort->setObjectName(QStringLiteral("PnlSort"));
+    auto* so = new QVBoxLayout(PnlSort);
+    RGSort = new QButtonGroup(this);
+    const QStringList sortierungen{QStringLiteral("1  Vorgangs-Datum"), QStringLiteral("2  Buchungs-Datum"), QStringLiteral("3  Vorgangskonto"),
+                                   QStringLiteral("4  Gegenkonto"), QStringLiteral("5  ReferenzNr")};
+    for (int i = 0; i < sortierungen.size(); ++i) {
+        auto* rb = new QRadioButton(sortierungen.at(i), PnlSort);
+        rb->setObjectName(QStringLiteral("RBSort%1").arg(i));
+        RGSort->addButton(rb, i);
+        so->addWidget(rb);
+        RBSort << rb;
+    }
+    haupt->addWidget(PnlSort);
+
+    PnlKonten = new QWidget(this);
+    PnlKonten->setObjectName(QStringLiteral("PnlKonten"));
+    auto* k = new QGridLayout(PnlKonten);
+    k->setContentsMargins(0, 0, 0, 0);
+    EdKtoV = new QLineEdit(PnlKonten);
+    EdKtoV->setObjectName(QStringLiteral("EdKtoV"));
+    EdKtoB = new QLineEdit(PnlKonten);
+    EdKtoB->setObjectName(QStringLiteral("EdKtoB"));
+    LblKtoV = new QLabel(PnlKonten);
+    LblKtoV->setObjectName(QStringLiteral("LblKtoV"));
+    LblKtoB = new QLabel(PnlKonten);
+    LblKtoB->setObjectName(QStringLiteral("LblKtoB"));
+    connect(EdKtoV, &QLineEdit::editingFinished, this, [this] { kontoName(EdKtoV, LblKtoV); });
+    connect(EdKtoB, &QLineEdit::editingFinished, this, [this] { kontoName(EdKtoB, LblKtoB); });
+    k->addWidget(new QLabel(QStringLiteral("Vorgangs-Konten für Ausgabe:"), PnlKonten), 0, 0, 1, 3);
+    k->addWidget(new QLabel(QStringLiteral("von"), PnlKonten), 1, 0);
+    k->addWidget(EdKtoV, 1, 1);
+    k->addWidget(LblKtoV, 1, 2);
+    k->addWidget(new QLabel(QStringLiteral("bis"), PnlKonten), 2, 0);
+    k->addWidget(EdKtoB, 2, 1);
+    k->addWidget(LblKtoB, 2, 2);
+    haupt->addWidget(PnlKonten);
+
+    PnlPeriode = new QWidget(this);
+    PnlPeriode->setObjectName(QStringLiteral("PnlPeriode"));
+    auto* p = new QHBoxLayout(PnlPeriode);
+    p->setContentsMargins(0, 0, 0, 0);
+    CBMonat = new QComboBox(PnlPeriode);
+    CBMonat->setObjectName(QStringLiteral("CBMonat"));
+    CBMonat->setEditable(true);
+    for (int m = 1; m <= 12; ++m) CBMonat->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
+    CBMonat->addItem(QStringLiteral("01-12"));
+    EdJahr = new QLineEdit(PnlPeriode);
+    EdJahr->setObjectName(QStringLiteral("EdJahr"));
+    EdJahr->setMaxLength(4);
+    CBQuartal = new QComboBox(PnlPeriode);
+    CBQuartal->setObjectName(QStringLiteral("CBQuartal"));
+    CBQuartal->setEditable(true);
+    CBQuartal->addItems({QString(), QStringLiteral("I"), QStringLiteral("II"), QStringLiteral("III"), QStringLiteral("IV")});
+    LblPeriode = new QLabel(PnlPeriode);
+    LblPeriode->setObjectName(QStringLiteral("LblPeriode"));
+    connect(CBMonat->lineEdit(), &QLineEdit::editingFinished, this, [this] { periodePruefen(); });
+    connect(EdJahr, &QLineEdit::editingFinished, this, [this] { periodePruefen(); });
+    connect(CBQuartal->lineEdit(), &QLineEdit::editingFinished, this, [this] { periodePruefen(); });
+    p->addWidget(new QLabel(QStringLiteral("Auswertungs-Periode:"), PnlPeriode));
+    p->addWidget(new QLabel(QStringLiteral("Monat"), PnlPeriode));
+    p->addWidget(CBMonat);
+    p->addWidget(new QLabel(QStringLiteral("Jahr"), PnlPeriode));
+    p->addWidget(EdJahr);
+    p->addWidget(new QLabel(QStringLiteral("Quartal"), PnlPeriode));
+    p->addWidget(CBQuartal);
+    p->addWidget(LblPeriode, 1);
+    haupt->addWidget(PnlPeriode);
+
+    auto* be = new QHBoxLayout;
+    CBBetrieb = new QComboBox(this);
+    CBBetrieb->setObjectName(QStringLiteral("CBBetrieb"));
+    CBBetrieb->setEditable(true);
+    be->addWidget(new QLabel(QStringLiteral("Betrieb:"), this));
+    be->addWidget(CBBetrieb, 1);
+    haupt->addLayout(be);
+    if (dm_.GlBetriebe || dm_.DBName == QStringLiteral("VAKO_001")) {
+        CBBetrieb->addItems({QStringLiteral("I  JYM-GmbH"), QStringLiteral("P  Privat ")});
+        CBBetrieb->setCurrentIndex(0);
+        connect(CBBetrieb->lineEdit(), &QLineEdit::editingFinished, this, &TFrmVAKO_BuchLi_Anf::betriebVerlassen);
+        connect(CBBetrieb, &QComboBox::activated, this, &TFrmVAKO_BuchLi_Anf::betriebVerlassen);
+    } else {
+        CBBetrieb->setEnabled(false);
+    }
+
+    auto* knoepfe = new QHBoxLayout;
+    BtnAusgabe = new QPushButton(QStringLiteral("&Ermitteln und Ausgeben"), this);
+    BtnAusgabe->setObjectName(QStringLiteral("BtnAusgabe"));
+    BtnAusgabe->setAutoDefault(false);
+    BtnBeenden = new QPushButton(QStringLiteral("&Beenden"), this);
+    BtnBeenden->setObjectName(QStringLiteral("BtnBeenden"));
+    BtnBeenden->setAutoDefault(false);
+    connect(BtnAusgabe, &QPushButton::clicked, this, &TFrmVAKO_BuchLi_Anf::ermitteln);
+    connect(BtnBeenden, &QPushButton::clicked, this, &QDialog::reject);
+    knoepfe->addStretch();
+    knoepfe->addWidget(BtnAusgabe);
+    knoepfe->addWidget(BtnBeenden);
+    haupt->addStretch();
+    haupt->addLayout(knoepfe);
+}
+
+void TFrmVAKO_BuchLi_Anf::waehleArt(int art) {
+    art_ = art;
+    if (RGListenArt->checkedId() != art) RBArt.at(art)->setChecked(true);
+    PnlVDat->hide();
+    PnlKonten->hide();
+    PnlPeriode->hide();
+    PnlBDat->hide();
+    PnlSort->hide();
+    EdKtoB->show();
+    LblKtoB->show();
+    LblVDat->setText(QStringLiteral("Vorgangs-Zeitraum:"));
+    DTPVDatV->setDate(QDate(heute_.year(), heute_.month(), 1));
+    DTPVDatB->setDate(monatsEnde(heute_));
+    CBNurFinanz->show();
+    CBOhneFinanz->show();
+    switch (art) {
+    case Kontroll:
+        PnlVDat->show();
+        PnlBDat->show();
+        PnlKonten->show();
+        PnlSort->show();
+        if (CBBuchDat->isChecked()) {
+            DTPBDatV->setDate(QDate(heute_.year(), 1, 1));
+            DTPBDatB->setDate(heute_);
+        }
+        DTPVDatB->setDate(heute_);
+        EdKtoV->clear();
+        EdKtoB->clear();
+        RBSort.at(1)->setChecked(true);
+        break;
+    case Kasse:
+        EdKtoV->setText(QStringLiteral("1000"));
+        EdKtoB->setText(QStringLiteral("1000"));
+        EdKtoB->hide();
+        LblKtoB->hide();
+        DTPVDatV->setDate(heute_);
+        DTPVDatB->setDate(heute_);
+        RBSort.at(0)->setChecked(true);
+        PnlVDat->show();
+        PnlKonten->show();
+        break;
+    case Kontenblaetter:
+        EdKtoV->clear();
+        EdKtoB->clear();
+        LblKtoV->clear();
+        LblKtoB->clear();
+        PnlVDat->show();
+        PnlKonten->show();
+        break;
+    case SummenSalden:
+        LblVDat->setText(QStringLiteral("Berichts-Zeitraum"));
+        DTPVDatV->setDate(QDate(heute_.year(), 1, 1));
+        DTPVDatB->setDate(QDate(heute_.year(), 12, 31));
+        PnlVDat->show();
+        break;
+    case UStVA:
+    case OffenePosten: {
+        // up to the 10th the month before is the one to declare
+        const QDate m = heute_.day() <= 10 ? heute_.addMonths(-1) : heute_;
+        CBMonat->setEditText(heute_.day() <= 10 ? QString::number(m.month()) : QStringLiteral("%1").arg(m.month(), 2, 10, QLatin1Char('0')));
+        EdJahr->setText(QString::number(m.year()));
+        CBQuartal->setEditText(QString());
+        PnlPeriode->show();
+        periodePruefen();
+        break;
+    }
+    case Siebte:
+        if (!verein()) {
+            CBNurFinanz->hide();
+            CBOhneFinanz->hide();
+            PnlVDat->show();
+            break;
+        }
+        EdKtoV->clear();
+        EdKtoB->clear();
+        DTPVDatV->setDate(QDate(heute_.year(), 1, 1));
+        DTPVDatB->setDate(QDate(heute_.year(), 12, 31));
+        CBNurFinanz->hide();
+        CBOhneFinanz->hide();
+        PnlVDat->show();
+        break;
+    default:
+        PnlVDat->show();
+        break;
+    }
+}
+
+void TFrmVAKO_BuchLi_Anf::betriebVerlassen() {
+    if (dm_.DBName != QStringLiteral("VAKO_001")) return;   // elsewhere the lists read the connected database
+    const QString t = CBBetrieb->currentText().trimmed();
+    const QChar c = t.isEmpty() ? QLatin1Char('I') : t.at(0).toUpper();
+    if (c == QLatin1Char('I')) {
+        CBBetrieb->setEditText(QStringLiteral("I  JYM GmbH"));
+        betriebDb_.clear();
+    } else if (c == QLatin1Char('P')) {
+        CBBetrieb->setEditText(QStringLiteral("P  Privat, Verm."));
+        betriebDb_ = platform::readIniValue(dm_.paths.sIniFileName, QStringLiteral("Betriebe"), QStringLiteral("PrivatDB"));
+        if (betriebDb_.isEmpty()) betriebDb_ = QStringLiteral("VAKO_002");
+    } else {
+        CBBetrieb->setFocus();
+        CBBetrieb->showPopup();
+    }
+}
+
+QString TFrmVAKO_BuchLi_Anf::tabelle(const QString& name) const {
+    if (betriebDb_.isEmpty()) return name == QStringLiteral("VAKO065") ? Journal(dm_).tabelle() : name;
+    return db::Resolver(dm_.db()).inDatabase(betriebDb_, name);
+}
+
+bool TFrmVAKO_BuchLi_Anf::periodePruefen() {
+    const Auswertungsperiode p = auswertungsperiode(CBMonat->currentText(), EdJahr->text(), CBQuartal->currentText());
+    if (!p.ok()) {
+        MessageService::error(p.fehler);
+        QWidget* w = p.feld == QStringLiteral("Jahr") ? static_cast<QWidget*>(EdJahr)
+                     : p.feld == QStringLiteral("Monat") ? static_cast<QWidget*>(CBMonat)
+                                                         : static_cast<QWidget*>(CBQuartal);
+        w->setFocus();
+        return false;
+    }
+    pVon_ = p.von;
+    pBis_ = p.bis;
+    LblPeriode->setText(p.von.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ") + p.bis.toString(QStringLiteral("dd.MM.yyyy")));
+    return true;
+}
+
+void TFrmVAKO_BuchLi_Anf::kontoName(QLineEdit* ed, QLabel* lbl) {
+    lbl->clear();
+    const QString konto = ed->text().trimmed();
+    if (konto.isEmpty()) return;
+    try {
+        const auto row = dm_.db().first(QStringLiteral("SELECT KontoBez FROM VAKO022 WHERE Konto=?"), {konto});
+        if (row) lbl->setText(row->str(QStringLiteral("KontoBez")));
+    } catch (const db::DbError&) {
+        // a failing look-up shows no name
+    }
+}
+
+void TFrmVAKO_BuchLi_Anf::ermitteln() {
+    if (art_ == Kasse && EdKtoV->text().trimmed().isEmpty()) {
+        MessageService::information(QStringLiteral("HINWEIS:\r\n\r\nDas Konto für die gewünschte Auswertung ist nicht angegeben!"));
+        EdKtoV->setFocus();
+        return;
+    }
+    if (art_ == Kasse) EdKtoB->setText(EdKtoV->text().trimmed());
+    JournalAuswahl b;
+    if (PnlBDat->isVisible() && CBBuchDat->isChecked()) {
+        b.buchVon = DTPBDatV->date();
+        b.buchBis = DTPBDatB->date() >= b.buchVon ? DTPBDatB->date() : b.buchVon;
+    }
+    // the finance-account boxes hold also where they are hidden
+    b.finanz = CBNurFinanz->isChecked() ? 1 : CBOhneFinanz->isChecked() ? 2 : 0;
+    b.sortierung = RGSort->checkedId() < 0 ? 1 : RGSort->checkedId();
+    if (PnlPeriode->isVisible()) {
+        if (!periodePruefen()) return;
+        b.von = pVon_;
+        b.bis = pBis_;
+    } else {
+        b.von = DTPVDatV->date();
+        if (DTPVDatB->date() > b.von) b.bis = DTPVDatB->date();
+        else if (DTPVDatB->date() == b.von) b.bis = b.von;   // one day holds both bounds
+    }
+    if (PnlKonten->isVisible()) {
+        if (!EdKtoV->text().trimmed().isEmpty() && EdKtoB->text().trimmed().isEmpty()) EdKtoB->setText(EdKtoV->text().trimmed());
+        b.kontoVon = EdKtoV->text().trimmed();
+        b.kontoBis = EdKtoB->text().trimmed();
+    }
+    ListenKopf kopf;
+    kopf.firma = dm_.FName1;
+    kopf.von = b.von;
+    kopf.bis = b.bis;
+    kopf.gedruckt = QDateTime::currentDateTime();
+    kopf.logo = dm_.logoFile();
+    static const QStringList sortZeilen{QStringLiteral("Sortierung: Vorgangs-/Belegdatum"), QStringLiteral("Sortierung: Buchungsdatum"),
+                                        QStringLiteral("Sortierung: Vorgangs-Konto"), QStringLiteral("Sortierung: Gegenkonto"),
+                                        QStringLiteral("Sortierung: Referenz>Journal-Nr")};
+    if (art_ == Kontroll) kopf.sortierung = sortZeilen.value(b.sortierung);
+    else if (art_ == Kasse) kopf.sortierung = sortZeilen.at(0);
+    else if (art_ != Siebte) kopf.sortierung = sortZeilen.at(2);
+    if (CBBetrieb->isEnabled() && dm_.GlBetriebe) kopf.betrieb = QStringLiteral("Betrieb: ") + CBBetrieb->currentText().trimmed();
+    report::Document doc;
+    bool abschluss = false;
+    QString journal;
+    try {
+        journal = tabelle(QStringLiteral("VAKO065"));
+        if (art_ == Kontroll || art_ == Kasse || (art_ == Siebte && !verein())) {
+            const JournalArt ja = art_ == Kontroll ? JournalArt::Kontroll : art_ == Kasse ? JournalArt::Kasse : JournalArt::Rechnungen;
+            const QString rechnungen = tabelle(QStringLiteral("VAKO062"));
+            const JournalListe l = journalListe(dm_, journal, rechnungen, ja, b);
+            if (l.zeilen.isEmpty()) return MessageService::warning(kKeineDaten);
+            kopf.liste = art_ == Kontroll ? QStringLiteral("BUCHUNGS-Kontroll-Liste")
+                         : art_ == Kasse  ? QStringLiteral("Bestands-Kontroll-Liste")
+                                          : QStringLiteral("Rechnungs-Journal");
+            doc = layoutJournalListe(l, kopf, b.kontoVon);
+        } else if (art_ == OffenePosten) {
+            bool ok = false;
+            const int monat = CBMonat->currentText().trimmed().toInt(&ok);
+            if (!ok || monat < 1 || monat > 12) {
+                MessageService::error(QStringLiteral("Eingabefehler:\r\n\r\nBitte geben Sie einen korrekten Monat an!\r\n"
+                                                     "Zulässig ist \"1\"-\"12\" oder \"1-12\" für das Jahr"));
+                CBMonat->setFocus();
+                return;
+            }
+            const QList<Kontenblatt> o = offenePosten(dm_, journal, pVon_.year(), monat);
+            if (o.isEmpty()) return MessageService::warning(kKeineDaten);
+            kopf.liste = QStringLiteral("Offene Forderungen/Verbindlichkeiten");
+            doc = layoutKontenblaetter(o, kopf, true);
+        } else if (art_ == Kontenblaetter) {
+            const QList<Kontenblatt> blaetter = kontenblaetter(dm_, journal, b);
+            if (blaetter.isEmpty()) return MessageService::warning(kKeineDaten);
+            kopf.liste = QStringLiteral("Konten-Blätter");
+            doc = layoutKontenblaetter(blaetter, kopf);
+        } else if (art_ == SummenSalden || art_ == UStVA) {
+            const SummenListe l = summenSalden(dm_, journal, b);
+            if (l.konten.isEmpty()) return MessageService::warning(kKeineDaten);
+            const StandardKonten konten = BuchParameter(dm_).konten();
+            const UStVoranmeldung u = ustVoranmeldung(l, konten);
+            kopf.liste = art_ == SummenSalden ? QStringLiteral("Summen/Salden-Liste") : QStringLiteral("Umsatzsteuer-Voranmeldung");
+            // the private unit's totals are its running-cost statement
+            const bool nk = dm_.GlBetriebe && !betriebDb_.isEmpty();
+            if (nk) {
+                kopf.liste = QStringLiteral("SuSa-Liste / NK-Abrechnung");
+                kopf.sortierung = platform::readIniValue(dm_.paths.sIniFileName, QStringLiteral("Betriebe"), QStringLiteral("PrivatInhaber"));
+            }
+            doc = layoutSummenListe(l, kopf, &u, nk);
+            abschluss = true;
+        } else if (art_ == Siebte && verein()) {
+            const EuerListe e = einnahmenUeberschuss(dm_, journal, b);
+            if (e.zeilen.isEmpty()) return MessageService::warning(kKeineDaten);
+            kopf.liste = QStringLiteral("Einnahmen-Überschuss-Rechnung");
+            doc = layoutEinnahmenUeberschuss(e, kopf);
+            abschluss = true;
+        } else {
+            return;
+        }
+    } catch (const db::DbError& e) {
+        MessageService::error(QStringLiteral("FEHLER:\r\n>> Die Liste konnte nicht gelesen werden.\r\n") + e.message());
+        return;
+    }
+    report::PreviewDialog preview(doc, this);
+    preview.setPdfFileName(kopf.liste + QStringLiteral(".pdf"));
+    preview.exec();
+    if (abschluss && b.bis.isValid()) periodenabschluss(journal, b.von, b.bis);
+}
+
+void TFrmVAKO_BuchLi_Anf::periodenabschluss(const QString& journal, const QDate& von, const QDate& bis) {
+    const QString v = von.toString(QStringLiteral("dd.MM.yyyy")), bs = bis.toString(QStringLiteral("dd.MM.yyyy"));
+    if (!MessageService::confirm(QStringLiteral("Verarbeitungsfrage:\r\n\r\nSoll der Periodenabschluss für die selektierte Periode:\r\n\r\n         > ") +
+                                 v + QStringLiteral(" - ") + bs + QStringLiteral(" <\r\n\r\ngebucht werden?"))) {
+        MessageService::warning(
+            QStringLiteral("HINWEIS:\r\n>> Vergessen Sie bitte den Periodenabschluss nach der Ausgabe der endgültigen Auswertung nicht!"));
+        return;
+    }
+    const core::WriteResult r = Journal(dm_, journal).periodeAbschliessen(von, bis);
+    if (!r.ok()) MessageService::error(QStringLiteral("FEHLER:\r\n>> Fehler beim Schreiben Periodenabschluss!\r\n") + r.message);
+}
+
+} // namespace accounting

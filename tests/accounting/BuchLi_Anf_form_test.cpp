@@ -1,0 +1,217 @@
+#include "accounting/BuchLi_Anf_form.h"
+#include "accounting/Journal.h"
+#include "core/WindowRegistry.h"
+#include "Kontenplan.h"
+#include "platform/MessageService.h"
+#include "report/PdfProbe.h"
+#include "report/Preview_form.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace accounting;
+using platform::MsgAnswer;
+using testsupport::kind;
+
+namespace {
+
+TEST(Auswertungsperiode, MonthQuarterAndYear) {
+    struct Fall {
+        const char *monat, *jahr, *quartal;
+        QDate von, bis;
+        const char* feld;
+    };
+    const QList<Fall> faelle{
+        {"1-12", "2024", "II", QDate(2024, 1, 1), QDate(2024, 12, 31), ""},
+        {"01-12", "24", "", QDate(2024, 1, 1), QDate(2024, 12, 31), ""},
+        {"4", "2024", "II", QDate(2024, 4, 1), QDate(2024, 4, 30), ""},
+        {"2", "2024", "", QDate(2024, 2, 1), QDate(2024, 2, 29), ""},
+        {"", "2024", "IV", QDate(2024, 10, 1), QDate(2024, 12, 31), ""},
+        {"", "", "", {}, {}, "Jahr"},
+        {"13", "2024", "", {}, {}, "Monat"},
+        {"", "2024", "V", {}, {}, "Quartal"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.monat) + "/" + f.jahr + "/" + f.quartal);
+        const Auswertungsperiode p = auswertungsperiode(f.monat, f.jahr, f.quartal);
+        EXPECT_EQ(p.feld, QString::fromLatin1(f.feld));
+        EXPECT_EQ(p.von, f.von);
+        EXPECT_EQ(p.bis, f.bis);
+    }
+}
+
+class ListenAnforderung : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        testkonten::legeAn(dm());
+        testkonten::speichereParameter(dm());
+        dm().DBName = "VAKO_001";
+        dm().FName1 = "Prüf GmbH";
+        buche(QDate(2024, 3, 5), "-1190.00", "1000.00", "190.00");
+        buche(QDate(2024, 3, 28), "-107.00", "100.00", "7.00", "8300", "1771");
+    }
+    void buche(QDate datum, const char* brutto, const char* netto, const char* steuer, const char* erloes = "8400", const char* ust = "1776") {
+        auto z = [](const char* vk, const char* gk, const char* b) {
+            Buchungszeile r;
+            r.vKonto = vk;
+            r.gKonto = gk;
+            r.betrag = *platform::Decimal::fromString(QString::fromLatin1(b));
+            return r;
+        };
+        Buchung b;
+        b.belegDatum = datum;
+        b.zeilen = {z("1400", erloes, brutto), z(erloes, "1400", netto), z(ust, "1400", steuer)};
+        ASSERT_TRUE(Journal(dm()).buchen(b).ok());
+    }
+    int gestempelt() { return conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE Periodenabschl IS NOT NULL").toInt(); }
+    // the user looks at the preview, saves it as PDF and closes it; returns what the PDF says
+    void liesVorschau(QString& text) {
+        testsupport::wennModal<report::PreviewDialog>([this, &text](report::PreviewDialog& p) {
+            const QString pdf = dir_.filePath("liste.pdf");
+            p.setPdfPathChooser([pdf] { return pdf; });
+            p.savePdf();
+            text = pdfprobe::text(pdf);
+            p.reject();
+        });
+    }
+    QTemporaryDir dir_;
+    platform::ScriptedMessages msgs_;
+};
+
+TEST_F(ListenAnforderung, VatPreReturnOfTheMonthIsPrintedAndThePeriodClosedOnYes) {
+    TFrmVAKO_BuchLi_Anf::registerWindow();
+    bool gesehen = false;
+    testsupport::wennModal<TFrmVAKO_BuchLi_Anf>([&](TFrmVAKO_BuchLi_Anf& f) {
+        EXPECT_EQ(f.windowTitle(), "Buchhaltungs-Listen-Anforderung");
+        f.RBArt[TFrmVAKO_BuchLi_Anf::UStVA]->click();
+        EXPECT_TRUE(f.PnlPeriode->isVisible());
+        EXPECT_FALSE(f.PnlVDat->isVisible());
+        f.CBMonat->setFocus();
+        testsupport::bearbeite(f.CBMonat->lineEdit(), "3");
+        testsupport::tippeUndVerlasse(f.EdJahr, "24");
+        EXPECT_EQ(f.LblPeriode->text(), "01.03.2024 - 31.03.2024");
+
+        // first the user only looks: no closing, the reminder
+        QString text;
+        liesVorschau(text);
+        msgs_.answerNext(MsgAnswer::No);
+        f.BtnAusgabe->click();
+        EXPECT_GE(pdfprobe::findInOrder(text, {"Umsatzsteuer-Voranmeldung", "01.03.2024 - 31.03.2024", "8400", "EE Erlöse 19", "1000,00",
+                                               "Umsatzsteuer-Voranmeldung", "Umsätze 7 % MWSt:", "100,00", "MWSt 7 %:", "7,00",
+                                               "Umsätze 19 % MWSt:", "1000,00", "MWSt 19 %:", "190,00", "Anmeldebetrag:", "197,00"}),
+                  0)
+            << text.toStdString();
+        ASSERT_GE(msgs_.shown().size(), 2u);
+        EXPECT_TRUE(msgs_.shown()[0].text.contains("> 01.03.2024 - 31.03.2024 <"));
+        EXPECT_TRUE(msgs_.shown()[1].text.contains("Vergessen Sie bitte den Periodenabschluss"));
+        EXPECT_EQ(gestempelt(), 0);
+
+        // then closes the period
+        liesVorschau(text);
+        msgs_.answerNext(MsgAnswer::Yes);
+        f.BtnAusgabe->click();
+        EXPECT_EQ(gestempelt(), 6);
+        EXPECT_TRUE(Journal(dm()).periodeAbgeschlossen(QDate(2024, 3, 31)));
+        gesehen = true;
+        f.BtnBeenden->click();
+    });
+    core::WindowRegistry::open(nullptr, dm(), {kBuchLiAnfWindow, "Buchungs-Kontroll-Listen", {}, {}});
+    EXPECT_TRUE(gesehen);
+}
+
+TEST_F(ListenAnforderung, BadPeriodInputIsRefusedWithItsMessage) {
+    TFrmVAKO_BuchLi_Anf f(dm(), nullptr, QDate(2024, 3, 10));
+    f.show();
+    f.RBArt[TFrmVAKO_BuchLi_Anf::UStVA]->click();
+    // up to the 10th the month before is preset
+    EXPECT_EQ(f.CBMonat->currentText(), "2");
+    EXPECT_EQ(f.LblPeriode->text(), "01.02.2024 - 29.02.2024");
+    testsupport::bearbeite(f.CBMonat->lineEdit(), "13");
+    f.BtnAusgabe->click();
+    ASSERT_FALSE(msgs_.shown().empty());
+    EXPECT_TRUE(msgs_.shown().back().text.contains("korrekten Monat"));
+    EXPECT_EQ(gestempelt(), 0);
+
+    TFrmVAKO_BuchLi_Anf spaeter(dm(), nullptr, QDate(2024, 3, 11));
+    spaeter.RBArt[TFrmVAKO_BuchLi_Anf::UStVA]->click();
+    EXPECT_EQ(spaeter.CBMonat->currentText(), "03");
+}
+
+TEST_F(ListenAnforderung, AccountSheetsOfAnEmptyRangeWarnAndShowNothing) {
+    TFrmVAKO_BuchLi_Anf f(dm(), nullptr, QDate(2024, 3, 20));
+    f.show();
+    f.RBArt[TFrmVAKO_BuchLi_Anf::Kontenblaetter]->click();
+    testsupport::tippeUndVerlasse(f.EdKtoV, "4000");
+    EXPECT_EQ(f.LblKtoV->text(), "Material");
+    f.BtnAusgabe->click();
+    EXPECT_EQ(f.EdKtoB->text(), "4000");   // the to-account follows the from-account
+    ASSERT_EQ(msgs_.shown().size(), 1u);
+    EXPECT_EQ(msgs_.shown()[0].text, "Selektion:\r\n\r\nKEINE der Selektion entsprechenden Datensätz gefunden!");
+
+    // the receivables account of March prints with its lines
+    f.EdKtoV->setText("1400");
+    f.EdKtoB->clear();
+    QString text;
+    liesVorschau(text);
+    f.BtnAusgabe->click();
+    EXPECT_GE(pdfprobe::findInOrder(text, {"Konten-Blätter", "1400", "BA Forderungen", "05.03.2024", "1190,00", "28.03.2024", "107,00",
+                                           "Summen/Salden BA Forderungen", "-1297,00"}),
+              0)
+        << text.toStdString();
+}
+
+TEST_F(ListenAnforderung, CashListNeedsItsAccountAndEndsWithTheBalance) {
+    TFrmVAKO_BuchLi_Anf f(dm(), nullptr, QDate(2024, 3, 28));
+    f.show();
+    EXPECT_TRUE(f.RBArt[TFrmVAKO_BuchLi_Anf::Kontroll]->isChecked());
+    f.RBArt[TFrmVAKO_BuchLi_Anf::Kasse]->click();
+    EXPECT_EQ(f.EdKtoV->text(), "1000");
+    EXPECT_FALSE(f.EdKtoB->isVisible());
+    testsupport::bearbeite(f.EdKtoV, "");
+    f.BtnAusgabe->click();
+    ASSERT_EQ(msgs_.shown().size(), 1u);
+    EXPECT_EQ(msgs_.shown()[0].text, "HINWEIS:\r\n\r\nDas Konto für die gewünschte Auswertung ist nicht angegeben!");
+
+    testsupport::tippeUndVerlasse(f.EdKtoV, "1400");
+    QString text;
+    liesVorschau(text);
+    f.BtnAusgabe->click();
+    EXPECT_GE(pdfprobe::findInOrder(text, {"Bestands-Kontroll-Liste", "Konto: 1400", "Betrieb: I", "Vorgang/Beleg: 28.03.2024", "28.03.2024", "1400",
+                                           "107,00", "Perioden-Saldo:", "107,00", "Bestand zum 28.03.2024", "1297,00"}),
+              0)
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("05.03.2024"));
+}
+
+TEST_F(ListenAnforderung, OpenItemsNeedOneMonth) {
+    conn().exec("UPDATE VAKO065 SET BuchKZ='P' WHERE VKonto='1400'");
+    TFrmVAKO_BuchLi_Anf f(dm(), nullptr, QDate(2024, 3, 28));
+    f.show();
+    f.RBArt[TFrmVAKO_BuchLi_Anf::OffenePosten]->click();
+    EXPECT_EQ(f.CBMonat->currentText(), "03");
+    testsupport::bearbeite(f.CBMonat->lineEdit(), "1-12");
+    f.BtnAusgabe->click();
+    ASSERT_FALSE(msgs_.shown().empty());
+    EXPECT_TRUE(msgs_.shown().back().text.contains("korrekten Monat"));
+
+    testsupport::bearbeite(f.CBMonat->lineEdit(), "3");
+    QString text;
+    liesVorschau(text);
+    f.BtnAusgabe->click();
+    EXPECT_GE(pdfprobe::findInOrder(text, {"Offene Forderungen/Verbindlichkeiten", "05.03.2024", "-1190,00", "28.03.2024", "-107,00",
+                                           "BA Forderungen", "offen:", "-1297,00"}),
+              0)
+        << text.toStdString();
+}
+
+} // namespace
