@@ -39,6 +39,7 @@ programs=(
   quorvik_bench_journal
   quorvik_bench_buchlisten
   quorvik_bench_buchen
+  quorvik_bench_mahnwesen
   quorvik_bench_anf
   quorvik_bench_rechnungslauf
   quorvik_bench_statistik

@@ -8,6 +8,8 @@
 #include "report/Output.h"
 
 #include <QDir>
+#include <array>
+#include <optional>
 #include <QFile>
 #include <QFileInfo>
 
@@ -106,6 +108,7 @@ WriteResult ladeMahnung(core::TDataModule01& dm, int lfdNr001, const QDate& heut
         const QString kdNr = kd ? kd->str(QStringLiteral("KdNr")).trimmed() : QString();
         b.kundenId = !kdNr.isEmpty() && kdNr != QString::number(lfdNr001) ? kdNr + QStringLiteral("/") + QString::number(lfdNr001)
                                                                          : QString::number(lfdNr001);
+        std::array<std::optional<MahnStufe>, 4> stufen;   // each level's parameters read once
         for (const db::Row& r : res) {
             MahnPosten p;
             p.lfdNr = r.toLongLong(QStringLiteral("LfdNr"));
@@ -118,7 +121,9 @@ WriteResult ladeMahnung(core::TDataModule01& dm, int lfdNr001, const QDate& heut
             // a repeat prints the levels as they stand and raises nothing
             p.anheben = !wiederholung && stufe < 3 && mahnFaellig(p.naechstFaellig, heute);
             p.stufe = stufe + (p.anheben ? 1 : 0);
-            const MahnStufe rp = p.stufe == b.stufe ? b.par : par.mahnstufe(std::max(p.stufe, 1));
+            const int ps = std::clamp(p.stufe, 1, 3);
+            if (!stufen[ps]) stufen[ps] = ps == b.stufe ? b.par : par.mahnstufe(ps);
+            const MahnStufe& rp = *stufen[ps];
             p.reBetrag = Decimal::fromDb(r.value(QStringLiteral("ReBetrag")), 2);
             p.offen = (p.reBetrag - Decimal::fromDb(r.value(QStringLiteral("GesEingang")), 2)).rounded(2);
             p.gebuehr = p.stufe >= 1 ? rp.MaGebuehr.rounded(2) : Decimal(0, 2);
