@@ -6,6 +6,7 @@
 #include "accounting/Journal.h"
 #include "core/DataModule.h"
 #include "core/WindowRegistry.h"
+#include "db/Conditions.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
 #include "platform/IniFile.h"
@@ -24,6 +25,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QEvent>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace accounting {
@@ -198,6 +202,23 @@ void TFrmVAKO_BuchLi_Anf::buildUi() {
     LblKtoB->setObjectName(QStringLiteral("LblKtoB"));
     connect(EdKtoV, &QLineEdit::editingFinished, this, [this] { kontoName(EdKtoV, LblKtoV); });
     connect(EdKtoB, &QLineEdit::editingFinished, this, [this] { kontoName(EdKtoB, LblKtoB); });
+    GridKonten = new QTableWidget(0, 2, PnlKonten);
+    GridKonten->setObjectName(QStringLiteral("GridKonten"));
+    GridKonten->setHorizontalHeaderLabels({QStringLiteral("Konto"), QStringLiteral("Bezeichnung")});
+    GridKonten->horizontalHeader()->setStretchLastSection(true);
+    GridKonten->verticalHeader()->hide();
+    GridKonten->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridKonten->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridKonten->setMinimumHeight(120);
+    GridKonten->hide();
+    connect(GridKonten, &QTableWidget::cellDoubleClicked, this, [this](int zeile, int) { kontoUebernehmen(zeile); });
+    for (QLineEdit* ed : {EdKtoV, EdKtoB}) {
+        ed->installEventFilter(this);
+        connect(ed, &QLineEdit::textEdited, this, [this, ed](const QString& t) {
+            if (art_ == Kasse && ed == EdKtoV) EdKtoB->setText(t);   // one account: the to-account follows
+            if (GridKonten->isVisible()) kontenSuchen(t);
+        });
+    }
     k->addWidget(new QLabel(QStringLiteral("Vorgangs-Konten für Ausgabe:"), PnlKonten), 0, 0, 1, 3);
     k->addWidget(new QLabel(QStringLiteral("von"), PnlKonten), 1, 0);
     k->addWidget(EdKtoV, 1, 1);
@@ -205,6 +226,7 @@ void TFrmVAKO_BuchLi_Anf::buildUi() {
     k->addWidget(new QLabel(QStringLiteral("bis"), PnlKonten), 2, 0);
     k->addWidget(EdKtoB, 2, 1);
     k->addWidget(LblKtoB, 2, 2);
+    k->addWidget(GridKonten, 3, 0, 1, 3);
     haupt->addWidget(PnlKonten);
 
     PnlPeriode = new QWidget(this);
@@ -395,7 +417,49 @@ bool TFrmVAKO_BuchLi_Anf::periodePruefen() {
     return true;
 }
 
+bool TFrmVAKO_BuchLi_Anf::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusIn && (o == EdKtoV || o == EdKtoB)) {
+        kontoEingabe_ = static_cast<QLineEdit*>(o);
+        GridKonten->show();
+        kontenSuchen(kontoEingabe_->text());
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TFrmVAKO_BuchLi_Anf::kontenSuchen(const QString& text) {
+    const QString t = text.trimmed();
+    db::Conditions w(dm_.db().dialect());
+    w.add(QStringLiteral("Konto>''"));
+    const bool nummer = !t.isEmpty() && t.at(0).isDigit();
+    if (nummer) w.startsWith(QStringLiteral("Konto"), t);
+    else if (!t.isEmpty()) w.contains(QStringLiteral("KontoBez"), t);
+    GridKonten->setRowCount(0);
+    try {
+        const db::Rows rows = dm_.db().select(QStringLiteral("SELECT Konto, KontoBez FROM VAKO022") + w.where() +
+                                                  (nummer || t.isEmpty() ? QStringLiteral(" ORDER BY Konto") : QStringLiteral(" ORDER BY KontoBez")),
+                                              w.binds());
+        GridKonten->setRowCount(int(rows.size()));
+        for (int i = 0; i < int(rows.size()); ++i) {
+            GridKonten->setItem(i, 0, new QTableWidgetItem(rows.at(i).str(QStringLiteral("Konto")).trimmed()));
+            GridKonten->setItem(i, 1, new QTableWidgetItem(rows.at(i).str(QStringLiteral("KontoBez"))));
+        }
+    } catch (const db::DbError&) {
+        // a failing look-up lists no account
+    }
+}
+
+void TFrmVAKO_BuchLi_Anf::kontoUebernehmen(int zeile) {
+    if (!kontoEingabe_ || zeile < 0 || zeile >= GridKonten->rowCount()) return;
+    kontoEingabe_->setText(GridKonten->item(zeile, 0)->text());
+    (kontoEingabe_ == EdKtoV ? LblKtoV : LblKtoB)->setText(GridKonten->item(zeile, 1)->text());
+    if (art_ == Kasse && kontoEingabe_ == EdKtoV) EdKtoB->setText(EdKtoV->text());
+    GridKonten->hide();
+}
+
 void TFrmVAKO_BuchLi_Anf::kontoName(QLineEdit* ed, QLabel* lbl) {
+    // leaving into the grid keeps it open for a double click
+    if (GridKonten->hasFocus()) return;
+    GridKonten->hide();
     lbl->clear();
     const QString konto = ed->text().trimmed();
     if (konto.isEmpty()) return;

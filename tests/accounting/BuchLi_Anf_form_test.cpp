@@ -8,9 +8,12 @@
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTableWidget>
 #include <QDateEdit>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +25,15 @@ using platform::MsgAnswer;
 using testsupport::kind;
 
 namespace {
+
+void doppelklick(QTableWidget* t, int zeile) {
+    const QPointF p = t->visualRect(t->model()->index(zeile, 0)).center();
+    const QPointF g = t->viewport()->mapToGlobal(p);
+    for (const QEvent::Type typ : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(typ, p, g, Qt::LeftButton, typ == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(t->viewport(), &e);
+    }
+}
 
 TEST(Auswertungsperiode, MonthQuarterAndYear) {
     struct Fall {
@@ -151,8 +163,17 @@ TEST_F(ListenAnforderung, AccountSheetsOfAnEmptyRangeWarnAndShowNothing) {
     TFrmVAKO_BuchLi_Anf f(dm(), nullptr, QDate(2024, 3, 20));
     f.show();
     f.RBArt[TFrmVAKO_BuchLi_Anf::Kontenblaetter]->click();
-    testsupport::tippeUndVerlasse(f.EdKtoV, "4000");
+    // the user enters the from-account, types the start of a label and double-clicks the account found
+    f.activateWindow();
+    f.EdKtoV->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(f.GridKonten->isVisible());
+    testsupport::tippe(f.EdKtoV, "Mater");
+    ASSERT_EQ(f.GridKonten->rowCount(), 1);
+    doppelklick(f.GridKonten, 0);
+    EXPECT_EQ(f.EdKtoV->text(), "4000");
     EXPECT_EQ(f.LblKtoV->text(), "Material");
+    EXPECT_FALSE(f.GridKonten->isVisible());
     f.BtnAusgabe->click();
     EXPECT_EQ(f.EdKtoB->text(), "4000");   // the to-account follows the from-account
     ASSERT_EQ(msgs_.shown().size(), 1u);
