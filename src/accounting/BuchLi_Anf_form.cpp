@@ -549,6 +549,23 @@ void TFrmVAKO_BuchLi_Anf::ermitteln() {
             const SummenListe l = summenSalden(dm_, journal, b);
             if (l.konten.isEmpty()) return MessageService::warning(kKeineDaten);
             const StandardKonten konten = BuchParameter(dm_).konten();
+            static const QStringList namen{
+                QStringLiteral("KontoFord"),        QStringLiteral("KontoVerb"),        QStringLiteral("KontoErloes"),
+                QStringLiteral("KontoVorg0"),       QStringLiteral("KontoVorg7"),       QStringLiteral("KontoVorg19"),
+                QStringLiteral("KontoUSt7"),        QStringLiteral("KontoUSt19"),       QStringLiteral("KontoErhSkonti00"),
+                QStringLiteral("KontoErhSkonti7"),  QStringLiteral("KontoErhSkonti19"), QStringLiteral("KontoVSt7"),
+                QStringLiteral("KontoVSt19"),       QStringLiteral("KontoGewSkonti0"),  QStringLiteral("KontoGewSkonti7"),
+                QStringLiteral("KontoGewSkonti19"), QStringLiteral("KontoVorg5"),       QStringLiteral("KontoVorg16"),
+                QStringLiteral("KontoUSt5"),        QStringLiteral("KontoUSt16"),       QStringLiteral("KontoVSt5"),
+                QStringLiteral("KontoVSt16"),       QStringLiteral("KontoGewSkonti5"),  QStringLiteral("KontoGewSkonti16")};
+            int gefuellt = 0;
+            for (const QString& n : namen) gefuellt += konten.wert(n).trimmed().isEmpty() ? 0 : 1;
+            if (konten.werte.isEmpty())
+                return MessageService::error(QStringLiteral("Parameter Buchungs-Konten:\r\n\r\nDie ERFORDERLICHEN Konten sind nicht definiert!\r\n"
+                                                            "Bitte führen Sie keine Buchungen aus!"));
+            if (gefuellt <= 13)
+                return MessageService::error(QStringLiteral("Parameter Buchungs-Konten:\r\n\r\nEs sind NICHT ALLE ERFORDERLICHEN Konten definiert!\r\n"
+                                                            "Bitte führen Sie keine Buchungen aus!"));
             const UStVoranmeldung u = ustVoranmeldung(l, konten);
             kopf.liste = art_ == SummenSalden ? QStringLiteral("Summen/Salden-Liste") : QStringLiteral("Umsatzsteuer-Voranmeldung");
             // the private unit's totals are its running-cost statement

@@ -235,4 +235,15 @@ TEST_F(ListenAnforderung, OpenItemsNeedOneMonth) {
         << text.toStdString();
 }
 
+TEST_F(ListenAnforderung, TotalsListNeedsTheStandardAccounts) {
+    conn().exec("DELETE FROM VAKO057 WHERE SA_1='KtoPar'");
+    TFrmVAKO_BuchLi_Anf f(dm(), nullptr, QDate(2024, 3, 28));
+    f.show();
+    f.RBArt[TFrmVAKO_BuchLi_Anf::SummenSalden]->click();
+    f.BtnAusgabe->click();   // no preview and no question follow
+    ASSERT_EQ(msgs_.shown().size(), 1u);
+    EXPECT_TRUE(msgs_.shown()[0].text.contains("Die ERFORDERLICHEN Konten sind nicht definiert!"));
+    EXPECT_EQ(gestempelt(), 0);
+}
+
 } // namespace
