@@ -427,24 +427,11 @@ bool TFrmVAKO_BuchLi_Anf::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TFrmVAKO_BuchLi_Anf::kontenSuchen(const QString& text) {
-    const QString t = text.trimmed();
-    db::Conditions w(dm_.db().dialect());
-    w.add(QStringLiteral("Konto>''"));
-    const bool nummer = !t.isEmpty() && t.at(0).isDigit();
-    if (nummer) w.startsWith(QStringLiteral("Konto"), t);
-    else if (!t.isEmpty()) w.contains(QStringLiteral("KontoBez"), t);
-    GridKonten->setRowCount(0);
-    try {
-        const db::Rows rows = dm_.db().select(QStringLiteral("SELECT Konto, KontoBez FROM VAKO022") + w.where() +
-                                                  (nummer || t.isEmpty() ? QStringLiteral(" ORDER BY Konto") : QStringLiteral(" ORDER BY KontoBez")),
-                                              w.binds());
-        GridKonten->setRowCount(int(rows.size()));
-        for (int i = 0; i < int(rows.size()); ++i) {
-            GridKonten->setItem(i, 0, new QTableWidgetItem(rows.at(i).str(QStringLiteral("Konto")).trimmed()));
-            GridKonten->setItem(i, 1, new QTableWidgetItem(rows.at(i).str(QStringLiteral("KontoBez"))));
-        }
-    } catch (const db::DbError&) {
-        // a failing look-up lists no account
+    const QList<std::pair<QString, QString>> konten = kontenSuche(dm_, text);
+    GridKonten->setRowCount(int(konten.size()));
+    for (int i = 0; i < int(konten.size()); ++i) {
+        GridKonten->setItem(i, 0, new QTableWidgetItem(konten.at(i).first));
+        GridKonten->setItem(i, 1, new QTableWidgetItem(konten.at(i).second));
     }
 }
 
@@ -460,15 +447,7 @@ void TFrmVAKO_BuchLi_Anf::kontoName(QLineEdit* ed, QLabel* lbl) {
     // leaving into the grid keeps it open for a double click
     if (GridKonten->hasFocus()) return;
     GridKonten->hide();
-    lbl->clear();
-    const QString konto = ed->text().trimmed();
-    if (konto.isEmpty()) return;
-    try {
-        const auto row = dm_.db().first(QStringLiteral("SELECT KontoBez FROM VAKO022 WHERE Konto=?"), {konto});
-        if (row) lbl->setText(row->str(QStringLiteral("KontoBez")));
-    } catch (const db::DbError&) {
-        // a failing look-up shows no name
-    }
+    lbl->setText(kontoBezeichnung(dm_, ed->text()));
 }
 
 void TFrmVAKO_BuchLi_Anf::ermitteln() {
