@@ -313,10 +313,8 @@ void TFrmVAKO_BuchLi_Anf::waehleArt(int art) {
         PnlBDat->show();
         PnlKonten->show();
         PnlSort->show();
-        if (CBBuchDat->isChecked()) {
-            DTPBDatV->setDate(QDate(heute_.year(), 1, 1));
-            DTPBDatB->setDate(heute_);
-        }
+        DTPBDatV->setDate(CBBuchDat->isChecked() ? QDate(heute_.year(), 1, 1) : QDate(heute_.year(), heute_.month(), 1));
+        DTPBDatB->setDate(heute_);
         DTPVDatB->setDate(heute_);
         EdKtoV->clear();
         EdKtoB->clear();
