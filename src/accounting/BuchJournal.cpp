@@ -35,6 +35,7 @@ JournalListe journalListe(core::TDataModule01& dm, const QString& journal, const
     db::Conditions w(dm.db().dialect());
     w.isNull(QStringLiteral("LoeDat"));
     if (art == JournalArt::Kasse) w.add(QStringLiteral("(ErlKz IS NULL OR (ErlKz<>'S' AND ErlKz<>'L'))"));
+    if (!a.betrieb.isEmpty()) w.equals(QStringLiteral("Betrieb"), a.betrieb);
     if (a.finanz == 1) w.add(QStringLiteral("VKonto>='1000' AND VKonto<'1300'"));
     else if (a.finanz == 2) w.add(QStringLiteral("(VKonto<'1000' OR VKonto>='1300')"));
     QString order;

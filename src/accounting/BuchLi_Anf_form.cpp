@@ -449,6 +449,15 @@ void TFrmVAKO_BuchLi_Anf::kontoName(QLineEdit* ed, QLabel* lbl) {
 }
 
 void TFrmVAKO_BuchLi_Anf::ermitteln() {
+    if (dm_.GlBetriebe && CBBetrieb->isEnabled() && CBBetrieb->currentText().trimmed().isEmpty()) {
+        if (dm_.GlMandant == QStringLiteral("385")) {
+            MessageService::information(QStringLiteral("HINWEIS:\r\n\r\nDer Betrieb für die gewünschte Auswertung ist nicht angegeben!"));
+            CBBetrieb->setFocus();
+            CBBetrieb->showPopup();
+            return;
+        }
+        if (dm_.GlMandant == QStringLiteral("1")) CBBetrieb->setEditText(QStringLiteral("I  JYM-GmbH"));
+    }
     if (art_ == Kasse && EdKtoV->text().trimmed().isEmpty()) {
         MessageService::information(QStringLiteral("HINWEIS:\r\n\r\nDas Konto für die gewünschte Auswertung ist nicht angegeben!"));
         EdKtoV->setFocus();
@@ -463,6 +472,9 @@ void TFrmVAKO_BuchLi_Anf::ermitteln() {
     // the finance-account boxes hold also where they are hidden
     b.finanz = CBNurFinanz->isChecked() ? 1 : CBOhneFinanz->isChecked() ? 2 : 0;
     b.sortierung = RGSort->checkedId() < 0 ? 1 : RGSort->checkedId();
+    // other tenants keep the units apart by the rows' business-unit letter
+    const QString betrieb = CBBetrieb->currentText().trimmed();
+    if (dm_.GlBetriebe && CBBetrieb->isEnabled() && dm_.GlMandant != QStringLiteral("1") && !betrieb.isEmpty()) b.betrieb = betrieb.left(1).toUpper();
     if (PnlPeriode->isVisible()) {
         if (!periodePruefen()) return;
         b.von = pVon_;

@@ -246,4 +246,28 @@ TEST_F(ListenAnforderung, TotalsListNeedsTheStandardAccounts) {
     EXPECT_EQ(gestempelt(), 0);
 }
 
+TEST_F(ListenAnforderung, BusinessUnitIsAskedForAndSelectsItsRows) {
+    dm().GlBetriebe = true;
+    dm().GlMandant = "385";
+    TFrmVAKO_BuchLi_Anf f(dm(), nullptr, QDate(2024, 3, 28));
+    f.show();
+    f.CBBetrieb->setEditText("");
+    f.BtnAusgabe->click();
+    ASSERT_EQ(msgs_.shown().size(), 1u);
+    EXPECT_EQ(msgs_.shown()[0].text, "HINWEIS:\r\n\r\nDer Betrieb für die gewünschte Auswertung ist nicht angegeben!");
+    f.CBBetrieb->hidePopup();
+
+    // the control list of unit "I" reads only its rows: the invoice of 5 March
+    conn().exec("UPDATE VAKO065 SET Betrieb='I' WHERE BDat<?", {QDate(2024, 3, 10)});
+    f.CBBetrieb->setEditText("I  JYM-GmbH");
+    f.DTPVDatV->setDate(QDate(2024, 3, 1));
+    f.DTPVDatB->setDate(QDate(2024, 3, 31));
+    QString text;
+    liesVorschau(text);
+    f.BtnAusgabe->click();
+    EXPECT_GE(pdfprobe::findInOrder(text, {"BUCHUNGS-Kontroll-Liste", "Betrieb: I", "05.03.2024", "1190,00"}), 0) << text.toStdString();
+    EXPECT_FALSE(text.contains("28.03.2024 1400"));
+    EXPECT_FALSE(text.contains("107,00"));
+}
+
 } // namespace
