@@ -407,6 +407,8 @@ bool TFrmVAKO_BuchLi_Anf::periodePruefen() {
                      : p.feld == QStringLiteral("Monat") ? static_cast<QWidget*>(CBMonat)
                                                          : static_cast<QWidget*>(CBQuartal);
         w->setFocus();
+        // a wrong month falls back to the month shown before
+        if (p.feld == QStringLiteral("Monat") && pVon_.isValid()) CBMonat->setEditText(QStringLiteral("%1").arg(pVon_.month(), 2, 10, QLatin1Char('0')));
         return false;
     }
     pVon_ = p.von;

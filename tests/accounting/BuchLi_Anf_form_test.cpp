@@ -152,6 +152,7 @@ TEST_F(ListenAnforderung, BadPeriodInputIsRefusedWithItsMessage) {
     f.BtnAusgabe->click();
     ASSERT_FALSE(msgs_.shown().empty());
     EXPECT_TRUE(msgs_.shown().back().text.contains("korrekten Monat"));
+    EXPECT_EQ(f.CBMonat->currentText(), "02");   // the month shown before
     EXPECT_EQ(gestempelt(), 0);
 
     TFrmVAKO_BuchLi_Anf spaeter(dm(), nullptr, QDate(2024, 3, 11));
