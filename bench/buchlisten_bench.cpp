@@ -16,7 +16,7 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    static core::TDataModule01 dm;
+    core::TDataModule01 dm;
     if (!bench::open(dm, false)) return 1;
     platform::MessageService::setResponder([](const platform::Message&) { return platform::MsgAnswer::Ok; });
     db::Connection& c = dm.db();
@@ -27,12 +27,12 @@ int main(int argc, char** argv) {
     }
     std::printf("%s: %lld postings\n", qPrintable(bench::describe()), n);
     const int jahr = QDate::currentDate().year() - 1;
-    static const accounting::StandardKonten konten = accounting::BuchParameter(dm).konten();
-    static const QString journal = QStringLiteral("VAKO065");
-    bench::registerListWithBare(c, "TotalsListYear", [jahr] {
+    const accounting::StandardKonten konten = accounting::BuchParameter(dm).konten();
+    const QString journal = QStringLiteral("VAKO065");
+    bench::registerListWithBare(c, "TotalsListYear", [&dm, &journal, jahr] {
         return std::size_t(accounting::summenSalden(dm, journal, {QDate(jahr, 1, 1), QDate(jahr, 12, 31), {}, {}}).konten.size());
     });
-    bench::registerListWithBare(c, "VatPreReturnMonth", [jahr] {
+    bench::registerListWithBare(c, "VatPreReturnMonth", [&dm, &journal, &konten, jahr] {
         const accounting::SummenListe l = accounting::summenSalden(dm, journal, {QDate(jahr, 5, 1), QDate(jahr, 5, 31), {}, {}});
         benchmark::DoNotOptimize(accounting::ustVoranmeldung(l, konten).anmeldebetrag());
         return std::size_t(l.konten.size());

@@ -35,6 +35,7 @@ JournalListe journalListe(core::TDataModule01& dm, const QString& journal, const
     db::Conditions w(dm.db().dialect());
     w.isNull(QStringLiteral("LoeDat"));
     if (art == JournalArt::Kasse) w.add(QStringLiteral("(ErlKz IS NULL OR (ErlKz<>'S' AND ErlKz<>'L'))"));
+    if (!a.betrieb.isEmpty()) w.equals(QStringLiteral("Betrieb"), a.betrieb);
     if (a.finanz == 1) w.add(QStringLiteral("VKonto>='1000' AND VKonto<'1300'"));
     else if (a.finanz == 2) w.add(QStringLiteral("(VKonto<'1000' OR VKonto>='1300')"));
     QString order;
@@ -175,13 +176,17 @@ report::Document layoutJournalListe(const JournalListe& l, const ListenKopf& k, 
     d.text({156, 0, 24, 4.5}, feld("Nr"));
     r.pageFooter().height(6).text({0, 1, 120, 4}, QStringLiteral("Quorvik Buchhaltung")).size(6);
     r.pageFooter().pageNumber({130, 1, 60, 4}).align(Qt::AlignRight);
-    auto& s = r.summary().height(kasse ? 26 : 14);
+    auto& s = r.summary().height(kasse ? 26 : kontroll ? 20 : 14);
     s.rule(0.5);
     s.text({60, 1, 50, 5}, QStringLiteral("SOLL / HABEN:")).bold();
     s.text({110, 1, 22, 5}, festBetrag(-l.soll)).bold().align(Qt::AlignRight);
     s.text({132, 1, 22, 5}, festBetrag(l.haben)).bold().align(Qt::AlignRight);
     s.text({60, 7, 50, 5}, QStringLiteral("Perioden-Saldo:")).bold();
     s.text({110, 7, 44, 5}, festBetrag(l.periodenSaldo())).bold().align(Qt::AlignRight);
+    if (kontroll) {
+        s.text({60, 13, 72, 5}, QStringLiteral("Bestand zum ") + (k.bis.isValid() ? k.bis : k.von).toString(QStringLiteral("dd.MM.yyyy"))).bold();
+        s.text({110, 13, 44, 5}, festBetrag(l.periodenSaldo())).bold().align(Qt::AlignRight);
+    }
     if (kasse) {
         s.text({60, 13, 72, 5}, QStringLiteral("Anfangsbestand zum: ") + QDate(k.von.year(), 1, 1).toString(QStringLiteral("dd.MM.yyyy")));
         s.text({110, 13, 44, 5}, festBetrag(l.anfangsbestand)).align(Qt::AlignRight);

@@ -12,6 +12,7 @@ struct JournalAuswahl : ListenBereich {
     QDate buchVon, buchBis;   // booking dates (BuchDat), whole days; invalid: open
     int finanz = 0;           // 1: only cash and bank accounts (1000 to 1299), 2: none of them
     int sortierung = 1;       // 0 voucher date, 1 booking date, 2 account, 3 counter account, 4 transaction
+    QString betrieb;          // the rows of this business unit letter only; empty: all
 };
 
 struct JournalZeile {

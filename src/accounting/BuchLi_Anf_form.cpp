@@ -6,6 +6,7 @@
 #include "accounting/Journal.h"
 #include "core/DataModule.h"
 #include "core/WindowRegistry.h"
+#include "db/Conditions.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
 #include "platform/IniFile.h"
@@ -24,6 +25,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QEvent>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace accounting {
@@ -198,6 +202,23 @@ void TFrmVAKO_BuchLi_Anf::buildUi() {
     LblKtoB->setObjectName(QStringLiteral("LblKtoB"));
     connect(EdKtoV, &QLineEdit::editingFinished, this, [this] { kontoName(EdKtoV, LblKtoV); });
     connect(EdKtoB, &QLineEdit::editingFinished, this, [this] { kontoName(EdKtoB, LblKtoB); });
+    GridKonten = new QTableWidget(0, 2, PnlKonten);
+    GridKonten->setObjectName(QStringLiteral("GridKonten"));
+    GridKonten->setHorizontalHeaderLabels({QStringLiteral("Konto"), QStringLiteral("Bezeichnung")});
+    GridKonten->horizontalHeader()->setStretchLastSection(true);
+    GridKonten->verticalHeader()->hide();
+    GridKonten->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridKonten->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridKonten->setMinimumHeight(120);
+    GridKonten->hide();
+    connect(GridKonten, &QTableWidget::cellDoubleClicked, this, [this](int zeile, int) { kontoUebernehmen(zeile); });
+    for (QLineEdit* ed : {EdKtoV, EdKtoB}) {
+        ed->installEventFilter(this);
+        connect(ed, &QLineEdit::textEdited, this, [this, ed](const QString& t) {
+            if (art_ == Kasse && ed == EdKtoV) EdKtoB->setText(t);   // one account: the to-account follows
+            if (GridKonten->isVisible()) kontenSuchen(t);
+        });
+    }
     k->addWidget(new QLabel(QStringLiteral("Vorgangs-Konten für Ausgabe:"), PnlKonten), 0, 0, 1, 3);
     k->addWidget(new QLabel(QStringLiteral("von"), PnlKonten), 1, 0);
     k->addWidget(EdKtoV, 1, 1);
@@ -205,6 +226,7 @@ void TFrmVAKO_BuchLi_Anf::buildUi() {
     k->addWidget(new QLabel(QStringLiteral("bis"), PnlKonten), 2, 0);
     k->addWidget(EdKtoB, 2, 1);
     k->addWidget(LblKtoB, 2, 2);
+    k->addWidget(GridKonten, 3, 0, 1, 3);
     haupt->addWidget(PnlKonten);
 
     PnlPeriode = new QWidget(this);
@@ -291,10 +313,8 @@ void TFrmVAKO_BuchLi_Anf::waehleArt(int art) {
         PnlBDat->show();
         PnlKonten->show();
         PnlSort->show();
-        if (CBBuchDat->isChecked()) {
-            DTPBDatV->setDate(QDate(heute_.year(), 1, 1));
-            DTPBDatB->setDate(heute_);
-        }
+        DTPBDatV->setDate(CBBuchDat->isChecked() ? QDate(heute_.year(), 1, 1) : QDate(heute_.year(), heute_.month(), 1));
+        DTPBDatB->setDate(heute_);
         DTPVDatB->setDate(heute_);
         EdKtoV->clear();
         EdKtoB->clear();
@@ -387,6 +407,8 @@ bool TFrmVAKO_BuchLi_Anf::periodePruefen() {
                      : p.feld == QStringLiteral("Monat") ? static_cast<QWidget*>(CBMonat)
                                                          : static_cast<QWidget*>(CBQuartal);
         w->setFocus();
+        // a wrong month falls back to the month shown before
+        if (p.feld == QStringLiteral("Monat") && pVon_.isValid()) CBMonat->setEditText(QStringLiteral("%1").arg(pVon_.month(), 2, 10, QLatin1Char('0')));
         return false;
     }
     pVon_ = p.von;
@@ -395,19 +417,49 @@ bool TFrmVAKO_BuchLi_Anf::periodePruefen() {
     return true;
 }
 
-void TFrmVAKO_BuchLi_Anf::kontoName(QLineEdit* ed, QLabel* lbl) {
-    lbl->clear();
-    const QString konto = ed->text().trimmed();
-    if (konto.isEmpty()) return;
-    try {
-        const auto row = dm_.db().first(QStringLiteral("SELECT KontoBez FROM VAKO022 WHERE Konto=?"), {konto});
-        if (row) lbl->setText(row->str(QStringLiteral("KontoBez")));
-    } catch (const db::DbError&) {
-        // a failing look-up shows no name
+bool TFrmVAKO_BuchLi_Anf::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusIn && (o == EdKtoV || o == EdKtoB)) {
+        kontoEingabe_ = static_cast<QLineEdit*>(o);
+        GridKonten->show();
+        kontenSuchen(kontoEingabe_->text());
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TFrmVAKO_BuchLi_Anf::kontenSuchen(const QString& text) {
+    const QList<std::pair<QString, QString>> konten = kontenSuche(dm_, text);
+    GridKonten->setRowCount(int(konten.size()));
+    for (int i = 0; i < int(konten.size()); ++i) {
+        GridKonten->setItem(i, 0, new QTableWidgetItem(konten.at(i).first));
+        GridKonten->setItem(i, 1, new QTableWidgetItem(konten.at(i).second));
     }
 }
 
+void TFrmVAKO_BuchLi_Anf::kontoUebernehmen(int zeile) {
+    if (!kontoEingabe_ || zeile < 0 || zeile >= GridKonten->rowCount()) return;
+    kontoEingabe_->setText(GridKonten->item(zeile, 0)->text());
+    (kontoEingabe_ == EdKtoV ? LblKtoV : LblKtoB)->setText(GridKonten->item(zeile, 1)->text());
+    if (art_ == Kasse && kontoEingabe_ == EdKtoV) EdKtoB->setText(EdKtoV->text());
+    GridKonten->hide();
+}
+
+void TFrmVAKO_BuchLi_Anf::kontoName(QLineEdit* ed, QLabel* lbl) {
+    // leaving into the grid keeps it open for a double click
+    if (GridKonten->hasFocus()) return;
+    GridKonten->hide();
+    lbl->setText(kontoBezeichnung(dm_, ed->text()));
+}
+
 void TFrmVAKO_BuchLi_Anf::ermitteln() {
+    if (dm_.GlBetriebe && CBBetrieb->isEnabled() && CBBetrieb->currentText().trimmed().isEmpty()) {
+        if (dm_.GlMandant == QStringLiteral("385")) {
+            MessageService::information(QStringLiteral("HINWEIS:\r\n\r\nDer Betrieb für die gewünschte Auswertung ist nicht angegeben!"));
+            CBBetrieb->setFocus();
+            CBBetrieb->showPopup();
+            return;
+        }
+        if (dm_.GlMandant == QStringLiteral("1")) CBBetrieb->setEditText(QStringLiteral("I  JYM-GmbH"));
+    }
     if (art_ == Kasse && EdKtoV->text().trimmed().isEmpty()) {
         MessageService::information(QStringLiteral("HINWEIS:\r\n\r\nDas Konto für die gewünschte Auswertung ist nicht angegeben!"));
         EdKtoV->setFocus();
@@ -422,6 +474,9 @@ void TFrmVAKO_BuchLi_Anf::ermitteln() {
     // the finance-account boxes hold also where they are hidden
     b.finanz = CBNurFinanz->isChecked() ? 1 : CBOhneFinanz->isChecked() ? 2 : 0;
     b.sortierung = RGSort->checkedId() < 0 ? 1 : RGSort->checkedId();
+    // other tenants keep the units apart by the rows' business-unit letter
+    const QString betrieb = CBBetrieb->currentText().trimmed();
+    if (dm_.GlBetriebe && CBBetrieb->isEnabled() && dm_.GlMandant != QStringLiteral("1") && !betrieb.isEmpty()) b.betrieb = betrieb.left(1).toUpper();
     if (PnlPeriode->isVisible()) {
         if (!periodePruefen()) return;
         b.von = pVon_;
@@ -485,6 +540,23 @@ void TFrmVAKO_BuchLi_Anf::ermitteln() {
             const SummenListe l = summenSalden(dm_, journal, b);
             if (l.konten.isEmpty()) return MessageService::warning(kKeineDaten);
             const StandardKonten konten = BuchParameter(dm_).konten();
+            static const QStringList namen{
+                QStringLiteral("KontoFord"),        QStringLiteral("KontoVerb"),        QStringLiteral("KontoErloes"),
+                QStringLiteral("KontoVorg0"),       QStringLiteral("KontoVorg7"),       QStringLiteral("KontoVorg19"),
+                QStringLiteral("KontoUSt7"),        QStringLiteral("KontoUSt19"),       QStringLiteral("KontoErhSkonti00"),
+                QStringLiteral("KontoErhSkonti7"),  QStringLiteral("KontoErhSkonti19"), QStringLiteral("KontoVSt7"),
+                QStringLiteral("KontoVSt19"),       QStringLiteral("KontoGewSkonti0"),  QStringLiteral("KontoGewSkonti7"),
+                QStringLiteral("KontoGewSkonti19"), QStringLiteral("KontoVorg5"),       QStringLiteral("KontoVorg16"),
+                QStringLiteral("KontoUSt5"),        QStringLiteral("KontoUSt16"),       QStringLiteral("KontoVSt5"),
+                QStringLiteral("KontoVSt16"),       QStringLiteral("KontoGewSkonti5"),  QStringLiteral("KontoGewSkonti16")};
+            int gefuellt = 0;
+            for (const QString& n : namen) gefuellt += konten.wert(n).trimmed().isEmpty() ? 0 : 1;
+            if (konten.werte.isEmpty())
+                return MessageService::error(QStringLiteral("Parameter Buchungs-Konten:\r\n\r\nDie ERFORDERLICHEN Konten sind nicht definiert!\r\n"
+                                                            "Bitte führen Sie keine Buchungen aus!"));
+            if (gefuellt <= 13)
+                return MessageService::error(QStringLiteral("Parameter Buchungs-Konten:\r\n\r\nEs sind NICHT ALLE ERFORDERLICHEN Konten definiert!\r\n"
+                                                            "Bitte führen Sie keine Buchungen aus!"));
             const UStVoranmeldung u = ustVoranmeldung(l, konten);
             kopf.liste = art_ == SummenSalden ? QStringLiteral("Summen/Salden-Liste") : QStringLiteral("Umsatzsteuer-Voranmeldung");
             // the private unit's totals are its running-cost statement

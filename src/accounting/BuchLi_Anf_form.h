@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTableWidget;
 class QWidget;
 
 namespace core { struct TDataModule01; }
@@ -50,6 +51,7 @@ public:
     QCheckBox *CBNurFinanz = nullptr, *CBOhneFinanz = nullptr;
     QLineEdit *EdKtoV = nullptr, *EdKtoB = nullptr;
     QLabel *LblKtoV = nullptr, *LblKtoB = nullptr;
+    QTableWidget* GridKonten = nullptr;   // the accounts matching what is typed
     QWidget *PnlBDat = nullptr, *PnlSort = nullptr;
     QCheckBox* CBBuchDat = nullptr;
     QDateEdit *DTPBDatV = nullptr, *DTPBDatB = nullptr;
@@ -65,6 +67,9 @@ private:
     void buildUi();
     bool periodePruefen();
     void kontoName(QLineEdit* ed, QLabel* lbl);
+    void kontenSuchen(const QString& text);
+    void kontoUebernehmen(int zeile);
+    bool eventFilter(QObject* o, QEvent* e) override;
     void ermitteln();
     void periodenabschluss(const QString& journal, const QDate& von, const QDate& bis);
     void betriebVerlassen();
@@ -75,6 +80,7 @@ private:
     int art_ = -1;
     QDate pVon_, pBis_;
     QString betriebDb_;   // empty: the connected database
+    QLineEdit* kontoEingabe_ = nullptr;   // the account input the grid serves
 };
 
 } // namespace accounting

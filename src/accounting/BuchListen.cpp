@@ -375,4 +375,33 @@ QList<Kontenblatt> offenePosten(core::TDataModule01& dm, const QString& journal,
     return out;
 }
 
+QList<std::pair<QString, QString>> kontenSuche(core::TDataModule01& dm, const QString& text) {
+    const QString t = text.trimmed();
+    db::Conditions w(dm.db().dialect());
+    w.add(QStringLiteral("Konto>''"));
+    const bool nummer = !t.isEmpty() && t.at(0).isDigit();
+    if (nummer) w.startsWith(QStringLiteral("Konto"), t);
+    else if (!t.isEmpty()) w.contains(QStringLiteral("KontoBez"), t);
+    QList<std::pair<QString, QString>> out;
+    try {
+        for (const db::Row& r : dm.db().select(QStringLiteral("SELECT Konto, KontoBez FROM VAKO022") + w.where() +
+                                                   (nummer || t.isEmpty() ? QStringLiteral(" ORDER BY Konto") : QStringLiteral(" ORDER BY KontoBez")),
+                                               w.binds()))
+            out.append({r.str(QStringLiteral("Konto")).trimmed(), r.str(QStringLiteral("KontoBez"))});
+    } catch (const db::DbError&) {
+        out.clear();
+    }
+    return out;
+}
+
+QString kontoBezeichnung(core::TDataModule01& dm, const QString& konto) {
+    if (konto.trimmed().isEmpty()) return {};
+    try {
+        const auto row = dm.db().first(QStringLiteral("SELECT KontoBez FROM VAKO022 WHERE Konto=?"), {konto.trimmed()});
+        return row ? row->str(QStringLiteral("KontoBez")) : QString();
+    } catch (const db::DbError&) {
+        return {};
+    }
+}
+
 } // namespace accounting

@@ -100,6 +100,12 @@ QList<Kontenblatt> kontenblaetter(core::TDataModule01& dm, const QString& journa
 // the month's last day; grouped by account, the sums over the items shown.
 QList<Kontenblatt> offenePosten(core::TDataModule01& dm, const QString& journal, int jahr, int monat);
 
+// The accounts of the chart for an account input: by number when the text starts with a digit, else by a
+// part of the label; (account, label). A failing look-up finds none.
+QList<std::pair<QString, QString>> kontenSuche(core::TDataModule01& dm, const QString& text);
+// The label of one account; empty when it is not in the chart.
+QString kontoBezeichnung(core::TDataModule01& dm, const QString& konto);
+
 } // namespace accounting
 
 namespace report { struct Document; }

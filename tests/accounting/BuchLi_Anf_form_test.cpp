@@ -8,9 +8,12 @@
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTableWidget>
 #include <QDateEdit>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +25,15 @@ using platform::MsgAnswer;
 using testsupport::kind;
 
 namespace {
+
+void doppelklick(QTableWidget* t, int zeile) {
+    const QPointF p = t->visualRect(t->model()->index(zeile, 0)).center();
+    const QPointF g = t->viewport()->mapToGlobal(p);
+    for (const QEvent::Type typ : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(typ, p, g, Qt::LeftButton, typ == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(t->viewport(), &e);
+    }
+}
 
 TEST(Auswertungsperiode, MonthQuarterAndYear) {
     struct Fall {
@@ -140,6 +152,7 @@ TEST_F(ListenAnforderung, BadPeriodInputIsRefusedWithItsMessage) {
     f.BtnAusgabe->click();
     ASSERT_FALSE(msgs_.shown().empty());
     EXPECT_TRUE(msgs_.shown().back().text.contains("korrekten Monat"));
+    EXPECT_EQ(f.CBMonat->currentText(), "02");   // the month shown before
     EXPECT_EQ(gestempelt(), 0);
 
     TFrmVAKO_BuchLi_Anf spaeter(dm(), nullptr, QDate(2024, 3, 11));
@@ -151,8 +164,17 @@ TEST_F(ListenAnforderung, AccountSheetsOfAnEmptyRangeWarnAndShowNothing) {
     TFrmVAKO_BuchLi_Anf f(dm(), nullptr, QDate(2024, 3, 20));
     f.show();
     f.RBArt[TFrmVAKO_BuchLi_Anf::Kontenblaetter]->click();
-    testsupport::tippeUndVerlasse(f.EdKtoV, "4000");
+    // the user enters the from-account, types the start of a label and double-clicks the account found
+    f.activateWindow();
+    f.EdKtoV->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(f.GridKonten->isVisible());
+    testsupport::tippe(f.EdKtoV, "Mater");
+    ASSERT_EQ(f.GridKonten->rowCount(), 1);
+    doppelklick(f.GridKonten, 0);
+    EXPECT_EQ(f.EdKtoV->text(), "4000");
     EXPECT_EQ(f.LblKtoV->text(), "Material");
+    EXPECT_FALSE(f.GridKonten->isVisible());
     f.BtnAusgabe->click();
     EXPECT_EQ(f.EdKtoB->text(), "4000");   // the to-account follows the from-account
     ASSERT_EQ(msgs_.shown().size(), 1u);
@@ -212,6 +234,41 @@ TEST_F(ListenAnforderung, OpenItemsNeedOneMonth) {
                                            "BA Forderungen", "offen:", "-1297,00"}),
               0)
         << text.toStdString();
+}
+
+TEST_F(ListenAnforderung, TotalsListNeedsTheStandardAccounts) {
+    conn().exec("DELETE FROM VAKO057 WHERE SA_1='KtoPar'");
+    TFrmVAKO_BuchLi_Anf f(dm(), nullptr, QDate(2024, 3, 28));
+    f.show();
+    f.RBArt[TFrmVAKO_BuchLi_Anf::SummenSalden]->click();
+    f.BtnAusgabe->click();   // no preview and no question follow
+    ASSERT_EQ(msgs_.shown().size(), 1u);
+    EXPECT_TRUE(msgs_.shown()[0].text.contains("Die ERFORDERLICHEN Konten sind nicht definiert!"));
+    EXPECT_EQ(gestempelt(), 0);
+}
+
+TEST_F(ListenAnforderung, BusinessUnitIsAskedForAndSelectsItsRows) {
+    dm().GlBetriebe = true;
+    dm().GlMandant = "385";
+    TFrmVAKO_BuchLi_Anf f(dm(), nullptr, QDate(2024, 3, 28));
+    f.show();
+    f.CBBetrieb->setEditText("");
+    f.BtnAusgabe->click();
+    ASSERT_EQ(msgs_.shown().size(), 1u);
+    EXPECT_EQ(msgs_.shown()[0].text, "HINWEIS:\r\n\r\nDer Betrieb für die gewünschte Auswertung ist nicht angegeben!");
+    f.CBBetrieb->hidePopup();
+
+    // the control list of unit "I" reads only its rows: the invoice of 5 March
+    conn().exec("UPDATE VAKO065 SET Betrieb='I' WHERE BDat<?", {QDate(2024, 3, 10)});
+    f.CBBetrieb->setEditText("I  JYM-GmbH");
+    f.DTPVDatV->setDate(QDate(2024, 3, 1));
+    f.DTPVDatB->setDate(QDate(2024, 3, 31));
+    QString text;
+    liesVorschau(text);
+    f.BtnAusgabe->click();
+    EXPECT_GE(pdfprobe::findInOrder(text, {"BUCHUNGS-Kontroll-Liste", "Betrieb: I", "05.03.2024", "1190,00"}), 0) << text.toStdString();
+    EXPECT_FALSE(text.contains("28.03.2024 1400"));
+    EXPECT_FALSE(text.contains("107,00"));
 }
 
 } // namespace

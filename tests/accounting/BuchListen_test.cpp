@@ -289,6 +289,19 @@ TEST_F(BuchListen, JournalListsShowTheirRowsAndSums) {
     EXPECT_TRUE((k.soll + k.haben).isZero());
     a.finanz = 1;
     EXPECT_EQ(journalListe(dm(), journal_, "VAKO062", JournalArt::Kontroll, a).zeilen.size(), 1);
+    a.finanz = 2;
+    EXPECT_EQ(journalListe(dm(), journal_, "VAKO062", JournalArt::Kontroll, a).zeilen.size(), 21);
+    a.finanz = 0;
+    // every row was booked today: a booking period from tomorrow finds none
+    a.buchVon = a.buchBis = QDate::currentDate();
+    EXPECT_EQ(journalListe(dm(), journal_, "VAKO062", JournalArt::Kontroll, a).zeilen.size(), 22);
+    a.buchVon = a.buchBis = QDate::currentDate().addDays(1);
+    EXPECT_TRUE(journalListe(dm(), journal_, "VAKO062", JournalArt::Kontroll, a).zeilen.isEmpty());
+    a.buchVon = a.buchBis = QDate();
+    a.sortierung = 2;   // by account
+    const JournalListe nachKonto = journalListe(dm(), journal_, "VAKO062", JournalArt::Kontroll, a);
+    EXPECT_EQ(nachKonto.zeilen.first().vKonto, "1200");
+    EXPECT_EQ(nachKonto.zeilen.last().vKonto, "8736");
 
     // cash list of the bank: the payment, the opening balance and the balance from 1 January
     a.finanz = 0;
