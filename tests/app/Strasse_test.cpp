@@ -1,0 +1,263 @@
+// The main road of a working year in one walk, from a new database: the rules the windows call, one
+// after the other, each step building on what the one before left behind.
+#include "../accounting/RechDaten.h"
+
+#include "accounting/BuchListen.h"
+#include "accounting/BuchPar.h"
+#include "accounting/Journal.h"
+#include "accounting/Mahnung.h"
+#include "accounting/Rech01.h"
+#include "accounting/Zahlung.h"
+#include "contacts/VAKO_Kartei_Fakt.h"
+#include "contacts/Vako_Personal.h"
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/VakoZugang.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "report/PdfProbe.h"
+#include "reports/SPP_Bericht_Lauf.h"
+#include "support/VakoDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using core::Record;
+using platform::Decimal;
+
+namespace {
+
+Decimal geld(const char* s) { return *Decimal::fromString(QString::fromLatin1(s)); }
+
+class Strasse : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        platform::MessageService::setResponder([this](const platform::Message& m) {
+            boxen << m.text;
+            return platform::MsgAnswer::Ok;
+        });
+    }
+    void TearDown() override {
+        platform::MessageService::setResponder({});
+        VakoDbTest::TearDown();
+    }
+    int anzahl(const QString& sql, const QVariantList& b = {}) { return conn().scalar(sql, b).toInt(); }
+    QString betrag(const QString& sql, const QVariantList& b = {}) { return Decimal::fromDb(conn().scalar(sql, b), 2).toString(); }
+
+    void objekt(int nr, int gruppe, int art, const QString& bez) {
+        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},
+                                                     {"LfdNr_VAKO001", kKunde}, {"ObjektBezeichnung", bez}, {"TreeTitle", bez},
+                                                     {"ObjektIdNr", QString("ID-%1").arg(nr)}});
+    }
+    void befund(int nr, int objekt, int art, int fk, const QString& text) {
+        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", objekt}, {"ObjektArt", art},
+                                                     {"AtrNrS", kAuftrag}, {"Fehlerklasse", fk}, {"Letzt_FK", fk},
+                                                     {"Prf_Datum", QDateTime(heute.addDays(-1), QTime(9, 0))}, {"Befund_Art", "H"},
+                                                     {"Kurztext", text}, {"Befund1", text + " – Langtext"}});
+    }
+    int fakturieren(int kunde, const QString& artNr, const QString& preis, const QString& anzahl, const QString& satz) {
+        contacts::FaktEingabe e;
+        e.lfdNr001 = kunde;
+        e.lDat = heute.addDays(-10);
+        e.artNr = artNr;
+        e.artText = "Jahreshauptuntersuchung";
+        e.betrag = preis;
+        e.anzahl = anzahl;
+        e.mwst = satz;
+        const contacts::FaktErgebnis r = contacts::positionSpeichern(dm(), e);
+        EXPECT_TRUE(r.ok()) << r.message.toStdString();
+        return int(r.key);
+    }
+
+    static constexpr int kKunde = 1, kZweiterKunde = 2, kPlatz = 100;
+    static constexpr const char* kAuftrag = "2026-0001";
+    const QDate heute = QDate::currentDate();
+    QTemporaryDir daten;
+    QStringList boxen;
+};
+
+TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
+    // ---- own company, chart of accounts, rates, folders
+    testrech::grundlage(dm(), daten.path());
+    dm().paths.sTableDirPic = daten.filePath("Pict_DB");
+    dm().paths.sReportDir = daten.filePath("Berichte");
+    QDir().mkpath(dm().paths.sReportDir);
+    const accounting::StandardKonten konten = accounting::BuchParameter(dm()).konten();
+
+    // ---- the first administrator closes the service log-in
+    ASSERT_TRUE(core::serviceBootstrapOpen(dm()));
+    contacts::PersonalEingabe admin;
+    admin.felder = Record{{"SuchName", "Chefin"}, {"Name1", "Meier"}, {"Name2", "Anna"}, {"Name4", "Prüferin"},
+                          {"PersonalNr", "00000"}, {"Ort", "Hamburg"}};
+    admin.zugriff = 8;
+    admin.menuIndex = 2;
+    admin.kennwort = admin.wiederholung = QStringLiteral("sandkasten");
+    const contacts::PersonalErgebnis p = contacts::speicherePersonal(dm(), admin, 0);
+    ASSERT_TRUE(p.ok()) << p.message.toStdString();
+    EXPECT_TRUE(p.dienstAnmeldungGeschlossen);
+    EXPECT_FALSE(core::serviceBootstrapOpen(dm()));
+    const int pruefer = int(p.key);
+
+    // ---- customers with their billing conditions
+    testrech::kunde(dm(), kKunde, "Ahrensburg");
+    testrech::kunde(dm(), kZweiterKunde, "Bargteheide");
+    dm().GlKName1 = "Gemeinde Ahrensburg";
+
+    // ---- a playground with two objects, an order with its content, findings with classes
+    objekt(kPlatz, kPlatz, 1, "Spielplatz am Teich");
+    objekt(kPlatz + 1, kPlatz, 2, "Schaukel Adler");
+    objekt(kPlatz + 2, kPlatz, 2, "Rutsche Biber");
+    core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 61}, {"AtrNrS", kAuftrag}, {"LfdNr_VAKO001", kKunde},
+                                                 {"Status", "1 OFFEN"}});
+    core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", 1}, {"AtrNrS", kAuftrag}, {"ObjektArt", 1},
+                                                 {"LfdNr_VAKO010", kPlatz}, {"LfdNr_VAKO001", kKunde}, {"LfdNr_VAKO061", 61},
+                                                 {"LfdNr_VAKO005", pruefer}, {"AtrStatus", 2}, {"OrdnungsNr", 2}});
+    for (int o : {kPlatz + 1, kPlatz + 2})
+        core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", o}, {"AtrNrS", kAuftrag}, {"ObjektArt", 2},
+                                                     {"LfdNr_VAKO010", o}, {"LfdNr_VAKO001", kKunde}, {"LfdNr_VAKO061", 61}});
+    befund(1, kPlatz, 1, 2, "Platz gepflegt");
+    befund(2, kPlatz + 1, 2, 4, "Kette verschlissen");
+    befund(3, kPlatz + 2, 2, 5, "Rutsche scharfkantig");
+
+    // ---- the report request prints the order's inspection reports: filed, registered, order done
+    {
+        reports::AnfAuswahl a;
+        a.art = 'E';
+        a.auftrag = kAuftrag;
+        const db::Rows liste = reports::zeilen(conn(), reports::auftragsPlaetze(reports::anfKontext(dm()), a));
+        ASSERT_EQ(liste.size(), 1);
+        reports::LaufVorgaben v;
+        v.art = 'E';
+        v.auftrag = kAuftrag;
+        reports::BerichtsLauf lauf(dm(), v);
+        const QDateTime jetzt(heute, QTime(10, 15));
+        lauf.jetzt = [jetzt] { return jetzt; };
+        const QList<reports::LaufSchritt> schritte = lauf.alle(liste, [](int, int, const QString&) { return true; });
+        ASSERT_EQ(schritte.size(), 1);
+        const reports::LaufSchritt& s = schritte.first();
+        ASSERT_TRUE(s.fehler.isEmpty()) << s.fehler.toStdString();
+        EXPECT_TRUE(s.gebucht);
+        ASSERT_TRUE(QFileInfo::exists(s.pdf)) << s.pdf.toStdString();
+        const QString text = pdfprobe::text(s.pdf).simplified();
+        for (const QString& t : {QString("Spielplatz am Teich"), QString("Kette verschlissen"), QString("Rutsche scharfkantig"),
+                                 QString("Anna Meier"), heute.addDays(-1).toString("dd.MM.yyyy"), QString("Gemeinde Ahrensburg")})
+            EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
+        EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO052 WHERE TreeTitle=? AND LfdNr_VAKO010=? AND AtrNrS=?",
+                         {QFileInfo(s.pdf).fileName(), kPlatz, kAuftrag}),
+                  1);
+        EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO061 WHERE LfdNr=61").toString(), "3 FERTIG");
+        EXPECT_EQ(db::dateOf(conn().scalar("SELECT Bericht FROM VAKO020 WHERE LfdNr=1")), heute);
+    }
+
+    // ---- billing positions on the record card
+    for (const char* nr : {"JHU", "WART"})
+        core::insertRecordReturningId(conn(), "VAKO046",
+                                      Record{{"ArtNr", nr}, {"Text", QString("Jahreshauptuntersuchung ") + nr}, {"LangText", "Lang"}, {"VK", "10.00"}, {"USTKz", "1"}},
+                                      "LfdNr");
+    fakturieren(kKunde, "JHU", "100,00", "2", "19,00");
+    fakturieren(kKunde, "WART", "50,00", "1", "7,00");
+    fakturieren(kZweiterKunde, "JHU", "100,00", "1", "19,00");
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE Status=' ' OR Status IS NULL"), 3);
+
+    // ---- the invoice run: one booked invoice per customer, its postings balanced, its archive file
+    const int jahr = heute.year();
+    {
+        accounting::Rechnungslauf lauf(dm());
+        const QList<accounting::KundenErgebnis> erg = lauf.laufen({kKunde, kZweiterKunde});
+        ASSERT_EQ(erg.size(), 2);
+        for (const accounting::KundenErgebnis& e : erg) ASSERT_TRUE(e.status.ok() && e.gebucht) << e.status.message.toStdString();
+        EXPECT_EQ(betrag("SELECT ReBetrag FROM VAKO062 WHERE LfdNr_VAKO001=?", {kKunde}), "291.50");
+        EXPECT_EQ(betrag("SELECT ReBetrag FROM VAKO062 WHERE LfdNr_VAKO001=?", {kZweiterKunde}), "119.00");
+        for (const db::Row& r : conn().select("SELECT ReferenzNr FROM VAKO062"))
+            EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=?", {r.value("ReferenzNr")}), "0.00");
+        EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE Status='L'"), 3);
+        const QString archiv = daten.path() + "/Rechnungen/ReAus/" + QString::number(jahr);
+        const QStringList dateien = QDir(archiv).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        ASSERT_EQ(dateien, (QStringList{"R" + QString::number(jahr) + "1_000001.pdf", "R" + QString::number(jahr) + "2_000002.pdf"}));
+        const QString text = testrech::pdfText(archiv + "/" + dateien.first());
+        for (const char* soll : {"R E C H N U N G", "Gemeinde Ahrensburg", "291,50", "19,00% MWSt", "Jahreshauptuntersuchung"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(soll))) << soll << "\n" << text.toStdString();
+    }
+
+    // ---- a payment with discount settles the first invoice
+    const qint64 re1 = conn().scalar("SELECT LfdNr FROM VAKO062 WHERE LfdNr_VAKO001=?", {kKunde}).toLongLong();
+    const qint64 ref1 = conn().scalar("SELECT ReferenzNr FROM VAKO062 WHERE LfdNr=?", {re1}).toLongLong();
+    {
+        accounting::Zahlungseingang z;
+        z.rechnung = re1;
+        z.konto = "1200";
+        z.datum = heute;
+        z.betrag = geld("280.00");
+        z.zustand = accounting::ReZustand::Offen;
+        z.skonto = true;
+        z.kdNr = "1001";
+        z.name = "AHRENSBURG";
+        const accounting::ZahlungGebucht g = accounting::zahlungBuchen(dm(), z, konten);
+        ASSERT_TRUE(g.ok()) << g.message.toStdString();
+        EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=?", {ref1}), "0.00");
+        const db::Row r = *conn().first("SELECT * FROM VAKO062 WHERE LfdNr=?", {re1});
+        EXPECT_EQ(r.str("ErlKz"), "J");
+        EXPECT_EQ(Decimal::fromDb(r.value("GesEingang"), 2).toString(), "280.00");
+        // the rest of 11.50 booked off as discount, split by the invoice's rates with their VAT
+        QStringList zeilen;
+        for (const db::Row& x : conn().select("SELECT VKonto, GKonto, Betrag FROM VAKO065 WHERE ReferenzNr=? ORDER BY JournalNr, SLfdNr", {ref1}))
+            zeilen << x.str("VKonto").trimmed() + ">" + x.str("GKonto").trimmed() + " " + Decimal::fromDb(x.value("Betrag"), 2).toString();
+        EXPECT_EQ(zeilen.mid(5), (QStringList{"1400>1200 280.00", "1200>1400 -280.00", "1400>8736 11.50", "8736>1400 -7.89",
+                                              "1776>1400 -1.50", "8731>1400 -1.97", "1771>1400 -0.14"}))
+            << zeilen.join(" | ").toStdString();
+    }
+
+    // ---- the dunning run, two months on, reminds the second customer only
+    const QDate mahnTag = heute.addDays(60);
+    {
+        accounting::BuchParameter par(dm());
+        ASSERT_TRUE(par.speichern(accounting::par::mahnPar(1), {{"MaBez", "Zahlungserinnerung"}, {"MaText", "Sicher übersehen."},
+                                                               {"MaFuss", "Bitte zahlen Sie bis <D>."}, {"MaFrist", "10"},
+                                                               {"MaGebuehr", "0"}, {"MaZins", ""}})
+                        .ok());
+        accounting::Mahnlauf lauf(dm());
+        QList<int> kunden;
+        for (const db::Row& r : lauf.auswahl({}, {}, false, mahnTag))
+            if (!kunden.contains(r.toInt("LfdNr_VAKO001"))) kunden << r.toInt("LfdNr_VAKO001");
+        ASSERT_EQ(kunden, QList<int>{kZweiterKunde});
+        accounting::MahnBrief b;
+        ASSERT_TRUE(accounting::ladeMahnung(dm(), kZweiterKunde, mahnTag, false, b).ok());
+        ASSERT_TRUE(lauf.buchen(b).ok());
+        EXPECT_EQ(conn().scalar("SELECT MahnKz FROM VAKO062 WHERE LfdNr_VAKO001=?", {kZweiterKunde}).toString().trimmed(), "1");
+        const QString datei = daten.path() + "/Rechnungen/MAHN/MA_2_" + mahnTag.toString("yyyyMMdd") + ".pdf";
+        ASSERT_TRUE(QFile::exists(datei)) << datei.toStdString();
+        const QString text = testrech::pdfText(datei);
+        EXPECT_TRUE(text.contains("Zahlungserinnerung")) << text.toStdString();
+        EXPECT_TRUE(text.contains("119,00")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::number(jahr) + "2"));
+    }
+
+    // ---- the totals list and the VAT pre-return of the month
+    const accounting::ListenBereich monat{QDate(heute.year(), heute.month(), 1), QDate(heute.year(), heute.month(), heute.daysInMonth()), {}, {}};
+    const QString journal = accounting::Journal(dm()).tabelle();
+    const accounting::SummenListe summen = accounting::summenSalden(dm(), journal, monat);
+    EXPECT_EQ(summen.soll + summen.haben, Decimal(0, 2)) << "the month balances";
+    const accounting::UStVoranmeldung ust = accounting::ustVoranmeldung(summen, konten);
+    EXPECT_EQ(ust.satz(19).umsatz, geld("300.00"));
+    EXPECT_EQ(ust.satz(7).umsatz, geld("50.00"));
+    EXPECT_EQ(ust.satz(19).steuer + ust.satz(7).steuer, ust.gesamtSteuer());
+
+    // ---- the period closing: every row of the month stamped, nothing more booked into it
+    {
+        accounting::Journal j(dm());
+        const int imMonat = anzahl("SELECT COUNT(*) FROM " + journal + " WHERE BDat>=? AND BDat<?", {monat.von, monat.bis.addDays(1)});
+        EXPECT_GT(imMonat, 0);
+        const core::WriteResult r = j.periodeAbschliessen(monat.von, monat.bis);
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        EXPECT_EQ(anzahl("SELECT COUNT(*) FROM " + journal + " WHERE Periodenabschl IS NOT NULL"), imMonat);
+        EXPECT_EQ(j.stornieren(ref1, heute).message, accounting::kPeriodeAbgeschlossen);
+        EXPECT_EQ(accounting::summenSalden(dm(), journal, monat).soll, summen.soll);
+    }
+    EXPECT_TRUE(boxen.isEmpty()) << boxen.join("|").toStdString();
+}
+
+} // namespace
