@@ -2,6 +2,7 @@
 // after the other, each step building on what the one before left behind.
 #include "../accounting/RechDaten.h"
 
+#include "accounting/BuchJournal.h"
 #include "accounting/BuchListen.h"
 #include "accounting/BuchPar.h"
 #include "accounting/Journal.h"
@@ -15,6 +16,7 @@
 #include "core/VakoZugang.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "report/Output.h"
 #include "report/PdfProbe.h"
 #include "reports/SPP_Bericht_Lauf.h"
 #include "support/VakoDb.h"
@@ -242,9 +244,39 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
     const accounting::SummenListe summen = accounting::summenSalden(dm(), journal, monat);
     EXPECT_EQ(summen.soll + summen.haben, Decimal(0, 2)) << "the month balances";
     const accounting::UStVoranmeldung ust = accounting::ustVoranmeldung(summen, konten);
+    // 19 %: (300.00 - 7.89 discount) x 19 % = 55.50; 7 %: (50.00 - 1.97) x 7 % = 3.36; as on the VAT accounts
     EXPECT_EQ(ust.satz(19).umsatz, geld("300.00"));
+    EXPECT_EQ(ust.satz(19).skonti, geld("7.89"));
+    EXPECT_EQ(ust.satz(19).steuer, geld("55.50"));
     EXPECT_EQ(ust.satz(7).umsatz, geld("50.00"));
-    EXPECT_EQ(ust.satz(19).steuer + ust.satz(7).steuer, ust.gesamtSteuer());
+    EXPECT_EQ(ust.satz(7).skonti, geld("1.97"));
+    EXPECT_EQ(ust.satz(7).steuer, geld("3.36"));
+    EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM " + journal + " WHERE VKonto IN ('1776','1771')"), "58.86");
+    EXPECT_EQ(ust.anmeldebetrag(), geld("58.86"));
+    {
+        const accounting::ListenKopf kopf{"Spielplatz-Prüfdienst", "Summen und Salden - Liste", "Sortierung: Konto", "", monat.von, monat.bis,
+                                          QDateTime(heute, QTime(16, 0))};
+        const QString pdf = daten.filePath("summen.pdf");
+        QString fehler;
+        ASSERT_TRUE(report::writePdf(accounting::layoutSummenListe(summen, kopf, &ust), pdf, &fehler)) << fehler.toStdString();
+        const QString t = pdfprobe::text(pdf);
+        EXPECT_GE(pdfprobe::findInOrder(t, {"Summen und Salden - Liste", "1400", "410,50", "291,50", "8400", "300,00", "702,00", "Perioden-Saldo:",
+                                            "Umsatzsteuer-Voranmeldung", "Umsätze 19 % MWSt:", "300,00", "MWSt 19 %:", "55,50",
+                                            "Anmeldebetrag:", "58,86"}),
+                  0)
+            << t.toStdString();
+    }
+
+    // ---- the booking lists: the control list shows every row of the month and balances
+    {
+        accounting::JournalAuswahl a;
+        a.von = monat.von;
+        a.bis = monat.bis;
+        const accounting::JournalListe k = accounting::journalListe(dm(), journal, "VAKO062", accounting::JournalArt::Kontroll, a);
+        EXPECT_EQ(k.zeilen.size(), anzahl("SELECT COUNT(*) FROM " + journal));
+        EXPECT_TRUE((k.soll + k.haben).isZero());
+        EXPECT_FALSE(k.zeilen.isEmpty());
+    }
 
     // ---- the period closing: every row of the month stamped, nothing more booked into it
     {
