@@ -12,6 +12,11 @@
 #include "contacts/VAKO_Kartei_Fakt.h"
 #include "contacts/Vako_Personal.h"
 #include "core/DataModule.h"
+#include "findings/SPP_Befund_Erl.h"
+#include "tasks/SPP_Monitoring_Aufgaben.h"
+#include "tasks/SPP_Monitoring_Maengel.h"
+#include "tasks/SPP_Monitoring_TMS.h"
+#include "tasks/Vako_Aufgaben.h"
 #include "core/Record.h"
 #include "core/VakoZugang.h"
 #include "db/Connection.h"
@@ -50,15 +55,17 @@ protected:
     int anzahl(const QString& sql, const QVariantList& b = {}) { return conn().scalar(sql, b).toInt(); }
     QString betrag(const QString& sql, const QVariantList& b = {}) { return Decimal::fromDb(conn().scalar(sql, b), 2).toString(); }
 
-    void objekt(int nr, int gruppe, int art, const QString& bez) {
+    // An object with the class its inspection left on it.
+    void objekt(int nr, int gruppe, int art, const QString& bez, int fk) {
         core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},
                                                      {"LfdNr_VAKO001", kKunde}, {"ObjektBezeichnung", bez}, {"TreeTitle", bez},
-                                                     {"ObjektIdNr", QString("ID-%1").arg(nr)}});
+                                                     {"ObjektIdNr", QString("ID-%1").arg(nr)}, {"Fehlerklasse", fk}});
     }
     void befund(int nr, int objekt, int art, int fk, const QString& text) {
         core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", objekt}, {"ObjektArt", art},
                                                      {"AtrNrS", kAuftrag}, {"Fehlerklasse", fk}, {"Letzt_FK", fk},
-                                                     {"Prf_Datum", QDateTime(heute.addDays(-1), QTime(9, 0))}, {"Befund_Art", "H"},
+                                                     {"Prf_Datum", QDateTime(heute.addDays(-1), QTime(9, 0))}, {"ErstDat", QDateTime(heute.addDays(-1), QTime(9, 0))},
+                                                     {"Gruppe", kPlatz}, {"Befund_Art", "H"},
                                                      {"Kurztext", text}, {"Befund1", text + " – Langtext"}});
     }
     int fakturieren(int kunde, const QString& artNr, const QString& preis, const QString& anzahl, const QString& satz) {
@@ -73,6 +80,23 @@ protected:
         const contacts::FaktErgebnis r = contacts::positionSpeichern(dm(), e);
         EXPECT_TRUE(r.ok()) << r.message.toStdString();
         return int(r.key);
+    }
+
+    QList<int> nummern(const core::GridQuery& q, const QString& feld) {
+        QList<int> n;
+        for (const db::Row& r : conn().select(core::gridSql(q), q.binds)) n << r.toInt(feld);
+        return n;
+    }
+    QList<int> maengel() {
+        tasks::MaengelAuswahl a;
+        a.von = heute.addDays(-7);
+        a.bis = heute;
+        return nummern(tasks::maengelAbfrage(dm(), tasks::monitorTabellen(dm(), {}), a), "LfdNr");
+    }
+    QList<int> aufgaben(int status) {
+        tasks::AufgabenAuswahl a{.von = heute.addDays(-7), .bis = heute, .heute = heute, .sortFeld = "LFDNRA"};
+        a.status = status;
+        return nummern(tasks::aufgabenAbfrage(dm(), a), "lfdnrA");
     }
 
     static constexpr int kKunde = 1, kZweiterKunde = 2, kPlatz = 100;
@@ -110,9 +134,9 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
     dm().GlKName1 = "Gemeinde Ahrensburg";
 
     // ---- a playground with two objects, an order with its content, findings with classes
-    objekt(kPlatz, kPlatz, 1, "Spielplatz am Teich");
-    objekt(kPlatz + 1, kPlatz, 2, "Schaukel Adler");
-    objekt(kPlatz + 2, kPlatz, 2, "Rutsche Biber");
+    objekt(kPlatz, kPlatz, 1, "Spielplatz am Teich", 5);
+    objekt(kPlatz + 1, kPlatz, 2, "Schaukel Adler", 4);
+    objekt(kPlatz + 2, kPlatz, 2, "Rutsche Biber", 5);
     core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 61}, {"AtrNrS", kAuftrag}, {"LfdNr_VAKO001", kKunde},
                                                  {"Status", "1 OFFEN"}});
     core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", 1}, {"AtrNrS", kAuftrag}, {"ObjektArt", 1},
@@ -124,6 +148,60 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
     befund(1, kPlatz, 1, 2, "Platz gepflegt");
     befund(2, kPlatz + 1, 2, 4, "Kette verschlissen");
     befund(3, kPlatz + 2, 2, 5, "Rutsche scharfkantig");
+
+    // ---- a task for the worn chain; the board counts the defects and the open task
+    dm().GlLfdNr001 = kKunde;
+    dm().GlNameEbene0 = "Spielplatz am Teich";
+    dm().GlNameEbene1 = "Schaukel Adler";
+    tasks::AufgabeEingabe ae;
+    ae.objekt = kPlatz + 1;
+    ae.platz = kPlatz;
+    ae.befund = 2;
+    ae.kurztext = "Kette tauschen";
+    ae.aufgabe = "Kette der Schaukel ersetzen";
+    ae.name = "Gartenbau Kunz";
+    ae.gewerk = "Schlosser";
+    ae.datum = heute;
+    ae.termin = heute.addDays(28);
+    ae.prioritaet = 3;
+    const core::WriteResult aw = tasks::aufgabeEinfuegen(dm(), ae);
+    ASSERT_TRUE(aw.ok()) << aw.message.toStdString();
+    const int aufgabe = int(aw.key);
+    EXPECT_EQ(tasks::SQL_Aufgaben2Befund(dm(), 2, kPlatz + 1), 1);
+    EXPECT_EQ(maengel(), (QList<int>{3, 2})) << "classes 4 and 5 are defects, class 2 is not";
+    EXPECT_EQ(aufgaben(tasks::StatusOffen), QList<int>{aufgabe});
+    EXPECT_TRUE(aufgaben(tasks::StatusErledigt).isEmpty());
+
+    // ---- the task is done: the finding, the task and the object take the class after the measure
+    {
+        findings::ErlKontext k;
+        k.objektArt = 2;
+        k.objekt = kPlatz + 1;
+        k.platz = kPlatz;
+        k.befund = 2;
+        k.aufgabe = aufgabe;
+        k.objName = "Schaukel Adler";
+        k.atrNrS = kAuftrag;
+        k.prfDat = heute.addDays(-1);
+        findings::ErlEingabe e;
+        e.meldDat = e.erlDat = heute;
+        e.meldName = "Meier";
+        e.erlName = "Gartenbau Kunz";
+        e.bemerkung = "Kette neu eingesetzt";
+        e.klasse = 1;
+        e.zeitVon = "08:00";
+        e.zeitBis = "09:30";
+        e.zeitNetto = "__:__";
+        const findings::ErlErgebnis r = findings::Speichern_Meldung(dm(), k, e, 0, QDateTime(heute, QTime(9, 45)));
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        EXPECT_EQ(anzahl("SELECT Letzt_FK FROM VAKO020 WHERE LfdNr=2"), 1);
+        EXPECT_EQ(anzahl("SELECT Ergebnis FROM VAKO040 WHERE LfdNr=?", {aufgabe}), 1);
+        EXPECT_EQ(anzahl("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=?", {kPlatz + 1}), 1);
+        EXPECT_EQ(anzahl("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=?", {kPlatz}), 5) << "the slide's class 5 is the playground's";
+    }
+    EXPECT_EQ(maengel(), QList<int>{3});
+    EXPECT_TRUE(aufgaben(tasks::StatusOffen).isEmpty());
+    EXPECT_EQ(aufgaben(tasks::StatusErledigt), QList<int>{aufgabe});
 
     // ---- the report request prints the order's inspection reports: filed, registered, order done
     {
