@@ -180,7 +180,7 @@ extern const QString kLernFehler;
 
 // ---- pictures, pages and print (SPP_Befunde_Seiten.cpp) ----------------------------------------
 
-// Picture store and local copy folder (client mode: their subfolder "\M" + active customer).
+// Picture store and local copy folder (client mode or an active customer: their subfolder "\M" + active customer).
 QString bildOrdner(const core::TDataModule01& dm);
 QString bildOrdnerLokal(const core::TDataModule01& dm);
 QString befundBildPraefix(int befund);   // "B020_12"

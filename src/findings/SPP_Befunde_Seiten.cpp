@@ -24,8 +24,10 @@ const QString kBildFehlt = QStringLiteral("FEHLER:\r\n\r\nDas angegebene Bild wu
 
 namespace {
 
+// The folder the reports and the playground form read pictures from: with an active customer too, not
+// only in client mode, or a finding's picture would never reach its inspection report.
 QString mitKunde(const core::TDataModule01& dm, const QString& ordner) {
-    if (ordner.isEmpty() || dm.GlMandSys <= 0) return ordner;
+    if (ordner.isEmpty() || (dm.GlMandSys <= 0 && dm.GlLfdNr001 <= 0)) return ordner;
     return ordner + QStringLiteral("\\M") + QString::number(dm.GlLfdNr001);
 }
 

@@ -13,6 +13,7 @@
 #include "contacts/Vako_Personal.h"
 #include "core/DataModule.h"
 #include "findings/SPP_Befund_Erl.h"
+#include "findings/SPP_Befunde.h"
 #include "tasks/SPP_Monitoring_Aufgaben.h"
 #include "tasks/SPP_Monitoring_Maengel.h"
 #include "tasks/SPP_Monitoring_TMS.h"
@@ -21,6 +22,7 @@
 #include "core/VakoZugang.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "platform/PathMapping.h"
 #include "report/Output.h"
 #include "report/PdfProbe.h"
 #include "reports/SPP_Bericht_Lauf.h"
@@ -28,6 +30,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -132,6 +136,7 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
     testrech::kunde(dm(), kKunde, "Ahrensburg");
     testrech::kunde(dm(), kZweiterKunde, "Bargteheide");
     dm().GlKName1 = "Gemeinde Ahrensburg";
+    dm().GlLfdNr001 = kKunde;   // the customer's card is the active one from here on
 
     // ---- a playground with two objects, an order with its content, findings with classes
     objekt(kPlatz, kPlatz, 1, "Spielplatz am Teich", 5);
@@ -149,8 +154,23 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
     befund(2, kPlatz + 1, 2, 4, "Kette verschlissen");
     befund(3, kPlatz + 2, 2, 5, "Rutsche scharfkantig");
 
+    // ---- a picture of the worn chain, filed under the finding's next picture name
+    {
+        // the active customer's subfolder, where the report looks for it
+        const QString ordner = platform::mapPath(findings::bildOrdner(dm()));
+        EXPECT_TRUE(ordner.endsWith("M1")) << ordner.toStdString();
+        ASSERT_TRUE(QDir().mkpath(ordner));
+        const QString name = findings::naechsterBildName(ordner, 2);
+        EXPECT_EQ(name, "B020_2.jpg");
+        QImage bild(320, 240, QImage::Format_RGB32);
+        bild.fill(QColor(200, 120, 40));
+        ASSERT_TRUE(bild.save(QDir(ordner).filePath(name), "JPG"));
+        ASSERT_TRUE(findings::setzeBildNummer(dm(), 2, name).ok());
+        EXPECT_EQ(conn().scalar("SELECT BildNummer FROM VAKO020 WHERE LfdNr=2").toString(), name);
+        EXPECT_EQ(findings::naechsterBildName(ordner, 2), "B020_2_01.jpg");
+    }
+
     // ---- a task for the worn chain; the board counts the defects and the open task
-    dm().GlLfdNr001 = kKunde;
     dm().GlNameEbene0 = "Spielplatz am Teich";
     dm().GlNameEbene1 = "Schaukel Adler";
     tasks::AufgabeEingabe ae;
@@ -226,6 +246,11 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
         for (const QString& t : {QString("Spielplatz am Teich"), QString("Kette verschlissen"), QString("Rutsche scharfkantig"),
                                  QString("Anna Meier"), heute.addDays(-1).toString("dd.MM.yyyy"), QString("Gemeinde Ahrensburg")})
             EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
+        QProcess bilder;
+        bilder.start("pdfimages", {"-list", s.pdf});
+        bilder.waitForFinished(30000);
+        EXPECT_GE(QString::fromUtf8(bilder.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size(), 3)
+            << "the finding's picture is printed";
         EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO052 WHERE TreeTitle=? AND LfdNr_VAKO010=? AND AtrNrS=?",
                          {QFileInfo(s.pdf).fileName(), kPlatz, kAuftrag}),
                   1);
