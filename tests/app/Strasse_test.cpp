@@ -22,6 +22,7 @@
 #include "core/VakoZugang.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "playgrounds/SPP_Objekte_2_PruefArten.h"
 #include "platform/PathMapping.h"
 #include "report/Output.h"
 #include "report/PdfProbe.h"
@@ -142,6 +143,42 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
     objekt(kPlatz, kPlatz, 1, "Spielplatz am Teich", 5);
     objekt(kPlatz + 1, kPlatz, 2, "Schaukel Adler", 4);
     objekt(kPlatz + 2, kPlatz, 2, "Rutsche Biber", 5);
+    // ---- inspection intervals: the main inspection once a year on the playground and each object
+    core::insertRecord(conn(), "VAKO058", Record{{"LfdNr", 10}, {"Gruppe", 10}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"}, {"ArtNr", "S"},
+                                                 {"Bezeichnung", "Auftragsarten"}, {"ArtLfdNr", 0}});
+    core::insertRecord(conn(), "VAKO058", Record{{"LfdNr", 11}, {"Gruppe", 10}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"}, {"ArtNr", "SPP-HU"},
+                                                 {"Bezeichnung", "Hauptuntersuchung"}, {"ArtLfdNr", 3}});
+    {
+        const QList<playgrounds::AuftragsArt> arten = playgrounds::auftragsArten(dm());
+        ASSERT_EQ(arten.size(), 1);
+        for (auto [nr, art, name] : {std::tuple{kPlatz, 1, ""}, std::tuple{kPlatz + 1, 2, "Schaukel Adler"}, std::tuple{kPlatz + 2, 2, "Rutsche Biber"}}) {
+            playgrounds::ObjektBezug b;
+            b.lfdNr = nr;
+            b.platz = kPlatz;
+            b.objektArt = art;
+            b.objektName = name;
+            b.platzName = "Spielplatz am Teich";
+            playgrounds::PruefArtEingabe e;
+            e.artCode = arten.first().artNr;
+            e.artNummer = arten.first().nummer;
+            e.titel = arten.first().titel;
+            e.abstand = "12";
+            e.einheit = "Monat";
+            const core::WriteResult w = playgrounds::speicherePruefArt(dm(), b, core::Modus::Neu, 0, e);
+            ASSERT_TRUE(w.ok()) << w.message.toStdString();
+        }
+        EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO017 WHERE PruefArtKZ='HU' AND Gruppe=? AND LoeDat IS NULL", {kPlatz}), 3);
+        // a second main inspection interval on the swing is refused
+        playgrounds::ObjektBezug schaukel;
+        schaukel.lfdNr = kPlatz + 1;
+        schaukel.platz = kPlatz;
+        schaukel.objektArt = 2;
+        playgrounds::PruefArtEingabe doppelt;
+        doppelt.artCode = "SPP-HU";
+        doppelt.artNummer = "3";
+        EXPECT_TRUE(playgrounds::speicherePruefArt(dm(), schaukel, core::Modus::Neu, 0, doppelt).isRefused());
+    }
+
     core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 61}, {"AtrNrS", kAuftrag}, {"LfdNr_VAKO001", kKunde},
                                                  {"Status", "1 OFFEN"}});
     core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", 1}, {"AtrNrS", kAuftrag}, {"ObjektArt", 1},
