@@ -21,6 +21,8 @@
 #include "core/Record.h"
 #include "core/VakoZugang.h"
 #include "db/Connection.h"
+#include "orders/SPP_AtrInhalt.h"
+#include "orders/vako_AtrVw.h"
 #include "platform/MessageService.h"
 #include "playgrounds/SPP_Objekte_2_PruefArten.h"
 #include "platform/PathMapping.h"
@@ -105,7 +107,8 @@ protected:
     }
 
     static constexpr int kKunde = 1, kZweiterKunde = 2, kPlatz = 100;
-    static constexpr const char* kAuftrag = "2026-0001";
+    QString kAuftrag;   // drawn when the order is saved
+    qint64 auftragNr = 0;
     const QDate heute = QDate::currentDate();
     QTemporaryDir daten;
     QStringList boxen;
@@ -179,14 +182,34 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
         EXPECT_TRUE(playgrounds::speicherePruefArt(dm(), schaukel, core::Modus::Neu, 0, doppelt).isRefused());
     }
 
-    core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 61}, {"AtrNrS", kAuftrag}, {"LfdNr_VAKO001", kKunde},
-                                                 {"Status", "1 OFFEN"}});
-    core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", 1}, {"AtrNrS", kAuftrag}, {"ObjektArt", 1},
-                                                 {"LfdNr_VAKO010", kPlatz}, {"LfdNr_VAKO001", kKunde}, {"LfdNr_VAKO061", 61},
-                                                 {"LfdNr_VAKO005", pruefer}, {"AtrStatus", 2}, {"OrdnungsNr", 2}});
-    for (int o : {kPlatz + 1, kPlatz + 2})
-        core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", o}, {"AtrNrS", kAuftrag}, {"ObjektArt", 2},
-                                                     {"LfdNr_VAKO010", o}, {"LfdNr_VAKO001", kKunde}, {"LfdNr_VAKO061", 61}});
+    // ---- an order of the main inspection for the customer, with the playground and its objects as content
+    {
+        orders::Auftrag a;
+        a.atrDatum = a.startDatum = heute.addDays(-3);
+        a.endDatumPlan = heute.addDays(4);
+        a.status = "1 OFFEN";
+        a.atrArt = "Hauptuntersuchung";
+        a.atrKat = "SPP-HU";
+        a.atrArtKz = "3";
+        a.bezeichnung = "Jahreshauptuntersuchung Spielplatz am Teich";
+        a.ausfuehrender = QString::number(pruefer);
+        a.ausfName = "Meier, Anna";
+        a.lfdnrAnag = kKunde;
+        const orders::Speichern g = orders::speichern(dm(), a, heute);
+        ASSERT_TRUE(g.ok()) << g.message.toStdString();
+        kAuftrag = g.atrNrS;
+        auftragNr = a.lfdNr;
+        EXPECT_TRUE(kAuftrag.startsWith(QString::number(heute.year()))) << kAuftrag.toStdString();
+
+        orders::AtrInhalt inhalt(dm(), orders::InhaltKontext{kAuftrag, a.lfdNr, a.atrNr, a.atrJahr, kKunde, pruefer, {}});
+        ASSERT_TRUE(inhalt.ladeAuftrag());
+        const orders::InhaltBaum quelle = inhalt.SQL_SPP_Quelle();
+        ASSERT_EQ(quelle.plaetze.size(), 1);
+        ASSERT_TRUE(inhalt.Quelle2Auftrag(quelle.plaetze.first()).ok());
+        EXPECT_EQ(orders::SQL_Atr_Inhalt(dm(), kAuftrag), 3);
+        // the inspection on site reports the playground inspected
+        conn().execute("UPDATE VAKO051 SET AtrStatus=2, OrdnungsNr=2 WHERE AtrNrS=? AND LfdNr_VAKO010=?", {kAuftrag, kPlatz});
+    }
     befund(1, kPlatz, 1, 2, "Platz gepflegt");
     befund(2, kPlatz + 1, 2, 4, "Kette verschlissen");
     befund(3, kPlatz + 2, 2, 5, "Rutsche scharfkantig");
@@ -291,7 +314,7 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
         EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO052 WHERE TreeTitle=? AND LfdNr_VAKO010=? AND AtrNrS=?",
                          {QFileInfo(s.pdf).fileName(), kPlatz, kAuftrag}),
                   1);
-        EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO061 WHERE LfdNr=61").toString(), "3 FERTIG");
+        EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO061 WHERE LfdNr=?", {auftragNr}).toString(), "3 FERTIG");
         EXPECT_EQ(db::dateOf(conn().scalar("SELECT Bericht FROM VAKO020 WHERE LfdNr=1")), heute);
     }
 
