@@ -10,6 +10,8 @@
 #include "accounting/Rech01.h"
 #include "accounting/Zahlung.h"
 #include "contacts/VAKO_Kartei_Fakt.h"
+#include "contacts/Vako_Kunden.h"
+#include "contacts/Vako_Kunden_Rechnung.h"
 #include "contacts/Vako_Personal.h"
 #include "core/DataModule.h"
 #include "findings/SPP_Befund_Erl.h"
@@ -89,6 +91,27 @@ protected:
         return int(r.key);
     }
 
+    // A customer as the contact form saves it, with the billing conditions of its invoice tab.
+    int kundeAnlegen(const QString& ort, int zKond) {
+        contacts::KontaktEingabe e;
+        e.felder = Record{{"SuchName", ort.toUpper()}, {"KdNr", ""}, {"Name1", "Gemeinde " + ort}, {"Name2", "Bauhof"},
+                          {"PLZS", "21465"}, {"Ort", ort}, {"Strasse", "Marktplatz 1"},
+                          {"GueltBis", QVariant(QMetaType(QMetaType::QDate))}, {"Status", ""}, {"Gruppe", "0"}};
+        e.arten.allgAdr = true;
+        contacts::SpeicherKontext k;
+        k.modus = core::Modus::Neu;
+        k.aufruf = contacts::kundenAufruf('I', 'A', 'M', "0");
+        const contacts::SpeicherErgebnis r = contacts::speichereKontakt(dm(), e, k);
+        EXPECT_TRUE(r.ok()) << r.message.toStdString();
+        contacts::Abrechnung a;
+        a.lfdNr001 = int(r.key);
+        a.GueltVon = heute.addYears(-1);
+        a.ZKond = zKond;
+        a.IBAN = "DE02120300000000202051";
+        const core::WriteResult w = contacts::speichereAbrechnung(dm(), a);
+        EXPECT_TRUE(w.ok()) << w.message.toStdString();
+        return int(r.key);
+    }
     QList<int> nummern(const core::GridQuery& q, const QString& feld) {
         QList<int> n;
         for (const db::Row& r : conn().select(core::gridSql(q), q.binds)) n << r.toInt(feld);
@@ -137,8 +160,9 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
     const int pruefer = int(p.key);
 
     // ---- customers with their billing conditions
-    testrech::kunde(dm(), kKunde, "Ahrensburg");
-    testrech::kunde(dm(), kZweiterKunde, "Bargteheide");
+    ASSERT_EQ(kundeAnlegen("Ahrensburg", 2), kKunde);
+    ASSERT_EQ(kundeAnlegen("Bargteheide", 2), kZweiterKunde);
+    EXPECT_EQ(conn().scalar("SELECT KdNr FROM VAKO001 WHERE LfdNr=?", {kKunde}).toString(), "00001");
     dm().GlKName1 = "Gemeinde Ahrensburg";
     dm().GlLfdNr001 = kKunde;   // the customer's card is the active one from here on
 
@@ -359,7 +383,7 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
         z.betrag = geld("280.00");
         z.zustand = accounting::ReZustand::Offen;
         z.skonto = true;
-        z.kdNr = "1001";
+        z.kdNr = "00001";
         z.name = "AHRENSBURG";
         const accounting::ZahlungGebucht g = accounting::zahlungBuchen(dm(), z, konten);
         ASSERT_TRUE(g.ok()) << g.message.toStdString();
