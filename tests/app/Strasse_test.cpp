@@ -70,12 +70,24 @@ protected:
                                                      {"LfdNr_VAKO001", kKunde}, {"ObjektBezeichnung", bez}, {"TreeTitle", bez},
                                                      {"ObjektIdNr", QString("ID-%1").arg(nr)}, {"Fehlerklasse", fk}});
     }
-    void befund(int nr, int objekt, int art, int fk, const QString& text) {
-        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", objekt}, {"ObjektArt", art},
-                                                     {"AtrNrS", kAuftrag}, {"Fehlerklasse", fk}, {"Letzt_FK", fk},
-                                                     {"Prf_Datum", QDateTime(heute.addDays(-1), QTime(9, 0))}, {"ErstDat", QDateTime(heute.addDays(-1), QTime(9, 0))},
-                                                     {"Gruppe", kPlatz}, {"Befund_Art", "H"},
-                                                     {"Kurztext", text}, {"Befund1", text + " – Langtext"}});
+    // A finding as the finding window saves it during the order's inspection.
+    int befund(int objekt, const QString& name, const QString& klasse, const QString& text) {
+        findings::BefundKontext k;
+        k.prfArt = "H";
+        k.platz = kPlatz;
+        k.objekt = objekt;
+        k.objektArt = objekt == kPlatz ? 1 : 2;
+        k.sppName = "Spielplatz am Teich";
+        k.objName = name;
+        findings::BefundEingabe e;
+        e.kurztext = text;
+        e.langtext = text + " – Langtext";
+        e.datum = heute.addDays(-1);
+        e.klasseText = klasse;
+        EXPECT_TRUE(findings::speichernPruefung(e).fehler.isEmpty());
+        const findings::SpeicherErgebnis r = findings::speichereBefund(dm(), k, 0, e, heute);
+        EXPECT_TRUE(r.ok()) << r.message.toStdString();
+        return r.befund;
     }
     int fakturieren(int kunde, const QString& artNr, const QString& preis, const QString& anzahl, const QString& satz) {
         contacts::FaktEingabe e;
@@ -167,9 +179,9 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
     dm().GlLfdNr001 = kKunde;   // the customer's card is the active one from here on
 
     // ---- a playground with two objects, an order with its content, findings with classes
-    objekt(kPlatz, kPlatz, 1, "Spielplatz am Teich", 5);
-    objekt(kPlatz + 1, kPlatz, 2, "Schaukel Adler", 4);
-    objekt(kPlatz + 2, kPlatz, 2, "Rutsche Biber", 5);
+    objekt(kPlatz, kPlatz, 1, "Spielplatz am Teich", 0);
+    objekt(kPlatz + 1, kPlatz, 2, "Schaukel Adler", 0);
+    objekt(kPlatz + 2, kPlatz, 2, "Rutsche Biber", 0);
     // ---- inspection intervals: the main inspection once a year on the playground and each object
     core::insertRecord(conn(), "VAKO058", Record{{"LfdNr", 10}, {"Gruppe", 10}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"}, {"ArtNr", "S"},
                                                  {"Bezeichnung", "Auftragsarten"}, {"ArtLfdNr", 0}});
@@ -234,9 +246,15 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
         // the inspection on site reports the playground inspected
         conn().execute("UPDATE VAKO051 SET AtrStatus=2, OrdnungsNr=2 WHERE AtrNrS=? AND LfdNr_VAKO010=?", {kAuftrag, kPlatz});
     }
-    befund(1, kPlatz, 1, 2, "Platz gepflegt");
-    befund(2, kPlatz + 1, 2, 4, "Kette verschlissen");
-    befund(3, kPlatz + 2, 2, 5, "Rutsche scharfkantig");
+    // ---- findings of the inspection with their classes; object and playground take the highest
+    dm().GlAtrNrS = kAuftrag;
+    ASSERT_EQ(befund(kPlatz, "", "2", "Platz gepflegt"), 1);
+    ASSERT_EQ(befund(kPlatz + 1, "Schaukel Adler", "4", "Kette verschlissen"), 2);
+    ASSERT_EQ(befund(kPlatz + 2, "Rutsche Biber", "5", "Rutsche scharfkantig"), 3);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020 WHERE AtrNrS=?", {kAuftrag}), 3);
+    EXPECT_EQ(anzahl("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=?", {kPlatz + 1}), 4);
+    EXPECT_EQ(anzahl("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=?", {kPlatz + 2}), 5);
+    EXPECT_EQ(anzahl("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=?", {kPlatz}), 5);
 
     // ---- a picture of the worn chain, filed under the finding's next picture name
     {
