@@ -26,6 +26,7 @@
 #include "orders/SPP_AtrInhalt.h"
 #include "orders/vako_AtrVw.h"
 #include "platform/MessageService.h"
+#include "playgrounds/SPP_Objekte_2.h"
 #include "playgrounds/SPP_Objekte_2_PruefArten.h"
 #include "platform/PathMapping.h"
 #include "report/Output.h"
@@ -64,11 +65,19 @@ protected:
     int anzahl(const QString& sql, const QVariantList& b = {}) { return conn().scalar(sql, b).toInt(); }
     QString betrag(const QString& sql, const QVariantList& b = {}) { return Decimal::fromDb(conn().scalar(sql, b), 2).toString(); }
 
-    // An object with the class its inspection left on it.
-    void objekt(int nr, int gruppe, int art, const QString& bez, int fk) {
-        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},
-                                                     {"LfdNr_VAKO001", kKunde}, {"ObjektBezeichnung", bez}, {"TreeTitle", bez},
-                                                     {"ObjektIdNr", QString("ID-%1").arg(nr)}, {"Fehlerklasse", fk}});
+    // A playground (platz 0) or an object on it, as the object form saves it for the active customer.
+    int objekt(int platz, const QString& bez, const QString& klasse) {
+        playgrounds::ObjektEingabe e;
+        e.felder = Record{{"ObjektBezeichnung", bez}, {"ObjektStandort", "Teichweg"}};
+        e.klasse = klasse;
+        e.klassenNr = "1";
+        playgrounds::SpeicherKontext k;
+        k.modus = core::Modus::Neu;
+        k.objektArt = platz == 0 ? 1 : 2;
+        k.platz = platz;
+        const playgrounds::SpeicherErgebnis r = playgrounds::speichereObjekt(dm(), e, k);
+        EXPECT_TRUE(r.ok()) << r.message.toStdString();
+        return int(r.key);
     }
     // A finding as the finding window saves it during the order's inspection.
     int befund(int objekt, const QString& name, const QString& klasse, const QString& text) {
@@ -141,7 +150,8 @@ protected:
         return nummern(tasks::aufgabenAbfrage(dm(), a), "lfdnrA");
     }
 
-    static constexpr int kKunde = 1, kZweiterKunde = 2, kPlatz = 100;
+    static constexpr int kKunde = 1, kZweiterKunde = 2;
+    int kPlatz = 0, kSchaukel = 0, kRutsche = 0;   // running numbers the object form gives
     QString kAuftrag;   // drawn when the order is saved
     qint64 auftragNr = 0;
     const QDate heute = QDate::currentDate();
@@ -179,9 +189,11 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
     dm().GlLfdNr001 = kKunde;   // the customer's card is the active one from here on
 
     // ---- a playground with two objects, an order with its content, findings with classes
-    objekt(kPlatz, kPlatz, 1, "Spielplatz am Teich", 0);
-    objekt(kPlatz + 1, kPlatz, 2, "Schaukel Adler", 0);
-    objekt(kPlatz + 2, kPlatz, 2, "Rutsche Biber", 0);
+    kPlatz = objekt(0, "Spielplatz am Teich", "Kinderspielplatz");
+    ASSERT_GT(kPlatz, 0);
+    kSchaukel = objekt(kPlatz, "Schaukel Adler", "Schaukel");
+    kRutsche = objekt(kPlatz, "Rutsche Biber", "Rutsche");
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO010 WHERE Gruppe=? AND LfdNr_VAKO001=? AND LoeDat IS NULL", {kPlatz, kKunde}), 3);
     // ---- inspection intervals: the main inspection once a year on the playground and each object
     core::insertRecord(conn(), "VAKO058", Record{{"LfdNr", 10}, {"Gruppe", 10}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"}, {"ArtNr", "S"},
                                                  {"Bezeichnung", "Auftragsarten"}, {"ArtLfdNr", 0}});
@@ -190,7 +202,7 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
     {
         const QList<playgrounds::AuftragsArt> arten = playgrounds::auftragsArten(dm());
         ASSERT_EQ(arten.size(), 1);
-        for (auto [nr, art, name] : {std::tuple{kPlatz, 1, ""}, std::tuple{kPlatz + 1, 2, "Schaukel Adler"}, std::tuple{kPlatz + 2, 2, "Rutsche Biber"}}) {
+        for (auto [nr, art, name] : {std::tuple{kPlatz, 1, ""}, std::tuple{kSchaukel, 2, "Schaukel Adler"}, std::tuple{kRutsche, 2, "Rutsche Biber"}}) {
             playgrounds::ObjektBezug b;
             b.lfdNr = nr;
             b.platz = kPlatz;
@@ -209,7 +221,7 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
         EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO017 WHERE PruefArtKZ='HU' AND Gruppe=? AND LoeDat IS NULL", {kPlatz}), 3);
         // a second main inspection interval on the swing is refused
         playgrounds::ObjektBezug schaukel;
-        schaukel.lfdNr = kPlatz + 1;
+        schaukel.lfdNr = kSchaukel;
         schaukel.platz = kPlatz;
         schaukel.objektArt = 2;
         playgrounds::PruefArtEingabe doppelt;
@@ -249,11 +261,11 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
     // ---- findings of the inspection with their classes; object and playground take the highest
     dm().GlAtrNrS = kAuftrag;
     ASSERT_EQ(befund(kPlatz, "", "2", "Platz gepflegt"), 1);
-    ASSERT_EQ(befund(kPlatz + 1, "Schaukel Adler", "4", "Kette verschlissen"), 2);
-    ASSERT_EQ(befund(kPlatz + 2, "Rutsche Biber", "5", "Rutsche scharfkantig"), 3);
+    ASSERT_EQ(befund(kSchaukel, "Schaukel Adler", "4", "Kette verschlissen"), 2);
+    ASSERT_EQ(befund(kRutsche, "Rutsche Biber", "5", "Rutsche scharfkantig"), 3);
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020 WHERE AtrNrS=?", {kAuftrag}), 3);
-    EXPECT_EQ(anzahl("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=?", {kPlatz + 1}), 4);
-    EXPECT_EQ(anzahl("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=?", {kPlatz + 2}), 5);
+    EXPECT_EQ(anzahl("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=?", {kSchaukel}), 4);
+    EXPECT_EQ(anzahl("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=?", {kRutsche}), 5);
     EXPECT_EQ(anzahl("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=?", {kPlatz}), 5);
 
     // ---- a picture of the worn chain, filed under the finding's next picture name
@@ -276,7 +288,7 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
     dm().GlNameEbene0 = "Spielplatz am Teich";
     dm().GlNameEbene1 = "Schaukel Adler";
     tasks::AufgabeEingabe ae;
-    ae.objekt = kPlatz + 1;
+    ae.objekt = kSchaukel;
     ae.platz = kPlatz;
     ae.befund = 2;
     ae.kurztext = "Kette tauschen";
@@ -289,7 +301,7 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
     const core::WriteResult aw = tasks::aufgabeEinfuegen(dm(), ae);
     ASSERT_TRUE(aw.ok()) << aw.message.toStdString();
     const int aufgabe = int(aw.key);
-    EXPECT_EQ(tasks::SQL_Aufgaben2Befund(dm(), 2, kPlatz + 1), 1);
+    EXPECT_EQ(tasks::SQL_Aufgaben2Befund(dm(), 2, kSchaukel), 1);
     EXPECT_EQ(maengel(), (QList<int>{3, 2})) << "classes 4 and 5 are defects, class 2 is not";
     EXPECT_EQ(aufgaben(tasks::StatusOffen), QList<int>{aufgabe});
     EXPECT_TRUE(aufgaben(tasks::StatusErledigt).isEmpty());
@@ -298,7 +310,7 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
     {
         findings::ErlKontext k;
         k.objektArt = 2;
-        k.objekt = kPlatz + 1;
+        k.objekt = kSchaukel;
         k.platz = kPlatz;
         k.befund = 2;
         k.aufgabe = aufgabe;
@@ -318,7 +330,7 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
         ASSERT_TRUE(r.ok()) << r.message.toStdString();
         EXPECT_EQ(anzahl("SELECT Letzt_FK FROM VAKO020 WHERE LfdNr=2"), 1);
         EXPECT_EQ(anzahl("SELECT Ergebnis FROM VAKO040 WHERE LfdNr=?", {aufgabe}), 1);
-        EXPECT_EQ(anzahl("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=?", {kPlatz + 1}), 1);
+        EXPECT_EQ(anzahl("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=?", {kSchaukel}), 1);
         EXPECT_EQ(anzahl("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=?", {kPlatz}), 5) << "the slide's class 5 is the playground's";
     }
     EXPECT_EQ(maengel(), QList<int>{3});
