@@ -14,6 +14,7 @@
 #include "contacts/Vako_Kunden_Rechnung.h"
 #include "contacts/Vako_Personal.h"
 #include "core/DataModule.h"
+#include "core/FStamm.h"
 #include "findings/SPP_Befund_Erl.h"
 #include "findings/SPP_Befunde.h"
 #include "tasks/SPP_Monitoring_Aufgaben.h"
@@ -161,7 +162,23 @@ protected:
 
 TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
     // ---- own company, chart of accounts, rates, folders
-    testrech::grundlage(dm(), daten.path());
+    dm().GlZugriff = 50;
+    {
+        core::FStamm firma(dm());
+        core::FirmenStamm f = firma.Laden();
+        ASSERT_TRUE(f.neu);
+        for (auto [spalte, wert] : {std::pair{"Bezeichnung", "Spielplatz-Prüfdienst"}, {"FirmenAbk", "SPD"},
+                                    {"Name1", "Spielplatz-Prüfdienst GmbH"}, {"Strasse", "Hafenstraße 4"}, {"PLZ", "20457"},
+                                    {"Ort", "Hamburg"}, {"Bank1", "Hamburger Sparkasse"}, {"IBAN1", "DE12200505501234567890"},
+                                    {"BIC1", "HASPDEHHXXX"}, {"StNr", "27/123/45678"}, {"USTId", "DE123456789"},
+                                    {"Register", "Amtsgericht Hamburg HRB 4711"}})
+            f.werte[spalte] = QString::fromUtf8(wert);
+        const core::WriteResult r = firma.Speichern(f);
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    }
+    testkonten::legeAn(dm());
+    testkonten::speichereParameter(dm());
+    testrech::saetze(dm(), daten.path());
     dm().paths.sTableDirPic = daten.filePath("Pict_DB");
     dm().paths.sReportDir = daten.filePath("Berichte");
     QDir().mkpath(dm().paths.sReportDir);
@@ -398,7 +415,8 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
         const QStringList dateien = QDir(archiv).entryList(QDir::Files | QDir::Hidden, QDir::Name);
         ASSERT_EQ(dateien, (QStringList{"R" + QString::number(jahr) + "1_000001.pdf", "R" + QString::number(jahr) + "2_000002.pdf"}));
         const QString text = testrech::pdfText(archiv + "/" + dateien.first());
-        for (const char* soll : {"R E C H N U N G", "Gemeinde Ahrensburg", "291,50", "19,00% MWSt", "Jahreshauptuntersuchung"})
+        for (const char* soll : {"R E C H N U N G", "Gemeinde Ahrensburg", "291,50", "19,00% MWSt", "Jahreshauptuntersuchung",
+                                 "IBAN: DE12200505501234567890", "Amtsgericht Hamburg HRB 4711"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(soll))) << soll << "\n" << text.toStdString();
     }
 
