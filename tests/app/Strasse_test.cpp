@@ -2,6 +2,7 @@
 // after the other, each step building on what the one before left behind.
 #include "../accounting/RechDaten.h"
 
+#include "accounting/ArtikelVw.h"
 #include "accounting/BuchJournal.h"
 #include "accounting/BuchListen.h"
 #include "accounting/BuchPar.h"
@@ -272,8 +273,6 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
         ASSERT_EQ(quelle.plaetze.size(), 1);
         ASSERT_TRUE(inhalt.Quelle2Auftrag(quelle.plaetze.first()).ok());
         EXPECT_EQ(orders::SQL_Atr_Inhalt(dm(), kAuftrag), 3);
-        // the inspection on site reports the playground inspected
-        conn().execute("UPDATE VAKO051 SET AtrStatus=2, OrdnungsNr=2 WHERE AtrNrS=? AND LfdNr_VAKO010=?", {kAuftrag, kPlatz});
     }
     // ---- findings of the inspection with their classes; object and playground take the highest
     dm().GlAtrNrS = kAuftrag;
@@ -387,13 +386,16 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
                   1);
         EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO061 WHERE LfdNr=?", {auftragNr}).toString(), "3 FERTIG");
         EXPECT_EQ(db::dateOf(conn().scalar("SELECT Bericht FROM VAKO020 WHERE LfdNr=1")), heute);
+        EXPECT_EQ(anzahl("SELECT AtrStatus FROM VAKO051 WHERE AtrNrS=? AND LfdNr_VAKO010=?", {kAuftrag, kPlatz}), 3);
     }
 
     // ---- billing positions on the record card
-    for (const char* nr : {"JHU", "WART"})
-        core::insertRecordReturningId(conn(), "VAKO046",
-                                      Record{{"ArtNr", nr}, {"Text", QString("Jahreshauptuntersuchung ") + nr}, {"LangText", "Lang"}, {"VK", "10.00"}, {"USTKz", "1"}},
-                                      "LfdNr");
+    // the articles, the maintenance one at the reduced rate
+    for (auto [nr, kz] : {std::pair{"JHU", "1"}, {"WART", "2"}}) {
+        const core::WriteResult w = accounting::speichereArtikel(
+            dm(), Record{{"ArtNr", nr}, {"Text", QString("Jahreshauptuntersuchung ") + nr}, {"LangText", "Lang"}, {"VK", "10.00"}, {"USTKz", kz}}, 0);
+        ASSERT_TRUE(w.ok()) << w.message.toStdString();
+    }
     fakturieren(kKunde, "JHU", "100,00", "2", "19,00");
     fakturieren(kKunde, "WART", "50,00", "1", "7,00");
     fakturieren(kZweiterKunde, "JHU", "100,00", "1", "19,00");
