@@ -7,6 +7,7 @@
 #include "accounting/BuchListen.h"
 #include "accounting/BuchPar.h"
 #include "accounting/Journal.h"
+#include "accounting/KontenVw.h"
 #include "accounting/Mahnung.h"
 #include "accounting/Rech01.h"
 #include "accounting/Zahlung.h"
@@ -177,7 +178,31 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
         const core::WriteResult r = firma.Speichern(f);
         ASSERT_TRUE(r.ok()) << r.message.toStdString();
     }
-    testkonten::legeAn(dm());
+    // the chart of accounts as the accounts window saves it, then the standard accounts of the parameters
+    {
+        accounting::KontenVw kontenplan(dm());
+        const QList<std::tuple<const char*, int, const char*>> konten{
+            {"1000", 1, "Kasse"},           {"1200", 1, "Bank"},              {"1400", 1, "Forderungen"},
+            {"1600", 2, "Verbindlichkeiten"}, {"1576", 1, "Vorsteuer 19"},   {"1571", 1, "Vorsteuer 7"},
+            {"1575", 1, "Vorsteuer 16"},    {"1570", 1, "Vorsteuer 5"},      {"1776", 2, "Umsatzsteuer 19"},
+            {"1771", 2, "Umsatzsteuer 7"},  {"1775", 2, "Umsatzsteuer 16"},  {"1773", 2, "Umsatzsteuer 5"},
+            {"4000", 3, "Material"},        {"3730", 3, "Erh. Skonti frei"}, {"3731", 3, "Erh. Skonti 7"},
+            {"3736", 3, "Erh. Skonti 19"},  {"3733", 3, "Erh. Skonti 16"},   {"3734", 3, "Erh. Skonti 5"},
+            {"8730", 3, "Gew. Skonti frei"}, {"8731", 3, "Gew. Skonti 7"},   {"8736", 3, "Gew. Skonti 19"},
+            {"8733", 3, "Gew. Skonti 16"},  {"8734", 3, "Gew. Skonti 5"},    {"8000", 4, "Erlöse"},
+            {"8120", 4, "Erlöse frei"},     {"8300", 4, "Erlöse 7"},         {"8400", 4, "Erlöse 19"},
+            {"8410", 4, "Erlöse 16"},       {"8310", 4, "Erlöse 5"},         {"8200", 4, "Erlösminderung 19"},
+            {"8210", 4, "Erlösminderung 16"}};
+        for (const auto& [konto, art, bez] : konten) {
+            accounting::KontoEingabe e;
+            e.konto = konto;
+            e.bezeichnung = QString::fromUtf8(bez);
+            e.ktoArt = art;
+            e.verwendbar = true;
+            const core::WriteResult w = kontenplan.speichern(e);
+            ASSERT_TRUE(w.ok()) << konto << ": " << w.message.toStdString();
+        }
+    }
     testkonten::speichereParameter(dm());
     testrech::saetze(dm(), daten.path());
     dm().paths.sTableDirPic = daten.filePath("Pict_DB");
