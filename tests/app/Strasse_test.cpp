@@ -17,6 +17,7 @@
 #include "contacts/Vako_Personal.h"
 #include "core/DataModule.h"
 #include "core/FStamm.h"
+#include "core/a_ZFkt_SPP_Befund.h"
 #include "findings/SPP_Befund_Erl.h"
 #include "findings/SPP_Befunde.h"
 #include "tasks/SPP_Monitoring_Aufgaben.h"
@@ -298,6 +299,8 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
         ASSERT_EQ(quelle.plaetze.size(), 1);
         ASSERT_TRUE(inhalt.Quelle2Auftrag(quelle.plaetze.first()).ok());
         EXPECT_EQ(orders::SQL_Atr_Inhalt(dm(), kAuftrag), 3);
+        // begun three days ago and not done: the main menu counts it overdue
+        EXPECT_EQ(core::SQL_Atr_UebTermin(dm(), 0, heute), 1);
     }
     // ---- findings of the inspection with their classes; object and playground take the highest
     dm().GlAtrNrS = kAuftrag;
@@ -338,6 +341,7 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
     ae.gewerk = "Schlosser";
     ae.datum = heute;
     ae.termin = heute.addDays(28);
+    ae.vorlage = heute.addDays(7);
     ae.prioritaet = 3;
     const core::WriteResult aw = tasks::aufgabeEinfuegen(dm(), ae);
     ASSERT_TRUE(aw.ok()) << aw.message.toStdString();
@@ -346,6 +350,7 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
     EXPECT_EQ(maengel(), (QList<int>{3, 2})) << "classes 4 and 5 are defects, class 2 is not";
     EXPECT_EQ(aufgaben(tasks::StatusOffen), QList<int>{aufgabe});
     EXPECT_TRUE(aufgaben(tasks::StatusErledigt).isEmpty());
+    EXPECT_EQ(core::SQL_Aufgaben_UebTermin(dm(), 0, heute.addDays(10)), 1) << "resubmission passed, not done";
 
     // ---- the task is done: the finding, the task and the object take the class after the measure
     {
@@ -377,6 +382,7 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
     EXPECT_EQ(maengel(), QList<int>{3});
     EXPECT_TRUE(aufgaben(tasks::StatusOffen).isEmpty());
     EXPECT_EQ(aufgaben(tasks::StatusErledigt), QList<int>{aufgabe});
+    EXPECT_EQ(core::SQL_Aufgaben_UebTermin(dm(), 0, heute.addDays(10)), 0);
 
     // ---- the report request prints the order's inspection reports: filed, registered, order done
     {
@@ -412,6 +418,7 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
         EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO061 WHERE LfdNr=?", {auftragNr}).toString(), "3 FERTIG");
         EXPECT_EQ(db::dateOf(conn().scalar("SELECT Bericht FROM VAKO020 WHERE LfdNr=1")), heute);
         EXPECT_EQ(anzahl("SELECT AtrStatus FROM VAKO051 WHERE AtrNrS=? AND LfdNr_VAKO010=?", {kAuftrag, kPlatz}), 3);
+        EXPECT_EQ(core::SQL_Atr_UebTermin(dm(), 0, heute), 0) << "a done order is no longer overdue";
     }
 
     // ---- billing positions on the record card
