@@ -557,6 +557,22 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
         EXPECT_EQ(anzahl("SELECT COUNT(*) FROM " + journal + " WHERE Periodenabschl IS NOT NULL"), imMonat);
         EXPECT_EQ(j.stornieren(ref1, heute).message, accounting::kPeriodeAbgeschlossen);
         EXPECT_EQ(accounting::summenSalden(dm(), journal, monat).soll, summen.soll);
+        // a payment dated in the closed month is refused and writes nothing
+        const int zeilen = anzahl("SELECT COUNT(*) FROM " + journal);
+        accounting::Zahlungseingang z;
+        z.rechnung = conn().scalar("SELECT LfdNr FROM VAKO062 WHERE LfdNr_VAKO001=?", {kZweiterKunde}).toLongLong();
+        z.konto = "1200";
+        z.datum = heute;
+        z.betrag = geld("119.00");
+        z.zustand = accounting::ReZustand::Offen;
+        z.kdNr = "00002";
+        z.name = "BARGTEHEIDE";
+        const accounting::ZahlungGebucht abgelehnt = accounting::zahlungBuchen(dm(), z, konten);
+        EXPECT_FALSE(abgelehnt.ok());
+        EXPECT_TRUE(abgelehnt.message.startsWith(accounting::kPeriodeAbgeschlossen)) << abgelehnt.message.toStdString();
+        EXPECT_EQ(anzahl("SELECT COUNT(*) FROM " + journal), zeilen);
+        EXPECT_EQ(betrag("SELECT GesEingang FROM VAKO062 WHERE LfdNr=?", {z.rechnung}), "0.00");
+        EXPECT_TRUE(conn().scalar("SELECT ErlKz FROM VAKO062 WHERE LfdNr=?", {z.rechnung}).toString().trimmed().isEmpty()) << "still open";
     }
     EXPECT_TRUE(boxen.isEmpty()) << boxen.join("|").toStdString();
 }
