@@ -344,8 +344,14 @@ void TFrmVAKO_ZahEinVw::zeigeJournal() {
     journal_->setQuery(q);
     journal_->fetchAll();
     GridJournal->show();
-    if (journal_->rowCount() < 2)
+    if (journal_->rowCount() < 2) {
         MessageService::warning(QStringLiteral("HINWEIS:\r\n\r\nKeine Buchungssätze für gesuchte Referenz-Nr: %1 gefunden!").arg(referenz_));
+        // opened for one customer, an invoice without its postings ends the window
+        if (ext_) {
+            geaendert_ = false;
+            QMetaObject::invokeMethod(this, [this] { QDialog::reject(); }, Qt::QueuedConnection);
+        }
+    }
 }
 
 Decimal TFrmVAKO_ZahEinVw::betrag(bool* ok) const {

@@ -166,4 +166,23 @@ TEST_F(ZahlungsFenster, FromTheMenuTheTypedNumberFindsTheInvoiceOfTheYear) {
     EXPECT_EQ(Decimal::fromDb(n.value("GesEingang"), 2).toString(), "95.20");
 }
 
+TEST_F(ZahlungsFenster, ForOneCustomerAnInvoiceWithoutPostingsClosesTheWindow) {
+    core::insertRecord(dm().db(), "VAKO062",
+                       core::Record{{"Mandant", 1}, {"LfdNr", 900}, {"ReJahr", 2020}, {"ReNr", 9}, {"LfdNr_VAKO001", 1}, {"ReDat", QDate(2020, 3, 1)},
+                                    {"ReBetrag", "50.00"}, {"GesEingang", "0"}, {"ErlKz", "N"}, {"ReferenzNr", 999}});
+    bool gelaufen = false;
+    testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+        testsupport::klickeZeile(f.GridRe, 0);
+        f.BtnBearbeiten->click();
+        EXPECT_TRUE(msgs_.contains("Keine Buchungssätze für gesuchte Referenz-Nr: 999 gefunden!"));
+        testsupport::warteBis([&] { return !f.isVisible(); }, 3000);
+        EXPECT_FALSE(f.isVisible());
+        if (f.isVisible()) f.done(0);
+        gelaufen = true;
+    });
+    core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang", {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"},
+                                               {true, 1, 0, QString()}});
+    ASSERT_TRUE(gelaufen);
+}
+
 } // namespace
