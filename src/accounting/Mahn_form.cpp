@@ -1,17 +1,15 @@
 #include "accounting/Mahn_form.h"
 
-#include "accounting/Rechnung.h"
+#include "accounting/Zahlung.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
 #include "core/Grid_form.h"
 #include "core/WindowRegistry.h"
 #include "core/a_univ_rout.h"
 #include "platform/MessageService.h"
-#include "platform/PathMapping.h"
 #include "report/Preview_form.h"
 
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QUrl>
 
 #include <QGridLayout>
@@ -220,11 +218,8 @@ void TFrmVAKO_Mahn::beleg() {
     const int jahr = r.toInt(QStringLiteral("ReJahr"));
     const QString nr = r.str(QStringLiteral("ReNr")).trimmed();
     const int kunde = r.toInt(QStringLiteral("LfdNr_VAKO001"));
-    // the invoice run files either name form, by database
-    for (const QString& db : {QStringLiteral("VAKO_001"), QString()}) {
-        const QString datei = platform::mapPath(dm_.paths.sRechDir + QStringLiteral("\\ReAus\\%1\\").arg(jahr) +
-                                                rechnungsName(db, jahr, nr, kunde) + QStringLiteral(".pdf"));
-        if (!QFileInfo::exists(datei)) continue;
+    const QString datei = archivierteRechnung(dm_, jahr, nr, kunde);
+    if (!datei.isEmpty()) {
         if (oeffnen) oeffnen(datei);
         else QDesktopServices::openUrl(QUrl::fromLocalFile(datei));
         return;

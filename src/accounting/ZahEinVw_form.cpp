@@ -10,6 +10,9 @@
 #include "platform/MessageService.h"
 
 #include <QCheckBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -68,7 +71,9 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     BtnBearbeiten = core::knopf(QStringLiteral("BtnBearbeiten"), QStringLiteral("Berbeiten"));
     BtnSpeichern = core::knopf(QStringLiteral("BtnSpeichern"), QStringLiteral("Speichern"));
     BtnZurueck = core::knopf(QStringLiteral("BtnZurueck"), QStringLiteral("Zurück"));
-    for (QPushButton* b : {BtnSchliessen, BtnRechnung, kunde, BtnBearbeiten, BtnSpeichern, BtnZurueck}) bar->addWidget(b);
+    BtnPdf = core::knopf(QStringLiteral("BtnPdf"), QStringLiteral("PDF"), QStringLiteral("Rechnung anzeigen"));
+    BtnPdf->hide();
+    for (QPushButton* b : {BtnSchliessen, BtnRechnung, kunde, BtnBearbeiten, BtnSpeichern, BtnZurueck, BtnPdf}) bar->addWidget(b);
     bar->addStretch();
     LblOffenSumme = core::label({}, QStringLiteral("LblOffenSumme"));
     bar->addWidget(LblOffenSumme);
@@ -175,6 +180,15 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     connect(BtnBearbeiten, &QPushButton::clicked, this, &TFrmVAKO_ZahEinVw::bearbeiten);
     connect(GridRe, &QTableView::doubleClicked, this, &TFrmVAKO_ZahEinVw::bearbeiten);
     connect(GridRe, &QTableView::activated, this, &TFrmVAKO_ZahEinVw::bearbeiten);   // Enter in the list
+    connect(GridRe, &QTableView::clicked, this, &TFrmVAKO_ZahEinVw::pdfSuchen);
+    connect(BtnPdf, &QPushButton::clicked, this, [this] {
+        if (QFileInfo::exists(pdf_)) {
+            if (oeffnen) oeffnen(pdf_);
+            else QDesktopServices::openUrl(QUrl::fromLocalFile(pdf_));
+        } else {
+            MessageService::warning(QStringLiteral("HINWEIS:\r\n\r\nDie gewünschte Datei: \"") + pdf_ + QStringLiteral("\"\r\nwurde nicht gefunden!"));
+        }
+    });
     connect(BtnSpeichern, &QPushButton::clicked, this, &TFrmVAKO_ZahEinVw::speichern);
     connect(BtnZurueck, &QPushButton::clicked, this, &TFrmVAKO_ZahEinVw::zurueck);
     connect(BtnRechnung, &QPushButton::clicked, this, [this] {
@@ -332,6 +346,17 @@ void TFrmVAKO_ZahEinVw::bearbeiten() {
     }
     geaendert_ = false;
     CmbKonto->setFocus();
+}
+
+void TFrmVAKO_ZahEinVw::pdfSuchen() {
+    const QModelIndex i = GridRe->currentIndex();
+    pdf_.clear();
+    if (i.isValid()) {
+        const db::Row& r = re_->row(i.row());
+        pdf_ = archivierteRechnung(dm_, r.toInt(QStringLiteral("ReJahr")), r.str(QStringLiteral("ReNr")).trimmed(),
+                                   r.toInt(QStringLiteral("LfdNr_VAKO001")));
+    }
+    BtnPdf->setVisible(!pdf_.isEmpty());
 }
 
 void TFrmVAKO_ZahEinVw::zeigeJournal() {

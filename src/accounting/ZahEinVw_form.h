@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 
 #include "accounting/Zahlung.h"
 #include "core/Grid.h"
@@ -51,6 +52,9 @@ public:
     QPushButton* BtnBearbeiten = nullptr;
     QPushButton* BtnSpeichern = nullptr;
     QPushButton* BtnZurueck = nullptr;
+    QPushButton* BtnPdf = nullptr;   // shown when the chosen invoice's PDF is archived
+    // Opens a file with its program; tests replace it.
+    std::function<void(const QString&)> oeffnen;
 
 private:
     void buildUi();
@@ -63,6 +67,7 @@ private:
     platform::Decimal betrag(bool* ok = nullptr) const;
     platform::Decimal saldo() const;
     void reject() override;
+    void pdfSuchen();
 
     core::TDataModule01& dm_;
     bool ext_ = false;
@@ -72,7 +77,7 @@ private:
     core::GridModel* journal_ = nullptr;
     qint64 rechnung_ = 0, referenz_ = 0;
     platform::Decimal reBetrag_{0, 2}, bisher_{0, 2};
-    QString kdNr_, name_;
+    QString kdNr_, name_, pdf_;
     ReZustand zustand_ = ReZustand::Offen;
     bool geaendert_ = false, skonto_ = false;
 };

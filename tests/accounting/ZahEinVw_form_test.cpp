@@ -7,6 +7,8 @@
 #include "support/VakoDb.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,6 +71,13 @@ TEST_F(ZahlungsFenster, APaymentTypedWithACommaIsBookedAsTheUserAnswers) {
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
         const qint64 re = rechnung(1);
+        {
+            const db::Row a = *conn().first("SELECT ReJahr, ReNr FROM VAKO062 WHERE LfdNr=?", {re});
+            const QString ordner = ordner_.path() + "/Rechnungen/ReAus/" + a.str("ReJahr");
+            QDir().mkpath(ordner);
+            QFile pdf(ordner + "/" + accounting::rechnungsName("VAKO_001", a.toInt("ReJahr"), a.str("ReNr"), 1) + ".pdf");
+            ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+        }
         const int zeilenVorher = conn().scalar("SELECT COUNT(*) FROM VAKO065").toInt();
         msgs_.clear();
         bool gelaufen = false;
@@ -86,6 +95,12 @@ TEST_F(ZahlungsFenster, APaymentTypedWithACommaIsBookedAsTheUserAnswers) {
             EXPECT_FALSE(f.speichern());
             EXPECT_TRUE(msgs_.contains("Bitte wählen Sie zuerst eine Rechnung aus!"));
             testsupport::klickeZeile(f.GridRe, f.GridRe->model()->rowCount() - 1);
+            // its PDF was archived by the invoice run: the sign shows and opens it
+            EXPECT_FALSE(f.BtnPdf->isHidden());
+            QString geoeffnet;
+            f.oeffnen = [&](const QString& d) { geoeffnet = d; };
+            f.BtnPdf->click();
+            EXPECT_TRUE(geoeffnet.endsWith(".pdf"));
             f.BtnBearbeiten->click();
             EXPECT_EQ(f.LblReBetrag->text(), "95,20");
             // an account outside the chart is refused

@@ -122,12 +122,15 @@ TEST_F(Zahlung_, PaymentsWriteTheirRowsBalanceAndSettleTheInvoice) {
         EXPECT_EQ(Decimal::fromDb(r.value("GesEingang"), 2).toString(), f.gesEingang);
         const QString p = conn().scalar("SELECT MAX(ErlKz) FROM VAKO065 WHERE ReferenzNr=? AND BuchKZ='P'", {ref}).toString();
         EXPECT_EQ(p, QString(f.erlKz) == "J" || QString(f.erlKz) == "S" ? QString(f.erlKz) : QString("N"));
-        if (f.zustand == ReZustand::Storniert) EXPECT_TRUE(r.isNull("NaechstFaellig"));
+        if (f.zustand == ReZustand::Storniert) {
+            EXPECT_TRUE(r.isNull("NaechstFaellig"));
+        }
         if (f.betrag) {
             EXPECT_EQ(r.value("ErstEinDat").toDate(), heute);
-            if (f.vorjahr)
+            if (f.vorjahr) {
                 EXPECT_EQ(conn().scalar("SELECT MAX(Vorgang) FROM VAKO065 WHERE ReferenzNr=? AND VKonto='1401'", {ref}).toString(),
                           "Eingang VorjahresRe.  " + r.str("ReJahr") + r.str("ReNr"));
+            }
         }
     }
 }
