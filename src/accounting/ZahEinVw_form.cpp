@@ -86,8 +86,14 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     CBNurOffene = core::box(QStringLiteral("CBNurOffene"), QStringLiteral("  NUR  OFFENE anzeigen (unabh. vom Jahr)"));
     CBNurOffene->setChecked(true);
     kopf->addWidget(CBNurOffene);
+    BtnKdNr = core::knopf(QStringLiteral("BtnKdNr"), QString(), QStringLiteral("Umsatz des Kunden"));
+    BtnKdNr->setFlat(true);
+    kopf->addWidget(BtnKdNr);
     LblKunde = core::label({}, QStringLiteral("LblKunde"));
     kopf->addWidget(LblKunde, 1);
+    LblUmsatz = core::label({}, QStringLiteral("LblUmsatz"));
+    LblUmsatz->hide();
+    kopf->addWidget(LblUmsatz);
     haupt->addLayout(kopf);
 
     GridRe = new QTableView;
@@ -181,6 +187,7 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     connect(GridRe, &QTableView::doubleClicked, this, &TFrmVAKO_ZahEinVw::bearbeiten);
     connect(GridRe, &QTableView::activated, this, &TFrmVAKO_ZahEinVw::bearbeiten);   // Enter in the list
     connect(GridRe, &QTableView::clicked, this, &TFrmVAKO_ZahEinVw::pdfSuchen);
+    connect(BtnKdNr, &QPushButton::clicked, this, &TFrmVAKO_ZahEinVw::umsatzUmschalten);
     connect(BtnPdf, &QPushButton::clicked, this, [this] {
         if (QFileInfo::exists(pdf_)) {
             if (oeffnen) oeffnen(pdf_);
@@ -308,7 +315,10 @@ void TFrmVAKO_ZahEinVw::bearbeiten() {
     kdNr_ = k ? k->str(QStringLiteral("KdNr")).trimmed() : QString::number(kunde);
     name_ = k ? k->str(QStringLiteral("SuchName")).trimmed() : QStringLiteral("Kundenstamm zu ReNr: ") + nummer + QStringLiteral("< kann nicht gelesen werden");
     name_.replace(QLatin1Char('\''), QLatin1Char('`'));
-    LblKunde->setText(kdNr_ + QStringLiteral("  ") + name_);
+    LblKunde->setText(name_);
+    BtnKdNr->setText(kdNr_);
+    reKunde_ = kunde;
+    LblUmsatz->hide();
     EdtReNr->setText(nummer);
     EdtReNr->setEnabled(false);
     for (QWidget* w : {static_cast<QWidget*>(CmbKonto), static_cast<QWidget*>(EdtDatum), static_cast<QWidget*>(EdtBetrag),
@@ -357,6 +367,33 @@ void TFrmVAKO_ZahEinVw::pdfSuchen() {
                                    r.toInt(QStringLiteral("LfdNr_VAKO001")));
     }
     BtnPdf->setVisible(!pdf_.isEmpty());
+}
+
+void TFrmVAKO_ZahEinVw::umsatzUmschalten() {
+    if (LblUmsatz->isVisible() || reKunde_ <= 0) {
+        LblUmsatz->hide();
+        return;
+    }
+    QStringList zeilen;
+    const int jahr = QDate::currentDate().year();
+    try {
+        for (const auto& [titel, j] : {std::pair{QStringLiteral("akt.Jahr:"), jahr}, std::pair{QStringLiteral("Vorjahr:"), jahr - 1},
+                                       std::pair{QStringLiteral("gesamt:"), 0}}) {
+            QString sql = QStringLiteral("SELECT SUM(ReBetrag) AS RechSu, SUM(GesEingang) AS Eingang FROM VAKO062 WHERE LfdNr_VAKO001=? "
+                                         "AND (ErlKz<>'S' OR ErlKz IS NULL)");
+            QVariantList b{reKunde_};
+            if (j) sql += QStringLiteral(" AND ReJahr=?"), b << j;
+            const auto r = dm_.db().first(sql, b);
+            const Decimal su = Decimal::fromDb(r->value(QStringLiteral("RechSu")), 2);
+            const Decimal offen = su - Decimal::fromDb(r->value(QStringLiteral("Eingang")), 2);
+            zeilen << titel + QStringLiteral(" ") + su.toGerman(2) +
+                          (offen > Decimal(1, 3) ? QStringLiteral("  offen: ") + offen.toGerman(2) : QString());
+        }
+    } catch (const db::DbError&) {
+        // the panel shows what was read up to the failing query
+    }
+    LblUmsatz->setText(zeilen.join(QLatin1Char('\n')));
+    LblUmsatz->show();
 }
 
 void TFrmVAKO_ZahEinVw::zeigeJournal() {

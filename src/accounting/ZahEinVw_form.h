@@ -47,6 +47,8 @@ public:
     QLabel* LblSaldo = nullptr;
     QLabel* LblKunde = nullptr;
     QLabel* LblOffenSumme = nullptr;
+    QPushButton* BtnKdNr = nullptr;   // a click shows or hides the customer's turnover
+    QLabel* LblUmsatz = nullptr;
     QPushButton* BtnSchliessen = nullptr;
     QPushButton* BtnRechnung = nullptr;
     QPushButton* BtnBearbeiten = nullptr;
@@ -68,6 +70,7 @@ private:
     platform::Decimal saldo() const;
     void reject() override;
     void pdfSuchen();
+    void umsatzUmschalten();
 
     core::TDataModule01& dm_;
     bool ext_ = false;
@@ -76,6 +79,7 @@ private:
     core::GridModel* re_ = nullptr;
     core::GridModel* journal_ = nullptr;
     qint64 rechnung_ = 0, referenz_ = 0;
+    int reKunde_ = 0;
     platform::Decimal reBetrag_{0, 2}, bisher_{0, 2};
     QString kdNr_, name_, pdf_;
     ReZustand zustand_ = ReZustand::Offen;

@@ -43,7 +43,8 @@ protected:
         accounting::Beleg b;
         b.lfdNr001 = kunde;
         b.suchName = "KUNDE";
-        b.datum = QDate::currentDate().addDays(-10);
+        // within this year, whatever the day the test runs
+        b.datum = std::max(QDate::currentDate().addDays(-10), QDate(QDate::currentDate().year(), 1, 1));
         b.faellig = b.datum.addDays(14);
         EXPECT_TRUE(accounting::berechneSummen(accounting::mwstSaetze(dm()), {p}, b.summen).ok());
         const auto g = accounting::Rechnungen(dm()).rechnungBuchen(b, accounting::BuchParameter(dm()).konten());
@@ -169,6 +170,12 @@ TEST_F(ZahlungsFenster, FromTheMenuTheTypedNumberFindsTheInvoiceOfTheYear) {
         f.EdtMahn[0]->clear();
         EXPECT_EQ(f.EdtBetrag->text(), "95,20");
         EXPECT_EQ(f.LblSaldo->text(), "0,00");
+        // the customer's turnover: two invoices of 95,20 this year, the payment not saved yet
+        f.BtnKdNr->click();
+        EXPECT_FALSE(f.LblUmsatz->isHidden());
+        EXPECT_EQ(f.LblUmsatz->text().split('\n').value(0), "akt.Jahr: 190,40  offen: 190,40");
+        f.BtnKdNr->click();
+        EXPECT_TRUE(f.LblUmsatz->isHidden());
         msgs_.answerNext(MsgAnswer::No);
         f.BtnSpeichern->click();
         gelaufen = true;
