@@ -193,7 +193,7 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
             }
         }
         if (!b.zeilen.isEmpty()) {
-            Journal j(dm);
+            Journal j(dm, QStringLiteral("VAKO065"));   // the invoices' own journal, whatever unit is active
             const Gebucht g = j.ergaenzen(ref, b, true);
             if (!g.ok()) return g;
             out.zeilen = g.zeilen;
@@ -201,7 +201,7 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
         if (zustand == ReZustand::Erledigt || storno) {
             db::Conditions w(c.dialect());
             w.equals(QStringLiteral("ReferenzNr"), ref).equals(QStringLiteral("BuchKZ"), QStringLiteral("P"));
-            core::updateWhere(c, Journal(dm).tabelle(),
+            core::updateWhere(c, QStringLiteral("VAKO065"),
                               Record{{QStringLiteral("ErlKz"), erlKz(zustand)},
                                      {QStringLiteral("AendDat"), QDateTime::currentDateTime()},
                                      {QStringLiteral("AendKenn"), dm.GlNKz}},
