@@ -207,4 +207,36 @@ TEST_F(ZahlungsFenster, ForOneCustomerAnInvoiceWithoutPostingsClosesTheWindow) {
     ASSERT_TRUE(gelaufen);
 }
 
+TEST_F(ZahlungsFenster, AnOverpaymentTakesOnlyTheOpenAmount) {
+    const qint64 re = rechnung(1);
+    bool gelaufen = false;
+    testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+        struct Schluss {
+            TFrmVAKO_ZahEinVw& f;
+            ~Schluss() {
+                if (f.isVisible()) f.done(0);
+            }
+        } schluss{f};
+        testsupport::klickeZeile(f.GridRe, f.GridRe->model()->rowCount() - 1);
+        f.BtnBearbeiten->click();
+        f.CmbKonto->lineEdit()->clear();
+        testsupport::tippe(f.CmbKonto->lineEdit(), "K");
+        testsupport::tippeUndVerlasse(f.EdtBetrag, "150,00");
+        EXPECT_TRUE(msgs_.contains("Überzahlung können nicht auf die Rechnung gebucht werden."));
+        EXPECT_EQ(f.EdtBetrag->text(), "95,20");
+        EXPECT_TRUE(f.BtnStatus[0]->isChecked());
+        msgs_.answerNext(MsgAnswer::No);
+        f.BtnSpeichern->click();
+        gelaufen = true;
+    });
+    core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang", {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"},
+                                               {true, 1, 0, QString()}});
+    ASSERT_TRUE(gelaufen);
+    const db::Row n = *conn().first("SELECT ErlKz, GesEingang, ReferenzNr FROM VAKO062 WHERE LfdNr=?", {re});
+    EXPECT_EQ(n.str("ErlKz"), "J");
+    EXPECT_EQ(Decimal::fromDb(n.value("GesEingang"), 2).toString(), "95.20");
+    EXPECT_EQ(Decimal::fromDb(conn().scalar("SELECT Betrag FROM VAKO065 WHERE VKonto='1000' AND ReferenzNr=?", {n.value("ReferenzNr")}), 2).toString(),
+              "-95.20");
+}
+
 } // namespace
