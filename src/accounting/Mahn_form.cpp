@@ -1,5 +1,6 @@
 #include "accounting/Mahn_form.h"
 
+#include "accounting/Zahlung.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
 #include "core/Grid_form.h"
@@ -7,6 +8,9 @@
 #include "core/a_univ_rout.h"
 #include "platform/MessageService.h"
 #include "report/Preview_form.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -55,7 +59,8 @@ void TFrmVAKO_Mahn::buildUi() {
     BtnDruckWdh = core::knopf(QStringLiteral("BtnDruckWdh"), QStringLiteral("&Druckwiederh."), QStringLiteral("Mahnung/en Druckwiederholung"));
     BtnAbbrechen = core::knopf(QStringLiteral("BtnAbbrechen"), QStringLiteral("Abbrechen"), QStringLiteral("ABBRUCH Mahnungslauf"));
     BtnEnde = core::knopf(QStringLiteral("BtnEnde"), QStringLiteral("Ende"));
-    for (QPushButton* b : {BtnStart, BtnDruckWdh, BtnAbbrechen, BtnEnde}) kopf->addWidget(b);
+    BtnBeleg = core::knopf(QStringLiteral("BtnBeleg"), QStringLiteral("Beleg"), QStringLiteral("Beleg anzeigen"));
+    for (QPushButton* b : {BtnStart, BtnDruckWdh, BtnAbbrechen, BtnEnde, BtnBeleg}) kopf->addWidget(b);
     LblAnzahl = core::label({}, QStringLiteral("LblAnzahl"));
     kopf->addWidget(LblAnzahl, 1);
     haupt->addLayout(kopf);
@@ -89,6 +94,7 @@ void TFrmVAKO_Mahn::buildUi() {
     connect(BtnStart, &QPushButton::clicked, this, &TFrmVAKO_Mahn::start);
     connect(BtnDruckWdh, &QPushButton::clicked, this, &TFrmVAKO_Mahn::druckWiederholung);
     connect(BtnEnde, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BtnBeleg, &QPushButton::clicked, this, &TFrmVAKO_Mahn::beleg);
     connect(BtnAbbrechen, &QPushButton::clicked, this, [this] {
         if (letzteOffene_ < 2) reject();
         else stopp_ = true;
@@ -203,6 +209,24 @@ void TFrmVAKO_Mahn::mahnen(int row) {
         return;
     }
     auswahl();
+}
+
+void TFrmVAKO_Mahn::beleg() {
+    const QModelIndex i = Grid->currentIndex();
+    if (!i.isValid()) return;
+    const db::Row& r = liste_->row(i.row());
+    const int jahr = r.toInt(QStringLiteral("ReJahr"));
+    const QString nr = r.str(QStringLiteral("ReNr")).trimmed();
+    const int kunde = r.toInt(QStringLiteral("LfdNr_VAKO001"));
+    const QString datei = archivierteRechnung(dm_, jahr, nr, kunde);
+    if (!datei.isEmpty()) {
+        if (oeffnen) oeffnen(datei);
+        else QDesktopServices::openUrl(QUrl::fromLocalFile(datei));
+        return;
+    }
+    MessageService::warning(QStringLiteral("Meldung:\r\n\r\nDie Pdf-Rechnung \"%1%2\" vom %3\r\nwurde nicht gefunden!")
+                                .arg(jahr)
+                                .arg(nr, r.value(QStringLiteral("ReDat")).toDate().toString(QStringLiteral("dd.MM.yyyy"))));
 }
 
 } // namespace accounting

@@ -28,12 +28,16 @@ public:
 
     // The output of a letter; true: printed (to be booked). Unset: the preview. Tests replace it.
     std::function<bool(const report::Document&)> ausgeben;
+    // Opens a file with its program; tests replace it.
+    std::function<void(const QString&)> oeffnen;
 
     int auswahl();
     void start();
     void druckWiederholung();
     // The letter for the customer of that row of the list.
     void mahnen(int row);
+    // The selected invoice's PDF from the invoice archive.
+    void beleg();
 
     QLineEdit* EdtVon = nullptr;
     QLineEdit* EdtBis = nullptr;
@@ -43,6 +47,7 @@ public:
     QPushButton* BtnDruckWdh = nullptr;
     QPushButton* BtnAbbrechen = nullptr;
     QPushButton* BtnEnde = nullptr;
+    QPushButton* BtnBeleg = nullptr;
 
 private:
     void buildUi();

@@ -2,11 +2,15 @@
 
 #include "accounting/BuchPar.h"
 #include "accounting/Journal.h"
+#include "accounting/Rechnung.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
+#include "platform/PathMapping.h"
+
+#include <QFileInfo>
 
 using core::Record;
 using core::WriteResult;
@@ -74,6 +78,15 @@ QList<SlotAnteil> aufSlotsVerteilen(const Decimal& betrag, const Decimal& reBetr
         out.append({s, satz, anteil - steuer, steuer});
     }
     return out;
+}
+
+QString archivierteRechnung(const core::TDataModule01& dm, int jahr, const QString& nr, int lfdNr001) {
+    for (const QString& db : {QStringLiteral("VAKO_001"), QString()}) {
+        const QString datei = platform::mapPath(dm.paths.sRechDir + QStringLiteral("\\ReAus\\%1\\").arg(jahr) +
+                                                rechnungsName(db, jahr, nr, lfdNr001) + QStringLiteral(".pdf"));
+        if (QFileInfo::exists(datei)) return datei;
+    }
+    return {};
 }
 
 ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, const StandardKonten& k) {
@@ -180,7 +193,7 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
             }
         }
         if (!b.zeilen.isEmpty()) {
-            Journal j(dm);
+            Journal j(dm, QStringLiteral("VAKO065"));   // the invoices' own journal, whatever unit is active
             const Gebucht g = j.ergaenzen(ref, b, true);
             if (!g.ok()) return g;
             out.zeilen = g.zeilen;
@@ -188,7 +201,7 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
         if (zustand == ReZustand::Erledigt || storno) {
             db::Conditions w(c.dialect());
             w.equals(QStringLiteral("ReferenzNr"), ref).equals(QStringLiteral("BuchKZ"), QStringLiteral("P"));
-            core::updateWhere(c, Journal(dm).tabelle(),
+            core::updateWhere(c, QStringLiteral("VAKO065"),
                               Record{{QStringLiteral("ErlKz"), erlKz(zustand)},
                                      {QStringLiteral("AendDat"), QDateTime::currentDateTime()},
                                      {QStringLiteral("AendKenn"), dm.GlNKz}},

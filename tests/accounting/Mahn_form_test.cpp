@@ -5,6 +5,7 @@
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -94,6 +95,33 @@ TEST_F(MahnFenster, APreviewedLetterChangesNothingAPrintedOneRaisesAndIsFiled) {
     EXPECT_TRUE(text.contains("Mahnung Stufe 3"));
     EXPECT_TRUE(text.contains("Zahlbar bis " + frist.toString("dd.MM.yyyy")));
     EXPECT_TRUE(text.contains("486,00")) << text.toStdString();   // four times 119,00 and the fee of 2,50
+}
+
+TEST_F(MahnFenster, BelegOpensTheArchivedInvoiceOrSaysItIsMissing) {
+    const QDate h = QDate::currentDate();
+    const QString ordner = ordner_.path() + "/Rechnungen/ReAus/" + QString::number(h.year());
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    QFile f(ordner + "/R" + QString::number(h.year()) + "3_000001.pdf");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    bool gelaufen = false;
+    testsupport::wennModal<TFrmVAKO_Mahn>([&](TFrmVAKO_Mahn& w) {
+        QStringList geoeffnet;
+        w.oeffnen = [&](const QString& d) { geoeffnet << d; };
+        // the list is by number descending: 3, 2, 1
+        testsupport::klickeZeile(w.Grid, 0);
+        w.BtnBeleg->click();
+        ASSERT_EQ(geoeffnet.size(), 1);
+        EXPECT_TRUE(geoeffnet[0].endsWith("R" + QString::number(h.year()) + "3_000001.pdf"));
+        testsupport::klickeZeile(w.Grid, 1);
+        w.BtnBeleg->click();
+        EXPECT_EQ(geoeffnet.size(), 1);
+        EXPECT_TRUE(msgs_.contains("Die Pdf-Rechnung \"" + QString::number(h.year()) + "2\" vom " + h.addDays(-60).toString("dd.MM.yyyy")));
+        gelaufen = true;
+        w.BtnEnde->click();
+    });
+    core::WindowRegistry::open(nullptr, dm(), {accounting::kMahnWindow, "Mahnwesen", {"u_lfdnr001"}, {0}});
+    ASSERT_TRUE(gelaufen);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "support/VakoDb.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,7 +43,8 @@ protected:
         accounting::Beleg b;
         b.lfdNr001 = kunde;
         b.suchName = "KUNDE";
-        b.datum = QDate::currentDate().addDays(-10);
+        // within this year, whatever the day the test runs
+        b.datum = std::max(QDate::currentDate().addDays(-10), QDate(QDate::currentDate().year(), 1, 1));
         b.faellig = b.datum.addDays(14);
         EXPECT_TRUE(accounting::berechneSummen(accounting::mwstSaetze(dm()), {p}, b.summen).ok());
         const auto g = accounting::Rechnungen(dm()).rechnungBuchen(b, accounting::BuchParameter(dm()).konten());
@@ -69,6 +72,13 @@ TEST_F(ZahlungsFenster, APaymentTypedWithACommaIsBookedAsTheUserAnswers) {
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
         const qint64 re = rechnung(1);
+        {
+            const db::Row a = *conn().first("SELECT ReJahr, ReNr FROM VAKO062 WHERE LfdNr=?", {re});
+            const QString ordner = ordner_.path() + "/Rechnungen/ReAus/" + a.str("ReJahr");
+            QDir().mkpath(ordner);
+            QFile pdf(ordner + "/" + accounting::rechnungsName("VAKO_001", a.toInt("ReJahr"), a.str("ReNr"), 1) + ".pdf");
+            ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+        }
         const int zeilenVorher = conn().scalar("SELECT COUNT(*) FROM VAKO065").toInt();
         msgs_.clear();
         bool gelaufen = false;
@@ -86,6 +96,12 @@ TEST_F(ZahlungsFenster, APaymentTypedWithACommaIsBookedAsTheUserAnswers) {
             EXPECT_FALSE(f.speichern());
             EXPECT_TRUE(msgs_.contains("Bitte wählen Sie zuerst eine Rechnung aus!"));
             testsupport::klickeZeile(f.GridRe, f.GridRe->model()->rowCount() - 1);
+            // its PDF was archived by the invoice run: the sign shows and opens it
+            EXPECT_FALSE(f.BtnPdf->isHidden());
+            QString geoeffnet;
+            f.oeffnen = [&](const QString& d) { geoeffnet = d; };
+            f.BtnPdf->click();
+            EXPECT_TRUE(geoeffnet.endsWith(".pdf"));
             f.BtnBearbeiten->click();
             EXPECT_EQ(f.LblReBetrag->text(), "95,20");
             // an account outside the chart is refused
@@ -154,6 +170,12 @@ TEST_F(ZahlungsFenster, FromTheMenuTheTypedNumberFindsTheInvoiceOfTheYear) {
         f.EdtMahn[0]->clear();
         EXPECT_EQ(f.EdtBetrag->text(), "95,20");
         EXPECT_EQ(f.LblSaldo->text(), "0,00");
+        // the customer's turnover: two invoices of 95,20 this year, the payment not saved yet
+        f.BtnKdNr->click();
+        EXPECT_FALSE(f.LblUmsatz->isHidden());
+        EXPECT_EQ(f.LblUmsatz->text().split('\n').value(0), "akt.Jahr: 190,40  offen: 190,40");
+        f.BtnKdNr->click();
+        EXPECT_TRUE(f.LblUmsatz->isHidden());
         msgs_.answerNext(MsgAnswer::No);
         f.BtnSpeichern->click();
         gelaufen = true;
@@ -164,6 +186,57 @@ TEST_F(ZahlungsFenster, FromTheMenuTheTypedNumberFindsTheInvoiceOfTheYear) {
     const db::Row n = *conn().first("SELECT ErlKz, GesEingang FROM VAKO062 WHERE LfdNr=?", {re});
     EXPECT_EQ(n.str("ErlKz"), "J");
     EXPECT_EQ(Decimal::fromDb(n.value("GesEingang"), 2).toString(), "95.20");
+}
+
+TEST_F(ZahlungsFenster, ForOneCustomerAnInvoiceWithoutPostingsClosesTheWindow) {
+    core::insertRecord(dm().db(), "VAKO062",
+                       core::Record{{"Mandant", 1}, {"LfdNr", 900}, {"ReJahr", 2020}, {"ReNr", 9}, {"LfdNr_VAKO001", 1}, {"ReDat", QDate(2020, 3, 1)},
+                                    {"ReBetrag", "50.00"}, {"GesEingang", "0"}, {"ErlKz", "N"}, {"ReferenzNr", 999}});
+    bool gelaufen = false;
+    testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+        testsupport::klickeZeile(f.GridRe, 0);
+        f.BtnBearbeiten->click();
+        EXPECT_TRUE(msgs_.contains("Keine Buchungssätze für gesuchte Referenz-Nr: 999 gefunden!"));
+        testsupport::warteBis([&] { return !f.isVisible(); }, 3000);
+        EXPECT_FALSE(f.isVisible());
+        if (f.isVisible()) f.done(0);
+        gelaufen = true;
+    });
+    core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang", {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"},
+                                               {true, 1, 0, QString()}});
+    ASSERT_TRUE(gelaufen);
+}
+
+TEST_F(ZahlungsFenster, AnOverpaymentTakesOnlyTheOpenAmount) {
+    const qint64 re = rechnung(1);
+    bool gelaufen = false;
+    testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+        struct Schluss {
+            TFrmVAKO_ZahEinVw& f;
+            ~Schluss() {
+                if (f.isVisible()) f.done(0);
+            }
+        } schluss{f};
+        testsupport::klickeZeile(f.GridRe, f.GridRe->model()->rowCount() - 1);
+        f.BtnBearbeiten->click();
+        f.CmbKonto->lineEdit()->clear();
+        testsupport::tippe(f.CmbKonto->lineEdit(), "K");
+        testsupport::tippeUndVerlasse(f.EdtBetrag, "150,00");
+        EXPECT_TRUE(msgs_.contains("Überzahlung können nicht auf die Rechnung gebucht werden."));
+        EXPECT_EQ(f.EdtBetrag->text(), "95,20");
+        EXPECT_TRUE(f.BtnStatus[0]->isChecked());
+        msgs_.answerNext(MsgAnswer::No);
+        f.BtnSpeichern->click();
+        gelaufen = true;
+    });
+    core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang", {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"},
+                                               {true, 1, 0, QString()}});
+    ASSERT_TRUE(gelaufen);
+    const db::Row n = *conn().first("SELECT ErlKz, GesEingang, ReferenzNr FROM VAKO062 WHERE LfdNr=?", {re});
+    EXPECT_EQ(n.str("ErlKz"), "J");
+    EXPECT_EQ(Decimal::fromDb(n.value("GesEingang"), 2).toString(), "95.20");
+    EXPECT_EQ(Decimal::fromDb(conn().scalar("SELECT Betrag FROM VAKO065 WHERE VKonto='1000' AND ReferenzNr=?", {n.value("ReferenzNr")}), 2).toString(),
+              "-95.20");
 }
 
 } // namespace
