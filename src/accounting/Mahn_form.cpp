@@ -10,6 +10,7 @@
 #include "report/Preview_form.h"
 
 #include <QDesktopServices>
+#include <QPrintDialog>
 #include <QUrl>
 
 #include <QGridLayout>
@@ -57,10 +58,11 @@ void TFrmVAKO_Mahn::buildUi() {
     kopf->addWidget(EdtBis);
     BtnStart = core::knopf(QStringLiteral("BtnStart"), QStringLiteral("&Start"), QStringLiteral("Beginn der Mahnungen, Einzelne mit DoppelClick aus der Auswahl!"));
     BtnDruckWdh = core::knopf(QStringLiteral("BtnDruckWdh"), QStringLiteral("&Druckwiederh."), QStringLiteral("Mahnung/en Druckwiederholung"));
+    BtnDrucker = core::knopf(QStringLiteral("BtnDrucker"), QStringLiteral("Drucker"), QStringLiteral("Drucker auswählen"));
     BtnAbbrechen = core::knopf(QStringLiteral("BtnAbbrechen"), QStringLiteral("Abbrechen"), QStringLiteral("ABBRUCH Mahnungslauf"));
     BtnEnde = core::knopf(QStringLiteral("BtnEnde"), QStringLiteral("Ende"));
     BtnBeleg = core::knopf(QStringLiteral("BtnBeleg"), QStringLiteral("Beleg"), QStringLiteral("Beleg anzeigen"));
-    for (QPushButton* b : {BtnStart, BtnDruckWdh, BtnAbbrechen, BtnEnde, BtnBeleg}) kopf->addWidget(b);
+    for (QPushButton* b : {BtnStart, BtnDruckWdh, BtnDrucker, BtnAbbrechen, BtnEnde, BtnBeleg}) kopf->addWidget(b);
     LblAnzahl = core::label({}, QStringLiteral("LblAnzahl"));
     kopf->addWidget(LblAnzahl, 1);
     haupt->addLayout(kopf);
@@ -95,6 +97,7 @@ void TFrmVAKO_Mahn::buildUi() {
     connect(BtnDruckWdh, &QPushButton::clicked, this, &TFrmVAKO_Mahn::druckWiederholung);
     connect(BtnEnde, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnBeleg, &QPushButton::clicked, this, &TFrmVAKO_Mahn::beleg);
+    connect(BtnDrucker, &QPushButton::clicked, this, &TFrmVAKO_Mahn::druckerWaehlen);
     connect(BtnAbbrechen, &QPushButton::clicked, this, [this] {
         if (letzteOffene_ < 2) reject();
         else stopp_ = true;
@@ -188,11 +191,14 @@ void TFrmVAKO_Mahn::mahnen(int row) {
     letzteOffene_ = int(b.posten.size());
     const report::Document doc = layoutMahnung(b);
     bool gedruckt = false;
+    report::PrinterSettings s = drucker;
+    s.documentName = b.dokumentName;
     if (ausgeben) {
-        gedruckt = ausgeben(doc);
+        gedruckt = ausgeben(doc, s);
     } else {
         report::PreviewDialog d(doc, this);
         d.setWindowState(d.windowState() | Qt::WindowMaximized);
+        d.setPrinterSettings(s);
         d.exec();
         gedruckt = d.printed();
     }
@@ -209,6 +215,16 @@ void TFrmVAKO_Mahn::mahnen(int row) {
         return;
     }
     auswahl();
+}
+
+void TFrmVAKO_Mahn::druckerWaehlen() {
+    QPrinter p(QPrinter::HighResolution);
+    report::applyPrinterSettings(p, drucker);
+    const bool gewaehlt = druckerDialog ? druckerDialog(p) : QPrintDialog(&p, this).exec() == QDialog::Accepted;
+    if (!gewaehlt) return;
+    drucker.printerName = p.printerName();
+    drucker.copies = std::max(1, p.copyCount());
+    drucker.duplex = p.duplex();
 }
 
 void TFrmVAKO_Mahn::beleg() {

@@ -9,6 +9,7 @@
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -186,7 +188,10 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     connect(BtnBearbeiten, &QPushButton::clicked, this, &TFrmVAKO_ZahEinVw::bearbeiten);
     connect(GridRe, &QTableView::doubleClicked, this, &TFrmVAKO_ZahEinVw::bearbeiten);
     connect(GridRe, &QTableView::activated, this, &TFrmVAKO_ZahEinVw::bearbeiten);   // Enter in the list
+    // the sign follows the current row however it moves: click, arrow keys, a rebuilt list
     connect(GridRe, &QTableView::clicked, this, &TFrmVAKO_ZahEinVw::pdfSuchen);
+    connect(GridRe->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFrmVAKO_ZahEinVw::pdfSuchen);
+    connect(re_, &QAbstractItemModel::modelReset, this, &TFrmVAKO_ZahEinVw::pdfSuchen);
     connect(BtnKdNr, &QPushButton::clicked, this, &TFrmVAKO_ZahEinVw::umsatzUmschalten);
     connect(BtnPdf, &QPushButton::clicked, this, [this] {
         if (QFileInfo::exists(pdf_)) {
@@ -224,6 +229,7 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     });
     connect(EdtBetrag, &QLineEdit::editingFinished, this, &TFrmVAKO_ZahEinVw::betragVerlassen);
     connect(EdtDatum, &QLineEdit::textEdited, this, [this] { geaendert_ = true; });
+    connect(EdtDatum, &QLineEdit::editingFinished, this, &TFrmVAKO_ZahEinVw::datumVerlassen);
     connect(CmbKonto, &QComboBox::currentTextChanged, this, [this] { geaendert_ = true; });
 }
 
@@ -464,6 +470,39 @@ bool TFrmVAKO_ZahEinVw::kontoPruefen() {
     return true;
 }
 
+bool TFrmVAKO_ZahEinVw::datumPruefen(bool hinweis) {
+    QString datum = EdtDatum->text().trimmed();
+    if (datum.isEmpty()) return true;
+    bool ok = false;
+    int st = 0, len = 0;
+    core::GesamtPlausiDatum(datum, ok, st, len, true);
+    const QDate tag = QDate::fromString(datum, QStringLiteral("dd.MM.yyyy"));
+    if (!ok || !tag.isValid()) {
+        MessageService::warning(QStringLiteral("ACHTUNG: ungültiges Datum!\r\nBitte korrigieren Sie Ihre Eingabe!"));
+        EdtDatum->setFocus();
+        return false;
+    }
+    if (tag > QDate::currentDate()) {
+        MessageService::warning(QStringLiteral("Das Eingangsdatum liegt in der Zukunft!\r\nBitte korrigieren Sie die Eingabe!"));
+        EdtDatum->setFocus();
+        return false;
+    }
+    EdtDatum->setText(datum);   // clears the modified mark: checked
+    if (hinweis && tag.daysTo(QDate::currentDate()) > 92)
+        MessageService::information(QStringLiteral("ACHTUNG: Das Eingangsdatum liegt mehr als 3 Monate zurück!"));
+    return true;
+}
+
+void TFrmVAKO_ZahEinVw::datumVerlassen() {
+    if (rechnung_ == 0 || !EdtDatum->isModified()) return;
+    // going to the button bar (close, back) is no leaving: the check waits for the save
+    const QWidget* ziel = QApplication::focusWidget();
+    for (const QWidget* b : {static_cast<QWidget*>(BtnSchliessen), static_cast<QWidget*>(BtnRechnung), static_cast<QWidget*>(BtnBearbeiten),
+                             static_cast<QWidget*>(BtnSpeichern), static_cast<QWidget*>(BtnZurueck), static_cast<QWidget*>(BtnPdf)})
+        if (ziel == b) return;
+    datumPruefen(true);
+}
+
 bool TFrmVAKO_ZahEinVw::betragVerlassen() {
     if (rechnung_ == 0 || !EdtBetrag->isModified()) return true;
     EdtBetrag->setModified(false);
@@ -535,27 +574,10 @@ bool TFrmVAKO_ZahEinVw::speichern() {
         }
         e->setText(t);
     }
-    QString datum = EdtDatum->text().trimmed();
-    QDate tag = QDate::currentDate();
-    if (!datum.isEmpty()) {
-        bool ok = false;
-        int st = 0, len = 0;
-        core::GesamtPlausiDatum(datum, ok, st, len, true);
-        tag = QDate::fromString(datum, QStringLiteral("dd.MM.yyyy"));
-        if (!ok || !tag.isValid()) {
-            MessageService::warning(QStringLiteral("ACHTUNG: ungültiges Datum!\r\nBitte korrigieren Sie Ihre Eingabe!"));
-            EdtDatum->setFocus();
-            return false;
-        }
-        if (tag > QDate::currentDate()) {
-            MessageService::warning(QStringLiteral("Das Eingangsdatum liegt in der Zukunft!\r\nBitte korrigieren Sie die Eingabe!"));
-            EdtDatum->setFocus();
-            return false;
-        }
-        EdtDatum->setText(datum);
-        if (tag.daysTo(QDate::currentDate()) > 92)
-            MessageService::information(QStringLiteral("ACHTUNG: Das Eingangsdatum liegt mehr als 3 Monate zurück!"));
-    }
+    // left without the check (focus went to the button bar): the information is still due
+    if (!datumPruefen(EdtDatum->isModified())) return false;
+    const QDate tag = EdtDatum->text().trimmed().isEmpty() ? QDate::currentDate()
+                                                           : QDate::fromString(EdtDatum->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
     Zahlungseingang z;
     z.rechnung = rechnung_;
     z.konto = CmbKonto->currentText();

@@ -66,6 +66,9 @@ private:
     void waehleStatus(ReZustand z);
     bool kontoPruefen();
     bool betragVerlassen();
+    // The payment date normalised; a date that is none or in the future keeps the focus.
+    bool datumPruefen(bool hinweis);
+    void datumVerlassen();
     platform::Decimal betrag(bool* ok = nullptr) const;
     platform::Decimal saldo() const;
     void reject() override;

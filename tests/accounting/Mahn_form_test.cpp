@@ -55,6 +55,7 @@ protected:
 
 TEST_F(MahnFenster, APreviewedLetterChangesNothingAPrintedOneRaisesAndIsFiled) {
     const QString datei = ordner_.path() + "/Rechnungen/MAHN/MA_1_" + QDate::currentDate().toString("yyyyMMdd") + ".pdf";
+    const QString papier = ordner_.path() + "/papier.pdf";
     bool gelaufen = false;
     testsupport::wennModal<TFrmVAKO_Mahn>([&](TFrmVAKO_Mahn& f) {
         struct Schluss {
@@ -66,10 +67,32 @@ TEST_F(MahnFenster, APreviewedLetterChangesNothingAPrintedOneRaisesAndIsFiled) {
         EXPECT_EQ(f.LblAnzahl->text(), "3");
         QStringList ausgaben;
         bool drucken = false;
-        f.ausgeben = [&](const report::Document& d) {
+        QString job;
+        int kopien = 0;
+        f.ausgeben = [&](const report::Document& d, const report::PrinterSettings& s) {
             ausgaben << d.title;
-            return drucken;
+            if (!drucken) return false;
+            // on the printer the button chose, into a file instead of paper
+            QPrinter p(QPrinter::HighResolution);
+            report::applyPrinterSettings(p, s);
+            job = p.docName();
+            kopien = p.copyCount();
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(papier);
+            return report::print(d, p);
         };
+        // the printer button: two copies of each letter; a cancelled dialog keeps the choice
+        f.druckerDialog = [](QPrinter& p) {
+            p.setCopyCount(2);
+            return true;
+        };
+        f.BtnDrucker->click();
+        f.druckerDialog = [](QPrinter& p) {
+            p.setCopyCount(5);
+            return false;
+        };
+        f.BtnDrucker->click();
+        EXPECT_EQ(f.drucker.copies, 2);
         // looked at and closed
         testsupport::klickeZeile(f.Grid, 0);
         f.BtnStart->click();
@@ -81,6 +104,8 @@ TEST_F(MahnFenster, APreviewedLetterChangesNothingAPrintedOneRaisesAndIsFiled) {
         emit f.Grid->doubleClicked(f.Grid->model()->index(0, 0));   // the double-click on the row
         ASSERT_EQ(ausgaben.size(), 2);
         EXPECT_EQ(ausgaben.last(), "MA_1_" + QDate::currentDate().toString("yyyyMMdd"));
+        EXPECT_EQ(job, ausgaben.last());
+        EXPECT_EQ(kopien, 2);
         EXPECT_EQ(f.LblAnzahl->text(), "0");
         gelaufen = true;
         f.BtnEnde->click();
@@ -95,6 +120,10 @@ TEST_F(MahnFenster, APreviewedLetterChangesNothingAPrintedOneRaisesAndIsFiled) {
     EXPECT_TRUE(text.contains("Mahnung Stufe 3"));
     EXPECT_TRUE(text.contains("Zahlbar bis " + frist.toString("dd.MM.yyyy")));
     EXPECT_TRUE(text.contains("486,00")) << text.toStdString();   // four times 119,00 and the fee of 2,50
+    // the paper says what the filed copy says
+    const QString gedruckt = testrech::pdfText(papier);
+    EXPECT_TRUE(gedruckt.contains("Mahnung Stufe 3"));
+    EXPECT_TRUE(gedruckt.contains("486,00"));
 }
 
 TEST_F(MahnFenster, BelegOpensTheArchivedInvoiceOrSaysItIsMissing) {

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -237,6 +238,89 @@ TEST_F(ZahlungsFenster, AnOverpaymentTakesOnlyTheOpenAmount) {
     EXPECT_EQ(Decimal::fromDb(n.value("GesEingang"), 2).toString(), "95.20");
     EXPECT_EQ(Decimal::fromDb(conn().scalar("SELECT Betrag FROM VAKO065 WHERE VKonto='1000' AND ReferenzNr=?", {n.value("ReferenzNr")}), 2).toString(),
               "-95.20");
+}
+
+// The PDF sign belongs to the current row, also when the arrow keys move it.
+TEST_F(ZahlungsFenster, ThePdfSignFollowsTheRowMovedByKeys) {
+    rechnung(1);
+    const qint64 mitPdf = rechnung(1);
+    const db::Row a = *conn().first("SELECT ReJahr, ReNr FROM VAKO062 WHERE LfdNr=?", {mitPdf});
+    const QString ordner = ordner_.path() + "/Rechnungen/ReAus/" + a.str("ReJahr");
+    QDir().mkpath(ordner);
+    QFile pdf(ordner + "/" + accounting::rechnungsName("VAKO_001", a.toInt("ReJahr"), a.str("ReNr"), 1) + ".pdf");
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.close();
+    bool gelaufen = false;
+    testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+        struct Schluss {
+            TFrmVAKO_ZahEinVw& f;
+            ~Schluss() {
+                if (f.isVisible()) f.done(0);
+            }
+        } schluss{f};
+        ASSERT_EQ(f.GridRe->model()->rowCount(), 2);
+        testsupport::klickeZeile(f.GridRe, 1);
+        EXPECT_FALSE(f.BtnPdf->isHidden());
+        testsupport::taste(f.GridRe, Qt::Key_Up);
+        EXPECT_EQ(f.GridRe->currentIndex().row(), 0);
+        EXPECT_TRUE(f.BtnPdf->isHidden());
+        testsupport::taste(f.GridRe, Qt::Key_Down);
+        EXPECT_FALSE(f.BtnPdf->isHidden());
+        QString geoeffnet;
+        f.oeffnen = [&](const QString& d) { geoeffnet = d; };
+        f.BtnPdf->click();
+        EXPECT_EQ(QFileInfo(geoeffnet).fileName(), QFileInfo(pdf.fileName()).fileName());
+        gelaufen = true;
+    });
+    core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang", {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"},
+                                               {true, 1, 0, QString()}});
+    ASSERT_TRUE(gelaufen);
+}
+
+// The payment date is checked as the field is left, not first on saving.
+TEST_F(ZahlungsFenster, TheDateIsCheckedOnLeavingTheField) {
+    rechnung(1);
+    const QDate heute = QDate::currentDate();
+    struct Fall {
+        QString getippt, meldung, danach;
+    } const faelle[]{
+        {"31.02.2026", "ACHTUNG: ungültiges Datum!", "31.02.2026"},
+        {heute.addDays(1).toString("dd.MM.yyyy"), "Das Eingangsdatum liegt in der Zukunft!", heute.addDays(1).toString("dd.MM.yyyy")},
+        {heute.addDays(-100).toString("dd.MM.yyyy"), "ACHTUNG: Das Eingangsdatum liegt mehr als 3 Monate zurück!", heute.addDays(-100).toString("dd.MM.yyyy")},
+        {heute.toString("dd.MM.yyyy"), "", heute.toString("dd.MM.yyyy")},
+    };
+    bool gelaufen = false;
+    testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+        struct Schluss {
+            TFrmVAKO_ZahEinVw& f;
+            ~Schluss() {
+                if (f.isVisible()) f.done(0);
+            }
+        } schluss{f};
+        testsupport::klickeZeile(f.GridRe, 0);
+        f.BtnBearbeiten->click();
+        for (const Fall& fall : faelle) {
+            SCOPED_TRACE(fall.getippt.toStdString());
+            msgs_.clear();
+            testsupport::tippeUndVerlasse(f.EdtDatum, fall.getippt);
+            if (fall.meldung.isEmpty()) EXPECT_TRUE(msgs_.shown().empty()) << msgs_.texts().join(" | ").toStdString();
+            else EXPECT_TRUE(msgs_.contains(fall.meldung));
+            EXPECT_EQ(f.EdtDatum->text(), fall.danach);
+        }
+        // a date refused on leaving is refused again on saving, nothing written
+        testsupport::tippeUndVerlasse(f.EdtDatum, "31.02.2026");
+        msgs_.clear();
+        EXPECT_FALSE(f.speichern());
+        EXPECT_TRUE(msgs_.contains("ungültiges Datum"));
+        msgs_.answerNext(MsgAnswer::Yes);
+        msgs_.answerNext(MsgAnswer::Yes);
+        f.BtnSchliessen->click();
+        gelaufen = true;
+    });
+    core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang", {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"},
+                                               {true, 1, 0, QString()}});
+    ASSERT_TRUE(gelaufen);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO062 WHERE GesEingang<>0").toInt(), 0);
 }
 
 } // namespace
