@@ -186,10 +186,12 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
             out.zeilen = g.zeilen;
         }
         if (zustand == ReZustand::Erledigt || storno) {
+            // A cancelled invoice's open item is settled by the reversal rows above. "S" on the primary row
+            // alone would drop the receivable from every list while the reversal still counts.
             db::Conditions w(c.dialect());
             w.equals(QStringLiteral("ReferenzNr"), ref).equals(QStringLiteral("BuchKZ"), QStringLiteral("P"));
             core::updateWhere(c, Journal(dm).tabelle(),
-                              Record{{QStringLiteral("ErlKz"), erlKz(zustand)},
+                              Record{{QStringLiteral("ErlKz"), erlKz(ReZustand::Erledigt)},
                                      {QStringLiteral("AendDat"), QDateTime::currentDateTime()},
                                      {QStringLiteral("AendKenn"), dm.GlNKz}},
                               w.where(), w.binds());
