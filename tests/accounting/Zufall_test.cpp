@@ -183,14 +183,14 @@ void Zufall_::lauf(unsigned seed, int schritte) {
     auto zahl = [&](int von, int bis) { return std::uniform_int_distribution<int>(von, bis)(rnd); };
     Rechnungen re(dm());
     Journal j(dm());
-    QDate tag(2020, 5, 4);
+    QDate tag(2020, 6, 1);   // through the reduced rates into the next year
     const QString bank = "1200";
     const QStringList manuelleKonten{"1000", "1200", "4000", "1576", "1571", "1600", "8000"};
     const std::array<int, 5> satzProzent{0, 19, 7, 16, 5};
 
     for (int schritt = 0; schritt < schritte; ++schritt) {
         SCOPED_TRACE(QString("seed %1 step %2 day %3").arg(seed).arg(schritt).arg(tag.toString(Qt::ISODate)).toStdString());
-        if (zahl(0, 2) == 0) tag = tag.addDays(1);
+        if (zahl(0, 1) == 0) tag = tag.addDays(1);
         const int art = zahl(0, 99);
         QList<qint64> beruehrt;
 
@@ -389,7 +389,7 @@ void Zufall_::lauf(unsigned seed, int schritte) {
 
 // Fewer steps on PostgreSQL, where every statement is a round trip. Each seed gets a fresh database: a
 // closed period stays closed.
-int schritte() { return testsupport::usingPostgres() ? 200 : 600; }
+int schritte() { return testsupport::usingPostgres() ? 300 : 600; }
 
 TEST_F(Zufall_, RandomBookingsKeepEveryListBalancedSeed20201) { lauf(20201u, schritte()); }
 TEST_F(Zufall_, RandomBookingsKeepEveryListBalancedSeed4711) { lauf(4711u, schritte()); }
