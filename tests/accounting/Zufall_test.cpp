@@ -294,12 +294,13 @@ void Zufall_::lauf(unsigned seed, int schritte) {
                 if (skonto || r.bezahlt == r.brutto) r.offen = false;
                 beruehrt << r.ref;
             }
-        } else if (art < 66) {   // an unpaid invoice cancelled
+        } else if (art < 66) {   // an open invoice cancelled, unpaid or partly paid
             std::vector<ZRechnung*> offen;
             for (ZRechnung& r : rechnungen_)
-                if (r.offen && !r.gutschrift && r.bezahlt == 0) offen.push_back(&r);
+                if (r.offen && !r.gutschrift) offen.push_back(&r);
             if (offen.empty()) continue;
             ZRechnung& r = *offen[zahl(0, int(offen.size()) - 1)];
+            const db::Row vor = *conn().first("SELECT * FROM VAKO062 WHERE LfdNr=?", {r.lfdNr});
             Zahlungseingang z;
             z.rechnung = r.lfdNr;
             z.konto = bank;
@@ -307,10 +308,24 @@ void Zufall_::lauf(unsigned seed, int schritte) {
             z.zustand = ReZustand::Storniert;
             const ZahlungGebucht g = zahlungBuchen(dm(), z, konten_);
             ASSERT_TRUE(g.ok()) << g.message.toStdString();
-            // the reversal rows take back revenue, VAT and the receivable, dated the day of the cancellation
+            // the reversal rows take back the open rest, dated the day of the cancellation: unpaid, exactly
+            // what the invoice booked; partly paid, the rest split over the rates
             const QString f = r.jahr < tag.year() ? kKontoFordVorjahr : konten_.wert("KontoFord");
-            buche(r.ref, f, r.brutto);
-            for (const auto& [k, v] : r.anteile) buche(r.ref, k, -v);
+            const qint64 rest = r.brutto - r.bezahlt;
+            buche(r.ref, f, rest);
+            if (r.bezahlt == 0) {
+                for (const auto& [k, v] : r.anteile) buche(r.ref, k, -v);
+            } else {
+                std::array<Decimal, 5> mb{}, ms{};
+                for (int s = 1; s <= 4; ++s) {
+                    mb[s] = Decimal::fromDb(vor.value(QString("MWStBetrag%1").arg(s)), 2);
+                    ms[s] = Decimal::fromDb(vor.value(QString("MWStSatz%1").arg(s)), 2);
+                }
+                for (const SlotAnteil& t : aufSlotsVerteilen(euro(rest), euro(r.brutto), mb, ms)) {
+                    buche(r.ref, konten_.erloesKonto(t.slot), -cent(t.netto));
+                    buche(r.ref, konten_.ustKonto(t.slot), -cent(t.steuer));
+                }
+            }
             r.offen = false;
             beruehrt << r.ref;
         } else if (art < 84) {   // manual posting; sometimes unbalanced or into the closed period
