@@ -170,7 +170,29 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
             b.zeilen << zeile(fKonto, eKonto, betrag, text + QStringLiteral(" ") + nummer)
                      << zeile(eKonto, fKonto, -betrag, text + QStringLiteral(" ") + nummer);
         }
-        if (!saldo.isZero() && saldo < Decimal(0, 2) && (z.skonto || storno)) {
+        if (storno && bisher.isZero() && saldo < Decimal(0, 2)) {
+            // nothing received: take back exactly the revenue and VAT rows the invoice booked (a split by
+            // rates, rebuilt from the VAT amounts, may move cents between the rates)
+            QList<Buchungszeile> zurueck;
+            for (const db::Row& r : c.select(QStringLiteral("SELECT VKonto, Betrag, Steuer, StKz FROM VAKO065 "
+                                                                "WHERE ReferenzNr=? AND (BuchKZ IS NULL OR BuchKZ<>'P') "
+                                                                "AND LoeDat IS NULL ORDER BY JournalNr, SLfdNr"),
+                                             {ref})) {
+                std::optional<Decimal> satz;
+                if (!r.isNull(QStringLiteral("Steuer"))) satz = Decimal::fromDb(r.value(QStringLiteral("Steuer")), 2);
+                std::optional<int> stKz;
+                if (!r.isNull(QStringLiteral("StKz"))) stKz = r.toInt(QStringLiteral("StKz"));
+                const QString vk = r.str(QStringLiteral("VKonto")).trimmed();
+                const Decimal betrag = Decimal::fromDb(r.value(QStringLiteral("Betrag")), 2);
+                const QString vorgang = vk == k.ustKonto(1) || vk == k.ustKonto(2) || vk == k.ustKonto(3) || vk == k.ustKonto(4)
+                                            ? QStringLiteral("USt-Korr.Re. ")
+                                            : QStringLiteral("Erlösmind.Re. ");
+                zurueck << zeile(vk, fKonto, -betrag, vorgang + nummer, satz, stKz);
+            }
+            b.zeilen << zeile(fKonto, zurueck.isEmpty() ? k.wert(QStringLiteral("KontoErloes")) : zurueck.first().vKonto, -saldo,
+                              QStringLiteral("Ford.Korr.Re. ") + nummer)
+                     << zurueck;
+        } else if (!saldo.isZero() && saldo < Decimal(0, 2) && (z.skonto || storno)) {
             const Decimal diff = -saldo;
             std::array<Decimal, 5> mb{}, ms{};
             for (int s = 1; s <= 4; ++s) {
@@ -199,10 +221,12 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
             out.zeilen = g.zeilen;
         }
         if (zustand == ReZustand::Erledigt || storno) {
+            // A cancelled invoice's open item is settled by the reversal rows above. "S" on the primary row
+            // alone would drop the receivable from every list while the reversal still counts.
             db::Conditions w(c.dialect());
             w.equals(QStringLiteral("ReferenzNr"), ref).equals(QStringLiteral("BuchKZ"), QStringLiteral("P"));
             core::updateWhere(c, QStringLiteral("VAKO065"),
-                              Record{{QStringLiteral("ErlKz"), erlKz(zustand)},
+                              Record{{QStringLiteral("ErlKz"), erlKz(ReZustand::Erledigt)},
                                      {QStringLiteral("AendDat"), QDateTime::currentDateTime()},
                                      {QStringLiteral("AendKenn"), dm.GlNKz}},
                               w.where(), w.binds());
