@@ -1,5 +1,6 @@
 #include "accounting/Mahn_form.h"
 
+#include "accounting/Zahlung.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
 #include "core/Grid_form.h"
@@ -7,6 +8,10 @@
 #include "core/a_univ_rout.h"
 #include "platform/MessageService.h"
 #include "report/Preview_form.h"
+
+#include <QDesktopServices>
+#include <QPrintDialog>
+#include <QUrl>
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -53,9 +58,11 @@ void TFrmVAKO_Mahn::buildUi() {
     kopf->addWidget(EdtBis);
     BtnStart = core::knopf(QStringLiteral("BtnStart"), QStringLiteral("&Start"), QStringLiteral("Beginn der Mahnungen, Einzelne mit DoppelClick aus der Auswahl!"));
     BtnDruckWdh = core::knopf(QStringLiteral("BtnDruckWdh"), QStringLiteral("&Druckwiederh."), QStringLiteral("Mahnung/en Druckwiederholung"));
+    BtnDrucker = core::knopf(QStringLiteral("BtnDrucker"), QStringLiteral("Drucker"), QStringLiteral("Drucker auswählen"));
     BtnAbbrechen = core::knopf(QStringLiteral("BtnAbbrechen"), QStringLiteral("Abbrechen"), QStringLiteral("ABBRUCH Mahnungslauf"));
     BtnEnde = core::knopf(QStringLiteral("BtnEnde"), QStringLiteral("Ende"));
-    for (QPushButton* b : {BtnStart, BtnDruckWdh, BtnAbbrechen, BtnEnde}) kopf->addWidget(b);
+    BtnBeleg = core::knopf(QStringLiteral("BtnBeleg"), QStringLiteral("Beleg"), QStringLiteral("Beleg anzeigen"));
+    for (QPushButton* b : {BtnStart, BtnDruckWdh, BtnDrucker, BtnAbbrechen, BtnEnde, BtnBeleg}) kopf->addWidget(b);
     LblAnzahl = core::label({}, QStringLiteral("LblAnzahl"));
     kopf->addWidget(LblAnzahl, 1);
     haupt->addLayout(kopf);
@@ -89,6 +96,8 @@ void TFrmVAKO_Mahn::buildUi() {
     connect(BtnStart, &QPushButton::clicked, this, &TFrmVAKO_Mahn::start);
     connect(BtnDruckWdh, &QPushButton::clicked, this, &TFrmVAKO_Mahn::druckWiederholung);
     connect(BtnEnde, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BtnBeleg, &QPushButton::clicked, this, &TFrmVAKO_Mahn::beleg);
+    connect(BtnDrucker, &QPushButton::clicked, this, &TFrmVAKO_Mahn::druckerWaehlen);
     connect(BtnAbbrechen, &QPushButton::clicked, this, [this] {
         if (letzteOffene_ < 2) reject();
         else stopp_ = true;
@@ -182,11 +191,14 @@ void TFrmVAKO_Mahn::mahnen(int row) {
     letzteOffene_ = int(b.posten.size());
     const report::Document doc = layoutMahnung(b);
     bool gedruckt = false;
+    report::PrinterSettings s = drucker;
+    s.documentName = b.dokumentName;
     if (ausgeben) {
-        gedruckt = ausgeben(doc);
+        gedruckt = ausgeben(doc, s);
     } else {
         report::PreviewDialog d(doc, this);
         d.setWindowState(d.windowState() | Qt::WindowMaximized);
+        d.setPrinterSettings(s);
         d.exec();
         gedruckt = d.printed();
     }
@@ -203,6 +215,34 @@ void TFrmVAKO_Mahn::mahnen(int row) {
         return;
     }
     auswahl();
+}
+
+void TFrmVAKO_Mahn::druckerWaehlen() {
+    QPrinter p(QPrinter::HighResolution);
+    report::applyPrinterSettings(p, drucker);
+    const bool gewaehlt = druckerDialog ? druckerDialog(p) : QPrintDialog(&p, this).exec() == QDialog::Accepted;
+    if (!gewaehlt) return;
+    drucker.printerName = p.printerName();
+    drucker.copies = std::max(1, p.copyCount());
+    drucker.duplex = p.duplex();
+}
+
+void TFrmVAKO_Mahn::beleg() {
+    const QModelIndex i = Grid->currentIndex();
+    if (!i.isValid()) return;
+    const db::Row& r = liste_->row(i.row());
+    const int jahr = r.toInt(QStringLiteral("ReJahr"));
+    const QString nr = r.str(QStringLiteral("ReNr")).trimmed();
+    const int kunde = r.toInt(QStringLiteral("LfdNr_VAKO001"));
+    const QString datei = archivierteRechnung(dm_, jahr, nr, kunde);
+    if (!datei.isEmpty()) {
+        if (oeffnen) oeffnen(datei);
+        else QDesktopServices::openUrl(QUrl::fromLocalFile(datei));
+        return;
+    }
+    MessageService::warning(QStringLiteral("Meldung:\r\n\r\nDie Pdf-Rechnung \"%1%2\" vom %3\r\nwurde nicht gefunden!")
+                                .arg(jahr)
+                                .arg(nr, r.value(QStringLiteral("ReDat")).toDate().toString(QStringLiteral("dd.MM.yyyy"))));
 }
 
 } // namespace accounting

@@ -5,6 +5,7 @@
 #include "accounting/Mahnung.h"
 #include "core/Grid.h"
 #include "report/Layout.h"
+#include "report/Output_print.h"
 
 class QLabel;
 class QLineEdit;
@@ -26,14 +27,25 @@ public:
     TFrmVAKO_Mahn(core::TDataModule01& dm, QWidget* AOwner, int u_lfdnr001 = 0);
     static void registerWindow();
 
-    // The output of a letter; true: printed (to be booked). Unset: the preview. Tests replace it.
-    std::function<bool(const report::Document&)> ausgeben;
+    // The output of a letter with the printer chosen; true: printed (to be booked). Unset: the preview,
+    // whose print button starts on that printer. Tests replace it.
+    std::function<bool(const report::Document&, const report::PrinterSettings&)> ausgeben;
+    // The print dialog of the printer button; true when a printer was chosen. Tests replace it.
+    std::function<bool(QPrinter&)> druckerDialog;
+    // The printer the letters go to: the default one until the printer button chooses another.
+    report::PrinterSettings drucker;
+    // Opens a file with its program; tests replace it.
+    std::function<void(const QString&)> oeffnen;
 
     int auswahl();
     void start();
     void druckWiederholung();
     // The letter for the customer of that row of the list.
     void mahnen(int row);
+    // The selected invoice's PDF from the invoice archive.
+    void beleg();
+    // The printer button: the print dialog chooses printer and copies for the following letters.
+    void druckerWaehlen();
 
     QLineEdit* EdtVon = nullptr;
     QLineEdit* EdtBis = nullptr;
@@ -41,8 +53,10 @@ public:
     QLabel* LblAnzahl = nullptr;
     QPushButton* BtnStart = nullptr;
     QPushButton* BtnDruckWdh = nullptr;
+    QPushButton* BtnDrucker = nullptr;
     QPushButton* BtnAbbrechen = nullptr;
     QPushButton* BtnEnde = nullptr;
+    QPushButton* BtnBeleg = nullptr;
 
 private:
     void buildUi();

@@ -1,6 +1,7 @@
 #include "accounting/Mahnung.h"
 
 #include "core/DataModule.h"
+#include "core/a_VAKO_Lookups.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
 #include "db/Conditions.h"
@@ -82,6 +83,15 @@ db::Rows offeneRechnungen(db::Connection& c, int lfdNr001) {
                                    "OR ErlKz IS NULL) ORDER BY ReJahr, ReNr"),
                     {lfdNr001});
 }
+// The business database names its managing director above the register entry; the name is the
+// company record's last additional line.
+QString geschaeftsfuehrungZeile(core::TDataModule01& dm) {
+    if (dm.DBName.compare(QLatin1String("VAKO_001"), Qt::CaseInsensitive) != 0) return {};
+    const db::Rows f = core::SQL_VAKO013(dm, 0);
+    const QString name = f.isEmpty() ? QString() : f.last().str(QStringLiteral("Name4")).trimmed();
+    return name.isEmpty() ? QString() : QStringLiteral("Geschäftsführung: ") + name;
+}
+
 } // namespace
 
 WriteResult ladeMahnung(core::TDataModule01& dm, int lfdNr001, const QDate& heute, bool wiederholung, MahnBrief& b) {
@@ -104,6 +114,7 @@ WriteResult ladeMahnung(core::TDataModule01& dm, int lfdNr001, const QDate& heut
         b.dokumentName = mahnName(lfdNr001, heute);
         const WriteResult k = ladeDokument(dm, QLatin1Char('K'), lfdNr001, heute, {}, b.kopf);
         if (!k.ok()) return k;
+        b.geschaeftsfuehrung = geschaeftsfuehrungZeile(dm);
         const auto kd = c.first(QStringLiteral("SELECT KdNr FROM VAKO001 WHERE LfdNr=?"), {lfdNr001});
         const QString kdNr = kd ? kd->str(QStringLiteral("KdNr")).trimmed() : QString();
         b.kundenId = !kdNr.isEmpty() && kdNr != QString::number(lfdNr001) ? kdNr + QStringLiteral("/") + QString::number(lfdNr001)

@@ -56,6 +56,7 @@ struct MahnBrief {
     QList<MahnPosten> posten;
     platform::Decimal summe{0, 2}, gebuehren{0, 2}, zinsen{0, 2};
     QString fuss;
+    QString geschaeftsfuehrung;   // footer line before the register entry, business database only
 };
 
 // "MA_" customer "_" yyyymmdd

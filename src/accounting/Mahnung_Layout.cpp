@@ -98,13 +98,15 @@ report::Document layoutMahnung(const MahnBrief& b) {
     su.text({170, 8, 27, 5}, betragText(b.summe)).bold().align(Qt::AlignRight).singleLine();
 
     report::Band& pf = r.pageFooter();
-    pf.height(22);
+    const bool gf = !b.geschaeftsfuehrung.isEmpty();
+    pf.height(gf ? 26 : 22);
     pf.rule(0.5, 0.2);
     pf.text({0, 2, 0, 4}, b.fuss).size(8).singleLine();
     pf.text({0, 6, 0, 4}, k.bank1).size(8).singleLine();
     pf.text({0, 10, 0, 4}, k.bank2).size(8).singleLine();
     pf.rule(14.5, 0.2);
-    pf.text({0, 15.5, 170, 4}, k.registerZeile).size(8).singleLine();
+    if (gf) pf.text({0, 15.5, 170, 4}, b.geschaeftsfuehrung).size(8).singleLine();
+    pf.text({0, gf ? 19.5 : 15.5, 170, 4}, k.registerZeile).size(8).singleLine();
     pf.pageNumber({170, 15.5, 27, 4}, QStringLiteral("Seite {page} von {pages}")).size(8).align(Qt::AlignRight);
     return report::layout(r);
 }

@@ -9,11 +9,16 @@
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,7 +73,9 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     BtnBearbeiten = core::knopf(QStringLiteral("BtnBearbeiten"), QStringLiteral("Berbeiten"));
     BtnSpeichern = core::knopf(QStringLiteral("BtnSpeichern"), QStringLiteral("Speichern"));
     BtnZurueck = core::knopf(QStringLiteral("BtnZurueck"), QStringLiteral("Zurück"));
-    for (QPushButton* b : {BtnSchliessen, BtnRechnung, kunde, BtnBearbeiten, BtnSpeichern, BtnZurueck}) bar->addWidget(b);
+    BtnPdf = core::knopf(QStringLiteral("BtnPdf"), QStringLiteral("PDF"), QStringLiteral("Rechnung anzeigen"));
+    BtnPdf->hide();
+    for (QPushButton* b : {BtnSchliessen, BtnRechnung, kunde, BtnBearbeiten, BtnSpeichern, BtnZurueck, BtnPdf}) bar->addWidget(b);
     bar->addStretch();
     LblOffenSumme = core::label({}, QStringLiteral("LblOffenSumme"));
     bar->addWidget(LblOffenSumme);
@@ -81,8 +88,14 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     CBNurOffene = core::box(QStringLiteral("CBNurOffene"), QStringLiteral("  NUR  OFFENE anzeigen (unabh. vom Jahr)"));
     CBNurOffene->setChecked(true);
     kopf->addWidget(CBNurOffene);
+    BtnKdNr = core::knopf(QStringLiteral("BtnKdNr"), QString(), QStringLiteral("Umsatz des Kunden"));
+    BtnKdNr->setFlat(true);
+    kopf->addWidget(BtnKdNr);
     LblKunde = core::label({}, QStringLiteral("LblKunde"));
     kopf->addWidget(LblKunde, 1);
+    LblUmsatz = core::label({}, QStringLiteral("LblUmsatz"));
+    LblUmsatz->hide();
+    kopf->addWidget(LblUmsatz);
     haupt->addLayout(kopf);
 
     GridRe = new QTableView;
@@ -175,6 +188,19 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     connect(BtnBearbeiten, &QPushButton::clicked, this, &TFrmVAKO_ZahEinVw::bearbeiten);
     connect(GridRe, &QTableView::doubleClicked, this, &TFrmVAKO_ZahEinVw::bearbeiten);
     connect(GridRe, &QTableView::activated, this, &TFrmVAKO_ZahEinVw::bearbeiten);   // Enter in the list
+    // the sign follows the current row however it moves: click, arrow keys, a rebuilt list
+    connect(GridRe, &QTableView::clicked, this, &TFrmVAKO_ZahEinVw::pdfSuchen);
+    connect(GridRe->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFrmVAKO_ZahEinVw::pdfSuchen);
+    connect(re_, &QAbstractItemModel::modelReset, this, &TFrmVAKO_ZahEinVw::pdfSuchen);
+    connect(BtnKdNr, &QPushButton::clicked, this, &TFrmVAKO_ZahEinVw::umsatzUmschalten);
+    connect(BtnPdf, &QPushButton::clicked, this, [this] {
+        if (QFileInfo::exists(pdf_)) {
+            if (oeffnen) oeffnen(pdf_);
+            else QDesktopServices::openUrl(QUrl::fromLocalFile(pdf_));
+        } else {
+            MessageService::warning(QStringLiteral("HINWEIS:\r\n\r\nDie gewünschte Datei: \"") + pdf_ + QStringLiteral("\"\r\nwurde nicht gefunden!"));
+        }
+    });
     connect(BtnSpeichern, &QPushButton::clicked, this, &TFrmVAKO_ZahEinVw::speichern);
     connect(BtnZurueck, &QPushButton::clicked, this, &TFrmVAKO_ZahEinVw::zurueck);
     connect(BtnRechnung, &QPushButton::clicked, this, [this] {
@@ -203,6 +229,7 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     });
     connect(EdtBetrag, &QLineEdit::editingFinished, this, &TFrmVAKO_ZahEinVw::betragVerlassen);
     connect(EdtDatum, &QLineEdit::textEdited, this, [this] { geaendert_ = true; });
+    connect(EdtDatum, &QLineEdit::editingFinished, this, &TFrmVAKO_ZahEinVw::datumVerlassen);
     connect(CmbKonto, &QComboBox::currentTextChanged, this, [this] { geaendert_ = true; });
 }
 
@@ -294,7 +321,10 @@ void TFrmVAKO_ZahEinVw::bearbeiten() {
     kdNr_ = k ? k->str(QStringLiteral("KdNr")).trimmed() : QString::number(kunde);
     name_ = k ? k->str(QStringLiteral("SuchName")).trimmed() : QStringLiteral("Kundenstamm zu ReNr: ") + nummer + QStringLiteral("< kann nicht gelesen werden");
     name_.replace(QLatin1Char('\''), QLatin1Char('`'));
-    LblKunde->setText(kdNr_ + QStringLiteral("  ") + name_);
+    LblKunde->setText(name_);
+    BtnKdNr->setText(kdNr_);
+    reKunde_ = kunde;
+    LblUmsatz->hide();
     EdtReNr->setText(nummer);
     EdtReNr->setEnabled(false);
     for (QWidget* w : {static_cast<QWidget*>(CmbKonto), static_cast<QWidget*>(EdtDatum), static_cast<QWidget*>(EdtBetrag),
@@ -334,6 +364,44 @@ void TFrmVAKO_ZahEinVw::bearbeiten() {
     CmbKonto->setFocus();
 }
 
+void TFrmVAKO_ZahEinVw::pdfSuchen() {
+    const QModelIndex i = GridRe->currentIndex();
+    pdf_.clear();
+    if (i.isValid()) {
+        const db::Row& r = re_->row(i.row());
+        pdf_ = archivierteRechnung(dm_, r.toInt(QStringLiteral("ReJahr")), r.str(QStringLiteral("ReNr")).trimmed(),
+                                   r.toInt(QStringLiteral("LfdNr_VAKO001")));
+    }
+    BtnPdf->setVisible(!pdf_.isEmpty());
+}
+
+void TFrmVAKO_ZahEinVw::umsatzUmschalten() {
+    if (LblUmsatz->isVisible() || reKunde_ <= 0) {
+        LblUmsatz->hide();
+        return;
+    }
+    QStringList zeilen;
+    const int jahr = QDate::currentDate().year();
+    try {
+        for (const auto& [titel, j] : {std::pair{QStringLiteral("akt.Jahr:"), jahr}, std::pair{QStringLiteral("Vorjahr:"), jahr - 1},
+                                       std::pair{QStringLiteral("gesamt:"), 0}}) {
+            QString sql = QStringLiteral("SELECT SUM(ReBetrag) AS RechSu, SUM(GesEingang) AS Eingang FROM VAKO062 WHERE LfdNr_VAKO001=? "
+                                         "AND (ErlKz<>'S' OR ErlKz IS NULL)");
+            QVariantList b{reKunde_};
+            if (j) sql += QStringLiteral(" AND ReJahr=?"), b << j;
+            const auto r = dm_.db().first(sql, b);
+            const Decimal su = Decimal::fromDb(r->value(QStringLiteral("RechSu")), 2);
+            const Decimal offen = su - Decimal::fromDb(r->value(QStringLiteral("Eingang")), 2);
+            zeilen << titel + QStringLiteral(" ") + su.toGerman(2) +
+                          (offen > Decimal(1, 3) ? QStringLiteral("  offen: ") + offen.toGerman(2) : QString());
+        }
+    } catch (const db::DbError&) {
+        // the panel shows what was read up to the failing query
+    }
+    LblUmsatz->setText(zeilen.join(QLatin1Char('\n')));
+    LblUmsatz->show();
+}
+
 void TFrmVAKO_ZahEinVw::zeigeJournal() {
     core::GridQuery q;
     q.sql = QStringLiteral("SELECT SLfdNr, BDat, ErlKz, VKonto, GKonto, Betrag, Vorgang, ReferenzNr, JournalNr FROM VAKO065 WHERE ReferenzNr=?");
@@ -344,8 +412,14 @@ void TFrmVAKO_ZahEinVw::zeigeJournal() {
     journal_->setQuery(q);
     journal_->fetchAll();
     GridJournal->show();
-    if (journal_->rowCount() < 2)
+    if (journal_->rowCount() < 2) {
         MessageService::warning(QStringLiteral("HINWEIS:\r\n\r\nKeine Buchungssätze für gesuchte Referenz-Nr: %1 gefunden!").arg(referenz_));
+        // opened for one customer, an invoice without its postings ends the window
+        if (ext_) {
+            geaendert_ = false;
+            QMetaObject::invokeMethod(this, [this] { QDialog::reject(); }, Qt::QueuedConnection);
+        }
+    }
 }
 
 Decimal TFrmVAKO_ZahEinVw::betrag(bool* ok) const {
@@ -394,6 +468,39 @@ bool TFrmVAKO_ZahEinVw::kontoPruefen() {
         if (CmbKonto->itemText(i).startsWith(konto)) CmbKonto->setCurrentIndex(i);
     merkKonto = CmbKonto->currentText();
     return true;
+}
+
+bool TFrmVAKO_ZahEinVw::datumPruefen(bool hinweis) {
+    QString datum = EdtDatum->text().trimmed();
+    if (datum.isEmpty()) return true;
+    bool ok = false;
+    int st = 0, len = 0;
+    core::GesamtPlausiDatum(datum, ok, st, len, true);
+    const QDate tag = QDate::fromString(datum, QStringLiteral("dd.MM.yyyy"));
+    if (!ok || !tag.isValid()) {
+        MessageService::warning(QStringLiteral("ACHTUNG: ungültiges Datum!\r\nBitte korrigieren Sie Ihre Eingabe!"));
+        EdtDatum->setFocus();
+        return false;
+    }
+    if (tag > QDate::currentDate()) {
+        MessageService::warning(QStringLiteral("Das Eingangsdatum liegt in der Zukunft!\r\nBitte korrigieren Sie die Eingabe!"));
+        EdtDatum->setFocus();
+        return false;
+    }
+    EdtDatum->setText(datum);   // clears the modified mark: checked
+    if (hinweis && tag.daysTo(QDate::currentDate()) > 92)
+        MessageService::information(QStringLiteral("ACHTUNG: Das Eingangsdatum liegt mehr als 3 Monate zurück!"));
+    return true;
+}
+
+void TFrmVAKO_ZahEinVw::datumVerlassen() {
+    if (rechnung_ == 0 || !EdtDatum->isModified()) return;
+    // going to the button bar (close, back) is no leaving: the check waits for the save
+    const QWidget* ziel = QApplication::focusWidget();
+    for (const QWidget* b : {static_cast<QWidget*>(BtnSchliessen), static_cast<QWidget*>(BtnRechnung), static_cast<QWidget*>(BtnBearbeiten),
+                             static_cast<QWidget*>(BtnSpeichern), static_cast<QWidget*>(BtnZurueck), static_cast<QWidget*>(BtnPdf)})
+        if (ziel == b) return;
+    datumPruefen(true);
 }
 
 bool TFrmVAKO_ZahEinVw::betragVerlassen() {
@@ -467,27 +574,10 @@ bool TFrmVAKO_ZahEinVw::speichern() {
         }
         e->setText(t);
     }
-    QString datum = EdtDatum->text().trimmed();
-    QDate tag = QDate::currentDate();
-    if (!datum.isEmpty()) {
-        bool ok = false;
-        int st = 0, len = 0;
-        core::GesamtPlausiDatum(datum, ok, st, len, true);
-        tag = QDate::fromString(datum, QStringLiteral("dd.MM.yyyy"));
-        if (!ok || !tag.isValid()) {
-            MessageService::warning(QStringLiteral("ACHTUNG: ungültiges Datum!\r\nBitte korrigieren Sie Ihre Eingabe!"));
-            EdtDatum->setFocus();
-            return false;
-        }
-        if (tag > QDate::currentDate()) {
-            MessageService::warning(QStringLiteral("Das Eingangsdatum liegt in der Zukunft!\r\nBitte korrigieren Sie die Eingabe!"));
-            EdtDatum->setFocus();
-            return false;
-        }
-        EdtDatum->setText(datum);
-        if (tag.daysTo(QDate::currentDate()) > 92)
-            MessageService::information(QStringLiteral("ACHTUNG: Das Eingangsdatum liegt mehr als 3 Monate zurück!"));
-    }
+    // left without the check (focus went to the button bar): the information is still due
+    if (!datumPruefen(EdtDatum->isModified())) return false;
+    const QDate tag = EdtDatum->text().trimmed().isEmpty() ? QDate::currentDate()
+                                                           : QDate::fromString(EdtDatum->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
     Zahlungseingang z;
     z.rechnung = rechnung_;
     z.konto = CmbKonto->currentText();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 
 #include "accounting/Zahlung.h"
 #include "core/Grid.h"
@@ -46,11 +47,16 @@ public:
     QLabel* LblSaldo = nullptr;
     QLabel* LblKunde = nullptr;
     QLabel* LblOffenSumme = nullptr;
+    QPushButton* BtnKdNr = nullptr;   // a click shows or hides the customer's turnover
+    QLabel* LblUmsatz = nullptr;
     QPushButton* BtnSchliessen = nullptr;
     QPushButton* BtnRechnung = nullptr;
     QPushButton* BtnBearbeiten = nullptr;
     QPushButton* BtnSpeichern = nullptr;
     QPushButton* BtnZurueck = nullptr;
+    QPushButton* BtnPdf = nullptr;   // shown when the chosen invoice's PDF is archived
+    // Opens a file with its program; tests replace it.
+    std::function<void(const QString&)> oeffnen;
 
 private:
     void buildUi();
@@ -60,9 +66,14 @@ private:
     void waehleStatus(ReZustand z);
     bool kontoPruefen();
     bool betragVerlassen();
+    // The payment date normalised; a date that is none or in the future keeps the focus.
+    bool datumPruefen(bool hinweis);
+    void datumVerlassen();
     platform::Decimal betrag(bool* ok = nullptr) const;
     platform::Decimal saldo() const;
     void reject() override;
+    void pdfSuchen();
+    void umsatzUmschalten();
 
     core::TDataModule01& dm_;
     bool ext_ = false;
@@ -71,8 +82,9 @@ private:
     core::GridModel* re_ = nullptr;
     core::GridModel* journal_ = nullptr;
     qint64 rechnung_ = 0, referenz_ = 0;
+    int reKunde_ = 0;
     platform::Decimal reBetrag_{0, 2}, bisher_{0, 2};
-    QString kdNr_, name_;
+    QString kdNr_, name_, pdf_;
     ReZustand zustand_ = ReZustand::Offen;
     bool geaendert_ = false, skonto_ = false;
 };

@@ -2,11 +2,15 @@
 
 #include "accounting/BuchPar.h"
 #include "accounting/Journal.h"
+#include "accounting/Rechnung.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
+#include "platform/PathMapping.h"
+
+#include <QFileInfo>
 
 using core::Record;
 using core::WriteResult;
@@ -74,6 +78,15 @@ QList<SlotAnteil> aufSlotsVerteilen(const Decimal& betrag, const Decimal& reBetr
         out.append({s, satz, anteil - steuer, steuer});
     }
     return out;
+}
+
+QString archivierteRechnung(const core::TDataModule01& dm, int jahr, const QString& nr, int lfdNr001) {
+    for (const QString& db : {QStringLiteral("VAKO_001"), QString()}) {
+        const QString datei = platform::mapPath(dm.paths.sRechDir + QStringLiteral("\\ReAus\\%1\\").arg(jahr) +
+                                                rechnungsName(db, jahr, nr, lfdNr001) + QStringLiteral(".pdf"));
+        if (QFileInfo::exists(datei)) return datei;
+    }
+    return {};
 }
 
 ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, const StandardKonten& k) {
@@ -157,7 +170,29 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
             b.zeilen << zeile(fKonto, eKonto, betrag, text + QStringLiteral(" ") + nummer)
                      << zeile(eKonto, fKonto, -betrag, text + QStringLiteral(" ") + nummer);
         }
-        if (!saldo.isZero() && saldo < Decimal(0, 2) && (z.skonto || storno)) {
+        if (storno && bisher.isZero() && saldo < Decimal(0, 2)) {
+            // nothing received: take back exactly the revenue and VAT rows the invoice booked (a split by
+            // rates, rebuilt from the VAT amounts, may move cents between the rates)
+            QList<Buchungszeile> zurueck;
+            for (const db::Row& r : c.select(QStringLiteral("SELECT VKonto, Betrag, Steuer, StKz FROM VAKO065 "
+                                                                "WHERE ReferenzNr=? AND (BuchKZ IS NULL OR BuchKZ<>'P') "
+                                                                "AND LoeDat IS NULL ORDER BY JournalNr, SLfdNr"),
+                                             {ref})) {
+                std::optional<Decimal> satz;
+                if (!r.isNull(QStringLiteral("Steuer"))) satz = Decimal::fromDb(r.value(QStringLiteral("Steuer")), 2);
+                std::optional<int> stKz;
+                if (!r.isNull(QStringLiteral("StKz"))) stKz = r.toInt(QStringLiteral("StKz"));
+                const QString vk = r.str(QStringLiteral("VKonto")).trimmed();
+                const Decimal betrag = Decimal::fromDb(r.value(QStringLiteral("Betrag")), 2);
+                const QString vorgang = vk == k.ustKonto(1) || vk == k.ustKonto(2) || vk == k.ustKonto(3) || vk == k.ustKonto(4)
+                                            ? QStringLiteral("USt-Korr.Re. ")
+                                            : QStringLiteral("Erlösmind.Re. ");
+                zurueck << zeile(vk, fKonto, -betrag, vorgang + nummer, satz, stKz);
+            }
+            b.zeilen << zeile(fKonto, zurueck.isEmpty() ? k.wert(QStringLiteral("KontoErloes")) : zurueck.first().vKonto, -saldo,
+                              QStringLiteral("Ford.Korr.Re. ") + nummer)
+                     << zurueck;
+        } else if (!saldo.isZero() && saldo < Decimal(0, 2) && (z.skonto || storno)) {
             const Decimal diff = -saldo;
             std::array<Decimal, 5> mb{}, ms{};
             for (int s = 1; s <= 4; ++s) {
@@ -180,16 +215,18 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
             }
         }
         if (!b.zeilen.isEmpty()) {
-            Journal j(dm);
+            Journal j(dm, QStringLiteral("VAKO065"));   // the invoices' own journal, whatever unit is active
             const Gebucht g = j.ergaenzen(ref, b, true);
             if (!g.ok()) return g;
             out.zeilen = g.zeilen;
         }
         if (zustand == ReZustand::Erledigt || storno) {
+            // A cancelled invoice's open item is settled by the reversal rows above. "S" on the primary row
+            // alone would drop the receivable from every list while the reversal still counts.
             db::Conditions w(c.dialect());
             w.equals(QStringLiteral("ReferenzNr"), ref).equals(QStringLiteral("BuchKZ"), QStringLiteral("P"));
-            core::updateWhere(c, Journal(dm).tabelle(),
-                              Record{{QStringLiteral("ErlKz"), erlKz(zustand)},
+            core::updateWhere(c, QStringLiteral("VAKO065"),
+                              Record{{QStringLiteral("ErlKz"), erlKz(ReZustand::Erledigt)},
                                      {QStringLiteral("AendDat"), QDateTime::currentDateTime()},
                                      {QStringLiteral("AendKenn"), dm.GlNKz}},
                               w.where(), w.binds());

@@ -53,6 +53,10 @@ QList<SlotAnteil> aufSlotsVerteilen(const platform::Decimal& betrag, const platf
                                     const std::array<platform::Decimal, 5>& mwstBetrag,
                                     const std::array<platform::Decimal, 5>& mwstSatz);
 
+// The archived PDF of an invoice in either name form the invoice run files (native path), "" when
+// neither exists.
+QString archivierteRechnung(const core::TDataModule01& dm, int jahr, const QString& nr, int lfdNr001);
+
 // Books the payment. The invoice is read again inside the transaction, so a payment saved meanwhile on
 // another workstation counts. Refused without an invoice, for a cancelled one and for an overpayment.
 ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, const StandardKonten& k);

@@ -5,6 +5,7 @@
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -54,6 +55,7 @@ protected:
 
 TEST_F(MahnFenster, APreviewedLetterChangesNothingAPrintedOneRaisesAndIsFiled) {
     const QString datei = ordner_.path() + "/Rechnungen/MAHN/MA_1_" + QDate::currentDate().toString("yyyyMMdd") + ".pdf";
+    const QString papier = ordner_.path() + "/papier.pdf";
     bool gelaufen = false;
     testsupport::wennModal<TFrmVAKO_Mahn>([&](TFrmVAKO_Mahn& f) {
         struct Schluss {
@@ -65,10 +67,32 @@ TEST_F(MahnFenster, APreviewedLetterChangesNothingAPrintedOneRaisesAndIsFiled) {
         EXPECT_EQ(f.LblAnzahl->text(), "3");
         QStringList ausgaben;
         bool drucken = false;
-        f.ausgeben = [&](const report::Document& d) {
+        QString job;
+        int kopien = 0;
+        f.ausgeben = [&](const report::Document& d, const report::PrinterSettings& s) {
             ausgaben << d.title;
-            return drucken;
+            if (!drucken) return false;
+            // on the printer the button chose, into a file instead of paper
+            QPrinter p(QPrinter::HighResolution);
+            report::applyPrinterSettings(p, s);
+            job = p.docName();
+            kopien = p.copyCount();
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(papier);
+            return report::print(d, p);
         };
+        // the printer button: two copies of each letter; a cancelled dialog keeps the choice
+        f.druckerDialog = [](QPrinter& p) {
+            p.setCopyCount(2);
+            return true;
+        };
+        f.BtnDrucker->click();
+        f.druckerDialog = [](QPrinter& p) {
+            p.setCopyCount(5);
+            return false;
+        };
+        f.BtnDrucker->click();
+        EXPECT_EQ(f.drucker.copies, 2);
         // looked at and closed
         testsupport::klickeZeile(f.Grid, 0);
         f.BtnStart->click();
@@ -80,6 +104,8 @@ TEST_F(MahnFenster, APreviewedLetterChangesNothingAPrintedOneRaisesAndIsFiled) {
         emit f.Grid->doubleClicked(f.Grid->model()->index(0, 0));   // the double-click on the row
         ASSERT_EQ(ausgaben.size(), 2);
         EXPECT_EQ(ausgaben.last(), "MA_1_" + QDate::currentDate().toString("yyyyMMdd"));
+        EXPECT_EQ(job, ausgaben.last());
+        EXPECT_EQ(kopien, 2);
         EXPECT_EQ(f.LblAnzahl->text(), "0");
         gelaufen = true;
         f.BtnEnde->click();
@@ -94,6 +120,37 @@ TEST_F(MahnFenster, APreviewedLetterChangesNothingAPrintedOneRaisesAndIsFiled) {
     EXPECT_TRUE(text.contains("Mahnung Stufe 3"));
     EXPECT_TRUE(text.contains("Zahlbar bis " + frist.toString("dd.MM.yyyy")));
     EXPECT_TRUE(text.contains("486,00")) << text.toStdString();   // four times 119,00 and the fee of 2,50
+    // the paper says what the filed copy says
+    const QString gedruckt = testrech::pdfText(papier);
+    EXPECT_TRUE(gedruckt.contains("Mahnung Stufe 3"));
+    EXPECT_TRUE(gedruckt.contains("486,00"));
+}
+
+TEST_F(MahnFenster, BelegOpensTheArchivedInvoiceOrSaysItIsMissing) {
+    const QDate h = QDate::currentDate();
+    const QString ordner = ordner_.path() + "/Rechnungen/ReAus/" + QString::number(h.year());
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    QFile f(ordner + "/R" + QString::number(h.year()) + "3_000001.pdf");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    bool gelaufen = false;
+    testsupport::wennModal<TFrmVAKO_Mahn>([&](TFrmVAKO_Mahn& w) {
+        QStringList geoeffnet;
+        w.oeffnen = [&](const QString& d) { geoeffnet << d; };
+        // the list is by number descending: 3, 2, 1
+        testsupport::klickeZeile(w.Grid, 0);
+        w.BtnBeleg->click();
+        ASSERT_EQ(geoeffnet.size(), 1);
+        EXPECT_TRUE(geoeffnet[0].endsWith("R" + QString::number(h.year()) + "3_000001.pdf"));
+        testsupport::klickeZeile(w.Grid, 1);
+        w.BtnBeleg->click();
+        EXPECT_EQ(geoeffnet.size(), 1);
+        EXPECT_TRUE(msgs_.contains("Die Pdf-Rechnung \"" + QString::number(h.year()) + "2\" vom " + h.addDays(-60).toString("dd.MM.yyyy")));
+        gelaufen = true;
+        w.BtnEnde->click();
+    });
+    core::WindowRegistry::open(nullptr, dm(), {accounting::kMahnWindow, "Mahnwesen", {"u_lfdnr001"}, {0}});
+    ASSERT_TRUE(gelaufen);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using namespace accounting;
@@ -162,6 +163,32 @@ TEST_F(Mahnlauf_, FirstLetterGetsLevelOneAndItsDeadline) {
     EXPECT_EQ(r.str("MahnKz"), "1");
     EXPECT_EQ(r.value("MahnDat1").toDate(), heute_);
     EXPECT_EQ(r.value("NaechstFaellig").toDate(), heute_.addDays(10));
+}
+
+// The business database names its managing director on the line above the register entry; others do not.
+TEST_F(Mahnlauf_, BusinessLetterNamesTheManagingDirectorAboveTheRegister) {
+    conn().exec("UPDATE VAKO013 SET Name4='Dipl.-Ing. Hanna Kortmann'");
+    rechnung(1, 1, 1, 0, QDate());
+    rechnung(2, 2, 2, 0, QDate());
+    const QString tag = heute_.toString("yyyyMMdd");
+    for (const auto& [db, kunde, mitZeile] : {std::tuple{"VAKO_001", 1, true}, std::tuple{"VAKO_7", 2, false}}) {
+        SCOPED_TRACE(db);
+        dm().DBName = db;
+        MahnBrief b;
+        ASSERT_TRUE(ladeMahnung(dm(), kunde, heute_, false, b).ok());
+        ASSERT_TRUE(Mahnlauf(dm()).buchen(b).ok());
+        const QString text = testrech::pdfText(ordner_.path() + "/Rechnungen/MAHN/MA_" + QString::number(kunde) + "_" + tag + ".pdf");
+        const qsizetype gf = text.indexOf(QString::fromUtf8("Geschäftsführung: Dipl.-Ing. Hanna Kortmann"));
+        const qsizetype reg = text.indexOf("Amtsgericht Hamburg HRB 4711");
+        ASSERT_GE(reg, 0);
+        if (mitZeile) {
+            ASSERT_GE(gf, 0);
+            EXPECT_LT(gf, reg);
+            EXPECT_FALSE(text.mid(gf, reg - gf).contains("Amtsgericht"));
+        } else {
+            EXPECT_LT(gf, 0);
+        }
+    }
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 #include "support/VakoDb.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,7 +44,8 @@ protected:
         accounting::Beleg b;
         b.lfdNr001 = kunde;
         b.suchName = "KUNDE";
-        b.datum = QDate::currentDate().addDays(-10);
+        // within this year, whatever the day the test runs
+        b.datum = std::max(QDate::currentDate().addDays(-10), QDate(QDate::currentDate().year(), 1, 1));
         b.faellig = b.datum.addDays(14);
         EXPECT_TRUE(accounting::berechneSummen(accounting::mwstSaetze(dm()), {p}, b.summen).ok());
         const auto g = accounting::Rechnungen(dm()).rechnungBuchen(b, accounting::BuchParameter(dm()).konten());
@@ -69,6 +73,13 @@ TEST_F(ZahlungsFenster, APaymentTypedWithACommaIsBookedAsTheUserAnswers) {
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
         const qint64 re = rechnung(1);
+        {
+            const db::Row a = *conn().first("SELECT ReJahr, ReNr FROM VAKO062 WHERE LfdNr=?", {re});
+            const QString ordner = ordner_.path() + "/Rechnungen/ReAus/" + a.str("ReJahr");
+            QDir().mkpath(ordner);
+            QFile pdf(ordner + "/" + accounting::rechnungsName("VAKO_001", a.toInt("ReJahr"), a.str("ReNr"), 1) + ".pdf");
+            ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+        }
         const int zeilenVorher = conn().scalar("SELECT COUNT(*) FROM VAKO065").toInt();
         msgs_.clear();
         bool gelaufen = false;
@@ -86,6 +97,12 @@ TEST_F(ZahlungsFenster, APaymentTypedWithACommaIsBookedAsTheUserAnswers) {
             EXPECT_FALSE(f.speichern());
             EXPECT_TRUE(msgs_.contains("Bitte wählen Sie zuerst eine Rechnung aus!"));
             testsupport::klickeZeile(f.GridRe, f.GridRe->model()->rowCount() - 1);
+            // its PDF was archived by the invoice run: the sign shows and opens it
+            EXPECT_FALSE(f.BtnPdf->isHidden());
+            QString geoeffnet;
+            f.oeffnen = [&](const QString& d) { geoeffnet = d; };
+            f.BtnPdf->click();
+            EXPECT_TRUE(geoeffnet.endsWith(".pdf"));
             f.BtnBearbeiten->click();
             EXPECT_EQ(f.LblReBetrag->text(), "95,20");
             // an account outside the chart is refused
@@ -154,6 +171,12 @@ TEST_F(ZahlungsFenster, FromTheMenuTheTypedNumberFindsTheInvoiceOfTheYear) {
         f.EdtMahn[0]->clear();
         EXPECT_EQ(f.EdtBetrag->text(), "95,20");
         EXPECT_EQ(f.LblSaldo->text(), "0,00");
+        // the customer's turnover: two invoices of 95,20 this year, the payment not saved yet
+        f.BtnKdNr->click();
+        EXPECT_FALSE(f.LblUmsatz->isHidden());
+        EXPECT_EQ(f.LblUmsatz->text().split('\n').value(0), "akt.Jahr: 190,40  offen: 190,40");
+        f.BtnKdNr->click();
+        EXPECT_TRUE(f.LblUmsatz->isHidden());
         msgs_.answerNext(MsgAnswer::No);
         f.BtnSpeichern->click();
         gelaufen = true;
@@ -164,6 +187,140 @@ TEST_F(ZahlungsFenster, FromTheMenuTheTypedNumberFindsTheInvoiceOfTheYear) {
     const db::Row n = *conn().first("SELECT ErlKz, GesEingang FROM VAKO062 WHERE LfdNr=?", {re});
     EXPECT_EQ(n.str("ErlKz"), "J");
     EXPECT_EQ(Decimal::fromDb(n.value("GesEingang"), 2).toString(), "95.20");
+}
+
+TEST_F(ZahlungsFenster, ForOneCustomerAnInvoiceWithoutPostingsClosesTheWindow) {
+    core::insertRecord(dm().db(), "VAKO062",
+                       core::Record{{"Mandant", 1}, {"LfdNr", 900}, {"ReJahr", 2020}, {"ReNr", 9}, {"LfdNr_VAKO001", 1}, {"ReDat", QDate(2020, 3, 1)},
+                                    {"ReBetrag", "50.00"}, {"GesEingang", "0"}, {"ErlKz", "N"}, {"ReferenzNr", 999}});
+    bool gelaufen = false;
+    testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+        testsupport::klickeZeile(f.GridRe, 0);
+        f.BtnBearbeiten->click();
+        EXPECT_TRUE(msgs_.contains("Keine Buchungssätze für gesuchte Referenz-Nr: 999 gefunden!"));
+        testsupport::warteBis([&] { return !f.isVisible(); }, 3000);
+        EXPECT_FALSE(f.isVisible());
+        if (f.isVisible()) f.done(0);
+        gelaufen = true;
+    });
+    core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang", {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"},
+                                               {true, 1, 0, QString()}});
+    ASSERT_TRUE(gelaufen);
+}
+
+TEST_F(ZahlungsFenster, AnOverpaymentTakesOnlyTheOpenAmount) {
+    const qint64 re = rechnung(1);
+    bool gelaufen = false;
+    testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+        struct Schluss {
+            TFrmVAKO_ZahEinVw& f;
+            ~Schluss() {
+                if (f.isVisible()) f.done(0);
+            }
+        } schluss{f};
+        testsupport::klickeZeile(f.GridRe, f.GridRe->model()->rowCount() - 1);
+        f.BtnBearbeiten->click();
+        f.CmbKonto->lineEdit()->clear();
+        testsupport::tippe(f.CmbKonto->lineEdit(), "K");
+        testsupport::tippeUndVerlasse(f.EdtBetrag, "150,00");
+        EXPECT_TRUE(msgs_.contains("Überzahlung können nicht auf die Rechnung gebucht werden."));
+        EXPECT_EQ(f.EdtBetrag->text(), "95,20");
+        EXPECT_TRUE(f.BtnStatus[0]->isChecked());
+        msgs_.answerNext(MsgAnswer::No);
+        f.BtnSpeichern->click();
+        gelaufen = true;
+    });
+    core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang", {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"},
+                                               {true, 1, 0, QString()}});
+    ASSERT_TRUE(gelaufen);
+    const db::Row n = *conn().first("SELECT ErlKz, GesEingang, ReferenzNr FROM VAKO062 WHERE LfdNr=?", {re});
+    EXPECT_EQ(n.str("ErlKz"), "J");
+    EXPECT_EQ(Decimal::fromDb(n.value("GesEingang"), 2).toString(), "95.20");
+    EXPECT_EQ(Decimal::fromDb(conn().scalar("SELECT Betrag FROM VAKO065 WHERE VKonto='1000' AND ReferenzNr=?", {n.value("ReferenzNr")}), 2).toString(),
+              "-95.20");
+}
+
+// The PDF sign belongs to the current row, also when the arrow keys move it.
+TEST_F(ZahlungsFenster, ThePdfSignFollowsTheRowMovedByKeys) {
+    rechnung(1);
+    const qint64 mitPdf = rechnung(1);
+    const db::Row a = *conn().first("SELECT ReJahr, ReNr FROM VAKO062 WHERE LfdNr=?", {mitPdf});
+    const QString ordner = ordner_.path() + "/Rechnungen/ReAus/" + a.str("ReJahr");
+    QDir().mkpath(ordner);
+    QFile pdf(ordner + "/" + accounting::rechnungsName("VAKO_001", a.toInt("ReJahr"), a.str("ReNr"), 1) + ".pdf");
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.close();
+    bool gelaufen = false;
+    testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+        struct Schluss {
+            TFrmVAKO_ZahEinVw& f;
+            ~Schluss() {
+                if (f.isVisible()) f.done(0);
+            }
+        } schluss{f};
+        ASSERT_EQ(f.GridRe->model()->rowCount(), 2);
+        testsupport::klickeZeile(f.GridRe, 1);
+        EXPECT_FALSE(f.BtnPdf->isHidden());
+        testsupport::taste(f.GridRe, Qt::Key_Up);
+        EXPECT_EQ(f.GridRe->currentIndex().row(), 0);
+        EXPECT_TRUE(f.BtnPdf->isHidden());
+        testsupport::taste(f.GridRe, Qt::Key_Down);
+        EXPECT_FALSE(f.BtnPdf->isHidden());
+        QString geoeffnet;
+        f.oeffnen = [&](const QString& d) { geoeffnet = d; };
+        f.BtnPdf->click();
+        EXPECT_EQ(QFileInfo(geoeffnet).fileName(), QFileInfo(pdf.fileName()).fileName());
+        gelaufen = true;
+    });
+    core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang", {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"},
+                                               {true, 1, 0, QString()}});
+    ASSERT_TRUE(gelaufen);
+}
+
+// The payment date is checked as the field is left, not first on saving.
+TEST_F(ZahlungsFenster, TheDateIsCheckedOnLeavingTheField) {
+    rechnung(1);
+    const QDate heute = QDate::currentDate();
+    struct Fall {
+        QString getippt, meldung, danach;
+    } const faelle[]{
+        {"31.02.2026", "ACHTUNG: ungültiges Datum!", "31.02.2026"},
+        {heute.addDays(1).toString("dd.MM.yyyy"), "Das Eingangsdatum liegt in der Zukunft!", heute.addDays(1).toString("dd.MM.yyyy")},
+        {heute.addDays(-100).toString("dd.MM.yyyy"), "ACHTUNG: Das Eingangsdatum liegt mehr als 3 Monate zurück!", heute.addDays(-100).toString("dd.MM.yyyy")},
+        {heute.toString("dd.MM.yyyy"), "", heute.toString("dd.MM.yyyy")},
+    };
+    bool gelaufen = false;
+    testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+        struct Schluss {
+            TFrmVAKO_ZahEinVw& f;
+            ~Schluss() {
+                if (f.isVisible()) f.done(0);
+            }
+        } schluss{f};
+        testsupport::klickeZeile(f.GridRe, 0);
+        f.BtnBearbeiten->click();
+        for (const Fall& fall : faelle) {
+            SCOPED_TRACE(fall.getippt.toStdString());
+            msgs_.clear();
+            testsupport::tippeUndVerlasse(f.EdtDatum, fall.getippt);
+            if (fall.meldung.isEmpty()) EXPECT_TRUE(msgs_.shown().empty()) << msgs_.texts().join(" | ").toStdString();
+            else EXPECT_TRUE(msgs_.contains(fall.meldung));
+            EXPECT_EQ(f.EdtDatum->text(), fall.danach);
+        }
+        // a date refused on leaving is refused again on saving, nothing written
+        testsupport::tippeUndVerlasse(f.EdtDatum, "31.02.2026");
+        msgs_.clear();
+        EXPECT_FALSE(f.speichern());
+        EXPECT_TRUE(msgs_.contains("ungültiges Datum"));
+        msgs_.answerNext(MsgAnswer::Yes);
+        msgs_.answerNext(MsgAnswer::Yes);
+        f.BtnSchliessen->click();
+        gelaufen = true;
+    });
+    core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang", {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"},
+                                               {true, 1, 0, QString()}});
+    ASSERT_TRUE(gelaufen);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO062 WHERE GesEingang<>0").toInt(), 0);
 }
 
 } // namespace

@@ -101,7 +101,7 @@ TEST_F(Zahlung_, PaymentsWriteTheirRowsBalanceAndSettleTheInvoice) {
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        const qint64 re = rechnung(f.vorjahr ? QDate(heute.year() - 1, 12, 15) : heute.addDays(-20), f.netto);
+        const qint64 re = rechnung(f.vorjahr ? QDate(heute.year() - 1, 12, 15) : QDate(heute.year(), 1, 1), f.netto);
         const qint64 ref = referenz(re);
         const int vorher = anzahl(ref);
         Zahlungseingang z;
@@ -121,30 +121,32 @@ TEST_F(Zahlung_, PaymentsWriteTheirRowsBalanceAndSettleTheInvoice) {
         EXPECT_EQ(r.str("ErlKz"), f.erlKz);
         EXPECT_EQ(Decimal::fromDb(r.value("GesEingang"), 2).toString(), f.gesEingang);
         const QString p = conn().scalar("SELECT MAX(ErlKz) FROM VAKO065 WHERE ReferenzNr=? AND BuchKZ='P'", {ref}).toString();
-        EXPECT_EQ(p, QString(f.erlKz) == "J" || QString(f.erlKz) == "S" ? QString(f.erlKz) : QString("N"));
+        // the journal's open item of a cancelled invoice is settled by its reversal rows
+        EXPECT_EQ(p, QString(f.erlKz) == "J" || QString(f.erlKz) == "S" ? QString("J") : QString("N"));
         if (f.zustand == ReZustand::Storniert) EXPECT_TRUE(r.isNull("NaechstFaellig"));
         if (f.betrag) {
             EXPECT_EQ(r.value("ErstEinDat").toDate(), heute);
-            if (f.vorjahr)
+            if (f.vorjahr) {
                 EXPECT_EQ(conn().scalar("SELECT MAX(Vorgang) FROM VAKO065 WHERE ReferenzNr=? AND VKonto='1401'", {ref}).toString(),
                           "Eingang VorjahresRe.  " + r.str("ReJahr") + r.str("ReNr"));
+            }
         }
     }
 }
 
 TEST_F(Zahlung_, SecondPaymentKeepsFirstReceiptAndRefusalsChangeNothing) {
-    const qint64 re = rechnung(QDate::currentDate().addDays(-20), {{"100.00", "19"}});
+    const qint64 re = rechnung(QDate(QDate::currentDate().year(), 1, 1), {{"100.00", "19"}});
     const qint64 ref = referenz(re);
     Zahlungseingang z;
     z.rechnung = re;
     z.konto = "1210";
-    z.datum = QDate::currentDate().addDays(-5);
+    z.datum = QDate(QDate::currentDate().year(), 1, 1);
     z.betrag = Decimal(5000, 2);
     ASSERT_TRUE(zahlungBuchen(dm(), z, konten_).ok());
     z.datum = QDate::currentDate();
     ASSERT_TRUE(zahlungBuchen(dm(), z, konten_).ok());
     db::Row r = *conn().first("SELECT * FROM VAKO062 WHERE LfdNr=?", {re});
-    EXPECT_EQ(r.value("ErstEinDat").toDate(), QDate::currentDate().addDays(-5));
+    EXPECT_EQ(r.value("ErstEinDat").toDate(), QDate(QDate::currentDate().year(), 1, 1));
     EXPECT_EQ(r.value("LetztEinDat").toDate(), QDate::currentDate());
     EXPECT_EQ(Decimal::fromDb(r.value("GesEingang"), 2).toString(), "100.00");
     const int rows = anzahl(ref);

@@ -1,0 +1,414 @@
+#include "accounting/BuchListen.h"
+#include "accounting/BuchPar.h"
+#include "accounting/Journal.h"
+#include "accounting/Mahnung.h"
+#include "accounting/Rechnung.h"
+#include "accounting/Zahlung.h"
+#include "RechDaten.h"
+#include "support/TestDb.h"
+#include "support/VakoDb.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+// Thousands of random bookings against a ledger the test keeps itself: after every step each business
+// transaction balances, the totals list, the VAT pre-return and the account sheets equal the test's own
+// sums, and nothing dated in a closed period moves.
+using namespace accounting;
+using platform::Decimal;
+
+namespace {
+
+qint64 cent(const Decimal& d) { return d.rounded(2).mantissa(); }
+Decimal euro(qint64 c) { return Decimal(c, 2); }
+// Half away from zero, as amounts are rounded to cents everywhere.
+qint64 steuerCent(qint64 netto, int prozent) {
+    const qint64 x = netto * prozent;
+    return x >= 0 ? (x + 50) / 100 : -((-x + 50) / 100);
+}
+
+struct ZRow {
+    qint64 ref = 0;
+    QString konto;
+    qint64 betrag = 0;
+    bool zaehlt = true;   // not cancelled
+};
+
+struct ZRechnung {
+    qint64 lfdNr = 0, ref = 0;
+    int jahr = 0;
+    QDate datum;
+    qint64 brutto = 0, bezahlt = 0;
+    bool offen = true, gutschrift = false;
+    std::map<QString, qint64> anteile;   // revenue and VAT it booked
+};
+
+struct ZManuell {
+    qint64 ref = 0;
+    QDate datum;
+    bool storniert = false;
+};
+
+class Zufall_ : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        testrech::grundlage(dm(), ordner_.path());
+        core::insertRecord(dm().db(), "VAKO022",
+                           core::Record{{"Mandant", 1}, {"LfdNr", 40}, {"Konto", "1401"}, {"KontoBez", "Forderungen Vorjahr"},
+                                        {"KtoArt", 1}, {"Verwendung", 1}});
+        testrech::kunde(dm(), 1, "Ahrensburg");
+        konten_ = BuchParameter(dm()).konten();
+        tabelle_ = Journal(dm()).tabelle();
+    }
+
+    void lauf(unsigned seed, int schritte);
+
+    // ---- the test's own ledger ----
+    void buche(qint64 ref, const QString& konto, qint64 betrag) {
+        if (betrag != 0) rows_.push_back({ref, konto, betrag, true});
+    }
+    void storniere(qint64 ref) {
+        for (ZRow& r : rows_)
+            if (r.ref == ref) r.zaehlt = false;
+    }
+    struct Summe {
+        qint64 soll = 0, haben = 0;
+        qint64 saldo() const { return soll + haben; }
+    };
+    std::map<QString, Summe> erwartet() const {
+        std::map<QString, Summe> m;
+        for (const ZRow& r : rows_) {
+            if (!r.zaehlt) continue;
+            (r.betrag < 0 ? m[r.konto].soll : m[r.konto].haben) += r.betrag;
+        }
+        return m;
+    }
+
+    // ---- the checks after every step ----
+    void pruefeReferenzen(const QList<qint64>& refs) {
+        Journal j(dm());
+        for (qint64 ref : refs) EXPECT_EQ(j.summeReferenz(ref).toString(), "0.00") << "ReferenzNr " << ref;
+    }
+    void pruefeAlleReferenzen() {
+        for (const db::Row& r : conn().select("SELECT ReferenzNr, SUM(Betrag) AS S FROM " + tabelle_ + " GROUP BY ReferenzNr"))
+            EXPECT_EQ(cent(Decimal::fromDb(r.value("S"), 2)), 0) << "ReferenzNr " << r.toLongLong("ReferenzNr");
+    }
+    void pruefeListen() {
+        const auto soll = erwartet();
+        const SummenListe l = summenSalden(dm(), tabelle_, {});
+        EXPECT_EQ(cent(l.saldo()), 0) << "the totals list does not balance";
+        std::map<QString, Summe> ist;
+        for (const KontoSumme& k : l.konten)
+            if (!k.soll.isZero() || !k.haben.isZero()) ist[k.konto.trimmed()] = {cent(k.soll), cent(k.haben)};
+        std::map<QString, Summe> sollOhneNull;
+        for (const auto& [k, s] : soll)
+            if (s.soll != 0 || s.haben != 0) sollOhneNull[k] = s;
+        ASSERT_EQ(ist.size(), sollOhneNull.size()) << "accounts on the totals list";
+        for (const auto& [k, s] : sollOhneNull) {
+            ASSERT_TRUE(ist.count(k)) << "account " << k.toStdString() << " missing on the totals list";
+            EXPECT_EQ(ist[k].soll, s.soll) << "debits of " << k.toStdString();
+            EXPECT_EQ(ist[k].haben, s.haben) << "credits of " << k.toStdString();
+        }
+
+        // the VAT pre-return: sales, discounts granted and input VAT per rate are the balances of their
+        // accounts; the tax is the rate applied to the base
+        const UStVoranmeldung u = ustVoranmeldung(l, konten_);
+        auto saldo = [&](const QString& k) { return soll.count(k) ? soll.at(k).saldo() : 0; };
+        qint64 ust = 0, vst = 0;
+        for (auto [prozent, slot] : {std::pair{19, 1}, {7, 2}, {16, 3}, {5, 4}}) {
+            const qint64 umsatz = saldo(konten_.erloesKonto(slot)), skonti = -saldo(konten_.skontoKonto(slot, true));
+            const qint64 vorsteuer = saldo(konten_.steuerKonto(slot, false));
+            EXPECT_EQ(cent(u.satz(prozent).umsatz), umsatz) << "sales " << prozent;
+            EXPECT_EQ(cent(u.satz(prozent).skonti), skonti) << "discounts " << prozent;
+            EXPECT_EQ(cent(u.satz(prozent).vorsteuer), vorsteuer) << "input VAT " << prozent;
+            EXPECT_EQ(cent(u.satz(prozent).steuer), steuerCent(umsatz - skonti, prozent)) << "VAT " << prozent;
+            ust += steuerCent(umsatz - skonti, prozent);
+            vst += vorsteuer;
+        }
+        EXPECT_EQ(cent(u.gesamtSteuer()), ust);
+        EXPECT_EQ(cent(u.anmeldebetrag()), ust + vst);
+
+        // every account sheet
+        int blaetter = 0;
+        for (const Kontenblatt& b : kontenblaetter(dm(), tabelle_, {})) {
+            const QString k = b.konto.trimmed();
+            qint64 zeilen = 0;
+            for (const BlattZeile& z : b.zeilen) zeilen += cent(z.betrag);
+            EXPECT_EQ(zeilen, cent(b.saldo())) << "rows of sheet " << k.toStdString();
+            const Summe s = soll.count(k) ? soll.at(k) : Summe{};
+            EXPECT_EQ(cent(b.soll), s.soll) << "sheet debits of " << k.toStdString();
+            EXPECT_EQ(cent(b.haben), s.haben) << "sheet credits of " << k.toStdString();
+            if (s.soll != 0 || s.haben != 0) ++blaetter;
+        }
+        EXPECT_EQ(blaetter, int(sollOhneNull.size())) << "account sheets";
+    }
+    // What the closed period holds: its rows and what the totals list shows for it.
+    QString abdruck() {
+        if (!geschlossenBis_.isValid()) return {};
+        const auto r = conn().first("SELECT COUNT(*) AS N, SUM(Betrag) AS S, SUM(JournalNr) AS J, "
+                                    "SUM(CASE WHEN ErlKz='S' THEN 1 ELSE 0 END) AS St, COUNT(LoeDat) AS L, "
+                                    "COUNT(Periodenabschl) AS P FROM " + tabelle_ + " WHERE BDat<?",
+                                    {geschlossenBis_.addDays(1)});
+        QString out = QString("%1|%2|%3|%4|%5|%6")
+                          .arg(r->toLongLong("N"))
+                          .arg(Decimal::fromDb(r->value("S"), 2).toString())
+                          .arg(r->toLongLong("J"))
+                          .arg(r->toLongLong("St"))
+                          .arg(r->toLongLong("L"))
+                          .arg(r->toLongLong("P"));
+        ListenBereich f;
+        f.bis = geschlossenBis_;
+        for (const KontoSumme& k : summenSalden(dm(), tabelle_, f).konten)
+            out += "|" + k.konto.trimmed() + ":" + k.soll.toString() + "/" + k.haben.toString();
+        return out;
+    }
+
+    QTemporaryDir ordner_;
+    StandardKonten konten_;
+    QString tabelle_;
+    std::vector<ZRow> rows_;
+    std::vector<ZRechnung> rechnungen_;
+    std::vector<ZManuell> manuell_;
+    QDate geschlossenBis_;
+    QString abdruck_;
+};
+
+void Zufall_::lauf(unsigned seed, int schritte) {
+    std::mt19937 rnd(seed);
+    auto zahl = [&](int von, int bis) { return std::uniform_int_distribution<int>(von, bis)(rnd); };
+    Rechnungen re(dm());
+    Journal j(dm());
+    QDate tag(2020, 6, 1);   // through the reduced rates into the next year
+    const QString bank = "1200";
+    const QStringList manuelleKonten{"1000", "1200", "4000", "1576", "1571", "1600", "8000"};
+    const std::array<int, 5> satzProzent{0, 19, 7, 16, 5};
+
+    for (int schritt = 0; schritt < schritte; ++schritt) {
+        SCOPED_TRACE(QString("seed %1 step %2 day %3").arg(seed).arg(schritt).arg(tag.toString(Qt::ISODate)).toStdString());
+        if (zahl(0, 1) == 0) tag = tag.addDays(1);
+        const int art = zahl(0, 99);
+        QList<qint64> beruehrt;
+
+        if (art < 30) {   // invoice or credit note
+            const bool gutschrift = zahl(0, 9) == 0;
+            const bool fenster = tag >= QDate(2020, 7, 1) && tag <= QDate(2020, 12, 31);
+            QList<int> wahl = fenster ? QList<int>{0, 3, 4} : QList<int>{0, 1, 2};
+            if (fenster && zahl(0, 3) == 0) wahl << 1 << 2;
+            std::shuffle(wahl.begin(), wahl.end(), rnd);
+            wahl = wahl.mid(0, zahl(1, int(wahl.size())));
+            QList<Position> pos;
+            std::array<qint64, 5> netto{};
+            for (int s : wahl) {
+                Position p;
+                netto[s] = qint64(zahl(1, 250000)) * (gutschrift ? -1 : 1);
+                p.betrag = euro(netto[s]);
+                p.steuer = Decimal(satzProzent[s], 0);
+                pos << p;
+            }
+            Beleg b;
+            b.lfdNr001 = 1;
+            b.suchName = "AHRENSBURG";
+            b.datum = tag;
+            b.gebucht = QDateTime(tag, QTime(12, 0));
+            b.faellig = tag.addDays(14);
+            ASSERT_TRUE(berechneSummen(mwstSaetze(dm()), pos, b.summen).ok());
+            const RechnungGebucht g = re.rechnungBuchen(b, konten_);
+            ASSERT_TRUE(g.ok()) << g.message.toStdString();
+            qint64 brutto = 0;
+            std::map<QString, qint64> anteile;
+            for (int s = 0; s <= 4; ++s) {
+                const qint64 st = steuerCent(netto[s], satzProzent[s]);
+                buche(g.referenzNr, konten_.erloesKonto(s), netto[s]);
+                anteile[konten_.erloesKonto(s)] += netto[s];
+                if (s > 0) {
+                    buche(g.referenzNr, konten_.ustKonto(s), st);
+                    anteile[konten_.ustKonto(s)] += st;
+                }
+                brutto += netto[s] + st;
+            }
+            buche(g.referenzNr, konten_.wert("KontoFord"), -brutto);
+            EXPECT_EQ(cent(b.summen.brutto), brutto);
+            rechnungen_.push_back({g.lfdNr, g.referenzNr, g.jahr, tag, brutto, 0, true, gutschrift, anteile});
+            beruehrt << g.referenzNr;
+        } else if (art < 34) {   // offer: no posting
+            const int vorher = conn().scalar("SELECT COUNT(*) FROM " + tabelle_).toInt();
+            Position p;
+            p.betrag = euro(zahl(1, 100000));
+            p.steuer = Decimal(19, 0);
+            Beleg b;
+            b.lfdNr001 = 1;
+            b.suchName = "AHRENSBURG";
+            b.datum = tag;
+            b.gebucht = QDateTime(tag, QTime(12, 0));
+            ASSERT_TRUE(berechneSummen(mwstSaetze(dm()), {p}, b.summen).ok());
+            const RechnungGebucht g = re.angebotBuchen(b);
+            ASSERT_TRUE(g.ok()) << g.message.toStdString();
+            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM " + tabelle_).toInt(), vorher);
+        } else if (art < 62) {   // payment, with or without discount, sometimes one cent too much
+            std::vector<ZRechnung*> offen;
+            for (ZRechnung& r : rechnungen_)
+                if (r.offen && !r.gutschrift) offen.push_back(&r);
+            if (offen.empty()) continue;
+            ZRechnung& r = *offen[zahl(0, int(offen.size()) - 1)];
+            const qint64 rest = r.brutto - r.bezahlt;
+            const int wie = zahl(0, 9);
+            const bool skonto = wie < 3;
+            const qint64 betrag = wie == 9 ? rest + 1 : skonto ? rest * 97 / 100 : wie < 6 ? rest : std::max<qint64>(1, rest * zahl(1, 99) / 100);
+            Zahlungseingang z;
+            z.rechnung = r.lfdNr;
+            z.konto = bank;
+            z.datum = tag;
+            z.betrag = euro(betrag);
+            z.skonto = skonto;
+            z.kdNr = "1001";
+            z.name = "AHRENSBURG";
+            const int vorher = conn().scalar("SELECT COUNT(*) FROM " + tabelle_).toInt();
+            const db::Row vor = *conn().first("SELECT * FROM VAKO062 WHERE LfdNr=?", {r.lfdNr});
+            const ZahlungGebucht g = zahlungBuchen(dm(), z, konten_);
+            if (betrag > rest) {
+                EXPECT_FALSE(g.ok()) << "an overpayment was booked";
+                EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM " + tabelle_).toInt(), vorher);
+            } else {
+                ASSERT_TRUE(g.ok()) << g.message.toStdString();
+                const QString f = r.jahr < tag.year() ? kKontoFordVorjahr : konten_.wert("KontoFord");
+                buche(r.ref, f, betrag);
+                buche(r.ref, bank, -betrag);
+                r.bezahlt += betrag;
+                if (skonto && betrag < rest) {
+                    std::array<Decimal, 5> mb{}, ms{};
+                    for (int s = 1; s <= 4; ++s) {
+                        mb[s] = Decimal::fromDb(vor.value(QString("MWStBetrag%1").arg(s)), 2);
+                        ms[s] = Decimal::fromDb(vor.value(QString("MWStSatz%1").arg(s)), 2);
+                    }
+                    buche(r.ref, f, rest - betrag);
+                    for (const SlotAnteil& t : aufSlotsVerteilen(euro(rest - betrag), euro(r.brutto), mb, ms)) {
+                        buche(r.ref, konten_.skontoKonto(t.slot, true), -cent(t.netto));
+                        buche(r.ref, konten_.ustKonto(t.slot), -cent(t.steuer));
+                    }
+                }
+                if (skonto || r.bezahlt == r.brutto) r.offen = false;
+                beruehrt << r.ref;
+            }
+        } else if (art < 66) {   // an open invoice cancelled, unpaid or partly paid
+            std::vector<ZRechnung*> offen;
+            for (ZRechnung& r : rechnungen_)
+                if (r.offen && !r.gutschrift) offen.push_back(&r);
+            if (offen.empty()) continue;
+            ZRechnung& r = *offen[zahl(0, int(offen.size()) - 1)];
+            const db::Row vor = *conn().first("SELECT * FROM VAKO062 WHERE LfdNr=?", {r.lfdNr});
+            Zahlungseingang z;
+            z.rechnung = r.lfdNr;
+            z.konto = bank;
+            z.datum = tag;
+            z.zustand = ReZustand::Storniert;
+            const ZahlungGebucht g = zahlungBuchen(dm(), z, konten_);
+            ASSERT_TRUE(g.ok()) << g.message.toStdString();
+            // the reversal rows take back the open rest, dated the day of the cancellation: unpaid, exactly
+            // what the invoice booked; partly paid, the rest split over the rates
+            const QString f = r.jahr < tag.year() ? kKontoFordVorjahr : konten_.wert("KontoFord");
+            const qint64 rest = r.brutto - r.bezahlt;
+            buche(r.ref, f, rest);
+            if (r.bezahlt == 0) {
+                for (const auto& [k, v] : r.anteile) buche(r.ref, k, -v);
+            } else {
+                std::array<Decimal, 5> mb{}, ms{};
+                for (int s = 1; s <= 4; ++s) {
+                    mb[s] = Decimal::fromDb(vor.value(QString("MWStBetrag%1").arg(s)), 2);
+                    ms[s] = Decimal::fromDb(vor.value(QString("MWStSatz%1").arg(s)), 2);
+                }
+                for (const SlotAnteil& t : aufSlotsVerteilen(euro(rest), euro(r.brutto), mb, ms)) {
+                    buche(r.ref, konten_.erloesKonto(t.slot), -cent(t.netto));
+                    buche(r.ref, konten_.ustKonto(t.slot), -cent(t.steuer));
+                }
+            }
+            r.offen = false;
+            beruehrt << r.ref;
+        } else if (art < 84) {   // manual posting; sometimes unbalanced or into the closed period
+            const int fall = zahl(0, 19);
+            Buchung b;
+            b.belegDatum = fall == 0 && geschlossenBis_.isValid() ? geschlossenBis_.addDays(-zahl(0, 20)) : tag;
+            b.belegNr = QString("M%1").arg(schritt);
+            const int n = zahl(2, 4);
+            qint64 summe = 0;
+            QList<std::pair<QString, qint64>> zeilen;
+            for (int i = 0; i < n; ++i) {
+                const QString k = manuelleKonten[zahl(0, int(manuelleKonten.size()) - 1)];
+                const qint64 v = i + 1 < n ? qint64(zahl(-500000, 500000)) : -summe + (fall == 1 ? 1 : 0);
+                summe += v;
+                zeilen << std::pair{k, v};
+                Buchungszeile z;
+                z.vKonto = k;
+                z.gKonto = manuelleKonten[(i + 1) % manuelleKonten.size()];
+                z.betrag = euro(v);
+                z.vorgang = "Umbuchung";
+                b.zeilen << z;
+            }
+            const int vorher = conn().scalar("SELECT COUNT(*) FROM " + tabelle_).toInt();
+            const Gebucht g = j.buchen(b);
+            if (fall == 1 || (fall == 0 && geschlossenBis_.isValid())) {
+                EXPECT_FALSE(g.ok()) << (fall == 1 ? "an unbalanced posting was booked" : "a posting entered a closed period");
+                EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM " + tabelle_).toInt(), vorher);
+            } else {
+                ASSERT_TRUE(g.ok()) << g.message.toStdString();
+                for (const auto& [k, v] : zeilen) buche(g.referenzNr, k, v);
+                manuell_.push_back({g.referenzNr, b.belegDatum, false});
+                beruehrt << g.referenzNr;
+            }
+        } else if (art < 90) {   // cancelling a manual posting: refused in a closed period
+            std::vector<ZManuell*> kandidaten;
+            for (ZManuell& m : manuell_)
+                if (!m.storniert) kandidaten.push_back(&m);
+            if (kandidaten.empty()) continue;
+            ZManuell& m = *kandidaten[zahl(0, int(kandidaten.size()) - 1)];
+            const Gebucht g = j.stornieren(m.ref, tag);
+            if (geschlossenBis_.isValid() && m.datum <= geschlossenBis_) {
+                EXPECT_FALSE(g.ok()) << "a transaction of a closed period was cancelled";
+            } else {
+                ASSERT_TRUE(g.ok()) << g.message.toStdString();
+                storniere(m.ref);
+                m.storniert = true;
+                beruehrt << m.ref;
+            }
+        } else if (art < 91) {   // dunning: raises invoices, posts nothing
+            MahnBrief brief;
+            if (!ladeMahnung(dm(), 1, tag, false, brief).ok()) continue;
+            const QString vorher = conn().scalar("SELECT COUNT(*) FROM " + tabelle_).toString();
+            const core::WriteResult w = Mahnlauf(dm()).buchen(brief);
+            EXPECT_TRUE(w.ok()) << w.message.toStdString();
+            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM " + tabelle_).toString(), vorher);
+        } else {   // period closing up to the end of the month before last
+            const QDate bis = QDate(tag.year(), tag.month(), 1).addMonths(-1).addDays(-1);
+            if (geschlossenBis_.isValid() && bis <= geschlossenBis_) continue;
+            const QDate von = geschlossenBis_.isValid() ? geschlossenBis_.addDays(1) : QDate(2020, 1, 1);
+            const core::WriteResult w = j.periodeAbschliessen(von, bis);
+            ASSERT_TRUE(w.ok()) << w.message.toStdString();
+            geschlossenBis_ = bis;
+            abdruck_ = abdruck();
+        }
+
+        pruefeReferenzen(beruehrt);
+        pruefeListen();
+        if (geschlossenBis_.isValid()) {
+            EXPECT_EQ(abdruck(), abdruck_) << "the closed period changed";
+        }
+        if (schritt % 100 == 99) pruefeAlleReferenzen();
+        if (HasFailure()) return;
+    }
+    pruefeAlleReferenzen();
+}
+
+// Fewer steps on PostgreSQL, where every statement is a round trip. Each seed gets a fresh database: a
+// closed period stays closed.
+int schritte() { return testsupport::usingPostgres() ? 300 : 600; }
+
+TEST_F(Zufall_, RandomBookingsKeepEveryListBalancedSeed20201) { lauf(20201u, schritte()); }
+TEST_F(Zufall_, RandomBookingsKeepEveryListBalancedSeed4711) { lauf(4711u, schritte()); }
+TEST_F(Zufall_, RandomBookingsKeepEveryListBalancedSeed99) { lauf(99u, schritte()); }
+TEST_F(Zufall_, RandomBookingsKeepEveryListBalancedSeed31337) { lauf(31337u, schritte()); }
+
+} // namespace
