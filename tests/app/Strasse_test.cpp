@@ -432,6 +432,13 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
     fakturieren(kKunde, "WART", "50,00", "1", "7,00");
     fakturieren(kZweiterKunde, "JHU", "100,00", "1", "19,00");
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE Status=' ' OR Status IS NULL"), 3);
+    // the first customer's card lists its two open positions
+    contacts::FaktFilter karte;
+    karte.lfdNr001 = kKunde;
+    const std::optional<db::Rows> offen = contacts::faktListe(dm(), karte);
+    ASSERT_TRUE(offen);
+    ASSERT_EQ(offen->size(), 2);
+    for (const db::Row& r : *offen) EXPECT_TRUE(r.str("Status").trimmed().isEmpty());
 
     // ---- the invoice run: one booked invoice per customer, its postings balanced, its archive file
     const int jahr = heute.year();
@@ -445,6 +452,14 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
         for (const db::Row& r : conn().select("SELECT ReferenzNr FROM VAKO062"))
             EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=?", {r.value("ReferenzNr")}), "0.00");
         EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE Status='L'"), 3);
+        // on the card the positions now carry their invoice and can no longer be changed
+        const std::optional<db::Rows> berechnet = contacts::faktListe(dm(), karte);
+        ASSERT_TRUE(berechnet);
+        ASSERT_EQ(berechnet->size(), 2);
+        for (const db::Row& r : *berechnet) {
+            EXPECT_EQ(r.str("Status").trimmed(), "L");
+            EXPECT_TRUE(contacts::positionBerechnet(dm(), r.toInt("LfdNr")));
+        }
         const QString archiv = daten.path() + "/Rechnungen/ReAus/" + QString::number(jahr);
         const QStringList dateien = QDir(archiv).entryList(QDir::Files | QDir::Hidden, QDir::Name);
         ASSERT_EQ(dateien, (QStringList{"R" + QString::number(jahr) + "1_000001.pdf", "R" + QString::number(jahr) + "2_000002.pdf"}));
