@@ -415,6 +415,9 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
         EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO052 WHERE TreeTitle=? AND LfdNr_VAKO010=? AND AtrNrS=?",
                          {QFileInfo(s.pdf).fileName(), kPlatz, kAuftrag}),
                   1);
+        // one file, one register row: nothing filed twice, nothing without its row
+        EXPECT_EQ(QFileInfo(s.pdf).dir().entryList({"*.pdf"}, QDir::Files).size(), 1);
+        EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO052"), 1);
         EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO061 WHERE LfdNr=?", {auftragNr}).toString(), "3 FERTIG");
         EXPECT_EQ(db::dateOf(conn().scalar("SELECT Bericht FROM VAKO020 WHERE LfdNr=1")), heute);
         EXPECT_EQ(anzahl("SELECT AtrStatus FROM VAKO051 WHERE AtrNrS=? AND LfdNr_VAKO010=?", {kAuftrag, kPlatz}), 3);
@@ -449,6 +452,7 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
         for (const accounting::KundenErgebnis& e : erg) ASSERT_TRUE(e.status.ok() && e.gebucht) << e.status.message.toStdString();
         EXPECT_EQ(betrag("SELECT ReBetrag FROM VAKO062 WHERE LfdNr_VAKO001=?", {kKunde}), "291.50");
         EXPECT_EQ(betrag("SELECT ReBetrag FROM VAKO062 WHERE LfdNr_VAKO001=?", {kZweiterKunde}), "119.00");
+        EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062"), 2);
         for (const db::Row& r : conn().select("SELECT ReferenzNr FROM VAKO062"))
             EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=?", {r.value("ReferenzNr")}), "0.00");
         EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE Status='L'"), 3);
