@@ -11,12 +11,17 @@
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include "playgrounds/SPP_Objekte_2.h"
+#include "playgrounds/SPP_Objekte_2_form.h"
+
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
 using testsupport::kind;
+using testsupport::taste;
 using testsupport::tippe;
 using testsupport::wennModal;
 
@@ -41,6 +46,7 @@ protected:
         dm().DBName = QStringLiteral("VAKO_7");
         dm().GlServiceLogin = true;   // every right
         dm().GlZ1 = 1;
+        dm().GlMandSys = 1;   // the playground entries ask for the customer first
         dm().GlBenutzer = QStringLiteral("meier");
         registerAllWindows();
     }
@@ -88,4 +94,45 @@ TEST_F(StrasseFenster, FromANewDatabaseThroughTheWindowsOfTheMainRoad) {
     EXPECT_EQ(kunde->str("Ort"), "Teichdorf");
     const int lfdNr = kunde->toInt("LfdNr");
     ASSERT_GT(lfdNr, 0);
+
+    // A playground with an object: the entry asks for the customer, then the object form opens.
+    wennModal("TFrm_KundIdent", [](QWidget& suche) {
+        auto* name = kind<QLineEdit>(suche, "s_suchname");
+        tippe(name, "STADT");
+        taste(name, Qt::Key_Return);
+    });
+    bool platzGespeichert = false;
+    testsupport::wennModal<playgrounds::TFrm_SPP_Objekte_2>([&](playgrounds::TFrm_SPP_Objekte_2& f) {
+        msgs_.answerNext(platform::MsgAnswer::Yes);   // "Soll ein NEUER PLATZ angelegt werden?"
+        kind<QPushButton>(f, "BtnAnlegen")->click();
+        tippe(kind<QLineEdit>(f, "EdBezeichnung"), "Spielplatz am Teich");
+        kind<QComboBox>(f, "PLATZKATEGORIE")->setEditText("KSP (Kinderspielplatz)");
+        tippe(kind<QLineEdit>(f, "EdOrt"), "Teichdorf");
+        kind<QPushButton>(f, "BtnSpeichern")->click();
+
+        // a saved new playground is shown with its objects, ready for the first one
+        EXPECT_EQ(kind<QPushButton>(f, "wwDBNav1Auswahl")->text(), "Plätze");
+        msgs_.answerNext(platform::MsgAnswer::Yes);   // the new-object question
+        kind<QPushButton>(f, "BtnAnlegen")->click();
+        tippe(kind<QLineEdit>(f, "EdBezeichnung"), "Nestschaukel");
+        kind<QPushButton>(f, "BtnSpeichern")->click();
+        platzGespeichert = true;
+        kind<QPushButton>(f, "BtnSchliessen")->click();
+    });
+    msgs_.clear();
+    ASSERT_TRUE(menue("&Spielplatz-Verwaltung"));
+    ASSERT_TRUE(platzGespeichert);
+    EXPECT_EQ(dm().GlLfdNr001, lfdNr) << "the customer chosen in the search is the active one";
+    EXPECT_EQ(msgs_.shown().size(), 2u) << msgs_.texts().join("|").toStdString();
+    const auto platz = conn().first("SELECT * FROM VAKO010 WHERE ObjektArt=1");
+    ASSERT_TRUE(platz.has_value());
+    EXPECT_EQ(platz->toInt("LfdNr_VAKO001"), lfdNr);
+    EXPECT_EQ(platz->str("ObjektBezeichnung"), "Spielplatz am Teich");
+    EXPECT_EQ(platz->str("ObjektKlasse"), "KSP");
+    const auto geraet = conn().first("SELECT * FROM VAKO010 WHERE ObjektArt=2");
+    ASSERT_TRUE(geraet.has_value());
+    EXPECT_EQ(geraet->str("ObjektBezeichnung"), "Nestschaukel");
+    EXPECT_EQ(geraet->toInt("LfdNr_VAKO001"), lfdNr);
+    EXPECT_EQ(geraet->toInt("Gruppe"), platz->toInt("LfdNr"));
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO010"), 2);
 }
