@@ -11,11 +11,15 @@
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include "core/Record.h"
+#include "orders/SPP_AtrInhalt_form.h"
+#include "orders/vako_AtrVw_form.h"
 #include "playgrounds/SPP_Objekte_2.h"
 #include "playgrounds/SPP_Objekte_2_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -135,4 +139,46 @@ TEST_F(StrasseFenster, FromANewDatabaseThroughTheWindowsOfTheMainRoad) {
     EXPECT_EQ(geraet->toInt("LfdNr_VAKO001"), lfdNr);
     EXPECT_EQ(geraet->toInt("Gruppe"), platz->toInt("LfdNr"));
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO010"), 2);
+
+    // An order with content: the firm's order kinds are kept in its code list.
+    core::insertRecord(conn(), "VAKO058", core::Record{{"LfdNr", 10}, {"Gruppe", 10}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"}, {"ArtNr", "S"},
+                                                       {"Bezeichnung", "Auftragsarten"}, {"ArtLfdNr", 0}});
+    core::insertRecord(conn(), "VAKO058", core::Record{{"LfdNr", 11}, {"Gruppe", 10}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"}, {"ArtNr", "SPP-HU"},
+                                                       {"Bezeichnung", "Hauptuntersuchung"}, {"ArtLfdNr", 3}});
+    bool inhaltGespeichert = false;
+    QString auftragsNr;
+    testsupport::wennModal<orders::TFrm_AtrVw>([&](orders::TFrm_AtrVw& f) {
+        kind<QPushButton>(f, "BtnAnlegen")->click();
+        QComboBox* art = kind<QComboBox>(f, "AUFTRAGSART");
+        const int i = art->findText("Hauptuntersuchung");
+        ASSERT_GE(i, 0) << art->count();
+        art->setCurrentIndex(i);
+        emit art->activated(i);
+        tippe(kind<QLineEdit>(f, "wwDBEdMANr_A"), "1");
+        // the content editor the saved order opens: every playground of the customer into the order
+        testsupport::wennModal<orders::TFrm_SPP_AtrInhalt>([&](orders::TFrm_SPP_AtrInhalt& inhalt) {
+            msgs_.answerNext(platform::MsgAnswer::Yes);
+            kind<QPushButton>(inhalt, "BtnAlleHinzu")->click();
+            EXPECT_EQ(kind<orders::InhaltTree>(inhalt, "ATV_Ziel")->topLevelItemCount(), 1);
+            inhaltGespeichert = true;
+            msgs_.answerNext(platform::MsgAnswer::Yes);
+            kind<QPushButton>(inhalt, "BtnClose")->click();
+        });
+        kind<QPushButton>(f, "BtnSpeichern")->click();   // the planned end is proposed first
+        kind<QPushButton>(f, "BtnSpeichern")->click();
+        auftragsNr = kind<QLineEdit>(f, "wwDBEdTreeTitle")->text();
+        kind<QPushButton>(f, "BtnSchliessen")->click();
+    });
+    msgs_.clear();
+    ASSERT_TRUE(menue("Auftrags-&Bearbeitung"));
+    ASSERT_TRUE(inhaltGespeichert) << msgs_.texts().join("|").toStdString();
+    const auto auftrag = conn().first("SELECT * FROM VAKO061");
+    ASSERT_TRUE(auftrag.has_value());
+    const QString atrNrS = auftrag->str("AtrNrS");
+    EXPECT_EQ(atrNrS, QString("%1-00001-%2").arg(QDate::currentDate().year()).arg(lfdNr)) << "with the customer's number";
+    EXPECT_EQ(auftragsNr, atrNrS);
+    EXPECT_EQ(auftrag->toInt("LfdNr_VAKO001"), lfdNr);
+    EXPECT_EQ(auftrag->str("AtrArt"), "Hauptuntersuchung");
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO061"), 1);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO051 WHERE AtrNrS=?", {atrNrS}).toInt(), 2) << "the playground and its object";
 }
