@@ -12,6 +12,7 @@
 #include "support/VakoDb.h"
 
 #include "core/Record.h"
+#include "findings/SPP_Befunde_form.h"
 #include "orders/SPP_AtrInhalt_form.h"
 #include "orders/vako_AtrVw_form.h"
 #include "playgrounds/SPP_Objekte_2.h"
@@ -20,6 +21,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QTabWidget>
+#include <QTableView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -181,4 +184,40 @@ TEST_F(StrasseFenster, FromANewDatabaseThroughTheWindowsOfTheMainRoad) {
     EXPECT_EQ(auftrag->str("AtrArt"), "Hauptuntersuchung");
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO061"), 1);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO051 WHERE AtrNrS=?", {atrNrS}).toInt(), 2) << "the playground and its object";
+
+    // A finding with its class: the object form's findings page opens the finding editor for the object.
+    bool befundGespeichert = false;
+    testsupport::wennModal<playgrounds::TFrm_SPP_Objekte_2>([&](playgrounds::TFrm_SPP_Objekte_2& f) {
+        kind<QPushButton>(f, "wwDBNav1Auswahl")->click();   // the playground with its objects
+        auto* liste = kind<QTableView>(f, "Liste");
+        int zeile = -1;
+        for (int r = 0; r < liste->model()->rowCount(); ++r)
+            if (liste->model()->index(r, 0).data().toString() == "Nestschaukel") zeile = r;
+        ASSERT_GE(zeile, 0) << liste->model()->rowCount();
+        testsupport::klickeZeile(liste, zeile);
+        auto* seiten = kind<QTabWidget>(f, "PageControl1");
+        seiten->setCurrentWidget(kind<QWidget>(f, "TSBefunde"));
+        testsupport::wennModal<findings::TFrm_SPP_Befunde>([&](findings::TFrm_SPP_Befunde& b) {
+            kind<QPushButton>(b, "wwNav_Insert")->click();
+            tippe(kind<QLineEdit>(b, "wwDBEd_BKText"), "Kette verschlissen");
+            kind<QPushButton>(b, "PFK4")->click();
+            kind<QPushButton>(b, "wwNav_Post")->click();
+            befundGespeichert = b.b_Befund;
+            kind<QPushButton>(b, "wwNav_Close")->click();
+        });
+        kind<QPushButton>(f, "BtnBefund")->click();
+        kind<QPushButton>(f, "BtnSchliessen")->click();
+    });
+    msgs_.clear();
+    ASSERT_TRUE(menue("&Spielplatz-Verwaltung"));
+    EXPECT_TRUE(befundGespeichert) << msgs_.texts().join("|").toStdString();
+    EXPECT_TRUE(msgs_.texts().isEmpty()) << msgs_.texts().join("|").toStdString();
+    const auto befund = conn().first("SELECT * FROM VAKO020");
+    ASSERT_TRUE(befund.has_value());
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020"), 1);
+    EXPECT_EQ(befund->toInt("LfdNr_VAKO010"), geraet->toInt("LfdNr"));
+    EXPECT_EQ(befund->str("Kurztext"), "Kette verschlissen");
+    EXPECT_EQ(befund->toInt("Fehlerklasse"), 4);
+    EXPECT_EQ(conn().scalar("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=?", {geraet->toInt("LfdNr")}).toInt(), 4)
+        << "the object takes its finding's class";
 }
