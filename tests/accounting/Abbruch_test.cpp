@@ -1,5 +1,6 @@
 #include "accounting/BuchPar.h"
 #include "accounting/Journal.h"
+#include "accounting/Mahnung.h"
 #include "accounting/Rech01.h"
 #include "accounting/Zahlung.h"
 #include "RechDaten.h"
@@ -194,5 +195,41 @@ TEST_F(AbbruchAmHaltepunkt, PeriodClosingKilledAfterStampingLeavesNothingClosedA
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE Periodenabschl IS NULL"), 0);
     EXPECT_TRUE(j.periodeAbgeschlossen(heute));
 }
+
+// The dunning run killed after raising the invoices (before the letter's file) and after writing the file
+// (before the commit): neither raises nor a filed letter; the next run files both.
+class MahnAbbruch : public AbbruchBasis, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MahnAbbruch, NoRaiseWithoutItsLetterAndNoLetterWithoutItsRaise) {
+    ASSERT_TRUE(BuchParameter(dm()).speichern(par::mahnPar(1), {{"MaBez", "Zahlungserinnerung"}, {"MaText", "Sicher übersehen."},
+                                                                {"MaFuss", "Bis <D>."}, {"MaFrist", "10"}, {"MaGebuehr", "0"}}).ok());
+    const QDate heute = QDate::currentDate();
+    core::insertRecord(dm().db(), "VAKO062",
+                       core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"ReJahr", heute.year()}, {"ReNr", 1}, {"LfdNr_VAKO001", 1},
+                                    {"ReDat", heute.addDays(-90)}, {"ReBetrag", "119.00"}, {"GesEingang", "0"}, {"ErlKz", "N"},
+                                    {"ErstFaellig", heute.addDays(-60)}});
+    const QString ablage = ordner_.path() + "/Rechnungen/MAHN";
+    const QString datei = ablage + "/MA_1_" + heute.toString("yyyyMMdd") + ".pdf";
+    const char* schritt = GetParam();
+    imKind([&](core::TDataModule01& ws) {
+        toetenBei(schritt);
+        MahnBrief b;
+        if (!ladeMahnung(ws, 1, heute, false, b).ok()) _exit(5);
+        Mahnlauf(ws).buchen(b);
+    });
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062 WHERE MahnKz IS NOT NULL AND MahnKz <> ''"), 0);
+    EXPECT_FALSE(QFile::exists(datei)) << "no filed letter without its raise";
+
+    MahnBrief b;
+    ASSERT_TRUE(ladeMahnung(dm(), 1, heute, false, b).ok());
+    ASSERT_TRUE(Mahnlauf(dm()).buchen(b).ok());
+    EXPECT_EQ(conn().scalar("SELECT MahnKz FROM VAKO062").toString().trimmed(), "1");
+    EXPECT_TRUE(QFile::exists(datei));
+    EXPECT_EQ(QDir(ablage).entryList({"*.part"}, QDir::Files), QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Schritte, MahnAbbruch, ::testing::Values("mahnung.nachAnheben", "mahnung.nachPdf"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return QString(i.param).section('.', 1).toStdString(); });
 
 } // namespace
