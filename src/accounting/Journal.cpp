@@ -2,6 +2,7 @@
 
 #include "accounting/BuchPar.h"
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Feldlaenge.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
@@ -502,6 +503,7 @@ WriteResult Journal::periodeAbschliessen(const QDate& von, const QDate& bis, con
         db::Conditions w(c.dialect());
         w.days(QStringLiteral("BDat"), von, bis);
         const int zeilen = core::updateWhere(c, tabelle_, Record{{QStringLiteral("Periodenabschl"), jetzt}}, w.where(), w.binds());
+        core::halt("abschluss.nachStempel");
         const QString name = von.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('-') + bis.toString(QStringLiteral("yyyyMMdd"));
         const QString wert = von.toString(Qt::ISODate) + QLatin1Char(';') + bis.toString(Qt::ISODate) + QLatin1Char(';') + tabelle_;
         if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO057 WHERE SA_1=? AND SA_2=? AND Einstellung=?"), {kAbschlussGruppe, name, wert}).toInt() == 0) {

@@ -1,6 +1,7 @@
 #include "accounting/Mahnung.h"
 
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/a_VAKO_Lookups.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
@@ -193,10 +194,25 @@ WriteResult Mahnlauf::buchen(const MahnBrief& b) {
                              {QStringLiteral("AendDat"), QDateTime::currentDateTime()}};
             core::updateWhere(c, QStringLiteral("VAKO062"), set, QStringLiteral(" WHERE LfdNr=?"), {p.lfdNr});
         }
+        core::halt("mahnung.nachAnheben");
+        // the copy is filed under its name only after the commit: no letter on file whose raises were lost
+        const QString part = datei + QStringLiteral(".part");
         QString fehler;
-        if (!report::writePdf(doc, datei, &fehler))
+        if (!report::writePdf(doc, part, &fehler)) {
+            QFile::remove(part);
             return WriteResult::failed(QStringLiteral("Schreib-Fehler: <Mah_0>\r\n\r\nFehler beim Buchen Mahnung.\r\n") + fehler);
-        tx.commit();
+        }
+        core::halt("mahnung.nachPdf");
+        try {
+            tx.commit();
+        } catch (...) {
+            QFile::remove(part);
+            throw;
+        }
+        QFile::remove(datei);   // a repeat letter of the same day replaces the earlier copy
+        if (!QFile::rename(part, datei) && !report::writePdf(doc, datei, &fehler))
+            return WriteResult::failed(QStringLiteral("Die Mahnung ist gebucht, die Ablage-Datei \"%1\" konnte aber nicht geschrieben werden:\r\n%2")
+                                           .arg(datei, fehler));
         return WriteResult::saved(b.lfdNr001);
     });
 }

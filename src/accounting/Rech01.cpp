@@ -3,6 +3,7 @@
 #include "accounting/BuchPar.h"
 #include "accounting/Rechnung.h"
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
 #include "core/Series.h"
@@ -366,6 +367,7 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
     e.nummer = gebucht.nummerText;
     e.dokumentName = gebucht.dokumentName;
     if (!part.isEmpty()) {
+        core::halt("rechnung.nachCommit");
         e.archiv = part.chopped(kPartEndung.size());
         QFile::remove(e.archiv);   // a re-used number of a killed run's leftover
         QString fehler;

@@ -4,6 +4,7 @@
 #include "accounting/Journal.h"
 #include "accounting/Rechnung.h"
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
 #include "db/Conditions.h"
@@ -231,6 +232,7 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
                                      {QStringLiteral("AendKenn"), dm.GlNKz}},
                               w.where(), w.binds());
         }
+        core::halt("zahlung.vorCommit");
         tx.commit();
         out.erlKz = erlKz(zustand);
         out.gesEingang = storno ? bisher : bisher + betrag;
