@@ -175,6 +175,9 @@ UStVoranmeldung ustVoranmeldung(const SummenListe& liste, const StandardKonten& 
     param("KontoVorg5", 5, Umsatz);
     param("KontoGewSkonti5", 5, Skonti);
     param("KontoVSt5", 5, Vorsteuer);
+    // the invoice run books tax-free revenue to KontoVorg0: it is tax-free sales as 8565 is
+    param("KontoVorg0", 0, Umsatz);
+    param("KontoGewSkonti0", 0, Skonti);
     fest({8209, 8561, 8562}, 19, Umsatz);
     fest({8739}, 19, Skonti);
     fest({1579}, 19, Vorsteuer);
