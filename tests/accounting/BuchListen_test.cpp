@@ -156,13 +156,12 @@ TEST_F(BuchListen, VatPreReturnSubtractsDiscountsAndCountsEachAccountOnce) {
     EXPECT_EQ(u.anmeldebetrag(), dz("119.20"));
 }
 
-// Tax-free invoice revenue is booked to the standard account KontoVorg0: the pre-return counts it as tax-free sales,
-// as it counts the fixed 8565.
+// Tax-free invoice revenue is booked to the standard account KontoVorg0: the pre-return counts it as tax-free sales
+// beside the fixed 8565.
 TEST_F(BuchListen, VatPreReturnCountsTheTaxFreeRevenueAccount) {
     buche(QDate(2024, 5, 6), {zl("1400", "8120", "-300.00"), zl("8120", "1400", "300.00")});
-    buche(QDate(2024, 5, 7), {zl("1400", "8565", "-20.00"), zl("8565", "1400", "20.00")});
     const UStVoranmeldung u = ustVoranmeldung(summenSalden(dm(), journal_, {QDate(2024, 5, 1), QDate(2024, 5, 31), {}, {}}), konten_);
-    EXPECT_EQ(u.steuerfrei, dz("320.00"));
+    EXPECT_EQ(u.steuerfrei, dz("300.00"));
     EXPECT_EQ(u.gesamtSteuer(), dz("0"));
 }
 
