@@ -84,6 +84,35 @@ int kontoZahl(const QString& konto) {
     return ok ? n : -1;
 }
 
+// One journal row of an account sheet.
+BlattZeile blattZeile(const db::Row& r) {
+    BlattZeile z;
+    z.bDat = listenTag(r.value(QStringLiteral("BDat")));
+    z.belegNr = r.str(QStringLiteral("BelegNr"));
+    z.vKonto = r.str(QStringLiteral("VKonto")).trimmed();
+    z.gKonto = r.str(QStringLiteral("GKonto")).trimmed();
+    z.vorgang = r.str(QStringLiteral("Vorgang"));
+    z.referenzNr = r.toLongLong(QStringLiteral("ReferenzNr"));
+    z.journalNr = r.toLongLong(QStringLiteral("JournalNr"));
+    z.betrag = Decimal::fromDb(r.value(QStringLiteral("Betrag")), 2);
+    return z;
+}
+
+// The sheet of the row's account (rows come sorted by account: a new account starts a new sheet), with the
+// row's amount added to its debit or credit.
+Kontenblatt& blattFuer(QList<Kontenblatt>& blaetter, QStringList& konten, const BlattZeile& z) {
+    if (blaetter.isEmpty() || blaetter.last().konto != z.vKonto) {
+        Kontenblatt b;
+        b.konto = z.vKonto;
+        blaetter << b;
+        konten << z.vKonto;
+    }
+    Kontenblatt& b = blaetter.last();
+    if (z.betrag < Decimal(0, 2)) b.soll += z.betrag;
+    else b.haben += z.betrag;
+    return b;
+}
+
 } // namespace
 
 SummenListe summenSalden(core::TDataModule01& dm, const QString& journal, const ListenBereich& f) {
@@ -268,24 +297,8 @@ QList<Kontenblatt> kontenblaetter(core::TDataModule01& dm, const QString& journa
     for (const db::Row& r : dm.db().select(QStringLiteral("SELECT ReferenzNr, JournalNr, BDat, BelegNr, VKonto, GKonto, Vorgang, Betrag FROM ") +
                                                journal + w.where() + QStringLiteral(" ORDER BY VKonto, BDat, JournalNr, SLfdNr"),
                                            w.binds())) {
-        BlattZeile z;
-        z.bDat = listenTag(r.value(QStringLiteral("BDat")));
-        z.belegNr = r.str(QStringLiteral("BelegNr"));
-        z.vKonto = r.str(QStringLiteral("VKonto")).trimmed();
-        z.gKonto = r.str(QStringLiteral("GKonto")).trimmed();
-        z.vorgang = r.str(QStringLiteral("Vorgang"));
-        z.referenzNr = r.toLongLong(QStringLiteral("ReferenzNr"));
-        z.journalNr = r.toLongLong(QStringLiteral("JournalNr"));
-        z.betrag = Decimal::fromDb(r.value(QStringLiteral("Betrag")), 2);
-        if (out.isEmpty() || out.last().konto != z.vKonto) {
-            Kontenblatt b;
-            b.konto = z.vKonto;
-            out << b;
-            konten << z.vKonto;
-        }
-        Kontenblatt& b = out.last();
-        if (z.betrag < Decimal(0, 2)) b.soll += z.betrag;
-        else b.haben += z.betrag;
+        BlattZeile z = blattZeile(r);
+        Kontenblatt& b = blattFuer(out, konten, z);
         refs.insert(z.referenzNr);
         b.zeilen << z;
     }
@@ -348,25 +361,9 @@ QList<Kontenblatt> offenePosten(core::TDataModule01& dm, const QString& journal,
     for (const db::Row& r : dm.db().select(sql, binds)) {
         const Decimal offen = listenSumme(dm, r.value(QStringLiteral("Offen")));
         if (offen.isZero()) continue;
-        BlattZeile z;
-        z.bDat = listenTag(r.value(QStringLiteral("BDat")));
-        z.belegNr = r.str(QStringLiteral("BelegNr"));
-        z.vKonto = r.str(QStringLiteral("VKonto")).trimmed();
-        z.gKonto = r.str(QStringLiteral("GKonto")).trimmed();
-        z.vorgang = r.str(QStringLiteral("Vorgang"));
-        z.referenzNr = r.toLongLong(QStringLiteral("ReferenzNr"));
-        z.journalNr = r.toLongLong(QStringLiteral("JournalNr"));
-        z.betrag = Decimal::fromDb(r.value(QStringLiteral("Betrag")), 2);
+        BlattZeile z = blattZeile(r);
         z.offen = offen;
-        if (out.isEmpty() || out.last().konto != z.vKonto) {
-            Kontenblatt b;
-            b.konto = z.vKonto;
-            out << b;
-            konten << z.vKonto;
-        }
-        Kontenblatt& b = out.last();
-        if (z.betrag < Decimal(0, 2)) b.soll += z.betrag;
-        else b.haben += z.betrag;
+        Kontenblatt& b = blattFuer(out, konten, z);
         b.offen += offen;
         b.zeilen << z;
     }
