@@ -7,6 +7,7 @@
 #include "report/PdfProbe.h"
 #include "report/Report.h"
 #include "reports/SPP_Bericht_Ablage.h"
+#include "reports/BerichtDbTest.h"
 #include "support/VakoDb.h"
 
 #include <QDir>
@@ -77,18 +78,11 @@ TEST(DateiUebernehmen, CopiesWhatIsThereAndReportsWhatFailed) {
 
 // Order "2024-0001" (61) with playgrounds 100, 200 and 300, each with two objects and a finding on each
 // object and on the playground; tenant 2 has a finding in the same order number that must stay apart.
-class BerichtsLaufTest : public testsupport::VakoDbTest {
+class BerichtsLaufTest : public BerichtDbTest {
 protected:
     void SetUp() override {
-        VakoDbTest::SetUp();
+        BerichtDbTest::SetUp();
         if (HasFatalFailure()) return;
-        platform::MessageService::setResponder([this](const platform::Message& m) {
-            boxen << m.text;
-            return platform::MsgAnswer::Ok;
-        });
-        dm().paths.sTableDir = daten.path();
-        dm().paths.sTableDirPic = daten.filePath("Pict_DB");
-        dm().paths.sReportDir = daten.filePath("Berichte");
         dm().GlKName1 = "Stadt Musterhausen";
         core::insertRecord(conn(), "VAKO013", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüfdienst"}});
         core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 9}, {"Name1", "Meier"}, {"Name2", "Anna"}});
@@ -148,8 +142,6 @@ protected:
 
     static constexpr const char* kAuftrag = "2024-0001";
     const QList<int> plaetze{100, 200, 300};
-    QTemporaryDir daten;
-    QStringList boxen;
     const QDateTime jetzt{QDate(2024, 3, 7), QTime(10, 15)};
 };
 

@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "report/PdfProbe.h"
+#include "reports/BerichtDbTest.h"
 #include "support/VakoDb.h"
 
 #include <QDir>
@@ -72,22 +73,14 @@ TEST(BildVerzeichnis, PicturesAreDecodedAtTheirPrintSize) {
 }
 
 // Playground 100 "Stadtpark" (ident "$A4711") with objects 1 "Wippe" and 2 "Rutsche"; order "2024-0001".
-class Bericht : public testsupport::VakoDbTest {
+class Bericht : public BerichtDbTest {
 protected:
     void SetUp() override {
-        VakoDbTest::SetUp();
+        BerichtDbTest::SetUp();
         if (HasFatalFailure()) return;
-        platform::MessageService::setResponder([this](const platform::Message& m) {
-            boxen << m.text;
-            return platform::MsgAnswer::Ok;
-        });
-        dm().paths.sTableDir = daten.path();
-        dm().paths.sTableDirPic = daten.filePath("Pict_DB");
-        dm().paths.sReportDir = daten.filePath("Berichte");
         dm().FName = "Prüfdienst GmbH";
         dm().FName1 = "Prüfdienst GmbH Nord";
         dm().GlKName1 = "Stadt Musterhausen";
-        QDir().mkpath(dm().paths.sTableDirPic);
         core::insertRecord(conn(), "VAKO013", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüfdienst"}});
         core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 9}, {"Name1", "Meier"}, {"Name2", "Anna"}, {"Name3", "Dr."}});
         objekt(100, 100, 1, "Stadtpark", "$A4711");
@@ -133,8 +126,6 @@ protected:
         return p;
     }
 
-    QTemporaryDir daten;
-    QStringList boxen;
     const QDateTime jetzt{QDate(2024, 3, 7), QTime(10, 15)};
 };
 

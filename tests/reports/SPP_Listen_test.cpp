@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "report/PdfProbe.h"
+#include "reports/BerichtDbTest.h"
 #include "support/VakoDb.h"
 
 #include <QDir>
@@ -93,18 +94,11 @@ TEST(ListenTexte, QuestionableFindingMemoNamesInspectorRemarkAndCorrection) {
 
 // Tenant 1: playground 100 "Stadtpark" (district Nord) with 1 "Wippe" and 2 "Rutsche", playground 200
 // "Schulhof" (no district) with 3 "Kletterturm"; tenant 2: playground 300 with 4 "Fremdgerät".
-class Listen : public testsupport::VakoDbTest {
+class Listen : public BerichtDbTest {
 protected:
     void SetUp() override {
-        VakoDbTest::SetUp();
+        BerichtDbTest::SetUp();
         if (HasFatalFailure()) return;
-        platform::MessageService::setResponder([this](const platform::Message& m) {
-            boxen << m.text;
-            return platform::MsgAnswer::Ok;
-        });
-        dm().paths.sTableDir = daten.path();
-        dm().paths.sTableDirPic = daten.filePath("Pict_DB");
-        dm().paths.sReportDir = daten.filePath("Berichte");
         dm().FName = "Prüfdienst GmbH";
         dm().FStrasse = "Hauptstr. 5";
         dm().FPLZ = "54321";
@@ -112,7 +106,6 @@ protected:
         dm().FTelefon = "0555-1";
         dm().FeMail = "info@pruefdienst.example";
         dm().GlKName1 = "Stadt Musterhausen";
-        QDir().mkpath(dm().paths.sTableDirPic);
         core::insertRecord(conn(), "VAKO013", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüfdienst"}, {"Name2", "Nord"},
                                                      {"Strasse", "Hauptstr. 5"}, {"PLZ", "54321"}, {"Ort", "Prüfstadt"}});
         core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 9}, {"Name1", "Meier"}, {"Name2", "Anna"}});
@@ -167,8 +160,6 @@ protected:
         for (const char* t : teile) EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
     }
 
-    QTemporaryDir daten;
-    QStringList boxen;
     const QDateTime jetzt{QDate(2024, 3, 7), QTime(10, 15)};
 };
 

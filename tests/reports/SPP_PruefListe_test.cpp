@@ -5,6 +5,7 @@
 #include "platform/MessageService.h"
 #include "report/PdfProbe.h"
 #include "reports/SPP_Bericht_Anf.h"
+#include "reports/BerichtDbTest.h"
 #include "support/VakoDb.h"
 
 #include <QDir>
@@ -52,19 +53,12 @@ TEST(PruefListeTexte, ResultDatesCostsGeneralDataAndSand) {
 
 // Tenant 1: playground 100 "Stadtpark" with 1 "Wippe" (maker, warranty, cost lines), 2 "Sandkasten" (removed,
 // sand lines) and 3 "Spielhaus"; tenant 2's cost line on object 1 must not print.
-class PruefListe : public testsupport::VakoDbTest {
+class PruefListe : public BerichtDbTest {
 protected:
     void SetUp() override {
-        VakoDbTest::SetUp();
+        BerichtDbTest::SetUp();
         if (HasFatalFailure()) return;
-        platform::MessageService::setResponder([this](const platform::Message& m) {
-            boxen << m.text;
-            return platform::MsgAnswer::Ok;
-        });
-        dm().paths.sTableDir = daten.path();
-        dm().paths.sTableDirPic = daten.filePath("Pict_DB");
         dm().GlKName1 = "Stadt Musterhausen";
-        QDir().mkpath(dm().paths.sTableDirPic);
         core::insertRecord(conn(), "VAKO013", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüfdienst"}});
         objekt(100, 100, 1, "Stadtpark", "SP-100", {{"BildNr", "1"}, {"Inbetrieb", QDate(2010, 4, 1)}, {"Fehlerklasse", 3}});
         objekt(1, 100, 2, "Wippe", "W-1",
@@ -120,8 +114,6 @@ protected:
         return p;
     }
 
-    QTemporaryDir daten;
-    QStringList boxen;
     const QDateTime jetzt{QDate(2024, 3, 7), QTime(10, 15)};
 };
 
