@@ -3,6 +3,7 @@
 // size and draws the same texts with QPdfWriter directly. Needs no bench data: the playground lives in a
 // database of its own in a temporary folder; the photos are made once into QUORVIK_BENCH_DIR (default
 // ./bench-data)/bericht-fotos. "--keep=<file.pdf>" keeps one report to look at.
+#include "Kamerafoto.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/Vako_CreateDB.h"
@@ -37,24 +38,14 @@ QString fotoOrdner() {
     return QDir(basis).absoluteFilePath(QStringLiteral("bericht-fotos"));
 }
 
-// A photo as a camera makes it: 4000 x 3000 with fine detail, so that its JPEG takes 3 to 4 MB.
+// The report's photos, made once.
 void fotosMachen(const QString& ordner) {
     QDir().mkpath(ordner);
     for (int i = 0; i < kFotos; ++i) {
         const QString name = i % 2 ? QStringLiteral("B020_%1.jpg").arg(10000 + i) : QStringLiteral("S010_%1.jpg").arg(kPlatz + 1 + i);
         const QString datei = QDir(ordner).filePath(name);
         if (QFile::exists(datei)) continue;
-        QImage img(4000, 3000, QImage::Format_RGB32);
-        QRandomGenerator rnd(quint32(i + 1));
-        for (int y = 0; y < img.height(); ++y) {
-            auto* z = reinterpret_cast<QRgb*>(img.scanLine(y));
-            for (int x = 0; x < img.width(); ++x) {
-                const int g = (x / 40 + y / 40 + i) % 2 ? 160 : 90;
-                const int n = int(rnd.bounded(70));
-                z[x] = qRgb(g + n / 2, g - 20 + n, 60 + n);
-            }
-        }
-        img.save(datei, "JPG", 72);
+        kameraFotoSchreiben(datei, i, quint32(i + 1));
     }
 }
 

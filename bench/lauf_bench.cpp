@@ -3,6 +3,7 @@
 // each and 6 camera photos (3-4 MB JPEGs, links to the photos of the report bench in QUORVIK_BENCH_DIR). Prints
 // the time per playground and the memory: the peak, and the resident size after 10 and after 50 playgrounds
 // (flat when each report is freed after it is written). Needs no bench data.
+#include "Kamerafoto.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/Vako_CreateDB.h"
@@ -49,17 +50,7 @@ QStringList kamerafotos() {
         const QString datei = QDir(ordner).filePath(QStringLiteral("kamera_%1.jpg").arg(i));
         out << datei;
         if (QFile::exists(datei)) continue;
-        QImage img(4000, 3000, QImage::Format_RGB32);
-        QRandomGenerator rnd(quint32(i + 7));
-        for (int y = 0; y < img.height(); ++y) {
-            auto* z = reinterpret_cast<QRgb*>(img.scanLine(y));
-            for (int x = 0; x < img.width(); ++x) {
-                const int g = (x / 40 + y / 40 + i) % 2 ? 160 : 90;
-                const int n = int(rnd.bounded(70));
-                z[x] = qRgb(g + n / 2, g - 20 + n, 60 + n);
-            }
-        }
-        img.save(datei, "JPG", 72);
+        kameraFotoSchreiben(datei, i, quint32(i + 7));
     }
     return out;
 }
