@@ -17,7 +17,10 @@
 #include "orders/vako_AtrVw_form.h"
 #include "playgrounds/SPP_Objekte_2.h"
 #include "playgrounds/SPP_Objekte_2_form.h"
+#include "tasks/SPP_Monitoring_TMS.h"
+#include "tasks/SPP_Monitoring_TMS_form.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -220,4 +223,43 @@ TEST_F(StrasseFenster, FromANewDatabaseThroughTheWindowsOfTheMainRoad) {
     EXPECT_EQ(befund->toInt("Fehlerklasse"), 4);
     EXPECT_EQ(conn().scalar("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=?", {geraet->toInt("LfdNr")}).toInt(), 4)
         << "the object takes its finding's class";
+
+    // The inspection under the order: a click on the order on the board's orders page makes it the current
+    // one; the finding editor opened from the defects page then takes a new finding into that order.
+    bool pruefBefund = false;
+    const auto amBrett = [&](tasks::TFrm_SPP_Monitoring_TMS& board) {
+        kind<QTabWidget>(board, "PageControl1")->setCurrentIndex(tasks::SeiteAuftrag);
+        kind<QButtonGroup>(board, "RGAtrStatus")->button(4)->click();   // "4   ALLE "
+        auto* auftraege = kind<QTableView>(board, "wwdbgridatr");
+        ASSERT_EQ(auftraege->model()->rowCount(), 1);
+        testsupport::klickeZeile(auftraege, 0);
+        EXPECT_EQ(dm().GlAtrNrS, atrNrS);
+        kind<QTabWidget>(board, "PageControl1")->setCurrentIndex(tasks::SeiteMaengel);
+        auto* maengel = kind<QTableView>(board, "ATV_Befunde");
+        testsupport::warteBis([&] { return maengel->model()->rowCount() > 0; });
+        ASSERT_EQ(maengel->model()->rowCount(), 1);
+        testsupport::wennModal<findings::TFrm_SPP_Befunde>([&](findings::TFrm_SPP_Befunde& b) {
+            kind<QPushButton>(b, "wwNav_Insert")->click();
+            tippe(kind<QLineEdit>(b, "wwDBEd_BKText"), "Sitzbrett gerissen");
+            kind<QPushButton>(b, "PFK3")->click();
+            kind<QPushButton>(b, "wwNav_Post")->click();
+            pruefBefund = b.b_Befund;
+            kind<QPushButton>(b, "wwNav_Close")->click();
+        });
+        testsupport::klickeZeile(maengel, 0);
+        taste(maengel, Qt::Key_Return);
+    };
+    testsupport::wennModal<tasks::TFrm_SPP_Monitoring_TMS>([&](tasks::TFrm_SPP_Monitoring_TMS& board) {
+        amBrett(board);
+        kind<QPushButton>(board, "wwDBNavigator1Beenden")->click();
+    });
+    msgs_.clear();
+    ASSERT_TRUE(menue("&Monitoring|PFkt4"));
+    EXPECT_TRUE(pruefBefund) << msgs_.texts().join("|").toStdString();
+    const auto imAuftrag = conn().first("SELECT * FROM VAKO020 WHERE AtrNrS=?", {atrNrS});
+    ASSERT_TRUE(imAuftrag.has_value());
+    EXPECT_EQ(imAuftrag->str("Kurztext"), "Sitzbrett gerissen");
+    EXPECT_EQ(imAuftrag->toInt("LfdNr_VAKO010"), geraet->toInt("LfdNr"));
+    EXPECT_EQ(imAuftrag->toInt("Fehlerklasse"), 3);
+    EXPECT_EQ(dm().GlAtrNrS, atrNrS) << "the clicked order stays the current one";
 }
