@@ -4,6 +4,9 @@
 #include "../accounting/RechDaten.h"
 
 #include "accounting/ArtikelVw.h"
+#include "accounting/BuchLi_Anf_form.h"
+#include "accounting/BuchPar.h"
+#include "accounting/Mahn_form.h"
 #include "accounting/Rech01_form.h"
 #include "accounting/ZahEinVw_form.h"
 #include "app/Windows.h"
@@ -17,6 +20,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "report/Preview_form.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -26,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -256,4 +261,56 @@ TEST_F(StrasseRechnungFenster, FromTheRecordCardThroughTheInvoiceRunToThePayment
     // the 8,00 off: 6,72 discount at 19 % and its 1,28 tax back
     EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=? AND VKonto='8736'", {referenz}), "-6.72");
     EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=? AND VKonto='1776'", {referenz}), "36.72");
+
+    // ---- the dunning window: nothing is due, nothing is written
+    {
+        accounting::BuchParameter par(dm());
+        for (int stufe = 1; stufe <= 3; ++stufe)
+            ASSERT_TRUE(par.speichern(accounting::par::mahnPar(stufe), {{"MaBez", QString("Mahnung %1").arg(stufe)}, {"MaText", "Bitte zahlen."},
+                                                                      {"MaFuss", "Zahlbar bis <D>."}, {"MaFrist", "10"}, {"MaGebuehr", "0"}})
+                            .ok());
+    }
+    QString anzahlMahnungen;
+    wennModal<accounting::TFrmVAKO_Mahn>([&](accounting::TFrmVAKO_Mahn& f) {
+        anzahlMahnungen = f.LblAnzahl->text();
+        f.ausgeben = [](const report::Document&, const report::PrinterSettings&) {
+            ADD_FAILURE() << "no letter is due";
+            return false;
+        };
+        f.BtnStart->click();
+        f.BtnEnde->click();
+    });
+    msgs_.clear();
+    ASSERT_TRUE(menue("Mahnwesen"));
+    EXPECT_EQ(anzahlMahnungen, "0");
+    EXPECT_EQ(msgs_.texts(), (QStringList{"Hinweis zu Mahnungen!\r\nDerzeit sind keine Rechnungen im Mahnwesen!",
+                                          "Es wurden keine offenen Rechnungen gefunden!"}));
+    EXPECT_TRUE(conn().scalar("SELECT MahnKz FROM VAKO062").toString().trimmed().isEmpty());
+    EXPECT_TRUE(QDir(ordner_.path() + "/Rechnungen/MAHN").entryList(QDir::Files).isEmpty()) << "no letter filed";
+
+    // ---- the booking control list of this month, saved from its preview
+    QString liste;
+    wennModal<accounting::TFrmVAKO_BuchLi_Anf>([&](accounting::TFrmVAKO_BuchLi_Anf& f) {
+        EXPECT_TRUE(f.RBArt[accounting::TFrmVAKO_BuchLi_Anf::Kontroll]->isChecked()) << "the control list is the preset";
+        wennModal<report::PreviewDialog>([&](report::PreviewDialog& p) {
+            const QString pdf = ordner_.filePath("kontrolle.pdf");
+            p.setPdfPathChooser([pdf] { return pdf; });
+            p.savePdf();   // its PDF button
+            liste = testrech::pdfText(pdf);
+            p.reject();
+        });
+        f.BtnAusgabe->click();
+        f.BtnBeenden->click();
+    });
+    msgs_.clear();
+    ASSERT_TRUE(menue("Buchungs-Kontroll-Listen"));
+    EXPECT_TRUE(msgs_.texts().isEmpty()) << msgs_.texts().join("|").toStdString();
+    // every posting of the invoice and of the payment, debits equal to credits
+    const QString zeilen = liste.simplified();
+    const QString j = QString::number(jahr);
+    for (const QString& soll : {QString("BUCHUNGS-Kontroll-Liste"), "Rechnung " + j + ".1 238,00", "8400 1400 Rechnung " + j + ".1 200,00",
+                                "1776 1400 Rechnung " + j + ".1 38,00", "1210 1400 Eingang auf Rechnung " + j + "1 230,00",
+                                "8736 1400 Erlösmind.Re. " + j + "1 6,72", "1776 1400 USt-Korr.Re. " + j + "1 1,28",
+                                QString("SOLL / HABEN: 476,00 476,00"), QString("Perioden-Saldo: 0,00")})
+        EXPECT_TRUE(zeilen.contains(soll)) << soll.toStdString() << "\n" << liste.toStdString();
 }
