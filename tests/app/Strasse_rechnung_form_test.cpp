@@ -63,6 +63,7 @@ protected:
         dm().GlBenutzer = QStringLiteral("meier");
         kundeAnlegen();
         if (HasFatalFailure()) return;
+        dm().GlLfdNr001 = 0;   // the program starts without an active customer
         const core::WriteResult w = accounting::speichereArtikel(
             dm(), core::Record{{"ArtNr", "JHU"}, {"Text", "Jahreshauptuntersuchung"}, {"LangText", "laut Vertrag"}, {"VK", "80.00"}, {"USTKz", "1"}},
             0);
@@ -102,7 +103,8 @@ protected:
         return c && core::runMenuCommand(dm(), host_, *c);
     }
     // The customer's record card, the way the business edition opens it: the customer entry asks for the
-    // contact unless one is active, the customer form opens its card; `step` runs on the card, then card and form are closed.
+    // contact unless one is active, the customer form opens its card; `step` runs on the card, then card and
+    // form are closed.
     void karte(const std::function<void(contacts::TFrmVAKO_Kartei&)>& step) {
         // without an active customer the search comes first, the user types the name
         if (dm().GlLfdNr001 == 0)
@@ -154,6 +156,7 @@ TEST_F(StrasseRechnungFenster, FromTheRecordCardThroughTheInvoiceRunToThePayment
         zeilenNachSpeichern = kind<QTableView>(k, "wwDBG060")->model()->rowCount();
     });
     EXPECT_EQ(zeilenNachSpeichern, 1) << "the card lists the saved position";
+    EXPECT_TRUE(msgs_.texts().isEmpty()) << msgs_.texts().join("|").toStdString();
     const auto pos = conn().first("SELECT * FROM VAKO060");
     ASSERT_TRUE(pos.has_value()) << msgs_.texts().join("|").toStdString();
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060"), 1);
@@ -251,7 +254,9 @@ TEST_F(StrasseRechnungFenster, FromTheRecordCardThroughTheInvoiceRunToThePayment
     msgs_.clear();
     ASSERT_TRUE(menue("&Rechnungen ausbuchen"));
     EXPECT_TRUE(bezahlt) << msgs_.texts().join("|").toStdString();
-    EXPECT_TRUE(msgs_.contains("als SKONTO verbucht werden?")) << msgs_.texts().join("|").toStdString();
+    // the hint on the smaller amount, then the three questions
+    EXPECT_EQ(msgs_.shown().size(), 4u) << msgs_.texts().join("|").toStdString();
+    EXPECT_TRUE(msgs_.contains("Soll die DIFFERENZ von > 8,00 € <\r\nals SKONTO verbucht werden?")) << msgs_.texts().join("|").toStdString();
     const db::Row nach = *conn().first("SELECT * FROM VAKO062");
     EXPECT_EQ(nach.str("ErlKz"), "J") << "the invoice is settled";
     EXPECT_EQ(Decimal::fromDb(nach.value("GesEingang"), 2).toString(), "230.00");
