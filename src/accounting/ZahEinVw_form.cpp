@@ -70,7 +70,7 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     BtnRechnung = core::knopf(QStringLiteral("BtnRechnung"), QStringLiteral("Rechung"));
     auto* kunde = core::knopf(QStringLiteral("BtnKunde"), QStringLiteral("Kunde"));
     kunde->setEnabled(false);
-    BtnBearbeiten = core::knopf(QStringLiteral("BtnBearbeiten"), QStringLiteral("Berbeiten"));
+    BtnBearbeiten = core::knopf(QStringLiteral("BtnBearbeiten"), QStringLiteral("Bearbeiten"));
     BtnSpeichern = core::knopf(QStringLiteral("BtnSpeichern"), QStringLiteral("Speichern"));
     BtnZurueck = core::knopf(QStringLiteral("BtnZurueck"), QStringLiteral("Zurück"));
     BtnPdf = core::knopf(QStringLiteral("BtnPdf"), QStringLiteral("PDF"), QStringLiteral("Rechnung anzeigen"));
@@ -213,6 +213,8 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     connect(EdtReNr, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t.size() > 3) listeAufbauen();
     });
+    // Enter after the typed number takes the invoice it found, as Enter in the list does
+    connect(EdtReNr, &QLineEdit::returnPressed, this, &TFrmVAKO_ZahEinVw::bearbeiten);
     connect(EdtBetrag, &QLineEdit::textEdited, this, [this](const QString& t) {
         // a point typed is the decimal comma
         if (t.contains(QLatin1Char('.'))) {

@@ -132,7 +132,10 @@ void TFrmVAKO_Kartei::eingabeZuruecksetzenFenster() {
     BtnSpeichern->setEnabled(false);
     BtnLoeschen->setEnabled(false);
     eingaben_.verworfen();
-    if (fakt_) fakt_->resetInput(true);
+    if (fakt_) {
+        fakt_->setRememberedDate(remDatum_);   // both inputs start on the card's date
+        fakt_->resetInput(true);
+    }
     eingabeZuruecksetzen(true);
     DBN_KStamm->setVisible(s_btnwkz.size() < 11 || s_btnwkz.at(10) != QLatin1Char('0'));
 }
