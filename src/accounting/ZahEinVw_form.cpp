@@ -70,7 +70,7 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     BtnRechnung = core::knopf(QStringLiteral("BtnRechnung"), QStringLiteral("Rechung"));
     auto* kunde = core::knopf(QStringLiteral("BtnKunde"), QStringLiteral("Kunde"));
     kunde->setEnabled(false);
-    BtnBearbeiten = core::knopf(QStringLiteral("BtnBearbeiten"), QStringLiteral("Bearbeiten"));
+    BtnBearbeiten = core::knopf(QStringLiteral("BtnBearbeiten"), QStringLiteral("Berbeiten"));
     BtnSpeichern = core::knopf(QStringLiteral("BtnSpeichern"), QStringLiteral("Speichern"));
     BtnZurueck = core::knopf(QStringLiteral("BtnZurueck"), QStringLiteral("Zurück"));
     BtnPdf = core::knopf(QStringLiteral("BtnPdf"), QStringLiteral("PDF"), QStringLiteral("Rechnung anzeigen"));
