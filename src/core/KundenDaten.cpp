@@ -54,6 +54,13 @@ bool kundeUebergeben(TDataModule01& dm, int kunde, int objekt) {
 }
 } // namespace
 
+int kundeDesObjekts(TDataModule01& dm, int objekt) {
+    if (objekt <= 0) return 0;
+    return dm.db()
+        .scalar(QStringLiteral("SELECT LfdNr_VAKO001 FROM ") + kundenTabelle(dm, QStringLiteral("VAKO010")) + QStringLiteral(" WHERE LfdNr=?"), {objekt})
+        .toInt();
+}
+
 bool kundeAnObjektform(TDataModule01& dm, int kunde) { return kundeUebergeben(dm, kunde, 0); }
 bool objektKundeAnObjektform(TDataModule01& dm, int objekt) { return kundeUebergeben(dm, 0, objekt); }
 

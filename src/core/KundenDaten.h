@@ -30,4 +30,9 @@ bool kundeAnObjektform(TDataModule01& dm, int kunde);
 bool objektKundeAnObjektform(TDataModule01& dm, int objekt);
 extern const QString kKundeNichtLesbar;
 
+// The customer object `objekt` belongs to (its LfdNr_VAKO001 in the active customer's object table), 0
+// when it has none. A finding or inspection written for the object carries it, so that the customer's
+// reports and counts, which select findings by their own LfdNr_VAKO001, find it. Throws db::DbError.
+int kundeDesObjekts(TDataModule01& dm, int objekt);
+
 } // namespace core

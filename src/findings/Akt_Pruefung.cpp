@@ -1,6 +1,7 @@
 #include "findings/Akt_Pruefung.h"
 
 #include "core/DataModule.h"
+#include "core/KundenDaten.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
 #include "core/a_ZFkt_SPP_Auftrag.h"
@@ -120,6 +121,7 @@ AktStart aktStarten(core::TDataModule01& dm, const QDate& datum, const QDateTime
             return core::postRow(dm, kKopfTabelle, rec, core::PostMode::Edit);
         }
         rec.set(QStringLiteral("LfdNr_VAKO010"), dm.GlParentLfdNr);
+        rec.set(QStringLiteral("LfdNr_VAKO001"), core::kundeDesObjekts(dm, dm.GlParentLfdNr));
         rec.set(QStringLiteral("Start"), jetzt);
         rec.set(QStringLiteral("AtrNrS"), dm.GlAtrNrS);
         rec.set(QStringLiteral("Fehlerklasse"), 0);

@@ -258,6 +258,7 @@ ArtErgebnis speichereArtBefund(core::TDataModule01& dm, const ArtKontext& k, int
             rec.set(QStringLiteral("LoeKenn"), dm.GlNKz);
         }
         if (befund > 0) rec.set(QStringLiteral("LfdNr"), befund);
+        else rec.set(QStringLiteral("LfdNr_VAKO001"), core::kundeDesObjekts(dm, k.objekt));
         core::WriteResult r = core::postRow(dm, t020, rec, befund > 0 ? core::PostMode::Edit : core::PostMode::Insert);
         if (!r.ok()) return r;
         nr = int(r.key);

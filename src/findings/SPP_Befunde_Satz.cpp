@@ -1,8 +1,8 @@
 #include "findings/SPP_Befunde.h"
 
+#include "core/DataModule.h"
 #include "core/Eingabe.h"
 #include "core/KundenDaten.h"
-#include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
 #include "core/TableDataset.h"
@@ -185,10 +185,12 @@ SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k
         const QString t020 = tab(dm, QStringLiteral("VAKO020"));
         core::Record rec = befundWerte(dm, k, e, klasse, heute);
         if (befund <= 0) {
+            const int kunde = core::kundeDesObjekts(dm, k.objekt);
             nr = core::withNextLfdNr(c, t020, [&](int next) {
                 rec.set(QStringLiteral("Mandant"), core::mandantNr(dm));
                 rec.set(QStringLiteral("LfdNr"), next);
                 rec.set(QStringLiteral("Gruppe"), k.platz);
+                rec.set(QStringLiteral("LfdNr_VAKO001"), kunde);
                 rec.set(QStringLiteral("AtrNrS"), dm.GlAtrNrS);
                 rec.set(QStringLiteral("Befund_Art"), k.prfArt);
                 rec.set(QStringLiteral("ErstDat"), QDateTime::currentDateTime());

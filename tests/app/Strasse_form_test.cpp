@@ -17,6 +17,8 @@
 #include "orders/vako_AtrVw_form.h"
 #include "playgrounds/SPP_Objekte_2.h"
 #include "playgrounds/SPP_Objekte_2_form.h"
+#include "reports/SPP_Bericht_Anf_form.h"
+#include "report/PdfProbe.h"
 #include "tasks/SPP_Monitoring_TMS.h"
 #include "tasks/SPP_Monitoring_TMS_form.h"
 
@@ -24,6 +26,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTableView>
 #include <QLineEdit>
@@ -261,5 +267,44 @@ TEST_F(StrasseFenster, FromANewDatabaseThroughTheWindowsOfTheMainRoad) {
     EXPECT_EQ(imAuftrag->str("Kurztext"), "Sitzbrett gerissen");
     EXPECT_EQ(imAuftrag->toInt("LfdNr_VAKO010"), geraet->toInt("LfdNr"));
     EXPECT_EQ(imAuftrag->toInt("Fehlerklasse"), 3);
+    EXPECT_EQ(imAuftrag->toInt("LfdNr_VAKO001"), lfdNr) << "the customer's reports select its findings by it";
     EXPECT_EQ(dm().GlAtrNrS, atrNrS) << "the clicked order stays the current one";
+
+    // The report request prints the order's inspection report as PDF: filed, registered, order done.
+    QTemporaryDir ablage;
+    dm().paths.sReportDir = ablage.filePath("Berichte");
+    dm().paths.sTableDir = ablage.path();
+    dm().GlZugriff = 99;   // the inspection report is offered from the highest access level only
+    int gedruckt = -1;
+    QString pdf;
+    testsupport::wennModal<reports::TFrm_SPP_BerichtAnford>([&](reports::TFrm_SPP_BerichtAnford& f) {
+        testsupport::wennModal("TFrm_AtrIdent", [](QWidget& suche) {
+            auto* liste = kind<QTableView>(suche, "wwDBGrid1");
+            ASSERT_EQ(liste->model()->rowCount(), 1);
+            testsupport::klickeZeile(liste, 0);
+            taste(liste, Qt::Key_Return);
+        });
+        f.Btn_AtrSuch->click();
+        f.RBErgLi->click();
+        f.CBAlle->click();
+        f.RG_Drucker.knoepfe->button(1)->click();   // "nur PDF"
+        msgs_.answerNext(platform::MsgAnswer::No);  // no copy to the central server
+        f.BtnDruck->click();
+        gedruckt = int(f.letzterLauf.size());
+        if (gedruckt == 1) pdf = f.letzterLauf.first().pdf;
+        f.BtnBeenden->click();
+    });
+    msgs_.clear();
+    ASSERT_TRUE(menue("&Objekt/Listen"));
+    ASSERT_EQ(gedruckt, 1) << msgs_.texts().join("|").toStdString();
+    // in the customer's folder of the report folder, alone there
+    ASSERT_TRUE(pdf.startsWith(dm().paths.sReportDir)) << pdf.toStdString() << " " << dm().paths.sReportDir.toStdString() << " " << msgs_.texts().join("|").toStdString();
+    const QStringList pdfs = QFileInfo(pdf).dir().entryList({"*.pdf"}, QDir::Files);
+    ASSERT_EQ(pdfs, QStringList{QFileInfo(pdf).fileName()});
+    const QString text = pdfprobe::text(pdf).simplified();
+    for (const char* t : {"Spielplatz am Teich", "Nestschaukel", "Sitzbrett gerissen"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052 WHERE TreeTitle=? AND AtrNrS=?", {pdfs.first(), atrNrS}).toInt(), 1);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO052"), 1);
+    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO061").toString(), "3 FERTIG");
 }

@@ -65,6 +65,7 @@ TEST_F(AktPruefung, PlannedStartSetsWarningAndPermittedDates) {
 }
 
 TEST_F(AktPruefung, FirstStartWritesTheHeaderASecondResumesItWithoutWriting) {
+    core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 10}, {"Gruppe", 10}, {"ObjektArt", 1}, {"LfdNr_VAKO001", 5}});
     aktVorlauf(dm(), kHeute);
     const QDate datum = kHeute.addDays(-3);
     const AktStart erst = aktStarten(dm(), datum);
@@ -75,6 +76,7 @@ TEST_F(AktPruefung, FirstStartWritesTheHeaderASecondResumesItWithoutWriting) {
     const db::Row k = *conn().first("SELECT * FROM VAKO020 WHERE ObjektArt=1");
     EXPECT_EQ(dm().GlBefundKopfSatzNr, k.toInt("LfdNr"));
     EXPECT_EQ(k.toInt("LfdNr_VAKO010"), 10);
+    EXPECT_EQ(k.toInt("LfdNr_VAKO001"), 5) << "the playground's customer";
     EXPECT_EQ(k.str("AtrNrS"), "2026-00007");
     EXPECT_EQ(k.str("Befund_Art"), "H");
     EXPECT_EQ(k.date("Prf_Datum"), datum);

@@ -257,6 +257,13 @@ TEST_F(BefundeArt, NewFindingFollowsTheBegunInspection) {
     EXPECT_EQ(dm().GlAktPrfArt, " ");
 }
 
+TEST_F(BefundeArt, ANewFindingCarriesItsObjectsCustomer) {
+    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=5 WHERE LfdNr=10");
+    const ArtErgebnis neu = speichereArtBefund(dm(), kontext(10), 0, "I", eingabe());
+    ASSERT_TRUE(neu.ok()) << neu.message.toStdString();
+    EXPECT_EQ(zeile("SELECT LfdNr_VAKO001 FROM VAKO020 WHERE LfdNr=?", {neu.befund}).toInt("LfdNr_VAKO001"), 5);
+}
+
 TEST_F(BefundeArt, DeletionKeepsTheRowAndAChangeCanRestoreIt) {
     objekt(14, 2, 10);
     const ArtErgebnis r = speichereArtBefund(dm(), kontext(14), 0, "H", eingabe());

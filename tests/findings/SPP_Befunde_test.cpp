@@ -256,6 +256,20 @@ TEST_F(Befunde, ClientModeDeletesOnlyTheActiveCustomersFindings) {
     EXPECT_TRUE(zeile("VAKO020", 2).isNull("LoeDat"));
 }
 
+// A finding belongs to its object's customer: the customer's inspection report and counts select
+// findings by their own customer number, whatever customer is active while it is typed.
+TEST_F(Befunde, ANewFindingCarriesItsObjectsCustomerAndAChangeKeepsIt) {
+    for (const auto& [objekt, kunde] : {std::pair{11, 5}, std::pair{13, 6}}) {
+        dm().GlLfdNr001 = 0;
+        const SpeicherErgebnis neu = speichereBefund(dm(), kontext(objekt), 0, eingabe("3"), heute);
+        ASSERT_TRUE(neu.ok()) << neu.message.toStdString();
+        EXPECT_EQ(zeile("VAKO020", neu.befund).toInt("LfdNr_VAKO001"), kunde) << objekt;
+        dm().GlLfdNr001 = 99;
+        ASSERT_TRUE(speichereBefund(dm(), kontext(objekt), neu.befund, eingabe("4"), heute).ok());
+        EXPECT_EQ(zeile("VAKO020", neu.befund).toInt("LfdNr_VAKO001"), kunde) << objekt;
+    }
+}
+
 // ---- recommendation and reporter ------------------------------------------------------------------
 
 TEST_F(Befunde, RecommendationFollowsTheFindingItWasLoadedFor) {
