@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Vako_Tables.h"
+#include "core/a_VAKO_Listen.h"
 #include "core/a_ZFkt_SPP_sql.h"
 #include "db/Connection.h"
 
@@ -52,10 +53,14 @@ const QList<Verweis>& verweise() {
                 const QString ziel = zielVon(c.name);
                 if (ziel.isEmpty()) continue;
                 // record-card entries and documents of a material class carry the same number in this
-                // column: only those without the material marker name an object catalogue row
+                // column: only those without the material marker name an object catalogue row, those
+                // with it (read in any case) a material class of the code list
                 const bool geteilt = ziel == QLatin1String("VAKO030") &&
                                      (t.name == QLatin1String("VAKO011") || t.name == QLatin1String("VAKO091"));
                 out << Verweis{t.name, c.name, ziel, geteilt ? QStringLiteral("COALESCE(Zuordnung1,'')=''") : QString(), false};
+                if (geteilt)
+                    out << Verweis{t.name, c.name, QStringLiteral("VAKO058"),
+                                   QStringLiteral("UPPER(Zuordnung1)='") + kZuordnungMaterial.toUpper() + QLatin1Char('\''), false};
             }
         }
         for (const Verweis& v : kErklaerte) out << v;

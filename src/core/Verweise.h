@@ -6,7 +6,8 @@
 
 // The links between rows that the schema knows: every column "LfdNr_<table>[_...]" and
 // "Gruppe_<table>[_...]" names a row of <table> by its LfdNr; besides these, the few links the column
-// names do not tell (the tree column Gruppe, the object hint of VAKO014, the reporter of VAKO006).
+// names do not tell (the tree column Gruppe, the object hint of VAKO014, the reporter of VAKO006, the
+// record-card entries and documents that name a material class of VAKO058 through LfdNr_VAKO030).
 // A physical deletion settles every link to its row; the test support checks that none dangles.
 namespace core {
 

@@ -5,6 +5,7 @@
 #include "core/GridExport.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
+#include "core/Verweise.h"
 #include "db/Conditions.h"
 #include "core/a_VAKO_Listen.h"
 #include "findings/Objekt_Befund_Stamm.h"
@@ -158,7 +159,12 @@ core::WriteResult MaterialStamm::loeschen(const KlassenLoeschung& l, bool haupt)
         // a sub-class added meanwhile by another workstation goes with its main class rather than being left without one
         if (haupt) welche.equals(QStringLiteral("Gruppe"), l.klassen.value(0));
         w.add(welche);
+        QList<int> weg;
+        for (const db::Row& r : c.select(QStringLiteral("SELECT LfdNr FROM VAKO058") + w.where(), w.binds())) weg << r.toInt(QStringLiteral("LfdNr"));
         if (c.execute(QStringLiteral("DELETE FROM VAKO058") + w.where(), w.binds()) == 0) return core::WriteResult::failed(kLoeschKlasseFehler);
+        // record-card entries and documents stay, without the link a later class with the number would take over
+        static const core::Folgen folgen = {{QStringLiteral("VAKO011"), core::Folge::Loesen}, {QStringLiteral("VAKO091"), core::Folge::Loesen}};
+        for (const int k : weg) core::regleVerweise(dm_, kCodes, k, folgen);
         t.commit();
         return core::WriteResult::saved(l.klassen.value(0));
     });

@@ -41,7 +41,7 @@ public:
     // The sub-class alone, or the main class with its sub-classes, and the question before.
     KlassenLoeschung loeschung(int klasse, bool haupt, const QString& name) const;
     // Removes the rows for good in one statement of one transaction; a main class takes the sub-classes it
-    // has at that moment with it.
+    // has at that moment with it. Their record-card entries and documents stay, without the link.
     core::WriteResult loeschen(const KlassenLoeschung& l, bool haupt);
 
 private:

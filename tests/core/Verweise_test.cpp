@@ -31,7 +31,7 @@ TEST(Verweise, ColumnNamesSayWhereALinkPoints) {
         {"VAKO019", "Gruppe_VAKO010_alt", {"VAKO010"}},    {"VAKO002", "LfdNr_Vako001", {"VAKO001"}},
         {"VAKO010", "Gruppe", {"VAKO010"}},                {"VAKO010", "ObjektKlassenId", {"VAKO033"}},
         {"VAKO010", "LfdNr_Hersteller", {}},               {"VAKO010", "LfdNr_Objektklasse", {}},
-        {"VAKO051", "LfdNr_VAKO061", {"VAKO061"}},
+        {"VAKO051", "LfdNr_VAKO061", {"VAKO061"}},         {"VAKO091", "LfdNr_VAKO030", {"VAKO030", "VAKO058"}},
     };
     for (const Fall& f : faelle) EXPECT_EQ(ziele(f.tabelle, f.spalte), f.ziel) << f.tabelle << "." << f.spalte;
 }
@@ -60,4 +60,22 @@ TEST_F(VerweiseDb, TheOrphanCheckReportsOnlyWhatDanglesSinceItWasMade) {
     core::insertRecord(conn(), "VAKO011", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 9}});
     conn().execute("DELETE FROM VAKO010");
     EXPECT_EQ(waisen.newOrphans(), (QStringList{"VAKO014.SA_1=1 (1 rows)", "VAKO017.LfdNr_VAKO010=1 (1 rows)"}));
+}
+
+// Record-card entries of a material class and of the object catalogue's class with the same number: each
+// dangles only when its own catalogue's row is gone.
+TEST_F(VerweiseDb, TheOrphanCheckTellsTheCataloguesApartByTheMarker) {
+    core::insertRecord(conn(), "VAKO030", core::Record{{"Mandant", 1}, {"LfdNr", 7}, {"Gruppe", 7}});
+    core::insertRecord(conn(), "VAKO058", core::Record{{"LfdNr", 7}, {"Gruppe", 7}, {"SA", "M"}, {"Abk", "MATERIAL"}});
+    core::insertRecord(conn(), "VAKO011", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO030", 7}, {"Zuordnung1", "material"}});
+    core::insertRecord(conn(), "VAKO011", core::Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO030", 7}});
+    {
+        const testsupport::OrphanCheck waisen(conn());
+        conn().execute("DELETE FROM VAKO058");
+        EXPECT_EQ(waisen.newOrphans(), QStringList{"VAKO011.LfdNr_VAKO030=7 (1 rows)"}) << "the material entry";
+    }
+    core::insertRecord(conn(), "VAKO058", core::Record{{"LfdNr", 7}, {"Gruppe", 7}, {"SA", "M"}, {"Abk", "MATERIAL"}});
+    const testsupport::OrphanCheck waisen(conn());
+    conn().execute("DELETE FROM VAKO030");
+    EXPECT_EQ(waisen.newOrphans(), QStringList{"VAKO011.LfdNr_VAKO030=7 (1 rows)"}) << "the object catalogue's entry";
 }

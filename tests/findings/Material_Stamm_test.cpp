@@ -3,6 +3,8 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "findings/Objekt_Befund_Stamm.h"
+#include "findings/SPP_Objekte_Stamm.h"
+#include "support/OrphanCheck.h"
 #include "support/VakoDb.h"
 
 #include <QDir>
@@ -113,5 +115,46 @@ TEST_F(Material, NoObjectCountsAsUsingAMaterial) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "ObjektId;Platz;Objekt;Abmass;Flaeche;raum;Gewicht;Maschinell\r\n");
 }
+
+// Material sub-class 11 and object-catalogue class 11 share their number; each has a record-card entry and
+// a document under it (the material document's marker in another case, as the reads ignore case). Deleting
+// one catalogue's class lets go of its own entries only: a later class with the number shows none of them.
+struct Loeschfall {
+    const char* name;
+    bool material;   // a material class is deleted, else the object-catalogue class 11
+    bool haupt;      // the material main class 10 with its group
+    bool materialFrei, objektFrei;   // whose entries and documents lose their link
+};
+
+void PrintTo(const Loeschfall& f, std::ostream* os) { *os << f.name; }
+
+class MaterialLoeschung : public Material, public ::testing::WithParamInterface<Loeschfall> {};
+
+TEST_P(MaterialLoeschung, EachCatalogueLetsGoOfItsOwnEntriesOnly) {
+    const Loeschfall& f = GetParam();
+    core::insertRecord(conn(), "VAKO030", Record{{"Mandant", 1}, {"LfdNr", 11}, {"Gruppe", 11}, {"TreeImageIndex", 1}, {"Befund", 0}});
+    core::insertRecord(conn(), "VAKO011", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO030", 11}, {"Zuordnung1", "MATERIAL"}});
+    core::insertRecord(conn(), "VAKO011", Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO030", 11}});
+    core::insertRecord(conn(), "VAKO091", Record{{"LfdNr", 1}, {"LfdNr_VAKO030", 11}, {"Zuordnung1", "Material"}});
+    core::insertRecord(conn(), "VAKO091", Record{{"LfdNr", 2}, {"LfdNr_VAKO030", 11}, {"Zuordnung1", ""}});
+    const testsupport::OrphanCheck waisen(conn());
+
+    const core::WriteResult r = f.material ? stamm_.loeschen(stamm_.loeschung(f.haupt ? 10 : 11, f.haupt, "x"), f.haupt)
+                                           : SPPObjekteStamm(dm()).loeschen(11);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(waisen.newOrphans(), QStringList());
+    for (const char* tabelle : {"VAKO011", "VAKO091"}) {
+        const QString sql = QStringLiteral("SELECT LfdNr_VAKO030 FROM %1 WHERE LfdNr=?").arg(tabelle);
+        EXPECT_EQ(conn().scalar(sql, {1}).isNull(), f.materialFrei) << tabelle << " material";
+        EXPECT_EQ(conn().scalar(sql, {2}).isNull(), f.objektFrei) << tabelle << " object catalogue";
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabelle)).toInt(), 2) << tabelle << ": every row stays";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, MaterialLoeschung,
+                         ::testing::Values(Loeschfall{"Unterklasse", true, false, true, false},
+                                           Loeschfall{"HauptklasseMitGruppe", true, true, true, false},
+                                           Loeschfall{"Objektkatalog", false, false, false, true}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 } // namespace
