@@ -34,6 +34,8 @@ const QString kAbkFkBereich = QStringLiteral("HINWEIS:\r\n\r\nFehlerklassen lieg
 const QString kAbkFeldnameFehlt = QStringLiteral("Eingabe-Fehler:\r\n\r\nBitte übernehmen Sie einen existenten Feldnamen!");
 const QString kAbkNachweisFehler = QStringLiteral("Fehler:\r\n\r\nFehler bei Ermitteln Geräte nach Selektion!");
 const QString kAbkVerwerfen = QStringLiteral("ACHTUNG:\r\n\r\nSollen die Eingaben verworfen werden:\r\n\r\n");
+const QString kAbkSpeichernFrage = QStringLiteral(
+    "WARNUNG:\r\n\r\nWollen Sie Ihre durchgeführten Eingaben SPEICHERN?\r\nwenn NICHT, klicken Sie bitte auf \"nein\"!");
 const QString kAbkZuVieleArten = QStringLiteral(
     "ACHTUNG\r\n\r\nEs sind bereits 30 Auftrags-Arten angelegt.\r\nEine weitere Auftrags-Art kann nicht angelegt werden!");
 const QStringList kAbkFamilien{QStringLiteral("DOKUMENTART"), QStringLiteral("FALLSCHUTZ"), QStringLiteral("KOSTENART"),

@@ -51,6 +51,7 @@ extern const QString kAbkFkBereich;
 extern const QString kAbkFeldnameFehlt;
 extern const QString kAbkNachweisFehler;
 extern const QString kAbkVerwerfen;
+extern const QString kAbkSpeichernFrage;   // closing with typed input
 extern const QString kAbkZuVieleArten;
 extern const QStringList kAbkFamilien;     // the families offered for new field value entries
 extern const QStringList kAbkEinheiten;    // "KEINER", "Tag", "Woche", "Monat", "Jahre"

@@ -282,6 +282,8 @@ void TFrm_AbkVw::buildUi() {
     connect(tree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         QMenu menu;
         menu.addAction(QStringLiteral("Aktualisieren"), this, [this] {
+            if (!eingabeAufgeben()) return;
+            modus_ = AbkModus::Info;
             rules_.Liste_Lesen(false);
             fillTree(currentLfdNr_);
             setModus(AbkModus::Info);
@@ -308,6 +310,8 @@ void TFrm_AbkVw::buildUi() {
         markFlags();
     });
     connect(familie_->lineEdit(), &QLineEdit::editingFinished, this, &TFrm_AbkVw::onFamilyLeft);
+    meldeAenderungen(state_, {abk_, familie_->lineEdit(), familie_, bezeichnung_, kurztext_, langtext_, faktPos_, schutz1_,
+                              schutz2_, artNr_, einheit_, anzahl1_, farbe_});
 }
 
 void TFrm_AbkVw::fillTree(int select) {
@@ -416,16 +420,12 @@ void TFrm_AbkVw::onSelected() {
     QTreeWidgetItem* item = tree_->currentItem();
     const int lfd = item ? item->data(0, Qt::UserRole).toInt() : 0;
     const auto k = rules_.eintrag(lfd);
-    const bool pending = modus_ != AbkModus::Info;
-    const bool codeList = rules_.art() == AbkArt::Eingabearten || rules_.art() == AbkArt::Allgemein;
-    if (pending && codeList && k && k->Abk != abk_->text()) {
-        if (!MessageService::confirmDestructive(kAbkVerwerfen)) {
-            // No keeps the pending input; the tree goes back to the entry being edited.
-            loading_ = true;
-            if (QTreeWidgetItem* back = itemOf(currentLfdNr_)) tree_->setCurrentItem(back);
-            loading_ = false;
-            return;
-        }
+    if (!eingabeAufgeben()) {
+        // No keeps the typed input; the tree goes back to the entry being edited.
+        loading_ = true;
+        if (QTreeWidgetItem* back = itemOf(currentLfdNr_)) tree_->setCurrentItem(back);
+        loading_ = false;
+        return;
     }
     currentLfdNr_ = lfd;
     if (k) showEntry(*k);
@@ -495,6 +495,13 @@ Kuerzel TFrm_AbkVw::input() const {
 
 void TFrm_AbkVw::setModus(AbkModus m) {
     modus_ = m;
+    // Every way into a mode starts from the fields as the program filled them: nothing is typed yet.
+    if (m == AbkModus::Info) {
+        state_.verworfen();
+    } else {
+        state_.wechsle(m == AbkModus::Aendern ? Modus::Aendern : Modus::Neu);
+        state_.geladen();
+    }
     static const QHash<int, std::pair<QString, QString>> panel{
         {int(AbkModus::Info), {QStringLiteral("INFO"), QStringLiteral("black")}},
         {int(AbkModus::Neu), {QStringLiteral("NEU"), QStringLiteral("blue")}},
@@ -562,32 +569,45 @@ void TFrm_AbkVw::focusField(const QString& feld) {
     if (QWidget* w = fields.value(feld)) w->setFocus();
 }
 
-void TFrm_AbkVw::onSpeichern() {
+bool TFrm_AbkVw::onSpeichern() {
     const AbkErgebnis r = rules_.Speichern(modus_, input());
     switch (r.status) {
     case AbkErgebnis::Status::Refused:
         if (r.field == QLatin1String("ArtNr")) MessageService::warning(r.message);
         else if (!r.message.isEmpty()) MessageService::error(r.message);
         focusField(r.field);
-        return;
+        return false;
     case AbkErgebnis::Status::Failed:
         MessageService::error(r.message);
         modus_ = AbkModus::Info;
         fillTree(currentLfdNr_);
         setModus(AbkModus::Info);
-        return;
+        return false;
     case AbkErgebnis::Status::Saved:
         modus_ = AbkModus::Info;
         fillTree(int(r.key));
         setModus(AbkModus::Info);
-        return;
+        return true;
     }
+    return false;
 }
 
 void TFrm_AbkVw::onAbbruch() {
     if (const auto k = selected()) showEntry(*k);
     else clearFields();
     setModus(AbkModus::Info);
+}
+
+// Another entry or a fresh list replaces typed input only when the user gives it up.
+bool TFrm_AbkVw::eingabeAufgeben() {
+    return modus_ == AbkModus::Info || !state_.geaendert() || MessageService::confirmDestructive(kAbkVerwerfen);
+}
+
+// QDialog sends the close box through reject() too. "Ja" saves; a refused or failed save has said why and
+// keeps the window open. "Nein" drops the input.
+void TFrm_AbkVw::reject() {
+    if (modus_ != AbkModus::Info && state_.geaendert() && MessageService::confirm(kAbkSpeichernFrage) && !onSpeichern()) return;
+    QDialog::reject();
 }
 
 void TFrm_AbkVw::onLoeschen(bool subtree) {

@@ -2,6 +2,7 @@
 #include <QDialog>
 
 #include "core/AbkVw.h"
+#include "core/EditState.h"
 
 class QCheckBox;
 class QComboBox;
@@ -35,6 +36,9 @@ public:
     void hochstufen();
     void ablegen(int gezogen, int ziel);
 
+    // Escape, the close box and "Schließen" all end here: typed input is asked for first.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -49,8 +53,9 @@ private:
     void onSelected();
     void onAnlegen(bool copy);
     void onAendern();
-    void onSpeichern();
+    bool onSpeichern();   // true when the entry was written
     void onAbbruch();
+    bool eingabeAufgeben();
     void onLoeschen(bool subtree);
     void onNameLeft();
     void onDigitEdited();
@@ -66,6 +71,7 @@ private:
     TDataModule01& dm_;
     AbkVw rules_;
     AbkModus modus_ = AbkModus::Info;
+    EditState state_;   // follows modus_ (NAK counts as new) and knows whether the user has typed
     int currentLfdNr_ = 0;
     int newGroup_ = 0;
     bool loading_ = false;

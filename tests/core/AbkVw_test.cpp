@@ -575,6 +575,98 @@ TEST_F(CodeList, WindowShowsTheCheckAndKeepsTheInput) {
     EXPECT_EQ(count058(), 0);
 }
 
+// Typed input of a new or changed order kind is not lost without a question: Escape, the close box and
+// "Schließen" ask to save it ("Ja" saves and closes unless the save is refused), a click on another entry
+// asks to drop it ("Nein" and Enter keep it). Nothing typed: no question.
+TEST_F(CodeList, WindowAsksBeforeTypedInputIsLost) {
+    orderKinds(orderKindHead(), 3);
+    const int art3 = next_;
+    enum class Weg { Escape, Kreuz, Schliessen, Zeile };
+    enum class Eingabe { Nichts, Neu, NeuOhneSchluessel, Aenderung };
+    enum class Db { Unveraendert, NeuGespeichert, AenderungGespeichert };
+    const testsupport::Antwort* ja = &testsupport::kJaNeinEnter[0];
+    const testsupport::Antwort* nein = &testsupport::kJaNeinEnter[1];
+    const testsupport::Antwort* enter = &testsupport::kJaNeinEnter[2];
+    struct Fall {
+        const char* wie;
+        Weg weg;
+        Eingabe eingabe;
+        const testsupport::Antwort* antwort;   // null: no question may come
+        QStringList texte;                     // every box shown
+        Db db;
+        bool offen;           // the window stays open ...
+        bool eingabeBleibt;   // ... with the input in its mode, else showing the clicked entry
+    };
+    const QStringList speichern{kAbkSpeichernFrage}, verwerfen{kAbkVerwerfen};
+    const Fall faelle[] = {
+        {"Escape, Ja", Weg::Escape, Eingabe::Neu, ja, speichern, Db::NeuGespeichert, false, false},
+        {"Escape, Nein", Weg::Escape, Eingabe::Neu, nein, speichern, Db::Unveraendert, false, false},
+        {"Escape, Enter", Weg::Escape, Eingabe::Neu, enter, speichern, Db::NeuGespeichert, false, false},
+        {"Schließen, Ja", Weg::Schliessen, Eingabe::Neu, ja, speichern, Db::NeuGespeichert, false, false},
+        {"Schließen, Nein", Weg::Schliessen, Eingabe::Neu, nein, speichern, Db::Unveraendert, false, false},
+        {"Kreuz, Ja", Weg::Kreuz, Eingabe::Neu, ja, speichern, Db::NeuGespeichert, false, false},
+        {"Kreuz, Nein", Weg::Kreuz, Eingabe::Neu, nein, speichern, Db::Unveraendert, false, false},
+        {"Escape, Ja, ohne Schlüssel", Weg::Escape, Eingabe::NeuOhneSchluessel, ja, {kAbkSpeichernFrage, kAbkAtrSchluesselLeer},
+         Db::Unveraendert, true, true},
+        {"Escape, Ja, Änderung", Weg::Escape, Eingabe::Aenderung, ja, speichern, Db::AenderungGespeichert, false, false},
+        {"Kreuz, Nein, Änderung", Weg::Kreuz, Eingabe::Aenderung, nein, speichern, Db::Unveraendert, false, false},
+        {"Escape, nichts getippt", Weg::Escape, Eingabe::Nichts, nullptr, {}, Db::Unveraendert, false, false},
+        {"Zeile, Ja", Weg::Zeile, Eingabe::Neu, ja, verwerfen, Db::Unveraendert, true, false},
+        {"Zeile, Nein", Weg::Zeile, Eingabe::Neu, nein, verwerfen, Db::Unveraendert, true, true},
+        {"Zeile, Enter", Weg::Zeile, Eingabe::Neu, enter, verwerfen, Db::Unveraendert, true, true},
+        {"Zeile, Ja, Änderung", Weg::Zeile, Eingabe::Aenderung, ja, verwerfen, Db::Unveraendert, true, false},
+        {"Zeile, Nein, Änderung", Weg::Zeile, Eingabe::Aenderung, nein, verwerfen, Db::Unveraendert, true, true},
+        {"Zeile, nichts getippt", Weg::Zeile, Eingabe::Nichts, nullptr, {}, Db::Unveraendert, true, false},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.wie);
+        conn().execute("DELETE FROM VAKO058 WHERE LfdNr>?", {art3});
+        conn().execute("UPDATE VAKO058 SET Kurztext='Kurz 3' WHERE LfdNr=?", {art3});
+        TFrm_AbkVw f(dm(), "FI", "AUFTRAGSART");
+        f.show();
+        auto* tree = kind<QTreeWidget>(f, "TreeView");
+        auto* bezeichnung = kind<QLineEdit>(f, "edBezeichnung");
+        QLineEdit* getippt = bezeichnung;
+        if (fall.eingabe == Eingabe::Aenderung) {
+            tree->setCurrentItem(tree->topLevelItem(2));   // Art 3
+            kind<QPushButton>(f, "btnAendern")->click();
+            getippt = kind<QLineEdit>(f, "edKurztext");
+            testsupport::tippe(getippt, " neu");
+        } else {
+            kind<QPushButton>(f, "btnAnlegen")->click();
+            if (fall.eingabe != Eingabe::Nichts) testsupport::tippe(bezeichnung, "Sonderprüfung");
+            if (fall.eingabe == Eingabe::Neu) testsupport::tippe(kind<QLineEdit>(f, "edArtNr"), "SOND");
+        }
+        const AbkModus modus = f.modus();
+        const QString text = getippt->text();
+        QTreeWidgetItem* vorher = tree->currentItem();
+        msgs_.clear();
+        if (fall.antwort) fall.antwort->naechste(msgs_);
+        switch (fall.weg) {
+        case Weg::Escape: testsupport::taste(getippt, Qt::Key_Escape); break;
+        case Weg::Kreuz: f.close(); break;
+        case Weg::Schliessen: kind<QPushButton>(f, "btnSchliessen")->click(); break;
+        case Weg::Zeile: testsupport::klickeZeile(tree, 1); break;   // Art 2: neither shown before nor changed
+        }
+
+        EXPECT_EQ(msgs_.texts(), fall.texte);
+        EXPECT_EQ(f.isVisible(), fall.offen);
+        EXPECT_EQ(count058(), fall.db == Db::NeuGespeichert ? 5 : 4) << "nothing half-written";
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO058 WHERE Bezeichnung='Sonderprüfung' AND ArtNr='SOND'").toInt(),
+                  fall.db == Db::NeuGespeichert ? 1 : 0);
+        EXPECT_EQ(row(art3)->str("Kurztext"), fall.db == Db::AenderungGespeichert ? "Kurz 3 neu" : "Kurz 3");
+        if (!fall.offen) continue;
+        if (fall.eingabeBleibt) {
+            EXPECT_EQ(f.modus(), modus);
+            EXPECT_EQ(getippt->text(), text);
+            EXPECT_EQ(tree->currentItem(), vorher) << "the tree goes back to the entry being edited";
+        } else {
+            EXPECT_EQ(f.modus(), AbkModus::Info);
+            EXPECT_EQ(bezeichnung->text(), "Art 2");
+        }
+    }
+}
+
 TEST_F(CodeList, WindowOrderKindShowsTheNextNumberAndComputesTheDays) {
     orderKinds(orderKindHead(), 12);
     TFrm_AbkVw f(dm(), "FI", "AUFTRAGSART");
