@@ -578,10 +578,8 @@ bool TFrm_AbkVw::onSpeichern() {
         focusField(r.field);
         return false;
     case AbkErgebnis::Status::Failed:
+        // the typed entry stays: the user can save it again or give it up with "Abbruch"
         MessageService::error(r.message);
-        modus_ = AbkModus::Info;
-        fillTree(currentLfdNr_);
-        setModus(AbkModus::Info);
         return false;
     case AbkErgebnis::Status::Saved:
         modus_ = AbkModus::Info;

@@ -667,6 +667,30 @@ TEST_F(CodeList, WindowAsksBeforeTypedInputIsLost) {
     }
 }
 
+// A save that fails (the entry was removed at another workstation meanwhile) says so and keeps what was typed.
+TEST_F(CodeList, WindowKeepsTheInputWhenTheSaveFails) {
+    orderKinds(orderKindHead(), 3);
+    const int art3 = next_;
+    TFrm_AbkVw f(dm(), "FI", "AUFTRAGSART");
+    f.show();
+    auto* tree = kind<QTreeWidget>(f, "TreeView");
+    tree->setCurrentItem(tree->topLevelItem(2));
+    kind<QPushButton>(f, "btnAendern")->click();
+    auto* kurz = kind<QLineEdit>(f, "edKurztext");
+    testsupport::tippe(kurz, " neu");
+    conn().execute("DELETE FROM VAKO058 WHERE LfdNr=?", {art3});
+    kind<QPushButton>(f, "btnSpeichern")->click();
+    EXPECT_EQ(msgs_.texts(), QStringList{kAbkNichtGespeichert});
+    EXPECT_EQ(f.modus(), AbkModus::Aendern);
+    EXPECT_EQ(kurz->text(), "Kurz 3 neu");
+    // closing still asks: the input is not given up silently
+    msgs_.clear();
+    msgs_.answerNext(platform::MsgAnswer::No);
+    kind<QPushButton>(f, "btnSchliessen")->click();
+    EXPECT_EQ(msgs_.texts(), QStringList{kAbkSpeichernFrage});
+    EXPECT_FALSE(f.isVisible());
+}
+
 TEST_F(CodeList, WindowOrderKindShowsTheNextNumberAndComputesTheDays) {
     orderKinds(orderKindHead(), 12);
     TFrm_AbkVw f(dm(), "FI", "AUFTRAGSART");
