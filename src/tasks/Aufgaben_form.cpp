@@ -828,6 +828,7 @@ void TFrm_Aufgaben::auftragnehmerSuchen() {
     wwDBEd_Gewerk->setText(k.Erg_branche);
     wwDBEd_Name->setText(k.Erg_SName);
     auftragnehmer_ = k.Erg_LfdNr;
+    geaendert_ = true;
     EdLfdNr001_A->setText(QString::number(k.Erg_LfdNr));
     lblANNr->setText(QStringLiteral("ANr: ") + QString::number(k.Erg_LfdNr));
 }
@@ -843,6 +844,7 @@ void TFrm_Aufgaben::auftragnehmerLoesen() {
     wwDBEd_Gewerk->clear();
     wwDBEd_Name->clear();
     auftragnehmer_ = 0;
+    geaendert_ = true;
     EdLfdNr001_A->setText(QStringLiteral("0"));
 }
 
@@ -856,6 +858,7 @@ void TFrm_Aufgaben::befundLoesen() {
         return;
     k_.befund = 0;
     akt_befund = 0;
+    geaendert_ = true;
     zeigeBefund(0);
     setzeKoepfe();
 }
@@ -871,6 +874,7 @@ void TFrm_Aufgaben::befundGewaehlt(int zeile) {
     const int nr = zeile >= 0 && zeile < sucheModel_->rowCount() ? sucheModel_->row(zeile).toInt(QStringLiteral("LfdNr")) : 0;
     if (nr >= 1) {
         akt_befund = nr;
+        geaendert_ = true;
         zeigeBefund(nr);
         setzeKoepfe();
     } else {

@@ -94,7 +94,7 @@ private:
     AufgabenKontext k_;
     QChar v_stat = QLatin1Char('B');
     bool aktiviert_ = false;
-    bool geaendert_ = false;   // input typed since "Neu" or "Ändern"
+    bool geaendert_ = false;   // input typed, or a contractor or finding picked or detached, since "Neu" or "Ändern"
     int akt_platz = 0, akt_objekt = 0, akt_befund = 0, akt_aufgabe = 0;
     int auftragnehmer_ = 0;
     std::optional<db::Row> gelesen_;   // the task last read into the fields

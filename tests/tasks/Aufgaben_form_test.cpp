@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 using namespace tasks;
@@ -382,6 +383,62 @@ TEST_F(AufgabenEditor, TypedInputIsAskedForBeforeItIsLost) {
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(task(6).str("Kurztext"), "Kette gewechselt");
     EXPECT_EQ(task(5).str("Kurztext"), "Aufgabe 5");
+}
+
+// A contractor or finding picked or taken away is input like typing: closing asks, and "Ja" saves it.
+TEST_F(AufgabenEditor, APickedOrRemovedContractorOrFindingIsAskedForOnClosing) {
+    struct Fall {
+        const char* was;
+        std::function<void(TFrm_Aufgaben&)> tun;
+        const char* spalte;
+        QVariant danach;
+    };
+    const Fall faelle[] = {
+        {"Auftragnehmer gewählt",
+         [&](TFrm_Aufgaben& f) {
+             core::KundIdentErg k;
+             k.Erg_LfdNr = 77;
+             k.Erg_SName = "Meier-Bau";
+             k.Erg_branche = "Tischlerei";
+             ergebnis_ = core::kundIdentFields(k);
+             klick(f, "BtnAdrSuche");
+         },
+         "LfdNr_VAKO001_A", 77},
+        {"Auftragnehmer gelöst",
+         [&](TFrm_Aufgaben& f) {
+             msgs_.answerNext(platform::MsgAnswer::Yes);
+             klick(f, "BtnAdrEntf");
+         },
+         "Name", ""},
+        {"Befund gewählt",
+         [&](TFrm_Aufgaben& f) {
+             klick(f, "BtnBefund");
+             doppelklick(kind<QTableView>(f, "wwDBGrid020"), 0);   // finding 21
+         },
+         "LfdNr_VAKO020", 21},
+        {"Befund gelöst",
+         [&](TFrm_Aufgaben& f) {
+             msgs_.answerNext(platform::MsgAnswer::Yes);
+             klick(f, "BtnBefundEntf");
+         },
+         "LfdNr_VAKO020", 0},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.was);
+        conn().execute("DELETE FROM VAKO040");
+        conn().execute("DELETE FROM VAKO042");
+        aufgabe(5, 20);
+        const auto fp = zumAendern({10, 11, 20, 0});
+        TFrm_Aufgaben& f = *fp;
+        ASSERT_EQ(f.modus(), QChar('E'));
+        fall.tun(f);
+        msgs_.clear();
+        msgs_.answerNext(platform::MsgAnswer::Yes);
+        f.reject();   // Escape
+        EXPECT_TRUE(msgs_.contains("Wollen Sie Ihre durchgeführten Eingaben SPEICHERN?")) << msgs_.texts().join("|").toStdString();
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(task(5).value(fall.spalte).toString().toStdString(), fall.danach.toString().toStdString());
+    }
 }
 
 // A new task saved is the current row of the list and of the head; Enter on every question on the way.
