@@ -179,6 +179,11 @@ void TFrm_AtrIdent::showEvent(QShowEvent* e) {
     aktivieren();
 }
 
+void TFrm_AtrIdent::reject() {
+    ergebnisLeeren();
+    QDialog::reject();
+}
+
 void TFrm_AtrIdent::aktivieren() {
     DBGQuery->hide();
     for (QLabel* l : {LblAnzFound, LblPruefer, LblAtrInhalt, lblatrnrO}) l->clear();

@@ -31,6 +31,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Escape and the close box leave as "Abbrechen" does: no order taken, none left as the current one.
+    void reject() override;
 
 private:
     void buildUi();

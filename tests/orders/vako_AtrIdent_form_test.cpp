@@ -113,3 +113,22 @@ TEST_F(AtrIdentFenster, TenantModeBrowsingAndCancelKeepTheCustomerOnlySuchChange
     EXPECT_TRUE(f.ergebnis.Erg_AtrNrS.isEmpty());
     EXPECT_TRUE(dm().GlAtrNrS.isEmpty());
 }
+
+// Escape and the close box leave as "Abbrechen" does: the order last browsed does not stay the current one.
+TEST_F(AtrIdentFenster, EscapeAndTheCloseBoxLeaveNoBrowsedOrderBehind) {
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "Schließfeld");
+        dm().GlAtrNrS.clear();
+        TFrm_AtrIdent f(dm(), 0, 0, QLatin1Char('3'), QLatin1Char(' '), false);
+        f.show();
+        QTableView* liste = kind<QTableView>(f, "wwDBGrid1");
+        liste->selectRow(1);
+        ASSERT_FALSE(dm().GlAtrNrS.isEmpty());
+        if (escape) testsupport::taste(liste, Qt::Key_Escape);
+        else f.close();
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_NE(f.result(), QDialog::Accepted);
+        EXPECT_TRUE(f.ergebnis.Erg_AtrNrS.isEmpty());
+        EXPECT_EQ(dm().GlAtrNrS.toStdString(), "") << "a finding recorded next would be filed under the browsed order";
+    }
+}
