@@ -344,6 +344,8 @@ void TFrm_AtrVw::belegBearbeiten() {
     const auto* liste = qobject_cast<const core::GridModel*>(AdvSGAtr->model());
     const int zeile = AdvSGAtr->currentIndex().row();
     if (!liste || zeile < 0 || zeile >= liste->rowCount()) return;
+    // voucher data typed for an order is not replaced by another order's (or the stored) unasked
+    if (b_modifybdaten && PExtBeleg->isVisible() && !MessageService::confirmDestructive(kBelegVerwerfen)) return;
     const db::Row row = liste->row(zeile);
     const QString frage = belegFrage(row.date(QStringLiteral("EndDatumTats")), row.str(QStringLiteral("AtrNrS")));
     if (!frage.isEmpty() && !ja(frage)) return;

@@ -571,6 +571,47 @@ TEST_F(AtrFenster, TypedVoucherDataIsNotDroppedWhenTheWindowCloses) {
     EXPECT_EQ(nr->text(), "RE-4711");
 }
 
+// Typed voucher data of one order, then "Rechnungsdaten Bearbeiten" on another: the typed data is not
+// replaced unasked; "Nein" keeps it for the order it was typed for, "Ja" shows the other order's data.
+TEST_F(AtrFenster, TypedVoucherDataIsNotReplacedByAnotherOrdersUnasked) {
+    for (const bool verwerfen : {false, true}) {
+        SCOPED_TRACE(verwerfen ? "Ja" : "Nein");
+        conn().execute("DELETE FROM VAKO061");
+        auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
+        auftrag(2, QString("%1-00002").arg(jahr_), "0 Inaktiv");
+        conn().execute("UPDATE VAKO061 SET EndDatumTats=StartDatum, EBelegNr='RE-2' WHERE LfdNr=2");
+        TFrm_AtrVw f(dm(), 1, 0, 0);
+        aktiv(f);
+        QTableView* liste = kind<QTableView>(f, "AdvSGAtr");
+        const auto rechnungsdaten = [&](qint64 lfdNr) {
+            for (int r = 0; r < liste->model()->rowCount(); ++r)
+                if (liste->model()->index(r, liste->model()->columnCount() - 1).data().toLongLong() == lfdNr) liste->selectRow(r);
+            ASSERT_EQ(gewaehlteZeile(f), lfdNr);
+            QTimer::singleShot(0, [] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu) return;
+                menu->close();
+                for (QAction* a : menu->actions())
+                    if (a->text() == "&Rechnungsdaten Bearbeiten") a->trigger();
+            });
+            emit liste->customContextMenuRequested(QPoint(5, 5));
+        };
+        rechnungsdaten(1);   // "noch nicht abgeschlossen ... TROTZDEM?" Yes
+        ASSERT_TRUE(kind<QWidget>(f, "PExtBeleg")->isVisibleTo(&f));
+        QLineEdit* nr = kind<QLineEdit>(f, "EdBelegNr");
+        testsupport::tippe(nr, "RE-4711");
+
+        msgs_.clear();
+        msgs_.answerNext(verwerfen ? platform::MsgAnswer::Yes : platform::MsgAnswer::No);
+        rechnungsdaten(2);   // finished: no question about that
+        EXPECT_TRUE(msgs_.contains("Sollen diese VERWORFEN werden?")) << msgs_.texts().join("|").toStdString();
+        EXPECT_EQ(nr->text().toStdString(), verwerfen ? "RE-2" : "RE-4711");
+        kind<QPushButton>(f, "BtnPostExtBeleg")->click();
+        EXPECT_EQ(conn().scalar("SELECT EBelegNr FROM VAKO061 WHERE LfdNr=1").toString().toStdString(), verwerfen ? "" : "RE-4711");
+        EXPECT_EQ(conn().scalar("SELECT EBelegNr FROM VAKO061 WHERE LfdNr=2").toString().toStdString(), "RE-2");
+    }
+}
+
 namespace {
 // Presses Enter on every message box that comes up, as a hurried user does, and notes what it offered.
 struct EnterAufJedeFrage {
