@@ -375,7 +375,10 @@ void TFrm_Aufgaben::baueListen() {
                         }});
     core::setupGridView(wwDBGA2O, listeModel_);
     core::setupGridView(wwDBGB2A, befundeModel_);
-    core::setupGridView(wwDBGE2A, erledigungenModel_, {false, [this](int) { erledigt(); }});
+    // as "Aufg. Erledigt", only while browsing: the task is read again afterwards
+    core::setupGridView(wwDBGE2A, erledigungenModel_, {false, [this](int) {
+                            if (v_stat == QLatin1Char('B')) erledigt();
+                        }});
     connect(PC_Ausgabe, &QTabWidget::currentChanged, this, [this, aufgabenFarbe](int) {
         const bool objekt = PC_Ausgabe->currentWidget() == TSA2O;
         if (objekt || PC_Ausgabe->currentWidget() == TSA2B) {

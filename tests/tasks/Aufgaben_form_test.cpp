@@ -441,6 +441,32 @@ TEST_F(AufgabenEditor, APickedOrRemovedContractorOrFindingIsAskedForOnClosing) {
     }
 }
 
+// A double click on a completion opens the completion as "Aufg. Erledigt" does, and like that button only
+// while no task is being changed: the task read again afterwards would replace what was typed.
+TEST_F(AufgabenEditor, ACompletionDoubleClickedWhileChangingLeavesTheTypedInput) {
+    aufgabe(5, 20);
+    core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO040", 5}, {"LfdNr_VAKO020", 20},
+                                           {"Erl_Dat", heute}, {"Fehlerklasse", 3}, {"Bemerkung", "Kette neu"}});
+    const auto fp = zumAendern({10, 11, 20, 0});
+    TFrm_Aufgaben& f = *fp;
+    auto* kurz = kind<QLineEdit>(f, "wwDBEd_KText");
+    testsupport::tippe(kurz, " neu");
+    kind<QTabWidget>(f, "PC_Ausgabe")->setCurrentWidget(kind<QWidget>(f, "TSE2A"));
+    auto* erledigungen = kind<QTableView>(f, "wwDBGE2A");
+    ASSERT_EQ(erledigungen->model()->rowCount(), 1);
+    aufrufe_.clear();
+    doppelklick(erledigungen, 0);
+    EXPECT_TRUE(aufrufe_.isEmpty());
+    EXPECT_EQ(f.modus(), QChar('E'));
+    EXPECT_EQ(kurz->text().toStdString(), "Aufgabe 5 neu");
+
+    klick(f, "wwNav_Post");
+    EXPECT_EQ(task(5).str("Kurztext").toStdString(), "Aufgabe 5 neu");
+    doppelklick(erledigungen, 0);   // browsing again: the completion opens
+    ASSERT_EQ(aufrufe_.size(), 1);
+    EXPECT_EQ(aufrufe_[0].className, "TFrm_SPP_Befund_Erl");
+}
+
 // A new task saved is the current row of the list and of the head; Enter on every question on the way.
 TEST_F(AufgabenEditor, ANewTaskSavedWithEnterOnEveryQuestionBecomesTheCurrentRow) {
     aufgabe(5, 20);
