@@ -257,6 +257,9 @@ void TFrm_SPP_AufgabenVw::zeileGewaehlt(int row) {
     }
     core::WindowRegistry::open(this, dm_, modus_ == VwModus::Pruefungen ? befundVwCall(dm_, r, o) : aufgabeVwCall(dm_, r, o));
     dm_.paths.VuString3 = r.str(QStringLiteral("LfdNr"));
+    // the editor may have changed the row: the list shows what is stored now
+    const int zeile = liste_->refresh(row);
+    if (zeile >= 0) dxDBTreeView1->selectRow(zeile);
 }
 
 void TFrm_SPP_AufgabenVw::drucken() {

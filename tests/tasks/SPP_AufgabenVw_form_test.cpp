@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QPushButton>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using tasks::TFrm_SPP_AufgabenVw;
@@ -114,6 +115,27 @@ TEST_F(AufgabenVwFenster, FindingsOpenTheFindingEditorAndPrintTheReport) {
     EXPECT_EQ(kind<QButtonGroup>(f, "RG_PrfDatum")->checkedId(), 2);
     EXPECT_EQ(kind<QButtonGroup>(f, "RG_Prf_Art")->checkedId(), 0);
     EXPECT_EQ(f.modus(), tasks::VwModus::Pruefungen);
+}
+
+// A task changed in the editor opened from a row shows in the list as stored once the editor is closed.
+TEST_F(AufgabenVwFenster, ATaskChangedInTheOpenedEditorShowsAsStored) {
+    core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
+        aufrufe_ << c;
+        conn().execute("UPDATE VAKO040 SET Kurztext='Beide Ketten tauschen', Name='Meier' WHERE LfdNr=30");
+        return core::WindowResult{core::WindowResult::Accepted, {}};
+    });
+    TFrm_SPP_AufgabenVw f(dm());
+    f.show();
+    waehle(f, "RG_AusgabeArt", 1);
+    auto* liste = kind<QTableView>(f, "dxDBTreeView1");
+    ASSERT_EQ(f.modell()->row(0).toInt("lfdnrA"), 30);
+    testsupport::klickeZeile(liste, 0);
+    ASSERT_EQ(aufrufe_.size(), 1);
+    const int zeile = liste->currentIndex().row();
+    ASSERT_GE(zeile, 0);
+    EXPECT_EQ(f.modell()->row(zeile).toInt("lfdnrA"), 30) << "the task opened stays the current row, moved by its new name";
+    EXPECT_EQ(liste->model()->index(zeile, 2).data().toString().toStdString(), "Beide Ketten tauschen");
+    EXPECT_EQ(liste->model()->index(zeile, 3).data().toString().toStdString(), "Meier");
 }
 
 TEST_F(AufgabenVwFenster, AGoneObjectIsReportedAndTheEditorStillOpens) {
