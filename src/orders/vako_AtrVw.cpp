@@ -606,6 +606,13 @@ core::GridQuery mitarbeiterListe(core::TDataModule01& dm) {
             {QStringLiteral("administrator")}, QStringLiteral("Name1, Name2"), QStringLiteral("LfdNr"), QStringLiteral("LfdNr")};
 }
 
+std::optional<db::Row> mitarbeiter(core::TDataModule01& dm, qint64 lfdNr) {
+    db::Connection& c = dm.db();
+    return c.first(QStringLiteral("SELECT Name1,Name2,PersonalNr,Mandant,LfdNr,Dienstleister,DLDBNr FROM ") +
+                       db::Resolver(c).table(QStringLiteral("VAKO005")) + QStringLiteral(" WHERE LfdNr=? ORDER BY Mandant"),
+                   {lfdNr});
+}
+
 bool stundenSichtbar(const QString& atrArt, const QString& atrKat) {
     return atrArt.size() >= 3 && atrKat.size() >= 3 && !atrKat.startsWith(QLatin1String("SPP"));
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "core/Grid.h"
 #include "core/WriteResult.h"
@@ -170,6 +171,8 @@ QString kundeFrage(QChar modus, const QString& atrNrS, const QString& suchName, 
 
 // Staff that can carry out an order (not the "administrator" user).
 core::GridQuery mitarbeiterListe(core::TDataModule01& dm);
+// One staff member with the columns of that list, by running number; none when there is no such one.
+std::optional<db::Row> mitarbeiter(core::TDataModule01& dm, qint64 lfdNr);
 
 // The hour panel: shown for kinds whose category does not begin "SPP".
 bool stundenSichtbar(const QString& atrArt, const QString& atrKat);

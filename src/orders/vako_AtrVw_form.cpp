@@ -384,8 +384,10 @@ QWidget* TFrm_AtrVw::baueSatz() {
     wwDBEdMANr_A->installEventFilter(this);
     connect(wwDBEdMANr_A, &QLineEdit::textEdited, this, [this] {
         lblMAName_A->clear();
+        maGetippt_ = true;
         geaendert();
     });
+    connect(wwDBEdMANr_A, &QLineEdit::editingFinished, this, [this] { ausfuehrenderGetippt(); });
     connect(BtnEndeWeg, &QPushButton::clicked, this, [this] {
         setzeDatum(DTP_Ende_Eff, {});
         geaendert();
@@ -766,6 +768,7 @@ void TFrm_AtrVw::vorschauNummer() {
 void TFrm_AtrVw::SetzStatus(QChar status) {
     v_status = status;
     startGeaendert_ = false;
+    maGetippt_ = false;
     const core::Bearbeitungsrechte r = core::Bearbeitungsrechte::aus(dm_);
     const bool anlegen = r.voll || r.anlegen, aendern = r.voll || r.aendern;
     const bool extern_ = dm_.glExtern == QLatin1String("1");
@@ -834,6 +837,7 @@ void TFrm_AtrVw::bearbeiten() {
 void TFrm_AtrVw::speichern() {
     const bool folgeAuftrag = v_status == QLatin1Char('F');
     if (v_status != QLatin1Char('A') && v_status != QLatin1Char('N') && !folgeAuftrag) return;
+    ausfuehrenderGetippt();
     Auftrag a = ausPanel();
     if (v_status != QLatin1Char('A')) a.lfdNr = 0;
     PHinweis->setText(QStringLiteral("Daten werden gespeichert ..."));
@@ -957,6 +961,7 @@ void TFrm_AtrVw::mitarbeiterUebernehmen() {
         return;
     }
     wwDBEdMANr_A->setText(r.str(QStringLiteral("LfdNr")));
+    maGetippt_ = false;
     lblMAName_A->setText(core::verbunden({r.str(QStringLiteral("Name1")), r.str(QStringLiteral("Name2"))}, QStringLiteral(", ")));
     const int dldb = r.toInt(QStringLiteral("DLDBNr")), dl = r.toInt(QStringLiteral("Dienstleister"));
     auftrag_.dlDbNr = dldb >= 1 ? QString::number(dldb) : QString();
@@ -965,6 +970,23 @@ void TFrm_AtrVw::mitarbeiterUebernehmen() {
     lblDLNr->setText(auftrag_.dlNr.isEmpty() ? QString() : QStringLiteral("DLNr: ") + auftrag_.dlNr);
     PDBGQuery->hide();
     geaendert();
+}
+
+// A number typed as the executor shows and stores that staff member's name, as the list's pick does.
+// The provider numbers stay: they may come from the customer's order taken over.
+void TFrm_AtrVw::ausfuehrenderGetippt() {
+    if (!maGetippt_ || v_status == QLatin1Char('B')) return;
+    maGetippt_ = false;
+    bool ok = false;
+    const qint64 nr = wwDBEdMANr_A->text().trimmed().toLongLong(&ok);
+    std::optional<db::Row> r;
+    try {
+        if (ok && nr > 0) r = mitarbeiter(dm_, nr);
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Der Ausführende kann nicht gelesen werden!"));
+    }
+    lblMAName_A->setText(r ? core::verbunden({r->str(QStringLiteral("Name1")), r->str(QStringLiteral("Name2"))}, QStringLiteral(", "))
+                           : QString());
 }
 
 bool TFrm_AtrVw::eventFilter(QObject* o, QEvent* e) {

@@ -75,6 +75,7 @@ private:
     void Such_AG_AN();
     void mitarbeiterSuchen();
     void mitarbeiterUebernehmen();
+    void ausfuehrenderGetippt();
     void sortierung(int spalte);
     void statusAuswahl(const QString& digit);
     void folge();
@@ -116,6 +117,7 @@ private:
     bool b_modified = false;
     bool laden_ = false;
     bool startGeaendert_ = false;   // the user changed the planned start since the mode began
+    bool maGetippt_ = false;        // an executor's number was typed and not yet looked up
     bool aktiviert_ = false;
     bool b_plausi = false;
     QStringList artNamen_, artAbk_, artNr_;   // order kinds: name, code (category), number

@@ -548,6 +548,35 @@ TEST_F(AtrFenster, TypedInputSurvivesAClickOnAnotherRowAndClosingAsksFirst) {
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO061 WHERE AtrBezeichnung='Park'").toInt(), 2);
 }
 
+// An executor's number typed in shows and stores that staff member's name, as a pick from the list does;
+// saving at once after typing does too.
+TEST_F(AtrFenster, ATypedExecutorNumberBringsThatStaffMembersName) {
+    core::insertRecord(conn(), "VAKO005", Record{{"Mandant", 1}, {"LfdNr", 3}, {"Name1", "Schmidt"}, {"Name2", "Karl"}});
+    core::insertRecord(conn(), "VAKO005", Record{{"Mandant", 1}, {"LfdNr", 5}, {"Name1", "Weber"}, {"Name2", "Anna"}});
+    auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
+    conn().execute("UPDATE VAKO061 SET EndDatumPlan=StartDatum, LfdNr_VAKO005=3, Ausf_Name1='Schmidt, Karl'");
+    for (const bool verlassen : {true, false}) {
+        SCOPED_TRACE(verlassen ? "Feld verlassen" : "gleich gespeichert");
+        const QString neu = verlassen ? "5" : "3";
+        TFrm_AtrVw f(dm(), 1, 0, 0);
+        aktiv(f);
+        kind<QPushButton>(f, "BtnBearb")->click();
+        QLineEdit* ma = kind<QLineEdit>(f, "wwDBEdMANr_A");
+        if (verlassen) {
+            ma->setFocus();
+            testsupport::tippeUndVerlasse(ma, neu);
+            EXPECT_EQ(kind<QLabel>(f, "lblMAName_A")->text().toStdString(), "Weber, Anna");
+        } else {
+            testsupport::bearbeite(ma, neu);
+        }
+        kind<QPushButton>(f, "BtnSpeichern")->click();
+        ASSERT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
+        const db::Row r = *conn().first("SELECT * FROM VAKO061 WHERE LfdNr=1");
+        EXPECT_EQ(r.str("Ausf_LfdNr"), neu);
+        EXPECT_EQ(r.str("Ausf_Name1").toStdString(), verlassen ? "Weber, Anna" : "Schmidt, Karl");
+    }
+}
+
 TEST_F(AtrFenster, TypedVoucherDataIsNotDroppedWhenTheWindowCloses) {
     auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
     TFrm_AtrVw f(dm(), 1, 0, 0);
