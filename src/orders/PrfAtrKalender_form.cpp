@@ -354,6 +354,12 @@ void TFrm_PrfAtrKalender::auftragBearbeiten() {
     core::WindowRegistry::open(this, dm_,
                                {QStringLiteral("TFrm_AtrVw"), QStringLiteral("Auftrags-Verwaltung"), {"u_lfdnr061", "u_lfdnr001", "u_MANr"},
                                 {a.toInt(QStringLiteral("LfdNr")), 0, 0}});
+    // the order may have moved or changed there: the marks and the day list show what is stored now
+    versorgMarken();
+    AdvSGKalender->viewport()->update();
+    const int zeile = tagModell_->refresh(r);
+    if (zeile < 0) PAtrTag->hide();
+    else DBG_AtrTag->setCurrentIndex(tagModell_->index(zeile, 0));
 }
 
 // ---- mouse -------------------------------------------------------------------------------------

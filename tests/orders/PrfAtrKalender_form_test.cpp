@@ -83,6 +83,24 @@ TEST_F(KalenderFenster, ShowsTheYearClickedDayListsItsOrdersAndOpensOne) {
     EXPECT_TRUE(msgs_.shown().empty());
 }
 
+// An order moved in the order window opened from the day list: the calendar and the day list show it where
+// it is stored now.
+TEST_F(KalenderFenster, AnOrderMovedInTheOrderWindowShowsOnItsNewDays) {
+    TFrm_PrfAtrKalender f(dm(), QDate(2024, 3, 5));
+    f.tagGeklickt(5, 2);
+    auto* liste = kind<QFrame>(f, "PAtrTag");
+    ASSERT_TRUE(liste->isVisibleTo(&f));
+    core::WindowRegistry::setRecorder([&](const core::WindowCall&) {
+        conn().execute("UPDATE VAKO061 SET StartDatum=?, EndDatumPlan=? WHERE LfdNr=17", {QDate(2024, 3, 11), QDate(2024, 3, 12)});
+        return core::WindowResult{core::WindowResult::Rejected, {}};
+    });
+    aktion(kind<QMenu>(f, "Popup_Atr"), "Auftrag bearbeiten")->trigger();
+    EXPECT_FALSE(f.marken().hatArt(QDate(2024, 3, 4).dayOfYear(), 8));
+    EXPECT_TRUE(f.marken().hatArt(QDate(2024, 3, 11).dayOfYear(), 8));
+    EXPECT_EQ(kind<QTableView>(f, "DBG_AtrTag")->model()->rowCount(), 0) << "5 March lists it no more";
+    EXPECT_FALSE(liste->isVisibleTo(&f));
+}
+
 TEST_F(KalenderFenster, OpensFromTheMenuWithADateTimeAndShowsItsYear) {
     TFrm_PrfAtrKalender::registerWindow();
     int jahr = 0;
