@@ -911,7 +911,7 @@ void TFrm_AtrVw::schliessen() { reject(); }
 void TFrm_AtrVw::reject() {
     if (v_status != QLatin1Char('B') && !verwerfenFragen()) return;
     // voucher data typed into its panel is asked about as its own "Schliessen" does
-    if (b_modifybdaten && PExtBeleg->isVisible() && !MessageService::confirm(kBelegVerwerfen)) return;
+    if (b_modifybdaten && PExtBeleg->isVisible() && !MessageService::confirmDestructive(kBelegVerwerfen)) return;
     QDialog::reject();
 }
 

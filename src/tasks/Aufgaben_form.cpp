@@ -774,7 +774,7 @@ void TFrm_Aufgaben::done(int r) {
 
 bool TFrm_Aufgaben::eingabeVerlassen() {
     if (!(v_stat == QLatin1Char('N') || v_stat == QLatin1Char('E')) || !geaendert_) return true;
-    return MessageService::confirm(kEingabeVerwerfenFrage);
+    return MessageService::confirmDestructive(kEingabeVerwerfenFrage);
 }
 
 void TFrm_Aufgaben::loeschen() {

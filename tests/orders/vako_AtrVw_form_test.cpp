@@ -598,6 +598,10 @@ TEST_F(AtrFenster, TypedVoucherDataIsNotDroppedWhenTheWindowCloses) {
     f.close();
     EXPECT_TRUE(f.isVisible()) << "the typed voucher number is not thrown away unasked";
     EXPECT_EQ(nr->text(), "RE-4711");
+    msgs_.pressEnterNext();
+    f.close();
+    EXPECT_TRUE(f.isVisible()) << "Enter on the question to discard them keeps them";
+    EXPECT_EQ(nr->text(), "RE-4711");
 }
 
 // Typed voucher data of one order, then "Rechnungsdaten Bearbeiten" on another: the typed data is not

@@ -467,6 +467,27 @@ TEST_F(AufgabenEditor, ACompletionDoubleClickedWhileChangingLeavesTheTypedInput)
     EXPECT_EQ(aufrufe_[0].className, "TFrm_SPP_Befund_Erl");
 }
 
+// The question to discard typed input before another task is read defaults to "Nein": Enter keeps the input.
+TEST_F(AufgabenEditor, EnterOnTheDiscardQuestionKeepsTheTypedInput) {
+    for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+        SCOPED_TRACE(antwort.name);
+        conn().execute("DELETE FROM VAKO040");
+        conn().execute("DELETE FROM VAKO042");
+        aufgabe(5, 20);
+        aufgabe(6, 20);
+        const auto fp = zumAendern({10, 11, 20, 0});   // task 6, listed first
+        TFrm_Aufgaben& f = *fp;
+        auto* kurz = kind<QLineEdit>(f, "wwDBEd_KText");
+        testsupport::tippe(kurz, " neu");
+        msgs_.clear();
+        antwort.naechste(msgs_);
+        doppelklick(kind<QTableView>(f, "wwDBGA2B"), 1);
+        EXPECT_TRUE(msgs_.contains("durchgeführten Eingaben VERWERFEN?"));
+        EXPECT_EQ(kurz->text().toStdString(), antwort.ja() ? "Aufgabe 5" : "Aufgabe 6 neu");
+        EXPECT_EQ(f.modus(), antwort.ja() ? QChar('B') : QChar('E'));
+    }
+}
+
 // A new task saved is the current row of the list and of the head; Enter on every question on the way.
 TEST_F(AufgabenEditor, ANewTaskSavedWithEnterOnEveryQuestionBecomesTheCurrentRow) {
     aufgabe(5, 20);
