@@ -382,6 +382,7 @@ void TFrm_SPP_AufgabenLi_Anf::BtnBerichtClick() {
     anzahl_ = 0;
     if (gewerkNr_ != 0 || !gewerk_.isEmpty()) {
         Bericht_Druck(gewerkNr_, gewerk_, false);
+        if (anzahl_ == 0) platform::MessageService::warning(kKeineListe);
         objekteLesen();   // booked tasks leave the selection
         return;
     }

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using tasks::TFrm_SPP_AufgabenLi_Anf;
@@ -137,6 +138,20 @@ TEST_F(ListenAnforderung, ScreenRunAnsweredNoLeavesNoRegisterRowAndBooksNothing)
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052").toInt(), 0);
     EXPECT_EQ(gebucht(), 0);
     EXPECT_TRUE(aufrufe_.isEmpty());   // nothing to mail
+}
+
+// A run for one contractor that finds no task says so, as the run for all contractors does.
+TEST_F(ListenAnforderung, ARunForOneContractorWithoutTasksSaysSo) {
+    TFrm_SPP_AufgabenLi_Anf f(dm(), 0, true, "", "", "", 0, 99, 99);
+    f.RG_Drucker->button(1)->setChecked(true);
+    f.CBGewerkname->setCurrentIndex(1);
+    ASSERT_EQ(f.lblgewerknr->text(), "501");
+    f.BtnBericht->click();
+    ASSERT_EQ(gebucht(), 1);
+    EXPECT_FALSE(msgs_.contains("KEINE der Selektion entsprechenden"));
+    f.BtnBericht->click();   // its task is booked now
+    EXPECT_EQ(gebucht(), 1);
+    EXPECT_TRUE(msgs_.contains("KEINE der Selektion entsprechenden")) << msgs_.texts().join("|").toStdString();
 }
 
 TEST_F(ListenAnforderung, TreeShowsPlaygroundsWithTheirObjectsAndAnObjectChoosesItsPlayground) {
