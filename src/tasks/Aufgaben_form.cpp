@@ -790,7 +790,9 @@ void TFrm_Aufgaben::loeschen() {
     if (w.ok()) b_aend = true;
     else MessageService::error(w.isRefused() ? w.message : QStringLiteral("Fehler <040_SQLWrD>\r\n\r\nFehler bei Löschen Aufgabe!!"));
     setzeModus(QLatin1Char('B'));
-    leseListe(akt_objekt, k_.befund);
+    // the list stays the one its page names
+    if (PC_Ausgabe->currentWidget() == TSA2O) leseListe(akt_objekt, 0);
+    else leseListe(akt_objekt, k_.befund);
     leseAufgabe(akt_aufgabe);
 }
 

@@ -268,6 +268,23 @@ TEST_F(AufgabenEditor, AnOpenTaskIsSoftDeletedAfterTheQuestionAndKeepsItsLink) {
     EXPECT_TRUE(f.b_aend);
 }
 
+// A task deleted while the object's tasks are shown: the list under that page still holds the object's tasks.
+TEST_F(AufgabenEditor, AfterADeletionTheObjectsPageStillListsTheObjectsTasks) {
+    aufgabe(5, 20);
+    aufgabe(7, 21);
+    const auto fp = mitAufgabe({10, 11, 20, 0});
+    TFrm_Aufgaben& f = *fp;
+    auto* seiten = kind<QTabWidget>(f, "PC_Ausgabe");
+    seiten->setCurrentWidget(kind<QWidget>(f, "TSA2O"));
+    auto* liste = kind<QTableView>(f, "wwDBGA2O");
+    ASSERT_EQ(liste->model()->rowCount(), 2);
+    klick(f, "wwNav_Edit");
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    klick(f, "wwNav_Delete");
+    ASSERT_EQ(task(5).date("LoeDat"), heute);
+    EXPECT_EQ(liste->model()->rowCount(), 2) << "task 7 of the object's other finding too";
+}
+
 TEST_F(AufgabenEditor, ATaskLinkedToTheFindingLaterIsReadAtOnce) {
     aufgabe(5, 21);
     core::insertRecord(conn(), "VAKO042", {{"Mandant", 1}, {"Gruppe", 11}, {"LfdNr_VAKO020", 20}, {"LfdNr_VAKO040", 5}, {"LfdNr_VAKO010", 11}});
