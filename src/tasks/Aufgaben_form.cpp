@@ -861,7 +861,7 @@ void TFrm_Aufgaben::befundLoesen() {
     if (!MessageService::confirmDestructive(QStringLiteral("ACHTUNG:\r\n\r\nWollen Sie die Verbindung der Aufgabe von dem Befund\r\n> ") +
                                  lblbefund->text() + QStringLiteral(" < ENTFERNEN\r\n")))
         return;
-    k_.befund = 0;
+    // only the task in the fields lets go; the editor keeps its finding (for "Abbruch" and the next "Neu")
     akt_befund = 0;
     geaendert_ = true;
     zeigeBefund(0);

@@ -222,6 +222,29 @@ TEST_F(AufgabenEditor, AStoredTaskSavedWithAnotherFindingMovesItsLink) {
     EXPECT_EQ(befundeDerAufgabe(5), QList<int>{0});
 }
 
+// Detaching a task from the finding and then "Abbruch" leaves the editor with its finding: a new task
+// afterwards belongs to it.
+TEST_F(AufgabenEditor, ADetachmentCancelledLeavesTheEditorsFinding) {
+    aufgabe(5, 20);
+    const auto fp = zumAendern({10, 11, 20, 0});
+    TFrm_Aufgaben& f = *fp;
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    klick(f, "BtnBefundEntf");
+    klick(f, "wwNav_Cancel");
+    EXPECT_EQ(task(5).toInt("LfdNr_VAKO020"), 20);
+    msgs_.answerNext(platform::MsgAnswer::Yes);   // another task for the finding
+    msgs_.answerNext(platform::MsgAnswer::No);    // without its recommendation
+    klick(f, "wwNav_Insert");
+    ASSERT_EQ(f.modus(), QChar('N'));
+    EXPECT_EQ(kind<QLabel>(f, "lblbefund")->text().toStdString(), "Kette verschlissen");
+    testsupport::bearbeite(kind<QLineEdit>(f, "wwDBEd_KText"), "Sitz tauschen");
+    klick(f, "wwNav_Post");
+    const int neu = conn().scalar("SELECT MAX(LfdNr) FROM VAKO040").toInt();
+    ASSERT_NE(neu, 5);
+    EXPECT_EQ(task(neu).toInt("LfdNr_VAKO020"), 20);
+    EXPECT_EQ(befundeDerAufgabe(neu), QList<int>{20});
+}
+
 TEST_F(AufgabenEditor, ATaskWithAResultStaysReadOnlyBelowLevel99AndKeepsItsResult) {
     aufgabe(5, 20, 4, 2, heute.addDays(-1));   // completed with class 4, traffic-light group 2
     dm().GlZugriff = 8;
