@@ -722,7 +722,7 @@ bool TFrm_Aufgaben::speichern() {
     if (neu) {
         const int anzahl = akt_befund > 0 ? SQL_Aufgaben2Befund(dm_, akt_befund, akt_objekt) : 0;
         if (anzahl > 0 && !MessageService::confirm(frageWeitereAufgabeSpeichern(anzahl))) {
-            setzeModus(QLatin1Char('B'));
+            abbruch();   // "Nein" throws the input away, as the question says
             return true;
         }
     }

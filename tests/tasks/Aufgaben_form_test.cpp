@@ -245,6 +245,25 @@ TEST_F(AufgabenEditor, ADetachmentCancelledLeavesTheEditorsFinding) {
     EXPECT_EQ(befundeDerAufgabe(neu), QList<int>{20});
 }
 
+// "Nein" to saving another task of the finding throws the input away, as the question says: the fields no
+// longer show it as if it were stored.
+TEST_F(AufgabenEditor, NoToAnotherTaskOfTheFindingThrowsTheInputAway) {
+    aufgabe(5, 20);
+    TFrm_Aufgaben f(dm(), {10, 11, 20, 0});
+    f.show();
+    msgs_.answerNext(platform::MsgAnswer::Yes);   // another task for the finding
+    msgs_.answerNext(platform::MsgAnswer::No);    // without its recommendation
+    klick(f, "wwNav_Insert");
+    auto* kurz = kind<QLineEdit>(f, "wwDBEd_KText");
+    testsupport::bearbeite(kurz, "Sitz tauschen");
+    msgs_.answerNext(platform::MsgAnswer::No);
+    klick(f, "wwNav_Post");
+    EXPECT_TRUE(msgs_.contains("wird die Eingabe verworfen!"));
+    EXPECT_EQ(f.modus(), QChar('B'));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO040").toInt(), 1);
+    EXPECT_EQ(kurz->text().toStdString(), "");
+}
+
 TEST_F(AufgabenEditor, ATaskWithAResultStaysReadOnlyBelowLevel99AndKeepsItsResult) {
     aufgabe(5, 20, 4, 2, heute.addDays(-1));   // completed with class 4, traffic-light group 2
     dm().GlZugriff = 8;
