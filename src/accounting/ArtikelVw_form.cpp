@@ -447,6 +447,8 @@ void TFrm_ArtikelVw::setzeZustand(QChar z) {
     BtnAbbruch->setEnabled(!b);
     BtnLoeschen->setEnabled(e && !benutzt_);
     TreeArtikel->setEnabled(b);
+    // a search reads the list anew and would show another article over the input
+    for (QLineEdit* f : {EdSuchArtNr, EdSuchText}) f->setEnabled(b);
     for (QLineEdit* f : {EdText, EdArtGruppe, EdUSTKz, EdLangText, EdLangText2, EdVK, EdEK}) core::nurLesen(f, b);
     core::nurLesen(EdArtNr, !(z == QLatin1Char('I') || (z == QLatin1Char('K') && kunde_ <= 0)));
     BtnHersteller->setEnabled(!b);
@@ -543,7 +545,17 @@ bool TFrm_ArtikelVw::speichern(bool uebernahme) {
     geaendert_ = false;
     benutzt_ = false;
     zustand_ = QLatin1Char('B');
-    liesListe(int(w.key));
+    const int nr = int(w.key);
+    liesListe(nr);
+    if (aktuelleNr() != nr) {
+        // the search typed above hides the saved article: it is shown without the search
+        for (QLineEdit* e : {EdSuchArtNr, EdSuchText}) {
+            const QSignalBlocker sperre(e);
+            e->clear();
+        }
+        liesListe(nr);
+        if (aktuelleNr() != nr) zeige(nr);
+    }
     return true;
 }
 
