@@ -495,17 +495,19 @@ void TFrm_KontenVw::loesche(qint64 lfdNr) {
 }
 
 void TFrm_KontenVw::loeschenKnopf() {
-    if (!TreeKonten->currentItem()) {
+    // the button deletes the account in the form, which a filter may have taken out of the tree
+    if (gezeigt_ <= 0) {
         MessageService::information(QStringLiteral("Hinweis\r\n\r\nSie haben keinen Datensatz angewählt!"));
         return;
     }
-    const auto row = konten_.konto(aktLfdNr());
+    const qint64 nr = gezeigt_;
+    const auto row = konten_.konto(nr);
     if (!row) {
         MessageService::error(kSatzNichtLesbar + QStringLiteral("\r\nDer Datensatz wird NICHT gelöscht."));
         return;
     }
     if (MessageService::confirmDestructive(loeschFrage(row->str(QStringLiteral("Konto")), row->str(QStringLiteral("KontoBez")))))
-        loesche(aktLfdNr());
+        loesche(nr);
 }
 
 void TFrm_KontenVw::loeschenMenue() {

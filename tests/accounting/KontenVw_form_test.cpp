@@ -193,4 +193,18 @@ TEST_F(KontenFenster, ANewAccountTheFilterWouldHideIsShownAfterSaving) {
     EXPECT_EQ(kind<QTreeWidget>(f, "TreeKonten")->currentItem()->text(0), "3: 4900: SONSTIGES");
 }
 
+TEST_F(KontenFenster, DeletingConcernsTheAccountInTheFormWhenTheFilterHidesIt) {
+    TFrm_KontenVw f(dm());
+    f.show();
+    waehle(f, "9999");
+    klick(f, "BtnAendern");
+    kind<QCheckBox>(f, "CbNurVerwendbar")->click();   // 9999 may not be booked: it leaves the tree
+    ASSERT_TRUE(kind<QPushButton>(f, "BtnLoeschen")->isEnabled());
+    msgs_.answerNext(MsgAnswer::Yes);
+    klick(f, "BtnLoeschen");
+    EXPECT_TRUE(msgs_.contains(">>   9999: Gesperrt"));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO022 WHERE Konto='9999'").toInt(), 0);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO022").toInt(), 31);
+}
+
 } // namespace
