@@ -557,7 +557,9 @@ QWidget* TFrm_VAKO_Buchen::aenderPanel() {
     auto* buchen = core::knopf(QStringLiteral("BtnAendBuchen"), QStringLiteral("Änderung buchen"));
     auto* zu = core::knopf(QStringLiteral("BtnAendSchliessen"), QStringLiteral("Schliessen"));
     connect(buchen, &QPushButton::clicked, this, &TFrm_VAKO_Buchen::aenderungBuchen);
-    connect(zu, &QPushButton::clicked, this, &TFrm_VAKO_Buchen::aenderPanelSchliessen);
+    connect(zu, &QPushButton::clicked, this, [this] {
+        if (aenderungVerwerfen()) aenderPanelSchliessen();
+    });
     h->addStretch();
     h->addWidget(buchen);
     h->addWidget(zu);
@@ -692,6 +694,12 @@ void TFrm_VAKO_Buchen::artVerlassen() {
         CbBuchArt->showPopup();
         return;
     }
+    if (eingabeDa() && !MessageService::confirmDestructive(kVerwerfen)) {
+        // the kind and its input stay
+        CbBuchArt->setEditText(artText_);
+        return;
+    }
+    artText_ = text;
     CbBuchArt->setEditText(text);
     leereFelder();
     EdGegenKonto->setVisible(gegen);

@@ -252,6 +252,8 @@ void TFrm_VAKO_Buchen::zeigeTKonto(qint64 referenzNr, const QString& konto) {
 
 void TFrm_VAKO_Buchen::zeileAktiviert(int row) {
     if (row < 0 || row >= liste_->rowCount()) return;
+    // the row's transaction takes the place of what was typed
+    if (eingabeDa() && !MessageService::confirmDestructive(kVerwerfen)) return;
     const db::Row z = liste_->row(row);
     GridJournal->selectRow(row);
     PnlSelektion->hide();
@@ -431,7 +433,7 @@ void TFrm_VAKO_Buchen::abbruch() {
         GridJournal->setFocus();
         return;
     }
-    if (!EdBelegDatum->text().trimmed().isEmpty() && !MessageService::confirmDestructive(kVerwerfen)) return;
+    if (eingabeDa() && !MessageService::confirmDestructive(kVerwerfen)) return;
     setzeModus(QLatin1Char('I'));
     leereFelder();
     CbBuchArt->setFocus();
@@ -442,14 +444,23 @@ void TFrm_VAKO_Buchen::ende() {
         QDialog::reject();
         return;
     }
-    if (!EdBetrag->text().trimmed().isEmpty() && !MessageService::confirmDestructive(kVerwerfen)) return;
+    if (eingabeDa() && !MessageService::confirmDestructive(kVerwerfen)) return;
     QDialog::reject();
+}
+
+bool TFrm_VAKO_Buchen::eingabeDa() const {
+    // the amount is not the only input: the date, the account or the text typed so far count as well
+    if (!QStringLiteral("RADUZG").contains(modus_)) return false;
+    for (QLineEdit* e : {EdBelegDatum, EdBelegNr, EdKonto, EdGegenKonto, EdBetrag, EdFaellig, EdSconto, EdVorgang, EdGDatum, EdGKonto,
+                         EdGBetrag, EdGText})
+        if (!e->text().trimmed().isEmpty()) return true;
+    return false;
 }
 
 void TFrm_VAKO_Buchen::reject() {
     // Escape and the window's close box ask like "Ende"
     if (modus_ == QLatin1Char('X')) {
-        aenderPanelSchliessen();
+        if (aenderungVerwerfen()) aenderPanelSchliessen();
         return;
     }
     ende();
@@ -484,9 +495,7 @@ void TFrm_VAKO_Buchen::aendern() {
     LblAendRef->setText(QStringLiteral("Referenz-Nummer: ") + QString::number(ref));
     GridAendern->setRowCount(int(aenderVorher_.size()));
     for (int i = 0; i < aenderVorher_.size(); ++i) {
-        const AenderZeile& a = aenderVorher_.at(i);
-        const QStringList w{QString::number(a.sLfdNr), datumText(a.bDat), a.belegNr, betragText(a.betrag), a.vorgang,
-                            a.vKonto, a.gKonto, a.steuer ? a.steuer->toGerman(2) : QString(), a.stKz ? QString::number(*a.stKz) : QString()};
+        const QStringList w = aenderTexte(aenderVorher_.at(i));
         for (int c = 0; c < w.size(); ++c) GridAendern->setItem(i, c, new QTableWidgetItem(w.at(c)));
     }
     PnlListe->hide();
@@ -537,6 +546,22 @@ void TFrm_VAKO_Buchen::aenderungBuchen() {
         MessageService::information(QStringLiteral("Die Buchung %1 wurde storniert und als %2 neu gebucht.").arg(referenzNr_).arg(g.referenzNr));
     if (g.referenzNr != 0) referenzNr_ = g.referenzNr;
     aenderPanelSchliessen();
+}
+
+QStringList TFrm_VAKO_Buchen::aenderTexte(const AenderZeile& a) {
+    return {QString::number(a.sLfdNr), datumText(a.bDat), a.belegNr, betragText(a.betrag), a.vorgang,
+            a.vKonto, a.gKonto, a.steuer ? a.steuer->toGerman(2) : QString(), a.stKz ? QString::number(*a.stKz) : QString()};
+}
+
+bool TFrm_VAKO_Buchen::aenderungVerwerfen() {
+    GridAendern->setCurrentIndex({});   // an open cell editor hands its text over first
+    bool getippt = false;
+    for (int i = 0; i < GridAendern->rowCount() && !getippt; ++i) {
+        const QStringList vorher = aenderTexte(aenderVorher_.value(i));
+        for (int c = 0; c < vorher.size() && !getippt; ++c)
+            getippt = (GridAendern->item(i, c) ? GridAendern->item(i, c)->text() : QString()) != vorher.at(c);
+    }
+    return !getippt || MessageService::confirmDestructive(kVerwerfen);
 }
 
 void TFrm_VAKO_Buchen::aenderPanelSchliessen() {

@@ -785,3 +785,81 @@ TEST_F(BuchenFenster, TheDeletePanelShowsTheRowsTheQuestionIsAbout) {
 }
 
 } // namespace
+
+namespace {
+
+// Input typed before the amount is input too: every way that would drop it asks first.
+TEST_F(BuchenFenster, InputTypedBeforeTheAmountIsAskedForBeforeItIsDropped) {
+    bucheEingangsrechnung();   // a row for the list the voucher date shows
+    const std::pair<const char*, std::function<void(TFrm_VAKO_Buchen&)>> wege[] = {
+        {"Escape", [](TFrm_VAKO_Buchen& f) { testsupport::taste(&f, Qt::Key_Escape); }},
+        {"andere Buchungsart", [](TFrm_VAKO_Buchen& f) { tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "d"); }},
+        {"Zeile der Liste",
+         [](TFrm_VAKO_Buchen& f) {
+             auto* liste = kind<QTableView>(f, "GridJournal");
+             ASSERT_EQ(liste->model()->rowCount(), 1);
+             emit liste->doubleClicked(liste->model()->index(0, 0));
+         }},
+    };
+    for (const auto& [name, weg] : wege) {
+        SCOPED_TRACE(name);
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "r");
+        tippeUndVerlasse(feld(f, "EdBelegDatum"), "060324");
+        tippeUndVerlasse(feld(f, "EdVorgang"), "Holz");
+        msgs_.clear();
+        msgs_.answerNext(MsgAnswer::No);
+        weg(f);
+        EXPECT_TRUE(msgs_.contains("Sollen die Eingaben verworfen werden?"));
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.modus(), 'R');
+        EXPECT_TRUE(kind<QComboBox>(f, "CbBuchArt")->currentText().startsWith("R"));
+        EXPECT_EQ(feld(f, "EdBelegDatum")->text(), "06.03.2024");
+        EXPECT_EQ(feld(f, "EdVorgang")->text(), "Holz");
+        msgs_.answerNext(MsgAnswer::Yes);
+        weg(f);
+        EXPECT_TRUE(!f.isVisible() || feld(f, "EdVorgang")->text() != "Holz");
+    }
+}
+
+TEST_F(BuchenFenster, AChangeTypedInTheGridIsAskedForBeforeThePanelCloses) {
+    bucheEingangsrechnung();
+    for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+        SCOPED_TRACE(antwort.name);
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        klick(f, "BtnAbbruch");
+        auto* liste = kind<QTableView>(f, "GridJournal");
+        ASSERT_EQ(liste->model()->rowCount(), 1);
+        liste->selectRow(0);
+        klick(f, "BtnAendern");
+        ASSERT_EQ(f.modus(), 'X');
+        auto* grid = kind<QTableWidget>(f, "GridAendern");
+        grid->item(0, 4)->setText("Holz für Wippe");
+        msgs_.clear();
+        antwort.naechste(msgs_);
+        testsupport::taste(&f, Qt::Key_Escape);
+        EXPECT_TRUE(msgs_.contains("Sollen die Eingaben verworfen werden?"));
+        EXPECT_EQ(f.modus(), antwort.ja() ? 'I' : 'X');
+        if (!antwort.ja()) {
+            EXPECT_EQ(grid->item(0, 4)->text(), "Holz für Wippe");
+            msgs_.answerNext(MsgAnswer::Yes);
+            klick(f, "BtnAendSchliessen");
+            EXPECT_EQ(f.modus(), 'I');
+        }
+        EXPECT_EQ(anzahl(), 3);
+    }
+    // an unchanged grid closes without a question
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    klick(f, "BtnAbbruch");
+    kind<QTableView>(f, "GridJournal")->selectRow(0);
+    klick(f, "BtnAendern");
+    msgs_.clear();
+    klick(f, "BtnAendSchliessen");
+    EXPECT_EQ(f.modus(), 'I');
+    EXPECT_FALSE(msgs_.contains("Sollen die Eingaben verworfen werden?"));
+}
+
+} // namespace
