@@ -280,8 +280,8 @@ void TFrm_ArtikelVw::baue() {
     });
     for (QLineEdit* e : {EdArtNr, EdText, EdArtGruppe, EdUSTKz, EdLangText, EdLangText2, EdVK, EdEK})
         connect(e, &QLineEdit::textEdited, this, [this] { geaendert_ = true; });
-    connect(EdArtNr, &QLineEdit::textEdited, this, [this](const QString& t) { EdArtNr->setText(t.toUpper()); });
-    connect(EdArtGruppe, &QLineEdit::textEdited, this, [this](const QString& t) { EdArtGruppe->setText(t.toUpper()); });
+    core::grossschreibung(EdArtNr);
+    core::grossschreibung(EdArtGruppe);
     connect(EdUSTKz, &QLineEdit::editingFinished, this, [this] {
         if (zustand_ != QLatin1Char('B')) pruefeMwSt();
     });

@@ -332,9 +332,7 @@ QWidget* TFrm_VAKO_Buchen::belegPanel() {
     });
     connect(CbBetrieb->lineEdit(), &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::betriebVerlassen);
     connect(EdBelegDatum, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::datumVerlassen);
-    connect(EdBelegNr, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (t != t.toUpper()) EdBelegNr->setText(t.toUpper());
-    });
+    core::grossschreibung(EdBelegNr);
     connect(EdBelegNr, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::belegNrVerlassen);
     connect(EdKonto, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::kontoVerlassen);
     connect(EdGegenKonto, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::gegenKontoVerlassen);

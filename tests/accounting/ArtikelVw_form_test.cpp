@@ -230,3 +230,22 @@ TEST_F(ArtikelFenster, ANewArticleHiddenByTheSearchIsShownAndTakenOver) {
 }
 
 } // namespace
+
+namespace {
+
+// Letters turn upper case as they are typed, and a letter typed within the number stays where it was typed.
+TEST_F(ArtikelFenster, ANumberCorrectedWithinStaysAsTyped) {
+    TFrm_ArtikelVw f(dm(), false, QString(), QString(), 0, 0);
+    f.show();
+    boxes_.answerNext(MsgAnswer::No);
+    kind<QPushButton>(f, "BtnAnlegen")->click();
+    for (const char* feldName : {"EdArtNr", "EdArtGruppe"}) {
+        auto* e = kind<QLineEdit>(f, feldName);
+        tippe(e, "w3");
+        e->setCursorPosition(1);
+        tippe(e, "ip-");
+        EXPECT_EQ(e->text(), "WIP-3") << feldName;
+    }
+}
+
+} // namespace

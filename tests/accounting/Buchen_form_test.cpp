@@ -863,3 +863,18 @@ TEST_F(BuchenFenster, AChangeTypedInTheGridIsAskedForBeforeThePanelCloses) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BuchenFenster, AVoucherNumberCorrectedWithinStaysAsTyped) {
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "r");
+    auto* nr = feld(f, "EdBelegNr");
+    testsupport::tippe(nr, "e7");
+    nr->setCursorPosition(1);
+    testsupport::tippe(nr, "r-");
+    EXPECT_EQ(nr->text(), "ER-7");
+}
+
+} // namespace
