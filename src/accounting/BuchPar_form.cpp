@@ -566,6 +566,8 @@ void TFrmBuchPar::druckerGewaehlt(int zeile, const QString& name, int bin, const
 
 void TFrmBuchPar::kontoLabel(const QString& name) {
     const QString konto = wertVon(name).trimmed().toUpper();
+    // the label names the account typed or none, never the one typed before
+    kontoLabels_.value(name)->clear();
     if (konto.size() <= 3) return;
     QString bez, art;
     int ktoArt = 0;

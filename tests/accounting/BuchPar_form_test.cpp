@@ -175,4 +175,19 @@ TEST_F(ParameterFenster, SwitchingPageOrDunningLevelAsksBeforeTypedInputIsDroppe
     }
 }
 
+TEST_F(ParameterFenster, AnAccountLabelNamesOnlyTheAccountTyped) {
+    testkonten::legeAn(dm());
+    TFrmBuchPar f(dm());
+    f.show();
+    kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(TFrmBuchPar::Konten);
+    klick(f, "BtnAendern");
+    auto* ford = kind<QLineEdit>(f, "KontoFord");
+    testsupport::tippe(ford, "1400");
+    ASSERT_EQ(kind<QLabel>(f, "LblKontoFord")->text(), "(1 BA) Forderungen");
+    testsupport::taste(ford, Qt::Key_Backspace);
+    EXPECT_TRUE(kind<QLabel>(f, "LblKontoFord")->text().isEmpty());
+    testsupport::tippe(ford, "1");   // 1401 is no account
+    EXPECT_TRUE(kind<QLabel>(f, "LblKontoFord")->text().isEmpty());
+}
+
 } // namespace
