@@ -384,7 +384,10 @@ BuchEingabe TFrm_VAKO_Buchen::eingabe() const {
 void TFrm_VAKO_Buchen::speichern() {
     if (!QStringLiteral("RADUZG").contains(modus_)) return;
     BuchEingabe e = eingabe();
-    const QStringList m = pruefeEingabe(e);
+    QStringList m = pruefeEingabe(e);
+    // a text that reads as no date or number is refused, not stored as none
+    if (!EdFaellig->text().trimmed().isEmpty() && !e.faellig.isValid()) m << QStringLiteral("Die Fälligkeit ist kein gültiges Datum.");
+    if (!EdSconto->text().trimmed().isEmpty() && !e.sconto) m << QStringLiteral("Der Sconto ist keine gültige Zahl.");
     if (!m.isEmpty()) {
         MessageService::error(eingabeHinweis(m));
         if (m.contains(QStringLiteral("Der Steuersatz ist nicht eingegeben."))) CbSteuer->showPopup();

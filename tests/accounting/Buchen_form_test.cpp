@@ -878,3 +878,38 @@ TEST_F(BuchenFenster, AVoucherNumberCorrectedWithinStaysAsTyped) {
 }
 
 } // namespace
+
+namespace {
+
+// A due date or discount typed wrongly is refused by name, never stored as none.
+TEST_F(BuchenFenster, AWrongDueDateOrDiscountIsRefusedNotDropped) {
+    const std::tuple<const char*, const char*, const char*> faelle[] = {
+        {"EdFaellig", "31.02.2024", "Die Fälligkeit ist kein gültiges Datum."},
+        {"EdSconto", "2x", "Der Sconto ist keine gültige Zahl."},
+    };
+    for (const auto& [name, falsch, meldung] : faelle) {
+        SCOPED_TRACE(name);
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeEingangsrechnung(f);
+        feld(f, name)->setText(falsch);
+        msgs_.clear();
+        klick(f, "BtnSpeichern");
+        EXPECT_TRUE(msgs_.contains(meldung));
+        EXPECT_EQ(anzahl(), 0);
+        EXPECT_EQ(feld(f, name)->text(), falsch);
+    }
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeEingangsrechnung(f);
+    feld(f, "EdFaellig")->setText("200324");
+    feld(f, "EdSconto")->setText("2,5");
+    msgs_.answerNext(MsgAnswer::No);
+    klick(f, "BtnSpeichern");
+    const auto z = conn().first("SELECT Faellig, Sconto FROM VAKO065 WHERE BuchKZ='P'");
+    ASSERT_TRUE(z);
+    EXPECT_EQ(z->date("Faellig"), QDate(2024, 3, 20));
+    EXPECT_EQ(platform::Decimal::fromDb(z->value("Sconto"), 2).toString(), "2.50");
+}
+
+} // namespace
