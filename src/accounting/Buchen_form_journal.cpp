@@ -2,6 +2,7 @@
 #include "accounting/Buchen_form_teile.h"
 
 #include "core/DataModule.h"
+#include "core/Feldlaenge.h"
 #include "core/FormBits_form.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/Grid_form.h"
@@ -521,6 +522,15 @@ void TFrm_VAKO_Buchen::aenderungBuchen() {
         }
         a.betrag = *b;
         a.vorgang = text(4).replace(QLatin1Char('\''), QLatin1Char('`'));
+        // the grid's cells take any length: what the column cannot hold is refused, not cut by the writer
+        for (const auto& [spalte, wert, name] : {std::tuple{2, a.belegNr, QStringLiteral("BelegNr")}, {4, a.vorgang, QStringLiteral("Vorgang")}}) {
+            const int breite = core::feldBreite(QStringLiteral("VAKO065"), name);
+            if (breite > 0 && wert.size() > breite) {
+                MessageService::error(QStringLiteral("Zeile %1:\r\n").arg(i + 1) + core::zuLangMeldung(name, breite));
+                GridAendern->setCurrentCell(i, spalte);
+                return;
+            }
+        }
         a.vKonto = text(5);
         a.gKonto = text(6);
         a.steuer = betragAus(text(7));

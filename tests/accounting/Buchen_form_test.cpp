@@ -913,3 +913,31 @@ TEST_F(BuchenFenster, AWrongDueDateOrDiscountIsRefusedNotDropped) {
 }
 
 } // namespace
+namespace {
+
+// The change grid takes any length; what its columns cannot hold is refused by name, never cut.
+TEST_F(BuchenFenster, TextTooLongForItsColumnInTheChangeGridIsRefused) {
+    bucheEingangsrechnung();
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    klick(f, "BtnAbbruch");
+    kind<QTableView>(f, "GridJournal")->selectRow(0);
+    klick(f, "BtnAendern");
+    auto* grid = kind<QTableWidget>(f, "GridAendern");
+    const std::tuple<int, QString, const char*> faelle[] = {{2, QString(16, 'B'), "\"BelegNr\" ist zu lang.\r\nErlaubt sind höchstens 15"},
+                                                             {4, QString(121, 'x'), "\"Vorgang\" ist zu lang.\r\nErlaubt sind höchstens 120"}};
+    for (const auto& [spalte, text, meldung] : faelle) {
+        const QString vorher = grid->item(0, spalte)->text();
+        grid->item(0, spalte)->setText(text);
+        msgs_.clear();
+        klick(f, "BtnAendBuchen");
+        EXPECT_TRUE(msgs_.contains(meldung)) << meldung;
+        EXPECT_EQ(f.modus(), 'X');
+        EXPECT_EQ(grid->item(0, spalte)->text(), text);
+        grid->item(0, spalte)->setText(vorher);
+    }
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE BelegNr='ER-77'").toInt(), 3);
+    EXPECT_EQ(conn().scalar("SELECT MAX(LENGTH(Vorgang)) FROM VAKO065").toInt(), 24);
+}
+
+} // namespace
