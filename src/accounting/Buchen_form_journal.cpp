@@ -537,6 +537,15 @@ void TFrm_VAKO_Buchen::aenderungBuchen() {
         bool ok = false;
         const int kz = text(8).toInt(&ok);
         a.stKz = ok ? std::optional<int>(kz) : std::nullopt;
+        // an empty cell is no tax; one that cannot be read is refused, not booked as none
+        for (const auto& [spalte, gelesen, name] : {std::tuple{7, a.steuer.has_value(), "Steuer"}, {8, a.stKz.has_value(), "StKz"}})
+            if (!gelesen && !text(spalte).isEmpty()) {
+                MessageService::error(QStringLiteral("Eingabe-FEHLER:\r\n\r\nZeile %1, %2: ungültige, nicht nummerische Eingabe!")
+                                          .arg(i + 1)
+                                          .arg(QLatin1String(name)));
+                GridAendern->setCurrentCell(i, spalte);
+                return;
+            }
         if (!a.bDat.isValid()) {
             MessageService::error(QStringLiteral("Eingabe-FEHLER:\r\n\r\nZeile %1, B-Datum: ungültiges Datum!").arg(i + 1));
             return;

@@ -940,4 +940,30 @@ TEST_F(BuchenFenster, TextTooLongForItsColumnInTheChangeGridIsRefused) {
     EXPECT_EQ(conn().scalar("SELECT MAX(LENGTH(Vorgang)) FROM VAKO065").toInt(), 24);
 }
 
+// A tax rate or tax code the grid cannot read is refused, never booked as none.
+TEST_F(BuchenFenster, AnUnreadableTaxInTheChangeGridIsRefused) {
+    bucheEingangsrechnung();
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    klick(f, "BtnAbbruch");
+    kind<QTableView>(f, "GridJournal")->selectRow(0);
+    klick(f, "BtnAendern");
+    auto* grid = kind<QTableWidget>(f, "GridAendern");
+    int zeile = -1;   // the primary row carries the tax
+    for (int i = 0; i < grid->rowCount() && zeile < 0; ++i)
+        if (!grid->item(i, 7)->text().isEmpty()) zeile = i;
+    ASSERT_GE(zeile, 0);
+    for (const auto& [spalte, text, meldung] : {std::tuple{7, "19x", "Steuer: ungültige, nicht nummerische Eingabe!"},
+                                                std::tuple{8, "a", "StKz: ungültige, nicht nummerische Eingabe!"}}) {
+        const QString vorher = grid->item(zeile, spalte)->text();
+        grid->item(zeile, spalte)->setText(text);
+        msgs_.clear();
+        klick(f, "BtnAendBuchen");
+        EXPECT_TRUE(msgs_.contains(meldung)) << meldung;
+        EXPECT_EQ(f.modus(), 'X');
+        grid->item(zeile, spalte)->setText(vorher);
+    }
+    EXPECT_EQ(anzahl(), 3);
+}
+
 } // namespace
