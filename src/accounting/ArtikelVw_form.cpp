@@ -449,6 +449,7 @@ void TFrm_ArtikelVw::setzeZustand(QChar z) {
     TreeArtikel->setEnabled(b);
     // a search reads the list anew and would show another article over the input
     for (QLineEdit* f : {EdSuchArtNr, EdSuchText}) f->setEnabled(b);
+    PnlSuche->setEnabled(b);
     for (QLineEdit* f : {EdText, EdArtGruppe, EdUSTKz, EdLangText, EdLangText2, EdVK, EdEK}) core::nurLesen(f, b);
     core::nurLesen(EdArtNr, !(z == QLatin1Char('I') || (z == QLatin1Char('K') && kunde_ <= 0)));
     BtnHersteller->setEnabled(!b);

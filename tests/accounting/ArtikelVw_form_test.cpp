@@ -209,6 +209,12 @@ TEST_F(ArtikelFenster, ASearchTypedWhileEditingKeepsTheInput) {
     tippe(kind<QLineEdit>(f, "EdSuchArtNr"), "b");
     EXPECT_EQ(f.zustand(), 'E');
     EXPECT_EQ(kind<QLineEdit>(f, "EdText")->text(), "Schaukel neu");
+    // the search panel, left open from browsing, neither
+    kind<QWidget>(f, "PnlSuche")->show();
+    tippe(kind<QLineEdit>(f, "EdSNr"), "bank");
+    kind<QPushButton>(f, "BtnSucheOk")->click();
+    EXPECT_EQ(f.zustand(), 'E');
+    EXPECT_EQ(kind<QLineEdit>(f, "EdText")->text(), "Schaukel neu");
     kind<QPushButton>(f, "BtnSpeichern")->click();
     EXPECT_EQ(conn().scalar("SELECT Text FROM VAKO046 WHERE ArtNr='SCH-1'").toString(), "Schaukel neu");
 }
