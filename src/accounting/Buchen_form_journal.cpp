@@ -218,7 +218,10 @@ void TFrm_VAKO_Buchen::zeigeTKonto(qint64 referenzNr, const QString& konto) {
     } catch (const db::DbError&) {
         return;
     }
-    if (const auto z = gewaehlteZeile())
+    // titled with the transaction shown, which the list's selection may hide
+    auto z = gewaehlteZeile();
+    if (!z || z->toLongLong(QStringLiteral("ReferenzNr")) != referenzNr) z = primaerZeile(referenzNr, konto);
+    if (z)
         LblTKontoTitel->setText(datumText(z->date(QStringLiteral("BDat"))) + QStringLiteral(": ") + z->str(QStringLiteral("BelegNr")) +
                                 QStringLiteral(" - ") + QString::number(z->toLongLong(QStringLiteral("ReferenzNr"))));
     GridTKonto->setRowCount(int(t.zeilen.size()));

@@ -966,4 +966,20 @@ TEST_F(BuchenFenster, AnUnreadableTaxInTheChangeGridIsRefused) {
     EXPECT_EQ(anzahl(), 3);
 }
 
+// The T-account of a transaction just written is titled with it, also when the list's selection hides it.
+TEST_F(BuchenFenster, TheTAccountAfterSavingIsTitledWithTheTransactionWritten) {
+    bucheEingangsrechnung();
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    klick(f, "BtnSuchen");
+    kind<QDateEdit>(f, "DtBelegVon")->setDate(QDate(2024, 1, 1));
+    testsupport::bearbeite(feld(f, "EdBetragVon"), "100");
+    klick(f, "BtnSelektion");
+    tippeEingangsrechnung(f, "50,00");
+    msgs_.answerNext(MsgAnswer::No);
+    klick(f, "BtnSpeichern");
+    ASSERT_EQ(anzahl(), 6);
+    EXPECT_EQ(kind<QLabel>(f, "LblTKontoTitel")->text(), "06.03.2024: ER-77 - 2024000002");
+}
+
 } // namespace
