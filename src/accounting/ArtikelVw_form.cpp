@@ -280,8 +280,8 @@ void TFrm_ArtikelVw::baue() {
     });
     for (QLineEdit* e : {EdArtNr, EdText, EdArtGruppe, EdUSTKz, EdLangText, EdLangText2, EdVK, EdEK})
         connect(e, &QLineEdit::textEdited, this, [this] { geaendert_ = true; });
-    connect(EdArtNr, &QLineEdit::textEdited, this, [this](const QString& t) { EdArtNr->setText(t.toUpper()); });
-    connect(EdArtGruppe, &QLineEdit::textEdited, this, [this](const QString& t) { EdArtGruppe->setText(t.toUpper()); });
+    core::grossschreibung(EdArtNr);
+    core::grossschreibung(EdArtGruppe);
     connect(EdUSTKz, &QLineEdit::editingFinished, this, [this] {
         if (zustand_ != QLatin1Char('B')) pruefeMwSt();
     });
@@ -447,6 +447,9 @@ void TFrm_ArtikelVw::setzeZustand(QChar z) {
     BtnAbbruch->setEnabled(!b);
     BtnLoeschen->setEnabled(e && !benutzt_);
     TreeArtikel->setEnabled(b);
+    // a search reads the list anew and would show another article over the input
+    for (QLineEdit* f : {EdSuchArtNr, EdSuchText}) f->setEnabled(b);
+    PnlSuche->setEnabled(b);
     for (QLineEdit* f : {EdText, EdArtGruppe, EdUSTKz, EdLangText, EdLangText2, EdVK, EdEK}) core::nurLesen(f, b);
     core::nurLesen(EdArtNr, !(z == QLatin1Char('I') || (z == QLatin1Char('K') && kunde_ <= 0)));
     BtnHersteller->setEnabled(!b);
@@ -543,7 +546,17 @@ bool TFrm_ArtikelVw::speichern(bool uebernahme) {
     geaendert_ = false;
     benutzt_ = false;
     zustand_ = QLatin1Char('B');
-    liesListe(int(w.key));
+    const int nr = int(w.key);
+    liesListe(nr);
+    if (aktuelleNr() != nr) {
+        // the search typed above hides the saved article: it is shown without the search
+        for (QLineEdit* e : {EdSuchArtNr, EdSuchText}) {
+            const QSignalBlocker sperre(e);
+            e->clear();
+        }
+        liesListe(nr);
+        if (aktuelleNr() != nr) zeige(nr);
+    }
     return true;
 }
 

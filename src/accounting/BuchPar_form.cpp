@@ -20,6 +20,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -166,8 +167,24 @@ void TFrmBuchPar::buildUi() {
     connect(BtnSpeichern, &QPushButton::clicked, this, &TFrmBuchPar::speichern);
     connect(BtnLoeschen, &QPushButton::clicked, this, &TFrmBuchPar::loeschen);
     connect(BtnAbbruch, &QPushButton::clicked, this, &TFrmBuchPar::abbruch);
-    connect(PageControl1, &QTabWidget::currentChanged, this, &TFrmBuchPar::ladeSeite);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int neu) {
+        if (neu == seite_) return;
+        if (!verwerfenErlaubt(seite_)) {
+            // the input stays on its page
+            const QSignalBlocker sperre(PageControl1);
+            PageControl1->setCurrentIndex(seite_);
+            return;
+        }
+        seite_ = neu;
+        ladeSeite(neu);
+    });
     connect(TabMahn, &QTabBar::currentChanged, this, [this](int i) {
+        if (i + 1 == mahnStufe_) return;
+        if (!verwerfenErlaubt(Mahnung)) {
+            const QSignalBlocker sperre(TabMahn);
+            TabMahn->setCurrentIndex(mahnStufe_ - 1);
+            return;
+        }
         mahnStufe_ = i + 1;
         if (PageControl1->currentIndex() == Mahnung) ladeSeite(Mahnung);
     });
@@ -400,7 +417,7 @@ void TFrmBuchPar::ladeSeite(int seite) {
         for (const QString& n : namen)
             if (n.compare(name, Qt::CaseInsensitive) == 0) setzeWert(n, wert);
     laden_ = false;
-    geaendert_ = false;   // what was typed on the page before is gone
+    geaendert_ = false;   // the fields hold the stored values now
     setzeBearbeiten(false);
     hinweis({});
 }
@@ -488,14 +505,20 @@ void TFrmBuchPar::loeschen() {
     geaendert_ = true;
 }
 
+bool TFrmBuchPar::verwerfenErlaubt(int seite) {
+    bool drucker = false;
+    if (seite == Drucker)
+        for (const DruckerZeile& z : drucker_) drucker = drucker || z.geaendert;
+    if (!geaendert_ && !drucker) return true;
+    const QString frage = seite == Mahnung    ? QStringLiteral("Sollen die Eingabe zur Mahnstufe <%1> verworfen werden?").arg(mahnStufe_)
+                          : seite == Rechnung ? QStringLiteral("Sollen die Eingabe/n zu den Rechnugns-parametern verworfen werden?")
+                                              : QStringLiteral("Sollen die Eingaben zu den Parametern dieser Seite verworfen werden?");
+    return MessageService::confirmDestructive(frage);
+}
+
 void TFrmBuchPar::abbruch() {
     const int seite = PageControl1->currentIndex();
-    if (geaendert_) {
-        const QString frage = seite == Mahnung    ? QStringLiteral("Sollen die Eingabe zur Mahnstufe <%1> verworfen werden?").arg(mahnStufe_)
-                              : seite == Rechnung ? QStringLiteral("Sollen die Eingabe/n zu den Rechnugns-parametern verworfen werden?")
-                                                  : QStringLiteral("Sollen die Eingaben zu den Parametern dieser Seite verworfen werden?");
-        if (!MessageService::confirmDestructive(frage)) return;
-    }
+    if (!verwerfenErlaubt(seite)) return;
     geaendert_ = false;
     ladeSeite(seite);
 }
@@ -543,6 +566,8 @@ void TFrmBuchPar::druckerGewaehlt(int zeile, const QString& name, int bin, const
 
 void TFrmBuchPar::kontoLabel(const QString& name) {
     const QString konto = wertVon(name).trimmed().toUpper();
+    // the label names the account typed or none, never the one typed before
+    kontoLabels_.value(name)->clear();
     if (konto.size() <= 3) return;
     QString bez, art;
     int ktoArt = 0;

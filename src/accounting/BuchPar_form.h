@@ -65,6 +65,7 @@ private:
     void speichern();
     void loeschen();
     void abbruch();
+    bool verwerfenErlaubt(int seite);
     void einstellungenSetzen();
     void waehleDrucker(int zeile);
     void kontoLabel(const QString& name);
@@ -75,6 +76,7 @@ private:
     BuchParameter par_;
     bool geaendert_ = false, laden_ = false;
     int mahnStufe_ = 1;
+    int seite_ = Rechnung;   // the page whose values the fields hold
 
     QLabel *PnlHinweis = nullptr, *LblDruckerTitel = nullptr;
     QTabWidget* PageControl1 = nullptr;

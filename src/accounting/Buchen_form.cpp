@@ -332,9 +332,7 @@ QWidget* TFrm_VAKO_Buchen::belegPanel() {
     });
     connect(CbBetrieb->lineEdit(), &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::betriebVerlassen);
     connect(EdBelegDatum, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::datumVerlassen);
-    connect(EdBelegNr, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (t != t.toUpper()) EdBelegNr->setText(t.toUpper());
-    });
+    core::grossschreibung(EdBelegNr);
     connect(EdBelegNr, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::belegNrVerlassen);
     connect(EdKonto, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::kontoVerlassen);
     connect(EdGegenKonto, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::gegenKontoVerlassen);
@@ -557,7 +555,9 @@ QWidget* TFrm_VAKO_Buchen::aenderPanel() {
     auto* buchen = core::knopf(QStringLiteral("BtnAendBuchen"), QStringLiteral("Änderung buchen"));
     auto* zu = core::knopf(QStringLiteral("BtnAendSchliessen"), QStringLiteral("Schliessen"));
     connect(buchen, &QPushButton::clicked, this, &TFrm_VAKO_Buchen::aenderungBuchen);
-    connect(zu, &QPushButton::clicked, this, &TFrm_VAKO_Buchen::aenderPanelSchliessen);
+    connect(zu, &QPushButton::clicked, this, [this] {
+        if (aenderungVerwerfen()) aenderPanelSchliessen();
+    });
     h->addStretch();
     h->addWidget(buchen);
     h->addWidget(zu);
@@ -692,6 +692,12 @@ void TFrm_VAKO_Buchen::artVerlassen() {
         CbBuchArt->showPopup();
         return;
     }
+    if (eingabeDa() && !MessageService::confirmDestructive(kVerwerfen)) {
+        // the kind and its input stay
+        CbBuchArt->setEditText(artText_);
+        return;
+    }
+    artText_ = text;
     CbBuchArt->setEditText(text);
     leereFelder();
     EdGegenKonto->setVisible(gegen);

@@ -101,6 +101,9 @@ private:
     void aendern();
     void aenderungBuchen();
     void aenderPanelSchliessen();
+    static QStringList aenderTexte(const AenderZeile& a);
+    bool aenderungVerwerfen();
+    bool eingabeDa() const;
     void storno();
     void loeschen();
     void suchen();
@@ -130,6 +133,7 @@ private:
     qint64 referenzNr_ = 0;    // the transaction loaded or last written
     QString rechDir_;
     QString datumGeprueft_;   // the voucher date as last checked
+    QString artText_;         // the kind as last taken
 
     core::GridModel* liste_ = nullptr;
     // the rows of the transaction being deleted, shown in place of the entry fields

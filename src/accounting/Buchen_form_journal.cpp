@@ -2,6 +2,7 @@
 #include "accounting/Buchen_form_teile.h"
 
 #include "core/DataModule.h"
+#include "core/Feldlaenge.h"
 #include "core/FormBits_form.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/Grid_form.h"
@@ -217,7 +218,10 @@ void TFrm_VAKO_Buchen::zeigeTKonto(qint64 referenzNr, const QString& konto) {
     } catch (const db::DbError&) {
         return;
     }
-    if (const auto z = gewaehlteZeile())
+    // titled with the transaction shown, which the list's selection may hide
+    auto z = gewaehlteZeile();
+    if (!z || z->toLongLong(QStringLiteral("ReferenzNr")) != referenzNr) z = primaerZeile(referenzNr, konto);
+    if (z)
         LblTKontoTitel->setText(datumText(z->date(QStringLiteral("BDat"))) + QStringLiteral(": ") + z->str(QStringLiteral("BelegNr")) +
                                 QStringLiteral(" - ") + QString::number(z->toLongLong(QStringLiteral("ReferenzNr"))));
     GridTKonto->setRowCount(int(t.zeilen.size()));
@@ -252,6 +256,8 @@ void TFrm_VAKO_Buchen::zeigeTKonto(qint64 referenzNr, const QString& konto) {
 
 void TFrm_VAKO_Buchen::zeileAktiviert(int row) {
     if (row < 0 || row >= liste_->rowCount()) return;
+    // the row's transaction takes the place of what was typed
+    if (eingabeDa() && !MessageService::confirmDestructive(kVerwerfen)) return;
     const db::Row z = liste_->row(row);
     GridJournal->selectRow(row);
     PnlSelektion->hide();
@@ -382,7 +388,10 @@ BuchEingabe TFrm_VAKO_Buchen::eingabe() const {
 void TFrm_VAKO_Buchen::speichern() {
     if (!QStringLiteral("RADUZG").contains(modus_)) return;
     BuchEingabe e = eingabe();
-    const QStringList m = pruefeEingabe(e);
+    QStringList m = pruefeEingabe(e);
+    // a text that reads as no date or number is refused, not stored as none
+    if (!EdFaellig->text().trimmed().isEmpty() && !e.faellig.isValid()) m << QStringLiteral("Die Fälligkeit ist kein gültiges Datum.");
+    if (!EdSconto->text().trimmed().isEmpty() && !e.sconto) m << QStringLiteral("Der Sconto ist keine gültige Zahl.");
     if (!m.isEmpty()) {
         MessageService::error(eingabeHinweis(m));
         if (m.contains(QStringLiteral("Der Steuersatz ist nicht eingegeben."))) CbSteuer->showPopup();
@@ -431,7 +440,7 @@ void TFrm_VAKO_Buchen::abbruch() {
         GridJournal->setFocus();
         return;
     }
-    if (!EdBelegDatum->text().trimmed().isEmpty() && !MessageService::confirmDestructive(kVerwerfen)) return;
+    if (eingabeDa() && !MessageService::confirmDestructive(kVerwerfen)) return;
     setzeModus(QLatin1Char('I'));
     leereFelder();
     CbBuchArt->setFocus();
@@ -442,14 +451,23 @@ void TFrm_VAKO_Buchen::ende() {
         QDialog::reject();
         return;
     }
-    if (!EdBetrag->text().trimmed().isEmpty() && !MessageService::confirmDestructive(kVerwerfen)) return;
+    if (eingabeDa() && !MessageService::confirmDestructive(kVerwerfen)) return;
     QDialog::reject();
+}
+
+bool TFrm_VAKO_Buchen::eingabeDa() const {
+    // the amount is not the only input: the date, the account or the text typed so far count as well
+    if (!QStringLiteral("RADUZG").contains(modus_)) return false;
+    for (QLineEdit* e : {EdBelegDatum, EdBelegNr, EdKonto, EdGegenKonto, EdBetrag, EdFaellig, EdSconto, EdVorgang, EdGDatum, EdGKonto,
+                         EdGBetrag, EdGText})
+        if (!e->text().trimmed().isEmpty()) return true;
+    return false;
 }
 
 void TFrm_VAKO_Buchen::reject() {
     // Escape and the window's close box ask like "Ende"
     if (modus_ == QLatin1Char('X')) {
-        aenderPanelSchliessen();
+        if (aenderungVerwerfen()) aenderPanelSchliessen();
         return;
     }
     ende();
@@ -484,9 +502,7 @@ void TFrm_VAKO_Buchen::aendern() {
     LblAendRef->setText(QStringLiteral("Referenz-Nummer: ") + QString::number(ref));
     GridAendern->setRowCount(int(aenderVorher_.size()));
     for (int i = 0; i < aenderVorher_.size(); ++i) {
-        const AenderZeile& a = aenderVorher_.at(i);
-        const QStringList w{QString::number(a.sLfdNr), datumText(a.bDat), a.belegNr, betragText(a.betrag), a.vorgang,
-                            a.vKonto, a.gKonto, a.steuer ? a.steuer->toGerman(2) : QString(), a.stKz ? QString::number(*a.stKz) : QString()};
+        const QStringList w = aenderTexte(aenderVorher_.at(i));
         for (int c = 0; c < w.size(); ++c) GridAendern->setItem(i, c, new QTableWidgetItem(w.at(c)));
     }
     PnlListe->hide();
@@ -509,12 +525,30 @@ void TFrm_VAKO_Buchen::aenderungBuchen() {
         }
         a.betrag = *b;
         a.vorgang = text(4).replace(QLatin1Char('\''), QLatin1Char('`'));
+        // the grid's cells take any length: what the column cannot hold is refused, not cut by the writer
+        for (const auto& [spalte, wert, name] : {std::tuple{2, a.belegNr, QStringLiteral("BelegNr")}, {4, a.vorgang, QStringLiteral("Vorgang")}}) {
+            const int breite = core::feldBreite(QStringLiteral("VAKO065"), name);
+            if (breite > 0 && wert.size() > breite) {
+                MessageService::error(QStringLiteral("Zeile %1:\r\n").arg(i + 1) + core::zuLangMeldung(name, breite));
+                GridAendern->setCurrentCell(i, spalte);
+                return;
+            }
+        }
         a.vKonto = text(5);
         a.gKonto = text(6);
         a.steuer = betragAus(text(7));
         bool ok = false;
         const int kz = text(8).toInt(&ok);
         a.stKz = ok ? std::optional<int>(kz) : std::nullopt;
+        // an empty cell is no tax; one that cannot be read is refused, not booked as none
+        for (const auto& [spalte, gelesen, name] : {std::tuple{7, a.steuer.has_value(), "Steuer"}, {8, a.stKz.has_value(), "StKz"}})
+            if (!gelesen && !text(spalte).isEmpty()) {
+                MessageService::error(QStringLiteral("Eingabe-FEHLER:\r\n\r\nZeile %1, %2: ungültige, nicht nummerische Eingabe!")
+                                          .arg(i + 1)
+                                          .arg(QLatin1String(name)));
+                GridAendern->setCurrentCell(i, spalte);
+                return;
+            }
         if (!a.bDat.isValid()) {
             MessageService::error(QStringLiteral("Eingabe-FEHLER:\r\n\r\nZeile %1, B-Datum: ungültiges Datum!").arg(i + 1));
             return;
@@ -537,6 +571,22 @@ void TFrm_VAKO_Buchen::aenderungBuchen() {
         MessageService::information(QStringLiteral("Die Buchung %1 wurde storniert und als %2 neu gebucht.").arg(referenzNr_).arg(g.referenzNr));
     if (g.referenzNr != 0) referenzNr_ = g.referenzNr;
     aenderPanelSchliessen();
+}
+
+QStringList TFrm_VAKO_Buchen::aenderTexte(const AenderZeile& a) {
+    return {QString::number(a.sLfdNr), datumText(a.bDat), a.belegNr, betragText(a.betrag), a.vorgang,
+            a.vKonto, a.gKonto, a.steuer ? a.steuer->toGerman(2) : QString(), a.stKz ? QString::number(*a.stKz) : QString()};
+}
+
+bool TFrm_VAKO_Buchen::aenderungVerwerfen() {
+    GridAendern->setCurrentIndex({});   // an open cell editor hands its text over first
+    bool getippt = false;
+    for (int i = 0; i < GridAendern->rowCount() && !getippt; ++i) {
+        const QStringList vorher = aenderTexte(aenderVorher_.value(i));
+        for (int c = 0; c < vorher.size() && !getippt; ++c)
+            getippt = (GridAendern->item(i, c) ? GridAendern->item(i, c)->text() : QString()) != vorher.at(c);
+    }
+    return !getippt || MessageService::confirmDestructive(kVerwerfen);
 }
 
 void TFrm_VAKO_Buchen::aenderPanelSchliessen() {

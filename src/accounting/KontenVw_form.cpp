@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -387,14 +388,22 @@ bool TFrm_KontenVw::eingabeGesichert() {
     return true;
 }
 
+void TFrm_KontenVw::markiere(qint64 lfdNr) {
+    laden_ = true;
+    for (QTreeWidgetItemIterator it(TreeKonten); *it; ++it)
+        if (knotenNr(*it) == lfdNr) TreeKonten->setCurrentItem(*it);
+    laden_ = false;
+}
+
 void TFrm_KontenVw::knotenGewaehlt() {
     const qint64 nr = aktLfdNr();
-    if (v_status != QLatin1Char('B') && nr != gezeigt_ && !eingabeGesichert()) {
-        laden_ = true;
-        for (QTreeWidgetItemIterator it(TreeKonten); *it; ++it)
-            if (knotenNr(*it) == gezeigt_) TreeKonten->setCurrentItem(*it);
-        laden_ = false;
-        return;
+    if (v_status != QLatin1Char('B') && nr != gezeigt_) {
+        if (!eingabeGesichert()) {
+            markiere(gezeigt_);
+            return;
+        }
+        // saving read the tree anew and marked the saved account
+        markiere(nr);
     }
     if (nr <= 0) return;
     const auto row = konten_.konto(nr);
@@ -456,6 +465,12 @@ bool TFrm_KontenVw::speichern() {
     b_modified = false;
     v_status = QLatin1Char('B');
     ladeListe(nr);
+    if (gezeigt_ != r.key) {
+        // the filter hides the saved account: the whole chart shows it
+        const QSignalBlocker sperre(CbNurVerwendbar);
+        CbNurVerwendbar->setChecked(false);
+        ladeListe(nr);
+    }
     return true;
 }
 
@@ -480,17 +495,19 @@ void TFrm_KontenVw::loesche(qint64 lfdNr) {
 }
 
 void TFrm_KontenVw::loeschenKnopf() {
-    if (!TreeKonten->currentItem()) {
+    // the button deletes the account in the form, which a filter may have taken out of the tree
+    if (gezeigt_ <= 0) {
         MessageService::information(QStringLiteral("Hinweis\r\n\r\nSie haben keinen Datensatz angewählt!"));
         return;
     }
-    const auto row = konten_.konto(aktLfdNr());
+    const qint64 nr = gezeigt_;
+    const auto row = konten_.konto(nr);
     if (!row) {
         MessageService::error(kSatzNichtLesbar + QStringLiteral("\r\nDer Datensatz wird NICHT gelöscht."));
         return;
     }
     if (MessageService::confirmDestructive(loeschFrage(row->str(QStringLiteral("Konto")), row->str(QStringLiteral("KontoBez")))))
-        loesche(aktLfdNr());
+        loesche(nr);
 }
 
 void TFrm_KontenVw::loeschenMenue() {

@@ -58,6 +58,7 @@ private:
     KontoEingabe eingabe() const;
     bool eingabeGesichert();
 
+    void markiere(qint64 lfdNr);
     void knotenGewaehlt();
     void anlegen();
     void aendern();

@@ -43,6 +43,15 @@ QLineEdit* edit(const QString& name, int maxLength) {
     return e;
 }
 
+void grossschreibung(QLineEdit* e) {
+    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+        if (t == t.toUpper()) return;
+        const int pos = e->cursorPosition();
+        e->setText(t.toUpper());
+        e->setCursorPosition(pos);
+    });
+}
+
 QLineEdit* spaltenFeld(const QString& tabelle, const QString& column, const QString& objectName) {
     return edit(objectName.isEmpty() ? column : objectName, core::feldBreite(tabelle, column));
 }

@@ -28,6 +28,8 @@ QPushButton* knopf(const QString& name, const QString& text, const QString& hint
 QCheckBox* box(const QString& name, const QString& text);
 QLabel* label(const QString& text, const QString& name = {});
 QLineEdit* edit(const QString& name, int maxLength = 0);
+// Typed letters turn upper case as they are typed; the cursor stays where the user types.
+void grossschreibung(QLineEdit* e);
 // An edit for a column of `tabelle`, as long as the column allows.
 QLineEdit* spaltenFeld(const QString& tabelle, const QString& column, const QString& objectName = {});
 // Caption in column `col`, the widget beside it over `span` columns.

@@ -197,3 +197,61 @@ TEST_F(ArtikelFenster, TheSearchPanelFindsAsTheUserTypes) {
 
 } // namespace
 
+
+namespace {
+
+TEST_F(ArtikelFenster, ASearchTypedWhileEditingKeepsTheInput) {
+    TFrm_ArtikelVw f(dm(), false, QString(), QString(), 0, 0);
+    f.show();
+    kind<QTreeWidget>(f, "TreeArtikel")->setCurrentItem(knoten(f, "SCH-1"));
+    kind<QPushButton>(f, "BtnAendern")->click();
+    tippe(kind<QLineEdit>(f, "EdText"), " neu");
+    tippe(kind<QLineEdit>(f, "EdSuchArtNr"), "b");
+    EXPECT_EQ(f.zustand(), 'E');
+    EXPECT_EQ(kind<QLineEdit>(f, "EdText")->text(), "Schaukel neu");
+    // the search panel, left open from browsing, neither
+    kind<QWidget>(f, "PnlSuche")->show();
+    tippe(kind<QLineEdit>(f, "EdSNr"), "bank");
+    kind<QPushButton>(f, "BtnSucheOk")->click();
+    EXPECT_EQ(f.zustand(), 'E');
+    EXPECT_EQ(kind<QLineEdit>(f, "EdText")->text(), "Schaukel neu");
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    EXPECT_EQ(conn().scalar("SELECT Text FROM VAKO046 WHERE ArtNr='SCH-1'").toString(), "Schaukel neu");
+}
+
+TEST_F(ArtikelFenster, ANewArticleHiddenByTheSearchIsShownAndTakenOver) {
+    testsupport::wennModal<TFrm_ArtikelVw>([&](TFrm_ArtikelVw& f) {
+        tippe(kind<QLineEdit>(f, "EdSuchArtNr"), "sch");
+        boxes_.answerNext(MsgAnswer::No);   // an empty new one, no copy
+        kind<QPushButton>(f, "BtnAnlegen")->click();
+        tippe(kind<QLineEdit>(f, "EdArtNr"), "wip-3");
+        tippe(kind<QLineEdit>(f, "EdText"), "Wippe");
+        kind<QPushButton>(f, "BtnUebernehmen")->click();
+        if (f.isVisible()) f.done(QDialog::Rejected);   // not taken over: the test fails below
+    });
+    const core::WindowResult r = waehle();
+    ASSERT_TRUE(r.accepted());
+    EXPECT_EQ(r.field("Erg_ArtNr").toString(), "WIP-3");
+    EXPECT_EQ(r.field("Erg_Bezeichnung").toString(), "Wippe");
+}
+
+} // namespace
+
+namespace {
+
+// Letters turn upper case as they are typed, and a letter typed within the number stays where it was typed.
+TEST_F(ArtikelFenster, ANumberCorrectedWithinStaysAsTyped) {
+    TFrm_ArtikelVw f(dm(), false, QString(), QString(), 0, 0);
+    f.show();
+    boxes_.answerNext(MsgAnswer::No);
+    kind<QPushButton>(f, "BtnAnlegen")->click();
+    for (const char* feldName : {"EdArtNr", "EdArtGruppe"}) {
+        auto* e = kind<QLineEdit>(f, feldName);
+        tippe(e, "w3");
+        e->setCursorPosition(1);
+        tippe(e, "ip-");
+        EXPECT_EQ(e->text(), "WIP-3") << feldName;
+    }
+}
+
+} // namespace

@@ -128,4 +128,66 @@ TEST_F(ParameterFenster, LeavingWithUnsavedInputAsksAndEnterStays) {
     delete f;
 }
 
+TEST_F(ParameterFenster, SwitchingPageOrDunningLevelAsksBeforeTypedInputIsDropped) {
+    accounting::BuchParameter p(dm());
+    p.speichern(accounting::par::RePar, {{"ReAnzKop", "1"}, {"ReVorschau", "ja"}});
+    p.speichern(accounting::par::AngPar, {{"AngText1", "Wir bieten an:"}});
+    for (int stufe = 1; stufe <= 2; ++stufe) p.speichern(accounting::par::mahnPar(stufe), {{"MaAbst", QString::number(stufe * 10)}});
+    for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+        SCOPED_TRACE(antwort.name);
+        TFrmBuchPar f(dm());
+        f.show();
+        auto* seiten = kind<QTabWidget>(f, "PageControl1");
+        klick(f, "BtnAendern");
+        bearbeite(kind<QLineEdit>(f, "ReAnzKop"), "2");
+        antwort.naechste(msgs_);
+        seiten->setCurrentIndex(TFrmBuchPar::Angebot);
+        EXPECT_TRUE(msgs_.contains("Sollen die Eingabe/n zu den Rechnugns-parametern verworfen werden?"));
+        if (antwort.ja()) {
+            EXPECT_EQ(seiten->currentIndex(), TFrmBuchPar::Angebot);
+            EXPECT_EQ(kind<QPlainTextEdit>(f, "AngText1")->toPlainText(), "Wir bieten an:");
+            seiten->setCurrentIndex(TFrmBuchPar::Rechnung);
+            EXPECT_EQ(kind<QLineEdit>(f, "ReAnzKop")->text(), "1");
+        } else {
+            EXPECT_EQ(seiten->currentIndex(), TFrmBuchPar::Rechnung);
+            EXPECT_EQ(kind<QLineEdit>(f, "ReAnzKop")->text(), "2");
+            klick(f, "BtnSpeichern");
+            EXPECT_EQ(wert("RePar", "ReAnzKop"), "2");
+            p.speichern(accounting::par::RePar, {{"ReAnzKop", "1"}, {"ReVorschau", "ja"}});
+        }
+
+        seiten->setCurrentIndex(TFrmBuchPar::Mahnung);
+        auto* stufen = kind<QTabBar>(f, "TabMahn");
+        stufen->setCurrentIndex(0);
+        klick(f, "BtnAendern");
+        bearbeite(kind<QLineEdit>(f, "MaAbst"), "14");
+        antwort.naechste(msgs_);
+        stufen->setCurrentIndex(1);
+        EXPECT_TRUE(msgs_.contains("Sollen die Eingabe zur Mahnstufe <1> verworfen werden?"));
+        EXPECT_EQ(stufen->currentIndex(), antwort.ja() ? 1 : 0);
+        EXPECT_EQ(kind<QLineEdit>(f, "MaAbst")->text(), antwort.ja() ? "20" : "14");
+        if (!antwort.ja()) {
+            klick(f, "BtnSpeichern");
+            EXPECT_EQ(wert("MahnPar1", "MaAbst"), "14");
+            p.speichern(accounting::par::mahnPar(1), {{"MaAbst", "10"}});
+        }
+        msgs_.clear();
+    }
+}
+
+TEST_F(ParameterFenster, AnAccountLabelNamesOnlyTheAccountTyped) {
+    testkonten::legeAn(dm());
+    TFrmBuchPar f(dm());
+    f.show();
+    kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(TFrmBuchPar::Konten);
+    klick(f, "BtnAendern");
+    auto* ford = kind<QLineEdit>(f, "KontoFord");
+    testsupport::tippe(ford, "1400");
+    ASSERT_EQ(kind<QLabel>(f, "LblKontoFord")->text(), "(1 BA) Forderungen");
+    testsupport::taste(ford, Qt::Key_Backspace);
+    EXPECT_TRUE(kind<QLabel>(f, "LblKontoFord")->text().isEmpty());
+    testsupport::tippe(ford, "1");   // 1401 is no account
+    EXPECT_TRUE(kind<QLabel>(f, "LblKontoFord")->text().isEmpty());
+}
+
 } // namespace

@@ -785,3 +785,201 @@ TEST_F(BuchenFenster, TheDeletePanelShowsTheRowsTheQuestionIsAbout) {
 }
 
 } // namespace
+
+namespace {
+
+// Input typed before the amount is input too: every way that would drop it asks first.
+TEST_F(BuchenFenster, InputTypedBeforeTheAmountIsAskedForBeforeItIsDropped) {
+    bucheEingangsrechnung();   // a row for the list the voucher date shows
+    const std::pair<const char*, std::function<void(TFrm_VAKO_Buchen&)>> wege[] = {
+        {"Escape", [](TFrm_VAKO_Buchen& f) { testsupport::taste(&f, Qt::Key_Escape); }},
+        {"andere Buchungsart", [](TFrm_VAKO_Buchen& f) { tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "d"); }},
+        {"Zeile der Liste",
+         [](TFrm_VAKO_Buchen& f) {
+             auto* liste = kind<QTableView>(f, "GridJournal");
+             ASSERT_EQ(liste->model()->rowCount(), 1);
+             emit liste->doubleClicked(liste->model()->index(0, 0));
+         }},
+    };
+    for (const auto& [name, weg] : wege) {
+        SCOPED_TRACE(name);
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "r");
+        tippeUndVerlasse(feld(f, "EdBelegDatum"), "060324");
+        tippeUndVerlasse(feld(f, "EdVorgang"), "Holz");
+        msgs_.clear();
+        msgs_.answerNext(MsgAnswer::No);
+        weg(f);
+        EXPECT_TRUE(msgs_.contains("Sollen die Eingaben verworfen werden?"));
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.modus(), 'R');
+        EXPECT_TRUE(kind<QComboBox>(f, "CbBuchArt")->currentText().startsWith("R"));
+        EXPECT_EQ(feld(f, "EdBelegDatum")->text(), "06.03.2024");
+        EXPECT_EQ(feld(f, "EdVorgang")->text(), "Holz");
+        msgs_.answerNext(MsgAnswer::Yes);
+        weg(f);
+        EXPECT_TRUE(!f.isVisible() || feld(f, "EdVorgang")->text() != "Holz");
+    }
+}
+
+TEST_F(BuchenFenster, AChangeTypedInTheGridIsAskedForBeforeThePanelCloses) {
+    bucheEingangsrechnung();
+    for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+        SCOPED_TRACE(antwort.name);
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        klick(f, "BtnAbbruch");
+        auto* liste = kind<QTableView>(f, "GridJournal");
+        ASSERT_EQ(liste->model()->rowCount(), 1);
+        liste->selectRow(0);
+        klick(f, "BtnAendern");
+        ASSERT_EQ(f.modus(), 'X');
+        auto* grid = kind<QTableWidget>(f, "GridAendern");
+        grid->item(0, 4)->setText("Holz für Wippe");
+        msgs_.clear();
+        antwort.naechste(msgs_);
+        testsupport::taste(&f, Qt::Key_Escape);
+        EXPECT_TRUE(msgs_.contains("Sollen die Eingaben verworfen werden?"));
+        EXPECT_EQ(f.modus(), antwort.ja() ? 'I' : 'X');
+        if (!antwort.ja()) {
+            EXPECT_EQ(grid->item(0, 4)->text(), "Holz für Wippe");
+            msgs_.answerNext(MsgAnswer::Yes);
+            klick(f, "BtnAendSchliessen");
+            EXPECT_EQ(f.modus(), 'I');
+        }
+        EXPECT_EQ(anzahl(), 3);
+    }
+    // an unchanged grid closes without a question
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    klick(f, "BtnAbbruch");
+    kind<QTableView>(f, "GridJournal")->selectRow(0);
+    klick(f, "BtnAendern");
+    msgs_.clear();
+    klick(f, "BtnAendSchliessen");
+    EXPECT_EQ(f.modus(), 'I');
+    EXPECT_FALSE(msgs_.contains("Sollen die Eingaben verworfen werden?"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BuchenFenster, AVoucherNumberCorrectedWithinStaysAsTyped) {
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "r");
+    auto* nr = feld(f, "EdBelegNr");
+    testsupport::tippe(nr, "e7");
+    nr->setCursorPosition(1);
+    testsupport::tippe(nr, "r-");
+    EXPECT_EQ(nr->text(), "ER-7");
+}
+
+} // namespace
+
+namespace {
+
+// A due date or discount typed wrongly is refused by name, never stored as none.
+TEST_F(BuchenFenster, AWrongDueDateOrDiscountIsRefusedNotDropped) {
+    const std::tuple<const char*, const char*, const char*> faelle[] = {
+        {"EdFaellig", "31.02.2024", "Die Fälligkeit ist kein gültiges Datum."},
+        {"EdSconto", "2x", "Der Sconto ist keine gültige Zahl."},
+    };
+    for (const auto& [name, falsch, meldung] : faelle) {
+        SCOPED_TRACE(name);
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeEingangsrechnung(f);
+        feld(f, name)->setText(falsch);
+        msgs_.clear();
+        klick(f, "BtnSpeichern");
+        EXPECT_TRUE(msgs_.contains(meldung));
+        EXPECT_EQ(anzahl(), 0);
+        EXPECT_EQ(feld(f, name)->text(), falsch);
+    }
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeEingangsrechnung(f);
+    feld(f, "EdFaellig")->setText("200324");
+    feld(f, "EdSconto")->setText("2,5");
+    msgs_.answerNext(MsgAnswer::No);
+    klick(f, "BtnSpeichern");
+    const auto z = conn().first("SELECT Faellig, Sconto FROM VAKO065 WHERE BuchKZ='P'");
+    ASSERT_TRUE(z);
+    EXPECT_EQ(z->date("Faellig"), QDate(2024, 3, 20));
+    EXPECT_EQ(platform::Decimal::fromDb(z->value("Sconto"), 2).toString(), "2.50");
+}
+
+} // namespace
+namespace {
+
+// The change grid takes any length; what its columns cannot hold is refused by name, never cut.
+TEST_F(BuchenFenster, TextTooLongForItsColumnInTheChangeGridIsRefused) {
+    bucheEingangsrechnung();
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    klick(f, "BtnAbbruch");
+    kind<QTableView>(f, "GridJournal")->selectRow(0);
+    klick(f, "BtnAendern");
+    auto* grid = kind<QTableWidget>(f, "GridAendern");
+    const std::tuple<int, QString, const char*> faelle[] = {{2, QString(16, 'B'), "\"BelegNr\" ist zu lang.\r\nErlaubt sind höchstens 15"},
+                                                             {4, QString(121, 'x'), "\"Vorgang\" ist zu lang.\r\nErlaubt sind höchstens 120"}};
+    for (const auto& [spalte, text, meldung] : faelle) {
+        const QString vorher = grid->item(0, spalte)->text();
+        grid->item(0, spalte)->setText(text);
+        msgs_.clear();
+        klick(f, "BtnAendBuchen");
+        EXPECT_TRUE(msgs_.contains(meldung)) << meldung;
+        EXPECT_EQ(f.modus(), 'X');
+        EXPECT_EQ(grid->item(0, spalte)->text(), text);
+        grid->item(0, spalte)->setText(vorher);
+    }
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE BelegNr='ER-77'").toInt(), 3);
+    EXPECT_EQ(conn().scalar("SELECT MAX(LENGTH(Vorgang)) FROM VAKO065").toInt(), 24);
+}
+
+// A tax rate or tax code the grid cannot read is refused, never booked as none.
+TEST_F(BuchenFenster, AnUnreadableTaxInTheChangeGridIsRefused) {
+    bucheEingangsrechnung();
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    klick(f, "BtnAbbruch");
+    kind<QTableView>(f, "GridJournal")->selectRow(0);
+    klick(f, "BtnAendern");
+    auto* grid = kind<QTableWidget>(f, "GridAendern");
+    int zeile = -1;   // the primary row carries the tax
+    for (int i = 0; i < grid->rowCount() && zeile < 0; ++i)
+        if (!grid->item(i, 7)->text().isEmpty()) zeile = i;
+    ASSERT_GE(zeile, 0);
+    for (const auto& [spalte, text, meldung] : {std::tuple{7, "19x", "Steuer: ungültige, nicht nummerische Eingabe!"},
+                                                std::tuple{8, "a", "StKz: ungültige, nicht nummerische Eingabe!"}}) {
+        const QString vorher = grid->item(zeile, spalte)->text();
+        grid->item(zeile, spalte)->setText(text);
+        msgs_.clear();
+        klick(f, "BtnAendBuchen");
+        EXPECT_TRUE(msgs_.contains(meldung)) << meldung;
+        EXPECT_EQ(f.modus(), 'X');
+        grid->item(zeile, spalte)->setText(vorher);
+    }
+    EXPECT_EQ(anzahl(), 3);
+}
+
+// The T-account of a transaction just written is titled with it, also when the list's selection hides it.
+TEST_F(BuchenFenster, TheTAccountAfterSavingIsTitledWithTheTransactionWritten) {
+    bucheEingangsrechnung();
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    klick(f, "BtnSuchen");
+    kind<QDateEdit>(f, "DtBelegVon")->setDate(QDate(2024, 1, 1));
+    testsupport::bearbeite(feld(f, "EdBetragVon"), "100");
+    klick(f, "BtnSelektion");
+    tippeEingangsrechnung(f, "50,00");
+    msgs_.answerNext(MsgAnswer::No);
+    klick(f, "BtnSpeichern");
+    ASSERT_EQ(anzahl(), 6);
+    EXPECT_EQ(kind<QLabel>(f, "LblTKontoTitel")->text(), "06.03.2024: ER-77 - 2024000002");
+}
+
+} // namespace

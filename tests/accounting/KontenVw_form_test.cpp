@@ -157,4 +157,54 @@ TEST_F(KontenFenster, ClosingWithOpenInputAsksFirst) {
     delete f;
 }
 
+TEST_F(KontenFenster, AfterSavingOnAnotherChoiceTreeAndFormShowTheChosenAccount) {
+    TFrm_KontenVw f(dm());
+    f.show();
+    waehle(f, "1000");
+    klick(f, "BtnAendern");
+    bearbeite(kind<QLineEdit>(f, "EdKontoBez"), "Hauptkasse");
+    msgs_.answerNext(MsgAnswer::Yes);
+    waehle(f, "1200");
+    EXPECT_EQ(bez("1000"), "Hauptkasse");
+    EXPECT_EQ(kind<QLineEdit>(f, "EdKontoBez")->text(), "Bank");
+    ASSERT_NE(kind<QTreeWidget>(f, "TreeKonten")->currentItem(), nullptr);
+    EXPECT_EQ(kind<QTreeWidget>(f, "TreeKonten")->currentItem()->text(0), "1: 1200: BANK");
+    // deleting asks for the account shown
+    klick(f, "BtnAendern");
+    msgs_.answerNext(MsgAnswer::No);
+    klick(f, "BtnLoeschen");
+    EXPECT_TRUE(msgs_.contains("1200"));
+}
+
+TEST_F(KontenFenster, ANewAccountTheFilterWouldHideIsShownAfterSaving) {
+    TFrm_KontenVw f(dm());
+    f.show();
+    kind<QCheckBox>(f, "CbNurVerwendbar")->click();
+    msgs_.answerNext(MsgAnswer::No);
+    klick(f, "BtnAnlegen");
+    testsupport::tippe(kind<QLineEdit>(f, "EdKonto"), "4900");
+    bearbeite(kind<QLineEdit>(f, "EdKontoBez"), "Sonstiges");
+    kind<QComboBox>(f, "CbKtoArt")->setCurrentIndex(3);
+    klick(f, "BtnSpeichern");   // not marked usable
+    ASSERT_TRUE(conn().first("SELECT * FROM VAKO022 WHERE Konto='4900'"));
+    EXPECT_EQ(kind<QLineEdit>(f, "EdKonto")->text(), "4900");
+    EXPECT_EQ(kind<QLineEdit>(f, "EdKontoBez")->text(), "Sonstiges");
+    ASSERT_NE(kind<QTreeWidget>(f, "TreeKonten")->currentItem(), nullptr);
+    EXPECT_EQ(kind<QTreeWidget>(f, "TreeKonten")->currentItem()->text(0), "3: 4900: SONSTIGES");
+}
+
+TEST_F(KontenFenster, DeletingConcernsTheAccountInTheFormWhenTheFilterHidesIt) {
+    TFrm_KontenVw f(dm());
+    f.show();
+    waehle(f, "9999");
+    klick(f, "BtnAendern");
+    kind<QCheckBox>(f, "CbNurVerwendbar")->click();   // 9999 may not be booked: it leaves the tree
+    ASSERT_TRUE(kind<QPushButton>(f, "BtnLoeschen")->isEnabled());
+    msgs_.answerNext(MsgAnswer::Yes);
+    klick(f, "BtnLoeschen");
+    EXPECT_TRUE(msgs_.contains(">>   9999: Gesperrt"));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO022 WHERE Konto='9999'").toInt(), 0);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO022").toInt(), 31);
+}
+
 } // namespace
