@@ -389,7 +389,7 @@ KostenEingabe KostenSeite::eingabe() const {
     e.betrag = EdBetrag->text();
     e.kostenstelle = EdKostenstelle->text();
     e.debKredName = EdDebKred->text();
-    e.debKredNr = debKredNr_;
+    e.debKredNr = e.debKredName.trimmed().isEmpty() ? 0 : debKredNr_;   // an emptied name lets the creditor go
     e.abschrDauer = EdAbschrDauer->text();
     e.lebensDauer = EdLebensDauer->text();
     e.hhJahr = EdHHJahr->text();
@@ -490,14 +490,11 @@ void KostenSeite::objektAendern() {
 
 void KostenSeite::kreditorSuchen() {
     const core::KundIdentErg k = core::pickContact(this, dm_, QLatin1Char('A'), QLatin1Char('U'), false, QString());
-    if (k.Erg_LfdNr <= 0) {
-        debKredNr_ = 0;
-    } else {
-        EdDebKred->setText(core::verbunden({k.Erg_Name1, k.Erg_name2}, QStringLiteral(" - ")).left(EdDebKred->maxLength()));
-        debKredNr_ = k.Erg_LfdNr;
-        state_.getippt();
-    }
-    lbldebkredkto->setText(debKredNr_ > 0 ? QString::number(debKredNr_) : QString());
+    if (k.Erg_LfdNr <= 0) return;   // "Abbruch" leaves the creditor as it was
+    EdDebKred->setText(core::verbunden({k.Erg_Name1, k.Erg_name2}, QStringLiteral(" - ")).left(EdDebKred->maxLength()));
+    debKredNr_ = k.Erg_LfdNr;
+    state_.getippt();
+    lbldebkredkto->setText(QString::number(debKredNr_));
 }
 
 void KostenSeite::betragVerlassen() {
