@@ -187,4 +187,31 @@ TEST_F(KostenFenster, ACancelledCreditorSearchKeepsTheCreditor) {
     EXPECT_EQ(conn().scalar("SELECT DebKredNr FROM VAKO015 WHERE LfdNr=1").toInt(), 0) << "an emptied name lets it go";
 }
 
+// A row saved while the list's kind or period would hide it: the list widens so that the saved row is the
+// one shown, and "Ändern" then changes that row, not another.
+TEST_F(KostenFenster, ARowSavedOutsideTheListsFilterIsTheOneShown) {
+    core::insertRecord(conn(), "VAKO015", core::Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO010_A", 1}, {"KostenArt", "Kauf"},
+                                                       {"BelegDat", QDate::currentDate()}, {"Vorgang", "Lieferung"}, {"Betrag", "10"}});
+    for (const bool nachArt : {true, false}) {
+        SCOPED_TRACE(nachArt ? "kind filter" : "period");
+        KostenSeite s(dm(), core::Bearbeitungsrechte::alle());
+        s.zeige(schaukel);
+        if (nachArt) kind<QComboBox>(s, "CBKostenArt")->setCurrentText("Kauf");
+        else testsupport::tippeUndVerlasse(kind<core::DatumFeld>(s, "DTP_KostenVon"), QDate::currentDate().addDays(-1).toString("dd.MM.yyyy"));
+        ASSERT_EQ(zeilen(s), 1);
+        klick(s, "wwNav015_Neu");
+        tippeSatz(s, nachArt ? "Kette erneuert" : "Seil getauscht", "12,50");   // "Reparatur", three days ago
+        klick(s, "wwNav015_Post");
+        ASSERT_EQ(status(s), "INFO") << msgs_.texts().join("|").toStdString();
+        const int neu = conn().scalar("SELECT MAX(LfdNr) FROM VAKO015").toInt();
+        const QModelIndex i = kind<QTableView>(s, "wwDBG015")->currentIndex();
+        ASSERT_TRUE(i.isValid());
+        EXPECT_EQ(i.model()->index(i.row(), 6).data().toString(), nachArt ? "Kette erneuert" : "Seil getauscht");
+        klick(s, "wwNav015_Aend");
+        EXPECT_EQ(kind<QLineEdit>(s, "EdVorgang")->text(), nachArt ? "Kette erneuert" : "Seil getauscht");
+        EXPECT_GT(neu, 1);
+        klick(s, "wwNav015_cancel");
+    }
+}
+
 } // namespace
