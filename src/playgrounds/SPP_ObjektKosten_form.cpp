@@ -68,6 +68,7 @@ void TFrm_SPP_ObjektKosten::registerWindow() {
 TFrm_SPP_ObjektKosten::TFrm_SPP_ObjektKosten(core::TDataModule01& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     setObjectName(QStringLiteral("TFrm_SPP_ObjektKosten"));
     setWindowTitle(QStringLiteral("QVX Objekt-Kosten"));
+    setStyleSheet(core::nurLesenStil(245));   // the budget year the buttons set shows read-only
     oeffnen = [](const QString& datei) { platform::openWithAssociatedProgram(datei); };
     buildUi();
 }

@@ -10,6 +10,7 @@
 #include "support/VakoDb.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -173,6 +174,24 @@ TEST_F(ObjektKostenFenster, AChangeInThePanelIsNotLostToAnotherRowOrAFailedSave)
     EXPECT_TRUE(kind<QWidget>(f, "PAend")->isVisible()) << "the change stays for another try";
     EXPECT_EQ(jahr->text(), "2031");
     msgs_.answerNext(platform::MsgAnswer::Yes);
+    f.close();
+}
+
+// The budget year of the filter is set by its buttons only: it shows grey like every read-only field,
+// the year of the change panel white.
+TEST_F(ObjektKostenFenster, TheFiltersBudgetYearLooksReadOnly) {
+    TFrm_SPP_ObjektKosten f(dm());
+    f.show();
+    auto* liste = kind<QTableView>(f, "DBG015");
+    liste->setCurrentIndex(liste->model()->index(0, 0));
+    emit liste->customContextMenuRequested(QPoint(5, 5));
+    QCoreApplication::processEvents();
+    const auto grund = [](QLineEdit* e) { return e->grab().toImage().pixelColor(e->width() - 6, e->height() / 2).name(); };
+    auto* filterJahr = kind<QLineEdit>(f, "EdVRJahr");
+    auto* panelJahr = kind<QLineEdit>(f, "EdHHJahr");
+    ASSERT_TRUE(filterJahr->isReadOnly());
+    EXPECT_NE(grund(filterJahr), grund(panelJahr));
+    EXPECT_EQ(grund(panelJahr), "#ffffff");
     f.close();
 }
 
