@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -122,6 +123,11 @@ const SeitenFall kSeiten[] = {
          bearbeite(kind<QComboBox>(f, "wwDBCB_Einheit")->lineEdit(), "monat");
      },
      "SELECT COUNT(*) FROM VAKO017 WHERE LfdNr_VAKO010=? AND LoeDat IS NULL",
+     "ACHTUNG:\r\n\r\nEs wurden Eingaben auf der Seite \"Auftrags-Arten\" gemacht!"},
+    // the inspector's hint typed into its memo, not yet set
+    {"TSPruefArten",
+     [](TFrm_SPP_Objekte_2& f) { testsupport::tippe(kind<QPlainTextEdit>(f, "MPruefHinweis"), "Kette prüfen"); },
+     "SELECT COUNT(*) FROM VAKO014 WHERE SA_1=CAST(? AS VARCHAR(20)) AND Einstellung='Kette prüfen'",
      "ACHTUNG:\r\n\r\nEs wurden Eingaben auf der Seite \"Auftrags-Arten\" gemacht!"},
     {"TSZaehler",
      [](TFrm_SPP_Objekte_2& f) {
