@@ -241,6 +241,31 @@ TEST_F(ObjekteAblauf, ANewRecordSavedWhileTheListsFilterWouldHideItIsTheOneShown
 }
 
 // Key by key into the box, whose first letter completes to "KSP (Kinderspielplatz)".
+// "Kartei" while a new record is started: there is no record card yet, and the new record stays empty
+// instead of taking the fields of the record shown before.
+TEST_F(ObjekteAblauf, TheRecordCardTabDuringNeuKeepsTheNewRecordEmpty) {
+    conn().execute("UPDATE VAKO010 SET ObjektStandort='am Teich' WHERE LfdNr=2");
+    QList<core::WindowCall> gerufen;
+    core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
+        gerufen << c;
+        return core::WindowResult{};
+    });
+    TFrm_SPP_Objekte_2 f(dm(), 1, 2, 'S', 'M', 'V', false, false);
+    f.show();
+    ASSERT_EQ(name(f), "Schaukel");
+    klick(f, "BtnAnlegen");
+    seite(f, "TSKartei");
+    EXPECT_TRUE(gerufen.isEmpty()) << "no record card for a record not yet saved";
+    EXPECT_EQ(status(f), core::modusAnzeige(core::Modus::Neu).text);
+    EXPECT_EQ(name(f), "");
+    EXPECT_EQ(kind<QLineEdit>(f, "EdStandort")->text(), "");
+    bearbeite(kind<QLineEdit>(f, "EdBezeichnung"), "Wippe");
+    klick(f, "BtnSpeichern");
+    core::WindowRegistry::setRecorder({});
+    EXPECT_EQ(conn().scalar("SELECT COALESCE(ObjektStandort, '') FROM VAKO010 WHERE ObjektBezeichnung='Wippe'").toString(), "");
+    EXPECT_EQ(spalte("ObjektBezeichnung", 2), "Schaukel");
+}
+
 TEST_F(ObjekteAblauf, ATypedCategoryIsStoredAsTyped) {
     TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
     f.show();
@@ -506,3 +531,4 @@ TEST_F(ObjekteEnter, EveryQuestionOfTheseFlowsHasJaAndNeinAndEnterTakesItsDefaul
     EXPECT_EQ(kind<QLineEdit>(f, "EdBezeichnung")->text(), verworfen ? "Rutsche" : "Wippe");
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO010 WHERE ObjektBezeichnung='Wippe'").toInt(), 0);
 }
+
