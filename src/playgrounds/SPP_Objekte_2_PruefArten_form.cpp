@@ -312,8 +312,8 @@ void PruefArtenSeite::befehleSetzen() {
 
 void PruefArtenSeite::zeigeHinweis() {
     const QString hinweis = pruefHinweis(dm_, bezug_);
-    hinweisGezeigt_ = hinweis.left(kHinweisMax);
-    MPruefHinweis->setPlainText(hinweisGezeigt_);
+    MPruefHinweis->setPlainText(hinweis.left(kHinweisMax));
+    hinweisGezeigt_ = MPruefHinweis->toPlainText();   // as the memo holds it (line breaks as "\n")
     MPruefHinweis->setStyleSheet(hinweis.isEmpty() ? QString() : QStringLiteral("QPlainTextEdit { background: yellow; }"));
     BtnDelPruefHinweis->setEnabled(!hinweis.isEmpty() && !bezug_.externeDb);
     const bool schreiben = !bezug_.externeDb && !bezug_.leer() && (state_.rechte().voll || state_.rechte().aendern);
