@@ -17,6 +17,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include "core/DatumFeld_form.h"
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -264,6 +265,37 @@ TEST_F(ObjekteAblauf, TheRecordCardTabDuringNeuKeepsTheNewRecordEmpty) {
     core::WindowRegistry::setRecorder({});
     EXPECT_EQ(conn().scalar("SELECT COALESCE(ObjektStandort, '') FROM VAKO010 WHERE ObjektBezeichnung='Wippe'").toString(), "");
     EXPECT_EQ(spalte("ObjektBezeichnung", 2), "Schaukel");
+}
+
+// The move windows left with "Umzug Abbrechen" after a target was picked: the form says nothing moved.
+TEST_F(ObjekteAblauf, AMoveCancelledAfterAPickIsReportedAsCancelled) {
+    for (const bool ausgefuehrt : {false, true}) {
+        SCOPED_TRACE(ausgefuehrt ? "executed" : "cancelled");
+        core::WindowRegistry::setRecorder([&](const core::WindowCall&) {
+            return core::WindowResult{ausgefuehrt ? QDialog::Accepted : QDialog::Rejected, {{"Erg_LfdNr", 1}}};
+        });
+        TFrm_SPP_Objekte_2 f(dm(), 1, 2, 'S', 'M', 'V', false, false);
+        ASSERT_EQ(name(f), "Schaukel");
+        msgs_.clear();
+        klick(f, "BtnUmzug");
+        core::WindowRegistry::setRecorder({});
+        EXPECT_EQ(msgs_.contains("Der Umzug wurde von Ihnen abgebrochen"), !ausgefuehrt) << msgs_.texts().join("|").toStdString();
+    }
+    // the same for a playground handed to another client, after a client was picked
+    dm().GlMandant = "98";
+    for (const bool ausgefuehrt : {false, true}) {
+        SCOPED_TRACE(ausgefuehrt ? "playground executed" : "playground cancelled");
+        core::WindowRegistry::setRecorder([&](const core::WindowCall&) {
+            return core::WindowResult{ausgefuehrt ? QDialog::Accepted : QDialog::Rejected, {{"erg_MandNr", 7}}};
+        });
+        TFrm_SPP_Objekte_2 f(dm(), 1, 1, 'S', 'M', 'V', false, false);
+        ASSERT_EQ(name(f), "Nord");
+        klick(f, "BtnAendern");
+        msgs_.clear();
+        klick(f, "BtnPlatzUmzug");
+        core::WindowRegistry::setRecorder({});
+        EXPECT_EQ(msgs_.contains("Der Umzug wurde ABGEBROCHEN"), !ausgefuehrt) << msgs_.texts().join("|").toStdString();
+    }
 }
 
 TEST_F(ObjekteAblauf, ATypedCategoryIsStoredAsTyped) {
