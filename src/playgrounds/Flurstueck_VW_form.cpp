@@ -311,7 +311,11 @@ void TFrm_Flurstueck_VW::speichernClick() {
     const QDateTime jetzt = QDateTime::currentDateTime();
     const core::WriteResult r =
         vstat032 == QLatin1Char('I') ? rules_.neu(platz_, text, jetzt) : rules_.aendern(flurLfdNr_, text, jetzt);
-    if (!r.ok() && !r.message.isEmpty()) MessageService::error(r.message);
+    if (!r.ok()) {
+        // the typed number stays for another try
+        if (!r.message.isEmpty()) MessageService::error(r.message);
+        return;
+    }
     zustandB();
     SQL_VAKO032();
 }

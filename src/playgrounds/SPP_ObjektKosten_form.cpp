@@ -68,6 +68,7 @@ void TFrm_SPP_ObjektKosten::registerWindow() {
 TFrm_SPP_ObjektKosten::TFrm_SPP_ObjektKosten(core::TDataModule01& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     setObjectName(QStringLiteral("TFrm_SPP_ObjektKosten"));
     setWindowTitle(QStringLiteral("QVX Objekt-Kosten"));
+    setStyleSheet(core::nurLesenStil(245));   // the budget year the buttons set shows read-only
     oeffnen = [](const QString& datei) { platform::openWithAssociatedProgram(datei); };
     buildUi();
 }
@@ -458,6 +459,8 @@ void TFrm_SPP_ObjektKosten::exportieren() {
 void TFrm_SPP_ObjektKosten::aenderungZeigen(const QPoint& pos) {
     const std::optional<db::Row> r = aktuelleZeile();
     if (!r) return;
+    // a change typed for another row is given up only on "Ja"
+    if (!aenderungVerwerfen()) return;
     QStringList arten;
     try {
         arten = kostenArtenCodeliste(dm_);
@@ -492,8 +495,12 @@ QString TFrm_SPP_ObjektKosten::aenderungsStand() const {
            QLatin1Char('\n') + EdHHJahr->text();
 }
 
+bool TFrm_SPP_ObjektKosten::aenderungVerwerfen() {
+    return !PAend->isVisible() || aenderungsStand() == aendGezeigt_ || MessageService::confirmDestructive(kKostenAbbruchFrage);
+}
+
 void TFrm_SPP_ObjektKosten::done(int r) {
-    if (PAend->isVisible() && aenderungsStand() != aendGezeigt_ && !MessageService::confirmDestructive(kKostenAbbruchFrage)) return;
+    if (!aenderungVerwerfen()) return;
     PAend->hide();
     QDialog::done(r);
 }
@@ -506,9 +513,12 @@ void TFrm_SPP_ObjektKosten::aenderungSpeichern() {
         EdHHJahr->setFocus();
         return;
     }
-    if (w.isFailed()) MessageService::error(w.message);
+    if (w.isFailed()) {
+        MessageService::error(w.message);   // the change stays for another try
+        return;
+    }
     PAend->hide();
-    if (w.ok()) SQL_ObjektKosten(aendLfdNr_);   // the list shows what was saved
+    SQL_ObjektKosten(aendLfdNr_);   // the list shows what was saved
 }
 
 } // namespace playgrounds

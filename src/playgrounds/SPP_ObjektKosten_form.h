@@ -94,6 +94,8 @@ private:
     QDate aendBeleg_;
     QString aendGezeigt_;   // the change panel's values as shown, to see whether the user changed them
     QString aenderungsStand() const;
+    // true when no typed change is in the panel or the user gives it up
+    bool aenderungVerwerfen();
 };
 
 } // namespace playgrounds

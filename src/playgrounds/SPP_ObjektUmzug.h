@@ -96,6 +96,7 @@ struct UmzugEingabe {
     QString standort;   // the target location field
     QString identNr;    // the new ident as it stands in its field
     QString datumText;  // the date as typed; when given it decides, and text that is no day is refused
+    QString bemerkung;  // the object's remark (Status0Info) after the move
 };
 
 // Refused with the first missing input's "Hinweis"; otherwise moves the object in one transaction: the

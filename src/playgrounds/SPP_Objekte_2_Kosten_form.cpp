@@ -389,7 +389,7 @@ KostenEingabe KostenSeite::eingabe() const {
     e.betrag = EdBetrag->text();
     e.kostenstelle = EdKostenstelle->text();
     e.debKredName = EdDebKred->text();
-    e.debKredNr = debKredNr_;
+    e.debKredNr = e.debKredName.trimmed().isEmpty() ? 0 : debKredNr_;   // an emptied name lets the creditor go
     e.abschrDauer = EdAbschrDauer->text();
     e.lebensDauer = EdLebensDauer->text();
     e.hhJahr = EdHHJahr->text();
@@ -419,6 +419,18 @@ bool KostenSeite::zeigeErgebnis(const core::WriteResult& r) {
     return true;
 }
 
+// A row saved while the kind or period chosen would hide it: the list widens to show it.
+void KostenSeite::zeigeGespeicherte(int lfdNr, const QDate& beleg) {
+    const std::optional<db::Row> gezeigt = aktuelleZeile();
+    if (gezeigt && gezeigt->toInt(QStringLiteral("LfdNr")) == lfdNr) return;
+    laden_ = true;
+    CBKostenArt->setCurrentIndex(CBKostenArt->findText(kGesamtkosten));
+    if (beleg.isValid() && DTP_KostenVon->datum() > beleg) DTP_KostenVon->setDatum(beleg);
+    if (beleg.isValid() && DTP_KostenBis->datum() < beleg) DTP_KostenBis->setDatum(beleg);
+    laden_ = false;
+    liesListe(lfdNr);
+}
+
 void KostenSeite::anlegen() {
     if (bezug_.leer() || bezug_.externeDb || !state_.wechsle(Modus::Neu)) return;
     aktLfdNr_ = 0;
@@ -436,7 +448,11 @@ void KostenSeite::aendern() {
 bool KostenSeite::speichern() {
     const Modus m = state_.modus();
     if (m != Modus::Neu && m != Modus::Aendern) return true;
-    return zeigeErgebnis(speichereKosten(dm_, bezug_, m, aktLfdNr_, eingabe(), QDate::currentDate()));
+    const QDate beleg = AdvDTPBelegDat->datum();
+    const core::WriteResult r = speichereKosten(dm_, bezug_, m, aktLfdNr_, eingabe(), QDate::currentDate());
+    if (!zeigeErgebnis(r)) return false;
+    zeigeGespeicherte(int(r.key), beleg);
+    return true;
 }
 
 void KostenSeite::abbrechen() {
@@ -490,14 +506,11 @@ void KostenSeite::objektAendern() {
 
 void KostenSeite::kreditorSuchen() {
     const core::KundIdentErg k = core::pickContact(this, dm_, QLatin1Char('A'), QLatin1Char('U'), false, QString());
-    if (k.Erg_LfdNr <= 0) {
-        debKredNr_ = 0;
-    } else {
-        EdDebKred->setText(core::verbunden({k.Erg_Name1, k.Erg_name2}, QStringLiteral(" - ")).left(EdDebKred->maxLength()));
-        debKredNr_ = k.Erg_LfdNr;
-        state_.getippt();
-    }
-    lbldebkredkto->setText(debKredNr_ > 0 ? QString::number(debKredNr_) : QString());
+    if (k.Erg_LfdNr <= 0) return;   // "Abbruch" leaves the creditor as it was
+    EdDebKred->setText(core::verbunden({k.Erg_Name1, k.Erg_name2}, QStringLiteral(" - ")).left(EdDebKred->maxLength()));
+    debKredNr_ = k.Erg_LfdNr;
+    state_.getippt();
+    lbldebkredkto->setText(QString::number(debKredNr_));
 }
 
 void KostenSeite::betragVerlassen() {

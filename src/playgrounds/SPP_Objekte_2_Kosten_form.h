@@ -51,6 +51,7 @@ private:
     void befehleSetzen();
     KostenEingabe eingabe() const;
     bool zeigeErgebnis(const core::WriteResult& r);
+    void zeigeGespeicherte(int lfdNr, const QDate& beleg);
 
     void anlegen() override;
     void aendern() override;

@@ -196,9 +196,26 @@ void PruefArtenSeite::zeige(const ObjektBezug& bezug) {
 }
 
 void PruefArtenSeite::verwirf() {
+    verwirfZeile();
+    if (hinweisGetippt()) MPruefHinweis->setPlainText(hinweisGezeigt_);
+}
+
+// "Abbruch" of the rows' navigator: the row's input only, a typed hint stays.
+void PruefArtenSeite::verwirfZeile() {
     state_.verworfen();
     aufheben_ = false;
     setzeModus(false);
+}
+
+bool PruefArtenSeite::hinweisGetippt() const {
+    return !MPruefHinweis->isReadOnly() && MPruefHinweis->toPlainText() != hinweisGezeigt_;
+}
+
+bool PruefArtenSeite::geaendert() const { return ZeilenSeite::geaendert() || hinweisGetippt(); }
+
+bool PruefArtenSeite::speichereOffenes() {
+    if (!ZeilenSeite::speichereOffenes()) return false;
+    return !hinweisGetippt() || hinweisSetzen();
 }
 
 void PruefArtenSeite::fuelleArten() {
@@ -296,6 +313,7 @@ void PruefArtenSeite::befehleSetzen() {
 void PruefArtenSeite::zeigeHinweis() {
     const QString hinweis = pruefHinweis(dm_, bezug_);
     MPruefHinweis->setPlainText(hinweis.left(kHinweisMax));
+    hinweisGezeigt_ = MPruefHinweis->toPlainText();   // as the memo holds it (line breaks as "\n")
     MPruefHinweis->setStyleSheet(hinweis.isEmpty() ? QString() : QStringLiteral("QPlainTextEdit { background: yellow; }"));
     BtnDelPruefHinweis->setEnabled(!hinweis.isEmpty() && !bezug_.externeDb);
     const bool schreiben = !bezug_.externeDb && !bezug_.leer() && (state_.rechte().voll || state_.rechte().aendern);
@@ -414,7 +432,7 @@ void PruefArtenSeite::artGewaehlt(int index) {
     }
     if (vorhanden > 0) {
         MessageService::warning(pruefArtDoppelt(art.artNr, art.titel));
-        verwirf();
+        verwirfZeile();
     }
 }
 
@@ -439,11 +457,13 @@ void PruefArtenSeite::einheitGetippt() {
 }
 
 // "Setzen": the memo's text becomes the record's hint (an empty text deletes it).
-void PruefArtenSeite::hinweisSetzen() {
-    if (bezug_.leer() || bezug_.externeDb) return;
-    const bool ok = core::SQL_WriteObjektHinweis(dm_, bezug_.lfdNr, MPruefHinweis->toPlainText().trimmed());
+bool PruefArtenSeite::hinweisSetzen() {
+    if (bezug_.leer() || bezug_.externeDb) return false;
+    // a refused or failed write said why; the typed hint stays for another try
+    if (!core::SQL_WriteObjektHinweis(dm_, bezug_.lfdNr, MPruefHinweis->toPlainText().trimmed())) return false;
     zeigeHinweis();
-    if (ok && satzGeaendert) satzGeaendert();   // the list shows or drops the hint mark
+    if (satzGeaendert) satzGeaendert();   // the list shows or drops the hint mark
+    return true;
 }
 
 void PruefArtenSeite::hinweisLoeschen() {

@@ -30,6 +30,9 @@ public:
 
     void zeige(const ObjektBezug& bezug) override;
     void verwirf() override;
+    // The rows' input and a hint typed into the memo but not yet set.
+    bool geaendert() const override;
+    bool speichereOffenes() override;
 
 
 protected:
@@ -49,12 +52,15 @@ private:
     void aendern() override;
     bool speichern() override;
     void loeschen() override;
+    void abbrechen() override { verwirfZeile(); }
+    void verwirfZeile();
     void loeschungAufheben();
     void artGewaehlt(int index);
     void abstandGetippt();
     void einheitGetippt();
     void hinweisLoeschen();
-    void hinweisSetzen();
+    bool hinweisSetzen();
+    bool hinweisGetippt() const;
     PruefArtEingabe eingabe() const;
 
     core::TDataModule01& dm_;
@@ -78,6 +84,7 @@ private:
     QLabel* LblKeineArten = nullptr;   // the hint while the code list holds no order kind for objects
     QPushButton* BtnEntLoeI17 = nullptr;
     QPlainTextEdit* MPruefHinweis = nullptr;
+    QString hinweisGezeigt_;   // the memo's text as read
     QPushButton* BtnDelPruefHinweis = nullptr;
 };
 

@@ -186,6 +186,8 @@ void TFrm_SPP_Objekte_2::reject() { schliessen(); }
 // ---- frame -------------------------------------------------------------------------------------------
 
 void TFrm_SPP_Objekte_2::buildUi() {
+    // read-only fields light grey (as on the customer form), so "Ort/Ortsteil" does not pass for an input field
+    setStyleSheet(core::nurLesenStil(245));
     auto* main = new QVBoxLayout(this);
     main->addWidget(baueKopf());
     teiler_ = new QSplitter(Qt::Horizontal);

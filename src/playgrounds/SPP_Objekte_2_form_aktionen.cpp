@@ -187,7 +187,8 @@ void TFrm_SPP_Objekte_2::umzug() {
         {QStringLiteral("VAKO010"), QStringLiteral("VAKO020"), QStringLiteral("VAKO017"), r.str(QStringLiteral("ObjektBezeichnung")),
          aktNr_, r.toInt(QStringLiteral("OLfdNr")), aktSpp_, r.toInt(QStringLiteral("oGruppe"))}});
     if (e.code == core::WindowResult::NotStarted) return;
-    if (e.field(QStringLiteral("Erg_LfdNr")).toInt() == 0)
+    // the window hands back a picked target also when it was left without moving
+    if (!e.accepted() || e.field(QStringLiteral("Erg_LfdNr")).toInt() == 0)
         MessageService::warning(QStringLiteral("Hinweis:\r\n\r\nDer Umzug wurde von Ihnen abgebrochen,\r\n"
                                                "es wurden keine Änderungen vorgenommen!"));
     // the old playground's list, on the playground's own record
@@ -201,7 +202,7 @@ void TFrm_SPP_Objekte_2::platzUmzug() {
     const core::WindowResult e = oeffne(core::WindowCall{QStringLiteral("TFrm_SPP_PlatzUmzug"), QStringLiteral("Platz-Umzug"),
                                                          {"u_LfdNrPlatz"}, {satz_->toInt(QStringLiteral("Gruppe"))}});
     if (e.code == core::WindowResult::NotStarted) return;
-    if (e.field(QStringLiteral("erg_MandNr")).toInt() == 0)
+    if (!e.accepted() || e.field(QStringLiteral("erg_MandNr")).toInt() == 0)
         MessageService::warning(QStringLiteral("Hinweis:\r\n\r\nDer Umzug wurde ABGEBROCHEN,\r\nes wurden KEINE Änderungen vorgenommen!"));
     auswahl_.nurPlaetze = true;
     titelSetzen();

@@ -203,7 +203,8 @@ void TFrm_SPP_Objekte_2::karteiOeffnen() {
     core::Funktions_Zugriff(dm_, kRecht, false);
     const QSignalBlocker b(PageControl1);
     PageControl1->setCurrentIndex(0);
-    if (aktNr_ > 0) anzeigen(aktNr_);
+    // a record being started keeps its input; aktNr_ is still the row shown before
+    if (aktNr_ > 0 && states_[kSatz].modus() != core::Modus::Neu) anzeigen(aktNr_);
 }
 
 // The produced report or task-list files of the customer, chosen in the report folder and opened.

@@ -140,9 +140,9 @@ void TFrm_SPP_PlatzUmzug::Lies_ObjektDaten() {
 }
 
 void TFrm_SPP_PlatzUmzug::BtnSuchMandantClick() {
-    BtnUmzug->setEnabled(false);
     const core::KundIdentErg k = core::pickContact(this, dm_, QLatin1Char('A'), QLatin1Char('U'), false, {});
-    if (k.Erg_LfdNr <= 0) return;
+    if (k.Erg_LfdNr <= 0) return;   // "Abbruch" keeps the client chosen before
+    BtnUmzug->setEnabled(false);
     erg_MandNr = k.Erg_LfdNr;
     const std::optional<QString> nein = mandantAbgelehnt(dm_, k.Erg_LfdNr, k.Erg_ExtDBNr);
     if (nein == kMandantAktuell) {

@@ -319,8 +319,8 @@ void TFrm_VAKO_SortObjekt::abbrechen() {
 }
 
 void TFrm_VAKO_SortObjekt::reject() {
-    const bool offen = (!ziel_.isEmpty() && quelleAnzahl() > 0) || b_modified;
-    if (offen && !MessageService::confirmDestructive(kFrageVerwerfen(int(ziel_.size()), quelleAnzahl()))) return;
+    // only a placing not yet written is lost; a written one stays whatever the answer
+    if (b_modified && !MessageService::confirmDestructive(kFrageVerwerfen(int(ziel_.size()), quelleAnzahl()))) return;
     QDialog::reject();
 }
 

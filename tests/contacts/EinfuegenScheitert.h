@@ -1,23 +1,33 @@
 #pragma once
-// Makes inserts into `table` whose `column` holds `value` fail, as a broken row or a lost server would,
+// Makes inserts (or updates) of `table` whose `column` holds `value` fail, as a broken row or a lost server would,
 // on either engine; the trigger goes with the test's database.
 #include "db/Connection.h"
 
 namespace testsupport {
 
-inline void einfuegenScheitert(db::Connection& c, const QString& table, const QString& column, int value) {
-    const QString name = table.toLower() + QStringLiteral("_scheitert");
+// `wann` is INSERT or UPDATE.
+inline void schreibenScheitert(db::Connection& c, const QString& wann, const QString& table, const QString& column, int value) {
+    const QString name = table.toLower() + QStringLiteral("_scheitert_") + wann.toLower();
     if (c.engine() == db::Engine::SQLite) {
-        c.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 WHEN NEW.%3=%4 BEGIN SELECT RAISE(ABORT, 'scheitert'); END")
+        c.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %5 ON %2 WHEN NEW.%3=%4 BEGIN SELECT RAISE(ABORT, 'scheitert'); END")
                    .arg(name, table, column)
-                   .arg(value));
+                   .arg(value)
+                   .arg(wann));
         return;
     }
     c.exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger AS $$ BEGIN IF NEW.%2=%3 THEN RAISE EXCEPTION 'scheitert'; "
                           "END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
                .arg(name, column.toLower())
                .arg(value));
-    c.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, table));
+    c.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %3 ON %2 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, table, wann));
+}
+
+inline void einfuegenScheitert(db::Connection& c, const QString& table, const QString& column, int value) {
+    schreibenScheitert(c, QStringLiteral("INSERT"), table, column, value);
+}
+
+inline void aendernScheitert(db::Connection& c, const QString& table, const QString& column, int value) {
+    schreibenScheitert(c, QStringLiteral("UPDATE"), table, column, value);
 }
 
 } // namespace testsupport

@@ -1,5 +1,6 @@
 #include "playgrounds/Flurstueck_VW_form.h"
 
+#include "contacts/EinfuegenScheitert.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
@@ -148,6 +149,26 @@ TEST_F(FlurFenster, ClosingWhileANumberIsTypedAsksFirst) {
     f.close();
     EXPECT_FALSE(f.isVisible()) << "nothing typed: no question";
     EXPECT_TRUE(msgs_.texts().isEmpty());
+}
+
+// A save the database refuses (a lost server, a row another workstation locks) says so and keeps the
+// typed number for another try.
+TEST_F(FlurFenster, AFailedSaveKeepsTheTypedNumber) {
+    testsupport::einfuegenScheitert(conn(), "VAKO032", "Gruppe", 1);
+    TFrm_Flurstueck_VW f(dm(), 1, 10, "Spielplatz Mühlenweg", "Schaukel");
+    f.show();
+    knopf(f, "wwDBNav1Insert")->click();
+    auto* nr = kind<QLineEdit>(f, "EdFlurNr");
+    bearbeite(nr, "47/11");
+    knopf(f, "wwDBNav1Post")->click();
+    EXPECT_EQ(msgs_.texts(), QStringList{playgrounds::kFlurSchreibfehler});
+    EXPECT_EQ(f.vstat032, 'I');
+    EXPECT_EQ(nr->text(), "47/11");
+    EXPECT_TRUE(nr->isEnabled());
+    EXPECT_TRUE(knopf(f, "wwDBNav1Post")->isEnabled()) << "the save can be tried again";
+    EXPECT_TRUE(gespeichert(1).isEmpty());
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    f.close();
 }
 
 TEST_F(FlurFenster, RegisteredInPlaceOfThePlaceholder) {

@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_ObjektKosten_form.h"
 
+#include "contacts/EinfuegenScheitert.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
@@ -9,6 +10,7 @@
 #include "support/VakoDb.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -132,6 +134,65 @@ TEST_F(ObjektKostenFenster, ClosingWithAChangeTypedIntoThePanelAsksFirst) {
     f.close();
     EXPECT_FALSE(f.isVisible()) << "nothing changed: no question";
     EXPECT_TRUE(msgs_.texts().isEmpty());
+}
+
+// A change typed into the panel stays while the user right-clicks another row (only "Ja" to the question
+// gives it up) and when the database refuses its save.
+TEST_F(ObjektKostenFenster, AChangeInThePanelIsNotLostToAnotherRowOrAFailedSave) {
+    for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+        SCOPED_TRACE(antwort.name);
+        TFrm_SPP_ObjektKosten f(dm());
+        f.show();
+        auto* liste = kind<QTableView>(f, "DBG015");
+        liste->setCurrentIndex(liste->model()->index(0, 0));
+        emit liste->customContextMenuRequested(QPoint(5, 5));
+        const QString erste = kind<QLabel>(f, "lblvorgang")->text();
+        auto* jahr = kind<QLineEdit>(f, "EdHHJahr");
+        testsupport::tippeUndVerlasse(jahr, "2031");
+        msgs_.clear();
+        antwort.naechste(msgs_);
+        liste->setCurrentIndex(liste->model()->index(1, 0));
+        emit liste->customContextMenuRequested(QPoint(5, 25));
+        EXPECT_EQ(msgs_.texts(), QStringList{playgrounds::kKostenAbbruchFrage});
+        EXPECT_EQ(jahr->text() == "2031", !antwort.ja());
+        EXPECT_EQ(kind<QLabel>(f, "lblvorgang")->text() == erste, !antwort.ja()) << "the panel's row";
+        if (!antwort.ja()) msgs_.answerNext(platform::MsgAnswer::Yes);   // closing asks about the kept change
+        f.close();
+    }
+
+    testsupport::aendernScheitert(conn(), "VAKO015", "HHJahr", 2031);
+    TFrm_SPP_ObjektKosten f(dm());
+    f.show();
+    auto* liste = kind<QTableView>(f, "DBG015");
+    liste->setCurrentIndex(liste->model()->index(0, 0));
+    emit liste->customContextMenuRequested(QPoint(5, 5));
+    auto* jahr = kind<QLineEdit>(f, "EdHHJahr");
+    testsupport::tippeUndVerlasse(jahr, "2031");
+    msgs_.clear();
+    klick(f, "BtnAendSpeichern");
+    EXPECT_EQ(msgs_.texts(), QStringList{playgrounds::kKostenAenderungFehler});
+    EXPECT_TRUE(kind<QWidget>(f, "PAend")->isVisible()) << "the change stays for another try";
+    EXPECT_EQ(jahr->text(), "2031");
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    f.close();
+}
+
+// The budget year of the filter is set by its buttons only: it shows grey like every read-only field,
+// the year of the change panel white.
+TEST_F(ObjektKostenFenster, TheFiltersBudgetYearLooksReadOnly) {
+    TFrm_SPP_ObjektKosten f(dm());
+    f.show();
+    auto* liste = kind<QTableView>(f, "DBG015");
+    liste->setCurrentIndex(liste->model()->index(0, 0));
+    emit liste->customContextMenuRequested(QPoint(5, 5));
+    QCoreApplication::processEvents();
+    const auto grund = [](QLineEdit* e) { return e->grab().toImage().pixelColor(e->width() - 6, e->height() / 2).name(); };
+    auto* filterJahr = kind<QLineEdit>(f, "EdVRJahr");
+    auto* panelJahr = kind<QLineEdit>(f, "EdHHJahr");
+    ASSERT_TRUE(filterJahr->isReadOnly());
+    EXPECT_NE(grund(filterJahr), grund(panelJahr));
+    EXPECT_EQ(grund(panelJahr), "#ffffff");
+    f.close();
 }
 
 } // namespace

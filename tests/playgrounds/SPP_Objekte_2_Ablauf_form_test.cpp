@@ -17,6 +17,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include "core/DatumFeld_form.h"
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -122,6 +124,11 @@ const SeitenFall kSeiten[] = {
          bearbeite(kind<QComboBox>(f, "wwDBCB_Einheit")->lineEdit(), "monat");
      },
      "SELECT COUNT(*) FROM VAKO017 WHERE LfdNr_VAKO010=? AND LoeDat IS NULL",
+     "ACHTUNG:\r\n\r\nEs wurden Eingaben auf der Seite \"Auftrags-Arten\" gemacht!"},
+    // the inspector's hint typed into its memo, not yet set
+    {"TSPruefArten",
+     [](TFrm_SPP_Objekte_2& f) { testsupport::tippe(kind<QPlainTextEdit>(f, "MPruefHinweis"), "Kette prüfen"); },
+     "SELECT COUNT(*) FROM VAKO014 WHERE SA_1=CAST(? AS VARCHAR(20)) AND Einstellung='Kette prüfen'",
      "ACHTUNG:\r\n\r\nEs wurden Eingaben auf der Seite \"Auftrags-Arten\" gemacht!"},
     {"TSZaehler",
      [](TFrm_SPP_Objekte_2& f) {
@@ -235,6 +242,62 @@ TEST_F(ObjekteAblauf, ANewRecordSavedWhileTheListsFilterWouldHideItIsTheOneShown
 }
 
 // Key by key into the box, whose first letter completes to "KSP (Kinderspielplatz)".
+// "Kartei" while a new record is started: there is no record card yet, and the new record stays empty
+// instead of taking the fields of the record shown before.
+TEST_F(ObjekteAblauf, TheRecordCardTabDuringNeuKeepsTheNewRecordEmpty) {
+    conn().execute("UPDATE VAKO010 SET ObjektStandort='am Teich' WHERE LfdNr=2");
+    QList<core::WindowCall> gerufen;
+    core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
+        gerufen << c;
+        return core::WindowResult{};
+    });
+    TFrm_SPP_Objekte_2 f(dm(), 1, 2, 'S', 'M', 'V', false, false);
+    f.show();
+    ASSERT_EQ(name(f), "Schaukel");
+    klick(f, "BtnAnlegen");
+    seite(f, "TSKartei");
+    EXPECT_TRUE(gerufen.isEmpty()) << "no record card for a record not yet saved";
+    EXPECT_EQ(status(f), core::modusAnzeige(core::Modus::Neu).text);
+    EXPECT_EQ(name(f), "");
+    EXPECT_EQ(kind<QLineEdit>(f, "EdStandort")->text(), "");
+    bearbeite(kind<QLineEdit>(f, "EdBezeichnung"), "Wippe");
+    klick(f, "BtnSpeichern");
+    core::WindowRegistry::setRecorder({});
+    EXPECT_EQ(conn().scalar("SELECT COALESCE(ObjektStandort, '') FROM VAKO010 WHERE ObjektBezeichnung='Wippe'").toString(), "");
+    EXPECT_EQ(spalte("ObjektBezeichnung", 2), "Schaukel");
+}
+
+// The move windows left with "Umzug Abbrechen" after a target was picked: the form says nothing moved.
+TEST_F(ObjekteAblauf, AMoveCancelledAfterAPickIsReportedAsCancelled) {
+    for (const bool ausgefuehrt : {false, true}) {
+        SCOPED_TRACE(ausgefuehrt ? "executed" : "cancelled");
+        core::WindowRegistry::setRecorder([&](const core::WindowCall&) {
+            return core::WindowResult{ausgefuehrt ? QDialog::Accepted : QDialog::Rejected, {{"Erg_LfdNr", 1}}};
+        });
+        TFrm_SPP_Objekte_2 f(dm(), 1, 2, 'S', 'M', 'V', false, false);
+        ASSERT_EQ(name(f), "Schaukel");
+        msgs_.clear();
+        klick(f, "BtnUmzug");
+        core::WindowRegistry::setRecorder({});
+        EXPECT_EQ(msgs_.contains("Der Umzug wurde von Ihnen abgebrochen"), !ausgefuehrt) << msgs_.texts().join("|").toStdString();
+    }
+    // the same for a playground handed to another client, after a client was picked
+    dm().GlMandant = "98";
+    for (const bool ausgefuehrt : {false, true}) {
+        SCOPED_TRACE(ausgefuehrt ? "playground executed" : "playground cancelled");
+        core::WindowRegistry::setRecorder([&](const core::WindowCall&) {
+            return core::WindowResult{ausgefuehrt ? QDialog::Accepted : QDialog::Rejected, {{"erg_MandNr", 7}}};
+        });
+        TFrm_SPP_Objekte_2 f(dm(), 1, 1, 'S', 'M', 'V', false, false);
+        ASSERT_EQ(name(f), "Nord");
+        klick(f, "BtnAendern");
+        msgs_.clear();
+        klick(f, "BtnPlatzUmzug");
+        core::WindowRegistry::setRecorder({});
+        EXPECT_EQ(msgs_.contains("Der Umzug wurde ABGEBROCHEN"), !ausgefuehrt) << msgs_.texts().join("|").toStdString();
+    }
+}
+
 TEST_F(ObjekteAblauf, ATypedCategoryIsStoredAsTyped) {
     TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
     f.show();
@@ -500,3 +563,4 @@ TEST_F(ObjekteEnter, EveryQuestionOfTheseFlowsHasJaAndNeinAndEnterTakesItsDefaul
     EXPECT_EQ(kind<QLineEdit>(f, "EdBezeichnung")->text(), verworfen ? "Rutsche" : "Wippe");
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO010 WHERE ObjektBezeichnung='Wippe'").toInt(), 0);
 }
+

@@ -1,6 +1,7 @@
 #include "playgrounds/SPP_Objekte_2_Kosten_form.h"
 
 #include "core/DataModule.h"
+#include "core/KundIdentErg.h"
 #include "core/DatumFeld_form.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
@@ -10,6 +11,7 @@
 #include "support/VakoDb.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -156,6 +158,60 @@ TEST_F(KostenFenster, ObjAendBindsTheRecordToTheChosenObject) {
     EXPECT_EQ(r.toInt("LfdNr_VAKO010"), 3);
     EXPECT_EQ(r.str("TreeTitle"), "Rutsche");
     EXPECT_EQ(status(s), "INFO");
+}
+
+// A creditor search left with "Abbruch" leaves the row's creditor as it was; emptying its name lets it go.
+TEST_F(KostenFenster, ACancelledCreditorSearchKeepsTheCreditor) {
+    core::insertRecord(conn(), "VAKO015", core::Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO010_A", 1}, {"KostenArt", "Kauf"},
+                                                       {"BelegDat", QDate::currentDate()}, {"Vorgang", "Lieferung"}, {"Betrag", "10"},
+                                                       {"DebKredName", "Schlosserei Kunz"}, {"DebKredNr", 17}});
+    core::WindowRegistry::add(core::kKundIdentWindow, [](QWidget*, core::TDataModule01&, const QVariantList&) { return core::WindowResult{}; });
+    core::WindowRegistry::setRecorder([](const core::WindowCall&) { return core::WindowResult{QDialog::Rejected, {}}; });
+    KostenSeite s(dm(), core::Bearbeitungsrechte::alle());
+    s.zeige(schaukel);
+    klick(s, "wwNav015_Aend");
+    bearbeite(kind<QLineEdit>(s, "EdVorgang"), "Lieferung und Montage");
+    klick(s, "BtnAdrSuche");
+    core::WindowRegistry::setRecorder({});
+    core::WindowRegistry::remove(core::kKundIdentWindow);
+    EXPECT_EQ(kind<QLineEdit>(s, "EdDebKred")->text(), "Schlosserei Kunz");
+    klick(s, "wwNav015_Post");
+    const db::Row r = *conn().first("SELECT * FROM VAKO015 WHERE LfdNr=1");
+    EXPECT_EQ(r.str("Vorgang"), "Lieferung und Montage");
+    EXPECT_EQ(r.toInt("DebKredNr"), 17) << "the creditor stays linked";
+    EXPECT_EQ(r.str("DebKredName"), "Schlosserei Kunz");
+
+    klick(s, "wwNav015_Aend");
+    bearbeite(kind<QLineEdit>(s, "EdDebKred"), "");
+    klick(s, "wwNav015_Post");
+    EXPECT_EQ(conn().scalar("SELECT DebKredNr FROM VAKO015 WHERE LfdNr=1").toInt(), 0) << "an emptied name lets it go";
+}
+
+// A row saved while the list's kind or period would hide it: the list widens so that the saved row is the
+// one shown, and "Ändern" then changes that row, not another.
+TEST_F(KostenFenster, ARowSavedOutsideTheListsFilterIsTheOneShown) {
+    core::insertRecord(conn(), "VAKO015", core::Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO010_A", 1}, {"KostenArt", "Kauf"},
+                                                       {"BelegDat", QDate::currentDate()}, {"Vorgang", "Lieferung"}, {"Betrag", "10"}});
+    for (const bool nachArt : {true, false}) {
+        SCOPED_TRACE(nachArt ? "kind filter" : "period");
+        KostenSeite s(dm(), core::Bearbeitungsrechte::alle());
+        s.zeige(schaukel);
+        if (nachArt) kind<QComboBox>(s, "CBKostenArt")->setCurrentText("Kauf");
+        else testsupport::tippeUndVerlasse(kind<core::DatumFeld>(s, "DTP_KostenVon"), QDate::currentDate().addDays(-1).toString("dd.MM.yyyy"));
+        ASSERT_EQ(zeilen(s), 1);
+        klick(s, "wwNav015_Neu");
+        tippeSatz(s, nachArt ? "Kette erneuert" : "Seil getauscht", "12,50");   // "Reparatur", three days ago
+        klick(s, "wwNav015_Post");
+        ASSERT_EQ(status(s), "INFO") << msgs_.texts().join("|").toStdString();
+        const int neu = conn().scalar("SELECT MAX(LfdNr) FROM VAKO015").toInt();
+        const QModelIndex i = kind<QTableView>(s, "wwDBG015")->currentIndex();
+        ASSERT_TRUE(i.isValid());
+        EXPECT_EQ(i.model()->index(i.row(), 6).data().toString(), nachArt ? "Kette erneuert" : "Seil getauscht");
+        klick(s, "wwNav015_Aend");
+        EXPECT_EQ(kind<QLineEdit>(s, "EdVorgang")->text(), nachArt ? "Kette erneuert" : "Seil getauscht");
+        EXPECT_GT(neu, 1);
+        klick(s, "wwNav015_cancel");
+    }
 }
 
 } // namespace

@@ -219,6 +219,10 @@ TEST_F(PruefArtenFenster, TheHintShowsOnYellowAndIsDeletedAfterTheQuestion) {
     EXPECT_EQ(conn().scalar("SELECT Einstellung FROM VAKO014 WHERE SA_1='2'").toString(), "Sitz lose");
     EXPECT_TRUE(memo->styleSheet().contains("yellow"));
     EXPECT_EQ(geaendert, 2) << "the form shows the list's hint mark";
+
+    conn().execute("UPDATE VAKO014 SET Einstellung=? WHERE SA_1='2'", {"Kette prüfen\r\nSitz lose"});
+    s.zeige(schaukel);
+    EXPECT_FALSE(s.geaendert()) << "a stored hint with line breaks is no input";
 }
 
 TEST_F(PruefArtenFenster, OnlyAUserWhoMayChangeSetsAHint) {

@@ -174,6 +174,28 @@ TEST_F(ObjekteFenster, ARefusedSaveKeepsTheTypedTextAndWritesNothing) {
     EXPECT_EQ(anzahl("VAKO010"), 1) << "the corrected input saves";
 }
 
+// "Ort/Ortsteil" takes no input: in "Neu" it shows grey like every read-only field, so nobody clicks it and
+// types into the field that still has the focus.
+TEST_F(ObjekteFenster, TheDistrictFieldLooksReadOnlyWhileTheOtherFieldsTakeInput) {
+    platz(1, "Nord", 0, {}, "Köln-Mitte");
+    TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
+    f.show();
+    const auto grund = [](QLineEdit* e) {
+        QCoreApplication::processEvents();
+        return e->grab().toImage().pixelColor(e->width() - 6, e->height() / 2).name();
+    };
+    auto* ort = kind<QLineEdit>(f, "EdOrtOT");
+    auto* name = kind<QLineEdit>(f, "EdBezeichnung");
+    const QString grau = grund(ort);
+    EXPECT_EQ(grund(name), grau) << "shown, not edited: both read-only";
+    klick(f, "BtnAnlegen");
+    ASSERT_FALSE(name->isReadOnly());
+    EXPECT_TRUE(ort->isReadOnly());
+    EXPECT_EQ(grund(ort), grau);
+    EXPECT_NE(grund(name), grau) << "the field that takes input looks different";
+    f.close();
+}
+
 TEST_F(ObjekteFenster, AListClickWithUnsavedInputAsksFirstAndNoKeepsRecordAndInput) {
     for (int i = 1; i <= 2; ++i)
         core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", i}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 1},

@@ -83,6 +83,10 @@ TEST_F(PlatzUmzugFenster, RefusedClientsKeepTheButtonOffAndAnAcceptedOneTakesThe
     EXPECT_TRUE(frei(f));
     EXPECT_EQ(neu(f), "Gemeinde Nord");
     EXPECT_EQ(kind<QLabel>(f, "LblNrNeu")->text(), "6");
+    picks = {0};   // the search left with "Abbruch"
+    suche(f);
+    EXPECT_TRUE(frei(f)) << "the client chosen before stays the target";
+    EXPECT_EQ(neu(f), "Gemeinde Nord");
 
     msgs_.clear();
     kind<QLineEdit>(f, "EdDatum")->setText("06.05.2024");

@@ -182,3 +182,18 @@ TEST_F(SortFenster, EscapeAsksBeforeThePlacingIsLost) {
     }
     EXPECT_EQ(nsort(1), 11);
 }
+
+// Once the placing is written, closing asks nothing: there is no order left to throw away.
+TEST_F(SortFenster, AfterTheOrderIsSetClosingAsksNothing) {
+    platform::ScriptedMessages msgs;
+    TFrm_VAKO_SortObjekt f(dm(), {}, 0, 0, 0, true);
+    f.show();
+    for (int i = 0; i < 3; ++i) uebernehmen(f);
+    msgs.answerNext(platform::MsgAnswer::Yes);   // the two left out stay as they are
+    kind<QPushButton>(f, "BtnSetzen")->click();
+    ASSERT_EQ(nsort(3), 3);
+    msgs.clear();
+    testsupport::taste(kind<QTableView>(f, "SGQuelle"), Qt::Key_Escape);
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join("|").toStdString();
+    EXPECT_FALSE(f.isVisible());
+}
