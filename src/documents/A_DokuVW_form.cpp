@@ -6,6 +6,7 @@
 #include "report/Preview_form.h"
 #include "report/Report.h"
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
 #include "core/FormBits_form.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/Grid.h"
@@ -49,6 +50,7 @@ const QString kVerwerfen = QStringLiteral(
     "ACHTUNG:\r\n\r\nSie haben Ihre Eingabe noch nicht gespeichert.\r\nSollen die durchgeführten Eingaben verworfen werden?");
 const QString kAbgebrochen =
     QStringLiteral("Meldung:\r\n\r\nDie Dateiselektion wurde abgebrochen!\r\nEs wird kein Dokument übernommen!");
+const QString kZeitraumFalsch = QStringLiteral("Hinweis:\r\n\r\nDas Datum „von“ liegt nach dem Datum „bis“.\r\nBitte den Zeitraum berichtigen.");
 const QString kAlleLinksWeg = QStringLiteral(
     "ACHTUNG:\r\n\r\nSie sind dabei ALLE Zuordnungen zum Dokument zu entfernen!\r\nSollen dieses ENDGÜLTIG und ALLE entfernt werden?");
 
@@ -110,8 +112,8 @@ void TFrmA_DokuVW::baue() {
     CBArtFilter = new QComboBox;
     CBArtFilter->setObjectName(QStringLiteral("CBArtFilter"));
     CBArtFilter->setEditable(true);
-    EdVon = core::edit(QStringLiteral("EdVon"), 10);
-    EdBis = core::edit(QStringLiteral("EdBis"), 10);
+    EdVon = new core::DatumFeld(QStringLiteral("EdVon"));
+    EdBis = new core::DatumFeld(QStringLiteral("EdBis"));
     CBSort = new QComboBox;
     CBSort->setObjectName(QStringLiteral("CBSort"));
     CBSort->addItems({QStringLiteral("N   Objekt-Ident"), QStringLiteral("O   Datum Originaldok."), QStringLiteral("U   Datum Übernahme"),
@@ -255,7 +257,7 @@ void TFrmA_DokuVW::baue() {
     connect(CBArtFilter, &QComboBox::textActivated, this, [this] { liesListe(); });
     connect(CBArtFilter->lineEdit(), &QLineEdit::editingFinished, this, [this] { liesListe(); });
     connect(CBSort, &QComboBox::currentIndexChanged, this, [this] { liesListe(); });
-    for (QLineEdit* e : {EdVon, EdBis}) connect(e, &QLineEdit::editingFinished, this, [this] { liesListe(); });
+    for (core::DatumFeld* e : {EdVon, EdBis}) connect(e, &QLineEdit::editingFinished, this, [this] { liesListe(); });
     for (QLineEdit* e : {EdTitel, EdStichwort}) connect(e, &QLineEdit::textEdited, this, [this] { geaendert_ = true; });
     connect(CBDokArt->lineEdit(), &QLineEdit::textEdited, this, [this] { geaendert_ = true; });
     // a kind chosen while the title is still empty leads on to the title
@@ -305,8 +307,8 @@ void TFrmA_DokuVW::baueZuordnung(QWidget* host) {
 }
 
 void TFrmA_DokuVW::vorlauf() {
-    EdVon->setText(QStringLiteral("01.01.2000"));
-    EdBis->setText(platform::dateText(QDate::currentDate()));
+    EdVon->setDatum(QDate(2000, 1, 1));
+    EdBis->setDatum(QDate::currentDate());
     CBSort->blockSignals(true);
     CBSort->setCurrentIndex(2);
     CBSort->blockSignals(false);
@@ -403,7 +405,33 @@ DokumentDaten presets(const DokuKontext& k) {
 }
 } // namespace
 
+bool TFrmA_DokuVW::zeitraumGut() {
+    // a date typed and not yet left counts, as leaving the field would take it
+    for (auto [feld, name] : {std::pair{EdVon, "von"}, std::pair{EdBis, "bis"}}) {
+        if (feld->uebernehmen()) continue;
+        MessageService::warning(QStringLiteral("Hinweis:\r\n\r\n„%1“: %2").arg(QString::fromUtf8(name), feld->fehler()));
+        feld->setFocus();
+        return false;
+    }
+    if (!EdVon->leer() && !EdBis->leer() && EdVon->datum() > EdBis->datum()) {
+        MessageService::warning(kZeitraumFalsch);
+        EdVon->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TFrmA_DokuVW::filterZuruecksetzen() {
+    CBArtFilter->setCurrentText(QString());
+    suchText_.clear();
+    BtnEndeSel->hide();
+    EdVon->setDatum(QDate(2000, 1, 1));
+    EdBis->setDatum(QDate::currentDate());
+}
+
 void TFrmA_DokuVW::liesListe(int lfdNrAktuell) {
+    // a refused period leaves the list as it was, never one read with an open bound
+    if (!zeitraumGut()) return;
     ListenFilter f;
     f.links.u_001 = k_.u_001;
     f.links.u_005 = k_.u_005;
@@ -417,8 +445,8 @@ void TFrmA_DokuVW::liesListe(int lfdNrAktuell) {
     f.links.u_zuordnung = k_.u_zuordnung;
     f.art = CBArtFilter->currentText();
     f.sortierung = CBSort->currentText().isEmpty() ? QLatin1Char('U') : CBSort->currentText().at(0);
-    f.von = platform::dateFromText(EdVon->text());
-    f.bis = platform::dateFromText(EdBis->text());
+    f.von = EdVon->datum();
+    f.bis = EdBis->datum();
     f.suchText = suchText_;
     QString fehler;
     if (!model_->setQuery(dokumentListe(dm_, f), &fehler)) model_->clear();
@@ -641,6 +669,11 @@ void TFrmA_DokuVW::speichern() {
     CBDokArt->clear();
     CBDokArt->addItems(dokumentArten(dm_));
     liesListe(geschrieben);
+    if (aktLfdNr_ != geschrieben) {
+        // the filter hides what was saved: the whole list, so that it is the one shown and changed next
+        filterZuruecksetzen();
+        liesListe(geschrieben);
+    }
     GridDok->setFocus();
 }
 
@@ -704,6 +737,9 @@ void TFrmA_DokuVW::check() {
 }
 
 void TFrmA_DokuVW::druckeListe() {
+    // the rows printed are the ones the period in the fields selects, a date typed and not left included
+    if (!zeitraumGut()) return;
+    liesListe(aktLfdNr_);
     model_->fetchAll();
     report::Report r;
     bool firma = true;

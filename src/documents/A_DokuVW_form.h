@@ -15,7 +15,7 @@ class QPdfDocument;
 class QPdfView;
 class QStackedWidget;
 
-namespace core { struct TDataModule01; class GridModel; }
+namespace core { struct TDataModule01; class GridModel; class DatumFeld; }
 
 namespace documents {
 
@@ -54,7 +54,9 @@ private:
     void baue();
     void baueZuordnung(QWidget* host);
     void vorlauf();
+    bool zeitraumGut();
     void liesListe(int lfdNrAktuell = 0);
+    void filterZuruecksetzen();
     void zeigeZeile(int row);
     void klickZeile(int row);
     void setzeZustand(QChar z);
@@ -93,7 +95,8 @@ private:
     core::GridModel* model_ = nullptr;
     QTableView* GridDok = nullptr;
     QComboBox *CBArtFilter = nullptr, *CBSort = nullptr, *CBDokArt = nullptr;
-    QLineEdit *EdVon = nullptr, *EdBis = nullptr, *EdTitel = nullptr, *EdStichwort = nullptr;
+    core::DatumFeld *EdVon = nullptr, *EdBis = nullptr;
+    QLineEdit *EdTitel = nullptr, *EdStichwort = nullptr;
     QLabel *LblAnzahl = nullptr, *LblStatus = nullptr, *LblId = nullptr, *LblOrgName = nullptr, *LblOrgDatum = nullptr,
            *LblUebDatum = nullptr, *LblDateiName = nullptr, *LblOrdner = nullptr, *LblGroesse = nullptr, *LblLinks = nullptr,
            *LblVorschau = nullptr, *LblBild = nullptr;

@@ -410,4 +410,61 @@ TEST_F(DokuFenster, AnotherSourceFolderMayBecomeTheImportFolder) {
 
 } // namespace
 
+namespace {
+
+// A date typed into the list's period that cannot be: refused naming its field, the list stays as it was.
+TEST_F(DokuFenster, ABadFilterDateIsRefusedNamingItsField) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    legeAb(f, datei(QStringLiteral("a.pdf")), QStringLiteral("Eins"));
+    auto* grid = kind<QTableView>(f, "GridDok");
+    auto* bis = kind<QLineEdit>(f, "EdBis");
+    testsupport::tippeUndVerlasse(bis, "01.01.2001");
+    ASSERT_EQ(grid->model()->rowCount(), 0);
+    struct Fall {
+        const char* feld;
+        const char* text;
+        const char* name;
+    };
+    for (const Fall& fall : {Fall{"EdBis", "32.01.2024", "„bis“"}, Fall{"EdVon", "1.13.2020", "„von“"}}) {
+        boxes_.clear();
+        testsupport::tippeUndVerlasse(kind<QLineEdit>(f, fall.feld), QString::fromUtf8(fall.text));
+        EXPECT_TRUE(boxes_.contains(QString::fromUtf8(fall.name))) << fall.feld << ": " << boxes_.texts().join("|").toStdString();
+        EXPECT_EQ(grid->model()->rowCount(), 0) << fall.feld;
+        kind<QLineEdit>(f, fall.feld)->setText(fall.feld == QByteArray("EdBis") ? "01.01.2001" : "01.01.2000");
+    }
+    // a period that ends before it starts is refused too
+    boxes_.clear();
+    testsupport::tippeUndVerlasse(kind<QLineEdit>(f, "EdVon"), "01.01.2030");
+    EXPECT_TRUE(boxes_.contains("liegt nach")) << boxes_.texts().join("|").toStdString();
+}
+
+// A document changed so that the kind filter hides it: the window shows and edits that document, not
+// the next one the filter lets through.
+TEST_F(DokuFenster, ADocumentSavedOutOfTheFilterStaysTheOneShown) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    legeAb(f, datei(QStringLiteral("a.pdf")), QStringLiteral("Alpha"));
+    legeAb(f, datei(QStringLiteral("b.pdf")), QStringLiteral("Beta"));
+    auto* grid = kind<QTableView>(f, "GridDok");
+    auto* filter = kind<QComboBox>(f, "CBArtFilter");
+    filter->setCurrentText("Bericht");
+    emit filter->textActivated("Bericht");
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    kind<QComboBox>(f, "CBSort")->setCurrentIndex(3);   // by title: "Alpha", "Beta"
+    testsupport::klickeZeile(grid, 0);
+    ASSERT_EQ(kind<QLineEdit>(f, "EdTitel")->text(), "Alpha");
+    kind<QPushButton>(f, "BtnAendern")->click();
+    kind<QComboBox>(f, "CBDokArt")->setCurrentText("Foto");
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    ASSERT_EQ(zeilen().first().str("DokArt"), "Foto");
+    EXPECT_EQ(kind<QLineEdit>(f, "EdTitel")->text(), "Alpha");
+    EXPECT_EQ(kind<QComboBox>(f, "CBDokArt")->currentText(), "Foto");
+    EXPECT_EQ(kind<QLabel>(f, "LblId")->text(), zeilen().first().str("LfdNr"));
+    ASSERT_TRUE(grid->currentIndex().isValid());
+    EXPECT_EQ(grid->model()->index(grid->currentIndex().row(), 2).data().toString(), "Alpha");
+}
+
+} // namespace
+
 #include "A_DokuVW_form_test.moc"
