@@ -468,7 +468,8 @@ void TFrmA_DokuVW::liesListe(int lfdNrAktuell) {
     if (ziel >= 0) {
         GridDok->setCurrentIndex(model_->index(ziel, 0));
         zeigeZeile(ziel);
-    } else {
+    } else if (zustand_ == QLatin1Char('B')) {
+        // while a document is typed into, the panel stays with it whatever the list shows
         aktLfdNr_ = 0;
         leereDokument();
     }

@@ -465,6 +465,28 @@ TEST_F(DokuFenster, ADocumentSavedOutOfTheFilterStaysTheOneShown) {
     EXPECT_EQ(grid->model()->index(grid->currentIndex().row(), 2).data().toString(), "Alpha");
 }
 
+// While a document is changed the list may be filtered: an empty list takes nothing of the typed input,
+// and the save stores it for that document.
+TEST_F(DokuFenster, AFilterChangedWhileEditingKeepsTheTypedInput) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    legeAb(f, datei(QStringLiteral("a.pdf")), QStringLiteral("Alt"));
+    kind<QPushButton>(f, "BtnAendern")->click();
+    auto* titel = kind<QLineEdit>(f, "EdTitel");
+    titel->clear();
+    tippe(titel, "Neu getippt");
+    auto* filter = kind<QComboBox>(f, "CBArtFilter");
+    filter->setCurrentText("GELÖSCHTE");
+    emit filter->textActivated("GELÖSCHTE");
+    ASSERT_EQ(kind<QTableView>(f, "GridDok")->model()->rowCount(), 0);
+    EXPECT_EQ(titel->text(), "Neu getippt");
+    EXPECT_EQ(f.zustand(), 'E');
+    boxes_.clear();
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    EXPECT_EQ(zeilen().first().str("Titel"), "Neu getippt") << boxes_.texts().join("|").toStdString();
+    EXPECT_EQ(titel->text(), "Neu getippt");
+}
+
 } // namespace
 
 #include "A_DokuVW_form_test.moc"
