@@ -7,6 +7,7 @@
 #include "report/Report.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
+#include "core/Feldlaenge.h"
 #include "core/FormBits_form.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/Grid.h"
@@ -166,9 +167,9 @@ void TFrmA_DokuVW::baue() {
     CBDokArt = new QComboBox;
     CBDokArt->setObjectName(QStringLiteral("CBDokArt"));
     CBDokArt->setEditable(true);
-    CBDokArt->lineEdit()->setMaxLength(20);
-    EdTitel = core::edit(QStringLiteral("EdTitel"), 60);
-    EdStichwort = core::edit(QStringLiteral("EdStichwort"), 60);
+    CBDokArt->lineEdit()->setMaxLength(core::feldBreite(QStringLiteral("VAKO091"), QStringLiteral("DokArt")));
+    EdTitel = core::spaltenFeld(QStringLiteral("VAKO091"), QStringLiteral("Titel"), QStringLiteral("EdTitel"));
+    EdStichwort = core::spaltenFeld(QStringLiteral("VAKO091"), QStringLiteral("Stichwort"), QStringLiteral("EdStichwort"));
     LblLinks = core::label(QString(), QStringLiteral("LblLinks"));
     int r = 0;
     core::addFeld(g, r++, 0, QStringLiteral("Id:"), LblId);

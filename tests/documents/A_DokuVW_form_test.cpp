@@ -487,6 +487,23 @@ TEST_F(DokuFenster, AFilterChangedWhileEditingKeepsTheTypedInput) {
     EXPECT_EQ(titel->text(), "Neu getippt");
 }
 
+// Title and key word take as much as their columns hold; what is typed is stored whole.
+TEST_F(DokuFenster, TitleAndKeyWordAreStoredAsLongAsTheirColumns) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    const QString titel = QString(78, QLatin1Char('T')) + "ÄÖ", stichwort = QString(238, QLatin1Char('s')) + "ßü";
+    gewaehlt_ = datei(QStringLiteral("lang.pdf"));
+    boxes_.answerNext(MsgAnswer::No);
+    kind<QPushButton>(f, "BtnImport")->click();
+    kind<QComboBox>(f, "CBDokArt")->setCurrentText("Bericht");
+    tippe(kind<QLineEdit>(f, "EdTitel"), titel + "x");
+    tippe(kind<QLineEdit>(f, "EdStichwort"), stichwort + "x");
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    ASSERT_EQ(zeilen().size(), 1);
+    EXPECT_EQ(zeilen().first().str("Titel"), titel);
+    EXPECT_EQ(zeilen().first().str("Stichwort"), stichwort);
+}
+
 } // namespace
 
 #include "A_DokuVW_form_test.moc"
