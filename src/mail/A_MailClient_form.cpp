@@ -182,7 +182,10 @@ void TFrm_aMailClient::buildUi() {
     connect(BtnSchliessen, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnSuchen, &QPushButton::clicked, this, &TFrm_aMailClient::anhangSuchen);
     connect(BtnParameter, &QPushButton::clicked, this, &TFrm_aMailClient::parameterZeigen);
-    connect(wege_, &QButtonGroup::idClicked, this, &TFrm_aMailClient::wegGewaehlt);
+    connect(wege_, &QButtonGroup::idClicked, this, [this](int id) {
+        parameterGeaendert_ = true;   // a way chosen is input as much as a typed field
+        wegGewaehlt(id);
+    });
     connect(BtnPSpeichern, &QPushButton::clicked, this, &TFrm_aMailClient::parameterSpeichern);
     connect(BtnPSchliessen, &QPushButton::clicked, this, &TFrm_aMailClient::parameterSchliessen);
     connect(BtnPLoeschen, &QPushButton::clicked, this, &TFrm_aMailClient::parameterLoeschen);
@@ -389,10 +392,13 @@ void TFrm_aMailClient::parameterSpeichern() {
     if (!weg_.fehler.isEmpty()) MessageService::error(weg_.fehler);
 }
 
+bool TFrm_aMailClient::parameterVerwerfen() {
+    return !parameterGeaendert_ ||
+           MessageService::confirmDestructive(QStringLiteral(">> ACHTUNG <<\r\n\r\nSollen die Eingaben zu SMTP verworfen werden?"));
+}
+
 void TFrm_aMailClient::parameterSchliessen() {
-    if (parameterGeaendert_ &&
-        !MessageService::confirmDestructive(QStringLiteral(">> ACHTUNG <<\r\n\r\nSollen die Eingaben zu SMTP verworfen werden?")))
-        return;
+    if (!parameterVerwerfen()) return;
     parameterGeaendert_ = false;
     PParameter->hide();
 }
@@ -405,6 +411,8 @@ void TFrm_aMailClient::parameterLoeschen() {
 }
 
 void TFrm_aMailClient::done(int r) {
+    // unsaved mail parameters go only when the user says so, also when the window closes
+    if (PParameter->isVisible() && !parameterVerwerfen()) return;
     if (r != QDialog::Accepted && !gesendet_ && !MText->toPlainText().trimmed().isEmpty() &&
         !MessageService::confirmDestructive(kMailFensterSchliessen))
         return;

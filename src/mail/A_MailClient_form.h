@@ -45,6 +45,7 @@ private:
     void parameterZeigen();
     void wegGewaehlt(int id);
     void parameterSpeichern();
+    bool parameterVerwerfen();
     void parameterSchliessen();
     void parameterLoeschen();
     KontoEingabe kontoEingabe() const;

@@ -205,4 +205,34 @@ TEST_F(MailFenster, AttachmentsAreChosenFromExistingFilesOnly) {
     EXPECT_EQ(kind<QListWidget>(f, "LBAnhang")->item(0)->text(), datei);
 }
 
+// Mail parameters typed or a way chosen and not saved: neither closing the panel nor the window drops them
+// without the question; Enter on it keeps them.
+TEST_F(MailFenster, UnsavedMailParametersAreAskedForBeforeTheyAreDropped) {
+    dm().GlStringListe = {"0"};
+    TFrm_aMailClient f(dm());
+    f.show();
+    klicke(f, "BtnParameter");
+    auto* panel = kind<QGroupBox>(f, "PParameter");
+    kind<QCheckBox>(f, "CBWeg1")->click();
+    msgs_.answerNext(platform::MsgAnswer::No);
+    klicke(f, "BtnPSchliessen");
+    EXPECT_TRUE(msgs_.contains(QStringLiteral("Sollen die Eingaben zu SMTP verworfen werden?")));
+    ASSERT_TRUE(panel->isVisible());
+
+    kind<QCheckBox>(f, "CBWeg2")->click();
+    tippe(kind<QLineEdit>(f, "EdSHost"), QStringLiteral("smtp.example.org"));
+    for (int i : {1, 2, 0}) {   // "Nein", Enter, then "Ja"
+        const testsupport::Antwort& a = testsupport::kJaNeinEnter[i];
+        msgs_.clear();
+        a.naechste(msgs_);
+        testsupport::taste(&f, Qt::Key_Escape);
+        EXPECT_TRUE(msgs_.contains(QStringLiteral("Sollen die Eingaben zu SMTP verworfen werden?"))) << a.name;
+        EXPECT_EQ(f.isVisible(), !a.ja()) << a.name;
+        if (f.isVisible()) EXPECT_EQ(kind<QLineEdit>(f, "EdSHost")->text(), QStringLiteral("smtp.example.org")) << a.name;
+    }
+    EXPECT_FALSE(f.isVisible());
+    QString wert;
+    EXPECT_EQ(core::Read_VAKO014(dm(), dm().GlNKz, "SMailAus", "Art", wert), 0);
+}
+
 } // namespace
