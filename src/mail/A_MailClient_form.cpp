@@ -377,14 +377,15 @@ void TFrm_aMailClient::parameterSpeichern() {
     }
     const QChar art = id == 1 ? QLatin1Char('1') : id == 2 ? QLatin1Char('2') : QLatin1Char('0');
     const bool ok = Schreib_SMTPPar(dm_, art, k);
-    if (art == QLatin1Char('2')) {
-        if (ok) {
-            parameterGeaendert_ = false;
+    if (!ok) {
+        MessageService::error(QStringLiteral("FEHLER SMTP-Parameter schreiben:\r\n\r\nBeim Schreiben der SMTP-Parameter ist ein "
+                                             "Fehler aufgetreten\r\nBitte wenden Sie sich an Ihren Softwarebetreuer."));
+    } else {
+        // what is stored is no longer unsaved input, whichever way it names
+        parameterGeaendert_ = false;
+        if (art == QLatin1Char('2')) {
             MessageService::information(QStringLiteral("Die SMTP-Parameter:\r\n\r\nDie Parameter wurden wunschgemäß gespeichert."));
             PParameter->hide();
-        } else {
-            MessageService::error(QStringLiteral("FEHLER SMTP-Parameter schreiben:\r\n\r\nBeim Schreiben der SMTP-Parameter ist ein "
-                                                 "Fehler aufgetreten\r\nBitte wenden Sie sich an Ihren Softwarebetreuer."));
         }
     }
     // the mail of this window goes the way just saved

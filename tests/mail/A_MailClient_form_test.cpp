@@ -218,7 +218,15 @@ TEST_F(MailFenster, UnsavedMailParametersAreAskedForBeforeTheyAreDropped) {
     klicke(f, "BtnPSchliessen");
     EXPECT_TRUE(msgs_.contains(QStringLiteral("Sollen die Eingaben zu SMTP verworfen werden?")));
     ASSERT_TRUE(panel->isVisible());
+    // saved, the way goes with the panel without a question
+    klicke(f, "BtnPSpeichern");
+    msgs_.clear();
+    klicke(f, "BtnPSchliessen");
+    EXPECT_TRUE(msgs_.texts().isEmpty()) << msgs_.texts().join("|").toStdString();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(Lesen_SMTPPar(dm()).art, QLatin1Char('1'));
 
+    klicke(f, "BtnParameter");
     kind<QCheckBox>(f, "CBWeg2")->click();
     tippe(kind<QLineEdit>(f, "EdSHost"), QStringLiteral("smtp.example.org"));
     for (int i : {1, 2, 0}) {   // "Nein", Enter, then "Ja"
@@ -231,8 +239,7 @@ TEST_F(MailFenster, UnsavedMailParametersAreAskedForBeforeTheyAreDropped) {
         if (f.isVisible()) EXPECT_EQ(kind<QLineEdit>(f, "EdSHost")->text(), QStringLiteral("smtp.example.org")) << a.name;
     }
     EXPECT_FALSE(f.isVisible());
-    QString wert;
-    EXPECT_EQ(core::Read_VAKO014(dm(), dm().GlNKz, "SMailAus", "Art", wert), 0);
+    EXPECT_EQ(Lesen_SMTPPar(dm()).art, QLatin1Char('1'));
 }
 
 } // namespace
