@@ -1,5 +1,6 @@
 #include "exports/SPP_XMLOut_form.h"
 
+#include "core/AnzeigeText.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
 #include "core/WindowRegistry.h"
@@ -201,7 +202,8 @@ void TFrm_SPP_XMLOut::BtnExportClick() {
     const QDateTime start = QDateTime::currentDateTime();
     const QString ordner = xmlExportOrdner(dm_);
     const QString pfad = xmlDateiName(ordner, dm_.GlWSNr, dm_.GlKdNr, start);
-    LblOrdner->setText(ordner);
+    // the folder the file goes to, as the user finds it, not the setting's Windows form
+    LblOrdner->setText(core::anzeigePfad(ordner));
     LblDatei->setText(pfad.mid(pfad.lastIndexOf(QLatin1Char('\\')) + 1));
     QList<int> plaetze;
     if (CBAlle->isChecked()) {

@@ -11,7 +11,10 @@
 #include "support/VakoDb.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -99,6 +102,21 @@ TEST_F(ExportFenster, XmlWithoutTheBoxWritesThePlaygroundChosen) {
     EXPECT_EQ(xml.count("<SPP-Daten>"), 1);
     EXPECT_TRUE(xml.contains("<Objekt LfdNr=\"10\""));
     EXPECT_TRUE(xml.contains("<Objekt LfdNr=\"11\""));
+}
+
+// The configured folder in its Windows form: the window names the folder the file really went to.
+TEST_F(ExportFenster, XmlNamesTheFolderTheFileIsIn) {
+    QTemporaryDir laufwerk;
+    qputenv("QUORVIK_DRIVE_C", laufwerk.path().toUtf8());
+    dm().paths.sDatExpDir = QStringLiteral("c:\\jymgmbh\\daten\\export");
+    TFrm_SPP_XMLOut f(dm(), 0);
+    f.show();
+    kind<QPushButton>(f, "BtnExport")->click();
+    qunsetenv("QUORVIK_DRIVE_C");
+    ASSERT_TRUE(msgs_.contains(xmlVollzug(2))) << msgs_.texts().join("|").toStdString();
+    const QString ordner = kind<QLabel>(f, "LblOrdner")->text(), datei = kind<QLabel>(f, "LblDatei")->text();
+    EXPECT_TRUE(QFileInfo::exists(QDir(ordner).filePath(datei))) << ordner.toStdString() << " / " << datei.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(laufwerk.filePath("jymgmbh/daten/export/" + datei)));
 }
 
 } // namespace
