@@ -240,10 +240,7 @@ void TFrmA_DokuVW::baue() {
     connect(BtnSpeichern, &QPushButton::clicked, this, &TFrmA_DokuVW::speichern);
     connect(BtnAendern, &QPushButton::clicked, this, &TFrmA_DokuVW::aendern);
     connect(BtnLoeschen, &QPushButton::clicked, this, &TFrmA_DokuVW::loeschen);
-    connect(BtnAbbrechen, &QPushButton::clicked, this, [this] {
-        leereDokument();
-        setzeZustand(QLatin1Char('I'));
-    });
+    connect(BtnAbbrechen, &QPushButton::clicked, this, &TFrmA_DokuVW::abbrechen);
     connect(BtnSuchen, &QPushButton::clicked, this, &TFrmA_DokuVW::suchen);
     connect(BtnEndeSel, &QPushButton::clicked, this, &TFrmA_DokuVW::endeSelektion);
     connect(BtnCheck, &QPushButton::clicked, this, &TFrmA_DokuVW::check);
@@ -677,6 +674,23 @@ void TFrmA_DokuVW::speichern() {
         liesListe(geschrieben);
     }
     GridDok->setFocus();
+}
+
+void TFrmA_DokuVW::abbrechen() {
+    // the input goes; the list and the document in hand are shown as stored
+    quelle_.clear();
+    geaendert_ = false;
+    schliesseVorschau();
+    PnlZuordnung->hide();
+    setzeZustand(QLatin1Char('B'));
+    const int zeile = GridDok->currentIndex().row();
+    if (zeile >= 0 && zeile < model_->rowCount()) {
+        zeigeZeile(zeile);
+    } else {
+        aktLfdNr_ = 0;
+        leereDokument();
+        setzeZustand(QLatin1Char('B'));
+    }
 }
 
 void TFrmA_DokuVW::aendern() {

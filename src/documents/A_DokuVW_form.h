@@ -63,6 +63,7 @@ private:
     void leereDokument();
     void importieren();
     void speichern();
+    void abbrechen();
     void aendern();
     void loeschen();
     void suchen();

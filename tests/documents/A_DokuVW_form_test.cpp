@@ -504,6 +504,33 @@ TEST_F(DokuFenster, TitleAndKeyWordAreStoredAsLongAsTheirColumns) {
     EXPECT_EQ(zeilen().first().str("Stichwort"), stichwort);
 }
 
+// "Abbrechen" drops the change and goes back to the list: the stored document shows again, a click on
+// another row shows that one, and closing asks nothing more.
+TEST_F(DokuFenster, CancellingAChangeShowsTheStoredDocumentAgain) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    legeAb(f, datei(QStringLiteral("a.pdf")), QStringLiteral("Alpha"));
+    legeAb(f, datei(QStringLiteral("b.pdf")), QStringLiteral("Beta"));
+    auto* grid = kind<QTableView>(f, "GridDok");
+    kind<QComboBox>(f, "CBSort")->setCurrentIndex(3);   // by title: "Alpha", "Beta"
+    testsupport::klickeZeile(grid, 0);
+    kind<QPushButton>(f, "BtnAendern")->click();
+    auto* titel = kind<QLineEdit>(f, "EdTitel");
+    titel->clear();
+    tippe(titel, "Verworfen");
+    kind<QPushButton>(f, "BtnAbbrechen")->click();
+    EXPECT_EQ(f.zustand(), 'B');
+    EXPECT_EQ(titel->text(), "Alpha");
+    EXPECT_EQ(kind<QLabel>(f, "LblStatus")->text(), "Info");
+    testsupport::klickeZeile(grid, 1);
+    EXPECT_EQ(titel->text(), "Beta");
+    boxes_.clear();
+    kind<QPushButton>(f, "BtnSchliessen")->click();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(boxes_.texts().isEmpty()) << boxes_.texts().join("|").toStdString();
+    EXPECT_EQ(zeilen().first().str("Titel"), "Alpha");
+}
+
 } // namespace
 
 #include "A_DokuVW_form_test.moc"
