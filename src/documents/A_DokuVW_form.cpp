@@ -606,6 +606,7 @@ void TFrmA_DokuVW::importieren() {
         return;
     }
     quelle_ = fi.absoluteFilePath();
+    geaendert_ = true;   // a file chosen and not filed is input that closing would drop
     LblOrgName->setText(fi.fileName());
     LblUebDatum->setText(platform::dateText(QDate::currentDate()));
     LblOrgDatum->setText(fi.lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm")));

@@ -531,6 +531,25 @@ TEST_F(DokuFenster, CancellingAChangeShowsTheStoredDocumentAgain) {
     EXPECT_EQ(zeilen().first().str("Titel"), "Alpha");
 }
 
+// A file chosen for filing is input too: Escape asks before it goes, "Nein" and Enter keep it.
+TEST_F(DokuFenster, AChosenFileIsAskedForBeforeTheWindowCloses) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    gewaehlt_ = datei(QStringLiteral("scan.pdf"));
+    boxes_.answerNext(MsgAnswer::No);   // the import folder stays
+    kind<QPushButton>(f, "BtnImport")->click();
+    ASSERT_EQ(f.zustand(), 'I');
+    for (int i : {1, 2, 0}) {   // "Nein", Enter, then "Ja"
+        const testsupport::Antwort& a = testsupport::kJaNeinEnter[i];
+        boxes_.clear();
+        a.naechste(boxes_);
+        testsupport::taste(&f, Qt::Key_Escape);
+        EXPECT_TRUE(boxes_.contains("Sollen die durchgeführten Eingaben verworfen werden?")) << a.name;
+        EXPECT_EQ(f.isVisible(), !a.ja()) << a.name;
+    }
+    EXPECT_TRUE(zeilen().isEmpty());
+}
+
 } // namespace
 
 #include "A_DokuVW_form_test.moc"
