@@ -273,7 +273,10 @@ void TFrmA_DokuVW::baueZuordnung(QWidget* host) {
         auto* such = core::knopf(QString::fromLatin1(name) + QStringLiteral("Such"), QStringLiteral("..."));
         auto* weg = core::knopf(QString::fromLatin1(name) + QStringLiteral("Weg"), QStringLiteral("X"));
         connect(such, &QPushButton::clicked, this, suche);
-        connect(weg, &QPushButton::clicked, this, leere);
+        connect(weg, &QPushButton::clicked, this, [this, leere] {
+            leere();
+            geaendert_ = true;
+        });
         zuordnungsKnoepfe_ << such << weg;
         g->addWidget(core::label(text), r, 0);
         g->addWidget(feld, r, 1);
@@ -295,6 +298,7 @@ void TFrmA_DokuVW::baueZuordnung(QWidget* host) {
     connect(alle, &QPushButton::clicked, this, [this] {
         if (!MessageService::confirmDestructive(kAlleLinksWeg)) return;
         ladeLinks(DokumentDaten{});
+        geaendert_ = true;
         liesListe(aktLfdNr_);
     });
     connect(setzen, &QPushButton::clicked, this, [this] {
@@ -787,6 +791,7 @@ void TFrmA_DokuVW::pickKontakt() {
     if (e.Erg_LfdNr <= 0) return;
     l001_ = e.Erg_LfdNr;
     EdKontakt->setText(e.Erg_SName);
+    geaendert_ = true;
 }
 
 void TFrmA_DokuVW::pickPlatz(bool objekt) {
@@ -802,6 +807,7 @@ void TFrmA_DokuVW::pickPlatz(bool objekt) {
     (objekt ? EdObjekt : EdPlatz)->setText(r.field(QStringLiteral("Erg_Bez")).toString());
     // a playground's own document names it in both links
     if (!objekt && l010_ <= 0) l010_ = nr;
+    geaendert_ = true;
 }
 
 void TFrmA_DokuVW::pickKlasse() {
@@ -811,6 +817,7 @@ void TFrmA_DokuVW::pickKlasse() {
     if (r.field(QStringLiteral("ueb_ObjektKlasse")).toString().isEmpty()) return;
     l030_ = r.field(QStringLiteral("ueb_ObjLfdnr")).toInt();
     EdKlasse->setText(r.field(QStringLiteral("ueb_ObjektBez")).toString());
+    geaendert_ = true;
 }
 
 void TFrmA_DokuVW::pickArtikel() {
@@ -822,6 +829,7 @@ void TFrmA_DokuVW::pickArtikel() {
     if (r.field(QStringLiteral("Erg_ArtNr")).toString().isEmpty()) return;
     lArtNr_ = r.field(QStringLiteral("Erg_ArtNr")).toString();
     EdArtNr->setText(lArtNr_);
+    geaendert_ = true;
 }
 
 void TFrmA_DokuVW::registerWindow() {

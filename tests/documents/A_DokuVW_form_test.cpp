@@ -550,6 +550,29 @@ TEST_F(DokuFenster, AChosenFileIsAskedForBeforeTheWindowCloses) {
     EXPECT_TRUE(zeilen().isEmpty());
 }
 
+// A link chosen or removed in the link panel is input: closing asks before it goes.
+TEST_F(DokuFenster, AChangedLinkIsAskedForBeforeTheWindowCloses) {
+    core::WindowRegistry::setRecorder([](const core::WindowCall&) {
+        return core::WindowResult{1, {{"Erg_LfdNr", 5}, {"Erg_Bez", "Spielplatz Süd"}}};
+    });
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    legeAb(f, datei(QStringLiteral("a.pdf")), QStringLiteral("Plan"));
+    for (const char* knopf : {"EdPlatzSuch", "EdPlatzWeg"}) {
+        kind<QPushButton>(f, "BtnAendern")->click();
+        kind<QPushButton>(f, "BtnZuordnung")->click();
+        kind<QPushButton>(f, knopf)->click();
+        boxes_.clear();
+        boxes_.answerNext(MsgAnswer::No);
+        testsupport::taste(&f, Qt::Key_Escape);
+        EXPECT_TRUE(boxes_.contains("Sollen die durchgeführten Eingaben verworfen werden?")) << knopf;
+        EXPECT_TRUE(f.isVisible()) << knopf;
+        kind<QPushButton>(f, "BtnSpeichern")->click();
+    }
+    core::WindowRegistry::setRecorder({});
+    EXPECT_EQ(zeilen().first().toInt("LfdNr_VAKO010_A"), 0);
+}
+
 } // namespace
 
 #include "A_DokuVW_form_test.moc"
