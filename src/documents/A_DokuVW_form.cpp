@@ -488,6 +488,7 @@ void TFrmA_DokuVW::zeigeZeile(int row) {
     if (zustand_ != QLatin1Char('B') || row < 0 || row >= model_->rowCount()) return;
     schliesseVorschau();
     const db::Row& r = model_->row(row);
+    aktZeile_ = r;
     aktLfdNr_ = r.toInt(QStringLiteral("LfdNr"));
     const QString name = r.str(QStringLiteral("DateiName"));
     LblId->setText(QString::number(aktLfdNr_));
@@ -706,9 +707,9 @@ void TFrmA_DokuVW::aendern() {
 }
 
 void TFrmA_DokuVW::loeschen() {
-    const QModelIndex i = GridDok->currentIndex();
-    if (!i.isValid()) return;
-    const db::Row& r = model_->row(i.row());
+    // the document in hand, whichever row was clicked since to look at its preview
+    if (aktLfdNr_ <= 0 || aktZeile_.toInt(QStringLiteral("LfdNr")) != aktLfdNr_) return;
+    const db::Row r = aktZeile_;
     const QString name = r.str(QStringLiteral("DateiName"));
     if (name.trimmed().isEmpty()) return;
     if (!MessageService::confirmDestructive(loeschFrage(name, r.dateTime(QStringLiteral("UebDatum"))))) return;

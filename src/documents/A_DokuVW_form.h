@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <functional>
 
+#include "db/Connection.h"
 #include "documents/A_DokuVW.h"
 
 class QComboBox;
@@ -88,6 +89,7 @@ private:
     QString quelle_;           // the chosen source file of an import
     QString vorschauPfad_;
     int aktLfdNr_ = 0;
+    db::Row aktZeile_;         // the row of the document shown
     // link panel values behind the fields
     int l001_ = 0, l010A_ = 0, l010_ = 0, l030_ = 0, l040_ = 0, l041_ = 0;
     QString lArtNr_;

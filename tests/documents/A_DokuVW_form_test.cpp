@@ -573,6 +573,30 @@ TEST_F(DokuFenster, AChangedLinkIsAskedForBeforeTheWindowCloses) {
     EXPECT_EQ(zeilen().first().toInt("LfdNr_VAKO010_A"), 0);
 }
 
+// "Löschen" belongs to the document being changed: another row clicked meanwhile (to look at its preview)
+// is not the one deleted.
+TEST_F(DokuFenster, DeleteTakesTheDocumentInHandNotTheRowLookedAt) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    legeAb(f, datei(QStringLiteral("a.pdf")), QStringLiteral("Alpha"));
+    legeAb(f, datei(QStringLiteral("b.pdf")), QStringLiteral("Beta"));
+    auto* grid = kind<QTableView>(f, "GridDok");
+    kind<QComboBox>(f, "CBSort")->setCurrentIndex(3);   // by title: "Alpha", "Beta"
+    testsupport::klickeZeile(grid, 0);
+    const QString alpha = kind<QLabel>(f, "LblDateiName")->text();
+    kind<QPushButton>(f, "BtnAendern")->click();
+    testsupport::klickeZeile(grid, 1);
+    ASSERT_EQ(kind<QLineEdit>(f, "EdTitel")->text(), "Alpha");
+    boxes_.clear();
+    boxes_.answerNext(MsgAnswer::Yes);
+    kind<QPushButton>(f, "BtnLoeschen")->click();
+    EXPECT_TRUE(boxes_.contains("Soll das Dokument: " + alpha)) << boxes_.texts().join("|").toStdString();
+    const db::Rows r = conn().select(QStringLiteral("SELECT Titel, LoeDat FROM VAKO091 ORDER BY Titel"));
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_FALSE(r[0].isNull("LoeDat"));   // Alpha
+    EXPECT_TRUE(r[1].isNull("LoeDat"));    // Beta
+}
+
 } // namespace
 
 #include "A_DokuVW_form_test.moc"
