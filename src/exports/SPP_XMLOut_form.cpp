@@ -102,10 +102,9 @@ TFrm_SPP_XMLOut::TFrm_SPP_XMLOut(core::TDataModule01& dm, int SPP_Nr, QWidget* p
         if (an) MessageService::warning(kXmlHinweisAlle);
         knopfStand();
     });
-    for (QDateEdit* d : {DTP_Von, DTP_Bis})
-        connect(d, &QDateEdit::dateChanged, this, [this, d] {
-            if (d->hasFocus()) pruefungenLesen();
-        });
+    // typed or picked in the calendar (whose popup holds the focus then); the program's own settings
+    // are made with the signals blocked
+    for (QDateEdit* d : {DTP_Von, DTP_Bis}) connect(d, &QDateEdit::dateChanged, this, &TFrm_SPP_XMLOut::pruefungenLesen);
     resize(1000, 650);
 }
 

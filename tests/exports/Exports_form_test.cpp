@@ -11,6 +11,8 @@
 #include "support/VakoDb.h"
 
 #include <QCheckBox>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -117,6 +119,27 @@ TEST_F(ExportFenster, XmlNamesTheFolderTheFileIsIn) {
     const QString ordner = kind<QLabel>(f, "LblOrdner")->text(), datei = kind<QLabel>(f, "LblDatei")->text();
     EXPECT_TRUE(QFileInfo::exists(QDir(ordner).filePath(datei))) << ordner.toStdString() << " / " << datei.toStdString();
     EXPECT_TRUE(QFileInfo::exists(laufwerk.filePath("jymgmbh/daten/export/" + datei)));
+}
+
+// A date picked in the calendar reads the list for the new period, as a typed one does; the export then
+// writes what the list shows.
+TEST_F(ExportFenster, XmlListFollowsADatePickedInTheCalendar) {
+    TFrm_SPP_XMLOut f(dm(), 0);
+    f.show();
+    auto* baum = kind<QTreeWidget>(f, "dxDBTreeView2");
+    ASSERT_EQ(baum->topLevelItemCount(), 2);
+    auto* von = kind<QDateEdit>(f, "DTP_Von");
+    auto* bis = kind<QDateEdit>(f, "DTP_Bis");
+    const QDate gestern = QDate::currentDate().addDays(-1);
+    for (QDateEdit* d : {von, bis}) {
+        QCalendarWidget* kalender = d->calendarWidget();
+        ASSERT_NE(kalender, nullptr);
+        kalender->setSelectedDate(gestern);
+        emit kalender->clicked(gestern);
+    }
+    ASSERT_EQ(bis->date(), gestern);
+    EXPECT_EQ(baum->topLevelItemCount(), 0);
+    EXPECT_FALSE(kind<QPushButton>(f, "BtnExport")->isEnabled());
 }
 
 } // namespace
