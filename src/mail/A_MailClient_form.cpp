@@ -191,8 +191,12 @@ void TFrm_aMailClient::buildUi() {
     connect(BtnPLoeschen, &QPushButton::clicked, this, &TFrm_aMailClient::parameterLoeschen);
     for (QLineEdit* e : {EdSBenutzer, EdSPwd, EdSPwd2, EdSHost, EdSPort})
         connect(e, &QLineEdit::textEdited, this, [this] { parameterGeaendert_ = true; });
-    for (QLineEdit* e : {EdName, EdFirma, EdTelefon, EdEmail, EdEmpfEmail})
+    for (QLineEdit* e : {EdName, EdFirma, EdTelefon, EdEmail, EdEmpfEmail}) {
         connect(e, &QLineEdit::textChanged, this, &TFrm_aMailClient::faerben);
+        connect(e, &QLineEdit::textEdited, this, [this] { eingabeGeaendert_ = true; });
+    }
+    connect(CBBetreff->lineEdit(), &QLineEdit::textEdited, this, [this] { eingabeGeaendert_ = true; });
+    connect(CBBetreff, &QComboBox::activated, this, [this] { eingabeGeaendert_ = true; });
     connect(CBBetreff, &QComboBox::currentTextChanged, this, &TFrm_aMailClient::faerben);
     connect(MText, &QPlainTextEdit::textChanged, this, &TFrm_aMailClient::faerben);
 }
@@ -317,6 +321,7 @@ void TFrm_aMailClient::anhangSuchen() {
         return;
     }
     LBAnhang->addItem(datei);
+    eingabeGeaendert_ = true;
     faerben();
 }
 
@@ -414,7 +419,7 @@ void TFrm_aMailClient::parameterLoeschen() {
 void TFrm_aMailClient::done(int r) {
     // unsaved mail parameters go only when the user says so, also when the window closes
     if (PParameter->isVisible() && !parameterVerwerfen()) return;
-    if (r != QDialog::Accepted && !gesendet_ && !MText->toPlainText().trimmed().isEmpty() &&
+    if (r != QDialog::Accepted && !gesendet_ && (eingabeGeaendert_ || !MText->toPlainText().trimmed().isEmpty()) &&
         !MessageService::confirmDestructive(kMailFensterSchliessen))
         return;
     QDialog::done(r);

@@ -242,4 +242,31 @@ TEST_F(MailFenster, UnsavedMailParametersAreAskedForBeforeTheyAreDropped) {
     EXPECT_EQ(Lesen_SMTPPar(dm()).art, QLatin1Char('1'));
 }
 
+// Whatever the user typed into the mail counts, not the text alone: closing asks before it goes.
+TEST_F(MailFenster, ClosingWithAnyTypedInputAsksFirst) {
+    dm().GlStringListe = {"0"};
+    for (const char* feld : {"CBBetreff", "EdTelefon", "EdName"}) {
+        TFrm_aMailClient f(dm());
+        f.show();
+        QWidget* w = kind<QWidget>(f, feld);
+        if (auto* c = qobject_cast<QComboBox*>(w)) w = c->lineEdit();
+        tippe(w, QStringLiteral("x"));
+        msgs_.clear();
+        msgs_.answerNext(platform::MsgAnswer::No);
+        testsupport::taste(&f, Qt::Key_Escape);
+        EXPECT_TRUE(msgs_.contains(kMailFensterSchliessen)) << feld;
+        EXPECT_TRUE(f.isVisible()) << feld;
+        msgs_.answerNext(platform::MsgAnswer::Yes);
+        klicke(f, "BtnSchliessen");
+        EXPECT_FALSE(f.isVisible()) << feld;
+    }
+    // nothing typed: no question
+    TFrm_aMailClient f(dm());
+    f.show();
+    msgs_.clear();
+    klicke(f, "BtnSchliessen");
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(msgs_.texts().isEmpty()) << msgs_.texts().join("|").toStdString();
+}
+
 } // namespace
