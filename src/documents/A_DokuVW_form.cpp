@@ -772,7 +772,12 @@ void TFrmA_DokuVW::druckeListe() {
         return;
     }
     // without the PDF printer the list goes straight into a PDF file, opened once it is written
-    const QString pfad = QDir(berichtsOrdner(dm_)).filePath(QStringLiteral("DokKontolle.pdf"));
+    const QString ordner = berichtsOrdner(dm_);
+    if (ordner.isEmpty()) {
+        MessageService::error(QStringLiteral("FEHLER:\r\n\r\nDer Berichtsordner kann nicht angelegt werden:\r\n") + dm_.paths.sReportDir);
+        return;
+    }
+    const QString pfad = QDir(ordner).filePath(QStringLiteral("DokKontolle.pdf"));
     QString fehler;
     if (!report::writePdf(r, pfad, &fehler)) {
         MessageService::error(QStringLiteral("Fehler:\r\n\r\nDie Liste konnte nicht geschrieben werden:\r\n") + fehler);

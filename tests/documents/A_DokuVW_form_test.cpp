@@ -597,6 +597,20 @@ TEST_F(DokuFenster, DeleteTakesTheDocumentInHandNotTheRowLookedAt) {
     EXPECT_TRUE(r[1].isNull("LoeDat"));    // Beta
 }
 
+// Without a report folder the check list is written nowhere else (not into the working directory), and
+// the user is told.
+TEST_F(DokuFenster, CheckListWithoutAReportFolderIsRefused) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    dm().paths.sReportDir.clear();
+    boxes_.clear();
+    oeffner_.dateien.clear();
+    kind<QPushButton>(f, "BtnListe")->click();
+    EXPECT_TRUE(boxes_.contains("Berichtsordner")) << boxes_.texts().join("|").toStdString();
+    EXPECT_TRUE(oeffner_.dateien.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("DokKontolle.pdf")));
+}
+
 } // namespace
 
 #include "A_DokuVW_form_test.moc"
