@@ -580,16 +580,20 @@ void TFrmA_DokuVW::oeffneDatei() {
 }
 
 void TFrmA_DokuVW::importieren() {
-    CBArtFilter->setCurrentText(QString());
-    schliesseVorschau();
-    quelle_.clear();
-    setzeZustand(QLatin1Char('I'));
-    ladeLinks(presets(k_));
-    for (QLabel* l : {LblId, LblOrgName, LblOrgDatum, LblUebDatum, LblOrdner, LblGroesse}) l->clear();
-    LblDateiName->setText(kNameBeimSpeichern);
-    CBDokArt->setCurrentText(k_.ueb_dokart);
-    EdTitel->setText(k_.ueb_titel);   // the preset title, a site plan's included
-    EdStichwort->clear();
+    // a new document starts from the presets; choosing its file again keeps what was typed for it, and
+    // the file chosen before until another one is taken
+    if (zustand_ != QLatin1Char('I')) {
+        CBArtFilter->setCurrentText(QString());
+        schliesseVorschau();
+        quelle_.clear();
+        setzeZustand(QLatin1Char('I'));
+        ladeLinks(presets(k_));
+        for (QLabel* l : {LblId, LblOrgName, LblOrgDatum, LblUebDatum, LblOrdner, LblGroesse}) l->clear();
+        LblDateiName->setText(kNameBeimSpeichern);
+        CBDokArt->setCurrentText(k_.ueb_dokart);
+        EdTitel->setText(k_.ueb_titel);   // the preset title, a site plan's included
+        EdStichwort->clear();
+    }
     const QString ordner = importOrdner(dm_);
     QString datei;
     if (dateiWahl) {

@@ -611,6 +611,32 @@ TEST_F(DokuFenster, CheckListWithoutAReportFolderIsRefused) {
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("DokKontolle.pdf")));
 }
 
+// Another file chosen for the new document: what was typed for it stays; a cancelled second choice keeps
+// the first file.
+TEST_F(DokuFenster, ChoosingTheFileAgainKeepsWhatWasTyped) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    gewaehlt_ = datei(QStringLiteral("falsch.pdf"));
+    boxes_.answerNext(MsgAnswer::No);   // the import folder stays
+    kind<QPushButton>(f, "BtnImport")->click();
+    kind<QComboBox>(f, "CBDokArt")->setCurrentText("Bericht");
+    tippe(kind<QLineEdit>(f, "EdTitel"), "Mein Titel");
+    tippe(kind<QLineEdit>(f, "EdStichwort"), "Stich");
+    gewaehlt_ = datei(QStringLiteral("richtig.pdf"));
+    boxes_.answerNext(MsgAnswer::No);
+    kind<QPushButton>(f, "BtnImport")->click();
+    gewaehlt_.clear();
+    kind<QPushButton>(f, "BtnImport")->click();   // cancelled
+    EXPECT_EQ(kind<QLineEdit>(f, "EdTitel")->text(), "Mein Titel");
+    EXPECT_EQ(kind<QLineEdit>(f, "EdStichwort")->text(), "Stich");
+    EXPECT_EQ(kind<QComboBox>(f, "CBDokArt")->currentText(), "Bericht");
+    boxes_.answerNext(MsgAnswer::No);   // the source stays
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    ASSERT_EQ(zeilen().size(), 1) << boxes_.texts().join("|").toStdString();
+    EXPECT_EQ(zeilen().first().str("Titel"), "Mein Titel");
+    EXPECT_EQ(zeilen().first().str("DateiNameOrg"), "richtig.pdf");
+}
+
 } // namespace
 
 #include "A_DokuVW_form_test.moc"
