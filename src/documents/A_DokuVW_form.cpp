@@ -655,7 +655,8 @@ void TFrmA_DokuVW::speichern() {
         geschrieben = int(a.key);
         const QString src = quelle_;
         schliesseVorschau();
-        if (MessageService::confirm(fertigFrage(dokumentOrdner(dm_), a.dateiName))) {
+        // it deletes the user's own file: Enter keeps it
+        if (MessageService::confirmDestructive(fertigFrage(dokumentOrdner(dm_), a.dateiName))) {
             while (QFileInfo::exists(src) && !QFile::remove(src)) {
                 if (!MessageService::warnNoOk(QStringLiteral("ACHTUNG ACHTUNG:\r\n\r\nDas Ursprungsdokument konnte nicht gelöscht werden. "
                                                              "U.U. ist es noch geöffnet\r\nBitte schliessen Sie das Dokument!")))

@@ -637,6 +637,25 @@ TEST_F(DokuFenster, ChoosingTheFileAgainKeepsWhatWasTyped) {
     EXPECT_EQ(zeilen().first().str("DateiNameOrg"), "richtig.pdf");
 }
 
+// The question after filing deletes the user's source file: Enter keeps it, only "Ja" deletes it.
+TEST_F(DokuFenster, EnterOnTheSourceQuestionKeepsTheSourceFile) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    for (int i : {2, 1, 0}) {   // Enter, "Nein", "Ja"
+        const testsupport::Antwort& a = testsupport::kJaNeinEnter[i];
+        gewaehlt_ = datei(QStringLiteral("quelle%1.pdf").arg(i));
+        kind<QPushButton>(f, "BtnImport")->click();
+        kind<QComboBox>(f, "CBDokArt")->setCurrentText(QStringLiteral("Bericht"));
+        tippe(kind<QLineEdit>(f, "EdTitel"), QStringLiteral("Titel"));
+        boxes_.clear();
+        a.naechste(boxes_);
+        kind<QPushButton>(f, "BtnSpeichern")->click();
+        EXPECT_TRUE(boxes_.contains("Soll das Ursprungsdokument gelöscht werden?")) << a.name;
+        EXPECT_EQ(QFileInfo::exists(gewaehlt_), !a.ja()) << a.name;
+    }
+    EXPECT_EQ(zeilen().size(), 3);
+}
+
 } // namespace
 
 #include "A_DokuVW_form_test.moc"
