@@ -11,7 +11,9 @@
 #include "support/VakoDb.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QFocusEvent>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
@@ -140,6 +142,27 @@ TEST_F(ExportFenster, XmlListFollowsADatePickedInTheCalendar) {
     ASSERT_EQ(bis->date(), gestern);
     EXPECT_EQ(baum->topLevelItemCount(), 0);
     EXPECT_FALSE(kind<QPushButton>(f, "BtnExport")->isEnabled());
+}
+
+// A period that ends before it starts: leaving the field says so naming both, and the export writes no
+// file for it.
+TEST_F(ExportFenster, XmlRefusesAPeriodThatEndsBeforeItStarts) {
+    TFrm_SPP_XMLOut f(dm(), 10);
+    f.show();
+    kind<QCheckBox>(f, "CBAlle")->click();   // the playground handed over
+    auto* von = kind<QDateEdit>(f, "DTP_Von");
+    von->setDate(QDate::currentDate().addDays(1));
+    msgs_.clear();
+    QFocusEvent raus(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(von, &raus);
+    EXPECT_TRUE(msgs_.contains(QStringLiteral("„von“"))) << msgs_.texts().join("|").toStdString();
+    msgs_.clear();
+    auto* export_ = kind<QPushButton>(f, "BtnExport");
+    ASSERT_TRUE(export_->isEnabled());
+    export_->click();
+    EXPECT_TRUE(msgs_.contains(QStringLiteral("„bis“"))) << msgs_.texts().join("|").toStdString();
+    EXPECT_TRUE(f.letzteDatei().isEmpty());
+    EXPECT_FALSE(QDir(dm().paths.sDatExpDir).exists() && !QDir(dm().paths.sDatExpDir).isEmpty());
 }
 
 } // namespace
