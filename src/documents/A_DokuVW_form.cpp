@@ -246,7 +246,12 @@ void TFrmA_DokuVW::baue() {
     connect(BtnCheck, &QPushButton::clicked, this, &TFrmA_DokuVW::check);
     connect(BtnListe, &QPushButton::clicked, this, &TFrmA_DokuVW::druckeListe);
     connect(BtnSchliessen, &QPushButton::clicked, this, &TFrmA_DokuVW::reject);
-    connect(BtnZuordnung, &QPushButton::clicked, this, [this] { PnlZuordnung->setVisible(true); });
+    connect(BtnZuordnung, &QPushButton::clicked, this, [this] {
+        // what "Zurück" goes back to
+        linksVorher_ = panelDaten();
+        geaendertVorher_ = geaendert_;
+        PnlZuordnung->setVisible(true);
+    });
     connect(BtnVorschauZu, &QPushButton::clicked, this, &TFrmA_DokuVW::schliesseVorschau);
     connect(BtnOeffnen, &QPushButton::clicked, this, &TFrmA_DokuVW::oeffneDatei);
     connect(GridDok->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -305,7 +310,12 @@ void TFrmA_DokuVW::baueZuordnung(QWidget* host) {
         PnlZuordnung->hide();
         LblLinks->setText(linkZusammenfassung(dm_, panelDaten()));
     });
-    connect(zurueck, &QPushButton::clicked, this, [this] { PnlZuordnung->hide(); });
+    connect(zurueck, &QPushButton::clicked, this, [this] {
+        // back without the panel's choices: the links saved stay the ones the summary names
+        ladeLinks(linksVorher_);
+        geaendert_ = geaendertVorher_;
+        PnlZuordnung->hide();
+    });
 }
 
 void TFrmA_DokuVW::vorlauf() {

@@ -94,6 +94,8 @@ private:
     int l001_ = 0, l010A_ = 0, l010_ = 0, l030_ = 0, l040_ = 0, l041_ = 0;
     QString lArtNr_;
     DokumentDaten zeilenLinks_;   // the links of the row shown
+    DokumentDaten linksVorher_;   // the links when the link panel was opened
+    bool geaendertVorher_ = false;
 
     core::GridModel* model_ = nullptr;
     QTableView* GridDok = nullptr;

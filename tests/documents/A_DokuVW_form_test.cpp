@@ -656,6 +656,26 @@ TEST_F(DokuFenster, EnterOnTheSourceQuestionKeepsTheSourceFile) {
     EXPECT_EQ(zeilen().size(), 3);
 }
 
+// "Zurück" leaves the link panel without its choices: what is saved is what the summary shows.
+TEST_F(DokuFenster, LinksChosenAndLeftWithZurueckAreNotSaved) {
+    core::WindowRegistry::setRecorder([](const core::WindowCall&) {
+        return core::WindowResult{1, {{"Erg_LfdNr", 5}, {"Erg_Bez", "Spielplatz Süd"}}};
+    });
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    legeAb(f, datei(QStringLiteral("a.pdf")), QStringLiteral("Plan"));
+    const QString vorher = kind<QLabel>(f, "LblLinks")->text();
+    kind<QPushButton>(f, "BtnAendern")->click();
+    kind<QPushButton>(f, "BtnZuordnung")->click();
+    kind<QPushButton>(f, "EdPlatzSuch")->click();
+    kind<QPushButton>(f, "BtnZurueck")->click();
+    core::WindowRegistry::setRecorder({});
+    EXPECT_EQ(kind<QLabel>(f, "LblLinks")->text(), vorher);
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    EXPECT_EQ(zeilen().first().toInt("LfdNr_VAKO010_A"), 0);
+    EXPECT_EQ(zeilen().first().toInt("LfdNr_VAKO010"), 0);
+}
+
 } // namespace
 
 #include "A_DokuVW_form_test.moc"
