@@ -304,6 +304,9 @@ void TFrmA_DokuVW::baueZuordnung(QWidget* host) {
         if (!MessageService::confirmDestructive(kAlleLinksWeg)) return;
         ladeLinks(DokumentDaten{});
         geaendert_ = true;
+        // confirmed as final: "Zurück" does not bring them back
+        linksVorher_ = panelDaten();
+        geaendertVorher_ = true;
         liesListe(aktLfdNr_);
     });
     connect(setzen, &QPushButton::clicked, this, [this] {
