@@ -52,12 +52,13 @@ QString zeitraumText(const QString& von, const QString& bis) {
 }
 
 QString berichtsOrdner(core::TDataModule01& dm) {
+    // no configured folder is no folder: never the working directory
+    if (dm.paths.sReportDir.trimmed().isEmpty()) return {};
     QString ordner = dm.paths.sReportDir;
     if (dm.GlMandSys > 0) ordner += QStringLiteral("\\M") + QString::number(dm.GlLfdNr001);
     QString n = platform::mapPath(ordner);
     if (n.isEmpty()) n = ordner;
-    QDir().mkpath(n);
-    return n;
+    return QDir().mkpath(n) ? n : QString();
 }
 
 void baueDokListe(report::Report& r, core::TDataModule01& dm, const db::Rows& rows, const QString& von, const QString& bis,

@@ -27,6 +27,7 @@ void baueDokListe(report::Report& r, core::TDataModule01& dm, const db::Rows& ro
                   bool* firmaGefunden = nullptr);
 
 // The client's report folder (tenant mode: "\M" and the active customer), created when missing; native.
+// Empty when no report folder is configured or it cannot be made.
 QString berichtsOrdner(core::TDataModule01& dm);
 
 } // namespace documents

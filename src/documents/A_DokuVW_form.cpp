@@ -6,6 +6,8 @@
 #include "report/Preview_form.h"
 #include "report/Report.h"
 #include "core/DataModule.h"
+#include "core/DatumFeld_form.h"
+#include "core/Feldlaenge.h"
 #include "core/FormBits_form.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/Grid.h"
@@ -49,6 +51,7 @@ const QString kVerwerfen = QStringLiteral(
     "ACHTUNG:\r\n\r\nSie haben Ihre Eingabe noch nicht gespeichert.\r\nSollen die durchgeführten Eingaben verworfen werden?");
 const QString kAbgebrochen =
     QStringLiteral("Meldung:\r\n\r\nDie Dateiselektion wurde abgebrochen!\r\nEs wird kein Dokument übernommen!");
+const QString kZeitraumFalsch = QStringLiteral("Hinweis:\r\n\r\nDas Datum „von“ liegt nach dem Datum „bis“.\r\nBitte den Zeitraum berichtigen.");
 const QString kAlleLinksWeg = QStringLiteral(
     "ACHTUNG:\r\n\r\nSie sind dabei ALLE Zuordnungen zum Dokument zu entfernen!\r\nSollen dieses ENDGÜLTIG und ALLE entfernt werden?");
 
@@ -110,8 +113,8 @@ void TFrmA_DokuVW::baue() {
     CBArtFilter = new QComboBox;
     CBArtFilter->setObjectName(QStringLiteral("CBArtFilter"));
     CBArtFilter->setEditable(true);
-    EdVon = core::edit(QStringLiteral("EdVon"), 10);
-    EdBis = core::edit(QStringLiteral("EdBis"), 10);
+    EdVon = new core::DatumFeld(QStringLiteral("EdVon"));
+    EdBis = new core::DatumFeld(QStringLiteral("EdBis"));
     CBSort = new QComboBox;
     CBSort->setObjectName(QStringLiteral("CBSort"));
     CBSort->addItems({QStringLiteral("N   Objekt-Ident"), QStringLiteral("O   Datum Originaldok."), QStringLiteral("U   Datum Übernahme"),
@@ -164,9 +167,9 @@ void TFrmA_DokuVW::baue() {
     CBDokArt = new QComboBox;
     CBDokArt->setObjectName(QStringLiteral("CBDokArt"));
     CBDokArt->setEditable(true);
-    CBDokArt->lineEdit()->setMaxLength(20);
-    EdTitel = core::edit(QStringLiteral("EdTitel"), 60);
-    EdStichwort = core::edit(QStringLiteral("EdStichwort"), 60);
+    CBDokArt->lineEdit()->setMaxLength(core::feldBreite(QStringLiteral("VAKO091"), QStringLiteral("DokArt")));
+    EdTitel = core::spaltenFeld(QStringLiteral("VAKO091"), QStringLiteral("Titel"), QStringLiteral("EdTitel"));
+    EdStichwort = core::spaltenFeld(QStringLiteral("VAKO091"), QStringLiteral("Stichwort"), QStringLiteral("EdStichwort"));
     LblLinks = core::label(QString(), QStringLiteral("LblLinks"));
     int r = 0;
     core::addFeld(g, r++, 0, QStringLiteral("Id:"), LblId);
@@ -237,16 +240,18 @@ void TFrmA_DokuVW::baue() {
     connect(BtnSpeichern, &QPushButton::clicked, this, &TFrmA_DokuVW::speichern);
     connect(BtnAendern, &QPushButton::clicked, this, &TFrmA_DokuVW::aendern);
     connect(BtnLoeschen, &QPushButton::clicked, this, &TFrmA_DokuVW::loeschen);
-    connect(BtnAbbrechen, &QPushButton::clicked, this, [this] {
-        leereDokument();
-        setzeZustand(QLatin1Char('I'));
-    });
+    connect(BtnAbbrechen, &QPushButton::clicked, this, &TFrmA_DokuVW::abbrechen);
     connect(BtnSuchen, &QPushButton::clicked, this, &TFrmA_DokuVW::suchen);
     connect(BtnEndeSel, &QPushButton::clicked, this, &TFrmA_DokuVW::endeSelektion);
     connect(BtnCheck, &QPushButton::clicked, this, &TFrmA_DokuVW::check);
     connect(BtnListe, &QPushButton::clicked, this, &TFrmA_DokuVW::druckeListe);
     connect(BtnSchliessen, &QPushButton::clicked, this, &TFrmA_DokuVW::reject);
-    connect(BtnZuordnung, &QPushButton::clicked, this, [this] { PnlZuordnung->setVisible(true); });
+    connect(BtnZuordnung, &QPushButton::clicked, this, [this] {
+        // what "Zurück" goes back to
+        linksVorher_ = panelDaten();
+        geaendertVorher_ = geaendert_;
+        PnlZuordnung->setVisible(true);
+    });
     connect(BtnVorschauZu, &QPushButton::clicked, this, &TFrmA_DokuVW::schliesseVorschau);
     connect(BtnOeffnen, &QPushButton::clicked, this, &TFrmA_DokuVW::oeffneDatei);
     connect(GridDok->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -255,7 +260,7 @@ void TFrmA_DokuVW::baue() {
     connect(CBArtFilter, &QComboBox::textActivated, this, [this] { liesListe(); });
     connect(CBArtFilter->lineEdit(), &QLineEdit::editingFinished, this, [this] { liesListe(); });
     connect(CBSort, &QComboBox::currentIndexChanged, this, [this] { liesListe(); });
-    for (QLineEdit* e : {EdVon, EdBis}) connect(e, &QLineEdit::editingFinished, this, [this] { liesListe(); });
+    for (core::DatumFeld* e : {EdVon, EdBis}) connect(e, &QLineEdit::editingFinished, this, [this] { liesListe(); });
     for (QLineEdit* e : {EdTitel, EdStichwort}) connect(e, &QLineEdit::textEdited, this, [this] { geaendert_ = true; });
     connect(CBDokArt->lineEdit(), &QLineEdit::textEdited, this, [this] { geaendert_ = true; });
     // a kind chosen while the title is still empty leads on to the title
@@ -273,7 +278,10 @@ void TFrmA_DokuVW::baueZuordnung(QWidget* host) {
         auto* such = core::knopf(QString::fromLatin1(name) + QStringLiteral("Such"), QStringLiteral("..."));
         auto* weg = core::knopf(QString::fromLatin1(name) + QStringLiteral("Weg"), QStringLiteral("X"));
         connect(such, &QPushButton::clicked, this, suche);
-        connect(weg, &QPushButton::clicked, this, leere);
+        connect(weg, &QPushButton::clicked, this, [this, leere] {
+            leere();
+            geaendert_ = true;
+        });
         zuordnungsKnoepfe_ << such << weg;
         g->addWidget(core::label(text), r, 0);
         g->addWidget(feld, r, 1);
@@ -295,18 +303,27 @@ void TFrmA_DokuVW::baueZuordnung(QWidget* host) {
     connect(alle, &QPushButton::clicked, this, [this] {
         if (!MessageService::confirmDestructive(kAlleLinksWeg)) return;
         ladeLinks(DokumentDaten{});
+        geaendert_ = true;
+        // confirmed as final: "Zurück" does not bring them back
+        linksVorher_ = panelDaten();
+        geaendertVorher_ = true;
         liesListe(aktLfdNr_);
     });
     connect(setzen, &QPushButton::clicked, this, [this] {
         PnlZuordnung->hide();
         LblLinks->setText(linkZusammenfassung(dm_, panelDaten()));
     });
-    connect(zurueck, &QPushButton::clicked, this, [this] { PnlZuordnung->hide(); });
+    connect(zurueck, &QPushButton::clicked, this, [this] {
+        // back without the panel's choices: the links saved stay the ones the summary names
+        ladeLinks(linksVorher_);
+        geaendert_ = geaendertVorher_;
+        PnlZuordnung->hide();
+    });
 }
 
 void TFrmA_DokuVW::vorlauf() {
-    EdVon->setText(QStringLiteral("01.01.2000"));
-    EdBis->setText(platform::dateText(QDate::currentDate()));
+    EdVon->setDatum(QDate(2000, 1, 1));
+    EdBis->setDatum(QDate::currentDate());
     CBSort->blockSignals(true);
     CBSort->setCurrentIndex(2);
     CBSort->blockSignals(false);
@@ -403,7 +420,33 @@ DokumentDaten presets(const DokuKontext& k) {
 }
 } // namespace
 
+bool TFrmA_DokuVW::zeitraumGut() {
+    // a date typed and not yet left counts, as leaving the field would take it
+    for (auto [feld, name] : {std::pair{EdVon, "von"}, std::pair{EdBis, "bis"}}) {
+        if (feld->uebernehmen()) continue;
+        MessageService::warning(QStringLiteral("Hinweis:\r\n\r\n„%1“: %2").arg(QString::fromUtf8(name), feld->fehler()));
+        feld->setFocus();
+        return false;
+    }
+    if (!EdVon->leer() && !EdBis->leer() && EdVon->datum() > EdBis->datum()) {
+        MessageService::warning(kZeitraumFalsch);
+        EdVon->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TFrmA_DokuVW::filterZuruecksetzen() {
+    CBArtFilter->setCurrentText(QString());
+    suchText_.clear();
+    BtnEndeSel->hide();
+    EdVon->setDatum(QDate(2000, 1, 1));
+    EdBis->setDatum(QDate::currentDate());
+}
+
 void TFrmA_DokuVW::liesListe(int lfdNrAktuell) {
+    // a refused period leaves the list as it was, never one read with an open bound
+    if (!zeitraumGut()) return;
     ListenFilter f;
     f.links.u_001 = k_.u_001;
     f.links.u_005 = k_.u_005;
@@ -417,8 +460,8 @@ void TFrmA_DokuVW::liesListe(int lfdNrAktuell) {
     f.links.u_zuordnung = k_.u_zuordnung;
     f.art = CBArtFilter->currentText();
     f.sortierung = CBSort->currentText().isEmpty() ? QLatin1Char('U') : CBSort->currentText().at(0);
-    f.von = platform::dateFromText(EdVon->text());
-    f.bis = platform::dateFromText(EdBis->text());
+    f.von = EdVon->datum();
+    f.bis = EdBis->datum();
     f.suchText = suchText_;
     QString fehler;
     if (!model_->setQuery(dokumentListe(dm_, f), &fehler)) model_->clear();
@@ -440,7 +483,8 @@ void TFrmA_DokuVW::liesListe(int lfdNrAktuell) {
     if (ziel >= 0) {
         GridDok->setCurrentIndex(model_->index(ziel, 0));
         zeigeZeile(ziel);
-    } else {
+    } else if (zustand_ == QLatin1Char('B')) {
+        // while a document is typed into, the panel stays with it whatever the list shows
         aktLfdNr_ = 0;
         leereDokument();
     }
@@ -457,6 +501,7 @@ void TFrmA_DokuVW::zeigeZeile(int row) {
     if (zustand_ != QLatin1Char('B') || row < 0 || row >= model_->rowCount()) return;
     schliesseVorschau();
     const db::Row& r = model_->row(row);
+    aktZeile_ = r;
     aktLfdNr_ = r.toInt(QStringLiteral("LfdNr"));
     const QString name = r.str(QStringLiteral("DateiName"));
     LblId->setText(QString::number(aktLfdNr_));
@@ -548,16 +593,20 @@ void TFrmA_DokuVW::oeffneDatei() {
 }
 
 void TFrmA_DokuVW::importieren() {
-    CBArtFilter->setCurrentText(QString());
-    schliesseVorschau();
-    quelle_.clear();
-    setzeZustand(QLatin1Char('I'));
-    ladeLinks(presets(k_));
-    for (QLabel* l : {LblId, LblOrgName, LblOrgDatum, LblUebDatum, LblOrdner, LblGroesse}) l->clear();
-    LblDateiName->setText(kNameBeimSpeichern);
-    CBDokArt->setCurrentText(k_.ueb_dokart);
-    EdTitel->setText(k_.ueb_titel);   // the preset title, a site plan's included
-    EdStichwort->clear();
+    // a new document starts from the presets; choosing its file again keeps what was typed for it, and
+    // the file chosen before until another one is taken
+    if (zustand_ != QLatin1Char('I')) {
+        CBArtFilter->setCurrentText(QString());
+        schliesseVorschau();
+        quelle_.clear();
+        setzeZustand(QLatin1Char('I'));
+        ladeLinks(presets(k_));
+        for (QLabel* l : {LblId, LblOrgName, LblOrgDatum, LblUebDatum, LblOrdner, LblGroesse}) l->clear();
+        LblDateiName->setText(kNameBeimSpeichern);
+        CBDokArt->setCurrentText(k_.ueb_dokart);
+        EdTitel->setText(k_.ueb_titel);   // the preset title, a site plan's included
+        EdStichwort->clear();
+    }
     const QString ordner = importOrdner(dm_);
     QString datei;
     if (dateiWahl) {
@@ -579,6 +628,7 @@ void TFrmA_DokuVW::importieren() {
         return;
     }
     quelle_ = fi.absoluteFilePath();
+    geaendert_ = true;   // a file chosen and not filed is input that closing would drop
     LblOrgName->setText(fi.fileName());
     LblUebDatum->setText(platform::dateText(QDate::currentDate()));
     LblOrgDatum->setText(fi.lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm")));
@@ -618,7 +668,8 @@ void TFrmA_DokuVW::speichern() {
         geschrieben = int(a.key);
         const QString src = quelle_;
         schliesseVorschau();
-        if (MessageService::confirm(fertigFrage(dokumentOrdner(dm_), a.dateiName))) {
+        // it deletes the user's own file: Enter keeps it
+        if (MessageService::confirmDestructive(fertigFrage(dokumentOrdner(dm_), a.dateiName))) {
             while (QFileInfo::exists(src) && !QFile::remove(src)) {
                 if (!MessageService::warnNoOk(QStringLiteral("ACHTUNG ACHTUNG:\r\n\r\nDas Ursprungsdokument konnte nicht gelöscht werden. "
                                                              "U.U. ist es noch geöffnet\r\nBitte schliessen Sie das Dokument!")))
@@ -641,7 +692,29 @@ void TFrmA_DokuVW::speichern() {
     CBDokArt->clear();
     CBDokArt->addItems(dokumentArten(dm_));
     liesListe(geschrieben);
+    if (aktLfdNr_ != geschrieben) {
+        // the filter hides what was saved: the whole list, so that it is the one shown and changed next
+        filterZuruecksetzen();
+        liesListe(geschrieben);
+    }
     GridDok->setFocus();
+}
+
+void TFrmA_DokuVW::abbrechen() {
+    // the input goes; the list and the document in hand are shown as stored
+    quelle_.clear();
+    geaendert_ = false;
+    schliesseVorschau();
+    PnlZuordnung->hide();
+    setzeZustand(QLatin1Char('B'));
+    const int zeile = GridDok->currentIndex().row();
+    if (zeile >= 0 && zeile < model_->rowCount()) {
+        zeigeZeile(zeile);
+    } else {
+        aktLfdNr_ = 0;
+        leereDokument();
+        setzeZustand(QLatin1Char('B'));
+    }
 }
 
 void TFrmA_DokuVW::aendern() {
@@ -652,9 +725,9 @@ void TFrmA_DokuVW::aendern() {
 }
 
 void TFrmA_DokuVW::loeschen() {
-    const QModelIndex i = GridDok->currentIndex();
-    if (!i.isValid()) return;
-    const db::Row& r = model_->row(i.row());
+    // the document in hand, whichever row was clicked since to look at its preview
+    if (aktLfdNr_ <= 0 || aktZeile_.toInt(QStringLiteral("LfdNr")) != aktLfdNr_) return;
+    const db::Row r = aktZeile_;
     const QString name = r.str(QStringLiteral("DateiName"));
     if (name.trimmed().isEmpty()) return;
     if (!MessageService::confirmDestructive(loeschFrage(name, r.dateTime(QStringLiteral("UebDatum"))))) return;
@@ -704,6 +777,9 @@ void TFrmA_DokuVW::check() {
 }
 
 void TFrmA_DokuVW::druckeListe() {
+    // the rows printed are the ones the period in the fields selects, a date typed and not left included
+    if (!zeitraumGut()) return;
+    liesListe(aktLfdNr_);
     model_->fetchAll();
     report::Report r;
     bool firma = true;
@@ -714,7 +790,12 @@ void TFrmA_DokuVW::druckeListe() {
         return;
     }
     // without the PDF printer the list goes straight into a PDF file, opened once it is written
-    const QString pfad = QDir(berichtsOrdner(dm_)).filePath(QStringLiteral("DokKontolle.pdf"));
+    const QString ordner = berichtsOrdner(dm_);
+    if (ordner.isEmpty()) {
+        MessageService::error(QStringLiteral("FEHLER:\r\n\r\nDer Berichtsordner kann nicht angelegt werden:\r\n") + dm_.paths.sReportDir);
+        return;
+    }
+    const QString pfad = QDir(ordner).filePath(QStringLiteral("DokKontolle.pdf"));
     QString fehler;
     if (!report::writePdf(r, pfad, &fehler)) {
         MessageService::error(QStringLiteral("Fehler:\r\n\r\nDie Liste konnte nicht geschrieben werden:\r\n") + fehler);
@@ -734,6 +815,7 @@ void TFrmA_DokuVW::pickKontakt() {
     if (e.Erg_LfdNr <= 0) return;
     l001_ = e.Erg_LfdNr;
     EdKontakt->setText(e.Erg_SName);
+    geaendert_ = true;
 }
 
 void TFrmA_DokuVW::pickPlatz(bool objekt) {
@@ -749,6 +831,7 @@ void TFrmA_DokuVW::pickPlatz(bool objekt) {
     (objekt ? EdObjekt : EdPlatz)->setText(r.field(QStringLiteral("Erg_Bez")).toString());
     // a playground's own document names it in both links
     if (!objekt && l010_ <= 0) l010_ = nr;
+    geaendert_ = true;
 }
 
 void TFrmA_DokuVW::pickKlasse() {
@@ -758,6 +841,7 @@ void TFrmA_DokuVW::pickKlasse() {
     if (r.field(QStringLiteral("ueb_ObjektKlasse")).toString().isEmpty()) return;
     l030_ = r.field(QStringLiteral("ueb_ObjLfdnr")).toInt();
     EdKlasse->setText(r.field(QStringLiteral("ueb_ObjektBez")).toString());
+    geaendert_ = true;
 }
 
 void TFrmA_DokuVW::pickArtikel() {
@@ -769,6 +853,7 @@ void TFrmA_DokuVW::pickArtikel() {
     if (r.field(QStringLiteral("Erg_ArtNr")).toString().isEmpty()) return;
     lArtNr_ = r.field(QStringLiteral("Erg_ArtNr")).toString();
     EdArtNr->setText(lArtNr_);
+    geaendert_ = true;
 }
 
 void TFrmA_DokuVW::registerWindow() {

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <functional>
 
+#include "db/Connection.h"
 #include "documents/A_DokuVW.h"
 
 class QComboBox;
@@ -15,7 +16,7 @@ class QPdfDocument;
 class QPdfView;
 class QStackedWidget;
 
-namespace core { struct TDataModule01; class GridModel; }
+namespace core { struct TDataModule01; class GridModel; class DatumFeld; }
 
 namespace documents {
 
@@ -54,13 +55,16 @@ private:
     void baue();
     void baueZuordnung(QWidget* host);
     void vorlauf();
+    bool zeitraumGut();
     void liesListe(int lfdNrAktuell = 0);
+    void filterZuruecksetzen();
     void zeigeZeile(int row);
     void klickZeile(int row);
     void setzeZustand(QChar z);
     void leereDokument();
     void importieren();
     void speichern();
+    void abbrechen();
     void aendern();
     void loeschen();
     void suchen();
@@ -85,15 +89,19 @@ private:
     QString quelle_;           // the chosen source file of an import
     QString vorschauPfad_;
     int aktLfdNr_ = 0;
+    db::Row aktZeile_;         // the row of the document shown
     // link panel values behind the fields
     int l001_ = 0, l010A_ = 0, l010_ = 0, l030_ = 0, l040_ = 0, l041_ = 0;
     QString lArtNr_;
     DokumentDaten zeilenLinks_;   // the links of the row shown
+    DokumentDaten linksVorher_;   // the links when the link panel was opened
+    bool geaendertVorher_ = false;
 
     core::GridModel* model_ = nullptr;
     QTableView* GridDok = nullptr;
     QComboBox *CBArtFilter = nullptr, *CBSort = nullptr, *CBDokArt = nullptr;
-    QLineEdit *EdVon = nullptr, *EdBis = nullptr, *EdTitel = nullptr, *EdStichwort = nullptr;
+    core::DatumFeld *EdVon = nullptr, *EdBis = nullptr;
+    QLineEdit *EdTitel = nullptr, *EdStichwort = nullptr;
     QLabel *LblAnzahl = nullptr, *LblStatus = nullptr, *LblId = nullptr, *LblOrgName = nullptr, *LblOrgDatum = nullptr,
            *LblUebDatum = nullptr, *LblDateiName = nullptr, *LblOrdner = nullptr, *LblGroesse = nullptr, *LblLinks = nullptr,
            *LblVorschau = nullptr, *LblBild = nullptr;

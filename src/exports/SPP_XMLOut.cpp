@@ -1,5 +1,6 @@
 #include "exports/SPP_XMLOut.h"
 
+#include "core/AnzeigeText.h"
 #include "core/DataModule.h"
 #include "core/a_ZFkt_SPP_Auftrag.h"
 #include "core/a_ZFkt_SPP_sql.h"
@@ -203,7 +204,7 @@ bool xmlSchreiben(const QString& pfad, const QByteArray& inhalt, QString* fehler
     QSaveFile f(p);
     if (!f.open(QIODevice::WriteOnly) || f.write(inhalt) != inhalt.size() || !f.commit()) {
         if (fehler)
-            *fehler = QStringLiteral("FEHLER:\r\n\r\nDie Exportdatei\r\n") + pfad + QStringLiteral("\r\nkonnte nicht geschrieben werden.\r\n") +
+            *fehler = QStringLiteral("FEHLER:\r\n\r\nDie Exportdatei\r\n") + core::anzeigePfad(pfad) + QStringLiteral("\r\nkonnte nicht geschrieben werden.\r\n") +
                       f.errorString();
         return false;
     }

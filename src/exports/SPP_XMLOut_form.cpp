@@ -1,5 +1,6 @@
 #include "exports/SPP_XMLOut_form.h"
 
+#include "core/AnzeigeText.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
 #include "core/WindowRegistry.h"
@@ -25,6 +26,8 @@ namespace exports {
 using platform::MessageService;
 
 namespace {
+const QString kZeitraumFalsch = QStringLiteral("Hinweis:\r\n\r\nDas Datum „von“ liegt nach dem Datum „bis“.\r\nBitte den Zeitraum berichtigen.");
+
 QDateEdit* datumsFeld(const char* name) {
     auto* d = new QDateEdit;
     d->setObjectName(QLatin1String(name));
@@ -101,10 +104,13 @@ TFrm_SPP_XMLOut::TFrm_SPP_XMLOut(core::TDataModule01& dm, int SPP_Nr, QWidget* p
         if (an) MessageService::warning(kXmlHinweisAlle);
         knopfStand();
     });
-    for (QDateEdit* d : {DTP_Von, DTP_Bis})
-        connect(d, &QDateEdit::dateChanged, this, [this, d] {
-            if (d->hasFocus()) pruefungenLesen();
-        });
+    // typed or picked in the calendar (whose popup holds the focus then); the program's own settings
+    // are made with the signals blocked
+    for (QDateEdit* d : {DTP_Von, DTP_Bis}) {
+        connect(d, &QDateEdit::dateChanged, this, &TFrm_SPP_XMLOut::pruefungenLesen);
+        // said once the field is left, not at each key while a date is typed
+        connect(d, &QDateEdit::editingFinished, this, &TFrm_SPP_XMLOut::zeitraumGut);
+    }
     resize(1000, 650);
 }
 
@@ -197,11 +203,20 @@ void TFrm_SPP_XMLOut::SPP_Daten() {
     dxDBTreeView1->show();
 }
 
+bool TFrm_SPP_XMLOut::zeitraumGut() {
+    if (DTP_Von->date() <= DTP_Bis->date()) return true;
+    MessageService::warning(kZeitraumFalsch);
+    return false;
+}
+
 void TFrm_SPP_XMLOut::BtnExportClick() {
+    // no file for a period that cannot hold an inspection
+    if (!zeitraumGut()) return;
     const QDateTime start = QDateTime::currentDateTime();
     const QString ordner = xmlExportOrdner(dm_);
     const QString pfad = xmlDateiName(ordner, dm_.GlWSNr, dm_.GlKdNr, start);
-    LblOrdner->setText(ordner);
+    // the folder the file goes to, as the user finds it, not the setting's Windows form
+    LblOrdner->setText(core::anzeigePfad(ordner));
     LblDatei->setText(pfad.mid(pfad.lastIndexOf(QLatin1Char('\\')) + 1));
     QList<int> plaetze;
     if (CBAlle->isChecked()) {

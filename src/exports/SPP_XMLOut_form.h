@@ -30,6 +30,7 @@ protected:
 private:
     void Vorlauf();
     void pruefungenLesen();
+    bool zeitraumGut();
     void SPP_Daten();
     void BtnExportClick();
     void knopfStand();

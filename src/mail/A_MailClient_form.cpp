@@ -182,14 +182,21 @@ void TFrm_aMailClient::buildUi() {
     connect(BtnSchliessen, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnSuchen, &QPushButton::clicked, this, &TFrm_aMailClient::anhangSuchen);
     connect(BtnParameter, &QPushButton::clicked, this, &TFrm_aMailClient::parameterZeigen);
-    connect(wege_, &QButtonGroup::idClicked, this, &TFrm_aMailClient::wegGewaehlt);
+    connect(wege_, &QButtonGroup::idClicked, this, [this](int id) {
+        parameterGeaendert_ = true;   // a way chosen is input as much as a typed field
+        wegGewaehlt(id);
+    });
     connect(BtnPSpeichern, &QPushButton::clicked, this, &TFrm_aMailClient::parameterSpeichern);
     connect(BtnPSchliessen, &QPushButton::clicked, this, &TFrm_aMailClient::parameterSchliessen);
     connect(BtnPLoeschen, &QPushButton::clicked, this, &TFrm_aMailClient::parameterLoeschen);
     for (QLineEdit* e : {EdSBenutzer, EdSPwd, EdSPwd2, EdSHost, EdSPort})
         connect(e, &QLineEdit::textEdited, this, [this] { parameterGeaendert_ = true; });
-    for (QLineEdit* e : {EdName, EdFirma, EdTelefon, EdEmail, EdEmpfEmail})
+    for (QLineEdit* e : {EdName, EdFirma, EdTelefon, EdEmail, EdEmpfEmail}) {
         connect(e, &QLineEdit::textChanged, this, &TFrm_aMailClient::faerben);
+        connect(e, &QLineEdit::textEdited, this, [this] { eingabeGeaendert_ = true; });
+    }
+    connect(CBBetreff->lineEdit(), &QLineEdit::textEdited, this, [this] { eingabeGeaendert_ = true; });
+    connect(CBBetreff, &QComboBox::activated, this, [this] { eingabeGeaendert_ = true; });
     connect(CBBetreff, &QComboBox::currentTextChanged, this, &TFrm_aMailClient::faerben);
     connect(MText, &QPlainTextEdit::textChanged, this, &TFrm_aMailClient::faerben);
 }
@@ -314,6 +321,7 @@ void TFrm_aMailClient::anhangSuchen() {
         return;
     }
     LBAnhang->addItem(datei);
+    eingabeGeaendert_ = true;
     faerben();
 }
 
@@ -374,14 +382,15 @@ void TFrm_aMailClient::parameterSpeichern() {
     }
     const QChar art = id == 1 ? QLatin1Char('1') : id == 2 ? QLatin1Char('2') : QLatin1Char('0');
     const bool ok = Schreib_SMTPPar(dm_, art, k);
-    if (art == QLatin1Char('2')) {
-        if (ok) {
-            parameterGeaendert_ = false;
+    if (!ok) {
+        MessageService::error(QStringLiteral("FEHLER SMTP-Parameter schreiben:\r\n\r\nBeim Schreiben der SMTP-Parameter ist ein "
+                                             "Fehler aufgetreten\r\nBitte wenden Sie sich an Ihren Softwarebetreuer."));
+    } else {
+        // what is stored is no longer unsaved input, whichever way it names
+        parameterGeaendert_ = false;
+        if (art == QLatin1Char('2')) {
             MessageService::information(QStringLiteral("Die SMTP-Parameter:\r\n\r\nDie Parameter wurden wunschgemäß gespeichert."));
             PParameter->hide();
-        } else {
-            MessageService::error(QStringLiteral("FEHLER SMTP-Parameter schreiben:\r\n\r\nBeim Schreiben der SMTP-Parameter ist ein "
-                                                 "Fehler aufgetreten\r\nBitte wenden Sie sich an Ihren Softwarebetreuer."));
         }
     }
     // the mail of this window goes the way just saved
@@ -389,10 +398,13 @@ void TFrm_aMailClient::parameterSpeichern() {
     if (!weg_.fehler.isEmpty()) MessageService::error(weg_.fehler);
 }
 
+bool TFrm_aMailClient::parameterVerwerfen() {
+    return !parameterGeaendert_ ||
+           MessageService::confirmDestructive(QStringLiteral(">> ACHTUNG <<\r\n\r\nSollen die Eingaben zu SMTP verworfen werden?"));
+}
+
 void TFrm_aMailClient::parameterSchliessen() {
-    if (parameterGeaendert_ &&
-        !MessageService::confirmDestructive(QStringLiteral(">> ACHTUNG <<\r\n\r\nSollen die Eingaben zu SMTP verworfen werden?")))
-        return;
+    if (!parameterVerwerfen()) return;
     parameterGeaendert_ = false;
     PParameter->hide();
 }
@@ -405,7 +417,9 @@ void TFrm_aMailClient::parameterLoeschen() {
 }
 
 void TFrm_aMailClient::done(int r) {
-    if (r != QDialog::Accepted && !gesendet_ && !MText->toPlainText().trimmed().isEmpty() &&
+    // unsaved mail parameters go only when the user says so, also when the window closes
+    if (PParameter->isVisible() && !parameterVerwerfen()) return;
+    if (r != QDialog::Accepted && !gesendet_ && (eingabeGeaendert_ || !MText->toPlainText().trimmed().isEmpty()) &&
         !MessageService::confirmDestructive(kMailFensterSchliessen))
         return;
     QDialog::done(r);

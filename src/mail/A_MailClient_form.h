@@ -45,6 +45,7 @@ private:
     void parameterZeigen();
     void wegGewaehlt(int id);
     void parameterSpeichern();
+    bool parameterVerwerfen();
     void parameterSchliessen();
     void parameterLoeschen();
     KontoEingabe kontoEingabe() const;
@@ -54,6 +55,7 @@ private:
     MailWeg weg_;
     bool gesendet_ = false;
     bool parameterGeaendert_ = false;
+    bool eingabeGeaendert_ = false;   // the user changed the mail's fields or attachments
     bool hatTestKonto_ = false;
     SmtpKonto testKonto_;
 

@@ -642,17 +642,23 @@ void TFrm_SPP_BerichtAnford::artGewaehlt(QChar art, bool laden) {
     }
 }
 
-void TFrm_SPP_BerichtAnford::auftragWaehlen() {
-    for (QLabel* l : {Lbl_SPP, Lbl_SPP_Ort, lbl_ObjId, Lbl_PrfArt, lbl_maname, lbl_prfdatum}) l->clear();
-    lblatrmanr->clear();
-    core::setActiveCustomer(dm_, core::KundIdentErg{}, QString());
+void TFrm_SPP_BerichtAnford::auftragVergessen() {
+    for (QLabel* l : {Lbl_PrfArt, lbl_maname, lbl_prfdatum, lblatrmanr}) l->clear();
     dm_.GlLfdNr061 = dm_.GlAtrMANr = dm_.GlAtrNrI = dm_.GlAtrJahr = 0;
     dm_.GlAtrNrS.clear();
     dm_.GlAtrNrS_Org.clear();
     dm_.GlAktPrfArt = QStringLiteral(" ");
     h_atrbezeichnung.clear();
     h_atrnrs.clear();
+    s_part.clear();
+    i_sonder = 0;
     PAuftragNr->clear();
+}
+
+void TFrm_SPP_BerichtAnford::auftragWaehlen() {
+    for (QLabel* l : {Lbl_SPP, Lbl_SPP_Ort, lbl_ObjId}) l->clear();
+    core::setActiveCustomer(dm_, core::KundIdentErg{}, QString());
+    auftragVergessen();
     const core::WindowResult r = core::WindowRegistry::open(
         this, dm_,
         core::WindowCall{QStringLiteral("TFrm_AtrIdent"), QStringLiteral("Auftrags-Identifikation"),
@@ -761,8 +767,8 @@ void TFrm_SPP_BerichtAnford::auftragWaehlen() {
 }
 
 void TFrm_SPP_BerichtAnford::ohneAuftrag() {
-    PAuftragNr->clear();
-    dm_.GlAtrNrS.clear();
+    // the customer stays; its order's number, inspector and kind no longer steer the lists
+    auftragVergessen();
     setzeWahl(RGPrfDatum, 2);
     if (RBObjListe->isChecked() || RBPruefLi->isChecked() || RBMaengel->isChecked())
         artGewaehlt(h_Liart, true);

@@ -82,6 +82,7 @@ private:
     void kundenZeile();
     void normalesLayout(bool normal);
     void artGewaehlt(QChar art, bool laden);
+    void auftragVergessen();
     void auftragWaehlen();
     void ohneAuftrag();
     bool mitAuftrag() const;

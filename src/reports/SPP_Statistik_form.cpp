@@ -247,9 +247,9 @@ void TFrm_a_SPP_Statistik::Mand_Auswahl() {
     if (dm_.GlMandSys < 1) return;
     const core::KundIdentErg e = core::pickContact(this, dm_, QLatin1Char('K'), QLatin1Char('U'), false, QString());
     if (e.Erg_LfdNr == 0) {
-        // nothing chosen: every customer of the tenant
+        // nothing chosen: every customer of the tenant, and no customer active (all its fields together)
         i_lfdnr001 = 0;
-        dm_.GlLfdNr001 = 0;
+        core::setActiveCustomer(dm_, core::KundIdentErg{}, QString());
         kopf(QStringLiteral("Platz/Objekt-Status ") + dm_.FName1);
     } else {
         core::setActiveCustomer(dm_, e, e.Erg_DLDBNr);

@@ -410,4 +410,272 @@ TEST_F(DokuFenster, AnotherSourceFolderMayBecomeTheImportFolder) {
 
 } // namespace
 
+namespace {
+
+// A date typed into the list's period that cannot be: refused naming its field, the list stays as it was.
+TEST_F(DokuFenster, ABadFilterDateIsRefusedNamingItsField) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    legeAb(f, datei(QStringLiteral("a.pdf")), QStringLiteral("Eins"));
+    auto* grid = kind<QTableView>(f, "GridDok");
+    auto* bis = kind<QLineEdit>(f, "EdBis");
+    testsupport::tippeUndVerlasse(bis, "01.01.2001");
+    ASSERT_EQ(grid->model()->rowCount(), 0);
+    struct Fall {
+        const char* feld;
+        const char* text;
+        const char* name;
+    };
+    for (const Fall& fall : {Fall{"EdBis", "32.01.2024", "„bis“"}, Fall{"EdVon", "1.13.2020", "„von“"}}) {
+        boxes_.clear();
+        testsupport::tippeUndVerlasse(kind<QLineEdit>(f, fall.feld), QString::fromUtf8(fall.text));
+        EXPECT_TRUE(boxes_.contains(QString::fromUtf8(fall.name))) << fall.feld << ": " << boxes_.texts().join("|").toStdString();
+        EXPECT_EQ(grid->model()->rowCount(), 0) << fall.feld;
+        kind<QLineEdit>(f, fall.feld)->setText(fall.feld == QByteArray("EdBis") ? "01.01.2001" : "01.01.2000");
+    }
+    // a period that ends before it starts is refused too
+    boxes_.clear();
+    testsupport::tippeUndVerlasse(kind<QLineEdit>(f, "EdVon"), "01.01.2030");
+    EXPECT_TRUE(boxes_.contains("liegt nach")) << boxes_.texts().join("|").toStdString();
+}
+
+// A document changed so that the kind filter hides it: the window shows and edits that document, not
+// the next one the filter lets through.
+TEST_F(DokuFenster, ADocumentSavedOutOfTheFilterStaysTheOneShown) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    legeAb(f, datei(QStringLiteral("a.pdf")), QStringLiteral("Alpha"));
+    legeAb(f, datei(QStringLiteral("b.pdf")), QStringLiteral("Beta"));
+    auto* grid = kind<QTableView>(f, "GridDok");
+    auto* filter = kind<QComboBox>(f, "CBArtFilter");
+    filter->setCurrentText("Bericht");
+    emit filter->textActivated("Bericht");
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    kind<QComboBox>(f, "CBSort")->setCurrentIndex(3);   // by title: "Alpha", "Beta"
+    testsupport::klickeZeile(grid, 0);
+    ASSERT_EQ(kind<QLineEdit>(f, "EdTitel")->text(), "Alpha");
+    kind<QPushButton>(f, "BtnAendern")->click();
+    kind<QComboBox>(f, "CBDokArt")->setCurrentText("Foto");
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    ASSERT_EQ(zeilen().first().str("DokArt"), "Foto");
+    EXPECT_EQ(kind<QLineEdit>(f, "EdTitel")->text(), "Alpha");
+    EXPECT_EQ(kind<QComboBox>(f, "CBDokArt")->currentText(), "Foto");
+    EXPECT_EQ(kind<QLabel>(f, "LblId")->text(), zeilen().first().str("LfdNr"));
+    ASSERT_TRUE(grid->currentIndex().isValid());
+    EXPECT_EQ(grid->model()->index(grid->currentIndex().row(), 2).data().toString(), "Alpha");
+}
+
+// While a document is changed the list may be filtered: an empty list takes nothing of the typed input,
+// and the save stores it for that document.
+TEST_F(DokuFenster, AFilterChangedWhileEditingKeepsTheTypedInput) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    legeAb(f, datei(QStringLiteral("a.pdf")), QStringLiteral("Alt"));
+    kind<QPushButton>(f, "BtnAendern")->click();
+    auto* titel = kind<QLineEdit>(f, "EdTitel");
+    titel->clear();
+    tippe(titel, "Neu getippt");
+    auto* filter = kind<QComboBox>(f, "CBArtFilter");
+    filter->setCurrentText("GELÖSCHTE");
+    emit filter->textActivated("GELÖSCHTE");
+    ASSERT_EQ(kind<QTableView>(f, "GridDok")->model()->rowCount(), 0);
+    EXPECT_EQ(titel->text(), "Neu getippt");
+    EXPECT_EQ(f.zustand(), 'E');
+    boxes_.clear();
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    EXPECT_EQ(zeilen().first().str("Titel"), "Neu getippt") << boxes_.texts().join("|").toStdString();
+    EXPECT_EQ(titel->text(), "Neu getippt");
+}
+
+// Title and key word take as much as their columns hold; what is typed is stored whole.
+TEST_F(DokuFenster, TitleAndKeyWordAreStoredAsLongAsTheirColumns) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    const QString titel = QString(78, QLatin1Char('T')) + "ÄÖ", stichwort = QString(238, QLatin1Char('s')) + "ßü";
+    gewaehlt_ = datei(QStringLiteral("lang.pdf"));
+    boxes_.answerNext(MsgAnswer::No);
+    kind<QPushButton>(f, "BtnImport")->click();
+    kind<QComboBox>(f, "CBDokArt")->setCurrentText("Bericht");
+    tippe(kind<QLineEdit>(f, "EdTitel"), titel + "x");
+    tippe(kind<QLineEdit>(f, "EdStichwort"), stichwort + "x");
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    ASSERT_EQ(zeilen().size(), 1);
+    EXPECT_EQ(zeilen().first().str("Titel"), titel);
+    EXPECT_EQ(zeilen().first().str("Stichwort"), stichwort);
+}
+
+// "Abbrechen" drops the change and goes back to the list: the stored document shows again, a click on
+// another row shows that one, and closing asks nothing more.
+TEST_F(DokuFenster, CancellingAChangeShowsTheStoredDocumentAgain) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    legeAb(f, datei(QStringLiteral("a.pdf")), QStringLiteral("Alpha"));
+    legeAb(f, datei(QStringLiteral("b.pdf")), QStringLiteral("Beta"));
+    auto* grid = kind<QTableView>(f, "GridDok");
+    kind<QComboBox>(f, "CBSort")->setCurrentIndex(3);   // by title: "Alpha", "Beta"
+    testsupport::klickeZeile(grid, 0);
+    kind<QPushButton>(f, "BtnAendern")->click();
+    auto* titel = kind<QLineEdit>(f, "EdTitel");
+    titel->clear();
+    tippe(titel, "Verworfen");
+    kind<QPushButton>(f, "BtnAbbrechen")->click();
+    EXPECT_EQ(f.zustand(), 'B');
+    EXPECT_EQ(titel->text(), "Alpha");
+    EXPECT_EQ(kind<QLabel>(f, "LblStatus")->text(), "Info");
+    testsupport::klickeZeile(grid, 1);
+    EXPECT_EQ(titel->text(), "Beta");
+    boxes_.clear();
+    kind<QPushButton>(f, "BtnSchliessen")->click();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(boxes_.texts().isEmpty()) << boxes_.texts().join("|").toStdString();
+    EXPECT_EQ(zeilen().first().str("Titel"), "Alpha");
+}
+
+// A file chosen for filing is input too: Escape asks before it goes, "Nein" and Enter keep it.
+TEST_F(DokuFenster, AChosenFileIsAskedForBeforeTheWindowCloses) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    gewaehlt_ = datei(QStringLiteral("scan.pdf"));
+    boxes_.answerNext(MsgAnswer::No);   // the import folder stays
+    kind<QPushButton>(f, "BtnImport")->click();
+    ASSERT_EQ(f.zustand(), 'I');
+    for (int i : {1, 2, 0}) {   // "Nein", Enter, then "Ja"
+        const testsupport::Antwort& a = testsupport::kJaNeinEnter[i];
+        boxes_.clear();
+        a.naechste(boxes_);
+        testsupport::taste(&f, Qt::Key_Escape);
+        EXPECT_TRUE(boxes_.contains("Sollen die durchgeführten Eingaben verworfen werden?")) << a.name;
+        EXPECT_EQ(f.isVisible(), !a.ja()) << a.name;
+    }
+    EXPECT_TRUE(zeilen().isEmpty());
+}
+
+// A link chosen or removed in the link panel is input: closing asks before it goes.
+TEST_F(DokuFenster, AChangedLinkIsAskedForBeforeTheWindowCloses) {
+    core::WindowRegistry::setRecorder([](const core::WindowCall&) {
+        return core::WindowResult{1, {{"Erg_LfdNr", 5}, {"Erg_Bez", "Spielplatz Süd"}}};
+    });
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    legeAb(f, datei(QStringLiteral("a.pdf")), QStringLiteral("Plan"));
+    for (const char* knopf : {"EdPlatzSuch", "EdPlatzWeg"}) {
+        kind<QPushButton>(f, "BtnAendern")->click();
+        kind<QPushButton>(f, "BtnZuordnung")->click();
+        kind<QPushButton>(f, knopf)->click();
+        boxes_.clear();
+        boxes_.answerNext(MsgAnswer::No);
+        testsupport::taste(&f, Qt::Key_Escape);
+        EXPECT_TRUE(boxes_.contains("Sollen die durchgeführten Eingaben verworfen werden?")) << knopf;
+        EXPECT_TRUE(f.isVisible()) << knopf;
+        kind<QPushButton>(f, "BtnSpeichern")->click();
+    }
+    core::WindowRegistry::setRecorder({});
+    EXPECT_EQ(zeilen().first().toInt("LfdNr_VAKO010_A"), 0);
+}
+
+// "Löschen" belongs to the document being changed: another row clicked meanwhile (to look at its preview)
+// is not the one deleted.
+TEST_F(DokuFenster, DeleteTakesTheDocumentInHandNotTheRowLookedAt) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    legeAb(f, datei(QStringLiteral("a.pdf")), QStringLiteral("Alpha"));
+    legeAb(f, datei(QStringLiteral("b.pdf")), QStringLiteral("Beta"));
+    auto* grid = kind<QTableView>(f, "GridDok");
+    kind<QComboBox>(f, "CBSort")->setCurrentIndex(3);   // by title: "Alpha", "Beta"
+    testsupport::klickeZeile(grid, 0);
+    const QString alpha = kind<QLabel>(f, "LblDateiName")->text();
+    kind<QPushButton>(f, "BtnAendern")->click();
+    testsupport::klickeZeile(grid, 1);
+    ASSERT_EQ(kind<QLineEdit>(f, "EdTitel")->text(), "Alpha");
+    boxes_.clear();
+    boxes_.answerNext(MsgAnswer::Yes);
+    kind<QPushButton>(f, "BtnLoeschen")->click();
+    EXPECT_TRUE(boxes_.contains("Soll das Dokument: " + alpha)) << boxes_.texts().join("|").toStdString();
+    const db::Rows r = conn().select(QStringLiteral("SELECT Titel, LoeDat FROM VAKO091 ORDER BY Titel"));
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_FALSE(r[0].isNull("LoeDat"));   // Alpha
+    EXPECT_TRUE(r[1].isNull("LoeDat"));    // Beta
+}
+
+// Without a report folder the check list is written nowhere else (not into the working directory), and
+// the user is told.
+TEST_F(DokuFenster, CheckListWithoutAReportFolderIsRefused) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    dm().paths.sReportDir.clear();
+    boxes_.clear();
+    oeffner_.dateien.clear();
+    kind<QPushButton>(f, "BtnListe")->click();
+    EXPECT_TRUE(boxes_.contains("Berichtsordner")) << boxes_.texts().join("|").toStdString();
+    EXPECT_TRUE(oeffner_.dateien.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("DokKontolle.pdf")));
+}
+
+// Another file chosen for the new document: what was typed for it stays; a cancelled second choice keeps
+// the first file.
+TEST_F(DokuFenster, ChoosingTheFileAgainKeepsWhatWasTyped) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    gewaehlt_ = datei(QStringLiteral("falsch.pdf"));
+    boxes_.answerNext(MsgAnswer::No);   // the import folder stays
+    kind<QPushButton>(f, "BtnImport")->click();
+    kind<QComboBox>(f, "CBDokArt")->setCurrentText("Bericht");
+    tippe(kind<QLineEdit>(f, "EdTitel"), "Mein Titel");
+    tippe(kind<QLineEdit>(f, "EdStichwort"), "Stich");
+    gewaehlt_ = datei(QStringLiteral("richtig.pdf"));
+    boxes_.answerNext(MsgAnswer::No);
+    kind<QPushButton>(f, "BtnImport")->click();
+    gewaehlt_.clear();
+    kind<QPushButton>(f, "BtnImport")->click();   // cancelled
+    EXPECT_EQ(kind<QLineEdit>(f, "EdTitel")->text(), "Mein Titel");
+    EXPECT_EQ(kind<QLineEdit>(f, "EdStichwort")->text(), "Stich");
+    EXPECT_EQ(kind<QComboBox>(f, "CBDokArt")->currentText(), "Bericht");
+    boxes_.answerNext(MsgAnswer::No);   // the source stays
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    ASSERT_EQ(zeilen().size(), 1) << boxes_.texts().join("|").toStdString();
+    EXPECT_EQ(zeilen().first().str("Titel"), "Mein Titel");
+    EXPECT_EQ(zeilen().first().str("DateiNameOrg"), "richtig.pdf");
+}
+
+// The question after filing deletes the user's source file: Enter keeps it, only "Ja" deletes it.
+TEST_F(DokuFenster, EnterOnTheSourceQuestionKeepsTheSourceFile) {
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    for (int i : {2, 1, 0}) {   // Enter, "Nein", "Ja"
+        const testsupport::Antwort& a = testsupport::kJaNeinEnter[i];
+        gewaehlt_ = datei(QStringLiteral("quelle%1.pdf").arg(i));
+        kind<QPushButton>(f, "BtnImport")->click();
+        kind<QComboBox>(f, "CBDokArt")->setCurrentText(QStringLiteral("Bericht"));
+        tippe(kind<QLineEdit>(f, "EdTitel"), QStringLiteral("Titel"));
+        boxes_.clear();
+        a.naechste(boxes_);
+        kind<QPushButton>(f, "BtnSpeichern")->click();
+        EXPECT_TRUE(boxes_.contains("Soll das Ursprungsdokument gelöscht werden?")) << a.name;
+        EXPECT_EQ(QFileInfo::exists(gewaehlt_), !a.ja()) << a.name;
+    }
+    EXPECT_EQ(zeilen().size(), 3);
+}
+
+// "Zurück" leaves the link panel without its choices: what is saved is what the summary shows.
+TEST_F(DokuFenster, LinksChosenAndLeftWithZurueckAreNotSaved) {
+    core::WindowRegistry::setRecorder([](const core::WindowCall&) {
+        return core::WindowResult{1, {{"Erg_LfdNr", 5}, {"Erg_Bez", "Spielplatz Süd"}}};
+    });
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    legeAb(f, datei(QStringLiteral("a.pdf")), QStringLiteral("Plan"));
+    const QString vorher = kind<QLabel>(f, "LblLinks")->text();
+    kind<QPushButton>(f, "BtnAendern")->click();
+    kind<QPushButton>(f, "BtnZuordnung")->click();
+    kind<QPushButton>(f, "EdPlatzSuch")->click();
+    kind<QPushButton>(f, "BtnZurueck")->click();
+    core::WindowRegistry::setRecorder({});
+    EXPECT_EQ(kind<QLabel>(f, "LblLinks")->text(), vorher);
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    EXPECT_EQ(zeilen().first().toInt("LfdNr_VAKO010_A"), 0);
+    EXPECT_EQ(zeilen().first().toInt("LfdNr_VAKO010"), 0);
+}
+
+} // namespace
+
 #include "A_DokuVW_form_test.moc"

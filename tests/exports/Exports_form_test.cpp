@@ -11,7 +11,14 @@
 #include "support/VakoDb.h"
 
 #include <QCheckBox>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QFocusEvent>
+#include <QDateEdit>
+#include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -99,6 +106,63 @@ TEST_F(ExportFenster, XmlWithoutTheBoxWritesThePlaygroundChosen) {
     EXPECT_EQ(xml.count("<SPP-Daten>"), 1);
     EXPECT_TRUE(xml.contains("<Objekt LfdNr=\"10\""));
     EXPECT_TRUE(xml.contains("<Objekt LfdNr=\"11\""));
+}
+
+// The configured folder in its Windows form: the window names the folder the file really went to.
+TEST_F(ExportFenster, XmlNamesTheFolderTheFileIsIn) {
+    QTemporaryDir laufwerk;
+    qputenv("QUORVIK_DRIVE_C", laufwerk.path().toUtf8());
+    dm().paths.sDatExpDir = QStringLiteral("c:\\jymgmbh\\daten\\export");
+    TFrm_SPP_XMLOut f(dm(), 0);
+    f.show();
+    kind<QPushButton>(f, "BtnExport")->click();
+    qunsetenv("QUORVIK_DRIVE_C");
+    ASSERT_TRUE(msgs_.contains(xmlVollzug(2))) << msgs_.texts().join("|").toStdString();
+    const QString ordner = kind<QLabel>(f, "LblOrdner")->text(), datei = kind<QLabel>(f, "LblDatei")->text();
+    EXPECT_TRUE(QFileInfo::exists(QDir(ordner).filePath(datei))) << ordner.toStdString() << " / " << datei.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(laufwerk.filePath("jymgmbh/daten/export/" + datei)));
+}
+
+// A date picked in the calendar reads the list for the new period, as a typed one does; the export then
+// writes what the list shows.
+TEST_F(ExportFenster, XmlListFollowsADatePickedInTheCalendar) {
+    TFrm_SPP_XMLOut f(dm(), 0);
+    f.show();
+    auto* baum = kind<QTreeWidget>(f, "dxDBTreeView2");
+    ASSERT_EQ(baum->topLevelItemCount(), 2);
+    auto* von = kind<QDateEdit>(f, "DTP_Von");
+    auto* bis = kind<QDateEdit>(f, "DTP_Bis");
+    const QDate gestern = QDate::currentDate().addDays(-1);
+    for (QDateEdit* d : {von, bis}) {
+        QCalendarWidget* kalender = d->calendarWidget();
+        ASSERT_NE(kalender, nullptr);
+        kalender->setSelectedDate(gestern);
+        emit kalender->clicked(gestern);
+    }
+    ASSERT_EQ(bis->date(), gestern);
+    EXPECT_EQ(baum->topLevelItemCount(), 0);
+    EXPECT_FALSE(kind<QPushButton>(f, "BtnExport")->isEnabled());
+}
+
+// A period that ends before it starts: leaving the field says so naming both, and the export writes no
+// file for it.
+TEST_F(ExportFenster, XmlRefusesAPeriodThatEndsBeforeItStarts) {
+    TFrm_SPP_XMLOut f(dm(), 10);
+    f.show();
+    kind<QCheckBox>(f, "CBAlle")->click();   // the playground handed over
+    auto* von = kind<QDateEdit>(f, "DTP_Von");
+    von->setDate(QDate::currentDate().addDays(1));
+    msgs_.clear();
+    QFocusEvent raus(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(von, &raus);
+    EXPECT_TRUE(msgs_.contains(QStringLiteral("„von“"))) << msgs_.texts().join("|").toStdString();
+    msgs_.clear();
+    auto* export_ = kind<QPushButton>(f, "BtnExport");
+    ASSERT_TRUE(export_->isEnabled());
+    export_->click();
+    EXPECT_TRUE(msgs_.contains(QStringLiteral("„bis“"))) << msgs_.texts().join("|").toStdString();
+    EXPECT_TRUE(f.letzteDatei().isEmpty());
+    EXPECT_FALSE(QDir(dm().paths.sDatExpDir).exists() && !QDir(dm().paths.sDatExpDir).isEmpty());
 }
 
 } // namespace

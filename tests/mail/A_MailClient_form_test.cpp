@@ -205,4 +205,68 @@ TEST_F(MailFenster, AttachmentsAreChosenFromExistingFilesOnly) {
     EXPECT_EQ(kind<QListWidget>(f, "LBAnhang")->item(0)->text(), datei);
 }
 
+// Mail parameters typed or a way chosen and not saved: neither closing the panel nor the window drops them
+// without the question; Enter on it keeps them.
+TEST_F(MailFenster, UnsavedMailParametersAreAskedForBeforeTheyAreDropped) {
+    dm().GlStringListe = {"0"};
+    TFrm_aMailClient f(dm());
+    f.show();
+    klicke(f, "BtnParameter");
+    auto* panel = kind<QGroupBox>(f, "PParameter");
+    kind<QCheckBox>(f, "CBWeg1")->click();
+    msgs_.answerNext(platform::MsgAnswer::No);
+    klicke(f, "BtnPSchliessen");
+    EXPECT_TRUE(msgs_.contains(QStringLiteral("Sollen die Eingaben zu SMTP verworfen werden?")));
+    ASSERT_TRUE(panel->isVisible());
+    // saved, the way goes with the panel without a question
+    klicke(f, "BtnPSpeichern");
+    msgs_.clear();
+    klicke(f, "BtnPSchliessen");
+    EXPECT_TRUE(msgs_.texts().isEmpty()) << msgs_.texts().join("|").toStdString();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(Lesen_SMTPPar(dm()).art, QLatin1Char('1'));
+
+    klicke(f, "BtnParameter");
+    kind<QCheckBox>(f, "CBWeg2")->click();
+    tippe(kind<QLineEdit>(f, "EdSHost"), QStringLiteral("smtp.example.org"));
+    for (int i : {1, 2, 0}) {   // "Nein", Enter, then "Ja"
+        const testsupport::Antwort& a = testsupport::kJaNeinEnter[i];
+        msgs_.clear();
+        a.naechste(msgs_);
+        testsupport::taste(&f, Qt::Key_Escape);
+        EXPECT_TRUE(msgs_.contains(QStringLiteral("Sollen die Eingaben zu SMTP verworfen werden?"))) << a.name;
+        EXPECT_EQ(f.isVisible(), !a.ja()) << a.name;
+        if (f.isVisible()) EXPECT_EQ(kind<QLineEdit>(f, "EdSHost")->text(), QStringLiteral("smtp.example.org")) << a.name;
+    }
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(Lesen_SMTPPar(dm()).art, QLatin1Char('1'));
+}
+
+// Whatever the user typed into the mail counts, not the text alone: closing asks before it goes.
+TEST_F(MailFenster, ClosingWithAnyTypedInputAsksFirst) {
+    dm().GlStringListe = {"0"};
+    for (const char* feld : {"CBBetreff", "EdTelefon", "EdName"}) {
+        TFrm_aMailClient f(dm());
+        f.show();
+        QWidget* w = kind<QWidget>(f, feld);
+        if (auto* c = qobject_cast<QComboBox*>(w)) w = c->lineEdit();
+        tippe(w, QStringLiteral("x"));
+        msgs_.clear();
+        msgs_.answerNext(platform::MsgAnswer::No);
+        testsupport::taste(&f, Qt::Key_Escape);
+        EXPECT_TRUE(msgs_.contains(kMailFensterSchliessen)) << feld;
+        EXPECT_TRUE(f.isVisible()) << feld;
+        msgs_.answerNext(platform::MsgAnswer::Yes);
+        klicke(f, "BtnSchliessen");
+        EXPECT_FALSE(f.isVisible()) << feld;
+    }
+    // nothing typed: no question
+    TFrm_aMailClient f(dm());
+    f.show();
+    msgs_.clear();
+    klicke(f, "BtnSchliessen");
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(msgs_.texts().isEmpty()) << msgs_.texts().join("|").toStdString();
+}
+
 } // namespace

@@ -309,4 +309,37 @@ TEST_F(BerichtAnforderung, TheCareListAsksForSubClassesAndListsTheirObjects) {
     EXPECT_EQ(f.PTitelTreeView->text(), " Insgesamt 1 Objekt");
 }
 
+// "Auftragsbezug entfernen": nothing of the order stays in the window or the program's state, so that
+// the lists that follow are the ones without an order.
+TEST_F(BerichtAnforderung, RemovingTheOrderLeavesNothingOfIt) {
+    core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
+        aufrufe_ << c;
+        return core::WindowResult{core::WindowResult::Accepted,
+                                  {{"Erg_AtrNrS", kAuftrag}, {"Erg_AtrNrS_Org", "2024-0007"}, {"Erg_AtrBez", "Hauptuntersuchung"},
+                                   {"Erg_LfdNrVAKO001", 5}, {"Erg_LfdNr061", 61}, {"Erg_AtrMANr", 7}, {"Erg_AtrArtKz", 0},
+                                   {"Erg_PrfArt", "H"}, {"Erg_StartIST", "04.03.2024"}, {"Erg_Ausf", "Prüfer Maier"}}};
+    });
+    TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
+    f.show();
+    f.RBPruefLi->click();
+    f.Btn_AtrSuch->click();
+    ASSERT_EQ(f.PAuftragNr->text(), kAuftrag);
+    ASSERT_EQ(f.lblatrmanr->text(), "7");
+    f.BtnOhneAtr->click();
+    EXPECT_TRUE(f.PAuftragNr->text().isEmpty());
+    for (QLabel* l : {f.Lbl_PrfArt, f.lbl_prfdatum, f.lbl_maname, f.lblatrmanr}) EXPECT_TRUE(l->text().isEmpty()) << l->objectName().toStdString();
+    EXPECT_TRUE(f.h_atrnrs.isEmpty());
+    EXPECT_TRUE(f.s_part.isEmpty());
+    EXPECT_TRUE(dm().GlAtrNrS.isEmpty());
+    EXPECT_TRUE(dm().GlAtrNrS_Org.isEmpty());
+    EXPECT_EQ(dm().GlLfdNr061, 0);
+    EXPECT_EQ(dm().GlAtrMANr, 0);
+    EXPECT_EQ(dm().GlLfdNr001, 5);   // the customer stays
+    EXPECT_EQ(links(f), (QStringList{"Nord", "Süd"}));
+    // a playground clicked shows its objects and the data of a report without order
+    zeile(f, 0);
+    EXPECT_EQ(f.lbl_maname->text(), "Prüfdienst Nord");
+    EXPECT_FALSE(f.lblanzObj->text().isEmpty());
+}
+
 } // namespace

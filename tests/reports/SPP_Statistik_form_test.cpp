@@ -146,6 +146,13 @@ TEST_F(StatistikFenster, ClientModeAsksForTheCustomerAndCountsOnlyItsRows) {
         EXPECT_EQ(dm().GlLfdNr001, 5);
         EXPECT_TRUE(f.PKopf->text().startsWith("Platz/Objekt-Status: Stadt Aheim")) << f.PKopf->text().toStdString();
         EXPECT_EQ(scheiben(f.Chart_Plaetze_1).at(1), "FK1: 1 [50,0%]");
+        // the choice cancelled: every customer again, and no half of the last one stays active
+        waehle = false;
+        f.BtnMandant->click();
+        EXPECT_EQ(f.zahlen.platz[9], 3);
+        EXPECT_EQ(dm().GlLfdNr001, 0);
+        EXPECT_TRUE(dm().GlKName1.isEmpty()) << dm().GlKName1.toStdString();
+        EXPECT_TRUE(dm().GlKdNr.isEmpty()) << dm().GlKdNr.toStdString();
     }
     core::WindowRegistry::remove(core::kKundIdentWindow);
 }
