@@ -100,7 +100,12 @@ LaufSchritt BerichtsLauf::pdfFuerPlatz(const db::Row& z) {
                               z.value(QStringLiteral("LfdNr_VAKO061"))};
         const core::WriteResult w = berichtBuchen(dm_, v_.auftrag, s.name, b, zeit, true);
         s.gebucht = w.ok();
-        if (!w.ok()) s.fehler = w.message;
+        if (!w.ok()) {
+            // the booking left every row as it was: no file in the folder without its register row either
+            s.fehler = w.message;
+            QFile::remove(s.pdf);
+            s.pdf.clear();
+        }
     }
     return s;
 }

@@ -1,5 +1,6 @@
 #include "reports/SPP_Bericht_Lauf.h"
 
+#include "contacts/EinfuegenScheitert.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
@@ -217,6 +218,17 @@ TEST_F(BerichtsLaufTest, APlaygroundWithoutFindingsAndAFailedWriteBookNothing) {
     const LaufSchritt s = l.pdfFuerPlatz(liste.at(0));
     EXPECT_FALSE(s.fehler.isEmpty());
     EXPECT_FALSE(s.gebucht);
+    EXPECT_EQ(registerZeilen(), 0);
+    EXPECT_EQ(gemeldet(100), 2);
+
+    // the file is written but its booking fails: the file goes again, nothing is half-booked
+    dm().paths.sReportDir = daten.filePath("Berichte");
+    testsupport::einfuegenScheitert(conn(), "VAKO052", "LfdNr_VAKO010", 100);
+    const LaufSchritt b = l.pdfFuerPlatz(liste.at(0));
+    EXPECT_FALSE(b.fehler.isEmpty());
+    EXPECT_FALSE(b.gebucht);
+    EXPECT_TRUE(b.pdf.isEmpty());
+    EXPECT_TRUE(pdfs().isEmpty()) << pdfs().join(",").toStdString();
     EXPECT_EQ(registerZeilen(), 0);
     EXPECT_EQ(gemeldet(100), 2);
 }
