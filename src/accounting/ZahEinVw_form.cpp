@@ -204,6 +204,7 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     connect(BtnSpeichern, &QPushButton::clicked, this, &TFrmVAKO_ZahEinVw::speichern);
     connect(BtnZurueck, &QPushButton::clicked, this, &TFrmVAKO_ZahEinVw::zurueck);
     connect(BtnRechnung, &QPushButton::clicked, this, [this] {
+        if (!eingabeVerwerfen()) return;
         eingabeZuruecksetzen();
         EdtReNr->setText(QString::number(QDate::currentDate().year()));
         listeAufbauen();
@@ -233,9 +234,13 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     connect(EdtDatum, &QLineEdit::textEdited, this, [this] { geaendert_ = true; });
     connect(EdtDatum, &QLineEdit::editingFinished, this, &TFrmVAKO_ZahEinVw::datumVerlassen);
     connect(CmbKonto, &QComboBox::currentTextChanged, this, [this] { geaendert_ = true; });
+    for (QLineEdit* e : {EdtMahn[0], EdtMahn[1], EdtMahn[2], EdtNFaellig})
+        connect(e, &QLineEdit::textEdited, this, [this] { geaendert_ = true; });
 }
 
 void TFrmVAKO_ZahEinVw::eingabeZuruecksetzen() {
+    // the remembered account is a preset: set before the input counts as untouched
+    if (!merkKonto.isEmpty()) CmbKonto->setCurrentText(merkKonto);
     geaendert_ = skonto_ = false;
     rechnung_ = referenz_ = 0;
     reBetrag_ = bisher_ = Decimal(0, 2);
@@ -257,7 +262,6 @@ void TFrmVAKO_ZahEinVw::eingabeZuruecksetzen() {
     journal_->clear();
     GridJournal->hide();
     GridRe->show();
-    if (!merkKonto.isEmpty()) CmbKonto->setCurrentText(merkKonto);
     // the open totals of last year and this year
     try {
         QStringList summen;
@@ -546,7 +550,7 @@ bool TFrmVAKO_ZahEinVw::speichern() {
             waehleStatus(ReZustand::Erledigt);
         const Decimal s = saldo();
         if (zustand_ == ReZustand::Storniert) {
-            if (!MessageService::confirm(QStringLiteral("Achtung: \r\n\r\nSoll die Rechnung wirklich STORNIERT werden?"))) {
+            if (!MessageService::confirmDestructive(QStringLiteral("Achtung: \r\n\r\nSoll die Rechnung wirklich STORNIERT werden?"))) {
                 EdtBetrag->setFocus();
                 return false;
             }
@@ -617,8 +621,12 @@ bool TFrmVAKO_ZahEinVw::speichern() {
     return true;
 }
 
+bool TFrmVAKO_ZahEinVw::eingabeVerwerfen() {
+    return !geaendert_ || MessageService::confirmDestructive(QStringLiteral("Sollen die Eingaben verworfen werden?"));
+}
+
 void TFrmVAKO_ZahEinVw::zurueck() {
-    if (geaendert_ && !MessageService::confirm(QStringLiteral("Sollen die Eingaben verworfen werden?"))) return;
+    if (!eingabeVerwerfen()) return;
     eingabeZuruecksetzen();
     EdtReNr->setText(QString::number(QDate::currentDate().year()));
     listeAufbauen();
@@ -626,7 +634,7 @@ void TFrmVAKO_ZahEinVw::zurueck() {
 
 void TFrmVAKO_ZahEinVw::reject() {
     if (geaendert_) {
-        if (!MessageService::confirm(QStringLiteral("HINWEIS\r\n\r\nEingabe verwerfen?"))) {
+        if (!MessageService::confirmDestructive(QStringLiteral("HINWEIS\r\n\r\nEingabe verwerfen?"))) {
             EdtBetrag->setFocus();
             return;
         }
