@@ -135,6 +135,9 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     CmbKonto = new QComboBox;
     CmbKonto->setObjectName(QStringLiteral("CmbKonto"));
     CmbKonto->setEditable(true);
+    // the field keeps what is typed: completing "1" (the first bank account) would make it "1000" (cash)
+    CmbKonto->setCompleter(nullptr);
+    CmbKonto->setInsertPolicy(QComboBox::NoInsert);
     for (const auto& [konto, kurz] : kFinanzKonten) {
         const QString bez = dm_.db().scalar(QStringLiteral("SELECT KontoBez FROM VAKO022 WHERE Konto=? AND Verwendung=1"), {konto}).toString();
         if (!bez.isEmpty()) CmbKonto->addItem(konto + QStringLiteral("   ") + bez.trimmed());

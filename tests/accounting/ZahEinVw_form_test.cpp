@@ -436,4 +436,31 @@ TEST_F(ZahlungsFenster, TheRememberedAccountIsNoInput) {
     EXPECT_TRUE(msgs_.shown().empty()) << msgs_.texts().join(" | ").toStdString();
 }
 
+// The account is typed as its short code or its number, key by key: the field keeps what was typed, so
+// "1" is the first bank account and not the cash account whose number starts with it.
+TEST_F(ZahlungsFenster, TheTypedAccountCodeIsTheAccountBooked) {
+    const struct {
+        const char* getippt;
+        const char* konto;
+    } faelle[]{{"1", "1210"}, {"K", "1000"}, {"1210", "1210"}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.getippt);
+        const qint64 re = rechnung(1);
+        testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+            f.BtnBearbeiten->click();
+            f.CmbKonto->lineEdit()->clear();
+            testsupport::tippe(f.CmbKonto->lineEdit(), fall.getippt);
+            EXPECT_EQ(f.CmbKonto->currentText(), QString(fall.getippt));
+            testsupport::tippe(f.EdtBetrag, "95,20");
+            msgs_.answerNext(MsgAnswer::No);   // no further payment
+            f.BtnSpeichern->click();
+            if (f.isVisible()) f.done(0);
+        });
+        core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang",
+                                                   {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"}, {true, 1, re, QString()}});
+        const QVariant ref = conn().scalar("SELECT ReferenzNr FROM VAKO062 WHERE LfdNr=?", {re});
+        EXPECT_EQ(conn().scalar("SELECT VKonto FROM VAKO065 WHERE ReferenzNr=? AND VKonto IN ('1000', '1210')", {ref}).toString().trimmed(), QString(fall.konto));
+    }
+}
+
 } // namespace
