@@ -101,8 +101,11 @@ db::Rows KarteiFaktPanel::rows() const { return model_->allRows(); }
 int KarteiFaktPanel::anzahl() const { return model_->rowCount(); }
 
 void KarteiFaktPanel::connectInput() {
+    // in the card, opening over typed input asks first
     connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
-        oeffnen(model_->row(i.row()).toInt(QStringLiteral("LfdNr")));
+        const int lfdNr = model_->row(i.row()).toInt(QStringLiteral("LfdNr"));
+        if (isSignalConnected(QMetaMethod::fromSignal(&KarteiFaktPanel::oeffnenAngefordert))) emit oeffnenAngefordert(lfdNr);
+        else oeffnen(lfdNr);
     });
     connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         const QModelIndex i = view_->indexAt(p);

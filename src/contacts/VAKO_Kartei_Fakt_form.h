@@ -80,6 +80,7 @@ signals:
     void rememberedDateChanged(const QDate& d);
     void getippt();                 // a field of the billing input was typed into
     void verwerfenAngefordert();    // "Eingabe verwerfen" was pressed
+    void oeffnenAngefordert(int lfdNr);   // a position was double-clicked
     // The staff or order field needs the card's pick list, placed beside `feld`.
     void pickRequested(contacts::FaktPick liste, QLineEdit* feld, const QString& filter);
 

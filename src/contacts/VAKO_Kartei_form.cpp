@@ -659,6 +659,10 @@ void TFrmVAKO_Kartei::verbinden() {
         });
         connect(fakt_, &KarteiFaktPanel::getippt, this, [this] { markiere(false); });
         connect(fakt_, &KarteiFaktPanel::verwerfenAngefordert, this, [this] { verwerfen(); });
+        connect(fakt_, &KarteiFaktPanel::oeffnenAngefordert, this, [this](int lfdNr) {
+            if (faktura().geaendert() && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) return;
+            if (fakt_->oeffnen(lfdNr)) faktura().geladen();
+        });
         connect(fakt_, &KarteiFaktPanel::rememberedDateChanged, this, [this](const QDate& d) { remDatum_ = d; });
         fakt_->setPickliste(PDBGQuery);
         for (const char* name : {"EdLDat", "EdDatumAlt2Neu"})

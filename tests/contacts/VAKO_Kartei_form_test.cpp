@@ -351,6 +351,41 @@ TEST_F(KarteiFenster, DiscardingTypedBillingInputAsksFirst) {
     EXPECT_EQ(betrag, "12,50");
 }
 
+// A double-click on a billing position while the billing input holds typed text asks first: "Ja" shows the
+// position, "Nein" and Enter keep what was typed.
+TEST_F(KarteiFenster, OpeningAPositionOverTypedBillingInputAsksFirst) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    core::insertRecord(conn(), "VAKO060", Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 7}, {"LDat", QDate(2026, 3, 2)}, {"ArtNr", "WART"},
+                                                 {"ArtText", "Wartung"}, {"Anzahl", "2"}, {"Betrag", "80"}});
+    for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+        SCOPED_TRACE(antwort.name);
+        msgs_.clear();
+        QString betrag, anzahl;
+        wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+            struct Schluss {
+                TFrmVAKO_Kartei& k;
+                ~Schluss() {
+                    if (k.isVisible()) k.done(0);
+                }
+            } schluss{k};
+            kind<QPushButton>(k, "BtnDok_Leist")->click();
+            testsupport::bearbeite(kind<QLineEdit>(k, "EdBetrag"), "12,50");
+            auto* grid = kind<QTableView>(k, "wwDBG060");
+            ASSERT_EQ(grid->model()->rowCount(), 1);
+            antwort.naechste(msgs_);
+            emit grid->doubleClicked(grid->model()->index(0, 0));
+            betrag = kind<QLineEdit>(k, "EdBetrag")->text();
+            anzahl = kind<QLineEdit>(k, "EdAnzahl")->text();
+            if (!antwort.ja()) msgs_.answerNext(platform::MsgAnswer::Yes);   // the close asks for the kept input
+            k.reject();
+        });
+        oeffneVomKontakt(7);
+        EXPECT_TRUE(msgs_.contains("Wollen Sie die ausgeführten Eingaben verwerfen?"));
+        EXPECT_EQ(betrag, QString(antwort.ja() ? "80,00" : "12,50"));
+        EXPECT_EQ(anzahl, QString(antwort.ja() ? "2" : ""));
+    }
+}
+
 // The service date of the billing input has the month calendar of the card's date fields.
 TEST_F(KarteiFenster, ServiceDateOpensTheCalendar) {
     dm().DBName = QStringLiteral("VAKO_001");
