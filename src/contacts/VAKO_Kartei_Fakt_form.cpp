@@ -121,6 +121,12 @@ void KarteiFaktPanel::connectInput() {
     });
     for (QLineEdit* e : {edLDat_, edArtikel_, edBetrag_, edAnzahl_, edFaktor_, edMWSt_, edMANr_, edAtrNr_, edReNr_})
         connect(e, &QLineEdit::textEdited, this, &KarteiFaktPanel::getippt);
+    for (QCheckBox* b : {cbZText_, cbBrutto_}) connect(b, &QCheckBox::clicked, this, &KarteiFaktPanel::getippt);
+    connect(cbStatus_, &QComboBox::activated, this, &KarteiFaktPanel::getippt);
+    // filling the text lines clears the document's mark, so it turns on by typing only
+    connect(mVarText_->document(), &QTextDocument::modificationChanged, this, [this](bool an) {
+        if (an) emit getippt();
+    });
     connect(btnAlt2Neu_, &QPushButton::clicked, this, &KarteiFaktPanel::altNeuStarten);
     connect(btnOkAlt2Neu_, &QPushButton::clicked, this, &KarteiFaktPanel::altNeuUebernehmen);
     connect(btnCancelAlt2Neu_, &QPushButton::clicked, this, &KarteiFaktPanel::altNeuAbbrechen);

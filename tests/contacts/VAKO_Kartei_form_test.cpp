@@ -11,6 +11,8 @@
 #include "support/VakoDb.h"
 
 #include <QFrame>
+#include <QPlainTextEdit>
+#include <QCheckBox>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
@@ -19,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
+#include <functional>
 #include <gtest/gtest.h>
 
 using contacts::TFrmVAKO_Kartei;
@@ -383,6 +386,48 @@ TEST_F(KarteiFenster, OpeningAPositionOverTypedBillingInputAsksFirst) {
         EXPECT_TRUE(msgs_.contains("Wollen Sie die ausgeführten Eingaben verwerfen?"));
         EXPECT_EQ(betrag, QString(antwort.ja() ? "80,00" : "12,50"));
         EXPECT_EQ(anzahl, QString(antwort.ja() ? "2" : ""));
+    }
+}
+
+// The position's text lines and its check boxes are input as much as its fields: closing after changing
+// only them asks, and "Nein" keeps the card open.
+TEST_F(KarteiFenster, ChangedPositionTextsAndBoxesAreNotDroppedSilently) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    core::insertRecord(conn(), "VAKO060", Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 7}, {"LDat", QDate(2026, 3, 2)}, {"ArtNr", "WART"},
+                                                 {"ArtText", "Wartung"}, {"Anzahl", "2"}, {"Betrag", "80"}});
+    const struct {
+        const char* name;
+        std::function<void(TFrmVAKO_Kartei&)> aendern;
+    } faelle[]{
+        {"Positionstext",
+         [](TFrmVAKO_Kartei& k) {
+             kind<QCheckBox>(k, "CBZText")->click();
+             tippe(kind<QPlainTextEdit>(k, "MVarText"), "Zusatz");
+         }},
+        {"Brutto", [](TFrmVAKO_Kartei& k) { kind<QCheckBox>(k, "CBBrutto")->click(); }},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        msgs_.clear();
+        bool offen = false;
+        wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+            struct Schluss {
+                TFrmVAKO_Kartei& k;
+                ~Schluss() {
+                    if (k.isVisible()) k.done(0);
+                }
+            } schluss{k};
+            kind<QPushButton>(k, "BtnDok_Leist")->click();
+            auto* grid = kind<QTableView>(k, "wwDBG060");
+            ASSERT_EQ(grid->model()->rowCount(), 1);
+            emit grid->doubleClicked(grid->model()->index(0, 0));
+            fall.aendern(k);
+            msgs_.answerNext(platform::MsgAnswer::No);
+            k.reject();
+            offen = k.isVisible();
+        });
+        oeffneVomKontakt(7);
+        EXPECT_TRUE(offen);
     }
 }
 
