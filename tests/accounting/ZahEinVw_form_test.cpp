@@ -447,7 +447,10 @@ TEST_F(ZahlungsFenster, TheTypedAccountCodeIsTheAccountBooked) {
         SCOPED_TRACE(fall.getippt);
         const qint64 re = rechnung(1);
         testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+            // as for the user: the field has the focus that completion needs
+            testsupport::warteBis([&] { return f.isActiveWindow(); }, 3000);
             f.BtnBearbeiten->click();
+            EXPECT_TRUE(f.CmbKonto->hasFocus());
             f.CmbKonto->lineEdit()->clear();
             testsupport::tippe(f.CmbKonto->lineEdit(), fall.getippt);
             EXPECT_EQ(f.CmbKonto->currentText(), QString(fall.getippt));
