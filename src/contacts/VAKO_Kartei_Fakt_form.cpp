@@ -278,6 +278,7 @@ void KarteiFaktPanel::resetInput(bool presets) {
         lblAtrBez_->clear();
     }
     for (QLineEdit* e : {edArtikel_, edBetrag_, edAnzahl_, edReNr_}) e->clear();
+    vorbelegt_.clear();
     lblArtKText_->clear();
     lblArtLText_->clear();
     cbZText_->setChecked(false);
@@ -321,6 +322,7 @@ FaktEingabe KarteiFaktPanel::eingabe() const {
 
 void KarteiFaktPanel::setEingabe(const FaktEingabe& e) {
     current_ = e.lfdNr;
+    vorbelegt_ = e.artNr.trimmed();   // the stored price and texts are the position's
     setDatum(e.lDat);
     edArtikel_->setText(e.artNr);
     lblArtKText_->setText(e.artText);
@@ -419,6 +421,10 @@ void KarteiFaktPanel::artikelPruefung(bool exakt, bool preis) {
 }
 
 void KarteiFaktPanel::artikelAnzeigen(const ArtikelPruefung& p, bool preis, bool nurTexte) {
+    // the presets come with a newly chosen article: the same one again (the field entered or left anew)
+    // keeps what the user typed over them
+    const bool gleich = !vorbelegt_.isEmpty() && edArtikel_->text().trimmed().compare(vorbelegt_, Qt::CaseInsensitive) == 0;
+    if (gleich) preis = false;
     if (const db::Row* a = p.artikel()) {
         if (!nurTexte) {
             lblArtKText_->setText(a->str(QStringLiteral("Text")));
@@ -427,6 +433,7 @@ void KarteiFaktPanel::artikelAnzeigen(const ArtikelPruefung& p, bool preis, bool
         lblZTextKopf_->setText(QStringLiteral("Position: ") + a->str(QStringLiteral("Text")));
         mFixText_->setPlainText(a->str(QStringLiteral("Langtext")));
         if (preis) {
+            vorbelegt_ = a->str(QStringLiteral("ArtNr")).trimmed();
             edBetrag_->setText(Decimal::fromDb(a->value(QStringLiteral("VK")), 2).toGerman(2).remove(QLatin1Char('.')));
             edMWSt_->setText(mwstSatz(dm_, datum(), a->str(QStringLiteral("USTKz"))).toGerman(2));
             const QString lang2 = a->str(QStringLiteral("LangText2"));
@@ -434,7 +441,8 @@ void KarteiFaktPanel::artikelAnzeigen(const ArtikelPruefung& p, bool preis, bool
             cbZText_->setChecked(!lang2.isEmpty());
         }
         pickList_->hide();
-    } else if (p.anzahl > 1) {
+    } else if (p.anzahl > 1 && !gleich) {
+        vorbelegt_.clear();
         for (QLabel* l : {lblArtKText_, lblArtLText_, lblZTextKopf_}) l->clear();
         edBetrag_->clear();
         edMWSt_->clear();
@@ -616,6 +624,7 @@ void KarteiFaktPanel::altNeuNaechste() {
     const FaktEingabe alt = altNachNeu(dm_, altZeilen_.at(naechste->data(Qt::UserRole).toInt()), filter_.lfdNr001, neuDat, &warnung);
     // Staff and order stay as the input holds them; the rest comes from the old position.
     current_ = 0;
+    vorbelegt_.clear();
     setDatum(alt.lDat);
     edArtikel_->setText(alt.artNr);
     artikelAnzeigen(artikelPruefen(dm_, alt.artNr, true), true);

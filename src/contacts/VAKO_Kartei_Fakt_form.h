@@ -115,6 +115,7 @@ private:
     QString remStaffName_, remAtrNr_ = QStringLiteral("0"), remAtrBez_;
     int current_ = 0;    // opened position, 0 = none (edit state 'B')
     int staff_ = 0;      // sel_lfdnr005
+    QString vorbelegt_;  // the article whose price, rate and texts the input was preset with
     bool darfSchreiben_ = true;
     KarteiPicklisten picklisten_{dm_};
     QPointer<QWidget> externePickliste_;

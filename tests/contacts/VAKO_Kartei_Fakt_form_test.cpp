@@ -6,6 +6,8 @@
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -79,6 +81,31 @@ TEST_F(FaktPanel, TypedPositionIsSavedAndListed) {
     EXPECT_EQ(positionen(), 0);
     EXPECT_TRUE(panel->rows().isEmpty());
     EXPECT_EQ(panel->editState(), 'B');
+}
+
+// The article presets price, VAT rate and text lines when it is chosen; going back into the article
+// field and leaving it again keeps what the user typed over them since.
+TEST_F(FaktPanel, RevisitingTheArticleKeepsTheTypedPriceAndTexts) {
+    platform::ScriptedMessages msgs;
+    conn().execute("UPDATE VAKO046 SET LangText2='Laut Vertrag' WHERE ArtNr='WART'");
+    w<QLineEdit>("EdLDat")->setText("05.03.2024");
+    auto* artikel = w<QLineEdit>("EdArtikel");
+    testsupport::bearbeite(artikel, "WART");
+    ASSERT_EQ(w<QLineEdit>("EdBetrag")->text(), "80,00");
+    auto* text = panel->findChild<QPlainTextEdit*>("MVarText");
+    ASSERT_EQ(text->toPlainText(), "Laut Vertrag");
+    testsupport::bearbeite(w<QLineEdit>("EdBetrag"), "75,00");
+    text->setPlainText("Sonderpreis");
+    QFocusEvent rein(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(artikel, &rein);
+    emit artikel->editingFinished();
+    EXPECT_EQ(w<QLineEdit>("EdBetrag")->text(), QString("75,00"));
+    EXPECT_EQ(text->toPlainText(), QString("Sonderpreis"));
+    // another article brings its own presets
+    core::insertRecordReturningId(conn(), "VAKO046", Record{{"ArtNr", "PRUEF"}, {"Text", "Prüfung"}, {"VK", "120.00"}, {"USTKz", "1"}},
+                                  "LfdNr");
+    testsupport::bearbeite(artikel, "PRUEF");
+    EXPECT_EQ(w<QLineEdit>("EdBetrag")->text(), "120,00");
 }
 
 TEST_F(FaktPanel, ReBillingPreparesCheckedLinesOneAfterTheOther) {
