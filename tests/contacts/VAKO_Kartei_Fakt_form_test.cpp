@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -106,6 +107,29 @@ TEST_F(FaktPanel, RevisitingTheArticleKeepsTheTypedPriceAndTexts) {
                                   "LfdNr");
     testsupport::bearbeite(artikel, "PRUEF");
     EXPECT_EQ(w<QLineEdit>("EdBetrag")->text(), "120,00");
+}
+
+// A typed personnel number stores the staff member it names, also when it differs from the running number.
+TEST_F(FaktPanel, ATypedPersonnelNumberStoresItsStaffMember) {
+    platform::ScriptedMessages msgs;
+    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 9}, {"PersonalNr", "17"}, {"Name1", "Kunz"}, {"Name2", "Udo"}});
+    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 17}, {"PersonalNr", "40"}, {"Name1", "Abel"}, {"Name2", "Eva"}});
+    w<QLineEdit>("EdLDat")->setText("05.03.2024");
+    testsupport::bearbeite(w<QLineEdit>("EdArtikel"), "WART");
+    testsupport::bearbeite(w<QLineEdit>("EdMANr_F"), "17");
+    EXPECT_EQ(panel->input()->findChild<QLabel*>("LblMAName_F")->text(), "Kunz, Udo");
+    QFocusEvent rein(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(w<QLineEdit>("EdMANr_F"), &rein);   // the field entered again
+    w<QLineEdit>("EdAnzahl")->setText("1");
+    panel->speichern();
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO005 FROM VAKO060").toInt(), 9);
+    // opened again, the position shows its staff member's personnel number, and entering the field keeps it
+    ASSERT_TRUE(panel->oeffnen(conn().scalar("SELECT LfdNr FROM VAKO060").toInt()));
+    EXPECT_EQ(w<QLineEdit>("EdMANr_F")->text(), "17");
+    QApplication::sendEvent(w<QLineEdit>("EdMANr_F"), &rein);
+    EXPECT_EQ(panel->input()->findChild<QLabel*>("LblMAName_F")->text(), "Kunz, Udo");
+    EXPECT_EQ(panel->eingabe().lfdNr005, 9);
 }
 
 TEST_F(FaktPanel, ReBillingPreparesCheckedLinesOneAfterTheOther) {
