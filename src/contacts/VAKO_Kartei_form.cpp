@@ -487,14 +487,14 @@ void TFrmVAKO_Kartei::fuehreFaktFilter() {
     if (fakt_) fakt_->setFilter(faktFilter());
 }
 
-void TFrmVAKO_Kartei::setModus(QChar m) {
+void TFrmVAKO_Kartei::setModus(QChar m, bool eingabeBehalten) {
     c_verarb = m;
     versteckePickliste();
     if (m == QLatin1Char('K') || !fakt_) {
         c_verarb = QLatin1Char('K');
         BtnDok_Leist->setText(QStringLiteral("zur &Faktura"));
         unten_->setCurrentWidget(PKKEingabe);
-        eingabeZuruecksetzen(false);
+        if (!eingabeBehalten) eingabeZuruecksetzen(false);
         EdDokDat->setFocus();
     } else {
         BtnDok_Leist->setText(QStringLiteral("zur &Karteikarte"));
@@ -512,7 +512,7 @@ void TFrmVAKO_Kartei::fakturaWechsel() {
             setModus(QLatin1Char('F'));
         }
     } else {
-        setModus(QLatin1Char('K'));
+        setModus(QLatin1Char('K'), eintrag().geaendert());
     }
     fuehreFaktFilter();
 }

@@ -431,6 +431,35 @@ TEST_F(KarteiFenster, ChangedPositionTextsAndBoxesAreNotDroppedSilently) {
     }
 }
 
+// Going to the billing side and back keeps an entry typed on the card side.
+TEST_F(KarteiFenster, TheEntryTypedOnTheCardSideOutlastsAVisitToTheBillingSide) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    QString text, art;
+    bool offen = false;
+    wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+        struct Schluss {
+            TFrmVAKO_Kartei& k;
+            ~Schluss() {
+                if (k.isVisible()) k.done(0);
+            }
+        } schluss{k};
+        testsupport::bearbeite(kind<QLineEdit>(k, "EdSA"), "TEL");
+        testsupport::bearbeite(kind<QLineEdit>(k, "EdDokText"), "Rückruf vereinbart");
+        auto* wechsel = kind<QPushButton>(k, "BtnDok_Leist");
+        wechsel->click();
+        wechsel->click();
+        text = kind<QLineEdit>(k, "EdDokText")->text();
+        art = kind<QLineEdit>(k, "EdSA")->text();
+        msgs_.answerNext(platform::MsgAnswer::No);   // the close asks for the kept entry
+        k.reject();
+        offen = k.isVisible();
+    });
+    oeffneVomKontakt(7);
+    EXPECT_EQ(text, QString::fromUtf8("Rückruf vereinbart"));
+    EXPECT_EQ(art, "TEL");
+    EXPECT_TRUE(offen);
+}
+
 // The service date of the billing input has the month calendar of the card's date fields.
 TEST_F(KarteiFenster, ServiceDateOpensTheCalendar) {
     dm().DBName = QStringLiteral("VAKO_001");
