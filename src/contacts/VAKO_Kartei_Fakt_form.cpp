@@ -658,7 +658,7 @@ void KarteiFaktPanel::altNeuNaechste() {
 }
 
 void KarteiFaktPanel::altNeuAbbrechen() {
-    if (!MessageService::confirm(kAltNeuAbbrechen)) return;
+    if (!MessageService::confirmDestructive(kAltNeuAbbrechen)) return;   // the lines still checked go
     altNeu_ = false;
     pAlt2Neu_->hide();
     btnAlt2Neu_->setEnabled(true);

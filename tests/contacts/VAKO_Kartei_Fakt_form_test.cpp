@@ -175,6 +175,35 @@ TEST_F(FaktPanel, ReBillingPreparesCheckedLinesOneAfterTheOther) {
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060").toInt(), 4);
 }
 
+// Breaking off the re-billing drops the lines still checked: only "Ja" does it, Enter keeps the run.
+TEST_F(FaktPanel, OnlyYesBreaksOffTheReBilling) {
+    core::insertRecordReturningId(conn(), "VAKO062", Record{{"ReJahr", 2024}, {"ReNr", 17}, {"LfdNr_VAKO001", 7}}, "LfdNr");
+    for (const char* anz : {"1", "2"})
+        core::insertRecordReturningId(conn(), "VAKO060",
+                                      Record{{"LfdNr_VAKO001", 7}, {"LDat", QDate(2024, 1, 10)}, {"ArtNr", "WART"}, {"ArtText", "Wartung"},
+                                             {"Anzahl", anz}, {"Betrag", "80.00"}, {"ReNr", 202417}, {"Faktor", "1"}, {"Steuer", "19"}},
+                                      "LfdNr");
+    platform::ScriptedMessages msgs;
+    for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+        SCOPED_TRACE(antwort.name);
+        panel->altNeuStarten();
+        panel->altNeuRechnungWaehlen(0);
+        auto* liste = w<QListWidget>("CLBAlt2Neu");
+        for (int i = 0; i < liste->count(); ++i) liste->item(i)->setCheckState(Qt::Checked);
+        panel->altNeuUebernehmen();
+        ASSERT_TRUE(panel->altNeuLaeuft());
+        antwort.naechste(msgs);
+        w<QPushButton>("BtnCancelAlt2Neu")->click();
+        EXPECT_TRUE(msgs.contains("Wollen Sie die NEUVERRECHNUNG von Positionen ABBRECHEN?"));
+        EXPECT_EQ(panel->altNeuLaeuft(), !antwort.ja());
+        if (panel->altNeuLaeuft()) {
+            msgs.answerNext(platform::MsgAnswer::Yes);
+            panel->altNeuAbbrechen();
+        }
+        panel->verwerfen();
+    }
+}
+
 // The billing grid is banded by service date like the entry grid: the date once per band, bands tinted.
 TEST_F(FaktPanel, BillingGridIsBandedByServiceDate) {
     for (const QDate& d : {QDate(2024, 3, 1), QDate(2024, 3, 1), QDate(2024, 3, 4)})
