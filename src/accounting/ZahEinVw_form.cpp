@@ -522,6 +522,9 @@ bool TFrmVAKO_ZahEinVw::betragVerlassen() {
         EdtBetrag->setFocus();
         return false;
     }
+    // the field shows the cents that are booked
+    // (without thousands points: a point typed into the field becomes a comma)
+    if (!EdtBetrag->text().trimmed().isEmpty()) EdtBetrag->setText(betrag().toGerman(2).remove(QLatin1Char('.')));
     skonto_ = false;
     LblEingang->setText((bisher_ + betrag()).toGerman(2));
     const Decimal s = saldo();
@@ -530,7 +533,7 @@ bool TFrmVAKO_ZahEinVw::betragVerlassen() {
             "Achtung, bitte beachten Sie:\r\n\r\nDer eingegebene Eingangsbetrag ist größer als Rechnungsbetrag!\r\nÜberzahlung können nicht "
             "auf die Rechnung gebucht werden.\r\n---> Es wird nur der offene Betrag übernommen!\r\nÜberzahlung bitte als sonstiger "
             "Zahlungseingang buchen!"));
-        EdtBetrag->setText((reBetrag_ - bisher_).toGerman(2));
+        EdtBetrag->setText((reBetrag_ - bisher_).toGerman(2).remove(QLatin1Char('.')));
         waehleStatus(ReZustand::Erledigt);
     } else if (s < Decimal(0, 2)) {
         MessageService::warning(QStringLiteral("Achtung: \r\n\r\nder eingegebene Eingangsbetrag ist kleiner als der offene Betrag!"));

@@ -466,4 +466,29 @@ TEST_F(ZahlungsFenster, TheTypedAccountCodeIsTheAccountBooked) {
     }
 }
 
+// An amount typed with more than two decimals shows, when the field is left, as the cents it books.
+TEST_F(ZahlungsFenster, TheAmountShownIsTheAmountBooked) {
+    const qint64 re = rechnung(1);
+    testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+        f.BtnBearbeiten->click();
+        f.CmbKonto->setCurrentIndex(f.CmbKonto->findText("1210", Qt::MatchStartsWith));
+        testsupport::tippeUndVerlasse(f.EdtBetrag, "50,005");
+        EXPECT_EQ(f.EdtBetrag->text(), QString("50,01"));
+        EXPECT_EQ(f.LblEingang->text(), QString("50,01"));
+        // a changed digit in the shown amount is read as the user sees it
+        f.EdtBetrag->setCursorPosition(1);
+        testsupport::taste(f.EdtBetrag, Qt::Key_Backspace);
+        testsupport::tippe(f.EdtBetrag, "3");
+        EXPECT_EQ(f.EdtBetrag->text(), QString("30,01"));
+        msgs_.answerNext(MsgAnswer::No);   // not back to the amount
+        msgs_.answerNext(MsgAnswer::No);   // no discount
+        msgs_.answerNext(MsgAnswer::No);   // no further payment
+        f.BtnSpeichern->click();
+        if (f.isVisible()) f.done(0);
+    });
+    core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang",
+                                               {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"}, {true, 1, re, QString()}});
+    EXPECT_EQ(Decimal::fromDb(conn().scalar("SELECT GesEingang FROM VAKO062 WHERE LfdNr=?", {re}), 2).toString(), "30.01");
+}
+
 } // namespace
