@@ -139,7 +139,10 @@ void KarteiFaktPanel::connectInput() {
             edArtikel_->setCursorPosition(pos);
         }
         if (t.trimmed().isEmpty()) {
-            resetInput(true);
+            // the article is typed anew: the rest of the input, and the position opened, stay
+            lblArtKText_->clear();
+            lblArtLText_->clear();
+            pickList_->hide();
             return;
         }
         artikelPruefung(false, current_ == 0);

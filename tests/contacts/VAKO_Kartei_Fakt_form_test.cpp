@@ -132,6 +132,28 @@ TEST_F(FaktPanel, ATypedPersonnelNumberStoresItsStaffMember) {
     EXPECT_EQ(panel->eingabe().lfdNr005, 9);
 }
 
+// Clearing the article field to type another article keeps the rest of the input, and an opened
+// position stays the one that is saved: no second position comes of it.
+TEST_F(FaktPanel, RetypingTheArticleOfAnOpenedPositionChangesThatPosition) {
+    platform::ScriptedMessages msgs;
+    const int lfdNr = int(core::insertRecordReturningId(conn(), "VAKO060",
+                                                        Record{{"LfdNr_VAKO001", 7}, {"LDat", QDate(2024, 3, 1)}, {"ArtNr", "WART"},
+                                                               {"ArtText", "Wartung"}, {"Anzahl", "2"}, {"Betrag", "80"}, {"Faktor", "1"},
+                                                               {"Steuer", "19"}},
+                                                        "LfdNr"));
+    panel->reload();
+    ASSERT_TRUE(panel->oeffnen(lfdNr));
+    testsupport::bearbeite(w<QLineEdit>("EdAnzahl"), "5");
+    testsupport::bearbeite(w<QLineEdit>("EdArtikel"), "");
+    EXPECT_EQ(w<QLineEdit>("EdAnzahl")->text(), QString("5"));
+    EXPECT_EQ(panel->editState(), 'E');
+    testsupport::bearbeite(w<QLineEdit>("EdArtikel"), "WART");
+    panel->speichern();
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(positionen(), 1);
+    EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT Anzahl FROM VAKO060 WHERE LfdNr=?", {lfdNr}), 2).toString(), QString("5.00"));
+}
+
 TEST_F(FaktPanel, ReBillingPreparesCheckedLinesOneAfterTheOther) {
     core::insertRecordReturningId(conn(), "VAKO062", Record{{"ReJahr", 2024}, {"ReNr", 17}, {"LfdNr_VAKO001", 7}}, "LfdNr");
     for (const char* anz : {"120", "1", "4"})
