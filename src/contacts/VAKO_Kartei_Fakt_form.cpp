@@ -123,10 +123,8 @@ void KarteiFaktPanel::connectInput() {
         connect(e, &QLineEdit::textEdited, this, &KarteiFaktPanel::getippt);
     for (QCheckBox* b : {cbZText_, cbBrutto_}) connect(b, &QCheckBox::clicked, this, &KarteiFaktPanel::getippt);
     connect(cbStatus_, &QComboBox::activated, this, &KarteiFaktPanel::getippt);
-    // filling the text lines clears the document's mark, so it turns on by typing only
-    connect(mVarText_->document(), &QTextDocument::modificationChanged, this, [this](bool an) {
-        if (an) emit getippt();
-    });
+    // filling the text lines keeps no undo step, so an undo step is the user's edit
+    connect(mVarText_->document(), &QTextDocument::undoCommandAdded, this, &KarteiFaktPanel::getippt);
     connect(btnAlt2Neu_, &QPushButton::clicked, this, &KarteiFaktPanel::altNeuStarten);
     connect(btnOkAlt2Neu_, &QPushButton::clicked, this, &KarteiFaktPanel::altNeuUebernehmen);
     connect(btnCancelAlt2Neu_, &QPushButton::clicked, this, &KarteiFaktPanel::altNeuAbbrechen);

@@ -154,6 +154,25 @@ TEST_F(FaktPanel, RetypingTheArticleOfAnOpenedPositionChangesThatPosition) {
     EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT Anzahl FROM VAKO060 WHERE LfdNr=?", {lfdNr}), 2).toString(), QString("5.00"));
 }
 
+// Text lines the program fills in (an article's, an opened position's) are no input; typed ones are.
+TEST_F(FaktPanel, OnlyTypedTextLinesCountAsInput) {
+    conn().execute("UPDATE VAKO046 SET LangText2='Laut Vertrag' WHERE ArtNr='WART'");
+    int getippt = 0;
+    QObject::connect(panel.get(), &KarteiFaktPanel::getippt, [&] { ++getippt; });
+    auto* text = panel->findChild<QPlainTextEdit*>("MVarText");
+    w<QLineEdit>("EdArtikel")->setText("WART");
+    emit w<QLineEdit>("EdArtikel")->editingFinished();
+    ASSERT_EQ(text->toPlainText(), "Laut Vertrag");
+    FaktEingabe e;
+    e.textZeilen = QStringList{"Zeile 1", "Zeile 2"};
+    e.zText = true;
+    panel->setEingabe(e);
+    panel->resetInput(true);
+    EXPECT_EQ(getippt, 0);
+    testsupport::tippe(text, "Zusatz");
+    EXPECT_GT(getippt, 0);
+}
+
 TEST_F(FaktPanel, ReBillingPreparesCheckedLinesOneAfterTheOther) {
     core::insertRecordReturningId(conn(), "VAKO062", Record{{"ReJahr", 2024}, {"ReNr", 17}, {"LfdNr_VAKO001", 7}}, "LfdNr");
     for (const char* anz : {"120", "1", "4"})
