@@ -236,6 +236,9 @@ void TFrmVAKO_BuchLi_Anf::buildUi() {
     CBMonat = new QComboBox(PnlPeriode);
     CBMonat->setObjectName(QStringLiteral("CBMonat"));
     CBMonat->setEditable(true);
+    // the fields keep what is typed: completing "1" (January) from the list would make it "10"
+    CBMonat->setCompleter(nullptr);
+    CBMonat->setInsertPolicy(QComboBox::NoInsert);
     for (int m = 1; m <= 12; ++m) CBMonat->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
     CBMonat->addItem(QStringLiteral("01-12"));
     EdJahr = new QLineEdit(PnlPeriode);
@@ -244,6 +247,8 @@ void TFrmVAKO_BuchLi_Anf::buildUi() {
     CBQuartal = new QComboBox(PnlPeriode);
     CBQuartal->setObjectName(QStringLiteral("CBQuartal"));
     CBQuartal->setEditable(true);
+    CBQuartal->setCompleter(nullptr);
+    CBQuartal->setInsertPolicy(QComboBox::NoInsert);
     CBQuartal->addItems({QString(), QStringLiteral("I"), QStringLiteral("II"), QStringLiteral("III"), QStringLiteral("IV")});
     LblPeriode = new QLabel(PnlPeriode);
     LblPeriode->setObjectName(QStringLiteral("LblPeriode"));

@@ -128,11 +128,11 @@ bool TFrmVAKO_Mahn::datumLesen(QLineEdit* e, QDate& out) {
 
 int TFrmVAKO_Mahn::auswahl() {
     QDate von, bis;
-    if (!datumLesen(EdtVon, von) || !datumLesen(EdtBis, bis)) return 0;
+    if (!datumLesen(EdtVon, von) || !datumLesen(EdtBis, bis)) return -1;
     if (von.isValid() && von > QDate::currentDate()) {
         MessageService::warning(QStringLiteral("Das eingegebene Datum liegt in der Zukunft!"));
         EdtVon->setFocus();
-        return 0;
+        return -1;
     }
     try {
         Mahnlauf lauf(dm_);
@@ -161,11 +161,13 @@ int TFrmVAKO_Mahn::auswahl() {
 
 void TFrmVAKO_Mahn::start() {
     if (!ausgewaehlt_) {
-        if (auswahl() > 0) ausgewaehlt_ = true;
-        else {
+        const int n = auswahl();
+        if (n < 0) return;   // the period was refused with its own message
+        if (n == 0) {
             MessageService::information(QStringLiteral("Es wurden keine offenen Rechnungen gefunden!"));
             return;
         }
+        ausgewaehlt_ = true;
     }
     BtnStart->setEnabled(false);
     const QModelIndex i = Grid->currentIndex();

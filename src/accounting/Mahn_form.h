@@ -37,6 +37,7 @@ public:
     // Opens a file with its program; tests replace it.
     std::function<void(const QString&)> oeffnen;
 
+    // The open invoices of the typed period into the list: their number, -1 when the period was refused.
     int auswahl();
     void start();
     void druckWiederholung();

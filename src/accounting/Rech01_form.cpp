@@ -614,9 +614,12 @@ void TFrmVAKO_Rech01::drucken() {
     if (alleKunden_) {
         const int kd = kunde_;
         ladeOben();
-        bool noch = false;
-        for (int i = 0; i < oben_->rowCount(); ++i) noch = noch || oben_->row(i).toInt(QStringLiteral("LfdNr_VAKO001")) == kd;
-        setzeKunde(noch ? kd : (oben_->rowCount() > 0 ? oben_->row(0).toInt(QStringLiteral("LfdNr_VAKO001")) : 0));
+        // the customer still listed stays in front, else the first one: the row shown is the one worked on
+        int zeile = oben_->rowCount() > 0 ? 0 : -1;
+        for (int i = 0; i < oben_->rowCount(); ++i)
+            if (oben_->row(i).toInt(QStringLiteral("LfdNr_VAKO001")) == kd) zeile = i;
+        if (zeile >= 0) GridOben->selectRow(zeile);
+        setzeKunde(zeile >= 0 ? oben_->row(zeile).toInt(QStringLiteral("LfdNr_VAKO001")) : 0);
     } else {
         // the new invoice or offer shows in the list above
         ladeOben();

@@ -135,6 +135,9 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     CmbKonto = new QComboBox;
     CmbKonto->setObjectName(QStringLiteral("CmbKonto"));
     CmbKonto->setEditable(true);
+    // the field keeps what is typed: completing "1" (the first bank account) would make it "1000" (cash)
+    CmbKonto->setCompleter(nullptr);
+    CmbKonto->setInsertPolicy(QComboBox::NoInsert);
     for (const auto& [konto, kurz] : kFinanzKonten) {
         const QString bez = dm_.db().scalar(QStringLiteral("SELECT KontoBez FROM VAKO022 WHERE Konto=? AND Verwendung=1"), {konto}).toString();
         if (!bez.isEmpty()) CmbKonto->addItem(konto + QStringLiteral("   ") + bez.trimmed());
@@ -204,6 +207,7 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     connect(BtnSpeichern, &QPushButton::clicked, this, &TFrmVAKO_ZahEinVw::speichern);
     connect(BtnZurueck, &QPushButton::clicked, this, &TFrmVAKO_ZahEinVw::zurueck);
     connect(BtnRechnung, &QPushButton::clicked, this, [this] {
+        if (!eingabeVerwerfen()) return;
         eingabeZuruecksetzen();
         EdtReNr->setText(QString::number(QDate::currentDate().year()));
         listeAufbauen();
@@ -233,9 +237,13 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     connect(EdtDatum, &QLineEdit::textEdited, this, [this] { geaendert_ = true; });
     connect(EdtDatum, &QLineEdit::editingFinished, this, &TFrmVAKO_ZahEinVw::datumVerlassen);
     connect(CmbKonto, &QComboBox::currentTextChanged, this, [this] { geaendert_ = true; });
+    for (QLineEdit* e : {EdtMahn[0], EdtMahn[1], EdtMahn[2], EdtNFaellig})
+        connect(e, &QLineEdit::textEdited, this, [this] { geaendert_ = true; });
 }
 
 void TFrmVAKO_ZahEinVw::eingabeZuruecksetzen() {
+    // the remembered account is a preset: set before the input counts as untouched
+    if (!merkKonto.isEmpty()) CmbKonto->setCurrentText(merkKonto);
     geaendert_ = skonto_ = false;
     rechnung_ = referenz_ = 0;
     reBetrag_ = bisher_ = Decimal(0, 2);
@@ -257,7 +265,6 @@ void TFrmVAKO_ZahEinVw::eingabeZuruecksetzen() {
     journal_->clear();
     GridJournal->hide();
     GridRe->show();
-    if (!merkKonto.isEmpty()) CmbKonto->setCurrentText(merkKonto);
     // the open totals of last year and this year
     try {
         QStringList summen;
@@ -515,6 +522,9 @@ bool TFrmVAKO_ZahEinVw::betragVerlassen() {
         EdtBetrag->setFocus();
         return false;
     }
+    // the field shows the cents that are booked
+    // (without thousands points: a point typed into the field becomes a comma)
+    if (!EdtBetrag->text().trimmed().isEmpty()) EdtBetrag->setText(betrag().toGerman(2).remove(QLatin1Char('.')));
     skonto_ = false;
     LblEingang->setText((bisher_ + betrag()).toGerman(2));
     const Decimal s = saldo();
@@ -523,7 +533,7 @@ bool TFrmVAKO_ZahEinVw::betragVerlassen() {
             "Achtung, bitte beachten Sie:\r\n\r\nDer eingegebene Eingangsbetrag ist größer als Rechnungsbetrag!\r\nÜberzahlung können nicht "
             "auf die Rechnung gebucht werden.\r\n---> Es wird nur der offene Betrag übernommen!\r\nÜberzahlung bitte als sonstiger "
             "Zahlungseingang buchen!"));
-        EdtBetrag->setText((reBetrag_ - bisher_).toGerman(2));
+        EdtBetrag->setText((reBetrag_ - bisher_).toGerman(2).remove(QLatin1Char('.')));
         waehleStatus(ReZustand::Erledigt);
     } else if (s < Decimal(0, 2)) {
         MessageService::warning(QStringLiteral("Achtung: \r\n\r\nder eingegebene Eingangsbetrag ist kleiner als der offene Betrag!"));
@@ -546,7 +556,7 @@ bool TFrmVAKO_ZahEinVw::speichern() {
             waehleStatus(ReZustand::Erledigt);
         const Decimal s = saldo();
         if (zustand_ == ReZustand::Storniert) {
-            if (!MessageService::confirm(QStringLiteral("Achtung: \r\n\r\nSoll die Rechnung wirklich STORNIERT werden?"))) {
+            if (!MessageService::confirmDestructive(QStringLiteral("Achtung: \r\n\r\nSoll die Rechnung wirklich STORNIERT werden?"))) {
                 EdtBetrag->setFocus();
                 return false;
             }
@@ -617,8 +627,12 @@ bool TFrmVAKO_ZahEinVw::speichern() {
     return true;
 }
 
+bool TFrmVAKO_ZahEinVw::eingabeVerwerfen() {
+    return !geaendert_ || MessageService::confirmDestructive(QStringLiteral("Sollen die Eingaben verworfen werden?"));
+}
+
 void TFrmVAKO_ZahEinVw::zurueck() {
-    if (geaendert_ && !MessageService::confirm(QStringLiteral("Sollen die Eingaben verworfen werden?"))) return;
+    if (!eingabeVerwerfen()) return;
     eingabeZuruecksetzen();
     EdtReNr->setText(QString::number(QDate::currentDate().year()));
     listeAufbauen();
@@ -626,7 +640,7 @@ void TFrmVAKO_ZahEinVw::zurueck() {
 
 void TFrmVAKO_ZahEinVw::reject() {
     if (geaendert_) {
-        if (!MessageService::confirm(QStringLiteral("HINWEIS\r\n\r\nEingabe verwerfen?"))) {
+        if (!MessageService::confirmDestructive(QStringLiteral("HINWEIS\r\n\r\nEingabe verwerfen?"))) {
             EdtBetrag->setFocus();
             return;
         }

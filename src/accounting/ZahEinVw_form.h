@@ -61,6 +61,8 @@ public:
 private:
     void buildUi();
     void eingabeZuruecksetzen();
+    // Typed input may go: nothing typed, or the user says so (Enter keeps it).
+    bool eingabeVerwerfen();
     void zeigeJournal();
     void zeigeSaldo();
     void waehleStatus(ReZustand z);

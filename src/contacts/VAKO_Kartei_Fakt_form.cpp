@@ -101,8 +101,11 @@ db::Rows KarteiFaktPanel::rows() const { return model_->allRows(); }
 int KarteiFaktPanel::anzahl() const { return model_->rowCount(); }
 
 void KarteiFaktPanel::connectInput() {
+    // in the card, opening over typed input asks first
     connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
-        oeffnen(model_->row(i.row()).toInt(QStringLiteral("LfdNr")));
+        const int lfdNr = model_->row(i.row()).toInt(QStringLiteral("LfdNr"));
+        if (isSignalConnected(QMetaMethod::fromSignal(&KarteiFaktPanel::oeffnenAngefordert))) emit oeffnenAngefordert(lfdNr);
+        else oeffnen(lfdNr);
     });
     connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         const QModelIndex i = view_->indexAt(p);
@@ -118,6 +121,10 @@ void KarteiFaktPanel::connectInput() {
     });
     for (QLineEdit* e : {edLDat_, edArtikel_, edBetrag_, edAnzahl_, edFaktor_, edMWSt_, edMANr_, edAtrNr_, edReNr_})
         connect(e, &QLineEdit::textEdited, this, &KarteiFaktPanel::getippt);
+    for (QCheckBox* b : {cbZText_, cbBrutto_}) connect(b, &QCheckBox::clicked, this, &KarteiFaktPanel::getippt);
+    connect(cbStatus_, &QComboBox::activated, this, &KarteiFaktPanel::getippt);
+    // filling the text lines keeps no undo step, so an undo step is the user's edit
+    connect(mVarText_->document(), &QTextDocument::undoCommandAdded, this, &KarteiFaktPanel::getippt);
     connect(btnAlt2Neu_, &QPushButton::clicked, this, &KarteiFaktPanel::altNeuStarten);
     connect(btnOkAlt2Neu_, &QPushButton::clicked, this, &KarteiFaktPanel::altNeuUebernehmen);
     connect(btnCancelAlt2Neu_, &QPushButton::clicked, this, &KarteiFaktPanel::altNeuAbbrechen);
@@ -130,7 +137,10 @@ void KarteiFaktPanel::connectInput() {
             edArtikel_->setCursorPosition(pos);
         }
         if (t.trimmed().isEmpty()) {
-            resetInput(true);
+            // the article is typed anew: the rest of the input, and the position opened, stay
+            lblArtKText_->clear();
+            lblArtLText_->clear();
+            pickList_->hide();
             return;
         }
         artikelPruefung(false, current_ == 0);
@@ -257,7 +267,7 @@ void KarteiFaktPanel::resetInput(bool presets) {
     setDatum(remDate_);
     if (presets) {
         staff_ = remStaff_;
-        edMANr_->setText(remStaff_ ? QString::number(remStaff_) : QString());
+        edMANr_->setText(persNr(remStaff_));
         lblMAName_->setText(remStaffName_);
         edAtrNr_->setText(remAtrNr_);
         lblAtrBez_->setText(remAtrBez_);
@@ -269,6 +279,7 @@ void KarteiFaktPanel::resetInput(bool presets) {
         lblAtrBez_->clear();
     }
     for (QLineEdit* e : {edArtikel_, edBetrag_, edAnzahl_, edReNr_}) e->clear();
+    vorbelegt_.clear();
     lblArtKText_->clear();
     lblArtLText_->clear();
     cbZText_->setChecked(false);
@@ -312,6 +323,7 @@ FaktEingabe KarteiFaktPanel::eingabe() const {
 
 void KarteiFaktPanel::setEingabe(const FaktEingabe& e) {
     current_ = e.lfdNr;
+    vorbelegt_ = e.artNr.trimmed();   // the stored price and texts are the position's
     setDatum(e.lDat);
     edArtikel_->setText(e.artNr);
     lblArtKText_->setText(e.artText);
@@ -325,7 +337,7 @@ void KarteiFaktPanel::setEingabe(const FaktEingabe& e) {
     edReNr_->setText(e.reNr);
     edAtrNr_->setText(e.atrNr);
     staff_ = e.lfdNr005;
-    edMANr_->setText(e.lfdNr005 ? QString::number(e.lfdNr005) : QString());
+    edMANr_->setText(persNr(e.lfdNr005));
     lblMAName_->setText(e.lfdNr005 ? core::Lies_MA(dm_, QString(), e.lfdNr005) : QString());
     mVarText_->setPlainText(e.textZeilen.join(QLatin1Char('\n')));
     cbZText_->setChecked(e.zText);
@@ -410,6 +422,10 @@ void KarteiFaktPanel::artikelPruefung(bool exakt, bool preis) {
 }
 
 void KarteiFaktPanel::artikelAnzeigen(const ArtikelPruefung& p, bool preis, bool nurTexte) {
+    // the presets come with a newly chosen article: the same one again (the field entered or left anew)
+    // keeps what the user typed over them
+    const bool gleich = !vorbelegt_.isEmpty() && edArtikel_->text().trimmed().compare(vorbelegt_, Qt::CaseInsensitive) == 0;
+    if (gleich) preis = false;
     if (const db::Row* a = p.artikel()) {
         if (!nurTexte) {
             lblArtKText_->setText(a->str(QStringLiteral("Text")));
@@ -418,6 +434,7 @@ void KarteiFaktPanel::artikelAnzeigen(const ArtikelPruefung& p, bool preis, bool
         lblZTextKopf_->setText(QStringLiteral("Position: ") + a->str(QStringLiteral("Text")));
         mFixText_->setPlainText(a->str(QStringLiteral("Langtext")));
         if (preis) {
+            vorbelegt_ = a->str(QStringLiteral("ArtNr")).trimmed();
             edBetrag_->setText(Decimal::fromDb(a->value(QStringLiteral("VK")), 2).toGerman(2).remove(QLatin1Char('.')));
             edMWSt_->setText(mwstSatz(dm_, datum(), a->str(QStringLiteral("USTKz"))).toGerman(2));
             const QString lang2 = a->str(QStringLiteral("LangText2"));
@@ -425,7 +442,8 @@ void KarteiFaktPanel::artikelAnzeigen(const ArtikelPruefung& p, bool preis, bool
             cbZText_->setChecked(!lang2.isEmpty());
         }
         pickList_->hide();
-    } else if (p.anzahl > 1) {
+    } else if (p.anzahl > 1 && !gleich) {
+        vorbelegt_.clear();
         for (QLabel* l : {lblArtKText_, lblArtLText_, lblZTextKopf_}) l->clear();
         edBetrag_->clear();
         edMWSt_->clear();
@@ -470,6 +488,9 @@ void KarteiFaktPanel::staffPruefen() {
     std::optional<QString> name;
     try {
         name = maPruefung(picklisten_, t);
+        // a personnel number stands for its staff member, whose running number may differ from it
+        if (const Treffer tr = suche(picklisten_.liste(PickListe::Personal), QStringLiteral("PersonalNr"), t); name && tr.genau)
+            staff_ = tr.genau->toInt(QStringLiteral("LfdNr"));
     } catch (const db::DbError&) {
     }
     if (name) {
@@ -492,6 +513,18 @@ bool KarteiFaktPanel::atrPruefen(bool meldung) {
     emit pickRequested(FaktPick::Auftrag, edAtrNr_, QString());
     if (meldung) edAtrNr_->setFocus();
     return false;
+}
+
+QString KarteiFaktPanel::persNr(int lfdNr005) {
+    if (lfdNr005 <= 0) return {};
+    // the field shows what the user types, the personnel number; its running number only when it has none
+    try {
+        for (const db::Row& r : picklisten_.liste(PickListe::Personal))
+            if (r.toInt(QStringLiteral("LfdNr")) == lfdNr005 && !r.str(QStringLiteral("PersonalNr")).trimmed().isEmpty())
+                return r.str(QStringLiteral("PersonalNr")).trimmed();
+    } catch (const db::DbError&) {
+    }
+    return QString::number(lfdNr005);
 }
 
 void KarteiFaktPanel::setStaffFeld(int lfdNr005, const QString& persNr, const QString& name) {
@@ -607,6 +640,7 @@ void KarteiFaktPanel::altNeuNaechste() {
     const FaktEingabe alt = altNachNeu(dm_, altZeilen_.at(naechste->data(Qt::UserRole).toInt()), filter_.lfdNr001, neuDat, &warnung);
     // Staff and order stay as the input holds them; the rest comes from the old position.
     current_ = 0;
+    vorbelegt_.clear();
     setDatum(alt.lDat);
     edArtikel_->setText(alt.artNr);
     artikelAnzeigen(artikelPruefen(dm_, alt.artNr, true), true);
@@ -625,7 +659,7 @@ void KarteiFaktPanel::altNeuNaechste() {
 }
 
 void KarteiFaktPanel::altNeuAbbrechen() {
-    if (!MessageService::confirm(kAltNeuAbbrechen)) return;
+    if (!MessageService::confirmDestructive(kAltNeuAbbrechen)) return;   // the lines still checked go
     altNeu_ = false;
     pAlt2Neu_->hide();
     btnAlt2Neu_->setEnabled(true);

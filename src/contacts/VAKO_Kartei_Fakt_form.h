@@ -80,6 +80,7 @@ signals:
     void rememberedDateChanged(const QDate& d);
     void getippt();                 // a field of the billing input was typed into
     void verwerfenAngefordert();    // "Eingabe verwerfen" was pressed
+    void oeffnenAngefordert(int lfdNr);   // a position was double-clicked
     // The staff or order field needs the card's pick list, placed beside `feld`.
     void pickRequested(contacts::FaktPick liste, QLineEdit* feld, const QString& filter);
 
@@ -99,6 +100,7 @@ private:
     void zeigePickliste(const QString& prefix);
     void mwstPruefen();
     void staffPruefen();
+    QString persNr(int lfdNr005);   // what the staff field shows for a staff member
     bool atrPruefen(bool meldung);
     void zeigeZText(const QRect& geometrie);
     void zeigeZTextOberhalb();   // "Zusatz-Text": above the lower part
@@ -114,6 +116,7 @@ private:
     QString remStaffName_, remAtrNr_ = QStringLiteral("0"), remAtrBez_;
     int current_ = 0;    // opened position, 0 = none (edit state 'B')
     int staff_ = 0;      // sel_lfdnr005
+    QString vorbelegt_;  // the article whose price, rate and texts the input was preset with
     bool darfSchreiben_ = true;
     KarteiPicklisten picklisten_{dm_};
     QPointer<QWidget> externePickliste_;

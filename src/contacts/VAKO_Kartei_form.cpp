@@ -487,14 +487,14 @@ void TFrmVAKO_Kartei::fuehreFaktFilter() {
     if (fakt_) fakt_->setFilter(faktFilter());
 }
 
-void TFrmVAKO_Kartei::setModus(QChar m) {
+void TFrmVAKO_Kartei::setModus(QChar m, bool eingabeBehalten) {
     c_verarb = m;
     versteckePickliste();
     if (m == QLatin1Char('K') || !fakt_) {
         c_verarb = QLatin1Char('K');
         BtnDok_Leist->setText(QStringLiteral("zur &Faktura"));
         unten_->setCurrentWidget(PKKEingabe);
-        eingabeZuruecksetzen(false);
+        if (!eingabeBehalten) eingabeZuruecksetzen(false);
         EdDokDat->setFocus();
     } else {
         BtnDok_Leist->setText(QStringLiteral("zur &Karteikarte"));
@@ -512,7 +512,7 @@ void TFrmVAKO_Kartei::fakturaWechsel() {
             setModus(QLatin1Char('F'));
         }
     } else {
-        setModus(QLatin1Char('K'));
+        setModus(QLatin1Char('K'), eintrag().geaendert());
     }
     fuehreFaktFilter();
 }
@@ -659,6 +659,10 @@ void TFrmVAKO_Kartei::verbinden() {
         });
         connect(fakt_, &KarteiFaktPanel::getippt, this, [this] { markiere(false); });
         connect(fakt_, &KarteiFaktPanel::verwerfenAngefordert, this, [this] { verwerfen(); });
+        connect(fakt_, &KarteiFaktPanel::oeffnenAngefordert, this, [this](int lfdNr) {
+            if (faktura().geaendert() && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) return;
+            if (fakt_->oeffnen(lfdNr)) faktura().geladen();
+        });
         connect(fakt_, &KarteiFaktPanel::rememberedDateChanged, this, [this](const QDate& d) { remDatum_ = d; });
         fakt_->setPickliste(PDBGQuery);
         for (const char* name : {"EdLDat", "EdDatumAlt2Neu"})

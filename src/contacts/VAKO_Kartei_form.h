@@ -89,7 +89,8 @@ private:
     void filterLoeschen();
     void filterAufheben();
     void fakturaWechsel();
-    void setModus(QChar m);
+    // `eingabeBehalten`: the card side keeps the entry typed there (the user only visited the billing side).
+    void setModus(QChar m, bool eingabeBehalten = false);
     FaktFilter faktFilter() const;
     void fuehreFaktFilter();
     void zeigeFaktGrid(bool zeigen);

@@ -536,6 +536,8 @@ bool KundenReiter::tabGewechselt(QWidget* page) {
     return true;
 }
 
+bool KundenReiter::schliessenErlaubt() { return !rechnung_->bearbeitet() || rechnung_->verlassen(); }
+
 void KundenReiter::beimSpeichern(int lfdNr001) {
     fehler_.clear();
     abwAdr_->schreiben(lfdNr001, fehler_);

@@ -117,6 +117,9 @@ public:
     void modusGeaendert();
     // The tab changed to `page`; false when the form is to return to the address tab.
     bool tabGewechselt(QWidget* page);
+    // The window closes: billing conditions being typed are stored as leaving their tab stores them;
+    // false when they cannot be (their message was shown) and the window stays.
+    bool schliessenErlaubt();
     // Inside the contact's save: the deviating addresses and a person still being edited.
     void beimSpeichern(int lfdNr001);
     // After the save: messages of writes that failed.

@@ -334,6 +334,7 @@ void TFrm_Kunden::abbruch() {
 }
 
 void TFrm_Kunden::schliessen() {
+    if (!reiter_->schliessenErlaubt()) return;
     ueb_lfdnr = 0;
     ueb_names.clear();
     if (!aufruf_.uebernahme() && state_.geaendert() && state_.modus() != Modus::Info && !MessageService::confirmDestructive(kVerwerfen)) return;

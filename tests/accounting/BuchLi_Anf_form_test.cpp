@@ -160,6 +160,30 @@ TEST_F(ListenAnforderung, BadPeriodInputIsRefusedWithItsMessage) {
     EXPECT_EQ(spaeter.CBMonat->currentText(), "03");
 }
 
+// The month is typed key by key as the preset shows it, without a leading zero: "1" is January, not
+// completed to October by the list of months.
+TEST_F(ListenAnforderung, ATypedMonthIsTheMonthTyped) {
+    TFrmVAKO_BuchLi_Anf f(dm(), nullptr, QDate(2024, 3, 28));
+    f.show();
+    f.activateWindow();   // as for the user: the field has the focus that completion needs
+    testsupport::warteBis([&] { return f.isActiveWindow(); }, 3000);
+    ASSERT_TRUE(f.isActiveWindow());
+    f.RBArt[TFrmVAKO_BuchLi_Anf::UStVA]->click();
+    const struct {
+        const char* getippt;
+        const char* periode;
+    } faelle[]{{"1", "01.01.2024 - 31.01.2024"}, {"11", "01.11.2024 - 30.11.2024"}, {"2", "01.02.2024 - 29.02.2024"}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.getippt);
+        f.CBMonat->setFocus();
+        ASSERT_TRUE(f.CBMonat->lineEdit()->hasFocus());
+        testsupport::tippeUndVerlasse(f.CBMonat->lineEdit(), fall.getippt);
+        EXPECT_EQ(f.CBMonat->currentText(), QString(fall.getippt));
+        EXPECT_EQ(f.LblPeriode->text(), QString(fall.periode));
+    }
+    EXPECT_TRUE(msgs_.shown().empty()) << msgs_.texts().join(" | ").toStdString();
+}
+
 TEST_F(ListenAnforderung, AccountSheetsOfAnEmptyRangeWarnAndShowNothing) {
     TFrmVAKO_BuchLi_Anf f(dm(), nullptr, QDate(2024, 3, 20));
     f.show();

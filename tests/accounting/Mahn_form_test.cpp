@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -148,6 +149,42 @@ TEST_F(MahnFenster, BelegOpensTheArchivedInvoiceOrSaysItIsMissing) {
         EXPECT_TRUE(msgs_.contains("Die Pdf-Rechnung \"" + QString::number(h.year()) + "2\" vom " + h.addDays(-60).toString("dd.MM.yyyy")));
         gelaufen = true;
         w.BtnEnde->click();
+    });
+    core::WindowRegistry::open(nullptr, dm(), {accounting::kMahnWindow, "Mahnwesen", {"u_lfdnr001"}, {0}});
+    ASSERT_TRUE(gelaufen);
+}
+
+// A period that cannot be read is refused with its own message and the list stays: the run does not claim
+// that no open invoices were found.
+TEST_F(MahnFenster, ARefusedPeriodIsNotReportedAsNoOpenInvoices) {
+    const struct {
+        QString von, meldung;
+    } faelle[]{{"31.02.2026", "Datum"}, {QDate::currentDate().addDays(5).toString("dd.MM.yyyy"), "Das eingegebene Datum liegt in der Zukunft!"}};
+    bool gelaufen = false;
+    testsupport::wennModal<TFrmVAKO_Mahn>([&](TFrmVAKO_Mahn& f) {
+        struct Schluss {
+            TFrmVAKO_Mahn& f;
+            ~Schluss() {
+                if (f.isVisible()) f.done(0);
+            }
+        } schluss{f};
+        int ausgaben = 0;
+        f.ausgeben = [&](const report::Document&, const report::PrinterSettings&) {
+            ++ausgaben;
+            return false;
+        };
+        for (const auto& fall : faelle) {
+            SCOPED_TRACE(fall.von.toStdString());
+            msgs_.clear();
+            testsupport::tippe(f.EdtVon, fall.von);
+            f.BtnStart->click();
+            EXPECT_TRUE(msgs_.contains(fall.meldung)) << msgs_.texts().join(" | ").toStdString();
+            EXPECT_FALSE(msgs_.contains("Es wurden keine offenen Rechnungen gefunden!"));
+            EXPECT_EQ(f.LblAnzahl->text(), "3");
+            EXPECT_EQ(ausgaben, 0);
+            f.EdtVon->clear();
+        }
+        gelaufen = true;
     });
     core::WindowRegistry::open(nullptr, dm(), {accounting::kMahnWindow, "Mahnwesen", {"u_lfdnr001"}, {0}});
     ASSERT_TRUE(gelaufen);

@@ -128,6 +128,34 @@ TEST_F(RechnungsFenster, AllCustomersSkipsABlockedOneAndAnOfferWithoutTotalsIsSt
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE DebKredKto = '2'").toInt(), 0);
 }
 
+// After a run over the customer list, the row in front is the customer whose positions the window shows
+// and whom the next "Drucken" invoices.
+TEST_F(RechnungsFenster, AfterARunTheListShowsTheCustomerTheWindowWorksOn) {
+    TFrmVAKO_Rech01 f(dm(), nullptr, 0);
+    f.show();
+    ASSERT_TRUE(f.bereit());
+    f.CBVorschau->setChecked(false);
+    auto kundeVorn = [&] {
+        const QModelIndex i = f.GridOben->currentIndex();
+        return i.isValid() && f.GridOben->selectionModel()->isRowSelected(i.row(), {})
+                   ? f.GridOben->model()->index(i.row(), 1).data().toInt()
+                   : 0;
+    };
+    // not printed: the customer stays in the list and in front
+    druckeAuf(f, false);
+    klickeZeile(f.GridOben, 1);
+    ASSERT_EQ(f.aktuellerKunde(), 2);
+    f.BtnDrucken->click();
+    EXPECT_EQ(f.aktuellerKunde(), 2);
+    EXPECT_EQ(kundeVorn(), 2);
+    // printed and booked: the first customer left is in front
+    druckeAuf(f, true);
+    f.BtnDrucken->click();
+    ASSERT_EQ(rechnungen(), 1);
+    EXPECT_EQ(f.aktuellerKunde(), 1);
+    EXPECT_EQ(kundeVorn(), 1);
+}
+
 TEST_F(RechnungsFenster, AnAdministratorWhoAnswersNoBooksNothingAndAForeignRateIsRefusedWithItsPosition) {
     dm().GlZugriff = 99;
     testrech::position(dm(), 4, 1, "5.00", "10");

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using accounting::TFrmVAKO_ZahEinVw;
@@ -321,6 +322,173 @@ TEST_F(ZahlungsFenster, TheDateIsCheckedOnLeavingTheField) {
                                                {true, 1, 0, QString()}});
     ASSERT_TRUE(gelaufen);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO062 WHERE GesEingang<>0").toInt(), 0);
+}
+
+// Typed input, the amount or a dunning date alike, goes only when the user drops it: every way back to the
+// list or out of the window asks, and "Nein" or Enter keeps the input in the window.
+TEST_F(ZahlungsFenster, TypedInputIsDroppedOnlyWhenTheUserSaysSo) {
+    rechnung(1);
+    struct Weg {
+        const char* name;
+        std::function<void(TFrmVAKO_ZahEinVw&)> tun;
+        bool schliesst;   // "Ja" ends the window: its second question is answered "Ja" too
+    };
+    const Weg wege[]{
+        {"Schließen", [](TFrmVAKO_ZahEinVw& f) { f.BtnSchliessen->click(); }, true},
+        {"Escape", [](TFrmVAKO_ZahEinVw& f) { testsupport::taste(f.EdtBetrag, Qt::Key_Escape); }, true},
+        {"Zurück", [](TFrmVAKO_ZahEinVw& f) { f.BtnZurueck->click(); }, false},
+        {"Rechung", [](TFrmVAKO_ZahEinVw& f) { f.BtnRechnung->click(); }, false},
+    };
+    for (const Weg& weg : wege)
+        for (int feld = 0; feld < 2; ++feld)
+            for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+                SCOPED_TRACE(std::string(weg.name) + (feld ? " Mahnstufe 1 " : " Betrag ") + antwort.name);
+                msgs_.clear();
+                bool gelaufen = false;
+                testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+                    struct Schluss {
+                        TFrmVAKO_ZahEinVw& f;
+                        ~Schluss() {
+                            if (f.isVisible()) f.done(0);
+                        }
+                    } schluss{f};
+                    f.BtnBearbeiten->click();
+                    QLineEdit* e = feld ? f.EdtMahn[0] : f.EdtBetrag;
+                    const QString getippt = feld ? QStringLiteral("01.02.2026") : QStringLiteral("50,00");
+                    testsupport::tippe(e, getippt);
+                    antwort.naechste(msgs_);
+                    if (antwort.ja() && weg.schliesst) msgs_.answerNext(MsgAnswer::Yes);
+                    weg.tun(f);
+                    if (antwort.ja()) {
+                        EXPECT_TRUE(!f.isVisible() || f.EdtReNr->isEnabled());
+                    } else {
+                        EXPECT_TRUE(f.isVisible());
+                        EXPECT_EQ(e->text(), getippt);
+                        EXPECT_FALSE(f.EdtReNr->isEnabled());
+                    }
+                    gelaufen = true;
+                });
+                core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang",
+                                                           {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"}, {true, 1, 0, QString()}});
+                ASSERT_TRUE(gelaufen);
+            }
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO062 WHERE GesEingang<>0 OR MahnDat1 IS NOT NULL").toInt(), 0);
+}
+
+// Cancelling an invoice is done on "Ja" only: Enter on the question keeps it open.
+TEST_F(ZahlungsFenster, OnlyYesCancelsTheInvoice) {
+    for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+        SCOPED_TRACE(antwort.name);
+        const qint64 re = rechnung(1);
+        msgs_.clear();
+        bool gelaufen = false;
+        testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+            struct Schluss {
+                TFrmVAKO_ZahEinVw& f;
+                ~Schluss() {
+                    if (f.isVisible()) f.done(0);
+                }
+            } schluss{f};
+            f.BtnBearbeiten->click();
+            f.CmbKonto->lineEdit()->clear();
+            testsupport::tippe(f.CmbKonto->lineEdit(), "1");
+            f.BtnStatus[3]->click();
+            antwort.naechste(msgs_);
+            if (antwort.ja()) msgs_.answerNext(MsgAnswer::No);   // no further payment
+            f.BtnSpeichern->click();
+            EXPECT_TRUE(msgs_.contains("Soll die Rechnung wirklich STORNIERT werden?"));
+            EXPECT_EQ(f.isVisible(), !antwort.ja());
+            gelaufen = true;
+        });
+        core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang",
+                                                   {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"}, {true, 1, re, QString()}});
+        ASSERT_TRUE(gelaufen);
+        EXPECT_EQ(conn().scalar("SELECT ErlKz FROM VAKO062 WHERE LfdNr=?", {re}).toString().trimmed() == "S", antwort.ja());
+    }
+}
+
+// The account remembered from the last payment is a preset, not an input: a window left untouched asks nothing.
+TEST_F(ZahlungsFenster, TheRememberedAccountIsNoInput) {
+    const qint64 re = rechnung(1);
+    const QVariantList args{true, 1, re, QString()};
+    testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+        f.BtnBearbeiten->click();
+        f.CmbKonto->setCurrentIndex(f.CmbKonto->findText("1210", Qt::MatchStartsWith));   // chosen from the list
+        testsupport::tippe(f.EdtBetrag, "95,20");
+        msgs_.answerNext(MsgAnswer::No);   // no further payment
+        f.BtnSpeichern->click();
+        if (f.isVisible()) f.done(0);
+    });
+    core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang",
+                                               {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"}, args});
+    ASSERT_EQ(conn().scalar("SELECT ErlKz FROM VAKO062 WHERE LfdNr=?", {re}).toString(), "J");
+    msgs_.clear();
+    bool offen = true;
+    testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+        EXPECT_TRUE(f.CmbKonto->currentText().startsWith("1210"));
+        f.BtnSchliessen->click();
+        offen = f.isVisible();
+        if (f.isVisible()) f.done(0);
+    });
+    core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang",
+                                               {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"}, args});
+    EXPECT_FALSE(offen);
+    EXPECT_TRUE(msgs_.shown().empty()) << msgs_.texts().join(" | ").toStdString();
+}
+
+// The account is typed as its short code or its number, key by key: the field keeps what was typed, so
+// "1" is the first bank account and not the cash account whose number starts with it.
+TEST_F(ZahlungsFenster, TheTypedAccountCodeIsTheAccountBooked) {
+    const struct {
+        const char* getippt;
+        const char* konto;
+    } faelle[]{{"1", "1210"}, {"K", "1000"}, {"1210", "1210"}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.getippt);
+        const qint64 re = rechnung(1);
+        testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+            // as for the user: the field has the focus that completion needs
+            testsupport::warteBis([&] { return f.isActiveWindow(); }, 3000);
+            f.BtnBearbeiten->click();
+            EXPECT_TRUE(f.CmbKonto->hasFocus());
+            f.CmbKonto->lineEdit()->clear();
+            testsupport::tippe(f.CmbKonto->lineEdit(), fall.getippt);
+            EXPECT_EQ(f.CmbKonto->currentText(), QString(fall.getippt));
+            testsupport::tippe(f.EdtBetrag, "95,20");
+            msgs_.answerNext(MsgAnswer::No);   // no further payment
+            f.BtnSpeichern->click();
+            if (f.isVisible()) f.done(0);
+        });
+        core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang",
+                                                   {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"}, {true, 1, re, QString()}});
+        const QVariant ref = conn().scalar("SELECT ReferenzNr FROM VAKO062 WHERE LfdNr=?", {re});
+        EXPECT_EQ(conn().scalar("SELECT VKonto FROM VAKO065 WHERE ReferenzNr=? AND VKonto IN ('1000', '1210')", {ref}).toString().trimmed(), QString(fall.konto));
+    }
+}
+
+// An amount typed with more than two decimals shows, when the field is left, as the cents it books.
+TEST_F(ZahlungsFenster, TheAmountShownIsTheAmountBooked) {
+    const qint64 re = rechnung(1);
+    testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+        f.BtnBearbeiten->click();
+        f.CmbKonto->setCurrentIndex(f.CmbKonto->findText("1210", Qt::MatchStartsWith));
+        testsupport::tippeUndVerlasse(f.EdtBetrag, "50,005");
+        EXPECT_EQ(f.EdtBetrag->text(), QString("50,01"));
+        EXPECT_EQ(f.LblEingang->text(), QString("50,01"));
+        // a changed digit in the shown amount is read as the user sees it
+        f.EdtBetrag->setCursorPosition(1);
+        testsupport::taste(f.EdtBetrag, Qt::Key_Backspace);
+        testsupport::tippe(f.EdtBetrag, "3");
+        EXPECT_EQ(f.EdtBetrag->text(), QString("30,01"));
+        msgs_.answerNext(MsgAnswer::No);   // not back to the amount
+        msgs_.answerNext(MsgAnswer::No);   // no discount
+        msgs_.answerNext(MsgAnswer::No);   // no further payment
+        f.BtnSpeichern->click();
+        if (f.isVisible()) f.done(0);
+    });
+    core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang",
+                                               {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"}, {true, 1, re, QString()}});
+    EXPECT_EQ(Decimal::fromDb(conn().scalar("SELECT GesEingang FROM VAKO062 WHERE LfdNr=?", {re}), 2).toString(), "30.01");
 }
 
 } // namespace

@@ -6,8 +6,11 @@
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -81,6 +84,95 @@ TEST_F(FaktPanel, TypedPositionIsSavedAndListed) {
     EXPECT_EQ(panel->editState(), 'B');
 }
 
+// The article presets price, VAT rate and text lines when it is chosen; going back into the article
+// field and leaving it again keeps what the user typed over them since.
+TEST_F(FaktPanel, RevisitingTheArticleKeepsTheTypedPriceAndTexts) {
+    platform::ScriptedMessages msgs;
+    conn().execute("UPDATE VAKO046 SET LangText2='Laut Vertrag' WHERE ArtNr='WART'");
+    w<QLineEdit>("EdLDat")->setText("05.03.2024");
+    auto* artikel = w<QLineEdit>("EdArtikel");
+    testsupport::bearbeite(artikel, "WART");
+    ASSERT_EQ(w<QLineEdit>("EdBetrag")->text(), "80,00");
+    auto* text = panel->findChild<QPlainTextEdit*>("MVarText");
+    ASSERT_EQ(text->toPlainText(), "Laut Vertrag");
+    testsupport::bearbeite(w<QLineEdit>("EdBetrag"), "75,00");
+    text->setPlainText("Sonderpreis");
+    QFocusEvent rein(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(artikel, &rein);
+    emit artikel->editingFinished();
+    EXPECT_EQ(w<QLineEdit>("EdBetrag")->text(), QString("75,00"));
+    EXPECT_EQ(text->toPlainText(), QString("Sonderpreis"));
+    // another article brings its own presets
+    core::insertRecordReturningId(conn(), "VAKO046", Record{{"ArtNr", "PRUEF"}, {"Text", "Prüfung"}, {"VK", "120.00"}, {"USTKz", "1"}},
+                                  "LfdNr");
+    testsupport::bearbeite(artikel, "PRUEF");
+    EXPECT_EQ(w<QLineEdit>("EdBetrag")->text(), "120,00");
+}
+
+// A typed personnel number stores the staff member it names, also when it differs from the running number.
+TEST_F(FaktPanel, ATypedPersonnelNumberStoresItsStaffMember) {
+    platform::ScriptedMessages msgs;
+    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 9}, {"PersonalNr", "17"}, {"Name1", "Kunz"}, {"Name2", "Udo"}});
+    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 17}, {"PersonalNr", "40"}, {"Name1", "Abel"}, {"Name2", "Eva"}});
+    w<QLineEdit>("EdLDat")->setText("05.03.2024");
+    testsupport::bearbeite(w<QLineEdit>("EdArtikel"), "WART");
+    testsupport::bearbeite(w<QLineEdit>("EdMANr_F"), "17");
+    EXPECT_EQ(panel->input()->findChild<QLabel*>("LblMAName_F")->text(), "Kunz, Udo");
+    QFocusEvent rein(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(w<QLineEdit>("EdMANr_F"), &rein);   // the field entered again
+    w<QLineEdit>("EdAnzahl")->setText("1");
+    panel->speichern();
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO005 FROM VAKO060").toInt(), 9);
+    // opened again, the position shows its staff member's personnel number, and entering the field keeps it
+    ASSERT_TRUE(panel->oeffnen(conn().scalar("SELECT LfdNr FROM VAKO060").toInt()));
+    EXPECT_EQ(w<QLineEdit>("EdMANr_F")->text(), "17");
+    QApplication::sendEvent(w<QLineEdit>("EdMANr_F"), &rein);
+    EXPECT_EQ(panel->input()->findChild<QLabel*>("LblMAName_F")->text(), "Kunz, Udo");
+    EXPECT_EQ(panel->eingabe().lfdNr005, 9);
+}
+
+// Clearing the article field to type another article keeps the rest of the input, and an opened
+// position stays the one that is saved: no second position comes of it.
+TEST_F(FaktPanel, RetypingTheArticleOfAnOpenedPositionChangesThatPosition) {
+    platform::ScriptedMessages msgs;
+    const int lfdNr = int(core::insertRecordReturningId(conn(), "VAKO060",
+                                                        Record{{"LfdNr_VAKO001", 7}, {"LDat", QDate(2024, 3, 1)}, {"ArtNr", "WART"},
+                                                               {"ArtText", "Wartung"}, {"Anzahl", "2"}, {"Betrag", "80"}, {"Faktor", "1"},
+                                                               {"Steuer", "19"}},
+                                                        "LfdNr"));
+    panel->reload();
+    ASSERT_TRUE(panel->oeffnen(lfdNr));
+    testsupport::bearbeite(w<QLineEdit>("EdAnzahl"), "5");
+    testsupport::bearbeite(w<QLineEdit>("EdArtikel"), "");
+    EXPECT_EQ(w<QLineEdit>("EdAnzahl")->text(), QString("5"));
+    EXPECT_EQ(panel->editState(), 'E');
+    testsupport::bearbeite(w<QLineEdit>("EdArtikel"), "WART");
+    panel->speichern();
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(positionen(), 1);
+    EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT Anzahl FROM VAKO060 WHERE LfdNr=?", {lfdNr}), 2).toString(), QString("5.00"));
+}
+
+// Text lines the program fills in (an article's, an opened position's) are no input; typed ones are.
+TEST_F(FaktPanel, OnlyTypedTextLinesCountAsInput) {
+    conn().execute("UPDATE VAKO046 SET LangText2='Laut Vertrag' WHERE ArtNr='WART'");
+    int getippt = 0;
+    QObject::connect(panel.get(), &KarteiFaktPanel::getippt, [&] { ++getippt; });
+    auto* text = panel->findChild<QPlainTextEdit*>("MVarText");
+    w<QLineEdit>("EdArtikel")->setText("WART");
+    emit w<QLineEdit>("EdArtikel")->editingFinished();
+    ASSERT_EQ(text->toPlainText(), "Laut Vertrag");
+    FaktEingabe e;
+    e.textZeilen = QStringList{"Zeile 1", "Zeile 2"};
+    e.zText = true;
+    panel->setEingabe(e);
+    panel->resetInput(true);
+    EXPECT_EQ(getippt, 0);
+    testsupport::tippe(text, "Zusatz");
+    EXPECT_GT(getippt, 0);
+}
+
 TEST_F(FaktPanel, ReBillingPreparesCheckedLinesOneAfterTheOther) {
     core::insertRecordReturningId(conn(), "VAKO062", Record{{"ReJahr", 2024}, {"ReNr", 17}, {"LfdNr_VAKO001", 7}}, "LfdNr");
     for (const char* anz : {"120", "1", "4"})
@@ -122,6 +214,35 @@ TEST_F(FaktPanel, ReBillingPreparesCheckedLinesOneAfterTheOther) {
     EXPECT_EQ(neu->toLongLong("ReNr"), 0);
     EXPECT_EQ(platform::Decimal::fromDb(neu->value("Anzahl"), 2), platform::Decimal::fromInt(120));
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060").toInt(), 4);
+}
+
+// Breaking off the re-billing drops the lines still checked: only "Ja" does it, Enter keeps the run.
+TEST_F(FaktPanel, OnlyYesBreaksOffTheReBilling) {
+    core::insertRecordReturningId(conn(), "VAKO062", Record{{"ReJahr", 2024}, {"ReNr", 17}, {"LfdNr_VAKO001", 7}}, "LfdNr");
+    for (const char* anz : {"1", "2"})
+        core::insertRecordReturningId(conn(), "VAKO060",
+                                      Record{{"LfdNr_VAKO001", 7}, {"LDat", QDate(2024, 1, 10)}, {"ArtNr", "WART"}, {"ArtText", "Wartung"},
+                                             {"Anzahl", anz}, {"Betrag", "80.00"}, {"ReNr", 202417}, {"Faktor", "1"}, {"Steuer", "19"}},
+                                      "LfdNr");
+    platform::ScriptedMessages msgs;
+    for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+        SCOPED_TRACE(antwort.name);
+        panel->altNeuStarten();
+        panel->altNeuRechnungWaehlen(0);
+        auto* liste = w<QListWidget>("CLBAlt2Neu");
+        for (int i = 0; i < liste->count(); ++i) liste->item(i)->setCheckState(Qt::Checked);
+        panel->altNeuUebernehmen();
+        ASSERT_TRUE(panel->altNeuLaeuft());
+        antwort.naechste(msgs);
+        w<QPushButton>("BtnCancelAlt2Neu")->click();
+        EXPECT_TRUE(msgs.contains("Wollen Sie die NEUVERRECHNUNG von Positionen ABBRECHEN?"));
+        EXPECT_EQ(panel->altNeuLaeuft(), !antwort.ja());
+        if (panel->altNeuLaeuft()) {
+            msgs.answerNext(platform::MsgAnswer::Yes);
+            panel->altNeuAbbrechen();
+        }
+        panel->verwerfen();
+    }
 }
 
 // The billing grid is banded by service date like the entry grid: the date once per band, bands tinted.

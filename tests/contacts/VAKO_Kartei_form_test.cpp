@@ -11,6 +11,8 @@
 #include "support/VakoDb.h"
 
 #include <QFrame>
+#include <QPlainTextEdit>
+#include <QCheckBox>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
@@ -19,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
+#include <functional>
 #include <gtest/gtest.h>
 
 using contacts::TFrmVAKO_Kartei;
@@ -349,6 +352,112 @@ TEST_F(KarteiFenster, DiscardingTypedBillingInputAsksFirst) {
     oeffneVomKontakt(7);
     EXPECT_TRUE(msgs_.contains("Wollen Sie die ausgeführten Eingaben verwerfen?"));
     EXPECT_EQ(betrag, "12,50");
+}
+
+// A double-click on a billing position while the billing input holds typed text asks first: "Ja" shows the
+// position, "Nein" and Enter keep what was typed.
+TEST_F(KarteiFenster, OpeningAPositionOverTypedBillingInputAsksFirst) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    core::insertRecord(conn(), "VAKO060", Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 7}, {"LDat", QDate(2026, 3, 2)}, {"ArtNr", "WART"},
+                                                 {"ArtText", "Wartung"}, {"Anzahl", "2"}, {"Betrag", "80"}});
+    for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+        SCOPED_TRACE(antwort.name);
+        msgs_.clear();
+        QString betrag, anzahl;
+        wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+            struct Schluss {
+                TFrmVAKO_Kartei& k;
+                ~Schluss() {
+                    if (k.isVisible()) k.done(0);
+                }
+            } schluss{k};
+            kind<QPushButton>(k, "BtnDok_Leist")->click();
+            testsupport::bearbeite(kind<QLineEdit>(k, "EdBetrag"), "12,50");
+            auto* grid = kind<QTableView>(k, "wwDBG060");
+            ASSERT_EQ(grid->model()->rowCount(), 1);
+            antwort.naechste(msgs_);
+            emit grid->doubleClicked(grid->model()->index(0, 0));
+            betrag = kind<QLineEdit>(k, "EdBetrag")->text();
+            anzahl = kind<QLineEdit>(k, "EdAnzahl")->text();
+            if (!antwort.ja()) msgs_.answerNext(platform::MsgAnswer::Yes);   // the close asks for the kept input
+            k.reject();
+        });
+        oeffneVomKontakt(7);
+        EXPECT_TRUE(msgs_.contains("Wollen Sie die ausgeführten Eingaben verwerfen?"));
+        EXPECT_EQ(betrag, QString(antwort.ja() ? "80,00" : "12,50"));
+        EXPECT_EQ(anzahl, QString(antwort.ja() ? "2" : ""));
+    }
+}
+
+// The position's text lines and its check boxes are input as much as its fields: closing after changing
+// only them asks, and "Nein" keeps the card open.
+TEST_F(KarteiFenster, ChangedPositionTextsAndBoxesAreNotDroppedSilently) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    core::insertRecord(conn(), "VAKO060", Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 7}, {"LDat", QDate(2026, 3, 2)}, {"ArtNr", "WART"},
+                                                 {"ArtText", "Wartung"}, {"Anzahl", "2"}, {"Betrag", "80"}});
+    const struct {
+        const char* name;
+        std::function<void(TFrmVAKO_Kartei&)> aendern;
+    } faelle[]{
+        {"Positionstext",
+         [](TFrmVAKO_Kartei& k) {
+             kind<QCheckBox>(k, "CBZText")->click();
+             tippe(kind<QPlainTextEdit>(k, "MVarText"), "Zusatz");
+         }},
+        {"Brutto", [](TFrmVAKO_Kartei& k) { kind<QCheckBox>(k, "CBBrutto")->click(); }},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        msgs_.clear();
+        bool offen = false;
+        wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+            struct Schluss {
+                TFrmVAKO_Kartei& k;
+                ~Schluss() {
+                    if (k.isVisible()) k.done(0);
+                }
+            } schluss{k};
+            kind<QPushButton>(k, "BtnDok_Leist")->click();
+            auto* grid = kind<QTableView>(k, "wwDBG060");
+            ASSERT_EQ(grid->model()->rowCount(), 1);
+            emit grid->doubleClicked(grid->model()->index(0, 0));
+            fall.aendern(k);
+            msgs_.answerNext(platform::MsgAnswer::No);
+            k.reject();
+            offen = k.isVisible();
+        });
+        oeffneVomKontakt(7);
+        EXPECT_TRUE(offen);
+    }
+}
+
+// Going to the billing side and back keeps an entry typed on the card side.
+TEST_F(KarteiFenster, TheEntryTypedOnTheCardSideOutlastsAVisitToTheBillingSide) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    QString text, art;
+    bool offen = false;
+    wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+        struct Schluss {
+            TFrmVAKO_Kartei& k;
+            ~Schluss() {
+                if (k.isVisible()) k.done(0);
+            }
+        } schluss{k};
+        testsupport::bearbeite(kind<QLineEdit>(k, "EdSA"), "TEL");
+        testsupport::bearbeite(kind<QLineEdit>(k, "EdDokText"), "Rückruf vereinbart");
+        auto* wechsel = kind<QPushButton>(k, "BtnDok_Leist");
+        wechsel->click();
+        wechsel->click();
+        text = kind<QLineEdit>(k, "EdDokText")->text();
+        art = kind<QLineEdit>(k, "EdSA")->text();
+        msgs_.answerNext(platform::MsgAnswer::No);   // the close asks for the kept entry
+        k.reject();
+        offen = k.isVisible();
+    });
+    oeffneVomKontakt(7);
+    EXPECT_EQ(text, QString::fromUtf8("Rückruf vereinbart"));
+    EXPECT_EQ(art, "TEL");
+    EXPECT_TRUE(offen);
 }
 
 // The service date of the billing input has the month calendar of the card's date fields.

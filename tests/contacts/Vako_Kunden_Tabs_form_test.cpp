@@ -12,10 +12,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <string>
 #include <gtest/gtest.h>
 
 using contacts::TFrm_Kunden;
@@ -160,6 +162,47 @@ TEST_F(KundenReiterFenster, ConditionsThatCannotBeStoredKeepTheUserOnTheirTab) {
     ASSERT_EQ(msgs_.texts().size(), 1);
     EXPECT_TRUE(msgs_.texts().front().startsWith("Eingabe-Fehler:\r\n\r\nDas Feld \"Stundensatz\""));
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO003").toInt(), 0);
+}
+
+// Closing the window from the billing conditions being typed leaves their tab as going to another tab
+// does: the conditions are stored, and conditions that cannot be stored keep the window open with them.
+TEST_F(KundenReiterFenster, ClosingFromTypedConditionsStoresThemOrKeepsTheWindow) {
+    const struct {
+        const char* weg;
+        const char* getippt;
+        bool gespeichert;
+    } faelle[]{{"Schließen", "58,5", true}, {"Escape", "58,5", true}, {"Schließen", "58,5x", false}, {"Escape", "58,5x", false}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(std::string(fall.weg) + " " + fall.getippt);
+        conn().execute("DELETE FROM VAKO003");
+        msgs_.clear();
+        bool offen = false;
+        QString text;
+        wennModal("TFrm_Kunden", [&](QWidget& w) {
+            reiter(w, "TabRechnung");
+            kind<QPushButton>(w, "BtnReNeu")->click();
+            tippe(kind<QLineEdit>(w, "StdSatz1"), fall.getippt);
+            if (QString(fall.weg) == "Escape") testsupport::taste(kind<QLineEdit>(w, "StdSatz1"), Qt::Key_Escape);
+            else kind<QPushButton>(w, "BtnSchliessen")->click();
+            offen = w.isVisible();
+            text = kind<QLineEdit>(w, "StdSatz1")->text();
+            if (w.isVisible()) {
+                kind<QPushButton>(w, "BtnReAbbruch")->click();
+                kind<QPushButton>(w, "BtnSchliessen")->click();
+            }
+            if (w.isVisible()) static_cast<QDialog&>(w).done(0);
+        });
+        oeffne();
+        EXPECT_EQ(offen, !fall.gespeichert);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO003").toInt(), fall.gespeichert ? 1 : 0);
+        if (fall.gespeichert) {
+            EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT StdSatz1 FROM VAKO003"), 2).toString(), QString("58.50"));
+            EXPECT_TRUE(msgs_.texts().isEmpty()) << msgs_.texts().join("|").toStdString();
+        } else {
+            EXPECT_EQ(text, QString(fall.getippt));
+            EXPECT_TRUE(msgs_.contains("Das Feld \"Stundensatz\""));
+        }
+    }
 }
 
 TEST_F(KundenReiterFenster, TaskTabListsTheContractorsTasksInTheirColours) {
