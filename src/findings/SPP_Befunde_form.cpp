@@ -788,7 +788,7 @@ void TFrm_SPP_Befunde::abbruch() {
     if (b_modify021 &&
         !MessageService::confirmDestructive(QStringLiteral("ACHTUNG:\r\n\r\nDie Empfehlung wurde geändert.\r\n\r\nWollen Sie die durchgeführten Eingaben VERWERFEN?")))
         return;
-    b_modify021 = false;
+    empfehlungVerwerfen();
     wwDBEd_BKText->clear();
     setzeModus(QLatin1Char('B'));
     b_modified = false;
@@ -798,7 +798,8 @@ void TFrm_SPP_Befunde::abbruch() {
 bool TFrm_SPP_Befunde::eingabeVerlassen() {
     if (!eingabeOffen()) return true;
     if (MessageService::confirm(kEingabeVerwerfenFrage)) {
-        b_modified = b_modify021 = false;
+        b_modified = false;
+        empfehlungVerwerfen();
         return true;
     }
     // the input stays: so does the row it belongs to
@@ -1043,6 +1044,15 @@ void TFrm_SPP_Befunde::seiteGewechselt(int) {
     } else if (s == TSHaupt) {
         leseBilder(true);
     }
+}
+
+void TFrm_SPP_Befunde::empfehlungVerwerfen() {
+    // forgetting which finding it belongs to makes the next finding shown load the stored one
+    empfehlung_ = {};
+    b_modify021 = false;
+    laedt_ = true;
+    MEmpfLtext->clear();
+    laedt_ = false;
 }
 
 void TFrm_SPP_Befunde::empfehlungGetippt() {

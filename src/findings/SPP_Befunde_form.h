@@ -88,6 +88,7 @@ private:
     void gesperrtGeaendert(bool an);
     void seiteGewechselt(int index);
     void empfehlungGetippt();
+    void empfehlungVerwerfen();   // typed recommendation given up
 
     // pictures
     void leseBilder(bool befundBilder);

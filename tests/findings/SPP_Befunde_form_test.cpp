@@ -417,3 +417,38 @@ TEST_F(BefundEditor, EnterOnTheSaveQuestionSaves) {
 }
 
 } // namespace
+
+// A recommendation typed and then given up ("Abbruch", or the row clicked again, "Ja" to discard): the page
+// shows the stored recommendation again, and saving it later from there does not store the given-up text.
+TEST_F(BefundEditor, AGivenUpRecommendationIsNotShownOrSavedLater) {
+    enum Weg { Abbruch, Zeile };
+    for (const Weg weg : {Abbruch, Zeile}) {
+        SCOPED_TRACE(weg == Abbruch ? "Abbruch" : "Zeile");
+        conn().execute("DELETE FROM VAKO021");
+        core::insertRecord(conn(), "VAKO021", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 1},
+                                               {"Langtext", "Sitz prüfen"}});
+        // opened on finding 1, the last row, so "Abbruch" shows it again
+        TFrm_SPP_Befunde f(dm(), befundKontext({"B", "I", "10", "11", "1", "Platz", "Schaukel", "SP-10-11", "", 2, false}));
+        f.show();
+        auto* seiten = kind<QTabWidget>(f, "PageControl1");
+        auto* grid = kind<QTableView>(f, "wwDBGrid020");
+        auto* text = kind<QPlainTextEdit>(f, "MEmpfLtext");
+        seiten->setCurrentWidget(kind<QWidget>(f, "TSEmpfehlung"));
+        ASSERT_EQ(text->toPlainText(), "Sitz prüfen");
+        kind<QPushButton>(f, "wwNav_Edit")->click();
+        ASSERT_EQ(f.modus(), QChar('E'));
+        testsupport::tippe(text, " sofort");
+        msgs_.answerNext(platform::MsgAnswer::Yes);   // discard
+        if (weg == Abbruch) kind<QPushButton>(f, "wwNav_Cancel")->click();
+        else emit grid->pressed(grid->model()->index(1, 0));
+        ASSERT_EQ(f.modus(), QChar('B'));
+        seiten->setCurrentWidget(kind<QWidget>(f, "TSHaupt"));
+        seiten->setCurrentWidget(kind<QWidget>(f, "TSEmpfehlung"));
+        EXPECT_EQ(text->toPlainText(), "Sitz prüfen");
+
+        kind<QPushButton>(f, "wwNav_Edit")->click();
+        kind<QPushButton>(f, "wwNav_Post")->click();
+        EXPECT_EQ(conn().scalar("SELECT Langtext FROM VAKO021 WHERE LfdNr=5").toString(), "Sitz prüfen");
+        f.close();
+    }
+}
