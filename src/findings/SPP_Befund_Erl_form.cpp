@@ -320,6 +320,13 @@ QWidget* TFrm_SPP_Befund_Erl::baueMeldung() {
     connect(MemoBemerkung, &QPlainTextEdit::textChanged, this, [this] {
         if (!laden_) b_modified = true;
     });
+    // every field of the record counts as input, not only the measure text
+    const auto getippt = [this] {
+        if (!laden_ && modus_ != QLatin1Char('B')) b_modified = true;
+    };
+    for (QLineEdit* e : {EdMeldName, EdErlName, ME_ZeitVon, ME_ZeitBis, ME_ZeitNetto}) connect(e, &QLineEdit::textChanged, this, getippt);
+    DTP_MeldDat->geaendert = getippt;
+    DTP_ErlDat->geaendert = getippt;
 
     // reporter picker: the staff list below the button
     DBGridMA = tabelle("DBGridMA");
@@ -706,6 +713,7 @@ void TFrm_SPP_Befund_Erl::klasseGewaehlt(int) { b_modified = true; }
 
 void TFrm_SPP_Befund_Erl::zustandGetickt(bool entfernt, bool an) {
     (entfernt ? b_entfernt : b_gesperrt) = an;
+    b_modified = true;
     if (!an) return;
     const QString text = entfernt ? kEntferntText : kGesperrtText;
     const QString alt = MemoBemerkung->toPlainText();

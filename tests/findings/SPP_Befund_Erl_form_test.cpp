@@ -207,4 +207,39 @@ TEST_F(ErledigungFenster, PictureOfANewCompletionSavesItFirstAndTheCostEntryIsSt
     EXPECT_EQ(k->toInt("LfdNr_VAKO010"), 11);
 }
 
+// A stored completion changed only in a field beside the measure text (who did it, when, the times), then
+// "Ende": the save question comes, and "Ja" stores the change.
+TEST_F(ErledigungFenster, EveryTypedFieldIsAskedForOnClosing) {
+    struct Fall {
+        const char *feld, *text, *spalte;
+    };
+    for (const Fall& fall : {Fall{"EdErlName", "Gartenbau Meier", "Erl_Name"}, Fall{"EdMeldName", "Schulz", "Meld_Name"},
+                             Fall{"DTP_ErlDat", "gestern", "Erl_Dat"}, Fall{"ME_ZeitNetto", "0145", "Erl_ZeitNetto"}}) {
+        SCOPED_TRACE(fall.feld);
+        conn().execute("DELETE FROM VAKO041");
+        core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 101},
+                                               {"Meld_Dat", QDate::currentDate().addDays(-2)}, {"Erl_Dat", QDate::currentDate()},
+                                               {"ErstDat", QDateTime::currentDateTime()}, {"Fehlerklasse", 1},
+                                               {"Meld_Name", "Huber"}, {"Erl_Name", "Huber"}, {"Bemerkung", "Kette getauscht"}});
+        const db::Row vorher = *conn().first("SELECT * FROM VAKO041 WHERE LfdNr=7");
+        findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
+        f.show();
+        ASSERT_EQ(f.modus(), 'B');
+        kind<QPushButton>(f, "wwDBNav1Edit")->click();
+        ASSERT_EQ(f.modus(), 'E') << boxes.texts().join("|").toStdString();
+        auto* feld = kind<QLineEdit>(f, fall.feld);
+        feld->selectAll();
+        const QString text = QString(fall.text) == "gestern" ? QDate::currentDate().addDays(-1).toString("dd.MM.yyyy") : fall.text;
+        testsupport::tippeUndVerlasse(feld, text);
+        boxes.clear();
+        boxes.answerNext(platform::MsgAnswer::Yes);
+        kind<QPushButton>(f, "wwDBNav1Close")->click();
+        EXPECT_TRUE(boxes.contains("Wollen Sie Ihre durchgeführten Eingaben SPEICHERN?")) << boxes.texts().join("|").toStdString();
+        EXPECT_FALSE(f.isVisible());
+        const db::Row nachher = *conn().first("SELECT * FROM VAKO041 WHERE LfdNr=7");
+        EXPECT_NE(nachher.str(fall.spalte), vorher.str(fall.spalte));
+        f.close();
+    }
+}
+
 } // namespace
