@@ -143,6 +143,7 @@ TFrm_SPP_Befund_Erl::TFrm_SPP_Befund_Erl(core::TDataModule01& dm, const ErlKonte
     v->addWidget(PageControl1, 3);
     v->addWidget(baueNavigator());
     PKosten->hide();
+    kostenModus(QLatin1Char('B'));   // a cost entry starts with its "Neu"
     setzeModus(QLatin1Char('B'));
 }
 
@@ -468,7 +469,7 @@ QWidget* TFrm_SPP_Befund_Erl::baueKosten() {
     connect(BtnKSchliessen, &QPushButton::clicked, this, [this] {
         if (kostenVerwerfen()) PKosten->hide();
     });
-    connect(BtnKreditor, &QPushButton::clicked, this, [this] { ausfuehrenderSuchen(); });
+    connect(BtnKreditor, &QPushButton::clicked, this, [this] { kreditorSuchen(); });
     return seite;
 }
 
@@ -839,6 +840,15 @@ void TFrm_SPP_Befund_Erl::ausfuehrenderSuchen() {
     if (e.Erg_LfdNr > 0) EdErlName->setText(core::verbunden({e.Erg_Name1, e.Erg_name2}, QStringLiteral(" ")));
 }
 
+// the cost's creditor, not the completion's executor
+void TFrm_SPP_Befund_Erl::kreditorSuchen() {
+    dm_.GlKdNr.clear();
+    const core::KundIdentErg e = core::pickContact(this, dm_, QLatin1Char('U'), QLatin1Char('A'), false, QStringLiteral("0"));
+    if (e.Erg_LfdNr <= 0) return;
+    EdKreditor->setText(core::verbunden({e.Erg_Name1, e.Erg_name2}, QStringLiteral(" ")));
+    k_modified = true;
+}
+
 void TFrm_SPP_Befund_Erl::bisVerlassen() {
     if (const QString f = zeitFehler(ME_ZeitBis->text()); !f.isEmpty()) {
         MessageService::error(f);
@@ -962,8 +972,8 @@ void TFrm_SPP_Befund_Erl::kostenModus(QChar m) {
     BtnKSpeichern->setEnabled(neu);
     BtnKVerwerfen->setEnabled(neu);
     for (QWidget* w : {static_cast<QWidget*>(CBKostenArt_E), static_cast<QWidget*>(DTP_BelegDat), static_cast<QWidget*>(EdBelegNr),
-                       static_cast<QWidget*>(EdKostenStelle), static_cast<QWidget*>(EdKreditor), static_cast<QWidget*>(EdVorgang),
-                       static_cast<QWidget*>(EdBetrag)})
+                       static_cast<QWidget*>(EdKostenStelle), static_cast<QWidget*>(EdKreditor), static_cast<QWidget*>(BtnKreditor),
+                       static_cast<QWidget*>(EdVorgang), static_cast<QWidget*>(EdBetrag)})
         w->setEnabled(neu);
     k_modified = false;
 }

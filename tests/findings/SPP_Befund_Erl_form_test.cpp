@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
+#include "core/KundIdentErg.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
@@ -240,6 +241,36 @@ TEST_F(ErledigungFenster, EveryTypedFieldIsAskedForOnClosing) {
         EXPECT_NE(nachher.str(fall.spalte), vorher.str(fall.spalte));
         f.close();
     }
+}
+
+// The cost page before "Neu" takes no input; after it the "..." beside "Kreditor" fills the creditor, not
+// the completion's "ausgeführt von".
+TEST_F(ErledigungFenster, TheCreditorPickedForACostGoesIntoTheCostEntry) {
+    core::WindowRegistry::add(core::kKundIdentWindow, [](QWidget*, core::TDataModule01&, const QVariantList&) {
+        core::KundIdentErg k;
+        k.Erg_LfdNr = 77;
+        k.Erg_Name1 = "Meier-Bau";
+        return core::WindowResult{core::WindowResult::Accepted, core::kundIdentFields(k)};
+    });
+    findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
+    f.show();
+    kind<QPlainTextEdit>(f, "MemoBemerkung")->setPlainText("Kette getauscht");
+    kind<QAbstractButton>(f, "RGKlasse_1")->click();
+    kind<QPushButton>(f, "wwDBNav1Post")->click();
+    ASSERT_EQ(f.modus(), 'B') << boxes.texts().join("|").toStdString();
+    kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(3);
+    for (const char* w : {"EdBetrag", "EdKreditor", "BtnKreditor", "BtnKSpeichern"})
+        EXPECT_FALSE(kind<QWidget>(f, w)->isEnabled()) << w << " before \"Neu\"";
+    kind<QPushButton>(f, "BtnKNeu")->click();
+    kind<QPushButton>(f, "BtnKreditor")->click();
+    core::WindowRegistry::remove(core::kKundIdentWindow);
+    EXPECT_EQ(kind<QLineEdit>(f, "EdKreditor")->text(), "Meier-Bau");
+    EXPECT_EQ(kind<QLineEdit>(f, "EdErlName")->text(), "Huber");
+    kind<QComboBox>(f, "CBKostenArt_E")->setCurrentText("Reparatur");
+    testsupport::bearbeite(kind<QLineEdit>(f, "EdBetrag"), "80,00");
+    kind<QPushButton>(f, "BtnKSpeichern")->click();
+    EXPECT_EQ(conn().scalar("SELECT DebKredName FROM VAKO015").toString(), "Meier-Bau");
+    EXPECT_EQ(conn().scalar("SELECT Erl_Name FROM VAKO041").toString(), "Huber");
 }
 
 } // namespace
