@@ -274,8 +274,10 @@ void TFrm_Objekt_Befund_Stamm::buildUi() {
     connect(EdSuche, &QLineEdit::textChanged, this, [this] {
         if (b_first || !EdSuche->hasFocus()) return;
         BtnCancel->setEnabled(true);
-        ladeHauptklassen(0);
-        if (akt_ebene == 0) zeigeKlasse();
+        // the search looks through the list shown: below a main class, its sub-classes
+        if (akt_ebene == 1) ladeUnterklassen(0);
+        else ladeHauptklassen(0);
+        zeigeKlasse();
     });
     connect(DBCtrlGrid1, &QListWidget::currentRowChanged, this, [this] {
         if (b_first || !klasseWechseln(DBCtrlGrid1)) return;
@@ -732,7 +734,12 @@ void TFrm_Objekt_Befund_Stamm::speichern() {
     if (b == EmpfehlungB) b_modified_34_e = false;
     setzStatus(b, QLatin1Char('B'));
     if (b == KlasseB) {
-        // the list shows the saved class, with its new name or as the new entry
+        // the list shows the saved class, with its new name or as the new entry; a search that may hide it
+        // (or its main class) gives way
+        if (!EdSuche->text().isEmpty()) {
+            const QSignalBlocker still(EdSuche);
+            EdSuche->clear();
+        }
         if (akt_ebene == 1) {
             ladeHauptklassen(hauptNr_);   // its panel counts the new sub-class
             ladeUnterklassen(int(r.key));

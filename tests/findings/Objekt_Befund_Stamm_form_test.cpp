@@ -185,4 +185,75 @@ TEST_F(StammFenster, EscapeAsksBeforeTypedInputIsLost) {
     EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO034 WHERE LfdNr=5").toString(), "Kette");
 }
 
+// A class saved while a search is typed that does not match it (a new one, or one renamed): the window shows
+// the saved class, and a following "Ändern" changes that class, not the first one the search leaves.
+TEST_F(StammFenster, AClassSavedOutsideTheSearchIsShownAndChangedNext) {
+    struct Fall {
+        const char* wie;
+        bool neu;
+    };
+    for (const Fall& fall : {Fall{"neu", true}, Fall{"umbenannt", false}}) {
+        SCOPED_TRACE(fall.wie);
+        conn().execute("DELETE FROM VAKO033 WHERE LfdNr>20");
+        conn().execute("UPDATE VAKO033 SET Klasse='Wippe' WHERE LfdNr=20");
+        conn().execute("UPDATE VAKO033 SET Klasse='Schaukel' WHERE LfdNr=10");
+        TFrm_Objekt_Befund_Stamm f(dm());
+        f.show();
+        f.activateWindow();
+        testsupport::warteBis([&f] { return f.isActiveWindow(); }, 2000);
+        auto* haupt = kind<QListWidget>(f, "DBCtrlGrid1");
+        auto* suche = kind<QLineEdit>(f, "EdSuche");
+        suche->setFocus();
+        testsupport::tippe(suche, "e");   // Schaukel and Wippe
+        ASSERT_EQ(haupt->count(), 2);
+        haupt->setCurrentRow(1);   // Wippe
+        auto* klasse = kind<QLineEdit>(f, "EdKlasse");
+        if (fall.neu) {
+            msgs_.answerNext(platform::MsgAnswer::Yes);
+            knopf(f, "wwDBNav1Insert")->click();
+        } else {
+            knopf(f, "wwDBNav1Edit")->click();
+        }
+        bearbeite(klasse, "Rutsch");
+        knopf(f, "wwDBNav1Post")->click();
+        ASSERT_EQ(kind<QLabel>(f, "StatusK")->text(), "INFO") << msgs_.texts().join("|").toStdString();
+        const int nr = conn().scalar("SELECT LfdNr FROM VAKO033 WHERE Klasse='Rutsch'").toInt();
+        ASSERT_GT(nr, 0);
+        EXPECT_EQ(klasse->text(), "Rutsch");
+        EXPECT_EQ(kind<QLineEdit>(f, "DBLfdNr_K")->text(), QString::number(nr));
+        ASSERT_NE(haupt->currentItem(), nullptr);
+        EXPECT_TRUE(haupt->currentItem()->text().startsWith("Rutsch"));
+
+        knopf(f, "wwDBNav1Edit")->click();
+        bearbeite(klasse, "Rutsche");
+        knopf(f, "wwDBNav1Post")->click();
+        EXPECT_EQ(conn().scalar("SELECT Klasse FROM VAKO033 WHERE LfdNr=?", {nr}).toString(), "Rutsche");
+        EXPECT_EQ(conn().scalar("SELECT Klasse FROM VAKO033 WHERE LfdNr=10").toString(), "Schaukel");
+    }
+}
+
+// Below a main class the search looks through its sub-classes: a sub-class added then belongs to the main
+// class shown, and the search leaves it listed.
+TEST_F(StammFenster, TheSearchBelowAMainClassKeepsThatMainClass) {
+    TFrm_Objekt_Befund_Stamm f(dm());
+    f.show();
+    f.activateWindow();
+    testsupport::warteBis([&f] { return f.isActiveWindow(); }, 2000);
+    kind<QListWidget>(f, "DBCtrlGrid1")->setCurrentRow(0);   // Schaukel
+    knopf(f, "wwDBNav1Tiefer")->click();
+    auto* unter = kind<QListWidget>(f, "DBCtrlGrid2");
+    ASSERT_EQ(unter->count(), 1);
+    auto* suche = kind<QLineEdit>(f, "EdSuche");
+    suche->setFocus();
+    testsupport::tippe(suche, "Wip");
+    EXPECT_EQ(unter->count(), 0) << "no sub-class of Schaukel holds \"Wip\"";
+    EXPECT_EQ(kind<QLineEdit>(f, "DbLfdNr_HK")->text(), "10");
+    knopf(f, "wwDBNav1Insert")->click();
+    bearbeite(kind<QLineEdit>(f, "EdKlasse"), "Doppelsitz");
+    knopf(f, "wwDBNav1Post")->click();
+    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO033 WHERE Klasse='Doppelsitz'").toInt(), 10);
+    ASSERT_NE(unter->currentItem(), nullptr);
+    EXPECT_TRUE(unter->currentItem()->text().startsWith("Doppelsitz"));
+}
+
 } // namespace
