@@ -624,7 +624,14 @@ void TFrm_Objekt_Befund_Stamm::setzStatus(Bereich b, QChar status) {
     if (status == QLatin1Char('I')) CBStatLi->setChecked(true);
 }
 
+void TFrm_Objekt_Befund_Stamm::sucheAufgeben() {
+    // a search belongs to the level it was typed on
+    const QSignalBlocker still(EdSuche);
+    EdSuche->clear();
+}
+
 void TFrm_Objekt_Befund_Stamm::tiefer() {
+    sucheAufgeben();
     const db::Row* h = aktHaupt();
     if (!h) {
         DBCtrlGrid2->clear();
@@ -647,6 +654,7 @@ void TFrm_Objekt_Befund_Stamm::tiefer() {
 
 void TFrm_Objekt_Befund_Stamm::hoeher() {
     akt_ebene = 0;
+    sucheAufgeben();
     const int auf = hauptNr_;
     ladeHauptklassen(auf);   // the panel's sub-class count afresh
     LblTitel->setText(QStringLiteral("Objekt-Klasse"));
@@ -736,10 +744,7 @@ void TFrm_Objekt_Befund_Stamm::speichern() {
     if (b == KlasseB) {
         // the list shows the saved class, with its new name or as the new entry; a search that may hide it
         // (or its main class) gives way
-        if (!EdSuche->text().isEmpty()) {
-            const QSignalBlocker still(EdSuche);
-            EdSuche->clear();
-        }
+        sucheAufgeben();
         if (akt_ebene == 1) {
             ladeHauptklassen(hauptNr_);   // its panel counts the new sub-class
             ladeUnterklassen(int(r.key));

@@ -52,6 +52,7 @@ private:
     void zeigeVerwendung();
     void seiteGewechselt(int seite);
     void setzStatus(Bereich b, QChar status);
+    void sucheAufgeben();
     void tiefer();
     void hoeher();
     void neu();

@@ -254,6 +254,11 @@ TEST_F(StammFenster, TheSearchBelowAMainClassKeepsThatMainClass) {
     EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO033 WHERE Klasse='Doppelsitz'").toInt(), 10);
     ASSERT_NE(unter->currentItem(), nullptr);
     EXPECT_TRUE(unter->currentItem()->text().startsWith("Doppelsitz"));
+
+    suche->setFocus();
+    testsupport::tippe(suche, "Nest");
+    knopf(f, "wwDBNav1Hoeher")->click();
+    EXPECT_EQ(kind<QLineEdit>(f, "EdKlasse")->text(), "Schaukel") << "back on the main class, the sub-class search gone";
 }
 
 } // namespace
