@@ -601,6 +601,8 @@ void TFrm_Befunde::abbruch() {
 
 void TFrm_Befunde::doppelklick() {
     if (k_.vStatus == QLatin1Char('I')) return;
+    // typed input kept by the row change before: neither a take-over nor browsing replaces it
+    if ((v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) && geaendert_) return;
     const db::Row* z = aktuelleZeile();
     if (!z) return;
     const db::Row r = *z;

@@ -851,8 +851,8 @@ void TFrm_SPP_Befunde::schliessen() {
 
 void TFrm_SPP_Befunde::doppelklick(int zeile) {
     if (v_stat == QLatin1Char('I') || zeile < 0 || zeile >= model_->rowCount()) return;
-    // the press before it kept the unsaved input of another row
-    if (zeile != zeile_ && eingabeOffen()) return;
+    // the press before it kept the unsaved input (of this row or another): showing the row would overwrite it
+    if (eingabeOffen()) return;
     zeigeBefund(zeile);
     const db::Row r = model_->row(zeile);
     const int fk = r.toInt(QStringLiteral("Fehlerklasse")), letzt = r.toInt(QStringLiteral("Letzt_FK"));

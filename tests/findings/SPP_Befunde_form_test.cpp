@@ -416,8 +416,6 @@ TEST_F(BefundEditor, EnterOnTheSaveQuestionSaves) {
     EXPECT_EQ(zeile(3).toInt("Letzt_FK"), 4);
 }
 
-} // namespace
-
 // A recommendation typed and then given up ("Abbruch", or the row clicked again, "Ja" to discard): the page
 // shows the stored recommendation again, and saving it later from there does not store the given-up text.
 TEST_F(BefundEditor, AGivenUpRecommendationIsNotShownOrSavedLater) {
@@ -452,3 +450,24 @@ TEST_F(BefundEditor, AGivenUpRecommendationIsNotShownOrSavedLater) {
         f.close();
     }
 }
+
+// Typed into a finding, then its own row double-clicked: "Nein" to the press's question keeps the input, and
+// the double-click does not show the stored finding over it.
+TEST_F(BefundEditor, ADoubleClickOnTheRowBeingTypedKeepsTheInput) {
+    TFrm_SPP_Befunde f(dm(), kontext());
+    f.show();
+    auto* grid = kind<QTableView>(f, "wwDBGrid020");
+    auto* kurz = kind<QLineEdit>(f, "wwDBEd_BKText");
+    kind<QPushButton>(f, "wwNav_Edit")->click();   // finding 2, today's
+    testsupport::tippe(kurz, "Meier ");
+    const QString getippt = kurz->text();
+    msgs_.answerNext(platform::MsgAnswer::No);
+    emit grid->pressed(grid->model()->index(0, 0));
+    emit grid->doubleClicked(grid->model()->index(0, 0));
+    EXPECT_EQ(f.modus(), QChar('E'));
+    EXPECT_EQ(kurz->text(), getippt);
+    kind<QPushButton>(f, "wwNav_Post")->click();
+    EXPECT_EQ(zeile(2).str("Kurztext"), getippt);
+}
+
+} // namespace
