@@ -691,7 +691,16 @@ bool TFrm_SPP_Befunde::speichern() {
         const core::WriteResult w = speichereEmpfehlung(dm_, k_, empfehlung);
         if (w.isRefused()) MessageService::warning(w.message);
         else if (!w.ok()) core::zeigeSchreibFehler(w);
-        if (!w.ok()) return false;
+        if (!w.ok()) {
+            // the finding may be stored by now: its recommendation stays typed and open for another save
+            empfehlung_ = empfehlung;
+            b_modify021 = true;
+            laedt_ = true;
+            MEmpfLtext->setPlainText(empfehlung.lang);
+            laedt_ = false;
+            if (v_stat == QLatin1Char('B')) setzeModus(QLatin1Char('E'));
+            return false;
+        }
         b_Befund = b_aend = true;
         empfehlung_ = empfehlung;
         b_modify021 = false;

@@ -5,6 +5,7 @@
 #include "core/a_ZFkt_SPP_Hinweis.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
+#include "contacts/EinfuegenScheitert.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "support/FormDriver.h"
@@ -468,6 +469,45 @@ TEST_F(BefundEditor, ADoubleClickOnTheRowBeingTypedKeepsTheInput) {
     EXPECT_EQ(kurz->text(), getippt);
     kind<QPushButton>(f, "wwNav_Post")->click();
     EXPECT_EQ(zeile(2).str("Kurztext"), getippt);
+}
+
+// The finding is saved but its recommendation cannot be: the error is shown and the recommendation stays
+// typed and open for another "Speichern", which stores it once the cause is gone (a new finding only once).
+TEST_F(BefundEditor, ARecommendationThatFailsToSaveStaysOpen) {
+    for (const bool neu : {false, true}) {
+        SCOPED_TRACE(neu ? "Neu" : "Ändern");
+        const int befund = neu ? 3 : 2;
+        testsupport::einfuegenScheitert(conn(), "VAKO021", "LfdNr_VAKO020", befund);
+        TFrm_SPP_Befunde f(dm(), kontext());
+        f.show();
+        kind<QPushButton>(f, neu ? "wwNav_Insert" : "wwNav_Edit")->click();
+        auto* kurz = kind<QLineEdit>(f, "wwDBEd_BKText");
+        testsupport::tippe(kurz, " neu");
+        if (neu) kind<QPushButton>(f, "PFK3")->click();
+        const QString getippt = kurz->text();
+        auto* seiten = kind<QTabWidget>(f, "PageControl1");
+        seiten->setCurrentWidget(kind<QWidget>(f, "TSEmpfehlung"));
+        auto* text = kind<QPlainTextEdit>(f, "MEmpfLtext");
+        testsupport::tippe(text, "Kette tauschen");
+        seiten->setCurrentWidget(kind<QWidget>(f, "TSHaupt"));
+        msgs_.clear();
+        kind<QPushButton>(f, "wwNav_Post")->click();
+        ASSERT_EQ(zeile(befund).str("Kurztext"), getippt) << msgs_.texts().join("|").toStdString();
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO021").toInt(), 0);
+        EXPECT_FALSE(msgs_.shown().empty());
+        EXPECT_EQ(f.modus(), QChar('E'));
+        seiten->setCurrentWidget(kind<QWidget>(f, "TSEmpfehlung"));
+        EXPECT_EQ(text->toPlainText(), "Kette tauschen");
+        EXPECT_FALSE(text->isReadOnly());
+
+        conn().exec(conn().engine() == db::Engine::SQLite ? "DROP TRIGGER vako021_scheitert" : "DROP TRIGGER vako021_scheitert ON VAKO021");
+        if (conn().engine() != db::Engine::SQLite) conn().exec("DROP FUNCTION vako021_scheitert()");
+        kind<QPushButton>(f, "wwNav_Post")->click();
+        EXPECT_EQ(f.modus(), QChar('B'));
+        EXPECT_EQ(conn().scalar("SELECT Langtext FROM VAKO021 WHERE LfdNr_VAKO020=?", {befund}).toString(), "Kette tauschen");
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO020").toInt(), neu ? 3 : 2);
+        conn().execute("DELETE FROM VAKO021");
+    }
 }
 
 } // namespace
