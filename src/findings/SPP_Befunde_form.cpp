@@ -328,12 +328,14 @@ QWidget* TFrm_SPP_Befunde::baueDetailSeite() {
     ImgObj->setFixedSize(220, 165);
     g->addWidget(ImgObj, 0, 3, 4, 1);
     g->addWidget(core::label(QStringLiteral("Kontaktdaten zur Meldung")), 5, 0, 1, 2);
-    const QList<std::pair<const char*, const char*>> felder{{"ed_mname", "Name"},       {"ed_mnname", "Vorname"}, {"ed_mtel1", "Telefon"},
-                                                           {"ed_mtel2", "Mobil"},      {"ed_mfax", "Fax"},       {"ed_mmail", "EMail"},
-                                                           {"ed_mstrasse", "Strasse"}, {"ed_mplz", "PLZ/Ort"},   {"ed_mort", ""}};
+    // each field takes what its column of the reporter table holds
+    const QList<std::tuple<const char*, const char*, const char*>> felder{
+        {"ed_mname", "Name", "Name1"},          {"ed_mnname", "Vorname", "Name2"}, {"ed_mtel1", "Telefon", "Telefon1"},
+        {"ed_mtel2", "Mobil", "Mobil"},         {"ed_mfax", "Fax", "Telefon2"},    {"ed_mmail", "EMail", "EMail"},
+        {"ed_mstrasse", "Strasse", "Strasse"}, {"ed_mplz", "PLZ/Ort", "PLZ"},     {"ed_mort", "", "Ort"}};
     int zeile = 6;
-    for (const auto& [name, titel] : felder) {
-        auto* e = core::edit(QString::fromLatin1(name), 50);
+    for (const auto& [name, titel, spalte] : felder) {
+        auto* e = core::spaltenFeld(QStringLiteral("VAKO006"), QString::fromLatin1(spalte), QString::fromLatin1(name));
         melder_ << e;
         connect(e, &QLineEdit::textEdited, this, [this] { b_modified = true; });
         if (QString::fromLatin1(name) == QLatin1String("ed_mort")) g->addWidget(e, zeile - 1, 2);

@@ -510,4 +510,27 @@ TEST_F(BefundEditor, ARecommendationThatFailsToSaveStaysOpen) {
     }
 }
 
+// A reporter's phone and postcode typed longer than their columns: the fields take no more than the columns
+// hold, so the reporter is stored as the fields show it, beside the finding.
+TEST_F(BefundEditor, TheReporterIsStoredAsTheFieldsShowIt) {
+    conn().execute("UPDATE VAKO020 SET Befund_Art='M' WHERE LfdNr=2");
+    TFrm_SPP_Befunde f(dm(), kontext());
+    f.show();
+    kind<QTabWidget>(f, "PageControl1")->setCurrentWidget(kind<QWidget>(f, "TSDetail"));
+    kind<QPushButton>(f, "wwNav_Edit")->click();
+    auto* tel = kind<QLineEdit>(f, "ed_mtel1");
+    auto* plz = kind<QLineEdit>(f, "ed_mplz");
+    testsupport::tippe(kind<QLineEdit>(f, "ed_mname"), "Meier");
+    testsupport::tippe(tel, "0171 1234567 8901234 56789");
+    testsupport::tippe(plz, "12345 6789");
+    msgs_.clear();
+    kind<QPushButton>(f, "wwNav_Post")->click();
+    EXPECT_TRUE(msgs_.shown().empty()) << msgs_.texts().join("|").toStdString();
+    const auto m = conn().first("SELECT * FROM VAKO006 WHERE LfdNr_Tab=2");
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->str("Name1"), "Meier");
+    EXPECT_EQ(m->str("Telefon1"), tel->text());
+    EXPECT_EQ(m->str("PLZ"), plz->text());
+}
+
 } // namespace
