@@ -153,7 +153,7 @@ void TFrm_Objekt_Befund_Stamm::buildUi() {
     DBLfdNr_K = core::edit(QStringLiteral("DBLfdNr_K"));
     DBLfdNr_K->setToolTip(QStringLiteral("Id des Objektes innerhalb der Kategorie"));
     DbLfdNr_HK = core::edit(QStringLiteral("DbLfdNr_HK"));
-    EdKlasse = core::edit(QStringLiteral("EdKlasse"));
+    EdKlasse = core::spaltenFeld(QStringLiteral("VAKO033"), QStringLiteral("Klasse"), QStringLiteral("EdKlasse"));
     CBStatLi = core::box(QStringLiteral("CBStatLi"), QStringLiteral(" Klasse in Objektübersicht ausgeben"));
     LblStatistik = core::label(QString(), QStringLiteral("LblStatistik"));
     lblanzverwendung = core::label(QString(), QStringLiteral("lblanzverwendung"));

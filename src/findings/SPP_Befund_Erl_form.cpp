@@ -5,6 +5,7 @@
 #include "core/KundenDaten.h"
 #include "core/DataModule.h"
 #include "core/Fehlerklassen.h"
+#include "core/Feldlaenge.h"
 #include "core/DatumFeld_form.h"
 #include "core/FormBits_form.h"
 #include "core/Grid.h"
@@ -420,6 +421,7 @@ QWidget* TFrm_SPP_Befund_Erl::baueKosten() {
     CBKostenArt_E->setEditable(true);
     CBKostenArt_E->addItems(kostenArtenErl());
     CBKostenArt_E->setCurrentIndex(-1);
+    CBKostenArt_E->lineEdit()->setMaxLength(core::feldBreite(QStringLiteral("VAKO015"), QStringLiteral("KostenArt")));
     DTP_BelegDat = new core::DatumFeld(QStringLiteral("DTP_BelegDat"));
     EdBelegNr = core::spaltenFeld(QStringLiteral("VAKO015"), QStringLiteral("BelegNr"), QStringLiteral("EdBelegNr"));
     EdKostenStelle = core::spaltenFeld(QStringLiteral("VAKO015"), QStringLiteral("Kostenstelle"), QStringLiteral("EdKostenStelle"));
@@ -1015,13 +1017,15 @@ void TFrm_SPP_Befund_Erl::kostenSpeichern() {
         w->setStyleSheet(p.felder.contains(feld) ? QStringLiteral("background-color: #FFFF00;") : QString());
     if (!p.ok()) return MessageService::warning(p.meldung());
     const core::WriteResult w = Schreib_KostenSatz(dm_, k_, e);
-    if (w.ok()) {
-        k_modified = false;
-        kostenModus(QLatin1Char('B'));
-        MessageService::information(kKostenGespeichert);
-    } else {
-        MessageService::error(QStringLiteral("Fehler <Wr_051_1>:\r\n\r\nFehler beim Schreiben Kostensatz!"));
+    if (!w.ok()) {
+        // the entry stays on its panel, typed, to be corrected or saved again
+        if (w.isRefused()) MessageService::warning(w.message);
+        else MessageService::error(QStringLiteral("Fehler <Wr_051_1>:\r\n\r\nFehler beim Schreiben Kostensatz!"));
+        return;
     }
+    k_modified = false;
+    kostenModus(QLatin1Char('B'));
+    MessageService::information(kKostenGespeichert);
     PKosten->hide();
 }
 

@@ -261,4 +261,18 @@ TEST_F(StammFenster, TheSearchBelowAMainClassKeepsThatMainClass) {
     EXPECT_EQ(kind<QLineEdit>(f, "EdKlasse")->text(), "Schaukel") << "back on the main class, the sub-class search gone";
 }
 
+// A class name typed longer than its column: the field takes no more than the column holds, and the class
+// is stored as the field shows it, on either engine.
+TEST_F(StammFenster, AClassNameIsStoredAsTheFieldShowsIt) {
+    TFrm_Objekt_Befund_Stamm f(dm());
+    f.show();
+    knopf(f, "wwDBNav1Insert")->click();
+    auto* klasse = kind<QLineEdit>(f, "EdKlasse");
+    testsupport::tippe(klasse, QString("Rutsche ").repeated(8));
+    knopf(f, "wwDBNav1Post")->click();
+    EXPECT_EQ(kind<QLabel>(f, "StatusK")->text(), "INFO") << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(conn().scalar("SELECT Klasse FROM VAKO033 WHERE LfdNr=21").toString(), klasse->text());
+    EXPECT_LE(klasse->text().size(), 50);
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/DatumFeld_form.h"
 #include "core/KundIdentErg.h"
 #include "core/Record.h"
+#include "contacts/EinfuegenScheitert.h"
 #include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
 #include "support/FormDriver.h"
@@ -271,6 +272,40 @@ TEST_F(ErledigungFenster, TheCreditorPickedForACostGoesIntoTheCostEntry) {
     kind<QPushButton>(f, "BtnKSpeichern")->click();
     EXPECT_EQ(conn().scalar("SELECT DebKredName FROM VAKO015").toString(), "Meier-Bau");
     EXPECT_EQ(conn().scalar("SELECT Erl_Name FROM VAKO041").toString(), "Huber");
+}
+
+// A cost kind typed longer than its column is stored as the field shows it; a cost entry that cannot be
+// written says so and stays on its panel, typed, to be saved again.
+TEST_F(ErledigungFenster, ACostEntryIsStoredAsTypedOrStaysAfterAFailure) {
+    findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
+    f.show();
+    kind<QPlainTextEdit>(f, "MemoBemerkung")->setPlainText("Kette getauscht");
+    kind<QAbstractButton>(f, "RGKlasse_1")->click();
+    kind<QPushButton>(f, "wwDBNav1Post")->click();
+    ASSERT_EQ(f.modus(), 'B') << boxes.texts().join("|").toStdString();
+    kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(3);
+    auto* panel = kind<QWidget>(f, "PKosten");
+    auto* kostenArt = kind<QComboBox>(f, "CBKostenArt_E");
+    auto* betrag = kind<QLineEdit>(f, "EdBetrag");
+
+    testsupport::einfuegenScheitert(conn(), "VAKO015", "LfdNr_VAKO010", 11);
+    kind<QPushButton>(f, "BtnKNeu")->click();
+    testsupport::tippe(kostenArt->lineEdit(), "Reparatur der Kette durch Fachfirma");
+    testsupport::bearbeite(betrag, "80,00");
+    boxes.clear();
+    kind<QPushButton>(f, "BtnKSpeichern")->click();
+    EXPECT_FALSE(boxes.shown().empty());
+    EXPECT_TRUE(panel->isVisible()) << "the entry stays on its panel";
+    EXPECT_EQ(betrag->text(), "80,00");
+    EXPECT_TRUE(kind<QPushButton>(f, "BtnKSpeichern")->isEnabled());
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO015").toInt(), 0);
+
+    conn().exec(conn().engine() == db::Engine::SQLite ? "DROP TRIGGER vako015_scheitert" : "DROP TRIGGER vako015_scheitert ON VAKO015");
+    boxes.clear();
+    kind<QPushButton>(f, "BtnKSpeichern")->click();
+    EXPECT_TRUE(boxes.contains("Der Kostensatz wurde wunschgemäß gespeichert!")) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(conn().scalar("SELECT KostenArt FROM VAKO015").toString(), kostenArt->currentText().trimmed());
+    EXPECT_DOUBLE_EQ(conn().scalar("SELECT Betrag FROM VAKO015").toDouble(), 80.0);
 }
 
 } // namespace
