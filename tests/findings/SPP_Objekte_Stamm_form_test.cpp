@@ -286,4 +286,21 @@ TEST_F(ObjekteStammFenster, AClassSavedOutsideTheSearchIsShownAndChangedNext) {
     }
 }
 
+// A class name longer than its column (typed, or a long name taken from the list): the save is refused with
+// the field named, and the input stays as typed.
+TEST_F(ObjekteStammFenster, ATooLongClassNameIsRefusedByName) {
+    TFrm_SPP_Objekte_Stamm f(dm());
+    f.show();
+    knopf(f, "wwDBNav1Insert")->click();
+    bearbeite(kind<QLineEdit>(f, "EdSuchname"), "Karussell");
+    auto* klasse = kind<QComboBox>(f, "OBJEKTKLASSE");
+    klasse->setEditText("Drehkarussell mit Sitzbank");
+    msgs_.clear();
+    knopf(f, "wwDBNav1Post")->click();
+    EXPECT_TRUE(msgs_.contains("Die Eingabe im Feld \"Objektklasse\" ist zu lang.")) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(status(f), "NEU");
+    EXPECT_EQ(klasse->currentText(), "Drehkarussell mit Sitzbank");
+    EXPECT_EQ(anzahl(), 4);
+}
+
 } // namespace
