@@ -808,7 +808,7 @@ void TFrm_SPP_Befunde::abbruch() {
 
 bool TFrm_SPP_Befunde::eingabeVerlassen() {
     if (!eingabeOffen()) return true;
-    if (MessageService::confirm(kEingabeVerwerfenFrage)) {
+    if (MessageService::confirmDestructive(kEingabeVerwerfenFrage)) {
         b_modified = false;
         empfehlungVerwerfen();
         return true;

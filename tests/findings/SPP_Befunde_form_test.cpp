@@ -533,4 +533,21 @@ TEST_F(BefundEditor, TheReporterIsStoredAsTheFieldsShowIt) {
     EXPECT_EQ(m->str("PLZ"), plz->text());
 }
 
+// Enter on the question to discard typed input (another row pressed) keeps the input: giving it up is the
+// button the user has to choose.
+TEST_F(BefundEditor, EnterOnTheDiscardQuestionKeepsTheInput) {
+    TFrm_SPP_Befunde f(dm(), kontext());
+    f.show();
+    auto* grid = kind<QTableView>(f, "wwDBGrid020");
+    auto* kurz = kind<QLineEdit>(f, "wwDBEd_BKText");
+    kind<QPushButton>(f, "wwNav_Edit")->click();   // finding 2
+    testsupport::tippe(kurz, " neu");
+    const QString getippt = kurz->text();
+    msgs_.pressEnterNext();
+    emit grid->pressed(grid->model()->index(1, 0));
+    EXPECT_TRUE(msgs_.contains("durchgeführten Eingaben VERWERFEN?"));
+    EXPECT_EQ(f.modus(), QChar('E'));
+    EXPECT_EQ(kurz->text(), getippt);
+}
+
 } // namespace
