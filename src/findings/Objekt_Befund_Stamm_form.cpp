@@ -56,14 +56,20 @@ QTableWidget* tabelle(const QString& name, const QStringList& titel) {
 }
 
 // Fills a table with the rows as the columns show them and stands on the first row.
-void fuelle(QTableWidget* t, const db::Rows& rows, const QList<core::GridColumn>& spalten) {
+// The row numbered `lfdNr` stays current when it is listed again, else the first.
+void fuelle(QTableWidget* t, const db::Rows& rows, const QList<core::GridColumn>& spalten, int lfdNr = 0) {
     const QSignalBlocker b(t);
     t->setRowCount(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r)
+    int aktuell = rows.isEmpty() ? -1 : 0;
+    for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < spalten.size(); ++c)
             t->setItem(r, c, new QTableWidgetItem(core::gridText(rows.at(r).value(spalten.at(c).field), spalten.at(c))));
-    t->setCurrentCell(rows.isEmpty() ? -1 : 0, 0);
+        if (lfdNr > 0 && rows.at(r).toInt(QStringLiteral("LfdNr")) == lfdNr) aktuell = r;
+    }
+    t->setCurrentCell(aktuell, 0);
 }
+
+int lfdNrVon(const db::Row* r) { return r ? r->toInt(QStringLiteral("LfdNr")) : 0; }
 
 const QList<core::GridColumn>& empfehlungSpalten() {
     static const QList<core::GridColumn> s = {{QStringLiteral("Langtext"), QStringLiteral("Empfehlung"), 90},
@@ -314,9 +320,13 @@ void TFrm_Objekt_Befund_Stamm::buildUi() {
         EdWebId->setText(webIdAusEintrag(t, EdWebId->text()));
         if (PageControl1->currentIndex() == Befunde && klasseNr_ > 0) zeigeBefunde();
     });
-    connect(wwDBG_BefundeAkt, &QTableWidget::currentCellChanged, this, [this] { befundGewaehlt(); });
+    connect(wwDBG_BefundeAkt, &QTableWidget::currentCellChanged, this, [this](int, int, int vorher) {
+        if (zeileWechseln(wwDBG_BefundeAkt, vorher)) befundGewaehlt();
+    });
     connect(wwDBG_BefundeAkt, &QTableWidget::cellClicked, this, [this] { befundGewaehlt(); });
-    connect(wwDBG_Empfehlung, &QTableWidget::currentCellChanged, this, [this] {
+    connect(wwDBG_Empfehlung, &QTableWidget::currentCellChanged, this, [this](int, int, int vorher) {
+        if (!zeileWechseln(wwDBG_Empfehlung, vorher)) return;
+        const QSignalBlocker still(MEmpfehlung);
         if (const db::Row* e = aktEmpfehlung()) MEmpfehlung->setPlainText(e->str(QStringLiteral("Langtext")));
     });
     connect(EdKlasse, &QLineEdit::textEdited, this, [this] { b_modified_33 = true; });
@@ -532,6 +542,7 @@ void TFrm_Objekt_Befund_Stamm::zeigeKlasse() {
 }
 
 void TFrm_Objekt_Befund_Stamm::zeigeBefunde() {
+    const int bisher = lfdNrVon(aktBefund());   // the finding shown (or being typed) stays current
     PageControl1->setTabVisible(Empfehlung, false);
     const bool unter = akt_ebene == 1;
     LblUKCap->setVisible(unter);
@@ -548,7 +559,7 @@ void TFrm_Objekt_Befund_Stamm::zeigeBefunde() {
         befunde_ = stamm_.befunde(akt_gruppe, EdWebId->text());
         PUnten->hide();
     }
-    fuelle(wwDBG_BefundeAkt, befunde_, ObjektBefundStamm::befundSpalten());
+    fuelle(wwDBG_BefundeAkt, befunde_, ObjektBefundStamm::befundSpalten(), bisher);
     PageControl1->setTabVisible(Empfehlung, !befunde_.isEmpty());
     befundGewaehlt();
 }
@@ -569,12 +580,16 @@ void TFrm_Objekt_Befund_Stamm::zeigeEmpfehlungen() {
     LblEUK->setText(akt_ebene == 1 && aktUnter() ? aktUnter()->str(QStringLiteral("Klasse")) : QString());
     const db::Row* b = aktBefund();
     LblEBefund->setText(QStringLiteral("Befund: ") + (b ? b->str(QStringLiteral("Kurztext")) : QString()));
+    const int bisher = lfdNrVon(aktEmpfehlung());
     empfehlungen_ = b ? stamm_.empfehlungen(b->toInt(QStringLiteral("LfdNr"))) : db::Rows{};
-    fuelle(wwDBG_Empfehlung, empfehlungen_, empfehlungSpalten());
-    const QSignalBlocker s(MEmpfehlung);
-    MEmpfehlung->setPlainText(empfehlungen_.isEmpty() ? QString() : empfehlungen_.at(0).str(QStringLiteral("Langtext")));
-    core::nurLesen(MEmpfehlung, true);
+    fuelle(wwDBG_Empfehlung, empfehlungen_, empfehlungSpalten(), bisher);
     MEmpfehlung->setFocus();
+    // a recommendation being typed stays as typed
+    if (b_modified_34_e) return;
+    const QSignalBlocker s(MEmpfehlung);
+    const db::Row* e = aktEmpfehlung();
+    MEmpfehlung->setPlainText(e ? e->str(QStringLiteral("Langtext")) : QString());
+    if (v_status == QLatin1Char('B')) core::nurLesen(MEmpfehlung, true);
 }
 
 void TFrm_Objekt_Befund_Stamm::zeigeDokumente() {
@@ -768,6 +783,24 @@ bool TFrm_Objekt_Befund_Stamm::klasseWechseln(QListWidget* liste) {
     if (v_status == QLatin1Char('B')) return true;
     if ((b_modified_33 || b_modified_34_b || b_modified_34_e) && !MessageService::confirmDestructive(kVerwerfenFrage)) {
         katalogZeileZurueck(this, liste, liste == DBCtrlGrid1 ? &haupt_ : &unter_, klasseNr_);
+        return false;
+    }
+    abbrechen();
+    return true;
+}
+
+// Another finding or recommendation row replaces the one being typed into only when the user gives the
+// input up; otherwise the list goes back to the row the input belongs to.
+bool TFrm_Objekt_Befund_Stamm::zeileWechseln(QTableWidget* liste, int vorher) {
+    if (v_status == QLatin1Char('B')) return true;
+    if ((b_modified_33 || b_modified_34_b || b_modified_34_e) && !MessageService::confirmDestructive(kVerwerfenFrage)) {
+        const auto zurueck = [liste, vorher] {
+            const QSignalBlocker b(liste);
+            liste->setCurrentCell(vorher, 0);
+        };
+        zurueck();
+        // a mouse press selects its row after announcing it; put the selection back once more then
+        QTimer::singleShot(0, this, zurueck);
         return false;
     }
     abbrechen();

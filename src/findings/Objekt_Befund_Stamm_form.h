@@ -60,6 +60,7 @@ private:
     void speichern();
     void abbrechen();
     bool klasseWechseln(QListWidget* liste);
+    bool zeileWechseln(QTableWidget* liste, int vorher);
     void loeschen();
     void karteikarte();
     void dokumentenVerwaltung(bool mitKunde);

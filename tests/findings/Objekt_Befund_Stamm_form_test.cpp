@@ -275,4 +275,55 @@ TEST_F(StammFenster, AClassNameIsStoredAsTheFieldShowsIt) {
     EXPECT_LE(klasse->text().size(), 50);
 }
 
+// A catalogue finding or recommendation being changed, then another row of its list clicked ("Nein" to the
+// question) or the pages switched: the typed text stays with its own row, and "Speichern" stores it there.
+TEST_F(StammFenster, TypedTextStaysWithItsRowInTheFindingAndRecommendationLists) {
+    core::insertRecord(conn(), "VAKO034", core::Record{{"LfdNr", 9}, {"LfdNr_VAKO033", 10}, {"Kurztext", "Sitz"}});
+    for (auto [nr, text] : {std::pair{6, "Kette tauschen"}, {7, "Kette fetten"}})
+        core::insertRecord(conn(), "VAKO034", core::Record{{"LfdNr", nr}, {"LfdNr_VAKO034", 5}, {"LfdNr_VAKO033", 10}, {"Langtext", text}});
+    struct Fall {
+        TFrm_Objekt_Befund_Stamm::Seite seite;
+        const char *liste, *feld, *sql, *anderesSql, *anderes;
+    };
+    for (const Fall& fall : {Fall{TFrm_Objekt_Befund_Stamm::Befunde, "wwDBG_BefundeAkt", "EdKurztext",
+                                  "SELECT Kurztext FROM VAKO034 WHERE LfdNr=5", "SELECT Kurztext FROM VAKO034 WHERE LfdNr=9", "Sitz"},
+                             Fall{TFrm_Objekt_Befund_Stamm::Empfehlung, "wwDBG_Empfehlung", "MEmpfehlung",
+                                  "SELECT Langtext FROM VAKO034 WHERE LfdNr=6", "SELECT Langtext FROM VAKO034 WHERE LfdNr=7", "Kette fetten"}}) {
+        SCOPED_TRACE(fall.liste);
+        TFrm_Objekt_Befund_Stamm f(dm());
+        f.show();
+        f.activateWindow();
+        testsupport::warteBis([&f] { return f.isActiveWindow(); }, 2000);
+        kind<QListWidget>(f, "DBCtrlGrid1")->setCurrentRow(0);   // Schaukel: findings "Kette" (5) and "Sitz" (9)
+        auto* seiten = kind<QTabWidget>(f, "PageControl1");
+        seiten->setCurrentIndex(TFrm_Objekt_Befund_Stamm::Befunde);
+        seiten->setCurrentIndex(fall.seite);
+        auto* liste = kind<QTableWidget>(f, fall.liste);
+        ASSERT_EQ(liste->rowCount(), 2);
+        ASSERT_EQ(liste->currentRow(), 0);
+        QWidget* feld = kind<QWidget>(f, fall.feld);
+        const auto text = [feld] {
+            if (auto* e = qobject_cast<QLineEdit*>(feld)) return e->text();
+            return static_cast<QPlainTextEdit*>(feld)->toPlainText();
+        };
+        knopf(f, "wwDBNav1Edit")->click();
+        testsupport::tippe(feld, "Neu: ");
+        const QString getippt = text();
+        msgs_.clear();
+        msgs_.answerNext(platform::MsgAnswer::No);
+        liste->setCurrentCell(1, 0);
+        EXPECT_TRUE(msgs_.contains("Sollen diese VERWORFEN werden!"));
+        EXPECT_EQ(text(), getippt);
+        EXPECT_EQ(liste->currentRow(), 0) << "the row of the input stays current";
+        for (int s : {int(TFrm_Objekt_Befund_Stamm::Befunde), int(TFrm_Objekt_Befund_Stamm::Beschreibung),
+                      int(TFrm_Objekt_Befund_Stamm::Empfehlung), int(fall.seite)})
+            seiten->setCurrentIndex(s);
+        EXPECT_EQ(text(), getippt) << "every page shown and back: the input stays";
+        EXPECT_EQ(liste->currentRow(), 0);
+        knopf(f, "wwDBNav1Post")->click();
+        EXPECT_EQ(conn().scalar(fall.sql).toString(), getippt);
+        EXPECT_EQ(conn().scalar(fall.anderesSql).toString(), fall.anderes);
+    }
+}
+
 } // namespace
