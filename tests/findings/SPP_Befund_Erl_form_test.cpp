@@ -308,4 +308,44 @@ TEST_F(ErledigungFenster, ACostEntryIsStoredAsTypedOrStaysAfterAFailure) {
     EXPECT_DOUBLE_EQ(conn().scalar("SELECT Betrag FROM VAKO015").toDouble(), 80.0);
 }
 
+// Opened for one finding, the completion of another finding's task is picked from the object's tasks and
+// changed: it stays the completion of its own finding and task, and the finding the window was opened for
+// keeps its class.
+TEST_F(ErledigungFenster, AnotherFindingsCompletionChangedHereStaysItsOwn) {
+    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 102}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"Fehlerklasse", 3},
+                                           {"Letzt_FK", 1}, {"Kurztext", "Sitz gerissen"}});
+    core::insertRecord(conn(), "VAKO040", {{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 102},
+                                           {"Kurztext", "Sitz tauschen"}, {"LfdNr_VAKO041", 7}, {"Ergebnis", 1},
+                                           {"Erledigt", QDate::currentDate()}});
+    core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 102},
+                                           {"LfdNr_VAKO040", 2}, {"Meld_Dat", QDate::currentDate()}, {"Erl_Dat", QDate::currentDate()},
+                                           {"ErstDat", QDateTime::currentDateTime()}, {"Fehlerklasse", 1}, {"Bemerkung", "Sitz neu"},
+                                           {"Meld_Name", "Huber"}, {"Erl_Name", "Huber"}});
+    findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
+    f.show();
+    kind<QPushButton>(f, "wwDBNav1Cancel")->click();
+    ASSERT_EQ(f.modus(), 'B');
+    auto* seiten = kind<QTabWidget>(f, "PageControl2");
+    seiten->setCurrentIndex(1);
+    emit seiten->tabBarClicked(1);
+    kind<QAbstractButton>(f, "RBObjekt")->click();
+    auto* aufgaben = kind<QTableView>(f, "wwDBGrid040");
+    ASSERT_EQ(aufgaben->model()->rowCount(), 1);
+    testsupport::klickeZeile(aufgaben, 0);
+    auto* bemerkung = kind<QPlainTextEdit>(f, "MemoBemerkung");
+    ASSERT_EQ(bemerkung->toPlainText(), "Sitz neu");
+    boxes.clear();
+    kind<QPushButton>(f, "wwDBNav1Edit")->click();
+    if (f.modus() == 'E') {
+        testsupport::tippe(bemerkung, "Neuer ");
+        kind<QPushButton>(f, "wwDBNav1Post")->click();
+        EXPECT_EQ(f.modus(), 'B') << boxes.texts().join("|").toStdString();
+    }
+    const db::Row e = *conn().first("SELECT * FROM VAKO041 WHERE LfdNr=7");
+    EXPECT_EQ(e.toInt("LfdNr_VAKO020"), 102);
+    EXPECT_EQ(e.toInt("LfdNr_VAKO040"), 2);
+    EXPECT_EQ(conn().scalar("SELECT Letzt_FK FROM VAKO020 WHERE LfdNr=101").toInt(), 4);
+    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO041 FROM VAKO020 WHERE LfdNr=101").toInt(), 0);
+}
+
 } // namespace
