@@ -473,8 +473,9 @@ void TFrm_SPP_Befunde::zeigeBefund(int zeile) {
     lblatrnrs->setText(r.str(QStringLiteral("AtrNrS")));
     const int fk = r.toInt(QStringLiteral("Fehlerklasse")), letzt = r.toInt(QStringLiteral("Letzt_FK"));
     lblfk->setText(klasseText(fk, letzt));
+    // the tick shows this finding's lock; one shown is not one set (b_gesperrt)
+    CBGesperrt->setChecked(fk > 7 && letzt == 8);
     if (fk > 7) {
-        if (letzt == 8) CBGesperrt->setChecked(true);
         if (letzt == 9) CBEntfernt->setChecked(true);
     } else {
         setzeMarker(fk, letzt);
@@ -822,6 +823,14 @@ bool TFrm_SPP_Befunde::eingabeOffen() const {
     return (v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) && (b_modified || b_modify021);
 }
 
+void TFrm_SPP_Befunde::eingabeAufgeben() {
+    b_modified = false;
+    empfehlungVerwerfen();
+    setzeModus(QLatin1Char('B'));
+    if (zeile_ >= 0 && zeile_ < model_->rowCount()) zeigeBefund(zeile_);
+    b_gesperrt = false;
+}
+
 bool TFrm_SPP_Befunde::eingabeSichern() {
     if (!eingabeOffen() || !MessageService::confirm(kEingabeSpeichernFrage)) return true;
     // "Ja" saves; a save that fails has said why and keeps the window open
@@ -830,6 +839,8 @@ bool TFrm_SPP_Befunde::eingabeSichern() {
 
 void TFrm_SPP_Befunde::ende() {
     if (!hinweisAufgeben() || !eingabeSichern()) return;
+    // input given up ("Nein"): the classes are recomputed from what is stored
+    if (eingabeOffen()) eingabeAufgeben();
     // closing recomputes the classes (a missing date or class is shown and recomputes nothing)
     const BefundEingabe e = eingabe();
     const SpeichernPruefung p = speichernPruefung(e);
@@ -1020,7 +1031,9 @@ void TFrm_SPP_Befunde::gesperrtGeaendert(bool an) {
     if (!laedt_) wwDBEd_BKText->setText(kGesperrtText);
     p.setColor(QPalette::Text, Qt::red);
     wwDBEd_BKText->setPalette(p);
+    if (laedt_) return;
     b_gesperrt = true;
+    if (v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) b_modified = true;
 }
 
 void TFrm_SPP_Befunde::seiteGewechselt(int) {

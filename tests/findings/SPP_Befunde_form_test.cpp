@@ -11,6 +11,7 @@
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -548,6 +549,34 @@ TEST_F(BefundEditor, EnterOnTheDiscardQuestionKeepsTheInput) {
     EXPECT_TRUE(msgs_.contains("durchgeführten Eingaben VERWERFEN?"));
     EXPECT_EQ(f.modus(), QChar('E'));
     EXPECT_EQ(kurz->text(), getippt);
+}
+
+// "Ende" locks the object only for a lock saved in this window ("Ja" to saving): not for "gesperrt" ticked
+// and then given up ("Nein", which is asked), nor for an older finding of a lock merely looked at.
+TEST_F(BefundEditor, OnlyASavedLockLocksTheObjectOnClosing) {
+    conn().execute("UPDATE VAKO020 SET Fehlerklasse=8, Letzt_FK=8 WHERE LfdNr=1");
+    enum Weg { Gespeichert, Verworfen, Angesehen };
+    for (const Weg weg : {Verworfen, Angesehen, Gespeichert}) {
+        SCOPED_TRACE(int(weg));
+        TFrm_SPP_Befunde f(dm(), kontext());
+        f.show();
+        auto* grid = kind<QTableView>(f, "wwDBGrid020");
+        msgs_.clear();
+        if (weg == Angesehen) {
+            emit grid->pressed(grid->model()->index(1, 0));   // finding 1, the lock of old
+            emit grid->pressed(grid->model()->index(0, 0));
+        } else {
+            kind<QPushButton>(f, "wwNav_Edit")->click();   // finding 2
+            kind<QCheckBox>(f, "CBGesperrt")->click();
+            ASSERT_TRUE(kind<QCheckBox>(f, "CBGesperrt")->isChecked());
+            msgs_.answerNext(weg == Gespeichert ? platform::MsgAnswer::Yes : platform::MsgAnswer::No);
+        }
+        kind<QPushButton>(f, "wwNav_Close")->click();
+        EXPECT_FALSE(f.isVisible());
+        if (weg != Angesehen) EXPECT_TRUE(msgs_.contains("Wollen Sie Ihre durchgeführten Eingaben SPEICHERN?"));
+        EXPECT_EQ(conn().scalar("SELECT SperrDatum FROM VAKO010 WHERE LfdNr=11").isNull(), weg != Gespeichert);
+        EXPECT_EQ(zeile(2).str("Kurztext"), weg == Gespeichert ? "Das Objekt wurde GESPERRT" : "Befund 2");
+    }
 }
 
 } // namespace
