@@ -771,6 +771,16 @@ void TFrm_Objekt_Befund_Stamm::speichern() {
     if (b == BefundB) {
         const int nr = int(r.key);
         zeigeBefunde();
+        const auto gelistet = [this, nr] {
+            for (const db::Row& z : befunde_)
+                if (z.toInt(QStringLiteral("LfdNr")) == nr) return true;
+            return false;
+        };
+        // an inspector filter that hides the saved finding gives way, so the finding shown is the one saved
+        if (!gelistet() && !EdWebId->text().isEmpty()) {
+            EdWebId->clear();
+            zeigeBefunde();
+        }
         for (int i = 0; i < befunde_.size(); ++i)
             if (befunde_.at(i).toInt(QStringLiteral("LfdNr")) == nr) wwDBG_BefundeAkt->setCurrentCell(i, 0);
     }

@@ -326,4 +326,30 @@ TEST_F(StammFenster, TypedTextStaysWithItsRowInTheFindingAndRecommendationLists)
     }
 }
 
+// A finding saved while the inspector filter (web id) would hide it: the page shows the saved finding, and
+// a following "Ändern" changes that one, not the first one the filter leaves.
+TEST_F(StammFenster, AFindingSavedOutsideTheInspectorFilterIsShownAndChangedNext) {
+    conn().execute("UPDATE VAKO034 SET webId=5 WHERE LfdNr=5");
+    TFrm_Objekt_Befund_Stamm f(dm());
+    f.show();
+    kind<QListWidget>(f, "DBCtrlGrid1")->setCurrentRow(0);   // Schaukel
+    bearbeite(kind<QLineEdit>(f, "EdWebId"), "5");
+    kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(TFrm_Objekt_Befund_Stamm::Befunde);
+    auto* liste = kind<QTableWidget>(f, "wwDBG_BefundeAkt");
+    ASSERT_EQ(liste->rowCount(), 1);
+    knopf(f, "wwDBNav1Insert")->click();
+    auto* kurz = kind<QLineEdit>(f, "EdKurztext");
+    bearbeite(kurz, "Seil gerissen");
+    knopf(f, "wwDBNav1Post")->click();
+    const int nr = conn().scalar("SELECT LfdNr FROM VAKO034 WHERE Kurztext='Seil gerissen'").toInt();
+    ASSERT_GT(nr, 0) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(kurz->text(), "Seil gerissen");
+    EXPECT_EQ(kind<QLineEdit>(f, "EdBefundNr")->text(), QString::number(nr));
+    knopf(f, "wwDBNav1Edit")->click();
+    bearbeite(kurz, "Seil gerissen, Knoten lose");
+    knopf(f, "wwDBNav1Post")->click();
+    EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO034 WHERE LfdNr=?", {nr}).toString(), "Seil gerissen, Knoten lose");
+    EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO034 WHERE LfdNr=5").toString(), "Kette");
+}
+
 } // namespace
