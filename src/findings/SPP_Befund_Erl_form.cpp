@@ -807,8 +807,12 @@ void TFrm_SPP_Befund_Erl::abbrechen() {
     if (b_modified && !MessageService::confirmDestructive(kVerwerfenAbbruch)) return;
     b_modified = false;
     if (k_.aufgabe <= 0) leseAufgaben(true);
+    const int geaendert = modus_ == QLatin1Char('E') && satz_ ? satz_->toInt(QStringLiteral("LfdNr")) : 0;
     leereFelder();
     setzeModus(QLatin1Char('B'));
+    // a change given up shows the stored record again, so "Ändern" starts from it
+    for (int i = 0; geaendert > 0 && i < erledigungen_.size(); ++i)
+        if (erledigungen_.at(i).toInt(QStringLiteral("LfdNr")) == geaendert) zeigeErledigung(i);
 }
 
 void TFrm_SPP_Befund_Erl::ende() {

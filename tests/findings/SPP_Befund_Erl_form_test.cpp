@@ -348,4 +348,26 @@ TEST_F(ErledigungFenster, AnotherFindingsCompletionChangedHereStaysItsOwn) {
     EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO041 FROM VAKO020 WHERE LfdNr=101").toInt(), 0);
 }
 
+// A change of a stored completion given up by "Abbruch": the fields show the stored completion again, so
+// a following "Ändern" starts from what is stored.
+TEST_F(ErledigungFenster, AbbruchShowsTheStoredCompletionAgain) {
+    core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 101},
+                                           {"Meld_Dat", QDate::currentDate()}, {"Erl_Dat", QDate::currentDate()},
+                                           {"ErstDat", QDateTime::currentDateTime()}, {"Fehlerklasse", 1}, {"Bemerkung", "Kette neu"},
+                                           {"Meld_Name", "Huber"}, {"Erl_Name", "Huber"}});
+    findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
+    f.show();
+    ASSERT_EQ(f.modus(), 'B');
+    auto* bemerkung = kind<QPlainTextEdit>(f, "MemoBemerkung");
+    kind<QPushButton>(f, "wwDBNav1Edit")->click();
+    ASSERT_EQ(f.modus(), 'E');
+    testsupport::tippe(bemerkung, "Doch nicht: ");
+    boxes.answerNext(platform::MsgAnswer::Yes);   // discard
+    kind<QPushButton>(f, "wwDBNav1Cancel")->click();
+    EXPECT_EQ(f.modus(), 'B');
+    EXPECT_EQ(bemerkung->toPlainText(), "Kette neu");
+    EXPECT_EQ(kind<QLineEdit>(f, "EdErlName")->text(), "Huber");
+    EXPECT_TRUE(kind<QAbstractButton>(f, "RGKlasse_1")->isChecked());
+}
+
 } // namespace
