@@ -821,6 +821,12 @@ void TFrm_Objekt_Befund_Stamm::abbrechen() {
     b_modified_33 = b_modified_34_b = b_modified_34_e = false;
     if (!EdSuche->text().isEmpty()) EdSuche->clear();
     setzStatus(bereich(), QLatin1Char('B'));
+    // the fields show what is stored again, so a following "Ändern" starts from it
+    zeigeKlasse();
+    befundGewaehlt();
+    const QSignalBlocker still(MEmpfehlung);
+    const db::Row* e = aktEmpfehlung();
+    MEmpfehlung->setPlainText(e ? e->str(QStringLiteral("Langtext")) : QString());
 }
 
 void TFrm_Objekt_Befund_Stamm::loeschen() {

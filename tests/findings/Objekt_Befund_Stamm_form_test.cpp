@@ -352,4 +352,31 @@ TEST_F(StammFenster, AFindingSavedOutsideTheInspectorFilterIsShownAndChangedNext
     EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO034 WHERE LfdNr=5").toString(), "Kette");
 }
 
+// A change given up by "Abbruch" (a class name, a finding): the fields show what is stored again, so a
+// following "Ändern" and "Speichern" cannot store the text given up.
+TEST_F(StammFenster, AbbruchShowsTheStoredTextAgain) {
+    struct Fall {
+        TFrm_Objekt_Befund_Stamm::Seite seite;
+        const char *feld, *gespeichert, *sql;
+    };
+    for (const Fall& fall : {Fall{TFrm_Objekt_Befund_Stamm::Beschreibung, "EdKlasse", "Schaukel", "SELECT Klasse FROM VAKO033 WHERE LfdNr=10"},
+                             Fall{TFrm_Objekt_Befund_Stamm::Befunde, "EdKurztext", "Kette", "SELECT Kurztext FROM VAKO034 WHERE LfdNr=5"}}) {
+        SCOPED_TRACE(fall.feld);
+        TFrm_Objekt_Befund_Stamm f(dm());
+        f.show();
+        kind<QListWidget>(f, "DBCtrlGrid1")->setCurrentRow(0);   // Schaukel
+        kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(fall.seite);
+        auto* feld = kind<QLineEdit>(f, fall.feld);
+        ASSERT_EQ(feld->text(), fall.gespeichert);
+        knopf(f, "wwDBNav1Edit")->click();
+        testsupport::tippe(feld, " weg");
+        knopf(f, "wwDBNav1Cancel")->click();
+        EXPECT_EQ(feld->text(), fall.gespeichert);
+        knopf(f, "wwDBNav1Edit")->click();
+        knopf(f, "wwDBNav1Post")->click();
+        EXPECT_EQ(conn().scalar(fall.sql).toString(), fall.gespeichert);
+        msgs_.clear();
+    }
+}
+
 } // namespace
