@@ -395,9 +395,8 @@ void TFrm_Material_Stamm::speichern() {
 void TFrm_Material_Stamm::abbrechen() {
     b_ok_neu = b_modified_33 = false;
     if (!EdSuche->text().isEmpty()) EdSuche->clear();
-    for (QLineEdit* e : {EdObjektKlasse, EdKurzText}) e->clear();
-    MLangtext->clear();
-    lblanzverwendung->clear();
+    // the fields show the stored class again: a following "Ändern" must not start from empty texts
+    VersorgBS_Klasse();
     if (PageControl1->currentIndex() == Beschreibung) SetzStatus(QLatin1Char('B'));
     else
         for (QWidget* w : {static_cast<QWidget*>(EdObjektKlasse), static_cast<QWidget*>(EdKurzText), static_cast<QWidget*>(MLangtext)})

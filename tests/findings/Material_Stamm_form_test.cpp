@@ -240,4 +240,27 @@ TEST_F(MaterialFenster, TheSearchBelowAMainClassKeepsThatMainClass) {
     EXPECT_EQ(kind<QLineEdit>(f, "EdObjektKlasse")->text(), "Holz") << "back on the main class, the sub-class search gone";
 }
 
+// A change given up by "Abbruch": the fields show the stored class again, so a following rename keeps its
+// short and long texts.
+TEST_F(MaterialFenster, AbbruchShowsTheStoredClassAgain) {
+    conn().execute("UPDATE VAKO058 SET Kurztext='Nadelholz', Langtext='druckimprägniert' WHERE LfdNr=10");
+    TFrm_Material_Stamm f(dm());
+    f.show();
+    kind<QListWidget>(f, "DBCtrlGrid1")->setCurrentRow(1);   // Holz
+    auto* kurz = kind<QLineEdit>(f, "EdKurzText");
+    ASSERT_EQ(kurz->text(), "Nadelholz");
+    klick(f, "wwDBNav1Edit");
+    bearbeite(kurz, "weich");
+    klick(f, "wwDBNav1Cancel");
+    EXPECT_EQ(kind<QLineEdit>(f, "EdObjektKlasse")->text(), "Holz");
+    EXPECT_EQ(kurz->text(), "Nadelholz");
+    klick(f, "wwDBNav1Edit");
+    bearbeite(kind<QLineEdit>(f, "EdObjektKlasse"), "Holz (Lärche, Eiche)");
+    klick(f, "wwDBNav1Post");
+    const db::Row r = *conn().first("SELECT * FROM VAKO058 WHERE LfdNr=10");
+    EXPECT_EQ(r.str("Bezeichnung"), "Holz (Lärche, Eiche)") << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(r.str("Kurztext"), "Nadelholz");
+    EXPECT_EQ(r.str("Langtext"), "druckimprägniert");
+}
+
 } // namespace
