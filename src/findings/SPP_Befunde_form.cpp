@@ -997,6 +997,7 @@ void TFrm_SPP_Befunde::entferntGeklickt(bool an) {
     wwDBEd_BKText->setPalette(p);
     if (!an) {
         MessageService::warning(QStringLiteral("HINWEIS:\r\n\r\nDer Status ENTFERNT für das Objekt kann\r\nNUR in der Objektverwaltung zurückgesetzt werden."));
+        CBEntfernt->setChecked(true);   // so the tick goes on showing the removal
         return;
     }
     if (!MessageService::confirmDestructive(QStringLiteral("ACHTUNG:\r\n\r\nWollen Sie das aktuelle Objekt\r\n-> ") + k_.objName +

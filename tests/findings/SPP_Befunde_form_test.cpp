@@ -579,4 +579,18 @@ TEST_F(BefundEditor, OnlyASavedLockLocksTheObjectOnClosing) {
     }
 }
 
+// The removal of an object cannot be taken back here: unticking "entfernt" says so, and the tick stays.
+TEST_F(BefundEditor, UntickingRemovedSaysWhereAndKeepsTheTick) {
+    conn().execute("UPDATE VAKO010 SET EntferntDat=? WHERE LfdNr=11", {QDateTime(QDate::currentDate().addDays(-3), QTime(0, 0))});
+    TFrm_SPP_Befunde f(dm(), kontext());
+    f.show();
+    auto* entfernt = kind<QCheckBox>(f, "CBEntfernt");
+    ASSERT_TRUE(entfernt->isChecked());
+    kind<QPushButton>(f, "wwNav_Edit")->click();
+    msgs_.clear();
+    entfernt->click();
+    EXPECT_TRUE(msgs_.contains("NUR in der Objektverwaltung zurückgesetzt werden."));
+    EXPECT_TRUE(entfernt->isChecked());
+}
+
 } // namespace
