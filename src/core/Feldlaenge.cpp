@@ -65,6 +65,8 @@ constexpr Beschriftung kBeschriftungen[] = {
     {"VAKO015", "Betrag", "Betrag"}, {"VAKO015", "Kostenstelle", "Kostenstelle"}, {"VAKO015", "DebKredName", "Kreditor"},
     {"VAKO015", "AbschrDauer", "Abschreibungsdauer [Jahre]"}, {"VAKO015", "LebensDauer", "Lebenssdauer [Jahre]"},
     {"VAKO015", "HHJahr", "vom Belegdatum abweichendes Haushaltsjahr"},
+    // the object catalogue
+    {"VAKO030", "ObjektKlasse", "Objektklasse"},
     {"VAKO016", "PFlaeche", "Platzfläche"}, {"VAKO016", "SchildInhalt", "Schild/Inhalt"}, {"VAKO016", "Bemerkung", "Bemerkung"},
     {"VAKO017", "PruefLfdNr", "Art-Nr"}, {"VAKO017", "PruefArtKZ", "Kennung"}, {"VAKO017", "PruefArt", "Prüfart"},
     {"VAKO017", "PruefAbstand", "Abstand"}, {"VAKO017", "Einheit", "Einheit"}, {"VAKO017", "Bemerkung", "Bemerkung"},

@@ -98,10 +98,7 @@ TFrm_Akt_Pruefung::TFrm_Akt_Pruefung(core::TDataModule01& dm, QWidget* AOwner) :
     Btn_Start_Prf->setText(v_.startText);
     if (!v_.warnung.isEmpty()) MessageService::warning(v_.warnung);
 
-    connect(BtnCancelAnf, &QPushButton::clicked, this, [this] {
-        aktAbbrechen(dm_);
-        reject();
-    });
+    connect(BtnCancelAnf, &QPushButton::clicked, this, &TFrm_Akt_Pruefung::reject);
     connect(Btn_Start_Prf, &QPushButton::clicked, this, [this] { starten(); });
 }
 
@@ -111,6 +108,11 @@ void TFrm_Akt_Pruefung::registerWindow() {
         const int code = f.exec();
         return core::WindowResult{code, {{QStringLiteral("b_neu"), f.b_neu}, {QStringLiteral("b_leeren"), f.b_leeren}}};
     });
+}
+
+void TFrm_Akt_Pruefung::reject() {
+    aktAbbrechen(dm_);
+    QDialog::reject();
 }
 
 void TFrm_Akt_Pruefung::starten() {

@@ -23,6 +23,10 @@ public:
     bool b_neu = false;
     bool b_leeren = false;
 
+protected:
+    // Escape and the close box give the start up as "Abbrechen" does.
+    void reject() override;
+
 private:
     void starten();
 

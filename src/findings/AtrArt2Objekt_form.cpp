@@ -208,8 +208,6 @@ void TFrm_AtrArt2Objekt::artGewaehlt(int index) {
 }
 
 void TFrm_AtrArt2Objekt::klassenWaehlen() {
-    lblObjektKlasse->clear();
-    SGOKlassen.clear();
     dm_.paths.VuString5.clear();
     dm_.paths.VuString6.clear();
     dm_.paths.VuString7.clear();
@@ -217,7 +215,10 @@ void TFrm_AtrArt2Objekt::klassenWaehlen() {
     const core::WindowResult w = core::WindowRegistry::open(
         this, dm_, core::WindowCall{kOKlasseAuswahlWindow, QStringLiteral("Objekt-Klassen"), {"u_klfdnr", "u_mitli"}, {0, true}});
     const int nr = w.field(QStringLiteral("ueb_KlasseLfdnr")).toInt();
+    // a picker left without a choice keeps the classes chosen before
     if (nr > 0) {
+        lblObjektKlasse->clear();
+        SGOKlassen.clear();
         const QString unter = w.field(QStringLiteral("ueb_UKText")).toString();
         const QString name = unter.isEmpty() ? w.field(QStringLiteral("ueb_OKText")).toString() : unter;
         SGOKlassen.append({name, nr});
@@ -232,7 +233,7 @@ void TFrm_AtrArt2Objekt::klassenWaehlen() {
 }
 
 void TFrm_AtrArt2Objekt::baueLinks() {
-    if (SGOKlassen.isEmpty()) return;   // a cancelled choice leaves the trees as they were
+    if (SGOKlassen.isEmpty()) return;   // no class chosen yet
     db::Rows rows;
     try {
         rows = rules_.objekte(klassenNummern(), artLfdNr(), false);

@@ -188,15 +188,19 @@ TFrm_Befunde::TFrm_Befunde(core::TDataModule01& dm, const ArtKontext& k, QWidget
     core::addFeld(d, 0, 0, QStringLiteral("erstellt von"), DBEd_ErstKenn);
     core::addFeld(d, 1, 0, QStringLiteral("geändert von"), DBEd_AendKenn);
     core::addFeld(d, 2, 0, QStringLiteral("gelöscht von"), DBEd_LoeKenn);
-    ed_mname = core::edit(QStringLiteral("ed_mname"), 50);
-    ed_mnname = core::edit(QStringLiteral("ed_mnname"), 50);
-    ed_mtel1 = core::edit(QStringLiteral("ed_mtel1"), 50);
-    ed_mtel2 = core::edit(QStringLiteral("ed_mtel2"), 50);
-    ed_mfax = core::edit(QStringLiteral("ed_mfax"), 50);
-    ed_mmail = core::edit(QStringLiteral("ed_mmail"), 50);
-    ed_mstrasse = core::edit(QStringLiteral("ed_mstrasse"), 50);
-    ed_mplz = core::edit(QStringLiteral("ed_mplz"), 50);
-    ed_mort = core::edit(QStringLiteral("ed_mort"), 50);
+    // each reporter field takes what its column of the reporter table holds
+    const auto melderFeld = [](const char* name, const char* spalte) {
+        return core::spaltenFeld(QStringLiteral("VAKO006"), QString::fromLatin1(spalte), QString::fromLatin1(name));
+    };
+    ed_mname = melderFeld("ed_mname", "Name1");
+    ed_mnname = melderFeld("ed_mnname", "Name2");
+    ed_mtel1 = melderFeld("ed_mtel1", "Telefon1");
+    ed_mtel2 = melderFeld("ed_mtel2", "Mobil");
+    ed_mfax = melderFeld("ed_mfax", "Telefon2");
+    ed_mmail = melderFeld("ed_mmail", "EMail");
+    ed_mstrasse = melderFeld("ed_mstrasse", "Strasse");
+    ed_mplz = melderFeld("ed_mplz", "PLZ");
+    ed_mort = melderFeld("ed_mort", "Ort");
     const QList<std::pair<QString, QLineEdit*>> melder{{QStringLiteral("Name"), ed_mname},      {QStringLiteral("Vorname"), ed_mnname},
                                                        {QStringLiteral("Telefon"), ed_mtel1},    {QStringLiteral("Mobil"), ed_mtel2},
                                                        {QStringLiteral("Fax"), ed_mfax},         {QStringLiteral("EMail"), ed_mmail},
@@ -601,6 +605,8 @@ void TFrm_Befunde::abbruch() {
 
 void TFrm_Befunde::doppelklick() {
     if (k_.vStatus == QLatin1Char('I')) return;
+    // typed input kept by the row change before: neither a take-over nor browsing replaces it
+    if ((v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) && geaendert_) return;
     const db::Row* z = aktuelleZeile();
     if (!z) return;
     const db::Row r = *z;

@@ -139,8 +139,10 @@ void TFrm_Material_Stamm::buildUi() {
     connect(EdSuche, &QLineEdit::textChanged, this, [this] {
         if (b_first || !EdSuche->hasFocus()) return;
         BtnCancel->setEnabled(true);
-        ladeHauptklassen(0);
-        if (akt_ebene == 0) VersorgBS_Klasse();
+        // the search looks through the list shown: below a main class, its sub-classes
+        if (akt_ebene == 1) ladeUnterklassen(0);
+        else ladeHauptklassen(0);
+        VersorgBS_Klasse();
     });
     connect(DBCtrlGrid1, &QListWidget::currentRowChanged, this, [this] {
         if (b_first || akt_ebene != 0 || (!laden_ && !klasseWechseln(DBCtrlGrid1))) return;
@@ -296,7 +298,14 @@ void TFrm_Material_Stamm::seiteGewechselt(int seite) {
     }
 }
 
+void TFrm_Material_Stamm::sucheAufgeben() {
+    // a search belongs to the level it was typed on
+    const QSignalBlocker still(EdSuche);
+    EdSuche->clear();
+}
+
 void TFrm_Material_Stamm::tiefer() {
+    sucheAufgeben();
     const db::Row* h = aktHaupt();
     const QString name = h ? h->str(QStringLiteral("Bezeichnung")) : QString();
     akt_ebene = 1;
@@ -314,6 +323,7 @@ void TFrm_Material_Stamm::tiefer() {
 void TFrm_Material_Stamm::hoeher() {
     const db::Row* h = aktHaupt();
     const int zurueck = h ? h->toInt(QStringLiteral("LfdNr")) : 0;
+    sucheAufgeben();
     akt_ebene = 0;
     LblTitel->setText(QStringLiteral("Material-Klasse"));
     LblArt->setText(QStringLiteral("Material-Klasse"));
@@ -385,9 +395,8 @@ void TFrm_Material_Stamm::speichern() {
 void TFrm_Material_Stamm::abbrechen() {
     b_ok_neu = b_modified_33 = false;
     if (!EdSuche->text().isEmpty()) EdSuche->clear();
-    for (QLineEdit* e : {EdObjektKlasse, EdKurzText}) e->clear();
-    MLangtext->clear();
-    lblanzverwendung->clear();
+    // the fields show the stored class again: a following "Ändern" must not start from empty texts
+    VersorgBS_Klasse();
     if (PageControl1->currentIndex() == Beschreibung) SetzStatus(QLatin1Char('B'));
     else
         for (QWidget* w : {static_cast<QWidget*>(EdObjektKlasse), static_cast<QWidget*>(EdKurzText), static_cast<QWidget*>(MLangtext)})

@@ -41,6 +41,7 @@ private:
     bool klasseWechseln(QListWidget* liste);
     void SetzStatus(QChar status);
     void seiteGewechselt(int seite);
+    void sucheAufgeben();
     void tiefer();
     void hoeher();
     void neu();

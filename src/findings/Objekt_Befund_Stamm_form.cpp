@@ -56,14 +56,20 @@ QTableWidget* tabelle(const QString& name, const QStringList& titel) {
 }
 
 // Fills a table with the rows as the columns show them and stands on the first row.
-void fuelle(QTableWidget* t, const db::Rows& rows, const QList<core::GridColumn>& spalten) {
+// The row numbered `lfdNr` stays current when it is listed again, else the first.
+void fuelle(QTableWidget* t, const db::Rows& rows, const QList<core::GridColumn>& spalten, int lfdNr = 0) {
     const QSignalBlocker b(t);
     t->setRowCount(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r)
+    int aktuell = rows.isEmpty() ? -1 : 0;
+    for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < spalten.size(); ++c)
             t->setItem(r, c, new QTableWidgetItem(core::gridText(rows.at(r).value(spalten.at(c).field), spalten.at(c))));
-    t->setCurrentCell(rows.isEmpty() ? -1 : 0, 0);
+        if (lfdNr > 0 && rows.at(r).toInt(QStringLiteral("LfdNr")) == lfdNr) aktuell = r;
+    }
+    t->setCurrentCell(aktuell, 0);
 }
+
+int lfdNrVon(const db::Row* r) { return r ? r->toInt(QStringLiteral("LfdNr")) : 0; }
 
 const QList<core::GridColumn>& empfehlungSpalten() {
     static const QList<core::GridColumn> s = {{QStringLiteral("Langtext"), QStringLiteral("Empfehlung"), 90},
@@ -153,7 +159,7 @@ void TFrm_Objekt_Befund_Stamm::buildUi() {
     DBLfdNr_K = core::edit(QStringLiteral("DBLfdNr_K"));
     DBLfdNr_K->setToolTip(QStringLiteral("Id des Objektes innerhalb der Kategorie"));
     DbLfdNr_HK = core::edit(QStringLiteral("DbLfdNr_HK"));
-    EdKlasse = core::edit(QStringLiteral("EdKlasse"));
+    EdKlasse = core::spaltenFeld(QStringLiteral("VAKO033"), QStringLiteral("Klasse"), QStringLiteral("EdKlasse"));
     CBStatLi = core::box(QStringLiteral("CBStatLi"), QStringLiteral(" Klasse in Objektübersicht ausgeben"));
     LblStatistik = core::label(QString(), QStringLiteral("LblStatistik"));
     lblanzverwendung = core::label(QString(), QStringLiteral("lblanzverwendung"));
@@ -274,8 +280,10 @@ void TFrm_Objekt_Befund_Stamm::buildUi() {
     connect(EdSuche, &QLineEdit::textChanged, this, [this] {
         if (b_first || !EdSuche->hasFocus()) return;
         BtnCancel->setEnabled(true);
-        ladeHauptklassen(0);
-        if (akt_ebene == 0) zeigeKlasse();
+        // the search looks through the list shown: below a main class, its sub-classes
+        if (akt_ebene == 1) ladeUnterklassen(0);
+        else ladeHauptklassen(0);
+        zeigeKlasse();
     });
     connect(DBCtrlGrid1, &QListWidget::currentRowChanged, this, [this] {
         if (b_first || !klasseWechseln(DBCtrlGrid1)) return;
@@ -312,9 +320,13 @@ void TFrm_Objekt_Befund_Stamm::buildUi() {
         EdWebId->setText(webIdAusEintrag(t, EdWebId->text()));
         if (PageControl1->currentIndex() == Befunde && klasseNr_ > 0) zeigeBefunde();
     });
-    connect(wwDBG_BefundeAkt, &QTableWidget::currentCellChanged, this, [this] { befundGewaehlt(); });
+    connect(wwDBG_BefundeAkt, &QTableWidget::currentCellChanged, this, [this](int, int, int vorher) {
+        if (zeileWechseln(wwDBG_BefundeAkt, vorher)) befundGewaehlt();
+    });
     connect(wwDBG_BefundeAkt, &QTableWidget::cellClicked, this, [this] { befundGewaehlt(); });
-    connect(wwDBG_Empfehlung, &QTableWidget::currentCellChanged, this, [this] {
+    connect(wwDBG_Empfehlung, &QTableWidget::currentCellChanged, this, [this](int, int, int vorher) {
+        if (!zeileWechseln(wwDBG_Empfehlung, vorher)) return;
+        const QSignalBlocker still(MEmpfehlung);
         if (const db::Row* e = aktEmpfehlung()) MEmpfehlung->setPlainText(e->str(QStringLiteral("Langtext")));
     });
     connect(EdKlasse, &QLineEdit::textEdited, this, [this] { b_modified_33 = true; });
@@ -530,6 +542,7 @@ void TFrm_Objekt_Befund_Stamm::zeigeKlasse() {
 }
 
 void TFrm_Objekt_Befund_Stamm::zeigeBefunde() {
+    const int bisher = lfdNrVon(aktBefund());   // the finding shown (or being typed) stays current
     PageControl1->setTabVisible(Empfehlung, false);
     const bool unter = akt_ebene == 1;
     LblUKCap->setVisible(unter);
@@ -546,7 +559,7 @@ void TFrm_Objekt_Befund_Stamm::zeigeBefunde() {
         befunde_ = stamm_.befunde(akt_gruppe, EdWebId->text());
         PUnten->hide();
     }
-    fuelle(wwDBG_BefundeAkt, befunde_, ObjektBefundStamm::befundSpalten());
+    fuelle(wwDBG_BefundeAkt, befunde_, ObjektBefundStamm::befundSpalten(), bisher);
     PageControl1->setTabVisible(Empfehlung, !befunde_.isEmpty());
     befundGewaehlt();
 }
@@ -567,12 +580,16 @@ void TFrm_Objekt_Befund_Stamm::zeigeEmpfehlungen() {
     LblEUK->setText(akt_ebene == 1 && aktUnter() ? aktUnter()->str(QStringLiteral("Klasse")) : QString());
     const db::Row* b = aktBefund();
     LblEBefund->setText(QStringLiteral("Befund: ") + (b ? b->str(QStringLiteral("Kurztext")) : QString()));
+    const int bisher = lfdNrVon(aktEmpfehlung());
     empfehlungen_ = b ? stamm_.empfehlungen(b->toInt(QStringLiteral("LfdNr"))) : db::Rows{};
-    fuelle(wwDBG_Empfehlung, empfehlungen_, empfehlungSpalten());
-    const QSignalBlocker s(MEmpfehlung);
-    MEmpfehlung->setPlainText(empfehlungen_.isEmpty() ? QString() : empfehlungen_.at(0).str(QStringLiteral("Langtext")));
-    core::nurLesen(MEmpfehlung, true);
+    fuelle(wwDBG_Empfehlung, empfehlungen_, empfehlungSpalten(), bisher);
     MEmpfehlung->setFocus();
+    // a recommendation being typed stays as typed
+    if (b_modified_34_e) return;
+    const QSignalBlocker s(MEmpfehlung);
+    const db::Row* e = aktEmpfehlung();
+    MEmpfehlung->setPlainText(e ? e->str(QStringLiteral("Langtext")) : QString());
+    if (v_status == QLatin1Char('B')) core::nurLesen(MEmpfehlung, true);
 }
 
 void TFrm_Objekt_Befund_Stamm::zeigeDokumente() {
@@ -622,7 +639,14 @@ void TFrm_Objekt_Befund_Stamm::setzStatus(Bereich b, QChar status) {
     if (status == QLatin1Char('I')) CBStatLi->setChecked(true);
 }
 
+void TFrm_Objekt_Befund_Stamm::sucheAufgeben() {
+    // a search belongs to the level it was typed on
+    const QSignalBlocker still(EdSuche);
+    EdSuche->clear();
+}
+
 void TFrm_Objekt_Befund_Stamm::tiefer() {
+    sucheAufgeben();
     const db::Row* h = aktHaupt();
     if (!h) {
         DBCtrlGrid2->clear();
@@ -645,6 +669,7 @@ void TFrm_Objekt_Befund_Stamm::tiefer() {
 
 void TFrm_Objekt_Befund_Stamm::hoeher() {
     akt_ebene = 0;
+    sucheAufgeben();
     const int auf = hauptNr_;
     ladeHauptklassen(auf);   // the panel's sub-class count afresh
     LblTitel->setText(QStringLiteral("Objekt-Klasse"));
@@ -732,7 +757,9 @@ void TFrm_Objekt_Befund_Stamm::speichern() {
     if (b == EmpfehlungB) b_modified_34_e = false;
     setzStatus(b, QLatin1Char('B'));
     if (b == KlasseB) {
-        // the list shows the saved class, with its new name or as the new entry
+        // the list shows the saved class, with its new name or as the new entry; a search that may hide it
+        // (or its main class) gives way
+        sucheAufgeben();
         if (akt_ebene == 1) {
             ladeHauptklassen(hauptNr_);   // its panel counts the new sub-class
             ladeUnterklassen(int(r.key));
@@ -744,6 +771,16 @@ void TFrm_Objekt_Befund_Stamm::speichern() {
     if (b == BefundB) {
         const int nr = int(r.key);
         zeigeBefunde();
+        const auto gelistet = [this, nr] {
+            for (const db::Row& z : befunde_)
+                if (z.toInt(QStringLiteral("LfdNr")) == nr) return true;
+            return false;
+        };
+        // an inspector filter that hides the saved finding gives way, so the finding shown is the one saved
+        if (!gelistet() && !EdWebId->text().isEmpty()) {
+            EdWebId->clear();
+            zeigeBefunde();
+        }
         for (int i = 0; i < befunde_.size(); ++i)
             if (befunde_.at(i).toInt(QStringLiteral("LfdNr")) == nr) wwDBG_BefundeAkt->setCurrentCell(i, 0);
     }
@@ -762,10 +799,34 @@ bool TFrm_Objekt_Befund_Stamm::klasseWechseln(QListWidget* liste) {
     return true;
 }
 
+// Another finding or recommendation row replaces the one being typed into only when the user gives the
+// input up; otherwise the list goes back to the row the input belongs to.
+bool TFrm_Objekt_Befund_Stamm::zeileWechseln(QTableWidget* liste, int vorher) {
+    if (v_status == QLatin1Char('B')) return true;
+    if ((b_modified_33 || b_modified_34_b || b_modified_34_e) && !MessageService::confirmDestructive(kVerwerfenFrage)) {
+        const auto zurueck = [liste, vorher] {
+            const QSignalBlocker b(liste);
+            liste->setCurrentCell(vorher, 0);
+        };
+        zurueck();
+        // a mouse press selects its row after announcing it; put the selection back once more then
+        QTimer::singleShot(0, this, zurueck);
+        return false;
+    }
+    abbrechen();
+    return true;
+}
+
 void TFrm_Objekt_Befund_Stamm::abbrechen() {
     b_modified_33 = b_modified_34_b = b_modified_34_e = false;
     if (!EdSuche->text().isEmpty()) EdSuche->clear();
     setzStatus(bereich(), QLatin1Char('B'));
+    // the fields show what is stored again, so a following "Ändern" starts from it
+    zeigeKlasse();
+    befundGewaehlt();
+    const QSignalBlocker still(MEmpfehlung);
+    const db::Row* e = aktEmpfehlung();
+    MEmpfehlung->setPlainText(e ? e->str(QStringLiteral("Langtext")) : QString());
 }
 
 void TFrm_Objekt_Befund_Stamm::loeschen() {

@@ -52,6 +52,7 @@ private:
     void zeigeVerwendung();
     void seiteGewechselt(int seite);
     void setzStatus(Bereich b, QChar status);
+    void sucheAufgeben();
     void tiefer();
     void hoeher();
     void neu();
@@ -59,6 +60,7 @@ private:
     void speichern();
     void abbrechen();
     bool klasseWechseln(QListWidget* liste);
+    bool zeileWechseln(QTableWidget* liste, int vorher);
     void loeschen();
     void karteikarte();
     void dokumentenVerwaltung(bool mitKunde);

@@ -104,16 +104,16 @@ void schreibeObjekt(core::TDataModule01& dm, int objekt, int klasse, const ErlEi
     schreibe(dm.db(), sql.arg(t), b, fehler010(QStringLiteral("Objekt"), objekt));
 }
 
-core::Record erlSatz(core::TDataModule01& dm, const ErlKontext& k, const ErlEingabe& e, int aufgabe) {
+core::Record erlSatz(core::TDataModule01& dm, const ErlKontext& k, const ErlEingabe& e, int aufgabe, int befund) {
     core::Record r;
     r.set(QStringLiteral("TreeTitle"),
           (k.objName.isEmpty() ? QStringLiteral("Platz: ") + k.sppName : k.objName).left(32));
     r.set(QStringLiteral("ObjektArt"), k.objektArt);
     r.set(QStringLiteral("LfdNr_VAKO001"), dm.GlLfdNr001);
     r.set(QStringLiteral("LfdNr_VAKO010"), k.objekt);
-    r.set(QStringLiteral("LfdNr_VAKO020"), k.befund);
+    r.set(QStringLiteral("LfdNr_VAKO020"), befund);
     r.set(QStringLiteral("LfdNr_VAKO040"), aufgabe);
-    if (k.befund > 0) r.set(QStringLiteral("PAtrNrS"), k.atrNrS);
+    if (befund > 0) r.set(QStringLiteral("PAtrNrS"), k.atrNrS);
     if (aufgabe > 0) r.set(QStringLiteral("AAtrNrS"), k.atrNrS);
     r.set(QStringLiteral("Meld_Dat"), datumOderNull(e.meldDat));
     r.set(QStringLiteral("Erl_Dat"), datumOderNull(e.erlDat));
@@ -136,6 +136,15 @@ int aufgabeDerErledigung(core::TDataModule01& dm, const ErlKontext& k, int lfdnr
     if (k.aufgabe > 0 || lfdnr041 <= 0) return k.aufgabe;
     const auto s = erledigungSatz(dm, lfdnr041);
     return s ? s->toInt(QStringLiteral("LfdNr_VAKO040")) : 0;
+}
+
+// The completion's finding: a changed record keeps its own (it may be another finding's, picked from the
+// object's tasks); a new one, or one without a finding, takes the finding the window was opened for.
+int befundDerErledigung(core::TDataModule01& dm, const ErlKontext& k, int lfdnr041) {
+    if (lfdnr041 <= 0) return k.befund;
+    const auto s = erledigungSatz(dm, lfdnr041);
+    const int eigener = s ? s->toInt(QStringLiteral("LfdNr_VAKO020")) : 0;
+    return eigener > 0 ? eigener : k.befund;
 }
 
 QString messText(const QString& bemerkung) {
@@ -301,6 +310,7 @@ ErlErgebnis Speichern_Meldung(core::TDataModule01& dm, const ErlKontext& k, cons
             // the object is re-rated below once its last task is done: its playground is taken first
             core::sperreZumBewerten(c, tab(dm, QStringLiteral("VAKO010")), {k.platz > 0 ? k.platz : k.objekt});
             const int aufgabe = aufgabeDerErledigung(dm, k, lfdnr041);
+            const int befund = befundDerErledigung(dm, k, lfdnr041);
             // findings of the task: its link rows of this object
             QList<int> befunde;
             if (aufgabe > 0) {
@@ -310,9 +320,9 @@ ErlErgebnis Speichern_Meldung(core::TDataModule01& dm, const ErlKontext& k, cons
                 if (links.size() > 1)
                     for (const db::Row& l : links) befunde << l.toInt(QStringLiteral("LfdNr_VAKO020"));
             }
-            if (befunde.isEmpty()) befunde << k.befund;
+            if (befunde.isEmpty()) befunde << befund;
 
-            core::Record rec = erlSatz(dm, k, ein, aufgabe);
+            core::Record rec = erlSatz(dm, k, ein, aufgabe, befund);
             if (lfdnr041 > 0) rec.set(QStringLiteral("LfdNr"), lfdnr041);
             const core::WriteResult post =
                 core::postRow(dm, tab(dm, QStringLiteral("VAKO041")), rec, lfdnr041 > 0 ? core::PostMode::Edit : core::PostMode::Insert);
@@ -332,7 +342,7 @@ ErlErgebnis Speichern_Meldung(core::TDataModule01& dm, const ErlKontext& k, cons
                           ampelGruppe(out.klasse), jetzt, aufgabe},
                          kFehler040);
             // counted after the task update, so completing the last open task recomputes
-            if (ohneErgebnis(dm, k.objekt, k.befund) == 0) {
+            if (ohneErgebnis(dm, k.objekt, befund) == 0) {
                 out.objektKlasse = core::SQL_MaxFK_020(dm, QStringLiteral("VAKO020"), core::MinMax::Max, 7, k.objekt, {},
                                                        core::Fehlerklasse_Ab(jetzt.date()));
                 schreibeObjekt(dm, k.objekt, out.objektKlasse, ein, jetzt);

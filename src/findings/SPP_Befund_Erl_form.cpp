@@ -5,6 +5,7 @@
 #include "core/KundenDaten.h"
 #include "core/DataModule.h"
 #include "core/Fehlerklassen.h"
+#include "core/Feldlaenge.h"
 #include "core/DatumFeld_form.h"
 #include "core/FormBits_form.h"
 #include "core/Grid.h"
@@ -143,6 +144,7 @@ TFrm_SPP_Befund_Erl::TFrm_SPP_Befund_Erl(core::TDataModule01& dm, const ErlKonte
     v->addWidget(PageControl1, 3);
     v->addWidget(baueNavigator());
     PKosten->hide();
+    kostenModus(QLatin1Char('B'));   // a cost entry starts with its "Neu"
     setzeModus(QLatin1Char('B'));
 }
 
@@ -320,6 +322,13 @@ QWidget* TFrm_SPP_Befund_Erl::baueMeldung() {
     connect(MemoBemerkung, &QPlainTextEdit::textChanged, this, [this] {
         if (!laden_) b_modified = true;
     });
+    // every field of the record counts as input, not only the measure text
+    const auto getippt = [this] {
+        if (!laden_ && modus_ != QLatin1Char('B')) b_modified = true;
+    };
+    for (QLineEdit* e : {EdMeldName, EdErlName, ME_ZeitVon, ME_ZeitBis, ME_ZeitNetto}) connect(e, &QLineEdit::textChanged, this, getippt);
+    DTP_MeldDat->geaendert = getippt;
+    DTP_ErlDat->geaendert = getippt;
 
     // reporter picker: the staff list below the button
     DBGridMA = tabelle("DBGridMA");
@@ -412,6 +421,7 @@ QWidget* TFrm_SPP_Befund_Erl::baueKosten() {
     CBKostenArt_E->setEditable(true);
     CBKostenArt_E->addItems(kostenArtenErl());
     CBKostenArt_E->setCurrentIndex(-1);
+    CBKostenArt_E->lineEdit()->setMaxLength(core::feldBreite(QStringLiteral("VAKO015"), QStringLiteral("KostenArt")));
     DTP_BelegDat = new core::DatumFeld(QStringLiteral("DTP_BelegDat"));
     EdBelegNr = core::spaltenFeld(QStringLiteral("VAKO015"), QStringLiteral("BelegNr"), QStringLiteral("EdBelegNr"));
     EdKostenStelle = core::spaltenFeld(QStringLiteral("VAKO015"), QStringLiteral("Kostenstelle"), QStringLiteral("EdKostenStelle"));
@@ -461,7 +471,7 @@ QWidget* TFrm_SPP_Befund_Erl::baueKosten() {
     connect(BtnKSchliessen, &QPushButton::clicked, this, [this] {
         if (kostenVerwerfen()) PKosten->hide();
     });
-    connect(BtnKreditor, &QPushButton::clicked, this, [this] { ausfuehrenderSuchen(); });
+    connect(BtnKreditor, &QPushButton::clicked, this, [this] { kreditorSuchen(); });
     return seite;
 }
 
@@ -706,6 +716,7 @@ void TFrm_SPP_Befund_Erl::klasseGewaehlt(int) { b_modified = true; }
 
 void TFrm_SPP_Befund_Erl::zustandGetickt(bool entfernt, bool an) {
     (entfernt ? b_entfernt : b_gesperrt) = an;
+    b_modified = true;
     if (!an) return;
     const QString text = entfernt ? kEntferntText : kGesperrtText;
     const QString alt = MemoBemerkung->toPlainText();
@@ -796,8 +807,12 @@ void TFrm_SPP_Befund_Erl::abbrechen() {
     if (b_modified && !MessageService::confirmDestructive(kVerwerfenAbbruch)) return;
     b_modified = false;
     if (k_.aufgabe <= 0) leseAufgaben(true);
+    const int geaendert = modus_ == QLatin1Char('E') && satz_ ? satz_->toInt(QStringLiteral("LfdNr")) : 0;
     leereFelder();
     setzeModus(QLatin1Char('B'));
+    // a change given up shows the stored record again, so "Ändern" starts from it
+    for (int i = 0; geaendert > 0 && i < erledigungen_.size(); ++i)
+        if (erledigungen_.at(i).toInt(QStringLiteral("LfdNr")) == geaendert) zeigeErledigung(i);
 }
 
 void TFrm_SPP_Befund_Erl::ende() {
@@ -829,6 +844,15 @@ void TFrm_SPP_Befund_Erl::ausfuehrenderSuchen() {
     dm_.GlKdNr.clear();
     const core::KundIdentErg e = core::pickContact(this, dm_, QLatin1Char('U'), QLatin1Char('A'), false, QStringLiteral("0"));
     if (e.Erg_LfdNr > 0) EdErlName->setText(core::verbunden({e.Erg_Name1, e.Erg_name2}, QStringLiteral(" ")));
+}
+
+// the cost's creditor, not the completion's executor
+void TFrm_SPP_Befund_Erl::kreditorSuchen() {
+    dm_.GlKdNr.clear();
+    const core::KundIdentErg e = core::pickContact(this, dm_, QLatin1Char('U'), QLatin1Char('A'), false, QStringLiteral("0"));
+    if (e.Erg_LfdNr <= 0) return;
+    EdKreditor->setText(core::verbunden({e.Erg_Name1, e.Erg_name2}, QStringLiteral(" ")));
+    k_modified = true;
 }
 
 void TFrm_SPP_Befund_Erl::bisVerlassen() {
@@ -954,8 +978,8 @@ void TFrm_SPP_Befund_Erl::kostenModus(QChar m) {
     BtnKSpeichern->setEnabled(neu);
     BtnKVerwerfen->setEnabled(neu);
     for (QWidget* w : {static_cast<QWidget*>(CBKostenArt_E), static_cast<QWidget*>(DTP_BelegDat), static_cast<QWidget*>(EdBelegNr),
-                       static_cast<QWidget*>(EdKostenStelle), static_cast<QWidget*>(EdKreditor), static_cast<QWidget*>(EdVorgang),
-                       static_cast<QWidget*>(EdBetrag)})
+                       static_cast<QWidget*>(EdKostenStelle), static_cast<QWidget*>(EdKreditor), static_cast<QWidget*>(BtnKreditor),
+                       static_cast<QWidget*>(EdVorgang), static_cast<QWidget*>(EdBetrag)})
         w->setEnabled(neu);
     k_modified = false;
 }
@@ -997,13 +1021,15 @@ void TFrm_SPP_Befund_Erl::kostenSpeichern() {
         w->setStyleSheet(p.felder.contains(feld) ? QStringLiteral("background-color: #FFFF00;") : QString());
     if (!p.ok()) return MessageService::warning(p.meldung());
     const core::WriteResult w = Schreib_KostenSatz(dm_, k_, e);
-    if (w.ok()) {
-        k_modified = false;
-        kostenModus(QLatin1Char('B'));
-        MessageService::information(kKostenGespeichert);
-    } else {
-        MessageService::error(QStringLiteral("Fehler <Wr_051_1>:\r\n\r\nFehler beim Schreiben Kostensatz!"));
+    if (!w.ok()) {
+        // the entry stays on its panel, typed, to be corrected or saved again
+        if (w.isRefused()) MessageService::warning(w.message);
+        else MessageService::error(QStringLiteral("Fehler <Wr_051_1>:\r\n\r\nFehler beim Schreiben Kostensatz!"));
+        return;
     }
+    k_modified = false;
+    kostenModus(QLatin1Char('B'));
+    MessageService::information(kKostenGespeichert);
     PKosten->hide();
 }
 

@@ -69,6 +69,7 @@ private:
 
     void mitarbeiterListe();
     void ausfuehrenderSuchen();
+    void kreditorSuchen();
     void bisVerlassen();
     void bildImport(bool kamera);
     void bildLoeschen();

@@ -328,12 +328,14 @@ QWidget* TFrm_SPP_Befunde::baueDetailSeite() {
     ImgObj->setFixedSize(220, 165);
     g->addWidget(ImgObj, 0, 3, 4, 1);
     g->addWidget(core::label(QStringLiteral("Kontaktdaten zur Meldung")), 5, 0, 1, 2);
-    const QList<std::pair<const char*, const char*>> felder{{"ed_mname", "Name"},       {"ed_mnname", "Vorname"}, {"ed_mtel1", "Telefon"},
-                                                           {"ed_mtel2", "Mobil"},      {"ed_mfax", "Fax"},       {"ed_mmail", "EMail"},
-                                                           {"ed_mstrasse", "Strasse"}, {"ed_mplz", "PLZ/Ort"},   {"ed_mort", ""}};
+    // each field takes what its column of the reporter table holds
+    const QList<std::tuple<const char*, const char*, const char*>> felder{
+        {"ed_mname", "Name", "Name1"},          {"ed_mnname", "Vorname", "Name2"}, {"ed_mtel1", "Telefon", "Telefon1"},
+        {"ed_mtel2", "Mobil", "Mobil"},         {"ed_mfax", "Fax", "Telefon2"},    {"ed_mmail", "EMail", "EMail"},
+        {"ed_mstrasse", "Strasse", "Strasse"}, {"ed_mplz", "PLZ/Ort", "PLZ"},     {"ed_mort", "", "Ort"}};
     int zeile = 6;
-    for (const auto& [name, titel] : felder) {
-        auto* e = core::edit(QString::fromLatin1(name), 50);
+    for (const auto& [name, titel, spalte] : felder) {
+        auto* e = core::spaltenFeld(QStringLiteral("VAKO006"), QString::fromLatin1(spalte), QString::fromLatin1(name));
         melder_ << e;
         connect(e, &QLineEdit::textEdited, this, [this] { b_modified = true; });
         if (QString::fromLatin1(name) == QLatin1String("ed_mort")) g->addWidget(e, zeile - 1, 2);
@@ -471,8 +473,9 @@ void TFrm_SPP_Befunde::zeigeBefund(int zeile) {
     lblatrnrs->setText(r.str(QStringLiteral("AtrNrS")));
     const int fk = r.toInt(QStringLiteral("Fehlerklasse")), letzt = r.toInt(QStringLiteral("Letzt_FK"));
     lblfk->setText(klasseText(fk, letzt));
+    // the tick shows this finding's lock; one shown is not one set (b_gesperrt)
+    CBGesperrt->setChecked(fk > 7 && letzt == 8);
     if (fk > 7) {
-        if (letzt == 8) CBGesperrt->setChecked(true);
         if (letzt == 9) CBEntfernt->setChecked(true);
     } else {
         setzeMarker(fk, letzt);
@@ -691,7 +694,16 @@ bool TFrm_SPP_Befunde::speichern() {
         const core::WriteResult w = speichereEmpfehlung(dm_, k_, empfehlung);
         if (w.isRefused()) MessageService::warning(w.message);
         else if (!w.ok()) core::zeigeSchreibFehler(w);
-        if (!w.ok()) return false;
+        if (!w.ok()) {
+            // the finding may be stored by now: its recommendation stays typed and open for another save
+            empfehlung_ = empfehlung;
+            b_modify021 = true;
+            laedt_ = true;
+            MEmpfLtext->setPlainText(empfehlung.lang);
+            laedt_ = false;
+            if (v_stat == QLatin1Char('B')) setzeModus(QLatin1Char('E'));
+            return false;
+        }
         b_Befund = b_aend = true;
         empfehlung_ = empfehlung;
         b_modify021 = false;
@@ -788,7 +800,7 @@ void TFrm_SPP_Befunde::abbruch() {
     if (b_modify021 &&
         !MessageService::confirmDestructive(QStringLiteral("ACHTUNG:\r\n\r\nDie Empfehlung wurde geändert.\r\n\r\nWollen Sie die durchgeführten Eingaben VERWERFEN?")))
         return;
-    b_modify021 = false;
+    empfehlungVerwerfen();
     wwDBEd_BKText->clear();
     setzeModus(QLatin1Char('B'));
     b_modified = false;
@@ -797,8 +809,9 @@ void TFrm_SPP_Befunde::abbruch() {
 
 bool TFrm_SPP_Befunde::eingabeVerlassen() {
     if (!eingabeOffen()) return true;
-    if (MessageService::confirm(kEingabeVerwerfenFrage)) {
-        b_modified = b_modify021 = false;
+    if (MessageService::confirmDestructive(kEingabeVerwerfenFrage)) {
+        b_modified = false;
+        empfehlungVerwerfen();
         return true;
     }
     // the input stays: so does the row it belongs to
@@ -810,6 +823,14 @@ bool TFrm_SPP_Befunde::eingabeOffen() const {
     return (v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) && (b_modified || b_modify021);
 }
 
+void TFrm_SPP_Befunde::eingabeAufgeben() {
+    b_modified = false;
+    empfehlungVerwerfen();
+    setzeModus(QLatin1Char('B'));
+    if (zeile_ >= 0 && zeile_ < model_->rowCount()) zeigeBefund(zeile_);
+    b_gesperrt = false;
+}
+
 bool TFrm_SPP_Befunde::eingabeSichern() {
     if (!eingabeOffen() || !MessageService::confirm(kEingabeSpeichernFrage)) return true;
     // "Ja" saves; a save that fails has said why and keeps the window open
@@ -818,6 +839,8 @@ bool TFrm_SPP_Befunde::eingabeSichern() {
 
 void TFrm_SPP_Befunde::ende() {
     if (!hinweisAufgeben() || !eingabeSichern()) return;
+    // input given up ("Nein"): the classes are recomputed from what is stored
+    if (eingabeOffen()) eingabeAufgeben();
     // closing recomputes the classes (a missing date or class is shown and recomputes nothing)
     const BefundEingabe e = eingabe();
     const SpeichernPruefung p = speichernPruefung(e);
@@ -850,8 +873,8 @@ void TFrm_SPP_Befunde::schliessen() {
 
 void TFrm_SPP_Befunde::doppelklick(int zeile) {
     if (v_stat == QLatin1Char('I') || zeile < 0 || zeile >= model_->rowCount()) return;
-    // the press before it kept the unsaved input of another row
-    if (zeile != zeile_ && eingabeOffen()) return;
+    // the press before it kept the unsaved input (of this row or another): showing the row would overwrite it
+    if (eingabeOffen()) return;
     zeigeBefund(zeile);
     const db::Row r = model_->row(zeile);
     const int fk = r.toInt(QStringLiteral("Fehlerklasse")), letzt = r.toInt(QStringLiteral("Letzt_FK"));
@@ -974,6 +997,7 @@ void TFrm_SPP_Befunde::entferntGeklickt(bool an) {
     wwDBEd_BKText->setPalette(p);
     if (!an) {
         MessageService::warning(QStringLiteral("HINWEIS:\r\n\r\nDer Status ENTFERNT für das Objekt kann\r\nNUR in der Objektverwaltung zurückgesetzt werden."));
+        CBEntfernt->setChecked(true);   // so the tick goes on showing the removal
         return;
     }
     if (!MessageService::confirmDestructive(QStringLiteral("ACHTUNG:\r\n\r\nWollen Sie das aktuelle Objekt\r\n-> ") + k_.objName +
@@ -1008,7 +1032,9 @@ void TFrm_SPP_Befunde::gesperrtGeaendert(bool an) {
     if (!laedt_) wwDBEd_BKText->setText(kGesperrtText);
     p.setColor(QPalette::Text, Qt::red);
     wwDBEd_BKText->setPalette(p);
+    if (laedt_) return;
     b_gesperrt = true;
+    if (v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) b_modified = true;
 }
 
 void TFrm_SPP_Befunde::seiteGewechselt(int) {
@@ -1043,6 +1069,15 @@ void TFrm_SPP_Befunde::seiteGewechselt(int) {
     } else if (s == TSHaupt) {
         leseBilder(true);
     }
+}
+
+void TFrm_SPP_Befunde::empfehlungVerwerfen() {
+    // forgetting which finding it belongs to makes the next finding shown load the stored one
+    empfehlung_ = {};
+    b_modify021 = false;
+    laedt_ = true;
+    MEmpfLtext->clear();
+    laedt_ = false;
 }
 
 void TFrm_SPP_Befunde::empfehlungGetippt() {

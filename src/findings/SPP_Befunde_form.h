@@ -76,6 +76,7 @@ private:
     bool eingabeVerlassen();
     bool eingabeOffen() const;   // typed into the finding or its recommendation in modes 'N' and 'E'
     bool eingabeSichern();
+    void eingabeAufgeben();   // the stored finding shown again, nothing of the input kept
     void schliessen();
     void wiederherstellen();
     void doppelklick(int zeile);
@@ -88,6 +89,7 @@ private:
     void gesperrtGeaendert(bool an);
     void seiteGewechselt(int index);
     void empfehlungGetippt();
+    void empfehlungVerwerfen();   // typed recommendation given up
 
     // pictures
     void leseBilder(bool befundBilder);

@@ -398,6 +398,8 @@ void TFrm_SPP_FehlerMeldung::setzeAmpel(std::optional<int> klasse) {
 
 void TFrm_SPP_FehlerMeldung::doppelklick() {
     if (k_.vStatus == QLatin1Char('I')) return;
+    // typed input kept by the row change before: neither a take-over nor browsing replaces it
+    if (v_stat != QLatin1Char('B') && geaendert_) return;
     const db::Row* z = aktuelleZeile();
     if (!z) return;
     const db::Row r = *z;

@@ -547,8 +547,21 @@ void TFrm_SPP_Objekte_Stamm::speichern() {
     b_modified = b_ok_neu = b_kopie = false;
     kopie_ = {};
     v_status = QLatin1Char('I');
-    abfrage(akt_objLfdNr);
-    if (zeileVon(akt_objLfdNr) < 0) lies(akt_objLfdNr);   // saved on a level the list does not show
+    // a search that may hide the saved row gives way, so the row shown (and changed next) is the saved one
+    if (!EdSuche->text().isEmpty()) {
+        b_hochtief = true;
+        EdSuche->clear();
+        b_hochtief = false;
+    }
+    const int gespeichert = akt_objLfdNr;
+    abfrage(gespeichert);
+    if (akt_objLfdNr != gespeichert) {
+        // saved on a level the list does not show: no row of it stays marked
+        stelleAuf(-1);
+        akt_objLfdNr = gespeichert;
+        akt_gruppe = r.gruppe;
+        lies(gespeichert);
+    }
     setzStatus(QLatin1Char('I'));
 }
 

@@ -61,3 +61,21 @@ TEST_F(AktPruefungForm, StartsOnceThenShowsTheBegunInspection) {
     EXPECT_EQ(koepfe(), 1);
     EXPECT_EQ(dm().GlAktPrfDatum, heute.addDays(-2));
 }
+
+// The window left by "Abbrechen", Escape or the close box: each gives the start up alike, and no inspection
+// date of an earlier start is left behind.
+TEST_F(AktPruefungForm, EveryWayOutGivesTheStartUp) {
+    for (const char* weg : {"Abbrechen", "Escape", "Schliessfeld"}) {
+        SCOPED_TRACE(weg);
+        dm().GlAktPrfDatum = QDate::currentDate().addDays(-5);
+        TFrm_Akt_Pruefung f(dm());
+        f.show();
+        if (QString(weg) == "Abbrechen") kind<QPushButton>(f, "BtnCancelAnf")->click();
+        else if (QString(weg) == "Escape") testsupport::taste(kind<core::DatumFeld>(f, "Ed_PrfDatum"), Qt::Key_Escape);
+        else f.close();
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(f.result(), QDialog::Rejected);
+        EXPECT_EQ(dm().GlAktPrfDatum, kAktOhneDatum);
+    }
+    EXPECT_EQ(koepfe(), 0);
+}

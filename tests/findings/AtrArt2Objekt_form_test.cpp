@@ -150,4 +150,29 @@ TEST_F(ZuordnungFenster, TheKindsIntervalIsOfferedAndAnEmptyListExplainsItself) 
     EXPECT_EQ(kind<QComboBox>(leer, "AUFTRAGSART")->count(), 0);
 }
 
+// The class picker left without a choice: the class chosen before stays, with its objects, and marking
+// them and setting the kind works without a word about a missing class.
+TEST_F(ZuordnungFenster, ACancelledClassChoiceKeepsTheClassBefore) {
+    TFrm_AtrArt2Objekt f(dm());
+    f.show();
+    kind<QPushButton>(f, "BtnKlasse")->click();
+    ASSERT_EQ(kind<QLabel>(f, "lblObjektKlasse")->text(), "Schaukel");
+    core::WindowRegistry::setRecorder([](const core::WindowCall&) { return core::WindowResult{}; });
+    kind<QPushButton>(f, "BtnKlasse")->click();
+    EXPECT_EQ(kind<QLabel>(f, "lblObjektKlasse")->text(), "Schaukel");
+    auto* art = kind<QComboBox>(f, "AUFTRAGSART");
+    art->setCurrentIndex(0);
+    emit art->activated(0);
+    auto* links = kind<QTreeWidget>(f, "OTreeViewQ");
+    ASSERT_EQ(objekte(links).size(), 3);
+    links->selectAll();
+    kind<QLineEdit>(f, "Ed_Abstand")->setText("12");
+    kind<QComboBox>(f, "CB_Einheit")->setCurrentText("Monat");
+    msgs_.clear();
+    kind<QPushButton>(f, "BtnSetzen")->click();
+    EXPECT_FALSE(msgs_.contains("Es ist keine Geräteklasse selektiert!"));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO017 WHERE PruefLfdNr=7").toInt(), 3);
+    EXPECT_EQ(objekte(kind<QTreeWidget>(f, "OTreeViewZ")).size(), 3);
+}
+
 } // namespace

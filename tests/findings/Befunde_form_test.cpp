@@ -187,3 +187,35 @@ TEST_F(BefundeForm, AChangedFindingKeepsItsOwnKind) {
     EXPECT_EQ(r.str("Befund_Art"), "I");
     EXPECT_EQ(conn().scalar("SELECT LetztStatusRK FROM VAKO010 WHERE LfdNr=11"), routineVorher);
 }
+
+// Changes typed into an earlier finding, then a double-click on it (with or without a current inspection
+// that would offer a take-over): the input stays in change mode, and closing still asks to save it.
+TEST_F(BefundeForm, ADoubleClickOnTheRowBeingTypedKeepsTheInput) {
+  for (const char* art : {"", "H"}) {
+    SCOPED_TRACE(art);
+    conn().execute("DELETE FROM VAKO020");
+    dm().GlAktPrfArt = "";
+    const QDateTime gestern(QDate::currentDate().addDays(-1), QTime(9, 0));
+    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
+                                           {"Befund_Art", "H"}, {"Kurztext", "Kette lose"}, {"Fehlerklasse", 4},
+                                           {"Letzt_FK", 4}, {"Prf_Datum", gestern}, {"ErstDat", gestern}});
+    TFrm_Befunde f(dm(), kontext("H"));
+    f.show();
+    dm().GlAktPrfArt = art;
+    auto* grid = kind<QTableView>(f, "wwDBGrid020");
+    kind<QPushButton>(f, "wwNav_Edit")->click();
+    ASSERT_EQ(kind<QLabel>(f, "PVStatus")->text(), "Aend");
+    auto* kurz = kind<QLineEdit>(f, "wwDBEd_BKText");
+    testsupport::tippe(kurz, "Meier ");
+    const QString getippt = kurz->text();
+    msgs_.clear();
+    emit grid->doubleClicked(grid->model()->index(0, 0));
+    EXPECT_FALSE(msgs_.contains("als aktueller Befund übernommen werden?"));
+    EXPECT_EQ(kind<QLabel>(f, "PVStatus")->text(), "Aend");
+    EXPECT_EQ(kurz->text(), getippt);
+    msgs_.answerNext(platform::MsgAnswer::No);
+    f.close();
+    EXPECT_TRUE(msgs_.contains("SPEICHERN?"));
+    EXPECT_FALSE(f.isVisible());
+  }
+}

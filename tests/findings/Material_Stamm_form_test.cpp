@@ -208,4 +208,59 @@ TEST_F(MaterialFenster, ANewClassHiddenByTheSearchIsShownAfterItsSave) {
     EXPECT_TRUE(liste->currentItem()->text().startsWith("Beton"));
 }
 
+// Below a main class the search looks through its sub-classes: a sub-class added then belongs to the main
+// class shown.
+TEST_F(MaterialFenster, TheSearchBelowAMainClassKeepsThatMainClass) {
+    TFrm_Material_Stamm f(dm());
+    f.show();
+    f.activateWindow();
+    testsupport::warteBis([&f] { return f.isActiveWindow(); }, 2000);
+    kind<QListWidget>(f, "DBCtrlGrid1")->setCurrentRow(1);   // Holz
+    klick(f, "wwDBNav1Tiefer");
+    auto* unter = kind<QListWidget>(f, "DBCtrlGrid2");
+    ASSERT_EQ(unter->count(), 2);
+    auto* suche = kind<QLineEdit>(f, "EdSuche");
+    suche->setFocus();
+    testsupport::warteBis([suche] { return suche->hasFocus(); }, 2000);
+    bearbeite(suche, "Lär");
+    EXPECT_EQ(unter->count(), 1) << "the search narrows the sub-classes";
+    bearbeite(suche, "Alu");
+    EXPECT_EQ(unter->count(), 0);
+    klick(f, "wwDBNav1Insert");
+    bearbeite(kind<QLineEdit>(f, "EdObjektKlasse"), "Buche");
+    klick(f, "wwDBNav1Post");
+    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO058 WHERE Bezeichnung='Buche'").toInt(), 10);
+    ASSERT_NE(unter->currentItem(), nullptr);
+    EXPECT_TRUE(unter->currentItem()->text().startsWith("Buche"));
+
+    suche->setFocus();
+    testsupport::warteBis([suche] { return suche->hasFocus(); }, 2000);
+    bearbeite(suche, "Lär");
+    klick(f, "wwDBNav1Hoeher");
+    EXPECT_EQ(kind<QLineEdit>(f, "EdObjektKlasse")->text(), "Holz") << "back on the main class, the sub-class search gone";
+}
+
+// A change given up by "Abbruch": the fields show the stored class again, so a following rename keeps its
+// short and long texts.
+TEST_F(MaterialFenster, AbbruchShowsTheStoredClassAgain) {
+    conn().execute("UPDATE VAKO058 SET Kurztext='Nadelholz', Langtext='druckimprägniert' WHERE LfdNr=10");
+    TFrm_Material_Stamm f(dm());
+    f.show();
+    kind<QListWidget>(f, "DBCtrlGrid1")->setCurrentRow(1);   // Holz
+    auto* kurz = kind<QLineEdit>(f, "EdKurzText");
+    ASSERT_EQ(kurz->text(), "Nadelholz");
+    klick(f, "wwDBNav1Edit");
+    bearbeite(kurz, "weich");
+    klick(f, "wwDBNav1Cancel");
+    EXPECT_EQ(kind<QLineEdit>(f, "EdObjektKlasse")->text(), "Holz");
+    EXPECT_EQ(kurz->text(), "Nadelholz");
+    klick(f, "wwDBNav1Edit");
+    bearbeite(kind<QLineEdit>(f, "EdObjektKlasse"), "Holz (Lärche, Eiche)");
+    klick(f, "wwDBNav1Post");
+    const db::Row r = *conn().first("SELECT * FROM VAKO058 WHERE LfdNr=10");
+    EXPECT_EQ(r.str("Bezeichnung"), "Holz (Lärche, Eiche)") << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(r.str("Kurztext"), "Nadelholz");
+    EXPECT_EQ(r.str("Langtext"), "druckimprägniert");
+}
+
 } // namespace

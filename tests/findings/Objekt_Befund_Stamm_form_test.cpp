@@ -185,4 +185,198 @@ TEST_F(StammFenster, EscapeAsksBeforeTypedInputIsLost) {
     EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO034 WHERE LfdNr=5").toString(), "Kette");
 }
 
+// A class saved while a search is typed that does not match it (a new one, or one renamed): the window shows
+// the saved class, and a following "Ändern" changes that class, not the first one the search leaves.
+TEST_F(StammFenster, AClassSavedOutsideTheSearchIsShownAndChangedNext) {
+    struct Fall {
+        const char* wie;
+        bool neu;
+    };
+    for (const Fall& fall : {Fall{"neu", true}, Fall{"umbenannt", false}}) {
+        SCOPED_TRACE(fall.wie);
+        conn().execute("DELETE FROM VAKO033 WHERE LfdNr>20");
+        conn().execute("UPDATE VAKO033 SET Klasse='Wippe' WHERE LfdNr=20");
+        conn().execute("UPDATE VAKO033 SET Klasse='Schaukel' WHERE LfdNr=10");
+        TFrm_Objekt_Befund_Stamm f(dm());
+        f.show();
+        f.activateWindow();
+        testsupport::warteBis([&f] { return f.isActiveWindow(); }, 2000);
+        auto* haupt = kind<QListWidget>(f, "DBCtrlGrid1");
+        auto* suche = kind<QLineEdit>(f, "EdSuche");
+        suche->setFocus();
+        testsupport::tippe(suche, "e");   // Schaukel and Wippe
+        ASSERT_EQ(haupt->count(), 2);
+        haupt->setCurrentRow(1);   // Wippe
+        auto* klasse = kind<QLineEdit>(f, "EdKlasse");
+        if (fall.neu) {
+            msgs_.answerNext(platform::MsgAnswer::Yes);
+            knopf(f, "wwDBNav1Insert")->click();
+        } else {
+            knopf(f, "wwDBNav1Edit")->click();
+        }
+        bearbeite(klasse, "Rutsch");
+        knopf(f, "wwDBNav1Post")->click();
+        ASSERT_EQ(kind<QLabel>(f, "StatusK")->text(), "INFO") << msgs_.texts().join("|").toStdString();
+        const int nr = conn().scalar("SELECT LfdNr FROM VAKO033 WHERE Klasse='Rutsch'").toInt();
+        ASSERT_GT(nr, 0);
+        EXPECT_EQ(klasse->text(), "Rutsch");
+        EXPECT_EQ(kind<QLineEdit>(f, "DBLfdNr_K")->text(), QString::number(nr));
+        ASSERT_NE(haupt->currentItem(), nullptr);
+        EXPECT_TRUE(haupt->currentItem()->text().startsWith("Rutsch"));
+
+        knopf(f, "wwDBNav1Edit")->click();
+        bearbeite(klasse, "Rutsche");
+        knopf(f, "wwDBNav1Post")->click();
+        EXPECT_EQ(conn().scalar("SELECT Klasse FROM VAKO033 WHERE LfdNr=?", {nr}).toString(), "Rutsche");
+        EXPECT_EQ(conn().scalar("SELECT Klasse FROM VAKO033 WHERE LfdNr=10").toString(), "Schaukel");
+    }
+}
+
+// Below a main class the search looks through its sub-classes: a sub-class added then belongs to the main
+// class shown, and the search leaves it listed.
+TEST_F(StammFenster, TheSearchBelowAMainClassKeepsThatMainClass) {
+    TFrm_Objekt_Befund_Stamm f(dm());
+    f.show();
+    f.activateWindow();
+    testsupport::warteBis([&f] { return f.isActiveWindow(); }, 2000);
+    kind<QListWidget>(f, "DBCtrlGrid1")->setCurrentRow(0);   // Schaukel
+    knopf(f, "wwDBNav1Tiefer")->click();
+    auto* unter = kind<QListWidget>(f, "DBCtrlGrid2");
+    ASSERT_EQ(unter->count(), 1);
+    auto* suche = kind<QLineEdit>(f, "EdSuche");
+    suche->setFocus();
+    testsupport::tippe(suche, "Wip");
+    EXPECT_EQ(unter->count(), 0) << "no sub-class of Schaukel holds \"Wip\"";
+    EXPECT_EQ(kind<QLineEdit>(f, "DbLfdNr_HK")->text(), "10");
+    knopf(f, "wwDBNav1Insert")->click();
+    bearbeite(kind<QLineEdit>(f, "EdKlasse"), "Doppelsitz");
+    knopf(f, "wwDBNav1Post")->click();
+    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO033 WHERE Klasse='Doppelsitz'").toInt(), 10);
+    ASSERT_NE(unter->currentItem(), nullptr);
+    EXPECT_TRUE(unter->currentItem()->text().startsWith("Doppelsitz"));
+
+    suche->setFocus();
+    testsupport::tippe(suche, "Nest");
+    knopf(f, "wwDBNav1Hoeher")->click();
+    EXPECT_EQ(kind<QLineEdit>(f, "EdKlasse")->text(), "Schaukel") << "back on the main class, the sub-class search gone";
+}
+
+// A class name typed longer than its column: the field takes no more than the column holds, and the class
+// is stored as the field shows it, on either engine.
+TEST_F(StammFenster, AClassNameIsStoredAsTheFieldShowsIt) {
+    TFrm_Objekt_Befund_Stamm f(dm());
+    f.show();
+    knopf(f, "wwDBNav1Insert")->click();
+    auto* klasse = kind<QLineEdit>(f, "EdKlasse");
+    testsupport::tippe(klasse, QString("Rutsche ").repeated(8));
+    knopf(f, "wwDBNav1Post")->click();
+    EXPECT_EQ(kind<QLabel>(f, "StatusK")->text(), "INFO") << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(conn().scalar("SELECT Klasse FROM VAKO033 WHERE LfdNr=21").toString(), klasse->text());
+    EXPECT_LE(klasse->text().size(), 50);
+}
+
+// A catalogue finding or recommendation being changed, then another row of its list clicked ("Nein" to the
+// question) or the pages switched: the typed text stays with its own row, and "Speichern" stores it there.
+TEST_F(StammFenster, TypedTextStaysWithItsRowInTheFindingAndRecommendationLists) {
+    core::insertRecord(conn(), "VAKO034", core::Record{{"LfdNr", 9}, {"LfdNr_VAKO033", 10}, {"Kurztext", "Sitz"}});
+    for (auto [nr, text] : {std::pair{6, "Kette tauschen"}, {7, "Kette fetten"}})
+        core::insertRecord(conn(), "VAKO034", core::Record{{"LfdNr", nr}, {"LfdNr_VAKO034", 5}, {"LfdNr_VAKO033", 10}, {"Langtext", text}});
+    struct Fall {
+        TFrm_Objekt_Befund_Stamm::Seite seite;
+        const char *liste, *feld, *sql, *anderesSql, *anderes;
+    };
+    for (const Fall& fall : {Fall{TFrm_Objekt_Befund_Stamm::Befunde, "wwDBG_BefundeAkt", "EdKurztext",
+                                  "SELECT Kurztext FROM VAKO034 WHERE LfdNr=5", "SELECT Kurztext FROM VAKO034 WHERE LfdNr=9", "Sitz"},
+                             Fall{TFrm_Objekt_Befund_Stamm::Empfehlung, "wwDBG_Empfehlung", "MEmpfehlung",
+                                  "SELECT Langtext FROM VAKO034 WHERE LfdNr=6", "SELECT Langtext FROM VAKO034 WHERE LfdNr=7", "Kette fetten"}}) {
+        SCOPED_TRACE(fall.liste);
+        TFrm_Objekt_Befund_Stamm f(dm());
+        f.show();
+        f.activateWindow();
+        testsupport::warteBis([&f] { return f.isActiveWindow(); }, 2000);
+        kind<QListWidget>(f, "DBCtrlGrid1")->setCurrentRow(0);   // Schaukel: findings "Kette" (5) and "Sitz" (9)
+        auto* seiten = kind<QTabWidget>(f, "PageControl1");
+        seiten->setCurrentIndex(TFrm_Objekt_Befund_Stamm::Befunde);
+        seiten->setCurrentIndex(fall.seite);
+        auto* liste = kind<QTableWidget>(f, fall.liste);
+        ASSERT_EQ(liste->rowCount(), 2);
+        ASSERT_EQ(liste->currentRow(), 0);
+        QWidget* feld = kind<QWidget>(f, fall.feld);
+        const auto text = [feld] {
+            if (auto* e = qobject_cast<QLineEdit*>(feld)) return e->text();
+            return static_cast<QPlainTextEdit*>(feld)->toPlainText();
+        };
+        knopf(f, "wwDBNav1Edit")->click();
+        testsupport::tippe(feld, "Neu: ");
+        const QString getippt = text();
+        msgs_.clear();
+        msgs_.answerNext(platform::MsgAnswer::No);
+        liste->setCurrentCell(1, 0);
+        EXPECT_TRUE(msgs_.contains("Sollen diese VERWORFEN werden!"));
+        EXPECT_EQ(text(), getippt);
+        EXPECT_EQ(liste->currentRow(), 0) << "the row of the input stays current";
+        for (int s : {int(TFrm_Objekt_Befund_Stamm::Befunde), int(TFrm_Objekt_Befund_Stamm::Beschreibung),
+                      int(TFrm_Objekt_Befund_Stamm::Empfehlung), int(fall.seite)})
+            seiten->setCurrentIndex(s);
+        EXPECT_EQ(text(), getippt) << "every page shown and back: the input stays";
+        EXPECT_EQ(liste->currentRow(), 0);
+        knopf(f, "wwDBNav1Post")->click();
+        EXPECT_EQ(conn().scalar(fall.sql).toString(), getippt);
+        EXPECT_EQ(conn().scalar(fall.anderesSql).toString(), fall.anderes);
+    }
+}
+
+// A finding saved while the inspector filter (web id) would hide it: the page shows the saved finding, and
+// a following "Ändern" changes that one, not the first one the filter leaves.
+TEST_F(StammFenster, AFindingSavedOutsideTheInspectorFilterIsShownAndChangedNext) {
+    conn().execute("UPDATE VAKO034 SET webId=5 WHERE LfdNr=5");
+    TFrm_Objekt_Befund_Stamm f(dm());
+    f.show();
+    kind<QListWidget>(f, "DBCtrlGrid1")->setCurrentRow(0);   // Schaukel
+    bearbeite(kind<QLineEdit>(f, "EdWebId"), "5");
+    kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(TFrm_Objekt_Befund_Stamm::Befunde);
+    auto* liste = kind<QTableWidget>(f, "wwDBG_BefundeAkt");
+    ASSERT_EQ(liste->rowCount(), 1);
+    knopf(f, "wwDBNav1Insert")->click();
+    auto* kurz = kind<QLineEdit>(f, "EdKurztext");
+    bearbeite(kurz, "Seil gerissen");
+    knopf(f, "wwDBNav1Post")->click();
+    const int nr = conn().scalar("SELECT LfdNr FROM VAKO034 WHERE Kurztext='Seil gerissen'").toInt();
+    ASSERT_GT(nr, 0) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(kurz->text(), "Seil gerissen");
+    EXPECT_EQ(kind<QLineEdit>(f, "EdBefundNr")->text(), QString::number(nr));
+    knopf(f, "wwDBNav1Edit")->click();
+    bearbeite(kurz, "Seil gerissen, Knoten lose");
+    knopf(f, "wwDBNav1Post")->click();
+    EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO034 WHERE LfdNr=?", {nr}).toString(), "Seil gerissen, Knoten lose");
+    EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO034 WHERE LfdNr=5").toString(), "Kette");
+}
+
+// A change given up by "Abbruch" (a class name, a finding): the fields show what is stored again, so a
+// following "Ändern" and "Speichern" cannot store the text given up.
+TEST_F(StammFenster, AbbruchShowsTheStoredTextAgain) {
+    struct Fall {
+        TFrm_Objekt_Befund_Stamm::Seite seite;
+        const char *feld, *gespeichert, *sql;
+    };
+    for (const Fall& fall : {Fall{TFrm_Objekt_Befund_Stamm::Beschreibung, "EdKlasse", "Schaukel", "SELECT Klasse FROM VAKO033 WHERE LfdNr=10"},
+                             Fall{TFrm_Objekt_Befund_Stamm::Befunde, "EdKurztext", "Kette", "SELECT Kurztext FROM VAKO034 WHERE LfdNr=5"}}) {
+        SCOPED_TRACE(fall.feld);
+        TFrm_Objekt_Befund_Stamm f(dm());
+        f.show();
+        kind<QListWidget>(f, "DBCtrlGrid1")->setCurrentRow(0);   // Schaukel
+        kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(fall.seite);
+        auto* feld = kind<QLineEdit>(f, fall.feld);
+        ASSERT_EQ(feld->text(), fall.gespeichert);
+        knopf(f, "wwDBNav1Edit")->click();
+        testsupport::tippe(feld, " weg");
+        knopf(f, "wwDBNav1Cancel")->click();
+        EXPECT_EQ(feld->text(), fall.gespeichert);
+        knopf(f, "wwDBNav1Edit")->click();
+        knopf(f, "wwDBNav1Post")->click();
+        EXPECT_EQ(conn().scalar(fall.sql).toString(), fall.gespeichert);
+        msgs_.clear();
+    }
+}
+
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
+#include "core/KundIdentErg.h"
 #include "core/Record.h"
+#include "contacts/EinfuegenScheitert.h"
 #include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
 #include "support/FormDriver.h"
@@ -205,6 +207,167 @@ TEST_F(ErledigungFenster, PictureOfANewCompletionSavesItFirstAndTheCostEntryIsSt
     EXPECT_EQ(k->str("KostenArt"), "Reparatur");
     EXPECT_DOUBLE_EQ(k->toDouble("Betrag"), 12.5);
     EXPECT_EQ(k->toInt("LfdNr_VAKO010"), 11);
+}
+
+// A stored completion changed only in a field beside the measure text (who did it, when, the times), then
+// "Ende": the save question comes, and "Ja" stores the change.
+TEST_F(ErledigungFenster, EveryTypedFieldIsAskedForOnClosing) {
+    struct Fall {
+        const char *feld, *text, *spalte;
+    };
+    for (const Fall& fall : {Fall{"EdErlName", "Gartenbau Meier", "Erl_Name"}, Fall{"EdMeldName", "Schulz", "Meld_Name"},
+                             Fall{"DTP_ErlDat", "gestern", "Erl_Dat"}, Fall{"ME_ZeitNetto", "0145", "Erl_ZeitNetto"}}) {
+        SCOPED_TRACE(fall.feld);
+        conn().execute("DELETE FROM VAKO041");
+        core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 101},
+                                               {"Meld_Dat", QDate::currentDate().addDays(-2)}, {"Erl_Dat", QDate::currentDate()},
+                                               {"ErstDat", QDateTime::currentDateTime()}, {"Fehlerklasse", 1},
+                                               {"Meld_Name", "Huber"}, {"Erl_Name", "Huber"}, {"Bemerkung", "Kette getauscht"}});
+        const db::Row vorher = *conn().first("SELECT * FROM VAKO041 WHERE LfdNr=7");
+        findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
+        f.show();
+        ASSERT_EQ(f.modus(), 'B');
+        kind<QPushButton>(f, "wwDBNav1Edit")->click();
+        ASSERT_EQ(f.modus(), 'E') << boxes.texts().join("|").toStdString();
+        auto* feld = kind<QLineEdit>(f, fall.feld);
+        feld->selectAll();
+        const QString text = QString(fall.text) == "gestern" ? QDate::currentDate().addDays(-1).toString("dd.MM.yyyy") : fall.text;
+        testsupport::tippeUndVerlasse(feld, text);
+        boxes.clear();
+        boxes.answerNext(platform::MsgAnswer::Yes);
+        kind<QPushButton>(f, "wwDBNav1Close")->click();
+        EXPECT_TRUE(boxes.contains("Wollen Sie Ihre durchgeführten Eingaben SPEICHERN?")) << boxes.texts().join("|").toStdString();
+        EXPECT_FALSE(f.isVisible());
+        const db::Row nachher = *conn().first("SELECT * FROM VAKO041 WHERE LfdNr=7");
+        EXPECT_NE(nachher.str(fall.spalte), vorher.str(fall.spalte));
+        f.close();
+    }
+}
+
+// The cost page before "Neu" takes no input; after it the "..." beside "Kreditor" fills the creditor, not
+// the completion's "ausgeführt von".
+TEST_F(ErledigungFenster, TheCreditorPickedForACostGoesIntoTheCostEntry) {
+    core::WindowRegistry::add(core::kKundIdentWindow, [](QWidget*, core::TDataModule01&, const QVariantList&) {
+        core::KundIdentErg k;
+        k.Erg_LfdNr = 77;
+        k.Erg_Name1 = "Meier-Bau";
+        return core::WindowResult{core::WindowResult::Accepted, core::kundIdentFields(k)};
+    });
+    findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
+    f.show();
+    kind<QPlainTextEdit>(f, "MemoBemerkung")->setPlainText("Kette getauscht");
+    kind<QAbstractButton>(f, "RGKlasse_1")->click();
+    kind<QPushButton>(f, "wwDBNav1Post")->click();
+    ASSERT_EQ(f.modus(), 'B') << boxes.texts().join("|").toStdString();
+    kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(3);
+    for (const char* w : {"EdBetrag", "EdKreditor", "BtnKreditor", "BtnKSpeichern"})
+        EXPECT_FALSE(kind<QWidget>(f, w)->isEnabled()) << w << " before \"Neu\"";
+    kind<QPushButton>(f, "BtnKNeu")->click();
+    kind<QPushButton>(f, "BtnKreditor")->click();
+    core::WindowRegistry::remove(core::kKundIdentWindow);
+    EXPECT_EQ(kind<QLineEdit>(f, "EdKreditor")->text(), "Meier-Bau");
+    EXPECT_EQ(kind<QLineEdit>(f, "EdErlName")->text(), "Huber");
+    kind<QComboBox>(f, "CBKostenArt_E")->setCurrentText("Reparatur");
+    testsupport::bearbeite(kind<QLineEdit>(f, "EdBetrag"), "80,00");
+    kind<QPushButton>(f, "BtnKSpeichern")->click();
+    EXPECT_EQ(conn().scalar("SELECT DebKredName FROM VAKO015").toString(), "Meier-Bau");
+    EXPECT_EQ(conn().scalar("SELECT Erl_Name FROM VAKO041").toString(), "Huber");
+}
+
+// A cost kind typed longer than its column is stored as the field shows it; a cost entry that cannot be
+// written says so and stays on its panel, typed, to be saved again.
+TEST_F(ErledigungFenster, ACostEntryIsStoredAsTypedOrStaysAfterAFailure) {
+    findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
+    f.show();
+    kind<QPlainTextEdit>(f, "MemoBemerkung")->setPlainText("Kette getauscht");
+    kind<QAbstractButton>(f, "RGKlasse_1")->click();
+    kind<QPushButton>(f, "wwDBNav1Post")->click();
+    ASSERT_EQ(f.modus(), 'B') << boxes.texts().join("|").toStdString();
+    kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(3);
+    auto* panel = kind<QWidget>(f, "PKosten");
+    auto* kostenArt = kind<QComboBox>(f, "CBKostenArt_E");
+    auto* betrag = kind<QLineEdit>(f, "EdBetrag");
+
+    testsupport::einfuegenScheitert(conn(), "VAKO015", "LfdNr_VAKO010", 11);
+    kind<QPushButton>(f, "BtnKNeu")->click();
+    testsupport::tippe(kostenArt->lineEdit(), "Reparatur der Kette durch Fachfirma");
+    testsupport::bearbeite(betrag, "80,00");
+    boxes.clear();
+    kind<QPushButton>(f, "BtnKSpeichern")->click();
+    EXPECT_FALSE(boxes.shown().empty());
+    EXPECT_TRUE(panel->isVisible()) << "the entry stays on its panel";
+    EXPECT_EQ(betrag->text(), "80,00");
+    EXPECT_TRUE(kind<QPushButton>(f, "BtnKSpeichern")->isEnabled());
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO015").toInt(), 0);
+
+    conn().exec(conn().engine() == db::Engine::SQLite ? "DROP TRIGGER vako015_scheitert" : "DROP TRIGGER vako015_scheitert ON VAKO015");
+    boxes.clear();
+    kind<QPushButton>(f, "BtnKSpeichern")->click();
+    EXPECT_TRUE(boxes.contains("Der Kostensatz wurde wunschgemäß gespeichert!")) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(conn().scalar("SELECT KostenArt FROM VAKO015").toString(), kostenArt->currentText().trimmed());
+    EXPECT_DOUBLE_EQ(conn().scalar("SELECT Betrag FROM VAKO015").toDouble(), 80.0);
+}
+
+// Opened for one finding, the completion of another finding's task is picked from the object's tasks and
+// changed: it stays the completion of its own finding and task, and the finding the window was opened for
+// keeps its class.
+TEST_F(ErledigungFenster, AnotherFindingsCompletionChangedHereStaysItsOwn) {
+    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 102}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"Fehlerklasse", 3},
+                                           {"Letzt_FK", 1}, {"Kurztext", "Sitz gerissen"}});
+    core::insertRecord(conn(), "VAKO040", {{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 102},
+                                           {"Kurztext", "Sitz tauschen"}, {"LfdNr_VAKO041", 7}, {"Ergebnis", 1},
+                                           {"Erledigt", QDate::currentDate()}});
+    core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 102},
+                                           {"LfdNr_VAKO040", 2}, {"Meld_Dat", QDate::currentDate()}, {"Erl_Dat", QDate::currentDate()},
+                                           {"ErstDat", QDateTime::currentDateTime()}, {"Fehlerklasse", 1}, {"Bemerkung", "Sitz neu"},
+                                           {"Meld_Name", "Huber"}, {"Erl_Name", "Huber"}});
+    findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
+    f.show();
+    kind<QPushButton>(f, "wwDBNav1Cancel")->click();
+    ASSERT_EQ(f.modus(), 'B');
+    auto* seiten = kind<QTabWidget>(f, "PageControl2");
+    seiten->setCurrentIndex(1);
+    emit seiten->tabBarClicked(1);
+    kind<QAbstractButton>(f, "RBObjekt")->click();
+    auto* aufgaben = kind<QTableView>(f, "wwDBGrid040");
+    ASSERT_EQ(aufgaben->model()->rowCount(), 1);
+    testsupport::klickeZeile(aufgaben, 0);
+    auto* bemerkung = kind<QPlainTextEdit>(f, "MemoBemerkung");
+    ASSERT_EQ(bemerkung->toPlainText(), "Sitz neu");
+    boxes.clear();
+    kind<QPushButton>(f, "wwDBNav1Edit")->click();
+    if (f.modus() == 'E') {
+        testsupport::tippe(bemerkung, "Neuer ");
+        kind<QPushButton>(f, "wwDBNav1Post")->click();
+        EXPECT_EQ(f.modus(), 'B') << boxes.texts().join("|").toStdString();
+    }
+    const db::Row e = *conn().first("SELECT * FROM VAKO041 WHERE LfdNr=7");
+    EXPECT_EQ(e.toInt("LfdNr_VAKO020"), 102);
+    EXPECT_EQ(e.toInt("LfdNr_VAKO040"), 2);
+    EXPECT_EQ(conn().scalar("SELECT Letzt_FK FROM VAKO020 WHERE LfdNr=101").toInt(), 4);
+    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO041 FROM VAKO020 WHERE LfdNr=101").toInt(), 0);
+}
+
+// A change of a stored completion given up by "Abbruch": the fields show the stored completion again, so
+// a following "Ändern" starts from what is stored.
+TEST_F(ErledigungFenster, AbbruchShowsTheStoredCompletionAgain) {
+    core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 101},
+                                           {"Meld_Dat", QDate::currentDate()}, {"Erl_Dat", QDate::currentDate()},
+                                           {"ErstDat", QDateTime::currentDateTime()}, {"Fehlerklasse", 1}, {"Bemerkung", "Kette neu"},
+                                           {"Meld_Name", "Huber"}, {"Erl_Name", "Huber"}});
+    findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
+    f.show();
+    ASSERT_EQ(f.modus(), 'B');
+    auto* bemerkung = kind<QPlainTextEdit>(f, "MemoBemerkung");
+    kind<QPushButton>(f, "wwDBNav1Edit")->click();
+    ASSERT_EQ(f.modus(), 'E');
+    testsupport::tippe(bemerkung, "Doch nicht: ");
+    boxes.answerNext(platform::MsgAnswer::Yes);   // discard
+    kind<QPushButton>(f, "wwDBNav1Cancel")->click();
+    EXPECT_EQ(f.modus(), 'B');
+    EXPECT_EQ(bemerkung->toPlainText(), "Kette neu");
+    EXPECT_EQ(kind<QLineEdit>(f, "EdErlName")->text(), "Huber");
+    EXPECT_TRUE(kind<QAbstractButton>(f, "RGKlasse_1")->isChecked());
 }
 
 } // namespace

@@ -5,11 +5,13 @@
 #include "core/a_ZFkt_SPP_Hinweis.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
+#include "contacts/EinfuegenScheitert.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -414,6 +416,181 @@ TEST_F(BefundEditor, EnterOnTheSaveQuestionSaves) {
     ASSERT_FALSE(f.isVisible());
     EXPECT_EQ(zeile(3).str("Kurztext"), "Kette verdreht");
     EXPECT_EQ(zeile(3).toInt("Letzt_FK"), 4);
+}
+
+// A recommendation typed and then given up ("Abbruch", or the row clicked again, "Ja" to discard): the page
+// shows the stored recommendation again, and saving it later from there does not store the given-up text.
+TEST_F(BefundEditor, AGivenUpRecommendationIsNotShownOrSavedLater) {
+    enum Weg { Abbruch, Zeile };
+    for (const Weg weg : {Abbruch, Zeile}) {
+        SCOPED_TRACE(weg == Abbruch ? "Abbruch" : "Zeile");
+        conn().execute("DELETE FROM VAKO021");
+        core::insertRecord(conn(), "VAKO021", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 1},
+                                               {"Langtext", "Sitz prüfen"}});
+        // opened on finding 1, the last row, so "Abbruch" shows it again
+        TFrm_SPP_Befunde f(dm(), befundKontext({"B", "I", "10", "11", "1", "Platz", "Schaukel", "SP-10-11", "", 2, false}));
+        f.show();
+        auto* seiten = kind<QTabWidget>(f, "PageControl1");
+        auto* grid = kind<QTableView>(f, "wwDBGrid020");
+        auto* text = kind<QPlainTextEdit>(f, "MEmpfLtext");
+        seiten->setCurrentWidget(kind<QWidget>(f, "TSEmpfehlung"));
+        ASSERT_EQ(text->toPlainText(), "Sitz prüfen");
+        kind<QPushButton>(f, "wwNav_Edit")->click();
+        ASSERT_EQ(f.modus(), QChar('E'));
+        testsupport::tippe(text, " sofort");
+        msgs_.answerNext(platform::MsgAnswer::Yes);   // discard
+        if (weg == Abbruch) kind<QPushButton>(f, "wwNav_Cancel")->click();
+        else emit grid->pressed(grid->model()->index(1, 0));
+        ASSERT_EQ(f.modus(), QChar('B'));
+        seiten->setCurrentWidget(kind<QWidget>(f, "TSHaupt"));
+        seiten->setCurrentWidget(kind<QWidget>(f, "TSEmpfehlung"));
+        EXPECT_EQ(text->toPlainText(), "Sitz prüfen");
+
+        kind<QPushButton>(f, "wwNav_Edit")->click();
+        kind<QPushButton>(f, "wwNav_Post")->click();
+        EXPECT_EQ(conn().scalar("SELECT Langtext FROM VAKO021 WHERE LfdNr=5").toString(), "Sitz prüfen");
+        f.close();
+    }
+}
+
+// Typed into a finding, then its own row double-clicked: "Nein" to the press's question keeps the input, and
+// the double-click does not show the stored finding over it.
+TEST_F(BefundEditor, ADoubleClickOnTheRowBeingTypedKeepsTheInput) {
+    TFrm_SPP_Befunde f(dm(), kontext());
+    f.show();
+    auto* grid = kind<QTableView>(f, "wwDBGrid020");
+    auto* kurz = kind<QLineEdit>(f, "wwDBEd_BKText");
+    kind<QPushButton>(f, "wwNav_Edit")->click();   // finding 2, today's
+    testsupport::tippe(kurz, "Meier ");
+    const QString getippt = kurz->text();
+    msgs_.answerNext(platform::MsgAnswer::No);
+    emit grid->pressed(grid->model()->index(0, 0));
+    emit grid->doubleClicked(grid->model()->index(0, 0));
+    EXPECT_EQ(f.modus(), QChar('E'));
+    EXPECT_EQ(kurz->text(), getippt);
+    kind<QPushButton>(f, "wwNav_Post")->click();
+    EXPECT_EQ(zeile(2).str("Kurztext"), getippt);
+}
+
+// The finding is saved but its recommendation cannot be: the error is shown and the recommendation stays
+// typed and open for another "Speichern", which stores it once the cause is gone (a new finding only once).
+TEST_F(BefundEditor, ARecommendationThatFailsToSaveStaysOpen) {
+    for (const bool neu : {false, true}) {
+        SCOPED_TRACE(neu ? "Neu" : "Ändern");
+        const int befund = neu ? 3 : 2;
+        testsupport::einfuegenScheitert(conn(), "VAKO021", "LfdNr_VAKO020", befund);
+        TFrm_SPP_Befunde f(dm(), kontext());
+        f.show();
+        kind<QPushButton>(f, neu ? "wwNav_Insert" : "wwNav_Edit")->click();
+        auto* kurz = kind<QLineEdit>(f, "wwDBEd_BKText");
+        testsupport::tippe(kurz, " neu");
+        if (neu) kind<QPushButton>(f, "PFK3")->click();
+        const QString getippt = kurz->text();
+        auto* seiten = kind<QTabWidget>(f, "PageControl1");
+        seiten->setCurrentWidget(kind<QWidget>(f, "TSEmpfehlung"));
+        auto* text = kind<QPlainTextEdit>(f, "MEmpfLtext");
+        testsupport::tippe(text, "Kette tauschen");
+        seiten->setCurrentWidget(kind<QWidget>(f, "TSHaupt"));
+        msgs_.clear();
+        kind<QPushButton>(f, "wwNav_Post")->click();
+        ASSERT_EQ(zeile(befund).str("Kurztext"), getippt) << msgs_.texts().join("|").toStdString();
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO021").toInt(), 0);
+        EXPECT_FALSE(msgs_.shown().empty());
+        EXPECT_EQ(f.modus(), QChar('E'));
+        seiten->setCurrentWidget(kind<QWidget>(f, "TSEmpfehlung"));
+        EXPECT_EQ(text->toPlainText(), "Kette tauschen");
+        EXPECT_FALSE(text->isReadOnly());
+
+        conn().exec(conn().engine() == db::Engine::SQLite ? "DROP TRIGGER vako021_scheitert" : "DROP TRIGGER vako021_scheitert ON VAKO021");
+        if (conn().engine() != db::Engine::SQLite) conn().exec("DROP FUNCTION vako021_scheitert()");
+        kind<QPushButton>(f, "wwNav_Post")->click();
+        EXPECT_EQ(f.modus(), QChar('B'));
+        EXPECT_EQ(conn().scalar("SELECT Langtext FROM VAKO021 WHERE LfdNr_VAKO020=?", {befund}).toString(), "Kette tauschen");
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO020").toInt(), neu ? 3 : 2);
+        conn().execute("DELETE FROM VAKO021");
+    }
+}
+
+// A reporter's phone and postcode typed longer than their columns: the fields take no more than the columns
+// hold, so the reporter is stored as the fields show it, beside the finding.
+TEST_F(BefundEditor, TheReporterIsStoredAsTheFieldsShowIt) {
+    conn().execute("UPDATE VAKO020 SET Befund_Art='M' WHERE LfdNr=2");
+    TFrm_SPP_Befunde f(dm(), kontext());
+    f.show();
+    kind<QTabWidget>(f, "PageControl1")->setCurrentWidget(kind<QWidget>(f, "TSDetail"));
+    kind<QPushButton>(f, "wwNav_Edit")->click();
+    auto* tel = kind<QLineEdit>(f, "ed_mtel1");
+    auto* plz = kind<QLineEdit>(f, "ed_mplz");
+    testsupport::tippe(kind<QLineEdit>(f, "ed_mname"), "Meier");
+    testsupport::tippe(tel, "0171 1234567 8901234 56789");
+    testsupport::tippe(plz, "12345 6789");
+    msgs_.clear();
+    kind<QPushButton>(f, "wwNav_Post")->click();
+    EXPECT_TRUE(msgs_.shown().empty()) << msgs_.texts().join("|").toStdString();
+    const auto m = conn().first("SELECT * FROM VAKO006 WHERE LfdNr_Tab=2");
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->str("Name1"), "Meier");
+    EXPECT_EQ(m->str("Telefon1"), tel->text());
+    EXPECT_EQ(m->str("PLZ"), plz->text());
+}
+
+// Enter on the question to discard typed input (another row pressed) keeps the input: giving it up is the
+// button the user has to choose.
+TEST_F(BefundEditor, EnterOnTheDiscardQuestionKeepsTheInput) {
+    TFrm_SPP_Befunde f(dm(), kontext());
+    f.show();
+    auto* grid = kind<QTableView>(f, "wwDBGrid020");
+    auto* kurz = kind<QLineEdit>(f, "wwDBEd_BKText");
+    kind<QPushButton>(f, "wwNav_Edit")->click();   // finding 2
+    testsupport::tippe(kurz, " neu");
+    const QString getippt = kurz->text();
+    msgs_.pressEnterNext();
+    emit grid->pressed(grid->model()->index(1, 0));
+    EXPECT_TRUE(msgs_.contains("durchgeführten Eingaben VERWERFEN?"));
+    EXPECT_EQ(f.modus(), QChar('E'));
+    EXPECT_EQ(kurz->text(), getippt);
+}
+
+// "Ende" locks the object only for a lock saved in this window ("Ja" to saving): not for "gesperrt" ticked
+// and then given up ("Nein", which is asked), nor for an older finding of a lock merely looked at.
+TEST_F(BefundEditor, OnlyASavedLockLocksTheObjectOnClosing) {
+    conn().execute("UPDATE VAKO020 SET Fehlerklasse=8, Letzt_FK=8 WHERE LfdNr=1");
+    enum Weg { Gespeichert, Verworfen, Angesehen };
+    for (const Weg weg : {Verworfen, Angesehen, Gespeichert}) {
+        SCOPED_TRACE(int(weg));
+        TFrm_SPP_Befunde f(dm(), kontext());
+        f.show();
+        auto* grid = kind<QTableView>(f, "wwDBGrid020");
+        msgs_.clear();
+        if (weg == Angesehen) {
+            emit grid->pressed(grid->model()->index(1, 0));   // finding 1, the lock of old
+            emit grid->pressed(grid->model()->index(0, 0));
+        } else {
+            kind<QPushButton>(f, "wwNav_Edit")->click();   // finding 2
+            kind<QCheckBox>(f, "CBGesperrt")->click();
+            ASSERT_TRUE(kind<QCheckBox>(f, "CBGesperrt")->isChecked());
+            msgs_.answerNext(weg == Gespeichert ? platform::MsgAnswer::Yes : platform::MsgAnswer::No);
+        }
+        kind<QPushButton>(f, "wwNav_Close")->click();
+        EXPECT_FALSE(f.isVisible());
+        if (weg != Angesehen) EXPECT_TRUE(msgs_.contains("Wollen Sie Ihre durchgeführten Eingaben SPEICHERN?"));
+        EXPECT_EQ(conn().scalar("SELECT SperrDatum FROM VAKO010 WHERE LfdNr=11").isNull(), weg != Gespeichert);
+        EXPECT_EQ(zeile(2).str("Kurztext"), weg == Gespeichert ? "Das Objekt wurde GESPERRT" : "Befund 2");
+    }
+}
+
+// The removal of an object cannot be taken back here: unticking "entfernt" says so, and the tick stays.
+TEST_F(BefundEditor, UntickingRemovedSaysWhereAndKeepsTheTick) {
+    conn().execute("UPDATE VAKO010 SET EntferntDat=? WHERE LfdNr=11", {QDateTime(QDate::currentDate().addDays(-3), QTime(0, 0))});
+    TFrm_SPP_Befunde f(dm(), kontext());
+    f.show();
+    auto* entfernt = kind<QCheckBox>(f, "CBEntfernt");
+    ASSERT_TRUE(entfernt->isChecked());
+    kind<QPushButton>(f, "wwNav_Edit")->click();
+    msgs_.clear();
+    entfernt->click();
+    EXPECT_TRUE(msgs_.contains("NUR in der Objektverwaltung zurückgesetzt werden."));
+    EXPECT_TRUE(entfernt->isChecked());
 }
 
 } // namespace

@@ -323,3 +323,34 @@ TEST_F(MeldungForm, JaToTheSaveQuestionOnClosingSavesOrSaysWhyNot) {
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020 WHERE Kurztext='Netz gerissen'"), 1);
     EXPECT_FALSE(f.isVisible());
 }
+
+// Changes typed into an earlier report, then a double-click on it (with or without an inspection that would
+// offer a take-over): the input stays in change mode, and closing still asks to save it.
+TEST_F(MeldungForm, ADoubleClickOnTheRowBeingTypedKeepsTheInput) {
+    dm().GlZugriff = 99;
+    const QDate vor3 = QDate::currentDate().addDays(-3);
+    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"Befund_Art", "BM"}, {"Kurztext", "Sitz locker"},
+                                           {"Fehlerklasse", 3}, {"Letzt_FK", 3}, {"Prf_Datum", vor3.startOfDay()},
+                                           {"ErstDat", vor3.startOfDay()}});
+    for (const char* art : {"", "I"}) {
+        SCOPED_TRACE(art);
+        dm().GlAktPrfArt = art;
+        TFrm_SPP_FehlerMeldung f(dm(), kontext());
+        f.show();
+        auto* grid = kind<QTableView>(f, "wwDBGrid020");
+        kind<QPushButton>(f, "wwNav_Edit")->click();
+        ASSERT_EQ(kind<QLabel>(f, "PVStatus")->text(), "Aend") << msgs_.texts().join("|").toStdString();
+        auto* kurz = kind<QLineEdit>(f, "wwDBEd_BKText");
+        testsupport::tippe(kurz, "Meier ");
+        const QString getippt = kurz->text();
+        msgs_.clear();
+        emit grid->doubleClicked(grid->model()->index(0, 0));
+        EXPECT_FALSE(msgs_.contains("als aktuelle Meldung übernommen werden?"));
+        EXPECT_EQ(kind<QLabel>(f, "PVStatus")->text(), "Aend");
+        EXPECT_EQ(kurz->text(), getippt);
+        msgs_.answerNext(platform::MsgAnswer::No);
+        f.close();
+        EXPECT_TRUE(msgs_.contains("SPEICHERN?"));
+        EXPECT_FALSE(f.isVisible());
+    }
+}

@@ -243,4 +243,64 @@ TEST_F(ObjekteStammFenster, TypedInputSurvivesThePagesAndEscapeAsks) {
     EXPECT_EQ(conn().scalar("SELECT ObjektBezeichnung FROM VAKO030 WHERE LfdNr=5").toString(), "Schaukel");
 }
 
+// A class saved while a search is typed that does not match it (a new one, or one renamed): the window shows
+// the saved class, and a following "Ändern" changes that class, not the first one the search leaves.
+TEST_F(ObjekteStammFenster, AClassSavedOutsideTheSearchIsShownAndChangedNext) {
+    for (const bool neu : {true, false}) {
+        SCOPED_TRACE(neu ? "neu" : "umbenannt");
+        conn().execute("DELETE FROM VAKO030 WHERE LfdNr>20");
+        conn().execute("UPDATE VAKO030 SET TreeTitle='Rutsche', ObjektBezeichnung='Rutsche' WHERE LfdNr=20");
+        conn().execute("UPDATE VAKO030 SET TreeTitle='Schaukel', ObjektBezeichnung='Schaukel' WHERE LfdNr=5");
+        TFrm_SPP_Objekte_Stamm f(dm());
+        f.show();
+        f.activateWindow();
+        testsupport::warteBis([&f] { return f.isActiveWindow(); }, 2000);
+        auto* suche = kind<QLineEdit>(f, "EdSuche");
+        suche->setFocus();
+        testsupport::tippe(suche, "Rutsch");
+        auto* liste = kind<QTableView>(f, "DBCtrlGrid1");
+        ASSERT_EQ(liste->model()->rowCount(), 1);
+        auto* name = kind<QLineEdit>(f, "EdSuchname");
+        auto* bez = kind<QLineEdit>(f, "EdBezeichnung");
+        if (neu) {
+            msgs_.answerNext(MsgAnswer::Yes);
+            knopf(f, "wwDBNav1Insert")->click();
+            kind<QComboBox>(f, "OBJEKTKLASSE")->setEditText("Wippe");
+        } else {
+            knopf(f, "wwDBNav1Edit")->click();
+        }
+        bearbeite(name, "Wippe");
+        bearbeite(bez, "Wippe");
+        knopf(f, "wwDBNav1Post")->click();
+        ASSERT_EQ(status(f), "INFO") << msgs_.texts().join("|").toStdString();
+        const int nr = conn().scalar("SELECT LfdNr FROM VAKO030 WHERE TreeTitle='Wippe'").toInt();
+        ASSERT_GT(nr, 0);
+        EXPECT_EQ(kind<QLineEdit>(f, "DBLfdNr")->text(), QString::number(nr));
+        EXPECT_EQ(name->text(), "Wippe");
+
+        knopf(f, "wwDBNav1Edit")->click();
+        bearbeite(bez, "Wippe groß");
+        knopf(f, "wwDBNav1Post")->click();
+        EXPECT_EQ(conn().scalar("SELECT ObjektBezeichnung FROM VAKO030 WHERE LfdNr=?", {nr}).toString(), "Wippe groß");
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO030 WHERE ObjektBezeichnung='Wippe groß'").toInt(), 1);
+    }
+}
+
+// A class name longer than its column (typed, or a long name taken from the list): the save is refused with
+// the field named, and the input stays as typed.
+TEST_F(ObjekteStammFenster, ATooLongClassNameIsRefusedByName) {
+    TFrm_SPP_Objekte_Stamm f(dm());
+    f.show();
+    knopf(f, "wwDBNav1Insert")->click();
+    bearbeite(kind<QLineEdit>(f, "EdSuchname"), "Karussell");
+    auto* klasse = kind<QComboBox>(f, "OBJEKTKLASSE");
+    klasse->setEditText("Drehkarussell mit Sitzbank");
+    msgs_.clear();
+    knopf(f, "wwDBNav1Post")->click();
+    EXPECT_TRUE(msgs_.contains("Die Eingabe im Feld \"Objektklasse\" ist zu lang.")) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(status(f), "NEU");
+    EXPECT_EQ(klasse->currentText(), "Drehkarussell mit Sitzbank");
+    EXPECT_EQ(anzahl(), 4);
+}
+
 } // namespace
