@@ -22,6 +22,17 @@ inline void schreibenScheitert(db::Connection& c, const QString& wann, const QSt
     c.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %3 ON %2 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, table, wann));
 }
 
+// Takes the failure of schreibenScheitert away again: the writes succeed from here on.
+inline void schreibenGelingt(db::Connection& c, const QString& wann, const QString& table) {
+    const QString name = table.toLower() + QStringLiteral("_scheitert_") + wann.toLower();
+    if (c.engine() == db::Engine::SQLite) {
+        c.exec(QStringLiteral("DROP TRIGGER %1").arg(name));
+        return;
+    }
+    c.exec(QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, table));
+    c.exec(QStringLiteral("DROP FUNCTION %1()").arg(name));
+}
+
 inline void einfuegenScheitert(db::Connection& c, const QString& table, const QString& column, int value) {
     schreibenScheitert(c, QStringLiteral("INSERT"), table, column, value);
 }

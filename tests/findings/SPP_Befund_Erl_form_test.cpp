@@ -300,7 +300,7 @@ TEST_F(ErledigungFenster, ACostEntryIsStoredAsTypedOrStaysAfterAFailure) {
     EXPECT_TRUE(kind<QPushButton>(f, "BtnKSpeichern")->isEnabled());
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO015").toInt(), 0);
 
-    conn().exec(conn().engine() == db::Engine::SQLite ? "DROP TRIGGER vako015_scheitert" : "DROP TRIGGER vako015_scheitert ON VAKO015");
+    testsupport::schreibenGelingt(conn(), "INSERT", "VAKO015");
     boxes.clear();
     kind<QPushButton>(f, "BtnKSpeichern")->click();
     EXPECT_TRUE(boxes.contains("Der Kostensatz wurde wunschgemäß gespeichert!")) << boxes.texts().join("|").toStdString();

@@ -501,8 +501,7 @@ TEST_F(BefundEditor, ARecommendationThatFailsToSaveStaysOpen) {
         EXPECT_EQ(text->toPlainText(), "Kette tauschen");
         EXPECT_FALSE(text->isReadOnly());
 
-        conn().exec(conn().engine() == db::Engine::SQLite ? "DROP TRIGGER vako021_scheitert" : "DROP TRIGGER vako021_scheitert ON VAKO021");
-        if (conn().engine() != db::Engine::SQLite) conn().exec("DROP FUNCTION vako021_scheitert()");
+        testsupport::schreibenGelingt(conn(), "INSERT", "VAKO021");
         kind<QPushButton>(f, "wwNav_Post")->click();
         EXPECT_EQ(f.modus(), QChar('B'));
         EXPECT_EQ(conn().scalar("SELECT Langtext FROM VAKO021 WHERE LfdNr_VAKO020=?", {befund}).toString(), "Kette tauschen");
