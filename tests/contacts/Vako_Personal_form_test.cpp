@@ -1,6 +1,8 @@
 #include "contacts/Vako_Personal_form.h"
 
 #include "core/DataModule.h"
+#include "core/Funktions_Zugriff.h"
+#include "core/Funktions_Zugriff_form.h"
 #include "core/Record.h"
 #include "core/VakoZugang.h"
 #include "core/WindowRegistry.h"
@@ -14,7 +16,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QCheckBox>
 #include <QTableView>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 using contacts::TFrm_Personal;
@@ -197,4 +201,90 @@ TEST_F(PersonalFenster, PressingAnotherRowWhileTypingAsksBeforeTheInputIsReplace
     oeffne();
     ASSERT_TRUE(durchlaufen);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO005").toInt(), 2) << "nothing of the given-up input was stored";
+}
+
+// ---- the first day: the service log-in creates the first administrator and his rights -----------------
+
+namespace {
+
+class ErsterTag : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm_.paths.sIniFileName = dir_.path() + QStringLiteral("/vako.ini");
+        TFrm_Personal::registerWindow();
+    }
+    core::LoginOutcome anmelden(const QString& name, const QString& kennwort) {
+        return core::Anmelden(dm_, name, kennwort, throttle_);
+    }
+    // The main menu's "Benutzer-Verwaltung": its right check, then the window.
+    void benutzerVerwaltung() {
+        ASSERT_TRUE(core::Funktions_Zugriff(dm_, QStringLiteral("Personal-Verwaltung")));
+        core::WindowRegistry::open(nullptr, dm(),
+                                   core::WindowCall{QStringLiteral("TFrm_Personal"), QStringLiteral("Personal-Verwaltung"),
+                                                    {"OArt", "VArt", "Aufruf", "Kunde"}, {"M", "M", "S", ""}});
+    }
+    core::LoginThrottle throttle_{[](int) {}};
+    platform::ScriptedMessages msgs_;
+};
+
+} // namespace
+
+TEST_F(ErsterTag, ServiceLogInCreatesTheAdministratorAndHisRights) {
+    ASSERT_TRUE(anmelden("qor", "vemdalu").accepted());
+    bool durchlaufen = false;
+    wennModal("TFrm_Personal", [&](QWidget& w) {
+        EXPECT_EQ(kind<QTableView>(w, "wwDBGrid1")->model()->rowCount(), 0);
+        kind<QPushButton>(w, "BtnAnlegen")->click();
+        tippe(kind<QLineEdit>(w, "EdSuchName"), "Chef");
+        tippe(kind<QLineEdit>(w, "Name1"), "Berger");
+        tippe(kind<QLineEdit>(w, "Name2"), "Jana");
+        kind<QTabWidget>(w, "PageControl")->setCurrentWidget(kind<QWidget>(w, "TabBerechtigung"));
+        tippe(kind<QLineEdit>(w, "EdKennwort"), "Schaukel-2026");
+        tippe(kind<QLineEdit>(w, "EdKennwortWh"), "Schaukel-2026");
+        kind<QComboBox>(w, "CBZugriff")->setCurrentIndex(3);   // 8 Administrator
+        kind<QRadioButton>(w, "RBMenu0")->click();
+        kind<QPushButton>(w, "BtnSpeichern")->click();
+        EXPECT_EQ(msgs_.texts().last(), core::kDienstAnmeldungGeschlossen) << msgs_.texts().join("|").toStdString();
+
+        bool rechteGesehen = false;
+        wennModal<core::TFrm_Zugriff>([&](core::TFrm_Zugriff& z) {
+            QTableWidget* grid = z.wwDBG_VAKO028;
+            EXPECT_EQ(grid->rowCount(), 17);
+            for (int r = 0; r < grid->rowCount(); ++r)
+                for (int c = 2; c <= 5; ++c) EXPECT_EQ(grid->item(r, c)->checkState(), Qt::Checked) << r << "/" << c;
+            int zeile = -1;
+            for (int r = 0; r < grid->rowCount(); ++r)
+                if (grid->item(r, 1)->text() == "Befund-Verwaltung") zeile = r;
+            rechteGesehen = zeile >= 0;
+            if (rechteGesehen) {
+                testsupport::klickeZeile(grid, zeile);
+                z.BtnAendern->click();
+                z.CBSchreiben->click();
+                tippe(z.EdBemerkung, "nur Lesen");
+                z.BtnSpeichern->click();
+                EXPECT_EQ(grid->item(zeile, 5)->checkState(), Qt::Unchecked);
+            }
+            z.BtnSchliessen->click();
+        });
+        kind<QPushButton>(w, "BtnRechte")->click();
+        EXPECT_TRUE(rechteGesehen);
+        durchlaufen = true;
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    benutzerVerwaltung();
+    ASSERT_TRUE(durchlaufen);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO028 WHERE Vollzugriff=1 AND Lesen=1 AND Aendern=1 AND Schreiben=1")
+                  .toInt(),
+              16);
+    const auto befund = conn().first("SELECT * FROM VAKO028 WHERE Funktion='Befund-Verwaltung'");
+    ASSERT_TRUE(befund);
+    EXPECT_EQ(befund->toInt("Schreiben"), 0);
+    EXPECT_EQ(befund->str("Bemerkung"), "nur Lesen");
+    EXPECT_EQ(befund->str("PersonalNr"), "001");
+    EXPECT_FALSE(anmelden("qor", "vemdalu").accepted()) << "the service log-in is closed";
+    const core::LoginOutcome chef = anmelden("Chef", "Schaukel-2026");
+    EXPECT_TRUE(chef.accepted());
+    EXPECT_EQ(dm_.GlZugriff, 8);
 }
