@@ -157,7 +157,8 @@ void TFrm_Personal::zeigePersonal(const db::Row& row) {
     lblBenutzername->setText(row.str(QStringLiteral("SuchName")));
     setzeBeschriftung(row.toInt(QStringLiteral("Dienstleister")) <= 0);
     setzeStatusWahl(row.str(QStringLiteral("Status")).trimmed());
-    CBZugriff->setCurrentIndex(zugriffsIndex(row.toInt(QStringLiteral("Zugriff"))));
+    gespeicherterZugriff_ = row.toInt(QStringLiteral("Zugriff"));
+    CBZugriff->setCurrentIndex(zugriffsIndex(gespeicherterZugriff_));
     gespeichertesKennwort_ = row.str(QStringLiteral("Kennwort"));
     const QString platzhalter = gespeichertesKennwort_.isEmpty() ? QString() : kKennwortPlatzhalter;
     EdKennwort->setText(platzhalter);
@@ -224,6 +225,7 @@ void TFrm_Personal::anlegen() {
     gewerkeGeaendert_ = false;
     lfdNr_ = 0;
     gespeichertesKennwort_.clear();
+    gespeicherterZugriff_ = 0;
     // a new user types his own password: nothing of the previous row is taken over
     EdKennwort->clear();
     EdKennwortWh->clear();
@@ -258,7 +260,8 @@ PersonalEingabe TFrm_Personal::eingabe() const {
         }
     }
     e.felder.set(QStringLiteral("Bemerkung"), Bemerkung->toPlainText());
-    e.zugriff = std::max(0, zugriffsWert(CBZugriff->currentIndex()));
+    const int gewaehlt = zugriffsWert(CBZugriff->currentIndex());
+    e.zugriff = gewaehlt >= 0 ? gewaehlt : gespeicherterZugriff_;
     e.menuIndex = RGMenu->checkedId();
     e.dienstleister = EdDienstleister->text();
     e.status = CBStatus->currentIndex() < 0 ? QString() : CBStatus->currentText().left(1);

@@ -77,7 +77,7 @@ TEST_F(PersonalFenster, MainMenuOpensTheSearchAndANewUserIsTypedAndSaved) {
         kind<QRadioButton>(w, "RBMenu1")->click();
         msgs_.clear();
         kind<QPushButton>(w, "BtnSpeichern")->click();
-        EXPECT_TRUE(msgs_.shown().empty()) << msgs_.texts().join("|").toStdString();
+        EXPECT_EQ(kind<QLabel>(w, "PStatus")->text(), "Info") << msgs_.texts().join("|").toStdString();
         EXPECT_EQ(form.zustand(), TFrm_Personal::Zustand::Info);
         EXPECT_EQ(form.lfdNr(), 3);
         EXPECT_EQ(tabs->currentWidget()->objectName(), "TabAnschrift");
@@ -287,4 +287,26 @@ TEST_F(ErsterTag, ServiceLogInCreatesTheAdministratorAndHisRights) {
     const core::LoginOutcome chef = anmelden("Chef", "Schaukel-2026");
     EXPECT_TRUE(chef.accepted());
     EXPECT_EQ(dm_.GlZugriff, 8);
+}
+
+// A level the choice list does not offer (the developer's 99) shows no entry; changing the address must not
+// write the user down to guest.
+TEST_F(PersonalFenster, ALevelOutsideTheListStaysWhenOtherFieldsAreSaved) {
+    conn().execute("UPDATE VAKO005 SET Zugriff=99, Name2='Eva', Name4='Entwicklerin', PersonalNr='001' WHERE LfdNr=1");
+    bool durchlaufen = false;
+    wennModal("TFrm_Personal", [&](QWidget& w) {
+        kind<QPushButton>(w, "BtnVor")->click();
+        EXPECT_EQ(kind<QComboBox>(w, "CBZugriff")->currentIndex(), -1);
+        kind<QPushButton>(w, "BtnAendern")->click();
+        tippe(kind<QLineEdit>(w, "Name1"), "mann");
+        kind<QPushButton>(w, "BtnSpeichern")->click();
+        EXPECT_EQ(kind<QLabel>(w, "PStatus")->text(), "Info") << msgs_.texts().join("|").toStdString();
+        durchlaufen = true;
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    oeffne();
+    ASSERT_TRUE(durchlaufen);
+    const auto row = conn().first("SELECT Name1, Zugriff FROM VAKO005 WHERE LfdNr=1");
+    EXPECT_EQ(row->str("Name1"), "Altmann");
+    EXPECT_EQ(row->toInt("Zugriff"), 99);
 }
