@@ -170,6 +170,8 @@ void TFrm_Personal::zeigePersonal(const db::Row& row) {
     RGMenu->setExclusive(true);
     state_.geladen();
     laden_ = false;
+    // an open list page shows the lists of the user now shown
+    if (PageControl->currentWidget() == TabBerechtigung || PageControl->currentWidget() == TabMandanten) leseWebUndMandanten();
 }
 
 void TFrm_Personal::felderLeeren() {
@@ -320,6 +322,9 @@ bool TFrm_Personal::verwerfenErlaubt(const QString& frage) {
 bool TFrm_Personal::abbruch() {
     if (!verwerfenErlaubt(kEingabenVerwerfen)) return false;
     state_.geladen();
+    // the lists' changes are given up too: a later tab change must not write them
+    gewerkeGeaendert_ = false;
+    mandantenGeaendert_ = false;
     sucheAusfuehren(SuchFeld::Keins);
     if (lfdNr_ > 0) ladePersonal(lfdNr_);
     else felderLeeren();

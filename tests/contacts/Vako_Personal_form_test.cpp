@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -309,4 +310,47 @@ TEST_F(PersonalFenster, ALevelOutsideTheListStaysWhenOtherFieldsAreSaved) {
     const auto row = conn().first("SELECT Name1, Zugriff FROM VAKO005 WHERE LfdNr=1");
     EXPECT_EQ(row->str("Name1"), "Altmann");
     EXPECT_EQ(row->toInt("Zugriff"), 99);
+}
+
+// The client access list of the shown user follows a move to another user: a change given up with "Ja" is
+// not written later (on the next tab change) to the user moved to, and the tab shows that user's list.
+TEST_F(PersonalFenster, AGivenUpClientListIsNotWrittenToTheNextUser) {
+    dm_.GlMandSys = 1;
+    const auto kunde = [this](int lfdNr005, int lfdNr001) {
+        conn().execute("INSERT INTO VAKO027 (Mandant, LfdNr_VAKO005, LfdNr_VAKO001) VALUES (1, ?, ?)", {lfdNr005, lfdNr001});
+    };
+    kunde(1, 11);
+    kunde(1, 12);
+    kunde(2, 21);
+    bool durchlaufen = false;
+    wennModal("TFrm_Personal", [&](QWidget& w) {
+        auto& form = static_cast<TFrm_Personal&>(w);
+        auto* tabs = kind<QTabWidget>(w, "PageControl");
+        auto* liste = kind<QListWidget>(w, "CLMandanten");
+        kind<QPushButton>(w, "BtnVor")->click();
+        tabs->setCurrentWidget(kind<QWidget>(w, "TabMandanten"));
+        EXPECT_EQ(liste->count(), 2);
+        if (liste->count() > 0) liste->item(0)->setCheckState(Qt::Unchecked);   // user 1 loses client 11
+
+        msgs_.answerNext(platform::MsgAnswer::Yes);
+        kind<QPushButton>(w, "BtnVor")->click();
+        EXPECT_EQ(msgs_.texts(), QStringList{contacts::kEingabenVerwerfen});
+        EXPECT_EQ(form.lfdNr(), 2);
+        EXPECT_EQ(liste->count(), 1) << "the list of the user shown";
+        EXPECT_TRUE(liste->count() > 0 && liste->item(0)->text().startsWith("021"));
+        tabs->setCurrentWidget(kind<QWidget>(w, "TabAnschrift"));
+        durchlaufen = true;
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    oeffne();
+    ASSERT_TRUE(durchlaufen);
+    const auto kunden = [this](int lfdNr005) {
+        QStringList out;
+        for (const db::Row& r : conn().select("SELECT LfdNr_VAKO001 FROM VAKO027 WHERE LfdNr_VAKO005=? ORDER BY LfdNr_VAKO001",
+                                              {lfdNr005}))
+            out << r.str("LfdNr_VAKO001");
+        return out;
+    };
+    EXPECT_EQ(kunden(1), (QStringList{"11", "12"}));
+    EXPECT_EQ(kunden(2), QStringList{"21"});
 }
