@@ -151,14 +151,22 @@ TAnsprechSeite::TAnsprechSeite(core::TDataModule01& dm, std::function<Record()> 
     PVorschau->hide();
     unten->addWidget(PVorschau, 1);
     v->addLayout(unten);
+    QList<QWidget*> eingaben{Bemerkung};
+    for (const auto& [f, e] : felder_) eingaben << e;
+    core::meldeAenderungen(state_, eingaben);
 
     connect(BtnNeu, &QPushButton::clicked, this, [this] {
         for (const auto& [f, e] : felder_) e->clear();
         Bemerkung->clear();
         setModus(Modus::Neu);
+        state_.geladen();
         felder_.first().second->setFocus();
     });
-    connect(BtnAendern, &QPushButton::clicked, this, [this] { if (aktuell_ >= 0) setModus(Modus::Aendern); });
+    connect(BtnAendern, &QPushButton::clicked, this, [this] {
+        if (aktuell_ < 0) return;
+        setModus(Modus::Aendern);
+        state_.geladen();
+    });
     connect(BtnSpeichern, &QPushButton::clicked, this, [this] { speichern(); });
     connect(BtnAbbruch, &QPushButton::clicked, this, [this] { abbrechen(); });
     connect(BtnLoeschen, &QPushButton::clicked, this, [this] { loeschen(); });
@@ -510,6 +518,8 @@ bool KundenReiter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool KundenReiter::zeigtAnsprech() const { return s_.tabs->currentWidget() == s_.ansprech; }
+
+bool KundenReiter::eingabeOffen() const { return ansprech_->getippt() || rechnung_->bearbeitet(); }
 
 bool KundenReiter::tabGewechselt(QWidget* page) {
     PVorschau->hide();

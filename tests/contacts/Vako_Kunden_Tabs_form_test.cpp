@@ -216,3 +216,59 @@ TEST_F(KundenReiterFenster, PersonsAndDocumentsShowOnTheirGrids) {
     oeffne();
     EXPECT_TRUE(gelaufen);
 }
+
+// A contact person or billing conditions typed on their page are not lost when the form is closed while
+// the contact itself is only shown: the form asks as for the contact's own input ("Nein" and Enter keep
+// the window open with the input, "Ja" drops it).
+TEST_F(KundenReiterFenster, ClosingWithInputOnAPageAsksFirst) {
+    enum class Seite { Ansprech, Rechnung };
+    const testsupport::Antwort* ja = &testsupport::kJaNeinEnter[0];
+    const testsupport::Antwort* nein = &testsupport::kJaNeinEnter[1];
+    const testsupport::Antwort* enter = &testsupport::kJaNeinEnter[2];
+    struct Fall {
+        const char* wie;
+        Seite seite;
+        bool escape;
+        const testsupport::Antwort* antwort;
+    };
+    const Fall faelle[] = {{"Ansprech, Schließen, Nein", Seite::Ansprech, false, nein},
+                           {"Ansprech, Escape, Enter", Seite::Ansprech, true, enter},
+                           {"Ansprech, Escape, Ja", Seite::Ansprech, true, ja},
+                           {"Rechnung, Schließen, Nein", Seite::Rechnung, false, nein},
+                           {"Rechnung, Schließen, Ja", Seite::Rechnung, false, ja}};
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.wie);
+        bool offenGeblieben = false;
+        wennModal("TFrm_Kunden", [&](QWidget& w) {
+            QLineEdit* feld = nullptr;
+            if (fall.seite == Seite::Ansprech) {
+                reiter(w, "TabAnsprech");
+                kind<QPushButton>(w, "BtnAPNeu")->click();
+                feld = kind<QLineEdit>(w, "AP_Name1");
+                tippe(kind<QLineEdit>(w, "AP_SuchName"), "SCHULZ");
+            } else {
+                reiter(w, "TabRechnung");
+                kind<QPushButton>(w, "BtnReNeu")->click();
+                feld = kind<QLineEdit>(w, "StdSatz1");
+            }
+            tippe(feld, "58");
+            msgs_.clear();
+            fall.antwort->naechste(msgs_);
+            if (fall.escape) testsupport::taste(feld, Qt::Key_Escape);
+            else kind<QPushButton>(w, "BtnSchliessen")->click();
+            EXPECT_EQ(msgs_.texts().size(), 1);
+            EXPECT_TRUE(msgs_.texts().value(0).startsWith("ACHTUNG Verlassen OHNE Speichern?"));
+            offenGeblieben = w.isVisible();
+            if (offenGeblieben) {
+                EXPECT_EQ(feld->text(), "58");
+                msgs_.answerNext(platform::MsgAnswer::Yes);
+                kind<QPushButton>(w, "BtnSchliessen")->click();
+            }
+            if (w.isVisible()) static_cast<QDialog&>(w).done(QDialog::Rejected);
+        });
+        oeffne();
+        EXPECT_EQ(offenGeblieben, !fall.antwort->ja());
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO002 WHERE SuchName='SCHULZ'").toInt(), 0);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO003").toInt(), 0);
+    }
+}
