@@ -489,7 +489,7 @@ void KundenReiter::kontaktGezeigt(int lfdNr001) {
 }
 
 void KundenReiter::zeigeSeite(QWidget* page) {
-    if (page == s_.ansprech) ansprech_->zeige(lfdNr001_);
+    if (page == s_.ansprech && !ansprech_->bearbeitet()) ansprech_->zeige(lfdNr001_);
     else if (page == s_.nachweise) zeigeNachweise();
     else if (page == s_.aufgaben) zeigeAufgaben();
     else if (page == s_.dokumente) zeigeDokumente();
@@ -529,7 +529,10 @@ bool KundenReiter::tabGewechselt(QWidget* page) {
         return true;
     }
     rechnungVorher_ = page;
-    if (page != s_.ansprech && ansprech_->bearbeitet()) ansprech_->speichern();
+    if (page != s_.ansprech && ansprech_->bearbeitet() && !ansprech_->speichern()) {
+        s_.tabs->setCurrentWidget(s_.ansprech);   // the person could not be stored: back to it
+        return true;
+    }
     if (page == s_.anschrift) return true;
     if (form_.modus() == Modus::Neu) {
         MessageService::information(kErstGrunddaten);

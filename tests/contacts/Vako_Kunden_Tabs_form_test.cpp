@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -271,4 +272,27 @@ TEST_F(KundenReiterFenster, ClosingWithInputOnAPageAsksFirst) {
         EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO002 WHERE SuchName='SCHULZ'").toInt(), 0);
         EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO003").toInt(), 0);
     }
+}
+
+// A contact person whose save on leaving the page is refused keeps the user on the page with the input,
+// as the billing conditions do; a later move to another contact would otherwise drop it unseen.
+TEST_F(KundenReiterFenster, AContactPersonThatCannotBeStoredKeepsTheUserOnItsPage) {
+    bool gelaufen = false;
+    wennModal("TFrm_Kunden", [&](QWidget& w) {
+        auto* tabs = kind<QTabWidget>(w, "PageControl");
+        reiter(w, "TabAnsprech");
+        kind<QPushButton>(w, "BtnAPNeu")->click();
+        tippe(kind<QLineEdit>(w, "AP_SuchName"), "SCHULZ");
+        kind<QPlainTextEdit>(w, "AP_Bemerkung")->setPlainText(QString(1001, 'x'));
+        reiter(w, "TabAnschrift");
+        EXPECT_EQ(msgs_.texts().size(), 1);
+        EXPECT_EQ(tabs->currentWidget(), kind<QWidget>(w, "TabAnsprech"));
+        EXPECT_EQ(kind<QLineEdit>(w, "AP_SuchName")->text(), "SCHULZ");
+        gelaufen = true;
+        msgs_.answerNext(platform::MsgAnswer::Yes);
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+        if (w.isVisible()) static_cast<QDialog&>(w).done(QDialog::Rejected);
+    });
+    oeffne();
+    EXPECT_TRUE(gelaufen);
 }
