@@ -289,7 +289,7 @@ void TFrmVAKO_Kartei::doppelklick() {
     const db::Row* r = aktuelleZeile();
     if (!r) return;
     const db::Row row = *r;
-    const int altObjekt = sel_lfdnr010, altKontakt = sel_lfdnr001;
+    const int altObjekt = sel_lfdnr010, altKontakt = sel_lfdnr001, altPlatz = sel_lfdnr010_A;
     const int kontakt = row.toInt(QStringLiteral("lfdnr_vako001"));
     const int objekt = row.toInt(QStringLiteral("lfdnr_vako010")), platz = row.toInt(QStringLiteral("lfdnr_vako010_a"));
     sel_lfdnr001 = kontakt;
@@ -322,7 +322,15 @@ void TFrmVAKO_Kartei::doppelklick() {
         MessageService::warning(kFremdesObjekt);
         return;
     }
+    // the opened entry replaces typed input only when the user gives it up; kept, it stays with its contact
+    if (eintrag().geaendert() && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) {
+        sel_lfdnr001 = altKontakt;
+        sel_lfdnr010 = altObjekt;
+        sel_lfdnr010_A = altPlatz;
+        return;
+    }
     if (!oeffneEintrag(row.toInt(QStringLiteral("lfdnr")))) return;
+    eintrag().geladen();
     if (b_gesamt && geschaeft_) DBN_Gesamt->show();
     if (geschaeft_) DBN_Gesamt->setEnabled(true);
     BtnLoeschen->setEnabled(true);

@@ -111,6 +111,8 @@ void TFrmVAKO_Kartei::verbindeEingabe() {
         if (kalenderFeld_) kalenderFeld_->setText(text(d));
         Kalender->hide();
     });
+    // the entry's other fields count as typed input as well as its kind, order and staff member
+    core::meldeAenderungen(eintrag(), {EdDokDat, EdDokText, EdVorDat, EdErlDat, EdTicketNr, EdZeitVon_K, EdZeitBis_K});
     for (QWidget* w : std::initializer_list<QWidget*>{EdDokDat, EdSA, EdDokText, EdAtrNr_K, EdMANR_k, EdVorDat, EdErlDat, EdTicketNr,
                                                       EdZeitVon_K, EdZeitBis_K, EdFArt, EdFMA, EdFAtr, EdFKontakt, EdFVorVon,
                                                       EdFErlVon, EdFDokVon, EdFDokBis, EdFVorBis, EdFErlBis})

@@ -399,3 +399,47 @@ TEST_F(KarteiFenster, OrderFormTakesTheBillingOrderWhenTheEntryInputHasNone) {
     oeffneVomKontakt(7);
     EXPECT_EQ(uebergeben, (QStringList{"2026-00001", "2026-00002", "2026-00002", ""}));
 }
+
+// Typing the entry's text counts as input like its kind does: closing asks before it is lost, and a double
+// click on another entry asks before that entry replaces it ("Nein" and Enter keep the typed entry, with
+// its contact).
+TEST_F(KarteiFenster, TypedEntryTextIsNotReplacedOrClosedAwayWithoutAQuestion) {
+    enum class Weg { Schliessen, Doppelklick };
+    const testsupport::Antwort* ja = &testsupport::kJaNeinEnter[0];
+    const testsupport::Antwort* nein = &testsupport::kJaNeinEnter[1];
+    const testsupport::Antwort* enter = &testsupport::kJaNeinEnter[2];
+    struct Fall {
+        const char* wie;
+        Weg weg;
+        const testsupport::Antwort* antwort;
+    };
+    const Fall faelle[] = {{"Schließen, Nein", Weg::Schliessen, nein}, {"Schließen, Enter", Weg::Schliessen, enter},
+                           {"Schließen, Ja", Weg::Schliessen, ja},     {"Doppelklick, Nein", Weg::Doppelklick, nein},
+                           {"Doppelklick, Enter", Weg::Doppelklick, enter}, {"Doppelklick, Ja", Weg::Doppelklick, ja}};
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.wie);
+        bool gelaufen = false;
+        wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+            auto* text = kind<QLineEdit>(k, "EdDokText");
+            tippe(text, "Termin am Montag");
+            msgs_.clear();
+            fall.antwort->naechste(msgs_);
+            if (fall.weg == Weg::Schliessen) {
+                k.close();
+            } else {
+                auto* grid = kind<QTableView>(k, "wwDBG011");
+                const QModelIndex erste = grid->model()->index(0, 0);
+                grid->setCurrentIndex(erste);
+                emit grid->doubleClicked(erste);
+            }
+            EXPECT_EQ(msgs_.texts(), QStringList{contacts::kKarteiVerwerfenFrage});
+            const bool bleibt = !fall.antwort->ja();
+            EXPECT_EQ(k.isVisible(), bleibt || fall.weg == Weg::Doppelklick);
+            EXPECT_EQ(text->text(), bleibt ? "Termin am Montag" : fall.weg == Weg::Doppelklick ? "Angebot besprochen" : text->text());
+            gelaufen = true;
+            if (k.isVisible()) k.done(QDialog::Rejected);
+        });
+        oeffneVomKontakt(7);
+        EXPECT_TRUE(gelaufen);
+    }
+}
