@@ -354,3 +354,37 @@ TEST_F(PersonalFenster, AGivenUpClientListIsNotWrittenToTheNextUser) {
     EXPECT_EQ(kunden(1), (QStringList{"11", "12"}));
     EXPECT_EQ(kunden(2), QStringList{"21"});
 }
+
+// A user first saved at a lower level and then raised to administrator closes the service log-in; he must
+// then have the administrator's rights himself, or nobody could reach the staff window any more.
+TEST_F(ErsterTag, RaisingAUserToAdministratorGivesHimTheAdministratorsRights) {
+    ASSERT_TRUE(anmelden("qor", "vemdalu").accepted());
+    bool durchlaufen = false;
+    wennModal("TFrm_Personal", [&](QWidget& w) {
+        kind<QPushButton>(w, "BtnAnlegen")->click();
+        tippe(kind<QLineEdit>(w, "EdSuchName"), "Chef");
+        tippe(kind<QLineEdit>(w, "Name1"), "Berger");
+        tippe(kind<QLineEdit>(w, "Name2"), "Jana");
+        tippe(kind<QLineEdit>(w, "Name4"), "Leitung");
+        tippe(kind<QLineEdit>(w, "EdKennwort"), "Schaukel-2026");
+        tippe(kind<QLineEdit>(w, "EdKennwortWh"), "Schaukel-2026");
+        kind<QComboBox>(w, "CBZugriff")->setCurrentIndex(2);   // 2 Bevorzugter Benutzer
+        kind<QRadioButton>(w, "RBMenu0")->click();
+        kind<QPushButton>(w, "BtnSpeichern")->click();
+        EXPECT_TRUE(msgs_.shown().empty()) << msgs_.texts().join("|").toStdString();
+
+        kind<QPushButton>(w, "BtnAendern")->click();
+        kind<QComboBox>(w, "CBZugriff")->setCurrentIndex(3);   // 8 Administrator
+        kind<QPushButton>(w, "BtnSpeichern")->click();
+        EXPECT_EQ(msgs_.texts().value(0), core::kDienstAnmeldungGeschlossen) << msgs_.texts().join("|").toStdString();
+        durchlaufen = true;
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    benutzerVerwaltung();
+    ASSERT_TRUE(durchlaufen);
+    ASSERT_TRUE(anmelden("Chef", "Schaukel-2026").accepted());
+    msgs_.clear();
+    EXPECT_TRUE(core::Funktions_Zugriff(dm_, QStringLiteral("Personal-Verwaltung"))) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO028 WHERE Vollzugriff=1 AND Lesen=1 AND Aendern=1 AND Schreiben=1").toInt(),
+              17);
+}
