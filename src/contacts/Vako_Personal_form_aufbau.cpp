@@ -283,8 +283,7 @@ QWidget* TFrm_Personal::buildBerechtigung() {
     EdKennwortWh = new QLineEdit;
     EdKennwortWh->setObjectName(QStringLiteral("EdKennwortWh"));
     for (QLineEdit* e : {EdKennwort, EdKennwortWh}) {
-        e->setEchoMode(QLineEdit::Password);
-        e->setMaxLength(20);
+        e->setEchoMode(QLineEdit::Password);   // no length limit: only its digest is stored, and the log-in takes it whole
         sperrbar_ << e;
     }
     g->addWidget(label(QStringLiteral("Kennwort")), 1, 0);

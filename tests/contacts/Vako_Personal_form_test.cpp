@@ -388,3 +388,28 @@ TEST_F(ErsterTag, RaisingAUserToAdministratorGivesHimTheAdministratorsRights) {
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO028 WHERE Vollzugriff=1 AND Lesen=1 AND Aendern=1 AND Schreiben=1").toInt(),
               17);
 }
+
+// The password is kept as typed, however long: the log-in takes every character of it.
+TEST_F(ErsterTag, ALongPasswordIsStoredAsTyped) {
+    const QString kennwort = QStringLiteral("Rutsche-Wippe-Karussell-2026");
+    ASSERT_TRUE(anmelden("qor", "vemdalu").accepted());
+    bool durchlaufen = false;
+    wennModal("TFrm_Personal", [&](QWidget& w) {
+        kind<QPushButton>(w, "BtnAnlegen")->click();
+        tippe(kind<QLineEdit>(w, "EdSuchName"), "Chef");
+        tippe(kind<QLineEdit>(w, "Name1"), "Berger");
+        tippe(kind<QLineEdit>(w, "Name2"), "Jana");
+        tippe(kind<QLineEdit>(w, "Name4"), "Leitung");
+        tippe(kind<QLineEdit>(w, "EdKennwort"), kennwort);
+        tippe(kind<QLineEdit>(w, "EdKennwortWh"), kennwort);
+        EXPECT_EQ(kind<QLineEdit>(w, "EdKennwort")->text(), kennwort);
+        kind<QComboBox>(w, "CBZugriff")->setCurrentIndex(3);
+        kind<QRadioButton>(w, "RBMenu0")->click();
+        kind<QPushButton>(w, "BtnSpeichern")->click();
+        durchlaufen = true;
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    benutzerVerwaltung();
+    ASSERT_TRUE(durchlaufen);
+    EXPECT_TRUE(anmelden("Chef", kennwort).accepted());
+}
