@@ -300,6 +300,14 @@ void TFrmVAKO_Kartei::doppelklick() {
         const bool karteDa = fakt_ ? !fakt_->grid()->isHidden() || (altKontakt == kontakt && b_faktura)
                                    : altKontakt == kontakt || !gesamtAktiv();
         if (!karteDa) {
+            // the card of this contact starts with a fresh input: typed input goes only when given up
+            if (eintrag().geaendert() && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) {
+                sel_lfdnr001 = altKontakt;
+                sel_lfdnr010 = altObjekt;
+                sel_lfdnr010_A = altPlatz;
+                return;
+            }
+            eintrag().verworfen();
             b_faktura = geschaeft_;
             zeigeFaktGrid(b_faktura && dm_.glExtern != QLatin1String("1"));
             if (geschaeft_) {
@@ -502,7 +510,8 @@ void TFrmVAKO_Kartei::setModus(QChar m) {
         c_verarb = QLatin1Char('K');
         BtnDok_Leist->setText(QStringLiteral("zur &Faktura"));
         unten_->setCurrentWidget(PKKEingabe);
-        eingabeZuruecksetzen(false);
+        // back from the billing input, an entry typed before is still there
+        if (!eintrag().geaendert()) eingabeZuruecksetzen(false);
         EdDokDat->setFocus();
     } else {
         BtnDok_Leist->setText(QStringLiteral("zur &Karteikarte"));

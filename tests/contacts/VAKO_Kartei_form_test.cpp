@@ -443,3 +443,42 @@ TEST_F(KarteiFenster, TypedEntryTextIsNotReplacedOrClosedAwayWithoutAQuestion) {
         EXPECT_TRUE(gelaufen);
     }
 }
+
+// On the business card a typed entry survives a look at the billing input, and the first double click on
+// the card of all contacts (which turns it into the entry's contact's card) asks before it drops the input.
+TEST_F(KarteiFenster, TypedEntrySurvivesTheBillingInputAndTheTurnToAContactsCard) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    QString nachFaktura;
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        auto* text = kind<QLineEdit>(k, "EdDokText");
+        tippe(text, "Termin am Montag");
+        kind<QPushButton>(k, "BtnDok_Leist")->click();   // to the billing input ...
+        kind<QPushButton>(k, "BtnDok_Leist")->click();   // ... and back
+        nachFaktura = text->text();
+        msgs_.answerNext(platform::MsgAnswer::Yes);   // the close asks
+    });
+    oeffneVomKontakt(7);
+    EXPECT_EQ(nachFaktura, "Termin am Montag");
+
+    for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+        SCOPED_TRACE(antwort.name);
+        QString danach;
+        QStringList fragen;
+        wennKarte([&](TFrmVAKO_Kartei& k) {
+            auto* text = kind<QLineEdit>(k, "EdDokText");
+            tippe(text, "Termin am Montag");
+            msgs_.clear();
+            antwort.naechste(msgs_);
+            auto* grid = kind<QTableView>(k, "wwDBG011");
+            const QModelIndex erste = grid->model()->index(0, 0);
+            grid->setCurrentIndex(erste);
+            emit grid->doubleClicked(erste);
+            fragen = msgs_.texts();
+            danach = text->text();
+            if (!antwort.ja()) msgs_.answerNext(platform::MsgAnswer::Yes);   // the close asks
+        });
+        oeffneVomKontakt(0);
+        EXPECT_EQ(fragen, QStringList{contacts::kKarteiVerwerfenFrage});
+        EXPECT_EQ(danach, antwort.ja() ? "" : "Termin am Montag");
+    }
+}
