@@ -322,6 +322,8 @@ void TFrmVAKO_Kartei::loeschenAusListe() {
 void TFrmVAKO_Kartei::vorlageEntfernenAusListe() {
     const db::Row* r = aktuelleZeile();
     if (!r) return;
+    // the input is emptied afterwards: typed input goes only when given up
+    if (eintrag().geaendert() && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) return;
     vorlageEntfernen(dm_, r->toInt(QStringLiteral("lfdnr")));
     eingabeZuruecksetzen(true);
 }

@@ -16,6 +16,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
@@ -480,5 +481,34 @@ TEST_F(KarteiFenster, TypedEntrySurvivesTheBillingInputAndTheTurnToAContactsCard
         oeffneVomKontakt(0);
         EXPECT_EQ(fragen, QStringList{contacts::kKarteiVerwerfenFrage});
         EXPECT_EQ(danach, antwort.ja() ? "" : "Termin am Montag");
+    }
+}
+
+// "Vorlagedatum ENTFERNEN" from the list's menu empties the entry input: with a typed entry it asks first,
+// and "Nein" keeps the input and leaves the date.
+TEST_F(KarteiFenster, RemovingAFollowUpDateFromTheListAsksBeforeTheTypedEntryGoes) {
+    conn().execute("UPDATE VAKO011 SET VorlageDatum=? WHERE LfdNr=1", {QDate(2026, 5, 1)});
+    for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+        SCOPED_TRACE(antwort.name);
+        QString danach;
+        QStringList fragen;
+        wennKarte([&](TFrmVAKO_Kartei& k) {
+            auto* text = kind<QLineEdit>(k, "EdDokText");
+            tippe(text, "Termin am Montag");
+            auto* grid = kind<QTableView>(k, "wwDBG011");
+            grid->setCurrentIndex(grid->model()->index(0, 0));
+            msgs_.clear();
+            antwort.naechste(msgs_);
+            for (QAction* a : kind<QMenu>(k, "PopupKartei")->actions())
+                if (a->text() == "Vorlagedatum ENTFERNEN") a->trigger();
+            fragen = msgs_.texts();
+            danach = text->text();
+            if (!antwort.ja()) msgs_.answerNext(platform::MsgAnswer::Yes);   // the close asks
+        });
+        oeffneVomKontakt(7);
+        EXPECT_EQ(fragen, QStringList{contacts::kKarteiVerwerfenFrage});
+        EXPECT_EQ(danach, antwort.ja() ? "" : "Termin am Montag");
+        EXPECT_EQ(conn().first("SELECT VorlageDatum FROM VAKO011 WHERE LfdNr=1")->isNull("VorlageDatum"), antwort.ja());
+        conn().execute("UPDATE VAKO011 SET VorlageDatum=? WHERE LfdNr=1", {QDate(2026, 5, 1)});
     }
 }
