@@ -28,6 +28,8 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include <utility>
+
 namespace contacts {
 
 using namespace core;   // the shared form pieces
@@ -490,8 +492,9 @@ bool TFrm_Personal::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         if (watched == EdKennwort) kennwortVerlassen();
         else if (watched == EdKennwortWh) wiederholungVerlassen();
-        else if (watched == EdTaetigAb && state_.modus() != Zustand::Info) gueltigAbVerlassen();
-        else if (watched == EdTaetigBis && state_.modus() != Zustand::Info) gueltigBisVerlassen();
+        // only a date typed there sets its status; passing through keeps the status chosen
+        else if (watched == EdTaetigAb && std::exchange(abGetippt_, false) && state_.modus() != Zustand::Info) gueltigAbVerlassen();
+        else if (watched == EdTaetigBis && std::exchange(bisGetippt_, false) && state_.modus() != Zustand::Info) gueltigBisVerlassen();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -10,7 +10,9 @@
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -412,4 +414,32 @@ TEST_F(ErsterTag, ALongPasswordIsStoredAsTyped) {
     benutzerVerwaltung();
     ASSERT_TRUE(durchlaufen);
     EXPECT_TRUE(anmelden("Chef", kennwort).accepted());
+}
+
+// Passing through "Gültig ab" or "Gültig bis" without changing it leaves the status the user chose; only a
+// date typed there sets the status it implies.
+TEST_F(PersonalFenster, PassingThroughTheValidityDatesKeepsTheChosenStatus) {
+    conn().execute("UPDATE VAKO005 SET Name2='Eva', Name4='Prüferin', PersonalNr='001', Status='A', TaetigAb=? WHERE LfdNr=1",
+                   {QDate::currentDate().addDays(30)});
+    bool durchlaufen = false;
+    wennModal("TFrm_Personal", [&](QWidget& w) {
+        kind<QPushButton>(w, "BtnVor")->click();
+        kind<QPushButton>(w, "BtnAendern")->click();
+        auto* status = kind<QComboBox>(w, "CBStatus");
+        status->setCurrentIndex(1);   // S gesperrt
+        auto* ab = kind<QLineEdit>(w, "TaetigAb");
+        QFocusEvent rein(QEvent::FocusIn, Qt::TabFocusReason), raus(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(ab, &rein);
+        QApplication::sendEvent(ab, &raus);
+        EXPECT_EQ(status->currentIndex(), 1) << "the date was not changed";
+        testsupport::tippeUndVerlasse(ab, QDate::currentDate().addDays(60).toString("dd.MM.yyyy"));
+        EXPECT_EQ(status->currentIndex(), 0) << "a typed date sets its status";
+        status->setCurrentIndex(1);
+        kind<QPushButton>(w, "BtnSpeichern")->click();
+        durchlaufen = true;
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    oeffne();
+    ASSERT_TRUE(durchlaufen);
+    EXPECT_EQ(conn().first("SELECT Status FROM VAKO005 WHERE LfdNr=1")->str("Status"), "S");
 }
