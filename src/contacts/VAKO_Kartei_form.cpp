@@ -289,7 +289,7 @@ void TFrmVAKO_Kartei::doppelklick() {
     const db::Row* r = aktuelleZeile();
     if (!r) return;
     const db::Row row = *r;
-    const int altObjekt = sel_lfdnr010, altKontakt = sel_lfdnr001;
+    const int altObjekt = sel_lfdnr010, altKontakt = sel_lfdnr001, altPlatz = sel_lfdnr010_A;
     const int kontakt = row.toInt(QStringLiteral("lfdnr_vako001"));
     const int objekt = row.toInt(QStringLiteral("lfdnr_vako010")), platz = row.toInt(QStringLiteral("lfdnr_vako010_a"));
     sel_lfdnr001 = kontakt;
@@ -300,6 +300,14 @@ void TFrmVAKO_Kartei::doppelklick() {
         const bool karteDa = fakt_ ? !fakt_->grid()->isHidden() || (altKontakt == kontakt && b_faktura)
                                    : altKontakt == kontakt || !gesamtAktiv();
         if (!karteDa) {
+            // the card of this contact starts with a fresh input: typed input goes only when given up
+            if (eintrag().geaendert() && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) {
+                sel_lfdnr001 = altKontakt;
+                sel_lfdnr010 = altObjekt;
+                sel_lfdnr010_A = altPlatz;
+                return;
+            }
+            eintrag().verworfen();
             b_faktura = geschaeft_;
             zeigeFaktGrid(b_faktura && dm_.glExtern != QLatin1String("1"));
             if (geschaeft_) {
@@ -322,7 +330,15 @@ void TFrmVAKO_Kartei::doppelklick() {
         MessageService::warning(kFremdesObjekt);
         return;
     }
+    // the opened entry replaces typed input only when the user gives it up; kept, it stays with its contact
+    if (eintrag().geaendert() && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) {
+        sel_lfdnr001 = altKontakt;
+        sel_lfdnr010 = altObjekt;
+        sel_lfdnr010_A = altPlatz;
+        return;
+    }
     if (!oeffneEintrag(row.toInt(QStringLiteral("lfdnr")))) return;
+    eintrag().geladen();
     if (b_gesamt && geschaeft_) DBN_Gesamt->show();
     if (geschaeft_) DBN_Gesamt->setEnabled(true);
     BtnLoeschen->setEnabled(true);
@@ -494,6 +510,7 @@ void TFrmVAKO_Kartei::setModus(QChar m, bool eingabeBehalten) {
         c_verarb = QLatin1Char('K');
         BtnDok_Leist->setText(QStringLiteral("zur &Faktura"));
         unten_->setCurrentWidget(PKKEingabe);
+        // back from the billing input, an entry typed before is still there
         if (!eingabeBehalten) eingabeZuruecksetzen(false);
         EdDokDat->setFocus();
     } else {

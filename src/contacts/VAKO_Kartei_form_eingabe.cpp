@@ -111,6 +111,8 @@ void TFrmVAKO_Kartei::verbindeEingabe() {
         if (kalenderFeld_) kalenderFeld_->setText(text(d));
         Kalender->hide();
     });
+    // the entry's other fields count as typed input as well as its kind, order and staff member
+    core::meldeAenderungen(eintrag(), {EdDokDat, EdDokText, EdVorDat, EdErlDat, EdTicketNr, EdZeitVon_K, EdZeitBis_K});
     for (QWidget* w : std::initializer_list<QWidget*>{EdDokDat, EdSA, EdDokText, EdAtrNr_K, EdMANR_k, EdVorDat, EdErlDat, EdTicketNr,
                                                       EdZeitVon_K, EdZeitBis_K, EdFArt, EdFMA, EdFAtr, EdFKontakt, EdFVorVon,
                                                       EdFErlVon, EdFDokVon, EdFDokBis, EdFVorBis, EdFErlBis})
@@ -320,6 +322,8 @@ void TFrmVAKO_Kartei::loeschenAusListe() {
 void TFrmVAKO_Kartei::vorlageEntfernenAusListe() {
     const db::Row* r = aktuelleZeile();
     if (!r) return;
+    // the input is emptied afterwards: typed input goes only when given up
+    if (eintrag().geaendert() && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) return;
     vorlageEntfernen(dm_, r->toInt(QStringLiteral("lfdnr")));
     eingabeZuruecksetzen(true);
 }

@@ -37,9 +37,15 @@ TFrm_Komm_Uebers::TFrm_Komm_Uebers(core::TDataModule01& dm, int ueb_lfdnr001, co
     Grid->horizontalHeader()->hide();
     Grid->verticalHeader()->hide();
     Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // an overview: a cell takes no typing, which would be stored nowhere
+    const auto zelle = [](const QString& text) {
+        auto* it = new QTableWidgetItem(text);
+        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        return it;
+    };
     for (int i = 0; i < zeilen.size(); ++i) {
-        Grid->setItem(i, 0, new QTableWidgetItem(zeilen.at(i).art));
-        Grid->setItem(i, 1, new QTableWidgetItem(zeilen.at(i).inhalt));
+        Grid->setItem(i, 0, zelle(zeilen.at(i).art));
+        Grid->setItem(i, 1, zelle(zeilen.at(i).inhalt));
     }
     main->addWidget(Grid, 1);
 

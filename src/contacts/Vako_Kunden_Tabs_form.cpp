@@ -151,14 +151,22 @@ TAnsprechSeite::TAnsprechSeite(core::TDataModule01& dm, std::function<Record()> 
     PVorschau->hide();
     unten->addWidget(PVorschau, 1);
     v->addLayout(unten);
+    QList<QWidget*> eingaben{Bemerkung};
+    for (const auto& [f, e] : felder_) eingaben << e;
+    core::meldeAenderungen(state_, eingaben);
 
     connect(BtnNeu, &QPushButton::clicked, this, [this] {
         for (const auto& [f, e] : felder_) e->clear();
         Bemerkung->clear();
         setModus(Modus::Neu);
+        state_.geladen();
         felder_.first().second->setFocus();
     });
-    connect(BtnAendern, &QPushButton::clicked, this, [this] { if (aktuell_ >= 0) setModus(Modus::Aendern); });
+    connect(BtnAendern, &QPushButton::clicked, this, [this] {
+        if (aktuell_ < 0) return;
+        setModus(Modus::Aendern);
+        state_.geladen();
+    });
     connect(BtnSpeichern, &QPushButton::clicked, this, [this] { speichern(); });
     connect(BtnAbbruch, &QPushButton::clicked, this, [this] { abbrechen(); });
     connect(BtnLoeschen, &QPushButton::clicked, this, [this] { loeschen(); });
@@ -481,7 +489,7 @@ void KundenReiter::kontaktGezeigt(int lfdNr001) {
 }
 
 void KundenReiter::zeigeSeite(QWidget* page) {
-    if (page == s_.ansprech) ansprech_->zeige(lfdNr001_);
+    if (page == s_.ansprech && !ansprech_->bearbeitet()) ansprech_->zeige(lfdNr001_);
     else if (page == s_.nachweise) zeigeNachweise();
     else if (page == s_.aufgaben) zeigeAufgaben();
     else if (page == s_.dokumente) zeigeDokumente();
@@ -511,6 +519,8 @@ bool KundenReiter::eventFilter(QObject* watched, QEvent* event) {
 
 bool KundenReiter::zeigtAnsprech() const { return s_.tabs->currentWidget() == s_.ansprech; }
 
+bool KundenReiter::eingabeOffen() const { return ansprech_->getippt() || rechnung_->bearbeitet(); }
+
 bool KundenReiter::tabGewechselt(QWidget* page) {
     PVorschau->hide();
     GridAufgaben->hide();
@@ -519,7 +529,10 @@ bool KundenReiter::tabGewechselt(QWidget* page) {
         return true;
     }
     rechnungVorher_ = page;
-    if (page != s_.ansprech && ansprech_->bearbeitet()) ansprech_->speichern();
+    if (page != s_.ansprech && ansprech_->bearbeitet() && !ansprech_->speichern()) {
+        s_.tabs->setCurrentWidget(s_.ansprech);   // the person could not be stored: back to it
+        return true;
+    }
     if (page == s_.anschrift) return true;
     if (form_.modus() == Modus::Neu) {
         MessageService::information(kErstGrunddaten);

@@ -43,6 +43,7 @@ public:
     TAnsprechSeite(core::TDataModule01& dm, std::function<core::Record()> kontakt, QWidget* parent = nullptr);
     void zeige(int lfdNr001);                 // lists the persons, first one shown
     bool bearbeitet() const { return state_.bearbeitet(); }
+    bool getippt() const { return state_.bearbeitet() && state_.geaendert(); }
     // Posts a person still being edited; false (message shown) when that failed.
     bool speichern();
     void abbrechen();
@@ -126,6 +127,8 @@ public:
     void nachSpeichern();
     void abbruch();
     bool zeigtAnsprech() const;
+    // A page holds input that closing the form would lose: a typed contact person, conditions being edited.
+    bool eingabeOffen() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -337,7 +337,9 @@ void TFrm_Kunden::schliessen() {
     if (!reiter_->schliessenErlaubt()) return;
     ueb_lfdnr = 0;
     ueb_names.clear();
-    if (!aufruf_.uebernahme() && state_.geaendert() && state_.modus() != Modus::Info && !MessageService::confirmDestructive(kVerwerfen)) return;
+    // the pages' own input (a contact person, billing conditions) is lost by closing as well
+    const bool eingabe = (state_.geaendert() && state_.modus() != Modus::Info) || reiter_->eingabeOffen();
+    if (!aufruf_.uebernahme() && eingabe && !MessageService::confirmDestructive(kVerwerfen)) return;
     schliesseFenster(false);
 }
 

@@ -196,20 +196,22 @@ Record zeileAus(const PersonalEingabe& e, const QString& status, const QString& 
 }
 
 // Default rights of the access level for a user who has none, as the rights editor writes them, so
-// that he can log in.
+// that he can log in. An administrator gets every right of the list even when he has rows, as the editor
+// gives them when it opens: raising a user to level 8 closes the service log-in, and he must then reach
+// the staff window himself. True when rows were created.
 bool rechteAnlegen(core::TDataModule01& dm, int lfdNr, int zugriff, const QString& personalNr) {
     const int vorhanden = dm.db()
                               .scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO028 WHERE Mandant=? AND LfdNr_VAKO005=?"),
                                       {core::mandantNr(dm), lfdNr})
                               .toInt();
-    if (vorhanden > 0) return false;
+    if (vorhanden > 0 && zugriff != 8) return false;
     core::ZugriffsBenutzer u;
     u.found = true;
     u.lfdNr = lfdNr;
     u.zugriff = zugriff;
     u.personalNr = personalNr;
     if (!core::Funktionsliste(dm, u)) throw db::DbError(core::kZugriffErstellenFehler);
-    return true;
+    return vorhanden == 0;
 }
 } // namespace
 

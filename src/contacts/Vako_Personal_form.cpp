@@ -28,6 +28,8 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include <utility>
+
 namespace contacts {
 
 using namespace core;   // the shared form pieces
@@ -157,7 +159,8 @@ void TFrm_Personal::zeigePersonal(const db::Row& row) {
     lblBenutzername->setText(row.str(QStringLiteral("SuchName")));
     setzeBeschriftung(row.toInt(QStringLiteral("Dienstleister")) <= 0);
     setzeStatusWahl(row.str(QStringLiteral("Status")).trimmed());
-    CBZugriff->setCurrentIndex(zugriffsIndex(row.toInt(QStringLiteral("Zugriff"))));
+    gespeicherterZugriff_ = row.toInt(QStringLiteral("Zugriff"));
+    CBZugriff->setCurrentIndex(zugriffsIndex(gespeicherterZugriff_));
     gespeichertesKennwort_ = row.str(QStringLiteral("Kennwort"));
     const QString platzhalter = gespeichertesKennwort_.isEmpty() ? QString() : kKennwortPlatzhalter;
     EdKennwort->setText(platzhalter);
@@ -169,6 +172,8 @@ void TFrm_Personal::zeigePersonal(const db::Row& row) {
     RGMenu->setExclusive(true);
     state_.geladen();
     laden_ = false;
+    // an open list page shows the lists of the user now shown
+    if (PageControl->currentWidget() == TabBerechtigung || PageControl->currentWidget() == TabMandanten) leseWebUndMandanten();
 }
 
 void TFrm_Personal::felderLeeren() {
@@ -224,6 +229,7 @@ void TFrm_Personal::anlegen() {
     gewerkeGeaendert_ = false;
     lfdNr_ = 0;
     gespeichertesKennwort_.clear();
+    gespeicherterZugriff_ = 0;
     // a new user types his own password: nothing of the previous row is taken over
     EdKennwort->clear();
     EdKennwortWh->clear();
@@ -258,7 +264,8 @@ PersonalEingabe TFrm_Personal::eingabe() const {
         }
     }
     e.felder.set(QStringLiteral("Bemerkung"), Bemerkung->toPlainText());
-    e.zugriff = std::max(0, zugriffsWert(CBZugriff->currentIndex()));
+    const int gewaehlt = zugriffsWert(CBZugriff->currentIndex());
+    e.zugriff = gewaehlt >= 0 ? gewaehlt : gespeicherterZugriff_;
     e.menuIndex = RGMenu->checkedId();
     e.dienstleister = EdDienstleister->text();
     e.status = CBStatus->currentIndex() < 0 ? QString() : CBStatus->currentText().left(1);
@@ -317,6 +324,9 @@ bool TFrm_Personal::verwerfenErlaubt(const QString& frage) {
 bool TFrm_Personal::abbruch() {
     if (!verwerfenErlaubt(kEingabenVerwerfen)) return false;
     state_.geladen();
+    // the lists' changes are given up too: a later tab change must not write them
+    gewerkeGeaendert_ = false;
+    mandantenGeaendert_ = false;
     sucheAusfuehren(SuchFeld::Keins);
     if (lfdNr_ > 0) ladePersonal(lfdNr_);
     else felderLeeren();
@@ -482,8 +492,9 @@ bool TFrm_Personal::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         if (watched == EdKennwort) kennwortVerlassen();
         else if (watched == EdKennwortWh) wiederholungVerlassen();
-        else if (watched == EdTaetigAb && state_.modus() != Zustand::Info) gueltigAbVerlassen();
-        else if (watched == EdTaetigBis && state_.modus() != Zustand::Info) gueltigBisVerlassen();
+        // only a date typed there sets its status; passing through keeps the status chosen
+        else if (watched == EdTaetigAb && std::exchange(abGetippt_, false) && state_.modus() != Zustand::Info) gueltigAbVerlassen();
+        else if (watched == EdTaetigBis && std::exchange(bisGetippt_, false) && state_.modus() != Zustand::Info) gueltigBisVerlassen();
     }
     return QDialog::eventFilter(watched, event);
 }

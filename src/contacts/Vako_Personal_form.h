@@ -112,6 +112,8 @@ private:
     core::EditState state_;
     int lfdNr_ = 0;                 // the shown staff member, 0 for none or a new row
     QString gespeichertesKennwort_; // Kennwort of the shown row (only whether it is empty matters)
+    int gespeicherterZugriff_ = 0;   // kept when the choice list does not offer the stored level
+    bool abGetippt_ = false, bisGetippt_ = false;   // a validity date was typed since the field was left
     bool gewerkeGeaendert_ = false;
     bool mandantenGeaendert_ = false;
     bool laden_ = false;            // fields are being filled by the program

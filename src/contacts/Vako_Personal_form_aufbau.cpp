@@ -65,6 +65,10 @@ void TFrm_Personal::buildUi() {
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int i) { tabGewechselt(i); });
 
     for (QLineEdit* e : {EdKennwort, EdKennwortWh, EdTaetigAb, EdTaetigBis}) e->installEventFilter(this);
+    for (auto [feld, getippt] : {std::pair{EdTaetigAb, &abGetippt_}, std::pair{EdTaetigBis, &bisGetippt_}}) {
+        connect(feld, &QLineEdit::textEdited, this, [getippt] { *getippt = true; });
+        if (auto* d = qobject_cast<DatumFeld*>(feld)) connect(d, &DatumFeld::datumGeaendert, this, [getippt] { *getippt = true; });
+    }
     Bemerkung->viewport()->installEventFilter(this);
     // the staff row's own fields; the trades and clients lists keep their own marks
     QList<QWidget*> zeile{CBStatus, Bemerkung, EdKennwort, EdKennwortWh, CBZugriff};
@@ -283,8 +287,7 @@ QWidget* TFrm_Personal::buildBerechtigung() {
     EdKennwortWh = new QLineEdit;
     EdKennwortWh->setObjectName(QStringLiteral("EdKennwortWh"));
     for (QLineEdit* e : {EdKennwort, EdKennwortWh}) {
-        e->setEchoMode(QLineEdit::Password);
-        e->setMaxLength(20);
+        e->setEchoMode(QLineEdit::Password);   // no length limit: only its digest is stored, and the log-in takes it whole
         sperrbar_ << e;
     }
     g->addWidget(label(QStringLiteral("Kennwort")), 1, 0);

@@ -149,14 +149,13 @@ bool TFrm_FStamm::speichern() {
 
 void TFrm_FStamm::abbrechen() { laden(); }
 
+// "Ja" saves and closes; a refused save has said why and keeps the window open with the input. "Nein"
+// discards the edit.
 void TFrm_FStamm::schliessen() {
-    if (state_.bearbeitet() && state_.geaendert()) {
-        if (MessageService::confirm(kFStammSpeichernFrage, MessageService::defaultCaption(platform::MsgKind::Warning))) {
-            state_.geladen();   // stays open so the user can save
-            return;
-        }
-    }
-    QDialog::reject();   // an edit still pending is discarded
+    if (state_.bearbeitet() && state_.geaendert() &&
+        MessageService::confirm(kFStammSpeichernFrage, MessageService::defaultCaption(platform::MsgKind::Warning)) && !speichern())
+        return;
+    QDialog::reject();
 }
 
 // Escape and the close box take the same way as "Schließen".

@@ -14,6 +14,9 @@ using platform::MessageService;
 const QString kZugriffErstellenFehler = QStringLiteral(
     "FEHLER:\r\n\r\nFehler beim Erstellen Zugriffsberechtigungen!\r\nBitte kontrollieren Sie das Ergebnis.");
 
+const QString kZugriffSpeichernFrage = QStringLiteral(
+    "WARNUNG:\r\n\r\nWollen Sie Ihre durchgeführten Eingaben SPEICHERN?\r\nwenn NICHT, klicken Sie bitte auf \"nein\"!");
+
 namespace {
 
 void setFlags(TDataModule01& dm, int v) { dm.GlZ1 = dm.GlZ2 = dm.GlZ3 = dm.GlZ4 = v; }

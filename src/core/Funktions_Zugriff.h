@@ -49,6 +49,8 @@ struct ZugriffsBenutzer {
 ZugriffsBenutzer zugriffsBenutzer(TDataModule01& dm, int lfdNr005);
 
 extern const QString kZugriffErstellenFehler;
+// Asked when the editor is closed with a changed row.
+extern const QString kZugriffSpeichernFrage;
 
 // Creates the user's missing rows of the function list with their defaults; at access level 8 the
 // existing rows of the list are set to all rights. False when a row could not be written (the rows

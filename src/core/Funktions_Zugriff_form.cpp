@@ -180,6 +180,12 @@ void TFrm_Zugriff::SetzStatus(QChar mode) {
     const bool edit = mode == QLatin1Char('A');
     editRow_ = edit ? wwDBG_VAKO028->currentRow() : -1;
     if (edit && editRow_ < 0) return SetzStatus(QLatin1Char('I'));
+    if (edit) {
+        state_.wechsle(Modus::Aendern);
+        state_.geladen();
+    } else {
+        state_.verworfen();
+    }
     PEingabe->setEnabled(edit);
     // flags are ticked in the grid only on the row being changed
     filling_ = true;
@@ -216,16 +222,28 @@ void TFrm_Zugriff::Versorg_Eingabe() {
 
 void TFrm_Zugriff::cellChanged(int row, int column) {
     if (filling_ || row != editRow_ || column < cVoll || column > cSchr) return;
+    state_.getippt();
     Versorg_Eingabe();
 }
 
 void TFrm_Zugriff::panelChanged() {
     if (filling_ || editRow_ < 0) return;
+    state_.getippt();
     filling_ = true;
     wwDBG_VAKO028->item(editRow_, cLesen)->setCheckState(CBLesen->isChecked() ? Qt::Checked : Qt::Unchecked);
     wwDBG_VAKO028->item(editRow_, cAend)->setCheckState(CBAendern->isChecked() ? Qt::Checked : Qt::Unchecked);
     wwDBG_VAKO028->item(editRow_, cSchr)->setCheckState(CBSchreiben->isChecked() ? Qt::Checked : Qt::Unchecked);
     filling_ = false;
+}
+
+// Escape and the close box: a changed row is saved on "Ja"; a refused save has said why and keeps the window
+// open. "Nein" drops the change.
+void TFrm_Zugriff::reject() {
+    if (mode_ == QLatin1Char('A') && state_.geaendert() && MessageService::confirm(kZugriffSpeichernFrage)) {
+        if (!post()) return;
+        dm_.GlModify = true;
+    }
+    QDialog::reject();
 }
 
 RechteZeile TFrm_Zugriff::zeile(int row) const {

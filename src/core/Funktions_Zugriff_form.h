@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
 
+#include "core/EditState.h"
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -33,6 +35,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void reject() override;
 
 private:
     void Vorlauf();
@@ -52,6 +55,7 @@ private:
     QChar mode_ = QLatin1Char('I');
     int editRow_ = -1;
     bool filling_ = false;
+    EditState state_;   // whether the row being changed was typed into
 };
 
 } // namespace core

@@ -19,6 +19,7 @@ HinweisVw::HinweisVw(TDataModule01& dm, int u_objnr, const QString& u_text) : dm
         uebernahme_ = true;
         loeschen_ = true;
         vorhanden_ = true;
+        geaendert_ = false;   // what the window opens with is no change of the user's
         return;
     }
     if (!u_text.isEmpty()) {
@@ -30,6 +31,12 @@ HinweisVw::HinweisVw(TDataModule01& dm, int u_objnr, const QString& u_text) : dm
     }
     memo2_.clear();
     uebernahme_ = false;
+    geaendert_ = false;
+}
+
+QString HinweisVw::frageSpeichern() {
+    return QStringLiteral(
+        "WARNUNG:\r\n\r\nWollen Sie Ihre durchgeführten Eingaben SPEICHERN?\r\nwenn NICHT, klicken Sie bitte auf \"nein\"!");
 }
 
 QString HinweisVw::frageLoeschen() {
@@ -39,6 +46,7 @@ QString HinweisVw::frageLoeschen() {
 void HinweisVw::memo1Geaendert(const QString& text) {
     if (text == memo1_) return;
     memo1_ = text;
+    geaendert_ = true;
     buttons(true);
 }
 
@@ -58,8 +66,10 @@ bool HinweisVw::speichern() {
         ok = SQL_WriteObjektHinweis(dm_, objnr_, memo1_);
     else if (vorhanden_ && editiert_)
         ok = SQL_WriteObjektHinweis(dm_, objnr_, QString());
+    if (!ok) return false;
     buttons(false);
-    return ok;
+    geaendert_ = false;
+    return true;
 }
 
 bool HinweisVw::loeschen() {
@@ -81,6 +91,7 @@ bool HinweisVw::loeschen() {
     }
     memo1_.clear();
     buttons(false);
+    geaendert_ = false;
     return true;
 }
 

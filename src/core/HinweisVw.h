@@ -18,6 +18,8 @@ public:
     bool speichernAktiv() const { return speichern_; }
     bool loeschenAktiv() const { return loeschen_; }
     bool hinweisVorhanden() const { return vorhanden_; }
+    // The hint was changed here (typed, a proposal taken over) and is not stored yet.
+    bool ungespeichert() const { return speichern_ && geaendert_; }
 
     void memo1Geaendert(const QString& text);   // any change, also by the buttons
     void memo2Geaendert(const QString& text) { memo2_ = text; }
@@ -25,13 +27,15 @@ public:
     void eintragen();                             // "Neuen Hinweis eintragen"
     void hinzufuegen();                           // "Neuen Hinweis HINZUFÜGEN"
     // "SPEICHERN": writes a non-empty hint; an empty one deletes the stored hint only when one existed
-    // at opening and the user edited the field. False when the write failed (its box was shown).
+    // at opening and the user edited the field. False when the write failed (its box was shown); the
+    // hint then stays unsaved.
     bool speichern();
     // "Löschen": asks, then journals the deletion on the record card and deletes a hint that existed
     // at opening, in one transaction. False when the user said no or the write failed.
     bool loeschen();
 
     static QString frageLoeschen();
+    static QString frageSpeichern();   // asked when the window closes with an unsaved hint
 
 private:
     void buttons(bool an) { speichern_ = loeschen_ = an; }
@@ -41,6 +45,7 @@ private:
     QString memo1_, memo2_;
     bool uebernahme_ = false, speichern_ = false, loeschen_ = false;
     bool vorhanden_ = false, editiert_ = false;
+    bool geaendert_ = false;
 };
 
 } // namespace core

@@ -3,6 +3,7 @@
 #include "core/UnivScreen.h"
 #include "core/WindowRegistry.h"
 #include "core/a_ZFkt_SPP_Hinweis.h"
+#include "platform/MessageService.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -12,6 +13,8 @@
 #include <QVBoxLayout>
 
 namespace core {
+
+using platform::MessageService;
 
 TFrm_HinweisVw::TFrm_HinweisVw(TDataModule01& dm, int u_objnr, const QString& u_text, const QString& u_objekt, QWidget* AOwner)
     : QDialog(AOwner), rules_(dm, u_objnr, u_text) {
@@ -102,6 +105,16 @@ void TFrm_HinweisVw::buildUi(const QString& u_objekt) {
         zeigen();
     });
     connect(btnEnde, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// "Ende", Escape and the close box: an unsaved hint is saved on "Ja"; a refused save has said why and keeps
+// the window open. "Nein" drops it.
+void TFrm_HinweisVw::reject() {
+    if (rules_.ungespeichert() && MessageService::confirm(HinweisVw::frageSpeichern()) && !rules_.speichern()) {
+        zeigen();
+        return;
+    }
+    QDialog::reject();
 }
 
 bool TFrm_HinweisVw::eventFilter(QObject* watched, QEvent* event) {

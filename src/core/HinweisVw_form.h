@@ -22,6 +22,8 @@ public:
     // Makes the dialog known to the windows that open it by name (arguments u_objnr, u_text, u_objekt).
     static void registerWindow();
 
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -18,6 +18,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
@@ -507,4 +508,116 @@ TEST_F(KarteiFenster, OrderFormTakesTheBillingOrderWhenTheEntryInputHasNone) {
     });
     oeffneVomKontakt(7);
     EXPECT_EQ(uebergeben, (QStringList{"2026-00001", "2026-00002", "2026-00002", ""}));
+}
+
+// Typing the entry's text counts as input like its kind does: closing asks before it is lost, and a double
+// click on another entry asks before that entry replaces it ("Nein" and Enter keep the typed entry, with
+// its contact).
+TEST_F(KarteiFenster, TypedEntryTextIsNotReplacedOrClosedAwayWithoutAQuestion) {
+    enum class Weg { Schliessen, Doppelklick };
+    const testsupport::Antwort* ja = &testsupport::kJaNeinEnter[0];
+    const testsupport::Antwort* nein = &testsupport::kJaNeinEnter[1];
+    const testsupport::Antwort* enter = &testsupport::kJaNeinEnter[2];
+    struct Fall {
+        const char* wie;
+        Weg weg;
+        const testsupport::Antwort* antwort;
+    };
+    const Fall faelle[] = {{"Schließen, Nein", Weg::Schliessen, nein}, {"Schließen, Enter", Weg::Schliessen, enter},
+                           {"Schließen, Ja", Weg::Schliessen, ja},     {"Doppelklick, Nein", Weg::Doppelklick, nein},
+                           {"Doppelklick, Enter", Weg::Doppelklick, enter}, {"Doppelklick, Ja", Weg::Doppelklick, ja}};
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.wie);
+        bool gelaufen = false;
+        wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+            auto* text = kind<QLineEdit>(k, "EdDokText");
+            tippe(text, "Termin am Montag");
+            msgs_.clear();
+            fall.antwort->naechste(msgs_);
+            if (fall.weg == Weg::Schliessen) {
+                k.close();
+            } else {
+                auto* grid = kind<QTableView>(k, "wwDBG011");
+                const QModelIndex erste = grid->model()->index(0, 0);
+                grid->setCurrentIndex(erste);
+                emit grid->doubleClicked(erste);
+            }
+            EXPECT_EQ(msgs_.texts(), QStringList{contacts::kKarteiVerwerfenFrage});
+            const bool bleibt = !fall.antwort->ja();
+            EXPECT_EQ(k.isVisible(), bleibt || fall.weg == Weg::Doppelklick);
+            EXPECT_EQ(text->text(), bleibt ? "Termin am Montag" : fall.weg == Weg::Doppelklick ? "Angebot besprochen" : text->text());
+            gelaufen = true;
+            if (k.isVisible()) k.done(QDialog::Rejected);
+        });
+        oeffneVomKontakt(7);
+        EXPECT_TRUE(gelaufen);
+    }
+}
+
+// On the business card a typed entry survives a look at the billing input, and the first double click on
+// the card of all contacts (which turns it into the entry's contact's card) asks before it drops the input.
+TEST_F(KarteiFenster, TypedEntrySurvivesTheBillingInputAndTheTurnToAContactsCard) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    QString nachFaktura;
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        auto* text = kind<QLineEdit>(k, "EdDokText");
+        tippe(text, "Termin am Montag");
+        kind<QPushButton>(k, "BtnDok_Leist")->click();   // to the billing input ...
+        kind<QPushButton>(k, "BtnDok_Leist")->click();   // ... and back
+        nachFaktura = text->text();
+        msgs_.answerNext(platform::MsgAnswer::Yes);   // the close asks
+    });
+    oeffneVomKontakt(7);
+    EXPECT_EQ(nachFaktura, "Termin am Montag");
+
+    for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+        SCOPED_TRACE(antwort.name);
+        QString danach;
+        QStringList fragen;
+        wennKarte([&](TFrmVAKO_Kartei& k) {
+            auto* text = kind<QLineEdit>(k, "EdDokText");
+            tippe(text, "Termin am Montag");
+            msgs_.clear();
+            antwort.naechste(msgs_);
+            auto* grid = kind<QTableView>(k, "wwDBG011");
+            const QModelIndex erste = grid->model()->index(0, 0);
+            grid->setCurrentIndex(erste);
+            emit grid->doubleClicked(erste);
+            fragen = msgs_.texts();
+            danach = text->text();
+            if (!antwort.ja()) msgs_.answerNext(platform::MsgAnswer::Yes);   // the close asks
+        });
+        oeffneVomKontakt(0);
+        EXPECT_EQ(fragen, QStringList{contacts::kKarteiVerwerfenFrage});
+        EXPECT_EQ(danach, antwort.ja() ? "" : "Termin am Montag");
+    }
+}
+
+// "Vorlagedatum ENTFERNEN" from the list's menu empties the entry input: with a typed entry it asks first,
+// and "Nein" keeps the input and leaves the date.
+TEST_F(KarteiFenster, RemovingAFollowUpDateFromTheListAsksBeforeTheTypedEntryGoes) {
+    conn().execute("UPDATE VAKO011 SET VorlageDatum=? WHERE LfdNr=1", {QDate(2026, 5, 1)});
+    for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+        SCOPED_TRACE(antwort.name);
+        QString danach;
+        QStringList fragen;
+        wennKarte([&](TFrmVAKO_Kartei& k) {
+            auto* text = kind<QLineEdit>(k, "EdDokText");
+            tippe(text, "Termin am Montag");
+            auto* grid = kind<QTableView>(k, "wwDBG011");
+            grid->setCurrentIndex(grid->model()->index(0, 0));
+            msgs_.clear();
+            antwort.naechste(msgs_);
+            for (QAction* a : kind<QMenu>(k, "PopupKartei")->actions())
+                if (a->text() == "Vorlagedatum ENTFERNEN") a->trigger();
+            fragen = msgs_.texts();
+            danach = text->text();
+            if (!antwort.ja()) msgs_.answerNext(platform::MsgAnswer::Yes);   // the close asks
+        });
+        oeffneVomKontakt(7);
+        EXPECT_EQ(fragen, QStringList{contacts::kKarteiVerwerfenFrage});
+        EXPECT_EQ(danach, antwort.ja() ? "" : "Termin am Montag");
+        EXPECT_EQ(conn().first("SELECT VorlageDatum FROM VAKO011 WHERE LfdNr=1")->isNull("VorlageDatum"), antwort.ja());
+        conn().execute("UPDATE VAKO011 SET VorlageDatum=? WHERE LfdNr=1", {QDate(2026, 5, 1)});
+    }
 }

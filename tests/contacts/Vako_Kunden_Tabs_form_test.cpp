@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -255,6 +256,71 @@ TEST_F(KundenReiterFenster, PersonsAndDocumentsShowOnTheirGrids) {
         EXPECT_EQ(dokumente->model()->index(0, 3).data().toString(), "Vertrag");
         gelaufen = true;
         kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    oeffne();
+    EXPECT_TRUE(gelaufen);
+}
+
+// A contact person typed on its page is not lost when the form is closed while the contact itself is only
+// shown: the form asks as for the contact's own input ("Nein" and Enter keep the window open with the
+// input, "Ja" drops it). Billing conditions are stored on closing as on leaving their page (see below).
+TEST_F(KundenReiterFenster, ClosingWithInputOnAPageAsksFirst) {
+    const testsupport::Antwort* ja = &testsupport::kJaNeinEnter[0];
+    const testsupport::Antwort* nein = &testsupport::kJaNeinEnter[1];
+    const testsupport::Antwort* enter = &testsupport::kJaNeinEnter[2];
+    struct Fall {
+        const char* wie;
+        bool escape;
+        const testsupport::Antwort* antwort;
+    };
+    const Fall faelle[] = {{"Schließen, Nein", false, nein}, {"Escape, Enter", true, enter}, {"Escape, Ja", true, ja}};
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.wie);
+        bool offenGeblieben = false;
+        wennModal("TFrm_Kunden", [&](QWidget& w) {
+            reiter(w, "TabAnsprech");
+            kind<QPushButton>(w, "BtnAPNeu")->click();
+            QLineEdit* feld = kind<QLineEdit>(w, "AP_Name1");
+            tippe(kind<QLineEdit>(w, "AP_SuchName"), "SCHULZ");
+            tippe(feld, "58");
+            msgs_.clear();
+            fall.antwort->naechste(msgs_);
+            if (fall.escape) testsupport::taste(feld, Qt::Key_Escape);
+            else kind<QPushButton>(w, "BtnSchliessen")->click();
+            EXPECT_EQ(msgs_.texts().size(), 1);
+            EXPECT_TRUE(msgs_.texts().value(0).startsWith("ACHTUNG Verlassen OHNE Speichern?"));
+            offenGeblieben = w.isVisible();
+            if (offenGeblieben) {
+                EXPECT_EQ(feld->text(), "58");
+                msgs_.answerNext(platform::MsgAnswer::Yes);
+                kind<QPushButton>(w, "BtnSchliessen")->click();
+            }
+            if (w.isVisible()) static_cast<QDialog&>(w).done(QDialog::Rejected);
+        });
+        oeffne();
+        EXPECT_EQ(offenGeblieben, !fall.antwort->ja());
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO002 WHERE SuchName='SCHULZ'").toInt(), 0);
+    }
+}
+
+// A contact person whose save on leaving the page is refused keeps the user on the page with the input,
+// as the billing conditions do; a later move to another contact would otherwise drop it unseen.
+TEST_F(KundenReiterFenster, AContactPersonThatCannotBeStoredKeepsTheUserOnItsPage) {
+    bool gelaufen = false;
+    wennModal("TFrm_Kunden", [&](QWidget& w) {
+        auto* tabs = kind<QTabWidget>(w, "PageControl");
+        reiter(w, "TabAnsprech");
+        kind<QPushButton>(w, "BtnAPNeu")->click();
+        tippe(kind<QLineEdit>(w, "AP_SuchName"), "SCHULZ");
+        kind<QPlainTextEdit>(w, "AP_Bemerkung")->setPlainText(QString(1001, 'x'));
+        reiter(w, "TabAnschrift");
+        EXPECT_EQ(msgs_.texts().size(), 1);
+        EXPECT_EQ(tabs->currentWidget(), kind<QWidget>(w, "TabAnsprech"));
+        EXPECT_EQ(kind<QLineEdit>(w, "AP_SuchName")->text(), "SCHULZ");
+        gelaufen = true;
+        msgs_.answerNext(platform::MsgAnswer::Yes);
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+        if (w.isVisible()) static_cast<QDialog&>(w).done(QDialog::Rejected);
     });
     oeffne();
     EXPECT_TRUE(gelaufen);

@@ -1,6 +1,8 @@
 #include "contacts/Vako_Personal_form.h"
 
 #include "core/DataModule.h"
+#include "core/Funktions_Zugriff.h"
+#include "core/Funktions_Zugriff_form.h"
 #include "core/Record.h"
 #include "core/VakoZugang.h"
 #include "core/WindowRegistry.h"
@@ -8,13 +10,18 @@
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QCheckBox>
 #include <QTableView>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 using contacts::TFrm_Personal;
@@ -73,7 +80,7 @@ TEST_F(PersonalFenster, MainMenuOpensTheSearchAndANewUserIsTypedAndSaved) {
         kind<QRadioButton>(w, "RBMenu1")->click();
         msgs_.clear();
         kind<QPushButton>(w, "BtnSpeichern")->click();
-        EXPECT_TRUE(msgs_.shown().empty()) << msgs_.texts().join("|").toStdString();
+        EXPECT_EQ(kind<QLabel>(w, "PStatus")->text(), "Info") << msgs_.texts().join("|").toStdString();
         EXPECT_EQ(form.zustand(), TFrm_Personal::Zustand::Info);
         EXPECT_EQ(form.lfdNr(), 3);
         EXPECT_EQ(tabs->currentWidget()->objectName(), "TabAnschrift");
@@ -197,4 +204,242 @@ TEST_F(PersonalFenster, PressingAnotherRowWhileTypingAsksBeforeTheInputIsReplace
     oeffne();
     ASSERT_TRUE(durchlaufen);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO005").toInt(), 2) << "nothing of the given-up input was stored";
+}
+
+// ---- the first day: the service log-in creates the first administrator and his rights -----------------
+
+namespace {
+
+class ErsterTag : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm_.paths.sIniFileName = dir_.path() + QStringLiteral("/vako.ini");
+        TFrm_Personal::registerWindow();
+    }
+    core::LoginOutcome anmelden(const QString& name, const QString& kennwort) {
+        return core::Anmelden(dm_, name, kennwort, throttle_);
+    }
+    // The main menu's "Benutzer-Verwaltung": its right check, then the window.
+    void benutzerVerwaltung() {
+        ASSERT_TRUE(core::Funktions_Zugriff(dm_, QStringLiteral("Personal-Verwaltung")));
+        core::WindowRegistry::open(nullptr, dm(),
+                                   core::WindowCall{QStringLiteral("TFrm_Personal"), QStringLiteral("Personal-Verwaltung"),
+                                                    {"OArt", "VArt", "Aufruf", "Kunde"}, {"M", "M", "S", ""}});
+    }
+    core::LoginThrottle throttle_{[](int) {}};
+    platform::ScriptedMessages msgs_;
+};
+
+} // namespace
+
+TEST_F(ErsterTag, ServiceLogInCreatesTheAdministratorAndHisRights) {
+    ASSERT_TRUE(anmelden("qor", "vemdalu").accepted());
+    bool durchlaufen = false;
+    wennModal("TFrm_Personal", [&](QWidget& w) {
+        EXPECT_EQ(kind<QTableView>(w, "wwDBGrid1")->model()->rowCount(), 0);
+        kind<QPushButton>(w, "BtnAnlegen")->click();
+        tippe(kind<QLineEdit>(w, "EdSuchName"), "Chef");
+        tippe(kind<QLineEdit>(w, "Name1"), "Berger");
+        tippe(kind<QLineEdit>(w, "Name2"), "Jana");
+        kind<QTabWidget>(w, "PageControl")->setCurrentWidget(kind<QWidget>(w, "TabBerechtigung"));
+        tippe(kind<QLineEdit>(w, "EdKennwort"), "Schaukel-2026");
+        tippe(kind<QLineEdit>(w, "EdKennwortWh"), "Schaukel-2026");
+        kind<QComboBox>(w, "CBZugriff")->setCurrentIndex(3);   // 8 Administrator
+        kind<QRadioButton>(w, "RBMenu0")->click();
+        kind<QPushButton>(w, "BtnSpeichern")->click();
+        EXPECT_EQ(msgs_.texts().last(), core::kDienstAnmeldungGeschlossen) << msgs_.texts().join("|").toStdString();
+
+        bool rechteGesehen = false;
+        wennModal<core::TFrm_Zugriff>([&](core::TFrm_Zugriff& z) {
+            QTableWidget* grid = z.wwDBG_VAKO028;
+            EXPECT_EQ(grid->rowCount(), 17);
+            for (int r = 0; r < grid->rowCount(); ++r)
+                for (int c = 2; c <= 5; ++c) EXPECT_EQ(grid->item(r, c)->checkState(), Qt::Checked) << r << "/" << c;
+            int zeile = -1;
+            for (int r = 0; r < grid->rowCount(); ++r)
+                if (grid->item(r, 1)->text() == "Befund-Verwaltung") zeile = r;
+            rechteGesehen = zeile >= 0;
+            if (rechteGesehen) {
+                testsupport::klickeZeile(grid, zeile);
+                z.BtnAendern->click();
+                z.CBSchreiben->click();
+                tippe(z.EdBemerkung, "nur Lesen");
+                z.BtnSpeichern->click();
+                EXPECT_EQ(grid->item(zeile, 5)->checkState(), Qt::Unchecked);
+            }
+            z.BtnSchliessen->click();
+        });
+        kind<QPushButton>(w, "BtnRechte")->click();
+        EXPECT_TRUE(rechteGesehen);
+        durchlaufen = true;
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    benutzerVerwaltung();
+    ASSERT_TRUE(durchlaufen);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO028 WHERE Vollzugriff=1 AND Lesen=1 AND Aendern=1 AND Schreiben=1")
+                  .toInt(),
+              16);
+    const auto befund = conn().first("SELECT * FROM VAKO028 WHERE Funktion='Befund-Verwaltung'");
+    ASSERT_TRUE(befund);
+    EXPECT_EQ(befund->toInt("Schreiben"), 0);
+    EXPECT_EQ(befund->str("Bemerkung"), "nur Lesen");
+    EXPECT_EQ(befund->str("PersonalNr"), "001");
+    EXPECT_FALSE(anmelden("qor", "vemdalu").accepted()) << "the service log-in is closed";
+    const core::LoginOutcome chef = anmelden("Chef", "Schaukel-2026");
+    EXPECT_TRUE(chef.accepted());
+    EXPECT_EQ(dm_.GlZugriff, 8);
+}
+
+// A level the choice list does not offer (the developer's 99) shows no entry; changing the address must not
+// write the user down to guest.
+TEST_F(PersonalFenster, ALevelOutsideTheListStaysWhenOtherFieldsAreSaved) {
+    conn().execute("UPDATE VAKO005 SET Zugriff=99, Name2='Eva', Name4='Entwicklerin', PersonalNr='001' WHERE LfdNr=1");
+    bool durchlaufen = false;
+    wennModal("TFrm_Personal", [&](QWidget& w) {
+        kind<QPushButton>(w, "BtnVor")->click();
+        EXPECT_EQ(kind<QComboBox>(w, "CBZugriff")->currentIndex(), -1);
+        kind<QPushButton>(w, "BtnAendern")->click();
+        tippe(kind<QLineEdit>(w, "Name1"), "mann");
+        kind<QPushButton>(w, "BtnSpeichern")->click();
+        EXPECT_EQ(kind<QLabel>(w, "PStatus")->text(), "Info") << msgs_.texts().join("|").toStdString();
+        durchlaufen = true;
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    oeffne();
+    ASSERT_TRUE(durchlaufen);
+    const auto row = conn().first("SELECT Name1, Zugriff FROM VAKO005 WHERE LfdNr=1");
+    EXPECT_EQ(row->str("Name1"), "Altmann");
+    EXPECT_EQ(row->toInt("Zugriff"), 99);
+}
+
+// The client access list of the shown user follows a move to another user: a change given up with "Ja" is
+// not written later (on the next tab change) to the user moved to, and the tab shows that user's list.
+TEST_F(PersonalFenster, AGivenUpClientListIsNotWrittenToTheNextUser) {
+    dm_.GlMandSys = 1;
+    const auto kunde = [this](int lfdNr005, int lfdNr001) {
+        conn().execute("INSERT INTO VAKO027 (Mandant, LfdNr_VAKO005, LfdNr_VAKO001) VALUES (1, ?, ?)", {lfdNr005, lfdNr001});
+    };
+    kunde(1, 11);
+    kunde(1, 12);
+    kunde(2, 21);
+    bool durchlaufen = false;
+    wennModal("TFrm_Personal", [&](QWidget& w) {
+        auto& form = static_cast<TFrm_Personal&>(w);
+        auto* tabs = kind<QTabWidget>(w, "PageControl");
+        auto* liste = kind<QListWidget>(w, "CLMandanten");
+        kind<QPushButton>(w, "BtnVor")->click();
+        tabs->setCurrentWidget(kind<QWidget>(w, "TabMandanten"));
+        EXPECT_EQ(liste->count(), 2);
+        if (liste->count() > 0) liste->item(0)->setCheckState(Qt::Unchecked);   // user 1 loses client 11
+
+        msgs_.answerNext(platform::MsgAnswer::Yes);
+        kind<QPushButton>(w, "BtnVor")->click();
+        EXPECT_EQ(msgs_.texts(), QStringList{contacts::kEingabenVerwerfen});
+        EXPECT_EQ(form.lfdNr(), 2);
+        EXPECT_EQ(liste->count(), 1) << "the list of the user shown";
+        EXPECT_TRUE(liste->count() > 0 && liste->item(0)->text().startsWith("021"));
+        tabs->setCurrentWidget(kind<QWidget>(w, "TabAnschrift"));
+        durchlaufen = true;
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    oeffne();
+    ASSERT_TRUE(durchlaufen);
+    const auto kunden = [this](int lfdNr005) {
+        QStringList out;
+        for (const db::Row& r : conn().select("SELECT LfdNr_VAKO001 FROM VAKO027 WHERE LfdNr_VAKO005=? ORDER BY LfdNr_VAKO001",
+                                              {lfdNr005}))
+            out << r.str("LfdNr_VAKO001");
+        return out;
+    };
+    EXPECT_EQ(kunden(1), (QStringList{"11", "12"}));
+    EXPECT_EQ(kunden(2), QStringList{"21"});
+}
+
+// A user first saved at a lower level and then raised to administrator closes the service log-in; he must
+// then have the administrator's rights himself, or nobody could reach the staff window any more.
+TEST_F(ErsterTag, RaisingAUserToAdministratorGivesHimTheAdministratorsRights) {
+    ASSERT_TRUE(anmelden("qor", "vemdalu").accepted());
+    bool durchlaufen = false;
+    wennModal("TFrm_Personal", [&](QWidget& w) {
+        kind<QPushButton>(w, "BtnAnlegen")->click();
+        tippe(kind<QLineEdit>(w, "EdSuchName"), "Chef");
+        tippe(kind<QLineEdit>(w, "Name1"), "Berger");
+        tippe(kind<QLineEdit>(w, "Name2"), "Jana");
+        tippe(kind<QLineEdit>(w, "Name4"), "Leitung");
+        tippe(kind<QLineEdit>(w, "EdKennwort"), "Schaukel-2026");
+        tippe(kind<QLineEdit>(w, "EdKennwortWh"), "Schaukel-2026");
+        kind<QComboBox>(w, "CBZugriff")->setCurrentIndex(2);   // 2 Bevorzugter Benutzer
+        kind<QRadioButton>(w, "RBMenu0")->click();
+        kind<QPushButton>(w, "BtnSpeichern")->click();
+        EXPECT_TRUE(msgs_.shown().empty()) << msgs_.texts().join("|").toStdString();
+
+        kind<QPushButton>(w, "BtnAendern")->click();
+        kind<QComboBox>(w, "CBZugriff")->setCurrentIndex(3);   // 8 Administrator
+        kind<QPushButton>(w, "BtnSpeichern")->click();
+        EXPECT_EQ(msgs_.texts().value(0), core::kDienstAnmeldungGeschlossen) << msgs_.texts().join("|").toStdString();
+        durchlaufen = true;
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    benutzerVerwaltung();
+    ASSERT_TRUE(durchlaufen);
+    ASSERT_TRUE(anmelden("Chef", "Schaukel-2026").accepted());
+    msgs_.clear();
+    EXPECT_TRUE(core::Funktions_Zugriff(dm_, QStringLiteral("Personal-Verwaltung"))) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO028 WHERE Vollzugriff=1 AND Lesen=1 AND Aendern=1 AND Schreiben=1").toInt(),
+              17);
+}
+
+// The password is kept as typed, however long: the log-in takes every character of it.
+TEST_F(ErsterTag, ALongPasswordIsStoredAsTyped) {
+    const QString kennwort = QStringLiteral("Rutsche-Wippe-Karussell-2026");
+    ASSERT_TRUE(anmelden("qor", "vemdalu").accepted());
+    bool durchlaufen = false;
+    wennModal("TFrm_Personal", [&](QWidget& w) {
+        kind<QPushButton>(w, "BtnAnlegen")->click();
+        tippe(kind<QLineEdit>(w, "EdSuchName"), "Chef");
+        tippe(kind<QLineEdit>(w, "Name1"), "Berger");
+        tippe(kind<QLineEdit>(w, "Name2"), "Jana");
+        tippe(kind<QLineEdit>(w, "Name4"), "Leitung");
+        tippe(kind<QLineEdit>(w, "EdKennwort"), kennwort);
+        tippe(kind<QLineEdit>(w, "EdKennwortWh"), kennwort);
+        EXPECT_EQ(kind<QLineEdit>(w, "EdKennwort")->text(), kennwort);
+        kind<QComboBox>(w, "CBZugriff")->setCurrentIndex(3);
+        kind<QRadioButton>(w, "RBMenu0")->click();
+        kind<QPushButton>(w, "BtnSpeichern")->click();
+        durchlaufen = true;
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    benutzerVerwaltung();
+    ASSERT_TRUE(durchlaufen);
+    EXPECT_TRUE(anmelden("Chef", kennwort).accepted());
+}
+
+// Passing through "Gültig ab" or "Gültig bis" without changing it leaves the status the user chose; only a
+// date typed there sets the status it implies.
+TEST_F(PersonalFenster, PassingThroughTheValidityDatesKeepsTheChosenStatus) {
+    conn().execute("UPDATE VAKO005 SET Name2='Eva', Name4='Prüferin', PersonalNr='001', Status='A', TaetigAb=? WHERE LfdNr=1",
+                   {QDate::currentDate().addDays(30)});
+    bool durchlaufen = false;
+    wennModal("TFrm_Personal", [&](QWidget& w) {
+        kind<QPushButton>(w, "BtnVor")->click();
+        kind<QPushButton>(w, "BtnAendern")->click();
+        auto* status = kind<QComboBox>(w, "CBStatus");
+        status->setCurrentIndex(1);   // S gesperrt
+        auto* ab = kind<QLineEdit>(w, "TaetigAb");
+        QFocusEvent rein(QEvent::FocusIn, Qt::TabFocusReason), raus(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(ab, &rein);
+        QApplication::sendEvent(ab, &raus);
+        EXPECT_EQ(status->currentIndex(), 1) << "the date was not changed";
+        testsupport::tippeUndVerlasse(ab, QDate::currentDate().addDays(60).toString("dd.MM.yyyy"));
+        EXPECT_EQ(status->currentIndex(), 0) << "a typed date sets its status";
+        status->setCurrentIndex(1);
+        kind<QPushButton>(w, "BtnSpeichern")->click();
+        durchlaufen = true;
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    oeffne();
+    ASSERT_TRUE(durchlaufen);
+    EXPECT_EQ(conn().first("SELECT Status FROM VAKO005 WHERE LfdNr=1")->str("Status"), "S");
 }

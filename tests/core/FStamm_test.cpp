@@ -191,23 +191,41 @@ TEST_F(OwnCompany, WindowInsertsTheFirstRow) {
     EXPECT_EQ(firm()->str("Bezeichnung"), "Neue Firma");
 }
 
-TEST_F(OwnCompany, WindowAsksOnceBeforeDiscardingAnEdit) {
+// Closing with an edit asks to save it: "Ja" and Enter save and close, a refused save says why and keeps
+// the window open with the input (a later close asks again), "Nein" drops the edit.
+TEST_F(OwnCompany, ClosingWithAnEditAsksToSaveIt) {
     insertFirm(1, 1, "Firma");
+    for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+        SCOPED_TRACE(antwort.name);
+        conn().execute("UPDATE VAKO013 SET Ort='Bremen'");
+        TFrm_FStamm f(dm(), "");
+        f.show();
+        EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Info);
+        bearbeite(f.findChild<QLineEdit*>("edOrt"), "Kiel");
+        EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Aendern);
+        msgs_.clear();
+        antwort.naechste(msgs_);
+        f.findChild<QPushButton*>("btnSchliessen")->click();
+        EXPECT_EQ(msgs_.texts().value(0), kFStammSpeichernFrage);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(firm()->str("Ort"), antwort.ja() || antwort.enter ? "Kiel" : "Bremen");
+    }
+
     TFrm_FStamm f(dm(), "");
     f.show();
-    EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Info);
-    bearbeite(f.findChild<QLineEdit*>("edOrt"), "Kiel");
-    EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Aendern);
-
+    auto* plz = f.findChild<QLineEdit*>("edPLZ");
+    bearbeite(plz, "79379 Müllheim");
+    msgs_.clear();
     msgs_.answerNext(platform::MsgAnswer::Yes);
     f.findChild<QPushButton*>("btnSchliessen")->click();
-    ASSERT_EQ(msgs_.texts(), QStringList{kFStammSpeichernFrage});
-    EXPECT_TRUE(f.isVisible()) << "Yes keeps the window open for saving";
-
+    EXPECT_EQ(msgs_.texts(), (QStringList{kFStammSpeichernFrage, zuLangMeldung("PLZ/Ort", 5)}));
+    EXPECT_TRUE(f.isVisible()) << "a refused save keeps the window open";
+    EXPECT_EQ(plz->text(), "79379 Müllheim");
+    msgs_.answerNext(platform::MsgAnswer::No);
     f.findChild<QPushButton*>("btnSchliessen")->click();
-    EXPECT_EQ(msgs_.texts().size(), 1) << "no second question";
+    EXPECT_EQ(msgs_.texts().size(), 3) << "asked again";
     EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(firm()->str("Ort"), "Bremen");
+    EXPECT_EQ(firm()->str("PLZ"), "");
 }
 
 TEST_F(OwnCompany, WindowRefusesOverlongInputByNameAndConfirmsASave) {

@@ -1,8 +1,10 @@
 #include "core/A_AnmMonitor_form.h"
 #include "core/APZTabelle.h"
+#include "core/Funktions_Zugriff.h"
 #include "core/Funktions_Zugriff_form.h"
 #include "core/LoginDb.h"
 #include "core/VakoZugang_form.h"
+#include "support/FormDriver.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +95,45 @@ TEST_F(LoginWindows, RightsEditorCreatesAndShowsTheRows) {
     dlg.BtnSpeichern->click();
     EXPECT_TRUE(msgs_.shown().empty()) << msgs_.texts().join("|").toStdString();
     EXPECT_EQ(conn().scalar("SELECT Lesen FROM VAKO028 WHERE Funktion='Adress-Verwaltung'").toInt(), 0);
+}
+
+// A changed rights row is not lost by Escape or the close box: the window asks to save it ("Ja" and Enter
+// save, "Nein" drops). Nothing changed: no question.
+TEST_F(LoginWindows, RightsEditorAsksBeforeAChangedRowIsLost) {
+    addUser({.lfdNr = 3, .zugriff = 2});
+    dm_.GlAnwNr = 2;
+    dm_.GlZ1 = 1;
+    struct Fall {
+        const char* wie;
+        bool aendern;
+        const testsupport::Antwort* antwort;   // null: no question may come
+        bool kreuz;                            // the close box instead of Escape
+        bool gespeichert;
+    };
+    const testsupport::Antwort* ja = &testsupport::kJaNeinEnter[0];
+    const testsupport::Antwort* nein = &testsupport::kJaNeinEnter[1];
+    const testsupport::Antwort* enter = &testsupport::kJaNeinEnter[2];
+    const Fall faelle[] = {{"Escape, Ja", true, ja, false, true},      {"Escape, Nein", true, nein, false, false},
+                           {"Escape, Enter", true, enter, false, true}, {"Kreuz, Ja", true, ja, true, true},
+                           {"Kreuz, Nein", true, nein, true, false},   {"nichts geändert", false, nullptr, false, false}};
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.wie);
+        conn().execute("UPDATE VAKO028 SET Lesen=1, Bemerkung=NULL");
+        TFrm_Zugriff dlg(dm_, 3);
+        dlg.show();
+        dlg.BtnAendern->click();
+        if (fall.aendern) {
+            dlg.CBLesen->click();
+            testsupport::tippe(dlg.EdBemerkung, "gesperrt");
+        }
+        msgs_.clear();
+        if (fall.antwort) fall.antwort->naechste(msgs_);
+        if (fall.kreuz) dlg.close();
+        else testsupport::taste(dlg.EdBemerkung, Qt::Key_Escape);
+        EXPECT_EQ(msgs_.texts(), fall.antwort ? QStringList{kZugriffSpeichernFrage} : QStringList{});
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(count("VAKO028 WHERE Lesen=0 AND Bemerkung='gesperrt'"), fall.gespeichert ? 1 : 0);
+    }
 }
 
 TEST_F(LoginWindows, MonitorRefreshesEveryTwentySecondsBelowLevel99Only) {

@@ -5,6 +5,7 @@
 #include "core/a_ZFkt_SPP_Pruefart.h"
 
 #include "SppDb.h"
+#include "support/FormDriver.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -321,6 +322,65 @@ TEST_F(SppDb, HintWindowTakesOverTheProposal) {
     QString h;
     SQL_ObjektHinweis(dm(), 11, h);
     EXPECT_EQ(h, "Kette prüfen");
+}
+
+// A hint typed or taken over is not lost by "Ende", Escape or the close box: the window asks to save it
+// ("Ja" and Enter save, "Nein" drops). Nothing changed: no question.
+TEST_F(SppDb, HintWindowAsksBeforeAnUnsavedHintIsLost) {
+    enum class Weg { Ende, Escape, Kreuz };
+    struct Fall {
+        const char* wie;
+        Weg weg;
+        bool tippen;
+        const testsupport::Antwort* antwort;   // null: no question may come
+        const char* danach;                    // the stored hint afterwards
+    };
+    const testsupport::Antwort* ja = &testsupport::kJaNeinEnter[0];
+    const testsupport::Antwort* nein = &testsupport::kJaNeinEnter[1];
+    const testsupport::Antwort* enter = &testsupport::kJaNeinEnter[2];
+    const Fall faelle[] = {{"Ende, Ja", Weg::Ende, true, ja, "alt neu"},
+                           {"Escape, Nein", Weg::Escape, true, nein, "alt"},
+                           {"Kreuz, Enter", Weg::Kreuz, true, enter, "alt neu"},
+                           {"nichts getippt", Weg::Ende, false, nullptr, "alt"}};
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.wie);
+        ASSERT_TRUE(SQL_WriteObjektHinweis(dm(), 11, "alt"));
+        TFrm_HinweisVw f(dm(), 11, "", "Schaukel 11");
+        f.show();
+        auto* memo = f.findChild<QPlainTextEdit*>("Memo1");
+        memo->moveCursor(QTextCursor::End);
+        if (fall.tippen) testsupport::tippe(memo, " neu");
+        msgs_.clear();
+        if (fall.antwort) fall.antwort->naechste(msgs_);
+        switch (fall.weg) {
+        case Weg::Ende: f.findChild<QPushButton*>("btnEnde")->click(); break;
+        case Weg::Escape: testsupport::taste(memo, Qt::Key_Escape); break;
+        case Weg::Kreuz: f.close(); break;
+        }
+        EXPECT_EQ(msgs_.texts(), fall.antwort ? QStringList{HinweisVw::frageSpeichern()} : QStringList{});
+        EXPECT_FALSE(f.isVisible());
+        QString h;
+        SQL_ObjektHinweis(dm(), 11, h);
+        EXPECT_EQ(h, fall.danach);
+    }
+}
+
+// A hint that cannot be stored (longer than 100 characters once a proposal is added) keeps "SPEICHERN"
+// and the question on closing: nothing looks saved that is not.
+TEST_F(SppDb, HintWindowKeepsARefusedHintUnsaved) {
+    ASSERT_TRUE(SQL_WriteObjektHinweis(dm(), 11, QString(60, 'a')));
+    TFrm_HinweisVw f(dm(), 11, QString(60, 'b'), "Schaukel 11");
+    f.show();
+    f.findChild<QPushButton*>("btnHinzufuegen")->click();
+    auto* speichern = f.findChild<QPushButton*>("btnSpeichern");
+    speichern->click();
+    EXPECT_EQ(msgs_.texts().size(), 1);
+    EXPECT_TRUE(speichern->isEnabled());
+    msgs_.clear();
+    msgs_.answerNext(platform::MsgAnswer::No);
+    f.findChild<QPushButton*>("btnEnde")->click();
+    EXPECT_EQ(msgs_.texts(), QStringList{HinweisVw::frageSpeichern()});
+    EXPECT_FALSE(f.isVisible());
 }
 
 } // namespace
