@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -301,6 +302,8 @@ TEST_F(StrasseFenster, FromANewDatabaseThroughTheWindowsOfTheMainRoad) {
     ASSERT_TRUE(pdf.startsWith(dm().paths.sReportDir)) << pdf.toStdString() << " " << dm().paths.sReportDir.toStdString() << " " << msgs_.texts().join("|").toStdString();
     const QStringList pdfs = QFileInfo(pdf).dir().entryList({"*.pdf"}, QDir::Files);
     ASSERT_EQ(pdfs, QStringList{QFileInfo(pdf).fileName()});
+    if (const QString behalten = qEnvironmentVariable("QUORVIK_KEEP_PDF"); !behalten.isEmpty())
+        QFile::copy(pdf, QDir(behalten).filePath(QFileInfo(pdf).fileName()));   // to look at by hand
     const QString text = pdfprobe::text(pdf).simplified();
     for (const char* t : {"Spielplatz am Teich", "Nestschaukel", "Sitzbrett gerissen"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
