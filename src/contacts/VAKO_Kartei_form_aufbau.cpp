@@ -45,15 +45,7 @@ QLineEdit* datumsFeld(const char* name) {
     return e;
 }
 
-// Typed letters turn upper case as they are typed.
-void grossschreibung(QLineEdit* e) {
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        if (t == t.toUpper()) return;
-        const int pos = e->cursorPosition();
-        e->setText(t.toUpper());
-        e->setCursorPosition(pos);
-    });
-}
+using core::grossschreibung;
 
 QLabel* label(const char* name, const QString& text = {}) {
     auto* l = new QLabel(text);
