@@ -40,6 +40,10 @@ const QString kKeineDaten = QStringLiteral("Selektion:\r\n\r\nKEINE der Selektio
 
 QDate monatsEnde(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
 
+QString zeitraumFalsch(const QString& zeitraum) {
+    return QStringLiteral("Hinweis:\r\n\r\n%1: Das Datum „von“ liegt nach dem Datum „bis“.\r\nBitte den Zeitraum berichtigen.").arg(zeitraum);
+}
+
 } // namespace
 
 Auswertungsperiode auswertungsperiode(const QString& monatText, const QString& jahrText, const QString& quartalText) {
@@ -455,6 +459,20 @@ void TFrmVAKO_BuchLi_Anf::kontoName(QLineEdit* ed, QLabel* lbl) {
     lbl->setText(kontoBezeichnung(dm_, ed->text()));
 }
 
+bool TFrmVAKO_BuchLi_Anf::zeitraumGut() {
+    // a reversed period is refused: without its end the list would run from "von" on
+    auto pruefe = [](QDateEdit* von, QDateEdit* bis, QString zeitraum) {
+        if (bis->date() >= von->date()) return true;
+        if (zeitraum.endsWith(QLatin1Char(':'))) zeitraum.chop(1);
+        MessageService::warning(zeitraumFalsch(zeitraum));
+        bis->setFocus();
+        return false;
+    };
+    if (PnlVDat->isVisible() && !pruefe(DTPVDatV, DTPVDatB, LblVDat->text())) return false;
+    if (PnlBDat->isVisible() && CBBuchDat->isChecked() && !pruefe(DTPBDatV, DTPBDatB, QStringLiteral("Buchungs-Zeitraum"))) return false;
+    return true;
+}
+
 void TFrmVAKO_BuchLi_Anf::ermitteln() {
     if (dm_.GlBetriebe && CBBetrieb->isEnabled() && CBBetrieb->currentText().trimmed().isEmpty()) {
         if (dm_.GlMandant == QStringLiteral("385")) {
@@ -470,11 +488,12 @@ void TFrmVAKO_BuchLi_Anf::ermitteln() {
         EdKtoV->setFocus();
         return;
     }
+    if (!zeitraumGut()) return;
     if (art_ == Kasse) EdKtoB->setText(EdKtoV->text().trimmed());
     JournalAuswahl b;
     if (PnlBDat->isVisible() && CBBuchDat->isChecked()) {
         b.buchVon = DTPBDatV->date();
-        b.buchBis = DTPBDatB->date() >= b.buchVon ? DTPBDatB->date() : b.buchVon;
+        b.buchBis = DTPBDatB->date();
     }
     // the finance-account boxes hold also where they are hidden
     b.finanz = CBNurFinanz->isChecked() ? 1 : CBOhneFinanz->isChecked() ? 2 : 0;
@@ -488,8 +507,7 @@ void TFrmVAKO_BuchLi_Anf::ermitteln() {
         b.bis = pBis_;
     } else {
         b.von = DTPVDatV->date();
-        if (DTPVDatB->date() > b.von) b.bis = DTPVDatB->date();
-        else if (DTPVDatB->date() == b.von) b.bis = b.von;   // one day holds both bounds
+        b.bis = DTPVDatB->date();
     }
     if (PnlKonten->isVisible()) {
         if (!EdKtoV->text().trimmed().isEmpty() && EdKtoB->text().trimmed().isEmpty()) EdKtoB->setText(EdKtoV->text().trimmed());

@@ -66,6 +66,7 @@ public:
 private:
     void buildUi();
     bool periodePruefen();
+    bool zeitraumGut();
     void kontoName(QLineEdit* ed, QLabel* lbl);
     void kontenSuchen(const QString& text);
     void kontoUebernehmen(int zeile);

@@ -357,6 +357,8 @@ QWidget* TFrm_VAKO_Buchen::gegenPanel() {
     EdGBetrag = core::edit(QStringLiteral("EdGBetrag"), 20);
     EdGText = core::edit(QStringLiteral("EdGText"), 110);
     EdErledigt = core::edit(QStringLiteral("EdErledigt"), 1);
+    // the settlement follows from the balance and the discount answer; the field only shows it
+    core::nurLesen(EdErledigt, true);
     LblGKonto = core::label({}, QStringLiteral("LblGKonto"));
     LblGRefNr = core::label({}, QStringLiteral("LblGRefNr"));
     LblGJNr = core::label({}, QStringLiteral("LblGJNr"));
@@ -381,15 +383,6 @@ QWidget* TFrm_VAKO_Buchen::gegenPanel() {
             EdGText->setFocus();
         }
         EdGText->setText(EdGText->text().replace(QLatin1Char('\''), QLatin1Char('`')));
-    });
-    connect(EdErledigt, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const QString u = t.trimmed().toUpper();
-        if (u == QStringLiteral("J") || u == QStringLiteral("Y")) EdErledigt->setText(QStringLiteral("J"));
-        else if (u == QStringLiteral("N")) EdErledigt->setText(QStringLiteral("N"));
-        else if (!u.isEmpty()) {
-            MessageService::error(QStringLiteral("Falsche oder fehlende Eingabe!!"));
-            EdErledigt->clear();
-        }
     });
     return GrpGegen;
 }
@@ -810,7 +803,7 @@ void TFrm_VAKO_Buchen::sperre(bool primaer, bool gegen) {
     core::nurLesen(EdBelegNr, kopf);
     CbSteuer->setEnabled(!primaer);
     CbBetrieb->setEnabled(!kopf);
-    for (QLineEdit* e : {EdGDatum, EdGKonto, EdGBetrag, EdGText, EdErledigt}) core::nurLesen(e, gegen);
+    for (QLineEdit* e : {EdGDatum, EdGKonto, EdGBetrag, EdGText}) core::nurLesen(e, gegen);
 }
 
 void TFrm_VAKO_Buchen::leereFelder() {

@@ -357,13 +357,11 @@ void TFrmVAKO_Rech01::ladePositionen() {
     pos_->setQuery(positionsAnzeige(kunde_, angebot));
     LblAtr->setText(QStringLiteral("ohne Atr-Bezug"));
     try {
-        const QString s = summeText(nettoSumme(dm_.db(), kunde_, angebot));
-        LblSummeAlle->setText(s);
-        LblSummeMarkiert->setText(s);
+        LblSummeAlle->setText(summeText(nettoSumme(dm_.db(), kunde_, angebot)));
     } catch (const db::DbError&) {
         LblSummeAlle->setText(QStringLiteral("Fehler"));
-        LblSummeMarkiert->setText(QStringLiteral("Fehler"));
     }
+    zeigeMarkierteSumme();
     BtnDrucken->setEnabled(pos_->rowCount() > 0);
 }
 

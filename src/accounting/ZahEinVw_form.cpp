@@ -159,6 +159,7 @@ void TFrmVAKO_ZahEinVw::buildUi() {
             if (z == ReZustand::Erledigt && EdtBetrag->text().trimmed().isEmpty()) EdtBetrag->setText(QStringLiteral("0,00"));
             if ((z == ReZustand::Mahnsperre || z == ReZustand::Storniert) && EdtDatum->text().trimmed().isEmpty())
                 EdtDatum->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+            gewaehlt_ = z;
             waehleStatus(z);
             geaendert_ = true;
         });
@@ -231,7 +232,7 @@ void TFrmVAKO_ZahEinVw::buildUi() {
         betrag(&ok);
         if (!ok) return;
         zeigeSaldo();
-        waehleStatus(saldo().isZero() ? ReZustand::Erledigt : ReZustand::Offen);
+        statusNachBetrag();
     });
     connect(EdtBetrag, &QLineEdit::editingFinished, this, &TFrmVAKO_ZahEinVw::betragVerlassen);
     connect(EdtDatum, &QLineEdit::textEdited, this, [this] { geaendert_ = true; });
@@ -343,10 +344,11 @@ void TFrmVAKO_ZahEinVw::bearbeiten() {
     LblReBetrag->setText(reBetrag_.toGerman(2));
     LblEingang->setText(bisher_.toGerman(2));
     const QString kz = r.str(QStringLiteral("ErlKz")).trimmed().toUpper();
-    waehleStatus(kz == QStringLiteral("J") || kz == QStringLiteral("E") ? ReZustand::Erledigt
-                 : kz == QStringLiteral("M")                            ? ReZustand::Mahnsperre
-                 : kz == QStringLiteral("S")                            ? ReZustand::Storniert
-                                                                        : ReZustand::Offen);
+    gewaehlt_ = kz == QStringLiteral("J") || kz == QStringLiteral("E") ? ReZustand::Erledigt
+                : kz == QStringLiteral("M")                            ? ReZustand::Mahnsperre
+                : kz == QStringLiteral("S")                            ? ReZustand::Storniert
+                                                                       : ReZustand::Offen;
+    waehleStatus(gewaehlt_);
     const auto voll = dm_.db().first(QStringLiteral("SELECT MahnDat1, MahnDat2, MahnDat3, NaechstFaellig FROM VAKO062 WHERE LfdNr=?"), {rechnung_});
     for (int m = 0; m < 3; ++m) {
         EdtMahn[m]->setEnabled(true);
@@ -459,6 +461,13 @@ void TFrmVAKO_ZahEinVw::waehleStatus(ReZustand z) {
     }
 }
 
+void TFrmVAKO_ZahEinVw::statusNachBetrag() {
+    // the amount decides between paid and open; a cancellation or a dunning block chosen stays
+    if (gewaehlt_ == ReZustand::Storniert) waehleStatus(ReZustand::Storniert);
+    else if (saldo().isZero()) waehleStatus(ReZustand::Erledigt);
+    else waehleStatus(gewaehlt_ == ReZustand::Mahnsperre ? ReZustand::Mahnsperre : ReZustand::Offen);
+}
+
 bool TFrmVAKO_ZahEinVw::kontoPruefen() {
     QString t = CmbKonto->currentText().trimmed();
     if (t.isEmpty()) return true;
@@ -534,7 +543,7 @@ bool TFrmVAKO_ZahEinVw::betragVerlassen() {
             "auf die Rechnung gebucht werden.\r\n---> Es wird nur der offene Betrag übernommen!\r\nÜberzahlung bitte als sonstiger "
             "Zahlungseingang buchen!"));
         EdtBetrag->setText((reBetrag_ - bisher_).toGerman(2).remove(QLatin1Char('.')));
-        waehleStatus(ReZustand::Erledigt);
+        statusNachBetrag();
     } else if (s < Decimal(0, 2)) {
         MessageService::warning(QStringLiteral("Achtung: \r\n\r\nder eingegebene Eingangsbetrag ist kleiner als der offene Betrag!"));
     }

@@ -66,6 +66,7 @@ private:
     void zeigeJournal();
     void zeigeSaldo();
     void waehleStatus(ReZustand z);
+    void statusNachBetrag();
     bool kontoPruefen();
     bool betragVerlassen();
     // The payment date normalised; a date that is none or in the future keeps the focus.
@@ -88,6 +89,7 @@ private:
     platform::Decimal reBetrag_{0, 2}, bisher_{0, 2};
     QString kdNr_, name_, pdf_;
     ReZustand zustand_ = ReZustand::Offen;
+    ReZustand gewaehlt_ = ReZustand::Offen;   // loaded or clicked, not derived from the amount
     bool geaendert_ = false, skonto_ = false;
 };
 

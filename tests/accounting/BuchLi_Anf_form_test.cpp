@@ -9,6 +9,7 @@
 #include "support/VakoDb.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QTableWidget>
 #include <QDateEdit>
@@ -139,6 +140,57 @@ TEST_F(ListenAnforderung, VatPreReturnOfTheMonthIsPrintedAndThePeriodClosedOnYes
     });
     core::WindowRegistry::open(nullptr, dm(), {kBuchLiAnfWindow, "Buchungs-Kontroll-Listen", {}, {}});
     EXPECT_TRUE(gesehen);
+}
+
+// A "bis" before "von" is refused with the period named; nothing is listed and no period is closed.
+TEST_F(ListenAnforderung, AReversedPeriodIsRefusedAndNothingListed) {
+    const struct {
+        const char* name;
+        int art;
+        bool buchungsZeitraum;
+        const char* feld;
+    } faelle[]{
+        {"Kontroll-Liste", TFrmVAKO_BuchLi_Anf::Kontroll, false, "Vorgangs-Zeitraum"},
+        {"Buchungsdatum", TFrmVAKO_BuchLi_Anf::Kontroll, true, "Buchungs-Zeitraum"},
+        {"Summen/Salden", TFrmVAKO_BuchLi_Anf::SummenSalden, false, "Berichts-Zeitraum"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        msgs_.clear();
+        TFrmVAKO_BuchLi_Anf f(dm(), nullptr, QDate(2024, 3, 28));
+        f.show();
+        f.RBArt[fall.art]->click();
+        f.DTPVDatV->setDate(QDate(2024, 3, 20));
+        f.DTPVDatB->setDate(fall.buchungsZeitraum ? QDate(2024, 3, 31) : QDate(2024, 3, 10));
+        if (fall.buchungsZeitraum) {
+            f.CBBuchDat->setChecked(true);
+            f.DTPBDatV->setDate(QDate(2024, 3, 20));
+            f.DTPBDatB->setDate(QDate(2024, 3, 10));
+        }
+        bool vorschau = false;
+        testsupport::wennModal<report::PreviewDialog>([&](report::PreviewDialog& p) {
+            vorschau = true;
+            p.reject();
+        });
+        f.BtnAusgabe->click();
+        EXPECT_FALSE(vorschau);
+        ASSERT_EQ(msgs_.shown().size(), 1u) << msgs_.texts().join(" | ").toStdString();
+        EXPECT_EQ(msgs_.shown()[0].text, QString("Hinweis:\r\n\r\n%1: Das Datum „von“ liegt nach dem Datum „bis“.\r\nBitte den Zeitraum berichtigen.")
+                                             .arg(fall.feld));
+        EXPECT_EQ(gestempelt(), 0);
+
+        // corrected, the list of March prints (and the waiting preview step is used up)
+        if (fall.buchungsZeitraum) {
+            f.DTPBDatV->setDate(QDate(2024, 3, 1));   // the rows were booked today
+            f.DTPBDatB->setDate(QDate::currentDate());
+        } else {
+            f.DTPVDatV->setDate(QDate(2024, 3, 1));
+        }
+        if (fall.art == TFrmVAKO_BuchLi_Anf::SummenSalden) msgs_.answerNext(MsgAnswer::No);
+        f.BtnAusgabe->click();
+        EXPECT_TRUE(vorschau);
+        EXPECT_EQ(gestempelt(), 0);
+    }
 }
 
 TEST_F(ListenAnforderung, BadPeriodInputIsRefusedWithItsMessage) {

@@ -254,6 +254,14 @@ TEST_F(BuchenFenster, AnOpenItemIsPickedAndSettledWithTheProposedPayment) {
     EXPECT_EQ(feld(f, "EdGBetrag")->text(), "119,00");
     tippeUndVerlasse(feld(f, "EdGKonto"), "1200");
     EXPECT_EQ(kind<QLabel>(f, "LblGKonto")->text(), "BA: Bank");
+    // "Erledigt" follows from the balance: it shows what is booked and takes no input
+    auto* erledigt = feld(f, "EdErledigt");
+    EXPECT_TRUE(erledigt->isReadOnly());
+    erledigt->setFocus();
+    erledigt->end(false);
+    testsupport::taste(erledigt, Qt::Key_Backspace);
+    testsupport::tippe(erledigt, "N");
+    EXPECT_EQ(erledigt->text(), "J");
     msgs_.answerNext(MsgAnswer::No);
     klick(f, "BtnSpeichern");
     EXPECT_EQ(anzahl(), 5);

@@ -252,6 +252,25 @@ TEST_F(RechnungsFenster, ABlockedPositionStaysAndMarkedPositionsMakeTheOffer) {
     EXPECT_EQ(f.GridOben->model()->rowCount(), 1) << "the offer list shows it";
 }
 
+// The marked sum is the sum of the marked positions from the opening on, kept as marks and blocks change.
+TEST_F(RechnungsFenster, TheMarkedSumIsTheSumOfTheMarkedPositions) {
+    testrech::position(dm(), 4, 1, "5.00", "19", "1", " ", 1);   // marked earlier
+    testrech::position(dm(), 5, 1, "7.00", "19");
+    TFrmVAKO_Rech01 f(dm(), nullptr, 1);
+    f.show();
+    ASSERT_EQ(f.GridPos->model()->rowCount(), 3);
+    EXPECT_EQ(f.LblSummeAlle->text(), "32,00");
+    EXPECT_EQ(f.LblSummeMarkiert->text(), "5,00");
+    klickeZeile(f.GridPos, 0);   // marks the first position (2 x 10,00)
+    EXPECT_EQ(f.LblSummeMarkiert->text(), "25,00");
+    f.markerSetzen();
+    EXPECT_EQ(f.LblSummeMarkiert->text(), "5,00");
+    f.positionSperrenUmschalten(1);   // the marked one blocked: out of both sums
+    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr = 4").toString(), "X");
+    EXPECT_EQ(f.LblSummeAlle->text(), "27,00");
+    EXPECT_EQ(f.LblSummeMarkiert->text(), "0,00");
+}
+
 TEST_F(RechnungsFenster, WithoutCompanyDataTheWindowDoesNotOpen) {
     conn().exec("DELETE FROM VAKO013");
     const core::WindowResult r =

@@ -407,6 +407,54 @@ TEST_F(ZahlungsFenster, OnlyYesCancelsTheInvoice) {
     }
 }
 
+// A status chosen by hand stays when an amount is typed afterwards: a cancellation books no payment, a
+// dunning block stays on a part payment.
+TEST_F(ZahlungsFenster, AnAmountTypedKeepsTheStatusChosenByHand) {
+    const struct {
+        const char* name;
+        int status;   // index of BtnStatus
+        const char* betrag;
+        QList<MsgAnswer> antworten;   // after the save click, "Weiteren Zahlungseingang?" last
+        const char* erlKz;
+        const char* gesEingang;
+    } faelle[]{
+        {"Storno, voller Betrag", 3, "95,20", {MsgAnswer::Yes, MsgAnswer::No}, "S", "0.00"},
+        {"Storno, Überzahlung", 3, "120,00", {MsgAnswer::Yes, MsgAnswer::No}, "S", "0.00"},
+        {"Mahnsperre, Teilzahlung", 2, "50,00", {MsgAnswer::No, MsgAnswer::No, MsgAnswer::No}, "M", "50.00"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        const qint64 re = rechnung(1);
+        msgs_.clear();
+        bool gelaufen = false;
+        testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+            struct Schluss {
+                TFrmVAKO_ZahEinVw& f;
+                ~Schluss() {
+                    if (f.isVisible()) f.done(0);
+                }
+            } schluss{f};
+            f.BtnBearbeiten->click();
+            f.CmbKonto->setCurrentIndex(f.CmbKonto->findText("1210", Qt::MatchStartsWith));
+            f.BtnStatus[fall.status]->click();
+            testsupport::tippeUndVerlasse(f.EdtBetrag, fall.betrag);
+            EXPECT_TRUE(f.BtnStatus[fall.status]->isChecked());
+            for (MsgAnswer a : fall.antworten) msgs_.answerNext(a);
+            f.BtnSpeichern->click();
+            EXPECT_FALSE(f.isVisible());
+            gelaufen = true;
+        });
+        core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang",
+                                                   {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"}, {true, 1, re, QString()}});
+        ASSERT_TRUE(gelaufen);
+        const db::Row r = *conn().first("SELECT ErlKz, GesEingang, ReferenzNr FROM VAKO062 WHERE LfdNr=?", {re});
+        EXPECT_EQ(r.str("ErlKz").trimmed(), fall.erlKz);
+        EXPECT_EQ(Decimal::fromDb(r.value("GesEingang"), 2).toString(), fall.gesEingang);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE VKonto='1210' AND ReferenzNr=?", {r.value("ReferenzNr")}).toInt(),
+                  fall.erlKz == QString("S") ? 0 : 1);
+    }
+}
+
 // The account remembered from the last payment is a preset, not an input: a window left untouched asks nothing.
 TEST_F(ZahlungsFenster, TheRememberedAccountIsNoInput) {
     const qint64 re = rechnung(1);
