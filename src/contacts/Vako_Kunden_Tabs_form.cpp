@@ -551,6 +551,11 @@ bool KundenReiter::tabGewechselt(QWidget* page) {
 
 bool KundenReiter::schliessenErlaubt() { return !rechnung_->bearbeitet() || rechnung_->verlassen(); }
 
+bool KundenReiter::eingabeGesichert() {
+    if (ansprech_->bearbeitet() && !ansprech_->speichern()) return false;
+    return schliessenErlaubt();
+}
+
 void KundenReiter::beimSpeichern(int lfdNr001) {
     fehler_.clear();
     abwAdr_->schreiben(lfdNr001, fehler_);

@@ -221,6 +221,7 @@ void TFrm_Kunden::felderLeeren() {
 // ---- actions of the navigator --------------------------------------------------------------------
 
 void TFrm_Kunden::suchen() {
+    if (!reiter_->eingabeGesichert()) return;
     PageControl->setCurrentWidget(TabAnschrift);
     switch (kontaktWaehlen()) {
     case Wahl::Nichts: schliesseFenster(false); return;
@@ -359,6 +360,7 @@ void TFrm_Kunden::schliesseFenster(bool angenommen) {
 }
 
 void TFrm_Kunden::bewegen(Richtung r) {
+    if (!reiter_->eingabeGesichert()) return;
     const int ziel = nachbarKontakt(dm_, lfdNr_, r);
     if (ziel > 0 && ziel != lfdNr_ && ladeKontakt(ziel)) setzeReiter();
 }

@@ -138,7 +138,10 @@ QWidget* TFrm_Kunden::buildNavigator() {
     BtnZahEin = knopf(QStringLiteral("BtnZahEin"), QStringLiteral("ZahEin"), QStringLiteral("Zahlungseingang"));
     connect(BtnZahEin, &QPushButton::clicked, this, [this] { zahlungseingang(); });
     nav_ = baueNavigator(this, QStringLiteral("wwDBNav_001"),
-                         {[this] { schliessen(); }, [this] { suchen(); }, [this] { neuerKontakt(); }, [this] { aendern(); },
+                         {[this] { schliessen(); }, [this] { suchen(); },
+                          [this] {
+                              if (reiter_->eingabeGesichert()) neuerKontakt();
+                          }, [this] { aendern(); },
                           [this] { speichern(); }, [this] { abbruch(); }, [this](Richtung r) { bewegen(r); }},
                          {BtnZahEin});
     return nav_.leiste;

@@ -206,6 +206,77 @@ TEST_F(KundenReiterFenster, ClosingFromTypedConditionsStoresThemOrKeepsTheWindow
     }
 }
 
+// "Suchen" and "Anlegen" pressed on the billing conditions being typed leave them as leaving their tab does:
+// the conditions are stored first, and conditions that cannot be stored keep the user on their tab with the
+// input and the message; neither the search nor a new contact drops them unseen.
+TEST_F(KundenReiterFenster, SearchingOrAddingFromTypedConditionsStoresThemOrKeepsTheUserOnTheirTab) {
+    const struct {
+        const char* knopf;
+        const char* getippt;
+        bool gespeichert;
+    } faelle[]{{"BtnSuchen", "58,5", true}, {"BtnSuchen", "58,5x", false}, {"BtnAnlegen", "58,5", true}, {"BtnAnlegen", "58,5x", false}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(std::string(fall.knopf) + " " + fall.getippt);
+        conn().execute("DELETE FROM VAKO003");
+        msgs_.clear();
+        const bool suche = QString(fall.knopf) == "BtnSuchen";
+        int suchen = 0;
+        int gespeichertBeiSuche = -1;
+        if (suche) {
+            // the search opens in every path (here at the latest by the second "Suchen" below), so this
+            // handler always runs within the case
+            wennModal("TFrm_KundIdent", [&](QWidget& s) {
+                ++suchen;
+                gespeichertBeiSuche = conn().scalar("SELECT COUNT(*) FROM VAKO003").toInt();
+                kind<QPushButton>(s, "BtnAbbrechen")->click();
+            });
+        }
+        bool offen = false, aufRechnung = false;
+        QString text;
+        contacts::Modus modus = contacts::Modus::Info;
+        wennModal("TFrm_Kunden", [&](QWidget& w) {
+            auto& form = static_cast<TFrm_Kunden&>(w);
+            reiter(w, "TabRechnung");
+            kind<QPushButton>(w, "BtnReNeu")->click();
+            tippe(kind<QLineEdit>(w, "StdSatz1"), fall.getippt);
+            auto* knopf = kind<QPushButton>(w, fall.knopf);
+            EXPECT_TRUE(knopf->isEnabled());
+            knopf->click();
+            offen = w.isVisible();
+            aufRechnung = kind<QTabWidget>(w, "PageControl")->currentWidget() == kind<QWidget>(w, "TabRechnung");
+            text = kind<QLineEdit>(w, "StdSatz1")->text();
+            modus = form.modus();
+            if (w.isVisible()) {
+                kind<QPushButton>(w, "BtnReAbbruch")->click();
+                if (suche && suchen == 0) kind<QPushButton>(w, "BtnSuchen")->click();   // now the search opens
+            }
+            if (w.isVisible()) kind<QPushButton>(w, "BtnSchliessen")->click();
+            if (w.isVisible()) static_cast<QDialog&>(w).done(0);
+        });
+        oeffne();
+        EXPECT_EQ(suchen, suche ? 1 : 0);
+        if (fall.gespeichert) {
+            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO003").toInt(), 1);
+            EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT StdSatz1 FROM VAKO003"), 2).toString(), QString("58.50"));
+            if (suche) {
+                EXPECT_EQ(gespeichertBeiSuche, 1);   // stored before the search came up
+            } else {
+                EXPECT_EQ(modus, contacts::Modus::Neu);
+            }
+        } else {
+            EXPECT_TRUE(offen);
+            EXPECT_TRUE(aufRechnung);
+            EXPECT_EQ(text, QString(fall.getippt));
+            EXPECT_EQ(modus, contacts::Modus::Info);
+            EXPECT_TRUE(msgs_.contains("Das Feld \"Stundensatz\""));
+            if (suche) {
+                EXPECT_EQ(gespeichertBeiSuche, 0);   // the search came only after "Abbruch" dropped the input
+            }
+            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO003").toInt(), 0);
+        }
+    }
+}
+
 TEST_F(KundenReiterFenster, TaskTabListsTheContractorsTasksInTheirColours) {
     const int mandant = dm().GlMandant.toInt();
     core::insertRecord(conn(), "VAKO040", Record{{"Mandant", mandant}, {"LfdNr", 1}, {"LfdNr_VAKO001_A", 10}, {"Kurztext", "erledigt"},
