@@ -365,6 +365,13 @@ void TFrm_Kunden::bewegen(Richtung r) {
     if (ziel > 0 && ziel != lfdNr_ && ladeKontakt(ziel)) setzeReiter();
 }
 
+// A referenced or referencing contact replaces the shown one as a move does: not while the contact is
+// being edited, and only once the pages' input is stored.
+void TFrm_Kunden::referenzZeigen(int lfdNr) {
+    if (state_.modus() != Modus::Info || !reiter_->eingabeGesichert()) return;
+    if (ladeKontakt(lfdNr)) setzeReiter();
+}
+
 void TFrm_Kunden::zahlungseingang() {
     if (lfdNr_ <= 0 || !core::Funktions_Zugriff(dm_, QStringLiteral("Zahlungseingang"))) return;
     dm_.Gl_ObjLfdNr = 0;

@@ -99,7 +99,7 @@ void TFrm_Kunden::buildUi() {
     reiter_ = new KundenReiter(*this, dm_,
                                {PageControl, TabAnschrift, TabAnsprech, TabObjekte, TabNachweise, TabAuftraege, TabAufgaben,
                                 TabDokumente, TabRechnung, PAbwAdr, CBAbwAdr},
-                               [this](int lfdNr) { if (ladeKontakt(lfdNr)) setzeReiter(); });
+                               [this](int lfdNr) { referenzZeigen(lfdNr); });
 }
 
 QWidget* TFrm_Kunden::buildKopf() {

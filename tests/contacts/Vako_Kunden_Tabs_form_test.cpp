@@ -277,6 +277,78 @@ TEST_F(KundenReiterFenster, SearchingOrAddingFromTypedConditionsStoresThemOrKeep
     }
 }
 
+// A double click on a referencing contact shows that contact only once nothing typed would be lost: the
+// billing conditions and a contact person being typed are stored first (or keep the user with them), and the
+// contact's own edits are never replaced by another contact (the moves and the search wait for them as well).
+TEST_F(KundenReiterFenster, FollowingAReferenceKeepsOrStoresWhatWasTyped) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    dm().GlServiceLogin = true;
+    core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 11}, {"KdNr", "00011"}, {"SuchName", "FILIALE"},
+                                                 {"Name1", "Filiale"}, {"Gruppe", 10}, {"AdrArt", "0100000000"}});
+    const auto bedingungen = [](const char* satz) {
+        return [satz](QWidget& w) {
+            reiter(w, "TabRechnung");
+            kind<QPushButton>(w, "BtnReNeu")->click();
+            tippe(kind<QLineEdit>(w, "StdSatz1"), satz);
+        };
+    };
+    const struct {
+        const char* was;
+        std::function<void(QWidget&)> tippen;
+        int gezeigt;          // the contact shown afterwards
+        const char* feld;     // when the shown contact stays: this field keeps what was typed
+        const char* text;
+        int bedingungen, personen;   // stored for contact 10
+    } faelle[]{
+        {"Rechnung 58,5", bedingungen("58,5"), 11, nullptr, nullptr, 1, 0},
+        {"Rechnung 58,5x", bedingungen("58,5x"), 10, "StdSatz1", "58,5x", 0, 0},
+        {"Ansprechpartner",
+         [](QWidget& w) {
+             reiter(w, "TabAnsprech");
+             kind<QPushButton>(w, "BtnAPNeu")->click();
+             tippe(kind<QLineEdit>(w, "AP_SuchName"), "SCHULZ");
+             tippe(kind<QLineEdit>(w, "AP_Name1"), "Schulz");
+         },
+         11, nullptr, nullptr, 0, 1},
+        {"Kontakt geaendert",
+         [](QWidget& w) {
+             kind<QPushButton>(w, "BtnAendern")->click();
+             tippe(kind<QLineEdit>(w, "Name2"), "Rathaus");
+         },
+         10, "Name2", "Rathaus", 0, 0},
+    };
+    // the record card that opens with the contact is no part of this
+    core::WindowRegistry::setRecorder([](const core::WindowCall&) { return core::WindowResult{core::WindowResult::Accepted, {}}; });
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.was);
+        conn().execute("DELETE FROM VAKO003");
+        conn().execute("DELETE FROM VAKO002 WHERE SuchName='SCHULZ'");
+        msgs_.clear();
+        int gezeigt = 0;
+        QString text;
+        wennModal("TFrm_Kunden", [&](QWidget& w) {
+            fall.tippen(w);
+            auto* referenz = kind<QTableView>(w, "GridReferenz");
+            if (referenz && referenz->model()->rowCount() == 1) {
+                emit referenz->doubleClicked(referenz->model()->index(0, 0));
+                gezeigt = static_cast<TFrm_Kunden&>(w).lfdNr();
+                if (fall.feld) text = kind<QLineEdit>(w, fall.feld)->text();
+            }
+            static_cast<QDialog&>(w).done(0);
+        });
+        TFrm_Kunden form(dm(), 'I', 'S', 'M', QStringLiteral("10"));
+        form.exec();
+        EXPECT_EQ(gezeigt, fall.gezeigt);
+        if (fall.feld) {
+            EXPECT_EQ(text, QString(fall.text));
+        }
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO003 WHERE LfdNr_VAKO001=10").toInt(), fall.bedingungen);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO002 WHERE SuchName='SCHULZ' AND LfdNr_VAKO001=10").toInt(), fall.personen);
+        EXPECT_EQ(msgs_.contains("Das Feld \"Stundensatz\""), QString(fall.feld) == "StdSatz1");
+    }
+    core::WindowRegistry::setRecorder({});
+}
+
 TEST_F(KundenReiterFenster, TaskTabListsTheContractorsTasksInTheirColours) {
     const int mandant = dm().GlMandant.toInt();
     core::insertRecord(conn(), "VAKO040", Record{{"Mandant", mandant}, {"LfdNr", 1}, {"LfdNr_VAKO001_A", 10}, {"Kurztext", "erledigt"},
