@@ -562,9 +562,6 @@ void KundenReiter::beimSpeichern(int lfdNr001) {
 }
 
 void KundenReiter::nachSpeichern() {
-    // a contact person still being edited is posted with the contact
-    if (ansprech_->bearbeitet()) ansprech_->speichern();
-    if (rechnung_->bearbeitet()) rechnung_->verlassen();
     for (const QString& f : std::as_const(fehler_)) MessageService::error(f);
     fehler_.clear();
 }

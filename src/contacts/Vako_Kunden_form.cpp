@@ -283,6 +283,8 @@ void TFrm_Kunden::speichern() {
 // Checks and writes the contact and shows it as stored; false (message shown) when nothing was written.
 bool TFrm_Kunden::schreibeKontakt() {
     const QScopedValueRollback<bool> guard(speichert_, true);   // a failed check moves to the address tab
+    // the pages' input first: showing the stored contact afterwards reads the pages afresh
+    if (!reiter_->eingabeGesichert()) return false;
     if (!gueltBisNormalisieren(true)) return false;
     if (EdKdNr->text().trimmed().isEmpty()) kdNrErzeugen();
     SpeicherKontext k;

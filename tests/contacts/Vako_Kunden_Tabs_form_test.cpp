@@ -349,6 +349,57 @@ TEST_F(KundenReiterFenster, FollowingAReferenceKeepsOrStoresWhatWasTyped) {
     core::WindowRegistry::setRecorder({});
 }
 
+// The form's "Speichern" pressed on a page with input (conditions, a contact person) stores that input with
+// the contact; input that cannot be stored keeps the user on its page with it and the message, and the
+// contact stays in edit state, instead of being read afresh over the input.
+TEST_F(KundenReiterFenster, SavingTheContactFromAPageWithInputStoresItOrKeepsTheUserOnIt) {
+    const struct {
+        const char* seite;
+        const char* getippt;   // into StdSatz1 on the conditions, into AP_SuchName on a person
+        bool gespeichert;
+    } faelle[]{{"TabRechnung", "58,5", true}, {"TabRechnung", "58,5x", false}, {"TabAnsprech", "SCHULZ", false}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(std::string(fall.seite) + " " + fall.getippt);
+        conn().execute("DELETE FROM VAKO003");
+        msgs_.clear();
+        const bool rechnung = QString(fall.seite) == "TabRechnung";
+        QLineEdit* feld = nullptr;
+        QString seite, text;
+        contacts::Modus modus = contacts::Modus::Info;
+        wennModal("TFrm_Kunden", [&](QWidget& w) {
+            kind<QPushButton>(w, "BtnAendern")->click();
+            reiter(w, fall.seite);
+            if (rechnung) {
+                kind<QPushButton>(w, "BtnReNeu")->click();
+                feld = kind<QLineEdit>(w, "StdSatz1");
+            } else {
+                kind<QPushButton>(w, "BtnAPNeu")->click();
+                feld = kind<QLineEdit>(w, "AP_SuchName");
+                kind<QPlainTextEdit>(w, "AP_Bemerkung")->setPlainText(QString(1001, 'x'));   // too long: refused
+            }
+            tippe(feld, fall.getippt);
+            kind<QPushButton>(w, "BtnSpeichern")->click();
+            seite = kind<QTabWidget>(w, "PageControl")->currentWidget()->objectName();
+            text = feld->text();
+            modus = static_cast<TFrm_Kunden&>(w).modus();
+            static_cast<QDialog&>(w).done(0);
+        });
+        oeffne();
+        if (fall.gespeichert) {
+            EXPECT_TRUE(msgs_.texts().isEmpty()) << msgs_.texts().join("|").toStdString();
+            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO003").toInt(), 1);
+            EXPECT_EQ(modus, contacts::Modus::Info);
+        } else {
+            EXPECT_EQ(msgs_.texts().size(), 1) << msgs_.texts().join("|").toStdString();
+            EXPECT_EQ(seite, QString(fall.seite));
+            EXPECT_EQ(text, QString(fall.getippt));
+            EXPECT_EQ(modus, contacts::Modus::Aendern);
+            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO003").toInt(), 0);
+            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO002 WHERE SuchName='SCHULZ'").toInt(), 0);
+        }
+    }
+}
+
 TEST_F(KundenReiterFenster, TaskTabListsTheContractorsTasksInTheirColours) {
     const int mandant = dm().GlMandant.toInt();
     core::insertRecord(conn(), "VAKO040", Record{{"Mandant", mandant}, {"LfdNr", 1}, {"LfdNr_VAKO001_A", 10}, {"Kurztext", "erledigt"},
