@@ -551,6 +551,11 @@ bool KundenReiter::tabGewechselt(QWidget* page) {
 
 bool KundenReiter::schliessenErlaubt() { return !rechnung_->bearbeitet() || rechnung_->verlassen(); }
 
+QWidget* KundenReiter::seiteMitEingabe() const {
+    if (ansprech_->bearbeitet()) return s_.ansprech;
+    return rechnung_->bearbeitet() ? s_.rechnung : nullptr;
+}
+
 bool KundenReiter::eingabeGesichert() {
     if (ansprech_->bearbeitet() && !ansprech_->speichern()) return false;
     return schliessenErlaubt();

@@ -125,6 +125,8 @@ public:
     // conditions being edited are stored as leaving their page stores them; false when one cannot be
     // (message shown, input kept).
     bool eingabeGesichert();
+    // The page holding a person or conditions still being edited, or null.
+    QWidget* seiteMitEingabe() const;
     // Inside the contact's save: the deviating addresses.
     void beimSpeichern(int lfdNr001);
     // After the save: messages of writes that failed.

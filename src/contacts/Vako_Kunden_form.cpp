@@ -456,11 +456,16 @@ void TFrm_Kunden::tabGewechselt(int index) {
 }
 
 // A contact typed in is saved before another tab shows and stays in edit state; when it cannot be
-// saved the address tab stays in front with the edits.
+// saved the address tab stays in front with the edits, or the page whose own input was refused.
 bool TFrm_Kunden::speichernBeimWechsel(QWidget* page) {
     const QScopedValueRollback<bool> guard(speichert_, true);
     if (!schreibeKontakt()) {
-        PageControl->setCurrentWidget(TabAnschrift);
+        if (QWidget* seite = reiter_->seiteMitEingabe()) {
+            const QScopedValueRollback<bool> l(laden_, true);   // its message was shown; no second try
+            PageControl->setCurrentWidget(seite);
+        } else {
+            PageControl->setCurrentWidget(TabAnschrift);
+        }
         bemerkungSichtbar();
         updateNavigator();
         return false;

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextCursor>
 #include <string>
 #include <gtest/gtest.h>
 
@@ -398,6 +399,36 @@ TEST_F(KundenReiterFenster, SavingTheContactFromAPageWithInputStoresItOrKeepsThe
             EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO002 WHERE SuchName='SCHULZ'").toInt(), 0);
         }
     }
+}
+
+// The contact's remark shows beside every page and can be typed there; leaving a page whose conditions are
+// refused then keeps both inputs and the user on that page, with the message once.
+TEST_F(KundenReiterFenster, ARemarkTypedBesideRefusedConditionsStaysWithThemOnTheirPage) {
+    conn().execute("UPDATE VAKO001 SET Bemerkung='alt' WHERE LfdNr=10");
+    QString seite, satz, bemerkung;
+    contacts::Modus modus = contacts::Modus::Info;
+    wennModal("TFrm_Kunden", [&](QWidget& w) {
+        kind<QPushButton>(w, "BtnAendern")->click();
+        reiter(w, "TabRechnung");
+        kind<QPushButton>(w, "BtnReNeu")->click();
+        tippe(kind<QLineEdit>(w, "StdSatz1"), "58,5x");
+        auto* feld = kind<QPlainTextEdit>(w, "Bemerkung");
+        feld->moveCursor(QTextCursor::End);
+        tippe(feld, " neu");
+        reiter(w, "TabDetail");
+        seite = kind<QTabWidget>(w, "PageControl")->currentWidget()->objectName();
+        satz = kind<QLineEdit>(w, "StdSatz1")->text();
+        bemerkung = feld->toPlainText();
+        modus = static_cast<TFrm_Kunden&>(w).modus();
+        static_cast<QDialog&>(w).done(0);
+    });
+    oeffne();
+    EXPECT_EQ(seite, "TabRechnung");
+    EXPECT_EQ(satz, "58,5x");
+    EXPECT_EQ(bemerkung, "alt neu");
+    EXPECT_EQ(modus, contacts::Modus::Aendern);
+    EXPECT_EQ(msgs_.texts().size(), 1) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(conn().scalar("SELECT Bemerkung FROM VAKO001 WHERE LfdNr=10").toString(), "alt");
 }
 
 TEST_F(KundenReiterFenster, TaskTabListsTheContractorsTasksInTheirColours) {
