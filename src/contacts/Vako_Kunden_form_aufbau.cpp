@@ -139,10 +139,9 @@ QWidget* TFrm_Kunden::buildNavigator() {
     connect(BtnZahEin, &QPushButton::clicked, this, [this] { zahlungseingang(); });
     nav_ = baueNavigator(this, QStringLiteral("wwDBNav_001"),
                          {[this] { schliessen(); }, [this] { suchen(); },
-                          [this] {
-                              if (reiter_->eingabeGesichert()) neuerKontakt();
-                          }, [this] { aendern(); },
-                          [this] { speichern(); }, [this] { abbruch(); }, [this](Richtung r) { bewegen(r); }},
+                          [this] { if (reiter_->eingabeGesichert()) neuerKontakt(); },   // the pages' input first
+                          [this] { aendern(); }, [this] { speichern(); }, [this] { abbruch(); },
+                          [this](Richtung r) { bewegen(r); }},
                          {BtnZahEin});
     return nav_.leiste;
 }
