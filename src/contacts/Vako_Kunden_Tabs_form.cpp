@@ -551,15 +551,22 @@ bool KundenReiter::tabGewechselt(QWidget* page) {
 
 bool KundenReiter::schliessenErlaubt() { return !rechnung_->bearbeitet() || rechnung_->verlassen(); }
 
+QWidget* KundenReiter::seiteMitEingabe() const {
+    if (ansprech_->bearbeitet()) return s_.ansprech;
+    return rechnung_->bearbeitet() ? s_.rechnung : nullptr;
+}
+
+bool KundenReiter::eingabeGesichert() {
+    if (ansprech_->bearbeitet() && !ansprech_->speichern()) return false;
+    return schliessenErlaubt();
+}
+
 void KundenReiter::beimSpeichern(int lfdNr001) {
     fehler_.clear();
     abwAdr_->schreiben(lfdNr001, fehler_);
 }
 
 void KundenReiter::nachSpeichern() {
-    // a contact person still being edited is posted with the contact
-    if (ansprech_->bearbeitet()) ansprech_->speichern();
-    if (rechnung_->bearbeitet()) rechnung_->verlassen();
     for (const QString& f : std::as_const(fehler_)) MessageService::error(f);
     fehler_.clear();
 }

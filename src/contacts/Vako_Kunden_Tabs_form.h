@@ -121,7 +121,13 @@ public:
     // The window closes: billing conditions being typed are stored as leaving their tab stores them;
     // false when they cannot be (their message was shown) and the window stays.
     bool schliessenErlaubt();
-    // Inside the contact's save: the deviating addresses and a person still being edited.
+    // Another contact is to be shown (search, new contact, a move) or the contact is saved: a person or
+    // conditions being edited are stored as leaving their page stores them; false when one cannot be
+    // (message shown, input kept).
+    bool eingabeGesichert();
+    // The page holding a person or conditions still being edited, or null.
+    QWidget* seiteMitEingabe() const;
+    // Inside the contact's save: the deviating addresses.
     void beimSpeichern(int lfdNr001);
     // After the save: messages of writes that failed.
     void nachSpeichern();

@@ -221,6 +221,7 @@ void TFrm_Kunden::felderLeeren() {
 // ---- actions of the navigator --------------------------------------------------------------------
 
 void TFrm_Kunden::suchen() {
+    if (!reiter_->eingabeGesichert()) return;
     PageControl->setCurrentWidget(TabAnschrift);
     switch (kontaktWaehlen()) {
     case Wahl::Nichts: schliesseFenster(false); return;
@@ -282,6 +283,8 @@ void TFrm_Kunden::speichern() {
 // Checks and writes the contact and shows it as stored; false (message shown) when nothing was written.
 bool TFrm_Kunden::schreibeKontakt() {
     const QScopedValueRollback<bool> guard(speichert_, true);   // a failed check moves to the address tab
+    // the pages' input first: showing the stored contact afterwards reads the pages afresh
+    if (!reiter_->eingabeGesichert()) return false;
     if (!gueltBisNormalisieren(true)) return false;
     if (EdKdNr->text().trimmed().isEmpty()) kdNrErzeugen();
     SpeicherKontext k;
@@ -359,8 +362,16 @@ void TFrm_Kunden::schliesseFenster(bool angenommen) {
 }
 
 void TFrm_Kunden::bewegen(Richtung r) {
+    if (!reiter_->eingabeGesichert()) return;
     const int ziel = nachbarKontakt(dm_, lfdNr_, r);
     if (ziel > 0 && ziel != lfdNr_ && ladeKontakt(ziel)) setzeReiter();
+}
+
+// A referenced or referencing contact replaces the shown one as a move does: not while the contact is
+// being edited, and only once the pages' input is stored.
+void TFrm_Kunden::referenzZeigen(int lfdNr) {
+    if (state_.modus() != Modus::Info || !reiter_->eingabeGesichert()) return;
+    if (ladeKontakt(lfdNr)) setzeReiter();
 }
 
 void TFrm_Kunden::zahlungseingang() {
@@ -445,11 +456,16 @@ void TFrm_Kunden::tabGewechselt(int index) {
 }
 
 // A contact typed in is saved before another tab shows and stays in edit state; when it cannot be
-// saved the address tab stays in front with the edits.
+// saved the address tab stays in front with the edits, or the page whose own input was refused.
 bool TFrm_Kunden::speichernBeimWechsel(QWidget* page) {
     const QScopedValueRollback<bool> guard(speichert_, true);
     if (!schreibeKontakt()) {
-        PageControl->setCurrentWidget(TabAnschrift);
+        if (QWidget* seite = reiter_->seiteMitEingabe()) {
+            const QScopedValueRollback<bool> l(laden_, true);   // its message was shown; no second try
+            PageControl->setCurrentWidget(seite);
+        } else {
+            PageControl->setCurrentWidget(TabAnschrift);
+        }
         bemerkungSichtbar();
         updateNavigator();
         return false;

@@ -78,6 +78,7 @@ private:
     void abbruch();
     void schliessen();
     void bewegen(Richtung r);
+    void referenzZeigen(int lfdNr);
     void zahlungseingang();
 
     // fields

@@ -99,7 +99,7 @@ void TFrm_Kunden::buildUi() {
     reiter_ = new KundenReiter(*this, dm_,
                                {PageControl, TabAnschrift, TabAnsprech, TabObjekte, TabNachweise, TabAuftraege, TabAufgaben,
                                 TabDokumente, TabRechnung, PAbwAdr, CBAbwAdr},
-                               [this](int lfdNr) { if (ladeKontakt(lfdNr)) setzeReiter(); });
+                               [this](int lfdNr) { referenzZeigen(lfdNr); });
 }
 
 QWidget* TFrm_Kunden::buildKopf() {
@@ -138,8 +138,10 @@ QWidget* TFrm_Kunden::buildNavigator() {
     BtnZahEin = knopf(QStringLiteral("BtnZahEin"), QStringLiteral("ZahEin"), QStringLiteral("Zahlungseingang"));
     connect(BtnZahEin, &QPushButton::clicked, this, [this] { zahlungseingang(); });
     nav_ = baueNavigator(this, QStringLiteral("wwDBNav_001"),
-                         {[this] { schliessen(); }, [this] { suchen(); }, [this] { neuerKontakt(); }, [this] { aendern(); },
-                          [this] { speichern(); }, [this] { abbruch(); }, [this](Richtung r) { bewegen(r); }},
+                         {[this] { schliessen(); }, [this] { suchen(); },
+                          [this] { if (reiter_->eingabeGesichert()) neuerKontakt(); },   // the pages' input first
+                          [this] { aendern(); }, [this] { speichern(); }, [this] { abbruch(); },
+                          [this](Richtung r) { bewegen(r); }},
                          {BtnZahEin});
     return nav_.leiste;
 }

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextCursor>
 #include <string>
 #include <gtest/gtest.h>
 
@@ -204,6 +205,230 @@ TEST_F(KundenReiterFenster, ClosingFromTypedConditionsStoresThemOrKeepsTheWindow
             EXPECT_TRUE(msgs_.contains("Das Feld \"Stundensatz\""));
         }
     }
+}
+
+// "Suchen" and "Anlegen" pressed on the billing conditions being typed leave them as leaving their tab does:
+// the conditions are stored first, and conditions that cannot be stored keep the user on their tab with the
+// input and the message; neither the search nor a new contact drops them unseen.
+TEST_F(KundenReiterFenster, SearchingOrAddingFromTypedConditionsStoresThemOrKeepsTheUserOnTheirTab) {
+    const struct {
+        const char* knopf;
+        const char* getippt;
+        bool gespeichert;
+    } faelle[]{{"BtnSuchen", "58,5", true}, {"BtnSuchen", "58,5x", false}, {"BtnAnlegen", "58,5", true}, {"BtnAnlegen", "58,5x", false}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(std::string(fall.knopf) + " " + fall.getippt);
+        conn().execute("DELETE FROM VAKO003");
+        msgs_.clear();
+        const bool suche = QString(fall.knopf) == "BtnSuchen";
+        int suchen = 0;
+        int gespeichertBeiSuche = -1;
+        if (suche) {
+            // the search opens in every path (here at the latest by the second "Suchen" below), so this
+            // handler always runs within the case
+            wennModal("TFrm_KundIdent", [&](QWidget& s) {
+                ++suchen;
+                gespeichertBeiSuche = conn().scalar("SELECT COUNT(*) FROM VAKO003").toInt();
+                kind<QPushButton>(s, "BtnAbbrechen")->click();
+            });
+        }
+        bool offen = false, aufRechnung = false;
+        QString text;
+        contacts::Modus modus = contacts::Modus::Info;
+        wennModal("TFrm_Kunden", [&](QWidget& w) {
+            auto& form = static_cast<TFrm_Kunden&>(w);
+            reiter(w, "TabRechnung");
+            kind<QPushButton>(w, "BtnReNeu")->click();
+            tippe(kind<QLineEdit>(w, "StdSatz1"), fall.getippt);
+            auto* knopf = kind<QPushButton>(w, fall.knopf);
+            EXPECT_TRUE(knopf->isEnabled());
+            knopf->click();
+            offen = w.isVisible();
+            aufRechnung = kind<QTabWidget>(w, "PageControl")->currentWidget() == kind<QWidget>(w, "TabRechnung");
+            text = kind<QLineEdit>(w, "StdSatz1")->text();
+            modus = form.modus();
+            if (w.isVisible()) {
+                kind<QPushButton>(w, "BtnReAbbruch")->click();
+                if (suche && suchen == 0) kind<QPushButton>(w, "BtnSuchen")->click();   // now the search opens
+            }
+            if (w.isVisible()) kind<QPushButton>(w, "BtnSchliessen")->click();
+            if (w.isVisible()) static_cast<QDialog&>(w).done(0);
+        });
+        oeffne();
+        EXPECT_EQ(suchen, suche ? 1 : 0);
+        if (fall.gespeichert) {
+            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO003").toInt(), 1);
+            EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT StdSatz1 FROM VAKO003"), 2).toString(), QString("58.50"));
+            if (suche) {
+                EXPECT_EQ(gespeichertBeiSuche, 1);   // stored before the search came up
+            } else {
+                EXPECT_EQ(modus, contacts::Modus::Neu);
+            }
+        } else {
+            EXPECT_TRUE(offen);
+            EXPECT_TRUE(aufRechnung);
+            EXPECT_EQ(text, QString(fall.getippt));
+            EXPECT_EQ(modus, contacts::Modus::Info);
+            EXPECT_TRUE(msgs_.contains("Das Feld \"Stundensatz\""));
+            if (suche) {
+                EXPECT_EQ(gespeichertBeiSuche, 0);   // the search came only after "Abbruch" dropped the input
+            }
+            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO003").toInt(), 0);
+        }
+    }
+}
+
+// A double click on a referencing contact shows that contact only once nothing typed would be lost: the
+// billing conditions and a contact person being typed are stored first (or keep the user with them), and the
+// contact's own edits are never replaced by another contact (the moves and the search wait for them as well).
+TEST_F(KundenReiterFenster, FollowingAReferenceKeepsOrStoresWhatWasTyped) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    dm().GlServiceLogin = true;
+    core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 11}, {"KdNr", "00011"}, {"SuchName", "FILIALE"},
+                                                 {"Name1", "Filiale"}, {"Gruppe", 10}, {"AdrArt", "0100000000"}});
+    const auto bedingungen = [](const char* satz) {
+        return [satz](QWidget& w) {
+            reiter(w, "TabRechnung");
+            kind<QPushButton>(w, "BtnReNeu")->click();
+            tippe(kind<QLineEdit>(w, "StdSatz1"), satz);
+        };
+    };
+    const struct {
+        const char* was;
+        std::function<void(QWidget&)> tippen;
+        int gezeigt;          // the contact shown afterwards
+        const char* feld;     // when the shown contact stays: this field keeps what was typed
+        const char* text;
+        int bedingungen, personen;   // stored for contact 10
+    } faelle[]{
+        {"Rechnung 58,5", bedingungen("58,5"), 11, nullptr, nullptr, 1, 0},
+        {"Rechnung 58,5x", bedingungen("58,5x"), 10, "StdSatz1", "58,5x", 0, 0},
+        {"Ansprechpartner",
+         [](QWidget& w) {
+             reiter(w, "TabAnsprech");
+             kind<QPushButton>(w, "BtnAPNeu")->click();
+             tippe(kind<QLineEdit>(w, "AP_SuchName"), "SCHULZ");
+             tippe(kind<QLineEdit>(w, "AP_Name1"), "Schulz");
+         },
+         11, nullptr, nullptr, 0, 1},
+        {"Kontakt geaendert",
+         [](QWidget& w) {
+             kind<QPushButton>(w, "BtnAendern")->click();
+             tippe(kind<QLineEdit>(w, "Name2"), "Rathaus");
+         },
+         10, "Name2", "Rathaus", 0, 0},
+    };
+    // the record card that opens with the contact is no part of this
+    core::WindowRegistry::setRecorder([](const core::WindowCall&) { return core::WindowResult{core::WindowResult::Accepted, {}}; });
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.was);
+        conn().execute("DELETE FROM VAKO003");
+        conn().execute("DELETE FROM VAKO002 WHERE SuchName='SCHULZ'");
+        msgs_.clear();
+        int gezeigt = 0;
+        QString text;
+        wennModal("TFrm_Kunden", [&](QWidget& w) {
+            fall.tippen(w);
+            auto* referenz = kind<QTableView>(w, "GridReferenz");
+            if (referenz && referenz->model()->rowCount() == 1) {
+                emit referenz->doubleClicked(referenz->model()->index(0, 0));
+                gezeigt = static_cast<TFrm_Kunden&>(w).lfdNr();
+                if (fall.feld) text = kind<QLineEdit>(w, fall.feld)->text();
+            }
+            static_cast<QDialog&>(w).done(0);
+        });
+        TFrm_Kunden form(dm(), 'I', 'S', 'M', QStringLiteral("10"));
+        form.exec();
+        EXPECT_EQ(gezeigt, fall.gezeigt);
+        if (fall.feld) {
+            EXPECT_EQ(text, QString(fall.text));
+        }
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO003 WHERE LfdNr_VAKO001=10").toInt(), fall.bedingungen);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO002 WHERE SuchName='SCHULZ' AND LfdNr_VAKO001=10").toInt(), fall.personen);
+        EXPECT_EQ(msgs_.contains("Das Feld \"Stundensatz\""), QString(fall.feld) == "StdSatz1");
+    }
+    core::WindowRegistry::setRecorder({});
+}
+
+// The form's "Speichern" pressed on a page with input (conditions, a contact person) stores that input with
+// the contact; input that cannot be stored keeps the user on its page with it and the message, and the
+// contact stays in edit state, instead of being read afresh over the input.
+TEST_F(KundenReiterFenster, SavingTheContactFromAPageWithInputStoresItOrKeepsTheUserOnIt) {
+    const struct {
+        const char* seite;
+        const char* getippt;   // into StdSatz1 on the conditions, into AP_SuchName on a person
+        bool gespeichert;
+    } faelle[]{{"TabRechnung", "58,5", true}, {"TabRechnung", "58,5x", false}, {"TabAnsprech", "SCHULZ", false}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(std::string(fall.seite) + " " + fall.getippt);
+        conn().execute("DELETE FROM VAKO003");
+        msgs_.clear();
+        const bool rechnung = QString(fall.seite) == "TabRechnung";
+        QLineEdit* feld = nullptr;
+        QString seite, text;
+        contacts::Modus modus = contacts::Modus::Info;
+        wennModal("TFrm_Kunden", [&](QWidget& w) {
+            kind<QPushButton>(w, "BtnAendern")->click();
+            reiter(w, fall.seite);
+            if (rechnung) {
+                kind<QPushButton>(w, "BtnReNeu")->click();
+                feld = kind<QLineEdit>(w, "StdSatz1");
+            } else {
+                kind<QPushButton>(w, "BtnAPNeu")->click();
+                feld = kind<QLineEdit>(w, "AP_SuchName");
+                kind<QPlainTextEdit>(w, "AP_Bemerkung")->setPlainText(QString(1001, 'x'));   // too long: refused
+            }
+            tippe(feld, fall.getippt);
+            kind<QPushButton>(w, "BtnSpeichern")->click();
+            seite = kind<QTabWidget>(w, "PageControl")->currentWidget()->objectName();
+            text = feld->text();
+            modus = static_cast<TFrm_Kunden&>(w).modus();
+            static_cast<QDialog&>(w).done(0);
+        });
+        oeffne();
+        if (fall.gespeichert) {
+            EXPECT_TRUE(msgs_.texts().isEmpty()) << msgs_.texts().join("|").toStdString();
+            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO003").toInt(), 1);
+            EXPECT_EQ(modus, contacts::Modus::Info);
+        } else {
+            EXPECT_EQ(msgs_.texts().size(), 1) << msgs_.texts().join("|").toStdString();
+            EXPECT_EQ(seite, QString(fall.seite));
+            EXPECT_EQ(text, QString(fall.getippt));
+            EXPECT_EQ(modus, contacts::Modus::Aendern);
+            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO003").toInt(), 0);
+            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO002 WHERE SuchName='SCHULZ'").toInt(), 0);
+        }
+    }
+}
+
+// The contact's remark shows beside every page and can be typed there; leaving a page whose conditions are
+// refused then keeps both inputs and the user on that page, with the message once.
+TEST_F(KundenReiterFenster, ARemarkTypedBesideRefusedConditionsStaysWithThemOnTheirPage) {
+    conn().execute("UPDATE VAKO001 SET Bemerkung='alt' WHERE LfdNr=10");
+    QString seite, satz, bemerkung;
+    contacts::Modus modus = contacts::Modus::Info;
+    wennModal("TFrm_Kunden", [&](QWidget& w) {
+        kind<QPushButton>(w, "BtnAendern")->click();
+        reiter(w, "TabRechnung");
+        kind<QPushButton>(w, "BtnReNeu")->click();
+        tippe(kind<QLineEdit>(w, "StdSatz1"), "58,5x");
+        auto* feld = kind<QPlainTextEdit>(w, "Bemerkung");
+        feld->moveCursor(QTextCursor::End);
+        tippe(feld, " neu");
+        reiter(w, "TabDetail");
+        seite = kind<QTabWidget>(w, "PageControl")->currentWidget()->objectName();
+        satz = kind<QLineEdit>(w, "StdSatz1")->text();
+        bemerkung = feld->toPlainText();
+        modus = static_cast<TFrm_Kunden&>(w).modus();
+        static_cast<QDialog&>(w).done(0);
+    });
+    oeffne();
+    EXPECT_EQ(seite, "TabRechnung");
+    EXPECT_EQ(satz, "58,5x");
+    EXPECT_EQ(bemerkung, "alt neu");
+    EXPECT_EQ(modus, contacts::Modus::Aendern);
+    EXPECT_EQ(msgs_.texts().size(), 1) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(conn().scalar("SELECT Bemerkung FROM VAKO001 WHERE LfdNr=10").toString(), "alt");
 }
 
 TEST_F(KundenReiterFenster, TaskTabListsTheContractorsTasksInTheirColours) {
