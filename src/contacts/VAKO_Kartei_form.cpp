@@ -92,7 +92,7 @@ TFrmVAKO_Kartei::TFrmVAKO_Kartei(core::TDataModule01& dm, int u_lfdnr001, int u_
     // staff preset: the logged-in user, whatever the caller passed
     sel_lfdnr005 = dm_.GlLfdNr005 >= 1 ? dm_.GlLfdNr005 : 0;
     remLfdNr005_ = sel_lfdnr005;
-    remMA_ = sel_lfdnr005 > 0 ? QString::number(sel_lfdnr005) : QString();
+    remMA_ = maPersNr(picklisten_, sel_lfdnr005);
     remMAName_ = dm_.GlBenutzer;
     startKopfZeigen(u_lfdnr001, u_lfdnr010, u_lfdnr030, heute);
     DBN_KStamm->setEnabled(false);

@@ -151,7 +151,7 @@ void TFrmVAKO_Kartei::eingabeZuruecksetzen(bool presets) {
     PVStatus->setStyleSheet(QStringLiteral("QFrame#PVStatus { background: rgb(166,202,240); }"));
     EdDokDat->setText(text(remDatum_));
     if (presets) {
-        EdMANR_k->setText(sel_lfdnr005 > 0 ? QString::number(sel_lfdnr005) : remMA_);
+        EdMANR_k->setText(sel_lfdnr005 > 0 ? maPersNr(picklisten_, sel_lfdnr005) : remMA_);
         if (!EdMANR_k->text().trimmed().isEmpty()) maPruefen(EdMANR_k, LblMAName_K, Feld::EingabeMA);
         EdAtrNr_K->setText(remAtr_);
         LblAtrBez_K->setText(remAtrBez_);
@@ -269,7 +269,7 @@ bool TFrmVAKO_Kartei::oeffneEintrag(int lfdNr) {
     EdZeitBis_K->setText(e.zeitBis);
     sel_lfdnr005 = e.lfdNr005;
     sel_lfdnr061 = e.lfdNr061;
-    remMA_ = e.persNr.isEmpty() ? QString::number(e.lfdNr005) : e.persNr;
+    remMA_ = e.persNr.isEmpty() ? maPersNr(picklisten_, e.lfdNr005) : e.persNr;
     remAtr_ = e.atrNr;
     EdKontakt->setText(e.lfdNr001 > 0 ? QString::number(e.lfdNr001) : QString());
     lblkontakt->clear();
@@ -490,13 +490,14 @@ void TFrmVAKO_Kartei::artPruefen() {
 bool TFrmVAKO_Kartei::maPruefen(QLineEdit* e, QLabel* name, Feld pickFeld) {
     const QString t = e->text().trimmed();
     if (t.isEmpty()) return true;
-    std::optional<QString> n;
+    std::optional<MaTreffer> ma;
     try {
-        n = maPruefung(picklisten_, t);
+        ma = maSuchen(picklisten_, t);
     } catch (const db::DbError&) {
     }
-    if (n) {
-        name->setText(*n);
+    if (ma) {
+        name->setText(ma->name);
+        if (pickFeld == Feld::EingabeMA) sel_lfdnr005 = ma->lfdNr005;   // the entry's staff member is the one named
         versteckePickliste();
         return true;
     }

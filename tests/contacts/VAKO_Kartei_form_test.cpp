@@ -151,6 +151,40 @@ TEST_F(KarteiFenster, NewEntryIsTypedSavedAndListed) {
     EXPECT_TRUE(dm().GlModify);
 }
 
+// A typed personnel number stores the staff member it names, also when it is another one's running number;
+// the next entry's preset shows that personnel number and stores the same staff member again.
+TEST_F(KarteiFenster, ATypedPersonnelNumberStoresItsStaffMember) {
+    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 9}, {"PersonalNr", "17"}, {"Name1", "Kunz"}, {"Name2", "Udo"}});
+    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 17}, {"PersonalNr", "40"}, {"Name1", "Abel"}, {"Name2", "Eva"}});
+    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 3}, {"PersonalNr", "9"}, {"Name1", "Bach"}, {"Name2", "Jan"}});
+    QString name;
+    QStringList vorgaben;
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        auto* ma = kind<QLineEdit>(k, "EdMANR_k");
+        testsupport::bearbeite(ma, "17");
+        name = kind<QLabel>(k, "LblMAName_K")->text();
+        QFocusEvent raus(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(ma, &raus);   // the field left
+        for (const char* text : {"Termin vereinbart", "Termin bestätigt"}) {
+            kind<QLineEdit>(k, "EdSA")->setText("TEL");
+            kind<QLineEdit>(k, "EdDokDat")->setText("04.04.2026");
+            kind<QLineEdit>(k, "EdDokText")->setText(QString::fromUtf8(text));
+            kind<QPushButton>(k, "BtnSpeichern")->click();
+            vorgaben << ma->text() + " " + kind<QLabel>(k, "LblMAName_K")->text();
+        }
+    });
+    oeffneVomKontakt(7);
+    EXPECT_EQ(name, "Kunz, Udo");
+    EXPECT_EQ(vorgaben, (QStringList{"17 Kunz, Udo", "17 Kunz, Udo"}));
+    for (const char* text : {"Termin vereinbart", "Termin bestätigt"}) {
+        SCOPED_TRACE(text);
+        const auto r = conn().first("SELECT * FROM VAKO011 WHERE Text=?", {QString::fromUtf8(text)});
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->toInt("LfdNr_VAKO005"), 9);
+        EXPECT_EQ(r->str("PersNr"), "17");
+    }
+}
+
 // "Ticket neu" shows a proposal; when another workstation takes it first, the save stores the next
 // number and says so.
 TEST_F(KarteiFenster, ProposedTicketTakenMeanwhileIsSavedUnderTheNextNumber) {
