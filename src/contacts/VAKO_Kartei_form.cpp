@@ -301,13 +301,15 @@ void TFrmVAKO_Kartei::doppelklick() {
                                    : altKontakt == kontakt || !gesamtAktiv();
         if (!karteDa) {
             // the card of this contact starts with a fresh input: typed input goes only when given up
-            if (eintrag().geaendert() && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) {
+            const bool fremdeFaktura = fakturaGetipptFuerAndere(kontakt);
+            if ((eintrag().geaendert() || fremdeFaktura) && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) {
                 sel_lfdnr001 = altKontakt;
                 sel_lfdnr010 = altObjekt;
                 sel_lfdnr010_A = altPlatz;
                 return;
             }
             eintrag().verworfen();
+            if (fremdeFaktura) fakturaVerwerfen();
             b_faktura = geschaeft_;
             zeigeFaktGrid(b_faktura && dm_.glExtern != QLatin1String("1"));
             if (geschaeft_) {
@@ -330,13 +332,16 @@ void TFrmVAKO_Kartei::doppelklick() {
         MessageService::warning(kFremdesObjekt);
         return;
     }
-    // the opened entry replaces typed input only when the user gives it up; kept, it stays with its contact
-    if (eintrag().geaendert() && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) {
+    // the opened entry replaces typed input only when the user gives it up; kept, it stays with its contact,
+    // and so does billing input typed for the card's contact when the entry is another one's
+    const bool fremdeFaktura = fakturaGetipptFuerAndere(kontakt);
+    if ((eintrag().geaendert() || fremdeFaktura) && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) {
         sel_lfdnr001 = altKontakt;
         sel_lfdnr010 = altObjekt;
         sel_lfdnr010_A = altPlatz;
         return;
     }
+    if (fremdeFaktura) fakturaVerwerfen();
     if (!oeffneEintrag(row.toInt(QStringLiteral("lfdnr")))) return;
     eintrag().geladen();
     if (b_gesamt && geschaeft_) DBN_Gesamt->show();
@@ -500,7 +505,27 @@ FaktFilter TFrmVAKO_Kartei::faktFilter() const {
 }
 
 void TFrmVAKO_Kartei::fuehreFaktFilter() {
-    if (fakt_) fakt_->setFilter(faktFilter());
+    if (fakt_ && fakturaFuer(sel_lfdnr001)) fakt_->setFilter(faktFilter());
+}
+
+// A save stores the billing input for the contact whose positions the billing side shows, so the input
+// starts afresh when that contact changes; typed input goes only when given up, else the side stays with it.
+bool TFrmVAKO_Kartei::fakturaFuer(int kontakt) {
+    if (faktKontakt_ >= 0 && faktKontakt_ != kontakt) {
+        if (faktura().geaendert() && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) return false;
+        fakturaVerwerfen();
+    }
+    faktKontakt_ = kontakt;
+    return true;
+}
+
+bool TFrmVAKO_Kartei::fakturaGetipptFuerAndere(int kontakt) {
+    return fakt_ && faktKontakt_ >= 0 && faktKontakt_ != kontakt && faktura().geaendert();
+}
+
+void TFrmVAKO_Kartei::fakturaVerwerfen() {
+    fakt_->resetInput(false);
+    faktura().verworfen();
 }
 
 void TFrmVAKO_Kartei::setModus(QChar m, bool eingabeBehalten) {

@@ -74,12 +74,13 @@ protected:
         for (const db::Row& r : k.eintraege()) out << r.str("text");
         return out;
     }
-    int oeffneVomKontakt(int kontakt) {
+    // `gesamt`: the card offers "Gesamt", the view of all contacts.
+    int oeffneVomKontakt(int kontakt, bool gesamt = false) {
         return core::WindowRegistry::open(nullptr, dm(),
                                           {QStringLiteral("TFrmVAKO_Kartei"), QStringLiteral("Karteikarte"),
                                            {"u_lfdnr001", "u_lfdnr005", "u_lfdnr010", "u_lfdnr010A", "u_lfdnr030", "u_lfdnr061",
                                             "u_btnwkz", "u_vorlage", "u_gesamt"},
-                                           {kontakt, 0, 0, 0, 0, 0, QStringLiteral("11111111110"), QString(), QStringLiteral("0")}})
+                                           {kontakt, 0, 0, 0, 0, 0, QStringLiteral("11111111110"), QString(), QString::number(gesamt ? 1 : 0)}})
             .code;
     }
     platform::ScriptedMessages msgs_;
@@ -625,6 +626,75 @@ TEST_F(KarteiFenster, TypedEntrySurvivesTheBillingInputAndTheTurnToAContactsCard
         EXPECT_EQ(fragen, QStringList{contacts::kKarteiVerwerfenFrage});
         EXPECT_EQ(danach, antwort.ja() ? "" : "Termin am Montag");
     }
+}
+
+// Typed billing input belongs to the contact it was typed for. Opening another contact's entry while the card
+// shows its entry side (from the view of all contacts, or in the card's list filtered to that contact) asks
+// first: "Ja" empties the billing input before the card turns to the other contact, "Nein" and Enter keep it
+// and the card where it was; back on its contact's card, a save stores the position for that contact.
+TEST_F(KarteiFenster, TypedBillingInputDoesNotGoOverToAnotherContact) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    dm().GlMWSt1 = 19;
+    dm().GlMWSt2 = 7;
+    core::insertRecordReturningId(conn(), "VAKO046", Record{{"ArtNr", "WART"}, {"Text", "Wartung"}, {"VK", "80.00"}, {"USTKz", "1"}},
+                                  "LfdNr");
+    enum class Weg { Gesamt, Filter };
+    for (const Weg weg : {Weg::Gesamt, Weg::Filter})
+        for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+            SCOPED_TRACE(std::string(weg == Weg::Gesamt ? "Gesamt, " : "Filter, ") + antwort.name);
+            msgs_.clear();
+            conn().execute("DELETE FROM VAKO060");
+            QStringList fragen;
+            int kontakt = -1;
+            QString artikel;
+            wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+                struct Schluss {
+                    TFrmVAKO_Kartei& k;
+                    ~Schluss() {
+                        if (k.isVisible()) k.done(0);
+                    }
+                } schluss{k};
+                auto* grid = kind<QTableView>(k, "wwDBG011");
+                const auto oeffne = [&](const QString& text) {
+                    for (int r = 0; r < grid->model()->rowCount(); ++r)
+                        if (k.eintraege().at(r).str("text") == text) {
+                            const QModelIndex i = grid->model()->index(r, 0);
+                            grid->setCurrentIndex(i);
+                            emit grid->doubleClicked(i);
+                            return;
+                        }
+                    ADD_FAILURE() << "no entry " << text.toStdString();
+                };
+                oeffne(QString::fromUtf8("Rückruf"));   // an entry of the card's contact: "Gesamt" can be pressed
+                auto* wechsel = kind<QPushButton>(k, "BtnDok_Leist");
+                wechsel->click();
+                kind<QLineEdit>(k, "EdLDat")->setText("05.03.2026");
+                testsupport::bearbeite(kind<QLineEdit>(k, "EdArtikel"), "WART");
+                testsupport::bearbeite(kind<QLineEdit>(k, "EdAnzahl"), "2");
+                wechsel->click();   // back to the entry side
+                if (weg == Weg::Gesamt) {
+                    kind<QPushButton>(k, "DBN_Gesamt")->click();
+                } else {
+                    kind<QPushButton>(k, "DBN_Filter")->click();
+                    kind<QLineEdit>(k, "EdFKontakt")->setText("8");
+                    kind<QPushButton>(k, "BtnFilterSetzen")->click();
+                }
+                antwort.naechste(msgs_);
+                oeffne("fremder Kontakt");
+                fragen = msgs_.texts();
+                kontakt = k.kontakt();
+                if (weg == Weg::Gesamt && !antwort.ja()) oeffne(QString::fromUtf8("Rückruf"));   // back to the contact's card
+                wechsel->click();   // to the billing side
+                artikel = kind<QLineEdit>(k, "EdArtikel")->text();
+                if (!antwort.ja()) kind<QPushButton>(k, "BtnSpeichern_F")->click();
+            });
+            oeffneVomKontakt(7, true);
+            EXPECT_EQ(fragen, QStringList{contacts::kKarteiVerwerfenFrage});
+            EXPECT_EQ(kontakt, antwort.ja() ? 8 : weg == Weg::Gesamt ? 0 : 7);
+            EXPECT_EQ(artikel, antwort.ja() ? "" : "WART");
+            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001=7").toInt(), antwort.ja() ? 0 : 1);
+            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001<>7").toInt(), 0);
+        }
 }
 
 // "Vorlagedatum ENTFERNEN" from the list's menu empties the entry input: with a typed entry it asks first,
