@@ -330,6 +330,9 @@ void TFrmVAKO_Kartei::vorlageEntfernenAusListe() {
 
 void TFrmVAKO_Kartei::verwerfen() {
     if (fakt_ && fakt_->altNeuLaeuft()) {
+        // the run skips its prepared position; what the user typed into it goes only when given up
+        if (faktura().geaendert() && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) return;
+        faktura().verworfen();
         fakt_->verwerfen();
         return;
     }

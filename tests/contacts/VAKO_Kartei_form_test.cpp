@@ -13,6 +13,8 @@
 #include <QFrame>
 #include <QPlainTextEdit>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
@@ -626,6 +628,63 @@ TEST_F(KarteiFenster, TypedEntrySurvivesTheBillingInputAndTheTurnToAContactsCard
         EXPECT_EQ(fragen, QStringList{contacts::kKarteiVerwerfenFrage});
         EXPECT_EQ(danach, antwort.ja() ? "" : "Termin am Montag");
     }
+}
+
+// During a re-billing run the prepared position is the run's, not typed, and Escape skips it; what the user
+// types into it is input: a double-click on a position, or Escape, asks before it goes ("Nein" and Enter keep
+// what was typed, and the run at its position).
+TEST_F(KarteiFenster, InputTypedIntoAPositionTheReBillingPreparedIsNotDroppedSilently) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    dm().GlMWSt1 = 19;
+    core::insertRecordReturningId(conn(), "VAKO062", Record{{"ReJahr", 2024}, {"ReNr", 17}, {"LfdNr_VAKO001", 7}}, "LfdNr");
+    for (const char* anz : {"1", "2"})
+        core::insertRecordReturningId(conn(), "VAKO060",
+                                      Record{{"LfdNr_VAKO001", 7}, {"LDat", QDate(2024, 1, 10)}, {"ArtNr", "WART"}, {"ArtText", "Wartung"},
+                                             {"Anzahl", anz}, {"Betrag", "80.00"}, {"ReNr", 202417}, {"Faktor", "1"}, {"Steuer", "19"}},
+                                      "LfdNr");
+    enum class Weg { Doppelklick, Escape };
+    for (const Weg weg : {Weg::Doppelklick, Weg::Escape})
+        for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+            SCOPED_TRACE(std::string(weg == Weg::Doppelklick ? "Doppelklick, " : "Escape, ") + antwort.name);
+            QStringList fragen;
+            QString vorher, anzahl;
+            bool laeuft = false;
+            wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+                struct Schluss {
+                    TFrmVAKO_Kartei& k;
+                    ~Schluss() {
+                        if (k.isVisible()) k.done(0);
+                    }
+                } schluss{k};
+                kind<QPushButton>(k, "BtnDok_Leist")->click();
+                kind<QPushButton>(k, "BtnAlt2Neu")->click();
+                auto* box = kind<QComboBox>(k, "CBReNrAlt2Neu");
+                ASSERT_EQ(box->count(), 1);
+                emit box->activated(0);
+                for (int i = 0; i < 2; ++i) kind<QListWidget>(k, "CLBAlt2Neu")->item(i)->setCheckState(Qt::Checked);
+                kind<QPushButton>(k, "BtnOkAlt2Neu")->click();
+                auto* feld = kind<QLineEdit>(k, "EdAnzahl");
+                vorher = feld->text();   // the run's position
+                testsupport::bearbeite(feld, "7");
+                msgs_.clear();
+                antwort.naechste(msgs_);
+                if (weg == Weg::Doppelklick) {
+                    auto* grid = kind<QTableView>(k, "wwDBG060");
+                    emit grid->doubleClicked(grid->model()->index(0, 0));
+                } else {
+                    testsupport::taste(&k, Qt::Key_Escape);
+                }
+                fragen = msgs_.texts();
+                anzahl = feld->text();
+                laeuft = kind<QWidget>(k, "PAlt2Neu")->isVisible();
+            });
+            oeffneVomKontakt(7);
+            EXPECT_EQ(vorher, "1");
+            EXPECT_EQ(fragen, QStringList{contacts::kKarteiVerwerfenFrage});
+            if (!antwort.ja()) EXPECT_EQ(anzahl, "7");
+            if (weg == Weg::Escape) EXPECT_EQ(anzahl, antwort.ja() ? "2" : "7") << "Ja skips to the run's next position";
+            EXPECT_TRUE(laeuft);
+        }
 }
 
 // Typed billing input belongs to the contact it was typed for. Opening another contact's entry while the card
