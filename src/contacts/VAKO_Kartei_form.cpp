@@ -362,8 +362,11 @@ void TFrmVAKO_Kartei::gesamt() {
     dm_.GlExtDBNr.clear();
     dm_.GlKdNr = QStringLiteral("0");
     sel_lfdnr001 = 0;
-    eingabeZuruecksetzen(true);
+    // without a contact there is no billing side; typed billing input stays, hidden, with its contact
     b_faktura = false;
+    setModus(QLatin1Char('K'), true);
+    for (QWidget* w : std::initializer_list<QWidget*>{BtnDok_Leist, DBN_Rechnung, DBN_ZahEin}) w->hide();
+    eingabeZuruecksetzen(true);
     zeigeFaktGrid(false);
     sel_lfdnr010 = sel_lfdnr010_A = sel_lfdnr030 = 0;
     ladeEintraege(standardAbfrage(sicht()));

@@ -85,7 +85,7 @@ void TFrmVAKO_Kartei::verbindeEingabe() {
         atrPruefen(EdAtrNr_K, false);
     });
     connect(EdMANR_k, &QLineEdit::textEdited, this, [this] {
-        markiere(false);
+        markiere(true);
         maPruefen(EdMANR_k, LblMAName_K, Feld::EingabeMA);
     });
     connect(RBOffene, &QRadioButton::toggled, this, [this] { ticketsLaden(0); });

@@ -591,6 +591,29 @@ TEST_F(KarteiFenster, TypedEntryTextIsNotReplacedOrClosedAwayWithoutAQuestion) {
     }
 }
 
+// The entry's staff member is entry input like its kind and order: a double click on another entry asks
+// before it replaces a typed staff number.
+TEST_F(KarteiFenster, ATypedStaffNumberIsEntryInput) {
+    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 9}, {"PersonalNr", "17"}, {"Name1", "Kunz"}, {"Name2", "Udo"}});
+    QStringList fragen;
+    QString danach;
+    wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+        auto* ma = kind<QLineEdit>(k, "EdMANR_k");
+        testsupport::bearbeite(ma, "17");
+        msgs_.answerNext(platform::MsgAnswer::No);
+        auto* grid = kind<QTableView>(k, "wwDBG011");
+        const QModelIndex erste = grid->model()->index(0, 0);
+        grid->setCurrentIndex(erste);
+        emit grid->doubleClicked(erste);
+        fragen = msgs_.texts();
+        danach = ma->text();
+        k.done(0);
+    });
+    oeffneVomKontakt(7);
+    EXPECT_EQ(fragen, QStringList{contacts::kKarteiVerwerfenFrage});
+    EXPECT_EQ(danach, "17");
+}
+
 // On the business card a typed entry survives a look at the billing input, and the first double click on
 // the card of all contacts (which turns it into the entry's contact's card) asks before it drops the input.
 TEST_F(KarteiFenster, TypedEntrySurvivesTheBillingInputAndTheTurnToAContactsCard) {
@@ -685,6 +708,32 @@ TEST_F(KarteiFenster, InputTypedIntoAPositionTheReBillingPreparedIsNotDroppedSil
             if (weg == Weg::Escape) EXPECT_EQ(anzahl, antwort.ja() ? "2" : "7") << "Ja skips to the run's next position";
             EXPECT_TRUE(laeuft);
         }
+}
+
+// The view of all contacts has no billing side: "Gesamt" pressed on the billing side turns to the entry side,
+// and "zur Faktura" is gone until the card is a contact's card again, so no position is stored without one.
+TEST_F(KarteiFenster, TheViewOfAllContactsHasNoBillingSide) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    bool faktura = true, eingabe = false, wieder = false;
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        auto* grid = kind<QTableView>(k, "wwDBG011");
+        const auto oeffne = [&](int zeile) {
+            const QModelIndex i = grid->model()->index(zeile, 0);
+            grid->setCurrentIndex(i);
+            emit grid->doubleClicked(i);
+        };
+        oeffne(0);   // an entry of the card's contact: "Gesamt" can be pressed
+        kind<QPushButton>(k, "BtnDok_Leist")->click();
+        kind<QPushButton>(k, "DBN_Gesamt")->click();
+        faktura = kind<QPushButton>(k, "BtnDok_Leist")->isVisible();
+        eingabe = kind<QWidget>(k, "EdDokText")->isVisible();
+        oeffne(0);   // turns to that entry's contact's card
+        wieder = kind<QPushButton>(k, "BtnDok_Leist")->isVisible();
+    });
+    oeffneVomKontakt(7, true);
+    EXPECT_FALSE(faktura);
+    EXPECT_TRUE(eingabe);
+    EXPECT_TRUE(wieder);
 }
 
 // Typed billing input belongs to the contact it was typed for. Opening another contact's entry while the card
