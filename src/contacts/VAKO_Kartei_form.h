@@ -168,6 +168,7 @@ private:
     int faktKontakt_ = -1;   // the contact of the billing input, -1 before the billing side is first filled
     bool geschaeft_ = false;
     KKEingabe offen_;            // the opened entry (edit state 'E')
+    int eingabeMA_ = 0;          // the entry's staff member as its field names it; picks for other fields leave it
     bool angebot_ = false;
     KarteiAbfrage letzteAbfrage_;
     bool splitterSetzen_ = false;

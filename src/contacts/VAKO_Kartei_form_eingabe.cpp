@@ -150,6 +150,7 @@ void TFrmVAKO_Kartei::eingabeZuruecksetzen(bool presets) {
     angebot_ = false;
     PVStatus->setStyleSheet(QStringLiteral("QFrame#PVStatus { background: rgb(166,202,240); }"));
     EdDokDat->setText(text(remDatum_));
+    eingabeMA_ = sel_lfdnr005;
     if (presets) {
         EdMANR_k->setText(sel_lfdnr005 > 0 ? maPersNr(picklisten_, sel_lfdnr005) : remMA_);
         if (!EdMANR_k->text().trimmed().isEmpty()) maPruefen(EdMANR_k, LblMAName_K, Feld::EingabeMA);
@@ -207,7 +208,7 @@ KKEingabe TFrmVAKO_Kartei::eingabe() const {
     e.zeitVon = zeitText(EdZeitVon_K);
     e.zeitBis = zeitText(EdZeitBis_K);
     e.lfdNr001 = sel_lfdnr001;
-    e.lfdNr005 = sel_lfdnr005;
+    e.lfdNr005 = eingabeMA_;
     e.lfdNr010 = sel_lfdnr010;
     e.lfdNr010A = sel_lfdnr010_A;
     e.lfdNr030 = sel_lfdnr030;
@@ -267,7 +268,7 @@ bool TFrmVAKO_Kartei::oeffneEintrag(int lfdNr) {
     EdTicketNr->setText(e.ticket > 0 ? QString::number(e.ticket) : QString());
     EdZeitVon_K->setText(e.zeitVon);
     EdZeitBis_K->setText(e.zeitBis);
-    sel_lfdnr005 = e.lfdNr005;
+    sel_lfdnr005 = eingabeMA_ = e.lfdNr005;
     sel_lfdnr061 = e.lfdNr061;
     remMA_ = e.persNr.isEmpty() ? maPersNr(picklisten_, e.lfdNr005) : e.persNr;
     remAtr_ = e.atrNr;
@@ -500,7 +501,7 @@ bool TFrmVAKO_Kartei::maPruefen(QLineEdit* e, QLabel* name, Feld pickFeld) {
     }
     if (ma) {
         name->setText(ma->name);
-        if (pickFeld == Feld::EingabeMA) sel_lfdnr005 = ma->lfdNr005;   // the entry's staff member is the one named
+        if (pickFeld == Feld::EingabeMA) sel_lfdnr005 = eingabeMA_ = ma->lfdNr005;   // the entry's staff member is the one named
         versteckePickliste();
         return true;
     }
@@ -620,6 +621,7 @@ void TFrmVAKO_Kartei::uebernimmPickzeile() {
         remMA_ = r.str(QStringLiteral("PersonalNr"));
         remMAName_ = name();
         if (f == Feld::EingabeMA) {
+            eingabeMA_ = sel_lfdnr005;
             EdMANR_k->setText(remMA_);
             LblMAName_K->setText(remMAName_);
         } else if (fakt_) {

@@ -188,6 +188,42 @@ TEST_F(KarteiFenster, ATypedPersonnelNumberStoresItsStaffMember) {
     }
 }
 
+// A staff member taken for the billing input does not replace the one the entry input names: the entry
+// typed before the visit to the billing side is stored with its own staff member.
+TEST_F(KarteiFenster, TheBillingStaffPickLeavesTheEntrysStaffMember) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 9}, {"PersonalNr", "17"}, {"Name1", "Kunz"}, {"Name2", "Udo"}});
+    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 17}, {"PersonalNr", "40"}, {"Name1", "Abel"}, {"Name2", "Eva"}});
+    QString faktName;
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        testsupport::bearbeite(kind<QLineEdit>(k, "EdMANR_k"), "17");
+        testsupport::bearbeite(kind<QLineEdit>(k, "EdSA"), "TEL");
+        kind<QLineEdit>(k, "EdDokDat")->setText("04.04.2026");
+        testsupport::bearbeite(kind<QLineEdit>(k, "EdDokText"), "Termin vereinbart");
+        auto* wechsel = kind<QPushButton>(k, "BtnDok_Leist");
+        wechsel->click();
+        auto* ma = kind<QLineEdit>(k, "EdMANr_F");
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(4, 4), ma->mapToGlobal(QPointF(4, 4)), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(ma, &dbl);
+        auto* liste = kind<QTableView>(k, "DBGQuery");
+        for (int r = 0; r < liste->model()->rowCount(); ++r)
+            if (const QModelIndex i = liste->model()->index(r, 0); i.data().toString() == "40") {
+                liste->setCurrentIndex(i);
+                emit liste->doubleClicked(i);
+            }
+        faktName = kind<QLabel>(k, "LblMAName_F")->text();
+        wechsel->click();   // back to the typed entry
+        kind<QPushButton>(k, "BtnSpeichern")->click();
+    });
+    oeffneVomKontakt(7);
+    EXPECT_EQ(faktName, "Abel, Eva");
+    const auto r = conn().first("SELECT * FROM VAKO011 WHERE Text=?", {"Termin vereinbart"});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->str("PersNr"), "17");
+    EXPECT_EQ(r->toInt("LfdNr_VAKO005"), 9);
+}
+
 // "Ticket neu" shows a proposal; when another workstation takes it first, the save stores the next
 // number and says so.
 TEST_F(KarteiFenster, ProposedTicketTakenMeanwhileIsSavedUnderTheNextNumber) {
