@@ -148,7 +148,7 @@ QStringList TFrmVAKO_Kartei::kopfZeilen() const { return {LblKunde_01->text(), L
 // ---- activation and lists -----------------------------------------------------------------------
 
 void TFrmVAKO_Kartei::aktivieren() {
-    setModus(QLatin1Char('K'));
+    setModus(QLatin1Char('K'), eintrag().geaendert());   // back from another window, a typed entry is still there
     if (dm_.GlZugriff > 8 && !farbenGeladen_) {
         farben_.clear();
         try {
@@ -163,7 +163,8 @@ void TFrmVAKO_Kartei::aktivieren() {
     b_faktura = geschaeft_ && sel_lfdnr001 > 0;
     for (QWidget* w : std::initializer_list<QWidget*>{BtnDok_Leist, DBN_Rechnung, DBN_ZahEin}) w->setVisible(b_faktura);
     zeigeFaktGrid(b_faktura && dm_.glExtern != QLatin1String("1"));
-    if (!b_faktura || dm_.glExtern == QLatin1String("1")) EdDokDat->setText(platform::dateText(QDate::currentDate()));
+    if ((!b_faktura || dm_.glExtern == QLatin1String("1")) && !eintrag().geaendert())
+        EdDokDat->setText(platform::dateText(QDate::currentDate()));
     QString mark;
     if ((dm_.DBName == QLatin1String("VEREIN_001") || dm_.DBName == QLatin1String("VAKO_001")) && sel_lfdnr001 > 0) {
         const QString art = core::SQL_VAKO001_AdrArt(dm_, sel_lfdnr001);

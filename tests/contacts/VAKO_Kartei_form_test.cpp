@@ -534,6 +534,32 @@ TEST_F(KarteiFenster, TheEntryTypedOnTheCardSideOutlastsAVisitToTheBillingSide) 
     EXPECT_TRUE(offen);
 }
 
+// A look into another window (here the document management) keeps the entry typed on the card side, its date too.
+TEST_F(KarteiFenster, TheTypedEntryOutlastsAnotherWindow) {
+    QString text, art, datum;
+    QStringList geoeffnet;
+    wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+        core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
+            geoeffnet << c.className;
+            return core::WindowResult{};
+        });
+        testsupport::bearbeite(kind<QLineEdit>(k, "EdSA"), "TEL");
+        testsupport::bearbeite(kind<QLineEdit>(k, "EdDokText"), "Rückruf vereinbart");
+        kind<QLineEdit>(k, "EdDokDat")->setText("04.04.2026");
+        kind<QPushButton>(k, "DBN_DokuVW")->click();
+        core::WindowRegistry::setRecorder(nullptr);
+        datum = kind<QLineEdit>(k, "EdDokDat")->text();
+        text = kind<QLineEdit>(k, "EdDokText")->text();
+        art = kind<QLineEdit>(k, "EdSA")->text();
+        k.done(0);
+    });
+    oeffneVomKontakt(7);
+    EXPECT_EQ(geoeffnet, QStringList{"TFrmA_DokuVW"});
+    EXPECT_EQ(datum, "04.04.2026");
+    EXPECT_EQ(text, QString::fromUtf8("Rückruf vereinbart"));
+    EXPECT_EQ(art, "TEL");
+}
+
 // The service date of the billing input has the month calendar of the card's date fields.
 TEST_F(KarteiFenster, ServiceDateOpensTheCalendar) {
     dm().DBName = QStringLiteral("VAKO_001");
