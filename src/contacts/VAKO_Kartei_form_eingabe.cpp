@@ -236,7 +236,7 @@ void TFrmVAKO_Kartei::speichern() {
     eingabeZuruecksetzen(true);
     ladeListen();
     ticketsLaden(0);
-    eingaben_.verworfen();
+    eintrag().verworfen();   // billing input typed before stays typed
     BtnLoeschen->setEnabled(false);
 }
 
@@ -337,11 +337,14 @@ void TFrmVAKO_Kartei::verwerfen() {
         fakt_->verwerfen();
         return;
     }
-    if (eingaben_.geaendert() && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) return;
-    eingaben_.verworfen();
+    // the input shown goes; the other side's typed input stays typed
+    const bool faktSeite = c_verarb == QLatin1Char('F') && fakt_;
+    core::EditState& seite = faktSeite ? faktura() : eintrag();
+    if (seite.geaendert() && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) return;
+    seite.verworfen();
     LblModus->setText(QStringLiteral("Neu"));
     LblModus->setStyleSheet(QStringLiteral("color: rgb(0,0,128);"));
-    if (c_verarb == QLatin1Char('F') && fakt_) {
+    if (faktSeite) {
         fakt_->resetInput(false);
         return;
     }

@@ -428,6 +428,51 @@ TEST_F(KarteiFenster, DiscardingTypedBillingInputAsksFirst) {
     EXPECT_EQ(betrag, "12,50");
 }
 
+// Giving up ("Eingabe verwerfen") or saving the entry on the entry side ends the entry only: billing input
+// typed before stays typed, and closing still asks for it.
+TEST_F(KarteiFenster, DiscardingOrSavingTheEntryKeepsTheTypedBillingInput) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    for (const bool speichern : {false, true}) {
+        SCOPED_TRACE(speichern ? "Speichern" : "Verwerfen");
+        msgs_.clear();
+        QStringList fragen;
+        QString text, betrag;
+        bool offen = false;
+        wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+            struct Schluss {
+                TFrmVAKO_Kartei& k;
+                ~Schluss() {
+                    if (k.isVisible()) k.done(0);
+                }
+            } schluss{k};
+            auto* wechsel = kind<QPushButton>(k, "BtnDok_Leist");
+            wechsel->click();
+            testsupport::bearbeite(kind<QLineEdit>(k, "EdBetrag"), "12,50");
+            wechsel->click();
+            kind<QLineEdit>(k, "EdSA")->setText("TEL");
+            kind<QLineEdit>(k, "EdDokDat")->setText("04.04.2026");
+            testsupport::bearbeite(kind<QLineEdit>(k, "EdDokText"), "Termin am Montag");
+            if (speichern) {
+                kind<QPushButton>(k, "BtnSpeichern")->click();
+            } else {
+                msgs_.answerNext(platform::MsgAnswer::Yes);
+                kind<QPushButton>(k, "BtnVerwerfen")->click();
+            }
+            text = kind<QLineEdit>(k, "EdDokText")->text();
+            msgs_.answerNext(platform::MsgAnswer::No);
+            k.reject();
+            offen = k.isVisible();
+            fragen = msgs_.texts();
+            betrag = kind<QLineEdit>(k, "EdBetrag")->text();
+        });
+        oeffneVomKontakt(7);
+        EXPECT_EQ(text, "");
+        EXPECT_EQ(fragen.count(contacts::kKarteiVerwerfenFrage), speichern ? 1 : 2);
+        EXPECT_TRUE(offen);
+        EXPECT_EQ(betrag, "12,50");
+    }
+}
+
 // A double-click on a billing position while the billing input holds typed text asks first: "Ja" shows the
 // position, "Nein" and Enter keep what was typed.
 TEST_F(KarteiFenster, OpeningAPositionOverTypedBillingInputAsksFirst) {
