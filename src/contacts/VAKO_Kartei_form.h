@@ -169,6 +169,8 @@ private:
     bool geschaeft_ = false;
     KKEingabe offen_;            // the opened entry (edit state 'E')
     int eingabeMA_ = 0;          // the entry's staff member as its field names it; picks for other fields leave it
+    int gesuchterKontakt_ = 0;   // the contact searched for the entry on a card without one; the card stays as it is
+    int eingabeKontakt() const { return sel_lfdnr001 > 0 ? sel_lfdnr001 : gesuchterKontakt_; }
     bool angebot_ = false;
     KarteiAbfrage letzteAbfrage_;
     bool splitterSetzen_ = false;

@@ -168,6 +168,7 @@ void TFrmVAKO_Kartei::eingabeZuruecksetzen(bool presets) {
     ticketVorschlag_ = 0;
     LblEingabe->setText(QStringLiteral("Eingabe"));
     lblkontakt->clear();
+    gesuchterKontakt_ = 0;
     EdKontakt->setText(sel_lfdnr001 > 0 ? QString::number(sel_lfdnr001) : QString());
     EdKontakt->setEnabled(sel_lfdnr001 <= 0);
     BtnSuchKontakt->setEnabled(sel_lfdnr001 <= 0);
@@ -207,7 +208,7 @@ KKEingabe TFrmVAKO_Kartei::eingabe() const {
     e.ticketNeu = e.ticket > 0 && e.ticket == ticketVorschlag_;
     e.zeitVon = zeitText(EdZeitVon_K);
     e.zeitBis = zeitText(EdZeitBis_K);
-    e.lfdNr001 = sel_lfdnr001;
+    e.lfdNr001 = eingabeKontakt();
     e.lfdNr005 = eingabeMA_;
     e.lfdNr010 = sel_lfdnr010;
     e.lfdNr010A = sel_lfdnr010_A;
@@ -377,9 +378,9 @@ void TFrmVAKO_Kartei::ticketsLaden(int ticket, int kontakt) {
 }
 
 void TFrmVAKO_Kartei::ticketSchliessenNach(int ticket) {
-    ticketsLaden(ticket, sel_lfdnr001);
+    ticketsLaden(ticket, eingabeKontakt());
     if (ticketModel_->total() > 1 && !MessageService::confirm(ticketSchliessenFrage(ticket))) return;
-    if (!ticketSchliessen(dm_, sel_lfdnr001, ticket).ok())
+    if (!ticketSchliessen(dm_, eingabeKontakt(), ticket).ok())
         MessageService::error(QStringLiteral("Fehler bei Erledigtsetzen Ticket ") + QString::number(ticket) + QStringLiteral("!!"));
 }
 
@@ -411,7 +412,7 @@ void TFrmVAKO_Kartei::kontaktSuchen() {
         MessageService::warning(kKeinKunde);
         return;
     }
-    sel_lfdnr001 = erg.Erg_LfdNr;
+    gesuchterKontakt_ = erg.Erg_LfdNr;
     EdKontakt->setText(QString::number(erg.Erg_LfdNr));
     lblkontakt->setText(erg.Erg_SName);
 }
@@ -518,7 +519,7 @@ bool TFrmVAKO_Kartei::atrPruefen(QLineEdit* e, bool meldung) {
     const QString t = e->text().trimmed();
     QLabel* lbl = e == EdFAtr ? LblFAtr : LblAtrBez_K;
     if (t == QLatin1String("0")) lbl->setText(kOhneAuftragsbezug);
-    if (auftragAkzeptiert(dm_, sel_lfdnr001, t)) {
+    if (auftragAkzeptiert(dm_, e == EdFAtr ? sel_lfdnr001 : eingabeKontakt(), t)) {
         versteckePickliste();
         return true;
     }
@@ -562,7 +563,8 @@ void TFrmVAKO_Kartei::zeigePickliste(Feld f, QWidget* neben, const QString& geti
     }
     pickModel_->setColumns(spalten);
     QString fehler;
-    if (!pickModel_->setQuery(pickAbfrage(dm_, liste, sel_lfdnr001, suchSpalte, getippt), &fehler)) {
+    const int kontakt = f == Feld::EingabeAtr ? eingabeKontakt() : sel_lfdnr001;
+    if (!pickModel_->setQuery(pickAbfrage(dm_, liste, kontakt, suchSpalte, getippt), &fehler)) {
         MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + fehler);
         return;
     }

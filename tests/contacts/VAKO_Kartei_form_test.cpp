@@ -1,6 +1,7 @@
 #include "contacts/VAKO_Kartei_form.h"
 
 #include "core/DataModule.h"
+#include "core/KundIdentErg.h"
 #include "core/MenCommands.h"
 #include "core/Record.h"
 #include "core/SPP_Men.h"
@@ -910,6 +911,37 @@ TEST_F(KarteiFenster, TypedBillingInputDoesNotGoOverToAnotherContact) {
             EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001=7").toInt(), antwort.ja() ? 0 : 1);
             EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001<>7").toInt(), 0);
         }
+}
+
+// On the card of all contacts the entry's contact is searched for each entry: saving the entry for it keeps
+// the card of all contacts, and the next entry has its contact to search again.
+TEST_F(KarteiFenster, AContactSearchedForAnEntryLeavesTheCardOfAllContacts) {
+    core::WindowRegistry::add(core::kKundIdentWindow, [](QWidget*, core::TDataModule01&, const QVariantList&) {
+        core::KundIdentErg e;
+        e.Erg_LfdNr = 8;
+        e.Erg_SName = "KITA";
+        return core::WindowResult{core::WindowResult::Accepted, core::kundIdentFields(e)};
+    });
+    int vorher = 0, nachher = 0;
+    bool suchbar = false;
+    QString kontakt;
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        vorher = k.eintraege().size();
+        kind<QPushButton>(k, "BtnSuchKontakt")->click();
+        kind<QLineEdit>(k, "EdSA")->setText("TEL");
+        kind<QLineEdit>(k, "EdDokDat")->setText("04.04.2026");
+        kind<QLineEdit>(k, "EdDokText")->setText("Kita angerufen");
+        kind<QPushButton>(k, "BtnSpeichern")->click();
+        nachher = k.eintraege().size();
+        suchbar = kind<QPushButton>(k, "BtnSuchKontakt")->isEnabled();
+        kontakt = kind<QLineEdit>(k, "EdKontakt")->text();
+    });
+    oeffneVomKontakt(0);
+    core::WindowRegistry::remove(core::kKundIdentWindow);
+    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO001 FROM VAKO011 WHERE Text='Kita angerufen'").toInt(), 8);
+    EXPECT_EQ(nachher, vorher + 1);
+    EXPECT_TRUE(suchbar);
+    EXPECT_EQ(kontakt, "");
 }
 
 // "Vorlagedatum ENTFERNEN" from the list's menu empties the entry input: with a typed entry it asks first,
