@@ -559,18 +559,38 @@ Treffer suche(const db::Rows& liste, const QString& spalte, const QString& getip
     return t;
 }
 
-std::optional<QString> maPruefung(KarteiPicklisten& listen, const QString& getippt) {
+std::optional<MaTreffer> maSuchen(KarteiPicklisten& listen, const QString& getippt) {
     const QString t = getippt.trimmed();
-    if (t == QLatin1String("000") || t == QLatin1String("0") || t == QLatin1String("999")) return QStringLiteral("Super User");
+    if (t == QLatin1String("000") || t == QLatin1String("0") || t == QLatin1String("999"))
+        return MaTreffer{QStringLiteral("Super User"), t.toInt()};
     const db::Rows& personal = listen.liste(PickListe::Personal);
-    auto name = [](const db::Row& r) { return r.str(QStringLiteral("Name1")) + QStringLiteral(", ") + r.str(QStringLiteral("Name2")); };
-    if (const Treffer tr = suche(personal, QStringLiteral("PersonalNr"), t); tr.genau) return name(*tr.genau);
+    auto treffer = [](const db::Row& r) {
+        return MaTreffer{r.str(QStringLiteral("Name1")) + QStringLiteral(", ") + r.str(QStringLiteral("Name2")),
+                         r.toInt(QStringLiteral("LfdNr"))};
+    };
+    if (const Treffer tr = suche(personal, QStringLiteral("PersonalNr"), t); tr.genau) return treffer(*tr.genau);
     bool zahl = false;
     const int lfdNr = t.toInt(&zahl);
     if (zahl && lfdNr > 0)
         for (const db::Row& r : personal)
-            if (r.toInt(QStringLiteral("LfdNr")) == lfdNr) return name(r);
+            if (r.toInt(QStringLiteral("LfdNr")) == lfdNr) return treffer(r);
     return std::nullopt;
+}
+
+std::optional<QString> maPruefung(KarteiPicklisten& listen, const QString& getippt) {
+    if (const auto m = maSuchen(listen, getippt)) return m->name;
+    return std::nullopt;
+}
+
+QString maPersNr(KarteiPicklisten& listen, int lfdNr005) {
+    if (lfdNr005 <= 0) return {};
+    try {
+        for (const db::Row& r : listen.liste(PickListe::Personal))
+            if (r.toInt(QStringLiteral("LfdNr")) == lfdNr005 && !r.str(QStringLiteral("PersonalNr")).trimmed().isEmpty())
+                return r.str(QStringLiteral("PersonalNr")).trimmed();
+    } catch (const db::DbError&) {
+    }
+    return QString::number(lfdNr005);
 }
 
 // ---- notes --------------------------------------------------------------------------------------

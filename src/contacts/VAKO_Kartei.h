@@ -239,6 +239,16 @@ Treffer suche(const db::Rows& liste, const QString& spalte, const QString& getip
 // Both inputs show a staff member's running number as well (presets, opened positions), so a number that is
 // no personnel number but a staff member's running number is known too.
 std::optional<QString> maPruefung(KarteiPicklisten& listen, const QString& getippt);
+// The same check with the staff member it names: the name and the running number to store (a personnel
+// number stands for its staff member, whose running number may differ; the super user codes keep their number).
+struct MaTreffer {
+    QString name;
+    int lfdNr005 = 0;
+};
+std::optional<MaTreffer> maSuchen(KarteiPicklisten& listen, const QString& getippt);
+// What a staff field shows for a staff member: its personnel number, the running number only when it has
+// none (or is not listed). Empty for none. Does not throw.
+QString maPersNr(KarteiPicklisten& listen, int lfdNr005);
 
 // ---- notes --------------------------------------------------------------------------------------
 

@@ -267,7 +267,7 @@ void KarteiFaktPanel::resetInput(bool presets) {
     setDatum(remDate_);
     if (presets) {
         staff_ = remStaff_;
-        edMANr_->setText(persNr(remStaff_));
+        edMANr_->setText(maPersNr(picklisten_, remStaff_));
         lblMAName_->setText(remStaffName_);
         edAtrNr_->setText(remAtrNr_);
         lblAtrBez_->setText(remAtrBez_);
@@ -337,7 +337,7 @@ void KarteiFaktPanel::setEingabe(const FaktEingabe& e) {
     edReNr_->setText(e.reNr);
     edAtrNr_->setText(e.atrNr);
     staff_ = e.lfdNr005;
-    edMANr_->setText(persNr(e.lfdNr005));
+    edMANr_->setText(maPersNr(picklisten_, e.lfdNr005));
     lblMAName_->setText(e.lfdNr005 ? core::Lies_MA(dm_, QString(), e.lfdNr005) : QString());
     mVarText_->setPlainText(e.textZeilen.join(QLatin1Char('\n')));
     cbZText_->setChecked(e.zText);
@@ -485,16 +485,14 @@ void KarteiFaktPanel::staffPruefen() {
         lblMAName_->clear();
         return;
     }
-    std::optional<QString> name;
+    std::optional<MaTreffer> ma;
     try {
-        name = maPruefung(picklisten_, t);
-        // a personnel number stands for its staff member, whose running number may differ from it
-        if (const Treffer tr = suche(picklisten_.liste(PickListe::Personal), QStringLiteral("PersonalNr"), t); name && tr.genau)
-            staff_ = tr.genau->toInt(QStringLiteral("LfdNr"));
+        ma = maSuchen(picklisten_, t);
     } catch (const db::DbError&) {
     }
-    if (name) {
-        lblMAName_->setText(*name);
+    if (ma) {
+        staff_ = ma->lfdNr005;
+        lblMAName_->setText(ma->name);
         if (externePickliste_) externePickliste_->hide();
         return;
     }
@@ -513,18 +511,6 @@ bool KarteiFaktPanel::atrPruefen(bool meldung) {
     emit pickRequested(FaktPick::Auftrag, edAtrNr_, QString());
     if (meldung) edAtrNr_->setFocus();
     return false;
-}
-
-QString KarteiFaktPanel::persNr(int lfdNr005) {
-    if (lfdNr005 <= 0) return {};
-    // the field shows what the user types, the personnel number; its running number only when it has none
-    try {
-        for (const db::Row& r : picklisten_.liste(PickListe::Personal))
-            if (r.toInt(QStringLiteral("LfdNr")) == lfdNr005 && !r.str(QStringLiteral("PersonalNr")).trimmed().isEmpty())
-                return r.str(QStringLiteral("PersonalNr")).trimmed();
-    } catch (const db::DbError&) {
-    }
-    return QString::number(lfdNr005);
 }
 
 void KarteiFaktPanel::setStaffFeld(int lfdNr005, const QString& persNr, const QString& name) {

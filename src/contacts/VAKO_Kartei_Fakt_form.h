@@ -100,7 +100,6 @@ private:
     void zeigePickliste(const QString& prefix);
     void mwstPruefen();
     void staffPruefen();
-    QString persNr(int lfdNr005);   // what the staff field shows for a staff member
     bool atrPruefen(bool meldung);
     void zeigeZText(const QRect& geometrie);
     void zeigeZTextOberhalb();   // "Zusatz-Text": above the lower part

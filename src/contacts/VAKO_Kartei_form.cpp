@@ -92,7 +92,7 @@ TFrmVAKO_Kartei::TFrmVAKO_Kartei(core::TDataModule01& dm, int u_lfdnr001, int u_
     // staff preset: the logged-in user, whatever the caller passed
     sel_lfdnr005 = dm_.GlLfdNr005 >= 1 ? dm_.GlLfdNr005 : 0;
     remLfdNr005_ = sel_lfdnr005;
-    remMA_ = sel_lfdnr005 > 0 ? QString::number(sel_lfdnr005) : QString();
+    remMA_ = maPersNr(picklisten_, sel_lfdnr005);
     remMAName_ = dm_.GlBenutzer;
     startKopfZeigen(u_lfdnr001, u_lfdnr010, u_lfdnr030, heute);
     DBN_KStamm->setEnabled(false);
@@ -148,7 +148,7 @@ QStringList TFrmVAKO_Kartei::kopfZeilen() const { return {LblKunde_01->text(), L
 // ---- activation and lists -----------------------------------------------------------------------
 
 void TFrmVAKO_Kartei::aktivieren() {
-    setModus(QLatin1Char('K'));
+    setModus(QLatin1Char('K'), eintrag().geaendert());   // back from another window, a typed entry is still there
     if (dm_.GlZugriff > 8 && !farbenGeladen_) {
         farben_.clear();
         try {
@@ -163,7 +163,8 @@ void TFrmVAKO_Kartei::aktivieren() {
     b_faktura = geschaeft_ && sel_lfdnr001 > 0;
     for (QWidget* w : std::initializer_list<QWidget*>{BtnDok_Leist, DBN_Rechnung, DBN_ZahEin}) w->setVisible(b_faktura);
     zeigeFaktGrid(b_faktura && dm_.glExtern != QLatin1String("1"));
-    if (!b_faktura || dm_.glExtern == QLatin1String("1")) EdDokDat->setText(platform::dateText(QDate::currentDate()));
+    if ((!b_faktura || dm_.glExtern == QLatin1String("1")) && !eintrag().geaendert())
+        EdDokDat->setText(platform::dateText(QDate::currentDate()));
     QString mark;
     if ((dm_.DBName == QLatin1String("VEREIN_001") || dm_.DBName == QLatin1String("VAKO_001")) && sel_lfdnr001 > 0) {
         const QString art = core::SQL_VAKO001_AdrArt(dm_, sel_lfdnr001);
@@ -301,13 +302,15 @@ void TFrmVAKO_Kartei::doppelklick() {
                                    : altKontakt == kontakt || !gesamtAktiv();
         if (!karteDa) {
             // the card of this contact starts with a fresh input: typed input goes only when given up
-            if (eintrag().geaendert() && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) {
+            const bool fremdeFaktura = fakturaGetipptFuerAndere(kontakt);
+            if ((eintrag().geaendert() || fremdeFaktura) && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) {
                 sel_lfdnr001 = altKontakt;
                 sel_lfdnr010 = altObjekt;
                 sel_lfdnr010_A = altPlatz;
                 return;
             }
             eintrag().verworfen();
+            if (fremdeFaktura) fakturaVerwerfen();
             b_faktura = geschaeft_;
             zeigeFaktGrid(b_faktura && dm_.glExtern != QLatin1String("1"));
             if (geschaeft_) {
@@ -330,13 +333,16 @@ void TFrmVAKO_Kartei::doppelklick() {
         MessageService::warning(kFremdesObjekt);
         return;
     }
-    // the opened entry replaces typed input only when the user gives it up; kept, it stays with its contact
-    if (eintrag().geaendert() && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) {
+    // the opened entry replaces typed input only when the user gives it up; kept, it stays with its contact,
+    // and so does billing input typed for the card's contact when the entry is another one's
+    const bool fremdeFaktura = fakturaGetipptFuerAndere(kontakt);
+    if ((eintrag().geaendert() || fremdeFaktura) && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) {
         sel_lfdnr001 = altKontakt;
         sel_lfdnr010 = altObjekt;
         sel_lfdnr010_A = altPlatz;
         return;
     }
+    if (fremdeFaktura) fakturaVerwerfen();
     if (!oeffneEintrag(row.toInt(QStringLiteral("lfdnr")))) return;
     eintrag().geladen();
     if (b_gesamt && geschaeft_) DBN_Gesamt->show();
@@ -357,8 +363,11 @@ void TFrmVAKO_Kartei::gesamt() {
     dm_.GlExtDBNr.clear();
     dm_.GlKdNr = QStringLiteral("0");
     sel_lfdnr001 = 0;
-    eingabeZuruecksetzen(true);
+    // without a contact there is no billing side; typed billing input stays, hidden, with its contact
     b_faktura = false;
+    setModus(QLatin1Char('K'), true);
+    for (QWidget* w : std::initializer_list<QWidget*>{BtnDok_Leist, DBN_Rechnung, DBN_ZahEin}) w->hide();
+    eingabeZuruecksetzen(true);
     zeigeFaktGrid(false);
     sel_lfdnr010 = sel_lfdnr010_A = sel_lfdnr030 = 0;
     ladeEintraege(standardAbfrage(sicht()));
@@ -500,7 +509,27 @@ FaktFilter TFrmVAKO_Kartei::faktFilter() const {
 }
 
 void TFrmVAKO_Kartei::fuehreFaktFilter() {
-    if (fakt_) fakt_->setFilter(faktFilter());
+    if (fakt_ && fakturaFuer(sel_lfdnr001)) fakt_->setFilter(faktFilter());
+}
+
+// A save stores the billing input for the contact whose positions the billing side shows, so the input
+// starts afresh when that contact changes; typed input goes only when given up, else the side stays with it.
+bool TFrmVAKO_Kartei::fakturaFuer(int kontakt) {
+    if (faktKontakt_ >= 0 && faktKontakt_ != kontakt) {
+        if (faktura().geaendert() && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) return false;
+        fakturaVerwerfen();
+    }
+    faktKontakt_ = kontakt;
+    return true;
+}
+
+bool TFrmVAKO_Kartei::fakturaGetipptFuerAndere(int kontakt) {
+    return fakt_ && faktKontakt_ >= 0 && faktKontakt_ != kontakt && faktura().geaendert();
+}
+
+void TFrmVAKO_Kartei::fakturaVerwerfen() {
+    fakt_->resetInput(false);
+    faktura().verworfen();
 }
 
 void TFrmVAKO_Kartei::setModus(QChar m, bool eingabeBehalten) {

@@ -93,6 +93,10 @@ private:
     void setModus(QChar m, bool eingabeBehalten = false);
     FaktFilter faktFilter() const;
     void fuehreFaktFilter();
+    // The billing input belongs to one contact: false when it must stay with its contact (typed input kept).
+    bool fakturaFuer(int kontakt);
+    bool fakturaGetipptFuerAndere(int kontakt);   // typed billing input of another contact than `kontakt`
+    void fakturaVerwerfen();
     void zeigeFaktGrid(bool zeigen);
     void splitterBreite();
     void splitterBewegt();
@@ -161,8 +165,12 @@ private:
     core::EditState& eintrag() { return eingaben_[QStringLiteral("VAKO011")]; }
     const core::EditState& eintrag() const { return std::as_const(eingaben_)[QStringLiteral("VAKO011")]; }
     core::EditState& faktura() { return eingaben_[QStringLiteral("VAKO060")]; }
+    int faktKontakt_ = -1;   // the contact of the billing input, -1 before the billing side is first filled
     bool geschaeft_ = false;
     KKEingabe offen_;            // the opened entry (edit state 'E')
+    int eingabeMA_ = 0;          // the entry's staff member as its field names it; picks for other fields leave it
+    int gesuchterKontakt_ = 0;   // the contact searched for the entry on a card without one; the card stays as it is
+    int eingabeKontakt() const { return sel_lfdnr001 > 0 ? sel_lfdnr001 : gesuchterKontakt_; }
     bool angebot_ = false;
     KarteiAbfrage letzteAbfrage_;
     bool splitterSetzen_ = false;

@@ -85,7 +85,7 @@ void TFrmVAKO_Kartei::verbindeEingabe() {
         atrPruefen(EdAtrNr_K, false);
     });
     connect(EdMANR_k, &QLineEdit::textEdited, this, [this] {
-        markiere(false);
+        markiere(true);
         maPruefen(EdMANR_k, LblMAName_K, Feld::EingabeMA);
     });
     connect(RBOffene, &QRadioButton::toggled, this, [this] { ticketsLaden(0); });
@@ -150,8 +150,9 @@ void TFrmVAKO_Kartei::eingabeZuruecksetzen(bool presets) {
     angebot_ = false;
     PVStatus->setStyleSheet(QStringLiteral("QFrame#PVStatus { background: rgb(166,202,240); }"));
     EdDokDat->setText(text(remDatum_));
+    eingabeMA_ = sel_lfdnr005;
     if (presets) {
-        EdMANR_k->setText(sel_lfdnr005 > 0 ? QString::number(sel_lfdnr005) : remMA_);
+        EdMANR_k->setText(sel_lfdnr005 > 0 ? maPersNr(picklisten_, sel_lfdnr005) : remMA_);
         if (!EdMANR_k->text().trimmed().isEmpty()) maPruefen(EdMANR_k, LblMAName_K, Feld::EingabeMA);
         EdAtrNr_K->setText(remAtr_);
         LblAtrBez_K->setText(remAtrBez_);
@@ -167,6 +168,7 @@ void TFrmVAKO_Kartei::eingabeZuruecksetzen(bool presets) {
     ticketVorschlag_ = 0;
     LblEingabe->setText(QStringLiteral("Eingabe"));
     lblkontakt->clear();
+    gesuchterKontakt_ = 0;
     EdKontakt->setText(sel_lfdnr001 > 0 ? QString::number(sel_lfdnr001) : QString());
     EdKontakt->setEnabled(sel_lfdnr001 <= 0);
     BtnSuchKontakt->setEnabled(sel_lfdnr001 <= 0);
@@ -206,8 +208,8 @@ KKEingabe TFrmVAKO_Kartei::eingabe() const {
     e.ticketNeu = e.ticket > 0 && e.ticket == ticketVorschlag_;
     e.zeitVon = zeitText(EdZeitVon_K);
     e.zeitBis = zeitText(EdZeitBis_K);
-    e.lfdNr001 = sel_lfdnr001;
-    e.lfdNr005 = sel_lfdnr005;
+    e.lfdNr001 = eingabeKontakt();
+    e.lfdNr005 = eingabeMA_;
     e.lfdNr010 = sel_lfdnr010;
     e.lfdNr010A = sel_lfdnr010_A;
     e.lfdNr030 = sel_lfdnr030;
@@ -235,7 +237,7 @@ void TFrmVAKO_Kartei::speichern() {
     eingabeZuruecksetzen(true);
     ladeListen();
     ticketsLaden(0);
-    eingaben_.verworfen();
+    eintrag().verworfen();   // billing input typed before stays typed
     BtnLoeschen->setEnabled(false);
 }
 
@@ -267,9 +269,9 @@ bool TFrmVAKO_Kartei::oeffneEintrag(int lfdNr) {
     EdTicketNr->setText(e.ticket > 0 ? QString::number(e.ticket) : QString());
     EdZeitVon_K->setText(e.zeitVon);
     EdZeitBis_K->setText(e.zeitBis);
-    sel_lfdnr005 = e.lfdNr005;
+    sel_lfdnr005 = eingabeMA_ = e.lfdNr005;
     sel_lfdnr061 = e.lfdNr061;
-    remMA_ = e.persNr.isEmpty() ? QString::number(e.lfdNr005) : e.persNr;
+    remMA_ = e.persNr.isEmpty() ? maPersNr(picklisten_, e.lfdNr005) : e.persNr;
     remAtr_ = e.atrNr;
     EdKontakt->setText(e.lfdNr001 > 0 ? QString::number(e.lfdNr001) : QString());
     lblkontakt->clear();
@@ -330,14 +332,20 @@ void TFrmVAKO_Kartei::vorlageEntfernenAusListe() {
 
 void TFrmVAKO_Kartei::verwerfen() {
     if (fakt_ && fakt_->altNeuLaeuft()) {
+        // the run skips its prepared position; what the user typed into it goes only when given up
+        if (faktura().geaendert() && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) return;
+        faktura().verworfen();
         fakt_->verwerfen();
         return;
     }
-    if (eingaben_.geaendert() && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) return;
-    eingaben_.verworfen();
+    // the input shown goes; the other side's typed input stays typed
+    const bool faktSeite = c_verarb == QLatin1Char('F') && fakt_;
+    core::EditState& seite = faktSeite ? faktura() : eintrag();
+    if (seite.geaendert() && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) return;
+    seite.verworfen();
     LblModus->setText(QStringLiteral("Neu"));
     LblModus->setStyleSheet(QStringLiteral("color: rgb(0,0,128);"));
-    if (c_verarb == QLatin1Char('F') && fakt_) {
+    if (faktSeite) {
         fakt_->resetInput(false);
         return;
     }
@@ -370,9 +378,9 @@ void TFrmVAKO_Kartei::ticketsLaden(int ticket, int kontakt) {
 }
 
 void TFrmVAKO_Kartei::ticketSchliessenNach(int ticket) {
-    ticketsLaden(ticket, sel_lfdnr001);
+    ticketsLaden(ticket, eingabeKontakt());
     if (ticketModel_->total() > 1 && !MessageService::confirm(ticketSchliessenFrage(ticket))) return;
-    if (!ticketSchliessen(dm_, sel_lfdnr001, ticket).ok())
+    if (!ticketSchliessen(dm_, eingabeKontakt(), ticket).ok())
         MessageService::error(QStringLiteral("Fehler bei Erledigtsetzen Ticket ") + QString::number(ticket) + QStringLiteral("!!"));
 }
 
@@ -404,7 +412,7 @@ void TFrmVAKO_Kartei::kontaktSuchen() {
         MessageService::warning(kKeinKunde);
         return;
     }
-    sel_lfdnr001 = erg.Erg_LfdNr;
+    gesuchterKontakt_ = erg.Erg_LfdNr;
     EdKontakt->setText(QString::number(erg.Erg_LfdNr));
     lblkontakt->setText(erg.Erg_SName);
 }
@@ -490,13 +498,14 @@ void TFrmVAKO_Kartei::artPruefen() {
 bool TFrmVAKO_Kartei::maPruefen(QLineEdit* e, QLabel* name, Feld pickFeld) {
     const QString t = e->text().trimmed();
     if (t.isEmpty()) return true;
-    std::optional<QString> n;
+    std::optional<MaTreffer> ma;
     try {
-        n = maPruefung(picklisten_, t);
+        ma = maSuchen(picklisten_, t);
     } catch (const db::DbError&) {
     }
-    if (n) {
-        name->setText(*n);
+    if (ma) {
+        name->setText(ma->name);
+        if (pickFeld == Feld::EingabeMA) sel_lfdnr005 = eingabeMA_ = ma->lfdNr005;   // the entry's staff member is the one named
         versteckePickliste();
         return true;
     }
@@ -510,7 +519,7 @@ bool TFrmVAKO_Kartei::atrPruefen(QLineEdit* e, bool meldung) {
     const QString t = e->text().trimmed();
     QLabel* lbl = e == EdFAtr ? LblFAtr : LblAtrBez_K;
     if (t == QLatin1String("0")) lbl->setText(kOhneAuftragsbezug);
-    if (auftragAkzeptiert(dm_, sel_lfdnr001, t)) {
+    if (auftragAkzeptiert(dm_, e == EdFAtr ? sel_lfdnr001 : eingabeKontakt(), t)) {
         versteckePickliste();
         return true;
     }
@@ -554,7 +563,8 @@ void TFrmVAKO_Kartei::zeigePickliste(Feld f, QWidget* neben, const QString& geti
     }
     pickModel_->setColumns(spalten);
     QString fehler;
-    if (!pickModel_->setQuery(pickAbfrage(dm_, liste, sel_lfdnr001, suchSpalte, getippt), &fehler)) {
+    const int kontakt = f == Feld::EingabeAtr ? eingabeKontakt() : sel_lfdnr001;
+    if (!pickModel_->setQuery(pickAbfrage(dm_, liste, kontakt, suchSpalte, getippt), &fehler)) {
         MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + fehler);
         return;
     }
@@ -616,6 +626,7 @@ void TFrmVAKO_Kartei::uebernimmPickzeile() {
         remMA_ = r.str(QStringLiteral("PersonalNr"));
         remMAName_ = name();
         if (f == Feld::EingabeMA) {
+            eingabeMA_ = sel_lfdnr005;
             EdMANR_k->setText(remMA_);
             LblMAName_K->setText(remMAName_);
         } else if (fakt_) {

@@ -1,6 +1,7 @@
 #include "contacts/VAKO_Kartei_form.h"
 
 #include "core/DataModule.h"
+#include "core/KundIdentErg.h"
 #include "core/MenCommands.h"
 #include "core/Record.h"
 #include "core/SPP_Men.h"
@@ -13,6 +14,8 @@
 #include <QFrame>
 #include <QPlainTextEdit>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
@@ -74,12 +77,13 @@ protected:
         for (const db::Row& r : k.eintraege()) out << r.str("text");
         return out;
     }
-    int oeffneVomKontakt(int kontakt) {
+    // `gesamt`: the card offers "Gesamt", the view of all contacts.
+    int oeffneVomKontakt(int kontakt, bool gesamt = false) {
         return core::WindowRegistry::open(nullptr, dm(),
                                           {QStringLiteral("TFrmVAKO_Kartei"), QStringLiteral("Karteikarte"),
                                            {"u_lfdnr001", "u_lfdnr005", "u_lfdnr010", "u_lfdnr010A", "u_lfdnr030", "u_lfdnr061",
                                             "u_btnwkz", "u_vorlage", "u_gesamt"},
-                                           {kontakt, 0, 0, 0, 0, 0, QStringLiteral("11111111110"), QString(), QStringLiteral("0")}})
+                                           {kontakt, 0, 0, 0, 0, 0, QStringLiteral("11111111110"), QString(), QString::number(gesamt ? 1 : 0)}})
             .code;
     }
     platform::ScriptedMessages msgs_;
@@ -149,6 +153,76 @@ TEST_F(KarteiFenster, NewEntryIsTypedSavedAndListed) {
     EXPECT_EQ(r->toInt("LfdNr_VAKO005"), 5);
     EXPECT_EQ(r->date("DokDat"), QDate(2026, 4, 4));
     EXPECT_TRUE(dm().GlModify);
+}
+
+// A typed personnel number stores the staff member it names, also when it is another one's running number;
+// the next entry's preset shows that personnel number and stores the same staff member again.
+TEST_F(KarteiFenster, ATypedPersonnelNumberStoresItsStaffMember) {
+    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 9}, {"PersonalNr", "17"}, {"Name1", "Kunz"}, {"Name2", "Udo"}});
+    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 17}, {"PersonalNr", "40"}, {"Name1", "Abel"}, {"Name2", "Eva"}});
+    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 3}, {"PersonalNr", "9"}, {"Name1", "Bach"}, {"Name2", "Jan"}});
+    QString name;
+    QStringList vorgaben;
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        auto* ma = kind<QLineEdit>(k, "EdMANR_k");
+        testsupport::bearbeite(ma, "17");
+        name = kind<QLabel>(k, "LblMAName_K")->text();
+        QFocusEvent raus(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(ma, &raus);   // the field left
+        for (const char* text : {"Termin vereinbart", "Termin bestätigt"}) {
+            kind<QLineEdit>(k, "EdSA")->setText("TEL");
+            kind<QLineEdit>(k, "EdDokDat")->setText("04.04.2026");
+            kind<QLineEdit>(k, "EdDokText")->setText(QString::fromUtf8(text));
+            kind<QPushButton>(k, "BtnSpeichern")->click();
+            vorgaben << ma->text() + " " + kind<QLabel>(k, "LblMAName_K")->text();
+        }
+    });
+    oeffneVomKontakt(7);
+    EXPECT_EQ(name, "Kunz, Udo");
+    EXPECT_EQ(vorgaben, (QStringList{"17 Kunz, Udo", "17 Kunz, Udo"}));
+    for (const char* text : {"Termin vereinbart", "Termin bestätigt"}) {
+        SCOPED_TRACE(text);
+        const auto r = conn().first("SELECT * FROM VAKO011 WHERE Text=?", {QString::fromUtf8(text)});
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->toInt("LfdNr_VAKO005"), 9);
+        EXPECT_EQ(r->str("PersNr"), "17");
+    }
+}
+
+// A staff member taken for the billing input does not replace the one the entry input names: the entry
+// typed before the visit to the billing side is stored with its own staff member.
+TEST_F(KarteiFenster, TheBillingStaffPickLeavesTheEntrysStaffMember) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 9}, {"PersonalNr", "17"}, {"Name1", "Kunz"}, {"Name2", "Udo"}});
+    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 17}, {"PersonalNr", "40"}, {"Name1", "Abel"}, {"Name2", "Eva"}});
+    QString faktName;
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        testsupport::bearbeite(kind<QLineEdit>(k, "EdMANR_k"), "17");
+        testsupport::bearbeite(kind<QLineEdit>(k, "EdSA"), "TEL");
+        kind<QLineEdit>(k, "EdDokDat")->setText("04.04.2026");
+        testsupport::bearbeite(kind<QLineEdit>(k, "EdDokText"), "Termin vereinbart");
+        auto* wechsel = kind<QPushButton>(k, "BtnDok_Leist");
+        wechsel->click();
+        auto* ma = kind<QLineEdit>(k, "EdMANr_F");
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(4, 4), ma->mapToGlobal(QPointF(4, 4)), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(ma, &dbl);
+        auto* liste = kind<QTableView>(k, "DBGQuery");
+        for (int r = 0; r < liste->model()->rowCount(); ++r)
+            if (const QModelIndex i = liste->model()->index(r, 0); i.data().toString() == "40") {
+                liste->setCurrentIndex(i);
+                emit liste->doubleClicked(i);
+            }
+        faktName = kind<QLabel>(k, "LblMAName_F")->text();
+        wechsel->click();   // back to the typed entry
+        kind<QPushButton>(k, "BtnSpeichern")->click();
+    });
+    oeffneVomKontakt(7);
+    EXPECT_EQ(faktName, "Abel, Eva");
+    const auto r = conn().first("SELECT * FROM VAKO011 WHERE Text=?", {"Termin vereinbart"});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->str("PersNr"), "17");
+    EXPECT_EQ(r->toInt("LfdNr_VAKO005"), 9);
 }
 
 // "Ticket neu" shows a proposal; when another workstation takes it first, the save stores the next
@@ -355,6 +429,51 @@ TEST_F(KarteiFenster, DiscardingTypedBillingInputAsksFirst) {
     EXPECT_EQ(betrag, "12,50");
 }
 
+// Giving up ("Eingabe verwerfen") or saving the entry on the entry side ends the entry only: billing input
+// typed before stays typed, and closing still asks for it.
+TEST_F(KarteiFenster, DiscardingOrSavingTheEntryKeepsTheTypedBillingInput) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    for (const bool speichern : {false, true}) {
+        SCOPED_TRACE(speichern ? "Speichern" : "Verwerfen");
+        msgs_.clear();
+        QStringList fragen;
+        QString text, betrag;
+        bool offen = false;
+        wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+            struct Schluss {
+                TFrmVAKO_Kartei& k;
+                ~Schluss() {
+                    if (k.isVisible()) k.done(0);
+                }
+            } schluss{k};
+            auto* wechsel = kind<QPushButton>(k, "BtnDok_Leist");
+            wechsel->click();
+            testsupport::bearbeite(kind<QLineEdit>(k, "EdBetrag"), "12,50");
+            wechsel->click();
+            kind<QLineEdit>(k, "EdSA")->setText("TEL");
+            kind<QLineEdit>(k, "EdDokDat")->setText("04.04.2026");
+            testsupport::bearbeite(kind<QLineEdit>(k, "EdDokText"), "Termin am Montag");
+            if (speichern) {
+                kind<QPushButton>(k, "BtnSpeichern")->click();
+            } else {
+                msgs_.answerNext(platform::MsgAnswer::Yes);
+                kind<QPushButton>(k, "BtnVerwerfen")->click();
+            }
+            text = kind<QLineEdit>(k, "EdDokText")->text();
+            msgs_.answerNext(platform::MsgAnswer::No);
+            k.reject();
+            offen = k.isVisible();
+            fragen = msgs_.texts();
+            betrag = kind<QLineEdit>(k, "EdBetrag")->text();
+        });
+        oeffneVomKontakt(7);
+        EXPECT_EQ(text, "");
+        EXPECT_EQ(fragen.count(contacts::kKarteiVerwerfenFrage), speichern ? 1 : 2);
+        EXPECT_TRUE(offen);
+        EXPECT_EQ(betrag, "12,50");
+    }
+}
+
 // A double-click on a billing position while the billing input holds typed text asks first: "Ja" shows the
 // position, "Nein" and Enter keep what was typed.
 TEST_F(KarteiFenster, OpeningAPositionOverTypedBillingInputAsksFirst) {
@@ -461,6 +580,32 @@ TEST_F(KarteiFenster, TheEntryTypedOnTheCardSideOutlastsAVisitToTheBillingSide) 
     EXPECT_TRUE(offen);
 }
 
+// A look into another window (here the document management) keeps the entry typed on the card side, its date too.
+TEST_F(KarteiFenster, TheTypedEntryOutlastsAnotherWindow) {
+    QString text, art, datum;
+    QStringList geoeffnet;
+    wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+        core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
+            geoeffnet << c.className;
+            return core::WindowResult{};
+        });
+        testsupport::bearbeite(kind<QLineEdit>(k, "EdSA"), "TEL");
+        testsupport::bearbeite(kind<QLineEdit>(k, "EdDokText"), "Rückruf vereinbart");
+        kind<QLineEdit>(k, "EdDokDat")->setText("04.04.2026");
+        kind<QPushButton>(k, "DBN_DokuVW")->click();
+        core::WindowRegistry::setRecorder(nullptr);
+        datum = kind<QLineEdit>(k, "EdDokDat")->text();
+        text = kind<QLineEdit>(k, "EdDokText")->text();
+        art = kind<QLineEdit>(k, "EdSA")->text();
+        k.done(0);
+    });
+    oeffneVomKontakt(7);
+    EXPECT_EQ(geoeffnet, QStringList{"TFrmA_DokuVW"});
+    EXPECT_EQ(datum, "04.04.2026");
+    EXPECT_EQ(text, QString::fromUtf8("Rückruf vereinbart"));
+    EXPECT_EQ(art, "TEL");
+}
+
 // The service date of the billing input has the month calendar of the card's date fields.
 TEST_F(KarteiFenster, ServiceDateOpensTheCalendar) {
     dm().DBName = QStringLiteral("VAKO_001");
@@ -554,6 +699,29 @@ TEST_F(KarteiFenster, TypedEntryTextIsNotReplacedOrClosedAwayWithoutAQuestion) {
     }
 }
 
+// The entry's staff member is entry input like its kind and order: a double click on another entry asks
+// before it replaces a typed staff number.
+TEST_F(KarteiFenster, ATypedStaffNumberIsEntryInput) {
+    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 9}, {"PersonalNr", "17"}, {"Name1", "Kunz"}, {"Name2", "Udo"}});
+    QStringList fragen;
+    QString danach;
+    wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+        auto* ma = kind<QLineEdit>(k, "EdMANR_k");
+        testsupport::bearbeite(ma, "17");
+        msgs_.answerNext(platform::MsgAnswer::No);
+        auto* grid = kind<QTableView>(k, "wwDBG011");
+        const QModelIndex erste = grid->model()->index(0, 0);
+        grid->setCurrentIndex(erste);
+        emit grid->doubleClicked(erste);
+        fragen = msgs_.texts();
+        danach = ma->text();
+        k.done(0);
+    });
+    oeffneVomKontakt(7);
+    EXPECT_EQ(fragen, QStringList{contacts::kKarteiVerwerfenFrage});
+    EXPECT_EQ(danach, "17");
+}
+
 // On the business card a typed entry survives a look at the billing input, and the first double click on
 // the card of all contacts (which turns it into the entry's contact's card) asks before it drops the input.
 TEST_F(KarteiFenster, TypedEntrySurvivesTheBillingInputAndTheTurnToAContactsCard) {
@@ -591,6 +759,189 @@ TEST_F(KarteiFenster, TypedEntrySurvivesTheBillingInputAndTheTurnToAContactsCard
         EXPECT_EQ(fragen, QStringList{contacts::kKarteiVerwerfenFrage});
         EXPECT_EQ(danach, antwort.ja() ? "" : "Termin am Montag");
     }
+}
+
+// During a re-billing run the prepared position is the run's, not typed, and Escape skips it; what the user
+// types into it is input: a double-click on a position, or Escape, asks before it goes ("Nein" and Enter keep
+// what was typed, and the run at its position).
+TEST_F(KarteiFenster, InputTypedIntoAPositionTheReBillingPreparedIsNotDroppedSilently) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    dm().GlMWSt1 = 19;
+    core::insertRecordReturningId(conn(), "VAKO062", Record{{"ReJahr", 2024}, {"ReNr", 17}, {"LfdNr_VAKO001", 7}}, "LfdNr");
+    for (const char* anz : {"1", "2"})
+        core::insertRecordReturningId(conn(), "VAKO060",
+                                      Record{{"LfdNr_VAKO001", 7}, {"LDat", QDate(2024, 1, 10)}, {"ArtNr", "WART"}, {"ArtText", "Wartung"},
+                                             {"Anzahl", anz}, {"Betrag", "80.00"}, {"ReNr", 202417}, {"Faktor", "1"}, {"Steuer", "19"}},
+                                      "LfdNr");
+    enum class Weg { Doppelklick, Escape };
+    for (const Weg weg : {Weg::Doppelklick, Weg::Escape})
+        for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+            SCOPED_TRACE(std::string(weg == Weg::Doppelklick ? "Doppelklick, " : "Escape, ") + antwort.name);
+            QStringList fragen;
+            QString vorher, anzahl;
+            bool laeuft = false;
+            wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+                struct Schluss {
+                    TFrmVAKO_Kartei& k;
+                    ~Schluss() {
+                        if (k.isVisible()) k.done(0);
+                    }
+                } schluss{k};
+                kind<QPushButton>(k, "BtnDok_Leist")->click();
+                kind<QPushButton>(k, "BtnAlt2Neu")->click();
+                auto* box = kind<QComboBox>(k, "CBReNrAlt2Neu");
+                ASSERT_EQ(box->count(), 1);
+                emit box->activated(0);
+                for (int i = 0; i < 2; ++i) kind<QListWidget>(k, "CLBAlt2Neu")->item(i)->setCheckState(Qt::Checked);
+                kind<QPushButton>(k, "BtnOkAlt2Neu")->click();
+                auto* feld = kind<QLineEdit>(k, "EdAnzahl");
+                vorher = feld->text();   // the run's position
+                testsupport::bearbeite(feld, "7");
+                msgs_.clear();
+                antwort.naechste(msgs_);
+                if (weg == Weg::Doppelklick) {
+                    auto* grid = kind<QTableView>(k, "wwDBG060");
+                    emit grid->doubleClicked(grid->model()->index(0, 0));
+                } else {
+                    testsupport::taste(&k, Qt::Key_Escape);
+                }
+                fragen = msgs_.texts();
+                anzahl = feld->text();
+                laeuft = kind<QWidget>(k, "PAlt2Neu")->isVisible();
+            });
+            oeffneVomKontakt(7);
+            EXPECT_EQ(vorher, "1");
+            EXPECT_EQ(fragen, QStringList{contacts::kKarteiVerwerfenFrage});
+            if (!antwort.ja()) EXPECT_EQ(anzahl, "7");
+            if (weg == Weg::Escape) EXPECT_EQ(anzahl, antwort.ja() ? "2" : "7") << "Ja skips to the run's next position";
+            EXPECT_TRUE(laeuft);
+        }
+}
+
+// The view of all contacts has no billing side: "Gesamt" pressed on the billing side turns to the entry side,
+// and "zur Faktura" is gone until the card is a contact's card again, so no position is stored without one.
+TEST_F(KarteiFenster, TheViewOfAllContactsHasNoBillingSide) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    bool faktura = true, eingabe = false, wieder = false;
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        auto* grid = kind<QTableView>(k, "wwDBG011");
+        const auto oeffne = [&](int zeile) {
+            const QModelIndex i = grid->model()->index(zeile, 0);
+            grid->setCurrentIndex(i);
+            emit grid->doubleClicked(i);
+        };
+        oeffne(0);   // an entry of the card's contact: "Gesamt" can be pressed
+        kind<QPushButton>(k, "BtnDok_Leist")->click();
+        kind<QPushButton>(k, "DBN_Gesamt")->click();
+        faktura = kind<QPushButton>(k, "BtnDok_Leist")->isVisible();
+        eingabe = kind<QWidget>(k, "EdDokText")->isVisible();
+        oeffne(0);   // turns to that entry's contact's card
+        wieder = kind<QPushButton>(k, "BtnDok_Leist")->isVisible();
+    });
+    oeffneVomKontakt(7, true);
+    EXPECT_FALSE(faktura);
+    EXPECT_TRUE(eingabe);
+    EXPECT_TRUE(wieder);
+}
+
+// Typed billing input belongs to the contact it was typed for. Opening another contact's entry while the card
+// shows its entry side (from the view of all contacts, or in the card's list filtered to that contact) asks
+// first: "Ja" empties the billing input before the card turns to the other contact, "Nein" and Enter keep it
+// and the card where it was; back on its contact's card, a save stores the position for that contact.
+TEST_F(KarteiFenster, TypedBillingInputDoesNotGoOverToAnotherContact) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    dm().GlMWSt1 = 19;
+    dm().GlMWSt2 = 7;
+    core::insertRecordReturningId(conn(), "VAKO046", Record{{"ArtNr", "WART"}, {"Text", "Wartung"}, {"VK", "80.00"}, {"USTKz", "1"}},
+                                  "LfdNr");
+    enum class Weg { Gesamt, Filter };
+    for (const Weg weg : {Weg::Gesamt, Weg::Filter})
+        for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+            SCOPED_TRACE(std::string(weg == Weg::Gesamt ? "Gesamt, " : "Filter, ") + antwort.name);
+            msgs_.clear();
+            conn().execute("DELETE FROM VAKO060");
+            QStringList fragen;
+            int kontakt = -1;
+            QString artikel;
+            wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+                struct Schluss {
+                    TFrmVAKO_Kartei& k;
+                    ~Schluss() {
+                        if (k.isVisible()) k.done(0);
+                    }
+                } schluss{k};
+                auto* grid = kind<QTableView>(k, "wwDBG011");
+                const auto oeffne = [&](const QString& text) {
+                    for (int r = 0; r < grid->model()->rowCount(); ++r)
+                        if (k.eintraege().at(r).str("text") == text) {
+                            const QModelIndex i = grid->model()->index(r, 0);
+                            grid->setCurrentIndex(i);
+                            emit grid->doubleClicked(i);
+                            return;
+                        }
+                    ADD_FAILURE() << "no entry " << text.toStdString();
+                };
+                oeffne(QString::fromUtf8("Rückruf"));   // an entry of the card's contact: "Gesamt" can be pressed
+                auto* wechsel = kind<QPushButton>(k, "BtnDok_Leist");
+                wechsel->click();
+                kind<QLineEdit>(k, "EdLDat")->setText("05.03.2026");
+                testsupport::bearbeite(kind<QLineEdit>(k, "EdArtikel"), "WART");
+                testsupport::bearbeite(kind<QLineEdit>(k, "EdAnzahl"), "2");
+                wechsel->click();   // back to the entry side
+                if (weg == Weg::Gesamt) {
+                    kind<QPushButton>(k, "DBN_Gesamt")->click();
+                } else {
+                    kind<QPushButton>(k, "DBN_Filter")->click();
+                    kind<QLineEdit>(k, "EdFKontakt")->setText("8");
+                    kind<QPushButton>(k, "BtnFilterSetzen")->click();
+                }
+                antwort.naechste(msgs_);
+                oeffne("fremder Kontakt");
+                fragen = msgs_.texts();
+                kontakt = k.kontakt();
+                if (weg == Weg::Gesamt && !antwort.ja()) oeffne(QString::fromUtf8("Rückruf"));   // back to the contact's card
+                wechsel->click();   // to the billing side
+                artikel = kind<QLineEdit>(k, "EdArtikel")->text();
+                if (!antwort.ja()) kind<QPushButton>(k, "BtnSpeichern_F")->click();
+            });
+            oeffneVomKontakt(7, true);
+            EXPECT_EQ(fragen, QStringList{contacts::kKarteiVerwerfenFrage});
+            EXPECT_EQ(kontakt, antwort.ja() ? 8 : weg == Weg::Gesamt ? 0 : 7);
+            EXPECT_EQ(artikel, antwort.ja() ? "" : "WART");
+            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001=7").toInt(), antwort.ja() ? 0 : 1);
+            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001<>7").toInt(), 0);
+        }
+}
+
+// On the card of all contacts the entry's contact is searched for each entry: saving the entry for it keeps
+// the card of all contacts, and the next entry has its contact to search again.
+TEST_F(KarteiFenster, AContactSearchedForAnEntryLeavesTheCardOfAllContacts) {
+    core::WindowRegistry::add(core::kKundIdentWindow, [](QWidget*, core::TDataModule01&, const QVariantList&) {
+        core::KundIdentErg e;
+        e.Erg_LfdNr = 8;
+        e.Erg_SName = "KITA";
+        return core::WindowResult{core::WindowResult::Accepted, core::kundIdentFields(e)};
+    });
+    int vorher = 0, nachher = 0;
+    bool suchbar = false;
+    QString kontakt;
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        vorher = k.eintraege().size();
+        kind<QPushButton>(k, "BtnSuchKontakt")->click();
+        kind<QLineEdit>(k, "EdSA")->setText("TEL");
+        kind<QLineEdit>(k, "EdDokDat")->setText("04.04.2026");
+        kind<QLineEdit>(k, "EdDokText")->setText("Kita angerufen");
+        kind<QPushButton>(k, "BtnSpeichern")->click();
+        nachher = k.eintraege().size();
+        suchbar = kind<QPushButton>(k, "BtnSuchKontakt")->isEnabled();
+        kontakt = kind<QLineEdit>(k, "EdKontakt")->text();
+    });
+    oeffneVomKontakt(0);
+    core::WindowRegistry::remove(core::kKundIdentWindow);
+    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO001 FROM VAKO011 WHERE Text='Kita angerufen'").toInt(), 8);
+    EXPECT_EQ(nachher, vorher + 1);
+    EXPECT_TRUE(suchbar);
+    EXPECT_EQ(kontakt, "");
 }
 
 // "Vorlagedatum ENTFERNEN" from the list's menu empties the entry input: with a typed entry it asks first,
