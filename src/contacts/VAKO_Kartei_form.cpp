@@ -588,7 +588,7 @@ void TFrmVAKO_Kartei::oeffneAuftrag() {
         p.VuString4 = dm_.FName2;
         p.VuString9 = dm_.FPLZ;
         p.VuString6 = dm_.FOrt;
-    } else if (const auto k = core::SQL_VAKO001(dm_, sel_lfdnr001)) {
+    } else if (const auto k = core::SQL_VAKO001(dm_, eingabeKontakt())) {   // on a card without one, the entry's searched contact
         dm_.GlKdNr = k->str(QStringLiteral("KdNr"));
         p.VuString1 = k->str(QStringLiteral("LfdNr"));
         p.VuString2 = k->str(QStringLiteral("SuchName"));
@@ -596,7 +596,7 @@ void TFrmVAKO_Kartei::oeffneAuftrag() {
         p.VuString4 = k->str(QStringLiteral("Name2"));
         p.VuString9 = k->str(QStringLiteral("PLZS"));
         p.VuString6 = k->str(QStringLiteral("Ort"));
-        kontakt = sel_lfdnr001;
+        kontakt = eingabeKontakt();
         ma = dm_.GlLfdNr005;
     }
     dm_.GlAtrNrS = auftragFuerAtrVw(EdAtrNr_K->text(), fakt_ ? fakt_->eingabe().atrNr : QString());

@@ -972,3 +972,30 @@ TEST_F(KarteiFenster, RemovingAFollowUpDateFromTheListAsksBeforeTheTypedEntryGoe
         conn().execute("UPDATE VAKO011 SET VorlageDatum=? WHERE LfdNr=1", {QDate(2026, 5, 1)});
     }
 }
+
+// "Auftrag" on the card of all contacts opens the order window for the contact searched for the entry.
+TEST_F(KarteiFenster, TheOrderWindowTakesTheContactSearchedForTheEntry) {
+    dm().GlMandSys = 1;
+    core::WindowRegistry::add(core::kKundIdentWindow, [](QWidget*, core::TDataModule01&, const QVariantList&) {
+        core::KundIdentErg e;
+        e.Erg_LfdNr = 8;
+        e.Erg_SName = "KITA";
+        return core::WindowResult{core::WindowResult::Accepted, core::kundIdentFields(e)};
+    });
+    QVariant kontakt;
+    QString suchname;
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        kind<QPushButton>(k, "BtnSuchKontakt")->click();
+        core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
+            kontakt = c.args.value(c.argNames.indexOf("u_lfdnr001"));
+            suchname = dm().paths.VuString2;
+            return core::WindowResult{};
+        });
+        kind<QPushButton>(k, "DBN_Auftrag")->click();
+        core::WindowRegistry::setRecorder(nullptr);
+    });
+    oeffneVomKontakt(0);
+    core::WindowRegistry::remove(core::kKundIdentWindow);
+    EXPECT_EQ(kontakt.toInt(), 8);
+    EXPECT_EQ(suchname, "KITA");
+}
