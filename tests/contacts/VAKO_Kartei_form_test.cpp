@@ -999,3 +999,53 @@ TEST_F(KarteiFenster, TheOrderWindowTakesTheContactSearchedForTheEntry) {
     EXPECT_EQ(kontakt.toInt(), 8);
     EXPECT_EQ(suchname, "KITA");
 }
+
+// During a re-billing run a position opened over the untouched prepared one leaves that one in the run:
+// giving up the opened position brings the prepared one back instead of skipping it.
+TEST_F(KarteiFenster, APositionOpenedDuringTheReBillingLeavesThePreparedOneInTheRun) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    dm().GlMWSt1 = 19;
+    core::insertRecordReturningId(conn(), "VAKO062", Record{{"ReJahr", 2024}, {"ReNr", 17}, {"LfdNr_VAKO001", 7}}, "LfdNr");
+    for (const char* anz : {"1", "2"})
+        core::insertRecordReturningId(conn(), "VAKO060",
+                                      Record{{"LfdNr_VAKO001", 7}, {"LDat", QDate(2024, 1, 10)}, {"ArtNr", "WART"}, {"ArtText", "Wartung"},
+                                             {"Anzahl", anz}, {"Betrag", "80.00"}, {"ReNr", 202417}, {"Faktor", "1"}, {"Steuer", "19"}},
+                                      "LfdNr");
+    core::insertRecordReturningId(conn(), "VAKO060",
+                                  Record{{"LfdNr_VAKO001", 7}, {"LDat", QDate(2026, 3, 2)}, {"ArtNr", "WART"}, {"ArtText", "Wartung"},
+                                         {"Anzahl", "5"}, {"Betrag", "80.00"}, {"Faktor", "1"}, {"Steuer", "19"}},
+                                  "LfdNr");
+    QStringList fragen;
+    QString geoeffnet, danach;
+    bool markiert = false;
+    wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+        struct Schluss {
+            TFrmVAKO_Kartei& k;
+            ~Schluss() {
+                if (k.isVisible()) k.done(0);
+            }
+        } schluss{k};
+        kind<QPushButton>(k, "BtnDok_Leist")->click();
+        kind<QPushButton>(k, "BtnAlt2Neu")->click();
+        emit kind<QComboBox>(k, "CBReNrAlt2Neu")->activated(0);
+        auto* liste = kind<QListWidget>(k, "CLBAlt2Neu");
+        ASSERT_EQ(liste->count(), 2);
+        for (int i = 0; i < 2; ++i) liste->item(i)->setCheckState(Qt::Checked);
+        kind<QPushButton>(k, "BtnOkAlt2Neu")->click();
+        ASSERT_EQ(kind<QLineEdit>(k, "EdAnzahl")->text(), "1");   // prepared
+        msgs_.clear();
+        auto* grid = kind<QTableView>(k, "wwDBG060");
+        ASSERT_EQ(grid->model()->rowCount(), 3);
+        emit grid->doubleClicked(grid->model()->index(2, 0));   // the unbilled position
+        fragen = msgs_.texts();
+        geoeffnet = kind<QLineEdit>(k, "EdAnzahl")->text();
+        markiert = liste->item(0)->checkState() == Qt::Checked;
+        kind<QPushButton>(k, "BtnVerwerfen_F")->click();
+        danach = kind<QLineEdit>(k, "EdAnzahl")->text();
+    });
+    oeffneVomKontakt(7);
+    EXPECT_TRUE(fragen.isEmpty()) << fragen.join(" | ").toStdString();
+    EXPECT_EQ(geoeffnet, "5");
+    EXPECT_TRUE(markiert) << "the prepared position stays marked for the run";
+    EXPECT_EQ(danach, "1") << "the run comes back to its prepared position";
+}
