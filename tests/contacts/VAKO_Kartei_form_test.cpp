@@ -1049,3 +1049,52 @@ TEST_F(KarteiFenster, APositionOpenedDuringTheReBillingLeavesThePreparedOneInThe
     EXPECT_TRUE(markiert) << "the prepared position stays marked for the run";
     EXPECT_EQ(danach, "1") << "the run comes back to its prepared position";
 }
+
+// After saving an entry the list shows the card's usual view, and the filter button no longer looks set;
+// deleting an opened entry that was typed into leaves nothing typed behind, so closing asks nothing.
+TEST_F(KarteiFenster, SavingOrDeletingAnEntryLeavesNothingStale) {
+    bool rot = true, panel = false, zu = false;
+    int zeilen = 0;
+    QStringList fragen;
+    wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+        struct Schluss {
+            TFrmVAKO_Kartei& k;
+            ~Schluss() {
+                if (k.isVisible()) k.done(0);
+            }
+        } schluss{k};
+        kind<QPushButton>(k, "DBN_Filter")->click();
+        kind<QLineEdit>(k, "EdFDokVon")->setText("03.03.2026");
+        kind<QPushButton>(k, "BtnFilterSetzen")->click();
+        ASSERT_EQ(k.eintraege().size(), 1);
+        ASSERT_FALSE(kind<QPushButton>(k, "DBN_Filter")->styleSheet().isEmpty());
+        kind<QLineEdit>(k, "EdSA")->setText("TEL");
+        kind<QLineEdit>(k, "EdDokDat")->setText("04.04.2026");
+        kind<QLineEdit>(k, "EdDokText")->setText("Termin vereinbart");
+        kind<QPushButton>(k, "BtnSpeichern")->click();
+        zeilen = k.eintraege().size();
+        rot = !kind<QPushButton>(k, "DBN_Filter")->styleSheet().isEmpty();
+        kind<QPushButton>(k, "DBN_Filter")->click();   // not set: opens the filter panel
+        panel = kind<QFrame>(k, "PFilter")->isVisible();
+        kind<QPushButton>(k, "DBN_Filter")->click();
+
+        auto* grid = kind<QTableView>(k, "wwDBG011");
+        const QModelIndex erste = grid->model()->index(0, 0);
+        grid->setCurrentIndex(erste);
+        emit grid->doubleClicked(erste);
+        tippe(kind<QLineEdit>(k, "EdDokText"), " x");
+        msgs_.answerNext(platform::MsgAnswer::Yes);
+        kind<QPushButton>(k, "BtnLoeschen")->click();
+        msgs_.clear();
+        k.reject();
+        fragen = msgs_.texts();
+        zu = !k.isVisible();
+    });
+    oeffneVomKontakt(7);
+    EXPECT_EQ(zeilen, 3);
+    EXPECT_FALSE(rot);
+    EXPECT_TRUE(panel);
+    EXPECT_TRUE(fragen.isEmpty()) << fragen.join(" | ").toStdString();
+    EXPECT_TRUE(zu);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO011 WHERE LoeKenn IS NULL").toInt(), 3);
+}
