@@ -267,6 +267,7 @@ void TFrmVAKO_Kartei::zeilenWechsel() {
     if (kontakt == 0) {
         sel_lfdnr001 = 0;
         DBN_KStamm->setEnabled(false);
+        ohneFaktura();
     } else {
         wwDBG011->setToolTip(r->str(QStringLiteral("text")));
         DBN_KStamm->setEnabled(true);
@@ -345,6 +346,7 @@ void TFrmVAKO_Kartei::doppelklick() {
     if (fremdeFaktura) fakturaVerwerfen();
     if (!oeffneEintrag(row.toInt(QStringLiteral("lfdnr")))) return;
     eintrag().geladen();
+    if (sel_lfdnr001 <= 0) ohneFaktura();
     if (b_gesamt && geschaeft_) DBN_Gesamt->show();
     if (geschaeft_) DBN_Gesamt->setEnabled(true);
     BtnLoeschen->setEnabled(true);
@@ -509,7 +511,21 @@ FaktFilter TFrmVAKO_Kartei::faktFilter() const {
 }
 
 void TFrmVAKO_Kartei::fuehreFaktFilter() {
-    if (fakt_ && fakturaFuer(sel_lfdnr001)) fakt_->setFilter(faktFilter());
+    if (!fakt_) return;
+    if (sel_lfdnr001 <= 0) {
+        ohneFaktura();
+        return;
+    }
+    if (fakturaFuer(sel_lfdnr001)) fakt_->setFilter(faktFilter());
+}
+
+// A position is stored for the contact of the billing side; without one there is none (as in the view of
+// all contacts), and typed billing input stays, hidden, with its contact until the card is a contact's again.
+void TFrmVAKO_Kartei::ohneFaktura() {
+    b_faktura = false;
+    if (c_verarb == QLatin1Char('F')) setModus(QLatin1Char('K'), true);
+    for (QWidget* w : std::initializer_list<QWidget*>{BtnDok_Leist, DBN_Rechnung, DBN_ZahEin}) w->hide();
+    zeigeFaktGrid(false);
 }
 
 // A save stores the billing input for the contact whose positions the billing side shows, so the input

@@ -1098,3 +1098,71 @@ TEST_F(KarteiFenster, SavingOrDeletingAnEntryLeavesNothingStale) {
     EXPECT_TRUE(zu);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO011 WHERE LoeKenn IS NULL").toInt(), 3);
 }
+
+// A row of the list without a contact, clicked or opened, leaves the card without a contact: billing input
+// typed before stays with its contact, and no position is stored for no contact.
+TEST_F(KarteiFenster, NoPositionIsStoredWithoutAContact) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    dm().GlMWSt1 = 19;
+    dm().GlMWSt2 = 7;
+    core::insertRecordReturningId(conn(), "VAKO046", Record{{"ArtNr", "WART"}, {"Text", "Wartung"}, {"VK", "80.00"}, {"USTKz", "1"}},
+                                  "LfdNr");
+    eintrag(4, 0, "ohne Kontakt");
+    for (const bool doppelt : {false, true}) {
+        SCOPED_TRACE(doppelt ? "Doppelklick" : "Klick");
+        msgs_.clear();
+        conn().execute("DELETE FROM VAKO060");
+        int kontakt = -1;
+        QString anzahl;
+        wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+            struct Schluss {
+                TFrmVAKO_Kartei& k;
+                ~Schluss() {
+                    if (k.isVisible()) k.done(0);
+                }
+            } schluss{k};
+            auto* wechsel = kind<QPushButton>(k, "BtnDok_Leist");
+            const auto position = [&](const char* anzahl) {
+                kind<QLineEdit>(k, "EdLDat")->setText("05.03.2026");
+                testsupport::bearbeite(kind<QLineEdit>(k, "EdArtikel"), "WART");
+                testsupport::bearbeite(kind<QLineEdit>(k, "EdAnzahl"), anzahl);
+            };
+            wechsel->click();
+            position("2");
+            wechsel->click();   // back to the entry side
+            kind<QPushButton>(k, "DBN_Filter")->click();
+            kind<QLineEdit>(k, "EdFKontakt")->clear();   // all contacts' entries
+            kind<QPushButton>(k, "BtnFilterSetzen")->click();
+            auto* grid = kind<QTableView>(k, "wwDBG011");
+            int zeile = -1;
+            for (int r = 0; r < grid->model()->rowCount(); ++r)
+                if (k.eintraege().at(r).str("text") == "ohne Kontakt") zeile = r;
+            ASSERT_GE(zeile, 0);
+            const QModelIndex i = grid->model()->index(zeile, 0);
+            grid->setCurrentIndex(i);
+            if (doppelt) emit grid->doubleClicked(i);
+            else emit grid->clicked(i);
+            kontakt = k.kontakt();
+            // every question is answered "Ja"; wherever a billing input can still be reached, a position is saved
+            if (wechsel->isVisible()) wechsel->click();
+            if (kind<QWidget>(k, "BtnSpeichern_F")->isVisible()) {
+                if (kind<QLineEdit>(k, "EdArtikel")->text().isEmpty()) position("3");
+                kind<QPushButton>(k, "BtnSpeichern_F")->click();
+            }
+            // back on the contact's card, the billing input typed for it is still there
+            for (int r = 0; r < grid->model()->rowCount(); ++r)
+                if (k.eintraege().at(r).str("text") == QString::fromUtf8("Rückruf")) {
+                    grid->setCurrentIndex(grid->model()->index(r, 0));
+                    emit grid->doubleClicked(grid->model()->index(r, 0));
+                    break;
+                }
+            ASSERT_TRUE(wechsel->isVisible());
+            wechsel->click();
+            anzahl = kind<QLineEdit>(k, "EdAnzahl")->text();
+        });
+        oeffneVomKontakt(7);
+        EXPECT_EQ(kontakt, 0);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE COALESCE(LfdNr_VAKO001,0)<>7").toInt(), 0);
+        if (!doppelt) EXPECT_EQ(anzahl, "2");   // opening the entry asked before the input went
+    }
+}
