@@ -1166,3 +1166,59 @@ TEST_F(KarteiFenster, NoPositionIsStoredWithoutAContact) {
         if (!doppelt) EXPECT_EQ(anzahl, "2");   // opening the entry asked before the input went
     }
 }
+
+// A click on an object's entry of another contact turns the card to that contact; billing input typed for the
+// card's contact is asked for before the billing side follows: "Ja" empties it, "Nein" and Enter keep it with
+// its contact, where a save stores it.
+TEST_F(KarteiFenster, AClickOnAnotherContactsObjectEntryAsksBeforeTheBillingInputFollows) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    dm().GlMWSt1 = 19;
+    dm().GlMWSt2 = 7;
+    core::insertRecordReturningId(conn(), "VAKO046", Record{{"ArtNr", "WART"}, {"Text", "Wartung"}, {"VK", "80.00"}, {"USTKz", "1"}},
+                                  "LfdNr");
+    conn().execute("UPDATE VAKO011 SET LfdNr_VAKO010=5 WHERE LfdNr=2");
+    for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+        SCOPED_TRACE(antwort.name);
+        msgs_.clear();
+        conn().execute("DELETE FROM VAKO060");
+        int kontakt = -1;
+        QStringList fragen;
+        QString artikel;
+        wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+            struct Schluss {
+                TFrmVAKO_Kartei& k;
+                ~Schluss() {
+                    if (k.isVisible()) k.done(0);
+                }
+            } schluss{k};
+            auto* wechsel = kind<QPushButton>(k, "BtnDok_Leist");
+            wechsel->click();
+            kind<QLineEdit>(k, "EdLDat")->setText("05.03.2026");
+            testsupport::bearbeite(kind<QLineEdit>(k, "EdArtikel"), "WART");
+            testsupport::bearbeite(kind<QLineEdit>(k, "EdAnzahl"), "2");
+            wechsel->click();
+            kind<QPushButton>(k, "DBN_Filter")->click();
+            kind<QLineEdit>(k, "EdFKontakt")->clear();   // all contacts' entries
+            kind<QPushButton>(k, "BtnFilterSetzen")->click();
+            auto* grid = kind<QTableView>(k, "wwDBG011");
+            for (int r = 0; r < grid->model()->rowCount(); ++r)
+                if (k.eintraege().at(r).str("text") == "fremder Kontakt") {
+                    grid->setCurrentIndex(grid->model()->index(r, 0));
+                    emit grid->clicked(grid->model()->index(r, 0));
+                }
+            kontakt = k.kontakt();
+            msgs_.clear();
+            antwort.naechste(msgs_);
+            wechsel->click();   // to the billing side
+            fragen = msgs_.texts();
+            artikel = kind<QLineEdit>(k, "EdArtikel")->text();
+            if (!antwort.ja()) kind<QPushButton>(k, "BtnSpeichern_F")->click();
+        });
+        oeffneVomKontakt(7);
+        EXPECT_EQ(kontakt, 8);
+        EXPECT_EQ(fragen, QStringList{contacts::kKarteiVerwerfenFrage});
+        EXPECT_EQ(artikel, antwort.ja() ? "" : "WART");
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001=7").toInt(), antwort.ja() ? 0 : 1);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE COALESCE(LfdNr_VAKO001,0)<>7").toInt(), 0);
+    }
+}
