@@ -351,6 +351,7 @@ bool KarteiFaktPanel::oeffnen(int lfdNr) {
     if (!row) return false;
     const FaktEingabe e = eingabeAus(dm_, *row);
     setEingabe(e);
+    altVorbereitet_ = -1;   // a prepared position stays checked: the run comes back to it
     if (!row->str(QStringLiteral("PersNr")).isEmpty()) remStaff_ = e.lfdNr005;
     remAtrNr_ = e.atrNr;
     const auto nummer = [&](const char* f) {
@@ -549,7 +550,10 @@ void KarteiFaktPanel::speichern() {
     reload();
     emit changed();
     edLDat_->setFocus();
-    if (altNeu_) altNeuNaechste();
+    if (altNeu_) {
+        altNeuErledigt();
+        altNeuNaechste();
+    }
 }
 
 void KarteiFaktPanel::loeschen() {
@@ -564,11 +568,15 @@ void KarteiFaktPanel::loeschen() {
     reload();
     resetInput(false);
     emit changed();
+    if (altNeu_) altNeuNaechste();   // back to the run's position
 }
 
 void KarteiFaktPanel::verwerfen() {
     resetInput(false);
-    if (altNeu_) altNeuNaechste();
+    if (altNeu_) {
+        altNeuErledigt();
+        altNeuNaechste();
+    }
 }
 
 // ---- re-billing ----------------------------------------------------------------------------------
@@ -576,6 +584,7 @@ void KarteiFaktPanel::verwerfen() {
 void KarteiFaktPanel::altNeuStarten() {
     clbAlt2Neu_->clear();
     altZeilen_.clear();
+    altVorbereitet_ = -1;
     cbReNrAlt2Neu_->clear();
     edDatumAlt2Neu_->setText(platform::dateText(QDate::currentDate()));
     for (const AltRechnung& r : altRechnungen(dm_, filter_.lfdNr001)) cbReNrAlt2Neu_->addItem(r.text());
@@ -612,6 +621,7 @@ void KarteiFaktPanel::altNeuNaechste() {
     if (!naechste) {
         MessageService::information(altNeuFertig(clbAlt2Neu_->count(), cbReNrAlt2Neu_->currentText()));
         altNeu_ = false;
+        altVorbereitet_ = -1;
         pAlt2Neu_->hide();
         btnAlt2Neu_->setEnabled(true);
         return;
@@ -641,12 +651,18 @@ void KarteiFaktPanel::altNeuNaechste() {
     btnSpeichern_->setEnabled(darfSchreiben_);
     pickList_->hide();
     if (!warnung.isEmpty()) MessageService::warning(warnung);
-    naechste->setCheckState(Qt::Unchecked);
+    altVorbereitet_ = clbAlt2Neu_->row(naechste);
+}
+
+void KarteiFaktPanel::altNeuErledigt() {
+    if (QListWidgetItem* i = clbAlt2Neu_->item(altVorbereitet_)) i->setCheckState(Qt::Unchecked);
+    altVorbereitet_ = -1;
 }
 
 void KarteiFaktPanel::altNeuAbbrechen() {
     if (!MessageService::confirmDestructive(kAltNeuAbbrechen)) return;   // the lines still checked go
     altNeu_ = false;
+    altVorbereitet_ = -1;
     pAlt2Neu_->hide();
     btnAlt2Neu_->setEnabled(true);
 }

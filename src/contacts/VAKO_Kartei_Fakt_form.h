@@ -146,6 +146,10 @@ private:
     QPushButton *btnOkAlt2Neu_ = nullptr, *btnCancelAlt2Neu_ = nullptr;
     QList<db::Row> altZeilen_;   // the positions behind the check list's lines
     bool altNeu_ = false;
+    // The check list line of the position the run prepared in the input, -1 when none: it leaves the run
+    // when saved or skipped, not when another position is opened over it.
+    int altVorbereitet_ = -1;
+    void altNeuErledigt();
 };
 
 } // namespace contacts

@@ -267,6 +267,7 @@ void TFrmVAKO_Kartei::zeilenWechsel() {
     if (kontakt == 0) {
         sel_lfdnr001 = 0;
         DBN_KStamm->setEnabled(false);
+        ohneFaktura();
     } else {
         wwDBG011->setToolTip(r->str(QStringLiteral("text")));
         DBN_KStamm->setEnabled(true);
@@ -345,6 +346,7 @@ void TFrmVAKO_Kartei::doppelklick() {
     if (fremdeFaktura) fakturaVerwerfen();
     if (!oeffneEintrag(row.toInt(QStringLiteral("lfdnr")))) return;
     eintrag().geladen();
+    if (sel_lfdnr001 <= 0) ohneFaktura();
     if (b_gesamt && geschaeft_) DBN_Gesamt->show();
     if (geschaeft_) DBN_Gesamt->setEnabled(true);
     BtnLoeschen->setEnabled(true);
@@ -509,7 +511,21 @@ FaktFilter TFrmVAKO_Kartei::faktFilter() const {
 }
 
 void TFrmVAKO_Kartei::fuehreFaktFilter() {
-    if (fakt_ && fakturaFuer(sel_lfdnr001)) fakt_->setFilter(faktFilter());
+    if (!fakt_) return;
+    if (sel_lfdnr001 <= 0) {
+        ohneFaktura();
+        return;
+    }
+    if (fakturaFuer(sel_lfdnr001)) fakt_->setFilter(faktFilter());
+}
+
+// A position is stored for the contact of the billing side; without one there is none (as in the view of
+// all contacts), and typed billing input stays, hidden, with its contact until the card is a contact's again.
+void TFrmVAKO_Kartei::ohneFaktura() {
+    b_faktura = false;
+    if (c_verarb == QLatin1Char('F')) setModus(QLatin1Char('K'), true);
+    for (QWidget* w : std::initializer_list<QWidget*>{BtnDok_Leist, DBN_Rechnung, DBN_ZahEin}) w->hide();
+    zeigeFaktGrid(false);
 }
 
 // A save stores the billing input for the contact whose positions the billing side shows, so the input
@@ -588,7 +604,7 @@ void TFrmVAKO_Kartei::oeffneAuftrag() {
         p.VuString4 = dm_.FName2;
         p.VuString9 = dm_.FPLZ;
         p.VuString6 = dm_.FOrt;
-    } else if (const auto k = core::SQL_VAKO001(dm_, sel_lfdnr001)) {
+    } else if (const auto k = core::SQL_VAKO001(dm_, eingabeKontakt())) {   // on a card without one, the entry's searched contact
         dm_.GlKdNr = k->str(QStringLiteral("KdNr"));
         p.VuString1 = k->str(QStringLiteral("LfdNr"));
         p.VuString2 = k->str(QStringLiteral("SuchName"));
@@ -596,7 +612,7 @@ void TFrmVAKO_Kartei::oeffneAuftrag() {
         p.VuString4 = k->str(QStringLiteral("Name2"));
         p.VuString9 = k->str(QStringLiteral("PLZS"));
         p.VuString6 = k->str(QStringLiteral("Ort"));
-        kontakt = sel_lfdnr001;
+        kontakt = eingabeKontakt();
         ma = dm_.GlLfdNr005;
     }
     dm_.GlAtrNrS = auftragFuerAtrVw(EdAtrNr_K->text(), fakt_ ? fakt_->eingabe().atrNr : QString());

@@ -97,6 +97,7 @@ private:
     bool fakturaFuer(int kontakt);
     bool fakturaGetipptFuerAndere(int kontakt);   // typed billing input of another contact than `kontakt`
     void fakturaVerwerfen();
+    void ohneFaktura();   // the card without a contact: no billing side
     void zeigeFaktGrid(bool zeigen);
     void splitterBreite();
     void splitterBewegt();

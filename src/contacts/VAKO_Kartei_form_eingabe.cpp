@@ -235,6 +235,9 @@ void TFrmVAKO_Kartei::speichern() {
     if (e.ticketNeu && r.ticket != e.ticket) MessageService::information(ticketVergebenHinweis(e.ticket, r.ticket));
     if (e.erledigt.isValid() && r.ticket > 0) ticketSchliessenNach(r.ticket);
     eingabeZuruecksetzen(true);
+    // the list returns to the card's view: the filter button must not look set
+    b_filter = false;
+    DBN_Filter->setStyleSheet(QString());
     ladeListen();
     ticketsLaden(0);
     eintrag().verworfen();   // billing input typed before stays typed
@@ -313,6 +316,7 @@ void TFrmVAKO_Kartei::loeschen() {
     DBN_Filter->setStyleSheet(QString());
     MessageService::information(kGeloescht);
     eingabeZuruecksetzen(false);
+    eintrag().verworfen();   // what was typed into the deleted entry went with it
     EdSA->setFocus();
 }
 

@@ -972,3 +972,253 @@ TEST_F(KarteiFenster, RemovingAFollowUpDateFromTheListAsksBeforeTheTypedEntryGoe
         conn().execute("UPDATE VAKO011 SET VorlageDatum=? WHERE LfdNr=1", {QDate(2026, 5, 1)});
     }
 }
+
+// "Auftrag" on the card of all contacts opens the order window for the contact searched for the entry.
+TEST_F(KarteiFenster, TheOrderWindowTakesTheContactSearchedForTheEntry) {
+    dm().GlMandSys = 1;
+    core::WindowRegistry::add(core::kKundIdentWindow, [](QWidget*, core::TDataModule01&, const QVariantList&) {
+        core::KundIdentErg e;
+        e.Erg_LfdNr = 8;
+        e.Erg_SName = "KITA";
+        return core::WindowResult{core::WindowResult::Accepted, core::kundIdentFields(e)};
+    });
+    QVariant kontakt;
+    QString suchname;
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        kind<QPushButton>(k, "BtnSuchKontakt")->click();
+        core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
+            kontakt = c.args.value(c.argNames.indexOf("u_lfdnr001"));
+            suchname = dm().paths.VuString2;
+            return core::WindowResult{};
+        });
+        kind<QPushButton>(k, "DBN_Auftrag")->click();
+        core::WindowRegistry::setRecorder(nullptr);
+    });
+    oeffneVomKontakt(0);
+    core::WindowRegistry::remove(core::kKundIdentWindow);
+    EXPECT_EQ(kontakt.toInt(), 8);
+    EXPECT_EQ(suchname, "KITA");
+}
+
+// During a re-billing run a position opened over the untouched prepared one leaves that one in the run:
+// giving up the opened position brings the prepared one back instead of skipping it.
+TEST_F(KarteiFenster, APositionOpenedDuringTheReBillingLeavesThePreparedOneInTheRun) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    dm().GlMWSt1 = 19;
+    core::insertRecordReturningId(conn(), "VAKO062", Record{{"ReJahr", 2024}, {"ReNr", 17}, {"LfdNr_VAKO001", 7}}, "LfdNr");
+    for (const char* anz : {"1", "2"})
+        core::insertRecordReturningId(conn(), "VAKO060",
+                                      Record{{"LfdNr_VAKO001", 7}, {"LDat", QDate(2024, 1, 10)}, {"ArtNr", "WART"}, {"ArtText", "Wartung"},
+                                             {"Anzahl", anz}, {"Betrag", "80.00"}, {"ReNr", 202417}, {"Faktor", "1"}, {"Steuer", "19"}},
+                                      "LfdNr");
+    core::insertRecordReturningId(conn(), "VAKO060",
+                                  Record{{"LfdNr_VAKO001", 7}, {"LDat", QDate(2026, 3, 2)}, {"ArtNr", "WART"}, {"ArtText", "Wartung"},
+                                         {"Anzahl", "5"}, {"Betrag", "80.00"}, {"Faktor", "1"}, {"Steuer", "19"}},
+                                  "LfdNr");
+    QStringList fragen;
+    QString geoeffnet, danach;
+    bool markiert = false;
+    wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+        struct Schluss {
+            TFrmVAKO_Kartei& k;
+            ~Schluss() {
+                if (k.isVisible()) k.done(0);
+            }
+        } schluss{k};
+        kind<QPushButton>(k, "BtnDok_Leist")->click();
+        kind<QPushButton>(k, "BtnAlt2Neu")->click();
+        emit kind<QComboBox>(k, "CBReNrAlt2Neu")->activated(0);
+        auto* liste = kind<QListWidget>(k, "CLBAlt2Neu");
+        ASSERT_EQ(liste->count(), 2);
+        for (int i = 0; i < 2; ++i) liste->item(i)->setCheckState(Qt::Checked);
+        kind<QPushButton>(k, "BtnOkAlt2Neu")->click();
+        ASSERT_EQ(kind<QLineEdit>(k, "EdAnzahl")->text(), "1");   // prepared
+        msgs_.clear();
+        auto* grid = kind<QTableView>(k, "wwDBG060");
+        ASSERT_EQ(grid->model()->rowCount(), 3);
+        emit grid->doubleClicked(grid->model()->index(2, 0));   // the unbilled position
+        fragen = msgs_.texts();
+        geoeffnet = kind<QLineEdit>(k, "EdAnzahl")->text();
+        markiert = liste->item(0)->checkState() == Qt::Checked;
+        kind<QPushButton>(k, "BtnVerwerfen_F")->click();
+        danach = kind<QLineEdit>(k, "EdAnzahl")->text();
+    });
+    oeffneVomKontakt(7);
+    EXPECT_TRUE(fragen.isEmpty()) << fragen.join(" | ").toStdString();
+    EXPECT_EQ(geoeffnet, "5");
+    EXPECT_TRUE(markiert) << "the prepared position stays marked for the run";
+    EXPECT_EQ(danach, "1") << "the run comes back to its prepared position";
+}
+
+// After saving an entry the list shows the card's usual view, and the filter button no longer looks set;
+// deleting an opened entry that was typed into leaves nothing typed behind, so closing asks nothing.
+TEST_F(KarteiFenster, SavingOrDeletingAnEntryLeavesNothingStale) {
+    bool rot = true, panel = false, zu = false;
+    int zeilen = 0;
+    QStringList fragen;
+    wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+        struct Schluss {
+            TFrmVAKO_Kartei& k;
+            ~Schluss() {
+                if (k.isVisible()) k.done(0);
+            }
+        } schluss{k};
+        kind<QPushButton>(k, "DBN_Filter")->click();
+        kind<QLineEdit>(k, "EdFDokVon")->setText("03.03.2026");
+        kind<QPushButton>(k, "BtnFilterSetzen")->click();
+        ASSERT_EQ(k.eintraege().size(), 1);
+        ASSERT_FALSE(kind<QPushButton>(k, "DBN_Filter")->styleSheet().isEmpty());
+        kind<QLineEdit>(k, "EdSA")->setText("TEL");
+        kind<QLineEdit>(k, "EdDokDat")->setText("04.04.2026");
+        kind<QLineEdit>(k, "EdDokText")->setText("Termin vereinbart");
+        kind<QPushButton>(k, "BtnSpeichern")->click();
+        zeilen = k.eintraege().size();
+        rot = !kind<QPushButton>(k, "DBN_Filter")->styleSheet().isEmpty();
+        kind<QPushButton>(k, "DBN_Filter")->click();   // not set: opens the filter panel
+        panel = kind<QFrame>(k, "PFilter")->isVisible();
+        kind<QPushButton>(k, "DBN_Filter")->click();
+
+        auto* grid = kind<QTableView>(k, "wwDBG011");
+        const QModelIndex erste = grid->model()->index(0, 0);
+        grid->setCurrentIndex(erste);
+        emit grid->doubleClicked(erste);
+        tippe(kind<QLineEdit>(k, "EdDokText"), " x");
+        msgs_.answerNext(platform::MsgAnswer::Yes);
+        kind<QPushButton>(k, "BtnLoeschen")->click();
+        msgs_.clear();
+        k.reject();
+        fragen = msgs_.texts();
+        zu = !k.isVisible();
+    });
+    oeffneVomKontakt(7);
+    EXPECT_EQ(zeilen, 3);
+    EXPECT_FALSE(rot);
+    EXPECT_TRUE(panel);
+    EXPECT_TRUE(fragen.isEmpty()) << fragen.join(" | ").toStdString();
+    EXPECT_TRUE(zu);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO011 WHERE LoeKenn IS NULL").toInt(), 3);
+}
+
+// A row of the list without a contact, clicked or opened, leaves the card without a contact: billing input
+// typed before stays with its contact, and no position is stored for no contact.
+TEST_F(KarteiFenster, NoPositionIsStoredWithoutAContact) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    dm().GlMWSt1 = 19;
+    dm().GlMWSt2 = 7;
+    core::insertRecordReturningId(conn(), "VAKO046", Record{{"ArtNr", "WART"}, {"Text", "Wartung"}, {"VK", "80.00"}, {"USTKz", "1"}},
+                                  "LfdNr");
+    eintrag(4, 0, "ohne Kontakt");
+    for (const bool doppelt : {false, true}) {
+        SCOPED_TRACE(doppelt ? "Doppelklick" : "Klick");
+        msgs_.clear();
+        conn().execute("DELETE FROM VAKO060");
+        int kontakt = -1;
+        QString anzahl;
+        wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+            struct Schluss {
+                TFrmVAKO_Kartei& k;
+                ~Schluss() {
+                    if (k.isVisible()) k.done(0);
+                }
+            } schluss{k};
+            auto* wechsel = kind<QPushButton>(k, "BtnDok_Leist");
+            const auto position = [&](const char* anzahl) {
+                kind<QLineEdit>(k, "EdLDat")->setText("05.03.2026");
+                testsupport::bearbeite(kind<QLineEdit>(k, "EdArtikel"), "WART");
+                testsupport::bearbeite(kind<QLineEdit>(k, "EdAnzahl"), anzahl);
+            };
+            wechsel->click();
+            position("2");
+            wechsel->click();   // back to the entry side
+            kind<QPushButton>(k, "DBN_Filter")->click();
+            kind<QLineEdit>(k, "EdFKontakt")->clear();   // all contacts' entries
+            kind<QPushButton>(k, "BtnFilterSetzen")->click();
+            auto* grid = kind<QTableView>(k, "wwDBG011");
+            int zeile = -1;
+            for (int r = 0; r < grid->model()->rowCount(); ++r)
+                if (k.eintraege().at(r).str("text") == "ohne Kontakt") zeile = r;
+            ASSERT_GE(zeile, 0);
+            const QModelIndex i = grid->model()->index(zeile, 0);
+            grid->setCurrentIndex(i);
+            if (doppelt) emit grid->doubleClicked(i);
+            else emit grid->clicked(i);
+            kontakt = k.kontakt();
+            // every question is answered "Ja"; wherever a billing input can still be reached, a position is saved
+            if (wechsel->isVisible()) wechsel->click();
+            if (kind<QWidget>(k, "BtnSpeichern_F")->isVisible()) {
+                if (kind<QLineEdit>(k, "EdArtikel")->text().isEmpty()) position("3");
+                kind<QPushButton>(k, "BtnSpeichern_F")->click();
+            }
+            // back on the contact's card, the billing input typed for it is still there
+            for (int r = 0; r < grid->model()->rowCount(); ++r)
+                if (k.eintraege().at(r).str("text") == QString::fromUtf8("Rückruf")) {
+                    grid->setCurrentIndex(grid->model()->index(r, 0));
+                    emit grid->doubleClicked(grid->model()->index(r, 0));
+                    break;
+                }
+            ASSERT_TRUE(wechsel->isVisible());
+            wechsel->click();
+            anzahl = kind<QLineEdit>(k, "EdAnzahl")->text();
+        });
+        oeffneVomKontakt(7);
+        EXPECT_EQ(kontakt, 0);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE COALESCE(LfdNr_VAKO001,0)<>7").toInt(), 0);
+        if (!doppelt) EXPECT_EQ(anzahl, "2");   // opening the entry asked before the input went
+    }
+}
+
+// A click on an object's entry of another contact turns the card to that contact; billing input typed for the
+// card's contact is asked for before the billing side follows: "Ja" empties it, "Nein" and Enter keep it with
+// its contact, where a save stores it.
+TEST_F(KarteiFenster, AClickOnAnotherContactsObjectEntryAsksBeforeTheBillingInputFollows) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    dm().GlMWSt1 = 19;
+    dm().GlMWSt2 = 7;
+    core::insertRecordReturningId(conn(), "VAKO046", Record{{"ArtNr", "WART"}, {"Text", "Wartung"}, {"VK", "80.00"}, {"USTKz", "1"}},
+                                  "LfdNr");
+    conn().execute("UPDATE VAKO011 SET LfdNr_VAKO010=5 WHERE LfdNr=2");
+    for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+        SCOPED_TRACE(antwort.name);
+        msgs_.clear();
+        conn().execute("DELETE FROM VAKO060");
+        int kontakt = -1;
+        QStringList fragen;
+        QString artikel;
+        wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+            struct Schluss {
+                TFrmVAKO_Kartei& k;
+                ~Schluss() {
+                    if (k.isVisible()) k.done(0);
+                }
+            } schluss{k};
+            auto* wechsel = kind<QPushButton>(k, "BtnDok_Leist");
+            wechsel->click();
+            kind<QLineEdit>(k, "EdLDat")->setText("05.03.2026");
+            testsupport::bearbeite(kind<QLineEdit>(k, "EdArtikel"), "WART");
+            testsupport::bearbeite(kind<QLineEdit>(k, "EdAnzahl"), "2");
+            wechsel->click();
+            kind<QPushButton>(k, "DBN_Filter")->click();
+            kind<QLineEdit>(k, "EdFKontakt")->clear();   // all contacts' entries
+            kind<QPushButton>(k, "BtnFilterSetzen")->click();
+            auto* grid = kind<QTableView>(k, "wwDBG011");
+            for (int r = 0; r < grid->model()->rowCount(); ++r)
+                if (k.eintraege().at(r).str("text") == "fremder Kontakt") {
+                    grid->setCurrentIndex(grid->model()->index(r, 0));
+                    emit grid->clicked(grid->model()->index(r, 0));
+                }
+            kontakt = k.kontakt();
+            msgs_.clear();
+            antwort.naechste(msgs_);
+            wechsel->click();   // to the billing side
+            fragen = msgs_.texts();
+            artikel = kind<QLineEdit>(k, "EdArtikel")->text();
+            if (!antwort.ja()) kind<QPushButton>(k, "BtnSpeichern_F")->click();
+        });
+        oeffneVomKontakt(7);
+        EXPECT_EQ(kontakt, 8);
+        EXPECT_EQ(fragen, QStringList{contacts::kKarteiVerwerfenFrage});
+        EXPECT_EQ(artikel, antwort.ja() ? "" : "WART");
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001=7").toInt(), antwort.ja() ? 0 : 1);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE COALESCE(LfdNr_VAKO001,0)<>7").toInt(), 0);
+    }
+}
