@@ -261,10 +261,14 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     main->addWidget(PHinweis);
 
     befunde_ = new core::GridModel(dm_.db(), this);
-    befunde_->setColumns({{"Fehlerklasse", "Status", 9}, {"Befund_Art", "B.Art", 4}, {"ErstDat", "Datum", 10, core::GridFormat::Date},
-                          {"AendDat", "geänd.", 10, core::GridFormat::Date}, {"Platz", "Platz", 28}, {"Treetitle", "Objekt", 20},
-                          {"Fehlerklasse", "FK", 3}, {"Letzt_FK", "FK2", 3}, {"KTEXT", "Text", 30}, {"Befund1", "Langtext", 40},
-                          {"LfdNr_VAKO010", "Obj.Id", 8}, {"LfdNr", "Bef.Id", 8}, {"LfdNr_VAKO040", "Aufg.Id", 8},
+    // the finding's columns sort by the finding's table: the joined objects have columns of those names too
+    const auto T = core::GridFormat::Text, D = core::GridFormat::Date;
+    befunde_->setColumns({{"Fehlerklasse", "Status", 9, T, 2, "b.Fehlerklasse"}, {"Befund_Art", "B.Art", 4},
+                          {"ErstDat", "Datum", 10, D, 2, "b.ErstDat"}, {"AendDat", "geänd.", 10, D, 2, "b.AendDat"},
+                          {"Platz", "Platz", 28}, {"Treetitle", "Objekt", 20}, {"Fehlerklasse", "FK", 3, T, 2, "b.Fehlerklasse"},
+                          {"Letzt_FK", "FK2", 3}, {"KTEXT", "Text", 30}, {"Befund1", "Langtext", 40},
+                          {"LfdNr_VAKO010", "Obj.Id", 8, T, 2, "b.LfdNr_VAKO010"}, {"LfdNr", "Bef.Id", 8, T, 2, "b.LfdNr"},
+                          {"LfdNr_VAKO040", "Aufg.Id", 8},
                           {"LfdNr042", "VId", 6}, {"AtrNrS", "Atr-Nr", 12}, {"gruppe_VAKO010", " PId", 1}});
     befunde_->setStyleHook([](const db::Row& r, int, int col) { return befundStil(r, col); });
     ATV_Befunde = new QTableView(this);

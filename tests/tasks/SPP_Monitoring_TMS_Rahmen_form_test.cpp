@@ -116,4 +116,19 @@ TEST_F(BoardRahmen, ObjectFormGetsTheCustomerInTenantMode) {
     EXPECT_EQ(aufrufe_.size(), 1) << "a new class forgets the marked object";
 }
 
+
+TEST_F(BoardRahmen, EveryTitleOfTheDefectsListSortsInTheDatabase) {
+    TFrm_SPP_Monitoring_TMS f(dm(), 1, 0, 0, 0, 0);
+    f.show();
+    f.setSeite(tasks::SeiteMaengel);
+    core::GridModel* m = f.befundModell();
+    ASSERT_EQ(m->total(), 1);
+    for (int c = 0; c < m->columnCount(); ++c)
+        for (Qt::SortOrder o : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            kind<QTableView>(f, "ATV_Befunde")->sortByColumn(c, o);
+            EXPECT_TRUE(m->lastError().isEmpty()) << m->columns().at(c).field.toStdString() << m->lastError().toStdString();
+            EXPECT_EQ(m->rowCount(), 1) << m->columns().at(c).field.toStdString();
+        }
+}
+
 } // namespace
