@@ -656,7 +656,13 @@ void TFrm_SPP_Monitoring_TMS::aufgabenSuchen() {
 
 void TFrm_SPP_Monitoring_TMS::befundBearbeiten(int row) {
     if (row < 0 || row >= befunde_->rowCount()) return;
-    if (befundEditor(befunde_->row(row))) befunde_->refresh(row);
+    const int befund = befunde_->row(row).toInt(QStringLiteral("LfdNr"));
+    if (befundEditor(befunde_->row(row))) {
+        // the finding edited stays the current row where its stored values put it
+        const int neu = befunde_->refresh(row);
+        if (neu >= 0 && befunde_->row(neu).toInt(QStringLiteral("LfdNr")) == befund) ATV_Befunde->selectRow(neu);
+        else ATV_Befunde->setCurrentIndex({});
+    }
     ATV_Befunde->setFocus();
 }
 
@@ -691,8 +697,12 @@ bool TFrm_SPP_Monitoring_TMS::befundEditor(const db::Row& r) {
 void TFrm_SPP_Monitoring_TMS::aufgabeBearbeiten(int row) {
     if (row < 0 || row >= aufgaben_->rowCount()) return;
     const db::Row r = aufgaben_->row(row);
-    aufgabeOeffnen(r.toInt(QStringLiteral("lfdnrA")), &r);
-    aufgaben_->refresh(row);
+    const int aufgabe = r.toInt(QStringLiteral("lfdnrA"));
+    aufgabeOeffnen(aufgabe, &r);
+    // the task edited stays the current row where its stored values put it
+    const int neu = aufgaben_->refresh(row);
+    if (neu >= 0 && aufgaben_->row(neu).toInt(QStringLiteral("lfdnrA")) == aufgabe) wwDBGridA->selectRow(neu);
+    else wwDBGridA->setCurrentIndex({});
     lblerg_1->setText(QString::number(aufgaben_->total()));
 }
 

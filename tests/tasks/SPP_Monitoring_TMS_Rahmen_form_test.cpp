@@ -131,4 +131,45 @@ TEST_F(BoardRahmen, EveryTitleOfTheDefectsListSortsInTheDatabase) {
         }
 }
 
+// An editor that moves its row in the list's order: the board comes back on the row edited, as stored.
+TEST_F(BoardRahmen, TheRowAnEditorMovedStaysTheCurrentRow) {
+    core::insertRecord(conn(), "VAKO020", core::Record{{"Mandant", 1}, {"LfdNr", 8}, {"LfdNr_VAKO010", 2}, {"ObjektArt", 2},
+                                                       {"Fehlerklasse", 3}, {"Letzt_FK", 5}, {"ErstDat", QDateTime::currentDateTime()}});
+    conn().execute("UPDATE VAKO020 SET Fehlerklasse=4 WHERE LfdNr=7");
+    core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
+        aufrufe_ << c;
+        core::WindowResult r;
+        r.code = core::WindowResult::Accepted;
+        if (c.className == "TFrm_Aufgaben") conn().execute("UPDATE VAKO040 SET Termin=? WHERE LfdNr=31", {QDate(2025, 6, 30)});
+        if (c.className == "TFrm_SPP_Befunde") {
+            conn().execute("UPDATE VAKO020 SET Fehlerklasse=6 WHERE LfdNr=8");
+            r.fields.insert("b_Befund", true);
+        }
+        return r;
+    });
+    TFrm_SPP_Monitoring_TMS f(dm(), 2, 1, 2, 0, 0);
+    f.show();
+    auto* tasksGrid = kind<QTableView>(f, "wwDBGridA");
+    emit tasksGrid->horizontalHeader()->sectionClicked(4);   // by Termin: 31 before 30
+    ASSERT_EQ(f.aufgabenModell()->row(0).toInt("lfdnrA"), 31);
+    testsupport::klickeZeile(tasksGrid, 0);
+    testsupport::taste(tasksGrid, Qt::Key_Return);
+    ASSERT_EQ(aufrufe_.size(), 1);
+    ASSERT_EQ(f.aufgabenModell()->row(1).toInt("lfdnrA"), 31);
+    EXPECT_EQ(tasksGrid->currentIndex().row(), 1) << "the task edited, now after the other";
+    EXPECT_EQ(f.aufgabenModell()->row(1).date("Termin"), QDate(2025, 6, 30));
+
+    f.setSeite(tasks::SeiteMaengel);
+    auto* befunde = kind<QTableView>(f, "ATV_Befunde");
+    befunde->sortByColumn(6, Qt::AscendingOrder);   // FK: 8 (3) before 7 (4)
+    ASSERT_EQ(f.befundModell()->total(), 2);
+    ASSERT_EQ(f.befundModell()->row(0).toInt("LfdNr"), 8);
+    testsupport::klickeZeile(befunde, 0);
+    testsupport::taste(befunde, Qt::Key_Return);
+    ASSERT_EQ(aufrufe_.size(), 2);
+    EXPECT_EQ(aufrufe_[1].className, "TFrm_SPP_Befunde");
+    ASSERT_EQ(f.befundModell()->row(1).toInt("LfdNr"), 8);
+    EXPECT_EQ(befunde->currentIndex().row(), 1) << "the finding edited, now after the other";
+}
+
 } // namespace
