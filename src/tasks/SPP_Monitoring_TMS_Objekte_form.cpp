@@ -169,12 +169,19 @@ void TFrm_SPP_Monitoring_TMS::SQL_Objekte(int ObjektNr) {
                 break;
             }
     }
-    if (objekte_->rowCount() > 0) wwDBGridObj->selectRow(zeile);
+    // the row shown current is the marked object
+    akt_objekt = akt_spp = 0;
+    if (objekte_->rowCount() > 0) {
+        wwDBGridObj->selectRow(zeile);
+        objektGewaehlt(objekte_, zeile);
+    }
     wwDBGridObj->show();
 }
 
 int TFrm_SPP_Monitoring_TMS::Versorg_TSOHinweis(int ObjektNr) {
+    // no hint is marked until one is chosen: the object of the page before is none of them
     row_hinweis = -1;
+    akt_objekt = akt_spp = 0;
     int anzahl = 0;
     QString fehler;
     bool ok = false;
@@ -202,7 +209,7 @@ int TFrm_SPP_Monitoring_TMS::Versorg_TSOHinweis(int ObjektNr) {
     return anzahl;
 }
 
-void TFrm_SPP_Monitoring_TMS::Ausgabe_Faellige() {
+void TFrm_SPP_Monitoring_TMS::Ausgabe_Faellige(int ObjektNr) {
     if (b_ueberfirst) {
         b_ueberfirst = false;
         if (!nextPrfHinweis_.isEmpty()) MessageService::information(nextPrfHinweis_);
@@ -223,7 +230,21 @@ void TFrm_SPP_Monitoring_TMS::Ausgabe_Faellige() {
     lblerg_1->clear();
     lblerg_2->setText(QString::number(ueber_->total()));
     wwDBNavigator1Liste->setEnabled(ueber_->rowCount() > 0);
-    if (ueber_->rowCount() > 0) wwDBGUeberfaellig->selectRow(0);
+    // the row shown current is the marked object: the one asked for when it is listed, else the first
+    akt_objekt = akt_spp = 0;
+    int zeile = 0;
+    if (ObjektNr > 0) {
+        ueber_->fetchAll();
+        for (int i = 0; i < ueber_->rowCount(); ++i)
+            if (ueber_->row(i).toInt(QStringLiteral("LfdNr")) == ObjektNr) {
+                zeile = i;
+                break;
+            }
+    }
+    if (ueber_->rowCount() > 0) {
+        wwDBGUeberfaellig->selectRow(zeile);
+        objektGewaehlt(ueber_, zeile);
+    }
     wwDBGUeberfaellig->show();
 }
 

@@ -815,7 +815,11 @@ void TFrm_SPP_Monitoring_TMS::objektVw() {
                                 {akt_spp, akt_objekt, QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("V"), false, entfernte}});
     PHinweis->setText(notiz);
     PHinweis->setVisible(notizDa);
-    Start_Suche();
+    // the object edited stays the current row of the objects and overdue lists
+    const int objekt = akt_objekt;
+    if (aktiveSeite() == SeiteObjekte) SQL_Objekte(objekt);
+    else if (aktiveSeite() == SeiteUeber) Ausgabe_Faellige(objekt);
+    else Start_Suche();
 }
 
 void TFrm_SPP_Monitoring_TMS::zeigeKunde() {

@@ -239,7 +239,8 @@ public:
     core::GridModel* ueberModell() const { return ueber_; }
     void SQL_Objekte(int ObjektNr);
     int Versorg_TSOHinweis(int ObjektNr);   // the number of hints read
-    void Ausgabe_Faellige();
+    // `ObjektNr` > 0: that object's row becomes the current one when it is listed.
+    void Ausgabe_Faellige(int ObjektNr = 0);
     // A press on a row of the objects or overdue grid: the marked object and playground.
     void objektGewaehlt(const core::GridModel* m, int row);
     void hinweisGewaehlt(int row);
