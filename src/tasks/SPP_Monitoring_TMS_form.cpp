@@ -417,6 +417,8 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteMaengel() {
         t.toInt(&ok);
         if (t.isEmpty()) return MessageService::warning(QStringLiteral("Achtung:\r\n\r\nBitte geben Nummer des gesuchten Befundes ein!"));
         if (!ok) return MessageService::warning(QStringLiteral("Achtung:\r\n\r\nDie Befundnummer muss eine Zahl ein!"));
+        // no finding has number 0: the search would list them all under the locked filters
+        if (t.toInt() <= 0) return MessageService::warning(keinBefundMitNummer(t.toInt()));
         sperren(true);
         Start_Suche();
     });
@@ -583,9 +585,33 @@ void TFrm_SPP_Monitoring_TMS::Neue_Suche() {
     Start_Suche();
 }
 
+bool TFrm_SPP_Monitoring_TMS::zeitraumVerdreht() const {
+    if (!DTP_Von->isEnabled() || DTP_Von->datum() <= DTP_Bis->datum()) return false;
+    switch (aktiveSeite()) {
+    case SeiteMaengel: return !b_selbnr;
+    case SeiteBM:
+    case SeitePruefung:
+    case SeiteAuftrag: return true;
+    case SeiteAufgaben: {
+        const int status = RG_AufgabenStatus->checkedId();
+        return status != StatusOffen && status != StatusUeberfaellig;
+    }
+    case SeiteObjekte: return RGStatus->checkedId() > 0;
+    default: return false;
+    }
+}
+
 void TFrm_SPP_Monitoring_TMS::Start_Suche() {
     lblerg_2->clear();
     lblerg_3->clear();
+    if (zeitraumVerdreht()) {
+        // no list of another period stays on the page
+        lblerg_1->clear();
+        for (core::GridModel* m : {befunde_, aufgaben_, prfBefunde_, auftraege_, objekte_}) m->clear();
+        prfAtr_->clear();
+        prfInhalt_->clear();
+        return MessageService::warning(kZeitraumVerdreht);
+    }
     switch (aktiveSeite()) {
     case SeiteMaengel:
     case SeiteBM: maengelSuchen(); break;
@@ -600,7 +626,8 @@ void TFrm_SPP_Monitoring_TMS::Start_Suche() {
 }
 
 void TFrm_SPP_Monitoring_TMS::timerTick() {
-    if (timer_.tickSucht(aktiveSeite())) Start_Suche();
+    // a reversed period was told when it was typed; the timer does not tell it again
+    if (timer_.tickSucht(aktiveSeite()) && !zeitraumVerdreht()) Start_Suche();
 }
 
 void TFrm_SPP_Monitoring_TMS::maengelSuchen() {

@@ -136,6 +136,8 @@ private:
     QWidget* seiteAufgaben();
     QWidget* seiteBM();
     void zeitraumGewaehlt(int index);
+    // The page shown reads the period and its end lies before its start.
+    bool zeitraumVerdreht() const;
     void kundeWaehlen();
     void alleKunden();
     void zeigeKunde();
