@@ -333,4 +333,33 @@ TEST_F(PruefungFenster, OrderTitlesSortTheListAndStayOnTheirPage) {
     EXPECT_EQ(nummern(), (QStringList{"A-6", "A-5", "A-7"}));
 }
 
+// "Atr" on the orders page opens the order pressed last, not one double-clicked before, and the page
+// shows it as the order management stored it.
+TEST_F(PruefungFenster, AtrButtonOpensThePressedOrderAndShowsItAsStored) {
+    core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 6}, {"AtrNrS", "A-6"}, {"Status", "1"},
+                                                 {"StartDatum", QDate::currentDate()}, {"AtrArt", "Sichtkontrolle"}});
+    core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
+        aufrufe_ << c;
+        conn().execute("UPDATE VAKO061 SET AtrBezeichnung='geändert' WHERE LfdNr=?", {c.args.value(0)});
+        return core::WindowResult{core::WindowResult::Accepted, {}};
+    });
+    TFrm_SPP_Monitoring_TMS f(dm(), 3, 1, 4, 0, 0);
+    f.show();
+    auto* grid = testsupport::kind<QTableView>(f, "wwdbgridatr");
+    ASSERT_EQ(f.auftragsModell()->total(), 2);
+    testsupport::klickeZeile(grid, 0);
+    emit grid->doubleClicked(grid->currentIndex());
+    ASSERT_EQ(aufrufe_.size(), 1);
+    const int erster = aufrufe_[0].args.value(0).toInt();
+    testsupport::klickeZeile(grid, 1);
+    const int zweiter = f.auftragsModell()->row(1).toInt("LfdNr");
+    ASSERT_NE(erster, zweiter);
+    testsupport::kind<QPushButton>(f, "BitBtn2")->click();
+    ASSERT_EQ(aufrufe_.size(), 2);
+    EXPECT_EQ(aufrufe_[1].className, "TFrm_AtrVw");
+    EXPECT_EQ(aufrufe_[1].args.value(0).toInt(), zweiter);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(f.auftragsModell()->row(1).str("AtrBezeichnung"), "geändert");
+}
+
 } // namespace
