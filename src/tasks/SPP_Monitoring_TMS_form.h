@@ -215,7 +215,8 @@ private:
     bool fraglich(const db::Row& r);
     void PopupMaengel(const QPoint& wo, const std::function<void()>& bearbeiten, const std::function<void()>& fraglich);
     void sortierGruppe(QLayout* panel1);
-    void pruefBefundeLesen();
+    // `befund` > 0: that finding's row becomes the current one when it is listed.
+    void pruefBefundeLesen(int befund = 0);
     QButtonGroup *RG_Sort = nullptr, *RG_FehlerKlasse_Prf = nullptr;
     int prfBefundPlatz_ = 0;
     QString prfBefundAtr_;   // the order whose findings show in blue

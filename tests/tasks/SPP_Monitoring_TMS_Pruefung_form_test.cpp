@@ -362,4 +362,33 @@ TEST_F(PruefungFenster, AtrButtonOpensThePressedOrderAndShowsItAsStored) {
     EXPECT_EQ(f.auftragsModell()->row(1).str("AtrBezeichnung"), "geändert");
 }
 
+// A finding of page 0 edited to another place in the object's list stays its current row.
+TEST_F(PruefungFenster, AFindingOfPageZeroEditedStaysTheCurrentRow) {
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    conn().execute("UPDATE VAKO020 SET Prf_Datum=? WHERE LfdNr=7", {jetzt.addSecs(-60)});
+    core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 9}, {"LfdNr_VAKO010", 2}, {"ObjektArt", 2}, {"Letzt_FK", 4},
+                                                 {"Fehlerklasse", 4}, {"AtrNrS", "A-5"}, {"Prf_Datum", jetzt}});
+    core::WindowRegistry::setRecorder([this, jetzt](const core::WindowCall& c) {
+        aufrufe_ << c;
+        conn().execute("UPDATE VAKO020 SET Prf_Datum=? WHERE LfdNr=9", {jetzt.addSecs(-120)});
+        return core::WindowResult{core::WindowResult::Accepted, {{"b_Befund", true}}};
+    });
+    TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
+    f.show();
+    tasks::BaumModell* m = f.auftragsBaum();
+    f.auftragsKnoten(m->index(0, 0));
+    f.auftragsKnoten(m->index(0, 0, m->index(0, 0)));
+    f.inhaltsKnoten(f.inhaltsBaum()->index(0, 0, f.inhaltsBaum()->index(0, 0)));
+    ASSERT_EQ(f.pruefBefunde()->total(), 2);
+    ASSERT_EQ(f.pruefBefunde()->row(0).toInt("LfdNr"), 9);
+    auto* grid = testsupport::kind<QTableView>(f, "ATV_Befunde_P");
+    testsupport::klickeZeile(grid, 0);
+    emit grid->doubleClicked(grid->currentIndex());
+    ASSERT_EQ(aufrufe_.size(), 1);
+    EXPECT_EQ(aufrufe_[0].args.value(4).toString(), "9");
+    ASSERT_EQ(f.pruefBefunde()->row(1).toInt("LfdNr"), 9);
+    EXPECT_EQ(grid->currentIndex().row(), 1) << "the finding edited, now after the other";
+    EXPECT_EQ(f.aktBefund(), 9);
+}
+
 } // namespace
