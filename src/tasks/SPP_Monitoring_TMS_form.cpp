@@ -684,13 +684,18 @@ void TFrm_SPP_Monitoring_TMS::aufgabenSuchen() {
 void TFrm_SPP_Monitoring_TMS::befundBearbeiten(int row) {
     if (row < 0 || row >= befunde_->rowCount()) return;
     const int befund = befunde_->row(row).toInt(QStringLiteral("LfdNr"));
-    if (befundEditor(befunde_->row(row))) {
-        // the finding edited stays the current row where its stored values put it
-        const int neu = befunde_->refresh(row);
-        if (neu >= 0 && befunde_->row(neu).toInt(QStringLiteral("LfdNr")) == befund) ATV_Befunde->selectRow(neu);
-        else ATV_Befunde->setCurrentIndex({});
-    }
+    if (befundEditor(befunde_->row(row))) befundNeuGelesen(row, befund);
     ATV_Befunde->setFocus();
+}
+
+void TFrm_SPP_Monitoring_TMS::befundNeuGelesen(int row, int befund) {
+    // the finding edited stays the current row where its stored values put it
+    const int neu = befunde_->refresh(row);
+    if (neu >= 0 && befunde_->row(neu).toInt(QStringLiteral("LfdNr")) == befund) ATV_Befunde->selectRow(neu);
+    else ATV_Befunde->setCurrentIndex({});
+    const int n = befunde_->total();
+    lblerg_1->setText(QString::number(n));
+    wwDBNavigator1Liste->setEnabled(n > 0);
 }
 
 bool TFrm_SPP_Monitoring_TMS::befundEditor(const db::Row& r) {
@@ -911,7 +916,8 @@ void TFrm_SPP_Monitoring_TMS::aufgabeGewaehlt(int row) {
 
 void TFrm_SPP_Monitoring_TMS::fraglicherBefund(int row) {
     if (row < 0 || row >= befunde_->rowCount()) return;
-    if (fraglich(befunde_->row(row))) maengelSuchen();
+    const int befund = befunde_->row(row).toInt(QStringLiteral("LfdNr"));
+    if (fraglich(befunde_->row(row))) befundNeuGelesen(row, befund);
 }
 
 bool TFrm_SPP_Monitoring_TMS::fraglich(const db::Row& r) {

@@ -213,6 +213,8 @@ private:
     // it saved (pages 0 and 1 share them, and the findings popup menu).
     bool befundEditor(const db::Row& r);
     bool fraglich(const db::Row& r);
+    // The defects list read again after an editor saved the finding of `row`: it stays the current row.
+    void befundNeuGelesen(int row, int befund);
     void PopupMaengel(const QPoint& wo, const std::function<void()>& bearbeiten, const std::function<void()>& fraglich);
     void sortierGruppe(QLayout* panel1);
     // `befund` > 0: that finding's row becomes the current one when it is listed.

@@ -170,6 +170,10 @@ TEST_F(BoardRahmen, TheRowAnEditorMovedStaysTheCurrentRow) {
     EXPECT_EQ(aufrufe_[1].className, "TFrm_SPP_Befunde");
     ASSERT_EQ(f.befundModell()->row(1).toInt("LfdNr"), 8);
     EXPECT_EQ(befunde->currentIndex().row(), 1) << "the finding edited, now after the other";
+    f.fraglicherBefund(1);
+    ASSERT_EQ(aufrufe_.size(), 3);
+    EXPECT_EQ(aufrufe_[2].className, "TFrm_SPP_Befund_Erl");
+    EXPECT_EQ(befunde->currentIndex().row(), 1) << "the finding made questionable stays current";
 }
 
 } // namespace
