@@ -357,6 +357,8 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     });
     connect(BtnBefund, &QPushButton::clicked, this, [this] {
         PMemo1->hide();
+        // the finding of the list the recommendation was asked from
+        if (aktiveSeite() == SeitePruefung) return pruefBefundBearbeiten(ATV_Befunde_P->currentIndex().row());
         befundBearbeiten(ATV_Befunde->currentIndex().row());
     });
     PMemo1->hide();

@@ -10,13 +10,17 @@
 #include "support/VakoDb.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeView>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -389,6 +393,42 @@ TEST_F(PruefungFenster, AFindingOfPageZeroEditedStaysTheCurrentRow) {
     ASSERT_EQ(f.pruefBefunde()->row(1).toInt("LfdNr"), 9);
     EXPECT_EQ(grid->currentIndex().row(), 1) << "the finding edited, now after the other";
     EXPECT_EQ(f.aktBefund(), 9);
+}
+
+// "Bef" in the note panel of a page-0 finding's recommendation opens that finding, not the row the
+// defects page had current.
+TEST_F(PruefungFenster, BefButtonOfAPageZeroRecommendationOpensThatFinding) {
+    core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 9}, {"LfdNr_VAKO010", 3}, {"ObjektArt", 2}, {"Letzt_FK", 5},
+                                                 {"Fehlerklasse", 5}, {"ErstDat", QDateTime::currentDateTime()}});
+    core::insertRecord(conn(), "VAKO021", Record{{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO020", 7},
+                                                 {"Kurztext", "Kette prüfen"}});
+    TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
+    f.show();
+    f.setSeite(tasks::SeiteMaengel);
+    ASSERT_EQ(f.befundModell()->total(), 1);
+    testsupport::klickeZeile(testsupport::kind<QTableView>(f, "ATV_Befunde"), 0);   // finding 9
+    f.setSeite(tasks::SeitePruefung);
+    tasks::BaumModell* m = f.auftragsBaum();
+    f.auftragsKnoten(m->index(0, 0));
+    f.auftragsKnoten(m->index(0, 0, m->index(0, 0)));
+    f.inhaltsKnoten(f.inhaltsBaum()->index(0, 0, f.inhaltsBaum()->index(0, 0)));
+    ASSERT_EQ(f.pruefBefunde()->total(), 1);
+    auto* grid = testsupport::kind<QTableView>(f, "ATV_Befunde_P");
+    testsupport::klickeZeile(grid, 0);
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        menu->close();
+        for (QAction* a : menu->actions())
+            if (a->text() == "&Empfehlung zum Befund anzeigen") a->trigger();
+    });
+    emit grid->customContextMenuRequested(grid->visualRect(f.pruefBefunde()->index(0, 0)).center());
+    auto* bef = testsupport::kind<QPushButton>(f, "BtnBefund");
+    ASSERT_TRUE(bef->isVisible());
+    bef->click();
+    ASSERT_EQ(aufrufe_.size(), 1);
+    EXPECT_EQ(aufrufe_[0].className, "TFrm_SPP_Befunde");
+    EXPECT_EQ(aufrufe_[0].args.value(4).toString(), "7");
 }
 
 } // namespace
