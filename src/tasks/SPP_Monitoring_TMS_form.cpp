@@ -354,6 +354,10 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
         PMemo1->hide();
         if (aktiveSeite() == SeiteAufgaben) return aufgabeBearbeiten(wwDBGridA->currentIndex().row());
         aufgabeOeffnen(akt_aufgabe, nullptr);
+        // the findings list shows the task link as the task editor left it
+        const int s = aktiveSeite();
+        const QModelIndex i = ATV_Befunde->currentIndex();
+        if ((s == SeiteMaengel || s == SeiteBM) && i.isValid()) befundNeuGelesen(i.row(), befunde_->row(i.row()).toInt(QStringLiteral("LfdNr")));
     });
     connect(BtnBefund, &QPushButton::clicked, this, [this] {
         PMemo1->hide();

@@ -95,6 +95,26 @@ TEST_F(BoardRahmen, AufgButtonOnTheDefectsPageOpensTheFindingsTask) {
     EXPECT_EQ(dm().paths.VuString4, "Platz: Wippe");
 }
 
+// The task editor opened by "Aufg" from a finding detaches the finding: the defects list shows it so.
+TEST_F(BoardRahmen, TheDefectsListShowsTheTaskLinkTheTaskEditorLeft) {
+    core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
+        aufrufe_ << c;
+        conn().execute("DELETE FROM VAKO042 WHERE LfdNr_VAKO020=7");
+        return core::WindowResult{core::WindowResult::Accepted, {}};
+    });
+    TFrm_SPP_Monitoring_TMS f(dm(), 1, 0, 0, 0, 0);
+    f.show();
+    f.setSeite(tasks::SeiteMaengel);
+    ASSERT_EQ(f.befundModell()->total(), 1);
+    ASSERT_EQ(f.befundModell()->row(0).toInt("LfdNr_VAKO040"), 30);
+    auto* befunde = kind<QTableView>(f, "ATV_Befunde");
+    testsupport::klickeZeile(befunde, 0);
+    kind<QPushButton>(f, "BtnAufgabe")->click();
+    ASSERT_EQ(aufrufe_.size(), 1);
+    EXPECT_EQ(f.befundModell()->row(0).toInt("LfdNr_VAKO040"), 0);
+    EXPECT_EQ(befunde->currentIndex().row(), 0);
+}
+
 TEST_F(BoardRahmen, ObjectFormGetsTheCustomerInTenantMode) {
     dm().GlMandSys = 1;
     dm().GlLfdNr001 = 12;
