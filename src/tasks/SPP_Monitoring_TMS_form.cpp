@@ -737,6 +737,10 @@ void TFrm_SPP_Monitoring_TMS::aufgabeBearbeiten(int row) {
     const db::Row r = aufgaben_->row(row);
     const int aufgabe = r.toInt(QStringLiteral("lfdnrA"));
     aufgabeOeffnen(aufgabe, &r);
+    aufgabeNeuGelesen(row, aufgabe);
+}
+
+void TFrm_SPP_Monitoring_TMS::aufgabeNeuGelesen(int row, int aufgabe) {
     // the task edited stays the current row where its stored values put it
     const int neu = aufgaben_->refresh(row);
     if (neu >= 0 && aufgaben_->row(neu).toInt(QStringLiteral("lfdnrA")) == aufgabe) wwDBGridA->selectRow(neu);
@@ -853,10 +857,15 @@ void TFrm_SPP_Monitoring_TMS::objektVw() {
                                 {akt_spp, akt_objekt, QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("V"), false, entfernte}});
     PHinweis->setText(notiz);
     PHinweis->setVisible(notizDa);
-    // the object edited stays the current row of the objects and overdue lists
-    const int objekt = akt_objekt;
-    if (aktiveSeite() == SeiteObjekte) SQL_Objekte(objekt);
-    else if (aktiveSeite() == SeiteUeber) Ausgabe_Faellige(objekt);
+    // the row the object was opened from stays the current one
+    const int objekt = akt_objekt, s = aktiveSeite();
+    const QModelIndex befund = ATV_Befunde->currentIndex(), aufgabe = wwDBGridA->currentIndex();
+    if (s == SeiteObjekte) SQL_Objekte(objekt);
+    else if (s == SeiteUeber) Ausgabe_Faellige(objekt);
+    else if ((s == SeiteMaengel || s == SeiteBM) && befund.isValid())
+        befundNeuGelesen(befund.row(), befunde_->row(befund.row()).toInt(QStringLiteral("LfdNr")));
+    else if (s == SeiteAufgaben && aufgabe.isValid())
+        aufgabeNeuGelesen(aufgabe.row(), aufgaben_->row(aufgabe.row()).toInt(QStringLiteral("lfdnrA")));
     else Start_Suche();
 }
 

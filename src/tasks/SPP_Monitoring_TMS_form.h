@@ -215,6 +215,8 @@ private:
     bool fraglich(const db::Row& r);
     // The defects list read again after an editor saved the finding of `row`: it stays the current row.
     void befundNeuGelesen(int row, int befund);
+    // The same for the task list and the task of `row`.
+    void aufgabeNeuGelesen(int row, int aufgabe);
     void PopupMaengel(const QPoint& wo, const std::function<void()>& bearbeiten, const std::function<void()>& fraglich);
     void sortierGruppe(QLayout* panel1);
     // `befund` > 0: that finding's row becomes the current one when it is listed.

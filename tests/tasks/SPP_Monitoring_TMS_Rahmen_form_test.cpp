@@ -151,6 +151,31 @@ TEST_F(BoardRahmen, EveryTitleOfTheDefectsListSortsInTheDatabase) {
         }
 }
 
+// Back from the object form, the task or finding the user had clicked is still the current row.
+TEST_F(BoardRahmen, TheRowClickedStaysCurrentAfterTheObjectForm) {
+    core::insertRecord(conn(), "VAKO020", core::Record{{"Mandant", 1}, {"LfdNr", 8}, {"LfdNr_VAKO010", 2}, {"ObjektArt", 2},
+                                                       {"Letzt_FK", 5}, {"ErstDat", QDateTime::currentDateTime()}});
+    TFrm_SPP_Monitoring_TMS f(dm(), 2, 1, 2, 0, 0);
+    f.show();
+    auto* objektVw = kind<QPushButton>(f, "wwDBNavigator1Objekt");
+    struct Fall {
+        int seite;
+        const char* liste;
+    };
+    for (const Fall& c : {Fall{tasks::SeiteAufgaben, "wwDBGridA"}, Fall{tasks::SeiteMaengel, "ATV_Befunde"}}) {
+        SCOPED_TRACE(c.liste);
+        f.setSeite(c.seite);
+        auto* grid = kind<QTableView>(f, c.liste);
+        ASSERT_EQ(grid->model()->rowCount(), 2);
+        testsupport::klickeZeile(grid, 1);
+        const int vorher = int(aufrufe_.size());
+        objektVw->click();
+        ASSERT_EQ(int(aufrufe_.size()), vorher + 1);
+        EXPECT_EQ(aufrufe_.last().className, "TFrm_SPP_Objekte_2");
+        EXPECT_EQ(grid->currentIndex().row(), 1);
+    }
+}
+
 // An editor that moves its row in the list's order: the board comes back on the row edited, as stored.
 TEST_F(BoardRahmen, TheRowAnEditorMovedStaysTheCurrentRow) {
     core::insertRecord(conn(), "VAKO020", core::Record{{"Mandant", 1}, {"LfdNr", 8}, {"LfdNr_VAKO010", 2}, {"ObjektArt", 2},
