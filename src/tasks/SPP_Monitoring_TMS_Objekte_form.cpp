@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -94,6 +95,11 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteObjekte() {
     wwDBGridObj->setObjectName(QStringLiteral("wwDBGridObj"));
     core::setupGridView(wwDBGridObj, objekte_, {true, [this](int row) { objektDoppelklick(objekte_, row); }});
     connect(wwDBGridObj, &QTableView::pressed, this, [this](const QModelIndex& i) { objektGewaehlt(objekte_, i.row()); });
+    // a row reached with the keys is marked as a pressed one
+    connect(wwDBGridObj->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& i) {
+                if (zeileGewaehlt(wwDBGridObj, i)) objektGewaehlt(objekte_, i.row());
+            });
     l->addWidget(wwDBGridObj, 1);
     return w;
 }
@@ -128,6 +134,10 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteUeber() {
     wwDBGUeberfaellig->setObjectName(QStringLiteral("wwDBGUeberfaellig"));
     core::setupGridView(wwDBGUeberfaellig, ueber_, {true, [this](int row) { objektDoppelklick(ueber_, row); }});
     connect(wwDBGUeberfaellig, &QTableView::pressed, this, [this](const QModelIndex& i) { objektGewaehlt(ueber_, i.row()); });
+    connect(wwDBGUeberfaellig->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& i) {
+                if (zeileGewaehlt(wwDBGUeberfaellig, i)) objektGewaehlt(ueber_, i.row());
+            });
     wwDBGUeberfaellig->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(wwDBGUeberfaellig, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
         const QModelIndex i = wwDBGUeberfaellig->indexAt(p);

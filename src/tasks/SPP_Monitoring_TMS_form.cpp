@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -57,6 +58,10 @@ QButtonGroup* radioGruppe(QWidget* owner, QLayout* into, const QString& name, co
     if (vorwahl >= 0 && vorwahl < items.size()) g->button(vorwahl)->setChecked(true);
     into->addWidget(box);
     return g;
+}
+
+bool zeileGewaehlt(const QTableView* v, const QModelIndex& i) {
+    return i.isValid() && v->selectionModel()->isRowSelected(i.row(), i.parent());
 }
 
 namespace {
@@ -276,13 +281,19 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     core::setupGridView(ATV_Befunde, befunde_, {true, [this](int row) { befundBearbeiten(row); }});
     ATV_Befunde->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ATV_Befunde, &QTableView::customContextMenuRequested, this, &TFrm_SPP_Monitoring_TMS::befundMenue);
-    connect(ATV_Befunde, &QTableView::clicked, this, [this](const QModelIndex& i) {
+    const auto befundGewaehlt = [this](const QModelIndex& i) {
+        if (!i.isValid() || i.row() >= befunde_->rowCount()) return;
         const db::Row& r = befunde_->row(i.row());
         akt_befund = r.toInt(QStringLiteral("LfdNr"));
         akt_objekt = r.toInt(QStringLiteral("LfdNr_VAKO010"));
         akt_aufgabe = r.toInt(QStringLiteral("LfdNr_VAKO040"));
         akt_spp = core::Find_Root(dm_, tabellen_.vako010, akt_objekt, 10);
         dm_.GlParentLfdNr = akt_spp;
+    };
+    connect(ATV_Befunde, &QTableView::clicked, this, befundGewaehlt);
+    // a row reached with the keys is marked as a clicked one; the focus alone marks none
+    connect(ATV_Befunde->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, befundGewaehlt](const QModelIndex& i) {
+        if (zeileGewaehlt(ATV_Befunde, i)) befundGewaehlt(i);
     });
     main->addWidget(ATV_Befunde, 1);
 
@@ -300,6 +311,10 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     wwDBGridA->horizontalHeader()->setSectionsClickable(true);
     connect(wwDBGridA->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFrm_SPP_Monitoring_TMS::aufgabenTitelKlick);
     connect(wwDBGridA, &QTableView::pressed, this, [this](const QModelIndex& i) { aufgabeGewaehlt(i.row()); });
+    connect(wwDBGridA->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& i) {
+                if (zeileGewaehlt(wwDBGridA, i)) aufgabeGewaehlt(i.row());
+            });
     main->addWidget(wwDBGridA, 1);
 
     // the floating task list of a finding or object

@@ -10,6 +10,7 @@
 #include "tasks/SPP_Monitoring_TMS.h"
 
 class QButtonGroup;
+class QModelIndex;
 class QComboBox;
 class QLayout;
 class QCheckBox;
@@ -274,6 +275,8 @@ private:
 // A radio group in a titled box added to `into`; `vorwahl` -1 chooses nothing.
 QButtonGroup* radioGruppe(QWidget* owner, QLayout* into, const QString& name, const QString& titel, const QStringList& items,
                           int vorwahl);
+// The row of `i` became current by the user's click or keys (it is selected), not by the focus alone.
+bool zeileGewaehlt(const QTableView* v, const QModelIndex& i);
 // The icon and class colours of a findings list row (pages 0, 1 and 4).
 core::GridStyle befundStil(const db::Row& r, int col);
 

@@ -176,6 +176,39 @@ TEST_F(BoardRahmen, TheRowClickedStaysCurrentAfterTheObjectForm) {
     }
 }
 
+// A row reached with the arrow keys is the marked one, as a clicked row is: "Objekt-Vw" opens its object.
+TEST_F(BoardRahmen, ARowReachedWithTheKeysIsTheMarkedOne) {
+    core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 3}, {"Gruppe", 1}, {"ObjektArt", 2},
+                                                       {"TreeTitle", "Rutsche"}, {"LfdNr_VAKO001", 12}});
+    core::insertRecord(conn(), "VAKO020", core::Record{{"Mandant", 1}, {"LfdNr", 8}, {"LfdNr_VAKO010", 3}, {"ObjektArt", 2},
+                                                       {"Letzt_FK", 5}, {"ErstDat", QDateTime::currentDateTime()}});
+    conn().execute("UPDATE VAKO040 SET LfdNr_VAKO010=3 WHERE LfdNr=31");
+    TFrm_SPP_Monitoring_TMS f(dm(), 2, 1, 2, 0, 0);
+    f.show();
+    auto* objektVw = kind<QPushButton>(f, "wwDBNavigator1Objekt");
+    struct Fall {
+        int seite;
+        const char* liste;
+        core::GridModel* modell;
+        const char* objektFeld;
+    };
+    for (const Fall& c : {Fall{tasks::SeiteAufgaben, "wwDBGridA", f.aufgabenModell(), "LfdNr_VAKO010"},
+                          Fall{tasks::SeiteMaengel, "ATV_Befunde", f.befundModell(), "LfdNr_VAKO010"}}) {
+        SCOPED_TRACE(c.liste);
+        f.setSeite(c.seite);
+        auto* grid = kind<QTableView>(f, c.liste);
+        ASSERT_EQ(c.modell->rowCount(), 2);
+        testsupport::klickeZeile(grid, 0);
+        testsupport::taste(grid, Qt::Key_Down);
+        ASSERT_EQ(grid->currentIndex().row(), 1);
+        const int vorher = int(aufrufe_.size());
+        objektVw->click();
+        ASSERT_EQ(int(aufrufe_.size()), vorher + 1);
+        EXPECT_EQ(arg(aufrufe_.last(), "obj_nr").toInt(), c.modell->row(1).toInt(c.objektFeld));
+        EXPECT_NE(c.modell->row(0).toInt(c.objektFeld), c.modell->row(1).toInt(c.objektFeld));
+    }
+}
+
 // An editor that moves its row in the list's order: the board comes back on the row edited, as stored.
 TEST_F(BoardRahmen, TheRowAnEditorMovedStaysTheCurrentRow) {
     core::insertRecord(conn(), "VAKO020", core::Record{{"Mandant", 1}, {"LfdNr", 8}, {"LfdNr_VAKO010", 2}, {"ObjektArt", 2},
