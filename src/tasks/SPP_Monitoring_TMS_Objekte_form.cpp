@@ -116,7 +116,11 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteHinweis() {
     core::setupGridView(ADVSGMitteilung, hinweise_, {false, [this](int) { hinweisBearbeiten(); }});
     ADVSGMitteilung->setWordWrap(true);
     ADVSGMitteilung->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    connect(ADVSGMitteilung, &QTableView::pressed, this, [this](const QModelIndex& i) { hinweisGewaehlt(i.row()); });
+    // a hint pressed, reached with the keys or chosen after a read is the marked one (once: a hint
+    // without number says so once)
+    connect(ADVSGMitteilung->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+        if (zeileGewaehlt(ADVSGMitteilung, i)) hinweisGewaehlt(i.row());
+    });
     l->addWidget(ADVSGMitteilung, 1);
     return w;
 }
@@ -210,10 +214,7 @@ int TFrm_SPP_Monitoring_TMS::Versorg_TSOHinweis(int ObjektNr) {
     if (ObjektNr > 0) {
         hinweise_->fetchAll();
         const int zeile = hinweisZeile(hinweise_->rows(), ObjektNr);
-        if (zeile >= 0) {
-            ADVSGMitteilung->selectRow(zeile);
-            hinweisGewaehlt(zeile);
-        }
+        if (zeile >= 0) ADVSGMitteilung->selectRow(zeile);
     }
     ADVSGMitteilung->show();
     return anzahl;

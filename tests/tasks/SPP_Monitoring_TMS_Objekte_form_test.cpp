@@ -206,6 +206,20 @@ TEST_F(MonitoringObjekteFenster, ObjectFormOpensForTheRowShownCurrentAndComesBac
     objektVw->click();
     EXPECT_EQ(aufrufe_.size(), 3) << "no hint clicked: no hint editor for the object of the page before";
     EXPECT_TRUE(msgs_.texts().last().contains("Es ist noch kein Objekt eindeutig markiert"));
+
+    // a hint reached with the arrow keys is the one its editor opens for
+    core::insertRecord(conn(), "VAKO014", Record{{"Mandant", 1}, {"LfdNr", 2}, {"SA_1", "1"}, {"SA_2", "Hinweis_Befund"},
+                                                 {"Einstellung", "Sand fehlt"}});
+    f.Start_Suche();
+    auto* hinweise = f.findChild<QTableView*>("ADVSGMitteilung");
+    ASSERT_EQ(f.hinweisModell()->total(), 2);
+    testsupport::klickeZeile(hinweise, 0);
+    testsupport::taste(hinweise, Qt::Key_Down);
+    objektVw->click();
+    ASSERT_EQ(aufrufe_.size(), 4);
+    EXPECT_EQ(aufrufe_[3].className, "TFrm_HinweisVw");
+    EXPECT_EQ(aufrufe_[3].args.value(0).toInt(), 2);
+    EXPECT_EQ(aufrufe_[3].args.value(1).toString(), "Kette prüfen");
 }
 
 } // namespace
