@@ -273,6 +273,15 @@ TEST_F(MonitoringFenster, AReversedPeriodOrFindingNumberZeroIsToldNotListed) {
     EXPECT_TRUE(msgs_.contains("Das Datum \"bis\" liegt vor dem Datum \"von\""));
     EXPECT_EQ(f.befundModell()->rowCount(), 0) << "no list of another period stays";
     EXPECT_EQ(kind<QLabel>(f, "lblerg_1")->text(), "");
+    // the list and the export are not made of another period either
+    for (const char* knopf : {"wwDBNavigator1Liste", "wwDBNavigator1Export"}) {
+        SCOPED_TRACE(knopf);
+        msgs_.clear();
+        auto* b = kind<QPushButton>(f, knopf);
+        if (b->isEnabled()) b->click();
+        EXPECT_TRUE(aufrufe_.isEmpty());
+        EXPECT_TRUE(!b->isEnabled() || msgs_.contains("Das Datum \"bis\" liegt vor dem Datum \"von\""));
+    }
     testsupport::tippeUndVerlasse(bis, QDate::currentDate().toString("dd.MM.yyyy"));
     EXPECT_EQ(f.befundModell()->total(), 1);
 
