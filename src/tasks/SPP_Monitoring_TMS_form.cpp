@@ -390,7 +390,8 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
         PMemo1->hide();
         PUebersicht->hide();
         PHinweis->hide();
-        akt_spp = 0;
+        // the new page's list has no row marked yet: nothing of the page before is opened from it
+        akt_spp = akt_objekt = akt_befund = akt_aufgabe = 0;
         // each page sorts by its own field: a title clicked on one page must not order the next
         sort_ = {};
         DTP_Von->setEnabled(true);

@@ -202,6 +202,10 @@ TEST_F(MonitoringObjekteFenster, ObjectFormOpensForTheRowShownCurrentAndComesBac
     ASSERT_EQ(aufrufe_.size(), 3);
     EXPECT_EQ(aufrufe_[2].args.value(1).toInt(), 2);
 
+    f.setSeite(tasks::SeiteMaengel);
+    objektVw->click();
+    EXPECT_EQ(aufrufe_.size(), 3) << "no finding clicked: not the object of the page before";
+    f.setSeite(tasks::SeiteObjekte);
     f.setSeite(tasks::SeiteHinweis);
     objektVw->click();
     EXPECT_EQ(aufrufe_.size(), 3) << "no hint clicked: no hint editor for the object of the page before";
