@@ -852,7 +852,9 @@ void TFrm_SPP_Monitoring_TMS::binden() {
     const core::WriteResult w = befundAnAufgabeBinden(dm_, b, a);
     if (w.isFailed()) return MessageService::error(kBindenFehler);
     if (w.isRefused()) return MessageService::warning(w.message);
-    Start_Suche();
+    // the finding bound stays the current row of its list, shown with its task
+    if (seite0) pruefBefundeLesen(b.befund);
+    else befundNeuGelesen(bi.row(), b.befund);
     MessageService::information(bindenErledigt(b, a));
     PUebersicht->hide();
 }

@@ -203,6 +203,10 @@ TEST_F(PruefungFenster, BindingOnPageZeroTakesThePagesFinding) {
     ASSERT_TRUE(link.has_value()) << msgs_.texts().join(" | ").toStdString();
     EXPECT_EQ(link->toInt("LfdNr_VAKO020"), 7);
     EXPECT_EQ(link->toInt("LfdNr_VAKO010"), 2);
+    // the page stays on the object's findings with the finding bound current
+    ASSERT_EQ(f.pruefBefunde()->rowCount(), 1);
+    EXPECT_EQ(befunde->currentIndex().row(), 0);
+    EXPECT_EQ(f.aktBefund(), 7);
 }
 
 // A finding linked to a task is not questionable: the warning, no completion form.
