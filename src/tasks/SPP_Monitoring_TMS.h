@@ -71,5 +71,7 @@ void schreibeBreite(const core::TDataModule01& dm, const QString& key, int breit
 // The captions of the customer strip and the window.
 QString monitorCaption(const core::TDataModule01& dm, int akt_kunde);
 inline const QString kAlleMandanten = QStringLiteral("ALLE Mandanten");
+inline const QString kZeitraumVerdreht =
+    QStringLiteral("Achtung:\r\n\r\nDas Datum \"bis\" liegt vor dem Datum \"von\"!\r\nBitte den Zeitraum berichtigen.");
 
 } // namespace tasks

@@ -92,6 +92,9 @@ void TFrm_SPP_Monitoring_TMS::auswahlAufbauen() {
     connect(gewuenscht, &QPushButton::clicked, this, [this] { BtnAtrNrS_2Click(false); });
     connect(loeschen, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::BtnOhneAtrClick);
     connect(BitBtn2, &QPushButton::clicked, this, [this] {
+        // the order of the row shown current, opened and read back as its double click does
+        const QModelIndex i = wwdbgridatr->currentIndex();
+        if (aktiveSeite() == SeiteAuftrag && i.isValid()) return auftragOeffnen(i.row());
         core::WindowRegistry::open(this, dm_,
                                    {QStringLiteral("TFrm_AtrVw"), QStringLiteral("Auftrags-Verwaltung"), {"u_lfdnr061", "u_lfdnr001", "u_MANr"},
                                     {dm_.GlAtrNrI, 0, 0}});

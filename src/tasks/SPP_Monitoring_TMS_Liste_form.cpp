@@ -15,6 +15,8 @@
 namespace tasks {
 
 void TFrm_SPP_Monitoring_TMS::Listen_druck() {
+    // a list of a period ending before it starts would be empty or another period's
+    if (zeitraumVerdreht()) return platform::MessageService::warning(kZeitraumVerdreht);
     const int s = aktiveSeite();
     if (s == SeiteAufgaben) return aufgabenListeAnfordern();   // it searches again itself
     const QChar art = listenArt(s, RGBefund->checkedId());
@@ -33,6 +35,7 @@ void TFrm_SPP_Monitoring_TMS::Maengel_Liste(QChar art) {
 }
 
 void TFrm_SPP_Monitoring_TMS::exportieren() {
+    if (zeitraumVerdreht()) return platform::MessageService::warning(kZeitraumVerdreht);
     const int s = aktiveSeite();
     core::GridModel* m = nullptr;
     QList<core::GridColumn> spalten;

@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -94,6 +95,11 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteObjekte() {
     wwDBGridObj->setObjectName(QStringLiteral("wwDBGridObj"));
     core::setupGridView(wwDBGridObj, objekte_, {true, [this](int row) { objektDoppelklick(objekte_, row); }});
     connect(wwDBGridObj, &QTableView::pressed, this, [this](const QModelIndex& i) { objektGewaehlt(objekte_, i.row()); });
+    // a row reached with the keys is marked as a pressed one
+    connect(wwDBGridObj->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& i) {
+                if (zeileGewaehlt(wwDBGridObj, i)) objektGewaehlt(objekte_, i.row());
+            });
     l->addWidget(wwDBGridObj, 1);
     return w;
 }
@@ -110,7 +116,11 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteHinweis() {
     core::setupGridView(ADVSGMitteilung, hinweise_, {false, [this](int) { hinweisBearbeiten(); }});
     ADVSGMitteilung->setWordWrap(true);
     ADVSGMitteilung->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    connect(ADVSGMitteilung, &QTableView::pressed, this, [this](const QModelIndex& i) { hinweisGewaehlt(i.row()); });
+    // a hint pressed, reached with the keys or chosen after a read is the marked one (once: a hint
+    // without number says so once)
+    connect(ADVSGMitteilung->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+        if (zeileGewaehlt(ADVSGMitteilung, i)) hinweisGewaehlt(i.row());
+    });
     l->addWidget(ADVSGMitteilung, 1);
     return w;
 }
@@ -128,6 +138,10 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteUeber() {
     wwDBGUeberfaellig->setObjectName(QStringLiteral("wwDBGUeberfaellig"));
     core::setupGridView(wwDBGUeberfaellig, ueber_, {true, [this](int row) { objektDoppelklick(ueber_, row); }});
     connect(wwDBGUeberfaellig, &QTableView::pressed, this, [this](const QModelIndex& i) { objektGewaehlt(ueber_, i.row()); });
+    connect(wwDBGUeberfaellig->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& i) {
+                if (zeileGewaehlt(wwDBGUeberfaellig, i)) objektGewaehlt(ueber_, i.row());
+            });
     wwDBGUeberfaellig->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(wwDBGUeberfaellig, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
         const QModelIndex i = wwDBGUeberfaellig->indexAt(p);
@@ -169,12 +183,19 @@ void TFrm_SPP_Monitoring_TMS::SQL_Objekte(int ObjektNr) {
                 break;
             }
     }
-    if (objekte_->rowCount() > 0) wwDBGridObj->selectRow(zeile);
+    // the row shown current is the marked object
+    akt_objekt = akt_spp = 0;
+    if (objekte_->rowCount() > 0) {
+        wwDBGridObj->selectRow(zeile);
+        objektGewaehlt(objekte_, zeile);
+    }
     wwDBGridObj->show();
 }
 
 int TFrm_SPP_Monitoring_TMS::Versorg_TSOHinweis(int ObjektNr) {
+    // no hint is marked until one is chosen: the object of the page before is none of them
     row_hinweis = -1;
+    akt_objekt = akt_spp = 0;
     int anzahl = 0;
     QString fehler;
     bool ok = false;
@@ -193,16 +214,13 @@ int TFrm_SPP_Monitoring_TMS::Versorg_TSOHinweis(int ObjektNr) {
     if (ObjektNr > 0) {
         hinweise_->fetchAll();
         const int zeile = hinweisZeile(hinweise_->rows(), ObjektNr);
-        if (zeile >= 0) {
-            ADVSGMitteilung->selectRow(zeile);
-            hinweisGewaehlt(zeile);
-        }
+        if (zeile >= 0) ADVSGMitteilung->selectRow(zeile);
     }
     ADVSGMitteilung->show();
     return anzahl;
 }
 
-void TFrm_SPP_Monitoring_TMS::Ausgabe_Faellige() {
+void TFrm_SPP_Monitoring_TMS::Ausgabe_Faellige(int ObjektNr) {
     if (b_ueberfirst) {
         b_ueberfirst = false;
         if (!nextPrfHinweis_.isEmpty()) MessageService::information(nextPrfHinweis_);
@@ -223,7 +241,21 @@ void TFrm_SPP_Monitoring_TMS::Ausgabe_Faellige() {
     lblerg_1->clear();
     lblerg_2->setText(QString::number(ueber_->total()));
     wwDBNavigator1Liste->setEnabled(ueber_->rowCount() > 0);
-    if (ueber_->rowCount() > 0) wwDBGUeberfaellig->selectRow(0);
+    // the row shown current is the marked object: the one asked for when it is listed, else the first
+    akt_objekt = akt_spp = 0;
+    int zeile = 0;
+    if (ObjektNr > 0) {
+        ueber_->fetchAll();
+        for (int i = 0; i < ueber_->rowCount(); ++i)
+            if (ueber_->row(i).toInt(QStringLiteral("LfdNr")) == ObjektNr) {
+                zeile = i;
+                break;
+            }
+    }
+    if (ueber_->rowCount() > 0) {
+        wwDBGUeberfaellig->selectRow(zeile);
+        objektGewaehlt(ueber_, zeile);
+    }
     wwDBGUeberfaellig->show();
 }
 

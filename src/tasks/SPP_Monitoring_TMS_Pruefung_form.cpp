@@ -352,7 +352,7 @@ void TFrm_SPP_Monitoring_TMS::inhaltsKnoten(const QModelIndex& i) {
 }
 
 // The recent findings of the object the content tree made current.
-void TFrm_SPP_Monitoring_TMS::pruefBefundeLesen() {
+void TFrm_SPP_Monitoring_TMS::pruefBefundeLesen(int befund) {
     QString fehler;
     if (!prfBefunde_->setQuery(objektBefunde(dm_, tabellen_, prfBefundPlatz_, akt_objekt, prfBefundAtr_, QDate::currentDate()), &fehler)) {
         dm_.GlLetztDat.clear();
@@ -361,6 +361,10 @@ void TFrm_SPP_Monitoring_TMS::pruefBefundeLesen() {
     const int n = prfBefunde_->total();
     lblerg_3->setText(QString::number(n));
     dm_.GlLetztDat = n > 0 ? platform::dateText(prfBefunde_->row(n - 1).date(QStringLiteral("ErstDat"))) : QString();
+    if (befund <= 0) return;
+    prfBefunde_->fetchAll();
+    for (int i = 0; i < prfBefunde_->rowCount(); ++i)
+        if (prfBefunde_->row(i).toInt(QStringLiteral("LfdNr")) == befund) return ATV_Befunde_P->selectRow(i);
 }
 
 void TFrm_SPP_Monitoring_TMS::pruefBefundGewaehlt(int row) {
@@ -376,13 +380,14 @@ void TFrm_SPP_Monitoring_TMS::pruefBefundGewaehlt(int row) {
 
 void TFrm_SPP_Monitoring_TMS::pruefBefundBearbeiten(int row) {
     if (row < 0 || row >= prfBefunde_->rowCount()) return;
-    if (befundEditor(prfBefunde_->row(row))) pruefBefundeLesen();
+    // the finding edited stays the current row where its stored values put it
+    if (befundEditor(prfBefunde_->row(row))) pruefBefundeLesen(prfBefunde_->row(row).toInt(QStringLiteral("LfdNr")));
     ATV_Befunde_P->setFocus();
 }
 
 void TFrm_SPP_Monitoring_TMS::pruefBefundFraglich(int row) {
     if (row < 0 || row >= prfBefunde_->rowCount()) return;
-    if (fraglich(prfBefunde_->row(row))) pruefBefundeLesen();
+    if (fraglich(prfBefunde_->row(row))) pruefBefundeLesen(prfBefunde_->row(row).toInt(QStringLiteral("LfdNr")));
 }
 
 void TFrm_SPP_Monitoring_TMS::sortierGruppe(QLayout* panel1) {

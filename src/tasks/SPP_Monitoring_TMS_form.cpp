@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -57,6 +58,10 @@ QButtonGroup* radioGruppe(QWidget* owner, QLayout* into, const QString& name, co
     if (vorwahl >= 0 && vorwahl < items.size()) g->button(vorwahl)->setChecked(true);
     into->addWidget(box);
     return g;
+}
+
+bool zeileGewaehlt(const QTableView* v, const QModelIndex& i) {
+    return i.isValid() && v->selectionModel()->isRowSelected(i.row(), i.parent());
 }
 
 namespace {
@@ -261,10 +266,14 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     main->addWidget(PHinweis);
 
     befunde_ = new core::GridModel(dm_.db(), this);
-    befunde_->setColumns({{"Fehlerklasse", "Status", 9}, {"Befund_Art", "B.Art", 4}, {"ErstDat", "Datum", 10, core::GridFormat::Date},
-                          {"AendDat", "geänd.", 10, core::GridFormat::Date}, {"Platz", "Platz", 28}, {"Treetitle", "Objekt", 20},
-                          {"Fehlerklasse", "FK", 3}, {"Letzt_FK", "FK2", 3}, {"KTEXT", "Text", 30}, {"Befund1", "Langtext", 40},
-                          {"LfdNr_VAKO010", "Obj.Id", 8}, {"LfdNr", "Bef.Id", 8}, {"LfdNr_VAKO040", "Aufg.Id", 8},
+    // the finding's columns sort by the finding's table: the joined objects have columns of those names too
+    const auto T = core::GridFormat::Text, D = core::GridFormat::Date;
+    befunde_->setColumns({{"Fehlerklasse", "Status", 9, T, 2, "b.Fehlerklasse"}, {"Befund_Art", "B.Art", 4},
+                          {"ErstDat", "Datum", 10, D, 2, "b.ErstDat"}, {"AendDat", "geänd.", 10, D, 2, "b.AendDat"},
+                          {"Platz", "Platz", 28}, {"Treetitle", "Objekt", 20}, {"Fehlerklasse", "FK", 3, T, 2, "b.Fehlerklasse"},
+                          {"Letzt_FK", "FK2", 3}, {"KTEXT", "Text", 30}, {"Befund1", "Langtext", 40},
+                          {"LfdNr_VAKO010", "Obj.Id", 8, T, 2, "b.LfdNr_VAKO010"}, {"LfdNr", "Bef.Id", 8, T, 2, "b.LfdNr"},
+                          {"LfdNr_VAKO040", "Aufg.Id", 8},
                           {"LfdNr042", "VId", 6}, {"AtrNrS", "Atr-Nr", 12}, {"gruppe_VAKO010", " PId", 1}});
     befunde_->setStyleHook([](const db::Row& r, int, int col) { return befundStil(r, col); });
     ATV_Befunde = new QTableView(this);
@@ -272,13 +281,19 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     core::setupGridView(ATV_Befunde, befunde_, {true, [this](int row) { befundBearbeiten(row); }});
     ATV_Befunde->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ATV_Befunde, &QTableView::customContextMenuRequested, this, &TFrm_SPP_Monitoring_TMS::befundMenue);
-    connect(ATV_Befunde, &QTableView::clicked, this, [this](const QModelIndex& i) {
+    const auto befundGewaehlt = [this](const QModelIndex& i) {
+        if (!i.isValid() || i.row() >= befunde_->rowCount()) return;
         const db::Row& r = befunde_->row(i.row());
         akt_befund = r.toInt(QStringLiteral("LfdNr"));
         akt_objekt = r.toInt(QStringLiteral("LfdNr_VAKO010"));
         akt_aufgabe = r.toInt(QStringLiteral("LfdNr_VAKO040"));
         akt_spp = core::Find_Root(dm_, tabellen_.vako010, akt_objekt, 10);
         dm_.GlParentLfdNr = akt_spp;
+    };
+    connect(ATV_Befunde, &QTableView::clicked, this, befundGewaehlt);
+    // a row reached with the keys is marked as a clicked one; the focus alone marks none
+    connect(ATV_Befunde->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, befundGewaehlt](const QModelIndex& i) {
+        if (zeileGewaehlt(ATV_Befunde, i)) befundGewaehlt(i);
     });
     main->addWidget(ATV_Befunde, 1);
 
@@ -296,6 +311,10 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     wwDBGridA->horizontalHeader()->setSectionsClickable(true);
     connect(wwDBGridA->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFrm_SPP_Monitoring_TMS::aufgabenTitelKlick);
     connect(wwDBGridA, &QTableView::pressed, this, [this](const QModelIndex& i) { aufgabeGewaehlt(i.row()); });
+    connect(wwDBGridA->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& i) {
+                if (zeileGewaehlt(wwDBGridA, i)) aufgabeGewaehlt(i.row());
+            });
     main->addWidget(wwDBGridA, 1);
 
     // the floating task list of a finding or object
@@ -350,9 +369,15 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
         PMemo1->hide();
         if (aktiveSeite() == SeiteAufgaben) return aufgabeBearbeiten(wwDBGridA->currentIndex().row());
         aufgabeOeffnen(akt_aufgabe, nullptr);
+        // the findings list shows the task link as the task editor left it
+        const int s = aktiveSeite();
+        const QModelIndex i = ATV_Befunde->currentIndex();
+        if ((s == SeiteMaengel || s == SeiteBM) && i.isValid()) befundNeuGelesen(i.row(), befunde_->row(i.row()).toInt(QStringLiteral("LfdNr")));
     });
     connect(BtnBefund, &QPushButton::clicked, this, [this] {
         PMemo1->hide();
+        // the finding of the list the recommendation was asked from
+        if (aktiveSeite() == SeitePruefung) return pruefBefundBearbeiten(ATV_Befunde_P->currentIndex().row());
         befundBearbeiten(ATV_Befunde->currentIndex().row());
     });
     PMemo1->hide();
@@ -365,7 +390,8 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
         PMemo1->hide();
         PUebersicht->hide();
         PHinweis->hide();
-        akt_spp = 0;
+        // the new page's list has no row marked yet: nothing of the page before is opened from it
+        akt_spp = akt_objekt = akt_befund = akt_aufgabe = 0;
         // each page sorts by its own field: a title clicked on one page must not order the next
         sort_ = {};
         DTP_Von->setEnabled(true);
@@ -413,6 +439,8 @@ QWidget* TFrm_SPP_Monitoring_TMS::seiteMaengel() {
         t.toInt(&ok);
         if (t.isEmpty()) return MessageService::warning(QStringLiteral("Achtung:\r\n\r\nBitte geben Nummer des gesuchten Befundes ein!"));
         if (!ok) return MessageService::warning(QStringLiteral("Achtung:\r\n\r\nDie Befundnummer muss eine Zahl ein!"));
+        // no finding has number 0: the search would list them all under the locked filters
+        if (t.toInt() <= 0) return MessageService::warning(keinBefundMitNummer(t.toInt()));
         sperren(true);
         Start_Suche();
     });
@@ -579,9 +607,33 @@ void TFrm_SPP_Monitoring_TMS::Neue_Suche() {
     Start_Suche();
 }
 
+bool TFrm_SPP_Monitoring_TMS::zeitraumVerdreht() const {
+    if (!DTP_Von->isEnabled() || DTP_Von->datum() <= DTP_Bis->datum()) return false;
+    switch (aktiveSeite()) {
+    case SeiteMaengel: return !b_selbnr;
+    case SeiteBM:
+    case SeitePruefung:
+    case SeiteAuftrag: return true;
+    case SeiteAufgaben: {
+        const int status = RG_AufgabenStatus->checkedId();
+        return status != StatusOffen && status != StatusUeberfaellig;
+    }
+    case SeiteObjekte: return RGStatus->checkedId() > 0;
+    default: return false;
+    }
+}
+
 void TFrm_SPP_Monitoring_TMS::Start_Suche() {
     lblerg_2->clear();
     lblerg_3->clear();
+    if (zeitraumVerdreht()) {
+        // no list of another period stays on the page
+        lblerg_1->clear();
+        for (core::GridModel* m : {befunde_, aufgaben_, prfBefunde_, auftraege_, objekte_}) m->clear();
+        prfAtr_->clear();
+        prfInhalt_->clear();
+        return MessageService::warning(kZeitraumVerdreht);
+    }
     switch (aktiveSeite()) {
     case SeiteMaengel:
     case SeiteBM: maengelSuchen(); break;
@@ -596,7 +648,8 @@ void TFrm_SPP_Monitoring_TMS::Start_Suche() {
 }
 
 void TFrm_SPP_Monitoring_TMS::timerTick() {
-    if (timer_.tickSucht(aktiveSeite())) Start_Suche();
+    // a reversed period was told when it was typed; the timer does not tell it again
+    if (timer_.tickSucht(aktiveSeite()) && !zeitraumVerdreht()) Start_Suche();
 }
 
 void TFrm_SPP_Monitoring_TMS::maengelSuchen() {
@@ -652,8 +705,19 @@ void TFrm_SPP_Monitoring_TMS::aufgabenSuchen() {
 
 void TFrm_SPP_Monitoring_TMS::befundBearbeiten(int row) {
     if (row < 0 || row >= befunde_->rowCount()) return;
-    if (befundEditor(befunde_->row(row))) befunde_->refresh(row);
+    const int befund = befunde_->row(row).toInt(QStringLiteral("LfdNr"));
+    if (befundEditor(befunde_->row(row))) befundNeuGelesen(row, befund);
     ATV_Befunde->setFocus();
+}
+
+void TFrm_SPP_Monitoring_TMS::befundNeuGelesen(int row, int befund) {
+    // the finding edited stays the current row where its stored values put it
+    const int neu = befunde_->refresh(row);
+    if (neu >= 0 && befunde_->row(neu).toInt(QStringLiteral("LfdNr")) == befund) ATV_Befunde->selectRow(neu);
+    else ATV_Befunde->setCurrentIndex({});
+    const int n = befunde_->total();
+    lblerg_1->setText(QString::number(n));
+    wwDBNavigator1Liste->setEnabled(n > 0);
 }
 
 bool TFrm_SPP_Monitoring_TMS::befundEditor(const db::Row& r) {
@@ -687,8 +751,16 @@ bool TFrm_SPP_Monitoring_TMS::befundEditor(const db::Row& r) {
 void TFrm_SPP_Monitoring_TMS::aufgabeBearbeiten(int row) {
     if (row < 0 || row >= aufgaben_->rowCount()) return;
     const db::Row r = aufgaben_->row(row);
-    aufgabeOeffnen(r.toInt(QStringLiteral("lfdnrA")), &r);
-    aufgaben_->refresh(row);
+    const int aufgabe = r.toInt(QStringLiteral("lfdnrA"));
+    aufgabeOeffnen(aufgabe, &r);
+    aufgabeNeuGelesen(row, aufgabe);
+}
+
+void TFrm_SPP_Monitoring_TMS::aufgabeNeuGelesen(int row, int aufgabe) {
+    // the task edited stays the current row where its stored values put it
+    const int neu = aufgaben_->refresh(row);
+    if (neu >= 0 && aufgaben_->row(neu).toInt(QStringLiteral("lfdnrA")) == aufgabe) wwDBGridA->selectRow(neu);
+    else wwDBGridA->setCurrentIndex({});
     lblerg_1->setText(QString::number(aufgaben_->total()));
 }
 
@@ -780,7 +852,9 @@ void TFrm_SPP_Monitoring_TMS::binden() {
     const core::WriteResult w = befundAnAufgabeBinden(dm_, b, a);
     if (w.isFailed()) return MessageService::error(kBindenFehler);
     if (w.isRefused()) return MessageService::warning(w.message);
-    Start_Suche();
+    // the finding bound stays the current row of its list, shown with its task
+    if (seite0) pruefBefundeLesen(b.befund);
+    else befundNeuGelesen(bi.row(), b.befund);
     MessageService::information(bindenErledigt(b, a));
     PUebersicht->hide();
 }
@@ -801,7 +875,16 @@ void TFrm_SPP_Monitoring_TMS::objektVw() {
                                 {akt_spp, akt_objekt, QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("V"), false, entfernte}});
     PHinweis->setText(notiz);
     PHinweis->setVisible(notizDa);
-    Start_Suche();
+    // the row the object was opened from stays the current one
+    const int objekt = akt_objekt, s = aktiveSeite();
+    const QModelIndex befund = ATV_Befunde->currentIndex(), aufgabe = wwDBGridA->currentIndex();
+    if (s == SeiteObjekte) SQL_Objekte(objekt);
+    else if (s == SeiteUeber) Ausgabe_Faellige(objekt);
+    else if ((s == SeiteMaengel || s == SeiteBM) && befund.isValid())
+        befundNeuGelesen(befund.row(), befunde_->row(befund.row()).toInt(QStringLiteral("LfdNr")));
+    else if (s == SeiteAufgaben && aufgabe.isValid())
+        aufgabeNeuGelesen(aufgabe.row(), aufgaben_->row(aufgabe.row()).toInt(QStringLiteral("lfdnrA")));
+    else Start_Suche();
 }
 
 void TFrm_SPP_Monitoring_TMS::zeigeKunde() {
@@ -866,7 +949,8 @@ void TFrm_SPP_Monitoring_TMS::aufgabeGewaehlt(int row) {
 
 void TFrm_SPP_Monitoring_TMS::fraglicherBefund(int row) {
     if (row < 0 || row >= befunde_->rowCount()) return;
-    if (fraglich(befunde_->row(row))) maengelSuchen();
+    const int befund = befunde_->row(row).toInt(QStringLiteral("LfdNr"));
+    if (fraglich(befunde_->row(row))) befundNeuGelesen(row, befund);
 }
 
 bool TFrm_SPP_Monitoring_TMS::fraglich(const db::Row& r) {

@@ -10,6 +10,7 @@
 #include "tasks/SPP_Monitoring_TMS.h"
 
 class QButtonGroup;
+class QModelIndex;
 class QComboBox;
 class QLayout;
 class QCheckBox;
@@ -136,6 +137,8 @@ private:
     QWidget* seiteAufgaben();
     QWidget* seiteBM();
     void zeitraumGewaehlt(int index);
+    // The page shown reads the period and its end lies before its start.
+    bool zeitraumVerdreht() const;
     void kundeWaehlen();
     void alleKunden();
     void zeigeKunde();
@@ -211,9 +214,14 @@ private:
     // it saved (pages 0 and 1 share them, and the findings popup menu).
     bool befundEditor(const db::Row& r);
     bool fraglich(const db::Row& r);
+    // The defects list read again after an editor saved the finding of `row`: it stays the current row.
+    void befundNeuGelesen(int row, int befund);
+    // The same for the task list and the task of `row`.
+    void aufgabeNeuGelesen(int row, int aufgabe);
     void PopupMaengel(const QPoint& wo, const std::function<void()>& bearbeiten, const std::function<void()>& fraglich);
     void sortierGruppe(QLayout* panel1);
-    void pruefBefundeLesen();
+    // `befund` > 0: that finding's row becomes the current one when it is listed.
+    void pruefBefundeLesen(int befund = 0);
     QButtonGroup *RG_Sort = nullptr, *RG_FehlerKlasse_Prf = nullptr;
     int prfBefundPlatz_ = 0;
     QString prfBefundAtr_;   // the order whose findings show in blue
@@ -239,7 +247,8 @@ public:
     core::GridModel* ueberModell() const { return ueber_; }
     void SQL_Objekte(int ObjektNr);
     int Versorg_TSOHinweis(int ObjektNr);   // the number of hints read
-    void Ausgabe_Faellige();
+    // `ObjektNr` > 0: that object's row becomes the current one when it is listed.
+    void Ausgabe_Faellige(int ObjektNr = 0);
     // A press on a row of the objects or overdue grid: the marked object and playground.
     void objektGewaehlt(const core::GridModel* m, int row);
     void hinweisGewaehlt(int row);
@@ -266,6 +275,8 @@ private:
 // A radio group in a titled box added to `into`; `vorwahl` -1 chooses nothing.
 QButtonGroup* radioGruppe(QWidget* owner, QLayout* into, const QString& name, const QString& titel, const QStringList& items,
                           int vorwahl);
+// The row of `i` became current by the user's click or keys (it is selected), not by the focus alone.
+bool zeileGewaehlt(const QTableView* v, const QModelIndex& i);
 // The icon and class colours of a findings list row (pages 0, 1 and 4).
 core::GridStyle befundStil(const db::Row& r, int col);
 

@@ -6,6 +6,7 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/FormDriver.h"
 #include "support/VakoDb.h"
 #include "tasks/SPP_Monitoring_Objekte.h"
 
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using tasks::TFrm_SPP_Monitoring_TMS;
@@ -169,6 +171,59 @@ TEST_F(MonitoringObjekteFenster, ObjectsPageListsByStatusAndOpensTheObjectForm) 
     EXPECT_EQ(aufrufe_[0].className, "TFrm_SPP_Objekte_2");
     EXPECT_EQ(aufrufe_[0].args.value(1).toInt(), 2);
     EXPECT_TRUE(aufrufe_[0].args.value(6).toBool());   // the removed objects' view
+}
+
+// "Objekt-Vw" serves the row the page shows as current: the one read first, the one clicked, and after
+// the object form the one edited; the hints page marks none until a hint is clicked.
+TEST_F(MonitoringObjekteFenster, ObjectFormOpensForTheRowShownCurrentAndComesBackToIt) {
+    core::insertRecord(conn(), "VAKO014", Record{{"Mandant", 1}, {"LfdNr", 1}, {"SA_1", "2"}, {"SA_2", "Hinweis_Befund"},
+                                                 {"Einstellung", "Kette prüfen"}});
+    TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
+    f.show();
+    auto* objektVw = f.findChild<QPushButton*>("wwDBNavigator1Objekt");
+    f.setSeite(tasks::SeiteHinweis);
+    f.hinweisGewaehlt(0);   // object 2
+
+    f.setSeite(tasks::SeiteObjekte);
+    auto* grid = f.findChild<QTableView*>("wwDBGridObj");
+    ASSERT_EQ(f.objekteModell()->total(), 2);
+    ASSERT_EQ(grid->currentIndex().row(), 0);
+    ASSERT_EQ(f.objekteModell()->row(0).toInt("LfdNr"), 1);
+    objektVw->click();
+    ASSERT_EQ(aufrufe_.size(), 1);
+    EXPECT_EQ(aufrufe_[0].args.value(1).toInt(), 1) << "the row shown current, not the hint's object";
+
+    testsupport::klickeZeile(grid, 1);
+    objektVw->click();
+    ASSERT_EQ(aufrufe_.size(), 2);
+    EXPECT_EQ(aufrufe_[1].args.value(1).toInt(), 2);
+    EXPECT_EQ(grid->currentIndex().row(), 1) << "the object edited stays current";
+    objektVw->click();
+    ASSERT_EQ(aufrufe_.size(), 3);
+    EXPECT_EQ(aufrufe_[2].args.value(1).toInt(), 2);
+
+    f.setSeite(tasks::SeiteMaengel);
+    objektVw->click();
+    EXPECT_EQ(aufrufe_.size(), 3) << "no finding clicked: not the object of the page before";
+    f.setSeite(tasks::SeiteObjekte);
+    f.setSeite(tasks::SeiteHinweis);
+    objektVw->click();
+    EXPECT_EQ(aufrufe_.size(), 3) << "no hint clicked: no hint editor for the object of the page before";
+    EXPECT_TRUE(msgs_.texts().last().contains("Es ist noch kein Objekt eindeutig markiert"));
+
+    // a hint reached with the arrow keys is the one its editor opens for
+    core::insertRecord(conn(), "VAKO014", Record{{"Mandant", 1}, {"LfdNr", 2}, {"SA_1", "1"}, {"SA_2", "Hinweis_Befund"},
+                                                 {"Einstellung", "Sand fehlt"}});
+    f.Start_Suche();
+    auto* hinweise = f.findChild<QTableView*>("ADVSGMitteilung");
+    ASSERT_EQ(f.hinweisModell()->total(), 2);
+    testsupport::klickeZeile(hinweise, 0);
+    testsupport::taste(hinweise, Qt::Key_Down);
+    objektVw->click();
+    ASSERT_EQ(aufrufe_.size(), 4);
+    EXPECT_EQ(aufrufe_[3].className, "TFrm_HinweisVw");
+    EXPECT_EQ(aufrufe_[3].args.value(0).toInt(), 2);
+    EXPECT_EQ(aufrufe_[3].args.value(1).toString(), "Kette prüfen");
 }
 
 } // namespace

@@ -10,13 +10,17 @@
 #include "support/VakoDb.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeView>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -199,6 +203,10 @@ TEST_F(PruefungFenster, BindingOnPageZeroTakesThePagesFinding) {
     ASSERT_TRUE(link.has_value()) << msgs_.texts().join(" | ").toStdString();
     EXPECT_EQ(link->toInt("LfdNr_VAKO020"), 7);
     EXPECT_EQ(link->toInt("LfdNr_VAKO010"), 2);
+    // the page stays on the object's findings with the finding bound current
+    ASSERT_EQ(f.pruefBefunde()->rowCount(), 1);
+    EXPECT_EQ(befunde->currentIndex().row(), 0);
+    EXPECT_EQ(f.aktBefund(), 7);
 }
 
 // A finding linked to a task is not questionable: the warning, no completion form.
@@ -331,6 +339,100 @@ TEST_F(PruefungFenster, OrderTitlesSortTheListAndStayOnTheirPage) {
     EXPECT_FALSE(f.sortierung().absteigend());
     f.setSeite(tasks::SeiteAuftrag);
     EXPECT_EQ(nummern(), (QStringList{"A-6", "A-5", "A-7"}));
+}
+
+// "Atr" on the orders page opens the order pressed last, not one double-clicked before, and the page
+// shows it as the order management stored it.
+TEST_F(PruefungFenster, AtrButtonOpensThePressedOrderAndShowsItAsStored) {
+    core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 6}, {"AtrNrS", "A-6"}, {"Status", "1"},
+                                                 {"StartDatum", QDate::currentDate()}, {"AtrArt", "Sichtkontrolle"}});
+    core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
+        aufrufe_ << c;
+        conn().execute("UPDATE VAKO061 SET AtrBezeichnung='geändert' WHERE LfdNr=?", {c.args.value(0)});
+        return core::WindowResult{core::WindowResult::Accepted, {}};
+    });
+    TFrm_SPP_Monitoring_TMS f(dm(), 3, 1, 4, 0, 0);
+    f.show();
+    auto* grid = testsupport::kind<QTableView>(f, "wwdbgridatr");
+    ASSERT_EQ(f.auftragsModell()->total(), 2);
+    testsupport::klickeZeile(grid, 0);
+    emit grid->doubleClicked(grid->currentIndex());
+    ASSERT_EQ(aufrufe_.size(), 1);
+    const int erster = aufrufe_[0].args.value(0).toInt();
+    testsupport::klickeZeile(grid, 1);
+    const int zweiter = f.auftragsModell()->row(1).toInt("LfdNr");
+    ASSERT_NE(erster, zweiter);
+    testsupport::kind<QPushButton>(f, "BitBtn2")->click();
+    ASSERT_EQ(aufrufe_.size(), 2);
+    EXPECT_EQ(aufrufe_[1].className, "TFrm_AtrVw");
+    EXPECT_EQ(aufrufe_[1].args.value(0).toInt(), zweiter);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(f.auftragsModell()->row(1).str("AtrBezeichnung"), "geändert");
+}
+
+// A finding of page 0 edited to another place in the object's list stays its current row.
+TEST_F(PruefungFenster, AFindingOfPageZeroEditedStaysTheCurrentRow) {
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    conn().execute("UPDATE VAKO020 SET Prf_Datum=? WHERE LfdNr=7", {jetzt.addSecs(-60)});
+    core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 9}, {"LfdNr_VAKO010", 2}, {"ObjektArt", 2}, {"Letzt_FK", 4},
+                                                 {"Fehlerklasse", 4}, {"AtrNrS", "A-5"}, {"Prf_Datum", jetzt}});
+    core::WindowRegistry::setRecorder([this, jetzt](const core::WindowCall& c) {
+        aufrufe_ << c;
+        conn().execute("UPDATE VAKO020 SET Prf_Datum=? WHERE LfdNr=9", {jetzt.addSecs(-120)});
+        return core::WindowResult{core::WindowResult::Accepted, {{"b_Befund", true}}};
+    });
+    TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
+    f.show();
+    tasks::BaumModell* m = f.auftragsBaum();
+    f.auftragsKnoten(m->index(0, 0));
+    f.auftragsKnoten(m->index(0, 0, m->index(0, 0)));
+    f.inhaltsKnoten(f.inhaltsBaum()->index(0, 0, f.inhaltsBaum()->index(0, 0)));
+    ASSERT_EQ(f.pruefBefunde()->total(), 2);
+    ASSERT_EQ(f.pruefBefunde()->row(0).toInt("LfdNr"), 9);
+    auto* grid = testsupport::kind<QTableView>(f, "ATV_Befunde_P");
+    testsupport::klickeZeile(grid, 0);
+    emit grid->doubleClicked(grid->currentIndex());
+    ASSERT_EQ(aufrufe_.size(), 1);
+    EXPECT_EQ(aufrufe_[0].args.value(4).toString(), "9");
+    ASSERT_EQ(f.pruefBefunde()->row(1).toInt("LfdNr"), 9);
+    EXPECT_EQ(grid->currentIndex().row(), 1) << "the finding edited, now after the other";
+    EXPECT_EQ(f.aktBefund(), 9);
+}
+
+// "Bef" in the note panel of a page-0 finding's recommendation opens that finding, not the row the
+// defects page had current.
+TEST_F(PruefungFenster, BefButtonOfAPageZeroRecommendationOpensThatFinding) {
+    core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 9}, {"LfdNr_VAKO010", 3}, {"ObjektArt", 2}, {"Letzt_FK", 5},
+                                                 {"Fehlerklasse", 5}, {"ErstDat", QDateTime::currentDateTime()}});
+    core::insertRecord(conn(), "VAKO021", Record{{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO020", 7},
+                                                 {"Kurztext", "Kette prüfen"}});
+    TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
+    f.show();
+    f.setSeite(tasks::SeiteMaengel);
+    ASSERT_EQ(f.befundModell()->total(), 1);
+    testsupport::klickeZeile(testsupport::kind<QTableView>(f, "ATV_Befunde"), 0);   // finding 9
+    f.setSeite(tasks::SeitePruefung);
+    tasks::BaumModell* m = f.auftragsBaum();
+    f.auftragsKnoten(m->index(0, 0));
+    f.auftragsKnoten(m->index(0, 0, m->index(0, 0)));
+    f.inhaltsKnoten(f.inhaltsBaum()->index(0, 0, f.inhaltsBaum()->index(0, 0)));
+    ASSERT_EQ(f.pruefBefunde()->total(), 1);
+    auto* grid = testsupport::kind<QTableView>(f, "ATV_Befunde_P");
+    testsupport::klickeZeile(grid, 0);
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        menu->close();
+        for (QAction* a : menu->actions())
+            if (a->text() == "&Empfehlung zum Befund anzeigen") a->trigger();
+    });
+    emit grid->customContextMenuRequested(grid->visualRect(f.pruefBefunde()->index(0, 0)).center());
+    auto* bef = testsupport::kind<QPushButton>(f, "BtnBefund");
+    ASSERT_TRUE(bef->isVisible());
+    bef->click();
+    ASSERT_EQ(aufrufe_.size(), 1);
+    EXPECT_EQ(aufrufe_[0].className, "TFrm_SPP_Befunde");
+    EXPECT_EQ(aufrufe_[0].args.value(4).toString(), "7");
 }
 
 } // namespace

@@ -95,6 +95,26 @@ TEST_F(BoardRahmen, AufgButtonOnTheDefectsPageOpensTheFindingsTask) {
     EXPECT_EQ(dm().paths.VuString4, "Platz: Wippe");
 }
 
+// The task editor opened by "Aufg" from a finding detaches the finding: the defects list shows it so.
+TEST_F(BoardRahmen, TheDefectsListShowsTheTaskLinkTheTaskEditorLeft) {
+    core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
+        aufrufe_ << c;
+        conn().execute("DELETE FROM VAKO042 WHERE LfdNr_VAKO020=7");
+        return core::WindowResult{core::WindowResult::Accepted, {}};
+    });
+    TFrm_SPP_Monitoring_TMS f(dm(), 1, 0, 0, 0, 0);
+    f.show();
+    f.setSeite(tasks::SeiteMaengel);
+    ASSERT_EQ(f.befundModell()->total(), 1);
+    ASSERT_EQ(f.befundModell()->row(0).toInt("LfdNr_VAKO040"), 30);
+    auto* befunde = kind<QTableView>(f, "ATV_Befunde");
+    testsupport::klickeZeile(befunde, 0);
+    kind<QPushButton>(f, "BtnAufgabe")->click();
+    ASSERT_EQ(aufrufe_.size(), 1);
+    EXPECT_EQ(f.befundModell()->row(0).toInt("LfdNr_VAKO040"), 0);
+    EXPECT_EQ(befunde->currentIndex().row(), 0);
+}
+
 TEST_F(BoardRahmen, ObjectFormGetsTheCustomerInTenantMode) {
     dm().GlMandSys = 1;
     dm().GlLfdNr001 = 12;
@@ -114,6 +134,124 @@ TEST_F(BoardRahmen, ObjectFormGetsTheCustomerInTenantMode) {
     kind<QRadioButton>(f, "RGOrdnungsNr4")->click();
     kind<QPushButton>(f, "wwDBNavigator1Objekt")->click();
     EXPECT_EQ(aufrufe_.size(), 1) << "a new class forgets the marked object";
+}
+
+
+TEST_F(BoardRahmen, EveryTitleOfTheDefectsListSortsInTheDatabase) {
+    TFrm_SPP_Monitoring_TMS f(dm(), 1, 0, 0, 0, 0);
+    f.show();
+    f.setSeite(tasks::SeiteMaengel);
+    core::GridModel* m = f.befundModell();
+    ASSERT_EQ(m->total(), 1);
+    for (int c = 0; c < m->columnCount(); ++c)
+        for (Qt::SortOrder o : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            kind<QTableView>(f, "ATV_Befunde")->sortByColumn(c, o);
+            EXPECT_TRUE(m->lastError().isEmpty()) << m->columns().at(c).field.toStdString() << m->lastError().toStdString();
+            EXPECT_EQ(m->rowCount(), 1) << m->columns().at(c).field.toStdString();
+        }
+}
+
+// Back from the object form, the task or finding the user had clicked is still the current row.
+TEST_F(BoardRahmen, TheRowClickedStaysCurrentAfterTheObjectForm) {
+    core::insertRecord(conn(), "VAKO020", core::Record{{"Mandant", 1}, {"LfdNr", 8}, {"LfdNr_VAKO010", 2}, {"ObjektArt", 2},
+                                                       {"Letzt_FK", 5}, {"ErstDat", QDateTime::currentDateTime()}});
+    TFrm_SPP_Monitoring_TMS f(dm(), 2, 1, 2, 0, 0);
+    f.show();
+    auto* objektVw = kind<QPushButton>(f, "wwDBNavigator1Objekt");
+    struct Fall {
+        int seite;
+        const char* liste;
+    };
+    for (const Fall& c : {Fall{tasks::SeiteAufgaben, "wwDBGridA"}, Fall{tasks::SeiteMaengel, "ATV_Befunde"}}) {
+        SCOPED_TRACE(c.liste);
+        f.setSeite(c.seite);
+        auto* grid = kind<QTableView>(f, c.liste);
+        ASSERT_EQ(grid->model()->rowCount(), 2);
+        testsupport::klickeZeile(grid, 1);
+        const int vorher = int(aufrufe_.size());
+        objektVw->click();
+        ASSERT_EQ(int(aufrufe_.size()), vorher + 1);
+        EXPECT_EQ(aufrufe_.last().className, "TFrm_SPP_Objekte_2");
+        EXPECT_EQ(grid->currentIndex().row(), 1);
+    }
+}
+
+// A row reached with the arrow keys is the marked one, as a clicked row is: "Objekt-Vw" opens its object.
+TEST_F(BoardRahmen, ARowReachedWithTheKeysIsTheMarkedOne) {
+    core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 3}, {"Gruppe", 1}, {"ObjektArt", 2},
+                                                       {"TreeTitle", "Rutsche"}, {"LfdNr_VAKO001", 12}});
+    core::insertRecord(conn(), "VAKO020", core::Record{{"Mandant", 1}, {"LfdNr", 8}, {"LfdNr_VAKO010", 3}, {"ObjektArt", 2},
+                                                       {"Letzt_FK", 5}, {"ErstDat", QDateTime::currentDateTime()}});
+    conn().execute("UPDATE VAKO040 SET LfdNr_VAKO010=3 WHERE LfdNr=31");
+    TFrm_SPP_Monitoring_TMS f(dm(), 2, 1, 2, 0, 0);
+    f.show();
+    auto* objektVw = kind<QPushButton>(f, "wwDBNavigator1Objekt");
+    struct Fall {
+        int seite;
+        const char* liste;
+        core::GridModel* modell;
+        const char* objektFeld;
+    };
+    for (const Fall& c : {Fall{tasks::SeiteAufgaben, "wwDBGridA", f.aufgabenModell(), "LfdNr_VAKO010"},
+                          Fall{tasks::SeiteMaengel, "ATV_Befunde", f.befundModell(), "LfdNr_VAKO010"}}) {
+        SCOPED_TRACE(c.liste);
+        f.setSeite(c.seite);
+        auto* grid = kind<QTableView>(f, c.liste);
+        ASSERT_EQ(c.modell->rowCount(), 2);
+        testsupport::klickeZeile(grid, 0);
+        testsupport::taste(grid, Qt::Key_Down);
+        ASSERT_EQ(grid->currentIndex().row(), 1);
+        const int vorher = int(aufrufe_.size());
+        objektVw->click();
+        ASSERT_EQ(int(aufrufe_.size()), vorher + 1);
+        EXPECT_EQ(arg(aufrufe_.last(), "obj_nr").toInt(), c.modell->row(1).toInt(c.objektFeld));
+        EXPECT_NE(c.modell->row(0).toInt(c.objektFeld), c.modell->row(1).toInt(c.objektFeld));
+    }
+}
+
+// An editor that moves its row in the list's order: the board comes back on the row edited, as stored.
+TEST_F(BoardRahmen, TheRowAnEditorMovedStaysTheCurrentRow) {
+    core::insertRecord(conn(), "VAKO020", core::Record{{"Mandant", 1}, {"LfdNr", 8}, {"LfdNr_VAKO010", 2}, {"ObjektArt", 2},
+                                                       {"Fehlerklasse", 3}, {"Letzt_FK", 5}, {"ErstDat", QDateTime::currentDateTime()}});
+    conn().execute("UPDATE VAKO020 SET Fehlerklasse=4 WHERE LfdNr=7");
+    core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
+        aufrufe_ << c;
+        core::WindowResult r;
+        r.code = core::WindowResult::Accepted;
+        if (c.className == "TFrm_Aufgaben") conn().execute("UPDATE VAKO040 SET Termin=? WHERE LfdNr=31", {QDate(2025, 6, 30)});
+        if (c.className == "TFrm_SPP_Befunde") {
+            conn().execute("UPDATE VAKO020 SET Fehlerklasse=6 WHERE LfdNr=8");
+            r.fields.insert("b_Befund", true);
+        }
+        return r;
+    });
+    TFrm_SPP_Monitoring_TMS f(dm(), 2, 1, 2, 0, 0);
+    f.show();
+    auto* tasksGrid = kind<QTableView>(f, "wwDBGridA");
+    emit tasksGrid->horizontalHeader()->sectionClicked(4);   // by Termin: 31 before 30
+    ASSERT_EQ(f.aufgabenModell()->row(0).toInt("lfdnrA"), 31);
+    testsupport::klickeZeile(tasksGrid, 0);
+    testsupport::taste(tasksGrid, Qt::Key_Return);
+    ASSERT_EQ(aufrufe_.size(), 1);
+    ASSERT_EQ(f.aufgabenModell()->row(1).toInt("lfdnrA"), 31);
+    EXPECT_EQ(tasksGrid->currentIndex().row(), 1) << "the task edited, now after the other";
+    EXPECT_EQ(f.aufgabenModell()->row(1).date("Termin"), QDate(2025, 6, 30));
+
+    f.setSeite(tasks::SeiteMaengel);
+    auto* befunde = kind<QTableView>(f, "ATV_Befunde");
+    befunde->sortByColumn(6, Qt::AscendingOrder);   // FK: 8 (3) before 7 (4)
+    ASSERT_EQ(f.befundModell()->total(), 2);
+    ASSERT_EQ(f.befundModell()->row(0).toInt("LfdNr"), 8);
+    testsupport::klickeZeile(befunde, 0);
+    testsupport::taste(befunde, Qt::Key_Return);
+    ASSERT_EQ(aufrufe_.size(), 2);
+    EXPECT_EQ(aufrufe_[1].className, "TFrm_SPP_Befunde");
+    ASSERT_EQ(f.befundModell()->row(1).toInt("LfdNr"), 8);
+    EXPECT_EQ(befunde->currentIndex().row(), 1) << "the finding edited, now after the other";
+    f.fraglicherBefund(1);
+    ASSERT_EQ(aufrufe_.size(), 3);
+    EXPECT_EQ(aufrufe_[2].className, "TFrm_SPP_Befund_Erl");
+    EXPECT_EQ(befunde->currentIndex().row(), 1) << "the finding made questionable stays current";
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -258,6 +259,38 @@ TEST_F(MonitoringFenster, ADoubleClickOnTheCustomerStripChoosesTheCustomer) {
     EXPECT_EQ(kunde->text(), "ALLE Mandanten") << "a cancelled search shows all customers";
     EXPECT_EQ(dm().GlLfdNr001, 0);
     core::WindowRegistry::remove(core::kKundIdentWindow);
+}
+
+// Filters typed into the board that cannot give the list asked for are told, not searched into a wrong list:
+// a period whose end lies before its start, a finding number 0.
+TEST_F(MonitoringFenster, AReversedPeriodOrFindingNumberZeroIsToldNotListed) {
+    TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
+    f.show();
+    f.setSeite(tasks::SeiteMaengel);
+    ASSERT_EQ(f.befundModell()->total(), 1);
+    auto* bis = kind<QLineEdit>(f, "DTP_Bis");
+    testsupport::tippeUndVerlasse(bis, "01.01.2000");
+    EXPECT_TRUE(msgs_.contains("Das Datum \"bis\" liegt vor dem Datum \"von\""));
+    EXPECT_EQ(f.befundModell()->rowCount(), 0) << "no list of another period stays";
+    EXPECT_EQ(kind<QLabel>(f, "lblerg_1")->text(), "");
+    // the list and the export are not made of another period either
+    for (const char* knopf : {"wwDBNavigator1Liste", "wwDBNavigator1Export"}) {
+        SCOPED_TRACE(knopf);
+        msgs_.clear();
+        auto* b = kind<QPushButton>(f, knopf);
+        if (b->isEnabled()) b->click();
+        EXPECT_TRUE(aufrufe_.isEmpty());
+        EXPECT_TRUE(!b->isEnabled() || msgs_.contains("Das Datum \"bis\" liegt vor dem Datum \"von\""));
+    }
+    testsupport::tippeUndVerlasse(bis, QDate::currentDate().toString("dd.MM.yyyy"));
+    EXPECT_EQ(f.befundModell()->total(), 1);
+
+    const int vorher = int(msgs_.texts().size());
+    testsupport::tippe(kind<QLineEdit>(f, "EdBefundNr"), "0");
+    kind<QPushButton>(f, "BtnSuchBefund")->click();
+    ASSERT_EQ(int(msgs_.texts().size()), vorher + 1);
+    EXPECT_EQ(msgs_.texts().last(), tasks::keinBefundMitNummer(0));
+    EXPECT_TRUE(kind<QLineEdit>(f, "DTP_Von")->isEnabled()) << "the filters are not locked for a number that finds nothing";
 }
 
 } // namespace
