@@ -297,6 +297,14 @@ void TFrmVAKO_Kartei::doppelklick() {
     sel_lfdnr001 = kontakt;
     sel_lfdnr010 = objekt;
     sel_lfdnr010_A = platz;
+    // typed input goes only when the user gives it up; kept, the card stays on the entry it was on
+    const auto eingabeAufgegeben = [&](bool fremdeFaktura) {
+        if ((!eintrag().geaendert() && !fremdeFaktura) || MessageService::confirmDestructive(kKarteiVerwerfenFrage)) return true;
+        sel_lfdnr001 = altKontakt;
+        sel_lfdnr010 = altObjekt;
+        sel_lfdnr010_A = altPlatz;
+        return false;
+    };
     if (kontakt > 0) {
         // The first double-click turns the card into the card of the entry's contact.
         const bool karteDa = fakt_ ? !fakt_->grid()->isHidden() || (altKontakt == kontakt && b_faktura)
@@ -304,12 +312,7 @@ void TFrmVAKO_Kartei::doppelklick() {
         if (!karteDa) {
             // the card of this contact starts with a fresh input: typed input goes only when given up
             const bool fremdeFaktura = fakturaGetipptFuerAndere(kontakt);
-            if ((eintrag().geaendert() || fremdeFaktura) && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) {
-                sel_lfdnr001 = altKontakt;
-                sel_lfdnr010 = altObjekt;
-                sel_lfdnr010_A = altPlatz;
-                return;
-            }
+            if (!eingabeAufgegeben(fremdeFaktura)) return;
             eintrag().verworfen();
             if (fremdeFaktura) fakturaVerwerfen();
             b_faktura = geschaeft_;
@@ -337,12 +340,7 @@ void TFrmVAKO_Kartei::doppelklick() {
     // the opened entry replaces typed input only when the user gives it up; kept, it stays with its contact,
     // and so does billing input typed for the card's contact when the entry is another one's
     const bool fremdeFaktura = fakturaGetipptFuerAndere(kontakt);
-    if ((eintrag().geaendert() || fremdeFaktura) && !MessageService::confirmDestructive(kKarteiVerwerfenFrage)) {
-        sel_lfdnr001 = altKontakt;
-        sel_lfdnr010 = altObjekt;
-        sel_lfdnr010_A = altPlatz;
-        return;
-    }
+    if (!eingabeAufgegeben(fremdeFaktura)) return;
     if (fremdeFaktura) fakturaVerwerfen();
     if (!oeffneEintrag(row.toInt(QStringLiteral("lfdnr")))) return;
     eintrag().geladen();
