@@ -75,11 +75,52 @@ void PruefFeld::focusOutEvent(QFocusEvent* e) {
     const bool ok = !verlassen || uebernehmen();
     QLineEdit::focusOutEvent(e);
     if (ok) return;
+    if (e->reason() == Qt::MouseFocusReason) haltKlickAuf(QApplication::focusWidget());
     QTimer::singleShot(0, this, [this] {
         if (fehler_.isEmpty() || !isVisible()) return;
         setFocus(Qt::OtherFocusReason);
         selectAll();
     });
+}
+
+namespace {
+
+// Swallows the mouse click whose press took the focus from a refused field: a button must not act on
+// the value held before while the typed one waits to be mended.
+class KlickSperre : public QObject {
+public:
+    explicit KlickSperre(QWidget* w) : QObject(w) {
+        w->installEventFilter(this);
+        // Only the press of this very click: none came, the widget is free again.
+        QTimer::singleShot(0, this, [this] {
+            if (!gedrueckt_) deleteLater();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            gedrueckt_ = true;
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (!gedrueckt_) return false;
+            deleteLater();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool gedrueckt_ = false;
+};
+
+} // namespace
+
+void PruefFeld::haltKlickAuf(QWidget* w) {
+    if (w && w != this) new KlickSperre(w);
 }
 
 DatumFeld::DatumFeld(const QString& name, QWidget* parent) : PruefFeld(name, parent) {

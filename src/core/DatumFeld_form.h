@@ -36,6 +36,7 @@ protected:
     void zeigeFehler(const QString& text);
 
 private:
+    void haltKlickAuf(QWidget* w);
     QString fehler_;
     QString stil_, hinweis_;   // style sheet and tool tip before the field was marked
 };

@@ -8,6 +8,7 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QFocusEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -36,6 +37,18 @@ struct Fenster : QDialog {
 void verlasse(QWidget* w) {
     QFocusEvent raus(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(w, &raus);
+}
+
+// Press and release with the mouse; the focus moves first, as the window system does on a press.
+void klicke(QWidget* w) {
+    w->setFocus(Qt::MouseFocusReason);
+    const QPoint p = w->rect().center();
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, p, w->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    QApplication::processEvents();
 }
 
 void tippeNeu(QLineEdit* e, const QString& text) {
@@ -96,6 +109,31 @@ TEST(DatumFeld, ImpossibleDateIsRefusedAndKeepsTheFocus) {
     EXPECT_TRUE(f.datum->fehler().isEmpty());
     EXPECT_FALSE(f.datum->property("ungueltig").toBool());
     EXPECT_EQ(f.datum->datum(), QDate(2025, 2, 28));
+}
+
+// A click on a button while the field holds a refused date (a pflicht field emptied too) does not reach
+// the button: the window would take the date held before as the user's. The click after mending it does.
+TEST(DatumFeld, ClickWhileRefusedDoesNotReachTheButton) {
+    for (const char* getippt : {"31.02.2025", "3102", ""}) {
+        Fenster f;
+        testsupport::warteBis([&] { return f.isActiveWindow(); }, 2000);
+        f.datum->setPflicht(true);
+        f.datum->setDatum(QDate(2025, 6, 1));
+        f.datum->setFocus();
+        tippeNeu(f.datum, getippt);
+        klicke(f.ok);
+        testsupport::warteBis([&] { return f.focusWidget() == f.datum; }, 2000);
+        EXPECT_EQ(f.result(), QDialog::Rejected) << getippt << ": the button took the held date as typed";
+        EXPECT_TRUE(f.isVisible()) << getippt;
+        EXPECT_FALSE(f.datum->fehler().isEmpty()) << getippt;
+        EXPECT_EQ(f.focusWidget(), f.datum) << getippt;
+        EXPECT_EQ(f.datum->text(), getippt) << getippt;
+
+        tippeNeu(f.datum, "28.2.25");
+        klicke(f.ok);
+        EXPECT_EQ(f.result(), QDialog::Accepted) << getippt;
+        EXPECT_EQ(f.datum->datum(), QDate(2025, 2, 28)) << getippt;
+    }
 }
 
 // Empty stays empty (a null date, never a stand-in like 01.01.1900); a field that must hold a date
