@@ -6,7 +6,9 @@
 #include "core/VakoZugang_form.h"
 #include "support/FormDriver.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -36,6 +38,31 @@ TEST_F(LoginWindows, LoginDialogAcceptsAValidUserThroughItsWidgets) {
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dm_.GlZugriff, 2);
     EXPECT_EQ(dm_.GlBenutzer, "Meier");
+}
+
+// The names shown by a click on "Benutzer-Name" are picked by Enter as by a double click: the name goes
+// into the field and the password is next; Enter does not log in with the name typed before.
+TEST_F(LoginWindows, EnterInTheNameListPicksTheName) {
+    addUser({.lfdNr = 3, .kennwort = Kennwort_Digest("geheim")});
+    addUser({.lfdNr = 4, .name = "Huber", .kennwort = Kennwort_Digest("geheim")});
+    TFrmVakoZugang dlg(dm_, throttle_);
+    dlg.show();
+    dlg.activateWindow();
+    testsupport::warteBis([&] { return dlg.isActiveWindow(); }, 2000);
+    QMouseEvent los(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(testsupport::kind<QLabel>(dlg, "LblName"), &los);
+    ASSERT_TRUE(dlg.dbgBenutzer->isVisible());
+    ASSERT_EQ(dlg.dbgBenutzer->rowCount(), 2);
+    dlg.dbgBenutzer->setFocus();
+    dlg.dbgBenutzer->setCurrentCell(1, 0);
+    testsupport::taste(dlg.dbgBenutzer, Qt::Key_Return);
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.EdName->text(), "Meier");
+    EXPECT_FALSE(dlg.dbgBenutzer->isVisible());
+    EXPECT_EQ(dlg.focusWidget(), dlg.EdPwd);
+    EXPECT_TRUE(msgs_.texts().isEmpty()) << msgs_.texts().join(" | ").toStdString();
+    dlg.reject();
 }
 
 TEST_F(LoginWindows, PasswordDialogSavesThroughItsWidgets) {
