@@ -68,6 +68,21 @@ void PruefFeld::keyPressEvent(QKeyEvent* e) {
     QLineEdit::keyPressEvent(e);
 }
 
+bool PruefFeld::event(QEvent* e) {
+    const bool erledigt = QLineEdit::event(e);
+    // A shortcut the edit does not use itself (Ctrl+S, a button's Alt+letter) would act on the value held
+    // before: the text is read first, and a refused one keeps the key here.
+    if (e->type() != QEvent::ShortcutOverride || e->isAccepted()) return erledigt;
+    const auto* k = static_cast<QKeyEvent*>(e);
+    const bool kuerzel = (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ||
+                         (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F35);
+    if (kuerzel && !uebernehmen()) {
+        selectAll();
+        e->accept();
+    }
+    return erledigt;
+}
+
 void PruefFeld::focusOutEvent(QFocusEvent* e) {
     // A popup (the calendar, a menu) or another window taking the focus is no leaving.
     const bool verlassen = e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason;

@@ -31,6 +31,7 @@ protected:
     virtual void gesetzt() = 0;
     // Tells the window of a new value given by the user.
     void meldeAenderung();
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void zeigeFehler(const QString& text);

@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -111,12 +112,15 @@ TEST(DatumFeld, ImpossibleDateIsRefusedAndKeepsTheFocus) {
     EXPECT_EQ(f.datum->datum(), QDate(2025, 2, 28));
 }
 
-// A click on a button while the field holds a refused date (a pflicht field emptied too) does not reach
-// the button: the window would take the date held before as the user's. The click after mending it does.
-TEST(DatumFeld, ClickWhileRefusedDoesNotReachTheButton) {
+// A click on a button or a shortcut while the field holds a refused date (a pflicht field emptied too) does not reach
+// the button: the window would take the date held before as the user's. After mending it, they do.
+TEST(DatumFeld, ClickOrShortcutWhileRefusedDoesNotAct) {
     for (const char* getippt : {"31.02.2025", "3102", ""}) {
         Fenster f;
         testsupport::warteBis([&] { return f.isActiveWindow(); }, 2000);
+        int gespeichert = 0;
+        auto* speichern = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &f);
+        QObject::connect(speichern, &QShortcut::activated, [&] { ++gespeichert; });
         f.datum->setPflicht(true);
         f.datum->setDatum(QDate(2025, 6, 1));
         f.datum->setFocus();
@@ -129,7 +133,15 @@ TEST(DatumFeld, ClickWhileRefusedDoesNotReachTheButton) {
         EXPECT_EQ(f.focusWidget(), f.datum) << getippt;
         EXPECT_EQ(f.datum->text(), getippt) << getippt;
 
+        // A shortcut (Ctrl+S, a button's Alt+letter) does not act on the held date either.
+        QKeyEvent strgS(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
+        QApplication::sendEvent(f.datum, &strgS);
+        EXPECT_EQ(gespeichert, 0) << getippt << ": the shortcut took the held date as typed";
+        EXPECT_EQ(f.datum->text(), getippt) << getippt;
+
         tippeNeu(f.datum, "28.2.25");
+        QApplication::sendEvent(f.datum, &strgS);
+        EXPECT_EQ(gespeichert, 1) << getippt;
         klicke(f.ok);
         EXPECT_EQ(f.result(), QDialog::Accepted) << getippt;
         EXPECT_EQ(f.datum->datum(), QDate(2025, 2, 28)) << getippt;
