@@ -90,7 +90,7 @@ void PruefFeld::focusOutEvent(QFocusEvent* e) {
     const bool ok = !verlassen || uebernehmen();
     QLineEdit::focusOutEvent(e);
     if (ok) return;
-    if (e->reason() == Qt::MouseFocusReason) haltKlickAuf(QApplication::focusWidget());
+    if (e->reason() == Qt::MouseFocusReason) haltKlick();
     QTimer::singleShot(0, this, [this] {
         if (fehler_.isEmpty() || !isVisible()) return;
         setFocus(Qt::OtherFocusReason);
@@ -101,12 +101,13 @@ void PruefFeld::focusOutEvent(QFocusEvent* e) {
 namespace {
 
 // Swallows the mouse click whose press took the focus from a refused field: a button must not act on
-// the value held before while the typed one waits to be mended.
+// the value held before while the typed one waits to be mended. The press may go to a child of the
+// widget that took the focus (a list's viewport), so the whole application is watched for it.
 class KlickSperre : public QObject {
 public:
-    explicit KlickSperre(QWidget* w) : QObject(w) {
-        w->installEventFilter(this);
-        // Only the press of this very click: none came, the widget is free again.
+    explicit KlickSperre(QObject* feld) : QObject(feld) {
+        qApp->installEventFilter(this);
+        // Only the press of this very click: none came, clicks pass again.
         QTimer::singleShot(0, this, [this] {
             if (!gedrueckt_) deleteLater();
         });
@@ -134,9 +135,7 @@ private:
 
 } // namespace
 
-void PruefFeld::haltKlickAuf(QWidget* w) {
-    if (w && w != this) new KlickSperre(w);
-}
+void PruefFeld::haltKlick() { new KlickSperre(this); }
 
 DatumFeld::DatumFeld(const QString& name, QWidget* parent) : PruefFeld(name, parent) {
     setPlaceholderText(QStringLiteral("TT.MM.JJJJ"));

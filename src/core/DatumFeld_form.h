@@ -37,7 +37,7 @@ protected:
     void zeigeFehler(const QString& text);
 
 private:
-    void haltKlickAuf(QWidget* w);
+    void haltKlick();
     QString fehler_;
     QString stil_, hinweis_;   // style sheet and tool tip before the field was marked
 };

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -40,10 +41,11 @@ void verlasse(QWidget* w) {
     QApplication::sendEvent(w, &raus);
 }
 
-// Press and release with the mouse; the focus moves first, as the window system does on a press.
-void klicke(QWidget* w) {
-    w->setFocus(Qt::MouseFocusReason);
-    const QPoint p = w->rect().center();
+// Press and release with the mouse at `p` (the middle by default); the focus moves first to the widget
+// that takes it (a list for its viewport), as the window system does on a press.
+void klicke(QWidget* w, QWidget* fokus = nullptr, QPoint p = {-1, -1}) {
+    (fokus ? fokus : w)->setFocus(Qt::MouseFocusReason);
+    if (p.x() < 0) p = w->rect().center();
     for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent e(t, p, w->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
                       Qt::NoModifier);
@@ -132,6 +134,17 @@ TEST(DatumFeld, ClickOrShortcutWhileRefusedDoesNotAct) {
         EXPECT_FALSE(f.datum->fehler().isEmpty()) << getippt;
         EXPECT_EQ(f.focusWidget(), f.datum) << getippt;
         EXPECT_EQ(f.datum->text(), getippt) << getippt;
+
+        // Nor does a click into a list take another row meanwhile.
+        auto* liste = new QTableWidget(2, 1, &f);
+        for (int r = 0; r < 2; ++r) liste->setItem(r, 0, new QTableWidgetItem(QString::number(r)));
+        f.layout()->addWidget(liste);
+        liste->show();
+        QApplication::processEvents();
+        liste->setCurrentCell(0, 0);
+        klicke(liste->viewport(), liste, liste->visualItemRect(liste->item(1, 0)).center());
+        testsupport::warteBis([&] { return f.focusWidget() == f.datum; }, 2000);
+        EXPECT_EQ(liste->currentRow(), 0) << getippt;
 
         // A shortcut (Ctrl+S, a button's Alt+letter) does not act on the held date either.
         QKeyEvent strgS(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
