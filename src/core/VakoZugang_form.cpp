@@ -245,8 +245,9 @@ bool TFrmKennwortAend::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         const bool moved = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason;
-        // leaving for "Abbrechen" checks nothing
-        if (moved && QApplication::focusWidget() != BtnAbbruch) {
+        // leaving for "Abbrechen" checks nothing; "Speichern" checks the old password itself
+        const QWidget* ziel = QApplication::focusWidget();
+        if (moved && ziel != BtnAbbruch && ziel != BtnOk) {
             if (watched == EdPWDAlt) EdPWDAltExit();
             else if (watched == EdPWDNeu) EdPWDNeuExit();
         }

@@ -79,6 +79,32 @@ TEST_F(LoginWindows, PasswordDialogSavesThroughItsWidgets) {
     EXPECT_EQ(verifyPassword("neu-1234", stored(3)), PasswordMatch::Yes);
 }
 
+// A wrong old password and a click on "Speichern" with the mouse: one message, not the leaving's and
+// the save's one after the other.
+TEST_F(LoginWindows, PasswordDialogTellsAWrongOldPasswordOnceOnSave) {
+    addUser({.lfdNr = 3, .kennwort = Kennwort_Digest("alt")});
+    dm_.GlLfdNr005 = 3;
+    TFrmKennwortAend dlg(dm_);
+    dlg.show();
+    dlg.activateWindow();
+    testsupport::warteBis([&] { return dlg.isActiveWindow(); }, 2000);
+    dlg.EdPWDAlt->setFocus();
+    testsupport::tippe(dlg.EdPWDAlt, "falsch");
+    dlg.EdPWDNeu->setText("neu-1234");
+    dlg.EdPWDNeuWh->setText("neu-1234");
+    dlg.BtnOk->setFocus(Qt::MouseFocusReason);
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const QPointF p = dlg.BtnOk->rect().center();
+        QMouseEvent e(t, p, dlg.BtnOk->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(dlg.BtnOk, &e);
+    }
+    EXPECT_EQ(msgs_.texts(), QStringList{kKennwortFalsch}) << msgs_.texts().join(" | ").toStdString();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(verifyPassword("alt", stored(3)), PasswordMatch::Yes);
+    dlg.reject();
+}
+
 TEST_F(LoginWindows, LoginAndPasswordDialogsShowTheirFields) {
     addUser({.lfdNr = 3, .kennwort = Kennwort_Digest("alt")});
     dm_.GlLfdNr005 = 3;
