@@ -112,7 +112,8 @@ ClickLabel* FunctionTile::addPicture(const QString& name, const QString& hint, c
 
 void FunctionTile::mouseReleaseEvent(QMouseEvent* e) {
     QFrame::mouseReleaseEvent(e);
-    if (isEnabled()) Q_EMIT clicked();
+    // as a button: the left button, let go over the tile (dragged off, nothing opens)
+    if (isEnabled() && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) Q_EMIT clicked();
 }
 
 using platform::MessageService;

@@ -139,8 +139,9 @@ TEST_F(ChangeOfUser, DoubleClickOnTheMainPictureSwitchesTheWindowState) {
     EXPECT_TRUE(w.isVisible());
 }
 
-// A click on a tile's marker or count runs the marker's command only, not the tile's after it as well.
-TEST(FunctionTileClick, MarkerClickStaysWithTheMarker) {
+// A click on a tile's marker or count runs the marker's command only, not the tile's after it as well; the tile
+// itself opens on a left click let go over it.
+TEST(FunctionTileClick, OnlyALeftClickOnTheTileOrItsMarkerRunsItsOwnCommand) {
     FunctionTile tile(QStringLiteral("PFkt4"), QStringLiteral("#b8433b"));
     tile.setState({QStringLiteral("Monitoring"), true});
     ClickLabel* marker = tile.addMarker(QStringLiteral("IMGAtrAchtung"), QStringLiteral("Hinweis"));
@@ -164,6 +165,15 @@ TEST(FunctionTileClick, MarkerClickStaysWithTheMarker) {
     EXPECT_EQ(markiert, 2);
     EXPECT_EQ(kachel, 0) << "the tile's window opened after the marker's";
     klicke(&tile);
+    EXPECT_EQ(kachel, 1);
+
+    // Released outside the tile (the user changed his mind) or with the right button: no window.
+    auto lasseLos = [&](QPointF p, Qt::MouseButton b) {
+        QMouseEvent e(QEvent::MouseButtonRelease, p, tile.mapToGlobal(p), b, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&tile, &e);
+    };
+    lasseLos(QPointF(tile.width() + 40, tile.height() / 2), Qt::LeftButton);
+    lasseLos(QPointF(tile.width() / 2, tile.height() / 2), Qt::RightButton);
     EXPECT_EQ(kachel, 1);
 }
 
