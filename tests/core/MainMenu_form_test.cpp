@@ -175,6 +175,10 @@ TEST(FunctionTileClick, OnlyALeftClickOnTheTileOrItsMarkerRunsItsOwnCommand) {
     lasseLos(QPointF(tile.width() + 40, tile.height() / 2), Qt::LeftButton);
     lasseLos(QPointF(tile.width() / 2, tile.height() / 2), Qt::RightButton);
     EXPECT_EQ(kachel, 1);
+    QMouseEvent rechts(QEvent::MouseButtonRelease, QPointF(2, 2), marker->mapToGlobal(QPointF(2, 2)), Qt::RightButton, Qt::NoButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(marker, &rechts);
+    EXPECT_EQ(markiert, 2) << "a right click ran the marker's command";
 }
 
 } // namespace
