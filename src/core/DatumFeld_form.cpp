@@ -68,6 +68,21 @@ void PruefFeld::keyPressEvent(QKeyEvent* e) {
     QLineEdit::keyPressEvent(e);
 }
 
+bool PruefFeld::event(QEvent* e) {
+    const bool erledigt = QLineEdit::event(e);
+    // A shortcut the edit does not use itself (Ctrl+S, a button's Alt+letter) would act on the value held
+    // before: the text is read first, and a refused one keeps the key here.
+    if (e->type() != QEvent::ShortcutOverride || e->isAccepted()) return erledigt;
+    const auto* k = static_cast<QKeyEvent*>(e);
+    const bool kuerzel = (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ||
+                         (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F35);
+    if (kuerzel && !uebernehmen()) {
+        selectAll();
+        e->accept();
+    }
+    return erledigt;
+}
+
 void PruefFeld::focusOutEvent(QFocusEvent* e) {
     // A popup (the calendar, a menu) or another window taking the focus is no leaving.
     const bool verlassen = e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason;
@@ -75,12 +90,52 @@ void PruefFeld::focusOutEvent(QFocusEvent* e) {
     const bool ok = !verlassen || uebernehmen();
     QLineEdit::focusOutEvent(e);
     if (ok) return;
+    if (e->reason() == Qt::MouseFocusReason) haltKlick();
     QTimer::singleShot(0, this, [this] {
         if (fehler_.isEmpty() || !isVisible()) return;
         setFocus(Qt::OtherFocusReason);
         selectAll();
     });
 }
+
+namespace {
+
+// Swallows the mouse click whose press took the focus from a refused field: a button must not act on
+// the value held before while the typed one waits to be mended. The press may go to a child of the
+// widget that took the focus (a list's viewport), so the whole application is watched for it.
+class KlickSperre : public QObject {
+public:
+    explicit KlickSperre(QObject* feld) : QObject(feld) {
+        qApp->installEventFilter(this);
+        // Only the press of this very click: none came, clicks pass again.
+        QTimer::singleShot(0, this, [this] {
+            if (!gedrueckt_) deleteLater();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            gedrueckt_ = true;
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (!gedrueckt_) return false;
+            deleteLater();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool gedrueckt_ = false;
+};
+
+} // namespace
+
+void PruefFeld::haltKlick() { new KlickSperre(this); }
 
 DatumFeld::DatumFeld(const QString& name, QWidget* parent) : PruefFeld(name, parent) {
     setPlaceholderText(QStringLiteral("TT.MM.JJJJ"));

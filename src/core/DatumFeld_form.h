@@ -31,11 +31,13 @@ protected:
     virtual void gesetzt() = 0;
     // Tells the window of a new value given by the user.
     void meldeAenderung();
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void zeigeFehler(const QString& text);
 
 private:
+    void haltKlick();
     QString fehler_;
     QString stil_, hinweis_;   // style sheet and tool tip before the field was marked
 };

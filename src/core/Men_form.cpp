@@ -40,7 +40,8 @@ bool isBusinessDatabase(const QString& n) {
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
     QLabel::mouseReleaseEvent(e);
-    Q_EMIT clicked();
+    e->accept();   // a marker's click on a tile is its own; the tile does not run its command too
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) Q_EMIT clicked();
 }
 void ClickLabel::mouseDoubleClickEvent(QMouseEvent* e) {
     QLabel::mouseDoubleClickEvent(e);
@@ -111,7 +112,8 @@ ClickLabel* FunctionTile::addPicture(const QString& name, const QString& hint, c
 
 void FunctionTile::mouseReleaseEvent(QMouseEvent* e) {
     QFrame::mouseReleaseEvent(e);
-    if (isEnabled()) Q_EMIT clicked();
+    // as a button: the left button, let go over the tile (dragged off, nothing opens)
+    if (isEnabled() && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) Q_EMIT clicked();
 }
 
 using platform::MessageService;

@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,6 +84,7 @@ TFrmVakoZugang::TFrmVakoZugang(TDataModule01& dm, LoginThrottle& throttle, QWidg
     dbgBenutzer->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgBenutzer->hide();
     connect(dbgBenutzer, &QTableWidget::cellDoubleClicked, this, [this] { dbgBenutzerDblClick(); });
+    dbgBenutzer->installEventFilter(this);   // Enter picks the name, it does not log in
     layout->addWidget(dbgBenutzer);
 
     auto* buttons = new QHBoxLayout;
@@ -106,6 +108,13 @@ bool TFrmVakoZugang::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == LblName && event->type() == QEvent::MouseButtonRelease) ||
         (watched == EdName && event->type() == QEvent::MouseButtonDblClick))
         LblNameClick();
+    if (watched == dbgBenutzer && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            dbgBenutzerDblClick();
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -236,8 +245,9 @@ bool TFrmKennwortAend::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         const bool moved = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason;
-        // leaving for "Abbrechen" checks nothing
-        if (moved && QApplication::focusWidget() != BtnAbbruch) {
+        // leaving for "Abbrechen" checks nothing; "Speichern" checks the old password itself
+        const QWidget* ziel = QApplication::focusWidget();
+        if (moved && ziel != BtnAbbruch && ziel != BtnOk) {
             if (watched == EdPWDAlt) EdPWDAltExit();
             else if (watched == EdPWDNeu) EdPWDNeuExit();
         }

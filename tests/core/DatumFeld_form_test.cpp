@@ -8,7 +8,10 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QFocusEvent>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -36,6 +39,19 @@ struct Fenster : QDialog {
 void verlasse(QWidget* w) {
     QFocusEvent raus(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(w, &raus);
+}
+
+// Press and release with the mouse at `p` (the middle by default); the focus moves first to the widget
+// that takes it (a list for its viewport), as the window system does on a press.
+void klicke(QWidget* w, QWidget* fokus = nullptr, QPoint p = {-1, -1}) {
+    (fokus ? fokus : w)->setFocus(Qt::MouseFocusReason);
+    if (p.x() < 0) p = w->rect().center();
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, p, w->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    QApplication::processEvents();
 }
 
 void tippeNeu(QLineEdit* e, const QString& text) {
@@ -96,6 +112,53 @@ TEST(DatumFeld, ImpossibleDateIsRefusedAndKeepsTheFocus) {
     EXPECT_TRUE(f.datum->fehler().isEmpty());
     EXPECT_FALSE(f.datum->property("ungueltig").toBool());
     EXPECT_EQ(f.datum->datum(), QDate(2025, 2, 28));
+}
+
+// A click on a button or a shortcut while the field holds a refused date (a pflicht field emptied too) does not reach
+// the button: the window would take the date held before as the user's. After mending it, they do.
+TEST(DatumFeld, ClickOrShortcutWhileRefusedDoesNotAct) {
+    for (const char* getippt : {"31.02.2025", "3102", ""}) {
+        Fenster f;
+        testsupport::warteBis([&] { return f.isActiveWindow(); }, 2000);
+        int gespeichert = 0;
+        auto* speichern = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &f);
+        QObject::connect(speichern, &QShortcut::activated, [&] { ++gespeichert; });
+        f.datum->setPflicht(true);
+        f.datum->setDatum(QDate(2025, 6, 1));
+        f.datum->setFocus();
+        tippeNeu(f.datum, getippt);
+        klicke(f.ok);
+        testsupport::warteBis([&] { return f.focusWidget() == f.datum; }, 2000);
+        EXPECT_EQ(f.result(), QDialog::Rejected) << getippt << ": the button took the held date as typed";
+        EXPECT_TRUE(f.isVisible()) << getippt;
+        EXPECT_FALSE(f.datum->fehler().isEmpty()) << getippt;
+        EXPECT_EQ(f.focusWidget(), f.datum) << getippt;
+        EXPECT_EQ(f.datum->text(), getippt) << getippt;
+
+        // Nor does a click into a list take another row meanwhile.
+        auto* liste = new QTableWidget(2, 1, &f);
+        for (int r = 0; r < 2; ++r) liste->setItem(r, 0, new QTableWidgetItem(QString::number(r)));
+        f.layout()->addWidget(liste);
+        liste->show();
+        QApplication::processEvents();
+        liste->setCurrentCell(0, 0);
+        klicke(liste->viewport(), liste, liste->visualItemRect(liste->item(1, 0)).center());
+        testsupport::warteBis([&] { return f.focusWidget() == f.datum; }, 2000);
+        EXPECT_EQ(liste->currentRow(), 0) << getippt;
+
+        // A shortcut (Ctrl+S, a button's Alt+letter) does not act on the held date either.
+        QKeyEvent strgS(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
+        QApplication::sendEvent(f.datum, &strgS);
+        EXPECT_EQ(gespeichert, 0) << getippt << ": the shortcut took the held date as typed";
+        EXPECT_EQ(f.datum->text(), getippt) << getippt;
+
+        tippeNeu(f.datum, "28.2.25");
+        QApplication::sendEvent(f.datum, &strgS);
+        EXPECT_EQ(gespeichert, 1) << getippt;
+        klicke(f.ok);
+        EXPECT_EQ(f.result(), QDialog::Accepted) << getippt;
+        EXPECT_EQ(f.datum->datum(), QDate(2025, 2, 28)) << getippt;
+    }
 }
 
 // Empty stays empty (a null date, never a stand-in like 01.01.1900); a field that must hold a date

@@ -1,6 +1,8 @@
 #include "core/APZTabelle.h"
 #include "core/LQ_Men_form.h"
 #include "core/LoginDb.h"
+#include "core/MenShared.h"
+#include "core/Men_form.h"
 #include "core/SPP_Men_form.h"
 #include "core/VakoZugang_form.h"
 #include "support/FormDriver.h"
@@ -135,6 +137,48 @@ TEST_F(ChangeOfUser, DoubleClickOnTheMainPictureSwitchesTheWindowState) {
     EXPECT_FALSE(w.isMaximized());
     EXPECT_FALSE(frameless());
     EXPECT_TRUE(w.isVisible());
+}
+
+// A click on a tile's marker or count runs the marker's command only, not the tile's after it as well; the tile
+// itself opens on a left click let go over it.
+TEST(FunctionTileClick, OnlyALeftClickOnTheTileOrItsMarkerRunsItsOwnCommand) {
+    FunctionTile tile(QStringLiteral("PFkt4"), QStringLiteral("#b8433b"));
+    tile.setState({QStringLiteral("Monitoring"), true});
+    ClickLabel* marker = tile.addMarker(QStringLiteral("IMGAtrAchtung"), QStringLiteral("Hinweis"));
+    ClickLabel* zahl = tile.addInfoLabel(QStringLiteral("lblUeberfaellig_hu"));
+    zahl->setText(QStringLiteral("3 HU überfällig"));
+    marker->show();
+    zahl->show();
+    tile.show();
+    int kachel = 0, markiert = 0;
+    QObject::connect(&tile, &FunctionTile::clicked, [&] { ++kachel; });
+    for (ClickLabel* l : {marker, zahl}) QObject::connect(l, &ClickLabel::clicked, [&] { ++markiert; });
+    auto klicke = [](QWidget* w) {
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(w, &e);
+        }
+    };
+    klicke(marker);
+    klicke(zahl);
+    EXPECT_EQ(markiert, 2);
+    EXPECT_EQ(kachel, 0) << "the tile's window opened after the marker's";
+    klicke(&tile);
+    EXPECT_EQ(kachel, 1);
+
+    // Released outside the tile (the user changed his mind) or with the right button: no window.
+    auto lasseLos = [&](QPointF p, Qt::MouseButton b) {
+        QMouseEvent e(QEvent::MouseButtonRelease, p, tile.mapToGlobal(p), b, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&tile, &e);
+    };
+    lasseLos(QPointF(tile.width() + 40, tile.height() / 2), Qt::LeftButton);
+    lasseLos(QPointF(tile.width() / 2, tile.height() / 2), Qt::RightButton);
+    EXPECT_EQ(kachel, 1);
+    QMouseEvent rechts(QEvent::MouseButtonRelease, QPointF(2, 2), marker->mapToGlobal(QPointF(2, 2)), Qt::RightButton, Qt::NoButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(marker, &rechts);
+    EXPECT_EQ(markiert, 2) << "a right click ran the marker's command";
 }
 
 } // namespace

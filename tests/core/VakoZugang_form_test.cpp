@@ -6,7 +6,9 @@
 #include "core/VakoZugang_form.h"
 #include "support/FormDriver.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -38,6 +40,31 @@ TEST_F(LoginWindows, LoginDialogAcceptsAValidUserThroughItsWidgets) {
     EXPECT_EQ(dm_.GlBenutzer, "Meier");
 }
 
+// The names shown by a click on "Benutzer-Name" are picked by Enter as by a double click: the name goes
+// into the field and the password is next; Enter does not log in with the name typed before.
+TEST_F(LoginWindows, EnterInTheNameListPicksTheName) {
+    addUser({.lfdNr = 3, .kennwort = Kennwort_Digest("geheim")});
+    addUser({.lfdNr = 4, .name = "Huber", .kennwort = Kennwort_Digest("geheim")});
+    TFrmVakoZugang dlg(dm_, throttle_);
+    dlg.show();
+    dlg.activateWindow();
+    testsupport::warteBis([&] { return dlg.isActiveWindow(); }, 2000);
+    QMouseEvent los(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(testsupport::kind<QLabel>(dlg, "LblName"), &los);
+    ASSERT_TRUE(dlg.dbgBenutzer->isVisible());
+    ASSERT_EQ(dlg.dbgBenutzer->rowCount(), 2);
+    dlg.dbgBenutzer->setFocus();
+    dlg.dbgBenutzer->setCurrentCell(1, 0);
+    testsupport::taste(dlg.dbgBenutzer, Qt::Key_Return);
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.EdName->text(), "Meier");
+    EXPECT_FALSE(dlg.dbgBenutzer->isVisible());
+    EXPECT_EQ(dlg.focusWidget(), dlg.EdPwd);
+    EXPECT_TRUE(msgs_.texts().isEmpty()) << msgs_.texts().join(" | ").toStdString();
+    dlg.reject();
+}
+
 TEST_F(LoginWindows, PasswordDialogSavesThroughItsWidgets) {
     addUser({.lfdNr = 3, .kennwort = Kennwort_Digest("alt")});
     dm_.GlLfdNr005 = 3;
@@ -50,6 +77,32 @@ TEST_F(LoginWindows, PasswordDialogSavesThroughItsWidgets) {
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(msgs_.texts(), QStringList{kKennwortGespeichert});
     EXPECT_EQ(verifyPassword("neu-1234", stored(3)), PasswordMatch::Yes);
+}
+
+// A wrong old password and a click on "Speichern" with the mouse: one message, not the leaving's and
+// the save's one after the other.
+TEST_F(LoginWindows, PasswordDialogTellsAWrongOldPasswordOnceOnSave) {
+    addUser({.lfdNr = 3, .kennwort = Kennwort_Digest("alt")});
+    dm_.GlLfdNr005 = 3;
+    TFrmKennwortAend dlg(dm_);
+    dlg.show();
+    dlg.activateWindow();
+    testsupport::warteBis([&] { return dlg.isActiveWindow(); }, 2000);
+    dlg.EdPWDAlt->setFocus();
+    testsupport::tippe(dlg.EdPWDAlt, "falsch");
+    dlg.EdPWDNeu->setText("neu-1234");
+    dlg.EdPWDNeuWh->setText("neu-1234");
+    dlg.BtnOk->setFocus(Qt::MouseFocusReason);
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const QPointF p = dlg.BtnOk->rect().center();
+        QMouseEvent e(t, p, dlg.BtnOk->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(dlg.BtnOk, &e);
+    }
+    EXPECT_EQ(msgs_.texts(), QStringList{kKennwortFalsch}) << msgs_.texts().join(" | ").toStdString();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(verifyPassword("alt", stored(3)), PasswordMatch::Yes);
+    dlg.reject();
 }
 
 TEST_F(LoginWindows, LoginAndPasswordDialogsShowTheirFields) {
