@@ -61,9 +61,10 @@ void PruefFeld::zeigeFehler(const QString& text) {
 }
 
 void PruefFeld::keyPressEvent(QKeyEvent* e) {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !uebernehmen()) {
+    const bool weiter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Escape;
+    if (weiter && !uebernehmen()) {
         selectAll();
-        return;   // refused: Return goes no further (no default button)
+        return;   // refused: Return and Escape go no further (no default button, no closing over the held value)
     }
     QLineEdit::keyPressEvent(e);
 }

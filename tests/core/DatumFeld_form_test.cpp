@@ -152,6 +152,11 @@ TEST(DatumFeld, ClickOrShortcutWhileRefusedDoesNotAct) {
         EXPECT_EQ(gespeichert, 0) << getippt << ": the shortcut took the held date as typed";
         EXPECT_EQ(f.datum->text(), getippt) << getippt;
 
+        // Nor does Escape close the window over it, where a save question would take the held date.
+        testsupport::taste(f.datum, Qt::Key_Escape);
+        EXPECT_TRUE(f.isVisible()) << getippt << ": Escape closed over the typed date";
+        EXPECT_EQ(f.datum->text(), getippt) << getippt;
+
         tippeNeu(f.datum, "28.2.25");
         QApplication::sendEvent(f.datum, &strgS);
         EXPECT_EQ(gespeichert, 1) << getippt;
