@@ -106,4 +106,23 @@ bool openCustomer(core::TDataModule01& dm, const char* table) {
     return true;
 }
 
+bool openTemporaer(core::TDataModule01& dm, const QString& ordner, const QString& name) {
+    db::ConnectionParams p;
+    p.dataFolder = ordner;
+    p.database = name;
+    dm.connection = std::make_unique<db::Connection>(p);
+    QString err;
+    if (!dm.connection->open(&err)) {
+        std::fprintf(stderr, "cannot open %s in %s: %s\n", qPrintable(name), qPrintable(ordner), qPrintable(err));
+        return false;
+    }
+    dm.GlMandant = QStringLiteral("1");
+    dm.GlNKz = QStringLiteral("1");
+    dm.FName1 = QStringLiteral("Prüfdienst GmbH");
+    dm.paths.sTableDir = ordner;
+    platform::MessageService::setResponder([](const platform::Message&) { return platform::MsgAnswer::Ok; });
+    core::ensureSchema(dm);
+    return true;
+}
+
 } // namespace bench

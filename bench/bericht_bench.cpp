@@ -3,6 +3,7 @@
 // size and draws the same texts with QPdfWriter directly. Needs no bench data: the playground lives in a
 // database of its own in a temporary folder; the photos are made once into QUORVIK_BENCH_DIR (default
 // ./bench-data)/bericht-fotos. "--keep=<file.pdf>" keeps one report to look at.
+#include "BenchDb.h"
 #include "Kamerafoto.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
@@ -157,18 +158,8 @@ int main(int argc, char** argv) {
 
     QTemporaryDir daten;
     core::TDataModule01 dm;
-    db::ConnectionParams p;
-    p.dataFolder = daten.path();
-    p.database = QStringLiteral("bericht");
-    dm.connection = std::make_unique<db::Connection>(p);
-    if (!dm.connection->open()) return 1;
-    dm.GlMandant = QStringLiteral("1");
-    dm.GlNKz = QStringLiteral("1");
-    dm.FName1 = QStringLiteral("Prüfdienst GmbH");
-    dm.paths.sTableDir = daten.path();
+    if (!bench::openTemporaer(dm, daten.path(), QStringLiteral("bericht"))) return 1;
     dm.paths.sTableDirPic = g_bilder;
-    platform::MessageService::setResponder([](const platform::Message&) { return platform::MsgAnswer::Ok; });
-    core::ensureSchema(dm);
     datenAnlegen(dm);
     g_dm = &dm;
     // the peak from here on: making the photos above is not the report's

@@ -3,6 +3,7 @@
 // each and 6 camera photos (3-4 MB JPEGs, links to the photos of the report bench in QUORVIK_BENCH_DIR). Prints
 // the time per playground and the memory: the peak, and the resident size after 10 and after 50 playgrounds
 // (flat when each report is freed after it is written). Needs no bench data.
+#include "BenchDb.h"
 #include "Kamerafoto.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
@@ -128,20 +129,10 @@ int main(int argc, char** argv) {
     const QStringList fotos = kamerafotos();
     QTemporaryDir daten;
     core::TDataModule01 dm;
-    db::ConnectionParams p;
-    p.dataFolder = daten.path();
-    p.database = QStringLiteral("lauf");
-    dm.connection = std::make_unique<db::Connection>(p);
-    if (!dm.connection->open()) return 1;
-    dm.GlMandant = QStringLiteral("1");
-    dm.GlNKz = QStringLiteral("1");
-    dm.FName1 = QStringLiteral("Prüfdienst GmbH");
-    dm.paths.sTableDir = daten.path();
+    if (!bench::openTemporaer(dm, daten.path(), QStringLiteral("lauf"))) return 1;
     dm.paths.sTableDirPic = daten.filePath(QStringLiteral("Pict_DB"));
     dm.paths.sReportDir = daten.filePath(QStringLiteral("Berichte"));
     QDir().mkpath(dm.paths.sTableDirPic);
-    platform::MessageService::setResponder([](const platform::Message&) { return platform::MsgAnswer::Ok; });
-    core::ensureSchema(dm);
     datenAnlegen(dm, dm.paths.sTableDirPic, fotos);
     g_dm = &dm;
     if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly)) clear.write("5");
