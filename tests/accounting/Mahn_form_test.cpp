@@ -59,12 +59,7 @@ TEST_F(MahnFenster, APreviewedLetterChangesNothingAPrintedOneRaisesAndIsFiled) {
     const QString papier = ordner_.path() + "/papier.pdf";
     bool gelaufen = false;
     testsupport::wennModal<TFrmVAKO_Mahn>([&](TFrmVAKO_Mahn& f) {
-        struct Schluss {
-            TFrmVAKO_Mahn& f;
-            ~Schluss() {
-                if (f.isVisible()) f.done(0);
-            }
-        } schluss{f};
+        const testsupport::SchliesseAmEnde schluss(f);
         EXPECT_EQ(f.LblAnzahl->text(), "3");
         QStringList ausgaben;
         bool drucken = false;
@@ -162,12 +157,7 @@ TEST_F(MahnFenster, ARefusedPeriodIsNotReportedAsNoOpenInvoices) {
     } faelle[]{{"31.02.2026", "Datum"}, {QDate::currentDate().addDays(5).toString("dd.MM.yyyy"), "Das eingegebene Datum liegt in der Zukunft!"}};
     bool gelaufen = false;
     testsupport::wennModal<TFrmVAKO_Mahn>([&](TFrmVAKO_Mahn& f) {
-        struct Schluss {
-            TFrmVAKO_Mahn& f;
-            ~Schluss() {
-                if (f.isVisible()) f.done(0);
-            }
-        } schluss{f};
+        const testsupport::SchliesseAmEnde schluss(f);
         int ausgaben = 0;
         f.ausgeben = [&](const report::Document&, const report::PrinterSettings&) {
             ++ausgaben;

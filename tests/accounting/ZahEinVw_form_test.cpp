@@ -86,12 +86,7 @@ TEST_F(ZahlungsFenster, APaymentTypedWithACommaIsBookedAsTheUserAnswers) {
         bool gelaufen = false;
         testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
             // a failed check still ends the window
-            struct Schluss {
-                TFrmVAKO_ZahEinVw& f;
-                ~Schluss() {
-                    if (f.isVisible()) f.done(0);
-                }
-            } schluss{f};
+            const testsupport::SchliesseAmEnde schluss(f);
             // the customer's invoices only, the newest chosen
             ASSERT_EQ(f.GridRe->model()->rowCount(), conn().scalar("SELECT COUNT(*) FROM VAKO062 WHERE LfdNr_VAKO001=1").toInt());
             EXPECT_FALSE(f.BtnSpeichern->isEnabled());
@@ -149,12 +144,7 @@ TEST_F(ZahlungsFenster, FromTheMenuTheTypedNumberFindsTheInvoiceOfTheYear) {
     const db::Row r = *conn().first("SELECT ReJahr, ReNr FROM VAKO062 WHERE LfdNr=?", {re});
     bool gelaufen = false;
     testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
-        struct Schluss {
-            TFrmVAKO_ZahEinVw& f;
-            ~Schluss() {
-                if (f.isVisible()) f.done(0);
-            }
-        } schluss{f};
+        const testsupport::SchliesseAmEnde schluss(f);
         // every customer's open invoices
         EXPECT_EQ(f.GridRe->model()->rowCount(), 3);
         f.EdtReNr->clear();
@@ -213,12 +203,7 @@ TEST_F(ZahlungsFenster, AnOverpaymentTakesOnlyTheOpenAmount) {
     const qint64 re = rechnung(1);
     bool gelaufen = false;
     testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
-        struct Schluss {
-            TFrmVAKO_ZahEinVw& f;
-            ~Schluss() {
-                if (f.isVisible()) f.done(0);
-            }
-        } schluss{f};
+        const testsupport::SchliesseAmEnde schluss(f);
         testsupport::klickeZeile(f.GridRe, f.GridRe->model()->rowCount() - 1);
         f.BtnBearbeiten->click();
         f.CmbKonto->lineEdit()->clear();
@@ -253,12 +238,7 @@ TEST_F(ZahlungsFenster, ThePdfSignFollowsTheRowMovedByKeys) {
     pdf.close();
     bool gelaufen = false;
     testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
-        struct Schluss {
-            TFrmVAKO_ZahEinVw& f;
-            ~Schluss() {
-                if (f.isVisible()) f.done(0);
-            }
-        } schluss{f};
+        const testsupport::SchliesseAmEnde schluss(f);
         ASSERT_EQ(f.GridRe->model()->rowCount(), 2);
         testsupport::klickeZeile(f.GridRe, 1);
         EXPECT_FALSE(f.BtnPdf->isHidden());
@@ -292,12 +272,7 @@ TEST_F(ZahlungsFenster, TheDateIsCheckedOnLeavingTheField) {
     };
     bool gelaufen = false;
     testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
-        struct Schluss {
-            TFrmVAKO_ZahEinVw& f;
-            ~Schluss() {
-                if (f.isVisible()) f.done(0);
-            }
-        } schluss{f};
+        const testsupport::SchliesseAmEnde schluss(f);
         testsupport::klickeZeile(f.GridRe, 0);
         f.BtnBearbeiten->click();
         for (const Fall& fall : faelle) {
@@ -346,12 +321,7 @@ TEST_F(ZahlungsFenster, TypedInputIsDroppedOnlyWhenTheUserSaysSo) {
                 msgs_.clear();
                 bool gelaufen = false;
                 testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
-                    struct Schluss {
-                        TFrmVAKO_ZahEinVw& f;
-                        ~Schluss() {
-                            if (f.isVisible()) f.done(0);
-                        }
-                    } schluss{f};
+                    const testsupport::SchliesseAmEnde schluss(f);
                     f.BtnBearbeiten->click();
                     QLineEdit* e = feld ? f.EdtMahn[0] : f.EdtBetrag;
                     const QString getippt = feld ? QStringLiteral("01.02.2026") : QStringLiteral("50,00");
@@ -383,12 +353,7 @@ TEST_F(ZahlungsFenster, OnlyYesCancelsTheInvoice) {
         msgs_.clear();
         bool gelaufen = false;
         testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
-            struct Schluss {
-                TFrmVAKO_ZahEinVw& f;
-                ~Schluss() {
-                    if (f.isVisible()) f.done(0);
-                }
-            } schluss{f};
+            const testsupport::SchliesseAmEnde schluss(f);
             f.BtnBearbeiten->click();
             f.CmbKonto->lineEdit()->clear();
             testsupport::tippe(f.CmbKonto->lineEdit(), "1");
@@ -428,12 +393,7 @@ TEST_F(ZahlungsFenster, AnAmountTypedKeepsTheStatusChosenByHand) {
         msgs_.clear();
         bool gelaufen = false;
         testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
-            struct Schluss {
-                TFrmVAKO_ZahEinVw& f;
-                ~Schluss() {
-                    if (f.isVisible()) f.done(0);
-                }
-            } schluss{f};
+            const testsupport::SchliesseAmEnde schluss(f);
             f.BtnBearbeiten->click();
             f.CmbKonto->setCurrentIndex(f.CmbKonto->findText("1210", Qt::MatchStartsWith));
             f.BtnStatus[fall.status]->click();

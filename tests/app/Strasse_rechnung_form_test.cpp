@@ -230,12 +230,7 @@ TEST_F(StrasseRechnungFenster, FromTheRecordCardThroughTheInvoiceRunToThePayment
     // ---- the payment with discount through "Rechnungen ausbuchen"
     bool bezahlt = false;
     wennModal<accounting::TFrmVAKO_ZahEinVw>([&](accounting::TFrmVAKO_ZahEinVw& f) {
-        struct Schluss {
-            accounting::TFrmVAKO_ZahEinVw& f;
-            ~Schluss() {
-                if (f.isVisible()) f.done(0);
-            }
-        } schluss{f};
+        const testsupport::SchliesseAmEnde schluss(f);
         f.EdtReNr->clear();
         tippe(f.EdtReNr, QString::number(jahr) + "1");
         taste(f.EdtReNr, Qt::Key_Return);

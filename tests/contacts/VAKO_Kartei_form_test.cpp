@@ -440,12 +440,7 @@ TEST_F(KarteiFenster, DiscardingOrSavingTheEntryKeepsTheTypedBillingInput) {
         QString text, betrag;
         bool offen = false;
         wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
-            struct Schluss {
-                TFrmVAKO_Kartei& k;
-                ~Schluss() {
-                    if (k.isVisible()) k.done(0);
-                }
-            } schluss{k};
+            const testsupport::SchliesseAmEnde schluss(k);
             auto* wechsel = kind<QPushButton>(k, "BtnDok_Leist");
             wechsel->click();
             testsupport::bearbeite(kind<QLineEdit>(k, "EdBetrag"), "12,50");
@@ -485,12 +480,7 @@ TEST_F(KarteiFenster, OpeningAPositionOverTypedBillingInputAsksFirst) {
         msgs_.clear();
         QString betrag, anzahl;
         wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
-            struct Schluss {
-                TFrmVAKO_Kartei& k;
-                ~Schluss() {
-                    if (k.isVisible()) k.done(0);
-                }
-            } schluss{k};
+            const testsupport::SchliesseAmEnde schluss(k);
             kind<QPushButton>(k, "BtnDok_Leist")->click();
             testsupport::bearbeite(kind<QLineEdit>(k, "EdBetrag"), "12,50");
             auto* grid = kind<QTableView>(k, "wwDBG060");
@@ -531,12 +521,7 @@ TEST_F(KarteiFenster, ChangedPositionTextsAndBoxesAreNotDroppedSilently) {
         msgs_.clear();
         bool offen = false;
         wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
-            struct Schluss {
-                TFrmVAKO_Kartei& k;
-                ~Schluss() {
-                    if (k.isVisible()) k.done(0);
-                }
-            } schluss{k};
+            const testsupport::SchliesseAmEnde schluss(k);
             kind<QPushButton>(k, "BtnDok_Leist")->click();
             auto* grid = kind<QTableView>(k, "wwDBG060");
             ASSERT_EQ(grid->model()->rowCount(), 1);
@@ -557,12 +542,7 @@ TEST_F(KarteiFenster, TheEntryTypedOnTheCardSideOutlastsAVisitToTheBillingSide) 
     QString text, art;
     bool offen = false;
     wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
-        struct Schluss {
-            TFrmVAKO_Kartei& k;
-            ~Schluss() {
-                if (k.isVisible()) k.done(0);
-            }
-        } schluss{k};
+        const testsupport::SchliesseAmEnde schluss(k);
         testsupport::bearbeite(kind<QLineEdit>(k, "EdSA"), "TEL");
         testsupport::bearbeite(kind<QLineEdit>(k, "EdDokText"), "Rückruf vereinbart");
         auto* wechsel = kind<QPushButton>(k, "BtnDok_Leist");
@@ -781,12 +761,7 @@ TEST_F(KarteiFenster, InputTypedIntoAPositionTheReBillingPreparedIsNotDroppedSil
             QString vorher, anzahl;
             bool laeuft = false;
             wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
-                struct Schluss {
-                    TFrmVAKO_Kartei& k;
-                    ~Schluss() {
-                        if (k.isVisible()) k.done(0);
-                    }
-                } schluss{k};
+                const testsupport::SchliesseAmEnde schluss(k);
                 kind<QPushButton>(k, "BtnDok_Leist")->click();
                 kind<QPushButton>(k, "BtnAlt2Neu")->click();
                 auto* box = kind<QComboBox>(k, "CBReNrAlt2Neu");
@@ -864,12 +839,7 @@ TEST_F(KarteiFenster, TypedBillingInputDoesNotGoOverToAnotherContact) {
             int kontakt = -1;
             QString artikel;
             wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
-                struct Schluss {
-                    TFrmVAKO_Kartei& k;
-                    ~Schluss() {
-                        if (k.isVisible()) k.done(0);
-                    }
-                } schluss{k};
+                const testsupport::SchliesseAmEnde schluss(k);
                 auto* grid = kind<QTableView>(k, "wwDBG011");
                 const auto oeffne = [&](const QString& text) {
                     for (int r = 0; r < grid->model()->rowCount(); ++r)
@@ -1019,12 +989,7 @@ TEST_F(KarteiFenster, APositionOpenedDuringTheReBillingLeavesThePreparedOneInThe
     QString geoeffnet, danach;
     bool markiert = false;
     wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
-        struct Schluss {
-            TFrmVAKO_Kartei& k;
-            ~Schluss() {
-                if (k.isVisible()) k.done(0);
-            }
-        } schluss{k};
+        const testsupport::SchliesseAmEnde schluss(k);
         kind<QPushButton>(k, "BtnDok_Leist")->click();
         kind<QPushButton>(k, "BtnAlt2Neu")->click();
         emit kind<QComboBox>(k, "CBReNrAlt2Neu")->activated(0);
@@ -1057,12 +1022,7 @@ TEST_F(KarteiFenster, SavingOrDeletingAnEntryLeavesNothingStale) {
     int zeilen = 0;
     QStringList fragen;
     wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
-        struct Schluss {
-            TFrmVAKO_Kartei& k;
-            ~Schluss() {
-                if (k.isVisible()) k.done(0);
-            }
-        } schluss{k};
+        const testsupport::SchliesseAmEnde schluss(k);
         kind<QPushButton>(k, "DBN_Filter")->click();
         kind<QLineEdit>(k, "EdFDokVon")->setText("03.03.2026");
         kind<QPushButton>(k, "BtnFilterSetzen")->click();
@@ -1115,12 +1075,7 @@ TEST_F(KarteiFenster, NoPositionIsStoredWithoutAContact) {
         int kontakt = -1;
         QString anzahl;
         wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
-            struct Schluss {
-                TFrmVAKO_Kartei& k;
-                ~Schluss() {
-                    if (k.isVisible()) k.done(0);
-                }
-            } schluss{k};
+            const testsupport::SchliesseAmEnde schluss(k);
             auto* wechsel = kind<QPushButton>(k, "BtnDok_Leist");
             const auto position = [&](const char* anzahl) {
                 kind<QLineEdit>(k, "EdLDat")->setText("05.03.2026");
@@ -1185,12 +1140,7 @@ TEST_F(KarteiFenster, AClickOnAnotherContactsObjectEntryAsksBeforeTheBillingInpu
         QStringList fragen;
         QString artikel;
         wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
-            struct Schluss {
-                TFrmVAKO_Kartei& k;
-                ~Schluss() {
-                    if (k.isVisible()) k.done(0);
-                }
-            } schluss{k};
+            const testsupport::SchliesseAmEnde schluss(k);
             auto* wechsel = kind<QPushButton>(k, "BtnDok_Leist");
             wechsel->click();
             kind<QLineEdit>(k, "EdLDat")->setText("05.03.2026");

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -111,5 +112,9 @@ EnterAufJedeFrage::EnterAufJedeFrage() : waechter_(new QTimer) {
 }
 
 EnterAufJedeFrage::~EnterAufJedeFrage() { delete waechter_; }
+
+SchliesseAmEnde::~SchliesseAmEnde() {
+    if (d_.isVisible()) d_.done(0);
+}
 
 } // namespace testsupport

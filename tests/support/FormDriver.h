@@ -9,6 +9,7 @@
 #include "platform/MessageService.h"
 
 class QAbstractItemView;
+class QDialog;
 class QLineEdit;
 
 // Driving windows from tests: answering modal windows from inside their exec(), finding children by
@@ -27,6 +28,19 @@ void wennModal(std::function<void(T&)> step) {
     wennModalWo([](const QWidget& w) { return qobject_cast<const T*>(&w) != nullptr; },
                 [step](QWidget& w) { step(static_cast<T&>(w)); });
 }
+
+// Closes the modal window when the step that made it ends, however it ends (a failed ASSERT returns early),
+// so that the test goes on instead of waiting in the window's exec().
+class SchliesseAmEnde {
+public:
+    explicit SchliesseAmEnde(QDialog& d) : d_(d) {}
+    ~SchliesseAmEnde();
+    SchliesseAmEnde(const SchliesseAmEnde&) = delete;
+    SchliesseAmEnde& operator=(const SchliesseAmEnde&) = delete;
+
+private:
+    QDialog& d_;
+};
 
 // The child of that object name; a missing child fails the test (and is returned as null).
 template <class T>
