@@ -20,13 +20,6 @@ using platform::Decimal;
 
 namespace accounting {
 
-namespace {
-// PostgreSQL locks the row read; SQLite's write transaction holds the whole database already
-QString mahnZeilenSperre(const db::Connection& c) {
-    return c.engine() == db::Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
-}
-} // namespace
-
 const QString kGerichtHinweis = QStringLiteral(
     "Hinweis: Diese Rechnung befindet sich, aufgrund der bisher von Ihnen nicht beachteten Mahnungen, im gerichtlichen Mahnverfahren");
 
@@ -180,7 +173,7 @@ WriteResult Mahnlauf::buchen(const MahnBrief& b) {
         for (const MahnPosten& p : b.posten) {
             if (!p.anheben) continue;
             // another workstation may have dunned or settled it since the letter was read
-            const auto jetzt = c.first(QStringLiteral("SELECT * FROM VAKO062 WHERE LfdNr=?") + mahnZeilenSperre(c), {p.lfdNr});
+            const auto jetzt = c.first(QStringLiteral("SELECT * FROM VAKO062 WHERE LfdNr=?") + c.dialect().forUpdate(), {p.lfdNr});
             const QString kz = jetzt ? jetzt->str(QStringLiteral("ErlKz")).trimmed().toUpper() : QString();
             if (!jetzt || mahnStufeVon(*jetzt) != p.stufe - 1 || (kz != QStringLiteral("N") && !kz.isEmpty()))
                 return WriteResult::refused(QStringLiteral("Die Rechnung %1%2 wurde inzwischen geändert; die Mahnung wird nicht gebucht.")

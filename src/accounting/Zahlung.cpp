@@ -19,13 +19,6 @@ using platform::Decimal;
 
 namespace accounting {
 
-namespace {
-// PostgreSQL locks the row read; SQLite's write transaction holds the whole database already
-QString zeilenSperre(const db::Connection& c) {
-    return c.engine() == db::Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
-}
-} // namespace
-
 const QString kKontoFordVorjahr = QStringLiteral("1401");
 
 QString erlKz(ReZustand z) {
@@ -104,7 +97,7 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
         db::Connection& c = dm.db();
         db::Transaction tx(c);
         // the row stays locked until the commit, so two payments saved at once both count
-        const auto re = c.first(QStringLiteral("SELECT * FROM VAKO062 WHERE LfdNr=?") + zeilenSperre(c), {z.rechnung});
+        const auto re = c.first(QStringLiteral("SELECT * FROM VAKO062 WHERE LfdNr=?") + c.dialect().forUpdate(), {z.rechnung});
         if (!re) return WriteResult::refused(QStringLiteral("Die Rechnung ist nicht mehr vorhanden."));
         const QString nummer = re->str(QStringLiteral("ReJahr")).trimmed() + re->str(QStringLiteral("ReNr")).trimmed();
         if (re->str(QStringLiteral("ErlKz")).trimmed().toUpper() == QStringLiteral("S"))

@@ -18,11 +18,6 @@ namespace {
 
 constexpr int kRollUpBound = 7;   // classes 7 and above are not rolled up
 
-// Appended to a SELECT of rows that this transaction is about to re-rate: on PostgreSQL another
-// workstation re-rating them waits; SQLite's write transaction holds the whole file already.
-QString zumAendern(const db::Connection& c) {
-    return c.engine() == db::Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
-}
 
 // "col < ?" for MAX, "(col < ?) OR (col IS NULL)" for MIN.
 void bound(MinMax m, const QString& col, std::optional<int> b, db::Conditions& w) {
@@ -173,7 +168,7 @@ Neubewertung bewerte(db::Connection& c, bool b_nur010, const QString& t010, cons
 QList<int> sperrePlaetze(db::Connection& c, const QString& t010, db::Conditions w) {
     w.compare(QStringLiteral("ObjektArt"), QStringLiteral("<"), 2);
     QList<int> out;
-    for (const db::Row& r : c.select(QStringLiteral("SELECT LfdNr FROM ") + t010 + w.where() + QStringLiteral(" ORDER BY LfdNr") + zumAendern(c),
+    for (const db::Row& r : c.select(QStringLiteral("SELECT LfdNr FROM ") + t010 + w.where() + QStringLiteral(" ORDER BY LfdNr") + c.dialect().forUpdate(),
                                      w.binds()))
         out << r.toInt(QStringLiteral("LfdNr"));
     return out;
@@ -258,7 +253,7 @@ void sperreZumBewerten(db::Connection& c, const QString& t010, QList<int> plaetz
     for (qsizetype i = 0; i < plaetze.size(); i += db::Conditions::kMaxMarks) {
         db::Conditions w(c.dialect());
         w.in(QStringLiteral("LfdNr"), plaetze.mid(i, db::Conditions::kMaxMarks));
-        c.select(QStringLiteral("SELECT LfdNr FROM ") + t010 + w.where() + QStringLiteral(" ORDER BY LfdNr") + zumAendern(c), w.binds());
+        c.select(QStringLiteral("SELECT LfdNr FROM ") + t010 + w.where() + QStringLiteral(" ORDER BY LfdNr") + c.dialect().forUpdate(), w.binds());
     }
 }
 

@@ -20,6 +20,9 @@ public:
     // Column type of an identity column that numbers its own rows.
     QString identityColumn() const;
     QString blobType() const;
+    // Appended to a SELECT of rows the transaction is about to change: on PostgreSQL another workstation
+    // changing them waits; SQLite's write transaction holds the whole file already.
+    QString forUpdate() const { return engine_ == Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString(); }
     QString timestampType() const { return QStringLiteral("TIMESTAMP"); }
     // Escapes LIKE wildcards in a typed text, for a search that starts with it.
     static QString likeEscape(const QString& text);
