@@ -10,6 +10,7 @@
 #include "report/Preview_form.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QPrintDialog>
 #include <QUrl>
 
@@ -201,8 +202,10 @@ void TFrmVAKO_Mahn::mahnen(int row) {
         report::PreviewDialog d(doc, this);
         d.setWindowState(d.windowState() | Qt::WindowMaximized);
         d.setPrinterSettings(s);
+        d.setPdfFileName(QDir(QDir::homePath()).filePath(b.dokumentName + QStringLiteral(".pdf")));
         d.exec();
-        gedruckt = d.printed();
+        // saved as PDF it is issued as well: on a desk without a printer the only way
+        gedruckt = d.printed() || !d.pdfPath().isEmpty();
     }
     // a letter only looked at is not issued
     if (!gedruckt) return;

@@ -2,6 +2,7 @@
 #include "RechDaten.h"
 #include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
+#include "report/Preview_form.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -120,6 +121,23 @@ TEST_F(MahnFenster, APreviewedLetterChangesNothingAPrintedOneRaisesAndIsFiled) {
     const QString gedruckt = testrech::pdfText(papier);
     EXPECT_TRUE(gedruckt.contains("Mahnung Stufe 3"));
     EXPECT_TRUE(gedruckt.contains("486,00"));
+}
+
+// On a desk without a printer the letter is saved as PDF from the preview: that issues it, as printing does.
+TEST_F(MahnFenster, ALetterSavedAsPdfFromThePreviewIsBookedAndFiled) {
+    const QString datei = ordner_.path() + "/Rechnungen/MAHN/MA_1_" + QDate::currentDate().toString("yyyyMMdd") + ".pdf";
+    const QString gespeichert = ordner_.path() + "/Brief.pdf";
+    TFrmVAKO_Mahn f(dm(), nullptr);
+    testsupport::wennModal<report::PreviewDialog>([&](report::PreviewDialog& p) {
+        p.setPdfPathChooser([&] { return gespeichert; });
+        p.savePdf();
+        p.reject();
+    });
+    testsupport::klickeZeile(f.Grid, 0);
+    f.BtnStart->click();
+    EXPECT_TRUE(testrech::pdfText(gespeichert).contains("Mahnung Stufe 3"));
+    EXPECT_EQ(stufen(), "1,2,3,1");
+    EXPECT_TRUE(QFile::exists(datei));
 }
 
 TEST_F(MahnFenster, BelegOpensTheArchivedInvoiceOrSaysItIsMissing) {
