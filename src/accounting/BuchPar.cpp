@@ -49,6 +49,18 @@ const QStringList& kontoNamen() {
         "KontoErhSkonti16", "KontoGewSkonti5",   "KontoGewSkonti16"};
     return n;
 }
+QString kontoFeldText(const QString& name) {
+    static const QStringList texte{
+        "Forderungen:",          "Verbindlichkeiten:",       "Erlöskonto:",              "Erlöse MWSt-frei:",
+        "Erlöse  7% MWSt:",      "Erlöse 19% MWSt:",         "Erlösminderung 19% MWSt:", "Umsatzsteuer  7% MWSt:",
+        "Umsatzsteuer 19% MWSt:", "Vorsteuer   7% MWSt:",    "Vorsteuer 19% MWSt:",      "erh.Skonti MWSt-frei:",
+        "erh.Skonti  7% MWSt:",  "erh.Skonti 19% MWSt:",     "gew.Skonti  MWSt-frei:",   "gew.Skonti   7% MWSt:",
+        "gew.Skonti 19% MWSt:",  "Erlöse  5% MWSt:",         "Erlöse 16% MWSt:",         "Erlösminderung 16% MWSt:",
+        "Umsatzsteuer  5% MWSt:", "Umsatzsteuer 16% MWSt:",  "Vorsteuer   5% MWSt:",     "Vorsteuer 16% MWSt:",
+        "erh.Skonti  5% MWSt:",  "erh.Skonti 16% MWSt:",     "gew.Skonti   5% MWSt:",    "gew.Skonti 16% MWSt:"};
+    const qsizetype i = kontoNamen().indexOf(name);
+    return i >= 0 ? texte.value(i) : name;
+}
 const QStringList& druckerNamen() {
     static const QStringList n{"DruckerName", "Einzug", "EinzugName", "Duplex", "Orientation"};
     return n;
@@ -85,15 +97,29 @@ bool istZahl(const QString& text) { return text.trimmed().isEmpty() || Decimal::
 
 QString StandardKonten::wert(const QString& name) const { return lookup(werte, name).trimmed(); }
 
-bool StandardKonten::vollstaendigFuerRechnung(QString* fehlend) const {
-    for (const char* n : {"KontoFord", "KontoErloes", "KontoVorg0", "KontoVorg19", "KontoVorg7", "KontoVorg16", "KontoVorg5",
-                          "KontoUSt19", "KontoUSt7", "KontoUSt16", "KontoUSt5"}) {
-        if (wert(QString::fromLatin1(n)).isEmpty()) {
-            if (fehlend) *fehlend = QString::fromLatin1(n);
-            return false;
-        }
+namespace {
+// The revenue account of a VAT slot 0..4 and the output tax account of a slot 1..4, by parameter name.
+QString erloesName(int slot) {
+    static const char* const n[] = {"KontoVorg0", "KontoVorg19", "KontoVorg7", "KontoVorg16", "KontoVorg5"};
+    return slot >= 0 && slot <= 4 ? QString::fromLatin1(n[slot]) : QString();
+}
+QString ustName(int slot) {
+    static const char* const n[] = {"", "KontoUSt19", "KontoUSt7", "KontoUSt16", "KontoUSt5"};
+    return slot >= 1 && slot <= 4 ? QString::fromLatin1(n[slot]) : QString();
+}
+} // namespace
+
+QStringList StandardKonten::fehlendFuerRechnung(const QList<int>& verwendet) const {
+    QStringList namen{QStringLiteral("KontoFord"), QStringLiteral("KontoErloes")};
+    for (int slot = 0; slot <= 4; ++slot) {
+        if (!verwendet.contains(slot)) continue;
+        namen << erloesName(slot);
+        if (slot > 0) namen << ustName(slot);
     }
-    return true;
+    QStringList fehlend;
+    for (const QString& n : namen)
+        if (wert(n).isEmpty()) fehlend << par::kontoFeldText(n);
+    return fehlend;
 }
 
 QString StandardKonten::steuerKonto(int stKz, bool forderung) const {
@@ -117,15 +143,9 @@ QString StandardKonten::skontoKonto(int stKz, bool forderung) const {
     }
 }
 
-QString StandardKonten::erloesKonto(int slot) const {
-    static const char* const n[] = {"KontoVorg0", "KontoVorg19", "KontoVorg7", "KontoVorg16", "KontoVorg5"};
-    return slot >= 0 && slot <= 4 ? wert(QString::fromLatin1(n[slot])) : QString();
-}
+QString StandardKonten::erloesKonto(int slot) const { return wert(erloesName(slot)); }
 
-QString StandardKonten::ustKonto(int slot) const {
-    static const char* const n[] = {"", "KontoUSt19", "KontoUSt7", "KontoUSt16", "KontoUSt5"};
-    return slot >= 1 && slot <= 4 ? wert(QString::fromLatin1(n[slot])) : QString();
-}
+QString StandardKonten::ustKonto(int slot) const { return wert(ustName(slot)); }
 
 BuchParameter::BuchParameter(core::TDataModule01& dm) : dm_(dm) {}
 

@@ -25,6 +25,7 @@ const QStringList& reNamen();      // the eight invoice names
 const QStringList& angNamen();     // AngText1, AngText2
 const QStringList& mahnNamen();    // the seven names of a dunning level
 const QStringList& kontoNamen();   // the 28 standard accounts
+QString kontoFeldText(const QString& name);   // its field label in the parameter window ("Erlöse 16% MWSt:")
 const QStringList& druckerNamen(); // DruckerName, Einzug, EinzugName, Duplex, Orientation
 } // namespace par
 
@@ -53,7 +54,9 @@ struct MahnStufe {
 // The standard accounts of group "KtoPar", by the parameter names. A name that is not stored is "".
 struct StandardKonten {
     QString wert(const QString& name) const;
-    bool vollstaendigFuerRechnung(QString* fehlend = nullptr) const;   // what the invoice run needs
+    // What an invoice with net amounts in these VAT slots (0..4) books to and is not stored: the field
+    // labels of receivables, revenue and the slots' revenue and output tax accounts. Empty: complete.
+    QStringList fehlendFuerRechnung(const QList<int>& verwendet) const;
     // Output tax (receivable) or input tax (payable) account of a tax key 1..4; any other key the 19 % one.
     QString steuerKonto(int stKz, bool forderung) const;
     // Discount account of a tax key: granted (receivable) or received (payable), each rate its own.

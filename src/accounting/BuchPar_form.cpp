@@ -32,45 +32,8 @@ using platform::MessageService;
 namespace {
 
 
-struct FeldText {
-    const char* name;
-    const char* label;
-};
-
-// The required accounts are checked in this order; the left column holds the accounts of 0, 7 and 19 %,
-// the right one those of the reduced rates.
-const FeldText kKontenLinks[] = {
-    {"KontoFord", "Forderungen:"},
-    {"KontoVerb", "Verbindlichkeiten:"},
-    {"KontoErloes", "Erlöskonto:"},
-    {"KontoVorg0", "Erlöse MWSt-frei:"},
-    {"KontoVorg7", "Erlöse  7% MWSt:"},
-    {"KontoVorg19", "Erlöse 19% MWSt:"},
-    {"KontoErloesMind19", "Erlösminderung 19% MWSt:"},
-    {"KontoUSt7", "Umsatzsteuer  7% MWSt:"},
-    {"KontoUSt19", "Umsatzsteuer 19% MWSt:"},
-    {"KontoVSt7", "Vorsteuer   7% MWSt:"},
-    {"KontoVSt19", "Vorsteuer 19% MWSt:"},
-    {"KontoErhSkonti00", "erh.Skonti MWSt-frei:"},
-    {"KontoErhSkonti7", "erh.Skonti  7% MWSt:"},
-    {"KontoErhSkonti19", "erh.Skonti 19% MWSt:"},
-    {"KontoGewSkonti0", "gew.Skonti  MWSt-frei:"},
-    {"KontoGewSkonti7", "gew.Skonti   7% MWSt:"},
-    {"KontoGewSkonti19", "gew.Skonti 19% MWSt:"},
-};
-const FeldText kKontenRechts[] = {
-    {"KontoVorg5", "Erlöse  5% MWSt:"},
-    {"KontoVorg16", "Erlöse 16% MWSt:"},
-    {"KontoErloesMind16", "Erlösminderung 16% MWSt:"},
-    {"KontoUSt5", "Umsatzsteuer  5% MWSt:"},
-    {"KontoUSt16", "Umsatzsteuer 16% MWSt:"},
-    {"KontoVSt5", "Vorsteuer   5% MWSt:"},
-    {"KontoVSt16", "Vorsteuer 16% MWSt:"},
-    {"KontoErhSkonti5", "erh.Skonti  5% MWSt:"},
-    {"KontoErhSkonti16", "erh.Skonti 16% MWSt:"},
-    {"KontoGewSkonti5", "gew.Skonti   5% MWSt:"},
-    {"KontoGewSkonti16", "gew.Skonti 16% MWSt:"},
-};
+// The left column holds the accounts of 0, 7 and 19 %, the right one those of the reduced rates.
+constexpr int kKontenLinks = 17;
 
 bool ganzzahlOderLeer(const QString& t) {
     static const QRegularExpression re(QStringLiteral("^[+-]?\\d+$"));
@@ -263,25 +226,24 @@ QWidget* TFrmBuchPar::kontenSeite() {
     auto* sonder = core::label(QStringLiteral("Sonderfall \"CORONA\" gültig für Leistungen vom 01.07.2020 bis 31.12.2020"));
     sonder->setWordWrap(true);
     g->addWidget(sonder, 0, 3, 1, 3);
-    auto spalte = [&](const auto& liste, int col) {
+    auto spalte = [&](const QStringList& liste, int col) {
         int row = 1;
-        for (const FeldText& f : liste) {
-            const QString name = QString::fromLatin1(f.name);
+        for (const QString& name : liste) {
             QLineEdit* e = zeile(name, 5);
             core::zeichenBreit(e, 6);
             auto* lbl = core::label(QString(), QStringLiteral("Lbl") + name);
             lbl->setMinimumWidth(200);
             kontoLabels_.insert(name, lbl);
-            g->addWidget(core::label(QString::fromUtf8(f.label)), row, col);
+            g->addWidget(core::label(par::kontoFeldText(name)), row, col);
             g->addWidget(e, row, col + 1);
             g->addWidget(lbl, row, col + 2);
             connect(e, &QLineEdit::textChanged, this, [this, name] { kontoLabel(name); });
             ++row;
         }
     };
-    spalte(kKontenLinks, 0);
-    spalte(kKontenRechts, 3);
-    g->setRowStretch(int(std::size(kKontenLinks)) + 1, 1);
+    spalte(par::kontoNamen().mid(0, kKontenLinks), 0);
+    spalte(par::kontoNamen().mid(kKontenLinks), 3);
+    g->setRowStretch(kKontenLinks + 1, 1);
     g->setColumnStretch(2, 1);
     g->setColumnStretch(5, 1);
     return w;

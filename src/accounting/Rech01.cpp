@@ -44,7 +44,70 @@ QString positionsSpalten() {
 
 qint64 reNrText(int jahr, qint64 nr) { return (QString::number(jahr) + QString::number(nr)).toLongLong(); }
 
+bool gleicherBetrag(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+    return Decimal::fromDb(a, 4) == Decimal::fromDb(b, 4);
+}
+
+// The first printed position whose billed values or text lines are no longer what was printed; nullptr
+// when all are unchanged. Reads with a row lock, so nobody changes them until the booking ends.
+const DokPosition* geaendertePosition(db::Connection& c, int lfdNr001, const RechDokument& d, const db::Rows& gedruckt) {
+    QVariantList ids;
+    for (const db::Row& r : gedruckt) ids << r.value(QStringLiteral("LfdNr"));
+    db::Conditions wo(c.dialect());
+    wo.in(QStringLiteral("LfdNr"), ids);
+    QHash<qint64, db::Row> jetzt;
+    for (const db::Row& r : c.select(QStringLiteral("SELECT %1 FROM VAKO060").arg(positionsSpalten()) + wo.where() + c.dialect().forUpdate(),
+                                     wo.binds()))
+        jetzt.insert(r.toLongLong(QStringLiteral("LfdNr")), r);
+    QHash<qint64, QStringList> texte;
+    for (const db::Row& r : c.select(QStringLiteral("SELECT LfdNr_VAKO060, Text FROM VAKO063 WHERE LfdNr_VAKO001 = ? AND LoeDat IS NULL "
+                                                    "ORDER BY LfdNr_VAKO060, LfdNr_Zeile"),
+                                     {lfdNr001}))
+        texte[r.toLongLong(QStringLiteral("LfdNr_VAKO060"))] << r.str(QStringLiteral("Text"));
+    for (int i = 0; i < gedruckt.size() && i < d.positionen.size(); ++i) {
+        const db::Row& vorher = gedruckt[i];
+        const auto it = jetzt.constFind(vorher.toLongLong(QStringLiteral("LfdNr")));
+        if (it == jetzt.cend()) return &d.positionen[i];
+        for (const char* f : {"Anzahl", "Faktor", "Betrag", "BruttoBetrag", "Steuer"})
+            if (!gleicherBetrag(vorher.value(QString::fromLatin1(f)), it->value(QString::fromLatin1(f)))) return &d.positionen[i];
+        for (const char* f : {"LfdNr_VAKO001", "LDat", "ArtNr", "ArtText"})
+            if (vorher.str(QString::fromLatin1(f)) != it->str(QString::fromLatin1(f))) return &d.positionen[i];
+        if (texte.value(d.positionen[i].lfdNr) != d.positionen[i].texte) return &d.positionen[i];
+    }
+    return nullptr;
+}
+
 } // namespace
+
+QString buchungsFehlerText(const KundenErgebnis& e) {
+    if (e.art == QLatin1Char('A'))
+        return QStringLiteral("FEHLER-Hinweis:\r\n\r\nAufgrund eines aufgetretenen Fehlers wurden die Angebotspositionen NICHT gebucht!\r\n"
+                              "Der Status der Positionen wurde NICHT geändert!\r\n\r\n") +
+               e.status.message;
+    if (e.ausgegebenNr <= 0)
+        return QStringLiteral("FEHLER-Hinweis:\r\n\r\nDie Rechnung an Kunde %1 wurde NICHT erstellt!\r\n"
+                              "Der Status der Positionen wurde NICHT geändert!\r\n\r\n")
+                   .arg(e.lfdNr001) +
+               e.status.message;
+    return QStringLiteral("FEHLER-Hinweis:\r\n\r\nAufgrund eines aufgetretenen Fehlers wurde die gedruckte \r\nRechnung: >%1.%2< NICHT gebucht!\r\n"
+                          "Der Status der Positionen wurde NICHT geändert!\r\n\r\nBITTE VERNICHTEN SIE DEN AUSDRUCK!\r\n\r\n")
+               .arg(e.jahr)
+               .arg(e.ausgegebenNr) +
+           e.status.message;
+}
+
+QString neuNummeriertText(const KundenErgebnis& e) {
+    const bool ang = e.art == QLatin1Char('A');
+    return QStringLiteral("HINWEIS:\r\n\r\n%1 >%2.%3< wurde inzwischen an einem anderen Arbeitsplatz vergeben.\r\n"
+                          "%4 wurde als >%2.%5< gebucht; das Original wird mit dieser Nummer neu ausgegeben.\r\n\r\n"
+                          "BITTE VERNICHTEN SIE DEN AUSDRUCK!")
+        .arg(ang ? QStringLiteral("Die Angebotsnummer") : QStringLiteral("Die Rechnungsnummer"))
+        .arg(e.jahr)
+        .arg(e.ausgegebenNr)
+        .arg(ang ? QStringLiteral("Das ausgegebene Angebot") : QStringLiteral("Die ausgegebene Rechnung"))
+        .arg(e.gebuchtNr);
+}
 
 core::GridQuery kundenListe(core::TDataModule01& dm) {
     Q_UNUSED(dm);
@@ -222,6 +285,7 @@ KundenErgebnis Rechnungslauf::einKunde(int lfdNr001) {
         return e;
     }
     d.mitSumme = angebotMitSumme;
+    d.ausrichtung = ausrichtung;
     const report::Document roh = layoutDokument(d);
     zeiten.renderNs += t.nsecsElapsed();
     e.art = d.art;
@@ -251,11 +315,10 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
     StandardKonten konten;
     if (!angebot) {
         konten = BuchParameter(dm_).konten();
-        QString fehlend;
-        if (!konten.vollstaendigFuerRechnung(&fehlend)) {
-            e.status = WriteResult::refused(
-                QStringLiteral("Firmen-Stammdaten\r\n\r\nDie für eine Rechnungsstellung erforderlichen Kontenparameter sind nicht erfasst!\r\n"
-                               "Bitte tragen Sie die erforderlichen Daten ein!"));
+        // only the accounts of the rates this document uses
+        const QStringList fehlend = konten.fehlendFuerRechnung(verwendeteSlots(d.summen));
+        if (!fehlend.isEmpty()) {
+            e.status = WriteResult::refused(kontenFehlenText(fehlend));
             return e;
         }
     }
@@ -274,7 +337,11 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
     }
     report::Document doc = roh;
     setzeNummer(doc, nummerText(nr), name(nr));
-    if (ausgabe && !ausgabe(d, doc)) return e;   // not printed: nothing booked
+    if (ausgabe) {
+        if (!ausgabe(d, doc)) return e;   // not printed: nothing booked
+        e.jahr = jahr;
+        e.ausgegebenNr = nr;
+    }
 
     // the archive file, written before the transaction and renamed after its commit
     QString part;
@@ -319,7 +386,14 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
             const WriteResult a = schreibeArchiv(doc, nr);
             if (!a.ok()) return a;
         }
-        // the printed positions, as long as nobody changed them since they were read
+        // the positions booked are the ones printed: amounts, quantities, rates and texts
+        if (const DokPosition* p = geaendertePosition(c, lfdNr001, d, pos))
+            return WriteResult::refused(QStringLiteral("Die Position vom %1 (%2, LfdNr %3) wurde geändert, nachdem %4 ausgegeben wurde.\r\n"
+                                                       "Es wurde nichts gebucht. Bitte geben Sie %4 neu aus.")
+                                            .arg(p->lDat.toString(QStringLiteral("dd.MM.yyyy")), p->artNr)
+                                            .arg(p->lfdNr)
+                                            .arg(angebot ? QStringLiteral("das Angebot") : QStringLiteral("die Rechnung")));
+        // the printed positions, as long as nobody changed their state since they were read
         QVariantList idList;
         for (qint64 id : ids) idList << id;
         db::Conditions wo(c.dialect());
@@ -364,6 +438,8 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
     }
     ++zeiten.belege;
     e.gebucht = true;
+    e.jahr = jahr;
+    e.gebuchtNr = gebucht.nr;
     e.nummer = gebucht.nummerText;
     e.dokumentName = gebucht.dokumentName;
     if (!part.isEmpty()) {
@@ -406,6 +482,7 @@ KundenErgebnis Rechnungslauf::neuErstellen(int reJahr, int reNr) {
             e.status = w;
             return e;
         }
+        d.ausrichtung = ausrichtung;
         report::Document doc = layoutDokument(d);
         e.nummer = QString::number(reJahr) + QString::number(reNr);
         e.dokumentName = rechnungsName(dm_.DBName, reJahr, QString::number(reNr), e.lfdNr001);

@@ -56,7 +56,16 @@ struct KundenErgebnis {
     QChar art;
     QString nummer, dokumentName, archiv;
     platform::Decimal brutto{0, 2};
+    // The document went out (printed, shown for booking) with this number, 0 when it did not go out.
+    int jahr = 0;
+    qint64 ausgegebenNr = 0, gebuchtNr = 0;
+    bool neuNummeriert() const { return gebucht && ausgegebenNr > 0 && ausgegebenNr != gebuchtNr; }
 };
+
+// What the user reads when a document that went out was not booked (the printout must go), or was
+// booked under another number than it carries (the printout must go, the original is printed again).
+QString buchungsFehlerText(const KundenErgebnis& e);
+QString neuNummeriertText(const KundenErgebnis& e);
 
 struct LaufZeiten {
     qint64 renderNs = 0, pdfNs = 0, buchenNs = 0;
@@ -70,6 +79,7 @@ public:
     QChar art = QLatin1Char('E');   // 'E' invoice (credit note when negative), 'A' offer, 'P' trial
     QDate datum = QDate::currentDate();
     bool angebotMitSumme = true;
+    QPageLayout::Orientation ausrichtung = QPageLayout::Portrait;   // the printer group's
 
     // Shows or prints the document with its number before it is booked; false: not booked, nothing
     // written. Unset: booked without output (the run to PDF).

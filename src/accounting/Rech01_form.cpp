@@ -2,17 +2,19 @@
 
 #include "accounting/BuchPar.h"
 #include "core/DataModule.h"
-#include "core/Drucker.h"
+#include "core/Drucker_print.h"
 #include "core/FormBits_form.h"
 #include "core/Grid_form.h"
 #include "core/WindowRegistry.h"
 #include "core/a_VAKO_Lookups.h"
 #include "platform/MessageService.h"
 #include "platform/Process.h"
+#include "report/Output.h"
 #include "report/Preview_form.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,11 +35,6 @@ namespace accounting {
 using platform::MessageService;
 
 namespace {
-
-const QStringList kOpeningKonten{QStringLiteral("KontoFord"),   QStringLiteral("KontoErloes"), QStringLiteral("KontoVorg0"),
-                                 QStringLiteral("KontoVorg19"), QStringLiteral("KontoVorg7"),  QStringLiteral("KontoUSt19"),
-                                 QStringLiteral("KontoUSt7"),   QStringLiteral("KontoVorg16"), QStringLiteral("KontoVorg5"),
-                                 QStringLiteral("KontoUSt16"),  QStringLiteral("KontoUSt5")};
 
 QString summeText(const platform::Decimal& d) { return d.toGerman(2); }
 
@@ -92,7 +89,8 @@ void TFrmVAKO_Rech01::buildUi() {
     CBVorschau = core::box(QStringLiteral("CBVorschau"), QStringLiteral("  mit Vorschau  (Einzelbestätigung jeder Ausgabe)"));
     CBProbe = core::box(QStringLiteral("CBProbe"), QStringLiteral("  als Proberechnung  (kein Buchen, Probe-Kennzeichnung )"));
     CBAlle = core::box(QStringLiteral("CBAlle"), QStringLiteral("  ALLE fälligen Rechnungen stellen"));
-    for (QCheckBox* c : {CBAngebot, CBVorschau, CBProbe, CBAlle}) optionen->addWidget(c);
+    CBNurPdf = core::box(QStringLiteral("CBNurPdf"), QStringLiteral("  nur PDF  (ohne Drucker: Rechnung buchen und als PDF-Datei ablegen)"));
+    for (QCheckBox* c : {CBAngebot, CBVorschau, CBProbe, CBAlle, CBNurPdf}) optionen->addWidget(c);
     auto* tipp = core::label(QStringLiteral("(Tipp: Druckwiederholung einer erstellten Rechnung mir rechter Maustaste auf Rechnungssatz)"));
     tipp->setWordWrap(true);
     optionen->addWidget(tipp);
@@ -203,6 +201,9 @@ void TFrmVAKO_Rech01::buildUi() {
     connect(BtnSchliessen, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnDrucken, &QPushButton::clicked, this, &TFrmVAKO_Rech01::drucken);
     connect(CBAngebot, &QCheckBox::toggled, this, &TFrmVAKO_Rech01::angebotUmgeschaltet);
+    // offers and trial invoices have no archive file to be the output: they go out by preview or printer
+    connect(CBProbe, &QCheckBox::toggled, this, [this] { CBNurPdf->setEnabled(!CBAngebot->isChecked() && !CBProbe->isChecked()); });
+    connect(CBAngebot, &QCheckBox::toggled, this, [this] { CBNurPdf->setEnabled(!CBAngebot->isChecked() && !CBProbe->isChecked()); });
     connect(GridOben, &QTableView::clicked, this, [this](const QModelIndex& i) {
         if (liste_ == Liste::Kunden) kundeGewaehlt(i.row());
         else if (liste_ == Liste::Rechnungen) rechnungGewaehlt(i.row());
@@ -240,13 +241,12 @@ void TFrmVAKO_Rech01::buildUi() {
 bool TFrmVAKO_Rech01::vorlauf() {
     PnlKdNr->setText(QStringLiteral("KdNr: %1").arg(dm_.GlLfdNr001));
     try {
-        const StandardKonten k = BuchParameter(dm_).konten();
-        for (const QString& n : kOpeningKonten)
-            if (k.wert(n).trimmed().isEmpty()) {
-                MessageService::error(QStringLiteral("Firmen-Stammdaten\r\n\r\nDie für eine Rechnungsstellung erforderlichen Kontenparameter "
-                                                     "sind nicht erfasst!\r\nBitte tragen Sie die erforderlichen Daten ein!"));
-                return false;
-            }
+        // every invoice books to these; the accounts of a rate are asked for when a document uses it
+        const QStringList fehlend = BuchParameter(dm_).konten().fehlendFuerRechnung({});
+        if (!fehlend.isEmpty()) {
+            MessageService::error(kontenFehlenText(fehlend));
+            return false;
+        }
         if (core::SQL_VAKO013(dm_, 0).isEmpty()) {
             MessageService::error(QStringLiteral("Firmen-Stammdaten\r\n\r\nDie für eine Rechnungsstellung erforderlichen Firmendaten sind "
                                                  "nicht erfasst!\r\nBitte tragen Sie die erforderlichen Daten ein!"));
@@ -492,15 +492,22 @@ void TFrmVAKO_Rech01::druckWiederholung() {
 
 void TFrmVAKO_Rech01::neuErstellen() {
     if (reNr_ <= 0) return;
+    const bool vorschau = CBVorschau->isChecked(), nurPdf = CBNurPdf->isChecked();
+    if (!druckerPruefen(par::DruReOrg, vorschau, nurPdf)) return;
     Rechnungslauf lauf(dm_);
-    lauf.ausgabe = [this](const RechDokument& d, const report::Document&) {
-        // the copy goes to the copy printer
-        RechDokument k = d;
-        k.art = QLatin1Char('K');
-        report::Document kopie = layoutDokument(k);
-        const QString name = rechnungsName(dm_.DBName, reJahr_, QString::number(reNr_), reKunde_);
-        setzeNummer(kopie, QString::number(reJahr_) + QString::number(reNr_), name + QStringLiteral("_K"));
-        ausgabe(kopie, par::DruReKop, false);
+    lauf.ausrichtung = ausrichtung(par::DruReOrg);
+    lauf.ausgabe = [&](const RechDokument& d, const report::Document& doc) {
+        for (const QString& w : d.warnungen) MessageService::warning(w);
+        // the original, then the copy on the copy printer; with "nur PDF" the archive file is the original
+        const Ausgang wie = nurPdf ? Ausgang::Pdf : ausgabe(doc, par::DruReOrg, vorschau);
+        if (wie == Ausgang::Drucker) {
+            RechDokument k = d;
+            k.art = QLatin1Char('K');
+            k.ausrichtung = ausrichtung(par::DruReKop);
+            report::Document kopie = layoutDokument(k);
+            setzeNummer(kopie, QString::number(reJahr_) + QString::number(reNr_), doc.title + QStringLiteral("_K"));
+            ausgabe(kopie, par::DruReKop, false);
+        }
         return true;
     };
     const KundenErgebnis e = lauf.neuErstellen(reJahr_, reNr_);
@@ -511,7 +518,7 @@ report::PrinterSettings TFrmVAKO_Rech01::druckerGruppe(const QString& gruppe, co
     report::PrinterSettings s;
     try {
         const core::Druckerzuordnung z = BuchParameter(dm_).drucker(gruppe);
-        s.printerName = z.DruckerName;
+        s.printerName = druckerSuchen ? druckerSuchen(z.DruckerName) : core::installedPrinterOrDefault(z.DruckerName);
         s.duplex = z.Duplex < 1 ? QPrinter::DuplexNone : QPrinter::DuplexLongSide;
         if (z.Einzug > 0) s.inputSlot = z.EinzugName;
     } catch (const db::DbError&) {
@@ -520,15 +527,40 @@ report::PrinterSettings TFrmVAKO_Rech01::druckerGruppe(const QString& gruppe, co
     return s;
 }
 
-bool TFrmVAKO_Rech01::ausgabe(const report::Document& doc, const QString& gruppe, bool vorschau) {
+QPageLayout::Orientation TFrmVAKO_Rech01::ausrichtung(const QString& gruppe) const {
+    try {
+        if (const auto o = core::orientationOfCode(BuchParameter(dm_).drucker(gruppe).Orientation)) return *o;
+    } catch (const db::DbError&) {
+    }
+    return QPageLayout::Portrait;
+}
+
+bool TFrmVAKO_Rech01::druckerPruefen(const QString& gruppe, bool vorschau, bool nurPdf) {
+    if (vorschau || nurPdf || !druckerGruppe(gruppe, QString()).printerName.isEmpty()) return true;
+    MessageService::error(QStringLiteral("Es ist kein Drucker eingerichtet: die Ausgabe kann nicht gedruckt werden.\r\n\r\n"
+                                         "Kreuzen Sie \"nur PDF\" an (die Rechnung wird gebucht und als PDF-Datei abgelegt), oder "
+                                         "\"mit Vorschau\" und speichern Sie dort mit \"PDF speichern ...\".\r\n"
+                                         "Zum Drucken richten Sie einen Drucker ein und ordnen ihn unter \"Buchhaltungs-Parameter\", "
+                                         "Seite \"Druckerzuordnung\" zu."));
+    return false;
+}
+
+TFrmVAKO_Rech01::Ausgang TFrmVAKO_Rech01::ausgabe(const report::Document& doc, const QString& gruppe, bool vorschau) {
     const report::PrinterSettings s = druckerGruppe(gruppe, doc.title);
-    if (ausgeben) return ausgeben(doc, s, vorschau);
+    if (ausgeben) return ausgeben(doc, s, vorschau) ? Ausgang::Drucker : Ausgang::Keiner;
     if (vorschau) {
         report::PreviewDialog d(doc, this);
         d.setWindowState(d.windowState() | Qt::WindowMaximized);
         d.setPrinterSettings(s);
+        d.setPdfFileName(QDir(QDir::homePath()).filePath(doc.title + QStringLiteral(".pdf")));
         d.exec();
-        return d.printed();
+        if (d.printed()) return Ausgang::Drucker;
+        // saved as PDF: issued as well, on a desk without a printer the only way
+        if (!d.pdfPath().isEmpty()) {
+            letztesPdf_ = d.pdfPath();
+            return Ausgang::Pdf;
+        }
+        return Ausgang::Keiner;
     }
     QPrinter printer(QPrinter::HighResolution);
     report::applyPrinterSettings(printer, s);
@@ -536,9 +568,23 @@ bool TFrmVAKO_Rech01::ausgabe(const report::Document& doc, const QString& gruppe
     if (!report::print(doc, printer, &grund)) {
         MessageService::error(QStringLiteral("Das Dokument \"%1\" konnte nicht gedruckt werden.\r\n\r\n").arg(doc.title) + grund);
         druckFehler_ = true;
-        return false;
+        return Ausgang::Keiner;
     }
-    return true;
+    return Ausgang::Drucker;
+}
+
+void TFrmVAKO_Rech01::originalNeu(const RechDokument& d, const KundenErgebnis& e, const QString& gruppe, Ausgang wie) {
+    RechDokument o = d;
+    o.ausrichtung = ausrichtung(gruppe);
+    report::Document doc = layoutDokument(o);
+    setzeNummer(doc, e.nummer, e.dokumentName);
+    if (wie == Ausgang::Drucker) {
+        ausgabe(doc, gruppe, false);
+    } else if (wie == Ausgang::Pdf && !letztesPdf_.isEmpty()) {
+        QString fehler;
+        if (!report::writePdf(doc, letztesPdf_, &fehler))
+            MessageService::error(QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden.\r\n\r\n").arg(letztesPdf_) + fehler);
+    }
 }
 
 void TFrmVAKO_Rech01::drucken() {
@@ -553,14 +599,21 @@ void TFrmVAKO_Rech01::drucken() {
     }
     if (kunden.isEmpty()) return;
 
+    const bool vorschau = CBVorschau->isChecked();
+    const bool nurPdf = CBNurPdf->isChecked() && art == QLatin1Char('E');
+    const QString gruppe = art == QLatin1Char('A') ? par::DruAngebot : art == QLatin1Char('P') ? par::DruReKop : par::DruReOrg;
+    if (!druckerPruefen(gruppe, vorschau, nurPdf)) return;
     Rechnungslauf lauf(dm_);
     lauf.art = art;
+    lauf.ausrichtung = ausrichtung(gruppe);
     if (art == QLatin1Char('A'))
         lauf.angebotMitSumme = MessageService::confirm(QStringLiteral("Soll das Angebot MIT Gesamtsumme erstellt werden?"));
-    const bool vorschau = CBVorschau->isChecked();
-    const QString gruppe = art == QLatin1Char('A') ? par::DruAngebot : art == QLatin1Char('P') ? par::DruReKop : par::DruReOrg;
-    lauf.ausgabe = [&](const RechDokument&, const report::Document& doc) {
-        if (!ausgabe(doc, gruppe, vorschau)) return false;
+    Ausgang wie = Ausgang::Keiner;
+    lauf.ausgabe = [&](const RechDokument& d, const report::Document& doc) {
+        for (const QString& w : d.warnungen) MessageService::warning(w);
+        letztesPdf_.clear();
+        wie = nurPdf ? Ausgang::Pdf : ausgabe(doc, gruppe, vorschau);
+        if (wie == Ausgang::Keiner) return false;
         if (art == QLatin1Char('P')) return false;
         if (dm_.GlZugriff == 99)
             return MessageService::confirm(QStringLiteral("Verarbeitungs-Frage:\r\n\r\n") +
@@ -568,10 +621,20 @@ void TFrmVAKO_Rech01::drucken() {
                                                                     : QStringLiteral("Soll die angezeigte/gedruckte Rechnung GEBUCHT werden")));
         return true;
     };
+    QStringList abgelegt;
     lauf.nachBuchung = [&](const RechDokument& d, const KundenErgebnis& e) {
+        if (e.neuNummeriert()) {
+            MessageService::warning(neuNummeriertText(e));
+            // "nur PDF": the archive file carries the booked number already
+            if (!nurPdf) originalNeu(d, e, gruppe, wie);
+        }
         if (d.angebot()) return;
+        if (nurPdf) abgelegt << e.archiv;
+        // a copy on paper only beside an original on paper; a PDF's copy is the archive file
+        if (wie != Ausgang::Drucker) return;
         RechDokument k = d;
         k.art = QLatin1Char('K');
+        k.ausrichtung = ausrichtung(par::DruReKop);
         report::Document kopie = layoutDokument(k);
         setzeNummer(kopie, e.nummer, e.dokumentName + QStringLiteral("_K"));
         ausgabe(kopie, par::DruReKop, false);
@@ -595,17 +658,12 @@ void TFrmVAKO_Rech01::drucken() {
     fortschritt.setValue(int(kunden.size()));
 
     QStringList fehler;
-    for (const KundenErgebnis& e : erg) {
-        if (e.status.ok()) continue;
-        if (art == QLatin1Char('A'))
-            fehler << QStringLiteral("FEHLER-Hinweis:\r\n\r\nAufgrund eines aufgetretenen Fehlers wurden die Angebotspositionen NICHT gebucht!\r\n"
-                                     "Der Status der Positionen wurde NICHT geändert!\r\n") + e.status.message;
-        else
-            fehler << QStringLiteral("FEHLER-Hinweis:\r\n\r\nDie Rechnung an Kunde %1 wurde NICHT gebucht!\r\n"
-                                     "Der Status der Positionen wurde NICHT geändert!\r\n")
-                              .arg(e.lfdNr001) + e.status.message;
-    }
+    for (const KundenErgebnis& e : erg)
+        if (!e.status.ok()) fehler << buchungsFehlerText(e);
     if (!fehler.isEmpty()) MessageService::error(fehler.join(QStringLiteral("\r\n\r\n")));
+    abgelegt.removeAll(QString());
+    if (!abgelegt.isEmpty())
+        MessageService::information(QStringLiteral("Gebucht und als PDF-Datei abgelegt:\r\n\r\n") + abgelegt.join(QStringLiteral("\r\n")));
     if (lauf.abgebrochen())
         MessageService::information(QStringLiteral("Der Rechnungslauf wurde abgebrochen.\r\nJeder Kunde ist entweder vollständig abgerechnet "
                                                    "oder unverändert; ein neuer Lauf setzt beim nächsten Kunden fort."));

@@ -35,6 +35,8 @@ public:
     // The output of one document before it is booked; true: printed, to be booked. Unset: the preview
     // with "mit Vorschau", else the printer of the document's printer group. Tests replace it.
     std::function<bool(const report::Document&, const report::PrinterSettings&, bool vorschau)> ausgeben;
+    // The installed printer of that name, else the default one, "" when the desk has none. Tests replace it.
+    std::function<QString(const QString&)> druckerSuchen;
 
     // The output ("&Drucken").
     void drucken();
@@ -60,6 +62,7 @@ public:
     QCheckBox* CBVorschau = nullptr;
     QCheckBox* CBProbe = nullptr;
     QCheckBox* CBAlle = nullptr;
+    QCheckBox* CBNurPdf = nullptr;
     QPushButton* BtnSchliessen = nullptr;
     QPushButton* BtnAbbrechen = nullptr;
     QPushButton* BtnDrucken = nullptr;
@@ -73,7 +76,15 @@ private:
     void zeigeParameter();
     void zeigeMarkierteSumme();
     report::PrinterSettings druckerGruppe(const QString& gruppe, const QString& jobName) const;
-    bool ausgabe(const report::Document& doc, const QString& gruppe, bool vorschau);
+    QPageLayout::Orientation ausrichtung(const QString& gruppe) const;
+    // How a document went out: not at all, on paper, or as a PDF file (saved from the preview, or the
+    // archive file with "nur PDF").
+    enum class Ausgang { Keiner, Drucker, Pdf };
+    Ausgang ausgabe(const report::Document& doc, const QString& gruppe, bool vorschau);
+    // False after the message that names what to do when the output would need a printer and there is none.
+    bool druckerPruefen(const QString& gruppe, bool vorschau, bool nurPdf);
+    // The original once more, with the number it was booked under, the way the first one went out.
+    void originalNeu(const RechDokument& d, const KundenErgebnis& e, const QString& gruppe, Ausgang wie);
     enum class Liste { Kunden, Rechnungen, Angebote };
 
     core::TDataModule01& dm_;
@@ -87,6 +98,7 @@ private:
     QList<QLineEdit*> parFelder_;
     bool markiert_ = false;
     bool druckFehler_ = false;   // marks being written: the selection's own changes are no user's
+    QString letztesPdf_;         // the file the preview saved last
 };
 
 } // namespace accounting

@@ -51,6 +51,17 @@ QString zahlungsBedingung(int zkond) {
     }
 }
 
+std::optional<Skonto> RechDokument::skonto() const {
+    // keys 3 and 5 grant 2 % for payment within the terms; a credit note is paid out, not paid
+    if ((zkond != 3 && zkond != 5) || summen.brutto <= Decimal(0, 2) || angebot()) return std::nullopt;
+    Skonto s;
+    s.prozent = Decimal::fromInt(2);
+    s.betrag = (summen.brutto * s.prozent).divided(Decimal::fromInt(100), 2);
+    s.zahlbetrag = summen.brutto - s.betrag;
+    s.bis = faellig;
+    return s;
+}
+
 QString RechDokument::titelZeile(const QString& nummer) const {
     switch (art.unicode()) {
     case 'G': return QStringLiteral("RECHNUNG/GUTSCHRIFT  ") + nummer;
@@ -74,13 +85,15 @@ void leseFirma(core::TDataModule01& dm, RechDokument& d) {
     const db::Row& f = rows.last();
     d.firma1 = feldText(f, "Name1");
     d.firma2 = feldText(f, "Name2");
-    d.firmaZeile = feldText(f, "Strasse") + QStringLiteral(" * ") + feldText(f, "PLZ") + QStringLiteral(" ") + feldText(f, "Ort") +
-                   QStringLiteral("    Tel: ") + feldText(f, "Tel1") + QStringLiteral("  Fax:") + feldText(f, "Fax");
+    // a label only with its value: no "Fax:" on a letterhead without fax
+    d.firmaZeile = feldText(f, "Strasse") + QStringLiteral(" * ") + feldText(f, "PLZ") + QStringLiteral(" ") + feldText(f, "Ort");
+    if (!feldText(f, "Tel1").isEmpty()) d.firmaZeile += QStringLiteral("    Tel: ") + feldText(f, "Tel1");
+    if (!feldText(f, "Fax").isEmpty()) d.firmaZeile += QStringLiteral("  Fax: ") + feldText(f, "Fax");
     d.absender = feldText(f, "Name1") + QStringLiteral(", ") + feldText(f, "Strasse") + QStringLiteral("  *  ") + feldText(f, "PLZ") +
                  QStringLiteral(" ") + feldText(f, "Ort");
     d.email = feldText(f, "EMail");
     d.www = feldText(f, "WWW");
-    d.steuerNr = QStringLiteral("SteuerNr: ") + feldText(f, "StNr");
+    d.steuerNr = feldText(f, "StNr").isEmpty() ? QString() : QStringLiteral("SteuerNr: ") + feldText(f, "StNr");
     d.ustId = feldText(f, "USTId").isEmpty() ? QString() : QStringLiteral("USTId: ") + feldText(f, "USTId");
     if (!feldText(f, "Bank1").isEmpty())
         d.bank1 = (feldText(f, "IBAN1").isEmpty()
@@ -246,7 +259,8 @@ core::WriteResult ladeDokument(core::TDataModule01& dm, QChar art, int lfdNr001,
             if (!lang.isEmpty()) block << lang;
             // a position without an article prints its own text
             if (kurz.isEmpty() && lang.isEmpty()) p.kurzText = r.str(QStringLiteral("ArtText")).trimmed();
-            block << posTexte.value(p.lfdNr);
+            p.texte = posTexte.value(p.lfdNr);
+            block << p.texte;
             p.beschreibung = block.join(QLatin1Char('\n'));
             d.positionen << p;
         }

@@ -1,8 +1,10 @@
 #pragma once
 #include <QDate>
 #include <QList>
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "accounting/Rechnung.h"
 #include "db/Connection.h"
@@ -24,7 +26,14 @@ struct DokPosition {
     qint64 lfdNr = 0;
     QDate lDat;
     QString artNr, kurzText, beschreibung;
+    QStringList texte;   // the position's own text lines (VAKO063)
     platform::Decimal betrag{0, 2}, anzahl{1, 0}, faktor{1, 0}, steuer{0, 2}, netto{0, 2};
+};
+
+// The discount the payment terms grant: percent, amount, what is paid with it, and until when.
+struct Skonto {
+    platform::Decimal prozent{0, 2}, betrag{0, 2}, zahlbetrag{0, 2};
+    QDate bis;
 };
 
 struct RechDokument {
@@ -45,9 +54,11 @@ struct RechDokument {
     QList<DokPosition> positionen;
     MwStSummen summen;
     bool mitSumme = true;   // offers only
+    QPageLayout::Orientation ausrichtung = QPageLayout::Portrait;   // as the printer group gives it
     QStringList warnungen;  // what could not be read; the document prints without it
 
     bool angebot() const { return art == QLatin1Char('A'); }
+    std::optional<Skonto> skonto() const;
     QString titelZeile(const QString& nummer) const;
 };
 

@@ -17,7 +17,7 @@ QVariantMap positionsZeile(const DokPosition& p) {
             {QStringLiteral("ArtNr"), p.artNr},
             {QStringLiteral("Kurz"), p.kurzText},
             {QStringLiteral("Beschreibung"), p.beschreibung},
-            {QStringLiteral("Betrag"), zahlText(p.betrag)},
+            {QStringLiteral("Betrag"), betragText(p.betrag)},
             {QStringLiteral("Anzahl"), zahlText(p.anzahl)},
             {QStringLiteral("Faktor"), zahlText(p.faktor)},
             {QStringLiteral("Steuer"), zahlText(p.steuer)},
@@ -32,7 +32,7 @@ report::Document layoutDokument(const RechDokument& d) {
     const QString nummer = d.art == QLatin1Char('P') ? QStringLiteral("PROBE") : kNummerPlatzhalter;
     const bool ang = d.angebot();
     r.setTitle(kNummerPlatzhalter).setAuthor(QStringLiteral("QVX"));
-    r.setPage(QPageSize::A4).setMargins(6.35);
+    r.setPage(QPageSize::A4, d.ausrichtung).setMargins(6.35);
     QFont basis(QStringLiteral("DejaVu Sans"));
     basis.setPointSizeF(9);
     r.setFont(basis);
@@ -129,6 +129,8 @@ report::Document layoutDokument(const RechDokument& d) {
     if (summen) {
         zeile(QStringLiteral("Summe netto"), betragText(d.summen.nettoGesamt));
         for (int slot = 1; slot <= 4; ++slot) {
+            // only the rates the document uses
+            if (d.summen.netto[slot].isZero()) continue;
             QString label = d.summen.saetze[slot].rounded(2).toString().replace(QLatin1Char('.'), QLatin1Char(',')) + QStringLiteral("% MWSt");
             if (slot >= 3) label += QStringLiteral(" (Sonder MWSt CORONA)");
             zeile(label, betragText(d.summen.mwst[slot]));
@@ -141,9 +143,19 @@ report::Document layoutDokument(const RechDokument& d) {
         su.text({0, y, 0, 5}, QStringLiteral("Alle angegebenen Preise verstehen sich zuzüglich der gesetzlichen MWSt (derzeit 19%)")).singleLine();
         y += 7;
     }
-    // a credit note is paid out, not due
-    if (!ang && d.art != QLatin1Char('G') && !d.faellig.isNull() && d.zkond != 4)
+    // a credit note is paid out, not due; a direct debit is not paid by the customer
+    if (!ang && d.art != QLatin1Char('G') && !d.faellig.isNull() && d.zkond != 4 && d.zkond != 5)
         su.text({0, y, 0, 5}, QStringLiteral("Zahlbar bis: ") + d.faellig.toString(QStringLiteral("dd.MM.yyyy"))).singleLine(), y += 6;
+    if (summen)
+        if (const auto s = d.skonto()) {
+            const QString pz = zahlText(s->prozent) + QStringLiteral(" %");
+            su.text({0, y, 0, 5},
+                    d.zkond == 5 ? QStringLiteral("Abzüglich %1 Skonto (%2 €) werden %3 € abgebucht.").arg(pz, betragText(s->betrag), betragText(s->zahlbetrag))
+                                 : QStringLiteral("Bei Zahlung bis zum %1 abzüglich %2 Skonto (%3 €): %4 €")
+                                       .arg(s->bis.toString(QStringLiteral("dd.MM.yyyy")), pz, betragText(s->betrag), betragText(s->zahlbetrag)))
+                .singleLine();
+            y += 6;
+        }
     if (!d.lastschrift.isEmpty()) {
         su.text({0, y, 0, 0}, d.lastschrift.join(QLatin1Char('\n'))).grow();
         y += 4.5 * d.lastschrift.size();

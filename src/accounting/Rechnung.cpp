@@ -60,6 +60,20 @@ WriteResult berechneSummen(const std::array<Decimal, 5>& saetze, const QList<Pos
     return WriteResult::saved();
 }
 
+QList<int> verwendeteSlots(const MwStSummen& s) {
+    QList<int> verwendet;
+    for (int slot = 0; slot <= 4; ++slot)
+        if (!s.netto[slot].isZero()) verwendet << slot;
+    return verwendet;
+}
+
+QString kontenFehlenText(const QStringList& fehlend) {
+    return QStringLiteral("Firmen-Stammdaten\r\n\r\nDie für eine Rechnungsstellung erforderlichen Kontenparameter sind nicht erfasst!\r\n"
+                          "Bitte tragen Sie die erforderlichen Daten ein!\r\n\r\n"
+                          "Es fehlen unter \"Buchhaltungs-Parameter\", Seite \"Verwendete Konten\":\r\n") +
+           fehlend.join(QStringLiteral("\r\n"));
+}
+
 QString rechnungsName(const QString& datenbank, int jahr, const QString& nummer, int lfdNr001) {
     if (datenbank.compare(QStringLiteral("VAKO_001"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("R%1%2_%3").arg(jahr).arg(nummer).arg(lfdNr001, 6, 10, QLatin1Char('0'));
@@ -127,10 +141,8 @@ Buchung Rechnungen::buchungssatz(const Beleg& b, const StandardKonten& k, int ja
 }
 
 RechnungGebucht Rechnungen::rechnungBuchen(const Beleg& b, const StandardKonten& k) {
-    QString fehlend;
-    if (!k.vollstaendigFuerRechnung(&fehlend))
-        return WriteResult::refused(QStringLiteral("Parameter Buchungs-Konten:\r\n\r\nDas Standard-Konto ") + fehlend +
-                                    QStringLiteral(" ist in den Buchhaltungs-Parametern nicht angegeben!"));
+    const QStringList fehlend = k.fehlendFuerRechnung(verwendeteSlots(b.summen));
+    if (!fehlend.isEmpty()) return WriteResult::refused(kontenFehlenText(fehlend));
     if (!b.datum.isValid()) return WriteResult::refused(QStringLiteral("Das Rechnungsdatum fehlt."));
     RechnungGebucht out;
     const WriteResult r = core::guardWrite([&]() -> WriteResult {

@@ -42,6 +42,11 @@ struct MwStSummen {
 core::WriteResult berechneSummen(const std::array<platform::Decimal, 5>& saetze, const QList<Position>& positionen,
                                  MwStSummen& out);
 
+// The VAT slots in which the document has a net amount: the rates its positions use.
+QList<int> verwendeteSlots(const MwStSummen& s);
+// The run's refusal when standard accounts are missing, naming each as the parameter window labels it.
+QString kontenFehlenText(const QStringList& fehlend);
+
 struct Beleg {
     int lfdNr001 = 0;          // the customer
     QString suchName;          // DebKredName of the postings

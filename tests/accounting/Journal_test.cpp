@@ -323,10 +323,12 @@ TEST_F(Buchhaltung, StandardAccountsComeFromTheParameters) {
     Rechnungen re(dm());
     ASSERT_TRUE(re.rechnungBuchen(beleg({pos("100.00", 19)}), p.konten()).ok());
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE VKonto='1775'"), 1);
+    // a missing account stops only the invoices of its rate, named as the parameter window labels it
     ASSERT_TRUE(p.speichern(par::KtoPar, {{"KontoVorg5", ""}}).ok());
-    const RechnungGebucht ohne = re.rechnungBuchen(beleg({pos("100.00", 19)}), p.konten());
+    EXPECT_TRUE(re.rechnungBuchen(beleg({pos("100.00", 19)}), p.konten()).ok());
+    const RechnungGebucht ohne = re.rechnungBuchen(beleg({pos("100.00", 5)}), p.konten());
     EXPECT_TRUE(ohne.isRefused());
-    EXPECT_TRUE(ohne.message.contains("KontoVorg5"));
+    EXPECT_TRUE(ohne.message.contains("Erlöse  5% MWSt:")) << ohne.message.toStdString();
 }
 
 // ---- cancelling, deleting, period closing ------------------------------------------------------------

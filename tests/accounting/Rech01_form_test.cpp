@@ -1,5 +1,6 @@
 #include "accounting/Rech01_form.h"
 #include "RechDaten.h"
+#include "core/Drucker.h"
 #include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
 #include "report/Preview_form.h"
@@ -39,6 +40,7 @@ protected:
     }
     // Records each output instead of a printer; `drucken` says whether the user printed it.
     void druckeAuf(TFrmVAKO_Rech01& f, bool drucken = true) {
+        f.druckerSuchen = [](const QString&) { return QStringLiteral("Testdrucker"); };
         f.ausgeben = [this, drucken](const report::Document& d, const report::PrinterSettings& s, bool vorschau) {
             ausgaben_ << d.title + (vorschau ? "|Vorschau" : "|Drucker") + "|" + s.documentName;
             return drucken;
@@ -91,7 +93,7 @@ TEST_F(RechnungsFenster, TheRecordCardsCustomerIsInvoicedOnlyWhenPrintedNotWhenT
     ausgaben_.clear();
     f.neuErstellen();
     EXPECT_TRUE(QFile::exists(datei));
-    EXPECT_EQ(ausgaben_, QStringList{name + "_K|Drucker|" + name + "_K"});
+    EXPECT_EQ(ausgaben_, (QStringList{name + "|Drucker|" + name, name + "_K|Drucker|" + name + "_K"})) << "the original, then its copy";
     EXPECT_EQ(rechnungen(), 1);
 }
 
@@ -184,6 +186,7 @@ TEST_F(RechnungsFenster, CancellingTheRunLeavesTheRestUntouchedAndTheNextRunGoes
     TFrmVAKO_Rech01 f(dm(), nullptr, 0);
     f.show();
     int gedruckt = 0;
+    f.druckerSuchen = [](const QString&) { return QStringLiteral("Testdrucker"); };
     // the user presses "Abbrechen" of the progress while the first invoice prints
     f.ausgeben = [&](const report::Document&, const report::PrinterSettings&, bool) {
         if (++gedruckt == 1)
@@ -269,6 +272,135 @@ TEST_F(RechnungsFenster, TheMarkedSumIsTheSumOfTheMarkedPositions) {
     EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr = 4").toString(), "X");
     EXPECT_EQ(f.LblSummeAlle->text(), "27,00");
     EXPECT_EQ(f.LblSummeMarkiert->text(), "0,00");
+}
+
+// While the preview is open the record card changes a position: nothing is booked, no copy is printed,
+// and the user is told to destroy the printout; printed again, the invoice books the new amount.
+TEST_F(RechnungsFenster, APositionChangedWhileThePreviewIsOpenIsNotBookedAndThePrintoutIsToBeDestroyed) {
+    TFrmVAKO_Rech01 f(dm(), nullptr, 1);
+    druckeAuf(f);
+    const auto drucke = f.ausgeben;
+    f.ausgeben = [&](const report::Document& d, const report::PrinterSettings& s, bool vorschau) {
+        if (ausgaben_.isEmpty()) conn().exec("UPDATE VAKO060 SET Betrag = 250 WHERE LfdNr = 1");
+        return drucke(d, s, vorschau);
+    };
+    ASSERT_TRUE(f.CBVorschau->isChecked());
+    f.BtnDrucken->click();
+    const QString j = QString::number(QDate::currentDate().year());
+    EXPECT_EQ(rechnungen(), 0);
+    EXPECT_TRUE(msgs_.contains("Rechnung: >" + j + ".1< NICHT gebucht!\r\nDer Status der Positionen wurde NICHT geändert!\r\n\r\n"
+                               "BITTE VERNICHTEN SIE DEN AUSDRUCK!"))
+        << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(ausgaben_.size(), 1) << "no copy of an invoice not booked";
+    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr = 1").toString(), " ");
+    f.BtnDrucken->click();
+    ASSERT_EQ(rechnungen(), 1);
+    EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT ReBetrag FROM VAKO062"), 2).toString(), "595.00");
+}
+
+// Another workstation books an invoice while this one's is printed: the user is told to destroy the
+// printout, and the original is printed again with the number it was booked under, then its copy.
+TEST_F(RechnungsFenster, ANumberTakenMeanwhileIsToldAndTheOriginalIsPrintedAgainWithTheBookedNumber) {
+    TFrmVAKO_Rech01 f(dm(), nullptr, 1);
+    druckeAuf(f);
+    const auto drucke = f.ausgeben;
+    f.ausgeben = [&](const report::Document& d, const report::PrinterSettings& s, bool vorschau) {
+        if (ausgaben_.isEmpty()) EXPECT_TRUE(accounting::Rechnungslauf(dm()).einKunde(2).gebucht);
+        return drucke(d, s, vorschau);
+    };
+    f.CBVorschau->setChecked(false);
+    f.BtnDrucken->click();
+    const QString j = QString::number(QDate::currentDate().year());
+    const QString erst = "R" + j + "1_000001", gebucht = "R" + j + "2_000001";
+    EXPECT_EQ(ausgaben_, (QStringList{erst + "|Drucker|" + erst, gebucht + "|Drucker|" + gebucht, gebucht + "_K|Drucker|" + gebucht + "_K"}));
+    EXPECT_TRUE(msgs_.contains(">" + j + ".1<") && msgs_.contains(">" + j + ".2<")) << msgs_.texts().join("|").toStdString();
+    EXPECT_TRUE(msgs_.contains("BITTE VERNICHTEN SIE DEN AUSDRUCK!"));
+    EXPECT_EQ(conn().scalar("SELECT ReNr FROM VAKO062 WHERE LfdNr_VAKO001 = 1").toInt(), 2);
+}
+
+// On a desk without a printer: printing straight away says what to do; the PDF saved from the preview and
+// the run "nur PDF" issue and book the invoice.
+TEST_F(RechnungsFenster, WithoutAPrinterTheInvoiceIsIssuedAsPdfFromThePreviewOrWithNurPdf) {
+    const auto keinDrucker = [](const QString&) { return QString(); };
+    TFrmVAKO_Rech01 f(dm(), nullptr, 1);
+    f.druckerSuchen = keinDrucker;
+    f.CBVorschau->setChecked(false);
+    f.BtnDrucken->click();
+    EXPECT_TRUE(msgs_.contains("Es ist kein Drucker eingerichtet")) << msgs_.texts().join("|").toStdString();
+    EXPECT_TRUE(msgs_.contains("\"nur PDF\""));
+    EXPECT_EQ(rechnungen(), 0);
+
+    f.CBVorschau->setChecked(true);
+    const QString gespeichert = ordner_.path() + "/Rechnung.pdf";
+    testsupport::wennModal<report::PreviewDialog>([&](report::PreviewDialog& p) {
+        p.setPdfPathChooser([&] { return gespeichert; });
+        p.savePdf();
+        p.reject();
+    });
+    f.BtnDrucken->click();
+    EXPECT_EQ(rechnungen(), 1);
+    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr = 1").toString(), "L");
+    EXPECT_TRUE(testrech::pdfText(gespeichert).contains("R E C H N U N G"));
+    EXPECT_FALSE(msgs_.contains("konnte nicht gedruckt werden")) << "no copy for a printer there is none of";
+
+    TFrmVAKO_Rech01 g(dm(), nullptr, 2);
+    g.druckerSuchen = keinDrucker;
+    g.CBVorschau->setChecked(false);
+    g.CBNurPdf->setChecked(true);
+    g.BtnDrucken->click();
+    EXPECT_EQ(rechnungen(), 2);
+    const QString archiv = ordner_.path() + "/Rechnungen/ReAus/" + QDate::currentDate().toString("yyyy") + "/R" +
+                           QDate::currentDate().toString("yyyy") + "2_000002.pdf";
+    EXPECT_TRUE(QFile::exists(archiv));
+    EXPECT_TRUE(msgs_.contains(archiv)) << "the user is told where the invoice is";
+    g.CBAngebot->setChecked(true);
+    EXPECT_FALSE(g.CBNurPdf->isEnabled()) << "an offer has no archive file to be its output";
+}
+
+// An invoice for a customer without billing conditions says so, and is written with key 2.
+TEST_F(RechnungsFenster, ACustomerWithoutBillingConditionsIsToldAndInvoicedWithKeyTwo) {
+    conn().exec("DELETE FROM VAKO003 WHERE LfdNr_VAKO001 = 1");
+    TFrmVAKO_Rech01 f(dm(), nullptr, 1);
+    druckeAuf(f);
+    f.CBVorschau->setChecked(false);
+    f.BtnDrucken->click();
+    EXPECT_TRUE(msgs_.contains("Kunden-Stammdaten-Fehler\r\n\r\nZum Kunden sind keine Faktura-Stammdaten angelegt! <Re_003>!"))
+        << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(conn().scalar("SELECT ZahlBed FROM VAKO062").toString(), "2");
+}
+
+// The window opens with the accounts of today's rates alone; one without the revenue account does not,
+// naming it as the parameter window labels it.
+TEST_F(RechnungsFenster, TheWindowNeedsNoAccountsOfRatesNobodyUsesAndNamesAMissingOne) {
+    conn().exec("DELETE FROM VAKO057 WHERE SA_2 IN ('KontoVorg16', 'KontoUSt16', 'KontoVorg5', 'KontoUSt5')");
+    {
+        TFrmVAKO_Rech01 f(dm(), nullptr, 1);
+        ASSERT_TRUE(f.bereit()) << msgs_.texts().join("|").toStdString();
+        druckeAuf(f);
+        f.CBVorschau->setChecked(false);
+        f.BtnDrucken->click();
+        EXPECT_EQ(rechnungen(), 1);
+    }
+    conn().exec("DELETE FROM VAKO057 WHERE SA_2 = 'KontoErloes'");
+    TFrmVAKO_Rech01 g(dm(), nullptr, 2);
+    EXPECT_FALSE(g.bereit());
+    EXPECT_TRUE(msgs_.contains("Erlöskonto:")) << msgs_.texts().join("|").toStdString();
+}
+
+// The printer group's orientation lays out the document it prints: the original landscape, the copy as its
+// own group says.
+TEST_F(RechnungsFenster, ThePrinterGroupsOrientationIsApplied) {
+    ASSERT_TRUE(core::Schreib_Druckerzuordnung(dm(), dm().GlWSNr, "DruReOrg", {"Laser", 0, "", 0, 2}));
+    TFrmVAKO_Rech01 f(dm(), nullptr, 1);
+    druckeAuf(f);
+    QList<QPageLayout::Orientation> lagen;
+    f.ausgeben = [&](const report::Document& d, const report::PrinterSettings&, bool) {
+        lagen << d.orientation;
+        return true;
+    };
+    f.CBVorschau->setChecked(false);
+    f.BtnDrucken->click();
+    EXPECT_EQ(lagen, (QList<QPageLayout::Orientation>{QPageLayout::Landscape, QPageLayout::Portrait}));
 }
 
 TEST_F(RechnungsFenster, WithoutCompanyDataTheWindowDoesNotOpen) {

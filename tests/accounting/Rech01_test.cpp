@@ -304,6 +304,54 @@ TEST_F(Rechnungslauf_, TwoWorkstationsRunningAtOnceInvoiceEachCustomerOnceWithDi
         EXPECT_TRUE(f.contains(QStringLiteral("R%1%2_%3.pdf").arg(jahr_).arg(r.toInt("ReNr")).arg(r.toInt("LfdNr_VAKO001"), 6, 10, QLatin1Char('0'))));
 }
 
+// While the document is shown, the record card changes a printed position: nothing is booked, the
+// printout is to be destroyed, and the next output prints and books what the position says now.
+TEST_F(Rechnungslauf_, APositionChangedAfterPrintingIsNotBookedAndTheNextPrintBooksItsNewValues) {
+    struct Fall {
+        const char* name;
+        const char* sql;
+        const char* brutto;   // booked by the next run
+    };
+    const Fall faelle[] = {
+        {"amount", "UPDATE VAKO060 SET Betrag = 250 WHERE LfdNr = ?", "309.40"},
+        {"quantity", "UPDATE VAKO060 SET Anzahl = 3 WHERE LfdNr = ?", "368.90"},
+        {"rate", "UPDATE VAKO060 SET Steuer = 7 WHERE LfdNr = ?", "118.90"},
+        {"article text", "UPDATE VAKO060 SET ArtText = 'Sonderprüfung' WHERE LfdNr = ?", "130.90"},
+        {"text line", "INSERT INTO VAKO063 (Mandant, LfdNr_VAKO060, LfdNr_VAKO001, LfdNr_Zeile, Text) SELECT 1, LfdNr, LfdNr_VAKO001, 1, "
+                      "'Zusatz' FROM VAKO060 WHERE LfdNr = ?",
+         "130.90"},
+    };
+    int k = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ++k;
+        testrech::kunde(dm(), k, "Ort" + QString::number(k));
+        testrech::position(dm(), 10 * k, k, "100.00", "19");
+        testrech::position(dm(), 10 * k + 1, k, "10.00", "19");   // unchanged beside it
+        const int dateienVorher = int(dateien().size());
+        Rechnungslauf lauf(dm());
+        lauf.ausgabe = [&](const RechDokument&, const report::Document&) {
+            conn().exec(f.sql, {10 * k});
+            return true;
+        };
+        const KundenErgebnis e = lauf.einKunde(k);
+        EXPECT_FALSE(e.gebucht);
+        EXPECT_EQ(e.status.status, core::WriteResult::Status::Refused);
+        EXPECT_TRUE(e.status.message.contains("LfdNr " + QString::number(10 * k))) << e.status.message.toStdString();
+        const QString text = buchungsFehlerText(e);
+        EXPECT_TRUE(text.contains(QStringLiteral("Rechnung: >%1.%2< NICHT gebucht!").arg(jahr_).arg(k))) << text.toStdString();
+        EXPECT_TRUE(text.contains("BITTE VERNICHTEN SIE DEN AUSDRUCK!"));
+        EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062"), k - 1);
+        EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001 = ? AND (ReNr IS NOT NULL OR Status <> ' ')", {k}), 0);
+        EXPECT_EQ(int(dateien().size()), dateienVorher) << "no archive file";
+
+        const KundenErgebnis neu = Rechnungslauf(dm()).einKunde(k);
+        ASSERT_TRUE(neu.gebucht) << neu.status.message.toStdString();
+        EXPECT_EQ(betrag("SELECT ReBetrag FROM VAKO062 WHERE LfdNr_VAKO001 = ?", {k}), f.brutto);
+        EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE DebKredKto = ?", {QString::number(k)}), "0.00");
+    }
+}
+
 TEST_F(Rechnungslauf_, ANumberTakenMeanwhileGivesTheDocumentTheDrawnOne) {
     testrech::kunde(dm(), 1, "Ahrensburg");
     testrech::kunde(dm(), 2, "Bargteheide");
@@ -323,6 +371,13 @@ TEST_F(Rechnungslauf_, ANumberTakenMeanwhileGivesTheDocumentTheDrawnOne) {
     const KundenErgebnis e = lauf.einKunde(1);
     ASSERT_TRUE(e.gebucht) << e.status.message.toStdString();
     EXPECT_EQ(e.nummer, j + "2");
+    // the printout carries another number: the user is told to destroy it; the original goes out again
+    EXPECT_TRUE(e.neuNummeriert());
+    EXPECT_EQ(e.ausgegebenNr, 1);
+    EXPECT_EQ(e.gebuchtNr, 2);
+    const QString hinweis = neuNummeriertText(e);
+    EXPECT_TRUE(hinweis.contains(">" + j + ".1<") && hinweis.contains(">" + j + ".2<")) << hinweis.toStdString();
+    EXPECT_TRUE(hinweis.contains("BITTE VERNICHTEN SIE DEN AUSDRUCK!"));
     EXPECT_EQ(dateien(), (QStringList{"R" + j + "1_000002.pdf", "R" + j + "2_000001.pdf"}));
     const QString text = testrech::pdfText(archiv() + "/R" + j + "2_000001.pdf");
     EXPECT_TRUE(text.contains("R E C H N U N G " + j + "2") || text.contains("R E C H N U N G  " + j + "2")) << text.toStdString();
@@ -342,6 +397,42 @@ TEST_F(Rechnungslauf_, ANumberTakenMeanwhileGivesTheDocumentTheDrawnOne) {
     EXPECT_TRUE(doppelt.status.message.contains("an einem anderen Arbeitsplatz")) << doppelt.status.message.toStdString();
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062 WHERE LfdNr_VAKO001 = 3"), 1);
     EXPECT_EQ(dateien().size(), 3) << "no file of the refused one";
+}
+
+// With the accounts of today's rates entered, only a document with a 2020 rate needs those of 2020; the
+// refusal names each missing account as the parameter window labels it.
+TEST_F(Rechnungslauf_, OnlyTheAccountsOfTheRatesUsedAreRequiredAndEachMissingOneIsNamed) {
+    conn().exec("DELETE FROM VAKO057 WHERE SA_2 IN ('KontoVorg16', 'KontoUSt16', 'KontoVorg5', 'KontoUSt5', 'KontoVorg7')");
+    testrech::kunde(dm(), 1, "Ahrensburg");
+    testrech::kunde(dm(), 2, "Bargteheide");
+    testrech::position(dm(), 1, 1, "100.00", "19");
+    testrech::position(dm(), 2, 1, "50.00", "0");
+    testrech::position(dm(), 3, 2, "100.00", "16");
+    const QList<KundenErgebnis> erg = Rechnungslauf(dm()).laufen({1, 2});
+    ASSERT_EQ(erg.size(), 2);
+    EXPECT_TRUE(erg[0].gebucht) << erg[0].status.message.toStdString();
+    EXPECT_FALSE(erg[1].gebucht);
+    const QString m = erg[1].status.message;
+    EXPECT_TRUE(m.contains("Erlöse 16% MWSt:") && m.contains("Umsatzsteuer 16% MWSt:")) << m.toStdString();
+    EXPECT_FALSE(m.contains("5% MWSt") || m.contains("7% MWSt")) << "rates the document does not use";
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062 WHERE LfdNr_VAKO001 = 2"), 0);
+}
+
+// The PDF prints the rates that occur, no label without its value, unit prices with cents and the
+// discount of key 3 with its date.
+TEST_F(Rechnungslauf_, TheInvoicePdfPrintsOnlyItsRatesLabelsWithValuesCentsAndTheDiscount) {
+    conn().exec("UPDATE VAKO013 SET Fax = NULL");
+    testrech::kunde(dm(), 1, "Ahrensburg", 3);
+    testrech::position(dm(), 1, 1, "120", "19");
+    const KundenErgebnis e = Rechnungslauf(dm()).einKunde(1);
+    ASSERT_TRUE(e.gebucht) << e.status.message.toStdString();
+    const QString text = testrech::pdfText(e.archiv).simplified();
+    const QString bis = QDate::currentDate().addDays(10).toString("dd.MM.yyyy");
+    for (const QString& soll : {QString("120,00"), QString("19,00% MWSt"), QString("142,80"),
+                                "Bei Zahlung bis zum " + bis + " abzüglich 2 % Skonto (2,86 €): 139,94 €"})
+        EXPECT_TRUE(text.contains(soll)) << soll.toStdString() << "\n" << text.toStdString();
+    for (const char* nicht : {"7,00% MWSt", "16,00% MWSt", "5,00% MWSt", "Fax:"})
+        EXPECT_FALSE(text.contains(QString::fromUtf8(nicht))) << nicht;
 }
 
 TEST_F(Rechnungslauf_, ReCreatingAnInvoiceWritesItsArchiveAgainAndChangesNothingElse) {
