@@ -143,8 +143,9 @@ report::Document layoutDokument(const RechDokument& d) {
         su.text({0, y, 0, 5}, QStringLiteral("Alle angegebenen Preise verstehen sich zuzüglich der gesetzlichen MWSt (derzeit 19%)")).singleLine();
         y += 7;
     }
-    // a credit note is paid out, not due; a direct debit is not paid by the customer
-    if (!ang && d.art != QLatin1Char('G') && !d.faellig.isNull() && d.zkond != 4 && d.zkond != 5)
+    // a credit note is paid out, not due; a direct debit is not paid by the customer; terms with a
+    // discount say their date in the discount's line
+    if (!ang && d.art != QLatin1Char('G') && !d.faellig.isNull() && d.zkond != 4 && !d.skonto())
         su.text({0, y, 0, 5}, QStringLiteral("Zahlbar bis: ") + d.faellig.toString(QStringLiteral("dd.MM.yyyy"))).singleLine(), y += 6;
     if (summen)
         if (const auto s = d.skonto()) {
