@@ -307,6 +307,18 @@ private:
     QTimer timer_;
 };
 
+// The private business unit's database with its journal, named in the vako.ini written into `dir`.
+QString privatBetrieb(db::Connection& c, core::TDataModule01& dm, const QTemporaryDir& dir, const QString& name) {
+    db::Resolver res(c);
+    res.createDatabase(name);
+    db::createTable(c, *core::vakoTable("VAKO065"), res.inDatabase(name, "VAKO065"));
+    testsupport::writeFile(dir.filePath("vako.ini"), ("[Betriebe]\r\nPrivatDB=" + name + "\r\n").toLatin1());
+    dm.paths.sIniFileName = dir.filePath("vako.ini");
+    dm.GlBetriebe = true;
+    dm.DBName = "VAKO_001";
+    return res.inDatabase(name, "VAKO065");
+}
+
 // After a further booking is asked for, "Eigenbeleg erstellen" is empty again: the next booking makes no
 // voucher the user did not ask for.
 TEST_F(BuchenFenster, AFurtherBookingStartsWithoutTheOwnVoucher) {
@@ -384,7 +396,9 @@ TEST_F(BuchenFenster, DueDateAndDiscountAreCheckedWhenTheirFieldIsLeft) {
         EXPECT_EQ(texte.isEmpty() ? QString() : texte.last(), fall.meldung);
         EXPECT_LE(texte.size(), fall.meldung.isEmpty() ? 0 : 2);
         EXPECT_EQ(e->text(), fall.danach);
-        if (!fall.meldung.isEmpty()) EXPECT_TRUE(e->hasFocus());
+        if (!fall.meldung.isEmpty()) {
+            EXPECT_TRUE(e->hasFocus());
+        }
     }
     tippeUndVerlasse(kind<QComboBox>(f, "CbSteuer")->lineEdit(), "19");
     tippeUndVerlasse(feld(f, "EdVorgang"), "Holz für Schaukel");
@@ -437,6 +451,37 @@ TEST_F(BuchenFenster, TheOwnVoucherIsShownAndStoredOnlyWhenTheUserSaysSo) {
     EXPECT_TRUE(msgs_.texts().isEmpty());
 }
 
+// The private unit's own voucher goes below its drive's "Rechnungen_Privat", mapped like every folder.
+TEST_F(BuchenFenster, ThePrivateUnitsOwnVoucherLandsOnItsDrive) {
+    QTemporaryDir dir, laufwerk;
+    qputenv("QUORVIK_DRIVE_T", laufwerk.path().toLocal8Bit());
+    testsupport::writeFile(laufwerk.filePath("Dokumente/QVX_DokKtrl.ini"), "");   // connected already
+    privatBetrieb(conn(), dm(), dir, uniqueName("VAKOP"));
+    dm().GLVPNLW2 = "T:";
+    {
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "r");
+        tippeUndVerlasse(kind<QComboBox>(f, "CbBetrieb")->lineEdit(), "p");
+        tippeUndVerlasse(feld(f, "EdBelegDatum"), "060324");
+        tippeUndVerlasse(feld(f, "EdBelegNr"), "p-1");
+        tippeUndVerlasse(feld(f, "EdKonto"), "4000");
+        tippeUndVerlasse(feld(f, "EdBetrag"), "107");
+        tippeUndVerlasse(kind<QComboBox>(f, "CbSteuer")->lineEdit(), "7");
+        tippeUndVerlasse(feld(f, "EdVorgang"), "Gartenbank");
+        kind<QCheckBox>(f, "CbEigenbeleg")->click();
+        const VorschauWache vorschau;
+        msgs_.clear();
+        msgs_.answerNext(MsgAnswer::Yes);   // store it as PDF
+        msgs_.answerNext(MsgAnswer::No);    // no further booking
+        klick(f, "BtnSpeichern");
+        EXPECT_EQ(vorschau.anzahl, 1);
+    }
+    EXPECT_TRUE(QFile::exists(laufwerk.filePath("Rechnungen_Privat/ReEin/2024/2024000001_240306.pdf")));
+    EXPECT_TRUE(QDir::current().entryList({"T:*"}).isEmpty()) << "nothing written beside the program";
+    qunsetenv("QUORVIK_DRIVE_T");
+}
+
 // An invoice of the invoice run: its receivables row offers the archived PDF below "ReAus".
 TEST_F(BuchenFenster, AnInvoicesArchivedPdfIsOfferedOnItsReceivablesRow) {
     const testsupport::LaufwerkC c;
@@ -480,17 +525,7 @@ TEST_F(BuchenFenster, AnInvoicesArchivedPdfIsOfferedOnItsReceivablesRow) {
 
 TEST_F(BuchenFenster, ThePrivateBusinessUnitBooksIntoItsOwnJournal) {
     QTemporaryDir dir;
-    db::Resolver res(conn());
-    const QString privat = uniqueName("VAKOP");
-    res.createDatabase(privat);
-    db::createTable(conn(), *core::vakoTable("VAKO065"), res.inDatabase(privat, "VAKO065"));
-    QFile ini(dir.filePath("vako.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(("[Betriebe]\r\nPrivatDB=" + privat + "\r\n").toLatin1());
-    ini.close();
-    dm().paths.sIniFileName = ini.fileName();
-    dm().GlBetriebe = true;
-    dm().DBName = "VAKO_001";
+    const QString journal = privatBetrieb(conn(), dm(), dir, uniqueName("VAKOP"));
     dm().GLVPNLW2.clear();
     {
         TFrm_VAKO_Buchen f(dm());
@@ -510,7 +545,6 @@ TEST_F(BuchenFenster, ThePrivateBusinessUnitBooksIntoItsOwnJournal) {
         klick(f, "BtnSpeichern");
     }
     EXPECT_EQ(anzahl(), 0);
-    const QString journal = res.inDatabase(privat, "VAKO065");
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM " + journal + " WHERE Betrieb='P'").toInt(), 2);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM " + journal).toInt(), 3);
     EXPECT_TRUE(dm().GlAktDBName.isEmpty()) << "closing the window leaves no unit for the other windows";
