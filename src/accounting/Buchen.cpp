@@ -2,6 +2,7 @@
 
 #include "accounting/BuchPar.h"
 #include "accounting/Rechnung.h"
+#include "core/AnzeigeText.h"
 #include "core/DataModule.h"
 #include "core/Feldlaenge.h"
 #include "core/Record.h"
@@ -588,10 +589,16 @@ namespace {
 bool aufForderung(const db::Row& z, const QString& forderungsKonto) {
     return z.str(QStringLiteral("VKonto")).trimmed() == forderungsKonto.trimmed();
 }
-QString jahrOrdner(const QString& rechDir, const db::Row& z, bool aus) {
-    return QDir(rechDir).filePath((aus ? QStringLiteral("ReAus/") : QStringLiteral("ReEin/")) +
-                                  QString::number(z.date(QStringLiteral("BDat")).year()));
+// The year's folder as configured: the invoice folder is often a Windows path ("C:\jymgmbh\Daten\Rechnungen").
+QString jahrOrdnerText(const QString& rechDir, const db::Row& z, bool aus) {
+    return rechDir + (aus ? QStringLiteral("\\ReAus\\") : QStringLiteral("\\ReEin\\")) +
+           QString::number(z.date(QStringLiteral("BDat")).year());
 }
+// Native; empty when the invoice folder lies on a drive that does not exist.
+QString jahrOrdner(const QString& rechDir, const db::Row& z, bool aus) {
+    return rechDir.isEmpty() ? QString() : platform::mapPath(jahrOrdnerText(rechDir, z, aus));
+}
+QString imOrdner(const QString& ordner, const QString& name) { return ordner.isEmpty() ? QString() : QDir(ordner).filePath(name); }
 } // namespace
 
 namespace {
@@ -607,14 +614,14 @@ QString belegName(const db::Row& z) {
 
 QString belegDatei(const QString& rechDir, const db::Row& z, const QString& forderungsKonto) {
     if (aufForderung(z, forderungsKonto))
-        return QDir(jahrOrdner(rechDir, z, true))
-            .filePath(QStringLiteral("R") + z.str(QStringLiteral("BelegNr")).trimmed() + QLatin1Char('_') +
-                      core::A_Ins_Front0_to_Len(z.str(QStringLiteral("DebKredKto")).trimmed(), 6) + QStringLiteral(".pdf"));
-    return QDir(jahrOrdner(rechDir, z, false)).filePath(belegName(z));
+        return imOrdner(jahrOrdner(rechDir, z, true),
+                        QStringLiteral("R") + z.str(QStringLiteral("BelegNr")).trimmed() + QLatin1Char('_') +
+                            core::A_Ins_Front0_to_Len(z.str(QStringLiteral("DebKredKto")).trimmed(), 6) + QStringLiteral(".pdf"));
+    return imOrdner(jahrOrdner(rechDir, z, false), belegName(z));
 }
 
 QString eigenbelegDatei(const QString& rechDir, const db::Row& z, const QString& forderungsKonto) {
-    return QDir(jahrOrdner(rechDir, z, aufForderung(z, forderungsKonto))).filePath(belegName(z));
+    return imOrdner(jahrOrdner(rechDir, z, aufForderung(z, forderungsKonto)), belegName(z));
 }
 
 BelegBetraege belegBetraege(const db::Row& z) {
@@ -667,8 +674,9 @@ void eigenbelegReport(report::Report& r, core::TDataModule01& dm, const db::Row&
 WriteResult eigenbelegSpeichern(core::TDataModule01& dm, const QString& rechDir, const db::Row& z, const QString& forderungsKonto,
                                 QString* datei) {
     const QString pfad = eigenbelegDatei(rechDir, z, forderungsKonto);
-    const QString ordner = QFileInfo(pfad).absolutePath();
-    if (!QDir().mkpath(ordner))
+    const QString ordner = pfad.isEmpty() ? core::anzeigePfad(jahrOrdnerText(rechDir, z, aufForderung(z, forderungsKonto)))
+                                          : QFileInfo(pfad).absolutePath();
+    if (pfad.isEmpty() || !QDir().mkpath(ordner))
         return WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDas Verzeichnis:\r\n> ") + ordner +
                                    QStringLiteral("< \r\nKann nicht angelegt werden!\r\nDer Beleg kann nicht erstellt werden."));
     report::Report r;

@@ -9,6 +9,7 @@
 #include "core/KundIdentErg.h"
 #include "core/UnivScreen.h"
 #include "core/WindowRegistry.h"
+#include "core/a_VAKO_ZFkt01.h"
 #include "core/a_univ_rout.h"
 #include "db/Conditions.h"
 #include "db/Resolver.h"
@@ -338,6 +339,8 @@ QWidget* TFrm_VAKO_Buchen::belegPanel() {
     connect(EdGegenKonto, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::gegenKontoVerlassen);
     connect(EdBetrag, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::betragVerlassen);
     connect(EdBetrag, &QLineEdit::textEdited, this, [this] { pruefeBetragTippen(EdBetrag); });
+    connect(EdFaellig, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::faelligVerlassen);
+    connect(EdSconto, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::scontoVerlassen);
     CbSteuer->lineEdit()->installEventFilter(this);
     connect(CbSteuer, &QComboBox::activated, this, &TFrm_VAKO_Buchen::steuerVerlassen);
     connect(EdVorgang, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::vorgangVerlassen);
@@ -783,8 +786,9 @@ void TFrm_VAKO_Buchen::setzeModus(QChar m) {
     zeigeBeschriftungen();
     const bool neu = QStringLiteral("RADUZG").contains(m);
     if (neu) CbStatus->setCurrentIndex(0);
+    // every mode starts without an own voucher: a tick left over would make the next booking one unasked
+    CbEigenbeleg->setChecked(false);
     CbEigenbeleg->setVisible(QStringLiteral("RADUG").contains(m));
-    if (!CbEigenbeleg->isVisible()) CbEigenbeleg->setChecked(false);
     GrpGegen->setVisible(QStringLiteral("DUZG").contains(m));
 }
 
@@ -1022,6 +1026,40 @@ void TFrm_VAKO_Buchen::betragVerlassen() {
         EdErledigt->setText(QStringLiteral("J"));
     }
     zeigeNettoSteuer();
+}
+
+// Due date and discount are checked where they are typed; saving checks them again.
+bool TFrm_VAKO_Buchen::feldPruefen(QLineEdit* e) const {
+    if (laden_ || zurueck_ || !QStringLiteral("RADUZ").contains(modus_) || e->isReadOnly() || e->text().trimmed().isEmpty())
+        return false;
+    // the navigator ("Abbruch", "Ende") is reached without the check
+    const QWidget* nach = QApplication::focusWidget();
+    return !(nach && nach->parentWidget() == BtnEnde->parentWidget());
+}
+
+void TFrm_VAKO_Buchen::faelligVerlassen() {
+    if (!feldPruefen(EdFaellig)) return;
+    if (!datumAus(EdFaellig).isValid()) {
+        MessageService::error(QStringLiteral("ACHTUNG: ungültiges Fälligkeits-Datum!\r\nBitte korrigieren Sie Ihre Eingabe!"));
+        zurueckIns(EdFaellig);
+    }
+}
+
+void TFrm_VAKO_Buchen::scontoVerlassen() {
+    if (!feldPruefen(EdSconto)) return;
+    QString t = EdSconto->text();
+    if (!core::CheckKommaBetrag(t)) {   // shows why
+        zurueckIns(EdSconto);
+        return;
+    }
+    EdSconto->setText(t);
+}
+
+void TFrm_VAKO_Buchen::zurueckIns(QLineEdit* e) {
+    // the field the focus leaves meanwhile is not checked now: its check would pull the focus back again
+    zurueck_ = true;
+    e->setFocus();
+    zurueck_ = false;
 }
 
 void TFrm_VAKO_Buchen::steuerVerlassen() {

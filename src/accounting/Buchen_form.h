@@ -74,6 +74,10 @@ private:
     void gegenKontoVerlassen();
     void betragVerlassen();
     void pruefeBetragTippen(QLineEdit* e);
+    bool feldPruefen(QLineEdit* e) const;
+    void faelligVerlassen();
+    void scontoVerlassen();
+    void zurueckIns(QLineEdit* e);
     void steuerVerlassen();
     void vorgangVerlassen();
     void gDatumVerlassen();
@@ -128,6 +132,7 @@ private:
     bool kontenOk_ = false;
     bool selektion_ = false;
     bool laden_ = false;
+    bool zurueck_ = false;   // the focus is being put back into a field that failed its check
     platform::Decimal offen_{0, 2};
     bool forderung_ = false, skonto_ = false;
     qint64 referenzNr_ = 0;    // the transaction loaded or last written

@@ -1,5 +1,6 @@
 #include "accounting/Mahnung.h"
 
+#include "core/AnzeigeText.h"
 #include "core/DataModule.h"
 #include "core/Haltepunkt.h"
 #include "core/a_VAKO_Lookups.h"
@@ -163,9 +164,12 @@ db::Rows Mahnlauf::auswahl(const QDate& von, const QDate& bis, bool wiederholung
 }
 
 WriteResult Mahnlauf::buchen(const MahnBrief& b) {
+    // empty while the invoice folder's drive does not exist: the copy never goes beside the program
     const QString datei = platform::mapPath(mahnDatei(dm_, b.dokumentName));
-    if (!QDir().mkpath(QFileInfo(datei).absolutePath()))
-        return WriteResult::failed(QStringLiteral("Der Ordner für die Mahnungen kann nicht angelegt werden:\r\n") + QFileInfo(datei).absolutePath());
+    const QString ordner = datei.isEmpty() ? QString() : QFileInfo(datei).absolutePath();
+    if (ordner.isEmpty() || !QDir().mkpath(ordner))
+        return WriteResult::failed(QStringLiteral("Der Ordner für die Mahnungen kann nicht angelegt werden:\r\n") +
+                                   (ordner.isEmpty() ? core::anzeigePfad(dm_.paths.sRechDir + QStringLiteral("\\MAHN")) : ordner));
     const report::Document doc = layoutMahnung(b);
     return core::guardWrite([&]() -> WriteResult {
         db::Connection& c = dm_.db();

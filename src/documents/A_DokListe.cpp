@@ -56,9 +56,8 @@ QString berichtsOrdner(core::TDataModule01& dm) {
     if (dm.paths.sReportDir.trimmed().isEmpty()) return {};
     QString ordner = dm.paths.sReportDir;
     if (dm.GlMandSys > 0) ordner += QStringLiteral("\\M") + QString::number(dm.GlLfdNr001);
-    QString n = platform::mapPath(ordner);
-    if (n.isEmpty()) n = ordner;
-    return QDir().mkpath(n) ? n : QString();
+    const QString n = platform::mapPath(ordner);   // empty while its drive does not exist
+    return !n.isEmpty() && QDir().mkpath(n) ? n : QString();
 }
 
 void baueDokListe(report::Report& r, core::TDataModule01& dm, const db::Rows& rows, const QString& von, const QString& bis,

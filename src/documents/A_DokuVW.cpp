@@ -64,19 +64,17 @@ QString dokumentOrdner(core::TDataModule01& dm) {
     return dm.paths.sDokDir;
 }
 
-QString dokumentOrdnerNativ(core::TDataModule01& dm) {
-    const QString n = platform::mapPath(dokumentOrdner(dm));
-    return n.isEmpty() ? dokumentOrdner(dm) : n;
-}
+QString dokumentOrdnerNativ(core::TDataModule01& dm) { return platform::mapPath(dokumentOrdner(dm)); }
 
 QString dokumentPfad(core::TDataModule01& dm, const QString& dateiName) {
-    return QDir(dokumentOrdnerNativ(dm)).filePath(dateiName);
+    const QString ordner = dokumentOrdnerNativ(dm);
+    return ordner.isEmpty() ? QString() : QDir(ordner).filePath(dateiName);
 }
 
 OrdnerZustand pruefeOrdner(core::TDataModule01& dm, bool anlegen) {
     const QString ordner = dokumentOrdnerNativ(dm);
-    if (!QFileInfo(ordner).isDir()) {
-        if (anlegen) QDir().mkpath(ordner);
+    if (ordner.isEmpty() || !QFileInfo(ordner).isDir()) {
+        if (anlegen && !ordner.isEmpty()) QDir().mkpath(ordner);
         return OrdnerZustand::Fehlt;
     }
     return QFileInfo::exists(QDir(ordner).filePath(kMarkerDatei)) ? OrdnerZustand::Ok : OrdnerZustand::OhneMarker;
@@ -123,8 +121,9 @@ AblageErgebnis dokumentAblegen(core::TDataModule01& dm, const QString& quelle, c
     if (!src.isFile()) return core::WriteResult::refused(QStringLiteral("Die angegebene Datei ") + src.fileName() + QStringLiteral("existiert nicht!"));
     if (d.dokArt.trimmed().isEmpty()) return core::WriteResult::refused(kKeineArt, QStringLiteral("DokArt"));
     if (d.titel.trimmed().isEmpty()) return core::WriteResult::refused(kKeinTitel, QStringLiteral("Titel"));
-    const QDir ordner(dokumentOrdnerNativ(dm));
-    if (!ordner.exists() && !QDir().mkpath(ordner.path())) return core::WriteResult::failed(kUebertragFehler);
+    const QString ordnerPfad = dokumentOrdnerNativ(dm);
+    const QDir ordner(ordnerPfad);
+    if (ordnerPfad.isEmpty() || (!ordner.exists() && !QDir().mkpath(ordnerPfad))) return core::WriteResult::failed(kUebertragFehler);
     // The copy, which may take long, is made before the number is drawn, under a name no document
     // carries; the lock on the numbers is held only for the insert and the rename.
     const QString temp = ordner.filePath(QStringLiteral(".import_") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp"));
@@ -196,6 +195,8 @@ Loeschung dokumentLoeschen(core::TDataModule01& dm, int lfdNr, const QDateTime& 
                                  {lfdNr});
         const QString name = row ? row->str(QStringLiteral("DateiName")).trimmed() : QString();
         if (name.isEmpty()) return Loeschung::OhneDatei;
+        // an unreachable folder says nothing about the file: the row stays
+        if (dokumentOrdnerNativ(dm).isEmpty()) return Loeschung::Fehlgeschlagen;
         const QDir ordner(dokumentOrdnerNativ(dm));
         const QString datei = ordner.filePath(name);
         if (!QFileInfo::exists(datei)) {

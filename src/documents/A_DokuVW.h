@@ -22,9 +22,9 @@ QString dateiFehlt(const QString& pfad);  // opening a listed document whose fil
 // The document folder as the configuration names it; the data folder's "\Dokumente" when none is set,
 // which is then kept for the rest of the run.
 QString dokumentOrdner(core::TDataModule01& dm);
-// The same as a native path.
+// The same as a native path; empty while its drive does not exist (never a folder beside the program).
 QString dokumentOrdnerNativ(core::TDataModule01& dm);
-// The native path of a stored file.
+// The native path of a stored file; empty while the folder's drive does not exist.
 QString dokumentPfad(core::TDataModule01& dm, const QString& dateiName);
 
 enum class OrdnerZustand { Ok, Fehlt, OhneMarker };

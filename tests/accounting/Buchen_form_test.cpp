@@ -6,6 +6,9 @@
 #include "db/Schema.h"
 #include "report/Preview_form.h"
 #include "platform/MessageService.h"
+#include "accounting/BuchPar.h"
+#include "accounting/Rechnung.h"
+#include "support/Files.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -14,6 +17,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QLabel>
@@ -272,41 +277,255 @@ TEST_F(BuchenFenster, AnOpenItemIsPickedAndSettledWithTheProposedPayment) {
 
 namespace {
 
+// Stands in for the desktop's program that opens a file.
+class Oeffner : public QObject {
+    Q_OBJECT
+public:
+    Oeffner() { QDesktopServices::setUrlHandler("file", this, "oeffne"); }
+    ~Oeffner() override { QDesktopServices::unsetUrlHandler("file"); }
+    QStringList dateien;
+public Q_SLOTS:
+    void oeffne(const QUrl& u) { dateien.append(u.toLocalFile()); }
+};
+
+// Closes every preview that comes up while it lives, counting them.
+class VorschauWache {
+public:
+    VorschauWache() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* p = qobject_cast<report::PreviewDialog*>(QApplication::activeModalWidget())) {
+                ++anzahl;
+                p->reject();
+            }
+        });
+        timer_.start();
+    }
+    int anzahl = 0;
+
+private:
+    QTimer timer_;
+};
+
+// The private business unit's database with its journal, named in the vako.ini written into `dir`.
+QString privatBetrieb(db::Connection& c, core::TDataModule01& dm, const QTemporaryDir& dir, const QString& name) {
+    db::Resolver res(c);
+    res.createDatabase(name);
+    db::createTable(c, *core::vakoTable("VAKO065"), res.inDatabase(name, "VAKO065"));
+    testsupport::writeFile(dir.filePath("vako.ini"), ("[Betriebe]\r\nPrivatDB=" + name + "\r\n").toLatin1());
+    dm.paths.sIniFileName = dir.filePath("vako.ini");
+    dm.GlBetriebe = true;
+    dm.DBName = "VAKO_001";
+    return res.inDatabase(name, "VAKO065");
+}
+
+// After a further booking is asked for, "Eigenbeleg erstellen" is empty again: the next booking makes no
+// voucher the user did not ask for.
+TEST_F(BuchenFenster, AFurtherBookingStartsWithoutTheOwnVoucher) {
+    const testsupport::LaufwerkC c;
+    dm().paths.sRechDir = c.daten("Rechnungen");
+    for (const testsupport::Antwort& weiter : testsupport::kJaNeinEnter) {
+        SCOPED_TRACE(weiter.name);
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeEingangsrechnung(f);
+        auto* eigen = kind<QCheckBox>(f, "CbEigenbeleg");
+        eigen->click();
+        ASSERT_TRUE(eigen->isChecked());
+        {
+            VorschauWache vorschau;
+            msgs_.clear();
+            msgs_.answerNext(MsgAnswer::No);   // not stored as PDF
+            weiter.naechste(msgs_);           // "Weiteren Buchungsvorgang erfassen?"
+            klick(f, "BtnSpeichern");
+            EXPECT_EQ(vorschau.anzahl, 1);
+        }
+        ASSERT_TRUE(msgs_.contains("Weiteren Buchungsvorgang erfassen?"));
+        if (!f.isVisible()) {
+            EXPECT_FALSE(weiter.ja());   // "Nein" closes the window
+            continue;
+        }
+        EXPECT_EQ(f.modus(), 'R');
+        EXPECT_TRUE(eigen->isVisible());
+        EXPECT_FALSE(eigen->isChecked());
+        VorschauWache vorschau;
+        msgs_.clear();
+        tippeEingangsrechnung(f, "50,00");
+        msgs_.answerNext(MsgAnswer::No);
+        klick(f, "BtnSpeichern");
+        EXPECT_EQ(vorschau.anzahl, 0);
+        EXPECT_FALSE(msgs_.contains("Soll der Beleg als PDF abgelegt werden?"));
+        EXPECT_FALSE(f.isVisible());
+    }
+}
+
+// The due date and the discount are checked when their field is left: the message comes where the input
+// is, and the focus stays there.
+TEST_F(BuchenFenster, DueDateAndDiscountAreCheckedWhenTheirFieldIsLeft) {
+    const QString datumFalsch = "ACHTUNG: ungültiges Fälligkeits-Datum!\r\nBitte korrigieren Sie Ihre Eingabe!";
+    const struct {
+        const char* feld;
+        const char* eingabe;
+        QString meldung;   // empty: none
+        const char* danach;
+    } faelle[]{
+        {"EdFaellig", "31.02.2024", datumFalsch, "31.02.2024"},
+        {"EdFaellig", "1503", datumFalsch, "1503"},
+        {"EdFaellig", "150324", {}, "15.03.2024"},
+        {"EdSconto", "2,5,1", "In einer Zahl darf max. 1 Komma enthalten sein!", "2,5,1"},
+        {"EdSconto", "zwei", "Fehler:\r\n\r\n\"zwei\" ist kein gültiger Betrag.", "zwei"},
+        {"EdSconto", "2.5", {}, "2,5"},
+    };
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    f.activateWindow();
+    testsupport::warteBis([&] { return f.isActiveWindow(); }, 3000);
+    tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "r");
+    tippeUndVerlasse(feld(f, "EdBelegDatum"), "060324");
+    tippeUndVerlasse(feld(f, "EdBelegNr"), "er-77");
+    tippeUndVerlasse(feld(f, "EdKonto"), "4000");
+    tippeUndVerlasse(feld(f, "EdBetrag"), "119,00");
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(std::string(fall.feld) + " " + fall.eingabe);
+        QLineEdit* e = feld(f, fall.feld);
+        e->setFocus();
+        msgs_.clear();
+        tippeUndVerlasse(e, fall.eingabe);
+        // a date that is none is reported by the date routine first, then by the field
+        const QStringList texte = msgs_.texts();
+        EXPECT_EQ(texte.isEmpty() ? QString() : texte.last(), fall.meldung);
+        EXPECT_LE(texte.size(), fall.meldung.isEmpty() ? 0 : 2);
+        EXPECT_EQ(e->text(), fall.danach);
+        if (!fall.meldung.isEmpty()) {
+            EXPECT_TRUE(e->hasFocus());
+        }
+    }
+    tippeUndVerlasse(kind<QComboBox>(f, "CbSteuer")->lineEdit(), "19");
+    tippeUndVerlasse(feld(f, "EdVorgang"), "Holz für Schaukel");
+    msgs_.clear();
+    msgs_.answerNext(MsgAnswer::No);
+    klick(f, "BtnSpeichern");
+    EXPECT_EQ(msgs_.texts(), QStringList{"Verarbeitungsfrage:\r\n\r\nWeiteren Buchungsvorgang erfassen?"});
+    const auto p = conn().first("SELECT * FROM VAKO065 WHERE BuchKZ='P'");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->date("Faellig"), QDate(2024, 3, 15));
+    EXPECT_EQ(platform::Decimal::fromDb(p->value("Sconto"), 2).toString(), "2.50");
+}
+
+// The invoice folder as vako.ini gives it, on drive C: the vouchers land below the mapped folder.
 TEST_F(BuchenFenster, TheOwnVoucherIsShownAndStoredOnlyWhenTheUserSaysSo) {
-    QTemporaryDir dir;
-    dm().paths.sRechDir = dir.path();
+    const testsupport::LaufwerkC c;
+    dm().paths.sRechDir = c.daten("Rechnungen");
     bucheEingangsrechnung();
+    const QString datei = c.nativ("Rechnungen/ReEin/2024/2024000001_240306.pdf");
+    {
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        klick(f, "BtnAbbruch");
+        testsupport::klickeZeile(kind<QTableView>(f, "GridJournal"), 0);
+        EXPECT_FALSE(kind<QLabel>(f, "LblBeleg")->isVisible());
+        // no voucher stored: asked whether to make one; the preview is closed, then the PDF declined
+        for (const MsgAnswer antwort : {MsgAnswer::No, MsgAnswer::Yes}) {
+            msgs_.answerNext(MsgAnswer::Yes);
+            msgs_.answerNext(antwort);
+            testsupport::wennModal<report::PreviewDialog>([](report::PreviewDialog& p) { p.reject(); });
+            klick(f, "BtnBeleg");
+            EXPECT_TRUE(msgs_.contains("Soll ein Eigenbeleg ERSTELLT werden?"));
+            EXPECT_TRUE(msgs_.contains("Soll der Beleg als PDF abgelegt werden?"));
+            EXPECT_EQ(QFile::exists(datei), antwort == MsgAnswer::Yes);
+        }
+        EXPECT_TRUE(kind<QLabel>(f, "LblBeleg")->isVisible());
+    }
+    EXPECT_TRUE(QDir(QDir::currentPath()).entryList({"C:*"}).isEmpty()) << "nothing written beside the program";
+    // the next window finds it: "Originalbeleg anzeigen" shows and opens it without asking
     TFrm_VAKO_Buchen f(dm());
     f.show();
     klick(f, "BtnAbbruch");
-    kind<QTableView>(f, "GridJournal")->selectRow(0);
-    const QString datei = dir.path() + "/ReEin/2024/2024000001_240306.pdf";
-    // no voucher stored: asked whether to make one; the preview is closed, then the PDF declined
-    for (const MsgAnswer antwort : {MsgAnswer::No, MsgAnswer::Yes}) {
-        msgs_.answerNext(MsgAnswer::Yes);
-        msgs_.answerNext(antwort);
-        testsupport::wennModal<report::PreviewDialog>([](report::PreviewDialog& p) { p.reject(); });
-        klick(f, "BtnBeleg");
-        EXPECT_TRUE(msgs_.contains("Soll ein Eigenbeleg ERSTELLT werden?"));
-        EXPECT_TRUE(msgs_.contains("Soll der Beleg als PDF abgelegt werden?"));
-        EXPECT_EQ(QFile::exists(datei), antwort == MsgAnswer::Yes);
+    testsupport::klickeZeile(kind<QTableView>(f, "GridJournal"), 0);
+    auto* anzeigen = kind<QLabel>(f, "LblBeleg");
+    EXPECT_TRUE(anzeigen->isVisible());
+    Oeffner oeffner;
+    msgs_.clear();
+    emit anzeigen->linkActivated("#");
+    EXPECT_EQ(oeffner.dateien, QStringList{datei});
+    EXPECT_TRUE(msgs_.texts().isEmpty());
+}
+
+// The private unit's own voucher goes below its drive's "Rechnungen_Privat", mapped like every folder.
+TEST_F(BuchenFenster, ThePrivateUnitsOwnVoucherLandsOnItsDrive) {
+    QTemporaryDir dir, laufwerk;
+    qputenv("QUORVIK_DRIVE_T", laufwerk.path().toLocal8Bit());
+    testsupport::writeFile(laufwerk.filePath("Dokumente/QVX_DokKtrl.ini"), "");   // connected already
+    privatBetrieb(conn(), dm(), dir, uniqueName("VAKOP"));
+    dm().GLVPNLW2 = "T:";
+    {
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "r");
+        tippeUndVerlasse(kind<QComboBox>(f, "CbBetrieb")->lineEdit(), "p");
+        tippeUndVerlasse(feld(f, "EdBelegDatum"), "060324");
+        tippeUndVerlasse(feld(f, "EdBelegNr"), "p-1");
+        tippeUndVerlasse(feld(f, "EdKonto"), "4000");
+        tippeUndVerlasse(feld(f, "EdBetrag"), "107");
+        tippeUndVerlasse(kind<QComboBox>(f, "CbSteuer")->lineEdit(), "7");
+        tippeUndVerlasse(feld(f, "EdVorgang"), "Gartenbank");
+        kind<QCheckBox>(f, "CbEigenbeleg")->click();
+        const VorschauWache vorschau;
+        msgs_.clear();
+        msgs_.answerNext(MsgAnswer::Yes);   // store it as PDF
+        msgs_.answerNext(MsgAnswer::No);    // no further booking
+        klick(f, "BtnSpeichern");
+        EXPECT_EQ(vorschau.anzahl, 1);
     }
+    EXPECT_TRUE(QFile::exists(laufwerk.filePath("Rechnungen_Privat/ReEin/2024/2024000001_240306.pdf")));
+    EXPECT_TRUE(QDir::current().entryList({"T:*"}).isEmpty()) << "nothing written beside the program";
+    qunsetenv("QUORVIK_DRIVE_T");
+}
+
+// An invoice of the invoice run: its receivables row offers the archived PDF below "ReAus".
+TEST_F(BuchenFenster, AnInvoicesArchivedPdfIsOfferedOnItsReceivablesRow) {
+    const testsupport::LaufwerkC c;
+    dm().paths.sRechDir = c.daten("Rechnungen");
+    accounting::Position p;
+    p.betrag = platform::Decimal(10000, 2);
+    p.steuer = platform::Decimal(1900, 2);
+    accounting::Beleg b;
+    b.lfdNr001 = 7;
+    b.suchName = "AHRENSBURG";
+    b.datum = QDate::currentDate();
+    b.faellig = b.datum.addDays(14);
+    dm().GlMWSt1 = 19;
+    dm().GlMWSt2 = 7;
+    dm().GlMWSt1C = 16;
+    dm().GlMWSt2C = 5;
+    ASSERT_TRUE(accounting::berechneSummen(accounting::mwstSaetze(dm()), {p}, b.summen).ok());
+    const auto g = accounting::Rechnungen(dm()).rechnungBuchen(b, accounting::BuchParameter(dm()).konten());
+    ASSERT_TRUE(g.ok()) << g.message.toStdString();
+    const QString jahr = QString::number(QDate::currentDate().year());
+    const QString pdf = c.nativ("Rechnungen/ReAus/" + jahr + "/R" + jahr + "1_000007.pdf");
+    testsupport::writeFile(pdf, "%PDF-1.4");
+
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    klick(f, "BtnAbbruch");
+    auto* liste = kind<QTableView>(f, "GridJournal");
+    int zeile = -1;
+    for (int r = 0; r < liste->model()->rowCount() && zeile < 0; ++r)
+        for (int s = 0; s < liste->model()->columnCount(); ++s)
+            if (liste->model()->index(r, s).data().toString().trimmed() == "1400") zeile = r;
+    ASSERT_GE(zeile, 0);
+    testsupport::klickeZeile(liste, zeile);
     EXPECT_TRUE(kind<QLabel>(f, "LblBeleg")->isVisible());
+    Oeffner oeffner;
+    const VorschauWache vorschau;   // an own voucher offered instead is not waited for
+    klick(f, "BtnBeleg");
+    EXPECT_EQ(oeffner.dateien, QStringList{pdf});
+    EXPECT_FALSE(msgs_.contains("Soll ein Eigenbeleg ERSTELLT werden?"));
 }
 
 TEST_F(BuchenFenster, ThePrivateBusinessUnitBooksIntoItsOwnJournal) {
     QTemporaryDir dir;
-    db::Resolver res(conn());
-    const QString privat = uniqueName("VAKOP");
-    res.createDatabase(privat);
-    db::createTable(conn(), *core::vakoTable("VAKO065"), res.inDatabase(privat, "VAKO065"));
-    QFile ini(dir.filePath("vako.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(("[Betriebe]\r\nPrivatDB=" + privat + "\r\n").toLatin1());
-    ini.close();
-    dm().paths.sIniFileName = ini.fileName();
-    dm().GlBetriebe = true;
-    dm().DBName = "VAKO_001";
+    const QString journal = privatBetrieb(conn(), dm(), dir, uniqueName("VAKOP"));
     dm().GLVPNLW2.clear();
     {
         TFrm_VAKO_Buchen f(dm());
@@ -326,7 +545,6 @@ TEST_F(BuchenFenster, ThePrivateBusinessUnitBooksIntoItsOwnJournal) {
         klick(f, "BtnSpeichern");
     }
     EXPECT_EQ(anzahl(), 0);
-    const QString journal = res.inDatabase(privat, "VAKO065");
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM " + journal + " WHERE Betrieb='P'").toInt(), 2);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM " + journal).toInt(), 3);
     EXPECT_TRUE(dm().GlAktDBName.isEmpty()) << "closing the window leaves no unit for the other windows";
@@ -630,8 +848,9 @@ TEST_F(BuchenFenster, PassingThroughTheKindFieldAgainKeepsTheInput) {
 namespace {
 
 TEST_F(BuchenFenster, TheOwnVoucherTickedIsPrintedForTheTransactionJustWritten) {
-    QTemporaryDir dir;
-    dm().paths.sRechDir = dir.path();
+    const testsupport::LaufwerkC c;
+    dm().paths.sRechDir = c.daten("Rechnungen");
+    const QString ordner = c.nativ("Rechnungen");
     bucheEingangsrechnung();   // an earlier transaction of the same voucher date
     TFrm_VAKO_Buchen f(dm());
     f.show();
@@ -641,8 +860,8 @@ TEST_F(BuchenFenster, TheOwnVoucherTickedIsPrintedForTheTransactionJustWritten) 
     msgs_.answerNext(MsgAnswer::Yes);   // store it as PDF
     msgs_.answerNext(MsgAnswer::No);    // no further booking
     klick(f, "BtnSpeichern");
-    EXPECT_FALSE(QFile::exists(dir.path() + "/ReEin/2024/2024000001_240306.pdf"));
-    EXPECT_TRUE(QFile::exists(dir.path() + "/ReEin/2024/2024000002_240306.pdf"));
+    EXPECT_FALSE(QFile::exists(ordner + "/ReEin/2024/2024000001_240306.pdf"));
+    EXPECT_TRUE(QFile::exists(ordner + "/ReEin/2024/2024000002_240306.pdf"));
 }
 
 } // namespace
@@ -991,3 +1210,5 @@ TEST_F(BuchenFenster, TheTAccountAfterSavingIsTitledWithTheTransactionWritten) {
 }
 
 } // namespace
+
+#include "Buchen_form_test.moc"

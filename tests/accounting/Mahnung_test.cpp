@@ -152,6 +152,22 @@ TEST_F(Mahnlauf_, OneLetterPerCustomerRaisesDueInvoicesAndFilesIt) {
     EXPECT_EQ(stand(), nachher);
 }
 
+// The invoice folder on a drive that is not connected: the letter is not booked, and no copy is left
+// beside the program.
+TEST_F(Mahnlauf_, ALetterIsNotBookedWhileItsFolderCannotBeReached) {
+    rechnung(1, 1, 1, 0, QDate());
+    qunsetenv("QUORVIK_DRIVE_S");
+    dm().paths.sRechDir = "S:\\Daten\\Rechnungen";
+    MahnBrief b;
+    ASSERT_TRUE(ladeMahnung(dm(), 1, heute_, false, b).ok());
+    const QString vorher = stand();
+    const core::WriteResult w = Mahnlauf(dm()).buchen(b);
+    EXPECT_FALSE(w.ok());
+    EXPECT_EQ(w.message, "Der Ordner für die Mahnungen kann nicht angelegt werden:\r\nS:\\Daten\\Rechnungen\\MAHN");
+    EXPECT_EQ(stand(), vorher);
+    EXPECT_FALSE(QFile::exists(".part"));
+}
+
 TEST_F(Mahnlauf_, FirstLetterGetsLevelOneAndItsDeadline) {
     rechnung(1, 2, 1, 0, QDate());
     MahnBrief b;

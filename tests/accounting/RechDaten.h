@@ -40,15 +40,17 @@ inline int position(core::TDataModule01& dm, int lfdNr, int kunde, const char* b
     return lfdNr;
 }
 
-// The program's rates, the database name and the folders below `ordner`, as a workstation has them.
+// The program's rates, the database name and the folders below `ordner`, as a workstation has them: the
+// data folder in the Windows form vako.ini holds, on a drive whose folder is `ordner`.
 inline void saetze(core::TDataModule01& dm, const QString& ordner) {
     dm.GlMWSt1 = 19;
     dm.GlMWSt2 = 7;
     dm.GlMWSt1C = 16;
     dm.GlMWSt2C = 5;
     dm.DBName = "VAKO_001";
-    dm.paths.sTableDir = ordner;
-    dm.paths.sRechDir = ordner + "/Rechnungen";
+    qputenv("QUORVIK_DRIVE_R", ordner.toLocal8Bit());
+    dm.paths.sTableDir = "R:";
+    dm.paths.sRechDir = "R:\\Rechnungen";
 }
 
 // Rates, chart, standard accounts, company; the data module's folders below `ordner`.

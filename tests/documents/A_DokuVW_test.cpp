@@ -211,6 +211,29 @@ TEST_F(DokumentAblage, DeletingMovesTheFileAndMarksTheRowTogether) {
     EXPECT_EQ(dokumentLoeschen(dm(), 999, jetzt()), Loeschung::OhneDatei);
 }
 
+// The folders as vako.ini holds them, in Windows form: filed below the mapped folder; on a drive that is
+// not connected nothing is filed, made or marked, and nothing lands beside the program.
+TEST_F(DokumentAblage, TheConfiguredFolderIsMappedAndAMissingDriveFilesNothing) {
+    const testsupport::LaufwerkC c;
+    dm().paths.sDokDir = testsupport::LaufwerkC::daten(QStringLiteral("Dokumente"));
+    const AblageErgebnis a = dokumentAblegen(dm(), quelle(QStringLiteral("a.pdf"), "eins"), daten(), jetzt());
+    ASSERT_TRUE(a.ok()) << a.message.toStdString();
+    EXPECT_EQ(readAll(c.nativ(QStringLiteral("Dokumente/") + a.dateiName)), "eins");
+    EXPECT_EQ(dokumentPfad(dm(), a.dateiName), c.nativ(QStringLiteral("Dokumente/") + a.dateiName));
+
+    qunsetenv("QUORVIK_DRIVE_S");
+    dm().paths.sDokDir = QStringLiteral("S:\\Daten\\Dokumente");
+    dm().paths.sReportDir = QStringLiteral("S:\\Daten\\Berichte");
+    EXPECT_EQ(dokumentAblegen(dm(), quelle(QStringLiteral("b.pdf")), daten(), jetzt()).message, kUebertragFehler);
+    EXPECT_EQ(pruefeOrdner(dm(), true), OrdnerZustand::Fehlt);
+    EXPECT_TRUE(berichtsOrdner(dm()).isEmpty());
+    // the file may well be there on the share: the row stays
+    EXPECT_EQ(dokumentLoeschen(dm(), int(a.key), jetzt()), Loeschung::Fehlgeschlagen);
+    EXPECT_TRUE(conn().first(QStringLiteral("SELECT LoeDat FROM VAKO091 WHERE LfdNr=?"), {a.key})->value("LoeDat").isNull());
+    EXPECT_EQ(zeilen().size(), 1);
+    EXPECT_TRUE(QDir::current().entryList({QStringLiteral("S:*")}, QDir::AllEntries).isEmpty());
+}
+
 TEST_F(DokumentAblage, TheListFindsByLinkKindDaySearchAndDeletedState) {
     auto ablegen = [&](const QString& titel, auto setze, const QDateTime& wann) {
         DokumentDaten d = daten(titel);

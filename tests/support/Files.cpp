@@ -19,4 +19,25 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
+LaufwerkC::LaufwerkC() : vorher_(qgetenv("QUORVIK_DRIVE_C")), hatteVorher_(qEnvironmentVariableIsSet("QUORVIK_DRIVE_C")) {
+    QDir().mkpath(dir_.filePath(QStringLiteral("jymgmbh/Daten")));
+    qputenv("QUORVIK_DRIVE_C", dir_.path().toLocal8Bit());
+}
+
+LaufwerkC::~LaufwerkC() {
+    if (hatteVorher_) qputenv("QUORVIK_DRIVE_C", vorher_);
+    else qunsetenv("QUORVIK_DRIVE_C");
+}
+
+QString LaufwerkC::daten(const QString& relativ) {
+    QString p = QStringLiteral("C:\\jymgmbh\\Daten");
+    if (!relativ.isEmpty()) p += QLatin1Char('\\') + QString(relativ).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return p;
+}
+
+QString LaufwerkC::nativ(const QString& relativ) const {
+    const QString d = dir_.filePath(QStringLiteral("jymgmbh/Daten"));
+    return relativ.isEmpty() ? d : d + QLatin1Char('/') + QString(relativ).replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
 } // namespace testsupport
