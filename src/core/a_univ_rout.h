@@ -48,6 +48,7 @@ bool GesamtPlausiDatum(QString& eingabe, bool& ok, int& start, int& len, bool me
 // Machine and files
 QString A_Get_ComputerName();
 bool A_Stringlist_to_File(const QStringList& List, const QString& DatName);   // Windows-1252, CR LF
+// One e-mail address as the mask wants it; never a control character, blank or a second address.
 bool ValidEmail(const QString& sValue);
 // First file matching `datei` (wildcards allowed): u_cr_time := last change "dd.mm.yyyy hh:mm",
 // f_size := size in bytes. Nothing changes when no file matches. Always 0.
