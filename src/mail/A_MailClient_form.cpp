@@ -300,6 +300,7 @@ void TFrm_aMailClient::senden() {
         connect(&warte, &QProgressDialog::canceled, &warte, [&] {
             abbruch = true;
             warte.setLabelText(QStringLiteral("Der Versand wird abgebrochen ..."));
+            warte.show();   // cancelling hides it, and the window stays closed to input until the send has ended
         });
         warte.show();
         auto lauf = std::async(std::launch::async, [konto, n, &abbruch] { return smtpSenden(konto, n, QDateTime::currentDateTime(), &abbruch); });
