@@ -5,6 +5,7 @@
 #include "core/DataModule.h"
 #include "core/Haltepunkt.h"
 #include "core/Record.h"
+#include "core/a_univ_rout.h"
 #include "core/RowUpdate.h"
 #include "core/Series.h"
 #include "db/Conditions.h"
@@ -227,14 +228,9 @@ QString Rechnungslauf::archivOrdner(int jahr) const {
 }
 
 int Rechnungslauf::aufraeumen(int jahr, const QDateTime& vor) {
-    QDir ordner(archivOrdner(jahr));
-    if (!ordner.exists()) return 0;
     static const QRegularExpression name(QStringLiteral("^R(?:A_)?(\\d{4})(\\d+)_(\\d+)\\.pdf\\.part$"));
-    int n = 0;
-    for (const QString& f : ordner.entryList({QStringLiteral("*.pdf.part")}, QDir::Files)) {
-        const QString pfad = ordner.filePath(f);
-        if (QFileInfo(pfad).lastModified() >= vor) continue;
-        const auto m = name.match(f);
+    return core::resteRegeln(archivOrdner(jahr), {QStringLiteral("*.pdf.part")}, vor, [&](const QString& pfad) {
+        const auto m = name.match(QFileInfo(pfad).fileName());
         bool gebucht = false;
         if (m.hasMatch()) {
             try {
@@ -243,7 +239,7 @@ int Rechnungslauf::aufraeumen(int jahr, const QDateTime& vor) {
                                       {m.captured(1).toInt(), m.captured(2).toLongLong(), m.captured(3).toInt()})
                               .toInt() > 0;
             } catch (const db::DbError&) {
-                continue;   // decided by a later run
+                return false;   // decided by a later run
             }
         }
         const QString ziel = pfad.chopped(kPartEndung.size());
@@ -253,9 +249,8 @@ int Rechnungslauf::aufraeumen(int jahr, const QDateTime& vor) {
         } else {
             QFile::remove(pfad);
         }
-        ++n;
-    }
-    return n;
+        return true;
+    });
 }
 
 KundenErgebnis Rechnungslauf::einKunde(int lfdNr001) {

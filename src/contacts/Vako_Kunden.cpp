@@ -21,6 +21,8 @@ const QString kSuchnameLeer = QStringLiteral("Das Pflichteingabefeld \"Suchname\
 const QString kName1Leer = QStringLiteral("Das Pflichteingabefeld \"Name 1\" ist leer.") + QStringLiteral("\r\n");
 const QString kBrancheLeer = QStringLiteral("Das Feld \"Branche/Gewerk\" im Datensatz ist nicht versorgt.") + QStringLiteral("\r\n");
 const QString kKdNrLeer = QStringLiteral("Es ist keine Ident-Nummer zum Datensatz eingegeben.") + QStringLiteral("\r\n");
+const QString kEMailFalsch =
+    QStringLiteral("Das Feld \"E-Mail\" enthält keine korrekte eMail-Adresse (genau eine Adresse, ohne Zeilenumbruch).\r\n");
 
 namespace {
 const QString kTabelle = QStringLiteral("VAKO001");
@@ -109,6 +111,9 @@ Pruefung pruefeKontakt(const Record& f) {
     if (f.isEmpty(QStringLiteral("Name1"))) note(kName1Leer, QStringLiteral("Name1"), true);
     if (f.isEmpty(QStringLiteral("Name4"))) note(kBrancheLeer, QString(), false);
     if (f.isEmpty(kKdNr)) note(kKdNrLeer, kKdNr, false);
+    // the mail form sends to what is stored here
+    const QString mail = f.str(QStringLiteral("EMail")).trimmed();
+    if (!mail.isEmpty() && !core::ValidEmail(mail)) note(kEMailFalsch, QStringLiteral("EMail"), true);
     return p;
 }
 

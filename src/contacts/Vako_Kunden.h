@@ -79,6 +79,7 @@ extern const QString kSuchnameLeer;
 extern const QString kName1Leer;
 extern const QString kBrancheLeer;
 extern const QString kKdNrLeer;
+extern const QString kEMailFalsch;
 
 struct Pruefung {
     bool ok = true;             // false: a mandatory field is empty, nothing is saved
@@ -89,7 +90,7 @@ struct Pruefung {
     // Notes only (nothing failed): shown as information once the row is saved.
     QString hinweisText() const { return kSpeicherHinweis + meldungen; }
 };
-// Checks the typed fields (SuchName, Name1, Name4, KdNr).
+// Checks the typed fields (SuchName, Name1, Name4, KdNr, EMail).
 Pruefung pruefeKontakt(const core::Record& felder);
 
 // ---- save ----------------------------------------------------------------------------------------

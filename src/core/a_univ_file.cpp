@@ -170,4 +170,16 @@ void A_ShowURL(const QString& URL, const QString& Param) {
     platform::openWithAssociatedProgram(target);
 }
 
+int resteRegeln(const QString& ordner, const QStringList& muster, const QDateTime& vor,
+                const std::function<bool(const QString& pfad)>& regeln) {
+    const QDir d(ordner);
+    if (!d.exists()) return 0;
+    int n = 0;
+    for (const QFileInfo& fi : d.entryInfoList(muster, QDir::Files | QDir::Hidden)) {
+        if (fi.lastModified() >= vor) continue;
+        if (regeln(fi.filePath())) ++n;
+    }
+    return n;
+}
+
 } // namespace core

@@ -154,10 +154,23 @@ bool A_Stringlist_to_File(const QStringList& List, const QString& DatName) {
 }
 
 bool ValidEmail(const QString& sValue) {
-    // the file mask [A-Z0-9]*[A-Z0-9]@[A-Z0-9]*[A-Z0-9].[A-Z0-9]* as a pattern
-    static const QRegularExpression mask(
-        QStringLiteral("^[A-Z0-9].*[A-Z0-9]@[A-Z0-9].*[A-Z0-9]\\.[A-Z0-9].*$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    // Exactly one address: nothing that would end a mail header or an SMTP command line, nothing that
+    // separates or brackets addresses, one '@'.
+    static const QString kTrenner = QStringLiteral("<>()[]\\,;:\"");
+    for (QChar c : sValue) {
+        if (c.isSpace() || kTrenner.contains(c)) return false;
+        switch (c.category()) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Other_PrivateUse:
+        case QChar::Other_NotAssigned: return false;
+        default: break;
+        }
+    }
+    // the file mask [A-Z0-9]*[A-Z0-9]@[A-Z0-9]*[A-Z0-9].[A-Z0-9]* as a pattern, its '*' never across the '@'
+    static const QRegularExpression mask(QStringLiteral("^[A-Z0-9][^@]*[A-Z0-9]@[A-Z0-9][^@]*[A-Z0-9]\\.[A-Z0-9][^@]*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
     return mask.match(sValue).hasMatch();
 }
 

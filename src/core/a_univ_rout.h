@@ -1,8 +1,10 @@
 #pragma once
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <stdexcept>
 
 // Small routines the whole program uses: message boxes with a sound, a line writer, text and number
@@ -48,6 +50,7 @@ bool GesamtPlausiDatum(QString& eingabe, bool& ok, int& start, int& len, bool me
 // Machine and files
 QString A_Get_ComputerName();
 bool A_Stringlist_to_File(const QStringList& List, const QString& DatName);   // Windows-1252, CR LF
+// One e-mail address as the mask wants it; never a control character, blank or a second address.
 bool ValidEmail(const QString& sValue);
 // First file matching `datei` (wildcards allowed): u_cr_time := last change "dd.mm.yyyy hh:mm",
 // f_size := size in bytes. Nothing changes when no file matches. Always 0.
@@ -56,6 +59,11 @@ int HoleFileInfo(const QString& datei, QString& u_cr_time, QString& u_la_time, Q
 bool FileCopy(const QString& VonDatei, const QString& NachDatei, int i_zeit_org = 0);
 // Files (no folders) matching pfad + filespec; datname is the one name when exactly one matches.
 int CountFiles(const QString& pfad, const QString& filespec, QString& datname);
+// Settles what a killed write left in `ordner`: each file (hidden ones too) matching `muster` and last
+// written before `vor` goes to `regeln`, which finishes or removes it and says whether it did. A younger
+// file may belong to a write under way on another workstation and is left alone. The files settled.
+int resteRegeln(const QString& ordner, const QStringList& muster, const QDateTime& vor,
+                const std::function<bool(const QString& pfad)>& regeln);
 
 // Pictures and web
 struct PictureError : std::runtime_error {

@@ -1,6 +1,8 @@
 #include "documents/A_DokuVW.h"
 
 #include "core/AnzeigeText.h"
+#include "core/Haltepunkt.h"
+#include "core/a_univ_rout.h"
 #include "core/DataModule.h"
 #include "core/Grid.h"
 #include "core/KundenDaten.h"
@@ -71,6 +73,14 @@ QString dokumentPfad(core::TDataModule01& dm, const QString& dateiName) {
     return ordner.isEmpty() ? QString() : QDir(ordner).filePath(dateiName);
 }
 
+bool imDokumentOrdner(core::TDataModule01& dm, const QString& pfad) {
+    const QString ordner = QFileInfo(dokumentOrdnerNativ(dm)).canonicalFilePath();
+    if (ordner.isEmpty() || pfad.trimmed().isEmpty()) return false;
+    const QFileInfo fi(pfad);
+    const QString p = fi.exists() ? fi.canonicalFilePath() : QDir::cleanPath(fi.absoluteFilePath());
+    return p == ordner || p.startsWith(ordner + QLatin1Char('/'));
+}
+
 OrdnerZustand pruefeOrdner(core::TDataModule01& dm, bool anlegen) {
     const QString ordner = dokumentOrdnerNativ(dm);
     if (ordner.isEmpty() || !QFileInfo(ordner).isDir()) {
@@ -110,11 +120,46 @@ void setzeDaten(core::Record& rec, const DokumentDaten& d) {
     rec.set(QStringLiteral("Status"), QString());
 }
 
+const QString kImport = QStringLiteral(".import_");
+const QString kTempEndung = QStringLiteral(".tmp");
+// Beside a stored file from its rename to the commit of its row: a kill in between leaves it, and the
+// file it names is then known to have no row.
+const QString kOffenEndung = QStringLiteral(".offen");
+QString offenMarke(const QDir& ordner, const QString& name) { return ordner.filePath(kImport + name + kOffenEndung); }
+
 bool belegt(const QDir& ordner, const QString& name) {
     return QFileInfo::exists(ordner.filePath(name)) || QFileInfo::exists(ordner.filePath(kGeloescht + QLatin1Char('/') + name));
 }
 
 } // namespace
+
+int importResteRegeln(core::TDataModule01& dm, const QDateTime& vor) {
+    const QString ordnerPfad = dokumentOrdnerNativ(dm);
+    if (ordnerPfad.isEmpty()) return 0;   // drive not there: nothing of ours to settle
+    const QDir ordner(ordnerPfad);
+    return core::resteRegeln(ordner.path(), {kImport + QLatin1Char('*') + kTempEndung, kImport + QLatin1Char('*') + kOffenEndung}, vor,
+                             [&](const QString& pfad) {
+        const QString datei = QFileInfo(pfad).fileName();
+        if (datei.endsWith(kTempEndung)) return QFile::remove(pfad);   // a copy that never got its number
+        const QString name = datei.mid(kImport.size(), datei.size() - kImport.size() - kOffenEndung.size());
+        try {
+            db::Connection& c = dm.db();
+            const bool hatZeile = c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + db::Resolver(c).table(QStringLiteral("VAKO091")) +
+                                               QStringLiteral(" WHERE DateiName=?"),
+                                           {name})
+                                      .toInt() > 0;
+            const QFileInfo gespeichert(ordner.filePath(name));
+            if (!hatZeile && gespeichert.exists()) {
+                // a younger file of that name is another import's, which took the number again
+                if (gespeichert.lastModified() >= vor) return false;
+                if (!QFile::remove(gespeichert.filePath())) return false;
+            }
+        } catch (const db::DbError&) {
+            return false;   // decided by a later import
+        }
+        return QFile::remove(pfad);
+    });
+}
 
 AblageErgebnis dokumentAblegen(core::TDataModule01& dm, const QString& quelle, const DokumentDaten& d, const QDateTime& jetzt) {
     const QFileInfo src(quelle);
@@ -124,16 +169,24 @@ AblageErgebnis dokumentAblegen(core::TDataModule01& dm, const QString& quelle, c
     const QString ordnerPfad = dokumentOrdnerNativ(dm);
     const QDir ordner(ordnerPfad);
     if (ordnerPfad.isEmpty() || (!ordner.exists() && !QDir().mkpath(ordnerPfad))) return core::WriteResult::failed(kUebertragFehler);
+    importResteRegeln(dm);
     // The copy, which may take long, is made before the number is drawn, under a name no document
     // carries; the lock on the numbers is held only for the insert and the rename.
-    const QString temp = ordner.filePath(QStringLiteral(".import_") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp"));
+    const QString temp = ordner.filePath(kImport + QUuid::createUuid().toString(QUuid::Id128) + kTempEndung);
     struct Aufraeumen {
-        QString pfad;
+        QString pfad, marke;
         ~Aufraeumen() {
             if (!pfad.isEmpty()) QFile::remove(pfad);
+            if (!marke.isEmpty()) QFile::remove(marke);
         }
-    } weg{temp};
+    } weg{temp, {}};
     if (!QFile::copy(quelle, temp)) return core::WriteResult::failed(kUebertragFehler);
+    {
+        // its age counts from now, not from the source's time stamp a copy may keep
+        QFile t(temp);
+        if (t.open(QIODevice::ReadWrite)) t.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+    }
+    core::halt("dokument.kopiert");
     AblageErgebnis erg;
     try {
         db::Connection& c = dm.db();
@@ -156,8 +209,13 @@ AblageErgebnis dokumentAblegen(core::TDataModule01& dm, const QString& quelle, c
         const core::WriteResult w = core::postRow(dm, QStringLiteral("VAKO091"), rec, core::PostMode::Insert);
         if (!w.ok()) return w.isRefused() ? w : core::WriteResult::failed(kSchreibFehler);
         const QString ziel = ordner.filePath(name);
+        weg.marke = offenMarke(ordner, name);
+        QFile marke(weg.marke);
+        if (!marke.open(QIODevice::WriteOnly)) return core::WriteResult::failed(kUebertragFehler);
+        marke.close();
         if (!QFile::rename(temp, ziel)) return core::WriteResult::failed(kUebertragFehler);
         weg.pfad = ziel;   // until the row is committed, the stored file goes again on any failure
+        core::halt("dokument.vorCommit");
         t.commit();
         weg.pfad.clear();
         erg = core::WriteResult::saved(w.key);

@@ -24,6 +24,8 @@ QString dateiFehlt(const QString& pfad);  // opening a listed document whose fil
 QString dokumentOrdner(core::TDataModule01& dm);
 // The same as a native path; empty while its drive does not exist (never a folder beside the program).
 QString dokumentOrdnerNativ(core::TDataModule01& dm);
+// True when `pfad` lies in the document folder or below it ("Geloescht" included).
+bool imDokumentOrdner(core::TDataModule01& dm, const QString& pfad);
 // The native path of a stored file; empty while the folder's drive does not exist.
 QString dokumentPfad(core::TDataModule01& dm, const QString& dateiName);
 
@@ -54,6 +56,10 @@ struct AblageErgebnis : core::WriteResult {
 // its stored name before the row commits. A name already taken in the folder or in "Geloescht" is
 // skipped, never overwritten. A failed copy or insert leaves neither row nor file.
 AblageErgebnis dokumentAblegen(core::TDataModule01& dm, const QString& quelle, const DokumentDaten& d, const QDateTime& jetzt);
+
+// Settles what a killed filing left in the document folder before `vor`: copies that never got their
+// number go, and a stored file whose row was never committed goes. Run by every filing and the check.
+int importResteRegeln(core::TDataModule01& dm, const QDateTime& vor = QDateTime::currentDateTime().addSecs(-600));
 
 // Changes kind, title, keywords and links; the stored file and its name stay.
 core::WriteResult dokumentAendern(core::TDataModule01& dm, int lfdNr, const DokumentDaten& d, const QDateTime& jetzt);

@@ -22,6 +22,7 @@
 #include "platform/Process.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -82,14 +83,25 @@ const QList<core::GridColumn> kSpalten = {
     {QStringLiteral("LoeDat"), QStringLiteral("LÖ"), 9, core::GridFormat::Date},
 };
 
-QString importOrdner(core::TDataModule01& dm) {
-    const QString ini = core::GetIniItem(dm.paths.sIniFileName, QStringLiteral("Directories"), QStringLiteral("DokImp_Dir")).trimmed();
-    return ini.isEmpty() ? dokumentOrdner(dm) : ini;
-}
-
 QString nativ(const QString& p) {
     const QString n = platform::mapPath(p);
     return n.isEmpty() ? p : n;
+}
+
+// The configured import folder; never the document store itself, whose files a user must not pick as
+// sources to be deleted: the user's home folder then.
+QString importOrdner(core::TDataModule01& dm) {
+    const QString ini = core::GetIniItem(dm.paths.sIniFileName, QStringLiteral("Directories"), QStringLiteral("DokImp_Dir")).trimmed();
+    if (!ini.isEmpty() && !imDokumentOrdner(dm, nativ(ini))) return ini;
+    return QDir::homePath();
+}
+
+// Typed input takes kEingabeBreite characters; a longer stored text is shown whole and may be shortened.
+constexpr int kEingabeBreite = 60;
+void zeigeText(QLineEdit* e, const char* spalte, const QString& text) {
+    e->setMaxLength(core::feldBreite(QStringLiteral("VAKO091"), QString::fromLatin1(spalte)));
+    e->setText(text);
+    e->setMaxLength(std::max<int>(kEingabeBreite, int(text.size())));
 }
 
 } // namespace
@@ -170,6 +182,8 @@ void TFrmA_DokuVW::baue() {
     CBDokArt->lineEdit()->setMaxLength(core::feldBreite(QStringLiteral("VAKO091"), QStringLiteral("DokArt")));
     EdTitel = core::spaltenFeld(QStringLiteral("VAKO091"), QStringLiteral("Titel"), QStringLiteral("EdTitel"));
     EdStichwort = core::spaltenFeld(QStringLiteral("VAKO091"), QStringLiteral("Stichwort"), QStringLiteral("EdStichwort"));
+    zeigeText(EdTitel, "Titel", QString());
+    zeigeText(EdStichwort, "Stichwort", QString());
     LblLinks = core::label(QString(), QStringLiteral("LblLinks"));
     int r = 0;
     core::addFeld(g, r++, 0, QStringLiteral("Id:"), LblId);
@@ -339,7 +353,7 @@ void TFrmA_DokuVW::vorlauf() {
     CBArtFilter->setCurrentText(QString());
     CBDokArt->addItems(dokumentArten(dm_));
     CBDokArt->setCurrentText(k_.ueb_dokart);
-    if (!k_.ueb_titel.isEmpty()) EdTitel->setText(k_.ueb_titel);
+    if (!k_.ueb_titel.isEmpty()) zeigeText(EdTitel, "Titel", k_.ueb_titel);
     const bool lesen = k_.Berecht == 0, keinNeu = k_.Berecht == 0 || k_.Berecht == 2;
     if (keinNeu) BtnImport->setEnabled(false);
     if (keinNeu) BtnAendern->setEnabled(false);
@@ -492,13 +506,13 @@ void TFrmA_DokuVW::liesListe(int lfdNrAktuell) {
 
 void TFrmA_DokuVW::leereDokument() {
     for (QLabel* l : {LblId, LblOrgName, LblOrgDatum, LblUebDatum, LblDateiName, LblOrdner, LblGroesse, LblLinks}) l->clear();
-    EdTitel->clear();
-    EdStichwort->clear();
+    zeigeText(EdTitel, "Titel", QString());
+    zeigeText(EdStichwort, "Stichwort", QString());
     CBDokArt->setCurrentText(k_.ueb_dokart);
 }
 
 void TFrmA_DokuVW::zeigeZeile(int row) {
-    if (zustand_ != QLatin1Char('B') || row < 0 || row >= model_->rowCount()) return;
+    if ((zustand_ != QLatin1Char('B') && !neuOhneEingabe()) || row < 0 || row >= model_->rowCount()) return;
     schliesseVorschau();
     const db::Row& r = model_->row(row);
     aktZeile_ = r;
@@ -513,8 +527,8 @@ void TFrmA_DokuVW::zeigeZeile(int row) {
     const QFileInfo fi(dokumentPfad(dm_, name));
     LblGroesse->setText(fi.exists() ? QString::number(fi.size()) + QStringLiteral(" Bytes") : QString());
     CBDokArt->setCurrentText(r.str(QStringLiteral("DokArt")));
-    EdTitel->setText(r.str(QStringLiteral("Titel")));
-    EdStichwort->setText(r.str(QStringLiteral("Stichwort")));
+    zeigeText(EdTitel, "Titel", r.str(QStringLiteral("Titel")));
+    zeigeText(EdStichwort, "Stichwort", r.str(QStringLiteral("Stichwort")));
     DokumentDaten d;
     d.u_001 = r.toInt(QStringLiteral("LfdNr_VAKO001"));
     d.u_010A = r.toInt(QStringLiteral("LfdNr_VAKO010_A"));
@@ -533,6 +547,7 @@ void TFrmA_DokuVW::zeigeZeile(int row) {
 
 void TFrmA_DokuVW::klickZeile(int row) {
     if (row < 0 || row >= model_->rowCount()) return;
+    if (neuOhneEingabe()) zeigeZeile(row);   // nothing of a new document to lose
     PnlZuordnung->hide();
     const db::Row& r = model_->row(row);
     ueb_dokname = r.str(QStringLiteral("DateiName"));
@@ -597,15 +612,7 @@ void TFrmA_DokuVW::importieren() {
     // the file chosen before until another one is taken
     if (zustand_ != QLatin1Char('I')) {
         CBArtFilter->setCurrentText(QString());
-        schliesseVorschau();
-        quelle_.clear();
-        setzeZustand(QLatin1Char('I'));
-        ladeLinks(presets(k_));
-        for (QLabel* l : {LblId, LblOrgName, LblOrgDatum, LblUebDatum, LblOrdner, LblGroesse}) l->clear();
-        LblDateiName->setText(kNameBeimSpeichern);
-        CBDokArt->setCurrentText(k_.ueb_dokart);
-        EdTitel->setText(k_.ueb_titel);   // the preset title, a site plan's included
-        EdStichwort->clear();
+        neuesDokument();
     }
     const QString ordner = importOrdner(dm_);
     QString datei;
@@ -635,10 +642,25 @@ void TFrmA_DokuVW::importieren() {
     LblDateiName->setText(QStringLiteral("Name wird beim Speichern ermittelt!"));
     LblGroesse->setText(QString::number(fi.size()) + QStringLiteral(" Bytes"));
     zeigeVorschau(quelle_, QStringLiteral("Vorschau des gewählten Dokuments"));
-    if (QDir(fi.absolutePath()) != QDir(nativ(ordner)) && MessageService::confirm(pfadFrage(fi.absolutePath(), ordner)))
+    if (QDir(fi.absolutePath()) != QDir(nativ(ordner)) && !imDokumentOrdner(dm_, quelle_) &&
+        MessageService::confirm(pfadFrage(fi.absolutePath(), ordner)))
         core::WriteIniItem(dm_.paths.sIniFileName, QStringLiteral("Directories"), QStringLiteral("DokImp_Dir"), fi.absolutePath());
     (CBDokArt->isEnabled() ? static_cast<QWidget*>(CBDokArt) : EdTitel)->setFocus();
 }
+
+void TFrmA_DokuVW::neuesDokument() {
+    schliesseVorschau();
+    quelle_.clear();
+    setzeZustand(QLatin1Char('I'));
+    ladeLinks(presets(k_));
+    for (QLabel* l : {LblId, LblOrgName, LblOrgDatum, LblUebDatum, LblOrdner, LblGroesse}) l->clear();
+    LblDateiName->setText(kNameBeimSpeichern);
+    CBDokArt->setCurrentText(k_.ueb_dokart);
+    zeigeText(EdTitel, "Titel", k_.ueb_titel);   // the preset title, a site plan's included
+    zeigeText(EdStichwort, "Stichwort", QString());
+}
+
+bool TFrmA_DokuVW::neuOhneEingabe() const { return zustand_ == QLatin1Char('I') && quelle_.isEmpty() && !geaendert_; }
 
 void TFrmA_DokuVW::speichern() {
     const DokumentDaten d = panelDaten();
@@ -668,8 +690,9 @@ void TFrmA_DokuVW::speichern() {
         geschrieben = int(a.key);
         const QString src = quelle_;
         schliesseVorschau();
-        // it deletes the user's own file: Enter keeps it
-        if (MessageService::confirmDestructive(fertigFrage(dokumentOrdner(dm_), a.dateiName))) {
+        // it deletes the user's own file: Enter keeps it. A file of the store itself (or of its
+        // "Geloescht") may belong to another document and is never offered.
+        if (!imDokumentOrdner(dm_, src) && MessageService::confirmDestructive(fertigFrage(dokumentOrdner(dm_), a.dateiName))) {
             while (QFileInfo::exists(src) && !QFile::remove(src)) {
                 if (!MessageService::warnNoOk(QStringLiteral("ACHTUNG ACHTUNG:\r\n\r\nDas Ursprungsdokument konnte nicht gelöscht werden. "
                                                              "U.U. ist es noch geöffnet\r\nBitte schliessen Sie das Dokument!")))
@@ -701,20 +724,11 @@ void TFrmA_DokuVW::speichern() {
 }
 
 void TFrmA_DokuVW::abbrechen() {
-    // the input goes; the list and the document in hand are shown as stored
-    quelle_.clear();
+    // the input goes and the panel waits for a new document; a click into the list shows a stored one again
     geaendert_ = false;
-    schliesseVorschau();
     PnlZuordnung->hide();
-    setzeZustand(QLatin1Char('B'));
-    const int zeile = GridDok->currentIndex().row();
-    if (zeile >= 0 && zeile < model_->rowCount()) {
-        zeigeZeile(zeile);
-    } else {
-        aktLfdNr_ = 0;
-        leereDokument();
-        setzeZustand(QLatin1Char('B'));
-    }
+    aktLfdNr_ = 0;
+    neuesDokument();
 }
 
 void TFrmA_DokuVW::aendern() {
@@ -771,6 +785,7 @@ void TFrmA_DokuVW::check() {
     case OrdnerZustand::OhneMarker: MessageService::error(ordnerOhneMarker(dokumentOrdner(dm_))); return;
     case OrdnerZustand::Ok: break;
     }
+    importResteRegeln(dm_);
     check_ = true;
     BtnCheck->setStyleSheet(QStringLiteral("color: red;"));
     liesListe(aktLfdNr_);

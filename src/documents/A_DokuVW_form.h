@@ -62,6 +62,8 @@ private:
     void klickZeile(int row);
     void setzeZustand(QChar z);
     void leereDokument();
+    void neuesDokument();
+    bool neuOhneEingabe() const;   // state "I" with neither a file chosen nor anything typed
     void importieren();
     void speichern();
     void abbrechen();

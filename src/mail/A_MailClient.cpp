@@ -19,6 +19,9 @@ namespace mail {
 
 const QString kSmtpUnvollstaendig =
     QStringLiteral("SMTP-Einstellungen:\r\n\r\nEs sind nicht alle erforderlichen SMTP-Parameter eingetragen.");
+const QString kEmpfaengerFalsch = QStringLiteral(
+    "Die eMail-Adresse des Empfängers ist nicht korrekt!\r\n(Achten Sie auf die korrekte Syntax: genau eine Adresse, ohne Zeilenumbruch)");
+const QString kVersandAbgebrochen = QStringLiteral("Der Versand wurde abgebrochen.");
 const QString kVersandt = QStringLiteral("Die Nachricht wurde versandt!\r\n(Sie erhalten eine Kopie auf ");
 
 QString versandtMeldung(const QString& email) {
@@ -86,7 +89,14 @@ struct Lauf {
     QByteArray daten;
     qsizetype pos = 0;
     QString letzteAntwort;   // the server's last refusal (4xx/5xx), never anything we sent
+    const std::atomic<bool>* abbruch = nullptr;
 };
+
+// libcurl asks about once a second, also while it waits for a silent server
+int fortschritt(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* l = static_cast<Lauf*>(user);
+    return l->abbruch && l->abbruch->load() ? 1 : 0;
+}
 
 size_t lesen(char* buf, size_t size, size_t n, void* user) {
     auto* l = static_cast<Lauf*>(user);
@@ -228,7 +238,10 @@ QString BSPlausi(const MailEingabe& e, int* gelb) {
     else
         pruefe(!core::ValidEmail(e.email.trimmed()), FEmail,
                QStringLiteral("Bitte geben Sie IHRE KORREKTE eMail-Adresse ein!\r\n(Achten Sie auf die korrekte Syntax)"));
-    if (e.anEmpfaenger) pruefe(leer(e.empfaengerEmail), FEmpfaenger, QStringLiteral("Die Mail-Adresse des Empfänger fehlt!"));
+    if (e.anEmpfaenger && leer(e.empfaengerEmail))
+        pruefe(true, FEmpfaenger, QStringLiteral("Die Mail-Adresse des Empfänger fehlt!"));
+    else if (e.anEmpfaenger)
+        pruefe(!core::ValidEmail(e.empfaengerEmail.trimmed()), FEmpfaenger, kEmpfaengerFalsch);
     if (leer(e.text.join(QString()))) {
         g |= FText;
         text += QStringLiteral("\r\nEs ist keine Nachricht eingetragen!");
@@ -262,7 +275,23 @@ QString mailText(const MailEingabe& e, const QString& version, const QString& nk
     return t + QStringLiteral("< Ende der Nachricht   -------------------------------------------------") + nl;
 }
 
+QString adressFehler(const Nachricht& n) {
+    auto falsch = [](const QString& a) { return !core::ValidEmail(a.trimmed()); };
+    QString rolle;
+    if (falsch(n.von)) rolle = QStringLiteral("des Absenders");
+    else if (falsch(n.an)) rolle = QStringLiteral("des Empfängers");
+    else if (!n.kopie.trimmed().isEmpty() && falsch(n.kopie)) rolle = QStringLiteral("für die Kopie");
+    if (rolle.isEmpty()) return {};
+    return QStringLiteral("Die Mail-Adresse ") + rolle + QStringLiteral(" ist nicht korrekt (genau eine Adresse, ohne Zeilenumbruch).");
+}
+
 QByteArray mimeNachricht(const Nachricht& n, const QDateTime& datum, QString* fehler) {
+    // every address goes into a header only once it is one address; the subject is encoded whenever
+    // it holds more than printable ASCII, so no value can end its header line
+    if (const QString f = adressFehler(n); !f.isEmpty()) {
+        if (fehler) *fehler = f;
+        return {};
+    }
     QByteArray m;
     m += "From: " + n.von.trimmed().toUtf8() + "\r\n";
     m += "To: " + n.an.trimmed().toUtf8() + "\r\n";
@@ -294,12 +323,13 @@ QByteArray mimeNachricht(const Nachricht& n, const QDateTime& datum, QString* fe
     return m + "--" + grenze + "--\r\n";
 }
 
-Versand smtpSenden(const SmtpKonto& k, const Nachricht& n, const QDateTime& datum) {
+Versand smtpSenden(const SmtpKonto& k, const Nachricht& n, const QDateTime& datum, const std::atomic<bool>* abbruch) {
     static std::once_flag init;
     std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     Versand v;
     const QString kopf = QStringLiteral("FEHLER beim Versand:\r\n\r\nDie Nachricht wurde NICHT versandt.\r\n");
     Lauf lauf;
+    lauf.abbruch = abbruch;
     QString fehler;
     lauf.daten = mimeNachricht(n, datum, &fehler);
     if (lauf.daten.isEmpty()) {
@@ -344,7 +374,11 @@ Versand smtpSenden(const SmtpKonto& k, const Nachricht& n, const QDateTime& datu
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 20L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(kAntwortFrist));
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(kAntwortFrist));
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, fortschritt);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &lauf);
     // only the server's answers are read, so what we send (the AUTH line) goes nowhere
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, beobachten);
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &lauf);
@@ -354,6 +388,10 @@ Versand smtpSenden(const SmtpKonto& k, const Nachricht& n, const QDateTime& datu
     curl_easy_cleanup(c);
     if (rc == CURLE_OK) {
         v.ok = true;
+        return v;
+    }
+    if (rc == CURLE_ABORTED_BY_CALLBACK) {
+        v.meldung = kopf + kVersandAbgebrochen;
         return v;
     }
     v.meldung = kopf + deutscherGrund(rc);

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <atomic>
+
 namespace core { struct TDataModule01; }
 
 // The rules of the mail form: the request the callers hand over, the user's send way and own SMTP
@@ -78,7 +80,9 @@ struct Nachricht {
     QString von, an, kopie, betreff, text;
     QStringList anhaenge;   // full paths
 };
-// Empty and `fehler` set when an attachment cannot be read.
+// "" when sender, recipient and copy are one valid address each, else which of them is not.
+QString adressFehler(const Nachricht& n);
+// Empty and `fehler` set when an address is not one valid address or an attachment cannot be read.
 QByteArray mimeNachricht(const Nachricht& n, const QDateTime& datum, QString* fehler);
 
 struct Versand {
@@ -86,13 +90,19 @@ struct Versand {
     QString meldung;   // German, with the server's reason
 };
 // Sends over SMTP: port 465 with implicit TLS, every other port with STARTTLS required; the server's
-// certificate and name are verified. The password never reaches a log.
-Versand smtpSenden(const SmtpKonto& konto, const Nachricht& n, const QDateTime& datum = QDateTime::currentDateTime());
+// certificate and name are verified. The password never reaches a log. Nothing is sent when an address
+// is not one valid address. Setting `abbruch` (from another thread) stops the conversation within
+// about a second; a server that stays silent is given up after kAntwortFrist seconds.
+Versand smtpSenden(const SmtpKonto& konto, const Nachricht& n, const QDateTime& datum = QDateTime::currentDateTime(),
+                   const std::atomic<bool>* abbruch = nullptr);
+constexpr int kAntwortFrist = 30;
+extern const QString kVersandAbgebrochen;
 
 // "mailto:" with subject and body percent-encoded.
 QUrl mailLink(const QString& an, const QString& betreff, const QString& text);
 
 extern const QString kSmtpUnvollstaendig;
+extern const QString kEmpfaengerFalsch;   // the recipient field holds no single valid address
 extern const QString kVersandt;   // "Die Nachricht wurde versandt!..." without the address
 QString versandtMeldung(const QString& email);
 

@@ -22,10 +22,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 
@@ -286,12 +288,24 @@ void TFrm_aMailClient::senden() {
         SmtpKonto konto = hatTestKonto_ ? testKonto_ : weg_.art == QLatin1Char('2') ? weg_.konto : supportPostfach(dm_);
         Nachricht n{e.email, an, e.kopie ? e.email : QString(), QStringLiteral("QVX ") + e.betreff, text, dateien};
         BtnSenden->setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        // the window keeps painting while the server talks
-        auto lauf = std::async(std::launch::async, [konto, n] { return smtpSenden(konto, n); });
-        while (lauf.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QApplication::restoreOverrideCursor();
+        // the user sees the wait and may end it; the mail window takes no input meanwhile
+        std::atomic<bool> abbruch{false};
+        QProgressDialog warte(QStringLiteral("Die Nachricht wird an den Mail-Server übertragen ..."), QStringLiteral("Abbrechen"), 0, 0, this);
+        warte.setObjectName(QStringLiteral("DlgVersand"));
+        warte.setWindowTitle(QStringLiteral("Versand"));
+        warte.setWindowModality(Qt::WindowModal);
+        warte.setMinimumDuration(0);
+        warte.setAutoClose(false);
+        warte.setAutoReset(false);
+        connect(&warte, &QProgressDialog::canceled, &warte, [&] {
+            abbruch = true;
+            warte.setLabelText(QStringLiteral("Der Versand wird abgebrochen ..."));
+            warte.show();   // cancelling hides it, and the window stays closed to input until the send has ended
+        });
+        warte.show();
+        auto lauf = std::async(std::launch::async, [konto, n, &abbruch] { return smtpSenden(konto, n, QDateTime::currentDateTime(), &abbruch); });
+        while (lauf.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready) QCoreApplication::processEvents();
+        warte.hide();
         const Versand v = lauf.get();
         if (!v.ok) {
             BtnSenden->setEnabled(true);

@@ -42,19 +42,11 @@ protected:
 
     // Runs `arbeit` on a workstation of its own in a child process, which must die by SIGKILL.
     void imKind(const std::function<void(core::TDataModule01&)>& arbeit) {
-        const db::ConnectionParams params = testsupport::testParams(dir_.path(), dbName_);
         const QString ordner = ordner_.path();
-        const pid_t kind = fork();
-        ASSERT_GE(kind, 0);
-        if (kind == 0) {
-            auto ws = testsupport::workstation(params);
-            if (!ws) _exit(3);
-            testrech::saetze(*ws, ordner);
-            arbeit(*ws);
-            _exit(4);   // not reached
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+        const int status = testsupport::imKind(testsupport::testParams(dir_.path(), dbName_), [&](core::TDataModule01& ws) {
+            testrech::saetze(ws, ordner);
+            arbeit(ws);
+        });
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     }
     // An hour later: a leftover ".part" is no longer another workstation's booking under way.
@@ -135,11 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Schritte, Abbruch,
                          [](const ::testing::TestParamInfo<AbbruchFall>& i) { return std::string(i.param.name); });
 
 // Killed at a named step of the program itself (core::halt).
-void toetenBei(const char* schritt, int beiMal = 1) {
-    core::haltepunkt = [schritt, beiMal, n = 0](const char* s) mutable {
-        if (qstrcmp(s, schritt) == 0 && ++n == beiMal) ::kill(::getpid(), SIGKILL);
-    };
-}
+using testsupport::toetenBei;
 
 class AbbruchAmHaltepunkt : public AbbruchBasis {};
 

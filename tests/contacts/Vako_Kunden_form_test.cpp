@@ -127,6 +127,33 @@ TEST_F(KundenFenster, FailedCheckKeepsWhatWasTyped) {
     EXPECT_EQ(conn().first("SELECT Name1 FROM VAKO001 WHERE LfdNr=5")->str("Name1"), QString::fromUtf8("Fünf GmbH"));
 }
 
+// The mail form sends to the stored address: a contact keeps only one valid address.
+TEST_F(KundenFenster, AnEMailThatIsNotOneAddressIsRefusedAndNamed) {
+    core::insertRecord(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 5}, {"KdNr", "00005"}, {"SuchName", "FUENF"},
+                                                       {"Name1", "Fünf GmbH"}, {"Name4", "Bau"}, {"AdrArt", "0100000000"}});
+    const QString falsch[] = {"kunde@x.de>\r\nNOOP\r\nDATA\r\nFrom: chef@firma.de", "kunde@x.de; chef@firma.de"};
+    bool geprueft = false;
+    wennModal("TFrm_Kunden", [&](QWidget& w) {
+        auto& form = static_cast<TFrm_Kunden&>(w);
+        kind<QPushButton>(w, "BtnAendern")->click();
+        for (const QString& mail : falsch) {
+            msgs_.clear();
+            testsupport::bearbeite(kind<QLineEdit>(w, "EMail"), mail);
+            kind<QPushButton>(w, "BtnSpeichern")->click();
+            EXPECT_TRUE(msgs_.contains(contacts::kEMailFalsch)) << msgs_.texts().join("|").toStdString();
+            EXPECT_EQ(form.modus(), Modus::Aendern);
+        }
+        testsupport::bearbeite(kind<QLineEdit>(w, "EMail"), "kunde@x.de");
+        kind<QPushButton>(w, "BtnSpeichern")->click();
+        EXPECT_EQ(form.modus(), Modus::Info);
+        geprueft = true;
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    oeffne(QStringLiteral("5"));
+    EXPECT_TRUE(geprueft);
+    EXPECT_EQ(conn().first("SELECT EMail FROM VAKO001 WHERE LfdNr=5")->str("EMail"), "kunde@x.de");
+}
+
 TEST_F(KundenFenster, NothingChosenAtOpeningIsNotShown) {
     wennModal("TFrm_KundIdent", [](QWidget& suche) { kind<QPushButton>(suche, "BtnAbbrechen")->click(); });
     EXPECT_EQ(oeffne(QStringLiteral("0")), 2);

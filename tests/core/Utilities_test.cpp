@@ -116,6 +116,13 @@ TEST(TextRoutines, ValidEmail) {
         {"a@firma.de", false},     // the mask wants two characters before the '@'
         {"info@firma", false},     {"info.firma.de", false}, {"@firma.de", false},
         {"info@firma.", false},    {"", false},              {"info@-x.de", false},
+        // one address, and nothing that could end a header or an SMTP command line
+        {"ich@firma.de\r\nX-From-Injected: 1", false},
+        {"kunde@x.de>\r\nNOOP\r\nDATA\r\nFrom: chef@firma.de", false},
+        {"ich@firma.de\n", false},  {"ich@firma.de\tx", false},  {"ich@fir\x01ma.de", false},
+        {"ich@firma.de, du@firma.de", false},  {"ich@firma.de;du@firma.de", false},  {"ich@du@firma.de", false},
+        {"Ich <ich@firma.de>", false},  {"ich @firma.de", false},
+        {"max.muster-nord@sub.firma.de", true},
     };
     for (const auto& c : cases) EXPECT_EQ(ValidEmail(c.mail), c.ok) << c.mail;
 }

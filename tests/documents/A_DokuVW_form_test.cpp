@@ -2,6 +2,7 @@
 
 #include "contacts/Vako_Kunden_form.h"
 #include "core/DataModule.h"
+#include "core/ITB_Func.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
@@ -32,7 +33,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 using documents::TFrmA_DokuVW;
 
@@ -398,6 +401,67 @@ TEST_F(DokuFenster, SearchAndCheckMode) {
     EXPECT_NE(grid->model()->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
 }
 
+// A file of the store itself (or of its "Geloescht") may still be another document's: it is filed as a
+// copy and never offered for deletion, and the file dialog never opens in the store.
+TEST_F(DokuFenster, AFileOfTheStoreIsNeverOfferedForDeletion) {
+    QStringList dialogOrdner;
+    TFrmA_DokuVW::dateiWahl = [&](QWidget*, const QString& o) {
+        dialogOrdner << o;
+        return gewaehlt_;
+    };
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    legeAb(f, datei(QStringLiteral("a.pdf")), QStringLiteral("Erstes"));
+    const QString gespeichert = QDir(ordner_).filePath(zeilen().first().str("DateiName"));
+    const QString geloescht = QDir(ordner_).filePath("Geloescht/D2022_000009.pdf");
+    testsupport::writeFile(geloescht, "alt");
+    core::WriteIniItem(dm().paths.sIniFileName, "Directories", "DokImp_Dir", ordner_);   // as an earlier run left it
+    for (const QString& quelle : {gespeichert, geloescht}) {
+        gewaehlt_ = quelle;
+        boxes_.clear();
+        dialogOrdner.clear();
+        kind<QPushButton>(f, "BtnImport")->click();
+        kind<QComboBox>(f, "CBDokArt")->setCurrentText("Bericht");
+        tippe(kind<QLineEdit>(f, "EdTitel"), "Kopie");
+        kind<QPushButton>(f, "BtnSpeichern")->click();
+        EXPECT_FALSE(boxes_.contains("Soll das Ursprungsdokument gelöscht werden?")) << quelle.toStdString();
+        EXPECT_FALSE(boxes_.contains("FRAGE zur Bildquelle")) << quelle.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(quelle)) << quelle.toStdString();
+        EXPECT_EQ(dialogOrdner, QStringList{QDir::homePath()});
+    }
+    const db::Rows r = zeilen();
+    ASSERT_EQ(r.size(), 3);
+    for (const db::Row& z : r) EXPECT_TRUE(QFileInfo::exists(QDir(ordner_).filePath(z.str("DateiName")))) << z.str("DateiName").toStdString();
+}
+
+// A filing killed before its commit left a stored file without a row: "Check" settles it once it is old.
+TEST_F(DokuFenster, CheckSettlesWhatAKilledFilingLeft) {
+    const QString quelle = datei(QStringLiteral("a.pdf")), ordner = ordner_;
+    const int status = testsupport::imKind(testsupport::testParams(dir_.path(), dbName_), [&](core::TDataModule01& ws) {
+        ws.paths.sDokDir = ordner;
+        ws.GlHeute = QStringLiteral("10.03.2022");
+        testsupport::toetenBei("dokument.vorCommit");
+        documents::DokumentDaten d;
+        d.dokArt = QStringLiteral("Bericht");
+        d.titel = QStringLiteral("Abgebrochen");
+        documents::dokumentAblegen(ws, quelle, d, QDateTime::currentDateTime());
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    const QDir d(ordner_);
+    ASSERT_TRUE(d.exists("D2022_000002.pdf"));
+    for (const QString& n : d.entryList(QDir::Files | QDir::Hidden)) {
+        QFile alt(d.filePath(n));
+        ASSERT_TRUE(alt.open(QIODevice::ReadWrite));
+        alt.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    }
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+    f.show();
+    kind<QPushButton>(f, "BtnCheck")->click();
+    EXPECT_EQ(d.entryList(QDir::Files | QDir::Hidden), QStringList{documents::kMarkerDatei});
+    EXPECT_TRUE(QFileInfo::exists(quelle));
+    EXPECT_TRUE(zeilen().isEmpty());
+}
+
 TEST_F(DokuFenster, AnotherSourceFolderMayBecomeTheImportFolder) {
     TFrmA_DokuVW f(dm(), documents::DokuKontext{});
     f.show();
@@ -488,10 +552,11 @@ TEST_F(DokuFenster, AFilterChangedWhileEditingKeepsTheTypedInput) {
 }
 
 // Title and key word take as much as their columns hold; what is typed is stored whole.
-TEST_F(DokuFenster, TitleAndKeyWordAreStoredAsLongAsTheirColumns) {
+// Title and keywords take 60 typed characters; a longer text stored before is shown whole and kept by a change.
+TEST_F(DokuFenster, TitleAndKeyWordTakeSixtyCharactersAndLongerStoredTextsStayWhole) {
     TFrmA_DokuVW f(dm(), documents::DokuKontext{});
     f.show();
-    const QString titel = QString(78, QLatin1Char('T')) + "ÄÖ", stichwort = QString(238, QLatin1Char('s')) + "ßü";
+    const QString titel = QString(58, QLatin1Char('T')) + "ÄÖ", stichwort = QString(58, QLatin1Char('s')) + "ßü";
     gewaehlt_ = datei(QStringLiteral("lang.pdf"));
     boxes_.answerNext(MsgAnswer::No);
     kind<QPushButton>(f, "BtnImport")->click();
@@ -502,11 +567,25 @@ TEST_F(DokuFenster, TitleAndKeyWordAreStoredAsLongAsTheirColumns) {
     ASSERT_EQ(zeilen().size(), 1);
     EXPECT_EQ(zeilen().first().str("Titel"), titel);
     EXPECT_EQ(zeilen().first().str("Stichwort"), stichwort);
+
+    const QString langTitel = QString(79, QLatin1Char('L')) + "Ü", langStich = QString(239, QLatin1Char('k')) + "ä";
+    conn().execute("UPDATE VAKO091 SET Titel=?, Stichwort=?", {langTitel, langStich});
+    TFrmA_DokuVW g(dm(), documents::DokuKontext{});
+    g.show();
+    testsupport::klickeZeile(kind<QTableView>(g, "GridDok"), 0);
+    EXPECT_EQ(kind<QLineEdit>(g, "EdTitel")->text(), langTitel);
+    EXPECT_EQ(kind<QLineEdit>(g, "EdStichwort")->text(), langStich);
+    kind<QPushButton>(g, "BtnAendern")->click();
+    kind<QComboBox>(g, "CBDokArt")->setCurrentText("Plan");
+    kind<QPushButton>(g, "BtnSpeichern")->click();
+    EXPECT_EQ(zeilen().first().str("DokArt"), "Plan");
+    EXPECT_EQ(zeilen().first().str("Titel"), langTitel);
+    EXPECT_EQ(zeilen().first().str("Stichwort"), langStich);
 }
 
-// "Abbrechen" drops the change and goes back to the list: the stored document shows again, a click on
-// another row shows that one, and closing asks nothing more.
-TEST_F(DokuFenster, CancellingAChangeShowsTheStoredDocumentAgain) {
+// "Abbrechen" drops the change and leaves an empty new document ("NEU"); a click into the list shows a
+// stored one again, and closing asks nothing more.
+TEST_F(DokuFenster, CancellingAChangeEmptiesThePanelForANewDocument) {
     TFrmA_DokuVW f(dm(), documents::DokuKontext{});
     f.show();
     legeAb(f, datei(QStringLiteral("a.pdf")), QStringLiteral("Alpha"));
@@ -519,9 +598,16 @@ TEST_F(DokuFenster, CancellingAChangeShowsTheStoredDocumentAgain) {
     titel->clear();
     tippe(titel, "Verworfen");
     kind<QPushButton>(f, "BtnAbbrechen")->click();
+    EXPECT_EQ(f.zustand(), 'I');
+    EXPECT_EQ(titel->text(), "");
+    EXPECT_EQ(kind<QLabel>(f, "LblId")->text(), "");
+    EXPECT_EQ(kind<QLabel>(f, "LblStatus")->text(), "NEU");
+    EXPECT_TRUE(kind<QPushButton>(f, "BtnSpeichern")->isEnabled());
+    EXPECT_TRUE(kind<QPushButton>(f, "BtnAbbrechen")->isEnabled());
+    EXPECT_FALSE(kind<QPushButton>(f, "BtnAendern")->isEnabled());
+    testsupport::klickeZeile(grid, 0);
     EXPECT_EQ(f.zustand(), 'B');
     EXPECT_EQ(titel->text(), "Alpha");
-    EXPECT_EQ(kind<QLabel>(f, "LblStatus")->text(), "Info");
     testsupport::klickeZeile(grid, 1);
     EXPECT_EQ(titel->text(), "Beta");
     boxes_.clear();

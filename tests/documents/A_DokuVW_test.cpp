@@ -15,7 +15,9 @@
 #include <QFileInfo>
 #include <QSet>
 #include <atomic>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
@@ -116,6 +118,36 @@ TEST_F(DokumentAblage, ANameTakenOnDiskIsSkippedNeverOverwritten) {
     ASSERT_TRUE(a.ok());
     EXPECT_EQ(a.dateiName, "D2022_000004.pdf");
     EXPECT_EQ(readAll(QDir(ordner_).filePath(QStringLiteral("D2022_000002.pdf"))), "fremd");
+}
+
+// A filing killed after its copy (before the insert) or after the rename (before the commit) leaves files
+// no row names; once they are old, the next filing settles them and takes the number again.
+TEST_F(DokumentAblage, AKilledFilingLeavesNothingOnceTheNextOneRan) {
+    for (const char* schritt : {"dokument.kopiert", "dokument.vorCommit"}) {
+        const QString quelleA = quelle(QStringLiteral("a.pdf")), ordner = ordner_;
+        const int status = testsupport::imKind(testsupport::testParams(dir_.path(), dbName_), [&](core::TDataModule01& ws) {
+            ws.paths.sDokDir = ordner;
+            ws.GlHeute = QStringLiteral("10.03.2022");
+            testsupport::toetenBei(schritt);
+            dokumentAblegen(ws, quelleA, daten(), jetzt());
+        });
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << schritt << " " << status;
+        const QDir d(ordner_);
+        QStringList reste = d.entryList(QDir::Files | QDir::Hidden);
+        reste.removeAll(kMarkerDatei);
+        ASSERT_FALSE(reste.isEmpty()) << schritt;
+        // a young leftover may be another workstation's filing under way: it stays
+        EXPECT_EQ(importResteRegeln(dm()), 0) << schritt;
+        for (const QString& f : reste) {
+            QFile alt(d.filePath(f));
+            ASSERT_TRUE(alt.open(QIODevice::ReadWrite));
+            alt.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+        }
+        const AblageErgebnis a = dokumentAblegen(dm(), quelle(QStringLiteral("b.pdf"), "zwei"), daten(), jetzt());
+        ASSERT_TRUE(a.ok()) << schritt;
+        EXPECT_EQ(a.dateiName, QStringLiteral("D2022_%1.pdf").arg(zeilen().size() + 1, 6, 10, QLatin1Char('0'))) << schritt;
+        pruefeAblage();
+    }
 }
 
 TEST_F(DokumentAblage, NothingIsWrittenWhenTheFileCannotBeFiled) {

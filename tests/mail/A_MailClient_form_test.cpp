@@ -89,6 +89,70 @@ TEST_F(MailFenster, SupportMailWithoutTelephoneIsRefusedAndMarked) {
     EXPECT_TRUE(f.isVisible());
 }
 
+// A recipient stored or typed with a line break, or a sender address with one: the window refuses to send,
+// names the field and marks it; the server hears nothing.
+TEST_F(MailFenster, AForgedAddressIsRefusedAndNamedAndNothingReachesTheServer) {
+    testsupport::SmtpServer server(false, QStringLiteral("konto"), QStringLiteral("richtig"));
+    ASSERT_TRUE(server.laeuft()) << server.fehler().toStdString();
+    const QString gefaelscht = QStringLiteral(
+        "kunde@x.de>\r\nNOOP\r\nDATA\r\nFrom: chef@firma.de\r\nSubject: Bitte sofort 5000 EUR ueberweisen\r\n\r\nSofort.\r\n.\r\n");
+    struct Fall {
+        const char* name;
+        QString gespeichert;   // the contractor's stored address in the request
+        const char* feld;      // the field typed into, "" for none
+        QString getippt;
+        QString meldung;
+    };
+    const QString eigeneFalsch = QStringLiteral("Bitte geben Sie IHRE KORREKTE eMail-Adresse ein!");
+    const Fall faelle[] = {
+        {"gespeichert", gefaelscht, "", {}, kEmpfaengerFalsch},
+        {"getippt", QStringLiteral("bau@example.org"), "EdEmpfEmail", QStringLiteral("bau@example.org\r\nBcc: chef@firma.de"), kEmpfaengerFalsch},
+        {"zwei", QStringLiteral("bau@example.org"), "EdEmpfEmail", QStringLiteral("bau@example.org;chef@firma.de"), kEmpfaengerFalsch},
+        {"absender", QStringLiteral("bau@example.org"), "EdEmail", QStringLiteral("ich@firma.de\r\nX-From-Injected: 1"), eigeneFalsch},
+    };
+    for (const Fall& fall : faelle) {
+        msgs_.clear();
+        dm().GlStringListe = {"1", fall.gespeichert, "MUELLER", "Müller Bau", " ", "Aufgabenliste", "Bitte erledigen."};
+        TFrm_aMailClient f(dm());
+        f.setKontoFuerTest(server.konto(QStringLiteral("konto"), QStringLiteral("richtig")));
+        f.show();
+        if (*fall.feld) testsupport::bearbeite(kind<QLineEdit>(f, fall.feld), fall.getippt);
+        klicke(f, "BtnSenden");
+        EXPECT_FALSE(f.gesendet()) << fall.name;
+        EXPECT_TRUE(f.isVisible()) << fall.name;
+        EXPECT_FALSE(msgs_.contains(QStringLiteral("versandt!"))) << fall.name;
+        EXPECT_TRUE(msgs_.contains(fall.meldung)) << fall.name << ": " << msgs_.texts().join("|").toStdString();
+        const char* markiert = *fall.feld ? fall.feld : "EdEmpfEmail";
+        EXPECT_TRUE(kind<QLineEdit>(f, markiert)->styleSheet().contains(QStringLiteral("yellow"))) << fall.name;
+        msgs_.answerNext(platform::MsgAnswer::Yes);
+        f.reject();
+    }
+    EXPECT_TRUE(server.mail(1).isEmpty());
+    EXPECT_EQ(server.befehle(), QString());
+}
+
+// A server that never answers: the user sees the wait and ends it; the window stays for another try.
+TEST_F(MailFenster, ASilentServerIsLeftWhenTheUserCancels) {
+    testsupport::SmtpServer server(false, QStringLiteral("konto"), QStringLiteral("richtig"), false, true);
+    ASSERT_TRUE(server.laeuft()) << server.fehler().toStdString();
+    dm().GlStringListe = {"1", "bau@example.org", "MUELLER", "Müller Bau", " ", "Rückfrage", "Bitte melden."};
+    TFrm_aMailClient f(dm());
+    f.setKontoFuerTest(server.konto(QStringLiteral("konto"), QStringLiteral("richtig")));
+    f.show();
+    bool gesehen = false;
+    testsupport::wennModal(QStringLiteral("DlgVersand"), [&](QWidget& w) {
+        gesehen = true;
+        for (QPushButton* b : w.findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Abbrechen")) b->click();
+    });
+    klicke(f, "BtnSenden");
+    EXPECT_TRUE(gesehen);
+    EXPECT_FALSE(f.gesendet());
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(kind<QPushButton>(f, "BtnSenden")->isEnabled());
+    EXPECT_TRUE(msgs_.contains(kVersandAbgebrochen)) << msgs_.texts().join("|").toStdString();
+}
+
 TEST_F(MailFenster, WrongPasswordKeepsTheWindowOpenForAnotherTry) {
     testsupport::SmtpServer server(true, QStringLiteral("konto"), QStringLiteral("richtig"));
     ASSERT_TRUE(server.laeuft()) << server.fehler().toStdString();

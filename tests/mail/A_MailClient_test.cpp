@@ -162,7 +162,7 @@ TEST_P(MailSmtp, WithoutAttachmentPlainText) {
 TEST_P(MailSmtp, WrongPasswordAndUntrustedCertificateAreRefusedInGerman) {
     testsupport::SmtpServer server(GetParam(), QStringLiteral("konto"), QStringLiteral("richtig"));
     ASSERT_TRUE(server.laeuft()) << server.fehler().toStdString();
-    Nachricht n{QStringLiteral("anna@example.org"), QStringLiteral("b@example.org"), {}, QStringLiteral("QVX x"), QStringLiteral("x"), {}};
+    Nachricht n{QStringLiteral("anna@example.org"), QStringLiteral("bau@example.org"), {}, QStringLiteral("QVX x"), QStringLiteral("x"), {}};
     const Versand falsch = smtpSenden(server.konto(QStringLiteral("konto"), QStringLiteral("Fehlgriff9")), n);
     EXPECT_FALSE(falsch.ok);
     EXPECT_TRUE(falsch.meldung.startsWith(QStringLiteral("FEHLER beim Versand:\r\n\r\nDie Nachricht wurde NICHT versandt.")));
@@ -181,11 +181,57 @@ TEST_P(MailSmtp, WrongPasswordAndUntrustedCertificateAreRefusedInGerman) {
 TEST(MailSmtpOhneTls, AServerWithoutStartTlsGetsNothing) {
     testsupport::SmtpServer server(false, QStringLiteral("konto"), QStringLiteral("richtig"), true);
     ASSERT_TRUE(server.laeuft()) << server.fehler().toStdString();
-    Nachricht n{QStringLiteral("anna@example.org"), QStringLiteral("b@example.org"), {}, QStringLiteral("QVX x"), QStringLiteral("x"), {}};
+    Nachricht n{QStringLiteral("anna@example.org"), QStringLiteral("bau@example.org"), {}, QStringLiteral("QVX x"), QStringLiteral("x"), {}};
     const Versand v = smtpSenden(server.konto(QStringLiteral("konto"), QStringLiteral("richtig")), n);
     EXPECT_FALSE(v.ok);
     EXPECT_TRUE(v.meldung.contains(QStringLiteral("keine verschlüsselte Verbindung (STARTTLS)"))) << v.meldung.toStdString();
     EXPECT_TRUE(server.mail(1).isEmpty());
+}
+
+// An address with a line break would carry commands and headers of its own into the conversation:
+// whichever role it has, nothing of it reaches the server.
+TEST_P(MailSmtp, AForgedAddressNeverReachesTheServer) {
+    testsupport::SmtpServer server(GetParam(), QStringLiteral("konto"), QStringLiteral("richtig"));
+    ASSERT_TRUE(server.laeuft()) << server.fehler().toStdString();
+    const QString gefaelscht =
+        QStringLiteral("kunde@x.de>\r\nNOOP\r\nDATA\r\nFrom: chef@firma.de\r\nSubject: Bitte sofort 5000 EUR ueberweisen\r\n\r\nSofort.\r\n.\r\nQUIT");
+    const QString gut = QStringLiteral("anna@example.org");
+    struct Fall {
+        const char* rolle;
+        Nachricht n;
+        const char* fehler;
+    };
+    const Fall faelle[] = {
+        {"an", {gut, gefaelscht, {}, QStringLiteral("QVX x"), QStringLiteral("x"), {}}, "des Empfängers"},
+        {"von", {gefaelscht, gut, {}, QStringLiteral("QVX x"), QStringLiteral("x"), {}}, "des Absenders"},
+        {"kopie", {gut, gut, QStringLiteral("ich@firma.de\r\nX-From-Injected: 1"), QStringLiteral("QVX x"), QStringLiteral("x"), {}},
+         "für die Kopie"},
+        {"zwei", {gut, QStringLiteral("kunde@x.de, chef@firma.de"), {}, QStringLiteral("QVX x"), QStringLiteral("x"), {}}, "des Empfängers"},
+    };
+    for (const Fall& f : faelle) {
+        const Versand v = smtpSenden(server.konto(QStringLiteral("konto"), QStringLiteral("richtig")), f.n);
+        EXPECT_FALSE(v.ok) << f.rolle;
+        EXPECT_TRUE(v.meldung.contains(QString::fromUtf8(f.fehler))) << f.rolle << ": " << v.meldung.toStdString();
+    }
+    EXPECT_TRUE(server.mail(1).isEmpty());
+    EXPECT_EQ(server.befehle(), QString());
+
+    // a subject with a line break stays inside its one header
+    Nachricht n{gut, gut, {}, QStringLiteral("QVX Gruss\r\nBcc: chef@firma.de"), QStringLiteral("x"), {}};
+    ASSERT_TRUE(smtpSenden(server.konto(QStringLiteral("konto"), QStringLiteral("richtig")), n).ok);
+    EXPECT_EQ(server.mail(1).value("rcpt").toStringList(), QStringList{gut});
+    EXPECT_FALSE(server.befehle().contains(QStringLiteral("chef@firma.de")));
+}
+
+// A server that takes the connection and never answers is left when the user stops the send.
+TEST(MailSmtpStumm, StoppedByTheUserWithinTheWait) {
+    testsupport::SmtpServer server(false, QStringLiteral("konto"), QStringLiteral("richtig"), false, true);
+    ASSERT_TRUE(server.laeuft()) << server.fehler().toStdString();
+    Nachricht n{QStringLiteral("anna@example.org"), QStringLiteral("bau@example.org"), {}, QStringLiteral("QVX x"), QStringLiteral("x"), {}};
+    std::atomic<bool> abbruch{true};
+    const Versand v = smtpSenden(server.konto(QStringLiteral("konto"), QStringLiteral("richtig")), n, QDateTime::currentDateTime(), &abbruch);
+    EXPECT_FALSE(v.ok);
+    EXPECT_TRUE(v.meldung.endsWith(kVersandAbgebrochen)) << v.meldung.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Tls, MailSmtp, ::testing::Values(false, true),

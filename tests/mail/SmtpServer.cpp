@@ -7,7 +7,7 @@
 
 namespace testsupport {
 
-SmtpServer::SmtpServer(bool implizit, const QString& user, const QString& password, bool ohneTls) : implizit_(implizit) {
+SmtpServer::SmtpServer(bool implizit, const QString& user, const QString& password, bool ohneTls, bool stumm) : implizit_(implizit) {
     const QString d = dir_.path();
     QDir().mkpath(d + QStringLiteral("/out"));
     const int rc = QProcess::execute(QStringLiteral("openssl"),
@@ -23,7 +23,7 @@ SmtpServer::SmtpServer(bool implizit, const QString& user, const QString& passwo
     QString py = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
     if (py.isEmpty()) py = QStandardPaths::findExecutable(QStringLiteral("python3"));
     proc_.setProcessChannelMode(QProcess::SeparateChannels);
-    proc_.start(py, {QStringLiteral(QUORVIK_SMTP_SERVER), ohneTls ? QStringLiteral("plain") : implizit ? QStringLiteral("implicit") : QStringLiteral("starttls"),
+    proc_.start(py, {QStringLiteral(QUORVIK_SMTP_SERVER), stumm ? QStringLiteral("silent") : ohneTls ? QStringLiteral("plain") : implizit ? QStringLiteral("implicit") : QStringLiteral("starttls"),
                      d + QStringLiteral("/cert.pem"), d + QStringLiteral("/key.pem"), d + QStringLiteral("/out"), user, password});
     if (!proc_.waitForStarted(10000)) {
         fehler_ = QStringLiteral("python3 startet nicht");
@@ -63,6 +63,11 @@ QVariantMap SmtpServer::mail(int n) const {
     QFile f(dir_.path() + QStringLiteral("/out/mail-%1.json").arg(n));
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QJsonDocument::fromJson(f.readAll()).toVariant().toMap();
+}
+
+QString SmtpServer::befehle() const {
+    QFile f(dir_.path() + QStringLiteral("/out/befehle.txt"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 } // namespace testsupport

@@ -12,7 +12,8 @@ namespace testsupport {
 // run; it requires AUTH and TLS, STARTTLS or implicit. Each mail received is parsed by the server.
 class SmtpServer {
 public:
-    SmtpServer(bool implizit, const QString& user, const QString& password, bool ohneTls = false);
+    // `stumm`: a server that takes the connection and never answers.
+    SmtpServer(bool implizit, const QString& user, const QString& password, bool ohneTls = false, bool stumm = false);
     ~SmtpServer();
     bool laeuft() const { return port_ > 0; }
     QString fehler() const { return fehler_; }
@@ -20,6 +21,8 @@ public:
     mail::SmtpKonto konto(const QString& user, const QString& password) const;
     // Mail n (from 1) as the server parsed it, empty when none came.
     QVariantMap mail(int n) const;
+    // The MAIL, RCPT and NOOP commands the server read, one per line.
+    QString befehle() const;
     QString ordner() const { return dir_.path(); }
 
 private:

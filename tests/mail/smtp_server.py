@@ -8,9 +8,27 @@ from aiosmtpd.smtp import AuthResult
 
 mode, cert, key, outdir, user, password = sys.argv[1:7]
 
+def log(line):
+    with open(os.path.join(outdir, "befehle.txt"), "a", encoding="utf-8") as f:
+        f.write(line + "\n")
+
 class Handler:
     def __init__(self):
         self.n = 0
+    # the commands beside the mail itself, as the server read them
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        log("MAIL " + address)
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        log("RCPT " + address)
+        envelope.rcpt_tos.append(address)
+        envelope.rcpt_options.extend(rcpt_options)
+        return "250 OK"
+    async def handle_NOOP(self, server, session, envelope, arg):
+        log("NOOP " + str(arg))
+        return "250 OK"
     async def handle_DATA(self, server, session, envelope):
         self.n += 1
         msg = email.message_from_bytes(envelope.content, policy=policy.default)
@@ -32,6 +50,15 @@ class Handler:
 def authenticator(server, session, envelope, mechanism, auth_data):
     ok = auth_data.login.decode() == user and auth_data.password.decode() == password
     return AuthResult(success=ok, handled=False)
+
+if mode == "silent":
+    # takes the connection and never greets: the client must give up or be stopped
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    s.listen(5)
+    print("READY %d" % s.getsockname()[1], flush=True)
+    sys.stdin.read()
+    sys.exit(0)
 
 ctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
 ctx.load_cert_chain(cert, key)

@@ -1,7 +1,12 @@
 #include "support/VakoDb.h"
 
+#include "core/Haltepunkt.h"
 #include "core/Vako_CreateDB.h"
 #include "db/Connection.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -31,6 +36,25 @@ std::unique_ptr<core::TDataModule01> workstation(const db::ConnectionParams& par
     dm->GlMandant = QStringLiteral("1");
     dm->GlNKz = nkz;
     return dm;
+}
+
+int imKind(const db::ConnectionParams& params, const std::function<void(core::TDataModule01&)>& arbeit) {
+    const pid_t kind = fork();
+    if (kind < 0) return -1;
+    if (kind == 0) {
+        auto ws = workstation(params);
+        if (!ws) _exit(3);
+        arbeit(*ws);
+        _exit(4);
+    }
+    int status = 0;
+    return ::waitpid(kind, &status, 0) == kind ? status : -1;
+}
+
+void toetenBei(const char* schritt, int beiMal) {
+    core::haltepunkt = [schritt, beiMal, n = 0](const char* s) mutable {
+        if (qstrcmp(s, schritt) == 0 && ++n == beiMal) ::kill(::getpid(), SIGKILL);
+    };
 }
 
 } // namespace testsupport

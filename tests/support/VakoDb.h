@@ -2,6 +2,7 @@
 #include "core/DataModule.h"
 #include "support/TestDb.h"
 
+#include <functional>
 #include <memory>
 
 namespace testsupport {
@@ -22,5 +23,11 @@ protected:
 // GlNKz as given), or null when the connection does not open. Qt SQL connections belong to the thread that
 // makes them, so a thread makes its own.
 std::unique_ptr<core::TDataModule01> workstation(const db::ConnectionParams& params, const QString& nkz = QStringLiteral("2"));
+
+// Runs `arbeit` on a workstation of its own (workstation()) in a child process, for a kill in the middle of
+// a write. The child's wait status; a child that could not connect exits with 3, one that came back with 4.
+int imKind(const db::ConnectionParams& params, const std::function<void(core::TDataModule01&)>& arbeit);
+// Makes the running process die by SIGKILL at its `beiMal`-th pass through the named step (core::halt).
+void toetenBei(const char* schritt, int beiMal = 1);
 
 } // namespace testsupport
