@@ -286,17 +286,18 @@ Gebucht Journal::gegenbuchen(const Gegenbuchung& g, const StandardKonten& k) {
     return bewacht([&]() -> Gebucht {
         db::Connection& c = dm_.db();
         db::Transaction tx(c);
+        // locked until the commit: a second workstation settling the same item waits and then sees it settled
         const auto p = c.first(QStringLiteral("SELECT VKonto, Steuer, StKz, ErlKz, LoeDat, Betrieb, Kostenstelle, BelegNr, DebKredName, "
-                                              "DebKredKto FROM ") + tabelle_ + QStringLiteral(" WHERE ReferenzNr=? AND BuchKZ='P'"),
+                                              "DebKredKto FROM ") + tabelle_ + QStringLiteral(" WHERE ReferenzNr=? AND BuchKZ='P'") +
+                                   c.dialect().forUpdate(),
                                {g.referenzNr});
         if (!p) return WriteResult::refused(QStringLiteral("Zur Referenz-Nr. %1 gibt es keine Primärbuchung.").arg(g.referenzNr));
         const QString erl = p->str(QStringLiteral("ErlKz")).trimmed().toUpper();
         if (erl == QStringLiteral("S")) return WriteResult::refused(QStringLiteral("Die Buchung %1 ist storniert.").arg(g.referenzNr));
         if (erl == QStringLiteral("J")) return WriteResult::refused(QStringLiteral("Die Buchung %1 ist bereits erledigt.").arg(g.referenzNr));
         if (!p->isNull(QStringLiteral("LoeDat"))) return WriteResult::refused(QStringLiteral("Die Buchung %1 ist gelöscht.").arg(g.referenzNr));
-        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabelle_ + QStringLiteral(" WHERE ReferenzNr=? AND Periodenabschl IS NOT NULL"),
-                     {g.referenzNr}).toInt() > 0)
-            return WriteResult::refused(kPeriodeAbgeschlossen);
+        // an item of a closed period is settled all the same: its new rows lie in the open period (checked
+        // with every row written), and of the closed rows only the primary row's settlement mark changes
 
         const QString o = p->str(QStringLiteral("VKonto")).trimmed();
         const bool forderung = o == k.wert(QStringLiteral("KontoFord"));
