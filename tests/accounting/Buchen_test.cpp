@@ -1,5 +1,6 @@
 #include "accounting/Buchen.h"
 #include "accounting/Journal.h"
+#include "accounting/Rechnung.h"
 #include "Kontenplan.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
@@ -335,6 +336,51 @@ TEST_F(Buchen, ACounterBookingWithDiscountSettlesTheItemAndCorrectsTheTax) {
     EXPECT_EQ(gegenbuchungGesperrt(dm(), "VAKO062", *primaer), "Der Vorgang ist bereits erledigt!");
 }
 
+TEST_F(Buchen, ACounterBookingSettlesAClosedPeriodsItemButNeverAnInvoiceOfTheInvoiceRun) {
+    auto zahlung = [&](qint64 ref, QDate datum) {
+        BuchEingabe gg;
+        gg.art = 'G';
+        gg.referenzNr = ref;
+        gg.belegNr = "B-17";
+        gg.gDatum = datum;
+        gg.gKonto = "1200";
+        gg.gBetrag = betrag("119.00");
+        gg.gText = "Zahlung";
+        return gg;
+    };
+    // an invoice is settled by its payment, which keeps the invoice in step: a counter-booking is refused
+    Beleg re;
+    re.lfdNr001 = 5;
+    re.datum = QDate(2024, 3, 6);
+    re.gebucht = QDateTime(re.datum, QTime(10, 0));
+    Position p;
+    p.betrag = betrag("100.00");
+    p.steuer = Decimal::fromInt(19);
+    ASSERT_TRUE(berechneSummen(mwstSaetze(dm()), {p}, re.summen).ok());
+    const RechnungGebucht rechnung = Rechnungen(dm()).rechnungBuchen(re, konten_);
+    ASSERT_TRUE(rechnung.ok()) << rechnung.message.toStdString();
+    const int vorher = anzahl();
+    const Gebucht abgelehnt = buche(zahlung(rechnung.referenzNr, QDate(2024, 3, 20)));
+    EXPECT_TRUE(abgelehnt.isRefused());
+    EXPECT_TRUE(abgelehnt.message.contains("AUSGANGS-Rechnung")) << abgelehnt.message.toStdString();
+    EXPECT_EQ(anzahl(), vorher);
+    EXPECT_EQ(conn().scalar("SELECT ErlKz FROM VAKO065 WHERE ReferenzNr=? AND BuchKZ='P'", {rechnung.referenzNr}).toString(), "N");
+
+    // a payable of a closed period is paid in the open one
+    const Gebucht g = buche(eingabe('R', "4000", "119.00", "19", QDate(2024, 3, 6)));
+    ASSERT_TRUE(g.ok());
+    Journal j(dm());
+    ASSERT_TRUE(j.periodeAbschliessen(QDate(2024, 3, 1), QDate(2024, 3, 31)).ok());
+    const Gebucht bezahlt = buche(zahlung(g.referenzNr, QDate(2024, 4, 2)));
+    ASSERT_TRUE(bezahlt.ok()) << bezahlt.message.toStdString();
+    const QList<Zeile> alle = zeilen(g.referenzNr);
+    ASSERT_EQ(alle.size(), 5);
+    EXPECT_EQ(alle.first().erlKz, "J");
+    EXPECT_EQ(alle.mid(3), (QList<Zeile>{{"1600", "1200", "-119.00", "", "", 1}, {"1200", "1600", "119.00", "", "", 1}}));
+    EXPECT_TRUE(j.summeReferenz(g.referenzNr).isZero());
+    EXPECT_TRUE(tKonto(dm(), "VAKO065", g.referenzNr).ausgeglichen());
+}
+
 TEST_F(Buchen, TheListFiltersSortsAndShowsDeletedTransactions) {
     QList<qint64> refs;
     for (const char* b : {"50.00", "119.00", "300.00"}) refs << buche(eingabe('R', "4000", b, "19", QDate(2024, 3, 6))).referenzNr;
@@ -386,6 +432,19 @@ TEST_F(Buchen, TheListFiltersSortsAndShowsDeletedTransactions) {
     rows = conn().select(core::gridSql(r), r.binds);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].toLongLong("ReferenzNr"), refs[0]);
+
+    // the description search: "*" is the wildcard, a typed % or _ is searched as itself
+    BuchEingabe anzahlung = eingabe('R', "4000", "10.00", "19", QDate(2024, 3, 7));
+    anzahlung.text = "50% Anzahlung";
+    ASSERT_TRUE(buche(anzahlung).ok());
+    ListenFilter text = alle;
+    text.selektion = true;
+    for (const auto& [muster, zeilen] : QList<std::pair<QString, int>>{
+             {"schaukel", 4}, {"rep*kel", 4}, {"*", 5}, {"%", 1}, {"0% a", 1}, {"_", 0}, {"reparatur_", 0}}) {
+        text.vorgang = muster;
+        const core::GridQuery g = journalListe(dm(), "VAKO065", text);
+        EXPECT_EQ(conn().select(core::gridSql(g), g.binds).size(), zeilen) << muster.toStdString();
+    }
 }
 
 TEST_F(Buchen, TheOwnVoucherIsStoredUnderItsNameWithGermanAmounts) {
