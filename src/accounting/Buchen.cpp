@@ -12,6 +12,7 @@
 #include "core/a_univ_rout.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
+#include "db/Resolver.h"
 #include "report/Output.h"
 #include "report/Report.h"
 
@@ -227,7 +228,16 @@ Gebucht buche(core::TDataModule01& dm, Journal& j, const BuchEingabe& eingabe, c
         }
         if (art == QLatin1Char('A'))
             return j.anfangsbestand(e.konto, e.belegDatum.year(), e.brutto->rounded(2), e.belegNr, e.text.trimmed(), e.betriebKz);
-        if (art == QLatin1Char('G')) return j.gegenbuchen(gegenAus(e, e.referenzNr), k);
+        if (art == QLatin1Char('G')) {
+            // an invoice of the invoice run is settled by its payment, which keeps the invoice in step
+            const auto p = dm.db().first(QStringLiteral("SELECT * FROM ") + j.tabelle() + QStringLiteral(" WHERE ReferenzNr=? AND BuchKZ='P'"),
+                                         {e.referenzNr});
+            if (p) {
+                const QString gesperrt = gegenbuchungGesperrt(dm, rechnungTabelle(dm), *p);
+                if (!gesperrt.isEmpty()) return WriteResult::refused(gesperrt);
+            }
+            return j.gegenbuchen(gegenAus(e, e.referenzNr), k);
+        }
 
         // R, D, Z: the rows 2.1.x; D and Z settle them with their counter-booking in the same transaction
         const bool mitGegen = art != QLatin1Char('R');
@@ -279,11 +289,7 @@ core::GridQuery journalListe(core::TDataModule01& dm, const QString& tabelle, co
         else if (!kb.isEmpty()) w.compare(QStringLiteral("VKonto"), QStringLiteral("<="), kb);
         if (f.betragVon) w.compare(QStringLiteral("Betrag"), QStringLiteral(">="), f.betragVon->toVariant());
         if (f.betragBis) w.compare(QStringLiteral("Betrag"), QStringLiteral("<="), f.betragBis->toVariant());
-        if (!f.vorgang.trimmed().isEmpty()) {
-            QString p = f.vorgang.trimmed();
-            p.replace(QLatin1Char('*'), QLatin1Char('%'));
-            w.likeCI(QStringLiteral("Vorgang"), QStringLiteral("%") + p + QStringLiteral("%"));
-        }
+        if (!f.vorgang.trimmed().isEmpty()) w.containsStar(QStringLiteral("Vorgang"), f.vorgang.trimmed());
         // the day before counts from midnight on, as the search always did
         if (f.buchDatum.isValid() && f.buchDatum > QDate(1900, 1, 1))
             w.compare(QStringLiteral("BuchDat"), QStringLiteral(">"), QDateTime(f.buchDatum.addDays(-1), QTime(0, 0)))
@@ -565,6 +571,11 @@ ZahlVorschlag zahlungsVorschlag(const Decimal& offen, bool forderung, const std:
         z.rest = basis - z.zahlung;
     }
     return z;
+}
+
+QString rechnungTabelle(core::TDataModule01& dm) {
+    const QString db = dm.GlAktDBName.trimmed();
+    return db.isEmpty() ? QStringLiteral("VAKO062") : db::Resolver(dm.db()).inDatabase(db, QStringLiteral("VAKO062"));
 }
 
 QString gegenbuchungGesperrt(core::TDataModule01& dm, const QString& rechnungTabelle, const db::Row& primaer) {

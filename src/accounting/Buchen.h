@@ -153,6 +153,8 @@ struct ZahlVorschlag {
 // paid by the due date.
 ZahlVorschlag zahlungsVorschlag(const platform::Decimal& offen, bool forderung, const std::optional<platform::Decimal>& sconto,
                                 const QDate& faellig, const QDate& heute = QDate::currentDate());
+// The invoice table beside the journal of the active business unit.
+QString rechnungTabelle(core::TDataModule01& dm);
 // Why an open item cannot be counter-booked (settled, cancelled, an invoice of the invoice run); "" when it can.
 QString gegenbuchungGesperrt(core::TDataModule01& dm, const QString& rechnungTabelle, const db::Row& primaer);
 

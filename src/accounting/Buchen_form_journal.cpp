@@ -345,10 +345,7 @@ void TFrm_VAKO_Buchen::ladeVorgang(const db::Row& zeile) {
     }
 }
 
-QString TFrm_VAKO_Buchen::rechnungTabelle() const {
-    const QString db = dm_.GlAktDBName.trimmed();
-    return db.isEmpty() ? QStringLiteral("VAKO062") : db::Resolver(dm_.db()).inDatabase(db, QStringLiteral("VAKO062"));
-}
+QString TFrm_VAKO_Buchen::rechnungTabelle() const { return accounting::rechnungTabelle(dm_); }
 
 // ---- commands -----------------------------------------------------------------------------------------------
 

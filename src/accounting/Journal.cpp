@@ -94,18 +94,21 @@ WriteResult vorgangsBuchung(core::TDataModule01& dm, const Vorgang& v, const Sta
         z.stKz = v.stKz;
         return z;
     };
-    Buchungszeile p = zeile(o, a, Decimal::fromInt(sO) * brutto, v.text);
+    // the open item's side signs the rows, whatever kinds the accounts have: a payable credits the open
+    // item and debits net and tax, a receivable the other way round, so every pair of kinds balances
+    const Decimal seite = Decimal::fromInt(forderung ? -1 : 1);
+    Buchungszeile p = zeile(o, a, seite * brutto, v.text);
     p.buchKz = QStringLiteral("P");
     p.erlKz = v.erlKz;
     p.faellig = v.faellig;
     p.sconto = v.sconto;
     p.betrieb = v.betrieb;
     p.kostenstelle = v.kostenstelle;
-    Buchungszeile n = zeile(a, o, Decimal::fromInt(sA) * netto, v.text);
+    Buchungszeile n = zeile(a, o, -seite * netto, v.text);
     n.betrieb = v.betrieb;
     n.kostenstelle = v.kostenstelle;
     out.zeilen << p << n;
-    if (mitSteuer) out.zeilen << zeile(t, o, Decimal::fromInt(sT) * (brutto - netto), QStringLiteral("Steuer ") + v.text);
+    if (mitSteuer) out.zeilen << zeile(t, o, -seite * (brutto - netto), QStringLiteral("Steuer ") + v.text);
     return WriteResult::saved();
 }
 
@@ -283,17 +286,18 @@ Gebucht Journal::gegenbuchen(const Gegenbuchung& g, const StandardKonten& k) {
     return bewacht([&]() -> Gebucht {
         db::Connection& c = dm_.db();
         db::Transaction tx(c);
+        // locked until the commit: a second workstation settling the same item waits and then sees it settled
         const auto p = c.first(QStringLiteral("SELECT VKonto, Steuer, StKz, ErlKz, LoeDat, Betrieb, Kostenstelle, BelegNr, DebKredName, "
-                                              "DebKredKto FROM ") + tabelle_ + QStringLiteral(" WHERE ReferenzNr=? AND BuchKZ='P'"),
+                                              "DebKredKto FROM ") + tabelle_ + QStringLiteral(" WHERE ReferenzNr=? AND BuchKZ='P'") +
+                                   c.dialect().forUpdate(),
                                {g.referenzNr});
         if (!p) return WriteResult::refused(QStringLiteral("Zur Referenz-Nr. %1 gibt es keine Primärbuchung.").arg(g.referenzNr));
         const QString erl = p->str(QStringLiteral("ErlKz")).trimmed().toUpper();
         if (erl == QStringLiteral("S")) return WriteResult::refused(QStringLiteral("Die Buchung %1 ist storniert.").arg(g.referenzNr));
         if (erl == QStringLiteral("J")) return WriteResult::refused(QStringLiteral("Die Buchung %1 ist bereits erledigt.").arg(g.referenzNr));
         if (!p->isNull(QStringLiteral("LoeDat"))) return WriteResult::refused(QStringLiteral("Die Buchung %1 ist gelöscht.").arg(g.referenzNr));
-        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabelle_ + QStringLiteral(" WHERE ReferenzNr=? AND Periodenabschl IS NOT NULL"),
-                     {g.referenzNr}).toInt() > 0)
-            return WriteResult::refused(kPeriodeAbgeschlossen);
+        // an item of a closed period is settled all the same: its new rows lie in the open period (checked
+        // with every row written), and of the closed rows only the primary row's settlement mark changes
 
         const QString o = p->str(QStringLiteral("VKonto")).trimmed();
         const bool forderung = o == k.wert(QStringLiteral("KontoFord"));
@@ -323,9 +327,10 @@ Gebucht Journal::gegenbuchen(const Gegenbuchung& g, const StandardKonten& k) {
             z.kostenstelle = p->str(QStringLiteral("Kostenstelle"));
             return z;
         };
-        const int d = forderung ? 1 : -1;
-        b.zeilen << zeile(o, g.finanzKonto.trimmed(), Decimal::fromInt(-sO) * pBetrag, g.text)
-                 << zeile(g.finanzKonto.trimmed(), o, Decimal::fromInt(sF * d) * pBetrag, g.text);
+        // a payment debits a payable and credits the finance account, a receipt the other way round
+        const Decimal d = Decimal::fromInt(forderung ? 1 : -1);
+        b.zeilen << zeile(o, g.finanzKonto.trimmed(), d * pBetrag, g.text)
+                 << zeile(g.finanzKonto.trimmed(), o, -d * pBetrag, g.text);
         Gebucht out = schreiben(g.referenzNr, b, true);
         if (!out.ok()) return out;
 

@@ -72,8 +72,9 @@ struct Vorgang {
     QString erlKz = QStringLiteral("N");
     QString betrieb, kostenstelle, debKredName, debKredKto;
 };
-// The rows 2.1.1 (open item), 2.1.2 (net) and 2.1.3 (tax, only with a rate), each signed by its account's
-// kind. The tax is the gross amount less the net amount rounded to cents, so the rows balance exactly.
+// The rows 2.1.1 (open item), 2.1.2 (net) and 2.1.3 (tax, only with a rate), signed by the open item's side
+// (a payable credits the open item, a receivable debits it), so they balance whatever kinds the accounts
+// have. The tax is the gross amount less the net amount rounded to cents, so the rows balance exactly.
 // Refused when an account has no kind 1 to 4.
 core::WriteResult vorgangsBuchung(core::TDataModule01& dm, const Vorgang& v, const StandardKonten& k, Buchung& out);
 

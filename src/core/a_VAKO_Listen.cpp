@@ -44,7 +44,10 @@ void documentFilters(const Dokumente091Args& a, db::Conditions& w) {
     else w.isNull(QStringLiteral("LoeDat"));
     if (!a.u_text.isEmpty()) {
         db::Conditions any(w.dialect(), db::Conditions::Join::Or);
-        any.likeCI(QStringLiteral("Titel"), vako::containsPattern(a.u_text)).likeCI(QStringLiteral("Stichwort"), vako::containsPattern(a.u_text));
+        if (a.u_stern)
+            any.containsStar(QStringLiteral("Titel"), a.u_text).containsStar(QStringLiteral("Stichwort"), a.u_text);
+        else
+            any.likeCI(QStringLiteral("Titel"), vako::containsPattern(a.u_text)).likeCI(QStringLiteral("Stichwort"), vako::containsPattern(a.u_text));
         w.add(any);
     }
     if (!a.u_dokart.isEmpty()) w.equalsCI(QStringLiteral("DokArt"), a.u_dokart);

@@ -74,6 +74,7 @@ struct Dokumente091Args {
     QString u_status;        // "L": deleted documents only; else documents not deleted
     QString u_sort = QStringLiteral("Titel,UebDatum");   // "O..." puts the dates on OrgDatum
     QString u_text;          // in Titel or Stichwort, any case
+    bool u_stern = false;    // u_text as typed in a search: "*" the wildcard, % and _ plain characters
     QString u_dokart;
     QDate u_datvon, u_datbis;   // exclusive bounds
     QString u_artnr;

@@ -99,6 +99,12 @@ Conditions& Conditions::startsWith(const QString& column, const QString& typed) 
     return likeCI(column, Dialect::likeEscape(typed) + QLatin1Char('%'));
 }
 
+Conditions& Conditions::containsStar(const QString& column, const QString& typed) {
+    QString p = Dialect::likeEscape(typed);
+    p.replace(QLatin1Char('*'), QLatin1Char('%'));
+    return likeCI(column, QLatin1Char('%') + p + QLatin1Char('%'));
+}
+
 Conditions& Conditions::likeCI(const QString& column, const QString& pattern) { return add(dialect_.likeCI(column), {pattern}); }
 
 Conditions& Conditions::days(const QString& column, const QDate& from, const QDate& to) {

@@ -29,6 +29,8 @@ public:
     // The typed text anywhere in the column / at its start; typed % and _ are plain characters.
     Conditions& contains(const QString& column, const QString& typed);
     Conditions& startsWith(const QString& column, const QString& typed);
+    // The typed text anywhere in the column, a typed "*" standing for any characters; % and _ are plain.
+    Conditions& containsStar(const QString& column, const QString& typed);
     // A LIKE pattern whose wildcards the caller means.
     Conditions& likeCI(const QString& column, const QString& pattern);
     // Whole days: from 00:00 of `from` to before 00:00 of the day after `to`; an invalid date leaves

@@ -296,7 +296,8 @@ core::GridQuery dokumentListe(core::TDataModule01& dm, const ListenFilter& f) {
     // whole days: from the start of the first to the end of the last
     a.u_datvon = f.von.isValid() ? f.von : QDate();
     a.u_datbis = f.bis.isValid() ? f.bis.addDays(1) : QDate();
-    a.u_text = QString(f.suchText).replace(QLatin1Char('*'), QLatin1Char('%')).toUpper();
+    a.u_text = f.suchText;
+    a.u_stern = true;
     const auto q = core::SQL_VAKO091_Abfrage(dm, a);
     return q ? *q : core::GridQuery{};
 }

@@ -892,6 +892,27 @@ TEST_F(BuchenFenster, ATransactionOfAClosedPeriodShowsItsClosingAndCannotBeChang
 
 namespace {
 
+TEST_F(BuchenFenster, APayableOfAClosedPeriodIsPaidInTheOpenOne) {
+    bucheEingangsrechnung();
+    accounting::Journal(dm()).periodeAbschliessen(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "g");
+    auto* liste = kind<QTableView>(f, "GridJournal");
+    ASSERT_EQ(liste->model()->rowCount(), 1);
+    emit liste->doubleClicked(liste->model()->index(0, 0));
+    ASSERT_EQ(f.modus(), 'G');
+    tippeUndVerlasse(feld(f, "EdGDatum"), "020424");
+    tippeUndVerlasse(feld(f, "EdGKonto"), "1200");
+    msgs_.clear();
+    msgs_.answerNext(MsgAnswer::No);
+    klick(f, "BtnSpeichern");
+    EXPECT_FALSE(msgs_.contains("abgeschlossenen Periode")) << msgs_.texts().join(" | ").toStdString();
+    EXPECT_EQ(anzahl(), 5);
+    EXPECT_EQ(conn().scalar("SELECT ErlKz FROM VAKO065 WHERE BuchKZ='P'").toString(), "J");
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE Periodenabschl IS NULL").toInt(), 2) << "the payment lies in the open period";
+}
+
 TEST_F(BuchenFenster, TheSelectionPanelFiltersAndSortsTheList) {
     for (const char* b : {"300,00", "50,00", "119,00"}) {
         TFrm_VAKO_Buchen f(dm());

@@ -1,5 +1,6 @@
 #include "accounting/Buchen.h"
 #include "accounting/Journal.h"
+#include "accounting/Rechnung.h"
 #include "Kontenplan.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
@@ -105,6 +106,82 @@ TEST_F(Buchen, ManualBookingsWriteTheirRowsSignsAndTaxRows) {
         }
     }
     EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT ReferenzNr) FROM VAKO065 WHERE ReferenzNr>=2024000001").toInt(), 4);
+}
+
+// Whatever kinds the chart gives the account typed and the finance account, every booking kind writes the
+// same rows: a payable is credited and paid by a debit, a receivable the other way round.
+TEST_F(Buchen, EveryBookingKindBalancesForEveryPairOfAccountKinds) {
+    struct Fall {
+        const char* name;
+        BuchEingabe e;
+        QList<Zeile> erwartet;   // of the booking itself; kind G: of its counter-booking
+    };
+    auto mitGegen = [&](QChar art, const char* konto, const char* brutto, const char* satz, const char* gKonto) {
+        BuchEingabe e = eingabe(art, konto, brutto, satz, QDate(2024, 3, 6));
+        e.gegenKonto = gKonto;
+        e.gDatum = e.belegDatum;
+        e.gKonto = gKonto;
+        e.gBetrag = betrag(brutto);
+        e.gText = "Zahlung";
+        return e;
+    };
+    BuchEingabe zahlung = mitGegen('G', "4000", "119.00", "19", "1200");
+    BuchEingabe eingang = mitGegen('G', "8400", "119.00", "19", "1200");
+    const QList<Fall> faelle{
+        {"R payable", eingabe('R', "4000", "119.00", "19", QDate(2024, 3, 6)),
+         {{"1600", "4000", "119.00", "P", "N", 1}, {"4000", "1600", "-100.00", "", "", 1}, {"1576", "1600", "-19.00", "", "", 1}}},
+        {"R receivable", eingabe('R', "8400", "119.00", "19", QDate(2024, 3, 6)),
+         {{"1400", "8400", "-119.00", "P", "N", 1}, {"8400", "1400", "100.00", "", "", 1}, {"1776", "1400", "19.00", "", "", 1}}},
+        {"D paying the VAT debt", mitGegen('D', "1776", "500.00", "0", "1200"),
+         {{"1600", "1776", "500.00", "P", "J", 0},
+          {"1776", "1600", "-500.00", "", "", 0},
+          {"1600", "1200", "-500.00", "", "", 0},
+          {"1200", "1600", "500.00", "", "", 0}}},
+        {"U receivable", mitGegen('U', "8400", "119.00", "19", "1000"),
+         {{"1400", "8400", "-119.00", "P", "J", 1},
+          {"8400", "1400", "100.00", "", "", 1},
+          {"1776", "1400", "19.00", "", "", 1},
+          {"1400", "1000", "119.00", "", "", 1},
+          {"1000", "1400", "-119.00", "", "", 1}}},
+        {"Z payable", mitGegen('Z', "4000", "107.00", "7", "1200"),
+         {{"1600", "4000", "107.00", "P", "J", 2},
+          {"4000", "1600", "-100.00", "", "", 2},
+          {"1571", "1600", "-7.00", "", "", 2},
+          {"1600", "1200", "-107.00", "", "", 2},
+          {"1200", "1600", "107.00", "", "", 2}}},
+        {"G paying a payable", zahlung, {{"1600", "1200", "-119.00", "", "", 1}, {"1200", "1600", "119.00", "", "", 1}}},
+        {"G receiving a receivable", eingang, {{"1400", "1200", "119.00", "", "", 1}, {"1200", "1400", "-119.00", "", "", 1}}},
+        {"A opening balance", eingabe('A', "1776", "1000.00", "", QDate(2024, 1, 1)), {{"1776", "1776A", "-1000.00", "PA", "J", 0}}},
+    };
+    Journal j(dm());
+    for (const Fall& f : faelle) {
+        const QString konto = f.e.konto, gKonto = f.e.gKonto;
+        for (int artKonto = 1; artKonto <= 4; ++artKonto)
+            for (int artGegen = 1; artGegen <= 4; ++artGegen) {
+                SCOPED_TRACE(QString("%1, kinds %2/%3").arg(f.name).arg(artKonto).arg(artGegen).toStdString());
+                conn().execute("UPDATE VAKO022 SET KtoArt=? WHERE Konto=?", {artKonto, konto});
+                if (!gKonto.isEmpty()) conn().execute("UPDATE VAKO022 SET KtoArt=? WHERE Konto=?", {artGegen, gKonto});
+                BuchEingabe e = f.e;
+                qsizetype vorher = 0;
+                if (e.art == QLatin1Char('G')) {
+                    const Gebucht offen = buche(eingabe('R', qPrintable(konto), "119.00", "19", QDate(2024, 3, 6)));
+                    ASSERT_TRUE(offen.ok()) << offen.message.toStdString();
+                    e.referenzNr = offen.referenzNr;
+                    vorher = zeilen(offen.referenzNr).size();
+                } else if (e.art == QLatin1Char('A')) {
+                    e.belegDatum = QDate(2000 + 4 * artKonto + artGegen, 1, 1);   // one opening balance per account and year
+                }
+                const Gebucht g = buche(e);
+                ASSERT_TRUE(g.ok()) << g.message.toStdString();
+                const qint64 ref = e.art == QLatin1Char('G') ? e.referenzNr : g.referenzNr;
+                EXPECT_EQ(zeilen(ref).mid(vorher), f.erwartet);
+                if (e.art == QLatin1Char('A')) continue;
+                EXPECT_TRUE(j.summeReferenz(ref).isZero());
+                if (e.art != QLatin1Char('R')) {
+                    EXPECT_TRUE(j.saldoReferenz(ref, zeilen(ref).first().vKonto).isZero()) << "the open item is closed";
+                }
+            }
+    }
 }
 
 TEST_F(Buchen, TaxKeysFollowTheRateAndTheVoucherDate) {
@@ -259,6 +336,51 @@ TEST_F(Buchen, ACounterBookingWithDiscountSettlesTheItemAndCorrectsTheTax) {
     EXPECT_EQ(gegenbuchungGesperrt(dm(), "VAKO062", *primaer), "Der Vorgang ist bereits erledigt!");
 }
 
+TEST_F(Buchen, ACounterBookingSettlesAClosedPeriodsItemButNeverAnInvoiceOfTheInvoiceRun) {
+    auto zahlung = [&](qint64 ref, QDate datum) {
+        BuchEingabe gg;
+        gg.art = 'G';
+        gg.referenzNr = ref;
+        gg.belegNr = "B-17";
+        gg.gDatum = datum;
+        gg.gKonto = "1200";
+        gg.gBetrag = betrag("119.00");
+        gg.gText = "Zahlung";
+        return gg;
+    };
+    // an invoice is settled by its payment, which keeps the invoice in step: a counter-booking is refused
+    Beleg re;
+    re.lfdNr001 = 5;
+    re.datum = QDate(2024, 3, 6);
+    re.gebucht = QDateTime(re.datum, QTime(10, 0));
+    Position p;
+    p.betrag = betrag("100.00");
+    p.steuer = Decimal::fromInt(19);
+    ASSERT_TRUE(berechneSummen(mwstSaetze(dm()), {p}, re.summen).ok());
+    const RechnungGebucht rechnung = Rechnungen(dm()).rechnungBuchen(re, konten_);
+    ASSERT_TRUE(rechnung.ok()) << rechnung.message.toStdString();
+    const int vorher = anzahl();
+    const Gebucht abgelehnt = buche(zahlung(rechnung.referenzNr, QDate(2024, 3, 20)));
+    EXPECT_TRUE(abgelehnt.isRefused());
+    EXPECT_TRUE(abgelehnt.message.contains("AUSGANGS-Rechnung")) << abgelehnt.message.toStdString();
+    EXPECT_EQ(anzahl(), vorher);
+    EXPECT_EQ(conn().scalar("SELECT ErlKz FROM VAKO065 WHERE ReferenzNr=? AND BuchKZ='P'", {rechnung.referenzNr}).toString(), "N");
+
+    // a payable of a closed period is paid in the open one
+    const Gebucht g = buche(eingabe('R', "4000", "119.00", "19", QDate(2024, 3, 6)));
+    ASSERT_TRUE(g.ok());
+    Journal j(dm());
+    ASSERT_TRUE(j.periodeAbschliessen(QDate(2024, 3, 1), QDate(2024, 3, 31)).ok());
+    const Gebucht bezahlt = buche(zahlung(g.referenzNr, QDate(2024, 4, 2)));
+    ASSERT_TRUE(bezahlt.ok()) << bezahlt.message.toStdString();
+    const QList<Zeile> alle = zeilen(g.referenzNr);
+    ASSERT_EQ(alle.size(), 5);
+    EXPECT_EQ(alle.first().erlKz, "J");
+    EXPECT_EQ(alle.mid(3), (QList<Zeile>{{"1600", "1200", "-119.00", "", "", 1}, {"1200", "1600", "119.00", "", "", 1}}));
+    EXPECT_TRUE(j.summeReferenz(g.referenzNr).isZero());
+    EXPECT_TRUE(tKonto(dm(), "VAKO065", g.referenzNr).ausgeglichen());
+}
+
 TEST_F(Buchen, TheListFiltersSortsAndShowsDeletedTransactions) {
     QList<qint64> refs;
     for (const char* b : {"50.00", "119.00", "300.00"}) refs << buche(eingabe('R', "4000", b, "19", QDate(2024, 3, 6))).referenzNr;
@@ -310,6 +432,19 @@ TEST_F(Buchen, TheListFiltersSortsAndShowsDeletedTransactions) {
     rows = conn().select(core::gridSql(r), r.binds);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].toLongLong("ReferenzNr"), refs[0]);
+
+    // the description search: "*" is the wildcard, a typed % or _ is searched as itself
+    BuchEingabe anzahlung = eingabe('R', "4000", "10.00", "19", QDate(2024, 3, 7));
+    anzahlung.text = "50% Anzahlung";
+    ASSERT_TRUE(buche(anzahlung).ok());
+    ListenFilter text = alle;
+    text.selektion = true;
+    for (const auto& [muster, zeilen] : QList<std::pair<QString, int>>{
+             {"schaukel", 4}, {"rep*kel", 4}, {"*", 5}, {"%", 1}, {"0% a", 1}, {"_", 0}, {"reparatur_", 0}}) {
+        text.vorgang = muster;
+        const core::GridQuery g = journalListe(dm(), "VAKO065", text);
+        EXPECT_EQ(conn().select(core::gridSql(g), g.binds).size(), zeilen) << muster.toStdString();
+    }
 }
 
 TEST_F(Buchen, TheOwnVoucherIsStoredUnderItsNameWithGermanAmounts) {

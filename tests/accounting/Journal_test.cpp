@@ -1,4 +1,5 @@
 #include "accounting/Journal.h"
+#include "accounting/BuchPar.h"
 #include "accounting/KontenVw.h"
 #include "core/Vako_Tables.h"
 #include "db/Resolver.h"
@@ -365,18 +366,31 @@ TEST_F(Buchhaltung, AnOpeningBalanceIsCancelledAndDeletedAlone) {
     EXPECT_EQ(j.saldo("1000", {}, {}), Decimal(0, 2));
 }
 
-TEST_F(Buchhaltung, AClosedPeriodRefusesEveryChange) {
+TEST_F(Buchhaltung, AClosedPeriodRefusesEveryChangeButTheSettlingOfItsOpenItems) {
     Journal j(dm());
     Buchung b;
     ASSERT_TRUE(vorgangsBuchung(dm(), eingangsrechnung("119.00"), konten_, b).ok());
     const Gebucht g = j.buchen(b);
-    const core::WriteResult abschluss = j.periodeAbschliessen(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    const QDateTime stempel(QDate(2024, 4, 1), QTime(9, 30));
+    const core::WriteResult abschluss = j.periodeAbschliessen(QDate(2024, 3, 1), QDate(2024, 3, 31), stempel);
     ASSERT_TRUE(abschluss.ok());
     EXPECT_EQ(abschluss.key, 3);
 
     EXPECT_EQ(j.stornieren(g.referenzNr, QDate(2024, 4, 2)).message, kPeriodeAbgeschlossen);
     EXPECT_EQ(j.loeschen(g.referenzNr).message, kPeriodeAbgeschlossen);
-    EXPECT_TRUE(j.gegenbuchen({g.referenzNr, QDate(2024, 4, 2), {}, "Zahlung", "1200", d("119.00"), false}, konten_).isRefused());
+    // the payable is paid in the open period: new rows there, the closed rows keep all but the settlement mark
+    EXPECT_TRUE(j.gegenbuchen({g.referenzNr, QDate(2024, 3, 31), {}, "Zahlung", "1200", d("119.00"), false}, konten_)
+                    .message.startsWith(kPeriodeAbgeschlossen));
+    const Gebucht zahlung = j.gegenbuchen({g.referenzNr, QDate(2024, 4, 2), {}, "Zahlung", "1200", d("119.00"), false}, konten_);
+    ASSERT_TRUE(zahlung.ok()) << zahlung.message.toStdString();
+    EXPECT_EQ(zahlung.zeilen, 2);
+    EXPECT_EQ(conn().scalar("SELECT ErlKz FROM VAKO065 WHERE BuchKZ='P'").toString(), "J");
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE Periodenabschl IS NOT NULL"), 3);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE Periodenabschl IS NULL AND BDat>='2024-04-02' AND BDat<'2024-04-03'"), 2);
+    EXPECT_EQ(conn().first("SELECT Periodenabschl FROM VAKO065 WHERE BuchKZ='P'")->dateTime("Periodenabschl"), stempel);
+    EXPECT_TRUE(j.saldoReferenz(g.referenzNr, "1600").isZero());
+    EXPECT_TRUE(j.summeReferenz(g.referenzNr).isZero());
+    EXPECT_EQ(j.stornieren(g.referenzNr, QDate(2024, 4, 2)).message, kPeriodeAbgeschlossen) << "still not cancelled once settled";
     Buchung neu = b;
     neu.belegDatum = QDate(2024, 3, 31);
     EXPECT_TRUE(j.buchen(neu).message.startsWith(kPeriodeAbgeschlossen));
@@ -428,6 +442,66 @@ TEST_F(Buchhaltung, ABusinessUnitBooksAndNumbersInItsOwnJournal) {
 }
 
 // ---- several workstations ---------------------------------------------------------------------------
+
+// Two workstations pay one open item at once. The second starts its counter-booking while the first has
+// written its rows and not yet committed; on PostgreSQL the first commits only once the second waits for a
+// lock. The second must then see the item settled, whatever it read before.
+TEST_F(Buchhaltung, TwoWorkstationsSettlingOneItemPayItOnce) {
+    constexpr int kRunden = 5;
+    const db::ConnectionParams params = conn().params();
+    const auto a = testsupport::workstation(params, "A");
+    ASSERT_TRUE(a);
+    Journal erster(*a);
+    const StandardKonten k = BuchParameter(*a).konten();
+    for (int runde = 0; runde < kRunden; ++runde) {
+        SCOPED_TRACE(runde);
+        Buchung b;
+        ASSERT_TRUE(vorgangsBuchung(dm(), eingangsrechnung("4108.61"), konten_, b).ok());
+        const Gebucht offen = Journal(dm()).buchen(b);
+        ASSERT_TRUE(offen.ok());
+        const Gegenbuchung zahlung{offen.referenzNr, QDate(2024, 3, 20), {}, "Zahlung", "1200", d("4108.61"), false};
+
+        std::atomic<qint64> pidZweiter{0};
+        std::atomic<bool> zweiterFertig{false};
+        Gebucht zweite;
+        std::thread zweiter;
+        erster.nachZeile = [&](int zeile) {
+            if (zeile != 1 || zweiter.joinable()) return;
+            zweiter = std::thread([&] {
+                const auto ws = testsupport::workstation(params, "B");
+                if (ws) {
+                    if (testsupport::usingPostgres()) pidZweiter = ws->db().scalar("SELECT pg_backend_pid()").toLongLong();
+                    zweite = Journal(*ws).gegenbuchen(zahlung, BuchParameter(*ws).konten());
+                    ws->connection->close();
+                }
+                zweiterFertig = true;
+            });
+            if (!testsupport::usingPostgres()) return;   // SQLite: the second's write transaction waits for the first
+            const QDateTime grenze = QDateTime::currentDateTime().addSecs(20);
+            while (!zweiterFertig && QDateTime::currentDateTime() < grenze) {
+                if (pidZweiter > 0 &&
+                    conn().scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE pid=? AND wait_event_type='Lock'", {pidZweiter.load()}).toInt() > 0)
+                    return;
+                std::this_thread::yield();
+            }
+            ADD_FAILURE() << "the second workstation never waited for the first";
+        };
+        const Gebucht erste = erster.gegenbuchen(zahlung, k);
+        erster.nachZeile = nullptr;
+        if (zweiter.joinable()) zweiter.join();
+        ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
+        EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
+        EXPECT_TRUE(zweite.message.contains("bereits erledigt")) << zweite.message.toStdString();
+        // paid once: two payment rows, the payable closed, the item settled
+        EXPECT_EQ(anzahl(qPrintable(QString("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=%1").arg(offen.referenzNr))), 5);
+        const Journal j(dm());
+        EXPECT_TRUE(j.saldoReferenz(offen.referenzNr, "1600").isZero()) << j.saldoReferenz(offen.referenzNr, "1600").toString().toStdString();
+        EXPECT_TRUE(j.summeReferenz(offen.referenzNr).isZero());
+    }
+    EXPECT_EQ(Journal(dm()).saldo("1200", {}, {}), d("4108.61") * Decimal::fromInt(kRunden));
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE BuchKZ='P' AND ErlKz<>'J'"), 0);
+    a->connection->close();
+}
 
 TEST_F(Buchhaltung, EightWorkstationsInvoiceWithoutDuplicateNumbers) {
     if (!testsupport::usingPostgres()) GTEST_SKIP() << "several connections write on PostgreSQL";

@@ -303,9 +303,13 @@ TEST_F(DokumentAblage, TheListFindsByLinkKindDaySearchAndDeletedState) {
     ListenFilter tagF;
     tagF.von = tagF.bis = QDate(2022, 3, 10);
     EXPECT_EQ(titel(tagF).size(), 3);
-    ListenFilter such;
-    such.suchText = QStringLiteral("ket*");
-    EXPECT_EQ(titel(such), QStringList{"Schaukel"});
+    // "*" is the wildcard; a typed % or _ is searched as itself
+    for (const auto& [text, erwartet] : QList<std::pair<QString, QStringList>>{
+             {"ket*", {"Schaukel"}}, {"sch*kel", {"Schaukel"}}, {"%", {}}, {"S_haukel", {}}, {"_", {}}}) {
+        ListenFilter such;
+        such.suchText = text;
+        EXPECT_EQ(titel(such), erwartet) << text.toStdString();
+    }
     ListenFilter art;
     art.art = QStringLiteral("datenblatt");
     EXPECT_EQ(titel(art), QStringList{"Material"});
