@@ -234,6 +234,7 @@ Gebucht Journal::schreiben(qint64 referenzNr, const Buchung& b, bool mussAusglei
                    {QStringLiteral("WKz"), b.wkz},
                    {QStringLiteral("DebKredName"), oderNull(b.debKredName.left(40))},
                    {QStringLiteral("DebKredKto"), oderNull(b.debKredKto)},
+                   {QStringLiteral("KdKto"), oderNull(b.kdKto)},
                    {QStringLiteral("KontoArt"), arten.value(z.vKonto.trimmed())},
                    {QStringLiteral("BuchDat"), jetzt},
                    {QStringLiteral("ErstKenn"), dm_.GlNKz}};

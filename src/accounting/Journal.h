@@ -37,6 +37,7 @@ struct Buchungszeile {
 struct Buchung {
     QDate belegDatum;   // its year numbers the transaction
     QString belegNr, debKredName, debKredKto;
+    QString kdKto;   // customer account: written by the incoming payments only
     QString wkz = QStringLiteral("E");
     QList<Buchungszeile> zeilen;
 };
