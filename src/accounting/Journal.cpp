@@ -416,14 +416,14 @@ Gebucht Journal::stornieren(qint64 referenzNr, const QDate& datum, const QString
         const db::Conditions w = transaktion(c.dialect(), referenzNr, konto);
         const db::Rows rows = c.select(QStringLiteral("SELECT * FROM ") + tabelle_ + w.where() + QStringLiteral(" ORDER BY JournalNr"), w.binds());
         if (rows.isEmpty()) return WriteResult::refused(QStringLiteral("Zur Referenz-Nr. %1 gibt es keine Buchung.").arg(referenzNr));
-        // the invoice would stay payable while its postings are gone
-        if (const WriteResult re = rechnungGesperrt(referenzNr, Eingriff::Stornieren); !re.ok()) return re;
         for (const db::Row& row : rows) {
             if (!row.isNull(QStringLiteral("Periodenabschl"))) return WriteResult::refused(kPeriodeAbgeschlossen);
             if (!row.isNull(QStringLiteral("LoeDat"))) return WriteResult::refused(QStringLiteral("Die Buchung %1 ist gelöscht.").arg(referenzNr));
             if (row.str(QStringLiteral("ErlKz")).trimmed().toUpper() == QStringLiteral("S"))
                 return WriteResult::refused(QStringLiteral("Die Buchung %1 ist bereits storniert.").arg(referenzNr));
         }
+        // the invoice would stay payable while its postings are gone
+        if (const WriteResult re = rechnungGesperrt(referenzNr, Eingriff::Stornieren); !re.ok()) return re;
         Buchung b;
         b.belegDatum = datum.isValid() ? datum : QDate::currentDate();
         b.belegNr = rows.first().str(QStringLiteral("BelegNr"));
