@@ -469,6 +469,7 @@ Gebucht aendern(core::TDataModule01& dm, Journal& j, qint64 referenzNr, const QL
             return g;
         }
 
+        if (const WriteResult re = j.rechnungGesperrt(referenzNr, Journal::Eingriff::Aendern); !re.ok()) return re;
         // a booked amount, account, date or tax: the original stays, cancelled, and the changed rows post anew
         const db::Row& erste = alt.first();
         if (referenzNr % kJahrBand == 0) {
@@ -552,7 +553,7 @@ WriteResult loeschenErlaubt(core::TDataModule01& dm, Journal& j, qint64 referenz
             return WriteResult::refused(QStringLiteral(
                 "Verarbeitungs-Hinweis:\r\n\r\nEs wurden nach dem angewählten Satz bereits weitere Buchungen erfasst.\r\n"
                 "Das Löschen dieses Satzes kann nicht mehr durchgeführt werden!\r\n\r\nBitte führen Sie eine Korrekturbuchung durch!"));
-        return WriteResult::saved();
+        return j.rechnungGesperrt(referenzNr, Journal::Eingriff::Loeschen);
     } catch (const db::DbError& err) {
         return WriteResult::failed(err);
     }

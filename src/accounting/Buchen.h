@@ -140,7 +140,8 @@ Gebucht aendern(core::TDataModule01& dm, Journal& j, qint64 referenzNr, const QL
 QString periodenText(const QString& stempel);   // "Der Periodenabschluss ... am >stamp< durchgeführt"
 QString stornoFrage(const QDate& belegDatum, const QString& belegNr, qint64 referenzNr);
 QString loeschFrageBuchung(const QDate& belegDatum, const QString& belegNr, qint64 referenzNr);
-// Only the newest transaction of the current year may be deleted; refused with the form's message.
+// Only the newest transaction of the current year may be deleted, and never an invoice's own; refused
+// with the form's message.
 core::WriteResult loeschenErlaubt(core::TDataModule01& dm, Journal& j, qint64 referenzNr, const QDate& heute = QDate::currentDate());
 
 // ---- counter-booking of an open item --------------------------------------------------------------------

@@ -633,6 +633,13 @@ void TFrm_VAKO_Buchen::storno() {
                                 QStringLiteral("\r\nDas STORNIEREN dieses Satzes kann nicht mehr durchgeführt werden!"));
         return;
     }
+    // asked before the question: the answer would change nothing
+    const WriteResult e = core::guardWrite([&] { return journal_->rechnungGesperrt(ref, Journal::Eingriff::Stornieren); });
+    if (!e.ok()) {
+        if (e.status == WriteResult::Status::Refused) MessageService::warning(e.message);
+        else core::zeigeSchreibFehler(e);
+        return;
+    }
     if (!MessageService::confirmDestructive(stornoFrage(z->date(QStringLiteral("BDat")), z->str(QStringLiteral("BelegNr")), ref))) return;
     const Gebucht g = journal_->stornieren(ref, QDate::currentDate(), z->str(QStringLiteral("VKonto")));
     if (!g.ok()) {

@@ -237,6 +237,7 @@ Gebucht Journal::schreiben(qint64 referenzNr, const Buchung& b, bool mussAusglei
                    {QStringLiteral("WKz"), b.wkz},
                    {QStringLiteral("DebKredName"), oderNull(b.debKredName.left(40))},
                    {QStringLiteral("DebKredKto"), oderNull(b.debKredKto)},
+                   {QStringLiteral("KdKto"), oderNull(b.kdKto)},
                    {QStringLiteral("KontoArt"), arten.value(z.vKonto.trimmed())},
                    {QStringLiteral("BuchDat"), jetzt},
                    {QStringLiteral("ErstKenn"), dm_.GlNKz}};
@@ -426,6 +427,8 @@ Gebucht Journal::stornieren(qint64 referenzNr, const QDate& datum, const QString
             if (row.str(QStringLiteral("ErlKz")).trimmed().toUpper() == QStringLiteral("S"))
                 return WriteResult::refused(QStringLiteral("Die Buchung %1 ist bereits storniert.").arg(referenzNr));
         }
+        // the invoice would stay payable while its postings are gone
+        if (const WriteResult re = rechnungGesperrt(referenzNr, Eingriff::Stornieren); !re.ok()) return re;
         Buchung b;
         b.belegDatum = datum.isValid() ? datum : QDate::currentDate();
         b.belegNr = rows.first().str(QStringLiteral("BelegNr"));
@@ -464,12 +467,27 @@ WriteResult Journal::loeschen(qint64 referenzNr, const QString& konto) {
         if (!n || n->toInt(QStringLiteral("Anz")) == 0)
             return WriteResult::refused(QStringLiteral("Zur Referenz-Nr. %1 gibt es keine Buchung.").arg(referenzNr));
         if (n->toInt(QStringLiteral("Abg")) > 0) return WriteResult::refused(kPeriodeAbgeschlossen);
+        if (const WriteResult re = rechnungGesperrt(referenzNr, Eingriff::Loeschen); !re.ok()) return re;
         const int zeilen = core::updateWhere(c, tabelle_,
                                              Record{{QStringLiteral("LoeDat"), QDate::currentDate()}, {QStringLiteral("LoeKenn"), dm_.GlNKz}},
                                              w.where(), w.binds());
         tx.commit();
         return WriteResult::saved(zeilen);
     });
+}
+
+WriteResult Journal::rechnungGesperrt(qint64 referenzNr, Eingriff e) const {
+    // invoices and their postings live in the connected database, never in a business unit's journal
+    if (referenzNr % kJahrBand == 0 || tabelle_.compare(QStringLiteral("VAKO065"), Qt::CaseInsensitive) != 0) return WriteResult::saved();
+    const auto r = dm_.db().first(QStringLiteral("SELECT ReJahr, ReNr FROM VAKO062 WHERE ReferenzNr=?"), {referenzNr});
+    if (!r) return WriteResult::saved();
+    const QString was = e == Eingriff::Stornieren ? QStringLiteral("Ihre Buchungen können hier nicht storniert werden.")
+                        : e == Eingriff::Loeschen ? QStringLiteral("Ihre Buchungen können nicht gelöscht werden.")
+                                                  : QStringLiteral("Ihre Beträge, Konten, Daten und Steuersätze können nicht geändert werden.");
+    return WriteResult::refused(QStringLiteral("ACHTUNG:\r\n\r\nBei dem Vorgang handelt es sich um die AUSGANGS-Rechnung ") +
+                                r->str(QStringLiteral("ReJahr")).trimmed() + r->str(QStringLiteral("ReNr")).trimmed() + QStringLiteral("!\r\n") +
+                                was +
+                                QStringLiteral("\r\nEine Rechnung wird unter \"Rechnungen ausbuchen\" storniert: die Rechnung und ihre Buchungen zusammen."));
 }
 
 WriteResult Journal::beschreiben(qint64 referenzNr, const QList<Beschreibung>& zeilen) {

@@ -37,6 +37,7 @@ struct Buchungszeile {
 struct Buchung {
     QDate belegDatum;   // its year numbers the transaction
     QString belegNr, debKredName, debKredKto;
+    QString kdKto;   // customer account: written by the incoming payments only
     QString wkz = QStringLiteral("E");
     QList<Buchungszeile> zeilen;
 };
@@ -110,6 +111,10 @@ public:
     Gebucht stornieren(qint64 referenzNr, const QDate& datum, const QString& konto = {});
     // Stamps LoeDat/LoeKenn on every row of the transaction; rows are never removed.
     core::WriteResult loeschen(qint64 referenzNr, const QString& konto = {});
+    // Cancelling, deleting and changing the amounts of an invoice's own transaction are refused: the
+    // invoice is cancelled together with its postings in the incoming payments window.
+    enum class Eingriff { Stornieren, Loeschen, Aendern };
+    core::WriteResult rechnungGesperrt(qint64 referenzNr, Eingriff e) const;
     // Voucher number and description of rows of a transaction, changed in place: nothing booked changes.
     // Refused for a row of another transaction, a cancelled or deleted one, or one in a closed period.
     struct Beschreibung {

@@ -368,7 +368,7 @@ void TFrmVAKO_ZahEinVw::bearbeiten() {
         MessageService::warning(QStringLiteral("ACHTUNG:\r\n\r\nRechnung ist bereits auf Erledigt gesetzt!"));
     } else if (kz == QStringLiteral("M")) {
         MessageService::warning(QStringLiteral("ACHTUNG:\r\n\r\nFür die Rechnung ist eine MAHNSPERRE gesetzt!"));
-    } else if (bisher_ > Decimal(0, 2)) {
+    } else if (!bisher_.isZero()) {
         MessageService::warning(QStringLiteral("Achtung: auf die Rechnung wurde bereits ein Eingang gebucht!"));
     }
     geaendert_ = false;
@@ -445,7 +445,10 @@ Decimal TFrmVAKO_ZahEinVw::betrag(bool* ok) const {
     return d->rounded(2);
 }
 
-Decimal TFrmVAKO_ZahEinVw::saldo() const { return bisher_ + betrag() - reBetrag_; }
+// A credit note is refunded: the amount typed stays positive and counts against it mirrored.
+Decimal TFrmVAKO_ZahEinVw::offen() const { return Decimal::fromInt(zahlungsRichtung(reBetrag_)) * (reBetrag_ - bisher_); }
+Decimal TFrmVAKO_ZahEinVw::eingang() const { return bisher_ + Decimal::fromInt(zahlungsRichtung(reBetrag_)) * betrag(); }
+Decimal TFrmVAKO_ZahEinVw::saldo() const { return betrag() - offen(); }
 
 void TFrmVAKO_ZahEinVw::zeigeSaldo() {
     const Decimal s = saldo();
@@ -535,14 +538,14 @@ bool TFrmVAKO_ZahEinVw::betragVerlassen() {
     // (without thousands points: a point typed into the field becomes a comma)
     if (!EdtBetrag->text().trimmed().isEmpty()) EdtBetrag->setText(betrag().toGerman(2).remove(QLatin1Char('.')));
     skonto_ = false;
-    LblEingang->setText((bisher_ + betrag()).toGerman(2));
+    LblEingang->setText(eingang().toGerman(2));
     const Decimal s = saldo();
     if (s > Decimal(0, 2)) {
         MessageService::warning(QStringLiteral(
             "Achtung, bitte beachten Sie:\r\n\r\nDer eingegebene Eingangsbetrag ist größer als Rechnungsbetrag!\r\nÜberzahlung können nicht "
             "auf die Rechnung gebucht werden.\r\n---> Es wird nur der offene Betrag übernommen!\r\nÜberzahlung bitte als sonstiger "
             "Zahlungseingang buchen!"));
-        EdtBetrag->setText((reBetrag_ - bisher_).toGerman(2).remove(QLatin1Char('.')));
+        EdtBetrag->setText(offen().toGerman(2).remove(QLatin1Char('.')));
         statusNachBetrag();
     } else if (s < Decimal(0, 2)) {
         MessageService::warning(QStringLiteral("Achtung: \r\n\r\nder eingegebene Eingangsbetrag ist kleiner als der offene Betrag!"));
@@ -561,7 +564,7 @@ bool TFrmVAKO_ZahEinVw::speichern() {
     if (!betragVerlassen() || !kontoPruefen()) return false;
     if (geaendert_) {
         if (EdtDatum->text().trimmed().isEmpty()) EdtDatum->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
-        if (!(betrag() < reBetrag_ - bisher_) && zustand_ != ReZustand::Storniert && !EdtBetrag->text().trimmed().isEmpty())
+        if (!(betrag() < offen()) && zustand_ != ReZustand::Storniert && !EdtBetrag->text().trimmed().isEmpty())
             waehleStatus(ReZustand::Erledigt);
         const Decimal s = saldo();
         if (zustand_ == ReZustand::Storniert) {

@@ -74,6 +74,8 @@ private:
     void datumVerlassen();
     platform::Decimal betrag(bool* ok = nullptr) const;
     platform::Decimal saldo() const;
+    platform::Decimal offen() const;   // what is open before this input, positive for a credit note too
+    platform::Decimal eingang() const;   // received so far with this input
     void reject() override;
     void pdfSuchen();
     void umsatzUmschalten();

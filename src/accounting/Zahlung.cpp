@@ -74,6 +74,8 @@ QList<SlotAnteil> aufSlotsVerteilen(const Decimal& betrag, const Decimal& reBetr
     return out;
 }
 
+int zahlungsRichtung(const Decimal& reBetrag) { return reBetrag < Decimal(0, 2) ? -1 : 1; }
+
 QString archivierteRechnung(const core::TDataModule01& dm, int jahr, const QString& nr, int lfdNr001) {
     for (const QString& db : {QStringLiteral("VAKO_001"), QString()}) {
         const QString datei = platform::mapPath(dm.paths.sRechDir + QStringLiteral("\\ReAus\\%1\\").arg(jahr) +
@@ -106,15 +108,28 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
         const Decimal bisher = Decimal::fromDb(re->value(QStringLiteral("GesEingang")), 2);
         const qint64 ref = re->toLongLong(QStringLiteral("ReferenzNr"));
         const bool storno = z.zustand == ReZustand::Storniert;
+        // a credit note is refunded as an invoice is paid, every amount mirrored
+        const Decimal vz = Decimal::fromInt(zahlungsRichtung(reBetrag));
         const Decimal betrag = storno || !z.betrag ? Decimal(0, 2) : z.betrag->rounded(2);
-        const Decimal saldo = bisher + betrag - reBetrag;
-        if (!storno && saldo > Decimal(0, 2))
-            return WriteResult::refused(QStringLiteral("Der eingegebene Eingangsbetrag ist größer als der offene Betrag (%1)!")
-                                            .arg((reBetrag - bisher).toGerman(2)),
+        const Decimal offen = vz * (reBetrag - bisher);
+        const Decimal rest = offen - betrag;   // what is left open after this payment
+        if (!storno && rest < Decimal(0, 2))
+            return WriteResult::refused(QStringLiteral("Der eingegebene Eingangsbetrag ist größer als der offene Betrag (%1)!").arg(offen.toGerman(2)),
                                         QStringLiteral("Betrag"));
         ReZustand zustand = z.zustand;
-        if (!storno && (bisher + Decimal(1, 2) > reBetrag || saldo.isZero())) zustand = ReZustand::Erledigt;
-        if (!storno && z.skonto && saldo < Decimal(0, 2)) zustand = ReZustand::Erledigt;
+        if (!storno && (offen < Decimal(1, 2) || rest.isZero())) zustand = ReZustand::Erledigt;
+        if (!storno && z.skonto && rest > Decimal(0, 2)) zustand = ReZustand::Erledigt;
+
+        // the invoice's own transaction cancelled or deleted in the journal: nothing may be booked onto
+        // it any more; cancelling the invoice then only makes the invoice follow its postings
+        const auto primaer = c.first(QStringLiteral("SELECT ErlKz, LoeDat FROM VAKO065 WHERE ReferenzNr=? AND BuchKZ='P'"), {ref});
+        const bool buchungenWeg = !primaer || !primaer->isNull(QStringLiteral("LoeDat")) ||
+                                  primaer->str(QStringLiteral("ErlKz")).trimmed().toUpper() == QStringLiteral("S");
+        if (buchungenWeg && !storno)
+            return WriteResult::refused(QStringLiteral("ACHTUNG:\r\n\r\nDie Buchungen der Rechnung ") + nummer +
+                                        QStringLiteral(" (Referenz-Nr. %1) sind storniert oder gelöscht!\r\n"
+                                                       "Auf die Rechnung kann nichts mehr gebucht werden, sie kann nur noch storniert werden.")
+                                            .arg(ref));
 
         Record set;
         if (!storno) {
@@ -123,7 +138,7 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
                 if (!erst.isValid() || erst <= QDate(2000, 1, 1)) set.set(QStringLiteral("ErstEinDat"), datum);
                 set.set(QStringLiteral("LetztEinDat"), datum);
             }
-            set.set(QStringLiteral("GesEingang"), (bisher + betrag).toVariant());
+            set.set(QStringLiteral("GesEingang"), (bisher + vz * betrag).toVariant());
         }
         set.set(QStringLiteral("ErlKz"), erlKz(zustand));
         set.set(QStringLiteral("ReStatus"), reStatus(zustand));
@@ -144,8 +159,18 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
         Buchung b;
         b.belegDatum = datum;
         b.belegNr = nummer;
-        b.debKredName = z.name;
-        b.debKredKto = z.kdNr;
+        // the customer as the window shows it; read from the invoice when the caller has none
+        QString kdNr = z.kdNr.trimmed(), name = z.name;
+        if (kdNr.isEmpty() || name.isEmpty()) {
+            const int kunde = re->toInt(QStringLiteral("LfdNr_VAKO001"));
+            const auto k = c.first(QStringLiteral("SELECT KdNr, SuchName FROM VAKO001 WHERE LfdNr=?"), {kunde});
+            if (kdNr.isEmpty()) kdNr = k && !k->str(QStringLiteral("KdNr")).trimmed().isEmpty() ? k->str(QStringLiteral("KdNr")).trimmed()
+                                                                                                 : QString::number(kunde);
+            if (name.isEmpty() && k) name = k->str(QStringLiteral("SuchName")).trimmed().replace(QLatin1Char('\''), QLatin1Char('`'));
+        }
+        b.debKredName = name;
+        b.debKredKto = kdNr;
+        b.kdKto = kdNr;
         auto zeile = [&](const QString& v, const QString& g, const Decimal& betrag, const QString& vorgang,
                          std::optional<Decimal> satz = {}, std::optional<int> stKz = {}) {
             Buchungszeile l;
@@ -161,10 +186,12 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
         const QString eKonto = z.konto.trimmed().left(5).trimmed();
         if (!betrag.isZero()) {
             if (eKonto.isEmpty()) return WriteResult::refused(QStringLiteral("Bitte wählen Sie ein korrektes Konto aus!"), QStringLiteral("Konto"));
-            b.zeilen << zeile(fKonto, eKonto, betrag, text + QStringLiteral(" ") + nummer)
-                     << zeile(eKonto, fKonto, -betrag, text + QStringLiteral(" ") + nummer);
+            b.zeilen << zeile(fKonto, eKonto, vz * betrag, text + QStringLiteral(" ") + nummer)
+                     << zeile(eKonto, fKonto, -vz * betrag, text + QStringLiteral(" ") + nummer);
         }
-        if (storno && bisher.isZero() && saldo < Decimal(0, 2)) {
+        if (buchungenWeg) {
+            // nothing left to reverse
+        } else if (storno && bisher.isZero() && rest > Decimal(0, 2)) {
             // nothing received: take back exactly the revenue and VAT rows the invoice booked (a split by
             // rates, rebuilt from the VAT amounts, may move cents between the rates)
             QList<Buchungszeile> zurueck;
@@ -183,29 +210,28 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
                                             : QStringLiteral("Erlösmind.Re. ");
                 zurueck << zeile(vk, fKonto, -betrag, vorgang + nummer, satz, stKz);
             }
-            b.zeilen << zeile(fKonto, zurueck.isEmpty() ? k.wert(QStringLiteral("KontoErloes")) : zurueck.first().vKonto, -saldo,
+            b.zeilen << zeile(fKonto, zurueck.isEmpty() ? k.wert(QStringLiteral("KontoErloes")) : zurueck.first().vKonto, vz * rest,
                               QStringLiteral("Ford.Korr.Re. ") + nummer)
                      << zurueck;
-        } else if (!saldo.isZero() && saldo < Decimal(0, 2) && (z.skonto || storno)) {
-            const Decimal diff = -saldo;
+        } else if (rest > Decimal(0, 2) && (z.skonto || storno)) {
             std::array<Decimal, 5> mb{}, ms{};
             for (int s = 1; s <= 4; ++s) {
-                mb[s] = Decimal::fromDb(re->value(QStringLiteral("MWStBetrag%1").arg(s)), 2);
+                mb[s] = vz * Decimal::fromDb(re->value(QStringLiteral("MWStBetrag%1").arg(s)), 2);
                 ms[s] = Decimal::fromDb(re->value(QStringLiteral("MWStSatz%1").arg(s)), 2);
             }
-            const QList<SlotAnteil> teile = aufSlotsVerteilen(diff, reBetrag, mb, ms);
+            const QList<SlotAnteil> teile = aufSlotsVerteilen(rest, vz * reBetrag, mb, ms);
             // a discount goes to the granted-discount account of its rate, a cancellation reverses the revenue
             auto nettoKonto = [&](int slot) { return storno ? k.erloesKonto(slot) : k.skontoKonto(slot, true); };
-            b.zeilen << zeile(fKonto, nettoKonto(teile.first().slot), diff, QStringLiteral("Ford.Korr.Re. ") + nummer);
+            b.zeilen << zeile(fKonto, nettoKonto(teile.first().slot), vz * rest, QStringLiteral("Ford.Korr.Re. ") + nummer);
             for (const SlotAnteil& t : teile) {
                 const QString nk = nettoKonto(t.slot);
                 if (nk.isEmpty())
                     return WriteResult::refused(QStringLiteral("Parameter Buchungs-Konten:\r\n\r\nFür den Steuersatz %1 % ist kein Konto angegeben!")
                                                     .arg(t.satz.toGerman(2)));
                 if (!t.netto.isZero())
-                    b.zeilen << zeile(nk, fKonto, -t.netto, QStringLiteral("Erlösmind.Re. ") + nummer, t.satz, t.slot);
+                    b.zeilen << zeile(nk, fKonto, -vz * t.netto, QStringLiteral("Erlösmind.Re. ") + nummer, t.satz, t.slot);
                 if (!t.steuer.isZero())
-                    b.zeilen << zeile(k.ustKonto(t.slot), fKonto, -t.steuer, QStringLiteral("USt-Korr.Re. ") + nummer, t.satz, t.slot);
+                    b.zeilen << zeile(k.ustKonto(t.slot), fKonto, -vz * t.steuer, QStringLiteral("USt-Korr.Re. ") + nummer, t.satz, t.slot);
             }
         }
         if (!b.zeilen.isEmpty()) {
@@ -214,7 +240,7 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
             if (!g.ok()) return g;
             out.zeilen = g.zeilen;
         }
-        if (zustand == ReZustand::Erledigt || storno) {
+        if ((zustand == ReZustand::Erledigt || storno) && !buchungenWeg) {
             // A cancelled invoice's open item is settled by the reversal rows above. "S" on the primary row
             // alone would drop the receivable from every list while the reversal still counts.
             db::Conditions w(c.dialect());
@@ -228,7 +254,7 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
         core::halt("zahlung.vorCommit");
         tx.commit();
         out.erlKz = erlKz(zustand);
-        out.gesEingang = storno ? bisher : bisher + betrag;
+        out.gesEingang = storno ? bisher : bisher + vz * betrag;
         return WriteResult::saved(z.rechnung);
     });
     if (!r.ok()) return r;

@@ -53,6 +53,10 @@ QList<SlotAnteil> aufSlotsVerteilen(const platform::Decimal& betrag, const platf
                                     const std::array<platform::Decimal, 5>& mwstBetrag,
                                     const std::array<platform::Decimal, 5>& mwstSatz);
 
+// +1 for an invoice, -1 for a credit note: the sign of what is received on it. A credit note is refunded
+// and cancelled as an invoice is paid and cancelled, every amount mirrored; the amount entered stays positive.
+int zahlungsRichtung(const platform::Decimal& reBetrag);
+
 // The archived PDF of an invoice in either name form the invoice run files (native path), "" when
 // neither exists.
 QString archivierteRechnung(const core::TDataModule01& dm, int jahr, const QString& nr, int lfdNr001);

@@ -1,6 +1,9 @@
+#include "accounting/BuchPar.h"
 #include "accounting/Buchen_form.h"
 #include "accounting/Journal.h"
+#include "accounting/Rechnung.h"
 #include "Kontenplan.h"
+#include "RechDaten.h"
 #include "core/Vako_Tables.h"
 #include "db/Resolver.h"
 #include "db/Schema.h"
@@ -244,6 +247,57 @@ TEST_F(BuchenFenster, ACancellationIsAskedAndAClosedPeriodRefusesIt) {
     EXPECT_TRUE(msgs_.contains("Das Löschen dieses Satzes kann nicht mehr durchgeführt werden!"));
     EXPECT_EQ(anzahl(), 3);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ErlKz='S' OR LoeDat IS NOT NULL").toInt(), 0);
+}
+
+// An invoice's own transaction is refused before any question: cancelled only with its invoice in the
+// incoming payments window, its amounts never changed, never deleted, though it is the newest of the year.
+TEST_F(BuchenFenster, AnInvoicesOwnTransactionIsNeitherCancelledChangedNorDeleted) {
+    testrech::kunde(dm(), 1, "Ahrensburg");
+    dm().GlMWSt1 = 19;
+    accounting::Position p;
+    p.betrag = platform::Decimal(10000, 2);
+    p.steuer = platform::Decimal(19, 0);
+    accounting::Beleg b;
+    b.lfdNr001 = 1;
+    b.suchName = "AHRENSBURG";
+    b.datum = QDate::currentDate();
+    b.gebucht = QDateTime::currentDateTime();
+    b.faellig = b.datum.addDays(14);
+    ASSERT_TRUE(accounting::berechneSummen(accounting::mwstSaetze(dm()), {p}, b.summen).ok());
+    const accounting::RechnungGebucht re = accounting::Rechnungen(dm()).rechnungBuchen(b, accounting::BuchParameter(dm()).konten());
+    ASSERT_TRUE(re.ok()) << re.message.toStdString();
+    auto unveraendert = [&] {
+        EXPECT_EQ(anzahl(), 3);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ErlKz='S' OR LoeDat IS NOT NULL").toInt(), 0);
+    };
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    klick(f, "BtnAbbruch");
+    auto* liste = kind<QTableView>(f, "GridJournal");
+    ASSERT_EQ(liste->model()->rowCount(), 1);
+    liste->selectRow(0);
+    for (const char* knopf : {"BtnStorno", "BtnLoeschen"}) {
+        SCOPED_TRACE(knopf);
+        msgs_.clear();
+        klick(f, knopf);   // a question would be answered Yes
+        EXPECT_TRUE(msgs_.contains("AUSGANGS-Rechnung " + re.nummerText)) << msgs_.texts().join("|").toStdString();
+        EXPECT_TRUE(msgs_.contains("\"Rechnungen ausbuchen\""));
+        EXPECT_FALSE(msgs_.contains("wirklich STORNIERT werden?"));
+        EXPECT_FALSE(msgs_.contains("ENDGÜLTIG GELÖSCHT WERDEN?"));
+        EXPECT_EQ(f.modus(), 'I');
+        unveraendert();
+        msgs_.clear();
+        liste->selectRow(0);
+    }
+    klick(f, "BtnAendern");
+    auto* grid = kind<QTableWidget>(f, "GridAendern");
+    ASSERT_EQ(grid->rowCount(), 3);
+    grid->item(0, 3)->setText("-238,00");
+    grid->item(1, 3)->setText("200,00");
+    grid->item(2, 3)->setText("38,00");
+    klick(f, "BtnAendBuchen");
+    EXPECT_TRUE(msgs_.contains("können nicht geändert werden")) << msgs_.texts().join("|").toStdString();
+    unveraendert();
 }
 
 TEST_F(BuchenFenster, AnOpenItemIsPickedAndSettledWithTheProposedPayment) {

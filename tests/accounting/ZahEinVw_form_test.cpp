@@ -38,9 +38,9 @@ protected:
         TFrmVAKO_ZahEinVw::registerWindow();
         rechnung(2);   // another customer's: never listed for customer 1
     }
-    qint64 rechnung(int kunde) {
+    qint64 rechnung(int kunde, qint64 nettoCent = 8000) {
         accounting::Position p;
-        p.betrag = Decimal(8000, 2);   // 80.00 + 19 % = 95.20
+        p.betrag = Decimal(nettoCent, 2);   // 80.00 + 19 % = 95.20
         p.steuer = Decimal(1900, 2);
         accounting::Beleg b;
         b.lfdNr001 = kunde;
@@ -497,6 +497,35 @@ TEST_F(ZahlungsFenster, TheAmountShownIsTheAmountBooked) {
     core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang",
                                                {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"}, {true, 1, re, QString()}});
     EXPECT_EQ(Decimal::fromDb(conn().scalar("SELECT GesEingang FROM VAKO062 WHERE LfdNr=?", {re}), 2).toString(), "30.01");
+}
+
+// A credit note of -95,20 is refunded as the user types it: 95,20 paid out balances it to 0,00.
+TEST_F(ZahlungsFenster, ACreditNoteIsRefundedWithTheAmountTyped) {
+    const qint64 re = rechnung(1, -8000);
+    const qint64 ref = conn().scalar("SELECT ReferenzNr FROM VAKO062 WHERE LfdNr=?", {re}).toLongLong();
+    bool gelaufen = false;
+    testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+        const testsupport::SchliesseAmEnde schluss(f);
+        testsupport::klickeZeile(f.GridRe, 0);
+        f.BtnBearbeiten->click();
+        EXPECT_EQ(f.LblReBetrag->text(), "-95,20");
+        f.CmbKonto->lineEdit()->clear();
+        testsupport::tippe(f.CmbKonto->lineEdit(), "1");
+        testsupport::tippe(f.EdtBetrag, "95,20");
+        EXPECT_EQ(f.LblSaldo->text(), "0,00");
+        msgs_.answerNext(MsgAnswer::No);   // no further payment
+        f.BtnSpeichern->click();
+        EXPECT_FALSE(msgs_.contains("größer")) << msgs_.texts().join("|").toStdString();
+        gelaufen = true;
+    });
+    core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang", {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"},
+                                               {true, 1, re, QString()}});
+    ASSERT_TRUE(gelaufen);
+    const db::Row r = *conn().first("SELECT ErlKz, GesEingang FROM VAKO062 WHERE LfdNr=?", {re});
+    EXPECT_EQ(r.str("ErlKz"), "J");
+    EXPECT_EQ(Decimal::fromDb(r.value("GesEingang"), 2).toString(), "-95.20");
+    EXPECT_EQ(Decimal::fromDb(conn().scalar("SELECT Betrag FROM VAKO065 WHERE VKonto='1210' AND ReferenzNr=?", {ref}), 2).toString(), "95.20");
+    EXPECT_EQ(Decimal::fromDb(conn().scalar("SELECT SUM(Betrag) FROM VAKO065 WHERE VKonto='1400' AND ReferenzNr=?", {ref}), 2).toString(), "0.00");
 }
 
 } // namespace

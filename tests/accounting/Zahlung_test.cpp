@@ -1,3 +1,4 @@
+#include "accounting/Buchen.h"
 #include "accounting/Rechnung.h"
 #include "accounting/Zahlung.h"
 #include "RechDaten.h"
@@ -46,6 +47,7 @@ protected:
         b.lfdNr001 = 1;
         b.suchName = "AHRENSBURG";
         b.datum = datum;
+        b.gebucht = QDateTime(datum, QTime(12, 0));
         b.faellig = datum.addDays(14);
         EXPECT_TRUE(berechneSummen(mwstSaetze(dm()), pos, b.summen).ok());
         const RechnungGebucht g = Rechnungen(dm()).rechnungBuchen(b, konten_);
@@ -58,6 +60,14 @@ protected:
         int i = 0;
         for (const db::Row& r : conn().select("SELECT VKonto, GKonto, Betrag FROM VAKO065 WHERE ReferenzNr=? ORDER BY JournalNr, SLfdNr", {ref}))
             if (i++ >= ab) out << Zeile{r.str("VKonto").trimmed(), r.str("GKonto").trimmed(), Decimal::fromDb(r.value("Betrag"), 2).toString()};
+        return out;
+    }
+    // KdKto/DebKredKto/DebKredName of the rows from the `ab`-th on
+    QStringList kundeAb(qint64 ref, int ab) {
+        QStringList out;
+        int i = 0;
+        for (const db::Row& r : conn().select("SELECT KdKto, DebKredKto, DebKredName FROM VAKO065 WHERE ReferenzNr=? ORDER BY JournalNr, SLfdNr", {ref}))
+            if (i++ >= ab) out << r.str("KdKto").trimmed() + "/" + r.str("DebKredKto").trimmed() + "/" + r.str("DebKredName").trimmed();
         return out;
     }
     int anzahl(qint64 ref) { return conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=?", {ref}).toInt(); }
@@ -116,6 +126,7 @@ TEST_F(Zahlung_, PaymentsWriteTheirRowsBalanceAndSettleTheInvoice) {
         const ZahlungGebucht g = zahlungBuchen(dm(), z, konten_);
         ASSERT_TRUE(g.ok()) << g.message.toStdString();
         EXPECT_EQ(zeilenAb(ref, vorher), f.zeilen);
+        EXPECT_EQ(kundeAb(ref, vorher), QStringList(f.zeilen.size(), "1001/1001/AHRENSBURG"));
         EXPECT_EQ(Decimal::fromDb(conn().scalar("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=?", {ref}), 2).toString(), "0.00");
         const db::Row r = *conn().first("SELECT * FROM VAKO062 WHERE LfdNr=?", {re});
         EXPECT_EQ(r.str("ErlKz"), f.erlKz);
@@ -165,6 +176,139 @@ TEST_F(Zahlung_, SecondPaymentKeepsFirstReceiptAndRefusalsChangeNothing) {
     r = *conn().first("SELECT * FROM VAKO062 WHERE LfdNr=?", {re});
     EXPECT_EQ(Decimal::fromDb(r.value("GesEingang"), 2).toString(), "100.00");
     EXPECT_EQ(anzahl(ref), rows);
+}
+
+// A credit note of -59,50 is refunded, settled and cancelled as an invoice is paid, with every sign
+// mirrored: its receivable, revenue and VAT are gone once it is refunded or cancelled. The caller names
+// no customer: the rows take the invoice's.
+TEST_F(Zahlung_, ACreditNoteIsRefundedAndCancelledWithTheSignsMirrored) {
+    const QDate heute = QDate::currentDate();
+    struct Fall {
+        const char* name;
+        const char* vorher;   // an earlier partial refund
+        const char* betrag;
+        ReZustand zustand;
+        bool skonto;
+        QList<Zeile> zeilen;
+        const char* erlKz;
+        const char* gesEingang;
+        const char* offen;    // the balance on the receivables account afterwards
+        const char* erloes;   // and on revenue 19 %: what was refunded stays
+    };
+    const QList<Fall> faelle{
+        {"erstattet", nullptr, "59.50", ReZustand::Offen, false, {{"1400", "1210", "-59.50"}, {"1210", "1400", "59.50"}}, "J", "-59.50", "0.00", "-50.00"},
+        {"teilweise", nullptr, "20.00", ReZustand::Offen, false, {{"1400", "1210", "-20.00"}, {"1210", "1400", "20.00"}}, "N", "-20.00", "39.50", "-50.00"},
+        {"0,00 erledigt", nullptr, "0.00", ReZustand::Erledigt, false, {}, "J", "0.00", "59.50", "-50.00"},
+        {"skonto", nullptr, "50.00", ReZustand::Offen, true,
+         {{"1400", "1210", "-50.00"}, {"1210", "1400", "50.00"}, {"1400", "8736", "-9.50"}, {"8736", "1400", "7.98"}, {"1776", "1400", "1.52"}},
+         "J", "-50.00", "0.00", "-50.00"},
+        {"storniert", nullptr, nullptr, ReZustand::Storniert, false, {{"1400", "8400", "-59.50"}, {"8400", "1400", "50.00"}, {"1776", "1400", "9.50"}},
+         "S", "0.00", "0.00", "0.00"},
+        {"storniert nach Teilerstattung", "20.00", nullptr, ReZustand::Storniert, false,
+         {{"1400", "8400", "-39.50"}, {"8400", "1400", "33.19"}, {"1776", "1400", "6.31"}}, "S", "-20.00", "0.00", "-16.81"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const qint64 re = rechnung(QDate(heute.year(), 1, 1), {{"-50.00", "19"}});
+        const qint64 ref = referenz(re);
+        Zahlungseingang z;
+        z.rechnung = re;
+        z.konto = "1210  Bank 1 ";
+        z.datum = heute;
+        if (f.vorher) {
+            z.betrag = *Decimal::fromString(f.vorher);
+            ASSERT_TRUE(zahlungBuchen(dm(), z, konten_).ok());
+        }
+        const int vorher = anzahl(ref);
+        z.betrag.reset();
+        if (f.betrag) z.betrag = *Decimal::fromString(f.betrag);
+        z.zustand = f.zustand;
+        z.skonto = f.skonto;
+        const ZahlungGebucht g = zahlungBuchen(dm(), z, konten_);
+        ASSERT_TRUE(g.ok()) << g.message.toStdString();
+        EXPECT_EQ(zeilenAb(ref, vorher), f.zeilen);
+        EXPECT_EQ(kundeAb(ref, vorher), QStringList(f.zeilen.size(), "1001/1001/AHRENSBURG"));
+        Journal j(dm());
+        EXPECT_EQ(j.summeReferenz(ref).toString(), "0.00");
+        EXPECT_EQ(j.saldoReferenz(ref, "1400").toString(), f.offen);
+        EXPECT_EQ(j.saldoReferenz(ref, "8400").toString(), f.erloes);
+        const db::Row r = *conn().first("SELECT * FROM VAKO062 WHERE LfdNr=?", {re});
+        EXPECT_EQ(r.str("ErlKz"), f.erlKz);
+        EXPECT_EQ(Decimal::fromDb(r.value("GesEingang"), 2).toString(), f.gesEingang);
+    }
+
+    // more than the credit note is refused, naming what is open
+    const qint64 re = rechnung(QDate(heute.year(), 1, 1), {{"-50.00", "19"}});
+    const int vorher = anzahl(referenz(re));
+    Zahlungseingang z;
+    z.rechnung = re;
+    z.konto = "1210";
+    z.datum = heute;
+    z.betrag = Decimal(5951, 2);
+    const ZahlungGebucht g = zahlungBuchen(dm(), z, konten_);
+    EXPECT_TRUE(g.isRefused());
+    EXPECT_TRUE(g.message.contains("(59,50)")) << g.message.toStdString();
+    EXPECT_EQ(anzahl(referenz(re)), vorher);
+}
+
+// An invoice's own postings go only with the invoice: the journal neither cancels, changes the amounts of
+// nor deletes them, and an invoice whose postings an earlier version cancelled or deleted takes no payment.
+TEST_F(Zahlung_, AnInvoicesOwnTransactionGoesOnlyWithItsInvoice) {
+    const QDate heute = QDate::currentDate();
+    const qint64 re = rechnung(heute, {{"100.00", "19"}});
+    const qint64 ref = referenz(re);
+    auto stand = [&] {
+        return conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=? AND (ErlKz='S' OR LoeDat IS NOT NULL)", {ref}).toString() + "/" +
+               conn().scalar("SELECT ErlKz FROM VAKO065 WHERE ReferenzNr=? AND BuchKZ='P'", {ref}).toString() + "/" +
+               QString::number(anzahl(ref));
+    };
+    const QString vorher = stand();
+    Journal j(dm());
+    const Gebucht s = j.stornieren(ref, heute);
+    EXPECT_TRUE(s.isRefused());
+    EXPECT_TRUE(s.message.contains("\"Rechnungen ausbuchen\"")) << s.message.toStdString();
+    EXPECT_TRUE(j.loeschen(ref).isRefused());
+    EXPECT_TRUE(loeschenErlaubt(dm(), j, ref).isRefused()) << "the newest transaction of the year, but an invoice's";
+    QList<AenderZeile> z = aenderZeilen(dm(), j.tabelle(), ref);
+    ASSERT_EQ(z.size(), 3);
+    QList<AenderZeile> betrag = z;
+    betrag[0].betrag = Decimal(-12900, 2);
+    betrag[1].betrag = Decimal(11000, 2);
+    EXPECT_TRUE(aendern(dm(), j, ref, betrag).isRefused());
+    EXPECT_EQ(stand(), vorher);
+    // its description is no booking: that may change
+    z[1].vorgang = "Rechnung mit Zusatz";
+    const Gebucht text = aendern(dm(), j, ref, z);
+    ASSERT_TRUE(text.ok()) << text.message.toStdString();
+    Zahlungseingang p;
+    p.rechnung = re;
+    p.konto = "1210";
+    p.datum = heute;
+    p.betrag = Decimal(11900, 2);
+    ASSERT_TRUE(zahlungBuchen(dm(), p, konten_).ok());
+    EXPECT_EQ(j.saldoReferenz(ref, "1400").toString(), "0.00");
+
+    // postings cancelled or deleted by an earlier version while the invoice stayed open
+    for (const char* wie : {"ErlKz='S'", "LoeDat=BDat"}) {
+        SCOPED_TRACE(wie);
+        const qint64 alt = rechnung(heute, {{"100.00", "19"}});
+        const qint64 altRef = referenz(alt);
+        conn().exec(QString("UPDATE VAKO065 SET %1 WHERE ReferenzNr=?").arg(wie), {altRef});
+        const int zeilen = anzahl(altRef);
+        p.rechnung = alt;
+        const ZahlungGebucht g = zahlungBuchen(dm(), p, konten_);
+        EXPECT_TRUE(g.isRefused());
+        EXPECT_TRUE(g.message.contains("storniert oder gelöscht")) << g.message.toStdString();
+        EXPECT_EQ(anzahl(altRef), zeilen);
+        EXPECT_TRUE(Decimal::fromDb(conn().scalar("SELECT GesEingang FROM VAKO062 WHERE LfdNr=?", {alt}), 2).isZero());
+        // cancelling the invoice makes it follow its postings, with nothing more to reverse
+        Zahlungseingang st = p;
+        st.betrag.reset();
+        st.zustand = ReZustand::Storniert;
+        ASSERT_TRUE(zahlungBuchen(dm(), st, konten_).ok());
+        EXPECT_EQ(anzahl(altRef), zeilen);
+        EXPECT_EQ(conn().scalar("SELECT ErlKz FROM VAKO062 WHERE LfdNr=?", {alt}).toString(), "S");
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "accounting/BuchListen.h"
 #include "accounting/BuchPar.h"
+#include "accounting/Buchen.h"
 #include "accounting/Journal.h"
 #include "accounting/Mahnung.h"
 #include "accounting/Rechnung.h"
@@ -41,9 +42,11 @@ struct ZRechnung {
     qint64 lfdNr = 0, ref = 0;
     int jahr = 0;
     QDate datum;
-    qint64 brutto = 0, bezahlt = 0;
+    qint64 brutto = 0, bezahlt = 0;   // signed: a credit note's and its refunds' below 0
     bool offen = true, gutschrift = false;
     std::map<QString, qint64> anteile;   // revenue and VAT it booked
+    int vz() const { return gutschrift ? -1 : 1; }
+    qint64 rest() const { return vz() * (brutto - bezahlt); }   // what is open, positive
 };
 
 struct ZManuell {
@@ -98,7 +101,7 @@ protected:
         for (const db::Row& r : conn().select("SELECT ReferenzNr, SUM(Betrag) AS S FROM " + tabelle_ + " GROUP BY ReferenzNr"))
             EXPECT_EQ(cent(Decimal::fromDb(r.value("S"), 2)), 0) << "ReferenzNr " << r.toLongLong("ReferenzNr");
     }
-    void pruefeListen() {
+    void pruefeListen(const QDate& tag) {
         const auto soll = erwartet();
         const SummenListe l = summenSalden(dm(), tabelle_, {});
         EXPECT_EQ(cent(l.saldo()), 0) << "the totals list does not balance";
@@ -146,6 +149,16 @@ protected:
             if (s.soll != 0 || s.haben != 0) ++blaetter;
         }
         EXPECT_EQ(blaetter, int(sollOhneNull.size())) << "account sheets";
+
+        // open items at the month's end: every invoice and credit note whose receivable the ledger
+        // still holds, with that amount
+        std::map<qint64, qint64> offenSoll, offenIst;
+        for (const ZRow& r : rows_)
+            if (r.zaehlt && (r.konto == konten_.wert("KontoFord") || r.konto == kKontoFordVorjahr)) offenSoll[r.ref] += r.betrag;
+        std::erase_if(offenSoll, [](const auto& e) { return e.second == 0; });
+        for (const Kontenblatt& b : offenePosten(dm(), tabelle_, tag.year(), tag.month()))
+            for (const BlattZeile& z : b.zeilen) offenIst[z.referenzNr] += cent(z.offen);
+        EXPECT_EQ(offenIst, offenSoll) << "open items";
     }
     // What the closed period holds: its rows and what the totals list shows for it.
     QString abdruck() {
@@ -249,25 +262,29 @@ void Zufall_::lauf(unsigned seed, int schritte) {
             const RechnungGebucht g = re.angebotBuchen(b);
             ASSERT_TRUE(g.ok()) << g.message.toStdString();
             EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM " + tabelle_).toInt(), vorher);
-        } else if (art < 62) {   // payment, with or without discount, sometimes one cent too much
+        } else if (art < 58) {   // payment or refund, with or without discount, sometimes one cent too much, or 0,00 settled
             std::vector<ZRechnung*> offen;
             for (ZRechnung& r : rechnungen_)
-                if (r.offen && !r.gutschrift) offen.push_back(&r);
+                if (r.offen) offen.push_back(&r);
             if (offen.empty()) continue;
             ZRechnung& r = *offen[zahl(0, int(offen.size()) - 1)];
-            const qint64 rest = r.brutto - r.bezahlt;
+            const qint64 rest = r.rest();
             const int wie = zahl(0, 9);
-            const bool skonto = wie < 3;
-            const qint64 betrag = wie == 9 ? rest + 1 : skonto ? rest * 97 / 100 : wie < 6 ? rest : std::max<qint64>(1, rest * zahl(1, 99) / 100);
+            const bool skonto = wie < 3 || (wie == 8 && zahl(0, 1) == 0);
+            const qint64 betrag = wie == 9 ? rest + 1 : wie == 8 ? 0 : skonto ? rest * 97 / 100 : wie < 6 ? rest : std::max<qint64>(1, rest * zahl(1, 99) / 100);
             Zahlungseingang z;
             z.rechnung = r.lfdNr;
             z.konto = bank;
             z.datum = tag;
             z.betrag = euro(betrag);
             z.skonto = skonto;
-            z.kdNr = "1001";
-            z.name = "AHRENSBURG";
+            if (wie == 8) z.zustand = ReZustand::Erledigt;
+            if (zahl(0, 1) == 0) {   // as the window gives them; else read from the invoice
+                z.kdNr = "1001";
+                z.name = "AHRENSBURG";
+            }
             const int vorher = conn().scalar("SELECT COUNT(*) FROM " + tabelle_).toInt();
+            const qint64 vorJnr = conn().scalar("SELECT MAX(JournalNr) FROM " + tabelle_).toLongLong();
             const db::Row vor = *conn().first("SELECT * FROM VAKO062 WHERE LfdNr=?", {r.lfdNr});
             const ZahlungGebucht g = zahlungBuchen(dm(), z, konten_);
             if (betrag > rest) {
@@ -276,28 +293,71 @@ void Zufall_::lauf(unsigned seed, int schritte) {
             } else {
                 ASSERT_TRUE(g.ok()) << g.message.toStdString();
                 const QString f = r.jahr < tag.year() ? kKontoFordVorjahr : konten_.wert("KontoFord");
-                buche(r.ref, f, betrag);
-                buche(r.ref, bank, -betrag);
-                r.bezahlt += betrag;
+                buche(r.ref, f, r.vz() * betrag);
+                buche(r.ref, bank, -r.vz() * betrag);
+                r.bezahlt += r.vz() * betrag;
                 if (skonto && betrag < rest) {
                     std::array<Decimal, 5> mb{}, ms{};
                     for (int s = 1; s <= 4; ++s) {
-                        mb[s] = Decimal::fromDb(vor.value(QString("MWStBetrag%1").arg(s)), 2);
+                        mb[s] = Decimal::fromInt(r.vz()) * Decimal::fromDb(vor.value(QString("MWStBetrag%1").arg(s)), 2);
                         ms[s] = Decimal::fromDb(vor.value(QString("MWStSatz%1").arg(s)), 2);
                     }
-                    buche(r.ref, f, rest - betrag);
-                    for (const SlotAnteil& t : aufSlotsVerteilen(euro(rest - betrag), euro(r.brutto), mb, ms)) {
-                        buche(r.ref, konten_.skontoKonto(t.slot, true), -cent(t.netto));
-                        buche(r.ref, konten_.ustKonto(t.slot), -cent(t.steuer));
+                    buche(r.ref, f, r.vz() * (rest - betrag));
+                    for (const SlotAnteil& t : aufSlotsVerteilen(euro(rest - betrag), euro(r.vz() * r.brutto), mb, ms)) {
+                        buche(r.ref, konten_.skontoKonto(t.slot, true), -r.vz() * cent(t.netto));
+                        buche(r.ref, konten_.ustKonto(t.slot), -r.vz() * cent(t.steuer));
                     }
                 }
-                if (skonto || r.bezahlt == r.brutto) r.offen = false;
+                // the payment and refund rows name the customer
+                EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM " + tabelle_ + " WHERE ReferenzNr=? AND JournalNr>? AND (KdKto<>'1001' OR "
+                                        "DebKredKto<>'1001' OR KdKto IS NULL OR DebKredKto IS NULL)",
+                                        {r.ref, vorJnr})
+                              .toInt(),
+                          0)
+                    << "payment rows without the customer";
+                if (skonto || wie == 8 || r.bezahlt == r.brutto) r.offen = false;
                 beruehrt << r.ref;
             }
-        } else if (art < 66) {   // an open invoice cancelled, unpaid or partly paid
+        } else if (art < 62) {   // the booking form on an invoice's own transaction: only a text changes
+            if (rechnungen_.empty()) continue;
+            const ZRechnung& r = rechnungen_[zahl(0, int(rechnungen_.size()) - 1)];
+            auto stand = [&] {
+                const auto x = conn().first("SELECT COUNT(*) AS N, COUNT(LoeDat) AS L, SUM(CASE WHEN ErlKz='S' THEN 1 ELSE 0 END) AS St FROM " +
+                                                tabelle_ + " WHERE ReferenzNr=?",
+                                            {r.ref});
+                return QString("%1|%2|%3|").arg(x->toLongLong("N")).arg(x->toLongLong("L")).arg(x->toLongLong("St")) +
+                       Journal(dm()).saldoReferenz(r.ref, konten_.wert("KontoFord")).toString();
+            };
+            const auto vorher = stand();
+            QList<AenderZeile> zeilen = aenderZeilen(dm(), tabelle_, r.ref);
+            ASSERT_GE(zeilen.size(), 2);
+            switch (zahl(0, 3)) {
+            case 0:   // "Storno"
+                EXPECT_FALSE(j.stornieren(r.ref, tag).ok()) << "an invoice's transaction was cancelled";
+                break;
+            case 1: {   // "Ändern" of an amount, balanced
+                const qint64 um = qint64(zahl(1, 100000));
+                zeilen[0].betrag = zeilen[0].betrag - euro(um);
+                zeilen[1].betrag = zeilen[1].betrag + euro(um);
+                EXPECT_FALSE(aendern(dm(), j, r.ref, zeilen).ok()) << "an invoice's amounts were changed";
+                break;
+            }
+            case 2:   // "Löschen"
+                EXPECT_FALSE(loeschenErlaubt(dm(), j, r.ref, tag).ok());
+                EXPECT_FALSE(j.loeschen(r.ref).ok()) << "an invoice's transaction was deleted";
+                break;
+            default: {   // a description: nothing booked changes; refused in a closed period
+                const bool geschlossen = conn().scalar("SELECT COUNT(Periodenabschl) FROM " + tabelle_ + " WHERE ReferenzNr=?", {r.ref}).toInt() > 0;
+                zeilen[0].vorgang = QString("Text %1").arg(schritt);
+                EXPECT_EQ(aendern(dm(), j, r.ref, zeilen).ok(), !geschlossen);
+            }
+            }
+            EXPECT_EQ(stand(), vorher);
+            beruehrt << r.ref;
+        } else if (art < 66) {   // an open invoice or credit note cancelled, unpaid or partly paid
             std::vector<ZRechnung*> offen;
             for (ZRechnung& r : rechnungen_)
-                if (r.offen && !r.gutschrift) offen.push_back(&r);
+                if (r.offen) offen.push_back(&r);
             if (offen.empty()) continue;
             ZRechnung& r = *offen[zahl(0, int(offen.size()) - 1)];
             const db::Row vor = *conn().first("SELECT * FROM VAKO062 WHERE LfdNr=?", {r.lfdNr});
@@ -311,19 +371,19 @@ void Zufall_::lauf(unsigned seed, int schritte) {
             // the reversal rows take back the open rest, dated the day of the cancellation: unpaid, exactly
             // what the invoice booked; partly paid, the rest split over the rates
             const QString f = r.jahr < tag.year() ? kKontoFordVorjahr : konten_.wert("KontoFord");
-            const qint64 rest = r.brutto - r.bezahlt;
-            buche(r.ref, f, rest);
+            const qint64 rest = r.rest();
+            buche(r.ref, f, r.vz() * rest);
             if (r.bezahlt == 0) {
                 for (const auto& [k, v] : r.anteile) buche(r.ref, k, -v);
             } else {
                 std::array<Decimal, 5> mb{}, ms{};
                 for (int s = 1; s <= 4; ++s) {
-                    mb[s] = Decimal::fromDb(vor.value(QString("MWStBetrag%1").arg(s)), 2);
+                    mb[s] = Decimal::fromInt(r.vz()) * Decimal::fromDb(vor.value(QString("MWStBetrag%1").arg(s)), 2);
                     ms[s] = Decimal::fromDb(vor.value(QString("MWStSatz%1").arg(s)), 2);
                 }
-                for (const SlotAnteil& t : aufSlotsVerteilen(euro(rest), euro(r.brutto), mb, ms)) {
-                    buche(r.ref, konten_.erloesKonto(t.slot), -cent(t.netto));
-                    buche(r.ref, konten_.ustKonto(t.slot), -cent(t.steuer));
+                for (const SlotAnteil& t : aufSlotsVerteilen(euro(rest), euro(r.vz() * r.brutto), mb, ms)) {
+                    buche(r.ref, konten_.erloesKonto(t.slot), -r.vz() * cent(t.netto));
+                    buche(r.ref, konten_.ustKonto(t.slot), -r.vz() * cent(t.steuer));
                 }
             }
             r.offen = false;
@@ -392,7 +452,7 @@ void Zufall_::lauf(unsigned seed, int schritte) {
         }
 
         pruefeReferenzen(beruehrt);
-        pruefeListen();
+        pruefeListen(tag);
         if (geschlossenBis_.isValid()) {
             EXPECT_EQ(abdruck(), abdruck_) << "the closed period changed";
         }
