@@ -232,4 +232,22 @@ void resyncIdentity(Connection& c, const QString& qualified, const QString& colu
            {t.toLower(), column.toLower()});
 }
 
+void deleteAndReleaseIdentity(Connection& c, const QString& qualified, const QString& column, const QVariant& key) {
+    const QualifiedName q = QualifiedName::parse(qualified);
+    const QString t = q.sql(c.engine());
+    Transaction tx(c);
+    if (c.engine() == Engine::PostgreSQL) c.exec(QStringLiteral("LOCK TABLE ") + t + QStringLiteral(" IN SHARE ROW EXCLUSIVE MODE"));
+    c.execute(QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE ") + column + QStringLiteral("=?"), {key});
+    if (c.engine() == Engine::PostgreSQL) {
+        resyncIdentity(c, qualified, column);
+    } else {
+        // AUTOINCREMENT remembers the highest number it ever gave in sqlite_sequence
+        const QString folge = q.database.isEmpty() ? QStringLiteral("sqlite_sequence") : q.database + QStringLiteral(".sqlite_sequence");
+        c.execute(QStringLiteral("UPDATE ") + folge + QStringLiteral(" SET seq=COALESCE((SELECT MAX(") + column + QStringLiteral(") FROM ") + t +
+                      QStringLiteral("), 0) WHERE name=?"),
+                  {q.table});
+    }
+    tx.commit();
+}
+
 } // namespace db

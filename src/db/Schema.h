@@ -114,5 +114,9 @@ bool needsWidening(Engine e, const CatalogColumn& col, int length);
 // After rows were written with explicit values into an identity column: the next generated value
 // follows the highest one. PostgreSQL only; SQLite's AUTOINCREMENT follows by itself.
 void resyncIdentity(Connection& c, const QString& qualified, const QString& column);
+// Deletes the row whose identity `column` is `key` and gives its number back: when it was the newest, the
+// next generated value is that number again. The table stays locked for inserts meanwhile, so no number
+// another workstation draws is handed out twice. Throws DbError.
+void deleteAndReleaseIdentity(Connection& c, const QString& qualified, const QString& column, const QVariant& key);
 
 } // namespace db

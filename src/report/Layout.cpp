@@ -210,7 +210,7 @@ void LayoutEngine::addElement(BandLayout& bl, const Element& e, const Context& c
         d.kind = DrawItem::Kind::Fill;   // a stand-in that holds the place
     } else if (e.kind_ == K::Picture) {
         d.kind = DrawItem::Kind::Image;
-        d.image = fitForBox(e.image_(ctx), box.size());
+        d.image = r_.losslessPictures_ ? e.image_(ctx) : fitForBox(e.image_(ctx), box.size());
     } else if (e.kind_ == K::PictureFile) {
         d.kind = DrawItem::Kind::ImageFile;
         d.text = e.path_(ctx);
@@ -444,6 +444,7 @@ void LayoutEngine::detailRow(int i, const db::Rows& groupRows) {
 Document LayoutEngine::run() {
     doc_.title = r_.title_text_;
     doc_.author = r_.author_;
+    doc_.losslessImages = r_.losslessPictures_;
     doc_.pageSize = r_.pageSize();
     doc_.orientation = r_.orientation_;
     doc_.paperMm = r_.paperMm();

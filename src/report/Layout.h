@@ -45,6 +45,7 @@ struct Document {
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QSizeF paperMm;
     std::vector<Page> pages;
+    bool losslessImages = false;   // PDF: pictures stored without loss (large files)
 
     int pageCount() const { return int(pages.size()); }
 };

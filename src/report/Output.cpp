@@ -130,6 +130,7 @@ bool writePdfTo(const Document& doc, const QString& path, const PdfMeta& meta, Q
             if (error) *error = QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden.").arg(path);
             return false;
         }
+        if (doc.losslessImages) p.setRenderHint(QPainter::LosslessImageRendering);
         for (int i = 0; i < doc.pageCount(); ++i) {
             if (i > 0) writer.newPage();
             paintPage(p, doc, i, writer.resolution());

@@ -180,6 +180,7 @@ Report::Report() {
 
 Report& Report::setTitle(const QString& title) { title_text_ = title; return *this; }
 Report& Report::setAuthor(const QString& author) { author_ = author; return *this; }
+Report& Report::setLosslessPictures(bool on) { losslessPictures_ = on; return *this; }
 Report& Report::setPage(QPageSize::PageSizeId size, QPageLayout::Orientation orientation) {
     pageSize_ = size;
     orientation_ = orientation;

@@ -215,6 +215,9 @@ public:
     Report& setMargins(const QMarginsF& mm);
     Report& setMargins(qreal mm);
     Report& setFont(const QFont& font);           // default for every text
+    // Pictures at the size they have (not thinned for their box), stored without loss in a PDF: a finer
+    // print and much larger files.
+    Report& setLosslessPictures(bool on);
 
     // Called as each page begins, before any of its bands: the place to reset what a report remembers
     // per page (a picture printed once per page, say).
@@ -261,6 +264,7 @@ private:
     QPageLayout::Orientation orientation_ = QPageLayout::Portrait;
     QMarginsF margins_{6.35, 6.35, 6.35, 6.35};
     QFont font_;
+    bool losslessPictures_ = false;
     db::Rows rows_;
     Band title_, pageHeader_, columnHeader_, detail_, pageFooter_, summary_;
     std::deque<Group> groups_;

@@ -1,6 +1,7 @@
 #include "reports/BerichtUebersicht_form.h"
 
 #include "core/DataModule.h"
+#include "core/a_ZFkt_Bilder.h"
 #include "core/FormBits_form.h"
 #include "core/Grid.h"
 #include "core/Grid_form.h"
@@ -163,8 +164,10 @@ void TFrm_BerichtUebersicht::berichtAnzeigen(bool ausKnopf) {
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (oeffnen) oeffnen(datei);
+    const bool offen = oeffnen && oeffnen(datei);
     QApplication::restoreOverrideCursor();
+    // no program opens the file: said in the window, not only on the console
+    if (!offen) platform::MessageService::warning(core::showDocumentWarning(-1, datei, QString()));
 }
 
 } // namespace reports

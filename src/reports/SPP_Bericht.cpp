@@ -8,6 +8,7 @@
 #include "core/a_ZFkt_SPP.h"
 #include "db/Conditions.h"
 #include "db/Resolver.h"
+#include "db/Schema.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
@@ -61,19 +62,26 @@ BerichtArt berichtArtAus(const QString& u_report, QChar u_vart) {
 
 // ---- pictures ----
 
-BildVerzeichnis::BildVerzeichnis(const QString& ordner) : ordner_(ordner) {
+BildVerzeichnis::BildVerzeichnis(const QString& ordner, const QString& lokal) {
+    lesen(ordner);
+    lesen(lokal);
+}
+
+void BildVerzeichnis::lesen(const QString& ordner) {
     if (ordner.isEmpty()) return;
-    const QStringList namen = QDir(ordner).entryList(QDir::Files, QDir::Name);
-    dateien_ = namen.size();
+    const QDir dir(ordner);
+    const QStringList namen = dir.entryList(QDir::Files, QDir::Name);
+    dateien_ += namen.size();
     for (const QString& n : namen) {
         const qsizetype punkt = n.lastIndexOf(QLatin1Char('.'));
         if (punkt <= 0) continue;
         const QString stamm = schluessel(n.left(punkt));
-        if (!genau_.contains(stamm)) genau_.insert(stamm, n);
+        const QString pfad = dir.filePath(n);
+        if (!genau_.contains(stamm)) genau_.insert(stamm, pfad);
         // "S010_12_02": a suffix after any "_" of the name
         for (qsizetype i = stamm.indexOf(QLatin1Char('_')); i > 0; i = stamm.indexOf(QLatin1Char('_'), i + 1)) {
             const QString vorn = stamm.left(i);
-            if (!mitZusatz_.contains(vorn)) mitZusatz_.insert(vorn, n);
+            if (!mitZusatz_.contains(vorn)) mitZusatz_.insert(vorn, pfad);
         }
     }
 }
@@ -81,16 +89,25 @@ BildVerzeichnis::BildVerzeichnis(const QString& ordner) : ordner_(ordner) {
 QString BildVerzeichnis::datei(const QString& name) const {
     if (name.isEmpty()) return {};
     const QString k = schluessel(name);
-    QString datei = genau_.value(k);
-    if (datei.isEmpty()) datei = mitZusatz_.value(k);
-    return datei.isEmpty() ? QString() : QDir(ordner_).filePath(datei);
+    const QString d = genau_.value(k);
+    return d.isEmpty() ? mitZusatz_.value(k) : d;
 }
 
-QImage bildFuerBox(const QString& datei, const QSizeF& boxMm) {
+BildVerzeichnis berichtsBilder(const core::TDataModule01& dm) {
+    auto ordner = [&dm](QString o) -> QString {
+        if (o.trimmed().isEmpty()) return {};
+        if (dm.GlMandSys > 0 || dm.GlLfdNr001 > 0) o += QStringLiteral("\\M") + QString::number(dm.GlLfdNr001);
+        return platform::mapPath(o);
+    };
+    return BildVerzeichnis(ordner(dm.paths.sTableDirPic), ordner(dm.paths.sTableDirPic_Lok));
+}
+
+QImage bildFuerBox(const QString& datei, const QSizeF& boxMm, bool ungekuerzt) {
     QImageReader reader(datei);
     reader.setAutoTransform(true);
     QSize groesse = reader.size();
     if (!groesse.isValid()) return {};
+    if (ungekuerzt) return reader.read();
     const QSize hoechstens(qCeil(boxMm.width() / 25.4 * 200), qCeil(boxMm.height() / 25.4 * 200));
     if (groesse.width() > hoechstens.width() || groesse.height() > hoechstens.height()) {
         groesse.scale(hoechstens, Qt::KeepAspectRatio);
@@ -99,13 +116,13 @@ QImage bildFuerBox(const QString& datei, const QSizeF& boxMm) {
     return reader.read();
 }
 
-QHash<QString, QImage> bilderFuerBox(const QStringList& dateien, const QSizeF& boxMm) {
+QHash<QString, QImage> bilderFuerBox(const QStringList& dateien, const QSizeF& boxMm, bool ungekuerzt) {
     QHash<QString, QImage> out;
     if (dateien.isEmpty()) return out;
     std::vector<QImage> fertig(size_t(dateien.size()));
     std::atomic<int> naechste{0};
     auto arbeit = [&] {
-        for (int i = naechste++; i < dateien.size(); i = naechste++) fertig[size_t(i)] = bildFuerBox(dateien.at(i), boxMm);
+        for (int i = naechste++; i < dateien.size(); i = naechste++) fertig[size_t(i)] = bildFuerBox(dateien.at(i), boxMm, ungekuerzt);
     };
     const int n = std::clamp(QThread::idealThreadCount(), 1, int(dateien.size()));
     std::vector<std::thread> helfer;
@@ -207,9 +224,7 @@ void TFrmSPP_Bericht::einrichten(const QString& k_prfdatum, const QString& k_man
         objekt_AdrDaten(objektNr_);
     }
     // one scan of the picture folder for the run
-    QString ordner = dm_.paths.sTableDirPic;
-    if (dm_.GlMandSys > 0 || dm_.GlLfdNr001 > 0) ordner += QStringLiteral("\\M") + QString::number(dm_.GlLfdNr001);
-    bilder_ = BildVerzeichnis(ordner.trimmed().isEmpty() ? QString() : platform::mapPath(ordner));
+    bilder_ = berichtsBilder(dm_);
 
     kopf.pruefDatum = k_prfdatum;
     kopf.bewertung = k_status;
@@ -336,11 +351,11 @@ void TFrmSPP_Bericht::nachschlagen() {
     }
 }
 
-QImage bildAusCache(QHash<QString, QImage>& decodiert, const QString& datei, const QSizeF& boxMm) {
+QImage bildAusCache(QHash<QString, QImage>& decodiert, const QString& datei, const QSizeF& boxMm, bool ungekuerzt) {
     if (datei.isEmpty()) return {};
     auto it = decodiert.constFind(datei);
     if (it != decodiert.constEnd()) return *it;
-    const QImage img = bildFuerBox(datei, boxMm);
+    const QImage img = bildFuerBox(datei, boxMm, ungekuerzt);
     decodiert.insert(datei, img);
     return img;
 }
@@ -362,7 +377,9 @@ QHash<QString, int> befundeJeObjektUndAuftrag(core::TDataModule01& dm, const QLi
     return anzahl;
 }
 
-QImage TFrmSPP_Bericht::bild(const QString& datei, const QSizeF& boxMm) { return bildAusCache(decodiert_, datei, boxMm); }
+QImage TFrmSPP_Bericht::bild(const QString& datei, const QSizeF& boxMm) {
+    return bildAusCache(decodiert_, datei, boxMm, hoheBildqualitaet);
+}
 
 QString TFrmSPP_Bericht::dateiName(const QDateTime& zeit) const {
     NamensTeile t;
@@ -395,9 +412,8 @@ core::WriteResult TFrmSPP_Bericht::nummerZiehen(const QString& name) {
 void TFrmSPP_Bericht::nummerZurueckgeben() {
     if (i_lfdnr052 <= 0) return;
     try {
-        dm_.db().execute(QStringLiteral("DELETE FROM ") + db::Resolver(dm_.db()).table(QStringLiteral("VAKO052")) +
-                             QStringLiteral(" WHERE LfdNr=?"),
-                         {i_lfdnr052});
+        // the number is drawn again by the next report, as if this one had never been shown
+        db::deleteAndReleaseIdentity(dm_.db(), db::Resolver(dm_.db()).table(QStringLiteral("VAKO052")), QStringLiteral("LfdNr"), i_lfdnr052);
         i_lfdnr052 = 0;
     } catch (const db::DbError& e) {
         core::WriteResult::failed(e);   // logged; the row stays as an unprinted report
@@ -415,7 +431,7 @@ void TFrmSPP_Bericht::bilderVorladen() {
             if (!d.isEmpty() && !decodiert_.contains(d) && !dateien.contains(d)) dateien << d;
         }
     }
-    decodiert_.insert(bilderFuerBox(dateien, kBildBox));
+    decodiert_.insert(bilderFuerBox(dateien, kBildBox, hoheBildqualitaet));
 }
 
 report::Document TFrmSPP_Bericht::dokument() {
@@ -426,6 +442,7 @@ report::Document TFrmSPP_Bericht::dokument() {
     }
     letztesBildO_.clear();
     letztesBildB_.clear();
+    report_.setLosslessPictures(hoheBildqualitaet);
     return report::layout(report_);
 }
 

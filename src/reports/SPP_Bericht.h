@@ -28,29 +28,33 @@ enum class BerichtArt { Bericht, EinzelBefund, MaengelListe, Buergermeldung, Pfl
 // citizen-report list, 'X' the care list, 'S' the special inspection list.
 BerichtArt berichtArtAus(const QString& u_report, QChar u_vart);
 
-// Picture files of one folder, read by one scan: the first file of a picture name ("S010_12.jpg", or with
-// "_" and a suffix: "S010_12_02.jpg"), names compared without regard to case, an exact name before one
-// with a suffix.
+// Picture files of the picture folder and the local picture folder, each read by one scan: the first file
+// of a picture name ("S010_12.jpg", or with "_" and a suffix: "S010_12_02.jpg"), names compared without
+// regard to case, an exact name before one with a suffix; the picture folder before the local one.
 class BildVerzeichnis {
 public:
-    explicit BildVerzeichnis(const QString& ordner = {});
+    explicit BildVerzeichnis(const QString& ordner = {}, const QString& lokal = {});
     QString datei(const QString& name) const;   // full path, empty when there is none
     int anzahl() const { return int(dateien_); }
 
 private:
-    QString ordner_;
-    QHash<QString, QString> genau_, mitZusatz_;
+    void lesen(const QString& ordner);
+    QHash<QString, QString> genau_, mitZusatz_;   // name -> full path
     qsizetype dateien_ = 0;
 };
+// The pictures of the reports: the active customer's subfolder "M<number>" of the picture folder and of
+// the local picture folder in client mode or while a customer is active, else the folders themselves.
+BildVerzeichnis berichtsBilder(const core::TDataModule01& dm);
 
-// A picture decoded at the size it prints (at most 200 dpi for the box), not the camera's size.
-QImage bildFuerBox(const QString& datei, const QSizeF& boxMm);
+// A picture decoded at the size it prints (at most 200 dpi for the box), not the camera's size;
+// `ungekuerzt` (high picture quality): at the size it has.
+QImage bildFuerBox(const QString& datei, const QSizeF& boxMm, bool ungekuerzt = false);
 // Several pictures decoded side by side at that size (decoding camera JPEGs is most of a report's time).
-QHash<QString, QImage> bilderFuerBox(const QStringList& dateien, const QSizeF& boxMm);
+QHash<QString, QImage> bilderFuerBox(const QStringList& dateien, const QSizeF& boxMm, bool ungekuerzt = false);
 // The picture boxes of a finding row: 30.7 x 23.5 mm.
 inline const QSizeF kBildBox{30.7, 23.5};
 // A picture decoded once per run, however often the report prints it ("" gives no picture).
-QImage bildAusCache(QHash<QString, QImage>& decodiert, const QString& datei, const QSizeF& boxMm);
+QImage bildAusCache(QHash<QString, QImage>& decodiert, const QString& datei, const QSizeF& boxMm, bool ungekuerzt = false);
 // The tenant's findings of each object per order, "<object>|<order>" -> count, as the report's hint counts
 // them (findings deleted before 2012 count); one grouped query.
 QHash<QString, int> befundeJeObjektUndAuftrag(core::TDataModule01& dm, const QList<int>& objekte);
@@ -114,7 +118,9 @@ public:
     bool b_pdf = false;
     bool b_buchen = false;
     QString s_atrnr;
-    int i_lfdnr052 = 0;       // the single-finding report's register row
+    int i_lfdnr052 = 0;
+    // "Hohe Bildqualität ausgeben": pictures at their own size, stored without loss; set before output.
+    bool hoheBildqualitaet = false;       // the single-finding report's register row
 
     Kopfdaten kopf;
     QString s_logoname;

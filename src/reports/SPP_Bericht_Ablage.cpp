@@ -92,6 +92,14 @@ int auftragsPlaetze(core::TDataModule01& dm, const QString& auftrag, bool gemeld
     return dm.db().scalar(sql, {auftrag}).toInt();
 }
 
+bool platzGemeldet(core::TDataModule01& dm, const QString& auftrag, int platz) {
+    const QString t051 = core::kundenTabelle(dm, QStringLiteral("VAKO051"));
+    return dm.db()
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t051 + QStringLiteral(" WHERE AtrNrS=? AND LfdNr_VAKO010=? AND AtrStatus=3"),
+                       {auftrag, platz})
+               .toInt() > 0;
+}
+
 core::WriteResult berichtBuchen(core::TDataModule01& dm, const QString& auftrag, const QString& name, const BuchungsZeile& z,
                                 const QDateTime& jetzt, bool mitDatei) {
     if (auftrag.isEmpty() || name.isEmpty()) return core::WriteResult::saved();

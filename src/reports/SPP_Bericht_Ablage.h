@@ -62,6 +62,8 @@ core::WriteResult berichtBuchen(core::TDataModule01& dm, const QString& auftrag,
 // The order's playgrounds (ObjektArt 1) in its content: reported ones (AtrStatus 3), or the others
 // (below 3 or none). Throws db::DbError.
 int auftragsPlaetze(core::TDataModule01& dm, const QString& auftrag, bool gemeldet);
+// Whether the report of `platz` in the order is booked as printed (AtrStatus 3) now. Throws db::DbError.
+bool platzGemeldet(core::TDataModule01& dm, const QString& auftrag, int platz);
 
 // The messages of the booking steps: head + playground + "'\r\naus dem Auftrag:'" + order + "'\r\n" + tail.
 QString buchungsFehler(int schritt, const QString& platz, const QString& atrNrS);

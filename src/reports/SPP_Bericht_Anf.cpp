@@ -85,6 +85,30 @@ core::GridQuery anfInhaltsPlaetze(const AnfKontext& k, const AnfAuswahl& a, cons
     return anfAbfrage(sql, w, sortierung.value(a.sort), QStringLiteral("LfdNr"));
 }
 
+// Findings `b` of objects `o` of playground `s`, the tenant's and not deleted.
+db::Conditions anfBefundBed(const AnfKontext& k) {
+    db::Conditions f = anfBed(k);
+    f.add(QStringLiteral("o.Gruppe=s.LfdNr"));
+    f.equals(QStringLiteral("b.Mandant"), k.mandant);
+    f.isNull(QStringLiteral("b.LoeDat"));
+    return f;
+}
+
+// One row per playground `s` (besides `w`) whose own row or one of its objects has a finding `f`.
+core::GridQuery anfPlaetzeMit(const AnfKontext& k, db::Conditions w, const db::Conditions& f, const QString& order) {
+    w.equals(QStringLiteral("s.ObjektArt"), 1);
+    anfMandantKunde(w, k, QStringLiteral("s"));
+    w.add(QStringLiteral("EXISTS (SELECT 1 FROM ") + k.t010 + QStringLiteral(" o JOIN ") + k.t020 +
+              QStringLiteral(" b ON b.LfdNr_VAKO010=o.LfdNr WHERE ") + f.text() + QStringLiteral(")"),
+          f.binds());
+    const QString sql = QStringLiteral("SELECT s.LfdNr AS LfdNr, s.LfdNr AS lfdnr_vako010, s.TreeTitle AS platzname, ") +
+                        anfPlatzSpalten(QStringLiteral("s")) +
+                        QStringLiteral(", s.Fehlerklasse AS letzt_fk, s.LfdNr_VAKO005 AS LfdNr_VAKO005, "
+                                       "s.LfdNr_VAKO001 AS LfdNr_VAKO001 FROM ") +
+                        k.t010 + QStringLiteral(" s");
+    return anfAbfrage(sql, w, order, QStringLiteral("LfdNr"));
+}
+
 } // namespace
 
 AnfKontext anfKontext(core::TDataModule01& dm) {
@@ -131,28 +155,15 @@ core::GridQuery platzListe(const AnfKontext& k, const AnfAuswahl& a) {
 
 core::GridQuery plaetzeMitBefunden(const AnfKontext& k, const AnfAuswahl& a) {
     // a playground whose own row or one of its standing objects has a finding dated in the period
-    db::Conditions f = anfBed(k);
-    f.add(QStringLiteral("o.Gruppe=s.LfdNr"));
-    f.equals(QStringLiteral("b.Mandant"), k.mandant);
+    db::Conditions f = anfBefundBed(k);
     if (a.art == QLatin1Char('B')) f.equals(QStringLiteral("b.Befund_Art"), QStringLiteral("BM"));
-    f.isNull(QStringLiteral("b.LoeDat"));
     f.isNull(QStringLiteral("o.EntferntDat"));
     anfStehend(f, QStringLiteral("o"));
     f.days(QStringLiteral("b.Letzt_Dat"), a.von, a.bis);
 
     db::Conditions w = anfBed(k);
-    w.equals(QStringLiteral("s.ObjektArt"), 1);
-    anfMandantKunde(w, k, QStringLiteral("s"));
     anfKlassen(w, QStringLiteral("s.Fehlerklasse"), a.klasse, 7);
-    w.add(QStringLiteral("EXISTS (SELECT 1 FROM ") + k.t010 + QStringLiteral(" o JOIN ") + k.t020 +
-              QStringLiteral(" b ON b.LfdNr_VAKO010=o.LfdNr WHERE ") + f.text() + QStringLiteral(")"),
-          f.binds());
-    const QString sql = QStringLiteral("SELECT s.LfdNr AS LfdNr, s.LfdNr AS lfdnr_vako010, s.TreeTitle AS platzname, ") +
-                        anfPlatzSpalten(QStringLiteral("s")) +
-                        QStringLiteral(", s.Fehlerklasse AS letzt_fk, s.LfdNr_VAKO005 AS LfdNr_VAKO005, "
-                                       "s.LfdNr_VAKO001 AS LfdNr_VAKO001 FROM ") +
-                        k.t010 + QStringLiteral(" s");
-    return anfAbfrage(sql, w, QStringLiteral("platzname"), QStringLiteral("LfdNr"));
+    return anfPlaetzeMit(k, w, f, QStringLiteral("platzname"));
 }
 
 core::GridQuery auftragsPlaetze(const AnfKontext& k, const AnfAuswahl& a) {
@@ -181,22 +192,14 @@ core::GridQuery plaetzeDesAuftrags(const AnfKontext& k, const AnfAuswahl& a) {
 }
 
 core::GridQuery plaetzeMitBefundenDesAuftrags(const AnfKontext& k, const AnfAuswahl& a) {
-    db::Conditions w = anfBed(k);
-    w.equals(QStringLiteral("o.ObjektArt"), 1);
-    anfMandantKunde(w, k, QStringLiteral("o"));
-    w.equals(QStringLiteral("b.Mandant"), k.mandant);
-    w.isNull(QStringLiteral("b.LoeDat"));
-    if (!a.auftrag.isEmpty()) w.equals(QStringLiteral("b.AtrNrS"), a.auftrag);
-    if (a.klassenPanel) anfKlassen(w, QStringLiteral("b.Letzt_FK"), a.klasse, 7);
-    const QString sql = QStringLiteral("SELECT b.LfdNr AS LfdNr, b.LfdNr_VAKO010 AS lfdnr_vako010, o.ObjektBezeichnung AS platzname, ") +
-                        anfPlatzSpalten(QStringLiteral("o")) +
-                        QStringLiteral(", b.Letzt_FK AS letzt_fk, b.Kurztext AS Kurztext, b.AtrNrS AS AtrNrS, "
-                                       "b.Prf_Datum AS PrfDatum, b.LfdNr_VAKO005 AS LfdNr_VAKO005, b.LfdNr_VAKO001 AS LfdNr_VAKO001 FROM ") +
-                        k.t020 + QStringLiteral(" b JOIN ") + k.t010 + QStringLiteral(" o ON o.LfdNr=b.LfdNr_VAKO010");
+    // the playgrounds the defect list of the order prints, whether or not the order's content was built
+    db::Conditions f = anfBefundBed(k);
+    if (!a.auftrag.isEmpty()) f.equals(QStringLiteral("b.AtrNrS"), a.auftrag);
+    if (a.klassenPanel)
+        f.compare(QStringLiteral("b.Letzt_FK"), QStringLiteral(">="), a.stufeVon).compare(QStringLiteral("b.Letzt_FK"), QStringLiteral("<="), a.stufeBis);
     static const QStringList sortierung = {QStringLiteral("platzname, lfdnr_vako010"), QStringLiteral("platzname"),
-                                           QStringLiteral("PrfDatum, lfdnr_vako010"), QStringLiteral("lfdnr_vako010, PrfDatum"),
-                                           QString()};
-    return anfAbfrage(sql, w, sortierung.value(a.sort), QStringLiteral("LfdNr"));
+                                           QStringLiteral("lfdnr_vako010"), QStringLiteral("lfdnr_vako010"), QString()};
+    return anfPlaetzeMit(k, anfBed(k), f, sortierung.value(a.sort));
 }
 
 core::GridQuery auftragsInhalt(const AnfKontext& k, const AnfAuswahl& a) {
@@ -288,7 +291,7 @@ core::GridQuery befundeImAuftrag(const AnfKontext& k, const AnfAuswahl& a, int p
     w.equals(QStringLiteral("b.AtrNrS"), a.auftrag);
     if (a.art == QLatin1Char('M'))
         w.compare(QStringLiteral("b.Letzt_FK"), QStringLiteral(">="), a.stufeVon).compare(QStringLiteral("b.Letzt_FK"), QStringLiteral("<="), a.stufeBis);
-    w.equals(QStringLiteral("o.Gruppe"), platz);
+    if (platz > 0) w.equals(QStringLiteral("o.Gruppe"), platz);
     w.equals(QStringLiteral("o.Mandant"), k.mandant);
     // b.* keeps the finding's own columns under their names for the report form
     const QString sql =
@@ -354,7 +357,7 @@ core::GridQuery objekteDesSonderauftrags(const AnfKontext& k, const QString& auf
                        "p.ObjektBezeichnung AS platzname, p.Ort_OT AS Ort_OT, kl.Klasse AS Klasse, o.ObjektIdNr AS ObjektIdNr, "
                        "o.BildNr AS BildNr, o.Fehlerklasse AS Fehlerklasse, o.ObjektKlasse AS ObjektKlasse FROM ") +
         k.t051 + QStringLiteral(" a JOIN ") + k.t010 + QStringLiteral(" o ON a.LfdNr_VAKO010=o.LfdNr JOIN ") + k.t010 +
-        QStringLiteral(" p ON p.LfdNr=o.Gruppe JOIN ") + k.t033 + QStringLiteral(" kl ON o.ObjektKlassenId=kl.LfdNr");
+        QStringLiteral(" p ON p.LfdNr=o.Gruppe LEFT OUTER JOIN ") + k.t033 + QStringLiteral(" kl ON o.ObjektKlassenId=kl.LfdNr");
     return anfAbfrage(sql, w, QStringLiteral("Gruppe_VAKO010, LfdNr_VAKO010"), QStringLiteral("inhaltnr"), QStringLiteral("inhaltnr"));
 }
 

@@ -52,6 +52,7 @@ core::GridQuery plaetzeMitBefunden(const AnfKontext& k, const AnfAuswahl& a);   
 core::GridQuery auftragsPlaetze(const AnfKontext& k, const AnfAuswahl& a);              // order content playgrounds
 core::GridQuery datierteAuftragsPlaetze(const AnfKontext& k, const AnfAuswahl& a);      // the same, by period without an order
 core::GridQuery plaetzeDesAuftrags(const AnfKontext& k, const AnfAuswahl& a);           // "Plätze im Auftrag" sorted
+// Playgrounds with findings of the order (on themselves or their objects) in the class range.
 core::GridQuery plaetzeMitBefundenDesAuftrags(const AnfKontext& k, const AnfAuswahl& a);
 core::GridQuery auftragsInhalt(const AnfKontext& k, const AnfAuswahl& a);               // 'I'
 
@@ -59,7 +60,9 @@ core::GridQuery auftragsInhalt(const AnfKontext& k, const AnfAuswahl& a);       
 core::GridQuery platzObjekte(const AnfKontext& k, int platz);                           // the playground and its objects
 // `platz` 0: the findings of every playground.
 core::GridQuery befundeDesPlatzes(const AnfKontext& k, const AnfAuswahl& a, int platz);
-core::GridQuery befundeImAuftrag(const AnfKontext& k, const AnfAuswahl& a, int platz);  // the inspection report's rows
+// The findings of the order on the playground and its objects (`platz` 0: every playground); for the
+// defect list ('M') in the class range. The inspection report's rows.
+core::GridQuery befundeImAuftrag(const AnfKontext& k, const AnfAuswahl& a, int platz);
 core::GridQuery objekteImAuftrag(const AnfKontext& k, const AnfAuswahl& a, int platz);
 core::GridQuery objekteDesPlatzes(const AnfKontext& k, const AnfAuswahl& a, int platz);
 // Care list: objects of the classes; an empty list of classes selects nothing.

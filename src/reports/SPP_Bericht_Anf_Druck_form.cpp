@@ -105,6 +105,15 @@ void TFrm_SPP_BerichtAnford::serverKopie(const QString& pdf, bool pruefliste) {
     if (!w.ok()) platform::MessageService::error(w.message);
 }
 
+// Asked of the database, not of the list: a report printed earlier in this window leaves the row as read.
+bool TFrm_SPP_BerichtAnford::schonGedruckt(const db::Row& platzZeile) {
+    try {
+        return platzGemeldet(dm_, PAuftragNr->text(), platzZeile.toInt(QStringLiteral("lfdnr_vako010")));
+    } catch (const db::DbError&) {
+        return platzZeile.toInt(QStringLiteral("AtrStatus")) == 3;
+    }
+}
+
 void TFrm_SPP_BerichtAnford::drucken() {
     using platform::MessageService;
     if (!datenGueltig()) return;
@@ -113,9 +122,8 @@ void TFrm_SPP_BerichtAnford::drucken() {
     // the start questions: a No ends the run before anything is printed
     b_serverkopie = false;
     if (QStringLiteral("EMPSX").contains(art)) {
-        if (mitAuftrag() && art == QLatin1Char('E') && linksZeile_ >= 0 && linksZeile_ < Qry_SPP->rowCount() &&
-            Qry_SPP->row(linksZeile_).toInt(QStringLiteral("AtrStatus")) == 3 && !CBAlle->isChecked() &&
-            !MessageService::confirm(kLaufSchonGedruckt))
+        if (mitAuftrag() && art == QLatin1Char('E') && linksZeile_ >= 0 && linksZeile_ < Qry_SPP->rowCount() && !CBAlle->isChecked() &&
+            schonGedruckt(Qry_SPP->row(linksZeile_)) && !MessageService::confirm(kLaufSchonGedruckt))
             return;
         if (!mitAuftrag() && art != QLatin1Char('X') && !MessageService::confirm(laufOhneAuftrag(von, bis))) return;
         b_serverkopie = MessageService::confirm(kLaufServerFrage);
@@ -138,6 +146,7 @@ void TFrm_SPP_BerichtAnford::platzBerichte(QChar art) {
     v.part = s_part;
     v.auswahl = auswahl();
     v.ausfMa = ausf_ma;
+    v.hoheBildqualitaet = CBHighQuality->isChecked();
     BerichtsLauf lauf(dm_, v);
     if (jetzt) lauf.jetzt = jetzt;
     const Ausgabe aus = ausgabe();
@@ -152,14 +161,19 @@ void TFrm_SPP_BerichtAnford::platzBerichte(QChar art) {
         // "Drucker +  PDF": the written report goes to the printer as well
         if (aus != Ausgabe::DruckerUndPdf || s.pdf.isEmpty()) return;
         try {
-            const db::Rows rows = lauf.daten(platzZeileVon(s.platz));
+            const db::Row z = platzZeileVon(s.platz);
+            const db::Rows rows = lauf.daten(z);
             if (art == QLatin1Char('E')) {
+                // the paper copy names the inspector its PDF names
                 const BerichtsKopfDaten kd = kopfAusBefunden(rows);
-                TFrmSPP_Bericht f(dm_, rows, QLatin1Char('E'), v.auftrag, s.platz, kd.prfDatum, QString::number(ausf_ma), kd.status,
-                                  BerichtArt::Bericht);
+                const int ma = berichtsPruefer(z, v.ausfMa);
+                TFrmSPP_Bericht f(dm_, rows, QLatin1Char('E'), v.auftrag, s.platz, kd.prfDatum, ma > 0 ? QString::number(ma) : QString(),
+                                  kd.status, BerichtArt::Bericht);
+                f.hoheBildqualitaet = v.hoheBildqualitaet;
                 druckerAusgabe(f.dokument(), QFileInfo(s.pdf).fileName());
             } else {
                 TFrmSPP_PruefListe l(dm_, rows, art, QString(), QString(), v.auftrag, s_part, s.platz);
+                l.hoheBildqualitaet = v.hoheBildqualitaet;
                 druckerAusgabe(l.dokument(), QFileInfo(s.pdf).fileName());
             }
         } catch (const db::DbError& e) {
@@ -249,6 +263,7 @@ LaufSchritt TFrm_SPP_BerichtAnford::einzelVorschau(BerichtsLauf& lauf, const db:
     if (art != QLatin1Char('E')) {
         // the checklist: the preview, then the question for its PDF
         TFrmSPP_PruefListe l(dm_, rows, art, QString(), QString(), auftrag, s_part, s.platz);
+        l.hoheBildqualitaet = CBHighQuality->isChecked();
         const QString ordner = berichtsOrdnerAnlegen(dm_);
         const QString vorschlag = QDir(ordner).filePath(l.dateiName(jetzt ? jetzt() : QDateTime::currentDateTime()) + QStringLiteral(".pdf"));
         const TFrmSPP_Bericht_Druck::Vorschau vs = vorschauZeigen(l.dokument(), vorschlag);
@@ -263,7 +278,7 @@ LaufSchritt TFrm_SPP_BerichtAnford::einzelVorschau(BerichtsLauf& lauf, const db:
     }
     // the inspection report through the report form; booked when it went to paper or into a file
     const BerichtsKopfDaten kd = kopfAusBefunden(rows);
-    const int ma = z.toInt(QStringLiteral("LfdNr_VAKO005")) > 0 ? z.toInt(QStringLiteral("LfdNr_VAKO005")) : ausf_ma;
+    const int ma = berichtsPruefer(z, ausf_ma);
     const core::GridQuery q = mitAuftrag() ? befundeImAuftrag(k_, auswahl(), s.platz) : befundeDesPlatzes(k_, auswahl(), s.platz);
     const QVariantMap abfrage{{QStringLiteral("sql"), core::gridSql(q)}, {QStringLiteral("binds"), q.binds}};
     // through the window registry, as the other callers of the report form
@@ -272,9 +287,11 @@ LaufSchritt TFrm_SPP_BerichtAnford::einzelVorschau(BerichtsLauf& lauf, const db:
         core::WindowCall{QStringLiteral("TFrmSPP_Bericht"), QStringLiteral("Spielplatz-Bericht"),
                          {QStringLiteral("u_Query"), QStringLiteral("u_vart"), QStringLiteral("u_titel4"), QStringLiteral("u_prf_dat_von"),
                           QStringLiteral("u_prf_dat_bis"), QStringLiteral("u_atrnr"), QStringLiteral("u_objekt_nr"), QStringLiteral("k_prfdatum"),
-                          QStringLiteral("k_manr"), QStringLiteral("k_status"), QStringLiteral("u_report")},
+                          QStringLiteral("k_manr"), QStringLiteral("k_status"), QStringLiteral("u_report"), QStringLiteral("u_pdfdatei"),
+                          QStringLiteral("u_hohebildqualitaet")},
                          {abfrage, QStringLiteral("E"), h_atrbezeichnung, platform::dateText(DTP_Von->datum()), platform::dateText(DTP_Bis->datum()),
-                          auftrag, s.platz, kd.prfDatum, ma > 0 ? QString::number(ma) : QString(), kd.status, QStringLiteral("Bericht")}});
+                          auftrag, s.platz, kd.prfDatum, ma > 0 ? QString::number(ma) : QString(), kd.status, QStringLiteral("Bericht"),
+                          QString(), CBHighQuality->isChecked()}});
     s.pdf = r.field(QStringLiteral("pdf")).toString();
     s.name = r.field(QStringLiteral("name")).toString();
     if (!s.pdf.isEmpty() && !QFileInfo::exists(s.pdf)) {
@@ -295,16 +312,45 @@ LaufSchritt TFrm_SPP_BerichtAnford::einzelVorschau(BerichtsLauf& lauf, const db:
     return s;
 }
 
+// The selection line, the playground line and the period the defect list prints in its title.
+void TFrm_SPP_BerichtAnford::maengelTitel(const db::Row& platzZeile) {
+    static const QStringList klassen = {QStringLiteral("ALLE Befunde "),     QStringLiteral("Fehlerfrei "),
+                                        QStringLiteral("Pflegemängel "),     QStringLiteral("Fehlerklasse 3/4 "),
+                                        QStringLiteral("Fehlerklasse 5/6 "), QStringLiteral("Fehlerklasse 3-6 ")};
+    const QDate vonD = DTP_Von->datum(), bisD = DTP_Bis->datum();
+    const QString von = platform::dateText(vonD), bis = platform::dateText(bisD);
+    const bool spanne = vonD < bisD;
+    dm_.paths.VuString2 = klassen.value(std::max(0, wahl(RGFehlerklasse))) + QStringLiteral("vom ") + von +
+                          (spanne ? QStringLiteral(" bis ") + bis : QString());
+    dm_.paths.VuString3 = CBAlle->isChecked() ? QStringLiteral("Ausgabe alle selektierten Plätze")
+                                              : QStringLiteral("Ausgabe nur ") + platzZeile.str(QStringLiteral("platzname")) + QStringLiteral(" (") +
+                                                    platzZeile.str(QStringLiteral("ObjektKlasse")) + QStringLiteral(")");
+    dm_.paths.VuString4 = von + (spanne ? QStringLiteral(" - ") + bis : QString());
+}
+
 void TFrm_SPP_BerichtAnford::listeAusgeben(QChar art) {
-    // the lists of the report form: defect list, citizen reports, care list, special inspection list
-    QString titel4, report;
+    // the lists of the report form: defect list, citizen reports, care list, special inspection list; each
+    // prints the rows the dialog selected, through the same statements as its trees
+    QString titel4, report, auftrag;
     int platz = CBAlle->isChecked() ? 0 : akt_spp;
-    if (!CBAlle->isChecked() && linksZeile_ >= 0 && linksZeile_ < Qry_SPP->rowCount())
-        platz = Qry_SPP->row(linksZeile_).toInt(art == QLatin1Char('B') ? QStringLiteral("LfdNr") : QStringLiteral("lfdnr_vako010"));
-    QVariantMap abfrage;
+    db::Row platzZeile;
+    if (!CBAlle->isChecked() && linksZeile_ >= 0 && linksZeile_ < Qry_SPP->rowCount()) {
+        platzZeile = Qry_SPP->row(linksZeile_);
+        platz = platzZeile.toInt(art == QLatin1Char('B') ? QStringLiteral("LfdNr") : QStringLiteral("lfdnr_vako010"));
+    }
+    AnfAuswahl a = auswahl();
+    core::GridQuery q;
     switch (art.unicode()) {
-    case 'M': report = QStringLiteral("MaengelListe"); break;
-    case 'B': report = QStringLiteral("Buergermeldung"); break;
+    case 'M':
+        report = QStringLiteral("MaengelListe");
+        auftrag = PAuftragNr->text();
+        q = mitAuftrag() ? befundeImAuftrag(k_, a, platz) : befundeDesPlatzes(k_, a, platz);
+        maengelTitel(platzZeile);
+        break;
+    case 'B':
+        report = QStringLiteral("Buergermeldung");
+        q = befundeDesPlatzes(k_, a, platz);
+        break;
     case 'X': {
         report = QStringLiteral("PflegeListe");
         // the header cell and the chosen classes; past 39 characters each further class only adds "..."
@@ -317,26 +363,34 @@ void TFrm_SPP_BerichtAnford::listeAusgeben(QChar art) {
             t += t.size() > 39 ? QStringLiteral("...") : QStringLiteral(", ") + c;
         }
         titel4 = t + QStringLiteral(" (") + QString::number(Qry_Liste1.size()) + QStringLiteral(")");
-        const core::GridQuery q = objekteDerKlassen(k_, klassen);
-        abfrage = {{QStringLiteral("sql"), core::gridSql(q)}, {QStringLiteral("binds"), q.binds}};
+        q = objekteDerKlassen(k_, klassen);
         platz = 0;
         break;
     }
-    case 'S':
+    case 'S': {
         report = QStringLiteral("SonderPruefListe");
-        titel4 = h_atrbezeichnung + QStringLiteral(" (") + QString::number(Qry_Liste1.size()) + QStringLiteral(")");
+        auftrag = PAuftragNr->text().isEmpty() ? dm_.GlAtrNrS : PAuftragNr->text();
+        q = objekteDesSonderauftrags(k_, auftrag, RBSonderLi->isChecked(), 0);
+        // the title counts the objects the list prints
+        int n = 0;
+        try {
+            n = int(zeilen(dm_.db(), q).size());
+        } catch (const db::DbError&) {
+            platform::MessageService::error(kSonderFehler);
+        }
+        titel4 = h_atrbezeichnung + QStringLiteral(" (") + QString::number(n) + QStringLiteral(")");
         platz = 0;
         break;
+    }
     default: return;
     }
+    const QVariantMap abfrage{{QStringLiteral("sql"), core::gridSql(q)}, {QStringLiteral("binds"), q.binds}};
     // a long history is announced with its size before it is printed
     const int zeitraum = wahl(RGPrfDatum);
     if ((art == QLatin1Char('B') && zeitraum >= 3) || (art == QLatin1Char('M') && !mitAuftrag() && zeitraum == 4)) {
         int n = 0;
         try {
-            n = int(listenZeilen(dm_, art == QLatin1Char('B') ? BerichtArt::Buergermeldung : BerichtArt::MaengelListe, art, DTP_Von->datum(),
-                                 DTP_Bis->datum(), platz, QString())
-                        .size());
+            n = int(zeilen(dm_.db(), q).size());
         } catch (const db::DbError&) {
         }
         if (n > 10 && !platform::MessageService::confirm(
@@ -347,7 +401,7 @@ void TFrm_SPP_BerichtAnford::listeAusgeben(QChar art) {
             return;
     }
     const QVariantList args{abfrage, QString(art), titel4, platform::dateText(DTP_Von->datum()), platform::dateText(DTP_Bis->datum()),
-                            art == QLatin1Char('S') ? PAuftragNr->text() : QString(), platz, QString(), QString(), QString(), report};
+                            auftrag, platz, QString(), QString(), QString(), report, QString(), CBHighQuality->isChecked()};
     if (ausgabe() == Ausgabe::NurPdf && art == QLatin1Char('M')) {
         TFrmSPP_Bericht_Druck d(dm_, this);
         if (jetzt) d.jetzt = jetzt;
@@ -361,7 +415,8 @@ void TFrm_SPP_BerichtAnford::listeAusgeben(QChar art) {
         core::WindowCall{QStringLiteral("TFrmSPP_Bericht"), QStringLiteral("Spielplatz-Liste"),
                          {QStringLiteral("u_Query"), QStringLiteral("u_vart"), QStringLiteral("u_titel4"), QStringLiteral("u_prf_dat_von"),
                           QStringLiteral("u_prf_dat_bis"), QStringLiteral("u_atrnr"), QStringLiteral("u_objekt_nr"), QStringLiteral("k_prfdatum"),
-                          QStringLiteral("k_manr"), QStringLiteral("k_status"), QStringLiteral("u_report")},
+                          QStringLiteral("k_manr"), QStringLiteral("k_status"), QStringLiteral("u_report"), QStringLiteral("u_pdfdatei"),
+                          QStringLiteral("u_hohebildqualitaet")},
                          args});
     if (!r.field(QStringLiteral("pdf")).toString().isEmpty()) ++i_gedruckt;
     if (art != QLatin1Char('B')) serverKopie(r.field(QStringLiteral("pdf")).toString(), false);

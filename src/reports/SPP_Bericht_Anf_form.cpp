@@ -456,7 +456,7 @@ void TFrm_SPP_BerichtAnford::normalesLayout(bool normal) {
 
 void TFrm_SPP_BerichtAnford::kundenZeile() {
     if (dm_.GlMandSys <= 0) {
-        PKunde->setText(QStringLiteral(" ") + dm_.GlFirmAbk + QStringLiteral(" "));
+        PKunde->setText(QStringLiteral(" ") + dm_.FName1 + QStringLiteral(" ") + dm_.FName2 + QStringLiteral(" "));
         return;
     }
     QString t = QStringLiteral("[") + QString::number(dm_.GlLfdNr001) + QStringLiteral("/") + dm_.GlKdNr + QStringLiteral("]  ") + dm_.GlKName1;
@@ -478,8 +478,6 @@ bool TFrm_SPP_BerichtAnford::einrichten() {
     }
     berichtsOrdnerAnlegen(dm_);
     ausf_ma = 0;
-    prf_stat_von = QStringLiteral("2");
-    prf_stat_bis = QStringLiteral("8");
     lblatrmanr->setText(dm_.GlAtrMANr > 0 ? QString::number(dm_.GlAtrMANr) : QString());
     CBHighQuality->setChecked(false);
     PListenArt->show();
@@ -494,6 +492,10 @@ bool TFrm_SPP_BerichtAnford::einrichten() {
         setzeWahl(RGFehlerklasse, 5);
         setzeWahl(RGSort, 0);
     }
+    // the class range is the one the window shows, also before the user changes it
+    const auto [von, bis] = klassenBereich(wahl(RGFehlerklasse));
+    prf_stat_von = QString::number(von);
+    prf_stat_bis = QString::number(bis);
     dxDBTreeView1->hide();
     if (!ueb_atrnrs.isEmpty()) {
         h_atrnrs = ueb_atrnrs;
@@ -618,7 +620,7 @@ void TFrm_SPP_BerichtAnford::artGewaehlt(QChar art, bool laden) {
         PAuftrag->show();
         setzeWahl(RGPrfDatum, 2);
         setzeWahl(RGFehlerklasse, 5);
-        if (laden) ladeLinks(mitAuftrag() ? Links::AuftragsPlaetze : Links::PlaetzeMitBefunden);
+        if (laden) ladeLinks(mitAuftrag() ? Links::PlaetzeMitBefundenDesAuftrags : Links::PlaetzeMitBefunden);
         break;
     case 'O':
         PAuftrag->show();
@@ -823,7 +825,7 @@ void TFrm_SPP_BerichtAnford::datumGeaendert() {
     if (h_Liart == QLatin1Char('B'))
         ladeLinks(Links::PlaetzeMitBefunden);
     else if (h_Liart == QLatin1Char('M'))
-        ladeLinks(mitAuftrag() ? Links::AuftragsPlaetze : Links::PlaetzeMitBefunden);
+        ladeLinks(mitAuftrag() ? Links::PlaetzeMitBefundenDesAuftrags : Links::PlaetzeMitBefunden);
     else
         ladeLinks(mitAuftrag() ? Links::AuftragsPlaetze : Links::DatierteAuftragsPlaetze);
 }
@@ -889,8 +891,7 @@ void TFrm_SPP_BerichtAnford::ladeLinks(Links l) {
         break;
     case Links::PlaetzeMitBefundenDesAuftrags:
         q = plaetzeMitBefundenDesAuftrags(k_, a);
-        spalten = {name, datum, nr};
-        zustand = QStringLiteral("letzt_fk");
+        spalten = {name, klasse, nr};
         break;
     case Links::AuftragsInhalt:
         q = auftragsInhalt(k_, a);
@@ -982,8 +983,9 @@ void TFrm_SPP_BerichtAnford::platzGeklickt() {
     const AnfAuswahl a = auswahl();
     if (RBMaengel->isChecked()) {
         dm_.GlChildLi.clear();
+        // the findings the defect list prints for this playground
         if (mitAuftrag())
-            ladeRechts(objekteImAuftrag(k_, a, platz), QStringLiteral("TreeTitle;ObjektKlasse;LfdNr"), QStringLiteral("OrdnungsNr"), true, true);
+            ladeRechts(befundeImAuftrag(k_, a, platz), QStringLiteral("ObjektBezeichnung;Kurztext"), QStringLiteral("Letzt_FK"), false, true);
         else
             ladeRechts(befundeDesPlatzes(k_, a, platz), QStringLiteral("ObjektBezeichnung;ObjektKlasse;LfdNr"), QStringLiteral("letzt_fk"), false, true);
         return;
@@ -999,12 +1001,12 @@ void TFrm_SPP_BerichtAnford::platzGeklickt() {
 void TFrm_SPP_BerichtAnford::berichtsDaten(const db::Row& row) {
     BtnDruck->setEnabled(true);
     ausf_ma = h_Liart == QLatin1Char('M') || h_Liart == QLatin1Char('B') ? 0 : row.toInt(QStringLiteral("LfdNr_VAKO005"));
-    QString ausf = dm_.GlFirmAbk;
+    QString ausf = dm_.FName;
     if (ausf_ma > 0) {
         try {
             const auto m = dm_.db().first(QStringLiteral("SELECT Name1, Name2, Name3 FROM VAKO005 WHERE LfdNr=?"), {ausf_ma});
             if (!m) {
-                ausf = QStringLiteral("[") + QString::number(ausf_ma) + QStringLiteral("] ") + dm_.GlFirmAbk;
+                ausf = QStringLiteral("[") + QString::number(ausf_ma) + QStringLiteral("] ") + dm_.FName;
             } else {
                 const QString t = m->str(QStringLiteral("Name3")).trimmed();
                 ausf = (t.isEmpty() ? QString() : t + QLatin1Char(' ')) + m->str(QStringLiteral("Name2")).trimmed() + QLatin1Char(' ') +
@@ -1022,7 +1024,8 @@ void TFrm_SPP_BerichtAnford::berichtsDaten(const db::Row& row) {
     }
     const AnfAuswahl a = auswahl();
     const bool objekte = h_Liart == QLatin1Char('O') || h_Liart == QLatin1Char('P');
-    if (mitAuftrag()) {
+    // the inventory is the playground's, whatever an order holds of it
+    if (mitAuftrag() && h_Liart != QLatin1Char('O')) {
         if (objekte) {
             if (dm_.GlAtrArtKz.toInt() < 4) {
                 try {

@@ -106,6 +106,7 @@ private:
     void klassenEntfernen(int zeile);
     void klassenObjekteLaden();
     void drucken();
+    bool schonGedruckt(const db::Row& platzZeile);
     void abbrechen();
     enum class Ausgabe { DruckerUndPdf, NurPdf, Vorschau };
     Ausgabe ausgabe() const;
@@ -113,6 +114,7 @@ private:
     LaufSchritt einzelVorschau(BerichtsLauf& lauf, const db::Row& z, QChar art);
     db::Row platzZeileVon(int platz) const;
     void listeAusgeben(QChar art);
+    void maengelTitel(const db::Row& platzZeile);
     void auftragsInhaltDrucken();
     void serverKopie(const QString& pdf, bool pruefliste);
     TFrmSPP_Bericht_Druck::Vorschau vorschauZeigen(const report::Document& doc, const QString& vorschlag);

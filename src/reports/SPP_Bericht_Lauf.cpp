@@ -30,6 +30,11 @@ BerichtsKopfDaten kopfAusBefunden(const db::Rows& befunde) {
     return k;
 }
 
+int berichtsPruefer(const db::Row& z, int ausfMa) {
+    const int eigener = z.toInt(QStringLiteral("LfdNr_VAKO005"));
+    return eigener > 0 ? eigener : std::max(0, ausfMa);
+}
+
 BerichtsLauf::BerichtsLauf(core::TDataModule01& dm, LaufVorgaben v) : dm_(dm), v_(std::move(v)), k_(anfKontext(dm)) {
     v_.art = v_.art.toUpper();
     v_.auswahl.art = v_.art;
@@ -41,7 +46,8 @@ db::Rows BerichtsLauf::daten(const db::Row& z) {
     const bool mitAuftrag = !v_.auftrag.isEmpty();
     if (v_.art == QLatin1Char('E'))
         return zeilen(dm_.db(), mitAuftrag ? befundeImAuftrag(k_, v_.auswahl, platz) : befundeDesPlatzes(k_, v_.auswahl, platz));
-    if (mitAuftrag) {
+    // the inventory is the playground's, whatever an order holds of it
+    if (mitAuftrag && v_.art == QLatin1Char('P')) {
         // the objects the playground has now belong to the order content before its list is made
         if (dm_.GlAtrArtKz.toInt() < 4) core::Check_AtrInhalt(dm_, core::SQL_PlatzObjekte(dm_, platz));
         return zeilen(dm_.db(), objekteImAuftrag(k_, v_.auswahl, platz));
@@ -76,15 +82,17 @@ LaufSchritt BerichtsLauf::pdfFuerPlatz(const db::Row& z) {
     const QDateTime zeit = jetzt();
     if (v_.art == QLatin1Char('E')) {
         const BerichtsKopfDaten kd = kopfAusBefunden(rows);
-        const int ma = z.toInt(QStringLiteral("LfdNr_VAKO005")) > 0 ? z.toInt(QStringLiteral("LfdNr_VAKO005")) : v_.ausfMa;
+        const int ma = berichtsPruefer(z, v_.ausfMa);
         TFrmSPP_Bericht f(dm_, std::move(rows), QLatin1Char('E'), v_.auftrag, s.platz, kd.prfDatum, ma > 0 ? QString::number(ma) : QString(),
                           kd.status, BerichtArt::Bericht, zeit);
+        f.hoheBildqualitaet = v_.hoheBildqualitaet;
         s.name = f.dateiName(zeit);
         s.pdf = QDir(ordner).filePath(s.name + QStringLiteral(".pdf"));
         geschrieben = f.pdfSchreiben(s.pdf, &grund);
     } else {
         TFrmSPP_PruefListe l(dm_, std::move(rows), v_.art, platform::dateText(v_.auswahl.von), platform::dateText(v_.auswahl.bis),
                              v_.auftrag, v_.part, s.platz, zeit);
+        l.hoheBildqualitaet = v_.hoheBildqualitaet;
         s.name = l.dateiName(zeit);
         s.pdf = QDir(ordner).filePath(s.name + QStringLiteral(".pdf"));
         geschrieben = l.pdfSchreiben(s.pdf, &grund);

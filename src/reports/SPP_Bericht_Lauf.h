@@ -22,6 +22,8 @@ struct BerichtsKopfDaten {
     QString prfDatum, status;
 };
 BerichtsKopfDaten kopfAusBefunden(const db::Rows& befunde);
+// The inspector of a playground's report: the playground row's own, else `ausfMa`; 0 for none.
+int berichtsPruefer(const db::Row& platzZeile, int ausfMa);
 
 struct LaufVorgaben {
     QChar art = QLatin1Char('E');   // 'E', 'P' or 'O'
@@ -29,6 +31,7 @@ struct LaufVorgaben {
     QString part;                   // the order's kind text (checklist)
     AnfAuswahl auswahl;             // the dialog's selection (period, classes, sort)
     int ausfMa = 0;                 // the inspector when the playground row names none
+    bool hoheBildqualitaet = false; // pictures at their own size, stored without loss
 };
 
 // What one playground came to.

@@ -72,6 +72,7 @@ core::WindowResult TFrmSPP_Bericht_Druck::drucken(const QVariantList& a, Geraet 
     TFrmSPP_Bericht f(dm_, a.value(0).toMap(), vart.isEmpty() ? QChar() : vart.at(0), a.value(2).toString(), a.value(3).toString(),
                       a.value(4).toString(), a.value(5).toString(), a.value(6).toInt(), a.value(7).toString(), a.value(8).toString(),
                       a.value(9).toString(), art, jetzt());
+    f.hoheBildqualitaet = a.value(12).toBool();
     if (!f.gelesen()) return felder(&f);
     if (f.zeilen().isEmpty()) {
         MessageService::warning(kKeineBefunde);

@@ -27,7 +27,8 @@ public:
     enum class Geraet { Screen, Printer, Pdf };
 
     // The call's arguments: u_Query ({"sql", "binds"}), u_vart, u_titel4, u_prf_dat_von, u_prf_dat_bis,
-    // u_atrnr, u_objekt_nr, k_prfdatum, k_manr, k_status and optionally u_report and u_pdfdatei. Fields:
+    // u_atrnr, u_objekt_nr, k_prfdatum, k_manr, k_status and optionally u_report, u_pdfdatei and
+    // u_hohebildqualitaet (pictures at their own size, stored without loss). Fields:
     // b_pdf, b_buchen, s_atrnr, pdf (the file written, "" for none) and name (for the booking).
     // u_report names the report: "Bericht", "EinzelBefund", "MaengelListe", "Buergermeldung", "PflegeListe",
     // "SonderPruefListe"; empty: chosen by u_vart (berichtArtAus). Without u_pdfdatei a PDF is named by the

@@ -8,7 +8,6 @@
 #include "db/Resolver.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
-#include "platform/PathMapping.h"
 #include "report/Output.h"
 #include "reports/SPP_Bericht_Ablage.h"
 
@@ -288,9 +287,7 @@ void TFrmSPP_Liste::einrichten() {
             break;
         }
     }
-    QString ordner = dm_.paths.sTableDirPic;
-    if (dm_.GlMandSys > 0 || dm_.GlLfdNr001 > 0) ordner += QStringLiteral("\\M") + QString::number(dm_.GlLfdNr001);
-    bilder_ = BildVerzeichnis(ordner.trimmed().isEmpty() ? QString() : platform::mapPath(ordner));
+    bilder_ = berichtsBilder(dm_);
 
     const auto& p = dm_.paths;
     switch (art_) {
@@ -413,7 +410,9 @@ void TFrmSPP_Liste::nachschlagen() {
     }
 }
 
-QImage TFrmSPP_Liste::bild(const QString& datei, const QSizeF& boxMm) { return bildAusCache(decodiert_, datei, boxMm); }
+QImage TFrmSPP_Liste::bild(const QString& datei, const QSizeF& boxMm) {
+    return bildAusCache(decodiert_, datei, boxMm, hoheBildqualitaet);
+}
 
 QString TFrmSPP_Liste::dateiName(const QDateTime& zeit) const {
     QChar buchstabe = QLatin1Char('M');
@@ -445,6 +444,7 @@ report::Document TFrmSPP_Liste::dokument() {
     }
     letztesBild1_.clear();
     letztesBild2_.clear();
+    report_.setLosslessPictures(hoheBildqualitaet);
     return report::layout(report_);
 }
 

@@ -83,6 +83,7 @@ public:
 
     bool b_pdf = false;
     QString s_atrnr;
+    bool hoheBildqualitaet = false;   // pictures at their own size, stored without loss
 
     // What the title band prints.
     struct Kopf {

@@ -68,7 +68,7 @@ void TFrmSPP_Liste::bilderVorladen() {
         merke(QStringLiteral("B020_") + (art_ == BerichtArt::Buergermeldung ? z.str(QStringLiteral("BildNummer")) : listenBefundNr(z)));
         merke(QStringLiteral("S010_") + z.str(QStringLiteral("LfdNr_VAKO010")));
     }
-    decodiert_.insert(bilderFuerBox(dateien, objekte ? kPflegeBild : kBildBox));
+    decodiert_.insert(bilderFuerBox(dateien, objekte ? kPflegeBild : kBildBox, hoheBildqualitaet));
 }
 
 void TFrmSPP_Liste::fussUndLegende(report::Report& r, bool legende) {
@@ -116,6 +116,7 @@ void TFrmSPP_Liste::aufbauenMaengel(report::Report& r) {
     t.text({137, 27, 28, 5}, QStringLiteral("Bericht-Nr:"));
     t.text({165, 27, 32, 5}, nummer).bold();
     t.text({137, 32, 28, 5}, QStringLiteral("Auftrags-Nr."));
+    t.text({165, 32, 32, 5}, [this](const Ctx&) { return s_atrnr; }).singleLine();
     t.text({137, 37, 28, 5}, QStringLiteral("Datum:"));
     t.text({165, 37, 32, 5}, heute);
     t.text({137, 42, 28, 5}, QStringLiteral("Spielplatz-Nr:"));

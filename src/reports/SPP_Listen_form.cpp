@@ -22,6 +22,7 @@ core::WindowResult TFrmSPP_Bericht_Druck::listeDrucken(const QVariantList& a, Be
     const QString vart = a.value(1).toString();
     TFrmSPP_Liste l(dm_, a.value(0).toMap(), vart.isEmpty() ? QChar() : vart.at(0), art, a.value(2).toString(), a.value(3).toString(),
                     a.value(4).toString(), a.value(5).toString(), a.value(6).toInt(), jetzt());
+    l.hoheBildqualitaet = a.value(12).toBool();
     auto felder = [&] {
         ergebnis.fields = {{QStringLiteral("b_pdf"), l.b_pdf},
                            {QStringLiteral("b_buchen"), false},

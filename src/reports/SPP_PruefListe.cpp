@@ -7,7 +7,6 @@
 #include "db/Conditions.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
-#include "platform/PathMapping.h"
 #include "report/Output.h"
 #include "reports/SPP_Bericht_Ablage.h"
 
@@ -146,9 +145,7 @@ TFrmSPP_PruefListe::TFrmSPP_PruefListe(core::TDataModule01& dm, db::Rows rows, Q
 void TFrmSPP_PruefListe::einrichten() {
     const QString logo = dm_.paths.tableFile(QStringLiteral("logo_") + dm_.GlMandant + QStringLiteral(".png"));
     if (!logo.isEmpty() && QFileInfo::exists(logo)) s_logoname = logo;
-    QString ordner = dm_.paths.sTableDirPic;
-    if (dm_.GlMandSys > 0 || dm_.GlLfdNr001 > 0) ordner += QStringLiteral("\\M") + QString::number(dm_.GlLfdNr001);
-    bilder_ = BildVerzeichnis(ordner.trimmed().isEmpty() ? QString() : platform::mapPath(ordner));
+    bilder_ = berichtsBilder(dm_);
 
     kopf.titel1 = dm_.GlKName1;
     try {
@@ -249,14 +246,7 @@ db::Row TFrmSPP_PruefListe::stamm(const db::Row& r) const {
     return it == stamm_.constEnd() ? r : *it;
 }
 
-QImage TFrmSPP_PruefListe::bild(const QString& datei) {
-    if (datei.isEmpty()) return {};
-    auto it = decodiert_.constFind(datei);
-    if (it != decodiert_.constEnd()) return *it;
-    const QImage img = bildFuerBox(datei, kListenBildBox);
-    decodiert_.insert(datei, img);
-    return img;
-}
+QImage TFrmSPP_PruefListe::bild(const QString& datei) { return bildAusCache(decodiert_, datei, kListenBildBox, hoheBildqualitaet); }
 
 QString TFrmSPP_PruefListe::dateiName(const QDateTime& zeit) const {
     const Kennungen k = kennungen(vart_);
@@ -275,6 +265,7 @@ report::Document TFrmSPP_PruefListe::dokument() {
         aufbauen();
         aufgebaut_ = true;
     }
+    report_.setLosslessPictures(hoheBildqualitaet);
     return report::layout(report_);
 }
 

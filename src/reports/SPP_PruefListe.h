@@ -53,6 +53,7 @@ public:
     QString autor() const { return QStringLiteral("Quorvik|Spielplatz"); }
 
     bool b_pdf = false;
+    bool hoheBildqualitaet = false;   // pictures at their own size, stored without loss
     bool b_buchen = false;
     QString s_atrnr, s_part;
 

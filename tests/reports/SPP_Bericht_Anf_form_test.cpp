@@ -37,7 +37,11 @@ protected:
         if (HasFatalFailure()) return;
         dm().paths.sReportDir = ordner_.path();
         dm().GlZugriff = 99;
-        dm().GlFirmAbk = "Prüfdienst Nord";
+        // the own company: its abbreviation is no name to show
+        dm().GlFirmAbk = "PDN";
+        dm().FName = "Prüfdienst Nord";
+        dm().FName1 = "Prüfdienst Nord";
+        dm().FName2 = "GmbH";
         core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 5}, {"KdNr", "K5"}, {"Name1", "Gemeinde Lindau"}});
         core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 61}, {"AtrNrS", kAuftrag}, {"LfdNr_VAKO001", 5},
                                                      {"Status", "1 OFFEN"}, {"StartDatum", QDate(2024, 3, 4)}, {"EndDatumPlan", QDate(2024, 3, 29)}});
@@ -108,6 +112,7 @@ TEST_F(BerichtAnforderung, AUserChoosesAnOrderAndTheTreesFollowKindAndClassRange
     TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
     f.show();
     EXPECT_EQ(f.windowTitle(), "VAKO   Listen - Anforderung");
+    EXPECT_EQ(f.PKunde->text(), " Prüfdienst Nord GmbH ");
     EXPECT_EQ(f.h_Liart, 'M');
     EXPECT_FALSE(f.BtnDruck->isEnabled());
     EXPECT_EQ(f.Qry_SPP->rowCount(), 0);
@@ -141,8 +146,8 @@ TEST_F(BerichtAnforderung, AUserChoosesAnOrderAndTheTreesFollowKindAndClassRange
     EXPECT_FALSE(f.RGFehlerklasse.box->isHidden());
     EXPECT_EQ(links(f), (QStringList{"Nord"}));
     zeile(f, 0);
-    // the slide's result in this order (2) lies outside the range
-    EXPECT_EQ(rechts(f), (QStringList{"Nord  SPP  100", "  Schaukel  GER  101"}));
+    // the findings the defect list prints: the slide's finding in this order (2) lies outside the range
+    EXPECT_EQ(rechts(f), (QStringList{"Nord  Befund", "Schaukel  Befund"}));
 
     // class range "Fehlerfreie (1)": the playgrounds whose inspection found no defect
     f.RGFehlerklasse.knoepfe->button(1)->click();
@@ -151,7 +156,7 @@ TEST_F(BerichtAnforderung, AUserChoosesAnOrderAndTheTreesFollowKindAndClassRange
     EXPECT_EQ(links(f), (QStringList{"Süd"}));
     EXPECT_TRUE(rechts(f).isEmpty());
     zeile(f, 0);
-    EXPECT_EQ(rechts(f), (QStringList{"Süd  SPP  200", "  Bank  GER  201"}));
+    EXPECT_EQ(rechts(f), (QStringList{"Süd  Befund", "Bank  Befund"}));
     f.RGFehlerklasse.knoepfe->button(0)->click();
     EXPECT_EQ(links(f), (QStringList{"Nord", "Süd"}));
 

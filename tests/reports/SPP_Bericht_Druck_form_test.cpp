@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "report/Layout.h"
+#include "report/Output.h"
 #include "report/PdfProbe.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
@@ -16,6 +17,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -287,6 +291,129 @@ TEST_F(DruckLauf, TheOverviewOfAPlaygroundWithoutReportsSaysSoAndTheCallersOpenI
     EXPECT_EQ(zaehler, "keine Berichte gefunden");
     EXPECT_FALSE(anzeigen);
     core::WindowRegistry::remove("TFrm_BerichtUebersicht");
+}
+
+// "Drucker +  PDF" for every playground: each paper copy names the inspector its PDF names, the one of its
+// own playground, not the one of the row last clicked.
+TEST_F(DruckLauf, ThePaperCopyNamesTheInspectorOfItsPdf) {
+    core::insertRecord(conn(), "VAKO005", Record{{"Mandant", 1}, {"LfdNr", 7}, {"Name1", "Maier"}, {"Name2", "Max"}});
+    core::insertRecord(conn(), "VAKO005", Record{{"Mandant", 1}, {"LfdNr", 8}, {"Name1", "Huber"}, {"Name2", "Hans"}});
+    conn().execute("UPDATE VAKO051 SET LfdNr_VAKO005=7 WHERE Gruppe_VAKO010=100");
+    conn().execute("UPDATE VAKO051 SET LfdNr_VAKO005=8 WHERE Gruppe_VAKO010=200");
+    TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
+    f.show();
+    f.Btn_AtrSuch->click();
+    f.RBErgLi->click();
+    testsupport::klickeZeile(f.dxDBTreeView2, 0);   // "Nord", inspected by Maier
+    ASSERT_EQ(f.ausf_ma, 7);
+    f.CBAlle->click();
+    f.RG_Drucker.knoepfe->button(0)->click();       // "Drucker +  PDF"
+    QStringList papier;
+    f.druckeDokument = [&](const report::Document& doc, const QString& name) {
+        const QString p = ordner_.filePath("papier_" + name);
+        EXPECT_TRUE(report::writePdf(doc, p));
+        papier << pdfprobe::text(p);
+        return true;
+    };
+    msgs_.answerNext(platform::MsgAnswer::No);      // no server copy
+    f.BtnDruck->click();
+    ASSERT_EQ(papier.size(), 3);
+    const QString ostPdf = pdfprobe::text(QDir(dm().paths.sReportDir).filePath(pdfs().filter("SP00200").value(0)));
+    EXPECT_TRUE(ostPdf.contains("Hans Huber")) << ostPdf.toStdString();
+    for (const QString& t : papier) {
+        if (!t.contains("Spielplatz: Ost")) continue;
+        EXPECT_TRUE(t.contains("Hans Huber")) << t.toStdString();
+        EXPECT_FALSE(t.contains("Max Maier"));
+    }
+}
+
+// A playground reported earlier in this window is asked about again, also while the list shows " ALLE".
+TEST_F(DruckLauf, APlaygroundPrintedEarlierInTheWindowIsAskedAboutBeforeItsSecondReport) {
+    int berichte = 0;
+    core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
+        if (c.className == "TFrm_AtrIdent")
+            return core::WindowResult{core::WindowResult::Accepted,
+                                      {{"Erg_AtrNrS", kAuftrag}, {"Erg_AtrBez", "Hauptuntersuchung"}, {"Erg_LfdNrVAKO001", 5},
+                                       {"Erg_LfdNr061", 61}, {"Erg_AtrArtKz", 0}, {"Erg_PrfArt", "H"}, {"Erg_StartIST", "04.03.2024"}}};
+        ++berichte;   // printed on paper: booked
+        return core::WindowResult{core::WindowResult::Accepted, {{"b_buchen", true}, {"pdf", ""}, {"name", "PB_papier"}}};
+    });
+    TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
+    f.show();
+    f.Btn_AtrSuch->click();
+    f.RBErgLi->click();
+    ASSERT_EQ(f.RGBerichtStatus.knoepfe->checkedId(), 2);   // " ALLE": the list is not read again after printing
+    f.RG_Drucker.knoepfe->button(2)->click();
+    testsupport::klickeZeile(f.dxDBTreeView2, 0);
+    msgs_.answerNext(platform::MsgAnswer::No);      // no server copy
+    f.BtnDruck->click();
+    ASSERT_EQ(berichte, 1);
+    ASSERT_EQ(gemeldet(100), 3);
+    msgs_.clear();
+    msgs_.answerNext(platform::MsgAnswer::No);      // no additional report
+    f.BtnDruck->click();
+    EXPECT_TRUE(msgs_.contains("zum Auftrag bereits der Bericht gedruckt!")) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(berichte, 1);
+}
+
+// The finding pictures of a workstation's local picture folder (vako.ini names it as a Windows path) print;
+// "Hohe Bildqualität ausgeben" prints them at their own size without loss.
+TEST_F(DruckLauf, LocalPicturesPrintAndHighQualityPrintsThemFiner) {
+    QTemporaryDir laufwerk;
+    qputenv("QUORVIK_DRIVE_C", laufwerk.path().toUtf8());
+    dm().paths.sTableDirPic = ordner_.filePath("Pict_DB");
+    dm().paths.sTableDirPic_Lok = "C:\\jymgmbh\\Bilder_lokal";
+    const QString lokal = laufwerk.filePath("jymgmbh/Bilder_lokal/M5");
+    ASSERT_TRUE(QDir().mkpath(lokal));
+    QImage foto(1600, 1200, QImage::Format_RGB32);
+    QRandomGenerator zufall(42);
+    for (int y = 0; y < foto.height(); ++y)
+        for (int x = 0; x < foto.width(); ++x) foto.setPixel(x, y, qRgb(x % 256, y % 256, int(zufall.bounded(256))));
+    const int befund = conn().scalar("SELECT LfdNr FROM VAKO020 WHERE LfdNr_VAKO010=101").toInt();
+    ASSERT_TRUE(foto.save(QDir(lokal).filePath(QString("B020_%1.jpg").arg(befund)), "JPG", 95));
+
+    TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
+    f.show();
+    f.Btn_AtrSuch->click();
+    f.RBErgLi->click();
+    testsupport::klickeZeile(f.dxDBTreeView2, 0);
+    f.RG_Drucker.knoepfe->button(1)->click();       // "nur PDF ausg."
+    auto drucke = [&](bool nochmals) -> QString {
+        for (const QString& p : pdfs()) QFile::remove(QDir(dm().paths.sReportDir).filePath(p));
+        if (nochmals) msgs_.answerNext(platform::MsgAnswer::Yes);   // an additional report
+        msgs_.answerNext(platform::MsgAnswer::No);                  // no server copy
+        f.BtnDruck->click();
+        EXPECT_EQ(pdfs().size(), 1);
+        return pdfs().isEmpty() ? QString() : QDir(dm().paths.sReportDir).filePath(pdfs().first());
+    };
+    const QString normal = drucke(false);
+    EXPECT_EQ(pdfprobe::imageCount(normal), 1);
+    const qint64 normalGross = QFileInfo(normal).size();
+    f.CBHighQuality->click();
+    EXPECT_TRUE(msgs_.contains("erhalten Sie sehr große PDF-Dateien"));
+    const QString fein = drucke(true);
+    EXPECT_EQ(pdfprobe::imageCount(fein), 1);
+    EXPECT_GT(QFileInfo(fein).size(), 4 * normalGross) << normalGross;
+    qunsetenv("QUORVIK_DRIVE_C");
+}
+
+// No program on the desk opens the report: the window says so instead of doing nothing.
+TEST_F(DruckLauf, AReportNoProgramOpensIsReportedInTheOverview) {
+    QDir().mkpath(dm().paths.sReportDir);
+    QFile datei(QDir(dm().paths.sReportDir).filePath("PB_000001_SP00100_2024-0007_Nord.pdf"));
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    datei.write("%PDF");
+    datei.close();
+    core::insertRecord(conn(), "VAKO052", Record{{"Mandant", 1}, {"LfdNr", 1}, {"TreeTitle", "PB_000001_SP00100_2024-0007_Nord.pdf"},
+                                                 {"AtrNrS", kAuftrag}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 100}});
+    TFrm_BerichtUebersicht::oeffnen = [](const QString&) { return false; };
+    TFrm_BerichtUebersicht u(dm(), kAuftrag, 5, 0);
+    u.show();
+    ASSERT_EQ(u.Qry_Berichte->rowCount(), 1);
+    msgs_.clear();
+    emit u.wwDBGAusgabe->doubleClicked(u.Qry_Berichte->index(0, 3));
+    EXPECT_TRUE(msgs_.contains("Fehler-Hinweis")) << msgs_.texts().join("|").toStdString();
+    EXPECT_TRUE(msgs_.contains("PB_000001_SP00100_2024-0007_Nord.pdf"));
 }
 
 } // namespace

@@ -120,6 +120,12 @@ TEST_F(BerichtAufrufe, SingleFindingReportOnlySeenOnScreenGivesItsNumberBack) {
     keinPlatzhalter();
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052").toInt(), 0);
     EXPECT_TRUE(QDir(dm().paths.sReportDir).entryList(QDir::Files).isEmpty());
+    // the next report prints the number the closed preview gave back
+    pdfAusDerVorschau();
+    kind<QPushButton>(f, "wwNav_Druck")->click();
+    EXPECT_EQ(conn().scalar("SELECT LfdNr FROM VAKO052").toInt(), 1);
+    const QString nummer = QDate::currentDate().toString("yyMMdd") + ".1";
+    EXPECT_TRUE(pdfprobe::text(vorschlag_).contains(nummer)) << pdfprobe::text(vorschlag_).toStdString();
 }
 
 TEST_F(BerichtAufrufe, TaskViewPrintsTheInspectionReportAndAsksForThePdf) {
