@@ -292,6 +292,24 @@ Decimal Decimal::divided(const Decimal& divisor, int places) const {
     return Decimal(narrow(divRoundHalfAway(num, den)), places);
 }
 
+Decimal Decimal::mulDiv(const Decimal& factor, const Decimal& divisor, int places) const {
+    if (divisor.m_ == 0) throw std::domain_error("Decimal: Division durch 0");
+    if (places < 0 || places > kMaxScale) throw std::invalid_argument("Decimal: ungültige Nachkommastellen");
+    // (m_ * f.m_ / 10^(s_ + f.s_)) / (d.m_ / 10^d.s_) at `places` decimals
+    const int shift = places + divisor.s_ - s_ - factor.s_;
+    Wide num = Wide(m_) * Wide(factor.m_);
+    Wide den = Wide(divisor.m_);
+    if (shift >= 0)
+        num = scaleUp(num, shift);
+    else
+        den = scaleUp(den, -shift);
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    return Decimal(narrow(divRoundHalfAway(num, den)), places);
+}
+
 bool operator==(const Decimal& a, const Decimal& b) {
     const Aligned x = align(a, b);
     return x.a == x.b;
