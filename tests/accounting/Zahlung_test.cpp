@@ -173,7 +173,7 @@ TEST_F(Zahlung_, DiscountsAndCancellationsOfLargeInvoicesBalance) {
     for (const char* netto : {"55487527.80", "88884754.98"}) {
         for (const bool storno : {false, true}) {
             SCOPED_TRACE(std::string(netto) + (storno ? " storno" : " skonto"));
-            const qint64 re = rechnung(QDate(heute.year(), 1, 1), {{netto, "19"}});
+            const qint64 re = rechnung(QDate(heute.year(), 1, 1), {{netto, "19"}, {"1000.00", "7"}});
             const qint64 ref = referenz(re);
             Zahlungseingang z;
             z.rechnung = re;
