@@ -2,6 +2,7 @@
 
 #include "accounting/ArtikelVw.h"
 #include "core/DataModule.h"
+#include "core/Eingabe.h"
 #include "core/FormBits_form.h"
 #include "core/Grid.h"
 #include "core/Grid_form.h"
@@ -31,6 +32,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <tuple>
 
 using platform::MessageService;
 
@@ -41,12 +43,6 @@ constexpr int kNrRolle = Qt::UserRole + 1;
 constexpr int kSuchRolle = Qt::UserRole + 2;   // number, text and group in upper case
 
 QString betrag(const QVariant& v) { return v.isNull() ? QString() : platform::Decimal::fromDb(v, 2).toGerman(2); }
-
-QVariant betragWert(const QString& text) {
-    if (text.trimmed().isEmpty()) return QVariant();
-    const auto d = platform::Decimal::parseGerman(text.trimmed());
-    return d ? d->toVariant() : QVariant();
-}
 
 } // namespace
 
@@ -504,14 +500,16 @@ bool TFrm_ArtikelVw::speichern(bool uebernahme) {
     a.set(QStringLiteral("USTKz"), EdUSTKz->text().trimmed());
     a.set(QStringLiteral("LangText"), EdLangText->text().trimmed().replace(QLatin1Char('\''), QLatin1Char('`')));
     a.set(QStringLiteral("LangText2"), EdLangText2->text().trimmed().replace(QLatin1Char('\''), QLatin1Char('`')));
-    for (auto [feld, e] : {std::pair{QStringLiteral("VK"), EdVK}, {QStringLiteral("EK"), EdEK}}) {
-        const QVariant w = betragWert(e->text());
-        if (!e->text().trimmed().isEmpty() && !w.isValid()) {
-            MessageService::error(QStringLiteral("Eingabefehler:\r\n\r\nBitte geben Sie einen gültigen Betrag ein!"));
+    for (auto [feld, caption, e] : {std::tuple{QStringLiteral("VK"), QStringLiteral("VK netto"), EdVK},
+                                    std::tuple{QStringLiteral("EK"), QStringLiteral("EK"), EdEK}}) {
+        // a price is stored as typed, never rounded to the cent by the database
+        const core::BetragEingabe b = core::betragEingabe(caption, e->text());
+        if (!b.fehler.isEmpty()) {
+            MessageService::error(QStringLiteral("Eingabefehler:\r\n\r\nBitte geben Sie einen gültigen Betrag ein!\r\n") + b.fehler);
             e->setFocus();
             return false;
         }
-        a.set(feld, w);
+        a.set(feld, b.betrag ? b.betrag->toVariant() : QVariant());
     }
     a.set(QStringLiteral("LfdNr_VAKO001_HL"), EdHersteller->text().toInt());
     if (gruppe_ >= 0) a.set(QStringLiteral("Gruppe"), gruppe_);

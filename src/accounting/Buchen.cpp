@@ -4,6 +4,7 @@
 #include "accounting/Rechnung.h"
 #include "core/AnzeigeText.h"
 #include "core/DataModule.h"
+#include "core/Eingabe.h"
 #include "core/Feldlaenge.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
@@ -131,6 +132,18 @@ QStringList pruefeEingabe(BuchEingabe& e) {
         m << zuGrossText(QStringLiteral("Bruttobetrag"));
     if (m.isEmpty() && e.gBetrag && zuGross(*e.gBetrag))
         m << zuGrossText(QStringLiteral("Betrag der Gegenbuchung"));
+    if (!m.isEmpty()) return m;
+    // the days the journal can hold and amounts to the cent, each refused by its field
+    for (const auto& [feld, tag] : {std::pair{QStringLiteral("Belegdatum"), e.belegDatum}, std::pair{QStringLiteral("Fälligkeit"), e.faellig},
+                                    std::pair{QStringLiteral("Datum der Gegenbuchung"), e.gDatum}})
+        if (const QString f = core::datumFehler(feld, tag); !f.isEmpty()) m << f;
+    for (const auto& [feld, betrag] : {std::pair{QStringLiteral("Bruttobetrag"), e.brutto},
+                                       std::pair{QStringLiteral("Betrag der Gegenbuchung"), e.gBetrag}})
+        if (betrag)
+            if (const QString f = core::nachkommaFehler(feld, *betrag); !f.isEmpty()) m << f;
+    if (m.isEmpty() && art != QLatin1Char('G') && e.brutto && e.brutto->isZero()) m << nullBetragFehler(QStringLiteral("Bruttobetrag"));
+    if (m.isEmpty() && art == QLatin1Char('G') && e.gBetrag && e.gBetrag->isZero())
+        m << nullBetragFehler(QStringLiteral("Betrag der Gegenbuchung"));
     return m;
 }
 

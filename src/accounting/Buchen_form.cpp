@@ -851,6 +851,11 @@ void TFrm_VAKO_Buchen::datumVerlassen() {
         EdBelegDatum->setFocus();
         return;
     }
+    if (const QString f = core::datumFehler(QStringLiteral("Belegdatum"), d); !f.isEmpty()) {
+        MessageService::error(f);
+        EdBelegDatum->setFocus();
+        return;
+    }
     if (modus_ == QLatin1Char('A') && !(d.day() == 1 && d.month() == 1)) {
         MessageService::warning(QStringLiteral("Hinweis: Anfangsbestand!\r\nAnfangsbestände sind immer zum \"01.01.\" zu buchen!\r\n"
                                                "Es wird der Jahresangang eingesetzt!"));
@@ -972,14 +977,14 @@ void TFrm_VAKO_Buchen::gegenKontoVerlassen() {
 }
 
 void TFrm_VAKO_Buchen::pruefeBetragTippen(QLineEdit* e) {
-    // digits, minus signs and one decimal comma; a point becomes the comma as it is typed
+    // digits, minus signs, points and commas; whether they make an amount is checked on leaving, so
+    // nothing typed is turned into something else ("1.234,56" stays as typed)
     QString t = e->text();
     if (t == QStringLiteral("-")) return;
     const int cursor = e->cursorPosition();
-    t.replace(QLatin1Char('.'), QLatin1Char(','));
     for (int i = 0; i < t.size(); ++i) {
         const QChar c = t.at(i);
-        if (!c.isDigit() && c != QLatin1Char('-') && c != QLatin1Char(',')) {
+        if (!c.isDigit() && c != QLatin1Char('-') && c != QLatin1Char(',') && c != QLatin1Char('.')) {
             MessageService::warning(QStringLiteral("ACHTUNG: alle Eingaben müssen Nummerisch sein!"));
             t.remove(i, 1);
             e->setText(t);
@@ -987,15 +992,6 @@ void TFrm_VAKO_Buchen::pruefeBetragTippen(QLineEdit* e) {
             e->setFocus();
             return;
         }
-    }
-    if (t.count(QLatin1Char(',')) > 1) {
-        MessageService::warning(QStringLiteral("ACHTUNG: Es ist nur ein Komma zulässig!"));
-        t.remove(t.lastIndexOf(QLatin1Char(',')), 1);
-        e->setFocus();
-    }
-    if (t != e->text()) {
-        e->setText(t);
-        e->setCursorPosition(qMin(cursor, int(t.size())));
     }
 }
 
@@ -1007,17 +1003,19 @@ void TFrm_VAKO_Buchen::betragVerlassen() {
         EdBetrag->setFocus();
         return;
     }
-    const auto b = betragAus(t);
-    if (!b) {
-        MessageService::error(QStringLiteral("Eingabe-FEHLER:\r\n\r\nungültige, nicht nummerische Eingabe!"));
+    const core::BetragEingabe b = core::betragEingabe(QStringLiteral("Bruttobetrag"), t);
+    if (!b.betrag) {
+        MessageService::error(QStringLiteral("Eingabe-FEHLER:\r\n\r\n") + b.fehler);
         EdBetrag->setFocus();
         return;
     }
-    EdBetrag->setText(betragText(*b));
-    if (*b < Decimal(0, 2) && EdKonto->text().trimmed().startsWith(QLatin1Char('8')))
+    EdBetrag->setText(betragText(*b.betrag));
+    if (*b.betrag < Decimal(0, 2) && EdKonto->text().trimmed().startsWith(QLatin1Char('8')))
         MessageService::warning(QStringLiteral("ACHTUNG:\r\n\r\nFalls Sie einen EINGANGS-Betrag eingeben wollen,\r\n"
                                                "Sollten Sie diesen NICHT NEGATIV eingeben!"));
-    if (b->isZero() && !MessageService::confirm(QStringLiteral("Eingabe-FEHLER\r\n\r\nSoll der Datensatz ohne Betrag übernommen werden?"))) {
+    if (b.betrag->isZero()) {
+        // a booking without an amount writes rows that mean nothing: it is not taken
+        MessageService::error(QStringLiteral("Eingabe-FEHLER:\r\n\r\n") + nullBetragFehler(QStringLiteral("Bruttobetrag")));
         EdBetrag->setFocus();
         return;
     }

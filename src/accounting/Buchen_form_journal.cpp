@@ -58,6 +58,11 @@ void TFrm_VAKO_Buchen::gDatumVerlassen() {
         EdGDatum->setFocus();
         return;
     }
+    if (const QString f = core::datumFehler(QStringLiteral("Datum der Gegenbuchung"), d); !f.isEmpty()) {
+        MessageService::error(f);
+        EdGDatum->setFocus();
+        return;
+    }
     const QDate beleg = datumAus(EdBelegDatum);
     if (beleg.isValid() && d < beleg &&
         !MessageService::confirm(QStringLiteral("ACHTUNG: Das Datum der Gegenbuchung liegt vor dem Belegdatum! Trotzdem übernehmen?"))) {
@@ -105,9 +110,10 @@ void TFrm_VAKO_Buchen::gBetragVerlassen() {
         return;
     }
     EdGBetrag->setStyleSheet({});
-    const auto p = betragAus(t);
+    const core::BetragEingabe gelesen = core::betragEingabe(QStringLiteral("Betrag der Gegenbuchung"), t);
+    const auto& p = gelesen.betrag;
     if (!p) {
-        MessageService::error(QStringLiteral("ACHTUNG: ungültige, nicht nummerische Eingabe!"));
+        MessageService::error(QStringLiteral("ACHTUNG: ungültige, nicht nummerische Eingabe!\r\n\r\n") + gelesen.fehler);
         EdGBetrag->setFocus();
         return;
     }
@@ -389,6 +395,11 @@ void TFrm_VAKO_Buchen::speichern() {
     // a text that reads as no date or number is refused, not stored as none
     if (!EdFaellig->text().trimmed().isEmpty() && !e.faellig.isValid()) m << QStringLiteral("Die Fälligkeit ist kein gültiges Datum.");
     if (!EdSconto->text().trimmed().isEmpty() && !e.sconto) m << QStringLiteral("Der Sconto ist keine gültige Zahl.");
+    // an amount typed that is none is named as such, not reported as missing
+    QStringList betraege;
+    for (const auto& [feld, name] : {std::pair{EdBetrag, QStringLiteral("Bruttobetrag")}, std::pair{EdGBetrag, QStringLiteral("Betrag der Gegenbuchung")}})
+        if (const QString f = core::betragEingabe(name, feld->text()).fehler; !f.isEmpty()) betraege << f;
+    if (!betraege.isEmpty()) m = betraege;
     if (!m.isEmpty()) {
         MessageService::error(eingabeHinweis(m));
         if (m.contains(QStringLiteral("Der Steuersatz ist nicht eingegeben."))) CbSteuer->showPopup();

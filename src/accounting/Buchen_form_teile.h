@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+#include "core/Eingabe.h"
 #include "core/a_univ_rout.h"
 #include "platform/Decimal.h"
 
@@ -29,14 +30,8 @@ inline QDate datumAus(QLineEdit* e) {
     return d;
 }
 
-// A typed amount: a point counts as the decimal comma, as the field turns it while typing.
-inline std::optional<platform::Decimal> betragAus(const QString& text) {
-    QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    t.replace(QLatin1Char('.'), QLatin1Char(','));
-    if (t.count(QLatin1Char(',')) > 1) return std::nullopt;
-    return platform::Decimal::parseGerman(t);
-}
+// A typed amount exactly as typed; none for blank text and for text that is no amount of cents.
+inline std::optional<platform::Decimal> betragAus(const QString& text) { return core::betragEingabe({}, text).betrag; }
 
 // An amount as the fields show it: two decimals, no thousands points.
 inline QString betragText(const platform::Decimal& d) { return d.toGerman(2).remove(QLatin1Char('.')); }

@@ -2,6 +2,7 @@
 
 #include "accounting/BuchPar.h"
 #include "core/DataModule.h"
+#include "core/Eingabe.h"
 #include "core/Haltepunkt.h"
 #include "core/Feldlaenge.h"
 #include "core/Record.h"
@@ -51,6 +52,12 @@ Gebucht bewacht(const std::function<Gebucht()>& schreiben) {
 }
 
 } // namespace
+
+QString nullBetragFehler(const QString& feld) {
+    return QStringLiteral("Im Feld \"%1\" steht 0,00: eine Buchung ohne Betrag wird nicht geschrieben.\r\n"
+                          "Bitte geben Sie den Betrag ein.")
+        .arg(feld);
+}
 
 Decimal groessterBetrag() {
     static const Decimal g = [] {
@@ -156,10 +163,16 @@ bool Journal::periodeAbgeschlossen(const QDate& tag) const {
 WriteResult Journal::pruefen(const Buchung& b, bool mussAusgleichen, QHash<QString, int>& arten) const {
     if (!b.belegDatum.isValid()) return WriteResult::refused(QStringLiteral("Die Eingabe des Beleg-Datums ist erforderlich!!"), QStringLiteral("BDat"));
     if (b.zeilen.isEmpty()) return WriteResult::refused(QStringLiteral("Die Buchung enthält keine Buchungszeile."));
+    if (const QString f = core::datumFehler(QStringLiteral("Belegdatum"), b.belegDatum); !f.isEmpty())
+        return WriteResult::refused(f, QStringLiteral("BDat"));
     QStringList konten;
     Decimal saldo(0, 2);
     QSet<QDate> tage;
+    bool ohneBetrag = true;
     for (const Buchungszeile& z : b.zeilen) {
+        if (const QString f = core::datumFehler(QStringLiteral("Fälligkeit"), z.faellig); !f.isEmpty())
+            return WriteResult::refused(f, QStringLiteral("Faellig"));
+        ohneBetrag = ohneBetrag && z.betrag.isZero();
         if (z.vKonto.trimmed().isEmpty())
             return WriteResult::refused(QStringLiteral("Eine Buchungszeile hat kein Konto."), QStringLiteral("VKonto"));
         if (z.betrag > groessterBetrag() || -z.betrag > groessterBetrag())
@@ -173,6 +186,9 @@ WriteResult Journal::pruefen(const Buchung& b, bool mussAusgleichen, QHash<QStri
         saldo += z.betrag;
         tage << tagVon(z.bDat, b.belegDatum);
     }
+    if (ohneBetrag) return WriteResult::refused(nullBetragFehler(QStringLiteral("Betrag")), QStringLiteral("Betrag"));
+    for (const QDate& t : std::as_const(tage))
+        if (const QString f = core::datumFehler(QStringLiteral("Datum"), t); !f.isEmpty()) return WriteResult::refused(f, QStringLiteral("BDat"));
     if (mussAusgleichen && !saldo.isZero())
         return WriteResult::refused(QStringLiteral("Die Buchung ist nicht ausgeglichen:\r\nSoll und Haben unterscheiden sich um ") +
                                     saldo.toGerman(2) + QStringLiteral("."));

@@ -81,6 +81,8 @@ core::WriteResult vorgangsBuchung(core::TDataModule01& dm, const Vorgang& v, con
 
 // The largest amount the journal's Betrag column holds exactly on every engine (9.999.999.999.999,99).
 platform::Decimal groessterBetrag();
+// Why a booking of 0,00 typed into `feld` is not written.
+QString nullBetragFehler(const QString& feld);
 
 extern const QString kPeriodeAbgeschlossen;   // the refusal of every change in a closed period
 // ReferenzNr and JournalNr: year * 10^6 + running number. Neither has a unique index (the rows of a

@@ -279,6 +279,13 @@ KundenErgebnis Rechnungslauf::einKunde(int lfdNr001) {
         e.status = w;
         return e;
     }
+    if ((d.art == QLatin1Char('E') || d.art == QLatin1Char('G')) && d.summen.brutto.isZero()) {
+        // nothing to invoice: no number is taken and no row of 0,00 written
+        e.status = WriteResult::refused(QStringLiteral("Die Positionen des Kunden %1 ergeben eine Rechnung über 0,00.\r\n"
+                                                       "Eine Rechnung ohne Betrag wird nicht erstellt und erhält keine Nummer.")
+                                            .arg(d.kundenNr.isEmpty() ? QString::number(lfdNr001) : d.kundenNr));
+        return e;
+    }
     d.mitSumme = angebotMitSumme;
     d.ausrichtung = ausrichtung;
     const report::Document roh = layoutDokument(d);

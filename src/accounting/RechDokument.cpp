@@ -2,6 +2,7 @@
 
 #include "accounting/BuchPar.h"
 #include "core/DataModule.h"
+#include "core/Feldlaenge.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
 #include "core/a_VAKO_Lookups.h"
@@ -244,7 +245,11 @@ core::WriteResult ladeDokument(core::TDataModule01& dm, QChar art, int lfdNr001,
             rp.bruttoBetrag = Decimal::fromDb(r.value(QStringLiteral("BruttoBetrag")), 2);
             rp.steuer = p.steuer;
             rechnen << rp;
-            p.netto = (p.anzahl * p.betrag * p.faktor).rounded(2);
+            try {
+                p.netto = (p.anzahl * p.betrag * p.faktor).rounded(2);
+            } catch (const std::overflow_error&) {
+                p.netto = groessterBetrag() + Decimal(1, 2);   // beyond any invoice: the run names the position
+            }
             if (!artikel.contains(p.artNr)) {
                 QString kurz, lang;
                 core::SQL_ArtikelText(dm, p.artNr, kurz, lang);
@@ -264,7 +269,29 @@ core::WriteResult ladeDokument(core::TDataModule01& dm, QChar art, int lfdNr001,
             p.beschreibung = block.join(QLatin1Char('\n'));
             d.positionen << p;
         }
-        const core::WriteResult w = berechneSummen(mwstSaetze(dm), rechnen, d.summen);
+        for (const DokPosition& p : d.positionen)
+            if (p.netto > groessterBetrag() || -p.netto > groessterBetrag())
+                return core::WriteResult::refused(
+                    QStringLiteral("Kunde %1: die Position vom %2 (%3, LfdNr %4) ist zu groß für eine Rechnung: Anzahl x Faktor x Betrag "
+                                   "ergibt mehr als %5 Stellen vor dem Komma.\r\nBitte korrigieren Sie die Position; der Kunde wird nicht abgerechnet.")
+                        .arg(d.kundenNr.isEmpty() ? QString::number(lfdNr001) : d.kundenNr, p.lDat.toString(QStringLiteral("dd.MM.yyyy")), p.artNr)
+                        .arg(p.lfdNr)
+                        .arg(core::zahlStellen(QStringLiteral("VAKO062"), QStringLiteral("ReBetrag"))));
+        core::WriteResult w;
+        try {
+            w = berechneSummen(mwstSaetze(dm), rechnen, d.summen);
+        } catch (const std::overflow_error&) {
+            w = core::WriteResult::refused(QString());
+        }
+        if (w.ok() && (d.summen.brutto > groessterBetrag() || -d.summen.brutto > groessterBetrag() ||
+                       d.summen.nettoGesamt > groessterBetrag() || -d.summen.nettoGesamt > groessterBetrag()))
+            w = core::WriteResult::refused(QString());
+        if (w.isRefused() && w.message.isEmpty())
+            return core::WriteResult::refused(
+                QStringLiteral("Kunde %1: die Positionen ergeben zusammen mehr, als eine Rechnung aufnehmen kann (höchstens %2 Stellen vor "
+                               "dem Komma).\r\nBitte verteilen Sie die Positionen auf mehrere Rechnungen; der Kunde wird nicht abgerechnet.")
+                    .arg(d.kundenNr.isEmpty() ? QString::number(lfdNr001) : d.kundenNr)
+                    .arg(core::zahlStellen(QStringLiteral("VAKO062"), QStringLiteral("ReBetrag"))));
         if (!w.ok()) {
             // name the position, so the user finds it on the record card
             for (int i = 0; i < rechnen.size(); ++i)

@@ -47,13 +47,13 @@ WriteResult berechneSummen(const std::array<Decimal, 5>& saetze, const QList<Pos
         if (slot == 0) continue;
         const Decimal hundert = Decimal::fromInt(100);
         const Decimal mwst = p.bruttoBetrag > Decimal(0, 2)
-                                 ? (p.anzahl * p.bruttoBetrag * p.faktor * p.steuer).divided(p.steuer + hundert, 2)
-                                 : (p.steuer * netto).divided(hundert, 2);
+                                 ? (p.anzahl * p.bruttoBetrag * p.faktor).mulDiv(p.steuer, p.steuer + hundert, 2)
+                                 : netto.mulDiv(p.steuer, hundert, 2);
         posMwst[slot] += mwst;
     }
     for (int s = 1; s <= 4; ++s) {
         if (out.netto[s].isZero()) continue;
-        out.mwst[s] = s <= 2 ? posMwst[s].rounded(2) : (out.netto[s] * saetze[s]).divided(Decimal::fromInt(100), 2);
+        out.mwst[s] = s <= 2 ? posMwst[s].rounded(2) : out.netto[s].mulDiv(saetze[s], Decimal::fromInt(100), 2);
     }
     out.brutto = out.nettoGesamt;
     for (int s = 1; s <= 4; ++s) out.brutto += out.mwst[s];

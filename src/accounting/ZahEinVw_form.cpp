@@ -2,6 +2,7 @@
 
 #include "accounting/BuchPar.h"
 #include "core/DataModule.h"
+#include "core/Eingabe.h"
 #include "core/FormBits_form.h"
 #include "core/Grid_form.h"
 #include "core/WindowRegistry.h"
@@ -220,13 +221,8 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     });
     // Enter after the typed number takes the invoice it found, as Enter in the list does
     connect(EdtReNr, &QLineEdit::returnPressed, this, &TFrmVAKO_ZahEinVw::bearbeiten);
-    connect(EdtBetrag, &QLineEdit::textEdited, this, [this](const QString& t) {
-        // a point typed is the decimal comma
-        if (t.contains(QLatin1Char('.'))) {
-            const int pos = EdtBetrag->cursorPosition();
-            EdtBetrag->setText(QString(t).replace(QLatin1Char('.'), QLatin1Char(',')));
-            EdtBetrag->setCursorPosition(pos);
-        }
+    connect(EdtBetrag, &QLineEdit::textEdited, this, [this] {
+        // the text stays as typed ("1.234,56"); whether it is an amount is checked on leaving
         geaendert_ = true;
         bool ok = false;
         betrag(&ok);
@@ -434,15 +430,9 @@ void TFrmVAKO_ZahEinVw::zeigeJournal() {
 }
 
 Decimal TFrmVAKO_ZahEinVw::betrag(bool* ok) const {
-    const QString t = EdtBetrag->text().trimmed();
-    if (ok) *ok = true;
-    if (t.isEmpty()) return Decimal(0, 2);
-    const auto d = Decimal::parseGerman(t);
-    if (!d) {
-        if (ok) *ok = false;
-        return Decimal(0, 2);
-    }
-    return d->rounded(2);
+    const core::BetragEingabe b = core::betragEingabe(QStringLiteral("Betrag"), EdtBetrag->text());
+    if (ok) *ok = b.fehler.isEmpty();
+    return b.betrag.value_or(Decimal(0, 2));
 }
 
 // A credit note is refunded: the amount typed stays positive and counts against it mirrored.
@@ -503,6 +493,11 @@ bool TFrmVAKO_ZahEinVw::datumPruefen(bool hinweis) {
         EdtDatum->setFocus();
         return false;
     }
+    if (const QString f = core::datumFehler(QStringLiteral("Datum"), tag); !f.isEmpty()) {
+        MessageService::warning(f);
+        EdtDatum->setFocus();
+        return false;
+    }
     if (tag > QDate::currentDate()) {
         MessageService::warning(QStringLiteral("Das Eingangsdatum liegt in der Zukunft!\r\nBitte korrigieren Sie die Eingabe!"));
         EdtDatum->setFocus();
@@ -530,12 +525,11 @@ bool TFrmVAKO_ZahEinVw::betragVerlassen() {
     bool ok = false;
     betrag(&ok);
     if (!ok) {
-        MessageService::error(QStringLiteral("Der Betrag \"%1\" ist keine gültige Zahl!").arg(EdtBetrag->text()));
+        MessageService::error(core::betragEingabe(QStringLiteral("Betrag"), EdtBetrag->text()).fehler);
         EdtBetrag->setFocus();
         return false;
     }
-    // the field shows the cents that are booked
-    // (without thousands points: a point typed into the field becomes a comma)
+    // the field shows the cents that are booked, without thousands points
     if (!EdtBetrag->text().trimmed().isEmpty()) EdtBetrag->setText(betrag().toGerman(2).remove(QLatin1Char('.')));
     skonto_ = false;
     LblEingang->setText(eingang().toGerman(2));
@@ -562,6 +556,12 @@ bool TFrmVAKO_ZahEinVw::speichern() {
     }
     // a field typed but not left yet counts as left
     if (!betragVerlassen() || !kontoPruefen()) return false;
+    // an amount refused on leaving is refused again, not saved as none
+    if (const QString f = core::betragEingabe(QStringLiteral("Betrag"), EdtBetrag->text()).fehler; !f.isEmpty()) {
+        MessageService::error(f);
+        EdtBetrag->setFocus();
+        return false;
+    }
     if (geaendert_) {
         if (EdtDatum->text().trimmed().isEmpty()) EdtDatum->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
         if (!(betrag() < offen()) && zustand_ != ReZustand::Storniert && !EdtBetrag->text().trimmed().isEmpty())
@@ -593,6 +593,12 @@ bool TFrmVAKO_ZahEinVw::speichern() {
         core::GesamtPlausiDatum(t, ok, st, len, true);
         if (!ok || !QDate::fromString(t, QStringLiteral("dd.MM.yyyy")).isValid()) {
             MessageService::warning(QStringLiteral("ACHTUNG: ungültiges Datum!\r\nBitte korrigieren Sie Ihre Eingabe!"));
+            e->setFocus();
+            return false;
+        }
+        const QString feld = e == EdtNFaellig ? QStringLiteral("n. Fälligkeit") : QStringLiteral("Mahnstufe %1").arg(e->objectName().right(1));
+        if (const QString f = core::datumFehler(feld, QDate::fromString(t, QStringLiteral("dd.MM.yyyy"))); !f.isEmpty()) {
+            MessageService::warning(f);
             e->setFocus();
             return false;
         }

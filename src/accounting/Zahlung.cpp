@@ -4,6 +4,7 @@
 #include "accounting/Journal.h"
 #include "accounting/Rechnung.h"
 #include "core/DataModule.h"
+#include "core/Eingabe.h"
 #include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
@@ -47,7 +48,7 @@ QList<SlotAnteil> aufSlotsVerteilen(const Decimal& betrag, const Decimal& reBetr
     for (int s = 1; s <= 4; ++s) {
         brutto[s] = Decimal(0, 2);
         if (mwstSatz[s] > Decimal(0, 2) && !mwstBetrag[s].isZero())
-            brutto[s] = (mwstBetrag[s] + (mwstBetrag[s] * hundert).divided(mwstSatz[s], 2)).rounded(2);
+            brutto[s] = (mwstBetrag[s] + mwstBetrag[s].mulDiv(hundert, mwstSatz[s], 2)).rounded(2);
         summe = summe + brutto[s];
     }
     brutto[0] = reBetrag - summe;
@@ -65,10 +66,10 @@ QList<SlotAnteil> aufSlotsVerteilen(const Decimal& betrag, const Decimal& reBetr
     for (int s = 0; s <= 4; ++s) {
         if (!(brutto[s] > Decimal(0, 2))) continue;
         // the last slot takes what the rounding of the others left, so the shares add up exactly
-        const Decimal anteil = s == letzter ? rest : (betrag * brutto[s]).divided(summe, 2);
+        const Decimal anteil = s == letzter ? rest : betrag.mulDiv(brutto[s], summe, 2);
         rest = rest - anteil;
         const Decimal satz = s == 0 ? Decimal(0, 2) : mwstSatz[s];
-        const Decimal steuer = s == 0 ? Decimal(0, 2) : (anteil * satz).divided(satz + hundert, 2);
+        const Decimal steuer = s == 0 ? Decimal(0, 2) : anteil.mulDiv(satz, satz + hundert, 2);
         out.append({s, satz, anteil - steuer, steuer});
     }
     return out;
@@ -89,6 +90,14 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
     if (z.rechnung <= 0) return WriteResult::refused(QStringLiteral("Bitte wählen Sie zuerst eine Rechnung aus!"), QStringLiteral("ReNr"));
     if (z.betrag && *z.betrag < Decimal(0, 2))
         return WriteResult::refused(QStringLiteral("Der Eingangsbetrag darf nicht negativ sein!"), QStringLiteral("Betrag"));
+    if (z.betrag)
+        if (const QString f = core::nachkommaFehler(QStringLiteral("Betrag"), *z.betrag); !f.isEmpty())
+            return WriteResult::refused(f, QStringLiteral("Betrag"));
+    const std::pair<QString, QDate> tage[] = {{QStringLiteral("Datum"), z.datum}, {QStringLiteral("Mahnstufe 1"), z.mahnDat[0]},
+                                              {QStringLiteral("Mahnstufe 2"), z.mahnDat[1]}, {QStringLiteral("Mahnstufe 3"), z.mahnDat[2]},
+                                              {QStringLiteral("n. Fälligkeit"), z.naechstFaellig}};
+    for (const auto& [feld, tag] : tage)
+        if (const QString f = core::datumFehler(feld, tag); !f.isEmpty()) return WriteResult::refused(f, feld);
     const QString ford = k.wert(QStringLiteral("KontoFord"));
     if (ford.isEmpty())
         return WriteResult::refused(QStringLiteral("Parameter Buchungs-Konten:\r\n\r\nDas Standard-Konto KontoFord ist in den "
@@ -110,7 +119,7 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
         const bool storno = z.zustand == ReZustand::Storniert;
         // a credit note is refunded as an invoice is paid, every amount mirrored
         const Decimal vz = Decimal::fromInt(zahlungsRichtung(reBetrag));
-        const Decimal betrag = storno || !z.betrag ? Decimal(0, 2) : z.betrag->rounded(2);
+        const Decimal betrag = storno || !z.betrag ? Decimal(0, 2) : z.betrag->rounded(2);   // exact: checked above
         const Decimal offen = vz * (reBetrag - bisher);
         const Decimal rest = offen - betrag;   // what is left open after this payment
         if (!storno && rest < Decimal(0, 2))

@@ -69,12 +69,16 @@ std::optional<FaktErgebnis> zahlFalsch(const FaktEingabe& e) {
         {&e.faktor, {"Faktor", "Faktor"}}, {&e.mwst, {"Steuer", "MWSt-Satz"}},
     };
     for (const auto& [text, was] : zahlen) {
-        const auto zahl = Decimal::parseGerman(text->trimmed());
+        // read as typed, never rounded: more decimals than the column keeps are refused
+        const core::BetragEingabe gelesen = core::betragEingabe(QString::fromUtf8(was.second), *text);
+        const auto& zahl = gelesen.betrag;
         if (!zahl)
-            return abgelehnt(kEingabeFehler + QStringLiteral("%1 >%2< ist keine gültige Zahl!")
-                                                  .arg(QString::fromUtf8(was.second), text->trimmed()),
+            return abgelehnt(kEingabeFehler + (Decimal::parseGerman(text->trimmed())
+                                                   ? gelesen.fehler
+                                                   : QStringLiteral("%1 >%2< ist keine gültige Zahl!")
+                                                         .arg(QString::fromUtf8(was.second), text->trimmed())),
                              was.first);
-        // The column's range, with the field's caption; what fits also fits every sum of the position.
+        // The column's range, with the field's caption; the position as a whole is checked on saving.
         if (auto zuGross = core::wertPasstNicht(QStringLiteral("VAKO060"), core::Record{{QLatin1String(was.first), zahl->toVariant()}}))
             return abgelehnt(core::zuGrossMeldung(QString::fromUtf8(was.second), zuGrossStellen(was.first)), was.first);
         // a negative rate would put the net amount above the gross one
@@ -89,6 +93,29 @@ std::optional<FaktErgebnis> zahlFalsch(const FaktEingabe& e) {
 }
 
 qint64 reNrWert(const QString& text) { return text.trimmed().toLongLong(); }
+
+// The position as an invoice counts it (count x factor x single amount, with its VAT) must fit the
+// invoice's total, or every invoice run of the customer would fail on it.
+std::optional<FaktErgebnis> positionZuGross(const FaktEingabe& e, const Betraege& b) {
+    const int stellen = core::zahlStellen(QStringLiteral("VAKO062"), QStringLiteral("ReBetrag"));
+    const Decimal anzahl = *Decimal::parseGerman(e.anzahl.trimmed()), faktor = *Decimal::parseGerman(e.faktor.trimmed());
+    const Decimal satz = *Decimal::parseGerman(e.mwst.trimmed()), hundert = Decimal::fromInt(100);
+    bool passt = true;
+    try {
+        const Decimal zeile = e.brutto ? anzahl * faktor * b.brutto : (anzahl * faktor * b.netto).mulDiv(satz + hundert, hundert, 2);
+        Decimal grenze = Decimal::fromInt(1);
+        for (int i = 0; i < stellen; ++i) grenze *= Decimal::fromInt(10);
+        passt = (zeile.sign() < 0 ? -zeile : zeile) < grenze;
+    } catch (const std::exception&) {   // beyond even the number type
+        passt = false;
+    }
+    if (passt) return std::nullopt;
+    return abgelehnt(QStringLiteral("ACHTUNG\r\n\r\nDie Position ist zu groß: Anzahl x Faktor x Betrag (mit MWSt) ergibt mehr, als "
+                                    "eine Rechnung aufnehmen kann.\r\nBitte verringern Sie die Zahl im Feld \"Anzahl\" oder \"Betrag\"; "
+                                    "erlaubt sind höchstens %1 Stellen vor dem Komma.")
+                         .arg(stellen),
+                     "Anzahl");
+}
 
 // Lines of the variable memo as they fit into VAKO063.Text; a longer line continues on the next.
 QStringList zeilenFuerTabelle(const QStringList& zeilen) {
@@ -272,6 +299,7 @@ FaktErgebnis positionSpeichern(core::TDataModule01& dm, const FaktEingabe& e) {
     if (auto r = zahlFalsch(e)) return *r;
     const auto b = betraege(e.betrag, e.brutto, e.mwst);
     if (!b) return abgelehnt(kEingabeFehler + QStringLiteral("Die Angabe des Betrages ist zwingend erforderlich!"), "Betrag");
+    if (auto r = positionZuGross(e, *b)) return *r;
     const bool neu = e.lfdNr == 0;
     try {
         db::Transaction t(dm.db());

@@ -49,4 +49,30 @@ ZahlEingabe ganzeZahl(const QString& caption, const QString& text) {
     return {n, {}};
 }
 
+namespace {
+QString zuVieleStellen(const QString& caption, const QString& text, int nachkomma) {
+    return QStringLiteral(">%1< im Feld \"%2\" hat mehr als %3 Stellen nach dem Komma.\r\n"
+                          "Bitte geben Sie den Betrag genau ein (Tausenderpunkte nur vor einem Komma, z. B. 1.234,00).")
+        .arg(text, caption)
+        .arg(nachkomma);
+}
+} // namespace
+
+BetragEingabe betragEingabe(const QString& caption, const QString& text, int nachkomma) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return {};
+    if (t.count(QLatin1Char(',')) > 1)
+        return {std::nullopt, QStringLiteral(">%1< im Feld \"%2\" ist kein gültiger Betrag: es ist nur ein Komma zulässig.").arg(t, caption)};
+    const auto d = platform::Decimal::parseGerman(t);
+    if (!d) return {std::nullopt, QStringLiteral(">%1< im Feld \"%2\" ist kein gültiger Betrag.").arg(t, caption)};
+    // the parser keeps every decimal typed, so its scale is what the user typed
+    if (d->scale() > nachkomma) return {std::nullopt, zuVieleStellen(caption, t, nachkomma)};
+    return {d, {}};
+}
+
+QString nachkommaFehler(const QString& caption, const platform::Decimal& betrag, int nachkomma) {
+    if (betrag.scale() <= nachkomma || betrag.rounded(nachkomma) == betrag) return {};
+    return zuVieleStellen(caption, betrag.toGerman(), nachkomma);
+}
+
 } // namespace core

@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+#include "platform/Decimal.h"
+
 // Checks of typed values that the rules of several windows share. Each gives a sentence that names the
 // field as the window shows it (`caption`) and says what the field allows; "" means the value passes.
 namespace core {
@@ -40,5 +42,17 @@ struct ZahlEingabe {
     QString fehler;
 };
 ZahlEingabe ganzeZahl(const QString& caption, const QString& text);
+
+// An amount as typed in German form: "1.234,56" (points group thousands before a comma), "12,5", "-3";
+// a lone point stands for the comma ("12.50"). Never rounded: more than `nachkomma` decimals typed
+// ("0,005", "1.500") are refused, not cut. Blank gives nullopt without a message; any other text that is
+// no such amount gives the message naming the field.
+struct BetragEingabe {
+    std::optional<platform::Decimal> betrag;
+    QString fehler;
+};
+BetragEingabe betragEingabe(const QString& caption, const QString& text, int nachkomma = 2);
+// "" when `betrag` carries no more than `nachkomma` decimals (trailing zeros aside); else the message.
+QString nachkommaFehler(const QString& caption, const platform::Decimal& betrag, int nachkomma = 2);
 
 } // namespace core

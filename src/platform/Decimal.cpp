@@ -274,12 +274,14 @@ Decimal operator*(const Decimal& a, const Decimal& b) {
     return make(m, scale);
 }
 
-Decimal Decimal::divided(const Decimal& divisor, int places) const {
+Decimal Decimal::divided(const Decimal& divisor, int places) const { return mulDiv(Decimal(1, 0), divisor, places); }
+
+Decimal Decimal::mulDiv(const Decimal& factor, const Decimal& divisor, int places) const {
     if (divisor.m_ == 0) throw std::domain_error("Decimal: Division durch 0");
     if (places < 0 || places > kMaxScale) throw std::invalid_argument("Decimal: ungültige Nachkommastellen");
-    // this / divisor = (m_ * 10^(places + divisor.s_ - s_)) / divisor.m_ at `places` decimals
-    const int shift = places + divisor.s_ - s_;
-    Wide num = Wide(m_);
+    // (m_ * f.m_ / 10^(s_ + f.s_)) / (d.m_ / 10^d.s_) at `places` decimals
+    const int shift = places + divisor.s_ - s_ - factor.s_;
+    Wide num = Wide(m_) * Wide(factor.m_);
     Wide den = Wide(divisor.m_);
     if (shift >= 0)
         num = scaleUp(num, shift);

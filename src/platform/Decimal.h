@@ -61,6 +61,9 @@ public:
     Decimal& operator*=(const Decimal& b) { return *this = *this * b; }
     // Quotient rounded half away from zero to `places` decimals; std::domain_error for a zero divisor.
     Decimal divided(const Decimal& divisor, int places) const;
+    // this x factor / divisor rounded once, half away from zero, to `places` decimals; the product is
+    // kept whole on the way, so a share of a large amount does not overflow where the result fits.
+    Decimal mulDiv(const Decimal& factor, const Decimal& divisor, int places) const;
 
     // Compare values, not representations: 1.50 == 1.5.
     friend bool operator==(const Decimal& a, const Decimal& b);

@@ -5,6 +5,7 @@
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
+#include "platform/Decimal.h"
 #include "platform/MessageService.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
@@ -199,6 +200,22 @@ TEST_F(ArtikelFenster, TheSearchPanelFindsAsTheUserTypes) {
 
 
 namespace {
+
+TEST_F(ArtikelFenster, APriceIsStoredAsTypedOrRefusedNamingTheField) {
+    TFrm_ArtikelVw f(dm(), false, QString(), QString(), 0, 0);
+    f.show();
+    kind<QTreeWidget>(f, "TreeArtikel")->setCurrentItem(knoten(f, "SCH-1"));
+    const QString vorher = conn().scalar("SELECT VK FROM VAKO046 WHERE ArtNr='SCH-1'").toString();
+    kind<QPushButton>(f, "BtnAendern")->click();
+    auto* vk = kind<QLineEdit>(f, "EdVK");
+    vk->setText("12,345");
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    EXPECT_TRUE(boxes_.contains(">12,345< im Feld \"VK netto\" hat mehr als 2 Stellen nach dem Komma")) << boxes_.texts().join(" | ").toStdString();
+    EXPECT_EQ(conn().scalar("SELECT VK FROM VAKO046 WHERE ArtNr='SCH-1'").toString(), vorher);
+    vk->setText("1.234,50");
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT VK FROM VAKO046 WHERE ArtNr='SCH-1'"), 2).toString(), "1234.50");
+}
 
 TEST_F(ArtikelFenster, ASearchTypedWhileEditingKeepsTheInput) {
     TFrm_ArtikelVw f(dm(), false, QString(), QString(), 0, 0);

@@ -126,6 +126,54 @@ TEST_F(BuchenFenster, ABookingIsTypedInTabOrderWithTheTaxProposalAndSaved) {
     EXPECT_TRUE(dm().GlModify);
 }
 
+TEST_F(BuchenFenster, TypedAmountsAreBookedAsTypedOrRefusedNamingTheField) {
+    struct Fall { const char* getippt; const char* gebucht; const char* meldung; };   // gebucht nullptr: refused
+    const Fall faelle[] = {
+        {"1.234,56", "1234.56", nullptr},
+        {"1,2,3", nullptr, ">1,2,3< im Feld \"Bruttobetrag\" ist kein gültiger Betrag"},
+        {"0,005", nullptr, ">0,005< im Feld \"Bruttobetrag\" hat mehr als 2 Stellen nach dem Komma"},
+        {"1.234", nullptr, ">1.234< im Feld \"Bruttobetrag\" hat mehr als 2 Stellen nach dem Komma"},
+        {"0,00", nullptr, "Im Feld \"Bruttobetrag\" steht 0,00"},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.getippt);
+        conn().execute("DELETE FROM VAKO065");
+        msgs_.clear();
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeEingangsrechnung(f, fall.getippt);
+        msgs_.answerNext(MsgAnswer::No);
+        klick(f, "BtnSpeichern");
+        if (fall.gebucht) {
+            ASSERT_EQ(anzahl(), 3) << msgs_.texts().join(" | ").toStdString();
+            EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT Betrag FROM VAKO065 WHERE BuchKZ='P'"), 2).toString(), "1234.56");
+            EXPECT_FALSE(msgs_.contains("Komma"));
+            continue;
+        }
+        EXPECT_TRUE(msgs_.contains(fall.meldung)) << msgs_.texts().join(" | ").toStdString();
+        EXPECT_EQ(anzahl(), 0);
+        EXPECT_TRUE(f.isVisible());
+    }
+}
+
+TEST_F(BuchenFenster, AVoucherDateBefore1900OrIn9999IsRefusedNamingTheField) {
+    for (const char* datum : {"01.01.1899", "01.01.0001", "31.12.9999"}) {
+        SCOPED_TRACE(datum);
+        dm().GlZugriff = 99;   // may keep a date in the future
+        msgs_.clear();
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeEingangsrechnung(f);
+        tippeUndVerlasse(feld(f, "EdBelegDatum"), datum);
+        msgs_.answerNext(MsgAnswer::No);
+        klick(f, "BtnSpeichern");
+        EXPECT_TRUE(msgs_.contains(QString("Das Datum im Feld \"Belegdatum\" (%1) liegt außerhalb des erlaubten Bereichs.").arg(datum)))
+            << msgs_.texts().join(" | ").toStdString();
+        EXPECT_FALSE(msgs_.contains("Stellen vor dem Komma"));
+        EXPECT_EQ(anzahl(), 0);
+    }
+}
+
 TEST_F(BuchenFenster, AReducedRateTypedOutsideTheWindowShowsTheHint) {
     TFrm_VAKO_Buchen f(dm());
     f.show();
@@ -707,14 +755,13 @@ TEST_F(BuchenFenster, TheFieldRulesOfTheEntry) {
         EXPECT_TRUE(msgs_.contains("Das Belegdatum liegt in der Zukunft!")) << stufe;
         EXPECT_EQ(feld(f, "EdBelegDatum")->text(), morgen);
     }
-    // the amount takes digits, minus and one comma as typed; a point becomes the comma
+    // the amount takes digits, minus, points and commas as typed; any other character is refused
     tippeUndVerlasse(art, "R");
     auto* betrag = feld(f, "EdBetrag");
     msgs_.clear();
     testsupport::tippe(betrag, "12a.5,6");
-    EXPECT_EQ(betrag->text(), "12,56");
+    EXPECT_EQ(betrag->text(), "12.5,6");
     EXPECT_TRUE(msgs_.contains("ACHTUNG: alle Eingaben müssen Nummerisch sein!"));
-    EXPECT_TRUE(msgs_.contains("ACHTUNG: Es ist nur ein Komma zulässig!"));
     // a voucher number used before for the day and account only warns
     dm().GlZugriff = 10;
     BuchenFenster::tippeEingangsrechnung(f);

@@ -222,7 +222,21 @@ TEST_F(Buchen, InputIsRefusedWithTheFieldAndNothingIsWritten) {
     zahlungOhneBetrag.gKonto = "1200";
     BuchEingabe ohneText = eingabe('R', "4000", "10.00", "19", QDate(2024, 3, 6));
     ohneText.text.clear();
+    BuchEingabe faelligFern = eingabe('R', "4000", "10.00", "19", QDate(2024, 3, 6));
+    faelligFern.faellig = QDate(9999, 12, 31);
+    BuchEingabe gegenNull = eingabe('G', "4000", "10.00", "19", QDate(2024, 3, 6));
+    gegenNull.gDatum = QDate(2024, 3, 6);
+    gegenNull.gKonto = "1200";
+    gegenNull.gBetrag = betrag("0.00");
     const QList<Fall> faelle{
+        {"zero amount", eingabe('R', "4000", "0.00", "19", QDate(2024, 3, 6)), "", "Im Feld \"Bruttobetrag\" steht 0,00"},
+        {"zero opening balance", eingabe('A', "1200", "0.00", "0", QDate(2024, 1, 1)), "", "Im Feld \"Bruttobetrag\" steht 0,00"},
+        {"zero counter-booking", gegenNull, "", "Im Feld \"Betrag der Gegenbuchung\" steht 0,00"},
+        {"beyond the cent", eingabe('R', "4000", "0.005", "19", QDate(2024, 3, 6)), "", ">0,005< im Feld \"Bruttobetrag\" hat mehr als 2 Stellen"},
+        {"before 1900", eingabe('R', "4000", "10.00", "19", QDate(1899, 1, 1)), "", "Das Datum im Feld \"Belegdatum\" (01.01.1899)"},
+        {"year one", eingabe('R', "4000", "10.00", "19", QDate(1, 1, 1)), "", "Das Datum im Feld \"Belegdatum\""},
+        {"last day of 9999", eingabe('R', "4000", "10.00", "19", QDate(9999, 12, 31)), "", "Das Datum im Feld \"Belegdatum\" (31.12.9999)"},
+        {"due in 9999", faelligFern, "", "Das Datum im Feld \"Fälligkeit\" (31.12.9999)"},
         {"unknown account", eingabe('R', "4711", "10.00", "19", QDate(2024, 3, 6)), "VKonto", "4711 ist im Kontenrahmen nicht vorhanden"},
         {"not bookable", eingabe('R', "9999", "10.00", "19", QDate(2024, 3, 6)), "VKonto", "nicht als bebuchbar"},
         {"collective account", eingabe('R', "8000", "10.00", "19", QDate(2024, 3, 6)), "VKonto", "Sammelkonto"},
@@ -513,6 +527,16 @@ TEST_F(Buchen, TheJournalItselfRefusesCollectiveAccountsAndAmountsBeyondItsColum
     EXPECT_TRUE(sammel.message.contains("Sammelkonto")) << sammel.message.toStdString();
     const Gebucht gross = j.buchen(buchung("8400", "10000000000000.00"));
     EXPECT_EQ(gross.field, "Betrag");
+    // a transaction of nothing and days the journal cannot mean are refused by field, whoever writes them
+    const Gebucht null = j.buchen(buchung("8400", "0.00"));
+    EXPECT_EQ(null.field, "Betrag");
+    EXPECT_TRUE(null.message.contains("steht 0,00")) << null.message.toStdString();
+    Buchung alt = buchung("8400", "10.00");
+    alt.belegDatum = QDate(1899, 12, 31);
+    EXPECT_EQ(j.buchen(alt).field, "BDat");
+    Buchung zeileFern = buchung("8400", "10.00");
+    zeileFern.zeilen[1].bDat = QDateTime(QDate(9999, 12, 31), QTime(0, 0));
+    EXPECT_EQ(j.buchen(zeileFern).field, "BDat");
     const Gebucht groesster = j.buchen(buchung("8400", "9999999999999.99"));
     EXPECT_TRUE(groesster.ok()) << groesster.message.toStdString();
     EXPECT_EQ(anzahl(), 2);

@@ -162,6 +162,43 @@ TEST_F(Rechnungslauf_, TrialCreditNoteAndForeignRate) {
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001 = 2 AND ReNr IS NOT NULL"), 0);
 }
 
+// Amounts the invoice cannot mean: nothing (+10 and -10), a position or a total beyond what the invoice
+// holds are refused naming the customer or the position and take no number; large but sound positions
+// are invoiced without leaving the number type on the way.
+TEST_F(Rechnungslauf_, ZeroAndOversizedInvoicesAreRefusedByNameAndTakeNoNumber) {
+    for (int k = 1; k <= 4; ++k) testrech::kunde(dm(), k, "Kunde" + QString::number(k));
+    testrech::position(dm(), 1, 1, "10.00", "19");
+    testrech::position(dm(), 2, 1, "-10.00", "19");
+    testrech::position(dm(), 3, 2, "9999999999.00", "19", "999999");   // saved before positions were checked
+    testrech::position(dm(), 4, 3, "6000000000000.00", "0");
+    testrech::position(dm(), 5, 3, "6000000000000.00", "0");
+    testrech::position(dm(), 6, 4, "2074904017.01", "19", "3.33");
+    conn().execute("UPDATE VAKO060 SET Faktor='1.01', BruttoBetrag='2469135780.24' WHERE LfdNr=6");
+
+    Rechnungslauf lauf(dm());
+    const QList<KundenErgebnis> erg = lauf.laufen({1, 2, 3, 4});
+    ASSERT_EQ(erg.size(), 4);
+    const char* meldungen[] = {"Die Positionen des Kunden 1001/1 ergeben eine Rechnung über 0,00",
+                               "Kunde 1002/2: die Position vom ", "Kunde 1003/3: die Positionen ergeben zusammen mehr"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(erg[i].gebucht);
+        EXPECT_EQ(erg[i].status.status, core::WriteResult::Status::Refused);
+        EXPECT_TRUE(erg[i].status.message.contains(QString::fromUtf8(meldungen[i]))) << erg[i].status.message.toStdString();
+    }
+    EXPECT_TRUE(erg[1].status.message.contains("LfdNr 3")) << erg[1].status.message.toStdString();
+    ASSERT_TRUE(erg[3].gebucht) << erg[3].status.message.toStdString();
+    const db::Row r = *conn().first("SELECT * FROM VAKO062");
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062"), 1);
+    EXPECT_EQ(r.toInt("LfdNr_VAKO001"), 4);
+    EXPECT_EQ(r.toInt("ReNr"), 1);   // the refused ones took no number
+    // 3,33 x 1,01 x 2.469.135.780,24 gross at 19 %: the VAT from the gross line
+    EXPECT_EQ(Decimal::fromDb(r.value("ReBetrag"), 2).toString(), "8304444369.69");
+    EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065"), "0.00");
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE ReNr IS NOT NULL"), 1);
+    EXPECT_TRUE(dateien().size() == 1);
+}
+
 TEST_F(Rechnungslauf_, AFailureBetweenCustomersLeavesEachWholeOrUntouchedAndTheNextRunPicksUp) {
     for (int k = 1; k <= 4; ++k) {
         testrech::kunde(dm(), k, "Ort" + QString::number(k));

@@ -156,7 +156,7 @@ TEST_F(ZahlungsFenster, FromTheMenuTheTypedNumberFindsTheInvoiceOfTheYear) {
         testsupport::tippe(f.CmbKonto->lineEdit(), "1210");
         // a dunning date that is none keeps the input
         testsupport::tippe(f.EdtMahn[0], "31.02.2026");
-        testsupport::tippe(f.EdtBetrag, "95.20");   // the point becomes the comma
+        testsupport::tippe(f.EdtBetrag, "95.20");   // a lone point is the decimal comma
         EXPECT_FALSE(f.speichern());
         EXPECT_TRUE(msgs_.contains("ungültiges Datum"));
         f.EdtMahn[0]->clear();
@@ -266,6 +266,7 @@ TEST_F(ZahlungsFenster, TheDateIsCheckedOnLeavingTheField) {
         QString getippt, meldung, danach;
     } const faelle[]{
         {"31.02.2026", "ACHTUNG: ungültiges Datum!", "31.02.2026"},
+        {"01.01.1899", "Das Datum im Feld \"Datum\" (01.01.1899) liegt außerhalb des erlaubten Bereichs.", "01.01.1899"},
         {heute.addDays(1).toString("dd.MM.yyyy"), "Das Eingangsdatum liegt in der Zukunft!", heute.addDays(1).toString("dd.MM.yyyy")},
         {heute.addDays(-100).toString("dd.MM.yyyy"), "ACHTUNG: Das Eingangsdatum liegt mehr als 3 Monate zurück!", heute.addDays(-100).toString("dd.MM.yyyy")},
         {heute.toString("dd.MM.yyyy"), "", heute.toString("dd.MM.yyyy")},
@@ -480,7 +481,19 @@ TEST_F(ZahlungsFenster, TheAmountShownIsTheAmountBooked) {
     testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
         f.BtnBearbeiten->click();
         f.CmbKonto->setCurrentIndex(f.CmbKonto->findText("1210", Qt::MatchStartsWith));
-        testsupport::tippeUndVerlasse(f.EdtBetrag, "50,005");
+        // more decimals than cents are refused as typed, never rounded into something else
+        for (const char* getippt : {"50,005", "0,004"}) {
+            msgs_.clear();
+            testsupport::tippeUndVerlasse(f.EdtBetrag, getippt);
+            EXPECT_TRUE(msgs_.contains(QString(">%1< im Feld \"Betrag\" hat mehr als 2 Stellen nach dem Komma").arg(getippt)))
+                << msgs_.texts().join(" | ").toStdString();
+            EXPECT_EQ(f.EdtBetrag->text(), QString(getippt));
+            msgs_.clear();
+            EXPECT_FALSE(f.speichern());
+            EXPECT_TRUE(msgs_.contains("hat mehr als 2 Stellen nach dem Komma")) << msgs_.texts().join(" | ").toStdString();
+            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE VKonto='1210'").toInt(), 0);
+        }
+        testsupport::tippeUndVerlasse(f.EdtBetrag, "50,01");
         EXPECT_EQ(f.EdtBetrag->text(), QString("50,01"));
         EXPECT_EQ(f.LblEingang->text(), QString("50,01"));
         // a changed digit in the shown amount is read as the user sees it

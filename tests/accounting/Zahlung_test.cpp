@@ -311,4 +311,39 @@ TEST_F(Zahlung_, AnInvoicesOwnTransactionGoesOnlyWithItsInvoice) {
     }
 }
 
+TEST_F(Zahlung_, DiscountsAndCancellationsOfLargeInvoicesBalance) {
+    // the open amount shared out over the rates must not leave the number type on the way
+    const QDate heute = QDate::currentDate();
+    for (const char* netto : {"55487527.80", "88884754.98"}) {
+        for (const bool storno : {false, true}) {
+            SCOPED_TRACE(std::string(netto) + (storno ? " storno" : " skonto"));
+            const qint64 re = rechnung(QDate(heute.year(), 1, 1), {{netto, "19"}, {"1000.00", "7"}});
+            const qint64 ref = referenz(re);
+            Zahlungseingang z;
+            z.rechnung = re;
+            z.konto = "1210";
+            z.datum = heute;
+            z.betrag = Decimal(1, 2);
+            z.skonto = !storno;   // a cancellation takes what the first payment left open
+            const ZahlungGebucht erste = zahlungBuchen(dm(), z, konten_);
+            ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
+            const db::Row r = *conn().first("SELECT * FROM VAKO062 WHERE LfdNr=?", {re});
+            EXPECT_EQ(r.str("ErlKz"), storno ? "N" : "J");
+            if (storno) {
+                Zahlungseingang s;
+                s.rechnung = re;
+                s.datum = heute;
+                s.zustand = ReZustand::Storniert;
+                const ZahlungGebucht g = zahlungBuchen(dm(), s, konten_);
+                ASSERT_TRUE(g.ok()) << g.message.toStdString();
+                EXPECT_EQ(conn().scalar("SELECT ErlKz FROM VAKO062 WHERE LfdNr=?", {re}).toString(), "S");
+            }
+            EXPECT_EQ(Decimal::fromDb(conn().scalar("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=?", {ref}), 2).toString(), "0.00");
+            // the receivable is gone: paid 0,01, the rest discounted or cancelled
+            EXPECT_EQ(Decimal::fromDb(conn().scalar("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=? AND VKonto='1400'", {ref}), 2).toString(),
+                      "0.00");
+        }
+    }
+}
+
 } // namespace

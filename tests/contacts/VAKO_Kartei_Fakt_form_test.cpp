@@ -84,6 +84,34 @@ TEST_F(FaktPanel, TypedPositionIsSavedAndListed) {
     EXPECT_EQ(panel->editState(), 'B');
 }
 
+// What is typed is stored or refused with the field named; an amount is never rounded to the cent and a
+// position no invoice can hold is refused when saved, not in every later invoice run.
+TEST_F(FaktPanel, TypedNumbersAreRefusedNamingTheFieldInsteadOfBeingChanged) {
+    platform::ScriptedMessages msgs;
+    const struct { const char* betrag; const char* anzahl; const char* meldung; } faelle[] = {
+        {"0,005", "1", ">0,005< im Feld \"Betrag\" hat mehr als 2 Stellen nach dem Komma"},
+        {"80,00", "1,004", ">1,004< im Feld \"Anzahl\" hat mehr als 2 Stellen nach dem Komma"},
+        {"9.999.999.999", "999999", "Die Position ist zu groß"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.betrag);
+        msgs.clear();
+        w<QLineEdit>("EdLDat")->setText("05.03.2024");
+        testsupport::bearbeite(w<QLineEdit>("EdArtikel"), "wart");
+        testsupport::bearbeite(w<QLineEdit>("EdBetrag"), f.betrag);
+        testsupport::bearbeite(w<QLineEdit>("EdAnzahl"), f.anzahl);
+        panel->speichern();
+        EXPECT_TRUE(msgs.contains(f.meldung)) << msgs.texts().join(" | ").toStdString();
+        EXPECT_EQ(positionen(), 0);
+        EXPECT_EQ(w<QLineEdit>("EdBetrag")->text(), f.betrag);   // the input stays to be corrected
+    }
+    testsupport::bearbeite(w<QLineEdit>("EdBetrag"), "1.234,56");
+    testsupport::bearbeite(w<QLineEdit>("EdAnzahl"), "2");
+    panel->speichern();
+    ASSERT_EQ(positionen(), 1) << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT Betrag FROM VAKO060"), 2).toString(), "1234.56");
+}
+
 // The article presets price, VAT rate and text lines when it is chosen; going back into the article
 // field and leaving it again keeps what the user typed over them since.
 TEST_F(FaktPanel, RevisitingTheArticleKeepsTheTypedPriceAndTexts) {

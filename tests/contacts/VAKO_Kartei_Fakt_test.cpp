@@ -170,7 +170,7 @@ TEST_F(KarteiFakt, LargeAmountsAreSavedUpToTheColumnsRange) {
     const struct { void (*setze)(FaktEingabe&); const char* feld; const char* caption; } faelle[] = {
         {[](FaktEingabe& e) { e.betrag = "100000000000000"; }, "Betrag", "Betrag"},
         {[](FaktEingabe& e) { e.betrag = "-100.000.000.000.000,00"; e.brutto = true; }, "Betrag", "Betrag"},
-        {[](FaktEingabe& e) { e.anzahl = "99999999999999,995"; }, "Anzahl", "Anzahl"},   // rounds up beyond
+        {[](FaktEingabe& e) { e.anzahl = "100000000000000"; }, "Anzahl", "Anzahl"},
         {[](FaktEingabe& e) { e.mwst = "1000000000000000"; }, "Steuer", "MWSt-Satz"},
     };
     for (const auto& f : faelle) {
@@ -189,8 +189,62 @@ TEST_F(KarteiFakt, LargeAmountsAreSavedUpToTheColumnsRange) {
     FaktEingabe groesste = eingabe("WART", "9.999.999.999.999,99");
     groesste.brutto = true;
     groesste.mwst = "0";
+    groesste.anzahl = "1";
     EXPECT_TRUE(positionSpeichern(dm(), groesste).ok());
     EXPECT_EQ(anzahl060(), 2);
+}
+
+// What an invoice makes of the position (count x factor x amount with its VAT) must fit the invoice, or
+// every invoice run of the customer would fail on it; refused when saved, naming the count.
+TEST_F(KarteiFakt, APositionAnInvoiceCannotHoldIsRefused) {
+    const struct { const char* betrag; const char* anzahl; const char* faktor; bool brutto; bool passt; } faelle[] = {
+        {"9.999.999.999", "999999", "1", false, false},
+        {"9999999999999", "1", "1", false, false},        // the column holds it, with 19 % the invoice does not
+        {"8.403.361.344.537,81", "1", "1", false, true},  // 9.999.999.999.999,99 with its VAT
+        {"5.000.000.000.000", "1", "2", true, false},
+        {"5.000.000.000.000", "1", "1,5", true, true},
+        {"99.999.999.999", "99999999999", "99", false, false},   // beyond even the number type
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::string(f.betrag) + " x " + f.anzahl + " x " + f.faktor);
+        FaktEingabe e = eingabe("WART", f.betrag);
+        e.anzahl = f.anzahl;
+        e.faktor = f.faktor;
+        e.brutto = f.brutto;
+        const int vorher = anzahl060();
+        const FaktErgebnis r = positionSpeichern(dm(), e);
+        if (f.passt) {
+            EXPECT_TRUE(r.ok()) << r.message.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(r.isRefused());
+        EXPECT_EQ(r.field, "Anzahl");
+        EXPECT_TRUE(r.message.contains("Die Position ist zu groß")) << r.message.toStdString();
+        EXPECT_EQ(anzahl060(), vorher);
+    }
+}
+
+// A number is stored as typed or refused naming its field, never rounded to the cent.
+TEST_F(KarteiFakt, NumbersAreStoredAsTypedOrRefused) {
+    const struct { const char* feld; const char* getippt; const char* caption; } abgelehnt[] = {
+        {"Betrag", "0,005", "Betrag"}, {"Anzahl", "1,004", "Anzahl"}, {"Faktor", "1,005", "Faktor"}, {"Steuer", "19,001", "MWSt-Satz"}};
+    for (const auto& f : abgelehnt) {
+        SCOPED_TRACE(f.getippt);
+        FaktEingabe e = eingabe();
+        const QString feld = QString::fromLatin1(f.feld);
+        (feld == "Betrag" ? e.betrag : feld == "Anzahl" ? e.anzahl : feld == "Faktor" ? e.faktor : e.mwst) = f.getippt;
+        const FaktErgebnis r = positionSpeichern(dm(), e);
+        EXPECT_TRUE(r.isRefused());
+        EXPECT_EQ(r.field, feld);
+        EXPECT_TRUE(r.message.contains(QString(">%1< im Feld \"%2\" hat mehr als 2 Stellen").arg(f.getippt, f.caption)))
+            << r.message.toStdString();
+    }
+    EXPECT_EQ(anzahl060(), 0);
+    FaktEingabe e = eingabe("WART", "1.234,56");
+    e.anzahl = "2,5";
+    const db::Row p = pos(speichern(e));
+    EXPECT_EQ(dec(p, "Betrag"), d("1234.56"));
+    EXPECT_EQ(dec(p, "Anzahl"), d("2.5"));
 }
 
 TEST_F(KarteiFakt, InsertWritesTheInputAndReadsItsOwnNumberBack) {

@@ -1,3 +1,4 @@
+#include "core/Eingabe.h"
 #include "core/a_VAKO_Kartei.h"
 #include "core/a_VAKO_Lookups.h"
 #include "core/a_VAKO_ZFkt01.h"
@@ -39,6 +40,38 @@ TEST(TypedAmounts, CheckKommaBetragNormalisesOrRefuses) {
     }
     EXPECT_EQ(msgs.texts(), QStringList({"In einer Zahl darf max. 1 Komma enthalten sein!", "In einer Zahl darf max. 1 Komma enthalten sein!",
                                          QString::fromUtf8("Fehler:\r\n\r\n\"zwölf\" ist kein gültiger Betrag.")}));
+}
+
+TEST(TypedAmounts, AnAmountIsWhatWasTypedOrRefusedNamingTheField) {
+    struct Case { const char* typed; const char* value; const char* message; };   // value nullptr: refused
+    const Case cases[] = {
+        {"1.234,56", "1234.56", nullptr},   {"1.234.567,8", "1234567.8", nullptr}, {"12,5", "12.5", nullptr},
+        {"12.50", "12.50", nullptr},        {"-3", "-3", nullptr},                 {" 0,01 ", "0.01", nullptr},
+        {"0,00", "0.00", nullptr},          {"", nullptr, ""},                     {"   ", nullptr, ""},
+        {"1,2,3", nullptr, ">1,2,3< im Feld \"Bruttobetrag\" ist kein gültiger Betrag: es ist nur ein Komma zulässig."},
+        {"0,005", nullptr, ">0,005< im Feld \"Bruttobetrag\" hat mehr als 2 Stellen nach dem Komma."},
+        {"1,004", nullptr, ">1,004< im Feld \"Bruttobetrag\" hat mehr als 2 Stellen nach dem Komma."},
+        {"1,500", nullptr, ">1,500< im Feld \"Bruttobetrag\" hat mehr als 2 Stellen nach dem Komma."},
+        {"1.234", nullptr, ">1.234< im Feld \"Bruttobetrag\" hat mehr als 2 Stellen nach dem Komma."},
+        {"1.23,50", nullptr, ">1.23,50< im Feld \"Bruttobetrag\" ist kein gültiger Betrag."},
+        {"12a", nullptr, ">12a< im Feld \"Bruttobetrag\" ist kein gültiger Betrag."},
+    };
+    for (const Case& c : cases) {
+        const BetragEingabe b = betragEingabe("Bruttobetrag", QString::fromUtf8(c.typed));
+        if (c.value) {
+            ASSERT_TRUE(b.betrag.has_value()) << c.typed << ": " << b.fehler.toStdString();
+            EXPECT_EQ(b.betrag->toString(), c.value) << c.typed;
+            EXPECT_TRUE(b.fehler.isEmpty()) << c.typed;
+        } else {
+            EXPECT_FALSE(b.betrag.has_value()) << c.typed;
+            if (*c.message) EXPECT_TRUE(b.fehler.startsWith(QString::fromUtf8(c.message))) << c.typed << ": " << b.fehler.toStdString();
+            else EXPECT_TRUE(b.fehler.isEmpty()) << c.typed;
+        }
+    }
+    // a computed amount to the cent passes, one beyond it is named
+    EXPECT_EQ(nachkommaFehler("Betrag", Decimal(150, 2)), "");
+    EXPECT_EQ(nachkommaFehler("Betrag", Decimal(1500, 3)), "");
+    EXPECT_TRUE(nachkommaFehler("Betrag", Decimal(4, 3)).startsWith(">0,004< im Feld \"Betrag\" hat mehr als 2 Stellen"));
 }
 
 TEST(TimeTexts, MinutesAndBack) {

@@ -83,6 +83,11 @@ TEST(Decimal, ArithmeticIsExact) {
     EXPECT_EQ(dec("-7.9").wholePart(), -7);
     EXPECT_THROW(dec("1").divided(Decimal(), 2), std::domain_error);
     EXPECT_THROW(dec("9000000000000000000") + dec("9000000000000000000"), std::overflow_error);
+    // a share of a large amount: the product alone leaves the type, the share does not
+    EXPECT_THROW(dec("66030158.08") * dec("66030158.08"), std::overflow_error);
+    EXPECT_EQ(dec("66030158.08").mulDiv(dec("66030158.07"), dec("66030158.08"), 2).toString(), "66030158.07");
+    EXPECT_EQ(dec("-1").mulDiv(dec("2"), dec("3"), 2).toString(), "-0.67");
+    EXPECT_EQ(dec("10").mulDiv(dec("0.19"), dec("-1.19"), 4).toString(), "-1.5966");
 }
 
 TEST(Decimal, ComparesValuesNotRepresentations) {
