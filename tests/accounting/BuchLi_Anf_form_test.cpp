@@ -1,5 +1,6 @@
 #include "accounting/BuchLi_Anf_form.h"
 #include "accounting/Journal.h"
+#include "core/Record.h"
 #include "core/WindowRegistry.h"
 #include "Kontenplan.h"
 #include "platform/MessageService.h"
@@ -351,10 +352,13 @@ TEST_F(ListenAnforderung, BusinessUnitIsAskedForAndSelectsItsRows) {
 // journal by account: "NUR" lists the bank alone, "OHNE" everything but the bank.
 TEST_F(ListenAnforderung, FinanceAccountBoxesLimitEveryListKind) {
     // the invoice of 5 March paid to the bank on 20 March
+    const qint64 rechnung = conn().scalar("SELECT ReferenzNr FROM VAKO065 WHERE VKonto='8400'").toLongLong();
+    core::insertRecord(conn(), "VAKO062", core::Record{{"Mandant", 1}, {"ReJahr", 2024}, {"ReNr", 1}, {"ReDat", QDate(2024, 3, 5)},
+                                                       {"ReferenzNr", rechnung}});
     Buchung zahlung;
     zahlung.belegDatum = QDate(2024, 3, 20);
     zahlung.zeilen = {z("1200", "1400", "-1190.00"), z("1400", "1200", "1190.00")};
-    ASSERT_TRUE(Journal(dm()).buchen(zahlung).ok());
+    ASSERT_TRUE(Journal(dm()).ergaenzen(rechnung, zahlung).ok());
 
     const struct {
         const char* name;
@@ -368,6 +372,9 @@ TEST_F(ListenAnforderung, FinanceAccountBoxesLimitEveryListKind) {
         {"Kontenblätter OHNE", TFrmVAKO_BuchLi_Anf::Kontenblaetter, false, {"BA Forderungen", "EE Erlöse 7", "BP Umsatzsteuer 7"}, {"BA Bank"}},
         {"Summen/Salden NUR", TFrmVAKO_BuchLi_Anf::SummenSalden, true, {"1200", "BA Bank", "1190,00"}, {"BA Forderungen", "8300", "1771"}},
         {"Summen/Salden OHNE", TFrmVAKO_BuchLi_Anf::SummenSalden, false, {"BA Forderungen", "8300", "1771"}, {"BA Bank"}},
+        // the invoice journal hides the boxes and keeps what was ticked
+        {"Rechnungs-Journal NUR", TFrmVAKO_BuchLi_Anf::Siebte, true, {"20.03.2024 1200 1400"}, {"1400 8400", "1776 1400", "8300"}},
+        {"Rechnungs-Journal OHNE", TFrmVAKO_BuchLi_Anf::Siebte, false, {"1400 8400", "1776 1400", "1400 1200"}, {"1200 1400", "8300"}},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.name);
