@@ -36,8 +36,7 @@ JournalListe journalListe(core::TDataModule01& dm, const QString& journal, const
     w.isNull(QStringLiteral("LoeDat"));
     if (art == JournalArt::Kasse) w.add(QStringLiteral("(ErlKz IS NULL OR (ErlKz<>'S' AND ErlKz<>'L'))"));
     if (!a.betrieb.isEmpty()) w.equals(QStringLiteral("Betrieb"), a.betrieb);
-    if (a.finanz == 1) w.add(QStringLiteral("VKonto>='1000' AND VKonto<'1300'"));
-    else if (a.finanz == 2) w.add(QStringLiteral("(VKonto<'1000' OR VKonto>='1300')"));
+    if (a.finanz) w.add(finanzBedingung(a.finanz));
     QString order;
     if (art == JournalArt::Rechnungen) {
         db::Conditions r(dm.db().dialect());
@@ -84,15 +83,18 @@ JournalListe journalListe(core::TDataModule01& dm, const QString& journal, const
         else out.haben += z.betrag;
         out.zeilen << z;
     }
-    if (art == JournalArt::Kasse && !a.kontoVon.trimmed().isEmpty() && a.von.isValid()) {
-        const QString konto = a.kontoVon.trimmed();
-        const int jahr = a.von.year();
+    // the opening balance of the from-account (the control list without one: of every account)
+    const QString konto = a.kontoVon.trimmed();
+    if (art != JournalArt::Rechnungen && a.von.isValid()) {
         db::Conditions ab(dm.db().dialect());
-        ab.equals(QStringLiteral("VKonto"), konto);
-        ab.equals(QStringLiteral("ReferenzNr"), qint64(jahr) * kJahrBand);
+        if (!konto.isEmpty()) ab.equals(QStringLiteral("VKonto"), konto);
+        ab.equals(QStringLiteral("ReferenzNr"), qint64(a.von.year()) * kJahrBand);
         ab.isNull(QStringLiteral("LoeDat"));
         ab.add(QStringLiteral("(ErlKz IS NULL OR ErlKz<>'S')"));
         out.anfangsbestand = -journalSumme(dm, journal, ab);
+    }
+    if (art == JournalArt::Kasse && !konto.isEmpty() && a.von.isValid()) {
+        const int jahr = a.von.year();
         // the opening balance row lies in the year, so it is counted once here
         db::Conditions bis(dm.db().dialect());
         bis.equals(QStringLiteral("VKonto"), konto);
@@ -120,6 +122,7 @@ report::Document layoutJournalListe(const JournalListe& l, const ListenKopf& k, 
     t.text({130, 0, 60, 5}, k.gedruckt.toString(QStringLiteral("dd.MM.yyyy hh:mm"))).align(Qt::AlignRight);
     if (!k.logo.isEmpty()) t.pictureFile({150, 5, 40, 8}, [logo = k.logo](const report::Context&) { return logo; });
     if (kasse) t.text({90, 13, 100, 5}, QStringLiteral("Konto: ") + konto).align(Qt::AlignRight);
+    else t.text({90, 13, 100, 5}, QStringLiteral("Buchungszeitraum: ") + k.buchZeitraum()).align(Qt::AlignRight);
     t.text({90, 18, 100, 5}, QStringLiteral("Vorgang/Beleg: ") + k.zeitraum()).align(Qt::AlignRight);
 
     QList<QVariantMap> zeilen;
@@ -176,22 +179,18 @@ report::Document layoutJournalListe(const JournalListe& l, const ListenKopf& k, 
     d.text({156, 0, 24, 4.5}, feld("Nr"));
     r.pageFooter().height(6).text({0, 1, 120, 4}, QStringLiteral("Quorvik Buchhaltung")).size(6);
     r.pageFooter().pageNumber({130, 1, 60, 4}).align(Qt::AlignRight);
-    auto& s = r.summary().height(kasse ? 26 : kontroll ? 20 : 14);
+    auto& s = r.summary().height(kasse || kontroll ? 26 : 14);
     s.rule(0.5);
     s.text({60, 1, 50, 5}, QStringLiteral("SOLL / HABEN:")).bold();
     s.text({110, 1, 22, 5}, festBetrag(-l.soll)).bold().align(Qt::AlignRight);
     s.text({132, 1, 22, 5}, festBetrag(l.haben)).bold().align(Qt::AlignRight);
     s.text({60, 7, 50, 5}, QStringLiteral("Perioden-Saldo:")).bold();
     s.text({110, 7, 44, 5}, festBetrag(l.periodenSaldo())).bold().align(Qt::AlignRight);
-    if (kontroll) {
-        s.text({60, 13, 72, 5}, QStringLiteral("Bestand zum ") + (k.bis.isValid() ? k.bis : k.von).toString(QStringLiteral("dd.MM.yyyy"))).bold();
-        s.text({110, 13, 44, 5}, festBetrag(l.periodenSaldo())).bold().align(Qt::AlignRight);
-    }
-    if (kasse) {
+    if (kasse || kontroll) {
         s.text({60, 13, 72, 5}, QStringLiteral("Anfangsbestand zum: ") + QDate(k.von.year(), 1, 1).toString(QStringLiteral("dd.MM.yyyy")));
         s.text({110, 13, 44, 5}, festBetrag(l.anfangsbestand)).align(Qt::AlignRight);
         s.text({60, 19, 72, 5}, QStringLiteral("Bestand zum ") + (k.bis.isValid() ? k.bis : k.von).toString(QStringLiteral("dd.MM.yyyy"))).bold();
-        s.text({110, 19, 44, 5}, festBetrag(l.bestand)).bold().align(Qt::AlignRight);
+        s.text({110, 19, 44, 5}, festBetrag(kasse ? l.bestand : l.periodenSaldo())).bold().align(Qt::AlignRight);
     }
     return report::layout(r);
 }

@@ -10,7 +10,6 @@ enum class JournalArt { Kontroll, Kasse, Rechnungen };
 
 struct JournalAuswahl : ListenBereich {
     QDate buchVon, buchBis;   // booking dates (BuchDat), whole days; invalid: open
-    int finanz = 0;           // 1: only cash and bank accounts (1000 to 1299), 2: none of them
     int sortierung = 1;       // 0 voucher date, 1 booking date, 2 account, 3 counter account, 4 transaction
     QString betrieb;          // the rows of this business unit letter only; empty: all
 };
@@ -29,8 +28,9 @@ struct JournalListe {
     JournalArt art = JournalArt::Kontroll;
     QList<JournalZeile> zeilen;
     platform::Decimal soll{0, 2}, haben{0, 2};   // of the lines shown
-    // Cash list: the account's opening balance of the year and its balance at the period's end (opening
-    // balance and every posting from 1 January), both with a debit balance positive.
+    // The from-account's opening balance of the year (control list without an account: of every account)
+    // and, for the cash list, its balance at the period's end (opening balance and every posting from
+    // 1 January), both with a debit balance positive.
     platform::Decimal anfangsbestand{0, 2}, bestand{0, 2};
     platform::Decimal periodenSaldo() const { return -(soll + haben); }
 };

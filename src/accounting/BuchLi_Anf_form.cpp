@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QEvent>
+#include <QShowEvent>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -341,12 +342,7 @@ void TFrmVAKO_BuchLi_Anf::waehleArt(int art) {
         PnlKonten->show();
         break;
     case Kontenblaetter:
-        EdKtoV->clear();
-        EdKtoB->clear();
-        LblKtoV->clear();
-        LblKtoB->clear();
-        PnlVDat->show();
-        PnlKonten->show();
+        kontenblaetterVorbelegen();
         break;
     case SummenSalden:
         LblVDat->setText(QStringLiteral("Berichts-Zeitraum"));
@@ -384,6 +380,46 @@ void TFrmVAKO_BuchLi_Anf::waehleArt(int art) {
         PnlVDat->show();
         break;
     }
+}
+
+void TFrmVAKO_BuchLi_Anf::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) aktivieren();
+}
+
+void TFrmVAKO_BuchLi_Anf::aktivieren() {
+    // the business unit stays as shown: its journal is the one the lists read
+    GridKonten->hide();
+    switch (art_) {
+    case Kontroll:
+        DTPBDatV->setDate(QDate(heute_.year(), heute_.month(), 1));
+        DTPBDatB->setDate(heute_);
+        DTPVDatV->setDate(QDate(heute_.year(), 1, 1));
+        DTPVDatB->setDate(heute_);
+        break;
+    case Kontenblaetter:
+        kontenblaetterVorbelegen();
+        break;
+    case Kasse:
+        DTPVDatV->setDate(heute_);
+        DTPVDatB->setDate(heute_);
+        break;
+    case SummenSalden:
+    case Siebte:
+        DTPVDatV->setDate(QDate(heute_.year(), 1, 1));
+        DTPVDatB->setDate(QDate(heute_.year(), 12, 31));
+        break;
+    default:
+        break;
+    }
+    RBSort.at(art_ == Kontenblaetter ? 2 : 1)->setChecked(true);
+}
+
+void TFrmVAKO_BuchLi_Anf::kontenblaetterVorbelegen() {
+    for (QLineEdit* ed : {EdKtoV, EdKtoB}) ed->clear();
+    for (QLabel* l : {LblKtoV, LblKtoB}) l->clear();
+    PnlVDat->show();
+    PnlKonten->show();
 }
 
 void TFrmVAKO_BuchLi_Anf::betriebVerlassen() {
@@ -520,6 +556,8 @@ void TFrmVAKO_BuchLi_Anf::ermitteln() {
     kopf.bis = b.bis;
     kopf.gedruckt = QDateTime::currentDateTime();
     kopf.logo = dm_.logoFile();
+    kopf.buchVon = b.buchVon;
+    kopf.buchBis = b.buchBis;
     static const QStringList sortZeilen{QStringLiteral("Sortierung: Vorgangs-/Belegdatum"), QStringLiteral("Sortierung: Buchungsdatum"),
                                         QStringLiteral("Sortierung: Vorgangs-Konto"), QStringLiteral("Sortierung: Gegenkonto"),
                                         QStringLiteral("Sortierung: Referenz>Journal-Nr")};
@@ -607,10 +645,17 @@ void TFrmVAKO_BuchLi_Anf::ermitteln() {
     preview.setPdfFileName(kopf.liste + QStringLiteral(".pdf"));
     preview.exec();
     if (abschluss && b.bis.isValid()) periodenabschluss(journal, b.von, b.bis);
+    aktivieren();
 }
 
 void TFrmVAKO_BuchLi_Anf::periodenabschluss(const QString& journal, const QDate& von, const QDate& bis) {
     const QString v = von.toString(QStringLiteral("dd.MM.yyyy")), bs = bis.toString(QStringLiteral("dd.MM.yyyy"));
+    // a period not yet over would shut out the postings still to come in it
+    if (bis >= heute_) {
+        MessageService::information(QStringLiteral("HINWEIS:\r\n\r\nDie Periode endet erst am ") + bs +
+                                    QStringLiteral(".\r\nDer Periodenabschluss ist erst nach dem Ende der Periode möglich."));
+        return;
+    }
     if (!MessageService::confirm(QStringLiteral("Verarbeitungsfrage:\r\n\r\nSoll der Periodenabschluss für die selektierte Periode:\r\n\r\n         > ") +
                                  v + QStringLiteral(" - ") + bs + QStringLiteral(" <\r\n\r\ngebucht werden?"))) {
         MessageService::warning(

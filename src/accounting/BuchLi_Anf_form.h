@@ -40,6 +40,8 @@ public:
     // list kinds as the radio group counts them
     enum Art { Kontroll = 0, Kontenblaetter = 1, Kasse = 2, SummenSalden = 3, UStVA = 4, OffenePosten = 5, Siebte = 6 };
     void waehleArt(int art);
+    // What the window resets each time it becomes active: when first shown and after each list.
+    void aktivieren();
     int art() const { return art_; }
     bool verein() const;
 
@@ -71,9 +73,11 @@ private:
     void kontenSuchen(const QString& text);
     void kontoUebernehmen(int zeile);
     bool eventFilter(QObject* o, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void ermitteln();
     void periodenabschluss(const QString& journal, const QDate& von, const QDate& bis);
     void betriebVerlassen();
+    void kontenblaetterVorbelegen();   // accounts emptied, period and accounts shown
     QString tabelle(const QString& name) const;   // of the chosen business unit
 
     core::TDataModule01& dm_;

@@ -42,6 +42,7 @@ void gueltig(db::Conditions& w) {
 
 void bereich(db::Conditions& w, const ListenBereich& f) {
     w.days(QStringLiteral("BDat"), f.von, f.bis);
+    if (f.finanz) w.add(finanzBedingung(f.finanz));
     if (!f.kontoVon.trimmed().isEmpty()) w.compare(QStringLiteral("VKonto"), QStringLiteral(">="), f.kontoVon.trimmed());
     if (!f.kontoBis.trimmed().isEmpty()) w.compare(QStringLiteral("VKonto"), QStringLiteral("<="), f.kontoBis.trimmed());
 }
@@ -114,6 +115,12 @@ Kontenblatt& blattFuer(QList<Kontenblatt>& blaetter, QStringList& konten, const 
 }
 
 } // namespace
+
+QString finanzBedingung(int finanz) {
+    if (finanz == 1) return QStringLiteral("VKonto>='1000' AND VKonto<'1300'");
+    if (finanz == 2) return QStringLiteral("(VKonto<'1000' OR VKonto>='1300')");
+    return {};
+}
 
 SummenListe summenSalden(core::TDataModule01& dm, const QString& journal, const ListenBereich& f) {
     db::Conditions w(dm.db().dialect());

@@ -36,7 +36,11 @@ struct SummenListe {
 struct ListenBereich {
     QDate von, bis;              // voucher dates, whole days; invalid: open
     QString kontoVon, kontoBis;  // empty: open
+    int finanz = 0;              // 1: only cash and bank accounts (1000 to 1299), 2: none of them
 };
+
+// The condition on VKonto for ListenBereich::finanz; empty for 0.
+QString finanzBedingung(int finanz);
 
 // One line per account with postings in the period; opening-balance rows are left out.
 SummenListe summenSalden(core::TDataModule01& dm, const QString& journal, const ListenBereich& f);
@@ -118,7 +122,9 @@ struct ListenKopf {
     QDate von, bis;
     QDateTime gedruckt;
     QString logo;   // picture file; missing: no logo
+    QDate buchVon, buchBis;   // booking period of the control list; invalid: not selected
     QString zeitraum() const;   // "von" or "von - bis"
+    QString buchZeitraum() const;
 };
 
 // Amounts as the lists print them: fixed notation, two decimals, "1234,50".

@@ -12,10 +12,18 @@ using platform::Decimal;
 
 QString festBetrag(const Decimal& d) { return d.rounded(2).toString().replace(QLatin1Char('.'), QLatin1Char(',')); }
 
-QString ListenKopf::zeitraum() const {
+namespace {
+
+QString zeitraumText(const QDate& von, const QDate& bis) {
     const QString v = von.toString(QStringLiteral("dd.MM.yyyy"));
     return bis.isValid() && bis != von ? v + QStringLiteral(" - ") + bis.toString(QStringLiteral("dd.MM.yyyy")) : v;
 }
+
+} // namespace
+
+QString ListenKopf::zeitraum() const { return zeitraumText(von, bis); }
+
+QString ListenKopf::buchZeitraum() const { return zeitraumText(buchVon, buchBis); }
 
 namespace {
 

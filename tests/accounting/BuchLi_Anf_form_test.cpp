@@ -1,5 +1,6 @@
 #include "accounting/BuchLi_Anf_form.h"
 #include "accounting/Journal.h"
+#include "core/Record.h"
 #include "core/WindowRegistry.h"
 #include "Kontenplan.h"
 #include "platform/MessageService.h"
@@ -73,14 +74,14 @@ protected:
         buche(QDate(2024, 3, 5), "-1190.00", "1000.00", "190.00");
         buche(QDate(2024, 3, 28), "-107.00", "100.00", "7.00", "8300", "1771");
     }
+    static Buchungszeile z(const char* vk, const char* gk, const char* b) {
+        Buchungszeile r;
+        r.vKonto = vk;
+        r.gKonto = gk;
+        r.betrag = *platform::Decimal::fromString(QString::fromLatin1(b));
+        return r;
+    }
     void buche(QDate datum, const char* brutto, const char* netto, const char* steuer, const char* erloes = "8400", const char* ust = "1776") {
-        auto z = [](const char* vk, const char* gk, const char* b) {
-            Buchungszeile r;
-            r.vKonto = vk;
-            r.gKonto = gk;
-            r.betrag = *platform::Decimal::fromString(QString::fromLatin1(b));
-            return r;
-        };
         Buchung b;
         b.belegDatum = datum;
         b.zeilen = {z("1400", erloes, brutto), z(erloes, "1400", netto), z(ust, "1400", steuer)};
@@ -345,6 +346,167 @@ TEST_F(ListenAnforderung, BusinessUnitIsAskedForAndSelectsItsRows) {
     EXPECT_GE(pdfprobe::findInOrder(text, {"BUCHUNGS-Kontroll-Liste", "Betrieb: I", "05.03.2024", "1190,00"}), 0) << text.toStdString();
     EXPECT_FALSE(text.contains("28.03.2024 1400"));
     EXPECT_FALSE(text.contains("107,00"));
+}
+
+// The finance-account boxes, ticked as the control list shows them, hold for every list kind that reads the
+// journal by account: "NUR" lists the bank alone, "OHNE" everything but the bank.
+TEST_F(ListenAnforderung, FinanceAccountBoxesLimitEveryListKind) {
+    // the invoice of 5 March paid to the bank on 20 March
+    const qint64 rechnung = conn().scalar("SELECT ReferenzNr FROM VAKO065 WHERE VKonto='8400'").toLongLong();
+    core::insertRecord(conn(), "VAKO062", core::Record{{"Mandant", 1}, {"ReJahr", 2024}, {"ReNr", 1}, {"ReDat", QDate(2024, 3, 5)},
+                                                       {"ReferenzNr", rechnung}});
+    Buchung zahlung;
+    zahlung.belegDatum = QDate(2024, 3, 20);
+    zahlung.zeilen = {z("1200", "1400", "-1190.00"), z("1400", "1200", "1190.00")};
+    ASSERT_TRUE(Journal(dm()).ergaenzen(rechnung, zahlung).ok());
+
+    const struct {
+        const char* name;
+        int art;
+        bool nur;
+        QStringList gedruckt, nicht;
+    } faelle[]{
+        {"Kontroll NUR", TFrmVAKO_BuchLi_Anf::Kontroll, true, {"20.03.2024 1200 1400"}, {"1400 8400", "8300 1400", "1771"}},
+        {"Kontroll OHNE", TFrmVAKO_BuchLi_Anf::Kontroll, false, {"1400 8400", "8300 1400", "20.03.2024 1400 1200"}, {"1200 1400"}},
+        {"Kontenblätter NUR", TFrmVAKO_BuchLi_Anf::Kontenblaetter, true, {"BA Bank", "-1190,00"}, {"BA Forderungen", "EE Erlöse"}},
+        {"Kontenblätter OHNE", TFrmVAKO_BuchLi_Anf::Kontenblaetter, false, {"BA Forderungen", "EE Erlöse 7", "BP Umsatzsteuer 7"}, {"BA Bank"}},
+        {"Summen/Salden NUR", TFrmVAKO_BuchLi_Anf::SummenSalden, true, {"1200", "BA Bank", "1190,00"}, {"BA Forderungen", "8300", "1771"}},
+        {"Summen/Salden OHNE", TFrmVAKO_BuchLi_Anf::SummenSalden, false, {"BA Forderungen", "8300", "1771"}, {"BA Bank"}},
+        // the invoice journal hides the boxes and keeps what was ticked
+        {"Rechnungs-Journal NUR", TFrmVAKO_BuchLi_Anf::Siebte, true, {"20.03.2024 1200 1400"}, {"1400 8400", "1776 1400", "8300"}},
+        {"Rechnungs-Journal OHNE", TFrmVAKO_BuchLi_Anf::Siebte, false, {"1400 8400", "1776 1400", "1400 1200"}, {"1200 1400", "8300"}},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        TFrmVAKO_BuchLi_Anf f(dm(), nullptr, QDate(2024, 4, 15));
+        f.show();
+        (fall.nur ? f.CBNurFinanz : f.CBOhneFinanz)->click();
+        f.RBArt[fall.art]->click();
+        f.DTPVDatV->setDate(QDate(2024, 3, 1));
+        f.DTPVDatB->setDate(QDate(2024, 3, 31));
+        QString text;
+        liesVorschau(text);
+        if (fall.art == TFrmVAKO_BuchLi_Anf::SummenSalden) msgs_.answerNext(MsgAnswer::No);   // no closing
+        f.BtnAusgabe->click();
+        ASSERT_FALSE(text.isEmpty()) << msgs_.texts().join(" | ").toStdString();
+        const QString zeilen = text.simplified();
+        for (const QString& t : fall.gedruckt) EXPECT_TRUE(zeilen.contains(t)) << t.toStdString() << "\n" << text.toStdString();
+        for (const QString& t : fall.nicht) EXPECT_FALSE(zeilen.contains(t)) << t.toStdString() << "\n" << text.toStdString();
+    }
+    EXPECT_EQ(gestempelt(), 0);
+}
+
+// Each time the window becomes active again, after a list, the kind's period is preset anew.
+TEST_F(ListenAnforderung, TheRequestIsPresetAgainAfterEachList) {
+    TFrmVAKO_BuchLi_Anf f(dm(), nullptr, QDate(2024, 3, 28));
+    f.show();
+    // shown: the control list of the year so far, booked this month, by booking date
+    EXPECT_EQ(f.DTPVDatV->date(), QDate(2024, 1, 1));
+    EXPECT_EQ(f.DTPVDatB->date(), QDate(2024, 3, 28));
+    EXPECT_EQ(f.DTPBDatV->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(f.DTPBDatB->date(), QDate(2024, 3, 28));
+    EXPECT_TRUE(f.RBSort[1]->isChecked());
+
+    const struct {
+        int art;
+        QDate von, bis;
+        int sortierung;
+    } faelle[]{
+        {TFrmVAKO_BuchLi_Anf::Kontroll, QDate(2024, 1, 1), QDate(2024, 3, 28), 1},
+        {TFrmVAKO_BuchLi_Anf::Kontenblaetter, QDate(2024, 3, 1), QDate(2024, 3, 31), 2},
+        {TFrmVAKO_BuchLi_Anf::SummenSalden, QDate(2024, 1, 1), QDate(2024, 12, 31), 1},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.art);
+        f.RBArt[fall.art]->click();
+        f.DTPVDatV->setDate(QDate(2024, 3, 1));
+        f.DTPVDatB->setDate(QDate(2024, 3, 31));
+        f.RBSort[3]->setChecked(true);
+        if (fall.art == TFrmVAKO_BuchLi_Anf::Kontenblaetter) f.EdKtoV->setText("1400");
+        QString text;
+        liesVorschau(text);
+        f.BtnAusgabe->click();
+        ASSERT_FALSE(text.isEmpty()) << msgs_.texts().join(" | ").toStdString();
+        EXPECT_EQ(f.DTPVDatV->date(), fall.von);
+        EXPECT_EQ(f.DTPVDatB->date(), fall.bis);
+        EXPECT_TRUE(f.RBSort[fall.sortierung]->isChecked());
+        EXPECT_TRUE(f.EdKtoV->text().isEmpty());
+    }
+}
+
+// The control list names its booking period in the title and ends with the opening balance.
+TEST_F(ListenAnforderung, ControlListShowsBookingPeriodAndOpeningBalance) {
+    ASSERT_TRUE(Journal(dm()).anfangsbestand("1400", 2024, *platform::Decimal::fromString("250.00"), "AB", "AB Ford").ok());
+    const QDate heute = QDate::currentDate();   // the rows were booked today
+    TFrmVAKO_BuchLi_Anf f(dm(), nullptr, heute);
+    f.show();
+    f.DTPVDatV->setDate(QDate(2024, 3, 1));
+    f.DTPVDatB->setDate(QDate(2024, 3, 31));
+    f.CBBuchDat->setChecked(true);
+    f.DTPBDatV->setDate(heute.addDays(-1));
+    f.DTPBDatB->setDate(heute);
+    f.EdKtoV->setText("1400");
+    QString text;
+    liesVorschau(text);
+    f.BtnAusgabe->click();
+    const QString buchung = heute.addDays(-1).toString("dd.MM.yyyy") + " - " + heute.toString("dd.MM.yyyy");
+    EXPECT_GE(pdfprobe::findInOrder(text, {"BUCHUNGS-Kontroll-Liste", "Buchungszeitraum: " + buchung, "Vorgang/Beleg: 01.03.2024 - 31.03.2024",
+                                           "1190,00", "107,00", "Perioden-Saldo:", "1297,00", "Anfangsbestand zum: 01.01.2024", "250,00",
+                                           "Bestand zum 31.03.2024", "1297,00"}),
+              0)
+        << text.toStdString();
+}
+
+// A period is closed only once it is over: the postings still to come in it must book.
+TEST_F(ListenAnforderung, OnlyAPeriodThatIsOverIsClosed) {
+    const QDate heute = QDate::currentDate();
+    const QDate vormonat = QDate(heute.year(), heute.month(), 1).addMonths(-1);
+    buche(vormonat.addDays(3), "-119.00", "100.00", "19.00");
+    buche(heute, "-11.90", "10.00", "1.90");
+    TFrmVAKO_BuchLi_Anf f(dm(), nullptr, heute);
+    f.show();
+    f.RBArt[TFrmVAKO_BuchLi_Anf::SummenSalden]->click();
+
+    // the whole current year, as preset, and a period ending today are refused with the period's end
+    for (const QDate bis : {QDate(heute.year(), 12, 31), heute}) {
+        SCOPED_TRACE(bis.toString(Qt::ISODate).toStdString());
+        msgs_.clear();
+        f.DTPVDatV->setDate(QDate(heute.year(), 1, 1));
+        f.DTPVDatB->setDate(bis);
+        QString text;
+        liesVorschau(text);
+        f.BtnAusgabe->click();
+        ASSERT_FALSE(text.isEmpty());
+        ASSERT_EQ(msgs_.shown().size(), 1u) << msgs_.texts().join(" | ").toStdString();
+        EXPECT_EQ(msgs_.shown()[0].text, "HINWEIS:\r\n\r\nDie Periode endet erst am " + bis.toString("dd.MM.yyyy") +
+                                             ".\r\nDer Periodenabschluss ist erst nach dem Ende der Periode möglich.");
+        EXPECT_EQ(gestempelt(), 0);
+    }
+
+    // last month is closed on "Ja"
+    msgs_.clear();
+    f.DTPVDatV->setDate(vormonat);
+    f.DTPVDatB->setDate(vormonat.addMonths(1).addDays(-1));
+    QString text;
+    liesVorschau(text);
+    msgs_.answerNext(MsgAnswer::Yes);
+    f.BtnAusgabe->click();
+    ASSERT_EQ(msgs_.shown().size(), 1u) << msgs_.texts().join(" | ").toStdString();
+    EXPECT_TRUE(msgs_.shown()[0].text.contains("Soll der Periodenabschluss"));
+    EXPECT_EQ(gestempelt(), 3);
+    Journal j(dm());
+    EXPECT_TRUE(j.periodeAbgeschlossen(vormonat));
+    EXPECT_FALSE(j.periodeAbgeschlossen(heute));
+
+    // a posting dated today still books, one dated last month no longer
+    Buchung b;
+    b.zeilen = {z("1000", "8400", "-10.00"), z("8400", "1000", "10.00")};
+    b.belegDatum = heute;
+    const Gebucht g = j.buchen(b);
+    EXPECT_TRUE(g.ok()) << g.message.toStdString();
+    b.belegDatum = vormonat;
+    EXPECT_FALSE(j.buchen(b).ok());
+    EXPECT_EQ(gestempelt(), 3);
 }
 
 } // namespace
