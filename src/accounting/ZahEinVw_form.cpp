@@ -10,6 +10,7 @@
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -53,6 +54,7 @@ TFrmVAKO_ZahEinVw::TFrmVAKO_ZahEinVw(core::TDataModule01& dm, QWidget* AOwner, b
     move(0, 0);
     eingabeZuruecksetzen();
     EdtReNr->setText(QString::number(QDate::currentDate().year()));
+    if (ext_) kundeZeigen(kunde_, {});
     listeAufbauen();
 }
 
@@ -94,6 +96,10 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     kopf->addWidget(BtnKdNr);
     LblKunde = core::label({}, QStringLiteral("LblKunde"));
     kopf->addWidget(LblKunde, 1);
+    LblStrasse = core::label({}, QStringLiteral("LblStrasse"));
+    kopf->addWidget(LblStrasse, 1);
+    LblOrt = core::label({}, QStringLiteral("LblOrt"));
+    kopf->addWidget(LblOrt, 1);
     LblUmsatz = core::label({}, QStringLiteral("LblUmsatz"));
     LblUmsatz->hide();
     kopf->addWidget(LblUmsatz);
@@ -125,6 +131,26 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     });
     core::setupGridView(GridRe, re_);
     haupt->addWidget(GridRe, 1);
+
+    auto* reKopf = new QHBoxLayout;
+    EdtReDat = core::edit(QStringLiteral("EdtReDat"), 10);
+    EdtRefNr = core::edit(QStringLiteral("EdtRefNr"), 12);
+    EdtErstFaellig = core::edit(QStringLiteral("EdtErstFaellig"), 10);
+    for (const auto& [titel, e] : {std::pair{QStringLiteral("Rechnungsdatum:"), EdtReDat}, std::pair{QStringLiteral("Referenz-Nr:"), EdtRefNr},
+                                   std::pair{QStringLiteral("erste Fälligkeit:"), EdtErstFaellig}}) {
+        e->setReadOnly(true);
+        reKopf->addWidget(core::label(titel));
+        reKopf->addWidget(e);
+        e->installEventFilter(this);   // a key in them hides the OK sign
+    }
+    LblOk = core::label(QStringLiteral("OK"), QStringLiteral("LblOk"));
+    LblOk->setStyleSheet(QStringLiteral("color: white; background: green; font-weight: bold; padding: 2px 8px"));
+    LblOk->setToolTip(QStringLiteral("Doppelklick: Speichern"));
+    LblOk->hide();
+    LblOk->installEventFilter(this);
+    reKopf->addWidget(LblOk);
+    reKopf->addStretch();
+    haupt->addLayout(reKopf);
 
     auto* g = new QGridLayout;
     LblReBetrag = core::label({}, QStringLiteral("LblReBetrag"));
@@ -169,10 +195,12 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     const char* mahn[] = {"Mahnstufe 1:", "Mahnstufe 2:", "Mahnstufe 3:"};
     for (int i = 0; i < 3; ++i) {
         EdtMahn[i] = core::edit(QStringLiteral("EdtMahn%1").arg(i + 1), 10);
-        core::addFeld(g, 3, i * 2, QString::fromLatin1(mahn[i]), EdtMahn[i]);
+        LblMahn[i] = core::label(QString::fromLatin1(mahn[i]), QStringLiteral("LblMahn%1").arg(i + 1));
+        core::addFeld(g, 3, i * 2, LblMahn[i], EdtMahn[i]);
     }
     EdtNFaellig = core::edit(QStringLiteral("EdtNFaellig"), 10);
-    core::addFeld(g, 4, 0, QStringLiteral("n. Fälligkeit:"), EdtNFaellig);
+    LblNFaellig = core::label(QStringLiteral("n. Fälligkeit:"), QStringLiteral("LblNFaellig"));
+    core::addFeld(g, 4, 0, LblNFaellig, EdtNFaellig);
     haupt->addLayout(g);
 
     GridJournal = new QTableView;
@@ -217,6 +245,7 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     });
     connect(CBNurOffene, &QCheckBox::toggled, this, &TFrmVAKO_ZahEinVw::listeAufbauen);
     connect(EdtReNr, &QLineEdit::textEdited, this, [this](const QString& t) {
+        LblOk->hide();
         if (t.size() > 3) listeAufbauen();
     });
     // Enter after the typed number takes the invoice it found, as Enter in the list does
@@ -233,9 +262,13 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     connect(EdtBetrag, &QLineEdit::editingFinished, this, &TFrmVAKO_ZahEinVw::betragVerlassen);
     connect(EdtDatum, &QLineEdit::textEdited, this, [this] { geaendert_ = true; });
     connect(EdtDatum, &QLineEdit::editingFinished, this, &TFrmVAKO_ZahEinVw::datumVerlassen);
+    EdtDatum->installEventFilter(this);   // a double-click puts today in
     connect(CmbKonto, &QComboBox::currentTextChanged, this, [this] { geaendert_ = true; });
-    for (QLineEdit* e : {EdtMahn[0], EdtMahn[1], EdtMahn[2], EdtNFaellig})
+    CmbKonto->installEventFilter(this);   // the typed code becomes the account as the field is left
+    for (QLineEdit* e : {EdtMahn[0], EdtMahn[1], EdtMahn[2], EdtNFaellig}) {
         connect(e, &QLineEdit::textEdited, this, [this] { geaendert_ = true; });
+        connect(e, &QLineEdit::textChanged, this, &TFrmVAKO_ZahEinVw::mahnFarben);
+    }
 }
 
 void TFrmVAKO_ZahEinVw::eingabeZuruecksetzen() {
@@ -253,12 +286,25 @@ void TFrmVAKO_ZahEinVw::eingabeZuruecksetzen() {
         w->setEnabled(false);
     EdtDatum->clear();
     EdtBetrag->clear();
+    // emptied by the window, not typed: leaving the field later must not take it for an input
+    EdtDatum->setModified(false);
+    EdtBetrag->setModified(false);
     EdtNFaellig->clear();
     for (QLineEdit* e : EdtMahn) e->clear(), e->setEnabled(false);
+    mahnFarben();
+    LblKunde->clear();
+    LblStrasse->clear();
+    LblOrt->clear();
+    BtnKdNr->setText(QString());
+    LblUmsatz->hide();
+    reKunde_ = 0;
+    for (QLineEdit* e : {EdtReDat, EdtRefNr, EdtErstFaellig}) e->clear();
+    LblOk->hide();
     for (QPushButton* b : BtnStatus) b->setChecked(false), b->setEnabled(false);
     LblEingang->setText(QStringLiteral("0,00"));
     LblReBetrag->clear();
     LblSaldo->clear();
+    LblSaldo->hide();
     journal_->clear();
     GridJournal->hide();
     GridRe->show();
@@ -322,15 +368,8 @@ void TFrmVAKO_ZahEinVw::bearbeiten() {
     skonto_ = false;
     const int kunde = r.toInt(QStringLiteral("LfdNr_VAKO001"));
     dm_.GlLfdNr001 = kunde;
-    const auto k = dm_.db().first(QStringLiteral("SELECT KdNr, SuchName FROM VAKO001 WHERE LfdNr=?"), {kunde});
     const QString nummer = r.str(QStringLiteral("ReJahr")) + r.str(QStringLiteral("ReNr"));
-    kdNr_ = k ? k->str(QStringLiteral("KdNr")).trimmed() : QString::number(kunde);
-    name_ = k ? k->str(QStringLiteral("SuchName")).trimmed() : QStringLiteral("Kundenstamm zu ReNr: ") + nummer + QStringLiteral("< kann nicht gelesen werden");
-    name_.replace(QLatin1Char('\''), QLatin1Char('`'));
-    LblKunde->setText(name_);
-    BtnKdNr->setText(kdNr_);
-    reKunde_ = kunde;
-    LblUmsatz->hide();
+    kundeZeigen(kunde, nummer);
     EdtReNr->setText(nummer);
     EdtReNr->setEnabled(false);
     for (QWidget* w : {static_cast<QWidget*>(CmbKonto), static_cast<QWidget*>(EdtDatum), static_cast<QWidget*>(EdtBetrag),
@@ -338,6 +377,11 @@ void TFrmVAKO_ZahEinVw::bearbeiten() {
         w->setEnabled(true);
     for (QPushButton* b : BtnStatus) b->setEnabled(true);
     LblReBetrag->setText(reBetrag_.toGerman(2));
+    EdtReDat->setText(r.value(QStringLiteral("ReDat")).toDate().toString(QStringLiteral("dd.MM.yyyy")));
+    EdtRefNr->setText(QString::number(referenz_));
+    EdtErstFaellig->setText(r.value(QStringLiteral("ErstFaellig")).toDate().toString(QStringLiteral("dd.MM.yyyy")));
+    EdtBetrag->clear();
+    EdtBetrag->setModified(false);
     LblEingang->setText(bisher_.toGerman(2));
     const QString kz = r.str(QStringLiteral("ErlKz")).trimmed().toUpper();
     gewaehlt_ = kz == QStringLiteral("J") || kz == QStringLiteral("E") ? ReZustand::Erledigt
@@ -352,6 +396,8 @@ void TFrmVAKO_ZahEinVw::bearbeiten() {
     }
     EdtNFaellig->setText(voll ? voll->value(QStringLiteral("NaechstFaellig")).toDate().toString(QStringLiteral("dd.MM.yyyy")) : QString());
     zeigeSaldo();
+    // nothing open any more: the sign shows at once
+    LblOk->setVisible(!(offen() > Decimal(0, 2)));
     zeigeJournal();
     GridRe->hide();
     BtnSpeichern->setEnabled(zustand_ != ReZustand::Storniert);
@@ -444,6 +490,8 @@ void TFrmVAKO_ZahEinVw::zeigeSaldo() {
     const Decimal s = saldo();
     LblSaldo->setText(s.toGerman(2));
     LblSaldo->setStyleSheet(s < Decimal(0, 2) ? QStringLiteral("color: red") : s.isZero() ? QStringLiteral("color: green") : QStringLiteral("color: magenta"));
+    LblSaldo->show();
+    LblOk->setVisible(s.isZero());
 }
 
 void TFrmVAKO_ZahEinVw::waehleStatus(ReZustand z) {
@@ -512,11 +560,66 @@ bool TFrmVAKO_ZahEinVw::datumPruefen(bool hinweis) {
 void TFrmVAKO_ZahEinVw::datumVerlassen() {
     if (rechnung_ == 0 || !EdtDatum->isModified()) return;
     // going to the button bar (close, back) is no leaving: the check waits for the save
+    if (zurKnopfleiste()) return;
+    datumPruefen(true);
+}
+
+bool TFrmVAKO_ZahEinVw::zurKnopfleiste() const {
     const QWidget* ziel = QApplication::focusWidget();
     for (const QWidget* b : {static_cast<QWidget*>(BtnSchliessen), static_cast<QWidget*>(BtnRechnung), static_cast<QWidget*>(BtnBearbeiten),
                              static_cast<QWidget*>(BtnSpeichern), static_cast<QWidget*>(BtnZurueck), static_cast<QWidget*>(BtnPdf)})
-        if (ziel == b) return;
-    datumPruefen(true);
+        if (ziel == b) return true;
+    return false;
+}
+
+void TFrmVAKO_ZahEinVw::kontoVerlassen() {
+    // the field's own list taking the focus is no leaving
+    const QWidget* ziel = QApplication::focusWidget();
+    if (rechnung_ == 0 || !CmbKonto->isEnabled() || zurKnopfleiste() || (ziel && (ziel == CmbKonto->view() || CmbKonto->view()->isAncestorOf(ziel))))
+        return;
+    kontoPruefen();
+}
+
+void TFrmVAKO_ZahEinVw::kundeZeigen(int kunde, const QString& nummer) {
+    const auto k = dm_.db().first(QStringLiteral("SELECT KdNr, SuchName, Strasse, PLZS, Ort FROM VAKO001 WHERE LfdNr=?"), {kunde});
+    kdNr_ = k ? k->str(QStringLiteral("KdNr")).trimmed() : QString::number(kunde);
+    name_ = k ? k->str(QStringLiteral("SuchName")).trimmed() : QStringLiteral("Kundenstamm zu ReNr: ") + nummer + QStringLiteral("< kann nicht gelesen werden");
+    name_.replace(QLatin1Char('\''), QLatin1Char('`'));
+    LblKunde->setText(name_);
+    LblStrasse->setText(k ? k->str(QStringLiteral("Strasse")).trimmed() : QString());
+    LblOrt->setText(k ? (k->str(QStringLiteral("PLZS")).trimmed() + QLatin1Char(' ') + k->str(QStringLiteral("Ort")).trimmed()).trimmed() : QString());
+    BtnKdNr->setText(kdNr_);
+    reKunde_ = kunde;
+    LblUmsatz->hide();
+}
+
+void TFrmVAKO_ZahEinVw::mahnFarben() {
+    for (int i = 0; i < 4; ++i) {
+        QLineEdit* e = i < 3 ? EdtMahn[i] : EdtNFaellig;
+        QLabel* l = i < 3 ? LblMahn[i] : LblNFaellig;
+        l->setStyleSheet(e->text().trimmed().isEmpty() ? QStringLiteral("color: navy") : QStringLiteral("color: red"));
+    }
+}
+
+bool TFrmVAKO_ZahEinVw::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonDblClick) {
+        if (o == EdtDatum && EdtDatum->isEnabled()) {
+            EdtDatum->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+            geaendert_ = true;
+            return true;
+        }
+        if (o == LblOk && BtnSpeichern->isEnabled()) {
+            speichern();
+            return true;
+        }
+    } else if (e->type() == QEvent::FocusOut && o == CmbKonto) {
+        // a popup of the field or a message box coming up is no leaving
+        const auto grund = static_cast<QFocusEvent*>(e)->reason();
+        if (grund != Qt::PopupFocusReason && grund != Qt::ActiveWindowFocusReason) kontoVerlassen();
+    } else if (e->type() == QEvent::KeyPress && (o == EdtReDat || o == EdtRefNr || o == EdtErstFaellig)) {
+        LblOk->hide();
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 bool TFrmVAKO_ZahEinVw::betragVerlassen() {
@@ -541,7 +644,7 @@ bool TFrmVAKO_ZahEinVw::betragVerlassen() {
             "Zahlungseingang buchen!"));
         EdtBetrag->setText(offen().toGerman(2).remove(QLatin1Char('.')));
         statusNachBetrag();
-    } else if (s < Decimal(0, 2)) {
+    } else if (s < Decimal(0, 2) && !EdtBetrag->text().trimmed().isEmpty()) {
         MessageService::warning(QStringLiteral("Achtung: \r\n\r\nder eingegebene Eingangsbetrag ist kleiner als der offene Betrag!"));
     }
     zeigeSaldo();

@@ -46,6 +46,14 @@ public:
     QLabel* LblEingang = nullptr;
     QLabel* LblSaldo = nullptr;
     QLabel* LblKunde = nullptr;
+    QLabel* LblStrasse = nullptr;
+    QLabel* LblOrt = nullptr;   // postcode and town
+    QLineEdit* EdtReDat = nullptr;   // the loaded invoice's date, reference and first due date: read only
+    QLineEdit* EdtRefNr = nullptr;
+    QLineEdit* EdtErstFaellig = nullptr;
+    QLabel* LblOk = nullptr;   // green sign: nothing open; a double-click saves
+    QLabel* LblMahn[3]{};
+    QLabel* LblNFaellig = nullptr;
     QLabel* LblOffenSumme = nullptr;
     QPushButton* BtnKdNr = nullptr;   // a click shows or hides the customer's turnover
     QLabel* LblUmsatz = nullptr;
@@ -61,6 +69,11 @@ public:
 private:
     void buildUi();
     void eingabeZuruecksetzen();
+    void kundeZeigen(int kunde, const QString& nummer);
+    void mahnFarben();
+    bool zurKnopfleiste() const;   // the focus went to the button bar: leaving a field checks nothing then
+    void kontoVerlassen();
+    bool eventFilter(QObject* o, QEvent* e) override;
     // Typed input may go: nothing typed, or the user says so (Enter keeps it).
     bool eingabeVerwerfen();
     void zeigeJournal();

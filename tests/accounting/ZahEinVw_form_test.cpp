@@ -6,12 +6,14 @@
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -52,6 +54,16 @@ protected:
         const auto g = accounting::Rechnungen(dm()).rechnungBuchen(b, accounting::BuchParameter(dm()).konten());
         EXPECT_TRUE(g.ok()) << g.message.toStdString();
         return g.lfdNr;
+    }
+
+    // The window as the menus (ext false) or the record card open it.
+    void oeffne(bool ext, int kunde = 0, qint64 re = 0) {
+        core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang",
+                                                   {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"}, {ext, kunde, re, QString()}});
+    }
+    static void doppelklick(QWidget* w) {
+        QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
     }
 
     QTemporaryDir ordner_;
@@ -539,6 +551,137 @@ TEST_F(ZahlungsFenster, ACreditNoteIsRefundedWithTheAmountTyped) {
     EXPECT_EQ(Decimal::fromDb(r.value("GesEingang"), 2).toString(), "-95.20");
     EXPECT_EQ(Decimal::fromDb(conn().scalar("SELECT Betrag FROM VAKO065 WHERE VKonto='1210' AND ReferenzNr=?", {ref}), 2).toString(), "95.20");
     EXPECT_EQ(Decimal::fromDb(conn().scalar("SELECT SUM(Betrag) FROM VAKO065 WHERE VKonto='1400' AND ReferenzNr=?", {ref}), 2).toString(), "0.00");
+}
+
+// The loaded invoice shows its customer's address, its own data and its dunning state; the OK sign shows once
+// nothing is open and a double-click on it saves.
+TEST_F(ZahlungsFenster, TheLoadedInvoiceShowsItsCustomerItsDataAndItsState) {
+    const qint64 re = rechnung(1);
+    conn().exec("UPDATE VAKO062 SET MahnDat1=? WHERE LfdNr=?", {QDate::currentDate().addDays(-3), re});
+    const db::Row r = *conn().first("SELECT ReDat, ErstFaellig, ReferenzNr FROM VAKO062 WHERE LfdNr=?", {re});
+    bool gelaufen = false;
+    testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+        const testsupport::SchliesseAmEnde schluss(f);
+        // opened for the customer: the address shows before an invoice is chosen
+        EXPECT_EQ(f.LblStrasse->text(), "Marktplatz 1");
+        f.BtnBearbeiten->click();
+        EXPECT_EQ(f.LblKunde->text(), "AHRENSBURG");
+        EXPECT_EQ(f.LblStrasse->text(), "Marktplatz 1");
+        EXPECT_EQ(f.LblOrt->text(), "21465 Ahrensburg");
+        EXPECT_EQ(f.EdtReDat->text(), r.value("ReDat").toDate().toString("dd.MM.yyyy"));
+        EXPECT_EQ(f.EdtRefNr->text(), r.str("ReferenzNr").trimmed());
+        EXPECT_EQ(f.EdtErstFaellig->text(), r.value("ErstFaellig").toDate().toString("dd.MM.yyyy"));
+        EXPECT_TRUE(f.EdtReDat->isReadOnly());
+        EXPECT_TRUE(f.LblMahn[0]->styleSheet().contains("red"));
+        EXPECT_FALSE(f.LblMahn[1]->styleSheet().contains("red"));
+        EXPECT_TRUE(f.LblOk->isHidden());
+        f.CmbKonto->lineEdit()->clear();
+        testsupport::tippe(f.CmbKonto->lineEdit(), "1");
+        testsupport::tippe(f.EdtBetrag, "95,20");
+        EXPECT_FALSE(f.LblOk->isHidden());
+        msgs_.answerNext(MsgAnswer::No);   // no further payment
+        doppelklick(f.LblOk);
+        EXPECT_FALSE(f.isVisible());
+        gelaufen = true;
+    });
+    oeffne(true, 1, re);
+    ASSERT_TRUE(gelaufen);
+    EXPECT_EQ(conn().scalar("SELECT ErlKz FROM VAKO062 WHERE LfdNr=?", {re}).toString(), "J");
+}
+
+// After a payment saved and a further one begun, the next invoice starts clean: the last customer is gone, and
+// saving a status change with the amount untouched does not warn of an amount below the open one.
+TEST_F(ZahlungsFenster, TheNextPaymentStartsClean) {
+    const struct {
+        const char* name;
+        int status;
+        QList<MsgAnswer> antworten;   // after the save click, "Weiteren Zahlungseingang?" last
+        const char* erlKz;
+    } faelle[]{
+        {"Storniert", 3, {MsgAnswer::Yes, MsgAnswer::No}, "S"},
+        {"Mahnsperre", 2, {MsgAnswer::No}, "M"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        const qint64 bezahlt = rechnung(1);
+        const qint64 re = rechnung(1);
+        const db::Row a = *conn().first("SELECT ReJahr, ReNr FROM VAKO062 WHERE LfdNr=?", {bezahlt});
+        const db::Row b = *conn().first("SELECT ReJahr, ReNr FROM VAKO062 WHERE LfdNr=?", {re});
+        msgs_.clear();
+        bool gelaufen = false;
+        testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+            const testsupport::SchliesseAmEnde schluss(f);
+            f.EdtReNr->clear();
+            testsupport::tippe(f.EdtReNr, a.str("ReJahr") + a.str("ReNr"));
+            testsupport::taste(f.GridRe, Qt::Key_Return);
+            f.CmbKonto->lineEdit()->clear();
+            testsupport::tippe(f.CmbKonto->lineEdit(), "1");
+            testsupport::tippe(f.EdtBetrag, "95,20");
+            msgs_.answerNext(MsgAnswer::Yes);   // a further payment
+            f.BtnSpeichern->click();
+            ASSERT_TRUE(f.isVisible());
+            EXPECT_EQ(f.LblKunde->text().toStdString(), "");
+            EXPECT_EQ(f.LblOrt->text().toStdString(), "");
+            EXPECT_EQ(f.BtnKdNr->text().toStdString(), "");
+            msgs_.clear();
+            f.EdtReNr->clear();
+            testsupport::tippe(f.EdtReNr, b.str("ReJahr") + b.str("ReNr"));
+            testsupport::taste(f.GridRe, Qt::Key_Return);
+            ASSERT_EQ(f.EdtReNr->text(), b.str("ReJahr") + b.str("ReNr"));
+            EXPECT_EQ(f.EdtBetrag->text(), "");
+            f.BtnStatus[fall.status]->click();
+            for (MsgAnswer x : fall.antworten) msgs_.answerNext(x);
+            f.BtnSpeichern->click();
+            EXPECT_FALSE(msgs_.contains("kleiner")) << msgs_.texts().join(" | ").toStdString();
+            EXPECT_FALSE(f.isVisible());
+            gelaufen = true;
+        });
+        oeffne(false);
+        ASSERT_TRUE(gelaufen);
+        EXPECT_EQ(conn().scalar("SELECT ErlKz FROM VAKO062 WHERE LfdNr=?", {bezahlt}).toString(), "J");
+        const db::Row n = *conn().first("SELECT ErlKz, GesEingang FROM VAKO062 WHERE LfdNr=?", {re});
+        EXPECT_EQ(n.str("ErlKz").trimmed(), fall.erlKz);
+        EXPECT_EQ(Decimal::fromDb(n.value("GesEingang"), 2).toString(), "0.00");
+    }
+}
+
+// The account's short code becomes the account as the field is left; a code that is none keeps the focus
+// there. A double-click into the date puts today in.
+TEST_F(ZahlungsFenster, TheAccountIsTakenOnLeavingTheField) {
+    rechnung(1);
+    const struct {
+        const char* getippt;
+        const char* danach;   // the start of the field's text; empty: refused
+    } faelle[]{{"1", "1210"}, {"k", "1000"}, {"1210", "1210"}, {"9", ""}};
+    bool gelaufen = false;
+    testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+        const testsupport::SchliesseAmEnde schluss(f);
+        f.BtnBearbeiten->click();
+        for (const auto& fall : faelle) {
+            SCOPED_TRACE(fall.getippt);
+            msgs_.clear();
+            f.CmbKonto->lineEdit()->clear();
+            testsupport::tippe(f.CmbKonto->lineEdit(), fall.getippt);
+            QFocusEvent raus(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(f.CmbKonto, &raus);
+            if (*fall.danach) {
+                EXPECT_TRUE(f.CmbKonto->currentText().startsWith(fall.danach)) << f.CmbKonto->currentText().toStdString();
+                EXPECT_TRUE(msgs_.shown().empty()) << msgs_.texts().join(" | ").toStdString();
+            } else {
+                EXPECT_TRUE(msgs_.contains("Bitte wählen Sie ein korrektes Konto aus!"));
+                EXPECT_EQ(f.CmbKonto->currentText(), fall.getippt);
+                f.CmbKonto->hidePopup();
+            }
+        }
+        doppelklick(f.EdtDatum);
+        EXPECT_EQ(f.EdtDatum->text(), QDate::currentDate().toString("dd.MM.yyyy"));
+        msgs_.answerNext(MsgAnswer::Yes);
+        msgs_.answerNext(MsgAnswer::Yes);
+        f.BtnSchliessen->click();
+        gelaufen = true;
+    });
+    oeffne(true, 1);
+    ASSERT_TRUE(gelaufen);
 }
 
 } // namespace
