@@ -54,9 +54,11 @@ TFrm_ArtikelVw::TFrm_ArtikelVw(core::TDataModule01& dm, bool u_ueb, const QStrin
     baue();
     EdSuchArtNr->setText(u_artnr);
     if (kunde_ > 0) {
-        if (const auto k = dm_.db().first(QStringLiteral("SELECT KdNr, SuchName, Ort FROM VAKO001 WHERE LfdNr=?"), {kunde_}))
+        if (const auto k = dm_.db().first(QStringLiteral("SELECT KdNr, SuchName, Name1, Ort FROM VAKO001 WHERE LfdNr=?"), {kunde_})) {
             LblKunde->setText(k->str(QStringLiteral("KdNr")) + QStringLiteral("  ") + k->str(QStringLiteral("SuchName")) +
                               QStringLiteral(", ") + k->str(QStringLiteral("Ort")));
+            kundeNrName_ = k->str(QStringLiteral("KdNr")).trimmed() + QStringLiteral(": ") + k->str(QStringLiteral("Name1")).trimmed();
+        }
     }
     setzeZustand(QLatin1Char('B'));
     liesListe();
@@ -132,8 +134,15 @@ void TFrm_ArtikelVw::baue() {
     EdEK = core::edit(QStringLiteral("EdEK"), 16);
     EdHersteller = core::edit(QStringLiteral("EdHersteller"), 10);
     EdHersteller->setReadOnly(true);
+    EdLagerBest = core::edit(QStringLiteral("EdLagerBest"), 16);
+    EdResBest = core::edit(QStringLiteral("EdResBest"), 16);
+    EdGrenzBest = core::edit(QStringLiteral("EdGrenzBest"), 16);
+    EdBestmenge = core::edit(QStringLiteral("EdBestmenge"), 16);
+    EdBestdat = core::edit(QStringLiteral("EdBestdat"), 10);
+    LblNurKunde = core::label(QString(), QStringLiteral("LblNurKunde"));
     BtnHersteller = core::knopf(QStringLiteral("BtnHersteller"), QStringLiteral("Hersteller/Lieferant"));
-    for (auto [e, zeichen] : {std::pair{EdArtNr, 22}, {EdArtGruppe, 22}, {EdUSTKz, 3}, {EdVK, 14}, {EdEK, 14}, {EdHersteller, 10}})
+    for (auto [e, zeichen] : {std::pair{EdArtNr, 22}, {EdArtGruppe, 22}, {EdUSTKz, 3}, {EdVK, 14}, {EdEK, 14}, {EdHersteller, 10},
+                                   {EdLagerBest, 14}, {EdResBest, 14}, {EdGrenzBest, 14}, {EdBestmenge, 14}, {EdBestdat, 11}})
         core::zeichenBreit(e, zeichen);
     LblHersteller = core::label(QString(), QStringLiteral("LblHersteller"));
     LblVerwendung = core::label(QString(), QStringLiteral("LblVerwendung"));
@@ -149,10 +158,16 @@ void TFrm_ArtikelVw::baue() {
     core::addFeld(g, r++, 0, QStringLiteral("Langtext variabel:"), EdLangText2);
     core::addFeld(g, r++, 0, QStringLiteral("VK netto:"), EdVK);
     core::addFeld(g, r++, 0, QStringLiteral("EK:"), EdEK);
+    core::addFeld(g, r++, 0, QStringLiteral("Lagerbestand:"), EdLagerBest);
+    core::addFeld(g, r++, 0, QStringLiteral("reserviert:"), EdResBest);
+    core::addFeld(g, r++, 0, QStringLiteral("Mindestbestand:"), EdGrenzBest);
+    core::addFeld(g, r++, 0, QStringLiteral("Bestellmenge:"), EdBestmenge);
+    core::addFeld(g, r++, 0, QStringLiteral("Bestelldatum:"), EdBestdat);
     core::addFeld(g, r, 0, QStringLiteral("Hersteller:"), EdHersteller);
     g->addWidget(BtnHersteller, r++, 2);
     g->addWidget(LblHersteller, r++, 1, 1, 2);
     core::addFeld(g, r++, 0, QStringLiteral("Verwendung:"), LblVerwendung);
+    g->addWidget(LblNurKunde, r++, 0, 1, 3);
     g->setRowStretch(r, 1);
     Seiten->addTab(seite, QStringLiteral("Artikel"));
 
@@ -274,7 +289,8 @@ void TFrm_ArtikelVw::baue() {
         else if (a == akt) liesListe(aktuelleNr());
         else if (a == hoch) hochstufen();
     });
-    for (QLineEdit* e : {EdArtNr, EdText, EdArtGruppe, EdUSTKz, EdLangText, EdLangText2, EdVK, EdEK})
+    for (QLineEdit* e : {EdArtNr, EdText, EdArtGruppe, EdUSTKz, EdLangText, EdLangText2, EdVK, EdEK, EdLagerBest, EdResBest, EdGrenzBest,
+                         EdBestmenge, EdBestdat})
         connect(e, &QLineEdit::textEdited, this, [this] { geaendert_ = true; });
     core::grossschreibung(EdArtNr);
     core::grossschreibung(EdArtGruppe);
@@ -374,8 +390,10 @@ void TFrm_ArtikelVw::liesListe(int aktuell) {
 }
 
 void TFrm_ArtikelVw::leereFelder() {
-    for (QLineEdit* e : {EdArtNr, EdText, EdArtGruppe, EdUSTKz, EdLangText, EdLangText2, EdVK, EdEK, EdHersteller}) e->clear();
-    for (QLabel* l : {LblMwSt, LblVerwendung, LblHersteller}) l->clear();
+    for (QLineEdit* e : {EdArtNr, EdText, EdArtGruppe, EdUSTKz, EdLangText, EdLangText2, EdVK, EdEK, EdHersteller, EdLagerBest, EdResBest,
+                         EdGrenzBest, EdBestmenge, EdBestdat})
+        e->clear();
+    for (QLabel* l : {LblMwSt, LblVerwendung, LblHersteller, LblNurKunde}) l->clear();
 }
 
 void TFrm_ArtikelVw::zeige(int lfdNr) {
@@ -392,6 +410,17 @@ void TFrm_ArtikelVw::zeige(int lfdNr) {
     EdLangText2->setText(r.str(QStringLiteral("LangText2")));
     EdVK->setText(betrag(r.value(QStringLiteral("VK"))));
     EdEK->setText(betrag(r.value(QStringLiteral("EK"))));
+    for (auto [feld, e] : {std::pair{QStringLiteral("LagerBest"), EdLagerBest}, {QStringLiteral("ResBest"), EdResBest},
+                           {QStringLiteral("GrenzBest"), EdGrenzBest}, {QStringLiteral("Bestmenge"), EdBestmenge}})
+        e->setText(betrag(r.value(feld)));
+    EdBestdat->setText(r.value(QStringLiteral("Bestdat")).toDate().toString(QStringLiteral("dd.MM.yyyy")));
+    LblNurKunde->clear();
+    if (const int kd = r.toInt(QStringLiteral("LfdNr_VAKO001")); kd > 0) {
+        const auto k = dm_.db().first(QStringLiteral("SELECT SuchName, Ort FROM VAKO001 WHERE LfdNr=?"), {kd});
+        LblNurKunde->setText(QStringLiteral("nur für Kunde: ") +
+                             (k ? k->str(QStringLiteral("SuchName")).trimmed() + QStringLiteral(", ") + k->str(QStringLiteral("Ort")).trimmed()
+                                : QStringLiteral("Kd-Index: ") + QString::number(kd) + QStringLiteral(" kann nicht gelesen werden")));
+    }
     zeigeHersteller(r.toInt(QStringLiteral("LfdNr_VAKO001_HL")));
     pruefeMwSt();
     const Verwendung v = verwendung(dm_, r.str(QStringLiteral("ArtNr")), r.value(QStringLiteral("LfdNr_VAKO001_HL")));
@@ -446,7 +475,9 @@ void TFrm_ArtikelVw::setzeZustand(QChar z) {
     // a search reads the list anew and would show another article over the input
     for (QLineEdit* f : {EdSuchArtNr, EdSuchText}) f->setEnabled(b);
     PnlSuche->setEnabled(b);
-    for (QLineEdit* f : {EdText, EdArtGruppe, EdUSTKz, EdLangText, EdLangText2, EdVK, EdEK}) core::nurLesen(f, b);
+    for (QLineEdit* f : {EdText, EdArtGruppe, EdUSTKz, EdLangText, EdLangText2, EdVK, EdEK, EdLagerBest, EdResBest, EdGrenzBest, EdBestmenge,
+                         EdBestdat})
+        core::nurLesen(f, b);
     core::nurLesen(EdArtNr, !(z == QLatin1Char('I') || (z == QLatin1Char('K') && kunde_ <= 0)));
     BtnHersteller->setEnabled(!b);
     BtnGruppe->setEnabled(!b);
@@ -470,6 +501,7 @@ void TFrm_ArtikelVw::anlegen() {
         if (MessageService::confirm(frage)) {
             satz_.reset();
             if (kunde_ <= 0) EdArtNr->clear();
+            else LblNurKunde->setText(QStringLiteral("nur für Kunde: ") + kundeNrName_);
             benutzt_ = false;
             setzeZustand(QLatin1Char('K'));
             (kunde_ > 0 ? EdText : EdArtNr)->setFocus();
@@ -501,8 +533,12 @@ bool TFrm_ArtikelVw::speichern(bool uebernahme) {
     a.set(QStringLiteral("LangText"), EdLangText->text().trimmed().replace(QLatin1Char('\''), QLatin1Char('`')));
     a.set(QStringLiteral("LangText2"), EdLangText2->text().trimmed().replace(QLatin1Char('\''), QLatin1Char('`')));
     for (auto [feld, caption, e] : {std::tuple{QStringLiteral("VK"), QStringLiteral("VK netto"), EdVK},
-                                    std::tuple{QStringLiteral("EK"), QStringLiteral("EK"), EdEK}}) {
-        // a price is stored as typed, never rounded to the cent by the database
+                                    std::tuple{QStringLiteral("EK"), QStringLiteral("EK"), EdEK},
+                                    std::tuple{QStringLiteral("LagerBest"), QStringLiteral("Lagerbestand"), EdLagerBest},
+                                    std::tuple{QStringLiteral("ResBest"), QStringLiteral("reserviert"), EdResBest},
+                                    std::tuple{QStringLiteral("GrenzBest"), QStringLiteral("Mindestbestand"), EdGrenzBest},
+                                    std::tuple{QStringLiteral("Bestmenge"), QStringLiteral("Bestellmenge"), EdBestmenge}}) {
+        // a number is stored as typed, never rounded to the cent by the database
         const core::BetragEingabe b = core::betragEingabe(caption, e->text());
         if (!b.fehler.isEmpty()) {
             MessageService::error(QStringLiteral("Eingabefehler:\r\n\r\nBitte geben Sie einen gültigen Betrag ein!\r\n") + b.fehler);
@@ -511,6 +547,18 @@ bool TFrm_ArtikelVw::speichern(bool uebernahme) {
         }
         a.set(feld, b.betrag ? b.betrag->toVariant() : QVariant());
     }
+    QString bestdat = EdBestdat->text().trimmed();
+    if (!bestdat.isEmpty()) {
+        bool ok = false;
+        int start = 0, len = 0;
+        core::GesamtPlausiDatum(bestdat, ok, start, len, true);
+        if (!ok) {
+            EdBestdat->setFocus();
+            return false;
+        }
+        EdBestdat->setText(bestdat);
+    }
+    a.set(QStringLiteral("Bestdat"), bestdat.isEmpty() ? QVariant() : QVariant(platform::dateFromText(bestdat)));
     a.set(QStringLiteral("LfdNr_VAKO001_HL"), EdHersteller->text().toInt());
     if (gruppe_ >= 0) a.set(QStringLiteral("Gruppe"), gruppe_);
     const bool neu = !a.has(QStringLiteral("LfdNr"));

@@ -64,6 +64,7 @@ private:
     QChar zustand_ = QLatin1Char('B');
     bool geaendert_ = false, benutzt_ = false;
     int gruppe_ = -1;   // a group chosen by the group search, -1: none chosen
+    QString kundeNrName_;   // the preset customer's number and name, for the copy made for it
     std::optional<db::Row> satz_;
 
     QTreeWidget* TreeArtikel = nullptr;
@@ -73,8 +74,10 @@ private:
     QLineEdit *EdSNr = nullptr, *EdSText = nullptr, *EdSGruppe = nullptr;
     QLineEdit *EdArtNr = nullptr, *EdText = nullptr, *EdArtGruppe = nullptr, *EdUSTKz = nullptr, *EdLangText = nullptr,
               *EdLangText2 = nullptr, *EdVK = nullptr, *EdEK = nullptr, *EdHersteller = nullptr;
+    // stock: on hand, reserved, minimum, order quantity and date of the last order
+    QLineEdit *EdLagerBest = nullptr, *EdResBest = nullptr, *EdGrenzBest = nullptr, *EdBestmenge = nullptr, *EdBestdat = nullptr;
     QLabel *LblStatus = nullptr, *LblMwSt = nullptr, *LblVerwendung = nullptr, *LblHersteller = nullptr, *LblKunde = nullptr,
-           *LblPositionen = nullptr;
+           *LblPositionen = nullptr, *LblNurKunde = nullptr;
     QPushButton *BtnSuchen = nullptr, *BtnSchliessen = nullptr, *BtnAnlegen = nullptr, *BtnAendern = nullptr, *BtnSpeichern = nullptr, *BtnAbbruch = nullptr,
                 *BtnLoeschen = nullptr, *BtnUebernehmen = nullptr, *BtnHersteller = nullptr, *BtnDokumentenVw = nullptr, *BtnGruppe = nullptr;
     QTableView *GridPositionen = nullptr, *GridObjekte = nullptr, *GridDokumente = nullptr;

@@ -11,7 +11,9 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
+#include <QTabBar>
 #include <QUrl>
 
 #include <QGridLayout>
@@ -32,10 +34,7 @@ TFrmVAKO_Mahn::TFrmVAKO_Mahn(core::TDataModule01& dm, QWidget* AOwner, int) : QD
     setObjectName(kMahnWindow);
     setWindowTitle(QStringLiteral("Mahnungen erstellen"));
     buildUi();
-    BuchParameter par(dm_);
-    for (int s = 3; s >= 1; --s)
-        if (par.gruppe(par::mahnPar(s)).isEmpty())
-            MessageService::warning(QStringLiteral("Parameter Mahnstufe %1:\r\n\r\nFür diese Mahnstufe sind noch keine Parameter erfaßt!").arg(s));
+    for (int s = 3; s >= 1; --s) stufeLaden(s);
     if (auswahl() == 0) MessageService::information(QStringLiteral("Hinweis zu Mahnungen!\r\nDerzeit sind keine Rechnungen im Mahnwesen!"));
     EdtVon->setFocus();
 }
@@ -68,6 +67,36 @@ void TFrmVAKO_Mahn::buildUi() {
     kopf->addWidget(LblAnzahl, 1);
     haupt->addLayout(kopf);
     BtnStart->setDefault(true);
+    LblHinweis = core::label({}, QStringLiteral("LblHinweis"));
+    haupt->addWidget(LblHinweis);
+
+    TabStufen = new QTabBar;
+    TabStufen->setObjectName(QStringLiteral("TabStufen"));
+    for (int s = 1; s <= 3; ++s) TabStufen->addTab(QStringLiteral("Mahnstufe %1").arg(s));
+    haupt->addWidget(TabStufen);
+    auto* stufe = new QGridLayout;
+    EdtMaBez = core::edit(QStringLiteral("EdtMaBez"));
+    EdtMaAbst = core::edit(QStringLiteral("EdtMaAbst"));
+    EdtMaFrist = core::edit(QStringLiteral("EdtMaFrist"));
+    EdtMaGebuehr = core::edit(QStringLiteral("EdtMaGebuehr"));
+    EdtMaZins = core::edit(QStringLiteral("EdtMaZins"));
+    EdtMaText = new QPlainTextEdit;
+    EdtMaText->setObjectName(QStringLiteral("EdtMaText"));
+    EdtMaFuss = new QPlainTextEdit;
+    EdtMaFuss->setObjectName(QStringLiteral("EdtMaFuss"));
+    EdtMaFuss->setPlainText(kMaFussStandard);
+    for (QWidget* w : std::initializer_list<QWidget*>{EdtMaBez, EdtMaAbst, EdtMaFrist, EdtMaGebuehr, EdtMaZins, EdtMaText, EdtMaFuss})
+        core::nurLesen(w, true);
+    for (QPlainTextEdit* t : {EdtMaText, EdtMaFuss}) t->setMaximumHeight(60);
+    core::addFeld(stufe, 0, 0, QStringLiteral("Bezeichnung:"), EdtMaBez, 3);
+    core::addFeld(stufe, 1, 0, QStringLiteral("Mahntext:"), EdtMaText, 3);
+    core::addFeld(stufe, 2, 0, QStringLiteral("Zahlungsbedingung:"), EdtMaFuss, 3);
+    core::addFeld(stufe, 3, 0, QStringLiteral("Mahnabstand:"), EdtMaAbst);
+    core::addFeld(stufe, 3, 2, QStringLiteral("Zahlungsfrist:"), EdtMaFrist);
+    core::addFeld(stufe, 4, 0, QStringLiteral("Mahngebühr:"), EdtMaGebuehr);
+    core::addFeld(stufe, 4, 2, QStringLiteral("Zinssatz:"), EdtMaZins);
+    haupt->addLayout(stufe);
+    connect(TabStufen, &QTabBar::currentChanged, this, [this](int i) { stufeLaden(i + 1); });
 
     Grid = new QTableView;
     Grid->setObjectName(QStringLiteral("Grid"));
@@ -106,8 +135,32 @@ void TFrmVAKO_Mahn::buildUi() {
     connect(Grid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         BtnStart->setEnabled(true);
         ausgewaehlt_ = true;
-        mahnen(i.row());
+        mahnen(i.row(), true);
     });
+}
+
+void TFrmVAKO_Mahn::stufeLaden(int n) {
+    LblHinweis->setText(QStringLiteral("Die Mahnparameter Stufe (%1) werden gelesen").arg(n));
+    // the footer keeps what it showed until the level gives its own
+    const QList<std::pair<QString, QLineEdit*>> felder{{QStringLiteral("MaBez"), EdtMaBez},   {QStringLiteral("MaAbst"), EdtMaAbst},
+                                                      {QStringLiteral("MaFrist"), EdtMaFrist}, {QStringLiteral("MaGebuehr"), EdtMaGebuehr},
+                                                      {QStringLiteral("MaZins"), EdtMaZins}};
+    for (const auto& f : felder) f.second->clear();
+    EdtMaText->clear();
+    QList<std::pair<QString, QString>> werte;
+    try {
+        werte = BuchParameter(dm_).gruppe(par::mahnPar(n));
+    } catch (const db::DbError&) {
+    }
+    if (werte.isEmpty())
+        MessageService::warning(QStringLiteral("Parameter Mahnstufe %1:\r\n\r\nFür diese Mahnstufe sind noch keine Parameter erfaßt!").arg(n));
+    for (const auto& [name, wert] : werte) {
+        if (name == QLatin1String("MaText")) EdtMaText->setPlainText(wert);
+        else if (name == QLatin1String("MaFuss")) EdtMaFuss->setPlainText(wert);
+        for (const auto& f : felder)
+            if (f.first == name) f.second->setText(wert);
+    }
+    LblHinweis->clear();
 }
 
 bool TFrmVAKO_Mahn::datumLesen(QLineEdit* e, QDate& out) {
@@ -182,11 +235,11 @@ void TFrmVAKO_Mahn::druckWiederholung() {
     start();
 }
 
-void TFrmVAKO_Mahn::mahnen(int row) {
+void TFrmVAKO_Mahn::mahnen(int row, bool nurErsteStufe) {
     if (stopp_ || row < 0 || row >= liste_->rowCount()) return;
     const int kunde = liste_->row(row).toInt(QStringLiteral("LfdNr_VAKO001"));
     MahnBrief b;
-    const core::WriteResult l = ladeMahnung(dm_, kunde, QDate::currentDate(), wiederholung_, b);
+    const core::WriteResult l = ladeMahnung(dm_, kunde, QDate::currentDate(), wiederholung_, b, nurErsteStufe);
     if (!l.ok()) {
         if (l.status != core::WriteResult::Status::Refused) MessageService::error(l.message);
         return;

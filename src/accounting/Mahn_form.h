@@ -9,6 +9,8 @@
 
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
+class QTabBar;
 class QPushButton;
 class QTableView;
 
@@ -41,8 +43,11 @@ public:
     int auswahl();
     void start();
     void druckWiederholung();
-    // The letter for the customer of that row of the list.
-    void mahnen(int row);
+    // The letter for the customer of that row of the list; the double-click takes its level from the
+    // customer's first open invoice, "&Start" from the highest of them.
+    void mahnen(int row, bool nurErsteStufe = false);
+    // Shows the parameters of level n in the level fields.
+    void stufeLaden(int n);
     // The selected invoice's PDF from the invoice archive.
     void beleg();
     // The printer button: the print dialog chooses printer and copies for the following letters.
@@ -58,6 +63,11 @@ public:
     QPushButton* BtnAbbrechen = nullptr;
     QPushButton* BtnEnde = nullptr;
     QPushButton* BtnBeleg = nullptr;
+    QLabel* LblHinweis = nullptr;
+    // the level tabs and the parameters of the level shown
+    QTabBar* TabStufen = nullptr;
+    QLineEdit *EdtMaBez = nullptr, *EdtMaAbst = nullptr, *EdtMaFrist = nullptr, *EdtMaGebuehr = nullptr, *EdtMaZins = nullptr;
+    QPlainTextEdit *EdtMaText = nullptr, *EdtMaFuss = nullptr;
 
 private:
     void buildUi();

@@ -89,7 +89,7 @@ QString geschaeftsfuehrungZeile(core::TDataModule01& dm) {
 
 } // namespace
 
-WriteResult ladeMahnung(core::TDataModule01& dm, int lfdNr001, const QDate& heute, bool wiederholung, MahnBrief& b) {
+WriteResult ladeMahnung(core::TDataModule01& dm, int lfdNr001, const QDate& heute, bool wiederholung, MahnBrief& b, bool nurErsteStufe) {
     b = MahnBrief{};
     b.lfdNr001 = lfdNr001;
     b.datum = heute;
@@ -99,7 +99,10 @@ WriteResult ladeMahnung(core::TDataModule01& dm, int lfdNr001, const QDate& heut
         const db::Rows res = offeneRechnungen(c, lfdNr001);
         if (res.isEmpty()) return WriteResult::refused(QStringLiteral("Für den Kunden gibt es keine offenen Rechnungen."));
         int hoechste = 0;
-        for (const db::Row& r : res) hoechste = std::max(hoechste, mahnStufeVon(r));
+        for (const db::Row& r : res) {
+            hoechste = std::max(hoechste, mahnStufeVon(r));
+            if (nurErsteStufe) break;
+        }
         b.stufe = std::min(hoechste + 1, 3);
         BuchParameter par(dm);
         b.par = par.mahnstufe(b.stufe);
@@ -110,8 +113,9 @@ WriteResult ladeMahnung(core::TDataModule01& dm, int lfdNr001, const QDate& heut
         const WriteResult k = ladeDokument(dm, QLatin1Char('K'), lfdNr001, heute, {}, b.kopf);
         if (!k.ok()) return k;
         b.geschaeftsfuehrung = geschaeftsfuehrungZeile(dm);
-        const auto kd = c.first(QStringLiteral("SELECT KdNr FROM VAKO001 WHERE LfdNr=?"), {lfdNr001});
+        const auto kd = c.first(QStringLiteral("SELECT KdNr, Name1, Name2 FROM VAKO001 WHERE LfdNr=?"), {lfdNr001});
         const QString kdNr = kd ? kd->str(QStringLiteral("KdNr")).trimmed() : QString();
+        if (kd) b.kundeName1 = kd->str(QStringLiteral("Name1")).trimmed(), b.kundeName2 = kd->str(QStringLiteral("Name2")).trimmed();
         b.kundenId = !kdNr.isEmpty() && kdNr != QString::number(lfdNr001) ? kdNr + QStringLiteral("/") + QString::number(lfdNr001)
                                                                          : QString::number(lfdNr001);
         std::array<std::optional<MahnStufe>, 4> stufen;   // each level's parameters read once

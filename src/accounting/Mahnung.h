@@ -51,6 +51,7 @@ struct MahnBrief {
     QDate datum, frist;
     bool wiederholung = false;
     QString ident, kundenId, dokumentName;
+    QString kundeName1, kundeName2;   // the customer row's names, for the header of the following pages
     MahnStufe par;
     RechDokument kopf;   // company, address, banks, logo
     QList<MahnPosten> posten;
@@ -64,8 +65,10 @@ QString mahnName(int lfdNr001, const QDate& heute);
 // <invoice folder>\MAHN\<name>.pdf in the configuration's form
 QString mahnDatei(const core::TDataModule01& dm, const QString& name);
 
-// Reads the customer's open invoices and computes the letter; refused when there is none.
-core::WriteResult ladeMahnung(core::TDataModule01& dm, int lfdNr001, const QDate& heute, bool wiederholung, MahnBrief& out);
+// Reads the customer's open invoices and computes the letter; refused when there is none. The letter's
+// level follows the highest level among them, or with `nurErsteStufe` the level of the first one.
+core::WriteResult ladeMahnung(core::TDataModule01& dm, int lfdNr001, const QDate& heute, bool wiederholung, MahnBrief& out,
+                              bool nurErsteStufe = false);
 report::Document layoutMahnung(const MahnBrief& b);
 
 class Mahnlauf {

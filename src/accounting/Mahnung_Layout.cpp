@@ -56,12 +56,13 @@ report::Document layoutMahnung(const MahnBrief& b) {
     t.text({0, 104, 0, 5}, b.fuss).size(10).grow();
 
     report::Band& ph = r.pageHeader();
-    ph.fromPage(2).height(14);
-    ph.text({0, 0, 110, 6}, k.anschrift.value(0).trimmed()).bold().size(11).singleLine();
-    ph.text({0, 6, 110, 5}, QStringLiteral("Rechnung: -") + QString::number(b.lfdNr001)).size(9).singleLine();
+    ph.fromPage(2).height(18);
+    ph.text({0, 0, 110, 6}, b.kundeName1).bold().size(11).singleLine();
+    ph.text({0, 6, 110, 5}, b.kundeName2).size(10).singleLine();
+    ph.text({0, 11, 110, 5}, QStringLiteral("Rechnung: -") + QString::number(b.lfdNr001)).size(9).singleLine();
     if (!k.logo.isEmpty()) ph.pictureFile({150, 0, 30, 12}, [f = k.logo](const Context&) { return f; });
     ph.pageNumber({182, 0, 15, 5}, QStringLiteral("Seite: {page}")).size(9).align(Qt::AlignRight);
-    ph.rule(13, 0.3);
+    ph.rule(17, 0.3);
 
     struct Spalte {
         qreal x, w;

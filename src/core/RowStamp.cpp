@@ -193,7 +193,9 @@ QHash<QString, RowStamp> buildStamps() {
     }));
 
     RowStamp r046 = standard([](const StampContext& s) {
-        s.put(kTreeTitle, title(s.rec.str(QStringLiteral("ArtNr")) + QLatin1Char(' ') + s.rec.str(QStringLiteral("Text")), 110));
+        // the article window gives its own title, the short text
+        if (s.rec.isEmpty(kTreeTitle))
+            s.put(kTreeTitle, title(s.rec.str(QStringLiteral("ArtNr")) + QLatin1Char(' ') + s.rec.str(QStringLiteral("Text")), 110));
     });
     r046.mandant = r046.number = false;
     h.insert(QStringLiteral("VAKO046"), r046);

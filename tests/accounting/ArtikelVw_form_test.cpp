@@ -271,4 +271,62 @@ TEST_F(ArtikelFenster, ANumberCorrectedWithinStaysAsTyped) {
     }
 }
 
+// The stock of an article is shown, changed and saved with the rest of it.
+TEST_F(ArtikelFenster, StockFieldsAreShownAndSaved) {
+    conn().execute("UPDATE VAKO046 SET LagerBest=12.5, ResBest=2, GrenzBest=5, Bestmenge=20, Bestdat=? WHERE ArtNr='BANK-1'",
+                   {QDate(2026, 3, 1)});
+    TFrm_ArtikelVw f(dm(), false, QString(), QString(), 0, 0);
+    f.show();
+    kind<QTreeWidget>(f, "TreeArtikel")->setCurrentItem(knoten(f, "BANK-1"));
+    const QList<std::pair<const char*, QString>> vorher{
+        {"EdLagerBest", "12,50"}, {"EdResBest", "2,00"}, {"EdGrenzBest", "5,00"}, {"EdBestmenge", "20,00"}, {"EdBestdat", "01.03.2026"}};
+    for (const auto& [feld, wert] : vorher) EXPECT_EQ(kind<QLineEdit>(f, feld)->text(), wert) << feld;
+    kind<QPushButton>(f, "BtnAendern")->click();
+    for (const auto& [feld, wert] : QList<std::pair<const char*, QString>>{
+             {"EdLagerBest", "7,25"}, {"EdResBest", "1"}, {"EdGrenzBest", "3"}, {"EdBestmenge", "40"}, {"EdBestdat", "15.04.2026"}}) {
+        kind<QLineEdit>(f, feld)->clear();
+        tippe(kind<QLineEdit>(f, feld), wert);
+    }
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    EXPECT_EQ(f.zustand(), 'B');
+    const db::Row r = *conn().first("SELECT * FROM VAKO046 WHERE ArtNr='BANK-1'");
+    EXPECT_EQ(r.str("TreeTitle"), "Parkbank");
+    const QList<std::pair<const char*, double>> nachher{{"LagerBest", 7.25}, {"ResBest", 1}, {"GrenzBest", 3}, {"Bestmenge", 40}};
+    for (const auto& [spalte, wert] : nachher) EXPECT_DOUBLE_EQ(r.value(spalte).toDouble(), wert) << spalte;
+    EXPECT_EQ(r.value("Bestdat").toDate(), QDate(2026, 4, 15));
+}
+
+// A customer's own article says whose it is; a copy made for the preset customer says so at once.
+TEST_F(ArtikelFenster, ACustomerArticleSaysForWhichCustomer) {
+    core::insertRecord(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 7}, {"KdNr", "1007"}, {"SuchName", "SPIELPARK"},
+                                                       {"Name1", "Spielpark GmbH"}, {"Ort", "Lübeck"}});
+    ASSERT_TRUE(accounting::speichereArtikel(dm(), core::Record{{"ArtNr", "SCH-1"}, {"Text", "Schaukel Spielpark"}, {"USTKz", "1"}}, 7).ok());
+    ASSERT_TRUE(accounting::speichereArtikel(dm(), core::Record{{"ArtNr", "SCH-1"}, {"Text", "Schaukel Altkunde"}, {"USTKz", "1"}}, 99).ok());
+    {
+        TFrm_ArtikelVw f(dm(), false, QString(), QString(), 0, 0);
+        f.show();
+        const struct {
+            const char* knoten;
+            QString zeile;
+        } faelle[]{{"SCH-1 - Schaukel Spielpark", QString::fromUtf8("nur für Kunde: SPIELPARK, Lübeck")},
+                   {"SCH-1 - Schaukel Altkunde", QString::fromUtf8("nur für Kunde: Kd-Index: 99 kann nicht gelesen werden")},
+                   {"BANK-1", QString()}};
+        for (const auto& fall : faelle) {
+            SCOPED_TRACE(fall.knoten);
+            QTreeWidgetItem* i = knoten(f, fall.knoten);
+            ASSERT_NE(i, nullptr);
+            kind<QTreeWidget>(f, "TreeArtikel")->setCurrentItem(i);
+            EXPECT_EQ(kind<QLabel>(f, "LblNurKunde")->text(), fall.zeile);
+        }
+    }
+    TFrm_ArtikelVw f(dm(), false, QString(), QString(), 7, 0);
+    f.show();
+    kind<QTreeWidget>(f, "TreeArtikel")->setCurrentItem(knoten(f, "BANK-1"));
+    boxes_.answerNext(MsgAnswer::Yes);   // a copy of its own for the customer
+    kind<QPushButton>(f, "BtnAnlegen")->click();
+    EXPECT_TRUE(boxes_.contains("mit Kundenbezug"));
+    EXPECT_EQ(f.zustand(), 'K');
+    EXPECT_EQ(kind<QLabel>(f, "LblNurKunde")->text(), QString::fromUtf8("nur für Kunde: 1007: Spielpark GmbH"));
+}
+
 } // namespace

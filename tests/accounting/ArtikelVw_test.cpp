@@ -127,6 +127,8 @@ TEST_F(Artikel, SavingChecksAndACustomerCopyKeepsTheNumber) {
     EXPECT_EQ(r[1].str("ArtNr"), "A-1");
     EXPECT_EQ(r[1].toInt("LfdNr_VAKO001"), 42);
     EXPECT_EQ(r[1].toInt("TreeImageIndex"), 1);
+    // the tree title is the short text alone
+    EXPECT_EQ(r[1].str("TreeTitle"), "Schaukel Sonderpreis");
     // the list finds both by a part of the number, in any case
     const core::GridQuery q = artikelListe(dm(), "a-", "", 0);
     EXPECT_EQ(conn().select(core::gridSql(q), q.binds).size(), 2);

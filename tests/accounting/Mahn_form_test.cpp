@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -66,8 +68,11 @@ TEST_F(MahnFenster, APreviewedLetterChangesNothingAPrintedOneRaisesAndIsFiled) {
         bool drucken = false;
         QString job;
         int kopien = 0;
+        QStringList stufen;   // the heading of each letter
         f.ausgeben = [&](const report::Document& d, const report::PrinterSettings& s) {
             ausgaben << d.title;
+            for (const report::DrawItem& i : d.pages.front().items)
+                if (i.text.startsWith("Mahnung Stufe")) stufen << i.text;
             if (!drucken) return false;
             // on the printer the button chose, into a file instead of paper
             QPrinter p(QPrinter::HighResolution);
@@ -94,12 +99,14 @@ TEST_F(MahnFenster, APreviewedLetterChangesNothingAPrintedOneRaisesAndIsFiled) {
         testsupport::klickeZeile(f.Grid, 0);
         f.BtnStart->click();
         ASSERT_EQ(ausgaben.size(), 1);
-        EXPECT_EQ(stufen(), ",1,2,1");
+        EXPECT_EQ(this->stufen(), ",1,2,1");
         EXPECT_FALSE(QFile::exists(datei));
         // printed: one letter for the customer, booked
         drucken = true;
         emit f.Grid->doubleClicked(f.Grid->model()->index(0, 0));   // the double-click on the row
         ASSERT_EQ(ausgaben.size(), 2);
+        // "&Start" writes at the highest level of the customer's invoices, the double-click at the first one's
+        EXPECT_EQ(stufen, QStringList({"Mahnung Stufe 3", "Mahnung Stufe 1"}));
         EXPECT_EQ(ausgaben.last(), "MA_1_" + QDate::currentDate().toString("yyyyMMdd"));
         EXPECT_EQ(job, ausgaben.last());
         EXPECT_EQ(kopien, 2);
@@ -114,12 +121,12 @@ TEST_F(MahnFenster, APreviewedLetterChangesNothingAPrintedOneRaisesAndIsFiled) {
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO062 WHERE NaechstFaellig=?", {frist}).toInt(), 3);
     ASSERT_TRUE(QFile::exists(datei));
     const QString text = testrech::pdfText(datei);
-    EXPECT_TRUE(text.contains("Mahnung Stufe 3"));
+    EXPECT_TRUE(text.contains("Mahnung Stufe 1"));
     EXPECT_TRUE(text.contains("Zahlbar bis " + frist.toString("dd.MM.yyyy")));
     EXPECT_TRUE(text.contains("486,00")) << text.toStdString();   // four times 119,00 and the fee of 2,50
     // the paper says what the filed copy says
     const QString gedruckt = testrech::pdfText(papier);
-    EXPECT_TRUE(gedruckt.contains("Mahnung Stufe 3"));
+    EXPECT_TRUE(gedruckt.contains("Mahnung Stufe 1"));
     EXPECT_TRUE(gedruckt.contains("486,00"));
 }
 
@@ -196,6 +203,34 @@ TEST_F(MahnFenster, ARefusedPeriodIsNotReportedAsNoOpenInvoices) {
     });
     core::WindowRegistry::open(nullptr, dm(), {accounting::kMahnWindow, "Mahnwesen", {"u_lfdnr001"}, {0}});
     ASSERT_TRUE(gelaufen);
+}
+
+// The level tabs show the parameters of the chosen level; a level without any says so, and the footer
+// keeps the text it showed.
+TEST_F(MahnFenster, LevelTabsShowTheParametersOfEachLevel) {
+    accounting::BuchParameter p(dm());
+    ASSERT_TRUE(p.speichern(accounting::par::mahnPar(3), {{"MaBez", ""}, {"MaText", ""}, {"MaFuss", ""}, {"MaFrist", ""}, {"MaGebuehr", ""}}).ok());
+    const QString fehlt = QString::fromUtf8("Parameter Mahnstufe 3:\r\n\r\nFür diese Mahnstufe sind noch keine Parameter erfaßt!");
+    TFrmVAKO_Mahn f(dm(), nullptr);
+    EXPECT_TRUE(msgs_.contains(fehlt));
+    EXPECT_FALSE(msgs_.contains("Parameter Mahnstufe 1:"));
+    EXPECT_EQ(f.TabStufen->count(), 3);
+    EXPECT_EQ(f.TabStufen->tabText(f.TabStufen->currentIndex()), "Mahnstufe 1");
+    const struct {
+        int tab;
+        QString bez, frist, gebuehr, text;
+    } faelle[]{{1, "Mahnung Stufe 2", "7", "2,50", "Bitte zahlen."}, {0, "Mahnung Stufe 1", "7", "2,50", "Bitte zahlen."}, {2, "", "", "", ""}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.tab);
+        msgs_.clear();
+        f.TabStufen->setCurrentIndex(fall.tab);
+        EXPECT_EQ(f.EdtMaBez->text(), fall.bez);
+        EXPECT_EQ(f.EdtMaFrist->text(), fall.frist);
+        EXPECT_EQ(f.EdtMaGebuehr->text(), fall.gebuehr);
+        EXPECT_EQ(f.EdtMaText->toPlainText(), fall.text);
+        EXPECT_EQ(f.EdtMaFuss->toPlainText(), "Zahlbar bis <D> ohne Abzug.");
+        EXPECT_EQ(msgs_.contains(fehlt), fall.tab == 2);
+    }
 }
 
 } // namespace

@@ -207,4 +207,22 @@ TEST_F(Mahnlauf_, BusinessLetterNamesTheManagingDirectorAboveTheRegister) {
     }
 }
 
+// From the second page on the header names the customer with both name lines.
+TEST_F(Mahnlauf_, FollowingPagesNameTheCustomerWithBothNameLines) {
+    for (int nr = 1; nr <= 45; ++nr) rechnung(nr, 1, nr, 0, QDate());
+    MahnBrief b;
+    ASSERT_TRUE(ladeMahnung(dm(), 1, heute_, false, b).ok());
+    const report::Document d = layoutMahnung(b);
+    ASSERT_GE(d.pageCount(), 2);
+    for (int seite = 1; seite < d.pageCount(); ++seite) {
+        SCOPED_TRACE(seite + 1);
+        QStringList kopf;
+        for (const report::DrawItem& i : d.pages[size_t(seite)].items)
+            if (i.kind == report::DrawItem::Kind::Text && i.rect.top() < 30) kopf << i.text;
+        EXPECT_TRUE(kopf.contains("Gemeinde Ahrensburg")) << kopf.join(" | ").toStdString();
+        EXPECT_TRUE(kopf.contains("Bauhof")) << kopf.join(" | ").toStdString();
+        EXPECT_TRUE(kopf.contains("Rechnung: -1"));
+    }
+}
+
 } // namespace
