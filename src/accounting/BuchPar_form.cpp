@@ -233,6 +233,8 @@ QWidget* TFrmBuchPar::kontenSeite() {
             core::zeichenBreit(e, 6);
             auto* lbl = core::label(QString(), QStringLiteral("Lbl") + name);
             lbl->setMinimumWidth(200);
+            // an account name appearing while the user types moves no field of the page
+            lbl->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             kontoLabels_.insert(name, lbl);
             g->addWidget(core::label(par::kontoFeldText(name)), row, col);
             g->addWidget(e, row, col + 1);

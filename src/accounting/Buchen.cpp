@@ -54,6 +54,12 @@ bool buchIstZahl(const QString& s) {
 
 bool imCoronaFenster(const QDate& d) { return d > QDate(2020, 6, 30) && d < QDate(2021, 1, 1); }
 
+QString eigenerBetrieb(const core::TDataModule01& dm) {
+    for (const QString& n : {dm.GlFirmAbk, dm.FName1, dm.FName})
+        if (!n.trimmed().isEmpty()) return n.trimmed();
+    return QStringLiteral("eigener Betrieb");
+}
+
 SteuerWahl steuerWahl(const QString& feld, const QDate& belegDatum, const core::TDataModule01& dm) {
     SteuerWahl w;
     const bool fenster = imCoronaFenster(belegDatum);

@@ -23,6 +23,9 @@ inline const QString kBuchenWindow = QStringLiteral("TFrm_VAKO_Buchen");
 // The reduced rates of the second half of 2020.
 bool imCoronaFenster(const QDate& belegDatum);
 
+// The in-house business unit as the user's company calls itself: its abbreviation, else its name.
+QString eigenerBetrieb(const core::TDataModule01& dm);
+
 struct SteuerWahl {
     int stKz = 1;
     platform::Decimal satz{0, 2};

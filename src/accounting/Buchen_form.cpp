@@ -650,7 +650,7 @@ void TFrm_VAKO_Buchen::fuelleBuchArten() {
     const bool betriebe = dm_.GlBetriebe && dm_.DBName == QStringLiteral("VAKO_001");
     CbBetrieb->setVisible(betriebe);
     if (betriebe) {
-        CbBetrieb->addItems({QStringLiteral("I  JYM-GmbH"), QStringLiteral("P  Privat ")});
+        CbBetrieb->addItems({QStringLiteral("I  ") + eigenerBetrieb(dm_), QStringLiteral("P  Privat ")});
         CbBetrieb->setCurrentIndex(0);
         // the in-house unit is the connected database itself
         dm_.GlAktDBName.clear();
@@ -722,7 +722,7 @@ void TFrm_VAKO_Buchen::betriebVerlassen() {
     } else if (c == QLatin1Char('I')) {
         dm_.GlAktDBName.clear();
         rechDir_ = dm_.paths.sRechDir;
-        setWindowTitle(QStringLiteral("Buchungsdaten-Erfassung GmbH"));
+        setWindowTitle(QStringLiteral("Buchungsdaten-Erfassung ") + eigenerBetrieb(dm_));
     } else {
         CbBetrieb->showPopup();
         return;

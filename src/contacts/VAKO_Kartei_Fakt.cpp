@@ -271,6 +271,11 @@ ArtikelPruefung artikelPruefen(core::TDataModule01& dm, const QString& artNr, bo
     return p;
 }
 
+QString unbekannterArtikel(const QString& artNr) {
+    return QStringLiteral("Artikel \"") + artNr +
+           QStringLiteral("\" ist nicht angelegt: Speichern erst mit einem Artikel der Artikel-Verwaltung");
+}
+
 // ---- positions -----------------------------------------------------------------------------------
 
 std::optional<Betraege> betraege(const QString& betrag, bool brutto, const QString& mwst) {

@@ -60,6 +60,8 @@ struct ArtikelPruefung {
 };
 // Exact or prefix search of VAKO046 by article number (case-insensitive), ordered by number.
 ArtikelPruefung artikelPruefen(core::TDataModule01& dm, const QString& artNr, bool exakt);
+// Shown instead of the article's text while no article has that number: why "Speichern" stays off.
+QString unbekannterArtikel(const QString& artNr);
 // The same search for the pick list; `Zeile` holds "ArtNr  Text".
 core::GridQuery artikelAbfrage(core::TDataModule01& dm, const QString& artNr, bool exakt);
 

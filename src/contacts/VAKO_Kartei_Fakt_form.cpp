@@ -453,6 +453,11 @@ void KarteiFaktPanel::artikelAnzeigen(const ArtikelPruefung& p, bool preis, bool
         cbZText_->setChecked(false);
     }
     if (p.anzahl > 0) btnSpeichern_->setEnabled(darfSchreiben_);
+    // "Speichern" waits for an article: an unknown one says so where its text would stand
+    if (p.rows.isEmpty() && !edArtikel_->text().trimmed().isEmpty() && !nurTexte) {
+        lblArtKText_->setText(unbekannterArtikel(edArtikel_->text().trimmed()));
+        lblArtLText_->clear();
+    }
 }
 
 void KarteiFaktPanel::zeigePickliste(const QString& prefix) {

@@ -66,7 +66,7 @@ QString fahrtkostenText(const QString& text) {
     return QStringLiteral("   keine Fahrtkosten");
 }
 
-QString fahrtkostenSpalte(const QString& text) { return fahrtkostenText(text).left(5); }
+QString fahrtkostenSpalte(const QString& text) { return fahrtkostenText(text).left(1).trimmed(); }
 
 int zKondSchluessel(const QString& text) {
     const QString t = text.trimmed();

@@ -25,7 +25,7 @@ std::optional<QString> rhythmusLabel(const QString& wert);
 std::optional<QString> abrArtLabel(const QString& wert);
 
 // The travel-cost text from its first character: "K  nach gefahrenen Km", "P  Anfahrtspauschale",
-// "   keine Fahrtkosten". The column keeps the first five characters.
+// "   keine Fahrtkosten". The column keeps the code alone: "K", "P", or nothing for no travel costs.
 QString fahrtkostenText(const QString& text);
 QString fahrtkostenSpalte(const QString& text);
 

@@ -647,7 +647,7 @@ void KundenReiter::dokumenteVw() {
 }
 
 void KundenReiter::oeffneObjekte() {
-    if (!core::Funktions_Zugriff(dm_, QStringLiteral("Objekte-VW"))) return;
+    if (!core::Funktions_Zugriff(dm_, QStringLiteral("Objekte-Vw"))) return;
     if (core::eigeneKundenDatenbank(dm_)) {
         const auto* name = form_.findChild<QLabel*>(QStringLiteral("lblName"));
         MessageService::information(QStringLiteral("HINWEIS\r\n\r\nDie Objektdaten des aktuellen Kunden\r\n>> ") +

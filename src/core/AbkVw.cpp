@@ -1,5 +1,6 @@
 #include "core/AbkVw.h"
 
+#include "core/AuftragsArten.h"
 #include "core/DataModule.h"
 #include "core/Feldlaenge.h"
 #include "core/Record.h"
@@ -23,10 +24,10 @@ const QString kAbkMindestFeldname = QStringLiteral(
 const QString kAbkPflichtBezeichnung = QStringLiteral(
     "ACHTUNG\r\n\r\nDie Bezeichnung ist ein Pflichteingabefeld.\r\nErgänzen Sie die fehlenden Eingabe oder brechen Sie ab!");
 const QString kAbkAtrSchluesselLeer = QStringLiteral(
-    "ACHTUNG\r\n\r\nDas Feld für den Auftragsart-Schlüssel ist leer.\r\nDiese Eingabe hat Auswirkungen auf Folgeverarbeitungen.\r\n"
+    "ACHTUNG\r\n\r\nDas Feld für den Atr-Schlüssel ist leer.\r\nDiese Eingabe hat Auswirkungen auf Folgeverarbeitungen.\r\n"
     "Es sollte korrekt versorgt sein!");
 const QString kAbkPlatzSchluesselLeer = QStringLiteral(
-    "ACHTUNG\r\n\r\nDas Feld für den Platz-Art-Schlüssel ist leer.\r\nDiese Eingabe hat Auswirkungen auf Folgeverarbeitungen.\r\n"
+    "ACHTUNG\r\n\r\nDas Feld für den Platz-Schlüssel ist leer.\r\nDiese Eingabe hat Auswirkungen auf Folgeverarbeitungen.\r\n"
     "Es sollte korrekt versorgt sein!");
 const QString kAbkNichtGespeichert = QStringLiteral("FEHLER:\r\n\r\nAufgrund eines Fehlers wurde der Datensatz NICHT gespeichert!");
 const QString kAbkKeinDatensatz = QStringLiteral("Hinweis\r\n\r\nSie haben keinen Datensatz angewählt!");
@@ -332,6 +333,13 @@ int AbkVw::naechsteArtLfdNr() {
     a.u_zusatz = {{QStringLiteral("SA"), MaxCondition::Op::EqCI, sa_},
                   {QStringLiteral("Abk"), MaxCondition::Op::StartsWithCI, abk_}};
     return GetMaxWert(dm_.db(), a) + 1;
+}
+
+QString AbkVw::schluesselFrage(AbkModus modus, const Kuerzel& k) const {
+    if (art_ != AbkArt::Auftragsarten || k.ArtNr.trimmed().isEmpty() || objektAuftragsArt(k.ArtNr)) return {};
+    if (modus == AbkModus::Aendern)
+        if (const auto alt = eintrag(k.LfdNr); alt && same(alt->ArtNr, k.ArtNr)) return {};   // asked when it was keyed
+    return auftragsArtOhneSFrage(k.ArtNr);
 }
 
 QString AbkVw::vorhandeneFehlerklasse(const QString& digit) {

@@ -132,6 +132,9 @@ public:
     QString aenderungsWarnung(const Kuerzel& k);
     int Verwendung(const QString& code);        // record-card entries of that kind
     int naechsteArtLfdNr();                     // number shown for a new order kind
+    // Question before an order kind is saved with a new key that objects and orders do not offer (not
+    // beginning with "S"); "" when there is nothing to ask.
+    QString schluesselFrage(AbkModus modus, const Kuerzel& k) const;
     // Warning text when a defect class text of that class digit exists ("" when none).
     QString vorhandeneFehlerklasse(const QString& digit);
 

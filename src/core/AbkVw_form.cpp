@@ -570,7 +570,14 @@ void TFrm_AbkVw::focusField(const QString& feld) {
 }
 
 bool TFrm_AbkVw::onSpeichern() {
-    const AbkErgebnis r = rules_.Speichern(modus_, input());
+    const Kuerzel k = input();
+    // Enter keeps the input, so that the key can be put right
+    if (const QString frage = rules_.schluesselFrage(modus_, k);
+        !frage.isEmpty() && MessageService::show(platform::MsgKind::Question, frage, {}, platform::MsgAnswer::No) != platform::MsgAnswer::Yes) {
+        focusField(QStringLiteral("ArtNr"));
+        return false;
+    }
+    const AbkErgebnis r = rules_.Speichern(modus_, k);
     switch (r.status) {
     case AbkErgebnis::Status::Refused:
         if (r.field == QLatin1String("ArtNr")) MessageService::warning(r.message);

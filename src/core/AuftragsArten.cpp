@@ -12,6 +12,20 @@ QString keineAuftragsArtenHinweis() {
                           "eine Auftrags-Art an, deren Atr-Schlüssel mit \"S\" beginnt (z. B. \"SPP-HU\").");
 }
 
+QString keineAuftragsArtText(bool andereArtenVorhanden) {
+    return andereArtenVorhanden ? QStringLiteral("keine Auftrags-Art mit Schlüssel \"S...\" angelegt")
+                                : QStringLiteral("keine Auftrags-Art angelegt");
+}
+
+bool objektAuftragsArt(const QString& artNr) { return artNr.startsWith(QLatin1Char('S'), Qt::CaseInsensitive); }
+
+QString auftragsArtOhneSFrage(const QString& artNr) {
+    return QStringLiteral("HINWEIS:\r\n\r\nDer Atr-Schlüssel \"") + artNr +
+           QStringLiteral("\" beginnt nicht mit \"S\".\r\n"
+                          "Aufträge und Objekte bieten nur Auftrags-Arten an, deren Atr-Schlüssel mit \"S\" beginnt "
+                          "(z. B. \"SPP-HU\").\r\n\r\nSoll die Auftrags-Art trotzdem so gespeichert werden?");
+}
+
 std::optional<Abstand> standardAbstand(const QString& einheit, const QVariant& anzahl) {
     bool ok = false;
     const int n = anzahl.isNull() ? 0 : anzahl.toString().trimmed().toInt(&ok);

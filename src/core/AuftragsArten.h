@@ -12,6 +12,12 @@ struct TDataModule01;
 
 // Shown where such a list stays empty (a new database has no kind): where to make one and how to key it.
 QString keineAuftragsArtenHinweis();
+// The empty box's own text: no kind at all, or kinds whose keys do not begin with "S".
+QString keineAuftragsArtText(bool andereArtenVorhanden);
+// Whether a kind of that key is offered for objects and orders (its key begins with "S", any case).
+bool objektAuftragsArt(const QString& artNr);
+// Said before an order kind is saved with a key that these lists leave out.
+QString auftragsArtOhneSFrage(const QString& artNr);
 
 // A kind's standard interval (code list `Anzahl1`, `Einheit`) in the units a schedule entry takes:
 // "Tag", "Woche", "Monat" as they are, years as months (2 "Jahre" -> 24 "Monat"). Nothing for

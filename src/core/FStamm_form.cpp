@@ -60,11 +60,24 @@ void TFrm_FStamm::buildUi() {
     auto* steuer = new QWidget;
     auto* firmaForm = new QFormLayout(firma);
     auto* steuerForm = new QFormLayout(steuer);
+    QHBoxLayout* plzOrt = nullptr;
     for (const FStammFeld& f : fstammFelder()) {
         // no input limit: an over-long text is refused by name when saving instead of being cut silently
         QLineEdit* e = edit(QStringLiteral("ed") + f.spalte);
         connect(e, &QLineEdit::textEdited, this, &TFrm_FStamm::onEdited);
         edits_.insert(f.spalte, e);
+        // post code and town share one row under their one caption, as on a letter
+        if (f.spalte == QLatin1String("PLZ")) {
+            zeichenBreit(e, 6);
+            plzOrt = new QHBoxLayout;
+            plzOrt->addWidget(e);
+            firmaForm->addRow(f.caption, plzOrt);
+            continue;
+        }
+        if (f.spalte == QLatin1String("Ort") && plzOrt) {
+            plzOrt->addWidget(e, 1);
+            continue;
+        }
         const bool tax = f.spalte == QLatin1String("StNr") || f.spalte == QLatin1String("UStId");
         (tax ? steuerForm : firmaForm)->addRow(f.caption, e);
     }

@@ -78,23 +78,20 @@ bool A_Zugriffsliste_001(TDataModule01& dm) {
 
 // ---- rights editor ----------------------------------------------------------------------------
 
-QStringList funktionsListe(int anwNr) {
-    static const QStringList business{
-        "Adress-Verwaltung", "Artikel-Verwaltung", "Auftrags-Verwaltung", "Daten-Import", "Firmen-Stammdaten",
-        "Buchhaltung", "Karteikarte", "Kontenrahmen", "Kürzelverwaltung-Feldinhalt", "Kürzelverwaltung-Allgemein",
-        "Kürzelverwaltung-Kartei", "Kunden-Verwaltung", "Personal-Verwaltung", "Rechnungen", "Rechnung-Einzel",
-        "Zahlungseingang"};
-    static const QStringList playground{
+QStringList funktionsListe() {
+    static const QStringList names{
         "Adress-Verwaltung", "Artikel-Verwaltung", "Aufgaben-Verwaltung", "Auftrags-Verwaltung", "Befund-Verwaltung",
-        "Firmen-Stammdaten", "Karteikarte", "Kürzelverwaltung-Feldinhalt", "Kürzelverwaltung-Allgemein",
-        "Kürzelverwaltung-Kartei", "Kunden-Verwaltung", "Objekt-Monitoring", "Objekt-Stammdaten", "Objekte-Vw",
-        "Personal-Verwaltung", "Spielplatz-Bericht", "Spielplatz-Pruefung"};
-    return anwNr == 1 ? business : playground;
+        "Buchhaltung", "Daten-Import", "Debitoren/Kreditoren-Verwaltung", "Firmen-Stammdaten", "Karteikarte",
+        "Kontenrahmen", "Kürzelverwaltung-Feldinhalt", "Kürzelverwaltung-Allgemein", "Kürzelverwaltung-Kartei",
+        "Kunden-Verwaltung", "Material-Stammdaten", "Objekt-Export", "Objekt-Monitoring", "Objekt-Stammdaten",
+        "Objekte-Vw", "Personal-Verwaltung", "Rechnungen", "Rechnung-Einzel", "Spielplatz-Bericht", "Spielplatz-Pruefung",
+        "Verwaltung-Fehlerklassen-Texte", "VPN-Verwaltung", "Zahlungseingang"};
+    return names;
 }
 
 bool isRestricted(const QString& funktion) {
-    static const QStringList restricted{"Firmen-Stammdaten", "Buchhaltung", "Kontenrahmen", "Personal-Verwaltung",
-                                        "Rechnungen", "Rechnung-Einzel", "Zahlungseingang"};
+    static const QStringList restricted{"Firmen-Stammdaten", "Buchhaltung", "Debitoren/Kreditoren-Verwaltung", "Kontenrahmen",
+                                        "Personal-Verwaltung", "Rechnungen", "Rechnung-Einzel", "Zahlungseingang"};
     return restricted.contains(funktion, Qt::CaseInsensitive);
 }
 
@@ -154,7 +151,7 @@ void alleRechteSetzen(TDataModule01& dm, int lfdNr005, const QStringList& names)
 } // namespace
 
 bool Funktionsliste(TDataModule01& dm, const ZugriffsBenutzer& user) {
-    const QStringList names = funktionsListe(dm.GlAnwNr);
+    const QStringList names = funktionsListe();
     QList<bool> have;
     try {
         have = vorhandeneNamen(dm, user.lfdNr, names);

@@ -28,8 +28,9 @@ bool A_Zugriffsliste_001(TDataModule01& dm);
 
 // ---- rights editor ----------------------------------------------------------------------------
 
-// Function names the editor creates rows for: GlAnwNr 1 the business list, else the playground list.
-QStringList funktionsListe(int anwNr);
+// Every program function a right check names, in both editions: the editor creates a row for each, so a
+// new administrator holds every right a window asks for. A check names no function outside this list.
+QStringList funktionsListe();
 // Names that get no default rights below access level 8.
 bool isRestricted(const QString& funktion);
 

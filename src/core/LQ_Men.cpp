@@ -110,7 +110,7 @@ std::vector<MenuCommand> lqCommands(const TDataModule01& dm, const QDate& today)
         // Datenhandling
         {"SQL-Datenbank erstellen", {{S::Right, "Objekt-Export"}, {S::Assign}, {S::Panel}, {S::Refuse}, {S::Reset}},
          windowCall("TFrm_SPP_Export", "Datenbank-Export")},
-        {"XML-Schnittstelle erstellen", {{S::Right, "Objekt_Export"}, {S::Assign}, {S::Panel}, {S::Refuse}, {S::Reset}},
+        {"XML-Schnittstelle erstellen", {{S::Right, "Objekt-Export"}, {S::Assign}, {S::Panel}, {S::Refuse}, {S::Reset}},
          windowCall("TFrm_SPP_XMLOut", "XML-Export", {"SPP_Nr"}, {0})},
         {"Mandant -> Einzel-DB", {{S::Confirm, kFrageMandantEinzelDB}}, {}, MenuCommand::After::Nothing,
          [](TDataModule01& d) { Mandant_EinzelDB(d); }},

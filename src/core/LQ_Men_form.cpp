@@ -124,6 +124,8 @@ const MenuEntry kLqMenu[] = {
 
 TFrm_LQ_Men001::TFrm_LQ_Men001(TDataModule01& dm, QWidget* parent) : MainMenuBase(dm, parent) {
     setObjectName(QStringLiteral("TFrm_LQ_Men001"));
+    // the business edition is not the playground program
+    setWindowTitle(QStringLiteral("Ledrana  -  Hauptmenu"));
     dm_.GLTBHeight = qMax(0, GetTaskbarHeight());
     buildMenus(kLqMenu);
     buildToolBar([this] { run(QStringLiteral("Hilfe-Dokumente")); });

@@ -153,7 +153,7 @@ std::vector<MenuCommand> sppCommands(const TDataModule01& dm, const QDate& today
         {"&Statistik", {}, windowCall("TFrm_a_SPP_Statistik", "Statistik")},
         // Datenhandling
         {"SQL-Datenbank erstellen", {{S::Right, "Objekt-Export"}, {S::Assign}, {S::Refuse}, {S::Reset}}, windowCall("TFrm_SPP_Export", "Datenbank-Export")},
-        {"XML-Schnittstelle erstellen", {{S::Right, "Objekt_Export"}, {S::Assign}, {S::Refuse}, {S::Reset}},
+        {"XML-Schnittstelle erstellen", {{S::Right, "Objekt-Export"}, {S::Assign}, {S::Refuse}, {S::Reset}},
          windowCall("TFrm_SPP_XMLOut", "XML-Export", {"SPP_Nr"}, {0})},
         {"Mandant -> Einzel-DB", {{S::Confirm, kFrageMandantEinzelDB}}, windowCall("TFrm_A_CreateMandant", "Mandanten-Datenbank")},
     };

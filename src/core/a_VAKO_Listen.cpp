@@ -66,14 +66,17 @@ Liste058 Versorg_Liste_vako058(TDataModule01& dm, const QString& woher, const QS
     w.equalsCI(QStringLiteral("SA"), QStringLiteral("FI"));
     w.equalsCI(QStringLiteral("Abk"), hfeldname);
     if (orderKinds) w.startsWith(QStringLiteral("ArtNr"), woher);
+    // The family's head row carries the family's name; every other row is an entry, whatever its group:
+    // an entry made in "Feld-Inhalte" without a chosen group is its own group and is offered all the same.
     w.add(d.upper(QStringLiteral("Abk")) + QStringLiteral("<>") + d.upper(QStringLiteral("Bezeichnung")));
-    w.add(QStringLiteral("(Gruppe IS NULL) OR (LfdNr<>Gruppe)"));
     const QString sql = QStringLiteral("SELECT Bezeichnung,KurzText,ArtNr,ArtLfdNr FROM VAKO058") + w.where() +
                         (orderKinds ? QStringLiteral(" ORDER BY ArtLfdNr,LfdNr") : QStringLiteral(" ORDER BY TreeTitle,LfdNr"));
     Liste058 out;
     const bool withArtNr = mitArtNr(hfeldname);
     for (const db::Row& r : dm.db().select(sql, w.binds())) {
-        out.li_ergtext << r.str(QStringLiteral("KurzText"));
+        const QString kurz = r.str(QStringLiteral("KurzText"));
+        // an entry typed with its name alone is offered by its name, not as an empty line
+        out.li_ergtext << (kurz.trimmed().isEmpty() && !withArtNr ? r.str(QStringLiteral("Bezeichnung")) : kurz);
         if (withArtNr) {
             out.li_ergbez << r.str(QStringLiteral("Bezeichnung"));
             out.li_ergabk << r.str(QStringLiteral("ArtNr"));

@@ -16,7 +16,7 @@ struct TDataModule01;
 // Parallel lists for a combo box, one entry per line.
 struct Liste058 {
     QStringList li_ergbez;   // Bezeichnung: order kinds and playground categories only
-    QStringList li_ergtext;  // KurzText
+    QStringList li_ergtext;  // KurzText; families other than order kinds and categories: Bezeichnung when empty
     QStringList li_ergabk;   // ArtNr (order kinds, categories) or Bezeichnung (other families)
     QStringList li_idnr;     // ArtLfdNr: order kinds and playground categories only
     int count = 0;           // entries added

@@ -549,6 +549,17 @@ void TFrm_SPP_Befunde::setzeModus(QChar m) {
         LiBild.clear();
         LiBildErst.clear();
         lblBildZaehler->clear();
+        // nothing of the finding shown before stays: its picture's name, its tasks and completions, its stamps
+        lblBildName->clear();
+        bildAktuell_.clear();
+        i_bildnr = 0;
+        for (QWidget* w : {SpinVor, SpinZurueck, BtnAnzeige}) w->hide();
+        lblaufgaben->setText(aufgabenText(0));
+        wwNav_Aufgabe->setText(QStringLiteral("Aufgabe bearb."));
+        PageControl1->setTabVisible(3, false);
+        PageControl1->setTabVisible(4, false);
+        erledigung_->clearContents();
+        for (QLabel* l : {lblErst, lblAend, lblLoe}) l->clear();
         DTP_PrfDatum->setDatum(k_.pruefDatum);
         laedt_ = false;
         if (h_prfart.trimmed().isEmpty()) {

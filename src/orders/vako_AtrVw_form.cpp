@@ -320,6 +320,10 @@ QWidget* TFrm_AtrVw::baueSatz() {
         sg->addWidget(zeilen[i].second.first, 2 + i, 1);
         sg->addWidget(zeilen[i].second.second, 2 + i, 3);
     }
+    // hidden, the panel keeps its column: choosing a kind that shows it moves no field under the cursor
+    QSizePolicy stundenPlatz = PStunden->sizePolicy();
+    stundenPlatz.setRetainSizeWhenHidden(true);
+    PStunden->setSizePolicy(stundenPlatz);
     PStunden->hide();
     g->addWidget(PStunden, 1, 6, 7, 1);
 
@@ -710,14 +714,17 @@ void TFrm_AtrVw::geaendert() {
 void TFrm_AtrVw::Versorg_Combobox() {
     b_plausi = false;
     core::Liste058 l;
+    bool andereArten = false;
     try {
         l = core::Versorg_Liste_vako058(dm_, QStringLiteral("S"), QStringLiteral("AUFTRAGSART"));
+        if (l.count == 0) andereArten = core::Versorg_Liste_vako058(dm_, QString(), QStringLiteral("AUFTRAGSART")).count > 0;
     } catch (const db::DbError& e) {
         core::zeigeLesefehler(e, QStringLiteral("Die Auftragsarten können nicht gelesen werden!"));
         return;
     }
-    // a new database has no kind yet: the empty box says so, its hint says where to make one
-    AUFTRAGSART->setPlaceholderText(l.count == 0 && artNamen_.isEmpty() ? QStringLiteral("keine Auftrags-Art angelegt") : QString());
+    // a new database has no kind yet, or its kinds are keyed without "S": the empty box says which, its
+    // hint says where to make one
+    AUFTRAGSART->setPlaceholderText(l.count == 0 && artNamen_.isEmpty() ? core::keineAuftragsArtText(andereArten) : QString());
     AUFTRAGSART->setToolTip(l.count == 0 && artNamen_.isEmpty() ? core::keineAuftragsArtenHinweis() : QString());
     if (l.count == 0) return;
     artNamen_ = l.li_ergbez;

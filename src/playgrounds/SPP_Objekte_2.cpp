@@ -508,6 +508,13 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
         static_cast<core::WriteResult&>(r) = *nein;
         return r;
     }
+    // a category or class too long for its column is named as the form labels it, not by the column
+    if (const int breite = core::feldBreite(QStringLiteral("VAKO010"), QStringLiteral("ObjektKlasse"));
+        breite > 0 && bisKlammer(e.klasse).size() > breite) {
+        const QString caption = k.objektArt < 2 ? QStringLiteral("P-Kategorie") : QStringLiteral("G-Klasse");
+        static_cast<core::WriteResult&>(r) = core::WriteResult::refused(core::zuLangMeldung(caption, breite), QStringLiteral("ObjektKlasse"));
+        return r;
+    }
     // a playground's class is its category: it has no class number to pick
     if (k.objektArt == 1 && bisKlammer(e.klasse).isEmpty()) r.hinweis = kKlasseHinweis;
     const bool neu = k.modus == Modus::Neu;

@@ -830,7 +830,7 @@ void TFrm_SPP_Objekte_2::buerger() {
 }
 
 void TFrm_SPP_Objekte_2::drucken() {
-    if (offenFuerEingabe() || !core::Funktions_Zugriff(dm_, QStringLiteral("Platz-Bericht"), false)) return;
+    if (offenFuerEingabe() || !core::Funktions_Zugriff(dm_, QStringLiteral("Spielplatz-Bericht"), false)) return;
     oeffne(core::WindowCall{QStringLiteral("TFrm_SPP_BerichtAnford"), QStringLiteral("Berichte und Listen"),
                             {"u_liart", "u_SPPNr", "u_atrnrs", "u_datvon", "u_datbis", "u_fkbereich"},
                             {QStringLiteral(" "), auswahl_.nurPlaetze ? 0 : aktSpp_, QString(), QString(), QString(), 0}});

@@ -166,4 +166,8 @@ int befundAmpel(const db::Row& r) {
     }
 }
 
+QString befundEditorArt(const core::TDataModule01& dm) {
+    return dm.GlAktPrfArt.trimmed().isEmpty() ? QStringLiteral("I") : dm.GlAktPrfArt;
+}
+
 } // namespace tasks

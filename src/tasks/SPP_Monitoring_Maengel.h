@@ -64,6 +64,10 @@ extern const QString kBindenFehler;
 // Checks again and writes the link row; a refusal writes nothing.
 core::WriteResult befundAnAufgabeBinden(core::TDataModule01& dm, const BindenBefund& b, const BindenAufgabe& a);
 
+// The inspection kind the finding editor opens with: the current one, else "I" (an internal finding, as from
+// the object form), so that a finding made there is saved with a kind.
+QString befundEditorArt(const core::TDataModule01& dm);
+
 // The questionable action is refused for a finding that already has a task.
 bool befundHatAufgabe(core::TDataModule01& dm, int befund);
 extern const QString kFraglichHatAufgabe;

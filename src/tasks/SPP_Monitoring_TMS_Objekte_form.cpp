@@ -269,7 +269,7 @@ void TFrm_SPP_Monitoring_TMS::objektGewaehlt(const core::GridModel* m, int row) 
 
 void TFrm_SPP_Monitoring_TMS::objektDoppelklick(const core::GridModel* m, int row) {
     if (!akt_extdbnr.isEmpty() || row < 0 || row >= m->rowCount()) return;
-    if (!core::Funktions_Zugriff(dm_, QStringLiteral("Objekt-Verwaltung"), false)) return;
+    if (!core::Funktions_Zugriff(dm_, QStringLiteral("Objekte-Vw"), false)) return;
     objektGewaehlt(m, row);
     objektVw();
 }

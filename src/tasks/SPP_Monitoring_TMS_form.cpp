@@ -742,7 +742,7 @@ bool TFrm_SPP_Monitoring_TMS::befundEditor(const db::Row& r) {
         {QStringLiteral("TFrm_SPP_Befunde"), QStringLiteral("Befund-Verwaltung"),
          {"VStatus", "PArt", "u_lfdnr010_A", "u_lfdnr010", "u_lfdnr020", "u_sppname", "u_objname", "u_objid", "aktprf_datum",
           "akt_objart", "u_info"},
-         {QStringLiteral("B"), QStringLiteral(" "), QString::number(akt_spp), QString::number(objekt), QString::number(befund),
+         {QStringLiteral("B"), befundEditorArt(dm_), QString::number(akt_spp), QString::number(objekt), QString::number(befund),
           r.str(QStringLiteral("Treetitle")), objName, QString::number(objekt), platform::dateText(r.date(QStringLiteral("ErstDat"))),
           o->toInt(QStringLiteral("ObjektArt")), b_info}});
     return erg.field(QStringLiteral("b_Befund")).toBool();

@@ -4,6 +4,7 @@
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -173,6 +174,31 @@ TEST_F(ParameterFenster, SwitchingPageOrDunningLevelAsksBeforeTypedInputIsDroppe
         }
         msgs_.clear();
     }
+}
+
+// An account typed shows its name beside the field; a long name moves no other field of the page, so what
+// is typed next lands in the field the user looks at.
+TEST_F(ParameterFenster, ALongAccountNameMovesNoField) {
+    testkonten::legeAn(dm());
+    conn().execute("UPDATE VAKO022 SET KontoBez=? WHERE Konto='1400'",
+                   {QString::fromUtf8("Forderungen aus Lieferungen und Leistungen gegen Kunden im In- und Ausland")});
+    TFrmBuchPar f(dm());
+    f.show();
+    kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(TFrmBuchPar::Konten);
+    klick(f, "BtnAendern");
+    auto orte = [&] {
+        QApplication::processEvents();
+        QList<QRect> r;
+        for (const QString& n : accounting::par::kontoNamen()) {
+            auto* e = kind<QLineEdit>(f, n.toLatin1().constData());
+            r << QRect(e->mapTo(&f, QPoint(0, 0)), e->size());
+        }
+        return r;
+    };
+    const QList<QRect> vorher = orte();
+    testsupport::tippe(kind<QLineEdit>(f, "KontoFord"), "1400");
+    ASSERT_TRUE(kind<QLabel>(f, "LblKontoFord")->text().contains("Forderungen aus"));
+    EXPECT_EQ(orte(), vorher);
 }
 
 TEST_F(ParameterFenster, AnAccountLabelNamesOnlyTheAccountTyped) {

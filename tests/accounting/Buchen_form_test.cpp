@@ -625,6 +625,20 @@ TEST_F(BuchenFenster, AnInvoicesArchivedPdfIsOfferedOnItsReceivablesRow) {
     EXPECT_FALSE(msgs_.contains("Soll ein Eigenbeleg ERSTELLT werden?"));
 }
 
+// The in-house unit is the user's own company, in the unit list and in the caption once it is chosen.
+TEST_F(BuchenFenster, TheInHouseUnitIsTheUsersCompany) {
+    dm().GlBetriebe = true;
+    dm().DBName = "VAKO_001";
+    dm().GlFirmAbk = "Spielgeräte Nord";
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "r");
+    auto* betrieb = kind<QComboBox>(f, "CbBetrieb");
+    EXPECT_EQ(betrieb->itemText(0), "I  Spielgeräte Nord");
+    tippeUndVerlasse(betrieb->lineEdit(), "i");
+    EXPECT_EQ(f.windowTitle(), "Buchungsdaten-Erfassung Spielgeräte Nord");
+}
+
 TEST_F(BuchenFenster, ThePrivateBusinessUnitBooksIntoItsOwnJournal) {
     QTemporaryDir dir;
     const QString journal = privatBetrieb(conn(), dm(), dir, uniqueName("VAKOP"));

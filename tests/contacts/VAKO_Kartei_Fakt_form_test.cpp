@@ -112,6 +112,17 @@ TEST_F(FaktPanel, TypedNumbersAreRefusedNamingTheFieldInsteadOfBeingChanged) {
     EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT Betrag FROM VAKO060"), 2).toString(), "1234.56");
 }
 
+// An article number that no article has leaves "Speichern" off and says why, where the article's text stands.
+TEST_F(FaktPanel, AnUnknownArticleSaysWhySavingWaits) {
+    w<QLineEdit>("EdLDat")->setText("05.03.2024");
+    testsupport::bearbeite(w<QLineEdit>("EdArtikel"), "FAHRT");
+    Q_EMIT w<QLineEdit>("EdArtikel")->editingFinished();
+    EXPECT_FALSE(w<QPushButton>("BtnSpeichern_F")->isEnabled());
+    EXPECT_EQ(w<QLabel>("lblartktext")->text(), unbekannterArtikel("FAHRT"));
+    testsupport::bearbeite(w<QLineEdit>("EdArtikel"), "WART");
+    EXPECT_EQ(w<QLabel>("lblartktext")->text(), "Wartung");
+}
+
 // The article presets price, VAT rate and text lines when it is chosen; going back into the article
 // field and leaving it again keeps what the user typed over them since.
 TEST_F(FaktPanel, RevisitingTheArticleKeepsTheTypedPriceAndTexts) {

@@ -43,7 +43,10 @@ TEST(AbrechnungTexte, LabelsTravelCostsAndPaymentKeys) {
     const std::pair<const char*, const char*> fahrt[] = {
         {"K", "K  nach gefahrenen Km"}, {"p", "P  Anfahrtspauschale"}, {"", "   keine Fahrtkosten"}, {"X", "   keine Fahrtkosten"}};
     for (const auto& [ein, aus] : fahrt) EXPECT_EQ(fahrtkostenText(ein), QString::fromUtf8(aus)) << ein;
-    EXPECT_EQ(fahrtkostenSpalte("K  nach gefahrenen Km"), "K  na");
+    // the column keeps the code, not the start of the text ("   ke")
+    const std::pair<const char*, const char*> spalte[] = {
+        {"K  nach gefahrenen Km", "K"}, {"P  Anfahrtspauschale", "P"}, {"   keine Fahrtkosten", ""}};
+    for (const auto& [text, code] : spalte) EXPECT_EQ(fahrtkostenSpalte(text), QString::fromLatin1(code)) << text;
 
     const std::pair<const char*, int> keys[] = {{"", 2}, {"7", 2}, {"1", 1}, {"3", 3}, {"4:     Abbuchung", 4}, {"5", 5}, {"x", 2}};
     for (const auto& [text, key] : keys) EXPECT_EQ(zKondSchluessel(text), key) << text;
@@ -99,7 +102,7 @@ TEST_F(Abrechnungsdaten, NewRowIsLinkedStampedAndReadBackExactly) {
     EXPECT_EQ(row->toInt("LfdNr_VAKO001"), 42);
     EXPECT_EQ(row->str("ErstKenn"), "1");
     EXPECT_FALSE(row->isNull("ErstDat"));
-    EXPECT_EQ(row->str("AbrFahrtKosten"), "K  na");
+    EXPECT_EQ(row->str("AbrFahrtKosten"), "K");
 
     const auto b = leseAbrechnung(dm(), 42);
     ASSERT_TRUE(b);

@@ -254,7 +254,7 @@ TEST_F(ErsterTag, ServiceLogInCreatesTheAdministratorAndHisRights) {
         bool rechteGesehen = false;
         wennModal<core::TFrm_Zugriff>([&](core::TFrm_Zugriff& z) {
             QTableWidget* grid = z.wwDBG_VAKO028;
-            EXPECT_EQ(grid->rowCount(), 17);
+            EXPECT_EQ(grid->rowCount(), core::funktionsListe().size()) << "every function a window checks";
             for (int r = 0; r < grid->rowCount(); ++r)
                 for (int c = 2; c <= 5; ++c) EXPECT_EQ(grid->item(r, c)->checkState(), Qt::Checked) << r << "/" << c;
             int zeile = -1;
@@ -280,7 +280,7 @@ TEST_F(ErsterTag, ServiceLogInCreatesTheAdministratorAndHisRights) {
     ASSERT_TRUE(durchlaufen);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO028 WHERE Vollzugriff=1 AND Lesen=1 AND Aendern=1 AND Schreiben=1")
                   .toInt(),
-              16);
+              core::funktionsListe().size() - 1);
     const auto befund = conn().first("SELECT * FROM VAKO028 WHERE Funktion='Befund-Verwaltung'");
     ASSERT_TRUE(befund);
     EXPECT_EQ(befund->toInt("Schreiben"), 0);
@@ -388,7 +388,7 @@ TEST_F(ErsterTag, RaisingAUserToAdministratorGivesHimTheAdministratorsRights) {
     msgs_.clear();
     EXPECT_TRUE(core::Funktions_Zugriff(dm_, QStringLiteral("Personal-Verwaltung"))) << msgs_.texts().join("|").toStdString();
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO028 WHERE Vollzugriff=1 AND Lesen=1 AND Aendern=1 AND Schreiben=1").toInt(),
-              17);
+              core::funktionsListe().size());
 }
 
 // The password is kept as typed, however long: the log-in takes every character of it.

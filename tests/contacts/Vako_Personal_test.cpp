@@ -171,10 +171,11 @@ TEST_F(Personal, NewUserGetsNumberDigestAndDefaultRightsAndCanLogIn) {
     EXPECT_TRUE(z.str("Kennwort").startsWith("$argon2id$"));
     EXPECT_EQ(core::verifyPassword("sandkasten", z.str("Kennwort")), core::PasswordMatch::Yes);
 
-    // level 2: every function of the list but the two restricted ones
-    EXPECT_EQ(count("VAKO028 WHERE LfdNr_VAKO005=7"), core::funktionsListe(dm_.GlAnwNr).size());
+    // level 2: every function of the list but the restricted ones
+    const QStringList liste = core::funktionsListe();
+    EXPECT_EQ(count("VAKO028 WHERE LfdNr_VAKO005=7"), liste.size());
     EXPECT_EQ(count("VAKO028 WHERE LfdNr_VAKO005=7 AND Lesen=1 AND Aendern=1 AND Schreiben=1"),
-              core::funktionsListe(dm_.GlAnwNr).size() - 2);
+              std::count_if(liste.begin(), liste.end(), [](const QString& f) { return !core::isRestricted(f); }));
 
     ASSERT_EQ(login("meier2", "sandkasten").status, core::LoginOutcome::Status::Accepted)
         << msgs_.texts().join("|").toStdString();
@@ -192,6 +193,11 @@ TEST_F(Personal, OnlyTheFirstAdministratorWithRightsClosesTheServiceLogIn) {
     ASSERT_TRUE(erster.ok()) << erster.message.toStdString();
     EXPECT_TRUE(erster.dienstAnmeldungGeschlossen);
     EXPECT_FALSE(core::serviceBootstrapOpen(dm_));
+
+    // logged in, she holds every function a window checks, without a refusal
+    ASSERT_EQ(login("chefin", "sandkasten").status, core::LoginOutcome::Status::Accepted) << msgs_.texts().join("|").toStdString();
+    for (const QString& funktion : core::funktionsListe()) EXPECT_TRUE(core::Funktions_Zugriff(dm_, funktion)) << funktion.toStdString();
+    EXPECT_TRUE(msgs_.texts().isEmpty()) << msgs_.texts().join("|").toStdString();
 
     e = eingabe("Chef2");
     e.zugriff = 9;

@@ -1,14 +1,17 @@
 #include "core/AbkVw.h"
 #include "core/AbkVw_form.h"
+#include "core/AuftragsArten.h"
 #include "core/DataModule.h"
 #include "core/Feldlaenge.h"
 #include "core/Record.h"
+#include "core/a_VAKO_Listen.h"
 #include "core/RunningNumbers.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QSet>
 #include <QLineEdit>
@@ -521,6 +524,36 @@ TEST_F(CodeList, WindowCreatesChangesAndDeletesThroughItsButtons) {
     EXPECT_TRUE(row(tel));
 }
 
+// Entries made in "Feld-Inhalte" on an empty code list are offered by the pick lists of their field,
+// whether the second entry joins the first one's group or starts its own.
+TEST_F(CodeList, FieldValuesMadeInTheWindowReachTheirPickLists) {
+    for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+        SCOPED_TRACE(antwort.name);
+        conn().execute("DELETE FROM VAKO058");
+        TFrm_AbkVw f(dm(), "FI", "");
+        f.show();
+        auto neu = [&](const QString& familie, const QString& name, const QString& schluessel) {
+            kind<QPushButton>(f, "btnAnlegen")->click();
+            kind<QComboBox>(f, "cbFamilie")->setCurrentText(familie);
+            testsupport::tippe(kind<QLineEdit>(f, "edBezeichnung"), name);
+            if (!schluessel.isEmpty()) testsupport::tippe(kind<QLineEdit>(f, "edArtNr"), schluessel);
+            kind<QPushButton>(f, "btnSpeichern")->click();
+            EXPECT_EQ(f.modus(), AbkModus::Info) << name.toStdString();
+        };
+        neu("PLATZKATEGORIE", QString::fromUtf8("Spielplatz öffentlich"), "SPO");
+        antwort.naechste(msgs_);   // join the selected entry's group?
+        neu("FALLSCHUTZ", "Rasen", {});
+        EXPECT_TRUE(msgs_.contains("eingeordnet werden?"));
+
+        const Liste058 kategorien = Versorg_Liste_vako058(dm(), "S", "PLATZKATEGORIE");
+        EXPECT_EQ(kategorien.li_ergbez, QStringList{QString::fromUtf8("Spielplatz öffentlich")});
+        EXPECT_EQ(kategorien.li_ergabk, QStringList{"SPO"});
+        EXPECT_EQ(Versorg_Liste_vako058(dm(), "SPP", "FALLSCHUTZ").li_ergtext, QStringList{"Rasen"})
+            << "named without a short text: offered by its name";
+        msgs_.clear();
+    }
+}
+
 TEST_F(CodeListTree, WindowMovesEntriesWithTheQuestion) {
     TFrm_AbkVw f(dm(), "K", "");
     auto* tree = kind<QTreeWidget>(f, "TreeView");
@@ -689,6 +722,39 @@ TEST_F(CodeList, WindowKeepsTheInputWhenTheSaveFails) {
     kind<QPushButton>(f, "btnSchliessen")->click();
     EXPECT_EQ(msgs_.texts(), QStringList{kAbkSpeichernFrage});
     EXPECT_FALSE(f.isVisible());
+}
+
+// A kind keyed without "S" is not offered by orders and objects: saving one says so first; "Nein" and Enter
+// keep the input with the focus on the key, "Ja" saves it as typed. A key with "S" is saved unasked.
+TEST_F(CodeList, OrderKindKeyedWithoutSAsksFirst) {
+    orderKinds(orderKindHead(), 2);
+    const int vorher = count058();
+    for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
+        SCOPED_TRACE(antwort.name);
+        conn().execute("DELETE FROM VAKO058 WHERE Bezeichnung='Jahreshauptinspektion'");
+        msgs_.clear();
+        TFrm_AbkVw f(dm(), "FI", "AUFTRAGSART");
+        f.show();
+        kind<QPushButton>(f, "btnAnlegen")->click();
+        testsupport::tippe(kind<QLineEdit>(f, "edBezeichnung"), "Jahreshauptinspektion");
+        testsupport::tippe(kind<QLineEdit>(f, "edArtNr"), "JHI");
+        antwort.naechste(msgs_);
+        kind<QPushButton>(f, "btnSpeichern")->click();
+        EXPECT_EQ(msgs_.texts(), QStringList{auftragsArtOhneSFrage("JHI")});
+        EXPECT_EQ(count058(), vorher + (antwort.ja() ? 1 : 0));
+        EXPECT_EQ(f.modus(), antwort.ja() ? AbkModus::Info : AbkModus::Neu);
+        if (!antwort.ja()) {
+            EXPECT_EQ(f.focusWidget(), kind<QLineEdit>(f, "edArtNr"));
+        }
+    }
+    msgs_.clear();
+    TFrm_AbkVw f(dm(), "FI", "AUFTRAGSART");
+    kind<QPushButton>(f, "btnAnlegen")->click();
+    kind<QLineEdit>(f, "edBezeichnung")->setText("Spielplatz-Jahresprüfung");
+    kind<QLineEdit>(f, "edArtNr")->setText("spp-jhi");
+    kind<QPushButton>(f, "btnSpeichern")->click();
+    EXPECT_TRUE(msgs_.texts().isEmpty());
+    EXPECT_EQ(f.modus(), AbkModus::Info);
 }
 
 TEST_F(CodeList, WindowOrderKindShowsTheNextNumberAndComputesTheDays) {

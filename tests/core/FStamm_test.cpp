@@ -10,6 +10,7 @@
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -189,6 +190,21 @@ TEST_F(OwnCompany, WindowInsertsTheFirstRow) {
     f.findChild<QPushButton*>("btnSpeichern")->click();
     EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Info);
     EXPECT_EQ(firm()->str("Bezeichnung"), "Neue Firma");
+}
+
+// Post code and town stand in one row under the one caption "PLZ/Ort"; each caption is there once.
+TEST_F(OwnCompany, PostCodeAndTownShareOneCaptionedRow) {
+    TFrm_FStamm f(dm(), "");
+    f.show();
+    QStringList beschriftungen;
+    for (const QLabel* l : f.findChildren<QLabel*>())
+        if (l->text() == "PLZ/Ort") beschriftungen << l->text();
+    EXPECT_EQ(beschriftungen.size(), 1);
+    auto* plz = f.findChild<QLineEdit*>("edPLZ");
+    auto* ort = f.findChild<QLineEdit*>("edOrt");
+    ASSERT_TRUE(plz && ort);
+    EXPECT_EQ(plz->mapTo(&f, QPoint(0, 0)).y(), ort->mapTo(&f, QPoint(0, 0)).y());
+    EXPECT_LT(plz->mapTo(&f, QPoint(0, 0)).x(), ort->mapTo(&f, QPoint(0, 0)).x());
 }
 
 // Closing with an edit asks to save it: "Ja" and Enter save and close, a refused save says why and keeps

@@ -1,6 +1,11 @@
 #include "core/Funktions_Zugriff.h"
 #include "core/LoginDb.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+
 using namespace core;
 
 namespace {
@@ -98,14 +103,78 @@ TEST(RightsDefaults, ByAccessLevelAndRestrictedNames) {
         {8, "Personal-Verwaltung", {1, 1, 1, 1}}, {99, "Firmen-Stammdaten", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(defaultRechte(c.level, c.name), c.expect) << c.level << c.name.toStdString();
-    EXPECT_EQ(funktionsListe(1).size(), 16);
-    EXPECT_EQ(funktionsListe(2).size(), 17);
-    EXPECT_EQ(funktionsListe(0), funktionsListe(7));
 }
 
-TEST_F(Rights, EditorCreatesTheListWithDefaultsByLevelAndApplication) {
+// Every right check in the sources names a function of the one list, so the editor has a row for it and
+// a new administrator holds it. A check whose name the walk cannot read fails too, so none escapes.
+TEST(RightsNames, EveryCheckInTheSourcesNamesAFunctionOfTheList) {
+    const QString src = QStringLiteral(QUORVIK_FIXTURES "/../../src");
+    const QString lit = QStringLiteral(R"x((?:QStringLiteral\()?"([^"]*)")x");
+    const QRegularExpression literal[] = {
+        QRegularExpression(QStringLiteral(R"x(\babkCommand\(\s*"[^"]*",\s*)x") + lit),   // code-list menu commands
+        QRegularExpression(QStringLiteral(R"x(\brightsCheck\(\s*)x") + lit),             // the contact search's check
+    };
+    const QRegularExpression calls[] = {
+        QRegularExpression(QStringLiteral(R"x(\bFunktions_Zugriff\(\s*\w+\s*,\s*([^,)]+\)?))x")),
+        QRegularExpression(QStringLiteral(R"x(\b(?:S|Step)::Right,\s*([^,}]+\)?))x")),   // menu commands
+    };
+    // what a caller hands on from elsewhere: the log-in's "any function", the menu's step, the search's check
+    // and the code-list command's name (its callers are walked above)
+    const QStringList weitergereicht{"QString()", "s.text", "funktion", "f", "QString::fromUtf8(right)"};
+    const QStringList liste = funktionsListe();
+    QStringList falsch, gesehen;
+    auto pruefe = [&](const QString& name, const QString& wo) {
+        gesehen << name;
+        if (!liste.contains(name)) falsch << wo + ": " + name;
+    };
+    QMap<QString, QString> dateien;
+    QDirIterator it(src, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        dateien.insert(QDir(src).relativeFilePath(file.fileName()), QString::fromUtf8(file.readAll()));
+    }
+    auto konstante = [&](const QString& name, const QString& text) {
+        return QRegularExpression(QStringLiteral(R"x(\bconst QString )x") + QRegularExpression::escape(name) +
+                                  QStringLiteral(R"x(\s*=\s*)x") + lit)
+            .match(text);
+    };
+    for (auto d = dateien.cbegin(); d != dateien.cend(); ++d) {
+        const QString& wo = d.key();
+        const QString& text = d.value();
+        for (const QRegularExpression& re : literal)
+            for (auto m = re.globalMatch(text); m.hasNext();) pruefe(m.next().captured(1), wo);
+        for (const QRegularExpression& call : calls) {
+            for (auto m = call.globalMatch(text); m.hasNext();) {
+                QString arg = m.next().captured(1).trimmed();
+                if (arg.count(')') > arg.count('(')) arg.chop(1);   // the call's own closing bracket
+                if (const auto l = QRegularExpression(QStringLiteral("^") + lit).match(arg); l.hasMatch()) {
+                    pruefe(l.captured(1), wo);
+                } else if (QRegularExpression(QStringLiteral("^k\\w+$")).match(arg).hasMatch()) {
+                    // a constant: the file's own, else every one of that name in the sources
+                    QStringList werte;
+                    if (const auto k = konstante(arg, text); k.hasMatch()) {
+                        werte << k.captured(1);
+                    } else {
+                        for (const QString& t : dateien)
+                            if (const auto k2 = konstante(arg, t); k2.hasMatch()) werte << k2.captured(1);
+                    }
+                    if (werte.isEmpty()) falsch << wo + ": " + arg;
+                    for (const QString& w : werte) pruefe(w, wo);
+                } else if (!weitergereicht.contains(arg)) {
+                    falsch << wo + ": " + arg;
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(falsch.isEmpty()) << falsch.join("\n").toStdString();
+    for (const char* n : {"Objekte-Vw", "Spielplatz-Bericht", "Befund-Verwaltung", "Buchhaltung", "Objekt-Export"})
+        EXPECT_TRUE(gesehen.contains(QString::fromUtf8(n))) << n << ": the walk missed a check";
+}
+
+TEST_F(Rights, EditorCreatesTheListWithDefaultsByLevelInBothApplications) {
     struct Case { int anwNr, level, rows, granted; };
-    const Case cases[] = {{2, 2, 17, 15}, {1, 2, 16, 9}, {2, 0, 17, 15}, {2, 99, 17, 0}, {1, 8, 16, 16}};
+    const Case cases[] = {{2, 2, 28, 20}, {1, 2, 28, 20}, {2, 0, 28, 20}, {2, 99, 28, 0}, {1, 8, 28, 28}};
     int lfdNr = 10;
     for (const Case& c : cases) {
         ++lfdNr;
@@ -114,7 +183,7 @@ TEST_F(Rights, EditorCreatesTheListWithDefaultsByLevelAndApplication) {
         ASSERT_TRUE(Funktionsliste(dm_, editorUser(lfdNr, c.level)));
         const auto created = rows(lfdNr);
         EXPECT_EQ(created.size(), c.rows) << c.level;
-        QStringList expected = funktionsListe(c.anwNr);
+        QStringList expected = funktionsListe();
         expected.sort();
         EXPECT_EQ(QStringList(created.keys()), expected);
         int granted = 0;
@@ -138,7 +207,7 @@ TEST_F(Rights, EditorKeepsExistingRowsAndResetsThemOnlyAtLevelEight) {
     ASSERT_TRUE(Funktionsliste(dm_, editorUser(21, 8)));
     ASSERT_TRUE(Funktionsliste(dm_, editorUser(22, 2)));
     const auto admin = rows(21);
-    EXPECT_EQ(admin.size(), 18);
+    EXPECT_EQ(admin.size(), funktionsListe().size() + 1);
     EXPECT_EQ(admin.value("objekte-vw"), (Rechte{1, 1, 1, 1}));
     EXPECT_EQ(admin.value("Eigene-Funktion"), (Rechte{0, 0, 0, 0}));
     EXPECT_EQ(rows(22).value("Karteikarte"), (Rechte{0, 0, 0, 0}));
@@ -151,7 +220,7 @@ TEST_F(Rights, EditorKeepsExistingRowsAndResetsThemOnlyAtLevelEight) {
     EXPECT_EQ(rows(21).value("Karteikarte"), (Rechte{0, 0, 0, 0}));
     ASSERT_TRUE(Funktionsliste(dm_, editorUser(23, 8)) && Funktionsliste(dm_, zugriffsBenutzer(dm_, 21)));
     EXPECT_EQ(rows(21).value("Karteikarte"), (Rechte{1, 1, 1, 1}));
-    EXPECT_EQ(rows(21).size(), 18);
+    EXPECT_EQ(rows(21).size(), funktionsListe().size() + 1);
 }
 
 TEST_F(Rights, SavedRowCarriesTheChangeStamp) {

@@ -329,7 +329,7 @@ TEST_F(LqMenu, WindowShowsTheLookOfItsDatabase) {
         dm().DBName = name;
         TFrm_LQ_Men001 w(dm());
         w.FormActivate();
-        EXPECT_EQ(w.windowTitle(), "Quorvik | Spielplatz  -  Hauptmenu");
+        EXPECT_EQ(w.windowTitle(), "Ledrana  -  Hauptmenu");
         EXPECT_EQ(w.tile(6)->isEnabled(), !verein) << name;
         EXPECT_EQ(w.tile(0)->caption()->text(), "KUNDEN-VW");
         EXPECT_EQ(w.findChild<QWidget*>("BtnKarte")->isHidden(), verein) << name;

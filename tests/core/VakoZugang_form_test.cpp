@@ -141,7 +141,7 @@ TEST_F(LoginWindows, RightsEditorCreatesAndShowsTheRows) {
     dm_.GlAnwNr = 2;
     dm_.GlZ1 = 1;
     TFrm_Zugriff dlg(dm_, 3);
-    EXPECT_EQ(dlg.wwDBG_VAKO028->rowCount(), 17);
+    EXPECT_EQ(dlg.wwDBG_VAKO028->rowCount(), funktionsListe().size()) << "a row for every function a window checks";
     EXPECT_TRUE(dlg.BtnAendern->isEnabled());
     dlg.BtnAendern->click();
     dlg.CBLesen->setChecked(false);

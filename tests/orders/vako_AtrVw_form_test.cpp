@@ -482,6 +482,45 @@ TEST_F(AtrFenster, ASingleFirmCreatesAnOrderForACustomerFindsItAndChangesItsClie
     EXPECT_EQ(kind<QLabel>(f, "PANr")->text(), "K9/9");
 }
 
+// The empty kind box says why it is empty: no kind at all, or only kinds whose key does not begin with "S".
+TEST_F(AtrFenster, TheEmptyKindBoxSaysWhetherKindsLackTheSKey) {
+    conn().execute("DELETE FROM VAKO058");
+    {
+        TFrm_AtrVw f(dm(), 1, 0, 0);
+        f.show();
+        EXPECT_EQ(kind<QComboBox>(f, "AUFTRAGSART")->placeholderText(), "keine Auftrags-Art angelegt");
+    }
+    core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 1}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
+                                                 {"Bezeichnung", "AUFTRAGSART"}});
+    core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 2}, {"Gruppe", 1}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
+                                                 {"Bezeichnung", "Jahreshauptinspektion"}, {"ArtNr", "JHI"}, {"ArtLfdNr", 1}});
+    TFrm_AtrVw f(dm(), 1, 0, 0);
+    f.show();
+    EXPECT_EQ(kind<QComboBox>(f, "AUFTRAGSART")->placeholderText(), "keine Auftrags-Art mit Schlüssel \"S...\" angelegt");
+}
+
+// Choosing a kind that shows the hour panel moves no field: what the user types next lands where he looks.
+TEST_F(AtrFenster, ChoosingAKindMovesNoField) {
+    TFrm_AtrVw f(dm(), 0, 0, 0);
+    f.resize(1200, 700);
+    aktiv(f);
+    kind<QPushButton>(f, "BtnAnlegen")->click();
+    const char* felder[] = {"AtrBezeichnung", "wwDBEdMANr_A", "DTP_Beginn", "AUFTRAGSART", "MBemerkung"};
+    auto orte = [&] {
+        QApplication::processEvents();
+        QList<QRect> r;
+        for (const char* n : felder) {
+            QWidget* w = kind<QWidget>(f, n);
+            r << QRect(w->mapTo(&f, QPoint(0, 0)), w->size());
+        }
+        return r;
+    };
+    const QList<QRect> vorher = orte();
+    fuelle(f);   // "Wartung": a kind with hours
+    ASSERT_TRUE(kind<QWidget>(f, "PStunden")->isVisible());
+    EXPECT_EQ(orte(), vorher);
+}
+
 TEST_F(AtrFenster, AChangedKindStoresItsKindNumber) {
     auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
     conn().execute("UPDATE VAKO061 SET AtrArtKz=2, AtrKat='SPP-HU', EndDatumPlan=StartDatum");

@@ -61,7 +61,7 @@ TEST_F(PruefArten, PickListHoldsTheOrderKindsBeginningWithSInTheirNumbersOrder) 
         core::insertRecord(conn(), "VAKO058", Record{{"LfdNr", lfdNr}, {"Gruppe", gruppe}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
                                                      {"ArtNr", artNr}, {"Bezeichnung", bez}, {"ArtLfdNr", nr}});
     };
-    kind(10, 10, "S", "Auftragsarten", 0);   // the family's heading row
+    kind(10, 10, "S", "AUFTRAGSART", 0);   // the family's heading row, named as the family
     kind(11, 10, "SPP-RK", "Routine-Kontrolle", 5);
     kind(12, 10, "SPP-HU", "Hauptuntersuchung", 3);
     kind(13, 10, "WART", "Wartung", 1);

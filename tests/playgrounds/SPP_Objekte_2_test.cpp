@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2.h"
 
+#include "core/Feldlaenge.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
@@ -402,6 +403,20 @@ TEST_F(Objekte, PlaygroundWithoutCategoryIsSavedWithAHint) {
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.hinweis, kKlasseHinweis);
     EXPECT_TRUE(speichereObjekt(dm(), e, neu(2, int(r.key))).hinweis.isEmpty()) << "only playgrounds";
+}
+
+// A category or class too long for the column is refused by the caption the form shows, not by the column.
+TEST_F(Objekte, AnOverlongCategoryIsRefusedByTheFieldsCaption) {
+    const std::pair<int, const char*> faelle[] = {{1, "P-Kategorie"}, {2, "G-Klasse"}};
+    for (const auto& [art, caption] : faelle) {
+        ObjektEingabe e = eingabe("Platz");
+        e.klasse = QString::fromUtf8("Spielplatz öffentlich (öffentlich)");   // 21 characters before the bracket
+        const SpeicherErgebnis r = speichereObjekt(dm(), e, neu(art, art == 1 ? 0 : 1));
+        EXPECT_TRUE(r.isRefused()) << caption;
+        EXPECT_EQ(r.message, core::zuLangMeldung(QString::fromUtf8(caption), 20));
+        EXPECT_EQ(r.field, "ObjektKlasse");
+    }
+    EXPECT_EQ(anzahl("VAKO010"), 0);
 }
 
 TEST_F(Objekte, EditKeepsTheRowsCustomerAndStampsTheChange) {

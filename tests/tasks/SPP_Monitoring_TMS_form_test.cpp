@@ -7,6 +7,8 @@
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
+#include "findings/SPP_Befunde.h"
+#include "findings/SPP_Befunde_form.h"
 #include "platform/MessageService.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
@@ -14,6 +16,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -90,6 +94,52 @@ TEST_F(MonitoringFenster, EmptyMenuFlagSearchesNothingAndTheTimerSearchesPageOne
     ASSERT_EQ(aufrufe_.size(), 1);
     EXPECT_EQ(aufrufe_[0].className, "TFrm_SPP_Befunde");
     EXPECT_EQ(aufrufe_[0].args.value(4).toString(), "7");
+}
+
+// From the board the finding editor opens with an inspection kind: a finding made there with "Neu" is saved
+// with that kind, and "Neu" starts empty, without the picture or the task of the finding shown before.
+TEST_F(MonitoringFenster, AFindingMadeFromTheBoardHasAKindAndStartsEmpty) {
+    QTemporaryDir dir;
+    dm().paths.sTableDirPic = dir.filePath("Pict_DB");
+    ASSERT_TRUE(QDir().mkpath(dm().paths.sTableDirPic));
+    QImage bild(8, 8, QImage::Format_RGB32);
+    bild.fill(Qt::red);
+    ASSERT_TRUE(bild.save(QDir(dm().paths.sTableDirPic).filePath("B020_7.jpg"), "JPG"));
+    core::insertRecord(conn(), "VAKO042", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO020", 7}, {"LfdNr_VAKO040", 30},
+                                                       {"LfdNr_VAKO010", 2}});
+    QString vorher, nachNeu, aufgabeVorher, aufgabeNachNeu, art;
+    core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
+        aufrufe_ << c;
+        core::WindowResult r{core::WindowResult::Accepted, {}};
+        if (c.className != "TFrm_SPP_Befunde") return r;
+        findings::TFrm_SPP_Befunde editor(dm(), findings::befundKontext(c.args));
+        editor.show();
+        vorher = kind<QLabel>(editor, "lblBildName")->text();
+        aufgabeVorher = kind<QLabel>(editor, "lblaufgaben")->text();
+        kind<QPushButton>(editor, "wwNav_Insert")->click();
+        nachNeu = kind<QLabel>(editor, "lblBildName")->text();
+        aufgabeNachNeu = kind<QLabel>(editor, "lblaufgaben")->text();
+        art = kind<QLabel>(editor, "lblpruefart")->text();
+        testsupport::tippe(kind<QLineEdit>(editor, "wwDBEd_BKText"), "Sitz gerissen");
+        kind<QPushButton>(editor, "PFK3")->click();
+        kind<QPushButton>(editor, "wwNav_Post")->click();
+        r.fields.insert("b_Befund", editor.b_Befund);
+        return r;
+    });
+    TFrm_SPP_Monitoring_TMS f(dm(), 1, 0, 0, 0, 0);
+    f.show();
+    f.setSeite(tasks::SeiteMaengel);
+    ASSERT_EQ(f.befundModell()->total(), 1);
+    f.befundBearbeiten(0);
+    EXPECT_TRUE(vorher.contains("B020_7.jpg")) << vorher.toStdString();
+    EXPECT_EQ(aufgabeVorher, "1 Aufgabe zum Befund");
+    EXPECT_EQ(nachNeu, "");
+    EXPECT_EQ(aufgabeNachNeu, "keine Aufgabe zum Befund");
+    EXPECT_EQ(art, "Interner Befund");
+    const auto neu = conn().first("SELECT Befund_Art, Kurztext FROM VAKO020 WHERE LfdNr<>7");
+    ASSERT_TRUE(neu) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(neu->str("Kurztext"), "Sitz gerissen");
+    EXPECT_EQ(neu->str("Befund_Art"), "I");
 }
 
 TEST_F(MonitoringFenster, ATaskRowShowsItsFindingsRecommendationAndCompletionInTheNotePanel) {
