@@ -542,15 +542,8 @@ void Zufall_::lauf(unsigned seed, int schritte) {
                 });
                 // SQLite: the second's write transaction waits for the first; PostgreSQL: wait until the
                 // second waits for the first's row lock
-                if (!testsupport::usingPostgres()) return;
-                const QDateTime grenze = QDateTime::currentDateTime().addSecs(20);
-                while (!zweiterFertig && QDateTime::currentDateTime() < grenze) {
-                    if (pidZweiter > 0 && conn().scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE pid=? AND wait_event_type='Lock'",
-                                                        {pidZweiter.load()}).toInt() > 0)
-                        return;
-                    std::this_thread::yield();
-                }
-                ADD_FAILURE() << "the second workstation never waited for the first";
+                if (testsupport::usingPostgres() && !testsupport::wartetAufSperre(conn(), pidZweiter, zweiterFertig))
+                    ADD_FAILURE() << "the second workstation never waited for the first";
             };
             const Gebucht g1 = zahlen(dm(), j, erste, ersterDurchMaske);
             j.nachZeile = nullptr;
