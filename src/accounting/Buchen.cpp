@@ -119,7 +119,8 @@ QStringList pruefeEingabe(BuchEingabe& e) {
         if (art == QLatin1Char('D') || art == QLatin1Char('U')) {
             e.gDatum = e.belegDatum;
             e.gKonto = e.gegenKonto;
-            e.gBetrag = e.brutto;
+            // the payment less the discount accepted stays; without the discount the voucher is paid whole
+            if (!e.skontoAkzeptiert || !e.gBetrag) e.gBetrag = e.brutto;
             e.gText = e.text;
             return;
         }

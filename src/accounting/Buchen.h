@@ -63,7 +63,8 @@ struct BuchEingabe {
     bool skontoAkzeptiert = false;
 };
 // Input check by kind: the messages found, in the order the form reports them; none: go on. Kind D copies
-// its date, "Gegen-Konto", amount and description into the counter-booking.
+// its date, "Gegen-Konto", amount and description into the counter-booking; with the discount accepted the
+// payment given stays.
 QStringList pruefeEingabe(BuchEingabe& e);
 // The error box of the messages: "Eingabe-Hinweis:" ... "Bitte korrigieren bzw. ergänzen Sie Ihre Eingabe!".
 QString eingabeHinweis(const QStringList& meldungen);

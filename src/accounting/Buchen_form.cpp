@@ -91,8 +91,8 @@ TFrm_VAKO_Buchen::TFrm_VAKO_Buchen(core::TDataModule01& dm, QWidget* AOwner)
     setWindowTitle(QStringLiteral("Buchungsdaten-Erfassung"));
     rechDir_ = dm_.paths.sRechDir;
     buildUi();
-    kontenOk_ = pruefeStandardKonten();
-    fuelleBuchArten();
+    fuelleBuchArten();   // information only until the standard accounts are read
+    fuelleBetriebe();
     setzeModus(QLatin1Char('I'));
     leereFelder();
     PnlListe->hide();
@@ -107,6 +107,20 @@ TFrm_VAKO_Buchen::~TFrm_VAKO_Buchen() {
     dm_.GlAktDBName.clear();
 }
 
+void TFrm_VAKO_Buchen::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    if (!visible || kontenGelesen_) return;
+    kontenGelesen_ = true;
+    // on the screen first, so that the hint stands there while the parameters are read
+    LblHinweis->show();
+    LblHinweis->repaint();
+    kontenOk_ = pruefeStandardKonten();
+    LblHinweis->hide();
+    fuelleBuchArten();
+    setzeModus(QLatin1Char('I'));
+    CbBuchArt->setFocus();
+}
+
 void TFrm_VAKO_Buchen::registerWindow() {
     core::WindowRegistry::add(kBuchenWindow, [](QWidget* parent, core::TDataModule01& dm, const QVariantList&) {
         TFrm_VAKO_Buchen f(dm, parent);
@@ -118,6 +132,11 @@ void TFrm_VAKO_Buchen::registerWindow() {
 
 void TFrm_VAKO_Buchen::buildUi() {
     auto* haupt = new QVBoxLayout(this);
+    LblHinweis = core::label(QStringLiteral("Die Rechnungs-Parameter werden gelesen"), QStringLiteral("LblHinweis"));
+    LblHinweis->setFrameShape(QFrame::StyledPanel);
+    LblHinweis->setAlignment(Qt::AlignCenter);
+    LblHinweis->hide();
+    haupt->addWidget(LblHinweis);
     auto* oben = new QHBoxLayout;
     belegBox_ = belegPanel();
     oben->addWidget(belegBox_, 3);
@@ -638,15 +657,19 @@ bool TFrm_VAKO_Buchen::pruefeStandardKonten() {
 }
 
 void TFrm_VAKO_Buchen::fuelleBuchArten() {
-    CbBuchArt->clear();
-    CbBuchArt->addItem(artenTexte().at(0));
+    // the list grows or shrinks behind the information kind: the text standing in the field stays
+    if (CbBuchArt->count() == 0) CbBuchArt->addItem(artenTexte().at(0));
+    while (CbBuchArt->count() > 1) CbBuchArt->removeItem(CbBuchArt->count() - 1);
     if (kontenOk_) {
         for (int i = 1; i <= 4; ++i) CbBuchArt->addItem(artenTexte().at(i));
         const QString db = dm_.DBName.trimmed().toUpper();
         if (db == QStringLiteral("VEREIN_001") || db == QStringLiteral("VAKO_001") || db == QStringLiteral("VAKO_999"))
             CbBuchArt->addItem(artenTexte().at(5));
     }
-    CbBuchArt->setCurrentIndex(0);
+    if (CbBuchArt->currentIndex() != 0) CbBuchArt->setCurrentIndex(0);
+}
+
+void TFrm_VAKO_Buchen::fuelleBetriebe() {
     const bool betriebe = dm_.GlBetriebe && dm_.DBName == QStringLiteral("VAKO_001");
     CbBetrieb->setVisible(betriebe);
     if (betriebe) {
@@ -932,6 +955,18 @@ void TFrm_VAKO_Buchen::kontoVerlassen() {
     LblKonto->setText(kontoBeschriftung(dm_, k));
     const QDate d = datumAus(EdBelegDatum);
     if (modus_ == QLatin1Char('A')) {
+        // told now, not only when saving refuses it
+        QString da;
+        try {
+            if (d.isValid()) da = journal_->anfangsbestandGebucht(k, d.year());
+        } catch (const db::DbError&) {
+            MessageService::error(QStringLiteral("Fehler bei Ermittlung AB-Buchung <5.1.1>!!"));
+        }
+        if (!da.isEmpty()) {
+            MessageService::warning(da);
+            MessageService::warning(QStringLiteral("ACHTUNG: \r\n\r\nDer Anfangsbestand für das Konto: ") + k + QStringLiteral("\r\n für den ") +
+                                    datumText(d) + QStringLiteral(" wurde bereits gebucht!"));
+        }
         if (EdVorgang->text().trimmed().isEmpty()) EdVorgang->setText(QStringLiteral("Anfangsbestand ") + LblKonto->text());
         return;
     }
@@ -1019,10 +1054,11 @@ void TFrm_VAKO_Buchen::betragVerlassen() {
         EdBetrag->setFocus();
         return;
     }
-    if (modus_ == QLatin1Char('D') || modus_ == QLatin1Char('U') || modus_ == QLatin1Char('Z')) {
+    if (modus_ == QLatin1Char('Z')) {
         EdGBetrag->setText(EdBetrag->text());
         EdErledigt->setText(QStringLiteral("J"));
     }
+    schlageDirektZahlungVor();
     zeigeNettoSteuer();
 }
 
@@ -1040,17 +1076,23 @@ void TFrm_VAKO_Buchen::faelligVerlassen() {
     if (!datumAus(EdFaellig).isValid()) {
         MessageService::error(QStringLiteral("ACHTUNG: ungültiges Fälligkeits-Datum!\r\nBitte korrigieren Sie Ihre Eingabe!"));
         zurueckIns(EdFaellig);
+        return;
     }
+    schlageDirektZahlungVor();   // the discount holds only until the due date
 }
 
 void TFrm_VAKO_Buchen::scontoVerlassen() {
-    if (!feldPruefen(EdSconto)) return;
+    if (!feldPruefen(EdSconto)) {
+        if (!laden_ && EdSconto->text().trimmed().isEmpty()) schlageDirektZahlungVor();   // no discount any more
+        return;
+    }
     QString t = EdSconto->text();
     if (!core::CheckKommaBetrag(t)) {   // shows why
         zurueckIns(EdSconto);
         return;
     }
     EdSconto->setText(t);
+    schlageDirektZahlungVor();
 }
 
 void TFrm_VAKO_Buchen::zurueckIns(QLineEdit* e) {

@@ -40,6 +40,8 @@ public:
     QChar modus() const { return modus_; }
     bool standardKontenOk() const { return kontenOk_; }
 
+    void setVisible(bool visible) override;
+
 protected:
     void reject() override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -59,6 +61,7 @@ private:
 
     bool pruefeStandardKonten();
     void fuelleBuchArten();
+    void fuelleBetriebe();
     void setzeModus(QChar m);
     void leereFelder();
     void sperre(bool primaer, bool gegen);
@@ -85,7 +88,9 @@ private:
     void gBetragVerlassen();
     void zeigeNettoSteuer();
     void zeigeNummern();
-    void schlageZahlungVor();
+    // the payment proposed for an open amount, less the discount when paid by the due date
+    void schlageZahlungVor(const platform::Decimal& offen, bool forderung);
+    void schlageDirektZahlungVor();
 
     // list, T-account, loading
     void ladeListe(bool datumsFilter = true, bool ersteZeile = false);
@@ -130,6 +135,7 @@ private:
     std::unique_ptr<Journal> journal_;   // of the business unit chosen
     QChar modus_ = QLatin1Char('I');
     bool kontenOk_ = false;
+    bool kontenGelesen_ = false;   // the standard accounts are read once the window is on the screen
     bool selektion_ = false;
     bool laden_ = false;
     bool zurueck_ = false;   // the focus is being put back into a field that failed its check
@@ -159,7 +165,7 @@ private:
     QLabel *LblKonto = nullptr, *LblGegenKonto = nullptr, *LblNetto = nullptr, *LblSteuer = nullptr, *LblRefNr = nullptr,
            *LblJNr = nullptr, *LblCorona = nullptr, *LblPeriode = nullptr, *LblModus = nullptr, *LblGKonto = nullptr,
            *LblGRefNr = nullptr, *LblGJNr = nullptr, *LblGSaldo = nullptr, *LblTKontoTitel = nullptr, *LblSaldo = nullptr,
-           *LblAendRef = nullptr, *LblBeleg = nullptr, *LblStdKonten = nullptr;
+           *LblAendRef = nullptr, *LblBeleg = nullptr, *LblStdKonten = nullptr, *LblHinweis = nullptr;
     QGroupBox* GrpGegen = nullptr;
     QLabel *capBetrieb_ = nullptr, *capGegenKonto_ = nullptr, *capRefSuche_ = nullptr;
     QFrame *PnlListe = nullptr, *PnlSelektion = nullptr, *PnlTKonto = nullptr, *PnlAendern = nullptr, *PnlStdKonten = nullptr;

@@ -143,12 +143,22 @@ void TFrm_VAKO_Buchen::gBetragVerlassen() {
     }
 }
 
-void TFrm_VAKO_Buchen::schlageZahlungVor() {
-    const ZahlVorschlag z = zahlungsVorschlag(offen_, forderung_, betragAus(EdSconto->text()), datumAus(EdFaellig));
+void TFrm_VAKO_Buchen::schlageZahlungVor(const Decimal& offen, bool forderung) {
+    const ZahlVorschlag z = zahlungsVorschlag(offen, forderung, betragAus(EdSconto->text()), datumAus(EdFaellig));
     EdGBetrag->setText(betragText(z.zahlung));
     skonto_ = z.skonto;
     LblGSaldo->setText(z.rest.toGerman(2));
     farbe(LblGSaldo, z.rest.isZero() ? "green" : "red");
+}
+
+// A direct posting pays its own voucher: the gross amount typed is the open amount.
+void TFrm_VAKO_Buchen::schlageDirektZahlungVor() {
+    if (modus_ != QLatin1Char('D')) return;
+    const auto b = betragAus(EdBetrag->text());
+    if (!b) return;
+    GrpGegen->show();
+    schlageZahlungVor(*b, false);
+    EdErledigt->setText(QStringLiteral("J"));
 }
 
 // ---- list, T-account, loading -------------------------------------------------------------------------------
@@ -335,7 +345,7 @@ void TFrm_VAKO_Buchen::ladeVorgang(const db::Row& zeile) {
         LblGRefNr->setText(QString::number(ref));
         EdGText->setText(q.str(QStringLiteral("Vorgang")));
         EdGDatum->setText(datumText(QDate::currentDate()));
-        schlageZahlungVor();
+        schlageZahlungVor(offen_, forderung_);
         EdErledigt->setText(QStringLiteral("J"));
         try {
             LblGJNr->setText(QString::number(journal_->naechsteNummern(QDate::currentDate().year()).second));
@@ -378,6 +388,12 @@ BuchEingabe TFrm_VAKO_Buchen::eingabe() const {
     e.gBetrag = betragAus(EdGBetrag->text());
     e.gText = EdGText->text().replace(QLatin1Char('\''), QLatin1Char('`'));
     e.skontoAkzeptiert = skonto_;
+    if (modus_ == QLatin1Char('D') && e.brutto) {
+        // the proposal as the fields stand now, whichever field was left last
+        const ZahlVorschlag z = zahlungsVorschlag(*e.brutto, false, e.sconto, e.faellig);
+        e.gBetrag = z.zahlung;
+        e.skontoAkzeptiert = z.skonto;
+    }
     if (modus_ == QLatin1Char('Z')) {
         // the payment as its group shows it, filled from the voucher where the user left it empty
         if (!e.gDatum.isValid()) e.gDatum = e.belegDatum;

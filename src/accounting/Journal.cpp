@@ -382,6 +382,18 @@ Gebucht Journal::gegenbuchen(const Gegenbuchung& g, const StandardKonten& k) {
     });
 }
 
+QString Journal::anfangsbestandGebucht(const QString& konto, int jahr) {
+    const auto da = dm_.db().first(QStringLiteral("SELECT BDat, Betrag, BuchDat FROM ") + tabelle_ +
+                                       QStringLiteral(" WHERE ReferenzNr=? AND VKonto=? AND GKonto=? AND LoeDat IS NULL "
+                                                      "AND (ErlKz IS NULL OR ErlKz<>'S')"),
+                                   {qint64(jahr) * kJahrBand, konto.trimmed(), konto.trimmed() + QLatin1Char('A')});
+    if (!da) return {};
+    return QStringLiteral("ACHTUNG ACHTUNG!!\r\n\r\nDer Anfangsbestand für das Konto ") + konto.trimmed() +
+           QStringLiteral("\r\nfür das Jahr ") + QString::number(jahr) + QStringLiteral(" wurde bereits\r\nam ") +
+           datumText(da->dateTime(QStringLiteral("BuchDat")).date()) + QStringLiteral(" mit ") +
+           Decimal::fromDb(da->value(QStringLiteral("Betrag")), 2).toGerman(2) + QStringLiteral(" gebucht!");
+}
+
 Gebucht Journal::anfangsbestand(const QString& konto, int jahr, const Decimal& betrag, const QString& belegNr,
                                 const QString& vorgang, const QString& betrieb) {
     return bewacht([&]() -> Gebucht {
@@ -390,15 +402,8 @@ Gebucht Journal::anfangsbestand(const QString& konto, int jahr, const Decimal& b
         const qint64 ref = qint64(jahr) * kJahrBand;
         // one opening balance per account and year: the series lock keeps a second workstation waiting
         core::highestNumber(c, core::series::referenzNr, {jahr}, tabelle_);
-        const auto da = c.first(QStringLiteral("SELECT BDat, Betrag, BuchDat FROM ") + tabelle_ +
-                                    QStringLiteral(" WHERE ReferenzNr=? AND VKonto=? AND GKonto=? AND LoeDat IS NULL "
-                                                   "AND (ErlKz IS NULL OR ErlKz<>'S')"),
-                                {ref, konto.trimmed(), konto.trimmed() + QLatin1Char('A')});
-        if (da)
-            return WriteResult::refused(QStringLiteral("ACHTUNG ACHTUNG!!\r\n\r\nDer Anfangsbestand für das Konto ") + konto.trimmed() +
-                                        QStringLiteral("\r\nfür das Jahr ") + QString::number(jahr) + QStringLiteral(" wurde bereits\r\nam ") +
-                                        datumText(da->dateTime(QStringLiteral("BuchDat")).date()) + QStringLiteral(" mit ") +
-                                        Decimal::fromDb(da->value(QStringLiteral("Betrag")), 2).toGerman(2) + QStringLiteral(" gebucht!"));
+        const QString da = anfangsbestandGebucht(konto, jahr);
+        if (!da.isEmpty()) return WriteResult::refused(da);
         Buchung b;
         b.belegDatum = QDate(jahr, 1, 1);
         b.belegNr = belegNr;

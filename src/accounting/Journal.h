@@ -108,6 +108,9 @@ public:
     // `betrag` as typed: a debit balance positive.
     Gebucht anfangsbestand(const QString& konto, int jahr, const platform::Decimal& betrag, const QString& belegNr,
                            const QString& vorgang, const QString& betrieb = {});
+    // The warning that the account's opening balance of the year is booked already ("ACHTUNG ACHTUNG!! ...
+    // wurde bereits am .. mit .. gebucht!"); empty when there is none.
+    QString anfangsbestandGebucht(const QString& konto, int jahr);
     // Cancels a transaction: reversal rows with the opposite amounts dated `datum`, every row marked "S".
     // An opening balance is named by its account, as all of a year share one ReferenzNr.
     Gebucht stornieren(qint64 referenzNr, const QDate& datum, const QString& konto = {});

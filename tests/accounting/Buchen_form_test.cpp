@@ -22,6 +22,7 @@
 #include <QDateEdit>
 #include <QDesktopServices>
 #include <QDir>
+#include <QGroupBox>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QLabel>
@@ -801,6 +802,7 @@ TEST_F(BuchenFenster, WithoutTheStandardAccountsOnlyInformationIsOffered) {
     accounting::BuchParameter(dm()).speichern(accounting::par::KtoPar, werte);
     {
         TFrm_VAKO_Buchen f(dm());
+        f.show();
         EXPECT_FALSE(f.standardKontenOk());
         EXPECT_TRUE(msgs_.contains("Es sind NICHT ALLE ERFORDERLICHEN Konten definiert!"));
         EXPECT_EQ(kind<QComboBox>(f, "CbBuchArt")->count(), 1);
@@ -811,8 +813,28 @@ TEST_F(BuchenFenster, WithoutTheStandardAccountsOnlyInformationIsOffered) {
     werte << std::pair{QStringLiteral("KontoVSt16"), QStringLiteral("1000")};
     accounting::BuchParameter(dm()).speichern(accounting::par::KtoPar, werte);
     TFrm_VAKO_Buchen f(dm());
+    f.show();
     EXPECT_TRUE(f.standardKontenOk());
     EXPECT_EQ(kind<QComboBox>(f, "CbBuchArt")->count(), 5);
+}
+
+// The window stands on the screen with its hint while the parameters are read, and the hint goes after.
+TEST_F(BuchenFenster, TheHintStandsWhileTheParametersAreRead) {
+    conn().execute("DELETE FROM VAKO057 WHERE SA_1='KtoPar'");
+    QStringList hinweise;
+    platform::MessageService::setResponder([&](const platform::Message& m) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* h = w->findChild<QLabel*>("LblHinweis"); h && w->isVisible() && h->isVisible()) hinweise << h->text();
+        hinweise << m.text;
+        return MsgAnswer::Ok;
+    });
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    EXPECT_EQ(hinweise, (QStringList{"Die Rechnungs-Parameter werden gelesen",
+                                     "Parameter Buchungs-Konten:\r\n\r\nDie ERFORDERLICHEN Konten sind nicht definiert!\r\n"
+                                     "Bitte führen Sie keine Buchungen aus!"}));
+    EXPECT_FALSE(kind<QLabel>(f, "LblHinweis")->isVisible());
+    EXPECT_EQ(kind<QComboBox>(f, "CbBuchArt")->count(), 1);
 }
 
 } // namespace
@@ -1343,6 +1365,76 @@ TEST_F(BuchenFenster, TheTAccountAfterSavingIsTitledWithTheTransactionWritten) {
     klick(f, "BtnSpeichern");
     ASSERT_EQ(anzahl(), 6);
     EXPECT_EQ(kind<QLabel>(f, "LblTKontoTitel")->text(), "06.03.2024: ER-77 - 2024000002");
+}
+
+// An opening balance booked before is told as soon as its account is chosen, not only when saving.
+TEST_F(BuchenFenster, AnOpeningBalanceBookedBeforeIsToldWhenItsAccountIsChosen) {
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    auto tippeAnfangsbestand = [&](const char* konto) {
+        tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "a");
+        tippeUndVerlasse(feld(f, "EdBelegDatum"), "01.01.2024");
+        tippeUndVerlasse(feld(f, "EdBelegNr"), "AB");
+        msgs_.clear();
+        tippeUndVerlasse(feld(f, "EdKonto"), konto);
+    };
+    tippeAnfangsbestand("1000");
+    EXPECT_TRUE(msgs_.shown().empty());
+    tippeUndVerlasse(feld(f, "EdBetrag"), "1000");
+    msgs_.answerNext(MsgAnswer::Yes);   // a further booking
+    klick(f, "BtnSpeichern");
+    ASSERT_EQ(anzahl(), 1);
+
+    tippeAnfangsbestand("1000");
+    EXPECT_EQ(msgs_.texts().size(), 2);
+    EXPECT_TRUE(msgs_.contains("Der Anfangsbestand für das Konto 1000\r\nfür das Jahr 2024 wurde bereits"));
+    EXPECT_TRUE(msgs_.contains("Der Anfangsbestand für das Konto: 1000\r\n für den 01.01.2024 wurde bereits gebucht!"));
+    tippeAnfangsbestand("1200");   // another account has none yet
+    EXPECT_TRUE(msgs_.shown().empty());
+    tippeAnfangsbestand("1000");
+    tippeUndVerlasse(feld(f, "EdBetrag"), "5");
+    msgs_.clear();
+    klick(f, "BtnSpeichern");   // still refused
+    EXPECT_TRUE(msgs_.contains("wurde bereits\r\nam "));
+    EXPECT_EQ(anzahl(), 1);
+}
+
+// A direct posting pays its own voucher: within the due date the discount is proposed and booked off.
+TEST_F(BuchenFenster, ADirectPostingProposesTheDiscountUntilItsDueDate) {
+    const QDate heute = QDate::currentDate();
+    const struct {
+        int faelligIn;        // days from today
+        const char* zahlung;  // proposed
+        const char* bank;     // credited to 1200
+        int zeilen;
+    } faelle[]{{10, "116,62", "116.62", 8}, {-1, "119,00", "119.00", 5}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.faelligIn);
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "d");
+        tippeUndVerlasse(feld(f, "EdBelegDatum"), heute.addDays(-3).toString("dd.MM.yyyy"));
+        tippeUndVerlasse(feld(f, "EdBelegNr"), "ER-5");
+        tippeUndVerlasse(feld(f, "EdKonto"), "4000");
+        tippeUndVerlasse(feld(f, "EdGegenKonto"), "1200");
+        tippeUndVerlasse(feld(f, "EdBetrag"), "119");
+        EXPECT_EQ(feld(f, "EdGBetrag")->text(), "119,00");
+        tippeUndVerlasse(feld(f, "EdFaellig"), heute.addDays(fall.faelligIn).toString("dd.MM.yyyy"));
+        tippeUndVerlasse(feld(f, "EdSconto"), "2");
+        EXPECT_EQ(feld(f, "EdGBetrag")->text(), fall.zahlung);
+        EXPECT_TRUE(kind<QGroupBox>(f, "GrpGegen")->isVisible());
+        tippeUndVerlasse(kind<QComboBox>(f, "CbSteuer")->lineEdit(), "19");
+        tippeUndVerlasse(feld(f, "EdVorgang"), "Kies bar bezahlt");
+        msgs_.answerNext(MsgAnswer::No);
+        klick(f, "BtnSpeichern");
+        const qint64 ref = conn().scalar("SELECT MAX(ReferenzNr) FROM VAKO065").toLongLong();
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=?", {ref}).toInt(), fall.zeilen);
+        EXPECT_EQ(conn().scalar("SELECT ErlKz FROM VAKO065 WHERE ReferenzNr=? AND BuchKZ='P'", {ref}).toString(), "J");
+        EXPECT_TRUE(accounting::Journal(dm()).saldoReferenz(ref, "1600").isZero());
+        EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT Betrag FROM VAKO065 WHERE ReferenzNr=? AND VKonto='1200'", {ref}), 2).toString(),
+                  fall.bank);
+        EXPECT_TRUE(platform::Decimal::fromDb(conn().scalar("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=?", {ref}), 2).isZero());
+    }
 }
 
 } // namespace

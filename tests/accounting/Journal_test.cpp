@@ -476,15 +476,9 @@ TEST_F(Buchhaltung, TwoWorkstationsSettlingOneItemPayItOnce) {
                 }
                 zweiterFertig = true;
             });
-            if (!testsupport::usingPostgres()) return;   // SQLite: the second's write transaction waits for the first
-            const QDateTime grenze = QDateTime::currentDateTime().addSecs(20);
-            while (!zweiterFertig && QDateTime::currentDateTime() < grenze) {
-                if (pidZweiter > 0 &&
-                    conn().scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE pid=? AND wait_event_type='Lock'", {pidZweiter.load()}).toInt() > 0)
-                    return;
-                std::this_thread::yield();
-            }
-            ADD_FAILURE() << "the second workstation never waited for the first";
+            // SQLite: the second's write transaction waits for the first
+            if (testsupport::usingPostgres() && !testsupport::wartetAufSperre(conn(), pidZweiter, zweiterFertig))
+                ADD_FAILURE() << "the second workstation never waited for the first";
         };
         const Gebucht erste = erster.gegenbuchen(zahlung, k);
         erster.nachZeile = nullptr;

@@ -12,8 +12,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <random>
+#include <thread>
 
 // Thousands of random bookings against a ledger the test keeps itself: after every step each business
 // transaction balances, the totals list, the VAT pre-return and the account sheets equal the test's own
@@ -48,6 +50,19 @@ struct ZRechnung {
     int vz() const { return gutschrift ? -1 : 1; }
     qint64 rest() const { return vz() * (brutto - bezahlt); }   // what is open, positive
 };
+
+// An incoming invoice booked through the booking form's rules: a payable on KontoVerb.
+struct ZVerbindlichkeit {
+    qint64 ref = 0, brutto = 0, bezahlt = 0;
+    int stKz = 0, prozent = 0;
+    bool offen = true;
+};
+
+// The net part of a gross amount in cents, half away from zero.
+qint64 nettoCent(qint64 brutto, int prozent) {
+    if (prozent == 0) return brutto;
+    return (brutto * 200 + (100 + prozent)) / (2 * (100 + prozent));
+}
 
 struct ZManuell {
     qint64 ref = 0;
@@ -151,10 +166,15 @@ protected:
         EXPECT_EQ(blaetter, int(sollOhneNull.size())) << "account sheets";
 
         // open items at the month's end: every invoice and credit note whose receivable the ledger
-        // still holds, with that amount
+        // still holds, and every incoming invoice not yet paid, with that amount
         std::map<qint64, qint64> offenSoll, offenIst;
+        const auto verbindlichkeit = [&](qint64 ref) {
+            return std::any_of(verbindlichkeiten_.begin(), verbindlichkeiten_.end(), [&](const ZVerbindlichkeit& v) { return v.ref == ref; });
+        };
         for (const ZRow& r : rows_)
-            if (r.zaehlt && (r.konto == konten_.wert("KontoFord") || r.konto == kKontoFordVorjahr)) offenSoll[r.ref] += r.betrag;
+            if (r.zaehlt && (r.konto == konten_.wert("KontoFord") || r.konto == kKontoFordVorjahr ||
+                             (r.konto == konten_.wert("KontoVerb") && verbindlichkeit(r.ref))))
+                offenSoll[r.ref] += r.betrag;
         std::erase_if(offenSoll, [](const auto& e) { return e.second == 0; });
         for (const Kontenblatt& b : offenePosten(dm(), tabelle_, tag.year(), tag.month()))
             for (const BlattZeile& z : b.zeilen) offenIst[z.referenzNr] += cent(z.offen);
@@ -187,6 +207,7 @@ protected:
     std::vector<ZRow> rows_;
     std::vector<ZRechnung> rechnungen_;
     std::vector<ZManuell> manuell_;
+    std::vector<ZVerbindlichkeit> verbindlichkeiten_;
     QDate geschlossenBis_;
     QString abdruck_;
 };
@@ -204,7 +225,7 @@ void Zufall_::lauf(unsigned seed, int schritte) {
     for (int schritt = 0; schritt < schritte; ++schritt) {
         SCOPED_TRACE(QString("seed %1 step %2 day %3").arg(seed).arg(schritt).arg(tag.toString(Qt::ISODate)).toStdString());
         if (zahl(0, 1) == 0) tag = tag.addDays(1);
-        const int art = zahl(0, 99);
+        const int art = zahl(0, 109);
         QList<qint64> beruehrt;
 
         if (art < 30) {   // invoice or credit note
@@ -441,7 +462,7 @@ void Zufall_::lauf(unsigned seed, int schritte) {
             const core::WriteResult w = Mahnlauf(dm()).buchen(brief);
             EXPECT_TRUE(w.ok()) << w.message.toStdString();
             EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM " + tabelle_).toString(), vorher);
-        } else {   // period closing up to the end of the month before last
+        } else if (art < 100) {   // period closing up to the end of the month before last
             const QDate bis = QDate(tag.year(), tag.month(), 1).addMonths(-1).addDays(-1);
             if (geschlossenBis_.isValid() && bis <= geschlossenBis_) continue;
             const QDate von = geschlossenBis_.isValid() ? geschlossenBis_.addDays(1) : QDate(2020, 1, 1);
@@ -449,6 +470,109 @@ void Zufall_::lauf(unsigned seed, int schritte) {
             ASSERT_TRUE(w.ok()) << w.message.toStdString();
             geschlossenBis_ = bis;
             abdruck_ = abdruck();
+        } else if (art < 105) {   // an incoming invoice entered in the booking form: an open payable
+            static const std::array<std::pair<const char*, int>, 3> saetze{{{"0", 0}, {"7", 2}, {"19", 1}}};
+            const auto [feld, stKz] = saetze[zahl(0, 2)];
+            const int prozent = stKz == 0 ? 0 : stKz == 2 ? 7 : 19;
+            const qint64 brutto = zahl(100, 500000);
+            BuchEingabe e;
+            e.art = QLatin1Char('R');
+            e.belegDatum = tag;
+            e.belegNr = QString("ER%1").arg(schritt);
+            e.konto = "4000";
+            e.brutto = euro(brutto);
+            e.steuerFeld = feld;
+            e.text = "Eingangsrechnung";
+            const Gebucht g = accounting::buche(dm(), j, e, konten_);
+            ASSERT_TRUE(g.ok()) << g.message.toStdString();
+            const qint64 netto = nettoCent(brutto, prozent);
+            buche(g.referenzNr, konten_.wert("KontoVerb"), brutto);
+            buche(g.referenzNr, "4000", -netto);
+            if (prozent > 0) buche(g.referenzNr, konten_.steuerKonto(stKz, false), netto - brutto);
+            verbindlichkeiten_.push_back({g.referenzNr, brutto, 0, stKz, prozent, true});
+            beruehrt << g.referenzNr;
+        } else {   // two workstations settling one payable at the same moment
+            std::vector<ZVerbindlichkeit*> offen;
+            for (ZVerbindlichkeit& v : verbindlichkeiten_)
+                if (v.offen) offen.push_back(&v);
+            if (offen.empty()) continue;
+            ZVerbindlichkeit& v = *offen[zahl(0, int(offen.size()) - 1)];
+            const qint64 rest = v.brutto - v.bezahlt;
+            // 0: both pay the rest; 1: the first pays less and books the difference off as discount;
+            // 2: the first pays a part, the second the rest
+            const int wie = zahl(0, 2);
+            const qint64 p1 = wie == 0 ? rest : wie == 1 ? std::max<qint64>(1, rest * 97 / 100) : std::max<qint64>(1, rest * zahl(1, 99) / 100);
+            const bool ersterErledigt = wie == 1 || p1 == rest;
+            const qint64 p2 = wie == 2 && p1 < rest ? rest - p1 : rest;
+            const bool ersterDurchMaske = zahl(0, 1) == 0, zweiterDurchMaske = zahl(0, 1) == 0;
+            auto zahlung = [&](qint64 betrag, bool skonto) {
+                BuchEingabe e;
+                e.art = QLatin1Char('G');
+                e.referenzNr = v.ref;
+                e.gDatum = tag;
+                e.gKonto = bank;
+                e.gText = "Zahlung";
+                e.gBetrag = euro(betrag);
+                e.skontoAkzeptiert = skonto;
+                return e;
+            };
+            auto zahlen = [](core::TDataModule01& ws, Journal& jw, const BuchEingabe& e, bool maske) {
+                const StandardKonten k = BuchParameter(ws).konten();
+                if (maske) return accounting::buche(ws, jw, e, k);
+                return jw.gegenbuchen(Gegenbuchung{e.referenzNr, e.gDatum, {}, e.gText, e.gKonto, *e.gBetrag, e.skontoAkzeptiert}, k);
+            };
+            const BuchEingabe erste = zahlung(p1, wie == 1), zweite = zahlung(p2, false);
+            const db::ConnectionParams params = conn().params();
+            std::atomic<qint64> pidZweiter{0};
+            std::atomic<bool> zweiterFertig{false};
+            Gebucht zweiterErfolg;
+            std::thread zweiter;
+            j.nachZeile = [&](int zeile) {
+                if (zeile != 1 || zweiter.joinable()) return;
+                zweiter = std::thread([&] {
+                    if (const auto ws = testsupport::workstation(params, "B")) {
+                        if (testsupport::usingPostgres()) pidZweiter = ws->db().scalar("SELECT pg_backend_pid()").toLongLong();
+                        Journal jw(*ws);
+                        zweiterErfolg = zahlen(*ws, jw, zweite, zweiterDurchMaske);
+                        ws->connection->close();
+                    } else {
+                        zweiterErfolg = core::WriteResult::refused("keine Verbindung");
+                    }
+                    zweiterFertig = true;
+                });
+                // SQLite: the second's write transaction waits for the first; PostgreSQL: wait until the
+                // second waits for the first's row lock
+                if (testsupport::usingPostgres() && !testsupport::wartetAufSperre(conn(), pidZweiter, zweiterFertig))
+                    ADD_FAILURE() << "the second workstation never waited for the first";
+            };
+            const Gebucht g1 = zahlen(dm(), j, erste, ersterDurchMaske);
+            j.nachZeile = nullptr;
+            if (zweiter.joinable()) zweiter.join();
+            ASSERT_TRUE(g1.ok()) << g1.message.toStdString();
+            const QString o = konten_.wert("KontoVerb");
+            buche(v.ref, o, -p1);
+            buche(v.ref, bank, p1);
+            v.bezahlt += p1;
+            if (wie == 1 && p1 < rest) {
+                const qint64 ab = rest - p1, netto = v.stKz > 0 ? nettoCent(ab, v.prozent) : ab;
+                buche(v.ref, o, -ab);
+                buche(v.ref, konten_.skontoKonto(v.prozent == 0 ? 0 : v.stKz, false), netto);
+                buche(v.ref, konten_.steuerKonto(v.stKz, false), ab - netto);
+            }
+            if (ersterErledigt) {
+                EXPECT_TRUE(zweiterErfolg.isRefused()) << "paid twice: " << zweiterErfolg.message.toStdString();
+                EXPECT_TRUE(zweiterErfolg.message.contains("bereits erledigt")) << zweiterErfolg.message.toStdString();
+            } else {
+                ASSERT_TRUE(zweiterErfolg.ok()) << zweiterErfolg.message.toStdString();
+                buche(v.ref, o, -p2);
+                buche(v.ref, bank, p2);
+                v.bezahlt += p2;
+            }
+            v.offen = false;
+            // settled once: the payable closed, its primary row settled, nothing paid beyond it
+            EXPECT_EQ(cent(Journal(dm()).saldoReferenz(v.ref, o)), 0);
+            EXPECT_EQ(conn().scalar("SELECT ErlKz FROM " + tabelle_ + " WHERE ReferenzNr=? AND BuchKZ='P'", {v.ref}).toString(), "J");
+            beruehrt << v.ref;
         }
 
         pruefeReferenzen(beruehrt);

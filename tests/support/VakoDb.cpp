@@ -4,7 +4,9 @@
 #include "core/Vako_CreateDB.h"
 #include "db/Connection.h"
 
+#include <QDateTime>
 #include <csignal>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +29,16 @@ void VakoDbTest::SetUp() {
 void VakoDbTest::TearDown() {
     if (dm_.connection) db_ = std::move(dm_.connection);
     DbTest::TearDown();
+}
+
+bool wartetAufSperre(db::Connection& c, const std::atomic<qint64>& pid, const std::atomic<bool>& fertig) {
+    const QDateTime grenze = QDateTime::currentDateTime().addSecs(20);
+    while (!fertig && QDateTime::currentDateTime() < grenze) {
+        if (pid > 0 && c.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid=? AND wait_event_type='Lock'"), {pid.load()}).toInt() > 0)
+            return true;
+        std::this_thread::yield();
+    }
+    return false;
 }
 
 std::unique_ptr<core::TDataModule01> workstation(const db::ConnectionParams& params, const QString& nkz) {

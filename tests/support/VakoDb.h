@@ -2,6 +2,7 @@
 #include "core/DataModule.h"
 #include "support/TestDb.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -23,6 +24,10 @@ protected:
 // GlNKz as given), or null when the connection does not open. Qt SQL connections belong to the thread that
 // makes them, so a thread makes its own.
 std::unique_ptr<core::TDataModule01> workstation(const db::ConnectionParams& params, const QString& nkz = QStringLiteral("2"));
+
+// PostgreSQL: waits, 20 s at the most, until the backend `pid` (0 while not known yet) waits for a lock held
+// through `c`; false when `fertig` comes first or the time runs out.
+bool wartetAufSperre(db::Connection& c, const std::atomic<qint64>& pid, const std::atomic<bool>& fertig);
 
 // Runs `arbeit` on a workstation of its own (workstation()) in a child process, for a kill in the middle of
 // a write. The child's wait status; a child that could not connect exits with 3, one that came back with 4.
