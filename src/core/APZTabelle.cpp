@@ -73,6 +73,8 @@ void Schreib_Neu(TDataModule01& dm, const QString& u_fkt, const QDateTime& now) 
 } // namespace
 
 bool APZTabelle(TDataModule01& dm, int u_an, const QString& u_fkt, const QDateTime& now) {
+    // the built-in service log-in leaves no trace in the workstation's rows
+    if (dm.GlNKz == QLatin1String("000")) return true;
     db::Connection& c = dm.db();
     const db::Dialect& d = c.dialect();
     if (u_fkt.compare(kApzLogin, Qt::CaseInsensitive) != 0) {

@@ -17,7 +17,7 @@ extern const QString kNichtKorrektAbgemeldet; // warning when a log-in finds an 
 // Log-in rows of the workstation (GlHDNr) in VAKO029. u_an 1 opens, 0 closes; u_fkt "LOGIN" is the
 // log-in row, any other text a working area. A log-in that finds an open log-in row of the workstation
 // (a crashed run) warns, closes it and removes the workstation's function rows. Each step shows its own
-// error and the next one still runs; always true.
+// error and the next one still runs; always true. The service log-in (short sign "000") writes nothing.
 bool APZTabelle(TDataModule01& dm, int u_an, const QString& u_fkt, const QDateTime& now = QDateTime::currentDateTime());
 
 // ---- log-in monitor ---------------------------------------------------------------------------

@@ -9,17 +9,18 @@ struct Klasse {
     const char* feldText;
     const char* berichtText;
     const char* legende;
+    const char* statFarbe;
 };
 
 // classes 0 to 6; 7 and above print as not inspected
 const Klasse kKlassen[] = {
-    {"#C0C0C0", " keine Prüfung", "ungeprüft", "0:  ungeprüft"},
-    {"#00DD00", " ohne Mangel  (o.B.)", "o.B.", "1:  mangelfrei"},
-    {"#00AA00", " Pflege-Mangel", "Pflege!", "2:  Pflegemangel"},
-    {"#FFFF17", " Leichter Mangel (3 Monate)", "3 Monate", "3: leichter Mangel: (3 Monate)"},
-    {"#F0DE62", " leichter Mangel (1 Monat)", "1 Monat", "4: leichter Mangel: (1 Monate)"},
-    {"#FF7979", " schwerer Mangel (1 Woche)", "1 Woche", "5: schwerer Mangel: (1 Woche)"},
-    {"#FB0000", " schwerer Mangel (SOFORT)", "SOFORT", "6: schwerer Mangel: (SOFORT)"},
+    {"#C0C0C0", " keine Prüfung", "ungeprüft", "0:  ungeprüft", "#808080"},
+    {"#00DD00", " ohne Mangel  (o.B.)", "o.B.", "1:  mangelfrei", "#00FF00"},
+    {"#00AA00", " Pflege-Mangel", "Pflege!", "2:  Pflegemangel", "#00A600"},
+    {"#FFFF17", " Leichter Mangel (3 Monate)", "3 Monate", "3: leichter Mangel: (3 Monate)", "#FFFFBB"},
+    {"#F0DE62", " leichter Mangel (1 Monat)", "1 Monat", "4: leichter Mangel: (1 Monate)", "#F9EF33"},
+    {"#FF7979", " schwerer Mangel (1 Woche)", "1 Woche", "5: schwerer Mangel: (1 Woche)", "#FF9393"},
+    {"#FB0000", " schwerer Mangel (SOFORT)", "SOFORT", "6: schwerer Mangel: (SOFORT)", "#FF0000"},
 };
 
 bool imFeld(int klasse) { return klasse >= 0 && klasse <= 6; }
@@ -72,6 +73,8 @@ QString ampelText(Ampel a) {
 }
 
 QString klassenFeldFarbe(int klasse) { return QString::fromLatin1(kKlassen[imFeld(klasse) ? klasse : 0].feldFarbe); }
+
+QColor klassenStatistikFarbe(int klasse) { return QColor(QString::fromLatin1(kKlassen[imFeld(klasse) ? klasse : 0].statFarbe)); }
 
 QString klassenFeldText(int klasse) { return imFeld(klasse) ? QString::fromUtf8(kKlassen[klasse].feldText) : QString(); }
 

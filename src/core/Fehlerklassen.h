@@ -23,6 +23,8 @@ QString ampelText(Ampel a);
 // The class panel of the finding editor, classes 0 to 6: field colour ("#RRGGBB") and caption.
 QString klassenFeldFarbe(int klasse);
 QString klassenFeldText(int klasse);
+// Slice and cell colour of the class in the status statistics, classes 0 to 6 (class 0's for any other).
+QColor klassenStatistikFarbe(int klasse);
 
 // The class as a report prints it beside its number: "o.B." ... "SOFORT", "ungeprüft" for every other class.
 QString klassenBerichtText(int klasse);

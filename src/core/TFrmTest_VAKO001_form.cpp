@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/TableDataset.h"
 #include "core/UnivScreen.h"
+#include "core/Verweise.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 
@@ -188,7 +189,7 @@ bool TFrmTest_VAKO001::deleteCurrent() {
     if (!platform::MessageService::confirmDestructive(QStringLiteral("Datensatz löschen?"))) return false;
     auto& l = model_->line(row);
     if (!l.isNew) {
-        const WriteResult r = deleteRow(dm_, dataset_->tableName(), l.stored.value(dataset_->key()).toLongLong());
+        const WriteResult r = loeschen(l.stored.value(dataset_->key()).toLongLong());
         if (!r.ok()) {
             platform::MessageService::error(r.message);
             return false;
@@ -197,6 +198,27 @@ bool TFrmTest_VAKO001::deleteCurrent() {
     model_->removeLine(row);
     moveTo(row);
     return true;
+}
+
+// Its number would go to the next contact, so every row that still names it would name that one: the
+// deletion waits until no row does.
+WriteResult TFrmTest_VAKO001::loeschen(qint64 lfdNr) {
+    const QString tabelle = dataset_->tableName();
+    Folgen folgen;
+    for (const Verweis& v : verweiseAuf(tabelle)) folgen.insert(v.tabelle.toUpper(), Folge::Sperrt);
+    try {
+        db::Transaction t(dm_.db());
+        const QString verweis = regleVerweise(dm_, tabelle, lfdNr, folgen);
+        if (!verweis.isEmpty())
+            return WriteResult::refused(QStringLiteral("Hinweis:\r\n\r\nDer Datensatz kann nicht gelöscht werden,\r\nsolange Daten auf ihn verweisen (") +
+                                        verweis + QStringLiteral(")."));
+        WriteResult r = deleteRow(dm_, tabelle, lfdNr);
+        if (!r.ok()) return r;
+        t.commit();
+        return r;
+    } catch (const db::DbError& e) {
+        return WriteResult::failed(e);
+    }
 }
 
 } // namespace core

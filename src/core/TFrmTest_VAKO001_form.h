@@ -1,4 +1,6 @@
 #pragma once
+#include "core/WriteResult.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -33,6 +35,7 @@ public:
 
 private:
     int currentRow() const;
+    WriteResult loeschen(qint64 lfdNr);
     void moveTo(int row);
     TDataModule01& dm_;
     std::unique_ptr<TableDataset> dataset_;

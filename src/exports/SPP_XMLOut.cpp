@@ -76,28 +76,42 @@ const XmlAnbieter& xmlAnbieter() {
 
 namespace {
 
-// One element a line: the writer escapes every value; line ends become CR LF at the end.
+// One element a line: the writer escapes every value; line ends become CR LF at the end. A character XML
+// cannot hold (a control character) the writer drops and flags: the first such value is remembered with
+// the row it came from, so the file is not written with a text silently changed.
 class Zeilen {
 public:
     explicit Zeilen(QString* s) : w_(s) { w_.setAutoFormatting(false); }
     void leer(const QString& name, std::initializer_list<std::pair<QString, QString>> attrs) {
         w_.writeEmptyElement(name);
-        for (const auto& [k, v] : attrs) w_.writeAttribute(k, v);
-        w_.writeCharacters(QStringLiteral("\n"));
+        attribute(name, attrs);
     }
     void v(const QString& name, const QString& wert) { leer(name, {{QStringLiteral("V"), wert}}); }
     void start(const QString& name, std::initializer_list<std::pair<QString, QString>> attrs = {}) {
         w_.writeStartElement(name);
-        for (const auto& [k, v] : attrs) w_.writeAttribute(k, v);
-        w_.writeCharacters(QStringLiteral("\n"));
+        attribute(name, attrs);
     }
+    // where the next values come from, for the message
+    void setOrt(const QString& ort) { ort_ = ort; }
+    const QString& fehler() const { return fehler_; }
     void ende() {
         w_.writeEndElement();
         w_.writeCharacters(QStringLiteral("\n"));
     }
 
 private:
+    void attribute(const QString& element, std::initializer_list<std::pair<QString, QString>> attrs) {
+        for (const auto& [k, v] : attrs) {
+            w_.writeAttribute(k, v);
+            if (w_.hasError() && fehler_.isEmpty())
+                fehler_ = (ort_.isEmpty() ? QString() : ort_ + QStringLiteral(", ")) + QStringLiteral("Feld \"") + k +
+                          QStringLiteral("\" (") + element + QStringLiteral(")");
+        }
+        w_.writeCharacters(QStringLiteral("\n"));
+    }
+
     QXmlStreamWriter w_;
+    QString ort_, fehler_;
 };
 
 QString datum(const db::Row& r, const QString& f) { return platform::dateText(r.date(f)); }
@@ -110,12 +124,14 @@ void sppDaten(Zeilen& z, const db::Rows& zeilen, qsizetype von, qsizetype bis) {
         if (r.toInt(QStringLiteral("LfdNr")) != objekt) {
             if (objekt >= 0) z.ende();
             objekt = r.toInt(QStringLiteral("LfdNr"));
+            z.setOrt(QStringLiteral("Objekt ") + QString::number(objekt));
             z.start(QStringLiteral("Objekt"), {{QStringLiteral("LfdNr"), QString::number(objekt)},
                                                {QStringLiteral("Art"), QString::number(r.toInt(QStringLiteral("ObjektArt")))},
                                                {QStringLiteral("IdNr"), r.str(QStringLiteral("ObjektIdNr"))},
                                                {QStringLiteral("Bezeichnung"), r.str(QStringLiteral("ObjektBezeichnung"))},
                                                {QStringLiteral("Standort"), r.str(QStringLiteral("ObjektStandort"))}});
         }
+        z.setOrt(QStringLiteral("Objekt %1, Befund %2").arg(objekt).arg(r.toInt(QStringLiteral("BefundNr"))));
         z.leer(QStringLiteral("Befund"), {{QStringLiteral("LfdNr"), QString::number(r.toInt(QStringLiteral("BefundNr")))},
                                           {QStringLiteral("Art"), r.str(QStringLiteral("Befund_Art"))},
                                           {QStringLiteral("Datum"), datum(r, QStringLiteral("Prf_Datum"))},
@@ -130,7 +146,12 @@ void sppDaten(Zeilen& z, const db::Rows& zeilen, qsizetype von, qsizetype bis) {
 
 } // namespace
 
-QByteArray xmlInhalt(const QList<int>& plaetze, const db::Rows& zeilen, int* exportiert) {
+QString xmlZeichenFehler(const QString& feld) {
+    return QStringLiteral("FEHLER:\r\n\r\nDie Exportdatei wurde nicht erstellt.\r\n") + feld +
+           QStringLiteral(" enthält ein Steuerzeichen, das in XML nicht stehen darf.\r\nBitte den Text korrigieren.");
+}
+
+QByteArray xmlInhalt(const QList<int>& plaetze, const db::Rows& zeilen, int* exportiert, QString* fehler) {
     // written as text and encoded once: faster than the writer's own encoding for a large file
     QString text;
     text.reserve(1024 + int(zeilen.size()) * 256);
@@ -186,6 +207,10 @@ QByteArray xmlInhalt(const QList<int>& plaetze, const db::Rows& zeilen, int* exp
         z.ende();
         z.ende();
         if (exportiert) *exportiert = n;
+        if (!z.fehler().isEmpty()) {
+            if (fehler) *fehler = xmlZeichenFehler(z.fehler());
+            return {};
+        }
     }
     // CR LF line ends in one pass (a replace in place moves the tail once per line)
     const QByteArray utf8 = text.toUtf8();

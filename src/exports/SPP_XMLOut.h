@@ -33,8 +33,11 @@ struct XmlAnbieter {
 const XmlAnbieter& xmlAnbieter();
 
 // The whole file. `plaetze` in the order they are written; `zeilen` from xmlObjekte. Returns the number
-// of playgrounds that had rows (each writes an SPP-Daten element; the others none).
-QByteArray xmlInhalt(const QList<int>& plaetze, const db::Rows& zeilen, int* exportiert = nullptr);
+// of playgrounds that had rows (each writes an SPP-Daten element; the others none). A value XML cannot
+// hold gives an empty result and `fehler` naming the row and field.
+QByteArray xmlInhalt(const QList<int>& plaetze, const db::Rows& zeilen, int* exportiert = nullptr, QString* fehler = nullptr);
+// "... Objekt 101, Befund 2, Feld "Kurztext" (Befund) enthält ein Steuerzeichen ..."
+QString xmlZeichenFehler(const QString& feld);
 
 // Writes the file whole or not at all (an existing file of that name is replaced). `fehler` in German.
 bool xmlSchreiben(const QString& pfad, const QByteArray& inhalt, QString* fehler);

@@ -100,9 +100,8 @@ TFrm_SPP_XMLOut::TFrm_SPP_XMLOut(core::TDataModule01& dm, int SPP_Nr, QWidget* p
     connect(BtnBeenden, &QPushButton::clicked, this, &QDialog::reject);
     connect(dxDBTreeView2, &QTreeWidget::itemClicked, this, &TFrm_SPP_XMLOut::SPP_Daten);
     connect(dxDBTreeView2, &QTreeWidget::currentItemChanged, this, &TFrm_SPP_XMLOut::SPP_Daten);
-    connect(CBAlle, &QCheckBox::toggled, this, [this](bool an) {
+    connect(CBAlle, &QCheckBox::toggled, this, [](bool an) {
         if (an) MessageService::warning(kXmlHinweisAlle);
-        knopfStand();
     });
     // typed or picked in the calendar (whose popup holds the focus then); the program's own settings
     // are made with the signals blocked
@@ -138,6 +137,8 @@ void TFrm_SPP_XMLOut::Vorlauf() {
     DTP_Bis->setDate(QDate::currentDate());
     dxDBTreeView1->clear();
     dxDBTreeView1->hide();
+    // nothing goes out before an inspection is chosen
+    BtnExport->setEnabled(false);
     pruefungenLesen();
 }
 
@@ -157,12 +158,6 @@ void TFrm_SPP_XMLOut::pruefungenLesen() {
         it->setData(0, Qt::UserRole, i);
     }
     if (dxDBTreeView2->topLevelItemCount() > 0) dxDBTreeView2->setCurrentItem(dxDBTreeView2->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
-    knopfStand();
-}
-
-void TFrm_SPP_XMLOut::knopfStand() {
-    // ticked: the whole list goes out; else the playground chosen
-    BtnExport->setEnabled(CBAlle->isChecked() ? !pruefungen_.isEmpty() : akt_spp > 0);
 }
 
 void TFrm_SPP_XMLOut::SPP_Daten() {
@@ -170,7 +165,7 @@ void TFrm_SPP_XMLOut::SPP_Daten() {
     if (!it) return;
     const db::Row& r = pruefungen_.at(it->data(0, Qt::UserRole).toInt());
     akt_spp = r.toInt(QStringLiteral("objnr"));
-    knopfStand();
+    if (!CBAlle->isChecked()) BtnExport->setEnabled(true);
     LblNr->setText(QString::number(akt_spp));
     const int o = r.indexOf(QStringLiteral("ObjektBezeichnung"));
     LblBezeichnung->setText(r.value(o).toString());
@@ -234,7 +229,9 @@ void TFrm_SPP_XMLOut::BtnExportClick() {
     } catch (const db::DbError& e) {
         fehler = QStringLiteral("Fehler:\r\n\r\nDie Prüfdaten konnten nicht gelesen werden.\r\n") + e.message();
     }
-    const bool ok = fehler.isEmpty() && xmlSchreiben(pfad, xmlInhalt(plaetze, zeilen, &n), &fehler);
+    QByteArray inhalt;
+    if (fehler.isEmpty()) inhalt = xmlInhalt(plaetze, zeilen, &n, &fehler);
+    const bool ok = fehler.isEmpty() && xmlSchreiben(pfad, inhalt, &fehler);
     QApplication::restoreOverrideCursor();
     if (!ok) {
         MessageService::error(fehler);

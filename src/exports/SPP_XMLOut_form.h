@@ -33,7 +33,6 @@ private:
     bool zeitraumGut();
     void SPP_Daten();
     void BtnExportClick();
-    void knopfStand();
 
     core::TDataModule01& dm_;
     int akt_spp = 0;

@@ -47,7 +47,8 @@ QString kostenText(const db::Rows& kosten) {
     if (kosten.isEmpty()) return QStringLiteral("Kosten: noch keine Kostendaten erfasst.");
     QString t = QStringLiteral("Erfasste Kosten:\n");
     for (const db::Row& r : kosten) {
-        t += platform::dateText(r.date(QStringLiteral("BelegDat"))) + QStringLiteral("    ") + betragText(r.toDouble(QStringLiteral("Betrag")));
+        t += r.dateTime(QStringLiteral("BelegDat")).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) + QStringLiteral("    ") +
+             betragText(r.toDouble(QStringLiteral("Betrag")));
         const QString art = r.str(QStringLiteral("Kostenart"));
         if (art == QLatin1String("Kauf")) t += QStringLiteral("  (Kauf)  ");
         else if (art == QLatin1String("Herstellung")) t += QStringLiteral("  (Herstellung) ");

@@ -77,7 +77,7 @@ QString tortenText(int klasse, int n, int gesamt) {
     return QStringLiteral("%1 %2 [%3%]").arg(name).arg(n).arg(anteilText(n, gesamt));
 }
 
-QColor statistikFarbe(int klasse) { return QColor(core::klassenFeldFarbe(klasse)); }
+QColor statistikFarbe(int klasse) { return core::klassenStatistikFarbe(klasse); }
 
 QString statBewertung(int klasse) {
     static const char* const t[] = {"ungeprüft", "ohne Mangel", "Pflegemangel", "leichter Mangel", "leichter Mangel",

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QDir>
 #include <QFontDatabase>
 #include <QGraphicsScene>
 #include <QPainter>
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -126,7 +128,12 @@ QImage statTorteBild(const QString& titel, const std::array<int, 10>& z) {
 TFrm_a_SPP_Statistik::TFrm_a_SPP_Statistik(core::TDataModule01& dm, QWidget* AOwner) : QDialog(AOwner), dm_(dm) {
     setObjectName(QStringLiteral("Frm_a_SPP_Statistik"));
     setWindowTitle(QStringLiteral("Platz Status-Statistik"));
-    zeigeListe = [this](const report::Report& r) { report::showPreview(r, this); };
+    zeigeListe = [this](const report::Report& r) {
+        report::PreviewDialog d(report::layout(r), this);
+        d.setWindowState(d.windowState() | Qt::WindowMaximized);
+        d.setPdfFileName(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("SPP_Bestandsreport.pdf")));
+        d.exec();
+    };
 
     PKopf = new QLabel;
     PKopf->setObjectName(QStringLiteral("PKopf"));

@@ -69,6 +69,20 @@ TEST_F(LoginRows, FunctionRowsOneAtATimeAndNamesWithoutCase) {
     EXPECT_TRUE(msgs_.shown().empty());
 }
 
+// The service log-in ("000") neither writes nor closes rows, for the log-in as for any working area;
+// a row of another user on the same workstation stays as it is.
+TEST_F(LoginRows, ServiceLoginLeavesTheRowsAlone) {
+    addRow(conn(), 1, dm_.GlHDNr, "LOGIN", t0.addDays(-1));
+    dm_.GlNKz = "000";
+    for (const char* fkt : {"LOGIN", "Listen-Anforderung"})
+        for (int an : {1, 0}) {
+            EXPECT_TRUE(APZTabelle(dm_, an, fkt, t0));
+            EXPECT_EQ(count("VAKO029"), 1) << fkt << " " << an;
+            EXPECT_EQ(open("LOGIN"), 1) << fkt << " " << an;
+        }
+    EXPECT_TRUE(msgs_.shown().empty());
+}
+
 // ---- monitor queries --------------------------------------------------------------------------
 
 TEST_F(LoginRows, MonitorViewsOfOneDatabase) {

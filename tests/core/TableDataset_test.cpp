@@ -321,3 +321,23 @@ TEST_F(RowStamps, TestWindowPostsAndDeletesThroughTheLayer) {
     EXPECT_EQ(count("VAKO001"), 1);
     EXPECT_EQ(m->rowCount(), 1);
 }
+
+// A contact that rows still name is not deleted: its number would go to the next contact, and those rows
+// with it. Once nothing names it, it goes.
+TEST_F(RowStamps, TestWindowKeepsAContactThatRowsStillName) {
+    insert("VAKO001", {{"SuchName", "Erster"}});
+    insert("VAKO001", {{"SuchName", "Kunde"}});
+    insertRecord(conn(), "VAKO010", Record{{"Mandant", 3}, {"LfdNr", 100}, {"Gruppe", 100}, {"ObjektArt", 1}, {"LfdNr_VAKO001", 2}});
+    TFrmTest_VAKO001 w(dm());
+    w.last();
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    EXPECT_FALSE(w.deleteCurrent());
+    EXPECT_TRUE(msgs_.contains("VAKO010.LfdNr_VAKO001")) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(count("VAKO001"), 2);
+    EXPECT_EQ(w.model()->rowCount(), 2);
+
+    conn().execute("DELETE FROM VAKO010");
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    EXPECT_TRUE(w.deleteCurrent());
+    EXPECT_EQ(count("VAKO001"), 1);
+}

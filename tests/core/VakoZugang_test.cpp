@@ -250,10 +250,7 @@ TEST_F(Login, ServiceLoginOnANewDatabase) {
     EXPECT_EQ(dm_.GlBenutzer, "admin");
     EXPECT_EQ(dm_.GlBenutzerName, "System, Administrator");
     EXPECT_EQ(dm_.GlMenu, "1" + QString(25, '0'));
-    const auto row = conn().first("SELECT * FROM VAKO029");
-    ASSERT_TRUE(row) << "the monitor shows the service log-in too";
-    EXPECT_EQ(row->str("Benutzer"), "admin");
-    EXPECT_TRUE(row->isNull("AUS"));
+    EXPECT_EQ(count("VAKO029"), 0) << "the service log-in writes no log-in row";
     EXPECT_EQ(login("QOR", "vemdalu").status, S::WrongPassword) << "the name is compared exactly";
 }
 

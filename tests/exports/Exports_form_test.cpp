@@ -61,6 +61,14 @@ protected:
         VakoDbTest::TearDown();
     }
 
+    // The way to the export of the whole list: the button waits for an inspection chosen without the box.
+    static void waehleUndAlle(TFrm_SPP_XMLOut& f) {
+        auto* alle = kind<QCheckBox>(f, "CBAlle");
+        alle->click();
+        testsupport::klickeZeile(kind<QTreeWidget>(f, "dxDBTreeView2"), 0);
+        alle->click();
+    }
+
     platform::ScriptedMessages msgs_;
 };
 
@@ -80,8 +88,14 @@ TEST_F(ExportFenster, XmlWithTheBoxTickedWritesEveryListedPlayground) {
     f.show();
     EXPECT_TRUE(msgs_.contains(kXmlHinweisAlle));
     EXPECT_TRUE(kind<QCheckBox>(f, "CBAlle")->isChecked());
-    ASSERT_EQ(kind<QTreeWidget>(f, "dxDBTreeView2")->topLevelItemCount(), 2);
+    auto* baum = kind<QTreeWidget>(f, "dxDBTreeView2");
+    ASSERT_EQ(baum->topLevelItemCount(), 2);
     auto* export_ = kind<QPushButton>(f, "BtnExport");
+    // nothing chosen yet, and a choice with the box ticked does not start it either
+    EXPECT_FALSE(export_->isEnabled());
+    testsupport::klickeZeile(baum, 1);
+    EXPECT_FALSE(export_->isEnabled());
+    waehleUndAlle(f);
     ASSERT_TRUE(export_->isEnabled());
     export_->click();
     EXPECT_TRUE(msgs_.contains(xmlVollzug(2))) << msgs_.texts().join("|").toStdString();
@@ -115,12 +129,28 @@ TEST_F(ExportFenster, XmlNamesTheFolderTheFileIsIn) {
     dm().paths.sDatExpDir = QStringLiteral("c:\\jymgmbh\\daten\\export");
     TFrm_SPP_XMLOut f(dm(), 0);
     f.show();
+    waehleUndAlle(f);
     kind<QPushButton>(f, "BtnExport")->click();
     qunsetenv("QUORVIK_DRIVE_C");
     ASSERT_TRUE(msgs_.contains(xmlVollzug(2))) << msgs_.texts().join("|").toStdString();
     const QString ordner = kind<QLabel>(f, "LblOrdner")->text(), datei = kind<QLabel>(f, "LblDatei")->text();
     EXPECT_TRUE(QFileInfo::exists(QDir(ordner).filePath(datei))) << ordner.toStdString() << " / " << datei.toStdString();
     EXPECT_TRUE(QFileInfo::exists(laufwerk.filePath("jymgmbh/daten/export/" + datei)));
+}
+
+// A control character in a finding's text: the file is not written, and the message names the finding
+// and the field instead of reporting success over a changed text.
+TEST_F(ExportFenster, XmlRefusesAControlCharacterNamingTheField) {
+    ASSERT_EQ(conn().execute("UPDATE VAKO020 SET Kurztext = ? WHERE LfdNr = 11", {QStringLiteral("Kette\x01rostig")}), 1);
+    TFrm_SPP_XMLOut f(dm(), 0);
+    f.show();
+    waehleUndAlle(f);
+    msgs_.clear();
+    kind<QPushButton>(f, "BtnExport")->click();
+    EXPECT_FALSE(msgs_.contains(QStringLiteral("Vollzugsmeldung"))) << msgs_.texts().join("|").toStdString();
+    EXPECT_TRUE(msgs_.contains(QStringLiteral("Objekt 11, Befund 11, Feld \"Kurztext\""))) << msgs_.texts().join("|").toStdString();
+    EXPECT_TRUE(f.letzteDatei().isEmpty());
+    EXPECT_FALSE(QDir(dm().paths.sDatExpDir).exists() && !QDir(dm().paths.sDatExpDir).isEmpty());
 }
 
 // A date picked in the calendar reads the list for the new period, as a typed one does; the export then
@@ -149,7 +179,8 @@ TEST_F(ExportFenster, XmlListFollowsADatePickedInTheCalendar) {
 TEST_F(ExportFenster, XmlRefusesAPeriodThatEndsBeforeItStarts) {
     TFrm_SPP_XMLOut f(dm(), 10);
     f.show();
-    kind<QCheckBox>(f, "CBAlle")->click();   // the playground handed over
+    kind<QCheckBox>(f, "CBAlle")->click();
+    testsupport::klickeZeile(kind<QTreeWidget>(f, "dxDBTreeView2"), 0);
     auto* von = kind<QDateEdit>(f, "DTP_Von");
     von->setDate(QDate::currentDate().addDays(1));
     msgs_.clear();

@@ -35,7 +35,8 @@ TEST(PruefListeTexte, ResultDatesCostsGeneralDataAndSand) {
     const QString lang = QString(60, QLatin1Char('x'));
     const QString k = kostenText({pzeile({{"BelegDat", QDate(2020, 5, 4)}, {"Betrag", 1234.5}, {"Kostenart", "Herstellung"}, {"Vorgang", lang}}),
                                   pzeile({{"BelegDat", QDate(2021, 1, 2)}, {"Betrag", 12}, {"Kostenart", "Wartung"}, {"Vorgang", "Öl"}})});
-    EXPECT_EQ(k, "Erfasste Kosten:\n04.05.2020    1234,50  (Herstellung)   " + QString(50, QLatin1Char('x')) + "\n02.01.2021    12,00  Öl\n");
+    EXPECT_EQ(k, "Erfasste Kosten:\n04.05.2020 00:00:00    1234,50  (Herstellung)   " + QString(50, QLatin1Char('x')) +
+                     "\n02.01.2021 00:00:00    12,00  Öl\n");
 
     const QString a = allgemeineDaten(pzeile({{"Umgebung", "Park"}, {"Platzart", "Kleinkind"}, {"ZielAlter", "0101"}, {"Bemerkung", ""},
                                                {"Bewertung", ""}, {"Schild", 1}, {"SchildAngaben", "1"}}));
@@ -144,7 +145,7 @@ TEST_F(PruefListe, InventoryListsRecordedDataCostsGeneralDataAndSandButNoInspect
     const QString text = pdfprobe::text(pdf(l, "inventar.pdf")).simplified();
     for (const char* t : {"Spielplatz-Objekt-Liste", "Status:", "> o.B. <", "> ungeprüft <", ">4<", "(Objekt-Klasse: Gerät)",
                           "Fallschutz: Rasen", "Spielbau AG", "31.05.2026", "Inbetriebnahme:", "01.04.2010", "Ausserbetrieb seit:",
-                          "01.02.2024", "Erfasste Kosten:", "480,00", "(Kauf)", "Wippe geliefert", "Kosten: noch keine Kostendaten erfasst.",
+                          "01.02.2024", "Erfasste Kosten:", "01.03.2020 00:00:00 480,00", "(Kauf)", "Wippe geliefert", "Kosten: noch keine Kostendaten erfasst.",
                           "Umgebung:", "Wohngebiet", "Quartiersplatz", "bis 6 Jahre", "7 - 14 Jahre", "Spielplatz-Schild:", "vorhanden",
                           "Schild-Inhalt:", "Notruf 112", "Abmaße:", "4x4x0,4", "16 m²", "6,4 m³", "9600 Kg",
                           "maschinelle Reinigung möglich:", "JA", "Sand sieben"})

@@ -8,6 +8,7 @@
 #include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
 #include "report/Output.h"
+#include "report/Preview_form.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -16,6 +17,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -87,7 +90,13 @@ TEST_F(StatistikFenster, ShowsCountsChartsInventoryAndSandOnOpening) {
     EXPECT_EQ(scheiben(f.Chart_Plaetze_1),
               (QStringList{"ohne: 0 [0,0%]", "FK1: 1 [33,3%]", "FK2: 0 [0,0%]", "FK3: 1 [33,3%]", "FK4: 0 [0,0%]", "FK5: 0 [0,0%]", "FK6: 1 [33,3%]"}));
     EXPECT_EQ(scheiben(f.Chart_Objekte_1).at(1), "FK1: 2 [66,7%]");
-    EXPECT_EQ(static_cast<QPieSeries*>(f.Chart_Plaetze_1->chart()->series().constFirst())->slices().at(6)->color(), reports::statistikFarbe(6));
+    // the class colours of the statistics, the same in both charts and the table
+    const char* const farben[] = {"#808080", "#00ff00", "#00a600", "#ffffbb", "#f9ef33", "#ff9393", "#ff0000"};
+    for (int fk = 0; fk <= 6; ++fk) {
+        for (QChartView* v : {f.Chart_Plaetze_1, f.Chart_Objekte_1})
+            EXPECT_EQ(static_cast<QPieSeries*>(v->chart()->series().constFirst())->slices().at(fk)->color().name(), farben[fk]) << fk;
+        EXPECT_EQ(f.SGStatistik->item(fk + 1, 0)->background().color().name(), farben[fk]) << fk;
+    }
     EXPECT_EQ(zelle(f.SGStatistik, 4, 4), " 33,3 %");
     EXPECT_EQ(zelle(f.SGStatistik, 9, 3), "    3");
     EXPECT_EQ(zelle(f.SGBestandPlaetze, 3, 0), "SPP");
@@ -176,6 +185,21 @@ TEST_F(StatistikFenster, ListIsForTheServiceLoginAndPrintsBothCharts) {
     for (const report::DrawItem& i : gezeigt->pages.at(0).items)
         if (i.kind == report::DrawItem::Kind::Image && !i.image.isNull()) ++bilder;
     EXPECT_EQ(bilder, 2);
+}
+
+TEST_F(StatistikFenster, ListPreviewSavesThePdfUnderTheInventoryReportName) {
+    dm().GlZugriff = 99;
+    platform::ScriptedMessages msgs;
+    TFrm_a_SPP_Statistik f(dm());
+    f.show();
+    QApplication::processEvents();
+    QString vorschlag;
+    testsupport::wennModal<report::PreviewDialog>([&](report::PreviewDialog& d) {
+        vorschlag = d.pdfFileName();
+        d.reject();
+    });
+    f.BtnListe->click();
+    EXPECT_EQ(vorschlag, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath("SPP_Bestandsreport.pdf"));
 }
 
 TEST_F(StatistikFenster, InspectionTabOpensTheCountsAndReturns) {
