@@ -69,6 +69,10 @@ Liste058 Versorg_Liste_vako058(TDataModule01& dm, const QString& woher, const QS
     // The family's head row carries the family's name; every other row is an entry, whatever its group:
     // an entry made in "Feld-Inhalte" without a chosen group is its own group and is offered all the same.
     w.add(d.upper(QStringLiteral("Abk")) + QStringLiteral("<>") + d.upper(QStringLiteral("Bezeichnung")));
+    // a row that other rows of its field name as their group heads them (older databases name it otherwise)
+    w.add(QStringLiteral("(Gruppe IS NULL) OR (LfdNr<>Gruppe) OR NOT EXISTS (SELECT 1 FROM VAKO058 g WHERE g.Gruppe=VAKO058.LfdNr "
+                         "AND g.LfdNr<>VAKO058.LfdNr AND ") +
+          d.upper(QStringLiteral("g.Abk")) + QStringLiteral("=") + d.upper(QStringLiteral("VAKO058.Abk")) + QStringLiteral(")"));
     const QString sql = QStringLiteral("SELECT Bezeichnung,KurzText,ArtNr,ArtLfdNr FROM VAKO058") + w.where() +
                         (orderKinds ? QStringLiteral(" ORDER BY ArtLfdNr,LfdNr") : QStringLiteral(" ORDER BY TreeTitle,LfdNr"));
     Liste058 out;

@@ -173,8 +173,16 @@ std::optional<Decimal> Decimal::parseGerman(const QString& text, QString* error)
             }
             whole = groups.join(QString());
         }
+    } else if (t.count(QLatin1Char('.')) > 1) {
+        // "9.999.999" is grouped by thousands; anything else with two points is no number
+        const QStringList groups = t.split(QLatin1Char('.'));
+        for (int g = 0; g < groups.size(); ++g) {
+            const int len = groups[g].size();
+            if (!allDigits(groups[g]) || len == 0 || len > 3 || (g > 0 && len != 3))
+                return fail(QStringLiteral("In einer Zahl darf max. 1 Komma enthalten sein!"));
+        }
+        whole = groups.join(QString());
     } else {
-        if (t.count(QLatin1Char('.')) > 1) return fail(QStringLiteral("In einer Zahl darf max. 1 Komma enthalten sein!"));
         whole = t.section(QLatin1Char('.'), 0, 0);
         fraction = t.section(QLatin1Char('.'), 1);
     }

@@ -143,7 +143,7 @@ TEST_F(BuchenFenster, TypedAmountsAreBookedAsTypedOrRefusedNamingTheField) {
         TFrm_VAKO_Buchen f(dm());
         f.show();
         tippeEingangsrechnung(f, fall.getippt);
-        msgs_.answerNext(MsgAnswer::No);
+        if (fall.gebucht) msgs_.answerNext(MsgAnswer::No);   // no further booking
         klick(f, "BtnSpeichern");
         if (fall.gebucht) {
             ASSERT_EQ(anzahl(), 3) << msgs_.texts().join(" | ").toStdString();
@@ -166,7 +166,6 @@ TEST_F(BuchenFenster, AVoucherDateBefore1900OrIn9999IsRefusedNamingTheField) {
         f.show();
         tippeEingangsrechnung(f);
         tippeUndVerlasse(feld(f, "EdBelegDatum"), datum);
-        msgs_.answerNext(MsgAnswer::No);
         klick(f, "BtnSpeichern");
         EXPECT_TRUE(msgs_.contains(QString("Das Datum im Feld \"Belegdatum\" (%1) liegt außerhalb des erlaubten Bereichs.").arg(datum)))
             << msgs_.texts().join(" | ").toStdString();

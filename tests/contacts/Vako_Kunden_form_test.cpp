@@ -143,15 +143,16 @@ TEST_F(KundenFenster, AnEMailThatIsNotOneAddressIsRefusedAndNamed) {
             EXPECT_TRUE(msgs_.contains(contacts::kEMailFalsch)) << msgs_.texts().join("|").toStdString();
             EXPECT_EQ(form.modus(), Modus::Aendern);
         }
-        testsupport::bearbeite(kind<QLineEdit>(w, "EMail"), "kunde@x.de");
+        testsupport::bearbeite(kind<QLineEdit>(w, "EMail"), "kunde@firma.de");
+        msgs_.clear();
         kind<QPushButton>(w, "BtnSpeichern")->click();
-        EXPECT_EQ(form.modus(), Modus::Info);
+        EXPECT_EQ(form.modus(), Modus::Info) << msgs_.texts().join("|").toStdString();
         geprueft = true;
         kind<QPushButton>(w, "BtnSchliessen")->click();
     });
     oeffne(QStringLiteral("5"));
     EXPECT_TRUE(geprueft);
-    EXPECT_EQ(conn().first("SELECT EMail FROM VAKO001 WHERE LfdNr=5")->str("EMail"), "kunde@x.de");
+    EXPECT_EQ(conn().first("SELECT EMail FROM VAKO001 WHERE LfdNr=5")->str("EMail"), "kunde@firma.de");
 }
 
 TEST_F(KundenFenster, NothingChosenAtOpeningIsNotShown) {
