@@ -21,6 +21,7 @@
 #include "report/Preview_form.h"
 #include "report/Report.h"
 
+#include <QScopedValueRollback>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -687,6 +688,8 @@ QChar TFrm_VAKO_Buchen::artBuchstabe() const {
 }
 
 void TFrm_VAKO_Buchen::artVerlassen() {
+    if (artWirdGeprueft_) return;
+    const QScopedValueRollback<bool> pruefung(artWirdGeprueft_, true);
     const QChar a = artBuchstabe();
     if (a.isNull()) {
         CbBuchArt->showPopup();

@@ -135,6 +135,7 @@ private:
     std::unique_ptr<Journal> journal_;   // of the business unit chosen
     QChar modus_ = QLatin1Char('I');
     bool kontenOk_ = false;
+    bool artWirdGeprueft_ = false;   // the kind's popup takes the focus and leaves the field once more
     bool kontenGelesen_ = false;   // the standard accounts are read once the window is on the screen
     bool selektion_ = false;
     bool laden_ = false;

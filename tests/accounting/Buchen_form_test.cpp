@@ -808,6 +808,20 @@ TEST_F(BuchenFenster, WithoutTheStandardAccountsOnlyInformationIsOffered) {
         EXPECT_FALSE(kind<QPushButton>(f, "BtnAendern")->isEnabled());
         tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "R");
         EXPECT_EQ(f.modus(), 'I');
+        // typed and left with the keyboard in the active window: the refusal opens the kinds once, it does not
+        // refuse itself again and again while its popup takes the focus (that ran the stack out)
+        QApplication::setActiveWindow(&f);
+        f.activateWindow();
+        auto* art = kind<QComboBox>(f, "CbBuchArt");
+        art->setFocus();
+        QApplication::processEvents();
+        art->lineEdit()->selectAll();
+        testsupport::tippe(art->lineEdit(), "R");
+        testsupport::taste(art->lineEdit(), Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(f.modus(), 'I');
+        testsupport::taste(QApplication::focusWidget() ? QApplication::focusWidget() : art, Qt::Key_Escape);
+        QApplication::processEvents();
     }
     werte << std::pair{QStringLiteral("KontoVSt16"), QStringLiteral("1000")};
     accounting::BuchParameter(dm()).speichern(accounting::par::KtoPar, werte);
