@@ -136,6 +136,10 @@ void TFrm_VAKO_Buchen::buildUi() {
     LblHinweis = core::label(QStringLiteral("Die Rechnungs-Parameter werden gelesen"), QStringLiteral("LblHinweis"));
     LblHinweis->setFrameShape(QFrame::StyledPanel);
     LblHinweis->setAlignment(Qt::AlignCenter);
+    // keeps its place when it goes, so no field moves under the cursor once the parameters are read
+    QSizePolicy platz = LblHinweis->sizePolicy();
+    platz.setRetainSizeWhenHidden(true);
+    LblHinweis->setSizePolicy(platz);
     LblHinweis->hide();
     haupt->addWidget(LblHinweis);
     auto* oben = new QHBoxLayout;
