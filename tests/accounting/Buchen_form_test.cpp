@@ -53,6 +53,25 @@ protected:
         dm().GlNKz = "TS";
     }
     static void klick(const QWidget& f, const char* name) { kind<QPushButton>(f, name)->click(); }
+    // An invoice of 100,00 net at 19 % for the customer, booked as the invoice run books it.
+    accounting::RechnungGebucht rechnung100(int lfdNr001) {
+        dm().GlMWSt1 = 19;
+        dm().GlMWSt2 = 7;
+        dm().GlMWSt1C = 16;
+        dm().GlMWSt2C = 5;
+        accounting::Position p;
+        p.betrag = platform::Decimal(10000, 2);
+        p.steuer = platform::Decimal(1900, 2);
+        accounting::Beleg b;
+        b.lfdNr001 = lfdNr001;
+        b.suchName = "AHRENSBURG";
+        b.datum = QDate::currentDate();
+        b.gebucht = QDateTime::currentDateTime();
+        b.faellig = b.datum.addDays(14);
+        const core::WriteResult summen = accounting::berechneSummen(accounting::mwstSaetze(dm()), {p}, b.summen);
+        if (!summen.ok()) return accounting::RechnungGebucht(summen);
+        return accounting::Rechnungen(dm()).rechnungBuchen(b, accounting::BuchParameter(dm()).konten());
+    }
     static QLineEdit* feld(const QWidget& f, const char* name) { return kind<QLineEdit>(f, name); }
     // Types a booking of kind R field by field, leaving each one as Tab does.
     static void tippeEingangsrechnung(const TFrm_VAKO_Buchen& f, const char* betrag = "119,00") {
@@ -301,18 +320,7 @@ TEST_F(BuchenFenster, ACancellationIsAskedAndAClosedPeriodRefusesIt) {
 // incoming payments window, its amounts never changed, never deleted, though it is the newest of the year.
 TEST_F(BuchenFenster, AnInvoicesOwnTransactionIsNeitherCancelledChangedNorDeleted) {
     testrech::kunde(dm(), 1, "Ahrensburg");
-    dm().GlMWSt1 = 19;
-    accounting::Position p;
-    p.betrag = platform::Decimal(10000, 2);
-    p.steuer = platform::Decimal(19, 0);
-    accounting::Beleg b;
-    b.lfdNr001 = 1;
-    b.suchName = "AHRENSBURG";
-    b.datum = QDate::currentDate();
-    b.gebucht = QDateTime::currentDateTime();
-    b.faellig = b.datum.addDays(14);
-    ASSERT_TRUE(accounting::berechneSummen(accounting::mwstSaetze(dm()), {p}, b.summen).ok());
-    const accounting::RechnungGebucht re = accounting::Rechnungen(dm()).rechnungBuchen(b, accounting::BuchParameter(dm()).konten());
+    const accounting::RechnungGebucht re = rechnung100(1);
     ASSERT_TRUE(re.ok()) << re.message.toStdString();
     auto unveraendert = [&] {
         EXPECT_EQ(anzahl(), 3);
@@ -588,20 +596,7 @@ TEST_F(BuchenFenster, ThePrivateUnitsOwnVoucherLandsOnItsDrive) {
 TEST_F(BuchenFenster, AnInvoicesArchivedPdfIsOfferedOnItsReceivablesRow) {
     const testsupport::LaufwerkC c;
     dm().paths.sRechDir = c.daten("Rechnungen");
-    accounting::Position p;
-    p.betrag = platform::Decimal(10000, 2);
-    p.steuer = platform::Decimal(1900, 2);
-    accounting::Beleg b;
-    b.lfdNr001 = 7;
-    b.suchName = "AHRENSBURG";
-    b.datum = QDate::currentDate();
-    b.faellig = b.datum.addDays(14);
-    dm().GlMWSt1 = 19;
-    dm().GlMWSt2 = 7;
-    dm().GlMWSt1C = 16;
-    dm().GlMWSt2C = 5;
-    ASSERT_TRUE(accounting::berechneSummen(accounting::mwstSaetze(dm()), {p}, b.summen).ok());
-    const auto g = accounting::Rechnungen(dm()).rechnungBuchen(b, accounting::BuchParameter(dm()).konten());
+    const accounting::RechnungGebucht g = rechnung100(7);
     ASSERT_TRUE(g.ok()) << g.message.toStdString();
     const QString jahr = QString::number(QDate::currentDate().year());
     const QString pdf = c.nativ("Rechnungen/ReAus/" + jahr + "/R" + jahr + "1_000007.pdf");
