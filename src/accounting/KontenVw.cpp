@@ -10,6 +10,8 @@
 #include "db/Conditions.h"
 #include "db/Resolver.h"
 
+#include <QRegularExpression>
+
 namespace accounting {
 
 using core::WriteResult;
@@ -22,6 +24,17 @@ const QStringList& kontoArtListe() {
     static const QStringList l{QStringLiteral("1  Aktiv-Konto"), QStringLiteral("2  Passiv-Konto"),
                                QStringLiteral("3  Aufwands-Konto"), QStringLiteral("4  Ertrags-Konto")};
     return l;
+}
+
+QString kontoArtName(int ktoArt) { return ktoArt >= 1 && ktoArt <= 4 ? kontoArtListe().at(ktoArt - 1).mid(3) : QString(); }
+
+bool istKontonummer(const QString& konto) {
+    static const QRegularExpression ziffern(QStringLiteral("^[0-9]+$"));
+    return ziffern.match(konto.trimmed()).hasMatch();
+}
+
+QString nurZiffernText(const QString& feld, const QString& eingabe) {
+    return QStringLiteral("Feld \"%1\": \"%2\" ist keine Kontonummer, zugelassen sind nur Ziffern.").arg(feld, eingabe.trimmed());
 }
 
 QString knotenText(int ktoArt, const QString& konto, const QString& bez) {
@@ -129,9 +142,22 @@ WriteResult KontenVw::speichern(const KontoEingabe& e) {
                                             QStringLiteral(" ist bereits im Kontenrahmen vorhanden!"),
                                         QStringLiteral("Konto"));
         core::Record rec;
+        std::optional<db::Row> alt;
         if (e.lfdNr > 0) {
-            const auto alt = konto(e.lfdNr);
+            alt = konto(e.lfdNr);
             if (!alt) return WriteResult::failed(kSatzNichtLesbar);
+        }
+        // a number stored before with other characters stays editable as long as it is kept
+        const auto neu = [&](const char* spalte, const QString& wert) {
+            return !alt || alt->str(QString::fromLatin1(spalte)).trimmed().toUpper() != wert;
+        };
+        if (neu("Konto", nr) && !istKontonummer(nr))
+            return WriteResult::refused(QStringLiteral("ACHTUNG\r\n\r\n") + nurZiffernText(QStringLiteral("Konto"), nr), QStringLiteral("Konto"));
+        const QString autoNr = e.autoKonto.trimmed().toUpper();
+        if (e.automatik && neu("AutoKonto", autoNr) && !istKontonummer(autoNr))
+            return WriteResult::refused(QStringLiteral("ACHTUNG\r\n\r\n") + nurZiffernText(QStringLiteral("Automatik-Konto"), autoNr),
+                                        QStringLiteral("AutoKonto"));
+        if (alt) {
             const QString altNr = alt->str(QStringLiteral("Konto")).trimmed();
             // the journal and the parameters name the account by its number
             if (altNr != nr && verwendung(altNr).inVerwendung())

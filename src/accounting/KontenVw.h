@@ -17,6 +17,12 @@ inline const QString kKontenVwWindow = QStringLiteral("TFrm_KontenVw");
 
 // "1  Aktiv-Konto" .. "4  Ertrags-Konto".
 const QStringList& kontoArtListe();
+// The kind's name without its number ("Aktiv-Konto"); "" for no kind.
+QString kontoArtName(int ktoArt);
+// An account number is digits only: the import keeps a collective mark or a suffix apart from the number.
+bool istKontonummer(const QString& konto);
+// The refusal of a typed account number with other characters than digits, naming the field.
+QString nurZiffernText(const QString& feld, const QString& eingabe);
 // The node text of the tree: kind, number and upper-case name joined by ": ".
 QString knotenText(int ktoArt, const QString& konto, const QString& bez);
 

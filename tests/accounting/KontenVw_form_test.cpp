@@ -84,6 +84,19 @@ TEST_F(KontenFenster, ACopyKeepsTheInputsAndADuplicateNumberShowsTheExistingAcco
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO022").toInt(), 32);
 }
 
+TEST_F(KontenFenster, ANumberWithLettersIsRefusedAndNothingStored) {
+    TFrm_KontenVw f(dm());
+    f.show();
+    const int vorher = conn().scalar("SELECT COUNT(*) FROM VAKO022").toInt();
+    klick(f, "BtnAnlegen");
+    testsupport::tippe(kind<QLineEdit>(f, "EdKonto"), "48O0");
+    bearbeite(kind<QLineEdit>(f, "EdKontoBez"), "Reparaturen");
+    klick(f, "BtnSpeichern");
+    EXPECT_TRUE(msgs_.contains("Feld \"Konto\": \"48O0\" ist keine Kontonummer, zugelassen sind nur Ziffern."));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO022").toInt(), vorher);
+    EXPECT_EQ(kind<QLabel>(f, "PVStatus")->text(), "NEU") << "the input stays for correcting";
+}
+
 TEST_F(KontenFenster, ChoosingAnotherAccountAsksForTheTypedChange) {
     TFrm_KontenVw f(dm());
     f.show();

@@ -46,18 +46,42 @@ TEST_F(Kontenrahmen, SavingNeedsNumberAndNameAndKeepsNumbersUnique) {
     EXPECT_EQ(konten_.speichern(neu("5000", "  ")).message, kMindestEingabe);
     EXPECT_TRUE(konten_.speichern(neu("1400", "Zweites Forderungskonto")).isRefused());
 
-    KontoEingabe e = neu("5000x", "Fahrzeugkosten", 0);
+    KontoEingabe e = neu(" 5000 ", "Fahrzeugkosten", 0);
     e.nkW = e.nkK = true;
     const core::WriteResult r = konten_.speichern(e);
     ASSERT_TRUE(r.ok()) << r.message.toStdString();
     const auto row = konten_.konto(r.key);
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->str("Konto"), "5000X");
+    EXPECT_EQ(row->str("Konto"), "5000");
     EXPECT_EQ(row->toInt("KtoArt"), 0);
     EXPECT_EQ(row->str("NK"), "1") << "both boxes store the first property";
     EXPECT_EQ(row->str("AutoKz"), "0");
     EXPECT_TRUE(row->isNull("Gruppe")) << "a new account is a top-level node";
     EXPECT_GT(r.key, 32);
+}
+
+// Account numbers are digits; one stored with other characters before stays editable while it is kept.
+TEST_F(Kontenrahmen, AccountNumbersAreDigitsOnly) {
+    const int vorher = conn().scalar("SELECT COUNT(*) FROM VAKO022").toInt();
+    KontoEingabe buchstaben = neu("50O0", "Fahrzeugkosten");
+    core::WriteResult r = konten_.speichern(buchstaben);
+    ASSERT_TRUE(r.isRefused());
+    EXPECT_EQ(r.message, "ACHTUNG\r\n\r\nFeld \"Konto\": \"50O0\" ist keine Kontonummer, zugelassen sind nur Ziffern.");
+    EXPECT_EQ(r.field, "Konto");
+    KontoEingabe automatik = neu("5000", "Fahrzeugkosten");
+    automatik.automatik = true;
+    automatik.autoKonto = "1576a";
+    r = konten_.speichern(automatik);
+    EXPECT_EQ(r.field, "AutoKonto");
+    EXPECT_TRUE(r.message.contains("Feld \"Automatik-Konto\": \"1576A\" ist keine Kontonummer"));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO022").toInt(), vorher) << "nothing stored";
+
+    conn().execute("UPDATE VAKO022 SET Konto='12S' WHERE Konto='1200'");
+    KontoEingabe alt = neu("12S", "Bank Sammelkonto");
+    alt.lfdNr = lfdNr("12S");
+    r = konten_.speichern(alt);
+    EXPECT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(konten_.kontoNr("12S")->str("KontoBez"), "Bank Sammelkonto");
 }
 
 TEST_F(Kontenrahmen, AnAccountNamedAnywhereIsNeverDeleted) {
