@@ -1,5 +1,6 @@
 #include "accounting/BuchPar.h"
 
+#include "accounting/KontenVw.h"
 #include "core/DataModule.h"
 #include "core/Einstellungen.h"
 #include "db/Conditions.h"
@@ -60,6 +61,12 @@ QString kontoFeldText(const QString& name) {
         "erh.Skonti  5% MWSt:",  "erh.Skonti 16% MWSt:",     "gew.Skonti   5% MWSt:",    "gew.Skonti 16% MWSt:"};
     const qsizetype i = kontoNamen().indexOf(name);
     return i >= 0 ? texte.value(i) : name;
+}
+QList<int> kontoArten(const QString& name) {
+    if (name == QLatin1String("KontoFord") || name.startsWith(QLatin1String("KontoVSt"))) return {1};
+    if (name == QLatin1String("KontoVerb") || name.startsWith(QLatin1String("KontoUSt"))) return {2};
+    if (name.startsWith(QLatin1String("KontoErloesMind")) || name.contains(QLatin1String("Skonti"))) return {3, 4};
+    return {4};
 }
 const QStringList& druckerNamen() {
     static const QStringList n{"DruckerName", "Einzug", "EinzugName", "Duplex", "Orientation"};
@@ -238,7 +245,59 @@ core::WriteResult pruefeRechnung(const QString& reVorschau) {
                                       QStringLiteral("ReVorschau"));
 }
 
-core::WriteResult pruefeKonten(const StandardKonten& k) {
+QHash<QString, int> kontoArtenImKontenrahmen(core::TDataModule01& dm, const StandardKonten& k) {
+    QVariantList nummern;
+    for (const QString& n : par::kontoNamen())
+        if (const QString v = k.wert(n).toUpper(); !v.isEmpty() && !nummern.contains(v)) nummern << v;
+    QHash<QString, int> arten;
+    if (nummern.isEmpty()) return arten;
+    db::Connection& c = dm.db();
+    db::Conditions w(c.dialect());
+    w.in(QStringLiteral("Konto"), nummern);
+    for (const db::Row& r : c.select(QStringLiteral("SELECT Konto, KtoArt FROM VAKO022") + w.where(), w.binds()))
+        arten.insert(r.str(QStringLiteral("Konto")).trimmed().toUpper(), r.toInt(QStringLiteral("KtoArt")));
+    return arten;
+}
+
+namespace {
+// "Erlöse  7% MWSt:" as a message names it: "Erlöse 7% MWSt".
+QString feldName(const QString& name) {
+    QString t = par::kontoFeldText(name).simplified();
+    if (t.endsWith(QLatin1Char(':'))) t.chop(1);
+    return t;
+}
+
+QString artenText(const QList<int>& arten) {
+    if (arten.size() == 2) return QStringLiteral("ein Aufwands- oder Ertrags-Konto");
+    return QStringLiteral("ein ") + kontoArtName(arten.value(0));
+}
+} // namespace
+
+QList<KontoMangel> kontoMaengel(const StandardKonten& k, const QHash<QString, int>& kontenrahmen) {
+    QList<KontoMangel> out;
+    for (const QString& n : par::kontoNamen()) {
+        const QString konto = k.wert(n).toUpper();
+        if (konto.isEmpty()) continue;
+        const QString feld = QStringLiteral("Feld \"%1\": ").arg(feldName(n));
+        if (!istKontonummer(konto)) {
+            out.append({n, nurZiffernText(feldName(n), konto)});
+            continue;
+        }
+        const auto art = kontenrahmen.constFind(konto);
+        if (art == kontenrahmen.cend()) {
+            out.append({n, feld + QStringLiteral("das Konto %1 ist im Kontenrahmen nicht angelegt.").arg(konto)});
+            continue;
+        }
+        const QList<int> erwartet = par::kontoArten(n);
+        if (erwartet.contains(*art)) continue;
+        const QString ist = kontoArtName(*art).isEmpty() ? QStringLiteral("hat keine Kontoart")
+                                                         : QStringLiteral("ist ein ") + kontoArtName(*art);
+        out.append({n, feld + QStringLiteral("das Konto %1 %2, erwartet wird %3.").arg(konto, ist, artenText(erwartet))});
+    }
+    return out;
+}
+
+core::WriteResult pruefeKonten(const StandardKonten& k, const QHash<QString, int>* kontenrahmen) {
     static const std::pair<const char*, const char*> pflicht[] = {
         {"KontoFord", "Das Forderungskonto! ist anzugeben!"},
         {"KontoErloes", "Das Erlöskonto ist anzugeben!"},
@@ -248,10 +307,22 @@ core::WriteResult pruefeKonten(const StandardKonten& k) {
         {"KontoErloesMind19", "Das Konto Erlösminderung 19% MWSt ist anzugeben!"},
         {"KontoUSt7", "Das Umsatzsteuerkonto 7% USt ist anzugeben!"},
         {"KontoUSt19", "Das Umsatzsteuerkonto 19% USt ist anzugeben!"}};
-    for (const auto& [name, text] : pflicht)
-        if (k.wert(QString::fromLatin1(name)).isEmpty())
-            return core::WriteResult::refused(kEingabefehler + QString::fromUtf8(text), QString::fromLatin1(name));
-    return core::WriteResult::saved();
+    // a new user fills the page once: every gap and fault at one go, not one message per field
+    QStringList zeilen;
+    QString fokus;
+    for (const auto& [name, text] : pflicht) {
+        const QString n = QString::fromLatin1(name);
+        if (!k.wert(n).isEmpty()) continue;
+        zeilen << QString::fromUtf8(text) + QStringLiteral(" (Feld \"%1\")").arg(feldName(n));
+        if (fokus.isEmpty()) fokus = n;
+    }
+    if (kontenrahmen)
+        for (const KontoMangel& m : kontoMaengel(k, *kontenrahmen)) {
+            zeilen << m.zeile;
+            if (fokus.isEmpty()) fokus = m.name;
+        }
+    if (zeilen.isEmpty()) return core::WriteResult::saved();
+    return core::WriteResult::refused(kEingabefehler + zeilen.join(QStringLiteral("\r\n")), fokus);
 }
 
 QString vorschauUmschalten(const QString& wert) {

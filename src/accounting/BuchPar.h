@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,10 @@ const QStringList& angNamen();     // AngText1, AngText2
 const QStringList& mahnNamen();    // the seven names of a dunning level
 const QStringList& kontoNamen();   // the 28 standard accounts
 QString kontoFeldText(const QString& name);   // its field label in the parameter window ("Erlöse 16% MWSt:")
+// The kinds of the chart of accounts (KtoArt) a standard account may have: receivables and input tax are
+// assets, payables and output tax liabilities, revenues revenue; a discount or a revenue reduction may be
+// kept as expense or as revenue.
+QList<int> kontoArten(const QString& name);
 const QStringList& druckerNamen(); // DruckerName, Einzug, EinzugName, Duplex, Orientation
 } // namespace par
 
@@ -100,7 +105,18 @@ private:
 core::WriteResult pruefeMahnstufe(const QString& maAbst, const QString& maFrist, const QString& maGebuehr,
                                   const QString& maZins);
 core::WriteResult pruefeRechnung(const QString& reVorschau);
-core::WriteResult pruefeKonten(const StandardKonten& k);
+// The kinds the chart of accounts gives these account numbers; a number it does not hold has no entry.
+// Throws db::DbError.
+QHash<QString, int> kontoArtenImKontenrahmen(core::TDataModule01& dm, const StandardKonten& k);
+// What a filled standard account lacks against the chart: digits only, an account of the chart, the
+// parameter's kind. One line per field, named as the window labels it, in the window's order.
+struct KontoMangel {
+    QString name, zeile;
+};
+QList<KontoMangel> kontoMaengel(const StandardKonten& k, const QHash<QString, int>& kontenrahmen);
+// Every required account left empty, and with the chart given every faulty one, in one refusal; the
+// focus goes to the field of the first line.
+core::WriteResult pruefeKonten(const StandardKonten& k, const QHash<QString, int>* kontenrahmen = nullptr);
 // The double-click on ReVorschau: "nein" -> "ja", "ja" -> "nein", anything else -> "ja".
 QString vorschauUmschalten(const QString& wert);
 // "Eingabefehler:\r\n" before the lines of a refusal.

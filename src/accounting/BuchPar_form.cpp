@@ -161,8 +161,24 @@ QWidget* TFrmBuchPar::rechnungsSeite() {
     core::addFeld(g, 0, 0, QStringLiteral("Anz. Rechnungskopien:"), zeile(QStringLiteral("ReAnzKop"), 1000));
     QLineEdit* vorschau = zeile(QStringLiteral("ReVorschau"), 1000);
     vorschau->installEventFilter(this);
-    vorschau->setToolTip(QStringLiteral("Doppelklick wechselt zwischen \"ja\" und \"nein\""));
-    core::addFeld(g, 1, 0, QStringLiteral("Anzeige Rechnungsvorschau: "), vorschau);
+    vorschau->setToolTip(QStringLiteral(
+        "\"ja\": jede Rechnung erscheint vor dem Buchen in der Vorschau; dort wird sie gedruckt oder als PDF gespeichert "
+        "und erst dann gebucht.\n"
+        "\"nein\": die Rechnungen werden ohne Vorschau direkt gedruckt (ohne Drucker mit \"nur PDF\" als PDF-Datei "
+        "abgelegt) und gebucht.\n"
+        "Die Rechnungslegung zeigt diese Vorgabe auf ihrer Seite \"Rechnungs-Parameter\"; gewählt wird beim Erstellen "
+        "mit \"mit Vorschau\".\n"
+        "Doppelklick wechselt zwischen \"ja\" und \"nein\"."));
+    // what the two answers do, readable without hovering
+    auto* vorschauZeile = new QWidget;
+    auto* vz = new QHBoxLayout(vorschauZeile);
+    vz->setContentsMargins(0, 0, 0, 0);
+    core::zeichenBreit(vorschau, 6);
+    vz->addWidget(vorschau);
+    vz->addWidget(core::label(QStringLiteral("\"ja\" = Vorschau vor dem Buchen, \"nein\" = direkt drucken bzw. PDF"),
+                              QStringLiteral("LblReVorschauHinweis")));
+    vz->addStretch();
+    core::addFeld(g, 1, 0, QStringLiteral("Anzeige Rechnungsvorschau: "), vorschauZeile);
     core::addFeld(g, 2, 0, QStringLiteral("Abrechnen bis zum:"), zeile(QStringLiteral("ReAbrEnde"), 1000));
     core::addFeld(g, 3, 0, QStringLiteral("Abrechnungs-Mindestsumme::"), zeile(QStringLiteral("ReMinSu"), 1000));
     core::addFeld(g, 4, 0, QStringLiteral("Zahlungsbedingungen:"), zeile(QStringLiteral("ReZahBed"), 1000));
@@ -384,6 +400,21 @@ void TFrmBuchPar::ladeSeite(int seite) {
     geaendert_ = false;   // the fields hold the stored values now
     setzeBearbeiten(false);
     hinweis({});
+    if (seite == Konten && !werte.isEmpty()) meldeGespeicherteMaengel(StandardKonten{werte});
+}
+
+void TFrmBuchPar::meldeGespeicherteMaengel(const StandardKonten& k) {
+    // shown as stored: the user corrects them, nothing is changed behind his back
+    QStringList zeilen;
+    try {
+        for (const KontoMangel& m : kontoMaengel(k, kontoArtenImKontenrahmen(dm_, k))) zeilen << m.zeile;
+    } catch (const db::DbError&) {
+        return;
+    }
+    if (zeilen.isEmpty()) return;
+    MessageService::warning(QStringLiteral("Parameter Buchungs-Konten:\r\n\r\nDiese gespeicherten Konten passen nicht zum Kontenrahmen:\r\n") +
+                            zeilen.join(QStringLiteral("\r\n")) +
+                            QStringLiteral("\r\n\r\nBitte korrigieren Sie sie mit \"Ändern\" und \"Speichern\"."));
 }
 
 void TFrmBuchPar::ladeDrucker() {
@@ -435,7 +466,14 @@ void TFrmBuchPar::speichern() {
     if (seite == Konten) {
         StandardKonten k;
         for (const QString& n : par::kontoNamen()) k.werte.append({n, wertVon(n)});
-        pruef = pruefeKonten(k);
+        QHash<QString, int> kontenrahmen;
+        try {
+            kontenrahmen = kontoArtenImKontenrahmen(dm_, k);
+        } catch (const db::DbError& e) {
+            core::zeigeSchreibFehler(core::WriteResult::failed(e));
+            return;
+        }
+        pruef = pruefeKonten(k, &kontenrahmen);
     }
     if (!pruef.ok()) {
         MessageService::error(pruef.message);

@@ -69,6 +69,7 @@ private:
     void einstellungenSetzen();
     void waehleDrucker(int zeile);
     void kontoLabel(const QString& name);
+    void meldeGespeicherteMaengel(const StandardKonten& k);
     void pruefeGanzzahl(QLineEdit* e, const QString& meldung);
     bool darfSchliessen();
 

@@ -35,6 +35,12 @@ TEST_F(ParameterFenster, AnEmptyStoreWarnsAndTheInvoicePageIsSavedWhole) {
     EXPECT_TRUE(msgs_.contains("Parameter Rechnung:\r\n\r\nDie ERFORDERLICHEN Rechnungs-Parameter sind noch nicht erfaßt!"));
     auto* vorschau = kind<QLineEdit>(f, "ReVorschau");
     EXPECT_TRUE(vorschau->isReadOnly());
+    // what the two answers do, readable beside the field and in its tooltip
+    auto* hinweisLbl = f.findChild<QLabel*>("LblReVorschauHinweis");
+    ASSERT_NE(hinweisLbl, nullptr);
+    const QString hinweis = hinweisLbl->text();
+    EXPECT_TRUE(hinweis.contains("\"ja\" = Vorschau vor dem Buchen") && hinweis.contains("\"nein\" = direkt drucken")) << hinweis.toStdString();
+    EXPECT_TRUE(vorschau->toolTip().contains("\"nein\": die Rechnungen werden ohne Vorschau direkt gedruckt"));
     klick(f, "BtnAendern");
     ASSERT_FALSE(vorschau->isReadOnly());
     bearbeite(vorschau, "vielleicht");
@@ -88,6 +94,59 @@ TEST_F(ParameterFenster, AccountsShowTheirKindAndTheRequiredOnesAreChecked) {
     klick(f, "BtnSpeichern");
     EXPECT_TRUE(msgs_.contains("Eingabefehler:\r\nDas Erlöskonto ist anzugeben!"));
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO057").toInt(), 0);
+}
+
+// A new user fills the accounts page once: what is missing or does not fit the chart comes in one message,
+// and nothing is stored until all is right.
+TEST_F(ParameterFenster, TheAccountsPageNamesEveryGapAndFaultAtOnce) {
+    testkonten::legeAn(dm());
+    TFrmBuchPar f(dm());
+    f.show();
+    kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(TFrmBuchPar::Konten);
+    klick(f, "BtnAendern");
+    auto feld = [&](const QString& n) { return kind<QLineEdit>(f, n.toLatin1().constData()); };
+    for (const auto& [n, v] : testkonten::kontoParameter()) bearbeite(feld(n), v);
+    bearbeite(feld("KontoVorg7"), "");
+    bearbeite(feld("KontoUSt7"), "");
+    bearbeite(feld("KontoVerb"), "16OO");
+    bearbeite(feld("KontoUSt19"), "8400");
+    bearbeite(feld("KontoVSt19"), "1577");
+    msgs_.clear();
+    klick(f, "BtnSpeichern");
+    ASSERT_EQ(msgs_.shown().size(), 1u);
+    EXPECT_EQ(msgs_.texts().value(0),
+              QString::fromUtf8("Eingabefehler:\r\n"
+                                "Das Vorgangskonto 7% MWSt ist anzugeben! (Feld \"Erlöse 7% MWSt\")\r\n"
+                                "Das Umsatzsteuerkonto 7% USt ist anzugeben! (Feld \"Umsatzsteuer 7% MWSt\")\r\n"
+                                "Feld \"Verbindlichkeiten\": \"16OO\" ist keine Kontonummer, zugelassen sind nur Ziffern.\r\n"
+                                "Feld \"Umsatzsteuer 19% MWSt\": das Konto 8400 ist ein Ertrags-Konto, erwartet wird ein Passiv-Konto.\r\n"
+                                "Feld \"Vorsteuer 19% MWSt\": das Konto 1577 ist im Kontenrahmen nicht angelegt."));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO057").toInt(), 0);
+    EXPECT_FALSE(feld("KontoUSt19")->isReadOnly()) << "the input stays for correcting";
+
+    for (const auto& [n, v] : testkonten::kontoParameter()) bearbeite(feld(n), v);
+    msgs_.clear();
+    klick(f, "BtnSpeichern");
+    EXPECT_TRUE(msgs_.shown().empty()) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO057 WHERE SA_1='KtoPar'").toInt(), 28);
+    EXPECT_EQ(wert("KtoPar", "KontoUSt19"), "1776");
+}
+
+// Parameters saved before the check, or an account changed in the chart since: shown as stored and reported.
+TEST_F(ParameterFenster, AStoredAccountThatDoesNotFitIsShownAndReportedUnchanged) {
+    testkonten::legeAn(dm());
+    auto werte = testkonten::kontoParameter();
+    for (auto& [n, v] : werte)
+        if (n == "KontoUSt19") v = "8400";
+    accounting::BuchParameter(dm()).speichern(accounting::par::KtoPar, werte);
+    TFrmBuchPar f(dm());
+    f.show();
+    kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(TFrmBuchPar::Konten);
+    EXPECT_TRUE(msgs_.contains("Parameter Buchungs-Konten:\r\n\r\nDiese gespeicherten Konten passen nicht zum Kontenrahmen:\r\n"
+                               "Feld \"Umsatzsteuer 19% MWSt\": das Konto 8400 ist ein Ertrags-Konto, erwartet wird ein Passiv-Konto."));
+    EXPECT_EQ(kind<QLineEdit>(f, "KontoUSt19")->text(), "8400");
+    EXPECT_EQ(kind<QLabel>(f, "LblKontoUSt19")->text(), "(4 EE) Erlöse 19");
+    EXPECT_EQ(wert("KtoPar", "KontoUSt19"), "8400");
 }
 
 TEST_F(ParameterFenster, PrintersAreSetForThisWorkstationOnly) {
@@ -199,6 +258,35 @@ TEST_F(ParameterFenster, ALongAccountNameMovesNoField) {
     testsupport::tippe(kind<QLineEdit>(f, "KontoFord"), "1400");
     ASSERT_TRUE(kind<QLabel>(f, "LblKontoFord")->text().contains("Forderungen aus"));
     EXPECT_EQ(orte(), vorher);
+}
+
+// "Ändern" and typing keep every field of every parameter page where it is, so input lands where the user looks.
+TEST_F(ParameterFenster, NoFieldMovesWhenEditingStartsOrWhileTyping) {
+    testkonten::legeAn(dm());
+    TFrmBuchPar f(dm());
+    f.show();
+    auto* seiten = kind<QTabWidget>(f, "PageControl1");
+    for (int seite : {TFrmBuchPar::Rechnung, TFrmBuchPar::Mahnung, TFrmBuchPar::Angebot, TFrmBuchPar::Konten}) {
+        SCOPED_TRACE(seite);
+        seiten->setCurrentIndex(seite);
+        QList<QWidget*> felder;
+        for (QWidget* w : seiten->widget(seite)->findChildren<QWidget*>())
+            if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) felder << w;
+        ASSERT_FALSE(felder.isEmpty());
+        auto orte = [&] {
+            QApplication::processEvents();
+            QList<QRect> r;
+            for (QWidget* w : felder) r << QRect(w->mapTo(&f, QPoint(0, 0)), w->size());
+            return r;
+        };
+        const QList<QRect> vorher = orte();
+        klick(f, "BtnAendern");
+        EXPECT_EQ(orte(), vorher) << "Ändern";
+        for (QWidget* w : felder)
+            if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->isReadOnly()) testsupport::tippe(e, "1400");
+        EXPECT_EQ(orte(), vorher) << "typing";
+        klick(f, "BtnAbbruch");   // the unscripted question is answered "Ja": the input goes
+    }
 }
 
 TEST_F(ParameterFenster, AnAccountLabelNamesOnlyTheAccountTyped) {

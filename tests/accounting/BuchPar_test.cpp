@@ -1,4 +1,6 @@
 #include "accounting/BuchPar.h"
+#include "Kontenplan.h"
+#include "core/Record.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -82,12 +84,49 @@ TEST(ParameterPruefung, PreviewIsJaOrNeinAndTheDoubleClickToggles) {
     for (const auto& [vorher, nachher] : wechsel) EXPECT_EQ(vorschauUmschalten(QString::fromLatin1(vorher)), QString::fromLatin1(nachher));
 }
 
-TEST(ParameterPruefung, TheFirstMissingRequiredAccountIsReported) {
-    StandardKonten k{{{"KontoFord", "1400"}, {"KontoErloes", "8000"}, {"KontoVorg0", "8120"}, {"KontoVorg7", ""}}};
+TEST(ParameterPruefung, EveryMissingRequiredAccountIsNamedInOneMessage) {
+    StandardKonten k{{{"KontoFord", "1400"}, {"KontoErloes", "8000"}, {"KontoVorg0", "8120"}, {"KontoVorg7", ""},
+                      {"KontoVorg19", "8400"}, {"KontoErloesMind19", "8200"}, {"KontoUSt19", "1776"}}};
     const core::WriteResult r = pruefeKonten(k);
-    EXPECT_EQ(r.message, "Eingabefehler:\r\nDas Vorgangskonto 7% MWSt ist anzugeben!");
-    EXPECT_EQ(r.field, "KontoVorg7");
-    EXPECT_EQ(pruefeKonten({}).field, "KontoFord");
+    EXPECT_EQ(r.message, "Eingabefehler:\r\nDas Vorgangskonto 7% MWSt ist anzugeben! (Feld \"Erlöse 7% MWSt\")\r\n"
+                         "Das Umsatzsteuerkonto 7% USt ist anzugeben! (Feld \"Umsatzsteuer 7% MWSt\")");
+    EXPECT_EQ(r.field, "KontoVorg7") << "the first gap gets the focus";
+    const core::WriteResult leer = pruefeKonten({});
+    EXPECT_EQ(leer.field, "KontoFord");
+    EXPECT_EQ(leer.message.count("ist anzugeben!"), 8);
+}
+
+// Each filled standard account is a number of the chart, of the kind its parameter books.
+TEST_F(Parameter, AccountsAreCheckedAgainstTheChart) {
+    testkonten::legeAn(dm());
+    core::insertRecord(conn(), "VAKO022", core::Record{{"Mandant", 1}, {"LfdNr", 40}, {"Konto", "8500"}, {"KontoBez", "ohne Art"}, {"KtoArt", 0}});
+    struct Fall { const char* name; const char* konto; const char* zeile; };
+    const Fall faelle[] = {
+        {"KontoFord", "14OO", "Feld \"Forderungen\": \"14OO\" ist keine Kontonummer, zugelassen sind nur Ziffern."},
+        {"KontoFord", "8400", "Feld \"Forderungen\": das Konto 8400 ist ein Ertrags-Konto, erwartet wird ein Aktiv-Konto."},
+        {"KontoUSt19", "8400", "Feld \"Umsatzsteuer 19% MWSt\": das Konto 8400 ist ein Ertrags-Konto, erwartet wird ein Passiv-Konto."},
+        {"KontoVSt7", "1771", "Feld \"Vorsteuer 7% MWSt\": das Konto 1771 ist ein Passiv-Konto, erwartet wird ein Aktiv-Konto."},
+        {"KontoVorg19", "1401", "Feld \"Erlöse 19% MWSt\": das Konto 1401 ist im Kontenrahmen nicht angelegt."},
+        {"KontoVorg16", "8500", "Feld \"Erlöse 16% MWSt\": das Konto 8500 hat keine Kontoart, erwartet wird ein Ertrags-Konto."},
+        {"KontoGewSkonti19", "1400",
+         "Feld \"gew.Skonti 19% MWSt\": das Konto 1400 ist ein Aktiv-Konto, erwartet wird ein Aufwands- oder Ertrags-Konto."},
+        {"KontoGewSkonti19", "8400", nullptr},   // a discount may be kept on a revenue account
+        {"KontoVerb", "", nullptr},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.name) + " " + f.konto);
+        StandardKonten k{testkonten::kontoParameter()};
+        for (auto& [n, v] : k.werte)
+            if (n == QLatin1String(f.name)) v = QString::fromLatin1(f.konto);
+        const QList<KontoMangel> m = kontoMaengel(k, kontoArtenImKontenrahmen(dm(), k));
+        if (!f.zeile) {
+            EXPECT_TRUE(m.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(m.size(), 1);
+        EXPECT_EQ(m[0].name, f.name);
+        EXPECT_EQ(m[0].zeile, QString::fromUtf8(f.zeile));
+    }
 }
 
 } // namespace
