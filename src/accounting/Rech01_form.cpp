@@ -657,9 +657,24 @@ void TFrmVAKO_Rech01::drucken() {
     const QList<KundenErgebnis> erg = lauf.laufen(kunden);
     fortschritt.setValue(int(kunden.size()));
 
-    QStringList fehler;
-    for (const KundenErgebnis& e : erg)
-        if (!e.status.ok()) fehler << buchungsFehlerText(e);
+    // customers refused for missing accounts are named together with every account missing, once
+    QStringList fehler, fehlendeKonten, ohneKonten;
+    for (const KundenErgebnis& e : erg) {
+        if (e.status.ok()) continue;
+        const QStringList konten = e.ausgegebenNr <= 0 ? kontenFehlenAus(e.status.message) : QStringList();
+        if (konten.isEmpty()) {
+            fehler << buchungsFehlerText(e);
+            continue;
+        }
+        ohneKonten << QString::number(e.lfdNr001);
+        for (const QString& k : konten)
+            if (!fehlendeKonten.contains(k)) fehlendeKonten << k;
+    }
+    if (!ohneKonten.isEmpty())
+        fehler.prepend((ohneKonten.size() == 1 ? QStringLiteral("FEHLER-Hinweis:\r\n\r\nDie Rechnung an Kunde %1 wurde NICHT erstellt!\r\n")
+                                               : QStringLiteral("FEHLER-Hinweis:\r\n\r\nDie Rechnungen an die Kunden %1 wurden NICHT erstellt!\r\n"))
+                           .arg(ohneKonten.join(QStringLiteral(", "))) +
+                       QStringLiteral("Der Status der Positionen wurde NICHT geändert!\r\n\r\n") + kontenFehlenText(fehlendeKonten));
     if (!fehler.isEmpty()) MessageService::error(fehler.join(QStringLiteral("\r\n\r\n")));
     abgelegt.removeAll(QString());
     if (!abgelegt.isEmpty())

@@ -74,6 +74,12 @@ QString kontenFehlenText(const QStringList& fehlend) {
            fehlend.join(QStringLiteral("\r\n"));
 }
 
+QStringList kontenFehlenAus(const QString& meldung) {
+    const QString kopf = kontenFehlenText({});
+    if (!meldung.startsWith(kopf)) return {};
+    return meldung.mid(kopf.size()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
 QString rechnungsName(const QString& datenbank, int jahr, const QString& nummer, int lfdNr001) {
     if (datenbank.compare(QStringLiteral("VAKO_001"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("R%1%2_%3").arg(jahr).arg(nummer).arg(lfdNr001, 6, 10, QLatin1Char('0'));

@@ -46,6 +46,8 @@ core::WriteResult berechneSummen(const std::array<platform::Decimal, 5>& saetze,
 QList<int> verwendeteSlots(const MwStSummen& s);
 // The run's refusal when standard accounts are missing, naming each as the parameter window labels it.
 QString kontenFehlenText(const QStringList& fehlend);
+// The labels a refusal of kontenFehlenText names; empty for any other message.
+QStringList kontenFehlenAus(const QString& meldung);
 
 struct Beleg {
     int lfdNr001 = 0;          // the customer

@@ -387,6 +387,26 @@ TEST_F(RechnungsFenster, TheWindowNeedsNoAccountsOfRatesNobodyUsesAndNamesAMissi
     EXPECT_TRUE(msgs_.contains("Erlöskonto:")) << msgs_.texts().join("|").toStdString();
 }
 
+// A run over all customers with gaps in the accounts names each missing account once, with the customers
+// left uninvoiced, not the same refusal once per customer.
+TEST_F(RechnungsFenster, ARunOverAllCustomersNamesEveryMissingAccountOnce) {
+    conn().exec("DELETE FROM VAKO057 WHERE SA_2 IN ('KontoVorg19', 'KontoUSt7')");
+    TFrmVAKO_Rech01 f(dm(), nullptr, 0);
+    druckeAuf(f);
+    ASSERT_TRUE(f.bereit());
+    f.CBAlle->setChecked(true);
+    f.CBVorschau->setChecked(false);
+    msgs_.clear();
+    f.BtnDrucken->click();
+    EXPECT_EQ(rechnungen(), 0);
+    ASSERT_EQ(msgs_.shown().size(), 1u) << msgs_.texts().join("|").toStdString();
+    const QString text = msgs_.texts().value(0);
+    EXPECT_TRUE(text.startsWith("FEHLER-Hinweis:\r\n\r\nDie Rechnungen an die Kunden 1, 2, 3 wurden NICHT erstellt!\r\n")) << text.toStdString();
+    EXPECT_EQ(text.count("Firmen-Stammdaten"), 1);
+    EXPECT_TRUE(text.endsWith("\"Verwendete Konten\":\r\nErlöse 19% MWSt:\r\nUmsatzsteuer  7% MWSt:")) << text.toStdString();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE Status = 'L'").toInt(), 0);
+}
+
 // The printer group's orientation lays out the document it prints: the original landscape, the copy as its
 // own group says.
 TEST_F(RechnungsFenster, ThePrinterGroupsOrientationIsApplied) {
