@@ -5,6 +5,7 @@
 #include "core/DatumFeld_form.h"
 #include "core/Grid.h"
 #include "core/WindowRegistry.h"
+#include "core/ZDM01.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
@@ -126,7 +127,8 @@ void TFrm_SPP_BerichtAnford::drucken() {
             schonGedruckt(Qry_SPP->row(linksZeile_)) && !MessageService::confirm(kLaufSchonGedruckt))
             return;
         if (!mitAuftrag() && art != QLatin1Char('X') && !MessageService::confirm(laufOhneAuftrag(von, bis))) return;
-        b_serverkopie = MessageService::confirm(kLaufServerFrage);
+        // only where a central server holds the data; one workstation keeps its lists where they are
+        b_serverkopie = core::zentralerServer(dm_) && MessageService::confirm(kLaufServerFrage);
     }
     b_abbruch = false;
     BtnAbbruch->setEnabled(true);
