@@ -240,6 +240,53 @@ TEST_F(DruckLauf, TheServerCopyIsOfferedOnlyWhereAServerIsConfigured) {
     }
 }
 
+// A report written as PDF says where it lies, in the folder as the workstation reaches it: one file by its
+// path, a run over all playgrounds by the count and the folder, once; a report only seen says nothing.
+TEST_F(DruckLauf, AReportWrittenAsPdfSaysWhereItLies) {
+    testsupport::LaufwerkC laufwerk;
+    dm().paths.sReportDir = testsupport::LaufwerkC::daten("Berichte");   // as vako.ini holds it
+    const QString ordner = QDir::toNativeSeparators(QFileInfo(laufwerk.nativ("Berichte")).absoluteFilePath());
+    auto ablage = [this] {
+        QStringList r;
+        for (const platform::Message& m : msgs_.shown())
+            if (m.text.contains("abgelegt")) r << m.text;
+        return r;
+    };
+    TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
+    f.show();
+    f.Btn_AtrSuch->click();
+    f.RBErgLi->click();
+    testsupport::klickeZeile(f.dxDBTreeView2, 0);
+    f.RG_Drucker.knoepfe->button(1)->click();   // "nur PDF ausg."
+    msgs_.clear();
+    f.BtnDruck->click();
+    ASSERT_EQ(f.letzterLauf.size(), 1);
+    const QString datei = QFileInfo(f.letzterLauf.first().pdf).fileName();
+    ASSERT_TRUE(datei.startsWith("PB_000001_SP00100_2024-0007_")) << datei.toStdString();
+    ASSERT_EQ(ablage(), QStringList{"Als PDF-Datei abgelegt:\r\n\r\n" + ordner + QDir::separator() + datei});
+    EXPECT_EQ(msgs_.shown().back().kind, platform::MsgKind::Information);
+    EXPECT_TRUE(QFileInfo::exists(QDir(ordner).filePath(datei)));
+
+    // every playground: one message with the count and the folder
+    f.CBAlle->click();
+    msgs_.clear();
+    f.BtnDruck->click();
+    ASSERT_EQ(f.letzterLauf.size(), 3);
+    EXPECT_EQ(ablage(), QStringList{"3 PDF-Dateien abgelegt im Ordner:\r\n\r\n" + ordner});
+
+    // seen on the screen and closed: nothing was written, nothing is said
+    f.CBAlle->click();
+    f.RG_Drucker.knoepfe->button(2)->click();   // "Vorschau"
+    core::WindowRegistry::setRecorder([](const core::WindowCall&) {
+        return core::WindowResult{core::WindowResult::Rejected, {{"b_buchen", false}, {"pdf", ""}, {"name", ""}}};
+    });
+    testsupport::klickeZeile(f.dxDBTreeView2, 1);
+    msgs_.clear();
+    msgs_.answerNext(platform::MsgAnswer::Yes);   // an additional report
+    f.BtnDruck->click();
+    EXPECT_TRUE(ablage().isEmpty()) << msgs_.texts().join("|").toStdString();
+}
+
 // The report form seen on the screen: booked whole when it went into a file, without a register row when it
 // went to paper only, not at all when the file it names never came.
 TEST_F(DruckLauf, AReportFromThePreviewIsBookedByWhatItReallyProduced) {
