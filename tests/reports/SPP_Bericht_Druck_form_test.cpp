@@ -287,6 +287,37 @@ TEST_F(DruckLauf, AReportWrittenAsPdfSaysWhereItLies) {
     EXPECT_TRUE(ablage().isEmpty()) << msgs_.texts().join("|").toStdString();
 }
 
+// An office user below the highest access level, where "Prüf-Bericht" is not offered, gets the request with
+// that kind preset (the monitoring board's "Bericht drucken"): the order's playgrounds are listed at once and
+// print, one preset playground or all of them.
+TEST_F(DruckLauf, BelowTheHighestLevelThePresetInspectionReportOfAnOrderPrints) {
+    dm().GlZugriff = 8;
+    {
+        TFrm_SPP_BerichtAnford f(dm(), 'E', 200, kAuftrag, "", "", 0);
+        f.show();
+        EXPECT_TRUE(f.RBErgLi->isHidden());
+        EXPECT_TRUE(f.RBErgLi->isChecked());
+        EXPECT_EQ(f.PAuftragNr->text(), kAuftrag);
+        ASSERT_EQ(f.Qry_SPP->rowCount(), 1);
+        ASSERT_TRUE(f.BtnDruck->isEnabled());
+        f.RG_Drucker.knoepfe->button(1)->click();   // "nur PDF ausg."
+        f.BtnDruck->click();
+        ASSERT_EQ(pdfs().size(), 1);
+        EXPECT_TRUE(pdfs().first().startsWith("PB_000001_SP00200_2024-0007_")) << pdfs().first().toStdString();
+        EXPECT_EQ(gemeldet(200), 3);
+    }
+    for (const QString& p : pdfs()) QFile::remove(QDir(dm().paths.sReportDir).filePath(p));
+    TFrm_SPP_BerichtAnford f(dm(), 'E', 0, kAuftrag, "", "", 0);
+    f.show();
+    ASSERT_EQ(f.Qry_SPP->rowCount(), 3);
+    f.CBAlle->click();
+    f.RG_Drucker.knoepfe->button(1)->click();
+    f.BtnDruck->click();
+    EXPECT_EQ(pdfs().size(), 3);
+    for (int platz : {100, 200, 300}) EXPECT_EQ(gemeldet(platz), 3) << platz;
+    EXPECT_TRUE(conn().scalar("SELECT Status FROM VAKO061 WHERE LfdNr=61").toString().startsWith("3")) << msgs_.texts().join("|").toStdString();
+}
+
 // The report form seen on the screen: booked whole when it went into a file, without a register row when it
 // went to paper only, not at all when the file it names never came.
 TEST_F(DruckLauf, AReportFromThePreviewIsBookedByWhatItReallyProduced) {
