@@ -87,6 +87,14 @@ protected:
         VakoDbTest::TearDown();
     }
     QStringList pdfs() { return QDir(dm().paths.sReportDir).entryList({"*.pdf"}, QDir::Files, QDir::Name); }
+    // The order chosen, the kind clicked, the first playground in hand and "nur PDF ausg.".
+    static void nurPdfErsterPlatz(TFrm_SPP_BerichtAnford& f, QRadioButton* art) {
+        f.show();
+        f.Btn_AtrSuch->click();
+        art->click();
+        testsupport::klickeZeile(f.dxDBTreeView2, 0);
+        f.RG_Drucker.knoepfe->button(1)->click();
+    }
     // The [Database] section of the workstation's vako.ini, read as the program reads it at start.
     void datenbankKonfiguration(const testsupport::LaufwerkC& c, const QByteArray& eintraege) {
         testsupport::writeFile(QFileInfo(c.nativ()).path() + "/prog/vako.ini", "[Database]\r\nDBName=VAKO_100\r\n" + eintraege);
@@ -224,11 +232,7 @@ TEST_F(DruckLauf, TheServerCopyIsOfferedOnlyWhereAServerIsConfigured) {
         testsupport::LaufwerkC laufwerk;
         datenbankKonfiguration(laufwerk, fall.eintraege);
         TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
-        f.show();
-        f.Btn_AtrSuch->click();
-        f.RBPruefLi->click();
-        testsupport::klickeZeile(f.dxDBTreeView2, 0);
-        f.RG_Drucker.knoepfe->button(1)->click();   // "nur PDF ausg."
+        nurPdfErsterPlatz(f, f.RBPruefLi);
         msgs_.clear();
         if (fall.gefragt) msgs_.answerNext(platform::MsgAnswer::No);
         f.BtnDruck->click();
@@ -253,11 +257,7 @@ TEST_F(DruckLauf, AReportWrittenAsPdfSaysWhereItLies) {
         return r;
     };
     TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
-    f.show();
-    f.Btn_AtrSuch->click();
-    f.RBErgLi->click();
-    testsupport::klickeZeile(f.dxDBTreeView2, 0);
-    f.RG_Drucker.knoepfe->button(1)->click();   // "nur PDF ausg."
+    nurPdfErsterPlatz(f, f.RBErgLi);
     msgs_.clear();
     f.BtnDruck->click();
     ASSERT_EQ(f.letzterLauf.size(), 1);
