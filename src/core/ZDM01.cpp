@@ -53,7 +53,7 @@ void parseServer(const QString& server, QString& host, int& port, QString& datab
 db::ConnectionParams connectionParams(const TDataModule01& dm, const QString& name) {
     db::ConnectionParams p;
     p.database = name;
-    const bool pg = dm.DBDriver.compare(QLatin1String("PSQL"), Qt::CaseInsensitive) == 0;
+    const bool pg = zentralerServer(dm);
     p.engine = pg ? db::Engine::PostgreSQL : db::Engine::SQLite;
     p.dataFolder = platform::mapPath(programIni(dm, "Directories", "Table"));
     if (pg) {
@@ -88,6 +88,15 @@ bool VAKO_DBConnect(TDataModule01& dm, const QString& name, QString* error) {
     return true;
 }
 
+void datenbankEintraege(TDataModule01& dm) {
+    dm.DBName = programIni(dm, "Database", "DBName");
+    dm.DBServer = programIni(dm, "Database", "DBServer");
+    dm.DBDriver = programIni(dm, "Database", "DBDriver").trimmed().toUpper();
+    if (dm.DBDriver.isEmpty()) dm.DBDriver = QStringLiteral("SQLITE");
+}
+
+bool zentralerServer(const TDataModule01& dm) { return dm.DBDriver.compare(QLatin1String("PSQL"), Qt::CaseInsensitive) == 0; }
+
 void DataModuleCreate(TDataModule01& dm) {
     dm.GlVPN = true;
     dm.paths.sIniFileName = findIniFile();
@@ -96,10 +105,7 @@ void DataModuleCreate(TDataModule01& dm) {
         dm.GlAbbruch = true;
         return;
     }
-    dm.DBName = programIni(dm, "Database", "DBName");
-    dm.DBServer = programIni(dm, "Database", "DBServer");
-    dm.DBDriver = programIni(dm, "Database", "DBDriver").trimmed().toUpper();
-    if (dm.DBDriver.isEmpty()) dm.DBDriver = QStringLiteral("SQLITE");
+    datenbankEintraege(dm);
     dm.GlMandant = programIni(dm, "Anwendung", "Mandant");
 
     dm.GlVPNName = programIni(dm, "VPN", "VPNName");

@@ -13,6 +13,13 @@ extern const QString kDbUnreachable;
 // sets GlAbbruch when the program must not go on.
 void DataModuleCreate(TDataModule01& dm);
 
+// The [Database] entries of the configuration: DBName, DBServer and DBDriver ("SQLITE" when none is given).
+void datenbankEintraege(TDataModule01& dm);
+
+// The data lies on a central database server that several workstations share, not in the embedded
+// database of one workstation.
+bool zentralerServer(const TDataModule01& dm);
+
 // Connection parameters for database `name` as the configuration describes them.
 db::ConnectionParams connectionParams(const TDataModule01& dm, const QString& name);
 bool VAKO_DBConnect(TDataModule01& dm, const QString& name, QString* error = nullptr);

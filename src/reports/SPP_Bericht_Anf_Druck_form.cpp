@@ -1,10 +1,12 @@
 // The print run of the report request: "&Drucken".
 #include "reports/SPP_Bericht_Anf_form.h"
 
+#include "core/AnzeigeText.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
 #include "core/Grid.h"
 #include "core/WindowRegistry.h"
+#include "core/ZDM01.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
@@ -50,7 +52,25 @@ QString laufOhneAuftrag(const QString& von, const QString& bis) {
            von + QStringLiteral(" bis ") + bis + QStringLiteral("\r\n\r\nWollen Sie den laufenden DRUCK-Vorgang FORTSETZEN?");
 }
 
+// Where the files went: one by its full path, several by their count and folder.
+QString ablageText(const QStringList& dateien) {
+    if (dateien.size() == 1) return QStringLiteral("Als PDF-Datei abgelegt:\r\n\r\n") + core::anzeigePfad(dateien.first());
+    QStringList ordner;
+    for (const QString& d : dateien)
+        if (const QString o = core::anzeigePfad(QFileInfo(d).absolutePath()); !ordner.contains(o)) ordner << o;
+    return QString::number(dateien.size()) + QStringLiteral(" PDF-Dateien abgelegt im Ordner:\r\n\r\n") + ordner.join(QStringLiteral("\r\n"));
+}
+
 } // namespace
+
+// One word per run on where its PDF files are, none when it wrote nothing.
+void TFrm_SPP_BerichtAnford::ablageMelden() {
+    QStringList da;
+    for (const QString& d : std::as_const(abgelegt_))
+        if (!d.isEmpty() && QFileInfo::exists(d) && !da.contains(d)) da << d;
+    abgelegt_.clear();
+    if (!da.isEmpty()) platform::MessageService::information(ablageText(da));
+}
 
 TFrm_SPP_BerichtAnford::Ausgabe TFrm_SPP_BerichtAnford::ausgabe() const {
     switch (wahl(RG_Drucker)) {
@@ -126,9 +146,11 @@ void TFrm_SPP_BerichtAnford::drucken() {
             schonGedruckt(Qry_SPP->row(linksZeile_)) && !MessageService::confirm(kLaufSchonGedruckt))
             return;
         if (!mitAuftrag() && art != QLatin1Char('X') && !MessageService::confirm(laufOhneAuftrag(von, bis))) return;
-        b_serverkopie = MessageService::confirm(kLaufServerFrage);
+        // only where a central server holds the data; one workstation keeps its lists where they are
+        b_serverkopie = core::zentralerServer(dm_) && MessageService::confirm(kLaufServerFrage);
     }
     b_abbruch = false;
+    abgelegt_.clear();
     BtnAbbruch->setEnabled(true);
     BtnDruck->setEnabled(false);
     if (art == QLatin1Char('E') || art == QLatin1Char('O') || art == QLatin1Char('P')) platzBerichte(art);
@@ -136,6 +158,7 @@ void TFrm_SPP_BerichtAnford::drucken() {
     else listeAusgeben(art);
     BtnAbbruch->setEnabled(false);
     BtnDruck->setEnabled(true);
+    ablageMelden();
 }
 
 void TFrm_SPP_BerichtAnford::platzBerichte(QChar art) {
@@ -216,6 +239,7 @@ void TFrm_SPP_BerichtAnford::platzBerichte(QChar art) {
             if (art == QLatin1Char('P')) serverKopie(s.pdf, true);
         }
         letzterLauf = schritte;
+        for (const LaufSchritt& s : schritte) abgelegt_ << s.pdf;
     } else {
         const db::Row z = Qry_SPP->row(linksZeile_);
         LaufSchritt s;
@@ -232,6 +256,7 @@ void TFrm_SPP_BerichtAnford::platzBerichte(QChar art) {
         if (!s.pdf.isEmpty()) ++i_gedruckt;
         if (art == QLatin1Char('P')) serverKopie(s.pdf, true);
         letzterLauf = {s};
+        abgelegt_ << s.pdf;
     }
     // printed playgrounds leave an " ungedruckt" view
     if (art == QLatin1Char('E') && wahl(RGBerichtStatus) != 2) ladeLinks(links_);
@@ -408,6 +433,7 @@ void TFrm_SPP_BerichtAnford::listeAusgeben(QChar art) {
         d.drucken(args, TFrmSPP_Bericht_Druck::Geraet::Pdf);
         if (!d.pdfDatei.isEmpty()) ++i_gedruckt;
         serverKopie(d.pdfDatei, false);
+        abgelegt_ << d.pdfDatei;
         return;
     }
     const core::WindowResult r = core::WindowRegistry::open(
@@ -418,8 +444,10 @@ void TFrm_SPP_BerichtAnford::listeAusgeben(QChar art) {
                           QStringLiteral("k_manr"), QStringLiteral("k_status"), QStringLiteral("u_report"), QStringLiteral("u_pdfdatei"),
                           QStringLiteral("u_hohebildqualitaet")},
                          args});
-    if (!r.field(QStringLiteral("pdf")).toString().isEmpty()) ++i_gedruckt;
-    if (art != QLatin1Char('B')) serverKopie(r.field(QStringLiteral("pdf")).toString(), false);
+    const QString pdf = r.field(QStringLiteral("pdf")).toString();
+    if (!pdf.isEmpty()) ++i_gedruckt;
+    if (art != QLatin1Char('B')) serverKopie(pdf, false);
+    abgelegt_ << pdf;
 }
 
 void TFrm_SPP_BerichtAnford::auftragsInhaltDrucken() {

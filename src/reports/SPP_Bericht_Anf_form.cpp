@@ -530,6 +530,8 @@ bool TFrm_SPP_BerichtAnford::einrichten() {
     b->setEnabled(QString("BEMOPSX").contains(ueb_liart));
     b->setChecked(true);
     artGewaehlt(b == RBMaengel ? QLatin1Char('M') : ueb_liart, false);
+    // the inspection report of a given order: its playgrounds at once, ready to print
+    if (h_Liart == QLatin1Char('E') && mitAuftrag()) ladeLinks(Links::AuftragsPlaetze);
     return true;
 }
 

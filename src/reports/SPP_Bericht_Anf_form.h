@@ -117,6 +117,7 @@ private:
     void maengelTitel(const db::Row& platzZeile);
     void auftragsInhaltDrucken();
     void serverKopie(const QString& pdf, bool pruefliste);
+    void ablageMelden();
     TFrmSPP_Bericht_Druck::Vorschau vorschauZeigen(const report::Document& doc, const QString& vorschlag);
     bool druckerAusgabe(const report::Document& doc, const QString& dokumentName);
 
@@ -128,6 +129,7 @@ private:
     bool eingerichtet_ = false;
     Links links_ = Links::Plaetze;
     int linksZeile_ = -1;
+    QStringList abgelegt_;   // the PDF files the print run wrote
 
 public:
     QPushButton *BtnBeenden, *BtnAbbruch, *BtnDruck, *PKIdent, *Btn_AtrSuch, *BtnOhneAtr, *BtnObjektsuche, *BtnExp;

@@ -3,6 +3,7 @@
 #include "core/AnzeigeText.h"
 #include "core/Lesefehler.h"
 #include "core/DataModule.h"
+#include "core/Funktions_Zugriff.h"
 #include "core/DatumFeld_form.h"
 #include "core/FormBits_form.h"
 #include "core/Grid.h"
@@ -337,6 +338,23 @@ void TFrm_SPP_Monitoring_TMS::auftragsKnoten(const QModelIndex& i) {
         prfInhalt_->lesen(prfInhalt_->index(0, 0));
         ATV_PrfAtrInhalt->expandAll();
     }
+}
+
+// The inspection report of the order or playground in hand: the report request preset with the kind
+// "Prüf-Bericht", the way it prints it for every access level. Without an order in hand it asks for one.
+void TFrm_SPP_Monitoring_TMS::berichtDrucken() {
+    if (!core::Funktions_Zugriff(dm_, QStringLiteral("Spielplatz-Bericht"))) return;
+    QString auftrag;
+    int platz = 0;
+    if (const QModelIndex i = ATV_PrfAtr->currentIndex(); i.isValid()) {
+        const db::Row r = prfAtr_->row(i.siblingAtColumn(0));
+        if (istPlatz(r) || istAuftrag(r)) auftrag = r.str(QStringLiteral("AtrNrS"));
+        if (istPlatz(r)) platz = r.toInt(QStringLiteral("LfdNr_VAKO010"));
+    }
+    core::WindowRegistry::open(this, dm_,
+                               {QStringLiteral("TFrm_SPP_BerichtAnford"), QStringLiteral("Berichte und Listen"),
+                                {"u_liart", "u_SPPNr", "u_atrnrs", "u_datvon", "u_datbis", "u_fkbereich"},
+                                {QStringLiteral("E"), platz, auftrag, QString(), QString(), 0}});
 }
 
 void TFrm_SPP_Monitoring_TMS::inhaltsKnoten(const QModelIndex& i) {

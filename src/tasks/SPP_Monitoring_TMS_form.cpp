@@ -163,11 +163,15 @@ void TFrm_SPP_Monitoring_TMS::buildUi() {
     wwDBNavigator1Bericht = core::knopf(QStringLiteral("wwDBNavigator1Bericht"), QStringLiteral("Berichte"),
                                         QStringLiteral("erstellte Bericht/e zum Auftrag, Platz anzeigen"));
     wwDBNavigator1Bericht->hide();
+    wwDBNavigator1Druck = core::knopf(QStringLiteral("wwDBNavigator1Druck"), QStringLiteral("Bericht drucken"),
+                                      QStringLiteral("Prüf-Bericht zum Auftrag, Platz erstellen"));
+    wwDBNavigator1Druck->hide();
     auto* statistik = core::knopf(QStringLiteral("wwDBNavigator1Statistik"), QStringLiteral("Statistik"));
     for (QPushButton* b : {beenden, suchen, wwDBNavigator1Liste, wwDBNavigator1Export, wwDBNavigator1Check, wiederh, objekt,
-                           wwDBNavigator1SuchKunde, achtung, wwDBNavigator1Bericht, statistik})
+                           wwDBNavigator1SuchKunde, achtung, wwDBNavigator1Bericht, wwDBNavigator1Druck, statistik})
         nav->addWidget(b);
     connect(wwDBNavigator1Bericht, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::berichte);
+    connect(wwDBNavigator1Druck, &QPushButton::clicked, this, &TFrm_SPP_Monitoring_TMS::berichtDrucken);
     nav->addStretch();
     main->addLayout(nav);
     connect(beenden, &QPushButton::clicked, this, &QDialog::reject);
@@ -580,6 +584,7 @@ void TFrm_SPP_Monitoring_TMS::Neue_Suche() {
     else if (s == SeiteUeber) auswahlEinsetzen(ueberArten_, nullptr);
     BitBtn2->setVisible(s == SeiteAuftrag);
     wwDBNavigator1Bericht->setVisible(s == SeitePruefung || s == SeiteAuftrag);
+    wwDBNavigator1Druck->setVisible(s == SeitePruefung);
     const bool maengel = (s == SeiteMaengel || s == SeiteBM) && !tabellen_.eigeneDb;
     const bool objekte = s == SeiteObjekte || s == SeiteUeber;
     wwDBNavigator1Liste->setVisible((s == SeiteAufgaben && dm_.GlZugriff > 8) || maengel || objekte);

@@ -71,6 +71,7 @@ public:
     void fraglicherBefund(int row);
     // "Berichte" and "Terminierung".
     void berichte();
+    void berichtDrucken();
     // "&Liste erstellen" on the task page: the task-list request with the page's trade, period and status.
     void aufgabenListeAnfordern();
     void terminierung();
@@ -176,7 +177,7 @@ private:
     QFrame *PUebersicht = nullptr, *PMemo1 = nullptr;
     QLabel* PtitelMemo1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
-    QPushButton *BtnAufgabe = nullptr, *BtnBefund = nullptr, *wwDBNavigator1Bericht = nullptr, *BtnTermin = nullptr,
+    QPushButton *BtnAufgabe = nullptr, *BtnBefund = nullptr, *wwDBNavigator1Bericht = nullptr, *wwDBNavigator1Druck = nullptr, *BtnTermin = nullptr,
                 *wwDBNavigator1Liste = nullptr, *wwDBNavigator1Export = nullptr, *wwDBNavigator1Check = nullptr;
     QWidget* P_Datum = nullptr;
     QFrame* PKunde = nullptr;

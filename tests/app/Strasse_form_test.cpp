@@ -289,7 +289,6 @@ TEST_F(StrasseFenster, FromANewDatabaseThroughTheWindowsOfTheMainRoad) {
         f.RBErgLi->click();
         f.CBAlle->click();
         f.RG_Drucker.knoepfe->button(1)->click();   // "nur PDF"
-        msgs_.answerNext(platform::MsgAnswer::No);  // no copy to the central server
         f.BtnDruck->click();
         gedruckt = int(f.letzterLauf.size());
         if (gedruckt == 1) pdf = f.letzterLauf.first().pdf;

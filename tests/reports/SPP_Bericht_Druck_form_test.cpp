@@ -3,6 +3,8 @@
 
 #include "core/DataModule.h"
 #include "core/Grid.h"
+#include "core/ITB_Func.h"
+#include "core/ZDM01.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
@@ -10,6 +12,7 @@
 #include "report/Layout.h"
 #include "report/Output.h"
 #include "report/PdfProbe.h"
+#include "support/Files.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -84,6 +87,21 @@ protected:
         VakoDbTest::TearDown();
     }
     QStringList pdfs() { return QDir(dm().paths.sReportDir).entryList({"*.pdf"}, QDir::Files, QDir::Name); }
+    // The order chosen, the kind clicked, the first playground in hand and "nur PDF ausg.".
+    static void nurPdfErsterPlatz(TFrm_SPP_BerichtAnford& f, QRadioButton* art) {
+        f.show();
+        f.Btn_AtrSuch->click();
+        art->click();
+        testsupport::klickeZeile(f.dxDBTreeView2, 0);
+        f.RG_Drucker.knoepfe->button(1)->click();
+    }
+    // The [Database] section of the workstation's vako.ini, read as the program reads it at start.
+    void datenbankKonfiguration(const testsupport::LaufwerkC& c, const QByteArray& eintraege) {
+        testsupport::writeFile(QFileInfo(c.nativ()).path() + "/prog/vako.ini", "[Database]\r\nDBName=VAKO_100\r\n" + eintraege);
+        dm().paths.sIniFileName = core::findIniFile();
+        ASSERT_FALSE(dm().paths.sIniFileName.isEmpty());
+        core::datenbankEintraege(dm());
+    }
     int gemeldet(int platz) { return conn().scalar("SELECT AtrStatus FROM VAKO051 WHERE LfdNr_VAKO010=?", {platz}).toInt(); }
 
     static constexpr const char* kAuftrag = "2024-0007";
@@ -118,9 +136,7 @@ TEST_F(DruckLauf, AUserPrintsAllPlaygroundsStopsHalfwayAndFindsTheWrittenReportI
         knopf->click();
         EXPECT_EQ(fortschritt->isVisible(), i == 1);
     };
-    msgs_.answerNext(platform::MsgAnswer::No);   // no copy to the server
     f.BtnDruck->click();
-    EXPECT_TRUE(msgs_.contains("auf den zentralen SERVER übertragen"));
     EXPECT_TRUE(msgs_.contains("Wollen Sie den laufenden DRUCK-Vorgang ABBRECHEN?"));
     ASSERT_EQ(f.letzterLauf.size(), 2);
     EXPECT_TRUE(f.letzterLauf.first().gebucht);
@@ -181,6 +197,8 @@ TEST_F(DruckLauf, AChecklistSeenOnTheScreenIsWrittenOnRequestAndTakesThePdfPrint
     ASSERT_TRUE(vomDrucker.open(QIODevice::WriteOnly));
     vomDrucker.write("%PDF-1.4 vom Drucker");
     vomDrucker.close();
+    testsupport::LaufwerkC laufwerk;
+    datenbankKonfiguration(laufwerk, "DBDriver=PSQL\r\nDBServer=buero-server:5432/quorvik\r\n");
     f.RG_Drucker.knoepfe->button(2)->click();   // "Vorschau"
     msgs_.answerNext(platform::MsgAnswer::Yes);   // to the server
     msgs_.answerNext(platform::MsgAnswer::Yes);   // the checklist as PDF
@@ -194,6 +212,110 @@ TEST_F(DruckLauf, AChecklistSeenOnTheScreenIsWrittenOnRequestAndTakesThePdfPrint
     // a checklist books nothing
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052").toInt(), 0);
     EXPECT_EQ(gemeldet(100), 2);
+}
+
+// The copy to the central server is offered only where vako.ini names a database server; on the one
+// workstation of the embedded database the list stays where it was written, without a question.
+TEST_F(DruckLauf, TheServerCopyIsOfferedOnlyWhereAServerIsConfigured) {
+    struct Fall {
+        const char* name;
+        QByteArray eintraege;
+        bool gefragt;
+    };
+    const QList<Fall> faelle = {
+        {"embedded database named", "DBDriver=SQLITE\r\n", false},
+        {"no engine named", "", false},
+        {"PostgreSQL server", "DBDriver=psql\r\nDBServer=buero-server:5432/quorvik\r\n", true},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        testsupport::LaufwerkC laufwerk;
+        datenbankKonfiguration(laufwerk, fall.eintraege);
+        TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
+        nurPdfErsterPlatz(f, f.RBPruefLi);
+        msgs_.clear();
+        if (fall.gefragt) msgs_.answerNext(platform::MsgAnswer::No);
+        f.BtnDruck->click();
+        EXPECT_EQ(msgs_.contains("auf den zentralen SERVER übertragen"), fall.gefragt) << msgs_.texts().join("|").toStdString();
+        EXPECT_FALSE(f.b_serverkopie);
+        ASSERT_EQ(f.letzterLauf.size(), 1);
+        EXPECT_TRUE(QFileInfo::exists(f.letzterLauf.first().pdf));
+        f.BtnBeenden->click();
+    }
+}
+
+// A report written as PDF says where it lies, in the folder as the workstation reaches it: one file by its
+// path, a run over all playgrounds by the count and the folder, once; a report only seen says nothing.
+TEST_F(DruckLauf, AReportWrittenAsPdfSaysWhereItLies) {
+    testsupport::LaufwerkC laufwerk;
+    dm().paths.sReportDir = testsupport::LaufwerkC::daten("Berichte");   // as vako.ini holds it
+    const QString ordner = QDir::toNativeSeparators(QFileInfo(laufwerk.nativ("Berichte")).absoluteFilePath());
+    auto ablage = [this] {
+        QStringList r;
+        for (const platform::Message& m : msgs_.shown())
+            if (m.text.contains("abgelegt")) r << m.text;
+        return r;
+    };
+    TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
+    nurPdfErsterPlatz(f, f.RBErgLi);
+    msgs_.clear();
+    f.BtnDruck->click();
+    ASSERT_EQ(f.letzterLauf.size(), 1);
+    const QString datei = QFileInfo(f.letzterLauf.first().pdf).fileName();
+    ASSERT_TRUE(datei.startsWith("PB_000001_SP00100_2024-0007_")) << datei.toStdString();
+    ASSERT_EQ(ablage(), QStringList{"Als PDF-Datei abgelegt:\r\n\r\n" + ordner + QDir::separator() + datei});
+    EXPECT_EQ(msgs_.shown().back().kind, platform::MsgKind::Information);
+    EXPECT_TRUE(QFileInfo::exists(QDir(ordner).filePath(datei)));
+
+    // every playground: one message with the count and the folder
+    f.CBAlle->click();
+    msgs_.clear();
+    f.BtnDruck->click();
+    ASSERT_EQ(f.letzterLauf.size(), 3);
+    EXPECT_EQ(ablage(), QStringList{"3 PDF-Dateien abgelegt im Ordner:\r\n\r\n" + ordner});
+
+    // seen on the screen and closed: nothing was written, nothing is said
+    f.CBAlle->click();
+    f.RG_Drucker.knoepfe->button(2)->click();   // "Vorschau"
+    core::WindowRegistry::setRecorder([](const core::WindowCall&) {
+        return core::WindowResult{core::WindowResult::Rejected, {{"b_buchen", false}, {"pdf", ""}, {"name", ""}}};
+    });
+    testsupport::klickeZeile(f.dxDBTreeView2, 1);
+    msgs_.clear();
+    msgs_.answerNext(platform::MsgAnswer::Yes);   // an additional report
+    f.BtnDruck->click();
+    EXPECT_TRUE(ablage().isEmpty()) << msgs_.texts().join("|").toStdString();
+}
+
+// An office user below the highest access level, where "Prüf-Bericht" is not offered, gets the request with
+// that kind preset (the monitoring board's "Bericht drucken"): the order's playgrounds are listed at once and
+// print, one preset playground or all of them.
+TEST_F(DruckLauf, BelowTheHighestLevelThePresetInspectionReportOfAnOrderPrints) {
+    dm().GlZugriff = 8;
+    {
+        TFrm_SPP_BerichtAnford f(dm(), 'E', 200, kAuftrag, "", "", 0);
+        f.show();
+        EXPECT_TRUE(f.RBErgLi->isHidden());
+        EXPECT_TRUE(f.RBErgLi->isChecked());
+        EXPECT_EQ(f.PAuftragNr->text(), kAuftrag);
+        ASSERT_EQ(f.Qry_SPP->rowCount(), 1);
+        ASSERT_TRUE(f.BtnDruck->isEnabled());
+        f.RG_Drucker.knoepfe->button(1)->click();   // "nur PDF ausg."
+        f.BtnDruck->click();
+        ASSERT_EQ(pdfs().size(), 1);
+        EXPECT_TRUE(pdfs().first().startsWith("PB_000001_SP00200_2024-0007_")) << pdfs().first().toStdString();
+        EXPECT_EQ(gemeldet(200), 3);
+    }
+    for (const QString& p : pdfs()) QFile::remove(QDir(dm().paths.sReportDir).filePath(p));
+    TFrm_SPP_BerichtAnford f(dm(), 'E', 0, kAuftrag, "", "", 0);
+    f.show();
+    ASSERT_EQ(f.Qry_SPP->rowCount(), 3);
+    f.CBAlle->click();
+    f.RG_Drucker.knoepfe->button(1)->click();
+    f.BtnDruck->click();
+    EXPECT_EQ(pdfs().size(), 3);
+    for (int platz : {100, 200, 300}) EXPECT_EQ(gemeldet(platz), 3) << platz;
+    EXPECT_TRUE(conn().scalar("SELECT Status FROM VAKO061 WHERE LfdNr=61").toString().startsWith("3")) << msgs_.texts().join("|").toStdString();
 }
 
 // The report form seen on the screen: booked whole when it went into a file, without a register row when it
@@ -217,7 +339,6 @@ TEST_F(DruckLauf, AReportFromThePreviewIsBookedByWhatItReallyProduced) {
     auto drucke = [&](int zeile) {
         f.dxDBTreeView2->setCurrentIndex(f.Qry_SPP->index(zeile, 0));
         emit f.dxDBTreeView2->pressed(f.Qry_SPP->index(zeile, 0));
-        msgs_.answerNext(platform::MsgAnswer::No);   // no server copy
         f.BtnDruck->click();
     };
     const auto registriert = [this] { return conn().scalar("SELECT COUNT(*) FROM VAKO052").toInt(); };
@@ -266,7 +387,6 @@ TEST_F(DruckLauf, TheWholeHistoryOfTheDefectListIsAnnouncedWithItsSizeAndANoPrin
     f.RGFehlerklasse.knoepfe->button(0)->click();
     f.CBAlle->click();
     msgs_.answerNext(platform::MsgAnswer::Yes);   // go on without an order
-    msgs_.answerNext(platform::MsgAnswer::No);    // no server copy
     msgs_.answerNext(platform::MsgAnswer::No);    // not the whole history
     f.BtnDruck->setEnabled(true);
     f.BtnDruck->click();
@@ -315,7 +435,6 @@ TEST_F(DruckLauf, ThePaperCopyNamesTheInspectorOfItsPdf) {
         papier << pdfprobe::text(p);
         return true;
     };
-    msgs_.answerNext(platform::MsgAnswer::No);      // no server copy
     f.BtnDruck->click();
     ASSERT_EQ(papier.size(), 3);
     const QString ostPdf = pdfprobe::text(QDir(dm().paths.sReportDir).filePath(pdfs().filter("SP00200").value(0)));
@@ -345,7 +464,6 @@ TEST_F(DruckLauf, APlaygroundPrintedEarlierInTheWindowIsAskedAboutBeforeItsSecon
     ASSERT_EQ(f.RGBerichtStatus.knoepfe->checkedId(), 2);   // " ALLE": the list is not read again after printing
     f.RG_Drucker.knoepfe->button(2)->click();
     testsupport::klickeZeile(f.dxDBTreeView2, 0);
-    msgs_.answerNext(platform::MsgAnswer::No);      // no server copy
     f.BtnDruck->click();
     ASSERT_EQ(berichte, 1);
     ASSERT_EQ(gemeldet(100), 3);
@@ -381,7 +499,6 @@ TEST_F(DruckLauf, LocalPicturesPrintAndHighQualityPrintsThemFiner) {
     auto drucke = [&](bool nochmals) -> QString {
         for (const QString& p : pdfs()) QFile::remove(QDir(dm().paths.sReportDir).filePath(p));
         if (nochmals) msgs_.answerNext(platform::MsgAnswer::Yes);   // an additional report
-        msgs_.answerNext(platform::MsgAnswer::No);                  // no server copy
         f.BtnDruck->click();
         EXPECT_EQ(pdfs().size(), 1);
         return pdfs().isEmpty() ? QString() : QDir(dm().paths.sReportDir).filePath(pdfs().first());

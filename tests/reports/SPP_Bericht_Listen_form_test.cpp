@@ -172,7 +172,6 @@ TEST_F(ListenDruck, TheDefectListOfAnOrderPrintsItsFindingsOfTheChosenClassesAnd
     ASSERT_EQ(links(f), (QStringList{"Nord", "Süd"}));
     testsupport::klickeZeile(f.dxDBTreeView2, 0);
     f.RG_Drucker.knoepfe->button(1)->click();       // "nur PDF ausg."
-    msgs_.answerNext(platform::MsgAnswer::No);      // no server copy
     f.BtnDruck->click();
     QString name;
     const QString text = einzigesPdf(&name);
@@ -191,7 +190,6 @@ TEST_F(ListenDruck, TheDefectListForAllPlaygroundsOfAnOrderListsEachPlaygroundOn
     zeitraum(f);
     f.CBAlle->click();
     f.RG_Drucker.knoepfe->button(1)->click();
-    msgs_.answerNext(platform::MsgAnswer::No);
     f.BtnDruck->click();
     QString name;
     const QString text = einzigesPdf(&name);
@@ -226,7 +224,6 @@ TEST_F(ListenDruck, TheCitizenSpecialAndCareListsPrintThroughTheDialog) {
     struct Fall {
         const char* name;
         std::function<void(TFrm_SPP_BerichtAnford&)> waehlen;
-        bool serverFrage;
         const char* dateiAnfang;
         QStringList ja, nein;
     };
@@ -237,7 +234,6 @@ TEST_F(ListenDruck, TheCitizenSpecialAndCareListsPrintThroughTheDialog) {
              zeitraum(f);
              f.CBAlle->click();
          },
-         false,
          "BM_000001_",
          {"Bürgermeldungen", "01.03.2026 bis 31.03.2026", "Bürger: Schaukel wackelt", "Erna Bürger"},
          {"Kette verschlissen"}},
@@ -247,13 +243,11 @@ TEST_F(ListenDruck, TheCitizenSpecialAndCareListsPrintThroughTheDialog) {
              bezeichnung_ = "Sonderprüfung Schaukeln";
              f.RBSonderLi->click();
          },
-         true,
          "SO_000001__2026-0002",
          {"Sonderprüfungs-Auftrag", "Sonderprüfung Schaukeln (4)", "insgesamt 4 Objekte", "Schaukel Nord", "Sandkasten Nord", "Schaukel Süd"},
          {"(0)"}},
         {"care list",
          [&](TFrm_SPP_BerichtAnford& f) { f.RBPflegeLi->click(); },
-         true,
          "SA_000001_",
          {"Objektklasse, Schaukeln (2)", "insgesamt 2 Objekte", "Schaukel Nord", "Schaukel Süd"},
          {"Rutsche Nord"}},
@@ -265,7 +259,7 @@ TEST_F(ListenDruck, TheCitizenSpecialAndCareListsPrintThroughTheDialog) {
         f.show();
         fall.waehlen(f);
         vorschauSeiten_ = 0;
-        if (fall.serverFrage) msgs_.answerNext(platform::MsgAnswer::No);   // no server copy; then Yes: the list as PDF
+        // unscripted: Yes, the list as PDF
         f.BtnDruck->click();
         EXPECT_GE(vorschauSeiten_, 1);
         QString name;

@@ -123,6 +123,37 @@ TEST_F(PruefungFenster, OrdersPageCountsPlaygroundsAndComesBackToTheOrder) {
     EXPECT_EQ(dm().GlAtrNrI, 5);
 }
 
+// An office user below the highest access level prints the inspection report of an order from page 0:
+// "Bericht drucken" opens the report request with the kind "Prüf-Bericht" and the order or playground in hand.
+TEST_F(PruefungFenster, BerichtDruckenOpensTheReportRequestForTheOrderInHand) {
+    dm().GlServiceLogin = false;
+    dm().GlZugriff = 8;
+    dm().GlLfdNr005 = 4;
+    core::insertRecord(conn(), "VAKO028", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO005", 4}, {"Funktion", "Spielplatz-Bericht"},
+                                                 {"Vollzugriff", 1}, {"Lesen", 1}, {"Aendern", 1}, {"Schreiben", 1}});
+    TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
+    f.show();
+    auto* knopf = testsupport::kind<QPushButton>(f, "wwDBNavigator1Druck");
+    EXPECT_FALSE(knopf->isHidden());
+    auto* baum = testsupport::kind<QTreeView>(f, "ATV_PrfAtr");
+    tasks::BaumModell* m = f.auftragsBaum();
+    const QModelIndex auftrag = m->index(0, 0);
+    baum->setCurrentIndex(auftrag);
+    f.auftragsKnoten(auftrag);
+    aufrufe_.clear();
+    knopf->click();
+    const QModelIndex platz = m->index(0, 0, auftrag);
+    baum->setCurrentIndex(platz);
+    f.auftragsKnoten(platz);
+    knopf->click();
+    ASSERT_EQ(aufrufe_.size(), 2) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(aufrufe_[0].className, "TFrm_SPP_BerichtAnford");
+    EXPECT_EQ(aufrufe_[0].args, (QVariantList{"E", 0, "A-5", "", "", 0}));
+    EXPECT_EQ(aufrufe_[1].args, (QVariantList{"E", 1, "A-5", "", "", 0}));
+    f.setSeite(tasks::SeiteMaengel);
+    EXPECT_TRUE(knopf->isHidden());
+}
+
 // Only an order not yet active is called so; an ended or cancelled one opens without that notice.
 TEST_F(PruefungFenster, OnlyAnOrderNotYetActiveIsCalledInactive) {
     struct Fall {
