@@ -3,6 +3,7 @@
 #include "accounting/BuchJournal.h"
 #include "accounting/BuchListen.h"
 #include "accounting/BuchPar.h"
+#include "accounting/Buchen.h"
 #include "accounting/Journal.h"
 #include "core/DataModule.h"
 #include "core/WindowRegistry.h"
@@ -278,7 +279,7 @@ void TFrmVAKO_BuchLi_Anf::buildUi() {
     be->addWidget(CBBetrieb, 1);
     haupt->addLayout(be);
     if (dm_.GlBetriebe || dm_.DBName == QStringLiteral("VAKO_001")) {
-        CBBetrieb->addItems({QStringLiteral("I  JYM-GmbH"), QStringLiteral("P  Privat ")});
+        CBBetrieb->addItems({QStringLiteral("I  ") + eigenerBetrieb(dm_), QStringLiteral("P  Privat ")});
         CBBetrieb->setCurrentIndex(0);
         connect(CBBetrieb->lineEdit(), &QLineEdit::editingFinished, this, &TFrmVAKO_BuchLi_Anf::betriebVerlassen);
         connect(CBBetrieb, &QComboBox::activated, this, &TFrmVAKO_BuchLi_Anf::betriebVerlassen);
@@ -517,7 +518,7 @@ void TFrmVAKO_BuchLi_Anf::ermitteln() {
             CBBetrieb->showPopup();
             return;
         }
-        if (dm_.GlMandant == QStringLiteral("1")) CBBetrieb->setEditText(QStringLiteral("I  JYM-GmbH"));
+        if (dm_.GlMandant == QStringLiteral("1")) CBBetrieb->setEditText(QStringLiteral("I  ") + eigenerBetrieb(dm_));
     }
     if (art_ == Kasse && EdKtoV->text().trimmed().isEmpty()) {
         MessageService::information(QStringLiteral("HINWEIS:\r\n\r\nDas Konto für die gewünschte Auswertung ist nicht angegeben!"));

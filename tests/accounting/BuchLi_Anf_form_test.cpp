@@ -510,3 +510,21 @@ TEST_F(ListenAnforderung, OnlyAPeriodThatIsOverIsClosed) {
 }
 
 } // namespace
+
+// The in-house unit is the user's own company, in the unit list and on the printed list.
+TEST_F(ListenAnforderung, TheInHouseUnitIsTheUsersCompany) {
+    dm().GlBetriebe = true;
+    dm().GlMandant = "1";
+    dm().GlFirmAbk = "Spielgeräte Nord";
+    TFrmVAKO_BuchLi_Anf f(dm(), nullptr, QDate(2024, 3, 28));
+    f.show();
+    EXPECT_EQ(f.CBBetrieb->itemText(0), "I  Spielgeräte Nord");
+    f.CBBetrieb->setEditText("");
+    f.DTPVDatV->setDate(QDate(2024, 3, 1));
+    f.DTPVDatB->setDate(QDate(2024, 3, 31));
+    QString text;
+    liesVorschau(text);
+    f.BtnAusgabe->click();
+    EXPECT_GE(pdfprobe::findInOrder(text, {"BUCHUNGS-Kontroll-Liste", "Betrieb: I Spielgeräte Nord"}), 0) << text.toStdString();
+    EXPECT_FALSE(text.contains("JYM")) << text.toStdString();
+}
