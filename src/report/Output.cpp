@@ -12,6 +12,7 @@
 #include <QPdfWriter>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace report {
 
@@ -61,7 +62,9 @@ void paintItem(QPainter& p, const DrawItem& d, qreal deviceDpi) {
     }
     switch (d.kind) {
     case DrawItem::Kind::Text: {
-        const TextBlock block(d.text, d.style, d.rect.width());
+        // laid out again only where the text changed after the layout (page numbers, a document's number)
+        std::optional<TextBlock> again;
+        const TextBlock& block = d.block && d.block->text() == d.text ? *d.block : again.emplace(d.text, d.style, d.rect.width());
         const qreal from = d.clipped ? d.clip.top() - d.rect.top() : 0;
         const qreal to = d.clipped ? d.clip.bottom() - d.rect.top() : block.height();
         block.paint(p, d.rect.topLeft(), from, to);
