@@ -129,6 +129,19 @@ std::vector<std::pair<qreal, qreal>> TextBlock::lines() const {
     return out;
 }
 
+QRectF TextBlock::extent() const {
+    if (rich_) return {};
+    QRectF out;
+    eachLayout(doc_.get(), paragraphs_, [&](const QTextLayout* tl) {
+        for (int i = 0; i < tl->lineCount(); ++i) {
+            const QTextLine line = tl->lineAt(i);
+            const QRectF r(tl->position().x() + line.x(), tl->position().y() + line.y(), line.naturalTextWidth(), line.height());
+            out = out.isNull() ? r : out.united(r);
+        }
+    });
+    return QRectF(refToMm(out.x()), refToMm(out.y()), refToMm(out.width()), refToMm(out.height()));
+}
+
 void TextBlock::paint(QPainter& painter, const QPointF& topLeftMm, qreal fromMm, qreal toMm) const {
     painter.save();
     painter.translate(mmToRef(topLeftMm.x()), mmToRef(topLeftMm.y()));

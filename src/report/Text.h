@@ -40,6 +40,8 @@ public:
     const QString& text() const { return text_; }
     qreal height() const;                                   // mm
     std::vector<std::pair<qreal, qreal>> lines() const;      // top and bottom of each line, mm
+    // What the lines of plain text cover, mm from the text's top left; empty for rich text.
+    QRectF extent() const;
     // Paints the lines that lie within [fromMm, toMm) of the text, the text's top left at `topLeftMm`.
     // The painter's unit is the reference dot.
     void paint(QPainter& painter, const QPointF& topLeftMm, qreal fromMm, qreal toMm) const;
