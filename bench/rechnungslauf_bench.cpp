@@ -2,7 +2,9 @@
 // numbered from 900001, made anew before every run): each customer's document read and laid out, its
 // archive PDF written, its invoice booked (number, row, postings, positions) and the file renamed.
 // Reported per invoice: render, PDF write and booking; and the resident memory after the first 100
-// customers and at the end. Beside it, a customer's printing selection and the bare engine's time for it.
+// customers and at the end. Beside it its limit, InvoiceRun1000/bare: per customer the same one-page
+// invoice read, written with QPdfWriter and QPainter directly and booked with bare SQL in one
+// transaction. And a customer's printing selection beside the bare engine's time for it.
 #include "Bare.h"
 #include "BenchDb.h"
 
@@ -16,12 +18,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <cmath>
 #include <cstdio>
 
 namespace {
 
-constexpr int kKunden = 1000, kPositionen = 10, kErster = 900001;
+constexpr int kPositionen = 10, kErster = 900001;
+// QUORVIK_BENCH_RECHNUNGEN=3000 runs more customers, to see whether memory stays flat
+int kKunden = 1000;
 core::TDataModule01* g_dm = nullptr;
 QString g_ordner;
 
@@ -85,9 +93,12 @@ void InvoiceRun1000(benchmark::State& st) {
         QList<int> kunden;
         for (int k = 0; k < kKunden; ++k) kunden << kErster + k;
         accounting::Rechnungslauf lauf(*g_dm);
-        long nach100 = 0;
+        long nach100 = 0, sqlite100 = 0;
         lauf.fortschritt = [&](int i, int, int) {
-            if (i == 100) nach100 = residentKb();
+            if (i == 100) {
+                nach100 = residentKb();
+                sqlite100 = long(sqlite3_memory_used() / 1024);
+            }
             return true;
         };
         st.ResumeTiming();
@@ -101,8 +112,210 @@ void InvoiceRun1000(benchmark::State& st) {
         st.counters["pdf_ms_per_invoice"] = lauf.zeiten.pdfNs / 1e6 / n;
         st.counters["booking_ms_per_invoice"] = lauf.zeiten.buchenNs / 1e6 / n;
         st.counters["rss_kb_after_100"] = double(nach100);
-        st.counters["rss_kb_after_1000"] = double(residentKb());
+        st.counters["rss_kb_after_all"] = double(residentKb());
+        // what of it the SQLite page cache holds (it grows to its set size as pages are read and written)
+        st.counters["sqlite_kb_after_100"] = double(sqlite100);
+        st.counters["sqlite_kb_after_all"] = double(sqlite3_memory_used() / 1024);
         st.counters["pdf_files"] = double(QDir(lauf.archivOrdner(QDate::currentDate().year())).entryList(QDir::Files).size());
+        st.ResumeTiming();
+    }
+}
+
+// ---- the limit: the same invoices written and booked the shortest way the libraries allow ----------------
+
+QString cent(long long c) { return QStringLiteral("%1.%2").arg(c / 100).arg(qAbs(c % 100), 2, 10, QLatin1Char('0')); }
+QString komma(long long c) { return cent(c).replace(QLatin1Char('.'), QLatin1Char(',')); }
+
+struct TwinPosition {
+    QString datum, artNr, text, betrag, anzahl, netto;
+    int steuer = 19;
+};
+
+// One customer's invoice: its positions as vorbereiten made them, and its sums in cents.
+struct TwinRechnung {
+    QList<TwinPosition> pos;
+    long long netto[2] = {0, 0}, mwst[2] = {0, 0}, brutto = 0;   // [0] 19 %, [1] 7 %
+};
+
+TwinRechnung twinRechnung(int k) {
+    TwinRechnung r;
+    const QString tag = QDate::currentDate().addDays(-5).toString(QStringLiteral("dd.MM.yyyy"));
+    for (int p = 0; p < kPositionen; ++p) {
+        TwinPosition t;
+        const long long betrag = (20 + p * 7) * 100 + 50, anzahl = 1 + p % 3, netto = betrag * anzahl;
+        t.datum = tag;
+        t.artNr = QStringLiteral("JHU-%1").arg(p);
+        t.text = QStringLiteral("Jahreshauptuntersuchung Spielplatz %1").arg(p);
+        t.betrag = komma(betrag);
+        t.anzahl = QString::number(anzahl);
+        t.netto = komma(netto);
+        t.steuer = p % 4 == 3 ? 7 : 19;
+        r.netto[t.steuer == 7 ? 1 : 0] += netto;
+        r.pos << t;
+    }
+    Q_UNUSED(k);
+    r.mwst[0] = std::llround(r.netto[0] * 19 / 100.0);
+    r.mwst[1] = std::llround(r.netto[1] * 7 / 100.0);
+    r.brutto = r.netto[0] + r.netto[1] + r.mwst[0] + r.mwst[1];
+    return r;
+}
+
+// The page the run prints: letterhead, address, number box, positions, sums and footer, in millimetres.
+void twinSeite(QPainter& p, const TwinRechnung& r, int kunde, const QString& nummer) {
+    const qreal mm = 1200 / 25.4;
+    const auto text = [&](qreal x, qreal y, qreal w, qreal h, const QString& t, qreal pt, bool fett = false, int align = Qt::AlignLeft) {
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setStyleStrategy(QFont::PreferNoShaping);
+        f.setPointSizeF(pt);
+        f.setBold(fett);
+        p.setFont(f);
+        p.drawText(QRectF((6.35 + x) * mm, (6.35 + y) * mm, w * mm, h * mm), align | Qt::AlignTop, t);
+    };
+    const auto linie = [&](qreal x1, qreal y, qreal x2) {
+        p.setPen(QPen(Qt::black, 0.3 * mm));
+        p.drawLine(QPointF((6.35 + x1) * mm, (6.35 + y) * mm), QPointF((6.35 + x2) * mm, (6.35 + y) * mm));
+    };
+    text(0, 0, 115, 6, QStringLiteral("Spielplatz-Prüfdienst GmbH"), 14, true);
+    text(0, 13, 115, 5, QStringLiteral("Hafenstraße 4 * 20457 Hamburg"), 9);
+    text(0, 38, 95, 4, QStringLiteral("Spielplatz-Prüfdienst GmbH, Hafenstraße 4  *  20457 Hamburg"), 7);
+    linie(0, 42.2, 95);
+    text(0, 44, 95, 28, QStringLiteral("Gemeinde %1\nBauhof\nMarktplatz 1\n21465 Reinbek").arg(kunde - kErster), 11);
+    p.drawRect(QRectF((6.35 + 120) * mm, (6.35 + 36) * mm, 77 * mm, 24 * mm));
+    text(122, 37, 73, 5, QStringLiteral("Bitte bei Bezahlung angeben:"), 9, true);
+    const QStringList kasten{QStringLiteral("Rechnungs-Nr:"), nummer, QStringLiteral("Rech.Datum:"),
+                             QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")), QStringLiteral("Kunden-Nr:"), QString::number(kunde)};
+    for (int i = 0; i < 3; ++i) {
+        text(122, 43 + i * 5.5, 30, 5, kasten[2 * i], 10);
+        text(153, 43 + i * 5.5, 42, 5, kasten[2 * i + 1], 10, true);
+    }
+    text(0, 84, 197, 9, QStringLiteral("R E C H N U N G  ") + nummer, 18);
+    const QStringList kopf{QStringLiteral("Datum"), QStringLiteral("ArtNr/Bezeichnung"), QStringLiteral("E-Betrag"), QStringLiteral("Anz."),
+                           QStringLiteral("Fakt."), QStringLiteral("StKz"), QStringLiteral("Betrag")};
+    const qreal x[] = {0, 22, 110, 132, 146, 159, 171}, w[] = {20, 88, 22, 14, 13, 12, 26};
+    for (int i = 0; i < 7; ++i) text(x[i], 105, w[i], 5, kopf[i], 9, true, i >= 2 ? Qt::AlignRight : Qt::AlignLeft);
+    linie(0, 110.5, 197);
+    qreal y = 112;
+    for (const TwinPosition& t : r.pos) {
+        text(0, y, 20, 4.5, t.datum, 9);
+        text(22, y, 25, 4.5, t.artNr, 9);
+        text(48, y, 62, 4.5, t.text, 9);
+        text(110, y, 22, 4.5, t.betrag, 9, false, Qt::AlignRight);
+        text(132, y, 14, 4.5, t.anzahl, 9, false, Qt::AlignRight);
+        text(146, y, 13, 4.5, QStringLiteral("1"), 9, false, Qt::AlignRight);
+        text(159, y, 12, 4.5, QString::number(t.steuer), 9, false, Qt::AlignRight);
+        text(171, y, 26, 4.5, t.netto, 9, false, Qt::AlignRight);
+        y += 6;
+    }
+    linie(0, y + 1, 197);
+    y += 3;
+    const QList<std::pair<QString, long long>> summen{{QStringLiteral("Summe netto"), r.netto[0] + r.netto[1]},
+                                                      {QStringLiteral("19,00% MWSt"), r.mwst[0]},
+                                                      {QStringLiteral("7,00% MWSt"), r.mwst[1]},
+                                                      {QStringLiteral("Rechnungs-Summe"), r.brutto}};
+    for (int i = 0; i < summen.size(); ++i, y += 5) {
+        text(95, y, 70, 5, summen[i].first, 9, i == 3);
+        text(165, y, 32, 5, komma(summen[i].second), 9, i == 3, Qt::AlignRight);
+    }
+    text(0, y + 2, 197, 5, QStringLiteral("Zahlbar bis: ") + QDate::currentDate().addDays(30).toString(QStringLiteral("dd.MM.yyyy")), 9);
+    const qreal fuss = 297 - 12.7 - 22;
+    linie(0, fuss + 0.5, 197);
+    text(0, fuss + 2, 197, 4, QStringLiteral("Zahlungsbedingungen: 30 Tage netto, ohne Abzug"), 8);
+    text(0, fuss + 6, 197, 4, QStringLiteral("Hamburger Sparkasse   IBAN: DE12200505501234567890   BIC: HASPDEHHXXX"), 8);
+    linie(0, fuss + 14.5, 197);
+    text(0, fuss + 15.5, 170, 4, QStringLiteral("Amtsgericht Hamburg HRB 4711"), 8);
+    text(170, fuss + 15.5, 27, 4, QStringLiteral("Seite 1 von 1"), 8, false, Qt::AlignRight);
+}
+
+// Per customer: its positions and address read, the PDF/A written, the invoice row, its five postings
+// (one statement) and the positions' state written in one transaction, the file renamed.
+void InvoiceRunLimit(benchmark::State& st) {
+    db::Connection& c = g_dm->db();
+    const bool lite = c.engine() == db::Engine::SQLite;
+    for (auto _ : st) {
+        st.PauseTiming();
+        vorbereiten(c);
+        const QString ordner = g_ordner + QStringLiteral("/grenze");
+        QDir(ordner).removeRecursively();
+        QDir().mkpath(ordner);
+        const int jahr = QDate::currentDate().year();
+        const qint64 ersteNr = c.scalar(QStringLiteral("SELECT COALESCE(MAX(ReNr), 0) FROM VAKO062 WHERE ReJahr = ?"), {jahr}).toLongLong() + 1;
+        const qint64 band = qint64(jahr) * 1000000;
+        const qint64 ersteRef = std::max(c.scalar(QStringLiteral("SELECT COALESCE(MAX(ReferenzNr), 0) FROM VAKO065 WHERE ReferenzNr BETWEEN ? AND ?"),
+                                                  {band, band + 999999}).toLongLong(), band + 1) + 1;
+        const qint64 ersteJnr = std::max(c.scalar(QStringLiteral("SELECT COALESCE(MAX(JournalNr), 0) FROM VAKO065 WHERE JournalNr BETWEEN ? AND ?"),
+                                                  {band, band + 999999}).toLongLong(), band + 1) + 1;
+        const QString jetzt = QDateTime::currentDateTime().toString(Qt::ISODate);
+        const QString heute = QDate::currentDate().toString(Qt::ISODate), faellig = QDate::currentDate().addDays(30).toString(Qt::ISODate);
+        bench::Bare bare(c);
+        qint64 pdfNs = 0, buchenNs = 0;
+        QElapsedTimer gesamt;
+        gesamt.start();
+        st.ResumeTiming();
+        for (int k = 0; k < kKunden; ++k) {
+            const int kunde = kErster + k;
+            const qint64 nr = ersteNr + k, ref = ersteRef + k, jnr = ersteJnr + qint64(k) * 5;
+            const QString nummer = QString::number(jahr) + QString::number(nr);
+            bare.run({{QStringLiteral("SELECT LfdNr, LDat, ArtNr, ArtText, Anzahl, Faktor, Betrag, BruttoBetrag, Steuer, Status, ReNr FROM VAKO060 "
+                                      "WHERE LfdNr_VAKO001 = ? AND LoeKenn IS NULL AND COALESCE(TRIM(Status), '') = '' ORDER BY LDat, LfdNr"),
+                       {kunde}},
+                      {QStringLiteral("SELECT k.KdNr, k.SuchName, k.Name1, k.Name2, k.Strasse, k.PLZS, k.Ort, b.ZKond FROM VAKO001 k "
+                                      "LEFT JOIN VAKO003 b ON b.LfdNr_VAKO001 = k.LfdNr WHERE k.LfdNr = ?"),
+                       {kunde}}});
+            const TwinRechnung r = twinRechnung(k);
+            QElapsedTimer t;
+            t.start();
+            const QString datei = ordner + QStringLiteral("/R%1_%2.pdf").arg(nummer).arg(kunde);
+            {
+                QPdfWriter w(datei + QStringLiteral(".part"));
+                w.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+                w.setTitle(nummer);
+                w.setPageSize(QPageSize(QPageSize::A4));
+                w.setPageMargins(QMarginsF(0, 0, 0, 0));
+                QPainter p(&w);
+                twinSeite(p, r, kunde, nummer);
+            }
+            pdfNs += t.nsecsElapsed();
+            t.restart();
+            const QVariantList gemein{ref, heute, nummer, QStringLiteral("Rechnung %1.%2").arg(jahr).arg(nr), QStringLiteral("EUR"),
+                                      QStringLiteral("GEMEINDE%1").arg(k), jetzt, QStringLiteral("QVX")};
+            const auto zeile = [&](int i, const QString& konto, const QString& gegen, long long betrag, const QVariant& satz, int stKz,
+                                   const QVariant& buchKz, const QVariant& erlKz, const QVariant& fl) {
+                return QVariantList{gemein[0], jnr + i, gemein[1], gemein[2], gemein[3], konto, gegen, cent(betrag), gemein[4], gemein[5],
+                                    QString::number(kunde), gemein[6], gemein[7], fl, satz, stKz, buchKz, erlKz};
+            };
+            QVariantList zeilen = zeile(0, QStringLiteral("R1400"), QStringLiteral("R8000"), -r.brutto, {}, 1, QStringLiteral("P"), QStringLiteral("N"), faellig);
+            zeilen << zeile(1, QStringLiteral("R8400"), QStringLiteral("R1400"), r.netto[0], QStringLiteral("19.00"), 1, {}, {}, {});
+            zeilen << zeile(2, QStringLiteral("R8300"), QStringLiteral("R1400"), r.netto[1], QStringLiteral("7.00"), 2, {}, {}, {});
+            zeilen << zeile(3, QStringLiteral("R1776"), QStringLiteral("R1400"), r.mwst[0], QStringLiteral("19.00"), 1, {}, {}, {});
+            zeilen << zeile(4, QStringLiteral("R1771"), QStringLiteral("R1400"), r.mwst[1], QStringLiteral("7.00"), 2, {}, {}, {});
+            const QString werte = QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+            bare.run({{lite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), {}},
+                      {QStringLiteral("SELECT COALESCE(MAX(ReNr), 0) FROM VAKO062 WHERE ReJahr = ?"), {jahr}},
+                      {QStringLiteral("SELECT LfdNr, Anzahl, Faktor, Betrag, BruttoBetrag, Steuer, LDat, ArtNr, ArtText FROM VAKO060 WHERE LfdNr_VAKO001 = ? "
+                                      "AND LoeKenn IS NULL AND COALESCE(TRIM(Status), '') = ''") + (lite ? QString() : QStringLiteral(" FOR UPDATE")),
+                       {kunde}},
+                      {QStringLiteral("INSERT INTO VAKO065 (ReferenzNr, JournalNr, BDat, BelegNr, Vorgang, VKonto, GKonto, Betrag, WKz, DebKredName, "
+                                      "DebKredKto, BuchDat, ErstKenn, Faellig, Steuer, StKz, BuchKZ, ErlKz) VALUES ") +
+                           QStringList(5, werte).join(QLatin1Char(',')),
+                       zeilen},
+                      {QStringLiteral("INSERT INTO VAKO062 (Mandant, ReJahr, ReNr, TreeTitle, LfdNr_VAKO001, ReDat, ReBetrag, ReWKz, ZahlBed, JournalNr, "
+                                      "ReferenzNr, BuchDat, MWStBetrag1, MWStSatz1, MWStBetrag2, MWStSatz2, ErstFaellig, NaechstFaellig, ErstDat, ErstKenn) "
+                                      "VALUES (1,?,?,?,?,?,?,'EUR',?,?,?,?,?,'19.00',?,'7.00',?,?,?,'QVX')"),
+                       {jahr, nr, nummer, kunde, heute, cent(r.brutto), QString::number(1 + k % 3), jnr, ref, jetzt, cent(r.mwst[0]), cent(r.mwst[1]),
+                        faellig, faellig, jetzt}},
+                      {QStringLiteral("UPDATE VAKO060 SET Status = 'L', ReNr = ? WHERE LfdNr_VAKO001 = ? AND LoeKenn IS NULL AND COALESCE(TRIM(Status), '') = ''"),
+                       {nummer.toLongLong(), kunde}},
+                      {QStringLiteral("COMMIT"), {}}});
+            QFile::rename(datei + QStringLiteral(".part"), datei);
+            buchenNs += t.nsecsElapsed();
+        }
+        st.PauseTiming();
+        st.counters["pdf_ms_per_invoice"] = pdfNs / 1e6 / kKunden;
+        st.counters["booking_ms_per_invoice"] = buchenNs / 1e6 / kKunden;
+        st.counters["pdf_files"] = double(QDir(ordner).entryList(QDir::Files).size());
+        QDir(ordner).removeRecursively();
+        // the twin's invoices and postings go again
+        vorbereiten(c);
         st.ResumeTiming();
     }
 }
@@ -110,6 +323,7 @@ void InvoiceRun1000(benchmark::State& st) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const int n = qEnvironmentVariableIntValue("QUORVIK_BENCH_RECHNUNGEN"); n > 100) kKunden = n;
     // the report layer lays out text with the platform's fonts
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -138,7 +352,8 @@ int main(int argc, char** argv) {
     bench::registerWithBare(c, "InvoicePrintSelection", 100, [&c](std::size_t i) {
         benchmark::DoNotOptimize(accounting::druckPositionen(c, kErster + int((i * 37) % kKunden), false).size());
     });
-    benchmark::RegisterBenchmark("InvoiceRun1000", InvoiceRun1000)->Unit(benchmark::kSecond)->Iterations(1);
+    benchmark::RegisterBenchmark("InvoiceRun1000", InvoiceRun1000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+    benchmark::RegisterBenchmark("InvoiceRun1000/bare", InvoiceRunLimit)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     QDir(g_ordner).removeRecursively();

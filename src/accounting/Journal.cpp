@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Eingabe.h"
 #include "core/Haltepunkt.h"
+#include "core/PostRows.h"
 #include "core/Feldlaenge.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
@@ -240,6 +241,10 @@ Gebucht Journal::schreiben(qint64 referenzNr, const Buchung& b, bool mussAusglei
     db::Connection& c = dm_.db();
     const qint64 erste = journalNr ? *journalNr : naechsteJournalNr(b.belegDatum.year());
     const QDateTime jetzt = QDateTime::currentDateTime();
+    // every row names every column (NULL where it has no value), so the rows go in one statement
+    const auto oderLeer = [](bool da, const QVariant& v) { return da ? v : QVariant(); };
+    QList<Record> zeilen;
+    zeilen.reserve(b.zeilen.size());
     for (int i = 0; i < b.zeilen.size(); ++i) {
         const Buchungszeile& z = b.zeilen.at(i);
         Record rec{{QStringLiteral("ReferenzNr"), referenzNr},
@@ -257,17 +262,19 @@ Gebucht Journal::schreiben(qint64 referenzNr, const Buchung& b, bool mussAusglei
                    {QStringLiteral("KontoArt"), arten.value(z.vKonto.trimmed())},
                    {QStringLiteral("BuchDat"), jetzt},
                    {QStringLiteral("ErstKenn"), dm_.GlNKz}};
-        if (z.faellig.isValid()) rec.set(QStringLiteral("Faellig"), z.faellig);
-        if (z.sconto) rec.set(QStringLiteral("Sconto"), z.sconto->toVariant());
-        if (z.steuer) rec.set(QStringLiteral("Steuer"), z.steuer->toVariant());
-        if (z.stKz) rec.set(QStringLiteral("StKz"), *z.stKz);
-        if (!z.buchKz.isEmpty()) rec.set(QStringLiteral("BuchKZ"), z.buchKz);
-        if (!z.erlKz.isEmpty()) rec.set(QStringLiteral("ErlKz"), z.erlKz);
-        if (!z.betrieb.isEmpty()) rec.set(QStringLiteral("Betrieb"), z.betrieb);
-        if (!z.kostenstelle.isEmpty()) rec.set(QStringLiteral("Kostenstelle"), z.kostenstelle);
-        core::insertRecord(c, tabelle_, rec);
-        if (nachZeile) nachZeile(i + 1);
+        rec.set(QStringLiteral("Faellig"), oderLeer(z.faellig.isValid(), z.faellig));
+        rec.set(QStringLiteral("Sconto"), z.sconto ? z.sconto->toVariant() : QVariant());
+        rec.set(QStringLiteral("Steuer"), z.steuer ? z.steuer->toVariant() : QVariant());
+        rec.set(QStringLiteral("StKz"), z.stKz ? QVariant(*z.stKz) : QVariant());
+        rec.set(QStringLiteral("BuchKZ"), oderNull(z.buchKz));
+        rec.set(QStringLiteral("ErlKz"), oderNull(z.erlKz));
+        rec.set(QStringLiteral("Betrieb"), oderNull(z.betrieb));
+        rec.set(QStringLiteral("Kostenstelle"), oderNull(z.kostenstelle));
+        zeilen << rec;
     }
+    core::insertRecords(c, tabelle_, zeilen);
+    for (int i = 0; i < zeilen.size(); ++i)
+        if (nachZeile) nachZeile(i + 1);
     Gebucht g = WriteResult::saved(referenzNr);
     g.referenzNr = referenzNr;
     g.ersteJournalNr = erste;

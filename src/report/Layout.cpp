@@ -4,6 +4,7 @@
 
 #include <QtMath>
 #include <algorithm>
+#include <optional>
 
 namespace report {
 
@@ -54,6 +55,7 @@ private:
     void addDecor(BandLayout& bl, const Element& e, const QRectF& box, const Context& ctx, bool before, bool split) const;
     QFont fontOf(const Element& e) const;
     static bool visible(const Band& band, const Context& ctx);
+    static bool hasPicture(const Band& band);
 
     // pages
     int pageNo() const { return int(doc_.pages.size()); }
@@ -111,6 +113,10 @@ QFont LayoutEngine::fontOf(const Element& e) const {
     return f;
 }
 
+bool LayoutEngine::hasPicture(const Band& band) {
+    return std::any_of(band.elements_.begin(), band.elements_.end(), [](const Element& e) { return e.kind_ == Element::Kind::Picture; });
+}
+
 bool LayoutEngine::visible(const Band& band, const Context& ctx) {
     return !band.isEmpty() && (!band.visible_ || band.visible_(ctx));
 }
@@ -153,8 +159,8 @@ void LayoutEngine::addText(BandLayout& bl, const Element& e, QRectF box, const C
     const TextStyle style{fontOf(e), e.align_, e.wrap_, e.rich_, e.color_};
     const QString text = e.text_(ctx);
     const qreal pad = e.padding_;
-    const TextBlock block(text, style, box.width() - 2 * pad);
-    const qreal th = block.height();
+    auto block = std::make_shared<const TextBlock>(text, style, box.width() - 2 * pad);
+    const qreal th = block->height();
     const bool grow = e.grow_ || box.height() <= 0;
     if (grow) box.setHeight(std::max(box.height(), th + 2 * pad));
     const QRectF inner = box.adjusted(pad, pad, -pad, -pad);
@@ -172,9 +178,10 @@ void LayoutEngine::addText(BandLayout& bl, const Element& e, QRectF box, const C
     d.rect = QRectF(inner.left(), top, inner.width(), th);
     d.clip = inner;
     d.clipped = true;
-    bl.items.push_back({d, box.top(), box.bottom(), grow, false});
+    d.block = block;
+    bl.items.push_back({std::move(d), box.top(), box.bottom(), grow, false});
     if (grow) {
-        for (const auto& [a, b] : block.lines()) bl.atoms.emplace_back(top + a, top + b);
+        for (const auto& [a, b] : block->lines()) bl.atoms.emplace_back(top + a, top + b);
     } else {
         bl.atoms.emplace_back(box.top(), box.bottom());
     }
@@ -284,14 +291,18 @@ void LayoutEngine::place(const Band& band, const Context& ctx, qreal keepWithNex
         measured_ += measure(band, ctx, true).height;
         return;
     }
-    const qreal need = heightOf(band, ctx) + keepWithNext;
+    // Laid out once where measuring asks the band nothing printing would not: no picture is read and no
+    // handler runs before its values are asked. A page begun meanwhile lays it out again for that page.
+    std::optional<BandLayout> laid;
+    if (!band.beforePrint_ && !hasPicture(band)) laid = measure(band, ctx, false);
+    const qreal need = (laid ? laid->height : heightOf(band, ctx)) + keepWithNext;
     if (need > room() + kEps && !pageEmpty() && (band.keepTogether_ || keepWithNext > 0)
         && need <= freshPageRoom() + kEps)
         newPage();
     Context onPage = ctx;
     onPage.page = pageNo();
     if (band.beforePrint_) band.beforePrint_(onPage);
-    flow(measure(band, onPage, false));
+    flow(laid && onPage.page == ctx.page ? *laid : measure(band, onPage, false));
 }
 
 namespace {

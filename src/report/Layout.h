@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QRectF>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -24,6 +25,8 @@ struct DrawItem {
     bool clipped = false;
     QString text;           // Text; ImageFile: the path
     TextStyle style;
+    // The text as laid out, painted as it is while `text` is still the text it was laid out for.
+    std::shared_ptr<const TextBlock> block;
     bool pageFields = false;
     QImage image;
     bool keepAspect = true;

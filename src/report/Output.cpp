@@ -12,6 +12,7 @@
 #include <QPdfWriter>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace report {
 
@@ -55,16 +56,28 @@ void drawImage(QPainter& p, const QImage& img, const DrawItem& d) {
 
 // The painter's unit is the reference dot.
 void paintItem(QPainter& p, const DrawItem& d, qreal deviceDpi) {
-    if (d.clipped) {
+    // laid out again only where the text changed after the layout (page numbers, a document's number)
+    std::optional<TextBlock> again;
+    const TextBlock* block = nullptr;
+    if (d.kind == DrawItem::Kind::Text)
+        block = d.block && d.block->text() == d.text ? d.block.get() : &again.emplace(d.text, d.style, d.rect.width());
+    // A text that lies within its box is not clipped: every clip is written into a PDF page.
+    bool clip = d.clipped;
+    if (clip && block) {
+        const QRectF ext = block->extent().translated(d.rect.topLeft());
+        constexpr qreal kEpsMm = 0.01;
+        if (!ext.isNull())   // rich text keeps its clip
+            clip = ext.width() > 0 && !d.clip.adjusted(-kEpsMm, -kEpsMm, kEpsMm, kEpsMm).contains(ext);
+    }
+    if (clip) {
         p.save();
         p.setClipRect(toRef(d.clip), Qt::IntersectClip);
     }
     switch (d.kind) {
     case DrawItem::Kind::Text: {
-        const TextBlock block(d.text, d.style, d.rect.width());
         const qreal from = d.clipped ? d.clip.top() - d.rect.top() : 0;
-        const qreal to = d.clipped ? d.clip.bottom() - d.rect.top() : block.height();
-        block.paint(p, d.rect.topLeft(), from, to);
+        const qreal to = d.clipped ? d.clip.bottom() - d.rect.top() : block->height();
+        block->paint(p, d.rect.topLeft(), from, to);
         break;
     }
     case DrawItem::Kind::Image: drawImage(p, d.image, d); break;
@@ -88,7 +101,7 @@ void paintItem(QPainter& p, const DrawItem& d, qreal deviceDpi) {
         }
         break;
     }
-    if (d.clipped) p.restore();
+    if (clip) p.restore();
 }
 
 } // namespace

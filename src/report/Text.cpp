@@ -21,41 +21,125 @@ QPaintDevice* referenceDevice() {
     return &device;
 }
 
-TextBlock::TextBlock(const QString& text, const TextStyle& style, qreal widthMm)
-    : doc_(std::make_unique<QTextDocument>()), color_(style.color), rich_(style.rich) {
-    doc_->documentLayout()->setPaintDevice(referenceDevice());
-    doc_->setDocumentMargin(0);
+namespace {
+
+QFont unshaped(const TextStyle& style) {
     // No ligatures: the PDF's text stays searchable and copyable letter by letter ("fi", not one sign).
     QFont font = style.font;
     font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
-    doc_->setDefaultFont(font);
+    return font;
+}
+
+QTextOption optionOf(const TextStyle& style) {
     QTextOption option(style.align & Qt::AlignHorizontal_Mask);
     option.setWrapMode(style.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    doc_->setDefaultTextOption(option);
+    return option;
+}
+
+// Signs a text document turns into breaks of its own.
+bool plainSeparatorsOnly(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0x2028 || u == 0x2029) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TextBlock::TextBlock(const QString& text, const TextStyle& style, qreal widthMm)
+    : text_(text), color_(style.color), rich_(style.rich) {
+    const qreal width = mmToRef(std::max<qreal>(widthMm, 0.1));
+    if (!style.rich && layPlain(style, width)) return;
+    paragraphs_.clear();
+    doc_ = std::make_unique<QTextDocument>();
+    doc_->documentLayout()->setPaintDevice(referenceDevice());
+    doc_->setDocumentMargin(0);
+    doc_->setDefaultFont(unshaped(style));
+    doc_->setDefaultTextOption(optionOf(style));
     if (style.rich)
         doc_->setHtml(text);
     else
         doc_->setPlainText(text);
-    doc_->setTextWidth(mmToRef(std::max<qreal>(widthMm, 0.1)));
+    doc_->setTextWidth(width);
+    heightRef_ = doc_->size().height();
+}
+
+// The lines as a text document places them: paragraphs one below the other, leading included.
+bool TextBlock::layPlain(const TextStyle& style, qreal widthRef) {
+    if (!plainSeparatorsOnly(text_)) return false;
+    QString plain = text_;
+    plain.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QFont font = unshaped(style);
+    const QTextOption option = optionOf(style);
+    qreal y = 0;
+    for (const QString& paragraph : plain.split(QLatin1Char('\n'))) {
+        auto tl = std::make_unique<QTextLayout>(paragraph, font, referenceDevice());
+        tl->setTextOption(option);
+        tl->setCacheEnabled(true);
+        tl->setPosition(QPointF(0, y));
+        tl->beginLayout();
+        qreal h = 0;
+        for (QTextLine line = tl->createLine(); line.isValid(); line = tl->createLine()) {
+            line.setLineWidth(widthRef);
+            line.setLeadingIncluded(true);
+            line.setPosition(QPointF(0, h));
+            h += line.height();
+            if (style.wrap && line.naturalTextWidth() > widthRef) {
+                tl->endLayout();
+                return false;
+            }
+        }
+        tl->endLayout();
+        y += h;
+        paragraphs_.push_back(std::move(tl));
+    }
+    heightRef_ = y;
+    return true;
 }
 
 TextBlock::~TextBlock() = default;
 TextBlock::TextBlock(TextBlock&&) noexcept = default;
 
-qreal TextBlock::height() const { return refToMm(doc_->size().height()); }
+qreal TextBlock::height() const { return refToMm(heightRef_); }
+
+namespace {
+
+template <typename Fn>
+void eachLayout(const QTextDocument* doc, const std::vector<std::unique_ptr<QTextLayout>>& paragraphs, Fn fn) {
+    if (!doc) {
+        for (const auto& tl : paragraphs) fn(tl.get());
+        return;
+    }
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        if (const QTextLayout* tl = b.layout()) fn(tl);
+}
+
+} // namespace
 
 std::vector<std::pair<qreal, qreal>> TextBlock::lines() const {
     std::vector<std::pair<qreal, qreal>> out;
-    for (QTextBlock b = doc_->begin(); b.isValid(); b = b.next()) {
-        const QTextLayout* tl = b.layout();
-        if (!tl) continue;
+    eachLayout(doc_.get(), paragraphs_, [&](const QTextLayout* tl) {
         for (int i = 0; i < tl->lineCount(); ++i) {
             const QTextLine line = tl->lineAt(i);
             const qreal top = tl->position().y() + line.y();
             out.emplace_back(refToMm(top), refToMm(top + line.height()));
         }
-    }
+    });
     return out;
+}
+
+QRectF TextBlock::extent() const {
+    if (rich_) return {};
+    QRectF out;
+    eachLayout(doc_.get(), paragraphs_, [&](const QTextLayout* tl) {
+        for (int i = 0; i < tl->lineCount(); ++i) {
+            const QTextLine line = tl->lineAt(i);
+            const QRectF r(tl->position().x() + line.x(), tl->position().y() + line.y(), line.naturalTextWidth(), line.height());
+            out = out.isNull() ? r : out.united(r);
+        }
+    });
+    return QRectF(refToMm(out.x()), refToMm(out.y()), refToMm(out.width()), refToMm(out.height()));
 }
 
 void TextBlock::paint(QPainter& painter, const QPointF& topLeftMm, qreal fromMm, qreal toMm) const {
@@ -76,9 +160,7 @@ void TextBlock::paint(QPainter& painter, const QPointF& topLeftMm, qreal fromMm,
         // one, and a box of fixed height shows no half line below its first.
         painter.setPen(color_);
         bool first = true;
-        for (QTextBlock b = doc_->begin(); b.isValid(); b = b.next()) {
-            const QTextLayout* tl = b.layout();
-            if (!tl) continue;
+        eachLayout(doc_.get(), paragraphs_, [&](const QTextLayout* tl) {
             for (int i = 0; i < tl->lineCount(); ++i) {
                 const QTextLine line = tl->lineAt(i);
                 const qreal top = tl->position().y() + line.y();
@@ -86,7 +168,7 @@ void TextBlock::paint(QPainter& painter, const QPointF& topLeftMm, qreal fromMm,
                 line.draw(&painter, tl->position());
                 first = false;
             }
-        }
+        });
     }
     painter.restore();
 }

@@ -11,6 +11,7 @@
 class QPainter;
 class QPaintDevice;
 class QTextDocument;
+class QTextLayout;
 
 namespace report {
 
@@ -36,14 +37,25 @@ public:
     ~TextBlock();
     TextBlock(TextBlock&&) noexcept;
 
+    const QString& text() const { return text_; }
     qreal height() const;                                   // mm
     std::vector<std::pair<qreal, qreal>> lines() const;      // top and bottom of each line, mm
+    // What the lines of plain text cover, mm from the text's top left; empty for rich text.
+    QRectF extent() const;
     // Paints the lines that lie within [fromMm, toMm) of the text, the text's top left at `topLeftMm`.
     // The painter's unit is the reference dot.
     void paint(QPainter& painter, const QPointF& topLeftMm, qreal fromMm, qreal toMm) const;
 
 private:
+    // Plain text is laid out paragraph by paragraph (a text document costs many times as much); rich
+    // text, and a wrapped text with a word wider than its box, go through a text document, which breaks
+    // such a word its own way.
+    bool layPlain(const TextStyle& style, qreal widthRef);
+
+    QString text_;
     std::unique_ptr<QTextDocument> doc_;
+    std::vector<std::unique_ptr<QTextLayout>> paragraphs_;
+    qreal heightRef_ = 0;
     QColor color_;
     bool rich_ = false;
 };

@@ -85,6 +85,25 @@ TEST(ReportPicture, ScaledIntoItsBox) {
     }
 }
 
+// A single line wider than its box is cut at the box; one that fits is drawn whole.
+TEST(ReportText, ALineWiderThanItsBoxIsCutAtTheBox) {
+    const auto schwarzIn = [](const QImage& page, qreal x0, qreal x1) {
+        int n = 0;
+        for (qreal x = x0; x < x1; x += 0.1)
+            for (qreal y = 0; y < 6; y += 0.1) n += qGray(pixelAtMm(page, x, y).rgb()) < 128 ? 1 : 0;
+        return n;
+    };
+    const QString lang = QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    report::Report r;
+    r.setMargins(0);
+    r.title().height(6).text({0, 0, 30, 6}, lang).size(12).singleLine();
+    r.title().text({100, 0, 80, 6}, QStringLiteral("WWW")).size(12).singleLine();
+    const QImage page = report::renderPage(report::layout(r), 0, 254);
+    EXPECT_GT(schwarzIn(page, 0, 30), 0);
+    EXPECT_EQ(schwarzIn(page, 30.5, 99), 0) << "the long line runs past its box";
+    EXPECT_GT(schwarzIn(page, 100, 120), 0);
+}
+
 TEST(ReportPicture, PicturesGoIntoThePdf) {
     QTemporaryDir dir;
     const QString jpeg = dir.filePath(QStringLiteral("B020_4711.jpg"));

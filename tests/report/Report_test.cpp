@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -279,4 +282,61 @@ TEST_F(ReportPdf, AFailedWriteLeavesNoFileAndAnOldFileStaysWhole) {
     ASSERT_TRUE(report::writePdf(neu, path));
     EXPECT_TRUE(pdfprobe::text(path).contains(QStringLiteral("Zweiter Stand")));
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("bericht.pdf")});
+}
+
+// Plain text is laid out without a text document; its lines must fall where a text document puts them,
+// or page breaks and box heights would move.
+TEST(ReportText, PlainTextLinesFallWhereATextDocumentPutsThem) {
+    struct Fall {
+        const char* text;
+        qreal breiteMm;
+        bool umbruch;
+        Qt::Alignment align;
+    };
+    const Fall faelle[] = {
+        {"", 30, true, Qt::AlignLeft},
+        {"Jahreshauptuntersuchung Spielplatz 3", 30, true, Qt::AlignLeft},
+        {"Jahreshauptuntersuchung Spielplatz 3", 30, false, Qt::AlignRight},
+        {"Zeile eins\nZeile zwei\n\nvier\n", 40, true, Qt::AlignHCenter},
+        {"Gemeinde Reinbek\r\nBauhof\r\nMarktplatz 1", 60, true, Qt::AlignLeft},
+        {"Tab\tdrin und  zwei  Leerzeichen ", 25, true, Qt::AlignRight},
+        {"Spielplatzgeräteprüfungsverordnungsentwurf kurz", 12, true, Qt::AlignLeft},
+        // a box narrower than a letter: the text document breaks such lines its own way
+        {"Rechnungs-Summe 1.234,56", 1, true, Qt::AlignLeft},
+        {"a\vb\fc", 20, true, Qt::AlignLeft},
+    };
+    const QImage* referenz = static_cast<const QImage*>(report::referenceDevice());
+    for (const Fall& f : faelle) {
+        for (const bool fett : {false, true}) {
+            SCOPED_TRACE(std::string(f.text) + (fett ? " fett" : ""));
+            report::TextStyle style;
+            style.font = QFont(QStringLiteral("DejaVu Sans"));
+            style.font.setPointSizeF(9);
+            style.font.setBold(fett);
+            style.align = f.align;
+            style.wrap = f.umbruch;
+            const report::TextBlock block(QString::fromUtf8(f.text), style, f.breiteMm);
+
+            QTextDocument doc;
+            doc.documentLayout()->setPaintDevice(const_cast<QImage*>(referenz));
+            doc.setDocumentMargin(0);
+            QFont font = style.font;
+            font.setStyleStrategy(QFont::PreferNoShaping);
+            doc.setDefaultFont(font);
+            QTextOption option(f.align);
+            option.setWrapMode(f.umbruch ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+            doc.setDefaultTextOption(option);
+            doc.setPlainText(QString::fromUtf8(f.text));
+            doc.setTextWidth(report::mmToRef(f.breiteMm));
+            std::vector<std::pair<qreal, qreal>> zeilen;
+            for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+                for (int i = 0; i < b.layout()->lineCount(); ++i) {
+                    const QTextLine l = b.layout()->lineAt(i);
+                    const qreal top = b.layout()->position().y() + l.y();
+                    zeilen.emplace_back(report::refToMm(top), report::refToMm(top + l.height()));
+                }
+            EXPECT_DOUBLE_EQ(block.height(), report::refToMm(doc.size().height()));
+            EXPECT_EQ(block.lines(), zeilen);
+        }
+    }
 }
