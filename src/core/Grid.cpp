@@ -182,9 +182,10 @@ int GridModel::total() {
     if (!total_) {
         try {
             if (random_ && !anchor_.isNull() && sortColumn_ < 0) {
-                // one pass counts the rows and those on either side of the anchor
+                // one pass counts the rows and those on either side of the anchor; planned with its values, as
+                // a generic plan of a bound range may walk an index over the whole table
                 const std::optional<db::Row> r = c_.first(
-                    QStringLiteral("SELECT COUNT(*) AS alle, SUM(CASE WHEN ") + anchor_.before + QStringLiteral(" THEN 1 ELSE 0 END) AS vor, ") +
+                    QStringLiteral("SELECT ") + QLatin1String(db::kPlanPerCall) + QStringLiteral("COUNT(*) AS alle, SUM(CASE WHEN ") + anchor_.before + QStringLiteral(" THEN 1 ELSE 0 END) AS vor, ") +
                         QStringLiteral("SUM(CASE WHEN ") + anchor_.from + QStringLiteral(" THEN 1 ELSE 0 END) AS ab FROM (") + query_.sql +
                         QStringLiteral(") g"),
                     anchor_.beforeBinds + anchor_.fromBinds + query_.binds);
@@ -262,7 +263,7 @@ void GridModel::sort(int column, Qt::SortOrder order) {
 QString GridModel::pagedSql() const { return gridSql(query_, currentOrder()) + QStringLiteral(" LIMIT ? OFFSET ?"); }
 
 db::Rows GridModel::readFromAnchor(int from, int end, const QString& order) const {
-    const QString sql = QStringLiteral("SELECT * FROM (") + query_.sql + QStringLiteral(") g WHERE ");
+    const QString sql = QStringLiteral("SELECT ") + QLatin1String(db::kPlanPerCall) + QStringLiteral("* FROM (") + query_.sql + QStringLiteral(") g WHERE ");
     db::Rows out;
     if (from < anchorRow_) {   // the part ahead of the anchor, read backwards from it
         const int n = std::min(end, anchorRow_) - from;
