@@ -110,7 +110,8 @@ struct Bare::Impl {
         if (preparable(s.sql) && !s.sql.contains(QLatin1String(db::kPlanPerCall))) {
             QByteArray& name = pgStmts[s.sql];
             if (name.isEmpty()) {
-                name = "bare_" + QByteArray::number(pgStmts.size());
+                static int named = 0;   // one namespace for every Bare on the connection
+                name = "bare_" + QByteArray::number(++named);
                 PGresult* p = PQprepare(pg, name.constData(), numbered(s.sql).constData(), 0, nullptr);
                 const bool ok = PQresultStatus(p) == PGRES_COMMAND_OK;
                 PQclear(p);
