@@ -8,6 +8,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace bench {
@@ -58,7 +59,7 @@ struct Bare::Impl {
     QHash<QString, sqlite3_stmt*> liteStmts;
     QHash<QString, QByteArray> pgStmts;   // SQL -> prepared statement name
 
-    long long runSqlite(const Statement& s) {
+    long long runSqlite(const Statement& s, std::vector<long long>* first = nullptr) {
         sqlite3_stmt*& st = liteStmts[s.sql];
         if (!st) {
             const QByteArray text = s.sql.toUtf8();
@@ -79,6 +80,8 @@ struct Bare::Impl {
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             const int n = sqlite3_column_count(st);
+            if (first && first->empty())
+                for (int c = 0; c < n; ++c) first->push_back(sqlite3_column_int64(st, c));
             for (int c = 0; c < n; ++c) {
                 switch (sqlite3_column_type(st, c)) {
                 case SQLITE_INTEGER: bytes += sqlite3_column_int64(st, c) & 1; break;
@@ -95,7 +98,7 @@ struct Bare::Impl {
         return values + (bytes < 0);
     }
 
-    long long runPg(const Statement& s) {
+    long long runPg(const Statement& s, std::vector<long long>* first = nullptr) {
         std::vector<QByteArray> texts(s.binds.size());
         std::vector<const char*> params(s.binds.size());
         for (int i = 0; i < s.binds.size(); ++i) {
@@ -107,7 +110,8 @@ struct Bare::Impl {
         if (preparable(s.sql) && !s.sql.contains(QLatin1String(db::kPlanPerCall))) {
             QByteArray& name = pgStmts[s.sql];
             if (name.isEmpty()) {
-                name = "bare_" + QByteArray::number(pgStmts.size());
+                static int named = 0;   // one namespace for every Bare on the connection
+                name = "bare_" + QByteArray::number(++named);
                 PGresult* p = PQprepare(pg, name.constData(), numbered(s.sql).constData(), 0, nullptr);
                 const bool ok = PQresultStatus(p) == PGRES_COMMAND_OK;
                 PQclear(p);
@@ -124,6 +128,8 @@ struct Bare::Impl {
         }
         long long values = 0, bytes = 0;
         const int rows = PQntuples(r), cols = PQnfields(r);
+        if (first && rows > 0)
+            for (int c = 0; c < cols; ++c) first->push_back(std::atoll(PQgetvalue(r, 0, c)));
         for (int row = 0; row < rows; ++row)
             for (int c = 0; c < cols; ++c) {
                 if (!PQgetisnull(r, row, c)) bytes += PQgetvalue(r, row, c)[0] + PQgetlength(r, row, c);
@@ -149,6 +155,13 @@ long long Bare::run(const Statements& statements) {
     long long values = 0;
     for (const Statement& s : statements) values += d_->engine == db::Engine::SQLite ? d_->runSqlite(s) : d_->runPg(s);
     return values;
+}
+
+std::vector<long long> Bare::firstRow(const Statement& statement) {
+    std::vector<long long> out;
+    if (d_->engine == db::Engine::SQLite) d_->runSqlite(statement, &out);
+    else d_->runPg(statement, &out);
+    return out;
 }
 
 void registerBare(db::Connection& c, const char* name, int calls, const std::function<void(std::size_t)>& call) {

@@ -38,6 +38,8 @@ public:
     Bare& operator=(const Bare&) = delete;
     // Runs the statements; returns the number of values read.
     long long run(const Statements& statements);
+    // Runs one statement and answers its first row read as whole numbers (a count a twin goes on with).
+    std::vector<long long> firstRow(const Statement& statement);
 
 private:
     struct Impl;

@@ -1,5 +1,5 @@
 // The bookkeeping lists on the bench journal of quorvik_bench_journal (run it first: it makes the
-// 1,000,000 postings). Measured beside the bare engine running the same statements: the totals and
+// 1,000,000 postings of scale 1). Measured beside the bare engine running the same statements: the totals and
 // balances list of last year and the VAT pre-return of a month (its totals list and the page's sums).
 #include "Bare.h"
 #include "BenchDb.h"
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     platform::MessageService::setResponder([](const platform::Message&) { return platform::MsgAnswer::Ok; });
     db::Connection& c = dm.db();
     const qint64 n = c.scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO065")).toLongLong();
-    if (n < 1000000) {
+    if (n < bench::scaled(1000000)) {
         std::fprintf(stderr, "buchlisten: %lld postings; run quorvik_bench_journal first\n", n);
         return 1;
     }
@@ -31,6 +31,12 @@ int main(int argc, char** argv) {
     const QString journal = QStringLiteral("VAKO065");
     bench::registerListWithBare(c, "TotalsListYear", [&dm, &journal, jahr] {
         return std::size_t(accounting::summenSalden(dm, journal, {QDate(jahr, 1, 1), QDate(jahr, 12, 31), {}, {}}).konten.size());
+    });
+    // "NUR Finanzkonten": the same year on cash and bank accounts only
+    bench::registerListWithBare(c, "TotalsListYearFinanceOnly", [&dm, &journal, jahr] {
+        accounting::ListenBereich b{QDate(jahr, 1, 1), QDate(jahr, 12, 31), {}, {}};
+        b.finanz = 1;
+        return std::size_t(accounting::summenSalden(dm, journal, b).konten.size());
     });
     bench::registerListWithBare(c, "VatPreReturnMonth", [&dm, &journal, &konten, jahr] {
         const accounting::SummenListe l = accounting::summenSalden(dm, journal, {QDate(jahr, 5, 1), QDate(jahr, 5, 31), {}, {}});

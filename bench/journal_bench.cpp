@@ -1,6 +1,7 @@
 // The booking journal on a bench set of its own: 200 accounts, 1,000,000 postings over the last five
-// years, 50,000 of them invoices (made here on the first run, in one statement per year and kind, so the
-// generator of the playground set stays as fast as it was). Measured: booking one invoice with its
+// years, 50,000 of them invoices, sized by QUORVIK_BENCH_SCALE as the playgrounds are (made here on the
+// first run of each size, in one statement per year and kind, so the generator of the playground set stays
+// as fast as it was). Measured: booking one invoice with its
 // postings (number, journal numbers, checks, rows, commit) and an account's balance for a year beside
 // the bare engine running the same statement.
 #include "Bare.h"
@@ -20,8 +21,8 @@
 namespace {
 
 constexpr int kKonten = 200, kJahre = 5;
-constexpr int kRechnungenJeJahr = 10000;   // 3 postings each
-constexpr int kVorgaengeJeJahr = 85000;    // 2 postings each: 200,000 postings a year
+const int kRechnungenJeJahr = bench::scaled(10000);   // 3 postings each
+const int kVorgaengeJeJahr = bench::scaled(85000);    // 2 postings each: 200,000 postings a year at scale 1
 constexpr qint64 kBand = accounting::kJahrBand;
 
 core::TDataModule01* g_dm = nullptr;

@@ -339,16 +339,13 @@ core::GridQuery journalListe(core::TDataModule01& dm, const QString& tabelle, co
     return q;
 }
 
-int listenPosition(core::TDataModule01& dm, const core::GridQuery& q, const QDate& bis, int anzahl) {
-    if (anzahl <= 0) return -1;
-    if (!bis.isValid() || !q.orderBy.startsWith(QStringLiteral("BDat"))) return anzahl - 1;
-    // the rows up to that day come first in this order: counting them finds the place
-    db::Conditions w(dm.db().dialect());
-    w.days(QStringLiteral("BDat"), {}, bis);
-    QVariantList binds = q.binds;
-    binds << w.binds();
-    const int davor = dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM (") + q.sql + QStringLiteral(") t") + w.where(), binds).toInt();
-    return qMax(0, davor - 1);
+core::GridAnchor listenAnker(core::TDataModule01& dm, const core::GridQuery& q, const QDate& bis) {
+    if (!bis.isValid() || !q.orderBy.startsWith(QStringLiteral("BDat"))) return {};
+    // the rows up to that day come first in this order, the later ones follow
+    db::Conditions vor(dm.db().dialect()), ab(dm.db().dialect());
+    vor.compare(QStringLiteral("BDat"), QStringLiteral("<"), bis.addDays(1));
+    ab.compare(QStringLiteral("BDat"), QStringLiteral(">="), bis.addDays(1));
+    return {vor.text(), ab.text(), vor.binds(), ab.binds()};
 }
 
 core::GridQuery kontenAuswahl(core::TDataModule01& dm, const QString& text) {

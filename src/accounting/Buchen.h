@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 
 #include "accounting/Journal.h"
@@ -97,9 +98,11 @@ struct ListenFilter {
 };
 core::GridQuery journalListe(core::TDataModule01& dm, const QString& tabelle, const ListenFilter& f);
 const QStringList& sortierungen();   // " 1   Beleg-Datum " ..
-// Where the list stands when it opens: on its last row whose voucher date is not later than `bis` (lists
-// ordered by voucher date; any other order, or no date: the last row). `anzahl` rows in the list.
-int listenPosition(core::TDataModule01& dm, const core::GridQuery& q, const QDate& bis, int anzahl);
+// Where the list stands when it opens: on its last row whose voucher date is not later than `bis`, the row
+// ahead of this anchor (lists ordered by voucher date; any other order, or no date: no anchor, the last row).
+core::GridAnchor listenAnker(core::TDataModule01& dm, const core::GridQuery& q, const QDate& bis);
+// The row the list opens on, by the anchor the model counted (GridModel::anchorRow; -1: none).
+inline int listenPosition(int anchorRow, int anzahl) { return anzahl <= 0 ? -1 : anchorRow < 0 ? anzahl - 1 : std::max(0, anchorRow - 1); }
 
 // The account picker: bookable accounts; a text beginning with a digit searches the number, any other
 // the name; ordered by what was searched.

@@ -183,22 +183,16 @@ void TFrm_VAKO_Buchen::ladeListe(bool datumsFilter, bool ersteZeile) {
     f.belegNr = EdBelegNr->text();
     f.art = artBuchstabe();
     f.nurOffene = modus_ == QLatin1Char('G');
-    liste_->setQuery(journalListe(dm_, journal_->tabelle(), f));   // a failing list stays empty
+    const core::GridQuery q = journalListe(dm_, journal_->tabelle(), f);
+    // the place of the voucher date is counted with the rows, and the page there read from it
+    liste_->setQuery(q, ersteZeile ? core::GridAnchor() : listenAnker(dm_, q, f.belegDatum));   // a failing list stays empty
     PnlListe->show();
     const int n = liste_->rowCount();
     if (n == 0) {
         PnlTKonto->hide();
         return;
     }
-    int ziel = 0;
-    if (!ersteZeile) {
-        try {
-            ziel = listenPosition(dm_, liste_->query(), f.belegDatum, n);
-        } catch (const db::DbError&) {
-            ziel = n - 1;
-        }
-    }
-    GridJournal->selectRow(ziel);
+    GridJournal->selectRow(ersteZeile ? 0 : listenPosition(liste_->anchorRow(), n));
 }
 
 std::optional<db::Row> TFrm_VAKO_Buchen::gewaehlteZeile() const {

@@ -95,6 +95,8 @@ bool GridModel::run(QString* error) {
     bands_.clear();
     pages_.clear();
     total_.reset();
+    anchorRow_ = -1;
+    anchorReads_ = false;
     error_.clear();
     atEnd_ = random_;
     if (query_.sql.isEmpty()) {   // no query: no rows
@@ -114,9 +116,12 @@ bool GridModel::run(QString* error) {
     return error_.isEmpty();
 }
 
-bool GridModel::setQuery(const GridQuery& q, QString* error) {
+bool GridModel::setQuery(const GridQuery& q, QString* error) { return setQuery(q, GridAnchor(), error); }
+
+bool GridModel::setQuery(const GridQuery& q, const GridAnchor& anchor, QString* error) {
     beginResetModel();
     query_ = q;
+    anchor_ = anchor;
     const bool ok = run(error);
     endResetModel();
     return ok;
@@ -125,6 +130,7 @@ bool GridModel::setQuery(const GridQuery& q, QString* error) {
 void GridModel::clear() {
     beginResetModel();
     query_ = GridQuery();
+    anchor_ = GridAnchor();
     run(nullptr);
     endResetModel();
 }
@@ -175,7 +181,22 @@ int GridModel::total() {
     if (atEnd_ && !random_) return int(rows_.size());
     if (!total_) {
         try {
-            total_ = c_.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + query_.sql + QStringLiteral(") g"), query_.binds).toInt();
+            if (random_ && !anchor_.isNull() && sortColumn_ < 0) {
+                // one pass counts the rows and those on either side of the anchor; planned with its values, as
+                // a generic plan of a bound range may walk an index over the whole table
+                const std::optional<db::Row> r = c_.first(
+                    QStringLiteral("SELECT ") + QLatin1String(db::kPlanPerCall) + QStringLiteral("COUNT(*) AS alle, SUM(CASE WHEN ") + anchor_.before + QStringLiteral(" THEN 1 ELSE 0 END) AS vor, ") +
+                        QStringLiteral("SUM(CASE WHEN ") + anchor_.from + QStringLiteral(" THEN 1 ELSE 0 END) AS ab FROM (") + query_.sql +
+                        QStringLiteral(") g"),
+                    anchor_.beforeBinds + anchor_.fromBinds + query_.binds);
+                const int alle = r ? r->toInt(QStringLiteral("alle")) : 0, vor = r ? r->toInt(QStringLiteral("vor")) : 0;
+                total_ = alle;
+                anchorRow_ = vor;
+                // a row meeting neither (an empty value) would stand elsewhere than the count says
+                anchorReads_ = vor + (r ? r->toInt(QStringLiteral("ab")) : 0) == alle;
+            } else {
+                total_ = c_.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + query_.sql + QStringLiteral(") g"), query_.binds).toInt();
+            }
         } catch (const db::DbError& e) {
             error_ = datenbankFehler(e);
             return int(rows_.size());
@@ -241,6 +262,23 @@ void GridModel::sort(int column, Qt::SortOrder order) {
 
 QString GridModel::pagedSql() const { return gridSql(query_, currentOrder()) + QStringLiteral(" LIMIT ? OFFSET ?"); }
 
+db::Rows GridModel::readFromAnchor(int from, int end, const QString& order) const {
+    const QString sql = QStringLiteral("SELECT ") + QLatin1String(db::kPlanPerCall) + QStringLiteral("* FROM (") + query_.sql + QStringLiteral(") g WHERE ");
+    db::Rows out;
+    if (from < anchorRow_) {   // the part ahead of the anchor, read backwards from it
+        const int n = std::min(end, anchorRow_) - from;
+        out = c_.select(sql + anchor_.before + QStringLiteral(" ORDER BY ") + reversedOrder(order) + QStringLiteral(" LIMIT ? OFFSET ?"),
+                        query_.binds + anchor_.beforeBinds + QVariantList{n, anchorRow_ - from - n});
+        std::reverse(out.begin(), out.end());
+    }
+    if (end > anchorRow_) {
+        const int skip = std::max(0, from - anchorRow_);
+        out += c_.select(sql + anchor_.from + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ? OFFSET ?"),
+                         query_.binds + anchor_.fromBinds + QVariantList{end - anchorRow_ - skip, skip});
+    }
+    return out;
+}
+
 int GridModel::bandOf(const QVariant& v) const {
     // The band's number is the count of distinct values before it; the list is ordered by the band field,
     // nulls first on SQLite and last on PostgreSQL, as the engines sort them.
@@ -292,7 +330,14 @@ const GridModel::Page& GridModel::page(int r) const {
     const int end = std::min(total, start + chunk_);
     try {
         const QString order = gridOrder(query_, currentOrder());
-        if (start > total / 2 && !order.isEmpty()) {
+        // from wherever the fewest rows are skipped: the start, the end or the anchor
+        const int skipAnchor = !anchorReads_ || order.isEmpty() ? std::numeric_limits<int>::max()
+                               : from >= anchorRow_             ? from - anchorRow_
+                               : end <= anchorRow_              ? anchorRow_ - end
+                                                                : 0;
+        if (skipAnchor < std::min(from, total - end)) {
+            pg.rows = readFromAnchor(from, end, order);
+        } else if (start > total / 2 && !order.isEmpty()) {
             // near the end: read backwards, so the engine keeps only these rows instead of skipping the rest
             pg.rows = c_.select(query_.sql + QStringLiteral(" ORDER BY ") + reversedOrder(order) + QStringLiteral(" LIMIT ? OFFSET ?"),
                                 query_.binds + QVariantList{end - from, total - end});

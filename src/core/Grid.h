@@ -51,6 +51,15 @@ struct GridQuery {
     QString tieBreak;
     QString key;
 };
+// A place in a random-access list reached without skipping the rows ahead of it: in the list's own order the
+// rows meeting `before` come first and the rows meeting `from` follow them (both conditions name the query's
+// result fields, as its order does). Counted with the rows; pages near it are read from it in either direction.
+struct GridAnchor {
+    QString before, from;
+    QVariantList beforeBinds, fromBinds;
+    bool isNull() const { return before.isEmpty() || from.isEmpty(); }
+};
+
 // The order of a query: the given one ("" keeps the query's own) and its tie-break.
 QString gridOrder(const GridQuery& q, const QString& orderBy = {});
 // The statement of a query in that order.
@@ -88,6 +97,10 @@ public:
     // Runs the query in its own order and reads the first chunk. On failure the list is empty and the
     // database's message is in `error`.
     bool setQuery(const GridQuery& q, QString* error = nullptr);
+    // Random access: the same, the rows counted together with those ahead of the anchor.
+    bool setQuery(const GridQuery& q, const GridAnchor& anchor, QString* error = nullptr);
+    // The rows ahead of the anchor (those meeting its `before`); -1 without an anchor or once sorted by a column.
+    int anchorRow() const { return anchorRow_; }
     const GridQuery& query() const { return query_; }
     // No query and no rows (a list whose source is not there).
     void clear();
@@ -135,6 +148,7 @@ private:
     const Page& page(int r) const;   // random access: the page that holds row r, read when first asked for
     int bandOf(const QVariant& v) const;
     QString pagedSql() const;
+    db::Rows readFromAnchor(int from, int end, const QString& order) const;
 
     db::Connection& c_;
     QList<GridColumn> columns_;
@@ -151,6 +165,9 @@ private:
     QList<int> bands_;
     mutable std::map<int, Page> pages_;   // node-based: a row handed out stays where it is
     std::optional<int> total_;
+    GridAnchor anchor_;
+    int anchorRow_ = -1;
+    bool anchorReads_ = false;   // every row meets one of the anchor's conditions: pages may be read from it
     mutable QString error_;
 };
 

@@ -4,6 +4,7 @@
 #include "accounting/Rechnung.h"
 #include "Kontenplan.h"
 #include "RechDaten.h"
+#include "core/Grid.h"
 #include "core/Vako_Tables.h"
 #include "db/Resolver.h"
 #include "db/Schema.h"
@@ -291,6 +292,56 @@ TEST_F(BuchenFenster, AChangeTypedInTheGridBooksAsCancellationAndNewPosting) {
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=2024000001 AND ErlKz='S'").toInt(), 6);
     EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT Betrag FROM VAKO065 WHERE ReferenzNr=2024000002 AND BuchKZ='P'"), 2).toString(),
               "238.00");
+}
+
+// "Abbruch" after a transaction was looked at opens the whole journal on the last row of its voucher date,
+// counted once and read from that date: the same rows in the same places as the journal in its order,
+// with five vouchers a day (three openings of one reference on one day), at a page's end, first and last day.
+TEST_F(BuchenFenster, TheJournalOpensOnTheLastRowOfTheVoucherDateAmongItsNeighbours) {
+    {
+        db::Transaction t(conn());
+        for (int i = 0; i < 450; ++i)
+            conn().execute("INSERT INTO VAKO065 (ReferenzNr, JournalNr, BDat, BelegNr, Vorgang, VKonto, GKonto, Betrag, BuchKZ, ErlKz) "
+                           "VALUES (?, ?, ?, ?, 'Vorgang', '4000', '1200', 10, 'P', 'J')",
+                           {2024000001LL + (i * 7) % 450, 2024000001LL + i, QDate(2024, 1, 1).addDays(i / 5), QString::number(i)});
+        for (const char* konto : {"1200", "1000", "4000"})
+            conn().execute("INSERT INTO VAKO065 (ReferenzNr, JournalNr, BDat, BelegNr, Vorgang, VKonto, GKonto, Betrag, BuchKZ) "
+                           "VALUES (2024000000, 2024000000, ?, 'EB', 'Anfangsbestand', ?, ?, 5, 'PA')",
+                           {QDate(2024, 1, 1).addDays(60), konto, QString(konto) + "A"});
+        t.commit();
+    }
+    const db::Rows journal = conn().select("SELECT SLfdNr, BDat FROM VAKO065 ORDER BY BDat, ReferenzNr, JournalNr, SLfdNr");
+    ASSERT_EQ(journal.size(), 453);
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    auto* liste = kind<QTableView>(f, "GridJournal");
+    auto* m = static_cast<core::GridModel*>(liste->model());
+    klick(f, "BtnAbbruch");
+    ASSERT_EQ(m->rowCount(), 453);
+    EXPECT_EQ(liste->currentIndex().row(), 452);   // no voucher date: the end
+    for (const int tag : {60, 39, 0, 89}) {   // the openings' day, a page's last row, the first day, the last
+        const QDate datum = QDate(2024, 1, 1).addDays(tag);
+        SCOPED_TRACE(datum.toString().toStdString());
+        int erste = -1, letzte = -1;
+        for (int r = 0; r < journal.size(); ++r)
+            if (journal[r].date("BDat") == datum) {
+                if (erste < 0) erste = r;
+                letzte = r;
+            }
+        ASSERT_GE(erste, 0);
+        klick(f, "BtnAbbruch");   // the list in the info mode
+        emit liste->doubleClicked(m->index(erste, 0));
+        ASSERT_EQ(feld(f, "EdBelegDatum")->text(), datum.toString("dd.MM.yyyy"));
+        int zaehlungen = 0;
+        conn().setTrace([&](const QString& sql, const QVariantList&) { zaehlungen += sql.contains("COUNT("); });
+        klick(f, "BtnAbbruch");
+        conn().setTrace({});
+        EXPECT_EQ(zaehlungen, 1);
+        ASSERT_EQ(m->rowCount(), 453);
+        EXPECT_EQ(liste->currentIndex().row(), letzte);
+        for (int r = std::max(0, letzte - 250); r < std::min(453, letzte + 250); ++r)
+            ASSERT_EQ(m->row(r).toLongLong("SLfdNr"), journal[r].toLongLong("SLfdNr")) << r;
+    }
 }
 
 TEST_F(BuchenFenster, ACancellationIsAskedAndAClosedPeriodRefusesIt) {

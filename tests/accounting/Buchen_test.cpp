@@ -427,9 +427,15 @@ TEST_F(Buchen, TheListFiltersSortsAndShowsDeletedTransactions) {
     alle.art = 'R';
     alle.datumsFilter = false;
     const core::GridQuery a = journalListe(dm(), "VAKO065", alle);
-    EXPECT_EQ(listenPosition(dm(), a, QDate(2024, 3, 6), 4), 2);
-    EXPECT_EQ(listenPosition(dm(), a, QDate(2024, 3, 1), 4), 0);
-    EXPECT_EQ(listenPosition(dm(), a, {}, 4), 3);
+    auto position = [&](const QDate& bis) {
+        core::GridModel m(conn());
+        m.setRandomAccess(true);
+        m.setQuery(a, listenAnker(dm(), a, bis));
+        return listenPosition(m.anchorRow(), m.rowCount());
+    };
+    EXPECT_EQ(position(QDate(2024, 3, 6)), 2);
+    EXPECT_EQ(position(QDate(2024, 3, 1)), 0);
+    EXPECT_EQ(position({}), 3);
 
     // a booking date lists what was booked on that day and on the day before it
     ListenFilter b = alle;

@@ -355,6 +355,56 @@ TEST_F(Grid, RandomAccessReadsOnlyThePagesShown) {
     EXPECT_EQ(seiten.rowCount(), 200);
 }
 
+// A list opened at an anchor (a day, its rows ahead) reads the pages there from the anchor, not by skipping
+// the rows before them, and shows every row where the whole list shows it: ties on the day, an anchor at a
+// page's start, before the first and after the last row; empty values leave it reading by offset.
+TEST_F(Grid, AnchoredPagesShowTheRowsOfTheWholeList) {
+    manyRows(250);   // three rows a day
+    GridQuery q = all();
+    q.orderBy = "Datum";
+    for (const bool leere : {false, true}) {
+        if (leere) conn().execute("UPDATE GT SET Datum=NULL WHERE LfdNr IN (5, 6, 7)");
+        GridModel voll(conn());
+        voll.setColumns(fixtureColumns());
+        ASSERT_TRUE(voll.setQuery(q));
+        voll.fetchAll();
+        for (const int tag : {13, 26, 40, -1, 90}) {
+            SCOPED_TRACE(QString("%1 %2").arg(leere).arg(tag).toStdString());
+            const QDate nach = QDate(2024, 1, 1).addDays(tag + 1);
+            int vorher = 0;
+            for (int r = 0; r < voll.rowCount(); ++r) vorher += db::dateOf(voll.row(r).value("Datum")).isValid() && db::dateOf(voll.row(r).value("Datum")) < nach;
+            GridModel m(conn());
+            m.setColumns(fixtureColumns());
+            m.setChunkSize(40);
+            m.setRandomAccess(true);
+            ASSERT_TRUE(m.setQuery(q, GridAnchor{"Datum < ?", "Datum >= ?", {nach}, {nach}}));
+            EXPECT_EQ(m.rowCount(), 250);
+            EXPECT_EQ(m.anchorRow(), vorher);
+            QList<int> uebersprungen;
+            conn().setTrace([&](const QString& sql, const QVariantList& binds) {
+                if (sql.contains("OFFSET")) uebersprungen << binds.last().toInt();
+            });
+            const int ziel = std::max(0, vorher - 1);
+            const int gelesen = m.row(ziel).toInt("LfdNr");
+            conn().setTrace({});
+            EXPECT_EQ(gelesen, voll.row(ziel).toInt("LfdNr"));
+            if (!leere) {
+                for (int o : uebersprungen) EXPECT_LE(o, 40);
+            }
+            for (int r = 0; r < 250; ++r) ASSERT_EQ(m.row(r).toInt("LfdNr"), voll.row(r).toInt("LfdNr")) << r;
+        }
+    }
+    GridModel m(conn());
+    m.setColumns(fixtureColumns());
+    m.setRandomAccess(true);
+    const QDate tag(2024, 1, 20);
+    ASSERT_TRUE(m.setQuery(q, GridAnchor{"Datum < ?", "Datum >= ?", {tag}, {tag}}));
+    EXPECT_GT(m.anchorRow(), 0);
+    m.sort(1);   // a column's order has no anchor
+    EXPECT_EQ(m.anchorRow(), -1);
+    EXPECT_EQ(m.rowCount(), 250);
+}
+
 // A column sort of a list with many equal values reads every row once, page by page and backwards.
 TEST_F(Grid, SortedPagesShowEveryRowOnce) {
     manyRows(250);   // seven names
