@@ -11,7 +11,8 @@
 
 namespace core {
 
-TableShape tableShape(db::Connection& c, const QString& table) {
+namespace {
+TableShape readTableShape(db::Connection& c, const QString& table) {
     TableShape s;
     if (c.engine() == db::Engine::SQLite) {
         const db::Rows rows = c.select(QStringLiteral("PRAGMA table_info(") + table + QLatin1Char(')'));
@@ -42,6 +43,18 @@ TableShape tableShape(db::Connection& c, const QString& table) {
         if (ident == QLatin1String("a") || ident == QLatin1String("d") || r.str(QStringLiteral("def")).startsWith(QLatin1String("nextval(")))
             s.identity = name;
     }
+    return s;
+}
+} // namespace
+
+// Every post asks for its table's shape; the connection keeps it until the schema may have changed.
+TableShape tableShape(db::Connection& c, const QString& table) {
+    const QString key = QStringLiteral("shape:") + table;
+    QHash<QString, QVariant>& memo = c.schemaMemo();
+    const auto it = memo.constFind(key);
+    if (it != memo.constEnd()) return it->value<TableShape>();
+    TableShape s = readTableShape(c, table);
+    if (!s.columns.isEmpty()) memo.insert(key, QVariant::fromValue(s));
     return s;
 }
 

@@ -395,6 +395,7 @@ void Connection::dropStatements() {
     for (QSqlQuery& q : idle_) release(std::move(q));
     idle_.clear();
     lru_.clear();
+    schemaMemo_.clear();
     ++generation_;
 }
 
@@ -421,6 +422,7 @@ public:
             const DbError err(errorText(q_->lastError()), sql, q_->lastError().nativeErrorCode());
             c.release(std::move(*q_));
             q_.reset();
+            c.schemaMemo_.clear();   // the failure may come from a table changed underneath
             // A kept statement can fail after another connection changed the table: once more, prepared
             // anew, unless a transaction already took the failure.
             if (!reused || attempt > 0 || c.inTransaction()) throw err;
@@ -523,6 +525,7 @@ void Connection::commit() {
 void Connection::rollback() {
     if (depth_ <= 0) return;
     --depth_;
+    schemaMemo_.clear();
     if (depth_ == 0) {
         exec(QStringLiteral("ROLLBACK"));
     } else {

@@ -173,6 +173,10 @@ public:
     void setTrace(Trace t) { trace_ = std::move(t); }
 
     int cachedStatements() const;   // kept and not in use
+
+    // What was read of the schema (a table's columns), kept per connection; emptied whenever the schema or
+    // the search path may have changed, and when a transaction is rolled back.
+    QHash<QString, QVariant>& schemaMemo() { return schemaMemo_; }
     // Statements that failed or were dropped while a PostgreSQL transaction was aborted: the server
     // refuses to free them until it ends, so they wait for the rollback.
     int parkedStatements() const;
@@ -202,6 +206,7 @@ private:
     int depth_ = 0;
     Trace trace_;
     quint64 generation_ = 0;   // counts the times the kept statements were dropped
+    QHash<QString, QVariant> schemaMemo_;
 };
 
 // Rolls back unless committed: writes that belong together are all or nothing.
