@@ -58,13 +58,32 @@ struct Bare::Impl {
     QHash<QString, sqlite3_stmt*> liteStmts;
     QHash<QString, QByteArray> pgStmts;   // SQL -> prepared statement name
 
-    long long runSqlite(const Statement& s) {
-        sqlite3_stmt*& st = liteStmts[s.sql];
+    sqlite3_stmt* liteStmt(const QString& sql) {
+        sqlite3_stmt*& st = liteStmts[sql];
         if (!st) {
-            const QByteArray text = s.sql.toUtf8();
+            const QByteArray text = sql.toUtf8();
             if (sqlite3_prepare_v2(lite, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
                 throw std::runtime_error(sqlite3_errmsg(lite));
         }
+        return st;
+    }
+
+    // The name of the prepared statement, or empty for one the server plans per call.
+    QByteArray pgStmt(const QString& sql) {
+        if (!preparable(sql) || sql.contains(QLatin1String(db::kPlanPerCall))) return {};
+        QByteArray& name = pgStmts[sql];
+        if (name.isEmpty()) {
+            name = "bare_" + QByteArray::number(pgStmts.size());
+            PGresult* p = PQprepare(pg, name.constData(), numbered(sql).constData(), 0, nullptr);
+            const bool ok = PQresultStatus(p) == PGRES_COMMAND_OK;
+            PQclear(p);
+            if (!ok) throw std::runtime_error(PQerrorMessage(pg));
+        }
+        return name;
+    }
+
+    long long runSqlite(const Statement& s) {
+        sqlite3_stmt* st = liteStmt(s.sql);
         for (int i = 0; i < s.binds.size(); ++i) {
             const QVariant& v = s.binds[i];
             if (v.isNull()) sqlite3_bind_null(st, i + 1);
@@ -103,20 +122,10 @@ struct Bare::Impl {
             texts[i] = s.binds[i].toString().toUtf8();
             params[i] = texts[i].constData();
         }
-        PGresult* r;
-        if (preparable(s.sql) && !s.sql.contains(QLatin1String(db::kPlanPerCall))) {
-            QByteArray& name = pgStmts[s.sql];
-            if (name.isEmpty()) {
-                name = "bare_" + QByteArray::number(pgStmts.size());
-                PGresult* p = PQprepare(pg, name.constData(), numbered(s.sql).constData(), 0, nullptr);
-                const bool ok = PQresultStatus(p) == PGRES_COMMAND_OK;
-                PQclear(p);
-                if (!ok) throw std::runtime_error(PQerrorMessage(pg));
-            }
-            r = PQexecPrepared(pg, name.constData(), int(params.size()), params.data(), nullptr, nullptr, 0);
-        } else {
-            r = PQexecParams(pg, numbered(s.sql).constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0);
-        }
+        const QByteArray name = pgStmt(s.sql);
+        PGresult* r = name.isEmpty()
+                          ? PQexecParams(pg, numbered(s.sql).constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0)
+                          : PQexecPrepared(pg, name.constData(), int(params.size()), params.data(), nullptr, nullptr, 0);
         const ExecStatusType st = PQresultStatus(r);
         if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
             PQclear(r);
@@ -145,6 +154,13 @@ Bare::~Bare() {
     for (const QByteArray& name : std::as_const(d_->pgStmts)) PQclear(PQexec(d_->pg, ("DEALLOCATE " + name).constData()));
 }
 
+void Bare::prepare(const Statements& statements) {
+    for (const Statement& s : statements) {
+        if (d_->engine == db::Engine::SQLite) d_->liteStmt(s.sql);
+        else d_->pgStmt(s.sql);
+    }
+}
+
 long long Bare::run(const Statements& statements) {
     long long values = 0;
     for (const Statement& s : statements) values += d_->engine == db::Engine::SQLite ? d_->runSqlite(s) : d_->runPg(s);
@@ -155,10 +171,12 @@ void registerBare(db::Connection& c, const char* name, int calls, const std::fun
     std::vector<Statements> recorded;
     for (int i = 0; i < calls; ++i) recorded.push_back(record(c, [&] { call(std::size_t(i)); }));
     benchmark::RegisterBenchmark((std::string(name) + "/bare").c_str(), [&c, recorded](benchmark::State& st) {
-        static Bare engine(c);
+        // one engine per run, gone before the connection closes; statements prepared before the clock runs
+        Bare engine(c);
+        for (const Statements& s : recorded) engine.prepare(s);
         std::size_t i = 0;
         for (auto _ : st) benchmark::DoNotOptimize(engine.run(recorded[i++ % recorded.size()]));
-    })->Unit(benchmark::kMillisecond);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 void registerWithBare(db::Connection& c, const char* name, int calls, const std::function<void(std::size_t)>& call) {
@@ -167,7 +185,7 @@ void registerWithBare(db::Connection& c, const char* name, int calls, const std:
     benchmark::RegisterBenchmark(name, [call, n](benchmark::State& st) {
         std::size_t i = 0;
         for (auto _ : st) call(i++ % n);
-    })->Unit(benchmark::kMillisecond);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
     registerBare(c, name, calls, call);
 }
 
@@ -175,7 +193,7 @@ void registerListWithBare(db::Connection& c, const char* name, const std::functi
     benchmark::RegisterBenchmark(name, [liste](benchmark::State& st) {
         for (auto _ : st) benchmark::DoNotOptimize(liste());
         st.counters["rows"] = double(liste());
-    })->Unit(benchmark::kMillisecond);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
     registerBare(c, name, 1, [liste](std::size_t) { liste(); });
 }
 
