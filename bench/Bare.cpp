@@ -8,6 +8,8 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <stdexcept>
 
 namespace bench {
@@ -50,6 +52,8 @@ bool preparable(const QString& sql) {
 }
 
 } // namespace
+
+constexpr std::size_t kCells = 4096, kTexts = 256 * 1024;
 
 struct Bare::Impl {
     db::Engine engine;
@@ -94,24 +98,59 @@ struct Bare::Impl {
                 sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             }
         }
-        long long values = 0, bytes = 0;
+        // The rows are kept as any caller of a list holds them (libpq does so in its result): each value,
+        // texts copied out of the buffer the next step reuses, in chunks that never move.
+        std::vector<std::vector<qint64>> cells;
+        std::vector<std::string> texts;
+        const auto keep = [&cells](qint64 v) {
+            if (cells.empty() || cells.back().size() == kCells) {
+                cells.emplace_back();
+                cells.back().reserve(kCells);
+            }
+            cells.back().push_back(v);
+        };
+        const auto keepText = [&](const void* p, int n) {
+            if (texts.empty() || texts.back().size() + std::size_t(n) > texts.back().capacity()) {
+                texts.emplace_back();
+                texts.back().reserve(std::max<std::size_t>(kTexts, std::size_t(n)));
+            }
+            keep((qint64(texts.size() - 1) << 32) | qint64(texts.back().size()));
+            texts.back().append(static_cast<const char*>(p), std::size_t(n));
+        };
+        long long values = 0;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             const int n = sqlite3_column_count(st);
             for (int c = 0; c < n; ++c) {
                 switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER: bytes += sqlite3_column_int64(st, c) & 1; break;
-                case SQLITE_FLOAT: bytes += sqlite3_column_double(st, c) > 0; break;
-                case SQLITE_NULL: break;
-                case SQLITE_BLOB: sqlite3_column_blob(st, c); bytes += sqlite3_column_bytes(st, c); break;
-                default: sqlite3_column_text(st, c); bytes += sqlite3_column_bytes(st, c); break;
+                case SQLITE_INTEGER: keep(sqlite3_column_int64(st, c)); break;
+                case SQLITE_FLOAT: {
+                    const double d = sqlite3_column_double(st, c);
+                    qint64 bits;
+                    std::memcpy(&bits, &d, sizeof bits);
+                    keep(bits);
+                    break;
+                }
+                case SQLITE_NULL: keep(0); break;
+                case SQLITE_BLOB: {
+                    const void* p = sqlite3_column_blob(st, c);
+                    keepText(p, sqlite3_column_bytes(st, c));
+                    break;
+                }
+                default: {
+                    const unsigned char* p = sqlite3_column_text(st, c);
+                    keepText(p, sqlite3_column_bytes(st, c));
+                    break;
+                }
                 }
                 ++values;
             }
         }
         sqlite3_reset(st);
         if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(lite));
-        return values + (bytes < 0);
+        benchmark::DoNotOptimize(cells.data());
+        benchmark::DoNotOptimize(texts.data());
+        return values;
     }
 
     long long runPg(const Statement& s) {

@@ -1,7 +1,8 @@
 #pragma once
 // The bare engine beside the program: the statements one call of the program runs, recorded once and
 // replayed through the engine's own C interface (sqlite3, libpq) on the same connection, prepared once,
-// every value of every row read. The time of the replay is what the engine itself costs for those rows.
+// every value of every row read and kept, as a caller holds a list. The time of the replay is what the engine
+// itself costs for those rows.
 #include <QString>
 #include <QVariantList>
 #include <functional>
