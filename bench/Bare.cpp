@@ -9,6 +9,8 @@
 #include <sqlite3.h>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <stdexcept>
 
 namespace bench {
@@ -52,6 +54,8 @@ bool preparable(const QString& sql) {
 
 } // namespace
 
+constexpr std::size_t kCells = 4096, kTexts = 256 * 1024;
+
 struct Bare::Impl {
     db::Engine engine;
     sqlite3* lite = nullptr;
@@ -59,13 +63,33 @@ struct Bare::Impl {
     QHash<QString, sqlite3_stmt*> liteStmts;
     QHash<QString, QByteArray> pgStmts;   // SQL -> prepared statement name
 
-    long long runSqlite(const Statement& s, std::vector<long long>* first = nullptr) {
-        sqlite3_stmt*& st = liteStmts[s.sql];
+    sqlite3_stmt* liteStmt(const QString& sql) {
+        sqlite3_stmt*& st = liteStmts[sql];
         if (!st) {
-            const QByteArray text = s.sql.toUtf8();
+            const QByteArray text = sql.toUtf8();
             if (sqlite3_prepare_v2(lite, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
                 throw std::runtime_error(sqlite3_errmsg(lite));
         }
+        return st;
+    }
+
+    // The name of the prepared statement, or empty for one the server plans per call.
+    QByteArray pgStmt(const QString& sql) {
+        if (!preparable(sql) || sql.contains(QLatin1String(db::kPlanPerCall))) return {};
+        QByteArray& name = pgStmts[sql];
+        if (name.isEmpty()) {
+            static int named = 0;   // one namespace for every Bare on the connection
+            name = "bare_" + QByteArray::number(++named);
+            PGresult* p = PQprepare(pg, name.constData(), numbered(sql).constData(), 0, nullptr);
+            const bool ok = PQresultStatus(p) == PGRES_COMMAND_OK;
+            PQclear(p);
+            if (!ok) throw std::runtime_error(PQerrorMessage(pg));
+        }
+        return name;
+    }
+
+    long long runSqlite(const Statement& s, std::vector<long long>* first = nullptr) {
+        sqlite3_stmt* st = liteStmt(s.sql);
         for (int i = 0; i < s.binds.size(); ++i) {
             const QVariant& v = s.binds[i];
             if (v.isNull()) sqlite3_bind_null(st, i + 1);
@@ -76,7 +100,26 @@ struct Bare::Impl {
                 sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             }
         }
-        long long values = 0, bytes = 0;
+        // The rows are kept as any caller of a list holds them (libpq does so in its result): each value,
+        // texts copied out of the buffer the next step reuses, in chunks that never move.
+        std::vector<std::vector<qint64>> cells;
+        std::vector<std::string> texts;
+        const auto keep = [&cells](qint64 v) {
+            if (cells.empty() || cells.back().size() == kCells) {
+                cells.emplace_back();
+                cells.back().reserve(kCells);
+            }
+            cells.back().push_back(v);
+        };
+        const auto keepText = [&](const void* p, int n) {
+            if (texts.empty() || texts.back().size() + std::size_t(n) > texts.back().capacity()) {
+                texts.emplace_back();
+                texts.back().reserve(std::max<std::size_t>(kTexts, std::size_t(n)));
+            }
+            keep((qint64(texts.size() - 1) << 32) | qint64(texts.back().size()));
+            texts.back().append(static_cast<const char*>(p), std::size_t(n));
+        };
+        long long values = 0;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             const int n = sqlite3_column_count(st);
@@ -84,18 +127,34 @@ struct Bare::Impl {
                 for (int c = 0; c < n; ++c) first->push_back(sqlite3_column_int64(st, c));
             for (int c = 0; c < n; ++c) {
                 switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER: bytes += sqlite3_column_int64(st, c) & 1; break;
-                case SQLITE_FLOAT: bytes += sqlite3_column_double(st, c) > 0; break;
-                case SQLITE_NULL: break;
-                case SQLITE_BLOB: sqlite3_column_blob(st, c); bytes += sqlite3_column_bytes(st, c); break;
-                default: sqlite3_column_text(st, c); bytes += sqlite3_column_bytes(st, c); break;
+                case SQLITE_INTEGER: keep(sqlite3_column_int64(st, c)); break;
+                case SQLITE_FLOAT: {
+                    const double d = sqlite3_column_double(st, c);
+                    qint64 bits;
+                    std::memcpy(&bits, &d, sizeof bits);
+                    keep(bits);
+                    break;
+                }
+                case SQLITE_NULL: keep(0); break;
+                case SQLITE_BLOB: {
+                    const void* p = sqlite3_column_blob(st, c);
+                    keepText(p, sqlite3_column_bytes(st, c));
+                    break;
+                }
+                default: {
+                    const unsigned char* p = sqlite3_column_text(st, c);
+                    keepText(p, sqlite3_column_bytes(st, c));
+                    break;
+                }
                 }
                 ++values;
             }
         }
         sqlite3_reset(st);
         if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(lite));
-        return values + (bytes < 0);
+        benchmark::DoNotOptimize(cells.data());
+        benchmark::DoNotOptimize(texts.data());
+        return values;
     }
 
     long long runPg(const Statement& s, std::vector<long long>* first = nullptr) {
@@ -106,21 +165,10 @@ struct Bare::Impl {
             texts[i] = s.binds[i].toString().toUtf8();
             params[i] = texts[i].constData();
         }
-        PGresult* r;
-        if (preparable(s.sql) && !s.sql.contains(QLatin1String(db::kPlanPerCall))) {
-            QByteArray& name = pgStmts[s.sql];
-            if (name.isEmpty()) {
-                static int named = 0;   // one namespace for every Bare on the connection
-                name = "bare_" + QByteArray::number(++named);
-                PGresult* p = PQprepare(pg, name.constData(), numbered(s.sql).constData(), 0, nullptr);
-                const bool ok = PQresultStatus(p) == PGRES_COMMAND_OK;
-                PQclear(p);
-                if (!ok) throw std::runtime_error(PQerrorMessage(pg));
-            }
-            r = PQexecPrepared(pg, name.constData(), int(params.size()), params.data(), nullptr, nullptr, 0);
-        } else {
-            r = PQexecParams(pg, numbered(s.sql).constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0);
-        }
+        const QByteArray name = pgStmt(s.sql);
+        PGresult* r = name.isEmpty()
+                          ? PQexecParams(pg, numbered(s.sql).constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0)
+                          : PQexecPrepared(pg, name.constData(), int(params.size()), params.data(), nullptr, nullptr, 0);
         const ExecStatusType st = PQresultStatus(r);
         if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
             PQclear(r);
@@ -151,6 +199,13 @@ Bare::~Bare() {
     for (const QByteArray& name : std::as_const(d_->pgStmts)) PQclear(PQexec(d_->pg, ("DEALLOCATE " + name).constData()));
 }
 
+void Bare::prepare(const Statements& statements) {
+    for (const Statement& s : statements) {
+        if (d_->engine == db::Engine::SQLite) d_->liteStmt(s.sql);
+        else d_->pgStmt(s.sql);
+    }
+}
+
 long long Bare::run(const Statements& statements) {
     long long values = 0;
     for (const Statement& s : statements) values += d_->engine == db::Engine::SQLite ? d_->runSqlite(s) : d_->runPg(s);
@@ -168,10 +223,12 @@ void registerBare(db::Connection& c, const char* name, int calls, const std::fun
     std::vector<Statements> recorded;
     for (int i = 0; i < calls; ++i) recorded.push_back(record(c, [&] { call(std::size_t(i)); }));
     benchmark::RegisterBenchmark((std::string(name) + "/bare").c_str(), [&c, recorded](benchmark::State& st) {
-        static Bare engine(c);
+        // one engine per run, gone before the connection closes; statements prepared before the clock runs
+        Bare engine(c);
+        for (const Statements& s : recorded) engine.prepare(s);
         std::size_t i = 0;
         for (auto _ : st) benchmark::DoNotOptimize(engine.run(recorded[i++ % recorded.size()]));
-    })->Unit(benchmark::kMillisecond);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 void registerWithBare(db::Connection& c, const char* name, int calls, const std::function<void(std::size_t)>& call) {
@@ -180,7 +237,7 @@ void registerWithBare(db::Connection& c, const char* name, int calls, const std:
     benchmark::RegisterBenchmark(name, [call, n](benchmark::State& st) {
         std::size_t i = 0;
         for (auto _ : st) call(i++ % n);
-    })->Unit(benchmark::kMillisecond);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
     registerBare(c, name, calls, call);
 }
 
@@ -188,7 +245,7 @@ void registerListWithBare(db::Connection& c, const char* name, const std::functi
     benchmark::RegisterBenchmark(name, [liste](benchmark::State& st) {
         for (auto _ : st) benchmark::DoNotOptimize(liste());
         st.counters["rows"] = double(liste());
-    })->Unit(benchmark::kMillisecond);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
     registerBare(c, name, 1, [liste](std::size_t) { liste(); });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The bare engine beside the program: the statements one call of the program runs, recorded once and
 // replayed through the engine's own C interface (sqlite3, libpq) on the same connection, prepared once,
-// every value of every row read. The time of the replay is what the engine itself costs for those rows.
+// every value of every row read and kept, as a caller holds a list. The time of the replay is what the engine
+// itself costs for those rows.
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -21,6 +22,9 @@ using Statements = std::vector<Statement>;
 // The statements `call` runs on `c`.
 Statements record(db::Connection& c, const std::function<void()>& call);
 
+// The cases these register measure wall time and size their iterations by it: on PostgreSQL the program
+// mostly waits on the server, and its little CPU time would let a case run for minutes.
+
 // Registers "<name>/bare" for a benchmark whose i-th call is `call(i)`: the statements of its first `calls`
 // calls on `c`, replayed in turn.
 void registerBare(db::Connection& c, const char* name, int calls, const std::function<void(std::size_t)>& call);
@@ -36,6 +40,8 @@ public:
     ~Bare();
     Bare(const Bare&) = delete;
     Bare& operator=(const Bare&) = delete;
+    // Prepares the statements without running them.
+    void prepare(const Statements& statements);
     // Runs the statements; returns the number of values read.
     long long run(const Statements& statements);
     // Runs one statement and answers its first row read as whole numbers (a count a twin goes on with).

@@ -35,10 +35,10 @@ QString folder() {
     return QDir(dir.isEmpty() ? QStringLiteral("bench-data") : dir).absolutePath();
 }
 
-db::ConnectionParams params() {
+db::ConnectionParams params(const QString& name = kName) {
     db::ConnectionParams p;
     p.dataFolder = folder();
-    p.database = kName;
+    p.database = name;
     if (!usingPostgres()) return p;
     db::applyPgConnectionText(p, qEnvironmentVariable("QUORVIK_BENCH_PG"));
     return p;
@@ -47,28 +47,34 @@ db::ConnectionParams params() {
 
 bool usingPostgres() { return !qEnvironmentVariableIsEmpty("QUORVIK_BENCH_PG"); }
 
-QString describe() {
-    return usingPostgres() ? QStringLiteral("PostgreSQL %1, schema %2").arg(qEnvironmentVariable("QUORVIK_BENCH_PG"), kName)
-                           : QStringLiteral("SQLite %1").arg(QDir(folder()).filePath(kName + QStringLiteral(".sqlite")));
+namespace {
+QString describe(const QString& name) {
+    return usingPostgres() ? QStringLiteral("PostgreSQL %1, schema %2").arg(qEnvironmentVariable("QUORVIK_BENCH_PG"), name)
+                           : QStringLiteral("SQLite %1").arg(QDir(folder()).filePath(name + QStringLiteral(".sqlite")));
 }
+} // namespace
 
-bool open(core::TDataModule01& dm, bool fresh) {
-    const db::ConnectionParams p = params();
+QString describe() { return describe(kName); }
+
+namespace {
+bool openNamed(core::TDataModule01& dm, const QString& name, bool fresh) {
+    const db::ConnectionParams p = params(name);
     if (fresh && p.engine == db::Engine::SQLite) {
-        const QString f = QDir(p.dataFolder).filePath(kName + QStringLiteral(".sqlite"));
+        QDir().mkpath(p.dataFolder);
+        const QString f = QDir(p.dataFolder).filePath(name + QStringLiteral(".sqlite"));
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(f + suffix);
     }
     dm.connection = std::make_unique<db::Connection>(p);
     QString err;
     if (!dm.connection->open(&err)) {
-        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(describe()), qPrintable(err));
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(describe(name)), qPrintable(err));
         return false;
     }
     try {
         if (fresh && p.engine == db::Engine::PostgreSQL) {
-            dm.db().exec(QStringLiteral("DROP SCHEMA IF EXISTS ") + kName + QStringLiteral(" CASCADE"));
-            dm.db().exec(QStringLiteral("CREATE SCHEMA ") + kName);
-            dm.db().exec(QStringLiteral("SET search_path TO ") + kName);
+            dm.db().exec(QStringLiteral("DROP SCHEMA IF EXISTS ") + name + QStringLiteral(" CASCADE"));
+            dm.db().exec(QStringLiteral("CREATE SCHEMA ") + name);
+            dm.db().exec(QStringLiteral("SET search_path TO ") + name);
         }
         dm.GlMandant = QStringLiteral("1");
         dm.GlNKz = QStringLiteral("1");
@@ -85,6 +91,16 @@ bool open(core::TDataModule01& dm, bool fresh) {
         return false;
     }
     return true;
+}
+} // namespace
+
+bool open(core::TDataModule01& dm, bool fresh) { return openNamed(dm, kName, fresh); }
+
+QString openOwn(core::TDataModule01& dm, const char* program) {
+    const QString name = kName + QLatin1Char('_') + QLatin1String(program);
+    if (!openNamed(dm, name, true)) return {};
+    platform::MessageService::setResponder([](const platform::Message&) { return platform::MsgAnswer::Ok; });
+    return describe(name);
 }
 
 bool openGenerated(core::TDataModule01& dm, const char* table) {

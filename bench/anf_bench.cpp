@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
     // the end, so the other programs' data stays as generated.
     dm.db().begin();
     dm.db().execute(QStringLiteral("UPDATE VAKO020 SET Letzt_Dat=Prf_Datum WHERE Letzt_Dat IS NULL"));
+    // the planner sees the dates as in a database in use, not the empty column of the generated data
+    dm.db().exec(QStringLiteral("ANALYZE VAKO020"));
     g_auftrag = dm.db().scalar(QStringLiteral("SELECT AtrNrS FROM VAKO061 WHERE LfdNr=1")).toString();
     g_auftragsPlatz = dm.db().scalar(QStringLiteral("SELECT MIN(Gruppe_VAKO010) FROM VAKO051 WHERE AtrNrS=?"), {g_auftrag}).toInt();
     std::printf("order %s, playground %d; playground list %zu rows\n", qPrintable(g_auftrag), g_auftragsPlatz,

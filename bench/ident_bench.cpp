@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(t.name, [call](benchmark::State& st) {
             std::size_t i = 0;
             for (auto _ : st) call(i++);
-        })->Unit(benchmark::kMillisecond);
+        })->Unit(benchmark::kMillisecond)->UseRealTime();
         bench::registerBare(dm.db(), t.name, int(t.texte.size()), call);
     }
     benchmark::RunSpecifiedBenchmarks();

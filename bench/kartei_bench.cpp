@@ -76,23 +76,23 @@ int main(int argc, char** argv) {
     for (const Liste& l : listen()) {
         benchmark::RegisterBenchmark(l.name, [a = l.abfrage](benchmark::State& st) {
             for (auto _ : st) benchmark::DoNotOptimize(liste(a));
-        })->Unit(benchmark::kMillisecond);
+        })->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark((std::string(l.name) + "/bare").c_str(), [a = l.abfrage, &bare](benchmark::State& st) {
             const bench::Statements s = bench::record(*g_dm->connection, [&] { liste(a); });
             for (auto _ : st) benchmark::DoNotOptimize(bare.run(s));
-        })->Unit(benchmark::kMillisecond);
+        })->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     const contacts::KarteiAbfrage kunde = listen().front().abfrage;
     benchmark::RegisterBenchmark("KarteiKundeErsterSchirm", [kunde](benchmark::State& st) {
         for (auto _ : st) st.counters["rows_read"] = ersterSchirm(kunde);
-    })->Unit(benchmark::kMillisecond);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("KarteiKundeErsterSchirm/bare", [kunde, &bare](benchmark::State& st) {
         const bench::Statements s = bench::record(*g_dm->connection, [&] { ersterSchirm(kunde); });
         for (auto _ : st) benchmark::DoNotOptimize(bare.run(s));
-    })->Unit(benchmark::kMillisecond);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // Run with --benchmark_filter=KarteiKunde$ for the peak of the large customer's card alone.
+    // Run with --benchmark_filter=KarteiKunde/real_time$ for the peak of the large customer's card alone.
     std::printf("peak memory: %ld kB, of which %ld kB after opening the database\n", peakKb(), peakKb() - startKb);
     return 0;
 }

@@ -1,6 +1,6 @@
-// Dunning over 2,000 customers with 10 invoices each (customers of their own, numbered from 910001, made
-// anew before the run): half of the invoices open and overdue at levels 0 to 3, the rest settled or not yet
-// due. Measured beside the bare engine: the dunning run's selection of every invoice due, and one customer's
+// Dunning over 2,000 customers with 10 invoices each, in a database of its own made anew before the run (so
+// the invoices other programs write never join the selection): half of the invoices open and overdue at
+// levels 0 to 3, the rest settled or not yet due. Measured beside the bare engine: the dunning run's selection of every invoice due, and one customer's
 // letter read and computed (open invoices, levels, fees, interest, company and address).
 #include "Bare.h"
 #include "BenchDb.h"
@@ -20,9 +20,6 @@ constexpr int kKunden = 2000, kRechnungen = 10, kErster = 910001;
 
 void vorbereiten(db::Connection& c) {
     db::Transaction tx(c);
-    const QVariantList bereich{kErster, kErster + kKunden - 1};
-    c.execute(QStringLiteral("DELETE FROM VAKO062 WHERE LfdNr_VAKO001 BETWEEN ? AND ?"), bereich);
-    c.execute(QStringLiteral("DELETE FROM VAKO001 WHERE LfdNr BETWEEN ? AND ?"), bereich);
     const QDate heute = QDate::currentDate();
     qint64 lfd = 910000000LL;
     for (int k = 0; k < kKunden; ++k) {
@@ -41,6 +38,8 @@ void vorbereiten(db::Connection& c) {
         }
     }
     tx.commit();
+    // the planner knows the tables as it would in a database in use
+    for (const char* t : {"VAKO001", "VAKO062"}) c.exec(QStringLiteral("ANALYZE ") + QLatin1String(t));
 }
 
 } // namespace
@@ -50,8 +49,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     core::TDataModule01 dm;
-    if (!bench::open(dm, false)) return 1;
-    platform::MessageService::setResponder([](const platform::Message&) { return platform::MsgAnswer::Ok; });
+    const QString datenbank = bench::openOwn(dm, "mahnwesen");
+    if (datenbank.isEmpty()) return 1;
     dm.GlMandant = QStringLiteral("1");
     dm.DBName = QStringLiteral("VAKO_001");
     try {
@@ -61,7 +60,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     accounting::BuchParameter(dm).speichern(accounting::par::mahnPar(2), {{"MaBez", "2. Mahnung"}, {"MaGebuehr", "5,00"}, {"MaZins", "5"}});
-    std::printf("%s\n", qPrintable(bench::describe()));
+    std::printf("%s\n", qPrintable(datenbank));
     db::Connection& c = dm.db();
     accounting::Mahnlauf lauf(dm);
     bench::registerListWithBare(c, "DunningSelection", [&lauf] { return std::size_t(lauf.auswahl({}, {}, false).size()); });

@@ -14,7 +14,8 @@ def figures(path):
     for b in data.get("benchmarks", []):
         if b.get("error_occurred"):
             continue
-        name = b.get("run_name", b["name"])
+        # cases measured in wall time carry "/real_time"; their twins pair by the plain name
+        name = b.get("run_name", b["name"]).replace("/real_time", "")
         ms = b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
         if b.get("run_type") == "aggregate":
             if b.get("aggregate_name") == "median":

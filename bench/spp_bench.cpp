@@ -98,15 +98,15 @@ void registerBare() {
     bare("RootOfObject", kCalls, [](std::size_t i) { core::Find_Root(*g_dm, "VAKO010", bench::kPlaetze + 1 + int(i), 4); });
 }
 
-BENCHMARK(RollUpPlayground)->Unit(benchmark::kMillisecond);
-BENCHMARK(RollUpPlaygroundAfterChange)->Unit(benchmark::kMillisecond);
-BENCHMARK(RollUpCustomer)->Unit(benchmark::kMillisecond);
-BENCHMARK(OverdueResubmissions)->Unit(benchmark::kMillisecond);
-BENCHMARK(OverdueOrders)->Unit(benchmark::kMillisecond);
-BENCHMARK(OverdueTasks)->Unit(benchmark::kMillisecond);
-BENCHMARK(ChildrenOfPlayground)->Unit(benchmark::kMillisecond);
-BENCHMARK(DirectChildrenOfPlayground)->Unit(benchmark::kMillisecond);
-BENCHMARK(RootOfObject)->Unit(benchmark::kMillisecond);
+BENCHMARK(RollUpPlayground)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RollUpPlaygroundAfterChange)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RollUpCustomer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OverdueResubmissions)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OverdueOrders)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OverdueTasks)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ChildrenOfPlayground)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DirectChildrenOfPlayground)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RootOfObject)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

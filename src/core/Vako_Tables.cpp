@@ -143,7 +143,7 @@ const Layout kLayouts[] = {
      "AtrNrS varchar(25), Befund_Art varchar(5), Kurztext varchar(80), Befund1 varchar(1000), Fehlerklasse Integer, "
      "Bildnummer varchar(20), Prf_Datum DateTime, Start DateTime, Ende DateTime, Bericht DateTime, Letzt_Dat DateTime, "
      "Letzt_FK Integer, " TAIL,
-     "Letzt_FK_Entf Integer", ByLfdNr, {"LfdNr_VAKO010,Prf_Datum,Letzt_FK", "LfdNr_VAKO010,Letzt_Dat", "Gruppe", "AtrNrS", "ErstDat,Letzt_FK,LfdNr_VAKO010,LfdNr", "Befund_Art,ErstDat", "Befund_Art,Prf_Datum", "Prf_Datum,ObjektArt"}},
+     "Letzt_FK_Entf Integer", ByLfdNr, {"LfdNr_VAKO010,Prf_Datum,Letzt_FK", "LfdNr_VAKO010,Letzt_Dat", "Gruppe", "AtrNrS", "ErstDat,Letzt_FK,LfdNr_VAKO010,LfdNr", "Befund_Art,ErstDat", "Befund_Art,Prf_Datum", "Prf_Datum,ObjektArt", "LfdNr_VAKO001,Prf_Datum,ObjektArt"}},
     {"VAKO021",
      "Mandant Integer, LfdNr identity, ErstDat DateTime, ErstKenn varchar(16), AendDat DateTime, AendKenn varchar(16), "
      "LoeDat DateTime, LoeKenn varchar(16), ObjektArt Integer, LfdNr_VAKO005 Integer, LfdNr_VAKO010 Integer, "
@@ -178,7 +178,7 @@ const Layout kLayouts[] = {
      "LfdNr_VAKO001 Integer, LfdNr_VAKO005 Integer, LfdNr_VAKO010 Integer, Gruppe_VAKO010 Integer, LfdNr_VAKO061 Integer, "
      "ObjektArt Integer, AtrJahr Integer, AtrNr Integer, AtrNrS varchar(25), AtrBemerkung varchar(100), AtrStatus integer, "
      "AtrErgebnis integer, OrdnungsNr integer, PrfDatum DateTime, ErlDat DateTime, " TAIL,
-     "", ByLfdNr, {"AtrNrS", "LfdNr_VAKO061", "LfdNr_VAKO010", "Gruppe_VAKO010"}},
+     "", ByLfdNr, {"AtrNrS", "LfdNr_VAKO061", "LfdNr_VAKO010", "Gruppe_VAKO010", "PrfDatum,LfdNr_VAKO001"}},
     {"VAKO052",
      "LfdNr identity, Mandant Integer, Gruppe integer, TreeTitle varchar(100), ErstDat DateTime, AendDat DateTime, "
      "ErstKenn varchar(16), AendKenn varchar(16), LfdNr_VAKO001 int, LfdNr_VAKO061 int, LfdNr_VAKO010 int, AtrNrS varchar(25), "

@@ -150,13 +150,15 @@ QList<core::GridColumn> pruefSpalten(bool mitKunden) {
 }
 
 QList<KundenZeile> kundenUebersicht(db::Connection& c, const PrfKontext& k, const PrfAuswahl& a) {
-    // every findings row of the period names its customer, whatever its kind or text
+    // every findings row of the period names its customer, whatever its kind or text; each customer looks
+    // for its first one in the index of customer and date instead of every finding of the period being read
     db::Conditions alle = prfBed(k);
+    alle.add(QStringLiteral("b.LfdNr_VAKO001 = k.LfdNr"));
     prfZeitraum(alle, k, a, false);
     QList<KundenZeile> l;
     QHash<int, int> zeile;
-    for (const db::Row& r : c.select(QStringLiteral("SELECT k.LfdNr AS lfdnr, k.SuchName, k.Name1, k.Name2 FROM %1 b JOIN %2 k ON k.LfdNr = b.LfdNr_VAKO001%3 "
-                                                    "GROUP BY k.LfdNr, k.SuchName, k.Name1, k.Name2 ORDER BY k.SuchName, k.Name1, k.Name2, k.LfdNr")
+    for (const db::Row& r : c.select(QStringLiteral("SELECT k.LfdNr AS lfdnr, k.SuchName, k.Name1, k.Name2 FROM %2 k WHERE EXISTS (SELECT 1 FROM %1 b%3) "
+                                                    "ORDER BY k.SuchName, k.Name1, k.Name2, k.LfdNr")
                                          .arg(k.t020, k.t001, alle.where()),
                                      alle.binds())) {
         KundenZeile z;

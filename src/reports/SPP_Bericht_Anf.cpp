@@ -94,13 +94,19 @@ db::Conditions anfBefundBed(const AnfKontext& k) {
     return f;
 }
 
+// How a playground is tested for a finding: a semi-join suits a narrow selection of findings (an order's);
+// for a period, PostgreSQL would join every finding of it, so each playground looks up its objects' findings
+// in the index and stops at the first (a sub-select with LIMIT stays per row).
+enum class Suche { Verbund, JePlatz };
+
 // One row per playground `s` (besides `w`) whose own row or one of its objects has a finding `f`.
-core::GridQuery anfPlaetzeMit(const AnfKontext& k, db::Conditions w, const db::Conditions& f, const QString& order) {
+core::GridQuery anfPlaetzeMit(const AnfKontext& k, db::Conditions w, const db::Conditions& f, const QString& order, Suche suche) {
     w.equals(QStringLiteral("s.ObjektArt"), 1);
     anfMandantKunde(w, k, QStringLiteral("s"));
-    w.add(QStringLiteral("EXISTS (SELECT 1 FROM ") + k.t010 + QStringLiteral(" o JOIN ") + k.t020 +
-              QStringLiteral(" b ON b.LfdNr_VAKO010=o.LfdNr WHERE ") + f.text() + QStringLiteral(")"),
-          f.binds());
+    const QString befund = QStringLiteral("SELECT 1 FROM ") + k.t010 + QStringLiteral(" o JOIN ") + k.t020 +
+                           QStringLiteral(" b ON b.LfdNr_VAKO010=o.LfdNr WHERE ") + f.text();
+    if (suche == Suche::JePlatz) w.add(QStringLiteral("(") + befund + QStringLiteral(" LIMIT 1) IS NOT NULL"), f.binds());
+    else w.add(QStringLiteral("EXISTS (") + befund + QStringLiteral(")"), f.binds());
     const QString sql = QStringLiteral("SELECT s.LfdNr AS LfdNr, s.LfdNr AS lfdnr_vako010, s.TreeTitle AS platzname, ") +
                         anfPlatzSpalten(QStringLiteral("s")) +
                         QStringLiteral(", s.Fehlerklasse AS letzt_fk, s.LfdNr_VAKO005 AS LfdNr_VAKO005, "
@@ -163,7 +169,7 @@ core::GridQuery plaetzeMitBefunden(const AnfKontext& k, const AnfAuswahl& a) {
 
     db::Conditions w = anfBed(k);
     anfKlassen(w, QStringLiteral("s.Fehlerklasse"), a.klasse, 7);
-    return anfPlaetzeMit(k, w, f, QStringLiteral("platzname"));
+    return anfPlaetzeMit(k, w, f, QStringLiteral("platzname"), Suche::JePlatz);
 }
 
 core::GridQuery auftragsPlaetze(const AnfKontext& k, const AnfAuswahl& a) {
@@ -199,7 +205,7 @@ core::GridQuery plaetzeMitBefundenDesAuftrags(const AnfKontext& k, const AnfAusw
         f.compare(QStringLiteral("b.Letzt_FK"), QStringLiteral(">="), a.stufeVon).compare(QStringLiteral("b.Letzt_FK"), QStringLiteral("<="), a.stufeBis);
     static const QStringList sortierung = {QStringLiteral("platzname, lfdnr_vako010"), QStringLiteral("platzname"),
                                            QStringLiteral("lfdnr_vako010"), QStringLiteral("lfdnr_vako010"), QString()};
-    return anfPlaetzeMit(k, anfBed(k), f, sortierung.value(a.sort));
+    return anfPlaetzeMit(k, anfBed(k), f, sortierung.value(a.sort), Suche::Verbund);
 }
 
 core::GridQuery auftragsInhalt(const AnfKontext& k, const AnfAuswahl& a) {

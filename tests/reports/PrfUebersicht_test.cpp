@@ -110,6 +110,23 @@ TEST_F(PrfZahlen, CustomerOverviewCountsByGroupedStatements) {
     EXPECT_EQ(std::tuple(l[1].plaetze, l[1].objekte, l[1].pruefungen), std::tuple(1, 1, 1));
 }
 
+TEST_F(PrfZahlen, CustomerOverviewNamesOnlyCustomersWithALiveFindingInThePeriod) {
+    // customer 8: its only finding of the quarter deleted; customer 9: findings only before and after it
+    for (const auto& [nr, such] : {std::pair{8, "C-GELOESCHT"}, std::pair{9, "D-AUSSERHALB"}})
+        core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", nr}, {"SuchName", such}});
+    const struct {
+        int nr, kunde;
+        QDateTime datum;
+        QVariant loeDat;
+    } befunde[] = {{20, 8, am(2024, 2, 1), am(2024, 2, 2)}, {21, 9, am(2023, 12, 31, 23, 59), {}}, {22, 9, am(2024, 4, 1), {}}};
+    for (const auto& b : befunde)
+        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", b.nr}, {"LfdNr_VAKO010", 100}, {"ObjektArt", 1},
+                                                     {"LfdNr_VAKO001", b.kunde}, {"Prf_Datum", b.datum}, {"LoeDat", b.loeDat}});
+    QStringList namen;
+    for (const KundenZeile& z : kundenUebersicht(conn(), kontext(true), q1())) namen << z.suchname;
+    EXPECT_EQ(namen, (QStringList{"STADT-A", "VEREIN-B"}));
+}
+
 TEST_F(PrfZahlen, CsvFileByteForByte) {
     QTemporaryDir dir;
     const QString pfad = dir.filePath("prf.csv");
