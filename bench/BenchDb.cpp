@@ -122,6 +122,9 @@ bool openTemporaer(core::TDataModule01& dm, const QString& ordner, const QString
         dm.db().exec(QStringLiteral("DROP SCHEMA IF EXISTS ") + name + QStringLiteral(" CASCADE"));
         dm.db().exec(QStringLiteral("CREATE SCHEMA ") + name);
         dm.db().exec(QStringLiteral("SET search_path TO ") + name);
+        std::printf("PostgreSQL %s, schema %s\n", qPrintable(qEnvironmentVariable("QUORVIK_BENCH_PG")), qPrintable(name));
+    } else {
+        std::printf("SQLite %s in %s\n", qPrintable(name), qPrintable(ordner));
     }
     dm.GlMandant = QStringLiteral("1");
     dm.GlNKz = QStringLiteral("1");
