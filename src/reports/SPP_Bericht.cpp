@@ -119,12 +119,29 @@ QHash<QString, QImage> bilderFuerBox(const QStringList& dateien, const QSizeF& b
 }
 
 BilderVorab::BilderVorab(QStringList dateien, const QSizeF& boxMm, bool ungekuerzt)
-    : dateien_(std::move(dateien)), box_(boxMm), ungekuerzt_(ungekuerzt), fertig_(size_t(dateien_.size())) {
+    : dateien_(std::move(dateien)), box_(boxMm), ungekuerzt_(ungekuerzt), fertig_(size_t(dateien_.size())), da_(size_t(dateien_.size()), 0) {
     const int n = std::min(QThread::idealThreadCount(), int(dateien_.size()));
     for (int t = 0; t < n; ++t)
         helfer_.emplace_back([this] {
-            for (int i = naechste_++; i < dateien_.size(); i = naechste_++) fertig_[size_t(i)] = bildFuerBox(dateien_.at(i), box_, ungekuerzt_);
+            for (int i = naechste_++; i < dateien_.size(); i = naechste_++) {
+                QImage img = bildFuerBox(dateien_.at(i), box_, ungekuerzt_);
+                {
+                    const std::lock_guard<std::mutex> lock(m_);
+                    fertig_[size_t(i)] = std::move(img);
+                    da_[size_t(i)] = 1;
+                }
+                cv_.notify_all();
+            }
         });
+}
+
+bool BilderVorab::bild(const QString& datei, QImage* out) {
+    const qsizetype i = dateien_.indexOf(datei);
+    if (i < 0) return false;
+    std::unique_lock<std::mutex> lock(m_);
+    cv_.wait(lock, [&] { return da_[size_t(i)] != 0; });
+    *out = fertig_[size_t(i)];
+    return true;
 }
 
 BilderVorab::~BilderVorab() { warten(); }
@@ -386,9 +403,11 @@ QHash<QString, int> befundeJeObjektUndAuftrag(core::TDataModule01& dm, const QLi
 }
 
 QImage TFrmSPP_Bericht::bild(const QString& datei, const QSizeF& boxMm) {
-    if (vorab_) {
-        decodiert_.insert(vorab_->abholen());
-        vorab_.reset();
+    // the first pages are painted while the photos of the later ones still decode
+    QImage img;
+    if (vorab_ && !datei.isEmpty() && !decodiert_.contains(datei) && vorab_->bild(datei, &img)) {
+        decodiert_.insert(datei, img);
+        return img;
     }
     return bildAusCache(decodiert_, datei, boxMm, hoheBildqualitaet);
 }

@@ -14,7 +14,9 @@
 #include <QString>
 #include <QVariantMap>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -58,14 +60,17 @@ BildVerzeichnis berichtsBilder(const core::TDataModule01& dm);
 QImage bildFuerBox(const QString& datei, const QSizeF& boxMm, bool ungekuerzt = false);
 // Several pictures decoded side by side at that size (decoding camera JPEGs is most of a report's time).
 QHash<QString, QImage> bilderFuerBox(const QStringList& dateien, const QSizeF& boxMm, bool ungekuerzt = false);
-// The same on threads of their own while the caller goes on (lays the report out); `abholen` waits for them,
-// and so does the destructor: no thread outlives its files.
+// The same on threads of their own, in the order of the files, while the caller goes on (lays the report
+// out, paints its first pages); `bild` waits for one picture, `abholen` for all, and so does the destructor:
+// no thread outlives its files.
 class BilderVorab {
 public:
     BilderVorab(QStringList dateien, const QSizeF& boxMm, bool ungekuerzt = false);
     ~BilderVorab();
     BilderVorab(const BilderVorab&) = delete;
     BilderVorab& operator=(const BilderVorab&) = delete;
+    // False when `datei` is not one of the files.
+    bool bild(const QString& datei, QImage* out);
     QHash<QString, QImage> abholen();
 
 private:
@@ -74,6 +79,9 @@ private:
     QSizeF box_;
     bool ungekuerzt_;
     std::vector<QImage> fertig_;
+    std::vector<char> da_;
+    std::mutex m_;
+    std::condition_variable cv_;
     std::atomic<int> naechste_{0};
     std::vector<std::thread> helfer_;
 };
