@@ -126,11 +126,21 @@ bool openTemporaer(core::TDataModule01& dm, const QString& ordner, const QString
     db::ConnectionParams p;
     p.dataFolder = ordner;
     p.database = name;
+    if (usingPostgres()) db::applyPgConnectionText(p, qEnvironmentVariable("QUORVIK_BENCH_PG"));
     dm.connection = std::make_unique<db::Connection>(p);
     QString err;
     if (!dm.connection->open(&err)) {
         std::fprintf(stderr, "cannot open %s in %s: %s\n", qPrintable(name), qPrintable(ordner), qPrintable(err));
         return false;
+    }
+    if (p.engine == db::Engine::PostgreSQL) {
+        // a schema of its own, made anew each run
+        dm.db().exec(QStringLiteral("DROP SCHEMA IF EXISTS ") + name + QStringLiteral(" CASCADE"));
+        dm.db().exec(QStringLiteral("CREATE SCHEMA ") + name);
+        dm.db().exec(QStringLiteral("SET search_path TO ") + name);
+        std::printf("PostgreSQL %s, schema %s\n", qPrintable(qEnvironmentVariable("QUORVIK_BENCH_PG")), qPrintable(name));
+    } else {
+        std::printf("SQLite %s in %s\n", qPrintable(name), qPrintable(ordner));
     }
     dm.GlMandant = QStringLiteral("1");
     dm.GlNKz = QStringLiteral("1");

@@ -45,9 +45,10 @@ bool openGenerated(core::TDataModule01& dm, const char* table);
 // works on it; prints which database is measured.
 bool openCustomer(core::TDataModule01& dm, const char* table);
 
-// A throwaway SQLite database `name` in `ordner` with the program's schema, tenant 1, the firm's name and
-// `ordner` as the table folder, for a benchmark that makes its own few rows (a print run) instead of reading
-// the generated set. Message boxes answer OK. False with a message on stderr.
+// A throwaway SQLite database `name` in `ordner` (with QUORVIK_BENCH_PG: the schema `name` of that database,
+// made anew) with the program's schema, tenant 1, the firm's name and `ordner` as the table folder, for a
+// benchmark that makes its own few rows (a print run) instead of reading the generated set. Message boxes
+// answer OK. False with a message on stderr.
 bool openTemporaer(core::TDataModule01& dm, const QString& ordner, const QString& name);
 
 } // namespace bench

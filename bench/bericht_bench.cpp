@@ -1,8 +1,9 @@
 // The inspection report of one playground with 30 objects and 60 findings, 20 of them with a camera photo
 // (JPEG, 3-4 MB, 4000 x 3000), written as PDF, beside a bare twin that decodes the same photos at their print
-// size and draws the same texts with QPdfWriter directly. Needs no bench data: the playground lives in a
+// size side by side and draws the same pages with QPdfWriter directly. Needs no bench data: the playground lives in a
 // database of its own in a temporary folder; the photos are made once into QUORVIK_BENCH_DIR (default
 // ./bench-data)/bericht-fotos. "--keep=<file.pdf>" keeps one report to look at.
+#include "BareBericht.h"
 #include "BenchDb.h"
 #include "Kamerafoto.h"
 #include "core/DataModule.h"
@@ -77,11 +78,6 @@ void datenAnlegen(core::TDataModule01& dm) {
     c.commit();
 }
 
-db::Rows zeilen() {
-    return g_dm->db().select(QStringLiteral("SELECT b.*, o.ObjektBezeichnung, o.ObjektIdNr FROM VAKO020 b JOIN VAKO010 o ON o.LfdNr=b.LfdNr_VAKO010 "
-                                            "ORDER BY CASE WHEN o.ObjektArt=1 THEN 0 ELSE 1 END, o.LfdNr, b.LfdNr"));
-}
-
 void Report(benchmark::State& state) {
     QTemporaryDir dir;
     for (auto _ : state) {
@@ -92,45 +88,18 @@ void Report(benchmark::State& state) {
     state.counters["bytes"] = double(QFileInfo(dir.filePath(QStringLiteral("b.pdf"))).size());
 }
 
-// The twin: the same rows read, the same photos decoded at the box's print size, the same texts drawn.
+// The twin: the same rows and head data in one read, the same photos decoded side by side at their print
+// size while the texts are laid out once, the same bands drawn on the same pages (bench/BareBericht.h). The
+// picture folder is scanned each time, as each report does.
 void ReportBare(benchmark::State& state) {
     QTemporaryDir dir;
-    const QSize box(242, 186);   // 30.7 x 23.5 mm at 200 dpi
+    int seiten = 0;
     for (auto _ : state) {
-        QHash<QString, QImage> gelesen;   // each photo decoded once, as the report does
-        const db::Rows rows = zeilen();
-        QPdfWriter w(dir.filePath(QStringLiteral("t.pdf")));
-        w.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
-        w.setResolution(300);
-        w.setPageSize(QPageSize(QPageSize::A4));
-        QPainter p(&w);
-        p.setFont(QFont(QStringLiteral("Arial"), 10));
-        const int zeile = 300, seite = w.height() - 300;
-        int y = 600;
-        for (const db::Row& r : rows) {
-            if (y + zeile > seite) {
-                w.newPage();
-                y = 600;
-            }
-            p.drawText(QRect(0, y, 350, 60), r.str(QStringLiteral("Prf_Datum")).left(10) + QLatin1Char('/') + r.str(QStringLiteral("LfdNr")));
-            p.drawText(QRect(380, y, 1170, 100), Qt::TextWordWrap, r.str(QStringLiteral("Kurztext")));
-            p.drawText(QRect(380, y + 110, 1170, 180), Qt::TextWordWrap, r.str(QStringLiteral("Befund1")));
-            for (const QString& name : {QStringLiteral("S010_") + r.str(QStringLiteral("LfdNr_VAKO010")),
-                                        QStringLiteral("B020_") + r.str(QStringLiteral("LfdNr"))}) {
-                if (gelesen.contains(name)) continue;   // printed once, as the report leaves a repeated photo out
-                const QString datei = QDir(g_bilder).filePath(name + QStringLiteral(".jpg"));
-                if (!QFile::exists(datei)) continue;
-                QImageReader reader(datei);
-                QSize s = reader.size();
-                s.scale(box, Qt::KeepAspectRatio);
-                reader.setScaledSize(s);
-                const QImage img = reader.read();
-                gelesen.insert(name, img);
-                p.drawImage(QRect(name.startsWith(QLatin1Char('S')) ? 1570 : 1960, y, 362, 277), img);
-            }
-            y += zeile;
-        }
+        seiten = bench::bareBericht(g_dm->db(), kPlatz, QString(), bench::bildDateien(g_bilder), dir.filePath(QStringLiteral("t.pdf")));
+        if (seiten == 0) state.SkipWithError("PDF not written");
     }
+    state.counters["bytes"] = double(QFileInfo(dir.filePath(QStringLiteral("t.pdf"))).size());
+    state.counters["pages"] = seiten;
 }
 
 long peakKb() {
@@ -174,6 +143,7 @@ int main(int argc, char** argv) {
                                    reports::BerichtArt::EinzelBefund);
         e.nummerZiehen(e.dateiName(QDateTime::currentDateTime()));
         e.pdfSchreiben(QString(behalten).replace(QStringLiteral(".pdf"), QStringLiteral("-einzel.pdf")));
+        bench::bareBericht(dm.db(), kPlatz, QString(), bench::bildDateien(g_bilder), QString(behalten).replace(QStringLiteral(".pdf"), QStringLiteral("-twin.pdf")));
     }
     benchmark::RegisterBenchmark("InspectionReportPdf", Report)->Unit(benchmark::kMillisecond)->MinTime(2);
     benchmark::RegisterBenchmark("InspectionReportPdf/bare", ReportBare)->Unit(benchmark::kMillisecond)->MinTime(2);

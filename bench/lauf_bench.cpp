@@ -2,7 +2,9 @@
 // into the report folder and booked, one after the other. Each playground has 10 objects with two findings
 // each and 6 camera photos (3-4 MB JPEGs, links to the photos of the report bench in QUORVIK_BENCH_DIR). Prints
 // the time per playground and the memory: the peak, and the resident size after 10 and after 50 playgrounds
-// (flat when each report is freed after it is written). Needs no bench data.
+// (flat when each report is freed after it is written). Beside it its bare twin (.../bare). Needs no bench
+// data: SQLite in a temporary folder, or with QUORVIK_BENCH_PG a schema "lauf" of its own.
+#include "BareBericht.h"
 #include "BenchDb.h"
 #include "Kamerafoto.h"
 #include "core/DataModule.h"
@@ -121,6 +123,30 @@ void Lauf(benchmark::State& state) {
     state.counters["ms_per_playground"] = plaetze.isEmpty() ? 0.0 : double(ms) / double(plaetze.size());
 }
 
+// The twin: per playground one read of its rows and head data, its photos decoded side by side, its pages
+// written with QPdfWriter (bench/BareBericht.h) and its booking in one transaction; the picture folder is
+// scanned once for the run.
+void LaufBare(benchmark::State& state, const db::Rows& plaetze, const QString& ordner) {
+    int gebucht = 0;
+    QElapsedTimer uhr;
+    qint64 ms = 0;
+    for (auto _ : state) {
+        uhr.start();
+        const QHash<QString, QString> bilder = bench::bildDateien(g_dm->paths.sTableDirPic);
+        gebucht = 0;
+        for (const db::Row& z : plaetze) {
+            const int platz = z.toInt(QStringLiteral("lfdnr_vako010"));
+            const QString datei = QStringLiteral("PB_%1_%2.pdf").arg(platz).arg(QString::fromLatin1(kAuftrag));
+            if (bench::bareBericht(g_dm->db(), platz, QString::fromLatin1(kAuftrag), bilder, QDir(ordner).filePath(datei)) > 0 &&
+                bench::bareBuchen(g_dm->db(), platz, QString::fromLatin1(kAuftrag), 61, 5, datei))
+                ++gebucht;
+        }
+        ms = uhr.elapsed();
+    }
+    if (gebucht != kPlaetze) state.SkipWithError("not every report was written and booked");
+    state.counters["ms_per_playground"] = plaetze.isEmpty() ? 0.0 : double(ms) / double(plaetze.size());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -139,6 +165,14 @@ int main(int argc, char** argv) {
     const long start = statusKb("VmRSS:");
     benchmark::RegisterBenchmark("PrintRun50InspectionReportsPdf", Lauf)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)
         ->ReportAggregatesOnly(false);
+    reports::AnfAuswahl a;
+    a.art = 'E';
+    a.auftrag = QString::fromLatin1(kAuftrag);
+    const db::Rows plaetze = reports::zeilen(dm.db(), reports::auftragsPlaetze(reports::anfKontext(dm), a));
+    const QString zwilling = daten.filePath(QStringLiteral("Zwilling"));
+    QDir().mkpath(zwilling);
+    benchmark::RegisterBenchmark("PrintRun50InspectionReportsPdf/bare", [&](benchmark::State& s) { LaufBare(s, plaetze, zwilling); })
+        ->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(false);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("resident before: %.1f MB, after 10 playgrounds: %.1f MB, after 50: %.1f MB, peak (VmHWM): %.1f MB\n", double(start) / 1024,

@@ -2,8 +2,11 @@
 
 #include "report/Report.h"
 
+#include <QHash>
 #include <QtMath>
 #include <algorithm>
+#include <deque>
+#include <memory>
 #include <optional>
 
 namespace report {
@@ -51,6 +54,7 @@ private:
     // one band
     BandLayout measure(const Band& band, const Context& ctx, bool heightOnly) const;
     void addText(BandLayout& bl, const Element& e, QRectF box, const Context& ctx) const;
+    std::shared_ptr<const TextBlock> textBlock(const QString& text, const TextStyle& style, qreal widthMm) const;
     void addElement(BandLayout& bl, const Element& e, const Context& ctx, bool heightOnly) const;
     void addDecor(BandLayout& bl, const Element& e, const QRectF& box, const Context& ctx, bool before, bool split) const;
     QFont fontOf(const Element& e) const;
@@ -88,6 +92,10 @@ private:
     int current_ = -1;                // the row page bands see
     int measuring_ = 0;
     qreal measured_ = 0;
+    // A band is measured more than once before it is placed (its group kept together, the room checked):
+    // the texts of the last bands are laid out once. Bounded, so a long list does not keep them all.
+    mutable QHash<QString, std::shared_ptr<const TextBlock>> blocks_;
+    mutable std::deque<QString> blockOrder_;
 };
 
 LayoutEngine::LayoutEngine(const Report& r) : r_(r), summary_(r.summary_) {
@@ -155,11 +163,25 @@ void LayoutEngine::addDecor(BandLayout& bl, const Element& e, const QRectF& box,
     bl.items.push_back({d, box.top(), box.bottom(), split || stretch, stretch});
 }
 
+std::shared_ptr<const TextBlock> LayoutEngine::textBlock(const QString& text, const TextStyle& style, qreal widthMm) const {
+    constexpr size_t kKept = 512;
+    const QString key = text + QChar(0x1F) + style.font.key() + QChar(0x1F) + QString::number(widthMm, 'g', 12) + QChar(0x1F) +
+                        QString::number(int(style.align)) + QChar(style.wrap ? u'w' : u'-') + QChar(style.rich ? u'r' : u'-') +
+                        QString::number(style.color.rgba());
+    if (const auto it = blocks_.constFind(key); it != blocks_.constEnd()) return *it;
+    if (blockOrder_.size() >= kKept) {
+        blocks_.remove(blockOrder_.front());
+        blockOrder_.pop_front();
+    }
+    blockOrder_.push_back(key);
+    return *blocks_.insert(key, std::make_shared<const TextBlock>(text, style, widthMm));
+}
+
 void LayoutEngine::addText(BandLayout& bl, const Element& e, QRectF box, const Context& ctx) const {
     const TextStyle style{fontOf(e), e.align_, e.wrap_, e.rich_, e.color_};
     const QString text = e.text_(ctx);
     const qreal pad = e.padding_;
-    auto block = std::make_shared<const TextBlock>(text, style, box.width() - 2 * pad);
+    const std::shared_ptr<const TextBlock> block = textBlock(text, style, box.width() - 2 * pad);
     const qreal th = block->height();
     const bool grow = e.grow_ || box.height() <= 0;
     if (grow) box.setHeight(std::max(box.height(), th + 2 * pad));

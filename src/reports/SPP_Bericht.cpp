@@ -19,10 +19,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QThread>
+#include <QPainter>
 #include <QtMath>
-#include <atomic>
-#include <thread>
-#include <vector>
 
 namespace reports {
 
@@ -117,19 +115,46 @@ QImage bildFuerBox(const QString& datei, const QSizeF& boxMm, bool ungekuerzt) {
 }
 
 QHash<QString, QImage> bilderFuerBox(const QStringList& dateien, const QSizeF& boxMm, bool ungekuerzt) {
+    return BilderVorab(dateien, boxMm, ungekuerzt).abholen();
+}
+
+BilderVorab::BilderVorab(QStringList dateien, const QSizeF& boxMm, bool ungekuerzt)
+    : dateien_(std::move(dateien)), box_(boxMm), ungekuerzt_(ungekuerzt), fertig_(size_t(dateien_.size())), da_(size_t(dateien_.size()), 0) {
+    const int n = std::min(QThread::idealThreadCount(), int(dateien_.size()));
+    for (int t = 0; t < n; ++t)
+        helfer_.emplace_back([this] {
+            for (int i = naechste_++; i < dateien_.size(); i = naechste_++) {
+                QImage img = bildFuerBox(dateien_.at(i), box_, ungekuerzt_);
+                {
+                    const std::lock_guard<std::mutex> lock(m_);
+                    fertig_[size_t(i)] = std::move(img);
+                    da_[size_t(i)] = 1;
+                }
+                cv_.notify_all();
+            }
+        });
+}
+
+bool BilderVorab::bild(const QString& datei, QImage* out) {
+    const qsizetype i = dateien_.indexOf(datei);
+    if (i < 0) return false;
+    std::unique_lock<std::mutex> lock(m_);
+    cv_.wait(lock, [&] { return da_[size_t(i)] != 0; });
+    *out = fertig_[size_t(i)];
+    return true;
+}
+
+BilderVorab::~BilderVorab() { warten(); }
+
+void BilderVorab::warten() {
+    for (std::thread& t : helfer_) t.join();
+    helfer_.clear();
+}
+
+QHash<QString, QImage> BilderVorab::abholen() {
+    warten();
     QHash<QString, QImage> out;
-    if (dateien.isEmpty()) return out;
-    std::vector<QImage> fertig(size_t(dateien.size()));
-    std::atomic<int> naechste{0};
-    auto arbeit = [&] {
-        for (int i = naechste++; i < dateien.size(); i = naechste++) fertig[size_t(i)] = bildFuerBox(dateien.at(i), boxMm, ungekuerzt);
-    };
-    const int n = std::clamp(QThread::idealThreadCount(), 1, int(dateien.size()));
-    std::vector<std::thread> helfer;
-    for (int i = 1; i < n; ++i) helfer.emplace_back(arbeit);
-    arbeit();
-    for (std::thread& t : helfer) t.join();
-    for (int i = 0; i < dateien.size(); ++i) out.insert(dateien.at(i), fertig[size_t(i)]);
+    for (int i = 0; i < dateien_.size(); ++i) out.insert(dateien_.at(i), fertig_[size_t(i)]);
     return out;
 }
 
@@ -173,10 +198,10 @@ TFrmSPP_Bericht::TFrmSPP_Bericht(core::TDataModule01& dm, const QVariantMap& u_Q
 
 TFrmSPP_Bericht::TFrmSPP_Bericht(core::TDataModule01& dm, db::Rows rows, QChar u_vart, const QString& u_atrnr, int u_objekt_nr,
                                  const QString& k_prfdatum, const QString& k_manr, const QString& k_status, BerichtArt art,
-                                 const QDateTime& jetzt)
+                                 const QDateTime& jetzt, const BildVerzeichnis* bilder)
     : s_atrnr(u_atrnr), dm_(dm), vart_(u_vart.toUpper()), objektNr_(u_objekt_nr), art_(art), jetzt_(jetzt),
       rows_(std::move(rows)) {
-    einrichten(k_prfdatum, k_manr, k_status);
+    einrichten(k_prfdatum, k_manr, k_status, bilder);
 }
 
 QString TFrmSPP_Bericht::titel() const { return QStringLiteral("Prüfbericht"); }
@@ -209,7 +234,7 @@ void TFrmSPP_Bericht::lesen(const QVariantMap& abfrage, const QString& von, cons
     }
 }
 
-void TFrmSPP_Bericht::einrichten(const QString& k_prfdatum, const QString& k_manr, const QString& k_status) {
+void TFrmSPP_Bericht::einrichten(const QString& k_prfdatum, const QString& k_manr, const QString& k_status, const BildVerzeichnis* bilder) {
     // logo: ".png" through the data-file path, else ".jpg" or ".bmp" beside it
     for (const QString& endung : {QStringLiteral(".png"), QStringLiteral(".jpg"), QStringLiteral(".bmp")}) {
         const QString f = dm_.paths.tableFile(QStringLiteral("logo_") + dm_.GlMandant + endung);
@@ -223,8 +248,8 @@ void TFrmSPP_Bericht::einrichten(const QString& k_prfdatum, const QString& k_man
         lies_SPPDaten(objektNr_);
         objekt_AdrDaten(objektNr_);
     }
-    // one scan of the picture folder for the run
-    bilder_ = berichtsBilder(dm_);
+    // one scan of the picture folder for the report, or the run's
+    bilder_ = bilder ? *bilder : berichtsBilder(dm_);
 
     kopf.pruefDatum = k_prfdatum;
     kopf.bewertung = k_status;
@@ -378,7 +403,23 @@ QHash<QString, int> befundeJeObjektUndAuftrag(core::TDataModule01& dm, const QLi
 }
 
 QImage TFrmSPP_Bericht::bild(const QString& datei, const QSizeF& boxMm) {
+    // the first pages are painted while the photos of the later ones still decode
+    QImage img;
+    if (vorab_ && !datei.isEmpty() && !decodiert_.contains(datei) && vorab_->bild(datei, &img)) {
+        decodiert_.insert(datei, img);
+        return img;
+    }
     return bildAusCache(decodiert_, datei, boxMm, hoheBildqualitaet);
+}
+
+// Drawn when the page is painted, not when it is laid out: by then the photos have decoded beside the layout.
+// Kept in its aspect, centred in the box, as any picture of a report.
+void TFrmSPP_Bericht::bildZeichnen(QPainter& p, const QRectF& boxMm, const QString& datei) {
+    const QImage img = bild(datei, boxMm.size());
+    if (img.isNull()) return;
+    QSizeF s = img.size();
+    s.scale(boxMm.size(), Qt::KeepAspectRatio);
+    p.drawImage(QRectF(boxMm.center().x() - s.width() / 2, boxMm.center().y() - s.height() / 2, s.width(), s.height()), img);
 }
 
 QString TFrmSPP_Bericht::dateiName(const QDateTime& zeit) const {
@@ -420,18 +461,25 @@ void TFrmSPP_Bericht::nummerZurueckgeben() {
     }
 }
 
-// The photos the report may print, decoded side by side before it is laid out: decoding camera JPEGs is
-// most of a report's time, and each one is independent of the others.
-void TFrmSPP_Bericht::bilderVorladen() {
+QStringList berichtsBildDateien(const db::Rows& rows, const BildVerzeichnis& bilder) {
     QStringList dateien;
-    for (const db::Row& r : rows_) {
+    for (const db::Row& r : rows) {
         const QString lfdnr = r.str(QStringLiteral("PrfNr")).isEmpty() ? r.str(QStringLiteral("LfdNr")) : r.str(QStringLiteral("PrfNr"));
         for (const QString& name : {QStringLiteral("S010_") + r.str(QStringLiteral("LfdNr_VAKO010")), QStringLiteral("B020_") + lfdnr}) {
-            const QString d = bilder_.datei(name);
-            if (!d.isEmpty() && !decodiert_.contains(d) && !dateien.contains(d)) dateien << d;
+            const QString d = bilder.datei(name);
+            if (!d.isEmpty() && !dateien.contains(d)) dateien << d;
         }
     }
-    decodiert_.insert(bilderFuerBox(dateien, kBildBox, hoheBildqualitaet));
+    return dateien;
+}
+
+// The photos the report may print, decoded side by side while it is laid out: decoding camera JPEGs is most
+// of a report's time, and each one is independent of the others and of the texts.
+void TFrmSPP_Bericht::bilderVorladen() {
+    if (vorab_) return;   // handed over by the run
+    QStringList dateien = berichtsBildDateien(rows_, bilder_);
+    dateien.removeIf([this](const QString& d) { return decodiert_.contains(d); });
+    if (!dateien.isEmpty()) vorab_ = std::make_unique<BilderVorab>(dateien, kBildBox, hoheBildqualitaet);
 }
 
 report::Document TFrmSPP_Bericht::dokument() {

@@ -9,9 +9,18 @@
 #include <QHash>
 #include <QImage>
 #include <QSet>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QVariantMap>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class QPainter;
 
 namespace core { struct TDataModule01; }
 
@@ -51,6 +60,33 @@ BildVerzeichnis berichtsBilder(const core::TDataModule01& dm);
 QImage bildFuerBox(const QString& datei, const QSizeF& boxMm, bool ungekuerzt = false);
 // Several pictures decoded side by side at that size (decoding camera JPEGs is most of a report's time).
 QHash<QString, QImage> bilderFuerBox(const QStringList& dateien, const QSizeF& boxMm, bool ungekuerzt = false);
+// The same on threads of their own, in the order of the files, while the caller goes on (lays the report
+// out, paints its first pages); `bild` waits for one picture, `abholen` for all, and so does the destructor:
+// no thread outlives its files.
+class BilderVorab {
+public:
+    BilderVorab(QStringList dateien, const QSizeF& boxMm, bool ungekuerzt = false);
+    ~BilderVorab();
+    BilderVorab(const BilderVorab&) = delete;
+    BilderVorab& operator=(const BilderVorab&) = delete;
+    // False when `datei` is not one of the files.
+    bool bild(const QString& datei, QImage* out);
+    QHash<QString, QImage> abholen();
+
+private:
+    void warten();
+    QStringList dateien_;
+    QSizeF box_;
+    bool ungekuerzt_;
+    std::vector<QImage> fertig_;
+    std::vector<char> da_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::atomic<int> naechste_{0};
+    std::vector<std::thread> helfer_;
+};
+// The photo files the inspection report of these rows prints (object and finding pictures), each once.
+QStringList berichtsBildDateien(const db::Rows& rows, const BildVerzeichnis& bilder);
 // The picture boxes of a finding row: 30.7 x 23.5 mm.
 inline const QSizeF kBildBox{30.7, 23.5};
 // A picture decoded once per run, however often the report prints it ("" gives no picture).
@@ -88,10 +124,10 @@ public:
                     const QString& u_prf_dat_von, const QString& u_prf_dat_bis, const QString& u_atrnr, int u_objekt_nr,
                     const QString& k_prfdatum, const QString& k_manr, const QString& k_status, BerichtArt art,
                     const QDateTime& jetzt = QDateTime::currentDateTime());
-    // With rows handed in directly.
+    // With rows handed in directly; `bilder`: the picture folders as a run has read them once, else read here.
     TFrmSPP_Bericht(core::TDataModule01& dm, db::Rows rows, QChar u_vart, const QString& u_atrnr, int u_objekt_nr,
                     const QString& k_prfdatum, const QString& k_manr, const QString& k_status, BerichtArt art,
-                    const QDateTime& jetzt = QDateTime::currentDateTime());
+                    const QDateTime& jetzt = QDateTime::currentDateTime(), const BildVerzeichnis* bilder = nullptr);
 
     // False after the message when the rows could not be read.
     bool gelesen() const { return gelesen_; }
@@ -110,6 +146,10 @@ public:
     core::WriteResult nummerZiehen(const QString& dateiName);
     // A run that produced nothing gives its register row back.
     void nummerZurueckgeben();
+
+    // The photos of these rows as a run began to decode them (berichtsBildDateien) while it wrote the
+    // playground before; the report then decodes none itself.
+    void bilderUebernehmen(std::unique_ptr<BilderVorab> bilder) { vorab_ = std::move(bilder); }
 
     // Writes the PDF `pfad` (complete or not at all). False with the reason.
     bool pdfSchreiben(const QString& pfad, QString* fehler = nullptr);
@@ -130,7 +170,7 @@ public:
 
 private:
     void lesen(const QVariantMap& abfrage, const QString& von, const QString& bis);
-    void einrichten(const QString& k_prfdatum, const QString& k_manr, const QString& k_status);
+    void einrichten(const QString& k_prfdatum, const QString& k_manr, const QString& k_status, const BildVerzeichnis* bilder = nullptr);
     void lies_KundenDaten();
     void lies_MADaten(int nr);
     void lies_SPPDaten(int nr);
@@ -139,6 +179,7 @@ private:
     void nachschlagen();      // objects, finding counts: one query each
     void aufbauen();
     QImage bild(const QString& datei, const QSizeF& boxMm);
+    void bildZeichnen(QPainter& p, const QRectF& boxMm, const QString& datei);
     void bilderVorladen();
 
     core::TDataModule01& dm_;
@@ -152,6 +193,7 @@ private:
     report::Report report_;
     BildVerzeichnis bilder_;
     QHash<QString, QImage> decodiert_;
+    std::unique_ptr<BilderVorab> vorab_;   // the photos still decoding while the report is laid out
     QHash<int, db::Row> objekte_;
     QHash<QString, int> anzahl_;    // "<object>|<order>" -> findings
     QString letztesBildO_, letztesBildB_;

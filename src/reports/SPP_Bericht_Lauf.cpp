@@ -57,16 +57,32 @@ db::Rows BerichtsLauf::daten(const db::Row& z) {
     return zeilen(dm_.db(), objekteDesPlatzes(k_, a, platz));
 }
 
-LaufSchritt BerichtsLauf::pdfFuerPlatz(const db::Row& z) {
+BerichtsLauf::Vorbereitet BerichtsLauf::vorbereiten(const db::Row& z, bool bilder) {
+    Vorbereitet v;
+    try {
+        v.rows = daten(z);
+    } catch (const db::DbError& e) {
+        v.fehler = core::datenbankFehler(e);
+        return v;
+    }
+    if (bilder && v_.art == QLatin1Char('E') && !v.rows.isEmpty()) {
+        if (!bilder_) bilder_ = berichtsBilder(dm_);
+        const QStringList dateien = berichtsBildDateien(v.rows, *bilder_);
+        if (!dateien.isEmpty()) v.bilder = std::make_unique<BilderVorab>(dateien, kBildBox, v_.hoheBildqualitaet);
+    }
+    return v;
+}
+
+LaufSchritt BerichtsLauf::pdfFuerPlatz(const db::Row& z) { return schreiben(z, vorbereiten(z, false)); }
+
+LaufSchritt BerichtsLauf::schreiben(const db::Row& z, Vorbereitet v) {
     LaufSchritt s;
     s.platz = z.toInt(QStringLiteral("lfdnr_vako010"));
-    db::Rows rows;
-    try {
-        rows = daten(z);
-    } catch (const db::DbError& e) {
-        s.fehler = core::datenbankFehler(e);
+    if (!v.fehler.isEmpty()) {
+        s.fehler = v.fehler;
         return s;
     }
+    db::Rows rows = std::move(v.rows);
     if (rows.isEmpty()) {
         s.leer = true;
         return s;
@@ -83,9 +99,11 @@ LaufSchritt BerichtsLauf::pdfFuerPlatz(const db::Row& z) {
     if (v_.art == QLatin1Char('E')) {
         const BerichtsKopfDaten kd = kopfAusBefunden(rows);
         const int ma = berichtsPruefer(z, v_.ausfMa);
+        if (!bilder_) bilder_ = berichtsBilder(dm_);
         TFrmSPP_Bericht f(dm_, std::move(rows), QLatin1Char('E'), v_.auftrag, s.platz, kd.prfDatum, ma > 0 ? QString::number(ma) : QString(),
-                          kd.status, BerichtArt::Bericht, zeit);
+                          kd.status, BerichtArt::Bericht, zeit, &*bilder_);
         f.hoheBildqualitaet = v_.hoheBildqualitaet;
+        if (v.bilder) f.bilderUebernehmen(std::move(v.bilder));
         s.name = f.dateiName(zeit);
         s.pdf = QDir(ordner).filePath(s.name + QStringLiteral(".pdf"));
         geschrieben = f.pdfSchreiben(s.pdf, &grund);
@@ -121,9 +139,16 @@ LaufSchritt BerichtsLauf::pdfFuerPlatz(const db::Row& z) {
 QList<LaufSchritt> BerichtsLauf::alle(const db::Rows& plaetze, const std::function<bool(int, int, const QString&)>& weiter) {
     QList<LaufSchritt> out;
     const int n = int(plaetze.size());
+    // the inspection report reads its next playground's rows and decodes its photos while this one is
+    // written; the checklist makes its order content complete as it reads, so it reads in turn
+    const bool voraus = v_.art == QLatin1Char('E');
+    std::optional<Vorbereitet> naechster;
     for (int i = 0; i < n; ++i) {
         if (weiter && !weiter(i, n, plaetze.at(i).str(QStringLiteral("platzname")))) break;
-        out << pdfFuerPlatz(plaetze.at(i));
+        Vorbereitet dieser = naechster ? std::move(*naechster) : vorbereiten(plaetze.at(i), voraus);
+        naechster.reset();
+        if (voraus && i + 1 < n) naechster = vorbereiten(plaetze.at(i + 1), true);
+        out << schreiben(plaetze.at(i), std::move(dieser));
     }
     return out;
 }

@@ -1,12 +1,15 @@
 #pragma once
 #include "core/WriteResult.h"
 #include "db/Connection.h"
+#include "reports/SPP_Bericht.h"
 #include "reports/SPP_Bericht_Anf.h"
 
 #include <QChar>
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace core { struct TDataModule01; }
 
@@ -62,9 +65,19 @@ public:
     std::function<QDateTime()> jetzt = [] { return QDateTime::currentDateTime(); };
 
 private:
+    // A playground's rows read, and for the inspection report its photos decoding.
+    struct Vorbereitet {
+        db::Rows rows;
+        QString fehler;
+        std::unique_ptr<BilderVorab> bilder;
+    };
+    Vorbereitet vorbereiten(const db::Row& platzZeile, bool bilder);
+    LaufSchritt schreiben(const db::Row& platzZeile, Vorbereitet v);
+
     core::TDataModule01& dm_;
     LaufVorgaben v_;
     AnfKontext k_;
+    std::optional<BildVerzeichnis> bilder_;   // the picture folders, read once for the run
 };
 
 // Takes over a file a PDF printer drops into its folder: waits for `quelle` for up to `versuche` tries,

@@ -144,10 +144,15 @@ void TFrmSPP_Bericht::aufbauen() {
          return memo;
      }).size(10).italic().grow().padding(0.6);
     // a box without a picture (none, or the one just above on this page) stays blank, without a frame
-    d.picture({133, 1, kBildB, kBildH}, [this](const report::Context&) { return bild(bildO_, {kBildB, kBildH}); })
+    // painted, not laid out: the photos decode meanwhile; a shown box's picture is its row's own
+    d.custom({133, 1, kBildB, kBildH}, [this](QPainter& p, const QRectF& rc, const report::Context& c) {
+         bildZeichnen(p, rc, bilder_.datei(QStringLiteral("S010_") + c.str(QStringLiteral("LfdNr_VAKO010"))));
+     })
         .frame(0.2)
         .visibleIf([this](const report::Context&) { return !bildO_.isEmpty(); });
-    d.picture({166.5, 1, kBildB, kBildH}, [this](const report::Context&) { return bild(bildB_, {kBildB, kBildH}); })
+    d.custom({166.5, 1, kBildB, kBildH}, [this](QPainter& p, const QRectF& rc, const report::Context& c) {
+         bildZeichnen(p, rc, bilder_.datei(QStringLiteral("B020_") + befundNr(c)));
+     })
         .frame(0.2)
         .visibleIf([this](const report::Context&) { return !bildB_.isEmpty(); });
     // the separator follows the row however far its text grew

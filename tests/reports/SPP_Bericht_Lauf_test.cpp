@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -201,6 +202,22 @@ TEST_F(BerichtsLaufTest, ARunStoppedInTheMiddleLeavesTheWrittenReportsBookedAndT
     EXPECT_EQ(gemeldet(300), 2);
     EXPECT_TRUE(bericht(300).isNull());
     EXPECT_EQ(status(), "1 OFFEN");
+}
+
+// The next playground's photos decode while one is written: each report still holds its own and no other's.
+TEST_F(BerichtsLaufTest, EachReportOfARunPrintsItsOwnPhotos) {
+    QImage foto(400, 300, QImage::Format_RGB32);
+    foto.fill(Qt::darkGreen);
+    for (const char* name : {"S010_101.jpg", "B020_100.jpg", "S010_202.jpg"})
+        ASSERT_TRUE(foto.save(QDir(dm().paths.sTableDirPic).filePath(name)));
+    BerichtsLauf l = lauf();
+    const QList<LaufSchritt> schritte = l.alle(platzListe(), {});
+    ASSERT_EQ(schritte.size(), 3);
+    const QHash<int, int> bilder{{100, 2}, {200, 1}, {300, 0}};
+    for (const LaufSchritt& s : schritte) {
+        ASSERT_TRUE(s.gebucht) << s.fehler.toStdString();
+        EXPECT_EQ(pdfprobe::imageCount(s.pdf), bilder.value(s.platz)) << s.platz;
+    }
 }
 
 TEST_F(BerichtsLaufTest, APlaygroundWithoutFindingsAndAFailedWriteBookNothing) {
