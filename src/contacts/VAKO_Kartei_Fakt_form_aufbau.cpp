@@ -146,8 +146,10 @@ QWidget* KarteiFaktPanel::buildInput() {
     g->addWidget(edLDat_, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Artikel/Nr")), 0, 2);
     g->addWidget(edArtikel_, 0, 3);
-    g->addWidget(lblArtKText_, 0, 4, 1, 4);
-    g->addWidget(lblArtLText_, 1, 2, 1, 6);
+    // the article's texts (or why it is refused) take the room there is: a long one moves no field
+    for (QLabel* l : {lblArtKText_, lblArtLText_}) l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    g->addWidget(lblArtKText_, 0, 4, 1, 5);
+    g->addWidget(lblArtLText_, 1, 2, 1, 7);
     g->addWidget(new QLabel(QStringLiteral("Einzel-Betrag")), 2, 0);
     g->addWidget(edBetrag_, 2, 1);
     g->addWidget(new QLabel(QStringLiteral("Anzahl")), 2, 2);

@@ -7,6 +7,7 @@
 #include "core/APZTabelle.h"
 #include "core/DataModule.h"
 #include "core/Funktions_Zugriff.h"
+#include "core/FormBits_form.h"
 #include "core/Grid_form.h"
 #include "core/ITB_Func.h"
 #include "core/WindowRegistry.h"
@@ -30,6 +31,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTimer>
 
 namespace contacts {
 
@@ -738,6 +740,21 @@ void TFrmVAKO_Kartei::verbinden() {
         for (QWidget* c : fakt_->grid()->findChildren<QWidget*>()) c->installEventFilter(this);
     }
     verbindeEingabe();
+}
+
+// The card fills the free area of the screen; its frame, known once it is shown, must fit as well, or
+// the billing buttons at its bottom edge lie below the screen.
+void TFrmVAKO_Kartei::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    QTimer::singleShot(0, this, [this] { core::rahmenEinpassen(this); });
+}
+
+// A window manager frames the window after it is shown; its first activation comes after that.
+void TFrmVAKO_Kartei::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    if (e->type() != QEvent::ActivationChange || !isActiveWindow() || eingepasst_) return;
+    eingepasst_ = true;
+    core::rahmenEinpassen(this);
 }
 
 void TFrmVAKO_Kartei::reject() {

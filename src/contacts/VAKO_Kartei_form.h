@@ -53,6 +53,8 @@ public Q_SLOTS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     enum class Feld { Keins, FilterKontakt, FilterMA, FilterArt, FilterAtr, EingabeMA, EingabeArt, EingabeAtr, FaktMA, FaktAtr };
@@ -163,6 +165,7 @@ private:
     // The entry input (VAKO011: 'B', 'I' a new row begun, 'E' an entry open) and the billing input
     // (VAKO060), each with its typed mark; both stay open for a new row while browsing.
     core::EditStates eingaben_{core::Bearbeitungsrechte::alle(), true};
+    bool eingepasst_ = false;   // fitted into the screen with the frame the window system gave it
     core::EditState& eintrag() { return eingaben_[QStringLiteral("VAKO011")]; }
     const core::EditState& eintrag() const { return std::as_const(eingaben_)[QStringLiteral("VAKO011")]; }
     core::EditState& faktura() { return eingaben_[QStringLiteral("VAKO060")]; }

@@ -308,7 +308,7 @@ bool TFrm_Personal::speichern() {
     PageControl->setCurrentWidget(TabAnschrift);
     setZustand(Zustand::Info);
     if (!p.meldungen.isEmpty()) MessageService::information(kSpeicherHinweis + p.meldungen);
-    if (r.dienstAnmeldungGeschlossen) MessageService::information(core::kDienstAnmeldungGeschlossen);
+    if (r.dienstAnmeldungGeschlossen) MessageService::information(core::dienstAnmeldungGeschlossen(dm_));
     return true;
 }
 

@@ -14,14 +14,17 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace core {
 
 PruefFeld::PruefFeld(const QString& name, QWidget* parent) : QLineEdit(parent) {
     setObjectName(name);
-    // setText by the program clears the modified flag, typing sets it.
+    // Typing says so (textEdited) before the text changes; the program's setText and clear() do not.
+    // A field the program emptied holds no value any more, so leaving it reports no change.
+    connect(this, &QLineEdit::textEdited, this, [this] { getippt_ = true; });
     connect(this, &QLineEdit::textChanged, this, [this] {
-        if (isModified()) return;
+        if (std::exchange(getippt_, false)) return;
         gesetzt();
         zeigeFehler({});
     });
@@ -36,6 +39,7 @@ bool PruefFeld::uebernehmen() {
 
 void PruefFeld::meldeAenderung() {
     emit textEdited(text());   // so that the window's change tracking sees it like typing
+    getippt_ = false;          // no text change follows this one
     if (geaendert) geaendert();
 }
 

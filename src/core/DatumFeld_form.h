@@ -40,6 +40,7 @@ private:
     void haltKlick();
     QString fehler_;
     QString stil_, hinweis_;   // style sheet and tool tip before the field was marked
+    bool getippt_ = false;     // the text change under way is the user's
 };
 
 // A date field: "01.06.2025", "1.6.25" and "010625" give the same date; an impossible date is refused.

@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
 #include <QStyle>
 
 namespace core {
@@ -78,6 +81,17 @@ void nurLesen(QWidget* w, bool ja) {
 
 void zeichenBreit(QWidget* w, int zeichen) {
     w->setMinimumWidth(zeichen * w->fontMetrics().averageCharWidth() + 12);
+}
+
+void rahmenEinpassen(QWidget* w) {
+    const QScreen* s = w->screen();
+    if (!s || !w->windowHandle()) return;
+    const QRect frei = s->availableGeometry().marginsRemoved(w->windowHandle()->frameMargins());
+    QRect innen = w->geometry();
+    innen.setSize(innen.size().boundedTo(frei.size()));
+    innen.moveLeft(std::clamp(innen.left(), frei.left(), frei.right() + 1 - innen.width()));
+    innen.moveTop(std::clamp(innen.top(), frei.top(), frei.bottom() + 1 - innen.height()));
+    if (innen != w->geometry()) w->setGeometry(innen);
 }
 
 void begrenzeText(QPlainTextEdit* t, int max) {

@@ -43,6 +43,9 @@ QString nurLesenStil(int grau);
 void nurLesen(QWidget* w, bool ja);
 // At least `zeichen` average characters wide.
 void zeichenBreit(QWidget* w, int zeichen);
+// Keeps a window with its frame (title bar, borders) inside the free area of its screen: a window given
+// that whole area as its inside reaches below the screen by the height of its title bar.
+void rahmenEinpassen(QWidget* fenster);
 // Cuts a remark to `max` characters while it is typed.
 void begrenzeText(QPlainTextEdit* t, int max);
 

@@ -123,7 +123,7 @@ TFrm_Zugriff::TFrm_Zugriff(TDataModule01& dm, int u_LfdNrVako005, QWidget* paren
 
     const bool dienstOffen = user.found && serviceBootstrapOpen(dm_);
     if (user.found && !Funktionsliste(dm_, user)) MessageService::error(kZugriffErstellenFehler);
-    else if (dienstOffen && !serviceBootstrapOpen(dm_)) MessageService::information(kDienstAnmeldungGeschlossen);
+    else if (dienstOffen && !serviceBootstrapOpen(dm_)) MessageService::information(dienstAnmeldungGeschlossen(dm_));
     Vorlauf();
     resize(760, 560);
     TA_UnivScreen::Scale(this, 768);

@@ -17,6 +17,10 @@ namespace core {
 
 using platform::MessageService;
 
+bool isBusinessDatabase(const QString& n) {
+    return n == QLatin1String("VEREIN_001") || n == QLatin1String("VAKO_001");
+}
+
 const QString kFrageVerlassen = QStringLiteral("Frage:\r\n\r\nWollen Sie das Programm verlassen?");
 
 void releaseShared(const TDataModule01& dm, MenuRelease& r) {

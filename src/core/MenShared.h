@@ -10,6 +10,8 @@ struct TDataModule01;
 
 // Which main window: the playground window and the business window differ in a few texts and folders.
 enum class MenuKind { Playground, Business };
+// "VEREIN_001" and "VAKO_001" (exactly) are the business databases.
+bool isBusinessDatabase(const QString& dbName);
 
 // Caption and state of one of the eight function tiles of a main window.
 struct TileState {

@@ -34,10 +34,6 @@
 
 namespace core {
 
-bool isBusinessDatabase(const QString& n) {
-    return n == QLatin1String("VEREIN_001") || n == QLatin1String("VAKO_001");
-}
-
 void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
     QLabel::mouseReleaseEvent(e);
     e->accept();   // a marker's click on a tile is its own; the tile does not run its command too

@@ -20,9 +20,6 @@ namespace core {
 struct TDataModule01;
 struct TileState;
 
-// "VEREIN_001" and "VAKO_001" (exactly) are the business databases.
-bool isBusinessDatabase(const QString& dbName);
-
 // A label that reports clicks and double clicks (the panels of the main windows).
 class ClickLabel : public QLabel {
     Q_OBJECT

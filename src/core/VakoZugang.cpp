@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/ITB_Func.h"
+#include "core/MenShared.h"
 #include "core/WriteResult.h"
 #include "core/ZDM01.h"
 #include "db/Connection.h"
@@ -230,9 +231,15 @@ LoginOutcome afterAcceptance(TDataModule01& dm) {
 }
 } // namespace
 
-const QString kDienstAnmeldungGeschlossen = QStringLiteral(
-    "HINWEIS:\r\n\r\nDer erste Administrator mit Berechtigungen ist gespeichert.\r\n"
-    "Die Service-Anmeldung ist ab jetzt geschlossen; melden Sie sich künftig mit diesem Benutzer an.");
+QString dienstAnmeldungGeschlossen(const TDataModule01& dm) {
+    // the business window has no command for it: a double click on the user's name changes the user
+    const QString weg = isBusinessDatabase(dm.DBName)
+                            ? QStringLiteral("Doppelklick auf den Benutzernamen rechts oben im Hauptmenü")
+                            : QStringLiteral("im Hauptmenü \"Benutzer\" -> \"Benutzer-Anmeldung\"");
+    return QStringLiteral("HINWEIS:\r\n\r\nDer erste Administrator mit Berechtigungen ist gespeichert.\r\n"
+                          "Die Service-Anmeldung ist ab jetzt geschlossen; melden Sie sich künftig mit diesem Benutzer an:\r\n") +
+           weg + QLatin1Char('.');
+}
 
 bool serviceBootstrapOpen(TDataModule01& dm) {
     try {

@@ -73,8 +73,9 @@ LoginOutcome Anmelden(TDataModule01& dm, const QString& name, const QString& pas
 // The service log-in is open with its built-in password only while the database has no administrator
 // (access level 8 or above) with rows in the rights table.
 bool serviceBootstrapOpen(TDataModule01& dm);
-// Said once the first such administrator is saved.
-extern const QString kDienstAnmeldungGeschlossen;
+// Said once the first such administrator is saved; it names where the main window of this edition
+// changes the user.
+QString dienstAnmeldungGeschlossen(const TDataModule01& dm);
 
 // Log-in names of the tenant for the dialog's pick list.
 QStringList SQL_Benutzer(TDataModule01& dm);

@@ -819,8 +819,10 @@ bool TFrm_AtrVw::verwerfenFragen() { return !b_modified || MessageService::confi
 
 void TFrm_AtrVw::neu() {
     if (v_status != QLatin1Char('B')) return;
-    kunde_ = Kunde{};
-    filter_.kunde = 0;
+    // the customer the list keeps to (picked with the search, or the active one) is the new order's
+    // client; the client of the order shown last is not
+    const int kunde = filter_.kundeGewaehlt ? filter_.kunde : 0;
+    kunde_ = kunde > 0 ? Lies_AGANdaten(dm_, kunde) : Kunde{};
     zeigeKunde();
     leeren();
     SetzStatus(QLatin1Char('N'));

@@ -330,6 +330,7 @@ QStringList pickListe(core::TDataModule01& dm, const QString& familie, int objek
         else if (f == QLatin1String("AUFTRAGSART") || (f == QLatin1String("PLATZKATEGORIE") && objektArt < 2))
             items << l.li_ergabk.value(i) + QStringLiteral(" (") + l.li_ergbez.value(i) + QLatin1Char(')');
         else if (f == QLatin1String("PLATZKATEGORIE")) items << l.li_ergbez.value(i);
+        else if (f == QLatin1String("OBJEKTKLASSE")) items << l.li_ergabk.value(i);   // the family keeps its names there
     }
     return items;
 }

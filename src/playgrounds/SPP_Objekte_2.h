@@ -150,7 +150,8 @@ QStringList ortsteile(core::TDataModule01& dm);
 // The districts of the site addresses of a town, for the address page's pick list; empty on failure.
 QStringList adressOrtsteile(core::TDataModule01& dm, const QString& ort);
 // The entries of a code-list family as the form's pick lists show them: "FALLSCHUTZ" the short texts,
-// "PLATZKATEGORIE" "code (text)" for playgrounds and storage places, else the text alone.
+// "PLATZKATEGORIE" "code (text)" for playgrounds and storage places, else the text alone; "OBJEKTKLASSE"
+// the texts.
 // Empty without entries. Throws db::DbError.
 QStringList pickListe(core::TDataModule01& dm, const QString& familie, int objektArt);
 // A category entry's code: the text before " (" (the whole text without a bracket).

@@ -116,6 +116,7 @@ private:
     void seitenWechsel(int index);
     void felderOffen(bool offen);
     void kategorieFuellen();
+    void objektklasseFuellen();
     void fallschutzFuellen(bool aufklappen);
     void ortsteilFuellen();
     void klassenWahl();
@@ -184,7 +185,7 @@ private:
     QLineEdit *EdBezeichnung = nullptr, *EdStandort = nullptr, *EdIdent = nullptr, *EdKlasse = nullptr,
               *EdReihenfolge = nullptr, *EdOrtOT = nullptr, *EdKoordN = nullptr, *EdKoordO = nullptr,
               *EdEntfernt = nullptr;
-    QComboBox *PLATZKATEGORIE = nullptr, *FALLSCHUTZ = nullptr;
+    QComboBox *PLATZKATEGORIE = nullptr, *OBJEKTKLASSE = nullptr, *FALLSCHUTZ = nullptr;   // EdKlasse: OBJEKTKLASSE's edit
     QToolButton *SB_Fallschutz = nullptr, *BtnObjektsuche = nullptr;
     QPushButton* BtnArtikel = nullptr;
     QLabel *lblKlassenTitel = nullptr, *Lbl_Hauptklasse = nullptr, *lbloklasse = nullptr, *lblLetzterBefund = nullptr,

@@ -54,6 +54,21 @@ void TFrm_SPP_Objekte_2::kategorieFuellen() {
     PLATZKATEGORIE->setEditText(text);
 }
 
+void TFrm_SPP_Objekte_2::objektklasseFuellen() {
+    QStringList l;
+    try {
+        l = pickListe(dm_, QStringLiteral("OBJEKTKLASSE"), 2);
+    } catch (const db::DbError& e) {
+        MessageService::error(core::datenbankFehler(e));
+    }
+    const QString text = EdKlasse->text();
+    const QSignalBlocker b(OBJEKTKLASSE);
+    OBJEKTKLASSE->clear();
+    OBJEKTKLASSE->addItems(l);
+    OBJEKTKLASSE->setCurrentIndex(-1);
+    OBJEKTKLASSE->setEditText(text);
+}
+
 void TFrm_SPP_Objekte_2::fallschutzFuellen(bool aufklappen) {
     QStringList l;
     try {

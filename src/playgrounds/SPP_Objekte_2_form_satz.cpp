@@ -78,22 +78,33 @@ QWidget* TFrm_SPP_Objekte_2::baueHaupt() {
     auto* klasse = new QHBoxLayout;
     PLATZKATEGORIE = auswahlBox("PLATZKATEGORIE", 30);
     PLATZKATEGORIE->setToolTip(QStringLiteral("Kategorie des Platzes"));
-    EdKlasse = core::spaltenFeld(kObjekt, QStringLiteral("ObjektKlasse"), QStringLiteral("EdKlasse"));
+    // an object's class: typed, taken from the entries of "Feld-Inhalte" (OBJEKTKLASSE) in the box, or
+    // picked from the class catalogue with the button beside it
+    OBJEKTKLASSE = auswahlBox("OBJEKTKLASSE", 30);
+    OBJEKTKLASSE->setToolTip(QStringLiteral("Objektklasse des Gerätes"));
+    EdKlasse = OBJEKTKLASSE->lineEdit();
+    EdKlasse->setObjectName(QStringLiteral("EdKlasse"));
     EdKlasse->setMaxLength(60);   // "code (text)": stored up to the bracket
-    EdKlasse->setToolTip(QStringLiteral("Objektklasse des Gerätes"));
     BtnObjektsuche = kleinerKnopf("BtnObjektsuche", QStringLiteral("..."), QStringLiteral("Objektklasse auswählen"));
     Lbl_Hauptklasse = core::label({}, QStringLiteral("Lbl_Hauptklasse"));
     Lbl_Hauptklasse->setStyleSheet(QStringLiteral("color: #000080;"));
     lbloklasse = core::label({}, QStringLiteral("lbloklasse"));
     lbloklasse->setToolTip(QStringLiteral("Nummer der Objektklasse"));
     klasse->addWidget(PLATZKATEGORIE, 1);
-    klasse->addWidget(EdKlasse, 1);
+    klasse->addWidget(OBJEKTKLASSE, 1);
     klasse->addWidget(BtnObjektsuche);
     klasse->addWidget(lbloklasse);
     g->addWidget(lblKlassenTitel, 1, 0);
     g->addLayout(klasse, 1, 1, 1, 3);
     g->addWidget(Lbl_Hauptklasse, 2, 1, 1, 3);
     connect(BtnObjektsuche, &QToolButton::clicked, this, [this] { klassenWahl(); });
+    connect(OBJEKTKLASSE, &QComboBox::activated, this, [this] {
+        // an entry of the list is no class of the catalogue: the catalogue's number and main class go
+        Lbl_Hauptklasse->clear();
+        Lbl_Hauptklasse->hide();
+        lbloklasse->clear();
+        states_[kSatz].getippt();
+    });
     connect(PLATZKATEGORIE, &QComboBox::currentTextChanged, this, [this](const QString& t) {
         if (laden_ || states_[kSatz].modus() != Modus::Neu) return;
         // a new playground's kind label follows its category
@@ -365,6 +376,7 @@ void TFrm_SPP_Objekte_2::anzeigen(int lfdNr) {
             PLATZKATEGORIE->setCurrentIndex(i);
             if (i < 0) PLATZKATEGORIE->setEditText(klasse);
         } else {
+            objektklasseFuellen();
             EdKlasse->setText(s.klasse.isEmpty() ? klasse : s.klasse);
             Lbl_Hauptklasse->setText(s.hauptklasse != s.klasse ? s.hauptklasse : QString());
             const int nr = r.toInt(QStringLiteral("ObjektKlassenId"));
@@ -446,7 +458,7 @@ void TFrm_SPP_Objekte_2::kopfZeigen() {
     const bool platzArt = art < 2;
     lblKlassenTitel->setText(platzArt ? QStringLiteral("P-Kategorie:") : QStringLiteral("G-Klasse:"));
     PLATZKATEGORIE->setVisible(platzArt && art == 1);
-    EdKlasse->setVisible(!platzArt);
+    OBJEKTKLASSE->setVisible(!platzArt);
     BtnObjektsuche->setVisible(!platzArt);
     lbloklasse->setVisible(!platzArt);
     Lbl_Hauptklasse->setVisible(!platzArt && !Lbl_Hauptklasse->text().isEmpty());
@@ -587,7 +599,7 @@ void TFrm_SPP_Objekte_2::seitenWechsel(int index) {
 void TFrm_SPP_Objekte_2::felderOffen(bool offen) {
     for (const auto& [spalte, e] : felder_) core::nurLesen(e, !offen || e == EdOrtOT);
     for (const auto& [spalte, e] : adresse_) core::nurLesen(e, !offen);
-    for (QComboBox* b : {PLATZKATEGORIE, FALLSCHUTZ, CB_AdrOZusatz}) b->setEnabled(offen);
+    for (QComboBox* b : {PLATZKATEGORIE, OBJEKTKLASSE, FALLSCHUTZ, CB_AdrOZusatz}) b->setEnabled(offen);
     for (QWidget* w : std::initializer_list<QWidget*>{SB_Fallschutz, BtnObjektsuche, CBZaehler, BtnArtikel, BtnGPS}) w->setEnabled(offen);
     BtnKarte->setEnabled(satz_.has_value());
     BtnLageplan->setEnabled(satz_.has_value() && !extern_());
@@ -624,6 +636,7 @@ void TFrm_SPP_Objekte_2::anlegen() {
     } else {
         // an object shows its playground's address on "Details"; only the record fields start empty
         leeren(false);
+        objektklasseFuellen();
         try {
             EdReihenfolge->setText(QString::number(vorgeschlageneReihenfolge(dm_, aktSpp_)));
         } catch (const db::DbError& e) {

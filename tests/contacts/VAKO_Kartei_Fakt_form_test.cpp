@@ -112,13 +112,27 @@ TEST_F(FaktPanel, TypedNumbersAreRefusedNamingTheFieldInsteadOfBeingChanged) {
     EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT Betrag FROM VAKO060"), 2).toString(), "1234.56");
 }
 
-// An article number that no article has leaves "Speichern" off and says why, where the article's text stands.
+// An article number that no article has leaves "Speichern" off and says why, where the article's text stands;
+// the long text moves none of the fields below it.
 TEST_F(FaktPanel, AnUnknownArticleSaysWhySavingWaits) {
+    QWidget* eingabe = panel->input();
+    panel->show();
+    eingabe->resize(1600, eingabe->sizeHint().height());
+    const auto orte = [&] {
+        QList<QPoint> p;
+        for (const char* name : {"EdBetrag", "EdAnzahl", "EdFaktor", "EdMWSt", "EdAtrNr_F"})
+            p << w<QLineEdit>(name)->mapTo(eingabe, QPoint(0, 0));
+        return p;
+    };
+    QApplication::processEvents();
+    const QList<QPoint> vorher = orte();
     w<QLineEdit>("EdLDat")->setText("05.03.2024");
     testsupport::bearbeite(w<QLineEdit>("EdArtikel"), "FAHRT");
     Q_EMIT w<QLineEdit>("EdArtikel")->editingFinished();
     EXPECT_FALSE(w<QPushButton>("BtnSpeichern_F")->isEnabled());
     EXPECT_EQ(w<QLabel>("lblartktext")->text(), unbekannterArtikel("FAHRT"));
+    QApplication::processEvents();
+    EXPECT_EQ(orte(), vorher) << "no field moved under the cursor";
     testsupport::bearbeite(w<QLineEdit>("EdArtikel"), "WART");
     EXPECT_EQ(w<QLabel>("lblartktext")->text(), "Wartung");
 }

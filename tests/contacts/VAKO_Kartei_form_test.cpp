@@ -429,6 +429,66 @@ TEST_F(KarteiFenster, DiscardingTypedBillingInputAsksFirst) {
     EXPECT_EQ(betrag, "12,50");
 }
 
+// The card fills the free area of the screen with its frame, not only with its inside: the buttons of the
+// billing input at its bottom edge stay on the screen.
+TEST_F(KarteiFenster, TheCardWithItsFrameAndItsBillingButtonsFitTheScreen) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    QRect rahmen, frei;
+    QStringList draussen;
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        kind<QPushButton>(k, "BtnDok_Leist")->click();
+        frei = k.screen()->availableGeometry();
+        // the test screen is narrower than the card's commands: the height is what counts here
+        const auto passt = [&] { return k.frameGeometry().top() >= frei.top() && k.frameGeometry().bottom() <= frei.bottom(); };
+        testsupport::warteBis(passt, 2000);
+        rahmen = k.frameGeometry();
+        for (const char* name : {"BtnSpeichern_F", "BtnLoeschen_F", "BtnAlt2Neu"}) {
+            auto* b = kind<QPushButton>(k, name);
+            if (!b->isVisible() || !k.rect().contains(QRect(b->mapTo(&k, QPoint(0, 0)), b->size()))) draussen << name;
+        }
+    });
+    oeffneVomKontakt(7);
+    EXPECT_TRUE(rahmen.top() >= frei.top() && rahmen.bottom() <= frei.bottom())
+        << "frame " << rahmen.top() << ".." << rahmen.bottom() << ", screen " << frei.top() << ".." << frei.bottom();
+    EXPECT_TRUE(draussen.isEmpty()) << draussen.join(", ").toStdString();
+}
+
+// Nothing typed: the date and start time the card fills in itself when its first field is left are no
+// input, so "Beenden" closes the card at once, on either side, without asking.
+TEST_F(KarteiFenster, BeendenClosesWithoutAQuestionWhenNothingWasTyped) {
+    dm().DBName = QStringLiteral("VAKO_001");
+    for (bool faktura : {false, true}) {
+        SCOPED_TRACE(faktura ? "Faktura" : "Karteikarte");
+        msgs_.clear();
+        bool zu = false;
+        QString datum, zeit;
+        wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {
+            k.activateWindow();
+            testsupport::warteBis([&] { return k.isActiveWindow(); }, 2000);
+            if (faktura) kind<QPushButton>(k, "BtnDok_Leist")->click();
+            QLineEdit* erstes = kind<QLineEdit>(k, faktura ? "EdLDat" : "EdDokDat");
+            erstes->setFocus(Qt::TabFocusReason);
+            auto* beenden = kind<QPushButton>(k, "DBN_Beenden");
+            beenden->setFocus(Qt::MouseFocusReason);   // the click's press takes the focus first
+            datum = kind<QLineEdit>(k, "EdDokDat")->text();
+            zeit = kind<QLineEdit>(k, "EdZeitVon_K")->text();
+            beenden->click();
+            zu = !k.isVisible();
+            if (!zu) {
+                msgs_.answerNext(platform::MsgAnswer::Yes);
+                k.reject();
+            }
+        });
+        oeffneVomKontakt(7);
+        if (!faktura) {
+            EXPECT_EQ(datum, QDate::currentDate().toString("dd.MM.yyyy")) << "the entry date was filled in";
+            EXPECT_FALSE(zeit.isEmpty()) << "and the start time";
+        }
+        EXPECT_TRUE(msgs_.texts().isEmpty()) << msgs_.texts().join("|").toStdString();
+        EXPECT_TRUE(zu);
+    }
+}
+
 // Giving up ("Eingabe verwerfen") or saving the entry on the entry side ends the entry only: billing input
 // typed before stays typed, and closing still asks for it.
 TEST_F(KarteiFenster, DiscardingOrSavingTheEntryKeepsTheTypedBillingInput) {

@@ -249,7 +249,7 @@ TEST_F(ErsterTag, ServiceLogInCreatesTheAdministratorAndHisRights) {
         kind<QComboBox>(w, "CBZugriff")->setCurrentIndex(3);   // 8 Administrator
         kind<QRadioButton>(w, "RBMenu0")->click();
         kind<QPushButton>(w, "BtnSpeichern")->click();
-        EXPECT_EQ(msgs_.texts().last(), core::kDienstAnmeldungGeschlossen) << msgs_.texts().join("|").toStdString();
+        EXPECT_EQ(msgs_.texts().last(), core::dienstAnmeldungGeschlossen(dm())) << msgs_.texts().join("|").toStdString();
 
         bool rechteGesehen = false;
         wennModal<core::TFrm_Zugriff>([&](core::TFrm_Zugriff& z) {
@@ -378,7 +378,7 @@ TEST_F(ErsterTag, RaisingAUserToAdministratorGivesHimTheAdministratorsRights) {
         kind<QPushButton>(w, "BtnAendern")->click();
         kind<QComboBox>(w, "CBZugriff")->setCurrentIndex(3);   // 8 Administrator
         kind<QPushButton>(w, "BtnSpeichern")->click();
-        EXPECT_EQ(msgs_.texts().value(0), core::kDienstAnmeldungGeschlossen) << msgs_.texts().join("|").toStdString();
+        EXPECT_EQ(msgs_.texts().value(0), core::dienstAnmeldungGeschlossen(dm())) << msgs_.texts().join("|").toStdString();
         durchlaufen = true;
         kind<QPushButton>(w, "BtnSchliessen")->click();
     });

@@ -87,6 +87,30 @@ TEST(DatumFeld, TypedDateIsTakenWhenLeft) {
     EXPECT_EQ(f.datum->datum(), QDate(2025, 7, 2));
 }
 
+// A date or time the program empties (clear(), as a window's reset does) is gone: leaving the field
+// afterwards reports nothing, while a date the user deletes is reported.
+TEST(DatumFeld, AFieldTheProgramEmptiedReportsNoChangeWhenLeft) {
+    Fenster f;
+    core::EditState state;
+    core::meldeAenderungen(state, {f.datum, f.zeit});
+    state.wechsle(core::Modus::Aendern);
+    f.datum->setDatum(QDate(2026, 12, 13));
+    f.zeit->setText("12:03");
+    f.datum->clear();
+    f.zeit->clear();
+    state.geladen();
+    verlasse(f.datum);
+    verlasse(f.zeit);
+    EXPECT_FALSE(state.geaendert());
+    EXPECT_TRUE(f.datum->datum().isNull());
+
+    f.datum->setDatum(QDate(2026, 12, 13));
+    f.datum->selectAll();
+    taste(f.datum, Qt::Key_Delete);
+    verlasse(f.datum);
+    EXPECT_TRUE(state.geaendert()) << "deleted by the user";
+}
+
 // An impossible date is refused where it is typed: the field marks itself, says why in German, takes
 // the focus back and keeps its date; Return does not reach the default button.
 TEST(DatumFeld, ImpossibleDateIsRefusedAndKeepsTheFocus) {

@@ -127,10 +127,15 @@ TEST_F(LoginWindows, LoginAndPasswordDialogsShowTheirFields) {
 TEST_F(LoginWindows, RightsForTheFirstAdministratorCloseTheServiceLogInWithAMessage) {
     addUser({.lfdNr = 3, .zugriff = 8});
     dm_.GlAnwNr = 2;
+    dm_.DBName = "VAKO_100";
     {
         TFrm_Zugriff dlg(dm_, 3);
     }
-    EXPECT_EQ(msgs_.texts(), QStringList{kDienstAnmeldungGeschlossen});
+    ASSERT_EQ(msgs_.texts().size(), 1);
+    EXPECT_TRUE(msgs_.texts()[0].contains("Die Service-Anmeldung ist ab jetzt geschlossen")) << msgs_.texts()[0].toStdString();
+    EXPECT_TRUE(msgs_.texts()[0].contains("im Hauptmenü \"Benutzer\" -> \"Benutzer-Anmeldung\"")) << "where to log in again";
+    dm_.DBName = "VAKO_001";   // the business window changes the user by a double click on the name
+    EXPECT_TRUE(dienstAnmeldungGeschlossen(dm_).contains("Doppelklick auf den Benutzernamen"));
     EXPECT_FALSE(serviceBootstrapOpen(dm_));
     TFrm_Zugriff nochmal(dm_, 3);
     EXPECT_EQ(msgs_.texts().size(), 1) << "said once";

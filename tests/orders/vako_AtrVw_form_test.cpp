@@ -482,6 +482,46 @@ TEST_F(AtrFenster, ASingleFirmCreatesAnOrderForACustomerFindsItAndChangesItsClie
     EXPECT_EQ(kind<QLabel>(f, "PANr")->text(), "K9/9");
 }
 
+// A customer picked with the search before "Anlegen" is the new order's client, whether or not it has
+// orders in the list, in a single firm and (the search of "Anlegen" left without a choice) in tenant mode.
+TEST_F(AtrFenster, TheCustomerPickedBeforeAnlegenIsTheNewOrdersClient) {
+    struct Fall {
+        int mandSys;
+        int gewaehlt;        // picked before "Anlegen"
+        const char* spalte;  // where the order names its client
+    };
+    for (const Fall& fall : {Fall{0, 9, "ANAG_LfdNr"}, Fall{0, 7, "ANAG_LfdNr"}, Fall{1, 7, "LfdNr_VAKO001"}}) {
+        SCOPED_TRACE(testing::Message() << "Mandantensystem " << fall.mandSys << ", Kunde " << fall.gewaehlt);
+        conn().execute("DELETE FROM VAKO061");
+        auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
+        auftrag(2, QString("%1-00002").arg(jahr_), "0 Inaktiv");
+        conn().execute("UPDATE VAKO061 SET ANAG_LfdNr=LfdNr+6, LfdNr_VAKO001=LfdNr+6");   // clients 7 and 8
+        dm().GlMandSys = fall.mandSys;
+        dm().GlLfdNr001 = 0;
+        TFrm_AtrVw f(dm(), 2, 0, 0);
+        f.show();
+        ASSERT_EQ(f.auftrag().lfdNr, 2) << "client 8's order is shown";
+        gewaehlterKunde_ = fall.gewaehlt;
+        kind<QPushButton>(f, "BtnSuchAGAN")->click();   // the search's "Übernehmen"
+        ASSERT_EQ(kind<QLabel>(f, "PANr")->text(), QString("K%1/%1").arg(fall.gewaehlt));
+
+        gewaehlterKunde_ = 0;   // the search "Anlegen" opens in tenant mode is left without a choice
+        kind<QPushButton>(f, "BtnAnlegen")->click();
+        ASSERT_EQ(f.modus(), 'N');
+        EXPECT_EQ(kind<QLabel>(f, "PANr")->text(), QString("K%1/%1").arg(fall.gewaehlt)) << "the new order shows its client";
+        fuelle(f);
+        emit kind<core::DatumFeld>(f, "DTP_Beginn")->editingFinished();
+        kind<QPushButton>(f, "BtnSpeichern")->click();
+        ASSERT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
+        const auto row = conn().first(QString("SELECT %1 AS Kunde, ANAG_Name1 FROM VAKO061 WHERE LfdNr=?").arg(fall.spalte),
+                                      {f.auftrag().lfdNr});
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->toInt("Kunde"), fall.gewaehlt);
+        EXPECT_EQ(row->str("ANAG_Name1"), fall.gewaehlt == 7 ? "Stadt" : "Gemeinde");
+        f.close();
+    }
+}
+
 // The empty kind box says why it is empty: no kind at all, or only kinds whose key does not begin with "S".
 TEST_F(AtrFenster, TheEmptyKindBoxSaysWhetherKindsLackTheSKey) {
     conn().execute("DELETE FROM VAKO058");

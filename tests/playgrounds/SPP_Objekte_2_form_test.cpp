@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2_form.h"
 
+#include "core/AbkVw_form.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
@@ -452,6 +453,36 @@ TEST_F(ObjekteFenster, TheClassPickerGivesAnObjectItsSubClassAndShowsTheMainClas
 
     EXPECT_FALSE(kind<QToolButton>(f, "BtnObjektsuche")->isEnabled()) << "browsing: no class to pick";
     core::WindowRegistry::setRecorder({});
+}
+
+// A class made in "Feld-Inhalte" (field OBJEKTKLASSE) is offered by the object's class box; taken from
+// there it replaces a catalogue class, whose number and main class go with it.
+TEST_F(ObjekteFenster, AClassMadeInFeldInhalteIsOfferedWhereAnObjectsClassIsChosen) {
+    {
+        core::TFrm_AbkVw feld(dm(), "FI", "");
+        kind<QPushButton>(feld, "btnAnlegen")->click();
+        kind<QComboBox>(feld, "cbFamilie")->setCurrentText("OBJEKTKLASSE");
+        testsupport::tippe(kind<QLineEdit>(feld, "edBezeichnung"), "Seilbahn");
+        kind<QPushButton>(feld, "btnSpeichern")->click();
+        ASSERT_EQ(feld.modus(), core::AbkModus::Info) << msgs_.texts().join("|").toStdString();
+    }
+    platz(1, "Nord");
+    core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 2},
+                                                       {"OLfdNr", 2}, {"Gruppe", 1}, {"oGruppe", 1}, {"ObjektBezeichnung", "Bahn"},
+                                                       {"ObjektKlasse", "Nestschaukel"}, {"ObjektKlassenId", 44}, {"Dauer_Entf", "0"}});
+    TFrm_SPP_Objekte_2 f(dm(), 1, 2, 'S', 'M', 'V', false, false);
+    klick(f, "BtnAendern");
+    auto* box = kind<QComboBox>(f, "OBJEKTKLASSE");
+    ASSERT_TRUE(box->isEnabled());
+    ASSERT_EQ(box->count(), 1);
+    EXPECT_EQ(box->itemText(0), "Seilbahn");
+    EXPECT_EQ(kind<QLineEdit>(f, "EdKlasse")->text(), "Nestschaukel") << "the stored class stays shown";
+    box->setCurrentIndex(0);
+    emit box->activated(0);   // the user's pick
+    klick(f, "BtnSpeichern");
+    const db::Row r = *conn().first("SELECT ObjektKlasse, ObjektKlassenId FROM VAKO010 WHERE LfdNr=2");
+    EXPECT_EQ(r.str("ObjektKlasse"), "Seilbahn");
+    EXPECT_EQ(r.toInt("ObjektKlassenId"), 0) << "no catalogue class any more";
 }
 
 } // namespace
