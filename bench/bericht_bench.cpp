@@ -145,8 +145,8 @@ int main(int argc, char** argv) {
         e.pdfSchreiben(QString(behalten).replace(QStringLiteral(".pdf"), QStringLiteral("-einzel.pdf")));
         bench::bareBericht(dm.db(), kPlatz, QString(), bench::bildDateien(g_bilder), QString(behalten).replace(QStringLiteral(".pdf"), QStringLiteral("-twin.pdf")));
     }
-    benchmark::RegisterBenchmark("InspectionReportPdf", Report)->Unit(benchmark::kMillisecond)->MinTime(2);
-    benchmark::RegisterBenchmark("InspectionReportPdf/bare", ReportBare)->Unit(benchmark::kMillisecond)->MinTime(2);
+    benchmark::RegisterBenchmark("InspectionReportPdf", Report)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+    benchmark::RegisterBenchmark("InspectionReportPdf/bare", ReportBare)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("peak memory (VmHWM): %.1f MB\n", double(peakKb()) / 1024);

@@ -85,12 +85,12 @@ int main(int argc, char** argv) {
             f.datumsFilter = false;
             oeffne(f, QDate(g_jahr, 1 + int(i++ % 12), 15));
         }
-    })->Unit(benchmark::kMillisecond);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("JournalListAllAtDate/bare", [&c](benchmark::State& st) {
         static bench::Bare bare(c);
         std::size_t i = 0;
         for (auto _ : st) oeffneBare(bare, QDate(g_jahr, 1 + int(i++ % 12), 15));
-    })->Unit(benchmark::kMillisecond);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
     // leaving the voucher date: the transactions from that day on
     bench::registerWithBare(c, "JournalListFromVoucherDate", 12, [](std::size_t i) {
         accounting::ListenFilter f;

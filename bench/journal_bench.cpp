@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
             const accounting::RechnungGebucht r = re.rechnungBuchen(rechnung(), konten);
             if (!r.ok()) st.SkipWithError(qPrintable(r.message));
         }
-    })->Unit(benchmark::kMillisecond);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
 
     static accounting::Journal journal(dm, QStringLiteral("VAKO065"));
     const QDate von(g_letztesJahr - 1, 1, 1), bis(g_letztesJahr - 1, 12, 31);

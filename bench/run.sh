@@ -42,6 +42,8 @@ programs=(
   quorvik_bench_mahnwesen
   quorvik_bench_anf
   quorvik_bench_rechnungslauf
+  quorvik_bench_bericht
+  quorvik_bench_lauf
   quorvik_bench_statistik
 )
 [ -n "${QUORVIK_BENCH_PROGRAMS:-}" ] && read -r -a programs <<< "$QUORVIK_BENCH_PROGRAMS"
