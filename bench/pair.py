@@ -4,6 +4,7 @@
 Usage: pair.py result.json ...  (medians when the run had repetitions, else the single figure)
 """
 import json
+import re
 import sys
 
 
@@ -15,7 +16,8 @@ def figures(path):
         if b.get("error_occurred"):
             continue
         # cases measured in wall time carry "/real_time"; their twins pair by the plain name
-        name = b.get("run_name", b["name"]).replace("/real_time", "")
+        # and options Google Benchmark adds to the name (min_time, iterations, repeats) pair by it too
+        name = re.sub(r"/(real_time|min_time:[0-9.]+|iterations:[0-9]+|repeats:[0-9]+)", "", b.get("run_name", b["name"]))
         ms = b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
         if b.get("run_type") == "aggregate":
             if b.get("aggregate_name") == "median":

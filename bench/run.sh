@@ -50,6 +50,8 @@ programs=(
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVIK_BENCH=ON -DQUORVIK_TESTS=OFF >/dev/null
 ninja -C "$build" quorvik_bench_generate "${programs[@]}"
 export QUORVIK_BENCH_DIR="${QUORVIK_BENCH_DIR:-$build/bench-data}"
+# the report benches paint pages: no display needed
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 # each size of the data (QUORVIK_BENCH_SCALE) has its own file or schema
 scale="${QUORVIK_BENCH_SCALE:-1}"
 name=bench

@@ -85,28 +85,34 @@ core::GridQuery anfInhaltsPlaetze(const AnfKontext& k, const AnfAuswahl& a, cons
     return anfAbfrage(sql, w, sortierung.value(a.sort), QStringLiteral("LfdNr"));
 }
 
-// Findings `b` of objects `o` of playground `s`, the tenant's and not deleted.
+// Findings `b` of objects `o` (the playground `s` is tied to them where they are asked for), the tenant's
+// and not deleted.
 db::Conditions anfBefundBed(const AnfKontext& k) {
     db::Conditions f = anfBed(k);
-    f.add(QStringLiteral("o.Gruppe=s.LfdNr"));
     f.equals(QStringLiteral("b.Mandant"), k.mandant);
     f.isNull(QStringLiteral("b.LoeDat"));
     return f;
 }
 
-// How a playground is tested for a finding: a semi-join suits a narrow selection of findings (an order's);
-// for a period, PostgreSQL would join every finding of it, so each playground looks up its objects' findings
-// in the index and stops at the first (a sub-select with LIMIT stays per row).
+// How a playground is tested for a finding: a narrow selection of findings (an order's) is read once and
+// gives its playgrounds (asked per playground, each would read all its objects' findings); for a period,
+// PostgreSQL would join every finding of it, so each playground looks up its objects' findings in the index
+// and stops at the first (a sub-select with LIMIT stays per row).
 enum class Suche { Verbund, JePlatz };
 
 // One row per playground `s` (besides `w`) whose own row or one of its objects has a finding `f`.
 core::GridQuery anfPlaetzeMit(const AnfKontext& k, db::Conditions w, const db::Conditions& f, const QString& order, Suche suche) {
     w.equals(QStringLiteral("s.ObjektArt"), 1);
     anfMandantKunde(w, k, QStringLiteral("s"));
-    const QString befund = QStringLiteral("SELECT 1 FROM ") + k.t010 + QStringLiteral(" o JOIN ") + k.t020 +
-                           QStringLiteral(" b ON b.LfdNr_VAKO010=o.LfdNr WHERE ") + f.text();
-    if (suche == Suche::JePlatz) w.add(QStringLiteral("(") + befund + QStringLiteral(" LIMIT 1) IS NOT NULL"), f.binds());
-    else w.add(QStringLiteral("EXISTS (") + befund + QStringLiteral(")"), f.binds());
+    const QString befunde = QStringLiteral(" FROM ") + k.t010 + QStringLiteral(" o JOIN ") + k.t020 +
+                            QStringLiteral(" b ON b.LfdNr_VAKO010=o.LfdNr WHERE ");
+    const QString und = f.text().isEmpty() ? QString() : QStringLiteral(" AND ") + f.text();
+    if (suche == Suche::JePlatz)
+        w.add(QStringLiteral("(SELECT 1") + befunde + QStringLiteral("o.Gruppe=s.LfdNr") + und + QStringLiteral(" LIMIT 1) IS NOT NULL"), f.binds());
+    else
+        w.add(QStringLiteral("s.LfdNr IN (SELECT o.Gruppe") + befunde + (f.text().isEmpty() ? QStringLiteral("1=1") : f.text()) +
+                  QStringLiteral(")"),
+              f.binds());
     const QString sql = QStringLiteral("SELECT s.LfdNr AS LfdNr, s.LfdNr AS lfdnr_vako010, s.TreeTitle AS platzname, ") +
                         anfPlatzSpalten(QStringLiteral("s")) +
                         QStringLiteral(", s.Fehlerklasse AS letzt_fk, s.LfdNr_VAKO005 AS LfdNr_VAKO005, "
@@ -205,7 +211,7 @@ core::GridQuery plaetzeMitBefundenDesAuftrags(const AnfKontext& k, const AnfAusw
         f.compare(QStringLiteral("b.Letzt_FK"), QStringLiteral(">="), a.stufeVon).compare(QStringLiteral("b.Letzt_FK"), QStringLiteral("<="), a.stufeBis);
     static const QStringList sortierung = {QStringLiteral("platzname, lfdnr_vako010"), QStringLiteral("platzname"),
                                            QStringLiteral("lfdnr_vako010"), QStringLiteral("lfdnr_vako010"), QString()};
-    return anfPlaetzeMit(k, anfBed(k), f, sortierung.value(a.sort), Suche::Verbund);
+    return anfPlaetzeMit(k, anfBed(k), f, sortierung.value(a.sort), a.auftrag.isEmpty() ? Suche::JePlatz : Suche::Verbund);
 }
 
 core::GridQuery auftragsInhalt(const AnfKontext& k, const AnfAuswahl& a) {
