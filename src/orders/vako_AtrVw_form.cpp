@@ -346,6 +346,10 @@ QWidget* TFrm_AtrVw::baueSatz() {
     EdAnzeigeJahr->setValue(akt_jahr);
     sel->addWidget(EdAnzeigeJahr);
     sel->addStretch();
+    // editing hides the selection; it keeps its room, so the record does not move under the cursor
+    QSizePolicy selectPlatz = PSelect->sizePolicy();
+    selectPlatz.setRetainSizeWhenHidden(true);
+    PSelect->setSizePolicy(selectPlatz);
     h->addWidget(PSelect);
     connect(EdAnzeigeJahr, &QSpinBox::valueChanged, this, [this](int jahr) {
         filter_.jahr = jahr;

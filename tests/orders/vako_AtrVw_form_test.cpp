@@ -561,6 +561,28 @@ TEST_F(AtrFenster, ChoosingAKindMovesNoField) {
     EXPECT_EQ(orte(), vorher);
 }
 
+// "Bearb." hides the status selection; the record keeps its place, so the cursor stays on the field it points at.
+TEST_F(AtrFenster, EditingAnOrderMovesNoField) {
+    auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
+    TFrm_AtrVw f(dm(), 1, 0, 0);
+    f.resize(1600, 950);
+    f.show();
+    const char* felder[] = {"AtrBezeichnung", "wwDBCBStatus", "AUFTRAGSART", "MBemerkung"};
+    auto orte = [&] {
+        QApplication::processEvents();
+        QList<QRect> r;
+        for (const char* n : felder) {
+            QWidget* w = kind<QWidget>(f, n);
+            r << QRect(w->mapTo(&f, QPoint(0, 0)), w->size());
+        }
+        return r;
+    };
+    const QList<QRect> vorher = orte();
+    kind<QPushButton>(f, "BtnBearb")->click();
+    ASSERT_FALSE(kind<QWidget>(f, "PSelect")->isVisible());
+    EXPECT_EQ(orte(), vorher);
+}
+
 TEST_F(AtrFenster, AChangedKindStoresItsKindNumber) {
     auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
     conn().execute("UPDATE VAKO061 SET AtrArtKz=2, AtrKat='SPP-HU', EndDatumPlan=StartDatum");
