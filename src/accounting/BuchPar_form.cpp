@@ -58,6 +58,10 @@ TFrmBuchPar::TFrmBuchPar(core::TDataModule01& dm, QWidget* AOwner) : QDialog(AOw
     setObjectName(kBuchParWindow);
     setWindowTitle(QStringLiteral("Parameter Buchhaltung"));
     buildUi();
+    // the hint comes and goes while pages load and save; its room stays, so no field moves under the cursor
+    QSizePolicy hinweisPlatz = PnlHinweis->sizePolicy();
+    hinweisPlatz.setRetainSizeWhenHidden(true);
+    PnlHinweis->setSizePolicy(hinweisPlatz);
     PnlHinweis->hide();
     geaendert_ = false;
     PageControl1->setCurrentIndex(Rechnung);
