@@ -88,6 +88,8 @@ TEST_F(KontenFenster, ANumberWithLettersIsRefusedAndNothingStored) {
     TFrm_KontenVw f(dm());
     f.show();
     const int vorher = conn().scalar("SELECT COUNT(*) FROM VAKO022").toInt();
+    waehle(f, "8400");
+    msgs_.answerNext(MsgAnswer::No);   // a new account, not a copy of the one chosen
     klick(f, "BtnAnlegen");
     testsupport::tippe(kind<QLineEdit>(f, "EdKonto"), "48O0");
     bearbeite(kind<QLineEdit>(f, "EdKontoBez"), "Reparaturen");
