@@ -59,9 +59,7 @@ TFrmBuchPar::TFrmBuchPar(core::TDataModule01& dm, QWidget* AOwner) : QDialog(AOw
     setWindowTitle(QStringLiteral("Parameter Buchhaltung"));
     buildUi();
     // the hint comes and goes while pages load and save; its room stays, so no field moves under the cursor
-    QSizePolicy hinweisPlatz = PnlHinweis->sizePolicy();
-    hinweisPlatz.setRetainSizeWhenHidden(true);
-    PnlHinweis->setSizePolicy(hinweisPlatz);
+    core::platzHalten(PnlHinweis);
     PnlHinweis->hide();
     geaendert_ = false;
     PageControl1->setCurrentIndex(Rechnung);

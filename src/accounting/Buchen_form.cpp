@@ -137,9 +137,7 @@ void TFrm_VAKO_Buchen::buildUi() {
     LblHinweis->setFrameShape(QFrame::StyledPanel);
     LblHinweis->setAlignment(Qt::AlignCenter);
     // keeps its place when it goes, so no field moves under the cursor once the parameters are read
-    QSizePolicy platz = LblHinweis->sizePolicy();
-    platz.setRetainSizeWhenHidden(true);
-    LblHinweis->setSizePolicy(platz);
+    core::platzHalten(LblHinweis);
     LblHinweis->hide();
     haupt->addWidget(LblHinweis);
     auto* oben = new QHBoxLayout;

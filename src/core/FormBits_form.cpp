@@ -19,6 +19,12 @@
 
 namespace core {
 
+void platzHalten(QWidget* w) {
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
+}
+
 QPushButton* knopf(const QString& name, const QString& text, const QString& hint) {
     auto* b = new QPushButton(text);
     b->setObjectName(name);

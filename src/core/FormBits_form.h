@@ -28,6 +28,8 @@ QPushButton* knopf(const QString& name, const QString& text, const QString& hint
 QCheckBox* box(const QString& name, const QString& text);
 QLabel* label(const QString& text, const QString& name = {});
 QLineEdit* edit(const QString& name, int maxLength = 0);
+// A widget that comes and goes keeps its room, so nothing beside or below it moves under the cursor.
+void platzHalten(QWidget* w);
 // Typed letters turn upper case as they are typed; the cursor stays where the user types.
 void grossschreibung(QLineEdit* e);
 // An edit for a column of `tabelle`, as long as the column allows.

@@ -321,9 +321,7 @@ QWidget* TFrm_AtrVw::baueSatz() {
         sg->addWidget(zeilen[i].second.second, 2 + i, 3);
     }
     // hidden, the panel keeps its column: choosing a kind that shows it moves no field under the cursor
-    QSizePolicy stundenPlatz = PStunden->sizePolicy();
-    stundenPlatz.setRetainSizeWhenHidden(true);
-    PStunden->setSizePolicy(stundenPlatz);
+    core::platzHalten(PStunden);
     PStunden->hide();
     g->addWidget(PStunden, 1, 6, 7, 1);
 
@@ -347,9 +345,7 @@ QWidget* TFrm_AtrVw::baueSatz() {
     sel->addWidget(EdAnzeigeJahr);
     sel->addStretch();
     // editing hides the selection; it keeps its room, so the record does not move under the cursor
-    QSizePolicy selectPlatz = PSelect->sizePolicy();
-    selectPlatz.setRetainSizeWhenHidden(true);
-    PSelect->setSizePolicy(selectPlatz);
+    core::platzHalten(PSelect);
     h->addWidget(PSelect);
     connect(EdAnzeigeJahr, &QSpinBox::valueChanged, this, [this](int jahr) {
         filter_.jahr = jahr;

@@ -245,15 +245,9 @@ TEST_F(ParameterFenster, ALongAccountNameMovesNoField) {
     f.show();
     kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(TFrmBuchPar::Konten);
     klick(f, "BtnAendern");
-    auto orte = [&] {
-        QApplication::processEvents();
-        QList<QRect> r;
-        for (const QString& n : accounting::par::kontoNamen()) {
-            auto* e = kind<QLineEdit>(f, n.toLatin1().constData());
-            r << QRect(e->mapTo(&f, QPoint(0, 0)), e->size());
-        }
-        return r;
-    };
+    QList<QWidget*> felder;
+    for (const QString& n : accounting::par::kontoNamen()) felder << kind<QLineEdit>(f, n.toLatin1().constData());
+    auto orte = [&] { return testsupport::orte(f, felder); };
     const QList<QRect> vorher = orte();
     testsupport::tippe(kind<QLineEdit>(f, "KontoFord"), "1400");
     ASSERT_TRUE(kind<QLabel>(f, "LblKontoFord")->text().contains("Forderungen aus"));
@@ -273,12 +267,7 @@ TEST_F(ParameterFenster, NoFieldMovesWhenEditingStartsOrWhileTyping) {
         for (QWidget* w : seiten->widget(seite)->findChildren<QWidget*>())
             if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) felder << w;
         ASSERT_FALSE(felder.isEmpty());
-        auto orte = [&] {
-            QApplication::processEvents();
-            QList<QRect> r;
-            for (QWidget* w : felder) r << QRect(w->mapTo(&f, QPoint(0, 0)), w->size());
-            return r;
-        };
+        auto orte = [&] { return testsupport::orte(f, felder); };
         const QList<QRect> vorher = orte();
         klick(f, "BtnAendern");
         EXPECT_EQ(orte(), vorher) << "Ändern";

@@ -545,16 +545,9 @@ TEST_F(AtrFenster, ChoosingAKindMovesNoField) {
     f.resize(1200, 700);
     aktiv(f);
     kind<QPushButton>(f, "BtnAnlegen")->click();
-    const char* felder[] = {"AtrBezeichnung", "wwDBEdMANr_A", "DTP_Beginn", "AUFTRAGSART", "MBemerkung"};
-    auto orte = [&] {
-        QApplication::processEvents();
-        QList<QRect> r;
-        for (const char* n : felder) {
-            QWidget* w = kind<QWidget>(f, n);
-            r << QRect(w->mapTo(&f, QPoint(0, 0)), w->size());
-        }
-        return r;
-    };
+    QList<QWidget*> felder;
+    for (const char* n : {"AtrBezeichnung", "wwDBEdMANr_A", "DTP_Beginn", "AUFTRAGSART", "MBemerkung"}) felder << kind<QWidget>(f, n);
+    auto orte = [&] { return testsupport::orte(f, felder); };
     const QList<QRect> vorher = orte();
     fuelle(f);   // "Wartung": a kind with hours
     ASSERT_TRUE(kind<QWidget>(f, "PStunden")->isVisible());
@@ -567,16 +560,9 @@ TEST_F(AtrFenster, EditingAnOrderMovesNoField) {
     TFrm_AtrVw f(dm(), 1, 0, 0);
     f.resize(1600, 950);
     f.show();
-    const char* felder[] = {"AtrBezeichnung", "wwDBCBStatus", "AUFTRAGSART", "MBemerkung"};
-    auto orte = [&] {
-        QApplication::processEvents();
-        QList<QRect> r;
-        for (const char* n : felder) {
-            QWidget* w = kind<QWidget>(f, n);
-            r << QRect(w->mapTo(&f, QPoint(0, 0)), w->size());
-        }
-        return r;
-    };
+    QList<QWidget*> felder;
+    for (const char* n : {"AtrBezeichnung", "wwDBCBStatus", "AUFTRAGSART", "MBemerkung"}) felder << kind<QWidget>(f, n);
+    auto orte = [&] { return testsupport::orte(f, felder); };
     const QList<QRect> vorher = orte();
     kind<QPushButton>(f, "BtnBearb")->click();
     ASSERT_FALSE(kind<QWidget>(f, "PSelect")->isVisible());

@@ -87,6 +87,13 @@ void klickeZeile(QAbstractItemView* liste, int zeile) {
     QApplication::processEvents();
 }
 
+QList<QRect> orte(const QWidget& fenster, const QList<QWidget*>& felder) {
+    QApplication::processEvents();
+    QList<QRect> r;
+    for (const QWidget* w : felder) r << QRect(w->mapTo(&fenster, QPoint(0, 0)), w->size());
+    return r;
+}
+
 void warteBis(const std::function<bool()>& fertig, int ms) {
     QElapsedTimer t;
     t.start();

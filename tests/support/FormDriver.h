@@ -1,5 +1,7 @@
 #pragma once
+#include <QList>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -61,6 +63,9 @@ void bearbeite(QLineEdit* e, const QString& text);
 // Clicks row `zeile` of the list with the mouse, press and release on its first shown cell, then lets the
 // events the click leaves behind run. A disabled list takes no click, as for a user.
 void klickeZeile(QAbstractItemView* liste, int zeile);
+// Where the widgets lie in `fenster` once pending layout ran: compared before and after a step, it shows a field
+// that moved under the cursor.
+QList<QRect> orte(const QWidget& fenster, const QList<QWidget*>& felder);
 // Lets events run until `fertig` holds or `ms` have passed (timers in the window fire meanwhile).
 void warteBis(const std::function<bool()>& fertig, int ms = 10000);
 
