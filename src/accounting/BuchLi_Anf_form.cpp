@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QEvent>
 #include <QShowEvent>
+#include <QStyle>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -250,6 +251,9 @@ void TFrmVAKO_BuchLi_Anf::buildUi() {
     EdJahr = new QLineEdit(PnlPeriode);
     EdJahr->setObjectName(QStringLiteral("EdJahr"));
     EdJahr->setMaxLength(4);
+    // squeezed by the period beside it, the field would scroll the first digit out of sight
+    EdJahr->setMinimumWidth(EdJahr->fontMetrics().horizontalAdvance(QStringLiteral("00000")) +
+                            2 * EdJahr->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, EdJahr) + 4);
     CBQuartal = new QComboBox(PnlPeriode);
     CBQuartal->setObjectName(QStringLiteral("CBQuartal"));
     CBQuartal->setEditable(true);

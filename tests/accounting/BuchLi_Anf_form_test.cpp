@@ -143,6 +143,29 @@ TEST_F(ListenAnforderung, VatPreReturnOfTheMonthIsPrintedAndThePeriodClosedOnYes
     EXPECT_TRUE(gesehen);
 }
 
+// The preset year is shown whole, every digit of it, as the window opens at its own size.
+TEST_F(ListenAnforderung, TheYearFieldShowsAllFourDigits) {
+    TFrmVAKO_BuchLi_Anf::registerWindow();
+    bool gesehen = false;
+    testsupport::wennModal<TFrmVAKO_BuchLi_Anf>([&](TFrmVAKO_BuchLi_Anf& f) {
+        testsupport::SchliesseAmEnde zu(f);
+        for (const int art : {TFrmVAKO_BuchLi_Anf::UStVA, TFrmVAKO_BuchLi_Anf::OffenePosten}) {
+            f.RBArt[art]->click();
+            QApplication::processEvents();
+            QLineEdit* jahr = f.EdJahr;
+            ASSERT_EQ(jahr->text().size(), 4);
+            jahr->end(false);   // as the preset leaves it: the cursor behind the last digit
+            jahr->grab();       // painting scrolls the text to the cursor
+            const QRect innen = jahr->contentsRect().marginsRemoved(jahr->textMargins());
+            EXPECT_EQ(jahr->cursorPositionAt(QPoint(innen.left() + 3, innen.center().y())), 0)
+                << "the first digit of " << jahr->text().toStdString() << " is cut off at width " << jahr->width();
+        }
+        gesehen = true;
+    });
+    core::WindowRegistry::open(nullptr, dm(), {kBuchLiAnfWindow, "Buchungs-Kontroll-Listen", {}, {}});
+    EXPECT_TRUE(gesehen);
+}
+
 // A "bis" before "von" is refused with the period named; nothing is listed and no period is closed.
 TEST_F(ListenAnforderung, AReversedPeriodIsRefusedAndNothingListed) {
     const struct {
