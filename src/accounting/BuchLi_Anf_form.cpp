@@ -654,13 +654,9 @@ void TFrmVAKO_BuchLi_Anf::ermitteln() {
 }
 
 void TFrmVAKO_BuchLi_Anf::periodenabschluss(const QString& journal, const QDate& von, const QDate& bis) {
+    // a period not yet over would shut out the postings still to come in it: its list is only looked at
+    if (bis >= heute_) return;
     const QString v = von.toString(QStringLiteral("dd.MM.yyyy")), bs = bis.toString(QStringLiteral("dd.MM.yyyy"));
-    // a period not yet over would shut out the postings still to come in it
-    if (bis >= heute_) {
-        MessageService::information(QStringLiteral("HINWEIS:\r\n\r\nDie Periode endet erst am ") + bs +
-                                    QStringLiteral(".\r\nDer Periodenabschluss ist erst nach dem Ende der Periode möglich."));
-        return;
-    }
     if (!MessageService::confirm(QStringLiteral("Verarbeitungsfrage:\r\n\r\nSoll der Periodenabschluss für die selektierte Periode:\r\n\r\n         > ") +
                                  v + QStringLiteral(" - ") + bs + QStringLiteral(" <\r\n\r\ngebucht werden?"))) {
         MessageService::warning(

@@ -480,7 +480,8 @@ TEST_F(ListenAnforderung, ControlListShowsBookingPeriodAndOpeningBalance) {
         << text.toStdString();
 }
 
-// A period is closed only once it is over: the postings still to come in it must book.
+// A period is closed only once it is over: the postings still to come in it must book. A list of a
+// period still running is only looked at: no question and no hint about closing follow it.
 TEST_F(ListenAnforderung, OnlyAPeriodThatIsOverIsClosed) {
     const QDate heute = QDate::currentDate();
     const QDate vormonat = QDate(heute.year(), heute.month(), 1).addMonths(-1);
@@ -490,7 +491,7 @@ TEST_F(ListenAnforderung, OnlyAPeriodThatIsOverIsClosed) {
     f.show();
     f.RBArt[TFrmVAKO_BuchLi_Anf::SummenSalden]->click();
 
-    // the whole current year, as preset, and a period ending today are refused with the period's end
+    // the whole current year, as preset, and a period ending today: the list and nothing after it
     for (const QDate bis : {QDate(heute.year(), 12, 31), heute}) {
         SCOPED_TRACE(bis.toString(Qt::ISODate).toStdString());
         msgs_.clear();
@@ -500,9 +501,7 @@ TEST_F(ListenAnforderung, OnlyAPeriodThatIsOverIsClosed) {
         liesVorschau(text);
         f.BtnAusgabe->click();
         ASSERT_FALSE(text.isEmpty());
-        ASSERT_EQ(msgs_.shown().size(), 1u) << msgs_.texts().join(" | ").toStdString();
-        EXPECT_EQ(msgs_.shown()[0].text, "HINWEIS:\r\n\r\nDie Periode endet erst am " + bis.toString("dd.MM.yyyy") +
-                                             ".\r\nDer Periodenabschluss ist erst nach dem Ende der Periode möglich.");
+        EXPECT_TRUE(msgs_.shown().empty()) << msgs_.texts().join(" | ").toStdString();
         EXPECT_EQ(gestempelt(), 0);
     }
 
