@@ -177,7 +177,7 @@ report::Document layoutJournalListe(const JournalListe& l, const ListenKopf& k, 
         d.text({180, 0, 10, 4.5}, feld("Erl")).bold(st).italic(st).visibleIf(wann);
     }
     d.text({156, 0, 24, 4.5}, feld("Nr"));
-    r.pageFooter().height(6).text({0, 1, 120, 4}, QStringLiteral("Quorvik Buchhaltung")).size(6);
+    r.pageFooter().height(6).text({0, 1, 120, 4}, listenFuss()).size(6);
     r.pageFooter().pageNumber({130, 1, 60, 4}).align(Qt::AlignRight);
     auto& s = r.summary().height(kasse || kontroll ? 26 : 14);
     s.rule(0.5);

@@ -127,6 +127,9 @@ struct ListenKopf {
     QString buchZeitraum() const;
 };
 
+// The footer of every bookkeeping list: the program as the edition names itself, as on the other reports.
+QString listenFuss();
+
 // Amounts as the lists print them: fixed notation, two decimals, "1234,50".
 QString festBetrag(const platform::Decimal& d);
 

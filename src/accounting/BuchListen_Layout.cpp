@@ -3,6 +3,8 @@
 #include "report/Layout.h"
 #include "report/Report.h"
 
+#include <QGuiApplication>
+
 #include <optional>
 
 // The bands of the bookkeeping lists, A4 portrait, body 190 mm.
@@ -21,13 +23,15 @@ QString zeitraumText(const QDate& von, const QDate& bis) {
 
 } // namespace
 
+QString listenFuss() {
+    return QStringLiteral("Erstellt mit %1 – Buchhaltung").arg(QGuiApplication::applicationDisplayName());
+}
+
 QString ListenKopf::zeitraum() const { return zeitraumText(von, bis); }
 
 QString ListenKopf::buchZeitraum() const { return zeitraumText(buchVon, buchBis); }
 
 namespace {
-
-const QString kKredit = QStringLiteral("Quorvik Buchhaltung");
 
 void listenRahmen(report::Report& r, const ListenKopf& k, const QString& zeitraumLabel, bool seiten = true) {
     r.setTitle(k.liste).setAuthor(k.firma);
@@ -43,7 +47,7 @@ void listenRahmen(report::Report& r, const ListenKopf& k, const QString& zeitrau
     t.text({130, 0, 60, 5}, k.gedruckt.toString(QStringLiteral("dd.MM.yyyy hh:mm"))).align(Qt::AlignRight);
     if (!k.logo.isEmpty()) t.pictureFile({150, 5, 40, 12}, [logo = k.logo](const report::Context&) { return logo; });
     t.text({90, 18, 100, 5}, zeitraumLabel + QLatin1Char(' ') + k.zeitraum()).align(Qt::AlignRight);
-    r.pageFooter().height(6).text({0, 1, 120, 4}, kKredit).size(6);
+    r.pageFooter().height(6).text({0, 1, 120, 4}, listenFuss()).size(6);
     if (seiten) r.pageFooter().pageNumber({130, 1, 60, 4}).align(Qt::AlignRight);
 }
 

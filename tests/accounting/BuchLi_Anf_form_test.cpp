@@ -166,6 +166,30 @@ TEST_F(ListenAnforderung, TheYearFieldShowsAllFourDigits) {
     EXPECT_TRUE(gesehen);
 }
 
+// Every bookkeeping list names in its footer the program as the edition calls itself, as the other
+// reports do; none names the playground edition's product.
+TEST_F(ListenAnforderung, TheFooterNamesTheProgramOfTheEdition) {
+    struct Name {
+        QString vorher = QApplication::applicationDisplayName();
+        Name() { QApplication::setApplicationDisplayName("Ledrana"); }   // as the business edition starts
+        ~Name() { QApplication::setApplicationDisplayName(vorher); }
+    } name;
+    TFrmVAKO_BuchLi_Anf f(dm(), nullptr, QDate(2024, 3, 28));
+    f.show();
+    for (const int art : {TFrmVAKO_BuchLi_Anf::Kontroll, TFrmVAKO_BuchLi_Anf::Kontenblaetter, TFrmVAKO_BuchLi_Anf::SummenSalden}) {
+        SCOPED_TRACE(art);
+        f.RBArt[art]->click();
+        f.DTPVDatV->setDate(QDate(2024, 3, 1));
+        f.DTPVDatB->setDate(QDate(2024, 3, 31));
+        QString text;
+        liesVorschau(text);
+        f.BtnAusgabe->click();
+        ASSERT_FALSE(text.isEmpty()) << msgs_.texts().join(" | ").toStdString();
+        EXPECT_TRUE(text.contains("Erstellt mit Ledrana – Buchhaltung")) << text.toStdString();
+        EXPECT_FALSE(text.contains("Quorvik")) << text.toStdString();
+    }
+}
+
 // A "bis" before "von" is refused with the period named; nothing is listed and no period is closed.
 TEST_F(ListenAnforderung, AReversedPeriodIsRefusedAndNothingListed) {
     const struct {
