@@ -552,7 +552,10 @@ TFrmVAKO_Rech01::Ausgang TFrmVAKO_Rech01::ausgabe(const report::Document& doc, c
         report::PreviewDialog d(doc, this);
         d.setWindowState(d.windowState() | Qt::WindowMaximized);
         d.setPrinterSettings(s);
-        d.setPdfFileName(QDir(QDir::homePath()).filePath(doc.title + QStringLiteral(".pdf")));
+        // "PDF speichern" starts where the run files its invoices: the archive of this year
+        const QString archiv = Rechnungslauf(dm_).archivOrdner(QDate::currentDate().year());
+        QDir().mkpath(archiv);
+        d.setPdfFileName(QDir(archiv).filePath(doc.title + QStringLiteral(".pdf")));
         d.exec();
         if (d.printed()) return Ausgang::Drucker;
         // saved as PDF: issued as well, on a desk without a printer the only way

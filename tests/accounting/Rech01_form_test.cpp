@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -355,6 +356,28 @@ TEST_F(RechnungsFenster, WithoutAPrinterTheInvoiceIsIssuedAsPdfFromThePreviewOrW
     EXPECT_TRUE(msgs_.contains(archiv)) << "the user is told where the invoice is";
     g.CBAngebot->setChecked(true);
     EXPECT_FALSE(g.CBNurPdf->isEnabled()) << "an offer has no archive file to be its output";
+}
+
+// "PDF speichern" in the preview proposes the invoice archive of this year, the folder of vako.ini's drive
+// as this workstation maps it, not the home folder; saving the proposal issues the invoice there.
+TEST_F(RechnungsFenster, ThePreviewSavesThePdfIntoTheInvoiceArchiveOfTheYear) {
+    TFrmVAKO_Rech01 f(dm(), nullptr, 1);
+    f.druckerSuchen = [](const QString&) { return QString(); };
+    ASSERT_TRUE(f.CBVorschau->isChecked());
+    const QString jahr = QString::number(QDate::currentDate().year());
+    const QString archiv = QDir(ordner_.path() + "/Rechnungen/ReAus/" + jahr).absolutePath();
+    QString vorschlag;
+    testsupport::wennModal<report::PreviewDialog>([&](report::PreviewDialog& p) {
+        vorschlag = p.pdfFileName();
+        p.setPdfPathChooser([&] { return vorschlag; });   // the user keeps the folder and name offered
+        p.savePdf();
+        p.reject();
+    });
+    f.BtnDrucken->click();
+    EXPECT_EQ(QFileInfo(vorschlag).absolutePath().toStdString(), archiv.toStdString());
+    EXPECT_TRUE(QFileInfo(archiv).isDir()) << "the dialog opens in a folder that is there";
+    EXPECT_EQ(rechnungen(), 1);
+    EXPECT_TRUE(testrech::pdfText(vorschlag).contains("R E C H N U N G"));
 }
 
 // An invoice for a customer without billing conditions says so, and is written with key 2.
