@@ -600,9 +600,11 @@ void TFrm_SPP_Befunde::setzeKnoepfe() {
         neu = rep = true;
     }
     if (dm_.GlZugriff == 99) k_.info = false;
-    // the info flag guards the stored findings; a new one ("Neu" is offered) can be saved
+    // the info flag guards the stored findings; a new one ("Neu" is offered) can be saved, also after its
+    // picture had it stored
+    const bool wirdGemacht = m == QLatin1Char('N') || (m == QLatin1Char('E') && neuHier_ > 0 && akt_lfdnr020 == neuHier_);
     if (k_.info) aendern = loeschen = false;
-    if (k_.info && m != QLatin1Char('N')) speichern = false;
+    if (k_.info && !wirdGemacht) speichern = false;
     if (neu && dm_.GlAtrNrS.isEmpty()) neu = h_prfart == QLatin1String("I");
     if (externeDb(dm_)) {
         neu = rep = false;
@@ -1160,6 +1162,7 @@ void TFrm_SPP_Befunde::bildNeu(bool kamera) {
     if (v_stat == QLatin1Char('N')) {
         // the picture needs the finding's number
         if (!speichern()) return;
+        neuHier_ = akt_lfdnr020;
         aendern();
         if (v_stat != QLatin1Char('E')) return;
     }

@@ -112,6 +112,7 @@ private:
     QString h_prfart;
     int akt_lfdnr020 = 0;
     int zeile_ = -1;   // the list row shown in the fields
+    int neuHier_ = 0;  // the finding made new here and stored early for its picture: still the one being made
     bool b_modified = false;
     bool b_modify014 = false;
     bool b_gesperrt = false;

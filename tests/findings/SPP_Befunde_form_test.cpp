@@ -8,6 +8,7 @@
 #include "contacts/EinfuegenScheitert.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "platform/PathMapping.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -18,6 +19,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QDir>
+#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace findings;
@@ -215,6 +219,44 @@ TEST_F(BefundEditor, ANewFindingIsSavedByItsButtonAndByYesOnClosing) {
             EXPECT_EQ(neu->str("Kurztext"), "Seil ausgefranst");
         }
     }
+}
+
+// A user below level 99 adds a picture to the finding being made: the picture needs the finding's number,
+// so the finding is stored and stays open for changing; the picture is a change, and "Speichern" takes
+// what is typed after it.
+TEST_F(BefundEditor, APictureAddedToANewFindingLeavesItSavable) {
+    dm().GlZugriff = 8;
+    QTemporaryDir laufwerk;
+    qputenv("QUORVIK_DRIVE_R", laufwerk.path().toLocal8Bit());
+    dm().paths.sTableDirPic = "R:\\Bilder";
+    TFrm_SPP_Befunde f(dm(), kontext(true));
+    f.show();
+    kind<QPushButton>(f, "wwNav_Insert")->click();
+    testsupport::tippe(kind<QLineEdit>(f, "wwDBEd_BKText"), "Kette verschlissen");
+    kind<QPushButton>(f, "PFK3")->click();
+    // the import window copies the picture into the folder and names it
+    core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
+        aufrufe_ << c;
+        QImage bild(8, 8, QImage::Format_RGB32);
+        bild.fill(Qt::green);
+        const QDir ordner(platform::mapPath(bildOrdner(dm())));
+        EXPECT_TRUE(QDir().mkpath(ordner.path()) && bild.save(ordner.filePath("B020_3.jpg")));
+        return core::WindowResult{core::WindowResult::Accepted, {{"name_bild_neu", "B020_3.jpg"}}};
+    });
+    kind<QPushButton>(f, "BtnBildNeu")->click();
+    ASSERT_EQ(aufrufe_.size(), 1);
+    EXPECT_EQ(f.modus(), QChar('E'));
+    EXPECT_EQ(zeile(3).str("BildNummer"), "B020_3.jpg");
+    QPushButton* speichern = kind<QPushButton>(f, "wwNav_Post");
+    EXPECT_TRUE(speichern->isEnabled());
+    EXPECT_FALSE(kind<QPushButton>(f, "wwNav_Delete")->isEnabled()) << "the info flag still guards deleting";
+
+    testsupport::tippe(kind<QPlainTextEdit>(f, "wwDBRE_Befund"), "Glied 3 dünn");
+    speichern->click();
+    EXPECT_EQ(f.modus(), QChar('B'));
+    EXPECT_EQ(zeile(3).str("Befund1"), "Glied 3 dünn");
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO020").toInt(), 3);
+    EXPECT_FALSE(speichern->isEnabled());
 }
 
 // "Ja" to the save question with an input that cannot be saved: the reason is shown, window and input stay.
