@@ -118,10 +118,11 @@ QHash<QString, QString> bildDateien(const QString& ordner) {
     return out;
 }
 
-int bareBericht(db::Connection& c, int platz, const QString& auftrag, const QHash<QString, QString>& bilder, const QString& pdf) {
+BareVorbereitet bareLesen(db::Connection& c, int platz, const QString& auftrag, const QHash<QString, QString>& bilder) {
+    BareVorbereitet v;
     QVariantList binds{QDate(2012, 1, 1), platz, platz};
     if (!auftrag.isEmpty()) binds << auftrag;
-    const db::Rows rows = c.select(
+    v.rows = c.select(
         QStringLiteral("SELECT b.LfdNr, b.LfdNr_VAKO010, b.ObjektArt, b.AtrNrS, b.Letzt_FK, b.Fehlerklasse, b.Prf_Datum, b.Befund_Art, "
                        "b.Kurztext, b.Befund1, o.ObjektArt AS oart, o.ObjektBezeichnung, o.ObjektIdNr, p.ObjektBezeichnung AS pname, "
                        "p.ObjektIdNr AS pident, a.Adr_Strasse, a.Adr_PLZ, a.Adr_Ort, (SELECT f.Mandant FROM VAKO013 f WHERE f.LfdNr=1) AS firma, "
@@ -132,16 +133,24 @@ int bareBericht(db::Connection& c, int platz, const QString& auftrag, const QHas
             (auftrag.isEmpty() ? QString() : QStringLiteral(" AND b.AtrNrS=?")) +
             QStringLiteral(" ORDER BY CASE WHEN o.ObjektArt=1 THEN 0 ELSE 1 END, o.LfdNr, b.Prf_Datum, b.LfdNr"),
         binds);
-    if (rows.isEmpty()) return 0;
-
-    // the photos decode on other threads while the texts are laid out
-    QStringList dateien;
-    for (const db::Row& r : rows)
+    // the photos decode on other threads while the texts are laid out (or another report is written)
+    for (const db::Row& r : v.rows)
         for (const QString& name : {QStringLiteral("s010_") + r.str(QStringLiteral("LfdNr_VAKO010")), QStringLiteral("b020_") + r.str(QStringLiteral("LfdNr"))}) {
             const QString d = bilder.value(name);
-            if (!d.isEmpty() && !dateien.contains(d)) dateien << d;
+            if (!d.isEmpty() && !v.dateien.contains(d)) v.dateien << d;
         }
-    QFuture<QImage> decodiert = QtConcurrent::mapped(dateien, fuerBox);
+    v.decodiert = QtConcurrent::mapped(v.dateien, fuerBox);
+    return v;
+}
+
+int bareBericht(db::Connection& c, int platz, const QString& auftrag, const QHash<QString, QString>& bilder, const QString& pdf) {
+    return bareSchreiben(bareLesen(c, platz, auftrag, bilder), auftrag, bilder, pdf);
+}
+
+int bareSchreiben(BareVorbereitet v, const QString& auftrag, const QHash<QString, QString>& bilder, const QString& pdf) {
+    const db::Rows& rows = v.rows;
+    const QStringList& dateien = v.dateien;
+    if (rows.isEmpty()) return 0;
 
     const db::Row& erste = rows.first();
     QDate datum = erste.date(QStringLiteral("Prf_Datum"));
@@ -211,7 +220,7 @@ int bareBericht(db::Connection& c, int platz, const QString& auftrag, const QHas
     const qreal schlussY = y;
 
     QHash<QString, QImage> bild;
-    for (int i = 0; i < dateien.size(); ++i) bild.insert(dateien.at(i), decodiert.resultAt(i));
+    for (int i = 0; i < dateien.size(); ++i) bild.insert(dateien.at(i), v.decodiert.resultAt(i));
 
     QPainter p(&w);
     const QString heuteText = heute.toString(QStringLiteral("dd.MM.yyyy"));

@@ -3,15 +3,29 @@
 // run: one statement for its rows and head data, its photos decoded side by side at their print size
 // (QtConcurrent, QImageReader::setScaledSize), each text laid out once, the same bands drawn on the same
 // pages with QPdfWriter and QPainter, and for an order its booking in one transaction.
+#include <QFuture>
 #include <QHash>
+#include <QImage>
 #include <QString>
+#include <QStringList>
 
-namespace db { class Connection; }
+#include "db/Connection.h"
 
 namespace bench {
 
 // The picture files of a folder by name without extension, lower case, read by one scan.
 QHash<QString, QString> bildDateien(const QString& ordner);
+
+// A playground's rows read and its photos decoding on other threads: a run reads the next playground this
+// way while it writes the current one.
+struct BareVorbereitet {
+    db::Rows rows;
+    QStringList dateien;
+    QFuture<QImage> decodiert;
+};
+BareVorbereitet bareLesen(db::Connection& c, int platz, const QString& auftrag, const QHash<QString, QString>& bilder);
+// Writes a report read by bareLesen to `pdf`; the number of pages, 0 when there was nothing or it failed.
+int bareSchreiben(BareVorbereitet v, const QString& auftrag, const QHash<QString, QString>& bilder, const QString& pdf);
 
 // Writes the report of playground `platz` (its findings, of order `auftrag` when one is named) to `pdf`;
 // the number of pages, 0 when it could not be written.

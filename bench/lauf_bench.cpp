@@ -125,20 +125,25 @@ void Lauf(benchmark::State& state) {
 
 // The twin: per playground one read of its rows and head data, its photos decoded side by side, its pages
 // written with QPdfWriter (bench/BareBericht.h) and its booking in one transaction; the picture folder is
-// scanned once for the run.
+// scanned once for the run, and the next playground is read and its photos decode while this one is written.
 void LaufBare(benchmark::State& state, const db::Rows& plaetze, const QString& ordner) {
     int gebucht = 0;
     QElapsedTimer uhr;
     qint64 ms = 0;
+    const QString auftrag = QString::fromLatin1(kAuftrag);
     for (auto _ : state) {
         uhr.start();
         const QHash<QString, QString> bilder = bench::bildDateien(g_dm->paths.sTableDirPic);
         gebucht = 0;
-        for (const db::Row& z : plaetze) {
-            const int platz = z.toInt(QStringLiteral("lfdnr_vako010"));
-            const QString datei = QStringLiteral("PB_%1_%2.pdf").arg(platz).arg(QString::fromLatin1(kAuftrag));
-            if (bench::bareBericht(g_dm->db(), platz, QString::fromLatin1(kAuftrag), bilder, QDir(ordner).filePath(datei)) > 0 &&
-                bench::bareBuchen(g_dm->db(), platz, QString::fromLatin1(kAuftrag), 61, 5, datei))
+        auto lesen = [&](int i) { return bench::bareLesen(g_dm->db(), plaetze.at(i).toInt(QStringLiteral("lfdnr_vako010")), auftrag, bilder); };
+        bench::BareVorbereitet naechster = plaetze.isEmpty() ? bench::BareVorbereitet{} : lesen(0);
+        for (int i = 0; i < plaetze.size(); ++i) {
+            bench::BareVorbereitet dieser = std::move(naechster);
+            if (i + 1 < plaetze.size()) naechster = lesen(i + 1);
+            const int platz = plaetze.at(i).toInt(QStringLiteral("lfdnr_vako010"));
+            const QString datei = QStringLiteral("PB_%1_%2.pdf").arg(platz).arg(auftrag);
+            if (bench::bareSchreiben(std::move(dieser), auftrag, bilder, QDir(ordner).filePath(datei)) > 0 &&
+                bench::bareBuchen(g_dm->db(), platz, auftrag, 61, 5, datei))
                 ++gebucht;
         }
         ms = uhr.elapsed();
