@@ -45,7 +45,7 @@ WriteResult schreibePart(const report::Document& dok, const QString& part, const
         return WriteResult::failed(QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden: %2").arg(part, grund));
     };
     if (!datei.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (QFileInfo::exists(ordner)) return nichtGeschrieben(datei.errorString());
+        if (QFileInfo(ordner).isDir()) return nichtGeschrieben(datei.errorString());
         if (!QDir().mkpath(ordner)) return WriteResult::failed(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(ordner));
         if (!datei.open(QIODevice::WriteOnly | QIODevice::Truncate)) return nichtGeschrieben(datei.errorString());
     }
