@@ -472,6 +472,36 @@ TEST_F(Rechnungslauf_, TheInvoicePdfPrintsOnlyItsRatesLabelsWithValuesCentsAndTh
         EXPECT_FALSE(text.contains(QString::fromUtf8(nicht))) << nicht;
 }
 
+// Each position prints its article's texts: the first article of the number by running number, found
+// whatever the case of the number; a long short text goes into the description; a position whose article
+// is unknown prints its own text.
+TEST_F(Rechnungslauf_, PositionsPrintTheirArticlesTexts) {
+    const auto artikel = [&](int lfdNr, const char* nr, const QString& kurz, const QString& lang) {
+        core::insertRecord(conn(), "VAKO046", core::Record{{"LfdNr", lfdNr}, {"ArtNr", nr}, {"Text", kurz}, {"LangText", lang}});
+    };
+    artikel(1, "jhu-1", "Hauptuntersuchung", "Jahreshauptuntersuchung nach DIN EN 1176");
+    artikel(2, "JHU-1", "Zweiter Artikel", "darf nicht erscheinen");
+    artikel(3, "JHU-2", "Sichtkontrolle", "Sichtkontrolle");
+    artikel(4, "JHU-3", QString(45, QLatin1Char('K')), "");
+    testrech::kunde(dm(), 1, "Ahrensburg");
+    for (int p = 1; p <= 4; ++p) testrech::position(dm(), p, 1, "10.00", "19", "1", " ", 0, "Eigener Text " + QString::number(p));
+
+    RechDokument d;
+    ASSERT_TRUE(ladeDokument(dm(), QLatin1Char('E'), 1, QDate::currentDate(), druckPositionen(conn(), 1, false), d).ok());
+    ASSERT_EQ(d.positionen.size(), 4);
+    const struct {
+        const char *kurz, *beschreibung;
+    } soll[] = {{"Hauptuntersuchung", "Jahreshauptuntersuchung nach DIN EN 1176"},
+                {"", "Sichtkontrolle"},
+                {"", "KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK"},
+                {"Eigener Text 4", ""}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(d.positionen[i].kurzText, QString::fromUtf8(soll[i].kurz));
+        EXPECT_EQ(d.positionen[i].beschreibung, QString::fromUtf8(soll[i].beschreibung));
+    }
+}
+
 // The archive's folder is made when missing; where it cannot be made nothing is booked. A file of a
 // killed run under the invoice's name is replaced by the new invoice.
 TEST_F(Rechnungslauf_, TheArchiveFolderIsMadeOrNothingIsBookedAndALeftoverFileIsReplaced) {
