@@ -245,8 +245,10 @@ void twinSeite(QPainter& p, const TwinRechnung& r, int kunde, const QString& num
     text(170, fuss + 15.5, 27, 4, QStringLiteral("Seite 1 von 1"), 8, false, Qt::AlignRight);
 }
 
-// Per customer: its positions and address read, the PDF/A written, the invoice row, its five postings
-// (one statement) and the positions' state written in one transaction, the file renamed.
+// Per customer: its positions, address (with the billing address) and articles' texts read, the PDF/A
+// written in memory with its information and stored once, the invoice row, its five postings (one
+// statement) and the positions' state written in one transaction, the file renamed. The company is read
+// once for the run.
 void InvoiceRunLimit(benchmark::State& st) {
     db::Connection& c = g_dm->db();
     const bool lite = c.engine() == db::Engine::SQLite;
@@ -266,6 +268,9 @@ void InvoiceRunLimit(benchmark::State& st) {
         const QString jetzt = QDateTime::currentDateTime().toString(Qt::ISODate);
         const QString heute = QDate::currentDate().toString(Qt::ISODate), faellig = QDate::currentDate().addDays(30).toString(Qt::ISODate);
         bench::Bare bare(c);
+        bare.run({{QStringLiteral("SELECT * FROM VAKO013 WHERE LoeDat IS NULL ORDER BY LfdNr"), {}}});
+        QVariantList artikelNummern;
+        for (int p = 0; p < kPositionen; ++p) artikelNummern << QStringLiteral("JHU-%1").arg(p);
         qint64 pdfNs = 0, buchenNs = 0;
         QElapsedTimer gesamt;
         gesamt.start();
@@ -277,9 +282,12 @@ void InvoiceRunLimit(benchmark::State& st) {
             bare.run({{QStringLiteral("SELECT LfdNr, LDat, ArtNr, ArtText, Anzahl, Faktor, Betrag, BruttoBetrag, Steuer, Status, ReNr FROM VAKO060 "
                                       "WHERE LfdNr_VAKO001 = ? AND LoeKenn IS NULL AND COALESCE(TRIM(Status), '') = '' ORDER BY LDat, LfdNr"),
                        {kunde}},
-                      {QStringLiteral("SELECT k.KdNr, k.SuchName, k.Name1, k.Name2, k.Strasse, k.PLZS, k.Ort, b.ZKond FROM VAKO001 k "
-                                      "LEFT JOIN VAKO003 b ON b.LfdNr_VAKO001 = k.LfdNr WHERE k.LfdNr = ?"),
-                       {kunde}}});
+                      {QStringLiteral("SELECT k.KdNr, k.SuchName, k.Name1, k.Name2, k.Strasse, k.PLZS, k.Ort, b.ZKond, a.Name1 FROM VAKO001 k "
+                                      "LEFT JOIN VAKO003 b ON b.LfdNr_VAKO001 = k.LfdNr LEFT JOIN VAKO002 a ON a.LfdNr_Vako001 = k.LfdNr "
+                                      "AND a.TreeTitle = 'REAnschr' AND a.LoeDat IS NULL WHERE k.LfdNr = ?"),
+                       {kunde}},
+                      // the articles' texts the positions print (the company and the run's texts are the run's, read once)
+                      {QStringLiteral("SELECT ArtNr, Text, LangText FROM VAKO046 WHERE ArtNr IN (?,?,?,?,?,?,?,?,?,?)"), artikelNummern}});
             const TwinRechnung r = twinRechnung(k);
             QElapsedTimer t;
             t.start();
