@@ -13,7 +13,9 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "report/PdfMeta.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -135,6 +137,8 @@ struct TwinPosition {
 struct TwinRechnung {
     QList<TwinPosition> pos;
     long long netto[2] = {0, 0}, mwst[2] = {0, 0}, brutto = 0;   // [0] 19 %, [1] 7 %
+    int zkond = 1;   // as vorbereiten gives the customer: 14 days, 30 days, 10 days with 2 % discount
+    int frist() const { return zkond == 1 ? 14 : zkond == 3 ? 10 : 30; }
 };
 
 TwinRechnung twinRechnung(int k) {
@@ -151,11 +155,11 @@ TwinRechnung twinRechnung(int k) {
         t.netto = komma(netto);
         t.steuer = p % 4 == 3 ? 7 : 19;
         r.netto[t.steuer == 7 ? 1 : 0] += netto;
+        // the tax of each position, rounded, as the invoice sums it
+        r.mwst[t.steuer == 7 ? 1 : 0] += std::llround(netto * t.steuer / 100.0);
         r.pos << t;
     }
-    Q_UNUSED(k);
-    r.mwst[0] = std::llround(r.netto[0] * 19 / 100.0);
-    r.mwst[1] = std::llround(r.netto[1] * 7 / 100.0);
+    r.zkond = 1 + k % 3;
     r.brutto = r.netto[0] + r.netto[1] + r.mwst[0] + r.mwst[1];
     return r;
 }
@@ -189,6 +193,7 @@ void twinSeite(QPainter& p, const TwinRechnung& r, int kunde, const QString& num
         text(153, 43 + i * 5.5, 42, 5, kasten[2 * i + 1], 10, true);
     }
     text(0, 84, 197, 9, QStringLiteral("R E C H N U N G  ") + nummer, 18);
+    text(0, 95, 197, 5, QStringLiteral("Wir erlauben uns wie folgt zu berechnen:"), 10);
     const QStringList kopf{QStringLiteral("Datum"), QStringLiteral("ArtNr/Bezeichnung"), QStringLiteral("E-Betrag"), QStringLiteral("Anz."),
                            QStringLiteral("Fakt."), QStringLiteral("StKz"), QStringLiteral("Betrag")};
     const qreal x[] = {0, 22, 110, 132, 146, 159, 171}, w[] = {20, 88, 22, 14, 13, 12, 26};
@@ -213,21 +218,37 @@ void twinSeite(QPainter& p, const TwinRechnung& r, int kunde, const QString& num
                                                       {QStringLiteral("7,00% MWSt"), r.mwst[1]},
                                                       {QStringLiteral("Rechnungs-Summe"), r.brutto}};
     for (int i = 0; i < summen.size(); ++i, y += 5) {
+        if (i == 3) {   // the total in its box
+            y += 1;
+            p.setPen(QPen(Qt::black, 0.3 * mm));
+            p.drawRect(QRectF((6.35 + 93) * mm, (6.35 + y - 0.5) * mm, 104 * mm, 6.5 * mm));
+        }
         text(95, y, 70, 5, summen[i].first, 9, i == 3);
         text(165, y, 32, 5, komma(summen[i].second), 9, i == 3, Qt::AlignRight);
     }
-    text(0, y + 2, 197, 5, QStringLiteral("Zahlbar bis: ") + QDate::currentDate().addDays(30).toString(QStringLiteral("dd.MM.yyyy")), 9);
+    const QString bis = QDate::currentDate().addDays(r.frist()).toString(QStringLiteral("dd.MM.yyyy"));
+    if (r.zkond == 3) {
+        const long long skonto = std::llround(r.brutto * 2 / 100.0);
+        text(0, y + 2, 197, 5, QStringLiteral("Bei Zahlung bis zum %1 abzüglich 2 % Skonto (%2 €): %3 €").arg(bis, komma(skonto), komma(r.brutto - skonto)), 9);
+    } else {
+        text(0, y + 2, 197, 5, QStringLiteral("Zahlbar bis: ") + bis, 9);
+    }
     const qreal fuss = 297 - 12.7 - 22;
     linie(0, fuss + 0.5, 197);
-    text(0, fuss + 2, 197, 4, QStringLiteral("Zahlungsbedingungen: 30 Tage netto, ohne Abzug"), 8);
+    const QString bedingung = r.zkond == 1 ? QStringLiteral("Zahlungsbedingungen: 14 Tage netto, ohne Abzug")
+                            : r.zkond == 3 ? QStringLiteral("Zahlungsbedingungen: 10 Tage, 2% Sconto")
+                                           : QStringLiteral("Zahlungsbedingungen: 30 Tage netto, ohne Abzug");
+    text(0, fuss + 2, 197, 4, bedingung, 8);
     text(0, fuss + 6, 197, 4, QStringLiteral("Hamburger Sparkasse   IBAN: DE12200505501234567890   BIC: HASPDEHHXXX"), 8);
     linie(0, fuss + 14.5, 197);
     text(0, fuss + 15.5, 170, 4, QStringLiteral("Amtsgericht Hamburg HRB 4711"), 8);
     text(170, fuss + 15.5, 27, 4, QStringLiteral("Seite 1 von 1"), 8, false, Qt::AlignRight);
 }
 
-// Per customer: its positions and address read, the PDF/A written, the invoice row, its five postings
-// (one statement) and the positions' state written in one transaction, the file renamed.
+// Per customer: its positions, address (with the billing address) and articles' texts read, the PDF/A
+// written in memory with its information and stored once, the invoice row, its five postings (one
+// statement) and the positions' state written in one transaction, the file renamed. The company is read
+// once for the run.
 void InvoiceRunLimit(benchmark::State& st) {
     db::Connection& c = g_dm->db();
     const bool lite = c.engine() == db::Engine::SQLite;
@@ -247,6 +268,9 @@ void InvoiceRunLimit(benchmark::State& st) {
         const QString jetzt = QDateTime::currentDateTime().toString(Qt::ISODate);
         const QString heute = QDate::currentDate().toString(Qt::ISODate), faellig = QDate::currentDate().addDays(30).toString(Qt::ISODate);
         bench::Bare bare(c);
+        bare.run({{QStringLiteral("SELECT * FROM VAKO013 WHERE LoeDat IS NULL ORDER BY LfdNr"), {}}});
+        QVariantList artikelNummern;
+        for (int p = 0; p < kPositionen; ++p) artikelNummern << QStringLiteral("JHU-%1").arg(p);
         qint64 pdfNs = 0, buchenNs = 0;
         QElapsedTimer gesamt;
         gesamt.start();
@@ -258,21 +282,37 @@ void InvoiceRunLimit(benchmark::State& st) {
             bare.run({{QStringLiteral("SELECT LfdNr, LDat, ArtNr, ArtText, Anzahl, Faktor, Betrag, BruttoBetrag, Steuer, Status, ReNr FROM VAKO060 "
                                       "WHERE LfdNr_VAKO001 = ? AND LoeKenn IS NULL AND COALESCE(TRIM(Status), '') = '' ORDER BY LDat, LfdNr"),
                        {kunde}},
-                      {QStringLiteral("SELECT k.KdNr, k.SuchName, k.Name1, k.Name2, k.Strasse, k.PLZS, k.Ort, b.ZKond FROM VAKO001 k "
-                                      "LEFT JOIN VAKO003 b ON b.LfdNr_VAKO001 = k.LfdNr WHERE k.LfdNr = ?"),
-                       {kunde}}});
+                      {QStringLiteral("SELECT k.KdNr, k.SuchName, k.Name1, k.Name2, k.Strasse, k.PLZS, k.Ort, b.ZKond, a.Name1 FROM VAKO001 k "
+                                      "LEFT JOIN VAKO003 b ON b.LfdNr_VAKO001 = k.LfdNr LEFT JOIN VAKO002 a ON a.LfdNr_Vako001 = k.LfdNr "
+                                      "AND a.TreeTitle = 'REAnschr' AND a.LoeDat IS NULL WHERE k.LfdNr = ?"),
+                       {kunde}},
+                      // the articles' texts the positions print (the company and the run's texts are the run's, read once)
+                      {QStringLiteral("SELECT ArtNr, Text, LangText FROM VAKO046 WHERE ArtNr IN (?,?,?,?,?,?,?,?,?,?)"), artikelNummern}});
             const TwinRechnung r = twinRechnung(k);
             QElapsedTimer t;
             t.start();
-            const QString datei = ordner + QStringLiteral("/R%1_%2.pdf").arg(nummer).arg(kunde);
+            const QString name = QStringLiteral("R%1_%2").arg(nummer).arg(kunde), datei = ordner + QLatin1Char('/') + name + QStringLiteral(".pdf");
             {
-                QPdfWriter w(datei + QStringLiteral(".part"));
-                w.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
-                w.setTitle(nummer);
-                w.setPageSize(QPageSize(QPageSize::A4));
-                w.setPageMargins(QMarginsF(0, 0, 0, 0));
-                QPainter p(&w);
-                twinSeite(p, r, kunde, nummer);
+                // PDF/A with title, author and creator: Qt writes no author, so its information goes in as
+                // an update appended to the bytes in memory, and the file is written once
+                const report::PdfMeta meta{name, QStringLiteral("QVX"), QStringLiteral("Quorvik"), QDateTime::currentDateTime()};
+                QByteArray pdf;
+                {
+                    QBuffer puffer(&pdf);
+                    puffer.open(QIODevice::WriteOnly);
+                    QPdfWriter w(&puffer);
+                    w.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+                    w.setTitle(name);
+                    w.setCreator(meta.creator);
+                    w.setDocumentXmpMetadata(report::xmpMetadata(meta));
+                    w.setPageSize(QPageSize(QPageSize::A4));
+                    w.setPageMargins(QMarginsF(0, 0, 0, 0));
+                    QPainter p(&w);
+                    twinSeite(p, r, kunde, nummer);
+                }
+                report::appendPdfInfo(pdf, meta);
+                QFile f(datei + QStringLiteral(".part"));
+                if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size()) st.SkipWithError("twin: PDF not written");
             }
             pdfNs += t.nsecsElapsed();
             t.restart();

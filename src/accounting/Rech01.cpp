@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <filesystem>
 
 namespace accounting {
 
@@ -32,6 +33,30 @@ QString offenBedingung(const QString& spalte) {
 namespace {
 
 const QString kPartEndung = QStringLiteral(".part");
+
+// The archive PDF as the run's ".part" file: the ".part" is itself the half-written name, so it is written
+// in place. The folder is made only when it is missing.
+WriteResult schreibePart(const report::Document& dok, const QString& part, const QString& ordner) {
+    QString fehler;
+    const QByteArray pdf = report::pdfData(dok, &fehler);
+    if (pdf.isEmpty()) return WriteResult::failed(fehler);
+    QFile datei(part);
+    const auto nichtGeschrieben = [&](const QString& grund) {
+        return WriteResult::failed(QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden: %2").arg(part, grund));
+    };
+    if (!datei.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (QFileInfo(ordner).isDir()) return nichtGeschrieben(datei.errorString());
+        if (!QDir().mkpath(ordner)) return WriteResult::failed(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(ordner));
+        if (!datei.open(QIODevice::WriteOnly | QIODevice::Truncate)) return nichtGeschrieben(datei.errorString());
+    }
+    if (datei.write(pdf) != pdf.size() || !datei.flush()) {
+        const WriteResult w = nichtGeschrieben(datei.errorString());
+        datei.close();
+        QFile::remove(part);
+        return w;
+    }
+    return WriteResult::saved();
+}
 
 QString druckBedingung(bool angebot) {
     return angebot ? QStringLiteral("Status = 'A' AND LfdNrX = 1")
@@ -351,19 +376,12 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
         if (angebot) return WriteResult::saved();
         QElapsedTimer pt;
         pt.start();
-        if (!QDir().mkpath(archivOrdner(jahr)))
-            return WriteResult::failed(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(archivOrdner(jahr)));
         if (!part.isEmpty()) QFile::remove(part);
         part = platform::mapPath(archivDatei(dm_, name(mitNr), jahr)) + kPartEndung;
-        QString fehler;
-        const bool ok = report::writePdf(dok, part, &fehler);
+        const WriteResult w = schreibePart(dok, part, archivOrdner(jahr));
         zeiten.pdfNs += pt.nsecsElapsed();
-        if (!ok) {
-            QFile::remove(part);
-            part.clear();
-            return WriteResult::failed(fehler);
-        }
-        return WriteResult::saved();
+        if (!w.ok()) part.clear();
+        return w;
     };
     WriteResult w = schreibeArchiv(doc, nr);
     if (!w.ok()) {
@@ -447,10 +465,12 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
     if (!part.isEmpty()) {
         core::halt("rechnung.nachCommit");
         e.archiv = part.chopped(kPartEndung.size());
-        QFile::remove(e.archiv);   // a re-used number of a killed run's leftover
+        // replaces a re-used number's file of a killed run
+        std::error_code ec;
+        std::filesystem::rename(std::filesystem::path(part.toStdString()), std::filesystem::path(e.archiv.toStdString()), ec);
         QString fehler;
         // the document is still at hand should the ".part" be gone
-        if (!QFile::rename(part, e.archiv) && !report::writePdf(doc, e.archiv, &fehler))
+        if (ec && !report::writePdf(doc, e.archiv, &fehler))
             e.status = WriteResult::failed(QStringLiteral("Die Rechnung ist gebucht, die Archiv-Datei \"%1\" konnte aber nicht "
                                                           "geschrieben werden:\r\n%2\r\nSie kann mit \"NEUERSTELLUNG Rechnung\" neu "
                                                           "geschrieben werden.")

@@ -77,8 +77,7 @@ namespace {
 
 QString feldText(const db::Row& r, const char* f) { return r.str(QString::fromLatin1(f)).trimmed(); }
 
-void leseFirma(core::TDataModule01& dm, RechDokument& d) {
-    const db::Rows rows = core::SQL_VAKO013(dm, 0);
+void leseFirma(const db::Rows& rows, RechDokument& d) {
     if (rows.isEmpty()) {
         d.warnungen << QStringLiteral("Firmen-Stammdaten-Fehler\r\n\r\nDie erforderlichen Firmen-Stammdaten können nicht gelesen werden <Re_013_001>!");
         return;
@@ -176,6 +175,36 @@ void leseKunde(core::TDataModule01& dm, RechDokument& d, const db::Row* firmaRow
     }
 }
 
+// The short and long text of each article number (trimmed; empty for an unknown article): the first
+// article of the number, compared without case, by running number. One statement for the document, with
+// two columns per article, instead of a round trip per article.
+QHash<QString, std::pair<QString, QString>> artikelTexte(db::Connection& c, const QStringList& nummern) {
+    constexpr int kJeAnweisung = 100;
+    QHash<QString, std::pair<QString, QString>> out;
+    const QString ci = c.dialect().equalsCI(QStringLiteral("ArtNr"));
+    for (int von = 0; von < nummern.size(); von += kJeAnweisung) {
+        const QStringList teil = nummern.mid(von, kJeAnweisung);
+        QStringList spalten;
+        QVariantList binds;
+        for (const QString& nr : teil) {
+            for (const char* feld : {"Text", "LangText"}) {
+                spalten << QStringLiteral("(SELECT %1 FROM VAKO046 WHERE %2 ORDER BY LfdNr LIMIT 1)").arg(QLatin1String(feld), ci);
+                binds << nr;
+            }
+        }
+        try {
+            const auto row = c.first(QStringLiteral("SELECT ") + spalten.join(QStringLiteral(", ")), binds);
+            for (int i = 0; i < teil.size(); ++i)
+                out.insert(teil[i], {row ? row->value(2 * i).toString().trimmed() : QString(),
+                                     row ? row->value(2 * i + 1).toString().trimmed() : QString()});
+        } catch (const db::DbError&) {
+            // printed without the article's texts, as with an unknown article
+            for (const QString& nr : teil) out.insert(nr, {});
+        }
+    }
+    return out;
+}
+
 QStringList textZeilen(const QString& text) {
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -214,8 +243,8 @@ core::WriteResult ladeDokument(core::TDataModule01& dm, QChar art, int lfdNr001,
     d.lfdNr001 = lfdNr001;
     d.datum = datum;
     try {
-        leseFirma(dm, d);
         const db::Rows f = core::SQL_VAKO013(dm, 0);
+        leseFirma(f, d);
         leseKunde(dm, d, f.isEmpty() ? nullptr : &f.last());
         leseTexte(dm, d);
         const QString logo = dm.logoFile();
@@ -227,7 +256,10 @@ core::WriteResult ladeDokument(core::TDataModule01& dm, QChar art, int lfdNr001,
                                                               "AND LoeDat IS NULL ORDER BY LfdNr_VAKO060, LfdNr_Zeile"),
                                                {lfdNr001}))
             posTexte[r.toLongLong(QStringLiteral("LfdNr_VAKO060"))] << r.str(QStringLiteral("Text"));
-        QHash<QString, std::pair<QString, QString>> artikel;
+        QStringList nummern;
+        for (const db::Row& r : positionen)
+            if (const QString nr = r.str(QStringLiteral("ArtNr")).trimmed(); !nummern.contains(nr)) nummern << nr;
+        const QHash<QString, std::pair<QString, QString>> artikel = artikelTexte(dm.db(), nummern);
         QList<Position> rechnen;
         for (const db::Row& r : positionen) {
             DokPosition p;
@@ -250,12 +282,7 @@ core::WriteResult ladeDokument(core::TDataModule01& dm, QChar art, int lfdNr001,
             } catch (const std::overflow_error&) {
                 p.netto = groessterBetrag() + Decimal(1, 2);   // beyond any invoice: the run names the position
             }
-            if (!artikel.contains(p.artNr)) {
-                QString kurz, lang;
-                core::SQL_ArtikelText(dm, p.artNr, kurz, lang);
-                artikel.insert(p.artNr, {kurz.trimmed(), lang.trimmed()});
-            }
-            const auto& [kurz, lang] = artikel.value(p.artNr);
+            const auto [kurz, lang] = artikel.value(p.artNr);
             QStringList block;
             if (kurz != lang) {
                 if (kurz.size() > 40) block << kurz;

@@ -37,6 +37,22 @@ QImage fitForBox(const QImage& img, const QSizeF& boxMm) {
     return img.scaled(most, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
+// What a laid-out text depends on. Compared field by field: a key made into one string costs as much as
+// laying the text out.
+struct BlockKey {
+    QString text;
+    QFont font;
+    qreal widthMm = 0;
+    int align = 0;
+    bool wrap = true, rich = false;
+    QRgb color = 0;
+    bool operator==(const BlockKey&) const = default;
+};
+
+size_t qHash(const BlockKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.text, k.font, k.widthMm, k.align, k.wrap, k.rich, k.color);
+}
+
 void translate(DrawItem& d, qreal dx, qreal dy) {
     d.rect.translate(dx, dy);
     d.clip.translate(dx, dy);
@@ -94,8 +110,8 @@ private:
     qreal measured_ = 0;
     // A band is measured more than once before it is placed (its group kept together, the room checked):
     // the texts of the last bands are laid out once. Bounded, so a long list does not keep them all.
-    mutable QHash<QString, std::shared_ptr<const TextBlock>> blocks_;
-    mutable std::deque<QString> blockOrder_;
+    mutable QHash<BlockKey, std::shared_ptr<const TextBlock>> blocks_;
+    mutable std::deque<BlockKey> blockOrder_;
 };
 
 LayoutEngine::LayoutEngine(const Report& r) : r_(r), summary_(r.summary_) {
@@ -165,9 +181,7 @@ void LayoutEngine::addDecor(BandLayout& bl, const Element& e, const QRectF& box,
 
 std::shared_ptr<const TextBlock> LayoutEngine::textBlock(const QString& text, const TextStyle& style, qreal widthMm) const {
     constexpr size_t kKept = 512;
-    const QString key = text + QChar(0x1F) + style.font.key() + QChar(0x1F) + QString::number(widthMm, 'g', 12) + QChar(0x1F) +
-                        QString::number(int(style.align)) + QChar(style.wrap ? u'w' : u'-') + QChar(style.rich ? u'r' : u'-') +
-                        QString::number(style.color.rgba());
+    const BlockKey key{text, style.font, widthMm, int(style.align), style.wrap, style.rich, style.color.rgba()};
     if (const auto it = blocks_.constFind(key); it != blocks_.constEnd()) return *it;
     if (blockOrder_.size() >= kKept) {
         blocks_.remove(blockOrder_.front());

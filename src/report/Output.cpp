@@ -3,6 +3,7 @@
 #include "report/PdfMeta.h"
 #include "report/Report.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -108,10 +109,15 @@ void paintItem(QPainter& p, const DrawItem& d, qreal deviceDpi) {
 
 void paintPage(QPainter& painter, const Document& doc, int index, qreal deviceDpi) {
     if (index < 0 || index >= doc.pageCount()) return;
-    painter.save();
-    painter.scale(deviceDpi / kRefDpi, deviceDpi / kRefDpi);
+    // a device of the reference resolution (the PDF) is painted unscaled: no state change goes into its page
+    const qreal factor = deviceDpi / kRefDpi;
+    const bool scaled = !qFuzzyCompare(factor, 1.0);
+    if (scaled) {
+        painter.save();
+        painter.scale(factor, factor);
+    }
     for (const DrawItem& d : doc.pages[size_t(index)].items) paintItem(painter, d, deviceDpi);
-    painter.restore();
+    if (scaled) painter.restore();
 }
 
 QImage renderPage(const Document& doc, int index, qreal dpi) {
@@ -127,11 +133,18 @@ QImage renderPage(const Document& doc, int index, qreal dpi) {
     return img;
 }
 
-namespace {
-
-bool writePdfTo(const Document& doc, const QString& path, const PdfMeta& meta, QString* error) {
+QByteArray pdfData(const Document& doc, QString* error) {
+    const PdfMeta meta{doc.title, doc.author, QStringLiteral("Quorvik"), QDateTime::currentDateTime()};
+    const auto fail = [&] {
+        if (error) *error = QStringLiteral("Die Seiten konnten nicht als PDF ausgegeben werden.");
+        return QByteArray();
+    };
+    // Written to memory: the information update is appended there, and the file is written once.
+    QByteArray pdf;
     {
-        QPdfWriter writer(path);
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
         writer.setTitle(doc.title);
         writer.setCreator(meta.creator);
@@ -139,44 +152,36 @@ bool writePdfTo(const Document& doc, const QString& path, const PdfMeta& meta, Q
         writer.setPageLayout(QPageLayout(doc.pageSize, doc.orientation, QMarginsF(0, 0, 0, 0)));
         writer.setDocumentXmpMetadata(xmpMetadata(meta));
         QPainter p;
-        if (!p.begin(&writer)) {
-            if (error) *error = QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden.").arg(path);
-            return false;
-        }
+        if (!p.begin(&writer)) return fail();
         if (doc.losslessImages) p.setRenderHint(QPainter::LosslessImageRendering);
         for (int i = 0; i < doc.pageCount(); ++i) {
             if (i > 0) writer.newPage();
             paintPage(p, doc, i, writer.resolution());
         }
-        if (!p.end()) {
-            if (error) *error = QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden.").arg(path);
-            return false;
-        }
+        if (!p.end()) return fail();
     }
-    return appendPdfInfo(path, meta, error);
+    if (!appendPdfInfo(pdf, meta, error)) return {};
+    return pdf;
 }
 
-} // namespace
-
 bool writePdf(const Document& doc, const QString& path, QString* error) {
-    const PdfMeta meta{doc.title, doc.author, QStringLiteral("Quorvik"), QDateTime::currentDateTime()};
+    const auto fail = [&](const QString& why) {
+        if (error) *error = QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden: %2").arg(path, why);
+        return false;
+    };
+    QString why;
+    const QByteArray pdf = pdfData(doc, &why);
+    if (pdf.isEmpty()) return fail(why);
     // Written beside the target under a name of its own and renamed once complete: a failed write leaves
     // no half file, and a reader of the old file never sees a half new one.
     const QFileInfo target(path);
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    if (!temp.open()) {
-        if (error) *error = QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden: %2").arg(path, temp.errorString());
-        return false;
-    }
+    if (!temp.open()) return fail(temp.errorString());
+    if (temp.write(pdf) != pdf.size() || !temp.flush()) return fail(temp.errorString());
     temp.close();
-    if (!writePdfTo(doc, temp.fileName(), meta, error)) return false;
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(temp.fileName().toStdString()), std::filesystem::path(path.toStdString()), ec);
-    if (ec) {
-        if (error)
-            *error = QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden: %2").arg(path, QString::fromStdString(ec.message()));
-        return false;
-    }
+    if (ec) return fail(QString::fromStdString(ec.message()));
     temp.setAutoRemove(false);
     // the temporary file is only readable by its owner; the report is a file like any other
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);

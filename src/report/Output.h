@@ -17,6 +17,8 @@ QImage renderPage(const Document& doc, int index, qreal dpi);
 
 // PDF/A-1b with the document's title and author, fonts embedded. False with a reason when the file
 // cannot be written.
+// pdfData: the file's bytes, for a caller that writes the file its own way; empty with a reason on failure.
+QByteArray pdfData(const Document& doc, QString* error = nullptr);
 bool writePdf(const Document& doc, const QString& path, QString* error = nullptr);
 bool writePdf(const Report& report, const QString& path, QString* error = nullptr);
 

@@ -1,6 +1,5 @@
 #include "report/PdfMeta.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 namespace report {
@@ -56,24 +55,24 @@ QByteArray xmpMetadata(const PdfMeta& meta) {
         .toUtf8();
 }
 
-bool appendPdfInfo(const QString& path, const PdfMeta& meta, QString* error) {
+bool appendPdfInfo(QByteArray& pdf, const PdfMeta& meta, QString* error) {
     auto fail = [&](const QString& why) {
-        if (error) *error = QStringLiteral("Die PDF-Datei \"%1\" kann nicht ergänzt werden: %2").arg(path, why);
+        if (error) *error = QStringLiteral("Die PDF-Angaben können nicht ergänzt werden: %1").arg(why);
         return false;
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite)) return fail(file.errorString());
-    const QByteArray pdf = file.readAll();
     // the last trailer and cross-reference offset of the file
     const qsizetype trailerAt = pdf.lastIndexOf("trailer");
     const qsizetype startAt = pdf.lastIndexOf("startxref");
     if (trailerAt < 0 || startAt < trailerAt) return fail(QStringLiteral("kein Trailer"));
+    static const QRegularExpression sizeRe(QStringLiteral("/Size\\s+(\\d+)"));
+    static const QRegularExpression rootRe(QStringLiteral("/Root\\s+(\\d+\\s+\\d+\\s+R)"));
+    static const QRegularExpression idRe(QStringLiteral("/ID\\s*(\\[[^\\]]*\\])"));
+    static const QRegularExpression prevRe(QStringLiteral("startxref\\s+(\\d+)"));
     const QString trailer = QString::fromLatin1(pdf.mid(trailerAt, startAt - trailerAt));
-    const auto size = QRegularExpression(QStringLiteral("/Size\\s+(\\d+)")).match(trailer);
-    const auto root = QRegularExpression(QStringLiteral("/Root\\s+(\\d+\\s+\\d+\\s+R)")).match(trailer);
-    const auto id = QRegularExpression(QStringLiteral("/ID\\s*(\\[[^\\]]*\\])")).match(trailer);
-    const auto prev = QRegularExpression(QStringLiteral("startxref\\s+(\\d+)"))
-                          .match(QString::fromLatin1(pdf.mid(startAt)));
+    const auto size = sizeRe.match(trailer);
+    const auto root = rootRe.match(trailer);
+    const auto id = idRe.match(trailer);
+    const auto prev = prevRe.match(QString::fromLatin1(pdf.mid(startAt)));
     if (!size.hasMatch() || !root.hasMatch() || !prev.hasMatch()) return fail(QStringLiteral("unbekannter Aufbau"));
 
     const int object = size.captured(1).toInt();
@@ -89,7 +88,7 @@ bool appendPdfInfo(const QString& path, const PdfMeta& meta, QString* error) {
         + "\n/Info " + QByteArray::number(object) + " 0 R\n/Prev " + prev.captured(1).toLatin1() + "\n";
     if (id.hasMatch()) update += "/ID " + id.captured(1).toLatin1() + "\n";
     update += ">>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
-    if (file.write(update) != update.size()) return fail(file.errorString());
+    pdf += update;
     return true;
 }
 

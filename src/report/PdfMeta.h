@@ -15,8 +15,8 @@ struct PdfMeta {
 };
 
 QByteArray xmpMetadata(const PdfMeta& meta);
-// Appends the update to the finished file at `path`. False with a reason when the file is not a PDF
-// with a classic cross-reference table or cannot be written.
-bool appendPdfInfo(const QString& path, const PdfMeta& meta, QString* error = nullptr);
+// Appends the update to the finished file's bytes. False with a reason when they are not a PDF with a
+// classic cross-reference table.
+bool appendPdfInfo(QByteArray& pdf, const PdfMeta& meta, QString* error = nullptr);
 
 } // namespace report

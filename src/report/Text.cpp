@@ -143,34 +143,36 @@ QRectF TextBlock::extent() const {
 }
 
 void TextBlock::paint(QPainter& painter, const QPointF& topLeftMm, qreal fromMm, qreal toMm) const {
-    painter.save();
-    painter.translate(mmToRef(topLeftMm.x()), mmToRef(topLeftMm.y()));
+    const QPointF at(mmToRef(topLeftMm.x()), mmToRef(topLeftMm.y()));
     const qreal from = mmToRef(fromMm) - 0.5, to = mmToRef(toMm) + 0.5;
     if (rich_) {
         // Rich text keeps its lists and tables. The layout draws every line that touches the clip, so the
         // clip stays a dot inside the slice: the line ending where the page begins is not drawn again.
+        painter.save();
+        painter.translate(at);
         const QRectF clip(-mmToRef(1), from + 1, doc_->textWidth() + mmToRef(2), to - from - 2);
         painter.setClipRect(clip, Qt::IntersectClip);
         QAbstractTextDocumentLayout::PaintContext ctx;
         ctx.clip = clip;
         ctx.palette.setColor(QPalette::Text, color_);
         doc_->documentLayout()->draw(&painter, ctx);
-    } else {
-        // Line by line, whole lines only: a line that went on to the next page is not also written on this
-        // one, and a box of fixed height shows no half line below its first.
-        painter.setPen(color_);
-        bool first = true;
-        eachLayout(doc_.get(), paragraphs_, [&](const QTextLayout* tl) {
-            for (int i = 0; i < tl->lineCount(); ++i) {
-                const QTextLine line = tl->lineAt(i);
-                const qreal top = tl->position().y() + line.y();
-                if (top < from || top >= to || (!first && top + line.height() > to)) continue;
-                line.draw(&painter, tl->position());
-                first = false;
-            }
-        });
+        painter.restore();
+        return;
     }
-    painter.restore();
+    // Line by line, whole lines only: a line that went on to the next page is not also written on this
+    // one, and a box of fixed height shows no half line below its first. The lines are placed by offset,
+    // not by moving the painter: a PDF writes every change of the painter's state into the page.
+    if (const QPen pen(color_); painter.pen() != pen) painter.setPen(pen);
+    bool first = true;
+    eachLayout(doc_.get(), paragraphs_, [&](const QTextLayout* tl) {
+        for (int i = 0; i < tl->lineCount(); ++i) {
+            const QTextLine line = tl->lineAt(i);
+            const qreal top = tl->position().y() + line.y();
+            if (top < from || top >= to || (!first && top + line.height() > to)) continue;
+            line.draw(&painter, at + tl->position());
+            first = false;
+        }
+    });
 }
 
 void drawText(QPainter& painter, const QRectF& rectMm, const QString& text, const QFont& font, Qt::Alignment align) {

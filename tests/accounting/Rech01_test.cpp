@@ -472,6 +472,74 @@ TEST_F(Rechnungslauf_, TheInvoicePdfPrintsOnlyItsRatesLabelsWithValuesCentsAndTh
         EXPECT_FALSE(text.contains(QString::fromUtf8(nicht))) << nicht;
 }
 
+// Each position prints its article's texts: the first article of the number by running number, found
+// whatever the case of the number; a long short text goes into the description; a position whose article
+// is unknown prints its own text.
+TEST_F(Rechnungslauf_, PositionsPrintTheirArticlesTexts) {
+    const auto artikel = [&](int lfdNr, const char* nr, const QString& kurz, const QString& lang) {
+        core::insertRecord(conn(), "VAKO046", core::Record{{"LfdNr", lfdNr}, {"ArtNr", nr}, {"Text", kurz}, {"LangText", lang}});
+    };
+    artikel(1, "jhu-1", "Hauptuntersuchung", "Jahreshauptuntersuchung nach DIN EN 1176");
+    artikel(2, "JHU-1", "Zweiter Artikel", "darf nicht erscheinen");
+    artikel(3, "JHU-2", "Sichtkontrolle", "Sichtkontrolle");
+    artikel(4, "JHU-3", QString(45, QLatin1Char('K')), "");
+    testrech::kunde(dm(), 1, "Ahrensburg");
+    for (int p = 1; p <= 4; ++p) testrech::position(dm(), p, 1, "10.00", "19", "1", " ", 0, "Eigener Text " + QString::number(p));
+
+    RechDokument d;
+    ASSERT_TRUE(ladeDokument(dm(), QLatin1Char('E'), 1, QDate::currentDate(), druckPositionen(conn(), 1, false), d).ok());
+    ASSERT_EQ(d.positionen.size(), 4);
+    const struct {
+        const char *kurz, *beschreibung;
+    } soll[] = {{"Hauptuntersuchung", "Jahreshauptuntersuchung nach DIN EN 1176"},
+                {"", "Sichtkontrolle"},
+                {"", "KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK"},
+                {"Eigener Text 4", ""}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(d.positionen[i].kurzText, QString::fromUtf8(soll[i].kurz));
+        EXPECT_EQ(d.positionen[i].beschreibung, QString::fromUtf8(soll[i].beschreibung));
+    }
+}
+
+// The archive's folder is made when missing; where it cannot be made nothing is booked. A file of a
+// killed run under the invoice's name is replaced by the new invoice.
+TEST_F(Rechnungslauf_, TheArchiveFolderIsMadeOrNothingIsBookedAndALeftoverFileIsReplaced) {
+    testrech::kunde(dm(), 1, "Ahrensburg");
+    testrech::position(dm(), 1, 1, "120", "19");
+    const QString datei = archiv() + "/R" + QString::number(jahr_) + "1_000001.pdf";
+
+    // a file where the year's folder belongs
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(archiv()).path()));
+    QFile sperre(archiv());
+    ASSERT_TRUE(sperre.open(QIODevice::WriteOnly));
+    sperre.close();
+    const KundenErgebnis nein = Rechnungslauf(dm()).einKunde(1);
+    EXPECT_FALSE(nein.gebucht);
+    EXPECT_EQ(nein.status.message, QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(archiv()));
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062"), 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065"), 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE ReNr IS NOT NULL OR Status <> ' '"), 0);
+
+    // the folder made by the run
+    ASSERT_TRUE(QFile::remove(archiv()));
+    const KundenErgebnis ja = Rechnungslauf(dm()).einKunde(1);
+    ASSERT_TRUE(ja.gebucht) << ja.status.message.toStdString();
+    EXPECT_EQ(ja.archiv, datei);
+    EXPECT_EQ(dateien(), QStringList{QFileInfo(datei).fileName()});
+
+    // the same number again (its row gone, as a killed run may leave it): the old file gives way
+    conn().exec("DELETE FROM VAKO065");
+    conn().exec("DELETE FROM VAKO062");
+    conn().exec("UPDATE VAKO060 SET Status = ' ', ReNr = NULL");
+    conn().exec("UPDATE VAKO013 SET Name1 = 'Neuer Briefkopf GmbH'");
+    const KundenErgebnis wieder = Rechnungslauf(dm()).einKunde(1);
+    ASSERT_TRUE(wieder.gebucht) << wieder.status.message.toStdString();
+    EXPECT_EQ(wieder.archiv, datei);
+    EXPECT_EQ(dateien(), QStringList{QFileInfo(datei).fileName()});
+    EXPECT_TRUE(testrech::pdfText(datei).contains("Neuer Briefkopf GmbH"));
+}
+
 TEST_F(Rechnungslauf_, ReCreatingAnInvoiceWritesItsArchiveAgainAndChangesNothingElse) {
     testrech::kunde(dm(), 1, "Ahrensburg");
     testrech::position(dm(), 1, 1, "10.00", "19", "2");
