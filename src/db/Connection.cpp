@@ -45,19 +45,36 @@ int RowLayout::indexOf(const QString& field) const {
     return index_.value(field.toLower(), -1);
 }
 
+namespace {
+// The values of a row of its own.
+class ValueCells : public Cells {
+public:
+    explicit ValueCells(QVariantList values) : values_(std::move(values)) {}
+    QVariant value(int, int column) const override { return values_.at(column); }
+
+private:
+    QVariantList values_;
+};
+} // namespace
+
+Row::Row(std::shared_ptr<const RowLayout> layout, QVariantList values)
+    : layout_(std::move(layout)), cells_(std::make_shared<const ValueCells>(std::move(values))) {}
+
 Row::Row(const QSqlRecord& rec) {
     QStringList names;
-    values_.reserve(rec.count());
+    QVariantList values;
+    values.reserve(rec.count());
     for (int i = 0; i < rec.count(); ++i) {
         names << rec.fieldName(i);
-        values_ << rec.value(i);
+        values << rec.value(i);
     }
     layout_ = std::make_shared<const RowLayout>(std::move(names));
+    cells_ = std::make_shared<const ValueCells>(std::move(values));
 }
 
 QVariant Row::value(int i) const {
     if (i < 0 || i >= count()) return {};
-    return cells_ ? cells_->value(row_, i) : values_.at(i);
+    return cells_->value(row_, i);
 }
 
 QSqlRecord Row::record() const {
