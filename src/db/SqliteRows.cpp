@@ -81,10 +81,13 @@ void SqliteCells::appendRow(sqlite3_stmt* st) {
     const auto [chunk, at] = place(rows_);
     if (chunk == chunks_.size()) {
         const std::size_t n = std::size_t(chunk == 0 ? kFirstRows : rowsPerChunk_) * std::size_t(columns_);
-        chunks_.push_back({std::make_unique_for_overwrite<qint64[]>(n), std::make_unique_for_overwrite<Kind[]>(n)});
+        auto block = std::make_unique_for_overwrite<std::byte[]>(n * (sizeof(qint64) + sizeof(Kind)));
+        auto* values = reinterpret_cast<qint64*>(block.get());
+        auto* kinds = reinterpret_cast<Kind*>(block.get() + n * sizeof(qint64));
+        chunks_.push_back({std::move(block), values, kinds});
     }
-    qint64* values = chunks_[chunk].values.get() + at;
-    Kind* kinds = chunks_[chunk].kinds.get() + at;
+    qint64* values = chunks_[chunk].values + at;
+    Kind* kinds = chunks_[chunk].kinds + at;
     for (int i = 0; i < columns_; ++i) {
         switch (sqlite3_column_type(st, i)) {
         case SQLITE_INTEGER:

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 
 #include <QByteArray>
+#include <cstddef>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -29,8 +30,9 @@ private:
     // Eight bytes a value: the number itself, or where its bytes lie (see keepBytes); the kinds beside them.
     // A row's values lie together in one chunk, and chunks never move: a large result grows without copying.
     struct Chunk {
-        std::unique_ptr<qint64[]> values;
-        std::unique_ptr<Kind[]> kinds;
+        std::unique_ptr<std::byte[]> block;   // the values, and behind them the kinds
+        qint64* values;
+        Kind* kinds;
     };
     std::pair<std::size_t, std::size_t> place(int row) const;   // chunk, first value of the row in it
     qint64 keepBytes(const char* p, int n, Kind& kind);

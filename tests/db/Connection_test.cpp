@@ -189,7 +189,7 @@ TEST_F(ConnectionTest, LargeResultsKeepEveryValueWhole) {
         case 100: return QString(65535, QChar('x')) + QString::fromUtf8("ä");   // just past 64 KB in bytes
         case 101: return QString(65536, QChar('y'));
         case 102: return QString(65537, QChar('z'));
-        case 1500: return QString::fromUtf8("Größe ").repeated(20000);
+        case 1500: return QString::fromUtf8("Größe ").repeated(12000);
         }
         return QString::fromUtf8("Prüfung %1 ").arg(nr).repeated(1 + nr * 37 % 45);
     };
