@@ -269,6 +269,18 @@ TEST_F(ConnectionTest, KeptStatementsGiveFreshResultsAndFreeTheirTables) {
     EXPECT_EQ(conn().scalar(count, {1}).toInt(), 1);
 }
 
+// Many texts in turn: the connection keeps only so many, and those it dropped run again prepared anew.
+TEST_F(ConnectionTest, KeptStatementsStayBoundedAndTheDroppedOnesRunAgain) {
+    insert(1, "a");
+    const int before = conn().cachedStatements();   // the insert's
+    const auto sql = [](int i) { return QString("SELECT LfdNr + %1 AS n FROM VAKO001 WHERE LfdNr=?").arg(i); };
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 3 * kKeptStatements; ++i) {
+            ASSERT_EQ(conn().first(sql(i), {1})->toInt("n"), 1 + i) << i;
+            ASSERT_LE(conn().cachedStatements(), before + kKeptStatements) << i;
+        }
+}
+
 TEST_F(ConnectionTest, KeptStatementFollowsTheTableThroughSchemaChanges) {
     insert(1, "a");
     const QString all = "SELECT * FROM VAKO001 WHERE LfdNr=?";
