@@ -100,23 +100,28 @@ struct Bare::Impl {
                 sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             }
         }
-        // The rows are kept as any caller of a list holds them (libpq does so in its result): each value,
-        // texts copied out of the buffer the next step reuses, in chunks that never move.
+        // The rows are kept as any caller of a list holds them (libpq does so in its result): each value
+        // with its type (without it no value could be handed out: a null, a number and a text's place look
+        // alike), texts copied out of the buffer the next step reuses, in chunks that never move.
         std::vector<std::vector<qint64>> cells;
+        std::vector<std::vector<unsigned char>> types;
         std::vector<std::string> texts;
-        const auto keep = [&cells](qint64 v) {
+        const auto keep = [&cells, &types](qint64 v, int type) {
             if (cells.empty() || cells.back().size() == kCells) {
                 cells.emplace_back();
                 cells.back().reserve(kCells);
+                types.emplace_back();
+                types.back().reserve(kCells);
             }
             cells.back().push_back(v);
+            types.back().push_back((unsigned char)type);
         };
-        const auto keepText = [&](const void* p, int n) {
+        const auto keepText = [&](const void* p, int n, int type) {
             if (texts.empty() || texts.back().size() + std::size_t(n) > texts.back().capacity()) {
                 texts.emplace_back();
                 texts.back().reserve(std::max<std::size_t>(kTexts, std::size_t(n)));
             }
-            keep((qint64(texts.size() - 1) << 32) | qint64(texts.back().size()));
+            keep((qint64(texts.size() - 1) << 32) | qint64(texts.back().size()), type);
             texts.back().append(static_cast<const char*>(p), std::size_t(n));
         };
         long long values = 0;
@@ -127,23 +132,23 @@ struct Bare::Impl {
                 for (int c = 0; c < n; ++c) first->push_back(sqlite3_column_int64(st, c));
             for (int c = 0; c < n; ++c) {
                 switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER: keep(sqlite3_column_int64(st, c)); break;
+                case SQLITE_INTEGER: keep(sqlite3_column_int64(st, c), SQLITE_INTEGER); break;
                 case SQLITE_FLOAT: {
                     const double d = sqlite3_column_double(st, c);
                     qint64 bits;
                     std::memcpy(&bits, &d, sizeof bits);
-                    keep(bits);
+                    keep(bits, SQLITE_FLOAT);
                     break;
                 }
-                case SQLITE_NULL: keep(0); break;
+                case SQLITE_NULL: keep(0, SQLITE_NULL); break;
                 case SQLITE_BLOB: {
                     const void* p = sqlite3_column_blob(st, c);
-                    keepText(p, sqlite3_column_bytes(st, c));
+                    keepText(p, sqlite3_column_bytes(st, c), SQLITE_BLOB);
                     break;
                 }
                 default: {
                     const unsigned char* p = sqlite3_column_text(st, c);
-                    keepText(p, sqlite3_column_bytes(st, c));
+                    keepText(p, sqlite3_column_bytes(st, c), SQLITE_TEXT);
                     break;
                 }
                 }
@@ -153,6 +158,7 @@ struct Bare::Impl {
         sqlite3_reset(st);
         if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(lite));
         benchmark::DoNotOptimize(cells.data());
+        benchmark::DoNotOptimize(types.data());
         benchmark::DoNotOptimize(texts.data());
         return values;
     }

@@ -45,19 +45,36 @@ int RowLayout::indexOf(const QString& field) const {
     return index_.value(field.toLower(), -1);
 }
 
+namespace {
+// The values of a row of its own.
+class ValueCells : public Cells {
+public:
+    explicit ValueCells(QVariantList values) : values_(std::move(values)) {}
+    QVariant value(int, int column) const override { return values_.at(column); }
+
+private:
+    QVariantList values_;
+};
+} // namespace
+
+Row::Row(std::shared_ptr<const RowLayout> layout, QVariantList values)
+    : layout_(std::move(layout)), cells_(std::make_shared<const ValueCells>(std::move(values))) {}
+
 Row::Row(const QSqlRecord& rec) {
     QStringList names;
-    values_.reserve(rec.count());
+    QVariantList values;
+    values.reserve(rec.count());
     for (int i = 0; i < rec.count(); ++i) {
         names << rec.fieldName(i);
-        values_ << rec.value(i);
+        values << rec.value(i);
     }
     layout_ = std::make_shared<const RowLayout>(std::move(names));
+    cells_ = std::make_shared<const ValueCells>(std::move(values));
 }
 
 QVariant Row::value(int i) const {
     if (i < 0 || i >= count()) return {};
-    return cells_ ? cells_->value(row_, i) : values_.at(i);
+    return cells_->value(row_, i);
 }
 
 QSqlRecord Row::record() const {
@@ -285,6 +302,35 @@ void Connection::applyBinds(QSqlQuery& q, const QVariantList& binds) const {
 }
 
 namespace {
+// Read on every statement: a view, compared without regard to case, so nothing is allocated.
+QStringView firstWord(const QString& sql) {
+    const QStringView t = QStringView(sql).trimmed();
+    qsizetype n = 0;
+    while (n < t.size() && t[n].isLetter()) ++n;
+    return t.left(n);
+}
+
+bool isWord(QStringView word, QLatin1StringView key) { return word.compare(key, Qt::CaseInsensitive) == 0; }
+
+// Statements that are kept prepared; PostgreSQL prepares no others.
+bool cacheable(QStringView word) {
+    return isWord(word, QLatin1StringView("SELECT")) || isWord(word, QLatin1StringView("INSERT")) ||
+           isWord(word, QLatin1StringView("UPDATE")) || isWord(word, QLatin1StringView("DELETE")) ||
+           isWord(word, QLatin1StringView("WITH"));
+}
+
+// Statements after which a kept statement may no longer fit the tables or the search path.
+bool changesSchema(QStringView word) {
+    return isWord(word, QLatin1StringView("CREATE")) || isWord(word, QLatin1StringView("ALTER")) ||
+           isWord(word, QLatin1StringView("DROP")) || isWord(word, QLatin1StringView("ATTACH")) ||
+           isWord(word, QLatin1StringView("DETACH")) || isWord(word, QLatin1StringView("SET"));
+}
+
+// The statements whose values the write check sees: a read stores nothing.
+bool storesValues(QStringView word) {
+    return isWord(word, QLatin1StringView("INSERT")) || isWord(word, QLatin1StringView("UPDATE"));
+}
+
 WriteCheck& writeCheck() {
     static WriteCheck check;
     return check;
@@ -294,34 +340,13 @@ WriteCheck& writeCheck() {
 void setWriteCheck(WriteCheck check) { writeCheck() = std::move(check); }
 
 void Connection::traceStatement(const QString& sql, const QVariantList& binds) {
-    if (!binds.isEmpty() && writeCheck()) writeCheck()(sql, binds);
+    if (!binds.isEmpty() && writeCheck() && storesValues(firstWord(sql))) writeCheck()(sql, binds);
     if (!trace_) return;
     QVariantList stored;
     for (const QVariant& b : binds) stored << storable(b);
     trace_(sql, stored);
 }
 
-namespace {
-QString firstWord(const QString& sql) {
-    const QStringView t = QStringView(sql).trimmed();
-    qsizetype n = 0;
-    while (n < t.size() && t[n].isLetter()) ++n;
-    return t.left(n).toString().toUpper();
-}
-
-// Statements that are kept prepared; PostgreSQL prepares no others.
-bool cacheable(const QString& word) {
-    return word == QLatin1String("SELECT") || word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") ||
-           word == QLatin1String("DELETE") || word == QLatin1String("WITH");
-}
-
-// Statements after which a kept statement may no longer fit the tables or the search path.
-bool changesSchema(const QString& word) {
-    return word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP") ||
-           word == QLatin1String("ATTACH") || word == QLatin1String("DETACH") || word == QLatin1String("SET");
-}
-
-} // namespace
 
 QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds) {
     if (!isOpen()) throw DbError(QStringLiteral("Keine Verbindung zur Datenbank"), sql);
@@ -449,8 +474,8 @@ int Connection::execute(const QString& sql, const QVariantList& binds) {
 }
 
 std::optional<Rows> Connection::engineRows(const QString& sql, const QVariantList& binds, int limit) {
+    // the engine's interfaces live exactly as long as the open connection
     if (!cacheable(firstWord(sql)) || !(lite_ || pg_)) return std::nullopt;
-    if (!isOpen()) throw DbError(QStringLiteral("Keine Verbindung zur Datenbank"), sql);
     traceStatement(sql, binds);
     return lite_ ? lite_->select(sql, binds, limit) : pg_->select(sql, binds, inTransaction());
 }

@@ -76,12 +76,11 @@ public:
 };
 
 // One row of a result: the layout of the result it came in and its values, either its own or a row of
-// values the whole result shares as the engine gave them.
+// values the whole result shares as the engine gave them. Small, as a list holds one per row.
 class Row {
 public:
     Row() = default;
-    Row(std::shared_ptr<const RowLayout> layout, QVariantList values)
-        : layout_(std::move(layout)), values_(std::move(values)) {}
+    Row(std::shared_ptr<const RowLayout> layout, QVariantList values);
     Row(std::shared_ptr<const RowLayout> layout, std::shared_ptr<const Cells> cells, int row)
         : layout_(std::move(layout)), cells_(std::move(cells)), row_(row) {}
     explicit Row(const QSqlRecord& rec);   // a row made by hand
@@ -104,7 +103,6 @@ private:
     std::shared_ptr<const RowLayout> layout_;
     std::shared_ptr<const Cells> cells_;
     int row_ = 0;
-    QVariantList values_;
 };
 
 using Rows = QList<Row>;

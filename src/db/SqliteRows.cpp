@@ -1,64 +1,123 @@
 #include "db/SqliteRows.h"
 
 #include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace db {
 
 namespace {
-constexpr qsizetype kChunk = 256 * 1024;
+constexpr int kFirstRows = 16;
+constexpr int kChunkValues = 4096;
+// Buffers of short values grow from 1 KB to 256 KB; a position in one fits in 18 bits.
+constexpr qsizetype kFirstBytes = 1024, kMaxBytes = qsizetype(1) << 18;
+constexpr qint64 kField = (qint64(1) << 18) - 1;
+constexpr char kEmpty[] = "";
+} // namespace
+
+SqliteCells::SqliteCells(int columns) : columns_(columns), rowsPerChunk_(std::max(1, kChunkValues / std::max(1, columns))) {}
+
+std::pair<std::size_t, std::size_t> SqliteCells::place(int row) const {
+    if (row < kFirstRows) return {0, std::size_t(row) * columns_};
+    const int r = row - kFirstRows;
+    return {1 + std::size_t(r / rowsPerChunk_), std::size_t(r % rowsPerChunk_) * columns_};
 }
 
-const char* SqliteCells::text(const Cell& c) const {
-    return bytes_[std::size_t(c.offset >> 32)].constData() + (c.offset & 0xffffffff);
+// A short value's place: its buffer (from bit 36), its position there (bits 18..35) and its length (bits 0..17).
+// A long one: the number of its own buffer.
+qint64 SqliteCells::keepBytes(const char* p, int n, Kind& kind) {
+    if (n <= 0) return 0;
+    if (n > kShort) {
+        kind = kind == Kind::Blob ? Kind::LongBlob : Kind::LongText;
+        bytes_.emplace_back(p, n);
+        return qint64(bytes_.size() - 1);
+    }
+    if (filling_ < 0 || bytes_[std::size_t(filling_)].size() + n > fillCap_) {
+        fillCap_ = std::max<qsizetype>(n, filling_ < 0 ? kFirstBytes : std::min(fillCap_ * 2, kMaxBytes));
+        bytes_.emplace_back();
+        bytes_.back().reserve(fillCap_);
+        filling_ = qsizetype(bytes_.size() - 1);
+    }
+    QByteArray& b = bytes_[std::size_t(filling_)];
+    const qint64 where = (qint64(filling_) << 36) | (qint64(b.size()) << 18) | n;
+    b.append(p, n);
+    return where;
+}
+
+QByteArrayView SqliteCells::bytes(qint64 where, Kind kind) const {
+    if (kind == Kind::LongText || kind == Kind::LongBlob) return bytes_[std::size_t(where)];
+    const qsizetype n = qsizetype(where & kField);
+    if (n == 0) return QByteArrayView(kEmpty, 0);
+    return QByteArrayView(bytes_[std::size_t(where >> 36)].constData() + ((where >> 18) & kField), n);
 }
 
 QVariant SqliteCells::value(int row, int column) const {
-    const Cell& c = cell(std::size_t(row) * columns_ + column);
-    switch (c.kind) {
-    case Kind::Integer: return QVariant(qlonglong(c.integer));
-    case Kind::Real: return QVariant(c.real);
-    case Kind::Text: return QVariant(QString::fromUtf8(text(c), c.size));
-    case Kind::Blob: return QVariant(QByteArray(text(c), c.size));
+    const auto [chunk, at] = place(row);
+    const Chunk& c = chunks_[chunk];
+    const qint64 v = c.values[at + column];
+    switch (const Kind kind = c.kinds[at + column]) {
+    case Kind::Integer: return QVariant(qlonglong(v));
+    case Kind::Real: {
+        double d;
+        std::memcpy(&d, &v, sizeof d);
+        return QVariant(d);
+    }
+    case Kind::Text:
+    case Kind::LongText: {
+        const QByteArrayView b = bytes(v, kind);
+        return QVariant(QString::fromUtf8(b.data(), b.size()));
+    }
+    case Kind::Blob: {
+        const QByteArrayView b = bytes(v, kind);
+        return QVariant(QByteArray(b.data(), b.size()));
+    }
+    case Kind::LongBlob: return QVariant(bytes_[std::size_t(v)]);   // shared, not copied
     case Kind::Null: break;
     }
     return QVariant(QMetaType::fromType<QString>());
 }
 
 void SqliteCells::appendRow(sqlite3_stmt* st) {
+    const auto [chunk, at] = place(rows_);
+    if (chunk == chunks_.size()) {
+        const std::size_t n = std::size_t(chunk == 0 ? kFirstRows : rowsPerChunk_) * std::size_t(columns_);
+        auto block = std::make_unique_for_overwrite<std::byte[]>(n * (sizeof(qint64) + sizeof(Kind)));
+        auto* values = reinterpret_cast<qint64*>(block.get());
+        auto* kinds = reinterpret_cast<Kind*>(block.get() + n * sizeof(qint64));
+        chunks_.push_back({std::move(block), values, kinds});
+    }
+    qint64* values = chunks_[chunk].values + at;
+    Kind* kinds = chunks_[chunk].kinds + at;
     for (int i = 0; i < columns_; ++i) {
-        Cell c;
         switch (sqlite3_column_type(st, i)) {
         case SQLITE_INTEGER:
-            c.kind = Kind::Integer;
-            c.integer = sqlite3_column_int64(st, i);
+            kinds[i] = Kind::Integer;
+            values[i] = sqlite3_column_int64(st, i);
             break;
-        case SQLITE_FLOAT:
-            c.kind = Kind::Real;
-            c.real = sqlite3_column_double(st, i);
+        case SQLITE_FLOAT: {
+            kinds[i] = Kind::Real;
+            const double d = sqlite3_column_double(st, i);
+            std::memcpy(&values[i], &d, sizeof d);
             break;
+        }
         case SQLITE_NULL:
-            c.integer = 0;
+            kinds[i] = Kind::Null;
+            values[i] = 0;
             break;
+        case SQLITE_BLOB: {
+            Kind kind = Kind::Blob;
+            const auto* p = static_cast<const char*>(sqlite3_column_blob(st, i));   // before its length
+            values[i] = keepBytes(p, sqlite3_column_bytes(st, i), kind);
+            kinds[i] = kind;
+            break;
+        }
         default: {
-            const bool blob = sqlite3_column_type(st, i) == SQLITE_BLOB;
-            const void* p = blob ? sqlite3_column_blob(st, i) : static_cast<const void*>(sqlite3_column_text(st, i));
-            c.kind = blob ? Kind::Blob : Kind::Text;
-            c.size = sqlite3_column_bytes(st, i);
-            if (bytes_.empty() || bytes_.back().size() + c.size > bytes_.back().capacity()) {
-                bytes_.emplace_back();
-                bytes_.back().reserve(std::max<qsizetype>(kChunk, c.size));
-            }
-            QByteArray& chunk = bytes_.back();
-            c.offset = (qint64(bytes_.size() - 1) << 32) | chunk.size();
-            chunk.append(static_cast<const char*>(p), c.size);
+            Kind kind = Kind::Text;
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            values[i] = keepBytes(p, sqlite3_column_bytes(st, i), kind);
+            kinds[i] = kind;
         }
         }
-        if (cells_.empty() || cells_.back().size() == kCellChunk) {
-            cells_.emplace_back();
-            cells_.back().reserve(kCellChunk);
-        }
-        cells_.back().push_back(c);
     }
     ++rows_;
 }
@@ -99,74 +158,97 @@ QStringList columnNames(sqlite3_stmt* st) {
 }
 } // namespace
 
-sqlite3_stmt* SqliteStatements::take(const QString& sql) {
-    if (const auto it = idle_.find(sql); it != idle_.end()) {
-        sqlite3_stmt* st = *it;
-        idle_.erase(it);
-        lru_.removeOne(sql);
-        return st;
+// The kept statement of that text, marked as in use, or nullptr with `st` prepared anew when there is none
+// or it is in use.
+SqliteStatements::Kept* SqliteStatements::take(const QString& sql, sqlite3_stmt*& st) {
+    const auto it = kept_.find(sql);
+    if (it != kept_.end() && !it->second.busy) {
+        it->second.busy = true;
+        st = it->second.st;
+        return &it->second;
     }
-    sqlite3_stmt* st = nullptr;
+    st = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
         sqlite3_finalize(st);
         throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), sql);
     }
-    return st;
+    if (it != kept_.end()) return nullptr;   // the kept one is in use further up: this one is not kept
+    Kept& k = kept_[sql];
+    k.st = st;
+    k.busy = true;
+    return &k;
 }
 
-void SqliteStatements::finalize(sqlite3_stmt* st) {
-    layouts_.remove(st);
-    sqlite3_finalize(st);
-}
-
-void SqliteStatements::giveBack(const QString& sql, sqlite3_stmt* st) {
+void SqliteStatements::giveBack(const QString& sql, Kept* kept, sqlite3_stmt* st) {
     sqlite3_reset(st);   // holds no read lock while it waits
-    sqlite3_clear_bindings(st);
-    if (idle_.contains(sql)) {
-        finalize(st);
+    if (!kept) {
+        sqlite3_finalize(st);
         return;
     }
-    idle_.insert(sql, st);
-    lru_.append(sql);
-    while (lru_.size() > kKeptStatements) finalize(idle_.take(lru_.takeFirst()));
+    if (kept->drop) {
+        sqlite3_finalize(st);
+        kept_.erase(sql);
+        return;
+    }
+    sqlite3_clear_bindings(st);
+    kept->busy = false;
+    kept->used = ++clock_;
+    if (kept_.size() <= std::size_t(kKeptStatements)) return;
+    // over the limit: the least recently used of those not in use goes
+    auto oldest = kept_.end();
+    for (auto it = kept_.begin(); it != kept_.end(); ++it)
+        if (!it->second.busy && (oldest == kept_.end() || it->second.used < oldest->second.used)) oldest = it;
+    if (oldest == kept_.end()) return;
+    sqlite3_finalize(oldest->second.st);
+    kept_.erase(oldest);
 }
 
 void SqliteStatements::clear() {
-    for (sqlite3_stmt* st : std::as_const(idle_)) finalize(st);
-    idle_.clear();
-    lru_.clear();
-    layouts_.clear();
+    for (auto it = kept_.begin(); it != kept_.end();) {
+        if (it->second.busy) {
+            it->second.drop = true;
+            ++it;
+            continue;
+        }
+        sqlite3_finalize(it->second.st);
+        it = kept_.erase(it);
+    }
 }
 
-std::shared_ptr<const RowLayout> SqliteStatements::layoutOf(sqlite3_stmt* st) {
-    // SQLite prepares anew after a schema change, so the names are compared before the layout is reused.
-    const int n = sqlite3_column_count(st);
-    if (const auto it = layouts_.constFind(st); it != layouts_.constEnd() && (*it)->count() == n) {
-        bool same = true;
-        for (int i = 0; i < n && same; ++i) same = QAnyStringView::equal(QUtf8StringView(sqlite3_column_name(st, i)), (*it)->name(i));
-        if (same) return *it;
-    }
+int SqliteStatements::size() const {
+    return int(std::count_if(kept_.begin(), kept_.end(), [](const auto& k) { return !k.second.busy; }));
+}
+
+std::shared_ptr<const RowLayout> SqliteStatements::layoutOf(Kept* kept, sqlite3_stmt* st) {
+    // SQLite prepares a statement anew after a schema change, and counts it: only then may its columns differ
+    const int prepared = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (kept && kept->layout && kept->prepared == prepared) return kept->layout;
     auto layout = std::make_shared<const RowLayout>(columnNames(st));
-    layouts_.insert(st, layout);
+    if (kept) {
+        kept->layout = layout;
+        kept->prepared = prepared;
+    }
     return layout;
 }
 
 Rows SqliteStatements::select(const QString& sql, const QVariantList& binds, int limit) {
-    sqlite3_stmt* st = take(sql);
+    sqlite3_stmt* st = nullptr;
+    Kept* kept = take(sql, st);
     struct Back {
         SqliteStatements& s;
         const QString& sql;
+        Kept* kept;
         sqlite3_stmt* st;
-        ~Back() { s.giveBack(sql, st); }
-    } back{*this, sql, st};
+        ~Back() { s.giveBack(sql, kept, st); }
+    } back{*this, sql, kept, st};
     for (int i = 0; i < binds.size(); ++i) bind(st, i + 1, Connection::storable(binds[i]));
     std::shared_ptr<SqliteCells> cells;
     std::shared_ptr<const RowLayout> layout;
     int rc = SQLITE_DONE;
     while (limit != 0 && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (!cells) {   // the columns as the statement stands now: SQLite prepares anew after schema changes
-            layout = layoutOf(st);
+            layout = layoutOf(kept, st);
             cells = std::make_shared<SqliteCells>(layout->count());
         }
         cells->appendRow(st);

@@ -1,9 +1,13 @@
 #pragma once
 // Rows of a SQLite result read through the sqlite3 interface itself: the values stay as SQLite hands them
-// out (numbers in place, texts in one buffer per result) and become QVariants when a caller asks for them.
+// out (numbers in place, texts as UTF-8 in a few buffers per result) and become QVariants when a caller asks
+// for them.
 #include "db/Connection.h"
 
 #include <QByteArray>
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -13,34 +17,37 @@ namespace db {
 
 class SqliteCells : public Cells {
 public:
-    explicit SqliteCells(int columns) : columns_(columns) {}
+    explicit SqliteCells(int columns);
     int rows() const { return rows_; }
     // As Qt's SQLite driver gives it: qlonglong, double, QString, QByteArray, or a null QString.
     QVariant value(int row, int column) const override;
     void appendRow(sqlite3_stmt* st);
 
 private:
-    enum class Kind : quint8 { Null, Integer, Real, Text, Blob };
-    struct Cell {
-        union {
-            qint64 integer;
-            double real;
-            qint64 offset;   // chunk of bytes_ in the high half, position in it in the low half
-        };
-        int size = 0;
-        Kind kind = Kind::Null;
+    // A text or blob longer than this gets a buffer of its own.
+    static constexpr int kShort = 1 << 16;
+    enum class Kind : quint8 { Null, Integer, Real, Text, Blob, LongText, LongBlob };
+    // Eight bytes a value: the number itself, or where its bytes lie (see keepBytes); the kinds beside them.
+    // A row's values lie together in one chunk, and chunks never move: a large result grows without copying.
+    struct Chunk {
+        std::unique_ptr<std::byte[]> block;   // the values, and behind them the kinds
+        qint64* values;
+        Kind* kinds;
     };
-    static constexpr std::size_t kCellChunk = 4096;
-    const Cell& cell(std::size_t i) const { return cells_[i / kCellChunk][i % kCellChunk]; }
-    const char* text(const Cell& c) const;
-    // Chunks that never move: a large result grows without copying what it holds.
+    std::pair<std::size_t, std::size_t> place(int row) const;   // chunk, first value of the row in it
+    qint64 keepBytes(const char* p, int n, Kind& kind);
+    QByteArrayView bytes(qint64 where, Kind kind) const;
     int columns_;
+    int rowsPerChunk_;   // from the second chunk on; the first is small, as most results are
     int rows_ = 0;
-    std::vector<std::vector<Cell>> cells_;
+    std::vector<Chunk> chunks_;
     std::vector<QByteArray> bytes_;
+    qsizetype filling_ = -1;   // the buffer of bytes_ short values go to
+    qsizetype fillCap_ = 0;    // and its size
 };
 
-// Prepared statements on the connection's sqlite3 handle, kept per SQL text and taken out while they run.
+// Prepared statements on the connection's sqlite3 handle, kept per SQL text; one in use is marked so, and a
+// second call of the same text meanwhile prepares its own.
 class SqliteStatements {
 public:
     explicit SqliteStatements(sqlite3* db) : db_(db) {}
@@ -51,18 +58,24 @@ public:
     // At most `limit` rows (all when negative). Throws DbError.
     Rows select(const QString& sql, const QVariantList& binds, int limit = -1);
     void clear();
-    int size() const { return int(idle_.size()); }
+    int size() const;   // kept and not in use
 
 private:
-    sqlite3_stmt* take(const QString& sql);
-    void giveBack(const QString& sql, sqlite3_stmt* st);
-    void finalize(sqlite3_stmt* st);
-    // The column layout a kept statement gave last time, so a repeated call does not build it again.
-    std::shared_ptr<const RowLayout> layoutOf(sqlite3_stmt* st);
+    struct Kept {
+        sqlite3_stmt* st = nullptr;
+        bool busy = false;
+        bool drop = false;   // cleared while in use: finalized when it comes back
+        quint64 used = 0;
+        // The column layout it gave last time, valid while SQLite has not prepared it anew.
+        std::shared_ptr<const RowLayout> layout;
+        int prepared = -1;
+    };
+    Kept* take(const QString& sql, sqlite3_stmt*& st);
+    void giveBack(const QString& sql, Kept* kept, sqlite3_stmt* st);
+    std::shared_ptr<const RowLayout> layoutOf(Kept* kept, sqlite3_stmt* st);
     sqlite3* db_;
-    QHash<QString, sqlite3_stmt*> idle_;
-    QHash<sqlite3_stmt*, std::shared_ptr<const RowLayout>> layouts_;
-    QStringList lru_;
+    std::unordered_map<QString, Kept> kept_;
+    quint64 clock_ = 0;
 };
 
 } // namespace db

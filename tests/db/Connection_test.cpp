@@ -178,6 +178,60 @@ TEST_F(ConnectionTest, RowsMatchTheDriverValueForValue) {
     EXPECT_FALSE(rows[3].value("Nichts").isValid());
 }
 
+// A large result keeps every value whole, whatever its size and wherever it falls among the values
+// before it, and keeps it after its statement has run again and the connection has closed.
+TEST_F(ConnectionTest, LargeResultsKeepEveryValueWhole) {
+    conn().exec("CREATE TABLE Werte (Nr INTEGER, Txt VARCHAR(100000), Bin " + conn().dialect().blobType() + ", Zahl REAL)");
+    const auto text = [](int nr) -> QVariant {
+        switch (nr) {
+        case 7: return QVariant();
+        case 8: return QString("");
+        case 100: return QString(65535, QChar('x')) + QString::fromUtf8("ä");   // just past 64 KB in bytes
+        case 101: return QString(65536, QChar('y'));
+        case 102: return QString(65537, QChar('z'));
+        case 1500: return QString::fromUtf8("Größe ").repeated(12000);
+        }
+        return QString::fromUtf8("Prüfung %1 ").arg(nr).repeated(1 + nr * 37 % 45);
+    };
+    const auto blob = [](int nr) -> QVariant {
+        if (nr % 500 == 3) return QByteArray(70000 + nr, char(nr % 7));   // NULs among them
+        if (nr % 10 == 4) return QVariant();
+        return QByteArray("\0a\0b", 4).repeated(1 + nr % 9);
+    };
+    constexpr int kRows = 2600;
+    {
+        Transaction tx(conn());
+        for (int nr = 1; nr <= kRows; ++nr)
+            conn().execute("INSERT INTO Werte (Nr, Txt, Bin, Zahl) VALUES (?, ?, ?, ?)",
+                           {nr, text(nr), blob(nr), nr % 3 ? QVariant(nr / 8.0) : QVariant()});
+        tx.commit();
+    }
+    const QString sql = "SELECT Nr, Txt, Bin, Zahl FROM Werte WHERE Nr>=? ORDER BY Nr";
+    const Rows rows = conn().select(sql, {1});
+    ASSERT_EQ(rows.size(), kRows);
+    QSqlQuery q = conn().exec(sql, {1});
+    for (const Row& row : rows) {
+        ASSERT_TRUE(q.next());
+        for (int i = 0; i < row.count(); ++i) {
+            ASSERT_EQ(row.value(i).typeId(), q.value(i).typeId()) << row.toInt("Nr") << " " << i;
+            ASSERT_EQ(row.value(i).isNull(), q.value(i).isNull()) << row.toInt("Nr") << " " << i;
+            ASSERT_EQ(row.value(i), q.value(i)) << row.toInt("Nr") << " " << i;
+        }
+    }
+    q.finish();
+    EXPECT_EQ(conn().select(sql, {kRows}).size(), 1);   // the same statement again
+    conn().close();
+    for (const Row& row : rows) {
+        const int nr = row.toInt("Nr");
+        ASSERT_EQ(row.value("Txt").isNull(), text(nr).isNull()) << nr;
+        ASSERT_EQ(row.str("Txt"), text(nr).toString()) << nr;
+        ASSERT_EQ(row.value("Bin").isNull(), blob(nr).isNull()) << nr;
+        ASSERT_EQ(row.value("Bin").toByteArray(), blob(nr).toByteArray()) << nr;
+    }
+    EXPECT_DOUBLE_EQ(rows[1000].toDouble("Zahl"), 1001 / 8.0);
+    EXPECT_TRUE(rows[2].isNull("Zahl"));
+}
+
 TEST_F(ConnectionTest, RepeatedNamesFindTheFirstColumnAndRecordsRoundTrip) {
     insert(7, "x");
     const Row row = *conn().first("SELECT LfdNr, SuchName AS lfdnr, Mandant AS LFDNR FROM VAKO001");
@@ -213,6 +267,18 @@ TEST_F(ConnectionTest, KeptStatementsGiveFreshResultsAndFreeTheirTables) {
     EXPECT_THROW(conn().execute(add, {QVariant(), 3}), DbError);
     EXPECT_EQ(conn().execute(add, {1, 3}), 1);
     EXPECT_EQ(conn().scalar(count, {1}).toInt(), 1);
+}
+
+// Many texts in turn: the connection keeps only so many, and those it dropped run again prepared anew.
+TEST_F(ConnectionTest, KeptStatementsStayBoundedAndTheDroppedOnesRunAgain) {
+    insert(1, "a");
+    const int before = conn().cachedStatements();   // the insert's
+    const auto sql = [](int i) { return QString("SELECT LfdNr + %1 AS n FROM VAKO001 WHERE LfdNr=?").arg(i); };
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 3 * kKeptStatements; ++i) {
+            ASSERT_EQ(conn().first(sql(i), {1})->toInt("n"), 1 + i) << i;
+            ASSERT_LE(conn().cachedStatements(), before + kKeptStatements) << i;
+        }
 }
 
 TEST_F(ConnectionTest, KeptStatementFollowsTheTableThroughSchemaChanges) {
