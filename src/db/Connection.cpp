@@ -258,6 +258,8 @@ void Connection::close() {
     }
     QSqlDatabase::removeDatabase(connName_);
     depth_ = 0;
+    wholeLevel_ = 0;
+    spoilt_ = false;
 }
 
 QVariant Connection::storable(const QVariant& v) {
@@ -494,16 +496,31 @@ qint64 Connection::insertReturningId(const QString& sql, const QVariantList& bin
     return l.query().lastInsertId().toLongLong();
 }
 
-void Connection::begin() {
+void Connection::begin(Nesting inner) {
     if (depth_ == 0)
         exec(engine() == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-    else
+    else if (wholeLevel_ == 0)
         exec(QStringLiteral("SAVEPOINT sp_%1").arg(depth_));
     ++depth_;
+    if (inner == Nesting::Whole && wholeLevel_ == 0) {
+        wholeLevel_ = depth_;
+        spoilt_ = false;
+    }
 }
 
 void Connection::commit() {
     if (depth_ <= 0) throw DbError(QStringLiteral("Keine offene Transaktion"));
+    const int level = depth_;
+    if (wholeLevel_ > 0 && level > wholeLevel_) {
+        --depth_;   // commits with the level begun Whole
+        return;
+    }
+    if (level == wholeLevel_ && spoilt_) {
+        // a part failed: committing the rest would write half of what belongs together
+        rollback();
+        throw DbError(QStringLiteral("Ein Teil der Änderungen ist fehlgeschlagen; es wurde nichts davon gespeichert."));
+    }
+    if (level == wholeLevel_) wholeLevel_ = 0;
     --depth_;
     if (depth_ == 0) {
         try {
@@ -524,8 +541,17 @@ void Connection::commit() {
 
 void Connection::rollback() {
     if (depth_ <= 0) return;
+    const int level = depth_;
     --depth_;
     schemaMemo_.clear();
+    if (wholeLevel_ > 0 && level > wholeLevel_) {
+        spoilt_ = true;   // undone with the level begun Whole
+        return;
+    }
+    if (level == wholeLevel_) {
+        wholeLevel_ = 0;
+        spoilt_ = false;
+    }
     if (depth_ == 0) {
         exec(QStringLiteral("ROLLBACK"));
     } else {
