@@ -377,7 +377,8 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
     QList<qint64> ids;
     for (const db::Row& r : pos) ids << r.toLongLong(QStringLiteral("LfdNr"));
     const auto buchung = [&]() -> WriteResult {
-        db::Transaction tx(c);
+        // every failure below gives the booking up whole: its inner levels need no savepoints
+        db::Transaction tx(c, db::Nesting::Whole);
         const qint64 gezogen = core::nextNumber(c, angebot ? core::series::angNr : core::series::reNr, {jahr});
         if (gezogen != nr) {
             // another workstation took the number meanwhile: the document gets the drawn one
@@ -416,6 +417,7 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
         b.faellig = d.faellig;
         b.summen = d.summen;
         b.mitSumme = d.mitSumme;
+        b.nr = int(nr);
         Rechnungen re(dm_);
         gebucht = angebot ? re.angebotBuchen(b) : re.rechnungBuchen(b, konten);
         if (!gebucht.ok()) return gebucht;

@@ -153,10 +153,11 @@ RechnungGebucht Rechnungen::rechnungBuchen(const Beleg& b, const StandardKonten&
     RechnungGebucht out;
     const WriteResult r = core::guardWrite([&]() -> WriteResult {
         db::Connection& c = dm_.db();
+        const bool gezogen = b.nr > 0 && c.inTransaction();
         db::Transaction tx(c);
         const int jahr = b.datum.year();
         // the invoice's number first, then the journal's: every writer takes the series in this order
-        const int nr = int(core::nextNumber(c, core::series::reNr, {jahr}));
+        const int nr = gezogen ? b.nr : int(core::nextNumber(c, core::series::reNr, {jahr}));
         const Gebucht g = journal_.buchen(buchungssatz(b, k, jahr, nr));
         if (!g.ok()) return g;
         const QDateTime gebucht = b.gebucht.isValid() ? b.gebucht : QDateTime::currentDateTime();
@@ -213,9 +214,10 @@ RechnungGebucht Rechnungen::angebotBuchen(const Beleg& b) {
     RechnungGebucht out;
     const WriteResult r = core::guardWrite([&]() -> WriteResult {
         db::Connection& c = dm_.db();
+        const bool gezogen = b.nr > 0 && c.inTransaction();
         db::Transaction tx(c);
         const int jahr = b.datum.year();
-        const int nr = int(core::nextNumber(c, core::series::angNr, {jahr}));
+        const int nr = gezogen ? b.nr : int(core::nextNumber(c, core::series::angNr, {jahr}));
         const QDateTime gebucht = b.gebucht.isValid() ? b.gebucht : QDateTime::currentDateTime();
         const bool summe = b.mitSumme;
         Record rec{{QStringLiteral("Mandant"), core::mandantNr(dm_)},

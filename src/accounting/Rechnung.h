@@ -58,6 +58,9 @@ struct Beleg {
     QDate faellig;
     MwStSummen summen;
     bool mitSumme = true;      // offers only: without totals the offer is stored with 0
+    // The number the caller drew already in its open transaction (the series stays locked until it ends);
+    // 0: drawn when booked.
+    int nr = 0;
 };
 
 struct RechnungGebucht : core::WriteResult {
