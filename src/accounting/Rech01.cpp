@@ -274,7 +274,7 @@ KundenErgebnis Rechnungslauf::einKunde(int lfdNr001) {
     QElapsedTimer t;
     t.start();
     RechDokument d;
-    const WriteResult w = ladeDokument(dm_, art, lfdNr001, datum, pos, d);
+    const WriteResult w = ladeDokument(dm_, art, lfdNr001, datum, pos, d, vorrat_ ? &vorrat_->dokument : nullptr);
     if (!w.ok()) {
         e.status = w;
         return e;
@@ -316,7 +316,8 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
 
     StandardKonten konten;
     if (!angebot) {
-        konten = BuchParameter(dm_).konten();
+        if (vorrat_ && !vorrat_->konten) vorrat_->konten = BuchParameter(dm_).konten();
+        konten = vorrat_ ? *vorrat_->konten : BuchParameter(dm_).konten();
         // only the accounts of the rates this document uses
         const QStringList fehlend = konten.fehlendFuerRechnung(verwendeteSlots(d.summen));
         if (!fehlend.isEmpty()) {
@@ -510,6 +511,11 @@ KundenErgebnis Rechnungslauf::neuErstellen(int reJahr, int reNr) {
 QList<KundenErgebnis> Rechnungslauf::laufen(const QList<int>& kunden) {
     abgebrochen_ = false;
     aufraeumen(datum.year());
+    vorrat_.emplace();
+    struct Ende {
+        std::optional<Vorrat>& v;
+        ~Ende() { v.reset(); }
+    } ende{vorrat_};
     QList<KundenErgebnis> out;
     for (int i = 0; i < kunden.size(); ++i) {
         if (fortschritt && !fortschritt(i, int(kunden.size()), kunden[i])) {

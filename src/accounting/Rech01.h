@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+#include "accounting/BuchPar.h"
 #include "accounting/RechDokument.h"
 #include "core/Grid.h"
 #include "core/WriteResult.h"
@@ -114,6 +115,12 @@ private:
 
     core::TDataModule01& dm_;
     bool abgebrochen_ = false;
+    // What the run reads once for all its customers, kept while laufen() lasts.
+    struct Vorrat {
+        LaufVorrat dokument;
+        std::optional<StandardKonten> konten;
+    };
+    std::optional<Vorrat> vorrat_;
 };
 
 } // namespace accounting

@@ -77,8 +77,7 @@ namespace {
 
 QString feldText(const db::Row& r, const char* f) { return r.str(QString::fromLatin1(f)).trimmed(); }
 
-void leseFirma(core::TDataModule01& dm, RechDokument& d) {
-    const db::Rows rows = core::SQL_VAKO013(dm, 0);
+void leseFirma(const db::Rows& rows, RechDokument& d) {
     if (rows.isEmpty()) {
         d.warnungen << QStringLiteral("Firmen-Stammdaten-Fehler\r\n\r\nDie erforderlichen Firmen-Stammdaten können nicht gelesen werden <Re_013_001>!");
         return;
@@ -182,18 +181,19 @@ QStringList textZeilen(const QString& text) {
     return t.isEmpty() ? QStringList() : t.split(QLatin1Char('\n'));
 }
 
-void leseTexte(core::TDataModule01& dm, RechDokument& d) {
-    BuchParameter p(dm);
-    QString t1, t2;
-    if (d.angebot()) {
-        const AngParameter a = p.angebot();
-        t1 = a.AngText1;
-        t2 = a.AngText2;
-    } else {
-        const ReParameter r = p.rechnung();
-        t1 = r.ReText1.trimmed().isEmpty() ? kReText1Standard : r.ReText1;
-        t2 = r.ReText2;
+void leseTexte(core::TDataModule01& dm, RechDokument& d, LaufVorrat& vorrat) {
+    std::optional<std::pair<QString, QString>>& texte = d.angebot() ? vorrat.angTexte : vorrat.reTexte;
+    if (!texte) {
+        BuchParameter p(dm);
+        if (d.angebot()) {
+            const AngParameter a = p.angebot();
+            texte.emplace(a.AngText1, a.AngText2);
+        } else {
+            const ReParameter r = p.rechnung();
+            texte.emplace(r.ReText1.trimmed().isEmpty() ? kReText1Standard : r.ReText1, r.ReText2);
+        }
     }
+    const auto& [t1, t2] = *texte;
     d.textVor = textZeilen(t1);
     d.textVor << QStringLiteral(" ");
     for (QString z : textZeilen(t2)) {
@@ -208,16 +208,19 @@ void leseTexte(core::TDataModule01& dm, RechDokument& d) {
 } // namespace
 
 core::WriteResult ladeDokument(core::TDataModule01& dm, QChar art, int lfdNr001, const QDate& datum, const db::Rows& positionen,
-                               RechDokument& d) {
+                               RechDokument& d, LaufVorrat* vorrat) {
+    LaufVorrat eigener;
+    LaufVorrat& v = vorrat ? *vorrat : eigener;
     d = RechDokument{};
     d.art = art;
     d.lfdNr001 = lfdNr001;
     d.datum = datum;
     try {
-        leseFirma(dm, d);
-        const db::Rows f = core::SQL_VAKO013(dm, 0);
+        if (!v.firma) v.firma = core::SQL_VAKO013(dm, 0);
+        const db::Rows& f = *v.firma;
+        leseFirma(f, d);
         leseKunde(dm, d, f.isEmpty() ? nullptr : &f.last());
-        leseTexte(dm, d);
+        leseTexte(dm, d, v);
         const QString logo = dm.logoFile();
         if (!logo.isEmpty() && QFileInfo::exists(platform::mapPath(logo))) d.logo = platform::mapPath(logo);
 
@@ -227,7 +230,7 @@ core::WriteResult ladeDokument(core::TDataModule01& dm, QChar art, int lfdNr001,
                                                               "AND LoeDat IS NULL ORDER BY LfdNr_VAKO060, LfdNr_Zeile"),
                                                {lfdNr001}))
             posTexte[r.toLongLong(QStringLiteral("LfdNr_VAKO060"))] << r.str(QStringLiteral("Text"));
-        QHash<QString, std::pair<QString, QString>> artikel;
+        QHash<QString, std::pair<QString, QString>>& artikel = v.artikel;
         QList<Position> rechnen;
         for (const db::Row& r : positionen) {
             DokPosition p;
