@@ -194,24 +194,33 @@ WriteResult Journal::pruefen(const Buchung& b, bool mussAusgleichen, QHash<QStri
         return WriteResult::refused(QStringLiteral("Die Buchung ist nicht ausgeglichen:\r\nSoll und Haben unterscheiden sich um ") +
                                     saldo.toGerman(2) + QStringLiteral("."));
     konten.removeDuplicates();
-    db::Conditions w(dm_.db().dialect());
-    w.in(QStringLiteral("Konto"), QVariantList(konten.begin(), konten.end()));
-    QHash<QString, bool> buchbar;
-    QSet<QString> sammel;
-    for (const db::Row& r : dm_.db().select(QStringLiteral("SELECT Konto, KtoArt, Verwendung, SammelKZ FROM VAKO022") + w.where(), w.binds())) {
-        const QString k = r.str(QStringLiteral("Konto")).trimmed();
-        arten.insert(k, r.toInt(QStringLiteral("KtoArt")));
-        buchbar.insert(k, r.toInt(QStringLiteral("Verwendung")) == 1);
-        if (r.str(QStringLiteral("SammelKZ")).trimmed().toUpper() == QStringLiteral("S")) sammel.insert(k);
+    QHash<QString, KontoStand> gelesen;
+    QVariantList fehlend;
+    for (const QString& k : std::as_const(konten)) {
+        if (konten_ && konten_->contains(k)) gelesen.insert(k, konten_->value(k));
+        else fehlend << k;
+    }
+    if (!fehlend.isEmpty()) {
+        db::Conditions w(dm_.db().dialect());
+        w.in(QStringLiteral("Konto"), fehlend);
+        for (const db::Row& r : dm_.db().select(QStringLiteral("SELECT Konto, KtoArt, Verwendung, SammelKZ FROM VAKO022") + w.where(), w.binds())) {
+            const QString k = r.str(QStringLiteral("Konto")).trimmed();
+            const KontoStand s{r.toInt(QStringLiteral("KtoArt")), r.toInt(QStringLiteral("Verwendung")) == 1,
+                               r.str(QStringLiteral("SammelKZ")).trimmed().toUpper() == QStringLiteral("S")};
+            gelesen.insert(k, s);
+            if (konten_) konten_->insert(k, s);
+        }
     }
     for (const QString& k : std::as_const(konten)) {
-        if (!buchbar.contains(k))
+        const auto it = gelesen.constFind(k);
+        if (it == gelesen.cend())
             return WriteResult::refused(QStringLiteral("Das Konto ") + k + QStringLiteral(" ist im Kontenrahmen nicht vorhanden!"),
                                         QStringLiteral("VKonto"));
-        if (!buchbar.value(k))
+        arten.insert(k, it->art);
+        if (!it->buchbar)
             return WriteResult::refused(QStringLiteral("Das Konto ") + k + QStringLiteral(" ist nicht als bebuchbar gekennzeichnet!"),
                                         QStringLiteral("VKonto"));
-        if (sammel.contains(k))
+        if (it->sammel)
             return WriteResult::refused(QStringLiteral("Das Konto ") + k + QStringLiteral(" ist ein Sammelkonto und kann nicht bebucht werden!"),
                                         QStringLiteral("VKonto"));
     }

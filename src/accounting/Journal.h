@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QHash>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -146,6 +147,10 @@ public:
     // Tests inject a failure after row n (1-based) has been written.
     std::function<void(int)> nachZeile;
 
+    // From now on the accounts read for a check are kept for the life of this object (a run of many
+    // bookings on the same accounts), not read again for every booking.
+    void kontenBehalten() { konten_.emplace(); }
+
 private:
     Gebucht schreiben(qint64 referenzNr, const Buchung& b, bool mussAusgleichen, std::optional<qint64> journalNr = {});
     core::WriteResult pruefen(const Buchung& b, bool mussAusgleichen, QHash<QString, int>& arten) const;
@@ -155,6 +160,11 @@ private:
 
     core::TDataModule01& dm_;
     QString tabelle_;
+    struct KontoStand {
+        int art = 0;
+        bool buchbar = false, sammel = false;
+    };
+    mutable std::optional<QHash<QString, KontoStand>> konten_;
 };
 
 } // namespace accounting

@@ -403,7 +403,7 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
         db::Conditions wo(c.dialect());
         wo.in(QStringLiteral("LfdNr"), idList).add(druckBedingung(angebot)).isNull(QStringLiteral("LoeKenn"));
         const core::Record set = angebot ? core::Record{{QStringLiteral("AngNr"), nr}}
-                                         : core::Record{{QStringLiteral("Status"), QStringLiteral("T")}, {QStringLiteral("ReNr"), reNrText(jahr, nr)}};
+                                         : core::Record{{QStringLiteral("Status"), QStringLiteral("L")}, {QStringLiteral("ReNr"), reNrText(jahr, nr)}};
         const int n = core::updateRows(dm_, QStringLiteral("VAKO060"), set, wo);
         if (n != ids.size())
             return WriteResult::refused(QStringLiteral("Die Positionen des Kunden %1 wurden inzwischen an einem anderen Arbeitsplatz "
@@ -419,7 +419,9 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
         b.summen = d.summen;
         b.mitSumme = d.mitSumme;
         b.nr = int(nr);
-        Rechnungen re(dm_);
+        b.positionenGesetzt = true;
+        std::optional<Rechnungen> eigene;
+        Rechnungen& re = vorrat_ ? vorrat_->rechnungen(dm_) : eigene.emplace(dm_);
         gebucht = angebot ? re.angebotBuchen(b) : re.rechnungBuchen(b, konten);
         if (!gebucht.ok()) return gebucht;
         if (gebucht.nr != nr) return WriteResult::failed(QStringLiteral("Die Belegnummer hat sich beim Buchen geändert."));

@@ -119,6 +119,14 @@ private:
     struct Vorrat {
         LaufVorrat dokument;
         std::optional<StandardKonten> konten;
+        std::optional<Rechnungen> re;   // its journal keeps the accounts it checked
+        Rechnungen& rechnungen(core::TDataModule01& dm) {
+            if (!re) {
+                re.emplace(dm);
+                re->journal().kontenBehalten();
+            }
+            return *re;
+        }
     };
     std::optional<Vorrat> vorrat_;
 };

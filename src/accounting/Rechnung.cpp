@@ -191,9 +191,11 @@ RechnungGebucht Rechnungen::rechnungBuchen(const Beleg& b, const StandardKonten&
         WriteResult w = core::postRow(dm_, QStringLiteral("VAKO062"), rec, core::PostMode::Insert);
         if (!w.ok()) return w;
         // the positions printed on this invoice are invoiced now
-        db::Conditions pos(c.dialect());
-        pos.equals(QStringLiteral("Status"), QStringLiteral("T")).equals(QStringLiteral("ReNr"), (QString::number(jahr) + QString::number(nr)).toLongLong());
-        core::updateRows(dm_, QStringLiteral("VAKO060"), Record{{QStringLiteral("Status"), QStringLiteral("L")}}, pos);
+        if (!b.positionenGesetzt) {
+            db::Conditions pos(c.dialect());
+            pos.equals(QStringLiteral("Status"), QStringLiteral("T")).equals(QStringLiteral("ReNr"), (QString::number(jahr) + QString::number(nr)).toLongLong());
+            core::updateRows(dm_, QStringLiteral("VAKO060"), Record{{QStringLiteral("Status"), QStringLiteral("L")}}, pos);
+        }
         tx.commit();
         out = WriteResult::saved(w.key);
         out.lfdNr = w.key;

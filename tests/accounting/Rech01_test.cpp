@@ -436,6 +436,35 @@ TEST_F(Rechnungslauf_, ANumberTakenMeanwhileGivesTheDocumentTheDrawnOne) {
     EXPECT_EQ(dateien().size(), 3) << "no file of the refused one";
 }
 
+// A run reads company and article texts once for all its customers; what comes after it reads them again.
+TEST_F(Rechnungslauf_, EachRunPrintsTheCompanyAndArticleTextsAsTheyAreWhenItStarts) {
+    conn().execute("INSERT INTO VAKO046 (ArtNr, Text, LangText) VALUES ('JHU-1', 'Prüfung alt', '')");
+    for (int k = 1; k <= 3; ++k) {
+        testrech::kunde(dm(), k, QStringList{"Ahrensburg", "Bargteheide", "Christes"}[k - 1]);
+        testrech::position(dm(), k, k, "10.00", "19");
+    }
+    conn().execute("UPDATE VAKO060 SET ArtNr = 'JHU-1'");
+    Rechnungslauf lauf(dm());
+    ASSERT_TRUE(lauf.laufen({1}).value(0).gebucht);
+    conn().execute("UPDATE VAKO046 SET Text = 'Prüfung neu'");
+    conn().execute("UPDATE VAKO013 SET Name1 = 'Prüfdienst Nord GmbH'");
+    ASSERT_TRUE(lauf.einKunde(2).gebucht);
+    ASSERT_TRUE(lauf.laufen({3}).value(0).gebucht);
+    const QString j = QString::number(jahr_);
+    struct Fall {
+        QString datei, text, firma;
+    };
+    const Fall faelle[] = {{"R" + j + "1_000001.pdf", "Prüfung alt", "Spielplatz-Prüfdienst GmbH"},
+                           {"R" + j + "2_000002.pdf", "Prüfung neu", "Prüfdienst Nord GmbH"},
+                           {"R" + j + "3_000003.pdf", "Prüfung neu", "Prüfdienst Nord GmbH"}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.datei.toStdString());
+        const QString text = testrech::pdfText(archiv() + "/" + f.datei);
+        EXPECT_TRUE(text.contains(f.text)) << text.toStdString();
+        EXPECT_TRUE(text.contains(f.firma)) << text.toStdString();
+    }
+}
+
 // With the accounts of today's rates entered, only a document with a 2020 rate needs those of 2020; the
 // refusal names each missing account as the parameter window labels it.
 TEST_F(Rechnungslauf_, OnlyTheAccountsOfTheRatesUsedAreRequiredAndEachMissingOneIsNamed) {
