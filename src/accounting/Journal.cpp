@@ -230,16 +230,19 @@ WriteResult Journal::pruefen(const Buchung& b, bool mussAusgleichen, QHash<QStri
     return WriteResult::saved();
 }
 
+namespace {
+// year000001 belongs to the opening balances of the year
+qint64 erstJournalNr(int jahr, qint64 hoechste) { return qMax(hoechste, qint64(jahr) * kJahrBand + 1) + 1; }
+} // namespace
+
 qint64 Journal::naechsteJournalNr(int jahr) {
-    // year000001 belongs to the opening balances of the year
-    const qint64 hoechste = core::highestNumber(dm_.db(), core::series::journalNr, {jahr}, tabelle_);
-    return qMax(hoechste, qint64(jahr) * kJahrBand + 1) + 1;
+    return erstJournalNr(jahr, core::highestNumber(dm_.db(), core::series::journalNr, {jahr}, tabelle_));
 }
 
 std::pair<qint64, qint64> Journal::naechsteNummern(int jahr) const {
     db::Connection& c = dm_.db();
     const qint64 ref = core::peekHighestNumber(c, core::series::referenzNr, {jahr}, tabelle_) + 1;
-    const qint64 jnr = qMax(core::peekHighestNumber(c, core::series::journalNr, {jahr}, tabelle_), qint64(jahr) * kJahrBand + 1) + 1;
+    const qint64 jnr = erstJournalNr(jahr, core::peekHighestNumber(c, core::series::journalNr, {jahr}, tabelle_));
     return {ref, jnr};
 }
 
@@ -295,8 +298,11 @@ Gebucht Journal::buchen(const Buchung& b) {
     if (!b.belegDatum.isValid()) return WriteResult::refused(QStringLiteral("Die Eingabe des Beleg-Datums ist erforderlich!!"), QStringLiteral("BDat"));
     return bewacht([&]() -> Gebucht {
         db::Transaction tx(dm_.db());
-        const qint64 ref = core::nextNumber(dm_.db(), core::series::referenzNr, {b.belegDatum.year()}, tabelle_);
-        const Gebucht out = schreiben(ref, b, true);
+        // both numbers of the year, locked and read together: the transaction's first, then its rows'
+        const int jahr = b.belegDatum.year();
+        const QList<qint64> h = core::highestNumbers(
+            dm_.db(), {{core::series::referenzNr, {jahr}, tabelle_}, {core::series::journalNr, {jahr}, tabelle_}});
+        const Gebucht out = schreiben(h[0] + 1, b, true, erstJournalNr(jahr, h[1]));
         if (out.ok()) tx.commit();
         return out;
     });
