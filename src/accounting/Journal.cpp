@@ -300,12 +300,31 @@ Gebucht Journal::buchen(const Buchung& b) {
         db::Transaction tx(dm_.db());
         // both numbers of the year, locked and read together: the transaction's first, then its rows'
         const int jahr = b.belegDatum.year();
-        const QList<qint64> h = core::highestNumbers(
-            dm_.db(), {{core::series::referenzNr, {jahr}, tabelle_}, {core::series::journalNr, {jahr}, tabelle_}});
-        const Gebucht out = schreiben(h[0] + 1, b, true, erstJournalNr(jahr, h[1]));
+        const QList<qint64> h = core::highestNumbers(dm_.db(), nummernkreise(jahr));
+        const JournalNummern n = nummern(jahr, h[0], h[1]);
+        const Gebucht out = schreiben(n.referenzNr, b, true, n.ersteJournalNr);
         if (out.ok()) tx.commit();
         return out;
     });
+}
+
+Gebucht Journal::buchen(const Buchung& b, const JournalNummern& gezogen) {
+    if (!b.belegDatum.isValid() || gezogen.jahr != b.belegDatum.year() || gezogen.referenzNr <= 0 || !dm_.db().inTransaction())
+        return buchen(b);
+    return bewacht([&]() -> Gebucht {
+        db::Transaction tx(dm_.db());
+        const Gebucht out = schreiben(gezogen.referenzNr, b, true, gezogen.ersteJournalNr);
+        if (out.ok()) tx.commit();
+        return out;
+    });
+}
+
+QList<core::SeriesScope> Journal::nummernkreise(int jahr) const {
+    return {{&core::series::referenzNr, {jahr}, tabelle_}, {&core::series::journalNr, {jahr}, tabelle_}};
+}
+
+JournalNummern Journal::nummern(int jahr, qint64 hoechsteReferenzNr, qint64 hoechsteJournalNr) {
+    return {jahr, hoechsteReferenzNr + 1, erstJournalNr(jahr, hoechsteJournalNr)};
 }
 
 Gebucht Journal::ergaenzen(qint64 referenzNr, const Buchung& b, bool mussAusgleichen) {

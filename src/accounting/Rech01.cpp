@@ -380,7 +380,20 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
     const auto buchung = [&]() -> WriteResult {
         // every failure below gives the booking up whole: its inner levels need no savepoints
         db::Transaction tx(c, db::Nesting::Whole);
-        const qint64 gezogen = core::nextNumber(c, angebot ? core::series::angNr : core::series::reNr, {jahr});
+        std::optional<Rechnungen> eigene;
+        Rechnungen& re = vorrat_ ? vorrat_->rechnungen(dm_) : eigene.emplace(dm_);
+        qint64 gezogen = 0;
+        JournalNummern journalNr;
+        if (angebot) {
+            gezogen = core::nextNumber(c, core::series::angNr, {jahr});
+        } else {
+            // the invoice's series, then the journal's: locked in one statement, read in another
+            QList<core::SeriesScope> kreise{{&core::series::reNr, {jahr}, {}}};
+            kreise << re.journal().nummernkreise(jahr);
+            const QList<qint64> h = core::highestNumbers(c, kreise);
+            gezogen = h[0] + 1;
+            journalNr = Journal::nummern(jahr, h[1], h[2]);
+        }
         if (gezogen != nr) {
             // another workstation took the number meanwhile: the document gets the drawn one
             nr = gezogen;
@@ -419,9 +432,8 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
         b.summen = d.summen;
         b.mitSumme = d.mitSumme;
         b.nr = int(nr);
+        b.journal = journalNr;
         b.positionenGesetzt = true;
-        std::optional<Rechnungen> eigene;
-        Rechnungen& re = vorrat_ ? vorrat_->rechnungen(dm_) : eigene.emplace(dm_);
         gebucht = angebot ? re.angebotBuchen(b) : re.rechnungBuchen(b, konten);
         if (!gebucht.ok()) return gebucht;
         if (gebucht.nr != nr) return WriteResult::failed(QStringLiteral("Die Belegnummer hat sich beim Buchen geändert."));

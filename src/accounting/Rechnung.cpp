@@ -158,7 +158,7 @@ RechnungGebucht Rechnungen::rechnungBuchen(const Beleg& b, const StandardKonten&
         const int jahr = b.datum.year();
         // the invoice's number first, then the journal's: every writer takes the series in this order
         const int nr = gezogen ? b.nr : int(core::nextNumber(c, core::series::reNr, {jahr}));
-        const Gebucht g = journal_.buchen(buchungssatz(b, k, jahr, nr));
+        const Gebucht g = gezogen ? journal_.buchen(buchungssatz(b, k, jahr, nr), b.journal) : journal_.buchen(buchungssatz(b, k, jahr, nr));
         if (!g.ok()) return g;
         const QDateTime gebucht = b.gebucht.isValid() ? b.gebucht : QDateTime::currentDateTime();
         Record rec{{QStringLiteral("Mandant"), core::mandantNr(dm_)},

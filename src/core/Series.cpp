@@ -181,15 +181,15 @@ QList<qint64> highestNumbers(db::Connection& c, const QList<SeriesScope>& draws)
     QStringList keys;
     bool held = false;
     for (const SeriesScope& d : draws) {
-        checkScope(d.series, d.scope);
-        names << checkedTable(d.series, d.table);
-        keys << seriesKey(c, d.series, names.last(), d.scope);
+        checkScope(*d.series, d.scope);
+        names << checkedTable(*d.series, d.table);
+        keys << seriesKey(c, *d.series, names.last(), d.scope);
         held = held || heldBlock(c, keys.last());
     }
     // a run with blocks of its own draws one series after the other
     if (!c.inTransaction() || held) {
         QList<qint64> out;
-        for (const SeriesScope& d : draws) out << highestNumber(c, d.series, d.scope, d.table);
+        for (const SeriesScope& d : draws) out << highestNumber(c, *d.series, d.scope, d.table);
         return out;
     }
     if (c.engine() == db::Engine::PostgreSQL && !keys.isEmpty()) {
@@ -203,7 +203,7 @@ QList<qint64> highestNumbers(db::Connection& c, const QList<SeriesScope>& draws)
         c.first(QStringLiteral("SELECT ") + locks.join(QStringLiteral(", ")), binds);
     }
     QList<HighestQuery> queries;
-    for (int i = 0; i < draws.size(); ++i) queries << highestQuery(c, draws[i].series, names[i], draws[i].scope, keys[i]);
+    for (int i = 0; i < draws.size(); ++i) queries << highestQuery(c, *draws[i].series, names[i], draws[i].scope, keys[i]);
     return readHighest(c, queries);
 }
 

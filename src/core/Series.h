@@ -53,7 +53,7 @@ qint64 highestNumber(db::Connection& c, const Series& s, const QVariantList& sco
 // highestNumber of several series at once, inside an open transaction: the series are locked in one
 // statement, in the order given (the order every writer takes them), and their numbers read in one more.
 struct SeriesScope {
-    const Series& series;
+    const Series* series;
     QVariantList scope;
     QString table;
 };

@@ -465,6 +465,36 @@ TEST_F(Rechnungslauf_, EachRunPrintsTheCompanyAndArticleTextsAsTheyAreWhenItStar
     }
 }
 
+// The run draws the journal's numbers with the invoice's, inside its booking: a transaction another
+// workstation booked while the document was out keeps its numbers, the invoice takes the next ones.
+TEST_F(Rechnungslauf_, AJournalBookingMeanwhileLeavesTheInvoiceTheNextJournalNumbers) {
+    testrech::kunde(dm(), 1, "Ahrensburg");
+    testrech::position(dm(), 1, 1, "10.00", "19");
+    Rechnungslauf lauf(dm());
+    lauf.ausgabe = [&](const RechDokument&, const report::Document&) {
+        const auto andere = testsupport::workstation(conn().params());
+        Buchung b;
+        b.belegDatum = QDate::currentDate();
+        b.belegNr = "K-1";
+        Buchungszeile soll, haben;
+        soll.vKonto = haben.gKonto = "1000";
+        soll.gKonto = haben.vKonto = "1200";
+        soll.betrag = Decimal::fromInt(-50);
+        haben.betrag = Decimal::fromInt(50);
+        b.zeilen << soll << haben;
+        EXPECT_TRUE(Journal(*andere).buchen(b).ok());
+        andere->connection->close();
+        return true;
+    };
+    ASSERT_TRUE(lauf.laufen({1}).value(0).gebucht);
+    EXPECT_EQ(anzahl("SELECT COUNT(DISTINCT ReferenzNr) FROM VAKO065"), 2);
+    EXPECT_EQ(anzahl("SELECT COUNT(DISTINCT JournalNr) FROM VAKO065"), anzahl("SELECT COUNT(*) FROM VAKO065"));
+    const db::Row re = *conn().first("SELECT ReferenzNr, JournalNr FROM VAKO062");
+    EXPECT_EQ(re.toLongLong("ReferenzNr"), qint64(jahr_) * kJahrBand + 2);
+    EXPECT_EQ(re.toLongLong("JournalNr"), qint64(jahr_) * kJahrBand + 4) << "after the two rows of the other transaction";
+    EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr = ?", {re.value("ReferenzNr")}), "0.00");
+}
+
 // With the accounts of today's rates entered, only a document with a 2020 rate needs those of 2020; the
 // refusal names each missing account as the parameter window labels it.
 TEST_F(Rechnungslauf_, OnlyTheAccountsOfTheRatesUsedAreRequiredAndEachMissingOneIsNamed) {

@@ -352,7 +352,7 @@ TEST_F(RunningNumbers, SeriesDrawnTogetherOrAloneGiveNoDuplicate) {
                     db::Transaction tx(c);
                     qint64 a = 0, b = 0;
                     if (t % 2 == 0) {
-                        const QList<qint64> h = highestNumbers(c, {{series::atrNr, {2024}, {}}, {series::atrNr, {2025}, {}}});
+                        const QList<qint64> h = highestNumbers(c, {{&series::atrNr, {2024}, {}}, {&series::atrNr, {2025}, {}}});
                         a = h[0] + 1;
                         b = h[1] + 1;
                     } else {
@@ -378,7 +378,7 @@ TEST_F(RunningNumbers, SeriesDrawnTogetherOrAloneGiveNoDuplicate) {
         EXPECT_EQ(conn().scalar("SELECT MAX(AtrNr) FROM VAKO061 WHERE AtrJahr=?", {jahr}).toInt(), kThreads * kRows);
     }
     // outside a transaction a hint, as highestNumber gives it; a year-band series without numbers starts at its band
-    const QList<qint64> h = highestNumbers(conn(), {{series::atrNr, {2024}, {}}, {series::journalNr, {2030}, {}}});
+    const QList<qint64> h = highestNumbers(conn(), {{&series::atrNr, {2024}, {}}, {&series::journalNr, {2030}, {}}});
     EXPECT_EQ(h, (QList<qint64>{kThreads * kRows, 2030000000LL}));
 }
 
