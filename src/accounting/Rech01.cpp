@@ -56,16 +56,24 @@ const DokPosition* geaendertePosition(db::Connection& c, int lfdNr001, const Rec
     QVariantList ids;
     for (const db::Row& r : gedruckt) ids << r.value(QStringLiteral("LfdNr"));
     db::Conditions wo(c.dialect());
-    wo.in(QStringLiteral("LfdNr"), ids);
+    wo.in(QStringLiteral("p.LfdNr"), ids);
+    // the positions with their text lines in one read; only the positions are locked
+    QStringList spalten;
+    for (const QString& s : positionsSpalten().split(QStringLiteral(", "))) spalten << QStringLiteral("p.") + s;
     QHash<qint64, db::Row> jetzt;
-    for (const db::Row& r : c.select(QStringLiteral("SELECT %1 FROM VAKO060").arg(positionsSpalten()) + wo.where() + c.dialect().forUpdate(),
-                                     wo.binds()))
-        jetzt.insert(r.toLongLong(QStringLiteral("LfdNr")), r);
     QHash<qint64, QStringList> texte;
-    for (const db::Row& r : c.select(QStringLiteral("SELECT LfdNr_VAKO060, Text FROM VAKO063 WHERE LfdNr_VAKO001 = ? AND LoeDat IS NULL "
-                                                    "ORDER BY LfdNr_VAKO060, LfdNr_Zeile"),
-                                     {lfdNr001}))
-        texte[r.toLongLong(QStringLiteral("LfdNr_VAKO060"))] << r.str(QStringLiteral("Text"));
+    const db::Rows zeilen =
+        c.select(QStringLiteral("SELECT %1, t.LfdNr_VAKO060 AS ZeilenPos, t.Text AS ZeilenText FROM VAKO060 p LEFT JOIN VAKO063 t ON t.LfdNr_VAKO060 = p.LfdNr "
+                                "AND t.LfdNr_VAKO001 = ? AND t.LoeDat IS NULL")
+                         .arg(spalten.join(QStringLiteral(", "))) +
+                     wo.where() + QStringLiteral(" ORDER BY p.LfdNr, t.LfdNr_Zeile") +
+                     (c.dialect().forUpdate().isEmpty() ? QString() : c.dialect().forUpdate() + QStringLiteral(" OF p")),
+                 QVariantList{lfdNr001} + wo.binds());
+    for (const db::Row& r : zeilen) {
+        const qint64 lfd = r.toLongLong(QStringLiteral("LfdNr"));
+        jetzt.insert(lfd, r);
+        if (!r.isNull(QStringLiteral("ZeilenPos"))) texte[lfd] << r.str(QStringLiteral("ZeilenText"));
+    }
     for (int i = 0; i < gedruckt.size() && i < d.positionen.size(); ++i) {
         const db::Row& vorher = gedruckt[i];
         const auto it = jetzt.constFind(vorher.toLongLong(QStringLiteral("LfdNr")));
