@@ -446,6 +446,12 @@ private:
 };
 
 int Connection::execute(const QString& sql, const QVariantList& binds) {
+    // PostgreSQL: through libpq with bound values, not as a statement text the driver writes them into
+    if (pg_ && cacheable(firstWord(sql))) {
+        if (!isOpen()) throw DbError(QStringLiteral("Keine Verbindung zur Datenbank"), sql);
+        traceStatement(sql, binds);
+        return pg_->execute(sql, binds, inTransaction());
+    }
     Lease l(*this, sql, binds);
     return l.query().numRowsAffected();
 }
@@ -488,9 +494,9 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {
 
 qint64 Connection::insertReturningId(const QString& sql, const QVariantList& binds, const QString& idColumn) {
     if (engine() == Engine::PostgreSQL) {
-        Lease l(*this, sql + QStringLiteral(" RETURNING ") + idColumn, binds);
-        if (!l.query().next()) throw DbError(QStringLiteral("Keine Nummer vom Einfügen erhalten"), sql);
-        return l.query().value(0).toLongLong();
+        const std::optional<Row> r = first(sql + QStringLiteral(" RETURNING ") + idColumn, binds);
+        if (!r) throw DbError(QStringLiteral("Keine Nummer vom Einfügen erhalten"), sql);
+        return r->value(0).toLongLong();
     }
     Lease l(*this, sql, binds);
     return l.query().lastInsertId().toLongLong();
