@@ -247,8 +247,8 @@ void twinSeite(QPainter& p, const TwinRechnung& r, int kunde, const QString& num
 
 // Per customer: its positions, address (with the billing address) and articles' texts read, the PDF/A
 // written in memory with its information and stored once, the invoice row, its five postings (one
-// statement) and the positions' state written in one transaction, the file renamed. The company is read
-// once for the run.
+// statement) and the positions' state written in one transaction with its numbers drawn under a lock and
+// the closed periods read, the file renamed. The company is read once for the run.
 void InvoiceRunLimit(benchmark::State& st) {
     db::Connection& c = g_dm->db();
     const bool lite = c.engine() == db::Engine::SQLite;
@@ -329,8 +329,18 @@ void InvoiceRunLimit(benchmark::State& st) {
             zeilen << zeile(3, QStringLiteral("R1776"), QStringLiteral("R1400"), r.mwst[0], QStringLiteral("19.00"), 1, {}, {}, {});
             zeilen << zeile(4, QStringLiteral("R1771"), QStringLiteral("R1400"), r.mwst[1], QStringLiteral("7.00"), 2, {}, {}, {});
             const QString werte = QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-            bare.run({{lite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), {}},
-                      {QStringLiteral("SELECT COALESCE(MAX(ReNr), 0) FROM VAKO062 WHERE ReJahr = ?"), {jahr}},
+            bench::Statements buchung{{lite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), {}}};
+            // several workstations book at once: the invoice's and the journal's numbers are drawn under a lock
+            // (SQLite: the write transaction) in the booking, and the journal refuses a closed period
+            if (!lite)
+                buchung.push_back({QStringLiteral("SELECT pg_advisory_xact_lock(CAST(? AS BIGINT)), pg_advisory_xact_lock(CAST(? AS BIGINT)), "
+                                                  "pg_advisory_xact_lock(CAST(? AS BIGINT))"),
+                                   {qint64(jahr) * 10 + 1, qint64(jahr) * 10 + 2, qint64(jahr) * 10 + 3}});
+            bench::Statements rest{{QStringLiteral("SELECT (SELECT COALESCE(MAX(ReNr), 0) FROM VAKO062 WHERE ReJahr = ?), "
+                                      "(SELECT MAX(ReferenzNr) FROM VAKO065 WHERE ReferenzNr BETWEEN ? AND ?), "
+                                      "(SELECT MAX(JournalNr) FROM VAKO065 WHERE JournalNr BETWEEN ? AND ?)"),
+                       {jahr, band, band + 999999, band, band + 999999}},
+                      {QStringLiteral("SELECT Einstellung FROM VAKO057 WHERE SA_1 = ?"), {QStringLiteral("PerAbschl")}},
                       {QStringLiteral("SELECT LfdNr, Anzahl, Faktor, Betrag, BruttoBetrag, Steuer, LDat, ArtNr, ArtText FROM VAKO060 WHERE LfdNr_VAKO001 = ? "
                                       "AND LoeKenn IS NULL AND COALESCE(TRIM(Status), '') = ''") + (lite ? QString() : QStringLiteral(" FOR UPDATE")),
                        {kunde}},
@@ -345,7 +355,9 @@ void InvoiceRunLimit(benchmark::State& st) {
                         faellig, faellig, jetzt}},
                       {QStringLiteral("UPDATE VAKO060 SET Status = 'L', ReNr = ? WHERE LfdNr_VAKO001 = ? AND LoeKenn IS NULL AND COALESCE(TRIM(Status), '') = ''"),
                        {nummer.toLongLong(), kunde}},
-                      {QStringLiteral("COMMIT"), {}}});
+                      {QStringLiteral("COMMIT"), {}}};
+            buchung.insert(buchung.end(), rest.begin(), rest.end());
+            bare.run(buchung);
             QFile::rename(datei + QStringLiteral(".part"), datei);
             buchenNs += t.nsecsElapsed();
         }

@@ -194,24 +194,33 @@ WriteResult Journal::pruefen(const Buchung& b, bool mussAusgleichen, QHash<QStri
         return WriteResult::refused(QStringLiteral("Die Buchung ist nicht ausgeglichen:\r\nSoll und Haben unterscheiden sich um ") +
                                     saldo.toGerman(2) + QStringLiteral("."));
     konten.removeDuplicates();
-    db::Conditions w(dm_.db().dialect());
-    w.in(QStringLiteral("Konto"), QVariantList(konten.begin(), konten.end()));
-    QHash<QString, bool> buchbar;
-    QSet<QString> sammel;
-    for (const db::Row& r : dm_.db().select(QStringLiteral("SELECT Konto, KtoArt, Verwendung, SammelKZ FROM VAKO022") + w.where(), w.binds())) {
-        const QString k = r.str(QStringLiteral("Konto")).trimmed();
-        arten.insert(k, r.toInt(QStringLiteral("KtoArt")));
-        buchbar.insert(k, r.toInt(QStringLiteral("Verwendung")) == 1);
-        if (r.str(QStringLiteral("SammelKZ")).trimmed().toUpper() == QStringLiteral("S")) sammel.insert(k);
+    QHash<QString, KontoStand> gelesen;
+    QVariantList fehlend;
+    for (const QString& k : std::as_const(konten)) {
+        if (konten_ && konten_->contains(k)) gelesen.insert(k, konten_->value(k));
+        else fehlend << k;
+    }
+    if (!fehlend.isEmpty()) {
+        db::Conditions w(dm_.db().dialect());
+        w.in(QStringLiteral("Konto"), fehlend);
+        for (const db::Row& r : dm_.db().select(QStringLiteral("SELECT Konto, KtoArt, Verwendung, SammelKZ FROM VAKO022") + w.where(), w.binds())) {
+            const QString k = r.str(QStringLiteral("Konto")).trimmed();
+            const KontoStand s{r.toInt(QStringLiteral("KtoArt")), r.toInt(QStringLiteral("Verwendung")) == 1,
+                               r.str(QStringLiteral("SammelKZ")).trimmed().toUpper() == QStringLiteral("S")};
+            gelesen.insert(k, s);
+            if (konten_) konten_->insert(k, s);
+        }
     }
     for (const QString& k : std::as_const(konten)) {
-        if (!buchbar.contains(k))
+        const auto it = gelesen.constFind(k);
+        if (it == gelesen.cend())
             return WriteResult::refused(QStringLiteral("Das Konto ") + k + QStringLiteral(" ist im Kontenrahmen nicht vorhanden!"),
                                         QStringLiteral("VKonto"));
-        if (!buchbar.value(k))
+        arten.insert(k, it->art);
+        if (!it->buchbar)
             return WriteResult::refused(QStringLiteral("Das Konto ") + k + QStringLiteral(" ist nicht als bebuchbar gekennzeichnet!"),
                                         QStringLiteral("VKonto"));
-        if (sammel.contains(k))
+        if (it->sammel)
             return WriteResult::refused(QStringLiteral("Das Konto ") + k + QStringLiteral(" ist ein Sammelkonto und kann nicht bebucht werden!"),
                                         QStringLiteral("VKonto"));
     }
@@ -221,16 +230,19 @@ WriteResult Journal::pruefen(const Buchung& b, bool mussAusgleichen, QHash<QStri
     return WriteResult::saved();
 }
 
+namespace {
+// year000001 belongs to the opening balances of the year
+qint64 erstJournalNr(int jahr, qint64 hoechste) { return qMax(hoechste, qint64(jahr) * kJahrBand + 1) + 1; }
+} // namespace
+
 qint64 Journal::naechsteJournalNr(int jahr) {
-    // year000001 belongs to the opening balances of the year
-    const qint64 hoechste = core::highestNumber(dm_.db(), core::series::journalNr, {jahr}, tabelle_);
-    return qMax(hoechste, qint64(jahr) * kJahrBand + 1) + 1;
+    return erstJournalNr(jahr, core::highestNumber(dm_.db(), core::series::journalNr, {jahr}, tabelle_));
 }
 
 std::pair<qint64, qint64> Journal::naechsteNummern(int jahr) const {
     db::Connection& c = dm_.db();
     const qint64 ref = core::peekHighestNumber(c, core::series::referenzNr, {jahr}, tabelle_) + 1;
-    const qint64 jnr = qMax(core::peekHighestNumber(c, core::series::journalNr, {jahr}, tabelle_), qint64(jahr) * kJahrBand + 1) + 1;
+    const qint64 jnr = erstJournalNr(jahr, core::peekHighestNumber(c, core::series::journalNr, {jahr}, tabelle_));
     return {ref, jnr};
 }
 
@@ -286,11 +298,33 @@ Gebucht Journal::buchen(const Buchung& b) {
     if (!b.belegDatum.isValid()) return WriteResult::refused(QStringLiteral("Die Eingabe des Beleg-Datums ist erforderlich!!"), QStringLiteral("BDat"));
     return bewacht([&]() -> Gebucht {
         db::Transaction tx(dm_.db());
-        const qint64 ref = core::nextNumber(dm_.db(), core::series::referenzNr, {b.belegDatum.year()}, tabelle_);
-        const Gebucht out = schreiben(ref, b, true);
+        // both numbers of the year, locked and read together: the transaction's first, then its rows'
+        const int jahr = b.belegDatum.year();
+        const QList<qint64> h = core::highestNumbers(dm_.db(), nummernkreise(jahr));
+        const JournalNummern n = nummern(jahr, h[0], h[1]);
+        const Gebucht out = schreiben(n.referenzNr, b, true, n.ersteJournalNr);
         if (out.ok()) tx.commit();
         return out;
     });
+}
+
+Gebucht Journal::buchen(const Buchung& b, const JournalNummern& gezogen) {
+    if (!b.belegDatum.isValid() || gezogen.jahr != b.belegDatum.year() || gezogen.referenzNr <= 0 || !dm_.db().inTransaction())
+        return buchen(b);
+    return bewacht([&]() -> Gebucht {
+        db::Transaction tx(dm_.db());
+        const Gebucht out = schreiben(gezogen.referenzNr, b, true, gezogen.ersteJournalNr);
+        if (out.ok()) tx.commit();
+        return out;
+    });
+}
+
+QList<core::SeriesScope> Journal::nummernkreise(int jahr) const {
+    return {{&core::series::referenzNr, {jahr}, tabelle_}, {&core::series::journalNr, {jahr}, tabelle_}};
+}
+
+JournalNummern Journal::nummern(int jahr, qint64 hoechsteReferenzNr, qint64 hoechsteJournalNr) {
+    return {jahr, hoechsteReferenzNr + 1, erstJournalNr(jahr, hoechsteJournalNr)};
 }
 
 Gebucht Journal::ergaenzen(qint64 referenzNr, const Buchung& b, bool mussAusgleichen) {

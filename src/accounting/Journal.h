@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QHash>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -9,6 +10,8 @@
 
 #include "core/WriteResult.h"
 #include "platform/Decimal.h"
+
+#include "core/Series.h"
 
 namespace core { struct TDataModule01; }
 
@@ -40,6 +43,13 @@ struct Buchung {
     QString kdKto;   // customer account: written by the incoming payments only
     QString wkz = QStringLiteral("E");
     QList<Buchungszeile> zeilen;
+};
+
+// ReferenzNr and first JournalNr of a new transaction of the year `jahr`, drawn in the open transaction
+// of a writer that locked the journal's series together with its own (Journal::nummernkreise).
+struct JournalNummern {
+    int jahr = 0;
+    qint64 referenzNr = 0, ersteJournalNr = 0;
 };
 
 struct Gebucht : core::WriteResult {
@@ -100,6 +110,13 @@ public:
     // A new business transaction: ReferenzNr and JournalNr of the voucher date's year, the rows numbered
     // one after the other. Inside a caller's transaction the numbers stay locked until it ends.
     Gebucht buchen(const Buchung& b);
+    // The same with the numbers the caller drew: taken when they are of the voucher date's year and a
+    // transaction is open, else drawn here.
+    Gebucht buchen(const Buchung& b, const JournalNummern& gezogen);
+    // The series a new transaction of the year draws from, in the order they are taken (after the
+    // writer's own), for core::highestNumbers; and the numbers from their highest.
+    QList<core::SeriesScope> nummernkreise(int jahr) const;
+    static JournalNummern nummern(int jahr, qint64 hoechsteReferenzNr, qint64 hoechsteJournalNr);
     // More rows of an existing transaction (its ReferenzNr); they need not balance alone.
     Gebucht ergaenzen(qint64 referenzNr, const Buchung& b, bool mussAusgleichen = true);
     // The counter-booking rows 2.2.1 to 2.2.5 and the settling of the primary row.
@@ -146,6 +163,10 @@ public:
     // Tests inject a failure after row n (1-based) has been written.
     std::function<void(int)> nachZeile;
 
+    // From now on the accounts read for a check are kept for the life of this object (a run of many
+    // bookings on the same accounts), not read again for every booking.
+    void kontenBehalten() { konten_.emplace(); }
+
 private:
     Gebucht schreiben(qint64 referenzNr, const Buchung& b, bool mussAusgleichen, std::optional<qint64> journalNr = {});
     core::WriteResult pruefen(const Buchung& b, bool mussAusgleichen, QHash<QString, int>& arten) const;
@@ -155,6 +176,11 @@ private:
 
     core::TDataModule01& dm_;
     QString tabelle_;
+    struct KontoStand {
+        int art = 0;
+        bool buchbar = false, sammel = false;
+    };
+    mutable std::optional<QHash<QString, KontoStand>> konten_;
 };
 
 } // namespace accounting

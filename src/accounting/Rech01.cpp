@@ -81,16 +81,24 @@ const DokPosition* geaendertePosition(db::Connection& c, int lfdNr001, const Rec
     QVariantList ids;
     for (const db::Row& r : gedruckt) ids << r.value(QStringLiteral("LfdNr"));
     db::Conditions wo(c.dialect());
-    wo.in(QStringLiteral("LfdNr"), ids);
+    wo.in(QStringLiteral("p.LfdNr"), ids);
+    // the positions with their text lines in one read; only the positions are locked
+    QStringList spalten;
+    for (const QString& s : positionsSpalten().split(QStringLiteral(", "))) spalten << QStringLiteral("p.") + s;
     QHash<qint64, db::Row> jetzt;
-    for (const db::Row& r : c.select(QStringLiteral("SELECT %1 FROM VAKO060").arg(positionsSpalten()) + wo.where() + c.dialect().forUpdate(),
-                                     wo.binds()))
-        jetzt.insert(r.toLongLong(QStringLiteral("LfdNr")), r);
     QHash<qint64, QStringList> texte;
-    for (const db::Row& r : c.select(QStringLiteral("SELECT LfdNr_VAKO060, Text FROM VAKO063 WHERE LfdNr_VAKO001 = ? AND LoeDat IS NULL "
-                                                    "ORDER BY LfdNr_VAKO060, LfdNr_Zeile"),
-                                     {lfdNr001}))
-        texte[r.toLongLong(QStringLiteral("LfdNr_VAKO060"))] << r.str(QStringLiteral("Text"));
+    const db::Rows zeilen =
+        c.select(QStringLiteral("SELECT %1, t.LfdNr_VAKO060 AS ZeilenPos, t.Text AS ZeilenText FROM VAKO060 p LEFT JOIN VAKO063 t ON t.LfdNr_VAKO060 = p.LfdNr "
+                                "AND t.LfdNr_VAKO001 = ? AND t.LoeDat IS NULL")
+                         .arg(spalten.join(QStringLiteral(", "))) +
+                     wo.where() + QStringLiteral(" ORDER BY p.LfdNr, t.LfdNr_Zeile") +
+                     (c.dialect().forUpdate().isEmpty() ? QString() : c.dialect().forUpdate() + QStringLiteral(" OF p")),
+                 QVariantList{lfdNr001} + wo.binds());
+    for (const db::Row& r : zeilen) {
+        const qint64 lfd = r.toLongLong(QStringLiteral("LfdNr"));
+        jetzt.insert(lfd, r);
+        if (!r.isNull(QStringLiteral("ZeilenPos"))) texte[lfd] << r.str(QStringLiteral("ZeilenText"));
+    }
     for (int i = 0; i < gedruckt.size() && i < d.positionen.size(); ++i) {
         const db::Row& vorher = gedruckt[i];
         const auto it = jetzt.constFind(vorher.toLongLong(QStringLiteral("LfdNr")));
@@ -299,7 +307,7 @@ KundenErgebnis Rechnungslauf::einKunde(int lfdNr001) {
     QElapsedTimer t;
     t.start();
     RechDokument d;
-    const WriteResult w = ladeDokument(dm_, art, lfdNr001, datum, pos, d);
+    const WriteResult w = ladeDokument(dm_, art, lfdNr001, datum, pos, d, vorrat_ ? &vorrat_->dokument : nullptr);
     if (!w.ok()) {
         e.status = w;
         return e;
@@ -341,7 +349,8 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
 
     StandardKonten konten;
     if (!angebot) {
-        konten = BuchParameter(dm_).konten();
+        if (vorrat_ && !vorrat_->konten) vorrat_->konten = BuchParameter(dm_).konten();
+        konten = vorrat_ ? *vorrat_->konten : BuchParameter(dm_).konten();
         // only the accounts of the rates this document uses
         const QStringList fehlend = konten.fehlendFuerRechnung(verwendeteSlots(d.summen));
         if (!fehlend.isEmpty()) {
@@ -395,8 +404,22 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
     QList<qint64> ids;
     for (const db::Row& r : pos) ids << r.toLongLong(QStringLiteral("LfdNr"));
     const auto buchung = [&]() -> WriteResult {
-        db::Transaction tx(c);
-        const qint64 gezogen = core::nextNumber(c, angebot ? core::series::angNr : core::series::reNr, {jahr});
+        // every failure below gives the booking up whole: its inner levels need no savepoints
+        db::Transaction tx(c, db::Nesting::Whole);
+        std::optional<Rechnungen> eigene;
+        Rechnungen& re = vorrat_ ? vorrat_->rechnungen(dm_) : eigene.emplace(dm_);
+        qint64 gezogen = 0;
+        JournalNummern journalNr;
+        if (angebot) {
+            gezogen = core::nextNumber(c, core::series::angNr, {jahr});
+        } else {
+            // the invoice's series, then the journal's: locked in one statement, read in another
+            QList<core::SeriesScope> kreise{{&core::series::reNr, {jahr}, {}}};
+            kreise << re.journal().nummernkreise(jahr);
+            const QList<qint64> h = core::highestNumbers(c, kreise);
+            gezogen = h[0] + 1;
+            journalNr = Journal::nummern(jahr, h[1], h[2]);
+        }
         if (gezogen != nr) {
             // another workstation took the number meanwhile: the document gets the drawn one
             nr = gezogen;
@@ -419,7 +442,7 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
         db::Conditions wo(c.dialect());
         wo.in(QStringLiteral("LfdNr"), idList).add(druckBedingung(angebot)).isNull(QStringLiteral("LoeKenn"));
         const core::Record set = angebot ? core::Record{{QStringLiteral("AngNr"), nr}}
-                                         : core::Record{{QStringLiteral("Status"), QStringLiteral("T")}, {QStringLiteral("ReNr"), reNrText(jahr, nr)}};
+                                         : core::Record{{QStringLiteral("Status"), QStringLiteral("L")}, {QStringLiteral("ReNr"), reNrText(jahr, nr)}};
         const int n = core::updateRows(dm_, QStringLiteral("VAKO060"), set, wo);
         if (n != ids.size())
             return WriteResult::refused(QStringLiteral("Die Positionen des Kunden %1 wurden inzwischen an einem anderen Arbeitsplatz "
@@ -434,7 +457,9 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
         b.faellig = d.faellig;
         b.summen = d.summen;
         b.mitSumme = d.mitSumme;
-        Rechnungen re(dm_);
+        b.nr = int(nr);
+        b.journal = journalNr;
+        b.positionenGesetzt = true;
         gebucht = angebot ? re.angebotBuchen(b) : re.rechnungBuchen(b, konten);
         if (!gebucht.ok()) return gebucht;
         if (gebucht.nr != nr) return WriteResult::failed(QStringLiteral("Die Belegnummer hat sich beim Buchen geändert."));
@@ -528,6 +553,11 @@ KundenErgebnis Rechnungslauf::neuErstellen(int reJahr, int reNr) {
 QList<KundenErgebnis> Rechnungslauf::laufen(const QList<int>& kunden) {
     abgebrochen_ = false;
     aufraeumen(datum.year());
+    vorrat_.emplace();
+    struct Ende {
+        std::optional<Vorrat>& v;
+        ~Ende() { v.reset(); }
+    } ende{vorrat_};
     QList<KundenErgebnis> out;
     for (int i = 0; i < kunden.size(); ++i) {
         if (fortschritt && !fortschritt(i, int(kunden.size()), kunden[i])) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+#include "accounting/BuchPar.h"
 #include "accounting/RechDokument.h"
 #include "core/Grid.h"
 #include "core/WriteResult.h"
@@ -114,6 +115,20 @@ private:
 
     core::TDataModule01& dm_;
     bool abgebrochen_ = false;
+    // What the run reads once for all its customers, kept while laufen() lasts.
+    struct Vorrat {
+        LaufVorrat dokument;
+        std::optional<StandardKonten> konten;
+        std::optional<Rechnungen> re;   // its journal keeps the accounts it checked
+        Rechnungen& rechnungen(core::TDataModule01& dm) {
+            if (!re) {
+                re.emplace(dm);
+                re->journal().kontenBehalten();
+            }
+            return *re;
+        }
+    };
+    std::optional<Vorrat> vorrat_;
 };
 
 } // namespace accounting

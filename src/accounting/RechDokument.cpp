@@ -211,18 +211,19 @@ QStringList textZeilen(const QString& text) {
     return t.isEmpty() ? QStringList() : t.split(QLatin1Char('\n'));
 }
 
-void leseTexte(core::TDataModule01& dm, RechDokument& d) {
-    BuchParameter p(dm);
-    QString t1, t2;
-    if (d.angebot()) {
-        const AngParameter a = p.angebot();
-        t1 = a.AngText1;
-        t2 = a.AngText2;
-    } else {
-        const ReParameter r = p.rechnung();
-        t1 = r.ReText1.trimmed().isEmpty() ? kReText1Standard : r.ReText1;
-        t2 = r.ReText2;
+void leseTexte(core::TDataModule01& dm, RechDokument& d, LaufVorrat& vorrat) {
+    std::optional<std::pair<QString, QString>>& texte = d.angebot() ? vorrat.angTexte : vorrat.reTexte;
+    if (!texte) {
+        BuchParameter p(dm);
+        if (d.angebot()) {
+            const AngParameter a = p.angebot();
+            texte.emplace(a.AngText1, a.AngText2);
+        } else {
+            const ReParameter r = p.rechnung();
+            texte.emplace(r.ReText1.trimmed().isEmpty() ? kReText1Standard : r.ReText1, r.ReText2);
+        }
     }
+    const auto& [t1, t2] = *texte;
     d.textVor = textZeilen(t1);
     d.textVor << QStringLiteral(" ");
     for (QString z : textZeilen(t2)) {
@@ -237,16 +238,19 @@ void leseTexte(core::TDataModule01& dm, RechDokument& d) {
 } // namespace
 
 core::WriteResult ladeDokument(core::TDataModule01& dm, QChar art, int lfdNr001, const QDate& datum, const db::Rows& positionen,
-                               RechDokument& d) {
+                               RechDokument& d, LaufVorrat* vorrat) {
+    LaufVorrat eigener;
+    LaufVorrat& v = vorrat ? *vorrat : eigener;
     d = RechDokument{};
     d.art = art;
     d.lfdNr001 = lfdNr001;
     d.datum = datum;
     try {
-        const db::Rows f = core::SQL_VAKO013(dm, 0);
+        if (!v.firma) v.firma = core::SQL_VAKO013(dm, 0);
+        const db::Rows& f = *v.firma;
         leseFirma(f, d);
         leseKunde(dm, d, f.isEmpty() ? nullptr : &f.last());
-        leseTexte(dm, d);
+        leseTexte(dm, d, v);
         const QString logo = dm.logoFile();
         if (!logo.isEmpty() && QFileInfo::exists(platform::mapPath(logo))) d.logo = platform::mapPath(logo);
 
@@ -256,10 +260,12 @@ core::WriteResult ladeDokument(core::TDataModule01& dm, QChar art, int lfdNr001,
                                                               "AND LoeDat IS NULL ORDER BY LfdNr_VAKO060, LfdNr_Zeile"),
                                                {lfdNr001}))
             posTexte[r.toLongLong(QStringLiteral("LfdNr_VAKO060"))] << r.str(QStringLiteral("Text"));
-        QStringList nummern;
+        // the articles the run has not met yet, in one statement
+        QStringList neu;
         for (const db::Row& r : positionen)
-            if (const QString nr = r.str(QStringLiteral("ArtNr")).trimmed(); !nummern.contains(nr)) nummern << nr;
-        const QHash<QString, std::pair<QString, QString>> artikel = artikelTexte(dm.db(), nummern);
+            if (const QString nr = r.str(QStringLiteral("ArtNr")).trimmed(); !v.artikel.contains(nr) && !neu.contains(nr)) neu << nr;
+        if (!neu.isEmpty()) v.artikel.insert(artikelTexte(dm.db(), neu));
+        const QHash<QString, std::pair<QString, QString>>& artikel = v.artikel;
         QList<Position> rechnen;
         for (const db::Row& r : positionen) {
             DokPosition p;

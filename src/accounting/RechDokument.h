@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QPageLayout>
 #include <QString>
@@ -70,10 +71,19 @@ QString zahlText(const platform::Decimal& d);
 int zahlungsFrist(int zkond);
 QString zahlungsBedingung(int zkond);
 
+// What the documents of one run read alike: the company, the texts around the positions, the articles'
+// texts. Read by the first document that needs them and kept while the run lasts.
+struct LaufVorrat {
+    std::optional<db::Rows> firma;
+    std::optional<std::pair<QString, QString>> reTexte, angTexte;
+    QHash<QString, std::pair<QString, QString>> artikel;
+};
+
 // Reads customer, company, terms, texts and the articles' texts for the positions (rows of VAKO060)
-// and computes the totals. Refused when a position's rate is in no VAT slot.
+// and computes the totals. Refused when a position's rate is in no VAT slot. With `vorrat` what the run
+// read already is taken from there.
 core::WriteResult ladeDokument(core::TDataModule01& dm, QChar art, int lfdNr001, const QDate& datum,
-                               const db::Rows& positionen, RechDokument& out);
+                               const db::Rows& positionen, RechDokument& out, LaufVorrat* vorrat = nullptr);
 
 // The document laid out, the number still the placeholder.
 report::Document layoutDokument(const RechDokument& d);

@@ -153,11 +153,12 @@ RechnungGebucht Rechnungen::rechnungBuchen(const Beleg& b, const StandardKonten&
     RechnungGebucht out;
     const WriteResult r = core::guardWrite([&]() -> WriteResult {
         db::Connection& c = dm_.db();
+        const bool gezogen = b.nr > 0 && c.inTransaction();
         db::Transaction tx(c);
         const int jahr = b.datum.year();
         // the invoice's number first, then the journal's: every writer takes the series in this order
-        const int nr = int(core::nextNumber(c, core::series::reNr, {jahr}));
-        const Gebucht g = journal_.buchen(buchungssatz(b, k, jahr, nr));
+        const int nr = gezogen ? b.nr : int(core::nextNumber(c, core::series::reNr, {jahr}));
+        const Gebucht g = gezogen ? journal_.buchen(buchungssatz(b, k, jahr, nr), b.journal) : journal_.buchen(buchungssatz(b, k, jahr, nr));
         if (!g.ok()) return g;
         const QDateTime gebucht = b.gebucht.isValid() ? b.gebucht : QDateTime::currentDateTime();
         Record rec{{QStringLiteral("Mandant"), core::mandantNr(dm_)},
@@ -190,9 +191,11 @@ RechnungGebucht Rechnungen::rechnungBuchen(const Beleg& b, const StandardKonten&
         WriteResult w = core::postRow(dm_, QStringLiteral("VAKO062"), rec, core::PostMode::Insert);
         if (!w.ok()) return w;
         // the positions printed on this invoice are invoiced now
-        db::Conditions pos(c.dialect());
-        pos.equals(QStringLiteral("Status"), QStringLiteral("T")).equals(QStringLiteral("ReNr"), (QString::number(jahr) + QString::number(nr)).toLongLong());
-        core::updateRows(dm_, QStringLiteral("VAKO060"), Record{{QStringLiteral("Status"), QStringLiteral("L")}}, pos);
+        if (!b.positionenGesetzt) {
+            db::Conditions pos(c.dialect());
+            pos.equals(QStringLiteral("Status"), QStringLiteral("T")).equals(QStringLiteral("ReNr"), (QString::number(jahr) + QString::number(nr)).toLongLong());
+            core::updateRows(dm_, QStringLiteral("VAKO060"), Record{{QStringLiteral("Status"), QStringLiteral("L")}}, pos);
+        }
         tx.commit();
         out = WriteResult::saved(w.key);
         out.lfdNr = w.key;
@@ -213,9 +216,10 @@ RechnungGebucht Rechnungen::angebotBuchen(const Beleg& b) {
     RechnungGebucht out;
     const WriteResult r = core::guardWrite([&]() -> WriteResult {
         db::Connection& c = dm_.db();
+        const bool gezogen = b.nr > 0 && c.inTransaction();
         db::Transaction tx(c);
         const int jahr = b.datum.year();
-        const int nr = int(core::nextNumber(c, core::series::angNr, {jahr}));
+        const int nr = gezogen ? b.nr : int(core::nextNumber(c, core::series::angNr, {jahr}));
         const QDateTime gebucht = b.gebucht.isValid() ? b.gebucht : QDateTime::currentDateTime();
         const bool summe = b.mitSumme;
         Record rec{{QStringLiteral("Mandant"), core::mandantNr(dm_)},

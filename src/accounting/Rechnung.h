@@ -58,6 +58,13 @@ struct Beleg {
     QDate faellig;
     MwStSummen summen;
     bool mitSumme = true;      // offers only: without totals the offer is stored with 0
+    // The number the caller drew already in its open transaction (the series stays locked until it ends);
+    // 0: drawn when booked.
+    int nr = 0;
+    // With nr: the journal's numbers drawn with it (Journal::nummernkreise after the invoice's series).
+    JournalNummern journal;
+    // The caller marked the invoiced positions 'L' with the invoice's number itself, in the same transaction.
+    bool positionenGesetzt = false;
 };
 
 struct RechnungGebucht : core::WriteResult {
@@ -88,7 +95,8 @@ public:
     // The invoice row and its postings in one transaction: the number of the year, then the receivables
     // posting, one revenue posting per slot with a net sum and one VAT posting per slot with VAT; the
     // positions printed on it (Status 'T' with its number) become invoiced ('L'). A caller that drew the
-    // number inside its own open transaction before printing (core::Neue_RechNr) gets that same number.
+    // number inside its own open transaction before printing (core::Neue_RechNr) gets that same number
+    // (handed over in Beleg::nr it is not drawn again).
     RechnungGebucht rechnungBuchen(const Beleg& b, const StandardKonten& k);
     // The offer row with the number of its year, its positions unmarked and its record card entry
     // "ANGEBOT"; no postings.

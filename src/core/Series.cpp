@@ -90,46 +90,74 @@ std::optional<HeldBlock> heldBlock(const db::Connection& c, const QString& key) 
     return std::nullopt;
 }
 
-// The highest number of the series; `within`: only among the numbers of that block, else above every
-// block another run reserved.
-qint64 readHighest(db::Connection& c, const Series& s, const db::QualifiedName& q, const QVariantList& scope,
-                   const QString& key, const HeldBlock* within = nullptr) {
-    QString sql = QStringLiteral("SELECT MAX(%1) AS Ausgabe").arg(s.column);
-    QVariantList binds;
-    const bool blocks = !within && blocksApply(c, q);
-    if (blocks) {
-        sql += QStringLiteral(", (SELECT MAX(last_number) FROM %1 WHERE series_key=?) AS Block").arg(kBlockTable);
-        binds << key;
-    }
-    sql += QStringLiteral(" FROM ") + q.sql(c.engine());
-    QStringList where;
+// The statement part that reads the highest number of the series: one or two scalar subqueries, with
+// their values and the answer when the series has no number yet.
+struct HighestQuery {
+    QString number, block;   // block: empty unless reserved blocks apply
+    QVariantList numberBinds, blockBinds;
     qint64 none = 0;
+};
+
+// `within`: only among the numbers of that block, else above every block another run reserved.
+HighestQuery highestQuery(const db::Connection& c, const Series& s, const db::QualifiedName& q, const QVariantList& scope,
+                          const QString& key, const HeldBlock* within = nullptr) {
+    HighestQuery h;
+    h.number = QStringLiteral("SELECT MAX(%1) FROM %2").arg(s.column, q.sql(c.engine()));
+    if (!within && blocksApply(c, q)) {
+        h.block = QStringLiteral("SELECT MAX(last_number) FROM %1 WHERE series_key=?").arg(kBlockTable);
+        h.blockBinds << key;
+    }
+    QStringList where;
     if (s.yearBand > 0) {
         bool ok = false;
         const qint64 year = scope.first().toString().trimmed().toLongLong(&ok);
         if (!ok) throw db::DbError(QStringLiteral("Keine gültige Zahl: ") + scope.first().toString());
-        none = year * s.yearBand;
+        h.none = year * s.yearBand;
         where << QStringLiteral("%1>? AND %1<?").arg(s.column);
-        binds << none << none + s.yearBand;
+        h.numberBinds << h.none << h.none + s.yearBand;
     } else {
         for (const QString& col : s.scope) where << col + QStringLiteral("=?");
-        binds << scope;
+        h.numberBinds << scope;
     }
     if (within) {
         where << QStringLiteral("%1>=? AND %1<=?").arg(s.column);
-        binds << within->first << within->last;
-        none = within->first - 1;
+        h.numberBinds << within->first << within->last;
+        h.none = within->first - 1;
     }
-    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    const auto row = c.first(sql, binds);
-    auto number = [&](const QString& field) {
-        const QVariant v = row ? row->value(field) : QVariant();
-        bool ok = false;
-        const qint64 n = v.isNull() ? 0 : v.toString().trimmed().toLongLong(&ok);
-        return ok ? n : none;
-    };
-    const qint64 highest = number(QStringLiteral("Ausgabe"));
-    return blocks ? qMax(highest, number(QStringLiteral("Block"))) : highest;
+    if (!where.isEmpty()) h.number += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    return h;
+}
+
+// The highest numbers of the queries, read in one statement.
+QList<qint64> readHighest(db::Connection& c, const QList<HighestQuery>& queries) {
+    QStringList parts;
+    QVariantList binds;
+    for (int i = 0; i < queries.size(); ++i) {
+        parts << QStringLiteral("(%1) AS n%2").arg(queries[i].number).arg(i);
+        binds << queries[i].numberBinds;
+        if (!queries[i].block.isEmpty()) {
+            parts << QStringLiteral("(%1) AS b%2").arg(queries[i].block).arg(i);
+            binds << queries[i].blockBinds;
+        }
+    }
+    const auto row = c.first(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), binds);
+    QList<qint64> out;
+    for (int i = 0; i < queries.size(); ++i) {
+        auto number = [&](const QString& field) {
+            const QVariant v = row ? row->value(field) : QVariant();
+            bool ok = false;
+            const qint64 n = v.isNull() ? 0 : v.toString().trimmed().toLongLong(&ok);
+            return ok ? n : queries[i].none;
+        };
+        const qint64 highest = number(QStringLiteral("n%1").arg(i));
+        out << (queries[i].block.isEmpty() ? highest : qMax(highest, number(QStringLiteral("b%1").arg(i))));
+    }
+    return out;
+}
+
+qint64 readHighest(db::Connection& c, const Series& s, const db::QualifiedName& q, const QVariantList& scope,
+                   const QString& key, const HeldBlock* within = nullptr) {
+    return readHighest(c, {highestQuery(c, s, q, scope, key, within)}).first();
 }
 
 } // namespace
@@ -146,6 +174,37 @@ qint64 highestNumber(db::Connection& c, const Series& s, const QVariantList& sco
     }
     lock(c, key);
     return readHighest(c, s, q, scope, key);
+}
+
+QList<qint64> highestNumbers(db::Connection& c, const QList<SeriesScope>& draws) {
+    QList<db::QualifiedName> names;
+    QStringList keys;
+    bool held = false;
+    for (const SeriesScope& d : draws) {
+        checkScope(*d.series, d.scope);
+        names << checkedTable(*d.series, d.table);
+        keys << seriesKey(c, *d.series, names.last(), d.scope);
+        held = held || heldBlock(c, keys.last());
+    }
+    // a run with blocks of its own draws one series after the other
+    if (!c.inTransaction() || held) {
+        QList<qint64> out;
+        for (const SeriesScope& d : draws) out << highestNumber(c, *d.series, d.scope, d.table);
+        return out;
+    }
+    if (c.engine() == db::Engine::PostgreSQL && !keys.isEmpty()) {
+        // one lock after the other, left to right
+        QStringList locks;
+        QVariantList binds;
+        for (const QString& key : std::as_const(keys)) {
+            locks << QStringLiteral("pg_advisory_xact_lock(CAST(? AS BIGINT))");
+            binds << lockKey(key);
+        }
+        c.first(QStringLiteral("SELECT ") + locks.join(QStringLiteral(", ")), binds);
+    }
+    QList<HighestQuery> queries;
+    for (int i = 0; i < draws.size(); ++i) queries << highestQuery(c, *draws[i].series, names[i], draws[i].scope, keys[i]);
+    return readHighest(c, queries);
 }
 
 qint64 peekHighestNumber(db::Connection& c, const Series& s, const QVariantList& scope, const QString& table) {

@@ -50,6 +50,15 @@ const QList<const Series*>& declared();
 // `scope` holds one value per scope column (the year for a year-band series). Throws db::DbError.
 qint64 highestNumber(db::Connection& c, const Series& s, const QVariantList& scope = {}, const QString& table = {});
 
+// highestNumber of several series at once, inside an open transaction: the series are locked in one
+// statement, in the order given (the order every writer takes them), and their numbers read in one more.
+struct SeriesScope {
+    const Series* series;
+    QVariantList scope;
+    QString table;
+};
+QList<qint64> highestNumbers(db::Connection& c, const QList<SeriesScope>& draws);
+
 // The same without a lock, whatever transaction is open: what the next number will probably be, for
 // display and for lists.
 qint64 peekHighestNumber(db::Connection& c, const Series& s, const QVariantList& scope = {}, const QString& table = {});

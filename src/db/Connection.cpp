@@ -275,6 +275,8 @@ void Connection::close() {
     }
     QSqlDatabase::removeDatabase(connName_);
     depth_ = 0;
+    wholeLevel_ = 0;
+    spoilt_ = false;
 }
 
 QVariant Connection::storable(const QVariant& v) {
@@ -469,6 +471,12 @@ private:
 };
 
 int Connection::execute(const QString& sql, const QVariantList& binds) {
+    // PostgreSQL: through libpq with bound values, not as a statement text the driver writes them into
+    if (pg_ && cacheable(firstWord(sql))) {
+        if (!isOpen()) throw DbError(QStringLiteral("Keine Verbindung zur Datenbank"), sql);
+        traceStatement(sql, binds);
+        return pg_->execute(sql, binds, inTransaction());
+    }
     Lease l(*this, sql, binds);
     return l.query().numRowsAffected();
 }
@@ -511,24 +519,39 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {
 
 qint64 Connection::insertReturningId(const QString& sql, const QVariantList& binds, const QString& idColumn) {
     if (engine() == Engine::PostgreSQL) {
-        Lease l(*this, sql + QStringLiteral(" RETURNING ") + idColumn, binds);
-        if (!l.query().next()) throw DbError(QStringLiteral("Keine Nummer vom Einfügen erhalten"), sql);
-        return l.query().value(0).toLongLong();
+        const std::optional<Row> r = first(sql + QStringLiteral(" RETURNING ") + idColumn, binds);
+        if (!r) throw DbError(QStringLiteral("Keine Nummer vom Einfügen erhalten"), sql);
+        return r->value(0).toLongLong();
     }
     Lease l(*this, sql, binds);
     return l.query().lastInsertId().toLongLong();
 }
 
-void Connection::begin() {
+void Connection::begin(Nesting inner) {
     if (depth_ == 0)
         exec(engine() == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-    else
+    else if (wholeLevel_ == 0)
         exec(QStringLiteral("SAVEPOINT sp_%1").arg(depth_));
     ++depth_;
+    if (inner == Nesting::Whole && wholeLevel_ == 0) {
+        wholeLevel_ = depth_;
+        spoilt_ = false;
+    }
 }
 
 void Connection::commit() {
     if (depth_ <= 0) throw DbError(QStringLiteral("Keine offene Transaktion"));
+    const int level = depth_;
+    if (wholeLevel_ > 0 && level > wholeLevel_) {
+        --depth_;   // commits with the level begun Whole
+        return;
+    }
+    if (level == wholeLevel_ && spoilt_) {
+        // a part failed: committing the rest would write half of what belongs together
+        rollback();
+        throw DbError(QStringLiteral("Ein Teil der Änderungen ist fehlgeschlagen; es wurde nichts davon gespeichert."));
+    }
+    if (level == wholeLevel_) wholeLevel_ = 0;
     --depth_;
     if (depth_ == 0) {
         try {
@@ -549,8 +572,17 @@ void Connection::commit() {
 
 void Connection::rollback() {
     if (depth_ <= 0) return;
+    const int level = depth_;
     --depth_;
     schemaMemo_.clear();
+    if (wholeLevel_ > 0 && level > wholeLevel_) {
+        spoilt_ = true;   // undone with the level begun Whole
+        return;
+    }
+    if (level == wholeLevel_) {
+        wholeLevel_ = 0;
+        spoilt_ = false;
+    }
     if (depth_ == 0) {
         exec(QStringLiteral("ROLLBACK"));
     } else {

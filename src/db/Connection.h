@@ -118,6 +118,12 @@ inline constexpr int kKeptStatements = 64;
 class SqliteStatements;
 class PgStatements;
 
+// How the levels begun inside a transaction level undo their writes. Savepoints: each inner level sets a
+// savepoint, so a failed inner level is undone alone and the outer one may go on. Whole: the inner levels
+// set none (no round trip each); a rollback of any of them spoils this level, which can then only be
+// rolled back: its commit rolls it back and throws. For writers that give up as a whole on any failure.
+enum class Nesting { Savepoints, Whole };
+
 // The one connection to one database. SQL text is built by code; values are always bound
 // ('?' placeholders, in order). Failures throw DbError.
 // select/first/scalar/execute/insertReturningId keep their prepared statements and reuse them for the
@@ -152,8 +158,8 @@ public:
     qint64 insertReturningId(const QString& sql, const QVariantList& binds, const QString& idColumn);
 
     // Transactions nest: the outermost begin starts the transaction (BEGIN IMMEDIATE on SQLite),
-    // inner ones set savepoints. Only the outermost commit commits.
-    void begin();
+    // inner ones set savepoints unless a level around them was begun Whole. Only the outermost commit commits.
+    void begin(Nesting inner = Nesting::Savepoints);
     void commit();
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
@@ -202,6 +208,8 @@ private:
     ConnectionParams params_;
     Dialect dialect_;
     int depth_ = 0;
+    int wholeLevel_ = 0;    // the level begun Whole (1 = outermost), 0 when none is open
+    bool spoilt_ = false;   // a level inside it was rolled back
     Trace trace_;
     quint64 generation_ = 0;   // counts the times the kept statements were dropped
     QHash<QString, QVariant> schemaMemo_;
@@ -210,13 +218,17 @@ private:
 // Rolls back unless committed: writes that belong together are all or nothing.
 class Transaction {
 public:
-    explicit Transaction(Connection& c) : c_(c) { c_.begin(); }
+    explicit Transaction(Connection& c, Nesting inner = Nesting::Savepoints) : c_(c) { c_.begin(inner); }
     ~Transaction() {
         if (!done_) {
             try { c_.rollback(); } catch (...) {}
         }
     }
-    void commit() { c_.commit(); done_ = true; }
+    // the level ends either way: committed, or rolled back when the commit fails
+    void commit() {
+        done_ = true;
+        c_.commit();
+    }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 

@@ -184,6 +184,25 @@ void PgStatements::forget() {
 }
 
 Rows PgStatements::select(const QString& sql, const QVariantList& binds, bool inTransaction) {
+    PGresult* r = run(sql, binds, inTransaction);
+    auto cells = std::make_shared<const PgCells>(r);
+    QStringList names;
+    for (int c = 0; c < PQnfields(r); ++c) names << QString::fromUtf8(PQfname(r, c));
+    const auto layout = std::make_shared<const RowLayout>(std::move(names));
+    Rows rows;
+    rows.reserve(PQntuples(r));
+    for (int row = 0; row < PQntuples(r); ++row) rows.append(Row(layout, cells, row));
+    return rows;
+}
+
+int PgStatements::execute(const QString& sql, const QVariantList& binds, bool inTransaction) {
+    PGresult* r = run(sql, binds, inTransaction);
+    const int n = QByteArray(PQcmdTuples(r)).toInt();
+    PQclear(r);
+    return n;
+}
+
+PGresult* PgStatements::run(const QString& sql, const QVariantList& binds, bool inTransaction) {
     finishDriverQuery();
     std::vector<QByteArray> texts(binds.size());
     std::vector<const char*> values(binds.size(), nullptr);
@@ -209,16 +228,7 @@ Rows PgStatements::select(const QString& sql, const QVariantList& binds, bool in
                                              formats.data(), 0)
                               : PQexecPrepared(c_, name.constData(), int(values.size()), values.data(), lengths.data(), formats.data(), 0);
         const ExecStatusType st = PQresultStatus(r);
-        if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
-            auto cells = std::make_shared<const PgCells>(r);
-            QStringList names;
-            for (int c = 0; c < PQnfields(r); ++c) names << QString::fromUtf8(PQfname(r, c));
-            const auto layout = std::make_shared<const RowLayout>(std::move(names));
-            Rows rows;
-            rows.reserve(PQntuples(r));
-            for (int row = 0; row < PQntuples(r); ++row) rows.append(Row(layout, cells, row));
-            return rows;
-        }
+        if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) return r;
         const QString err = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
         const QString code = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
         PQclear(r);

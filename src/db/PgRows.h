@@ -30,6 +30,8 @@ public:
     // Throws DbError. A kept statement that fails outside a transaction is prepared once more.
     // What the driver's last query left unread is dropped first, as the driver itself does before a query.
     Rows select(const QString& sql, const QVariantList& binds, bool inTransaction);
+    // The same for a statement that writes: the rows it changed.
+    int execute(const QString& sql, const QVariantList& binds, bool inTransaction);
     void clear();   // deallocates them on the server
     void forget();  // the connection is gone
     int size() const { return int(names_.size()); }
@@ -39,6 +41,8 @@ public:
     void freePending();   // deallocates what had to wait for an aborted transaction to end
 
 private:
+    // The statement's result (the caller clears it); throws DbError.
+    pg_result* run(const QString& sql, const QVariantList& binds, bool inTransaction);
     bool idle() const;   // false while the driver's last query still has rows on the way
     void finishDriverQuery();
     QByteArray prepared(const QString& sql, bool& reused);

@@ -302,6 +302,28 @@ TEST_F(Buchhaltung, ATransactionIsRefusedWholeWhenARowIsWrong) {
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065"), 0);
 }
 
+// A journal that keeps the accounts it checked writes their kinds on every booking and still refuses an
+// account it has not seen in the chart, or one that is not bookable.
+TEST_F(Buchhaltung, AJournalKeepingItsAccountsChecksEveryBookingAlike) {
+    Journal j(dm());
+    j.kontenBehalten();
+    Buchung gut;
+    ASSERT_TRUE(vorgangsBuchung(dm(), eingangsrechnung("119.00"), konten_, gut).ok());
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(j.buchen(gut).ok());
+    for (const char* konto : {"4711", "9999", "4711"}) {
+        Buchung b = gut;
+        b.zeilen[1].vKonto = konto;
+        EXPECT_TRUE(j.buchen(b).isRefused()) << konto;
+    }
+    const QList<Zeile> z = zeilen();
+    ASSERT_EQ(z.size(), 6);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(z[i + 3].vKonto, z[i].vKonto);
+        EXPECT_EQ(z[i + 3].kontoArt, z[i].kontoArt) << z[i].vKonto.toStdString();
+        EXPECT_GT(z[i].kontoArt, 0) << z[i].vKonto.toStdString();
+    }
+}
+
 TEST_F(Buchhaltung, AFailureAfterTheSecondRowLeavesNoRowOfTheInvoice) {
     Rechnungen re(dm());
     re.journal().nachZeile = [](int n) {

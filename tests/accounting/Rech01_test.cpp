@@ -436,6 +436,65 @@ TEST_F(Rechnungslauf_, ANumberTakenMeanwhileGivesTheDocumentTheDrawnOne) {
     EXPECT_EQ(dateien().size(), 3) << "no file of the refused one";
 }
 
+// A run reads company and article texts once for all its customers; what comes after it reads them again.
+TEST_F(Rechnungslauf_, EachRunPrintsTheCompanyAndArticleTextsAsTheyAreWhenItStarts) {
+    conn().execute("INSERT INTO VAKO046 (ArtNr, Text, LangText) VALUES ('JHU-1', 'Prüfung alt', '')");
+    for (int k = 1; k <= 3; ++k) {
+        testrech::kunde(dm(), k, QStringList{"Ahrensburg", "Bargteheide", "Christes"}[k - 1]);
+        testrech::position(dm(), k, k, "10.00", "19");
+    }
+    conn().execute("UPDATE VAKO060 SET ArtNr = 'JHU-1'");
+    Rechnungslauf lauf(dm());
+    ASSERT_TRUE(lauf.laufen({1}).value(0).gebucht);
+    conn().execute("UPDATE VAKO046 SET Text = 'Prüfung neu'");
+    conn().execute("UPDATE VAKO013 SET Name1 = 'Prüfdienst Nord GmbH'");
+    ASSERT_TRUE(lauf.einKunde(2).gebucht);
+    ASSERT_TRUE(lauf.laufen({3}).value(0).gebucht);
+    const QString j = QString::number(jahr_);
+    struct Fall {
+        QString datei, text, firma;
+    };
+    const Fall faelle[] = {{"R" + j + "1_000001.pdf", "Prüfung alt", "Spielplatz-Prüfdienst GmbH"},
+                           {"R" + j + "2_000002.pdf", "Prüfung neu", "Prüfdienst Nord GmbH"},
+                           {"R" + j + "3_000003.pdf", "Prüfung neu", "Prüfdienst Nord GmbH"}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.datei.toStdString());
+        const QString text = testrech::pdfText(archiv() + "/" + f.datei);
+        EXPECT_TRUE(text.contains(f.text)) << text.toStdString();
+        EXPECT_TRUE(text.contains(f.firma)) << text.toStdString();
+    }
+}
+
+// The run draws the journal's numbers with the invoice's, inside its booking: a transaction another
+// workstation booked while the document was out keeps its numbers, the invoice takes the next ones.
+TEST_F(Rechnungslauf_, AJournalBookingMeanwhileLeavesTheInvoiceTheNextJournalNumbers) {
+    testrech::kunde(dm(), 1, "Ahrensburg");
+    testrech::position(dm(), 1, 1, "10.00", "19");
+    Rechnungslauf lauf(dm());
+    lauf.ausgabe = [&](const RechDokument&, const report::Document&) {
+        const auto andere = testsupport::workstation(conn().params());
+        Buchung b;
+        b.belegDatum = QDate::currentDate();
+        b.belegNr = "K-1";
+        Buchungszeile soll, haben;
+        soll.vKonto = haben.gKonto = "1000";
+        soll.gKonto = haben.vKonto = "1200";
+        soll.betrag = Decimal::fromInt(-50);
+        haben.betrag = Decimal::fromInt(50);
+        b.zeilen << soll << haben;
+        EXPECT_TRUE(Journal(*andere).buchen(b).ok());
+        andere->connection->close();
+        return true;
+    };
+    ASSERT_TRUE(lauf.laufen({1}).value(0).gebucht);
+    EXPECT_EQ(anzahl("SELECT COUNT(DISTINCT ReferenzNr) FROM VAKO065"), 2);
+    EXPECT_EQ(anzahl("SELECT COUNT(DISTINCT JournalNr) FROM VAKO065"), anzahl("SELECT COUNT(*) FROM VAKO065"));
+    const db::Row re = *conn().first("SELECT ReferenzNr, JournalNr FROM VAKO062");
+    EXPECT_EQ(re.toLongLong("ReferenzNr"), qint64(jahr_) * kJahrBand + 2);
+    EXPECT_EQ(re.toLongLong("JournalNr"), qint64(jahr_) * kJahrBand + 4) << "after the two rows of the other transaction";
+    EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr = ?", {re.value("ReferenzNr")}), "0.00");
+}
+
 // With the accounts of today's rates entered, only a document with a 2020 rate needs those of 2020; the
 // refusal names each missing account as the parameter window labels it.
 TEST_F(Rechnungslauf_, OnlyTheAccountsOfTheRatesUsedAreRequiredAndEachMissingOneIsNamed) {

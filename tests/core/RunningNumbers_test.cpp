@@ -333,6 +333,55 @@ TEST_F(RunningNumbers, ParallelDrawsFromAYearSeriesGiveNoDuplicateAndLoseNoRow) 
     EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT LfdNr) FROM VAKO061").toInt(), kAll);
 }
 
+// Two series drawn together (one lock statement, one read) by some workstations and one by one by others:
+// each sees what the others committed while it waited, so no number comes twice and none is skipped.
+TEST_F(RunningNumbers, SeriesDrawnTogetherOrAloneGiveNoDuplicate) {
+    constexpr int kThreads = 6, kRows = 15;
+    const db::ConnectionParams params = conn().params();
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            db::Connection c(params);
+            if (!c.open()) {
+                ++failures;
+                return;
+            }
+            for (int i = 0; i < kRows; ++i) {
+                try {
+                    db::Transaction tx(c);
+                    qint64 a = 0, b = 0;
+                    if (t % 2 == 0) {
+                        const QList<qint64> h = highestNumbers(c, {{&series::atrNr, {2024}, {}}, {&series::atrNr, {2025}, {}}});
+                        a = h[0] + 1;
+                        b = h[1] + 1;
+                    } else {
+                        a = nextNumber(c, series::atrNr, {2024});
+                        b = nextNumber(c, series::atrNr, {2025});
+                    }
+                    for (const auto& [jahr, nr] : {std::pair{2024, a}, std::pair{2025, b}}) {
+                        Record r{{"Mandant", t}, {"AtrJahr", jahr}, {"AtrNr", nr}};
+                        insertWithNextLfdNr(c, "VAKO061", r);
+                    }
+                    tx.commit();
+                } catch (const db::DbError& e) {
+                    ++failures;
+                    ADD_FAILURE() << e.message().toStdString();
+                }
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failures, 0);
+    for (int jahr : {2024, 2025}) {
+        SCOPED_TRACE(jahr);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT AtrNr) FROM VAKO061 WHERE AtrJahr=?", {jahr}).toInt(), kThreads * kRows);
+        EXPECT_EQ(conn().scalar("SELECT MAX(AtrNr) FROM VAKO061 WHERE AtrJahr=?", {jahr}).toInt(), kThreads * kRows);
+    }
+    // outside a transaction a hint, as highestNumber gives it; a year-band series without numbers starts at its band
+    const QList<qint64> h = highestNumbers(conn(), {{&series::atrNr, {2024}, {}}, {&series::journalNr, {2030}, {}}});
+    EXPECT_EQ(h, (QList<qint64>{kThreads * kRows, 2030000000LL}));
+}
+
 // Numbers already printed on invoices are never changed: a database that holds one number twice
 // keeps both rows, lacks the unique index, and is still upgraded; the lock alone guards its series.
 TEST_F(RunningNumbers, DuplicatesInAnOlderDatabaseDoNotStopTheUpgrade) {

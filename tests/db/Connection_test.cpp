@@ -3,6 +3,7 @@
 #include "support/TestDb.h"
 
 #include <QSqlRecord>
+#include <optional>
 
 using namespace db;
 
@@ -107,6 +108,72 @@ TEST_F(ConnectionTest, InnerTransactionRollsBackToItsSavepoint) {
     }
     outer.commit();
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO001").toInt(), 1);
+}
+
+// Levels inside one begun Whole set no savepoints; a rollback of any of them spoils it, so it can only end
+// rolled back, and a level around it (with its own savepoint) keeps its own writes.
+TEST_F(ConnectionTest, LevelsInsideAWholeLevelSetNoSavepointsAndFailTogether) {
+    struct Case {
+        const char* name;
+        bool wholeNested;     // the Whole level sits inside a level with savepoints
+        bool innerFails;      // the innermost level rolls back after its write
+        bool failedStatement;  // ... because its statement failed
+        int rowsAfter;
+    };
+    const Case cases[] = {
+        {"all commit", false, false, false, 3},
+        {"inner rolled back", false, true, false, 0},
+        {"inner statement failed", false, true, true, 0},
+        {"whole inside savepoints, inner rolled back", true, true, false, 1},
+        {"whole inside savepoints, inner statement failed", true, true, true, 1},
+        {"whole inside savepoints, all commit", true, false, false, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().execute("DELETE FROM VAKO001");
+        QStringList savepoints;
+        conn().setTrace([&](const QString& sql, const QVariantList&) {
+            if (sql.contains("SAVEPOINT")) savepoints << sql;
+        });
+        std::optional<Transaction> around;
+        if (c.wholeNested) {
+            around.emplace(conn());
+            insert(10, "around");
+        }
+        bool committed = true;
+        {
+            Transaction whole(conn(), Nesting::Whole);
+            insert(1, "whole");
+            {
+                Transaction middle(conn());
+                insert(2, "middle");
+                {
+                    Transaction inner(conn());
+                    if (c.failedStatement) {
+                        EXPECT_THROW(conn().execute("INSERT INTO NichtDa (LfdNr) VALUES (?)", {1}), DbError);
+                    } else {
+                        insert(3, "inner");
+                        if (!c.innerFails) inner.commit();
+                    }
+                }
+                middle.commit();
+            }
+            try {
+                whole.commit();
+            } catch (const DbError&) {
+                committed = false;
+            }
+        }
+        EXPECT_EQ(committed, !c.innerFails);
+        EXPECT_EQ(conn().transactionDepth(), c.wholeNested ? 1 : 0);
+        if (around) around->commit();
+        conn().setTrace({});
+        EXPECT_FALSE(conn().inTransaction());
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO001").toInt(), c.rowsAfter);
+        // only the Whole level's own savepoint when it is nested, and its rollback when it failed
+        const int expected = c.wholeNested ? (c.innerFails ? 3 : 2) : 0;
+        EXPECT_EQ(savepoints.size(), expected) << savepoints.join(" | ").toStdString();
+    }
 }
 
 TEST_F(ConnectionTest, ColumnsAreFoundWithoutRegardToCase) {
