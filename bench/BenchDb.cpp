@@ -9,6 +9,7 @@
 #include <QFile>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 
 namespace bench {
 
@@ -44,6 +45,11 @@ db::ConnectionParams params(const QString& name = kName) {
     return p;
 }
 } // namespace
+
+void gleicherHeap() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
 
 bool usingPostgres() { return !qEnvironmentVariableIsEmpty("QUORVIK_BENCH_PG"); }
 

@@ -27,6 +27,11 @@ inline const int kBuergerMeldungen = scaled(5000);
 inline int platzNr(std::size_t i) { return 1 + int((i * 7919) % kPlaetze); }
 inline int objektNr(std::size_t i) { return kPlaetze + 1 + int((i * 104729) % kObjekte); }
 
+// Program and twin run one after the other in one process. With glibc's sliding thresholds the one that
+// runs second finds the heap the first one grew and pays fewer page faults; fixed thresholds give both the
+// same heap. Called first thing in main.
+void gleicherHeap();
+
 bool usingPostgres();
 QString describe();   // "SQLite <file>" or "PostgreSQL <connection>"
 

@@ -13,7 +13,6 @@
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <malloc.h>
 
 namespace {
 
@@ -46,11 +45,7 @@ void vorbereiten(db::Connection& c) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Program and twin run one after the other in this process. With glibc's sliding thresholds the one that
-    // runs second finds the heap the first one grew and pays no page faults for its 10,000 rows (the same
-    // twin: 10 ms second, 24 ms alone); fixed thresholds give both the same heap.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    bench::gleicherHeap();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -375,6 +375,7 @@ void InvoiceRunLimit(benchmark::State& st) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::gleicherHeap();
     if (const int n = qEnvironmentVariableIntValue("QUORVIK_BENCH_RECHNUNGEN"); n > 100) kKunden = n;
     // the report layer lays out text with the platform's fonts
     qputenv("QT_QPA_PLATFORM", "offscreen");
