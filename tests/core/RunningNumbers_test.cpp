@@ -13,9 +13,32 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace core;
+
+namespace {
+
+// `work(c, t)` on `threads` workstations at once, each on a connection of its own (Qt SQL connections
+// belong to the thread that made them); returns how many could not connect.
+int aufArbeitsplaetzen(const db::ConnectionParams& params, int threads, const std::function<void(db::Connection&, int)>& work) {
+    std::atomic<int> ohne{0};
+    std::vector<std::thread> laeufe;
+    for (int t = 0; t < threads; ++t)
+        laeufe.emplace_back([&, t] {
+            db::Connection c(params);
+            if (!c.open()) {
+                ++ohne;
+                return;
+            }
+            work(c, t);
+        });
+    for (auto& l : laeufe) l.join();
+    return ohne;
+}
+
+} // namespace
 
 class RunningNumbers : public testsupport::VakoDbTest {
 protected:
@@ -147,25 +170,17 @@ TEST_F(RunningNumbers, ParallelInsertsGetDistinctNumbers) {
     constexpr int kThreads = 4, kRows = 25;
     const db::ConnectionParams params = conn().params();
     std::atomic<int> failures{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            db::Connection c(params);   // Qt SQL connections belong to the thread that made them
-            if (!c.open()) {
+    failures += aufArbeitsplaetzen(params, kThreads, [&](db::Connection& c, int t) {
+        for (int i = 0; i < kRows; ++i) {
+            Record r{{"Mandant", t}, {"SuchName", QString("W%1-%2").arg(t).arg(i)}};
+            try {
+                insertWithNextLfdNr(c, "VAKO001", r);
+            } catch (const db::DbError& e) {
                 ++failures;
-                return;
+                ADD_FAILURE() << e.message().toStdString();
             }
-            for (int i = 0; i < kRows; ++i) {
-                Record r{{"Mandant", t}, {"SuchName", QString("W%1-%2").arg(t).arg(i)}};
-                try {
-                    insertWithNextLfdNr(c, "VAKO001", r);
-                } catch (const db::DbError& e) {
-                    ++failures;
-                    ADD_FAILURE() << e.message().toStdString();
-                }
-            }
-        });
-    for (auto& t : threads) t.join();
+        }
+    });
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(count("VAKO001"), kThreads * kRows);
     EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT LfdNr) FROM VAKO001").toInt(), kThreads * kRows);
@@ -289,41 +304,33 @@ TEST_F(RunningNumbers, ParallelDrawsFromAYearSeriesGiveNoDuplicateAndLoseNoRow) 
     constexpr int kThreads = 6, kRows = 20;
     const db::ConnectionParams params = conn().params();
     std::atomic<int> failures{0}, writes{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            db::Connection c(params);
-            if (!c.open()) {
-                ++failures;
-                return;
-            }
-            const auto insert = [&](qint64 atrNr) {
-                ++writes;
-                Record r{{"Mandant", t}, {"AtrJahr", 2024}, {"AtrNr", atrNr}};
-                insertWithNextLfdNr(c, "VAKO061", r);
-            };
-            int prepared = -1;
-            for (int i = 0; i < kRows; ++i) {
-                try {
-                    if (t % 2 == 0) {
-                        withNextNumber(c, series::atrNr, {2024}, insert);
-                    } else {
-                        db::Transaction tx(c);
-                        insert(nextNumber(c, series::atrNr, {2024}));
-                        tx.commit();
-                    }
-                } catch (const db::DbError& e) {
-                    ++failures;
-                    ADD_FAILURE() << e.message().toStdString();
+    failures += aufArbeitsplaetzen(params, kThreads, [&](db::Connection& c, int t) {
+        const auto insert = [&](qint64 atrNr) {
+            ++writes;
+            Record r{{"Mandant", t}, {"AtrJahr", 2024}, {"AtrNr", atrNr}};
+            insertWithNextLfdNr(c, "VAKO061", r);
+        };
+        int prepared = -1;
+        for (int i = 0; i < kRows; ++i) {
+            try {
+                if (t % 2 == 0) {
+                    withNextNumber(c, series::atrNr, {2024}, insert);
+                } else {
+                    db::Transaction tx(c);
+                    insert(nextNumber(c, series::atrNr, {2024}));
+                    tx.commit();
                 }
-                if (c.engine() != db::Engine::PostgreSQL) continue;
-                // statements are not left prepared on the server draw after draw
-                const int now = c.scalar("SELECT COUNT(*) FROM pg_prepared_statements").toInt();
-                if (prepared < 0) prepared = now;
-                else if (now != prepared) ADD_FAILURE() << "prepared statements " << prepared << " -> " << now;
+            } catch (const db::DbError& e) {
+                ++failures;
+                ADD_FAILURE() << e.message().toStdString();
             }
-        });
-    for (auto& t : threads) t.join();
+            if (c.engine() != db::Engine::PostgreSQL) continue;
+            // statements are not left prepared on the server draw after draw
+            const int now = c.scalar("SELECT COUNT(*) FROM pg_prepared_statements").toInt();
+            if (prepared < 0) prepared = now;
+            else if (now != prepared) ADD_FAILURE() << "prepared statements " << prepared << " -> " << now;
+        }
+    });
     constexpr int kAll = kThreads * kRows;
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(writes, kAll) << "every number drawn once";
@@ -339,38 +346,30 @@ TEST_F(RunningNumbers, SeriesDrawnTogetherOrAloneGiveNoDuplicate) {
     constexpr int kThreads = 6, kRows = 15;
     const db::ConnectionParams params = conn().params();
     std::atomic<int> failures{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            db::Connection c(params);
-            if (!c.open()) {
-                ++failures;
-                return;
-            }
-            for (int i = 0; i < kRows; ++i) {
-                try {
-                    db::Transaction tx(c);
-                    qint64 a = 0, b = 0;
-                    if (t % 2 == 0) {
-                        const QList<qint64> h = highestNumbers(c, {{&series::atrNr, {2024}, {}}, {&series::atrNr, {2025}, {}}});
-                        a = h[0] + 1;
-                        b = h[1] + 1;
-                    } else {
-                        a = nextNumber(c, series::atrNr, {2024});
-                        b = nextNumber(c, series::atrNr, {2025});
-                    }
-                    for (const auto& [jahr, nr] : {std::pair{2024, a}, std::pair{2025, b}}) {
-                        Record r{{"Mandant", t}, {"AtrJahr", jahr}, {"AtrNr", nr}};
-                        insertWithNextLfdNr(c, "VAKO061", r);
-                    }
-                    tx.commit();
-                } catch (const db::DbError& e) {
-                    ++failures;
-                    ADD_FAILURE() << e.message().toStdString();
+    failures += aufArbeitsplaetzen(params, kThreads, [&](db::Connection& c, int t) {
+        for (int i = 0; i < kRows; ++i) {
+            try {
+                db::Transaction tx(c);
+                qint64 a = 0, b = 0;
+                if (t % 2 == 0) {
+                    const QList<qint64> h = highestNumbers(c, {{&series::atrNr, {2024}, {}}, {&series::atrNr, {2025}, {}}});
+                    a = h[0] + 1;
+                    b = h[1] + 1;
+                } else {
+                    a = nextNumber(c, series::atrNr, {2024});
+                    b = nextNumber(c, series::atrNr, {2025});
                 }
+                for (const auto& [jahr, nr] : {std::pair{2024, a}, std::pair{2025, b}}) {
+                    Record r{{"Mandant", t}, {"AtrJahr", jahr}, {"AtrNr", nr}};
+                    insertWithNextLfdNr(c, "VAKO061", r);
+                }
+                tx.commit();
+            } catch (const db::DbError& e) {
+                ++failures;
+                ADD_FAILURE() << e.message().toStdString();
             }
-        });
-    for (auto& t : threads) t.join();
+        }
+    });
     EXPECT_EQ(failures, 0);
     for (int jahr : {2024, 2025}) {
         SCOPED_TRACE(jahr);
