@@ -39,13 +39,20 @@ using platform::MessageService;
 
 // ---- pick lists --------------------------------------------------------------------------------------
 
-void TFrm_SPP_Objekte_2::kategorieFuellen() {
-    QStringList l;
+namespace {
+// The pick list, or an empty one once the database error was shown.
+QStringList pickListeGemeldet(core::TDataModule01& dm, const QString& familie, int objektArt) {
     try {
-        l = pickListe(dm_, QStringLiteral("PLATZKATEGORIE"), 1);
+        return pickListe(dm, familie, objektArt);
     } catch (const db::DbError& e) {
         MessageService::error(core::datenbankFehler(e));
+        return {};
     }
+}
+} // namespace
+
+void TFrm_SPP_Objekte_2::kategorieFuellen() {
+    const QStringList l = pickListeGemeldet(dm_, QStringLiteral("PLATZKATEGORIE"), 1);
     if (l.isEmpty() && PLATZKATEGORIE->count() > 0) return;   // no entries: the box keeps its items
     const QString text = PLATZKATEGORIE->currentText();
     const QSignalBlocker b(PLATZKATEGORIE);
@@ -55,12 +62,7 @@ void TFrm_SPP_Objekte_2::kategorieFuellen() {
 }
 
 void TFrm_SPP_Objekte_2::objektklasseFuellen() {
-    QStringList l;
-    try {
-        l = pickListe(dm_, QStringLiteral("OBJEKTKLASSE"), 2);
-    } catch (const db::DbError& e) {
-        MessageService::error(core::datenbankFehler(e));
-    }
+    const QStringList l = pickListeGemeldet(dm_, QStringLiteral("OBJEKTKLASSE"), 2);
     const QString text = EdKlasse->text();
     const QSignalBlocker b(OBJEKTKLASSE);
     OBJEKTKLASSE->clear();
@@ -70,12 +72,7 @@ void TFrm_SPP_Objekte_2::objektklasseFuellen() {
 }
 
 void TFrm_SPP_Objekte_2::fallschutzFuellen(bool aufklappen) {
-    QStringList l;
-    try {
-        l = pickListe(dm_, QStringLiteral("FALLSCHUTZ"), 2);
-    } catch (const db::DbError& e) {
-        MessageService::error(core::datenbankFehler(e));
-    }
+    const QStringList l = pickListeGemeldet(dm_, QStringLiteral("FALLSCHUTZ"), 2);
     if (!l.isEmpty()) {
         const QString text = FALLSCHUTZ->currentText();
         const QSignalBlocker b(FALLSCHUTZ);
