@@ -93,6 +93,19 @@ constexpr Beschriftung kBeschriftungen[] = {
     {"VAKO061", "AtrArtKz", "Art-Nr"}, {"VAKO061", "BruttoStd", "Brutto-Std"}, {"VAKO061", "NettoStd", "Netto-Std"},
     {"VAKO061", "StdFaktor", "Faktor"}, {"VAKO061", "Ausf_Name1", "Ausführender"}, {"VAKO061", "ANAG_Name1", "Auftraggeber"},
     {"VAKO061", "AtrOrgS", "Vorgänger"},
+    // customers' billing data, record card and its billing positions
+    {"VAKO003", "MandReferenz", "Mandats-Referenz"}, {"VAKO003", "IBAN", "Kunden-IBAN"}, {"VAKO003", "BIC", "Kunden-BIC"},
+    {"VAKO003", "DBName", "Datenbank"},
+    {"VAKO011", "AtrNr", "Atr-/ProjektNr"}, {"VAKO011", "PersNr", "MA-Nr"}, {"VAKO011", "Text", "Text"},
+    {"VAKO058", "SA", "DokArt"},
+    {"VAKO060", "ArtNr", "Artikel/Nr"}, {"VAKO060", "AtrNr", "Atr-/ProjektNr"}, {"VAKO060", "PersNr", "MA-Nr"},
+    // chart of accounts, object catalogue
+    {"VAKO022", "Konto", "Konto"}, {"VAKO022", "KontoBez", "Bezeichnung"}, {"VAKO022", "AutoKonto", "Automatik-Konto"},
+    {"VAKO022", "Bemerkung", "Bemerkung"},
+    {"VAKO030", "TreeTitle", "Suchname"}, {"VAKO030", "ObjektBezeichnung", "Bezeichnung"},
+    // the document store (a file name is the stored name with the original's extension)
+    {"VAKO091", "DokArt", "Art"}, {"VAKO091", "Titel", "Titel"}, {"VAKO091", "Stichwort", "Stichwort"},
+    {"VAKO091", "DateiNameOrg", "Original-Name"}, {"VAKO091", "DateiName", "Datei-Name"},
 };
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "platform/TextCodec.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 #include <QSaveFile>
 #include <QSysInfo>
 #include <cerrno>
@@ -171,7 +172,22 @@ bool ValidEmail(const QString& sValue) {
     // the file mask [A-Z0-9]*[A-Z0-9]@[A-Z0-9]*[A-Z0-9].[A-Z0-9]* as a pattern, its '*' never across the '@'
     static const QRegularExpression mask(QStringLiteral("^[A-Z0-9][^@]*[A-Z0-9]@[A-Z0-9][^@]*[A-Z0-9]\\.[A-Z0-9][^@]*$"),
                                          QRegularExpression::CaseInsensitiveOption);
-    return mask.match(sValue).hasMatch();
+    if (!mask.match(sValue).hasMatch()) return false;
+    // The mail library converts an international domain before it sends it, and that conversion folds
+    // look-alikes ("＠", "＞", "：") into the characters they resemble: the local part stays plain ASCII,
+    // the domain must still be plain once converted.
+    const qsizetype at = sValue.indexOf(QLatin1Char('@'));
+    for (QChar c : QStringView(sValue).left(at))
+        if (c.unicode() > 126) return false;
+    const QString domain = sValue.mid(at + 1);
+    const QString gefaltet = domain.normalized(QString::NormalizationForm_KC);
+    for (QChar c : gefaltet)
+        if (c == QLatin1Char('@') || c.isSpace() || kTrenner.contains(c)) return false;
+    const QByteArray ace = QUrl::toAce(gefaltet);
+    if (ace.isEmpty()) return false;
+    for (char c : ace)
+        if (!(QChar::isLetterOrNumber(uchar(c)) && uchar(c) < 128) && c != '.' && c != '-') return false;
+    return true;
 }
 
 } // namespace core

@@ -62,6 +62,32 @@ QByteArray kopfText(const QString& s) {
     return "=?UTF-8?B?" + s.toUtf8().toBase64() + "?=";
 }
 
+// A subject as header lines of at most 78 characters (RFC 5322): a short printable one as it stands,
+// anything longer or wider as encoded words of whole characters, one per folded line.
+QByteArray betreffZeilen(const QString& s) {
+    constexpr int kPlatz = 78 - 9;   // "Subject: " stands before the first line
+    bool ascii = true;
+    for (QChar c : s)
+        if (c.unicode() > 126 || c.unicode() < 32) ascii = false;
+    if (ascii && s.size() <= kPlatz) return s.toLatin1();
+    constexpr int kBytes = 39;   // 52 base64 characters: with "=?UTF-8?B?", "?=" and "Subject: " within 78
+    QByteArray out, stueck;
+    auto ausgeben = [&] {
+        if (!out.isEmpty()) out += "\r\n ";
+        out += "=?UTF-8?B?" + stueck.toBase64() + "?=";
+        stueck.clear();
+    };
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const qsizetype n = s[i].isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
+        const QByteArray zeichen = s.mid(i, n).toUtf8();
+        i += n - 1;
+        if (stueck.size() + zeichen.size() > kBytes) ausgeben();
+        stueck += zeichen;
+    }
+    if (!stueck.isEmpty() || out.isEmpty()) ausgeben();
+    return out;
+}
+
 QString deutscherGrund(CURLcode rc) {
     switch (rc) {
     case CURLE_LOGIN_DENIED:
@@ -297,7 +323,7 @@ QByteArray mimeNachricht(const Nachricht& n, const QDateTime& datum, QString* fe
     m += "To: " + n.an.trimmed().toUtf8() + "\r\n";
     if (!n.kopie.trimmed().isEmpty()) m += "Cc: " + n.kopie.trimmed().toUtf8() + "\r\n";
     m += "Reply-To: " + n.von.trimmed().toUtf8() + "\r\n";
-    m += "Subject: " + kopfText(n.betreff) + "\r\n";
+    m += "Subject: " + betreffZeilen(n.betreff) + "\r\n";
     m += "Date: " + QLocale::c().toString(datum.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")).toLatin1() + " +0000\r\n";
     m += "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@quorvik>\r\n";
     m += "MIME-Version: 1.0\r\n";

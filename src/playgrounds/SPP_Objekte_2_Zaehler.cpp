@@ -107,7 +107,7 @@ LetzteAblesung letzteAblesung(core::TDataModule01& dm, int lfdNr010, const Zaehl
 std::optional<platform::Decimal> zaehlerWert(const QString& text) {
     const std::optional<platform::Decimal> d = platform::Decimal::parseGerman(text.trimmed());
     if (!d) return std::nullopt;
-    return d->rounded(kStellen);
+    return *d;   // never rounded: more decimals than the column keeps are refused, not cut
 }
 
 ZaehlerPruefung Plausi_Zaehler(const ZaehlerEingabe& e, core::Modus modus, const LetzteAblesung& letzte) {
@@ -121,6 +121,9 @@ ZaehlerPruefung Plausi_Zaehler(const ZaehlerEingabe& e, core::Modus modus, const
         const std::optional<platform::Decimal> wert = zaehlerWert(stand);
         if (!wert) {   // no number is never saved, whatever the user answers
             m = keineZahl(stand);
+            fehlt = true;
+        } else if (const QString f = core::nachkommaFehler(QStringLiteral("Zählerstand"), *wert, kStellen); !f.isEmpty()) {
+            m = f;
             fehlt = true;
         } else if (modus == core::Modus::Neu && *wert < letzte.stand) {
             m = kKleiner;
@@ -159,6 +162,8 @@ core::WriteResult Schreib_VAKO031(core::TDataModule01& dm, const ObjektBezug& be
     if (e.nummer.trimmed().isEmpty()) return core::WriteResult::refused(kPlausiKopf + kKeineNummer, QStringLiteral("ZaehlerNr"));
     if (!e.datum.isValid()) return core::WriteResult::refused(kPlausiKopf + kKeinTag, QStringLiteral("AbleseDat"));
     if (wert->sign() < 0) return core::WriteResult::refused(core::eingabeFehler(core::negativFehler(QStringLiteral("Zählerstand"))), QStringLiteral("Zaehler"));
+    if (const QString f = core::nachkommaFehler(QStringLiteral("Zählerstand"), *wert, kStellen); !f.isEmpty())
+        return core::WriteResult::refused(core::eingabeFehler(f), QStringLiteral("Zaehler"));
     if (e.art < 0 || e.art > 2) return core::WriteResult::refused(core::eingabeFehler(QStringLiteral("Die Zählerart ist unbekannt.")), QStringLiteral("Zaehlerart"));
     if (const QString f = core::datumFehler(QStringLiteral("Ablesedatum"), e.datum); !f.isEmpty())
         return core::WriteResult::refused(core::eingabeFehler(f), QStringLiteral("AbleseDat"));

@@ -96,13 +96,20 @@ TEST(Feldwerte, MessagesNameTheCaptionNeverTheColumn) {
         {"VAKO012", "Adr_PLZ", QString(9, '1'), "PLZ"},
         {"VAKO015", "Betrag", "99999999999999.99", "Betrag"},
         {"VAKO010", "TreeSort1", QString(17, 'x'), nullptr},
+        // fields of the windows that cap their input, reached by pasting or from a file's extension
+        {"VAKO091", "DateiName", "D2026_000001." + QString(39, 'x'), "Datei-Name"},
+        {"VAKO091", "Titel", QString(81, 'x'), "Titel"},
+        {"VAKO003", "IBAN", QString(35, 'D'), "Kunden-IBAN"},
+        {"VAKO022", "KontoBez", QString(101, 'x'), "Bezeichnung"},
+        {"VAKO060", "ArtNr", QString(21, 'x'), "Artikel/Nr"},
+        {"VAKO011", "PersNr", QString(21, 'x'), "MA-Nr"},
     };
     for (const auto& f : faelle) {
         const auto r = core::wertPasstNicht(f.table, Record{{f.field, f.value}});
         ASSERT_TRUE(r.has_value()) << f.field;
         EXPECT_EQ(r->field(), f.field);
         if (f.caption) EXPECT_TRUE(r->message().contains(QString("\"%1\"").arg(QString::fromUtf8(f.caption)))) << r->message().toStdString();
-        if (QString(f.caption) != f.field) EXPECT_FALSE(r->message().contains(f.field)) << r->message().toStdString();
+        if (!QString(f.caption).contains(f.field)) EXPECT_FALSE(r->message().contains(f.field)) << r->message().toStdString();
     }
 }
 

@@ -123,8 +123,13 @@ TEST(TextRoutines, ValidEmail) {
         {"ich@firma.de, du@firma.de", false},  {"ich@firma.de;du@firma.de", false},  {"ich@du@firma.de", false},
         {"Ich <ich@firma.de>", false},  {"ich @firma.de", false},
         {"max.muster-nord@sub.firma.de", true},
+        // look-alikes the mail library's domain conversion folds into '@', '>', '<', ':' or '/'
+        {"kunde@xy.de\uFF20evil.de", false}, {"kunde@xy.de\uFE6Bevil.de", false}, {"kunde@xy.de\uFF1E", false},
+        {"kunde@xy.de\uFF1C", false},        {"kunde@xy\uFF1A25.de", false},      {"kunde@xy\uFF0Fa.de", false},
+        {"kunde\uFF20xy@evil.de", false},    {"k\u00FCnde@xy.de", false},          // the local part is plain ASCII
+        {"info@m\u00FCller.de", true},       {"info@xn--mller-kva.de", true},      // an international domain stays
     };
-    for (const auto& c : cases) EXPECT_EQ(ValidEmail(c.mail), c.ok) << c.mail;
+    for (const auto& c : cases) EXPECT_EQ(ValidEmail(QString::fromUtf8(c.mail)), c.ok) << c.mail;
 }
 
 TEST(Messages, WarningAndErrorKinds) {

@@ -159,6 +159,23 @@ TEST_P(MailSmtp, WithoutAttachmentPlainText) {
     EXPECT_EQ(m.value("rcpt").toStringList(), QStringList{"support@example.org"});
 }
 
+TEST_P(MailSmtp, ALongSubjectIsFoldedIntoShortLinesAndArrivesWhole) {
+    testsupport::SmtpServer server(GetParam(), QStringLiteral("konto"), QStringLiteral("richtig"));
+    ASSERT_TRUE(server.laeuft()) << server.fehler().toStdString();
+    for (const QString& betreff : {QString(2000, QLatin1Char('x')), QStringLiteral("Prüfbericht Spielplatz Nord ").repeated(70),
+                                   QStringLiteral("kurz")}) {
+        Nachricht n{QStringLiteral("anna@example.org"), QStringLiteral("bau@example.org"), {}, betreff, QStringLiteral("x"), {}};
+        QString fehler;
+        const QByteArray roh = mimeNachricht(n, kJetzt, &fehler);
+        for (const QByteArray& zeile : roh.split('\n')) EXPECT_LE(zeile.size(), 79) << zeile.left(40).toStdString();
+        const Versand v = smtpSenden(server.konto(QStringLiteral("konto"), QStringLiteral("richtig")), n);
+        ASSERT_TRUE(v.ok) << v.meldung.toStdString();
+    }
+    EXPECT_EQ(server.mail(1).value("subject").toString(), QString(2000, QLatin1Char('x')));
+    EXPECT_EQ(server.mail(2).value("subject").toString(), QStringLiteral("Prüfbericht Spielplatz Nord ").repeated(70));
+    EXPECT_EQ(server.mail(3).value("subject").toString(), QStringLiteral("kurz"));
+}
+
 TEST_P(MailSmtp, WrongPasswordAndUntrustedCertificateAreRefusedInGerman) {
     testsupport::SmtpServer server(GetParam(), QStringLiteral("konto"), QStringLiteral("richtig"));
     ASSERT_TRUE(server.laeuft()) << server.fehler().toStdString();

@@ -114,15 +114,21 @@ TEST_F(Zaehler, ReadingsAreStoredAsExactDecimals) {
         {"1.234,5", "1.234,500"},     // a thousands point before the comma
         {"98765,432", "98.765,432"},
         {"0,001", "0,001"},
-        {"7,0005", "7,001"},          // three decimals kept, halves away from zero
+        {"7,2500", "7,250"},          // trailing zeros are no decimals too many
     };
     for (const auto& [getippt, gespeichert] : faelle) {
         const int nr = neu(zapfstelle, ablesung("A1", getippt, kMai1));
         EXPECT_EQ(zaehlerText(zaehlerStand(zeile(nr))), gespeichert) << getippt;
     }
-    const core::WriteResult r = Schreib_VAKO031(dm(), zapfstelle, Modus::Neu, 0, ablesung("A1", "12,5,1", kMai1));
-    EXPECT_TRUE(r.isRefused());
-    EXPECT_EQ(r.field, "Zaehler");
+    // no number, or more decimals than the column keeps: refused naming the field, never rounded away
+    for (const char* getippt : {"12,5,1", "0,0004", "7,0005"}) {
+        const core::WriteResult r = Schreib_VAKO031(dm(), zapfstelle, Modus::Neu, 0, ablesung("A1", getippt, kMai1));
+        EXPECT_TRUE(r.isRefused()) << getippt;
+        EXPECT_EQ(r.field, "Zaehler") << getippt;
+        const ZaehlerPruefung p = Plausi_Zaehler(ablesung("A1", getippt, kMai1), Modus::Neu, LetzteAblesung{});
+        EXPECT_EQ(p.ergebnis, Ergebnis::Fehler) << getippt;
+    }
+    EXPECT_TRUE(Schreib_VAKO031(dm(), zapfstelle, Modus::Neu, 0, ablesung("A1", "0,0004", kMai1)).message.contains("Zählerstand"));
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO031").toInt(), 6);
 }
 
