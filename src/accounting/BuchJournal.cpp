@@ -45,10 +45,19 @@ JournalListe journalListe(core::TDataModule01& dm, const QString& journal, const
         w.add(QStringLiteral("ReferenzNr IN (SELECT ReferenzNr FROM ") + rechnungen + r.where() + QLatin1Char(')'), r.binds());
         order = QStringLiteral("ReferenzNr, JournalNr");
     } else {
-        w.days(QStringLiteral("BDat"), a.von, a.bis);
-        w.days(QStringLiteral("BuchDat"), a.buchVon, a.buchBis);
-        if (!a.kontoVon.trimmed().isEmpty()) w.compare(QStringLiteral("VKonto"), QStringLiteral(">="), a.kontoVon.trimmed());
-        if (!a.kontoBis.trimmed().isEmpty()) w.compare(QStringLiteral("VKonto"), QStringLiteral("<="), a.kontoBis.trimmed());
+        // sorted by transaction the list shows whole transactions: every row of those found in the period
+        const bool ganz = art == JournalArt::Kontroll && a.sortierung == 4;
+        db::Conditions b(dm.db().dialect());
+        b.days(QStringLiteral("BDat"), a.von, a.bis);
+        b.days(QStringLiteral("BuchDat"), a.buchVon, a.buchBis);
+        if (!a.kontoVon.trimmed().isEmpty()) b.compare(QStringLiteral("VKonto"), QStringLiteral(">="), a.kontoVon.trimmed());
+        if (!a.kontoBis.trimmed().isEmpty()) b.compare(QStringLiteral("VKonto"), QStringLiteral("<="), a.kontoBis.trimmed());
+        if (ganz) {
+            b.isNull(QStringLiteral("LoeDat"));
+            w.add(QStringLiteral("ReferenzNr IN (SELECT ReferenzNr FROM ") + journal + b.where() + QLatin1Char(')'), b.binds());
+        } else {
+            w.add(b);
+        }
         static const QStringList ordnungen{QStringLiteral("BDat, ReferenzNr, JournalNr"), QStringLiteral("BuchDat, ReferenzNr, JournalNr"),
                                            QStringLiteral("VKonto, BDat, ReferenzNr, JournalNr"),
                                            QStringLiteral("GKonto, BDat, ReferenzNr, JournalNr"), QStringLiteral("ReferenzNr, JournalNr")};

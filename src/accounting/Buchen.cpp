@@ -310,10 +310,7 @@ core::GridQuery journalListe(core::TDataModule01& dm, const QString& tabelle, co
         if (f.betragVon) w.compare(QStringLiteral("Betrag"), QStringLiteral(">="), f.betragVon->toVariant());
         if (f.betragBis) w.compare(QStringLiteral("Betrag"), QStringLiteral("<="), f.betragBis->toVariant());
         if (!f.vorgang.trimmed().isEmpty()) w.containsStar(QStringLiteral("Vorgang"), f.vorgang.trimmed());
-        // the day before counts from midnight on, as the search always did
-        if (f.buchDatum.isValid() && f.buchDatum > QDate(1900, 1, 1))
-            w.compare(QStringLiteral("BuchDat"), QStringLiteral(">"), QDateTime(f.buchDatum.addDays(-1), QTime(0, 0)))
-                .compare(QStringLiteral("BuchDat"), QStringLiteral("<"), QDateTime(f.buchDatum.addDays(1), QTime(0, 0)));
+        if (f.buchDatum.isValid() && f.buchDatum > QDate(1900, 1, 1)) w.days(QStringLiteral("BuchDat"), f.buchDatum, f.buchDatum);
     } else if (f.datumsFilter) {
         if (f.belegDatum.isValid()) w.days(QStringLiteral("BDat"), f.belegDatum, {});
         if (!f.belegNr.trimmed().isEmpty()) w.contains(QStringLiteral("BelegNr"), f.belegNr.trimmed());
@@ -323,7 +320,8 @@ core::GridQuery journalListe(core::TDataModule01& dm, const QString& tabelle, co
         else if (!(f.selektion && (!f.kontoVon.trimmed().isEmpty() || !f.kontoBis.trimmed().isEmpty())))
             w.add(QStringLiteral("BuchKZ LIKE 'P%'"));
     }
-    if (f.nurOffene) w.add(QStringLiteral("(ErlKz IS NULL OR (ErlKz<>'J' AND ErlKz<>'S'))"));
+    // a deleted item cannot be paid any more: it is not offered
+    if (f.nurOffene) w.add(QStringLiteral("(ErlKz IS NULL OR (ErlKz<>'J' AND ErlKz<>'S'))")).isNull(QStringLiteral("LoeDat"));
     core::GridQuery q;
     q.sql = QStringLiteral("SELECT * FROM ") + tabelle + w.where();
     q.binds = w.binds();
@@ -641,11 +639,14 @@ QString belegName(const db::Row& z) {
 }
 } // namespace
 
-QString belegDatei(const QString& rechDir, const db::Row& z, const QString& forderungsKonto) {
-    if (aufForderung(z, forderungsKonto))
+QString belegDatei(const core::TDataModule01& dm, const QString& rechDir, const db::Row& z, const QString& forderungsKonto) {
+    if (aufForderung(z, forderungsKonto)) {
+        // named as the invoice run names it in the database whose journal this is
+        const QString datenbank = dm.GlAktDBName.isEmpty() ? dm.DBName : dm.GlAktDBName;
         return imOrdner(jahrOrdner(rechDir, z, true),
-                        QStringLiteral("R") + z.str(QStringLiteral("BelegNr")).trimmed() + QLatin1Char('_') +
-                            core::A_Ins_Front0_to_Len(z.str(QStringLiteral("DebKredKto")).trimmed(), 6) + QStringLiteral(".pdf"));
+                        rechnungsName(datenbank, z.str(QStringLiteral("BelegNr")).trimmed(), z.str(QStringLiteral("DebKredKto")).trimmed().toInt()) +
+                            QStringLiteral(".pdf"));
+    }
     return imOrdner(jahrOrdner(rechDir, z, false), belegName(z));
 }
 

@@ -169,7 +169,7 @@ QString gegenbuchungGesperrt(core::TDataModule01& dm, const QString& rechnungTab
 // ---- vouchers -----------------------------------------------------------------------------------------
 // The stored voucher of a journal row below the invoice folder: an invoice of the invoice run for a row
 // on the receivables account, else the voucher of the transaction below "ReEin".
-QString belegDatei(const QString& rechDir, const db::Row& zeile, const QString& forderungsKonto);
+QString belegDatei(const core::TDataModule01& dm, const QString& rechDir, const db::Row& zeile, const QString& forderungsKonto);
 // Where the own voucher of the row is written: named by its ReferenzNr, which no other transaction has.
 QString eigenbelegDatei(const QString& rechDir, const db::Row& zeile, const QString& forderungsKonto);
 struct BelegBetraege {

@@ -357,6 +357,7 @@ QWidget* TFrm_VAKO_Buchen::belegPanel() {
     connect(EdBelegDatum, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::datumVerlassen);
     core::grossschreibung(EdBelegNr);
     connect(EdBelegNr, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::belegNrVerlassen);
+    connect(EdBelegNr, &QLineEdit::textEdited, this, [this] { ladeListe(); });
     connect(EdKonto, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::kontoVerlassen);
     connect(EdGegenKonto, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::gegenKontoVerlassen);
     connect(EdBetrag, &QLineEdit::editingFinished, this, &TFrm_VAKO_Buchen::betragVerlassen);
@@ -729,7 +730,8 @@ void TFrm_VAKO_Buchen::artVerlassen() {
     setzeModus(text.at(0));
     EdRefSuche->setVisible(modus_ == QLatin1Char('I') || modus_ == QLatin1Char('G'));
     zeigeBeschriftungen();
-    if (modus_ == QLatin1Char('G')) ladeListe(false);
+    // the list shows what the kind offers: the open items for G, every transaction otherwise
+    if (modus_ == QLatin1Char('G') || PnlListe->isVisible()) ladeListe(false);
 }
 
 void TFrm_VAKO_Buchen::betriebVerlassen() {

@@ -6,7 +6,6 @@
 #include "core/FormBits_form.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/Grid_form.h"
-#include "core/KundIdentErg.h"
 #include "core/WindowRegistry.h"
 #include "core/a_univ_rout.h"
 #include "db/Conditions.h"
@@ -218,7 +217,7 @@ void TFrm_VAKO_Buchen::zeileGewaehlt() {
     const auto z = gewaehlteZeile();
     if (!z) return;
     zeigeTKonto(z->toLongLong(QStringLiteral("ReferenzNr")), z->str(QStringLiteral("VKonto")));
-    LblBeleg->setVisible(QFileInfo::exists(belegDatei(rechDir_, *z, konten_.wert(QStringLiteral("KontoFord")))));
+    LblBeleg->setVisible(QFileInfo::exists(belegDatei(dm_, rechDir_, *z, konten_.wert(QStringLiteral("KontoFord")))));
 }
 
 void TFrm_VAKO_Buchen::zeigeTKonto(qint64 referenzNr, const QString& konto) {
@@ -334,7 +333,7 @@ void TFrm_VAKO_Buchen::ladeVorgang(const db::Row& zeile) {
     CbStatus->setCurrentIndex(erl == QStringLiteral("J") ? 1 : erl == QStringLiteral("S") ? 2 : 0);
     const QString stempel = zeile.str(QStringLiteral("Periodenabschl"));
     LblPeriode->setText(stempel.isEmpty() ? QString() : QStringLiteral("Periodenabschluss ") + datumText(zeile.date(QStringLiteral("Periodenabschl"))));
-    LblBeleg->setVisible(QFileInfo::exists(belegDatei(rechDir_, zeile, konten_.wert(QStringLiteral("KontoFord")))));
+    LblBeleg->setVisible(QFileInfo::exists(belegDatei(dm_, rechDir_, zeile, konten_.wert(QStringLiteral("KontoFord")))));
     if (modus_ == QLatin1Char('G')) {
         LblGRefNr->setText(QString::number(ref));
         EdGText->setText(q.str(QStringLiteral("Vorgang")));
@@ -759,7 +758,7 @@ void TFrm_VAKO_Buchen::selektionSetzen() {
 void TFrm_VAKO_Buchen::beleg() {
     const auto z = gewaehlteZeile();
     if (!z) return;
-    const QString datei = belegDatei(rechDir_, *z, konten_.wert(QStringLiteral("KontoFord")));
+    const QString datei = belegDatei(dm_, rechDir_, *z, konten_.wert(QStringLiteral("KontoFord")));
     if (QFileInfo::exists(datei)) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         platform::openWithAssociatedProgram(datei);
@@ -789,10 +788,18 @@ void TFrm_VAKO_Buchen::druckeBeleg(const db::Row& zeile) {
 
 void TFrm_VAKO_Buchen::debKredSuchen() {
     if (!core::Funktions_Zugriff(dm_, QStringLiteral("Debitoren/Kreditoren-Verwaltung"))) return;
-    const core::KundIdentErg e = core::pickContact(this, dm_, QLatin1Char(' '), QLatin1Char('U'), false, EdDebKredKto->text());
-    if (e.Erg_LfdNr == 0) return;
-    EdDebKredName->setText(e.Erg_SName);
-    EdDebKredKto->setText(QString::number(e.Erg_LfdNr));
+    // the contact form, whose search offers "Neu": a supplier not yet known is made from here. A new booking
+    // searches afresh; a transaction shown opens on its own contact.
+    const bool neu = QStringLiteral("RADUZ").contains(modus_);
+    const QString kunde = !neu && EdDebKredKto->text().trimmed().toInt() > 0 ? EdDebKredKto->text().trimmed() : QString();
+    const core::WindowResult r = core::WindowRegistry::open(
+        this, dm_,
+        {QStringLiteral("TFrm_Kunden"), QStringLiteral("Debitoren/Kreditoren-Verwaltung"), {"OArt", "VArt", "Aufruf", "Kunde"},
+         {QStringLiteral(" "), QStringLiteral("U"), QStringLiteral("U"), kunde}});
+    const int lfdNr = r.field(QStringLiteral("ueb_lfdnr")).toInt();
+    if (lfdNr <= 0) return;
+    EdDebKredName->setText(r.field(QStringLiteral("ueb_names")).toString());
+    EdDebKredKto->setText(QString::number(lfdNr));
 }
 
 void TFrm_VAKO_Buchen::buchungsListe() {

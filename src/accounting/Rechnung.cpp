@@ -81,9 +81,13 @@ QStringList kontenFehlenAus(const QString& meldung) {
 }
 
 QString rechnungsName(const QString& datenbank, int jahr, const QString& nummer, int lfdNr001) {
+    return rechnungsName(datenbank, QString::number(jahr) + nummer, lfdNr001);
+}
+
+QString rechnungsName(const QString& datenbank, const QString& nummerText, int lfdNr001) {
     if (datenbank.compare(QStringLiteral("VAKO_001"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("R%1%2_%3").arg(jahr).arg(nummer).arg(lfdNr001, 6, 10, QLatin1Char('0'));
-    return QStringLiteral("RA_%1%2_%3").arg(jahr).arg(nummer).arg(lfdNr001);
+        return QStringLiteral("R%1_%2").arg(nummerText).arg(lfdNr001, 6, 10, QLatin1Char('0'));
+    return QStringLiteral("RA_%1_%2").arg(nummerText).arg(lfdNr001);
 }
 
 QString angebotsNummer(const QDateTime& gebucht, int nr) {

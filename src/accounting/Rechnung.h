@@ -78,6 +78,9 @@ struct RechnungGebucht : core::WriteResult {
 // "R2024" + number + "_" + customer filled to 6 digits in database "VAKO_001", else "RA_2024" + number +
 // "_" + customer; `nummer` "PROBE" for a trial invoice.
 QString rechnungsName(const QString& datenbank, int jahr, const QString& nummer, int lfdNr001);
+// The same name from the invoice number as printed and as its postings carry it in BelegNr (year and
+// number, "20242"): the one rule for writing the archive file and for finding it.
+QString rechnungsName(const QString& datenbank, const QString& nummerText, int lfdNr001);
 // "A" + yy + MM + hh + number (the offer's TreeTitle); the document name adds "_" and the customer.
 QString angebotsNummer(const QDateTime& gebucht, int nr);
 QString angebotsName(const QDateTime& gebucht, int nr, int lfdNr001);

@@ -66,12 +66,15 @@ TFrm_Kunden::TFrm_Kunden(core::TDataModule01& dm, QChar OArt, QChar VArt, QChar 
 }
 
 void TFrm_Kunden::registerWindow() {
-    WindowRegistry::add(QStringLiteral("TFrm_Kunden"), [](QWidget* parent, core::TDataModule01& dm, const QVariantList& args) {
+    WindowRegistry::Opener opener = [](QWidget* parent, core::TDataModule01& dm, const QVariantList& args) {
         TFrm_Kunden f(dm, ersterBuchstabe(args.value(0)), ersterBuchstabe(args.value(1)), ersterBuchstabe(args.value(2)),
                       args.value(3).toString(), parent);
-        if (f.startFehlgeschlagen()) return 2;
-        return f.exec();
-    });
+        if (f.startFehlgeschlagen()) return core::WindowResult{core::WindowResult::NotStarted, {}};
+        const int code = f.exec();
+        // the record card and the booking form take the contact taken over or saved
+        return core::WindowResult{code, {{QStringLiteral("ueb_lfdnr"), f.ueb_lfdnr}, {QStringLiteral("ueb_names"), f.ueb_names}}};
+    };
+    WindowRegistry::add(QStringLiteral("TFrm_Kunden"), opener);
 }
 
 // ---- opening and choosing ------------------------------------------------------------------------
@@ -413,7 +416,8 @@ void TFrm_Kunden::updateNavigator() {
     nav_.suchen->setEnabled(info && !viewer && !nurSchliessen);
     nav_.anlegen->setEnabled(info && !viewer && !nurSchliessen && anlegen);
     nav_.aendern->setEnabled(info && !viewer && !nurSchliessen && kontakt && aendern);
-    nav_.speichern->setEnabled(viewer ? info && kontakt : !info);
+    // a viewer takes the contact shown over; a new one made from its search is saved by the same button
+    nav_.speichern->setEnabled(viewer ? (info ? kontakt : true) : !info);
     nav_.abbruch->setEnabled(!info && !viewer);
     for (QPushButton* b : nav_.moves()) b->setEnabled(info && !viewer && kontakt && anschrift);
     BtnZahEin->setEnabled(info && !viewer && !nurSchliessen && kontakt);

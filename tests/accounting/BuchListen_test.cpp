@@ -311,6 +311,23 @@ TEST_F(BuchListen, JournalListsShowTheirRowsAndSums) {
     const JournalListe nachKonto = journalListe(dm(), journal_, "VAKO062", JournalArt::Kontroll, a);
     EXPECT_EQ(nachKonto.zeilen.first().vKonto, "1200");
     EXPECT_EQ(nachKonto.zeilen.last().vKonto, "8736");
+    // by transaction: every row of the transactions found in the period, also those dated after it
+    a.sortierung = 4;
+    a.bis = QDate(2024, 3, 10);
+    auto referenzen = [&] {
+        const JournalListe l = journalListe(dm(), journal_, "VAKO062", JournalArt::Kontroll, a);
+        EXPECT_TRUE((l.soll + l.haben).isZero());   // whole transactions balance
+        QList<qint64> out;
+        for (const JournalZeile& z : l.zeilen) out << z.referenzNr;
+        return out;
+    };
+    EXPECT_EQ(referenzen(), QList<qint64>(7, t1_) + QList<qint64>(3, t2_));
+    // an account range picks the transactions that post on it
+    a.bis = QDate(2024, 3, 31);
+    a.kontoVon = a.kontoBis = "4000";
+    EXPECT_EQ(referenzen(), QList<qint64>(3, t4_));
+    a.kontoVon = a.kontoBis = QString();
+    a.sortierung = 0;
 
     // cash list of the bank: the payment, the opening balance and the balance from 1 January
     a.finanz = 0;

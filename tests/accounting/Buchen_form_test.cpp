@@ -6,6 +6,7 @@
 #include "RechDaten.h"
 #include "core/Grid.h"
 #include "core/Vako_Tables.h"
+#include "core/WindowRegistry.h"
 #include "db/Resolver.h"
 #include "db/Schema.h"
 #include "report/Preview_form.h"
@@ -643,32 +644,42 @@ TEST_F(BuchenFenster, ThePrivateUnitsOwnVoucherLandsOnItsDrive) {
     qunsetenv("QUORVIK_DRIVE_T");
 }
 
-// An invoice of the invoice run: its receivables row offers the archived PDF below "ReAus".
+// An invoice of the invoice run: its receivables row offers the archived PDF below "ReAus", under the
+// name the invoice run gives it in that database.
 TEST_F(BuchenFenster, AnInvoicesArchivedPdfIsOfferedOnItsReceivablesRow) {
     const testsupport::LaufwerkC c;
     dm().paths.sRechDir = c.daten("Rechnungen");
-    const accounting::RechnungGebucht g = rechnung100(7);
-    ASSERT_TRUE(g.ok()) << g.message.toStdString();
     const QString jahr = QString::number(QDate::currentDate().year());
-    const QString pdf = c.nativ("Rechnungen/ReAus/" + jahr + "/R" + jahr + "1_000007.pdf");
-    testsupport::writeFile(pdf, "%PDF-1.4");
+    const struct {
+        const char* datenbank;
+        QString name;   // %1 the invoice's number
+    } faelle[]{{"VAKO_001", "R" + jahr + "%1_000007.pdf"}, {"VEREIN_001", "RA_" + jahr + "%1_7.pdf"}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.datenbank);
+        dm().DBName = fall.datenbank;
+        const accounting::RechnungGebucht g = rechnung100(7);
+        ASSERT_TRUE(g.ok()) << g.message.toStdString();
+        const QString pdf = c.nativ("Rechnungen/ReAus/" + jahr + "/" + fall.name.arg(g.nr));
+        testsupport::writeFile(pdf, "%PDF-1.4");
 
-    TFrm_VAKO_Buchen f(dm());
-    f.show();
-    klick(f, "BtnAbbruch");
-    auto* liste = kind<QTableView>(f, "GridJournal");
-    int zeile = -1;
-    for (int r = 0; r < liste->model()->rowCount() && zeile < 0; ++r)
-        for (int s = 0; s < liste->model()->columnCount(); ++s)
-            if (liste->model()->index(r, s).data().toString().trimmed() == "1400") zeile = r;
-    ASSERT_GE(zeile, 0);
-    testsupport::klickeZeile(liste, zeile);
-    EXPECT_TRUE(kind<QLabel>(f, "LblBeleg")->isVisible());
-    Oeffner oeffner;
-    const VorschauWache vorschau;   // an own voucher offered instead is not waited for
-    klick(f, "BtnBeleg");
-    EXPECT_EQ(oeffner.dateien, QStringList{pdf});
-    EXPECT_FALSE(msgs_.contains("Soll ein Eigenbeleg ERSTELLT werden?"));
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        klick(f, "BtnAbbruch");
+        auto* liste = kind<QTableView>(f, "GridJournal");
+        auto* m = static_cast<core::GridModel*>(liste->model());
+        int zeile = -1;
+        for (int r = 0; r < m->rowCount() && zeile < 0; ++r)
+            if (m->row(r).toLongLong("ReferenzNr") == g.referenzNr && m->row(r).str("VKonto").trimmed() == "1400") zeile = r;
+        ASSERT_GE(zeile, 0);
+        testsupport::klickeZeile(liste, zeile);
+        EXPECT_TRUE(kind<QLabel>(f, "LblBeleg")->isVisible());
+        Oeffner oeffner;
+        const VorschauWache vorschau;   // an own voucher offered instead is not waited for
+        msgs_.clear();
+        klick(f, "BtnBeleg");
+        EXPECT_EQ(oeffner.dateien, QStringList{pdf});
+        EXPECT_FALSE(msgs_.contains("Soll ein Eigenbeleg ERSTELLT werden?"));
+    }
 }
 
 // The in-house unit is the user's own company, in the unit list and in the caption once it is chosen.
@@ -1499,3 +1510,74 @@ TEST_F(BuchenFenster, ADirectPostingProposesTheDiscountUntilItsDueDate) {
 } // namespace
 
 #include "Buchen_form_test.moc"
+
+namespace {
+
+// The journal list follows the kind chosen and the voucher number as it is typed.
+TEST_F(BuchenFenster, TheListFollowsTheKindChosenAndTheVoucherNumberTyped) {
+    // an open incoming invoice and a direct posting, settled at once
+    for (const auto& [art, belegNr] : {std::pair{'R', "ER-77"}, std::pair{'D', "KA-5"}}) {
+        accounting::BuchEingabe e;
+        e.art = QLatin1Char(art);
+        e.belegDatum = QDate(2024, 3, 6);
+        e.belegNr = belegNr;
+        e.konto = "4000";
+        e.gegenKonto = "1000";
+        e.brutto = platform::Decimal(11900, 2);
+        e.steuerFeld = "19";
+        e.text = "Holz";
+        accounting::Journal j(dm());
+        ASSERT_TRUE(accounting::buche(dm(), j, e, accounting::BuchParameter(dm()).konten()).ok());
+    }
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    auto* m = static_cast<core::GridModel*>(kind<QTableView>(f, "GridJournal")->model());
+    auto belege = [&] {
+        QStringList out;
+        for (int r = 0; r < m->rowCount(); ++r) out << m->row(r).str("BelegNr");
+        return out;
+    };
+    tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "g");
+    EXPECT_EQ(belege(), QStringList{"ER-77"});   // what can be paid
+    tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "i");
+    klick(f, "BtnAbbruch");
+    EXPECT_EQ(belege(), (QStringList{"ER-77", "KA-5"}));
+    auto* nr = feld(f, "EdBelegNr");
+    nr->setFocus();
+    testsupport::tippe(nr, "ka");
+    EXPECT_EQ(belege(), QStringList{"KA-5"});
+    testsupport::taste(nr, Qt::Key_Backspace);
+    testsupport::taste(nr, Qt::Key_Backspace);
+    EXPECT_EQ(belege(), (QStringList{"ER-77", "KA-5"}));
+}
+
+// The debtor or creditor comes from the contact form, where a new one can be made too; what it hands
+// back goes into every row of the booking.
+TEST_F(BuchenFenster, TheDebtorButtonTakesWhatTheContactFormHandsBack) {
+    dm().GlServiceLogin = true;
+    QList<core::WindowCall> aufrufe;
+    core::WindowResult antwort;
+    core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
+        aufrufe << c;
+        return antwort;
+    });
+    TFrm_VAKO_Buchen f(dm());
+    f.show();
+    tippeEingangsrechnung(f);
+    // closed without a contact: nothing changes
+    klick(f, "BtnDebKred");
+    antwort = {core::WindowResult::Accepted, {{"ueb_lfdnr", 12}, {"ueb_names", "HOLZ-MEIER"}}};
+    klick(f, "BtnDebKred");
+    core::WindowRegistry::setRecorder({});
+    ASSERT_EQ(aufrufe.size(), 2);
+    EXPECT_EQ(aufrufe[0].className, "TFrm_Kunden");
+    EXPECT_EQ(aufrufe[0].argNames, (QStringList{"OArt", "VArt", "Aufruf", "Kunde"}));
+    EXPECT_EQ(aufrufe[0].args, (QVariantList{" ", "U", "U", ""}));
+    EXPECT_EQ(feld(f, "EdDebKredName")->text(), "HOLZ-MEIER");
+    EXPECT_EQ(feld(f, "EdDebKredKto")->text(), "12");
+    msgs_.answerNext(MsgAnswer::No);
+    klick(f, "BtnSpeichern");
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE DebKredKto='12' AND DebKredName='HOLZ-MEIER'").toInt(), 3);
+}
+
+} // namespace

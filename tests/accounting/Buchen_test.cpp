@@ -1,7 +1,9 @@
 #include "accounting/Buchen.h"
 #include "accounting/Journal.h"
+#include "accounting/Rech01.h"
 #include "accounting/Rechnung.h"
 #include "Kontenplan.h"
+#include "RechDaten.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
 #include "support/VakoDb.h"
@@ -420,6 +422,15 @@ TEST_F(Buchen, TheListFiltersSortsAndShowsDeletedTransactions) {
     rows = conn().select(core::gridSql(q), q.binds);
     EXPECT_EQ(rows.size(), 2);   // the deleted one is still listed
     EXPECT_TRUE(tKonto(dm(), "VAKO065", refs[2]).saldo.isZero());   // its balance leaves the deleted rows out
+    // the open items to counter-book are those that can still be paid: not the deleted one
+    ListenFilter offen;
+    offen.art = 'G';
+    offen.datumsFilter = false;
+    offen.nurOffene = true;
+    const core::GridQuery o = journalListe(dm(), "VAKO065", offen);
+    QList<qint64> angeboten;
+    for (const db::Row& r : conn().select(core::gridSql(o), o.binds)) angeboten << r.toLongLong("ReferenzNr");
+    EXPECT_EQ(angeboten, (QList<qint64>{refs[0], refs[1]}));
 
     // the list opens on the last row not later than the voucher date, counted, not read
     ASSERT_TRUE(buche(eingabe('R', "4000", "20.00", "19", QDate(2024, 3, 7))).ok());
@@ -437,10 +448,10 @@ TEST_F(Buchen, TheListFiltersSortsAndShowsDeletedTransactions) {
     EXPECT_EQ(position(QDate(2024, 3, 1)), 0);
     EXPECT_EQ(position({}), 3);
 
-    // a booking date lists what was booked on that day and on the day before it
+    // a booking date lists what was booked on that day, not on the day before or after it
     ListenFilter b = alle;
     b.selektion = true;
-    for (const auto& [tag, zeilen] : {std::pair{0, 4}, std::pair{1, 4}, std::pair{2, 0}, std::pair{-1, 0}}) {
+    for (const auto& [tag, zeilen] : {std::pair{0, 4}, std::pair{1, 0}, std::pair{-1, 0}}) {
         b.buchDatum = QDate::currentDate().addDays(tag);
         const core::GridQuery g = journalListe(dm(), "VAKO065", b);
         EXPECT_EQ(conn().select(core::gridSql(g), g.binds).size(), zeilen) << tag;
@@ -479,7 +490,7 @@ TEST_F(Buchen, TheOwnVoucherIsStoredUnderItsNameWithGermanAmounts) {
         const auto z = conn().first("SELECT * FROM VAKO065 WHERE ReferenzNr=? AND BuchKZ='P'", {ref});
         ASSERT_TRUE(z);
         const QString erwartet = dir.path() + "/ReEin/2024/" + QString::number(ref) + "_240305.pdf";
-        EXPECT_EQ(QDir::cleanPath(belegDatei(dir.path(), *z, "1400")), erwartet);
+        EXPECT_EQ(QDir::cleanPath(belegDatei(dm(), dir.path(), *z, "1400")), erwartet);
         QString datei;
         const core::WriteResult w = eigenbelegSpeichern(dm(), dir.path(), *z, "1400", &datei);
         ASSERT_TRUE(w.ok()) << w.message.toStdString();
@@ -507,7 +518,31 @@ TEST_F(Buchen, TheOwnVoucherIsStoredUnderItsNameWithGermanAmounts) {
                                                        {"BelegNr", "RE-5"}, {"DebKredKto", "123"}, {"BDat", QDate(2024, 3, 5)},
                                                        {"Betrag", "-10.00"}});
     const auto rechnung = conn().first("SELECT * FROM VAKO065 WHERE ReferenzNr=2024000007");
-    EXPECT_EQ(QDir::cleanPath(belegDatei(dir.path(), *rechnung, "1400")), dir.path() + "/ReAus/2024/RRE-5_000123.pdf");
+    EXPECT_EQ(QDir::cleanPath(belegDatei(dm(), dir.path(), *rechnung, "1400")), dir.path() + "/ReAus/2024/RRE-5_000123.pdf");
+}
+
+// What the invoice run files in its archive is what the booking form finds for the invoice's receivables
+// row, in each business database (each names its invoices its own way).
+TEST_F(Buchen, TheInvoiceRunsArchivedPdfIsTheVoucherOfItsReceivablesRow) {
+    QTemporaryDir ordner;
+    testrech::firma(dm());
+    testrech::kunde(dm(), 2, "Ahrensburg");
+    int position = 0;
+    for (const char* datenbank : {"VAKO_001", "VEREIN_001"}) {
+        SCOPED_TRACE(datenbank);
+        testrech::saetze(dm(), ordner.path());
+        dm().DBName = datenbank;
+        testrech::position(dm(), ++position, 2, "100.00", "19");
+        const QList<KundenErgebnis> erg = Rechnungslauf(dm()).laufen({2});
+        ASSERT_EQ(erg.size(), 1);
+        ASSERT_TRUE(erg[0].status.ok() && erg[0].gebucht) << erg[0].status.message.toStdString();
+        ASSERT_TRUE(QFileInfo::exists(erg[0].archiv));
+        const auto z = conn().first("SELECT * FROM VAKO065 WHERE BuchKZ='P' AND DebKredKto='2' ORDER BY ReferenzNr DESC");
+        ASSERT_TRUE(z);
+        const QString datei = belegDatei(dm(), dm().paths.sRechDir, *z, konten_.wert("KontoFord"));
+        EXPECT_EQ(QFileInfo(datei).canonicalFilePath(), QFileInfo(erg[0].archiv).canonicalFilePath()) << datei.toStdString();
+    }
+    qunsetenv("QUORVIK_DRIVE_R");
 }
 
 } // namespace

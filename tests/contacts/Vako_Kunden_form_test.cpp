@@ -290,3 +290,41 @@ TEST_F(KundenFenster, FieldsLookEditableExactlyWhileTheyTakeInputAndNotesAfterAS
     EXPECT_TRUE(geprueft);
     EXPECT_EQ(conn().first("SELECT Name2 FROM VAKO001 WHERE LfdNr=5")->str("Name2"), "Zweigstelle");
 }
+
+// The booking form takes its debtor or creditor from this form: the contact shown and taken over, or one
+// made new from the search, comes back by the result fields.
+TEST_F(KundenFenster, TheContactTakenOverOrMadeNewIsHandedBack) {
+    core::insertRecord(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 5}, {"KdNr", "00005"}, {"SuchName", "FUENF"},
+                                                       {"Name1", "Fünf GmbH"}, {"Name4", "Bau"}, {"AdrArt", "0100000000"}});
+    auto buchung = [&](const QString& kunde) {
+        return core::WindowRegistry::open(nullptr, dm(),
+                                          core::WindowCall{QStringLiteral("TFrm_Kunden"), QStringLiteral("Debitoren/Kreditoren-Verwaltung"),
+                                                           {"OArt", "VArt", "Aufruf", "Kunde"}, {" ", "U", "U", kunde}});
+    };
+    wennModal("TFrm_Kunden", [](QWidget& w) { kind<QPushButton>(w, "BtnSpeichern")->click(); });   // "ÜBERN."
+    core::WindowResult r = buchung(QStringLiteral("5"));
+    EXPECT_TRUE(r.accepted());
+    EXPECT_EQ(r.field("ueb_lfdnr").toInt(), 5);
+    EXPECT_EQ(r.field("ueb_names").toString(), "FUENF");
+
+    wennModal("TFrm_KundIdent", [](QWidget& suche) {
+        tippe(kind<QLineEdit>(suche, "s_suchname"), "HOLZ-MEIER");
+        kind<QPushButton>(suche, "BtnNeu")->click();
+    });
+    wennModal("TFrm_Kunden", [&](QWidget& w) {
+        EXPECT_EQ(static_cast<TFrm_Kunden&>(w).modus(), Modus::Neu);
+        tippe(kind<QLineEdit>(w, "Name1"), "Holz Meier OHG");
+        tippe(kind<QLineEdit>(w, "Name4"), "Holzhandel");
+        kind<QCheckBox>(w, "CBLieferant")->click();
+        msgs_.answerNext(platform::MsgAnswer::Yes);   // back to the booking
+        kind<QPushButton>(w, "BtnSpeichern")->click();
+        if (w.isVisible()) kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    r = buchung(QString());
+    EXPECT_TRUE(r.accepted()) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(r.field("ueb_lfdnr").toInt(), 6);
+    EXPECT_EQ(r.field("ueb_names").toString(), "HOLZ-MEIER");
+    const auto neu = conn().first("SELECT SuchName, AdrArt FROM VAKO001 WHERE LfdNr=6");
+    ASSERT_TRUE(neu.has_value());
+    EXPECT_EQ(neu->str("AdrArt").mid(2, 1), "1");   // a supplier
+}
