@@ -156,6 +156,15 @@ QString kontoFehltText(const QString& name) {
         .arg(kontoFeld(name));
 }
 
+QString kontenFehlenZeilen(const StandardKonten& k, const QStringList& namen) {
+    QStringList felder;
+    for (const QString& n : namen)
+        if (k.wert(n).isEmpty()) felder << kontoFeld(n);
+    if (felder.isEmpty()) return {};
+    return QStringLiteral("\r\n\r\nEs fehlen unter \"Buchhaltungs-Parameter\", Seite \"Verwendete Konten\":\r\n") +
+           felder.join(QStringLiteral("\r\n"));
+}
+
 QString kontoHerkunft(const StandardKonten& k, const QString& konto) {
     QStringList felder;
     for (const QString& n : k.namenVon(konto)) felder << QLatin1Char('"') + kontoFeld(n) + QLatin1Char('"');

@@ -86,6 +86,8 @@ QString kontoFeld(const QString& name);
 QString kontoFehltText(const QString& name);
 // Behind a refusal about the account `konto`: which fields of "Verwendete Konten" hold it; "" for none.
 QString kontoHerkunft(const StandardKonten& k, const QString& konto);
+// Behind "Es sind NICHT ALLE ERFORDERLICHEN Konten definiert!": the fields among `namen` left empty.
+QString kontenFehlenZeilen(const StandardKonten& k, const QStringList& namen);
 
 // The one reader. Values are read when asked, so a reader sees what another workstation saved.
 class BuchParameter {

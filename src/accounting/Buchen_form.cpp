@@ -639,11 +639,10 @@ bool TFrm_VAKO_Buchen::pruefeStandardKonten() {
         konten_ = {};
     }
     int gezaehlt = 0;
-    QStringList zeilen, fehlend;
+    QStringList zeilen;
     for (const QString& n : namen) {
         const QString w = konten_.wert(n).trimmed();
         if (!w.isEmpty()) ++gezaehlt;
-        else fehlend << kontoFeld(n);
         zeilen << (w.isEmpty() ? QStringLiteral("<span style='color:red'>") + n + QStringLiteral(": -</span>") : n + QStringLiteral(": ") + w);
     }
     LblStdKonten->setText(zeilen.join(QStringLiteral("<br>")));
@@ -654,9 +653,8 @@ bool TFrm_VAKO_Buchen::pruefeStandardKonten() {
     }
     if (gezaehlt < 14) {
         MessageService::error(QStringLiteral("Parameter Buchungs-Konten:\r\n\r\nEs sind NICHT ALLE ERFORDERLICHEN Konten definiert!\r\n"
-                                             "Bitte führen Sie keine Buchungen aus!\r\n\r\n"
-                                             "Es fehlen unter \"Buchhaltungs-Parameter\", Seite \"Verwendete Konten\":\r\n") +
-                              fehlend.join(QStringLiteral("\r\n")));
+                                             "Bitte führen Sie keine Buchungen aus!") +
+                              kontenFehlenZeilen(konten_, namen));
         return false;
     }
     return true;
