@@ -622,7 +622,8 @@ void TFrmVAKO_BuchLi_Anf::ermitteln() {
                                                             "Bitte führen Sie keine Buchungen aus!"));
             if (gefuellt <= 13)
                 return MessageService::error(QStringLiteral("Parameter Buchungs-Konten:\r\n\r\nEs sind NICHT ALLE ERFORDERLICHEN Konten definiert!\r\n"
-                                                            "Bitte führen Sie keine Buchungen aus!"));
+                                                            "Bitte führen Sie keine Buchungen aus!") +
+                                             kontenFehlenZeilen(konten, namen));
             const UStVoranmeldung u = ustVoranmeldung(l, konten);
             kopf.liste = art_ == SummenSalden ? QStringLiteral("Summen/Salden-Liste") : QStringLiteral("Umsatzsteuer-Voranmeldung");
             // the private unit's totals are its running-cost statement

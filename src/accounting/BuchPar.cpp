@@ -104,17 +104,73 @@ bool istZahl(const QString& text) { return text.trimmed().isEmpty() || Decimal::
 
 QString StandardKonten::wert(const QString& name) const { return lookup(werte, name).trimmed(); }
 
-namespace {
-// The revenue account of a VAT slot 0..4 and the output tax account of a slot 1..4, by parameter name.
-QString erloesName(int slot) {
+QString StandardKonten::erloesName(int slot) {
     static const char* const n[] = {"KontoVorg0", "KontoVorg19", "KontoVorg7", "KontoVorg16", "KontoVorg5"};
     return slot >= 0 && slot <= 4 ? QString::fromLatin1(n[slot]) : QString();
 }
-QString ustName(int slot) {
+
+QString StandardKonten::ustName(int slot) {
     static const char* const n[] = {"", "KontoUSt19", "KontoUSt7", "KontoUSt16", "KontoUSt5"};
     return slot >= 1 && slot <= 4 ? QString::fromLatin1(n[slot]) : QString();
 }
-} // namespace
+
+QString StandardKonten::steuerName(int stKz, bool forderung) {
+    const QString art = forderung ? QStringLiteral("KontoUSt") : QStringLiteral("KontoVSt");
+    switch (stKz) {
+    case 2: return art + QStringLiteral("7");
+    case 3: return art + QStringLiteral("16");
+    case 4: return art + QStringLiteral("5");
+    default: return art + QStringLiteral("19");
+    }
+}
+
+QString StandardKonten::skontoName(int stKz, bool forderung) {
+    const QString art = forderung ? QStringLiteral("KontoGewSkonti") : QStringLiteral("KontoErhSkonti");
+    switch (stKz) {
+    case 0: return art + (forderung ? QStringLiteral("0") : QStringLiteral("00"));
+    case 2: return art + QStringLiteral("7");
+    case 3: return art + QStringLiteral("16");
+    case 4: return art + QStringLiteral("5");
+    default: return art + QStringLiteral("19");
+    }
+}
+
+QStringList StandardKonten::namenVon(const QString& konto) const {
+    QStringList out;
+    const QString k = konto.trimmed();
+    if (k.isEmpty()) return out;
+    for (const QString& n : par::kontoNamen())
+        if (wert(n).compare(k, Qt::CaseInsensitive) == 0) out << n;
+    return out;
+}
+
+QString kontoFeld(const QString& name) {
+    QString t = par::kontoFeldText(name).simplified();
+    if (t.endsWith(QLatin1Char(':'))) t.chop(1);
+    return t;
+}
+
+QString kontoFehltText(const QString& name) {
+    return QStringLiteral("Parameter Buchungs-Konten:\r\n\r\nDas Konto \"%1\" ist in den Buchhaltungs-Parametern, "
+                          "Seite \"Verwendete Konten\", nicht angegeben!\r\nBitte tragen Sie es dort ein.")
+        .arg(kontoFeld(name));
+}
+
+QString kontenFehlenZeilen(const StandardKonten& k, const QStringList& namen) {
+    QStringList felder;
+    for (const QString& n : namen)
+        if (k.wert(n).isEmpty()) felder << kontoFeld(n);
+    if (felder.isEmpty()) return {};
+    return QStringLiteral("\r\n\r\nEs fehlen unter \"Buchhaltungs-Parameter\", Seite \"Verwendete Konten\":\r\n") +
+           felder.join(QStringLiteral("\r\n"));
+}
+
+QString kontoHerkunft(const StandardKonten& k, const QString& konto) {
+    QStringList felder;
+    for (const QString& n : k.namenVon(konto)) felder << QLatin1Char('"') + kontoFeld(n) + QLatin1Char('"');
+    if (felder.isEmpty()) return {};
+    return QStringLiteral("\r\n(Buchhaltungs-Parameter, Seite \"Verwendete Konten\": %1)").arg(felder.join(QStringLiteral(", ")));
+}
 
 QStringList StandardKonten::fehlendFuerRechnung(const QList<int>& verwendet) const {
     QStringList namen{QStringLiteral("KontoFord"), QStringLiteral("KontoErloes")};
@@ -128,31 +184,6 @@ QStringList StandardKonten::fehlendFuerRechnung(const QList<int>& verwendet) con
         if (wert(n).isEmpty()) fehlend << par::kontoFeldText(n);
     return fehlend;
 }
-
-QString StandardKonten::steuerKonto(int stKz, bool forderung) const {
-    const QString art = forderung ? QStringLiteral("KontoUSt") : QStringLiteral("KontoVSt");
-    switch (stKz) {
-    case 2: return wert(art + QStringLiteral("7"));
-    case 3: return wert(art + QStringLiteral("16"));
-    case 4: return wert(art + QStringLiteral("5"));
-    default: return wert(art + QStringLiteral("19"));
-    }
-}
-
-QString StandardKonten::skontoKonto(int stKz, bool forderung) const {
-    const QString art = forderung ? QStringLiteral("KontoGewSkonti") : QStringLiteral("KontoErhSkonti");
-    switch (stKz) {
-    case 0: return wert(art + (forderung ? QStringLiteral("0") : QStringLiteral("00")));
-    case 2: return wert(art + QStringLiteral("7"));
-    case 3: return wert(art + QStringLiteral("16"));
-    case 4: return wert(art + QStringLiteral("5"));
-    default: return wert(art + QStringLiteral("19"));
-    }
-}
-
-QString StandardKonten::erloesKonto(int slot) const { return wert(erloesName(slot)); }
-
-QString StandardKonten::ustKonto(int slot) const { return wert(ustName(slot)); }
 
 BuchParameter::BuchParameter(core::TDataModule01& dm) : dm_(dm) {}
 
@@ -261,11 +292,7 @@ QHash<QString, int> kontoArtenImKontenrahmen(core::TDataModule01& dm, const Stan
 
 namespace {
 // "Erlöse  7% MWSt:" as a message names it: "Erlöse 7% MWSt".
-QString feldName(const QString& name) {
-    QString t = par::kontoFeldText(name).simplified();
-    if (t.endsWith(QLatin1Char(':'))) t.chop(1);
-    return t;
-}
+QString feldName(const QString& name) { return kontoFeld(name); }
 
 QString artenText(const QList<int>& arten) {
     if (arten.size() == 2) return QStringLiteral("ein Aufwands- oder Ertrags-Konto");

@@ -63,15 +63,31 @@ struct StandardKonten {
     // labels of receivables, revenue and the slots' revenue and output tax accounts. Empty: complete.
     QStringList fehlendFuerRechnung(const QList<int>& verwendet) const;
     // Output tax (receivable) or input tax (payable) account of a tax key 1..4; any other key the 19 % one.
-    QString steuerKonto(int stKz, bool forderung) const;
+    QString steuerKonto(int stKz, bool forderung) const { return wert(steuerName(stKz, forderung)); }
     // Discount account of a tax key: granted (receivable) or received (payable), each rate its own.
-    QString skontoKonto(int stKz, bool forderung) const;
+    QString skontoKonto(int stKz, bool forderung) const { return wert(skontoName(stKz, forderung)); }
     // Revenue account of a VAT slot 0..4.
-    QString erloesKonto(int slot) const;
+    QString erloesKonto(int slot) const { return wert(erloesName(slot)); }
     // Output tax account of a VAT slot 1..4.
-    QString ustKonto(int slot) const;
+    QString ustKonto(int slot) const { return wert(ustName(slot)); }
+    // The parameter names behind them, for refusals that name the field.
+    static QString steuerName(int stKz, bool forderung);
+    static QString skontoName(int stKz, bool forderung);
+    static QString erloesName(int slot);
+    static QString ustName(int slot);
+    // The parameters that hold the account number, in the window's order.
+    QStringList namenVon(const QString& konto) const;
     QList<std::pair<QString, QString>> werte;   // name, account
 };
+
+// How a refusal names a standard account: by its field on the page "Verwendete Konten" ("Vorsteuer 19% MWSt").
+QString kontoFeld(const QString& name);
+// The refusal of a booking that needs the standard account `name` and finds it empty.
+QString kontoFehltText(const QString& name);
+// Behind a refusal about the account `konto`: which fields of "Verwendete Konten" hold it; "" for none.
+QString kontoHerkunft(const StandardKonten& k, const QString& konto);
+// Behind "Es sind NICHT ALLE ERFORDERLICHEN Konten definiert!": the fields among `namen` left empty.
+QString kontenFehlenZeilen(const StandardKonten& k, const QStringList& namen);
 
 // The one reader. Values are read when asked, so a reader sees what another workstation saved.
 class BuchParameter {

@@ -654,7 +654,8 @@ bool TFrm_VAKO_Buchen::pruefeStandardKonten() {
     }
     if (gezaehlt < 14) {
         MessageService::error(QStringLiteral("Parameter Buchungs-Konten:\r\n\r\nEs sind NICHT ALLE ERFORDERLICHEN Konten definiert!\r\n"
-                                             "Bitte führen Sie keine Buchungen aus!"));
+                                             "Bitte führen Sie keine Buchungen aus!") +
+                              kontenFehlenZeilen(konten_, namen));
         return false;
     }
     return true;

@@ -72,19 +72,27 @@ Decimal groessterBetrag() {
 WriteResult vorgangsBuchung(core::TDataModule01& dm, const Vorgang& v, const StandardKonten& k, Buchung& out) {
     const QString a = v.konto.trimmed();
     const bool forderung = a.startsWith(QLatin1Char('8'));
-    const QString o = k.wert(forderung ? QStringLiteral("KontoFord") : QStringLiteral("KontoVerb"));
+    const QString oName = forderung ? QStringLiteral("KontoFord") : QStringLiteral("KontoVerb");
+    const QString o = k.wert(oName);
     const bool mitSteuer = v.satz > Decimal(0, 2);
-    const QString t = k.steuerKonto(v.stKz, forderung);
+    const QString tName = StandardKonten::steuerName(v.stKz, forderung);
+    const QString t = k.wert(tName);
+    if (o.isEmpty()) return WriteResult::refused(kontoFehltText(oName));
+    if (mitSteuer && t.isEmpty()) return WriteResult::refused(kontoFehltText(tName));
     int art = 0, sO = 0, sA = 0, sT = 0;
     core::SQL_VAKO022_Art(dm, o, art, sO);
     core::SQL_VAKO022_Art(dm, a, art, sA);
     if (mitSteuer) core::SQL_VAKO022_Art(dm, t, art, sT);
-    for (const auto& [konto, s] : {std::pair{o, sO}, std::pair{a, sA}})
-        if (s == 0)
-            return WriteResult::refused(QStringLiteral("Das Konto ") + konto + QStringLiteral(" hat im Kontenrahmen keine Kontoart (1 bis 4)."),
-                                        QStringLiteral("VKonto"));
+    if (sO == 0)
+        return WriteResult::refused(QStringLiteral("Das Konto ") + o + QStringLiteral(" hat im Kontenrahmen keine Kontoart (1 bis 4).") +
+                                        kontoHerkunft(k, o),
+                                    QStringLiteral("VKonto"));
+    if (sA == 0)
+        return WriteResult::refused(QStringLiteral("Das Konto ") + a + QStringLiteral(" hat im Kontenrahmen keine Kontoart (1 bis 4)."),
+                                    QStringLiteral("VKonto"));
     if (mitSteuer && sT == 0)
-        return WriteResult::refused(QStringLiteral("Das Steuerkonto ") + t + QStringLiteral(" hat im Kontenrahmen keine Kontoart (1 bis 4)."));
+        return WriteResult::refused(QStringLiteral("Das Steuerkonto ") + t + QStringLiteral(" hat im Kontenrahmen keine Kontoart (1 bis 4).") +
+                                    kontoHerkunft(k, t));
     const Decimal brutto = v.brutto.rounded(2);
     const Decimal netto = mitSteuer ? (brutto * Decimal::fromInt(100)).divided(v.satz + Decimal::fromInt(100), 2) : brutto;
     out = Buchung{};
@@ -211,17 +219,26 @@ WriteResult Journal::pruefen(const Buchung& b, bool mussAusgleichen, QHash<QStri
             if (konten_) konten_->insert(k, s);
         }
     }
+    // a standard account is named by its field too: the user corrects it in the parameters
+    const auto herkunft = [this](const QString& konto) {
+        try {
+            return kontoHerkunft(BuchParameter(dm_).konten(), konto);
+        } catch (const db::DbError&) {
+            return QString();
+        }
+    };
     for (const QString& k : std::as_const(konten)) {
         const auto it = gelesen.constFind(k);
         if (it == gelesen.cend())
-            return WriteResult::refused(QStringLiteral("Das Konto ") + k + QStringLiteral(" ist im Kontenrahmen nicht vorhanden!"),
+            return WriteResult::refused(QStringLiteral("Das Konto ") + k + QStringLiteral(" ist im Kontenrahmen nicht vorhanden!") + herkunft(k),
                                         QStringLiteral("VKonto"));
         arten.insert(k, it->art);
         if (!it->buchbar)
-            return WriteResult::refused(QStringLiteral("Das Konto ") + k + QStringLiteral(" ist nicht als bebuchbar gekennzeichnet!"),
+            return WriteResult::refused(QStringLiteral("Das Konto ") + k + QStringLiteral(" ist nicht als bebuchbar gekennzeichnet!") + herkunft(k),
                                         QStringLiteral("VKonto"));
         if (it->sammel)
-            return WriteResult::refused(QStringLiteral("Das Konto ") + k + QStringLiteral(" ist ein Sammelkonto und kann nicht bebucht werden!"),
+            return WriteResult::refused(QStringLiteral("Das Konto ") + k + QStringLiteral(" ist ein Sammelkonto und kann nicht bebucht werden!") +
+                                            herkunft(k),
                                         QStringLiteral("VKonto"));
     }
     for (const QDate& t : std::as_const(tage))
@@ -366,7 +383,7 @@ Gebucht Journal::gegenbuchen(const Gegenbuchung& g, const StandardKonten& k) {
         core::SQL_VAKO022_Art(dm_, g.finanzKonto.trimmed(), art, sF);
         if (sO == 0 || sF == 0)
             return WriteResult::refused(QStringLiteral("Für die Konten ") + o + QStringLiteral(" und ") + g.finanzKonto.trimmed() +
-                                        QStringLiteral(" ist im Kontenrahmen eine Kontoart (1 bis 4) erforderlich."));
+                                        QStringLiteral(" ist im Kontenrahmen eine Kontoart (1 bis 4) erforderlich.") + kontoHerkunft(k, o));
         const Decimal pBetrag = g.betrag.rounded(2);
         Buchung b;
         b.belegDatum = g.datum.isValid() ? g.datum : QDate::currentDate();
@@ -395,7 +412,9 @@ Gebucht Journal::gegenbuchen(const Gegenbuchung& g, const StandardKonten& k) {
         const Decimal rest = saldoReferenz(g.referenzNr, o);
         if (g.skontoAkzeptiert && !rest.isZero()) {
             // the rest of the open item closes it exactly; net and tax part add up to it
-            const QString dKonto = k.skontoKonto(satz.isZero() ? 0 : stKz, forderung);
+            const QString dName = StandardKonten::skontoName(satz.isZero() ? 0 : stKz, forderung);
+            const QString dKonto = k.wert(dName);
+            if (dKonto.isEmpty()) return WriteResult::refused(kontoFehltText(dName));
             const Decimal netto = satz > Decimal(0, 2) && stKz > 0
                                       ? (rest * Decimal::fromInt(100)).divided(satz + Decimal::fromInt(100), 2)
                                       : rest;
@@ -403,8 +422,11 @@ Gebucht Journal::gegenbuchen(const Gegenbuchung& g, const StandardKonten& k) {
             s.zeilen.clear();
             s.zeilen << zeile(o, dKonto, -rest, (forderung ? QStringLiteral("Ford.Korr. gew.Sconti ") : QStringLiteral("Verb.Korr. erh.Sconti ")) + g.text)
                      << zeile(dKonto, o, netto, (forderung ? QStringLiteral("Erlösmind. gew.Sconto ") : QStringLiteral("Aufwandmind. erh.Sconto ")) + g.text);
-            if (!(rest - netto).isZero())
-                s.zeilen << zeile(k.steuerKonto(stKz, forderung), o, rest - netto, QStringLiteral("Vorst.korr. Sconto ") + g.text);
+            if (!(rest - netto).isZero()) {
+                const QString tName = StandardKonten::steuerName(stKz, forderung);
+                if (k.wert(tName).isEmpty()) return WriteResult::refused(kontoFehltText(tName));
+                s.zeilen << zeile(k.wert(tName), o, rest - netto, QStringLiteral("Vorst.korr. Sconto ") + g.text);
+            }
             const Gebucht sk = schreiben(g.referenzNr, s, true);
             if (!sk.ok()) return sk;
             out.zeilen += sk.zeilen;

@@ -119,6 +119,10 @@ QString buchungsFehlerText(const KundenErgebnis& e) {
         return QStringLiteral("FEHLER-Hinweis:\r\n\r\nAufgrund eines aufgetretenen Fehlers wurden die Angebotspositionen NICHT gebucht!\r\n"
                               "Der Status der Positionen wurde NICHT geändert!\r\n\r\n") +
                e.status.message;
+    if (e.ausgegebenNr <= 0 && e.lfdNr001 <= 0)
+        return QStringLiteral("FEHLER-Hinweis:\r\n\r\nEs wurde keine Rechnung erstellt!\r\n"
+                              "Der Status der Positionen wurde NICHT geändert!\r\n\r\n") +
+               e.status.message;
     if (e.ausgegebenNr <= 0)
         return QStringLiteral("FEHLER-Hinweis:\r\n\r\nDie Rechnung an Kunde %1 wurde NICHT erstellt!\r\n"
                               "Der Status der Positionen wurde NICHT geändert!\r\n\r\n")
@@ -257,12 +261,53 @@ WriteResult markeSetzen(core::TDataModule01& dm, const QList<qint64>& lfdNr060, 
 Rechnungslauf::Rechnungslauf(core::TDataModule01& dm) : dm_(dm) {}
 
 QString Rechnungslauf::archivOrdner(int jahr) const {
-    return platform::mapPath(dm_.paths.sRechDir + QStringLiteral("\\ReAus\\%1").arg(jahr));
+    const QString ordner = platform::mapPath(dm_.paths.sRechDir + QStringLiteral("\\ReAus\\%1").arg(jahr));
+    // a relative folder would be the working folder
+    return QDir::isAbsolutePath(ordner) ? ordner : QString();
+}
+
+WriteResult Rechnungslauf::archivBereit(int jahr) const {
+    const QString konfiguriert = dm_.paths.sRechDir + QStringLiteral("\\ReAus\\%1").arg(jahr);
+    const QString ordner = archivOrdner(jahr);
+    if (ordner.isEmpty()) {
+        const QString grund = platform::isWindowsPath(konfiguriert)
+                                  ? QStringLiteral("das Laufwerk %1: ist an diesem Arbeitsplatz nicht vorhanden").arg(konfiguriert.at(0).toUpper())
+                                  : QStringLiteral("der Rechnungsordner ist kein vollständiger Pfad");
+        return WriteResult::refused(QStringLiteral("Der Ordner \"%1\" für das Rechnungsarchiv ist nicht erreichbar: %2.\r\n"
+                                                   "Es wurde nichts gebucht. Bitte prüfen Sie den Rechnungsordner in der vako.ini "
+                                                   "und die Laufwerkszuordnung.")
+                                        .arg(konfiguriert, grund));
+    }
+    if (!QFileInfo(ordner).isDir() && !QDir().mkpath(ordner))
+        return WriteResult::failed(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(ordner));
+    return WriteResult::saved();
+}
+
+bool Rechnungslauf::imArchiv(const QString& pfad) const {
+    const QString wurzel = platform::mapPath(dm_.paths.sRechDir + QStringLiteral("\\ReAus"));
+    if (wurzel.isEmpty() || pfad.isEmpty() || !QDir::isAbsolutePath(wurzel)) return false;
+    // both resolved as far as they exist: links and "..", and a folder not made yet below an existing one
+    const auto aufgeloest = [](const QString& p) {
+        QFileInfo fi(QDir::cleanPath(QFileInfo(p).absoluteFilePath()));
+        QStringList rest;
+        while (!fi.exists() && !fi.isRoot() && fi.fileName() != QString()) {
+            rest.prepend(fi.fileName());
+            fi = QFileInfo(fi.path());
+        }
+        QString basis = fi.exists() ? fi.canonicalFilePath() : fi.absoluteFilePath();
+        for (const QString& r : rest) basis += QLatin1Char('/') + r;
+        return QDir::cleanPath(basis);
+    };
+    const QString w = aufgeloest(wurzel), p = aufgeloest(pfad);
+    return p == w || p.startsWith(w + QLatin1Char('/'));
 }
 
 int Rechnungslauf::aufraeumen(int jahr, const QDateTime& vor) {
     static const QRegularExpression name(QStringLiteral("^R(?:A_)?(\\d{4})(\\d+)_(\\d+)\\.pdf\\.part$"));
-    return core::resteRegeln(archivOrdner(jahr), {QStringLiteral("*.pdf.part")}, vor, [&](const QString& pfad) {
+    // no folder (its drive missing): nothing to settle, and never the working folder
+    const QString ordner = archivOrdner(jahr);
+    if (ordner.isEmpty()) return 0;
+    return core::resteRegeln(ordner, {QStringLiteral("*.pdf.part")}, vor, [&](const QString& pfad) {
         const auto m = name.match(QFileInfo(pfad).fileName());
         bool gebucht = false;
         if (m.hasMatch()) {
@@ -347,6 +392,15 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
     const QDateTime jetzt = QDateTime::currentDateTime();
     db::Connection& c = dm_.db();
 
+    // the archive file is part of the booking: where it cannot be written nothing is issued or booked
+    if (!angebot) {
+        const WriteResult a = archivBereit(jahr);
+        if (!a.ok()) {
+            e.status = a;
+            return e;
+        }
+    }
+
     StandardKonten konten;
     if (!angebot) {
         if (vorrat_ && !vorrat_->konten) vorrat_->konten = BuchParameter(dm_).konten();
@@ -386,7 +440,10 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
         QElapsedTimer pt;
         pt.start();
         if (!part.isEmpty()) QFile::remove(part);
-        part = platform::mapPath(archivDatei(dm_, name(mitNr), jahr)) + kPartEndung;
+        part.clear();
+        const QString ziel = platform::mapPath(archivDatei(dm_, name(mitNr), jahr));
+        if (archivOrdner(jahr).isEmpty() || !QDir::isAbsolutePath(ziel)) return archivBereit(jahr);
+        part = ziel + kPartEndung;
         const WriteResult w = schreibePart(dok, part, archivOrdner(jahr));
         zeiten.pdfNs += pt.nsecsElapsed();
         if (!w.ok()) part.clear();
@@ -536,8 +593,8 @@ KundenErgebnis Rechnungslauf::neuErstellen(int reJahr, int reNr) {
         setzeNummer(doc, e.nummer, e.dokumentName);
         e.brutto = d.summen.brutto;
         const int laufJahr = datum.year();
-        if (!QDir().mkpath(archivOrdner(laufJahr))) {
-            e.status = WriteResult::failed(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(archivOrdner(laufJahr)));
+        if (const WriteResult a = archivBereit(laufJahr); !a.ok()) {
+            e.status = a;
             return e;
         }
         e.archiv = platform::mapPath(archivDatei(dm_, e.dokumentName, laufJahr));
@@ -552,6 +609,15 @@ KundenErgebnis Rechnungslauf::neuErstellen(int reJahr, int reNr) {
 
 QList<KundenErgebnis> Rechnungslauf::laufen(const QList<int>& kunden) {
     abgebrochen_ = false;
+    if (art != QLatin1Char('A') && art != QLatin1Char('P') && !kunden.isEmpty()) {
+        // without its archive no customer can be invoiced: said once, not once per customer
+        if (const WriteResult a = archivBereit(datum.year()); !a.ok()) {
+            KundenErgebnis e;
+            e.art = art;
+            e.status = a;
+            return {e};
+        }
+    }
     aufraeumen(datum.year());
     vorrat_.emplace();
     struct Ende {

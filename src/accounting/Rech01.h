@@ -106,7 +106,14 @@ public:
     // Settles the ".part" files a killed run left in the archive folder of the year. Only files older than
     // `vor` are touched: a younger one may belong to another workstation's booking under way.
     int aufraeumen(int jahr, const QDateTime& vor = QDateTime::currentDateTime().addSecs(-60));
+    // The archive folder of the year as this workstation maps it; "" when its drive does not exist.
     QString archivOrdner(int jahr) const;
+    // The archive folder of the year, made when missing. Refused, naming the folder, when its drive does not
+    // exist or it cannot be made: then nothing may be booked.
+    core::WriteResult archivBereit(int jahr) const;
+    // Whether `pfad` lies in the invoice archive ("\ReAus" of the invoice folder and below), whose files
+    // the run alone writes, for booked invoices only.
+    bool imArchiv(const QString& pfad) const;
 
     LaufZeiten zeiten;
 

@@ -1,6 +1,7 @@
 #include "accounting/Rech01_form.h"
 
 #include "accounting/BuchPar.h"
+#include "core/AnzeigeText.h"
 #include "core/DataModule.h"
 #include "core/Drucker_print.h"
 #include "core/FormBits_form.h"
@@ -8,6 +9,7 @@
 #include "core/WindowRegistry.h"
 #include "core/a_VAKO_Lookups.h"
 #include "platform/MessageService.h"
+#include "platform/PathMapping.h"
 #include "platform/Process.h"
 #include "report/Output.h"
 #include "report/Preview_form.h"
@@ -482,7 +484,11 @@ void TFrmVAKO_Rech01::druckWiederholung() {
     Rechnungslauf lauf(dm_);
     const QString pfad = reNr_ > 0 ? lauf.archivPfad(reJahr_, reNr_, reKunde_) : QString();
     if (pfad.isEmpty() || !QFileInfo::exists(pfad)) {
-        MessageService::warning(QStringLiteral("HINWEIS:\r\n\r\nDie gewünschte Datei: \"") + pfad + QStringLiteral("\"\r\nwurde nicht gefunden!"));
+        // a drive this workstation does not have: the file as vako.ini places it
+        const QString gezeigt = pfad.isEmpty() && reNr_ > 0
+                                    ? core::anzeigePfad(archivDatei(dm_, rechnungsName(dm_.DBName, reJahr_, QString::number(reNr_), reKunde_), reJahr_))
+                                    : pfad;
+        MessageService::warning(QStringLiteral("HINWEIS:\r\n\r\nDie gewünschte Datei: \"") + gezeigt + QStringLiteral("\"\r\nwurde nicht gefunden!"));
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -552,10 +558,17 @@ TFrmVAKO_Rech01::Ausgang TFrmVAKO_Rech01::ausgabe(const report::Document& doc, c
         report::PreviewDialog d(doc, this);
         d.setWindowState(d.windowState() | Qt::WindowMaximized);
         d.setPrinterSettings(s);
-        // "PDF speichern" starts where the run files its invoices: the archive of this year
-        const QString archiv = Rechnungslauf(dm_).archivOrdner(QDate::currentDate().year());
-        QDir().mkpath(archiv);
-        d.setPdfFileName(QDir(archiv).filePath(doc.title + QStringLiteral(".pdf")));
+        // "PDF speichern" proposes the PDF folder. The archive holds booked invoices only and the run files
+        // them there itself: a document shown here is not booked yet (or never: a trial invoice, an offer, a
+        // booking declined), so it is not saved into the archive.
+        d.setPdfFileName(QDir(pdfOrdner()).filePath(doc.title + QStringLiteral(".pdf")));
+        d.setPdfPathCheck([this](const QString& pfad) {
+            if (!Rechnungslauf(dm_).imArchiv(pfad)) return QString();
+            return QStringLiteral("HINWEIS:\r\n\r\nIm Rechnungsarchiv \"%1\" legt das Programm jede Rechnung selbst ab, "
+                                  "sobald sie gebucht ist.\r\nEine Rechnung vor dem Buchen, eine Proberechnung oder ein Angebot "
+                                  "wird dort nicht gespeichert.\r\n\r\nBitte wählen Sie einen anderen Ordner.")
+                .arg(core::anzeigePfad(dm_.paths.sRechDir + QStringLiteral("\\ReAus")));
+        });
         d.exec();
         if (d.printed()) return Ausgang::Drucker;
         // saved as PDF: issued as well, on a desk without a printer the only way
@@ -574,6 +587,16 @@ TFrmVAKO_Rech01::Ausgang TFrmVAKO_Rech01::ausgabe(const report::Document& doc, c
         return Ausgang::Keiner;
     }
     return Ausgang::Drucker;
+}
+
+QString TFrmVAKO_Rech01::pdfOrdner() const {
+    // the folder the start sequence gives the PDF printer (vako.ini "PDF_Dir"), else the invoice folder
+    for (const QString& konfiguriert : {dm_.GlPFadPDF.trimmed(), dm_.paths.sRechDir.trimmed()}) {
+        const QString ordner = platform::mapPath(konfiguriert);
+        if (ordner.isEmpty() || !QDir::isAbsolutePath(ordner)) continue;
+        if (QFileInfo(ordner).isDir() || QDir().mkpath(ordner)) return ordner;
+    }
+    return QDir::homePath();
 }
 
 void TFrmVAKO_Rech01::originalNeu(const RechDokument& d, const KundenErgebnis& e, const QString& gruppe, Ausgang wie) {

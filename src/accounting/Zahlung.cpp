@@ -99,9 +99,7 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
     for (const auto& [feld, tag] : tage)
         if (const QString f = core::datumFehler(feld, tag); !f.isEmpty()) return WriteResult::refused(f, feld);
     const QString ford = k.wert(QStringLiteral("KontoFord"));
-    if (ford.isEmpty())
-        return WriteResult::refused(QStringLiteral("Parameter Buchungs-Konten:\r\n\r\nDas Standard-Konto KontoFord ist in den "
-                                                   "Buchhaltungs-Parametern nicht angegeben!"));
+    if (ford.isEmpty()) return WriteResult::refused(kontoFehltText(QStringLiteral("KontoFord")));
     const QDate datum = z.datum.isValid() ? z.datum : QDate::currentDate();
     ZahlungGebucht out;
     const WriteResult r = core::guardWrite([&]() -> WriteResult {
@@ -219,6 +217,8 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
                                             : QStringLiteral("Erlösmind.Re. ");
                 zurueck << zeile(vk, fKonto, -betrag, vorgang + nummer, satz, stKz);
             }
+            if (zurueck.isEmpty() && k.wert(QStringLiteral("KontoErloes")).isEmpty())
+                return WriteResult::refused(kontoFehltText(QStringLiteral("KontoErloes")));
             b.zeilen << zeile(fKonto, zurueck.isEmpty() ? k.wert(QStringLiteral("KontoErloes")) : zurueck.first().vKonto, vz * rest,
                               QStringLiteral("Ford.Korr.Re. ") + nummer)
                      << zurueck;
@@ -230,15 +230,17 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
             }
             const QList<SlotAnteil> teile = aufSlotsVerteilen(rest, vz * reBetrag, mb, ms);
             // a discount goes to the granted-discount account of its rate, a cancellation reverses the revenue
-            auto nettoKonto = [&](int slot) { return storno ? k.erloesKonto(slot) : k.skontoKonto(slot, true); };
-            b.zeilen << zeile(fKonto, nettoKonto(teile.first().slot), vz * rest, QStringLiteral("Ford.Korr.Re. ") + nummer);
+            auto nettoName = [&](int slot) { return storno ? StandardKonten::erloesName(slot) : StandardKonten::skontoName(slot, true); };
+            // every account the rows need, before any row: a missing one is named by its field
             for (const SlotAnteil& t : teile) {
-                const QString nk = nettoKonto(t.slot);
-                if (nk.isEmpty())
-                    return WriteResult::refused(QStringLiteral("Parameter Buchungs-Konten:\r\n\r\nFür den Steuersatz %1 % ist kein Konto angegeben!")
-                                                    .arg(t.satz.toGerman(2)));
+                if (k.wert(nettoName(t.slot)).isEmpty()) return WriteResult::refused(kontoFehltText(nettoName(t.slot)));
+                if (!t.steuer.isZero() && k.ustKonto(t.slot).isEmpty())
+                    return WriteResult::refused(kontoFehltText(StandardKonten::ustName(t.slot)));
+            }
+            b.zeilen << zeile(fKonto, k.wert(nettoName(teile.first().slot)), vz * rest, QStringLiteral("Ford.Korr.Re. ") + nummer);
+            for (const SlotAnteil& t : teile) {
                 if (!t.netto.isZero())
-                    b.zeilen << zeile(nk, fKonto, -vz * t.netto, QStringLiteral("Erlösmind.Re. ") + nummer, t.satz, t.slot);
+                    b.zeilen << zeile(k.wert(nettoName(t.slot)), fKonto, -vz * t.netto, QStringLiteral("Erlösmind.Re. ") + nummer, t.satz, t.slot);
                 if (!t.steuer.isZero())
                     b.zeilen << zeile(k.ustKonto(t.slot), fKonto, -vz * t.steuer, QStringLiteral("USt-Korr.Re. ") + nummer, t.satz, t.slot);
             }

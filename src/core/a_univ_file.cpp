@@ -172,6 +172,8 @@ void A_ShowURL(const QString& URL, const QString& Param) {
 
 int resteRegeln(const QString& ordner, const QStringList& muster, const QDateTime& vor,
                 const std::function<bool(const QString& pfad)>& regeln) {
+    // "" or a relative name would be the working folder: an unmapped drive gives no folder to settle
+    if (ordner.isEmpty() || !QDir::isAbsolutePath(ordner)) return 0;
     const QDir d(ordner);
     if (!d.exists()) return 0;
     int n = 0;

@@ -132,6 +132,11 @@ void PreviewDialog::savePdf() {
                                   : QFileDialog::getSaveFileName(this, QStringLiteral("PDF-Datei speichern"), pdfFileName_,
                                                                  QStringLiteral("PDF-Dateien (*.pdf)"));
     if (path.isEmpty()) return;
+    if (check_)
+        if (const QString nein = check_(path); !nein.isEmpty()) {
+            platform::MessageService::warning(nein);
+            return;
+        }
     QString error;
     if (!writePdf(doc_, path, &error)) {
         platform::MessageService::error(error);

@@ -30,6 +30,9 @@ public:
     void setPdfFileName(const QString& path) { pdfFileName_ = path; }
     QString pdfFileName() const { return pdfFileName_; }
     void setPdfPathChooser(std::function<QString()> chooser) { chooser_ = std::move(chooser); }
+    // Asked with the chosen path before the PDF is written: a text refuses the path (shown as a warning)
+    // and nothing is written.
+    void setPdfPathCheck(std::function<QString(const QString&)> check) { check_ = std::move(check); }
 
     // What happened while the preview was open.
     bool printed() const { return printed_; }
@@ -52,6 +55,7 @@ private:
     PrinterSettings printerSettings_;
     QString pdfFileName_;
     std::function<QString()> chooser_;
+    std::function<QString(const QString&)> check_;
     bool printed_ = false;
     QString pdfPath_;
     QScrollArea* scroll_ = nullptr;

@@ -368,6 +368,17 @@ TEST_F(ListenAnforderung, TotalsListNeedsTheStandardAccounts) {
     f.BtnAusgabe->click();   // no preview and no question follow
     ASSERT_EQ(msgs_.shown().size(), 1u);
     EXPECT_TRUE(msgs_.shown()[0].text.contains("Die ERFORDERLICHEN Konten sind nicht definiert!"));
+
+    // thirteen of them: the refusal names the fields still empty, as "Verwendete Konten" labels them
+    ASSERT_TRUE(BuchParameter(dm()).speichern(par::KtoPar, testkonten::kontoParameter().mid(0, 13)).ok());
+    msgs_.clear();
+    f.BtnAusgabe->click();
+    ASSERT_EQ(msgs_.shown().size(), 1u);
+    const QString text = msgs_.shown()[0].text;
+    EXPECT_TRUE(text.contains("Es sind NICHT ALLE ERFORDERLICHEN Konten definiert!"));
+    for (const char* feld : {"\r\nVorsteuer 16% MWSt", "\r\ngew.Skonti 16% MWSt", "\r\nerh.Skonti 19% MWSt"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(feld))) << feld << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("\r\nForderungen")) << "a field that is filled is not named";
     EXPECT_EQ(gestempelt(), 0);
 }
 

@@ -861,6 +861,9 @@ TEST_F(BuchenFenster, WithoutTheStandardAccountsOnlyInformationIsOffered) {
         f.show();
         EXPECT_FALSE(f.standardKontenOk());
         EXPECT_TRUE(msgs_.contains("Es sind NICHT ALLE ERFORDERLICHEN Konten definiert!"));
+        // the fields still empty, as "Verwendete Konten" labels them
+        EXPECT_TRUE(msgs_.contains("\r\nVorsteuer 16% MWSt\r\n")) << msgs_.texts().join("|").toStdString();
+        EXPECT_TRUE(msgs_.contains("\r\ngew.Skonti 19% MWSt")) << msgs_.texts().join("|").toStdString();
         EXPECT_EQ(kind<QComboBox>(f, "CbBuchArt")->count(), 1);
         EXPECT_FALSE(kind<QPushButton>(f, "BtnAendern")->isEnabled());
         tippeUndVerlasse(kind<QComboBox>(f, "CbBuchArt")->lineEdit(), "R");

@@ -352,6 +352,55 @@ TEST_F(Buchen, ACounterBookingWithDiscountSettlesTheItemAndCorrectsTheTax) {
     EXPECT_EQ(gegenbuchungGesperrt(dm(), "VAKO062", *primaer), "Der Vorgang ist bereits erledigt!");
 }
 
+// A booking that needs a standard account the parameters leave empty, or hold with a number the chart cannot
+// book, is refused naming the field of "Verwendete Konten" and the number; nothing is written.
+TEST_F(Buchen, AMissingOrUnusableStandardAccountIsNamedByItsFieldAndNumber) {
+    BuchEingabe r = eingabe('R', "4000", "119.00", "19", QDate(2024, 3, 6));
+    r.sconto = betrag("2");
+    r.faellig = QDate(2024, 3, 20);
+    const Gebucht offen = buche(r);
+    ASSERT_TRUE(offen.ok()) << offen.message.toStdString();
+    BuchEingabe gg;
+    gg.art = 'G';
+    gg.referenzNr = offen.referenzNr;
+    gg.belegNr = "B-17";
+    gg.gDatum = QDate(2024, 3, 18);
+    gg.gKonto = "1200";
+    gg.gBetrag = betrag("116.62");
+    gg.gText = "Zahlung";
+    gg.skontoAkzeptiert = true;
+    const auto setze = [&](const QString& name, const QString& wert) {
+        ASSERT_TRUE(BuchParameter(dm()).speichern(par::KtoPar, {{name, wert}}).ok());
+        konten_ = BuchParameter(dm()).konten();
+    };
+    struct Fall {
+        const char *name, *wert;
+        bool gegenbuchung;
+        QStringList teile;
+    };
+    const QList<Fall> faelle{
+        {"KontoVSt19", "", false, {"\"Vorsteuer 19% MWSt\"", "\"Verwendete Konten\""}},
+        {"KontoVerb", "", false, {"\"Verbindlichkeiten\"", "\"Verwendete Konten\""}},
+        {"KontoVSt19", "4711", false, {"\"Vorsteuer 19% MWSt\"", "4711"}},
+        {"KontoVSt19", "9999", false, {"\"Vorsteuer 19% MWSt\"", "9999"}},
+        {"KontoErhSkonti19", "", true, {"\"erh.Skonti 19% MWSt\"", "\"Verwendete Konten\""}},
+        {"KontoErhSkonti19", "9999", true, {"\"erh.Skonti 19% MWSt\"", "9999"}},
+        {"KontoVSt19", "", true, {"\"Vorsteuer 19% MWSt\"", "\"Verwendete Konten\""}},
+    };
+    const int vorher = anzahl();
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.name) + "=" + f.wert + (f.gegenbuchung ? " G" : " R"));
+        const QString alt = konten_.wert(f.name);
+        setze(f.name, f.wert);
+        const Gebucht g = buche(f.gegenbuchung ? gg : r);
+        EXPECT_TRUE(g.isRefused()) << g.message.toStdString();
+        for (const QString& t : f.teile) EXPECT_TRUE(g.message.contains(t)) << t.toStdString() << "\n" << g.message.toStdString();
+        EXPECT_EQ(anzahl(), vorher);
+        setze(f.name, alt);
+    }
+    EXPECT_TRUE(buche(gg).ok()) << "with the accounts restored the item is settled";
+}
+
 TEST_F(Buchen, ACounterBookingSettlesAClosedPeriodsItemButNeverAnInvoiceOfTheInvoiceRun) {
     auto zahlung = [&](qint64 ref, QDate datum) {
         BuchEingabe gg;

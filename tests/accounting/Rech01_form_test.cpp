@@ -358,26 +358,59 @@ TEST_F(RechnungsFenster, WithoutAPrinterTheInvoiceIsIssuedAsPdfFromThePreviewOrW
     EXPECT_FALSE(g.CBNurPdf->isEnabled()) << "an offer has no archive file to be its output";
 }
 
-// "PDF speichern" in the preview proposes the invoice archive of this year, the folder of vako.ini's drive
-// as this workstation maps it, not the home folder; saving the proposal issues the invoice there.
-TEST_F(RechnungsFenster, ThePreviewSavesThePdfIntoTheInvoiceArchiveOfTheYear) {
+// "PDF speichern" in the preview proposes vako.ini's PDF folder, as this workstation maps its drive, and never
+// saves into the invoice archive: the archive holds booked invoices only, filed there by the run itself. An
+// invoice not booked and a trial invoice leave no file there; the PDFs the user saved stay his.
+TEST_F(RechnungsFenster, ThePreviewSavesIntoThePdfFolderAndTheArchiveHoldsOnlyBookedInvoices) {
+    dm().GlZugriff = 99;   // asked whether to book
+    dm().GlPFadPDF = "R:\\PDF_Drucke\\";
+    const QString jahr = QString::number(QDate::currentDate().year());
+    const QString archiv = ordner_.path() + "/Rechnungen/ReAus/" + jahr;
+    const QString pdfOrdner = QDir(ordner_.path() + "/PDF_Drucke").absolutePath();
+    const QString name = "R" + jahr + "1_000001";
+    const auto imArchiv = [&] { return QDir(archiv).entryList(QDir::Files | QDir::Hidden); };
     TFrmVAKO_Rech01 f(dm(), nullptr, 1);
     f.druckerSuchen = [](const QString&) { return QString(); };
-    ASSERT_TRUE(f.CBVorschau->isChecked());
-    const QString jahr = QString::number(QDate::currentDate().year());
-    const QString archiv = QDir(ordner_.path() + "/Rechnungen/ReAus/" + jahr).absolutePath();
     QString vorschlag;
-    testsupport::wennModal<report::PreviewDialog>([&](report::PreviewDialog& p) {
-        vorschlag = p.pdfFileName();
-        p.setPdfPathChooser([&] { return vorschlag; });   // the user keeps the folder and name offered
-        p.savePdf();
-        p.reject();
-    });
+    // the user tries the archive first, then keeps the folder and name offered
+    const auto speichern = [&](const QString& versuch) {
+        testsupport::wennModal<report::PreviewDialog>([&, versuch](report::PreviewDialog& p) {
+            vorschlag = p.pdfFileName();
+            if (!versuch.isEmpty()) {
+                p.setPdfPathChooser([versuch] { return versuch; });
+                p.savePdf();
+            }
+            p.setPdfPathChooser([&] { return vorschlag; });
+            p.savePdf();
+            p.reject();
+        });
+    };
+
+    speichern(archiv + "/" + name + ".pdf");
+    msgs_.answerNext(MsgAnswer::No);
     f.BtnDrucken->click();
-    EXPECT_EQ(QFileInfo(vorschlag).absolutePath().toStdString(), archiv.toStdString());
-    EXPECT_TRUE(QFileInfo(archiv).isDir()) << "the dialog opens in a folder that is there";
-    EXPECT_EQ(rechnungen(), 1);
+    EXPECT_EQ(QFileInfo(vorschlag).absolutePath().toStdString(), pdfOrdner.toStdString());
+    EXPECT_TRUE(QFileInfo(pdfOrdner).isDir()) << "the dialog opens in a folder that is there";
+    EXPECT_TRUE(msgs_.contains("Rechnungsarchiv")) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(rechnungen(), 0);
+    EXPECT_EQ(imArchiv(), QStringList()) << "an invoice not booked leaves no archive file";
     EXPECT_TRUE(testrech::pdfText(vorschlag).contains("R E C H N U N G"));
+
+    f.CBProbe->setChecked(true);
+    speichern(QString());
+    f.BtnDrucken->click();
+    EXPECT_EQ(QFileInfo(vorschlag).fileName(), "R" + jahr + "PROBE_000001.pdf");
+    EXPECT_EQ(QFileInfo(vorschlag).absolutePath().toStdString(), pdfOrdner.toStdString());
+    EXPECT_EQ(imArchiv(), QStringList()) << "a trial invoice has no archive file";
+
+    // booked: the run files it in the archive; the user's PDF stays where he saved it
+    f.CBProbe->setChecked(false);
+    speichern(QString());
+    msgs_.answerNext(MsgAnswer::Yes);
+    f.BtnDrucken->click();
+    EXPECT_EQ(rechnungen(), 1);
+    EXPECT_EQ(imArchiv(), QStringList{name + ".pdf"});
+    EXPECT_EQ(QDir(pdfOrdner).entryList(QDir::Files), (QStringList{name + ".pdf", "R" + jahr + "PROBE_000001.pdf"}));
 }
 
 // An invoice for a customer without billing conditions says so, and is written with key 2.

@@ -1,5 +1,6 @@
 #include "accounting/Rech01.h"
 #include "RechDaten.h"
+#include "core/a_univ_rout.h"
 #include "support/TestDb.h"
 #include "support/VakoDb.h"
 
@@ -597,6 +598,58 @@ TEST_F(Rechnungslauf_, TheArchiveFolderIsMadeOrNothingIsBookedAndALeftoverFileIs
     EXPECT_EQ(wieder.archiv, datei);
     EXPECT_EQ(dateien(), QStringList{QFileInfo(datei).fileName()});
     EXPECT_TRUE(testrech::pdfText(datei).contains("Neuer Briefkopf GmbH"));
+}
+
+// vako.ini's invoice folder on a drive this workstation does not have: nothing is printed or booked, the
+// message names the folder, and the working folder (where an unmapped path would land) stays as it was,
+// foreign ".part" files of an hour ago included.
+TEST_F(Rechnungslauf_, AnInvoiceFolderOnAMissingDriveBooksNothingAndLeavesTheWorkingFolderAlone) {
+    testrech::kunde(dm(), 1, "Ahrensburg");
+    testrech::position(dm(), 1, 1, "120", "19");
+    qunsetenv("QUORVIK_DRIVE_Q");
+    dm().paths.sRechDir = "Q:\\Rechnungen";
+
+    QTemporaryDir arbeit;
+    const QString j = QString::number(jahr_);
+    for (const QString& n : {"R" + j + "1_000001.pdf.part", QString("fremd.pdf.part"), QString("brief.pdf")}) {
+        QFile f(arbeit.filePath(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(n.toUtf8());
+        f.close();
+        altern(f.fileName());
+    }
+    const auto stand = [&] {
+        QStringList s;
+        for (const QFileInfo& fi : QDir(arbeit.path()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            QFile f(fi.filePath());
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            s << fi.fileName() + "|" + fi.lastModified().toString(Qt::ISODateWithMs) + "|" + QString::fromUtf8(f.readAll());
+        }
+        return s;
+    };
+    const QStringList vorher = stand();
+    ASSERT_EQ(vorher.size(), 3);
+
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(arbeit.path()));
+    Rechnungslauf lauf(dm());
+    bool ausgegeben = false;
+    lauf.ausgabe = [&](const RechDokument&, const report::Document&) { return ausgegeben = true; };
+    const QList<KundenErgebnis> erg = lauf.laufen({1});
+    const int geregelt = lauf.aufraeumen(jahr_, QDateTime::currentDateTime()) +
+                         core::resteRegeln(QString(), {"*"}, QDateTime::currentDateTime(), [](const QString&) { return true; }) +
+                         core::resteRegeln("ReAus", {"*"}, QDateTime::currentDateTime(), [](const QString&) { return true; });
+    QDir::setCurrent(cwd);
+
+    ASSERT_EQ(erg.size(), 1);
+    EXPECT_FALSE(erg[0].gebucht);
+    EXPECT_FALSE(ausgegeben) << "a document that cannot be filed is not issued";
+    EXPECT_TRUE(erg[0].status.message.contains("\"Q:\\Rechnungen\\ReAus\\" + j + "\"")) << erg[0].status.message.toStdString();
+    EXPECT_EQ(geregelt, 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062"), 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065"), 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE ReNr IS NOT NULL OR Status <> ' '"), 0);
+    EXPECT_EQ(stand().join("\n").toStdString(), vorher.join("\n").toStdString());
 }
 
 TEST_F(Rechnungslauf_, ReCreatingAnInvoiceWritesItsArchiveAgainAndChangesNothingElse) {

@@ -311,6 +311,45 @@ TEST_F(Zahlung_, AnInvoicesOwnTransactionGoesOnlyWithItsInvoice) {
     }
 }
 
+// A payment that needs a standard account the parameters leave empty or hold unusable is refused naming the
+// field of "Verwendete Konten" and the number; the invoice and the journal stay as they were.
+TEST_F(Zahlung_, AMissingOrUnusableStandardAccountIsNamedByItsFieldAndNumber) {
+    const QDate heute = QDate::currentDate();
+    const qint64 re = rechnung(heute, {{"100.00", "16"}});
+    const qint64 ref = referenz(re);
+    Zahlungseingang z;
+    z.rechnung = re;
+    z.konto = "1210";
+    z.datum = heute;
+    z.betrag = Decimal(11000, 2);   // 110,00 of 116,00, the rest as discount
+    z.skonto = true;
+    struct Fall {
+        const char *name, *wert;
+        QStringList teile;
+    };
+    const QList<Fall> faelle{
+        {"KontoGewSkonti16", "", {"\"gew.Skonti 16% MWSt\"", "\"Verwendete Konten\""}},
+        {"KontoGewSkonti16", "4711", {"\"gew.Skonti 16% MWSt\"", "4711"}},
+        {"KontoUSt16", "", {"\"Umsatzsteuer 16% MWSt\"", "\"Verwendete Konten\""}},
+        {"KontoFord", "", {"\"Forderungen\"", "\"Verwendete Konten\""}},
+    };
+    const int vorher = anzahl(ref);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.name) + "=" + f.wert);
+        const QString alt = konten_.wert(f.name);
+        ASSERT_TRUE(BuchParameter(dm()).speichern(par::KtoPar, {{f.name, f.wert}}).ok());
+        const ZahlungGebucht g = zahlungBuchen(dm(), z, BuchParameter(dm()).konten());
+        EXPECT_TRUE(g.isRefused()) << g.message.toStdString();
+        for (const QString& t : f.teile) EXPECT_TRUE(g.message.contains(t)) << t.toStdString() << "\n" << g.message.toStdString();
+        EXPECT_EQ(anzahl(ref), vorher);
+        EXPECT_TRUE(conn().first("SELECT * FROM VAKO062 WHERE LfdNr=?", {re})->isNull("GesEingang"));
+        ASSERT_TRUE(BuchParameter(dm()).speichern(par::KtoPar, {{f.name, alt}}).ok());
+    }
+    const ZahlungGebucht g = zahlungBuchen(dm(), z, BuchParameter(dm()).konten());
+    EXPECT_TRUE(g.ok()) << g.message.toStdString();
+    EXPECT_EQ(zeilenAb(ref, vorher + 2).value(1), (Zeile{"8733", "1400", "-5.17"})) << "the discount on the 16 % account";
+}
+
 TEST_F(Zahlung_, DiscountsAndCancellationsOfLargeInvoicesBalance) {
     // the open amount shared out over the rates must not leave the number type on the way
     const QDate heute = QDate::currentDate();
