@@ -553,6 +553,8 @@ struct AbschlussFall {
     bool rechnung;   // the invoice's booking (numbers drawn with the invoice's), else a booking of the entry form
 };
 
+void PrintTo(const AbschlussFall& f, std::ostream* os) { *os << f.name; }
+
 class AbschlussWettlauf : public Buchhaltung, public ::testing::WithParamInterface<AbschlussFall> {};
 
 TEST_P(AbschlussWettlauf, NoRowOfAClosedPeriodGoesWithoutTheStamp) {
