@@ -331,11 +331,12 @@ void InvoiceRunLimit(benchmark::State& st) {
             const QString werte = QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
             bench::Statements buchung{{lite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), {}}};
             // several workstations book at once: the invoice's and the journal's numbers are drawn under a lock
-            // (SQLite: the write transaction) in the booking, and the journal refuses a closed period
+            // (SQLite: the write transaction) in the booking, with the journal's closing lock shared, and the
+            // journal refuses a closed period
             if (!lite)
                 buchung.push_back({QStringLiteral("SELECT pg_advisory_xact_lock(CAST(? AS BIGINT)), pg_advisory_xact_lock(CAST(? AS BIGINT)), "
-                                                  "pg_advisory_xact_lock(CAST(? AS BIGINT))"),
-                                   {qint64(jahr) * 10 + 1, qint64(jahr) * 10 + 2, qint64(jahr) * 10 + 3}});
+                                                  "pg_advisory_xact_lock(CAST(? AS BIGINT)), pg_advisory_xact_lock_shared(CAST(? AS BIGINT))"),
+                                   {qint64(jahr) * 10 + 1, qint64(jahr) * 10 + 2, qint64(jahr) * 10 + 3, qint64(jahr) * 10 + 4}});
             bench::Statements rest{{QStringLiteral("SELECT (SELECT COALESCE(MAX(ReNr), 0) FROM VAKO062 WHERE ReJahr = ?), "
                                       "(SELECT MAX(ReferenzNr) FROM VAKO065 WHERE ReferenzNr BETWEEN ? AND ?), "
                                       "(SELECT MAX(JournalNr) FROM VAKO065 WHERE JournalNr BETWEEN ? AND ?)"),

@@ -253,8 +253,13 @@ qint64 erstJournalNr(int jahr, qint64 hoechste) { return qMax(hoechste, qint64(j
 } // namespace
 
 qint64 Journal::naechsteJournalNr(int jahr) {
-    return erstJournalNr(jahr, core::highestNumber(dm_.db(), core::series::journalNr, {jahr}, tabelle_));
+    // the closing lock in the same statement as the series'
+    const QList<qint64> h = core::highestNumbers(dm_.db(), {{&core::series::journalNr, {jahr}, tabelle_},
+                                                            {&core::series::periodenAbschluss, {}, tabelle_}});
+    return erstJournalNr(jahr, h[0]);
 }
+
+void Journal::abschlussSperren() const { core::highestNumber(dm_.db(), core::series::periodenAbschluss, {}, tabelle_); }
 
 std::pair<qint64, qint64> Journal::naechsteNummern(int jahr) const {
     db::Connection& c = dm_.db();
@@ -264,11 +269,14 @@ std::pair<qint64, qint64> Journal::naechsteNummern(int jahr) const {
 }
 
 Gebucht Journal::schreiben(qint64 referenzNr, const Buchung& b, bool mussAusgleichen, std::optional<qint64> journalNr) {
+    if (!b.belegDatum.isValid()) return WriteResult::refused(QStringLiteral("Die Eingabe des Beleg-Datums ist erforderlich!!"), QStringLiteral("BDat"));
+    // drawn first: with the numbers the closing lock is taken (the caller's draw took it with them), so the
+    // closed periods checked below stay as they are until the rows are committed
+    const qint64 erste = journalNr ? *journalNr : naechsteJournalNr(b.belegDatum.year());
     QHash<QString, int> arten;
     const WriteResult p = pruefen(b, mussAusgleichen, arten);
     if (!p.ok()) return p;
     db::Connection& c = dm_.db();
-    const qint64 erste = journalNr ? *journalNr : naechsteJournalNr(b.belegDatum.year());
     const QDateTime jetzt = QDateTime::currentDateTime();
     // every row names every column (NULL where it has no value), so the rows go in one statement
     const auto oderLeer = [](bool da, const QVariant& v) { return da ? v : QVariant(); };
@@ -337,7 +345,9 @@ Gebucht Journal::buchen(const Buchung& b, const JournalNummern& gezogen) {
 }
 
 QList<core::SeriesScope> Journal::nummernkreise(int jahr) const {
-    return {{&core::series::referenzNr, {jahr}, tabelle_}, {&core::series::journalNr, {jahr}, tabelle_}};
+    return {{&core::series::referenzNr, {jahr}, tabelle_},
+            {&core::series::journalNr, {jahr}, tabelle_},
+            {&core::series::periodenAbschluss, {}, tabelle_}};
 }
 
 JournalNummern Journal::nummern(int jahr, qint64 hoechsteReferenzNr, qint64 hoechsteJournalNr) {
@@ -361,6 +371,8 @@ Gebucht Journal::gegenbuchen(const Gegenbuchung& g, const StandardKonten& k) {
     return bewacht([&]() -> Gebucht {
         db::Connection& c = dm_.db();
         db::Transaction tx(c);
+        // before the item's row lock: a period closing waiting for that row would wait for this booking
+        abschlussSperren();
         // locked until the commit: a second workstation settling the same item waits and then sees it settled
         const auto p = c.first(QStringLiteral("SELECT VKonto, Steuer, StKz, ErlKz, LoeDat, Betrieb, Kostenstelle, BelegNr, DebKredName, "
                                               "DebKredKto FROM ") + tabelle_ + QStringLiteral(" WHERE ReferenzNr=? AND BuchKZ='P'") +
@@ -464,7 +476,7 @@ Gebucht Journal::anfangsbestand(const QString& konto, int jahr, const Decimal& b
         db::Transaction tx(c);
         const qint64 ref = qint64(jahr) * kJahrBand;
         // one opening balance per account and year: the series lock keeps a second workstation waiting
-        core::highestNumber(c, core::series::referenzNr, {jahr}, tabelle_);
+        core::highestNumbers(c, {{&core::series::referenzNr, {jahr}, tabelle_}, {&core::series::periodenAbschluss, {}, tabelle_}});
         const QString da = anfangsbestandGebucht(konto, jahr);
         if (!da.isEmpty()) return WriteResult::refused(da);
         Buchung b;
@@ -502,6 +514,7 @@ Gebucht Journal::stornieren(qint64 referenzNr, const QDate& datum, const QString
     return bewacht([&]() -> Gebucht {
         db::Connection& c = dm_.db();
         db::Transaction tx(c);
+        abschlussSperren();   // the stamps read below stay until the commit
         const db::Conditions w = transaktion(c.dialect(), referenzNr, konto);
         const db::Rows rows = c.select(QStringLiteral("SELECT * FROM ") + tabelle_ + w.where() + QStringLiteral(" ORDER BY JournalNr"), w.binds());
         if (rows.isEmpty()) return WriteResult::refused(QStringLiteral("Zur Referenz-Nr. %1 gibt es keine Buchung.").arg(referenzNr));
@@ -546,6 +559,7 @@ WriteResult Journal::loeschen(qint64 referenzNr, const QString& konto) {
     return core::guardWrite([&]() -> WriteResult {
         db::Connection& c = dm_.db();
         db::Transaction tx(c);
+        abschlussSperren();
         const db::Conditions w = transaktion(c.dialect(), referenzNr, konto);
         const auto n = c.first(QStringLiteral("SELECT COUNT(*) AS Anz, COUNT(Periodenabschl) AS Abg FROM ") + tabelle_ + w.where(), w.binds());
         if (!n || n->toInt(QStringLiteral("Anz")) == 0)
@@ -578,6 +592,7 @@ WriteResult Journal::beschreiben(qint64 referenzNr, const QList<Beschreibung>& z
     return core::guardWrite([&]() -> WriteResult {
         db::Connection& c = dm_.db();
         db::Transaction tx(c);
+        abschlussSperren();
         for (const Beschreibung& z : zeilen) {
             const auto row = c.first(QStringLiteral("SELECT ReferenzNr, BDat, ErlKz, LoeDat, Periodenabschl FROM ") + tabelle_ +
                                          QStringLiteral(" WHERE SLfdNr=?"),
@@ -607,6 +622,8 @@ WriteResult Journal::periodeAbschliessen(const QDate& von, const QDate& bis, con
     return core::guardWrite([&]() -> WriteResult {
         db::Connection& c = dm_.db();
         db::Transaction tx(c);
+        // alone: bookings under way are committed before the stamping (and get it), later ones see the period closed
+        core::lockAlone(c, core::series::periodenAbschluss, tabelle_);
         db::Conditions w(c.dialect());
         w.days(QStringLiteral("BDat"), von, bis);
         const int zeilen = core::updateWhere(c, tabelle_, Record{{QStringLiteral("Periodenabschl"), jetzt}}, w.where(), w.binds());

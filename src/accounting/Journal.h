@@ -114,7 +114,8 @@ public:
     // transaction is open, else drawn here.
     Gebucht buchen(const Buchung& b, const JournalNummern& gezogen);
     // The series a new transaction of the year draws from, in the order they are taken (after the
-    // writer's own), for core::highestNumbers; and the numbers from their highest.
+    // writer's own), for core::highestNumbers; and the numbers from their highest. The last one is the
+    // closing lock (no number): a period is not closed while the transaction is written.
     QList<core::SeriesScope> nummernkreise(int jahr) const;
     static JournalNummern nummern(int jahr, qint64 hoechsteReferenzNr, qint64 hoechsteJournalNr);
     // More rows of an existing transaction (its ReferenzNr); they need not balance alone.
@@ -171,6 +172,8 @@ private:
     Gebucht schreiben(qint64 referenzNr, const Buchung& b, bool mussAusgleichen, std::optional<qint64> journalNr = {});
     core::WriteResult pruefen(const Buchung& b, bool mussAusgleichen, QHash<QString, int>& arten) const;
     qint64 naechsteJournalNr(int jahr);
+    // Shared with every booking, until the transaction ends: no period is closed meanwhile.
+    void abschlussSperren() const;
     QString betragSumme() const;   // SUM of Betrag as exact cents or exact numeric
     platform::Decimal summe(const QString& where, const QVariantList& binds) const;
 

@@ -2,6 +2,7 @@
 
 #include "accounting/BuchPar.h"
 #include "core/DataModule.h"
+#include "core/Eingabe.h"
 #include "core/Feldlaenge.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
@@ -302,6 +303,14 @@ core::WriteResult ladeDokument(core::TDataModule01& dm, QChar art, int lfdNr001,
             p.beschreibung = block.join(QLatin1Char('\n'));
             d.positionen << p;
         }
+        // a re-created invoice prints what was booked; anything new bills only dates of the allowed range
+        if (art != QLatin1Char('D'))
+            for (const DokPosition& p : d.positionen)
+                if (const QString f = core::datumFehler(QStringLiteral("Datum"), p.lDat); !f.isEmpty())
+                    return core::WriteResult::refused(QStringLiteral("Kunde %1: die Position %2 (LfdNr %3) der Karteikarte ist nicht abrechenbar.\r\n")
+                                                          .arg(d.kundenNr.isEmpty() ? QString::number(lfdNr001) : d.kundenNr, p.artNr)
+                                                          .arg(p.lfdNr) +
+                                                      f + QStringLiteral("\r\nBitte korrigieren Sie die Position; der Kunde wird nicht abgerechnet."));
         for (const DokPosition& p : d.positionen)
             if (p.netto > groessterBetrag() || -p.netto > groessterBetrag())
                 return core::WriteResult::refused(

@@ -112,6 +112,7 @@ Rechnungen::Rechnungen(core::TDataModule01& dm) : dm_(dm), journal_(dm, QStringL
 
 Buchung Rechnungen::buchungssatz(const Beleg& b, const StandardKonten& k, int jahr, int nr) const {
     Buchung s;
+    // every row carries the invoice date printed on the document, however late it is booked
     s.belegDatum = b.datum;
     s.belegNr = QString::number(jahr) + QString::number(nr);
     s.wkz = QStringLiteral("EUR");
@@ -129,7 +130,6 @@ Buchung Rechnungen::buchungssatz(const Beleg& b, const StandardKonten& k, int ja
     f.stKz = 1;
     f.erlKz = QStringLiteral("N");
     f.buchKz = QStringLiteral("P");
-    f.bDat = b.datum;
     f.faellig = b.faellig;
     s.zeilen << f;
     // revenue per slot with a net sum, then VAT per slot with VAT, in slot order
@@ -142,7 +142,6 @@ Buchung Rechnungen::buchungssatz(const Beleg& b, const StandardKonten& k, int ja
         z.vorgang = vorgang;
         z.steuer = b.summen.saetze[slot];
         z.stKz = stKzSlot[slot];
-        z.bDat = b.gebucht;
         s.zeilen << z;
     };
     for (int slot = 0; slot <= 4; ++slot) slotZeile(k.erloesKonto(slot), b.summen.netto[slot], slot);

@@ -52,8 +52,8 @@ QStringList kontenFehlenAus(const QString& meldung);
 struct Beleg {
     int lfdNr001 = 0;          // the customer
     QString suchName;          // DebKredName of the postings
-    QDate datum;               // invoice or offer date; its year numbers it
-    QDateTime gebucht;         // when booked (revenue and VAT postings, the offer's number text)
+    QDate datum;               // invoice or offer date; its year numbers it, every posting carries it
+    QDateTime gebucht;         // when booked (the invoice row's BuchDat, the offer's number text)
     QString zahlBed = QStringLiteral("2");
     QDate faellig;
     MwStSummen summen;

@@ -6,6 +6,7 @@
 #include "core/Feldlaenge.h"
 #include "core/Vako_Tables.h"
 #include "core/Record.h"
+#include "core/RowUpdate.h"
 #include "core/TableDataset.h"
 #include "core/a_VAKO_ZFkt01.h"
 #include "db/Conditions.h"
@@ -299,8 +300,22 @@ bool positionBerechnet(core::TDataModule01& dm, int lfdNr) {
     return !reNr.isNull() && reNr.toLongLong() != 0;
 }
 
+// Only a position without an invoice number is changed. In the statement itself, so that a save waiting for
+// an invoice run's row lock sees the run's commit instead of what it read before.
+db::Conditions unberechnet(const db::Dialect& d, int lfdNr) {
+    db::Conditions w(d);
+    w.equals(QStringLiteral("LfdNr"), lfdNr).add(QStringLiteral("(ReNr IS NULL OR ReNr = 0)"));
+    return w;
+}
+
+// A change that hit no row: the position was invoiced meanwhile, or is gone.
+FaktErgebnis nichtGeschrieben(core::TDataModule01& dm, int lfdNr, const QString& meldung) {
+    return positionBerechnet(dm, lfdNr) ? abgelehnt(kFaktGesperrt) : fehler(meldung);
+}
+
 FaktErgebnis positionSpeichern(core::TDataModule01& dm, const FaktEingabe& e) {
     if (auto r = pflichtfeldFehlt(e)) return *r;
+    if (const QString f = core::datumFehler(QStringLiteral("Datum"), e.lDat); !f.isEmpty()) return abgelehnt(kEingabeFehler + f, "LDat");
     if (auto r = zahlFalsch(e)) return *r;
     const auto b = betraege(e.betrag, e.brutto, e.mwst);
     if (!b) return abgelehnt(kEingabeFehler + QStringLiteral("Die Angabe des Betrages ist zwingend erforderlich!"), "Betrag");
@@ -308,7 +323,6 @@ FaktErgebnis positionSpeichern(core::TDataModule01& dm, const FaktEingabe& e) {
     const bool neu = e.lfdNr == 0;
     try {
         db::Transaction t(dm.db());
-        if (!neu && positionBerechnet(dm, e.lfdNr)) return abgelehnt(kFaktGesperrt);
         core::Record rec = positionsWerte(e, *b);
         const QDateTime jetzt = QDateTime::currentDateTime();
         int lfdNr = e.lfdNr;
@@ -322,9 +336,9 @@ FaktErgebnis positionSpeichern(core::TDataModule01& dm, const FaktEingabe& e) {
             rec.set(QStringLiteral("AendDat"), jetzt);
             rec.set(QStringLiteral("AendKenn"), dm.GlNKz);
             rec.set(QStringLiteral("ZText"), e.zText ? QStringLiteral("1") : QString());
-            rec.set(QStringLiteral("LfdNr"), e.lfdNr);
-            if (core::updateRecord(dm.db(), QStringLiteral("VAKO060"), rec, QStringLiteral("LfdNr")) != 1)
-                return fehler(kSchreibFehlerAend);
+            const db::Conditions w = unberechnet(dm.db().dialect(), e.lfdNr);
+            if (core::updateWhere(dm.db(), QStringLiteral("VAKO060"), rec, w.where(), w.binds()) != 1)
+                return nichtGeschrieben(dm, e.lfdNr, kSchreibFehlerAend);
         }
         if (e.zText) textZeilenSchreiben(dm, lfdNr, e.lfdNr001, e.textZeilen);
         t.commit();
@@ -347,9 +361,12 @@ QString faktLoeschFrage(const FaktEingabe& e) {
 FaktErgebnis positionLoeschen(core::TDataModule01& dm, int lfdNr) {
     try {
         db::Transaction t(dm.db());
-        if (positionBerechnet(dm, lfdNr)) return abgelehnt(kFaktGesperrt);
-        const int n = core::softDelete(dm, QStringLiteral("VAKO060"), lfdNr, QDateTime::currentDateTime());
-        if (n != 1) return fehler(kSchreibFehlerLoe);
+        const db::Conditions w = unberechnet(dm.db().dialect(), lfdNr);
+        const int n = core::updateWhere(dm.db(), QStringLiteral("VAKO060"),
+                                        core::Record{{QStringLiteral("LoeDat"), QDateTime::currentDateTime()},
+                                                     {QStringLiteral("LoeKenn"), dm.GlNKz.left(core::feldBreite(QStringLiteral("VAKO060"), QStringLiteral("LoeKenn")))}},
+                                        w.where(), w.binds());
+        if (n != 1) return nichtGeschrieben(dm, lfdNr, kSchreibFehlerLoe);
         t.commit();
         dm.GlModify = true;
         FaktErgebnis r = FaktErgebnis::saved(lfdNr);

@@ -17,6 +17,7 @@ const Series angNr{QStringLiteral("VAKO066"), QStringLiteral("AngNr"), {QStringL
 const Series journalNr{QStringLiteral("VAKO065"), QStringLiteral("JournalNr"), {}, 1000000, true};
 const Series referenzNr{QStringLiteral("VAKO065"), QStringLiteral("ReferenzNr"), {}, 1000000, true};
 const Series ticket{QStringLiteral("VAKO011"), QStringLiteral("Ticket_1"), {}, 0, true};
+const Series periodenAbschluss{QStringLiteral("VAKO065"), QStringLiteral("Periodenabschl"), {}, 0, true, true};
 
 const QList<const Series*>& declared() {
     static const QList<const Series*> all{&atrNr, &oLfdNr, &reNr, &angNr, &journalNr, &referenzNr, &ticket};
@@ -61,10 +62,16 @@ QString seriesKey(const db::Connection& c, const Series& s, const db::QualifiedN
 // Two series that happen to share a lock key only wait for each other.
 qint64 lockKey(const QString& seriesKey) { return stableHash(seriesKey.toUtf8()); }
 
-void lock(db::Connection& c, const QString& key) {
+// A lock-only series is taken shared by the writers that draw it; every other lock alone.
+QString lockCall(const Series& s) {
+    return s.lockOnly ? QStringLiteral("pg_advisory_xact_lock_shared(CAST(? AS BIGINT))")
+                      : QStringLiteral("pg_advisory_xact_lock(CAST(? AS BIGINT))");
+}
+
+void lock(db::Connection& c, const QString& key, const QString& call = QStringLiteral("pg_advisory_xact_lock(CAST(? AS BIGINT))")) {
     // SQLite: BEGIN IMMEDIATE already keeps every other writer out until the transaction ends.
     if (c.engine() != db::Engine::PostgreSQL) return;
-    c.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(CAST(? AS BIGINT))"), {lockKey(key)});
+    c.scalar(QStringLiteral("SELECT ") + call, {lockKey(key)});
 }
 
 // Blocks reserved on PostgreSQL live in this table of the current database; SQLite reserves none.
@@ -166,6 +173,10 @@ qint64 highestNumber(db::Connection& c, const Series& s, const QVariantList& sco
     checkScope(s, scope);
     const db::QualifiedName q = checkedTable(s, table);
     const QString key = seriesKey(c, s, q, scope);
+    if (s.lockOnly) {
+        if (c.inTransaction()) lock(c, key, lockCall(s));
+        return 0;
+    }
     if (!c.inTransaction()) return readHighest(c, s, q, scope, key);
     // a run with a block of its own draws there without a lock while the block lasts
     if (const auto block = heldBlock(c, key)) {
@@ -196,20 +207,33 @@ QList<qint64> highestNumbers(db::Connection& c, const QList<SeriesScope>& draws)
         // one lock after the other, left to right
         QStringList locks;
         QVariantList binds;
-        for (const QString& key : std::as_const(keys)) {
-            locks << QStringLiteral("pg_advisory_xact_lock(CAST(? AS BIGINT))");
-            binds << lockKey(key);
+        for (int i = 0; i < keys.size(); ++i) {
+            locks << lockCall(*draws[i].series);
+            binds << lockKey(keys[i]);
         }
         c.first(QStringLiteral("SELECT ") + locks.join(QStringLiteral(", ")), binds);
     }
     QList<HighestQuery> queries;
-    for (int i = 0; i < draws.size(); ++i) queries << highestQuery(c, *draws[i].series, names[i], draws[i].scope, keys[i]);
-    return readHighest(c, queries);
+    for (int i = 0; i < draws.size(); ++i)
+        if (!draws[i].series->lockOnly) queries << highestQuery(c, *draws[i].series, names[i], draws[i].scope, keys[i]);
+    const QList<qint64> read = queries.isEmpty() ? QList<qint64>() : readHighest(c, queries);
+    QList<qint64> out;
+    for (int i = 0, r = 0; i < draws.size(); ++i) out << (draws[i].series->lockOnly ? 0 : read[r++]);
+    return out;
+}
+
+void lockAlone(db::Connection& c, const Series& s, const QString& table) {
+    if (!s.lockOnly) throw db::DbError(QStringLiteral("Nummernkreis %1.%2: keine reine Sperre").arg(s.table, s.column));
+    if (!c.inTransaction())
+        throw db::DbError(QStringLiteral("Sperre %1.%2: keine offene Transaktion").arg(s.table, s.column));
+    checkScope(s, {});
+    lock(c, seriesKey(c, s, checkedTable(s, table), {}));
 }
 
 qint64 peekHighestNumber(db::Connection& c, const Series& s, const QVariantList& scope, const QString& table) {
     checkScope(s, scope);
     const db::QualifiedName q = checkedTable(s, table);
+    if (s.lockOnly) return 0;
     return readHighest(c, s, q, scope, seriesKey(c, s, q, scope));
 }
 

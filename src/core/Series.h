@@ -28,6 +28,9 @@ struct Series {
     // y * yearBand + 1 to (y + 1) * yearBand - 1, and the highest of a year without numbers is y * yearBand.
     qint64 yearBand = 0;
     bool shared = false;   // several rows carry one number (a case, a booking): no unique index
+    // No numbers, only the lock: the writers that draw it take it shared, so they run side by side, and
+    // one writer takes it alone (lockAlone) to run without them. Drawn it gives 0.
+    bool lockOnly = false;
 };
 
 namespace series {
@@ -39,7 +42,9 @@ extern const Series angNr;        // offers: AngNr per AngJahr
 extern const Series journalNr;    // booking journal: JournalNr, one per posting of a booking run, year in the number
 extern const Series referenzNr;   // booking journal: ReferenzNr, shared by the postings of one transaction
 extern const Series ticket;       // record card: Ticket_1, shared by the entries of one case
-// Every series above that names its table (lfdNr does not).
+// A journal's closed periods (no numbers): every booking takes it with its numbers, the period closing alone.
+extern const Series periodenAbschluss;
+// Every series above that numbers and names its table (not lfdNr, not the lock-only ones).
 const QList<const Series*>& declared();
 } // namespace series
 
@@ -58,6 +63,10 @@ struct SeriesScope {
     QString table;
 };
 QList<qint64> highestNumbers(db::Connection& c, const QList<SeriesScope>& draws);
+
+// Inside an open transaction: the lock of a lockOnly series, taken alone until the transaction ends; a
+// writer that draws it waits meanwhile, and this one waits until those under way have ended.
+void lockAlone(db::Connection& c, const Series& s, const QString& table = {});
 
 // The same without a lock, whatever transaction is open: what the next number will probably be, for
 // display and for lists.

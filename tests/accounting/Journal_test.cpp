@@ -6,6 +6,7 @@
 #include "db/Schema.h"
 #include "accounting/Rechnung.h"
 #include "Kontenplan.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "support/VakoDb.h"
 
@@ -463,6 +464,29 @@ TEST_F(Buchhaltung, ABusinessUnitBooksAndNumbersInItsOwnJournal) {
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=2024000002"), 3);
 }
 
+// An invoice shown before midnight and booked after it: every posting carries the invoice date printed on
+// the document, also at the turn of the year (its VAT belongs to December).
+TEST_F(Buchhaltung, EveryPostingOfAnInvoiceCarriesTheInvoiceDate) {
+    const struct {
+        QDate datum;
+        QDateTime gebucht;
+    } faelle[] = {{QDate(2024, 12, 12), QDateTime(QDate(2024, 12, 13), QTime(0, 1))},
+                  {QDate(2024, 12, 31), QDateTime(QDate(2025, 1, 1), QTime(0, 1))}};
+    Rechnungen re(dm());
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.datum.toString(Qt::ISODate).toStdString());
+        Beleg b = beleg({pos("100.00", 19), pos("50.00", 7)}, f.datum);
+        b.gebucht = f.gebucht;
+        const RechnungGebucht r = re.rechnungBuchen(b, konten_);
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        EXPECT_EQ(r.referenzNr / kJahrBand, f.datum.year());
+        const db::Rows zeilen = conn().select("SELECT BDat FROM VAKO065 WHERE ReferenzNr=?", {r.referenzNr});
+        ASSERT_EQ(zeilen.size(), 5);
+        for (const db::Row& z : zeilen) EXPECT_EQ(z.date("BDat"), f.datum);
+        EXPECT_EQ(conn().first("SELECT ReDat FROM VAKO062 WHERE ReferenzNr=?", {r.referenzNr})->date("ReDat"), f.datum);
+    }
+}
+
 // ---- several workstations ---------------------------------------------------------------------------
 
 // Two workstations pay one open item at once. The second starts its counter-booking while the first has
@@ -518,6 +542,108 @@ TEST_F(Buchhaltung, TwoWorkstationsSettlingOneItemPayItOnce) {
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE BuchKZ='P' AND ErlKz<>'J'"), 0);
     a->connection->close();
 }
+
+// A period is closed on one workstation while another books into it. The second starts once the first
+// has written and not committed; on PostgreSQL the first commits only once the second waits for a lock.
+// Either the closing comes first and the booking is refused, or the booking comes first and the closing
+// stamps its rows: never a row dated in a closed period without the stamp.
+struct AbschlussFall {
+    const char* name;
+    bool abschlussZuerst;
+    bool rechnung;   // the invoice's booking (numbers drawn with the invoice's), else a booking of the entry form
+};
+
+void PrintTo(const AbschlussFall& f, std::ostream* os) { *os << f.name; }
+
+class AbschlussWettlauf : public Buchhaltung, public ::testing::WithParamInterface<AbschlussFall> {};
+
+TEST_P(AbschlussWettlauf, NoRowOfAClosedPeriodGoesWithoutTheStamp) {
+    constexpr int kRunden = 3;
+    const AbschlussFall fall = GetParam();
+    const db::ConnectionParams params = conn().params();
+    const auto a = testsupport::workstation(params, "A");
+    ASSERT_TRUE(a);
+    for (int runde = 0; runde < kRunden; ++runde) {
+        SCOPED_TRACE(runde);
+        const QDate von(2024, runde + 1, 1), bis = von.addMonths(1).addDays(-1), tag = von.addDays(14);
+        const int rechnungenVorher = anzahl("SELECT COUNT(*) FROM VAKO062");
+        // a transaction of the month exists already: the closing has rows to stamp
+        Buchung alt;
+        ASSERT_TRUE(vorgangsBuchung(dm(), eingangsrechnung("59.50"), konten_, alt).ok());
+        alt.belegDatum = von;
+        ASSERT_TRUE(Journal(dm()).buchen(alt).ok());
+
+        const auto buchen = [&](core::TDataModule01& ws, const std::function<void(int)>& nachZeile) -> core::WriteResult {
+            if (fall.rechnung) {
+                Rechnungen re(ws);
+                re.journal().nachZeile = nachZeile;
+                Beleg b = beleg({pos("100.00", 19)}, tag);
+                return re.rechnungBuchen(b, BuchParameter(ws).konten());
+            }
+            Buchung b;
+            EXPECT_TRUE(vorgangsBuchung(ws, eingangsrechnung("119.00"), konten_, b).ok());
+            b.belegDatum = tag;
+            Journal j(ws);
+            j.nachZeile = nachZeile;
+            return j.buchen(b);
+        };
+        const auto abschliessen = [&](core::TDataModule01& ws) { return Journal(ws, "VAKO065").periodeAbschliessen(von, bis); };
+
+        std::atomic<qint64> pidZweiter{0};
+        std::atomic<bool> zweiterFertig{false};
+        core::WriteResult erste, zweite;
+        std::thread zweiter;
+        // the second workstation, started from inside the first one's open transaction
+        const auto zweiterStart = [&] {
+            if (zweiter.joinable()) return;
+            zweiter = std::thread([&] {
+                const auto ws = testsupport::workstation(params, "B");
+                if (ws) {
+                    if (testsupport::usingPostgres()) pidZweiter = ws->db().scalar("SELECT pg_backend_pid()").toLongLong();
+                    zweite = fall.abschlussZuerst ? buchen(*ws, {}) : abschliessen(*ws);
+                    ws->connection->close();
+                }
+                zweiterFertig = true;
+            });
+            // SQLite: the second's write transaction waits for the first
+            if (testsupport::usingPostgres() && !testsupport::wartetAufSperre(conn(), pidZweiter, zweiterFertig))
+                ADD_FAILURE() << "the second workstation never waited for the first";
+        };
+        if (fall.abschlussZuerst) {
+            core::haltepunkt = [&](const char* schritt) {
+                if (QByteArray(schritt) == "abschluss.nachStempel") zweiterStart();
+            };
+            erste = abschliessen(*a);
+            core::haltepunkt = nullptr;
+        } else {
+            erste = buchen(*a, [&](int zeile) {
+                if (zeile == 1) zweiterStart();
+            });
+        }
+        if (zweiter.joinable()) zweiter.join();
+        ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
+        if (fall.abschlussZuerst) {
+            EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
+            EXPECT_TRUE(zweite.message.startsWith(kPeriodeAbgeschlossen)) << zweite.message.toStdString();
+            EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062"), rechnungenVorher) << "no invoice without its postings";
+        } else {
+            EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
+        }
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE BDat >= ? AND BDat < ? AND Periodenabschl IS NULL",
+                                {von, bis.addDays(1)}).toInt(),
+                  0);
+        EXPECT_GE(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE BDat >= ? AND BDat < ?", {von, bis.addDays(1)}).toInt(),
+                  fall.abschlussZuerst ? 3 : 6);
+    }
+    a->connection->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, AbschlussWettlauf,
+                         ::testing::Values(AbschlussFall{"AbschlussDannBuchung", true, false},
+                                           AbschlussFall{"AbschlussDannRechnung", true, true},
+                                           AbschlussFall{"BuchungDannAbschluss", false, false},
+                                           AbschlussFall{"RechnungDannAbschluss", false, true}),
+                         [](const ::testing::TestParamInfo<AbschlussFall>& i) { return std::string(i.param.name); });
 
 TEST_F(Buchhaltung, EightWorkstationsInvoiceWithoutDuplicateNumbers) {
     if (!testsupport::usingPostgres()) GTEST_SKIP() << "several connections write on PostgreSQL";

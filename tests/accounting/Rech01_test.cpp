@@ -1,5 +1,6 @@
 #include "accounting/Rech01.h"
 #include "RechDaten.h"
+#include "core/Eingabe.h"
 #include "core/a_univ_rout.h"
 #include "support/TestDb.h"
 #include "support/VakoDb.h"
@@ -41,6 +42,46 @@ protected:
     QTemporaryDir ordner_;
     int jahr_ = 0;
 };
+
+// The invoice is shown on the evening of its date and booked after midnight: every posting carries the
+// date printed on the document.
+TEST_F(Rechnungslauf_, AnInvoiceBookedAfterMidnightKeepsItsDateOnEveryPosting) {
+    testrech::kunde(dm(), 1, "Ahrensburg");
+    testrech::position(dm(), 1, 1, "10.00", "19", "2");
+    testrech::position(dm(), 2, 1, "100.00", "7");
+    Rechnungslauf lauf(dm());
+    lauf.datum = QDate::currentDate().addDays(-1);   // the document's date, shown before midnight
+    const KundenErgebnis e = lauf.einKunde(1);
+    ASSERT_TRUE(e.gebucht) << e.status.message.toStdString();
+    const db::Row re = *conn().first("SELECT ReDat, ReferenzNr FROM VAKO062");
+    EXPECT_EQ(re.date("ReDat"), lauf.datum);
+    const db::Rows zeilen = conn().select("SELECT BDat FROM VAKO065 WHERE ReferenzNr=?", {re.value("ReferenzNr")});
+    ASSERT_EQ(zeilen.size(), 5);
+    for (const db::Row& z : zeilen) EXPECT_EQ(z.date("BDat"), lauf.datum);
+}
+
+// A position whose service date lies outside the program's range (written before the card checked it) is
+// not billed: the run names the position and the field, and books nothing for the customer.
+TEST_F(Rechnungslauf_, PositionsDatedOutsideTheRangeAreNotBilled) {
+    const QDate faelle[] = {QDate(1899, 12, 31), QDate(2100, 1, 1), QDate(9999, 1, 1), QDate(100, 1, 1)};
+    int kunde = 0;
+    for (const QDate& datum : faelle) {
+        SCOPED_TRACE(datum.toString(Qt::ISODate).toStdString());
+        ++kunde;
+        testrech::kunde(dm(), kunde, "Ort" + QString::number(kunde));
+        testrech::position(dm(), 10 + kunde, kunde, "100.00", "19");
+        testrech::position(dm(), 20 + kunde, kunde, "50.00", "19");
+        conn().execute("UPDATE VAKO060 SET LDat=? WHERE LfdNr=?", {datum, 20 + kunde});
+        const KundenErgebnis e = Rechnungslauf(dm()).einKunde(kunde);
+        EXPECT_FALSE(e.gebucht);
+        EXPECT_TRUE(e.status.isRefused());
+        EXPECT_TRUE(e.status.message.contains(QString("LfdNr %1").arg(20 + kunde))) << e.status.message.toStdString();
+        EXPECT_TRUE(e.status.message.contains(core::datumFehler("Datum", datum))) << e.status.message.toStdString();
+        EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062"), 0);
+        EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE ReNr IS NOT NULL AND ReNr <> 0"), 0);
+    }
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065"), 0);
+}
 
 TEST_F(Rechnungslauf_, InvoicesBookRowSlotsPostingsPositionsAndArchive) {
     testrech::kunde(dm(), 1, "Ahrensburg");

@@ -1,12 +1,18 @@
 #include "contacts/VAKO_Kartei_Fakt.h"
+#include "accounting/Rech01.h"
+#include "core/Eingabe.h"
 #include "core/Feldlaenge.h"
+#include "../accounting/RechDaten.h"
 
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "support/VakoDb.h"
 
+#include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace contacts;
 using core::Record;
@@ -337,6 +343,98 @@ TEST_F(KarteiFakt, InvoicedPositionCannotBeChangedOrDeleted) {
     EXPECT_EQ(r2.message, "Verarbeitungshinweis:\r\n\r\nDie Position wurde -wunschgemäß- GELÖSCHT!");
     EXPECT_FALSE(pos(frei).isNull("LoeDat"));
     EXPECT_EQ(pos(frei).str("LoeKenn"), "1");
+}
+
+// The record card saves or deletes a position it read before while an invoice run books it. The card
+// starts once the run has marked the position and not committed; on PostgreSQL the run commits only once
+// the card waits for a lock. The card must then see the position invoiced and refuse, as it does when the
+// run has committed before.
+class KarteiWaehrendLauf : public KarteiFakt, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        KarteiFakt::SetUp();
+        if (HasFatalFailure()) return;
+        testrech::grundlage(dm(), ordner_.path());
+        testrech::kunde(dm(), 7, "Ort");
+    }
+    QTemporaryDir ordner_;
+};
+
+TEST_P(KarteiWaehrendLauf, APositionOnAnInvoiceStaysAsInvoiced) {
+    constexpr int kRunden = 3;
+    const bool loeschen = GetParam();
+    const db::ConnectionParams params = conn().params();
+    const auto a = testsupport::workstation(params, "A");
+    ASSERT_TRUE(a);
+    testrech::saetze(*a, ordner_.path());
+    for (int runde = 0; runde < kRunden; ++runde) {
+        SCOPED_TRACE(runde);
+        const int nr = speichern(eingabe());   // 2 x 50,00
+        FaktEingabe gelesen = *positionOeffnen(dm(), nr);
+        gelesen.betrag = "250,00";
+
+        std::atomic<qint64> pidKarte{0};
+        std::atomic<bool> karteFertig{false};
+        FaktErgebnis karte;
+        std::thread zweiter;
+        accounting::Rechnungslauf lauf(*a);
+        lauf.vorCommit = [&](int) {
+            zweiter = std::thread([&] {
+                const auto ws = testsupport::workstation(params, "B");
+                if (ws) {
+                    if (testsupport::usingPostgres()) pidKarte = ws->db().scalar("SELECT pg_backend_pid()").toLongLong();
+                    karte = loeschen ? positionLoeschen(*ws, nr) : positionSpeichern(*ws, gelesen);
+                    ws->connection->close();
+                }
+                karteFertig = true;
+            });
+            // SQLite: the card's write transaction waits for the run's
+            if (testsupport::usingPostgres() && !testsupport::wartetAufSperre(conn(), pidKarte, karteFertig))
+                ADD_FAILURE() << "the card never waited for the run";
+        };
+        const accounting::KundenErgebnis e = lauf.einKunde(7);
+        if (zweiter.joinable()) zweiter.join();
+        ASSERT_TRUE(e.gebucht) << e.status.message.toStdString();
+        EXPECT_EQ(karte.message, kFaktGesperrt);
+
+        const db::Row p = pos(nr);
+        EXPECT_EQ(p.str("Status"), "L");
+        EXPECT_EQ(p.toLongLong("ReNr"), (QString::number(e.jahr) + QString::number(e.gebuchtNr)).toLongLong());
+        EXPECT_EQ(dec(p, "Betrag"), d("50.00"));
+        EXPECT_TRUE(p.isNull("LoeDat"));
+        // the invoice equals its positions, and the next run finds nothing to bill again
+        const db::Row re = *conn().first("SELECT ReBetrag, MWStBetrag1 FROM VAKO062 WHERE ReJahr=? AND ReNr=?", {e.jahr, e.gebuchtNr});
+        EXPECT_EQ(dec(re, "ReBetrag") - dec(re, "MWStBetrag1"), d("100.00"));
+        EXPECT_TRUE(accounting::druckPositionen(conn(), 7, false).isEmpty());
+    }
+    a->connection->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Karte, KarteiWaehrendLauf, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? std::string("Loeschen") : std::string("Speichern"); });
+
+// A service date outside the program's range is refused naming the field; its edges are taken.
+TEST_F(KarteiFakt, ServiceDatesOutsideTheRangeAreRefused) {
+    const struct { QDate datum; bool gespeichert; } faelle[] = {
+        {QDate(1899, 12, 31), false}, {QDate(2100, 1, 1), false}, {QDate(9999, 1, 1), false},
+        {QDate(100, 1, 1), false},    {QDate(1900, 1, 1), true},  {QDate(2099, 12, 31), true},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.datum.toString(Qt::ISODate).toStdString());
+        FaktEingabe e = eingabe();
+        e.lDat = f.datum;
+        const int vorher = anzahl060();
+        const FaktErgebnis r = positionSpeichern(dm(), e);
+        EXPECT_EQ(r.ok(), f.gespeichert) << r.message.toStdString();
+        EXPECT_EQ(anzahl060(), vorher + (f.gespeichert ? 1 : 0));
+        if (f.gespeichert) continue;
+        EXPECT_EQ(r.field, "LDat");
+        EXPECT_EQ(r.message, "Eingabe-Fehler:\r\n\r\n" + core::datumFehler("Datum", f.datum));
+    }
+    // an opened position is not changed to such a date either
+    auto e = *positionOeffnen(dm(), speichern(eingabe()));
+    e.lDat = QDate(2100, 1, 1);
+    EXPECT_EQ(positionSpeichern(dm(), e).field, "LDat");
 }
 
 TEST_F(KarteiFakt, DeleteQuestionNamesThePosition) {
