@@ -539,7 +539,10 @@ void TFrmVAKO_ZahEinVw::statusNachBetrag() {
 
 bool TFrmVAKO_ZahEinVw::kontoPruefen() {
     QString t = CmbKonto->currentText().trimmed();
-    if (t.isEmpty()) return true;
+    if (t.isEmpty()) {
+        gemerktesKonto.clear();   // emptied by the user: nothing is preset any more
+        return true;
+    }
     QString konto;
     for (const auto& [nr, kurz] : kFinanzKonten)
         if ((t.size() == 1 && t.compare(kurz, Qt::CaseInsensitive) == 0) || (t.size() >= 4 && t.left(4) == nr)) konto = nr;
