@@ -306,7 +306,7 @@ void TFrmVAKO_ZahEinVw::eingabeZuruecksetzen() {
     reKunde_ = 0;
     for (QLineEdit* e : {EdtReDat, EdtRefNr, EdtErstFaellig}) e->clear();
     LblOk->hide();
-    for (QPushButton* b : BtnStatus) b->setChecked(false), b->setEnabled(false);
+    for (QPushButton* b : BtnStatus) b->setChecked(false), b->setEnabled(false), b->setStyleSheet(QString());
     LblEingang->setText(QStringLiteral("0,00"));
     EdtLetztEin->clear();
     LblReBetrag->clear();

@@ -627,6 +627,7 @@ TEST_F(ZahlungsFenster, TheNextPaymentStartsClean) {
             EXPECT_EQ(f.LblKunde->text().toStdString(), "BARGTEHEIDE");
             EXPECT_EQ(f.LblOrt->text().toStdString(), "21465 Bargteheide");
             EXPECT_EQ(f.BtnKdNr->text().toStdString(), "1002");
+            for (QPushButton* b : f.BtnStatus) EXPECT_EQ(b->styleSheet().toStdString(), "") << b->objectName().toStdString();
             msgs_.clear();
             f.EdtReNr->clear();
             testsupport::tippe(f.EdtReNr, b.str("ReJahr") + b.str("ReNr"));
