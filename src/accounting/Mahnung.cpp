@@ -130,7 +130,7 @@ WriteResult ladeMahnung(core::TDataModule01& dm, int lfdNr001, const QDate& heut
             p.erstFaellig = r.value(QStringLiteral("ErstFaellig")).toDate();
             p.naechstFaellig = r.value(QStringLiteral("NaechstFaellig")).toDate();
             const int stufe = mahnStufeVon(r);
-            // a repeat too raises what is due again; not due before tomorrow, so a reprint the same day raises nothing
+            // a repeat too raises what is due again; due today is not due yet, so a reprint the same day raises nothing
             p.anheben = stufe < 3 && mahnFaellig(p.naechstFaellig, heute);
             p.stufe = stufe + (p.anheben ? 1 : 0);
             const int ps = std::clamp(p.stufe, 1, 3);
