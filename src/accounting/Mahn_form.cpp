@@ -245,6 +245,12 @@ void TFrmVAKO_Mahn::mahnen(int row, bool nurErsteStufe) {
         return;
     }
     letzteOffene_ = int(b.posten.size());
+    // a letter without letterhead or address is not put out, so none is sent or booked by mistake
+    if (!b.fehler.isEmpty()) {
+        for (const QString& f : b.fehler)
+            MessageService::error(f + QStringLiteral("\r\n\r\nDie Mahnung an Kunde %1 wird nicht erstellt und nicht gebucht.").arg(kunde));
+        return;
+    }
     const report::Document doc = layoutMahnung(b);
     bool gedruckt = false;
     report::PrinterSettings s = drucker;
@@ -262,7 +268,7 @@ void TFrmVAKO_Mahn::mahnen(int row, bool nurErsteStufe) {
     }
     // a letter only looked at is not issued
     if (!gedruckt) return;
-    if (!wiederholung_ && dm_.GlZugriff == 99 &&
+    if (dm_.GlZugriff == 99 &&
         !MessageService::confirm(QStringLiteral("Verarbeitungs-Frage:\r\n\r\nSoll die ausgegebene MAHNUNG GEBUCHT werden")))
         return;
     const core::WriteResult w = Mahnlauf(dm_).buchen(b);

@@ -112,6 +112,8 @@ WriteResult ladeMahnung(core::TDataModule01& dm, int lfdNr001, const QDate& heut
         b.dokumentName = mahnName(lfdNr001, heute);
         const WriteResult k = ladeDokument(dm, QLatin1Char('K'), lfdNr001, heute, {}, b.kopf);
         if (!k.ok()) return k;
+        for (const QString& w : b.kopf.warnungen)
+            if (w == kFirmaNichtLesbar || w == kKundeNichtLesbar) b.fehler << w;
         b.geschaeftsfuehrung = geschaeftsfuehrungZeile(dm);
         const auto kd = c.first(QStringLiteral("SELECT KdNr, Name1, Name2 FROM VAKO001 WHERE LfdNr=?"), {lfdNr001});
         const QString kdNr = kd ? kd->str(QStringLiteral("KdNr")).trimmed() : QString();
@@ -128,12 +130,13 @@ WriteResult ladeMahnung(core::TDataModule01& dm, int lfdNr001, const QDate& heut
             p.erstFaellig = r.value(QStringLiteral("ErstFaellig")).toDate();
             p.naechstFaellig = r.value(QStringLiteral("NaechstFaellig")).toDate();
             const int stufe = mahnStufeVon(r);
-            // a repeat prints the levels as they stand and raises nothing
-            p.anheben = !wiederholung && stufe < 3 && mahnFaellig(p.naechstFaellig, heute);
+            // a repeat too raises what is due again; due today is not due yet, so a reprint the same day raises nothing
+            p.anheben = stufe < 3 && mahnFaellig(p.naechstFaellig, heute);
             p.stufe = stufe + (p.anheben ? 1 : 0);
             const int ps = std::clamp(p.stufe, 1, 3);
             if (!stufen[ps]) stufen[ps] = ps == b.stufe ? b.par : par.mahnstufe(ps);
             const MahnStufe& rp = *stufen[ps];
+            if (p.anheben) p.neuFaellig = heute.addDays(rp.fristNeueFaelligkeit());
             p.reBetrag = Decimal::fromDb(r.value(QStringLiteral("ReBetrag")), 2);
             p.offen = (p.reBetrag - Decimal::fromDb(r.value(QStringLiteral("GesEingang")), 2)).rounded(2);
             p.gebuehr = p.stufe >= 1 ? rp.MaGebuehr.rounded(2) : Decimal(0, 2);
@@ -168,6 +171,8 @@ db::Rows Mahnlauf::auswahl(const QDate& von, const QDate& bis, bool wiederholung
 }
 
 WriteResult Mahnlauf::buchen(const MahnBrief& b) {
+    // without letterhead or address the letter is no letter: nothing raised, nothing filed
+    if (!b.fehler.isEmpty()) return WriteResult::refused(b.fehler.join(QStringLiteral("\r\n\r\n")));
     // empty while the invoice folder's drive does not exist: the copy never goes beside the program
     const QString datei = platform::mapPath(mahnDatei(dm_, b.dokumentName));
     const QString ordner = datei.isEmpty() ? QString() : QFileInfo(datei).absolutePath();
@@ -187,10 +192,10 @@ WriteResult Mahnlauf::buchen(const MahnBrief& b) {
                 return WriteResult::refused(QStringLiteral("Die Rechnung %1%2 wurde inzwischen geändert; die Mahnung wird nicht gebucht.")
                                                 .arg(p.jahr)
                                                 .arg(p.nr));
-            // level, date and next due date exactly as the letter printed them
+            // level and date as the letter printed them; due again after the period of its own new level
             core::Record set{{QStringLiteral("MahnKz"), QString::number(p.stufe)},
                              {QStringLiteral("MahnDat%1").arg(p.stufe), b.datum},
-                             {QStringLiteral("NaechstFaellig"), b.frist},
+                             {QStringLiteral("NaechstFaellig"), p.neuFaellig},
                              {QStringLiteral("AendKenn"), dm_.GlNKz},
                              {QStringLiteral("AendDat"), QDateTime::currentDateTime()}};
             core::updateWhere(c, QStringLiteral("VAKO062"), set, QStringLiteral(" WHERE LfdNr=?"), {p.lfdNr});

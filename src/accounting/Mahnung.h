@@ -41,6 +41,7 @@ struct MahnPosten {
     QDate reDat, erstFaellig, naechstFaellig;
     int stufe = 0;          // the level this letter gives it (printed and written alike)
     bool anheben = false;   // due and below 3: this letter raises it
+    QDate neuFaellig;       // raised: today + the payment period of its new level
     platform::Decimal reBetrag{0, 2}, offen{0, 2}, gebuehr{0, 2}, zins{0, 2}, summe{0, 2};
     QString hinweis;
 };
@@ -58,6 +59,7 @@ struct MahnBrief {
     platform::Decimal summe{0, 2}, gebuehren{0, 2}, zinsen{0, 2};
     QString fuss;
     QString geschaeftsfuehrung;   // footer line before the register entry, business database only
+    QStringList fehler;   // the company or the customer cannot be read: the letter cannot go out
 };
 
 // "MA_" customer "_" yyyymmdd
@@ -76,8 +78,8 @@ public:
     explicit Mahnlauf(core::TDataModule01& dm);
     // Open invoices due for dunning (repeat mode: those dunned before), by invoice date when given.
     db::Rows auswahl(const QDate& von, const QDate& bis, bool wiederholung, const QDate& heute = QDate::currentDate()) const;
-    // Issues the letter: raises its invoices and files the PDF copy under MAHN, all or nothing.
-    // A repeat letter is only filed.
+    // Issues the letter: raises its invoices that are due and files the PDF copy under MAHN, all or
+    // nothing. Refused for a letter with `fehler`.
     core::WriteResult buchen(const MahnBrief& b);
 
 private:

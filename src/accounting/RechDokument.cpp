@@ -19,6 +19,10 @@ namespace accounting {
 using platform::Decimal;
 
 const QString kNummerPlatzhalter = QStringLiteral("{belegnr}");
+const QString kFirmaNichtLesbar =
+    QStringLiteral("Firmen-Stammdaten-Fehler\r\n\r\nDie erforderlichen Firmen-Stammdaten können nicht gelesen werden <Re_013_001>!");
+const QString kKundeNichtLesbar =
+    QStringLiteral("Kunden-Stammdaten-Fehler\r\n\r\nDie erforderlichen Kunden-Stammdaten können nicht gelesen werden <Re_002>!");
 
 QString betragText(const Decimal& d) {
     // toGerman groups thousands; the document prints none
@@ -80,7 +84,7 @@ QString feldText(const db::Row& r, const char* f) { return r.str(QString::fromLa
 
 void leseFirma(const db::Rows& rows, RechDokument& d) {
     if (rows.isEmpty()) {
-        d.warnungen << QStringLiteral("Firmen-Stammdaten-Fehler\r\n\r\nDie erforderlichen Firmen-Stammdaten können nicht gelesen werden <Re_013_001>!");
+        d.warnungen << kFirmaNichtLesbar;
         return;
     }
     const db::Row& f = rows.last();
@@ -109,7 +113,7 @@ void leseFirma(const db::Rows& rows, RechDokument& d) {
 void leseKunde(core::TDataModule01& dm, RechDokument& d, const db::Row* firmaRow) {
     const auto k = core::SQL_VAKO001(dm, d.lfdNr001);
     if (!k) {
-        d.warnungen << QStringLiteral("Kunden-Stammdaten-Fehler\r\n\r\nDie erforderlichen Kunden-Stammdaten können nicht gelesen werden <Re_002>!");
+        d.warnungen << kKundeNichtLesbar;
         return;
     }
     const QString kdNr = feldText(*k, "KdNr"), lfd = QString::number(d.lfdNr001);

@@ -22,6 +22,8 @@ namespace accounting {
 
 // Stands for the number in the laid-out pages until setzeNummer replaces it.
 extern const QString kNummerPlatzhalter;
+// Among the warnings: the company record or the customer record cannot be read.
+extern const QString kFirmaNichtLesbar, kKundeNichtLesbar;
 
 struct DokPosition {
     qint64 lfdNr = 0;

@@ -41,7 +41,6 @@ const QList<std::pair<QString, QString>> kFinanzKonten{{QStringLiteral("1000"), 
                                                        {QStringLiteral("1210"), QStringLiteral("1")},
                                                        {QStringLiteral("1220"), QStringLiteral("2")},
                                                        {QStringLiteral("1230"), QStringLiteral("3")}};
-QString merkKonto;   // the last account chosen, for the rest of the program run
 const QString kOffen = QStringLiteral("(r.ErlKz='' OR r.ErlKz IS NULL OR r.ErlKz='N' OR r.ErlKz='M')");
 } // namespace
 
@@ -51,6 +50,8 @@ TFrmVAKO_ZahEinVw::TFrmVAKO_ZahEinVw(core::TDataModule01& dm, QWidget* AOwner, b
     setObjectName(kZahEinVwWindow);
     setWindowTitle(QStringLiteral("Ausbuchen Rechnung"));
     buildUi();
+    // opened for one customer: no search over other customers' invoices
+    BtnRechnung->setEnabled(!ext_);
     move(0, 0);
     eingabeZuruecksetzen();
     EdtReNr->setText(QString::number(QDate::currentDate().year()));
@@ -159,6 +160,9 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     core::addFeld(g, 0, 0, QStringLiteral("Rechnungsbetrag:"), LblReBetrag);
     core::addFeld(g, 0, 2, QStringLiteral("bisher eingegangen:"), LblEingang);
     core::addFeld(g, 0, 4, QStringLiteral("Saldo:"), LblSaldo);
+    EdtLetztEin = core::edit(QStringLiteral("EdtLetztEin"), 10);
+    EdtLetztEin->setReadOnly(true);
+    core::addFeld(g, 0, 6, QStringLiteral("letzter Eingang:"), EdtLetztEin);
     CmbKonto = new QComboBox;
     CmbKonto->setObjectName(QStringLiteral("CmbKonto"));
     CmbKonto->setEditable(true);
@@ -221,10 +225,10 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     connect(BtnBearbeiten, &QPushButton::clicked, this, &TFrmVAKO_ZahEinVw::bearbeiten);
     connect(GridRe, &QTableView::doubleClicked, this, &TFrmVAKO_ZahEinVw::bearbeiten);
     connect(GridRe, &QTableView::activated, this, &TFrmVAKO_ZahEinVw::bearbeiten);   // Enter in the list
-    // the sign follows the current row however it moves: click, arrow keys, a rebuilt list
-    connect(GridRe, &QTableView::clicked, this, &TFrmVAKO_ZahEinVw::pdfSuchen);
-    connect(GridRe->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFrmVAKO_ZahEinVw::pdfSuchen);
-    connect(re_, &QAbstractItemModel::modelReset, this, &TFrmVAKO_ZahEinVw::pdfSuchen);
+    // customer and sign follow the current row however it moves: click, arrow keys, a rebuilt list
+    connect(GridRe, &QTableView::clicked, this, &TFrmVAKO_ZahEinVw::zeileGewechselt);
+    connect(GridRe->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFrmVAKO_ZahEinVw::zeileGewechselt);
+    connect(re_, &QAbstractItemModel::modelReset, this, &TFrmVAKO_ZahEinVw::zeileGewechselt);
     connect(BtnKdNr, &QPushButton::clicked, this, &TFrmVAKO_ZahEinVw::umsatzUmschalten);
     connect(BtnPdf, &QPushButton::clicked, this, [this] {
         if (QFileInfo::exists(pdf_)) {
@@ -272,8 +276,10 @@ void TFrmVAKO_ZahEinVw::buildUi() {
 }
 
 void TFrmVAKO_ZahEinVw::eingabeZuruecksetzen() {
-    // the remembered account is a preset: set before the input counts as untouched
-    if (!merkKonto.isEmpty()) CmbKonto->setCurrentText(merkKonto);
+    // the remembered account is a preset, set before the input counts as untouched; none chosen yet:
+    // the field stays empty, never the list's first account
+    CmbKonto->setCurrentIndex(-1);
+    CmbKonto->setEditText(gemerktesKonto);
     geaendert_ = skonto_ = false;
     rechnung_ = referenz_ = 0;
     reBetrag_ = bisher_ = Decimal(0, 2);
@@ -300,8 +306,9 @@ void TFrmVAKO_ZahEinVw::eingabeZuruecksetzen() {
     reKunde_ = 0;
     for (QLineEdit* e : {EdtReDat, EdtRefNr, EdtErstFaellig}) e->clear();
     LblOk->hide();
-    for (QPushButton* b : BtnStatus) b->setChecked(false), b->setEnabled(false);
+    for (QPushButton* b : BtnStatus) b->setChecked(false), b->setEnabled(false), b->setStyleSheet(QString());
     LblEingang->setText(QStringLiteral("0,00"));
+    EdtLetztEin->clear();
     LblReBetrag->clear();
     LblSaldo->clear();
     LblSaldo->hide();
@@ -389,7 +396,10 @@ void TFrmVAKO_ZahEinVw::bearbeiten() {
                 : kz == QStringLiteral("S")                            ? ReZustand::Storniert
                                                                        : ReZustand::Offen;
     waehleStatus(gewaehlt_);
-    const auto voll = dm_.db().first(QStringLiteral("SELECT MahnDat1, MahnDat2, MahnDat3, NaechstFaellig FROM VAKO062 WHERE LfdNr=?"), {rechnung_});
+    const auto voll =
+        dm_.db().first(QStringLiteral("SELECT MahnDat1, MahnDat2, MahnDat3, NaechstFaellig, LetztEinDat FROM VAKO062 WHERE LfdNr=?"), {rechnung_});
+    EdtLetztEin->setText(voll && !bisher_.isZero() ? voll->value(QStringLiteral("LetztEinDat")).toDate().toString(QStringLiteral("dd.MM.yyyy"))
+                                                   : QString());
     for (int m = 0; m < 3; ++m) {
         EdtMahn[m]->setEnabled(true);
         EdtMahn[m]->setText(voll ? voll->value(QStringLiteral("MahnDat%1").arg(m + 1)).toDate().toString(QStringLiteral("dd.MM.yyyy")) : QString());
@@ -415,6 +425,24 @@ void TFrmVAKO_ZahEinVw::bearbeiten() {
     }
     geaendert_ = false;
     CmbKonto->setFocus();
+}
+
+void TFrmVAKO_ZahEinVw::zeileGewechselt() {
+    pdfSuchen();
+    // an invoice loaded keeps its customer; the list is hidden then
+    if (rechnung_ != 0) return;
+    const QModelIndex i = GridRe->currentIndex();
+    if (i.isValid()) {
+        const db::Row& r = re_->row(i.row());
+        kundeZeigen(r.toInt(QStringLiteral("LfdNr_VAKO001")), r.str(QStringLiteral("ReJahr")).trimmed() + r.str(QStringLiteral("ReNr")).trimmed());
+    } else if (ext_) {
+        kundeZeigen(kunde_, {});
+    } else {
+        kdNr_.clear(), name_.clear(), reKunde_ = 0;
+        for (QLabel* l : {LblKunde, LblStrasse, LblOrt}) l->clear();
+        BtnKdNr->setText(QString());
+        LblUmsatz->hide();
+    }
 }
 
 void TFrmVAKO_ZahEinVw::pdfSuchen() {
@@ -511,7 +539,10 @@ void TFrmVAKO_ZahEinVw::statusNachBetrag() {
 
 bool TFrmVAKO_ZahEinVw::kontoPruefen() {
     QString t = CmbKonto->currentText().trimmed();
-    if (t.isEmpty()) return true;
+    if (t.isEmpty()) {
+        gemerktesKonto.clear();   // emptied by the user: nothing is preset any more
+        return true;
+    }
     QString konto;
     for (const auto& [nr, kurz] : kFinanzKonten)
         if ((t.size() == 1 && t.compare(kurz, Qt::CaseInsensitive) == 0) || (t.size() >= 4 && t.left(4) == nr)) konto = nr;
@@ -525,7 +556,7 @@ bool TFrmVAKO_ZahEinVw::kontoPruefen() {
     }
     for (int i = 0; i < CmbKonto->count(); ++i)
         if (CmbKonto->itemText(i).startsWith(konto)) CmbKonto->setCurrentIndex(i);
-    merkKonto = CmbKonto->currentText();
+    gemerktesKonto = CmbKonto->currentText();
     return true;
 }
 
@@ -663,6 +694,12 @@ bool TFrmVAKO_ZahEinVw::speichern() {
     if (const QString f = core::betragEingabe(QStringLiteral("Betrag"), EdtBetrag->text()).fehler; !f.isEmpty()) {
         MessageService::error(f);
         EdtBetrag->setFocus();
+        return false;
+    }
+    // money goes to the account the user chose, never to one the window put there
+    if (zustand_ != ReZustand::Storniert && !betrag().isZero() && CmbKonto->currentText().trimmed().isEmpty()) {
+        MessageService::warning(QStringLiteral("Bitte wählen Sie im Feld \"Konto\" das Konto aus, auf dem der Betrag eingegangen ist!"));
+        CmbKonto->setFocus();
         return false;
     }
     if (geaendert_) {

@@ -44,6 +44,7 @@ public:
     QPushButton* BtnStatus[4]{};   // Erledigt, Offen, Mahnsperre, Storniert
     QLabel* LblReBetrag = nullptr;
     QLabel* LblEingang = nullptr;
+    QLineEdit* EdtLetztEin = nullptr;   // date of the last receipt: read only
     QLabel* LblSaldo = nullptr;
     QLabel* LblKunde = nullptr;
     QLabel* LblStrasse = nullptr;
@@ -65,11 +66,14 @@ public:
     QPushButton* BtnPdf = nullptr;   // shown when the chosen invoice's PDF is archived
     // Opens a file with its program; tests replace it.
     std::function<void(const QString&)> oeffnen;
+    // The receiving account last chosen, preset for the rest of the program run; empty until one is chosen.
+    static inline QString gemerktesKonto;
 
 private:
     void buildUi();
     void eingabeZuruecksetzen();
     void kundeZeigen(int kunde, const QString& nummer);
+    void zeileGewechselt();   // the list's current row: its customer and its PDF
     void mahnFarben();
     bool zurKnopfleiste() const;   // the focus went to the button bar: leaving a field checks nothing then
     void kontoVerlassen();

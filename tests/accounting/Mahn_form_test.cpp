@@ -233,4 +233,29 @@ TEST_F(MahnFenster, LevelTabsShowTheParametersOfEachLevel) {
     }
 }
 
+// A customer whose record cannot be read gets no letter: the error is shown, nothing is put out, raised or filed.
+TEST_F(MahnFenster, ALetterWithoutTheCustomersRecordIsNotPutOut) {
+    conn().exec("DELETE FROM VAKO001 WHERE LfdNr=1");
+    const QString datei = ordner_.path() + "/Rechnungen/MAHN/MA_1_" + QDate::currentDate().toString("yyyyMMdd") + ".pdf";
+    bool gelaufen = false;
+    testsupport::wennModal<TFrmVAKO_Mahn>([&](TFrmVAKO_Mahn& f) {
+        const testsupport::SchliesseAmEnde schluss(f);
+        int ausgaben = 0;
+        f.ausgeben = [&](const report::Document&, const report::PrinterSettings&) {
+            ++ausgaben;
+            return true;   // printed
+        };
+        msgs_.clear();
+        testsupport::klickeZeile(f.Grid, 0);
+        f.BtnStart->click();
+        EXPECT_TRUE(msgs_.contains("Die erforderlichen Kunden-Stammdaten können nicht gelesen werden <Re_002>!")) << msgs_.texts().join(" | ").toStdString();
+        EXPECT_EQ(ausgaben, 0);
+        gelaufen = true;
+    });
+    core::WindowRegistry::open(nullptr, dm(), {accounting::kMahnWindow, "Mahnwesen", {"u_lfdnr001"}, {0}});
+    ASSERT_TRUE(gelaufen);
+    EXPECT_EQ(stufen(), ",1,2,1");
+    EXPECT_FALSE(QFile::exists(datei));
+}
+
 } // namespace

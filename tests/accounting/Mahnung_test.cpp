@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <tuple>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace accounting;
@@ -59,7 +60,7 @@ protected:
                                                   {"MaFrist", "10"}, {"MaGebuehr", "0"}, {"MaZins", ""}}).ok());
         ASSERT_TRUE(p.speichern(par::mahnPar(2), {{"MaBez", "2. Mahnung"}, {"MaText", "Leider offen."}, {"MaFuss", fuss},
                                                   {"MaFrist", "7"}, {"MaGebuehr", "5,00"}, {"MaZins", "5"}}).ok());
-        // no deadline stored for the last level: 14 days, never today
+        // no period stored for the last level: 14 days in the letter, due again from today
         ASSERT_TRUE(p.speichern(par::mahnPar(3), {{"MaBez", "Letzte Mahnung"}, {"MaText", "Letzte Frist."}, {"MaFuss", fuss},
                                                   {"MaGebuehr", "10,00"}, {"MaZins", "5"}}).ok());
     }
@@ -128,9 +129,10 @@ TEST_F(Mahnlauf_, OneLetterPerCustomerRaisesDueInvoicesAndFilesIt) {
         EXPECT_EQ(lauf.buchen(doppelt).status, core::WriteResult::Status::Refused);
         EXPECT_EQ(stand(), einmal);
     }
-    const QString t = heute_.toString("yyyyMMdd"), f = heute_.addDays(14).toString("yyyyMMdd");
+    // each raised invoice is due again after the period of its own new level: 10, 7, none
+    const QString t = heute_.toString("yyyyMMdd"), f1 = heute_.addDays(10).toString("yyyyMMdd"), f2 = heute_.addDays(7).toString("yyyyMMdd");
     const QString alt1 = heute_.addDays(-40).toString("yyyyMMdd"), alt2 = heute_.addDays(-20).toString("yyyyMMdd");
-    EXPECT_EQ(stand(), "1:1:" + f + ":" + t + " 2:2:" + f + ":" + alt1 + t + " 3:3:" + f + ":" + alt1 + alt2 + t + " 4:1:" +
+    EXPECT_EQ(stand(), "1:1:" + f1 + ":" + t + " 2:2:" + f2 + ":" + alt1 + t + " 3:3:" + t + ":" + alt1 + alt2 + t + " 4:1:" +
                            heute_.addDays(5).toString("yyyyMMdd") + ":" + alt1 + " 5::" + t + ":");
     ASSERT_TRUE(QFile::exists(datei));
     const QString text = testrech::pdfText(datei);
@@ -144,7 +146,7 @@ TEST_F(Mahnlauf_, OneLetterPerCustomerRaisesDueInvoicesAndFilesIt) {
 
     // the raised invoices are not due again: a second run finds only what was not due
     for (const db::Row& r : lauf.auswahl({}, {}, false)) EXPECT_NE(r.toInt("LfdNr_VAKO001"), 1);
-    // a repeat prints as it stands and raises nothing
+    // a repeat the same day finds nothing due again and raises nothing
     MahnBrief w;
     ASSERT_TRUE(ladeMahnung(dm(), 1, heute_, true, w).ok());
     const QString nachher = stand();
@@ -223,6 +225,57 @@ TEST_F(Mahnlauf_, FollowingPagesNameTheCustomerWithBothNameLines) {
         EXPECT_TRUE(kopf.contains("Bauhof")) << kopf.join(" | ").toStdString();
         EXPECT_TRUE(kopf.contains("Rechnung: -1"));
     }
+}
+
+// A repeat print raises, as a new letter does, what is due again, and leaves what is not.
+TEST_F(Mahnlauf_, ARepeatRaisesTheInvoicesDueAgain) {
+    rechnung(1, 1, 1, 1, heute_.addDays(-2));   // level 1, due again
+    rechnung(2, 1, 2, 1, heute_.addDays(5));    // level 1, not yet
+    Mahnlauf lauf(dm());
+    EXPECT_EQ(lauf.auswahl({}, {}, true).size(), 2);
+    MahnBrief b;
+    ASSERT_TRUE(ladeMahnung(dm(), 1, heute_, true, b).ok());
+    ASSERT_EQ(b.posten.size(), 2);
+    EXPECT_EQ(b.posten[0].stufe, 2);
+    EXPECT_EQ(b.posten[1].stufe, 1);
+    ASSERT_TRUE(lauf.buchen(b).ok());
+    const QString t = heute_.toString("yyyyMMdd"), alt1 = heute_.addDays(-40).toString("yyyyMMdd");
+    EXPECT_EQ(stand(), "1:2:" + heute_.addDays(7).toString("yyyyMMdd") + ":" + alt1 + t + " 2:1:" + heute_.addDays(5).toString("yyyyMMdd") + ":" + alt1);
+}
+
+// Without the company's or the customer's record the letter would go out without letterhead or address: it
+// says which is missing and is neither booked nor filed.
+TEST_F(Mahnlauf_, ALetterWithoutCompanyOrCustomerIsNeitherBookedNorFiled) {
+    rechnung(1, 1, 1, 0, QDate());
+    rechnung(2, 3, 2, 0, QDate());   // customer 3 has no record
+    const struct {
+        const char* name;
+        int kunde;
+        std::function<void()> vorher, danach;
+        const char* fehler;
+    } faelle[]{
+        {"Firma", 1, [&] { conn().exec("DELETE FROM VAKO013"); }, [&] { testrech::firma(dm()); }, "<Re_013_001>"},
+        {"Kunde", 3, [] {}, [] {}, "<Re_002>"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        fall.vorher();
+        MahnBrief b;
+        ASSERT_TRUE(ladeMahnung(dm(), fall.kunde, heute_, false, b).ok());
+        ASSERT_EQ(b.fehler.size(), 1);
+        EXPECT_TRUE(b.fehler[0].contains(fall.fehler));
+        const QString vorher = stand();
+        const core::WriteResult w = Mahnlauf(dm()).buchen(b);
+        EXPECT_EQ(w.status, core::WriteResult::Status::Refused);
+        EXPECT_TRUE(w.message.contains(fall.fehler));
+        EXPECT_EQ(stand(), vorher);
+        EXPECT_FALSE(QFile::exists(ordner_.path() + "/Rechnungen/MAHN/" + b.dokumentName + ".pdf"));
+        fall.danach();
+    }
+    // both records there: the letter carries no such error
+    MahnBrief b;
+    ASSERT_TRUE(ladeMahnung(dm(), 1, heute_, false, b).ok());
+    EXPECT_TRUE(b.fehler.isEmpty());
 }
 
 } // namespace

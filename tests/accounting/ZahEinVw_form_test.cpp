@@ -38,6 +38,7 @@ protected:
         testrech::kunde(dm(), 1, "Ahrensburg");
         testrech::kunde(dm(), 2, "Bargteheide");
         TFrmVAKO_ZahEinVw::registerWindow();
+        TFrmVAKO_ZahEinVw::gemerktesKonto.clear();   // as at the start of the program
         rechnung(2);   // another customer's: never listed for customer 1
     }
     qint64 rechnung(int kunde, qint64 nettoCent = 8000) {
@@ -320,12 +321,13 @@ TEST_F(ZahlungsFenster, TypedInputIsDroppedOnlyWhenTheUserSaysSo) {
         const char* name;
         std::function<void(TFrmVAKO_ZahEinVw&)> tun;
         bool schliesst;   // "Ja" ends the window: its second question is answered "Ja" too
+        bool fuerKunde = true;   // opened for customer 1, else from the menu
     };
     const Weg wege[]{
         {"Schließen", [](TFrmVAKO_ZahEinVw& f) { f.BtnSchliessen->click(); }, true},
         {"Escape", [](TFrmVAKO_ZahEinVw& f) { testsupport::taste(f.EdtBetrag, Qt::Key_Escape); }, true},
         {"Zurück", [](TFrmVAKO_ZahEinVw& f) { f.BtnZurueck->click(); }, false},
-        {"Rechung", [](TFrmVAKO_ZahEinVw& f) { f.BtnRechnung->click(); }, false},
+        {"Rechung", [](TFrmVAKO_ZahEinVw& f) { f.BtnRechnung->click(); }, false, false},
     };
     for (const Weg& weg : wege)
         for (int feld = 0; feld < 2; ++feld)
@@ -351,8 +353,7 @@ TEST_F(ZahlungsFenster, TypedInputIsDroppedOnlyWhenTheUserSaysSo) {
                     }
                     gelaufen = true;
                 });
-                core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang",
-                                                           {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"}, {true, 1, 0, QString()}});
+                oeffne(weg.fuerKunde, weg.fuerKunde ? 1 : 0);
                 ASSERT_TRUE(gelaufen);
             }
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO062 WHERE GesEingang<>0 OR MahnDat1 IS NOT NULL").toInt(), 0);
@@ -562,8 +563,9 @@ TEST_F(ZahlungsFenster, TheLoadedInvoiceShowsItsCustomerItsDataAndItsState) {
     bool gelaufen = false;
     testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
         const testsupport::SchliesseAmEnde schluss(f);
-        // opened for the customer: the address shows before an invoice is chosen
+        // opened for the customer: the address shows before an invoice is chosen, and no search over others
         EXPECT_EQ(f.LblStrasse->text(), "Marktplatz 1");
+        EXPECT_FALSE(f.BtnRechnung->isEnabled());
         f.BtnBearbeiten->click();
         EXPECT_EQ(f.LblKunde->text(), "AHRENSBURG");
         EXPECT_EQ(f.LblStrasse->text(), "Marktplatz 1");
@@ -620,9 +622,12 @@ TEST_F(ZahlungsFenster, TheNextPaymentStartsClean) {
             msgs_.answerNext(MsgAnswer::Yes);   // a further payment
             f.BtnSpeichern->click();
             ASSERT_TRUE(f.isVisible());
-            EXPECT_EQ(f.LblKunde->text().toStdString(), "");
-            EXPECT_EQ(f.LblOrt->text().toStdString(), "");
-            EXPECT_EQ(f.BtnKdNr->text().toStdString(), "");
+            // the list stands on customer 2's invoice: its customer shows, not the one just paid
+            ASSERT_EQ(f.GridRe->model()->index(f.GridRe->currentIndex().row(), 2).data().toInt(), 2);
+            EXPECT_EQ(f.LblKunde->text().toStdString(), "BARGTEHEIDE");
+            EXPECT_EQ(f.LblOrt->text().toStdString(), "21465 Bargteheide");
+            EXPECT_EQ(f.BtnKdNr->text().toStdString(), "1002");
+            for (QPushButton* b : f.BtnStatus) EXPECT_EQ(b->styleSheet().toStdString(), "") << b->objectName().toStdString();
             msgs_.clear();
             f.EdtReNr->clear();
             testsupport::tippe(f.EdtReNr, b.str("ReJahr") + b.str("ReNr"));
@@ -681,6 +686,85 @@ TEST_F(ZahlungsFenster, TheAccountIsTakenOnLeavingTheField) {
         gelaufen = true;
     });
     oeffne(true, 1);
+    ASSERT_TRUE(gelaufen);
+}
+
+// No account chosen in this program run: the field is empty, and money received is refused until the user
+// names the account it came in on; nothing is booked to an account the window put there.
+TEST_F(ZahlungsFenster, APaymentWithoutAChosenAccountIsRefused) {
+    const qint64 re = rechnung(1);
+    const QVariant ref = conn().scalar("SELECT ReferenzNr FROM VAKO062 WHERE LfdNr=?", {re});
+    bool gelaufen = false;
+    testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+        const testsupport::SchliesseAmEnde schluss(f);
+        f.BtnBearbeiten->click();
+        EXPECT_EQ(f.CmbKonto->currentText(), "");
+        testsupport::tippe(f.EdtBetrag, "95,20");
+        msgs_.clear();
+        f.BtnSpeichern->click();
+        ASSERT_TRUE(f.isVisible());
+        EXPECT_TRUE(msgs_.contains("\"Konto\"")) << msgs_.texts().join(" | ").toStdString();
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=?", {ref}).toInt(), 3);   // the invoice's own rows
+        testsupport::tippe(f.CmbKonto->lineEdit(), "1");
+        msgs_.answerNext(MsgAnswer::No);   // no further payment
+        f.BtnSpeichern->click();
+        EXPECT_FALSE(f.isVisible());
+        gelaufen = true;
+    });
+    oeffne(true, 1, re);
+    ASSERT_TRUE(gelaufen);
+    EXPECT_EQ(conn().scalar("SELECT ErlKz FROM VAKO062 WHERE LfdNr=?", {re}).toString(), "J");
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE VKonto='1000' OR GKonto='1000'").toInt(), 0);
+    EXPECT_EQ(Decimal::fromDb(conn().scalar("SELECT Betrag FROM VAKO065 WHERE VKonto='1210' AND ReferenzNr=?", {ref}), 2).toString(), "-95.20");
+}
+
+// From the menu the list holds every customer's invoices: the row the user stands on shows its customer
+// before anything is loaded, and a loaded invoice with a receipt shows the date of the last one.
+TEST_F(ZahlungsFenster, FromTheMenuTheCurrentRowShowsItsCustomer) {
+    const qint64 re = rechnung(1);
+    const QDate eingang = conn().scalar("SELECT ReDat FROM VAKO062 WHERE LfdNr=?", {re}).toDate();
+    {
+        accounting::Zahlungseingang z;
+        z.rechnung = re;
+        z.konto = "1210";
+        z.datum = eingang;
+        z.betrag = Decimal(2000, 2);
+        ASSERT_TRUE(accounting::zahlungBuchen(dm(), z, accounting::BuchParameter(dm()).konten()).ok());
+    }
+    bool gelaufen = false;
+    testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+        const testsupport::SchliesseAmEnde schluss(f);
+        EXPECT_TRUE(f.BtnRechnung->isEnabled());
+        ASSERT_EQ(f.GridRe->model()->rowCount(), 2);
+        const struct {
+            int taste;   // 0: as the window opens
+            const char *kunde, *ort, *kdNr;
+        } schritte[]{{0, "BARGTEHEIDE", "21465 Bargteheide", "1002"},
+                     {Qt::Key_Down, "AHRENSBURG", "21465 Ahrensburg", "1001"},
+                     {Qt::Key_Up, "BARGTEHEIDE", "21465 Bargteheide", "1002"},
+                     {Qt::Key_Down, "AHRENSBURG", "21465 Ahrensburg", "1001"}};
+        for (const auto& s : schritte) {
+            if (s.taste) testsupport::taste(f.GridRe, s.taste);
+            EXPECT_EQ(f.LblKunde->text(), s.kunde);
+            EXPECT_EQ(f.LblStrasse->text(), "Marktplatz 1");
+            EXPECT_EQ(f.LblOrt->text(), s.ort);
+            EXPECT_EQ(f.BtnKdNr->text(), s.kdNr);
+        }
+        testsupport::taste(f.GridRe, Qt::Key_Return);
+        ASSERT_FALSE(f.EdtReNr->isEnabled());
+        EXPECT_EQ(f.LblKunde->text(), "AHRENSBURG");
+        EXPECT_EQ(f.LblEingang->text(), "20,00");
+        ASSERT_NE(f.EdtLetztEin, nullptr);
+        EXPECT_EQ(f.EdtLetztEin->text(), eingang.toString("dd.MM.yyyy"));
+        // nothing received: no date
+        f.BtnZurueck->click();
+        testsupport::klickeZeile(f.GridRe, 0);
+        f.BtnBearbeiten->click();
+        EXPECT_EQ(f.LblKunde->text(), "BARGTEHEIDE");
+        EXPECT_EQ(f.EdtLetztEin->text(), "");
+        gelaufen = true;
+    });
+    oeffne(false);
     ASSERT_TRUE(gelaufen);
 }
 
