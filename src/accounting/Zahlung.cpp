@@ -146,7 +146,7 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
             offen = -vz * saldo;
         }
         const Decimal rest = offen - betrag;   // what is left open after this payment
-        if (!buchungenWeg && !(offen > Decimal(0, 2)) && (!betrag.isZero() || z.skonto || storno))
+        if (!buchungenWeg && !reBetrag.isZero() && !(offen > Decimal(0, 2)) && (!betrag.isZero() || z.skonto || storno))
             return WriteResult::refused(
                 QStringLiteral("ACHTUNG:\r\n\r\nDie %1 %2 ist bereits erledigt: auf ihr ist nichts mehr offen.\r\n").arg(beleg, nummer) +
                     (storno ? QStringLiteral("Sie kann nicht mehr storniert werden, ihre Beträge sind bereits ausgeglichen.\r\n"
