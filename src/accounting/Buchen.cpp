@@ -528,6 +528,15 @@ Gebucht aendern(core::TDataModule01& dm, Journal& j, qint64 referenzNr, const QL
             n.kostenstelle = r.str(QStringLiteral("Kostenstelle"));
             b.zeilen << n;
         }
+        // the settlement mark tells what the changed rows leave open on the open item's account: a settled
+        // item whose amount grew is open again, a part-paid one whose amount now equals its payments settled
+        for (Buchungszeile& p : b.zeilen) {
+            if (p.buchKz != QStringLiteral("P")) continue;
+            Decimal offen(0, 2);
+            for (const Buchungszeile& z : std::as_const(b.zeilen))
+                if (z.vKonto == p.vKonto) offen += z.betrag;
+            p.erlKz = offen.isZero() ? QStringLiteral("J") : QStringLiteral("N");
+        }
         // the new posting is checked first, so a refused change leaves the original as it was
         Gebucht n = j.buchen(b);
         if (!n.ok()) return n;
@@ -602,8 +611,7 @@ QString gegenbuchungGesperrt(core::TDataModule01& dm, const QString& rechnungTab
     try {
         if (dm.db().first(QStringLiteral("SELECT ReferenzNr FROM ") + rechnungTabelle + QStringLiteral(" WHERE ReferenzNr=?"),
                           {primaer.toLongLong(QStringLiteral("ReferenzNr"))}))
-            m = QStringLiteral("Bei dem Vorgang handelt es sich um eine AUSGANGS-Rechnung!\r\nBitte bearbeiten Sie diesen Vorgang unter "
-                               "\"Rechnungen ausbuchen\"");
+            m = kAusgangsRechnung;
     } catch (const db::DbError&) {
         // counts as none, as the form always did
     }

@@ -141,7 +141,8 @@ struct AenderZeile {
 QList<AenderZeile> aenderZeilen(core::TDataModule01& dm, const QString& tabelle, qint64 referenzNr);
 // Writes the changed rows of a transaction. Voucher number and description change in place; a changed
 // amount, account, date or tax becomes a cancellation of the transaction and a new posting of the changed
-// rows, checked like a new one, in one database transaction. A closed period refuses both.
+// rows, checked like a new one, in one database transaction; its primary row is settled when the changed
+// rows leave nothing open on its account, else open. A closed period refuses both.
 Gebucht aendern(core::TDataModule01& dm, Journal& j, qint64 referenzNr, const QList<AenderZeile>& neu);
 
 QString periodenText(const QString& stempel);   // "Der Periodenabschluss ... am >stamp< durchgeführt"

@@ -23,6 +23,9 @@ using core::Record;
 using core::WriteResult;
 using platform::Decimal;
 
+const QString kAusgangsRechnung = QStringLiteral(
+    "Bei dem Vorgang handelt es sich um eine AUSGANGS-Rechnung!\r\nBitte bearbeiten Sie diesen Vorgang unter \"Rechnungen ausbuchen\"");
+
 const QString kPeriodeAbgeschlossen = QStringLiteral(
     "HINWEIS:\r\n\r\nDie Buchung liegt in einer abgeschlossenen Periode (Periodenabschluss).\r\n"
     "Sie kann nicht mehr gebucht, geändert, storniert oder gelöscht werden.");
@@ -130,6 +133,12 @@ WriteResult vorgangsBuchung(core::TDataModule01& dm, const Vorgang& v, const Sta
 
 Journal::Journal(core::TDataModule01& dm, QString tabelle)
     : dm_(dm), tabelle_(tabelle.isEmpty() ? core::journalTable(dm) : std::move(tabelle)) {}
+
+QString Journal::rechnungTabelle() const {
+    // the invoices beside the journal: the same database, or the same business unit's
+    if (!tabelle_.endsWith(QStringLiteral("VAKO065"), Qt::CaseInsensitive)) return QStringLiteral("VAKO062");
+    return tabelle_.left(tabelle_.size() - 7) + QStringLiteral("VAKO062");
+}
 
 QString Journal::betragSumme() const {
     // SQLite would add the amounts as doubles; whole cents add exactly
@@ -383,6 +392,9 @@ Gebucht Journal::gegenbuchen(const Gegenbuchung& g, const StandardKonten& k) {
         if (erl == QStringLiteral("S")) return WriteResult::refused(QStringLiteral("Die Buchung %1 ist storniert.").arg(g.referenzNr));
         if (erl == QStringLiteral("J")) return WriteResult::refused(QStringLiteral("Die Buchung %1 ist bereits erledigt.").arg(g.referenzNr));
         if (!p->isNull(QStringLiteral("LoeDat"))) return WriteResult::refused(QStringLiteral("Die Buchung %1 ist gelöscht.").arg(g.referenzNr));
+        // an invoice is settled by its payment, which keeps the invoice row in step with its postings
+        if (c.first(QStringLiteral("SELECT ReferenzNr FROM ") + rechnungTabelle() + QStringLiteral(" WHERE ReferenzNr=?"), {g.referenzNr}))
+            return WriteResult::refused(kAusgangsRechnung);
         // an item of a closed period is settled all the same: its new rows lie in the open period (checked
         // with every row written), and of the closed rows only the primary row's settlement mark changes
 

@@ -94,6 +94,7 @@ platform::Decimal groessterBetrag();
 // Why a booking of 0,00 typed into `feld` is not written.
 QString nullBetragFehler(const QString& feld);
 
+extern const QString kAusgangsRechnung;      // an invoice's open item is not counter-booked in the journal
 extern const QString kPeriodeAbgeschlossen;   // the refusal of every change in a closed period
 // ReferenzNr and JournalNr: year * 10^6 + running number. Neither has a unique index (the rows of a
 // transaction share ReferenzNr, the opening balances of a year share year000000 and year000001): every
@@ -120,7 +121,8 @@ public:
     static JournalNummern nummern(int jahr, qint64 hoechsteReferenzNr, qint64 hoechsteJournalNr);
     // More rows of an existing transaction (its ReferenzNr); they need not balance alone.
     Gebucht ergaenzen(qint64 referenzNr, const Buchung& b, bool mussAusgleichen = true);
-    // The counter-booking rows 2.2.1 to 2.2.5 and the settling of the primary row.
+    // The counter-booking rows 2.2.1 to 2.2.5 and the settling of the primary row. Refused for an item
+    // settled, cancelled or deleted, and for an invoice of the invoice run (booked off by its payment).
     Gebucht gegenbuchen(const Gegenbuchung& g, const StandardKonten& k);
     // One opening balance row: ReferenzNr year000000, JournalNr year000001, at most one per account and year.
     // `betrag` as typed: a debit balance positive.
@@ -174,6 +176,7 @@ private:
     qint64 naechsteJournalNr(int jahr);
     // Shared with every booking, until the transaction ends: no period is closed meanwhile.
     void abschlussSperren() const;
+    QString rechnungTabelle() const;   // VAKO062 beside the journal
     QString betragSumme() const;   // SUM of Betrag as exact cents or exact numeric
     platform::Decimal summe(const QString& where, const QVariantList& binds) const;
 

@@ -117,19 +117,12 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
         const bool storno = z.zustand == ReZustand::Storniert;
         // a credit note is refunded as an invoice is paid, every amount mirrored
         const Decimal vz = Decimal::fromInt(zahlungsRichtung(reBetrag));
+        const QString beleg = vz < Decimal(0, 2) ? QStringLiteral("Gutschrift") : QStringLiteral("Rechnung");
         const Decimal betrag = storno || !z.betrag ? Decimal(0, 2) : z.betrag->rounded(2);   // exact: checked above
-        const Decimal offen = vz * (reBetrag - bisher);
-        const Decimal rest = offen - betrag;   // what is left open after this payment
-        if (!storno && rest < Decimal(0, 2))
-            return WriteResult::refused(QStringLiteral("Der eingegebene Eingangsbetrag ist größer als der offene Betrag (%1)!").arg(offen.toGerman(2)),
-                                        QStringLiteral("Betrag"));
-        ReZustand zustand = z.zustand;
-        if (!storno && (offen < Decimal(1, 2) || rest.isZero())) zustand = ReZustand::Erledigt;
-        if (!storno && z.skonto && rest > Decimal(0, 2)) zustand = ReZustand::Erledigt;
 
         // the invoice's own transaction cancelled or deleted in the journal: nothing may be booked onto
         // it any more; cancelling the invoice then only makes the invoice follow its postings
-        const auto primaer = c.first(QStringLiteral("SELECT ErlKz, LoeDat FROM VAKO065 WHERE ReferenzNr=? AND BuchKZ='P'"), {ref});
+        const auto primaer = c.first(QStringLiteral("SELECT VKonto, ErlKz, LoeDat FROM VAKO065 WHERE ReferenzNr=? AND BuchKZ='P'"), {ref});
         const bool buchungenWeg = !primaer || !primaer->isNull(QStringLiteral("LoeDat")) ||
                                   primaer->str(QStringLiteral("ErlKz")).trimmed().toUpper() == QStringLiteral("S");
         if (buchungenWeg && !storno)
@@ -137,6 +130,40 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
                                         QStringLiteral(" (Referenz-Nr. %1) sind storniert oder gelöscht!\r\n"
                                                        "Auf die Rechnung kann nichts mehr gebucht werden, sie kann nur noch storniert werden.")
                                             .arg(ref));
+        // Open is what the journal still holds on the invoice's receivable: payments, discounts and VAT
+        // corrections all count. The received total alone leaves a discount out, which would be paid,
+        // discounted or cancelled a second time.
+        Decimal offen = vz * (reBetrag - bisher);
+        if (!buchungenWeg) {
+            QStringList fKonten{ford, kKontoFordVorjahr, primaer->str(QStringLiteral("VKonto")).trimmed()};
+            fKonten.removeDuplicates();
+            const Journal rj(dm, QStringLiteral("VAKO065"));
+            Decimal saldo(0, 2);
+            for (const QString& f : std::as_const(fKonten))
+                if (!f.isEmpty()) saldo += rj.saldoReferenz(ref, f);
+            offen = -vz * saldo;
+        }
+        const Decimal rest = offen - betrag;   // what is left open after this payment
+        if (!buchungenWeg && !reBetrag.isZero() && !(offen > Decimal(0, 2)) && (!betrag.isZero() || z.skonto || storno))
+            return WriteResult::refused(
+                QStringLiteral("ACHTUNG:\r\n\r\nDie %1 %2 ist bereits erledigt: auf ihr ist nichts mehr offen.\r\n").arg(beleg, nummer) +
+                    (storno ? QStringLiteral("Sie kann nicht mehr storniert werden, ihre Beträge sind bereits ausgeglichen.\r\n"
+                                             "Bitte erstellen Sie eine Gutschrift.")
+                            : QStringLiteral("Eine weitere Zahlung oder ein weiteres Skonto wird nicht gebucht.")),
+                storno ? QStringLiteral("Status") : QStringLiteral("Betrag"));
+        if (!storno && rest < Decimal(0, 2))
+            return WriteResult::refused(QStringLiteral("Der eingegebene Eingangsbetrag ist größer als der offene Betrag (%1)!").arg(offen.toGerman(2)),
+                                        QStringLiteral("Betrag"));
+        ReZustand zustand = z.zustand;
+        if (!storno && (offen < Decimal(1, 2) || rest.isZero())) zustand = ReZustand::Erledigt;
+        if (!storno && z.skonto && rest > Decimal(0, 2)) zustand = ReZustand::Erledigt;
+        // settled means nothing is open: a rest neither paid nor discounted keeps the invoice open
+        if (zustand == ReZustand::Erledigt && rest > Decimal(0, 2) && !z.skonto)
+            return WriteResult::refused(QStringLiteral("ACHTUNG:\r\n\r\nDie %1 %2 kann nicht auf Erledigt gesetzt werden: "
+                                                       "nach diesem Eingang sind noch %3 offen.\r\n"
+                                                       "Bitte buchen Sie die Differenz als Skonto oder lassen Sie die %1 offen.")
+                                            .arg(beleg, nummer, rest.toGerman(2)),
+                                        QStringLiteral("Status"));
 
         Record set;
         if (!storno) {

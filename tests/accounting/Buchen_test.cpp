@@ -293,6 +293,53 @@ TEST_F(Buchen, AChangedAmountCancelsAndPostsAnewAndTheOriginalStays) {
     EXPECT_EQ(conn().scalar("SELECT Vorgang FROM VAKO065 WHERE SLfdNr=?", {t[0].sLfdNr}).toString(), "Reparatur Rutsche");
 }
 
+// A change re-posts the payments with the item: its settlement mark follows what the changed rows leave
+// open, so a settled item whose amount grew can be counter-booked again.
+TEST_F(Buchen, AChangedPaidItemIsSettledOnlyWhenNothingIsLeftOpen) {
+    struct Fall {
+        const char* name;
+        const char* bezahlt;
+        QList<const char*> neu;   // gross, net, tax; empty: only the voucher date moves
+        const char* erlKz;
+        const char* offen;
+    };
+    const QList<Fall> faelle{
+        {"settled, amount raised", "119.00", {"129.00", "-110.00", "-19.00"}, "N", "10.00"},
+        {"settled, date moved", "119.00", {}, "J", "0.00"},
+        {"part paid, amount lowered to the payment", "100.00", {"100.00", "-84.03", "-15.97"}, "J", "0.00"},
+        {"part paid, amount raised", "100.00", {"129.00", "-110.00", "-19.00"}, "N", "29.00"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const Gebucht g = buche(eingabe('R', "4000", "119.00", "19", QDate(2024, 3, 6)));
+        ASSERT_TRUE(g.ok());
+        BuchEingabe gg;
+        gg.art = 'G';
+        gg.referenzNr = g.referenzNr;
+        gg.gDatum = QDate(2024, 3, 18);
+        gg.gKonto = "1200";
+        gg.gBetrag = betrag(f.bezahlt);
+        gg.gText = "Zahlung";
+        ASSERT_TRUE(buche(gg).ok());
+        Journal j(dm());
+        QList<AenderZeile> z = aenderZeilen(dm(), "VAKO065", g.referenzNr);
+        ASSERT_EQ(z.size(), 5);
+        if (f.neu.isEmpty()) {
+            for (int i = 0; i < 3; ++i) z[i].bDat = QDate(2024, 3, 7);
+        } else {
+            for (int i = 0; i < 3; ++i) z[i].betrag = betrag(f.neu[i]);
+        }
+        const Gebucht neu = aendern(dm(), j, g.referenzNr, z);
+        ASSERT_TRUE(neu.ok()) << neu.message.toStdString();
+        EXPECT_EQ(j.saldoReferenz(neu.referenzNr, "1600"), betrag(f.offen));
+        const auto primaer = conn().first("SELECT * FROM VAKO065 WHERE ReferenzNr=? AND BuchKZ='P'", {neu.referenzNr});
+        ASSERT_TRUE(primaer);
+        EXPECT_EQ(primaer->str("ErlKz").toStdString(), f.erlKz);
+        // an item with money open is offered for a counter-booking again
+        EXPECT_EQ(gegenbuchungGesperrt(dm(), "VAKO062", *primaer).isEmpty(), QString(f.erlKz) == "N");
+    }
+}
+
 TEST_F(Buchen, AClosedPeriodRefusesChangeCancellationAndDeletion) {
     const Gebucht g = buche(eingabe('R', "4000", "119.00", "19", QDate(2024, 3, 6)));
     ASSERT_TRUE(g.ok());
@@ -430,6 +477,15 @@ TEST_F(Buchen, ACounterBookingSettlesAClosedPeriodsItemButNeverAnInvoiceOfTheInv
     EXPECT_TRUE(abgelehnt.message.contains("AUSGANGS-Rechnung")) << abgelehnt.message.toStdString();
     EXPECT_EQ(anzahl(), vorher);
     EXPECT_EQ(conn().scalar("SELECT ErlKz FROM VAKO065 WHERE ReferenzNr=? AND BuchKZ='P'", {rechnung.referenzNr}).toString(), "N");
+    // the journal itself refuses it, whoever calls
+    for (const bool skonto : {false, true}) {
+        const Gebucht direkt = Journal(dm()).gegenbuchen(Gegenbuchung{rechnung.referenzNr, QDate(2024, 3, 20), "B-17", "Zahlung", "1200",
+                                                                      betrag("113.05"), skonto},
+                                                         konten_);
+        EXPECT_TRUE(direkt.isRefused());
+        EXPECT_TRUE(direkt.message.contains("AUSGANGS-Rechnung")) << direkt.message.toStdString();
+    }
+    EXPECT_EQ(anzahl(), vorher);
 
     // a payable of a closed period is paid in the open one
     const Gebucht g = buche(eingabe('R', "4000", "119.00", "19", QDate(2024, 3, 6)));

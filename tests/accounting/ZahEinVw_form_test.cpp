@@ -768,4 +768,45 @@ TEST_F(ZahlungsFenster, FromTheMenuTheCurrentRowShowsItsCustomer) {
     ASSERT_TRUE(gelaufen);
 }
 
+// An invoice settled with a discount shows the discount as what the received total leaves open; paying it
+// or cancelling the invoice through the window is refused by the booking, and nothing is booked twice.
+TEST_F(ZahlungsFenster, ASettledInvoiceTakesNoMoreThroughTheWindow) {
+    const qint64 re = rechnung(1);
+    accounting::Zahlungseingang z;
+    z.rechnung = re;
+    z.konto = "1210";
+    z.betrag = Decimal(9044, 2);
+    z.skonto = true;
+    ASSERT_TRUE(accounting::zahlungBuchen(dm(), z, accounting::BuchParameter(dm()).konten()).ok());
+    const int zeilen = conn().scalar("SELECT COUNT(*) FROM VAKO065").toInt();
+    for (const bool storno : {false, true}) {
+        SCOPED_TRACE(storno ? "Storniert" : "4,76");
+        msgs_.clear();
+        bool gelaufen = false;
+        testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+            const testsupport::SchliesseAmEnde schluss(f);
+            f.BtnBearbeiten->click();
+            EXPECT_TRUE(msgs_.contains("Rechnung ist bereits auf Erledigt gesetzt!"));
+            f.CmbKonto->lineEdit()->clear();
+            testsupport::tippe(f.CmbKonto->lineEdit(), "1");
+            if (storno) {
+                f.BtnStatus[3]->click();
+                msgs_.answerNext(MsgAnswer::Yes);   // "wirklich STORNIERT?"
+            } else {
+                testsupport::tippeUndVerlasse(f.EdtBetrag, "4,76");
+            }
+            EXPECT_FALSE(f.speichern());
+            EXPECT_TRUE(msgs_.contains("ist bereits erledigt: auf ihr ist nichts mehr offen")) << msgs_.texts().join("\n").toStdString();
+            EXPECT_TRUE(f.isVisible());
+            gelaufen = true;
+        });
+        oeffne(true, 1, re);
+        ASSERT_TRUE(gelaufen);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065").toInt(), zeilen);
+        const db::Row r = *conn().first("SELECT ErlKz, GesEingang FROM VAKO062 WHERE LfdNr=?", {re});
+        EXPECT_EQ(r.str("ErlKz"), "J");
+        EXPECT_EQ(Decimal::fromDb(r.value("GesEingang"), 2).toString(), "90.44");
+    }
+}
+
 } // namespace

@@ -198,7 +198,6 @@ TEST_F(Zahlung_, ACreditNoteIsRefundedAndCancelledWithTheSignsMirrored) {
     const QList<Fall> faelle{
         {"erstattet", nullptr, "59.50", ReZustand::Offen, false, {{"1400", "1210", "-59.50"}, {"1210", "1400", "59.50"}}, "J", "-59.50", "0.00", "-50.00"},
         {"teilweise", nullptr, "20.00", ReZustand::Offen, false, {{"1400", "1210", "-20.00"}, {"1210", "1400", "20.00"}}, "N", "-20.00", "39.50", "-50.00"},
-        {"0,00 erledigt", nullptr, "0.00", ReZustand::Erledigt, false, {}, "J", "0.00", "59.50", "-50.00"},
         {"skonto", nullptr, "50.00", ReZustand::Offen, true,
          {{"1400", "1210", "-50.00"}, {"1210", "1400", "50.00"}, {"1400", "8736", "-9.50"}, {"8736", "1400", "7.98"}, {"1776", "1400", "1.52"}},
          "J", "-50.00", "0.00", "-50.00"},
@@ -249,6 +248,91 @@ TEST_F(Zahlung_, ACreditNoteIsRefundedAndCancelledWithTheSignsMirrored) {
     EXPECT_TRUE(g.isRefused());
     EXPECT_TRUE(g.message.contains("(59,50)")) << g.message.toStdString();
     EXPECT_EQ(anzahl(referenz(re)), vorher);
+}
+
+// What is open counts the discount booked, not only the received total: an invoice or credit note
+// settled with a discount takes no further payment, discount or cancellation, and none is settled with
+// money left open.
+TEST_F(Zahlung_, ASettledInvoiceTakesNoFurtherMoneyAndNoneIsSettledWithMoneyOpen) {
+    const QDate heute = QDate::currentDate();
+    struct Versuch {
+        const char* name;
+        const char* betrag;
+        bool skonto;
+        ReZustand zustand;
+        const char* meldung;
+    };
+    const QList<Versuch> versuche{
+        {"the discount paid", "rest", false, ReZustand::Offen, "bereits erledigt"},
+        {"one cent", "0.01", false, ReZustand::Erledigt, "bereits erledigt"},
+        {"a second discount", "0.00", true, ReZustand::Erledigt, "bereits erledigt"},
+        {"cancelled", nullptr, true, ReZustand::Storniert, "nicht mehr storniert"},
+    };
+    struct Beleg_ {
+        const char* name;
+        const char* netto;
+        const char* bezahlt;   // with the rest as discount
+        const char* rest;
+    };
+    for (const Beleg_ b : {Beleg_{"invoice", "100.00", "113.05", "5.95"}, Beleg_{"credit note", "-50.00", "56.53", "2.97"}}) {
+        SCOPED_TRACE(b.name);
+        const qint64 re = rechnung(QDate(heute.year(), 1, 1), {{b.netto, "19"}});
+        const qint64 ref = referenz(re);
+        Zahlungseingang z;
+        z.rechnung = re;
+        z.konto = "1210";
+        z.datum = heute;
+        z.betrag = *Decimal::fromString(b.bezahlt);
+        z.skonto = true;
+        ASSERT_TRUE(zahlungBuchen(dm(), z, konten_).ok());
+        Journal j(dm());
+        ASSERT_TRUE(j.saldoReferenz(ref, "1400").isZero());
+        auto stand = [&] {
+            const db::Row r = *conn().first("SELECT * FROM VAKO062 WHERE LfdNr=?", {re});
+            return QString("%1/%2/%3/%4/%5")
+                .arg(anzahl(ref))
+                .arg(r.str("ErlKz"))
+                .arg(Decimal::fromDb(r.value("GesEingang"), 2).toString())
+                .arg(j.saldo("8400", {}, {}).toString())
+                .arg(j.saldo("1776", {}, {}).toString());
+        };
+        const QString vorher = stand();
+        for (const Versuch& v : versuche) {
+            SCOPED_TRACE(v.name);
+            Zahlungseingang n = z;
+            n.betrag.reset();
+            if (v.betrag) n.betrag = *Decimal::fromString(QString(v.betrag) == "rest" ? b.rest : v.betrag);
+            n.skonto = v.skonto;
+            n.zustand = v.zustand;
+            const ZahlungGebucht g = zahlungBuchen(dm(), n, konten_);
+            EXPECT_TRUE(g.isRefused()) << g.message.toStdString();
+            EXPECT_TRUE(g.message.contains(v.meldung)) << g.message.toStdString();
+            EXPECT_EQ(stand().toStdString(), vorher.toStdString());
+        }
+        // the dunning data of a settled invoice may still be saved: nothing is booked
+        Zahlungseingang m = z;
+        m.betrag.reset();
+        m.skonto = false;
+        m.zustand = ReZustand::Mahnsperre;
+        m.naechstFaellig = heute;
+        ASSERT_TRUE(zahlungBuchen(dm(), m, konten_).ok());
+        EXPECT_EQ(stand().toStdString(), vorher.toStdString());
+
+        // "Erledigt" with money open and no discount is no settlement
+        const qint64 offen = rechnung(QDate(heute.year(), 1, 1), {{b.netto, "19"}});
+        const int zeilen = anzahl(referenz(offen));
+        Zahlungseingang e = z;
+        e.rechnung = offen;
+        e.betrag = Decimal(0, 2);
+        e.skonto = false;
+        e.zustand = ReZustand::Erledigt;
+        const ZahlungGebucht g = zahlungBuchen(dm(), e, konten_);
+        EXPECT_TRUE(g.isRefused());
+        EXPECT_TRUE(g.message.contains("kann nicht auf Erledigt gesetzt werden")) << g.message.toStdString();
+        EXPECT_EQ(anzahl(referenz(offen)), zeilen);
+        EXPECT_NE(conn().scalar("SELECT ErlKz FROM VAKO062 WHERE LfdNr=?", {offen}).toString(), "J");
+        EXPECT_EQ(conn().scalar("SELECT ErlKz FROM VAKO065 WHERE ReferenzNr=? AND BuchKZ='P'", {referenz(offen)}).toString(), "N");
+    }
 }
 
 // An invoice's own postings go only with the invoice: the journal neither cancels, changes the amounts of

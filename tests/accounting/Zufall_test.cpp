@@ -19,7 +19,8 @@
 
 // Thousands of random bookings against a ledger the test keeps itself: after every step each business
 // transaction balances, the totals list, the VAT pre-return and the account sheets equal the test's own
-// sums, and nothing dated in a closed period moves.
+// sums, a settled item has nothing open, every invoice's own postings equal its positions, and nothing
+// dated in a closed period moves.
 using namespace accounting;
 using platform::Decimal;
 
@@ -46,7 +47,7 @@ struct ZRechnung {
     QDate datum;
     qint64 brutto = 0, bezahlt = 0;   // signed: a credit note's and its refunds' below 0
     bool offen = true, gutschrift = false;
-    std::map<QString, qint64> anteile;   // revenue and VAT it booked
+    std::map<QString, qint64> anteile;   // revenue and VAT of its positions
     int vz() const { return gutschrift ? -1 : 1; }
     qint64 rest() const { return vz() * (brutto - bezahlt); }   // what is open, positive
 };
@@ -56,6 +57,7 @@ struct ZVerbindlichkeit {
     qint64 ref = 0, brutto = 0, bezahlt = 0;
     int stKz = 0, prozent = 0;
     bool offen = true;
+    qint64 rest = 0;   // what the payable still holds, its discount counted
 };
 
 // The net part of a gross amount in cents, half away from zero.
@@ -111,6 +113,52 @@ protected:
     void pruefeReferenzen(const QList<qint64>& refs) {
         Journal j(dm());
         for (qint64 ref : refs) EXPECT_EQ(j.summeReferenz(ref).toString(), "0.00") << "ReferenzNr " << ref;
+    }
+    // A primary row or invoice marked settled has nothing open: the rows of its transaction on its
+    // account (an invoice's receivable paid in a later year on the account of earlier years counted)
+    // add up to 0.
+    void pruefeErledigte() {
+        const QString ford = konten_.wert("KontoFord");
+        for (const db::Row& r : conn().select("SELECT p.ReferenzNr, SUM(CAST(ROUND(z.Betrag*100) AS BIGINT)) AS S FROM " + tabelle_ + " p JOIN " +
+                                                  tabelle_ + " z ON z.ReferenzNr=p.ReferenzNr AND (z.VKonto=p.VKonto OR (p.VKonto=? AND z.VKonto=?)) "
+                                                  "WHERE p.BuchKZ='P' AND p.ErlKz='J' AND p.LoeDat IS NULL GROUP BY p.ReferenzNr",
+                                              {ford, kKontoFordVorjahr}))
+            EXPECT_EQ(r.toLongLong("S"), 0) << "settled with money open: ReferenzNr " << r.toLongLong("ReferenzNr");
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO062 r WHERE r.ErlKz='J' AND NOT EXISTS (SELECT 1 FROM " + tabelle_ +
+                                " p WHERE p.ReferenzNr=r.ReferenzNr AND p.BuchKZ='P' AND p.ErlKz='J')")
+                      .toInt(),
+                  0)
+            << "an invoice settled while its receivable is not";
+    }
+    // Every invoice's own postings (the rows without a customer account, which payments write) are its
+    // positions: revenue and VAT per account and the receivable of the gross amount, also in VAKO062.
+    // Those of `refs`; none given: all.
+    void pruefeRechnungen(const QList<qint64>& refs = {}) {
+        std::map<std::pair<qint64, QString>, qint64> soll, ist;
+        std::map<qint64, qint64> bruttoSoll, bruttoIst;
+        QString nur;
+        QVariantList binds;
+        for (qint64 ref : refs) {
+            nur += nur.isEmpty() ? " AND ReferenzNr IN (?" : ",?";
+            binds << ref;
+        }
+        if (!nur.isEmpty()) nur += ")";
+        for (const ZRechnung& r : rechnungen_) {
+            if (!refs.isEmpty() && !refs.contains(r.ref)) continue;
+            for (const auto& [k, v] : r.anteile)
+                if (v != 0) soll[{r.ref, k}] += v;
+            soll[{r.ref, konten_.wert("KontoFord")}] += -r.brutto;
+            bruttoSoll[r.ref] = r.brutto;
+        }
+        for (const db::Row& r : conn().select("SELECT j.ReferenzNr, j.VKonto, SUM(CAST(ROUND(j.Betrag*100) AS BIGINT)) AS S FROM " + tabelle_ +
+                                              " j WHERE j.KdKto IS NULL AND EXISTS (SELECT 1 FROM VAKO062 r WHERE r.ReferenzNr=j.ReferenzNr)" + QString(nur).replace("ReferenzNr", "j.ReferenzNr") +
+                                                  " GROUP BY j.ReferenzNr, j.VKonto",
+                                              binds))
+            if (r.toLongLong("S") != 0) ist[{r.toLongLong("ReferenzNr"), r.str("VKonto").trimmed()}] = r.toLongLong("S");
+        EXPECT_EQ(ist, soll) << "an invoice's postings differ from its positions";
+        for (const db::Row& r : conn().select("SELECT ReferenzNr, ReBetrag FROM VAKO062 WHERE 1=1" + nur, binds))
+            bruttoIst[r.toLongLong("ReferenzNr")] = cent(Decimal::fromDb(r.value("ReBetrag"), 2));
+        EXPECT_EQ(bruttoIst, bruttoSoll) << "an invoice's gross amount differs from its positions";
     }
     void pruefeAlleReferenzen() {
         for (const db::Row& r : conn().select("SELECT ReferenzNr, SUM(Betrag) AS S FROM " + tabelle_ + " GROUP BY ReferenzNr"))
@@ -225,7 +273,7 @@ void Zufall_::lauf(unsigned seed, int schritte) {
     for (int schritt = 0; schritt < schritte; ++schritt) {
         SCOPED_TRACE(QString("seed %1 step %2 day %3").arg(seed).arg(schritt).arg(tag.toString(Qt::ISODate)).toStdString());
         if (zahl(0, 1) == 0) tag = tag.addDays(1);
-        const int art = zahl(0, 109);
+        const int art = zahl(0, 124);
         QList<qint64> beruehrt;
 
         if (art < 30) {   // invoice or credit note
@@ -284,6 +332,7 @@ void Zufall_::lauf(unsigned seed, int schritte) {
             ASSERT_TRUE(g.ok()) << g.message.toStdString();
             EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM " + tabelle_).toInt(), vorher);
         } else if (art < 58) {   // payment or refund, with or without discount, sometimes one cent too much, or 0,00 settled
+            // (refused without the discount: what is left open would stay open on a settled invoice)
             std::vector<ZRechnung*> offen;
             for (ZRechnung& r : rechnungen_)
                 if (r.offen) offen.push_back(&r);
@@ -308,8 +357,8 @@ void Zufall_::lauf(unsigned seed, int schritte) {
             const qint64 vorJnr = conn().scalar("SELECT MAX(JournalNr) FROM " + tabelle_).toLongLong();
             const db::Row vor = *conn().first("SELECT * FROM VAKO062 WHERE LfdNr=?", {r.lfdNr});
             const ZahlungGebucht g = zahlungBuchen(dm(), z, konten_);
-            if (betrag > rest) {
-                EXPECT_FALSE(g.ok()) << "an overpayment was booked";
+            if (betrag > rest || (wie == 8 && !skonto)) {
+                EXPECT_FALSE(g.ok()) << (betrag > rest ? "an overpayment was booked" : "settled with money open");
                 EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM " + tabelle_).toInt(), vorher);
             } else {
                 ASSERT_TRUE(g.ok()) << g.message.toStdString();
@@ -489,15 +538,101 @@ void Zufall_::lauf(unsigned seed, int schritte) {
             buche(g.referenzNr, konten_.wert("KontoVerb"), brutto);
             buche(g.referenzNr, "4000", -netto);
             if (prozent > 0) buche(g.referenzNr, konten_.steuerKonto(stKz, false), netto - brutto);
-            verbindlichkeiten_.push_back({g.referenzNr, brutto, 0, stKz, prozent, true});
+            verbindlichkeiten_.push_back({g.referenzNr, brutto, 0, stKz, prozent, true, brutto});
             beruehrt << g.referenzNr;
+        } else if (art >= 110 && art < 115) {   // more money on a settled or cancelled invoice or credit note: refused
+            std::vector<ZRechnung*> zu;
+            for (ZRechnung& r : rechnungen_)
+                if (!r.offen) zu.push_back(&r);
+            if (zu.empty()) continue;
+            const ZRechnung& r = *zu[zahl(0, int(zu.size()) - 1)];
+            Zahlungseingang z;
+            z.rechnung = r.lfdNr;
+            z.konto = bank;
+            z.datum = tag;
+            switch (zahl(0, 3)) {
+            case 0:   // what the received total alone leaves open: a settled invoice's discount
+                z.betrag = euro(std::max<qint64>(1, r.vz() * (r.brutto - r.bezahlt)));
+                break;
+            case 1:
+                z.betrag = euro(1);
+                break;
+            case 2:   // a second discount
+                z.betrag = euro(0);
+                z.skonto = true;
+                z.zustand = ReZustand::Erledigt;
+                break;
+            default:
+                z.zustand = ReZustand::Storniert;
+            }
+            auto stand = [&] {
+                const db::Row x = *conn().first("SELECT * FROM VAKO062 WHERE LfdNr=?", {r.lfdNr});
+                return conn().scalar("SELECT COUNT(*) FROM " + tabelle_).toString() + "|" + x.str("ErlKz") + "|" + x.str("ReStatus") + "|" +
+                       Decimal::fromDb(x.value("GesEingang"), 2).toString();
+            };
+            const QString vorher = stand();
+            const ZahlungGebucht g = zahlungBuchen(dm(), z, konten_);
+            EXPECT_TRUE(g.isRefused()) << "a settled or cancelled invoice took more: " << g.message.toStdString();
+            EXPECT_EQ(stand().toStdString(), vorher.toStdString());
+            beruehrt << r.ref;
+        } else if (art >= 115 && art < 120) {   // part of a payable paid in the booking form
+            std::vector<ZVerbindlichkeit*> offen;
+            for (ZVerbindlichkeit& v : verbindlichkeiten_)
+                if (v.offen && v.rest >= 2) offen.push_back(&v);
+            if (offen.empty()) continue;
+            ZVerbindlichkeit& v = *offen[zahl(0, int(offen.size()) - 1)];
+            const qint64 p = std::max<qint64>(1, v.rest * zahl(1, 99) / 100);
+            BuchEingabe e;
+            e.art = QLatin1Char('G');
+            e.referenzNr = v.ref;
+            e.gDatum = tag;
+            e.gKonto = bank;
+            e.gText = "Teilzahlung";
+            e.gBetrag = euro(p);
+            const Gebucht g = accounting::buche(dm(), j, e, konten_);
+            ASSERT_TRUE(g.ok()) << g.message.toStdString();
+            buche(v.ref, konten_.wert("KontoVerb"), -p);
+            buche(v.ref, bank, p);
+            v.bezahlt += p;
+            v.rest -= p;
+            EXPECT_EQ(conn().scalar("SELECT ErlKz FROM " + tabelle_ + " WHERE ReferenzNr=? AND BuchKZ='P'", {v.ref}).toString(), "N");
+            beruehrt << v.ref;
+        } else if (art >= 120) {   // a payable's amount changed in the booking form, open, part paid or settled
+            if (verbindlichkeiten_.empty()) continue;
+            ZVerbindlichkeit& v = verbindlichkeiten_[zahl(0, int(verbindlichkeiten_.size()) - 1)];
+            QList<AenderZeile> zeilen = aenderZeilen(dm(), tabelle_, v.ref);
+            ASSERT_GE(zeilen.size(), 2);
+            // the gross amount and the net row move together; part paid, sometimes down to what was paid
+            const qint64 um = v.rest > 0 && v.bezahlt > 0 && zahl(0, 2) == 0 ? -v.rest : qint64(zahl(1, 50000));
+            zeilen[0].betrag = zeilen[0].betrag + euro(um);
+            zeilen[1].betrag = zeilen[1].betrag - euro(um);
+            const bool geschlossen =
+                geschlossenBis_.isValid() &&
+                conn().scalar("SELECT COUNT(*) FROM " + tabelle_ + " WHERE ReferenzNr=? AND BDat<?", {v.ref, geschlossenBis_.addDays(1)}).toInt() > 0;
+            const int vorher = conn().scalar("SELECT COUNT(*) FROM " + tabelle_).toInt();
+            const Gebucht g = aendern(dm(), j, v.ref, zeilen);
+            if (geschlossen) {
+                EXPECT_FALSE(g.ok()) << "a transaction of a closed period was changed";
+                EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM " + tabelle_).toInt(), vorher);
+            } else {
+                ASSERT_TRUE(g.ok()) << g.message.toStdString();
+                storniere(v.ref);
+                for (const AenderZeile& z : std::as_const(zeilen)) buche(g.referenzNr, z.vKonto.trimmed(), cent(z.betrag));
+                beruehrt << v.ref << g.referenzNr;
+                v.ref = g.referenzNr;
+                v.brutto += um;
+                v.rest += um;
+                v.offen = v.rest != 0;
+                EXPECT_EQ(conn().scalar("SELECT ErlKz FROM " + tabelle_ + " WHERE ReferenzNr=? AND BuchKZ='P'", {v.ref}).toString(),
+                          v.offen ? "N" : "J");
+            }
         } else {   // two workstations settling one payable at the same moment
             std::vector<ZVerbindlichkeit*> offen;
             for (ZVerbindlichkeit& v : verbindlichkeiten_)
                 if (v.offen) offen.push_back(&v);
             if (offen.empty()) continue;
             ZVerbindlichkeit& v = *offen[zahl(0, int(offen.size()) - 1)];
-            const qint64 rest = v.brutto - v.bezahlt;
+            const qint64 rest = v.rest;
             // 0: both pay the rest; 1: the first pays less and books the difference off as discount;
             // 2: the first pays a part, the second the rest
             const int wie = zahl(0, 2);
@@ -569,6 +704,7 @@ void Zufall_::lauf(unsigned seed, int schritte) {
                 v.bezahlt += p2;
             }
             v.offen = false;
+            v.rest = 0;
             // settled once: the payable closed, its primary row settled, nothing paid beyond it
             EXPECT_EQ(cent(Journal(dm()).saldoReferenz(v.ref, o)), 0);
             EXPECT_EQ(conn().scalar("SELECT ErlKz FROM " + tabelle_ + " WHERE ReferenzNr=? AND BuchKZ='P'", {v.ref}).toString(), "J");
@@ -576,14 +712,17 @@ void Zufall_::lauf(unsigned seed, int schritte) {
         }
 
         pruefeReferenzen(beruehrt);
+        pruefeAlleReferenzen();
+        pruefeErledigte();
+        if (!beruehrt.isEmpty()) pruefeRechnungen(beruehrt);
         pruefeListen(tag);
         if (geschlossenBis_.isValid()) {
             EXPECT_EQ(abdruck(), abdruck_) << "the closed period changed";
         }
-        if (schritt % 100 == 99) pruefeAlleReferenzen();
         if (HasFailure()) return;
     }
     pruefeAlleReferenzen();
+    pruefeRechnungen();
 }
 
 // Fewer steps on PostgreSQL, where every statement is a round trip. Each seed gets a fresh database: a
