@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/DateiImOrdner.h"
+
 // Pictures, files and small text conversions shared by the object, finding, report, task and staff forms.
 // Paths may be given in Windows form ("C:\jymgmbh\...") or native; they go through platform::mapPath.
 namespace core {
@@ -18,7 +20,11 @@ bool Copy_Liste(const QString& li_quelle, const QString& li_ziel, int versuche =
 // Moves file `name` of the native folder `ordner` into its subfolder "geloescht" (made when missing) as
 // `ziel`; a file there of that name stays: the moved one then takes "ziel(2)", "ziel(3)" ... before the
 // extension. The native path it went to, or empty when it could not be moved.
+// The folder may be given as configured or native; both file and target go through
+// platform::dateiImOrdner, so a folder that cannot be reached moves nothing.
 QString InGeloescht(const QString& ordner, const QString& name, const QString& ziel);
+// The same, telling why nothing moved: `pfad` where it went, or `fehler` (a missing file is one too).
+platform::DateiImOrdner inGeloescht(const QString& ordner, const QString& name, const QString& ziel);
 
 // Opens a document with its associated program, or starts a program with parameters, in the file's
 // folder. A failure shows the warning "Fehler-Hinweis" with the reason.
