@@ -1,12 +1,15 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "core/a_univ_rout.h"
 #include "documents/A_DokuVW.h"
+#include "exports/SPP_XMLOut.h"
 #include "findings/SPP_BefundeArt.h"
 #include "findings/SPP_Befunde.h"
 #include "findings/SPP_FehlerMeldung.h"
 #include "findings/SPP_Objekte_Stamm.h"
 #include "platform/MessageService.h"
+#include "platform/PathMapping.h"
 #include "playgrounds/A_Picture_Import.h"
 #include "playgrounds/SPP_Objekte_2_Bilder.h"
 #include "support/Files.h"
@@ -165,6 +168,18 @@ TEST_F(Dateiregel, NoRoutineTouchesAFileOutsideItsConfiguredFolder) {
              k.loeschenErlaubt = false;
              playgrounds::Kopieren_Bild(dm, k);
              return QString();
+         }},
+        {"leftover clean-up of a folder (invoice archive, document store)",
+         [](core::TDataModule01& dm, const QString&) {
+             core::resteRegeln(platform::mapPath(dm.paths.sTableDirPic), {"*.jpg", "*.pdf", "*.txt"}, QDateTime::currentDateTime().addSecs(3600),
+                               [](const QString& p) { return QFile::remove(p); });
+             return QString();
+         }},
+        {"XML export",
+         [](core::TDataModule01&, const QString&) {
+             QString fehler;
+             exports::xmlSchreiben("R:\\Export\\Objekte.xml", "<xml/>", &fehler);
+             return fehler;
          }},
         {"document delete",
          [](core::TDataModule01& dm, const QString&) {
