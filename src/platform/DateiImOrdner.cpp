@@ -58,7 +58,11 @@ DateiImOrdner ordnerDa(const QString& ordner) {
     if (gezeigt.isEmpty()) return abgelehnt(QStringLiteral("Es ist kein Ordner eingestellt.\r\nEs wurde keine Datei gelöscht, verschoben oder überschrieben."));
     const QString nativ = mapPath(gezeigt);
     const QFileInfo fi(nativ);
-    if (nativ.isEmpty() || !QDir::isAbsolutePath(nativ) || !fi.isDir()) return abgelehnt(nichtErreichbar(gezeigt));
+    if (nativ.isEmpty() || !QDir::isAbsolutePath(nativ) || !fi.isDir()) {
+        DateiImOrdner d = abgelehnt(nichtErreichbar(gezeigt));
+        d.ordnerFehlt = !nativ.isEmpty() && QDir::isAbsolutePath(nativ) && !fi.exists() && !fi.isSymLink();
+        return d;
+    }
     DateiImOrdner d;
     d.ordner = fi.canonicalFilePath();
     d.pfad = d.ordner;

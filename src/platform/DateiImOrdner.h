@@ -12,6 +12,7 @@ struct DateiImOrdner {
     QString pfad;     // the native path to touch (links resolved), when allowed
     QString ordner;   // the folder, native and resolved
     QString fehler;   // German refusal, empty when allowed
+    bool ordnerFehlt = false;   // refused only because the folder is not there on a drive that is: it holds nothing
     bool ok() const { return fehler.isEmpty(); }
 };
 

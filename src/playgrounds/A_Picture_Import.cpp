@@ -150,13 +150,14 @@ QString quelleLoeschenFrage(const QString& zielname) {
 
 bool Kopieren_Bild(const core::TDataModule01& dm, const BildKopie& k) {
     // the copies replace files of the picture folders only
-    QStringList ordner{k.zielOrdner};
-    if (!k.zielOrdner2.isEmpty()) ordner << k.zielOrdner2;
-    for (const QString& o : ordner) {
-        if (const platform::DateiImOrdner z = platform::dateiImOrdner(o, k.ziel); !z.ok()) {
-            MessageService::error(z.fehler);
+    if (!k.zielOrdner2.isEmpty())
+        if (const platform::DateiImOrdner z = platform::dateiImOrdner(k.zielOrdner2, k.ziel); !z.ok()) {
+            MessageService::error(kLokalFehler + QStringLiteral("\r\n\r\n") + z.fehler);
             return false;
         }
+    if (const platform::DateiImOrdner z = platform::dateiImOrdner(k.zielOrdner, k.ziel); !z.ok()) {
+        MessageService::error(kKopierFehler + QStringLiteral("\r\n\r\n") + z.fehler);
+        return false;
     }
     QString lokal;
     bool lokalNeu = false;

@@ -172,8 +172,8 @@ bool loeschenFragt(const QString& ordner, const QString& name) {
 core::WriteResult loescheBild(core::TDataModule01& dm, const QString& ordner, const QString& name, int lfdNr,
                               const QDateTime& wann) {
     const platform::DateiImOrdner bild = platform::dateiImOrdner(ordner, name);
-    if (!bild.ok()) return core::WriteResult::refused(bild.fehler);
-    const bool da = QFileInfo(bild.pfad).isFile();
+    if (!bild.ok() && !bild.ordnerFehlt) return core::WriteResult::refused(bild.fehler);
+    const bool da = bild.ok() && QFileInfo(bild.pfad).isFile();
     // BildNr is emptied before the last picture goes: cut off in between, the picture is still there
     // and the record names it again when it is next shown
     bool geleert = false;
@@ -190,7 +190,7 @@ core::WriteResult loescheBild(core::TDataModule01& dm, const QString& ordner, co
         if (geleert) bildNrAbgleichen(dm, ordner, lfdNr);
         return core::WriteResult::refused(kVerschiebeFehler);
     }
-    if (!platform::entferneImOrdner(ordner, kThumbPrefix + name).ok()) platform::MessageService::error(kThumbnailFehler);
+    if (bild.ok() && !platform::entferneImOrdner(ordner, kThumbPrefix + name).ok()) platform::MessageService::error(kThumbnailFehler);
     if (lfdNr > 0 && !geleert) return bildNrNachLoeschen(dm, ordner, lfdNr);
     return core::WriteResult::saved(lfdNr);
 }
