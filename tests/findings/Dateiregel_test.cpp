@@ -1,6 +1,7 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "core/ITB_Func.h"
 #include "core/a_univ_rout.h"
 #include "documents/A_DokuVW.h"
 #include "exports/SPP_XMLOut.h"
@@ -10,6 +11,7 @@
 #include "findings/SPP_Objekte_Stamm.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
+#include "playgrounds/A_BildAnzeige.h"
 #include "playgrounds/A_Picture_Import.h"
 #include "playgrounds/SPP_Objekte_2_Bilder.h"
 #include "support/Files.h"
@@ -72,6 +74,7 @@ protected:
         dm().paths.sTableDirPic_Lok = "L:\\Pict_Lok";
         dm().paths.sDokDir = "R:\\Dokumente";
         dm().GlHeute = "10.03.2022";
+        dm().paths.sIniFileName = dir_.filePath("vako.ini");
         core::insertRecord(conn(), "VAKO020",
                            core::Record{{"Mandant", 1}, {"LfdNr", 12}, {"LfdNr_VAKO010", 5}, {"Gruppe", 10}, {"ObjektArt", 2}, {"Fehlerklasse", 3},
                                         {"Kurztext", "Kette"}, {"Befund_Art", "I"}, {"BildNummer", "B020_12.jpg"}});
@@ -180,6 +183,13 @@ TEST_F(Dateiregel, NoRoutineTouchesAFileOutsideItsConfiguredFolder) {
              QString fehler;
              exports::xmlSchreiben("R:\\Export\\Objekte.xml", "<xml/>", &fehler);
              return fehler;
+         }},
+        {"picture export",
+         [this](core::TDataModule01& dm, const QString&) {
+             core::WriteIniItem(dm.paths.sIniFileName, "Directories", "Table_PicExp", "R:\\Export");
+             QDir().mkpath(dir_.filePath("R/Export"));
+             playgrounds::exportiereBild(dm, dir_.filePath("quelle/neu.jpg"), "Nord", "Bank");
+             return QString();
          }},
         {"document delete",
          [](core::TDataModule01& dm, const QString&) {
