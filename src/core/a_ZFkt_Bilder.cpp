@@ -62,6 +62,16 @@ QString Bild_Einlesen(const QString& Bild_Pfad, const QString&, const QString& B
     return isFile(thumbnail) ? thumbnail : picture;
 }
 
+bool istBildDatei(const QString& name) {
+    static const QStringList endungen{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("bmp"),
+                                      QStringLiteral("gif"), QStringLiteral("tif"), QStringLiteral("tiff")};
+    return endungen.contains(QFileInfo(name.trimmed()).suffix().toLower());
+}
+
+QString keinBildMeldung(const QString& name) {
+    return QStringLiteral("Die Datei \"") + name + QStringLiteral("\" ist kein Bild.\r\nSie wird nicht gelöscht.");
+}
+
 QString InGeloescht(const QString& ordner, const QString& name, const QString& ziel) {
     const platform::DateiImOrdner d = inGeloescht(ordner, name, ziel);
     return d.ok() ? d.pfad : QString();

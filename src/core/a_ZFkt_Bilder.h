@@ -13,6 +13,12 @@ namespace core {
 // picture itself when no thumbnail can be made. Bild_Pfad2 is accepted and not used.
 QString Bild_Einlesen(const QString& Bild_Pfad, const QString& Bild_Pfad2, const QString& Bild_Name, bool b_thumbnail);
 
+// True for a picture file by its extension (jpg, jpeg, png, bmp, gif, tif, tiff): the picture deletes
+// take no other file, whatever name a row carries.
+bool istBildDatei(const QString& name);
+// The refusal for a stored picture name that is no picture.
+QString keinBildMeldung(const QString& name);
+
 // Copies li_quelle to li_ziel, trying again while the source is busy (another program may still write
 // it). The old target stays whole until a copy succeeds. True only when the copy was made.
 bool Copy_Liste(const QString& li_quelle, const QString& li_ziel, int versuche = 21, int wartenMs = 2000);

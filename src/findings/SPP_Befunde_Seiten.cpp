@@ -78,6 +78,7 @@ core::WriteResult loescheBild(core::TDataModule01& dm, int befund, const QString
     const platform::DateiImOrdner bild = platform::dateiImOrdner(bildOrdner(dm), name);
     if (name.isEmpty()) return core::WriteResult::refused(kBildFehlt);
     if (!bild.ok()) return core::WriteResult::refused(bild.fehler);
+    if (!core::istBildDatei(name)) return core::WriteResult::refused(core::keinBildMeldung(name));
     if (!QFileInfo::exists(bild.pfad)) return core::WriteResult::refused(kBildFehlt);
     // The file goes first: cut off before BildNummer is emptied, it names a picture that is gone, which
     // the next reading of the pictures sets right. An older deleted picture of the name stays.

@@ -7,6 +7,7 @@
 #include "core/Verweise.h"
 #include "core/a_VAKO_Kartei.h"
 #include "core/a_ZFkt_SPP_Befund.h"
+#include "core/a_ZFkt_Bilder.h"
 #include "platform/MessageService.h"
 #include "platform/DateiImOrdner.h"
 #include "platform/DateText.h"
@@ -322,6 +323,7 @@ core::WriteResult loescheMeldungBild(core::TDataModule01& dm, int meldung, const
     if (name.isEmpty()) return core::WriteResult::refused(kMeldungBildFehlt);
     const platform::DateiImOrdner datei = platform::dateiImOrdner(bildOrdner(dm), name);
     if (!datei.ok()) return core::WriteResult::refused(datei.fehler);
+    if (!core::istBildDatei(name)) return core::WriteResult::refused(core::keinBildMeldung(name));
     if (!QFileInfo::exists(datei.pfad)) return core::WriteResult::refused(kMeldungBildFehlt);
     if (!QFile::remove(datei.pfad)) return core::WriteResult::refused(kMeldungBildNichtGeloescht);
     if (const QString lokal = bildOrdnerLokal(dm); !lokal.isEmpty())

@@ -222,6 +222,7 @@ core::WriteResult SPPObjekteStamm::bildDateiLoeschen(const QString& name) const 
     if (name.trimmed().isEmpty()) return core::WriteResult::refused(kBildFehlt);
     const platform::DateiImOrdner datei = platform::dateiImOrdner(dm_.paths.sTableDirPic, name);
     if (!datei.ok()) return core::WriteResult::refused(datei.fehler);
+    if (!core::istBildDatei(name)) return core::WriteResult::refused(core::keinBildMeldung(name));
     if (!QFileInfo::exists(datei.pfad)) return core::WriteResult::refused(kBildFehlt);
     if (!QFile::remove(datei.pfad)) return core::WriteResult::failed(kBildNichtGeloescht);
     if (!dm_.paths.sTableDirPic_Lok.trimmed().isEmpty())

@@ -173,6 +173,7 @@ core::WriteResult loescheBild(core::TDataModule01& dm, const QString& ordner, co
                               const QDateTime& wann) {
     const platform::DateiImOrdner bild = platform::dateiImOrdner(ordner, name);
     if (!bild.ok() && !bild.ordnerFehlt) return core::WriteResult::refused(bild.fehler);
+    if (!core::istBildDatei(name)) return core::WriteResult::refused(core::keinBildMeldung(name));
     const bool da = bild.ok() && QFileInfo(bild.pfad).isFile();
     // BildNr is emptied before the last picture goes: cut off in between, the picture is still there
     // and the record names it again when it is next shown

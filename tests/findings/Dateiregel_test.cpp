@@ -136,6 +136,7 @@ TEST_F(Dateiregel, NoRoutineTouchesAFileOutsideItsConfiguredFolder) {
         {"drive R missing", false, true, "B020_12.jpg", false, false},
         {"drive R missing, a name that is no picture", false, true, "notiz.txt", false, false},
         {"local drive L missing", true, false, "B020_12.jpg", false, false},
+        {"a name that is no picture", true, true, "notiz.txt", false, false},
         {"name with ../", true, true, "../../aussen/x.jpg", false, false},
         {"absolute name", true, true, aussen + "/x.jpg", false, false},
         {"picture is a link out of the folder", true, true, "B020_12.jpg", true, false},
@@ -174,7 +175,7 @@ TEST_F(Dateiregel, NoRoutineTouchesAFileOutsideItsConfiguredFolder) {
          }},
         {"leftover clean-up of a folder (invoice archive, document store)",
          [](core::TDataModule01& dm, const QString&) {
-             core::resteRegeln(platform::mapPath(dm.paths.sTableDirPic), {"*.jpg", "*.pdf", "*.txt"}, QDateTime::currentDateTime().addSecs(3600),
+             core::resteRegeln(platform::mapPath(dm.paths.sTableDirPic), {"*.jpg", "*.pdf"}, QDateTime::currentDateTime().addSecs(3600),
                                [](const QString& p) { return QFile::remove(p); });
              return QString();
          }},
@@ -220,6 +221,8 @@ TEST_F(Dateiregel, NoRoutineTouchesAFileOutsideItsConfiguredFolder) {
             }
             EXPECT_EQ(inhalt(arbeit_), vorher) << l.was << ": " << r.was;
             EXPECT_EQ(inhalt(aussen_), vorherAussen) << l.was << ": " << r.was;
+            if (name == "notiz.txt" && l.laufwerk)   // a picture delete takes no other file of the folder either
+                for (const char* n : {"R/Pict_DB/notiz.txt", "L/Pict_Lok/notiz.txt"}) EXPECT_TRUE(QFileInfo::exists(dir_.filePath(n))) << r.was << ": " << n;
             if (!l.laufwerk && !gesagt.isEmpty())
                 EXPECT_TRUE(gesagt.contains("R:\\")) << l.was << ": " << r.was << ": " << gesagt.toStdString();
         }
