@@ -910,10 +910,10 @@ void TFrm_SPP_Befund_Erl::bildLoeschen() {
     const QString name = satz_->str(QStringLiteral("Bildnummer"));
     if (name.isEmpty()) return;
     const platform::DateiImOrdner bild = platform::dateiImOrdner(ordner_.bilder, name);
-    if (!bild.ok()) return MessageService::error(bild.fehler);
+    if (!bild.ok() && !bild.ordnerFehlt) return MessageService::error(bild.fehler);
     if (!core::istBildDatei(name)) return MessageService::error(core::keinBildMeldung(name));
     const QString datei = bild.pfad;
-    if (QFile::exists(datei)) {
+    if (!datei.isEmpty() && QFile::exists(datei)) {
         if (!MessageService::confirmDestructive(QStringLiteral("ACHTUNG:\r\n\r\nSie sind dabei das Bild zur Erledigung zu LÖSCHEN!\r\n"
                                                     "Soll dieses Bild ENDGÜLTIG GELÖSCHT werden?")))
             return;
