@@ -49,6 +49,12 @@ protected:
     }
 };
 
+void richteDateiDialogEin(QFileDialog& dlg) {
+    dlg.setOption(QFileDialog::DontUseNativeDialog);   // a desktop's own dialog reads files for their type
+    dlg.setIconProvider(&icons());
+    dlg.setProxyModel(new OhneDatenbanken(&dlg));
+}
+
 const QString kDatenbankGewaehlt = QStringLiteral(
     "Die Datei %1 ist eine Datenbank-Datei des Programms und kann hier nicht gewählt werden.");
 
@@ -59,12 +65,6 @@ bool istDatenbankDatei(const QString& name) {
     for (const char* endung : {".sqlite", ".sqlite-wal", ".sqlite-shm", ".sqlite-journal", ".db-wal", ".db-shm", ".db-journal"})
         if (n.endsWith(QLatin1String(endung))) return true;
     return false;
-}
-
-void richteDateiDialogEin(QFileDialog& dlg) {
-    dlg.setOption(QFileDialog::DontUseNativeDialog);   // a desktop's own dialog reads files for their type
-    dlg.setIconProvider(&icons());
-    dlg.setProxyModel(new OhneDatenbanken(&dlg));
 }
 
 QString waehleDatei(QWidget* parent, const DateiDialog& d) {

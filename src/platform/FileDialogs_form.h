@@ -1,7 +1,6 @@
 #pragma once
 #include <QString>
 
-class QFileDialog;
 class QWidget;
 
 namespace platform {
@@ -21,10 +20,6 @@ struct DateiDialog {
 
 // The file chosen (native path), or empty when the user cancelled.
 QString waehleDatei(QWidget* parent, const DateiDialog& d);
-
-// Sets up a dialog made by the caller the same way (name-only types and icons, no database files, Qt's own
-// dialog). Call it straight after constructing, before the dialog is shown.
-void richteDateiDialogEin(QFileDialog& dlg);
 
 // True for an SQLite database file and its companions ("*.sqlite", "*.sqlite-wal", "*-shm", "*-journal").
 bool istDatenbankDatei(const QString& name);

@@ -1,9 +1,11 @@
 #include "platform/FileDialogs_form.h"
+#include "platform/MessageService.h"
 
 #include "support/DbSperre.h"
 #include "support/FormDriver.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -37,7 +39,7 @@ protected:
 
 // Listing the data folder opens none of the database's files, so its locks stay and a reader from outside
 // leaves the write-ahead file alone.
-TEST_F(OffeneDatenbank, DialogOnTheDataFolderKeepsTheLocksAndHidesTheDatabase) {
+TEST_F(OffeneDatenbank, DialogOnTheDataFolderKeepsTheLocks) {
     for (const bool speichern : {false, true}) {
         testsupport::wennModal<QFileDialog>([&](QFileDialog& d) {
             testsupport::zeigeOrdnerUndSchliesse(d, dir_.path());
@@ -51,6 +53,23 @@ TEST_F(OffeneDatenbank, DialogOnTheDataFolderKeepsTheLocksAndHidesTheDatabase) {
         ASSERT_TRUE(testsupport::fremderLeser(datei_));
         EXPECT_TRUE(QFileInfo(datei_ + QStringLiteral("-wal")).size() > 0) << speichern;
     }
+}
+
+// A database file typed by name is not taken either (reading it to attach or file it would drop the locks).
+TEST_F(OffeneDatenbank, ADatabaseFileTypedByNameIsRefused) {
+    platform::ScriptedMessages msgs;
+    testsupport::wennModal<QFileDialog>([&](QFileDialog& d) {
+        d.setDirectory(dir_.path());
+        testsupport::kind<QLineEdit>(d, "fileNameEdit")->setText(QStringLiteral("VAKO_100.sqlite"));
+        QMetaObject::invokeMethod(&d, "accept");
+        if (d.isVisible()) d.reject();
+    });
+    DateiDialog dd;
+    dd.titel = QStringLiteral("Anhang");
+    EXPECT_TRUE(waehleDatei(nullptr, dd).isEmpty());
+    ASSERT_EQ(msgs.texts().size(), 1);
+    EXPECT_TRUE(msgs.texts()[0].contains(QStringLiteral("VAKO_100.sqlite"))) << msgs.texts()[0].toStdString();
+    EXPECT_TRUE(testsupport::haeltSperre(datei_ + QStringLiteral("-shm")));
 }
 
 TEST(DateiDialog, DatabaseFilesAreKnownByName) {
