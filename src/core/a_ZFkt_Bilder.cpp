@@ -72,11 +72,6 @@ QString keinBildMeldung(const QString& name) {
     return QStringLiteral("Die Datei \"") + name + QStringLiteral("\" ist kein Bild.\r\nSie wird nicht gelöscht.");
 }
 
-QString InGeloescht(const QString& ordner, const QString& name, const QString& ziel) {
-    const platform::DateiImOrdner d = inGeloescht(ordner, name, ziel);
-    return d.ok() ? d.pfad : QString();
-}
-
 platform::DateiImOrdner inGeloescht(const QString& ordner, const QString& name, const QString& ziel) {
     platform::DateiImOrdner quelle = platform::dateiImOrdner(ordner, name);
     if (!quelle.ok()) return quelle;

@@ -23,13 +23,11 @@ QString keinBildMeldung(const QString& name);
 // it). The old target stays whole until a copy succeeds. True only when the copy was made.
 bool Copy_Liste(const QString& li_quelle, const QString& li_ziel, int versuche = 21, int wartenMs = 2000);
 
-// Moves file `name` of the native folder `ordner` into its subfolder "geloescht" (made when missing) as
-// `ziel`; a file there of that name stays: the moved one then takes "ziel(2)", "ziel(3)" ... before the
-// extension. The native path it went to, or empty when it could not be moved.
-// The folder may be given as configured or native; both file and target go through
-// platform::dateiImOrdner, so a folder that cannot be reached moves nothing.
-QString InGeloescht(const QString& ordner, const QString& name, const QString& ziel);
-// The same, telling why nothing moved: `pfad` where it went, or `fehler` (a missing file is one too).
+// Moves file `name` of folder `ordner` (as configured or native) into its subfolder "geloescht" (made when
+// missing) as `ziel`; a file there of that name stays: the moved one then takes "ziel(2)", "ziel(3)" ...
+// before the extension. File and target go through platform::dateiImOrdner, so a folder that cannot be
+// reached, or a name or link leading out of it, moves nothing. `pfad` where it went, or `fehler` (a
+// missing file is one too).
 platform::DateiImOrdner inGeloescht(const QString& ordner, const QString& name, const QString& ziel);
 
 // Opens a document with its associated program, or starts a program with parameters, in the file's
