@@ -268,7 +268,7 @@ Loeschung dokumentLoeschen(core::TDataModule01& dm, int lfdNr, const QDateTime& 
         const QString ordnerPfad = dokumentOrdnerNativ(dm);
         // the stored file is moved as the entry it is (a link is never followed), and only from inside the store
         const QString datei = QDir(ordnerPfad).filePath(name);
-        if (!eintrag(datei)) {
+        if (!QFileInfo::exists(datei)) {   // a link that leads nowhere is no file either: it stays where it is
             core::softDelete(dm, QStringLiteral("VAKO091"), lfdNr, jetzt);
             return Loeschung::DateiFehlte;
         }

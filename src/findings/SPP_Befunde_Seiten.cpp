@@ -107,7 +107,7 @@ void befundBilderWeg(core::TDataModule01& dm, int befund) {
         if (ordner.trimmed().isEmpty()) continue;
         const platform::DateiImOrdner da = platform::ordnerDa(ordner);
         if (!da.ok()) {
-            platform::MessageService::warning(da.fehler);
+            if (!da.ordnerFehlt) platform::MessageService::warning(da.fehler);   // a folder never made holds nothing
             continue;
         }
         for (const QString& n : QDir(da.ordner).entryList(QDir::Files))

@@ -203,7 +203,7 @@ core::WriteResult SPPObjekteStamm::loeschen(int lfdNr) {
         for (const QString& ordner : {dm_.paths.sTableDirPic, dm_.paths.sTableDirPic_Lok}) {
             if (ordner.trimmed().isEmpty()) continue;
             if (const platform::DateiImOrdner da = platform::ordnerDa(ordner); !da.ok()) {
-                platform::MessageService::warning(da.fehler);
+                if (!da.ordnerFehlt) platform::MessageService::warning(da.fehler);   // a folder never made holds nothing
                 continue;
             }
             for (const int k : weg) core::inGeloescht(ordner, bildName(k), bildName(k));   // a picture not there stays unmoved
