@@ -1,5 +1,6 @@
 #include "contacts/a_Liste_RichEdit.h"
 
+#include "platform/FileDialogs_form.h"
 #include "platform/MessageService.h"
 #include "platform/Process.h"
 #include "report/Output_print.h"
@@ -7,7 +8,6 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,8 +46,7 @@ public:
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         connect(waehlen, &QPushButton::clicked, this, [this] {
-            const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("PDF-Datei"), datei_->text(),
-                                                           QStringLiteral("PDF (*.pdf)"));
+            const QString f = platform::waehleDatei(this, {QStringLiteral("PDF-Datei"), datei_->text(), QStringLiteral("PDF (*.pdf)"), {}, true});
             if (!f.isEmpty()) datei_->setText(f);
             pdf_->setChecked(true);
         });

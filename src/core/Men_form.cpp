@@ -14,13 +14,13 @@
 #include "core/WriteResult.h"
 #include "core/a_univ_rout.h"
 #include "db/Connection.h"
+#include "platform/FileDialogs_form.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -398,8 +398,8 @@ void arbeitsplatzInfo(QWidget* parent, TDataModule01& dm) {
 }
 
 void hilfeDokumente(QWidget* parent, const QString& folder) {
-    const QString file = QFileDialog::getOpenFileName(parent, QStringLiteral("Hilfe-Dokumente"), platform::mapPath(folder),
-                                                      QStringLiteral("PDF (*.pdf);;Alle Dateien (*)"));
+    const QString file = platform::waehleDatei(parent, {QStringLiteral("Hilfe-Dokumente"), platform::mapPath(folder),
+                                                         QStringLiteral("PDF (*.pdf);;Alle Dateien (*)")});
     if (file.isEmpty()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     platform::openWithAssociatedProgram(file);

@@ -10,12 +10,12 @@
 #include "core/a_ZFkt_SPP_Befund.h"
 #include "core/a_univ_rout.h"
 #include "db/Connection.h"
+#include "platform/FileDialogs_form.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
@@ -383,8 +383,8 @@ void TFrm_SPP_Men001::zeigListe(const QString& filter) {
     // "Prüfberichte (PB_*.pdf)|PB*": the part after "|" is the file mask
     const QString label = filter.section(QLatin1Char('|'), 0, 0);
     const QString mask = filter.section(QLatin1Char('|'), 1) + QStringLiteral("*.pdf");
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Erstellte Berichte"), platform::mapPath(dm_.paths.sReportDir),
-                                                      label.section(QLatin1Char('('), 0, 0).trimmed() + QStringLiteral(" (") + mask + QLatin1Char(')'));
+    const QString file = platform::waehleDatei(this, {QStringLiteral("Erstellte Berichte"), platform::mapPath(dm_.paths.sReportDir),
+                                                         label.section(QLatin1Char('('), 0, 0).trimmed() + QStringLiteral(" (") + mask + QLatin1Char(')')});
     if (file.isEmpty()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     platform::openWithAssociatedProgram(file);

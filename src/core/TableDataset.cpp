@@ -10,6 +10,7 @@
 #include "db/Conditions.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 
@@ -84,9 +85,7 @@ void removePicture(const TDataModule01& dm, const QString& bildName) {
     // Only a file of the picture folder itself, whatever path the stored name carries.
     const QString file = bildName.section(QRegularExpression(QStringLiteral("[\\\\/]")), -1).trimmed();
     if (file.isEmpty() || file == QLatin1String("..") || file == QLatin1String(".")) return;
-    const QString folder = platform::mapPath(dm.paths.sTableDirPic);
-    if (folder.isEmpty()) return;
-    QFile::remove(QDir(folder).filePath(file));
+    platform::entferneImOrdner(dm.paths.sTableDirPic, file);
 }
 } // namespace
 

@@ -4,13 +4,13 @@
 #include "core/DataModule.h"
 #include "core/UnivScreen.h"
 #include "core/WindowRegistry.h"
+#include "platform/FileDialogs_form.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -128,7 +128,7 @@ ImportArt TFrmVAKO_ImpCSV::art() const {
 
 void TFrmVAKO_ImpCSV::BtnPfadClick() {
     const QString start = platform::mapPath(dm_.paths.sDatImpDir);
-    const QString datei = QFileDialog::getOpenFileName(this, QStringLiteral("Import-Datei wählen"), start);
+    const QString datei = platform::waehleDatei(this, {QStringLiteral("Import-Datei wählen"), start, {}});
     if (datei.isEmpty()) {
         MessageService::error(QStringLiteral("ANWENDER-ABBRUCH\r\n\r\nDie Dateiauswahl wurde abgebrochen!"));
         BtnStart->setEnabled(false);

@@ -62,22 +62,43 @@ QString Bild_Einlesen(const QString& Bild_Pfad, const QString&, const QString& B
     return isFile(thumbnail) ? thumbnail : picture;
 }
 
-QString InGeloescht(const QString& ordner, const QString& name, const QString& ziel) {
-    const QDir dir(ordner);
-    const QString quelle = dir.filePath(name);
-    if (!QFileInfo(quelle).isFile()) return {};
-    const QString papierkorb = dir.filePath(QStringLiteral("geloescht"));
-    if (!QDir().mkpath(papierkorb)) return {};
+bool istBildDatei(const QString& name) {
+    static const QStringList endungen{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("bmp"),
+                                      QStringLiteral("gif"), QStringLiteral("tif"), QStringLiteral("tiff")};
+    return endungen.contains(QFileInfo(name.trimmed()).suffix().toLower());
+}
+
+QString keinBildMeldung(const QString& name) {
+    return QStringLiteral("Die Datei \"") + name + QStringLiteral("\" ist kein Bild.\r\nSie wird nicht gelöscht.");
+}
+
+platform::DateiImOrdner inGeloescht(const QString& ordner, const QString& name, const QString& ziel) {
+    platform::DateiImOrdner quelle = platform::dateiImOrdner(ordner, name);
+    if (!quelle.ok()) return quelle;
+    const auto fehlschlag = [&](const QString& text) {
+        platform::DateiImOrdner f;
+        f.fehler = text;
+        return f;
+    };
+    const QString nichtVerschoben = QStringLiteral("Die Datei \"") + name + QStringLiteral("\" konnte nicht in den Ordner \"geloescht\" verschoben werden.");
+    if (!QFileInfo(quelle.pfad).isFile()) return fehlschlag(nichtVerschoben);
+    const platform::DateiImOrdner korb = platform::dateiImOrdner(ordner, QStringLiteral("geloescht/x"));
+    if (!korb.ok()) return korb;
+    const QString papierkorb = QFileInfo(korb.pfad).absolutePath();
+    if (!QDir().mkpath(papierkorb)) return fehlschlag(nichtVerschoben);
     const QFileInfo z(ziel);
     const QString stamm = z.completeBaseName(), endung = z.suffix().isEmpty() ? QString() : QLatin1Char('.') + z.suffix();
-    // rename never replaces a file, so a name taken meanwhile only moves on to the next
+    // rename never replaces a file, so a name taken meanwhile only moves on to the next; a link of the
+    // name counts as taken (a move onto it could write where it points)
     for (int k = 1; k < 10000; ++k) {
-        const QString pfad = QDir(papierkorb).filePath(k == 1 ? ziel : stamm + QStringLiteral("(%1)").arg(k) + endung);
-        if (QFileInfo::exists(pfad)) continue;
-        if (QFile::rename(quelle, pfad)) return pfad;
-        if (!QFileInfo::exists(pfad)) return {};
+        const QString n = k == 1 ? z.fileName() : stamm + QStringLiteral("(%1)").arg(k) + endung;
+        const platform::DateiImOrdner pfad = platform::dateiImOrdner(ordner, QStringLiteral("geloescht/") + n);
+        const QFileInfo fi(QDir(papierkorb).filePath(n));
+        if (!pfad.ok() || fi.exists() || fi.isSymLink()) continue;
+        if (QFile::rename(quelle.pfad, pfad.pfad)) return pfad;
+        if (!QFileInfo::exists(pfad.pfad)) return fehlschlag(nichtVerschoben);
     }
-    return {};
+    return fehlschlag(nichtVerschoben);
 }
 
 bool Copy_Liste(const QString& li_quelle, const QString& li_ziel, int versuche, int wartenMs) {

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/DateiImOrdner.h"
+
 // Pictures, files and small text conversions shared by the object, finding, report, task and staff forms.
 // Paths may be given in Windows form ("C:\jymgmbh\...") or native; they go through platform::mapPath.
 namespace core {
@@ -11,14 +13,22 @@ namespace core {
 // picture itself when no thumbnail can be made. Bild_Pfad2 is accepted and not used.
 QString Bild_Einlesen(const QString& Bild_Pfad, const QString& Bild_Pfad2, const QString& Bild_Name, bool b_thumbnail);
 
+// True for a picture file by its extension (jpg, jpeg, png, bmp, gif, tif, tiff): the picture deletes
+// take no other file, whatever name a row carries.
+bool istBildDatei(const QString& name);
+// The refusal for a stored picture name that is no picture.
+QString keinBildMeldung(const QString& name);
+
 // Copies li_quelle to li_ziel, trying again while the source is busy (another program may still write
 // it). The old target stays whole until a copy succeeds. True only when the copy was made.
 bool Copy_Liste(const QString& li_quelle, const QString& li_ziel, int versuche = 21, int wartenMs = 2000);
 
-// Moves file `name` of the native folder `ordner` into its subfolder "geloescht" (made when missing) as
-// `ziel`; a file there of that name stays: the moved one then takes "ziel(2)", "ziel(3)" ... before the
-// extension. The native path it went to, or empty when it could not be moved.
-QString InGeloescht(const QString& ordner, const QString& name, const QString& ziel);
+// Moves file `name` of folder `ordner` (as configured or native) into its subfolder "geloescht" (made when
+// missing) as `ziel`; a file there of that name stays: the moved one then takes "ziel(2)", "ziel(3)" ...
+// before the extension. File and target go through platform::dateiImOrdner, so a folder that cannot be
+// reached, or a name or link leading out of it, moves nothing. `pfad` where it went, or `fehler` (a
+// missing file is one too).
+platform::DateiImOrdner inGeloescht(const QString& ordner, const QString& name, const QString& ziel);
 
 // Opens a document with its associated program, or starts a program with parameters, in the file's
 // folder. A failure shows the warning "Fehler-Hinweis" with the reason.

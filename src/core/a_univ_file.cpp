@@ -1,6 +1,7 @@
 // File, picture and browser routines of a_univ_rout.h.
 #include "core/a_univ_rout.h"
 
+#include "platform/DateiImOrdner.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
 
@@ -172,12 +173,12 @@ void A_ShowURL(const QString& URL, const QString& Param) {
 
 int resteRegeln(const QString& ordner, const QStringList& muster, const QDateTime& vor,
                 const std::function<bool(const QString& pfad)>& regeln) {
-    // "" or a relative name would be the working folder: an unmapped drive gives no folder to settle
-    if (ordner.isEmpty() || !QDir::isAbsolutePath(ordner)) return 0;
-    const QDir d(ordner);
-    if (!d.exists()) return 0;
+    // a folder on a missing drive maps to "", which would be the working folder
+    const platform::DateiImOrdner da = platform::ordnerDa(ordner);
+    if (!da.ok()) return 0;
+    const QDir d(da.ordner);
     int n = 0;
-    for (const QFileInfo& fi : d.entryInfoList(muster, QDir::Files | QDir::Hidden)) {
+    for (const QFileInfo& fi : d.entryInfoList(muster, QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
         if (fi.lastModified() >= vor) continue;
         if (regeln(fi.filePath())) ++n;
     }

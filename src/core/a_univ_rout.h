@@ -61,8 +61,8 @@ bool FileCopy(const QString& VonDatei, const QString& NachDatei, int i_zeit_org 
 int CountFiles(const QString& pfad, const QString& filespec, QString& datname);
 // Settles what a killed write left in `ordner`: each file (hidden ones too) matching `muster` and last
 // written before `vor` goes to `regeln`, which finishes or removes it and says whether it did. A younger
-// file may belong to a write under way on another workstation and is left alone. An empty or relative
-// `ordner` (a folder on a drive that does not exist) settles nothing. The files settled.
+// file may belong to a write under way on another workstation and is left alone. Only `ordner` itself
+// is looked at (as configured or native; unreachable: nothing), links are passed over. The files settled.
 int resteRegeln(const QString& ordner, const QStringList& muster, const QDateTime& vor,
                 const std::function<bool(const QString& pfad)>& regeln);
 

@@ -12,6 +12,7 @@
 #include "core/a_VAKO_Listen.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/DateText.h"
 #include "platform/PathMapping.h"
 
@@ -127,8 +128,14 @@ const QString kTempEndung = QStringLiteral(".tmp");
 const QString kOffenEndung = QStringLiteral(".offen");
 QString offenMarke(const QDir& ordner, const QString& name) { return ordner.filePath(kImport + name + kOffenEndung); }
 
+// Any entry counts, a link that leads nowhere too: writing or moving onto it would follow it out of the store.
+bool eintrag(const QString& pfad) {
+    const QFileInfo fi(pfad);
+    return fi.exists() || fi.isSymLink();
+}
+
 bool belegt(const QDir& ordner, const QString& name) {
-    return QFileInfo::exists(ordner.filePath(name)) || QFileInfo::exists(ordner.filePath(kGeloescht + QLatin1Char('/') + name));
+    return eintrag(ordner.filePath(name)) || eintrag(ordner.filePath(kGeloescht + QLatin1Char('/') + name)) || eintrag(offenMarke(ordner, name));
 }
 
 } // namespace
@@ -168,7 +175,8 @@ AblageErgebnis dokumentAblegen(core::TDataModule01& dm, const QString& quelle, c
     if (d.titel.trimmed().isEmpty()) return core::WriteResult::refused(kKeinTitel, QStringLiteral("Titel"));
     const QString ordnerPfad = dokumentOrdnerNativ(dm);
     const QDir ordner(ordnerPfad);
-    if (ordnerPfad.isEmpty() || (!ordner.exists() && !QDir().mkpath(ordnerPfad))) return core::WriteResult::failed(kUebertragFehler);
+    if (ordnerPfad.isEmpty() || (!ordner.exists() && !QDir().mkpath(ordnerPfad)))
+        return core::WriteResult::failed(kUebertragFehler + QStringLiteral("\r\n\r\n") + platform::ordnerDa(dokumentOrdner(dm)).fehler);
     importResteRegeln(dm);
     // The copy, which may take long, is made before the number is drawn, under a name no document
     // carries; the lock on the numbers is held only for the insert and the rename.
@@ -208,7 +216,9 @@ AblageErgebnis dokumentAblegen(core::TDataModule01& dm, const QString& quelle, c
         rec.set(QStringLiteral("ErstKenn"), dm.GlNKz);
         const core::WriteResult w = core::postRow(dm, QStringLiteral("VAKO091"), rec, core::PostMode::Insert);
         if (!w.ok()) return w.isRefused() ? w : core::WriteResult::failed(kSchreibFehler);
-        const QString ziel = ordner.filePath(name);
+        const platform::DateiImOrdner imOrdner = platform::dateiImOrdner(ordnerPfad, name);
+        if (!imOrdner.ok()) return core::WriteResult::failed(imOrdner.fehler);
+        const QString ziel = imOrdner.pfad;
         weg.marke = offenMarke(ordner, name);
         QFile marke(weg.marke);
         if (!marke.open(QIODevice::WriteOnly)) return core::WriteResult::failed(kUebertragFehler);
@@ -255,17 +265,22 @@ Loeschung dokumentLoeschen(core::TDataModule01& dm, int lfdNr, const QDateTime& 
         if (name.isEmpty()) return Loeschung::OhneDatei;
         // an unreachable folder says nothing about the file: the row stays
         if (dokumentOrdnerNativ(dm).isEmpty()) return Loeschung::Fehlgeschlagen;
-        const QDir ordner(dokumentOrdnerNativ(dm));
-        const QString datei = ordner.filePath(name);
-        if (!QFileInfo::exists(datei)) {
+        const QString ordnerPfad = dokumentOrdnerNativ(dm);
+        // the stored file is moved as the entry it is (a link is never followed), and only from inside the store
+        const QString datei = QDir(ordnerPfad).filePath(name);
+        if (!QFileInfo::exists(datei)) {   // a link that leads nowhere is no file either: it stays where it is
             core::softDelete(dm, QStringLiteral("VAKO091"), lfdNr, jetzt);
             return Loeschung::DateiFehlte;
         }
-        const QDir ablage(ordner.filePath(kGeloescht));
+        if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || !platform::dateiImOrdner(ordnerPfad, name).ok())
+            return Loeschung::Fehlgeschlagen;
+        const platform::DateiImOrdner korb = platform::dateiImOrdner(ordnerPfad, kGeloescht + QStringLiteral("/") + name);
+        if (!korb.ok()) return Loeschung::Fehlgeschlagen;
+        const QDir ablage(QFileInfo(korb.pfad).absolutePath());
         if (!ablage.exists() && !QDir().mkpath(ablage.path())) return Loeschung::Fehlgeschlagen;
         QString ziel = ablage.filePath(name);
         // an earlier file of that name in "Geloescht" is kept: this one goes beside it
-        for (int i = 2; QFileInfo::exists(ziel); ++i) ziel = ablage.filePath(name + QLatin1Char('.') + QString::number(i));
+        for (int i = 2; eintrag(ziel); ++i) ziel = ablage.filePath(name + QLatin1Char('.') + QString::number(i));
         db::Transaction t(c);
         if (core::softDelete(dm, QStringLiteral("VAKO091"), lfdNr, jetzt) != 1) return Loeschung::Fehlgeschlagen;
         if (!QFile::rename(datei, ziel)) return Loeschung::Fehlgeschlagen;   // the row stays unmarked

@@ -16,6 +16,7 @@
 #include "core/KundIdentErg.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
+#include "platform/FileDialogs_form.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
@@ -24,7 +25,6 @@
 #include <QComboBox>
 #include <algorithm>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -619,11 +619,7 @@ void TFrmA_DokuVW::importieren() {
     if (dateiWahl) {
         datei = dateiWahl(this, ordner);
     } else {
-        QFileDialog dlg(this, QStringLiteral("Dokument wählen"), nativ(ordner), QStringLiteral("*.*"));
-        dlg.setObjectName(QStringLiteral("DokDialog"));
-        dlg.setOption(QFileDialog::DontUseNativeDialog);
-        dlg.setFileMode(QFileDialog::ExistingFile);
-        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) datei = dlg.selectedFiles().first();
+        datei = platform::waehleDatei(this, {QStringLiteral("Dokument wählen"), nativ(ordner), QStringLiteral("*.*"), QStringLiteral("DokDialog")});
     }
     if (datei.isEmpty()) {
         MessageService::warning(kAbgebrochen);

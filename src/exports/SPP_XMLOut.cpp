@@ -6,6 +6,7 @@
 #include "core/a_ZFkt_SPP_sql.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/DateText.h"
 #include "platform/PathMapping.h"
 
@@ -224,9 +225,19 @@ QByteArray xmlInhalt(const QList<int>& plaetze, const db::Rows& zeilen, int* exp
 }
 
 bool xmlSchreiben(const QString& pfad, const QByteArray& inhalt, QString* fehler) {
-    const QString p = platform::mapPath(pfad);
-    QDir().mkpath(QFileInfo(p).absolutePath());
-    QSaveFile f(p);
+    const QString gemappt = platform::mapPath(pfad);
+    if (!gemappt.isEmpty() && QDir::isAbsolutePath(gemappt)) QDir().mkpath(QFileInfo(gemappt).absolutePath());
+    // the file is written inside its folder only (a missing drive maps to "", the working folder)
+    const QString ordner = pfad.left(std::max(pfad.lastIndexOf(QLatin1Char('\\')), pfad.lastIndexOf(QLatin1Char('/'))));
+    const platform::DateiImOrdner ziel =
+        gemappt.isEmpty() ? platform::ordnerDa(ordner) : platform::dateiImOrdner(QFileInfo(gemappt).path(), QFileInfo(gemappt).fileName());
+    if (gemappt.isEmpty() || !ziel.ok()) {
+        if (fehler)
+            *fehler = QStringLiteral("FEHLER:\r\n\r\nDie Exportdatei\r\n") + core::anzeigePfad(pfad) + QStringLiteral("\r\nkonnte nicht geschrieben werden.\r\n") +
+                      (ziel.ok() ? platform::ordnerDa(QString()).fehler : ziel.fehler);
+        return false;
+    }
+    QSaveFile f(ziel.pfad);
     if (!f.open(QIODevice::WriteOnly) || f.write(inhalt) != inhalt.size() || !f.commit()) {
         if (fehler)
             *fehler = QStringLiteral("FEHLER:\r\n\r\nDie Exportdatei\r\n") + core::anzeigePfad(pfad) + QStringLiteral("\r\nkonnte nicht geschrieben werden.\r\n") +

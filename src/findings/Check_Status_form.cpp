@@ -5,10 +5,10 @@
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
 #include "core/WindowRegistry.h"
+#include "platform/FileDialogs_form.h"
 #include "platform/MessageService.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,7 +24,7 @@ namespace findings {
 using platform::MessageService;
 
 std::function<QString(QWidget*, const QString&)> TFrm_Check_Status::dateiWahl = [](QWidget* parent, const QString& ordner) {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Protokoll wählen"), ordner, QStringLiteral("Protokolle (CSPro_*.*)"));
+    return platform::waehleDatei(parent, {QStringLiteral("Protokoll wählen"), ordner, QStringLiteral("Protokolle (CSPro_*.*)")});
 };
 
 std::function<void(QWidget*, core::TDataModule01&, const QString&, bool)> TFrm_Check_Status::drucken =

@@ -16,6 +16,7 @@
 #include "core/a_ZFkt_Bilder.h"
 #include "findings/Befund_Aufrufe_form.h"
 #include "findings/SPP_Befunde.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
@@ -908,8 +909,11 @@ void TFrm_SPP_Befund_Erl::bildLoeschen() {
     if (!satz_) return;
     const QString name = satz_->str(QStringLiteral("Bildnummer"));
     if (name.isEmpty()) return;
-    const QString datei = platform::mapPath(ordner_.bilder + QStringLiteral("\\") + name);
-    if (QFile::exists(datei)) {
+    const platform::DateiImOrdner bild = platform::dateiImOrdner(ordner_.bilder, name);
+    if (!bild.ok() && !bild.ordnerFehlt) return MessageService::error(bild.fehler);
+    if (!core::istBildDatei(name)) return MessageService::error(core::keinBildMeldung(name));
+    const QString datei = bild.pfad;
+    if (!datei.isEmpty() && QFile::exists(datei)) {
         if (!MessageService::confirmDestructive(QStringLiteral("ACHTUNG:\r\n\r\nSie sind dabei das Bild zur Erledigung zu LÖSCHEN!\r\n"
                                                     "Soll dieses Bild ENDGÜLTIG GELÖSCHT werden?")))
             return;
@@ -917,7 +921,8 @@ void TFrm_SPP_Befund_Erl::bildLoeschen() {
             return MessageService::error(QStringLiteral("FEHLER:\r\n\r\nDas angegebene Bild konnte nicht gelöscht werden!\r\n"
                                                         "Der Der Bildeintrag beim Objekt bleibt stehen."));
     }
-    if (!ordner_.lokal.isEmpty()) QFile::remove(platform::mapPath(ordner_.lokal + QStringLiteral("\\") + name));
+    if (!ordner_.lokal.isEmpty())
+        if (const platform::DateiImOrdner kopie = platform::entferneImOrdner(ordner_.lokal, name); !kopie.ok()) MessageService::warning(kopie.fehler);
     const int nr = satz_->toInt(QStringLiteral("LfdNr"));
     const core::WriteResult w = setzeErlBild(dm_, nr, QString());
     if (!w.ok()) return MessageService::error(w.message);

@@ -13,6 +13,8 @@
 #include "db/Conditions.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
+#include "core/a_ZFkt_Bilder.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/DateText.h"
 #include "platform/PathMapping.h"
 
@@ -330,9 +332,12 @@ core::WriteResult setzeArtBild(core::TDataModule01& dm, int befund, const QStrin
 }
 
 core::WriteResult loescheArtBild(core::TDataModule01& dm, int befund, const QString& name) {
-    const QString datei = QDir(platform::mapPath(bildOrdner(dm))).filePath(name);
-    if (name.isEmpty() || !QFileInfo::exists(datei)) return core::WriteResult::refused(kMeldungBildFehlt);
-    if (!QFile::remove(datei)) return core::WriteResult::refused(kMeldungBildNichtGeloescht);
+    if (name.isEmpty()) return core::WriteResult::refused(kMeldungBildFehlt);
+    const platform::DateiImOrdner datei = platform::dateiImOrdner(bildOrdner(dm), name);
+    if (!datei.ok()) return core::WriteResult::refused(datei.fehler);
+    if (!core::istBildDatei(name)) return core::WriteResult::refused(core::keinBildMeldung(name));
+    if (!QFileInfo::exists(datei.pfad)) return core::WriteResult::refused(kMeldungBildFehlt);
+    if (!QFile::remove(datei.pfad)) return core::WriteResult::refused(kMeldungBildNichtGeloescht);
     return setzeArtBild(dm, befund, QString());
 }
 

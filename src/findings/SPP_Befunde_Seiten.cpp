@@ -7,6 +7,8 @@
 #include "db/Conditions.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
+#include "platform/DateiImOrdner.h"
+#include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 
 #include <QDir>
@@ -73,14 +75,20 @@ core::WriteResult setzeBildNummer(core::TDataModule01& dm, int befund, const QSt
 }
 
 core::WriteResult loescheBild(core::TDataModule01& dm, int befund, const QString& name, const QString& bildNummer) {
-    const QDir ordner(platform::mapPath(bildOrdner(dm)));
-    if (name.isEmpty() || !QFileInfo::exists(ordner.filePath(name))) return core::WriteResult::refused(kBildFehlt);
+    const platform::DateiImOrdner bild = platform::dateiImOrdner(bildOrdner(dm), name);
+    if (name.isEmpty()) return core::WriteResult::refused(kBildFehlt);
+    if (!bild.ok()) return core::WriteResult::refused(bild.fehler);
+    if (!core::istBildDatei(name)) return core::WriteResult::refused(core::keinBildMeldung(name));
+    if (!QFileInfo::exists(bild.pfad)) return core::WriteResult::refused(kBildFehlt);
     // The file goes first: cut off before BildNummer is emptied, it names a picture that is gone, which
     // the next reading of the pictures sets right. An older deleted picture of the name stays.
-    if (core::InGeloescht(ordner.path(), name, name).isEmpty())
-        return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDas Bild ") + name + QStringLiteral(" konnte nicht verschoben werden."));
-    const QString lokal = bildOrdnerLokal(dm);
-    if (!lokal.isEmpty()) QFile::remove(QDir(platform::mapPath(lokal)).filePath(name));
+    const platform::DateiImOrdner weg = core::inGeloescht(bildOrdner(dm), name, name);
+    if (!weg.ok())
+        return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDas Bild ") + name + QStringLiteral(" konnte nicht verschoben werden.\r\n") + weg.fehler);
+    if (const QString lokal = bildOrdnerLokal(dm); !lokal.isEmpty()) {
+        const platform::DateiImOrdner kopie = platform::entferneImOrdner(lokal, name);
+        if (!kopie.ok()) platform::MessageService::warning(kopie.fehler);
+    }
     if (bildNummer.compare(name, Qt::CaseInsensitive) != 0) return core::WriteResult::saved(befund);
     return core::guardWrite([&]() -> core::WriteResult {
         dm.db().execute(QStringLiteral("UPDATE %1 SET BildNummer=NULL WHERE LfdNr=?").arg(db::Resolver(dm.db()).table(QStringLiteral("VAKO020"))),
@@ -96,21 +104,25 @@ void befundBilderWeg(core::TDataModule01& dm, int befund) {
         return bild.startsWith(praefix + QLatin1Char('.'), Qt::CaseInsensitive) || bild.startsWith(praefix + QLatin1Char('_'), Qt::CaseInsensitive);
     };
     for (const QString& ordner : {bildOrdner(dm), bildOrdnerLokal(dm)}) {
-        const QDir dir(platform::mapPath(ordner));
-        if (ordner.isEmpty() || !dir.exists()) continue;
-        for (const QString& n : dir.entryList(QDir::Files))
-            if (gehoertZu(n)) core::InGeloescht(dir.path(), n, n);
+        if (ordner.trimmed().isEmpty()) continue;
+        const platform::DateiImOrdner da = platform::ordnerDa(ordner);
+        if (!da.ok()) {
+            if (!da.ordnerFehlt) platform::MessageService::warning(da.fehler);   // a folder never made holds nothing
+            continue;
+        }
+        for (const QString& n : QDir(da.ordner).entryList(QDir::Files))
+            if (gehoertZu(n)) core::inGeloescht(ordner, n, n);
     }
 }
 
 bool bildNummerAbgleichen(core::TDataModule01& dm, int befund) {
-    const QDir ordner(platform::mapPath(bildOrdner(dm)));
-    if (befund <= 0 || ordner.path().isEmpty() || !ordner.exists()) return false;   // unreachable: nothing is known
+    const platform::DateiImOrdner ordner = platform::ordnerDa(bildOrdner(dm));
+    if (befund <= 0 || !ordner.ok()) return false;   // unreachable: nothing is known
     try {
         const QString t020 = db::Resolver(dm.db()).table(QStringLiteral("VAKO020"));
         const auto r = dm.db().first(QStringLiteral("SELECT BildNummer FROM %1 WHERE LfdNr=?").arg(t020), {befund});
         const QString name = r ? r->str(QStringLiteral("BildNummer")).trimmed() : QString();
-        if (name.isEmpty() || QFileInfo::exists(ordner.filePath(name))) return false;
+        if (name.isEmpty() || QFileInfo::exists(QDir(ordner.ordner).filePath(name))) return false;
         return dm.db().execute(QStringLiteral("UPDATE %1 SET BildNummer=NULL WHERE LfdNr=? AND BildNummer=?").arg(t020), {befund, r->str(QStringLiteral("BildNummer"))}) > 0;
     } catch (const db::DbError&) {
         return false;   // the pictures show all the same

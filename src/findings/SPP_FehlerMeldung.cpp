@@ -7,6 +7,9 @@
 #include "core/Verweise.h"
 #include "core/a_VAKO_Kartei.h"
 #include "core/a_ZFkt_SPP_Befund.h"
+#include "core/a_ZFkt_Bilder.h"
+#include "platform/MessageService.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/DateText.h"
 #include "platform/PathMapping.h"
 
@@ -317,10 +320,14 @@ QString meldungBildName(const db::Row& meldung) {
 }
 
 core::WriteResult loescheMeldungBild(core::TDataModule01& dm, int meldung, const QString& name) {
-    const QString datei = QDir(platform::mapPath(bildOrdner(dm))).filePath(name);
-    if (name.isEmpty() || !QFileInfo::exists(datei)) return core::WriteResult::refused(kMeldungBildFehlt);
-    if (!QFile::remove(datei)) return core::WriteResult::refused(kMeldungBildNichtGeloescht);
-    if (const QString lokal = bildOrdnerLokal(dm); !lokal.isEmpty()) QFile::remove(QDir(platform::mapPath(lokal)).filePath(name));
+    if (name.isEmpty()) return core::WriteResult::refused(kMeldungBildFehlt);
+    const platform::DateiImOrdner datei = platform::dateiImOrdner(bildOrdner(dm), name);
+    if (!datei.ok()) return core::WriteResult::refused(datei.fehler);
+    if (!core::istBildDatei(name)) return core::WriteResult::refused(core::keinBildMeldung(name));
+    if (!QFileInfo::exists(datei.pfad)) return core::WriteResult::refused(kMeldungBildFehlt);
+    if (!QFile::remove(datei.pfad)) return core::WriteResult::refused(kMeldungBildNichtGeloescht);
+    if (const QString lokal = bildOrdnerLokal(dm); !lokal.isEmpty())
+        if (const platform::DateiImOrdner kopie = platform::entferneImOrdner(lokal, name); !kopie.ok()) platform::MessageService::warning(kopie.fehler);
     return core::guardWrite([&]() -> core::WriteResult {
         dm.db().execute(QStringLiteral("UPDATE VAKO020 SET BildNummer=NULL WHERE LfdNr=?"), {meldung});
         dm.GlModify = true;

@@ -10,6 +10,8 @@
 #include "db/Conditions.h"
 #include "findings/Objekt_Befund_Stamm_Edit.h"
 #include "findings/SPP_Befunde.h"
+#include "platform/MessageService.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/PathMapping.h"
 
 #include <QDir>
@@ -199,9 +201,12 @@ core::WriteResult SPPObjekteStamm::loeschen(int lfdNr) {
     // the pictures once the rows are gone, so a row that takes a number again shows none of them
     if (w.ok())
         for (const QString& ordner : {dm_.paths.sTableDirPic, dm_.paths.sTableDirPic_Lok}) {
-            const QString pfad = platform::mapPath(ordner);
-            if (ordner.trimmed().isEmpty() || !QDir(pfad).exists()) continue;
-            for (const int k : weg) core::InGeloescht(pfad, bildName(k), bildName(k));
+            if (ordner.trimmed().isEmpty()) continue;
+            if (const platform::DateiImOrdner da = platform::ordnerDa(ordner); !da.ok()) {
+                if (!da.ordnerFehlt) platform::MessageService::warning(da.fehler);   // a folder never made holds nothing
+                continue;
+            }
+            for (const int k : weg) core::inGeloescht(ordner, bildName(k), bildName(k));   // a picture not there stays unmoved
         }
     return w;
 }
@@ -214,10 +219,15 @@ core::WriteResult SPPObjekteStamm::bildEintragen(int lfdNr, const QString& name)
 }
 
 core::WriteResult SPPObjekteStamm::bildDateiLoeschen(const QString& name) const {
-    const QString datei = QDir(platform::mapPath(dm_.paths.sTableDirPic)).filePath(name);
-    if (name.trimmed().isEmpty() || !QFileInfo::exists(datei)) return core::WriteResult::refused(kBildFehlt);
-    if (!QFile::remove(datei)) return core::WriteResult::failed(kBildNichtGeloescht);
-    if (!dm_.paths.sTableDirPic_Lok.trimmed().isEmpty()) QFile::remove(QDir(platform::mapPath(dm_.paths.sTableDirPic_Lok)).filePath(name));
+    if (name.trimmed().isEmpty()) return core::WriteResult::refused(kBildFehlt);
+    const platform::DateiImOrdner datei = platform::dateiImOrdner(dm_.paths.sTableDirPic, name);
+    if (!datei.ok()) return core::WriteResult::refused(datei.fehler);
+    if (!core::istBildDatei(name)) return core::WriteResult::refused(core::keinBildMeldung(name));
+    if (!QFileInfo::exists(datei.pfad)) return core::WriteResult::refused(kBildFehlt);
+    if (!QFile::remove(datei.pfad)) return core::WriteResult::failed(kBildNichtGeloescht);
+    if (!dm_.paths.sTableDirPic_Lok.trimmed().isEmpty())
+        if (const platform::DateiImOrdner kopie = platform::entferneImOrdner(dm_.paths.sTableDirPic_Lok, name); !kopie.ok())
+            platform::MessageService::warning(kopie.fehler);
     return core::WriteResult::saved();
 }
 

@@ -4,6 +4,7 @@
 #include "core/Einstellungen.h"
 #include "core/FormBits_form.h"
 #include "core/WindowRegistry.h"
+#include "platform/FileDialogs_form.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
@@ -13,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -321,15 +321,16 @@ void TFrm_aMailClient::senden() {
 }
 
 void TFrm_aMailClient::anhangSuchen() {
-    QFileDialog dlg(this, QStringLiteral("Anhang"), QString(), QStringLiteral("*.*"));
-    dlg.setObjectName(QStringLiteral("DlgAnhang"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setFileMode(QFileDialog::AnyFile);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
+    platform::DateiDialog d;
+    d.titel = QStringLiteral("Anhang");
+    d.filter = QStringLiteral("*.*");
+    d.objektName = QStringLiteral("DlgAnhang");
+    d.jederName = true;
+    const QString datei = platform::waehleDatei(this, d);
+    if (datei.isEmpty()) {
         MessageService::warning(QStringLiteral("Meldung:\r\n\r\nDie Dateiselektion wurde abgebrochen!\r\nEs wird kein Dokument übernommen!"));
         return;
     }
-    const QString datei = dlg.selectedFiles().first();
     if (!QFileInfo(datei).isFile()) {
         MessageService::error(QStringLiteral("Die angegebene Datei ") + datei + QStringLiteral(" existiert nicht!"));
         return;

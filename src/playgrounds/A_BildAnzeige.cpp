@@ -3,6 +3,7 @@
 #include "core/AnzeigeText.h"
 #include "core/ITB_Func.h"
 #include "core/a_univ_rout.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "playgrounds/SPP_Objekte_2_Bilder.h"
@@ -53,9 +54,14 @@ QString exportName(const QString& sppName, const QString& objektName, const QStr
 }
 
 bool exportiereBild(const core::TDataModule01& dm, const QString& bild, const QString& sppName, const QString& objektName) {
-    const QString ziel = bildPfad(exportOrdner(dm), exportName(sppName, objektName, bild));
+    // the export replaces a file of the export folder only
+    const platform::DateiImOrdner ziel = platform::dateiImOrdner(exportOrdner(dm), exportName(sppName, objektName, bild));
+    if (!ziel.ok()) {
+        platform::MessageService::error(kExportFehler + QStringLiteral("\r\n\r\n") + ziel.fehler);
+        return false;
+    }
     // an older export of the same name does not count as this one
-    if (core::FileCopy(bild, ziel) && QFileInfo(platform::mapPath(ziel)).isFile()) return true;
+    if (core::FileCopy(bild, ziel.pfad) && QFileInfo(ziel.pfad).isFile()) return true;
     platform::MessageService::error(kExportFehler);
     return false;
 }

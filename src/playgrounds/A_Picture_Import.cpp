@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/ITB_Func.h"
 #include "core/a_univ_rout.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
@@ -148,6 +149,16 @@ QString quelleLoeschenFrage(const QString& zielname) {
 }
 
 bool Kopieren_Bild(const core::TDataModule01& dm, const BildKopie& k) {
+    // the copies replace files of the picture folders only
+    if (!k.zielOrdner2.isEmpty())
+        if (const platform::DateiImOrdner z = platform::dateiImOrdner(k.zielOrdner2, k.ziel); !z.ok()) {
+            MessageService::error(kLokalFehler + QStringLiteral("\r\n\r\n") + z.fehler);
+            return false;
+        }
+    if (const platform::DateiImOrdner z = platform::dateiImOrdner(k.zielOrdner, k.ziel); !z.ok()) {
+        MessageService::error(kKopierFehler + QStringLiteral("\r\n\r\n") + z.fehler);
+        return false;
+    }
     QString lokal;
     bool lokalNeu = false;
     if (!k.zielOrdner2.isEmpty()) {
@@ -174,7 +185,7 @@ bool Kopieren_Bild(const core::TDataModule01& dm, const BildKopie& k) {
     }
     const QString ziel = bildPfad(k.zielOrdner, k.ziel);
     if (!lesbar || !core::FileCopy(kopierQuelle, ziel) || !istDatei(ziel)) {
-        if (lokalNeu) QFile::remove(platform::mapPath(lokal));
+        if (lokalNeu) platform::entferneImOrdner(k.zielOrdner2, k.ziel);
         MessageService::error(kKopierFehler);
         return false;
     }

@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
 #include "core/WindowRegistry.h"
+#include "platform/FileDialogs_form.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "playgrounds/SPP_Objekte_2_Bilder.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -126,12 +126,9 @@ void TFrm_A_Picture_Import::BildVerwaltung() {
         if (!datei.isEmpty()) waehle(datei, standard);
         return;
     }
-    QFileDialog dlg(this, QStringLiteral("Bildübernahme"), platform::mapPath(standard), QStringLiteral("Bilder (*.jpg *.jpeg)"));
-    dlg.setObjectName(QStringLiteral("BildDialog"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-    waehle(dlg.selectedFiles().first(), standard);
+    const QString datei = platform::waehleDatei(
+        this, {QStringLiteral("Bildübernahme"), platform::mapPath(standard), QStringLiteral("Bilder (*.jpg *.jpeg)"), QStringLiteral("BildDialog")});
+    if (!datei.isEmpty()) waehle(datei, standard);
 }
 
 void TFrm_A_Picture_Import::waehle(const QString& pfad, const QString& standard) {

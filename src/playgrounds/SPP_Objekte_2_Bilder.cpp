@@ -5,6 +5,7 @@
 #include "core/a_ZFkt_SPP_Pruefart.h"
 #include "core/a_ZFkt_SPP_sql.h"
 #include "db/Connection.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 
@@ -170,8 +171,10 @@ bool loeschenFragt(const QString& ordner, const QString& name) {
 
 core::WriteResult loescheBild(core::TDataModule01& dm, const QString& ordner, const QString& name, int lfdNr,
                               const QDateTime& wann) {
-    const QDir dir(platform::mapPath(ordner));
-    const bool da = QFileInfo(dir.filePath(name)).isFile();
+    const platform::DateiImOrdner bild = platform::dateiImOrdner(ordner, name);
+    if (!bild.ok() && !bild.ordnerFehlt) return core::WriteResult::refused(bild.fehler);
+    if (!core::istBildDatei(name)) return core::WriteResult::refused(core::keinBildMeldung(name));
+    const bool da = bild.ok() && QFileInfo(bild.pfad).isFile();
     // BildNr is emptied before the last picture goes: cut off in between, the picture is still there
     // and the record names it again when it is next shown
     bool geleert = false;
@@ -184,23 +187,22 @@ core::WriteResult loescheBild(core::TDataModule01& dm, const QString& ordner, co
             geleert = true;
         }
     }
-    if (da && core::InGeloescht(dir.path(), name, geloeschtName(name, wann)).isEmpty()) {
+    if (da && !core::inGeloescht(ordner, name, geloeschtName(name, wann)).ok()) {
         if (geleert) bildNrAbgleichen(dm, ordner, lfdNr);
         return core::WriteResult::refused(kVerschiebeFehler);
     }
-    const QString thumb = dir.filePath(kThumbPrefix + name);
-    if (QFileInfo::exists(thumb) && !QFile::remove(thumb)) platform::MessageService::error(kThumbnailFehler);
+    if (bild.ok() && !platform::entferneImOrdner(ordner, kThumbPrefix + name).ok()) platform::MessageService::error(kThumbnailFehler);
     if (lfdNr > 0 && !geleert) return bildNrNachLoeschen(dm, ordner, lfdNr);
     return core::WriteResult::saved(lfdNr);
 }
 
 void verwaisteBilderWeg(const QString& ordner, int lfdNr, const QDateTime& wann) {
-    const QString pfad = platform::mapPath(ordner);
-    if (pfad.isEmpty() || !QDir(pfad).exists()) return;
+    const platform::DateiImOrdner da = platform::ordnerDa(ordner);
+    if (!da.ok()) return;
     const QString s010 = objektBildStamm(lfdNr), t010 = schildBildStamm(lfdNr);
-    for (const QString& n : QDir(pfad).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString& n : QDir(da.ordner).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QString bild = n.startsWith(kThumbPrefix, Qt::CaseInsensitive) ? n.mid(kThumbPrefix.size()) : n;
-        if (gehoertZu(s010, bild) || gehoertZu(t010, bild)) core::InGeloescht(pfad, n, geloeschtName(n, wann));
+        if (gehoertZu(s010, bild) || gehoertZu(t010, bild)) core::inGeloescht(ordner, n, geloeschtName(n, wann));
     }
 }
 

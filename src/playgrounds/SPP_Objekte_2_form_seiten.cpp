@@ -8,6 +8,7 @@
 #include "core/Grid_form.h"
 #include "core/WindowRegistry.h"
 #include "core/a_VAKO_Listen.h"
+#include "platform/FileDialogs_form.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -212,7 +212,7 @@ void TFrm_SPP_Objekte_2::dateiWahl(const DateiWahl& w) {
     const int trenner = w.filter.indexOf(QLatin1Char('|'));
     const QString filter = w.filter.left(trenner).section(QLatin1Char('('), 0, 0) + QLatin1Char('(') + w.filter.mid(trenner + 1) +
                            QLatin1Char(')');
-    const QString datei = QFileDialog::getOpenFileName(this, w.titel, platform::mapPath(w.ordner), filter);
+    const QString datei = platform::waehleDatei(this, {w.titel, platform::mapPath(w.ordner), filter});
     if (datei.isEmpty()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     platform::openWithAssociatedProgram(datei);

@@ -1,10 +1,10 @@
 #include "report/Preview_form.h"
 
+#include "platform/FileDialogs_form.h"
 #include "platform/MessageService.h"
 #include "report/Report.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -129,8 +129,8 @@ void PreviewDialog::showEvent(QShowEvent* event) {
 
 void PreviewDialog::savePdf() {
     const QString path = chooser_ ? chooser_()
-                                  : QFileDialog::getSaveFileName(this, QStringLiteral("PDF-Datei speichern"), pdfFileName_,
-                                                                 QStringLiteral("PDF-Dateien (*.pdf)"));
+                                  : platform::waehleDatei(this, {QStringLiteral("PDF-Datei speichern"), pdfFileName_,
+                                                                    QStringLiteral("PDF-Dateien (*.pdf)"), {}, true});
     if (path.isEmpty()) return;
     if (check_)
         if (const QString nein = check_(path); !nein.isEmpty()) {

@@ -14,6 +14,7 @@
 #include "platform/MessageService.h"
 #include "playgrounds/Karte.h"
 #include "support/Files.h"
+#include "support/DbSperre.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -243,6 +244,16 @@ TEST_F(DokuFenster, CancelledChoiceWritesNothingAndUnsavedInputIsAskedFor) {
     boxes_.answerNext(MsgAnswer::Yes);
     kind<QPushButton>(f, "BtnSchliessen")->click();
     EXPECT_FALSE(f.isVisible());
+}
+
+// The import dialog on the data folder reads none of the open database's files (SQLite's locks stay).
+TEST_F(DokuFenster, ImportDialogOnTheDataFolderLeavesTheDatabaseAlone) {
+    if (testsupport::usingPostgres()) GTEST_SKIP() << "no database file";
+    TFrmA_DokuVW::dateiWahl = {};
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{true, 5});
+    f.show();
+    testsupport::dialogLaesstDatenbankInRuhe(dir_.filePath(dbName_ + QStringLiteral(".sqlite")), dir_.path(),
+                                             [&] { kind<QPushButton>(f, "BtnImport")->click(); });
 }
 
 TEST_F(DokuFenster, DeletingInTheFormMovesTheFileAndListsItAsDeleted) {

@@ -164,7 +164,7 @@ TEST_F(DokumentAblage, NothingIsWrittenWhenTheFileCannotBeFiled) {
     // the document folder cannot be made: nothing is written
     writeFile(dir_.filePath(QStringLiteral("kein_ordner")), "eine Datei");
     dm().paths.sDokDir = dir_.filePath(QStringLiteral("kein_ordner/Dokumente"));
-    EXPECT_EQ(dokumentAblegen(dm(), quelle(QStringLiteral("a.pdf")), daten(), jetzt()).message, kUebertragFehler);
+    EXPECT_TRUE(dokumentAblegen(dm(), quelle(QStringLiteral("a.pdf")), daten(), jetzt()).message.startsWith(kUebertragFehler));
     EXPECT_TRUE(zeilen().isEmpty());
     dm().paths.sDokDir = ordner_;
     pruefeAblage();
@@ -256,7 +256,8 @@ TEST_F(DokumentAblage, TheConfiguredFolderIsMappedAndAMissingDriveFilesNothing) 
     qunsetenv("QUORVIK_DRIVE_S");
     dm().paths.sDokDir = QStringLiteral("S:\\Daten\\Dokumente");
     dm().paths.sReportDir = QStringLiteral("S:\\Daten\\Berichte");
-    EXPECT_EQ(dokumentAblegen(dm(), quelle(QStringLiteral("b.pdf")), daten(), jetzt()).message, kUebertragFehler);
+    const QString meldung = dokumentAblegen(dm(), quelle(QStringLiteral("b.pdf")), daten(), jetzt()).message;
+    EXPECT_TRUE(meldung.startsWith(kUebertragFehler) && meldung.contains(QStringLiteral("S:\\Daten\\Dokumente"))) << meldung.toStdString();
     EXPECT_EQ(pruefeOrdner(dm(), true), OrdnerZustand::Fehlt);
     EXPECT_TRUE(berichtsOrdner(dm()).isEmpty());
     // the file may well be there on the share: the row stays

@@ -7,11 +7,13 @@
 #include "contacts/EinfuegenScheitert.h"
 #include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
+#include "support/Files.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -207,6 +209,41 @@ TEST_F(ErledigungFenster, PictureOfANewCompletionSavesItFirstAndTheCostEntryIsSt
     EXPECT_EQ(k->str("KostenArt"), "Reparatur");
     EXPECT_DOUBLE_EQ(k->toDouble("Betrag"), 12.5);
     EXPECT_EQ(k->toInt("LfdNr_VAKO010"), 11);
+}
+
+// With the picture drive missing, deleting the completion's picture touches nothing: the name stays and
+// the user is told which folder cannot be reached.
+TEST_F(ErledigungFenster, PictureDeleteOnAMissingDriveKeepsThePictureAndNamesTheFolder) {
+    QTemporaryDir bilder, arbeit;
+    dm().paths.sTableDirPic = bilder.path();
+    core::WindowRegistry::setRecorder([&](const core::WindowCall&) {
+        QFile f(bilder.filePath("E041_1.jpg"));
+        f.open(QIODevice::WriteOnly);
+        return core::WindowResult{core::WindowResult::Accepted, {{"name_bild_neu", "E041_1.jpg"}}};
+    });
+    {
+        findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
+        f.show();
+        kind<QPlainTextEdit>(f, "MemoBemerkung")->setPlainText("Kette getauscht");
+        kind<QAbstractButton>(f, "RGKlasse_1")->click();
+        kind<QPushButton>(f, "BtnBildNeu")->click();
+    }
+    core::WindowRegistry::setRecorder({});
+    ASSERT_EQ(conn().scalar("SELECT Bildnummer FROM VAKO041 WHERE LfdNr=1").toString(), "E041_1.jpg");
+
+    qunsetenv("QUORVIK_DRIVE_R");
+    dm().paths.sTableDirPic = "R:\\Pict_DB";
+    const QString alt = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(arbeit.path()));
+    testsupport::writeFile(arbeit.filePath("E041_1.jpg"), "nicht das Bild");
+    findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
+    f.show();
+    boxes.clear();
+    kind<QPushButton>(f, "BtnBildLoe")->click();
+    QDir::setCurrent(alt);
+    EXPECT_EQ(conn().scalar("SELECT Bildnummer FROM VAKO041 WHERE LfdNr=1").toString(), "E041_1.jpg");
+    EXPECT_EQ(testsupport::readAll(arbeit.filePath("E041_1.jpg")), "nicht das Bild");
+    EXPECT_TRUE(boxes.texts().join("|").contains("R:\\Pict_DB")) << boxes.texts().join("|").toStdString();
 }
 
 // A stored completion changed only in a field beside the measure text (who did it, when, the times), then

@@ -5,6 +5,7 @@
 #include "core/Einstellungen.h"
 #include "platform/MessageService.h"
 #include "support/Files.h"
+#include "support/DbSperre.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -267,6 +268,16 @@ TEST_F(MailFenster, AttachmentsAreChosenFromExistingFilesOnly) {
             EXPECT_EQ(msgs_.texts().value(0), fall.meldung);
     }
     EXPECT_EQ(kind<QListWidget>(f, "LBAnhang")->item(0)->text(), datei);
+}
+
+// The attachment search on the data folder reads none of the open database's files (SQLite's locks stay).
+TEST_F(MailFenster, AttachmentSearchOnTheDataFolderLeavesTheDatabaseAlone) {
+    if (testsupport::usingPostgres()) GTEST_SKIP() << "no database file";
+    dm().GlStringListe = {"0"};
+    TFrm_aMailClient f(dm());
+    f.show();
+    testsupport::dialogLaesstDatenbankInRuhe(dir_.filePath(dbName_ + QStringLiteral(".sqlite")), dir_.path(),
+                                             [&] { klicke(f, "BtnSuchen"); });
 }
 
 // Mail parameters typed or a way chosen and not saved: neither closing the panel nor the window drops them

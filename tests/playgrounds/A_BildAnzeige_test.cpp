@@ -60,5 +60,6 @@ TEST_F(BildExportDatei, WithoutAnExportFolderItGoesToJymgmbhOnDriveC) {
 TEST_F(BildExportDatei, AMissingExportFolderIsReported) {
     core::WriteIniItem(dm.paths.sIniFileName, "Directories", "Table_PicExp", dir.filePath("fehlt"));
     EXPECT_FALSE(exportiereBild(dm, bild, "Nord", "Bank"));
-    EXPECT_EQ(msgs.texts(), QStringList{kExportFehler});
+    ASSERT_EQ(msgs.texts().size(), 1);
+    EXPECT_TRUE(msgs.texts()[0].startsWith(kExportFehler) && msgs.texts()[0].contains(dir.filePath("fehlt"))) << msgs.texts()[0].toStdString();
 }

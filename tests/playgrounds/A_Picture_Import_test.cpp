@@ -101,7 +101,8 @@ TEST_F(BildImport, AFailedLocalCopyTakesNothingOver) {
     a.u_ZielPFad2 = dir.filePath("lokal");
     bild("a.jpg");
     EXPECT_EQ(Verarbeitung(dm, a, quelle, "a.jpg"), "");
-    EXPECT_EQ(msgs.texts(), QStringList{kLokalFehler});
+    ASSERT_EQ(msgs.texts().size(), 1);
+    EXPECT_TRUE(msgs.texts()[0].startsWith(kLokalFehler) && msgs.texts()[0].contains(dir.filePath("lokal"))) << msgs.texts()[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(imZiel("S010_17.jpg"))) << "the message says nothing was taken over";
     EXPECT_TRUE(QFileInfo::exists(QDir(quelle).filePath("a.jpg")));
 }
@@ -112,7 +113,8 @@ TEST_F(BildImport, AFailedMainCopyTakesTheLocalCopyBack) {
     testsupport::writeFile(a.u_zielpfad, "a file where the folder belongs");
     bild("a.jpg");
     EXPECT_EQ(Verarbeitung(dm, a, quelle, "a.jpg"), "");
-    EXPECT_EQ(msgs.texts(), QStringList{kKopierFehler});
+    ASSERT_EQ(msgs.texts().size(), 1);
+    EXPECT_TRUE(msgs.texts()[0].startsWith(kKopierFehler) && msgs.texts()[0].contains(dir.filePath("ziel"))) << msgs.texts()[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("lokal/S010_17.jpg")));
     EXPECT_TRUE(QFileInfo::exists(QDir(quelle).filePath("a.jpg")));
 }

@@ -1,0 +1,239 @@
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "db/Connection.h"
+#include "core/ITB_Func.h"
+#include "core/a_univ_rout.h"
+#include "documents/A_DokuVW.h"
+#include "exports/SPP_XMLOut.h"
+#include "findings/SPP_BefundeArt.h"
+#include "findings/SPP_Befunde.h"
+#include "findings/SPP_FehlerMeldung.h"
+#include "findings/SPP_Objekte_Stamm.h"
+#include "platform/MessageService.h"
+#include "platform/PathMapping.h"
+#include "playgrounds/A_BildAnzeige.h"
+#include "playgrounds/A_Picture_Import.h"
+#include "playgrounds/SPP_Objekte_2_Bilder.h"
+#include "support/Files.h"
+#include "support/VakoDb.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <functional>
+#include <gtest/gtest.h>
+
+// Every routine that deletes, moves or overwrites a picture or a stored document, run with the folders as
+// vako.ini holds them ("R:\..."), with the drive missing, and with stored names that lead out of the folder
+// ("../", absolute, links): the working folder and everything outside the configured folders stay as they were.
+
+namespace {
+
+using testsupport::writeFile;
+
+// What a folder holds: each entry with its content, a link with where it points.
+std::string inhalt(const QString& ordner) {
+    QMap<QString, QByteArray> m;
+    QDirIterator it(ordner, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        const QFileInfo fi(p);
+        const QString rel = QDir(ordner).relativeFilePath(p);
+        if (fi.isSymLink()) m.insert(rel, "-> " + QFile::encodeName(fi.symLinkTarget()));
+        else if (fi.isDir()) m.insert(rel, "<dir>");
+        else m.insert(rel, testsupport::readAll(p).left(40));
+    }
+    std::string out;
+    for (auto i = m.cbegin(); i != m.cend(); ++i) out += i.key().toStdString() + ": " + i.value().toStdString() + "\n";
+    return out;
+}
+
+struct Lage {
+    const char* was;
+    bool laufwerk;        // drive R (pictures, documents) is there
+    bool lokal;           // drive L (local picture copy) is there
+    QString name;         // the stored picture name; "<aussen>" is replaced by the outside folder
+    bool bildLink;        // the picture in the folder is a link to a file outside
+    bool korbLink;        // "geloescht" (and "Geloescht" of the store) is a link to the outside folder
+};
+
+class Dateiregel : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        alt_ = QDir::currentPath();
+        arbeit_ = dir_.filePath("arbeit");
+        aussen_ = dir_.filePath("aussen");
+        QDir().mkpath(arbeit_);
+        QDir().mkpath(aussen_);
+        ASSERT_TRUE(QDir::setCurrent(arbeit_));
+        dm().paths.sTableDirPic = "R:\\Pict_DB";
+        dm().paths.sTableDirPic_Lok = "L:\\Pict_Lok";
+        dm().paths.sDokDir = "R:\\Dokumente";
+        dm().GlHeute = "10.03.2022";
+        dm().paths.sIniFileName = dir_.filePath("vako.ini");
+        core::insertRecord(conn(), "VAKO020",
+                           core::Record{{"Mandant", 1}, {"LfdNr", 12}, {"LfdNr_VAKO010", 5}, {"Gruppe", 10}, {"ObjektArt", 2}, {"Fehlerklasse", 3},
+                                        {"Kurztext", "Kette"}, {"Befund_Art", "I"}, {"BildNummer", "B020_12.jpg"}});
+        core::insertRecord(conn(), "VAKO091",
+                           core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"DateiName", "D2022_000001.pdf"}, {"DokArt", "Bericht"}, {"Titel", "Alt"}});
+    }
+    void TearDown() override {
+        QDir::setCurrent(alt_);
+        qunsetenv("QUORVIK_DRIVE_R");
+        qunsetenv("QUORVIK_DRIVE_L");
+        VakoDbTest::TearDown();
+    }
+
+    // The working folder and the outside folder hold a file of every name a routine could take; the
+    // drives' folders hold the pictures and documents as the program stored them.
+    void richteEin(const Lage& l) {
+        for (const QString& d : {arbeit_, aussen_, dir_.filePath("R"), dir_.filePath("L")}) {
+            QDir(d).removeRecursively();
+            QDir().mkpath(d);
+        }
+        ASSERT_TRUE(QDir::setCurrent(arbeit_));   // the working folder was made anew
+        for (const char* n : {"B020_12.jpg", "TH_B020_12.jpg", "B020_12_01.jpg", "S010_5.jpg", "TH_S010_5.jpg", "notiz.txt",
+                              "OS030_7.jpg", "D2022_000001.pdf", "x.jpg"}) {
+            writeFile(QDir(arbeit_).filePath(n), QByteArray("arbeit ") + n);
+            writeFile(QDir(aussen_).filePath(n), QByteArray("aussen ") + n);
+        }
+        if (l.laufwerk) qputenv("QUORVIK_DRIVE_R", QFile::encodeName(dir_.filePath("R")));
+        else qunsetenv("QUORVIK_DRIVE_R");
+        if (l.lokal) qputenv("QUORVIK_DRIVE_L", QFile::encodeName(dir_.filePath("L")));
+        else qunsetenv("QUORVIK_DRIVE_L");
+        const QDir bilder(dir_.filePath("R/Pict_DB")), lokal(dir_.filePath("L/Pict_Lok")), dok(dir_.filePath("R/Dokumente"));
+        for (const QDir& d : {bilder, lokal}) {
+            QDir().mkpath(d.path());
+            for (const char* n : {"B020_12_01.jpg", "S010_5.jpg", "TH_S010_5.jpg", "OS030_7.jpg", "notiz.txt"})
+                writeFile(d.filePath(n), QByteArray("bild ") + n);
+            if (l.bildLink) QFile::link(QDir(aussen_).filePath("x.jpg"), d.filePath("B020_12.jpg"));
+            else writeFile(d.filePath("B020_12.jpg"), "bild");
+            if (l.korbLink) QFile::link(aussen_, d.filePath("geloescht"));
+        }
+        QDir().mkpath(dok.path());
+        writeFile(dok.filePath(documents::kMarkerDatei), "");
+        writeFile(dok.filePath("D2022_000001.pdf"), "%PDF alt");
+        if (l.korbLink) QFile::link(aussen_, dok.filePath("Geloescht"));
+        // links that lead nowhere, under the names the next filing and deletion would take
+        QDir().mkpath(dok.filePath("Geloescht"));
+        QFile::link(QDir(aussen_).filePath("weg.pdf"), dok.filePath("Geloescht/D2022_000001.pdf"));
+        for (int i = 2; i <= 4; ++i)
+            QFile::link(QDir(aussen_).filePath(QString("neu%1.pdf").arg(i)), dok.filePath(QString("D2022_%1.pdf").arg(i, 6, 10, QChar('0'))));
+        writeFile(dir_.filePath("quelle/neu.jpg"), "neues Bild");
+    }
+
+    QString alt_, arbeit_, aussen_;
+    platform::ScriptedMessages msgs_;
+};
+
+TEST_F(Dateiregel, NoRoutineTouchesAFileOutsideItsConfiguredFolder) {
+    const QString aussen = "<aussen>";
+    const Lage lagen[] = {
+        {"drive R missing", false, true, "B020_12.jpg", false, false},
+        {"drive R missing, a name that is no picture", false, true, "notiz.txt", false, false},
+        {"local drive L missing", true, false, "B020_12.jpg", false, false},
+        {"a name that is no picture", true, true, "notiz.txt", false, false},
+        {"name with ../", true, true, "../../aussen/x.jpg", false, false},
+        {"absolute name", true, true, aussen + "/x.jpg", false, false},
+        {"picture is a link out of the folder", true, true, "B020_12.jpg", true, false},
+        {"deleted-files folder is a link out of the folder", true, true, "B020_12.jpg", false, true},
+    };
+    struct Routine {
+        const char* was;
+        std::function<QString(core::TDataModule01&, const QString&)> rufe;   // what the routine said ("" when nothing)
+    };
+    const auto meldung = [](const core::WriteResult& w) { return w.ok() ? QString() : w.message; };
+    const Routine routinen[] = {
+        {"finding picture delete", [&](core::TDataModule01& dm, const QString& n) { return meldung(findings::loescheBild(dm, 12, n, n)); }},
+        {"finding pictures of a removed finding", [](core::TDataModule01& dm, const QString&) { findings::befundBilderWeg(dm, 12); return QString(); }},
+        {"catalogue finding picture delete", [&](core::TDataModule01& dm, const QString& n) { return meldung(findings::loescheArtBild(dm, 12, n)); }},
+        {"citizen-report picture delete", [&](core::TDataModule01& dm, const QString& n) { return meldung(findings::loescheMeldungBild(dm, 12, n)); }},
+        {"object catalogue picture delete",
+         [&](core::TDataModule01& dm, const QString& n) { return meldung(findings::SPPObjekteStamm(dm).bildDateiLoeschen(n)); }},
+        {"object picture delete",
+         [&](core::TDataModule01& dm, const QString& n) { return meldung(playgrounds::loescheBild(dm, playgrounds::bildOrdner(dm), n, 0)); }},
+        {"object pictures of a removed row",
+         [](core::TDataModule01& dm, const QString&) {
+             playgrounds::verwaisteBilderWeg(playgrounds::bildOrdner(dm), 5);
+             playgrounds::verwaisteBilderWeg(playgrounds::lokalerBildOrdner(dm), 5);
+             return QString();
+         }},
+        {"picture take-over",
+         [this](core::TDataModule01& dm, const QString& n) {
+             playgrounds::BildKopie k;
+             k.quelle = dir_.filePath("quelle/neu.jpg");
+             k.zielOrdner = playgrounds::bildOrdner(dm);
+             k.zielOrdner2 = playgrounds::lokalerBildOrdner(dm);
+             k.ziel = n;
+             k.loeschenErlaubt = false;
+             playgrounds::Kopieren_Bild(dm, k);
+             return QString();
+         }},
+        {"leftover clean-up of a folder (invoice archive, document store)",
+         [](core::TDataModule01& dm, const QString&) {
+             core::resteRegeln(platform::mapPath(dm.paths.sTableDirPic), {"*.jpg", "*.pdf"}, QDateTime::currentDateTime().addSecs(3600),
+                               [](const QString& p) { return QFile::remove(p); });
+             return QString();
+         }},
+        {"XML export",
+         [](core::TDataModule01&, const QString&) {
+             QString fehler;
+             exports::xmlSchreiben("R:\\Export\\Objekte.xml", "<xml/>", &fehler);
+             return fehler;
+         }},
+        {"picture export",
+         [this](core::TDataModule01& dm, const QString&) {
+             core::WriteIniItem(dm.paths.sIniFileName, "Directories", "Table_PicExp", "R:\\Export");
+             QDir().mkpath(dir_.filePath("R/Export"));
+             playgrounds::exportiereBild(dm, dir_.filePath("quelle/neu.jpg"), "Nord", "Bank");
+             return QString();
+         }},
+        {"document delete",
+         [](core::TDataModule01& dm, const QString&) {
+             documents::dokumentLoeschen(dm, 1, QDateTime::currentDateTime());
+             return QString();
+         }},
+        {"document filing",
+         [this, meldung](core::TDataModule01& dm, const QString&) {
+             documents::DokumentDaten d;
+             d.dokArt = "Bericht";
+             d.titel = "Neu";
+             writeFile(dir_.filePath("quelle/brief.pdf"), "%PDF neu");
+             return meldung(documents::dokumentAblegen(dm, dir_.filePath("quelle/brief.pdf"), d, QDateTime::currentDateTime()));
+         }},
+    };
+    for (const Lage& l : lagen) {
+        for (const Routine& r : routinen) {
+            richteEin(l);
+            QString name = l.name;
+            name.replace(aussen, aussen_);
+            const auto vorher = inhalt(arbeit_), vorherAussen = inhalt(aussen_);
+            msgs_.clear();
+            QString gesagt;
+            try {
+                gesagt = r.rufe(dm(), name) + msgs_.texts().join("|");
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << l.was << ": " << r.was << " threw " << e.what();
+            }
+            EXPECT_EQ(inhalt(arbeit_), vorher) << l.was << ": " << r.was;
+            EXPECT_EQ(inhalt(aussen_), vorherAussen) << l.was << ": " << r.was;
+            if (name == "notiz.txt" && l.laufwerk)   // a picture delete takes no other file of the folder either
+                for (const char* n : {"R/Pict_DB/notiz.txt", "L/Pict_Lok/notiz.txt"}) EXPECT_TRUE(QFileInfo::exists(dir_.filePath(n))) << r.was << ": " << n;
+            if (!l.laufwerk && !gesagt.isEmpty())
+                EXPECT_TRUE(gesagt.contains("R:\\")) << l.was << ": " << r.was << ": " << gesagt.toStdString();
+        }
+    }
+}
+
+// With the picture drive missing nothing is known about the picture: its stored name stays.
+TEST_F(Dateiregel, AnUnreachablePictureFolderKeepsTheStoredName) {
+    richteEin({"drive R missing", false, true, "B020_12.jpg", false, false});
+    EXPECT_FALSE(findings::bildNummerAbgleichen(dm(), 12));
+    EXPECT_EQ(conn().first("SELECT BildNummer FROM VAKO020 WHERE LfdNr=12")->str("BildNummer"), "B020_12.jpg");
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+#include "platform/FileDialogs_form.h"
+#include "platform/MessageService.h"
+
+#include "support/DbSperre.h"
+#include "support/FormDriver.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// An open database in WAL mode with rows not yet checkpointed, as the program holds it.
+class OffeneDatenbank : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        datei_ = dir_.filePath(QStringLiteral("VAKO_100.sqlite"));
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(datei_).constData(), &db_), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db_,
+                               "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE t(a);"
+                               "INSERT INTO t VALUES(1); INSERT INTO t VALUES(2);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        QFile notiz(dir_.filePath(QStringLiteral("Notiz.qv1")));   // its type is not known by name
+        ASSERT_TRUE(notiz.open(QIODevice::WriteOnly));
+        notiz.write("Text");
+        ASSERT_TRUE(testsupport::haeltSperre(datei_ + QStringLiteral("-shm")));
+    }
+    void TearDown() override { sqlite3_close(db_); }
+
+    QTemporaryDir dir_;
+    QString datei_;
+    sqlite3* db_ = nullptr;
+};
+
+// Listing the data folder opens none of the database's files, so its locks stay and a reader from outside
+// leaves the write-ahead file alone.
+TEST_F(OffeneDatenbank, DialogOnTheDataFolderKeepsTheLocks) {
+    for (const bool speichern : {false, true}) {
+        testsupport::wennModal<QFileDialog>([&](QFileDialog& d) {
+            testsupport::zeigeOrdnerUndSchliesse(d, dir_.path());
+        });
+        DateiDialog dd;
+        dd.titel = QStringLiteral("Datei");
+        dd.filter = QStringLiteral("*.*");
+        dd.speichern = speichern;
+        EXPECT_TRUE(waehleDatei(nullptr, dd).isEmpty());
+        EXPECT_TRUE(testsupport::haeltSperre(datei_ + QStringLiteral("-shm"))) << speichern;
+        ASSERT_TRUE(testsupport::fremderLeser(datei_));
+        EXPECT_TRUE(QFileInfo(datei_ + QStringLiteral("-wal")).size() > 0) << speichern;
+    }
+}
+
+// A database file typed by name is not taken either (reading it to attach or file it would drop the locks).
+TEST_F(OffeneDatenbank, ADatabaseFileTypedByNameIsRefused) {
+    platform::ScriptedMessages msgs;
+    testsupport::wennModal<QFileDialog>([&](QFileDialog& d) {
+        d.setDirectory(dir_.path());
+        testsupport::kind<QLineEdit>(d, "fileNameEdit")->setText(QStringLiteral("VAKO_100.sqlite"));
+        QMetaObject::invokeMethod(&d, "accept");
+        if (d.isVisible()) d.reject();
+    });
+    DateiDialog dd;
+    dd.titel = QStringLiteral("Anhang");
+    EXPECT_TRUE(waehleDatei(nullptr, dd).isEmpty());
+    ASSERT_EQ(msgs.texts().size(), 1);
+    EXPECT_TRUE(msgs.texts()[0].contains(QStringLiteral("VAKO_100.sqlite"))) << msgs.texts()[0].toStdString();
+    EXPECT_TRUE(testsupport::haeltSperre(datei_ + QStringLiteral("-shm")));
+}
+
+TEST(DateiDialog, DatabaseFilesAreKnownByName) {
+    for (const char* n : {"VAKO_100.sqlite", "/x/VAKO_100.SQLITE-wal", "a.sqlite-shm", "a.sqlite-journal"})
+        EXPECT_TRUE(istDatenbankDatei(QString::fromLatin1(n))) << n;
+    for (const char* n : {"Notiz.txt", "sqlite.pdf", "Daten"}) EXPECT_FALSE(istDatenbankDatei(QString::fromLatin1(n))) << n;
+}
+
+} // namespace
