@@ -12,6 +12,7 @@
 #include "db/Resolver.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
+#include "platform/PathMapping.h"
 #include "report/Layout.h"
 #include "report/Preview_form.h"
 
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -648,7 +650,11 @@ void TFrmVAKO_BuchLi_Anf::ermitteln() {
         return;
     }
     report::PreviewDialog preview(doc, this);
-    preview.setPdfFileName(kopf.liste + QStringLiteral(".pdf"));
+    // "PDF speichern" starts in the report folder, as the other lists file theirs
+    const QString berichte = platform::mapPath(dm_.paths.sReportDir);
+    if (!berichte.isEmpty()) QDir().mkpath(berichte);
+    const QString datei = QString(kopf.liste).replace(QLatin1Char('/'), QLatin1Char('-')).simplified() + QStringLiteral(".pdf");
+    preview.setPdfFileName(QDir(berichte.isEmpty() ? QDir::homePath() : berichte).filePath(datei));
     preview.exec();
     if (abschluss && b.bis.isValid()) periodenabschluss(journal, b.von, b.bis);
     aktivieren();

@@ -7,6 +7,7 @@
 #include "core/WindowRegistry.h"
 #include "core/a_univ_rout.h"
 #include "platform/MessageService.h"
+#include "platform/PathMapping.h"
 #include "report/Preview_form.h"
 
 #include <QDesktopServices>
@@ -261,7 +262,10 @@ void TFrmVAKO_Mahn::mahnen(int row, bool nurErsteStufe) {
         report::PreviewDialog d(doc, this);
         d.setWindowState(d.windowState() | Qt::WindowMaximized);
         d.setPrinterSettings(s);
-        d.setPdfFileName(QDir(QDir::homePath()).filePath(b.dokumentName + QStringLiteral(".pdf")));
+        // "PDF speichern" starts where the run files its letters: the invoice folder's MAHN
+        const QString mahn = platform::mapPath(dm_.paths.sRechDir + QStringLiteral("\\MAHN"));
+        if (!mahn.isEmpty()) QDir().mkpath(mahn);
+        d.setPdfFileName(QDir(mahn.isEmpty() ? QDir::homePath() : mahn).filePath(b.dokumentName + QStringLiteral(".pdf")));
         d.exec();
         // saved as PDF it is issued as well: on a desk without a printer the only way
         gedruckt = d.printed() || !d.pdfPath().isEmpty();

@@ -1,6 +1,7 @@
 #include "findings/SPP_FehlerMeldung_form.h"
 
 #include "core/APZTabelle.h"
+#include "core/BildAblage.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
 #include "core/EditState.h"
@@ -16,6 +17,7 @@
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
+#include "playgrounds/SPP_Objekte_2_Bilder.h"
 #include "playgrounds/SPP_Objekte_2_form.h"
 
 #include <QButtonGroup>
@@ -47,6 +49,22 @@ QLineEdit* melderFeld(const QString& name) {
     QLineEdit* e = core::edit(name, 50);
     return e;
 }
+
+// The folders of a report's picture, by the one picture rule: those of the customer of the reported
+// object; a picture `name` stored before under the active customer or in the store itself is found there.
+struct MeldungOrdner {
+    QString bilder, lokal;
+};
+MeldungOrdner meldungOrdner(core::TDataModule01& dm, int objekt, const QString& name) {
+    const int kunde = playgrounds::objektKunde(dm, objekt);
+    const QStringList b = core::bildOrdnerSuche(dm, dm.paths.sTableDirPic, kunde);
+    const QStringList l = core::bildOrdnerSuche(dm, dm.paths.sTableDirPic_Lok, kunde);
+    if (!name.isEmpty())
+        for (qsizetype i = 0; i < b.size(); ++i)
+            if (QFileInfo::exists(QDir(platform::mapPath(b.at(i))).filePath(name))) return {b.at(i), l.value(i)};
+    return {b.value(0), l.value(0)};
+}
+
 } // namespace
 
 TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const MeldungKontext& k, QWidget* AOwner)
@@ -612,7 +630,14 @@ void TFrm_SPP_FehlerMeldung::zeigeBild(const QString& name, bool objekt) {
     ziel->setPixmap({});
     ziel->setVisible(!name.isEmpty());
     if (name.isEmpty()) return;
-    for (const QString& ordner : {bildOrdner(dm_), bildOrdnerLokal(dm_)}) {
+    MeldungOrdner m;
+    if (objekt) {
+        const playgrounds::BildOrdnerPaar o = playgrounds::bildOrdnerDesObjekts(dm_, k_.objekt);
+        m = {o.bilder, o.lokal};
+    } else {
+        m = meldungOrdner(dm_, k_.objekt, name);
+    }
+    for (const QString& ordner : {m.bilder, m.lokal}) {
         if (ordner.isEmpty()) continue;
         const QString pfad = QDir(platform::mapPath(ordner)).filePath(name);
         if (!QFileInfo::exists(pfad)) continue;
@@ -623,7 +648,7 @@ void TFrm_SPP_FehlerMeldung::zeigeBild(const QString& name, bool objekt) {
     }
     MessageService::error(QStringLiteral("FEHLER  <PIC_R_001>\r\n\r\nDas angeforderte ") +
                           (objekt ? QStringLiteral("Objekt-Bild") : QStringLiteral("Befund-Bild")) + QStringLiteral(": >") + name +
-                          QStringLiteral("\r\n< im Verzeichnis >") + bildOrdner(dm_) + QStringLiteral("<\r\nkann nicht gelesen werden!"));
+                          QStringLiteral("\r\n< im Verzeichnis >") + m.bilder + QStringLiteral("<\r\nkann nicht gelesen werden!"));
 }
 
 void TFrm_SPP_FehlerMeldung::bildNeu(bool kamera) {
@@ -640,10 +665,12 @@ void TFrm_SPP_FehlerMeldung::bildNeu(bool kamera) {
     const db::Row* z = aktuelleZeile();
     if (!z) return;
     const int nr = z->toInt(QStringLiteral("LfdNr"));
-    const QString ordner = bildOrdner(dm_), lokal = bildOrdnerLokal(dm_);
+    const QString name = meldungBildName(*z);
+    // stored by the customer of the reported object, or replacing the picture where it is
+    const MeldungOrdner m = meldungOrdner(dm_, k_.objekt, z->str(QStringLiteral("BildNummer")).isEmpty() ? QString() : name);
+    const QString ordner = m.bilder, lokal = m.lokal;
     QDir().mkpath(platform::mapPath(ordner));
     if (!lokal.isEmpty()) QDir().mkpath(platform::mapPath(lokal));
-    const QString name = meldungBildName(*z);
     if (!z->str(QStringLiteral("BildNummer")).isEmpty() && QFileInfo::exists(QDir(platform::mapPath(ordner)).filePath(name)) &&
         !MessageService::confirmDestructive(kMeldungBildErsetzenFrage))
         return;

@@ -1,4 +1,5 @@
 #include "playgrounds/SPP_Objekte_2.h"
+#include "core/BildAblage.h"
 
 #include "core/Feldlaenge.h"
 #include "core/Eingabe.h"
@@ -584,8 +585,8 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
             bewertung = core::bewertePlaetzeImSchreiben(dm, core::spp::objectTable(dm), core::spp::table(dm, QStringLiteral("VAKO020")), {r.gruppe});
         // a number drawn again may find pictures of a removed row that a kill left behind
         if (neu)
-            for (const QString& ordner : {bildOrdner(dm), lokalerBildOrdner(dm)})
-                if (!ordner.isEmpty()) verwaisteBilderWeg(ordner, lfdNr);
+            for (const QString& basis : {dm.paths.sTableDirPic, dm.paths.sTableDirPic_Lok})
+                if (const QString ordner = core::bildOrdnerFuerKunde(dm, basis, objektKunde(dm, lfdNr)); !ordner.isEmpty()) verwaisteBilderWeg(ordner, lfdNr);
         tx.commit();
         return core::WriteResult::saved(lfdNr);
     });

@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2_Bilder.h"
 
+#include "core/BildAblage.h"
 #include "core/DataModule.h"
 #include "core/a_ZFkt_Bilder.h"
 #include "core/a_ZFkt_SPP_Pruefart.h"
@@ -55,6 +56,32 @@ bool gehoertZu(const QString& stamm, const QString& name) {
 
 QString bildOrdner(const core::TDataModule01& dm) { return kundenOrdner(dm, dm.paths.sTableDirPic); }
 QString lokalerBildOrdner(const core::TDataModule01& dm) { return kundenOrdner(dm, dm.paths.sTableDirPic_Lok); }
+
+int objektKunde(core::TDataModule01& dm, int lfdNr) {
+    if (lfdNr <= 0) return 0;
+    try {
+        const auto r = dm.db().first(QStringLiteral("SELECT LfdNr_VAKO001 FROM ") + core::spp::objectTable(dm) + QStringLiteral(" WHERE LfdNr=?"), {lfdNr});
+        return r ? std::max(r->toInt(QStringLiteral("LfdNr_VAKO001")), 0) : dm.GlLfdNr001;
+    } catch (const db::DbError&) {
+        return dm.GlLfdNr001;   // unreadable: as the record's pictures were kept before
+    }
+}
+
+BildOrdnerPaar bildOrdnerDesObjekts(core::TDataModule01& dm, int lfdNr) {
+    const int kunde = objektKunde(dm, lfdNr);
+    BildOrdnerPaar p{core::bildOrdnerFuerKunde(dm, dm.paths.sTableDirPic, kunde), core::bildOrdnerFuerKunde(dm, dm.paths.sTableDirPic_Lok, kunde)};
+    if (lfdNr <= 0 || !sucheBilder(p.bilder, objektBildStamm(lfdNr)).namen.isEmpty()) return p;
+    // pictures stored before by the active customer stay where they are, and new ones join them
+    const QStringList suche = core::bildOrdnerSuche(dm, dm.paths.sTableDirPic, kunde);
+    const QStringList lokal = core::bildOrdnerSuche(dm, dm.paths.sTableDirPic_Lok, kunde);
+    for (qsizetype i = 1; i < suche.size(); ++i)
+        if (!sucheBilder(suche.at(i), objektBildStamm(lfdNr)).namen.isEmpty() ||
+            !schildBilder(suche.at(i), lfdNr).isEmpty()) {
+            const QString zweig = suche.at(i).mid(dm.paths.sTableDirPic.size());   // "" or "\M<n>"
+            return {suche.at(i), lokal.isEmpty() ? QString() : dm.paths.sTableDirPic_Lok + zweig};
+        }
+    return p;
+}
 
 QString bildPfad(const QString& ordner, const QString& name) {
     if (ordner.isEmpty() || ordner.endsWith(QLatin1Char('\\')) || ordner.endsWith(QLatin1Char('/'))) return ordner + name;
@@ -113,13 +140,14 @@ QString naechsterBildName(const QString& ordner, int lfdNr) {
     return stamm + QLatin1Char('_') + (neu < 10 ? QStringLiteral("0") : QString()) + QString::number(neu);
 }
 
-BildImportAufruf bildImportFuer(const core::TDataModule01& dm, const ObjektBezug& bezug, QChar imp_art, const QString& zielname) {
+BildImportAufruf bildImportFuer(core::TDataModule01& dm, const ObjektBezug& bezug, QChar imp_art, const QString& zielname) {
     BildImportAufruf a;
     a.u_impart = imp_art;
     a.u_vart = QLatin1Char('K');
     a.u_quellpfad = dm.paths.sTableDirPicImp;
-    a.u_zielpfad = bildOrdner(dm);
-    a.u_ZielPFad2 = lokalerBildOrdner(dm);
+    const BildOrdnerPaar o = bildOrdnerDesObjekts(dm, bezug.lfdNr);
+    a.u_zielpfad = o.bilder;
+    a.u_ZielPFad2 = o.lokal;
     a.u_TTitel = bezug.istPlatz() ? bezug.platzName : bezug.objektName;
     a.u_zielname = zielname;
     a.u_quelltab = QStringLiteral("VAKO010");
@@ -157,7 +185,7 @@ core::WriteResult bildNrAbgleichen(core::TDataModule01& dm, const QString& ordne
 core::WriteResult bildUebernommen(core::TDataModule01& dm, int lfdNr, bool hatteBilder, const QString& gespeichert) {
     if (gespeichert.isEmpty()) return core::WriteResult::saved(lfdNr);
     if (!hatteBilder) return setzeBildNr(dm, lfdNr, gespeichert);
-    return bildNrAbgleichen(dm, bildOrdner(dm), lfdNr);   // an earlier take-over may have been cut off
+    return bildNrAbgleichen(dm, bildOrdnerDesObjekts(dm, lfdNr).bilder, lfdNr);   // an earlier take-over may have been cut off
 }
 
 QString geloeschtName(const QString& name, const QDateTime& wann) {

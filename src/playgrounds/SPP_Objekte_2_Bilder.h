@@ -18,6 +18,15 @@ namespace playgrounds {
 QString bildOrdner(const core::TDataModule01& dm);
 // The local picture folder by the same rule; empty when none is configured.
 QString lokalerBildOrdner(const core::TDataModule01& dm);
+// The customer object lfdNr belongs to (LfdNr_VAKO001, 0 for none); the active one when it cannot be read.
+int objektKunde(core::TDataModule01& dm, int lfdNr);
+// The folders of the pictures of object lfdNr, by the one rule of core/BildAblage.h: its customer's
+// subfolders; where it has none there but pictures stored before the rule in the active customer's
+// folder or the store itself, that folder (new pictures join them). `lokal` is empty without a local folder.
+struct BildOrdnerPaar {
+    QString bilder, lokal;
+};
+BildOrdnerPaar bildOrdnerDesObjekts(core::TDataModule01& dm, int lfdNr);
 // folder + "\" + name ("/" in a native folder; no second separator when the folder ends with one).
 QString bildPfad(const QString& ordner, const QString& name);
 
@@ -49,7 +58,7 @@ QString naechsterBildName(const QString& ordner, int lfdNr);
 
 // The import dialog's arguments for a picture of the record: imp_art 'K' camera, 'D' picture stock; the
 // target name without extension, into the customer's picture folder and local folder.
-BildImportAufruf bildImportFuer(const core::TDataModule01& dm, const ObjektBezug& bezug, QChar imp_art, const QString& zielname);
+BildImportAufruf bildImportFuer(core::TDataModule01& dm, const ObjektBezug& bezug, QChar imp_art, const QString& zielname);
 
 extern const QString kKeinBearbeitungsmodus;   // a take-over without an open record
 extern const QString kWeiteresBildFrage;       // the record has pictures already

@@ -138,8 +138,9 @@ void BilderPanel::baue() {
 
 void BilderPanel::zeige(const ObjektBezug& bezug) {
     bezug_ = bezug;
-    ordner_ = bildOrdner(dm_);
-    lokal_ = lokalerBildOrdner(dm_);
+    const BildOrdnerPaar o = bildOrdnerDesObjekts(dm_, bezug_.lfdNr);
+    ordner_ = o.bilder;
+    lokal_ = o.lokal;
     if (bezug_.leer()) {
         leere();
         return;
@@ -312,7 +313,7 @@ void SchildBildPanel::zeige(const ObjektBezug& bezug) {
     leere();
     if (bezug.leer() || !bezug.istPlatz()) return;
     bezug_ = bezug;
-    ordner_ = bildOrdner(dm_);
+    ordner_ = bildOrdnerDesObjekts(dm_, bezug_.lfdNr).bilder;
     if (QFileInfo::exists(platform::mapPath(bildPfad(ordner_, datei())))) ladeSchild(datei());
 }
 

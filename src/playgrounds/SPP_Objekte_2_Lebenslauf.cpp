@@ -266,7 +266,8 @@ const core::Folgen kObjektFolgen = {
 // The pictures of a removed row, its sign picture and their thumbnails, into "geloescht" of the
 // picture folder and of the local one.
 void bilderWeg(core::TDataModule01& dm, int lfdNr) {
-    for (const QString& ordner : {bildOrdner(dm), lokalerBildOrdner(dm)})
+    const BildOrdnerPaar o = bildOrdnerDesObjekts(dm, lfdNr);   // where the form shows them from
+    for (const QString& ordner : {o.bilder, o.lokal})
         if (!ordner.isEmpty()) verwaisteBilderWeg(ordner, lfdNr);
 }
 } // namespace

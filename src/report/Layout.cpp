@@ -211,6 +211,7 @@ void LayoutEngine::addText(BandLayout& bl, const Element& e, QRectF box, const C
     d.text = text;
     d.style = style;
     d.pageFields = e.pageFields_;
+    if (d.pageFields) d.pattern = text;
     d.rect = QRectF(inner.left(), top, inner.width(), th);
     d.clip = inner;
     d.clipped = true;
@@ -502,17 +503,27 @@ Document LayoutEngine::run() {
     place(summary_, context(n - 1, r_.rows_));
     finishPage();
 
-    const QString pages = QString::number(pageNo());
-    for (int i = 0; i < pageNo(); ++i) {
-        for (DrawItem& d : doc_.pages[i].items) {
-            if (!d.pageFields) continue;
-            d.text.replace(QLatin1String("{page}"), QString::number(i + 1));
-            d.text.replace(QLatin1String("{pages}"), pages);
-        }
-    }
+    for (int i = 0; i < pageNo(); ++i)
+        for (DrawItem& d : doc_.pages[i].items)
+            if (d.pageFields) d.text = pageFieldText(d.pattern, i, pageNo());
     return std::move(doc_);
 }
 
 Document layout(const Report& report) { return LayoutEngine(report).run(); }
+
+QString pageFieldText(const QString& pattern, int index, int count) {
+    QString t = pattern;
+    t.replace(QLatin1String("{page}"), QString::number(index + 1));
+    t.replace(QLatin1String("{pages}"), QString::number(count));
+    return t;
+}
+
+void append(Document& doc, const Document& more) {
+    for (const Page& p : more.pages) doc.pages.push_back(p);
+    const int n = doc.pageCount();
+    for (int i = 0; i < n; ++i)
+        for (DrawItem& d : doc.pages[size_t(i)].items)
+            if (d.pageFields) d.text = pageFieldText(d.pattern, i, n);
+}
 
 } // namespace report

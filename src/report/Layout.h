@@ -27,7 +27,10 @@ struct DrawItem {
     TextStyle style;
     // The text as laid out, painted as it is while `text` is still the text it was laid out for.
     std::shared_ptr<const TextBlock> block;
+    // A page number: `pattern` with "{page}" and "{pages}", filled in for the page and the document it is
+    // painted in, so pages appended from another document count right.
     bool pageFields = false;
+    QString pattern;
     QImage image;
     bool keepAspect = true;
     QColor color;
@@ -53,7 +56,12 @@ struct Document {
     int pageCount() const { return int(pages.size()); }
 };
 
-// Walks the rows of the report and lays out its bands; "{page}" and "{pages}" are filled in at the end.
+// Walks the rows of the report and lays out its bands; "{page}" and "{pages}" are filled in at the end,
+// and again whenever a page is painted (see append).
 Document layout(const Report& report);
+// Puts the pages of `more` behind those of `doc`: page numbers count through the whole document.
+void append(Document& doc, const Document& more);
+// "{page}" and "{pages}" of a page-number pattern for page `index` (from 0) of `count`.
+QString pageFieldText(const QString& pattern, int index, int count);
 
 } // namespace report

@@ -116,7 +116,16 @@ void paintPage(QPainter& painter, const Document& doc, int index, qreal deviceDp
         painter.save();
         painter.scale(factor, factor);
     }
-    for (const DrawItem& d : doc.pages[size_t(index)].items) paintItem(painter, d, deviceDpi);
+    for (const DrawItem& d : doc.pages[size_t(index)].items) {
+        // page numbers count the pages of the document painted, however it was put together
+        if (d.pageFields) {
+            DrawItem n = d;
+            n.text = pageFieldText(d.pattern, index, doc.pageCount());
+            paintItem(painter, n, deviceDpi);
+            continue;
+        }
+        paintItem(painter, d, deviceDpi);
+    }
     if (scaled) painter.restore();
 }
 

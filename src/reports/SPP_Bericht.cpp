@@ -1,5 +1,6 @@
 #include "reports/SPP_Bericht.h"
 
+#include "core/BildAblage.h"
 #include "core/DataModule.h"
 #include "core/KundenDaten.h"
 #include "core/Lesefehler.h"
@@ -91,13 +92,53 @@ QString BildVerzeichnis::datei(const QString& name) const {
     return d.isEmpty() ? mitZusatz_.value(k) : d;
 }
 
-BildVerzeichnis berichtsBilder(const core::TDataModule01& dm) {
-    auto ordner = [&dm](QString o) -> QString {
-        if (o.trimmed().isEmpty()) return {};
-        if (dm.GlMandSys > 0 || dm.GlLfdNr001 > 0) o += QStringLiteral("\\M") + QString::number(dm.GlLfdNr001);
-        return platform::mapPath(o);
+BildVerzeichnis::BildVerzeichnis(const QStringList& ordner) {
+    for (const QString& o : ordner) lesen(o);
+}
+
+BildVerzeichnis berichtsBilder(const core::TDataModule01& dm, const QList<int>& kunden) {
+    QStringList ordner;
+    const auto dazu = [&ordner](const QString& o) {
+        const QString n = o.isEmpty() ? QString() : platform::mapPath(o);
+        if (!n.isEmpty() && !ordner.contains(n)) ordner << n;
     };
-    return BildVerzeichnis(ordner(dm.paths.sTableDirPic), ordner(dm.paths.sTableDirPic_Lok));
+    const QString& bilder = dm.paths.sTableDirPic;
+    const QString& lokal = dm.paths.sTableDirPic_Lok;
+    for (const int k : kunden) {
+        dazu(core::bildOrdnerFuerKunde(dm, bilder, k));
+        dazu(core::bildOrdnerFuerKunde(dm, lokal, k));
+    }
+    // stored before the rule: under the customer active then, or in the store itself
+    const QStringList b = core::bildOrdnerSuche(dm, bilder, dm.GlLfdNr001), l = core::bildOrdnerSuche(dm, lokal, dm.GlLfdNr001);
+    for (qsizetype i = 0; i < std::max(b.size(), l.size()); ++i) {
+        dazu(b.value(i));
+        dazu(l.value(i));
+    }
+    return BildVerzeichnis(ordner);
+}
+
+QList<int> objekteDerZeilen(const db::Rows& rows, const QString& feld) {
+    QList<int> l;
+    for (const db::Row& r : rows)
+        if (const int o = r.toInt(feld); o > 0 && !l.contains(o)) l << o;
+    return l;
+}
+
+QList<int> objektKunden(core::TDataModule01& dm, const QList<int>& objekte) {
+    QList<int> kunden;
+    if (objekte.isEmpty()) return kunden;
+    try {
+        db::Conditions w(dm.db().dialect());
+        w.in(QStringLiteral("LfdNr"), objekte);
+        for (const db::Row& r : dm.db().select(QStringLiteral("SELECT DISTINCT LfdNr_VAKO001 FROM ") +
+                                                   core::kundenTabelle(dm, QStringLiteral("VAKO010")) + w.where(),
+                                               w.binds()))
+            if (const int k = std::max(r.toInt(QStringLiteral("LfdNr_VAKO001")), 0); !kunden.contains(k)) kunden << k;
+    } catch (const db::DbError&) {
+        // the folders of the active customer and the store are searched all the same
+    }
+    std::sort(kunden.begin(), kunden.end());
+    return kunden;
 }
 
 QImage bildFuerBox(const QString& datei, const QSizeF& boxMm, bool ungekuerzt) {
@@ -249,7 +290,7 @@ void TFrmSPP_Bericht::einrichten(const QString& k_prfdatum, const QString& k_man
         objekt_AdrDaten(objektNr_);
     }
     // one scan of the picture folder for the report, or the run's
-    bilder_ = bilder ? *bilder : berichtsBilder(dm_);
+    bilder_ = bilder ? *bilder : berichtsBilder(dm_, objektKunden(dm_, objekteDerZeilen(rows_, QStringLiteral("LfdNr_VAKO010"))));
 
     kopf.pruefDatum = k_prfdatum;
     kopf.bewertung = k_status;

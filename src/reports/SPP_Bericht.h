@@ -43,6 +43,8 @@ BerichtArt berichtArtAus(const QString& u_report, QChar u_vart);
 class BildVerzeichnis {
 public:
     explicit BildVerzeichnis(const QString& ordner = {}, const QString& lokal = {});
+    // Native folders in the order they are searched in.
+    explicit BildVerzeichnis(const QStringList& ordner);
     QString datei(const QString& name) const;   // full path, empty when there is none
     int anzahl() const { return int(dateien_); }
 
@@ -51,9 +53,14 @@ private:
     QHash<QString, QString> genau_, mitZusatz_;   // name -> full path
     qsizetype dateien_ = 0;
 };
-// The pictures of the reports: the active customer's subfolder "M<number>" of the picture folder and of
-// the local picture folder in client mode or while a customer is active, else the folders themselves.
-BildVerzeichnis berichtsBilder(const core::TDataModule01& dm);
+// The pictures of the reports, by the one rule of core/BildAblage.h: the folders of the objects'
+// customers `kunden` (picture folder, then local folder), then where pictures were kept before: the active
+// customer's subfolder "M<number>" and the folders themselves.
+BildVerzeichnis berichtsBilder(const core::TDataModule01& dm, const QList<int>& kunden = {});
+// The customers (LfdNr_VAKO001) of these objects, one query; none when they cannot be read.
+QList<int> objektKunden(core::TDataModule01& dm, const QList<int>& objekte);
+// The object numbers of rows in column `feld`, each once.
+QList<int> objekteDerZeilen(const db::Rows& rows, const QString& feld);
 
 // A picture decoded at the size it prints (at most 200 dpi for the box), not the camera's size;
 // `ungekuerzt` (high picture quality): at the size it has.

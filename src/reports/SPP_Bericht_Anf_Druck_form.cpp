@@ -361,7 +361,8 @@ void TFrm_SPP_BerichtAnford::listeAusgeben(QChar art) {
     db::Row platzZeile;
     if (!CBAlle->isChecked() && linksZeile_ >= 0 && linksZeile_ < Qry_SPP->rowCount()) {
         platzZeile = Qry_SPP->row(linksZeile_);
-        platz = platzZeile.toInt(art == QLatin1Char('B') ? QStringLiteral("LfdNr") : QStringLiteral("lfdnr_vako010"));
+        // every left list names its playground here; a row's own number is an order-content row's after a sort change
+        platz = platzZeile.toInt(QStringLiteral("lfdnr_vako010"));
     }
     AnfAuswahl a = auswahl();
     core::GridQuery q;

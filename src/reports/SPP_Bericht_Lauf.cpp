@@ -66,11 +66,17 @@ BerichtsLauf::Vorbereitet BerichtsLauf::vorbereiten(const db::Row& z, bool bilde
         return v;
     }
     if (bilder && v_.art == QLatin1Char('E') && !v.rows.isEmpty()) {
-        if (!bilder_) bilder_ = berichtsBilder(dm_);
-        const QStringList dateien = berichtsBildDateien(v.rows, *bilder_);
+        const QStringList dateien = berichtsBildDateien(v.rows, bilderFuer(v.rows));
         if (!dateien.isEmpty()) v.bilder = std::make_unique<BilderVorab>(dateien, kBildBox, v_.hoheBildqualitaet);
     }
     return v;
+}
+
+const BildVerzeichnis& BerichtsLauf::bilderFuer(const db::Rows& rows) {
+    const QList<int> kunden = objektKunden(dm_, objekteDerZeilen(rows, QStringLiteral("LfdNr_VAKO010")));
+    auto it = bilder_.find(kunden);
+    if (it == bilder_.end()) it = bilder_.emplace(kunden, berichtsBilder(dm_, kunden)).first;
+    return it->second;
 }
 
 LaufSchritt BerichtsLauf::pdfFuerPlatz(const db::Row& z) { return schreiben(z, vorbereiten(z, false)); }
@@ -99,9 +105,9 @@ LaufSchritt BerichtsLauf::schreiben(const db::Row& z, Vorbereitet v) {
     if (v_.art == QLatin1Char('E')) {
         const BerichtsKopfDaten kd = kopfAusBefunden(rows);
         const int ma = berichtsPruefer(z, v_.ausfMa);
-        if (!bilder_) bilder_ = berichtsBilder(dm_);
+        const BildVerzeichnis& bilder = bilderFuer(rows);
         TFrmSPP_Bericht f(dm_, std::move(rows), QLatin1Char('E'), v_.auftrag, s.platz, kd.prfDatum, ma > 0 ? QString::number(ma) : QString(),
-                          kd.status, BerichtArt::Bericht, zeit, &*bilder_);
+                          kd.status, BerichtArt::Bericht, zeit, &bilder);
         f.hoheBildqualitaet = v_.hoheBildqualitaet;
         if (v.bilder) f.bilderUebernehmen(std::move(v.bilder));
         s.name = f.dateiName(zeit);

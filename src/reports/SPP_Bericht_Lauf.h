@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -77,7 +78,9 @@ private:
     core::TDataModule01& dm_;
     LaufVorgaben v_;
     AnfKontext k_;
-    std::optional<BildVerzeichnis> bilder_;   // the picture folders, read once for the run
+    // The picture folders of the objects' customers, each set read once for the run.
+    const BildVerzeichnis& bilderFuer(const db::Rows& rows);
+    std::map<QList<int>, BildVerzeichnis> bilder_;
 };
 
 // Takes over a file a PDF printer drops into its folder: waits for `quelle` for up to `versuche` tries,

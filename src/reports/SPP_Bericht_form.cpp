@@ -99,6 +99,13 @@ core::WindowResult TFrmSPP_Bericht_Druck::drucken(const QVariantList& a, Geraet 
         }
     }
     bool ausgegeben = false;
+    // an inspection report that went to paper is written as PDF too, so its booking names a file that is there
+    auto papierKopie = [&] {
+        if (einzel) return;
+        const QString p = pfad();
+        if (p.isEmpty()) MessageService::error(kKeinOrdner + dm_.paths.sReportDir);
+        else pdfSchreiben(f, p);
+    };
     switch (geraet) {
     case Geraet::Pdf: {
         const QString p = pfad();
@@ -116,12 +123,14 @@ core::WindowResult TFrmSPP_Bericht_Druck::drucken(const QVariantList& a, Geraet 
         ausgegeben = report::print(f.dokument(), printer, &grund);
         if (!ausgegeben) MessageService::error(QStringLiteral("Der Bericht konnte nicht gedruckt werden.\r\n\r\n") + grund);
         f.b_pdf = ausgegeben;
+        if (ausgegeben) papierKopie();
         break;
     }
     case Geraet::Screen: {
         const Vorschau v = zeigeVorschau(f.dokument(), pfad());
         if (!v.pdf.isEmpty()) pdfDatei = v.pdf;
         f.b_pdf = v.gedruckt;
+        if (v.gedruckt && v.pdf.isEmpty()) papierKopie();
         ausgegeben = v.gedruckt || !v.pdf.isEmpty();
         if (!ausgegeben && !einzel) {
             // only seen on the screen: a PDF may still be made, else nothing is booked

@@ -287,7 +287,9 @@ void TFrmSPP_Liste::einrichten() {
             break;
         }
     }
-    bilder_ = berichtsBilder(dm_);
+    // care and special lists are rows of objects, the others of findings
+    const bool objektZeilen = art_ == BerichtArt::PflegeListe || art_ == BerichtArt::SonderPruefListe;
+    bilder_ = berichtsBilder(dm_, objektKunden(dm_, objekteDerZeilen(rows_, objektZeilen ? QStringLiteral("LfdNr") : QStringLiteral("LfdNr_VAKO010"))));
 
     const auto& p = dm_.paths;
     switch (art_) {

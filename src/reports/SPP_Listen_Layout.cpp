@@ -26,6 +26,19 @@ QString listenBefundNr(const db::Row& r) {
     const QString p = r.str(QStringLiteral("PrfNr"));
     return p.isEmpty() ? r.str(QStringLiteral("LfdNr")) : p;
 }
+
+// The picture of a citizen report: the file its form stored in BildNummer ("B020_12.jpg", further ones
+// "B020_12_01.jpg"); a bare number names "B020_" and the number; none, the report's own number.
+QString buergerBildName(const db::Row& r) {
+    const QString n = r.str(QStringLiteral("BildNummer")).trimmed();
+    if (n.isEmpty()) return QStringLiteral("B020_") + listenBefundNr(r);
+    bool nurZiffern = false;
+    n.toLongLong(&nurZiffern);
+    if (nurZiffern) return QStringLiteral("B020_") + n;
+    const qsizetype punkt = n.lastIndexOf(QLatin1Char('.'));
+    return punkt > 0 ? n.left(punkt) : n;
+}
+
 // the board names its short text KTEXT
 QString listenKurztext(const db::Row& r) {
     return r.has(QStringLiteral("Kurztext")) ? r.str(QStringLiteral("Kurztext")) : r.str(QStringLiteral("KTEXT"));
@@ -65,7 +78,7 @@ void TFrmSPP_Liste::bilderVorladen() {
             merke(QStringLiteral("S010_") + z.str(QStringLiteral("LfdNr")));
             continue;
         }
-        merke(QStringLiteral("B020_") + (art_ == BerichtArt::Buergermeldung ? z.str(QStringLiteral("BildNummer")) : listenBefundNr(z)));
+        merke(art_ == BerichtArt::Buergermeldung ? buergerBildName(z) : QStringLiteral("B020_") + listenBefundNr(z));
         merke(QStringLiteral("S010_") + z.str(QStringLiteral("LfdNr_VAKO010")));
     }
     decodiert_.insert(bilderFuerBox(dateien, objekte ? kPflegeBild : kBildBox, hoheBildqualitaet));
@@ -240,7 +253,7 @@ void TFrmSPP_Liste::aufbauenBuerger(report::Report& r) {
     report::Band& d = r.detail().height(31.5);
     d.beforePrint([this](const Ctx& c) {
         // the finding's picture, and beside it the object's
-        const QString b = bilder_.datei(QStringLiteral("B020_") + c.str(QStringLiteral("BildNummer")));
+        const QString b = bilder_.datei(buergerBildName(c));
         const QString o = bilder_.datei(QStringLiteral("S010_") + c.str(QStringLiteral("LfdNr_VAKO010")));
         bild1_ = b == letztesBild1_ ? QString() : b;
         bild2_ = o == letztesBild2_ ? QString() : o;

@@ -146,7 +146,7 @@ TFrmSPP_PruefListe::TFrmSPP_PruefListe(core::TDataModule01& dm, db::Rows rows, Q
 void TFrmSPP_PruefListe::einrichten() {
     const QString logo = dm_.paths.tableFile(QStringLiteral("logo_") + dm_.GlMandant + QStringLiteral(".png"));
     if (!logo.isEmpty() && QFileInfo::exists(logo)) s_logoname = logo;
-    bilder_ = berichtsBilder(dm_);
+    bilder_ = berichtsBilder(dm_, objektKunden(dm_, objekteDerZeilen(rows_, QStringLiteral("LfdNr"))));
 
     kopf.titel1 = dm_.GlKName1;
     try {

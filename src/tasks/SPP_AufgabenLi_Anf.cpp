@@ -156,7 +156,7 @@ db::Rows SQL_Aufgaben(core::TDataModule01& dm, const ListenAuswahl& a) {
         QStringLiteral("SELECT a.Mandant, a.LfdNr, a.TreeTitle, a.Datum, a.Prioritaet, a.Kurztext, a.Termin, a.Gewerk, a.Name, "
                        "a.Gruppe, a.LfdNr_VAKO010, CASE WHEN a.LfdNr_VAKO010_A>0 THEN a.LfdNr_VAKO010_A ELSE a.LfdNr_VAKO010 END "
                        "AS LfdNr_VAKO010_A, a.LfdNr_VAKO001_A, a.LfdNr_VAKO020, a.Aufgabe, a.Erledigt, o.Dauer_Entf, "
-                       "o.ObjektBezeichnung AS O_Bez, o.ObjektStandort AS O_Standort, o.ObjektIdNr AS O_IdNr, o.BildNr AS O_BildNr, "
+                       "o.ObjektBezeichnung AS O_Bez, o.ObjektStandort AS O_Standort, o.ObjektIdNr AS O_IdNr, o.BildNr AS O_BildNr, o.LfdNr_VAKO001 AS O_Kunde, "
                        "q.LfdNr AS P_LfdNr, q.ObjektBezeichnung AS P_Bez, q.ObjektKlasse AS P_Klasse, q.ObjektStandort AS P_Standort, "
                        "q.ObjektIdNr AS P_IdNr, q.Ort_OT AS P_OT, s.Adr_Strasse, s.Adr_PLZ, s.Adr_Ort, b.LfdNr AS B_LfdNr, "
                        "b.Kurztext AS B_Kurztext, b.Befund1, b.Fehlerklasse AS B_FK, b.Bildnummer AS B_Bild") +

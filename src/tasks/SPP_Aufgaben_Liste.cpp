@@ -1,6 +1,7 @@
 #include "tasks/SPP_Aufgaben_Liste.h"
 
 #include "core/AnzeigeText.h"
+#include "core/BildAblage.h"
 #include "core/DataModule.h"
 #include "core/Fehlerklassen.h"
 #include "core/ITB_Func.h"
@@ -95,14 +96,6 @@ TFrmSPP_Aufgaben_Liste::TFrmSPP_Aufgaben_Liste(core::TDataModule01& dm, QChar u_
                                                db::Rows aufgaben, const QDateTime& jetzt)
     : dm_(dm), vart_(u_vart), sort_(u_sort), von_(u_prf_dat_von), bis_(u_prf_dat_bis), objektNr_(u_objekt_nr),
       rows_(std::move(aufgaben)), jetzt_(jetzt) {
-    if (dm_.GlMandSys > 0 || dm_.GlLfdNr001 > 0) {
-        const QString m = QStringLiteral("\\M") + QString::number(dm_.GlLfdNr001);
-        bildOrdner_ = dm_.paths.sTableDirPic + m;
-        bildOrdnerLokal_ = dm_.paths.sTableDirPic_Lok.isEmpty() ? QString() : dm_.paths.sTableDirPic_Lok + m;
-    } else {
-        bildOrdner_ = dm_.paths.sTableDirPic;
-        bildOrdnerLokal_ = dm_.paths.sTableDirPic_Lok;
-    }
     const db::Rows firma = core::SQL_VAKO013(dm_, dm_.GlFirmenNr);
     if (firma.isEmpty()) {
         platform::MessageService::error(kFirmenDatenFehler);
@@ -194,14 +187,21 @@ QStringList TFrmSPP_Aufgaben_Liste::titelZeilen(const db::Row& r) const {
             r.str(QStringLiteral("P_Standort")).trimmed(), QStringLiteral("Spielplatz-Nr: ") + r.str(QStringLiteral("P_IdNr")).trimmed()};
 }
 
-QImage TFrmSPP_Aufgaben_Liste::bild(const QString& name) {
+// A picture by the one picture rule: the folders of the object's customer first, then where pictures
+// were kept before it (the active customer's folder, the store itself).
+QImage TFrmSPP_Aufgaben_Liste::bild(const QString& name, int kunde) {
     if (name.trimmed().isEmpty()) return {};
-    auto it = bilder_.constFind(name);
+    const QString schluessel = QString::number(kunde) + QLatin1Char('|') + name;
+    auto it = bilder_.constFind(schluessel);
     if (it != bilder_.constEnd()) return *it;
     QImage img;
-    const QString datei = core::Bild_Einlesen(bildOrdner_, bildOrdnerLokal_, name.trimmed(), false);
-    if (!datei.isEmpty()) img.load(datei);
-    bilder_.insert(name, img);
+    const QStringList ordner = core::bildOrdnerSuche(dm_, dm_.paths.sTableDirPic, kunde);
+    const QStringList lokal = core::bildOrdnerSuche(dm_, dm_.paths.sTableDirPic_Lok, kunde);
+    for (qsizetype i = 0; i < ordner.size() && img.isNull(); ++i) {
+        const QString datei = core::Bild_Einlesen(ordner.at(i), lokal.value(i), name.trimmed(), false);
+        if (!datei.isEmpty()) img.load(datei);
+    }
+    bilder_.insert(schluessel, img);
     return img;
 }
 
@@ -278,10 +278,11 @@ void TFrmSPP_Aufgaben_Liste::aufbauen() {
     // the pictures of finding and object below it, only when one of them loads: no empty room per finding
     report::Band& bb = r.groupBy(QStringLiteral("LfdNr_VAKO020")).header().height(34);
     bb.visibleIf([this](const report::Context& c) {
-        return !bild(c.str(QStringLiteral("B_Bild"))).isNull() || !bild(c.str(QStringLiteral("O_BildNr"))).isNull();
+        const int k = c.toInt(QStringLiteral("O_Kunde"));
+        return !bild(c.str(QStringLiteral("B_Bild")), k).isNull() || !bild(c.str(QStringLiteral("O_BildNr")), k).isNull();
     });
-    bb.picture({20, 1, 44, 32}, [this](const report::Context& c) { return bild(c.str(QStringLiteral("B_Bild"))); });
-    bb.picture({68, 1, 44, 32}, [this](const report::Context& c) { return bild(c.str(QStringLiteral("O_BildNr"))); });
+    bb.picture({20, 1, 44, 32}, [this](const report::Context& c) { return bild(c.str(QStringLiteral("B_Bild")), c.toInt(QStringLiteral("O_Kunde"))); });
+    bb.picture({68, 1, 44, 32}, [this](const report::Context& c) { return bild(c.str(QStringLiteral("O_BildNr")), c.toInt(QStringLiteral("O_Kunde"))); });
 
     // task
     report::Band& d = r.detail().height(14);

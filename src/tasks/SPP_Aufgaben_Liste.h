@@ -77,7 +77,7 @@ private:
     void aufbauen();
     QStringList titelZeilen(const db::Row& r) const;
     QString zeitraumZeile() const;
-    QImage bild(const QString& name);
+    QImage bild(const QString& name, int kunde);
 
     core::TDataModule01& dm_;
     QChar vart_;
@@ -87,7 +87,6 @@ private:
     db::Rows rows_;
     QDateTime jetzt_;
     QString firma1_, firma2_;
-    QString bildOrdner_, bildOrdnerLokal_;
     QHash<QString, QImage> bilder_;   // each picture is read once per list
 };
 

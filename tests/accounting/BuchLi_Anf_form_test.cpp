@@ -6,6 +6,7 @@
 #include "platform/MessageService.h"
 #include "report/PdfProbe.h"
 #include "report/Preview_form.h"
+#include "support/Files.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QTableWidget>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QLineEdit>
@@ -164,6 +166,30 @@ TEST_F(ListenAnforderung, TheYearFieldShowsAllFourDigits) {
     });
     core::WindowRegistry::open(nullptr, dm(), {kBuchLiAnfWindow, "Buchungs-Kontroll-Listen", {}, {}});
     EXPECT_TRUE(gesehen);
+}
+
+// "PDF speichern" of a list starts in the report folder vako.ini names, through the drive folders, and
+// the list's name makes a file name ("/" is no part of one).
+TEST_F(ListenAnforderung, ThePreviewProposesItsPdfInTheReportFolder) {
+    testsupport::LaufwerkC c;
+    dm().paths.sReportDir = testsupport::LaufwerkC::daten("Berichte");
+    TFrmVAKO_BuchLi_Anf::registerWindow();
+    QString vorschlag;
+    testsupport::wennModal<TFrmVAKO_BuchLi_Anf>([&](TFrmVAKO_BuchLi_Anf& f) {
+        testsupport::SchliesseAmEnde zu(f);
+        f.RBArt[TFrmVAKO_BuchLi_Anf::UStVA]->click();
+        f.CBMonat->setFocus();
+        testsupport::bearbeite(f.CBMonat->lineEdit(), "3");
+        testsupport::tippeUndVerlasse(f.EdJahr, "24");
+        testsupport::wennModal<report::PreviewDialog>([&](report::PreviewDialog& p) {
+            vorschlag = p.pdfFileName();
+            p.reject();
+        });
+        msgs_.answerNext(MsgAnswer::No);
+        f.BtnAusgabe->click();
+    });
+    core::WindowRegistry::open(nullptr, dm(), {kBuchLiAnfWindow, "Buchungs-Kontroll-Listen", {}, {}});
+    EXPECT_EQ(vorschlag, QDir(c.nativ("Berichte")).filePath("Umsatzsteuer-Voranmeldung.pdf"));
 }
 
 // Every bookkeeping list names in its footer the program as the edition calls itself, as the other

@@ -135,7 +135,9 @@ TEST_F(MahnFenster, ALetterSavedAsPdfFromThePreviewIsBookedAndFiled) {
     const QString datei = ordner_.path() + "/Rechnungen/MAHN/MA_1_" + QDate::currentDate().toString("yyyyMMdd") + ".pdf";
     const QString gespeichert = ordner_.path() + "/Brief.pdf";
     TFrmVAKO_Mahn f(dm(), nullptr);
+    QString vorschlag;
     testsupport::wennModal<report::PreviewDialog>([&](report::PreviewDialog& p) {
+        vorschlag = p.pdfFileName();   // where the run files it, in the drive folder of "R:\Rechnungen"
         p.setPdfPathChooser([&] { return gespeichert; });
         p.savePdf();
         p.reject();
@@ -145,6 +147,7 @@ TEST_F(MahnFenster, ALetterSavedAsPdfFromThePreviewIsBookedAndFiled) {
     EXPECT_TRUE(testrech::pdfText(gespeichert).contains("Mahnung Stufe 3"));
     EXPECT_EQ(stufen(), "1,2,3,1");
     EXPECT_TRUE(QFile::exists(datei));
+    EXPECT_EQ(vorschlag, datei);
 }
 
 TEST_F(MahnFenster, BelegOpensTheArchivedInvoiceOrSaysItIsMissing) {

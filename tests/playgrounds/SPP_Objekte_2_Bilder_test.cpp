@@ -4,6 +4,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "platform/PathMapping.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
 
@@ -108,6 +109,40 @@ TEST_F(Bilder, FolderIsTheCustomersSubfolderInTenantModeOrWithAnActiveCustomer) 
     EXPECT_EQ(bildOrdner(dm()), "S:\\PICT_DB\\M42");
     dm().paths.sTableDirPic_Lok.clear();
     EXPECT_EQ(lokalerBildOrdner(dm()), "");
+}
+
+// A picture taken over goes to the folder of the object's own customer, whichever customer is active, so
+// that the reports of the customer's orders find it; a record whose pictures were stored before under
+// another folder keeps showing them and takes new ones there.
+TEST_F(Bilder, PicturesOfAnObjectLieWithItsOwnCustomerWhicheverIsActive) {
+    const QString store = dm().paths.sTableDirPic;
+    dm().paths.sTableDirPic_Lok = dir_.filePath("lokal");
+    ObjektBezug bezug;
+    bezug.lfdNr = 17;
+    bezug.objektArt = 2;
+    struct Fall {
+        QVariant kunde;
+        int aktiv, mandSys;
+        QString ordner, lokal;
+    } const faelle[] = {{5, 0, 0, store + "\\M5", dir_.filePath("lokal") + "\\M5"},
+                        {QVariant(), 5, 0, store, dir_.filePath("lokal")},
+                        {QVariant(), 0, 1, store + "\\M0", dir_.filePath("lokal") + "\\M0"},
+                        {5, 9, 1, store + "\\M5", dir_.filePath("lokal") + "\\M5"}};
+    for (const Fall& f : faelle) {
+        conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr=17", {f.kunde});
+        dm().GlLfdNr001 = f.aktiv;
+        dm().GlMandSys = f.mandSys;
+        const BildImportAufruf a = bildImportFuer(dm(), bezug, QLatin1Char('D'), "S010_17");
+        EXPECT_EQ(a.u_zielpfad, f.ordner) << f.aktiv;
+        EXPECT_EQ(a.u_ZielPFad2, f.lokal) << f.aktiv;
+    }
+    // stored before the rule, with no customer active: shown and added to where they are
+    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=5 WHERE LfdNr=17");
+    dm().GlLfdNr001 = 0;
+    dm().GlMandSys = 0;
+    bild(QDir(platform::mapPath(store)).filePath("S010_17.jpg"));
+    EXPECT_EQ(bildOrdnerDesObjekts(dm(), 17).bilder, store);
+    EXPECT_EQ(bildImportFuer(dm(), bezug, QLatin1Char('D'), "S010_17_01").u_zielpfad, store);
 }
 
 TEST_F(Bilder, TheFirstPictureTakenOverNamesBildNrLaterOnesLeaveIt) {

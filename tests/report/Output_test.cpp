@@ -144,6 +144,38 @@ TEST(ReportPrinter, PrintsTheChosenPagesOnAConfiguredPrinter) {
     EXPECT_TRUE(pdfprobe::text(pdf).contains(QStringLiteral("Seite 2 von 3")));
 }
 
+// A list with a page of another report behind it (the totals list and its VAT page): every page
+// number counts the pages the file has, whether the pages were appended by hand or through append().
+TEST(ReportPageCount, PagesAppendedFromAnotherReportCountInEveryPageNumber) {
+    QTemporaryDir dir;
+    report::Report liste;
+    liste.setTitle(QStringLiteral("Liste"));
+    liste.title().height(10).text({0, 0, 0, 6}, QStringLiteral("Summen"));
+    liste.pageFooter().height(5).pageNumber({0, 0, 0, 5});
+    report::Report anhang;
+    anhang.title().height(10).text({0, 0, 0, 6}, QStringLiteral("Anhang"));
+    anhang.pageFooter().height(5).pageNumber({0, 0, 0, 5}, QStringLiteral("Blatt {page}/{pages}"));
+
+    report::Document vonHand = report::layout(liste);
+    for (const report::Page& p : report::layout(anhang).pages) vonHand.pages.push_back(p);
+    report::Document angehaengt = report::layout(liste);
+    report::append(angehaengt, report::layout(anhang));
+
+    for (const report::Document* d : {&vonHand, &angehaengt}) {
+        const QString pdf = dir.filePath(QStringLiteral("liste%1.pdf").arg(d == &vonHand ? 1 : 2));
+        ASSERT_TRUE(report::writePdf(*d, pdf));
+        ASSERT_EQ(pdfprobe::pages(pdf), 2);
+        EXPECT_TRUE(pdfprobe::text(pdf, 1).contains(QStringLiteral("Seite 1 von 2"))) << pdfprobe::text(pdf, 1).toStdString();
+        EXPECT_TRUE(pdfprobe::text(pdf, 2).contains(QStringLiteral("Blatt 2/2"))) << pdfprobe::text(pdf, 2).toStdString();
+    }
+    const auto seitenText = [](const report::Page& p) {
+        for (const report::DrawItem& i : p.items)
+            if (i.pageFields) return i.text;
+        return QString();
+    };
+    EXPECT_EQ(seitenText(angehaengt.pages.front()), QStringLiteral("Seite 1 von 2"));
+}
+
 TEST(ReportPreview, NavigatesPagesAndSavesPdf) {
     platform::ScriptedMessages messages;
     QTemporaryDir dir;

@@ -1,5 +1,6 @@
 #include "reports/BerichtUebersicht_form.h"
 #include "reports/SPP_Bericht_Anf_form.h"
+#include "reports/SPP_Bericht_form.h"
 
 #include "core/DataModule.h"
 #include "core/Grid.h"
@@ -368,6 +369,34 @@ TEST_F(DruckLauf, AReportFromThePreviewIsBookedByWhatItReallyProduced) {
     EXPECT_EQ(registriert(), 1);
     // "Nord" is still unreported, so the order is not done
     EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO061 WHERE LfdNr=61").toString(), "1 OFFEN");
+}
+
+// Printed on paper from the preview: the report is written into the report folder as well, and its
+// booking registers that file, so the overview and the folder know the printed report.
+TEST_F(DruckLauf, AReportPrintedOnPaperFromThePreviewLeavesItsPdfAndRegisterRow) {
+    core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
+        if (c.className == "TFrm_AtrIdent")
+            return core::WindowResult{core::WindowResult::Accepted,
+                                      {{"Erg_AtrNrS", kAuftrag}, {"Erg_AtrBez", "Hauptuntersuchung"}, {"Erg_LfdNrVAKO001", 5},
+                                       {"Erg_LfdNr061", 61}, {"Erg_AtrArtKz", 0}, {"Erg_PrfArt", "H"}, {"Erg_StartIST", "04.03.2024"}}};
+        if (c.className != "TFrmSPP_Bericht") return core::WindowResult{core::WindowResult::Accepted, {}};
+        reports::TFrmSPP_Bericht_Druck d(dm());
+        d.zeigeVorschau = [](const report::Document&, const QString&) { return reports::TFrmSPP_Bericht_Druck::Vorschau{true, {}}; };
+        return d.drucken(c.args);
+    });
+    TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
+    f.show();
+    f.Btn_AtrSuch->click();
+    f.RBErgLi->click();
+    f.RG_Drucker.knoepfe->button(2)->click();   // "Vorschau"
+    testsupport::klickeZeile(f.dxDBTreeView2, 0);
+    f.BtnDruck->click();
+    const QStringList p = pdfs();
+    ASSERT_EQ(p.size(), 1) << msgs_.texts().join("|").toStdString();
+    EXPECT_TRUE(p.first().startsWith("PB_000001_SP00100_2024-0007_")) << p.first().toStdString();
+    EXPECT_TRUE(pdfprobe::text(QDir(dm().paths.sReportDir).filePath(p.first())).contains("Befund Schaukel 100"));
+    EXPECT_EQ(conn().scalar("SELECT TreeTitle FROM VAKO052 WHERE LfdNr_VAKO010=100").toString(), p.first());
+    EXPECT_EQ(gemeldet(100), 3);
 }
 
 TEST_F(DruckLauf, TheWholeHistoryOfTheDefectListIsAnnouncedWithItsSizeAndANoPrintsNothing) {

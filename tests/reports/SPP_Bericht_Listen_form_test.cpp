@@ -219,6 +219,28 @@ TEST_F(ListenDruck, TheInventoryListOfAnOrdersPlaygroundListsItsObjects) {
     enthaelt(text, {"Spielplatz-Objekt-Liste", "Schaukel Nord", "Rutsche Nord", "Sandkasten Nord"}, {"Schaukel Süd"});
 }
 
+// After a sort change the left list holds the period's order-content rows, whose own numbers are no
+// playground's: the citizen list prints the clicked playground's reports, not those of the playground
+// whose number the content row happens to carry.
+TEST_F(ListenDruck, TheCitizenListPrintsTheClickedPlaygroundAfterASortChange) {
+    core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", 100}, {"AtrNrS", "2026-0001"}, {"LfdNr_VAKO010", 200},
+                                                 {"ObjektArt", 1}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO061", 61}, {"OrdnungsNr", 0},
+                                                 {"PrfDatum", QDateTime(QDate(2026, 3, 10), QTime(9, 0))}});
+    befund(101, "", 3, "Bürger: Nord", "BM", 8);
+    TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
+    f.show();
+    f.RBBMLi->click();
+    zeitraum(f);
+    f.RGFehlerklasse.knoepfe->button(0)->click();   // "ALLE"
+    f.RGSort.knoepfe->button(1)->click();           // "Prüfdatum, Name"
+    ASSERT_EQ(links(f), QStringList{"Süd"});
+    testsupport::klickeZeile(f.dxDBTreeView2, 0);
+    msgs_.clear();
+    f.BtnDruck->click();   // the preview, then Yes: the list as PDF
+    EXPECT_FALSE(msgs_.contains("keine Einträge")) << msgs_.texts().join("|").toStdString();
+    enthaelt(einzigesPdf(), {"Bürgermeldungen", "Bürger: Schaukel wackelt"}, {"Bürger: Nord"});
+}
+
 // The lists that go to the screen first: seen in the preview, then written as PDF on the user's Yes.
 TEST_F(ListenDruck, TheCitizenSpecialAndCareListsPrintThroughTheDialog) {
     struct Fall {

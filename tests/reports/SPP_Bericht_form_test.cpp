@@ -255,8 +255,8 @@ TEST_F(BerichtAufrufe, AnEmptyListSaysSoAndWritesNoFile) {
 }
 
 // The request's printer road: the report goes to paper with the file's name as job name and the copies
-// asked for; no file is written, so a booking will name none.
-TEST_F(BerichtAufrufe, PrinterOutputIsNamedLikeItsFileAndWritesNoFile) {
+// asked for, and is written as that file into the report folder, so its booking names a file that is there.
+TEST_F(BerichtAufrufe, PrinterOutputIsNamedLikeItsFileAndWritesThatFile) {
     reports::TFrmSPP_Bericht_Druck f(dm());
     f.drucker.copies = 2;
     f.jetzt = [] { return QDateTime(QDate(2024, 3, 7), QTime(10, 15)); };
@@ -276,10 +276,11 @@ TEST_F(BerichtAufrufe, PrinterOutputIsNamedLikeItsFileAndWritesNoFile) {
     EXPECT_EQ(kopien, 2);
     EXPECT_TRUE(r.field("b_pdf").toBool());
     EXPECT_TRUE(r.field("b_buchen").toBool());
-    EXPECT_EQ(r.field("pdf").toString(), "");
+    EXPECT_EQ(r.field("pdf").toString(), QDir(dm().paths.sReportDir).filePath(job));
     EXPECT_EQ(r.field("name").toString(), "PB_000001_SP00010_2024-0001_202403071015_Platz");
     EXPECT_TRUE(pdfprobe::text(papier).contains("Kette gerissen"));
-    EXPECT_TRUE(QDir(dm().paths.sReportDir).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(dm().paths.sReportDir).entryList(QDir::Files), QStringList{job});
+    EXPECT_TRUE(pdfprobe::text(r.field("pdf").toString()).contains("Kette gerissen"));
 }
 
 } // namespace

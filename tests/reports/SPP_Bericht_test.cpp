@@ -210,20 +210,34 @@ TEST_F(Bericht, AFailedWriteLeavesNoFile) {
     EXPECT_EQ(QDir(daten.path()).entryList({"*b.pdf*"}, QDir::Files | QDir::Hidden), QStringList{"b.pdf"});
 }
 
-TEST_F(Bericht, AnActiveCustomerHasItsOwnPictureFolderAndAJpgLogoServes) {
+// Choosing an order makes its customer active; the pictures stay those of the objects' customers: an object
+// without one keeps its pictures in the store itself, an object of customer 7 in "M7", and a picture
+// stored before under the customer active then is found there.
+TEST_F(Bericht, PicturesAreTheObjectsCustomersWhicheverCustomerIsActiveAndAJpgLogoServes) {
     befund(11, 1, 2, 6, "Kette gerissen", "");
     QFile::remove(daten.filePath("logo_1.png"));
     QImage logo(100, 30, QImage::Format_RGB32);
     logo.fill(Qt::darkRed);
     ASSERT_TRUE(logo.save(daten.filePath("logo_1.jpg")));
-    dm().GlLfdNr001 = 5;   // no tenant mode: the pictures are the customer's, the report folder stays
-    TFrmSPP_Bericht ohne(dm(), zeilen(), 'E', "", 100, "", "", "", BerichtArt::Bericht, jetzt);
-    EXPECT_EQ(QFileInfo(ohne.s_logoname).fileName(), "logo_1.jpg");
-    EXPECT_EQ(pdfprobe::imageCount(pdf(ohne)), 1);   // the logo; Pict_DB itself is not the customer's folder
-    ASSERT_TRUE(QDir().mkpath(dm().paths.sTableDirPic + "/M5"));
-    QFile::copy(QDir(dm().paths.sTableDirPic).filePath("S010_1.jpg"), dm().paths.sTableDirPic + "/M5/S010_1.jpg");
-    TFrmSPP_Bericht mit(dm(), zeilen(), 'E', "", 100, "", "", "", BerichtArt::Bericht, jetzt);
-    EXPECT_EQ(pdfprobe::imageCount(pdf(mit)), 2);
+    dm().GlLfdNr001 = 5;   // no tenant mode: the report folder stays
+    const QString store = dm().paths.sTableDirPic;
+    const auto bilderIm = [&](const QString& ordner) {
+        QDir().mkpath(ordner);
+        for (const char* n : {"S010_1.jpg", "B020_11.jpg"}) {
+            for (const QString& alt : {store, store + "/M5", store + "/M7"}) QFile::rename(QDir(alt).filePath(n), QDir(ordner).filePath(n));
+        }
+    };
+    struct Fall {
+        QVariant kunde;
+        QString ordner;
+    } const faelle[] = {{QVariant(), store}, {7, store + "/M7"}, {7, store + "/M5"}, {7, store}};
+    for (const Fall& f : faelle) {
+        conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr IN (1, 100)", {f.kunde});
+        bilderIm(f.ordner);
+        TFrmSPP_Bericht b(dm(), zeilen(), 'E', "", 100, "", "", "", BerichtArt::Bericht, jetzt);
+        EXPECT_EQ(QFileInfo(b.s_logoname).fileName(), "logo_1.jpg");
+        EXPECT_EQ(pdfprobe::imageCount(pdf(b)), 3) << f.ordner.toStdString();   // logo, object and finding picture
+    }
     EXPECT_EQ(berichtsOrdner(dm()), dm().paths.sReportDir);
 }
 

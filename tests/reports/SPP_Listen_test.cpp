@@ -4,6 +4,8 @@
 #include "core/Fehlerklassen.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "findings/SPP_Befunde.h"
+#include "findings/SPP_FehlerMeldung.h"
 #include "platform/MessageService.h"
 #include "report/PdfProbe.h"
 #include "reports/BerichtDbTest.h"
@@ -141,7 +143,7 @@ protected:
                                                      {"AtrNrS", auftrag}, {"Letzt_FK", letzt}, {"Fehlerklasse", fk},
                                                      {"Prf_Datum", datum}, {"Befund_Art", art}, {"Kurztext", kurz},
                                                      {"Befund1", kurz + " – Langtext"}, {"LfdNr_VAKO005", 9},
-                                                     {"LfdNr_VAKO001", 50}, {"Bildnummer", QString::number(nr)},
+                                                     {"LfdNr_VAKO001", 50}, {"Bildnummer", QString("B020_%1.jpg").arg(nr)},
                                                      {"Letzt_Dat", QDateTime(QDate(2024, 3, 9), QTime(8, 0))}});
     }
     void bild(const QString& name, Qt::GlobalColor farbe) {
@@ -269,6 +271,32 @@ TEST_F(Listen, CitizenListPrintsThePeriodTheReportAndItsReporter) {
     const QString t2 = pdfprobe::text(pdf(ein, "ein.pdf"));
     EXPECT_TRUE(t2.contains("06.03.2024")) << t2.toStdString();
     EXPECT_FALSE(t2.contains("bis"));
+}
+
+// A report entered and given its photo as the citizen-report form does: the file under the name the form
+// gives it, and that whole file name in BildNummer.
+TEST_F(Listen, CitizenListPrintsThePhotoTheReportFormStored) {
+    findings::MeldungKontext k;
+    k.vStatus = QLatin1Char('N');
+    k.objekt = 1;
+    k.platz = 100;
+    k.sppName = "Stadtpark";
+    k.objName = "Wippe";
+    k.objArt = 2;
+    findings::MeldungEingabe e;
+    e.text = "Wippe beschädigt";
+    e.datum = QDate(2024, 3, 4);
+    e.klasse = 3;
+    e.kontakt = 50;
+    const findings::MeldungErgebnis m = findings::speichereMeldung(dm(), k, {"Stadtpark", "Wippe", false}, 0, e);
+    ASSERT_TRUE(m.ok()) << m.message.toStdString();
+    const QString name = findings::meldungBildName(*conn().first("SELECT * FROM VAKO020 WHERE LfdNr=?", {m.meldung}));
+    bild(name, Qt::blue);
+    ASSERT_TRUE(findings::setzeBildNummer(dm(), m.meldung, name).ok());
+
+    TFrmSPP_Liste l(dm(), QVariantMap{}, 'B', BerichtArt::Buergermeldung, "", "01.03.2024", "31.03.2024", "", 0, jetzt);
+    ASSERT_EQ(l.zeilen().size(), 1);
+    EXPECT_EQ(pdfprobe::imageCount(pdf(l)), 2);   // the logo and the citizen's photo
 }
 
 TEST_F(Listen, CareListPutsEachDistrictOnItsOwnPageWithTheObjectsDescriptions) {

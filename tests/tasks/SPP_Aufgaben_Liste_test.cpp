@@ -9,6 +9,7 @@
 #include "support/VakoDb.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -259,23 +260,36 @@ TEST_F(AufgabenListe, ATaskWithoutPlaygroundIsHeadedByItsObjectsPlaygroundAndMis
     EXPECT_FALSE(msgs.contains("<SPP_A_002>"));
 }
 
+// The finding's picture is found by the one picture rule: in the store for an object without customer, in
+// the folder "M7" of the object's customer while none is active.
 TEST_F(AufgabenListe, AFindingsPictureFromThePictureStoreIsPrinted) {
     QTemporaryDir bilder;
     dm().paths.sTableDirPic = bilder.path();
     QImage bild(40, 30, QImage::Format_RGB32);
     bild.fill(Qt::darkGreen);
-    ASSERT_TRUE(bild.save(QDir(bilder.path()).filePath("B020_7.jpg")));
     conn().execute("UPDATE VAKO020 SET Bildnummer=? WHERE LfdNr=7", {"B020_7.jpg"});
+    struct Fall {
+        QVariant kunde;
+        int aktiv;
+        QString ordner;
+    } const faelle[] = {{QVariant(), 0, bilder.path()}, {7, 0, bilder.filePath("M7")}};
+    for (const Fall& f : faelle) {
+        ASSERT_TRUE(QDir().mkpath(f.ordner));
+        QFile::remove(QDir(bilder.path()).filePath("B020_7.jpg"));
+        ASSERT_TRUE(bild.save(QDir(f.ordner).filePath("B020_7.jpg")));
+        conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr=(SELECT LfdNr_VAKO010 FROM VAKO020 WHERE LfdNr=7)", {f.kunde});
+        dm().GlLfdNr001 = f.aktiv;
 
-    TFrmSPP_Aufgaben_Liste liste(dm(), 'P', 0, "", "", "", 0, SQL_Aufgaben(dm(), fuer(501)));
-    ASSERT_TRUE(liste.registrieren().ok());
-    const ListenLauf lauf = listeAbschliessen(liste, listenOrdner(dm()), true, false);
-    ASSERT_FALSE(lauf.dateien.isEmpty());
-    QProcess p;
-    p.start("pdfimages", {"-list", lauf.dateien.first()});
-    p.waitForFinished(30000);
-    // a header of two lines, then one line per image
-    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed().split('\n').size(), 3);
+        TFrmSPP_Aufgaben_Liste liste(dm(), 'P', 0, "", "", "", 0, SQL_Aufgaben(dm(), fuer(501)));
+        ASSERT_TRUE(liste.registrieren().ok());
+        const ListenLauf lauf = listeAbschliessen(liste, listenOrdner(dm()), true, false);
+        ASSERT_FALSE(lauf.dateien.isEmpty());
+        QProcess p;
+        p.start("pdfimages", {"-list", lauf.dateien.first()});
+        p.waitForFinished(30000);
+        // a header of two lines, then one line per image
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed().split('\n').size(), 3) << f.ordner.toStdString();
+    }
 }
 
 TEST_F(AufgabenListe, RunWithoutOutputDeletesOnlyItsOwnRowAndBooksNothing) {
