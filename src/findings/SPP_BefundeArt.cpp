@@ -332,12 +332,7 @@ core::WriteResult setzeArtBild(core::TDataModule01& dm, int befund, const QStrin
 }
 
 core::WriteResult loescheArtBild(core::TDataModule01& dm, int befund, const QString& name) {
-    if (name.isEmpty()) return core::WriteResult::refused(kMeldungBildFehlt);
-    const platform::DateiImOrdner datei = platform::dateiImOrdner(bildOrdner(dm), name);
-    if (!datei.ok()) return core::WriteResult::refused(datei.fehler);
-    if (!core::istBildDatei(name)) return core::WriteResult::refused(core::keinBildMeldung(name));
-    if (!QFileInfo::exists(datei.pfad)) return core::WriteResult::refused(kMeldungBildFehlt);
-    if (!QFile::remove(datei.pfad)) return core::WriteResult::refused(kMeldungBildNichtGeloescht);
+    if (const core::WriteResult weg = loescheBefundBildDatei(dm, name); !weg.ok()) return weg;
     return setzeArtBild(dm, befund, QString());
 }
 

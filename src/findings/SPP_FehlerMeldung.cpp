@@ -319,13 +319,18 @@ QString meldungBildName(const db::Row& meldung) {
     return eigen.isEmpty() ? befundBildPraefix(meldung.toInt(QStringLiteral("LfdNr"))) + QStringLiteral(".jpg") : eigen;
 }
 
-core::WriteResult loescheMeldungBild(core::TDataModule01& dm, int meldung, const QString& name) {
+core::WriteResult loescheBefundBildDatei(core::TDataModule01& dm, const QString& name) {
     if (name.isEmpty()) return core::WriteResult::refused(kMeldungBildFehlt);
     const platform::DateiImOrdner datei = platform::dateiImOrdner(bildOrdner(dm), name);
     if (!datei.ok()) return core::WriteResult::refused(datei.fehler);
     if (!core::istBildDatei(name)) return core::WriteResult::refused(core::keinBildMeldung(name));
     if (!QFileInfo::exists(datei.pfad)) return core::WriteResult::refused(kMeldungBildFehlt);
     if (!QFile::remove(datei.pfad)) return core::WriteResult::refused(kMeldungBildNichtGeloescht);
+    return core::WriteResult::saved();
+}
+
+core::WriteResult loescheMeldungBild(core::TDataModule01& dm, int meldung, const QString& name) {
+    if (const core::WriteResult weg = loescheBefundBildDatei(dm, name); !weg.ok()) return weg;
     if (const QString lokal = bildOrdnerLokal(dm); !lokal.isEmpty())
         if (const platform::DateiImOrdner kopie = platform::entferneImOrdner(lokal, name); !kopie.ok()) platform::MessageService::warning(kopie.fehler);
     return core::guardWrite([&]() -> core::WriteResult {

@@ -121,6 +121,9 @@ extern const QString kMeldungBildNichtGeloescht;
 // Deletes the picture file, then its copy (a copy that cannot be deleted is left), and empties BildNummer.
 // Refused with kMeldungBildFehlt when the file is missing, with kMeldungBildNichtGeloescht when it stays.
 core::WriteResult loescheMeldungBild(core::TDataModule01& dm, int meldung, const QString& name);
+// Deletes a finding's picture file `name` from the picture folder: refused naming the folder when it cannot
+// be used or the name leads out of it, refused when it is no picture, missing or stays; saved otherwise.
+core::WriteResult loescheBefundBildDatei(core::TDataModule01& dm, const QString& name);
 
 // "Mangel beseit." is refused while any task refers to the report, done and deleted ones too. Throws db::DbError.
 extern const QString kMeldungHatAufgaben;
