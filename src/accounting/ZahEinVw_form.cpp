@@ -282,7 +282,7 @@ void TFrmVAKO_ZahEinVw::eingabeZuruecksetzen() {
     CmbKonto->setEditText(gemerktesKonto);
     geaendert_ = skonto_ = false;
     rechnung_ = referenz_ = 0;
-    reBetrag_ = bisher_ = Decimal(0, 2);
+    reBetrag_ = bisher_ = offen_ = Decimal(0, 2);
     BtnBearbeiten->setEnabled(true);
     BtnSpeichern->setEnabled(false);
     BtnZurueck->setEnabled(false);
@@ -372,6 +372,8 @@ void TFrmVAKO_ZahEinVw::bearbeiten() {
     referenz_ = r.toLongLong(QStringLiteral("ReferenzNr"));
     reBetrag_ = Decimal::fromDb(r.value(QStringLiteral("ReBetrag")), 2);
     bisher_ = Decimal::fromDb(r.value(QStringLiteral("GesEingang")), 2);
+    // as the booking counts it: a discount booked off is not open
+    offen_ = offenerBetrag(dm_, rechnung_, BuchParameter(dm_).konten());
     skonto_ = false;
     const int kunde = r.toInt(QStringLiteral("LfdNr_VAKO001"));
     dm_.GlLfdNr001 = kunde;
@@ -510,7 +512,7 @@ Decimal TFrmVAKO_ZahEinVw::betrag(bool* ok) const {
 }
 
 // A credit note is refunded: the amount typed stays positive and counts against it mirrored.
-Decimal TFrmVAKO_ZahEinVw::offen() const { return Decimal::fromInt(zahlungsRichtung(reBetrag_)) * (reBetrag_ - bisher_); }
+Decimal TFrmVAKO_ZahEinVw::offen() const { return offen_; }
 Decimal TFrmVAKO_ZahEinVw::eingang() const { return bisher_ + Decimal::fromInt(zahlungsRichtung(reBetrag_)) * betrag(); }
 Decimal TFrmVAKO_ZahEinVw::saldo() const { return betrag() - offen(); }
 
@@ -668,7 +670,8 @@ bool TFrmVAKO_ZahEinVw::betragVerlassen() {
     skonto_ = false;
     LblEingang->setText(eingang().toGerman(2));
     const Decimal s = saldo();
-    if (s > Decimal(0, 2)) {
+    // with nothing open the typed amount stays: the booking refuses it by name
+    if (s > Decimal(0, 2) && offen() > Decimal(0, 2)) {
         MessageService::warning(QStringLiteral(
             "Achtung, bitte beachten Sie:\r\n\r\nDer eingegebene Eingangsbetrag ist größer als Rechnungsbetrag!\r\nÜberzahlung können nicht "
             "auf die Rechnung gebucht werden.\r\n---> Es wird nur der offene Betrag übernommen!\r\nÜberzahlung bitte als sonstiger "

@@ -105,7 +105,7 @@ private:
     core::GridModel* journal_ = nullptr;
     qint64 rechnung_ = 0, referenz_ = 0;
     int reKunde_ = 0;
-    platform::Decimal reBetrag_{0, 2}, bisher_{0, 2};
+    platform::Decimal reBetrag_{0, 2}, bisher_{0, 2}, offen_{0, 2};
     QString kdNr_, name_, pdf_;
     ReZustand zustand_ = ReZustand::Offen;
     ReZustand gewaehlt_ = ReZustand::Offen;   // loaded or clicked, not derived from the amount

@@ -77,6 +77,37 @@ QList<SlotAnteil> aufSlotsVerteilen(const Decimal& betrag, const Decimal& reBetr
 
 int zahlungsRichtung(const Decimal& reBetrag) { return reBetrag < Decimal(0, 2) ? -1 : 1; }
 
+namespace {
+
+// Open is what the journal still holds on the invoice's receivable: payments, discounts and VAT
+// corrections all count. The received total alone leaves a discount out, which would be paid, discounted
+// or cancelled a second time. Only while the invoice's own transaction is cancelled or deleted
+// (`buchungenWeg`) is it the amount less the received total. Positive for a credit note too.
+Decimal offenAufRechnung(core::TDataModule01& dm, const db::Row& re, const QString& ford, bool* buchungenWeg) {
+    const Decimal reBetrag = Decimal::fromDb(re.value(QStringLiteral("ReBetrag")), 2);
+    const Decimal vz = Decimal::fromInt(zahlungsRichtung(reBetrag));
+    const qint64 ref = re.toLongLong(QStringLiteral("ReferenzNr"));
+    const auto primaer = dm.db().first(QStringLiteral("SELECT VKonto, ErlKz, LoeDat FROM VAKO065 WHERE ReferenzNr=? AND BuchKZ='P'"), {ref});
+    const bool weg = !primaer || !primaer->isNull(QStringLiteral("LoeDat")) ||
+                     primaer->str(QStringLiteral("ErlKz")).trimmed().toUpper() == QStringLiteral("S");
+    if (buchungenWeg) *buchungenWeg = weg;
+    if (weg) return vz * (reBetrag - Decimal::fromDb(re.value(QStringLiteral("GesEingang")), 2));
+    QStringList fKonten{ford, kKontoFordVorjahr, primaer->str(QStringLiteral("VKonto")).trimmed()};
+    fKonten.removeDuplicates();
+    const Journal rj(dm, QStringLiteral("VAKO065"));
+    Decimal saldo(0, 2);
+    for (const QString& f : std::as_const(fKonten))
+        if (!f.isEmpty()) saldo += rj.saldoReferenz(ref, f);
+    return -vz * saldo;
+}
+
+} // namespace
+
+Decimal offenerBetrag(core::TDataModule01& dm, qint64 rechnung, const StandardKonten& k) {
+    const auto re = dm.db().first(QStringLiteral("SELECT ReBetrag, GesEingang, ReferenzNr FROM VAKO062 WHERE LfdNr=?"), {rechnung});
+    return re ? offenAufRechnung(dm, *re, k.wert(QStringLiteral("KontoFord")), nullptr) : Decimal(0, 2);
+}
+
 QString archivierteRechnung(const core::TDataModule01& dm, int jahr, const QString& nr, int lfdNr001) {
     for (const QString& db : {QStringLiteral("VAKO_001"), QString()}) {
         const QString datei = platform::mapPath(dm.paths.sRechDir + QStringLiteral("\\ReAus\\%1\\").arg(jahr) +
@@ -120,29 +151,15 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
         const QString beleg = vz < Decimal(0, 2) ? QStringLiteral("Gutschrift") : QStringLiteral("Rechnung");
         const Decimal betrag = storno || !z.betrag ? Decimal(0, 2) : z.betrag->rounded(2);   // exact: checked above
 
+        bool buchungenWeg = false;
+        const Decimal offen = offenAufRechnung(dm, *re, ford, &buchungenWeg);
         // the invoice's own transaction cancelled or deleted in the journal: nothing may be booked onto
         // it any more; cancelling the invoice then only makes the invoice follow its postings
-        const auto primaer = c.first(QStringLiteral("SELECT VKonto, ErlKz, LoeDat FROM VAKO065 WHERE ReferenzNr=? AND BuchKZ='P'"), {ref});
-        const bool buchungenWeg = !primaer || !primaer->isNull(QStringLiteral("LoeDat")) ||
-                                  primaer->str(QStringLiteral("ErlKz")).trimmed().toUpper() == QStringLiteral("S");
         if (buchungenWeg && !storno)
             return WriteResult::refused(QStringLiteral("ACHTUNG:\r\n\r\nDie Buchungen der Rechnung ") + nummer +
                                         QStringLiteral(" (Referenz-Nr. %1) sind storniert oder gelöscht!\r\n"
                                                        "Auf die Rechnung kann nichts mehr gebucht werden, sie kann nur noch storniert werden.")
                                             .arg(ref));
-        // Open is what the journal still holds on the invoice's receivable: payments, discounts and VAT
-        // corrections all count. The received total alone leaves a discount out, which would be paid,
-        // discounted or cancelled a second time.
-        Decimal offen = vz * (reBetrag - bisher);
-        if (!buchungenWeg) {
-            QStringList fKonten{ford, kKontoFordVorjahr, primaer->str(QStringLiteral("VKonto")).trimmed()};
-            fKonten.removeDuplicates();
-            const Journal rj(dm, QStringLiteral("VAKO065"));
-            Decimal saldo(0, 2);
-            for (const QString& f : std::as_const(fKonten))
-                if (!f.isEmpty()) saldo += rj.saldoReferenz(ref, f);
-            offen = -vz * saldo;
-        }
         const Decimal rest = offen - betrag;   // what is left open after this payment
         if (!buchungenWeg && !reBetrag.isZero() && !(offen > Decimal(0, 2)) && (!betrag.isZero() || z.skonto || storno))
             return WriteResult::refused(

@@ -57,6 +57,10 @@ QList<SlotAnteil> aufSlotsVerteilen(const platform::Decimal& betrag, const platf
 // and cancelled as an invoice is paid and cancelled, every amount mirrored; the amount entered stays positive.
 int zahlungsRichtung(const platform::Decimal& reBetrag);
 
+// What is open on an invoice (LfdNr) as the payment booking counts it: what the journal still holds on its
+// receivable, payments, discounts and VAT corrections counted; positive for a credit note too; 0 without it.
+platform::Decimal offenerBetrag(core::TDataModule01& dm, qint64 rechnung, const StandardKonten& k);
+
 // The archived PDF of an invoice in either name form the invoice run files (native path), "" when
 // neither exists.
 QString archivierteRechnung(const core::TDataModule01& dm, int jahr, const QString& nr, int lfdNr001);

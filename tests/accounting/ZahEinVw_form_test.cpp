@@ -809,4 +809,40 @@ TEST_F(ZahlungsFenster, ASettledInvoiceTakesNoMoreThroughTheWindow) {
     }
 }
 
+// The balance and the OK sign show what the booking leaves open: a discount booked off is not open.
+TEST_F(ZahlungsFenster, TheBalanceShowsWhatTheBookingLeavesOpen) {
+    struct Fall {
+        const char* name;
+        qint64 bezahltCent;
+        bool skonto;
+        const char* saldo;
+        const char* farbe;
+        bool ok;
+    } const faelle[]{
+        {"Skonto", 9044, true, "0,00", "green", true},
+        {"Teilzahlung", 5000, false, "-45,20", "red", false},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        const qint64 re = rechnung(1);
+        accounting::Zahlungseingang z;
+        z.rechnung = re;
+        z.konto = "1210";
+        z.betrag = Decimal(fall.bezahltCent, 2);
+        z.skonto = fall.skonto;
+        ASSERT_TRUE(accounting::zahlungBuchen(dm(), z, accounting::BuchParameter(dm()).konten()).ok());
+        bool gelaufen = false;
+        testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+            const testsupport::SchliesseAmEnde schluss(f);
+            f.BtnBearbeiten->click();
+            EXPECT_EQ(f.LblSaldo->text().toStdString(), fall.saldo);
+            EXPECT_TRUE(f.LblSaldo->styleSheet().contains(fall.farbe)) << f.LblSaldo->styleSheet().toStdString();
+            EXPECT_EQ(!f.LblOk->isHidden(), fall.ok);
+            gelaufen = true;
+        });
+        oeffne(true, 1, re);
+        ASSERT_TRUE(gelaufen);
+    }
+}
+
 } // namespace

@@ -3,8 +3,10 @@
 #include "accounting/Buchen.h"
 #include "accounting/Journal.h"
 #include "accounting/Mahnung.h"
+#include "accounting/Rech01.h"
 #include "accounting/Rechnung.h"
 #include "accounting/Zahlung.h"
+#include "contacts/VAKO_Kartei_Fakt.h"
 #include "RechDaten.h"
 #include "support/TestDb.h"
 #include "support/VakoDb.h"
@@ -19,8 +21,9 @@
 
 // Thousands of random bookings against a ledger the test keeps itself: after every step each business
 // transaction balances, the totals list, the VAT pre-return and the account sheets equal the test's own
-// sums, a settled item has nothing open, every invoice's own postings equal its positions, and nothing
-// dated in a closed period moves.
+// sums, a settled item has nothing open, every invoice's own postings equal its positions, every billing
+// position of the record card is as the test left it (a billed one keeps its invoice and amount), and
+// nothing dated in a closed period moves.
 using namespace accounting;
 using platform::Decimal;
 
@@ -65,6 +68,15 @@ qint64 nettoCent(qint64 brutto, int prozent) {
     if (prozent == 0) return brutto;
     return (brutto * 200 + (100 + prozent)) / (2 * (100 + prozent));
 }
+
+// A billing position of the record card: what VAKO060 must hold.
+struct ZPosition {
+    int lfdNr = 0;
+    qint64 netto = 0;   // single amount
+    int anzahl = 1, prozent = 0;
+    qint64 reNr = 0;    // the invoice that billed it, 0 while open
+    bool geloescht = false;
+};
 
 struct ZManuell {
     qint64 ref = 0;
@@ -159,6 +171,24 @@ protected:
         for (const db::Row& r : conn().select("SELECT ReferenzNr, ReBetrag FROM VAKO062 WHERE 1=1" + nur, binds))
             bruttoIst[r.toLongLong("ReferenzNr")] = cent(Decimal::fromDb(r.value("ReBetrag"), 2));
         EXPECT_EQ(bruttoIst, bruttoSoll) << "an invoice's gross amount differs from its positions";
+    }
+    // The card's positions are the test's: amounts, rates, state and the invoice that billed each.
+    void pruefePositionen() {
+        std::map<int, std::string> soll, ist;
+        for (const ZPosition& p : positionen_)
+            soll[p.lfdNr] = QString("%1|%2|%3|%4|%5")
+                                .arg(euro(p.netto).toString(), Decimal(p.anzahl * 100, 2).toString(), Decimal(p.prozent * 100, 2).toString())
+                                .arg(p.reNr)
+                                .arg(p.geloescht ? "weg" : p.reNr ? "L" : "")
+                                .toStdString();
+        for (const db::Row& r : conn().select("SELECT LfdNr, Betrag, Anzahl, Steuer, ReNr, Status, LoeKenn FROM VAKO060"))
+            ist[r.toInt("LfdNr")] = QString("%1|%2|%3|%4|%5")
+                                        .arg(Decimal::fromDb(r.value("Betrag"), 2).toString(), Decimal::fromDb(r.value("Anzahl"), 2).toString(),
+                                             Decimal::fromDb(r.value("Steuer"), 2).toString())
+                                        .arg(r.toLongLong("ReNr"))
+                                        .arg(r.isNull("LoeKenn") ? r.str("Status").trimmed() : "weg")
+                                        .toStdString();
+        EXPECT_EQ(ist, soll) << "the record card's billing positions";
     }
     void pruefeAlleReferenzen() {
         for (const db::Row& r : conn().select("SELECT ReferenzNr, SUM(Betrag) AS S FROM " + tabelle_ + " GROUP BY ReferenzNr"))
@@ -255,6 +285,7 @@ protected:
     std::vector<ZRow> rows_;
     std::vector<ZRechnung> rechnungen_;
     std::vector<ZManuell> manuell_;
+    std::vector<ZPosition> positionen_;
     std::vector<ZVerbindlichkeit> verbindlichkeiten_;
     QDate geschlossenBis_;
     QString abdruck_;
@@ -273,7 +304,7 @@ void Zufall_::lauf(unsigned seed, int schritte) {
     for (int schritt = 0; schritt < schritte; ++schritt) {
         SCOPED_TRACE(QString("seed %1 step %2 day %3").arg(seed).arg(schritt).arg(tag.toString(Qt::ISODate)).toStdString());
         if (zahl(0, 1) == 0) tag = tag.addDays(1);
-        const int art = zahl(0, 124);
+        const int art = zahl(0, 144);
         QList<qint64> beruehrt;
 
         if (art < 30) {   // invoice or credit note
@@ -597,6 +628,106 @@ void Zufall_::lauf(unsigned seed, int schritte) {
             v.rest -= p;
             EXPECT_EQ(conn().scalar("SELECT ErlKz FROM " + tabelle_ + " WHERE ReferenzNr=? AND BuchKZ='P'", {v.ref}).toString(), "N");
             beruehrt << v.ref;
+        } else if (art >= 125 && art < 139) {   // the record card: a billing position entered, changed or deleted
+            std::vector<ZPosition*> offen, berechnet;
+            for (ZPosition& p : positionen_)
+                if (!p.geloescht) (p.reNr ? berechnet : offen).push_back(&p);
+            const int was = zahl(0, 9);
+            const qint64 netto = qint64(zahl(1, 50000)) * (zahl(0, 9) == 0 ? -1 : 1);
+            const int anzahl = zahl(1, 3);
+            if (was < 4 || (offen.empty() && was < 7) || (berechnet.empty() && was >= 7)) {
+                contacts::FaktEingabe e;
+                e.lfdNr001 = 1;
+                e.lDat = tag.addDays(-zahl(0, 3));
+                e.artNr = "WART";
+                e.artText = "Wartung";
+                e.betrag = euro(netto).toGerman(2);
+                e.anzahl = QString::number(anzahl);
+                const int prozent = zahl(0, 5) == 0 ? 0 : int(cent(contacts::mwstSatz(dm(), e.lDat, zahl(0, 1) ? "1" : "2")) / 100);
+                e.mwst = QString::number(prozent) + ",00";
+                const contacts::FaktErgebnis w = contacts::positionSpeichern(dm(), e);
+                ASSERT_TRUE(w.ok()) << w.message.toStdString();
+                positionen_.push_back({int(w.key), netto, anzahl, prozent, 0, false});
+            } else if (was < 7) {
+                ZPosition& p = *offen[zahl(0, int(offen.size()) - 1)];
+                if (was == 6) {
+                    const contacts::FaktErgebnis w = contacts::positionLoeschen(dm(), p.lfdNr);
+                    ASSERT_TRUE(w.ok()) << w.message.toStdString();
+                    p.geloescht = true;
+                } else {
+                    auto e = contacts::positionOeffnen(dm(), p.lfdNr);
+                    ASSERT_TRUE(e);
+                    e->betrag = euro(netto).toGerman(2);
+                    e->anzahl = QString::number(anzahl);
+                    const contacts::FaktErgebnis w = contacts::positionSpeichern(dm(), *e);
+                    ASSERT_TRUE(w.ok()) << w.message.toStdString();
+                    p.netto = netto;
+                    p.anzahl = anzahl;
+                }
+            } else {   // a billed position: refused, nothing changes
+                const ZPosition& p = *berechnet[zahl(0, int(berechnet.size()) - 1)];
+                contacts::FaktErgebnis w;
+                if (was == 9) {
+                    w = contacts::positionLoeschen(dm(), p.lfdNr);
+                } else {
+                    auto e = contacts::positionOeffnen(dm(), p.lfdNr);
+                    ASSERT_TRUE(e);
+                    // a card opened before the run billed it still shows the position open
+                    if (was == 8) {
+                        e->reNr.clear();
+                        e->status = " ";
+                    }
+                    e->betrag = euro(netto).toGerman(2);
+                    e->anzahl = QString::number(anzahl);
+                    w = contacts::positionSpeichern(dm(), *e);
+                }
+                EXPECT_TRUE(w.isRefused()) << "a billed position was changed: " << w.message.toStdString();
+                EXPECT_EQ(w.message.toStdString(), contacts::kFaktGesperrt.toStdString());
+            }
+        } else if (art >= 139) {   // the invoice run bills the card's open positions
+            std::vector<ZPosition*> offen;
+            for (ZPosition& p : positionen_)
+                if (!p.geloescht && !p.reNr) offen.push_back(&p);
+            // slots 1 and 2 add each position's VAT, slots 3 and 4 take it from their net sum
+            std::array<qint64, 5> netto{}, steuer{};
+            for (const ZPosition* p : offen) {
+                const int s = int(std::find(satzProzent.begin(), satzProzent.end(), p->prozent) - satzProzent.begin());
+                ASSERT_LT(s, 5);
+                netto[s] += p->netto * p->anzahl;
+                if (s == 1 || s == 2) steuer[s] += steuerCent(p->netto * p->anzahl, p->prozent);
+            }
+            qint64 brutto = 0;
+            for (int s = 0; s <= 4; ++s) {
+                if (s >= 3) steuer[s] = steuerCent(netto[s], satzProzent[s]);
+                if (netto[s] == 0) steuer[s] = 0;
+                brutto += netto[s] + steuer[s];
+            }
+            const int vorher = conn().scalar("SELECT COUNT(*) FROM " + tabelle_).toInt();
+            Rechnungslauf lauf(dm());
+            lauf.datum = tag;
+            const KundenErgebnis e = lauf.einKunde(1);
+            if (offen.empty() || brutto == 0) {
+                EXPECT_FALSE(e.gebucht) << "an invoice of nothing was booked";
+                EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM " + tabelle_).toInt(), vorher);
+            } else {
+                ASSERT_TRUE(e.gebucht) << e.status.message.toStdString();
+                const db::Row re = *conn().first("SELECT LfdNr, ReferenzNr FROM VAKO062 WHERE ReJahr=? AND ReNr=?", {e.jahr, e.gebuchtNr});
+                const qint64 ref = re.toLongLong("ReferenzNr");
+                std::map<QString, qint64> anteile;
+                for (int s = 0; s <= 4; ++s) {
+                    buche(ref, konten_.erloesKonto(s), netto[s]);
+                    anteile[konten_.erloesKonto(s)] += netto[s];
+                    if (s > 0) {
+                        buche(ref, konten_.ustKonto(s), steuer[s]);
+                        anteile[konten_.ustKonto(s)] += steuer[s];
+                    }
+                }
+                buche(ref, konten_.wert("KontoFord"), -brutto);
+                const qint64 reNr = (QString::number(e.jahr) + QString::number(e.gebuchtNr)).toLongLong();
+                for (ZPosition* p : offen) p->reNr = reNr;
+                rechnungen_.push_back({re.toLongLong("LfdNr"), ref, e.jahr, tag, brutto, 0, true, brutto < 0, anteile});
+                beruehrt << ref;
+            }
         } else if (art >= 120) {   // a payable's amount changed in the booking form, open, part paid or settled
             if (verbindlichkeiten_.empty()) continue;
             ZVerbindlichkeit& v = verbindlichkeiten_[zahl(0, int(verbindlichkeiten_.size()) - 1)];
@@ -714,6 +845,7 @@ void Zufall_::lauf(unsigned seed, int schritte) {
         pruefeReferenzen(beruehrt);
         pruefeAlleReferenzen();
         pruefeErledigte();
+        pruefePositionen();
         if (!beruehrt.isEmpty()) pruefeRechnungen(beruehrt);
         pruefeListen(tag);
         if (geschlossenBis_.isValid()) {
