@@ -9,10 +9,10 @@
 #include "report/Report.h"
 #include "reports/SPP_Bericht_Ablage.h"
 #include "reports/BerichtDbTest.h"
+#include "support/Files.h"
 #include "support/VakoDb.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -272,19 +272,6 @@ TEST_F(BerichtsLaufTest, ChecklistsOfTheOrderAreWrittenButNotBooked) {
     EXPECT_EQ(status(), "1 OFFEN");
 }
 
-// What a folder holds: each entry with its size, a link with where it points.
-std::string inhalt(const QString& ordner) {
-    QStringList out;
-    QDirIterator it(ordner, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo fi(it.next());
-        const QString rel = QDir(ordner).relativeFilePath(fi.filePath());
-        out << rel + (fi.isSymLink() ? " -> " + fi.symLinkTarget() : fi.isDir() ? QString(" <dir>") : " " + QString::number(fi.size()));
-    }
-    out.sort();
-    return out.join("\n").toStdString();
-}
-
 // The report folder as vako.ini holds it ("R:\Berichte"), with its drive missing, with an order number
 // that leads out of it, and with links out of it where the run writes: the working folder and everything
 // outside stay as they were, and a run that cannot write its file says so, naming the folder.
@@ -341,10 +328,10 @@ TEST_F(BerichtsLaufTest, NoReportIsWrittenOutsideTheReportFolder) {
                                          .arg(art == 'E' ? "PB" : "PRF", auftrag, art == 'E' ? jetzt.toString("yyyyMMddHHmm") + "_" : QString());
                 ASSERT_TRUE(QFile::link(aussen + "/x.pdf", laufwerk + "/Berichte/" + name));
             }
-            const auto vorher = inhalt(arbeit), vorherAussen = inhalt(aussen);
+            const auto vorher = testsupport::ordnerInhalt(arbeit), vorherAussen = testsupport::ordnerInhalt(aussen);
             const LaufSchritt s = lauf.pdfFuerPlatz(liste.first());
-            EXPECT_EQ(inhalt(arbeit), vorher);
-            EXPECT_EQ(inhalt(aussen), vorherAussen);
+            EXPECT_EQ(testsupport::ordnerInhalt(arbeit), vorher);
+            EXPECT_EQ(testsupport::ordnerInhalt(aussen), vorherAussen);
             if (s.pdf.isEmpty()) {
                 EXPECT_FALSE(s.fehler.isEmpty());
                 EXPECT_FALSE(s.gebucht);
