@@ -183,15 +183,22 @@ core::WriteResult dateiUebernehmen(const QString& quelle, const QString& ziel, i
     }
     const QByteArray inhalt = q.readAll();
     q.close();
-    const QString teil = ziel + QStringLiteral(".part");
+    // the copy and its ".part" stay in the target's folder: a link there is not written through
+    const QFileInfo zi(ziel);
+    const platform::DateiImOrdner z = platform::dateiImOrdner(zi.absolutePath(), zi.fileName());
+    const platform::DateiImOrdner p = platform::dateiImOrdner(zi.absolutePath(), zi.fileName() + QStringLiteral(".part"));
+    if (!QDir::isAbsolutePath(ziel) || !z.ok() || !p.ok())
+        return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDie Liste konnte nicht in den Berichtsordner kopiert werden:\r\n") + ziel +
+                                         QStringLiteral("\r\n") + (z.ok() ? p.fehler : z.fehler));
+    const QString teil = p.pfad;
     QFile t(teil);
     if (!t.open(QIODevice::WriteOnly | QIODevice::Truncate) || t.write(inhalt) != inhalt.size() || !t.flush()) {
         t.remove();
         return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDie Liste konnte nicht in den Berichtsordner kopiert werden:\r\n") + ziel);
     }
     t.close();
-    QFile::remove(ziel);
-    if (!QFile::rename(teil, ziel)) {
+    QFile::remove(z.pfad);
+    if (!QFile::rename(teil, z.pfad)) {
         QFile::remove(teil);
         return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDie Liste konnte nicht in den Berichtsordner kopiert werden:\r\n") + ziel);
     }

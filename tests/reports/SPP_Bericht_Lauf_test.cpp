@@ -73,6 +73,19 @@ TEST(DateiUebernehmen, CopiesWhatIsThereAndReportsWhatFailed) {
     w = dateiUebernehmen(dir.filePath("pdf/fehlt.pdf"), dir.filePath("berichte/fehlt.pdf"), 500, [](int) { return false; });
     EXPECT_TRUE(w.isFailed());
 
+    // the copy's ".part" or the target is a link out of the report folder: nothing outside is written
+    QDir().mkpath(dir.filePath("aussen"));
+    for (const char* n : {"liste.pdf.part", "liste.pdf"}) {
+        SCOPED_TRACE(n);
+        QFile::remove(ziel);
+        QFile::remove(ziel + ".part");
+        ASSERT_TRUE(QFile::link(dir.filePath("aussen/fremd.pdf"), dir.filePath("berichte/") + n));
+        w = dateiUebernehmen(quelle, ziel, 3, warten);
+        EXPECT_TRUE(w.isFailed());
+        EXPECT_TRUE(w.message.contains("berichte")) << w.message.toStdString();
+        EXPECT_TRUE(QDir(dir.filePath("aussen")).isEmpty());
+    }
+
     // the target cannot be written: failed, not "done"
     w = dateiUebernehmen(quelle, dir.filePath("gibtsnicht/liste.pdf"), 3, warten);
     EXPECT_TRUE(w.isFailed());
