@@ -7,6 +7,7 @@
 #include "core/Record.h"
 #include "core/RowUpdate.h"
 #include "db/Conditions.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/PathMapping.h"
 #include "report/Output.h"
 
@@ -173,12 +174,17 @@ db::Rows Mahnlauf::auswahl(const QDate& von, const QDate& bis, bool wiederholung
 WriteResult Mahnlauf::buchen(const MahnBrief& b) {
     // without letterhead or address the letter is no letter: nothing raised, nothing filed
     if (!b.fehler.isEmpty()) return WriteResult::refused(b.fehler.join(QStringLiteral("\r\n\r\n")));
-    // empty while the invoice folder's drive does not exist: the copy never goes beside the program
-    const QString datei = platform::mapPath(mahnDatei(dm_, b.dokumentName));
-    const QString ordner = datei.isEmpty() ? QString() : QFileInfo(datei).absolutePath();
-    if (ordner.isEmpty() || !QDir().mkpath(ordner))
-        return WriteResult::failed(QStringLiteral("Der Ordner für die Mahnungen kann nicht angelegt werden:\r\n") +
-                                   (ordner.isEmpty() ? core::anzeigePfad(dm_.paths.sRechDir + QStringLiteral("\\MAHN")) : ordner));
+    // the copy and its ".part" lie in MAHN below the invoice folder, links followed; never beside the program
+    const auto ablage = [&]() -> platform::DateiImOrdner {
+        const platform::DateiImOrdner o = platform::unterordnerAnlegen(dm_.paths.sRechDir, QStringLiteral("MAHN"));
+        if (!o.ok()) return o;
+        const QString mahnOrdner = dm_.paths.sRechDir + QStringLiteral("\\MAHN");
+        const platform::DateiImOrdner teil = platform::dateiImOrdner(mahnOrdner, b.dokumentName + QStringLiteral(".pdf.part"));
+        return teil.ok() ? platform::dateiImOrdner(mahnOrdner, b.dokumentName + QStringLiteral(".pdf")) : teil;
+    }();
+    if (!ablage.ok())
+        return WriteResult::failed(QStringLiteral("Die Mahnung kann nicht abgelegt werden; es wurde nichts gebucht.\r\n") + ablage.fehler);
+    const QString datei = ablage.pfad;
     const report::Document doc = layoutMahnung(b);
     return core::guardWrite([&]() -> WriteResult {
         db::Connection& c = dm_.db();

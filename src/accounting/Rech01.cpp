@@ -9,6 +9,7 @@
 #include "core/RowUpdate.h"
 #include "core/Series.h"
 #include "db/Conditions.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/PathMapping.h"
 #include "report/Output.h"
 
@@ -278,9 +279,14 @@ WriteResult Rechnungslauf::archivBereit(int jahr) const {
                                                    "und die Laufwerkszuordnung.")
                                         .arg(konfiguriert, grund));
     }
-    if (!QFileInfo(ordner).isDir() && !QDir().mkpath(ordner))
-        return WriteResult::failed(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(ordner));
+    // made below the invoice folder, never through a link out of it
+    const platform::DateiImOrdner u = platform::unterordnerAnlegen(dm_.paths.sRechDir, QStringLiteral("ReAus\\%1").arg(jahr));
+    if (!u.ok()) return WriteResult::refused(u.fehler);
     return WriteResult::saved();
+}
+
+platform::DateiImOrdner Rechnungslauf::archivZiel(int jahr, const QString& datei) const {
+    return platform::dateiImOrdner(dm_.paths.sRechDir + QStringLiteral("\\ReAus\\%1").arg(jahr), datei);
 }
 
 bool Rechnungslauf::imArchiv(const QString& pfad) const {
@@ -434,16 +440,21 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
     }
 
     // the archive file, written before the transaction and renamed after its commit
-    QString part;
+    QString part, archiv;
     const auto schreibeArchiv = [&](const report::Document& dok, qint64 mitNr) -> WriteResult {
         if (angebot) return WriteResult::saved();
         QElapsedTimer pt;
         pt.start();
         if (!part.isEmpty()) QFile::remove(part);
         part.clear();
-        const QString ziel = platform::mapPath(archivDatei(dm_, name(mitNr), jahr));
-        if (archivOrdner(jahr).isEmpty() || !QDir::isAbsolutePath(ziel)) return archivBereit(jahr);
-        part = ziel + kPartEndung;
+        if (archivOrdner(jahr).isEmpty()) return archivBereit(jahr);
+        // the file and its ".part" both inside the archive folder, links followed
+        const platform::DateiImOrdner ziel = archivZiel(jahr, name(mitNr) + QStringLiteral(".pdf"));
+        const platform::DateiImOrdner teil = archivZiel(jahr, name(mitNr) + QStringLiteral(".pdf") + kPartEndung);
+        if (!ziel.ok()) return WriteResult::refused(ziel.fehler);
+        if (!teil.ok()) return WriteResult::refused(teil.fehler);
+        part = teil.pfad;
+        archiv = ziel.pfad;
         const WriteResult w = schreibePart(dok, part, archivOrdner(jahr));
         zeiten.pdfNs += pt.nsecsElapsed();
         if (!w.ok()) part.clear();
@@ -546,7 +557,7 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
     e.dokumentName = gebucht.dokumentName;
     if (!part.isEmpty()) {
         core::halt("rechnung.nachCommit");
-        e.archiv = part.chopped(kPartEndung.size());
+        e.archiv = archiv;
         // replaces a re-used number's file of a killed run
         std::error_code ec;
         std::filesystem::rename(std::filesystem::path(part.toStdString()), std::filesystem::path(e.archiv.toStdString()), ec);
@@ -597,7 +608,12 @@ KundenErgebnis Rechnungslauf::neuErstellen(int reJahr, int reNr) {
             e.status = a;
             return e;
         }
-        e.archiv = platform::mapPath(archivDatei(dm_, e.dokumentName, laufJahr));
+        const platform::DateiImOrdner ziel = archivZiel(laufJahr, e.dokumentName + QStringLiteral(".pdf"));
+        if (!ziel.ok()) {
+            e.status = WriteResult::refused(ziel.fehler);
+            return e;
+        }
+        e.archiv = ziel.pfad;
         QString fehler;
         if (!report::writePdf(doc, e.archiv, &fehler)) e.status = WriteResult::failed(fehler);
         if (ausgabe) ausgabe(d, doc);

@@ -10,6 +10,7 @@
 #include "core/Grid.h"
 #include "core/WriteResult.h"
 #include "db/Connection.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/Decimal.h"
 #include "report/Layout.h"
 
@@ -111,6 +112,8 @@ public:
     // The archive folder of the year, made when missing. Refused, naming the folder, when its drive does not
     // exist or it cannot be made: then nothing may be booked.
     core::WriteResult archivBereit(int jahr) const;
+    // `datei` in the archive folder of `jahr` under the folder rule
+    platform::DateiImOrdner archivZiel(int jahr, const QString& datei) const;
     // Whether `pfad` lies in the invoice archive ("\ReAus" of the invoice folder and below), whose files
     // the run alone writes, for booked invoices only.
     bool imArchiv(const QString& pfad) const;

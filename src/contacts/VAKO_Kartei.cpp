@@ -1,4 +1,5 @@
 #include "contacts/VAKO_Kartei.h"
+#include "platform/DateiImOrdner.h"
 
 #include "contacts/VAKO_Kartei_model.h"
 #include "core/DataModule.h"
@@ -605,10 +606,17 @@ QString notizDateiName(int lfdNr001, int lfdNr005, int lfdNr010) {
     return QStringLiteral("NOTIZ.rtf");
 }
 
-QString notizDateiBereitstellen(const QString& ordner, int lfdNr001, int lfdNr005, int lfdNr010) {
-    QDir().mkpath(ordner);
-    const QString datei = QDir(ordner).filePath(notizDateiName(lfdNr001, lfdNr005, lfdNr010));
-    if (lfdNr001 < 1 && (lfdNr005 >= 1 || lfdNr010 > 0) && !QFile::exists(datei)) {
+QString notizDateiBereitstellen(const QString& datenOrdner, int lfdNr001, int lfdNr005, int lfdNr010, QString* fehler) {
+    // the editor writes the file: never beside the program, never through a link out of the data folder
+    platform::DateiImOrdner d = platform::unterordnerAnlegen(datenOrdner, QStringLiteral("notizen"));
+    const QString ordner = d.pfad;
+    if (d.ok()) d = platform::dateiImOrdner(datenOrdner, QStringLiteral("notizen/") + notizDateiName(lfdNr001, lfdNr005, lfdNr010));
+    if (!d.ok()) {
+        if (fehler) *fehler = d.fehler;
+        return {};
+    }
+    const QString datei = d.pfad;
+    if (lfdNr001 < 1 && (lfdNr005 >= 1 || lfdNr010 > 0) && !QFileInfo(datei).isSymLink() && !QFile::exists(datei)) {
         // notes written before staff members and objects had names of their own
         const QString alt = QDir(ordner).filePath(notizDateiName(lfdNr005 >= 1 ? lfdNr005 : lfdNr010, 0, 0));
         if (QFile::exists(alt)) QFile::copy(alt, datei);

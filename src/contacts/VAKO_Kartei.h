@@ -255,8 +255,9 @@ QString maPersNr(KarteiPicklisten& listen, int lfdNr005);
 // File name of a card's note: contacts "BES", staff members "BESMA", objects "BESOB", each with six
 // digits and ".rtf"; "NOTIZ.rtf" for a card without any of them.
 QString notizDateiName(int lfdNr001, int lfdNr005, int lfdNr010);
-// The note file in `ordner` (made when missing), ready for the editor. A staff member's or object's
-// older "BES" file is copied to its own name while that does not exist yet.
-QString notizDateiBereitstellen(const QString& ordner, int lfdNr001, int lfdNr005, int lfdNr010);
+// The note file in "notizen" of the data folder `datenOrdner` (as configured or native; made when missing on
+// a drive that is there), ready for the editor. A staff member's or object's older "BES" file is copied to its own name while that does
+// not exist yet. Empty, with `fehler` naming the folder, where the folder cannot be used.
+QString notizDateiBereitstellen(const QString& datenOrdner, int lfdNr001, int lfdNr005, int lfdNr010, QString* fehler = nullptr);
 
 } // namespace contacts

@@ -422,8 +422,14 @@ void TFrmVAKO_Kartei::kontaktSuchen() {
 }
 
 void TFrmVAKO_Kartei::notizen() {
-    const QString ordner = dm_.paths.tableFile(QStringLiteral("notizen"));
-    const QString datei = notizDateiBereitstellen(ordner, sel_lfdnr001, sel_lfdnr005, sel_lfdnr010);
+    QString fehler;
+    const QString datei = dm_.paths.sTableDir.isEmpty()
+                              ? QString()
+                              : notizDateiBereitstellen(dm_.paths.sTableDir, sel_lfdnr001, sel_lfdnr005, sel_lfdnr010, &fehler);
+    if (datei.isEmpty()) {
+        MessageService::error(fehler.isEmpty() ? QStringLiteral("Es ist kein Datenordner eingestellt.") : fehler);
+        return;
+    }
     const QStringList z = kopfZeilen();
     // the card's note editor; the plain remark editor where that one is not there
     if (WindowRegistry::has(QStringLiteral("TFrm_a_RichNotiz")) || !WindowRegistry::has(QStringLiteral("TFrmRich"))) {

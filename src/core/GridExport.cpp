@@ -4,6 +4,8 @@
 #include "platform/TextCodec.h"
 
 #include <QSaveFile>
+#include <QFileInfo>
+#include "platform/DateiImOrdner.h"
 #include <QSqlError>
 
 namespace core {
@@ -47,9 +49,13 @@ bool exportCsv(db::Connection& c, const GridQuery& q, const QString& orderBy, co
 
 bool exportCsv(db::Connection& c, const GridQuery& q, const QString& orderBy, const QList<CsvColumn>& columns,
                const QString& path, CsvEncoding encoding, QString* error) {
-    // no drive or folder to map the path to
-    if (path.isEmpty()) return fileFailed(error, path);
-    QSaveFile file(path);
+    // no drive or folder to map the path to; a relative one would be the working folder
+    if (path.isEmpty() || !QDir::isAbsolutePath(path)) return fileFailed(error, path);
+    // the saved file replaces a link's target: a link out of the folder is not followed
+    const QFileInfo ziel(path);
+    const platform::DateiImOrdner d = platform::dateiImOrdner(ziel.absolutePath(), ziel.fileName());
+    if (!d.ok()) return fail(error, d.fehler);
+    QSaveFile file(d.pfad);
     if (!file.open(QIODevice::WriteOnly)) return fileFailed(error, path);
     const auto write = [&](const QStringList& fields) {
         const QString line = csvLine(fields) + QStringLiteral("\r\n");

@@ -1,5 +1,7 @@
 #include "db/Resolver.h"
 
+#include "platform/DateiImOrdner.h"
+
 #include "db/Connection.h"
 
 #include <QDir>
@@ -99,9 +101,16 @@ QStringList Resolver::databases() {
     return out;
 }
 
+// A database file is made, removed or renamed only inside the data folder: a link out of it is refused.
+void Resolver::imDatenordner(const QString& database) const {
+    const platform::DateiImOrdner d = platform::dateiImOrdner(c_.params().dataFolder, database + QStringLiteral(".sqlite"));
+    if (!d.ok()) throw DbError(d.fehler);
+}
+
 void Resolver::createDatabase(const QString& database) {
     if (!validDatabaseName(database)) throw DbError(QStringLiteral("Ungültiger Datenbankname: ") + database);
     if (c_.engine() == Engine::SQLite) {
+        imDatenordner(database);
         attachDatabase(c_, *this, database, true);   // attaching creates the file
         return;
     }
@@ -113,6 +122,7 @@ void Resolver::dropDatabase(const QString& database) {
     if (database.compare(c_.databaseName(), Qt::CaseInsensitive) == 0)
         throw DbError(QStringLiteral("Die aktuelle Datenbank kann nicht gelöscht werden"));
     if (c_.engine() == Engine::SQLite) {
+        imDatenordner(database);
         for (const Row& r : c_.select(QStringLiteral("PRAGMA database_list")))
             if (r.str(QStringLiteral("name")).compare(database, Qt::CaseInsensitive) == 0)
                 c_.exec(QStringLiteral("DETACH DATABASE ") + r.str(QStringLiteral("name")));
@@ -132,6 +142,8 @@ void Resolver::renameDatabase(const QString& from, const QString& to) {
         c_.exec(QStringLiteral("ALTER SCHEMA ") + schemaName(from) + QStringLiteral(" RENAME TO ") + schemaName(to));
         return;
     }
+    imDatenordner(from);
+    imDatenordner(to);
     for (const Row& r : c_.select(QStringLiteral("PRAGMA database_list")))
         if (r.str(QStringLiteral("name")).compare(from, Qt::CaseInsensitive) == 0)
             c_.exec(QStringLiteral("DETACH DATABASE ") + r.str(QStringLiteral("name")));

@@ -39,6 +39,7 @@ public:
     void attach(const QString& database);                  // SQLite: no-op when attached or current
 
 private:
+    void imDatenordner(const QString& database) const;   // SQLite: throws unless its file lies in the data folder
     Connection& c_;
 };
 

@@ -118,16 +118,18 @@ bool SPP_Export::BtnStartClick() {
     const QString roh = db::Resolver::partialName(name);
     db::Resolver r(dm_.db());
     bool angelegt = false, bestand = false;
+    QString grund;
     try {
         bestand = r.databaseExists(name);
         if (r.databaseExists(roh)) r.dropDatabase(roh);   // left by a run that was killed
         r.createDatabase(roh);
         angelegt = true;
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        grund = e.message();
     }
     if (!angelegt) {
         ok_ = false;
-        Meldung(QStringLiteral(" Fehler bei Anlegen Datenbank ") + name, 9, true);
+        Meldung(QStringLiteral(" Fehler bei Anlegen Datenbank ") + name + (grund.isEmpty() ? QString() : QStringLiteral(": ") + grund), 9, true);
     } else if (bestand) {
         Meldung(QStringLiteral(" Datenbank ") + name + QStringLiteral(" existiert bereits"), 1, false);
     } else {

@@ -83,6 +83,21 @@ DateiImOrdner dateiImOrdner(const QString& ordner, const QString& name) {
     return d;
 }
 
+DateiImOrdner unterordnerAnlegen(const QString& ordner, const QString& unter) {
+    DateiImOrdner d = ordnerDa(ordner);
+    if (!d.ok() && d.ordnerFehlt && QDir().mkpath(mapPath(ordner.trimmed()))) d = ordnerDa(ordner);
+    if (!d.ok() || unter.trimmed().isEmpty()) return d;
+    DateiImOrdner u = dateiImOrdner(ordner, unter);
+    if (!u.ok()) return u;
+    if (!QFileInfo(u.pfad).isDir() && !QDir().mkpath(u.pfad))
+        return abgelehnt(QStringLiteral("Der Ordner \"") + u.pfad + QStringLiteral("\" kann nicht angelegt werden."));
+    u = dateiImOrdner(ordner, unter);   // made now: resolved once more, as it is
+    if (!u.ok()) return u;
+    if (!QFileInfo(u.pfad).isDir()) return abgelehnt(ausserhalb(ordner.trimmed(), unter));
+    u.ordner = u.pfad;
+    return u;
+}
+
 DateiImOrdner entferneImOrdner(const QString& ordner, const QString& name) {
     DateiImOrdner d = dateiImOrdner(ordner, name);
     if (!d.ok()) return d;

@@ -24,6 +24,12 @@ DateiImOrdner dateiImOrdner(const QString& ordner, const QString& name);
 // The folder alone: mapped and existing (its native, resolved path in `ordner` and `pfad`).
 DateiImOrdner ordnerDa(const QString& ordner);
 
+// The subfolder `unter` of `ordner` ("ReAus\\2024", "MAHN"; empty: `ordner` itself), made when missing.
+// `ordner` must be reachable: a configured folder that is not there yet is made only on a drive that
+// is; the subfolder, links followed, lies inside it. `pfad` and `ordner` are the subfolder, native and
+// resolved.
+DateiImOrdner unterordnerAnlegen(const QString& ordner, const QString& unter);
+
 // Deletes `name` of `ordner` under that rule. ok when it is gone (also when it was not there); else
 // `fehler` names the folder, or the file that could not be deleted.
 DateiImOrdner entferneImOrdner(const QString& ordner, const QString& name);

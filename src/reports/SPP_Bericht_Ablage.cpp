@@ -54,10 +54,23 @@ QString berichtsOrdner(const core::TDataModule01& dm) {
     return platform::mapPath(o);
 }
 
+namespace {
+QString kundenUnterordner(const core::TDataModule01& dm) {
+    return dm.GlMandSys > 0 ? QStringLiteral("M") + QString::number(dm.GlLfdNr001) : QString();
+}
+} // namespace
+
 QString berichtsOrdnerAnlegen(const core::TDataModule01& dm) {
-    const QString o = berichtsOrdner(dm);
-    if (o.isEmpty() || !QDir().mkpath(o)) return {};
-    return o;
+    if (dm.paths.sReportDir.trimmed().isEmpty()) return {};
+    const platform::DateiImOrdner o = platform::unterordnerAnlegen(dm.paths.sReportDir, kundenUnterordner(dm));
+    return o.ok() ? o.pfad : QString();
+}
+
+platform::DateiImOrdner berichtsDatei(const core::TDataModule01& dm, const QString& datei) {
+    const platform::DateiImOrdner o = platform::unterordnerAnlegen(dm.paths.sReportDir, kundenUnterordner(dm));
+    if (!o.ok()) return o;
+    const QString u = kundenUnterordner(dm);
+    return platform::dateiImOrdner(u.isEmpty() ? dm.paths.sReportDir : dm.paths.sReportDir + QStringLiteral("\\") + u, datei);
 }
 
 Kennungen kennungen(QChar listenArt) {

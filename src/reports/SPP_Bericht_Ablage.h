@@ -1,5 +1,6 @@
 #pragma once
 #include "core/WriteResult.h"
+#include "platform/DateiImOrdner.h"
 
 #include <QChar>
 #include <QDateTime>
@@ -16,8 +17,12 @@ namespace reports {
 // The report folder of the current customer as a native path: the data folder's report folder, in client
 // mode its subfolder "M" + the active customer's number. Empty when no report folder is configured.
 QString berichtsOrdner(const core::TDataModule01& dm);
-// The same, created with its missing parents; empty when it cannot be made.
+// The same, made when missing (only on a drive that is there, never through a link out of the data's
+// report folder); empty when it cannot be made.
 QString berichtsOrdnerAnlegen(const core::TDataModule01& dm);
+// The file `datei` of the report folder, the folder made as above: `pfad` lies inside it, links followed;
+// otherwise `fehler` names the folder and nothing may be written.
+platform::DateiImOrdner berichtsDatei(const core::TDataModule01& dm, const QString& datei);
 
 // The kind codes of a list kind letter ('B', 'E', 'M', 'O', 'P', 'S', 'X').
 struct Kennungen {

@@ -93,11 +93,16 @@ LaufSchritt BerichtsLauf::schreiben(const db::Row& z, Vorbereitet v) {
         s.leer = true;
         return s;
     }
-    const QString ordner = berichtsOrdnerAnlegen(dm_);
-    if (ordner.isEmpty()) {
+    if (berichtsOrdnerAnlegen(dm_).isEmpty()) {
         s.fehler = QStringLiteral("FEHLER:\r\n\r\nDer Berichtsordner kann nicht angelegt werden:\r\n") + dm_.paths.sReportDir;
         return s;
     }
+    // the name holds the order and the object's designation: the file stays in the folder whatever they say
+    const auto ablegen = [&](const QString& name) {
+        const platform::DateiImOrdner d = berichtsDatei(dm_, name + QStringLiteral(".pdf"));
+        if (!d.ok()) s.fehler = QStringLiteral("FEHLER:\r\n\r\nDer Bericht wurde nicht geschrieben.\r\n") + d.fehler;
+        return d.ok() ? d.pfad : QString();
+    };
     // the form lives for this playground only: its pictures are freed once its file is written
     QString grund;
     bool geschrieben = false;
@@ -111,14 +116,16 @@ LaufSchritt BerichtsLauf::schreiben(const db::Row& z, Vorbereitet v) {
         f.hoheBildqualitaet = v_.hoheBildqualitaet;
         if (v.bilder) f.bilderUebernehmen(std::move(v.bilder));
         s.name = f.dateiName(zeit);
-        s.pdf = QDir(ordner).filePath(s.name + QStringLiteral(".pdf"));
+        s.pdf = ablegen(s.name);
+        if (s.pdf.isEmpty()) return s;
         geschrieben = f.pdfSchreiben(s.pdf, &grund);
     } else {
         TFrmSPP_PruefListe l(dm_, std::move(rows), v_.art, platform::dateText(v_.auswahl.von), platform::dateText(v_.auswahl.bis),
                              v_.auftrag, v_.part, s.platz, zeit);
         l.hoheBildqualitaet = v_.hoheBildqualitaet;
         s.name = l.dateiName(zeit);
-        s.pdf = QDir(ordner).filePath(s.name + QStringLiteral(".pdf"));
+        s.pdf = ablegen(s.name);
+        if (s.pdf.isEmpty()) return s;
         geschrieben = l.pdfSchreiben(s.pdf, &grund);
     }
     if (!geschrieben) {
@@ -176,15 +183,22 @@ core::WriteResult dateiUebernehmen(const QString& quelle, const QString& ziel, i
     }
     const QByteArray inhalt = q.readAll();
     q.close();
-    const QString teil = ziel + QStringLiteral(".part");
+    // the copy and its ".part" stay in the target's folder: a link there is not written through
+    const QFileInfo zi(ziel);
+    const platform::DateiImOrdner z = platform::dateiImOrdner(zi.absolutePath(), zi.fileName());
+    const platform::DateiImOrdner p = platform::dateiImOrdner(zi.absolutePath(), zi.fileName() + QStringLiteral(".part"));
+    if (!QDir::isAbsolutePath(ziel) || !z.ok() || !p.ok())
+        return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDie Liste konnte nicht in den Berichtsordner kopiert werden:\r\n") + ziel +
+                                         QStringLiteral("\r\n") + (z.ok() ? p.fehler : z.fehler));
+    const QString teil = p.pfad;
     QFile t(teil);
     if (!t.open(QIODevice::WriteOnly | QIODevice::Truncate) || t.write(inhalt) != inhalt.size() || !t.flush()) {
         t.remove();
         return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDie Liste konnte nicht in den Berichtsordner kopiert werden:\r\n") + ziel);
     }
     t.close();
-    QFile::remove(ziel);
-    if (!QFile::rename(teil, ziel)) {
+    QFile::remove(z.pfad);
+    if (!QFile::rename(teil, z.pfad)) {
         QFile::remove(teil);
         return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDie Liste konnte nicht in den Berichtsordner kopiert werden:\r\n") + ziel);
     }

@@ -86,8 +86,11 @@ core::WindowResult TFrmSPP_Bericht_Druck::drucken(const QVariantList& a, Geraet 
         QString name = vorgabe.isEmpty() ? f.dateiName(jetzt()) + QStringLiteral(".pdf") : QFileInfo(vorgabe).fileName();
         if (!festerName.isEmpty()) name = festerName;
         letzterName = QFileInfo(name).completeBaseName();
-        const QString o = vorgabe.isEmpty() ? ordner : QFileInfo(vorgabe).absolutePath();
-        return o.isEmpty() ? QString() : QDir(o).filePath(name);
+        if (!vorgabe.isEmpty()) return QDir(QFileInfo(vorgabe).absolutePath()).filePath(name);
+        if (ordner.isEmpty()) return QString();
+        // the name holds the order: the file stays in the report folder whatever it says
+        const platform::DateiImOrdner d = berichtsDatei(dm_, name);
+        return d.ok() ? d.pfad : QString();
     };
     const bool einzel = art == BerichtArt::EinzelBefund;
     if (einzel) {

@@ -46,8 +46,15 @@ core::WindowResult TFrmSPP_Bericht_Druck::listeDrucken(const QVariantList& a, Be
             name = QFileInfo(vorgabe).fileName();
             if (!QDir().mkpath(ordner)) ordner.clear();
         } else {
-            ordner = berichtsOrdnerAnlegen(dm_);
             name = l.dateiName(jetzt()) + QStringLiteral(".pdf");
+            letzterName = QFileInfo(name).completeBaseName();
+            // the name holds the order: the file stays in the report folder whatever it says
+            const platform::DateiImOrdner d = berichtsDatei(dm_, name);
+            if (!d.ok()) {
+                MessageService::error(QStringLiteral("FEHLER:\r\n\r\nDie Liste wurde nicht geschrieben.\r\n") + d.fehler);
+                return {};
+            }
+            return d.pfad;
         }
         letzterName = QFileInfo(name).completeBaseName();
         if (ordner.isEmpty()) {

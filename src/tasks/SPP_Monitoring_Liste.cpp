@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include "platform/DateiImOrdner.h"
 #include <QXmlStreamWriter>
 
 namespace tasks {
@@ -154,9 +155,12 @@ bool exportiereListe(core::TDataModule01& dm, const core::GridQuery& q, const QS
                      const QString& datei, bool csv, QString* pfad, QString* fehler) {
     const QString ziel = platform::mapPath(datei);
     if (pfad) *pfad = ziel;
-    if (ziel.isEmpty() || !QFileInfo(ziel).dir().exists())
+    if (ziel.isEmpty() || !QDir::isAbsolutePath(ziel) || !QFileInfo(ziel).dir().exists())
         return fehlt(fehler, QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden: der Ordner fehlt.").arg(core::anzeigePfad(datei)));
-    if (!csv) return schreibeXml(dm, q, order, spalten, ziel, fehler);
+    // the saved file replaces a link's target: a link out of the folder is not followed
+    const platform::DateiImOrdner d = platform::dateiImOrdner(QFileInfo(ziel).absolutePath(), QFileInfo(ziel).fileName());
+    if (!d.ok()) return fehlt(fehler, d.fehler);
+    if (!csv) return schreibeXml(dm, q, order, spalten, d.pfad, fehler);
     return core::exportCsv(dm.db(), q, order, spalten, ziel, core::CsvEncoding::Windows1252, fehler);
 }
 

@@ -1,9 +1,12 @@
 #include "accounting/Mahnung.h"
+#include "accounting/Rech01.h"
 #include "RechDaten.h"
 #include "report/Output.h"
+#include "support/Files.h"
 #include "support/TestDb.h"
 #include "support/VakoDb.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <tuple>
@@ -165,7 +168,7 @@ TEST_F(Mahnlauf_, ALetterIsNotBookedWhileItsFolderCannotBeReached) {
     const QString vorher = stand();
     const core::WriteResult w = Mahnlauf(dm()).buchen(b);
     EXPECT_FALSE(w.ok());
-    EXPECT_EQ(w.message, "Der Ordner für die Mahnungen kann nicht angelegt werden:\r\nS:\\Daten\\Rechnungen\\MAHN");
+    EXPECT_TRUE(w.message.contains("S:\\Daten\\Rechnungen")) << w.message.toStdString();
     EXPECT_EQ(stand(), vorher);
     EXPECT_FALSE(QFile::exists(".part"));
 }
@@ -276,6 +279,98 @@ TEST_F(Mahnlauf_, ALetterWithoutCompanyOrCustomerIsNeitherBookedNorFiled) {
     MahnBrief b;
     ASSERT_TRUE(ladeMahnung(dm(), 1, heute_, false, b).ok());
     EXPECT_TRUE(b.fehler.isEmpty());
+}
+
+// The invoice folder as vako.ini holds it ("R:\Rechnungen"), with its drive missing and with links out of it
+// where the invoice run, the re-creation of an invoice and the dunning letter file their PDFs: the working
+// folder and everything outside stay as they were, and what is refused is not booked.
+TEST_F(Mahnlauf_, NoInvoiceOrDunningCopyIsFiledOutsideTheInvoiceFolder) {
+    const QString laufwerk = ordner_.filePath("R"), arbeit = ordner_.filePath("arbeit"), aussen = ordner_.filePath("aussen");
+    const QString alt = QDir::currentPath();
+    const QString jahr = QString::number(heute_.year());
+    const QString archiv = laufwerk + "/Rechnungen/ReAus/" + jahr, mahn = laufwerk + "/Rechnungen/MAHN";
+    enum class Lage { LaufwerkFehlt, OrdnerLink, NamenLinks };
+    const std::pair<Lage, const char*> lagen[] = {
+        {Lage::LaufwerkFehlt, "drive R missing"},
+        {Lage::OrdnerLink, "ReAus and MAHN are links out of the invoice folder"},
+        {Lage::NamenLinks, "the names to be written are links to files outside"},
+    };
+    const auto loesche = [&] {
+        for (const char* t : {"VAKO060", "VAKO062", "VAKO065"}) conn().execute(QString("DELETE FROM ") + t);
+    };
+    // an invoice booked while all is well: the one the re-creation writes again
+    int gebuchteNr = 0;
+    const auto buche = [&] {
+        testrech::position(dm(), 1, 1, "120", "19");
+        const KundenErgebnis e = Rechnungslauf(dm()).einKunde(1);
+        ASSERT_TRUE(e.gebucht) << e.status.message.toStdString();
+        gebuchteNr = int(e.gebuchtNr);
+    };
+    struct Routine {
+        const char* was;
+        std::function<void()> vorbereiten;
+        std::function<core::WriteResult()> rufe;
+    };
+    const Routine routinen[] = {
+        {"invoice run", [&] { testrech::position(dm(), 1, 1, "120", "19"); },
+         [&] { return Rechnungslauf(dm()).einKunde(1).status; }},
+        {"re-creation of an invoice", buche, [&] { return Rechnungslauf(dm()).neuErstellen(heute_.year(), gebuchteNr).status; }},
+        {"dunning letter", [&] { rechnung(1, 1, 1, 0, QDate()); },
+         [&] {
+             MahnBrief b;
+             const core::WriteResult w = ladeMahnung(dm(), 1, heute_, false, b);
+             return w.ok() ? Mahnlauf(dm()).buchen(b) : w;
+         }},
+    };
+    for (const Routine& r : routinen) {
+        for (const auto& [lage, was] : lagen) {
+            SCOPED_TRACE(std::string(r.was) + ": " + was);
+            for (const QString& d : {arbeit, aussen, laufwerk}) {
+                QDir(d).removeRecursively();
+                QDir().mkpath(d);
+            }
+            ASSERT_TRUE(QDir::setCurrent(arbeit));
+            for (const QString& d : {arbeit, aussen}) testsupport::writeFile(d + "/x.pdf", "da");
+            qputenv("QUORVIK_DRIVE_R", QFile::encodeName(laufwerk));
+            dm().paths.sRechDir = "R:\\Rechnungen";
+            loesche();
+            r.vorbereiten();
+            if (HasFatalFailure()) break;
+            switch (lage) {
+            case Lage::LaufwerkFehlt: qunsetenv("QUORVIK_DRIVE_R"); break;
+            case Lage::OrdnerLink:
+                QDir(laufwerk + "/Rechnungen/ReAus").removeRecursively();
+                QDir(mahn).removeRecursively();
+                QDir().mkpath(laufwerk + "/Rechnungen");
+                ASSERT_TRUE(QFile::link(aussen, laufwerk + "/Rechnungen/ReAus"));
+                ASSERT_TRUE(QFile::link(aussen, mahn));
+                break;
+            case Lage::NamenLinks:
+                QDir().mkpath(archiv);
+                QDir().mkpath(mahn);
+                for (int nr = 1; nr <= 5; ++nr)
+                    for (const char* endung : {".pdf", ".pdf.part"}) {
+                        const QString ziel = aussen + "/x.pdf";
+                        QFile::link(ziel, archiv + QString("/R%1%2_000001").arg(jahr).arg(nr) + endung);
+                        QFile::link(ziel, mahn + "/" + mahnName(1, heute_) + endung);
+                    }
+                break;
+            }
+            const QString vorherStand = stand();
+            const int vorherJournal = conn().scalar("SELECT COUNT(*) FROM VAKO065").toInt();
+            const auto vorher = testsupport::ordnerInhalt(arbeit), vorherAussen = testsupport::ordnerInhalt(aussen);
+            const core::WriteResult w = r.rufe();
+            EXPECT_EQ(testsupport::ordnerInhalt(arbeit), vorher);
+            EXPECT_EQ(testsupport::ordnerInhalt(aussen), vorherAussen);
+            if (lage != Lage::NamenLinks) {
+                EXPECT_FALSE(w.ok());
+                EXPECT_EQ(stand(), vorherStand);
+                EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065").toInt(), vorherJournal);
+            }
+            if (lage == Lage::LaufwerkFehlt) EXPECT_TRUE(w.message.contains("R:\\Rechnungen")) << w.message.toStdString();
+        }
+    }
+    QDir::setCurrent(alt);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/a_VAKO_Listen.h"
 #include "core/a_ZFkt_SPP_Befund.h"
 #include "db/Connection.h"
+#include "support/Files.h"
 #include "support/VakoDb.h"
 
 #include <QDir>
@@ -622,16 +623,65 @@ TEST(KarteiNotiz, OlderSharedFileIsTakenOverOnce) {
         QFile f(pfad);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    const QString kontakt = notizDateiBereitstellen(ordner, 12, 0, 0);   // makes the folder
+    const QString kontakt = notizDateiBereitstellen(tmp.path(), 12, 0, 0);   // makes the folder
     EXPECT_TRUE(QDir(ordner).exists());
     schreibe(kontakt, "alt");
-    const QString ma = notizDateiBereitstellen(ordner, 0, 12, 0);
+    const QString ma = notizDateiBereitstellen(tmp.path(), 0, 12, 0);
     EXPECT_EQ(QFileInfo(ma).fileName(), "BESMA000012.rtf");
     EXPECT_EQ(lies(ma), "alt");
     schreibe(ma, "neu");
-    EXPECT_EQ(lies(notizDateiBereitstellen(ordner, 0, 12, 0)), "neu");   // its own file wins from now on
+    EXPECT_EQ(lies(notizDateiBereitstellen(tmp.path(), 0, 12, 0)), "neu");   // its own file wins from now on
     EXPECT_EQ(lies(kontakt), "alt");                                      // the contact's note is untouched
-    EXPECT_FALSE(QFile::exists(notizDateiBereitstellen(ordner, 0, 0, 13)));
+    EXPECT_FALSE(QFile::exists(notizDateiBereitstellen(tmp.path(), 0, 0, 13)));
+}
+
+// The data folder as vako.ini holds it ("R:\Daten"): with its drive missing no note file is offered
+// (the editor would write it beside the program), and a note name or folder that is a link out of the data
+// folder gives none either.
+TEST(KarteiNotiz, NoNoteFileOutsideTheNotesFolder) {
+    QTemporaryDir tmp;
+    const QString laufwerk = tmp.filePath("R"), arbeit = tmp.filePath("arbeit"), aussen = tmp.filePath("aussen");
+    const QString alt = QDir::currentPath();
+    struct Fall {
+        const char* was;
+        bool laufwerk;
+        const char* link;   // below the drive: a link to the outside folder (or a file in it)
+        int lfdNr001, lfdNr005;
+    };
+    const Fall faelle[] = {
+        {"drive R missing", false, nullptr, 12, 0},
+        {"drive R missing, a staff member's older note", false, nullptr, 0, 12},
+        {"the notes folder is a link out", true, "Daten/notizen", 12, 0},
+        {"the note is a link out", true, "Daten/notizen/BES000012.rtf", 12, 0},
+        {"a staff member's note is a link out", true, "Daten/notizen/BESMA000012.rtf", 0, 12},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        for (const QString& d : {laufwerk, arbeit, aussen}) {
+            QDir(d).removeRecursively();
+            QDir().mkpath(d);
+        }
+        QDir().mkpath(laufwerk + "/Daten");
+        ASSERT_TRUE(QDir::setCurrent(arbeit));
+        testsupport::writeFile(aussen + "/BES000012.rtf", "aussen");
+        testsupport::writeFile(arbeit + "/BES000012.rtf", "arbeit");
+        if (f.laufwerk) qputenv("QUORVIK_DRIVE_R", QFile::encodeName(laufwerk));
+        else qunsetenv("QUORVIK_DRIVE_R");
+        if (f.link) {
+            QDir().mkpath(QFileInfo(laufwerk + "/" + f.link).path());
+            if (f.lfdNr005) testsupport::writeFile(laufwerk + "/Daten/notizen/BES000012.rtf", "alt");   // the older shared note
+            ASSERT_TRUE(QFile::link(QString(f.link).endsWith(".rtf") ? aussen + "/BES000012.rtf" : aussen, laufwerk + "/" + f.link));
+        }
+        const auto vorher = testsupport::ordnerInhalt(arbeit), vorherAussen = testsupport::ordnerInhalt(aussen);
+        QString fehler;
+        const QString datei = notizDateiBereitstellen("R:\\Daten", f.lfdNr001, f.lfdNr005, 0, &fehler);
+        EXPECT_EQ(datei, QString());
+        EXPECT_TRUE(fehler.contains("R:\\Daten")) << fehler.toStdString();
+        EXPECT_EQ(testsupport::ordnerInhalt(arbeit), vorher);
+        EXPECT_EQ(testsupport::ordnerInhalt(aussen), vorherAussen);
+    }
+    QDir::setCurrent(alt);
+    qunsetenv("QUORVIK_DRIVE_R");
 }
 
 } // namespace

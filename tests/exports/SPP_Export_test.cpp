@@ -4,7 +4,12 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
+#include "support/Files.h"
 #include "support/VakoDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -174,3 +179,37 @@ TEST_F(Uebergabe, WithoutClientModeEveryRowOfTheTenantGoes) {
     EXPECT_EQ(text(zeilen(r.inDatabase(QStringLiteral("VAKO_0_Z3"), "VAKO010"))), text(zeilen("VAKO010", "Mandant = 1")));
     EXPECT_EQ(text(zeilen(r.inDatabase(QStringLiteral("VAKO_0_Z3"), "VAKO012"))), text(zeilen("VAKO012", "Mandant = 1")));
 }
+
+namespace {
+
+// The hand-over database's files under the names the export takes are links out of the data folder (one
+// leading nowhere, as a killed run's partial file may): nothing outside is made or written, the export
+// fails and says why.
+TEST_F(Uebergabe, NoHandOverFileIsWrittenOutsideTheDataFolder) {
+    if (conn().engine() != db::Engine::SQLite) GTEST_SKIP() << "the hand-over database is a file with SQLite only";
+    const QString daten = conn().params().dataFolder;
+    QTemporaryDir aussen;
+    testsupport::writeFile(aussen.filePath("alt.sqlite"), "aussen");
+    const struct {
+        const char* was;
+        const char* name;
+        const char* ziel;
+    } faelle[] = {
+        {"partial file is a link leading nowhere", "VAKO_5_Z3_partial.sqlite", "neu.sqlite"},
+        {"partial file is a link to a file outside", "VAKO_5_Z3_partial.sqlite", "alt.sqlite"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        const QString link = QDir(daten).filePath(f.name);
+        ASSERT_TRUE(QFile::link(aussen.filePath(f.ziel), link));
+        const auto vorher = testsupport::ordnerInhalt(aussen.path());
+        QStringList memo;
+        SPP_Export e(dm(), [&](const QString& z) { memo << z; });
+        EXPECT_FALSE(e.BtnStartClick());
+        EXPECT_EQ(testsupport::ordnerInhalt(aussen.path()), vorher);
+        EXPECT_TRUE(memo.join("\n").contains("Fehler bei Anlegen Datenbank VAKO_5_Z3: ")) << memo.join("\n").toStdString();
+        QFile::remove(link);
+    }
+}
+
+} // namespace

@@ -5,6 +5,8 @@
 #include "core/a_univ_rout.h"
 #include "documents/A_DokuVW.h"
 #include "exports/SPP_XMLOut.h"
+#include "findings/Material_Stamm.h"
+#include "findings/Objekt_Befund_Stamm.h"
 #include "findings/SPP_BefundeArt.h"
 #include "findings/SPP_Befunde.h"
 #include "findings/SPP_FehlerMeldung.h"
@@ -73,6 +75,7 @@ protected:
         dm().paths.sTableDirPic = "R:\\Pict_DB";
         dm().paths.sTableDirPic_Lok = "L:\\Pict_Lok";
         dm().paths.sDokDir = "R:\\Dokumente";
+        dm().paths.sDatExpDir = "R:\\Export";
         dm().GlHeute = "10.03.2022";
         dm().paths.sIniFileName = dir_.filePath("vako.ini");
         core::insertRecord(conn(), "VAKO020",
@@ -124,6 +127,12 @@ protected:
         for (int i = 2; i <= 4; ++i)
             QFile::link(QDir(aussen_).filePath(QString("neu%1.pdf").arg(i)), dok.filePath(QString("D2022_%1.pdf").arg(i, 6, 10, QChar('0'))));
         writeFile(dir_.filePath("quelle/neu.jpg"), "neues Bild");
+        // the export folder: the usage lists written before, or links out of the folder under their names
+        QDir().mkpath(dir_.filePath("R/Export"));
+        for (const char* n : {"Verwendung_Holz.csv", "Verwendung_Schaukel.csv"}) {
+            if (l.bildLink) QFile::link(QDir(aussen_).filePath("x.jpg"), dir_.filePath("R/Export/") + n);
+            else writeFile(dir_.filePath("R/Export/") + n, "alt");
+        }
     }
 
     QString alt_, arbeit_, aussen_;
@@ -204,6 +213,12 @@ TEST_F(Dateiregel, NoRoutineTouchesAFileOutsideItsConfiguredFolder) {
              d.titel = "Neu";
              writeFile(dir_.filePath("quelle/brief.pdf"), "%PDF neu");
              return meldung(documents::dokumentAblegen(dm, dir_.filePath("quelle/brief.pdf"), d, QDateTime::currentDateTime()));
+         }},
+        {"CSV export of a material's usage",
+         [meldung](core::TDataModule01& dm, const QString&) { return meldung(findings::MaterialStamm(dm).exportVerwendung("Holz", nullptr)); }},
+        {"CSV export of an object class's usage",
+         [meldung](core::TDataModule01& dm, const QString&) {
+             return meldung(findings::ObjektBefundStamm(dm).exportVerwendung(10, true, "Schaukel", nullptr));
          }},
     };
     for (const Lage& l : lagen) {

@@ -6,6 +6,10 @@
 #include "platform/MessageService.h"
 #include "support/VakoDb.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace reports;
@@ -62,6 +66,40 @@ TEST(BerichtsOrdner, ClientModeTakesTheCustomersSubfolder) {
     EXPECT_EQ(berichtsOrdner(dm), "/daten/Berichte");
     dm.GlMandSys = 1;
     EXPECT_EQ(berichtsOrdner(dm), "/daten/Berichte/M17");
+}
+
+// The customer's subfolder is made below the report folder, and only there: a drive that is missing, a
+// subfolder that is a link out of the report folder or a name leading out give no place to write.
+TEST(BerichtsOrdner, TheCustomersFolderAndItsFilesStayInsideTheReportFolder) {
+    QTemporaryDir dir;
+    const QString laufwerk = dir.filePath("R"), aussen = dir.filePath("aussen");
+    QDir().mkpath(laufwerk + "/Berichte");
+    QDir().mkpath(aussen);
+    qputenv("QUORVIK_DRIVE_R", QFile::encodeName(laufwerk));
+    core::TDataModule01 dm;
+    dm.paths.sReportDir = "R:\\Berichte";
+    dm.GlMandSys = 1;
+    dm.GlLfdNr001 = 17;
+    const QString m17 = berichtsOrdnerAnlegen(dm);
+    EXPECT_EQ(m17, QFileInfo(laufwerk + "/Berichte/M17").canonicalFilePath());
+    EXPECT_FALSE(m17.isEmpty());
+    const platform::DateiImOrdner gut = berichtsDatei(dm, "PB_1.pdf");
+    EXPECT_EQ(gut.pfad, QFileInfo(laufwerk + "/Berichte/M17").canonicalFilePath() + "/PB_1.pdf");
+    EXPECT_FALSE(berichtsDatei(dm, "PB_x/../../../x.pdf").ok());
+
+    dm.GlLfdNr001 = 18;
+    ASSERT_TRUE(QFile::link(aussen, laufwerk + "/Berichte/M18"));
+    EXPECT_EQ(berichtsOrdnerAnlegen(dm), QString());
+    const platform::DateiImOrdner link = berichtsDatei(dm, "PB_1.pdf");
+    EXPECT_FALSE(link.ok());
+    EXPECT_TRUE(link.fehler.contains("R:\\Berichte")) << link.fehler.toStdString();
+
+    qunsetenv("QUORVIK_DRIVE_R");
+    const platform::DateiImOrdner weg = berichtsDatei(dm, "PB_1.pdf");
+    EXPECT_FALSE(weg.ok());
+    EXPECT_TRUE(weg.fehler.contains("R:\\Berichte")) << weg.fehler.toStdString();
+    EXPECT_EQ(berichtsOrdnerAnlegen(dm), QString());
+    EXPECT_TRUE(QDir(aussen).isEmpty());
 }
 
 // Order "2024-0001" (LfdNr 61) of customer 5 with playgrounds 100, 200 and 300.

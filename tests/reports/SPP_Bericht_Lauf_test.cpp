@@ -9,6 +9,7 @@
 #include "report/Report.h"
 #include "reports/SPP_Bericht_Ablage.h"
 #include "reports/BerichtDbTest.h"
+#include "support/Files.h"
 #include "support/VakoDb.h"
 
 #include <QDir>
@@ -71,6 +72,19 @@ TEST(DateiUebernehmen, CopiesWhatIsThereAndReportsWhatFailed) {
     // stopped while waiting
     w = dateiUebernehmen(dir.filePath("pdf/fehlt.pdf"), dir.filePath("berichte/fehlt.pdf"), 500, [](int) { return false; });
     EXPECT_TRUE(w.isFailed());
+
+    // the copy's ".part" or the target is a link out of the report folder: nothing outside is written
+    QDir().mkpath(dir.filePath("aussen"));
+    for (const char* n : {"liste.pdf.part", "liste.pdf"}) {
+        SCOPED_TRACE(n);
+        QFile::remove(ziel);
+        QFile::remove(ziel + ".part");
+        ASSERT_TRUE(QFile::link(dir.filePath("aussen/fremd.pdf"), dir.filePath("berichte/") + n));
+        w = dateiUebernehmen(quelle, ziel, 3, warten);
+        EXPECT_TRUE(w.isFailed());
+        EXPECT_TRUE(w.message.contains("berichte")) << w.message.toStdString();
+        EXPECT_TRUE(QDir(dir.filePath("aussen")).isEmpty());
+    }
 
     // the target cannot be written: failed, not "done"
     w = dateiUebernehmen(quelle, dir.filePath("gibtsnicht/liste.pdf"), 3, warten);
@@ -269,6 +283,81 @@ TEST_F(BerichtsLaufTest, ChecklistsOfTheOrderAreWrittenButNotBooked) {
     EXPECT_EQ(QFileInfo(schritte.first().pdf).fileName(), "PRF_000001_SP00100_2024-0001_Spielplatz100.pdf");
     EXPECT_EQ(registerZeilen(), 0);
     EXPECT_EQ(status(), "1 OFFEN");
+}
+
+// The report folder as vako.ini holds it ("R:\Berichte"), with its drive missing, with an order number
+// that leads out of it, and with links out of it where the run writes: the working folder and everything
+// outside stay as they were, and a run that cannot write its file says so, naming the folder.
+TEST_F(BerichtsLaufTest, NoReportIsWrittenOutsideTheReportFolder) {
+    const QString arbeit = daten.filePath("arbeit"), aussen = daten.filePath("aussen"), laufwerk = daten.filePath("R");
+    const QString alt = QDir::currentPath();
+    struct Lage {
+        const char* was;
+        bool laufwerk;          // drive R is there
+        QString auftrag;        // the order number the run's files are named with
+        bool nameLink;          // every name the run may take is a link to a file outside
+    };
+    const Lage lagen[] = {
+        {"drive R missing", false, kAuftrag, false},
+        {"order number with ../", true, "x/../../../aussen/y", false},
+        {"order number leading up", true, "../../aussen", false},
+        {"the report's name is a link out of the folder", true, kAuftrag, true},
+    };
+    for (const char art : {'E', 'P'}) {
+        for (const Lage& l : lagen) {
+            SCOPED_TRACE(std::string(1, art) + ": " + l.was);
+            for (const QString& d : {arbeit, aussen, laufwerk}) {
+                QDir(d).removeRecursively();
+                QDir().mkpath(d);
+            }
+            QDir().mkpath(laufwerk + "/Berichte");
+            ASSERT_TRUE(QDir::setCurrent(arbeit));
+            for (const QString& d : {arbeit, aussen}) {
+                QFile f(d + "/x.pdf");
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("da");
+            }
+            const QString auftrag = l.auftrag;
+            conn().execute("UPDATE VAKO061 SET AtrNrS=?", {auftrag});
+            conn().execute("UPDATE VAKO051 SET AtrNrS=?, AtrStatus=CASE WHEN ObjektArt=1 THEN 2 ELSE AtrStatus END", {auftrag});
+            conn().execute("UPDATE VAKO020 SET AtrNrS=?", {auftrag});
+            conn().execute("DELETE FROM VAKO052");
+            if (l.laufwerk) qputenv("QUORVIK_DRIVE_R", QFile::encodeName(laufwerk));
+            else qunsetenv("QUORVIK_DRIVE_R");
+            dm().paths.sReportDir = "R:\\Berichte";
+            LaufVorgaben v;
+            v.art = QChar(art);
+            v.auftrag = auftrag;
+            v.part = "Hauptuntersuchung";
+            BerichtsLauf lauf(dm(), v);
+            lauf.jetzt = [this] { return jetzt; };
+            AnfAuswahl a;
+            a.art = QChar(art);
+            a.auftrag = auftrag;
+            const db::Rows liste = zeilen(conn(), auftragsPlaetze(anfKontext(dm()), a));
+            ASSERT_FALSE(liste.isEmpty());
+            if (l.nameLink) {
+                const QString name = QStringLiteral("%1_000001_SP00100_%2_%3Spielplatz100.pdf")
+                                         .arg(art == 'E' ? "PB" : "PRF", auftrag, art == 'E' ? jetzt.toString("yyyyMMddHHmm") + "_" : QString());
+                ASSERT_TRUE(QFile::link(aussen + "/x.pdf", laufwerk + "/Berichte/" + name));
+            }
+            const auto vorher = testsupport::ordnerInhalt(arbeit), vorherAussen = testsupport::ordnerInhalt(aussen);
+            const LaufSchritt s = lauf.pdfFuerPlatz(liste.first());
+            EXPECT_EQ(testsupport::ordnerInhalt(arbeit), vorher);
+            EXPECT_EQ(testsupport::ordnerInhalt(aussen), vorherAussen);
+            if (s.pdf.isEmpty()) {
+                EXPECT_FALSE(s.fehler.isEmpty());
+                EXPECT_FALSE(s.gebucht);
+                EXPECT_EQ(registerZeilen(), 0);
+            } else {
+                EXPECT_TRUE(QFileInfo(s.pdf).canonicalFilePath().startsWith(QFileInfo(laufwerk + "/Berichte").canonicalFilePath() + "/"))
+                    << s.pdf.toStdString();
+            }
+            if (!l.laufwerk) EXPECT_TRUE(s.fehler.contains("R:\\Berichte")) << s.fehler.toStdString();
+        }
+    }
+    QDir::setCurrent(alt);
+    qunsetenv("QUORVIK_DRIVE_R");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Files.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -10,6 +11,18 @@ namespace testsupport {
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+std::string ordnerInhalt(const QString& ordner) {
+    QStringList out;
+    QDirIterator it(ordner, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo fi(it.next());
+        const QString rel = QDir(ordner).relativeFilePath(fi.filePath());
+        out << rel + (fi.isSymLink() ? " -> " + fi.symLinkTarget() : fi.isDir() ? QStringLiteral(" <dir>") : " " + QString::number(fi.size()));
+    }
+    out.sort();
+    return out.join(QLatin1Char('\n')).toStdString();
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <string>
 
 // Small file helpers for tests.
 namespace testsupport {
@@ -10,6 +11,8 @@ namespace testsupport {
 QByteArray readAll(const QString& path);
 // Writes the bytes, making the folder first; a file that cannot be written fails the test.
 void writeFile(const QString& path, const QByteArray& bytes);
+// What a folder holds, one line an entry: its size, "<dir>", or for a link where it points.
+std::string ordnerInhalt(const QString& ordner);
 
 // Drive C bound to a fresh folder while the object lives (QUORVIK_DRIVE_C), holding the data folder
 // "C:\jymgmbh\Daten": for folders given in the Windows form vako.ini holds them.
