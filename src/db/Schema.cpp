@@ -227,9 +227,9 @@ bool tableComplete(Engine e, const TableDef& def, const QString& qualified, cons
 void resyncIdentity(Connection& c, const QString& qualified, const QString& column) {
     if (c.engine() != Engine::PostgreSQL) return;
     const QString t = QualifiedName::parse(qualified).sql(c.engine());
-    c.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), COALESCE((SELECT MAX(") + column + QStringLiteral(") FROM ") + t +
-               QStringLiteral("), 0) + 1, false)"),
-           {t.toLower(), column.toLower()});
+    c.scalar(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), COALESCE((SELECT MAX(") + column + QStringLiteral(") FROM ") + t +
+                 QStringLiteral("), 0) + 1, false)"),
+             {t.toLower(), column.toLower()});
 }
 
 void deleteAndReleaseIdentity(Connection& c, const QString& qualified, const QString& column, const QVariant& key) {
