@@ -97,7 +97,8 @@ QString createIndexSql(Engine e, const IndexDef& index, const QualifiedName& q) 
     // SQLite puts the index into the table's database by naming it there; PostgreSQL by the table.
     if (e == Engine::SQLite) sql += (q.database.isEmpty() ? QString() : q.database + QLatin1Char('.')) + name + QStringLiteral(" ON ") + q.table;
     else sql += name + QStringLiteral(" ON ") + q.sql(e);
-    return sql + QStringLiteral(" (") + index.columns.join(QLatin1Char(',')) + QLatin1Char(')');
+    sql += QStringLiteral(" (") + index.columns.join(QLatin1Char(',')) + QLatin1Char(')');
+    return index.where.isEmpty() ? sql : sql + QStringLiteral(" WHERE ") + index.where;
 }
 
 int varcharLength(const QString& upperType) {

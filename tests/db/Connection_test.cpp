@@ -416,10 +416,11 @@ TEST_F(ConnectionTest, KeptStatementsGiveFreshResultsAndFreeTheirTables) {
 TEST_F(ConnectionTest, KeptStatementsStayBoundedAndTheDroppedOnesRunAgain) {
     insert(1, "a");
     const int before = conn().cachedStatements();   // the insert's
-    const auto sql = [](int i) { return QString("SELECT LfdNr + %1 AS n FROM VAKO001 WHERE LfdNr=?").arg(i); };
+    // texts that differ by a name, not by a value written into them
+    const auto sql = [](int i) { return QString("SELECT LfdNr + ? AS n%1 FROM VAKO001 WHERE LfdNr=?").arg(i); };
     for (int round = 0; round < 2; ++round)
         for (int i = 0; i < 3 * kKeptStatements; ++i) {
-            ASSERT_EQ(conn().first(sql(i), {1})->toInt("n"), 1 + i) << i;
+            ASSERT_EQ(conn().first(sql(i), {i, 1})->toInt(QString("n%1").arg(i)), 1 + i) << i;
             ASSERT_LE(conn().cachedStatements(), before + kKeptStatements) << i;
         }
 }
