@@ -12,7 +12,7 @@ case "${1:-}" in
 start)
   logging=""
   # the values of bound statements are not what the check reads: a line, not a copy of every value
-  [ "${2:-}" = "--log-statements" ] && logging="-c log_statement=all -c log_parameter_max_length=16 -c log_min_error_statement=panic"
+  [ "${2:-}" = "--log-statements" ] && logging="-c log_statement=all -c log_parameter_max_length=16 -c log_min_error_statement=panic -c log_line_prefix='%m [%p] %a: '"
   dir=$(mktemp -d /tmp/quorvik-pg.XXXXXX)
   chmod 755 "$dir"
   port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()')

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
+#include <optional>
 
 namespace exports {
 
@@ -114,31 +115,42 @@ private:
     QString ort_, fehler_;
 };
 
-QString datum(const db::Row& r, const QString& f) { return platform::dateText(r.date(f)); }
+// The columns of xmlObjekte's rows, looked up once for all rows.
+struct Spalten {
+    explicit Spalten(const db::Row& r)
+        : platz(r.indexOf(QStringLiteral("Platz"))), lfdNr(r.indexOf(QStringLiteral("LfdNr"))), art(r.indexOf(QStringLiteral("ObjektArt"))),
+          idNr(r.indexOf(QStringLiteral("ObjektIdNr"))), bezeichnung(r.indexOf(QStringLiteral("ObjektBezeichnung"))),
+          standort(r.indexOf(QStringLiteral("ObjektStandort"))), befundNr(r.indexOf(QStringLiteral("BefundNr"))),
+          befundArt(r.indexOf(QStringLiteral("Befund_Art"))), datum(r.indexOf(QStringLiteral("Prf_Datum"))),
+          fehlerklasse(r.indexOf(QStringLiteral("Fehlerklasse"))), kurztext(r.indexOf(QStringLiteral("Kurztext"))),
+          text(r.indexOf(QStringLiteral("Befund1"))), bild(r.indexOf(QStringLiteral("Bildnummer"))) {}
+    int platz, lfdNr, art, idNr, bezeichnung, standort, befundNr, befundArt, datum, fehlerklasse, kurztext, text, bild;
+};
 
-void sppDaten(Zeilen& z, const db::Rows& zeilen, qsizetype von, qsizetype bis) {
+void sppDaten(Zeilen& z, const db::Rows& zeilen, const Spalten& s, qsizetype von, qsizetype bis) {
     z.start(QStringLiteral("SPP-Daten"));
     int objekt = -1;
     for (qsizetype i = von; i < bis; ++i) {
         const db::Row& r = zeilen.at(i);
-        if (r.toInt(QStringLiteral("LfdNr")) != objekt) {
+        if (r.toInt(s.lfdNr) != objekt) {
             if (objekt >= 0) z.ende();
-            objekt = r.toInt(QStringLiteral("LfdNr"));
+            objekt = r.toInt(s.lfdNr);
             z.setOrt(QStringLiteral("Objekt ") + QString::number(objekt));
             z.start(QStringLiteral("Objekt"), {{QStringLiteral("LfdNr"), QString::number(objekt)},
-                                               {QStringLiteral("Art"), QString::number(r.toInt(QStringLiteral("ObjektArt")))},
-                                               {QStringLiteral("IdNr"), r.str(QStringLiteral("ObjektIdNr"))},
-                                               {QStringLiteral("Bezeichnung"), r.str(QStringLiteral("ObjektBezeichnung"))},
-                                               {QStringLiteral("Standort"), r.str(QStringLiteral("ObjektStandort"))}});
+                                               {QStringLiteral("Art"), QString::number(r.toInt(s.art))},
+                                               {QStringLiteral("IdNr"), r.str(s.idNr)},
+                                               {QStringLiteral("Bezeichnung"), r.str(s.bezeichnung)},
+                                               {QStringLiteral("Standort"), r.str(s.standort)}});
         }
-        z.setOrt(QStringLiteral("Objekt %1, Befund %2").arg(objekt).arg(r.toInt(QStringLiteral("BefundNr"))));
-        z.leer(QStringLiteral("Befund"), {{QStringLiteral("LfdNr"), QString::number(r.toInt(QStringLiteral("BefundNr")))},
-                                          {QStringLiteral("Art"), r.str(QStringLiteral("Befund_Art"))},
-                                          {QStringLiteral("Datum"), datum(r, QStringLiteral("Prf_Datum"))},
-                                          {QStringLiteral("Fehlerklasse"), QString::number(r.toInt(QStringLiteral("Fehlerklasse")))},
-                                          {QStringLiteral("Kurztext"), r.str(QStringLiteral("Kurztext"))},
-                                          {QStringLiteral("Text"), r.str(QStringLiteral("Befund1"))},
-                                          {QStringLiteral("Bild"), r.str(QStringLiteral("Bildnummer"))}});
+        const int befund = r.toInt(s.befundNr);
+        z.setOrt(QStringLiteral("Objekt %1, Befund %2").arg(objekt).arg(befund));
+        z.leer(QStringLiteral("Befund"), {{QStringLiteral("LfdNr"), QString::number(befund)},
+                                          {QStringLiteral("Art"), r.str(s.befundArt)},
+                                          {QStringLiteral("Datum"), platform::dateText(r.date(s.datum))},
+                                          {QStringLiteral("Fehlerklasse"), QString::number(r.toInt(s.fehlerklasse))},
+                                          {QStringLiteral("Kurztext"), r.str(s.kurztext)},
+                                          {QStringLiteral("Text"), r.str(s.text)},
+                                          {QStringLiteral("Bild"), r.str(s.bild)}});
     }
     if (objekt >= 0) z.ende();
     z.ende();
@@ -188,11 +200,13 @@ QByteArray xmlInhalt(const QList<int>& plaetze, const db::Rows& zeilen, int* exp
         z.start(QStringLiteral("ehd:body"));
         z.start(QStringLiteral("Platz"));
         // the rows come ordered by playground: one pass finds each playground's stretch
+        const std::optional<Spalten> s = zeilen.isEmpty() ? std::nullopt : std::optional<Spalten>(Spalten(zeilen.first()));
         QHash<int, std::pair<qsizetype, qsizetype>> strecke;
         for (qsizetype i = 0; i < zeilen.size(); ++i) {
-            auto it = strecke.find(zeilen.at(i).toInt(QStringLiteral("Platz")));
+            const int platz = zeilen.at(i).toInt(s->platz);
+            auto it = strecke.find(platz);
             if (it == strecke.end())
-                strecke.insert(zeilen.at(i).toInt(QStringLiteral("Platz")), {i, i + 1});
+                strecke.insert(platz, {i, i + 1});
             else
                 it->second = i + 1;
         }
@@ -201,7 +215,7 @@ QByteArray xmlInhalt(const QList<int>& plaetze, const db::Rows& zeilen, int* exp
             const auto it = strecke.constFind(platz);
             if (it == strecke.constEnd()) continue;
             ++n;
-            sppDaten(z, zeilen, it->first, it->second);
+            sppDaten(z, zeilen, *s, it->first, it->second);
         }
         z.ende();
         z.ende();
