@@ -24,12 +24,12 @@ from collections import defaultdict
 
 # "2026-12-13 19:00:00.123 UTC [1234] application: LOG:  statement: ..." (log_line_prefix '%m [%p] %a: ')
 # and the continuation lines (a tab first)
-ENTRY = re.compile(r"^\S+ \S+ \S+ \[\d+\] (.*?): ([A-Z]+):  (.*)$")
+ENTRY = re.compile(r"^\S+ \S+ \S+ \[(\d+)\] (.*?): ([A-Z]+):  (.*)$")
 # the tools' own sessions (the backup's pg_dump, psql): their statements are not the program's
 TOOLS = {"pg_dump", "pg_restore", "psql", "pg_dumpall"}
 STATEMENT = re.compile(r"^(?:statement|execute [^:]+): (.*)$", re.S)
-DRIVER_EXECUTE = re.compile(r"^\s*EXECUTE\s+\w+\s*\(", re.I)
-PREPARE = re.compile(r"^\s*PREPARE\s+\w+(?:\s*\([^)]*\))?\s+AS\s+", re.I)
+DRIVER_EXECUTE = re.compile(r"^\s*EXECUTE\s+(\w+)\s*\(", re.I)
+PREPARE = re.compile(r"^\s*PREPARE\s+(\w+)(?:\s*\([^)]*\))?\s+AS\s+", re.I)
 # statements that cannot take parameters: their constants are the code's
 UTILITY = {"BEGIN", "COMMIT", "ROLLBACK", "SAVEPOINT", "RELEASE", "DEALLOCATE", "SET", "SHOW", "RESET", "CREATE",
            "ALTER", "DROP", "TRUNCATE", "LOCK", "VACUUM", "ANALYZE", "COMMENT", "GRANT", "REVOKE", "DISCARD",
@@ -90,25 +90,25 @@ def literals_with_context(sql):
 
 
 def statements(paths):
-    """Each statement's text as logged (continuation lines joined)."""
+    """Each statement's session and text as logged (continuation lines joined)."""
     for path in paths:
-        current = None
+        current, pid = None, None
         with open(path, encoding="utf-8", errors="replace") as f:
             for line in f:
                 if line.startswith("\t") and current is not None:
                     current.append(line[1:])
                     continue
                 if current is not None:
-                    yield "".join(current).rstrip("\n")
+                    yield pid, "".join(current).rstrip("\n")
                     current = None
                 m = ENTRY.match(line)
-                if not m or m.group(2) != "LOG" or m.group(1) in TOOLS:
+                if not m or m.group(3) != "LOG" or m.group(2) in TOOLS:
                     continue
-                s = STATEMENT.match(m.group(3))
+                s = STATEMENT.match(m.group(4))
                 if s:
-                    current = [s.group(1) + "\n"]
+                    current, pid = [s.group(1) + "\n"], m.group(1)
         if current is not None:
-            yield "".join(current).rstrip("\n")
+            yield pid, "".join(current).rstrip("\n")
 
 
 def main(paths, folders):
@@ -116,12 +116,17 @@ def main(paths, folders):
     driver = defaultdict(int)                       # shape of a driver EXECUTE with values -> count
     seen = defaultdict(lambda: defaultdict(int))    # shape -> literals with their context -> count
     total = 0
-    for sql in statements(paths):
+    prepared = {}   # (session, name) -> the text the driver prepared
+    for pid, sql in statements(paths):
         total += 1
-        if DRIVER_EXECUTE.match(sql):
-            driver[shape(sql)[0]] += 1
+        execute = DRIVER_EXECUTE.match(sql)
+        if execute:
+            driver[prepared.get((pid, execute.group(1)), shape(sql)[0])] += 1
             continue
-        sql = PREPARE.sub("", sql, count=1)
+        prepare = PREPARE.match(sql)
+        if prepare:
+            sql = sql[prepare.end():]
+            prepared[(pid, prepare.group(1))] = shape(sql)[0]
         first = re.match(r"\s*([A-Za-z]+)", sql)
         if first and first.group(1).upper() in UTILITY:
             continue
@@ -131,7 +136,7 @@ def main(paths, folders):
     found = 0
     for text, n in sorted(driver.items(), key=lambda kv: -kv[1]):
         found += n
-        print(f"{n:7d}  values written into the statement by the driver: {text[:300]}")
+        print(f"{n:7d}  values written by the driver into EXECUTE of: {text[:300]}")
     for text, variants in sorted(seen.items(), key=lambda kv: -sum(kv[1].values())):
         if len(variants) < 2:
             continue
