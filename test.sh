@@ -12,7 +12,10 @@ jobs=$(nproc)
 echo "== All tests on SQLite =="
 (cd "$BUILD_DIR" && env -u QUORVIK_TEST_PG ctest --output-on-failure --timeout 300 -j "$jobs")
 
-echo "== Database tests on PostgreSQL 15 =="
-eval "$(scripts/pg-test-server.sh start)"
+echo "== Database tests on PostgreSQL 15 (every statement logged) =="
+eval "$(scripts/pg-test-server.sh start --log-statements)"
 trap 'scripts/pg-test-server.sh stop "$QUORVIK_PG_DIR"' EXIT
 (cd "$BUILD_DIR" && ctest --output-on-failure --timeout 300 -j "$jobs" -L db)
+
+echo "== No statement on PostgreSQL carries a value in its text =="
+python3 scripts/pg-log-check.py "$QUORVIK_PG_DIR/server.log"

@@ -194,6 +194,64 @@ struct Bare::Impl {
     }
 };
 
+void Bare::rows(const Statement& s, const RowTexts& row) {
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    if (d_->engine == db::Engine::SQLite) {
+        sqlite3_stmt* st = d_->liteStmt(s.sql);
+        for (int i = 0; i < s.binds.size(); ++i) {
+            const QVariant& v = s.binds[i];
+            if (v.isNull()) sqlite3_bind_null(st, i + 1);
+            else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) sqlite3_bind_int64(st, i + 1, v.toLongLong());
+            else if (v.typeId() == QMetaType::Double) sqlite3_bind_double(st, i + 1, v.toDouble());
+            else {
+                const QByteArray t = v.toString().toUtf8();
+                sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            }
+        }
+        const int n = sqlite3_column_count(st);
+        values.resize(std::size_t(n));
+        lengths.resize(std::size_t(n));
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            for (int c = 0; c < n; ++c) {
+                values[std::size_t(c)] = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                lengths[std::size_t(c)] = sqlite3_column_bytes(st, c);
+            }
+            row(values.data(), lengths.data(), n);
+        }
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(d_->lite));
+        return;
+    }
+    std::vector<QByteArray> texts(s.binds.size());
+    std::vector<const char*> params(s.binds.size());
+    for (int i = 0; i < s.binds.size(); ++i) {
+        if (s.binds[i].isNull()) continue;
+        texts[i] = s.binds[i].toString().toUtf8();
+        params[i] = texts[i].constData();
+    }
+    const QByteArray name = d_->pgStmt(s.sql);
+    PGresult* r = name.isEmpty()
+                      ? PQexecParams(d_->pg, numbered(s.sql).constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0)
+                      : PQexecPrepared(d_->pg, name.constData(), int(params.size()), params.data(), nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        PQclear(r);
+        throw std::runtime_error(PQerrorMessage(d_->pg));
+    }
+    const int n = PQnfields(r);
+    values.resize(std::size_t(n));
+    lengths.resize(std::size_t(n));
+    for (int i = 0; i < PQntuples(r); ++i) {
+        for (int c = 0; c < n; ++c) {
+            values[std::size_t(c)] = PQgetisnull(r, i, c) ? nullptr : PQgetvalue(r, i, c);
+            lengths[std::size_t(c)] = PQgetlength(r, i, c);
+        }
+        row(values.data(), lengths.data(), n);
+    }
+    PQclear(r);
+}
+
 Bare::Bare(db::Connection& c) : d_(std::make_unique<Impl>()) {
     d_->engine = c.engine();
     if (c.engine() == db::Engine::SQLite) d_->lite = driverHandle<sqlite3>(c, "sqlite3*", "sqlite3*");

@@ -46,6 +46,10 @@ public:
     long long run(const Statements& statements);
     // Runs one statement and answers its first row read as whole numbers (a count a twin goes on with).
     std::vector<long long> firstRow(const Statement& statement);
+    // Runs one statement and hands each row to `row` as the engine gives its values out as text: UTF-8,
+    // numbers in their digits, a null as nullptr. For a twin that makes something of the values (a file).
+    using RowTexts = std::function<void(const char* const* values, const int* lengths, int columns)>;
+    void rows(const Statement& statement, const RowTexts& row);
 
 private:
     struct Impl;

@@ -1,7 +1,7 @@
 // The XML interface export on the generated large customer (run generate first): the objects and
-// findings of the last year of every playground, as the export with the box ticked reads them and
-// writes the file's text, and the object tree of one playground, each beside the bare engine running
-// the same statements.
+// findings of the last year of every playground, as the export with the box ticked reads them, and the
+// file written from them beside a twin that writes the same file byte for byte the bare way; the object
+// tree of one playground beside the bare engine running the same statements.
 #include "Bare.h"
 #include "BenchDb.h"
 
@@ -9,12 +9,19 @@
 #include "exports/SPP_XMLOut.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace {
 
 core::TDataModule01* g_dm = nullptr;
+QString g_ordner;   // the files both write
 
 const QDate kBis = QDate::currentDate();
 const QDate kVon = kBis.addYears(-1);
@@ -25,12 +32,165 @@ QList<int> allePlaetze() {
     return plaetze;
 }
 
-// the rows alone, and the rows with the file's text made from them
+QString programmDatei() { return g_ordner + QStringLiteral("/programm.xml"); }
+QString bareDatei() { return g_ordner + QStringLiteral("/bare.xml"); }
+
+// the rows alone, or the rows and the file written from them
 std::size_t alle(bool datei) {
     const QList<int> plaetze = allePlaetze();
     const db::Rows zeilen = exports::xmlObjekte(*g_dm, plaetze, kVon, kBis);
-    if (datei) benchmark::DoNotOptimize(exports::xmlInhalt(plaetze, zeilen));
+    if (datei) {
+        QString fehler;
+        if (!exports::xmlSchreiben(programmDatei(), exports::xmlInhalt(plaetze, zeilen), &fehler)) {
+            std::fprintf(stderr, "export: %s\n", qPrintable(fehler));
+            std::exit(1);
+        }
+    }
     return std::size_t(zeilen.size());
+}
+
+// The same file the bare way: the rows of the recorded statement as the engine gives them out as text,
+// escaped into one byte buffer as they come (the playgrounds arrive in order), CR LF written as such, then
+// written to a temporary file and renamed over the old one.
+class BareXml {
+public:
+    explicit BareXml(std::string& out) : o_(out) {}
+    void text(const char* v, int n) {
+        for (int i = 0; i < n; ++i) {
+            const char c = v[i];
+            switch (c) {
+            case '<': o_ += "&lt;"; break;
+            case '>': o_ += "&gt;"; break;
+            case '&': o_ += "&amp;"; break;
+            case '"': o_ += "&quot;"; break;
+            case '\t': o_ += "&#9;"; break;
+            case '\n': o_ += "&#10;"; break;
+            case '\r': o_ += "&#13;"; break;
+            default: o_ += c;
+            }
+        }
+    }
+    void text(const char* v) { text(v, int(std::strlen(v))); }
+    void zahl(const char* v) {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v ? std::strtoll(v, nullptr, 10) : 0LL);
+        o_.append(buf, r.ptr);
+    }
+    void attr(const char* name, const char* v, int n) {
+        o_ += ' ';
+        o_ += name;
+        o_ += "=\"";
+        if (v) text(v, n);
+        o_ += '"';
+    }
+    void attr(const char* name, const QString& v) {
+        const QByteArray b = v.toUtf8();
+        attr(name, b.constData(), int(b.size()));
+    }
+    void zahlAttr(const char* name, const char* v) {
+        o_ += ' ';
+        o_ += name;
+        o_ += "=\"";
+        zahl(v);
+        o_ += '"';
+    }
+    // "yyyy-mm-dd..." as dd.mm.yyyy
+    void datumAttr(const char* name, const char* v, int n) {
+        o_ += ' ';
+        o_ += name;
+        o_ += "=\"";
+        if (v && n >= 10) {
+            o_.append(v + 8, 2);
+            o_ += '.';
+            o_.append(v + 5, 2);
+            o_ += '.';
+            o_.append(v, 4);
+        }
+        o_ += '"';
+    }
+    void auf(const char* name) { (o_ += '<') += name; }
+    void zu() { o_ += ">\r\n"; }
+    void leer() { o_ += "/>\r\n"; }
+    void ende(const char* name) { ((o_ += "</") += name) += ">\r\n"; }
+    void v(const char* name, const QString& wert) {
+        auf(name);
+        attr("V", wert);
+        leer();
+    }
+
+private:
+    std::string& o_;
+};
+
+void bareDateiSchreiben(bench::Bare& bare, const bench::Statement& s) {
+    std::string out;
+    out.reserve(std::size_t(40) << 20);
+    BareXml x(out);
+    const exports::XmlAnbieter& a = exports::xmlAnbieter();
+    out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
+    out += "<ehd:ehd ehd_version=\"1.40\" xmlns:ehd=\"urn:ehd/001\" xmlns=\"urn:ehd/icd/001\">\r\n<ehd:header>\r\n<ehd:provider>\r\n"
+           "<ehd:organization>\r\n<ehd:organization.nm V=\"JYM\"/>\r\n<ehd:addr>\r\n";
+    x.v("ehd:ADL", a.name);
+    x.v("ehd:STR", a.strasse);
+    x.v("ehd:HNR", a.hausNr);
+    x.v("ehd:ZIP", a.plz);
+    x.v("ehd:CTY", a.ort);
+    x.ende("ehd:addr");
+    x.v("ehd:telecom", QStringLiteral("tel:") + a.telefon);
+    x.v("ehd:telecom", QStringLiteral("mailto:") + a.email);
+    x.v("ehd:telecom", a.web);
+    out += "</ehd:organization>\r\n</ehd:provider>\r\n<ehd:interface>\r\n"
+           "<ehd:id EX=\"Kunde\" RT=\"1.2.276.0.76.5.109\"/>\r\n<ehd:interface.nm V=\"SPP-Daten\"/>\r\n<ehd:version V=\"1.0\"/>\r\n"
+           "<ehd:description V=\"SPP-Exportdatei QVX, Version 22021\"/>\r\n</ehd:interface>\r\n</ehd:header>\r\n<ehd:body>\r\n<Platz>\r\n";
+    // columns in the order the statement names them
+    enum { Platz, LfdNr, ObjektArt, TreeTitle, Bezeichnung, IdNr, Standort, BefundNr, BefundArt, Kurztext, Befund1, Fehlerklasse,
+           Bildnummer, PrfDatum };
+    long long platz = -1, objekt = -1;
+    bare.rows(s, [&](const char* const* v, const int* n, int) {
+        const long long p = std::strtoll(v[Platz], nullptr, 10), o = std::strtoll(v[LfdNr], nullptr, 10);
+        if (p != platz) {
+            if (objekt >= 0) x.ende("Objekt");
+            if (platz >= 0) x.ende("SPP-Daten");
+            x.auf("SPP-Daten");
+            x.zu();
+            platz = p;
+            objekt = -1;
+        }
+        if (o != objekt) {
+            if (objekt >= 0) x.ende("Objekt");
+            x.auf("Objekt");
+            x.zahlAttr("LfdNr", v[LfdNr]);
+            x.zahlAttr("Art", v[ObjektArt]);
+            x.attr("IdNr", v[IdNr], n[IdNr]);
+            x.attr("Bezeichnung", v[Bezeichnung], n[Bezeichnung]);
+            x.attr("Standort", v[Standort], n[Standort]);
+            x.zu();
+            objekt = o;
+        }
+        x.auf("Befund");
+        x.zahlAttr("LfdNr", v[BefundNr]);
+        x.attr("Art", v[BefundArt], n[BefundArt]);
+        x.datumAttr("Datum", v[PrfDatum], n[PrfDatum]);
+        x.zahlAttr("Fehlerklasse", v[Fehlerklasse]);
+        x.attr("Kurztext", v[Kurztext], n[Kurztext]);
+        x.attr("Text", v[Befund1], n[Befund1]);
+        x.attr("Bild", v[Bildnummer], n[Bildnummer]);
+        x.leer();
+    });
+    if (objekt >= 0) x.ende("Objekt");
+    if (platz >= 0) x.ende("SPP-Daten");
+    out += "</Platz>\r\n</ehd:body>\r\n</ehd:ehd>\r\n";
+    const std::string ziel = bareDatei().toStdString(), teil = ziel + ".part";
+    std::FILE* f = std::fopen(teil.c_str(), "wb");
+    if (!f || std::fwrite(out.data(), 1, out.size(), f) != out.size() || std::fclose(f) != 0 || std::rename(teil.c_str(), ziel.c_str()) != 0) {
+        std::fprintf(stderr, "export: %s not written\n", ziel.c_str());
+        std::exit(1);
+    }
+}
+
+QByteArray lies(const QString& pfad) {
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -41,8 +201,40 @@ int main(int argc, char** argv) {
     core::TDataModule01 dm;
     if (!bench::openCustomer(dm, "VAKO020")) return 1;
     g_dm = &dm;
+    QTemporaryDir ordner;
+    g_ordner = ordner.path();
     bench::registerListWithBare(dm.db(), "XmlExportYearRows", [] { return alle(false); });
-    bench::registerListWithBare(dm.db(), "XmlExportYearFile", [] { return alle(true); });
+
+    // the whole file, program and twin; the twin counts only once it writes the program's file byte for byte
+    const bench::Statements s = bench::record(dm.db(), [] { alle(false); });
+    if (s.size() != 1) {
+        std::fprintf(stderr, "export: %zu statements, the twin replays one\n", s.size());
+        return 1;
+    }
+    {
+        bench::Bare bare(dm.db());
+        alle(true);
+        bareDateiSchreiben(bare, s.front());
+        const QByteArray p = lies(programmDatei()), b = lies(bareDatei());
+        if (p.isEmpty() || p != b) {
+            qsizetype i = 0;
+            while (i < p.size() && i < b.size() && p[i] == b[i]) ++i;
+            std::fprintf(stderr, "export: the twin's file differs from the program's at byte %lld (%lld / %lld bytes): ...%s | ...%s\n",
+                         qint64(i), qint64(p.size()), qint64(b.size()), p.mid(std::max<qsizetype>(0, i - 60), 120).constData(),
+                         b.mid(std::max<qsizetype>(0, i - 60), 120).constData());
+            return 1;
+        }
+        std::printf("XML file: %lld bytes, the twin's the same\n", qint64(p.size()));
+    }
+    benchmark::RegisterBenchmark("XmlExportYearFile", [](benchmark::State& st) {
+        for (auto _ : st) benchmark::DoNotOptimize(alle(true));
+        st.counters["rows"] = double(alle(false));
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("XmlExportYearFile/bare", [&dm, s](benchmark::State& st) {
+        bench::Bare bare(dm.db());
+        bare.prepare(s);
+        for (auto _ : st) bareDateiSchreiben(bare, s.front());
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
     bench::registerWithBare(dm.db(), "XmlObjectTreeOnePlayground", 256, [](std::size_t i) {
         benchmark::DoNotOptimize(exports::xmlObjekte(*g_dm, {bench::platzNr(i)}, kVon, kBis).size());
     });

@@ -126,8 +126,9 @@ SummenListe summenSalden(core::TDataModule01& dm, const QString& journal, const 
     db::Conditions w(dm.db().dialect());
     bereich(w, f);
     gueltig(w);
-    // an account with only its opening balance in the period is listed with zeros
-    const QString sql = QStringLiteral("SELECT VKonto, SUM(CASE WHEN Betrag<0 AND ") + kKeinAnfangsbestand + QStringLiteral(" THEN ") +
+    // an account with only its opening balance in the period is listed with zeros; planned with its dates
+    // on each call: a month and a year of the journal want different plans
+    const QString sql = QStringLiteral("SELECT ") + QLatin1String(db::kPlanPerCall) + QStringLiteral("VKonto, SUM(CASE WHEN Betrag<0 AND ") + kKeinAnfangsbestand + QStringLiteral(" THEN ") +
                         listenCent(dm, QStringLiteral("Betrag")) + QStringLiteral(" ELSE 0 END) AS Soll, SUM(CASE WHEN Betrag>0 AND ") +
                         kKeinAnfangsbestand + QStringLiteral(" THEN ") + listenCent(dm, QStringLiteral("Betrag")) +
                         QStringLiteral(" ELSE 0 END) AS Haben FROM ") + journal + w.where() +
@@ -264,7 +265,8 @@ EuerListe einnahmenUeberschuss(core::TDataModule01& dm, const QString& journal, 
     w.add(QStringLiteral("VKonto<>'1400' AND VKonto<>'1600' AND (VKonto<'1000' OR VKonto>'1299')"));
     QVariantList binds = innen.binds();
     binds += w.binds();
-    const QString sql = QStringLiteral("SELECT VKonto, SUM(") + listenCent(dm, QStringLiteral("Betrag")) + QStringLiteral(") AS KtoSu FROM ") +
+    const QString sql = QStringLiteral("SELECT ") + QLatin1String(db::kPlanPerCall) + QStringLiteral("VKonto, SUM(") +
+                        listenCent(dm, QStringLiteral("Betrag")) + QStringLiteral(") AS KtoSu FROM ") +
                         journal + QStringLiteral(" WHERE ReferenzNr IN (SELECT ReferenzNr FROM ") + journal + innen.where() +
                         QStringLiteral(")") + w.andText() + QStringLiteral(" GROUP BY VKonto ORDER BY VKonto");
     EuerListe out;
@@ -301,7 +303,8 @@ QList<Kontenblatt> kontenblaetter(core::TDataModule01& dm, const QString& journa
     QList<Kontenblatt> out;
     QStringList konten;
     QSet<qint64> refs;
-    for (const db::Row& r : dm.db().select(QStringLiteral("SELECT ReferenzNr, JournalNr, BDat, BelegNr, VKonto, GKonto, Vorgang, Betrag FROM ") +
+    for (const db::Row& r : dm.db().select(QStringLiteral("SELECT ") + QLatin1String(db::kPlanPerCall) +
+                                               QStringLiteral("ReferenzNr, JournalNr, BDat, BelegNr, VKonto, GKonto, Vorgang, Betrag FROM ") +
                                                journal + w.where() + QStringLiteral(" ORDER BY VKonto, BDat, JournalNr, SLfdNr"),
                                            w.binds())) {
         BlattZeile z = blattZeile(r);

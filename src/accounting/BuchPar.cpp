@@ -216,8 +216,8 @@ AngParameter BuchParameter::angebot() const {
     return {lookup(g, "AngText1"), lookup(g, "AngText2")};
 }
 
-MahnStufe BuchParameter::mahnstufe(int stufe) const {
-    const auto g = gruppe(par::mahnPar(stufe));
+namespace {
+MahnStufe mahnstufeAus(int stufe, const QList<std::pair<QString, QString>>& g) {
     MahnStufe m;
     m.stufe = stufe;
     m.MaBez = lookup(g, "MaBez");
@@ -228,6 +228,26 @@ MahnStufe BuchParameter::mahnstufe(int stufe) const {
     m.MaGebuehr = betragOderNull(lookup(g, "MaGebuehr"));
     m.MaZins = betragOderNull(lookup(g, "MaZins"));
     return m;
+}
+} // namespace
+
+MahnStufe BuchParameter::mahnstufe(int stufe) const { return mahnstufeAus(stufe, gruppe(par::mahnPar(stufe))); }
+
+std::array<MahnStufe, 4> BuchParameter::mahnstufen() const {
+    db::Connection& c = dm_.db();
+    const QStringList gruppen{par::mahnPar(1), par::mahnPar(2), par::mahnPar(3)};
+    db::Conditions w(c.dialect());
+    w.inCI(QStringLiteral("SA_1"), gruppen);
+    std::array<QList<std::pair<QString, QString>>, 4> werte;
+    for (const db::Row& r : c.select(QStringLiteral("SELECT SA_1, SA_2, Einstellung FROM VAKO057") + w.where() + QStringLiteral(" ORDER BY LfdNr"),
+                                     w.binds())) {
+        const QString gruppe = r.str(0);
+        for (int s = 1; s <= 3; ++s)
+            if (gruppe.compare(gruppen[s - 1], Qt::CaseInsensitive) == 0) werte[std::size_t(s)].append({r.str(1).trimmed(), r.str(2)});
+    }
+    std::array<MahnStufe, 4> out;
+    for (int s = 1; s <= 3; ++s) out[std::size_t(s)] = mahnstufeAus(s, werte[std::size_t(s)]);
+    return out;
 }
 
 StandardKonten BuchParameter::konten() const { return StandardKonten{gruppe(par::KtoPar)}; }

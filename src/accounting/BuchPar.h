@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 
 #include "core/Drucker.h"
@@ -103,6 +104,8 @@ public:
     ReParameter rechnung() const;
     AngParameter angebot() const;
     MahnStufe mahnstufe(int stufe) const;
+    // The three dunning levels in one read: index 1 to 3 (0 unused).
+    std::array<MahnStufe, 4> mahnstufen() const;
     StandardKonten konten() const;
     // The printer group of this workstation (GlWSNr), as core::Lies_Druckerzuordnung reads it.
     core::Druckerzuordnung drucker(const QString& group) const;

@@ -343,7 +343,7 @@ core::GridAnchor listenAnker(core::TDataModule01& dm, const core::GridQuery& q, 
     db::Conditions vor(dm.db().dialect()), ab(dm.db().dialect());
     vor.compare(QStringLiteral("BDat"), QStringLiteral("<"), bis.addDays(1));
     ab.compare(QStringLiteral("BDat"), QStringLiteral(">="), bis.addDays(1));
-    return {vor.text(), ab.text(), vor.binds(), ab.binds()};
+    return {vor.text(), ab.text(), vor.binds(), ab.binds(), QStringLiteral("BDat")};
 }
 
 core::GridQuery kontenAuswahl(core::TDataModule01& dm, const QString& text) {

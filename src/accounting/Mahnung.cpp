@@ -81,9 +81,8 @@ db::Rows offeneRechnungen(db::Connection& c, int lfdNr001) {
 }
 // The business database names its managing director above the register entry; the name is the
 // company record's last additional line.
-QString geschaeftsfuehrungZeile(core::TDataModule01& dm) {
+QString geschaeftsfuehrungZeile(const core::TDataModule01& dm, const db::Rows& f) {
     if (dm.DBName.compare(QLatin1String("VAKO_001"), Qt::CaseInsensitive) != 0) return {};
-    const db::Rows f = core::SQL_VAKO013(dm, 0);
     const QString name = f.isEmpty() ? QString() : f.last().str(QStringLiteral("Name4")).trimmed();
     return name.isEmpty() ? QString() : QStringLiteral("Geschäftsführung: ") + name;
 }
@@ -105,23 +104,24 @@ WriteResult ladeMahnung(core::TDataModule01& dm, int lfdNr001, const QDate& heut
             if (nurErsteStufe) break;
         }
         b.stufe = std::min(hoechste + 1, 3);
-        BuchParameter par(dm);
-        b.par = par.mahnstufe(b.stufe);
+        // every level's parameters in one read: the letter's own and those of the invoices it raises
+        const std::array<MahnStufe, 4> stufen = BuchParameter(dm).mahnstufen();
+        b.par = stufen[std::size_t(b.stufe)];
         b.frist = wiederholung ? res.first().value(QStringLiteral("NaechstFaellig")).toDate() : mahnFrist(b.par, heute);
         b.fuss = mahnFussZeile(b.par.MaFuss.isEmpty() ? kMaFussStandard : b.par.MaFuss, b.frist);
         b.ident = QStringLiteral("M") + heute.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".") + QString::number(lfdNr001);
         b.dokumentName = mahnName(lfdNr001, heute);
-        const WriteResult k = ladeDokument(dm, QLatin1Char('K'), lfdNr001, heute, {}, b.kopf);
+        LaufVorrat vorrat;
+        std::optional<db::Row> kd;
+        const WriteResult k = ladeBriefkopf(dm, lfdNr001, heute, b.kopf, vorrat, &kd);
         if (!k.ok()) return k;
         for (const QString& w : b.kopf.warnungen)
             if (w == kFirmaNichtLesbar || w == kKundeNichtLesbar) b.fehler << w;
-        b.geschaeftsfuehrung = geschaeftsfuehrungZeile(dm);
-        const auto kd = c.first(QStringLiteral("SELECT KdNr, Name1, Name2 FROM VAKO001 WHERE LfdNr=?"), {lfdNr001});
+        b.geschaeftsfuehrung = geschaeftsfuehrungZeile(dm, *vorrat.firma);
         const QString kdNr = kd ? kd->str(QStringLiteral("KdNr")).trimmed() : QString();
         if (kd) b.kundeName1 = kd->str(QStringLiteral("Name1")).trimmed(), b.kundeName2 = kd->str(QStringLiteral("Name2")).trimmed();
         b.kundenId = !kdNr.isEmpty() && kdNr != QString::number(lfdNr001) ? kdNr + QStringLiteral("/") + QString::number(lfdNr001)
                                                                          : QString::number(lfdNr001);
-        std::array<std::optional<MahnStufe>, 4> stufen;   // each level's parameters read once
         for (const db::Row& r : res) {
             MahnPosten p;
             p.lfdNr = r.toLongLong(QStringLiteral("LfdNr"));
@@ -134,9 +134,7 @@ WriteResult ladeMahnung(core::TDataModule01& dm, int lfdNr001, const QDate& heut
             // a repeat too raises what is due again; due today is not due yet, so a reprint the same day raises nothing
             p.anheben = stufe < 3 && mahnFaellig(p.naechstFaellig, heute);
             p.stufe = stufe + (p.anheben ? 1 : 0);
-            const int ps = std::clamp(p.stufe, 1, 3);
-            if (!stufen[ps]) stufen[ps] = ps == b.stufe ? b.par : par.mahnstufe(ps);
-            const MahnStufe& rp = *stufen[ps];
+            const MahnStufe& rp = stufen[std::size_t(std::clamp(p.stufe, 1, 3))];
             if (p.anheben) p.neuFaellig = heute.addDays(rp.fristNeueFaelligkeit());
             p.reBetrag = Decimal::fromDb(r.value(QStringLiteral("ReBetrag")), 2);
             p.offen = (p.reBetrag - Decimal::fromDb(r.value(QStringLiteral("GesEingang")), 2)).rounded(2);

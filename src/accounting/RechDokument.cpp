@@ -110,11 +110,13 @@ void leseFirma(const db::Rows& rows, RechDokument& d) {
     d.registerZeile = feldText(f, "Register");
 }
 
-void leseKunde(core::TDataModule01& dm, RechDokument& d, const db::Row* firmaRow) {
-    const auto k = core::SQL_VAKO001(dm, d.lfdNr001);
+// The customer's number, name line and address (the billing address where the customer has one); the
+// customer's row, none when it cannot be read. `abweichend`: the billing address was used.
+std::optional<db::Row> leseAnschrift(core::TDataModule01& dm, RechDokument& d, bool& abweichend) {
+    auto k = core::SQL_VAKO001(dm, d.lfdNr001);
     if (!k) {
         d.warnungen << kKundeNichtLesbar;
-        return;
+        return std::nullopt;
     }
     const QString kdNr = feldText(*k, "KdNr"), lfd = QString::number(d.lfdNr001);
     d.kundenNr = !kdNr.isEmpty() && kdNr != lfd ? kdNr + QStringLiteral("/") + lfd : lfd;
@@ -129,6 +131,14 @@ void leseKunde(core::TDataModule01& dm, RechDokument& d, const db::Row* firmaRow
     for (const char* f : {"Name2", "Name3", "Strasse"})
         if (!feldText(a, f).isEmpty()) d.anschrift << feldText(a, f);
     d.anschrift << (feldText(a, "LKZ").isEmpty() ? QString() : feldText(a, "LKZ") + QStringLiteral("-")) + feldText(a, "PLZS") + QStringLiteral(" ") + feldText(a, "Ort");
+    abweichend = abw.has_value();
+    return k;
+}
+
+void leseKunde(core::TDataModule01& dm, RechDokument& d, const db::Row* firmaRow) {
+    bool abw = false;
+    if (!leseAnschrift(dm, d, abw)) return;
+    db::Connection& c = dm.db();
     if (!abw && (d.art == QLatin1Char('A') || d.art == QLatin1Char('K') || d.art == QLatin1Char('P'))) {
         core::AnsprechPartner p;
         if (core::SQL_AnsprechP(dm, d.lfdNr001, QStringLiteral("Rechnung"), p) && !p.Erg_Mail.trimmed().isEmpty())
@@ -241,6 +251,26 @@ void leseTexte(core::TDataModule01& dm, RechDokument& d, LaufVorrat& vorrat) {
 }
 
 } // namespace
+
+core::WriteResult ladeBriefkopf(core::TDataModule01& dm, int lfdNr001, const QDate& datum, RechDokument& d, LaufVorrat& vorrat,
+                                std::optional<db::Row>* kunde) {
+    d = RechDokument{};
+    d.art = QLatin1Char('K');
+    d.lfdNr001 = lfdNr001;
+    d.datum = datum;
+    try {
+        if (!vorrat.firma) vorrat.firma = core::SQL_VAKO013(dm, 0);
+        leseFirma(*vorrat.firma, d);
+        bool abweichend = false;
+        std::optional<db::Row> k = leseAnschrift(dm, d, abweichend);
+        if (kunde) *kunde = std::move(k);
+        const QString logo = dm.logoFile();
+        if (!logo.isEmpty() && QFileInfo::exists(platform::mapPath(logo))) d.logo = platform::mapPath(logo);
+    } catch (const db::DbError& e) {
+        return core::WriteResult::failed(QStringLiteral("Die Daten des Briefkopfs können nicht gelesen werden:\r\n") + e.message());
+    }
+    return core::WriteResult::saved();
+}
 
 core::WriteResult ladeDokument(core::TDataModule01& dm, QChar art, int lfdNr001, const QDate& datum, const db::Rows& positionen,
                                RechDokument& d, LaufVorrat* vorrat) {

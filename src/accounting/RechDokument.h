@@ -87,6 +87,13 @@ struct LaufVorrat {
 core::WriteResult ladeDokument(core::TDataModule01& dm, QChar art, int lfdNr001, const QDate& datum,
                                const db::Rows& positionen, RechDokument& out, LaufVorrat* vorrat = nullptr);
 
+// What a letter to the customer prints above its text (a dunning letter): company, logo, the customer's
+// number and address, with the same warnings for a company or customer that cannot be read; none of the
+// terms, texts and positions of an invoice. The customer's row in `kunde` (none when it cannot be read),
+// the company's rows kept in `vorrat`.
+core::WriteResult ladeBriefkopf(core::TDataModule01& dm, int lfdNr001, const QDate& datum, RechDokument& out, LaufVorrat& vorrat,
+                                std::optional<db::Row>* kunde = nullptr);
+
 // The document laid out, the number still the placeholder.
 report::Document layoutDokument(const RechDokument& d);
 // Puts the number text into every text of the pages and the title (the document name).

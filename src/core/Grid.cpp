@@ -183,17 +183,21 @@ int GridModel::total() {
         try {
             if (random_ && !anchor_.isNull() && sortColumn_ < 0) {
                 // one pass counts the rows and those on either side of the anchor; planned with its values, as
-                // a generic plan of a bound range may walk an index over the whole table
+                // a generic plan of a bound range may walk an index over the whole table. Split by one
+                // column, the rows that have it are on one side or the other: counting them is cheaper than
+                // testing the second side on every row.
+                const bool spalte = !anchor_.field.isEmpty();
                 const std::optional<db::Row> r = c_.first(
                     QStringLiteral("SELECT ") + QLatin1String(db::kPlanPerCall) + QStringLiteral("COUNT(*) AS alle, SUM(CASE WHEN ") + anchor_.before + QStringLiteral(" THEN 1 ELSE 0 END) AS vor, ") +
-                        QStringLiteral("SUM(CASE WHEN ") + anchor_.from + QStringLiteral(" THEN 1 ELSE 0 END) AS ab FROM (") + query_.sql +
-                        QStringLiteral(") g"),
-                    anchor_.beforeBinds + anchor_.fromBinds + query_.binds);
+                        (spalte ? QStringLiteral("COUNT(") + anchor_.field + QStringLiteral(") AS beide")
+                                : QStringLiteral("SUM(CASE WHEN ") + anchor_.from + QStringLiteral(" THEN 1 ELSE 0 END) AS ab")) +
+                        QStringLiteral(" FROM (") + query_.sql + QStringLiteral(") g"),
+                    anchor_.beforeBinds + (spalte ? QVariantList() : anchor_.fromBinds) + query_.binds);
                 const int alle = r ? r->toInt(QStringLiteral("alle")) : 0, vor = r ? r->toInt(QStringLiteral("vor")) : 0;
                 total_ = alle;
                 anchorRow_ = vor;
                 // a row meeting neither (an empty value) would stand elsewhere than the count says
-                anchorReads_ = vor + (r ? r->toInt(QStringLiteral("ab")) : 0) == alle;
+                anchorReads_ = (spalte ? (r ? r->toInt(QStringLiteral("beide")) : 0) : vor + (r ? r->toInt(QStringLiteral("ab")) : 0)) == alle;
             } else {
                 total_ = c_.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + query_.sql + QStringLiteral(") g"), query_.binds).toInt();
             }

@@ -57,6 +57,9 @@ struct GridQuery {
 struct GridAnchor {
     QString before, from;
     QVariantList beforeBinds, fromBinds;
+    // When the two sides split one column by a value ("BDat<?" / "BDat>=?"): that column. The count then
+    // checks that every row has it (COUNT(column)) instead of testing the second side row by row.
+    QString field;
     bool isNull() const { return before.isEmpty() || from.isEmpty(); }
 };
 

@@ -67,26 +67,29 @@ bool exportCsv(db::Connection& c, const GridQuery& q, const QString& orderBy, co
     // a list without a query (one that was emptied) shows no rows: its titles only
     if (q.sql.isEmpty()) return file.commit() || fileFailed(error, path);
     try {
-        QSqlQuery rows = c.exec(gridSql(q, orderBy), q.binds);
         QList<int> at;   // result position of each column, looked up once
-        while (rows.next()) {
+        QString missing;
+        c.eachRow(gridSql(q, orderBy), q.binds, [&](const db::Row& row) {
             if (at.isEmpty()) {
-                const QSqlRecord rec = rows.record();
                 for (const CsvColumn& col : columns) {
-                    const int i = rec.indexOf(col.column.field);
-                    if (i < 0) return fail(error, QStringLiteral("Feld ") + col.column.field + QStringLiteral(" fehlt in der Abfrage"));
+                    const int i = row.indexOf(col.column.field);
+                    if (i < 0) {
+                        missing = col.column.field;
+                        return false;
+                    }
                     at.append(i);
                 }
             }
             fields.clear();
             for (int k = 0; k < columns.size(); ++k) {
                 const CsvColumn& col = columns.at(k);
-                const QVariant v = rows.value(at.at(k));
+                const QVariant v = row.value(at.at(k));
                 fields.append(col.text ? col.text(v) : gridText(v, col.column));
             }
             write(fields);
-        }
-        if (rows.lastError().isValid()) return fail(error, datenbankFehler(db::DbError(rows.lastError().text(), q.sql)));
+            return true;
+        });
+        if (!missing.isEmpty()) return fail(error, QStringLiteral("Feld ") + missing + QStringLiteral(" fehlt in der Abfrage"));
     } catch (const db::DbError& e) {
         return fail(error, datenbankFehler(e));
     }

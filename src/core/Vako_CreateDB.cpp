@@ -103,10 +103,10 @@ bool Copy_Table(TDataModule01& dm, const QString& sourceDb, const QString& targe
         const QString list = cols.join(QLatin1Char(','));
         db::Transaction t(c);
         db::createTable(c, *def, dst);
-        c.exec(QStringLiteral("INSERT INTO ") + db::QualifiedName::parse(dst).sql(c.engine()) + QStringLiteral(" (") + list +
-                   QStringLiteral(") SELECT ") + list + QStringLiteral(" FROM ") + db::QualifiedName::parse(src).sql(c.engine()) +
-                   (where.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
-               binds);
+        c.execute(QStringLiteral("INSERT INTO ") + db::QualifiedName::parse(dst).sql(c.engine()) + QStringLiteral(" (") + list +
+                      QStringLiteral(") SELECT ") + list + QStringLiteral(" FROM ") + db::QualifiedName::parse(src).sql(c.engine()) +
+                      (where.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
+                  binds);
         for (const db::ColumnDef& col : def->columns)
             if (col.type == db::ColumnType::Identity) db::resyncIdentity(c, dst, col.name);
         t.commit();

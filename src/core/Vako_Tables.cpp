@@ -355,6 +355,14 @@ const struct {
     const char* tag;
 } kReplacedIndexes[] = {{"VAKO020", "lfdnr_vako010_prf_datum"}};
 
+// Partial indexes: the rows a list counts often, apart. The journal list of one row per transaction
+// (BuchKZ 'P...', about half the postings) is counted on every opening; the count walks this index alone.
+const struct {
+    const char* table;
+    const char* columns;
+    const char* where;
+} kPartialIndexes[] = {{"VAKO065", "ReferenzNr,BDat,BuchKZ", "BuchKZ LIKE 'P%'"}};
+
 const char* const kPerCustomer[] = {"VAKO009", "VAKO010", "VAKO012", "VAKO015", "VAKO016", "VAKO017",
                                     "VAKO018", "VAKO019", "VAKO020", "VAKO040", "VAKO041"};
 
@@ -366,6 +374,11 @@ db::TableDef build(const Layout& s) {
     for (const char* i : s.indexes) {
         const QStringList cols = QString::fromLatin1(i).split(QLatin1Char(','));
         t.indexes << db::IndexDef{cols, false, cols.join(QLatin1Char('_')).toLower()};
+    }
+    for (const auto& p : kPartialIndexes) {
+        if (t.name != QLatin1String(p.table)) continue;
+        const QStringList cols = QString::fromLatin1(p.columns).split(QLatin1Char(','));
+        t.indexes << db::IndexDef{cols, false, QStringLiteral("p_") + cols.join(QLatin1Char('_')).toLower(), QString::fromLatin1(p.where)};
     }
     for (const auto& r : kReplacedIndexes)
         if (t.name == QLatin1String(r.table)) t.replacedIndexes << QString::fromLatin1(r.tag);

@@ -31,18 +31,44 @@ void applyPgConnectionText(ConnectionParams& p, const QString& text) {
 
 // ---- Row ----
 
+namespace {
+// The same for every spelling of a name: ASCII letters folded by hand, others by Qt's case folding, as
+// QString::compare(Qt::CaseInsensitive) compares them.
+std::size_t foldedHash(QStringView s) {
+    std::size_t h = 1469598103934665603ULL;
+    for (const QChar ch : s) {
+        char16_t u = ch.unicode();
+        if (u < 0x80) {
+            if (u >= 'A' && u <= 'Z') u = char16_t(u + ('a' - 'A'));
+        } else {
+            u = QChar::toCaseFolded(u);
+        }
+        h = (h ^ u) * 1099511628211ULL;
+    }
+    return h ^ (h >> 29);
+}
+} // namespace
+
 RowLayout::RowLayout(QStringList names) : names_(std::move(names)) {
-    index_.reserve(names_.size() * 2);
-    // insert() keeps the last value of a key: walk back so a repeated name finds its first column
-    for (int i = int(names_.size()) - 1; i >= 0; --i) index_.insert(names_[i].toLower(), i);
-    for (const QString& n : std::as_const(names_)) index_.insert(n, index_.value(n.toLower()));
+    std::size_t size = 8;
+    while (size < std::size_t(names_.size()) * 2) size *= 2;
+    slots_.assign(size, -1);
+    for (int i = 0; i < int(names_.size()); ++i) {
+        // a repeated name keeps its first column
+        if (indexOf(names_[i]) >= 0) continue;
+        std::size_t at = foldedHash(names_[i]) & (size - 1);
+        while (slots_[at] >= 0) at = (at + 1) & (size - 1);
+        slots_[at] = i;
+    }
 }
 
-int RowLayout::indexOf(const QString& field) const {
-    // the name as the caller spells it first: no lower-case copy when it matches
-    const auto it = index_.constFind(field);
-    if (it != index_.constEnd()) return *it;
-    return index_.value(field.toLower(), -1);
+int RowLayout::indexOf(QStringView field) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = foldedHash(field) & mask; slots_[at] >= 0; at = (at + 1) & mask) {
+        const QString& n = names_[slots_[at]];
+        if (n.size() == field.size() && QStringView(n).compare(field, Qt::CaseInsensitive) == 0) return slots_[at];
+    }
+    return -1;
 }
 
 namespace {
@@ -88,31 +114,31 @@ QSqlRecord Row::record() const {
     return rec;
 }
 
-QString Row::str(const QString& field) const {
-    const QVariant v = value(field);
+QString Row::str(int i) const {
+    const QVariant v = value(i);
     if (v.isNull()) return {};
     if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     return v.toString();
 }
 
-int Row::toInt(const QString& field, int def) const {
+int Row::toInt(int i, int def) const {
     bool ok = false;
-    const QVariant v = value(field);
+    const QVariant v = value(i);
     const int n = v.toInt(&ok);
     if (ok) return n;
     const double d = v.toString().trimmed().toDouble(&ok);
     return ok ? int(d) : def;
 }
 
-qint64 Row::toLongLong(const QString& field, qint64 def) const {
+qint64 Row::toLongLong(int i, qint64 def) const {
     bool ok = false;
-    const qint64 n = value(field).toLongLong(&ok);
+    const qint64 n = value(i).toLongLong(&ok);
     return ok ? n : def;
 }
 
-double Row::toDouble(const QString& field, double def) const {
+double Row::toDouble(int i, double def) const {
     bool ok = false;
-    const double d = value(field).toDouble(&ok);
+    const double d = value(i).toDouble(&ok);
     return ok ? d : def;
 }
 
@@ -138,9 +164,9 @@ QDateTime dateTimeOf(const QVariant& v) {
     return dt;
 }
 
-QDate Row::date(const QString& field) const { return dateOf(value(field)); }
+QDate Row::date(int i) const { return dateOf(value(i)); }
 
-QDateTime Row::dateTime(const QString& field) const { return dateTimeOf(value(field)); }
+QDateTime Row::dateTime(int i) const { return dateTimeOf(value(i)); }
 
 // ---- Connection ----
 
@@ -225,7 +251,7 @@ QString Connection::openDriver() {
     }
     try {
         exec(QStringLiteral("SET client_min_messages TO warning"));
-        exec(QStringLiteral("SET lock_timeout TO %1").arg(params_.lockWaitMs));
+        scalar(QStringLiteral("SELECT set_config('lock_timeout', ?, false)"), {QString::number(params_.lockWaitMs)});
         // compiling a plan costs more than the program's statements win by it (80 ms of a 117 ms list)
         exec(QStringLiteral("SET jit TO off"));
         // a database of ours is a schema; an empty one is made at the first connection
@@ -350,8 +376,11 @@ void Connection::traceStatement(const QString& sql, const QVariantList& binds) {
 }
 
 
-QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds) {
+QSqlQuery Connection::exec(const QString& sql) { return driverExec(sql, {}); }
+
+QSqlQuery Connection::driverExec(const QString& sql, const QVariantList& binds) {
     if (!isOpen()) throw DbError(QStringLiteral("Keine Verbindung zur Datenbank"), sql);
+    if (pg_ && !binds.isEmpty()) throw DbError(QStringLiteral("Interner Fehler: eine Anweisung mit Werten ging am Datenbank-Protokoll vorbei"), sql);
     traceStatement(sql, binds);
     if (changesSchema(firstWord(sql))) dropStatements();
     QSqlQuery q(handle());
@@ -433,7 +462,7 @@ public:
     Lease(Connection& c, const QString& sql, const QVariantList& binds) : c_(c), sql_(sql) {
         if (!c.isOpen()) throw DbError(QStringLiteral("Keine Verbindung zur Datenbank"), sql);
         if (!cacheable(firstWord(sql))) {
-            q_ = c.exec(sql, binds);
+            q_ = c.driverExec(sql, binds);
             return;
         }
         c.traceStatement(sql, binds);
@@ -472,10 +501,12 @@ private:
 
 int Connection::execute(const QString& sql, const QVariantList& binds) {
     // PostgreSQL: through libpq with bound values, not as a statement text the driver writes them into
-    if (pg_ && cacheable(firstWord(sql))) {
+    const QStringView word = firstWord(sql);
+    if (pg_ && (cacheable(word) || !binds.isEmpty())) {
         if (!isOpen()) throw DbError(QStringLiteral("Keine Verbindung zur Datenbank"), sql);
         traceStatement(sql, binds);
-        return pg_->execute(sql, binds, inTransaction());
+        if (changesSchema(word)) dropStatements();
+        return pg_->execute(sql, binds, inTransaction(), cacheable(word));
     }
     Lease l(*this, sql, binds);
     return l.query().numRowsAffected();
@@ -483,9 +514,15 @@ int Connection::execute(const QString& sql, const QVariantList& binds) {
 
 std::optional<Rows> Connection::engineRows(const QString& sql, const QVariantList& binds, int limit) {
     // the engine's interfaces live exactly as long as the open connection
-    if (!cacheable(firstWord(sql)) || !(lite_ || pg_)) return std::nullopt;
+    if (!(lite_ || pg_)) return std::nullopt;
+    const QStringView word = firstWord(sql);
+    const bool keep = cacheable(word);
+    // PostgreSQL: any other statement with values too, sent unprepared
+    if (!keep && !(pg_ && !binds.isEmpty())) return std::nullopt;
     traceStatement(sql, binds);
-    return lite_ ? lite_->select(sql, binds, limit) : pg_->select(sql, binds, inTransaction());
+    if (lite_) return lite_->select(sql, binds, limit);
+    if (changesSchema(word)) dropStatements();
+    return pg_->select(sql, binds, inTransaction(), keep);
 }
 
 Rows Connection::select(const QString& sql, const QVariantList& binds) {
@@ -508,13 +545,24 @@ std::optional<Row> Connection::first(const QString& sql, const QVariantList& bin
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {
-    // a kept driver statement would fall back to a generic plan
-    if (sql.contains(QLatin1String(kPlanPerCall))) {
-        const std::optional<Row> r = first(sql, binds);
-        return r ? r->value(0) : QVariant();
-    }
+    if (const auto rows = engineRows(sql, binds, 1)) return rows->isEmpty() ? QVariant() : rows->first().value(0);
     Lease l(*this, sql, binds);
     return l.query().next() ? l.query().value(0) : QVariant();
+}
+
+void Connection::eachRow(const QString& sql, const QVariantList& binds, const std::function<bool(const Row&)>& row) {
+    if (!isOpen()) throw DbError(QStringLiteral("Keine Verbindung zur Datenbank"), sql);
+    if (pg_ && cacheable(firstWord(sql))) {
+        traceStatement(sql, binds);
+        pg_->each(sql, binds, row);
+        return;
+    }
+    // SQLite steps through the statement as the rows are read
+    QSqlQuery q = driverExec(sql, binds);
+    RowReader reader(q);
+    while (q.next())
+        if (!row(reader.row())) break;
+    if (q.lastError().isValid()) throw DbError(errorText(q.lastError()), sql, q.lastError().nativeErrorCode());
 }
 
 qint64 Connection::insertReturningId(const QString& sql, const QVariantList& binds, const QString& idColumn) {

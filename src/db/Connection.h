@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "db/Dialect.h"
 
@@ -53,18 +54,20 @@ private:
 QDate dateOf(const QVariant& v);
 QDateTime dateTimeOf(const QVariant& v);
 
-// The columns of one result, read once per query and shared by its rows: names as the engine gives
-// them, found without regard to case (PostgreSQL hands back lower-case names).
+// The columns of one result, made once per kept statement and shared by its rows: names as the engine
+// gives them, found without regard to case (PostgreSQL hands back lower-case names, the code asks for
+// "LfdNr") and without making a copy of the name asked for: a list reads a value by name many times.
 class RowLayout {
 public:
     explicit RowLayout(QStringList names);
     int count() const { return int(names_.size()); }
     const QString& name(int i) const { return names_.at(i); }
-    int indexOf(const QString& field) const;   // the first column of that name, -1 when none
+    int indexOf(QStringView field) const;   // the first column of that name, -1 when none
 
 private:
     QStringList names_;
-    QHash<QString, int> index_;   // each name as given and in lower case
+    // open addressing by a hash that ignores case: column numbers, -1 for a free slot
+    std::vector<int> slots_;
 };
 
 // The values of one whole result, kept as the engine gave them; a value becomes a QVariant, of the type
@@ -91,12 +94,19 @@ public:
     bool has(const QString& field) const { return indexOf(field) >= 0; }
     QVariant value(const QString& field) const { return value(indexOf(field)); }
     bool isNull(const QString& field) const { return value(field).isNull(); }
-    QString str(const QString& field) const;   // null -> ""
-    int toInt(const QString& field, int def = 0) const;
-    qint64 toLongLong(const QString& field, qint64 def = 0) const;
-    double toDouble(const QString& field, double def = 0) const;
-    QDate date(const QString& field) const;
-    QDateTime dateTime(const QString& field) const;
+    QString str(const QString& field) const { return str(indexOf(field)); }   // null -> ""
+    int toInt(const QString& field, int def = 0) const { return toInt(indexOf(field), def); }
+    qint64 toLongLong(const QString& field, qint64 def = 0) const { return toLongLong(indexOf(field), def); }
+    double toDouble(const QString& field, double def = 0) const { return toDouble(indexOf(field), def); }
+    QDate date(const QString& field) const { return date(indexOf(field)); }
+    QDateTime dateTime(const QString& field) const { return dateTime(indexOf(field)); }
+    // The same by column number, for a loop over many rows that looked its columns up once.
+    QString str(int i) const;
+    int toInt(int i, int def = 0) const;
+    qint64 toLongLong(int i, qint64 def = 0) const;
+    double toDouble(int i, double def = 0) const;
+    QDate date(int i) const;
+    QDateTime dateTime(int i) const;
     QSqlRecord record() const;   // names and values, made on each call
 
 private:
@@ -125,7 +135,8 @@ class PgStatements;
 enum class Nesting { Savepoints, Whole };
 
 // The one connection to one database. SQL text is built by code; values are always bound
-// ('?' placeholders, in order). Failures throw DbError.
+// ('?' placeholders, in order), on PostgreSQL through libpq as parameters, never written into the text.
+// Failures throw DbError.
 // select/first/scalar/execute/insertReturningId keep their prepared statements and reuse them for the
 // same SQL text (a statement is taken out while it runs, so nothing runs it underneath); schema statements
 // (CREATE, ALTER, DROP, ATTACH, DETACH, SET) and close() drop them. select and first read the rows through
@@ -147,13 +158,17 @@ public:
     QString databaseName() const { return params_.database; }
     QSqlDatabase handle() const;
 
-    // Runs a statement; the query is positioned before the first row. Not from the kept statements. On
-    // PostgreSQL the driver reads it row by row: a further statement drops the rows not yet read.
-    QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
+    // Runs a statement without values (schema statements, transaction control) through Qt's driver; the
+    // query is positioned before the first row. Not from the kept statements. On PostgreSQL the driver reads
+    // it row by row: a further statement drops the rows not yet read. Values go through the calls below.
+    QSqlQuery exec(const QString& sql);
     int execute(const QString& sql, const QVariantList& binds = {});   // rows affected
     Rows select(const QString& sql, const QVariantList& binds = {});
     std::optional<Row> first(const QString& sql, const QVariantList& binds = {});
     QVariant scalar(const QString& sql, const QVariantList& binds = {});   // null when no row
+    // The rows one at a time, for a result too large to hold whole (an export); `row` answers false to
+    // stop. The connection runs nothing else meanwhile: `row` must not use it.
+    void eachRow(const QString& sql, const QVariantList& binds, const std::function<bool(const Row&)>& row);
     // Insert into a table with an identity column and return the new row's number.
     qint64 insertReturningId(const QString& sql, const QVariantList& binds, const QString& idColumn);
 
@@ -188,6 +203,9 @@ public:
 private:
     class Lease;
     QString openDriver();
+    // Any statement through Qt's driver, prepared anew; on PostgreSQL only for statements without values,
+    // which the driver would write into the statement text.
+    QSqlQuery driverExec(const QString& sql, const QVariantList& binds);
     void applyBinds(QSqlQuery& q, const QVariantList& binds) const;
     void traceStatement(const QString& sql, const QVariantList& binds);
     // The rows straight from the engine's own interface; nullopt for statements the driver reads.

@@ -1,6 +1,8 @@
 #include "db/PgRows.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <exception>
 #include <libpq-fe.h>
 #include <utility>
 
@@ -81,10 +83,15 @@ std::optional<QVariant> pgDateValue(unsigned int type, const char* t, int len) {
     return QVariant(QDateTime(*d, time));   // local time, as the driver of Qt 6.4 reads it
 }
 
+PgCells::PgCells(pg_result* r) : r_(r) {
+    types_.resize(std::size_t(std::max(PQnfields(r), 0)));
+    for (int c = 0; c < int(types_.size()); ++c) types_[std::size_t(c)] = PQftype(r, c);
+}
+
 PgCells::~PgCells() { PQclear(r_); }
 
 QVariant PgCells::value(int row, int column) const {
-    const Oid type = PQftype(r_, column);
+    const Oid type = types_[std::size_t(column)];
     const QMetaType mt = pgMetaType(type);
     if (PQgetisnull(r_, row, column)) return QVariant(mt, nullptr);
     const char* v = PQgetvalue(r_, row, column);
@@ -132,12 +139,12 @@ void PgStatements::finishDriverQuery() {
     }
 }
 
-QByteArray PgStatements::prepared(const QString& sql, bool& reused) {
-    if (const auto it = names_.constFind(sql); it != names_.constEnd()) {
+PgStatements::Kept* PgStatements::prepared(const QString& sql, bool& reused) {
+    if (const auto it = names_.find(sql); it != names_.end()) {
         reused = true;
         lru_.removeOne(sql);
         lru_.append(sql);
-        return *it;
+        return &it->second;
     }
     reused = false;
     const QByteArray name = "qv_rows_" + QByteArray::number(++counter_);
@@ -147,16 +154,20 @@ QByteArray PgStatements::prepared(const QString& sql, bool& reused) {
     const QString code = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
     PQclear(r);
     if (!ok) throw DbError(err, sql, code);
-    names_.insert(sql, name);
+    Kept& kept = names_[sql];
+    kept.name = name;
     lru_.append(sql);
     while (lru_.size() > kKeptStatements) drop(lru_.first());
-    return name;
+    return &kept;
 }
 
 void PgStatements::drop(const QString& sql) {
-    const QByteArray name = names_.take(sql);
+    const auto it = names_.find(sql);
     lru_.removeOne(sql);
-    if (!name.isEmpty()) deallocate(name);
+    if (it == names_.end()) return;
+    const QByteArray name = it->second.name;
+    names_.erase(it);
+    deallocate(name);
 }
 
 void PgStatements::deallocate(const QByteArray& name) {
@@ -183,32 +194,39 @@ void PgStatements::forget() {
     lru_.clear();
 }
 
-Rows PgStatements::select(const QString& sql, const QVariantList& binds, bool inTransaction) {
-    PGresult* r = run(sql, binds, inTransaction);
-    auto cells = std::make_shared<const PgCells>(r);
+std::shared_ptr<const RowLayout> PgStatements::layoutOf(PGresult* r, Kept* kept) {
+    // a kept statement gives the same columns until it is prepared anew
+    if (kept && kept->layout && kept->layout->count() == PQnfields(r)) return kept->layout;
     QStringList names;
     for (int c = 0; c < PQnfields(r); ++c) names << QString::fromUtf8(PQfname(r, c));
-    const auto layout = std::make_shared<const RowLayout>(std::move(names));
+    auto layout = std::make_shared<const RowLayout>(std::move(names));
+    if (kept) kept->layout = layout;
+    return layout;
+}
+
+Rows PgStatements::select(const QString& sql, const QVariantList& binds, bool inTransaction, bool keep) {
+    Kept* kept = nullptr;
+    PGresult* r = run(sql, binds, inTransaction, keep, &kept);
+    const auto layout = layoutOf(r, kept);
+    auto cells = std::make_shared<const PgCells>(r);
     Rows rows;
     rows.reserve(PQntuples(r));
     for (int row = 0; row < PQntuples(r); ++row) rows.append(Row(layout, cells, row));
     return rows;
 }
 
-int PgStatements::execute(const QString& sql, const QVariantList& binds, bool inTransaction) {
-    PGresult* r = run(sql, binds, inTransaction);
+int PgStatements::execute(const QString& sql, const QVariantList& binds, bool inTransaction, bool keep) {
+    PGresult* r = run(sql, binds, inTransaction, keep);
     const int n = QByteArray(PQcmdTuples(r)).toInt();
     PQclear(r);
     return n;
 }
 
-PGresult* PgStatements::run(const QString& sql, const QVariantList& binds, bool inTransaction) {
-    finishDriverQuery();
-    std::vector<QByteArray> texts(binds.size());
-    std::vector<const char*> values(binds.size(), nullptr);
-    std::vector<int> lengths(binds.size(), 0), formats(binds.size(), 0);
-    for (int i = 0; i < binds.size(); ++i) {
-        const QVariant v = Connection::storable(binds[i]);
+PgStatements::Params::Params(const QVariantList& binds)
+    : texts(std::size_t(binds.size())), values(std::size_t(binds.size()), nullptr), lengths(std::size_t(binds.size()), 0),
+      formats(std::size_t(binds.size()), 0) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const QVariant v = Connection::storable(binds[qsizetype(i)]);
         if (v.isNull()) continue;
         if (v.typeId() == QMetaType::QByteArray) {
             texts[i] = v.toByteArray();
@@ -219,16 +237,25 @@ PGresult* PgStatements::run(const QString& sql, const QVariantList& binds, bool 
         values[i] = texts[i].constData();
         lengths[i] = int(texts[i].size());
     }
+}
+
+PGresult* PgStatements::run(const QString& sql, const QVariantList& binds, bool inTransaction, bool keep, Kept** keptOut) {
+    finishDriverQuery();
+    const Params p(binds);
     // planned with its values on each call, never kept
-    const bool perCall = sql.contains(QLatin1String(kPlanPerCall));
+    const bool perCall = !keep || sql.contains(QLatin1String(kPlanPerCall));
     for (int attempt = 0;; ++attempt) {
         bool reused = false;
-        const QByteArray name = perCall ? QByteArray() : prepared(sql, reused);
-        PGresult* r = perCall ? PQexecParams(c_, numbered(sql).constData(), int(values.size()), nullptr, values.data(), lengths.data(),
-                                             formats.data(), 0)
-                              : PQexecPrepared(c_, name.constData(), int(values.size()), values.data(), lengths.data(), formats.data(), 0);
+        Kept* kept = perCall ? nullptr : prepared(sql, reused);
+        PGresult* r = perCall ? PQexecParams(c_, numbered(sql).constData(), int(p.values.size()), nullptr, p.values.data(),
+                                             p.lengths.data(), p.formats.data(), 0)
+                              : PQexecPrepared(c_, kept->name.constData(), int(p.values.size()), p.values.data(), p.lengths.data(),
+                                               p.formats.data(), 0);
         const ExecStatusType st = PQresultStatus(r);
-        if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) return r;
+        if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
+            if (keptOut) *keptOut = kept;
+            return r;
+        }
         const QString err = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
         const QString code = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
         PQclear(r);
@@ -236,6 +263,48 @@ PGresult* PgStatements::run(const QString& sql, const QVariantList& binds, bool 
         drop(sql);
         // a kept statement fails after another connection changed its table: once more, prepared anew
         if (!reused || attempt > 0 || inTransaction) throw DbError(err, sql, code);
+    }
+}
+
+void PgStatements::each(const QString& sql, const QVariantList& binds, const std::function<bool(const Row&)>& row) {
+    finishDriverQuery();
+    const Params p(binds);
+    bool reused = false;
+    Kept* kept = sql.contains(QLatin1String(kPlanPerCall)) ? nullptr : prepared(sql, reused);
+    const int sent = kept ? PQsendQueryPrepared(c_, kept->name.constData(), int(p.values.size()), p.values.data(), p.lengths.data(),
+                                                p.formats.data(), 0)
+                          : PQsendQueryParams(c_, numbered(sql).constData(), int(p.values.size()), nullptr, p.values.data(),
+                                              p.lengths.data(), p.formats.data(), 0);
+    if (!sent) throw DbError(QString::fromUtf8(PQerrorMessage(c_)).trimmed(), sql);
+    PQsetSingleRowMode(c_);
+    std::shared_ptr<const RowLayout> layout;
+    QString err, code;
+    std::exception_ptr thrown;
+    bool more = true;
+    // every result is read, also after a failure, a stop or a throw, so the connection is free again
+    while (PGresult* r = PQgetResult(c_)) {
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_SINGLE_TUPLE && more && err.isEmpty()) {
+            if (!layout) layout = layoutOf(r, kept);
+            const auto cells = std::make_shared<const PgCells>(r);
+            try {
+                more = row(Row(layout, cells, 0));
+            } catch (...) {
+                thrown = std::current_exception();
+                more = false;
+            }
+            continue;
+        }
+        if (st != PGRES_SINGLE_TUPLE && st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK && err.isEmpty()) {
+            err = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+            code = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        }
+        PQclear(r);
+    }
+    if (thrown) std::rethrow_exception(thrown);
+    if (!err.isEmpty()) {
+        if (kept) drop(sql);
+        throw DbError(err, sql, code);
     }
 }
 

@@ -4,6 +4,10 @@
 #include "db/Connection.h"
 
 #include <QByteArray>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -12,7 +16,7 @@ namespace db {
 
 class PgCells : public Cells {
 public:
-    explicit PgCells(pg_result* r) : r_(r) {}
+    explicit PgCells(pg_result* r);
     ~PgCells() override;
     PgCells(const PgCells&) = delete;
     PgCells& operator=(const PgCells&) = delete;
@@ -21,17 +25,22 @@ public:
 
 private:
     pg_result* r_;
+    std::vector<unsigned int> types_;   // each column's type, read once per result
 };
 
 // Statements prepared on the connection's libpq handle, kept per SQL text.
 class PgStatements {
 public:
     explicit PgStatements(pg_conn* c) : c_(c) {}
-    // Throws DbError. A kept statement that fails outside a transaction is prepared once more.
-    // What the driver's last query left unread is dropped first, as the driver itself does before a query.
-    Rows select(const QString& sql, const QVariantList& binds, bool inTransaction);
+    // Throws DbError. A kept statement that fails outside a transaction is prepared once more; one not
+    // `keep`, or one planned per call, is sent with its values unprepared. What the driver's last query left
+    // unread is dropped first, as the driver itself does before a query.
+    Rows select(const QString& sql, const QVariantList& binds, bool inTransaction, bool keep = true);
     // The same for a statement that writes: the rows it changed.
-    int execute(const QString& sql, const QVariantList& binds, bool inTransaction);
+    int execute(const QString& sql, const QVariantList& binds, bool inTransaction, bool keep = true);
+    // The rows one at a time as the server sends them (libpq's single-row mode), for a result too large to
+    // hold whole; `row` answers false to stop. Nothing else runs on the connection meanwhile.
+    void each(const QString& sql, const QVariantList& binds, const std::function<bool(const Row&)>& row);
     void clear();   // deallocates them on the server
     void forget();  // the connection is gone
     int size() const { return int(names_.size()); }
@@ -41,15 +50,27 @@ public:
     void freePending();   // deallocates what had to wait for an aborted transaction to end
 
 private:
-    // The statement's result (the caller clears it); throws DbError.
-    pg_result* run(const QString& sql, const QVariantList& binds, bool inTransaction);
+    struct Kept {
+        QByteArray name;
+        std::shared_ptr<const RowLayout> layout;   // made from its first result
+    };
+    // The values as libpq takes them.
+    struct Params {
+        explicit Params(const QVariantList& binds);
+        std::vector<QByteArray> texts;
+        std::vector<const char*> values;
+        std::vector<int> lengths, formats;
+    };
+    // The statement's result (the caller clears it) and its kept entry, null when not kept; throws DbError.
+    pg_result* run(const QString& sql, const QVariantList& binds, bool inTransaction, bool keep, Kept** kept = nullptr);
+    static std::shared_ptr<const RowLayout> layoutOf(pg_result* r, Kept* kept);
     bool idle() const;   // false while the driver's last query still has rows on the way
     void finishDriverQuery();
-    QByteArray prepared(const QString& sql, bool& reused);
+    Kept* prepared(const QString& sql, bool& reused);
     void drop(const QString& sql);
     void deallocate(const QByteArray& name);
     pg_conn* c_;
-    QHash<QString, QByteArray> names_;
+    std::unordered_map<QString, Kept> names_;   // entries stay in place while others come and go
     QList<QByteArray> pending_;   // dropped while the transaction was aborted
     QStringList lru_;
     int counter_ = 0;

@@ -23,7 +23,7 @@ void attachDatabase(Connection& c, const Resolver& r, const QString& database, b
         if (row.str(QStringLiteral("name")).compare(database, Qt::CaseInsensitive) == 0) return;
     if (!create && !QFile::exists(r.databaseFile(database)))
         throw DbError(QStringLiteral("Die Datenbank ") + database + QStringLiteral(" ist nicht vorhanden."));
-    c.exec(QStringLiteral("ATTACH DATABASE ? AS ") + database, {r.databaseFile(database)});
+    c.execute(QStringLiteral("ATTACH DATABASE ? AS ") + database, {r.databaseFile(database)});
 }
 
 QSet<QString>& known() {

@@ -97,7 +97,8 @@ QString createIndexSql(Engine e, const IndexDef& index, const QualifiedName& q) 
     // SQLite puts the index into the table's database by naming it there; PostgreSQL by the table.
     if (e == Engine::SQLite) sql += (q.database.isEmpty() ? QString() : q.database + QLatin1Char('.')) + name + QStringLiteral(" ON ") + q.table;
     else sql += name + QStringLiteral(" ON ") + q.sql(e);
-    return sql + QStringLiteral(" (") + index.columns.join(QLatin1Char(',')) + QLatin1Char(')');
+    sql += QStringLiteral(" (") + index.columns.join(QLatin1Char(',')) + QLatin1Char(')');
+    return index.where.isEmpty() ? sql : sql + QStringLiteral(" WHERE ") + index.where;
 }
 
 int varcharLength(const QString& upperType) {
@@ -227,9 +228,9 @@ bool tableComplete(Engine e, const TableDef& def, const QString& qualified, cons
 void resyncIdentity(Connection& c, const QString& qualified, const QString& column) {
     if (c.engine() != Engine::PostgreSQL) return;
     const QString t = QualifiedName::parse(qualified).sql(c.engine());
-    c.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), COALESCE((SELECT MAX(") + column + QStringLiteral(") FROM ") + t +
-               QStringLiteral("), 0) + 1, false)"),
-           {t.toLower(), column.toLower()});
+    c.scalar(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), COALESCE((SELECT MAX(") + column + QStringLiteral(") FROM ") + t +
+                 QStringLiteral("), 0) + 1, false)"),
+             {t.toLower(), column.toLower()});
 }
 
 void deleteAndReleaseIdentity(Connection& c, const QString& qualified, const QString& column, const QVariant& key) {

@@ -28,6 +28,7 @@ struct IndexDef {
     QStringList columns;
     bool unique = false;
     QString tag;
+    QString where;   // a partial index: the condition of the rows it holds, as both engines read it
 };
 
 struct TableDef {

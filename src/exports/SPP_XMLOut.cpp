@@ -13,7 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QXmlStreamWriter>
+#include <optional>
+#include <vector>
 
 namespace exports {
 
@@ -77,69 +78,129 @@ const XmlAnbieter& xmlAnbieter() {
 
 namespace {
 
-// One element a line: the writer escapes every value; line ends become CR LF at the end. A character XML
-// cannot hold (a control character) the writer drops and flags: the first such value is remembered with
-// the row it came from, so the file is not written with a text silently changed.
+// One element a line, written straight as UTF-8 with CR LF line ends; every value escaped as an XML
+// writer escapes an attribute (& < > " and tab, line feed, carriage return as character references). A
+// character XML cannot hold (a control character) is dropped and flagged: the first such value is
+// remembered with the row it came from, so the file is not written with a text silently changed.
 class Zeilen {
 public:
-    explicit Zeilen(QString* s) : w_(s) { w_.setAutoFormatting(false); }
-    void leer(const QString& name, std::initializer_list<std::pair<QString, QString>> attrs) {
-        w_.writeEmptyElement(name);
+    explicit Zeilen(QByteArray& out) : o_(out) {}
+    void leer(const char* name, std::initializer_list<std::pair<const char*, QStringView>> attrs) {
+        (o_ += '<') += name;
         attribute(name, attrs);
+        o_ += "/>\r\n";
     }
-    void v(const QString& name, const QString& wert) { leer(name, {{QStringLiteral("V"), wert}}); }
-    void start(const QString& name, std::initializer_list<std::pair<QString, QString>> attrs = {}) {
-        w_.writeStartElement(name);
+    void v(const char* name, QStringView wert) { leer(name, {{"V", wert}}); }
+    void start(const char* name, std::initializer_list<std::pair<const char*, QStringView>> attrs = {}) {
+        (o_ += '<') += name;
         attribute(name, attrs);
+        o_ += ">\r\n";
+        offen_.push_back(name);
     }
-    // where the next values come from, for the message
-    void setOrt(const QString& ort) { ort_ = ort; }
+    // where the next values come from, for the message: an object, and one of its findings
+    void setOrt(int objekt, int befund = -1) {
+        objekt_ = objekt;
+        befund_ = befund;
+    }
     const QString& fehler() const { return fehler_; }
     void ende() {
-        w_.writeEndElement();
-        w_.writeCharacters(QStringLiteral("\n"));
+        ((o_ += "</") += offen_.back()) += ">\r\n";
+        offen_.pop_back();
     }
 
 private:
-    void attribute(const QString& element, std::initializer_list<std::pair<QString, QString>> attrs) {
+    void attribute(const char* element, std::initializer_list<std::pair<const char*, QStringView>> attrs) {
         for (const auto& [k, v] : attrs) {
-            w_.writeAttribute(k, v);
-            if (w_.hasError() && fehler_.isEmpty())
-                fehler_ = (ort_.isEmpty() ? QString() : ort_ + QStringLiteral(", ")) + QStringLiteral("Feld \"") + k +
-                          QStringLiteral("\" (") + element + QStringLiteral(")");
+            ((o_ += ' ') += k) += "=\"";
+            if (!wert(v) && fehler_.isEmpty()) {
+                const QString ort = objekt_ < 0 ? QString()
+                                    : befund_ < 0 ? QStringLiteral("Objekt %1, ").arg(objekt_)
+                                                  : QStringLiteral("Objekt %1, Befund %2, ").arg(objekt_).arg(befund_);
+                fehler_ = ort + QStringLiteral("Feld \"") + QLatin1String(k) + QStringLiteral("\" (") + QLatin1String(element) + QStringLiteral(")");
+            }
+            o_ += '"';
         }
-        w_.writeCharacters(QStringLiteral("\n"));
+    }
+    // false when a character was dropped
+    bool wert(QStringView v) {
+        bool ok = true;
+        for (qsizetype i = 0; i < v.size(); ++i) {
+            const char16_t c = v[i].unicode();
+            if (c < 0x80) {
+                switch (c) {
+                case '<': o_ += "&lt;"; break;
+                case '>': o_ += "&gt;"; break;
+                case '&': o_ += "&amp;"; break;
+                case '"': o_ += "&quot;"; break;
+                case '\t': o_ += "&#9;"; break;
+                case '\n': o_ += "&#10;"; break;
+                case '\r': o_ += "&#13;"; break;
+                default:
+                    if (c < 0x20) ok = false;
+                    else o_ += char(c);
+                }
+            } else if (c < 0x800) {
+                o_ += char(0xC0 | (c >> 6));
+                o_ += char(0x80 | (c & 0x3F));
+            } else if (QChar::isHighSurrogate(c) && i + 1 < v.size() && QChar::isLowSurrogate(v[i + 1].unicode())) {
+                const char32_t u = QChar::surrogateToUcs4(c, v[++i].unicode());
+                o_ += char(0xF0 | (u >> 18));
+                o_ += char(0x80 | ((u >> 12) & 0x3F));
+                o_ += char(0x80 | ((u >> 6) & 0x3F));
+                o_ += char(0x80 | (u & 0x3F));
+            } else if (QChar::isSurrogate(c) || c >= 0xFFFE) {
+                ok = false;
+            } else {
+                o_ += char(0xE0 | (c >> 12));
+                o_ += char(0x80 | ((c >> 6) & 0x3F));
+                o_ += char(0x80 | (c & 0x3F));
+            }
+        }
+        return ok;
     }
 
-    QXmlStreamWriter w_;
-    QString ort_, fehler_;
+    QByteArray& o_;
+    std::vector<const char*> offen_;
+    int objekt_ = -1, befund_ = -1;
+    QString fehler_;
 };
 
-QString datum(const db::Row& r, const QString& f) { return platform::dateText(r.date(f)); }
+// The columns of xmlObjekte's rows, looked up once for all rows.
+struct Spalten {
+    explicit Spalten(const db::Row& r)
+        : platz(r.indexOf(QStringLiteral("Platz"))), lfdNr(r.indexOf(QStringLiteral("LfdNr"))), art(r.indexOf(QStringLiteral("ObjektArt"))),
+          idNr(r.indexOf(QStringLiteral("ObjektIdNr"))), bezeichnung(r.indexOf(QStringLiteral("ObjektBezeichnung"))),
+          standort(r.indexOf(QStringLiteral("ObjektStandort"))), befundNr(r.indexOf(QStringLiteral("BefundNr"))),
+          befundArt(r.indexOf(QStringLiteral("Befund_Art"))), datum(r.indexOf(QStringLiteral("Prf_Datum"))),
+          fehlerklasse(r.indexOf(QStringLiteral("Fehlerklasse"))), kurztext(r.indexOf(QStringLiteral("Kurztext"))),
+          text(r.indexOf(QStringLiteral("Befund1"))), bild(r.indexOf(QStringLiteral("Bildnummer"))) {}
+    int platz, lfdNr, art, idNr, bezeichnung, standort, befundNr, befundArt, datum, fehlerklasse, kurztext, text, bild;
+};
 
-void sppDaten(Zeilen& z, const db::Rows& zeilen, qsizetype von, qsizetype bis) {
-    z.start(QStringLiteral("SPP-Daten"));
+void sppDaten(Zeilen& z, const db::Rows& zeilen, const Spalten& s, qsizetype von, qsizetype bis) {
+    z.start("SPP-Daten");
     int objekt = -1;
     for (qsizetype i = von; i < bis; ++i) {
         const db::Row& r = zeilen.at(i);
-        if (r.toInt(QStringLiteral("LfdNr")) != objekt) {
+        if (r.toInt(s.lfdNr) != objekt) {
             if (objekt >= 0) z.ende();
-            objekt = r.toInt(QStringLiteral("LfdNr"));
-            z.setOrt(QStringLiteral("Objekt ") + QString::number(objekt));
-            z.start(QStringLiteral("Objekt"), {{QStringLiteral("LfdNr"), QString::number(objekt)},
-                                               {QStringLiteral("Art"), QString::number(r.toInt(QStringLiteral("ObjektArt")))},
-                                               {QStringLiteral("IdNr"), r.str(QStringLiteral("ObjektIdNr"))},
-                                               {QStringLiteral("Bezeichnung"), r.str(QStringLiteral("ObjektBezeichnung"))},
-                                               {QStringLiteral("Standort"), r.str(QStringLiteral("ObjektStandort"))}});
+            objekt = r.toInt(s.lfdNr);
+            z.setOrt(objekt);
+            z.start("Objekt", {{"LfdNr", QString::number(objekt)},
+                               {"Art", QString::number(r.toInt(s.art))},
+                               {"IdNr", r.str(s.idNr)},
+                               {"Bezeichnung", r.str(s.bezeichnung)},
+                               {"Standort", r.str(s.standort)}});
         }
-        z.setOrt(QStringLiteral("Objekt %1, Befund %2").arg(objekt).arg(r.toInt(QStringLiteral("BefundNr"))));
-        z.leer(QStringLiteral("Befund"), {{QStringLiteral("LfdNr"), QString::number(r.toInt(QStringLiteral("BefundNr")))},
-                                          {QStringLiteral("Art"), r.str(QStringLiteral("Befund_Art"))},
-                                          {QStringLiteral("Datum"), datum(r, QStringLiteral("Prf_Datum"))},
-                                          {QStringLiteral("Fehlerklasse"), QString::number(r.toInt(QStringLiteral("Fehlerklasse")))},
-                                          {QStringLiteral("Kurztext"), r.str(QStringLiteral("Kurztext"))},
-                                          {QStringLiteral("Text"), r.str(QStringLiteral("Befund1"))},
-                                          {QStringLiteral("Bild"), r.str(QStringLiteral("Bildnummer"))}});
+        const int befund = r.toInt(s.befundNr);
+        z.setOrt(objekt, befund);
+        z.leer("Befund", {{"LfdNr", QString::number(befund)},
+                          {"Art", r.str(s.befundArt)},
+                          {"Datum", platform::dateText(r.date(s.datum))},
+                          {"Fehlerklasse", QString::number(r.toInt(s.fehlerklasse))},
+                          {"Kurztext", r.str(s.kurztext)},
+                          {"Text", r.str(s.text)},
+                          {"Bild", r.str(s.bild)}});
     }
     if (objekt >= 0) z.ende();
     z.ende();
@@ -153,73 +214,62 @@ QString xmlZeichenFehler(const QString& feld) {
 }
 
 QByteArray xmlInhalt(const QList<int>& plaetze, const db::Rows& zeilen, int* exportiert, QString* fehler) {
-    // written as text and encoded once: faster than the writer's own encoding for a large file
-    QString text;
-    text.reserve(1024 + int(zeilen.size()) * 256);
-    text += QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
-    {
-        Zeilen z(&text);
-        const XmlAnbieter& a = xmlAnbieter();
-        z.start(QStringLiteral("ehd:ehd"), {{QStringLiteral("ehd_version"), QStringLiteral("1.40")},
-                                            {QStringLiteral("xmlns:ehd"), QStringLiteral("urn:ehd/001")},
-                                            {QStringLiteral("xmlns"), QStringLiteral("urn:ehd/icd/001")}});
-        z.start(QStringLiteral("ehd:header"));
-        z.start(QStringLiteral("ehd:provider"));
-        z.start(QStringLiteral("ehd:organization"));
-        z.v(QStringLiteral("ehd:organization.nm"), QStringLiteral("JYM"));
-        z.start(QStringLiteral("ehd:addr"));
-        z.v(QStringLiteral("ehd:ADL"), a.name);
-        z.v(QStringLiteral("ehd:STR"), a.strasse);
-        z.v(QStringLiteral("ehd:HNR"), a.hausNr);
-        z.v(QStringLiteral("ehd:ZIP"), a.plz);
-        z.v(QStringLiteral("ehd:CTY"), a.ort);
-        z.ende();
-        z.v(QStringLiteral("ehd:telecom"), QStringLiteral("tel:") + a.telefon);
-        z.v(QStringLiteral("ehd:telecom"), QStringLiteral("mailto:") + a.email);
-        z.v(QStringLiteral("ehd:telecom"), a.web);
-        z.ende();
-        z.ende();
-        z.start(QStringLiteral("ehd:interface"));
-        z.leer(QStringLiteral("ehd:id"), {{QStringLiteral("EX"), QStringLiteral("Kunde")}, {QStringLiteral("RT"), QStringLiteral("1.2.276.0.76.5.109")}});
-        z.v(QStringLiteral("ehd:interface.nm"), QStringLiteral("SPP-Daten"));
-        z.v(QStringLiteral("ehd:version"), QStringLiteral("1.0"));
-        z.v(QStringLiteral("ehd:description"), QStringLiteral("SPP-Exportdatei QVX, Version 22021"));
-        z.ende();
-        z.ende();
-        z.start(QStringLiteral("ehd:body"));
-        z.start(QStringLiteral("Platz"));
-        // the rows come ordered by playground: one pass finds each playground's stretch
-        QHash<int, std::pair<qsizetype, qsizetype>> strecke;
-        for (qsizetype i = 0; i < zeilen.size(); ++i) {
-            auto it = strecke.find(zeilen.at(i).toInt(QStringLiteral("Platz")));
-            if (it == strecke.end())
-                strecke.insert(zeilen.at(i).toInt(QStringLiteral("Platz")), {i, i + 1});
-            else
-                it->second = i + 1;
-        }
-        int n = 0;
-        for (int platz : plaetze) {
-            const auto it = strecke.constFind(platz);
-            if (it == strecke.constEnd()) continue;
-            ++n;
-            sppDaten(z, zeilen, it->first, it->second);
-        }
-        z.ende();
-        z.ende();
-        z.ende();
-        if (exportiert) *exportiert = n;
-        if (!z.fehler().isEmpty()) {
-            if (fehler) *fehler = xmlZeichenFehler(z.fehler());
-            return {};
-        }
-    }
-    // CR LF line ends in one pass (a replace in place moves the tail once per line)
-    const QByteArray utf8 = text.toUtf8();
     QByteArray out;
-    out.reserve(utf8.size() + utf8.count('\n'));
-    for (char c : utf8) {
-        if (c == '\n') out.append('\r');
-        out.append(c);
+    out.reserve(2048 + zeilen.size() * 200);
+    out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
+    Zeilen z(out);
+    const XmlAnbieter& a = xmlAnbieter();
+    z.start("ehd:ehd", {{"ehd_version", u"1.40"}, {"xmlns:ehd", u"urn:ehd/001"}, {"xmlns", u"urn:ehd/icd/001"}});
+    z.start("ehd:header");
+    z.start("ehd:provider");
+    z.start("ehd:organization");
+    z.v("ehd:organization.nm", u"JYM");
+    z.start("ehd:addr");
+    z.v("ehd:ADL", a.name);
+    z.v("ehd:STR", a.strasse);
+    z.v("ehd:HNR", a.hausNr);
+    z.v("ehd:ZIP", a.plz);
+    z.v("ehd:CTY", a.ort);
+    z.ende();
+    z.v("ehd:telecom", QString(QStringLiteral("tel:") + a.telefon));
+    z.v("ehd:telecom", QString(QStringLiteral("mailto:") + a.email));
+    z.v("ehd:telecom", a.web);
+    z.ende();
+    z.ende();
+    z.start("ehd:interface");
+    z.leer("ehd:id", {{"EX", u"Kunde"}, {"RT", u"1.2.276.0.76.5.109"}});
+    z.v("ehd:interface.nm", u"SPP-Daten");
+    z.v("ehd:version", u"1.0");
+    z.v("ehd:description", u"SPP-Exportdatei QVX, Version 22021");
+    z.ende();
+    z.ende();
+    z.start("ehd:body");
+    z.start("Platz");
+    // the rows come ordered by playground: one pass finds each playground's stretch
+    const std::optional<Spalten> s = zeilen.isEmpty() ? std::nullopt : std::optional<Spalten>(Spalten(zeilen.first()));
+    QHash<int, std::pair<qsizetype, qsizetype>> strecke;
+    for (qsizetype i = 0; i < zeilen.size(); ++i) {
+        const int platz = zeilen.at(i).toInt(s->platz);
+        auto it = strecke.find(platz);
+        if (it == strecke.end())
+            strecke.insert(platz, {i, i + 1});
+        else
+            it->second = i + 1;
+    }
+    int n = 0;
+    for (int platz : plaetze) {
+        const auto it = strecke.constFind(platz);
+        if (it == strecke.constEnd()) continue;
+        ++n;
+        sppDaten(z, zeilen, *s, it->first, it->second);
+    }
+    z.ende();
+    z.ende();
+    z.ende();
+    if (exportiert) *exportiert = n;
+    if (!z.fehler().isEmpty()) {
+        if (fehler) *fehler = xmlZeichenFehler(z.fehler());
+        return {};
     }
     return out;
 }

@@ -420,7 +420,7 @@ TEST_F(ListenAnforderung, BusinessUnitIsAskedForAndSelectsItsRows) {
     f.CBBetrieb->hidePopup();
 
     // the control list of unit "I" reads only its rows: the invoice of 5 March
-    conn().exec("UPDATE VAKO065 SET Betrieb='I' WHERE BDat<?", {QDate(2024, 3, 10)});
+    conn().execute("UPDATE VAKO065 SET Betrieb='I' WHERE BDat<?", {QDate(2024, 3, 10)});
     f.CBBetrieb->setEditText("I  JYM-GmbH");
     f.DTPVDatV->setDate(QDate(2024, 3, 1));
     f.DTPVDatB->setDate(QDate(2024, 3, 31));

@@ -75,7 +75,7 @@ protected:
                          r.toInt("KontoArt")};
         return out;
     }
-    int anzahl(const char* sql) { return conn().scalar(sql).toInt(); }
+    int anzahl(const char* sql, const QVariantList& werte = {}) { return conn().scalar(sql, werte).toInt(); }
 
     StandardKonten konten_;
 };
@@ -238,8 +238,8 @@ TEST_F(Buchhaltung, ReducedRateDiscountGoesToThatRatesAccounts) {
         const Gebucht g = j.buchen(b);
         ASSERT_TRUE(g.ok()) << g.message.toStdString();
         ASSERT_TRUE(j.gegenbuchen({g.referenzNr, QDate(2024, 3, 20), {}, "Zahlung", "1200", d("100.00"), true}, konten_).ok());
-        EXPECT_EQ(anzahl(qPrintable(QString("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=%1 AND VKonto='%2'").arg(g.referenzNr).arg(f.skonto))), 1);
-        EXPECT_EQ(anzahl(qPrintable(QString("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=%1 AND VKonto='%2'").arg(g.referenzNr).arg(f.steuer))), 2);
+        EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=? AND VKonto=?", {g.referenzNr, f.skonto}), 1);
+        EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=? AND VKonto=?", {g.referenzNr, f.steuer}), 2);
         EXPECT_EQ(j.summeReferenz(g.referenzNr), Decimal(0, 2));
         EXPECT_EQ(j.saldoReferenz(g.referenzNr, "1600"), Decimal(0, 2));
     }
@@ -533,7 +533,7 @@ TEST_F(Buchhaltung, TwoWorkstationsSettlingOneItemPayItOnce) {
         EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
         EXPECT_TRUE(zweite.message.contains("bereits erledigt")) << zweite.message.toStdString();
         // paid once: two payment rows, the payable closed, the item settled
-        EXPECT_EQ(anzahl(qPrintable(QString("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=%1").arg(offen.referenzNr))), 5);
+        EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=?", {offen.referenzNr}), 5);
         const Journal j(dm());
         EXPECT_TRUE(j.saldoReferenz(offen.referenzNr, "1600").isZero()) << j.saldoReferenz(offen.referenzNr, "1600").toString().toStdString();
         EXPECT_TRUE(j.summeReferenz(offen.referenzNr).isZero());

@@ -410,7 +410,7 @@ TEST_F(Rechnungslauf_, APositionChangedAfterPrintingIsNotBookedAndTheNextPrintBo
         const int dateienVorher = int(dateien().size());
         Rechnungslauf lauf(dm());
         lauf.ausgabe = [&](const RechDokument&, const report::Document&) {
-            conn().exec(f.sql, {10 * k});
+            conn().execute(f.sql, {10 * k});
             return true;
         };
         const KundenErgebnis e = lauf.einKunde(k);

@@ -558,7 +558,7 @@ TEST_F(ZahlungsFenster, ACreditNoteIsRefundedWithTheAmountTyped) {
 // nothing is open and a double-click on it saves.
 TEST_F(ZahlungsFenster, TheLoadedInvoiceShowsItsCustomerItsDataAndItsState) {
     const qint64 re = rechnung(1);
-    conn().exec("UPDATE VAKO062 SET MahnDat1=? WHERE LfdNr=?", {QDate::currentDate().addDays(-3), re});
+    conn().execute("UPDATE VAKO062 SET MahnDat1=? WHERE LfdNr=?", {QDate::currentDate().addDays(-3), re});
     const db::Row r = *conn().first("SELECT ReDat, ErstFaellig, ReferenzNr FROM VAKO062 WHERE LfdNr=?", {re});
     bool gelaufen = false;
     testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {

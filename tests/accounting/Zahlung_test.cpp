@@ -377,7 +377,7 @@ TEST_F(Zahlung_, AnInvoicesOwnTransactionGoesOnlyWithItsInvoice) {
         SCOPED_TRACE(wie);
         const qint64 alt = rechnung(heute, {{"100.00", "19"}});
         const qint64 altRef = referenz(alt);
-        conn().exec(QString("UPDATE VAKO065 SET %1 WHERE ReferenzNr=?").arg(wie), {altRef});
+        conn().execute(QString("UPDATE VAKO065 SET %1 WHERE ReferenzNr=?").arg(wie), {altRef});
         const int zeilen = anzahl(altRef);
         p.rechnung = alt;
         const ZahlungGebucht g = zahlungBuchen(dm(), p, konten_);

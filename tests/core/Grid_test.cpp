@@ -357,7 +357,8 @@ TEST_F(Grid, RandomAccessReadsOnlyThePagesShown) {
 
 // A list opened at an anchor (a day, its rows ahead) reads the pages there from the anchor, not by skipping
 // the rows before them, and shows every row where the whole list shows it: ties on the day, an anchor at a
-// page's start, before the first and after the last row; empty values leave it reading by offset.
+// page's start, before the first and after the last row; empty values leave it reading by offset. The same
+// with the anchor's column named, which the count checks instead of the second side.
 TEST_F(Grid, AnchoredPagesShowTheRowsOfTheWholeList) {
     manyRows(250);   // three rows a day
     GridQuery q = all();
@@ -368,8 +369,9 @@ TEST_F(Grid, AnchoredPagesShowTheRowsOfTheWholeList) {
         voll.setColumns(fixtureColumns());
         ASSERT_TRUE(voll.setQuery(q));
         voll.fetchAll();
-        for (const int tag : {13, 26, 40, -1, 90}) {
-            SCOPED_TRACE(QString("%1 %2").arg(leere).arg(tag).toStdString());
+        for (const int tag : {13, 26, 40, -1, 90})
+        for (const QString& feld : {QString(), QString("Datum")}) {
+            SCOPED_TRACE(QString("%1 %2 %3").arg(leere).arg(tag).arg(feld).toStdString());
             const QDate nach = QDate(2024, 1, 1).addDays(tag + 1);
             int vorher = 0;
             for (int r = 0; r < voll.rowCount(); ++r) vorher += db::dateOf(voll.row(r).value("Datum")).isValid() && db::dateOf(voll.row(r).value("Datum")) < nach;
@@ -377,7 +379,7 @@ TEST_F(Grid, AnchoredPagesShowTheRowsOfTheWholeList) {
             m.setColumns(fixtureColumns());
             m.setChunkSize(40);
             m.setRandomAccess(true);
-            ASSERT_TRUE(m.setQuery(q, GridAnchor{"Datum < ?", "Datum >= ?", {nach}, {nach}}));
+            ASSERT_TRUE(m.setQuery(q, GridAnchor{"Datum < ?", "Datum >= ?", {nach}, {nach}, feld}));
             EXPECT_EQ(m.rowCount(), 250);
             EXPECT_EQ(m.anchorRow(), vorher);
             QList<int> uebersprungen;

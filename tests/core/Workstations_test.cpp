@@ -176,7 +176,7 @@ TEST_F(Workstations, FailedStatementsAreNotLeftOnTheServer) {
         db::Transaction t(conn());
         EXPECT_THROW(conn().execute("INSERT INTO VAKO001 (LfdNr, SuchName) VALUES (?, ?)", {1, QString::number(i)}), db::DbError);
         EXPECT_THROW(conn().first("SELECT X FROM VAKO001 WHERE Nichtda=?", {i}), db::DbError);
-        EXPECT_THROW(conn().exec("INSERT INTO VAKO001 (LfdNr, SuchName) VALUES (?, ?)", {1, QString::number(i)}), db::DbError);
+        EXPECT_THROW(conn().exec("INSERT INTO VAKO001 (LfdNr, SuchName) SELECT LfdNr, SuchName FROM VAKO001"), db::DbError);
         EXPECT_THROW(conn().scalar(QString("SELECT COUNT(*) FROM VAKO001 WHERE LfdNr=? AND Nichtda%1=1").arg(i), {i}), db::DbError);
     }
     EXPECT_EQ(conn().parkedStatements(), 0);

@@ -184,6 +184,82 @@ TEST_F(ConnectionTest, ColumnsAreFoundWithoutRegardToCase) {
     EXPECT_THROW(conn().exec("SELECT nothing FROM nowhere"), DbError);
 }
 
+// Whichever way a statement's rows arrive (kept, planned per call, read one by one), every column is found
+// by any spelling of its name: the engines hand back names in their own case.
+TEST_F(ConnectionTest, RowValuesAreFoundByAnyCaseOfTheirName) {
+    insert(7, QString::fromUtf8("Jürgen"), QDateTime(QDate(2024, 3, 5), QTime(8, 0)), QDate(2024, 3, 6));
+    const QString cols = QString::fromUtf8("SELECT *, SuchName AS Länge, LfdNr*2 AS DoppelteNr, Mandant AS m1, Mandant+1 AS M2, "
+                                           "LfdNr+3 AS x_lfdnr FROM VAKO001");
+    const QString perCall = QString("SELECT ") + kPlanPerCall + cols.mid(7);
+    QList<std::pair<const char*, Row>> rows;
+    for (int round = 0; round < 2; ++round) {   // the second time from the kept statement
+        rows.append({"select", conn().select(cols + " WHERE LfdNr=?", {7}).value(0)});
+        rows.append({"first", *conn().first(cols + " WHERE LfdNr=?", {7})});
+        rows.append({"per call", *conn().first(perCall + " WHERE LfdNr=?", {7})});
+        conn().eachRow(cols + " WHERE LfdNr>=?", {7}, [&](const Row& r) {
+            rows.append({"eachRow", r});
+            return true;
+        });
+    }
+    struct Case {
+        QStringList spellings;
+        QVariant value;
+    };
+    const Case cases[] = {
+        {{"LfdNr", "lfdnr", "LFDNR", "lFdNr"}, 7},
+        {{"SuchName", "suchname", "SUCHNAME"}, QString::fromUtf8("Jürgen")},
+        {{QString::fromUtf8("Länge"), QString::fromUtf8("LÄNGE"), QString::fromUtf8("länge")}, QString::fromUtf8("Jürgen")},
+        {{"DoppelteNr", "doppeltenr", "DOPPELTENR"}, 14},
+        {{"m1", "M1"}, 1},
+        {{"m2", "M2"}, 2},
+        {{"X_LFDNR", "x_LfdNr"}, 10},
+        {{"GebDat", "GEBDAT"}, QDate(2024, 3, 6)},
+    };
+    ASSERT_EQ(rows.size(), 8);
+    for (const auto& [how, row] : rows) {
+        SCOPED_TRACE(how);
+        for (const Case& c : cases)
+            for (const QString& name : c.spellings) {
+                if (c.value.typeId() == QMetaType::QDate) EXPECT_EQ(row.date(name), c.value.toDate()) << name.toStdString();
+                else if (c.value.typeId() == QMetaType::Int) EXPECT_EQ(row.toInt(name), c.value.toInt()) << name.toStdString();
+                else EXPECT_EQ(row.str(name), c.value.toString()) << name.toStdString();
+            }
+        for (int i = 0; i < row.count(); ++i) {
+            EXPECT_EQ(row.indexOf(row.fieldName(i).toUpper()), i) << row.fieldName(i).toStdString();
+            EXPECT_EQ(row.indexOf(row.fieldName(i).toLower()), i) << row.fieldName(i).toStdString();
+        }
+        for (const char* none : {"LfdN", "LfdNrr", "", "Lange", "m3"}) EXPECT_EQ(row.indexOf(none), -1) << none;
+    }
+}
+
+// An export reads a large result row by row; stopping early or a failing statement leaves the connection
+// ready for the next statement.
+TEST_F(ConnectionTest, RowsReadOneByOneStopWhenAskedAndLeaveTheConnectionReady) {
+    {
+        Transaction tx(conn());
+        for (int i = 1; i <= 300; ++i) insert(i, QString("N%1").arg(i));
+        tx.commit();
+    }
+    const QString sql = "SELECT LfdNr, SuchName FROM VAKO001 WHERE LfdNr>=? ORDER BY LfdNr";
+    QList<int> seen;
+    conn().eachRow(sql, {2}, [&](const Row& r) {
+        seen << r.toInt("lfdnr");
+        return seen.size() < 5;
+    });
+    EXPECT_EQ(seen, (QList<int>{2, 3, 4, 5, 6}));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO001 WHERE LfdNr>=?", {2}).toInt(), 299);
+    int n = 0;
+    conn().eachRow(sql, {1}, [&](const Row& r) { return r.str("SuchName") == QString("N%1").arg(++n); });
+    EXPECT_EQ(n, 300);
+    EXPECT_THROW(conn().eachRow("SELECT Nichtda FROM VAKO001 WHERE LfdNr=?", {1}, [](const Row&) { return true; }), DbError);
+    if (conn().engine() == Engine::PostgreSQL)   // fails after the first rows went out
+        EXPECT_THROW(conn().eachRow("SELECT LfdNr FROM VAKO001 WHERE LfdNr>=? AND 1/(LfdNr-250) > -10 ORDER BY LfdNr", {1},
+                                    [](const Row&) { return true; }),
+                     DbError);
+    EXPECT_THROW(conn().eachRow(sql, {1}, [](const Row&) -> bool { throw std::runtime_error("stop"); }), std::runtime_error);
+    EXPECT_EQ(conn().first(sql, {300})->str("SuchName"), "N300");
+}
+
 TEST_F(ConnectionTest, IdentityColumnsNumberTheirOwnRows) {
     conn().exec("CREATE TABLE VAKO009 (ID " + conn().dialect().identityColumn() + ", Text VARCHAR(20))");
     const qint64 a = conn().insertReturningId("INSERT INTO VAKO009 (Text) VALUES (?)", {"a"}, "ID");
@@ -276,7 +352,7 @@ TEST_F(ConnectionTest, LargeResultsKeepEveryValueWhole) {
     const QString sql = "SELECT Nr, Txt, Bin, Zahl FROM Werte WHERE Nr>=? ORDER BY Nr";
     const Rows rows = conn().select(sql, {1});
     ASSERT_EQ(rows.size(), kRows);
-    QSqlQuery q = conn().exec(sql, {1});
+    QSqlQuery q = conn().exec("SELECT Nr, Txt, Bin, Zahl FROM Werte ORDER BY Nr");
     for (const Row& row : rows) {
         ASSERT_TRUE(q.next());
         for (int i = 0; i < row.count(); ++i) {
@@ -340,10 +416,11 @@ TEST_F(ConnectionTest, KeptStatementsGiveFreshResultsAndFreeTheirTables) {
 TEST_F(ConnectionTest, KeptStatementsStayBoundedAndTheDroppedOnesRunAgain) {
     insert(1, "a");
     const int before = conn().cachedStatements();   // the insert's
-    const auto sql = [](int i) { return QString("SELECT LfdNr + %1 AS n FROM VAKO001 WHERE LfdNr=?").arg(i); };
+    // texts that differ by a name, not by a value written into them
+    const auto sql = [](int i) { return QString("SELECT LfdNr + ? AS n%1 FROM VAKO001 WHERE LfdNr=?").arg(i); };
     for (int round = 0; round < 2; ++round)
         for (int i = 0; i < 3 * kKeptStatements; ++i) {
-            ASSERT_EQ(conn().first(sql(i), {1})->toInt("n"), 1 + i) << i;
+            ASSERT_EQ(conn().first(sql(i), {i, 1})->toInt(QString("n%1").arg(i)), 1 + i) << i;
             ASSERT_LE(conn().cachedStatements(), before + kKeptStatements) << i;
         }
 }
@@ -381,10 +458,12 @@ TEST_F(ConnectionTest, QueryBeingReadKeepsItsRowsWhileTheSameTextRunsAgain) {
     EXPECT_EQ(seen, (QList<int>{1, 2, 3, 4, 5}));
     if (!testsupport::usingPostgres()) {
         // SQLite reads an exec() query row by row: the kept statement of the same text runs beside it
-        QSqlQuery q = conn().exec(sql, {1});
+        const QString all = "SELECT LfdNr FROM VAKO001 ORDER BY LfdNr";
+        QSqlQuery q = conn().exec(all);
         int n = 0;
         while (q.next()) {
             ++n;
+            EXPECT_EQ(conn().scalar(all).toInt(), 1);
             EXPECT_EQ(conn().scalar(sql, {q.value(0).toInt()}).toInt(), q.value(0).toInt());
         }
         EXPECT_EQ(n, 5);
