@@ -682,12 +682,12 @@ void TFrm_Befunde::aufgaben() {
     if (eingabe && nr > 0) setzeModus(QLatin1Char('E'));
 }
 
-// The finding's picture from the picture folder; a missing file is reported.
+// The finding's picture from the picture folder it lies in; a missing file is reported.
 void TFrm_Befunde::zeigeBild(const QString& name) {
     ImgBefund_01->clear();
     ImgBefund_01->setVisible(!name.isEmpty());
     if (name.isEmpty()) return;
-    const QString ordner = bildOrdner(dm_);
+    const QString ordner = bildOrdnerMit(dm_, objektKunde(dm_, k_.objekt), name).bilder;
     const QPixmap bild(QDir(platform::mapPath(ordner)).filePath(name));
     if (bild.isNull()) {
         MessageService::error(artBildFehler(name, ordner));
@@ -705,9 +705,10 @@ void TFrm_Befunde::bildNeu(bool kamera) {
     const db::Row* z = aktuelleZeile();
     if (!z || v_stat != QLatin1Char('E')) return;
     const int nr = z->toInt(QStringLiteral("LfdNr"));
-    const QString ordner = bildOrdner(dm_);
-    QDir().mkpath(platform::mapPath(ordner));
     const QString name = meldungBildName(*z);
+    // the object's customer's folder, or where the picture of that name lies already
+    const QString ordner = bildOrdnerMit(dm_, objektKunde(dm_, k_.objekt), name).bilder;
+    QDir().mkpath(platform::mapPath(ordner));
     if (!z->str(QStringLiteral("BildNummer")).isEmpty() && QFileInfo::exists(QDir(platform::mapPath(ordner)).filePath(name)) &&
         !MessageService::confirm(kArtBildWeiteresFrage))
         return;
@@ -729,7 +730,8 @@ void TFrm_Befunde::bildLoeschen() {
     const db::Row* z = aktuelleZeile();
     const QString name = DBEd_BildNr->text();
     if (!z || name.isEmpty()) return;
-    if (QFileInfo::exists(QDir(platform::mapPath(bildOrdner(dm_))).filePath(name)) && !MessageService::confirmDestructive(kArtBildLoeschenFrage)) return;
+    if (QFileInfo::exists(QDir(platform::mapPath(bildOrdnerMit(dm_, objektKunde(dm_, k_.objekt), name).bilder)).filePath(name)) &&
+        !MessageService::confirmDestructive(kArtBildLoeschenFrage)) return;
     const core::WriteResult w = loescheArtBild(dm_, z->toInt(QStringLiteral("LfdNr")), name);
     if (!w.ok()) {
         MessageService::error(w.message);
@@ -743,7 +745,8 @@ void TFrm_Befunde::bildLoeschen() {
 
 bool TFrm_Befunde::eventFilter(QObject* o, QEvent* e) {
     if (o == ImgBefund_01 && e->type() == QEvent::MouseButtonDblClick) {
-        const QString datei = QDir(platform::mapPath(bildOrdner(dm_))).filePath(DBEd_BildNr->text());
+        const QString name = DBEd_BildNr->text();
+        const QString datei = QDir(platform::mapPath(bildOrdnerMit(dm_, objektKunde(dm_, k_.objekt), name).bilder)).filePath(name);
         if (!DBEd_BildNr->text().isEmpty() && QFileInfo::exists(datei)) platform::openWithAssociatedProgram(datei);
         return true;
     }

@@ -476,16 +476,6 @@ std::optional<db::Row> erledigungSatz(core::TDataModule01& dm, int lfdnr041) {
 
 QString erlBildName(int lfdnr041) { return QStringLiteral("E041_") + QString::number(lfdnr041) + QStringLiteral(".jpg"); }
 
-BildOrdner erlBildOrdner(const core::TDataModule01& dm) {
-    BildOrdner o{dm.paths.sTableDirPic, dm.paths.sTableDirPic_Lok};
-    if (dm.GlMandSys >= 1) {
-        const QString m = QStringLiteral("\\M") + QString::number(dm.GlLfdNr001);
-        o.bilder += m;
-        if (!o.lokal.isEmpty()) o.lokal += m;
-    }
-    return o;
-}
-
 core::WriteResult setzeErlBild(core::TDataModule01& dm, int lfdnr041, const QString& name) {
     return core::guardWrite([&]() -> core::WriteResult {
         const QVariant wert = name.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(name);

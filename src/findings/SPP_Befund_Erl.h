@@ -144,9 +144,6 @@ std::optional<db::Row> erledigungSatz(core::TDataModule01& dm, int lfdnr041);
 
 // "E041_" + number + ".jpg".
 QString erlBildName(int lfdnr041);
-// Picture folder and local picture folder, in client mode with "\M" + the active customer.
-struct BildOrdner { QString bilder, lokal; };
-BildOrdner erlBildOrdner(const core::TDataModule01& dm);
 // Bildnummer of the record := name (null for an empty name).
 core::WriteResult setzeErlBild(core::TDataModule01& dm, int lfdnr041, const QString& name);
 // The document filter for the completion shown in the fields.

@@ -128,7 +128,6 @@ TFrm_SPP_Befund_Erl::TFrm_SPP_Befund_Erl(core::TDataModule01& dm, const ErlKonte
     setWindowTitle(QStringLiteral("Meldung Befund-/Aufgaben-Erledigung"));
     setModal(true);
     k_.info = dm_.GlZugriff < 8;
-    ordner_ = erlBildOrdner(dm_);
     auto* v = new QVBoxLayout(this);
     v->addWidget(baueKopf());
     v->addWidget(baueListen(), 2);
@@ -885,16 +884,17 @@ void TFrm_SPP_Befund_Erl::bildImport(bool kamera) {
     }
     if (!satz_) return;
     const int nr = satz_->toInt(QStringLiteral("LfdNr"));
-    QDir().mkpath(platform::mapPath(ordner_.bilder));
     QString name = satz_->str(QStringLiteral("Bildnummer"));
-    if (!name.isEmpty() && QFile::exists(platform::mapPath(ordner_.bilder + QStringLiteral("\\") + name))) {
+    const BildOrdner ordner = bildOrdnerFuer(name.isEmpty() ? erlBildName(nr) : name);
+    QDir().mkpath(platform::mapPath(ordner.bilder));
+    if (!name.isEmpty() && QFile::exists(platform::mapPath(ordner.bilder + QStringLiteral("\\") + name))) {
         if (!MessageService::confirm(QStringLiteral("Verarbeitungs-Hinweis:\r\n\r\nEs ist bereits ein Bild zum Befund gespeichert!\r\n"
                                                     "Soll ein weiteres hinzu gefügt werden?")))
             return;
     }
     if (name.isEmpty()) name = erlBildName(nr);
     const QString neu = importiereBild(this, dm_, kamera,
-                                       {ordner_.bilder, ordner_.lokal, name, k_.befundText, QStringLiteral("VAKO041"), nr,
+                                       {ordner.bilder, ordner.lokal, name, k_.befundText, QStringLiteral("VAKO041"), nr,
                                         satz_->str(QStringLiteral("LfdNr_VAKO010"))});
     if (neu.isEmpty()) return;
     const core::WriteResult w = setzeErlBild(dm_, nr, neu);
@@ -909,7 +909,8 @@ void TFrm_SPP_Befund_Erl::bildLoeschen() {
     if (!satz_) return;
     const QString name = satz_->str(QStringLiteral("Bildnummer"));
     if (name.isEmpty()) return;
-    const platform::DateiImOrdner bild = platform::dateiImOrdner(ordner_.bilder, name);
+    const BildOrdner ordner = bildOrdnerFuer(name);
+    const platform::DateiImOrdner bild = platform::dateiImOrdner(ordner.bilder, name);
     if (!bild.ok() && !bild.ordnerFehlt) return MessageService::error(bild.fehler);
     if (!core::istBildDatei(name)) return MessageService::error(core::keinBildMeldung(name));
     const QString datei = bild.pfad;
@@ -921,8 +922,8 @@ void TFrm_SPP_Befund_Erl::bildLoeschen() {
             return MessageService::error(QStringLiteral("FEHLER:\r\n\r\nDas angegebene Bild konnte nicht gelöscht werden!\r\n"
                                                         "Der Der Bildeintrag beim Objekt bleibt stehen."));
     }
-    if (!ordner_.lokal.isEmpty())
-        if (const platform::DateiImOrdner kopie = platform::entferneImOrdner(ordner_.lokal, name); !kopie.ok()) MessageService::warning(kopie.fehler);
+    if (!ordner.lokal.isEmpty())
+        if (const platform::DateiImOrdner kopie = platform::entferneImOrdner(ordner.lokal, name); !kopie.ok()) MessageService::warning(kopie.fehler);
     const int nr = satz_->toInt(QStringLiteral("LfdNr"));
     const core::WriteResult w = setzeErlBild(dm_, nr, QString());
     if (!w.ok()) return MessageService::error(w.message);
@@ -931,17 +932,24 @@ void TFrm_SPP_Befund_Erl::bildLoeschen() {
     PageControl1->setCurrentIndex(0);
 }
 
+// A completion's pictures lie with the customer of its object; one stored before elsewhere is found there.
+BildOrdner TFrm_SPP_Befund_Erl::bildOrdnerFuer(const QString& name) {
+    const int objekt = satz_ && satz_->toInt(QStringLiteral("LfdNr_VAKO010")) > 0 ? satz_->toInt(QStringLiteral("LfdNr_VAKO010")) : k_.objekt;
+    return bildOrdnerMit(dm_, objektKunde(dm_, objekt), name);
+}
+
 // Lies_Bild
 void TFrm_SPP_Befund_Erl::zeigeBild(const QString& name) {
     BtnBildLoe->setEnabled(!name.isEmpty());
     Img_Erledigt->setVisible(!name.isEmpty());
     if (name.isEmpty()) return;
-    const QString ordner = ordner_.bilder.endsWith(QLatin1Char('\\')) ? ordner_.bilder : ordner_.bilder + QLatin1Char('\\');
+    const QString bilder = bildOrdnerFuer(name).bilder;
+    const QString ordner = bilder.endsWith(QLatin1Char('\\')) ? bilder : bilder + QLatin1Char('\\');
     const QString datei = platform::mapPath(ordner + name);
     if (!QFile::exists(datei)) {
         BtnBildLoe->setEnabled(false);
         return MessageService::error(QStringLiteral("FEHLER  <PIC_E_001>\r\n\r\nDas angeforderte Dokumentations-Bild: >") + name +
-                                     QStringLiteral("\r\n< im Verzeichnis\r\n>") + ordner_.bilder + QStringLiteral("<\r\nkann nicht gelesen werden!"));
+                                     QStringLiteral("\r\n< im Verzeichnis\r\n>") + bilder + QStringLiteral("<\r\nkann nicht gelesen werden!"));
     }
     QPixmap bild(datei);
     Img_Erledigt->setPixmap(bild.isNull() ? QPixmap() : bild.scaled(Img_Erledigt->size(), Qt::KeepAspectRatio));

@@ -4,6 +4,7 @@
 
 #include "db/Connection.h"
 #include "findings/SPP_Befund_Erl.h"
+#include "findings/SPP_Befunde.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -74,6 +75,7 @@ private:
     void bildImport(bool kamera);
     void bildLoeschen();
     void zeigeBild(const QString& name);
+    BildOrdner bildOrdnerFuer(const QString& name);
     void dokumenteLesen();
     void dokumentVerwaltung();
     void kostenModus(QChar m);
@@ -91,7 +93,6 @@ private:
     int s_lfdnr041 = 0;               // completion of the task row last clicked
     std::optional<db::Row> satz_;     // the completion shown in the fields
     db::Rows erledigungen_;
-    BildOrdner ordner_;
 
     QLabel *LblSpp = nullptr, *LblBefund = nullptr, *LblBefundNr = nullptr, *LblAufgabe = nullptr, *LblAufgabeNr = nullptr,
            *LblObjekt = nullptr, *LblIdent = nullptr, *LblAtr = nullptr;

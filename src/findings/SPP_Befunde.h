@@ -180,9 +180,23 @@ extern const QString kLernFehler;
 
 // ---- pictures, pages and print (SPP_Befunde_Seiten.cpp) ----------------------------------------
 
-// Picture store and local copy folder (client mode or an active customer: their subfolder "\M" + active customer).
-QString bildOrdner(const core::TDataModule01& dm);
-QString bildOrdnerLokal(const core::TDataModule01& dm);
+// A finding's and a completion's pictures lie by the one rule of core/BildAblage.h: in the folders of the
+// customer of its object, not of the customer active when they are taken; those stored before under the
+// active customer or in the store itself are found, shown and deleted where they lie.
+struct BildOrdner {
+    QString bilder, lokal;   // picture folder and local copy folder (empty: none configured)
+};
+// The customer of object `objekt` (its LfdNr_VAKO001, 0 for none); the active one when it cannot be read.
+int objektKunde(core::TDataModule01& dm, int objekt);
+// The customer of the object of finding `befund`; the active one when the finding cannot be read.
+int befundKunde(core::TDataModule01& dm, int befund);
+// Where new pictures of a record of customer `kunde` are stored.
+BildOrdner bildOrdner(const core::TDataModule01& dm, int kunde);
+// The folders picture `name` lies in: the first of the search order holding it, else bildOrdner.
+BildOrdner bildOrdnerMit(const core::TDataModule01& dm, int kunde, const QString& name);
+// The folders of finding `befund`'s pictures ("B020_<n>" and its numbered ones): the first of the search
+// order holding any of them (new ones join them, so that the names go on), else bildOrdner.
+BildOrdner befundBildOrdner(const core::TDataModule01& dm, int kunde, int befund);
 QString befundBildPraefix(int befund);   // "B020_12"
 // The file name the next picture of the finding takes in `ordner`: "B020_12.jpg" for the first, else
 // "_nn" one above the highest present (the first picture's extension).
@@ -190,16 +204,17 @@ QString naechsterBildName(const QString& ordner, int befund);
 extern const QString kWeiteresBildFrage;
 // BildNummer of the finding := name.
 core::WriteResult setzeBildNummer(core::TDataModule01& dm, int befund, const QString& name);
-// Moves the picture into "geloescht" below the folder (a deleted picture there of that name stays),
-// deletes the local copy, and then empties BildNummer when it named this picture.
+// Moves the picture into "geloescht" below the folder it lies in (a deleted picture there of that name
+// stays), deletes the local copy beside it, and then empties BildNummer when it named this picture.
 extern const QString kBildLoeschenFrage;
 extern const QString kBildFehlt;
 core::WriteResult loescheBild(core::TDataModule01& dm, int befund, const QString& name, const QString& bildNummer);
 // Moves every picture of a finding removed for good ("B020_<n>" and its numbered ones, with their
-// thumbnails) into "geloescht" of the picture folder and the local one.
-void befundBilderWeg(core::TDataModule01& dm, int befund);
-// A BildNummer naming a picture no longer in the folder (a deletion cut off after the file moved) is
-// emptied; nothing while the folder cannot be reached. True when it was.
+// thumbnails) into "geloescht" of the picture folder and the local one it lies in; `kunde` is its object's
+// customer, read before the row went.
+void befundBilderWeg(core::TDataModule01& dm, int befund, int kunde);
+// A BildNummer naming a picture in no folder of the search order (a deletion cut off after the file moved)
+// is emptied; nothing while one of them cannot be reached. True when it was.
 bool bildNummerAbgleichen(core::TDataModule01& dm, int befund);
 
 // The task page's rows of the finding, the completion table, the print rows.

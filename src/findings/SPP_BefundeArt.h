@@ -118,7 +118,8 @@ ArtAendern artAendern(const db::Row& befund, int zugriff, const QDateTime& jetzt
 QString artGeloescht(const QString& kurztext);
 core::WriteResult loescheArtBefund(core::TDataModule01& dm, int befund, const QDateTime& jetzt = QDateTime::currentDateTime());
 
-// One picture per finding, in the picture folder (bildOrdner) only; its name as meldungBildName gives it.
+// One picture per finding, in the picture folder only (stored by bildOrdner, found by bildOrdnerMit); its
+// name as meldungBildName gives it.
 extern const QString kArtBildWeiteresFrage;
 extern const QString kArtBildLoeschenFrage;
 QString artBildFehler(const QString& name, const QString& ordner);

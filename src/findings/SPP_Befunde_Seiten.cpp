@@ -4,6 +4,9 @@
 #include "core/DataModule.h"
 #include "core/a_ZFkt_Bilder.h"
 #include "core/a_VAKO_Listen.h"
+#include "core/BildAblage.h"
+#include "core/KundenDaten.h"
+#include "core/a_ZFkt_SPP_Pruefart.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
@@ -24,19 +27,59 @@ const QString kBildLoeschenFrage = QStringLiteral(
     "ACHTUNG:\r\n\r\nSie sind dabei dieses Befund-Bild zu LÖSCHEN!\r\nSoll dieses Bild ENDGÜLTIG GELÖSCHT werden?");
 const QString kBildFehlt = QStringLiteral("FEHLER:\r\n\r\nDas angegebene Bild wurde nicht gefunden!\r\nDer Löschauftrag kann nicht ausgeführt werden");
 
+int objektKunde(core::TDataModule01& dm, int objekt) {
+    try {
+        return std::max(core::kundeDesObjekts(dm, objekt), 0);
+    } catch (const db::DbError&) {
+        return dm.GlLfdNr001;   // unreadable: where the pictures were kept before
+    }
+}
+
+int befundKunde(core::TDataModule01& dm, int befund) {
+    try {
+        const auto r = dm.db().first(QStringLiteral("SELECT LfdNr_VAKO010 FROM %1 WHERE LfdNr=?").arg(db::Resolver(dm.db()).table(QStringLiteral("VAKO020"))),
+                                     {befund});
+        return r ? objektKunde(dm, r->toInt(QStringLiteral("LfdNr_VAKO010"))) : dm.GlLfdNr001;
+    } catch (const db::DbError&) {
+        return dm.GlLfdNr001;
+    }
+}
+
+BildOrdner bildOrdner(const core::TDataModule01& dm, int kunde) {
+    return {core::bildOrdnerFuerKunde(dm, dm.paths.sTableDirPic, kunde), core::bildOrdnerFuerKunde(dm, dm.paths.sTableDirPic_Lok, kunde)};
+}
+
 namespace {
 
-// The folder the reports and the playground form read pictures from: with an active customer too, not
-// only in client mode, or a finding's picture would never reach its inspection report.
-QString mitKunde(const core::TDataModule01& dm, const QString& ordner) {
-    if (ordner.isEmpty() || (dm.GlMandSys <= 0 && dm.GlLfdNr001 <= 0)) return ordner;
-    return ordner + QStringLiteral("\\M") + QString::number(dm.GlLfdNr001);
+// The search order of both folders side by side (they are built alike, so the n-th belong together).
+QList<BildOrdner> suchOrdner(const core::TDataModule01& dm, int kunde) {
+    const QStringList b = core::bildOrdnerSuche(dm, dm.paths.sTableDirPic, kunde);
+    const QStringList l = core::bildOrdnerSuche(dm, dm.paths.sTableDirPic_Lok, kunde);
+    QList<BildOrdner> o;
+    for (qsizetype i = 0; i < b.size(); ++i) o.append({b.at(i), l.value(i)});
+    return o;
+}
+
+bool liegtIn(const QString& ordner, const QString& name) {
+    const QString pfad = platform::mapPath(ordner);
+    return !name.isEmpty() && !pfad.isEmpty() && QFileInfo::exists(QDir(pfad).filePath(name));
 }
 
 } // namespace
 
-QString bildOrdner(const core::TDataModule01& dm) { return mitKunde(dm, dm.paths.sTableDirPic); }
-QString bildOrdnerLokal(const core::TDataModule01& dm) { return mitKunde(dm, dm.paths.sTableDirPic_Lok); }
+BildOrdner bildOrdnerMit(const core::TDataModule01& dm, int kunde, const QString& name) {
+    for (const BildOrdner& o : suchOrdner(dm, kunde))
+        if (liegtIn(o.bilder, name)) return o;
+    return bildOrdner(dm, kunde);
+}
+
+BildOrdner befundBildOrdner(const core::TDataModule01& dm, int kunde, int befund) {
+    const QList<BildOrdner> suche = suchOrdner(dm, kunde);
+    QStringList namen, erstellt;
+    for (const BildOrdner& o : suche)
+        if (befund > 0 && core::Find_Picture(o.bilder, befundBildPraefix(befund), namen, erstellt) > 0) return o;
+    return bildOrdner(dm, kunde);
+}
 
 QString befundBildPraefix(int befund) { return QStringLiteral("B020_") + QString::number(befund); }
 
@@ -75,18 +118,19 @@ core::WriteResult setzeBildNummer(core::TDataModule01& dm, int befund, const QSt
 }
 
 core::WriteResult loescheBild(core::TDataModule01& dm, int befund, const QString& name, const QString& bildNummer) {
-    const platform::DateiImOrdner bild = platform::dateiImOrdner(bildOrdner(dm), name);
-    if (name.isEmpty()) return core::WriteResult::refused(kBildFehlt);
+    const BildOrdner ordner = bildOrdnerMit(dm, befundKunde(dm, befund), name);   // where it lies
+    const platform::DateiImOrdner bild = platform::dateiImOrdner(ordner.bilder, name);
+    if (name.isEmpty() || bild.ordnerFehlt) return core::WriteResult::refused(kBildFehlt);   // a folder never made holds nothing
     if (!bild.ok()) return core::WriteResult::refused(bild.fehler);
     if (!core::istBildDatei(name)) return core::WriteResult::refused(core::keinBildMeldung(name));
     if (!QFileInfo::exists(bild.pfad)) return core::WriteResult::refused(kBildFehlt);
     // The file goes first: cut off before BildNummer is emptied, it names a picture that is gone, which
     // the next reading of the pictures sets right. An older deleted picture of the name stays.
-    const platform::DateiImOrdner weg = core::inGeloescht(bildOrdner(dm), name, name);
+    const platform::DateiImOrdner weg = core::inGeloescht(ordner.bilder, name, name);
     if (!weg.ok())
         return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDas Bild ") + name + QStringLiteral(" konnte nicht verschoben werden.\r\n") + weg.fehler);
-    if (const QString lokal = bildOrdnerLokal(dm); !lokal.isEmpty()) {
-        const platform::DateiImOrdner kopie = platform::entferneImOrdner(lokal, name);
+    if (!ordner.lokal.isEmpty()) {
+        const platform::DateiImOrdner kopie = platform::entferneImOrdner(ordner.lokal, name);
         if (!kopie.ok()) platform::MessageService::warning(kopie.fehler);
     }
     if (bildNummer.compare(name, Qt::CaseInsensitive) != 0) return core::WriteResult::saved(befund);
@@ -97,13 +141,15 @@ core::WriteResult loescheBild(core::TDataModule01& dm, int befund, const QString
     });
 }
 
-void befundBilderWeg(core::TDataModule01& dm, int befund) {
+void befundBilderWeg(core::TDataModule01& dm, int befund, int kunde) {
     const QString praefix = befundBildPraefix(befund);
     const auto gehoertZu = [&](const QString& n) {
         const QString bild = n.startsWith(QLatin1String("TH_"), Qt::CaseInsensitive) ? n.mid(3) : n;
         return bild.startsWith(praefix + QLatin1Char('.'), Qt::CaseInsensitive) || bild.startsWith(praefix + QLatin1Char('_'), Qt::CaseInsensitive);
     };
-    for (const QString& ordner : {bildOrdner(dm), bildOrdnerLokal(dm)}) {
+    QStringList alle;   // every folder of the search order: each file moves where it lies
+    for (const BildOrdner& o : suchOrdner(dm, kunde)) alle << o.bilder << o.lokal;
+    for (const QString& ordner : alle) {
         if (ordner.trimmed().isEmpty()) continue;
         const platform::DateiImOrdner da = platform::ordnerDa(ordner);
         if (!da.ok()) {
@@ -116,13 +162,16 @@ void befundBilderWeg(core::TDataModule01& dm, int befund) {
 }
 
 bool bildNummerAbgleichen(core::TDataModule01& dm, int befund) {
-    const platform::DateiImOrdner ordner = platform::ordnerDa(bildOrdner(dm));
-    if (befund <= 0 || !ordner.ok()) return false;   // unreachable: nothing is known
+    if (befund <= 0) return false;
+    const int kunde = befundKunde(dm, befund);
+    // any folder of the search order that cannot be reached may hold it: nothing is known then
+    for (const BildOrdner& o : suchOrdner(dm, kunde))
+        if (const platform::DateiImOrdner da = platform::ordnerDa(o.bilder); !da.ok() && !da.ordnerFehlt) return false;
     try {
         const QString t020 = db::Resolver(dm.db()).table(QStringLiteral("VAKO020"));
         const auto r = dm.db().first(QStringLiteral("SELECT BildNummer FROM %1 WHERE LfdNr=?").arg(t020), {befund});
         const QString name = r ? r->str(QStringLiteral("BildNummer")).trimmed() : QString();
-        if (name.isEmpty() || QFileInfo::exists(QDir(ordner.ordner).filePath(name))) return false;
+        if (name.isEmpty() || liegtIn(bildOrdnerMit(dm, kunde, name).bilder, name)) return false;
         return dm.db().execute(QStringLiteral("UPDATE %1 SET BildNummer=NULL WHERE LfdNr=? AND BildNummer=?").arg(t020), {befund, r->str(QStringLiteral("BildNummer"))}) > 0;
     } catch (const db::DbError&) {
         return false;   // the pictures show all the same

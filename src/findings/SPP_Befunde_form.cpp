@@ -20,6 +20,7 @@
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "playgrounds/A_BildAnzeige.h"
+#include "playgrounds/SPP_Objekte_2_Bilder.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -1110,9 +1111,15 @@ void TFrm_SPP_Befunde::leseBilder(bool befundBilder) {
     LiBildErst.clear();
     i_bildnr = 0;
     bildAktuell_.clear();
-    if (befundBilder) bildNummerAbgleichen(dm_, akt_lfdnr020);   // a deletion cut off after the file moved
+    if (befundBilder) {
+        bildNummerAbgleichen(dm_, akt_lfdnr020);   // a deletion cut off after the file moved
+        bildOrdner_ = befundBildOrdner(dm_, befundKunde(dm_, akt_lfdnr020), akt_lfdnr020);
+    } else {
+        const playgrounds::BildOrdnerPaar o = playgrounds::bildOrdnerDesObjekts(dm_, k_.objekt);
+        bildOrdner_ = {o.bilder, o.lokal};
+    }
     const QString praefix = befundBilder ? befundBildPraefix(akt_lfdnr020) : QStringLiteral("S010_") + QString::number(k_.objekt);
-    const int n = (befundBilder && akt_lfdnr020 <= 0) ? 0 : core::Find_Picture(bildOrdner(dm_), praefix, LiBild, LiBildErst);
+    const int n = (befundBilder && akt_lfdnr020 <= 0) ? 0 : core::Find_Picture(bildOrdner_.bilder, praefix, LiBild, LiBildErst);
     SpinVor->setVisible(n > 1);
     SpinZurueck->setVisible(n > 1);
     BtnAnzeige->setVisible(n > 0);
@@ -1133,7 +1140,7 @@ void TFrm_SPP_Befunde::leseBilder(bool befundBilder) {
 void TFrm_SPP_Befunde::zeigeBild(int i) {
     lblBildName->clear();
     if (i < 0 || i >= LiBild.size()) return;
-    const QString pfad = QDir(platform::mapPath(bildOrdner(dm_))).filePath(LiBild.at(i));
+    const QString pfad = QDir(platform::mapPath(bildOrdner_.bilder)).filePath(LiBild.at(i));
     if (!QFileInfo::exists(pfad)) {
         lblBildZaehler->clear();
         return;
@@ -1167,7 +1174,10 @@ void TFrm_SPP_Befunde::bildNeu(bool kamera) {
         if (v_stat != QLatin1Char('E')) return;
     }
     if (akt_lfdnr020 <= 0) return;
-    const QString ordner = bildOrdner(dm_), lokal = bildOrdnerLokal(dm_);
+    // a picture of the finding's object's customer, or beside the ones stored before
+    const BildOrdner ziel = befundBildOrdner(dm_, befundKunde(dm_, akt_lfdnr020), akt_lfdnr020);
+    const QString& ordner = ziel.bilder;
+    const QString& lokal = ziel.lokal;
     QDir().mkpath(platform::mapPath(ordner));
     if (!lokal.isEmpty()) QDir().mkpath(platform::mapPath(lokal));
     const QString name = naechsterBildName(ordner, akt_lfdnr020);
@@ -1190,7 +1200,7 @@ void TFrm_SPP_Befunde::bildNeu(bool kamera) {
 
 void TFrm_SPP_Befunde::bildLoeschen() {
     if (bildAktuell_.isEmpty() || !befundBilder_) return;
-    const QString pfad = QDir(platform::mapPath(bildOrdner(dm_))).filePath(bildAktuell_);
+    const QString pfad = QDir(platform::mapPath(bildOrdner_.bilder)).filePath(bildAktuell_);
     if (!QFileInfo::exists(pfad)) {
         MessageService::error(kBildFehlt);
         return;
@@ -1207,7 +1217,7 @@ void TFrm_SPP_Befunde::bildLoeschen() {
 }
 
 void TFrm_SPP_Befunde::bildAnzeigen() {
-    const QString pfad = QDir(platform::mapPath(bildOrdner(dm_))).filePath(bildAktuell_);
+    const QString pfad = QDir(platform::mapPath(bildOrdner_.bilder)).filePath(bildAktuell_);
     if (bildAktuell_.isEmpty() || !QFileInfo::exists(pfad)) {
         MessageService::error(QStringLiteral("Bild-FEHLER:\r\n\r\nDas Bild für das Objekt mit der laufenden Nr: ") + QString::number(k_.objekt) +
                               QStringLiteral("\r\n wurde nicht gefunden."));

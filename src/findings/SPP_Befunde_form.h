@@ -125,6 +125,7 @@ private:
     int melderFuer_ = -1;   // the finding whose reporter the reporter fields show
     QStringList LiBild, LiBildErst;
     bool befundBilder_ = true;
+    BildOrdner bildOrdner_;   // where the pictures listed in LiBild lie
     int i_bildnr = 0;
     QString bildAktuell_;
 

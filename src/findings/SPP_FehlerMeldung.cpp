@@ -264,6 +264,7 @@ const core::Folgen kMeldungFolgen = {
 } // namespace
 
 core::WriteResult loescheMeldung(core::TDataModule01& dm, int meldung, bool endgueltig, const QDateTime& jetzt) {
+    const int kunde = endgueltig ? befundKunde(dm, meldung) : 0;   // where its pictures lie, known only while the row is there
     const core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
         db::Connection& c = dm.db();
         db::Transaction tx(c);
@@ -278,7 +279,7 @@ core::WriteResult loescheMeldung(core::TDataModule01& dm, int meldung, bool endg
         return core::WriteResult::saved(meldung);
     });
     if (w.ok()) dm.GlModify = true;
-    if (w.ok() && endgueltig) befundBilderWeg(dm, meldung);   // the files once the row is gone for good
+    if (w.ok() && endgueltig) befundBilderWeg(dm, meldung, kunde);   // the files once the row is gone for good
     return w;
 }
 
@@ -319,9 +320,10 @@ QString meldungBildName(const db::Row& meldung) {
     return eigen.isEmpty() ? befundBildPraefix(meldung.toInt(QStringLiteral("LfdNr"))) + QStringLiteral(".jpg") : eigen;
 }
 
-core::WriteResult loescheBefundBildDatei(core::TDataModule01& dm, const QString& name) {
+core::WriteResult loescheBefundBildDatei(const QString& ordner, const QString& name) {
     if (name.isEmpty()) return core::WriteResult::refused(kMeldungBildFehlt);
-    const platform::DateiImOrdner datei = platform::dateiImOrdner(bildOrdner(dm), name);
+    const platform::DateiImOrdner datei = platform::dateiImOrdner(ordner, name);
+    if (datei.ordnerFehlt) return core::WriteResult::refused(kMeldungBildFehlt);   // a folder never made holds nothing
     if (!datei.ok()) return core::WriteResult::refused(datei.fehler);
     if (!core::istBildDatei(name)) return core::WriteResult::refused(core::keinBildMeldung(name));
     if (!QFileInfo::exists(datei.pfad)) return core::WriteResult::refused(kMeldungBildFehlt);
@@ -330,9 +332,11 @@ core::WriteResult loescheBefundBildDatei(core::TDataModule01& dm, const QString&
 }
 
 core::WriteResult loescheMeldungBild(core::TDataModule01& dm, int meldung, const QString& name) {
-    if (const core::WriteResult weg = loescheBefundBildDatei(dm, name); !weg.ok()) return weg;
-    if (const QString lokal = bildOrdnerLokal(dm); !lokal.isEmpty())
-        if (const platform::DateiImOrdner kopie = platform::entferneImOrdner(lokal, name); !kopie.ok()) platform::MessageService::warning(kopie.fehler);
+    const BildOrdner ordner = bildOrdnerMit(dm, befundKunde(dm, meldung), name);
+    if (const core::WriteResult weg = loescheBefundBildDatei(ordner.bilder, name); !weg.ok()) return weg;
+    if (!ordner.lokal.isEmpty())
+        if (const platform::DateiImOrdner kopie = platform::entferneImOrdner(ordner.lokal, name); !kopie.ok())
+            platform::MessageService::warning(kopie.fehler);
     return core::guardWrite([&]() -> core::WriteResult {
         dm.db().execute(QStringLiteral("UPDATE VAKO020 SET BildNummer=NULL WHERE LfdNr=?"), {meldung});
         dm.GlModify = true;

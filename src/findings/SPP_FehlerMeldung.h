@@ -111,19 +111,20 @@ struct MeldungMelder {
 };
 MeldungMelder ladeMeldungMelder(core::TDataModule01& dm, const db::Row& meldung);
 
-// One picture per report, in the picture folder with a copy in the local one (bildOrdner, bildOrdnerLokal).
+// One picture per report, in the picture folder with a copy in the local one (bildOrdner, bildOrdnerMit).
 // Its file name: the report's own BildNummer, else "B020_<number>.jpg".
 QString meldungBildName(const db::Row& meldung);
 extern const QString kMeldungBildErsetzenFrage;
 extern const QString kMeldungBildLoeschenFrage;
 extern const QString kMeldungBildFehlt;
 extern const QString kMeldungBildNichtGeloescht;
-// Deletes the picture file, then its copy (a copy that cannot be deleted is left), and empties BildNummer.
+// Deletes the picture file where it lies (bildOrdnerMit), then its copy beside it (a copy that cannot be
+// deleted is left), and empties BildNummer.
 // Refused with kMeldungBildFehlt when the file is missing, with kMeldungBildNichtGeloescht when it stays.
 core::WriteResult loescheMeldungBild(core::TDataModule01& dm, int meldung, const QString& name);
-// Deletes a finding's picture file `name` from the picture folder: refused naming the folder when it cannot
-// be used or the name leads out of it, refused when it is no picture, missing or stays; saved otherwise.
-core::WriteResult loescheBefundBildDatei(core::TDataModule01& dm, const QString& name);
+// Deletes a finding's picture file `name` from picture folder `ordner`: refused naming the folder when it
+// cannot be used or the name leads out of it, refused when it is no picture, missing or stays; saved otherwise.
+core::WriteResult loescheBefundBildDatei(const QString& ordner, const QString& name);
 
 // "Mangel beseit." is refused while any task refers to the report, done and deleted ones too. Throws db::DbError.
 extern const QString kMeldungHatAufgaben;

@@ -1,7 +1,6 @@
 #include "findings/SPP_FehlerMeldung_form.h"
 
 #include "core/APZTabelle.h"
-#include "core/BildAblage.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
 #include "core/EditState.h"
@@ -52,17 +51,9 @@ QLineEdit* melderFeld(const QString& name) {
 
 // The folders of a report's picture, by the one picture rule: those of the customer of the reported
 // object; a picture `name` stored before under the active customer or in the store itself is found there.
-struct MeldungOrdner {
-    QString bilder, lokal;
-};
+using MeldungOrdner = BildOrdner;
 MeldungOrdner meldungOrdner(core::TDataModule01& dm, int objekt, const QString& name) {
-    const int kunde = playgrounds::objektKunde(dm, objekt);
-    const QStringList b = core::bildOrdnerSuche(dm, dm.paths.sTableDirPic, kunde);
-    const QStringList l = core::bildOrdnerSuche(dm, dm.paths.sTableDirPic_Lok, kunde);
-    if (!name.isEmpty())
-        for (qsizetype i = 0; i < b.size(); ++i)
-            if (QFileInfo::exists(QDir(platform::mapPath(b.at(i))).filePath(name))) return {b.at(i), l.value(i)};
-    return {b.value(0), l.value(0)};
+    return bildOrdnerMit(dm, objektKunde(dm, objekt), name);
 }
 
 } // namespace
@@ -690,7 +681,7 @@ void TFrm_SPP_FehlerMeldung::bildLoeschen() {
     const db::Row* z = aktuelleZeile();
     const QString name = DBEd_BildNr->text();
     if (!z || name.isEmpty()) return;
-    if (!QFileInfo::exists(QDir(platform::mapPath(bildOrdner(dm_))).filePath(name))) {
+    if (!QFileInfo::exists(QDir(platform::mapPath(meldungOrdner(dm_, k_.objekt, name).bilder)).filePath(name))) {
         MessageService::error(kMeldungBildFehlt);
         return;
     }

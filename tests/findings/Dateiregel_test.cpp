@@ -158,7 +158,7 @@ TEST_F(Dateiregel, NoRoutineTouchesAFileOutsideItsConfiguredFolder) {
     const auto meldung = [](const core::WriteResult& w) { return w.ok() ? QString() : w.message; };
     const Routine routinen[] = {
         {"finding picture delete", [&](core::TDataModule01& dm, const QString& n) { return meldung(findings::loescheBild(dm, 12, n, n)); }},
-        {"finding pictures of a removed finding", [](core::TDataModule01& dm, const QString&) { findings::befundBilderWeg(dm, 12); return QString(); }},
+        {"finding pictures of a removed finding", [](core::TDataModule01& dm, const QString&) { findings::befundBilderWeg(dm, 12, 0); return QString(); }},
         {"catalogue finding picture delete", [&](core::TDataModule01& dm, const QString& n) { return meldung(findings::loescheArtBild(dm, 12, n)); }},
         {"citizen-report picture delete", [&](core::TDataModule01& dm, const QString& n) { return meldung(findings::loescheMeldungBild(dm, 12, n)); }},
         {"object catalogue picture delete",

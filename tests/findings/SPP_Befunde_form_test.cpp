@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -239,7 +240,7 @@ TEST_F(BefundEditor, APictureAddedToANewFindingLeavesItSavable) {
         aufrufe_ << c;
         QImage bild(8, 8, QImage::Format_RGB32);
         bild.fill(Qt::green);
-        const QDir ordner(platform::mapPath(bildOrdner(dm())));
+        const QDir ordner(platform::mapPath(c.args.value(3).toString()));   // the folder the window is given
         EXPECT_TRUE(QDir().mkpath(ordner.path()) && bild.save(ordner.filePath("B020_3.jpg")));
         return core::WindowResult{core::WindowResult::Accepted, {{"name_bild_neu", "B020_3.jpg"}}};
     });
@@ -257,6 +258,81 @@ TEST_F(BefundEditor, APictureAddedToANewFindingLeavesItSavable) {
     EXPECT_EQ(zeile(3).str("Befund1"), "Glied 3 dünn");
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO020").toInt(), 3);
     EXPECT_FALSE(speichern->isEnabled());
+}
+
+// The import window as the program's: the picture saved under the name given, into the folder given.
+core::WindowResult bildImport(const core::WindowCall& c) {
+    QImage bild(8, 8, QImage::Format_RGB32);
+    bild.fill(Qt::green);
+    const QDir ordner(platform::mapPath(c.args.value(3).toString()));
+    const QString name = c.args.value(6).toString();
+    EXPECT_TRUE(QDir().mkpath(ordner.path()) && bild.save(ordner.filePath(name)));
+    return core::WindowResult{core::WindowResult::Accepted, {{"name_bild_neu", name}}};
+}
+
+// A finding's picture lies with the customer of the finding's object, whichever customer (or none) is
+// active while it is taken, and the editor shows it under any customer active later.
+TEST_F(BefundEditor, AFindingsPictureLiesWithItsObjectsCustomer) {
+    QTemporaryDir laufwerk;
+    qputenv("QUORVIK_DRIVE_R", laufwerk.path().toLocal8Bit());
+    dm().paths.sTableDirPic = "R:\\Pict_DB";
+    QDir store(laufwerk.filePath("Pict_DB"));
+    core::WindowRegistry::setRecorder(bildImport);
+    struct Fall {
+        int aktiv;
+        QVariant kunde;
+        QString ordner;
+    } const faelle[] = {{0, 7, "M7"}, {3, 7, "M7"}, {3, QVariant(), "."}};
+    for (const Fall& fall : faelle) {
+        store.removeRecursively();
+        conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr=11", {fall.kunde});
+        conn().execute("UPDATE VAKO020 SET BildNummer=NULL");
+        dm().GlLfdNr001 = fall.aktiv;
+        {
+            TFrm_SPP_Befunde f(dm(), kontext());
+            f.show();
+            kind<QPushButton>(f, "wwNav_Edit")->click();   // finding 2
+            kind<QPushButton>(f, "BtnBildNeu")->click();
+            EXPECT_TRUE(kind<QLabel>(f, "lblBildName")->text().contains("B020_2.jpg")) << fall.ordner.toStdString();
+        }
+        EXPECT_TRUE(QFileInfo::exists(store.filePath(fall.ordner + "/B020_2.jpg"))) << fall.aktiv << " " << fall.ordner.toStdString();
+        EXPECT_EQ(zeile(2).str("BildNummer"), "B020_2.jpg");
+        dm().GlLfdNr001 = 9;
+        TFrm_SPP_Befunde g(dm(), kontext());
+        g.show();
+        EXPECT_TRUE(kind<QLabel>(g, "lblBildName")->text().contains("B020_2.jpg")) << fall.aktiv << " " << fall.ordner.toStdString();
+    }
+    qunsetenv("QUORVIK_DRIVE_R");
+}
+
+// A picture stored before under the customer active then is shown and deleted where it lies; the next one
+// goes to the object's customer.
+TEST_F(BefundEditor, APictureStoredUnderTheActiveCustomerBeforeIsShownAndDeletedThere) {
+    QTemporaryDir laufwerk;
+    qputenv("QUORVIK_DRIVE_R", laufwerk.path().toLocal8Bit());
+    dm().paths.sTableDirPic = "R:\\Pict_DB";
+    const QDir store(laufwerk.filePath("Pict_DB"));
+    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=7 WHERE LfdNr=11");
+    conn().execute("UPDATE VAKO020 SET BildNummer='B020_2.jpg' WHERE LfdNr=2");
+    dm().GlLfdNr001 = 3;
+    QImage alt(8, 8, QImage::Format_RGB32);
+    alt.fill(Qt::red);
+    ASSERT_TRUE(QDir().mkpath(store.filePath("M3")) && alt.save(store.filePath("M3/B020_2.jpg")));
+    core::WindowRegistry::setRecorder(bildImport);
+    TFrm_SPP_Befunde f(dm(), kontext());
+    f.show();
+    EXPECT_TRUE(kind<QLabel>(f, "lblBildName")->text().contains("B020_2.jpg"));
+    kind<QPushButton>(f, "wwNav_Edit")->click();
+    msgs_.answerNext(platform::MsgAnswer::Yes);
+    kind<QPushButton>(f, "BtnBildLoe")->click();
+    EXPECT_FALSE(QFileInfo::exists(store.filePath("M3/B020_2.jpg")));
+    EXPECT_TRUE(QFileInfo::exists(store.filePath("M3/geloescht/B020_2.jpg")));
+    EXPECT_TRUE(zeile(2).isNull("BildNummer"));
+
+    kind<QPushButton>(f, "wwNav_Edit")->click();
+    kind<QPushButton>(f, "BtnBildNeu")->click();
+    EXPECT_TRUE(QFileInfo::exists(store.filePath("M7/B020_2.jpg")));
+    qunsetenv("QUORVIK_DRIVE_R");
 }
 
 // "Ja" to the save question with an input that cannot be saved: the reason is shown, window and input stay.

@@ -1,4 +1,6 @@
 #include "findings/SPP_Befunde.h"
+#include "findings/SPP_BefundeArt.h"
+#include "findings/SPP_FehlerMeldung.h"
 
 #include "core/DataModule.h"
 #include "core/Record.h"
@@ -10,7 +12,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace findings;
@@ -398,6 +402,71 @@ TEST_F(Befunde, DeletingAFindingPictureMovesTheFileFirstAndKeepsOlderDeletedOnes
     EXPECT_TRUE(bildNummerAbgleichen(dm(), 12));
     EXPECT_TRUE(zeile("VAKO020", 12).isNull("BildNummer"));
     EXPECT_FALSE(bildNummerAbgleichen(dm(), 12));
+}
+
+// A finding's pictures belong to its object's customer (object 11: customer 5), whichever customer is
+// active (3, no tenant mode, so pictures stored before lie in "M3" or, earlier, in the store itself). Every
+// deletion takes the picture from the folder it lies in, with the local copy beside it, and leaves a file of
+// the same name further down the search order alone.
+TEST_F(Befunde, FindingPicturesAreDeletedWhereTheyLieWhicheverCustomerIsActive) {
+    QTemporaryDir laufwerk;
+    qputenv("QUORVIK_DRIVE_R", QFile::encodeName(laufwerk.filePath("R")));
+    qputenv("QUORVIK_DRIVE_L", QFile::encodeName(laufwerk.filePath("L")));
+    dm().paths.sTableDirPic = "R:\\Pict_DB";
+    dm().paths.sTableDirPic_Lok = "L:\\Pict_Lok";
+    dm().GlLfdNr001 = 3;
+    const QDir r(laufwerk.filePath("R/Pict_DB")), l(laufwerk.filePath("L/Pict_Lok"));
+    const auto meldung = [](const core::WriteResult& w) { return w.message.toStdString(); };
+    struct Routine {
+        const char* was;
+        std::function<void(int)> rufe;
+        bool lokal = true;         // takes the local copy too
+        bool alleOrdner = false;   // takes the finding's files from every folder of the search order
+    };
+    const Routine routinen[] = {
+        {"finding picture", [&](int b) { EXPECT_TRUE(loescheBild(dm(), b, QString("B020_%1.jpg").arg(b), QString("B020_%1.jpg").arg(b)).ok()); }},
+        {"catalogue finding picture", [&](int b) {
+             const core::WriteResult w = loescheArtBild(dm(), b, QString("B020_%1.jpg").arg(b));
+             EXPECT_TRUE(w.ok()) << meldung(w);
+         },
+         false},
+        {"citizen-report picture", [&](int b) {
+             const core::WriteResult w = loescheMeldungBild(dm(), b, QString("B020_%1.jpg").arg(b));
+             EXPECT_TRUE(w.ok()) << meldung(w);
+         }},
+        {"finding removed for good", [&](int b) { EXPECT_TRUE(loescheMeldung(dm(), b, true).ok()); }, true, true},
+    };
+    struct Lage {
+        QString liegt, weiter;   // where the picture lies; a file of that name further down the search order
+    } const lagen[] = {{"M5", "M3"}, {"M3", "."}, {".", {}}};
+    int nr = 20;
+    for (const Routine& routine : routinen) {
+        for (const Lage& lage : lagen) {
+            const QString name = QString("B020_%1.jpg").arg(++nr);
+            befund(nr, 11, 3, 3, heute);
+            ASSERT_TRUE(setzeBildNummer(dm(), nr, name).ok());
+            for (const QDir& d : {r, l}) testsupport::writeFile(d.filePath(lage.liegt + "/" + name), "bild");
+            if (!lage.weiter.isEmpty()) testsupport::writeFile(r.filePath(lage.weiter + "/" + name), "anderes");
+            // where it lies it is found: the row keeps naming it
+            EXPECT_FALSE(bildNummerAbgleichen(dm(), nr)) << routine.was << " in " << lage.liegt.toStdString();
+            routine.rufe(nr);
+            const std::string fall = std::string(routine.was) + " in " + lage.liegt.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(r.filePath(lage.liegt + "/" + name))) << fall;
+            if (routine.lokal) EXPECT_FALSE(QFileInfo::exists(l.filePath(lage.liegt + "/" + name))) << fall << ": the local copy";
+            if (!lage.weiter.isEmpty() && !routine.alleOrdner) EXPECT_EQ(testsupport::readAll(r.filePath(lage.weiter + "/" + name)), "anderes") << fall;
+            if (const auto z = conn().first("SELECT BildNummer FROM VAKO020 WHERE LfdNr=?", {nr})) EXPECT_TRUE(z->isNull("BildNummer")) << fall;
+        }
+    }
+    // a picture of the object's customer's folder and a deleted one there, the finding removed for good:
+    // the numbered pictures follow the first into that folder's "geloescht"
+    befund(40, 11, 3, 3, heute);
+    testsupport::writeFile(r.filePath("M5/B020_40.jpg"), "eins");
+    testsupport::writeFile(r.filePath("M5/B020_40_01.jpg"), "zwei");
+    ASSERT_TRUE(loescheMeldung(dm(), 40, true).ok());
+    EXPECT_TRUE(QDir(r.filePath("M5")).entryList(QDir::Files).isEmpty());
+    for (const char* n : {"M5/geloescht/B020_40.jpg", "M5/geloescht/B020_40_01.jpg"}) EXPECT_TRUE(QFileInfo::exists(r.filePath(n))) << n;
+    qunsetenv("QUORVIK_DRIVE_R");
+    qunsetenv("QUORVIK_DRIVE_L");
 }
 
 TEST(BefundKontextTest, InspectionDateOfTheCall) {
