@@ -7,6 +7,8 @@
 #include "db/Connection.h"
 #include "findings/SPP_Befunde_form.h"
 #include "platform/MessageService.h"
+#include "platform/PathMapping.h"
+#include "playgrounds/A_Picture_Import.h"
 #include "report/PdfProbe.h"
 #include "report/Preview_form.h"
 #include "support/FormDriver.h"
@@ -16,6 +18,8 @@
 
 #include <QButtonGroup>
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -68,6 +72,15 @@ protected:
     }
     core::WindowResult aufruf(const core::WindowCall& c) {
         aufrufe_ << c.className;
+        if (c.className == playgrounds::kPictureImportWindow) {
+            // the import window as the program's: a picture under the name given, into the folder given
+            QImage bild(40, 30, QImage::Format_RGB32);
+            bild.fill(Qt::green);
+            const QDir ordner(platform::mapPath(c.args.value(3).toString()));
+            const QString name = c.args.value(6).toString();
+            EXPECT_TRUE(QDir().mkpath(ordner.path()) && bild.save(ordner.filePath(name)));
+            return {core::WindowResult::Accepted, {{"name_bild_neu", name}}};
+        }
         if (c.className != QLatin1String("TFrmSPP_Bericht")) return {core::WindowResult::Accepted, {}};
         core::WindowRegistry::setRecorder({});
         ergebnis_ = core::WindowRegistry::open(nullptr, dm(), c);
@@ -110,6 +123,28 @@ TEST_F(BerichtAufrufe, FindingEditorPrintsTheSingleFindingReportAsPdf) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(teil))) << teil << text.toStdString();
     // its number stays registered under the file's name
     EXPECT_EQ(conn().scalar("SELECT TreeTitle FROM VAKO052").toString(), QFileInfo(vorschlag_).fileName());
+}
+
+// A picture taken for the finding of an object of customer 7 while customer 5 is active is in the report
+// printed later without an active customer.
+TEST_F(BerichtAufrufe, TheFindingReportShowsThePictureTakenUnderAnotherActiveCustomer) {
+    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=7 WHERE LfdNr IN (10, 11)");
+    findings::TFrm_SPP_Befunde f(dm(), findings::befundKontext({"B", "I", "10", "11", "0", "Platz", "Schaukel", "SP-10-11", "", 2, false}));
+    f.show();
+    pdfAusDerVorschau();
+    kind<QPushButton>(f, "wwNav_Druck")->click();
+    const int ohne = pdfprobe::imageCount(vorschlag_);
+
+    dm().GlLfdNr001 = 5;
+    kind<QPushButton>(f, "wwNav_Edit")->click();
+    kind<QPushButton>(f, "BtnBildNeu")->click();
+    kind<QPushButton>(f, "wwNav_Post")->click();
+    EXPECT_TRUE(QFileInfo::exists(daten_.filePath("Pict_DB/M7/B020_2.jpg")));
+    dm().GlLfdNr001 = 0;
+    pdfAusDerVorschau();
+    kind<QPushButton>(f, "wwNav_Druck")->click();
+    keinPlatzhalter();
+    EXPECT_EQ(pdfprobe::imageCount(vorschlag_), ohne + 1);
 }
 
 TEST_F(BerichtAufrufe, SingleFindingReportOnlySeenOnScreenGivesItsNumberBack) {
