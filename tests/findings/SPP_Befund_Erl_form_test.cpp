@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include "platform/PathMapping.h"
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using testsupport::kind;
@@ -209,6 +211,46 @@ TEST_F(ErledigungFenster, PictureOfANewCompletionSavesItFirstAndTheCostEntryIsSt
     EXPECT_EQ(k->str("KostenArt"), "Reparatur");
     EXPECT_DOUBLE_EQ(k->toDouble("Betrag"), 12.5);
     EXPECT_EQ(k->toInt("LfdNr_VAKO010"), 11);
+}
+
+// A completion's picture lies with the customer of its object (7), not the active one (5); one stored
+// before under the active customer is shown and deleted where it lies.
+TEST_F(ErledigungFenster, PictureLiesWithTheObjectsCustomerAndAnOlderOneIsDeletedWhereItLies) {
+    QTemporaryDir laufwerk;
+    qputenv("QUORVIK_DRIVE_R", laufwerk.path().toLocal8Bit());
+    dm().paths.sTableDirPic = "R:\\Pict_DB";
+    const QDir store(laufwerk.filePath("Pict_DB"));
+    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=7");
+    dm().GlLfdNr001 = 5;
+    core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
+        const QDir ordner(platform::mapPath(c.args.value(c.argNames.indexOf("u_zielpfad")).toString()));
+        const QString name = c.args.value(c.argNames.indexOf("u_zielname")).toString();
+        QDir().mkpath(ordner.path());
+        testsupport::writeFile(ordner.filePath(name), "bild");
+        return core::WindowResult{core::WindowResult::Accepted, {{"name_bild_neu", name}}};
+    });
+    {
+        findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
+        f.show();
+        kind<QPlainTextEdit>(f, "MemoBemerkung")->setPlainText("Kette getauscht");
+        kind<QAbstractButton>(f, "RGKlasse_1")->click();
+        kind<QPushButton>(f, "BtnBildNeu")->click();
+    }
+    core::WindowRegistry::setRecorder({});
+    ASSERT_EQ(conn().scalar("SELECT Bildnummer FROM VAKO041 WHERE LfdNr=1").toString(), "E041_1.jpg");
+    EXPECT_TRUE(QFileInfo::exists(store.filePath("M7/E041_1.jpg")));
+
+    QDir().mkpath(store.filePath("M5"));
+    ASSERT_TRUE(QFile::rename(store.filePath("M7/E041_1.jpg"), store.filePath("M5/E041_1.jpg")));
+    boxes.clear();
+    findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
+    f.show();
+    EXPECT_FALSE(boxes.texts().join("|").contains("PIC_E_001")) << boxes.texts().join("|").toStdString();
+    boxes.answerNext(platform::MsgAnswer::Yes);
+    kind<QPushButton>(f, "BtnBildLoe")->click();
+    EXPECT_FALSE(QFileInfo::exists(store.filePath("M5/E041_1.jpg")));
+    EXPECT_TRUE(conn().scalar("SELECT Bildnummer FROM VAKO041 WHERE LfdNr=1").isNull());
+    qunsetenv("QUORVIK_DRIVE_R");
 }
 
 // With the picture drive missing, deleting the completion's picture touches nothing: the name stays and
