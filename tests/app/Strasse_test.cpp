@@ -314,8 +314,8 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
 
     // ---- a picture of the worn chain, filed under the finding's next picture name
     {
-        // the active customer's subfolder, where the report looks for it
-        const QString ordner = platform::mapPath(findings::bildOrdner(dm()));
+        // the subfolder of the customer of the finding's object, where the report looks for it
+        const QString ordner = platform::mapPath(findings::befundBildOrdner(dm(), findings::befundKunde(dm(), 2), 2).bilder);
         EXPECT_TRUE(ordner.endsWith("M1")) << ordner.toStdString();
         ASSERT_TRUE(QDir().mkpath(ordner));
         const QString name = findings::naechsterBildName(ordner, 2);
