@@ -94,8 +94,8 @@ void leseFirma(const db::Rows& rows, RechDokument& d) {
     d.firmaZeile = feldText(f, "Strasse") + QStringLiteral(" * ") + feldText(f, "PLZ") + QStringLiteral(" ") + feldText(f, "Ort");
     if (!feldText(f, "Tel1").isEmpty()) d.firmaZeile += QStringLiteral("    Tel: ") + feldText(f, "Tel1");
     if (!feldText(f, "Fax").isEmpty()) d.firmaZeile += QStringLiteral("  Fax: ") + feldText(f, "Fax");
-    d.absender = feldText(f, "Name1") + QStringLiteral(", ") + feldText(f, "Strasse") + QStringLiteral("  *  ") + feldText(f, "PLZ") +
-                 QStringLiteral(" ") + feldText(f, "Ort");
+    d.absender = feldText(f, "Strasse") + QStringLiteral("  *  ") + feldText(f, "PLZ") + QStringLiteral(" ") + feldText(f, "Ort");
+    if (!feldText(f, "Name1").isEmpty()) d.absender.prepend(feldText(f, "Name1") + QStringLiteral(", "));
     d.email = feldText(f, "EMail");
     d.www = feldText(f, "WWW");
     d.steuerNr = feldText(f, "StNr").isEmpty() ? QString() : QStringLiteral("SteuerNr: ") + feldText(f, "StNr");

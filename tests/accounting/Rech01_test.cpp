@@ -573,6 +573,24 @@ TEST_F(Rechnungslauf_, TheInvoicePdfPrintsOnlyItsRatesLabelsWithValuesCentsAndTh
         EXPECT_FALSE(text.contains(QString::fromUtf8(nicht))) << nicht;
 }
 
+// The sender line above the address window names the firm where its name line is filled; without
+// one it starts with the street, not with a stray comma.
+TEST_F(Rechnungslauf_, TheSenderLineStartsWithTheNameLineOrTheStreet) {
+    testrech::kunde(dm(), 1, "Ahrensburg");
+    testrech::position(dm(), 1, 1, "10.00", "19");
+    const struct {
+        const char *name1, *absender;
+    } faelle[] = {{"Spielplatz-Prüfdienst GmbH", "Spielplatz-Prüfdienst GmbH, Hafenstraße 4  *  20457 Hamburg"},
+                  {"", "Hafenstraße 4  *  20457 Hamburg"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name1);
+        conn().execute("UPDATE VAKO013 SET Name1 = ?", {QString::fromUtf8(f.name1)});
+        RechDokument d;
+        ASSERT_TRUE(ladeDokument(dm(), QLatin1Char('E'), 1, QDate::currentDate(), druckPositionen(conn(), 1, false), d).ok());
+        EXPECT_EQ(d.absender, QString::fromUtf8(f.absender));
+    }
+}
+
 // Each position prints its article's texts: the first article of the number by running number, found
 // whatever the case of the number; a long short text goes into the description; a position whose article
 // is unknown prints its own text.
