@@ -201,6 +201,14 @@ int main(int argc, char** argv) {
     core::TDataModule01 dm;
     if (!bench::openCustomer(dm, "VAKO020")) return 1;
     g_dm = &dm;
+    // PostgreSQL plans a kept statement with its values for five calls, then may take a generic plan; the
+    // program keeps its statement over the whole run while the twin prepares its own per run, so unpinned
+    // they were measured on different plans (the generic one reads this year about 3 x faster). Both
+    // plan with the values, as a user's first exports of a session do, unless the session says otherwise.
+    if (bench::usingPostgres() && !qEnvironmentVariable("QUORVIK_BENCH_SESSION").contains(QLatin1String("plan_cache_mode"), Qt::CaseInsensitive)) {
+        dm.db().exec(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
+        std::printf("session: SET plan_cache_mode = force_custom_plan\n");
+    }
     QTemporaryDir ordner;
     g_ordner = ordner.path();
     bench::registerListWithBare(dm.db(), "XmlExportYearRows", [] { return alle(false); });

@@ -13,7 +13,9 @@
 
 #include <QDir>
 #include <array>
+#include <cstdio>
 #include <optional>
+#include <vector>
 #include <QFile>
 #include <QFileInfo>
 
@@ -41,14 +43,55 @@ QString zinsErklaerung(const Verzugszins& z, const Decimal& satz, const Decimal&
            QStringLiteral(" € offener Betrag");
 }
 
-int mahnStufeVon(const db::Row& re) {
+namespace {
+// A date as text without the locale machinery of QDate::toString (a letter formats several); the same digits.
+QString datumText(const QDate& d, bool punkte) {
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+        return d.toString(punkte ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("yyyyMMdd"));
+    char buf[16];
+    const int n = punkte ? std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d.day(), d.month(), d.year())
+                         : std::snprintf(buf, sizeof buf, "%04d%02d%02d", d.year(), d.month(), d.day());
+    return QString::fromLatin1(buf, n);
+}
+
+// A stored date: the ISO text the engines give out read directly, anything else as QVariant reads it.
+QDate datumAus(const QVariant& v) {
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString();
+        const auto ziffer = [&t](int i) { return t[i].unicode() >= '0' && t[i].unicode() <= '9'; };
+        if (t.size() == 10 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-') && ziffer(0) && ziffer(1) && ziffer(2) && ziffer(3) &&
+            ziffer(5) && ziffer(6) && ziffer(8) && ziffer(9)) {
+            const auto zahl = [&t](int i, int n) {
+                int z = 0;
+                for (int k = i; k < i + n; ++k) z = z * 10 + (t[k].unicode() - '0');
+                return z;
+            };
+            return QDate(zahl(0, 4), zahl(5, 2), zahl(8, 2));
+        }
+    }
+    return v.toDate();
+}
+
+// the columns a level is read from, looked up once per result
+struct StufenSpalten {
+    int kz;
+    std::array<int, 4> dat;
+    explicit StufenSpalten(const db::Row& re)
+        : kz(re.indexOf(QStringLiteral("MahnKz"))),
+          dat{-1, re.indexOf(QStringLiteral("MahnDat1")), re.indexOf(QStringLiteral("MahnDat2")), re.indexOf(QStringLiteral("MahnDat3"))} {}
+};
+
+int mahnStufeVon(const db::Row& re, const StufenSpalten& sp) {
     bool ok = false;
-    const int kz = re.str(QStringLiteral("MahnKz")).trimmed().toInt(&ok);
+    const int kz = re.str(sp.kz).trimmed().toInt(&ok);
     if (ok) return kz;
     for (int s = 3; s >= 1; --s)
-        if (!re.isNull(QStringLiteral("MahnDat%1").arg(s)) && re.value(QStringLiteral("MahnDat%1").arg(s)).toDate().isValid()) return s;
+        if (const QVariant d = re.value(sp.dat[std::size_t(s)]); !d.isNull() && datumAus(d).isValid()) return s;
     return 0;
 }
+} // namespace
+
+int mahnStufeVon(const db::Row& re) { return mahnStufeVon(re, StufenSpalten(re)); }
 
 bool mahnFaellig(const QDate& naechstFaellig, const QDate& heute) { return !naechstFaellig.isValid() || naechstFaellig < heute; }
 
@@ -61,11 +104,11 @@ QString mahnFussZeile(const QString& maFuss, const QDate& frist) {
     if (auf <= 0 || bis == 0) return maFuss;
     const QString kopf = maFuss.left(auf);
     const QString rest = zu < 0 ? QString() : maFuss.mid(zu + 1);
-    return kopf + frist.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" ") + rest;
+    return kopf + datumText(frist, true) + QStringLiteral(" ") + rest;
 }
 
 QString mahnName(int lfdNr001, const QDate& heute) {
-    return QStringLiteral("MA_%1_%2").arg(lfdNr001).arg(heute.toString(QStringLiteral("yyyyMMdd")));
+    return QStringLiteral("MA_") + QString::number(lfdNr001) + QLatin1Char('_') + datumText(heute, false);
 }
 
 QString mahnDatei(const core::TDataModule01& dm, const QString& name) {
@@ -75,7 +118,8 @@ QString mahnDatei(const core::TDataModule01& dm, const QString& name) {
 namespace {
 // the customer's open invoices, as the letter lists them
 db::Rows offeneRechnungen(db::Connection& c, int lfdNr001) {
-    return c.select(QStringLiteral("SELECT * FROM VAKO062 WHERE LfdNr_VAKO001=? AND ((ErlKz<>'J' AND ErlKz<>'S' AND ErlKz<>'M') "
+    return c.select(QStringLiteral("SELECT LfdNr, ReJahr, ReNr, ReDat, ReBetrag, GesEingang, MahnKz, MahnDat1, MahnDat2, MahnDat3, "
+                                   "ErstFaellig, NaechstFaellig FROM VAKO062 WHERE LfdNr_VAKO001=? AND ((ErlKz<>'J' AND ErlKz<>'S' AND ErlKz<>'M') "
                                    "OR ErlKz IS NULL) ORDER BY ReJahr, ReNr"),
                     {lfdNr001});
 }
@@ -98,18 +142,27 @@ WriteResult ladeMahnung(core::TDataModule01& dm, int lfdNr001, const QDate& heut
         db::Connection& c = dm.db();
         const db::Rows res = offeneRechnungen(c, lfdNr001);
         if (res.isEmpty()) return WriteResult::refused(QStringLiteral("Für den Kunden gibt es keine offenen Rechnungen."));
+        // every row of the result has the same columns: looked up once
+        const db::Row& r0 = res.first();
+        const StufenSpalten sp(r0);
+        const int iLfdNr = r0.indexOf(QStringLiteral("LfdNr")), iJahr = r0.indexOf(QStringLiteral("ReJahr")),
+                  iNr = r0.indexOf(QStringLiteral("ReNr")), iReDat = r0.indexOf(QStringLiteral("ReDat")),
+                  iErst = r0.indexOf(QStringLiteral("ErstFaellig")), iNaechst = r0.indexOf(QStringLiteral("NaechstFaellig")),
+                  iBetrag = r0.indexOf(QStringLiteral("ReBetrag")), iEingang = r0.indexOf(QStringLiteral("GesEingang"));
+        std::vector<int> stufeJe;
+        stufeJe.reserve(std::size_t(res.size()));
         int hoechste = 0;
         for (const db::Row& r : res) {
-            hoechste = std::max(hoechste, mahnStufeVon(r));
-            if (nurErsteStufe) break;
+            stufeJe.push_back(mahnStufeVon(r, sp));
+            if (!nurErsteStufe || stufeJe.size() == 1) hoechste = std::max(hoechste, stufeJe.back());
         }
         b.stufe = std::min(hoechste + 1, 3);
         // every level's parameters in one read: the letter's own and those of the invoices it raises
         const std::array<MahnStufe, 4> stufen = BuchParameter(dm).mahnstufen();
         b.par = stufen[std::size_t(b.stufe)];
-        b.frist = wiederholung ? res.first().value(QStringLiteral("NaechstFaellig")).toDate() : mahnFrist(b.par, heute);
+        b.frist = wiederholung ? datumAus(r0.value(iNaechst)) : mahnFrist(b.par, heute);
         b.fuss = mahnFussZeile(b.par.MaFuss.isEmpty() ? kMaFussStandard : b.par.MaFuss, b.frist);
-        b.ident = QStringLiteral("M") + heute.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".") + QString::number(lfdNr001);
+        b.ident = QStringLiteral("M") + datumText(heute, false) + QStringLiteral(".") + QString::number(lfdNr001);
         b.dokumentName = mahnName(lfdNr001, heute);
         LaufVorrat vorrat;
         std::optional<db::Row> kd;
@@ -122,22 +175,23 @@ WriteResult ladeMahnung(core::TDataModule01& dm, int lfdNr001, const QDate& heut
         if (kd) b.kundeName1 = kd->str(QStringLiteral("Name1")).trimmed(), b.kundeName2 = kd->str(QStringLiteral("Name2")).trimmed();
         b.kundenId = !kdNr.isEmpty() && kdNr != QString::number(lfdNr001) ? kdNr + QStringLiteral("/") + QString::number(lfdNr001)
                                                                          : QString::number(lfdNr001);
-        for (const db::Row& r : res) {
+        for (qsizetype i = 0; i < res.size(); ++i) {
+            const db::Row& r = res[i];
             MahnPosten p;
-            p.lfdNr = r.toLongLong(QStringLiteral("LfdNr"));
-            p.jahr = r.toInt(QStringLiteral("ReJahr"));
-            p.nr = r.toInt(QStringLiteral("ReNr"));
-            p.reDat = r.value(QStringLiteral("ReDat")).toDate();
-            p.erstFaellig = r.value(QStringLiteral("ErstFaellig")).toDate();
-            p.naechstFaellig = r.value(QStringLiteral("NaechstFaellig")).toDate();
-            const int stufe = mahnStufeVon(r);
+            p.lfdNr = r.toLongLong(iLfdNr);
+            p.jahr = r.toInt(iJahr);
+            p.nr = r.toInt(iNr);
+            p.reDat = datumAus(r.value(iReDat));
+            p.erstFaellig = datumAus(r.value(iErst));
+            p.naechstFaellig = datumAus(r.value(iNaechst));
+            const int stufe = stufeJe[std::size_t(i)];
             // a repeat too raises what is due again; due today is not due yet, so a reprint the same day raises nothing
             p.anheben = stufe < 3 && mahnFaellig(p.naechstFaellig, heute);
             p.stufe = stufe + (p.anheben ? 1 : 0);
             const MahnStufe& rp = stufen[std::size_t(std::clamp(p.stufe, 1, 3))];
             if (p.anheben) p.neuFaellig = heute.addDays(rp.fristNeueFaelligkeit());
-            p.reBetrag = Decimal::fromDb(r.value(QStringLiteral("ReBetrag")), 2);
-            p.offen = (p.reBetrag - Decimal::fromDb(r.value(QStringLiteral("GesEingang")), 2)).rounded(2);
+            p.reBetrag = Decimal::fromDb(r.value(iBetrag), 2);
+            p.offen = (p.reBetrag - Decimal::fromDb(r.value(iEingang), 2)).rounded(2);
             p.gebuehr = p.stufe >= 1 ? rp.MaGebuehr.rounded(2) : Decimal(0, 2);
             const Verzugszins z = verzugszins(p.offen, p.stufe >= 1 ? rp.MaZins : Decimal(0, 2), p.erstFaellig, heute);
             p.zins = z.betrag;

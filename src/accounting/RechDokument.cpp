@@ -113,7 +113,14 @@ void leseFirma(const db::Rows& rows, RechDokument& d) {
 // The customer's number, name line and address (the billing address where the customer has one); the
 // customer's row, none when it cannot be read. `abweichend`: the billing address was used.
 std::optional<db::Row> leseAnschrift(core::TDataModule01& dm, RechDokument& d, bool& abweichend) {
-    auto k = core::SQL_VAKO001(dm, d.lfdNr001);
+    // the columns the letterhead prints, not the whole customer record
+    std::optional<db::Row> k;
+    try {
+        k = dm.db().first(QStringLiteral("SELECT KdNr, SuchName, Name1, Name2, Name3, Strasse, LKZ, PLZS, Ort FROM VAKO001 WHERE LfdNr=?"),
+                          {d.lfdNr001});
+    } catch (const db::DbError&) {
+        k.reset();
+    }
     if (!k) {
         d.warnungen << kKundeNichtLesbar;
         return std::nullopt;
@@ -124,7 +131,8 @@ std::optional<db::Row> leseAnschrift(core::TDataModule01& dm, RechDokument& d, b
     d.nameZeile = kdNr + QStringLiteral("/") + lfd + QStringLiteral(": ") + feldText(*k, "Name1") + QStringLiteral(", ") + feldText(*k, "Ort") +
                   QStringLiteral(" (") + d.suchName + QStringLiteral(")");
     db::Connection& c = dm.db();
-    const auto abw = c.first(QStringLiteral("SELECT * FROM VAKO002 WHERE LfdNr_Vako001 = ? AND TreeTitle = 'REAnschr' AND LoeDat IS NULL"),
+    const auto abw = c.first(QStringLiteral("SELECT Name1, Name2, Name3, Strasse, LKZ, PLZS, Ort FROM VAKO002 "
+                                            "WHERE LfdNr_Vako001 = ? AND TreeTitle = 'REAnschr' AND LoeDat IS NULL"),
                              {d.lfdNr001});
     const db::Row& a = abw ? *abw : *k;
     d.anschrift << (feldText(a, "Name1").isEmpty() ? QStringLiteral(" ") : feldText(a, "Name1"));
