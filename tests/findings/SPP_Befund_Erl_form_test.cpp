@@ -57,6 +57,24 @@ protected:
         k.ausfName = "Huber";
         return k;
     }
+    // A new completion with its picture: the import window is stood in for by a file written where it is
+    // asked to put it; the calls made are handed back.
+    QList<core::WindowCall> bildNeu(findings::TFrm_SPP_Befund_Erl& f) {
+        QList<core::WindowCall> aufrufe;
+        core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
+            aufrufe << c;
+            const QDir ordner(platform::mapPath(c.args.value(c.argNames.indexOf("u_zielpfad")).toString()));
+            const QString name = c.args.value(c.argNames.indexOf("u_zielname")).toString();
+            QDir().mkpath(ordner.path());
+            testsupport::writeFile(ordner.filePath(name), "bild");
+            return core::WindowResult{core::WindowResult::Accepted, {{"name_bild_neu", name}}};
+        });
+        kind<QPlainTextEdit>(f, "MemoBemerkung")->setPlainText("Kette getauscht");
+        kind<QAbstractButton>(f, "RGKlasse_1")->click();
+        kind<QPushButton>(f, "BtnBildNeu")->click();
+        core::WindowRegistry::setRecorder({});
+        return aufrufe;
+    }
     platform::ScriptedMessages boxes;
 };
 
@@ -179,19 +197,9 @@ TEST_F(ErledigungFenster, MissingInputIsRefusedAndNothingIsWritten) {
 TEST_F(ErledigungFenster, PictureOfANewCompletionSavesItFirstAndTheCostEntryIsStored) {
     QTemporaryDir bilder;
     dm().paths.sTableDirPic = bilder.path();
-    QList<core::WindowCall> aufrufe;
-    core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
-        aufrufe << c;
-        QFile f(bilder.filePath("E041_1.jpg"));
-        f.open(QIODevice::WriteOnly);
-        return core::WindowResult{core::WindowResult::Accepted, {{"name_bild_neu", "E041_1.jpg"}}};
-    });
     findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
     f.show();
-    kind<QPlainTextEdit>(f, "MemoBemerkung")->setPlainText("Kette getauscht");
-    kind<QAbstractButton>(f, "RGKlasse_1")->click();
-    kind<QPushButton>(f, "BtnBildNeu")->click();
-    core::WindowRegistry::setRecorder({});
+    const QList<core::WindowCall> aufrufe = bildNeu(f);
 
     ASSERT_EQ(aufrufe.size(), 1);
     EXPECT_EQ(aufrufe[0].className, "TFrm_A_Picture_Import");
@@ -222,21 +230,11 @@ TEST_F(ErledigungFenster, PictureLiesWithTheObjectsCustomerAndAnOlderOneIsDelete
     const QDir store(laufwerk.filePath("Pict_DB"));
     conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=7");
     dm().GlLfdNr001 = 5;
-    core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
-        const QDir ordner(platform::mapPath(c.args.value(c.argNames.indexOf("u_zielpfad")).toString()));
-        const QString name = c.args.value(c.argNames.indexOf("u_zielname")).toString();
-        QDir().mkpath(ordner.path());
-        testsupport::writeFile(ordner.filePath(name), "bild");
-        return core::WindowResult{core::WindowResult::Accepted, {{"name_bild_neu", name}}};
-    });
     {
         findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
         f.show();
-        kind<QPlainTextEdit>(f, "MemoBemerkung")->setPlainText("Kette getauscht");
-        kind<QAbstractButton>(f, "RGKlasse_1")->click();
-        kind<QPushButton>(f, "BtnBildNeu")->click();
+        bildNeu(f);
     }
-    core::WindowRegistry::setRecorder({});
     ASSERT_EQ(conn().scalar("SELECT Bildnummer FROM VAKO041 WHERE LfdNr=1").toString(), "E041_1.jpg");
     EXPECT_TRUE(QFileInfo::exists(store.filePath("M7/E041_1.jpg")));
 
@@ -258,19 +256,11 @@ TEST_F(ErledigungFenster, PictureLiesWithTheObjectsCustomerAndAnOlderOneIsDelete
 TEST_F(ErledigungFenster, PictureDeleteOnAMissingDriveKeepsThePictureAndNamesTheFolder) {
     QTemporaryDir bilder, arbeit;
     dm().paths.sTableDirPic = bilder.path();
-    core::WindowRegistry::setRecorder([&](const core::WindowCall&) {
-        QFile f(bilder.filePath("E041_1.jpg"));
-        f.open(QIODevice::WriteOnly);
-        return core::WindowResult{core::WindowResult::Accepted, {{"name_bild_neu", "E041_1.jpg"}}};
-    });
     {
         findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
         f.show();
-        kind<QPlainTextEdit>(f, "MemoBemerkung")->setPlainText("Kette getauscht");
-        kind<QAbstractButton>(f, "RGKlasse_1")->click();
-        kind<QPushButton>(f, "BtnBildNeu")->click();
+        bildNeu(f);
     }
-    core::WindowRegistry::setRecorder({});
     ASSERT_EQ(conn().scalar("SELECT Bildnummer FROM VAKO041 WHERE LfdNr=1").toString(), "E041_1.jpg");
 
     qunsetenv("QUORVIK_DRIVE_R");
