@@ -89,8 +89,23 @@ std::optional<int> ganzzahl(const QString& text) {
 }
 
 Decimal betragOderNull(const QString& text) {
-    if (text.trimmed().isEmpty()) return Decimal(0, 2);
-    return Decimal::parseGerman(text.trimmed()).value_or(Decimal(0, 2));
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return Decimal(0, 2);
+    // plain digits with at most two after a comma, as the settings are kept: read as parseGerman reads them
+    const qsizetype komma = t.indexOf(QLatin1Char(','));
+    const qsizetype ganz = komma < 0 ? t.size() : komma, nachkomma = komma < 0 ? 0 : t.size() - komma - 1;
+    if (ganz >= 1 && ganz <= 12 && nachkomma <= 2 && (komma < 0 || nachkomma > 0)) {
+        std::int64_t m = 0;
+        bool ziffern = true;
+        for (qsizetype i = 0; i < t.size() && ziffern; ++i) {
+            if (i == komma) continue;
+            const char16_t z = t[i].unicode();
+            ziffern = z >= u'0' && z <= u'9';
+            m = m * 10 + (z - u'0');
+        }
+        if (ziffern) return Decimal(m, int(nachkomma));
+    }
+    return Decimal::parseGerman(t).value_or(Decimal(0, 2));
 }
 
 bool istGanzzahl(const QString& text) {
@@ -235,12 +250,22 @@ MahnStufe BuchParameter::mahnstufe(int stufe) const { return mahnstufeAus(stufe,
 
 std::array<MahnStufe, 4> BuchParameter::mahnstufen() const {
     db::Connection& c = dm_.db();
-    const QStringList gruppen{par::mahnPar(1), par::mahnPar(2), par::mahnPar(3)};
-    db::Conditions w(c.dialect());
-    w.inCI(QStringLiteral("SA_1"), gruppen);
+    static const QStringList gruppen{par::mahnPar(1), par::mahnPar(2), par::mahnPar(3)};
+    // every letter of a run reads the levels: the statement is built once per engine
+    struct Anweisung {
+        QString sql;
+        QVariantList binds;
+    };
+    static const auto bauen = [](db::Engine e) {
+        const db::Dialect d(e);
+        db::Conditions w(d);
+        w.inCI(QStringLiteral("SA_1"), gruppen);
+        return Anweisung{QStringLiteral("SELECT SA_1, SA_2, Einstellung FROM VAKO057") + w.where() + QStringLiteral(" ORDER BY LfdNr"), w.binds()};
+    };
+    static const std::array<Anweisung, 2> anweisungen{bauen(db::Engine::SQLite), bauen(db::Engine::PostgreSQL)};
+    const Anweisung& a = anweisungen[c.dialect().engine() == db::Engine::SQLite ? 0 : 1];
     std::array<QList<std::pair<QString, QString>>, 4> werte;
-    for (const db::Row& r : c.select(QStringLiteral("SELECT SA_1, SA_2, Einstellung FROM VAKO057") + w.where() + QStringLiteral(" ORDER BY LfdNr"),
-                                     w.binds())) {
+    for (const db::Row& r : c.select(a.sql, a.binds)) {
         const QString gruppe = r.str(0);
         for (int s = 1; s <= 3; ++s)
             if (gruppe.compare(gruppen[s - 1], Qt::CaseInsensitive) == 0) werte[std::size_t(s)].append({r.str(1).trimmed(), r.str(2)});

@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <array>
-#include <cstdio>
 #include <optional>
 #include <vector>
 #include <QFile>
@@ -48,10 +47,15 @@ namespace {
 QString datumText(const QDate& d, bool punkte) {
     if (!d.isValid() || d.year() < 1 || d.year() > 9999)
         return d.toString(punkte ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("yyyyMMdd"));
-    char buf[16];
-    const int n = punkte ? std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d.day(), d.month(), d.year())
-                         : std::snprintf(buf, sizeof buf, "%04d%02d%02d", d.year(), d.month(), d.day());
-    return QString::fromLatin1(buf, n);
+    char buf[10];
+    const auto zwei = [](char* p, int z) { p[0] = char('0' + z / 10), p[1] = char('0' + z % 10); };
+    const int j = d.year();
+    if (punkte) {
+        zwei(buf, d.day()), buf[2] = '.', zwei(buf + 3, d.month()), buf[5] = '.', zwei(buf + 6, j / 100), zwei(buf + 8, j % 100);
+    } else {
+        zwei(buf, j / 100), zwei(buf + 2, j % 100), zwei(buf + 4, d.month()), zwei(buf + 6, d.day());
+    }
+    return QString::fromLatin1(buf, punkte ? 10 : 8);
 }
 
 // A stored date: the ISO text the engines give out read directly, anything else as QVariant reads it.

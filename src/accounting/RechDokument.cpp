@@ -88,25 +88,30 @@ void leseFirma(const db::Rows& rows, RechDokument& d) {
         return;
     }
     const db::Row& f = rows.last();
-    d.firma1 = feldText(f, "Name1");
+    // each field read once: a letter of a run formats the letterhead again
+    const QString name1 = feldText(f, "Name1"), strasse = feldText(f, "Strasse"), plz = feldText(f, "PLZ"), ort = feldText(f, "Ort"),
+                  tel1 = feldText(f, "Tel1"), fax = feldText(f, "Fax"), stNr = feldText(f, "StNr"), ustId = feldText(f, "USTId"),
+                  bank1 = feldText(f, "Bank1"), bank2 = feldText(f, "Bank2");
+    d.firma1 = name1;
     d.firma2 = feldText(f, "Name2");
     // a label only with its value: no "Fax:" on a letterhead without fax
-    d.firmaZeile = feldText(f, "Strasse") + QStringLiteral(" * ") + feldText(f, "PLZ") + QStringLiteral(" ") + feldText(f, "Ort");
-    if (!feldText(f, "Tel1").isEmpty()) d.firmaZeile += QStringLiteral("    Tel: ") + feldText(f, "Tel1");
-    if (!feldText(f, "Fax").isEmpty()) d.firmaZeile += QStringLiteral("  Fax: ") + feldText(f, "Fax");
-    d.absender = feldText(f, "Strasse") + QStringLiteral("  *  ") + feldText(f, "PLZ") + QStringLiteral(" ") + feldText(f, "Ort");
-    if (!feldText(f, "Name1").isEmpty()) d.absender.prepend(feldText(f, "Name1") + QStringLiteral(", "));
+    d.firmaZeile = strasse + QStringLiteral(" * ") + plz + QStringLiteral(" ") + ort;
+    if (!tel1.isEmpty()) d.firmaZeile += QStringLiteral("    Tel: ") + tel1;
+    if (!fax.isEmpty()) d.firmaZeile += QStringLiteral("  Fax: ") + fax;
+    d.absender = strasse + QStringLiteral("  *  ") + plz + QStringLiteral(" ") + ort;
+    if (!name1.isEmpty()) d.absender.prepend(name1 + QStringLiteral(", "));
     d.email = feldText(f, "EMail");
     d.www = feldText(f, "WWW");
-    d.steuerNr = feldText(f, "StNr").isEmpty() ? QString() : QStringLiteral("SteuerNr: ") + feldText(f, "StNr");
-    d.ustId = feldText(f, "USTId").isEmpty() ? QString() : QStringLiteral("USTId: ") + feldText(f, "USTId");
-    if (!feldText(f, "Bank1").isEmpty())
-        d.bank1 = (feldText(f, "IBAN1").isEmpty()
-                       ? feldText(f, "Bank1") + QStringLiteral("   BLZ: ") + feldText(f, "BLZ1") + QStringLiteral("   Konto: ") + feldText(f, "Kto1")
-                       : feldText(f, "Bank1") + QStringLiteral("   IBAN: ") + feldText(f, "IBAN1") + QStringLiteral("   BIC: ") + feldText(f, "BIC1"))
+    d.steuerNr = stNr.isEmpty() ? QString() : QStringLiteral("SteuerNr: ") + stNr;
+    d.ustId = ustId.isEmpty() ? QString() : QStringLiteral("USTId: ") + ustId;
+    if (!bank1.isEmpty()) {
+        const QString iban1 = feldText(f, "IBAN1");
+        d.bank1 = (iban1.isEmpty() ? bank1 + QStringLiteral("   BLZ: ") + feldText(f, "BLZ1") + QStringLiteral("   Konto: ") + feldText(f, "Kto1")
+                                   : bank1 + QStringLiteral("   IBAN: ") + iban1 + QStringLiteral("   BIC: ") + feldText(f, "BIC1"))
                       .trimmed();
-    if (!feldText(f, "Bank2").isEmpty())
-        d.bank2 = (feldText(f, "Bank2") + QStringLiteral("   IBAN: ") + feldText(f, "IBAN2") + QStringLiteral("   BIC: ") + feldText(f, "BIC2")).trimmed();
+    }
+    if (!bank2.isEmpty())
+        d.bank2 = (bank2 + QStringLiteral("   IBAN: ") + feldText(f, "IBAN2") + QStringLiteral("   BIC: ") + feldText(f, "BIC2")).trimmed();
     d.registerZeile = feldText(f, "Register");
 }
 
@@ -125,20 +130,24 @@ std::optional<db::Row> leseAnschrift(core::TDataModule01& dm, RechDokument& d, b
         d.warnungen << kKundeNichtLesbar;
         return std::nullopt;
     }
-    const QString kdNr = feldText(*k, "KdNr"), lfd = QString::number(d.lfdNr001);
+    // by column number, in the order the two statements list them
+    const auto spalte = [](const db::Row& r, int i) { return r.str(i).trimmed(); };
+    const QString kdNr = spalte(*k, 0), lfd = QString::number(d.lfdNr001);
     d.kundenNr = !kdNr.isEmpty() && kdNr != lfd ? kdNr + QStringLiteral("/") + lfd : lfd;
-    d.suchName = feldText(*k, "SuchName");
-    d.nameZeile = kdNr + QStringLiteral("/") + lfd + QStringLiteral(": ") + feldText(*k, "Name1") + QStringLiteral(", ") + feldText(*k, "Ort") +
+    d.suchName = spalte(*k, 1);
+    d.nameZeile = kdNr + QStringLiteral("/") + lfd + QStringLiteral(": ") + spalte(*k, 2) + QStringLiteral(", ") + spalte(*k, 8) +
                   QStringLiteral(" (") + d.suchName + QStringLiteral(")");
     db::Connection& c = dm.db();
     const auto abw = c.first(QStringLiteral("SELECT Name1, Name2, Name3, Strasse, LKZ, PLZS, Ort FROM VAKO002 "
                                             "WHERE LfdNr_Vako001 = ? AND TreeTitle = 'REAnschr' AND LoeDat IS NULL"),
                              {d.lfdNr001});
     const db::Row& a = abw ? *abw : *k;
-    d.anschrift << (feldText(a, "Name1").isEmpty() ? QStringLiteral(" ") : feldText(a, "Name1"));
-    for (const char* f : {"Name2", "Name3", "Strasse"})
-        if (!feldText(a, f).isEmpty()) d.anschrift << feldText(a, f);
-    d.anschrift << (feldText(a, "LKZ").isEmpty() ? QString() : feldText(a, "LKZ") + QStringLiteral("-")) + feldText(a, "PLZS") + QStringLiteral(" ") + feldText(a, "Ort");
+    const int n = abw ? 0 : 2;   // Name1 .. Ort from here
+    const QString name1 = spalte(a, n), lkz = spalte(a, n + 4);
+    d.anschrift << (name1.isEmpty() ? QStringLiteral(" ") : name1);
+    for (int i = n + 1; i <= n + 3; ++i)   // Name2, Name3, Strasse
+        if (QString z = spalte(a, i); !z.isEmpty()) d.anschrift << std::move(z);
+    d.anschrift << (lkz.isEmpty() ? QString() : lkz + QStringLiteral("-")) + spalte(a, n + 5) + QStringLiteral(" ") + spalte(a, n + 6);
     abweichend = abw.has_value();
     return k;
 }

@@ -1,5 +1,7 @@
 #include "platform/Decimal.h"
 
+#include <charconv>
+
 #include <QLocale>
 #include <cmath>
 #include <limits>
@@ -196,7 +198,32 @@ std::optional<Decimal> Decimal::parseGerman(const QString& text, QString* error)
 
 Decimal Decimal::fromDouble(double value, int scale) {
     if (!std::isfinite(value)) throw std::invalid_argument("Decimal: keine Zahl");
-    const auto v = fromString(QString::number(value, 'g', QLocale::FloatingPointShortest));
+    // the shortest text that reads back as the same double, without the locale machinery
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    if (ec != std::errc()) throw std::overflow_error("Decimal: Zahl zu groß");
+    // the usual case, a plain number of at most 18 digits, read in place
+    {
+        const char* p = buf;
+        const bool negative = *p == '-';
+        if (negative) ++p;
+        std::int64_t m = 0;
+        int digits = 0, decimals = 0;
+        bool point = false, plain = true;
+        for (; p != end && plain; ++p) {
+            if (*p >= '0' && *p <= '9') {
+                m = m * 10 + (*p - '0');
+                ++digits;
+                if (point) ++decimals;
+            } else if (*p == '.' && !point) {
+                point = true;
+            } else {
+                plain = false;
+            }
+        }
+        if (plain && digits > 0 && digits <= 18) return Decimal(negative ? -m : m, decimals).rounded(scale);
+    }
+    const auto v = fromString(QString::fromLatin1(buf, end - buf));
     if (!v) throw std::overflow_error("Decimal: Zahl zu groß");
     return v->rounded(scale);
 }
@@ -237,13 +264,20 @@ Decimal Decimal::truncated(int places) const {
 std::int64_t Decimal::wholePart() const { return narrow(Wide(m_) / pow10(s_)); }
 
 QString Decimal::toString() const {
-    const Wide a = m_ < 0 ? -Wide(m_) : Wide(m_);
-    QString digits = QString::number(static_cast<unsigned long long>(a));
-    if (digits.size() <= s_) digits = QString(s_ - digits.size() + 1, QLatin1Char('0')) + digits;
-    QString out = m_ < 0 ? QStringLiteral("-") : QString();
-    out += digits.left(digits.size() - s_);
-    if (s_ > 0) out += QLatin1Char('.') + digits.right(s_);
-    return out;
+    // digits written backwards into one buffer: lists and letters format amounts by the thousand
+    char buf[48];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    unsigned long long a = m_ < 0 ? 0ULL - static_cast<unsigned long long>(m_) : static_cast<unsigned long long>(m_);
+    int n = 0;
+    do {
+        if (s_ > 0 && n == s_) *--p = '.';
+        *--p = char('0' + a % 10);
+        a /= 10;
+        ++n;
+    } while (a != 0 || n <= s_);
+    if (m_ < 0) *--p = '-';
+    return QString::fromLatin1(p, end - p);
 }
 
 QString Decimal::toGerman(int places) const {

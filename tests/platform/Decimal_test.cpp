@@ -106,6 +106,9 @@ TEST(Decimal, ReadsDatabaseValuesAtTheColumnScale) {
     EXPECT_EQ(Decimal::fromDb(QVariant(QStringLiteral("1234.5")), 2).toString(), "1234.50");
     EXPECT_EQ(Decimal::fromDb(QVariant(1e-7), 2).toString(), "0.00");
     EXPECT_EQ(Decimal::fromDb(QVariant(1.5e6), 2).toString(), "1500000.00");
+    EXPECT_EQ(Decimal::fromDb(QVariant(1e17), 0).toString(), "100000000000000000");   // shortest text has an exponent
+    EXPECT_EQ(Decimal::fromDb(QVariant(0.1234567890123456789), 4).toString(), "0.1235");   // 17 digits
+    EXPECT_EQ(Decimal::fromDb(QVariant(-0.0), 2).toString(), "0.00");
     EXPECT_EQ(Decimal::fromDb(QVariant(), 2).toString(), "0.00");
     EXPECT_THROW(Decimal::fromDb(QVariant(QStringLiteral("x")), 2), std::invalid_argument);
     EXPECT_EQ(dec("-1234.50").toVariant().toString(), "-1234.50");
