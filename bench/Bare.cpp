@@ -25,6 +25,19 @@ Statements record(db::Connection& c, const std::function<void()>& call) {
 
 namespace {
 
+void bindSqlite(sqlite3_stmt* st, const QVariantList& binds) {
+    for (int i = 0; i < binds.size(); ++i) {
+        const QVariant& v = binds[i];
+        if (v.isNull()) sqlite3_bind_null(st, i + 1);
+        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) sqlite3_bind_int64(st, i + 1, v.toLongLong());
+        else if (v.typeId() == QMetaType::Double) sqlite3_bind_double(st, i + 1, v.toDouble());
+        else {
+            const QByteArray t = v.toString().toUtf8();
+            sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+    }
+}
+
 template <typename T>
 T* driverHandle(db::Connection& c, const char* type, const char* structName) {
     const QVariant v = c.handle().driver()->handle();
@@ -90,16 +103,7 @@ struct Bare::Impl {
 
     long long runSqlite(const Statement& s, std::vector<long long>* first = nullptr) {
         sqlite3_stmt* st = liteStmt(s.sql);
-        for (int i = 0; i < s.binds.size(); ++i) {
-            const QVariant& v = s.binds[i];
-            if (v.isNull()) sqlite3_bind_null(st, i + 1);
-            else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) sqlite3_bind_int64(st, i + 1, v.toLongLong());
-            else if (v.typeId() == QMetaType::Double) sqlite3_bind_double(st, i + 1, v.toDouble());
-            else {
-                const QByteArray t = v.toString().toUtf8();
-                sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            }
-        }
+        bindSqlite(st, s.binds);
         // The rows are kept as any caller of a list holds them (libpq does so in its result): each value
         // with its type (without it no value could be handed out: a null, a number and a text's place look
         // alike), texts copied out of the buffer the next step reuses, in chunks that never move.
@@ -199,16 +203,7 @@ void Bare::rows(const Statement& s, const RowTexts& row) {
     std::vector<int> lengths;
     if (d_->engine == db::Engine::SQLite) {
         sqlite3_stmt* st = d_->liteStmt(s.sql);
-        for (int i = 0; i < s.binds.size(); ++i) {
-            const QVariant& v = s.binds[i];
-            if (v.isNull()) sqlite3_bind_null(st, i + 1);
-            else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) sqlite3_bind_int64(st, i + 1, v.toLongLong());
-            else if (v.typeId() == QMetaType::Double) sqlite3_bind_double(st, i + 1, v.toDouble());
-            else {
-                const QByteArray t = v.toString().toUtf8();
-                sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            }
-        }
+        bindSqlite(st, s.binds);
         const int n = sqlite3_column_count(st);
         values.resize(std::size_t(n));
         lengths.resize(std::size_t(n));
