@@ -82,6 +82,14 @@ QString lookup(const QList<std::pair<QString, QString>>& werte, const QString& n
     return {};
 }
 
+// the same for a name the code spells out, without making a QString of it
+QString lookup(const QList<std::pair<QString, QString>>& werte, const char* name) {
+    const QLatin1StringView n1(name);
+    for (const auto& [n, v] : werte)
+        if (n.compare(n1, Qt::CaseInsensitive) == 0) return v;
+    return {};
+}
+
 std::optional<int> ganzzahl(const QString& text) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
@@ -232,17 +240,38 @@ AngParameter BuchParameter::angebot() const {
 }
 
 namespace {
-MahnStufe mahnstufeAus(int stufe, const QList<std::pair<QString, QString>>& g) {
+// A level's settings, in the order mahnstufeAus reads them.
+constexpr std::array<const char*, 7> kMahnNamen{"MaBez", "MaText", "MaFuss", "MaAbst", "MaFrist", "MaGebuehr", "MaZins"};
+
+// `wert(i)`: the setting kMahnNamen[i], "" when not stored
+template <typename Wert>
+MahnStufe stufeAusWerten(int stufe, Wert&& wert) {
     MahnStufe m;
     m.stufe = stufe;
-    m.MaBez = lookup(g, "MaBez");
-    m.MaText = lookup(g, "MaText");
-    m.MaFuss = lookup(g, "MaFuss");
-    m.MaAbst = ganzzahl(lookup(g, "MaAbst"));
-    m.MaFrist = ganzzahl(lookup(g, "MaFrist"));
-    m.MaGebuehr = betragOderNull(lookup(g, "MaGebuehr"));
-    m.MaZins = betragOderNull(lookup(g, "MaZins"));
+    m.MaBez = wert(0);
+    m.MaText = wert(1);
+    m.MaFuss = wert(2);
+    m.MaAbst = ganzzahl(wert(3));
+    m.MaFrist = ganzzahl(wert(4));
+    m.MaGebuehr = betragOderNull(wert(5));
+    m.MaZins = betragOderNull(wert(6));
     return m;
+}
+
+MahnStufe mahnstufeAus(int stufe, const QList<std::pair<QString, QString>>& g) {
+    return stufeAusWerten(stufe, [&g](std::size_t i) { return lookup(g, kMahnNamen[i]); });
+}
+
+// A plain ASCII text with the white space around it cut off; nullopt for anything else.
+std::optional<QLatin1StringView> asciiGetrimmt(std::optional<QByteArrayView> b) {
+    if (!b) return std::nullopt;
+    qsizetype a = 0, e = b->size();
+    for (qsizetype i = 0; i < e; ++i)
+        if (uchar((*b)[i]) >= 0x80) return std::nullopt;
+    const auto leer = [](char z) { return z == ' ' || (z >= '\t' && z <= '\r'); };
+    while (a < e && leer((*b)[a])) ++a;
+    while (e > a && leer((*b)[e - 1])) --e;
+    return QLatin1StringView(b->data() + a, e - a);
 }
 } // namespace
 
@@ -251,6 +280,7 @@ MahnStufe BuchParameter::mahnstufe(int stufe) const { return mahnstufeAus(stufe,
 std::array<MahnStufe, 4> BuchParameter::mahnstufen() const {
     db::Connection& c = dm_.db();
     static const QStringList gruppen{par::mahnPar(1), par::mahnPar(2), par::mahnPar(3)};
+    static const std::array<QByteArray, 3> gruppenLatin1{gruppen[0].toLatin1(), gruppen[1].toLatin1(), gruppen[2].toLatin1()};
     // every letter of a run reads the levels: the statement is built once per engine
     struct Anweisung {
         QString sql;
@@ -264,14 +294,28 @@ std::array<MahnStufe, 4> BuchParameter::mahnstufen() const {
     };
     static const std::array<Anweisung, 2> anweisungen{bauen(db::Engine::SQLite), bauen(db::Engine::PostgreSQL)};
     const Anweisung& a = anweisungen[c.dialect().engine() == db::Engine::SQLite ? 0 : 1];
-    std::array<QList<std::pair<QString, QString>>, 4> werte;
+    // per level the first value stored under each name, as lookup() finds it; group and name compared as the
+    // engine holds them where they are plain ASCII
+    std::array<std::array<std::optional<QString>, kMahnNamen.size()>, 4> werte;
+    const auto gleich = [](const db::Row& r, int spalte, bool trimmen, QLatin1StringView name) {
+        const auto b = r.utf8(spalte);
+        if (const auto t = trimmen ? asciiGetrimmt(b) : (b ? std::optional<QLatin1StringView>(QLatin1StringView(*b)) : std::nullopt))
+            return t->compare(name, Qt::CaseInsensitive) == 0;
+        const QString s = trimmen ? r.str(spalte).trimmed() : r.str(spalte);
+        return s.compare(name, Qt::CaseInsensitive) == 0;
+    };
     for (const db::Row& r : c.select(a.sql, a.binds)) {
-        const QString gruppe = r.str(0);
-        for (int s = 1; s <= 3; ++s)
-            if (gruppe.compare(gruppen[s - 1], Qt::CaseInsensitive) == 0) werte[std::size_t(s)].append({r.str(1).trimmed(), r.str(2)});
+        std::size_t s = 1;
+        while (s <= 3 && !gleich(r, 0, false, QLatin1StringView(gruppenLatin1[s - 1]))) ++s;
+        if (s > 3) continue;
+        for (std::size_t n = 0; n < kMahnNamen.size(); ++n)
+            if (gleich(r, 1, true, QLatin1StringView(kMahnNamen[n]))) {
+                if (!werte[s][n]) werte[s][n] = r.str(2);
+                break;
+            }
     }
     std::array<MahnStufe, 4> out;
-    for (int s = 1; s <= 3; ++s) out[std::size_t(s)] = mahnstufeAus(s, werte[std::size_t(s)]);
+    for (std::size_t s = 1; s <= 3; ++s) out[s] = stufeAusWerten(int(s), [&w = werte[s]](std::size_t i) { return w[i].value_or(QString()); });
     return out;
 }
 

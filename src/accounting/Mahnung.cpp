@@ -12,6 +12,7 @@
 #include "report/Output.h"
 
 #include <QDir>
+#include <QStringBuilder>
 #include <array>
 #include <optional>
 #include <vector>
@@ -37,8 +38,9 @@ Verzugszins verzugszins(const Decimal& offen, const Decimal& satz, const QDate& 
 
 QString zinsErklaerung(const Verzugszins& z, const Decimal& satz, const Decimal& offen) {
     if (!(z.betrag > Decimal(0, 2))) return {};
-    return QStringLiteral("Der Zinsbetrag von ") + betragText(z.betrag) + QStringLiteral(" € errechnet sich aus: ") + betragText(satz) +
-           QStringLiteral("% Jahreszinssatz,\r\n") + QString::number(z.tage) + QStringLiteral(" Tage Verzug, ") + betragText(offen) +
+    // built in one piece: every invoice of a letter carries one
+    return QStringLiteral("Der Zinsbetrag von ") % betragText(z.betrag) % QStringLiteral(" € errechnet sich aus: ") % betragText(satz) %
+           QStringLiteral("% Jahreszinssatz,\r\n") % QString::number(z.tage) % QStringLiteral(" Tage Verzug, ") % betragText(offen) %
            QStringLiteral(" € offener Betrag");
 }
 
@@ -58,24 +60,6 @@ QString datumText(const QDate& d, bool punkte) {
     return QString::fromLatin1(buf, punkte ? 10 : 8);
 }
 
-// A stored date: the ISO text the engines give out read directly, anything else as QVariant reads it.
-QDate datumAus(const QVariant& v) {
-    if (v.typeId() == QMetaType::QString) {
-        const QString t = v.toString();
-        const auto ziffer = [&t](int i) { return t[i].unicode() >= '0' && t[i].unicode() <= '9'; };
-        if (t.size() == 10 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-') && ziffer(0) && ziffer(1) && ziffer(2) && ziffer(3) &&
-            ziffer(5) && ziffer(6) && ziffer(8) && ziffer(9)) {
-            const auto zahl = [&t](int i, int n) {
-                int z = 0;
-                for (int k = i; k < i + n; ++k) z = z * 10 + (t[k].unicode() - '0');
-                return z;
-            };
-            return QDate(zahl(0, 4), zahl(5, 2), zahl(8, 2));
-        }
-    }
-    return v.toDate();
-}
-
 // the columns a level is read from, looked up once per result
 struct StufenSpalten {
     int kz;
@@ -85,13 +69,41 @@ struct StufenSpalten {
           dat{-1, re.indexOf(QStringLiteral("MahnDat1")), re.indexOf(QStringLiteral("MahnDat2")), re.indexOf(QStringLiteral("MahnDat3"))} {}
 };
 
-int mahnStufeVon(const db::Row& re, const StufenSpalten& sp) {
+// The level mark as a whole number: stored as a number or as its digits (spaces around them allowed).
+std::optional<int> mahnKz(const db::Row& re, int spalte) {
+    if (const auto n = re.integer(spalte)) return int(*n);
+    if (const auto t = re.utf8(spalte)) {
+        qsizetype a = 0, e = t->size();
+        while (a < e && (*t)[a] == ' ') ++a;
+        while (e > a && (*t)[e - 1] == ' ') --e;
+        if (e - a >= 1 && e - a <= 9) {
+            int v = 0;
+            for (qsizetype i = a; i < e; ++i) {
+                const char z = (*t)[i];
+                if (z < '0' || z > '9') return std::nullopt;
+                v = v * 10 + (z - '0');
+            }
+            return v;
+        }
+        if (e == a) return std::nullopt;
+    }
     bool ok = false;
-    const int kz = re.str(sp.kz).trimmed().toInt(&ok);
-    if (ok) return kz;
+    const int kz = re.str(spalte).trimmed().toInt(&ok);
+    return ok ? std::optional<int>(kz) : std::nullopt;
+}
+
+int mahnStufeVon(const db::Row& re, const StufenSpalten& sp) {
+    if (const auto kz = mahnKz(re, sp.kz)) return *kz;
     for (int s = 3; s >= 1; --s)
-        if (const QVariant d = re.value(sp.dat[std::size_t(s)]); !d.isNull() && datumAus(d).isValid()) return s;
+        if (re.date(sp.dat[std::size_t(s)]).isValid()) return s;
     return 0;
+}
+
+// An amount as the engine keeps it: SQLite's double read in place, anything else as the column gives it.
+Decimal betragAus(const db::Row& r, int spalte) {
+    if (const auto d = r.real(spalte)) return Decimal::fromDouble(*d, 2);
+    if (const auto n = r.integer(spalte)) return Decimal(*n, 0).rounded(2);
+    return Decimal::fromDb(r.value(spalte), 2);
 }
 } // namespace
 
@@ -108,11 +120,11 @@ QString mahnFussZeile(const QString& maFuss, const QDate& frist) {
     if (auf <= 0 || bis == 0) return maFuss;
     const QString kopf = maFuss.left(auf);
     const QString rest = zu < 0 ? QString() : maFuss.mid(zu + 1);
-    return kopf + datumText(frist, true) + QStringLiteral(" ") + rest;
+    return kopf % datumText(frist, true) % QLatin1Char(' ') % rest;
 }
 
 QString mahnName(int lfdNr001, const QDate& heute) {
-    return QStringLiteral("MA_") + QString::number(lfdNr001) + QLatin1Char('_') + datumText(heute, false);
+    return QStringLiteral("MA_") % QString::number(lfdNr001) % QLatin1Char('_') % datumText(heute, false);
 }
 
 QString mahnDatei(const core::TDataModule01& dm, const QString& name) {
@@ -164,9 +176,9 @@ WriteResult ladeMahnung(core::TDataModule01& dm, int lfdNr001, const QDate& heut
         // every level's parameters in one read: the letter's own and those of the invoices it raises
         const std::array<MahnStufe, 4> stufen = BuchParameter(dm).mahnstufen();
         b.par = stufen[std::size_t(b.stufe)];
-        b.frist = wiederholung ? datumAus(r0.value(iNaechst)) : mahnFrist(b.par, heute);
+        b.frist = wiederholung ? r0.date(iNaechst) : mahnFrist(b.par, heute);
         b.fuss = mahnFussZeile(b.par.MaFuss.isEmpty() ? kMaFussStandard : b.par.MaFuss, b.frist);
-        b.ident = QStringLiteral("M") + datumText(heute, false) + QStringLiteral(".") + QString::number(lfdNr001);
+        b.ident = QLatin1Char('M') % datumText(heute, false) % QLatin1Char('.') % QString::number(lfdNr001);
         b.dokumentName = mahnName(lfdNr001, heute);
         LaufVorrat vorrat;
         std::optional<db::Row> kd;
@@ -179,23 +191,24 @@ WriteResult ladeMahnung(core::TDataModule01& dm, int lfdNr001, const QDate& heut
         if (kd) b.kundeName1 = kd->str(QStringLiteral("Name1")).trimmed(), b.kundeName2 = kd->str(QStringLiteral("Name2")).trimmed();
         b.kundenId = !kdNr.isEmpty() && kdNr != QString::number(lfdNr001) ? kdNr + QStringLiteral("/") + QString::number(lfdNr001)
                                                                          : QString::number(lfdNr001);
+        b.posten.reserve(res.size());
         for (qsizetype i = 0; i < res.size(); ++i) {
             const db::Row& r = res[i];
             MahnPosten p;
             p.lfdNr = r.toLongLong(iLfdNr);
             p.jahr = r.toInt(iJahr);
             p.nr = r.toInt(iNr);
-            p.reDat = datumAus(r.value(iReDat));
-            p.erstFaellig = datumAus(r.value(iErst));
-            p.naechstFaellig = datumAus(r.value(iNaechst));
+            p.reDat = r.date(iReDat);
+            p.erstFaellig = r.date(iErst);
+            p.naechstFaellig = r.date(iNaechst);
             const int stufe = stufeJe[std::size_t(i)];
             // a repeat too raises what is due again; due today is not due yet, so a reprint the same day raises nothing
             p.anheben = stufe < 3 && mahnFaellig(p.naechstFaellig, heute);
             p.stufe = stufe + (p.anheben ? 1 : 0);
             const MahnStufe& rp = stufen[std::size_t(std::clamp(p.stufe, 1, 3))];
             if (p.anheben) p.neuFaellig = heute.addDays(rp.fristNeueFaelligkeit());
-            p.reBetrag = Decimal::fromDb(r.value(iBetrag), 2);
-            p.offen = (p.reBetrag - Decimal::fromDb(r.value(iEingang), 2)).rounded(2);
+            p.reBetrag = betragAus(r, iBetrag);
+            p.offen = (p.reBetrag - betragAus(r, iEingang)).rounded(2);
             p.gebuehr = p.stufe >= 1 ? rp.MaGebuehr.rounded(2) : Decimal(0, 2);
             const Verzugszins z = verzugszins(p.offen, p.stufe >= 1 ? rp.MaZins : Decimal(0, 2), p.erstFaellig, heute);
             p.zins = z.betrag;
@@ -204,7 +217,7 @@ WriteResult ladeMahnung(core::TDataModule01& dm, int lfdNr001, const QDate& heut
             b.summe = b.summe + p.summe;
             b.gebuehren = b.gebuehren + p.gebuehr;
             b.zinsen = b.zinsen + p.zins;
-            b.posten << p;
+            b.posten << std::move(p);
         }
     } catch (const db::DbError& e) {
         return WriteResult::failed(QStringLiteral("Die offenen Rechnungen können nicht gelesen werden:\r\n") + e.message());

@@ -1,5 +1,7 @@
 #include "accounting/RechDokument.h"
 
+#include <QStringBuilder>
+
 #include "accounting/BuchPar.h"
 #include "core/DataModule.h"
 #include "core/Eingabe.h"
@@ -80,7 +82,7 @@ QString RechDokument::titelZeile(const QString& nummer) const {
 
 namespace {
 
-QString feldText(const db::Row& r, const char* f) { return r.str(QString::fromLatin1(f)).trimmed(); }
+QString feldText(const db::Row& r, QStringView f) { return r.str(r.indexOf(f)).trimmed(); }
 
 void leseFirma(const db::Rows& rows, RechDokument& d) {
     if (rows.isEmpty()) {
@@ -89,30 +91,30 @@ void leseFirma(const db::Rows& rows, RechDokument& d) {
     }
     const db::Row& f = rows.last();
     // each field read once: a letter of a run formats the letterhead again
-    const QString name1 = feldText(f, "Name1"), strasse = feldText(f, "Strasse"), plz = feldText(f, "PLZ"), ort = feldText(f, "Ort"),
-                  tel1 = feldText(f, "Tel1"), fax = feldText(f, "Fax"), stNr = feldText(f, "StNr"), ustId = feldText(f, "USTId"),
-                  bank1 = feldText(f, "Bank1"), bank2 = feldText(f, "Bank2");
+    const QString name1 = feldText(f, u"Name1"), strasse = feldText(f, u"Strasse"), plz = feldText(f, u"PLZ"), ort = feldText(f, u"Ort"),
+                  tel1 = feldText(f, u"Tel1"), fax = feldText(f, u"Fax"), stNr = feldText(f, u"StNr"), ustId = feldText(f, u"USTId"),
+                  bank1 = feldText(f, u"Bank1"), bank2 = feldText(f, u"Bank2");
     d.firma1 = name1;
-    d.firma2 = feldText(f, "Name2");
+    d.firma2 = feldText(f, u"Name2");
     // a label only with its value: no "Fax:" on a letterhead without fax
     d.firmaZeile = strasse + QStringLiteral(" * ") + plz + QStringLiteral(" ") + ort;
     if (!tel1.isEmpty()) d.firmaZeile += QStringLiteral("    Tel: ") + tel1;
     if (!fax.isEmpty()) d.firmaZeile += QStringLiteral("  Fax: ") + fax;
     d.absender = strasse + QStringLiteral("  *  ") + plz + QStringLiteral(" ") + ort;
     if (!name1.isEmpty()) d.absender.prepend(name1 + QStringLiteral(", "));
-    d.email = feldText(f, "EMail");
-    d.www = feldText(f, "WWW");
+    d.email = feldText(f, u"EMail");
+    d.www = feldText(f, u"WWW");
     d.steuerNr = stNr.isEmpty() ? QString() : QStringLiteral("SteuerNr: ") + stNr;
     d.ustId = ustId.isEmpty() ? QString() : QStringLiteral("USTId: ") + ustId;
     if (!bank1.isEmpty()) {
-        const QString iban1 = feldText(f, "IBAN1");
-        d.bank1 = (iban1.isEmpty() ? bank1 + QStringLiteral("   BLZ: ") + feldText(f, "BLZ1") + QStringLiteral("   Konto: ") + feldText(f, "Kto1")
-                                   : bank1 + QStringLiteral("   IBAN: ") + iban1 + QStringLiteral("   BIC: ") + feldText(f, "BIC1"))
+        const QString iban1 = feldText(f, u"IBAN1");
+        d.bank1 = (iban1.isEmpty() ? bank1 + QStringLiteral("   BLZ: ") + feldText(f, u"BLZ1") + QStringLiteral("   Konto: ") + feldText(f, u"Kto1")
+                                   : bank1 + QStringLiteral("   IBAN: ") + iban1 + QStringLiteral("   BIC: ") + feldText(f, u"BIC1"))
                       .trimmed();
     }
     if (!bank2.isEmpty())
-        d.bank2 = (bank2 + QStringLiteral("   IBAN: ") + feldText(f, "IBAN2") + QStringLiteral("   BIC: ") + feldText(f, "BIC2")).trimmed();
-    d.registerZeile = feldText(f, "Register");
+        d.bank2 = (bank2 + QStringLiteral("   IBAN: ") + feldText(f, u"IBAN2") + QStringLiteral("   BIC: ") + feldText(f, u"BIC2")).trimmed();
+    d.registerZeile = feldText(f, u"Register");
 }
 
 // The customer's number, name line and address (the billing address where the customer has one); the
@@ -135,8 +137,8 @@ std::optional<db::Row> leseAnschrift(core::TDataModule01& dm, RechDokument& d, b
     const QString kdNr = spalte(*k, 0), lfd = QString::number(d.lfdNr001);
     d.kundenNr = !kdNr.isEmpty() && kdNr != lfd ? kdNr + QStringLiteral("/") + lfd : lfd;
     d.suchName = spalte(*k, 1);
-    d.nameZeile = kdNr + QStringLiteral("/") + lfd + QStringLiteral(": ") + spalte(*k, 2) + QStringLiteral(", ") + spalte(*k, 8) +
-                  QStringLiteral(" (") + d.suchName + QStringLiteral(")");
+    d.nameZeile = kdNr % QLatin1Char('/') % lfd % QStringLiteral(": ") % spalte(*k, 2) % QStringLiteral(", ") % spalte(*k, 8) %
+                  QStringLiteral(" (") % d.suchName % QLatin1Char(')');
     db::Connection& c = dm.db();
     const auto abw = c.first(QStringLiteral("SELECT Name1, Name2, Name3, Strasse, LKZ, PLZS, Ort FROM VAKO002 "
                                             "WHERE LfdNr_Vako001 = ? AND TreeTitle = 'REAnschr' AND LoeDat IS NULL"),
@@ -147,7 +149,7 @@ std::optional<db::Row> leseAnschrift(core::TDataModule01& dm, RechDokument& d, b
     d.anschrift << (name1.isEmpty() ? QStringLiteral(" ") : name1);
     for (int i = n + 1; i <= n + 3; ++i)   // Name2, Name3, Strasse
         if (QString z = spalte(a, i); !z.isEmpty()) d.anschrift << std::move(z);
-    d.anschrift << (lkz.isEmpty() ? QString() : lkz + QStringLiteral("-")) + spalte(a, n + 5) + QStringLiteral(" ") + spalte(a, n + 6);
+    d.anschrift << (lkz.isEmpty() ? QString() : lkz % QLatin1Char('-')) % spalte(a, n + 5) % QLatin1Char(' ') % spalte(a, n + 6);
     abweichend = abw.has_value();
     return k;
 }
@@ -180,12 +182,12 @@ void leseKunde(core::TDataModule01& dm, RechDokument& d, const db::Row* firmaRow
     d.faellig = d.datum.addDays(zahlungsFrist(d.zkond));
     d.zahlBedZeile = zahlungsBedingung(d.zkond);
     if (d.zkond == 4 && bed) {
-        QString iban = feldText(*bed, "IBAN");
+        QString iban = feldText(*bed, u"IBAN");
         if (iban.size() >= 5) iban = iban.left(iban.size() - 5) + QStringLiteral("*****");
-        QString mandRef = feldText(*bed, "MandReferenz");
+        QString mandRef = feldText(*bed, u"MandReferenz");
         if (mandRef.isEmpty() && firmaRow) {
-            const QString abk = feldText(*firmaRow, "FirmenAbk");
-            mandRef = (abk.isEmpty() ? feldText(*firmaRow, "Bezeichnung").left(3) : abk) + QStringLiteral("EE") +
+            const QString abk = feldText(*firmaRow, u"FirmenAbk");
+            mandRef = (abk.isEmpty() ? feldText(*firmaRow, u"Bezeichnung").left(3) : abk) + QStringLiteral("EE") +
                       QStringLiteral("%1").arg(d.lfdNr001, 6, 10, QLatin1Char('0'));
             // a trial invoice writes nothing
             if (d.art != QLatin1Char('P')) {
@@ -202,7 +204,7 @@ void leseKunde(core::TDataModule01& dm, RechDokument& d, const db::Row* firmaRow
                       << QStringLiteral("Der Rechnungsbetrag wird am ") + d.faellig.toString(QStringLiteral("dd.MM.yyyy")) +
                              QStringLiteral(" vom Konto ") + iban + QStringLiteral(" abgebucht.")
                       << QStringLiteral("Die Abbuchung erfolgt mit Mandats-Referenz: ") + mandRef + QStringLiteral(" und Gläubiger-Id: ") +
-                             (firmaRow ? feldText(*firmaRow, "GlaeubigerId") : QString())
+                             (firmaRow ? feldText(*firmaRow, u"GlaeubigerId") : QString())
                       << QStringLiteral(" ");
     }
 }

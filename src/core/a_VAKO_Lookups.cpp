@@ -141,11 +141,12 @@ bool SQL_AnsprechP(TDataModule01& dm, int u_001, const QString& u_sname, Ansprec
 }
 
 db::Rows SQL_VAKO013(TDataModule01& dm, int u_lfdnr) {
-    db::Conditions w(dm.db().dialect());
-    w.isNull(QStringLiteral("LoeDat"));
-    if (u_lfdnr > 0) w.equals(QStringLiteral("LfdNr"), u_lfdnr);
+    // every letter of a run reads the company: two fixed texts, the same on both engines
+    static const QString alle = QStringLiteral("SELECT * FROM VAKO013 WHERE LoeDat IS NULL ORDER BY LfdNr"),
+                         eine = QStringLiteral("SELECT * FROM VAKO013 WHERE LoeDat IS NULL AND LfdNr = ? ORDER BY LfdNr");
     try {
-        return dm.db().select(QStringLiteral("SELECT * FROM VAKO013") + w.where() + QStringLiteral(" ORDER BY LfdNr"), w.binds());
+        if (u_lfdnr > 0) return dm.db().select(eine, {u_lfdnr});
+        return dm.db().select(alle);
     } catch (const db::DbError&) {
         return {};
     }

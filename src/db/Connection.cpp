@@ -6,6 +6,7 @@
 #include "db/SqliteRows.h"
 
 #include <QAtomicInt>
+#include <limits>
 #include <QDir>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -114,7 +115,23 @@ QSqlRecord Row::record() const {
     return rec;
 }
 
+std::optional<QByteArrayView> Row::utf8(int i) const {
+    if (i < 0 || i >= count()) return std::nullopt;
+    return cells_->utf8(row_, i);
+}
+
+std::optional<qint64> Row::integer(int i) const {
+    if (i < 0 || i >= count()) return std::nullopt;
+    return cells_->integer(row_, i);
+}
+
+std::optional<double> Row::real(int i) const {
+    if (i < 0 || i >= count()) return std::nullopt;
+    return cells_->real(row_, i);
+}
+
 QString Row::str(int i) const {
+    if (const auto t = utf8(i)) return QString::fromUtf8(t->data(), t->size());
     const QVariant v = value(i);
     if (v.isNull()) return {};
     if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -122,6 +139,7 @@ QString Row::str(int i) const {
 }
 
 int Row::toInt(int i, int def) const {
+    if (const auto n = integer(i); n && *n >= std::numeric_limits<int>::min() && *n <= std::numeric_limits<int>::max()) return int(*n);
     bool ok = false;
     const QVariant v = value(i);
     const int n = v.toInt(&ok);
@@ -131,6 +149,7 @@ int Row::toInt(int i, int def) const {
 }
 
 qint64 Row::toLongLong(int i, qint64 def) const {
+    if (const auto n = integer(i)) return *n;
     bool ok = false;
     const qint64 n = value(i).toLongLong(&ok);
     return ok ? n : def;
@@ -164,7 +183,26 @@ QDateTime dateTimeOf(const QVariant& v) {
     return dt;
 }
 
-QDate Row::date(int i) const { return dateOf(value(i)); }
+std::optional<QDate> isoDay(QByteArrayView t) {
+    if (t.size() < 10 || t[4] != '-' || t[7] != '-') return std::nullopt;
+    const auto zahl = [&t](int von, int n) {
+        int v = 0;
+        for (int k = von; k < von + n; ++k) {
+            if (t[k] < '0' || t[k] > '9') return -1;
+            v = v * 10 + (t[k] - '0');
+        }
+        return v;
+    };
+    const QDate d(zahl(0, 4), zahl(5, 2), zahl(8, 2));
+    if (!d.isValid() || d.year() < 1) return std::nullopt;
+    return d;
+}
+
+QDate Row::date(int i) const {
+    if (i >= 0 && i < count())
+        if (const auto d = cells_->day(row_, i)) return *d;
+    return dateOf(value(i));
+}
 
 QDateTime Row::dateTime(int i) const { return dateTimeOf(value(i)); }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
@@ -53,6 +54,8 @@ private:
 // A date or date-time as a driver hands it back: a QDate/QDateTime, or ISO text on SQLite.
 QDate dateOf(const QVariant& v);
 QDateTime dateTimeOf(const QVariant& v);
+// The date an ISO text begins with ("2026-05-03", "2026-05-03 10:00:00"); nullopt when it begins otherwise.
+std::optional<QDate> isoDay(QByteArrayView t);
 
 // The columns of one result, made once per kept statement and shared by its rows: names as the engine
 // gives them, found without regard to case (PostgreSQL hands back lower-case names, the code asks for
@@ -76,6 +79,14 @@ class Cells {
 public:
     virtual ~Cells() = default;
     virtual QVariant value(int row, int column) const = 0;
+    // Read in place where the engine holds the value so, without a QVariant: a text value's UTF-8 bytes
+    // (valid while the result lives), an integer value. nullopt for a null or a value of another kind.
+    virtual std::optional<QByteArrayView> utf8(int, int) const { return std::nullopt; }
+    virtual std::optional<qint64> integer(int, int) const { return std::nullopt; }
+    virtual std::optional<double> real(int, int) const { return std::nullopt; }
+    // The day of a date or date-time value, read from its ISO digits (no time zone looked up on the way); an
+    // invalid date for a null.
+    virtual std::optional<QDate> day(int, int) const { return std::nullopt; }
 };
 
 // One row of a result: the layout of the result it came in and its values, either its own or a row of
@@ -91,6 +102,7 @@ public:
     QString fieldName(int i) const { return layout_ ? layout_->name(i) : QString(); }
     QVariant value(int i) const;   // invalid when out of range
     int indexOf(const QString& field) const { return layout_ ? layout_->indexOf(field) : -1; }
+    int indexOf(QStringView field) const { return layout_ ? layout_->indexOf(field) : -1; }   // a u"" name, no QString made
     bool has(const QString& field) const { return indexOf(field) >= 0; }
     QVariant value(const QString& field) const { return value(indexOf(field)); }
     bool isNull(const QString& field) const { return value(field).isNull(); }
@@ -107,6 +119,13 @@ public:
     double toDouble(int i, double def = 0) const;
     QDate date(int i) const;
     QDateTime dateTime(int i) const;
+    // A text value's bytes as the engine holds them (UTF-8), for a writer of bytes; nullopt for a null, a
+    // number (SQLite) or a date, bytea or number column (PostgreSQL; NUMERIC is text there).
+    std::optional<QByteArrayView> utf8(int i) const;
+    // A floating-point value as SQLite keeps it (REAL), an integer value as the engine keeps it (SQLite's
+    // INTEGER, PostgreSQL's integer types); nullopt for anything else.
+    std::optional<double> real(int i) const;
+    std::optional<qint64> integer(int i) const;
     QSqlRecord record() const;   // names and values, made on each call
 
 private:

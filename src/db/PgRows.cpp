@@ -1,5 +1,7 @@
 #include "db/PgRows.h"
 
+#include <charconv>
+
 #include <QDateTime>
 #include <algorithm>
 #include <exception>
@@ -34,13 +36,6 @@ int digits(const char* p, int n) {
     return v;
 }
 
-std::optional<QDate> isoDate(const char* t, int len) {
-    if (len < 10 || t[4] != '-' || t[7] != '-') return std::nullopt;
-    const QDate d(digits(t, 4), digits(t + 5, 2), digits(t + 8, 2));
-    if (!d.isValid() || d.year() < 1) return std::nullopt;
-    return d;
-}
-
 // '?' placeholders become $1, $2, ... outside quoted text.
 QByteArray numbered(const QString& sql) {
     QString out;
@@ -66,11 +61,11 @@ QByteArray numbered(const QString& sql) {
 std::optional<QVariant> pgDateValue(unsigned int type, const char* t, int len) {
     if (type == 1082) {
         if (len != 10) return std::nullopt;
-        const auto d = isoDate(t, len);
+        const auto d = isoDay(QByteArrayView(t, len));
         return d ? std::optional<QVariant>(QVariant(*d)) : std::nullopt;
     }
     if (type != 1114 || len < 19 || t[10] != ' ' || t[13] != ':' || t[16] != ':') return std::nullopt;
-    const auto d = isoDate(t, 10);
+    const auto d = isoDay(QByteArrayView(t, 10));
     int ms = 0;
     if (len > 19) {
         const int frac = len - 20;
@@ -89,6 +84,32 @@ PgCells::PgCells(pg_result* r) : r_(r) {
 }
 
 PgCells::~PgCells() { PQclear(r_); }
+
+std::optional<QByteArrayView> PgCells::utf8(int row, int column) const {
+    if (pgMetaType(types_[std::size_t(column)]) != QMetaType::fromType<QString>() || PQgetisnull(r_, row, column)) return std::nullopt;
+    return QByteArrayView(PQgetvalue(r_, row, column), PQgetlength(r_, row, column));
+}
+
+std::optional<QDate> PgCells::day(int row, int column) const {
+    if (PQgetisnull(r_, row, column)) return QDate();
+    const unsigned int type = types_[std::size_t(column)];
+    if (type != 1082 && type != 1114) return std::nullopt;
+    return isoDay(QByteArrayView(PQgetvalue(r_, row, column), PQgetlength(r_, row, column)));
+}
+
+std::optional<qint64> PgCells::integer(int row, int column) const {
+    switch (types_[std::size_t(column)]) {
+    case 20: case 21: case 23: break;   // int8, int2, int4: a sign and digits
+    default: return std::nullopt;
+    }
+    if (PQgetisnull(r_, row, column)) return std::nullopt;
+    const char* p = PQgetvalue(r_, row, column);
+    const int len = PQgetlength(r_, row, column);
+    qint64 n = 0;
+    const auto [end, ec] = std::from_chars(p, p + len, n);
+    if (ec != std::errc() || end != p + len) return std::nullopt;
+    return n;
+}
 
 QVariant PgCells::value(int row, int column) const {
     const Oid type = types_[std::size_t(column)];

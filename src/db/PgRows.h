@@ -22,6 +22,9 @@ public:
     PgCells& operator=(const PgCells&) = delete;
     // As Qt's PostgreSQL driver gives it; DATE and TIMESTAMP read from their digits.
     QVariant value(int row, int column) const override;
+    std::optional<QByteArrayView> utf8(int row, int column) const override;
+    std::optional<qint64> integer(int row, int column) const override;
+    std::optional<QDate> day(int row, int column) const override;   // DATE and TIMESTAMP
 
 private:
     pg_result* r_;

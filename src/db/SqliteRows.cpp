@@ -51,6 +51,38 @@ QByteArrayView SqliteCells::bytes(qint64 where, Kind kind) const {
     return QByteArrayView(bytes_[std::size_t(where >> 36)].constData() + ((where >> 18) & kField), n);
 }
 
+std::optional<QByteArrayView> SqliteCells::utf8(int row, int column) const {
+    const auto [chunk, at] = place(row);
+    const Chunk& c = chunks_[chunk];
+    const Kind kind = c.kinds[at + column];
+    if (kind != Kind::Text && kind != Kind::LongText) return std::nullopt;
+    return bytes(c.values[at + column], kind);
+}
+
+std::optional<qint64> SqliteCells::integer(int row, int column) const {
+    const auto [chunk, at] = place(row);
+    const Chunk& c = chunks_[chunk];
+    if (c.kinds[at + column] != Kind::Integer) return std::nullopt;
+    return c.values[at + column];
+}
+
+std::optional<QDate> SqliteCells::day(int row, int column) const {
+    const auto [chunk, at] = place(row);
+    const Kind kind = chunks_[chunk].kinds[at + column];
+    if (kind == Kind::Null) return QDate();
+    if (kind != Kind::Text && kind != Kind::LongText) return std::nullopt;
+    return isoDay(bytes(chunks_[chunk].values[at + column], kind));
+}
+
+std::optional<double> SqliteCells::real(int row, int column) const {
+    const auto [chunk, at] = place(row);
+    const Chunk& c = chunks_[chunk];
+    if (c.kinds[at + column] != Kind::Real) return std::nullopt;
+    double d;
+    std::memcpy(&d, &c.values[at + column], sizeof d);
+    return d;
+}
+
 QVariant SqliteCells::value(int row, int column) const {
     const auto [chunk, at] = place(row);
     const Chunk& c = chunks_[chunk];
@@ -191,7 +223,6 @@ void SqliteStatements::giveBack(const QString& sql, Kept* kept, sqlite3_stmt* st
         kept_.erase(sql);
         return;
     }
-    sqlite3_clear_bindings(st);
     kept->busy = false;
     kept->used = ++clock_;
     if (kept_.size() <= std::size_t(kKeptStatements)) return;
@@ -242,6 +273,8 @@ Rows SqliteStatements::select(const QString& sql, const QVariantList& binds, int
         sqlite3_stmt* st;
         ~Back() { s.giveBack(sql, kept, st); }
     } back{*this, sql, kept, st};
+    // a kept statement still holds the values of its last run: those not bound now are null
+    if (binds.size() < sqlite3_bind_parameter_count(st)) sqlite3_clear_bindings(st);
     for (int i = 0; i < binds.size(); ++i) bind(st, i + 1, Connection::storable(binds[i]));
     std::shared_ptr<SqliteCells> cells;
     std::shared_ptr<const RowLayout> layout;

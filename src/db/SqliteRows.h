@@ -21,6 +21,10 @@ public:
     int rows() const { return rows_; }
     // As Qt's SQLite driver gives it: qlonglong, double, QString, QByteArray, or a null QString.
     QVariant value(int row, int column) const override;
+    std::optional<QByteArrayView> utf8(int row, int column) const override;
+    std::optional<qint64> integer(int row, int column) const override;
+    std::optional<double> real(int row, int column) const override;
+    std::optional<QDate> day(int row, int column) const override;   // of ISO text
     void appendRow(sqlite3_stmt* st);
 
 private:

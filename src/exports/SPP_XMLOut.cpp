@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <array>
+#include <charconv>
 #include <optional>
 #include <vector>
 
@@ -78,6 +80,36 @@ const XmlAnbieter& xmlAnbieter() {
 
 namespace {
 
+// A value to write: a text, a text's UTF-8 bytes as the engine holds them, a number or a date.
+struct Wert {
+    Wert(QStringView t) : text(t) {}
+    Wert(const char16_t* t) : text(t) {}
+    Wert(const QString& t) : text(t) {}
+    static Wert bytes(QByteArrayView b) {
+        Wert w{QStringView()};
+        w.art = Art::Bytes;
+        w.utf8 = b;
+        return w;
+    }
+    static Wert zahl(qint64 n) {
+        Wert w{QStringView()};
+        w.art = Art::Zahl;
+        w.n = n;
+        return w;
+    }
+    static Wert datum(const QDate& d) {
+        Wert w{QStringView()};
+        w.art = Art::Datum;
+        w.d = d;
+        return w;
+    }
+    enum class Art { Text, Bytes, Zahl, Datum } art = Art::Text;
+    QStringView text;
+    QByteArrayView utf8;
+    qint64 n = 0;
+    QDate d;
+};
+
 // One element a line, written straight as UTF-8 with CR LF line ends; every value escaped as an XML
 // writer escapes an attribute (& < > " and tab, line feed, carriage return as character references). A
 // character XML cannot hold (a control character) is dropped and flagged: the first such value is
@@ -85,13 +117,13 @@ namespace {
 class Zeilen {
 public:
     explicit Zeilen(QByteArray& out) : o_(out) {}
-    void leer(const char* name, std::initializer_list<std::pair<const char*, QStringView>> attrs) {
+    void leer(const char* name, std::initializer_list<std::pair<const char*, Wert>> attrs) {
         (o_ += '<') += name;
         attribute(name, attrs);
         o_ += "/>\r\n";
     }
     void v(const char* name, QStringView wert) { leer(name, {{"V", wert}}); }
-    void start(const char* name, std::initializer_list<std::pair<const char*, QStringView>> attrs = {}) {
+    void start(const char* name, std::initializer_list<std::pair<const char*, Wert>> attrs = {}) {
         (o_ += '<') += name;
         attribute(name, attrs);
         o_ += ">\r\n";
@@ -109,7 +141,7 @@ public:
     }
 
 private:
-    void attribute(const char* element, std::initializer_list<std::pair<const char*, QStringView>> attrs) {
+    void attribute(const char* element, std::initializer_list<std::pair<const char*, Wert>> attrs) {
         for (const auto& [k, v] : attrs) {
             ((o_ += ' ') += k) += "=\"";
             if (!wert(v) && fehler_.isEmpty()) {
@@ -121,24 +153,52 @@ private:
             o_ += '"';
         }
     }
-    // false when a character was dropped
-    bool wert(QStringView v) {
+    bool wert(const Wert& w) {
+        switch (w.art) {
+        case Wert::Art::Text: return text(w.text);
+        case Wert::Art::Bytes: return bytes(w.utf8);
+        case Wert::Art::Zahl: {
+            char buf[24];
+            const auto r = std::to_chars(buf, buf + sizeof buf, w.n);
+            o_.append(buf, r.ptr - buf);
+            return true;
+        }
+        case Wert::Art::Datum: {
+            // dd.MM.yyyy, as the program shows a date
+            if (!w.d.isValid()) return true;
+            if (w.d.year() < 1 || w.d.year() > 9999) return text(platform::dateText(w.d));
+            int jahr = 0, monat = 0, tag = 0;
+            w.d.getDate(&jahr, &monat, &tag);
+            const char buf[10] = {char('0' + tag / 10), char('0' + tag % 10), '.', char('0' + monat / 10), char('0' + monat % 10), '.',
+                                  char('0' + jahr / 1000), char('0' + jahr / 100 % 10), char('0' + jahr / 10 % 10), char('0' + jahr % 10)};
+            o_.append(buf, 10);
+            return true;
+        }
+        }
+        return true;
+    }
+    // false when a character was dropped; an ASCII character as text() writes it
+    bool ascii(unsigned char c) {
+        switch (c) {
+        case '<': o_ += "&lt;"; return true;
+        case '>': o_ += "&gt;"; return true;
+        case '&': o_ += "&amp;"; return true;
+        case '"': o_ += "&quot;"; return true;
+        case '\t': o_ += "&#9;"; return true;
+        case '\n': o_ += "&#10;"; return true;
+        case '\r': o_ += "&#13;"; return true;
+        default:
+            if (c < 0x20) return false;
+            o_ += char(c);
+            return true;
+        }
+    }
+    bool text(QStringView v) {
         bool ok = true;
         for (qsizetype i = 0; i < v.size(); ++i) {
             const char16_t c = v[i].unicode();
             if (c < 0x80) {
-                switch (c) {
-                case '<': o_ += "&lt;"; break;
-                case '>': o_ += "&gt;"; break;
-                case '&': o_ += "&amp;"; break;
-                case '"': o_ += "&quot;"; break;
-                case '\t': o_ += "&#9;"; break;
-                case '\n': o_ += "&#10;"; break;
-                case '\r': o_ += "&#13;"; break;
-                default:
-                    if (c < 0x20) ok = false;
-                    else o_ += char(c);
-                }
+                ok = ascii(uchar(c)) && ok;
             } else if (c < 0x800) {
                 o_ += char(0xC0 | (c >> 6));
                 o_ += char(0x80 | (c & 0x3F));
@@ -156,6 +216,50 @@ private:
                 o_ += char(0x80 | (c & 0x3F));
             }
         }
+        return ok;
+    }
+    // The engine's bytes copied as they are where they are well-formed UTF-8; a value with a byte order mark
+    // or a malformed sequence goes through text(), so it is written as the program reads it.
+    bool bytes(QByteArrayView v) {
+        const auto* p = reinterpret_cast<const unsigned char*>(v.data());
+        const qsizetype n = v.size(), anfang = o_.size();
+        if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) return text(QString::fromUtf8(v.data(), v.size()));
+        const auto folge = [&](qsizetype i) { return i < n && (p[i] & 0xC0) == 0x80; };
+        bool ok = true;
+        qsizetype i = 0, lauf = 0;   // bytes from `lauf` on are still to be copied, in one piece
+        const auto bisHier = [&] {
+            if (i > lauf) o_.append(reinterpret_cast<const char*>(p + lauf), i - lauf);
+        };
+        while (i < n) {
+            const unsigned char c = p[i];
+            if (c < 0x80) {
+                if (c >= 0x20 && c != '<' && c != '>' && c != '&' && c != '"') {
+                    ++i;
+                    continue;
+                }
+                bisHier();
+                ok = ascii(c) && ok;
+                lauf = ++i;
+                continue;
+            }
+            int laenge = 0;
+            if (c >= 0xC2 && c <= 0xDF) laenge = folge(i + 1) ? 2 : 0;
+            else if (c >= 0xE0 && c <= 0xEF)
+                laenge = folge(i + 1) && folge(i + 2) && !(c == 0xE0 && p[i + 1] < 0xA0) && !(c == 0xED && p[i + 1] >= 0xA0) ? 3 : 0;
+            else if (c >= 0xF0 && c <= 0xF4)
+                laenge = folge(i + 1) && folge(i + 2) && folge(i + 3) && !(c == 0xF0 && p[i + 1] < 0x90) && !(c == 0xF4 && p[i + 1] >= 0x90) ? 4 : 0;
+            if (laenge == 0) {   // malformed: written as the program reads it
+                o_.truncate(anfang);
+                return text(QString::fromUtf8(v.data(), v.size()));
+            }
+            if (laenge == 3 && c == 0xEF && p[i + 1] == 0xBF && p[i + 2] >= 0xBE) {   // U+FFFE, U+FFFF
+                bisHier();
+                ok = false;
+                lauf = i + laenge;
+            }
+            i += laenge;
+        }
+        bisHier();
         return ok;
     }
 
@@ -180,27 +284,34 @@ struct Spalten {
 void sppDaten(Zeilen& z, const db::Rows& zeilen, const Spalten& s, qsizetype von, qsizetype bis) {
     z.start("SPP-Daten");
     int objekt = -1;
+    // a text column as the engine holds it; what is no text there (a number in a text column) as the program reads it
+    std::array<QString, 4> puffer;
+    const auto feld = [&puffer](const db::Row& r, int spalte, std::size_t p) {
+        if (const auto b = r.utf8(spalte)) return Wert::bytes(*b);
+        puffer[p] = r.str(spalte);
+        return Wert(puffer[p]);
+    };
     for (qsizetype i = von; i < bis; ++i) {
         const db::Row& r = zeilen.at(i);
         if (r.toInt(s.lfdNr) != objekt) {
             if (objekt >= 0) z.ende();
             objekt = r.toInt(s.lfdNr);
             z.setOrt(objekt);
-            z.start("Objekt", {{"LfdNr", QString::number(objekt)},
-                               {"Art", QString::number(r.toInt(s.art))},
-                               {"IdNr", r.str(s.idNr)},
-                               {"Bezeichnung", r.str(s.bezeichnung)},
-                               {"Standort", r.str(s.standort)}});
+            z.start("Objekt", {{"LfdNr", Wert::zahl(objekt)},
+                               {"Art", Wert::zahl(r.toInt(s.art))},
+                               {"IdNr", feld(r, s.idNr, 0)},
+                               {"Bezeichnung", feld(r, s.bezeichnung, 1)},
+                               {"Standort", feld(r, s.standort, 2)}});
         }
         const int befund = r.toInt(s.befundNr);
         z.setOrt(objekt, befund);
-        z.leer("Befund", {{"LfdNr", QString::number(befund)},
-                          {"Art", r.str(s.befundArt)},
-                          {"Datum", platform::dateText(r.date(s.datum))},
-                          {"Fehlerklasse", QString::number(r.toInt(s.fehlerklasse))},
-                          {"Kurztext", r.str(s.kurztext)},
-                          {"Text", r.str(s.text)},
-                          {"Bild", r.str(s.bild)}});
+        z.leer("Befund", {{"LfdNr", Wert::zahl(befund)},
+                          {"Art", feld(r, s.befundArt, 0)},
+                          {"Datum", Wert::datum(r.date(s.datum))},
+                          {"Fehlerklasse", Wert::zahl(r.toInt(s.fehlerklasse))},
+                          {"Kurztext", feld(r, s.kurztext, 1)},
+                          {"Text", feld(r, s.text, 2)},
+                          {"Bild", feld(r, s.bild, 3)}});
     }
     if (objekt >= 0) z.ende();
     z.ende();

@@ -232,6 +232,63 @@ TEST_F(ConnectionTest, RowValuesAreFoundByAnyCaseOfTheirName) {
     }
 }
 
+// Rows read some values in place (a text's bytes, an integer, a double, a date's digits) instead of through a
+// QVariant; whatever a column holds, both ways must give the same.
+TEST_F(ConnectionTest, ValuesReadInPlaceEqualThoseReadThroughTheirVariant) {
+    conn().exec("CREATE TABLE Werte (Nr INTEGER, Gross BIGINT, Txt VARCHAR(40), Betrag NUMERIC(12,2), Anteil DOUBLE PRECISION, "
+                "Tag DATE, Zeit TIMESTAMP, ZahlText VARCHAR(10))");
+    const QVariantList zeilen[] = {
+        {1, Q_INT64_C(9000000000), QString::fromUtf8("Grüße € \xF0\x9F\x98\x80"), QStringLiteral("12.50"), 0.1,
+         QDate(2024, 2, 29), QDateTime(QDate(2024, 3, 5), QTime(23, 59, 58)), QStringLiteral(" 42 ")},
+        {-7, Q_INT64_C(-1), QString(""), QStringLiteral("-0.01"), 1e-7, QDate(1900, 1, 1), QDateTime(QDate(2099, 12, 31), QTime(0, 0)),
+         QStringLiteral("x1")},
+        {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+    };
+    for (const QVariantList& z : zeilen)
+        conn().execute("INSERT INTO Werte (Nr, Gross, Txt, Betrag, Anteil, Tag, Zeit, ZahlText) VALUES (?, ?, ?, ?, ?, ?, ?, ?)", z);
+    // what a row read before it read anything in place
+    const auto str = [](const QVariant& v) {
+        if (v.isNull()) return QString();
+        return v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString();
+    };
+    const auto toInt = [](const QVariant& v) {
+        bool ok = false;
+        const int n = v.toInt(&ok);
+        if (ok) return n;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        return ok ? int(d) : -99;
+    };
+    const QString sql = "SELECT Nr, Gross, Txt, Betrag, Anteil, Tag, Zeit, ZahlText FROM Werte ORDER BY COALESCE(Nr, -100)";
+    QList<Row> rows = conn().select(sql);
+    conn().eachRow(sql, {}, [&](const Row& r) {
+        rows << r;
+        return true;
+    });
+    ASSERT_EQ(rows.size(), 6);
+    for (const Row& r : rows)
+        for (int i = 0; i < r.count(); ++i) {
+            SCOPED_TRACE(r.fieldName(i).toStdString());
+            const QVariant v = r.value(i);
+            EXPECT_EQ(r.str(i), str(v));
+            EXPECT_EQ(r.str(i).isNull(), v.isNull());
+            if (i != 1) EXPECT_EQ(r.toInt(i, -99), toInt(v));   // 9,000,000,000 is no int either way
+            bool ok = false;
+            const qint64 ll = v.toLongLong(&ok);
+            EXPECT_EQ(r.toLongLong(i, -99), ok ? ll : -99);
+            EXPECT_EQ(r.date(i), dateOf(v));
+            if (const auto b = r.utf8(i)) EXPECT_EQ(QString::fromUtf8(*b), v.toString());
+            if (const auto n = r.integer(i)) EXPECT_EQ(*n, v.toLongLong());
+            if (const auto d = r.real(i)) EXPECT_EQ(*d, v.toDouble());
+        }
+    // what the fast ways must see: the texts and numbers as the engine holds them
+    EXPECT_EQ(rows[2].str(2), QString::fromUtf8("Grüße € \xF0\x9F\x98\x80"));
+    EXPECT_EQ(rows[2].toLongLong(1), Q_INT64_C(9000000000));
+    EXPECT_EQ(rows[2].toInt(7), 42);
+    EXPECT_EQ(rows[2].date(6), QDate(2024, 3, 5));
+    EXPECT_EQ(rows[1].date(5), QDate(1900, 1, 1));
+    EXPECT_FALSE(rows[0].date(5).isValid());
+}
+
 // An export reads a large result row by row; stopping early or a failing statement leaves the connection
 // ready for the next statement.
 TEST_F(ConnectionTest, RowsReadOneByOneStopWhenAskedAndLeaveTheConnectionReady) {

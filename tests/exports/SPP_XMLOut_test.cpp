@@ -89,6 +89,61 @@ TEST_F(XmlExport, NothingChosenWritesTheEmptyEnvelope) {
     EXPECT_EQ(xmlInhalt({102}, xmlObjekte(dm(), {102}, QDate(2024, 3, 5), QDate(2024, 3, 5))), xml);
 }
 
+// The export copies the engine's UTF-8 bytes where it can; a text it cannot copy as it stands goes the way
+// every value went before (a QString). Both ways must write the same file and refuse the same texts.
+TEST_F(XmlExport, TheEnginesBytesWriteWhatTheTextsWrite) {
+    const QDate tag(2024, 3, 5);
+    const QList<int> plaetze{100, 200};
+    struct Fall {
+        const char* name;
+        QString text;         // bound as a value
+        const char* roh;      // or stored as these bytes (SQLite only: PostgreSQL refuses malformed UTF-8)
+        bool abgelehnt;
+    };
+    const Fall faelle[] = {
+        {"markup", QStringLiteral("A & B <c> \"d\" 'e'"), nullptr, false},
+        {"line ends and tab", QStringLiteral("Zeile\r\nZwei\tDrei\n"), nullptr, false},
+        {"umlauts, euro, emoji", QString::fromUtf8("Grüße € \xF0\x9F\x98\x80 ß"), nullptr, false},
+        {"no-break space at the ends", QString::fromUtf8("\xC2\xA0 Mitte \xC2\xA0"), nullptr, false},
+        {"empty", QString(""), nullptr, false},
+        {"byte order mark first", QString::fromUtf8("\xEF\xBB\xBFText"), nullptr, false},
+        {"control character", QStringLiteral("Kette\x01rostig"), nullptr, true},
+        {"U+FFFF", QString::fromUtf8("a\xEF\xBF\xBF"), nullptr, true},
+        {"malformed sequence", {}, "C328", false},
+        {"lone surrogate bytes", {}, "EDA080", false},
+        {"truncated at the end", {}, "41E282", false},
+        {"overlong slash", {}, "C0AF", false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (f.roh) {
+            if (conn().engine() != db::Engine::SQLite) continue;
+            conn().execute(QStringLiteral("UPDATE VAKO020 SET Kurztext = CAST(X'%1' AS TEXT), Befund1 = CAST(X'%1' AS TEXT) WHERE LfdNr IN (2, 6)")
+                               .arg(QLatin1String(f.roh)));
+        } else {
+            conn().execute(QStringLiteral("UPDATE VAKO020 SET Kurztext = ?, Befund1 = ? WHERE LfdNr IN (2, 6)"), {f.text, f.text});
+        }
+        const db::Rows vomServer = xmlObjekte(dm(), plaetze, tag, tag);
+        ASSERT_EQ(vomServer.size(), 4);
+        // the same values, held as the program reads them
+        db::Rows alsText;
+        for (const db::Row& r : vomServer) {
+            QStringList namen;
+            QVariantList werte;
+            for (int i = 0; i < r.count(); ++i) namen << r.fieldName(i), werte << r.value(i);
+            alsText << db::Row(std::make_shared<const db::RowLayout>(namen), werte);
+        }
+        QString fehler1, fehler2;
+        int n1 = -1, n2 = -1;
+        const QByteArray a = xmlInhalt(plaetze, vomServer, &n1, &fehler1), b = xmlInhalt(plaetze, alsText, &n2, &fehler2);
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(fehler1, fehler2);
+        EXPECT_EQ(n1, n2);
+        EXPECT_EQ(!fehler1.isEmpty(), f.abgelehnt) << fehler1.toStdString();
+        if (!f.abgelehnt) EXPECT_TRUE(a.contains("Kurztext=\"")) << a.toStdString();
+    }
+}
+
 TEST(XmlDatei, NameAndDefaultFolder) {
     core::TDataModule01 dm;
     EXPECT_EQ(xmlExportOrdner(dm), QStringLiteral("c:\\jymgmbh\\daten\\export"));
