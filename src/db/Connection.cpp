@@ -193,9 +193,13 @@ std::optional<QDate> isoDay(QByteArrayView t) {
         }
         return v;
     };
-    const QDate d(zahl(0, 4), zahl(5, 2), zahl(8, 2));
-    if (!d.isValid() || d.year() < 1) return std::nullopt;
-    return d;
+    const int y = zahl(0, 4), m = zahl(5, 2), d = zahl(8, 2);
+    // the Gregorian day number computed here: a list reads many dates, and QDate's own check is the slower way
+    static constexpr int tage[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool schalt = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (y < 1 || m < 1 || m > 12 || d < 1 || d > tage[m - 1] + (m == 2 && schalt ? 1 : 0)) return std::nullopt;
+    const int a = (14 - m) / 12, yy = y + 4800 - a, mm = m + 12 * a - 3;
+    return QDate::fromJulianDay(d + (153 * mm + 2) / 5 + 365 * qint64(yy) + yy / 4 - yy / 100 + yy / 400 - 32045);
 }
 
 QDate Row::date(int i) const {
