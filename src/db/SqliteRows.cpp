@@ -32,15 +32,14 @@ qint64 SqliteCells::keepBytes(const char* p, int n, Kind& kind) {
         bytes_.emplace_back(p, n);
         return qint64(bytes_.size() - 1);
     }
-    if (filling_ < 0 || bytes_[std::size_t(filling_)].size() + n > fillCap_) {
-        fillCap_ = std::max<qsizetype>(n, filling_ < 0 ? kFirstBytes : std::min(fillCap_ * 2, kMaxBytes));
-        bytes_.emplace_back();
-        bytes_.back().reserve(fillCap_);
-        filling_ = qsizetype(bytes_.size() - 1);
+    if (kurz_.empty() || fillUsed_ + n > fillCap_) {
+        fillCap_ = std::max<qsizetype>(n, kurz_.empty() ? kFirstBytes : std::min(fillCap_ * 2, kMaxBytes));
+        kurz_.push_back(std::make_unique_for_overwrite<char[]>(std::size_t(fillCap_)));
+        fillUsed_ = 0;
     }
-    QByteArray& b = bytes_[std::size_t(filling_)];
-    const qint64 where = (qint64(filling_) << 36) | (qint64(b.size()) << 18) | n;
-    b.append(p, n);
+    const qint64 where = (qint64(kurz_.size() - 1) << 36) | (qint64(fillUsed_) << 18) | n;
+    std::memcpy(kurz_.back().get() + fillUsed_, p, std::size_t(n));
+    fillUsed_ += n;
     return where;
 }
 
@@ -48,7 +47,7 @@ QByteArrayView SqliteCells::bytes(qint64 where, Kind kind) const {
     if (kind == Kind::LongText || kind == Kind::LongBlob) return bytes_[std::size_t(where)];
     const qsizetype n = qsizetype(where & kField);
     if (n == 0) return QByteArrayView(kEmpty, 0);
-    return QByteArrayView(bytes_[std::size_t(where >> 36)].constData() + ((where >> 18) & kField), n);
+    return QByteArrayView(kurz_[std::size_t(where >> 36)].get() + ((where >> 18) & kField), n);
 }
 
 std::optional<QByteArrayView> SqliteCells::utf8(int row, int column) const {

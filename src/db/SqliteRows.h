@@ -45,9 +45,9 @@ private:
     int rowsPerChunk_;   // from the second chunk on; the first is small, as most results are
     int rows_ = 0;
     std::vector<Chunk> chunks_;
-    std::vector<QByteArray> bytes_;
-    qsizetype filling_ = -1;   // the buffer of bytes_ short values go to
-    qsizetype fillCap_ = 0;    // and its size
+    std::vector<QByteArray> bytes_;                 // long values, one each
+    std::vector<std::unique_ptr<char[]>> kurz_;     // short values, many to a buffer; the last one fills
+    qsizetype fillUsed_ = 0, fillCap_ = 0;          // of the last buffer
 };
 
 // Prepared statements on the connection's sqlite3 handle, kept per SQL text; one in use is marked so, and a
