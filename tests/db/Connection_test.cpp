@@ -271,14 +271,22 @@ TEST_F(ConnectionTest, ValuesReadInPlaceEqualThoseReadThroughTheirVariant) {
             const QVariant v = r.value(i);
             EXPECT_EQ(r.str(i), str(v));
             EXPECT_EQ(r.str(i).isNull(), v.isNull());
-            if (i != 1) EXPECT_EQ(r.toInt(i, -99), toInt(v));   // 9,000,000,000 is no int either way
+            if (i != 1) {   // 9,000,000,000 is no int either way
+                EXPECT_EQ(r.toInt(i, -99), toInt(v));
+            }
             bool ok = false;
             const qint64 ll = v.toLongLong(&ok);
             EXPECT_EQ(r.toLongLong(i, -99), ok ? ll : -99);
             EXPECT_EQ(r.date(i), dateOf(v));
-            if (const auto b = r.utf8(i)) EXPECT_EQ(QString::fromUtf8(*b), v.toString());
-            if (const auto n = r.integer(i)) EXPECT_EQ(*n, v.toLongLong());
-            if (const auto d = r.real(i)) EXPECT_EQ(*d, v.toDouble());
+            if (const auto b = r.utf8(i)) {
+                EXPECT_EQ(QString::fromUtf8(*b), v.toString());
+            }
+            if (const auto n = r.integer(i)) {
+                EXPECT_EQ(*n, v.toLongLong());
+            }
+            if (const auto d = r.real(i)) {
+                EXPECT_EQ(*d, v.toDouble());
+            }
         }
     // what the fast ways must see: the texts and numbers as the engine holds them
     EXPECT_EQ(rows[2].str(2), QString::fromUtf8("Grüße € \xF0\x9F\x98\x80"));

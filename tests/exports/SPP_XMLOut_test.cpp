@@ -140,7 +140,9 @@ TEST_F(XmlExport, TheEnginesBytesWriteWhatTheTextsWrite) {
         EXPECT_EQ(fehler1, fehler2);
         EXPECT_EQ(n1, n2);
         EXPECT_EQ(!fehler1.isEmpty(), f.abgelehnt) << fehler1.toStdString();
-        if (!f.abgelehnt) EXPECT_TRUE(a.contains("Kurztext=\"")) << a.toStdString();
+        if (!f.abgelehnt) {
+            EXPECT_TRUE(a.contains("Kurztext=\"")) << a.toStdString();
+        }
     }
 }
 
