@@ -161,9 +161,9 @@ void bind(sqlite3_stmt* st, int i, const QVariant& v) {
         return;
     }
     switch (v.typeId()) {
-    case QMetaType::Int:
+    case QMetaType::Int: sqlite3_bind_int64(st, i, *static_cast<const int*>(v.constData())); break;
+    case QMetaType::LongLong: sqlite3_bind_int64(st, i, *static_cast<const qlonglong*>(v.constData())); break;
     case QMetaType::Bool:
-    case QMetaType::LongLong:
     case QMetaType::UInt:
         sqlite3_bind_int64(st, i, v.toLongLong());
         break;
@@ -173,6 +173,25 @@ void bind(sqlite3_stmt* st, int i, const QVariant& v) {
     case QMetaType::QByteArray: {
         const QByteArray b = v.toByteArray();
         sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QString: {
+        // a short plain-ASCII text (a name, a key) needs no UTF-8 conversion of its own
+        const QString& s = *static_cast<const QString*>(v.constData());
+        char kurz[128];
+        if (s.size() <= qsizetype(sizeof kurz)) {
+            qsizetype n = 0;
+            for (const QChar c : s) {
+                if (c.unicode() >= 0x80) break;
+                kurz[n++] = char(c.unicode());
+            }
+            if (n == s.size()) {
+                sqlite3_bind_text(st, i, kurz, int(n), SQLITE_TRANSIENT);
+                break;
+            }
+        }
+        const QByteArray t = s.toUtf8();
+        sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
         break;
     }
     default: {
@@ -191,12 +210,21 @@ QStringList columnNames(sqlite3_stmt* st) {
 
 // The kept statement of that text, marked as in use, or nullptr with `st` prepared anew when there is none
 // or it is in use.
-SqliteStatements::Kept* SqliteStatements::take(const QString& sql, sqlite3_stmt*& st) {
+SqliteStatements::Entry* SqliteStatements::find(const QString& sql) {
+    Entry*& r = recent_[(quintptr(sql.constData()) >> 4) % recent_.size()];
+    if (r && r->first.constData() == sql.constData() && r->first.size() == sql.size()) return r;
     const auto it = kept_.find(sql);
-    if (it != kept_.end() && !it->second.busy) {
-        it->second.busy = true;
-        st = it->second.st;
-        return &it->second;
+    if (it == kept_.end()) return nullptr;
+    r = &*it;
+    return r;
+}
+
+SqliteStatements::Kept* SqliteStatements::take(const QString& sql, sqlite3_stmt*& st) {
+    Entry* const e = find(sql);
+    if (e && !e->second.busy) {
+        e->second.busy = true;
+        st = e->second.st;
+        return &e->second;
     }
     st = nullptr;
     const QByteArray text = sql.toUtf8();
@@ -204,7 +232,7 @@ SqliteStatements::Kept* SqliteStatements::take(const QString& sql, sqlite3_stmt*
         sqlite3_finalize(st);
         throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), sql);
     }
-    if (it != kept_.end()) return nullptr;   // the kept one is in use further up: this one is not kept
+    if (e) return nullptr;   // the kept one is in use further up: this one is not kept
     Kept& k = kept_[sql];
     k.st = st;
     k.busy = true;
@@ -219,6 +247,7 @@ void SqliteStatements::giveBack(const QString& sql, Kept* kept, sqlite3_stmt* st
     }
     if (kept->drop) {
         sqlite3_finalize(st);
+        forgetRecent();
         kept_.erase(sql);
         return;
     }
@@ -231,6 +260,7 @@ void SqliteStatements::giveBack(const QString& sql, Kept* kept, sqlite3_stmt* st
         if (!it->second.busy && (oldest == kept_.end() || it->second.used < oldest->second.used)) oldest = it;
     if (oldest == kept_.end()) return;
     sqlite3_finalize(oldest->second.st);
+    forgetRecent();
     kept_.erase(oldest);
 }
 
@@ -242,6 +272,7 @@ void SqliteStatements::clear() {
             continue;
         }
         sqlite3_finalize(it->second.st);
+        forgetRecent();
         it = kept_.erase(it);
     }
 }

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 
 #include <QByteArray>
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
@@ -78,7 +79,14 @@ private:
     void giveBack(const QString& sql, Kept* kept, sqlite3_stmt* st);
     std::shared_ptr<const RowLayout> layoutOf(Kept* kept, sqlite3_stmt* st);
     sqlite3* db_;
+    using Entry = std::pair<const QString, Kept>;
+    Entry* find(const QString& sql);
+    void forgetRecent() { recent_.fill(nullptr); }
     std::unordered_map<QString, Kept> kept_;
+    // Entries found lately, by where the characters of their text lie: a caller that passes the same text
+    // (a literal, a text built once) finds its statement without hashing the text. An entry counts only
+    // while its own key holds those characters, so they cannot have been freed and reused meanwhile.
+    std::array<Entry*, 16> recent_{};
     quint64 clock_ = 0;
 };
 

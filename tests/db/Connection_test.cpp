@@ -297,6 +297,21 @@ TEST_F(ConnectionTest, ValuesReadInPlaceEqualThoseReadThroughTheirVariant) {
     EXPECT_FALSE(rows[0].date(5).isValid());
 }
 
+// Kept statements are found again by where a caller's text lies when it is the same text (a literal); a
+// text built anew for each call may lie where another text of the same length lay before, and must still
+// run its own statement.
+TEST_F(ConnectionTest, ATextBuiltForEachCallRunsItsOwnStatement) {
+    static const QString literal = QStringLiteral("SELECT 7 AS x");
+    for (int i = 0; i < 200; ++i) {
+        const int want = i % 3;
+        {
+            const QString sql = QStringLiteral("SELECT %1 AS x").arg(want);   // same length every time
+            ASSERT_EQ(conn().first(sql)->toInt(0), want) << i;
+        }
+        ASSERT_EQ(conn().first(literal)->toInt(0), 7) << i;
+    }
+}
+
 // An export reads a large result row by row; stopping early or a failing statement leaves the connection
 // ready for the next statement.
 TEST_F(ConnectionTest, RowsReadOneByOneStopWhenAskedAndLeaveTheConnectionReady) {
