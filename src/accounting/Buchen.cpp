@@ -384,19 +384,19 @@ TKonto tKonto(core::TDataModule01& dm, const QString& tabelle, qint64 referenzNr
     bool primaer = false;
     for (const db::Row& r : rows) {
         Zeile z;
-        z.konto = r.value(VKonto).toString().trimmed();
-        if (r.value(BuchKZ).toString().trimmed().toUpper() == QStringLiteral("P")) {
+        z.konto = r.str(VKonto).trimmed();
+        if (r.str(BuchKZ).trimmed().compare(u"P", Qt::CaseInsensitive) == 0) {
             t.saldoKonto = z.konto;
             primaer = true;
         }
-        z.gKonto = r.value(GKonto).toString().trimmed();
-        const Decimal b = Decimal::fromDb(r.value(Betrag), 2);
+        z.gKonto = r.str(GKonto).trimmed();
+        const Decimal b = r.decimal(Betrag, 2);
         if (b < Decimal(0, 2)) z.soll = -b;
         else z.haben = b;
-        z.belegDat = db::dateOf(r.value(BDat));
-        z.buchDat = db::dateTimeOf(r.value(BuchDat));
-        z.jnr = r.value(JournalNr).toLongLong();
-        z.refNr = r.value(ReferenzNr).toLongLong();
+        z.belegDat = r.date(BDat);
+        z.buchDat = r.dateTime(BuchDat);
+        z.jnr = r.toLongLong(JournalNr);
+        z.refNr = r.toLongLong(ReferenzNr);
         z.geloescht = !r.value(LoeDat).isNull();
         t.zeilen << z;
         if (primaer && z.konto == t.saldoKonto) t.offen += b;

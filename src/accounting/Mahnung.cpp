@@ -99,12 +99,6 @@ int mahnStufeVon(const db::Row& re, const StufenSpalten& sp) {
     return 0;
 }
 
-// An amount as the engine keeps it: SQLite's double read in place, anything else as the column gives it.
-Decimal betragAus(const db::Row& r, int spalte) {
-    if (const auto d = r.real(spalte)) return Decimal::fromDouble(*d, 2);
-    if (const auto n = r.integer(spalte)) return Decimal(*n, 0).rounded(2);
-    return Decimal::fromDb(r.value(spalte), 2);
-}
 } // namespace
 
 int mahnStufeVon(const db::Row& re) { return mahnStufeVon(re, StufenSpalten(re)); }
@@ -207,8 +201,8 @@ WriteResult ladeMahnung(core::TDataModule01& dm, int lfdNr001, const QDate& heut
             p.stufe = stufe + (p.anheben ? 1 : 0);
             const MahnStufe& rp = stufen[std::size_t(std::clamp(p.stufe, 1, 3))];
             if (p.anheben) p.neuFaellig = heute.addDays(rp.fristNeueFaelligkeit());
-            p.reBetrag = betragAus(r, iBetrag);
-            p.offen = (p.reBetrag - betragAus(r, iEingang)).rounded(2);
+            p.reBetrag = r.decimal(iBetrag, 2);
+            p.offen = (p.reBetrag - r.decimal(iEingang, 2)).rounded(2);
             p.gebuehr = p.stufe >= 1 ? rp.MaGebuehr.rounded(2) : Decimal(0, 2);
             const Verzugszins z = verzugszins(p.offen, p.stufe >= 1 ? rp.MaZins : Decimal(0, 2), p.erstFaellig, heute);
             p.zins = z.betrag;

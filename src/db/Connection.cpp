@@ -125,6 +125,12 @@ std::optional<qint64> Row::integer(int i) const {
     return cells_->integer(row_, i);
 }
 
+platform::Decimal Row::decimal(int i, int scale) const {
+    if (const auto d = real(i)) return platform::Decimal::fromDouble(*d, scale);
+    if (const auto n = integer(i)) return platform::Decimal(*n, 0).rounded(scale);
+    return platform::Decimal::fromDb(value(i), scale);
+}
+
 std::optional<double> Row::real(int i) const {
     if (i < 0 || i >= count()) return std::nullopt;
     return cells_->real(row_, i);

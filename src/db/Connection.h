@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "db/Dialect.h"
+#include "platform/Decimal.h"
 
 namespace db {
 
@@ -126,6 +127,9 @@ public:
     // INTEGER, PostgreSQL's integer types); nullopt for anything else.
     std::optional<double> real(int i) const;
     std::optional<qint64> integer(int i) const;
+    // An amount with `scale` decimals as Decimal::fromDb reads the value (a null is 0), SQLite's numbers read in
+    // place. Throws std::invalid_argument for a text that is no number, as fromDb does.
+    platform::Decimal decimal(int i, int scale) const;
     QSqlRecord record() const;   // names and values, made on each call
 
 private:
