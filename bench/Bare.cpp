@@ -167,7 +167,8 @@ struct Bare::Impl {
         return values;
     }
 
-    long long runPg(const Statement& s, std::vector<long long>* first = nullptr) {
+    // The statement's result with its values as text, prepared when it is kept (the caller clears it).
+    PGresult* execPg(const Statement& s) {
         std::vector<QByteArray> texts(s.binds.size());
         std::vector<const char*> params(s.binds.size());
         for (int i = 0; i < s.binds.size(); ++i) {
@@ -184,6 +185,11 @@ struct Bare::Impl {
             PQclear(r);
             throw std::runtime_error(PQerrorMessage(pg));
         }
+        return r;
+    }
+
+    long long runPg(const Statement& s, std::vector<long long>* first = nullptr) {
+        PGresult* r = execPg(s);
         long long values = 0, bytes = 0;
         const int rows = PQntuples(r), cols = PQnfields(r);
         if (first && rows > 0)
@@ -219,21 +225,7 @@ void Bare::rows(const Statement& s, const RowTexts& row) {
         if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(d_->lite));
         return;
     }
-    std::vector<QByteArray> texts(s.binds.size());
-    std::vector<const char*> params(s.binds.size());
-    for (int i = 0; i < s.binds.size(); ++i) {
-        if (s.binds[i].isNull()) continue;
-        texts[i] = s.binds[i].toString().toUtf8();
-        params[i] = texts[i].constData();
-    }
-    const QByteArray name = d_->pgStmt(s.sql);
-    PGresult* r = name.isEmpty()
-                      ? PQexecParams(d_->pg, numbered(s.sql).constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0)
-                      : PQexecPrepared(d_->pg, name.constData(), int(params.size()), params.data(), nullptr, nullptr, 0);
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        PQclear(r);
-        throw std::runtime_error(PQerrorMessage(d_->pg));
-    }
+    PGresult* r = d_->execPg(s);
     const int n = PQnfields(r);
     values.resize(std::size_t(n));
     lengths.resize(std::size_t(n));

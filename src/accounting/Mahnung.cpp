@@ -8,6 +8,7 @@
 #include "core/RowUpdate.h"
 #include "db/Conditions.h"
 #include "platform/DateiImOrdner.h"
+#include "platform/DateText.h"
 #include "platform/PathMapping.h"
 #include "report/Output.h"
 
@@ -45,19 +46,13 @@ QString zinsErklaerung(const Verzugszins& z, const Decimal& satz, const Decimal&
 }
 
 namespace {
-// A date as text without the locale machinery of QDate::toString (a letter formats several); the same digits.
-QString datumText(const QDate& d, bool punkte) {
-    if (!d.isValid() || d.year() < 1 || d.year() > 9999)
-        return d.toString(punkte ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("yyyyMMdd"));
-    char buf[10];
+// The date in a document name, yyyyMMdd, without the locale machinery of QDate::toString (a run names many).
+QString datumKurz(const QDate& d) {
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999) return d.toString(QStringLiteral("yyyyMMdd"));
+    char buf[8];
     const auto zwei = [](char* p, int z) { p[0] = char('0' + z / 10), p[1] = char('0' + z % 10); };
-    const int j = d.year();
-    if (punkte) {
-        zwei(buf, d.day()), buf[2] = '.', zwei(buf + 3, d.month()), buf[5] = '.', zwei(buf + 6, j / 100), zwei(buf + 8, j % 100);
-    } else {
-        zwei(buf, j / 100), zwei(buf + 2, j % 100), zwei(buf + 4, d.month()), zwei(buf + 6, d.day());
-    }
-    return QString::fromLatin1(buf, punkte ? 10 : 8);
+    zwei(buf, d.year() / 100), zwei(buf + 2, d.year() % 100), zwei(buf + 4, d.month()), zwei(buf + 6, d.day());
+    return QString::fromLatin1(buf, 8);
 }
 
 // the columns a level is read from, looked up once per result
@@ -114,11 +109,11 @@ QString mahnFussZeile(const QString& maFuss, const QDate& frist) {
     if (auf <= 0 || bis == 0) return maFuss;
     const QString kopf = maFuss.left(auf);
     const QString rest = zu < 0 ? QString() : maFuss.mid(zu + 1);
-    return kopf % datumText(frist, true) % QLatin1Char(' ') % rest;
+    return kopf % platform::dateText(frist) % QLatin1Char(' ') % rest;
 }
 
 QString mahnName(int lfdNr001, const QDate& heute) {
-    return QStringLiteral("MA_") % QString::number(lfdNr001) % QLatin1Char('_') % datumText(heute, false);
+    return QStringLiteral("MA_") % QString::number(lfdNr001) % QLatin1Char('_') % datumKurz(heute);
 }
 
 QString mahnDatei(const core::TDataModule01& dm, const QString& name) {
@@ -172,7 +167,7 @@ WriteResult ladeMahnung(core::TDataModule01& dm, int lfdNr001, const QDate& heut
         b.par = stufen[std::size_t(b.stufe)];
         b.frist = wiederholung ? r0.date(iNaechst) : mahnFrist(b.par, heute);
         b.fuss = mahnFussZeile(b.par.MaFuss.isEmpty() ? kMaFussStandard : b.par.MaFuss, b.frist);
-        b.ident = QLatin1Char('M') % datumText(heute, false) % QLatin1Char('.') % QString::number(lfdNr001);
+        b.ident = QLatin1Char('M') % datumKurz(heute) % QLatin1Char('.') % QString::number(lfdNr001);
         b.dokumentName = mahnName(lfdNr001, heute);
         LaufVorrat vorrat;
         std::optional<db::Row> kd;

@@ -163,15 +163,10 @@ private:
             o_.append(buf, r.ptr - buf);
             return true;
         }
-        case Wert::Art::Datum: {
-            // dd.MM.yyyy, as the program shows a date
-            if (!w.d.isValid()) return true;
-            if (w.d.year() < 1 || w.d.year() > 9999) return text(platform::dateText(w.d));
-            int jahr = 0, monat = 0, tag = 0;
-            w.d.getDate(&jahr, &monat, &tag);
-            const char buf[10] = {char('0' + tag / 10), char('0' + tag % 10), '.', char('0' + monat / 10), char('0' + monat % 10), '.',
-                                  char('0' + jahr / 1000), char('0' + jahr / 100 % 10), char('0' + jahr / 10 % 10), char('0' + jahr % 10)};
-            o_.append(buf, 10);
+        case Wert::Art::Datum: {   // as the program shows a date
+            char buf[10];
+            if (platform::dateDigits(w.d, buf)) o_.append(buf, 10);
+            else return text(platform::dateText(w.d));
             return true;
         }
         }

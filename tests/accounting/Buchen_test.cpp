@@ -52,6 +52,18 @@ protected:
         e.text = "Reparatur Schaukel";
         return e;
     }
+    // a payment on the bank account against the transaction `ref`
+    static BuchEingabe zahlung(qint64 ref, const Decimal& summe, QDate datum = QDate(2024, 3, 18), const QString& belegNr = "B-17") {
+        BuchEingabe gg;
+        gg.art = 'G';
+        gg.referenzNr = ref;
+        gg.belegNr = belegNr;
+        gg.gDatum = datum;
+        gg.gKonto = "1200";
+        gg.gBetrag = summe;
+        gg.gText = "Zahlung";
+        return gg;
+    }
     QList<Zeile> zeilen(qint64 ref) {
         QList<Zeile> out;
         for (const db::Row& r : conn().select("SELECT * FROM VAKO065 WHERE ReferenzNr=? ORDER BY JournalNr, SLfdNr", {ref}))
@@ -313,14 +325,7 @@ TEST_F(Buchen, AChangedPaidItemIsSettledOnlyWhenNothingIsLeftOpen) {
         SCOPED_TRACE(f.name);
         const Gebucht g = buche(eingabe('R', "4000", "119.00", "19", QDate(2024, 3, 6)));
         ASSERT_TRUE(g.ok());
-        BuchEingabe gg;
-        gg.art = 'G';
-        gg.referenzNr = g.referenzNr;
-        gg.gDatum = QDate(2024, 3, 18);
-        gg.gKonto = "1200";
-        gg.gBetrag = betrag(f.bezahlt);
-        gg.gText = "Zahlung";
-        ASSERT_TRUE(buche(gg).ok());
+        ASSERT_TRUE(buche(zahlung(g.referenzNr, betrag(f.bezahlt), QDate(2024, 3, 18), QString())).ok());
         Journal j(dm());
         QList<AenderZeile> z = aenderZeilen(dm(), "VAKO065", g.referenzNr);
         ASSERT_EQ(z.size(), 5);
@@ -373,14 +378,7 @@ TEST_F(Buchen, ACounterBookingWithDiscountSettlesTheItemAndCorrectsTheTax) {
     EXPECT_FALSE(zahlungsVorschlag(t.offen, false, r.sconto, r.faellig, QDate(2024, 3, 21)).skonto);
     EXPECT_EQ(zahlungsVorschlag(-t.offen, true, {}, {}, QDate(2024, 3, 21)).zahlung, betrag("119.00"));
 
-    BuchEingabe gg;
-    gg.art = 'G';
-    gg.referenzNr = g.referenzNr;
-    gg.belegNr = "B-17";
-    gg.gDatum = QDate(2024, 3, 18);
-    gg.gKonto = "1200";
-    gg.gBetrag = v.zahlung;
-    gg.gText = "Zahlung";
+    BuchEingabe gg = zahlung(g.referenzNr, v.zahlung);
     gg.skontoAkzeptiert = true;
     const Gebucht z = buche(gg);
     ASSERT_TRUE(z.ok()) << z.message.toStdString();
@@ -407,14 +405,7 @@ TEST_F(Buchen, AMissingOrUnusableStandardAccountIsNamedByItsFieldAndNumber) {
     r.faellig = QDate(2024, 3, 20);
     const Gebucht offen = buche(r);
     ASSERT_TRUE(offen.ok()) << offen.message.toStdString();
-    BuchEingabe gg;
-    gg.art = 'G';
-    gg.referenzNr = offen.referenzNr;
-    gg.belegNr = "B-17";
-    gg.gDatum = QDate(2024, 3, 18);
-    gg.gKonto = "1200";
-    gg.gBetrag = betrag("116.62");
-    gg.gText = "Zahlung";
+    BuchEingabe gg = zahlung(offen.referenzNr, betrag("116.62"));
     gg.skontoAkzeptiert = true;
     const auto setze = [&](const QString& name, const QString& wert) {
         ASSERT_TRUE(BuchParameter(dm()).speichern(par::KtoPar, {{name, wert}}).ok());
@@ -449,17 +440,6 @@ TEST_F(Buchen, AMissingOrUnusableStandardAccountIsNamedByItsFieldAndNumber) {
 }
 
 TEST_F(Buchen, ACounterBookingSettlesAClosedPeriodsItemButNeverAnInvoiceOfTheInvoiceRun) {
-    auto zahlung = [&](qint64 ref, QDate datum) {
-        BuchEingabe gg;
-        gg.art = 'G';
-        gg.referenzNr = ref;
-        gg.belegNr = "B-17";
-        gg.gDatum = datum;
-        gg.gKonto = "1200";
-        gg.gBetrag = betrag("119.00");
-        gg.gText = "Zahlung";
-        return gg;
-    };
     // an invoice is settled by its payment, which keeps the invoice in step: a counter-booking is refused
     Beleg re;
     re.lfdNr001 = 5;
@@ -472,7 +452,7 @@ TEST_F(Buchen, ACounterBookingSettlesAClosedPeriodsItemButNeverAnInvoiceOfTheInv
     const RechnungGebucht rechnung = Rechnungen(dm()).rechnungBuchen(re, konten_);
     ASSERT_TRUE(rechnung.ok()) << rechnung.message.toStdString();
     const int vorher = anzahl();
-    const Gebucht abgelehnt = buche(zahlung(rechnung.referenzNr, QDate(2024, 3, 20)));
+    const Gebucht abgelehnt = buche(zahlung(rechnung.referenzNr, betrag("119.00"), QDate(2024, 3, 20)));
     EXPECT_TRUE(abgelehnt.isRefused());
     EXPECT_TRUE(abgelehnt.message.contains("AUSGANGS-Rechnung")) << abgelehnt.message.toStdString();
     EXPECT_EQ(anzahl(), vorher);
@@ -492,7 +472,7 @@ TEST_F(Buchen, ACounterBookingSettlesAClosedPeriodsItemButNeverAnInvoiceOfTheInv
     ASSERT_TRUE(g.ok());
     Journal j(dm());
     ASSERT_TRUE(j.periodeAbschliessen(QDate(2024, 3, 1), QDate(2024, 3, 31)).ok());
-    const Gebucht bezahlt = buche(zahlung(g.referenzNr, QDate(2024, 4, 2)));
+    const Gebucht bezahlt = buche(zahlung(g.referenzNr, betrag("119.00"), QDate(2024, 4, 2)));
     ASSERT_TRUE(bezahlt.ok()) << bezahlt.message.toStdString();
     const QList<Zeile> alle = zeilen(g.referenzNr);
     ASSERT_EQ(alle.size(), 5);
