@@ -1,5 +1,6 @@
 #include "db/Connection.h"
 #include "db/WriteCheck.h"
+#include "db/KeptText.h"
 
 #include "db/PgRows.h"
 #include "db/SqliteFunctions.h"
@@ -469,8 +470,9 @@ QSqlQuery Connection::take(const QString& sql, bool& reused) {
 void Connection::giveBack(const QString& sql, QSqlQuery q) {
     q.finish();   // SQLite: resets the statement, so it holds no read lock while it waits
     if (idle_.contains(sql) || !isOpen()) return;   // another one of the same text came back first
-    idle_.insert(sql, std::move(q));
-    lru_.append(sql);
+    const QString key = keptText(sql);
+    idle_.insert(key, std::move(q));
+    lru_.append(key);
     while (lru_.size() > kKeptStatements) release(idle_.take(lru_.takeFirst()));
 }
 

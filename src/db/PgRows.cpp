@@ -1,5 +1,7 @@
 #include "db/PgRows.h"
 
+#include "db/KeptText.h"
+
 #include <charconv>
 
 #include <QDateTime>
@@ -36,7 +38,8 @@ int digits(const char* p, int n) {
     return v;
 }
 
-// '?' placeholders become $1, $2, ... outside quoted text.
+} // namespace
+
 QByteArray numbered(const QString& sql) {
     QString out;
     out.reserve(sql.size() + 16);
@@ -55,8 +58,6 @@ QByteArray numbered(const QString& sql) {
     }
     return out.toUtf8();
 }
-
-} // namespace
 
 std::optional<QVariant> pgDateValue(unsigned int type, const char* t, int len) {
     if (type == 1082) {
@@ -175,9 +176,10 @@ PgStatements::Kept* PgStatements::prepared(const QString& sql, bool& reused) {
     const QString code = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
     PQclear(r);
     if (!ok) throw DbError(err, sql, code);
-    Kept& kept = names_[sql];
+    const QString key = keptText(sql);
+    Kept& kept = names_[key];
     kept.name = name;
-    lru_.append(sql);
+    lru_.append(key);
     while (lru_.size() > kKeptStatements) drop(lru_.first());
     return &kept;
 }

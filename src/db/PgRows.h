@@ -14,6 +14,9 @@ struct pg_result;
 
 namespace db {
 
+// The text with its '?' placeholders numbered as libpq takes them ($1, $2, ...), quoted text left alone.
+QByteArray numbered(const QString& sql);
+
 class PgCells : public Cells {
 public:
     explicit PgCells(pg_result* r);

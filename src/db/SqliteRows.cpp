@@ -1,5 +1,7 @@
 #include "db/SqliteRows.h"
 
+#include "db/KeptText.h"
+
 #include <algorithm>
 #include <cstring>
 #include <sqlite3.h>
@@ -211,12 +213,12 @@ QStringList columnNames(sqlite3_stmt* st) {
 // The kept statement of that text, marked as in use, or nullptr with `st` prepared anew when there is none
 // or it is in use.
 SqliteStatements::Entry* SqliteStatements::find(const QString& sql) {
-    Entry*& r = recent_[(quintptr(sql.constData()) >> 4) % recent_.size()];
-    if (r && r->first.constData() == sql.constData() && r->first.size() == sql.size()) return r;
+    Recent& r = recent_[(quintptr(sql.constData()) >> 4) % recent_.size()];
+    if (r.entry && r.where == sql.constData() && r.entry->first == sql) return r.entry;
     const auto it = kept_.find(sql);
     if (it == kept_.end()) return nullptr;
-    r = &*it;
-    return r;
+    r = {sql.constData(), &*it};
+    return r.entry;
 }
 
 SqliteStatements::Kept* SqliteStatements::take(const QString& sql, sqlite3_stmt*& st) {
@@ -233,7 +235,7 @@ SqliteStatements::Kept* SqliteStatements::take(const QString& sql, sqlite3_stmt*
         throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), sql);
     }
     if (e) return nullptr;   // the kept one is in use further up: this one is not kept
-    Kept& k = kept_[sql];
+    Kept& k = kept_[keptText(sql)];
     k.st = st;
     k.busy = true;
     return &k;

@@ -81,12 +81,18 @@ private:
     sqlite3* db_;
     using Entry = std::pair<const QString, Kept>;
     Entry* find(const QString& sql);
-    void forgetRecent() { recent_.fill(nullptr); }
+    void forgetRecent() { recent_.fill({}); }
+    // Keyed by a text that owns its characters (keptText): a caller's text may not (a literal, a raw buffer).
     std::unordered_map<QString, Kept> kept_;
-    // Entries found lately, by where the characters of their text lie: a caller that passes the same text
-    // (a literal, a text built once) finds its statement without hashing the text. An entry counts only
-    // while its own key holds those characters, so they cannot have been freed and reused meanwhile.
-    std::array<Entry*, 16> recent_{};
+    // Entries found lately, by where the caller's characters lay: a caller that passes the same text again
+    // (a literal, a text built once) finds its statement without hashing it. A slot counts only while the
+    // characters there equal its entry's key: a buffer rewritten or freed and reused by another text of the
+    // same place hashes its text anew. Every erase of an entry empties the slots.
+    struct Recent {
+        const QChar* where = nullptr;
+        Entry* entry = nullptr;
+    };
+    std::array<Recent, 16> recent_{};
     quint64 clock_ = 0;
 };
 

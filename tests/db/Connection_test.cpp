@@ -312,6 +312,37 @@ TEST_F(ConnectionTest, ATextBuiltForEachCallRunsItsOwnStatement) {
     }
 }
 
+// A kept statement keeps its own text, whatever becomes of the caller's characters: a text over a raw buffer
+// that is rewritten runs the statement of what the buffer says now; a literal whose statement was dropped
+// for other texts runs its own again.
+TEST_F(ConnectionTest, KeptStatementsDoNotRelyOnTheCallersCharacters) {
+    // texts that differ by a name, not by a value written into them: the name tells which statement ran
+    char16_t buffer[] = u"SELECT CAST(? AS INTEGER) AS x0";
+    const QString over = QString::fromRawData(reinterpret_cast<const QChar*>(buffer), qsizetype(std::size(buffer)) - 1);
+    for (int round = 0; round < 2; ++round)
+        for (int d = 1; d <= 9; ++d) {
+            buffer[std::size(buffer) - 2] = char16_t(u'0' + d);
+            const auto row = conn().first(over, {d});
+            ASSERT_TRUE(row);
+            ASSERT_EQ(row->fieldName(0).toLower().toStdString(), "x" + std::to_string(d)) << "round " << round;
+        }
+
+    // Other texts after the literal, as many as are kept give or take a few: in one round the last of them
+    // drops the literal's statement, just before the literal runs again.
+    static const QString literal = QStringLiteral("SELECT 7 AS x");
+    int name = 0;
+    const auto others = [&](int n) {
+        for (int i = 0; i < n; ++i, ++name) ASSERT_EQ(conn().first(QString("SELECT CAST(? AS INTEGER) AS y%1").arg(name), {name})->toInt(0), name);
+    };
+    others(kKeptStatements);
+    for (int n = kKeptStatements - 3; n <= kKeptStatements + 3; ++n) {
+        ASSERT_EQ(conn().first(literal)->toInt(0), 7) << n;
+        ASSERT_EQ(conn().first(literal)->toInt(0), 7) << n;   // found where it lies
+        others(n);
+    }
+    EXPECT_EQ(conn().first(literal)->toInt(0), 7);
+}
+
 // An export reads a large result row by row; stopping early or a failing statement leaves the connection
 // ready for the next statement.
 TEST_F(ConnectionTest, RowsReadOneByOneStopWhenAskedAndLeaveTheConnectionReady) {
