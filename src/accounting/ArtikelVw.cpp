@@ -213,6 +213,14 @@ core::WriteResult umhaengen(core::TDataModule01& dm, int lfdNr, int gruppe) {
     });
 }
 
+std::optional<QString> herstellerAnzeige(core::TDataModule01& dm, int nr) {
+    const auto k = dm.db().first(QStringLiteral("SELECT SuchName, Name1, Name2, Strasse, PLZS, Ort FROM VAKO001 WHERE LfdNr=?"), {nr});
+    if (!k) return std::nullopt;
+    return k->str(QStringLiteral("SuchName")) + QLatin1Char('\n') + k->str(QStringLiteral("Name1")) + QLatin1Char(' ') +
+           k->str(QStringLiteral("Name2")) + QLatin1Char('\n') + k->str(QStringLiteral("Strasse")) + QStringLiteral(", ") +
+           k->str(QStringLiteral("PLZS")) + QLatin1Char(' ') + k->str(QStringLiteral("Ort"));
+}
+
 QVariantMap artikelErgebnis(core::TDataModule01& dm, const db::Row& a) {
     QString hersteller;
     const int hl = a.toInt(QStringLiteral("LfdNr_VAKO001_HL"));

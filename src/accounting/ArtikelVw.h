@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
 #include "core/Grid.h"
 #include "core/Record.h"
@@ -55,6 +56,10 @@ core::WriteResult hochstufen(core::TDataModule01& dm, int lfdNr);
 
 // Hangs the article under `gruppe` (0: top level); refused when that is the article itself or one below it.
 core::WriteResult umhaengen(core::TDataModule01& dm, int lfdNr, int gruppe);
+
+// What the maker panel shows of contact `nr`: search name, name lines, street with post code and town;
+// nullopt when there is no such contact.
+std::optional<QString> herstellerAnzeige(core::TDataModule01& dm, int nr);
 
 // The results of pick mode, by name.
 QVariantMap artikelErgebnis(core::TDataModule01& dm, const db::Row& artikel);

@@ -437,15 +437,13 @@ void TFrm_ArtikelVw::zeigeHersteller(int nr) {
     EdHersteller->setText(nr > 0 ? QString::number(nr) : QString());
     LblHersteller->clear();
     if (nr <= 0) return;
-    const auto k = dm_.db().first(QStringLiteral("SELECT SuchName, Name1, Name2, Strasse, PLZ, Ort FROM VAKO001 WHERE LfdNr=?"), {nr});
-    if (!k) {
+    const auto text = herstellerAnzeige(dm_, nr);
+    if (!text) {
         MessageService::error(QStringLiteral("Hinweis:\r\n\r\nder Hersteller mit der IdentNr. ") + QString::number(nr) +
                               QStringLiteral(" kann nicht gelesen werden!"));
         return;
     }
-    LblHersteller->setText(k->str(QStringLiteral("SuchName")) + QLatin1Char('\n') + k->str(QStringLiteral("Name1")) + QLatin1Char(' ') +
-                           k->str(QStringLiteral("Name2")) + QLatin1Char('\n') + k->str(QStringLiteral("Strasse")) + QStringLiteral(", ") +
-                           k->str(QStringLiteral("PLZ")) + QLatin1Char(' ') + k->str(QStringLiteral("Ort")));
+    LblHersteller->setText(*text);
 }
 
 bool TFrm_ArtikelVw::pruefeMwSt() {

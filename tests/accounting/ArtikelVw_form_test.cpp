@@ -296,6 +296,32 @@ TEST_F(ArtikelFenster, StockFieldsAreShownAndSaved) {
     EXPECT_EQ(r.value("Bestdat").toDate(), QDate(2026, 4, 15));
 }
 
+// An article whose maker is a contact opens, picked as the object form picks: the maker panel shows the
+// contact's address and the maker goes back with the article.
+TEST_F(ArtikelFenster, AnArticleWithAMakerShowsItsAddressAndIsTakenOver) {
+    core::insertRecord(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 12}, {"SuchName", "HERSTELLER"}, {"Name1", "Spielgeräte"},
+                                                       {"Name2", "GmbH"}, {"Strasse", "Hauptstr. 1"}, {"PLZS", "23552"},
+                                                       {"PLZP", "23501"}, {"Ort", "Lübeck"}});
+    ASSERT_TRUE(accounting::speichereArtikel(dm(), core::Record{{"ArtNr", "KL-1"}, {"Text", "Kletterturm"}, {"USTKz", "1"},
+                                                                {"LfdNr_VAKO001_HL", 12}}, 0).ok());
+    testsupport::wennModal<TFrm_ArtikelVw>([&](TFrm_ArtikelVw& f) {
+        auto* baum = kind<QTreeWidget>(f, "TreeArtikel");
+        QTreeWidgetItem* i = knoten(f, "KL-1");
+        ASSERT_NE(i, nullptr);
+        baum->setCurrentItem(i);
+        emit baum->itemClicked(i, 0);
+        EXPECT_EQ(kind<QLineEdit>(f, "EdHersteller")->text(), "12");
+        EXPECT_EQ(kind<QLabel>(f, "LblHersteller")->text(), QString::fromUtf8("HERSTELLER\nSpielgeräte GmbH\nHauptstr. 1, 23552 Lübeck"));
+        kind<QPushButton>(f, "BtnUebernehmen")->click();
+    });
+    const core::WindowResult r = waehle();
+    EXPECT_TRUE(boxes_.shown().empty()) << boxes_.texts().join(" | ").toStdString();
+    ASSERT_TRUE(r.accepted());
+    EXPECT_EQ(r.field("Erg_ArtNr").toString(), "KL-1");
+    EXPECT_EQ(r.field("Erg_LfdNrHL").toInt(), 12);
+    EXPECT_EQ(r.field("Erg_Hersteller").toString(), "HERSTELLER");
+}
+
 // A customer's own article says whose it is; a copy made for the preset customer says so at once.
 TEST_F(ArtikelFenster, ACustomerArticleSaysForWhichCustomer) {
     core::insertRecord(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 7}, {"KdNr", "1007"}, {"SuchName", "SPIELPARK"},
