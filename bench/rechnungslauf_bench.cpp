@@ -26,6 +26,7 @@
 #include <sqlite3.h>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 
@@ -86,9 +87,20 @@ void vorbereiten(db::Connection& c) {
     accounting::BuchParameter(*g_dm).speichern(accounting::par::KtoPar, konten);
 }
 
+// A run that fails is reported and left: the timer may be neither paused nor resumed after the error. A
+// write of the bare twin left open is rolled back and the run's files go.
+void scheitern(benchmark::State& st, const std::exception& e, const QString& ordner) {
+    st.SkipWithError(e.what());
+    try {
+        g_dm->db().exec(QStringLiteral("ROLLBACK"));
+    } catch (const db::DbError&) {   // none open
+    }
+    QDir(ordner).removeRecursively();
+}
+
 void InvoiceRun1000(benchmark::State& st) {
     db::Connection& c = g_dm->db();
-    for (auto _ : st) {
+    for (auto _ : st) try {
         st.PauseTiming();
         vorbereiten(c);
         QDir(g_ordner).removeRecursively();
@@ -107,8 +119,14 @@ void InvoiceRun1000(benchmark::State& st) {
         const QList<accounting::KundenErgebnis> erg = lauf.laufen(kunden);
         st.PauseTiming();
         int gebucht = 0;
-        for (const auto& e : erg) gebucht += e.gebucht ? 1 : 0;
-        if (gebucht != kKunden) st.SkipWithError(qPrintable(QStringLiteral("only %1 booked: %2").arg(gebucht).arg(erg.value(0).status.message)));
+        QString warum;   // the first customer's not booked
+        for (const auto& e : erg) {
+            gebucht += e.gebucht ? 1 : 0;
+            if (!e.gebucht && warum.isEmpty()) warum = e.status.message;
+        }
+        const qsizetype pdfs = QDir(lauf.archivOrdner(QDate::currentDate().year())).entryList(QDir::Files).size();
+        if (gebucht != kKunden || pdfs != kKunden)
+            throw std::runtime_error(qPrintable(QStringLiteral("%1 booked, %2 PDFs of %3: %4").arg(gebucht).arg(pdfs).arg(kKunden).arg(warum)));
         const double n = std::max(1, lauf.zeiten.belege);
         st.counters["render_ms_per_invoice"] = lauf.zeiten.renderNs / 1e6 / n;
         st.counters["pdf_ms_per_invoice"] = lauf.zeiten.pdfNs / 1e6 / n;
@@ -118,8 +136,11 @@ void InvoiceRun1000(benchmark::State& st) {
         // what of it the SQLite page cache holds (it grows to its set size as pages are read and written)
         st.counters["sqlite_kb_after_100"] = double(sqlite100);
         st.counters["sqlite_kb_after_all"] = double(sqlite3_memory_used() / 1024);
-        st.counters["pdf_files"] = double(QDir(lauf.archivOrdner(QDate::currentDate().year())).entryList(QDir::Files).size());
+        st.counters["pdf_files"] = double(pdfs);
         st.ResumeTiming();
+    } catch (const std::exception& e) {
+        scheitern(st, e, g_ordner);
+        break;
     }
 }
 
@@ -252,10 +273,10 @@ void twinSeite(QPainter& p, const TwinRechnung& r, int kunde, const QString& num
 void InvoiceRunLimit(benchmark::State& st) {
     db::Connection& c = g_dm->db();
     const bool lite = c.engine() == db::Engine::SQLite;
-    for (auto _ : st) {
+    const QString ordner = g_ordner + QStringLiteral("/grenze");
+    for (auto _ : st) try {
         st.PauseTiming();
         vorbereiten(c);
-        const QString ordner = g_ordner + QStringLiteral("/grenze");
         QDir(ordner).removeRecursively();
         QDir().mkpath(ordner);
         const int jahr = QDate::currentDate().year();
@@ -312,7 +333,8 @@ void InvoiceRunLimit(benchmark::State& st) {
                 }
                 report::appendPdfInfo(pdf, meta);
                 QFile f(datei + QStringLiteral(".part"));
-                if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size()) st.SkipWithError("twin: PDF not written");
+                if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size())
+                    throw std::runtime_error(qPrintable(QStringLiteral("twin: %1 not written: %2").arg(f.fileName(), f.errorString())));
             }
             pdfNs += t.nsecsElapsed();
             t.restart();
@@ -359,17 +381,25 @@ void InvoiceRunLimit(benchmark::State& st) {
                       {QStringLiteral("COMMIT"), {}}};
             buchung.insert(buchung.end(), rest.begin(), rest.end());
             bare.run(buchung);
-            QFile::rename(datei + QStringLiteral(".part"), datei);
+            // a name already taken (another run in this folder) fails the rename, and the run
+            QFile part(datei + QStringLiteral(".part"));
+            if (!part.rename(datei))
+                throw std::runtime_error(qPrintable(QStringLiteral("twin: %1 not renamed: %2").arg(part.fileName(), part.errorString())));
             buchenNs += t.nsecsElapsed();
         }
+        const qsizetype pdfs = QDir(ordner).entryList(QDir::Files).size();
+        if (pdfs != kKunden) throw std::runtime_error(qPrintable(QStringLiteral("twin: %1 PDFs of %2 in %3").arg(pdfs).arg(kKunden).arg(ordner)));
         st.PauseTiming();
         st.counters["pdf_ms_per_invoice"] = pdfNs / 1e6 / kKunden;
         st.counters["booking_ms_per_invoice"] = buchenNs / 1e6 / kKunden;
-        st.counters["pdf_files"] = double(QDir(ordner).entryList(QDir::Files).size());
+        st.counters["pdf_files"] = double(pdfs);
         QDir(ordner).removeRecursively();
         // the twin's invoices and postings go again
         vorbereiten(c);
         st.ResumeTiming();
+    } catch (const std::exception& e) {
+        scheitern(st, e, ordner);
+        break;
     }
 }
 
