@@ -3,6 +3,7 @@
 
 #include "core/DataModule.h"
 #include "core/a_VAKO_Lookups.h"
+#include "platform/DatenbankDatei.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "report/Output.h"
@@ -70,10 +71,13 @@ void TFrma_Liste::vorbereiten() {
     } else {
         titel_ = QStringList{dm_.FName1, dm_.FName2, s_titel3, s_titel4, s_titel5};
     }
-    // The file as it is on disk now; a missing file prints an empty box.
+    // The file as it is on disk now; a missing file prints an empty box, a database file is not read.
     QTextDocument doc;
     doc.setDefaultFont(textFont());
-    report::loadRtfFile(doc, s_dokname);
+    if (const QString nein = platform::datenbankDateiFehler(s_dokname); !nein.isEmpty())
+        platform::MessageService::error(nein);
+    else
+        report::loadRtfFile(doc, s_dokname);
     html_ = doc.isEmpty() ? QString() : doc.toHtml();
 }
 

@@ -8,6 +8,7 @@
 #include "core/WriteResult.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
+#include "platform/DatenbankDatei.h"
 #include "platform/MessageService.h"
 #include "platform/TextCodec.h"
 
@@ -333,6 +334,7 @@ QString ImportErgebnis::meldung() const {
     case Status::Beendet: return QStringLiteral("Ende der Verarbeitung!");
     case Status::KeineArt: return QStringLiteral("Kein Daten-Bestand gewählt - es wurde nichts eingelesen");
     case Status::DateiFehlt: return QStringLiteral("Die Datei konnte nicht gelesen werden");
+    case Status::Datenbank: return QStringLiteral("Datenbank-Datei gewählt - es wurde nichts eingelesen");
     case Status::Ungueltig: return QStringLiteral("Fehlerhafte Datei - es wurde nichts übernommen");
     case Status::Abgebrochen: return QStringLiteral("Datenimport abgebrochen - es wurde nichts übernommen");
     case Status::Fehlgeschlagen: return QStringLiteral("Datenimport fehlgeschlagen - es wurde nichts übernommen");
@@ -373,6 +375,11 @@ ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, Impo
     erg.datei = QFileInfo(dateiname).fileName();
     if (art == ImportArt::Keine) {
         erg.status = ImportErgebnis::Status::KeineArt;
+        return erg;
+    }
+    erg.fehler = platform::datenbankDateiFehler(dateiname);
+    if (!erg.fehler.isEmpty()) {
+        erg.status = ImportErgebnis::Status::Datenbank;
         return erg;
     }
     QFile file(dateiname);
@@ -436,6 +443,9 @@ void zeigeImportErgebnis(const ImportErgebnis& erg) {
         return;
     case S::DateiFehlt:
         MessageService::error(QStringLiteral("FEHLER\r\n\r\nDie angegebene Datei ") + core::anzeigePfad(erg.datei) + QStringLiteral(" existiert nicht!"));
+        return;
+    case S::Datenbank:
+        MessageService::error(QStringLiteral("FEHLER:\r\n\r\n") + erg.fehler);
         return;
     case S::Ungueltig:
         MessageService::error(QStringLiteral("FEHLER:\r\n\r\nDie Datei ") + core::anzeigePfad(erg.datei) +

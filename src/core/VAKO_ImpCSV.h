@@ -34,6 +34,7 @@ struct ImportErgebnis {
         Beendet,          // committed; rows the database refused are skipped and listed
         KeineArt,         // no kind chosen: nothing read
         DateiFehlt,       // the file cannot be read
+        Datenbank,        // the file is a database file held open (reading it would drop its locks): `fehler` names it
         Ungueltig,        // lines whose fields do not fit: nothing imported, the lines listed
         Abgebrochen,      // stopped by the user: nothing imported
         Fehlgeschlagen,   // the database failed outside a single row: nothing imported
@@ -42,7 +43,7 @@ struct ImportErgebnis {
     QString datei;   // file name without folder
     ImportZaehler zaehler;
     QList<ImportStelle> stellen;
-    QString fehler;   // Fehlgeschlagen: the database's message
+    QString fehler;   // Fehlgeschlagen: the database's message; Datenbank: the refusal
     QString meldung() const;   // the step text shown in the dialog afterwards
 };
 

@@ -5,6 +5,7 @@
 #include "db/PgRows.h"
 #include "db/SqliteFunctions.h"
 #include "db/SqliteRows.h"
+#include "platform/DatenbankDatei.h"
 
 #include <QAtomicInt>
 #include <limits>
@@ -266,6 +267,8 @@ QString Connection::openDriver() {
             d.setDatabaseName(QDir(params_.dataFolder).filePath(params_.database + QStringLiteral(".sqlite")));
             d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(params_.lockWaitMs));
             if (!d.open()) return errorText(d.lastError());
+            // a file the user chooses is refused when it is this one (its locks go with any descriptor closed)
+            platform::merkeOffeneDatenbank(this, d.databaseName());
             if (!registerSqliteFunctions(d)) return QStringLiteral("SQLite-Funktionen konnten nicht registriert werden");
             const QVariant h = d.driver()->handle();
             lite_ = std::make_unique<SqliteStatements>(*static_cast<sqlite3* const*>(h.constData()));
@@ -343,6 +346,7 @@ void Connection::close() {
     dropStatements();
     lite_.reset();   // before the driver closes the handle
     pg_.reset();
+    platform::vergissOffeneDatenbanken(this);
     if (!QSqlDatabase::contains(connName_)) return;
     {
         QSqlDatabase d = QSqlDatabase::database(connName_, false);

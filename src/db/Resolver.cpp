@@ -1,5 +1,6 @@
 #include "db/Resolver.h"
 
+#include "platform/DatenbankDatei.h"
 #include "platform/DateiImOrdner.h"
 
 #include "db/Connection.h"
@@ -24,6 +25,7 @@ void attachDatabase(Connection& c, const Resolver& r, const QString& database, b
     if (!create && !QFile::exists(r.databaseFile(database)))
         throw DbError(QStringLiteral("Die Datenbank ") + database + QStringLiteral(" ist nicht vorhanden."));
     c.execute(QStringLiteral("ATTACH DATABASE ? AS ") + database, {r.databaseFile(database)});
+    platform::merkeOffeneDatenbank(&c, r.databaseFile(database));
 }
 
 QSet<QString>& known() {

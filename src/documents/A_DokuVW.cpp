@@ -13,6 +13,7 @@
 #include "db/Connection.h"
 #include "db/Resolver.h"
 #include "platform/DateiImOrdner.h"
+#include "platform/DatenbankDatei.h"
 #include "platform/DateText.h"
 #include "platform/PathMapping.h"
 
@@ -171,6 +172,7 @@ int importResteRegeln(core::TDataModule01& dm, const QDateTime& vor) {
 AblageErgebnis dokumentAblegen(core::TDataModule01& dm, const QString& quelle, const DokumentDaten& d, const QDateTime& jetzt) {
     const QFileInfo src(quelle);
     if (!src.isFile()) return core::WriteResult::refused(QStringLiteral("Die angegebene Datei ") + src.fileName() + QStringLiteral("existiert nicht!"));
+    if (const QString nein = platform::datenbankDateiFehler(quelle); !nein.isEmpty()) return core::WriteResult::refused(nein);
     if (d.dokArt.trimmed().isEmpty()) return core::WriteResult::refused(kKeineArt, QStringLiteral("DokArt"));
     if (d.titel.trimmed().isEmpty()) return core::WriteResult::refused(kKeinTitel, QStringLiteral("Titel"));
     const QString ordnerPfad = dokumentOrdnerNativ(dm);

@@ -630,6 +630,11 @@ void TFrmA_DokuVW::importieren() {
         MessageService::error(QStringLiteral("Die angegebene Datei ") + fi.fileName() + QStringLiteral("existiert nicht!"));
         return;
     }
+    // the preview would read it
+    if (const QString nein = platform::datenbankDateiFehler(datei); !nein.isEmpty()) {
+        MessageService::error(nein);
+        return;
+    }
     quelle_ = fi.absoluteFilePath();
     geaendert_ = true;   // a file chosen and not filed is input that closing would drop
     LblOrgName->setText(fi.fileName());

@@ -4,6 +4,7 @@
 #include "core/Einstellungen.h"
 #include "core/ITB_Func.h"
 #include "core/a_univ_rout.h"
+#include "platform/DatenbankDatei.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -334,6 +335,10 @@ QByteArray mimeNachricht(const Nachricht& n, const QDateTime& datum, QString* fe
     m += "Content-Type: multipart/mixed; boundary=\"" + grenze + "\"\r\n\r\n";
     m += "--" + grenze + "\r\n" + textTeil;
     for (const QString& pfad : n.anhaenge) {
+        if (const QString nein = platform::datenbankDateiFehler(pfad); !nein.isEmpty()) {
+            if (fehler) *fehler = nein;
+            return {};
+        }
         QFile f(pfad);
         if (!f.open(QIODevice::ReadOnly)) {
             if (fehler) *fehler = QStringLiteral("Der Anhang \"") + pfad + QStringLiteral("\" kann nicht gelesen werden.");

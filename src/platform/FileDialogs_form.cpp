@@ -55,17 +55,7 @@ void richteDateiDialogEin(QFileDialog& dlg) {
     dlg.setProxyModel(new OhneDatenbanken(&dlg));
 }
 
-const QString kDatenbankGewaehlt = QStringLiteral(
-    "Die Datei %1 ist eine Datenbank-Datei des Programms und kann hier nicht gewählt werden.");
-
 } // namespace
-
-bool istDatenbankDatei(const QString& name) {
-    const QString n = QFileInfo(name).fileName().toLower();
-    for (const char* endung : {".sqlite", ".sqlite-wal", ".sqlite-shm", ".sqlite-journal", ".db-wal", ".db-shm", ".db-journal"})
-        if (n.endsWith(QLatin1String(endung))) return true;
-    return false;
-}
 
 QString waehleDatei(QWidget* parent, const DateiDialog& d) {
     // made without a folder, so nothing is listed there before the name-only types are in place
@@ -89,8 +79,8 @@ QString waehleDatei(QWidget* parent, const DateiDialog& d) {
     }
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
     const QString datei = dlg.selectedFiles().first();
-    if (istDatenbankDatei(datei)) {
-        MessageService::error(kDatenbankGewaehlt.arg(datei));
+    if (const QString nein = datenbankDateiFehler(datei, true); !nein.isEmpty()) {
+        MessageService::error(nein);
         return {};
     }
     return datei;

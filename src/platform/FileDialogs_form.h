@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/DatenbankDatei.h"
+
 #include <QString>
 
 class QWidget;
@@ -18,10 +20,8 @@ struct DateiDialog {
     bool jederName = false;   // opening: a typed name that does not exist is handed back too (the caller says so)
 };
 
-// The file chosen (native path), or empty when the user cancelled.
+// The file chosen (native path), or empty when the user cancelled or chose a database file (by name, or a
+// link to an open one by identity: the refusal names it).
 QString waehleDatei(QWidget* parent, const DateiDialog& d);
-
-// True for an SQLite database file and its companions ("*.sqlite", "*.sqlite-wal", "*-shm", "*-journal").
-bool istDatenbankDatei(const QString& name);
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "core/ITB_Func.h"
 #include "core/a_univ_rout.h"
 #include "platform/DateiImOrdner.h"
+#include "platform/DatenbankDatei.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
@@ -149,6 +150,10 @@ QString quelleLoeschenFrage(const QString& zielname) {
 }
 
 bool Kopieren_Bild(const core::TDataModule01& dm, const BildKopie& k) {
+    if (const QString nein = platform::datenbankDateiFehler(k.quelle); !nein.isEmpty()) {
+        MessageService::error(nein);
+        return false;
+    }
     // the copies replace files of the picture folders only
     if (!k.zielOrdner2.isEmpty())
         if (const platform::DateiImOrdner z = platform::dateiImOrdner(k.zielOrdner2, k.ziel); !z.ok()) {

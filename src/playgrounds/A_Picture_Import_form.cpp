@@ -132,6 +132,11 @@ void TFrm_A_Picture_Import::BildVerwaltung() {
 }
 
 void TFrm_A_Picture_Import::waehle(const QString& pfad, const QString& standard) {
+    // the preview would read it
+    if (const QString nein = platform::datenbankDateiFehler(pfad); !nein.isEmpty()) {
+        MessageService::error(nein);
+        return;
+    }
     const QFileInfo fi(pfad);
     name_bild_org = fi.fileName();
     file_ext_bild = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();

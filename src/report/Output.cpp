@@ -2,6 +2,7 @@
 
 #include "report/PdfMeta.h"
 #include "report/Report.h"
+#include "platform/DatenbankDatei.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -31,6 +32,7 @@ QRectF fitted(const QRectF& box, QSizeF size, bool keepAspect) {
 
 // A picture file read no finer than the page needs it (JPEG decodes scaled, which is fast).
 QImage readPicture(const QString& path, const QRectF& boxMm, bool keepAspect, qreal dpi) {
+    if (platform::istOffeneDatenbank(path)) return {};   // a logo linked to the database would drop its locks
     QImageReader reader(path);
     reader.setAutoTransform(true);
     QSize size = reader.size();

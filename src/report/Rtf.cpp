@@ -1,5 +1,6 @@
 #include "report/Rtf.h"
 
+#include "platform/DatenbankDatei.h"
 #include "platform/TextCodec.h"
 
 #include <QColor>
@@ -458,6 +459,10 @@ QString rtfToPlainText(const QByteArray& bytes) {
 }
 
 bool loadRtfFile(QTextDocument& doc, const QString& path, QString* error) {
+    if (const QString nein = platform::datenbankDateiFehler(path); !nein.isEmpty()) {
+        if (error) *error = nein;
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error) *error = file.errorString();

@@ -1,5 +1,7 @@
 #include "db/Connection.h"
 #include "db/Resolver.h"
+#include "platform/DatenbankDatei.h"
+#include "support/DatenbankLinks.h"
 #include "support/TestDb.h"
 
 #include <QSqlRecord>
@@ -396,6 +398,27 @@ TEST_F(ConnectionTest, ResolverReachesOtherDatabasesAndRefusesUnknownNames) {
     EXPECT_TRUE(conn().tableExists(other + ".VAKO001"));
     EXPECT_TRUE(r.databases().contains(other, Qt::CaseInsensitive));
     EXPECT_EQ(r.inDatabase(conn().databaseName(), "VAKO001"), "VAKO001");
+}
+
+// A file chosen elsewhere is refused by identity while it is a database file this connection holds open,
+// its own or an attached one, and taken again once the connection has closed.
+TEST(ConnectionDateien, OwnAndAttachedFilesAreKnownUntilTheConnectionCloses) {
+    QTemporaryDir dir;
+    ConnectionParams p;
+    p.dataFolder = dir.path();
+    p.database = QStringLiteral("VAKO_100");
+    Connection c(p);
+    ASSERT_TRUE(c.open());
+    Resolver(c).createDatabase(QStringLiteral("VAKO_101"));
+    for (const char* datei : {"VAKO_100.sqlite", "VAKO_101.sqlite"}) {
+        const QString plan = dir.filePath(QStringLiteral("plan.pdf"));
+        ASSERT_TRUE(testsupport::legeLinkAn(dir.filePath(QLatin1String(datei)), {false, ""}, plan));
+        EXPECT_TRUE(platform::istOffeneDatenbank(plan)) << datei;
+        c.close();
+        EXPECT_FALSE(platform::istOffeneDatenbank(plan)) << datei;
+        ASSERT_TRUE(c.open());
+        Resolver(c).attach(QStringLiteral("VAKO_101"));
+    }
 }
 
 // ---- rows and kept statements ----

@@ -256,6 +256,30 @@ TEST_F(DokuFenster, ImportDialogOnTheDataFolderLeavesTheDatabaseAlone) {
                                              [&] { kind<QPushButton>(f, "BtnImport")->click(); });
 }
 
+// "Import/Neu" on a link to the open database, its -wal or -shm under another name: refused naming it, never
+// read for the preview, nothing filed, and the database keeps its locks.
+TEST_F(DokuFenster, ALinkToTheDatabaseIsRefusedAndNotPreviewed) {
+    const testsupport::OffeneSqlite offen(conn(), dir_.filePath(QStringLiteral("uebergabe")));
+    ASSERT_FALSE(offen.datei().isEmpty());
+    const QString plan = dir_.filePath(QStringLiteral("plan.pdf"));
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{true, 5});
+    f.show();
+    for (const testsupport::DatenbankLink& l : testsupport::kDatenbankLinks) {
+        SCOPED_TRACE(l.name());
+        ASSERT_TRUE(testsupport::legeLinkAn(offen.datei(), l, plan));
+        gewaehlt_ = plan;
+        boxes_.clear();
+        kind<QPushButton>(f, "BtnImport")->click();
+        EXPECT_TRUE(boxes_.contains(plan)) << boxes_.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(kind<QLabel>(f, "LblOrgName")->text().isEmpty());
+        ASSERT_TRUE(offen.unberuehrt());
+    }
+    kind<QComboBox>(f, "CBDokArt")->setCurrentText(QStringLiteral("Bericht"));
+    tippe(kind<QLineEdit>(f, "EdTitel"), QStringLiteral("Plan"));
+    kind<QPushButton>(f, "BtnSpeichern")->click();
+    EXPECT_TRUE(zeilen().isEmpty());
+}
+
 TEST_F(DokuFenster, DeletingInTheFormMovesTheFileAndListsItAsDeleted) {
     TFrmA_DokuVW f(dm(), documents::DokuKontext{});
     f.show();

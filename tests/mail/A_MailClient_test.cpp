@@ -3,6 +3,7 @@
 #include "SmtpServer.h"
 #include "core/DataModule.h"
 #include "core/Einstellungen.h"
+#include "support/DatenbankLinks.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
 
@@ -274,4 +275,27 @@ TEST_F(MailParameter, OwnAccountRoundTripsWithThePasswordProtected) {
     EXPECT_EQ(Lesen_SMTPPar(dm()).fehler, kSmtpUnvollstaendig);
     ASSERT_TRUE(Schreib_SMTPPar(dm(), QLatin1Char('1'), {}));
     EXPECT_EQ(Lesen_SMTPPar(dm()).art, QLatin1Char('1'));
+}
+
+// An attachment that is the open database, its -wal or -shm under another name is refused naming it before
+// anything reaches the server; the database keeps its locks.
+class MailAnhangDatenbank : public testsupport::VakoDbTest {};
+
+TEST_F(MailAnhangDatenbank, ALinkToTheDatabaseIsNotAttached) {
+    testsupport::SmtpServer server(false, QStringLiteral("konto"), QStringLiteral("richtig"));
+    ASSERT_TRUE(server.laeuft()) << server.fehler().toStdString();
+    const testsupport::OffeneSqlite offen(conn(), dir_.filePath(QStringLiteral("uebergabe")));
+    ASSERT_FALSE(offen.datei().isEmpty());
+    const QString plan = dir_.filePath(QStringLiteral("plan.pdf"));
+    for (const testsupport::DatenbankLink& l : testsupport::kDatenbankLinks) {
+        SCOPED_TRACE(l.name());
+        ASSERT_TRUE(testsupport::legeLinkAn(offen.datei(), l, plan));
+        const Nachricht n{QStringLiteral("anna@example.org"), QStringLiteral("firma@example.org"), {}, QStringLiteral("QVX Plan"),
+                          QStringLiteral("Anbei"), {plan}};
+        const Versand v = smtpSenden(server.konto(QStringLiteral("konto"), QStringLiteral("richtig")), n);
+        EXPECT_FALSE(v.ok);
+        EXPECT_TRUE(v.meldung.contains(plan)) << v.meldung.toStdString();
+        ASSERT_TRUE(offen.unberuehrt());
+    }
+    EXPECT_EQ(server.befehle(), QString());
 }

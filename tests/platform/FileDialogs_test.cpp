@@ -29,8 +29,24 @@ protected:
         ASSERT_TRUE(notiz.open(QIODevice::WriteOnly));
         notiz.write("Text");
         ASSERT_TRUE(testsupport::haeltSperre(datei_ + QStringLiteral("-shm")));
+        platform::merkeOffeneDatenbank(this, datei_);   // as the db layer names the files it opens
     }
-    void TearDown() override { sqlite3_close(db_); }
+    void TearDown() override {
+        platform::vergissOffeneDatenbanken(this);
+        sqlite3_close(db_);
+    }
+    // Types `name` into the dialog of the folder and accepts it: what waehleDatei hands back.
+    QString tippeUndNimm(const QString& name) {
+        testsupport::wennModal<QFileDialog>([&](QFileDialog& d) {
+            d.setDirectory(dir_.path());
+            testsupport::kind<QLineEdit>(d, "fileNameEdit")->setText(name);
+            QMetaObject::invokeMethod(&d, "accept");
+            if (d.isVisible()) d.reject();
+        });
+        DateiDialog dd;
+        dd.titel = QStringLiteral("Anhang");
+        return waehleDatei(nullptr, dd);
+    }
 
     QTemporaryDir dir_;
     QString datei_;
@@ -58,18 +74,30 @@ TEST_F(OffeneDatenbank, DialogOnTheDataFolderKeepsTheLocks) {
 // A database file typed by name is not taken either (reading it to attach or file it would drop the locks).
 TEST_F(OffeneDatenbank, ADatabaseFileTypedByNameIsRefused) {
     platform::ScriptedMessages msgs;
-    testsupport::wennModal<QFileDialog>([&](QFileDialog& d) {
-        d.setDirectory(dir_.path());
-        testsupport::kind<QLineEdit>(d, "fileNameEdit")->setText(QStringLiteral("VAKO_100.sqlite"));
-        QMetaObject::invokeMethod(&d, "accept");
-        if (d.isVisible()) d.reject();
-    });
-    DateiDialog dd;
-    dd.titel = QStringLiteral("Anhang");
-    EXPECT_TRUE(waehleDatei(nullptr, dd).isEmpty());
+    EXPECT_TRUE(tippeUndNimm(QStringLiteral("VAKO_100.sqlite")).isEmpty());
     ASSERT_EQ(msgs.texts().size(), 1);
     EXPECT_TRUE(msgs.texts()[0].contains(QStringLiteral("VAKO_100.sqlite"))) << msgs.texts()[0].toStdString();
     EXPECT_TRUE(testsupport::haeltSperre(datei_ + QStringLiteral("-shm")));
+}
+
+// Nor is a link to it, its -wal or its -shm under another name; a plain file of that name is taken.
+TEST_F(OffeneDatenbank, ALinkToTheDatabaseUnderAnotherNameIsRefused) {
+    const QString plan = dir_.filePath(QStringLiteral("plan.pdf"));
+    for (const testsupport::DatenbankLink& l : testsupport::kDatenbankLinks) {
+        SCOPED_TRACE(l.name());
+        platform::ScriptedMessages msgs;
+        ASSERT_TRUE(testsupport::legeLinkAn(datei_, l, plan));
+        EXPECT_TRUE(tippeUndNimm(QStringLiteral("plan.pdf")).isEmpty());
+        ASSERT_EQ(msgs.texts().size(), 1);
+        EXPECT_TRUE(msgs.texts()[0].contains(plan)) << msgs.texts()[0].toStdString();
+        EXPECT_TRUE(testsupport::haeltSperre(datei_));
+        EXPECT_TRUE(testsupport::haeltSperre(datei_ + QStringLiteral("-shm")));
+    }
+    QFile::remove(plan);
+    QFile plain(plan);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    EXPECT_EQ(QFileInfo(tippeUndNimm(QStringLiteral("plan.pdf"))).fileName(), QStringLiteral("plan.pdf"));
 }
 
 TEST(DateiDialog, DatabaseFilesAreKnownByName) {

@@ -4,6 +4,7 @@
 #include "core/ITB_Func.h"
 #include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
+#include "support/DatenbankLinks.h"
 #include "support/FormDriver.h"
 
 #include <QDir>
@@ -67,6 +68,23 @@ TEST_F(BildImportFenster, ASingleCameraPictureIsShownAtOnceAndTakenOverWithoutAQ
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("Pict_DB/S010_17.jpg")));
     EXPECT_FALSE(QFileInfo::exists(quelle));
     EXPECT_TRUE(msgs.shown().empty());
+}
+
+// The camera folder's one picture is a link to the open database, its -wal or -shm: refused naming it and
+// never read for the preview, so the database keeps its locks.
+TEST_F(BildImportFenster, ALinkToTheDatabaseIsRefusedAndNotShown) {
+    const testsupport::OffeneSqlite offen(dir.filePath("daten"));
+    ASSERT_FALSE(offen.datei().isEmpty());
+    const QString link = QDir(kamera).filePath("IMG_1.jpg");
+    for (const testsupport::DatenbankLink& l : testsupport::kDatenbankLinks) {
+        SCOPED_TRACE(l.name());
+        ASSERT_TRUE(testsupport::legeLinkAn(offen.datei(), l, link));
+        msgs.clear();
+        TFrm_A_Picture_Import dlg(dm, a);
+        EXPECT_TRUE(msgs.contains(link)) << msgs.texts().join('|').toStdString();
+        EXPECT_TRUE(dlg.name_bild_org.isEmpty());
+        ASSERT_TRUE(offen.unberuehrt());
+    }
 }
 
 TEST_F(BildImportFenster, APickedFileFromAnotherFolderMayBecomeTheStandard) {

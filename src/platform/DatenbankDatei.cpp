@@ -1,0 +1,87 @@
+#include "platform/DatenbankDatei.h"
+
+#include "platform/PathMapping.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <sys/stat.h>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+using Kennung = std::pair<dev_t, ino_t>;
+
+std::optional<Kennung> kennung(const QString& pfad) {
+    struct stat st {};
+    if (pfad.isEmpty() || ::stat(QFile::encodeName(pfad).constData(), &st) != 0) return std::nullopt;
+    return Kennung{st.st_dev, st.st_ino};
+}
+
+struct Offen {
+    const void* halter;
+    QString datei;
+    std::optional<Kennung> beimOeffnen;   // the file itself, should its name later lead elsewhere
+};
+
+QMutex& sperre() {
+    static QMutex m;
+    return m;
+}
+
+std::vector<Offen>& offene() {
+    static std::vector<Offen> o;
+    return o;
+}
+
+const QString kDatenbankGewaehlt = QStringLiteral(
+    "Die Datei %1 ist eine Datenbank-Datei des Programms und kann hier nicht gewählt werden.");
+
+} // namespace
+
+bool istDatenbankDatei(const QString& name) {
+    const QString n = QFileInfo(name).fileName().toLower();
+    for (const char* endung : {".sqlite", ".sqlite-wal", ".sqlite-shm", ".sqlite-journal", ".db-wal", ".db-shm", ".db-journal"})
+        if (n.endsWith(QLatin1String(endung))) return true;
+    return false;
+}
+
+void merkeOffeneDatenbank(const void* halter, const QString& datei) {
+    const QString absolut = QFileInfo(datei).absoluteFilePath();
+    const std::optional<Kennung> k = kennung(absolut);
+    QMutexLocker l(&sperre());
+    for (const Offen& o : offene())
+        if (o.halter == halter && o.datei == absolut && o.beimOeffnen == k) return;   // attached again
+    offene().push_back({halter, absolut, k});
+}
+
+void vergissOffeneDatenbanken(const void* halter) {
+    QMutexLocker l(&sperre());
+    std::erase_if(offene(), [halter](const Offen& o) { return o.halter == halter; });
+}
+
+bool istOffeneDatenbank(const QString& pfad) {
+    const std::optional<Kennung> k = kennung(isWindowsPath(pfad) ? mapPath(pfad) : pfad);
+    if (!k) return false;
+    QMutexLocker l(&sperre());
+    for (const Offen& o : offene()) {
+        if (o.beimOeffnen == k) return true;
+        // -wal and -shm come and go while the database is open: asked for as they are now
+        for (const char* zusatz : {"", "-wal", "-shm"})
+            if (kennung(o.datei + QLatin1String(zusatz)) == k) return true;
+    }
+    return false;
+}
+
+QString datenbankDateiFehler(const QString& pfad, bool auchNachName) {
+    if ((auchNachName && istDatenbankDatei(pfad)) || istOffeneDatenbank(pfad)) return kDatenbankGewaehlt.arg(pfad);
+    return {};
+}
+
+} // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+
+namespace platform {
+
+// Reading and closing any descriptor of an open SQLite database or its -wal/-shm drops every POSIX lock this
+// process holds on that file: another process may then checkpoint and delete the write-ahead files under
+// the program's feet. So a file the user chose is refused when it is one of them, by name and by identity.
+
+// True for an SQLite database file and its companions by name ("*.sqlite", "*.sqlite-wal", "*-shm", "*-journal").
+bool istDatenbankDatei(const QString& name);
+
+// The db layer names each database file it holds open (`halter` its connection) and forgets them at close.
+void merkeOffeneDatenbank(const void* halter, const QString& datei);
+void vergissOffeneDatenbanken(const void* halter);
+
+// True when `pfad` (native or Windows form), links followed, is a database file held open here or its -wal or -shm: same device and
+// inode. Only stat(), the candidate is never opened.
+bool istOffeneDatenbank(const QString& pfad);
+
+// "" when the program may open `pfad`, else the refusal naming it: an open database (or -wal/-shm) by
+// identity, and with `auchNachName` any database file by its name.
+QString datenbankDateiFehler(const QString& pfad, bool auchNachName = false);
+
+} // namespace platform
