@@ -74,7 +74,7 @@ report::Document ustSeite(const UStVoranmeldung& u, const ListenKopf& k) {
     for (const UStSatz& s : u.saetze)
         zeile(QStringLiteral("Vorsteuer ") + QString::number(s.prozent) + QStringLiteral(" % MWSt:"), s.vorsteuer);
     zeile(QStringLiteral("Vorsteuerbeträge:"), u.gesamtVorsteuer());
-    zeile(QStringLiteral("Anmeldebetrag:"), u.anmeldebetrag());
+    // "Anmeldebetrag:" prints once, in its frame below the lines
     r.setRows(zeilen);
     const bool zahlen = u.anmeldebetrag() >= Decimal(0, 2);
     r.detail().height(5).text({0, 0, 80, 5}, [](const report::Context& c) { return c.str(QStringLiteral("L")); });

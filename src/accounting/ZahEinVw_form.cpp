@@ -319,13 +319,8 @@ void TFrmVAKO_ZahEinVw::eingabeZuruecksetzen() {
     try {
         QStringList summen;
         const int jahr = QDate::currentDate().year();
-        for (int j : {jahr - 1, jahr}) {
-            const auto r = dm_.db().first(QStringLiteral("SELECT SUM(ReBetrag) AS RechSu, SUM(GesEingang) AS Eingang FROM VAKO062 "
-                                                         "WHERE ((ErlKz<>'J' AND ErlKz<>'S') OR ErlKz IS NULL) AND ReJahr=?"),
-                                          {j});
-            summen << (Decimal::fromDb(r->value(QStringLiteral("RechSu")), 2) - Decimal::fromDb(r->value(QStringLiteral("Eingang")), 2))
-                          .toGerman(2);
-        }
+        const StandardKonten k = BuchParameter(dm_).konten();
+        for (int j : {jahr - 1, jahr}) summen << offeneSummeJahr(dm_, j, k).toGerman(2);
         LblOffenSumme->setText(summen.join(QStringLiteral(" \\ ")));
     } catch (const db::DbError&) {
     }
@@ -466,17 +461,12 @@ void TFrmVAKO_ZahEinVw::umsatzUmschalten() {
     QStringList zeilen;
     const int jahr = QDate::currentDate().year();
     try {
+        const StandardKonten k = BuchParameter(dm_).konten();
         for (const auto& [titel, j] : {std::pair{QStringLiteral("akt.Jahr:"), jahr}, std::pair{QStringLiteral("Vorjahr:"), jahr - 1},
                                        std::pair{QStringLiteral("gesamt:"), 0}}) {
-            QString sql = QStringLiteral("SELECT SUM(ReBetrag) AS RechSu, SUM(GesEingang) AS Eingang FROM VAKO062 WHERE LfdNr_VAKO001=? "
-                                         "AND (ErlKz<>'S' OR ErlKz IS NULL)");
-            QVariantList b{reKunde_};
-            if (j) sql += QStringLiteral(" AND ReJahr=?"), b << j;
-            const auto r = dm_.db().first(sql, b);
-            const Decimal su = Decimal::fromDb(r->value(QStringLiteral("RechSu")), 2);
-            const Decimal offen = su - Decimal::fromDb(r->value(QStringLiteral("Eingang")), 2);
-            zeilen << titel + QStringLiteral(" ") + su.toGerman(2) +
-                          (offen > Decimal(1, 3) ? QStringLiteral("  offen: ") + offen.toGerman(2) : QString());
+            const RechnungsSumme u = kundenUmsatz(dm_, reKunde_, j, k);
+            zeilen << titel + QStringLiteral(" ") + u.betrag.toGerman(2) +
+                          (u.offen > Decimal(0, 2) ? QStringLiteral("  offen: ") + u.offen.toGerman(2) : QString());
         }
     } catch (const db::DbError&) {
         // the panel shows what was read up to the failing query

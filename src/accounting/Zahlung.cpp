@@ -13,6 +13,7 @@
 #include "platform/PathMapping.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 using core::Record;
 using core::WriteResult;
@@ -79,26 +80,72 @@ int zahlungsRichtung(const Decimal& reBetrag) { return reBetrag < Decimal(0, 2) 
 
 namespace {
 
+// The account of an invoice's receivable as its own transaction's primary row names it; none while that
+// transaction is cancelled or deleted (or missing).
+std::optional<QString> forderungsKonto(const db::Row* primaer) {
+    if (!primaer || !primaer->isNull(QStringLiteral("LoeDat")) ||
+        primaer->str(QStringLiteral("ErlKz")).trimmed().toUpper() == QStringLiteral("S"))
+        return std::nullopt;
+    return primaer->str(QStringLiteral("VKonto")).trimmed();
+}
+
 // Open is what the journal still holds on the invoice's receivable: payments, discounts and VAT
 // corrections all count. The received total alone leaves a discount out, which would be paid, discounted
-// or cancelled a second time. Only while the invoice's own transaction is cancelled or deleted
-// (`buchungenWeg`) is it the amount less the received total. Positive for a credit note too.
-Decimal offenAufRechnung(core::TDataModule01& dm, const db::Row& re, const QString& ford, bool* buchungenWeg) {
-    const Decimal reBetrag = Decimal::fromDb(re.value(QStringLiteral("ReBetrag")), 2);
+// or cancelled a second time. Only while the invoice's own transaction is cancelled or deleted (no
+// `konto`) is it the amount less the received total. Positive for a credit note too. `saldo` gives the
+// transaction's balance on an account.
+template <class Saldo>
+Decimal offenNach(const Decimal& reBetrag, const Decimal& gesEingang, const std::optional<QString>& konto, const QString& ford,
+                  const Saldo& saldo) {
     const Decimal vz = Decimal::fromInt(zahlungsRichtung(reBetrag));
+    if (!konto) return vz * (reBetrag - gesEingang);
+    QStringList fKonten{ford, kKontoFordVorjahr, *konto};
+    fKonten.removeDuplicates();
+    Decimal s(0, 2);
+    for (const QString& f : std::as_const(fKonten))
+        if (!f.isEmpty()) s += saldo(f);
+    return -vz * s;
+}
+
+Decimal offenAufRechnung(core::TDataModule01& dm, const db::Row& re, const QString& ford, bool* buchungenWeg) {
     const qint64 ref = re.toLongLong(QStringLiteral("ReferenzNr"));
     const auto primaer = dm.db().first(QStringLiteral("SELECT VKonto, ErlKz, LoeDat FROM VAKO065 WHERE ReferenzNr=? AND BuchKZ='P'"), {ref});
-    const bool weg = !primaer || !primaer->isNull(QStringLiteral("LoeDat")) ||
-                     primaer->str(QStringLiteral("ErlKz")).trimmed().toUpper() == QStringLiteral("S");
-    if (buchungenWeg) *buchungenWeg = weg;
-    if (weg) return vz * (reBetrag - Decimal::fromDb(re.value(QStringLiteral("GesEingang")), 2));
-    QStringList fKonten{ford, kKontoFordVorjahr, primaer->str(QStringLiteral("VKonto")).trimmed()};
-    fKonten.removeDuplicates();
+    const std::optional<QString> konto = forderungsKonto(primaer ? &*primaer : nullptr);
+    if (buchungenWeg) *buchungenWeg = !konto;
     const Journal rj(dm, QStringLiteral("VAKO065"));
-    Decimal saldo(0, 2);
-    for (const QString& f : std::as_const(fKonten))
-        if (!f.isEmpty()) saldo += rj.saldoReferenz(ref, f);
-    return -vz * saldo;
+    return offenNach(Decimal::fromDb(re.value(QStringLiteral("ReBetrag")), 2), Decimal::fromDb(re.value(QStringLiteral("GesEingang")), 2),
+                     konto, ford, [&](const QString& f) { return rj.saldoReferenz(ref, f); });
+}
+
+// The invoices of VAKO062 that `w` selects, each with what is open on it by the rule above: one read of
+// the invoices and one of their journal rows, whatever their number.
+RechnungsSumme rechnungsSumme(core::TDataModule01& dm, const db::Conditions& w, const QString& ford) {
+    db::Connection& c = dm.db();
+    struct Transaktion {
+        std::optional<db::Row> primaer;
+        QHash<QString, Decimal> saldo;   // by VKonto as stored, as saldoReferenz compares it
+    };
+    QHash<qint64, Transaktion> journal;
+    for (const db::Row& z : c.select(QStringLiteral("SELECT ReferenzNr, VKonto, Betrag, BuchKZ, ErlKz, LoeDat FROM VAKO065 "
+                                                    "WHERE ReferenzNr IN (SELECT ReferenzNr FROM VAKO062") +
+                                         w.where() + QLatin1Char(')'),
+                                     w.binds())) {
+        Transaktion& t = journal[z.toLongLong(QStringLiteral("ReferenzNr"))];
+        if (!t.primaer && z.str(QStringLiteral("BuchKZ")) == QStringLiteral("P")) t.primaer = z;
+        t.saldo[z.str(QStringLiteral("VKonto"))] += Decimal::fromDb(z.value(QStringLiteral("Betrag")), 2);
+    }
+    RechnungsSumme out;
+    for (const db::Row& re : c.select(QStringLiteral("SELECT ReBetrag, GesEingang, ReferenzNr FROM VAKO062") + w.where(), w.binds())) {
+        const Decimal reBetrag = Decimal::fromDb(re.value(QStringLiteral("ReBetrag")), 2);
+        const Transaktion t = journal.value(re.toLongLong(QStringLiteral("ReferenzNr")));
+        const Decimal offen =
+            offenNach(reBetrag, Decimal::fromDb(re.value(QStringLiteral("GesEingang")), 2), forderungsKonto(t.primaer ? &*t.primaer : nullptr),
+                      ford, [&](const QString& f) { return t.saldo.value(f, Decimal(0, 2)); });
+        out.betrag += reBetrag;
+        // what the customer owes: the open part of a credit note counts against it
+        out.offen += Decimal::fromInt(zahlungsRichtung(reBetrag)) * offen;
+    }
+    return out;
 }
 
 } // namespace
@@ -106,6 +153,19 @@ Decimal offenAufRechnung(core::TDataModule01& dm, const db::Row& re, const QStri
 Decimal offenerBetrag(core::TDataModule01& dm, qint64 rechnung, const StandardKonten& k) {
     const auto re = dm.db().first(QStringLiteral("SELECT ReBetrag, GesEingang, ReferenzNr FROM VAKO062 WHERE LfdNr=?"), {rechnung});
     return re ? offenAufRechnung(dm, *re, k.wert(QStringLiteral("KontoFord")), nullptr) : Decimal(0, 2);
+}
+
+Decimal offeneSummeJahr(core::TDataModule01& dm, int jahr, const StandardKonten& k) {
+    db::Conditions w(dm.db().dialect());
+    w.add(QStringLiteral("((ErlKz<>'J' AND ErlKz<>'S') OR ErlKz IS NULL)")).equals(QStringLiteral("ReJahr"), jahr);
+    return rechnungsSumme(dm, w, k.wert(QStringLiteral("KontoFord"))).offen;
+}
+
+RechnungsSumme kundenUmsatz(core::TDataModule01& dm, int lfdNr001, int jahr, const StandardKonten& k) {
+    db::Conditions w(dm.db().dialect());
+    w.equals(QStringLiteral("LfdNr_VAKO001"), lfdNr001).add(QStringLiteral("(ErlKz<>'S' OR ErlKz IS NULL)"));
+    if (jahr) w.equals(QStringLiteral("ReJahr"), jahr);
+    return rechnungsSumme(dm, w, k.wert(QStringLiteral("KontoFord")));
 }
 
 QString archivierteRechnung(const core::TDataModule01& dm, int jahr, const QString& nr, int lfdNr001) {

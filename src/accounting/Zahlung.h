@@ -61,6 +61,17 @@ int zahlungsRichtung(const platform::Decimal& reBetrag);
 // receivable, payments, discounts and VAT corrections counted; positive for a credit note too; 0 without it.
 platform::Decimal offenerBetrag(core::TDataModule01& dm, qint64 rechnung, const StandardKonten& k);
 
+// Sums over invoices, each invoice's open part by offenerBetrag's rule (a discount booked off is not open);
+// a credit note's open part counts against the rest.
+struct RechnungsSumme {
+    platform::Decimal betrag{0, 2};   // the invoice amounts
+    platform::Decimal offen{0, 2};
+};
+// What is open on the invoices of a year that are neither settled nor cancelled.
+platform::Decimal offeneSummeJahr(core::TDataModule01& dm, int jahr, const StandardKonten& k);
+// A customer's turnover of a year (0: of every year), cancelled invoices left out, and what is open of it.
+RechnungsSumme kundenUmsatz(core::TDataModule01& dm, int lfdNr001, int jahr, const StandardKonten& k);
+
 // The archived PDF of an invoice in either name form the invoice run files (native path), "" when
 // neither exists.
 QString archivierteRechnung(const core::TDataModule01& dm, int jahr, const QString& nr, int lfdNr001);

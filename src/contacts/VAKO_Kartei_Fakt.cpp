@@ -300,6 +300,15 @@ bool positionBerechnet(core::TDataModule01& dm, int lfdNr) {
     return !reNr.isNull() && reNr.toLongLong() != 0;
 }
 
+namespace {
+QString fremdeRechnung(const QString& reNr) {
+    return kEingabeFehler + QStringLiteral("Rechnungs-Nr >%1<: diese Rechnung hat die Position nicht berechnet.\r\n"
+                                           "Eine Rechnungs-Nr bekommt eine Position nur vom Rechnungslauf. Eine anderweitig "
+                                           "berechnete Position bitte mit Status \"L Liquidiert\" und ohne Rechnungs-Nr speichern.")
+                                .arg(reNr.trimmed());
+}
+} // namespace
+
 // Only a position without an invoice number is changed. In the statement itself, so that a save waiting for
 // an invoice run's row lock sees the run's commit instead of what it read before.
 db::Conditions unberechnet(const db::Dialect& d, int lfdNr) {
@@ -322,6 +331,11 @@ FaktErgebnis positionSpeichern(core::TDataModule01& dm, const FaktEingabe& e) {
     if (auto r = positionZuGross(e, *b)) return *r;
     const bool neu = e.lfdNr == 0;
     try {
+        // Only the invoice run puts a position on an invoice: a number typed for a position no invoice
+        // billed would make that invoice differ from its positions, and the next run would miss this one.
+        // A position on an invoice is refused below as invoiced, whatever the field says.
+        if (reNrWert(e.reNr) != 0 && (neu || !positionBerechnet(dm, e.lfdNr)))
+            return abgelehnt(fremdeRechnung(e.reNr), "ReNr");
         db::Transaction t(dm.db());
         core::Record rec = positionsWerte(e, *b);
         const QDateTime jetzt = QDateTime::currentDateTime();

@@ -101,7 +101,8 @@ struct Betraege {
 std::optional<Betraege> betraege(const QString& betrag, bool brutto, const QString& mwst);
 
 // Checks and writes a position with its text lines in one transaction. A position that carries an
-// invoice number is refused. Sets GlModify after a write.
+// invoice number is refused, and so is an invoice number typed for a position no invoice billed (field
+// ReNr; a status 'L' without a number stays possible). Sets GlModify after a write.
 FaktErgebnis positionSpeichern(core::TDataModule01& dm, const FaktEingabe& e);
 // The question before deleting (Yes/No).
 QString faktLoeschFrage(const FaktEingabe& e);

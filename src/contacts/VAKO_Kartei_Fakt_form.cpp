@@ -544,7 +544,8 @@ void KarteiFaktPanel::speichern() {
         MessageService::error(r.message);
         const std::pair<const char*, QLineEdit*> fokus[] = {{"LDat", edLDat_},     {"ArtNr", edArtikel_},
                                                             {"Betrag", edBetrag_}, {"Anzahl", edAnzahl_},
-                                                            {"Faktor", edFaktor_}, {"Steuer", edMWSt_}};
+                                                            {"Faktor", edFaktor_}, {"Steuer", edMWSt_},
+                                                            {"ReNr", edReNr_}};
         for (const auto& [spalte, f] : fokus)
             if (r.field == QLatin1String(spalte)) f->setFocus();
         return;

@@ -43,6 +43,7 @@ const QString kLaufKeineDaten = QStringLiteral("Selektion:\r\n\r\nKEINE der Sele
 const QString kLaufKeineDatei =
     QStringLiteral("FEHLER:\r\n\r\nDie PDF-Datei des Berichts wurde nicht erstellt, der Bericht wurde nicht gebucht:\r\n");
 const QString kLaufPdfFrage = QStringLiteral("Berichterstellung:\r\n\r\nSoll die Prüfliste als \"PDF-Datei\" erstellt werden?");
+const QString kLaufKeinDrucker = QStringLiteral("Es ist kein Drucker eingerichtet: es wurde nichts gedruckt.\r\n\r\n");
 
 namespace {
 
@@ -69,7 +70,10 @@ void TFrm_SPP_BerichtAnford::ablageMelden() {
     for (const QString& d : std::as_const(abgelegt_))
         if (!d.isEmpty() && QFileInfo::exists(d) && !da.contains(d)) da << d;
     abgelegt_.clear();
-    if (!da.isEmpty()) platform::MessageService::information(ablageText(da));
+    if (da.isEmpty()) return;
+    // "Drucker +  PDF" without a printer: one word for the whole run, with where its PDF files are
+    if (keinDrucker_) platform::MessageService::warning(kLaufKeinDrucker + ablageText(da));
+    else platform::MessageService::information(ablageText(da));
 }
 
 TFrm_SPP_BerichtAnford::Ausgabe TFrm_SPP_BerichtAnford::ausgabe() const {
@@ -95,6 +99,11 @@ bool TFrm_SPP_BerichtAnford::druckerAusgabe(const report::Document& doc, const Q
     report::PrinterSettings s;
     s.documentName = dokumentName;
     report::applyPrinterSettings(printer, s);
+    // no printer set up: the PDF is filed all the same, and the run says so once at its end
+    if (printer.printerName().isEmpty()) {
+        keinDrucker_ = true;
+        return false;
+    }
     QString grund;
     if (report::print(doc, printer, &grund)) return true;
     platform::MessageService::error(QStringLiteral("Der Bericht konnte nicht gedruckt werden.\r\n\r\n") + grund);
@@ -151,6 +160,7 @@ void TFrm_SPP_BerichtAnford::drucken() {
     }
     b_abbruch = false;
     abgelegt_.clear();
+    keinDrucker_ = false;
     BtnAbbruch->setEnabled(true);
     BtnDruck->setEnabled(false);
     if (art == QLatin1Char('E') || art == QLatin1Char('O') || art == QLatin1Char('P')) platzBerichte(art);

@@ -130,6 +130,7 @@ private:
     Links links_ = Links::Plaetze;
     int linksZeile_ = -1;
     QStringList abgelegt_;   // the PDF files the print run wrote
+    bool keinDrucker_ = false;   // the run found no printer for its paper copies
 
 public:
     QPushButton *BtnBeenden, *BtnAbbruch, *BtnDruck, *PKIdent, *Btn_AtrSuch, *BtnOhneAtr, *BtnObjektsuche, *BtnExp;

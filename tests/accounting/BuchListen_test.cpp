@@ -260,6 +260,7 @@ TEST_F(BuchListen, PrintedTotalsListAndVatPageReadBack) {
                                         "1280,00", "214,20", "Vorsteuer 19 % MWSt:", "-95,00", "Anmeldebetrag:", "119,20"}),
               0)
         << t.toStdString();
+    EXPECT_EQ(t.count("Anmeldebetrag:"), 1) << "once, in its frame";
 }
 
 TEST_F(BuchListen, PrintedCashBasisLeavesZeroColumnsEmpty) {

@@ -818,9 +818,10 @@ TEST_F(ZahlungsFenster, TheBalanceShowsWhatTheBookingLeavesOpen) {
         const char* saldo;
         const char* farbe;
         bool ok;
+        const char* umsatz;   // the customer's panel, this year: both invoices of the cases so far
     } const faelle[]{
-        {"Skonto", 9044, true, "0,00", "green", true},
-        {"Teilzahlung", 5000, false, "-45,20", "red", false},
+        {"Skonto", 9044, true, "0,00", "green", true, "akt.Jahr: 95,20"},
+        {"Teilzahlung", 5000, false, "-45,20", "red", false, "akt.Jahr: 190,40  offen: 45,20"},
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
@@ -838,6 +839,8 @@ TEST_F(ZahlungsFenster, TheBalanceShowsWhatTheBookingLeavesOpen) {
             EXPECT_EQ(f.LblSaldo->text().toStdString(), fall.saldo);
             EXPECT_TRUE(f.LblSaldo->styleSheet().contains(fall.farbe)) << f.LblSaldo->styleSheet().toStdString();
             EXPECT_EQ(!f.LblOk->isHidden(), fall.ok);
+            f.BtnKdNr->click();
+            EXPECT_EQ(f.LblUmsatz->text().split('\n').value(0).toStdString(), fall.umsatz);
             gelaufen = true;
         });
         oeffne(true, 1, re);

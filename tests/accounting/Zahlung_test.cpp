@@ -434,6 +434,40 @@ TEST_F(Zahlung_, AMissingOrUnusableStandardAccountIsNamedByItsFieldAndNumber) {
     EXPECT_EQ(zeilenAb(ref, vorher + 2).value(1), (Zeile{"8733", "1400", "-5.17"})) << "the discount on the 16 % account";
 }
 
+// The payments window's sums count what the journal leaves open on each invoice: one settled with a
+// discount is not open, a partly paid one by its rest, a credit note not yet refunded against the rest.
+TEST_F(Zahlung_, TheWindowsSumsCountWhatTheBookingLeavesOpen) {
+    const QDate heute = QDate::currentDate();
+    const int jahr = heute.year();
+    auto zahle = [&](qint64 re, const char* betrag, bool skonto) {
+        Zahlungseingang z;
+        z.rechnung = re;
+        z.konto = "1210";
+        z.datum = heute;
+        z.betrag = *Decimal::fromString(betrag);
+        z.skonto = skonto;
+        const ZahlungGebucht g = zahlungBuchen(dm(), z, konten_);
+        ASSERT_TRUE(g.ok()) << g.message.toStdString();
+    };
+    zahle(rechnung(QDate(jahr, 1, 1), {{"80.00", "19"}}), "90.44", true);     // 95,20: 4,76 booked off as discount
+    zahle(rechnung(QDate(jahr, 1, 1), {{"100.00", "19"}}), "50.00", false);   // 119,00: 69,00 open
+    rechnung(QDate(jahr, 1, 1), {{"-50.00", "19"}});                           // credit note -59,50
+    rechnung(QDate(jahr - 1, 12, 15), {{"100.00", "19"}});                     // last year's 119,00
+    const struct {
+        int jahr;
+        const char *umsatz, *offen;
+    } faelle[] = {{jahr, "154.70", "9.50"}, {jahr - 1, "119.00", "119.00"}, {0, "273.70", "128.50"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.jahr);
+        const RechnungsSumme u = kundenUmsatz(dm(), 1, f.jahr, konten_);
+        EXPECT_EQ(u.betrag.toString().toStdString(), f.umsatz);
+        EXPECT_EQ(u.offen.toString().toStdString(), f.offen);
+    }
+    // beside the invoice area: the invoices neither settled nor cancelled
+    EXPECT_EQ(offeneSummeJahr(dm(), jahr, konten_).toString().toStdString(), "9.50");
+    EXPECT_EQ(offeneSummeJahr(dm(), jahr - 1, konten_).toString().toStdString(), "119.00");
+}
+
 TEST_F(Zahlung_, DiscountsAndCancellationsOfLargeInvoicesBalance) {
     // the open amount shared out over the rates must not leave the number type on the way
     const QDate heute = QDate::currentDate();

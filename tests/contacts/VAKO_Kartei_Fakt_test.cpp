@@ -349,7 +349,8 @@ TEST_F(KarteiFakt, InvoicedPositionCannotBeChangedOrDeleted) {
 // starts once the run has marked the position and not committed; on PostgreSQL the run commits only once
 // the card waits for a lock. The card must then see the position invoiced and refuse, as it does when the
 // run has committed before.
-class KarteiWaehrendLauf : public KarteiFakt, public ::testing::WithParamInterface<bool> {
+// Bookkeeping and invoicing set up, the card's contact 7 a customer the invoice run bills.
+class KarteiMitLauf : public KarteiFakt {
 protected:
     void SetUp() override {
         KarteiFakt::SetUp();
@@ -359,6 +360,8 @@ protected:
     }
     QTemporaryDir ordner_;
 };
+
+class KarteiWaehrendLauf : public KarteiMitLauf, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(KarteiWaehrendLauf, APositionOnAnInvoiceStaysAsInvoiced) {
     constexpr int kRunden = 3;
@@ -412,6 +415,52 @@ TEST_P(KarteiWaehrendLauf, APositionOnAnInvoiceStaysAsInvoiced) {
 
 INSTANTIATE_TEST_SUITE_P(Karte, KarteiWaehrendLauf, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? std::string("Loeschen") : std::string("Speichern"); });
+
+// A position carries only the number of the invoice that billed it. Typed onto a new position or an open
+// one, another invoice's number is refused naming the field, so that invoice still equals its positions
+// and the next run bills the open one; marked billed without a number (billed elsewhere) it is saved.
+TEST_F(KarteiMitLauf, APositionCarriesOnlyTheNumberOfTheInvoiceThatBilledIt) {
+    speichern(eingabe());   // 2 x 50,00 + 19 % = 119,00
+    const accounting::KundenErgebnis lauf = accounting::Rechnungslauf(dm()).einKunde(7);
+    ASSERT_TRUE(lauf.gebucht) << lauf.status.message.toStdString();
+    const QString nummer = QString::number(lauf.jahr) + QString::number(lauf.gebuchtNr);   // 20261 in 2026
+    FaktEingabe dreissig = eingabe("WART", "30,00");
+    dreissig.anzahl = "1";
+    const int offen = speichern(dreissig);
+    FaktEingabe neu = eingabe("WART", "50,00");
+    neu.anzahl = "1";
+    neu.status = "L";
+
+    const struct {
+        const char* name;
+        FaktEingabe e;
+    } faelle[] = {{"new", neu}, {"changed", *positionOeffnen(dm(), offen)}};
+    for (auto f : faelle) {
+        SCOPED_TRACE(f.name);
+        f.e.status = "L";
+        f.e.reNr = nummer;
+        const int vorher = anzahl060();
+        const FaktErgebnis r = positionSpeichern(dm(), f.e);
+        EXPECT_TRUE(r.isRefused());
+        EXPECT_EQ(r.field, "ReNr");
+        EXPECT_TRUE(r.message.contains("Rechnungs-Nr >" + nummer + "<")) << r.message.toStdString();
+        EXPECT_EQ(anzahl060(), vorher);
+    }
+    const db::Row p = pos(offen);
+    EXPECT_TRUE(p.str("Status").trimmed().isEmpty());
+    EXPECT_EQ(p.toLongLong("ReNr"), 0);
+    const accounting::KundenErgebnis neuErstellt = accounting::Rechnungslauf(dm()).neuErstellen(lauf.jahr, int(lauf.gebuchtNr));
+    ASSERT_TRUE(neuErstellt.status.ok()) << neuErstellt.status.message.toStdString();
+    EXPECT_EQ(neuErstellt.brutto.toString().toStdString(), "119.00");
+    const db::Rows naechster = accounting::druckPositionen(conn(), 7, false);
+    ASSERT_EQ(naechster.size(), 1);
+    EXPECT_EQ(naechster.front().toInt("LfdNr"), offen);
+
+    // billed elsewhere: marked so, without a number
+    const db::Row anderweitig = pos(speichern(neu));
+    EXPECT_EQ(anderweitig.str("Status"), "L");
+    EXPECT_EQ(anderweitig.toLongLong("ReNr"), 0);
+}
 
 // A service date outside the program's range is refused naming the field; its edges are taken.
 TEST_F(KarteiFakt, ServiceDatesOutsideTheRangeAreRefused) {

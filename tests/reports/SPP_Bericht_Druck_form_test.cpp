@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPrinterInfo>
 #include <QRandomGenerator>
 #include <QLabel>
 #include <QLineEdit>
@@ -286,6 +287,33 @@ TEST_F(DruckLauf, AReportWrittenAsPdfSaysWhereItLies) {
     msgs_.answerNext(platform::MsgAnswer::Yes);   // an additional report
     f.BtnDruck->click();
     EXPECT_TRUE(ablage().isEmpty()) << msgs_.texts().join("|").toStdString();
+}
+
+// "Drucker +  PDF" where no printer is set up: the reports are filed as PDF files, and the run tells the
+// user once that nothing was printed and where the files are.
+TEST_F(DruckLauf, WithoutAPrinterTheReportIsFiledAndTheUserIsToldSo) {
+    if (!QPrinterInfo::defaultPrinterName().isEmpty()) GTEST_SKIP() << "a printer is set up on this machine";
+    TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
+    f.show();
+    f.Btn_AtrSuch->click();
+    f.RBErgLi->click();
+    testsupport::klickeZeile(f.dxDBTreeView2, 0);
+    f.RG_Drucker.knoepfe->button(0)->click();   // "Drucker +  PDF"
+    const QString kein = "Es ist kein Drucker eingerichtet: es wurde nichts gedruckt.\r\n\r\n";
+    for (const bool alle : {false, true}) {
+        SCOPED_TRACE(alle ? "every playground" : "one playground");
+        if (alle) f.CBAlle->click();
+        msgs_.clear();
+        f.BtnDruck->click();
+        ASSERT_EQ(f.letzterLauf.size(), alle ? 3 : 1);
+        for (const auto& s : f.letzterLauf) EXPECT_TRUE(QFileInfo::exists(s.pdf)) << s.pdf.toStdString();
+        ASSERT_EQ(msgs_.shown().size(), 1u) << msgs_.texts().join("|").toStdString();
+        const platform::Message& m = msgs_.shown().front();
+        EXPECT_EQ(m.kind, platform::MsgKind::Warning);
+        const QString ordner = QDir::toNativeSeparators(QFileInfo(f.letzterLauf.first().pdf).absolutePath());
+        EXPECT_EQ(m.text, alle ? kein + "3 PDF-Dateien abgelegt im Ordner:\r\n\r\n" + ordner
+                               : kein + "Als PDF-Datei abgelegt:\r\n\r\n" + QDir::toNativeSeparators(f.letzterLauf.first().pdf));
+    }
 }
 
 // An office user below the highest access level, where "Prüf-Bericht" is not offered, gets the request with
