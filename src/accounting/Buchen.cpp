@@ -447,6 +447,17 @@ Gebucht aendern(core::TDataModule01& dm, Journal& j, qint64 referenzNr, const QL
     try {
         db::Connection& c = dm.db();
         db::Transaction tx(c);
+        // the locks before the rows (Journal::sperren): the numbers of the years the new rows and the
+        // reversal rows (dated as the original) are written in, then the rows, read only after them
+        QList<int> jahre;
+        for (const AenderZeile& z : neu)
+            if (z.bDat.isValid()) jahre << z.bDat.year();
+        if (const auto erste = c.first(QStringLiteral("SELECT BDat FROM ") + j.tabelle() +
+                                           QStringLiteral(" WHERE ReferenzNr=? ORDER BY JournalNr, SLfdNr LIMIT 1"),
+                                       {referenzNr}))
+            jahre << erste->date(QStringLiteral("BDat")).year();
+        j.sperren(jahre, true);
+        j.zeilenSperren(referenzNr);
         const db::Rows alt = c.select(QStringLiteral("SELECT * FROM ") + j.tabelle() +
                                           QStringLiteral(" WHERE ReferenzNr=? ORDER BY JournalNr, SLfdNr"),
                                       {referenzNr});

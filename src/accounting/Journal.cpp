@@ -13,6 +13,9 @@
 #include "core/a_VAKO_ZFkt01.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
+#include "db/Resolver.h"
+
+#include <algorithm>
 
 #include <QHash>
 #include <QSet>
@@ -259,16 +262,46 @@ WriteResult Journal::pruefen(const Buchung& b, bool mussAusgleichen, QHash<QStri
 namespace {
 // year000001 belongs to the opening balances of the year
 qint64 erstJournalNr(int jahr, qint64 hoechste) { return qMax(hoechste, qint64(jahr) * kJahrBand + 1) + 1; }
+
+// The rows of a transaction; an opening balance (ReferenzNr year000000) only on its own account.
+db::Conditions transaktion(const db::Dialect& d, qint64 referenzNr, const QString& konto) {
+    db::Conditions w(d);
+    w.equals(QStringLiteral("ReferenzNr"), referenzNr);
+    if (referenzNr % kJahrBand == 0) w.equals(QStringLiteral("VKonto"), konto.trimmed());
+    return w;
+}
 } // namespace
 
-qint64 Journal::naechsteJournalNr(int jahr) {
-    // the closing lock in the same statement as the series'
-    const QList<qint64> h = core::highestNumbers(dm_.db(), {{&core::series::journalNr, {jahr}, tabelle_},
-                                                            {&core::series::periodenAbschluss, {}, tabelle_}});
-    return erstJournalNr(jahr, h[0]);
+qint64 Journal::naechsteJournalNr(int jahr) { return sperren({jahr}, false).jahre.value(jahr).ersteJournalNr; }
+
+JournalSperren Journal::sperren(const QList<int>& jahre, bool referenzNr, const QList<core::SeriesScope>& eigene) {
+    QList<int> sortiert = jahre;
+    std::sort(sortiert.begin(), sortiert.end());
+    sortiert.erase(std::unique(sortiert.begin(), sortiert.end()), sortiert.end());
+    QList<core::SeriesScope> kreise = eigene;
+    if (referenzNr)
+        for (const int jahr : std::as_const(sortiert)) kreise << core::SeriesScope{&core::series::referenzNr, {jahr}, tabelle_};
+    for (const int jahr : std::as_const(sortiert)) kreise << core::SeriesScope{&core::series::journalNr, {jahr}, tabelle_};
+    const QList<qint64> h =
+        core::highestNumbers(dm_.db(), kreise, core::SharedLockScope{&core::locks::periodenAbschluss, tabelle_});
+    JournalSperren out;
+    out.eigene = h.mid(0, eigene.size());
+    const qsizetype refAb = eigene.size(), jnrAb = refAb + (referenzNr ? sortiert.size() : 0);
+    for (qsizetype i = 0; i < sortiert.size(); ++i) {
+        const int jahr = sortiert.at(i);
+        out.jahre.insert(jahr, JournalNummern{jahr, referenzNr ? h.at(refAb + i) + 1 : 0, erstJournalNr(jahr, h.at(jnrAb + i))});
+    }
+    return out;
 }
 
-void Journal::abschlussSperren() const { core::highestNumber(dm_.db(), core::series::periodenAbschluss, {}, tabelle_); }
+void Journal::zeilenSperren(qint64 referenzNr, const QString& konto) {
+    db::Connection& c = dm_.db();
+    if (c.dialect().forUpdate().isEmpty()) return;   // SQLite: the write transaction holds the database
+    const db::Conditions w = transaktion(c.dialect(), referenzNr, konto);
+    c.select(QStringLiteral("SELECT SLfdNr FROM ") + tabelle_ + w.where() + QStringLiteral(" ORDER BY JournalNr, SLfdNr") +
+                 c.dialect().forUpdate(),
+             w.binds());
+}
 
 std::pair<qint64, qint64> Journal::naechsteNummern(int jahr) const {
     db::Connection& c = dm_.db();
@@ -334,8 +367,7 @@ Gebucht Journal::buchen(const Buchung& b) {
         db::Transaction tx(dm_.db());
         // both numbers of the year, locked and read together: the transaction's first, then its rows'
         const int jahr = b.belegDatum.year();
-        const QList<qint64> h = core::highestNumbers(dm_.db(), nummernkreise(jahr));
-        const JournalNummern n = nummern(jahr, h[0], h[1]);
+        const JournalNummern n = sperren({jahr}, true).jahre.value(jahr);
         const Gebucht out = schreiben(n.referenzNr, b, true, n.ersteJournalNr);
         if (out.ok()) tx.commit();
         return out;
@@ -351,16 +383,6 @@ Gebucht Journal::buchen(const Buchung& b, const JournalNummern& gezogen) {
         if (out.ok()) tx.commit();
         return out;
     });
-}
-
-QList<core::SeriesScope> Journal::nummernkreise(int jahr) const {
-    return {{&core::series::referenzNr, {jahr}, tabelle_},
-            {&core::series::journalNr, {jahr}, tabelle_},
-            {&core::series::periodenAbschluss, {}, tabelle_}};
-}
-
-JournalNummern Journal::nummern(int jahr, qint64 hoechsteReferenzNr, qint64 hoechsteJournalNr) {
-    return {jahr, hoechsteReferenzNr + 1, erstJournalNr(jahr, hoechsteJournalNr)};
 }
 
 Gebucht Journal::ergaenzen(qint64 referenzNr, const Buchung& b, bool mussAusgleichen) {
@@ -380,9 +402,9 @@ Gebucht Journal::gegenbuchen(const Gegenbuchung& g, const StandardKonten& k) {
     return bewacht([&]() -> Gebucht {
         db::Connection& c = dm_.db();
         db::Transaction tx(c);
-        // before the item's row lock: a period closing waiting for that row would wait for this booking
-        abschlussSperren();
-        // locked until the commit: a second workstation settling the same item waits and then sees it settled
+        const QDate datum = g.datum.isValid() ? g.datum : QDate::currentDate();
+        sperren({datum.year()}, false);
+        // locked until the commit: a second workstation settling or cancelling the item waits and then sees it
         const auto p = c.first(QStringLiteral("SELECT VKonto, Steuer, StKz, ErlKz, LoeDat, Betrieb, Kostenstelle, BelegNr, DebKredName, "
                                               "DebKredKto FROM ") + tabelle_ + QStringLiteral(" WHERE ReferenzNr=? AND BuchKZ='P'") +
                                    c.dialect().forUpdate(),
@@ -395,6 +417,7 @@ Gebucht Journal::gegenbuchen(const Gegenbuchung& g, const StandardKonten& k) {
         // an invoice is settled by its payment, which keeps the invoice row in step with its postings
         if (c.first(QStringLiteral("SELECT ReferenzNr FROM ") + rechnungTabelle() + QStringLiteral(" WHERE ReferenzNr=?"), {g.referenzNr}))
             return WriteResult::refused(kAusgangsRechnung);
+        core::halt("journal.gesperrt");
         // an item of a closed period is settled all the same: its new rows lie in the open period (checked
         // with every row written), and of the closed rows only the primary row's settlement mark changes
 
@@ -410,7 +433,7 @@ Gebucht Journal::gegenbuchen(const Gegenbuchung& g, const StandardKonten& k) {
                                         QStringLiteral(" ist im Kontenrahmen eine Kontoart (1 bis 4) erforderlich.") + kontoHerkunft(k, o));
         const Decimal pBetrag = g.betrag.rounded(2);
         Buchung b;
-        b.belegDatum = g.datum.isValid() ? g.datum : QDate::currentDate();
+        b.belegDatum = datum;
         b.belegNr = g.belegNr.isEmpty() ? p->str(QStringLiteral("BelegNr")) : g.belegNr;
         b.debKredName = p->str(QStringLiteral("DebKredName"));
         b.debKredKto = p->str(QStringLiteral("DebKredKto"));
@@ -488,7 +511,7 @@ Gebucht Journal::anfangsbestand(const QString& konto, int jahr, const Decimal& b
         db::Transaction tx(c);
         const qint64 ref = qint64(jahr) * kJahrBand;
         // one opening balance per account and year: the series lock keeps a second workstation waiting
-        core::highestNumbers(c, {{&core::series::referenzNr, {jahr}, tabelle_}, {&core::series::periodenAbschluss, {}, tabelle_}});
+        sperren({jahr}, true);
         const QString da = anfangsbestandGebucht(konto, jahr);
         if (!da.isEmpty()) return WriteResult::refused(da);
         Buchung b;
@@ -510,23 +533,15 @@ Gebucht Journal::anfangsbestand(const QString& konto, int jahr, const Decimal& b
     });
 }
 
-namespace {
-// The rows of a transaction; an opening balance (ReferenzNr year000000) only on its own account.
-db::Conditions transaktion(const db::Dialect& d, qint64 referenzNr, const QString& konto) {
-    db::Conditions w(d);
-    w.equals(QStringLiteral("ReferenzNr"), referenzNr);
-    if (referenzNr % kJahrBand == 0) w.equals(QStringLiteral("VKonto"), konto.trimmed());
-    return w;
-}
-} // namespace
-
 Gebucht Journal::stornieren(qint64 referenzNr, const QDate& datum, const QString& konto) {
     if (referenzNr % kJahrBand == 0 && konto.trimmed().isEmpty())
         return WriteResult::refused(QStringLiteral("Für einen Anfangsbestand ist das Konto anzugeben."), QStringLiteral("VKonto"));
     return bewacht([&]() -> Gebucht {
         db::Connection& c = dm_.db();
         db::Transaction tx(c);
-        abschlussSperren();   // the stamps read below stay until the commit
+        const QDate tag = datum.isValid() ? datum : QDate::currentDate();
+        sperren({tag.year()}, false);   // the stamps read below stay until the commit
+        zeilenSperren(referenzNr, konto);
         const db::Conditions w = transaktion(c.dialect(), referenzNr, konto);
         const db::Rows rows = c.select(QStringLiteral("SELECT * FROM ") + tabelle_ + w.where() + QStringLiteral(" ORDER BY JournalNr"), w.binds());
         if (rows.isEmpty()) return WriteResult::refused(QStringLiteral("Zur Referenz-Nr. %1 gibt es keine Buchung.").arg(referenzNr));
@@ -538,8 +553,9 @@ Gebucht Journal::stornieren(qint64 referenzNr, const QDate& datum, const QString
         }
         // the invoice would stay payable while its postings are gone
         if (const WriteResult re = rechnungGesperrt(referenzNr, Eingriff::Stornieren); !re.ok()) return re;
+        core::halt("journal.gesperrt");
         Buchung b;
-        b.belegDatum = datum.isValid() ? datum : QDate::currentDate();
+        b.belegDatum = tag;
         b.belegNr = rows.first().str(QStringLiteral("BelegNr"));
         b.debKredName = rows.first().str(QStringLiteral("DebKredName"));
         b.debKredKto = rows.first().str(QStringLiteral("DebKredKto"));
@@ -571,13 +587,14 @@ WriteResult Journal::loeschen(qint64 referenzNr, const QString& konto) {
     return core::guardWrite([&]() -> WriteResult {
         db::Connection& c = dm_.db();
         db::Transaction tx(c);
-        abschlussSperren();
+        sperren({}, false);   // the stamps read below stay until the commit
         const db::Conditions w = transaktion(c.dialect(), referenzNr, konto);
         const auto n = c.first(QStringLiteral("SELECT COUNT(*) AS Anz, COUNT(Periodenabschl) AS Abg FROM ") + tabelle_ + w.where(), w.binds());
         if (!n || n->toInt(QStringLiteral("Anz")) == 0)
             return WriteResult::refused(QStringLiteral("Zur Referenz-Nr. %1 gibt es keine Buchung.").arg(referenzNr));
         if (n->toInt(QStringLiteral("Abg")) > 0) return WriteResult::refused(kPeriodeAbgeschlossen);
         if (const WriteResult re = rechnungGesperrt(referenzNr, Eingriff::Loeschen); !re.ok()) return re;
+        core::halt("journal.gesperrt");
         const int zeilen = core::updateWhere(c, tabelle_,
                                              Record{{QStringLiteral("LoeDat"), QDate::currentDate()}, {QStringLiteral("LoeKenn"), dm_.GlNKz}},
                                              w.where(), w.binds());
@@ -604,24 +621,34 @@ WriteResult Journal::beschreiben(qint64 referenzNr, const QList<Beschreibung>& z
     return core::guardWrite([&]() -> WriteResult {
         db::Connection& c = dm_.db();
         db::Transaction tx(c);
-        abschlussSperren();
-        for (const Beschreibung& z : zeilen) {
-            const auto row = c.first(QStringLiteral("SELECT ReferenzNr, BDat, ErlKz, LoeDat, Periodenabschl FROM ") + tabelle_ +
-                                         QStringLiteral(" WHERE SLfdNr=?"),
-                                     {z.sLfdNr});
+        sperren({}, false);   // the stamps read below stay until the commit
+        const auto gelesen = [&](qint64 sLfdNr) {
+            return c.first(QStringLiteral("SELECT ReferenzNr, BDat, ErlKz, LoeDat, Periodenabschl FROM ") + tabelle_ + QStringLiteral(" WHERE SLfdNr=?"),
+                           {sLfdNr});
+        };
+        const auto abgelehnt = [&](const std::optional<db::Row>& row) -> QString {
             if (!row || row->toLongLong(QStringLiteral("ReferenzNr")) != referenzNr)
-                return WriteResult::refused(QStringLiteral("Die Buchungszeile gehört nicht zur Referenz-Nr. %1.").arg(referenzNr));
-            if (!row->isNull(QStringLiteral("Periodenabschl")) || periodeAbgeschlossen(row->date(QStringLiteral("BDat"))))
-                return WriteResult::refused(kPeriodeAbgeschlossen);
-            if (!row->isNull(QStringLiteral("LoeDat"))) return WriteResult::refused(QStringLiteral("Die Buchung %1 ist gelöscht.").arg(referenzNr));
+                return QStringLiteral("Die Buchungszeile gehört nicht zur Referenz-Nr. %1.").arg(referenzNr);
+            if (!row->isNull(QStringLiteral("Periodenabschl")) || periodeAbgeschlossen(row->date(QStringLiteral("BDat")))) return kPeriodeAbgeschlossen;
+            if (!row->isNull(QStringLiteral("LoeDat"))) return QStringLiteral("Die Buchung %1 ist gelöscht.").arg(referenzNr);
             if (row->str(QStringLiteral("ErlKz")).trimmed().toUpper() == QStringLiteral("S"))
-                return WriteResult::refused(QStringLiteral("Die Buchung %1 ist storniert.").arg(referenzNr));
-            core::updateWhere(c, tabelle_,
-                              Record{{QStringLiteral("BelegNr"), oderNull(z.belegNr.trimmed().toUpper().left(15))},
-                                     {QStringLiteral("Vorgang"), z.vorgang.left(120)},
-                                     {QStringLiteral("AendDat"), QDateTime::currentDateTime()},
-                                     {QStringLiteral("AendKenn"), dm_.GlNKz}},
-                              QStringLiteral(" WHERE SLfdNr=?"), {z.sLfdNr});
+                return QStringLiteral("Die Buchung %1 ist storniert.").arg(referenzNr);
+            return {};
+        };
+        for (const Beschreibung& z : zeilen) {
+            if (const QString f = abgelehnt(gelesen(z.sLfdNr)); !f.isEmpty()) return WriteResult::refused(f);
+            core::halt("journal.gesperrt");
+            // a cancellation or deletion committed while this waited for the row leaves it as it is
+            const int n = core::updateWhere(c, tabelle_,
+                                            Record{{QStringLiteral("BelegNr"), oderNull(z.belegNr.trimmed().toUpper().left(15))},
+                                                   {QStringLiteral("Vorgang"), z.vorgang.left(120)},
+                                                   {QStringLiteral("AendDat"), QDateTime::currentDateTime()},
+                                                   {QStringLiteral("AendKenn"), dm_.GlNKz}},
+                                            QStringLiteral(" WHERE SLfdNr=? AND LoeDat IS NULL AND (ErlKz IS NULL OR ErlKz<>'S')"), {z.sLfdNr});
+            if (n == 0) {
+                const QString f = abgelehnt(gelesen(z.sLfdNr));
+                return WriteResult::refused(f.isEmpty() ? QStringLiteral("Die Buchung %1 ist storniert.").arg(referenzNr) : f);
+            }
         }
         tx.commit();
         return WriteResult::saved(referenzNr);
@@ -634,8 +661,11 @@ WriteResult Journal::periodeAbschliessen(const QDate& von, const QDate& bis, con
     return core::guardWrite([&]() -> WriteResult {
         db::Connection& c = dm_.db();
         db::Transaction tx(c);
-        // alone: bookings under way are committed before the stamping (and get it), later ones see the period closed
-        core::lockAlone(c, core::series::periodenAbschluss, tabelle_);
+        // its parameter row's number first (Journal::sperren), then the closing lock alone: bookings under way
+        // are committed before the stamping (and get it), later ones see the period closed
+        const QString parameter = db::Resolver(c).table(QStringLiteral("VAKO057"));
+        core::highestNumber(c, core::series::lfdNr, {}, parameter);
+        core::lockAlone(c, core::locks::periodenAbschluss, tabelle_);
         db::Conditions w(c.dialect());
         w.days(QStringLiteral("BDat"), von, bis);
         const int zeilen = core::updateWhere(c, tabelle_, Record{{QStringLiteral("Periodenabschl"), jetzt}}, w.where(), w.binds());
@@ -646,7 +676,7 @@ WriteResult Journal::periodeAbschliessen(const QDate& von, const QDate& bis, con
             Record rec{{QStringLiteral("WSNr"), kAlleArbeitsplaetze}, {QStringLiteral("SA_1"), kAbschlussGruppe},
                        {QStringLiteral("SA_2"), name},                 {QStringLiteral("Einstellung"), wert},
                        {QStringLiteral("ErstDat"), jetzt},            {QStringLiteral("ErstKenn"), dm_.GlNKz}};
-            core::insertWithNextLfdNr(c, QStringLiteral("VAKO057"), rec);
+            core::insertWithNextLfdNr(c, parameter, rec);
         }
         tx.commit();
         return WriteResult::saved(zeilen);

@@ -46,10 +46,17 @@ struct Buchung {
 };
 
 // ReferenzNr and first JournalNr of a new transaction of the year `jahr`, drawn in the open transaction
-// of a writer that locked the journal's series together with its own (Journal::nummernkreise).
+// of a writer that locked the journal's series together with its own (Journal::sperren).
 struct JournalNummern {
     int jahr = 0;
-    qint64 referenzNr = 0, ersteJournalNr = 0;
+    qint64 referenzNr = 0, ersteJournalNr = 0;   // referenzNr 0: not drawn
+};
+
+// What the locks of a writer read (Journal::sperren): the highest numbers of its own series, in the
+// order given, and the journal's next numbers of each year locked.
+struct JournalSperren {
+    QList<qint64> eigene;
+    QHash<int, JournalNummern> jahre;
 };
 
 struct Gebucht : core::WriteResult {
@@ -114,11 +121,23 @@ public:
     // The same with the numbers the caller drew: taken when they are of the voucher date's year and a
     // transaction is open, else drawn here.
     Gebucht buchen(const Buchung& b, const JournalNummern& gezogen);
-    // The series a new transaction of the year draws from, in the order they are taken (after the
-    // writer's own), for core::highestNumbers; and the numbers from their highest. The last one is the
-    // closing lock (no number): a period is not closed while the transaction is written.
-    QList<core::SeriesScope> nummernkreise(int jahr) const;
-    static JournalNummern nummern(int jahr, qint64 hoechsteReferenzNr, qint64 hoechsteJournalNr);
+    // The locks of every writer of journal rows, in this one order, taken before it reads a row it changes:
+    //   1. the series of its own document (`eigene`: an invoice's number; the period closing: the number
+    //      of its parameter row),
+    //   2. ReferenzNr of each year of `jahre` (with `referenzNr`: the writer opens a transaction there),
+    //   3. JournalNr of each year of `jahre` (the writer writes rows there),
+    //   4. the closing lock: shared; the period closing takes it alone (lockAlone),
+    //   5. the rows it changes, locked (zeilenSperren, FOR UPDATE) or read only now.
+    // Years go in ascending order; 1 to 4 are taken in one statement. So a second workstation waits at
+    // the first lock both need and then reads the rows as the first left them: it refuses for the real
+    // reason (cancelled, settled, closed). A crossed order ends on PostgreSQL as a deadlock, a stamp read
+    // before the closing lock lets a change into a closed period. Inside an open transaction; locks this
+    // transaction holds already are taken again at once.
+    JournalSperren sperren(const QList<int>& jahre, bool referenzNr, const QList<core::SeriesScope>& eigene = {});
+    // Step 5 for the rows of a transaction (an opening balance: those of its account), in JournalNr order.
+    // The rows are read afterwards, in a statement of their own: one read with the lock would leave out
+    // rows that a writer it waited for has added.
+    void zeilenSperren(qint64 referenzNr, const QString& konto = {});
     // More rows of an existing transaction (its ReferenzNr); they need not balance alone.
     Gebucht ergaenzen(qint64 referenzNr, const Buchung& b, bool mussAusgleichen = true);
     // The counter-booking rows 2.2.1 to 2.2.5 and the settling of the primary row. Refused for an item
@@ -174,8 +193,6 @@ private:
     Gebucht schreiben(qint64 referenzNr, const Buchung& b, bool mussAusgleichen, std::optional<qint64> journalNr = {});
     core::WriteResult pruefen(const Buchung& b, bool mussAusgleichen, QHash<QString, int>& arten) const;
     qint64 naechsteJournalNr(int jahr);
-    // Shared with every booking, until the transaction ends: no period is closed meanwhile.
-    void abschlussSperren() const;
     QString rechnungTabelle() const;   // VAKO062 beside the journal
     QString betragSumme() const;   // SUM of Betrag as exact cents or exact numeric
     platform::Decimal summe(const QString& where, const QVariantList& binds) const;

@@ -482,11 +482,9 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
             gezogen = core::nextNumber(c, core::series::angNr, {jahr});
         } else {
             // the invoice's series, then the journal's: locked in one statement, read in another
-            QList<core::SeriesScope> kreise{{&core::series::reNr, {jahr}, {}}};
-            kreise << re.journal().nummernkreise(jahr);
-            const QList<qint64> h = core::highestNumbers(c, kreise);
-            gezogen = h[0] + 1;
-            journalNr = Journal::nummern(jahr, h[1], h[2]);
+            const JournalSperren s = re.journal().sperren({jahr}, true, {{&core::series::reNr, {jahr}, {}}});
+            gezogen = s.eigene.first() + 1;
+            journalNr = s.jahre.value(jahr);
         }
         if (gezogen != nr) {
             // another workstation took the number meanwhile: the document gets the drawn one

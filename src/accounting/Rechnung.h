@@ -61,7 +61,7 @@ struct Beleg {
     // The number the caller drew already in its open transaction (the series stays locked until it ends);
     // 0: drawn when booked.
     int nr = 0;
-    // With nr: the journal's numbers drawn with it (Journal::nummernkreise after the invoice's series).
+    // With nr: the journal's numbers drawn with it (Journal::sperren after the invoice's series).
     JournalNummern journal;
     // The caller marked the invoiced positions 'L' with the invoice's number itself, in the same transaction.
     bool positionenGesetzt = false;

@@ -196,6 +196,9 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
     const WriteResult r = core::guardWrite([&]() -> WriteResult {
         db::Connection& c = dm.db();
         db::Transaction tx(c);
+        // the journal's locks before any row (Journal::sperren); the invoices' own journal, whatever unit is active
+        Journal j(dm, QStringLiteral("VAKO065"));
+        j.sperren({datum.year()}, false);
         // the row stays locked until the commit, so two payments saved at once both count
         const auto re = c.first(QStringLiteral("SELECT * FROM VAKO062 WHERE LfdNr=?") + c.dialect().forUpdate(), {z.rechnung});
         if (!re) return WriteResult::refused(QStringLiteral("Die Rechnung ist nicht mehr vorhanden."));
@@ -350,7 +353,6 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
             }
         }
         if (!b.zeilen.isEmpty()) {
-            Journal j(dm, QStringLiteral("VAKO065"));   // the invoices' own journal, whatever unit is active
             const Gebucht g = j.ergaenzen(ref, b, true);
             if (!g.ok()) return g;
             out.zeilen = g.zeilen;

@@ -17,7 +17,6 @@ const Series angNr{QStringLiteral("VAKO066"), QStringLiteral("AngNr"), {QStringL
 const Series journalNr{QStringLiteral("VAKO065"), QStringLiteral("JournalNr"), {}, 1000000, true};
 const Series referenzNr{QStringLiteral("VAKO065"), QStringLiteral("ReferenzNr"), {}, 1000000, true};
 const Series ticket{QStringLiteral("VAKO011"), QStringLiteral("Ticket_1"), {}, 0, true};
-const Series periodenAbschluss{QStringLiteral("VAKO065"), QStringLiteral("Periodenabschl"), {}, 0, true, true};
 
 const QList<const Series*>& declared() {
     static const QList<const Series*> all{&atrNr, &oLfdNr, &reNr, &angNr, &journalNr, &referenzNr, &ticket};
@@ -25,16 +24,22 @@ const QList<const Series*>& declared() {
 }
 } // namespace series
 
+namespace locks {
+const SharedLock periodenAbschluss{QStringLiteral("VAKO065"), QStringLiteral("Periodenabschl")};
+} // namespace locks
+
 namespace {
 
 // The table as SQL text; only names the schema knows, in the current or another database.
-db::QualifiedName checkedTable(const Series& s, const QString& table) {
-    const db::QualifiedName q = db::QualifiedName::parse(table.isEmpty() ? s.table : table);
+db::QualifiedName checkedTable(const QString& own, const QString& table) {
+    const QString name = table.isEmpty() ? own : table;
+    const db::QualifiedName q = db::QualifiedName::parse(name);
     if (q.table.isEmpty() || !db::Resolver::isKnownTable(q.table) ||
         (!q.database.isEmpty() && !db::Resolver::validDatabaseName(q.database)))
-        throw db::DbError(QStringLiteral("Unbekannte Tabelle: ") + (table.isEmpty() ? s.table : table));
+        throw db::DbError(QStringLiteral("Unbekannte Tabelle: ") + name);
     return q;
 }
+db::QualifiedName checkedTable(const Series& s, const QString& table) { return checkedTable(s.table, table); }
 
 void checkScope(const Series& s, const QVariantList& scope) {
     const int wanted = s.yearBand > 0 ? 1 : int(s.scope.size());
@@ -52,26 +57,32 @@ qint64 stableHash(const QByteArray& bytes) {
     return qint64(h);
 }
 
-// Every workstation must derive the same key for one series, however it names the table.
-QString seriesKey(const db::Connection& c, const Series& s, const db::QualifiedName& q, const QVariantList& scope) {
-    QStringList parts{(q.database.isEmpty() ? c.databaseName() : q.database).toLower(), q.table.toLower(), s.column.toLower()};
+// Every workstation must derive the same key for one series or lock, however it names the table.
+QString tableKey(const db::Connection& c, const db::QualifiedName& q, const QString& name, const QVariantList& scope = {}) {
+    QStringList parts{(q.database.isEmpty() ? c.databaseName() : q.database).toLower(), q.table.toLower(), name.toLower()};
     for (const QVariant& v : scope) parts << v.toString();
     return parts.join(QChar(0x1f));
+}
+QString seriesKey(const db::Connection& c, const Series& s, const db::QualifiedName& q, const QVariantList& scope) {
+    return tableKey(c, q, s.column, scope);
 }
 
 // Two series that happen to share a lock key only wait for each other.
 qint64 lockKey(const QString& seriesKey) { return stableHash(seriesKey.toUtf8()); }
 
-// A lock-only series is taken shared by the writers that draw it; every other lock alone.
-QString lockCall(const Series& s) {
-    return s.lockOnly ? QStringLiteral("pg_advisory_xact_lock_shared(CAST(? AS BIGINT))")
-                      : QStringLiteral("pg_advisory_xact_lock(CAST(? AS BIGINT))");
-}
+const QString kLockAlone = QStringLiteral("pg_advisory_xact_lock(CAST(? AS BIGINT))");
+const QString kLockShared = QStringLiteral("pg_advisory_xact_lock_shared(CAST(? AS BIGINT))");
 
-void lock(db::Connection& c, const QString& key, const QString& call = QStringLiteral("pg_advisory_xact_lock(CAST(? AS BIGINT))")) {
+void lock(db::Connection& c, const QString& key, const QString& call = kLockAlone) {
     // SQLite: BEGIN IMMEDIATE already keeps every other writer out until the transaction ends.
     if (c.engine() != db::Engine::PostgreSQL) return;
     c.scalar(QStringLiteral("SELECT ") + call, {lockKey(key)});
+}
+
+// The key of a lock that numbers nothing, inside an open transaction only.
+QString lockKeyOf(const db::Connection& c, const SharedLock& l, const QString& table) {
+    if (!c.inTransaction()) throw db::DbError(QStringLiteral("Sperre %1.%2: keine offene Transaktion").arg(l.table, l.name));
+    return tableKey(c, checkedTable(l.table, table), l.name);
 }
 
 // Blocks reserved on PostgreSQL live in this table of the current database; SQLite reserves none.
@@ -173,10 +184,6 @@ qint64 highestNumber(db::Connection& c, const Series& s, const QVariantList& sco
     checkScope(s, scope);
     const db::QualifiedName q = checkedTable(s, table);
     const QString key = seriesKey(c, s, q, scope);
-    if (s.lockOnly) {
-        if (c.inTransaction()) lock(c, key, lockCall(s));
-        return 0;
-    }
     if (!c.inTransaction()) return readHighest(c, s, q, scope, key);
     // a run with a block of its own draws there without a lock while the block lasts
     if (const auto block = heldBlock(c, key)) {
@@ -187,7 +194,7 @@ qint64 highestNumber(db::Connection& c, const Series& s, const QVariantList& sco
     return readHighest(c, s, q, scope, key);
 }
 
-QList<qint64> highestNumbers(db::Connection& c, const QList<SeriesScope>& draws) {
+QList<qint64> highestNumbers(db::Connection& c, const QList<SeriesScope>& draws, const std::optional<SharedLockScope>& shared) {
     QList<db::QualifiedName> names;
     QStringList keys;
     bool held = false;
@@ -197,43 +204,46 @@ QList<qint64> highestNumbers(db::Connection& c, const QList<SeriesScope>& draws)
         keys << seriesKey(c, *d.series, names.last(), d.scope);
         held = held || heldBlock(c, keys.last());
     }
-    // a run with blocks of its own draws one series after the other
+    // a run with blocks of its own draws one series after the other (and outside a transaction nothing is locked)
     if (!c.inTransaction() || held) {
         QList<qint64> out;
         for (const SeriesScope& d : draws) out << highestNumber(c, *d.series, d.scope, d.table);
+        if (shared && c.inTransaction()) lockShared(c, *shared->lock, shared->table);
         return out;
     }
-    if (c.engine() == db::Engine::PostgreSQL && !keys.isEmpty()) {
+    const QString sharedKey = shared ? lockKeyOf(c, *shared->lock, shared->table) : QString();
+    if (c.engine() == db::Engine::PostgreSQL && (!keys.isEmpty() || shared)) {
         // one lock after the other, left to right
         QStringList locks;
         QVariantList binds;
-        for (int i = 0; i < keys.size(); ++i) {
-            locks << lockCall(*draws[i].series);
-            binds << lockKey(keys[i]);
+        for (const QString& key : std::as_const(keys)) {
+            locks << kLockAlone;
+            binds << lockKey(key);
+        }
+        if (shared) {
+            locks << kLockShared;
+            binds << lockKey(sharedKey);
         }
         c.first(QStringLiteral("SELECT ") + locks.join(QStringLiteral(", ")), binds);
     }
     QList<HighestQuery> queries;
-    for (int i = 0; i < draws.size(); ++i)
-        if (!draws[i].series->lockOnly) queries << highestQuery(c, *draws[i].series, names[i], draws[i].scope, keys[i]);
-    const QList<qint64> read = queries.isEmpty() ? QList<qint64>() : readHighest(c, queries);
-    QList<qint64> out;
-    for (int i = 0, r = 0; i < draws.size(); ++i) out << (draws[i].series->lockOnly ? 0 : read[r++]);
-    return out;
+    for (int i = 0; i < draws.size(); ++i) queries << highestQuery(c, *draws[i].series, names[i], draws[i].scope, keys[i]);
+    return queries.isEmpty() ? QList<qint64>() : readHighest(c, queries);
 }
 
-void lockAlone(db::Connection& c, const Series& s, const QString& table) {
-    if (!s.lockOnly) throw db::DbError(QStringLiteral("Nummernkreis %1.%2: keine reine Sperre").arg(s.table, s.column));
-    if (!c.inTransaction())
-        throw db::DbError(QStringLiteral("Sperre %1.%2: keine offene Transaktion").arg(s.table, s.column));
-    checkScope(s, {});
-    lock(c, seriesKey(c, s, checkedTable(s, table), {}));
+void lockShared(db::Connection& c, const SharedLock& l, const QString& table) {
+    const QString key = lockKeyOf(c, l, table);
+    lock(c, key, kLockShared);
+}
+
+void lockAlone(db::Connection& c, const SharedLock& l, const QString& table) {
+    const QString key = lockKeyOf(c, l, table);
+    lock(c, key, kLockAlone);
 }
 
 qint64 peekHighestNumber(db::Connection& c, const Series& s, const QVariantList& scope, const QString& table) {
     checkScope(s, scope);
     const db::QualifiedName q = checkedTable(s, table);
-    if (s.lockOnly) return 0;
     return readHighest(c, s, q, scope, seriesKey(c, s, q, scope));
 }
 

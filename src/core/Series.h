@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 namespace db { class Connection; }
 
@@ -28,9 +29,14 @@ struct Series {
     // y * yearBand + 1 to (y + 1) * yearBand - 1, and the highest of a year without numbers is y * yearBand.
     qint64 yearBand = 0;
     bool shared = false;   // several rows carry one number (a case, a booking): no unique index
-    // No numbers, only the lock: the writers that draw it take it shared, so they run side by side, and
-    // one writer takes it alone (lockAlone) to run without them. Drawn it gives 0.
-    bool lockOnly = false;
+};
+
+// A lock that numbers nothing: a group of writers take it shared and run side by side, one writer takes
+// it alone and runs without them (it waits for those under way, and later ones wait for it). Held until
+// the transaction ends. On SQLite it takes nothing: the write transaction holds the whole database there.
+struct SharedLock {
+    QString table;   // the table it guards; a per-customer copy or another database's table locks apart
+    QString name;    // what of that table it guards
 };
 
 namespace series {
@@ -42,11 +48,14 @@ extern const Series angNr;        // offers: AngNr per AngJahr
 extern const Series journalNr;    // booking journal: JournalNr, one per posting of a booking run, year in the number
 extern const Series referenzNr;   // booking journal: ReferenzNr, shared by the postings of one transaction
 extern const Series ticket;       // record card: Ticket_1, shared by the entries of one case
-// A journal's closed periods (no numbers): every booking takes it with its numbers, the period closing alone.
-extern const Series periodenAbschluss;
-// Every series above that numbers and names its table (not lfdNr, not the lock-only ones).
+// Every series above that names its table (not lfdNr).
 const QList<const Series*>& declared();
 } // namespace series
+
+namespace locks {
+// A journal's closed periods: every writer of journal rows takes it shared, the period closing alone.
+extern const SharedLock periodenAbschluss;
+} // namespace locks
 
 // The highest number of the series in `table` (the series' own table when empty; else a name from
 // db::Resolver such as "VAKO010_17" or "VAKO_7.VAKO065"); 0 when there is none (y * yearBand for a
@@ -56,17 +65,24 @@ const QList<const Series*>& declared();
 qint64 highestNumber(db::Connection& c, const Series& s, const QVariantList& scope = {}, const QString& table = {});
 
 // highestNumber of several series at once, inside an open transaction: the series are locked in one
-// statement, in the order given (the order every writer takes them), and their numbers read in one more.
+// statement, in the order given (the order every writer takes them), then `shared` is taken shared in
+// the same statement; the numbers are read in one more, one per series in the order given.
 struct SeriesScope {
     const Series* series;
     QVariantList scope;
     QString table;
 };
-QList<qint64> highestNumbers(db::Connection& c, const QList<SeriesScope>& draws);
+struct SharedLockScope {
+    const SharedLock* lock;
+    QString table;   // empty: the lock's own
+};
+QList<qint64> highestNumbers(db::Connection& c, const QList<SeriesScope>& draws, const std::optional<SharedLockScope>& shared = {});
 
-// Inside an open transaction: the lock of a lockOnly series, taken alone until the transaction ends; a
-// writer that draws it waits meanwhile, and this one waits until those under way have ended.
-void lockAlone(db::Connection& c, const Series& s, const QString& table = {});
+// Inside an open transaction (else db::DbError), until it ends: the lock taken shared, beside the other
+// writers that share it; or taken alone, once those under way have ended, keeping every other out.
+// `table`: as for a series; empty: the lock's own.
+void lockShared(db::Connection& c, const SharedLock& l, const QString& table = {});
+void lockAlone(db::Connection& c, const SharedLock& l, const QString& table = {});
 
 // The same without a lock, whatever transaction is open: what the next number will probably be, for
 // display and for lists.

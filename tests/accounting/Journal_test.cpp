@@ -1,4 +1,5 @@
 #include "accounting/Journal.h"
+#include "accounting/Buchen.h"
 #include "accounting/BuchPar.h"
 #include "accounting/KontenVw.h"
 #include "core/Vako_Tables.h"
@@ -29,6 +30,14 @@ Position pos(const char* netto, int satz) {
     p.steuer = Decimal::fromInt(satz);
     return p;
 }
+
+// What one workstation does to the open item of an incoming invoice (119,00, 6th of its month).
+enum class Handlung { Storno, Zahlung, Aenderung, Text, Loeschen };
+
+struct Posten {
+    qint64 ref = 0, primaerZeile = 0;
+    QList<AenderZeile> neuesDatum;   // its rows, each dated a day later
+};
 
 // One journal row as the table of expectations states it.
 struct Zeile {
@@ -76,6 +85,18 @@ protected:
         return out;
     }
     int anzahl(const char* sql, const QVariantList& werte = {}) { return conn().scalar(sql, werte).toInt(); }
+
+    Posten posten(const QDate& tag) {
+        Buchung b;
+        EXPECT_TRUE(vorgangsBuchung(dm(), eingangsrechnung("119.00"), konten_, b).ok());
+        b.belegDatum = tag;
+        Posten p;
+        p.ref = Journal(dm()).buchen(b).referenzNr;
+        p.primaerZeile = conn().scalar("SELECT SLfdNr FROM VAKO065 WHERE ReferenzNr=? AND BuchKZ='P'", {p.ref}).toLongLong();
+        p.neuesDatum = aenderZeilen(dm(), "VAKO065", p.ref);
+        for (AenderZeile& z : p.neuesDatum) z.bDat = tag.addDays(1);
+        return p;
+    }
 
     StandardKonten konten_;
 };
@@ -489,6 +510,59 @@ TEST_F(Buchhaltung, EveryPostingOfAnInvoiceCarriesTheInvoiceDate) {
 
 // ---- several workstations ---------------------------------------------------------------------------
 
+// A second workstation doing `arbeit`, started from inside the first one's open transaction (starte, once).
+// On PostgreSQL starte returns only once the second waits for a lock; on SQLite the second's write
+// transaction waits for the first anyway.
+class ZweiterArbeitsplatz {
+public:
+    ZweiterArbeitsplatz(db::Connection& beobachter, db::ConnectionParams params,
+                        std::function<core::WriteResult(core::TDataModule01&)> arbeit)
+        : beobachter_(beobachter), params_(std::move(params)), arbeit_(std::move(arbeit)) {}
+    ~ZweiterArbeitsplatz() { ende(); }
+    void starte() {
+        if (gestartet_) return;
+        gestartet_ = true;
+        thread_ = std::thread([this] {
+            const auto ws = testsupport::workstation(params_, "B");
+            if (ws) {
+                if (testsupport::usingPostgres()) pid_ = ws->db().scalar("SELECT pg_backend_pid()").toLongLong();
+                ergebnis_ = arbeit_(*ws);
+                ws->connection->close();
+            }
+            fertig_ = true;
+        });
+        if (testsupport::usingPostgres() && !testsupport::wartetAufSperre(beobachter_, pid_, fertig_))
+            ADD_FAILURE() << "the second workstation never waited for the first";
+    }
+    bool gestartet() const { return gestartet_; }
+    const core::WriteResult& ende() {
+        if (thread_.joinable()) thread_.join();
+        return ergebnis_;
+    }
+
+private:
+    db::Connection& beobachter_;
+    const db::ConnectionParams params_;
+    const std::function<core::WriteResult(core::TDataModule01&)> arbeit_;
+    std::atomic<qint64> pid_{0};
+    std::atomic<bool> fertig_{false};
+    bool gestartet_ = false;
+    core::WriteResult ergebnis_ = core::WriteResult::failed(QStringLiteral("nicht gelaufen"));
+    std::thread thread_;
+};
+
+core::WriteResult eingreifen(core::TDataModule01& ws, Journal& j, Handlung e, const Posten& p, const QDate& tag) {
+    switch (e) {
+    case Handlung::Storno: return j.stornieren(p.ref, tag);
+    case Handlung::Zahlung:
+        return j.gegenbuchen({p.ref, tag, {}, "Zahlung", "1200", d("119.00"), false}, BuchParameter(ws).konten());
+    case Handlung::Aenderung: return aendern(ws, j, p.ref, p.neuesDatum);
+    case Handlung::Text: return j.beschreiben(p.ref, {{p.primaerZeile, "ER-78", "Holz, neu beschrieben"}});
+    case Handlung::Loeschen: return j.loeschen(p.ref);
+    }
+    return core::WriteResult::failed(QStringLiteral("unbekannt"));
+}
+
 // Two workstations pay one open item at once. The second starts its counter-booking while the first has
 // written its rows and not yet committed; on PostgreSQL the first commits only once the second waits for a
 // lock. The second must then see the item settled, whatever it read before.
@@ -507,28 +581,15 @@ TEST_F(Buchhaltung, TwoWorkstationsSettlingOneItemPayItOnce) {
         ASSERT_TRUE(offen.ok());
         const Gegenbuchung zahlung{offen.referenzNr, QDate(2024, 3, 20), {}, "Zahlung", "1200", d("4108.61"), false};
 
-        std::atomic<qint64> pidZweiter{0};
-        std::atomic<bool> zweiterFertig{false};
-        Gebucht zweite;
-        std::thread zweiter;
+        ZweiterArbeitsplatz zweiter(conn(), params, [&](core::TDataModule01& ws) -> core::WriteResult {
+            return Journal(ws).gegenbuchen(zahlung, BuchParameter(ws).konten());
+        });
         erster.nachZeile = [&](int zeile) {
-            if (zeile != 1 || zweiter.joinable()) return;
-            zweiter = std::thread([&] {
-                const auto ws = testsupport::workstation(params, "B");
-                if (ws) {
-                    if (testsupport::usingPostgres()) pidZweiter = ws->db().scalar("SELECT pg_backend_pid()").toLongLong();
-                    zweite = Journal(*ws).gegenbuchen(zahlung, BuchParameter(*ws).konten());
-                    ws->connection->close();
-                }
-                zweiterFertig = true;
-            });
-            // SQLite: the second's write transaction waits for the first
-            if (testsupport::usingPostgres() && !testsupport::wartetAufSperre(conn(), pidZweiter, zweiterFertig))
-                ADD_FAILURE() << "the second workstation never waited for the first";
+            if (zeile == 1) zweiter.starte();
         };
         const Gebucht erste = erster.gegenbuchen(zahlung, k);
         erster.nachZeile = nullptr;
-        if (zweiter.joinable()) zweiter.join();
+        const core::WriteResult zweite = zweiter.ende();
         ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
         EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
         EXPECT_TRUE(zweite.message.contains("bereits erledigt")) << zweite.message.toStdString();
@@ -589,38 +650,22 @@ TEST_P(AbschlussWettlauf, NoRowOfAClosedPeriodGoesWithoutTheStamp) {
         };
         const auto abschliessen = [&](core::TDataModule01& ws) { return Journal(ws, "VAKO065").periodeAbschliessen(von, bis); };
 
-        std::atomic<qint64> pidZweiter{0};
-        std::atomic<bool> zweiterFertig{false};
-        core::WriteResult erste, zweite;
-        std::thread zweiter;
-        // the second workstation, started from inside the first one's open transaction
-        const auto zweiterStart = [&] {
-            if (zweiter.joinable()) return;
-            zweiter = std::thread([&] {
-                const auto ws = testsupport::workstation(params, "B");
-                if (ws) {
-                    if (testsupport::usingPostgres()) pidZweiter = ws->db().scalar("SELECT pg_backend_pid()").toLongLong();
-                    zweite = fall.abschlussZuerst ? buchen(*ws, {}) : abschliessen(*ws);
-                    ws->connection->close();
-                }
-                zweiterFertig = true;
-            });
-            // SQLite: the second's write transaction waits for the first
-            if (testsupport::usingPostgres() && !testsupport::wartetAufSperre(conn(), pidZweiter, zweiterFertig))
-                ADD_FAILURE() << "the second workstation never waited for the first";
-        };
+        ZweiterArbeitsplatz zweiter(conn(), params, [&](core::TDataModule01& ws) {
+            return fall.abschlussZuerst ? buchen(ws, {}) : abschliessen(ws);
+        });
+        core::WriteResult erste;
         if (fall.abschlussZuerst) {
             core::haltepunkt = [&](const char* schritt) {
-                if (QByteArray(schritt) == "abschluss.nachStempel") zweiterStart();
+                if (QByteArray(schritt) == "abschluss.nachStempel") zweiter.starte();
             };
             erste = abschliessen(*a);
-            core::haltepunkt = nullptr;
         } else {
             erste = buchen(*a, [&](int zeile) {
-                if (zeile == 1) zweiterStart();
+                if (zeile == 1) zweiter.starte();
             });
         }
-        if (zweiter.joinable()) zweiter.join();
+        const core::WriteResult zweite = zweiter.ende();
+        core::haltepunkt = nullptr;
         ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
         if (fall.abschlussZuerst) {
             EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
@@ -685,5 +730,142 @@ TEST_F(Buchhaltung, EightWorkstationsInvoiceWithoutDuplicateNumbers) {
     EXPECT_EQ(anzahl("SELECT COUNT(DISTINCT JournalNr) FROM VAKO065"), kAlle * 5);
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062 r WHERE NOT EXISTS (SELECT 1 FROM VAKO065 j WHERE j.ReferenzNr=r.ReferenzNr)"), 0);
 }
+
+} // namespace
+
+namespace {
+
+// Two workstations change one open item at once. The second starts while the first has written its first
+// row and not committed; on PostgreSQL the first goes on only once the second waits for a lock. Every
+// writer takes the journal's number and closing locks before the item's rows, so the second waits for
+// the first's commit and then sees the item as the first left it: refused for the real reason, or done
+// on every row the item has by then. Never a deadlock, never a stale read.
+struct FolgeFall {
+    const char* name;
+    Handlung erster, zweiter;
+    QDate tagZweiter;
+    const char* grund;   // the second's refusal; nullptr: done
+    const char* bank;    // what the bank account holds of the round's item afterwards
+};
+
+void PrintTo(const FolgeFall& f, std::ostream* os) { *os << f.name; }
+
+class SperrFolge : public Buchhaltung, public ::testing::WithParamInterface<FolgeFall> {};
+
+TEST_P(SperrFolge, TheSecondWaitsAndIsToldWhy) {
+    constexpr int kRunden = 3;
+    const FolgeFall fall = GetParam();
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    Journal erster(*a);
+    for (int runde = 0; runde < kRunden; ++runde) {
+        SCOPED_TRACE(runde);
+        const Posten p = posten(QDate(2024, 3, 6));
+        const Decimal bankVorher = Journal(dm()).saldo("1200", {}, {});
+        ZweiterArbeitsplatz zweiter(conn(), conn().params(), [&](core::TDataModule01& ws) {
+            Journal j(ws);
+            return eingreifen(ws, j, fall.zweiter, p, fall.tagZweiter);
+        });
+        erster.nachZeile = [&](int) { zweiter.starte(); };
+        const core::WriteResult erste = eingreifen(*a, erster, fall.erster, p, QDate(2024, 3, 20));
+        erster.nachZeile = nullptr;
+        const core::WriteResult zweite = zweiter.ende();
+        ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
+        if (fall.grund) {
+            EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
+            EXPECT_TRUE(zweite.message.contains(QString::fromUtf8(fall.grund))) << zweite.message.toStdString();
+        } else {
+            EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
+        }
+        const Journal j(dm());
+        EXPECT_TRUE(j.saldoReferenz(p.ref, "1600").isZero()) << j.saldoReferenz(p.ref, "1600").toString().toStdString();
+        EXPECT_EQ(j.saldo("1200", {}, {}) - bankVorher, d(fall.bank));
+    }
+    a->connection->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, SperrFolge,
+    ::testing::Values(FolgeFall{"StornoDannZahlung", Handlung::Storno, Handlung::Zahlung, QDate(2024, 3, 21), "ist storniert", "0.00"},
+                      FolgeFall{"StornoDannZahlungImFolgejahr", Handlung::Storno, Handlung::Zahlung, QDate(2025, 1, 10), "ist storniert", "0.00"},
+                      FolgeFall{"AenderungDannZahlung", Handlung::Aenderung, Handlung::Zahlung, QDate(2024, 3, 21), "ist storniert", "0.00"},
+                      FolgeFall{"StornoDannText", Handlung::Storno, Handlung::Text, QDate(2024, 3, 21), "ist storniert", "0.00"},
+                      FolgeFall{"ZahlungDannStorno", Handlung::Zahlung, Handlung::Storno, QDate(2024, 3, 21), nullptr, "0.00"},
+                      FolgeFall{"ZahlungDannStornoImFolgejahr", Handlung::Zahlung, Handlung::Storno, QDate(2025, 1, 10), nullptr, "0.00"},
+                      FolgeFall{"ZahlungDannAenderung", Handlung::Zahlung, Handlung::Aenderung, QDate(2024, 3, 21), nullptr, "119.00"}),
+    [](const ::testing::TestParamInfo<FolgeFall>& i) { return std::string(i.param.name); });
+
+// A period closing on one workstation against a change of an item of that period on another, in both
+// orders. Closing first (the second starts once the rows are stamped): the change waits and is refused,
+// but a payment in the open period settles the item. Change first (the closing starts once the change has
+// taken its locks and read the item): the closing waits and stamps every row of the period, the change's
+// own included. Each of the four writers takes the closing lock for this; without it the first order lets
+// a change into the closed period and the second ends in a deadlock or leaves rows unstamped.
+struct AbschlussEingriffFall {
+    const char* name;
+    Handlung handlung;
+    bool abschlussZuerst;
+    bool abgelehnt;   // the change is refused as in a closed period
+};
+
+void PrintTo(const AbschlussEingriffFall& f, std::ostream* os) { *os << f.name; }
+
+class AbschlussGegenEingriff : public Buchhaltung, public ::testing::WithParamInterface<AbschlussEingriffFall> {};
+
+TEST_P(AbschlussGegenEingriff, TheClosingAndTheChangeTakeTurns) {
+    constexpr int kRunden = 3;
+    const AbschlussEingriffFall fall = GetParam();
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    for (int runde = 0; runde < kRunden; ++runde) {
+        SCOPED_TRACE(runde);
+        const QDate von(2024, runde + 1, 1), bis = von.addMonths(1).addDays(-1);
+        const Posten p = posten(von.addDays(5));
+        // closing first: the change is dated after the period, else inside it
+        const QDate tag = fall.abschlussZuerst ? bis.addDays(2) : von.addDays(19);
+        const auto abschliessen = [&](core::TDataModule01& ws) { return Journal(ws).periodeAbschliessen(von, bis); };
+        const auto eingriff = [&](core::TDataModule01& ws) {
+            Journal j(ws);
+            return eingreifen(ws, j, fall.handlung, p, tag);
+        };
+        ZweiterArbeitsplatz zweiter(conn(), conn().params(), fall.abschlussZuerst ? std::function(eingriff) : std::function(abschliessen));
+        const QByteArray halt = fall.abschlussZuerst ? "abschluss.nachStempel" : "journal.gesperrt";
+        core::haltepunkt = [&](const char* schritt) {
+            if (halt == schritt) zweiter.starte();
+        };
+        const core::WriteResult erste = fall.abschlussZuerst ? abschliessen(*a) : eingriff(*a);
+        const core::WriteResult zweite = zweiter.ende();
+        core::haltepunkt = nullptr;
+        ASSERT_TRUE(zweiter.gestartet());
+        ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
+        if (fall.abgelehnt) {
+            EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
+            EXPECT_TRUE(zweite.message.startsWith(kPeriodeAbgeschlossen)) << zweite.message.toStdString();
+        } else {
+            EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
+        }
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE BDat >= ? AND BDat < ? AND Periodenabschl IS NULL",
+                                {von, bis.addDays(1)}).toInt(),
+                  0);
+        if (fall.abgelehnt)
+            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=? AND (ErlKz='S' OR LoeDat IS NOT NULL OR BelegNr='ER-78')",
+                                    {p.ref}).toInt(),
+                      0)
+                << "the closed item is as it was";
+    }
+    a->connection->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, AbschlussGegenEingriff,
+    ::testing::Values(AbschlussEingriffFall{"AbschlussDannStorno", Handlung::Storno, true, true},
+                      AbschlussEingriffFall{"AbschlussDannLoeschen", Handlung::Loeschen, true, true},
+                      AbschlussEingriffFall{"AbschlussDannText", Handlung::Text, true, true},
+                      AbschlussEingriffFall{"AbschlussDannZahlung", Handlung::Zahlung, true, false},
+                      AbschlussEingriffFall{"StornoDannAbschluss", Handlung::Storno, false, false},
+                      AbschlussEingriffFall{"LoeschenDannAbschluss", Handlung::Loeschen, false, false},
+                      AbschlussEingriffFall{"TextDannAbschluss", Handlung::Text, false, false},
+                      AbschlussEingriffFall{"ZahlungDannAbschluss", Handlung::Zahlung, false, false}),
+    [](const ::testing::TestParamInfo<AbschlussEingriffFall>& i) { return std::string(i.param.name); });
 
 } // namespace
