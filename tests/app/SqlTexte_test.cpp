@@ -217,7 +217,6 @@ const EngineOnly kEngineOnly[] = {
     {"information_schema.", db::Engine::PostgreSQL},
     {"pg_", db::Engine::PostgreSQL},
     {"set_config(", db::Engine::PostgreSQL},
-    {"FOR UPDATE", db::Engine::PostgreSQL},
 };
 
 const Exclusion* exclusionOf(const SqlText& t) {
