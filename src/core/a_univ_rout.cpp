@@ -154,40 +154,40 @@ bool A_Stringlist_to_File(const QStringList& List, const QString& DatName) {
     return true;
 }
 
-bool ValidEmail(const QString& sValue) {
+bool ValidEmail(const QString& sValue) { return !EmailAce(sValue).isEmpty(); }
+
+QByteArray EmailAce(const QString& sValue) {
     // Exactly one address: nothing that would end a mail header or an SMTP command line, nothing that
     // separates or brackets addresses, one '@'.
     static const QString kTrenner = QStringLiteral("<>()[]\\,;:\"");
     for (QChar c : sValue) {
-        if (c.isSpace() || kTrenner.contains(c)) return false;
+        if (c.isSpace() || kTrenner.contains(c)) return {};
         switch (c.category()) {
         case QChar::Other_Control:
         case QChar::Other_Format:
         case QChar::Other_Surrogate:
         case QChar::Other_PrivateUse:
-        case QChar::Other_NotAssigned: return false;
+        case QChar::Other_NotAssigned: return {};
         default: break;
         }
     }
     // the file mask [A-Z0-9]*[A-Z0-9]@[A-Z0-9]*[A-Z0-9].[A-Z0-9]* as a pattern, its '*' never across the '@'
     static const QRegularExpression mask(QStringLiteral("^[A-Z0-9][^@]*[A-Z0-9]@[A-Z0-9][^@]*[A-Z0-9]\\.[A-Z0-9][^@]*$"),
                                          QRegularExpression::CaseInsensitiveOption);
-    if (!mask.match(sValue).hasMatch()) return false;
-    // The mail library converts an international domain before it sends it, and that conversion folds
-    // look-alikes ("＠", "＞", "：") into the characters they resemble: the local part stays plain ASCII,
-    // the domain must still be plain once converted.
+    if (!mask.match(sValue).hasMatch()) return {};
+    // The local part stays plain ASCII. The domain is converted as typed: a character that becomes a dot
+    // or an '@' only by compatibility folding (U+2024, U+2488, U+FF20...) leaves it without an ACE form,
+    // where the mail library would fold it into a different address or give up.
     const qsizetype at = sValue.indexOf(QLatin1Char('@'));
+    constexpr qsizetype kLokalMax = 64, kAdresseMax = 254;   // what an SMTP server takes (RFC 5321)
+    if (at > kLokalMax) return {};
     for (QChar c : QStringView(sValue).left(at))
-        if (c.unicode() > 126) return false;
-    const QString domain = sValue.mid(at + 1);
-    const QString gefaltet = domain.normalized(QString::NormalizationForm_KC);
-    for (QChar c : gefaltet)
-        if (c == QLatin1Char('@') || c.isSpace() || kTrenner.contains(c)) return false;
-    const QByteArray ace = QUrl::toAce(gefaltet);
-    if (ace.isEmpty()) return false;
+        if (c.unicode() > 126) return {};
+    const QByteArray ace = QUrl::toAce(sValue.mid(at + 1));
+    if (ace.isEmpty() || ace.endsWith('.') || at + 1 + ace.size() > kAdresseMax) return {};
     for (char c : ace)
-        if (!(QChar::isLetterOrNumber(uchar(c)) && uchar(c) < 128) && c != '.' && c != '-') return false;
-    return true;
+        if (!(QChar::isLetterOrNumber(uchar(c)) && uchar(c) < 128) && c != '.' && c != '-') return {};
+    return sValue.left(at).toLatin1() + '@' + ace;
 }
 
 } // namespace core

@@ -50,8 +50,12 @@ bool GesamtPlausiDatum(QString& eingabe, bool& ok, int& start, int& len, bool me
 // Machine and files
 QString A_Get_ComputerName();
 bool A_Stringlist_to_File(const QStringList& List, const QString& DatName);   // Windows-1252, CR LF
-// One e-mail address as the mask wants it; never a control character, blank or a second address.
+// One e-mail address as the mask wants it; never a control character, blank or a second address; a
+// domain with an ACE form; at most 64 characters before the '@' and 254 in all, as on the wire.
 bool ValidEmail(const QString& sValue);
+// The address as it goes on the wire, plain ASCII: the local part as typed, the domain in its ACE form.
+// Empty when ValidEmail refuses it.
+QByteArray EmailAce(const QString& sValue);
 // First file matching `datei` (wildcards allowed): u_cr_time := last change "dd.mm.yyyy hh:mm",
 // f_size := size in bytes. Nothing changes when no file matches. Always 0.
 int HoleFileInfo(const QString& datei, QString& u_cr_time, QString& u_la_time, QString& u_lw_time, QString& f_size);

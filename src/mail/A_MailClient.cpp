@@ -54,13 +54,45 @@ QByteArray base64Zeilen(const QByteArray& data) {
     return out;
 }
 
-// RFC 2047 for headers that may hold umlauts
-QByteArray kopfText(const QString& s) {
-    bool ascii = true;
-    for (QChar c : s)
-        if (c.unicode() > 126 || c.unicode() < 32) ascii = false;
-    if (ascii) return s.toLatin1();
-    return "=?UTF-8?B?" + s.toUtf8().toBase64() + "?=";
+// A parameter of a MIME header (`filename`, `name`), on lines of its own of at most 78 characters, that a
+// mail program reads back exactly as given: printable ASCII that fits goes quoted, with '"' and '\' escaped;
+// anything else (umlauts, control characters, a text that would read as an encoded word, a long name) in
+// the extended form of RFC 2231, cut into pieces of whole characters.
+QByteArray parameter(const QByteArray& name, const QString& wert) {
+    constexpr int kZeile = 78 - 1;   // a folded line begins with a blank
+    QByteArray quoted = "\"";
+    bool schlicht = !wert.contains(QLatin1String("=?"));
+    for (QChar c : wert) {
+        if (c.unicode() < 32 || c.unicode() > 126) schlicht = false;
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\')) quoted += '\\';
+        quoted += char(c.unicode());
+    }
+    quoted += '"';
+    if (schlicht && name.size() + 1 + quoted.size() <= kZeile) return ";\r\n " + name + '=' + quoted;
+    // attr-char of RFC 2231; everything else as %XX of its UTF-8
+    auto kodiert = [](const QByteArray& utf8) {
+        static const QByteArray frei = "!#$&+-.^_`|~";
+        QByteArray out;
+        for (char b : utf8) {
+            const uchar u = uchar(b);
+            if ((u < 128 && QChar::isLetterOrNumber(u)) || frei.contains(b)) out += b;
+            else out += '%' + QByteArray::number(u, 16).rightJustified(2, '0').toUpper();
+        }
+        return out;
+    };
+    QList<QByteArray> stuecke{"UTF-8''"};
+    for (qsizetype i = 0; i < wert.size(); ++i) {
+        const qsizetype n = wert[i].isHighSurrogate() && i + 1 < wert.size() ? 2 : 1;
+        const QByteArray zeichen = kodiert(wert.mid(i, n).toUtf8());
+        i += n - 1;
+        // room for name, "*99*=" and ';'
+        if (stuecke.last().size() + zeichen.size() > kZeile - name.size() - 6) stuecke << QByteArray();
+        stuecke.last() += zeichen;
+    }
+    if (stuecke.size() == 1) return ";\r\n " + name + "*=" + stuecke.first();
+    QByteArray out;
+    for (qsizetype i = 0; i < stuecke.size(); ++i) out += ";\r\n " + name + '*' + QByteArray::number(i) + "*=" + stuecke[i];
+    return out;
 }
 
 // A subject as header lines of at most 78 characters (RFC 5322): a short printable one as it stands,
@@ -319,11 +351,12 @@ QByteArray mimeNachricht(const Nachricht& n, const QDateTime& datum, QString* fe
         if (fehler) *fehler = f;
         return {};
     }
+    // addresses as the envelope carries them: plain ASCII, an international domain in its ACE form
     QByteArray m;
-    m += "From: " + n.von.trimmed().toUtf8() + "\r\n";
-    m += "To: " + n.an.trimmed().toUtf8() + "\r\n";
-    if (!n.kopie.trimmed().isEmpty()) m += "Cc: " + n.kopie.trimmed().toUtf8() + "\r\n";
-    m += "Reply-To: " + n.von.trimmed().toUtf8() + "\r\n";
+    m += "From: " + core::EmailAce(n.von.trimmed()) + "\r\n";
+    m += "To: " + core::EmailAce(n.an.trimmed()) + "\r\n";
+    if (!n.kopie.trimmed().isEmpty()) m += "Cc: " + core::EmailAce(n.kopie.trimmed()) + "\r\n";
+    m += "Reply-To: " + core::EmailAce(n.von.trimmed()) + "\r\n";
     m += "Subject: " + betreffZeilen(n.betreff) + "\r\n";
     m += "Date: " + QLocale::c().toString(datum.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")).toLatin1() + " +0000\r\n";
     m += "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@quorvik>\r\n";
@@ -332,7 +365,7 @@ QByteArray mimeNachricht(const Nachricht& n, const QDateTime& datum, QString* fe
                                 base64Zeilen(n.text.toUtf8());
     if (n.anhaenge.isEmpty()) return m + textTeil;
     const QByteArray grenze = "=_quorvik_" + QUuid::createUuid().toString(QUuid::Id128).toLatin1();
-    m += "Content-Type: multipart/mixed; boundary=\"" + grenze + "\"\r\n\r\n";
+    m += "Content-Type: multipart/mixed;\r\n boundary=\"" + grenze + "\"\r\n\r\n";
     m += "--" + grenze + "\r\n" + textTeil;
     for (const QString& pfad : n.anhaenge) {
         if (const QString nein = platform::datenbankDateiFehler(pfad); !nein.isEmpty()) {
@@ -344,11 +377,11 @@ QByteArray mimeNachricht(const Nachricht& n, const QDateTime& datum, QString* fe
             if (fehler) *fehler = QStringLiteral("Der Anhang \"") + pfad + QStringLiteral("\" kann nicht gelesen werden.");
             return {};
         }
-        const QByteArray name = kopfText(QFileInfo(pfad).fileName());
+        const QString name = QFileInfo(pfad).fileName();
         m += "--" + grenze + "\r\n";
-        m += "Content-Type: application/octet-stream; name=\"" + name + "\"\r\n";
+        m += "Content-Type: application/octet-stream" + parameter("name", name) + "\r\n";
         m += "Content-Transfer-Encoding: base64\r\n";
-        m += "Content-Disposition: attachment; filename=\"" + name + "\"\r\n\r\n";
+        m += "Content-Disposition: attachment" + parameter("filename", name) + "\r\n\r\n";
         m += base64Zeilen(f.readAll());
     }
     return m + "--" + grenze + "--\r\n";
@@ -379,11 +412,12 @@ Versand smtpSenden(const SmtpKonto& k, const Nachricht& n, const QDateTime& datu
     // implicit TLS on 465; elsewhere STARTTLS, and a server without it is refused rather than sent to in clear
     const QByteArray url = (k.implizitesTls() ? "smtps://" : "smtp://") + k.host.trimmed().toUtf8() + ":" + QByteArray::number(k.port);
     const QByteArray user = k.benutzer.toUtf8(), pwd = k.kennwort.toUtf8();
-    const QByteArray from = "<" + n.von.trimmed().toUtf8() + ">";
+    // the envelope in the same ASCII form as the address lines, whether or not the server offers SMTPUTF8
+    const QByteArray from = "<" + core::EmailAce(n.von.trimmed()) + ">";
+    const QByteArray an = core::EmailAce(n.an.trimmed()), kopie = core::EmailAce(n.kopie.trimmed());
     const QByteArray ca = k.caDatei.toLocal8Bit();
-    curl_slist* rcpt = curl_slist_append(nullptr, ("<" + n.an.trimmed().toUtf8() + ">").constData());
-    if (!n.kopie.trimmed().isEmpty() && n.kopie.trimmed().compare(n.an.trimmed(), Qt::CaseInsensitive) != 0)
-        rcpt = curl_slist_append(rcpt, ("<" + n.kopie.trimmed().toUtf8() + ">").constData());
+    curl_slist* rcpt = curl_slist_append(nullptr, ("<" + an + ">").constData());
+    if (!kopie.isEmpty() && kopie.compare(an, Qt::CaseInsensitive) != 0) rcpt = curl_slist_append(rcpt, ("<" + kopie + ">").constData());
     char errbuf[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     if (!k.implizitesTls()) curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));

@@ -131,7 +131,8 @@ TEST_F(KundenFenster, FailedCheckKeepsWhatWasTyped) {
 TEST_F(KundenFenster, AnEMailThatIsNotOneAddressIsRefusedAndNamed) {
     core::insertRecord(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 5}, {"KdNr", "00005"}, {"SuchName", "FUENF"},
                                                        {"Name1", "Fünf GmbH"}, {"Name4", "Bau"}, {"AdrArt", "0100000000"}});
-    const QString falsch[] = {"kunde@x.de>\r\nNOOP\r\nDATA\r\nFrom: chef@firma.de", "kunde@x.de; chef@firma.de"};
+    const QString falsch[] = {"kunde@x.de>\r\nNOOP\r\nDATA\r\nFrom: chef@firma.de", "kunde@x.de; chef@firma.de",
+                              QStringLiteral("kunde@firma\u2024de")};
     bool geprueft = false;
     wennModal("TFrm_Kunden", [&](QWidget& w) {
         auto& form = static_cast<TFrm_Kunden&>(w);

@@ -128,8 +128,23 @@ TEST(TextRoutines, ValidEmail) {
         {"kunde@xy.de\uFF1C", false},        {"kunde@xy\uFF1A25.de", false},      {"kunde@xy\uFF0Fa.de", false},
         {"kunde\uFF20xy@evil.de", false},    {"k\u00FCnde@xy.de", false},          // the local part is plain ASCII
         {"info@m\u00FCller.de", true},       {"info@xn--mller-kva.de", true},      // an international domain stays
+        // a domain must have an ACE form as typed: these fold into dots only by compatibility
+        {"kunde@firma\u2024de", false},     {"kunde@x\u2488de", false},           {"kunde@\u33C2de", false},
+        {"kunde@firma.de\u3002", false},    {"kunde@sub\u3002m\u00FCller.de", true},  // an ideographic full stop is a dot
+        {"kunde@firma_nord.de", false},
     };
     for (const auto& c : cases) EXPECT_EQ(ValidEmail(QString::fromUtf8(c.mail)), c.ok) << c.mail;
+    // a local part of at most 64 and an address of at most 254 characters, counted as they go on the wire
+    const QString domain = QString(63, QLatin1Char('b')) + QLatin1Char('.') + QString(63, QLatin1Char('c')) + QLatin1Char('.');
+    const struct { QString mail; bool ok; } laengen[] = {
+        {QString(64, QLatin1Char('a')) + QStringLiteral("@firma.de"), true},
+        {QString(65, QLatin1Char('a')) + QStringLiteral("@firma.de"), false},
+        {QString(64, QLatin1Char('a')) + QLatin1Char('@') + domain + QString(58, QLatin1Char('d')) + QStringLiteral(".de"), true},
+        {QString(64, QLatin1Char('a')) + QLatin1Char('@') + domain + QString(59, QLatin1Char('d')) + QStringLiteral(".de"), false},
+        // 253 characters as typed, 260 in the ACE form
+        {QString(64, QLatin1Char('a')) + QLatin1Char('@') + domain + QString(50, QLatin1Char('d')) + QStringLiteral(".m\u00FCller.de"), false},
+    };
+    for (const auto& l : laengen) EXPECT_EQ(ValidEmail(l.mail), l.ok) << l.mail.size();
 }
 
 TEST(Messages, WarningAndErrorKinds) {

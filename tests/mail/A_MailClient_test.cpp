@@ -74,6 +74,10 @@ TEST(MailPlausi, NamesTheLastFailingFieldAndTheMissingText) {
         {[](MailEingabe& e) { e.name.clear(); e.telefon.clear(); }, FName | FTelefon, QStringLiteral("Bitte geben Sie Ihre Telefonnummer ein!")},
         {[](MailEingabe& e) { e.email = QStringLiteral("anna(at)example"); }, FEmail,
          QStringLiteral("Bitte geben Sie IHRE KORREKTE eMail-Adresse ein!\r\n(Achten Sie auf die korrekte Syntax)")},
+        {[](MailEingabe& e) { e.email = QStringLiteral("anna@firma\u2024de"); }, FEmail,
+         QStringLiteral("Bitte geben Sie IHRE KORREKTE eMail-Adresse ein!\r\n(Achten Sie auf die korrekte Syntax)")},
+        {[](MailEingabe& e) { e.anEmpfaenger = true; e.empfaengerEmail = QString(65, QLatin1Char('k')) + QStringLiteral("@firma.de"); },
+         FEmpfaenger, kEmpfaengerFalsch},
         {[](MailEingabe& e) { e.anEmpfaenger = true; }, FEmpfaenger, QStringLiteral("Die Mail-Adresse des Empfänger fehlt!")},
         {[](MailEingabe& e) { e.betreff.clear(); e.text.clear(); }, FBetreff | FText,
          QStringLiteral("Der \"Betreff\" Ihrer Nachricht ist leer!\r\nEs ist keine Nachricht eingetragen!")},
@@ -177,6 +181,70 @@ TEST_P(MailSmtp, ALongSubjectIsFoldedIntoShortLinesAndArrivesWhole) {
     EXPECT_EQ(server.mail(3).value("subject").toString(), QStringLiteral("kurz"));
 }
 
+// An international domain goes on the wire in its ACE form, in the envelope and in every address line alike,
+// whether the server offers SMTPUTF8 or not: no line of the message is more than ASCII.
+TEST_P(MailSmtp, AddressLinesAreAsciiWithTheDomainInItsAceForm) {
+    testsupport::SmtpServer server(GetParam(), QStringLiteral("konto"), QStringLiteral("richtig"));
+    ASSERT_TRUE(server.laeuft()) << server.fehler().toStdString();
+    Nachricht n{QStringLiteral("anna@prüfer.de"), QStringLiteral("kunde@müller.de"), QStringLiteral("buero@köln.de"),
+                QStringLiteral("QVX Prüfbericht"), QStringLiteral("Grüße"), {}};
+    const Versand v = smtpSenden(server.konto(QStringLiteral("konto"), QStringLiteral("richtig")), n);
+    ASSERT_TRUE(v.ok) << v.meldung.toStdString();
+    const QVariantMap m = server.mail(1);
+    ASSERT_FALSE(m.isEmpty());
+    EXPECT_EQ(m.value("not_ascii").toStringList(), QStringList());
+    EXPECT_EQ(m.value("from").toString(), QStringLiteral("anna@xn--prfer-lva.de"));
+    EXPECT_EQ(m.value("rcpt").toStringList(), (QStringList{"kunde@xn--mller-kva.de", "buero@xn--kln-sna.de"}));
+    EXPECT_EQ(m.value("header_from").toString(), QStringLiteral("anna@xn--prfer-lva.de"));
+    EXPECT_EQ(m.value("to").toString(), QStringLiteral("kunde@xn--mller-kva.de"));
+    EXPECT_EQ(m.value("cc").toString(), QStringLiteral("buero@xn--kln-sna.de"));
+    EXPECT_EQ(m.value("reply_to").toString(), QStringLiteral("anna@xn--prfer-lva.de"));
+    EXPECT_EQ(m.value("subject").toString(), n.betreff);
+}
+
+// A standard parser reads every name as it was attached, in both places a mail program looks (the part's type
+// and its disposition): quotes, backslashes, a second parameter, a plain text that reads as an encoded word, a
+// line break, umlauts, long names. The message stays ASCII in lines of at most 78 characters.
+TEST_P(MailSmtp, EveryAttachmentNameArrivesAsAttached) {
+    testsupport::SmtpServer server(GetParam(), QStringLiteral("konto"), QStringLiteral("richtig"));
+    ASSERT_TRUE(server.laeuft()) << server.fehler().toStdString();
+    const QString namen[] = {
+        QStringLiteral("x\".exe"),
+        QStringLiteral("a\\\"b.pdf"),
+        QStringLiteral("a\"; filename=\"evil.exe"),
+        QStringLiteral("=?UTF-8?B?ZXZpbC5leGU=?="),
+        QStringLiteral("Liste =?iso-8859-1?q?b=F6se?= 2024.pdf"),
+        QStringLiteral("zeile\r\nContent-Type: text; x=1.pdf"),
+        QStringLiteral("back\\slash;typ=1.pdf"),
+        QStringLiteral("Prüfbericht Müller 100% Straße.pdf"),
+        QString(200, QLatin1Char('x')) + QStringLiteral(".pdf"),
+        QString(120, QChar(0x00FC)) + QStringLiteral(".pdf"),
+        QStringLiteral("Bericht.pdf"),
+    };
+    QTemporaryDir d;
+    QStringList pfade;
+    for (const QString& name : namen) {
+        pfade << d.path() + QLatin1Char('/') + name;
+        testsupport::writeFile(pfade.last(), name.toUtf8());
+    }
+    Nachricht n{QStringLiteral("anna@example.org"), QStringLiteral("kunde@example.org"), {}, QStringLiteral("QVX Anhänge"),
+                QStringLiteral("x"), pfade};
+    QString fehler;
+    for (const QByteArray& zeile : mimeNachricht(n, kJetzt, &fehler).split('\n')) EXPECT_LE(zeile.size(), 79) << zeile.toStdString();
+    const Versand v = smtpSenden(server.konto(QStringLiteral("konto"), QStringLiteral("richtig")), n);
+    ASSERT_TRUE(v.ok) << v.meldung.toStdString();
+    const QVariantMap m = server.mail(1);
+    EXPECT_EQ(m.value("not_ascii").toStringList(), QStringList());
+    const QVariantList a = m.value("attachments").toList();
+    ASSERT_EQ(a.size(), std::size(namen));
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QVariantMap teil = a[i].toMap();
+        EXPECT_EQ(teil.value("name").toString(), namen[i]);
+        EXPECT_EQ(teil.value("type_name").toString(), namen[i]);
+        EXPECT_EQ(testsupport::readAll(teil.value("file").toString()), namen[i].toUtf8()) << namen[i].toStdString();
+    }
+}
+
 TEST_P(MailSmtp, WrongPasswordAndUntrustedCertificateAreRefusedInGerman) {
     testsupport::SmtpServer server(GetParam(), QStringLiteral("konto"), QStringLiteral("richtig"));
     ASSERT_TRUE(server.laeuft()) << server.fehler().toStdString();
@@ -225,6 +293,16 @@ TEST_P(MailSmtp, AForgedAddressNeverReachesTheServer) {
         {"kopie", {gut, gut, QStringLiteral("ich@firma.de\r\nX-From-Injected: 1"), QStringLiteral("QVX x"), QStringLiteral("x"), {}},
          "für die Kopie"},
         {"zwei", {gut, QStringLiteral("kunde@x.de, chef@firma.de"), {}, QStringLiteral("QVX x"), QStringLiteral("x"), {}}, "des Empfängers"},
+        // a domain without an ACE form, a local part over 64 and an address over 254 characters
+        {"ohne ACE", {gut, QStringLiteral("kunde@x\u2488de"), {}, QStringLiteral("QVX x"), QStringLiteral("x"), {}}, "des Empfängers"},
+        {"ohne ACE", {QStringLiteral("anna@firma\u2024de"), gut, {}, QStringLiteral("QVX x"), QStringLiteral("x"), {}}, "des Absenders"},
+        {"ohne ACE", {gut, gut, QStringLiteral("ich@\u33C2de"), QStringLiteral("QVX x"), QStringLiteral("x"), {}}, "für die Kopie"},
+        {"lang", {gut, QString(65, QLatin1Char('k')) + QStringLiteral("@x.de"), {}, QStringLiteral("QVX x"), QStringLiteral("x"), {}},
+         "des Empfängers"},
+        {"lang", {gut, QStringLiteral("kunde@") + QString(62, QLatin1Char('a')) + QStringLiteral(".") + QString(62, QLatin1Char('b')) +
+                           QStringLiteral(".") + QString(62, QLatin1Char('c')) + QStringLiteral(".") + QString(62, QLatin1Char('d')) +
+                           QStringLiteral(".de"), {}, QStringLiteral("QVX x"), QStringLiteral("x"), {}},
+         "des Empfängers"},
     };
     for (const Fall& f : faelle) {
         const Versand v = smtpSenden(server.konto(QStringLiteral("konto"), QStringLiteral("richtig")), f.n);

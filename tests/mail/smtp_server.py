@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 # A local SMTP server for the mail tests: STARTTLS, implicit TLS or none at all, AUTH required, each mail parsed and
-# written as JSON (envelope, headers, text, attachments saved as files) into the output folder.
+# written as JSON (envelope, headers, text, attachments saved as files) into the output folder. The implicit TLS
+# server offers SMTPUTF8, the STARTTLS one does not, so the tests that run on both see either kind.
 import json, os, socket, ssl, sys, time, email
+import email.utils
 from email import policy
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult
@@ -33,8 +35,11 @@ class Handler:
         self.n += 1
         msg = email.message_from_bytes(envelope.content, policy=policy.default)
         out = {"from": envelope.mail_from, "rcpt": envelope.rcpt_tos, "subject": str(msg["subject"]),
-               "to": str(msg["to"]), "cc": str(msg["cc"] or ""), "reply_to": str(msg["reply-to"] or ""),
-               "content_type": msg.get_content_type(), "text": "", "attachments": []}
+               "header_from": str(msg["from"]), "to": str(msg["to"]), "cc": str(msg["cc"] or ""),
+               "reply_to": str(msg["reply-to"] or ""), "content_type": msg.get_content_type(), "text": "",
+               "attachments": [],
+               # every line of the message as sent, headers and bodies alike, that is not plain ASCII
+               "not_ascii": [l.decode("utf-8", "replace") for l in envelope.content.split(b"\n") if any(b > 127 for b in l)]}
         body = msg.get_body(preferencelist=("plain",))
         if body is not None:
             out["text"] = body.get_content()
@@ -42,7 +47,8 @@ class Handler:
             path = os.path.join(outdir, "anhang-%d-%d" % (self.n, i))
             with open(path, "wb") as f:
                 f.write(part.get_payload(decode=True))
-            out["attachments"].append({"name": part.get_filename(), "file": path})
+            out["attachments"].append({"name": part.get_filename(), "type_name": email.utils.collapse_rfc2231_value(part.get_param("name")),
+                                       "file": path})
         with open(os.path.join(outdir, "mail-%d.json" % self.n), "w", encoding="utf-8") as f:
             json.dump(out, f, ensure_ascii=False)
         return "250 OK"
@@ -69,7 +75,7 @@ s.close()
 common = dict(hostname="127.0.0.1", port=port, authenticator=authenticator, auth_required=True)
 # on an implicit TLS socket the transport is encrypted already: offer AUTH at once
 if mode == "implicit":
-    c = Controller(Handler(), ssl_context=ctx, auth_require_tls=False, **common)
+    c = Controller(Handler(), ssl_context=ctx, auth_require_tls=False, enable_SMTPUTF8=True, **common)
 elif mode == "plain":
     # a server without STARTTLS: the client must not send to it in clear
     c = Controller(Handler(), auth_require_tls=False, **common)
