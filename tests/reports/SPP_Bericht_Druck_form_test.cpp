@@ -89,14 +89,16 @@ protected:
         VakoDbTest::TearDown();
     }
     QStringList pdfs() { return QDir(dm().paths.sReportDir).entryList({"*.pdf"}, QDir::Files, QDir::Name); }
-    // The order chosen, the kind clicked, the first playground in hand and "nur PDF ausg.".
-    static void nurPdfErsterPlatz(TFrm_SPP_BerichtAnford& f, QRadioButton* art) {
+    // The order chosen, the kind clicked, the first playground in hand and the output (0 "Drucker +  PDF",
+    // 1 "nur PDF ausg.").
+    static void ersterPlatz(TFrm_SPP_BerichtAnford& f, QRadioButton* art, int ausgabe) {
         f.show();
         f.Btn_AtrSuch->click();
         art->click();
         testsupport::klickeZeile(f.dxDBTreeView2, 0);
-        f.RG_Drucker.knoepfe->button(1)->click();
+        f.RG_Drucker.knoepfe->button(ausgabe)->click();
     }
+    static void nurPdfErsterPlatz(TFrm_SPP_BerichtAnford& f, QRadioButton* art) { ersterPlatz(f, art, 1); }
     // The [Database] section of the workstation's vako.ini, read as the program reads it at start.
     void datenbankKonfiguration(const testsupport::LaufwerkC& c, const QByteArray& eintraege) {
         testsupport::writeFile(QFileInfo(c.nativ()).path() + "/prog/vako.ini", "[Database]\r\nDBName=VAKO_100\r\n" + eintraege);
@@ -294,11 +296,7 @@ TEST_F(DruckLauf, AReportWrittenAsPdfSaysWhereItLies) {
 TEST_F(DruckLauf, WithoutAPrinterTheReportIsFiledAndTheUserIsToldSo) {
     if (!QPrinterInfo::defaultPrinterName().isEmpty()) GTEST_SKIP() << "a printer is set up on this machine";
     TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
-    f.show();
-    f.Btn_AtrSuch->click();
-    f.RBErgLi->click();
-    testsupport::klickeZeile(f.dxDBTreeView2, 0);
-    f.RG_Drucker.knoepfe->button(0)->click();   // "Drucker +  PDF"
+    ersterPlatz(f, f.RBErgLi, 0);
     const QString kein = "Es ist kein Drucker eingerichtet: es wurde nichts gedruckt.\r\n\r\n";
     for (const bool alle : {false, true}) {
         SCOPED_TRACE(alle ? "every playground" : "one playground");
