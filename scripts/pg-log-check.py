@@ -6,156 +6,283 @@ Two kinds count:
 - EXECUTE name (values): a statement prepared by Qt's PostgreSQL driver, whose bound values the driver writes
   escaped into the EXECUTE text. A statement bound through libpq is logged as "execute <name>: ..." with its
   values apart ("DETAIL:  parameters: ..."), never in the text.
-- Literals that are values: a statement sent with different quoted or numeric literals in the same place
-  (the same text once the literals are taken out), where a changing literal, with the word before it, stands
-  in no string literal of the sources (src/, tests/): a value made into text at run time
-  ("WHERE LfdNr = " + QString::number(nr)). A constant of the code ("LIMIT 1", "ErlKz='J'", a test's own
-  "WHERE LfdNr = 5" beside another test's "WHERE LfdNr = 2") stands in the sources as written. A value made
-  into text only once goes unseen by this rule.
-Statements that take no parameters at all (schema statements, transaction control, SET) are not read for
-literals.
+- Literals that are values: every quoted or numeric literal of every statement, each element of a list and
+  each literal of a function body ($$...$$) too, is taken with the name, keyword and operator before it
+  ("LfdNr=5", "LIMIT 1", "LfdNr IN(4", "Name1 LIKE'P%'") and must stand, as a whole, in a string literal of
+  the sources (src/, tests/), read the same way: a constant of the code. A value made into text at run time
+  ("WHERE LfdNr = " + QString::number(nr)) stands there in no string, however often it is sent. The code's
+  constants that are not written so:
+  - after a name the code joins in (a string that begins with ">0", an arg() placeholder "%1>0"): the
+    literal with the keyword, operator or SQL the code wrote beside it ("12 * " + n);
+  - a whole string constant of src/ joined in between quotes after an operator ("Zuordnung1='" + kMaterial);
+  - the positions a loop over the code's own list writes after WHEN or THEN (1, 2, ... n without a gap);
+  - the sizes of a type ("VARCHAR(50)") and the driver's own statements (DRIVER below).
+No kind of statement is passed over: a CREATE ... AS SELECT or a SET carries data as well as a SELECT.
 
-    scripts/pg-log-check.py SERVER_LOG [...]      exit 0: none found; 1: the statements found, on stdout
+A log the check cannot read fails too: a line that is neither an entry in the server's line prefix nor the
+continuation of one, or no statement at all.
+
+    scripts/pg-log-check.py [--sources DIR]... SERVER_LOG [...]
+        exit 0: none found; 1: the statements found, on stdout; 2: the log cannot be read
+    --sources DIR: the folders whose C++ string literals are the code's constants (default: src/ and tests/)
 """
+import argparse
+import os
 import re
 import sys
-import os
 from collections import defaultdict
 
 # "2026-12-13 19:00:00.123 UTC [1234] application: LOG:  statement: ..." (log_line_prefix '%m [%p] %a: ')
 # and the continuation lines (a tab first)
-ENTRY = re.compile(r"^\S+ \S+ \S+ \[(\d+)\] (.*?): ([A-Z]+):  (.*)$")
+ENTRY = re.compile(r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d+ \S+ \[(\d+)\] (.*?): ([A-Z]+\d?):  (.*)$")
 # the tools' own sessions (the backup's pg_dump, psql): their statements are not the program's
 TOOLS = {"pg_dump", "pg_restore", "psql", "pg_dumpall"}
 STATEMENT = re.compile(r"^(?:statement|execute [^:]+): (.*)$", re.S)
 DRIVER_EXECUTE = re.compile(r"^\s*EXECUTE\s+(\w+)\s*\(", re.I)
 PREPARE = re.compile(r"^\s*PREPARE\s+(\w+)(?:\s*\([^)]*\))?\s+AS\s+", re.I)
-# statements that cannot take parameters: their constants are the code's
-UTILITY = {"BEGIN", "COMMIT", "ROLLBACK", "SAVEPOINT", "RELEASE", "DEALLOCATE", "SET", "SHOW", "RESET", "CREATE",
-           "ALTER", "DROP", "TRUNCATE", "LOCK", "VACUUM", "ANALYZE", "COMMENT", "GRANT", "REVOKE", "DISCARD",
-           "START", "END", "CHECKPOINT", "LISTEN", "NOTIFY", "UNLISTEN"}
 TOKEN = re.compile(
     r"(?P<comment>/\*.*?\*/|--[^\n]*)"
-    r"|(?P<string>[EeBbXxNn]?'(?:[^']|'')*')"
+    r"|(?P<string>[EeBbXxNn]?'(?:[^']|'')*'|\$(?P<tag>[A-Za-z_]*)\$.*?\$(?P=tag)\$)"
     r"|(?P<ident>\"(?:[^\"]|\"\")*\"|[A-Za-z_\u0080-\uffff][A-Za-z0-9_$\u0080-\uffff]*)"
     r"|(?P<param>\$\d+)"
     r"|(?P<number>(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?)"
     r"|(?P<space>\s+)"
     r"|(?P<other>.)",
     re.S)
+LITERAL = ("string", "number")
+OPERATOR = set("=<>!(-+")
+# a keyword between a column and its literal: the column is taken with it ("LfdNr IN(", "Name1 LIKE")
+KEYWORDS = {"IN", "LIKE", "ILIKE", "BETWEEN", "AND", "OR", "IS", "NOT", "ANY", "ALL", "SIMILAR", "TO", "ESCAPE"}
+JOINED = "\x00"
+# the sizes of a type are no values: "VARCHAR(50)", "NUMERIC(15,2)"
+TYPES = {"VARCHAR", "CHAR", "CHARACTER", "VARYING", "NUMERIC", "DECIMAL", "TIMESTAMP", "TIME", "INTERVAL", "BIT",
+         "FLOAT"}
+# statements Qt's PostgreSQL driver sends of its own accord when it opens a connection, literals and all
+DRIVER = {
+    "SET DATESTYLE TO 'ISO'",
+    "SET CLIENT_ENCODING TO 'UNICODE'",
+    "SELECT '\\\\' x",   # whether the server takes a backslash as it stands
+}
+
+
+def tokens(sql):
+    for m in TOKEN.finditer(sql):
+        if m.lastgroup not in ("comment", "space"):
+            yield m.lastgroup, m.group()
 
 
 def shape(sql):
-    """The text with every literal as '?' (comments and runs of space made one), and the literals in order."""
-    out, literals = [], []
+    """The text with every literal as '?' (comments dropped, runs of space made one)."""
+    out = []
     for m in TOKEN.finditer(sql):
         kind = m.lastgroup
         if kind == "comment":
             continue
         if kind == "space":
             out.append(" ")
-        elif kind in ("string", "number"):
+        elif kind in LITERAL:
             out.append("?")
-            literals.append(m.group())
         else:
             out.append(m.group())
-    return "".join(out).strip(), tuple(literals)
+    return "".join(out).strip()
 
 
-CPP_STRING = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+class Literal:
+    """A literal with what stands just before it: a name, a keyword, the operator ("LfdNr IN (4": LfdNr, IN,
+    "(", 4). An element of a list ("IN (1, 2)", "VALUES (3, 'x')") stands by what stands before the list. The
+    name is JOINED where a source string begins before the literal or has an arg() placeholder there: the
+    code joins a name in at run time. `sql_after`: more SQL follows in the same text."""
+
+    def __init__(self, name, keyword, op, text, sql_after):
+        self.name, self.keyword, self.op, self.text, self.sql_after = name, keyword, op, text, sql_after
+
+    def key(self, name=None, keyword=None):
+        return f"{self.name if name is None else name} {self.keyword if keyword is None else keyword}{self.op}{self.text}"
+
+    def __str__(self):
+        name = self.name.replace(JOINED, "")
+        return (name + (" " + self.keyword if self.keyword else "") + (self.op or " ") + self.text).strip()
+
+    def type_size(self):
+        return self.name.upper() in TYPES and self.op == "("
 
 
-def source_text(folders):
-    """The text of every string literal in the C++ sources, one a line: what the code writes as it stands."""
-    out = []
-    for folder in folders:
-        for root, _, files in os.walk(folder):
-            for name in files:
-                if name.endswith((".cpp", ".h")):
+def keyed_literals(sql):
+    """Every literal of a text, those in a function body ($$...$$) too: the body is SQL as well."""
+    toks = list(tokens(sql))
+    for i, (kind, text) in enumerate(toks):
+        if kind not in LITERAL:
+            continue
+        if text.startswith("$"):
+            yield from keyed_literals(text[text.index("$", 1) + 1:text.rindex("$", 0, len(text) - 1)])
+            continue
+        j = i - 1
+        # a sign belongs to its number; the elements before this one in a list are passed over
+        while j >= 0 and toks[j][1] in ("-", "+"):
+            j -= 1
+        while j >= 1 and toks[j][1] == "," and toks[j - 1][0] in LITERAL:
+            j -= 2
+            while j >= 0 and toks[j][1] in ("-", "+"):
+                j -= 1
+        op = ""
+        while j >= 0 and toks[j][0] == "other" and toks[j][1] in OPERATOR:
+            op = toks[j][1] + op
+            j -= 1
+        keyword = ""
+        if j >= 0 and toks[j][0] == "ident" and toks[j][1].upper() in KEYWORDS:
+            keyword = toks[j][1]
+            j -= 1
+        if j >= 0 and toks[j][0] == "ident":
+            name = toks[j][1]
+        elif j < 0 or (toks[j][0] == "number" and j >= 1 and toks[j - 1][1] == "%"):
+            name = JOINED
+        else:
+            name = ""
+        sign = toks[i - 1][1] if i > 0 and toks[i - 1][1] in ("-", "+") else ""
+        yield Literal(name, keyword, op, sign + text, i + 1 < len(toks) and toks[i + 1][0] not in LITERAL)
+
+
+CPP_STRINGS = re.compile(r'"(?:[^"\\\n]|\\.)*"(?:\s*"(?:[^"\\\n]|\\.)*")*')
+CPP_PART = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+CPP_ESCAPE = re.compile(r"\\(u[0-9A-Fa-f]{4}|U[0-9A-Fa-f]{8}|x[0-9A-Fa-f]{1,2}|.)")
+
+
+def cpp_char(escape):
+    c = escape.group(1)
+    if c[0] in "uUx" and len(c) > 1:
+        return chr(int(c[1:], 16))
+    return {"n": "\n", "r": "\r", "t": "\t"}.get(c, c)
+
+
+class Code:
+    """What the sources write: the literals of the SQL in their C++ string literals, keyed as Literal keys
+    them, and the program's whole string constants (of src/; the strings of tests/ are test data)."""
+
+    def __init__(self, folders):
+        self.keys, self.constants = set(), set()
+        for folder in folders:
+            program = os.path.basename(os.path.normpath(folder)) != "tests"
+            for root, _, files in os.walk(folder):
+                for name in files:
+                    if not name.endswith((".cpp", ".h")):
+                        continue
                     with open(os.path.join(root, name), encoding="utf-8", errors="replace") as f:
-                        out.extend(m.group(1).replace('\\"', '"').replace("\\\\", "\\") for m in CPP_STRING.finditer(f.read()))
-    return "\n".join(out)
+                        text = f.read()
+                    for m in CPP_STRINGS.finditer(text):
+                        s = CPP_ESCAPE.sub(cpp_char, "".join(CPP_PART.findall(m.group())))
+                        if program:
+                            self.constants.add(s)
+                        for lit in keyed_literals(s):
+                            # a bare literal at the start of a text counts only with SQL after it ("12 * ")
+                            if lit.name != JOINED or lit.keyword or lit.op or lit.sql_after:
+                                self.keys.add(lit.key())
+
+    def writes(self, lit):
+        if lit.type_size() or lit.key() in self.keys:
+            return True
+        # after a name the code joins in at run time: by the keyword, operator or SQL the code wrote beside it
+        if lit.key(JOINED) in self.keys or (lit.op and lit.key(JOINED, "") in self.keys) or \
+                Literal(JOINED, "", "", lit.text, True).key() in self.keys:
+            return True
+        # a constant of the program joined in between quotes, after an operator
+        return lit.op != "" and lit.text.startswith("'") and lit.text[1:-1].replace("''", "'") in self.constants
 
 
-BEFORE = re.compile(r"([A-Za-z_][A-Za-z0-9_]*\s*(?:[=<>!]+\s*|\(\s*)?|[=<>!]+\s*)$")
+def loop_positions(literals):
+    """The positions a loop over the code's own list writes into one statement ("CASE k.Nr WHEN 1 THEN ?
+    WHEN 2 THEN ?", "... THEN 0 ... THEN 1 ..."): after WHEN or THEN, 0 or 1 up to n without a gap."""
+    runs = defaultdict(set)
+    for lit in literals:
+        if lit.name.upper() in ("WHEN", "THEN") and not lit.op and lit.text.isdigit():
+            runs[lit.name.upper()].add(int(lit.text))
+    out = set()
+    for name, numbers in runs.items():
+        if len(numbers) > 1 and numbers in (set(range(1, max(numbers) + 1)), set(range(0, max(numbers) + 1))):
+            out |= {f"{name} {n}" for n in numbers}
+    return out
 
 
-def literals_with_context(sql):
-    """Each literal with the word (and operator) just before it, as the statement was sent: "LfdNr = 5",
-    "LIMIT 1", "BuchKZ LIKE 'P%'"."""
-    for m in TOKEN.finditer(sql):
-        if m.lastgroup in ("string", "number"):
-            before = BEFORE.search(sql[max(0, m.start() - 40):m.start()])
-            yield (before.group(1) if before else "") + m.group()
+class Unreadable(Exception):
+    pass
 
 
 def statements(paths):
-    """Each statement's session and text as logged (continuation lines joined)."""
+    """Each statement's session and text as logged (continuation lines joined). Raises Unreadable on a line
+    that is neither an entry nor a continuation, and when no statement was found."""
+    found = 0
     for path in paths:
         current, pid = None, None
         with open(path, encoding="utf-8", errors="replace") as f:
-            for line in f:
-                if line.startswith("\t") and current is not None:
-                    current.append(line[1:])
+            for number, line in enumerate(f, 1):
+                if line.startswith("\t"):
+                    if current is not None:
+                        current.append(line[1:])
                     continue
                 if current is not None:
                     yield pid, "".join(current).rstrip("\n")
                     current = None
-                m = ENTRY.match(line)
-                if not m or m.group(3) != "LOG" or m.group(2) in TOOLS:
+                m = ENTRY.match(line.rstrip("\n"))
+                if not m:
+                    if line.strip():
+                        raise Unreadable(f"{path}:{number}: not in the server's line prefix: {line.strip()[:120]}")
+                    continue
+                if m.group(3) != "LOG" or m.group(2) in TOOLS:
                     continue
                 s = STATEMENT.match(m.group(4))
                 if s:
+                    found += 1
                     current, pid = [s.group(1) + "\n"], m.group(1)
         if current is not None:
             yield pid, "".join(current).rstrip("\n")
+    if not found:
+        raise Unreadable("no statement in " + ", ".join(paths) + " (was the server started with --log-statements?)")
 
 
 def main(paths, folders):
-    corpus = source_text(folders)
+    code = Code(folders)
     driver = defaultdict(int)                       # shape of a driver EXECUTE with values -> count
-    seen = defaultdict(lambda: defaultdict(int))    # shape -> literals with their context -> count
+    built = defaultdict(lambda: [0, set()])         # shape -> [count, literals that are no constant of the code]
     total = 0
     prepared = {}   # (session, name) -> the text the driver prepared
     for pid, sql in statements(paths):
         total += 1
         execute = DRIVER_EXECUTE.match(sql)
         if execute:
-            driver[prepared.get((pid, execute.group(1)), shape(sql)[0])] += 1
+            driver[prepared.get((pid, execute.group(1)), shape(sql))] += 1
             continue
         prepare = PREPARE.match(sql)
         if prepare:
             sql = sql[prepare.end():]
-            prepared[(pid, prepare.group(1))] = shape(sql)[0]
-        first = re.match(r"\s*([A-Za-z]+)", sql)
-        if first and first.group(1).upper() in UTILITY:
+            prepared[(pid, prepare.group(1))] = shape(sql)
+        if sql.strip() in DRIVER:
             continue
-        text, literals = shape(sql)
-        if literals:
-            seen[text][tuple(literals_with_context(sql))] += 1
+        literals = list(keyed_literals(sql))
+        positions = loop_positions(literals)
+        values = {str(lit) for lit in literals
+                  if not code.writes(lit) and f"{lit.name.upper()} {lit.text}" not in positions}
+        if values:
+            text = shape(sql)
+            built[text][0] += 1
+            built[text][1] |= values
     found = 0
     for text, n in sorted(driver.items(), key=lambda kv: -kv[1]):
         found += n
         print(f"{n:7d}  values written by the driver into EXECUTE of: {text[:300]}")
-    for text, variants in sorted(seen.items(), key=lambda kv: -sum(kv[1].values())):
-        if len(variants) < 2:
-            continue
-        # the places whose literal changes from run to run, and of those the ones the code does not write
-        kinds = list(variants)
-        changing = [i for i in range(len(kinds[0])) if len({k[i] for k in kinds if i < len(k)}) > 1]
-        built = sorted({k[i] for k in kinds for i in changing if i < len(k) and k[i] not in corpus})
-        if not built:
-            continue
-        n = sum(variants.values())
+    for text, (n, values) in sorted(built.items(), key=lambda kv: -kv[1][0]):
         found += n
-        print(f"{n:7d}  values made into the text (e.g. {' | '.join(built[:4])[:160]}): {text[:300]}")
+        print(f"{n:7d}  values made into the text (e.g. {' | '.join(sorted(values)[:4])[:160]}): {text[:300]}")
     print(f"{total} statements read, {found} with values in their text", file=sys.stderr)
     return 1 if found else 0
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    sys.exit(main(sys.argv[1:], [root + "/src", root + "/tests"]))
+    parser = argparse.ArgumentParser(usage=__doc__)
+    parser.add_argument("--sources", action="append")
+    parser.add_argument("logs", nargs="+")
+    args = parser.parse_args()
+    try:
+        sys.exit(main(args.logs, args.sources or [root + "/src", root + "/tests"]))
+    except (Unreadable, OSError) as e:
+        print(f"pg-log-check: cannot read the log: {e}", file=sys.stderr)
+        sys.exit(2)

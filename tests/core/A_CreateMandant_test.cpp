@@ -35,8 +35,8 @@ protected:
     }
     static QString name(int n) { return "VAKO_" + QString::number(n); }
     QString in(int n, const QString& table) { return db::Resolver(conn()).inDatabase(name(n), table); }
-    int count(const QString& table, const QString& where = {}) {
-        return conn().scalar("SELECT COUNT(*) FROM " + table + (where.isEmpty() ? QString() : " WHERE " + where)).toInt();
+    int count(const QString& table, const QString& where = {}, const QVariantList& werte = {}) {
+        return conn().scalar("SELECT COUNT(*) FROM " + table + (where.isEmpty() ? QString() : " WHERE " + where), werte).toInt();
     }
 
     // A template database with two rows in each table that a tenant database copies.
@@ -75,7 +75,7 @@ TEST_F(CreateMandant, NewDatabaseHoldsItsTablesAndTheCopiesCarryTheNewTenant) {
         EXPECT_TRUE(zeilen_.contains("   Erstellt: VAKO010"));
         EXPECT_EQ(count(in(mandant, "VAKO001")), 0);
         for (const char* t : kKopien) {
-            EXPECT_EQ(count(in(mandant, t), "Mandant=" + QString::number(mandant)), 2) << t;
+            EXPECT_EQ(count(in(mandant, t), "Mandant=?", {mandant}), 2) << t;
             EXPECT_EQ(count(in(tmpl, t), "Mandant=98"), 2) << t;   // the template stays as it was
         }
         EXPECT_EQ(zeilen_.last(), " Datenbankerstellung " + name(mandant) + " ohne Fehler!");
