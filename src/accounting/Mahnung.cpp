@@ -6,6 +6,7 @@
 #include "core/a_VAKO_Lookups.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
+#include "core/a_univ_rout.h"
 #include "db/Conditions.h"
 #include "platform/DateiImOrdner.h"
 #include "platform/DateText.h"
@@ -13,6 +14,7 @@
 #include "report/Output.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QStringBuilder>
 #include <array>
 #include <optional>
@@ -229,20 +231,47 @@ db::Rows Mahnlauf::auswahl(const QDate& von, const QDate& bis, bool wiederholung
     return c.select(sql, binds);
 }
 
+namespace {
+const QString kTeil = QStringLiteral(".part");
+}
+
+platform::OffenerOrdner Mahnlauf::ablage(bool anlegen) const {
+    return platform::OffenerOrdner::oeffnen(dm_.paths.sRechDir, QStringLiteral("MAHN"), anlegen);
+}
+
+int Mahnlauf::aufraeumen(const QDateTime& vor) {
+    static const QRegularExpression teil(QStringLiteral("^MA_(\\d+)_(\\d{8})\\.pdf\\.part$"));
+    const platform::OffenerOrdner ordner = ablage();
+    return core::resteRegeln(ordner, {QStringLiteral("MA_*.pdf.part"), QStringLiteral(".MA_*")}, vor, [&](const QString& datei) {
+        const auto m = teil.match(datei);
+        if (!m.hasMatch()) return ordner.entfernen(datei);   // a temporary file of a write cut off
+        const QDate datum = QDate::fromString(m.captured(2), QStringLiteral("yyyyMMdd"));
+        bool angehoben = false;
+        try {
+            // the letter's raises were committed: its copy is the one to file
+            angehoben = datum.isValid() &&
+                        dm_.db()
+                                .scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO062 WHERE LfdNr_VAKO001 = ? AND (MahnDat1 = ? OR MahnDat2 = ? OR MahnDat3 = ?)"),
+                                        {m.captured(1).toInt(), datum, datum, datum})
+                                .toInt() > 0;
+        } catch (const db::DbError&) {
+            return false;   // decided by a later run
+        }
+        return angehoben ? ordner.verschieben(datei, ordner, datei.chopped(kTeil.size()), true) : ordner.entfernen(datei);
+    });
+}
+
 WriteResult Mahnlauf::buchen(const MahnBrief& b) {
     // without letterhead or address the letter is no letter: nothing raised, nothing filed
     if (!b.fehler.isEmpty()) return WriteResult::refused(b.fehler.join(QStringLiteral("\r\n\r\n")));
-    // the copy and its ".part" lie in MAHN below the invoice folder, links followed; never beside the program
-    const auto ablage = [&]() -> platform::DateiImOrdner {
-        const platform::DateiImOrdner o = platform::unterordnerAnlegen(dm_.paths.sRechDir, QStringLiteral("MAHN"));
-        if (!o.ok()) return o;
-        const QString mahnOrdner = dm_.paths.sRechDir + QStringLiteral("\\MAHN");
-        const platform::DateiImOrdner teil = platform::dateiImOrdner(mahnOrdner, b.dokumentName + QStringLiteral(".pdf.part"));
-        return teil.ok() ? platform::dateiImOrdner(mahnOrdner, b.dokumentName + QStringLiteral(".pdf")) : teil;
-    }();
-    if (!ablage.ok())
-        return WriteResult::failed(QStringLiteral("Die Mahnung kann nicht abgelegt werden; es wurde nichts gebucht.\r\n") + ablage.fehler);
-    const QString datei = ablage.pfad;
+    aufraeumen();
+    // the copy and its ".part" lie in MAHN below the invoice folder, opened here: a folder swapped for a link
+    // while the row locks are awaited receives nothing; never beside the program
+    const platform::OffenerOrdner ordner = ablage(true);
+    const QString datei = b.dokumentName + QStringLiteral(".pdf"), part = datei + kTeil;
+    QString fehler = ordner.fehler();
+    if (!ordner.ok() || !ordner.pruefe(part, &fehler) || !ordner.pruefe(datei, &fehler))
+        return WriteResult::failed(QStringLiteral("Die Mahnung kann nicht abgelegt werden; es wurde nichts gebucht.\r\n") + fehler);
     const report::Document doc = layoutMahnung(b);
     return core::guardWrite([&]() -> WriteResult {
         db::Connection& c = dm_.db();
@@ -266,23 +295,24 @@ WriteResult Mahnlauf::buchen(const MahnBrief& b) {
         }
         core::halt("mahnung.nachAnheben");
         // the copy is filed under its name only after the commit: no letter on file whose raises were lost
-        const QString part = datei + QStringLiteral(".part");
-        QString fehler;
-        if (!report::writePdf(doc, part, &fehler)) {
-            QFile::remove(part);
+        const QByteArray pdf = report::pdfData(doc, &fehler);
+        if (pdf.isEmpty() || !ordner.schreiben(part, pdf, &fehler)) {
+            ordner.entfernen(part);
             return WriteResult::failed(QStringLiteral("Schreib-Fehler: <Mah_0>\r\n\r\nFehler beim Buchen Mahnung.\r\n") + fehler);
         }
         core::halt("mahnung.nachPdf");
         try {
             tx.commit();
         } catch (...) {
-            QFile::remove(part);
+            ordner.entfernen(part);
             throw;
         }
-        QFile::remove(datei);   // a repeat letter of the same day replaces the earlier copy
-        if (!QFile::rename(part, datei) && !report::writePdf(doc, datei, &fehler))
+        core::halt("mahnung.nachCommit");
+        // one rename replaces a repeat letter's earlier copy of the day: a copy is on file throughout, and a
+        // letter stopped here leaves its ".part" for the next run to file
+        if (!ordner.verschieben(part, ordner, datei, true, &fehler) && !ordner.schreiben(datei, pdf, &fehler))
             return WriteResult::failed(QStringLiteral("Die Mahnung ist gebucht, die Ablage-Datei \"%1\" konnte aber nicht geschrieben werden:\r\n%2")
-                                           .arg(datei, fehler));
+                                           .arg(ordner.pfad(datei), fehler));
         return WriteResult::saved(b.lfdNr001);
     });
 }

@@ -7,6 +7,7 @@
 #include "accounting/RechDokument.h"
 #include "core/WriteResult.h"
 #include "db/Connection.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/Decimal.h"
 #include "report/Layout.h"
 
@@ -80,9 +81,16 @@ public:
     db::Rows auswahl(const QDate& von, const QDate& bis, bool wiederholung, const QDate& heute = QDate::currentDate()) const;
     // Issues the letter: raises its invoices that are due and files the PDF copy under MAHN, all or
     // nothing. Refused for a letter with `fehler`.
+    // The copy goes to MAHN as "<name>.pdf.part" before the commit and is renamed after it, replacing the
+    // day's earlier copy in that one rename.
     core::WriteResult buchen(const MahnBrief& b);
+    // Settles what a letter stopped midway left in MAHN (each run does so first): a ".part" whose raises were
+    // committed becomes the copy, any other ".part" and temporary file goes. Only files older than `vor`: a
+    // younger one may be another workstation's letter under way.
+    int aufraeumen(const QDateTime& vor = QDateTime::currentDateTime().addSecs(-60));
 
 private:
+    platform::OffenerOrdner ablage(bool anlegen = false) const;
     core::TDataModule01& dm_;
 };
 

@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <filesystem>
 
 namespace accounting {
 
@@ -35,27 +34,12 @@ namespace {
 
 const QString kPartEndung = QStringLiteral(".part");
 
-// The archive PDF as the run's ".part" file: the ".part" is itself the half-written name, so it is written
-// in place. The folder is made only when it is missing.
-WriteResult schreibePart(const report::Document& dok, const QString& part, const QString& ordner) {
+// The archive PDF as the run's ".part" file of the opened archive folder, put in place in one rename: a second
+// workstation writing the same number meanwhile never meets a half file.
+WriteResult schreibePart(const report::Document& dok, const platform::OffenerOrdner& archiv, const QString& part) {
     QString fehler;
     const QByteArray pdf = report::pdfData(dok, &fehler);
-    if (pdf.isEmpty()) return WriteResult::failed(fehler);
-    QFile datei(part);
-    const auto nichtGeschrieben = [&](const QString& grund) {
-        return WriteResult::failed(QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden: %2").arg(part, grund));
-    };
-    if (!datei.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (QFileInfo(ordner).isDir()) return nichtGeschrieben(datei.errorString());
-        if (!QDir().mkpath(ordner)) return WriteResult::failed(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(ordner));
-        if (!datei.open(QIODevice::WriteOnly | QIODevice::Truncate)) return nichtGeschrieben(datei.errorString());
-    }
-    if (datei.write(pdf) != pdf.size() || !datei.flush()) {
-        const WriteResult w = nichtGeschrieben(datei.errorString());
-        datei.close();
-        QFile::remove(part);
-        return w;
-    }
+    if (pdf.isEmpty() || !archiv.schreiben(part, pdf, &fehler)) return WriteResult::failed(fehler);
     return WriteResult::saved();
 }
 
@@ -280,41 +264,26 @@ WriteResult Rechnungslauf::archivBereit(int jahr) const {
                                         .arg(konfiguriert, grund));
     }
     // made below the invoice folder, never through a link out of it
-    const platform::DateiImOrdner u = platform::unterordnerAnlegen(dm_.paths.sRechDir, QStringLiteral("ReAus\\%1").arg(jahr));
-    if (!u.ok()) return WriteResult::refused(u.fehler);
+    const platform::OffenerOrdner u = archiv(jahr, true);
+    if (!u.ok()) return WriteResult::refused(u.fehler());
     return WriteResult::saved();
 }
 
-platform::DateiImOrdner Rechnungslauf::archivZiel(int jahr, const QString& datei) const {
-    return platform::dateiImOrdner(dm_.paths.sRechDir + QStringLiteral("\\ReAus\\%1").arg(jahr), datei);
+platform::OffenerOrdner Rechnungslauf::archiv(int jahr, bool anlegen) const {
+    return platform::OffenerOrdner::oeffnen(dm_.paths.sRechDir, QStringLiteral("ReAus\\%1").arg(jahr), anlegen);
 }
 
 bool Rechnungslauf::imArchiv(const QString& pfad) const {
-    const QString wurzel = platform::mapPath(dm_.paths.sRechDir + QStringLiteral("\\ReAus"));
-    if (wurzel.isEmpty() || pfad.isEmpty() || !QDir::isAbsolutePath(wurzel)) return false;
-    // both resolved as far as they exist: links and "..", and a folder not made yet below an existing one
-    const auto aufgeloest = [](const QString& p) {
-        QFileInfo fi(QDir::cleanPath(QFileInfo(p).absoluteFilePath()));
-        QStringList rest;
-        while (!fi.exists() && !fi.isRoot() && fi.fileName() != QString()) {
-            rest.prepend(fi.fileName());
-            fi = QFileInfo(fi.path());
-        }
-        QString basis = fi.exists() ? fi.canonicalFilePath() : fi.absoluteFilePath();
-        for (const QString& r : rest) basis += QLatin1Char('/') + r;
-        return QDir::cleanPath(basis);
-    };
-    const QString w = aufgeloest(wurzel), p = aufgeloest(pfad);
-    return p == w || p.startsWith(w + QLatin1Char('/'));
+    return platform::liegtImOrdner(dm_.paths.sRechDir + QStringLiteral("\\ReAus"), pfad);
 }
 
 int Rechnungslauf::aufraeumen(int jahr, const QDateTime& vor) {
     static const QRegularExpression name(QStringLiteral("^R(?:A_)?(\\d{4})(\\d+)_(\\d+)\\.pdf\\.part$"));
     // no folder (its drive missing): nothing to settle, and never the working folder
-    const QString ordner = archivOrdner(jahr);
-    if (ordner.isEmpty()) return 0;
-    return core::resteRegeln(ordner, {QStringLiteral("*.pdf.part")}, vor, [&](const QString& pfad) {
-        const auto m = name.match(QFileInfo(pfad).fileName());
+    const platform::OffenerOrdner ordner = archiv(jahr);
+    return core::resteRegeln(ordner, {QStringLiteral("*.pdf.part"), QStringLiteral(".R*.pdf.part.*")}, vor, [&](const QString& datei) {
+        if (datei.startsWith(QLatin1Char('.'))) return ordner.entfernen(datei);   // a ".part" cut off while it was written
+        const auto m = name.match(datei);
         bool gebucht = false;
         if (m.hasMatch()) {
             try {
@@ -326,14 +295,8 @@ int Rechnungslauf::aufraeumen(int jahr, const QDateTime& vor) {
                 return false;   // decided by a later run
             }
         }
-        const QString ziel = pfad.chopped(kPartEndung.size());
-        if (gebucht) {
-            QFile::remove(ziel);
-            QFile::rename(pfad, ziel);
-        } else {
-            QFile::remove(pfad);
-        }
-        return true;
+        // one rename replaces a file of the name: the archive never lacks the copy in between
+        return gebucht ? ordner.verschieben(datei, ordner, datei.chopped(kPartEndung.size()), true) : ordner.entfernen(datei);
     });
 }
 
@@ -439,25 +402,21 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
         e.ausgegebenNr = nr;
     }
 
-    // the archive file, written before the transaction and renamed after its commit
-    QString part, archiv;
+    // the archive file, written before the transaction and renamed after its commit, all in the folder
+    // opened here: a folder swapped for a link meanwhile receives nothing
+    const platform::OffenerOrdner ablage = angebot ? platform::OffenerOrdner() : archiv(jahr, true);
+    QString part, pdfName;   // entries of `ablage`
     const auto schreibeArchiv = [&](const report::Document& dok, qint64 mitNr) -> WriteResult {
         if (angebot) return WriteResult::saved();
         QElapsedTimer pt;
         pt.start();
-        if (!part.isEmpty()) QFile::remove(part);
+        if (!part.isEmpty()) ablage.entfernen(part);
         part.clear();
-        if (archivOrdner(jahr).isEmpty()) return archivBereit(jahr);
-        // the file and its ".part" both inside the archive folder, links followed
-        const platform::DateiImOrdner ziel = archivZiel(jahr, name(mitNr) + QStringLiteral(".pdf"));
-        const platform::DateiImOrdner teil = archivZiel(jahr, name(mitNr) + QStringLiteral(".pdf") + kPartEndung);
-        if (!ziel.ok()) return WriteResult::refused(ziel.fehler);
-        if (!teil.ok()) return WriteResult::refused(teil.fehler);
-        part = teil.pfad;
-        archiv = ziel.pfad;
-        const WriteResult w = schreibePart(dok, part, archivOrdner(jahr));
+        if (!ablage.ok()) return WriteResult::refused(ablage.fehler());
+        pdfName = name(mitNr) + QStringLiteral(".pdf");
+        const WriteResult w = schreibePart(dok, ablage, pdfName + kPartEndung);
         zeiten.pdfNs += pt.nsecsElapsed();
-        if (!w.ok()) part.clear();
+        if (w.ok()) part = pdfName + kPartEndung;
         return w;
     };
     WriteResult w = schreibeArchiv(doc, nr);
@@ -536,13 +495,13 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
     try {
         w = core::guardWrite(buchung);
     } catch (...) {
-        if (!part.isEmpty()) QFile::remove(part);
+        if (!part.isEmpty()) ablage.entfernen(part);
         throw;
     }
     zeiten.buchenNs += bt.nsecsElapsed();
     if (!w.ok()) {
         // no archive file without its invoice row
-        if (!part.isEmpty()) QFile::remove(part);
+        if (!part.isEmpty()) ablage.entfernen(part);
         if (w.message.isEmpty() && w.status == WriteResult::Status::Failed) w.message = QStringLiteral("Die Buchung ist fehlgeschlagen.");
         e.status = w;
         return e;
@@ -555,17 +514,18 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
     e.dokumentName = gebucht.dokumentName;
     if (!part.isEmpty()) {
         core::halt("rechnung.nachCommit");
-        e.archiv = archiv;
-        // replaces a re-used number's file of a killed run
-        std::error_code ec;
-        std::filesystem::rename(std::filesystem::path(part.toStdString()), std::filesystem::path(e.archiv.toStdString()), ec);
+        e.archiv = ablage.pfad(pdfName);
+        // one rename, replacing a re-used number's file of a killed run
         QString fehler;
-        // the document is still at hand should the ".part" be gone
-        if (ec && !report::writePdf(doc, e.archiv, &fehler))
-            e.status = WriteResult::failed(QStringLiteral("Die Rechnung ist gebucht, die Archiv-Datei \"%1\" konnte aber nicht "
-                                                          "geschrieben werden:\r\n%2\r\nSie kann mit \"NEUERSTELLUNG Rechnung\" neu "
-                                                          "geschrieben werden.")
-                                               .arg(e.archiv, fehler));
+        if (!ablage.verschieben(part, ablage, pdfName, true, &fehler)) {
+            // the document is still at hand should the ".part" be gone
+            const QByteArray pdf = report::pdfData(doc, &fehler);
+            if (pdf.isEmpty() || !ablage.schreiben(pdfName, pdf, &fehler))
+                e.status = WriteResult::failed(QStringLiteral("Die Rechnung ist gebucht, die Archiv-Datei \"%1\" konnte aber nicht "
+                                                              "geschrieben werden:\r\n%2\r\nSie kann mit \"NEUERSTELLUNG Rechnung\" neu "
+                                                              "geschrieben werden.")
+                                                   .arg(e.archiv, fehler));
+        }
     }
     if (nachBuchung) nachBuchung(d, e);
     return e;
@@ -606,14 +566,16 @@ KundenErgebnis Rechnungslauf::neuErstellen(int reJahr, int reNr) {
             e.status = a;
             return e;
         }
-        const platform::DateiImOrdner ziel = archivZiel(laufJahr, e.dokumentName + QStringLiteral(".pdf"));
-        if (!ziel.ok()) {
-            e.status = WriteResult::refused(ziel.fehler);
+        const platform::OffenerOrdner ablage = archiv(laufJahr);
+        const QString pdfName = e.dokumentName + QStringLiteral(".pdf");
+        QString fehler = ablage.fehler();
+        if (!ablage.pruefe(pdfName, &fehler)) {
+            e.status = WriteResult::refused(fehler);
             return e;
         }
-        e.archiv = ziel.pfad;
-        QString fehler;
-        if (!report::writePdf(doc, e.archiv, &fehler)) e.status = WriteResult::failed(fehler);
+        e.archiv = ablage.pfad(pdfName);
+        const QByteArray pdf = report::pdfData(doc, &fehler);
+        if (pdf.isEmpty() || !ablage.schreiben(pdfName, pdf, &fehler)) e.status = WriteResult::failed(fehler);
         if (ausgabe) ausgabe(d, doc);
     } catch (const db::DbError& ex) {
         e.status = core::guardWrite([&]() -> WriteResult { throw ex; });

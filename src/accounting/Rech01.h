@@ -104,16 +104,16 @@ public:
     // The archive PDF of a booked invoice, as the run names it.
     QString archivPfad(int reJahr, int reNr, int lfdNr001) const;
 
-    // Settles the ".part" files a killed run left in the archive folder of the year. Only files older than
-    // `vor` are touched: a younger one may belong to another workstation's booking under way.
+    // Settles the ".part" files (and their temporary files) a killed run left in the archive folder of the
+    // year. Only files older than `vor` are touched: a younger one may be another workstation's booking under way.
     int aufraeumen(int jahr, const QDateTime& vor = QDateTime::currentDateTime().addSecs(-60));
     // The archive folder of the year as this workstation maps it; "" when its drive does not exist.
     QString archivOrdner(int jahr) const;
     // The archive folder of the year, made when missing. Refused, naming the folder, when its drive does not
     // exist or it cannot be made: then nothing may be booked.
     core::WriteResult archivBereit(int jahr) const;
-    // `datei` in the archive folder of `jahr` under the folder rule
-    platform::DateiImOrdner archivZiel(int jahr, const QString& datei) const;
+    // The archive folder of the year opened: every write, rename and removal of the run acts on it.
+    platform::OffenerOrdner archiv(int jahr, bool anlegen = false) const;
     // Whether `pfad` lies in the invoice archive ("\ReAus" of the invoice folder and below), whose files
     // the run alone writes, for booked invoices only.
     bool imArchiv(const QString& pfad) const;

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/DataModule.h"
+#include "platform/DateiImOrdner.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,29 @@ inline QStringList bildOrdnerSuche(const TDataModule01& dm, const QString& basis
     for (const QString& o : {bildOrdnerFuerKunde(dm, basis, kunde), aktiv, basis})
         if (!l.contains(o)) l << o;
     return l;
+}
+
+// A folder of those two opened to delete, move or write pictures in: the store (or local folder) as the
+// administrator set it up, and its customer subfolder without following links, so that "M1" swapped for a
+// link leads nowhere. Any other folder is opened as configured.
+inline platform::OffenerOrdner bildOrdnerOeffnen(const TDataModule01& dm, const QString& ordner, bool anlegen = false) {
+    for (const QString& basis : {dm.paths.sTableDirPic.trimmed(), dm.paths.sTableDirPic_Lok.trimmed()}) {
+        if (basis.isEmpty() || !ordner.startsWith(basis, Qt::CaseInsensitive)) continue;
+        const QString rest = ordner.mid(basis.size());
+        const bool grenze = basis.endsWith(QLatin1Char('\\')) || basis.endsWith(QLatin1Char('/')) || rest.startsWith(QLatin1Char('\\')) ||
+                            rest.startsWith(QLatin1Char('/'));
+        if (grenze && !rest.isEmpty()) return platform::OffenerOrdner::oeffnen(basis, rest, anlegen);
+    }
+    return platform::OffenerOrdner::oeffnen(ordner, {}, anlegen);
+}
+
+// Deletes `name` (a link: the link) of picture folder `ordner` through the opened folder, as a copy in the
+// local folder goes: "" when it is gone or was never there, else why it stays.
+inline QString bildEntfernen(const TDataModule01& dm, const QString& ordner, const QString& name) {
+    const platform::OffenerOrdner o = bildOrdnerOeffnen(dm, ordner);
+    QString fehler = o.fehler();
+    if (o.ok()) o.entfernen(name, &fehler);
+    return fehler;
 }
 
 } // namespace core

@@ -72,31 +72,33 @@ QString keinBildMeldung(const QString& name) {
     return QStringLiteral("Die Datei \"") + name + QStringLiteral("\" ist kein Bild.\r\nSie wird nicht gelöscht.");
 }
 
-platform::DateiImOrdner inGeloescht(const QString& ordner, const QString& name, const QString& ziel) {
-    platform::DateiImOrdner quelle = platform::dateiImOrdner(ordner, name);
-    if (!quelle.ok()) return quelle;
+platform::DateiImOrdner inGeloescht(const platform::OffenerOrdner& ordner, const QString& name, const QString& ziel) {
     const auto fehlschlag = [&](const QString& text) {
         platform::DateiImOrdner f;
         f.fehler = text;
+        f.ordnerFehlt = !ordner.ok() && ordner.ordnerFehlt();
         return f;
     };
+    if (!ordner.ok()) return fehlschlag(ordner.fehler());
     const QString nichtVerschoben = QStringLiteral("Die Datei \"") + name + QStringLiteral("\" konnte nicht in den Ordner \"geloescht\" verschoben werden.");
-    if (!QFileInfo(quelle.pfad).isFile()) return fehlschlag(nichtVerschoben);
-    const platform::DateiImOrdner korb = platform::dateiImOrdner(ordner, QStringLiteral("geloescht/x"));
-    if (!korb.ok()) return korb;
-    const QString papierkorb = QFileInfo(korb.pfad).absolutePath();
-    if (!QDir().mkpath(papierkorb)) return fehlschlag(nichtVerschoben);
+    const platform::OffenerOrdner::Art art = ordner.art(name);
+    if (art != platform::OffenerOrdner::Art::Datei && art != platform::OffenerOrdner::Art::Link) return fehlschlag(nichtVerschoben);
+    const platform::OffenerOrdner korb = ordner.unterordner(QStringLiteral("geloescht"), true);
+    if (!korb.ok()) return fehlschlag(korb.fehler());
     const QFileInfo z(ziel);
     const QString stamm = z.completeBaseName(), endung = z.suffix().isEmpty() ? QString() : QLatin1Char('.') + z.suffix();
-    // rename never replaces a file, so a name taken meanwhile only moves on to the next; a link of the
-    // name counts as taken (a move onto it could write where it points)
+    // the rename never replaces an entry (a link of the name too), so a name taken meanwhile only moves on
     for (int k = 1; k < 10000; ++k) {
         const QString n = k == 1 ? z.fileName() : stamm + QStringLiteral("(%1)").arg(k) + endung;
-        const platform::DateiImOrdner pfad = platform::dateiImOrdner(ordner, QStringLiteral("geloescht/") + n);
-        const QFileInfo fi(QDir(papierkorb).filePath(n));
-        if (!pfad.ok() || fi.exists() || fi.isSymLink()) continue;
-        if (QFile::rename(quelle.pfad, pfad.pfad)) return pfad;
-        if (!QFileInfo::exists(pfad.pfad)) return fehlschlag(nichtVerschoben);
+        QString fehler;
+        bool belegt = false;
+        if (ordner.verschieben(name, korb, n, false, &fehler, &belegt)) {
+            platform::DateiImOrdner d;
+            d.ordner = korb.pfad();
+            d.pfad = korb.pfad(n);
+            return d;
+        }
+        if (!belegt) return fehlschlag(fehler);
     }
     return fehlschlag(nichtVerschoben);
 }

@@ -23,12 +23,12 @@ QString keinBildMeldung(const QString& name);
 // it). The old target stays whole until a copy succeeds. True only when the copy was made.
 bool Copy_Liste(const QString& li_quelle, const QString& li_ziel, int versuche = 21, int wartenMs = 2000);
 
-// Moves file `name` of folder `ordner` (as configured or native) into its subfolder "geloescht" (made when
+// Moves entry `name` of the opened folder (a link: the link) into its subfolder "geloescht" (made when
 // missing) as `ziel`; a file there of that name stays: the moved one then takes "ziel(2)", "ziel(3)" ...
-// before the extension. File and target go through platform::dateiImOrdner, so a folder that cannot be
-// reached, or a name or link leading out of it, moves nothing. `pfad` where it went, or `fehler` (a
-// missing file is one too).
-platform::DateiImOrdner inGeloescht(const QString& ordner, const QString& name, const QString& ziel);
+// before the extension. Acts on the opened folders only, so a folder swapped for a link meanwhile moves
+// nothing out; a link leading out of the folder is refused naming it. `pfad` where it went, or `fehler`
+// (a missing file is one too).
+platform::DateiImOrdner inGeloescht(const platform::OffenerOrdner& ordner, const QString& name, const QString& ziel);
 
 // Opens a document with its associated program, or starts a program with parameters, in the file's
 // folder. A failure shows the warning "Fehler-Hinweis" with the reason.

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
@@ -171,16 +172,18 @@ void A_ShowURL(const QString& URL, const QString& Param) {
     platform::openWithAssociatedProgram(target);
 }
 
-int resteRegeln(const QString& ordner, const QStringList& muster, const QDateTime& vor,
-                const std::function<bool(const QString& pfad)>& regeln) {
-    // a folder on a missing drive maps to "", which would be the working folder
-    const platform::DateiImOrdner da = platform::ordnerDa(ordner);
-    if (!da.ok()) return 0;
-    const QDir d(da.ordner);
+int resteRegeln(const platform::OffenerOrdner& ordner, const QStringList& muster, const QDateTime& vor,
+                const std::function<bool(const QString& name)>& regeln) {
+    if (!ordner.ok()) return 0;
+    QList<QRegularExpression> passt;
+    for (const QString& m : muster) passt << QRegularExpression(QRegularExpression::wildcardToRegularExpression(m));
     int n = 0;
-    for (const QFileInfo& fi : d.entryInfoList(muster, QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-        if (fi.lastModified() >= vor) continue;
-        if (regeln(fi.filePath())) ++n;
+    for (const QString& name : ordner.eintraege()) {
+        if (ordner.art(name) != platform::OffenerOrdner::Art::Datei) continue;
+        if (std::none_of(passt.cbegin(), passt.cend(), [&](const QRegularExpression& r) { return r.match(name).hasMatch(); })) continue;
+        const qint64 geaendert = ordner.geaendertSeit(name);
+        if (geaendert < 0 || geaendert >= vor.toMSecsSinceEpoch()) continue;
+        if (regeln(name)) ++n;
     }
     return n;
 }

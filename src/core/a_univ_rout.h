@@ -7,6 +7,8 @@
 #include <functional>
 #include <stdexcept>
 
+namespace platform { class OffenerOrdner; }
+
 // Small routines the whole program uses: message boxes with a sound, a line writer, text and number
 // conversions, today's date, typed-date checks, file and picture helpers, the default browser.
 // Paths may be given in Windows form ("C:\jymgmbh\...") or native; they go through platform::mapPath.
@@ -63,12 +65,12 @@ int HoleFileInfo(const QString& datei, QString& u_cr_time, QString& u_la_time, Q
 bool FileCopy(const QString& VonDatei, const QString& NachDatei, int i_zeit_org = 0);
 // Files (no folders) matching pfad + filespec; datname is the one name when exactly one matches.
 int CountFiles(const QString& pfad, const QString& filespec, QString& datname);
-// Settles what a killed write left in `ordner`: each file (hidden ones too) matching `muster` and last
-// written before `vor` goes to `regeln`, which finishes or removes it and says whether it did. A younger
-// file may belong to a write under way on another workstation and is left alone. Only `ordner` itself
-// is looked at (as configured or native; unreachable: nothing), links are passed over. The files settled.
-int resteRegeln(const QString& ordner, const QStringList& muster, const QDateTime& vor,
-                const std::function<bool(const QString& pfad)>& regeln);
+// Settles what a killed write left in the opened folder: each file (hidden ones too) matching `muster` and
+// last written before `vor` goes to `regeln` with its name, which finishes or removes it through the same
+// opened folder and says whether it did. A younger file may belong to a write under way on another
+// workstation and is left alone. Only the folder itself is looked at; links are passed over. The files settled.
+int resteRegeln(const platform::OffenerOrdner& ordner, const QStringList& muster, const QDateTime& vor,
+                const std::function<bool(const QString& name)>& regeln);
 
 // Pictures and web
 struct PictureError : std::runtime_error {

@@ -75,13 +75,7 @@ QString dokumentPfad(core::TDataModule01& dm, const QString& dateiName) {
     return ordner.isEmpty() ? QString() : QDir(ordner).filePath(dateiName);
 }
 
-bool imDokumentOrdner(core::TDataModule01& dm, const QString& pfad) {
-    const QString ordner = QFileInfo(dokumentOrdnerNativ(dm)).canonicalFilePath();
-    if (ordner.isEmpty() || pfad.trimmed().isEmpty()) return false;
-    const QFileInfo fi(pfad);
-    const QString p = fi.exists() ? fi.canonicalFilePath() : QDir::cleanPath(fi.absoluteFilePath());
-    return p == ordner || p.startsWith(ordner + QLatin1Char('/'));
-}
+bool imDokumentOrdner(core::TDataModule01& dm, const QString& pfad) { return platform::liegtImOrdner(dokumentOrdner(dm), pfad); }
 
 OrdnerZustand pruefeOrdner(core::TDataModule01& dm, bool anlegen) {
     const QString ordner = dokumentOrdnerNativ(dm);
@@ -127,28 +121,29 @@ const QString kTempEndung = QStringLiteral(".tmp");
 // Beside a stored file from its rename to the commit of its row: a kill in between leaves it, and the
 // file it names is then known to have no row.
 const QString kOffenEndung = QStringLiteral(".offen");
-QString offenMarke(const QDir& ordner, const QString& name) { return ordner.filePath(kImport + name + kOffenEndung); }
+QString offenMarke(const QString& name) { return kImport + name + kOffenEndung; }
 
-// Any entry counts, a link that leads nowhere too: writing or moving onto it would follow it out of the store.
-bool eintrag(const QString& pfad) {
-    const QFileInfo fi(pfad);
-    return fi.exists() || fi.isSymLink();
+// Any entry counts, a link that leads nowhere too.
+bool eintrag(const platform::OffenerOrdner& ordner, const QString& name) {
+    return ordner.art(name) != platform::OffenerOrdner::Art::Fehlt;
 }
 
-bool belegt(const QDir& ordner, const QString& name) {
-    return eintrag(ordner.filePath(name)) || eintrag(ordner.filePath(kGeloescht + QLatin1Char('/') + name)) || eintrag(offenMarke(ordner, name));
+bool belegt(const platform::OffenerOrdner& ordner, const QString& name) {
+    return eintrag(ordner, name) || eintrag(ordner.unterordner(kGeloescht), name) || eintrag(ordner, offenMarke(name));
+}
+
+platform::OffenerOrdner oeffneAblage(core::TDataModule01& dm, bool anlegen = false) {
+    return platform::OffenerOrdner::oeffnen(dokumentOrdner(dm), {}, anlegen);
 }
 
 } // namespace
 
 int importResteRegeln(core::TDataModule01& dm, const QDateTime& vor) {
-    const QString ordnerPfad = dokumentOrdnerNativ(dm);
-    if (ordnerPfad.isEmpty()) return 0;   // drive not there: nothing of ours to settle
-    const QDir ordner(ordnerPfad);
-    return core::resteRegeln(ordner.path(), {kImport + QLatin1Char('*') + kTempEndung, kImport + QLatin1Char('*') + kOffenEndung}, vor,
-                             [&](const QString& pfad) {
-        const QString datei = QFileInfo(pfad).fileName();
-        if (datei.endsWith(kTempEndung)) return QFile::remove(pfad);   // a copy that never got its number
+    // drive not there: nothing of ours to settle
+    const platform::OffenerOrdner ordner = oeffneAblage(dm);
+    return core::resteRegeln(ordner, {kImport + QLatin1Char('*') + kTempEndung, kImport + QLatin1Char('*') + kOffenEndung}, vor,
+                             [&](const QString& datei) {
+        if (datei.endsWith(kTempEndung)) return ordner.entfernen(datei);   // a copy that never got its number
         const QString name = datei.mid(kImport.size(), datei.size() - kImport.size() - kOffenEndung.size());
         try {
             db::Connection& c = dm.db();
@@ -156,16 +151,15 @@ int importResteRegeln(core::TDataModule01& dm, const QDateTime& vor) {
                                                QStringLiteral(" WHERE DateiName=?"),
                                            {name})
                                       .toInt() > 0;
-            const QFileInfo gespeichert(ordner.filePath(name));
-            if (!hatZeile && gespeichert.exists()) {
+            if (!hatZeile && ordner.art(name) == platform::OffenerOrdner::Art::Datei) {
                 // a younger file of that name is another import's, which took the number again
-                if (gespeichert.lastModified() >= vor) return false;
-                if (!QFile::remove(gespeichert.filePath())) return false;
+                if (ordner.geaendertSeit(name) >= vor.toMSecsSinceEpoch()) return false;
+                if (!ordner.entfernen(name)) return false;
             }
         } catch (const db::DbError&) {
             return false;   // decided by a later import
         }
-        return QFile::remove(pfad);
+        return ordner.entfernen(datei);
     });
 }
 
@@ -175,26 +169,30 @@ AblageErgebnis dokumentAblegen(core::TDataModule01& dm, const QString& quelle, c
     if (const QString nein = platform::datenbankDateiFehler(quelle); !nein.isEmpty()) return core::WriteResult::refused(nein);
     if (d.dokArt.trimmed().isEmpty()) return core::WriteResult::refused(kKeineArt, QStringLiteral("DokArt"));
     if (d.titel.trimmed().isEmpty()) return core::WriteResult::refused(kKeinTitel, QStringLiteral("Titel"));
-    const QString ordnerPfad = dokumentOrdnerNativ(dm);
-    const QDir ordner(ordnerPfad);
-    if (ordnerPfad.isEmpty() || (!ordner.exists() && !QDir().mkpath(ordnerPfad)))
-        return core::WriteResult::failed(kUebertragFehler + QStringLiteral("\r\n\r\n") + platform::ordnerDa(dokumentOrdner(dm)).fehler);
+    // every step below acts on the store opened here, whatever is renamed or swapped meanwhile
+    const platform::OffenerOrdner ordner = oeffneAblage(dm, true);
+    if (!ordner.ok()) return core::WriteResult::failed(kUebertragFehler + QStringLiteral("\r\n\r\n") + ordner.fehler());
     importResteRegeln(dm);
     // The copy, which may take long, is made before the number is drawn, under a name no document
     // carries; the lock on the numbers is held only for the insert and the rename.
-    const QString temp = ordner.filePath(kImport + QUuid::createUuid().toString(QUuid::Id128) + kTempEndung);
+    const QString temp = kImport + QUuid::createUuid().toString(QUuid::Id128) + kTempEndung;
     struct Aufraeumen {
-        QString pfad, marke;
+        const platform::OffenerOrdner& ordner;
+        QString name, marke;
         ~Aufraeumen() {
-            if (!pfad.isEmpty()) QFile::remove(pfad);
-            if (!marke.isEmpty()) QFile::remove(marke);
+            if (!name.isEmpty()) ordner.entfernen(name);
+            if (!marke.isEmpty()) ordner.entfernen(marke);
         }
-    } weg{temp, {}};
-    if (!QFile::copy(quelle, temp)) return core::WriteResult::failed(kUebertragFehler);
+    } weg{ordner, {}, {}};
     {
-        // its age counts from now, not from the source's time stamp a copy may keep
-        QFile t(temp);
-        if (t.open(QIODevice::ReadWrite)) t.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+        QFile von(quelle), nach;
+        if (!von.open(QIODevice::ReadOnly) || !ordner.neu(temp, nach)) return core::WriteResult::failed(kUebertragFehler);
+        weg.name = temp;
+        while (!von.atEnd()) {
+            const QByteArray stueck = von.read(1 << 20);
+            if (stueck.isEmpty() || nach.write(stueck) != stueck.size()) return core::WriteResult::failed(kUebertragFehler);
+        }
+        if (!nach.flush()) return core::WriteResult::failed(kUebertragFehler);
     }
     core::halt("dokument.kopiert");
     AblageErgebnis erg;
@@ -218,18 +216,16 @@ AblageErgebnis dokumentAblegen(core::TDataModule01& dm, const QString& quelle, c
         rec.set(QStringLiteral("ErstKenn"), dm.GlNKz);
         const core::WriteResult w = core::postRow(dm, QStringLiteral("VAKO091"), rec, core::PostMode::Insert);
         if (!w.ok()) return w.isRefused() ? w : core::WriteResult::failed(kSchreibFehler);
-        const platform::DateiImOrdner imOrdner = platform::dateiImOrdner(ordnerPfad, name);
-        if (!imOrdner.ok()) return core::WriteResult::failed(imOrdner.fehler);
-        const QString ziel = imOrdner.pfad;
-        weg.marke = offenMarke(ordner, name);
-        QFile marke(weg.marke);
-        if (!marke.open(QIODevice::WriteOnly)) return core::WriteResult::failed(kUebertragFehler);
+        QFile marke;
+        if (!ordner.neu(offenMarke(name), marke)) return core::WriteResult::failed(kUebertragFehler);
+        weg.marke = offenMarke(name);
         marke.close();
-        if (!QFile::rename(temp, ziel)) return core::WriteResult::failed(kUebertragFehler);
-        weg.pfad = ziel;   // until the row is committed, the stored file goes again on any failure
+        // never onto an entry of the name: the rename is refused then
+        if (!ordner.verschieben(temp, ordner, name, false)) return core::WriteResult::failed(kUebertragFehler);
+        weg.name = name;   // until the row is committed, the stored file goes again on any failure
         core::halt("dokument.vorCommit");
         t.commit();
-        weg.pfad.clear();
+        weg.name.clear();
         erg = core::WriteResult::saved(w.key);
         erg.dateiName = name;
     } catch (const db::DbError& e) {
@@ -266,30 +262,26 @@ Loeschung dokumentLoeschen(core::TDataModule01& dm, int lfdNr, const QDateTime& 
         const QString name = row ? row->str(QStringLiteral("DateiName")).trimmed() : QString();
         if (name.isEmpty()) return Loeschung::OhneDatei;
         // an unreachable folder says nothing about the file: the row stays
-        if (dokumentOrdnerNativ(dm).isEmpty()) return Loeschung::Fehlgeschlagen;
-        const QString ordnerPfad = dokumentOrdnerNativ(dm);
+        const platform::OffenerOrdner ordner = oeffneAblage(dm);
+        if (!ordner.ok() && !ordner.ordnerFehlt()) return Loeschung::Fehlgeschlagen;
         // the stored file is moved as the entry it is (a link is never followed), and only from inside the store
-        const QString datei = QDir(ordnerPfad).filePath(name);
-        if (!QFileInfo::exists(datei)) {   // a link that leads nowhere is no file either: it stays where it is
+        if (ordner.art(name) == platform::OffenerOrdner::Art::Fehlt) {
             core::softDelete(dm, QStringLiteral("VAKO091"), lfdNr, jetzt);
             return Loeschung::DateiFehlte;
         }
-        if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || !platform::dateiImOrdner(ordnerPfad, name).ok())
-            return Loeschung::Fehlgeschlagen;
-        const platform::DateiImOrdner korb = platform::dateiImOrdner(ordnerPfad, kGeloescht + QStringLiteral("/") + name);
+        if (!ordner.pruefe(name)) return Loeschung::Fehlgeschlagen;
+        const platform::OffenerOrdner korb = ordner.unterordner(kGeloescht, true);
         if (!korb.ok()) return Loeschung::Fehlgeschlagen;
-        const QDir ablage(QFileInfo(korb.pfad).absolutePath());
-        if (!ablage.exists() && !QDir().mkpath(ablage.path())) return Loeschung::Fehlgeschlagen;
-        QString ziel = ablage.filePath(name);
         // an earlier file of that name in "Geloescht" is kept: this one goes beside it
-        for (int i = 2; eintrag(ziel); ++i) ziel = ablage.filePath(name + QLatin1Char('.') + QString::number(i));
+        QString ziel = name;
+        for (int i = 2; eintrag(korb, ziel); ++i) ziel = name + QLatin1Char('.') + QString::number(i);
         db::Transaction t(c);
         if (core::softDelete(dm, QStringLiteral("VAKO091"), lfdNr, jetzt) != 1) return Loeschung::Fehlgeschlagen;
-        if (!QFile::rename(datei, ziel)) return Loeschung::Fehlgeschlagen;   // the row stays unmarked
+        if (!ordner.verschieben(name, korb, ziel, false)) return Loeschung::Fehlgeschlagen;   // the row stays unmarked
         try {
             t.commit();
         } catch (...) {
-            QFile::rename(ziel, datei);
+            korb.verschieben(ziel, ordner, name, false);
             throw;
         }
         return Loeschung::Geloescht;

@@ -1,6 +1,7 @@
 #include "findings/SPP_Befund_Erl_form.h"
 
 #include "core/AnzeigeText.h"
+#include "core/BildAblage.h"
 #include "core/Lesefehler.h"
 #include "core/KundenDaten.h"
 #include "core/DataModule.h"
@@ -910,20 +911,21 @@ void TFrm_SPP_Befund_Erl::bildLoeschen() {
     const QString name = satz_->str(QStringLiteral("Bildnummer"));
     if (name.isEmpty()) return;
     const BildOrdner ordner = bildOrdnerFuer(name);
-    const platform::DateiImOrdner bild = platform::dateiImOrdner(ordner.bilder, name);
-    if (!bild.ok() && !bild.ordnerFehlt) return MessageService::error(bild.fehler);
+    // opened before the question: whatever is swapped meanwhile, the picture deleted is this folder's
+    const platform::OffenerOrdner bilder = core::bildOrdnerOeffnen(dm_, ordner.bilder);
+    QString fehler = bilder.fehler();
+    if (!bilder.ordnerFehlt() && !bilder.pruefe(name, &fehler)) return MessageService::error(fehler);
     if (!core::istBildDatei(name)) return MessageService::error(core::keinBildMeldung(name));
-    const QString datei = bild.pfad;
-    if (!datei.isEmpty() && QFile::exists(datei)) {
+    if (bilder.art(name) != platform::OffenerOrdner::Art::Fehlt) {
         if (!MessageService::confirmDestructive(QStringLiteral("ACHTUNG:\r\n\r\nSie sind dabei das Bild zur Erledigung zu LÖSCHEN!\r\n"
                                                     "Soll dieses Bild ENDGÜLTIG GELÖSCHT werden?")))
             return;
-        if (!QFile::remove(datei))
+        if (!bilder.entfernen(name))
             return MessageService::error(QStringLiteral("FEHLER:\r\n\r\nDas angegebene Bild konnte nicht gelöscht werden!\r\n"
                                                         "Der Der Bildeintrag beim Objekt bleibt stehen."));
     }
     if (!ordner.lokal.isEmpty())
-        if (const platform::DateiImOrdner kopie = platform::entferneImOrdner(ordner.lokal, name); !kopie.ok()) MessageService::warning(kopie.fehler);
+        if (const QString kopie = core::bildEntfernen(dm_, ordner.lokal, name); !kopie.isEmpty()) MessageService::warning(kopie);
     const int nr = satz_->toInt(QStringLiteral("LfdNr"));
     const core::WriteResult w = setzeErlBild(dm_, nr, QString());
     if (!w.ok()) return MessageService::error(w.message);

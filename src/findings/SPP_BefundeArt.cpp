@@ -332,7 +332,7 @@ core::WriteResult setzeArtBild(core::TDataModule01& dm, int befund, const QStrin
 }
 
 core::WriteResult loescheArtBild(core::TDataModule01& dm, int befund, const QString& name) {
-    if (const core::WriteResult weg = loescheBefundBildDatei(bildOrdnerMit(dm, befundKunde(dm, befund), name).bilder, name); !weg.ok()) return weg;
+    if (const core::WriteResult weg = loescheBefundBildDatei(dm, bildOrdnerMit(dm, befundKunde(dm, befund), name).bilder, name); !weg.ok()) return weg;
     return setzeArtBild(dm, befund, QString());
 }
 

@@ -119,20 +119,19 @@ core::WriteResult setzeBildNummer(core::TDataModule01& dm, int befund, const QSt
 
 core::WriteResult loescheBild(core::TDataModule01& dm, int befund, const QString& name, const QString& bildNummer) {
     const BildOrdner ordner = bildOrdnerMit(dm, befundKunde(dm, befund), name);   // where it lies
-    const platform::DateiImOrdner bild = platform::dateiImOrdner(ordner.bilder, name);
-    if (name.isEmpty() || bild.ordnerFehlt) return core::WriteResult::refused(kBildFehlt);   // a folder never made holds nothing
-    if (!bild.ok()) return core::WriteResult::refused(bild.fehler);
+    const platform::OffenerOrdner o = core::bildOrdnerOeffnen(dm, ordner.bilder);
+    if (name.isEmpty() || o.ordnerFehlt()) return core::WriteResult::refused(kBildFehlt);   // a folder never made holds nothing
+    QString fehler = o.fehler();
+    if (!o.pruefe(name, &fehler)) return core::WriteResult::refused(fehler);
     if (!core::istBildDatei(name)) return core::WriteResult::refused(core::keinBildMeldung(name));
-    if (!QFileInfo::exists(bild.pfad)) return core::WriteResult::refused(kBildFehlt);
+    if (o.art(name) == platform::OffenerOrdner::Art::Fehlt) return core::WriteResult::refused(kBildFehlt);
     // The file goes first: cut off before BildNummer is emptied, it names a picture that is gone, which
     // the next reading of the pictures sets right. An older deleted picture of the name stays.
-    const platform::DateiImOrdner weg = core::inGeloescht(ordner.bilder, name, name);
+    const platform::DateiImOrdner weg = core::inGeloescht(o, name, name);
     if (!weg.ok())
         return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDas Bild ") + name + QStringLiteral(" konnte nicht verschoben werden.\r\n") + weg.fehler);
-    if (!ordner.lokal.isEmpty()) {
-        const platform::DateiImOrdner kopie = platform::entferneImOrdner(ordner.lokal, name);
-        if (!kopie.ok()) platform::MessageService::warning(kopie.fehler);
-    }
+    if (!ordner.lokal.isEmpty())
+        if (const QString kopie = core::bildEntfernen(dm, ordner.lokal, name); !kopie.isEmpty()) platform::MessageService::warning(kopie);
     if (bildNummer.compare(name, Qt::CaseInsensitive) != 0) return core::WriteResult::saved(befund);
     return core::guardWrite([&]() -> core::WriteResult {
         dm.db().execute(QStringLiteral("UPDATE %1 SET BildNummer=NULL WHERE LfdNr=?").arg(db::Resolver(dm.db()).table(QStringLiteral("VAKO020"))),
@@ -151,13 +150,13 @@ void befundBilderWeg(core::TDataModule01& dm, int befund, int kunde) {
     for (const BildOrdner& o : suchOrdner(dm, kunde)) alle << o.bilder << o.lokal;
     for (const QString& ordner : alle) {
         if (ordner.trimmed().isEmpty()) continue;
-        const platform::DateiImOrdner da = platform::ordnerDa(ordner);
-        if (!da.ok()) {
-            if (!da.ordnerFehlt) platform::MessageService::warning(da.fehler);   // a folder never made holds nothing
+        const platform::OffenerOrdner o = core::bildOrdnerOeffnen(dm, ordner);
+        if (!o.ok()) {
+            if (!o.ordnerFehlt()) platform::MessageService::warning(o.fehler());   // a folder never made holds nothing
             continue;
         }
-        for (const QString& n : QDir(da.ordner).entryList(QDir::Files))
-            if (gehoertZu(n)) core::inGeloescht(ordner, n, n);
+        for (const QString& n : o.eintraege())
+            if (gehoertZu(n)) core::inGeloescht(o, n, n);
     }
 }
 

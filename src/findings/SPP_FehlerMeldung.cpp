@@ -1,5 +1,6 @@
 #include "findings/SPP_FehlerMeldung.h"
 
+#include "core/BildAblage.h"
 #include "core/Eingabe.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
@@ -320,23 +321,23 @@ QString meldungBildName(const db::Row& meldung) {
     return eigen.isEmpty() ? befundBildPraefix(meldung.toInt(QStringLiteral("LfdNr"))) + QStringLiteral(".jpg") : eigen;
 }
 
-core::WriteResult loescheBefundBildDatei(const QString& ordner, const QString& name) {
+core::WriteResult loescheBefundBildDatei(const core::TDataModule01& dm, const QString& ordner, const QString& name) {
     if (name.isEmpty()) return core::WriteResult::refused(kMeldungBildFehlt);
-    const platform::DateiImOrdner datei = platform::dateiImOrdner(ordner, name);
-    if (datei.ordnerFehlt) return core::WriteResult::refused(kMeldungBildFehlt);   // a folder never made holds nothing
-    if (!datei.ok()) return core::WriteResult::refused(datei.fehler);
+    const platform::OffenerOrdner o = core::bildOrdnerOeffnen(dm, ordner);
+    if (o.ordnerFehlt()) return core::WriteResult::refused(kMeldungBildFehlt);   // a folder never made holds nothing
+    QString fehler = o.fehler();
+    if (!o.pruefe(name, &fehler)) return core::WriteResult::refused(fehler);
     if (!core::istBildDatei(name)) return core::WriteResult::refused(core::keinBildMeldung(name));
-    if (!QFileInfo::exists(datei.pfad)) return core::WriteResult::refused(kMeldungBildFehlt);
-    if (!QFile::remove(datei.pfad)) return core::WriteResult::refused(kMeldungBildNichtGeloescht);
+    if (o.art(name) == platform::OffenerOrdner::Art::Fehlt) return core::WriteResult::refused(kMeldungBildFehlt);
+    if (!o.entfernen(name)) return core::WriteResult::refused(kMeldungBildNichtGeloescht);
     return core::WriteResult::saved();
 }
 
 core::WriteResult loescheMeldungBild(core::TDataModule01& dm, int meldung, const QString& name) {
     const BildOrdner ordner = bildOrdnerMit(dm, befundKunde(dm, meldung), name);
-    if (const core::WriteResult weg = loescheBefundBildDatei(ordner.bilder, name); !weg.ok()) return weg;
+    if (const core::WriteResult weg = loescheBefundBildDatei(dm, ordner.bilder, name); !weg.ok()) return weg;
     if (!ordner.lokal.isEmpty())
-        if (const platform::DateiImOrdner kopie = platform::entferneImOrdner(ordner.lokal, name); !kopie.ok())
-            platform::MessageService::warning(kopie.fehler);
+        if (const QString kopie = core::bildEntfernen(dm, ordner.lokal, name); !kopie.isEmpty()) platform::MessageService::warning(kopie);
     return core::guardWrite([&]() -> core::WriteResult {
         dm.db().execute(QStringLiteral("UPDATE VAKO020 SET BildNummer=NULL WHERE LfdNr=?"), {meldung});
         dm.GlModify = true;

@@ -124,7 +124,7 @@ extern const QString kMeldungBildNichtGeloescht;
 core::WriteResult loescheMeldungBild(core::TDataModule01& dm, int meldung, const QString& name);
 // Deletes a finding's picture file `name` from picture folder `ordner`: refused naming the folder when it
 // cannot be used or the name leads out of it, refused when it is no picture, missing or stays; saved otherwise.
-core::WriteResult loescheBefundBildDatei(const QString& ordner, const QString& name);
+core::WriteResult loescheBefundBildDatei(const core::TDataModule01& dm, const QString& ordner, const QString& name);
 
 // "Mangel beseit." is refused while any task refers to the report, done and deleted ones too. Throws db::DbError.
 extern const QString kMeldungHatAufgaben;

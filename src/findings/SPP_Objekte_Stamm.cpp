@@ -1,5 +1,6 @@
 #include "findings/SPP_Objekte_Stamm.h"
 
+#include "core/BildAblage.h"
 #include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
@@ -202,11 +203,12 @@ core::WriteResult SPPObjekteStamm::loeschen(int lfdNr) {
     if (w.ok())
         for (const QString& ordner : {dm_.paths.sTableDirPic, dm_.paths.sTableDirPic_Lok}) {
             if (ordner.trimmed().isEmpty()) continue;
-            if (const platform::DateiImOrdner da = platform::ordnerDa(ordner); !da.ok()) {
-                if (!da.ordnerFehlt) platform::MessageService::warning(da.fehler);   // a folder never made holds nothing
+            const platform::OffenerOrdner o = platform::OffenerOrdner::oeffnen(ordner);
+            if (!o.ok()) {
+                if (!o.ordnerFehlt()) platform::MessageService::warning(o.fehler());   // a folder never made holds nothing
                 continue;
             }
-            for (const int k : weg) core::inGeloescht(ordner, bildName(k), bildName(k));   // a picture not there stays unmoved
+            for (const int k : weg) core::inGeloescht(o, bildName(k), bildName(k));   // a picture not there stays unmoved
         }
     return w;
 }
@@ -220,14 +222,15 @@ core::WriteResult SPPObjekteStamm::bildEintragen(int lfdNr, const QString& name)
 
 core::WriteResult SPPObjekteStamm::bildDateiLoeschen(const QString& name) const {
     if (name.trimmed().isEmpty()) return core::WriteResult::refused(kBildFehlt);
-    const platform::DateiImOrdner datei = platform::dateiImOrdner(dm_.paths.sTableDirPic, name);
-    if (!datei.ok()) return core::WriteResult::refused(datei.fehler);
+    const platform::OffenerOrdner o = platform::OffenerOrdner::oeffnen(dm_.paths.sTableDirPic);
+    QString fehler = o.fehler();
+    if (!o.pruefe(name, &fehler)) return core::WriteResult::refused(fehler);
     if (!core::istBildDatei(name)) return core::WriteResult::refused(core::keinBildMeldung(name));
-    if (!QFileInfo::exists(datei.pfad)) return core::WriteResult::refused(kBildFehlt);
-    if (!QFile::remove(datei.pfad)) return core::WriteResult::failed(kBildNichtGeloescht);
+    if (o.art(name) == platform::OffenerOrdner::Art::Fehlt) return core::WriteResult::refused(kBildFehlt);
+    if (!o.entfernen(name)) return core::WriteResult::failed(kBildNichtGeloescht);
     if (!dm_.paths.sTableDirPic_Lok.trimmed().isEmpty())
-        if (const platform::DateiImOrdner kopie = platform::entferneImOrdner(dm_.paths.sTableDirPic_Lok, name); !kopie.ok())
-            platform::MessageService::warning(kopie.fehler);
+        if (const QString kopie = core::bildEntfernen(dm_, dm_.paths.sTableDirPic_Lok, name); !kopie.isEmpty())
+            platform::MessageService::warning(kopie);
     return core::WriteResult::saved();
 }
 

@@ -5,10 +5,355 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace platform {
 
 namespace {
+
+const QString kNichtsAngefasst = QStringLiteral("\r\nEs wurde keine Datei gelöscht, verschoben oder überschrieben.");
+
+QString nichtErreichbar(const QString& ordner) {
+    return QStringLiteral("Der Ordner \"") + ordner + QStringLiteral("\" ist nicht erreichbar.") + kNichtsAngefasst;
+}
+
+QString ausserhalb(const QString& ordner, const QString& name) {
+    return QStringLiteral("Die Datei \"") + name + QStringLiteral("\" liegt nicht im Ordner \"") + ordner + QStringLiteral("\".") +
+           kNichtsAngefasst;
+}
+
+QString nichtGeloescht(const QString& pfad) {
+    return QStringLiteral("Die Datei \"") + pfad + QStringLiteral("\" konnte nicht gelöscht werden.");
+}
+
+QByteArray nativ(const QString& name) { return QFile::encodeName(name); }
+
+// One entry of a folder: no separator, not "." or "..".
+bool einEintrag(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(QLatin1Char('/')) &&
+           !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+// "a\b/c" as its parts; false for an empty part, "." or "..".
+bool teile(const QString& name, QStringList& out) {
+    QString n = name;
+    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    out = n.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& t : out)
+        if (!einEintrag(t)) return false;
+    return !out.isEmpty();
+}
+
+QString angehaengt(const QString& gezeigt, const QString& unter) {
+    if (unter.isEmpty()) return gezeigt;
+    const QChar trenner = isWindowsPath(gezeigt) ? QLatin1Char('\\') : QLatin1Char('/');
+    return gezeigt.endsWith(trenner) ? gezeigt + unter : gezeigt + trenner + unter;
+}
+
+// The path resolved as far as it exists (links followed); the parts below stay as written. Empty for a
+// link that leads nowhere: where it would write is not known.
+QString aufgeloest(const QString& pfad) {
+    QFileInfo fi(QDir::cleanPath(QFileInfo(pfad).absoluteFilePath()));
+    QStringList rest;
+    while (!fi.exists()) {
+        if (fi.isSymLink()) return {};
+        if (fi.isRoot() || fi.fileName().isEmpty()) return {};
+        rest.prepend(fi.fileName());
+        fi = QFileInfo(fi.path());
+    }
+    QString basis = fi.canonicalFilePath();
+    if (basis.isEmpty()) return {};
+    for (const QString& r : rest) basis += QLatin1Char('/') + r;
+    return QDir::cleanPath(basis);
+}
+
+bool darunter(const QString& pfad, const QString& ordner) {
+    return pfad == ordner || pfad.startsWith(ordner.endsWith(QLatin1Char('/')) ? ordner : ordner + QLatin1Char('/'));
+}
+
+QString fdPfad(int fd) {
+    return QFileInfo(QStringLiteral("/proc/self/fd/") + QString::number(fd)).symLinkTarget();
+}
+
+int oeffneUnter(int fd, const QString& teil) {
+    return ::openat(fd, nativ(teil).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+} // namespace
+
+bool liegtImOrdner(const QString& ordner, const QString& pfad) {
+    const QString wurzel = mapPath(ordner.trimmed());
+    if (wurzel.isEmpty() || pfad.trimmed().isEmpty() || !QDir::isAbsolutePath(wurzel)) return false;
+    const QString w = aufgeloest(wurzel), p = aufgeloest(pfad);
+    return !w.isEmpty() && !p.isEmpty() && darunter(p, w);
+}
+
+// ---- the opened folder
+
+OffenerOrdner OffenerOrdner::oeffnen(const QString& ordner, const QString& unter, bool anlegen) {
+    OffenerOrdner o;
+    o.gezeigt_ = ordner.trimmed();
+    if (o.gezeigt_.isEmpty()) {
+        o.fehler_ = QStringLiteral("Es ist kein Ordner eingestellt.") + kNichtsAngefasst;
+        return o;
+    }
+    const QString n = mapPath(o.gezeigt_);
+    if (n.isEmpty() || !QDir::isAbsolutePath(n)) {
+        o.fehler_ = nichtErreichbar(o.gezeigt_);
+        return o;
+    }
+    const QFileInfo fi(n);
+    o.ordnerFehlt_ = !fi.exists() && !fi.isSymLink();
+    if (o.ordnerFehlt_ && anlegen) QDir().mkpath(n);   // the configured folder, as the administrator named it
+    o.fd_ = ::open(nativ(n).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (o.fd_ < 0) {
+        o.fehler_ = nichtErreichbar(o.gezeigt_);
+        return o;
+    }
+    o.ordnerFehlt_ = false;
+    o.pfad_ = o.wurzel_ = fdPfad(o.fd_);
+    if (unter.trimmed().isEmpty()) return o;
+    return o.unterordner(unter.trimmed(), anlegen);
+}
+
+OffenerOrdner::OffenerOrdner(OffenerOrdner&& o) noexcept
+    : fd_(std::exchange(o.fd_, -1)), pfad_(std::move(o.pfad_)), wurzel_(std::move(o.wurzel_)), gezeigt_(std::move(o.gezeigt_)),
+      fehler_(std::move(o.fehler_)), ordnerFehlt_(o.ordnerFehlt_) {}
+
+OffenerOrdner& OffenerOrdner::operator=(OffenerOrdner&& o) noexcept {
+    if (this != &o) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(o.fd_, -1);
+        pfad_ = std::move(o.pfad_);
+        wurzel_ = std::move(o.wurzel_);
+        gezeigt_ = std::move(o.gezeigt_);
+        fehler_ = std::move(o.fehler_);
+        ordnerFehlt_ = o.ordnerFehlt_;
+    }
+    return *this;
+}
+
+OffenerOrdner::~OffenerOrdner() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+QString OffenerOrdner::pfad() const { return pfad_; }
+QString OffenerOrdner::pfad(const QString& name) const { return pfad_.isEmpty() ? QString() : pfad_ + QLatin1Char('/') + name; }
+
+OffenerOrdner OffenerOrdner::unterordner(const QString& name, bool anlegen) const {
+    OffenerOrdner u;
+    QStringList t;
+    const bool gueltig = teile(name, t);
+    u.gezeigt_ = angehaengt(gezeigt_, gueltig ? t.join(isWindowsPath(gezeigt_) ? QLatin1Char('\\') : QLatin1Char('/')) : name);
+    if (!ok()) {
+        u.fehler_ = fehler_;
+        u.ordnerFehlt_ = ordnerFehlt_;
+        return u;
+    }
+    if (!gueltig) {
+        u.fehler_ = ausserhalb(gezeigt_, name);
+        return u;
+    }
+    int fd = ::dup(fd_);
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    QString pfad = pfad_;
+    for (const QString& teil : t) {
+        int weiter = oeffneUnter(fd, teil);
+        if (weiter < 0 && errno == ENOENT && anlegen) {
+            if (::mkdirat(fd, nativ(teil).constData(), 0777) == 0 || errno == EEXIST) weiter = oeffneUnter(fd, teil);
+        }
+        const int grund = errno;
+        struct stat st {};
+        const bool link = weiter < 0 && ::fstatat(fd, nativ(teil).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+        ::close(fd);
+        if (weiter < 0) {
+            // missing: nothing in it; a link is no folder of ours; a file stands where the folder belongs
+            u.ordnerFehlt_ = grund == ENOENT;
+            if (link)
+                u.fehler_ = ausserhalb(gezeigt_, name);
+            else if (grund == ENOTDIR && anlegen)
+                u.fehler_ = QStringLiteral("Der Ordner \"") + pfad + QLatin1Char('/') + teil + QStringLiteral("\" kann nicht angelegt werden.");
+            else if (grund == ENOTDIR)
+                u.fehler_ = ausserhalb(gezeigt_, name);
+            else
+                u.fehler_ = nichtErreichbar(u.gezeigt_);
+            return u;
+        }
+        fd = weiter;
+        pfad += QLatin1Char('/') + teil;
+    }
+    u.fd_ = fd;
+    u.pfad_ = pfad;
+    u.wurzel_ = wurzel_;
+    return u;
+}
+
+OffenerOrdner::Art OffenerOrdner::art(const QString& name) const {
+    struct stat st {};
+    if (!ok() || !einEintrag(name) || ::fstatat(fd_, nativ(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Art::Fehlt;
+    if (S_ISLNK(st.st_mode)) return Art::Link;
+    if (S_ISDIR(st.st_mode)) return Art::Ordner;
+    return S_ISREG(st.st_mode) ? Art::Datei : Art::Anderes;
+}
+
+QStringList OffenerOrdner::eintraege() const {
+    QStringList l;
+    if (!ok()) return l;
+    const int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);   // a listing of its own, at its own offset
+    if (fd < 0) return l;
+    DIR* d = ::fdopendir(fd);
+    if (!d) {
+        ::close(fd);
+        return l;
+    }
+    while (const dirent* e = ::readdir(d)) {
+        const QString n = QFile::decodeName(e->d_name);
+        if (n == QLatin1String(".") || n == QLatin1String("..")) continue;
+        if (e->d_type == DT_DIR || (e->d_type == DT_UNKNOWN && art(n) == Art::Ordner)) continue;
+        l << n;
+    }
+    ::closedir(d);
+    l.sort();
+    return l;
+}
+
+qint64 OffenerOrdner::geaendertSeit(const QString& name) const {
+    struct stat st {};
+    if (!ok() || !einEintrag(name) || ::fstatat(fd_, nativ(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+    return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+}
+
+bool OffenerOrdner::pruefe(const QString& name, QString* fehler) const {
+    const auto nein = [&](const QString& text) {
+        if (fehler) *fehler = text;
+        return false;
+    };
+    if (!ok()) return nein(fehler_);
+    if (!einEintrag(name)) return nein(ausserhalb(gezeigt_, name));
+    if (art(name) != Art::Link) return true;
+    // a link is acted on itself; one that leads out of the folder is not ours to touch at all
+    QByteArray ziel(4096, '\0');
+    const ssize_t n = ::readlinkat(fd_, nativ(name).constData(), ziel.data(), size_t(ziel.size()));
+    if (n < 0 || n >= ziel.size()) return nein(ausserhalb(gezeigt_, name));
+    ziel.truncate(n);
+    const QString z = QFile::decodeName(ziel);
+    const QString wohin = QDir::isAbsolutePath(z) ? z : pfad_ + QLatin1Char('/') + z;
+    const QString a = aufgeloest(wohin);
+    if (a.isEmpty() || !darunter(a, wurzel_) || a == wurzel_) return nein(ausserhalb(gezeigt_, name));
+    return true;
+}
+
+bool OffenerOrdner::entfernen(const QString& name, QString* fehler) const {
+    if (!pruefe(name, fehler)) return false;
+    const Art a = art(name);
+    if (a == Art::Fehlt) return true;
+    if (a == Art::Ordner || ::unlinkat(fd_, nativ(name).constData(), 0) != 0) {
+        if (errno == ENOENT && a != Art::Ordner) return true;
+        if (fehler) *fehler = nichtGeloescht(pfad(name));
+        return false;
+    }
+    return true;
+}
+
+bool OffenerOrdner::verschieben(const QString& name, const OffenerOrdner& ziel, const QString& zielName, bool ersetzen, QString* fehler,
+                                bool* belegt) const {
+    if (belegt) *belegt = false;
+    // a name taken is refused by the rename itself unless it may be replaced
+    if (!pruefe(name, fehler) || (ersetzen && !ziel.pruefe(zielName, fehler))) return false;
+    const QString nichtVerschoben = QStringLiteral("Die Datei \"") + pfad(name) + QStringLiteral("\" konnte nicht nach \"") +
+                                    ziel.pfad(zielName) + QStringLiteral("\" verschoben werden.");
+    const Art a = art(name);
+    if (a != Art::Datei && a != Art::Link) {
+        if (fehler) *fehler = nichtVerschoben;
+        return false;
+    }
+    const QByteArray von = nativ(name), nach = nativ(zielName);
+    int r = ::renameat2(fd_, von.constData(), ziel.fd_, nach.constData(), ersetzen ? 0 : RENAME_NOREPLACE);
+    if (r != 0 && !ersetzen && (errno == EINVAL || errno == ENOSYS)) {
+        // a file system without an exclusive rename: a second name, then the first one goes
+        r = ::linkat(fd_, von.constData(), ziel.fd_, nach.constData(), 0);
+        if (r == 0) ::unlinkat(fd_, von.constData(), 0);
+    }
+    if (r == 0) return true;
+    if (errno == EEXIST && belegt) *belegt = true;
+    if (fehler) *fehler = nichtVerschoben;
+    return false;
+}
+
+bool OffenerOrdner::lesen(const QString& name, QFile& datei) const {
+    if (!ok() || !einEintrag(name)) return false;
+    const int fd = ::openat(fd_, nativ(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (!datei.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+bool OffenerOrdner::neu(const QString& name, QFile& datei) const {
+    if (!ok() || !einEintrag(name)) return false;
+    const int fd = ::openat(fd_, nativ(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    if (!datei.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+bool OffenerOrdner::schreiben(const QString& name, const QByteArray& inhalt, QString* fehler) const {
+    if (!pruefe(name, fehler)) return false;
+    const auto nein = [&](const QString& grund) {
+        if (fehler) *fehler = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(pfad(name), grund);
+        return false;
+    };
+    if (art(name) == Art::Ordner) return nein(QStringLiteral("es ist ein Ordner"));
+    QByteArray temp;
+    int fd = -1;
+    for (int versuch = 0; versuch < 100 && fd < 0; ++versuch) {
+        temp = nativ(QLatin1Char('.') + name + QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate(), 36));
+        fd = ::openat(fd_, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return nein(QString::fromLocal8Bit(std::strerror(errno)));
+    qint64 geschrieben = 0;
+    while (geschrieben < inhalt.size()) {
+        const ssize_t n = ::write(fd, inhalt.constData() + geschrieben, size_t(inhalt.size() - geschrieben));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        geschrieben += n;
+    }
+    const int grund = errno;
+    const bool zu = ::close(fd) == 0;
+    if (geschrieben != inhalt.size() || !zu || ::renameat(fd_, temp.constData(), fd_, nativ(name).constData()) != 0) {
+        const int g = geschrieben != inhalt.size() ? grund : errno;
+        ::unlinkat(fd_, temp.constData(), 0);
+        return nein(QString::fromLocal8Bit(std::strerror(g)));
+    }
+    return true;
+}
+
+// ---- the rule for callers that name a path
+
+namespace {
+
+DateiImOrdner ausOrdner(const OffenerOrdner& o) {
+    DateiImOrdner d;
+    d.fehler = o.fehler();
+    d.ordnerFehlt = o.ordnerFehlt();
+    if (o.ok()) d.ordner = d.pfad = o.pfad();
+    return d;
+}
 
 DateiImOrdner abgelehnt(const QString& text) {
     DateiImOrdner d;
@@ -16,94 +361,70 @@ DateiImOrdner abgelehnt(const QString& text) {
     return d;
 }
 
-QString nichtErreichbar(const QString& ordner) {
-    return QStringLiteral("Der Ordner \"") + ordner +
-           QStringLiteral("\" ist nicht erreichbar.\r\nEs wurde keine Datei gelöscht, verschoben oder überschrieben.");
-}
-
-QString ausserhalb(const QString& ordner, const QString& name) {
-    return QStringLiteral("Die Datei \"") + name + QStringLiteral("\" liegt nicht im Ordner \"") + ordner +
-           QStringLiteral("\".\r\nEs wurde keine Datei gelöscht, verschoben oder überschrieben.");
-}
-
-bool liegtIn(const QString& pfad, const QString& ordner) {
-    const QString mitTrenner = ordner.endsWith(QLatin1Char('/')) ? ordner : ordner + QLatin1Char('/');
-    return pfad.startsWith(mitTrenner) && pfad.size() > mitTrenner.size();
-}
-
-// The path with every existing part resolved (links followed); the parts below the deepest existing
-// folder stay as written. Empty when the last part is a link that leads nowhere.
-QString aufgeloest(const QString& pfad) {
-    const QFileInfo fi(pfad);
-    if (fi.exists()) return fi.canonicalFilePath();
-    if (fi.isSymLink()) return {};
-    QString rest = fi.fileName();
-    QString oben = fi.absolutePath();
-    while (!QFileInfo(oben).exists()) {
-        const QFileInfo o(oben);
-        if (o.isSymLink()) return {};
-        rest = o.fileName() + QLatin1Char('/') + rest;
-        const QString weiter = o.absolutePath();
-        if (weiter == oben) return {};
-        oben = weiter;
+// `name` relative to the opened folder: a Windows or absolute name only when it lies in the folder as
+// configured or as resolved; "x/../y" cleaned, never above the folder. Empty when it leads out.
+QString relativ(const OffenerOrdner& o, const QString& name) {
+    QString n = name.trimmed();
+    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (isWindowsPath(n)) n = mapPath(n);
+    if (n.isEmpty()) return {};
+    if (QDir::isAbsolutePath(n)) {
+        n = QDir::cleanPath(n);
+        const QString wie = QDir::cleanPath(mapPath(o.gezeigt()));
+        for (const QString& basis : {wie, o.pfad()})
+            if (!basis.isEmpty() && n.startsWith(basis + QLatin1Char('/'))) return n.mid(basis.size() + 1);
+        return {};
     }
-    const QString basis = QFileInfo(oben).canonicalFilePath();
-    return basis.isEmpty() ? QString() : QDir(basis).filePath(rest);
+    n = QDir::cleanPath(n);
+    return n == QLatin1String(".") || n == QLatin1String("..") || n.startsWith(QLatin1String("../")) ? QString() : n;
 }
 
 } // namespace
 
-DateiImOrdner ordnerDa(const QString& ordner) {
-    const QString gezeigt = ordner.trimmed();
-    if (gezeigt.isEmpty()) return abgelehnt(QStringLiteral("Es ist kein Ordner eingestellt.\r\nEs wurde keine Datei gelöscht, verschoben oder überschrieben."));
-    const QString nativ = mapPath(gezeigt);
-    const QFileInfo fi(nativ);
-    if (nativ.isEmpty() || !QDir::isAbsolutePath(nativ) || !fi.isDir()) {
-        DateiImOrdner d = abgelehnt(nichtErreichbar(gezeigt));
-        d.ordnerFehlt = !nativ.isEmpty() && QDir::isAbsolutePath(nativ) && !fi.exists() && !fi.isSymLink();
-        return d;
-    }
-    DateiImOrdner d;
-    d.ordner = fi.canonicalFilePath();
-    d.pfad = d.ordner;
-    if (d.ordner.isEmpty()) return abgelehnt(nichtErreichbar(gezeigt));
-    return d;
-}
+DateiImOrdner ordnerDa(const QString& ordner) { return ausOrdner(OffenerOrdner::oeffnen(ordner)); }
 
 DateiImOrdner dateiImOrdner(const QString& ordner, const QString& name) {
-    DateiImOrdner d = ordnerDa(ordner);
-    if (!d.ok()) return d;
-    QString n = name.trimmed();
-    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (n.isEmpty()) return abgelehnt(ausserhalb(ordner.trimmed(), name));
-    if (isWindowsPath(n)) n = mapPath(n);   // an absolute name in Windows form: where it really lies
-    const QString pfad = aufgeloest(QDir::cleanPath(QDir(d.ordner).filePath(n)));
-    if (pfad.isEmpty() || !liegtIn(pfad, d.ordner)) return abgelehnt(ausserhalb(ordner.trimmed(), name));
-    d.pfad = pfad;
+    OffenerOrdner o = OffenerOrdner::oeffnen(ordner);
+    if (!o.ok()) return ausOrdner(o);
+    const QString rel = relativ(o, name);
+    QStringList t;
+    if (rel.isEmpty() || !teile(rel, t)) return abgelehnt(ausserhalb(o.gezeigt(), name));
+    const QString blatt = t.takeLast();
+    // subfolders as far as they exist, none of them a link; below a missing one nothing exists yet
+    qsizetype i = 0;
+    for (; i < t.size(); ++i) {
+        const OffenerOrdner::Art a = o.art(t.at(i));
+        if (a == OffenerOrdner::Art::Fehlt) break;
+        if (a != OffenerOrdner::Art::Ordner) return abgelehnt(ausserhalb(o.gezeigt(), name));
+        OffenerOrdner u = o.unterordner(t.at(i));
+        if (!u.ok()) return abgelehnt(ausserhalb(o.gezeigt(), name));
+        u.gezeigt_ = o.gezeigt();
+        o = std::move(u);
+    }
+    QString fehler;
+    if (i == t.size() && !o.pruefe(blatt, &fehler)) return abgelehnt(fehler);
+    DateiImOrdner d;
+    d.ordner = o.wurzel_;
+    QString pfad = o.pfad();
+    for (; i < t.size(); ++i) pfad += QLatin1Char('/') + t.at(i);
+    d.pfad = pfad + QLatin1Char('/') + blatt;
     return d;
 }
 
 DateiImOrdner unterordnerAnlegen(const QString& ordner, const QString& unter) {
-    DateiImOrdner d = ordnerDa(ordner);
-    if (!d.ok() && d.ordnerFehlt && QDir().mkpath(mapPath(ordner.trimmed()))) d = ordnerDa(ordner);
-    if (!d.ok() || unter.trimmed().isEmpty()) return d;
-    DateiImOrdner u = dateiImOrdner(ordner, unter);
-    if (!u.ok()) return u;
-    if (!QFileInfo(u.pfad).isDir() && !QDir().mkpath(u.pfad))
-        return abgelehnt(QStringLiteral("Der Ordner \"") + u.pfad + QStringLiteral("\" kann nicht angelegt werden."));
-    u = dateiImOrdner(ordner, unter);   // made now: resolved once more, as it is
-    if (!u.ok()) return u;
-    if (!QFileInfo(u.pfad).isDir()) return abgelehnt(ausserhalb(ordner.trimmed(), unter));
-    u.ordner = u.pfad;
-    return u;
+    return ausOrdner(OffenerOrdner::oeffnen(ordner, unter, true));
 }
 
 DateiImOrdner entferneImOrdner(const QString& ordner, const QString& name) {
-    DateiImOrdner d = dateiImOrdner(ordner, name);
-    if (!d.ok()) return d;
-    const QFileInfo fi(d.pfad);
-    if (fi.exists() && (!fi.isFile() || !QFile::remove(d.pfad)))
-        d.fehler = QStringLiteral("Die Datei \"") + d.pfad + QStringLiteral("\" konnte nicht gelöscht werden.");
+    const DateiImOrdner geprueft = dateiImOrdner(ordner, name);
+    if (!geprueft.ok()) return geprueft;
+    // acted on through the opened folders, whatever happened to the path since the check
+    const QString rel = QDir(geprueft.ordner).relativeFilePath(geprueft.pfad);
+    const qsizetype schnitt = rel.lastIndexOf(QLatin1Char('/'));
+    const OffenerOrdner o = OffenerOrdner::oeffnen(ordner, schnitt < 0 ? QString() : rel.left(schnitt));
+    if (!o.ok()) return o.ordnerFehlt() ? geprueft : ausOrdner(o);   // its subfolder not there: nothing to delete
+    DateiImOrdner d = geprueft;
+    if (!o.entfernen(rel.mid(schnitt + 1), &d.fehler)) d.pfad.clear();
     return d;
 }
 

@@ -1,24 +1,34 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+class QFile;
 
 namespace platform {
 
 // The one rule for every file the program deletes, moves or overwrites: its folder is mapped through the
-// drive mapping and exists, and the file, links followed, lies inside that folder. Otherwise nothing may
-// be touched, and `fehler` tells the user so, naming the folder. (A folder on a missing drive maps to ""
-// and a relative name would land in the working folder; "../" or an absolute name, or a link, would
-// leave the folder.)
+// drive mapping and exists, and the entry named lies inside that folder. Otherwise nothing may be touched,
+// and `fehler` tells the user so, naming the folder. (A folder on a missing drive maps to "" and a relative
+// name would land in the working folder; "../", an absolute name, a subfolder that is a link, or a link
+// whose target lies outside would leave the folder.) A link inside the folder counts as the entry itself:
+// deleting or moving it touches the link, never its target.
 struct DateiImOrdner {
-    QString pfad;     // the native path to touch (links resolved), when allowed
+    QString pfad;     // the native path of the entry named, when allowed
     QString ordner;   // the folder, native and resolved
     QString fehler;   // German refusal, empty when allowed
     bool ordnerFehlt = false;   // refused only because the folder is not there on a drive that is: it holds nothing
     bool ok() const { return fehler.isEmpty(); }
 };
 
+// Does `pfad` (native, absolute or relative to the working folder) lie in `ordner` (as configured or native)
+// or is it the folder itself? Both resolved as far as they exist, links followed. False without a mapped,
+// absolute folder, and for a link that leads nowhere.
+bool liegtImOrdner(const QString& ordner, const QString& pfad);
+
 // `ordner` as configured (Windows form "R:\Pict_DB" or native), `name` relative to it (a subfolder such as
-// "geloescht/x.jpg" allowed; "\" counts as a separator). The file need not exist; a dangling link is
-// refused, as writing through it would create its target.
+// "geloescht/x.jpg" allowed; "\" counts as a separator). The file need not exist. Checks only: a caller
+// that then deletes, moves or writes goes through OffenerOrdner, so a swap in between changes nothing.
 DateiImOrdner dateiImOrdner(const QString& ordner, const QString& name);
 
 // The folder alone: mapped and existing (its native, resolved path in `ordner` and `pfad`).
@@ -26,12 +36,67 @@ DateiImOrdner ordnerDa(const QString& ordner);
 
 // The subfolder `unter` of `ordner` ("ReAus\\2024", "MAHN"; empty: `ordner` itself), made when missing.
 // `ordner` must be reachable: a configured folder that is not there yet is made only on a drive that
-// is; the subfolder, links followed, lies inside it. `pfad` and `ordner` are the subfolder, native and
-// resolved.
+// is; no part of `unter` may be a link. `pfad` and `ordner` are the subfolder, native and resolved.
 DateiImOrdner unterordnerAnlegen(const QString& ordner, const QString& unter);
 
-// Deletes `name` of `ordner` under that rule. ok when it is gone (also when it was not there); else
-// `fehler` names the folder, or the file that could not be deleted.
+// Deletes `name` of `ordner` under that rule (a link: the link). ok when it is gone (also when it was not
+// there); else `fehler` names the folder, or the file that could not be deleted.
 DateiImOrdner entferneImOrdner(const QString& ordner, const QString& name);
+
+// A configured folder held open: every operation acts on the entries of this very folder, whatever is
+// renamed or swapped for a link meanwhile. The configured folder itself is opened as the administrator set
+// it up (links followed); each subfolder below it is opened without following links. Names are single
+// entries of the folder (no separator, no "." or ".."); an entry that is a link is acted on itself, and a
+// link whose target lies outside the configured folder is refused naming the folder.
+class OffenerOrdner {
+public:
+    OffenerOrdner() = default;
+    // `ordner` as configured, then each part of `unter` ("M1", "ReAus\\2024") below it, made when missing
+    // with `anlegen` (the configured folder too, on a drive that is there).
+    static OffenerOrdner oeffnen(const QString& ordner, const QString& unter = {}, bool anlegen = false);
+    OffenerOrdner(OffenerOrdner&& o) noexcept;
+    OffenerOrdner& operator=(OffenerOrdner&& o) noexcept;
+    OffenerOrdner(const OffenerOrdner&) = delete;
+    OffenerOrdner& operator=(const OffenerOrdner&) = delete;
+    ~OffenerOrdner();
+
+    bool ok() const { return fd_ >= 0; }
+    const QString& fehler() const { return fehler_; }
+    bool ordnerFehlt() const { return ordnerFehlt_; }   // not there on a drive that is: it holds nothing
+    QString pfad() const;                              // native, as opened, for readers and messages
+    QString pfad(const QString& name) const;
+    const QString& gezeigt() const { return gezeigt_; }   // as configured, for messages
+
+    // The subfolder `name` (parts separated by "/" or "\"), opened without following links.
+    OffenerOrdner unterordner(const QString& name, bool anlegen = false) const;
+
+    enum class Art { Fehlt, Datei, Ordner, Link, Anderes };
+    Art art(const QString& name) const;
+    QStringList eintraege() const;   // every entry that is no folder (files and links), hidden ones too
+    qint64 geaendertSeit(const QString& name) const;   // last write, ms since the epoch; -1 when unknown
+
+    // May entry `name` be touched: a single entry, and no link whose target lies outside. Else `fehler`.
+    bool pruefe(const QString& name, QString* fehler = nullptr) const;
+    // false with `fehler` set; the entry missing counts as done.
+    bool entfernen(const QString& name, QString* fehler = nullptr) const;
+    // Moves entry `name` to `ziel` as `zielName`: in one rename, replacing an entry of that name only with
+    // `ersetzen` (else false when taken: `*belegt` set).
+    bool verschieben(const QString& name, const OffenerOrdner& ziel, const QString& zielName, bool ersetzen,
+                     QString* fehler = nullptr, bool* belegt = nullptr) const;
+    // Opens an existing file for reading, never through a link.
+    bool lesen(const QString& name, QFile& datei) const;
+    // Creates file `name` for writing: never an existing entry, never through a link.
+    bool neu(const QString& name, QFile& datei) const;
+    // Writes `inhalt` under a hidden temporary name beside it and renames that into place in one step.
+    bool schreiben(const QString& name, const QByteArray& inhalt, QString* fehler = nullptr) const;
+
+private:
+    friend DateiImOrdner dateiImOrdner(const QString& ordner, const QString& name);
+    int fd_ = -1;
+    QString pfad_;     // native path as opened
+    QString wurzel_;   // the configured folder, resolved: where a link's target must lie
+    QString gezeigt_, fehler_;
+    bool ordnerFehlt_ = false;
+};
 
 } // namespace platform

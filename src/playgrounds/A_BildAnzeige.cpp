@@ -54,14 +54,17 @@ QString exportName(const QString& sppName, const QString& objektName, const QStr
 }
 
 bool exportiereBild(const core::TDataModule01& dm, const QString& bild, const QString& sppName, const QString& objektName) {
-    // the export replaces a file of the export folder only
-    const platform::DateiImOrdner ziel = platform::dateiImOrdner(exportOrdner(dm), exportName(sppName, objektName, bild));
-    if (!ziel.ok()) {
-        platform::MessageService::error(kExportFehler + QStringLiteral("\r\n\r\n") + ziel.fehler);
+    // the export replaces a file of the export folder only, through the folder opened here
+    const platform::OffenerOrdner ordner = platform::OffenerOrdner::oeffnen(exportOrdner(dm));
+    const QString name = exportName(sppName, objektName, bild);
+    QString fehler = ordner.fehler();
+    if (!ordner.pruefe(name, &fehler)) {
+        platform::MessageService::error(kExportFehler + QStringLiteral("\r\n\r\n") + fehler);
         return false;
     }
     // an older export of the same name does not count as this one
-    if (core::FileCopy(bild, ziel.pfad) && QFileInfo(ziel.pfad).isFile()) return true;
+    QFile quelle(platform::mapPath(bild));
+    if (QFileInfo(quelle.fileName()).isFile() && quelle.open(QIODevice::ReadOnly) && ordner.schreiben(name, quelle.readAll())) return true;
     platform::MessageService::error(kExportFehler);
     return false;
 }

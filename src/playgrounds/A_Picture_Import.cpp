@@ -1,6 +1,7 @@
 #include "playgrounds/A_Picture_Import.h"
 
 #include "core/AnzeigeText.h"
+#include "core/BildAblage.h"
 #include "core/DataModule.h"
 #include "core/ITB_Func.h"
 #include "core/a_univ_rout.h"
@@ -149,6 +150,16 @@ QString quelleLoeschenFrage(const QString& zielname) {
            QStringLiteral(" KOPIERT.") + QStringLiteral("\r\n\r\n") + QStringLiteral("Soll das Originalbild gelöscht werden?");
 }
 
+namespace {
+// The copy goes through the opened picture folder (replacing a file of the name in one rename), so a
+// customer folder swapped for a link meanwhile receives nothing.
+bool inBildOrdner(const platform::OffenerOrdner& ordner, const QString& quelle, const QString& name) {
+    QFile q(platform::mapPath(quelle));
+    if (!ordner.ok() || !QFileInfo(q.fileName()).isFile() || !q.open(QIODevice::ReadOnly)) return false;
+    return ordner.schreiben(name, q.readAll());
+}
+} // namespace
+
 bool Kopieren_Bild(const core::TDataModule01& dm, const BildKopie& k) {
     if (const QString nein = platform::datenbankDateiFehler(k.quelle); !nein.isEmpty()) {
         MessageService::error(nein);
@@ -164,12 +175,11 @@ bool Kopieren_Bild(const core::TDataModule01& dm, const BildKopie& k) {
         MessageService::error(kKopierFehler + QStringLiteral("\r\n\r\n") + z.fehler);
         return false;
     }
-    QString lokal;
     bool lokalNeu = false;
     if (!k.zielOrdner2.isEmpty()) {
-        lokal = bildPfad(k.zielOrdner2, k.ziel);
-        lokalNeu = !istDatei(lokal);
-        if (!core::FileCopy(k.quelle, lokal) || !istDatei(lokal)) {
+        const platform::OffenerOrdner lokal = core::bildOrdnerOeffnen(dm, k.zielOrdner2);
+        lokalNeu = lokal.art(k.ziel) == platform::OffenerOrdner::Art::Fehlt;
+        if (!inBildOrdner(lokal, k.quelle, k.ziel)) {
             MessageService::error(kLokalFehler);
             return false;
         }
@@ -188,9 +198,8 @@ bool Kopieren_Bild(const core::TDataModule01& dm, const BildKopie& k) {
             lesbar = false;
         }
     }
-    const QString ziel = bildPfad(k.zielOrdner, k.ziel);
-    if (!lesbar || !core::FileCopy(kopierQuelle, ziel) || !istDatei(ziel)) {
-        if (lokalNeu) platform::entferneImOrdner(k.zielOrdner2, k.ziel);
+    if (!lesbar || !inBildOrdner(core::bildOrdnerOeffnen(dm, k.zielOrdner), kopierQuelle, k.ziel)) {
+        if (lokalNeu) core::bildEntfernen(dm, k.zielOrdner2, k.ziel);
         MessageService::error(kKopierFehler);
         return false;
     }

@@ -586,7 +586,7 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
         // a number drawn again may find pictures of a removed row that a kill left behind
         if (neu)
             for (const QString& basis : {dm.paths.sTableDirPic, dm.paths.sTableDirPic_Lok})
-                if (const QString ordner = core::bildOrdnerFuerKunde(dm, basis, objektKunde(dm, lfdNr)); !ordner.isEmpty()) verwaisteBilderWeg(ordner, lfdNr);
+                if (const QString ordner = core::bildOrdnerFuerKunde(dm, basis, objektKunde(dm, lfdNr)); !ordner.isEmpty()) verwaisteBilderWeg(dm, ordner, lfdNr);
         tx.commit();
         return core::WriteResult::saved(lfdNr);
     });

@@ -31,13 +31,6 @@ const QString kVerschiebeFehler =
 namespace {
 const QString kThumbPrefix = QStringLiteral("TH_");
 
-// "\M" and the customer below a folder, in tenant mode or while a customer is active.
-QString kundenOrdner(const core::TDataModule01& dm, const QString& basis) {
-    if (basis.isEmpty()) return {};
-    if (dm.GlMandSys > 0 || dm.GlLfdNr001 > 0) return basis + QStringLiteral("\\M") + QString::number(dm.GlLfdNr001);
-    return basis;
-}
-
 // The number of a further picture "<stamm>_<n>.<ext>"; -1 for any other name.
 int bildNummer(const QString& stamm, const QString& name) {
     const QString kopf = stamm + QLatin1Char('_');
@@ -53,9 +46,6 @@ bool gehoertZu(const QString& stamm, const QString& name) {
            name.startsWith(stamm + QLatin1Char('_'), Qt::CaseInsensitive);
 }
 } // namespace
-
-QString bildOrdner(const core::TDataModule01& dm) { return kundenOrdner(dm, dm.paths.sTableDirPic); }
-QString lokalerBildOrdner(const core::TDataModule01& dm) { return kundenOrdner(dm, dm.paths.sTableDirPic_Lok); }
 
 int objektKunde(core::TDataModule01& dm, int lfdNr) {
     if (lfdNr <= 0) return 0;
@@ -202,7 +192,10 @@ core::WriteResult loescheBild(core::TDataModule01& dm, const QString& ordner, co
     const platform::DateiImOrdner bild = platform::dateiImOrdner(ordner, name);
     if (!bild.ok() && !bild.ordnerFehlt) return core::WriteResult::refused(bild.fehler);
     if (!core::istBildDatei(name)) return core::WriteResult::refused(core::keinBildMeldung(name));
-    const bool da = bild.ok() && QFileInfo(bild.pfad).isFile();
+    // from here on the opened folder: the question and the writes below leave time for a swap
+    const platform::OffenerOrdner o = core::bildOrdnerOeffnen(dm, ordner);
+    const platform::OffenerOrdner::Art art = o.art(name);
+    const bool da = art == platform::OffenerOrdner::Art::Datei || art == platform::OffenerOrdner::Art::Link;
     // BildNr is emptied before the last picture goes: cut off in between, the picture is still there
     // and the record names it again when it is next shown
     bool geleert = false;
@@ -215,22 +208,22 @@ core::WriteResult loescheBild(core::TDataModule01& dm, const QString& ordner, co
             geleert = true;
         }
     }
-    if (da && !core::inGeloescht(ordner, name, geloeschtName(name, wann)).ok()) {
+    if (da && !core::inGeloescht(o, name, geloeschtName(name, wann)).ok()) {
         if (geleert) bildNrAbgleichen(dm, ordner, lfdNr);
         return core::WriteResult::refused(kVerschiebeFehler);
     }
-    if (bild.ok() && !platform::entferneImOrdner(ordner, kThumbPrefix + name).ok()) platform::MessageService::error(kThumbnailFehler);
+    if (bild.ok() && !o.entfernen(kThumbPrefix + name)) platform::MessageService::error(kThumbnailFehler);
     if (lfdNr > 0 && !geleert) return bildNrNachLoeschen(dm, ordner, lfdNr);
     return core::WriteResult::saved(lfdNr);
 }
 
-void verwaisteBilderWeg(const QString& ordner, int lfdNr, const QDateTime& wann) {
-    const platform::DateiImOrdner da = platform::ordnerDa(ordner);
-    if (!da.ok()) return;
+void verwaisteBilderWeg(const core::TDataModule01& dm, const QString& ordner, int lfdNr, const QDateTime& wann) {
+    const platform::OffenerOrdner o = core::bildOrdnerOeffnen(dm, ordner);
+    if (!o.ok()) return;
     const QString s010 = objektBildStamm(lfdNr), t010 = schildBildStamm(lfdNr);
-    for (const QString& n : QDir(da.ordner).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString& n : o.eintraege()) {
         const QString bild = n.startsWith(kThumbPrefix, Qt::CaseInsensitive) ? n.mid(kThumbPrefix.size()) : n;
-        if (gehoertZu(s010, bild) || gehoertZu(t010, bild)) core::inGeloescht(ordner, n, geloeschtName(n, wann));
+        if (gehoertZu(s010, bild) || gehoertZu(t010, bild)) core::inGeloescht(o, n, geloeschtName(n, wann));
     }
 }
 

@@ -14,10 +14,6 @@ namespace core { struct TDataModule01; }
 // Folders may be Windows paths from the configuration; files go through the path mapping.
 namespace playgrounds {
 
-// The picture store; in tenant mode or while a customer is active its subfolder "M" + the customer.
-QString bildOrdner(const core::TDataModule01& dm);
-// The local picture folder by the same rule; empty when none is configured.
-QString lokalerBildOrdner(const core::TDataModule01& dm);
 // The customer object lfdNr belongs to (LfdNr_VAKO001, 0 for none); the active one when it cannot be read.
 int objektKunde(core::TDataModule01& dm, int lfdNr);
 // The folders of the pictures of object lfdNr, by the one rule of core/BildAblage.h: its customer's
@@ -99,6 +95,6 @@ core::WriteResult loescheBild(core::TDataModule01& dm, const QString& ordner, co
 
 // Moves every picture, sign picture and thumbnail named for row lfdNr into "geloescht": the files of a
 // removed row, or ones left behind when the number is drawn again.
-void verwaisteBilderWeg(const QString& ordner, int lfdNr, const QDateTime& wann = QDateTime::currentDateTime());
+void verwaisteBilderWeg(const core::TDataModule01& dm, const QString& ordner, int lfdNr, const QDateTime& wann = QDateTime::currentDateTime());
 
 } // namespace playgrounds

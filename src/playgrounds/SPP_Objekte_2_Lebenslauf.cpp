@@ -268,7 +268,7 @@ const core::Folgen kObjektFolgen = {
 void bilderWeg(core::TDataModule01& dm, int lfdNr) {
     const BildOrdnerPaar o = bildOrdnerDesObjekts(dm, lfdNr);   // where the form shows them from
     for (const QString& ordner : {o.bilder, o.lokal})
-        if (!ordner.isEmpty()) verwaisteBilderWeg(ordner, lfdNr);
+        if (!ordner.isEmpty()) verwaisteBilderWeg(dm, ordner, lfdNr);
 }
 } // namespace
 

@@ -183,25 +183,14 @@ core::WriteResult dateiUebernehmen(const QString& quelle, const QString& ziel, i
     }
     const QByteArray inhalt = q.readAll();
     q.close();
-    // the copy and its ".part" stay in the target's folder: a link there is not written through
+    // written in the target's folder as opened, under a temporary name renamed into place in one step:
+    // a link out of it is refused, none is written through, and the earlier list stays until the new one is whole
     const QFileInfo zi(ziel);
-    const platform::DateiImOrdner z = platform::dateiImOrdner(zi.absolutePath(), zi.fileName());
-    const platform::DateiImOrdner p = platform::dateiImOrdner(zi.absolutePath(), zi.fileName() + QStringLiteral(".part"));
-    if (!QDir::isAbsolutePath(ziel) || !z.ok() || !p.ok())
+    const platform::OffenerOrdner ordner = platform::OffenerOrdner::oeffnen(zi.absolutePath());
+    QString fehler = ordner.fehler();
+    if (!QDir::isAbsolutePath(ziel) || !ordner.ok() || !ordner.schreiben(zi.fileName(), inhalt, &fehler))
         return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDie Liste konnte nicht in den Berichtsordner kopiert werden:\r\n") + ziel +
-                                         QStringLiteral("\r\n") + (z.ok() ? p.fehler : z.fehler));
-    const QString teil = p.pfad;
-    QFile t(teil);
-    if (!t.open(QIODevice::WriteOnly | QIODevice::Truncate) || t.write(inhalt) != inhalt.size() || !t.flush()) {
-        t.remove();
-        return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDie Liste konnte nicht in den Berichtsordner kopiert werden:\r\n") + ziel);
-    }
-    t.close();
-    QFile::remove(z.pfad);
-    if (!QFile::rename(teil, z.pfad)) {
-        QFile::remove(teil);
-        return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDie Liste konnte nicht in den Berichtsordner kopiert werden:\r\n") + ziel);
-    }
+                                         QStringLiteral("\r\n") + fehler);
     return core::WriteResult::saved();
 }
 

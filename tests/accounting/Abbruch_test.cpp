@@ -6,6 +6,7 @@
 #include "RechDaten.h"
 #include "core/Haltepunkt.h"
 #include "core/Record.h"
+#include "support/Files.h"
 #include "support/TestDb.h"
 #include "support/VakoDb.h"
 
@@ -215,6 +216,45 @@ TEST_P(MahnAbbruch, NoRaiseWithoutItsLetterAndNoLetterWithoutItsRaise) {
     EXPECT_EQ(conn().scalar("SELECT MahnKz FROM VAKO062").toString().trimmed(), "1");
     EXPECT_TRUE(QFile::exists(datei));
     EXPECT_EQ(QDir(ablage).entryList({"*.part"}, QDir::Files), QStringList{});
+}
+
+// A letter stopped between its commit and the rename of its copy: the raise is recorded, so the next run
+// files that copy, and leaves nothing else in MAHN (no ".part", no temporary file of a write cut off).
+TEST_F(AbbruchBasis, ALetterStoppedAfterItsCommitGetsItsCopyFromTheNextRun) {
+    ASSERT_TRUE(BuchParameter(dm()).speichern(par::mahnPar(1), {{"MaBez", "Zahlungserinnerung"}, {"MaText", "Sicher übersehen."},
+                                                                {"MaFuss", "Bis <D>."}, {"MaFrist", "10"}, {"MaGebuehr", "0"}}).ok());
+    const QDate heute = QDate::currentDate();
+    for (int k = 1; k <= 2; ++k)
+        core::insertRecord(dm().db(), "VAKO062",
+                           core::Record{{"Mandant", 1}, {"LfdNr", k}, {"ReJahr", heute.year()}, {"ReNr", k}, {"LfdNr_VAKO001", k},
+                                        {"ReDat", heute.addDays(-90)}, {"ReBetrag", "119.00"}, {"GesEingang", "0"}, {"ErlKz", "N"},
+                                        {"ErstFaellig", heute.addDays(-60)}});
+    const QString ablage = ordner_.path() + "/Rechnungen/MAHN";
+    const auto kopie = [&](int k) { return "MA_" + QString::number(k) + "_" + heute.toString("yyyyMMdd") + ".pdf"; };
+    imKind([&](core::TDataModule01& ws) {
+        toetenBei("mahnung.nachCommit");
+        MahnBrief b;
+        if (!ladeMahnung(ws, 1, heute, false, b).ok()) _exit(5);
+        Mahnlauf(ws).buchen(b);
+    });
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(conn().scalar("SELECT MahnKz FROM VAKO062 WHERE LfdNr=1").toString().trimmed(), "1");
+    EXPECT_FALSE(QFile::exists(ablage + "/" + kopie(1)));
+    // what a writer cut off mid-file leaves beside it; an hour old, so no workstation is still at it
+    testsupport::writeFile(ablage + "/." + kopie(1) + ".part.x7Yq2b", "%PDF halb");
+    for (const QString& f : QDir(ablage).entryList(QDir::Files | QDir::Hidden)) {
+        QFile d(ablage + "/" + f);
+        ASSERT_TRUE(d.open(QIODevice::ReadWrite));
+        d.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    }
+
+    MahnBrief b;
+    ASSERT_TRUE(ladeMahnung(dm(), 2, heute, false, b).ok());
+    ASSERT_TRUE(Mahnlauf(dm()).buchen(b).ok());
+    EXPECT_EQ(QDir(ablage).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{kopie(1), kopie(2)}));
+    QFile brief(ablage + "/" + kopie(1));
+    ASSERT_TRUE(brief.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(brief.readAll().startsWith("%PDF")) << "the copy is the letter's whole PDF";
 }
 
 INSTANTIATE_TEST_SUITE_P(Schritte, MahnAbbruch, ::testing::Values("mahnung.nachAnheben", "mahnung.nachPdf"),

@@ -2,6 +2,7 @@
 #include "RechDaten.h"
 #include "core/Eingabe.h"
 #include "core/a_univ_rout.h"
+#include "platform/DateiImOrdner.h"
 #include "support/TestDb.h"
 #include "support/VakoDb.h"
 
@@ -696,8 +697,8 @@ TEST_F(Rechnungslauf_, AnInvoiceFolderOnAMissingDriveBooksNothingAndLeavesTheWor
     lauf.ausgabe = [&](const RechDokument&, const report::Document&) { return ausgegeben = true; };
     const QList<KundenErgebnis> erg = lauf.laufen({1});
     const int geregelt = lauf.aufraeumen(jahr_, QDateTime::currentDateTime()) +
-                         core::resteRegeln(QString(), {"*"}, QDateTime::currentDateTime(), [](const QString&) { return true; }) +
-                         core::resteRegeln("ReAus", {"*"}, QDateTime::currentDateTime(), [](const QString&) { return true; });
+                         core::resteRegeln(platform::OffenerOrdner::oeffnen(QString()), {"*"}, QDateTime::currentDateTime(), [](const QString&) { return true; }) +
+                         core::resteRegeln(platform::OffenerOrdner::oeffnen("ReAus"), {"*"}, QDateTime::currentDateTime(), [](const QString&) { return true; });
     QDir::setCurrent(cwd);
 
     ASSERT_EQ(erg.size(), 1);

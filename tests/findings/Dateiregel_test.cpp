@@ -11,6 +11,7 @@
 #include "findings/SPP_Befunde.h"
 #include "findings/SPP_FehlerMeldung.h"
 #include "findings/SPP_Objekte_Stamm.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "playgrounds/A_BildAnzeige.h"
@@ -24,7 +25,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <atomic>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <thread>
 #include <gtest/gtest.h>
 
 // Every routine that deletes, moves or overwrites a picture or a stored document, run with the folders as
@@ -59,6 +64,7 @@ struct Lage {
     QString name;         // the stored picture name; "<aussen>" is replaced by the outside folder
     bool bildLink;        // the picture in the folder is a link to a file outside
     bool korbLink;        // "geloescht" (and "Geloescht" of the store) is a link to the outside folder
+    bool linkDrin = false;   // the picture is a link to another picture of the same folder
 };
 
 class Dateiregel : public testsupport::VakoDbTest {
@@ -114,6 +120,7 @@ protected:
             for (const char* n : {"B020_12_01.jpg", "S010_5.jpg", "TH_S010_5.jpg", "OS030_7.jpg", "notiz.txt"})
                 writeFile(d.filePath(n), QByteArray("bild ") + n);
             if (l.bildLink) QFile::link(QDir(aussen_).filePath("x.jpg"), d.filePath("B020_12.jpg"));
+            else if (l.linkDrin) QFile::link("B020_12_01.jpg", d.filePath("B020_12.jpg"));
             else writeFile(d.filePath("B020_12.jpg"), "bild");
             if (l.korbLink) QFile::link(aussen_, d.filePath("geloescht"));
         }
@@ -150,10 +157,12 @@ TEST_F(Dateiregel, NoRoutineTouchesAFileOutsideItsConfiguredFolder) {
         {"absolute name", true, true, aussen + "/x.jpg", false, false},
         {"picture is a link out of the folder", true, true, "B020_12.jpg", true, false},
         {"deleted-files folder is a link out of the folder", true, true, "B020_12.jpg", false, true},
+        {"picture is a link to another picture of the folder", true, true, "B020_12.jpg", false, false, true},
     };
     struct Routine {
         const char* was;
         std::function<QString(core::TDataModule01&, const QString&)> rufe;   // what the routine said ("" when nothing)
+        bool nimmtJedesBild = false;   // removes every picture of the folder by its own name
     };
     const auto meldung = [](const core::WriteResult& w) { return w.ok() ? QString() : w.message; };
     const Routine routinen[] = {
@@ -164,19 +173,19 @@ TEST_F(Dateiregel, NoRoutineTouchesAFileOutsideItsConfiguredFolder) {
         {"object catalogue picture delete",
          [&](core::TDataModule01& dm, const QString& n) { return meldung(findings::SPPObjekteStamm(dm).bildDateiLoeschen(n)); }},
         {"object picture delete",
-         [&](core::TDataModule01& dm, const QString& n) { return meldung(playgrounds::loescheBild(dm, playgrounds::bildOrdner(dm), n, 0)); }},
+         [&](core::TDataModule01& dm, const QString& n) { return meldung(playgrounds::loescheBild(dm, dm.paths.sTableDirPic, n, 0)); }},
         {"object pictures of a removed row",
          [](core::TDataModule01& dm, const QString&) {
-             playgrounds::verwaisteBilderWeg(playgrounds::bildOrdner(dm), 5);
-             playgrounds::verwaisteBilderWeg(playgrounds::lokalerBildOrdner(dm), 5);
+             playgrounds::verwaisteBilderWeg(dm, dm.paths.sTableDirPic, 5);
+             playgrounds::verwaisteBilderWeg(dm, dm.paths.sTableDirPic_Lok, 5);
              return QString();
          }},
         {"picture take-over",
          [this](core::TDataModule01& dm, const QString& n) {
              playgrounds::BildKopie k;
              k.quelle = dir_.filePath("quelle/neu.jpg");
-             k.zielOrdner = playgrounds::bildOrdner(dm);
-             k.zielOrdner2 = playgrounds::lokalerBildOrdner(dm);
+             k.zielOrdner = dm.paths.sTableDirPic;
+             k.zielOrdner2 = dm.paths.sTableDirPic_Lok;
              k.ziel = n;
              k.loeschenErlaubt = false;
              playgrounds::Kopieren_Bild(dm, k);
@@ -184,10 +193,11 @@ TEST_F(Dateiregel, NoRoutineTouchesAFileOutsideItsConfiguredFolder) {
          }},
         {"leftover clean-up of a folder (invoice archive, document store)",
          [](core::TDataModule01& dm, const QString&) {
-             core::resteRegeln(platform::mapPath(dm.paths.sTableDirPic), {"*.jpg", "*.pdf"}, QDateTime::currentDateTime().addSecs(3600),
-                               [](const QString& p) { return QFile::remove(p); });
+             const platform::OffenerOrdner o = platform::OffenerOrdner::oeffnen(dm.paths.sTableDirPic);
+             core::resteRegeln(o, {"*.jpg", "*.pdf"}, QDateTime::currentDateTime().addSecs(3600), [&](const QString& n) { return o.entfernen(n); });
              return QString();
-         }},
+         },
+         true},
         {"XML export",
          [](core::TDataModule01&, const QString&) {
              QString fehler;
@@ -238,9 +248,57 @@ TEST_F(Dateiregel, NoRoutineTouchesAFileOutsideItsConfiguredFolder) {
             EXPECT_EQ(inhalt(aussen_), vorherAussen) << l.was << ": " << r.was;
             if (name == "notiz.txt" && l.laufwerk)   // a picture delete takes no other file of the folder either
                 for (const char* n : {"R/Pict_DB/notiz.txt", "L/Pict_Lok/notiz.txt"}) EXPECT_TRUE(QFileInfo::exists(dir_.filePath(n))) << r.was << ": " << n;
+            if (l.linkDrin && !r.nimmtJedesBild)   // the link goes, never what it points to: that picture is still in the store, moved or not
+                for (const char* o : {"R/Pict_DB", "L/Pict_Lok"})
+                    EXPECT_NE(inhalt(dir_.filePath(o)).find(": bild B020_12_01.jpg"), std::string::npos) << r.was << ": " << o;
             if (!l.laufwerk && !gesagt.isEmpty())
                 EXPECT_TRUE(gesagt.contains("R:\\")) << l.was << ": " << r.was << ": " << gesagt.toStdString();
         }
+    }
+}
+
+// A second thread swaps a folder of the store ("geloescht", the customer folder "M1") for a link out of the
+// store and back, again and again, while pictures are deleted into "geloescht": whatever the timing,
+// nothing lands outside and nothing outside is deleted.
+TEST_F(Dateiregel, AFolderSwappedForALinkMidwayRedirectsNothing) {
+    qputenv("QUORVIK_DRIVE_R", QFile::encodeName(dir_.filePath("R")));
+    const QString m1 = dir_.filePath("R/Pict_DB/M1");
+    const char* getauscht[] = {"M1", "M1/geloescht"};
+    constexpr int kRunden = 2000;
+    for (const char* was : getauscht) {
+        QDir(dir_.filePath("R")).removeRecursively();
+        QDir(aussen_).removeRecursively();
+        QDir().mkpath(m1 + "/geloescht");
+        QDir().mkpath(aussen_ + "/geloescht");
+        for (const char* n : {"S010_1.jpg", "TH_S010_1.jpg", "geloescht/S010_1.jpg"}) writeFile(QDir(aussen_).filePath(n), "aussen");
+        const auto vorherAussen = inhalt(aussen_);
+        const QString echt = dir_.filePath("R/Pict_DB/") + was, tausch = echt + ".tausch";
+        ASSERT_TRUE(QFile::link(aussen_, tausch));
+        int draussen = 0, geloeschtDraussen = 0;
+        for (int runde = 0; runde < kRunden; ++runde) {
+            for (const char* n : {"S010_1.jpg", "TH_S010_1.jpg"}) writeFile(m1 + "/" + n, "bild");
+            std::atomic<bool> halt{false};
+            std::thread tauscher([&] {
+                // the folder and the link change places in one step, and back
+                while (!halt.load()) ::renameat2(AT_FDCWD, QFile::encodeName(echt).constData(), AT_FDCWD, QFile::encodeName(tausch).constData(), RENAME_EXCHANGE);
+            });
+            playgrounds::loescheBild(dm(), "R:\\Pict_DB\\M1", "S010_1.jpg", 0, QDateTime::currentDateTime().addSecs(runde * 60));
+            halt = true;
+            tauscher.join();
+            if (QFileInfo(echt).isSymLink()) ::renameat2(AT_FDCWD, QFile::encodeName(echt).constData(), AT_FDCWD, QFile::encodeName(tausch).constData(), RENAME_EXCHANGE);
+            ASSERT_FALSE(QFileInfo(echt).isSymLink());
+            const auto jetzt = inhalt(aussen_);
+            if (jetzt != vorherAussen) {
+                ++draussen;
+                for (const char* n : {"S010_1.jpg", "TH_S010_1.jpg"})
+                    if (!QFileInfo::exists(QDir(aussen_).filePath(n))) ++geloeschtDraussen;
+                QDir(aussen_).removeRecursively();
+                QDir().mkpath(aussen_ + "/geloescht");
+                for (const char* n : {"S010_1.jpg", "TH_S010_1.jpg", "geloescht/S010_1.jpg"}) writeFile(QDir(aussen_).filePath(n), "aussen");
+            }
+        }
+        EXPECT_EQ(draussen, 0) << was << ": rounds that changed the outside folder";
+        EXPECT_EQ(geloeschtDraussen, 0) << was << ": files outside deleted";
     }
 }
 

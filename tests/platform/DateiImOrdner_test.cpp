@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -22,6 +23,7 @@ TEST(DateiImOrdner, OnlyFilesInsideTheMappedFolderAreAllowed) {
     QFile::link(d.filePath("aussen/neu.jpg"), d.filePath("R/Pict_DB/haengt.jpg"));   // leads nowhere
     QFile::link(d.filePath("R/Pict_DB/a.jpg"), d.filePath("R/Pict_DB/drin.jpg"));
     QFile::link(d.filePath("aussen"), d.filePath("R/Pict_DB/korb"));
+    QFile::link(d.filePath("R/Pict_DB/geloescht"), d.filePath("R/Pict_DB/innen"));   // a subfolder that is a link, even inside
     qputenv("QUORVIK_DRIVE_R", QFile::encodeName(d.filePath("R")));
     qunsetenv("QUORVIK_DRIVE_Q");
     const QString bilder = QFileInfo(d.filePath("R/Pict_DB")).canonicalFilePath();
@@ -35,7 +37,7 @@ TEST(DateiImOrdner, OnlyFilesInsideTheMappedFolderAreAllowed) {
         {"R:\\Pict_DB", "neu.jpg", "neu.jpg"},   // not there yet: may be written
         {"R:\\Pict_DB", "geloescht\\a.jpg", "geloescht/a.jpg"},
         {"R:\\Pict_DB", "neu/tief/b.jpg", "neu/tief/b.jpg"},
-        {"R:\\Pict_DB", "drin.jpg", "a.jpg"},   // a link inside: where it points
+        {"R:\\Pict_DB", "drin.jpg", "drin.jpg"},   // a link inside: the link itself, never its target
         {"R:\\Pict_DB", "../../aussen/x.jpg", {}},
         {"R:\\Pict_DB", "..\\..\\aussen\\x.jpg", {}},
         {"R:\\Pict_DB", d.filePath("aussen/x.jpg"), {}},
@@ -43,6 +45,7 @@ TEST(DateiImOrdner, OnlyFilesInsideTheMappedFolderAreAllowed) {
         {"R:\\Pict_DB", "raus.jpg", {}},
         {"R:\\Pict_DB", "haengt.jpg", {}},
         {"R:\\Pict_DB", "korb/x.jpg", {}},
+        {"R:\\Pict_DB", "innen/a.jpg", {}},
         {"R:\\Pict_DB", "", {}},
         {"R:\\Pict_DB", ".", {}},
         {"Q:\\Pict_DB", "a.jpg", {}},   // drive missing: not the working folder
@@ -66,6 +69,96 @@ TEST(DateiImOrdner, OnlyFilesInsideTheMappedFolderAreAllowed) {
     EXPECT_TRUE(dateiImOrdner("R:\\Fehlt", "a.jpg").ordnerFehlt);
     EXPECT_FALSE(dateiImOrdner("Q:\\Pict_DB", "a.jpg").ordnerFehlt);
     qunsetenv("QUORVIK_DRIVE_R");
+}
+
+// The one answer to "does this path lie in that folder", links followed, for paths the user chose.
+TEST(DateiImOrdner, APathLiesInAFolderAsItResolves) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir d(dir.path());
+    d.mkpath("R/ReAus/2026");
+    d.mkpath("aussen");
+    QFile::link(d.filePath("R/ReAus"), d.filePath("aussen/zumArchiv"));
+    QFile::link(d.filePath("aussen"), d.filePath("R/ReAus/raus"));
+    qputenv("QUORVIK_DRIVE_R", QFile::encodeName(d.filePath("R")));
+    qunsetenv("QUORVIK_DRIVE_Q");
+    struct Fall {
+        QString ordner, pfad;
+        bool drin;
+    };
+    const Fall faelle[] = {
+        {"R:\\ReAus", d.filePath("R/ReAus"), true},
+        {"R:\\ReAus", d.filePath("R/ReAus/2026/R1.pdf"), true},
+        {"R:\\ReAus", d.filePath("R/ReAus/2027/neu/R1.pdf"), true},   // folders not made yet
+        {"R:\\ReAus", d.filePath("aussen/zumArchiv/2026/R1.pdf"), true},   // a link into it
+        {"R:\\ReAus", d.filePath("R/ReAus/raus/R1.pdf"), false},   // a link out of it
+        {"R:\\ReAus", d.filePath("R/ReAus/../ReAus2/R1.pdf"), false},
+        {"R:\\ReAus", d.filePath("R/ReAusMehr.pdf"), false},
+        {"Q:\\ReAus", d.filePath("R/ReAus/2026/R1.pdf"), false},   // drive missing
+        {"ReAus", "ReAus/R1.pdf", false},   // a relative folder is the working folder's
+        {"R:\\ReAus", "", false},
+    };
+    for (const Fall& f : faelle) EXPECT_EQ(liegtImOrdner(f.ordner, f.pfad), f.drin) << f.ordner.toStdString() << " | " << f.pfad.toStdString();
+    qunsetenv("QUORVIK_DRIVE_R");
+}
+
+// A delete or move acts on the entry named: a link inside the folder goes itself, its target stays; a link
+// out of the folder is refused naming the folder and nothing moves.
+TEST(DateiImOrdner, DeleteAndMoveActOnTheLinkNeverOnItsTarget) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir d(dir.path());
+    const auto richteEin = [&] {
+        for (const char* o : {"Pict_DB", "aussen"}) QDir(d.filePath(o)).removeRecursively();
+        d.mkpath("Pict_DB/geloescht");
+        d.mkpath("aussen");
+        for (const char* n : {"Pict_DB/S010_1.jpg", "aussen/x.jpg"}) {
+            QFile f(d.filePath(n));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(n);
+        }
+        ASSERT_TRUE(QFile::link("S010_1.jpg", d.filePath("Pict_DB/S010_2.jpg")));
+        ASSERT_TRUE(QFile::link(d.filePath("aussen/x.jpg"), d.filePath("Pict_DB/raus.jpg")));
+    };
+    const QString ordner = d.filePath("Pict_DB");
+    const auto korb = [&] { return OffenerOrdner::oeffnen(ordner, "geloescht"); };
+    struct Fall {
+        const char* was;
+        std::function<bool(const OffenerOrdner&)> tu;
+        bool erlaubt;
+        QStringList danach;   // entries of the folder and its "geloescht" afterwards
+    };
+    const QStringList alle{"S010_1.jpg", "S010_2.jpg", "raus.jpg"};
+    const Fall faelle[] = {
+        {"delete a link inside", [&](const OffenerOrdner&) { return entferneImOrdner(ordner, "S010_2.jpg").ok(); }, true,
+         {"S010_1.jpg", "raus.jpg"}},
+        {"delete through the opened folder", [](const OffenerOrdner& o) { return o.entfernen("S010_2.jpg"); }, true, {"S010_1.jpg", "raus.jpg"}},
+        {"move a link inside", [&](const OffenerOrdner& o) { return o.verschieben("S010_2.jpg", korb(), "S010_2.jpg", false); }, true,
+         {"S010_1.jpg", "geloescht/S010_2.jpg", "raus.jpg"}},
+        {"write over a link inside", [](const OffenerOrdner& o) { return o.schreiben("S010_2.jpg", "neu"); }, true, alle},
+        {"delete a link out", [&](const OffenerOrdner&) { return entferneImOrdner(ordner, "raus.jpg").ok(); }, false, alle},
+        {"move a link out", [&](const OffenerOrdner& o) { return o.verschieben("raus.jpg", korb(), "raus.jpg", false); }, false, alle},
+        {"write over a link out", [](const OffenerOrdner& o) { return o.schreiben("raus.jpg", "neu"); }, false, alle},
+    };
+    for (const Fall& f : faelle) {
+        richteEin();
+        const OffenerOrdner o = OffenerOrdner::oeffnen(ordner);
+        ASSERT_TRUE(o.ok()) << o.fehler().toStdString();
+        EXPECT_EQ(f.tu(o), f.erlaubt) << f.was;
+        QStringList da;
+        for (const QString& n : QDir(ordner).entryList(QDir::Files | QDir::System | QDir::Hidden)) da << n;
+        for (const QString& n : QDir(ordner + "/geloescht").entryList(QDir::Files | QDir::System | QDir::Hidden)) da << "geloescht/" + n;
+        da.sort();
+        EXPECT_EQ(da, f.danach) << f.was;
+        QFile ziel(d.filePath("Pict_DB/S010_1.jpg")), aussen(d.filePath("aussen/x.jpg"));
+        ASSERT_TRUE(ziel.open(QIODevice::ReadOnly)) << f.was << ": the link's target is gone";
+        EXPECT_EQ(ziel.readAll(), "Pict_DB/S010_1.jpg") << f.was;
+        ASSERT_TRUE(aussen.open(QIODevice::ReadOnly)) << f.was;
+        EXPECT_EQ(aussen.readAll(), "aussen/x.jpg") << f.was;
+    }
+    richteEin();
+    const DateiImOrdner raus = entferneImOrdner(ordner, "raus.jpg");
+    EXPECT_TRUE(raus.fehler.contains(ordner)) << raus.fehler.toStdString();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // filter, searching and undoing deletions, pictures, and every question answered with Enter.
 #include "playgrounds/SPP_Objekte_2_form.h"
 
+#include "core/BildAblage.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
 #include "core/Record.h"
@@ -405,7 +406,7 @@ protected:
         ObjekteAblauf::SetUp();
         if (HasFatalFailure()) return;
         dm().paths.sTableDirPic = dir_.filePath("Pict_DB");
-        ordner = platform::mapPath(playgrounds::bildOrdner(dm()));
+        ordner = platform::mapPath(core::bildOrdnerFuerKunde(dm(), dm().paths.sTableDirPic, 5));
         QDir().mkpath(ordner);
         core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
             aufrufe << c;

@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2_Bilder_form.h"
 
+#include "core/BildAblage.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
@@ -37,7 +38,7 @@ protected:
         for (int n : {17, 18})
             core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", n}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 2},
                                                          {"Gruppe", 4}, {"ObjektBezeichnung", "Schaukel"}, {"BildNr", ""}});
-        ordner = platform::mapPath(bildOrdner(dm()));
+        ordner = platform::mapPath(core::bildOrdnerFuerKunde(dm(), dm().paths.sTableDirPic, 5));
         QDir().mkpath(ordner);
         panel.rahmen.bearbeitet = [this] { return bearbeitet; };
         panel.rahmen.nachher = [this] { ++fertig; };
@@ -134,7 +135,7 @@ TEST_F(BilderFenster, TheFirstPictureNamesBildNrAndAFurtherOneIsAskedForAndShown
     const core::WindowCall& c = aufrufe.first();
     EXPECT_EQ(c.className, kPictureImportWindow);
     EXPECT_EQ(c.args.value(0).toString(), "K");
-    EXPECT_EQ(c.args.value(3).toString(), bildOrdner(dm()));
+    EXPECT_EQ(c.args.value(3).toString(), core::bildOrdnerFuerKunde(dm(), dm().paths.sTableDirPic, 5));
     EXPECT_EQ(c.args.value(6).toString(), "S010_17");
     EXPECT_EQ(c.args.value(7).toString(), "VAKO010");
     EXPECT_EQ(bildNr(17), "S010_17.jpg");

@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2_Bilder.h"
 
+#include "core/BildAblage.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
@@ -84,7 +85,7 @@ protected:
         for (int n : {5, 17})
             core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", n}, {"ObjektArt", n == 5 ? 1 : 2}, {"Gruppe", 5},
                                                          {"ObjektBezeichnung", "Objekt"}, {"BildNr", "S010_17.jpg"}});
-        ordner = bildOrdner(dm());
+        ordner = core::bildOrdnerFuerKunde(dm(), dm().paths.sTableDirPic, 0);
     }
     QString bildNr(int n) { return conn().scalar("SELECT BildNr FROM VAKO010 WHERE LfdNr=?", {n}).toString(); }
     QString pfad(const QString& name) { return QDir(ordner).filePath(name); }
@@ -96,19 +97,28 @@ protected:
 
 } // namespace
 
-TEST_F(Bilder, FolderIsTheCustomersSubfolderInTenantModeOrWithAnActiveCustomer) {
+// The object's own customer decides, never the active one.
+TEST_F(Bilder, FolderIsTheObjectCustomersSubfolderInTenantModeOrForACustomer) {
     dm().paths.sTableDirPic = "S:\\PICT_DB";
     dm().paths.sTableDirPic_Lok = "c:\\lokal";
-    EXPECT_EQ(bildOrdner(dm()), "S:\\PICT_DB");
-    dm().GlMandSys = 1;
-    EXPECT_EQ(bildOrdner(dm()), "S:\\PICT_DB\\M0");
-    dm().GlLfdNr001 = 42;
-    EXPECT_EQ(bildOrdner(dm()), "S:\\PICT_DB\\M42");
-    EXPECT_EQ(lokalerBildOrdner(dm()), "c:\\lokal\\M42");
-    dm().GlMandSys = 0;
-    EXPECT_EQ(bildOrdner(dm()), "S:\\PICT_DB\\M42");
+    dm().GlLfdNr001 = 7;
+    struct Fall {
+        int mandSys, kunde;
+        QString bilder, lokal;
+    };
+    const Fall faelle[] = {
+        {0, 0, "S:\\PICT_DB", "c:\\lokal"},
+        {1, 0, "S:\\PICT_DB\\M0", "c:\\lokal\\M0"},
+        {1, 42, "S:\\PICT_DB\\M42", "c:\\lokal\\M42"},
+        {0, 42, "S:\\PICT_DB\\M42", "c:\\lokal\\M42"},
+    };
+    for (const Fall& f : faelle) {
+        dm().GlMandSys = f.mandSys;
+        EXPECT_EQ(core::bildOrdnerFuerKunde(dm(), dm().paths.sTableDirPic, f.kunde), f.bilder) << f.mandSys << " " << f.kunde;
+        EXPECT_EQ(core::bildOrdnerFuerKunde(dm(), dm().paths.sTableDirPic_Lok, f.kunde), f.lokal) << f.mandSys << " " << f.kunde;
+    }
     dm().paths.sTableDirPic_Lok.clear();
-    EXPECT_EQ(lokalerBildOrdner(dm()), "");
+    EXPECT_EQ(core::bildOrdnerFuerKunde(dm(), dm().paths.sTableDirPic_Lok, 42), "");
 }
 
 // A picture taken over goes to the folder of the object's own customer, whichever customer is active, so
@@ -240,7 +250,7 @@ TEST_F(Bilder, ATakeOverCutOffBeforeBildNrIsRepairedLater) {
     EXPECT_EQ(bildNr(17), "S010_17.jpg");
     dm().paths.sTableDirPic = dir_.filePath("nicht_erreichbar");
     conn().execute("UPDATE VAKO010 SET BildNr=NULL");
-    ASSERT_TRUE(bildNrAbgleichen(dm(), bildOrdner(dm()), 17).ok());
+    ASSERT_TRUE(bildNrAbgleichen(dm(), core::bildOrdnerFuerKunde(dm(), dm().paths.sTableDirPic, 0), 17).ok());
     EXPECT_EQ(bildNr(17), "") << "an unreachable folder says nothing";
 }
 

@@ -2,6 +2,7 @@
 #include "playgrounds/SPP_Objekte_2_Bilder.h"
 #include "playgrounds/SPP_Objekte_2_Lebenslauf.h"
 
+#include "core/BildAblage.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
@@ -175,7 +176,7 @@ TEST_F(Lebenslauf, PicturesLeftByARemovedRowGoWhenItsNumberIsTakenAgain) {
     const SpeicherErgebnis r = speichereObjekt(dm(), e, k);
     ASSERT_TRUE(r.ok()) << r.message.toStdString();
     ASSERT_EQ(r.key, 2);
-    EXPECT_TRUE(sucheBilder(bildOrdner(dm()), objektBildStamm(2)).namen.isEmpty());
+    EXPECT_TRUE(sucheBilder(core::bildOrdnerFuerKunde(dm(), dm().paths.sTableDirPic, 5), objektBildStamm(2)).namen.isEmpty());
     EXPECT_EQ(QDir(ordner + "/geloescht").entryList(QDir::Files).size(), 1);
 }
 

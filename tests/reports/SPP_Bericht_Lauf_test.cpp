@@ -73,16 +73,21 @@ TEST(DateiUebernehmen, CopiesWhatIsThereAndReportsWhatFailed) {
     w = dateiUebernehmen(dir.filePath("pdf/fehlt.pdf"), dir.filePath("berichte/fehlt.pdf"), 500, [](int) { return false; });
     EXPECT_TRUE(w.isFailed());
 
-    // the copy's ".part" or the target is a link out of the report folder: nothing outside is written
+    // a link out of the report folder beside the target or as the target: nothing outside is written, and
+    // the target itself as such a link is refused naming the folder
     QDir().mkpath(dir.filePath("aussen"));
-    for (const char* n : {"liste.pdf.part", "liste.pdf"}) {
-        SCOPED_TRACE(n);
+    const struct {
+        const char* name;
+        bool abgelehnt;
+    } links[] = {{"liste.pdf.part", false}, {"liste.pdf", true}};
+    for (const auto& l : links) {
+        SCOPED_TRACE(l.name);
         QFile::remove(ziel);
         QFile::remove(ziel + ".part");
-        ASSERT_TRUE(QFile::link(dir.filePath("aussen/fremd.pdf"), dir.filePath("berichte/") + n));
+        ASSERT_TRUE(QFile::link(dir.filePath("aussen/fremd.pdf"), dir.filePath("berichte/") + l.name));
         w = dateiUebernehmen(quelle, ziel, 3, warten);
-        EXPECT_TRUE(w.isFailed());
-        EXPECT_TRUE(w.message.contains("berichte")) << w.message.toStdString();
+        EXPECT_EQ(w.isFailed(), l.abgelehnt);
+        if (l.abgelehnt) EXPECT_TRUE(w.message.contains("berichte")) << w.message.toStdString();
         EXPECT_TRUE(QDir(dir.filePath("aussen")).isEmpty());
     }
 
