@@ -79,11 +79,12 @@ report::Document ustSeite(const UStVoranmeldung& u, const ListenKopf& k) {
     const bool zahlen = u.anmeldebetrag() >= Decimal(0, 2);
     r.detail().height(5).text({0, 0, 80, 5}, [](const report::Context& c) { return c.str(QStringLiteral("L")); });
     r.detail().text({80, 0, 40, 5}, [](const report::Context& c) { return c.str(QStringLiteral("W")); }).align(Qt::AlignRight);
-    r.summary().height(10).text({0, 3, 80, 6}, QStringLiteral("Anmeldebetrag:")).bold();
+    r.summary().height(10).text({0, 3, 80, 6}, QStringLiteral("Anmeldebetrag:")).bold().align(Qt::AlignLeft | Qt::AlignVCenter);
     r.summary()
         .text({80, 3, 40, 6}, festBetrag(u.anmeldebetrag()))
         .bold()
-        .align(Qt::AlignRight)
+        .align(Qt::AlignRight | Qt::AlignVCenter)
+        .padding(1.5)
         .frame(0.4)
         .color(zahlen ? Qt::black : QColor(0, 128, 0));
     return report::layout(r);
