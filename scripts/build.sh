@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${QUORVIK_BUILD_DIR:-build}"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  echo "First build in $BUILD_DIR: everything is compiled once (the program alone about 16 minutes on 2 cores, 8 on 8)."
+  echo "First build in $BUILD_DIR: everything is compiled once (the program alone: about 16 minutes on 2 cores, 8 on 8; with the tests about 2.5 times that)."
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${QUORVIK_BUILD_TYPE:-RelWithDebInfo}"
 fi
 targets=()
