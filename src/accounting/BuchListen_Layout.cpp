@@ -76,7 +76,9 @@ report::Document ustSeite(const UStVoranmeldung& u, const ListenKopf& k) {
     zeile(QStringLiteral("Vorsteuerbeträge:"), u.gesamtVorsteuer());
     // "Anmeldebetrag:" prints once, in its frame below the lines
     r.setRows(zeilen);
+    // to pay: black in a red frame; a refund: green in a green frame
     const bool zahlen = u.anmeldebetrag() >= Decimal(0, 2);
+    const QColor gruen(0, 128, 0);
     r.detail().height(5).text({0, 0, 80, 5}, [](const report::Context& c) { return c.str(QStringLiteral("L")); });
     r.detail().text({80, 0, 40, 5}, [](const report::Context& c) { return c.str(QStringLiteral("W")); }).align(Qt::AlignRight);
     r.summary().height(10).text({0, 3, 80, 6}, QStringLiteral("Anmeldebetrag:")).bold().align(Qt::AlignLeft | Qt::AlignVCenter);
@@ -85,8 +87,8 @@ report::Document ustSeite(const UStVoranmeldung& u, const ListenKopf& k) {
         .bold()
         .align(Qt::AlignRight | Qt::AlignVCenter)
         .padding(1.5)
-        .frame(0.4)
-        .color(zahlen ? Qt::black : QColor(0, 128, 0));
+        .color(zahlen ? QColor(Qt::black) : gruen);
+    r.summary().box({80, 3, 40, 6}, 0.4).color(zahlen ? QColor(Qt::red) : gruen);
     return report::layout(r);
 }
 

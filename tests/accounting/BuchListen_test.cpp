@@ -261,6 +261,29 @@ TEST_F(BuchListen, PrintedTotalsListAndVatPageReadBack) {
               0)
         << t.toStdString();
     EXPECT_EQ(t.count("Anmeldebetrag:"), 1) << "once, in its frame";
+
+    // to pay: black in a red frame; a refund (more input VAT than VAT): green in a green frame
+    UStVoranmeldung erstattung = u;
+    erstattung.saetze[1].vorsteuer = erstattung.saetze[1].vorsteuer - Decimal(50000, 2);
+    const struct {
+        const UStVoranmeldung* ust;
+        const char* betrag;
+        QColor text, rahmen;
+    } faelle[]{{&u, "119,20", Qt::black, Qt::red}, {&erstattung, "-380,80", QColor(0, 128, 0), QColor(0, 128, 0)}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.betrag);
+        const report::Document d = layoutSummenListe(l, kopf("Summen und Salden - Liste"), fall.ust);
+        const report::DrawItem* betrag = nullptr;
+        const report::DrawItem* rahmen = nullptr;
+        for (const report::DrawItem& i : d.pages.back().items)
+            if (i.kind == report::DrawItem::Kind::Text && i.text == fall.betrag) betrag = &i;
+        ASSERT_NE(betrag, nullptr);
+        for (const report::DrawItem& i : d.pages.back().items)
+            if (i.kind == report::DrawItem::Kind::Frame && i.rect.contains(betrag->rect.center())) rahmen = &i;
+        ASSERT_NE(rahmen, nullptr) << "the amount stands in its frame";
+        EXPECT_EQ(betrag->style.color.name().toStdString(), fall.text.name().toStdString());
+        EXPECT_EQ(rahmen->color.name().toStdString(), fall.rahmen.name().toStdString());
+    }
 }
 
 TEST_F(BuchListen, PrintedCashBasisLeavesZeroColumnsEmpty) {
