@@ -608,20 +608,23 @@ QString notizDateiName(int lfdNr001, int lfdNr005, int lfdNr010) {
 
 QString notizDateiBereitstellen(const QString& datenOrdner, int lfdNr001, int lfdNr005, int lfdNr010, QString* fehler) {
     // the editor writes the file: never beside the program, never through a link out of the data folder
+    const QString name = notizDateiName(lfdNr001, lfdNr005, lfdNr010);
     platform::DateiImOrdner d = platform::unterordnerAnlegen(datenOrdner, QStringLiteral("notizen"));
-    const QString ordner = d.pfad;
-    if (d.ok()) d = platform::dateiImOrdner(datenOrdner, QStringLiteral("notizen/") + notizDateiName(lfdNr001, lfdNr005, lfdNr010));
+    if (d.ok()) d = platform::dateiImOrdner(datenOrdner, QStringLiteral("notizen/") + name);
     if (!d.ok()) {
         if (fehler) *fehler = d.fehler;
         return {};
     }
-    const QString datei = d.pfad;
-    if (lfdNr001 < 1 && (lfdNr005 >= 1 || lfdNr010 > 0) && !QFileInfo(datei).isSymLink() && !QFile::exists(datei)) {
-        // notes written before staff members and objects had names of their own
-        const QString alt = QDir(ordner).filePath(notizDateiName(lfdNr005 >= 1 ? lfdNr005 : lfdNr010, 0, 0));
-        if (QFile::exists(alt)) QFile::copy(alt, datei);
+    if (lfdNr001 < 1 && (lfdNr005 >= 1 || lfdNr010 > 0)) {
+        // notes written before staff members and objects had names of their own: copied within the notes
+        // folder as opened, neither read nor written through a link
+        const platform::OffenerOrdner notizen = platform::OffenerOrdner::oeffnen(datenOrdner, QStringLiteral("notizen"));
+        QFile alt;
+        if (notizen.art(name) == platform::OffenerOrdner::Art::Fehlt &&
+            notizen.lesen(notizDateiName(lfdNr005 >= 1 ? lfdNr005 : lfdNr010, 0, 0), alt))
+            notizen.schreiben(name, alt.readAll());
     }
-    return datei;
+    return d.pfad;
 }
 
 } // namespace contacts

@@ -3,7 +3,7 @@
 #include "core/WriteResult.h"
 #include "platform/TextCodec.h"
 
-#include <QSaveFile>
+#include <QFile>
 #include <QFileInfo>
 #include "platform/DateiImOrdner.h"
 #include <QSqlError>
@@ -55,46 +55,52 @@ bool exportCsv(db::Connection& c, const GridQuery& q, const QString& orderBy, co
     const QFileInfo ziel(path);
     const platform::DateiImOrdner d = platform::dateiImOrdner(ziel.absolutePath(), ziel.fileName());
     if (!d.ok()) return fail(error, d.fehler);
-    QSaveFile file(d.pfad);
-    if (!file.open(QIODevice::WriteOnly)) return fileFailed(error, path);
-    const auto write = [&](const QStringList& fields) {
-        const QString line = csvLine(fields) + QStringLiteral("\r\n");
-        file.write(encoding == CsvEncoding::Utf8 ? line.toUtf8() : platform::toCp1252(line));
-    };
-    QStringList fields;
-    for (const CsvColumn& col : columns) fields.append(col.header.isEmpty() ? col.column.title : col.header);
-    write(fields);
-    // a list without a query (one that was emptied) shows no rows: its titles only
-    if (q.sql.isEmpty()) return file.commit() || fileFailed(error, path);
-    try {
-        QList<int> at;   // result position of each column, looked up once
-        QString missing;
-        c.eachRow(gridSql(q, orderBy), q.binds, [&](const db::Row& row) {
-            if (at.isEmpty()) {
-                for (const CsvColumn& col : columns) {
-                    const int i = row.indexOf(col.column.field);
-                    if (i < 0) {
-                        missing = col.column.field;
-                        return false;
-                    }
-                    at.append(i);
-                }
-            }
-            fields.clear();
-            for (int k = 0; k < columns.size(); ++k) {
-                const CsvColumn& col = columns.at(k);
-                const QVariant v = row.value(at.at(k));
-                fields.append(col.text ? col.text(v) : gridText(v, col.column));
-            }
+    // streamed into a temporary of the folder the check opened, renamed into place once complete
+    QString grund;   // why the rows could not be read; empty: the file failed
+    const bool ok = platform::schreibeImOrdner(
+        d.pfad,
+        [&](QFile& file) {
+            const auto write = [&](const QStringList& fields) {
+                const QString line = csvLine(fields) + QStringLiteral("\r\n");
+                file.write(encoding == CsvEncoding::Utf8 ? line.toUtf8() : platform::toCp1252(line));
+            };
+            QStringList fields;
+            for (const CsvColumn& col : columns) fields.append(col.header.isEmpty() ? col.column.title : col.header);
             write(fields);
-            return true;
-        });
-        if (!missing.isEmpty()) return fail(error, QStringLiteral("Feld ") + missing + QStringLiteral(" fehlt in der Abfrage"));
-    } catch (const db::DbError& e) {
-        return fail(error, datenbankFehler(e));
-    }
-    if (!file.commit()) return fileFailed(error, path);
-    return true;
+            // a list without a query (one that was emptied) shows no rows: its titles only
+            if (q.sql.isEmpty()) return true;
+            try {
+                QList<int> at;   // result position of each column, looked up once
+                QString missing;
+                c.eachRow(gridSql(q, orderBy), q.binds, [&](const db::Row& row) {
+                    if (at.isEmpty()) {
+                        for (const CsvColumn& col : columns) {
+                            const int i = row.indexOf(col.column.field);
+                            if (i < 0) {
+                                missing = col.column.field;
+                                return false;
+                            }
+                            at.append(i);
+                        }
+                    }
+                    fields.clear();
+                    for (int k = 0; k < columns.size(); ++k) {
+                        const CsvColumn& col = columns.at(k);
+                        const QVariant v = row.value(at.at(k));
+                        fields.append(col.text ? col.text(v) : gridText(v, col.column));
+                    }
+                    write(fields);
+                    return true;
+                });
+                if (!missing.isEmpty()) grund = QStringLiteral("Feld ") + missing + QStringLiteral(" fehlt in der Abfrage");
+            } catch (const db::DbError& e) {
+                grund = datenbankFehler(e);
+            }
+            return grund.isEmpty();
+        },
+        nullptr, d.ordner);
+    if (!grund.isEmpty()) return fail(error, grund);
+    return ok || fileFailed(error, path);
 }
 
 bool exportCsv(db::Connection& c, const GridModel& m, const QList<int>& order, const QString& path, CsvEncoding encoding,

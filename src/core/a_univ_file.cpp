@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QFile>
 #include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
@@ -47,18 +47,15 @@ bool FileCopy(const QString& VonDatei, const QString& NachDatei, int) {
     if (from.isEmpty() || to.isEmpty() || !QFileInfo(from).isFile()) return false;
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly)) return false;
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return false;
+    return platform::schreibeImOrdner(to, [&](QFile& out) {
+        // a fetched program stays executable
+        if (!out.setPermissions(QFileInfo(from).permissions())) return false;
+        while (!in.atEnd()) {
+            const QByteArray chunk = in.read(1 << 20);
+            if (chunk.isEmpty() || out.write(chunk) != chunk.size()) return false;
         }
-    }
-    if (!out.commit()) return false;
-    QFile::setPermissions(to, QFileInfo(from).permissions());   // a fetched program stays executable
-    return true;
+        return true;
+    });
 }
 
 int CountFiles(const QString& pfad, const QString& filespec, QString& datname) {
@@ -81,11 +78,8 @@ void BildgroesseAendernJPGExt(const QString& Quelle, const QString& Ziel, int Ma
     const int nh = std::max(1, qRound(h / factor));
     const QImage scaled = img.scaled(nw, nh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
-    QSaveFile out(platform::mapPath(Ziel));
-    if (out.fileName().isEmpty() || !out.open(QIODevice::WriteOnly))
-        throw PictureError("Bild kann nicht geschrieben werden: " + Ziel.toStdString());
-    QImageWriter writer(&out, "jpeg");
-    if (!writer.write(scaled) || !out.commit())
+    const QString ziel = platform::mapPath(Ziel);
+    if (ziel.isEmpty() || !platform::schreibeImOrdner(ziel, [&](QFile& out) { return QImageWriter(&out, "jpeg").write(scaled); }))
         throw PictureError("Bild kann nicht geschrieben werden: " + Ziel.toStdString());
 }
 

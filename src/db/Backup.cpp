@@ -1,11 +1,13 @@
 #include "db/Backup.h"
 
 #include "db/Connection.h"
+#include "platform/DateiImOrdner.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QSqlDriver>
 #include <sqlite3.h>
 
@@ -62,20 +64,22 @@ void pgDump(Connection& c, const QString& file) {
 
 void backupDatabase(Connection& c, const QString& file) {
     QDir().mkpath(QFileInfo(file).path());
-    const QString tmp = file + QStringLiteral(".part");
-    QFile::remove(tmp);
-    try {
-        if (c.engine() == Engine::SQLite) sqliteBackup(c, tmp);
-        else pgDump(c, tmp);
-    } catch (...) {
-        QFile::remove(tmp);
-        throw;
-    }
-    QFile::remove(file);
-    if (!QFile::rename(tmp, file)) {
-        QFile::remove(tmp);
+    // made in a folder of the program's own (SQLite and pg_dump write by name), then copied into the backup
+    // folder as opened and renamed into place: the old backup stays until the new one is whole
+    QTemporaryDir eigen;
+    if (!eigen.isValid()) throw DbError(QStringLiteral("Sicherungsdatei konnte nicht geschrieben werden: ") + file);
+    const QString tmp = eigen.filePath(QStringLiteral("sicherung"));
+    if (c.engine() == Engine::SQLite) sqliteBackup(c, tmp);
+    else pgDump(c, tmp);
+    QFile fertig(tmp);
+    if (!fertig.open(QIODevice::ReadOnly) || !platform::schreibeImOrdner(file, [&](QFile& f) {
+            while (!fertig.atEnd()) {
+                const QByteArray teil = fertig.read(1 << 20);
+                if (teil.isEmpty() || f.write(teil) != teil.size()) return false;
+            }
+            return true;
+        }))
         throw DbError(QStringLiteral("Sicherungsdatei konnte nicht geschrieben werden: ") + file);
-    }
 }
 
 } // namespace db

@@ -12,7 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QFile>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -393,11 +393,11 @@ bool xmlSchreiben(const QString& pfad, const QByteArray& inhalt, QString* fehler
                       (ziel.ok() ? platform::ordnerDa(QString()).fehler : ziel.fehler);
         return false;
     }
-    QSaveFile f(ziel.pfad);
-    if (!f.open(QIODevice::WriteOnly) || f.write(inhalt) != inhalt.size() || !f.commit()) {
+    QString grund;
+    if (!platform::schreibeImOrdner(ziel.pfad, [&](QFile& f) { return f.write(inhalt) == inhalt.size(); }, &grund, ziel.ordner)) {
         if (fehler)
             *fehler = QStringLiteral("FEHLER:\r\n\r\nDie Exportdatei\r\n") + core::anzeigePfad(pfad) + QStringLiteral("\r\nkonnte nicht geschrieben werden.\r\n") +
-                      f.errorString();
+                      grund;
         return false;
     }
     return true;

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <functional>
 #include <utility>
 
 namespace platform {
@@ -311,7 +312,7 @@ bool OffenerOrdner::neu(const QString& name, QFile& datei) const {
     return true;
 }
 
-bool OffenerOrdner::schreiben(const QString& name, const QByteArray& inhalt, QString* fehler) const {
+bool OffenerOrdner::schreiben(const QString& name, const std::function<bool(QFile&)>& fuellen, QString* fehler) const {
     if (!pruefe(name, fehler)) return false;
     const auto nein = [&](const QString& grund) {
         if (fehler) *fehler = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(pfad(name), grund);
@@ -326,21 +327,30 @@ bool OffenerOrdner::schreiben(const QString& name, const QByteArray& inhalt, QSt
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return nein(QString::fromLocal8Bit(std::strerror(errno)));
-    qint64 geschrieben = 0;
-    while (geschrieben < inhalt.size()) {
-        const ssize_t n = ::write(fd, inhalt.constData() + geschrieben, size_t(inhalt.size() - geschrieben));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        geschrieben += n;
-    }
-    const int grund = errno;
-    const bool zu = ::close(fd) == 0;
-    if (geschrieben != inhalt.size() || !zu || ::renameat(fd_, temp.constData(), fd_, nativ(name).constData()) != 0) {
-        const int g = geschrieben != inhalt.size() ? grund : errno;
+    // the temporary goes whatever fails: the entry of that name is left as it was
+    const auto weg = [&](const QString& grund) {
         ::unlinkat(fd_, temp.constData(), 0);
-        return nein(QString::fromLocal8Bit(std::strerror(g)));
+        return nein(grund);
+    };
+    QFile datei;
+    if (!datei.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+        ::close(fd);
+        return weg(datei.errorString());
     }
+    const bool gefuellt = fuellen(datei);
+    datei.close();   // flushes: a full disk shows here
+    const QString grund = datei.error() != QFileDevice::NoError ? datei.errorString() : QString();
+    const bool zu = ::close(fd) == 0;
+    const int zuGrund = errno;
+    if (!gefuellt || !grund.isEmpty())
+        return weg(grund.isEmpty() ? QStringLiteral("sie wurde nicht vollständig geschrieben") : grund);
+    if (!zu) return weg(QString::fromLocal8Bit(std::strerror(zuGrund)));
+    if (::renameat(fd_, temp.constData(), fd_, nativ(name).constData()) != 0) return weg(QString::fromLocal8Bit(std::strerror(errno)));
     return true;
+}
+
+bool OffenerOrdner::schreiben(const QString& name, const QByteArray& inhalt, QString* fehler) const {
+    return schreiben(name, [&](QFile& f) { return f.write(inhalt) == inhalt.size(); }, fehler);
 }
 
 // ---- the rule for callers that name a path
@@ -413,6 +423,25 @@ DateiImOrdner dateiImOrdner(const QString& ordner, const QString& name) {
 
 DateiImOrdner unterordnerAnlegen(const QString& ordner, const QString& unter) {
     return ausOrdner(OffenerOrdner::oeffnen(ordner, unter, true));
+}
+
+bool schreibeImOrdner(const QString& pfad, const std::function<bool(QFile&)>& fuellen, QString* fehler, const QString& ordner) {
+    const QFileInfo fi(pfad);
+    const QString basis = ordner.isEmpty() ? fi.absolutePath() : ordner;
+    // the folders below `ordner` as they are now, none of them a link; "../" would have left it
+    const QString rel = ordner.isEmpty() ? fi.fileName() : QDir(ordner).relativeFilePath(fi.absoluteFilePath());
+    QStringList t;
+    if (pfad.trimmed().isEmpty() || !teile(rel, t)) {
+        if (fehler) *fehler = ausserhalb(basis, pfad);
+        return false;
+    }
+    const QString name = t.takeLast();
+    const OffenerOrdner o = OffenerOrdner::oeffnen(basis, t.join(QLatin1Char('/')));
+    if (!o.ok()) {
+        if (fehler) *fehler = o.fehler();
+        return false;
+    }
+    return o.schreiben(name, fuellen, fehler);
 }
 
 DateiImOrdner entferneImOrdner(const QString& ordner, const QString& name) {

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QFile;
 
@@ -28,7 +29,8 @@ bool liegtImOrdner(const QString& ordner, const QString& pfad);
 
 // `ordner` as configured (Windows form "R:\Pict_DB" or native), `name` relative to it (a subfolder such as
 // "geloescht/x.jpg" allowed; "\" counts as a separator). The file need not exist. Checks only: a caller
-// that then deletes, moves or writes goes through OffenerOrdner, so a swap in between changes nothing.
+// that then deletes, moves or writes goes through OffenerOrdner (or schreibeImOrdner, entferneImOrdner),
+// so a swap in between changes nothing.
 DateiImOrdner dateiImOrdner(const QString& ordner, const QString& name);
 
 // The folder alone: mapped and existing (its native, resolved path in `ordner` and `pfad`).
@@ -42,6 +44,13 @@ DateiImOrdner unterordnerAnlegen(const QString& ordner, const QString& unter);
 // Deletes `name` of `ordner` under that rule (a link: the link). ok when it is gone (also when it was not
 // there); else `fehler` names the folder, or the file that could not be deleted.
 DateiImOrdner entferneImOrdner(const QString& ordner, const QString& name);
+
+// Writes file `pfad` (native) through its folder held open, as OffenerOrdner::schreiben writes it: the
+// path's own folder as it is (a path the user chose), or, given `ordner` (a configured folder the path lies
+// in, as dateiImOrdner gives it), that folder as set up and every folder below it without following links,
+// so one swapped for a link since the check is refused, never written through. False with `fehler`.
+bool schreibeImOrdner(const QString& pfad, const std::function<bool(QFile&)>& fuellen, QString* fehler = nullptr,
+                      const QString& ordner = {});
 
 // A configured folder held open: every operation acts on the entries of this very folder, whatever is
 // renamed or swapped for a link meanwhile. The configured folder itself is opened as the administrator set
@@ -87,7 +96,10 @@ public:
     bool lesen(const QString& name, QFile& datei) const;
     // Creates file `name` for writing: never an existing entry, never through a link.
     bool neu(const QString& name, QFile& datei) const;
-    // Writes `inhalt` under a hidden temporary name beside it and renames that into place in one step.
+    // Writes file `name`: `fuellen` fills a hidden temporary created beside it (never through a link), which
+    // is renamed into place in one step. When anything fails (`fuellen` too) the temporary goes and the entry
+    // of that name stays as it was; false with `fehler`.
+    bool schreiben(const QString& name, const std::function<bool(QFile&)>& fuellen, QString* fehler = nullptr) const;
     bool schreiben(const QString& name, const QByteArray& inhalt, QString* fehler = nullptr) const;
 
 private:

@@ -1,6 +1,8 @@
 #include "platform/ICalendar.h"
 
-#include <QSaveFile>
+#include "platform/DateiImOrdner.h"
+
+#include <QFile>
 #include <QUuid>
 
 namespace platform {
@@ -73,17 +75,9 @@ QByteArray iCalendar(const QList<CalendarEvent>& events, const QDateTime& stamp)
 }
 
 bool writeICalendar(const QString& path, const QList<CalendarEvent>& events, QString* error) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    f.write(iCalendar(events));
-    if (!f.commit()) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    return true;
+    // the temp folder is everyone's: a link planted under the name is not written through
+    const QByteArray ics = iCalendar(events);
+    return schreibeImOrdner(path, [&](QFile& f) { return f.write(ics) == ics.size(); }, error);
 }
 
 } // namespace platform

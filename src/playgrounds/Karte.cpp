@@ -9,6 +9,7 @@
 #include "core/a_univ_rout.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
@@ -310,7 +311,12 @@ void BtnLageplan1Click(QWidget* parent, core::TDataModule01& dm, const LageplanB
     if (!name.trimmed().isEmpty()) oeffneLageplan(dm, name);
 }
 
-QString gpsDatei() { return platform::mapPath(QStringLiteral("c:\\jymgmbh\\daten\\aktpos.pos")); }
+namespace {
+const QString kGpsOrdner = QStringLiteral("c:\\jymgmbh\\daten");
+const QString kGpsName = QStringLiteral("aktpos.pos");
+} // namespace
+
+QString gpsDatei() { return platform::mapPath(kGpsOrdner + QLatin1Char('\\') + kGpsName); }
 
 GpsPosition Lies_GPSPOS(const QString& datei) {
     GpsPosition g;
@@ -348,7 +354,7 @@ std::optional<GpsKoordinaten> BtnGPSClick(const QString& koordN, const QString& 
         MessageService::warning(kGpsNichtAktiv);
         return std::nullopt;
     }
-    QFile::remove(datei);
+    platform::entferneImOrdner(kGpsOrdner, kGpsName);   // read once: the next position is a new file
     if (!g.gueltig()) {
         MessageService::warning(kGpsUngueltig);
         return std::nullopt;

@@ -3,18 +3,18 @@
 #include "report/PdfMeta.h"
 #include "report/Report.h"
 #include "platform/DatenbankDatei.h"
+#include "platform/DateiImOrdner.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
-#include <filesystem>
 #include <optional>
+#include <sys/stat.h>
 
 namespace report {
 
@@ -175,28 +175,30 @@ QByteArray pdfData(const Document& doc, QString* error) {
     return pdf;
 }
 
-bool writePdf(const Document& doc, const QString& path, QString* error) {
+namespace {
+// `ordner`: as platform::schreibeImOrdner takes it; `abgelehnt`: why the rule refused the file
+bool schreibePdf(const Document& doc, const QString& path, const QString& ordner, const QString& abgelehnt, QString* error) {
     const auto fail = [&](const QString& why) {
         if (error) *error = QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden: %2").arg(path, why);
         return false;
     };
+    if (!abgelehnt.isEmpty()) return fail(abgelehnt);
     QString why;
     const QByteArray pdf = pdfData(doc, &why);
     if (pdf.isEmpty()) return fail(why);
     // Written beside the target under a name of its own and renamed once complete: a failed write leaves
-    // no half file, and a reader of the old file never sees a half new one.
-    const QFileInfo target(path);
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    if (!temp.open()) return fail(temp.errorString());
-    if (temp.write(pdf) != pdf.size() || !temp.flush()) return fail(temp.errorString());
-    temp.close();
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(temp.fileName().toStdString()), std::filesystem::path(path.toStdString()), ec);
-    if (ec) return fail(QString::fromStdString(ec.message()));
-    temp.setAutoRemove(false);
-    // the temporary file is only readable by its owner; the report is a file like any other
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    return true;
+    // no half file, and a reader of the old file never sees a half new one. The report is a file like any
+    // other: readable by all, whatever the process's mask.
+    const bool ok = platform::schreibeImOrdner(
+        path, [&](QFile& f) { return ::fchmod(f.handle(), 0644) == 0 && f.write(pdf) == pdf.size(); }, &why, ordner);
+    return ok || fail(why);
+}
+} // namespace
+
+bool writePdf(const Document& doc, const QString& path, QString* error) { return schreibePdf(doc, path, {}, {}, error); }
+
+bool writePdf(const Document& doc, const platform::DateiImOrdner& ziel, QString* error) {
+    return schreibePdf(doc, ziel.pfad, ziel.ordner, ziel.fehler, error);
 }
 
 bool writePdf(const Report& report, const QString& path, QString* error) {

@@ -1,5 +1,6 @@
 #include "report/Rtf.h"
 
+#include "platform/DateiImOrdner.h"
 #include "platform/DatenbankDatei.h"
 #include "platform/TextCodec.h"
 
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QHash>
 #include <QMap>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -473,12 +473,8 @@ bool loadRtfFile(QTextDocument& doc, const QString& path, QString* error) {
 }
 
 bool saveRtfFile(const QTextDocument& doc, const QString& path, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(writeRtf(doc)) < 0 || !file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    const QByteArray rtf = writeRtf(doc);
+    return platform::schreibeImOrdner(path, [&](QFile& f) { return f.write(rtf) == rtf.size(); }, error);
 }
 
 } // namespace report

@@ -535,8 +535,8 @@ report::Document TFrmSPP_Bericht::dokument() {
     return report::layout(report_);
 }
 
-bool TFrmSPP_Bericht::pdfSchreiben(const QString& pfad, QString* fehler) {
-    return report::writePdf(dokument(), pfad, fehler);
+bool TFrmSPP_Bericht::pdfSchreiben(const platform::DateiImOrdner& ziel, QString* fehler) {
+    return report::writePdf(dokument(), ziel, fehler);
 }
 
 } // namespace reports

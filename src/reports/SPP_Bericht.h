@@ -1,6 +1,7 @@
 #pragma once
 #include "core/WriteResult.h"
 #include "db/Connection.h"
+#include "platform/DateiImOrdner.h"
 #include "report/Layout.h"
 #include "report/Report.h"
 
@@ -158,8 +159,8 @@ public:
     // playground before; the report then decodes none itself.
     void bilderUebernehmen(std::unique_ptr<BilderVorab> bilder) { vorab_ = std::move(bilder); }
 
-    // Writes the PDF `pfad` (complete or not at all). False with the reason.
-    bool pdfSchreiben(const QString& pfad, QString* fehler = nullptr);
+    // Writes the PDF `ziel` (complete or not at all) through its folder as opened. False with the reason.
+    bool pdfSchreiben(const platform::DateiImOrdner& ziel, QString* fehler = nullptr);
 
     // After output (Part results): a PDF copy is wanted; the inspection report may be booked.
     bool b_pdf = false;

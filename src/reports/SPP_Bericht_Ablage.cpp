@@ -70,7 +70,13 @@ platform::DateiImOrdner berichtsDatei(const core::TDataModule01& dm, const QStri
     const platform::DateiImOrdner o = platform::unterordnerAnlegen(dm.paths.sReportDir, kundenUnterordner(dm));
     if (!o.ok()) return o;
     const QString u = kundenUnterordner(dm);
-    return platform::dateiImOrdner(u.isEmpty() ? dm.paths.sReportDir : dm.paths.sReportDir + QStringLiteral("\\") + u, datei);
+    platform::DateiImOrdner d = platform::dateiImOrdner(u.isEmpty() ? dm.paths.sReportDir : dm.paths.sReportDir + QStringLiteral("\\") + u, datei);
+    if (!d.ok() || u.isEmpty()) return d;
+    // written and deleted from the report folder as set up: its customer folder is opened without following links
+    const platform::DateiImOrdner basis = platform::ordnerDa(dm.paths.sReportDir);
+    if (!basis.ok()) return basis;
+    d.ordner = basis.ordner;
+    return d;
 }
 
 Kennungen kennungen(QChar listenArt) {

@@ -21,7 +21,8 @@ QString berichtsOrdner(const core::TDataModule01& dm);
 // report folder); empty when it cannot be made.
 QString berichtsOrdnerAnlegen(const core::TDataModule01& dm);
 // The file `datei` of the report folder, the folder made as above: `pfad` lies inside it, links followed;
-// otherwise `fehler` names the folder and nothing may be written.
+// otherwise `fehler` names the folder and nothing may be written. `ordner` is the configured report folder:
+// a writer (platform::schreibeImOrdner) opens the customer folder below it without following links.
 platform::DateiImOrdner berichtsDatei(const core::TDataModule01& dm, const QString& datei);
 
 // The kind codes of a list kind letter ('B', 'E', 'M', 'O', 'P', 'S', 'X').

@@ -98,10 +98,11 @@ LaufSchritt BerichtsLauf::schreiben(const db::Row& z, Vorbereitet v) {
         return s;
     }
     // the name holds the order and the object's designation: the file stays in the folder whatever they say
+    platform::DateiImOrdner ziel;
     const auto ablegen = [&](const QString& name) {
-        const platform::DateiImOrdner d = berichtsDatei(dm_, name + QStringLiteral(".pdf"));
-        if (!d.ok()) s.fehler = QStringLiteral("FEHLER:\r\n\r\nDer Bericht wurde nicht geschrieben.\r\n") + d.fehler;
-        return d.ok() ? d.pfad : QString();
+        ziel = berichtsDatei(dm_, name + QStringLiteral(".pdf"));
+        if (!ziel.ok()) s.fehler = QStringLiteral("FEHLER:\r\n\r\nDer Bericht wurde nicht geschrieben.\r\n") + ziel.fehler;
+        return ziel.ok() ? ziel.pfad : QString();
     };
     // the form lives for this playground only: its pictures are freed once its file is written
     QString grund;
@@ -118,7 +119,7 @@ LaufSchritt BerichtsLauf::schreiben(const db::Row& z, Vorbereitet v) {
         s.name = f.dateiName(zeit);
         s.pdf = ablegen(s.name);
         if (s.pdf.isEmpty()) return s;
-        geschrieben = f.pdfSchreiben(s.pdf, &grund);
+        geschrieben = f.pdfSchreiben(ziel, &grund);
     } else {
         TFrmSPP_PruefListe l(dm_, std::move(rows), v_.art, platform::dateText(v_.auswahl.von), platform::dateText(v_.auswahl.bis),
                              v_.auftrag, v_.part, s.platz, zeit);
@@ -126,7 +127,7 @@ LaufSchritt BerichtsLauf::schreiben(const db::Row& z, Vorbereitet v) {
         s.name = l.dateiName(zeit);
         s.pdf = ablegen(s.name);
         if (s.pdf.isEmpty()) return s;
-        geschrieben = l.pdfSchreiben(s.pdf, &grund);
+        geschrieben = l.pdfSchreiben(ziel, &grund);
     }
     if (!geschrieben) {
         s.fehler = QStringLiteral("FEHLER:\r\n\r\nDer Bericht konnte nicht als PDF geschrieben werden.\r\n") + grund;
@@ -142,7 +143,7 @@ LaufSchritt BerichtsLauf::schreiben(const db::Row& z, Vorbereitet v) {
         if (!w.ok()) {
             // the booking left every row as it was: no file in the folder without its register row either
             s.fehler = w.message;
-            QFile::remove(s.pdf);
+            platform::entferneImOrdner(ziel.ordner, QDir(ziel.ordner).relativeFilePath(ziel.pfad));
             s.pdf.clear();
         }
     }

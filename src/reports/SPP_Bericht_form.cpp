@@ -38,13 +38,13 @@ void TFrmSPP_Bericht_Druck::registerWindow() {
                               });
 }
 
-bool TFrmSPP_Bericht_Druck::pdfSchreiben(TFrmSPP_Bericht& f, const QString& pfad) {
+bool TFrmSPP_Bericht_Druck::pdfSchreiben(TFrmSPP_Bericht& f, const platform::DateiImOrdner& ziel) {
     QString grund;
-    if (!f.pdfSchreiben(pfad, &grund)) {
+    if (!f.pdfSchreiben(ziel, &grund)) {
         platform::MessageService::error(QStringLiteral("FEHLER:\r\n\r\nDer Bericht konnte nicht als PDF geschrieben werden.\r\n") + grund);
         return false;
     }
-    pdfDatei = pfad;
+    pdfDatei = ziel.pfad;
     return true;
 }
 
@@ -82,16 +82,23 @@ core::WindowResult TFrmSPP_Bericht_Druck::drucken(const QVariantList& a, Geraet 
     const QString vorgabe = a.value(11).toString();
     // the file's name and time stamp are those of the moment it is written
     QString festerName;   // the single-finding report is registered under its name before it is shown
-    auto pfad = [&] {
+    auto ziel = [&] {
         QString name = vorgabe.isEmpty() ? f.dateiName(jetzt()) + QStringLiteral(".pdf") : QFileInfo(vorgabe).fileName();
         if (!festerName.isEmpty()) name = festerName;
         letzterName = QFileInfo(name).completeBaseName();
-        if (!vorgabe.isEmpty()) return QDir(QFileInfo(vorgabe).absolutePath()).filePath(name);
-        if (ordner.isEmpty()) return QString();
+        if (!vorgabe.isEmpty()) {
+            // the writer says why it is refused, naming the file
+            platform::DateiImOrdner d = platform::dateiImOrdner(QFileInfo(vorgabe).absolutePath(), name);
+            if (!d.ok()) d.pfad = QDir(QFileInfo(vorgabe).absolutePath()).filePath(name);
+            return d;
+        }
+        if (ordner.isEmpty()) return platform::DateiImOrdner{};
         // the name holds the order: the file stays in the report folder whatever it says
-        const platform::DateiImOrdner d = berichtsDatei(dm_, name);
-        return d.ok() ? d.pfad : QString();
+        platform::DateiImOrdner d = berichtsDatei(dm_, name);
+        if (!d.ok()) d.pfad.clear();
+        return d;
     };
+    auto pfad = [&] { return ziel().pfad; };
     const bool einzel = art == BerichtArt::EinzelBefund;
     if (einzel) {
         festerName = QFileInfo(pfad()).fileName();
@@ -105,14 +112,14 @@ core::WindowResult TFrmSPP_Bericht_Druck::drucken(const QVariantList& a, Geraet 
     // an inspection report that went to paper is written as PDF too, so its booking names a file that is there
     auto papierKopie = [&] {
         if (einzel) return;
-        const QString p = pfad();
-        if (p.isEmpty()) MessageService::error(kKeinOrdner + dm_.paths.sReportDir);
+        const platform::DateiImOrdner p = ziel();
+        if (p.pfad.isEmpty()) MessageService::error(kKeinOrdner + dm_.paths.sReportDir);
         else pdfSchreiben(f, p);
     };
     switch (geraet) {
     case Geraet::Pdf: {
-        const QString p = pfad();
-        if (p.isEmpty()) MessageService::error(kKeinOrdner + dm_.paths.sReportDir);
+        const platform::DateiImOrdner p = ziel();
+        if (p.pfad.isEmpty()) MessageService::error(kKeinOrdner + dm_.paths.sReportDir);
         else ausgegeben = pdfSchreiben(f, p);
         break;
     }
@@ -138,8 +145,8 @@ core::WindowResult TFrmSPP_Bericht_Druck::drucken(const QVariantList& a, Geraet 
         if (!ausgegeben && !einzel) {
             // only seen on the screen: a PDF may still be made, else nothing is booked
             if (MessageService::confirm(kPdfFrage)) {
-                const QString p = pfad();
-                if (p.isEmpty()) MessageService::error(kKeinOrdner + dm_.paths.sReportDir);
+                const platform::DateiImOrdner p = ziel();
+                if (p.pfad.isEmpty()) MessageService::error(kKeinOrdner + dm_.paths.sReportDir);
                 else ausgegeben = pdfSchreiben(f, p);
                 f.b_pdf = ausgegeben;
             }

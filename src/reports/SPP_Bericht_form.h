@@ -53,7 +53,7 @@ public:
     QString pdfDatei;   // the PDF written last
 
 private:
-    bool pdfSchreiben(TFrmSPP_Bericht& f, const QString& pfad);
+    bool pdfSchreiben(TFrmSPP_Bericht& f, const platform::DateiImOrdner& ziel);
     // The lists (defect, citizen-report, care and special list): no booking; an empty list writes nothing.
     core::WindowResult listeDrucken(const QVariantList& args, BerichtArt art, Geraet geraet);
 

@@ -450,13 +450,13 @@ report::Document TFrmSPP_Liste::dokument() {
     return report::layout(report_);
 }
 
-bool TFrmSPP_Liste::pdfSchreiben(const QString& pfad, QString* fehler) {
+bool TFrmSPP_Liste::pdfSchreiben(const platform::DateiImOrdner& ziel, QString* fehler) {
     if (rows_.isEmpty()) {
         // an empty list is no file
         if (fehler) *fehler = kKeineListenZeilen;
         return false;
     }
-    return report::writePdf(dokument(), pfad, fehler);
+    return report::writePdf(dokument(), ziel, fehler);
 }
 
 } // namespace reports

@@ -76,7 +76,7 @@ public:
     report::Document dokument();
     // The PDF's name (no folder, no extension) by the report file name rule of the list's kind.
     QString dateiName(const QDateTime& zeit) const;
-    bool pdfSchreiben(const QString& pfad, QString* fehler = nullptr);
+    bool pdfSchreiben(const platform::DateiImOrdner& ziel, QString* fehler = nullptr);
 
     QString titel() const;
     QString autor() const;

@@ -39,7 +39,7 @@ core::WindowResult TFrmSPP_Bericht_Druck::listeDrucken(const QVariantList& a, Be
     // the caller's file (the board's list folder), else the report folder and the name rule; the folder
     // is made when it is missing, the name's time stamp is the moment of writing
     const QString vorgabe = a.value(11).toString();
-    auto pfad = [&]() -> QString {
+    auto ziel = [&]() -> platform::DateiImOrdner {
         QString ordner, name;
         if (!vorgabe.isEmpty()) {
             ordner = QFileInfo(vorgabe).absolutePath();
@@ -54,7 +54,7 @@ core::WindowResult TFrmSPP_Bericht_Druck::listeDrucken(const QVariantList& a, Be
                 MessageService::error(QStringLiteral("FEHLER:\r\n\r\nDie Liste wurde nicht geschrieben.\r\n") + d.fehler);
                 return {};
             }
-            return d.pfad;
+            return d;
         }
         letzterName = QFileInfo(name).completeBaseName();
         if (ordner.isEmpty()) {
@@ -62,12 +62,17 @@ core::WindowResult TFrmSPP_Bericht_Druck::listeDrucken(const QVariantList& a, Be
                                   (vorgabe.isEmpty() ? dm_.paths.sReportDir : QFileInfo(vorgabe).absolutePath()));
             return {};
         }
-        return QDir(ordner).filePath(name);
+        // the writer says why it is refused, naming the file
+        platform::DateiImOrdner d = platform::dateiImOrdner(ordner, name);
+        if (!d.ok()) d.pfad = QDir(ordner).filePath(name);
+        return d;
     };
-    auto schreiben = [&](const QString& p) {
+    auto pfad = [&] { return ziel().pfad; };
+    auto schreiben = [&](const platform::DateiImOrdner& z) {
+        const QString p = z.pfad;
         if (p.isEmpty()) return false;
         QString grund;
-        if (!l.pdfSchreiben(p, &grund)) {
+        if (!l.pdfSchreiben(z, &grund)) {
             MessageService::error(QStringLiteral("FEHLER:\r\n\r\nDie Liste konnte nicht als PDF geschrieben werden.\r\n") + grund);
             return false;
         }
@@ -78,7 +83,7 @@ core::WindowResult TFrmSPP_Bericht_Druck::listeDrucken(const QVariantList& a, Be
     };
     bool ausgegeben = false;
     switch (geraet) {
-    case Geraet::Pdf: ausgegeben = schreiben(pfad()); break;
+    case Geraet::Pdf: ausgegeben = schreiben(ziel()); break;
     case Geraet::Printer: {
         QPrinter printer(QPrinter::HighResolution);
         report::PrinterSettings s = drucker;
@@ -99,7 +104,7 @@ core::WindowResult TFrmSPP_Bericht_Druck::listeDrucken(const QVariantList& a, Be
         ausgegeben = v.gedruckt || !v.pdf.isEmpty();
         // only seen on the screen: the PDF may still be made
         if (!ausgegeben && MessageService::confirm(kPdfFrage)) {
-            ausgegeben = schreiben(pfad());
+            ausgegeben = schreiben(ziel());
             l.b_pdf = ausgegeben;
         }
         break;

@@ -270,12 +270,12 @@ report::Document TFrmSPP_PruefListe::dokument() {
     return report::layout(report_);
 }
 
-bool TFrmSPP_PruefListe::pdfSchreiben(const QString& pfad, QString* fehler) {
+bool TFrmSPP_PruefListe::pdfSchreiben(const platform::DateiImOrdner& ziel, QString* fehler) {
     if (rows_.isEmpty()) {
         if (fehler) *fehler = QStringLiteral("Die Liste enthält keine Einträge.");
         return false;
     }
-    return report::writePdf(dokument(), pfad, fehler);
+    return report::writePdf(dokument(), ziel, fehler);
 }
 
 } // namespace reports

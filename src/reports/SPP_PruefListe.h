@@ -48,7 +48,7 @@ public:
     report::Document dokument();
     // The PDF's name (no folder, no extension) by the report file name rule of kind 'P' or 'O'.
     QString dateiName(const QDateTime& zeit) const;
-    bool pdfSchreiben(const QString& pfad, QString* fehler = nullptr);
+    bool pdfSchreiben(const platform::DateiImOrdner& ziel, QString* fehler = nullptr);
     QString titel() const { return QStringLiteral("Prüfliste"); }
     QString autor() const { return QStringLiteral("Quorvik|Spielplatz"); }
 

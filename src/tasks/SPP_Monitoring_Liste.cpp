@@ -12,7 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QFile>
 #include "platform/DateiImOrdner.h"
 #include <QXmlStreamWriter>
 
@@ -125,29 +125,30 @@ bool fehlt(QString* fehler, const QString& text) {
 }
 
 bool schreibeXml(core::TDataModule01& dm, const core::GridQuery& q, const QString& order, const QList<core::GridColumn>& spalten,
-                 const QString& pfad, QString* fehler) {
+                 const platform::DateiImOrdner& ziel, QString* fehler) {
     const QString nichtGeschrieben =
-        QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(QDir::toNativeSeparators(pfad));
+        QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(QDir::toNativeSeparators(ziel.pfad));
     db::Rows rows;
     try {
         rows = dm.db().select(core::gridSql(q, order), q.binds);
     } catch (const db::DbError& e) {
         return fehlt(fehler, core::datenbankFehler(e));
     }
-    QSaveFile file(pfad);
-    if (!file.open(QIODevice::WriteOnly)) return fehlt(fehler, nichtGeschrieben);
-    QXmlStreamWriter x(&file);
-    x.setAutoFormatting(true);
-    x.writeStartDocument();
-    x.writeStartElement(QStringLiteral("Export"));
-    for (const db::Row& r : rows) {
-        x.writeStartElement(QStringLiteral("Zeile"));
-        for (const core::GridColumn& c : spalten) x.writeTextElement(c.field, core::gridText(r.value(c.field), c));
+    const bool ok = platform::schreibeImOrdner(ziel.pfad, [&](QFile& file) {
+        QXmlStreamWriter x(&file);
+        x.setAutoFormatting(true);
+        x.writeStartDocument();
+        x.writeStartElement(QStringLiteral("Export"));
+        for (const db::Row& r : rows) {
+            x.writeStartElement(QStringLiteral("Zeile"));
+            for (const core::GridColumn& c : spalten) x.writeTextElement(c.field, core::gridText(r.value(c.field), c));
+            x.writeEndElement();
+        }
         x.writeEndElement();
-    }
-    x.writeEndElement();
-    x.writeEndDocument();
-    return file.commit() || fehlt(fehler, nichtGeschrieben);
+        x.writeEndDocument();
+        return !x.hasError();
+    }, nullptr, ziel.ordner);
+    return ok || fehlt(fehler, nichtGeschrieben);
 }
 } // namespace
 
@@ -160,7 +161,7 @@ bool exportiereListe(core::TDataModule01& dm, const core::GridQuery& q, const QS
     // the saved file replaces a link's target: a link out of the folder is not followed
     const platform::DateiImOrdner d = platform::dateiImOrdner(QFileInfo(ziel).absolutePath(), QFileInfo(ziel).fileName());
     if (!d.ok()) return fehlt(fehler, d.fehler);
-    if (!csv) return schreibeXml(dm, q, order, spalten, d.pfad, fehler);
+    if (!csv) return schreibeXml(dm, q, order, spalten, d, fehler);
     return core::exportCsv(dm.db(), q, order, spalten, ziel, core::CsvEncoding::Windows1252, fehler);
 }
 

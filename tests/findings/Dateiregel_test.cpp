@@ -11,6 +11,14 @@
 #include "findings/SPP_Befunde.h"
 #include "findings/SPP_FehlerMeldung.h"
 #include "findings/SPP_Objekte_Stamm.h"
+#include "contacts/VAKO_Kartei.h"
+#include "core/a_ZFkt_Bilder.h"
+#include "db/Backup.h"
+#include "platform/ICalendar.h"
+#include "report/Output.h"
+#include "report/Report.h"
+#include "report/Rtf.h"
+#include "reports/SPP_Bericht_Ablage.h"
 #include "platform/DateiImOrdner.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
@@ -24,7 +32,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMap>
+#include <QTextDocument>
 #include <atomic>
 #include <cstdio>
 #include <fcntl.h>
@@ -140,6 +150,21 @@ protected:
             if (l.bildLink) QFile::link(QDir(aussen_).filePath("x.jpg"), dir_.filePath("R/Export/") + n);
             else writeFile(dir_.filePath("R/Export/") + n, "alt");
         }
+    }
+
+    // Runs `tu` while a second thread swaps folder `echt` and the link `tausch` again and again (each time in
+    // one step); afterwards the folder is back in place.
+    static void imTausch(const QString& echt, const QString& tausch, const std::function<void()>& tu) {
+        const QByteArray e = QFile::encodeName(echt), t = QFile::encodeName(tausch);
+        const auto tausche = [&] { ::renameat2(AT_FDCWD, e.constData(), AT_FDCWD, t.constData(), RENAME_EXCHANGE); };
+        std::atomic<bool> halt{false};
+        std::thread tauscher([&] {
+            while (!halt.load()) tausche();
+        });
+        tu();
+        halt = true;
+        tauscher.join();
+        if (QFileInfo(echt).isSymLink()) tausche();
     }
 
     QString alt_, arbeit_, aussen_;
@@ -277,15 +302,9 @@ TEST_F(Dateiregel, AFolderSwappedForALinkMidwayRedirectsNothing) {
         int draussen = 0, geloeschtDraussen = 0;
         for (int runde = 0; runde < kRunden; ++runde) {
             for (const char* n : {"S010_1.jpg", "TH_S010_1.jpg"}) writeFile(m1 + "/" + n, "bild");
-            std::atomic<bool> halt{false};
-            std::thread tauscher([&] {
-                // the folder and the link change places in one step, and back
-                while (!halt.load()) ::renameat2(AT_FDCWD, QFile::encodeName(echt).constData(), AT_FDCWD, QFile::encodeName(tausch).constData(), RENAME_EXCHANGE);
+            imTausch(echt, tausch, [&] {
+                playgrounds::loescheBild(dm(), "R:\\Pict_DB\\M1", "S010_1.jpg", 0, QDateTime::currentDateTime().addSecs(runde * 60));
             });
-            playgrounds::loescheBild(dm(), "R:\\Pict_DB\\M1", "S010_1.jpg", 0, QDateTime::currentDateTime().addSecs(runde * 60));
-            halt = true;
-            tauscher.join();
-            if (QFileInfo(echt).isSymLink()) ::renameat2(AT_FDCWD, QFile::encodeName(echt).constData(), AT_FDCWD, QFile::encodeName(tausch).constData(), RENAME_EXCHANGE);
             ASSERT_FALSE(QFileInfo(echt).isSymLink());
             const auto jetzt = inhalt(aussen_);
             if (jetzt != vorherAussen) {
@@ -299,6 +318,134 @@ TEST_F(Dateiregel, AFolderSwappedForALinkMidwayRedirectsNothing) {
         }
         EXPECT_EQ(draussen, 0) << was << ": rounds that changed the outside folder";
         EXPECT_EQ(geloeschtDraussen, 0) << was << ": files outside deleted";
+    }
+}
+
+// A second thread swaps the folder a writer writes in (the export folder, the customer's report folder "M1",
+// the notes folder) for a link out of the store and back while it writes. Out there every name a writer
+// writes is a link leading further out, so a check made there refuses it: a change outside means the file
+// went through a folder the check never saw.
+TEST_F(Dateiregel, AWriterInAFolderSwappedForALinkWritesNothingOutside) {
+    qputenv("QUORVIK_DRIVE_R", QFile::encodeName(dir_.filePath("R")));
+    dm().paths.sReportDir = "R:\\Berichte";
+    dm().GlMandSys = 1;
+    dm().GlLfdNr001 = 1;
+    const QString weiter = dir_.filePath("weiter");
+    report::Report r;
+    r.title().height(10).text({0, 0, 80, 6}, "Bericht");
+    const report::Document bericht = report::layout(r);
+    struct Fall {
+        const char* was;
+        QString ordner;        // below drive R: the folder swapped
+        QStringList drin;      // files of the folder
+        QStringList raus;      // names out there that lead further out
+        QStringList draussen;  // files out there
+        std::function<void()> schreibe;
+        QString neu = {};      // the file the writer makes, removed after each round so that it is made again
+    };
+    const Fall faelle[] = {
+        {"CSV export", "Export", {}, {"Verwendung_Holz.csv"}, {},
+         [this] { findings::MaterialStamm(dm()).exportVerwendung("Holz", nullptr); }},
+        {"XML export", "Export", {}, {"Objekte.xml"}, {}, [] { exports::xmlSchreiben("R:\\Export\\Objekte.xml", "<xml/>", nullptr); }},
+        {"report PDF into the customer folder", "Berichte/M1", {}, {"B.pdf"}, {},
+         [&] { report::writePdf(bericht, reports::berichtsDatei(dm(), "B.pdf")); }},
+        {"copy of an old note", "Daten/notizen", {"BES000005.rtf"}, {}, {"BES000005.rtf"},
+         [] { contacts::notizDateiBereitstellen("R:\\Daten", 0, 5, 0); }, "BESMA000005.rtf"},
+    };
+    constexpr int kRunden = 500;
+    for (const Fall& f : faelle) {
+        const auto draussenWieVorher = [&] {
+            for (const QString& d : {aussen_, weiter}) {
+                QDir(d).removeRecursively();
+                QDir().mkpath(d);
+            }
+            for (const QString& n : f.raus) {
+                writeFile(QDir(weiter).filePath(n), "weiter");
+                QFile::link(QDir(weiter).filePath(n), QDir(aussen_).filePath(n));
+            }
+            for (const QString& n : f.draussen) writeFile(QDir(aussen_).filePath(n), "aussen");
+        };
+        QDir(dir_.filePath("R")).removeRecursively();
+        const QString echt = dir_.filePath("R/") + f.ordner, tausch = echt + ".tausch";
+        QDir().mkpath(echt);
+        for (const QString& n : f.drin) writeFile(QDir(echt).filePath(n), "notiz");
+        draussenWieVorher();
+        const auto vorher = inhalt(aussen_) + inhalt(weiter);
+        ASSERT_TRUE(QFile::link(aussen_, tausch));
+        int geaendert = 0;
+        for (int runde = 0; runde < kRunden; ++runde) {
+            imTausch(echt, tausch, f.schreibe);
+            ASSERT_FALSE(QFileInfo(echt).isSymLink());
+            if (!f.neu.isEmpty()) QFile::remove(QDir(echt).filePath(f.neu));
+            if (inhalt(aussen_) + inhalt(weiter) != vorher) {
+                ++geaendert;
+                draussenWieVorher();
+            }
+        }
+        EXPECT_EQ(geaendert, 0) << f.was << ": rounds that changed a file outside";
+    }
+}
+
+// Each writer kind with the name it writes being a link to a file outside: the link is refused, the file
+// outside stays as it was, and nothing is written beside it either.
+TEST_F(Dateiregel, NoWriterWritesThroughALinkOfItsName) {
+    qputenv("QUORVIK_DRIVE_R", QFile::encodeName(dir_.filePath("R")));
+    dm().paths.sReportDir = "R:\\Berichte";
+    dm().GlMandSys = 1;
+    dm().GlLfdNr001 = 1;
+    report::Report r;
+    r.title().height(10).text({0, 0, 80, 6}, "Bericht");
+    const report::Document bericht = report::layout(r);
+    QTextDocument text("Notiz");
+    QImage bild(64, 48, QImage::Format_RGB32);
+    bild.fill(Qt::red);
+    const QString quelle = dir_.filePath("quelle/bild.jpg");
+    QDir().mkpath(dir_.filePath("quelle"));
+    ASSERT_TRUE(bild.save(quelle, "JPG"));
+    const QString R = dir_.filePath("R/");
+    struct Fall {
+        const char* was;
+        QString datei;   // below drive R: a link to the file outside
+        std::function<void()> schreibe;
+    };
+    const Fall faelle[] = {
+        {"CSV export", "Export/Verwendung_Holz.csv", [this] { findings::MaterialStamm(dm()).exportVerwendung("Holz", nullptr); }},
+        {"XML export", "Export/Objekte.xml", [] { exports::xmlSchreiben("R:\\Export\\Objekte.xml", "<xml/>", nullptr); }},
+        {"report PDF into the customer folder", "Berichte/M1/B.pdf", [&] { report::writePdf(bericht, reports::berichtsDatei(dm(), "B.pdf")); }},
+        {"PDF to a chosen path", "Listen/L.pdf", [&] { report::writePdf(bericht, R + "Listen/L.pdf"); }},
+        {"copy of an old note", "Daten/notizen/BESMA000005.rtf", [] { contacts::notizDateiBereitstellen("R:\\Daten", 0, 5, 0); }},
+        {"RTF note saved", "Daten/notizen/BES000007.rtf", [&] { report::saveRtfFile(text, R + "Daten/notizen/BES000007.rtf"); }},
+        {"list copied into its folder", "Listen/K.pdf", [&] { core::Copy_Liste(quelle, R + "Listen/K.pdf", 1, 0); }},
+        {"thumbnail", "Pict_DB/TH_B1.jpg",
+         [&] {
+             try {
+                 core::BildgroesseAendernJPGExt(quelle, "R:\\Pict_DB\\TH_B1.jpg", 30, 30);
+             } catch (const core::PictureError&) {
+             }
+         }},
+        {"calendar file", "Export/Termin.ics", [&] { platform::writeICalendar(R + "Export/Termin.ics", {{QDateTime::currentDateTime(), 60}}); }},
+        {"database backup",
+         "Sicherung/vako.bak",
+         [&] {
+             if (conn().engine() != db::Engine::SQLite) return;   // the server's dump goes the same way
+             try {
+                 db::backupDatabase(conn(), R + "Sicherung/vako.bak");
+             } catch (const db::DbError&) {
+             }
+         }},
+    };
+    for (const Fall& f : faelle) {
+        QDir(dir_.filePath("R")).removeRecursively();
+        QDir(aussen_).removeRecursively();
+        writeFile(QDir(aussen_).filePath("x.jpg"), "aussen");
+        const QString ziel = R + f.datei;
+        QDir().mkpath(QFileInfo(ziel).path());
+        writeFile(QDir(QFileInfo(ziel).path()).filePath("BES000005.rtf"), "alte Notiz");   // the old note of the note copy
+        ASSERT_TRUE(QFile::link(QDir(aussen_).filePath("x.jpg"), ziel));
+        const auto vorher = inhalt(aussen_), daneben = inhalt(QFileInfo(ziel).path());
+        f.schreibe();
+        EXPECT_EQ(inhalt(aussen_), vorher) << f.was;
+        EXPECT_EQ(inhalt(QFileInfo(ziel).path()), daneben) << f.was;
     }
 }
 

@@ -272,7 +272,7 @@ TEST_F(AnfListen, TheInspectionReportPrintsTheFindingsOfThePlaygroundInTheOrder)
     QTemporaryDir d;
     const QString pdf = d.filePath("bericht.pdf");
     QString grund;
-    ASSERT_TRUE(f.pdfSchreiben(pdf, &grund)) << grund.toStdString();
+    ASSERT_TRUE(f.pdfSchreiben(platform::dateiImOrdner(d.path(), "bericht.pdf"), &grund)) << grund.toStdString();
     const QString text = pdfprobe::text(pdf);
     for (const char* befund : {"Befund 1005", "Befund 1002", "Befund 1001"}) EXPECT_TRUE(text.contains(befund)) << befund;
     EXPECT_FALSE(text.contains("Befund 1008"));   // deleted

@@ -122,7 +122,7 @@ protected:
     QString pdf(TFrmSPP_Bericht& f) {
         const QString p = daten.filePath("bericht.pdf");
         QString grund;
-        EXPECT_TRUE(f.pdfSchreiben(p, &grund)) << grund.toStdString();
+        EXPECT_TRUE(f.pdfSchreiben(platform::dateiImOrdner(daten.path(), "bericht.pdf"), &grund)) << grund.toStdString();
         return p;
     }
 
@@ -201,12 +201,12 @@ TEST_F(Bericht, AFailedWriteLeavesNoFile) {
     befund(11, 1, 2, 5, "Loch", "");
     TFrmSPP_Bericht f(dm(), zeilen(), 'E', "", 100, "", "", "", BerichtArt::Bericht, jetzt);
     QString grund;
-    EXPECT_FALSE(f.pdfSchreiben(daten.filePath("fehlt/bericht.pdf"), &grund));
+    EXPECT_FALSE(f.pdfSchreiben(platform::dateiImOrdner(daten.path(), "fehlt/bericht.pdf"), &grund));
     EXPECT_FALSE(grund.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(daten.filePath("fehlt")));
     // an existing report is replaced whole, and no temporary file stays beside it
-    ASSERT_TRUE(f.pdfSchreiben(daten.filePath("b.pdf")));
-    ASSERT_TRUE(f.pdfSchreiben(daten.filePath("b.pdf")));
+    ASSERT_TRUE(f.pdfSchreiben(platform::dateiImOrdner(daten.path(), "b.pdf")));
+    ASSERT_TRUE(f.pdfSchreiben(platform::dateiImOrdner(daten.path(), "b.pdf")));
     EXPECT_EQ(QDir(daten.path()).entryList({"*b.pdf*"}, QDir::Files | QDir::Hidden), QStringList{"b.pdf"});
 }
 

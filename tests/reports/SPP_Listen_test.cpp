@@ -154,7 +154,7 @@ protected:
     QString pdf(TFrmSPP_Liste& l, const QString& name = "liste.pdf") {
         const QString p = daten.filePath(name);
         QString grund;
-        EXPECT_TRUE(l.pdfSchreiben(p, &grund)) << grund.toStdString();
+        EXPECT_TRUE(l.pdfSchreiben(platform::dateiImOrdner(daten.path(), name), &grund)) << grund.toStdString();
         return p;
     }
     static QDateTime tag(int d, int h = 9) { return QDateTime(QDate(2024, 3, d), QTime(h, 0)); }
@@ -347,7 +347,7 @@ TEST_F(Listen, AnEmptyListWritesNoFile) {
     TFrmSPP_Liste l(dm(), QVariantMap{}, 'M', BerichtArt::MaengelListe, "", "01.01.2020", "31.01.2020", "", 0, jetzt);
     EXPECT_TRUE(l.zeilen().isEmpty());
     QString grund;
-    EXPECT_FALSE(l.pdfSchreiben(daten.filePath("leer.pdf"), &grund));
+    EXPECT_FALSE(l.pdfSchreiben(platform::dateiImOrdner(daten.path(), "leer.pdf"), &grund));
     EXPECT_EQ(grund, kKeineListenZeilen);
     EXPECT_FALSE(QFileInfo::exists(daten.filePath("leer.pdf")));
 }

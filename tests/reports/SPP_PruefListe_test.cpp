@@ -108,7 +108,7 @@ protected:
     QString pdf(TFrmSPP_PruefListe& l, const QString& name) {
         const QString p = daten.filePath(name);
         QString grund;
-        EXPECT_TRUE(l.pdfSchreiben(p, &grund)) << grund.toStdString();
+        EXPECT_TRUE(l.pdfSchreiben(platform::dateiImOrdner(daten.path(), name), &grund)) << grund.toStdString();
         // a look at the first page as a user sees it (kept when QUORVIK_KEEP_PNG names a folder)
         const QString png = qEnvironmentVariable("QUORVIK_KEEP_PNG");
         if (!png.isEmpty()) QProcess::execute("pdftoppm", {"-png", "-r", "60", p, QDir(png).filePath(QFileInfo(name).baseName())});
@@ -161,7 +161,7 @@ TEST_F(PruefListe, InventoryListsRecordedDataCostsGeneralDataAndSandButNoInspect
 TEST_F(PruefListe, AListWithoutRowsWritesNoFile) {
     TFrmSPP_PruefListe l(dm(), {}, 'P', "", "", "", "", 100, jetzt);
     QString grund;
-    EXPECT_FALSE(l.pdfSchreiben(daten.filePath("leer.pdf"), &grund));
+    EXPECT_FALSE(l.pdfSchreiben(platform::dateiImOrdner(daten.path(), "leer.pdf"), &grund));
     EXPECT_FALSE(QFileInfo::exists(daten.filePath("leer.pdf")));
 }
 
