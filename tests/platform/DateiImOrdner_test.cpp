@@ -10,11 +10,22 @@ using namespace platform;
 
 namespace {
 
+// A temporary folder as drive R:, drive Q: missing.
+class DateiImOrdnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        d.mkpath("R");
+        qputenv("QUORVIK_DRIVE_R", QFile::encodeName(d.filePath("R")));
+        qunsetenv("QUORVIK_DRIVE_Q");
+    }
+    void TearDown() override { qunsetenv("QUORVIK_DRIVE_R"); }
+    QTemporaryDir dir_;
+    const QDir d{dir_.path()};
+};
+
 // The rule alone: which names of a configured folder may be touched, and where that lands.
-TEST(DateiImOrdner, OnlyFilesInsideTheMappedFolderAreAllowed) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QDir d(dir.path());
+TEST_F(DateiImOrdnerTest, OnlyFilesInsideTheMappedFolderAreAllowed) {
     d.mkpath("R/Pict_DB/geloescht");
     d.mkpath("aussen");
     QFile(d.filePath("R/Pict_DB/a.jpg")).open(QIODevice::WriteOnly);
@@ -24,8 +35,6 @@ TEST(DateiImOrdner, OnlyFilesInsideTheMappedFolderAreAllowed) {
     QFile::link(d.filePath("R/Pict_DB/a.jpg"), d.filePath("R/Pict_DB/drin.jpg"));
     QFile::link(d.filePath("aussen"), d.filePath("R/Pict_DB/korb"));
     QFile::link(d.filePath("R/Pict_DB/geloescht"), d.filePath("R/Pict_DB/innen"));   // a subfolder that is a link, even inside
-    qputenv("QUORVIK_DRIVE_R", QFile::encodeName(d.filePath("R")));
-    qunsetenv("QUORVIK_DRIVE_Q");
     const QString bilder = QFileInfo(d.filePath("R/Pict_DB")).canonicalFilePath();
     struct Fall {
         QString ordner, name;
@@ -68,20 +77,14 @@ TEST(DateiImOrdner, OnlyFilesInsideTheMappedFolderAreAllowed) {
     EXPECT_TRUE(dateiImOrdner("R:\\Pict_DB", "raus.jpg").fehler.contains("R:\\Pict_DB"));
     EXPECT_TRUE(dateiImOrdner("R:\\Fehlt", "a.jpg").ordnerFehlt);
     EXPECT_FALSE(dateiImOrdner("Q:\\Pict_DB", "a.jpg").ordnerFehlt);
-    qunsetenv("QUORVIK_DRIVE_R");
 }
 
 // The one answer to "does this path lie in that folder", links followed, for paths the user chose.
-TEST(DateiImOrdner, APathLiesInAFolderAsItResolves) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QDir d(dir.path());
+TEST_F(DateiImOrdnerTest, APathLiesInAFolderAsItResolves) {
     d.mkpath("R/ReAus/2026");
     d.mkpath("aussen");
     QFile::link(d.filePath("R/ReAus"), d.filePath("aussen/zumArchiv"));
     QFile::link(d.filePath("aussen"), d.filePath("R/ReAus/raus"));
-    qputenv("QUORVIK_DRIVE_R", QFile::encodeName(d.filePath("R")));
-    qunsetenv("QUORVIK_DRIVE_Q");
     struct Fall {
         QString ordner, pfad;
         bool drin;
@@ -99,15 +102,11 @@ TEST(DateiImOrdner, APathLiesInAFolderAsItResolves) {
         {"R:\\ReAus", "", false},
     };
     for (const Fall& f : faelle) EXPECT_EQ(liegtImOrdner(f.ordner, f.pfad), f.drin) << f.ordner.toStdString() << " | " << f.pfad.toStdString();
-    qunsetenv("QUORVIK_DRIVE_R");
 }
 
 // A delete or move acts on the entry named: a link inside the folder goes itself, its target stays; a link
 // out of the folder is refused naming the folder and nothing moves.
-TEST(DateiImOrdner, DeleteAndMoveActOnTheLinkNeverOnItsTarget) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QDir d(dir.path());
+TEST_F(DateiImOrdnerTest, DeleteAndMoveActOnTheLinkNeverOnItsTarget) {
     const auto richteEin = [&] {
         for (const char* o : {"Pict_DB", "aussen"}) QDir(d.filePath(o)).removeRecursively();
         d.mkpath("Pict_DB/geloescht");
