@@ -5,6 +5,7 @@
 #include "contacts/a_Liste_RichEdit.h"
 #include "core/DataModule.h"
 #include "core/WindowRegistry.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/MessageService.h"
 #include "report/Rtf.h"
 
@@ -199,9 +200,13 @@ bool RichEditorBase::laden(const QString& datei) {
     return true;
 }
 
-bool RichEditorBase::schreiben(const QString& datei) {
+bool RichEditorBase::schreiben(const QString& datei, const QString& datenOrdner) {
     QString fehler;
-    if (!report::saveRtfFile(*RichEdit1->document(), datei, &fehler)) {
+    // the editor stays open a while: a notes folder swapped for a link meanwhile is refused, not written through
+    QString ordner;
+    if (const platform::DateiImOrdner d = platform::ordnerDa(datenOrdner); d.ok() && datei.startsWith(d.ordner + QLatin1Char('/')))
+        ordner = d.ordner;
+    if (!report::saveRtfFile(*RichEdit1->document(), datei, &fehler, ordner)) {
         MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + core::anzeigePfad(datei) + QStringLiteral("\r\n") + fehler);
         return false;
     }
@@ -244,7 +249,7 @@ void TFrmRich::showEvent(QShowEvent* event) {
 }
 
 void TFrmRich::speichern() {
-    if (schreiben(dm_.paths.FFileName)) accept();
+    if (schreiben(dm_.paths.FFileName, dm_.paths.sTableDir)) accept();
 }
 
 void TFrmRich::dateiAbgelegt(const QString& datei) {
@@ -318,7 +323,7 @@ void TFrm_a_RichNotiz::registerWindow() {
 bool TFrm_a_RichNotiz::modified() const { return RichEdit1->document()->isModified(); }
 
 bool TFrm_a_RichNotiz::speichern() {
-    if (!schreiben(s_dokname)) return false;
+    if (!schreiben(s_dokname, dm_.paths.sTableDir)) return false;
     QDialog::accept();
     return true;
 }

@@ -27,8 +27,9 @@ protected:
     explicit RichEditorBase(QWidget* parent);
     // Loads a file (RTF, or plain text) into the edit area; false with the reason shown.
     bool laden(const QString& datei);
-    // Writes the edit area as RTF; false with the reason shown.
-    bool schreiben(const QString& datei);
+    // Writes the edit area as RTF; false with the reason shown. A file of the data folder `datenOrdner`
+    // (as configured) is written through it, its subfolders ("notizen") never through a link.
+    bool schreiben(const QString& datei, const QString& datenOrdner);
     QToolBar* ToolBar = nullptr;
 
 private:

@@ -472,9 +472,9 @@ bool loadRtfFile(QTextDocument& doc, const QString& path, QString* error) {
     return true;
 }
 
-bool saveRtfFile(const QTextDocument& doc, const QString& path, QString* error) {
+bool saveRtfFile(const QTextDocument& doc, const QString& path, QString* error, const QString& ordner) {
     const QByteArray rtf = writeRtf(doc);
-    return platform::schreibeImOrdner(path, [&](QFile& f) { return f.write(rtf) == rtf.size(); }, error);
+    return platform::schreibeImOrdner(path, [&](QFile& f) { return f.write(rtf) == rtf.size(); }, error, ordner);
 }
 
 } // namespace report

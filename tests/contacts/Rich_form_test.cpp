@@ -8,7 +8,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -127,6 +129,44 @@ TEST_F(NotizEditor, RemarkEditorWritesOnlyOnSave) {
     EXPECT_EQ(oeffneBemerkung(), QDialog::Accepted);
     EXPECT_EQ(lies(datei_), QStringLiteral("neu Bemerkung"));
     EXPECT_EQ(dm_.paths.FFileName, datei_);
+}
+
+// A note of the data folder: its "notizen" folder swapped for a link out of the data folder while the
+// editor is open is refused on saving, in either editor; nothing outside is written and the editor stays.
+TEST_F(NotizEditor, ANotesFolderSwappedForALinkWhileEditingIsNotWrittenThrough) {
+    const QDir d(dir_.path());
+    d.mkpath("Daten/notizen");
+    d.mkpath("aussen");
+    dm_.paths.sTableDir = d.filePath("Daten");
+    const QString notiz = QFileInfo(d.filePath("Daten")).canonicalFilePath() + "/notizen/BES000007.rtf";
+    const QString draussen = d.filePath("aussen/BES000007.rtf");
+    for (const char* fenster : {"TFrm_a_RichNotiz", "TFrmRich"}) {
+        SCOPED_TRACE(fenster);
+        schreibe(notiz, QStringLiteral("Notiz"));
+        schreibe(draussen, QStringLiteral("fremd"));
+        msgs_.clear();
+        bool offen = false;
+        wennModal(fenster, [&](QWidget& w) {
+            tippe(edit(w), QStringLiteral("neu "));
+            ASSERT_TRUE(QDir(d.filePath("Daten")).rename("notizen", "notizen.weg"));
+            ASSERT_TRUE(QFile::link(d.filePath("aussen"), d.filePath("Daten/notizen")));
+            kind<QAction>(w, "ActSpeichern")->trigger();
+            offen = w.isVisible();
+            QFile::remove(d.filePath("Daten/notizen"));
+            QDir(d.filePath("Daten")).rename("notizen.weg", "notizen");
+            if (QString(fenster) == "TFrm_a_RichNotiz") msgs_.answerNext(MsgAnswer::No);   // "Änderungen speichern ...?"
+            w.close();
+        });
+        const QString f = fenster;
+        core::WindowRegistry::open(nullptr, dm_,
+                                   f == "TFrmRich" ? core::WindowCall{f, "Kunden", {"AFileName", "FFileName"}, {notiz, notiz}}
+                                                   : core::WindowCall{f, "Karteikarte", {"u_dokname", "text1", "text2"}, {notiz, "Kunde", "Platz"}});
+        EXPECT_TRUE(offen) << "the editor stays open";
+        EXPECT_EQ(lies(draussen), QStringLiteral("fremd"));
+        EXPECT_EQ(lies(notiz), QStringLiteral("Notiz"));
+        ASSERT_FALSE(msgs_.shown().empty());
+        EXPECT_TRUE(msgs_.shown().front().text.contains("Daten")) << msgs_.texts().join("|").toStdString();
+    }
 }
 
 TEST_F(NotizEditor, FileDroppedOnTheRemarkEditor) {
