@@ -18,9 +18,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,8 +37,8 @@ using platform::Decimal;
 const int kKunden = bench::scaled(2000);
 const int kGross = kKunden + 1;   // the large customer
 constexpr int kJeKundeJahr = 10, kJeKundeVorjahr = 5;
-// the data as this bench makes it; another text makes it anew
-const QString kStand = QStringLiteral("1/%1").arg(kKunden);
+// the data as this bench makes it, of this year up to today; another text (a new year) makes it anew
+const QString kStand = QStringLiteral("1/%1/%2").arg(kKunden).arg(QDate::currentDate().year());
 
 // --- the data, booked through the program's rules ---
 
