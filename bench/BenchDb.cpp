@@ -102,9 +102,9 @@ bool openNamed(core::TDataModule01& dm, const QString& name, bool fresh) {
 
 bool open(core::TDataModule01& dm, bool fresh) { return openNamed(dm, kName, fresh); }
 
-QString openOwn(core::TDataModule01& dm, const char* program) {
+QString openOwn(core::TDataModule01& dm, const char* program, bool fresh) {
     const QString name = kName + QLatin1Char('_') + QLatin1String(program);
-    if (!openNamed(dm, name, true)) return {};
+    if (!openNamed(dm, name, fresh)) return {};
     platform::MessageService::setResponder([](const platform::Message&) { return platform::MsgAnswer::Ok; });
     return describe(name);
 }

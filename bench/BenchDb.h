@@ -41,8 +41,8 @@ bool open(core::TDataModule01& dm, bool fresh);
 // A database of the program's own beside the bench set (file "<bench set>_<program>.sqlite", schema
 // "<bench set>_<program>"), made anew and empty with the schema, for a program whose rows must not mix with
 // what the other programs wrote. Message boxes answer OK. Returns what it opened for the output, or empty
-// with a message on stderr.
-QString openOwn(core::TDataModule01& dm, const char* program);
+// with a message on stderr. `fresh` false keeps what an earlier run left there (data that takes long to make).
+QString openOwn(core::TDataModule01& dm, const char* program, bool fresh = true);
 // Opens the generated data for a benchmark program: false with a message when `table` has no rows yet.
 // Message boxes answer OK, so nothing waits for a user.
 bool openGenerated(core::TDataModule01& dm, const char* table);

@@ -40,6 +40,7 @@ programs=(
   quorvik_bench_buchlisten
   quorvik_bench_buchen
   quorvik_bench_mahnwesen
+  quorvik_bench_zahlung
   quorvik_bench_anf
   quorvik_bench_rechnungslauf
   quorvik_bench_bericht

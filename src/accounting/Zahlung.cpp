@@ -14,6 +14,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 
 using core::Record;
 using core::WriteResult;
@@ -123,24 +124,39 @@ RechnungsSumme rechnungsSumme(core::TDataModule01& dm, const db::Conditions& w, 
     db::Connection& c = dm.db();
     struct Transaktion {
         std::optional<db::Row> primaer;
-        QHash<QString, Decimal> saldo;   // by VKonto as stored, as saldoReferenz compares it
+        // by VKonto as stored, as saldoReferenz compares it: a few accounts each, so a list (a hash per
+        // invoice cost more to build and free than the rest of the sum)
+        QList<std::pair<QString, Decimal>> saldo;
+        Decimal auf(const QString& konto) const {
+            Decimal s(0, 2);
+            for (const auto& [k, b] : saldo)
+                if (k == konto) s += b;
+            return s;
+        }
     };
     QHash<qint64, Transaktion> journal;
+    enum { Ref, VKonto, Betrag, BuchKZ };   // the columns as selected, for every row
     for (const db::Row& z : c.select(QStringLiteral("SELECT ReferenzNr, VKonto, Betrag, BuchKZ, ErlKz, LoeDat FROM VAKO065 "
                                                     "WHERE ReferenzNr IN (SELECT ReferenzNr FROM VAKO062") +
                                          w.where() + QLatin1Char(')'),
                                      w.binds())) {
-        Transaktion& t = journal[z.toLongLong(QStringLiteral("ReferenzNr"))];
-        if (!t.primaer && z.str(QStringLiteral("BuchKZ")) == QStringLiteral("P")) t.primaer = z;
-        t.saldo[z.str(QStringLiteral("VKonto"))] += Decimal::fromDb(z.value(QStringLiteral("Betrag")), 2);
+        Transaktion& t = journal[z.toLongLong(Ref)];
+        if (!t.primaer && z.str(BuchKZ) == QStringLiteral("P")) t.primaer = z;
+        const QString konto = z.str(VKonto);
+        const Decimal b = z.decimal(Betrag, 2);
+        auto it = std::find_if(t.saldo.begin(), t.saldo.end(), [&](const auto& e) { return e.first == konto; });
+        if (it == t.saldo.end()) t.saldo.append({konto, b});
+        else it->second += b;
     }
     RechnungsSumme out;
+    const Transaktion keine;
+    enum { ReBetrag, GesEingang, ReferenzNr };
     for (const db::Row& re : c.select(QStringLiteral("SELECT ReBetrag, GesEingang, ReferenzNr FROM VAKO062") + w.where(), w.binds())) {
-        const Decimal reBetrag = Decimal::fromDb(re.value(QStringLiteral("ReBetrag")), 2);
-        const Transaktion t = journal.value(re.toLongLong(QStringLiteral("ReferenzNr")));
-        const Decimal offen =
-            offenNach(reBetrag, Decimal::fromDb(re.value(QStringLiteral("GesEingang")), 2), forderungsKonto(t.primaer ? &*t.primaer : nullptr),
-                      ford, [&](const QString& f) { return t.saldo.value(f, Decimal(0, 2)); });
+        const Decimal reBetrag = re.decimal(ReBetrag, 2);
+        const auto gefunden = journal.constFind(re.toLongLong(ReferenzNr));
+        const Transaktion& t = gefunden == journal.cend() ? keine : *gefunden;
+        const Decimal offen = offenNach(reBetrag, re.decimal(GesEingang, 2), forderungsKonto(t.primaer ? &*t.primaer : nullptr), ford,
+                                        [&](const QString& f) { return t.auf(f); });
         out.betrag += reBetrag;
         // what the customer owes: the open part of a credit note counts against it
         out.offen += Decimal::fromInt(zahlungsRichtung(reBetrag)) * offen;
