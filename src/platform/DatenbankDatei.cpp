@@ -46,7 +46,7 @@ std::vector<Offen>& offene() {
 const QString kDatenbankGewaehlt = QStringLiteral(
     "Die Datei %1 ist eine Datenbank-Datei des Programms und kann hier nicht gewählt werden.");
 
-QString nativ(const QString& pfad) { return isWindowsPath(pfad) ? mapPath(pfad) : pfad; }
+QString nativerPfad(const QString& pfad) { return isWindowsPath(pfad) ? mapPath(pfad) : pfad; }
 
 bool istOffen(const Kennung& k) {
     QMutexLocker l(&sperre());
@@ -83,7 +83,7 @@ void vergissOffeneDatenbanken(const void* halter) {
 }
 
 bool istOffeneDatenbank(const QString& pfad) {
-    const std::optional<Kennung> k = kennung(nativ(pfad));
+    const std::optional<Kennung> k = kennung(nativerPfad(pfad));
     return k && istOffen(*k);
 }
 
@@ -94,7 +94,7 @@ QString datenbankDateiFehler(const QString& pfad, bool auchNachName) {
 
 bool oeffneGewaehlteDatei(const QString& pfad, QFile& datei, QString* fehler) {
     if (fehler) fehler->clear();
-    const QString n = nativ(pfad);
+    const QString n = nativerPfad(pfad);
     if (n.isEmpty() || datei.isOpen()) return false;
     // O_PATH takes the file without opening it: closing this descriptor drops no POSIX lock, even on a
     // database, and the file it names can no longer change
