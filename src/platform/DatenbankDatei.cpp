@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,22 +96,31 @@ QString datenbankDateiFehler(const QString& pfad, bool auchNachName) {
 bool oeffneGewaehlteDatei(const QString& pfad, QFile& datei, QString* fehler) {
     if (fehler) fehler->clear();
     const QString n = nativerPfad(pfad);
-    if (n.isEmpty() || datei.isOpen()) return false;
+    if (n.isEmpty() || datei.isOpen()) {
+        errno = n.isEmpty() ? ENOENT : EBUSY;
+        return false;
+    }
     // O_PATH takes the file without opening it: closing this descriptor drops no POSIX lock, even on a
     // database, and the file it names can no longer change
     const int ort = ::open(QFile::encodeName(n).constData(), O_PATH | O_CLOEXEC);
     if (ort < 0) return false;
-    int fd = -1;
+    int fd = -1, grund = 0;
     struct stat st {};
-    if (::fstat(ort, &st) == 0) {
-        if (istOffen({st.st_dev, st.st_ino})) {
-            if (fehler) *fehler = kDatenbankGewaehlt.arg(pfad);
-        } else if (S_ISREG(st.st_mode)) {
-            fd = ::open(("/proc/self/fd/" + std::to_string(ort)).c_str(), O_RDONLY | O_CLOEXEC);
-        }
+    if (::fstat(ort, &st) != 0) {
+        grund = errno;
+    } else if (istOffen({st.st_dev, st.st_ino})) {
+        if (fehler) *fehler = kDatenbankGewaehlt.arg(pfad);
+        grund = EACCES;
+    } else if (!S_ISREG(st.st_mode)) {
+        grund = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;   // a pipe or device would block or never end
+    } else if ((fd = ::open(("/proc/self/fd/" + std::to_string(ort)).c_str(), O_RDONLY | O_CLOEXEC)) < 0) {
+        grund = errno;
     }
     ::close(ort);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        errno = grund;
+        return false;
+    }
     if (datei.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
     ::close(fd);
     return false;

@@ -28,7 +28,7 @@ QString datenbankDateiFehler(const QString& pfad, bool auchNachName = false);
 // (closing that releases no lock), refused when it is an open database or its -wal/-shm by identity or
 // not a regular file, else that very file is opened, whatever its name leads to meanwhile. False when it
 // cannot be read; `fehler` then holds the refusal naming `pfad` for a database file and is empty otherwise,
-// so the caller names its own failure. Whoever reads a chosen file reads it through this.
+// so the caller names its own failure (errno tells why). Whoever reads a chosen file reads it through this.
 bool oeffneGewaehlteDatei(const QString& pfad, QFile& datei, QString* fehler = nullptr);
 
 } // namespace platform
