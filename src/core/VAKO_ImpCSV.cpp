@@ -377,14 +377,9 @@ ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, Impo
         erg.status = ImportErgebnis::Status::KeineArt;
         return erg;
     }
-    erg.fehler = platform::datenbankDateiFehler(dateiname);
-    if (!erg.fehler.isEmpty()) {
-        erg.status = ImportErgebnis::Status::Datenbank;
-        return erg;
-    }
-    QFile file(dateiname);
-    if (!file.open(QIODevice::ReadOnly)) {
-        erg.status = ImportErgebnis::Status::DateiFehlt;
+    QFile file;
+    if (!platform::oeffneGewaehlteDatei(dateiname, file, &erg.fehler)) {
+        erg.status = erg.fehler.isEmpty() ? ImportErgebnis::Status::DateiFehlt : ImportErgebnis::Status::Datenbank;
         return erg;
     }
     const QStringList text = dateiZeilen(file.readAll());

@@ -166,7 +166,9 @@ int importResteRegeln(core::TDataModule01& dm, const QDateTime& vor) {
 AblageErgebnis dokumentAblegen(core::TDataModule01& dm, const QString& quelle, const DokumentDaten& d, const QDateTime& jetzt) {
     const QFileInfo src(quelle);
     if (!src.isFile()) return core::WriteResult::refused(QStringLiteral("Die angegebene Datei ") + src.fileName() + QStringLiteral("existiert nicht!"));
-    if (const QString nein = platform::datenbankDateiFehler(quelle); !nein.isEmpty()) return core::WriteResult::refused(nein);
+    QFile von;   // what is checked is what is copied, whatever the name leads to meanwhile
+    if (QString nein; !platform::oeffneGewaehlteDatei(quelle, von, &nein))
+        return nein.isEmpty() ? core::WriteResult::failed(kUebertragFehler) : core::WriteResult::refused(nein);
     if (d.dokArt.trimmed().isEmpty()) return core::WriteResult::refused(kKeineArt, QStringLiteral("DokArt"));
     if (d.titel.trimmed().isEmpty()) return core::WriteResult::refused(kKeinTitel, QStringLiteral("Titel"));
     // every step below acts on the store opened here, whatever is renamed or swapped meanwhile
@@ -185,14 +187,15 @@ AblageErgebnis dokumentAblegen(core::TDataModule01& dm, const QString& quelle, c
         }
     } weg{ordner, {}, {}};
     {
-        QFile von(quelle), nach;
-        if (!von.open(QIODevice::ReadOnly) || !ordner.neu(temp, nach)) return core::WriteResult::failed(kUebertragFehler);
+        QFile nach;
+        if (!ordner.neu(temp, nach)) return core::WriteResult::failed(kUebertragFehler);
         weg.name = temp;
         while (!von.atEnd()) {
             const QByteArray stueck = von.read(1 << 20);
             if (stueck.isEmpty() || nach.write(stueck) != stueck.size()) return core::WriteResult::failed(kUebertragFehler);
         }
         if (!nach.flush()) return core::WriteResult::failed(kUebertragFehler);
+        von.close();
     }
     core::halt("dokument.kopiert");
     AblageErgebnis erg;

@@ -16,6 +16,7 @@
 #include "core/KundIdentErg.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
+#include "platform/DatenbankDatei.h"
 #include "platform/FileDialogs_form.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
@@ -565,16 +566,25 @@ bool TFrmA_DokuVW::vorschauBild() const { return PnlVorschau->isVisible() && vor
 
 void TFrmA_DokuVW::zeigeVorschau(const QString& pfad, const QString& titel) {
     schliesseVorschau();
+    // the preview reads what was checked, so a name swapped for a link to the database meanwhile is not read
+    QString nein;
+    const bool offen = platform::oeffneGewaehlteDatei(pfad, vorschauDatei_, &nein);
+    if (!nein.isEmpty()) {
+        MessageService::error(nein);
+        return;
+    }
     vorschauPfad_ = pfad;
     LblVorschau->setText(titel);
     bool gezeigt = false;
-    if (QFileInfo(pfad).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0) {
-        gezeigt = pdf_->load(pfad) == QPdfDocument::Error::None && pdf_->pageCount() > 0;
+    if (offen && QFileInfo(pfad).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0) {
+        pdf_->load(&vorschauDatei_);
+        gezeigt = pdf_->status() == QPdfDocument::Status::Ready && pdf_->pageCount() > 0;
         if (gezeigt) vorschauStapel_->setCurrentWidget(PdfView);
-    } else {
-        QImageReader leser(pfad);
+    } else if (offen) {
+        QImageReader leser(&vorschauDatei_);
         leser.setAutoTransform(true);
         const QImage bild = leser.read();
+        vorschauDatei_.close();
         if (!bild.isNull()) {
             LblBild->setPixmap(QPixmap::fromImage(bild.scaled(480, 480, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
             vorschauStapel_->setCurrentWidget(LblBild);
@@ -586,6 +596,7 @@ void TFrmA_DokuVW::zeigeVorschau(const QString& pfad, const QString& titel) {
         return;
     }
     vorschauPfad_.clear();
+    vorschauDatei_.close();
     // other files open with the program the desktop associates with them
     platform::openWithAssociatedProgram(pfad);
 }
@@ -594,6 +605,7 @@ void TFrmA_DokuVW::schliesseVorschau() {
     if (!PnlVorschau) return;
     PnlVorschau->hide();
     pdf_->close();
+    vorschauDatei_.close();   // after the document that reads it
     LblBild->clear();
     vorschauPfad_.clear();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QFile>
 #include <functional>
 
 #include "db/Connection.h"
@@ -90,6 +91,7 @@ private:
     QString suchText_;
     QString quelle_;           // the chosen source file of an import
     QString vorschauPfad_;
+    QFile vorschauDatei_;   // what the preview reads, open while it is shown
     int aktLfdNr_ = 0;
     db::Row aktZeile_;         // the row of the document shown
     // link panel values behind the fields

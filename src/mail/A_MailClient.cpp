@@ -368,13 +368,10 @@ QByteArray mimeNachricht(const Nachricht& n, const QDateTime& datum, QString* fe
     m += "Content-Type: multipart/mixed;\r\n boundary=\"" + grenze + "\"\r\n\r\n";
     m += "--" + grenze + "\r\n" + textTeil;
     for (const QString& pfad : n.anhaenge) {
-        if (const QString nein = platform::datenbankDateiFehler(pfad); !nein.isEmpty()) {
-            if (fehler) *fehler = nein;
-            return {};
-        }
-        QFile f(pfad);
-        if (!f.open(QIODevice::ReadOnly)) {
-            if (fehler) *fehler = QStringLiteral("Der Anhang \"") + pfad + QStringLiteral("\" kann nicht gelesen werden.");
+        QFile f;
+        QString nein;
+        if (!platform::oeffneGewaehlteDatei(pfad, f, &nein)) {
+            if (fehler) *fehler = !nein.isEmpty() ? nein : QStringLiteral("Der Anhang \"") + pfad + QStringLiteral("\" kann nicht gelesen werden.");
             return {};
         }
         const QString name = QFileInfo(pfad).fileName();

@@ -7,7 +7,11 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <string>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -43,6 +47,19 @@ std::vector<Offen>& offene() {
 const QString kDatenbankGewaehlt = QStringLiteral(
     "Die Datei %1 ist eine Datenbank-Datei des Programms und kann hier nicht gewählt werden.");
 
+QString nativerPfad(const QString& pfad) { return isWindowsPath(pfad) ? mapPath(pfad) : pfad; }
+
+bool istOffen(const Kennung& k) {
+    QMutexLocker l(&sperre());
+    for (const Offen& o : offene()) {
+        if (o.beimOeffnen == k) return true;
+        // -wal and -shm come and go while the database is open: asked for as they are now
+        for (const char* zusatz : {"", "-wal", "-shm"})
+            if (kennung(o.datei + QLatin1String(zusatz)) == k) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool istDatenbankDatei(const QString& name) {
@@ -67,21 +84,46 @@ void vergissOffeneDatenbanken(const void* halter) {
 }
 
 bool istOffeneDatenbank(const QString& pfad) {
-    const std::optional<Kennung> k = kennung(isWindowsPath(pfad) ? mapPath(pfad) : pfad);
-    if (!k) return false;
-    QMutexLocker l(&sperre());
-    for (const Offen& o : offene()) {
-        if (o.beimOeffnen == k) return true;
-        // -wal and -shm come and go while the database is open: asked for as they are now
-        for (const char* zusatz : {"", "-wal", "-shm"})
-            if (kennung(o.datei + QLatin1String(zusatz)) == k) return true;
-    }
-    return false;
+    const std::optional<Kennung> k = kennung(nativerPfad(pfad));
+    return k && istOffen(*k);
 }
 
 QString datenbankDateiFehler(const QString& pfad, bool auchNachName) {
     if ((auchNachName && istDatenbankDatei(pfad)) || istOffeneDatenbank(pfad)) return kDatenbankGewaehlt.arg(pfad);
     return {};
+}
+
+bool oeffneGewaehlteDatei(const QString& pfad, QFile& datei, QString* fehler) {
+    if (fehler) fehler->clear();
+    const QString n = nativerPfad(pfad);
+    if (n.isEmpty() || datei.isOpen()) {
+        errno = n.isEmpty() ? ENOENT : EBUSY;
+        return false;
+    }
+    // O_PATH takes the file without opening it: closing this descriptor drops no POSIX lock, even on a
+    // database, and the file it names can no longer change
+    const int ort = ::open(QFile::encodeName(n).constData(), O_PATH | O_CLOEXEC);
+    if (ort < 0) return false;
+    int fd = -1, grund = 0;
+    struct stat st {};
+    if (::fstat(ort, &st) != 0) {
+        grund = errno;
+    } else if (istOffen({st.st_dev, st.st_ino})) {
+        if (fehler) *fehler = kDatenbankGewaehlt.arg(pfad);
+        grund = EACCES;
+    } else if (!S_ISREG(st.st_mode)) {
+        grund = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;   // a pipe or device would block or never end
+    } else if ((fd = ::open(("/proc/self/fd/" + std::to_string(ort)).c_str(), O_RDONLY | O_CLOEXEC)) < 0) {
+        grund = errno;
+    }
+    ::close(ort);
+    if (fd < 0) {
+        errno = grund;
+        return false;
+    }
+    if (datei.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
+    ::close(fd);
+    return false;
 }
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #pragma once
+#include <QFile>
 #include <QString>
 
 namespace platform {
@@ -21,5 +22,13 @@ bool istOffeneDatenbank(const QString& pfad);
 // "" when the program may open `pfad`, else the refusal naming it: an open database (or -wal/-shm) by
 // identity, and with `auchNachName` any database file by its name.
 QString datenbankDateiFehler(const QString& pfad, bool auchNachName = false);
+
+// Opens the file the user chose at `pfad` (native or Windows form, links followed) for reading into `datei`
+// (not open yet). What is checked is what is read: the file is taken by a descriptor that is no open of it
+// (closing that releases no lock), refused when it is an open database or its -wal/-shm by identity or
+// not a regular file, else that very file is opened, whatever its name leads to meanwhile. False when it
+// cannot be read; `fehler` then holds the refusal naming `pfad` for a database file and is empty otherwise,
+// so the caller names its own failure (errno tells why). Whoever reads a chosen file reads it through this.
+bool oeffneGewaehlteDatei(const QString& pfad, QFile& datei, QString* fehler = nullptr);
 
 } // namespace platform

@@ -153,17 +153,24 @@ QString quelleLoeschenFrage(const QString& zielname) {
 namespace {
 // The copy goes through the opened picture folder (replacing a file of the name in one rename), so a
 // customer folder swapped for a link meanwhile receives nothing.
-bool inBildOrdner(const platform::OffenerOrdner& ordner, const QString& quelle, const QString& name) {
-    QFile q(platform::mapPath(quelle));
-    if (!ordner.ok() || !QFileInfo(q.fileName()).isFile() || !q.open(QIODevice::ReadOnly)) return false;
-    return ordner.schreiben(name, q.readAll());
+bool inBildOrdner(const platform::OffenerOrdner& ordner, const std::optional<QByteArray>& bild, const QString& name) {
+    return ordner.ok() && bild && ordner.schreiben(name, *bild);
 }
 } // namespace
 
 bool Kopieren_Bild(const core::TDataModule01& dm, const BildKopie& k) {
-    if (const QString nein = platform::datenbankDateiFehler(k.quelle); !nein.isEmpty()) {
-        MessageService::error(nein);
-        return false;
+    // read once, as checked: every copy below is made of these bytes, whatever the name leads to meanwhile
+    std::optional<QByteArray> bild;
+    {
+        QFile datei;
+        QString nein;
+        if (platform::oeffneGewaehlteDatei(k.quelle, datei, &nein)) {
+            bild = datei.readAll();
+            if (datei.error() != QFileDevice::NoError) bild.reset();
+        } else if (!nein.isEmpty()) {
+            MessageService::error(nein);
+            return false;
+        }
     }
     // the copies replace files of the picture folders only
     if (!k.zielOrdner2.isEmpty())
@@ -179,26 +186,32 @@ bool Kopieren_Bild(const core::TDataModule01& dm, const BildKopie& k) {
     if (!k.zielOrdner2.isEmpty()) {
         const platform::OffenerOrdner lokal = core::bildOrdnerOeffnen(dm, k.zielOrdner2);
         lokalNeu = lokal.art(k.ziel) == platform::OffenerOrdner::Art::Fehlt;
-        if (!inBildOrdner(lokal, k.quelle, k.ziel)) {
+        if (!inBildOrdner(lokal, bild, k.ziel)) {
             MessageService::error(kLokalFehler);
             return false;
         }
     }
 
-    // the reduced copy is made aside, so no file of the source folder is touched
+    // the reduced copy is made aside, from the bytes read, so no file of the source folder is touched
     std::optional<QTemporaryDir> zwischen;
-    QString kopierQuelle = k.quelle;
+    std::optional<QByteArray> kopie = bild;
     bool lesbar = true;
-    if (dm.GlVPN && zwischen.emplace().isValid()) {
+    if (dm.GlVPN && bild && zwischen.emplace().isValid()) {
+        // the scaler goes by the name's ending, so the source copy keeps it
+        const QString gelesen = QDir(zwischen->path()).filePath(QStringLiteral("q_") + QFileInfo(k.quelle).fileName());
         const QString reduziert = QDir(zwischen->path()).filePath(k.ziel);
+        QFile q(gelesen), r(reduziert);
         try {
-            core::BildgroesseAendernJPGExt(k.quelle, reduziert, kHostedKante, kHostedKante);
-            if (QFileInfo(reduziert).isFile()) kopierQuelle = reduziert;
+            if (q.open(QIODevice::WriteOnly) && q.write(*bild) == bild->size() && q.flush()) {
+                q.close();
+                core::BildgroesseAendernJPGExt(gelesen, reduziert, kHostedKante, kHostedKante);
+                if (r.open(QIODevice::ReadOnly)) kopie = r.readAll();
+            }
         } catch (const core::PictureError&) {
             lesbar = false;
         }
     }
-    if (!lesbar || !inBildOrdner(core::bildOrdnerOeffnen(dm, k.zielOrdner), kopierQuelle, k.ziel)) {
+    if (!lesbar || !inBildOrdner(core::bildOrdnerOeffnen(dm, k.zielOrdner), kopie, k.ziel)) {
         if (lokalNeu) core::bildEntfernen(dm, k.zielOrdner2, k.ziel);
         MessageService::error(kKopierFehler);
         return false;

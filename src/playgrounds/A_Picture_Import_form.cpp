@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
 #include "core/WindowRegistry.h"
+#include "platform/DatenbankDatei.h"
 #include "platform/FileDialogs_form.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -151,9 +153,15 @@ void TFrm_A_Picture_Import::waehle(const QString& pfad, const QString& standard)
 
 void TFrm_A_Picture_Import::Lies_Bild(const QString& ordner, const QString& name) {
     const QString pfad = platform::mapPath(ordner.isEmpty() ? name : bildPfad(ordner, name));
+    QFile datei;
+    QString nein;
     QPixmap bild;
-    if (!QFileInfo(pfad).isFile() || !bild.load(pfad)) {
-        MessageService::error(lesefehlerText(ordner, name));
+    if (platform::oeffneGewaehlteDatei(pfad, datei, &nein)) {
+        QImageReader leser(&datei);
+        bild = QPixmap::fromImageReader(&leser);
+    }
+    if (bild.isNull()) {
+        MessageService::error(nein.isEmpty() ? lesefehlerText(ordner, name) : nein);
         return;
     }
     ImgBild->setPixmap(bild.scaled(ImgBild->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));

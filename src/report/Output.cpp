@@ -32,8 +32,10 @@ QRectF fitted(const QRectF& box, QSizeF size, bool keepAspect) {
 
 // A picture file read no finer than the page needs it (JPEG decodes scaled, which is fast).
 QImage readPicture(const QString& path, const QRectF& boxMm, bool keepAspect, qreal dpi) {
-    if (platform::istOffeneDatenbank(path)) return {};   // a logo linked to the database would drop its locks
-    QImageReader reader(path);
+    // a logo linked to the database would drop its locks: read only what was checked
+    QFile file;
+    if (!platform::oeffneGewaehlteDatei(path, file)) return {};
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     QSize size = reader.size();
     if (!size.isValid()) return {};

@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <array>
+#include <cerrno>
 #include <vector>
 
 namespace report {
@@ -459,13 +460,10 @@ QString rtfToPlainText(const QByteArray& bytes) {
 }
 
 bool loadRtfFile(QTextDocument& doc, const QString& path, QString* error) {
-    if (const QString nein = platform::datenbankDateiFehler(path); !nein.isEmpty()) {
-        if (error) *error = nein;
-        return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = file.errorString();
+    QFile file;
+    QString nein;
+    if (!platform::oeffneGewaehlteDatei(path, file, &nein)) {
+        if (error) *error = nein.isEmpty() ? qt_error_string(errno) : nein;
         return false;
     }
     readRtf(doc, file.readAll());
