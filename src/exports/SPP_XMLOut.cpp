@@ -394,7 +394,7 @@ bool xmlSchreiben(const QString& pfad, const QByteArray& inhalt, QString* fehler
         return false;
     }
     QString grund;
-    if (!platform::schreibeImOrdner(ziel.pfad, [&](QFile& f) { return f.write(inhalt) == inhalt.size(); }, &grund, ziel.ordner)) {
+    if (!platform::schreibeImOrdner(ziel.pfad, inhalt, &grund, ziel.ordner)) {
         if (fehler)
             *fehler = QStringLiteral("FEHLER:\r\n\r\nDie Exportdatei\r\n") + core::anzeigePfad(pfad) + QStringLiteral("\r\nkonnte nicht geschrieben werden.\r\n") +
                       grund;

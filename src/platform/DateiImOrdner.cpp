@@ -444,6 +444,10 @@ bool schreibeImOrdner(const QString& pfad, const std::function<bool(QFile&)>& fu
     return o.schreiben(name, fuellen, fehler);
 }
 
+bool schreibeImOrdner(const QString& pfad, const QByteArray& inhalt, QString* fehler, const QString& ordner) {
+    return schreibeImOrdner(pfad, [&](QFile& f) { return f.write(inhalt) == inhalt.size(); }, fehler, ordner);
+}
+
 DateiImOrdner entferneImOrdner(const QString& ordner, const QString& name) {
     const DateiImOrdner geprueft = dateiImOrdner(ordner, name);
     if (!geprueft.ok()) return geprueft;

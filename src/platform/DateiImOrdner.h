@@ -51,6 +51,8 @@ DateiImOrdner entferneImOrdner(const QString& ordner, const QString& name);
 // so one swapped for a link since the check is refused, never written through. False with `fehler`.
 bool schreibeImOrdner(const QString& pfad, const std::function<bool(QFile&)>& fuellen, QString* fehler = nullptr,
                       const QString& ordner = {});
+// The same for a file whose whole content is at hand.
+bool schreibeImOrdner(const QString& pfad, const QByteArray& inhalt, QString* fehler = nullptr, const QString& ordner = {});
 
 // A configured folder held open: every operation acts on the entries of this very folder, whatever is
 // renamed or swapped for a link meanwhile. The configured folder itself is opened as the administrator set

@@ -472,7 +472,7 @@ bool loadRtfFile(QTextDocument& doc, const QString& path, QString* error) {
 
 bool saveRtfFile(const QTextDocument& doc, const QString& path, QString* error, const QString& ordner) {
     const QByteArray rtf = writeRtf(doc);
-    return platform::schreibeImOrdner(path, [&](QFile& f) { return f.write(rtf) == rtf.size(); }, error, ordner);
+    return platform::schreibeImOrdner(path, rtf, error, ordner);
 }
 
 } // namespace report

@@ -186,10 +186,8 @@ core::WriteResult dateiUebernehmen(const QString& quelle, const QString& ziel, i
     q.close();
     // written in the target's folder as opened, under a temporary name renamed into place in one step:
     // a link out of it is refused, none is written through, and the earlier list stays until the new one is whole
-    const QFileInfo zi(ziel);
-    const platform::OffenerOrdner ordner = platform::OffenerOrdner::oeffnen(zi.absolutePath());
-    QString fehler = ordner.fehler();
-    if (!QDir::isAbsolutePath(ziel) || !ordner.ok() || !ordner.schreiben(zi.fileName(), inhalt, &fehler))
+    QString fehler;
+    if (!QDir::isAbsolutePath(ziel) || !platform::schreibeImOrdner(ziel, inhalt, &fehler))
         return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDie Liste konnte nicht in den Berichtsordner kopiert werden:\r\n") + ziel +
                                          QStringLiteral("\r\n") + fehler);
     return core::WriteResult::saved();
