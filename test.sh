@@ -3,8 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-# A fresh build folder is configured as CI (no debug information); an existing one keeps its type.
-QUORVIK_BUILD_TYPE="${QUORVIK_BUILD_TYPE:-CI}" scripts/build.sh
+# everything, the benchmark programs too (built only, so they cannot fall behind the code; bench/run.sh runs them)
+QUORVIK_BENCH=ON scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 BUILD_DIR="${QUORVIK_BUILD_DIR:-build}"
 jobs=$(nproc)

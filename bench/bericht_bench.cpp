@@ -10,11 +10,13 @@
 #include "core/Record.h"
 #include "core/Vako_CreateDB.h"
 #include "db/Connection.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/MessageService.h"
 #include "reports/SPP_Bericht.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
@@ -78,12 +80,18 @@ void datenAnlegen(core::TDataModule01& dm) {
     c.commit();
 }
 
+// a file of the bench's own folder, written as the report run writes its PDFs
+platform::DateiImOrdner ziel(const QString& pfad) {
+    const QFileInfo fi(pfad);
+    return platform::dateiImOrdner(fi.absolutePath(), fi.fileName());
+}
+
 void Report(benchmark::State& state) {
     QTemporaryDir dir;
     for (auto _ : state) {
         reports::TFrmSPP_Bericht f(*g_dm, QVariantMap{}, 'E', QString(), QString(), QString(), QStringLiteral("2024-0001"), kPlatz,
                                    QStringLiteral("05.03.2024"), QString(), QStringLiteral("3"), reports::BerichtArt::Bericht);
-        if (!f.pdfSchreiben(dir.filePath(QStringLiteral("b.pdf")))) state.SkipWithError("PDF not written");
+        if (!f.pdfSchreiben(ziel(dir.filePath(QStringLiteral("b.pdf"))))) state.SkipWithError("PDF not written");
     }
     state.counters["bytes"] = double(QFileInfo(dir.filePath(QStringLiteral("b.pdf"))).size());
 }
@@ -136,13 +144,13 @@ int main(int argc, char** argv) {
     if (!behalten.isEmpty()) {
         reports::TFrmSPP_Bericht f(dm, QVariantMap{}, 'E', QString(), QString(), QString(), QStringLiteral("2024-0001"), kPlatz,
                                    QStringLiteral("05.03.2024"), QString(), QStringLiteral("3"), reports::BerichtArt::Bericht);
-        f.pdfSchreiben(behalten);
+        f.pdfSchreiben(ziel(behalten));
         // and the single-finding report of one object, as the finding editor prints it
         const db::Rows eine = dm.db().select(QStringLiteral("SELECT * FROM VAKO020 WHERE LfdNr=10000"));
         reports::TFrmSPP_Bericht e(dm, eine, 'E', QString(), kPlatz, QStringLiteral("05.03.2024"), QStringLiteral("0"), QString(),
                                    reports::BerichtArt::EinzelBefund);
         e.nummerZiehen(e.dateiName(QDateTime::currentDateTime()));
-        e.pdfSchreiben(QString(behalten).replace(QStringLiteral(".pdf"), QStringLiteral("-einzel.pdf")));
+        e.pdfSchreiben(ziel(QString(behalten).replace(QStringLiteral(".pdf"), QStringLiteral("-einzel.pdf"))));
         bench::bareBericht(dm.db(), kPlatz, QString(), bench::bildDateien(g_bilder), QString(behalten).replace(QStringLiteral(".pdf"), QStringLiteral("-twin.pdf")));
     }
     benchmark::RegisterBenchmark("InspectionReportPdf", Report)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();

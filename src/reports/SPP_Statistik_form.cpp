@@ -83,7 +83,11 @@ void statTorteFuellen(QChart* chart, const std::array<int, 10>& z) {
     for (int fk = 0; fk <= 6; ++fk) {
         QPieSlice* s = serie->append(tortenText(fk, z[fk], z[9]), z[fk]);
         s->setColor(statistikFarbe(fk));
-        s->setBorderColor(Qt::darkGray);
+        // a slice that is all of the pie or none of it has no edges: its border would be a radius line
+        if (z[fk] > 0 && z[fk] < summe)
+            s->setBorderColor(Qt::darkGray);
+        else
+            s->setPen(Qt::NoPen);
         // an empty slice has no place to show its mark
         s->setLabelVisible(z[fk] > 0);
         if (z[fk] > 0 && z[fk] * 100 < summe * 6) {

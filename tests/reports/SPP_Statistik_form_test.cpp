@@ -107,6 +107,29 @@ TEST_F(StatistikFenster, ShowsCountsChartsInventoryAndSandOnOpening) {
     EXPECT_FALSE(f.PageControl1->isTabVisible(3));
 }
 
+// One class holds every object: the pie is a whole disc, without a line from the centre to its edge.
+TEST_F(StatistikFenster, AWholePieHasNoRadiusLine) {
+    conn().execute("UPDATE VAKO010 SET Fehlerklasse = 1 WHERE ObjektArt <> 1");
+    TFrm_a_SPP_Statistik f(dm());
+    f.resize(1000, 700);
+    f.show();
+    QApplication::processEvents();
+    QChartView* v = f.Chart_Objekte_1;
+    ASSERT_EQ(scheiben(v).at(1), "FK1: 3 [100,0%]");
+    const QImage bild = v->grab().toImage();
+    const QRectF flaeche = v->chart()->plotArea();
+    const QPointF mitte = v->mapFromScene(v->chart()->mapToScene(flaeche.center()));
+    const qreal radius = 0.6 * std::min(flaeche.width(), flaeche.height()) / 2;
+    const QColor gruen(0x00, 0xff, 0x00);
+    int fremd = 0;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (qreal r = 0.15 * radius; r < 0.85 * radius; r += 1) {
+            const QColor c = bild.pixelColor(int(mitte.x()) + dx, int(mitte.y() - r));
+            if (std::abs(c.red() - gruen.red()) + std::abs(c.green() - gruen.green()) + std::abs(c.blue() - gruen.blue()) > 60) ++fremd;
+        }
+    EXPECT_EQ(fremd, 0);
+}
+
 TEST_F(StatistikFenster, DoubleClickTogglesTheListMarkOfAClassOnly) {
     TFrm_a_SPP_Statistik f(dm());
     f.show();
