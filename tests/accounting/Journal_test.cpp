@@ -796,7 +796,7 @@ TEST_P(SperrFolge, TheSecondWaitsAndIsToldWhy) {
             EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
         }
         EXPECT_EQ(lebend(p.ref, "1600"), 0) << "the open item is settled, cancelled or deleted whole";
-        EXPECT_EQ(Journal(dm()).saldo("1200", {}, {}) - bankVorher, d(fall.bank));
+        EXPECT_EQ((Journal(dm()).saldo("1200", {}, {}) - bankVorher).toString().toStdString(), fall.bank);
         EXPECT_EQ(anzahl("SELECT COUNT(*) FROM (SELECT ReferenzNr FROM VAKO065 WHERE LoeDat IS NULL GROUP BY ReferenzNr "
                          "HAVING SUM(CAST(ROUND(Betrag*100) AS INTEGER)) <> 0) t"),
                   0)

@@ -148,7 +148,7 @@ TEST_F(MahnFenster, ALetterSavedAsPdfFromThePreviewIsBookedAndFiled) {
     EXPECT_TRUE(testrech::pdfText(gespeichert).contains("Mahnung Stufe 3"));
     EXPECT_EQ(stufen(), "1,2,3,1");
     EXPECT_TRUE(QFile::exists(datei));
-    EXPECT_EQ(vorschlag, ordner_.path() + "/Rechnungen/MA_1_" + QDate::currentDate().toString("yyyyMMdd") + ".pdf");
+    EXPECT_EQ(vorschlag.toStdString(), (ordner_.path() + "/Rechnungen/MA_1_" + QDate::currentDate().toString("yyyyMMdd") + ".pdf").toStdString());
 }
 
 // "Mahnwesen", "Start", "PDF speichern", "Nein": the preview proposes the PDF folder and refuses MAHN, where the
@@ -184,7 +184,7 @@ TEST_F(MahnFenster, ALetterSavedAndNotBookedLeavesNothingInTheArchive) {
     EXPECT_EQ(QFileInfo(vorschlag).fileName(), name);
     EXPECT_TRUE(msgs_.contains("Mahnungsarchiv")) << msgs_.texts().join("|").toStdString();
     EXPECT_TRUE(msgs_.contains("Soll die ausgegebene MAHNUNG GEBUCHT werden")) << msgs_.texts().join("|").toStdString();
-    EXPECT_EQ(QDir(mahn).entryList(QDir::Files | QDir::Hidden), QStringList()) << "a letter not booked leaves nothing in the archive";
+    EXPECT_EQ(QDir(mahn).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString(), "") << "a letter not booked leaves nothing in the archive";
     EXPECT_EQ(stufen(), ",1,2,1") << "nothing raised";
     EXPECT_TRUE(testrech::pdfText(vorschlag).contains("Mahnung Stufe 3"));
 }
