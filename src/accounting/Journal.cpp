@@ -291,6 +291,7 @@ JournalSperren Journal::sperren(const QList<int>& jahre, bool referenzNr, const 
         const int jahr = sortiert.at(i);
         out.jahre.insert(jahr, JournalNummern{jahr, referenzNr ? h.at(refAb + i) + 1 : 0, erstJournalNr(jahr, h.at(jnrAb + i))});
     }
+    core::halt("journal.nummern");
     return out;
 }
 
@@ -404,10 +405,11 @@ Gebucht Journal::gegenbuchen(const Gegenbuchung& g, const StandardKonten& k) {
         db::Transaction tx(c);
         const QDate datum = g.datum.isValid() ? g.datum : QDate::currentDate();
         sperren({datum.year()}, false);
-        // locked until the commit: a second workstation settling or cancelling the item waits and then sees it
+        // locked until the commit: a second workstation settling, cancelling or deleting the item waits and
+        // then sees it; read once locked, as the writer it waited for left it
+        zeilenSperren(g.referenzNr);
         const auto p = c.first(QStringLiteral("SELECT VKonto, Steuer, StKz, ErlKz, LoeDat, Betrieb, Kostenstelle, BelegNr, DebKredName, "
-                                              "DebKredKto FROM ") + tabelle_ + QStringLiteral(" WHERE ReferenzNr=? AND BuchKZ='P'") +
-                                   c.dialect().forUpdate(),
+                                              "DebKredKto FROM ") + tabelle_ + QStringLiteral(" WHERE ReferenzNr=? AND BuchKZ='P'"),
                                {g.referenzNr});
         if (!p) return WriteResult::refused(QStringLiteral("Zur Referenz-Nr. %1 gibt es keine Primärbuchung.").arg(g.referenzNr));
         const QString erl = p->str(QStringLiteral("ErlKz")).trimmed().toUpper();
@@ -588,16 +590,25 @@ WriteResult Journal::loeschen(qint64 referenzNr, const QString& konto) {
         db::Connection& c = dm_.db();
         db::Transaction tx(c);
         sperren({}, false);   // the stamps read below stay until the commit
+        // read once the rows are locked: with the rows a counter-booking or cancellation added while this
+        // waited, so they go with the others
+        zeilenSperren(referenzNr, konto);
         const db::Conditions w = transaktion(c.dialect(), referenzNr, konto);
-        const auto n = c.first(QStringLiteral("SELECT COUNT(*) AS Anz, COUNT(Periodenabschl) AS Abg FROM ") + tabelle_ + w.where(), w.binds());
-        if (!n || n->toInt(QStringLiteral("Anz")) == 0)
-            return WriteResult::refused(QStringLiteral("Zur Referenz-Nr. %1 gibt es keine Buchung.").arg(referenzNr));
+        const auto n = c.first(QStringLiteral("SELECT COUNT(*) AS Anz, COUNT(Periodenabschl) AS Abg, COUNT(LoeDat) AS Gel FROM ") + tabelle_ +
+                                   w.where(),
+                               w.binds());
+        const int anzahl = n ? n->toInt(QStringLiteral("Anz")) : 0;
+        if (anzahl == 0) return WriteResult::refused(QStringLiteral("Zur Referenz-Nr. %1 gibt es keine Buchung.").arg(referenzNr));
         if (n->toInt(QStringLiteral("Abg")) > 0) return WriteResult::refused(kPeriodeAbgeschlossen);
+        if (n->toInt(QStringLiteral("Gel")) == anzahl) return WriteResult::refused(QStringLiteral("Die Buchung %1 ist gelöscht.").arg(referenzNr));
         if (const WriteResult re = rechnungGesperrt(referenzNr, Eingriff::Loeschen); !re.ok()) return re;
         core::halt("journal.gesperrt");
+        // a row deleted before keeps who deleted it and when
+        db::Conditions lebend = w;
+        lebend.isNull(QStringLiteral("LoeDat"));
         const int zeilen = core::updateWhere(c, tabelle_,
                                              Record{{QStringLiteral("LoeDat"), QDate::currentDate()}, {QStringLiteral("LoeKenn"), dm_.GlNKz}},
-                                             w.where(), w.binds());
+                                             lebend.where(), lebend.binds());
         tx.commit();
         return WriteResult::saved(zeilen);
     });
@@ -622,10 +633,16 @@ WriteResult Journal::beschreiben(qint64 referenzNr, const QList<Beschreibung>& z
         db::Connection& c = dm_.db();
         db::Transaction tx(c);
         sperren({}, false);   // the stamps read below stay until the commit
-        const auto gelesen = [&](qint64 sLfdNr) {
-            return c.first(QStringLiteral("SELECT ReferenzNr, BDat, ErlKz, LoeDat, Periodenabschl FROM ") + tabelle_ + QStringLiteral(" WHERE SLfdNr=?"),
-                           {sLfdNr});
-        };
+        // then the rows named, in the order every writer locks rows (zeilenSperren), read once they are locked
+        if (!c.dialect().forUpdate().isEmpty() && !zeilen.isEmpty()) {
+            QVariantList ids;
+            for (const Beschreibung& z : zeilen) ids << z.sLfdNr;
+            db::Conditions l(c.dialect());
+            l.in(QStringLiteral("SLfdNr"), ids);
+            c.select(QStringLiteral("SELECT SLfdNr FROM ") + tabelle_ + l.where() + QStringLiteral(" ORDER BY JournalNr, SLfdNr") +
+                         c.dialect().forUpdate(),
+                     l.binds());
+        }
         const auto abgelehnt = [&](const std::optional<db::Row>& row) -> QString {
             if (!row || row->toLongLong(QStringLiteral("ReferenzNr")) != referenzNr)
                 return QStringLiteral("Die Buchungszeile gehört nicht zur Referenz-Nr. %1.").arg(referenzNr);
@@ -636,19 +653,17 @@ WriteResult Journal::beschreiben(qint64 referenzNr, const QList<Beschreibung>& z
             return {};
         };
         for (const Beschreibung& z : zeilen) {
-            if (const QString f = abgelehnt(gelesen(z.sLfdNr)); !f.isEmpty()) return WriteResult::refused(f);
+            const auto row = c.first(QStringLiteral("SELECT ReferenzNr, BDat, ErlKz, LoeDat, Periodenabschl FROM ") + tabelle_ +
+                                         QStringLiteral(" WHERE SLfdNr=?"),
+                                     {z.sLfdNr});
+            if (const QString f = abgelehnt(row); !f.isEmpty()) return WriteResult::refused(f);
             core::halt("journal.gesperrt");
-            // a cancellation or deletion committed while this waited for the row leaves it as it is
-            const int n = core::updateWhere(c, tabelle_,
-                                            Record{{QStringLiteral("BelegNr"), oderNull(z.belegNr.trimmed().toUpper().left(15))},
-                                                   {QStringLiteral("Vorgang"), z.vorgang.left(120)},
-                                                   {QStringLiteral("AendDat"), QDateTime::currentDateTime()},
-                                                   {QStringLiteral("AendKenn"), dm_.GlNKz}},
-                                            QStringLiteral(" WHERE SLfdNr=? AND LoeDat IS NULL AND (ErlKz IS NULL OR ErlKz<>'S')"), {z.sLfdNr});
-            if (n == 0) {
-                const QString f = abgelehnt(gelesen(z.sLfdNr));
-                return WriteResult::refused(f.isEmpty() ? QStringLiteral("Die Buchung %1 ist storniert.").arg(referenzNr) : f);
-            }
+            core::updateWhere(c, tabelle_,
+                              Record{{QStringLiteral("BelegNr"), oderNull(z.belegNr.trimmed().toUpper().left(15))},
+                                     {QStringLiteral("Vorgang"), z.vorgang.left(120)},
+                                     {QStringLiteral("AendDat"), QDateTime::currentDateTime()},
+                                     {QStringLiteral("AendKenn"), dm_.GlNKz}},
+                              QStringLiteral(" WHERE SLfdNr=?"), {z.sLfdNr});
         }
         tx.commit();
         return WriteResult::saved(referenzNr);
@@ -666,6 +681,7 @@ WriteResult Journal::periodeAbschliessen(const QDate& von, const QDate& bis, con
         const QString parameter = db::Resolver(c).table(QStringLiteral("VAKO057"));
         core::highestNumber(c, core::series::lfdNr, {}, parameter);
         core::lockAlone(c, core::locks::periodenAbschluss, tabelle_);
+        core::halt("abschluss.gesperrt");
         db::Conditions w(c.dialect());
         w.days(QStringLiteral("BDat"), von, bis);
         const int zeilen = core::updateWhere(c, tabelle_, Record{{QStringLiteral("Periodenabschl"), jetzt}}, w.where(), w.binds());

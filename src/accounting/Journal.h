@@ -153,7 +153,8 @@ public:
     // Cancels a transaction: reversal rows with the opposite amounts dated `datum`, every row marked "S".
     // An opening balance is named by its account, as all of a year share one ReferenzNr.
     Gebucht stornieren(qint64 referenzNr, const QDate& datum, const QString& konto = {});
-    // Stamps LoeDat/LoeKenn on every row of the transaction; rows are never removed.
+    // Stamps LoeDat/LoeKenn on every row of the transaction, those a writer added while this waited for
+    // their locks too; rows are never removed. Refused for a transaction deleted already.
     core::WriteResult loeschen(qint64 referenzNr, const QString& konto = {});
     // Cancelling, deleting and changing the amounts of an invoice's own transaction are refused: the
     // invoice is cancelled together with its postings in the incoming payments window.

@@ -1,5 +1,7 @@
 #include "accounting/Mahn_form.h"
 
+#include "accounting/ArchivVorschau_form.h"
+
 #include "accounting/Zahlung.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
@@ -7,11 +9,9 @@
 #include "core/WindowRegistry.h"
 #include "core/a_univ_rout.h"
 #include "platform/MessageService.h"
-#include "platform/PathMapping.h"
 #include "report/Preview_form.h"
 
 #include <QDesktopServices>
-#include <QDir>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QTabBar>
@@ -262,10 +262,12 @@ void TFrmVAKO_Mahn::mahnen(int row, bool nurErsteStufe) {
         report::PreviewDialog d(doc, this);
         d.setWindowState(d.windowState() | Qt::WindowMaximized);
         d.setPrinterSettings(s);
-        // "PDF speichern" starts where the run files its letters: the invoice folder's MAHN
-        const QString mahn = platform::mapPath(dm_.paths.sRechDir + QStringLiteral("\\MAHN"));
-        if (!mahn.isEmpty()) QDir().mkpath(mahn);
-        d.setPdfFileName(QDir(mahn.isEmpty() ? QDir::homePath() : mahn).filePath(b.dokumentName + QStringLiteral(".pdf")));
+        // MAHN holds the copies of booked letters, filed by the run after the commit: a letter saved here
+        // and then not booked must leave nothing there
+        pdfNichtInsArchiv(d, dm_, b.dokumentName, dm_.paths.sRechDir + QStringLiteral("\\MAHN"),
+                          QStringLiteral("HINWEIS:\r\n\r\nIm Mahnungsarchiv \"%1\" legt das Programm jede Mahnung selbst ab, "
+                                         "sobald sie gebucht ist.\r\nEine Mahnung vor dem Buchen wird dort nicht gespeichert.\r\n\r\n"
+                                         "Bitte wählen Sie einen anderen Ordner."));
         d.exec();
         // saved as PDF it is issued as well: on a desk without a printer the only way
         gedruckt = d.printed() || !d.pdfPath().isEmpty();

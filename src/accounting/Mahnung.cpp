@@ -14,8 +14,9 @@
 #include "report/Output.h"
 
 #include <QDir>
-#include <QRegularExpression>
+#include <QHash>
 #include <QStringBuilder>
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
@@ -233,31 +234,78 @@ db::Rows Mahnlauf::auswahl(const QDate& von, const QDate& bis, bool wiederholung
 
 namespace {
 const QString kTeil = QStringLiteral(".part");
+// Beside a letter's ".part": the raises it records (invoice, level, date; one a line), written before its
+// commit, so that a run finding the ".part" left over files it only when exactly these were committed.
+const QString kAnhebungen = QStringLiteral(".anh");
+
+QByteArray anhebungen(const MahnBrief& b) {
+    QByteArray out;
+    for (const MahnPosten& p : b.posten)
+        if (p.anheben) out += QByteArray::number(p.lfdNr) + ';' + QByteArray::number(p.stufe) + ';' + b.datum.toString(Qt::ISODate).toLatin1() + '\n';
+    return out;
 }
+} // namespace
 
 platform::OffenerOrdner Mahnlauf::ablage(bool anlegen) const {
     return platform::OffenerOrdner::oeffnen(dm_.paths.sRechDir, QStringLiteral("MAHN"), anlegen);
 }
 
+std::optional<bool> Mahnlauf::angehoben(const platform::OffenerOrdner& ordner, const QString& liste) const {
+    QFile f;
+    if (!ordner.lesen(liste, f)) return false;   // what it raises is unknown: never filed
+    struct Anhebung {
+        qint64 lfdNr;
+        int stufe;
+        QDate tag;
+    };
+    QList<Anhebung> anh;
+    QVariantList ids;
+    for (const QByteArray& zeile : f.readAll().split('\n')) {
+        if (zeile.isEmpty()) continue;
+        const QList<QByteArray> t = zeile.split(';');
+        bool ok = t.size() == 3;
+        const Anhebung a{ok ? t[0].toLongLong(&ok) : 0, ok ? t[1].toInt(&ok) : 0,
+                         ok ? QDate::fromString(QString::fromLatin1(t[2]), Qt::ISODate) : QDate()};
+        if (!ok || a.stufe < 1 || a.stufe > 3 || !a.tag.isValid()) return false;
+        anh << a;
+        ids << a.lfdNr;
+    }
+    if (anh.isEmpty()) return true;   // a letter that raises nothing has nothing to wait for
+    QHash<qint64, db::Row> rechnungen;
+    try {
+        db::Conditions w(dm_.db().dialect());
+        w.in(QStringLiteral("LfdNr"), ids);
+        for (const db::Row& r : dm_.db().select(QStringLiteral("SELECT LfdNr, MahnDat1, MahnDat2, MahnDat3 FROM VAKO062") + w.where(), w.binds()))
+            rechnungen.insert(r.toLongLong(QStringLiteral("LfdNr")), r);
+    } catch (const db::DbError&) {
+        return std::nullopt;   // decided by a later run
+    }
+    return std::all_of(anh.cbegin(), anh.cend(), [&](const Anhebung& a) {
+        const auto r = rechnungen.constFind(a.lfdNr);
+        return r != rechnungen.cend() && r->date(QStringLiteral("MahnDat%1").arg(a.stufe)) == a.tag;
+    });
+}
+
 int Mahnlauf::aufraeumen(const QDateTime& vor) {
-    static const QRegularExpression teil(QStringLiteral("^MA_(\\d+)_(\\d{8})\\.pdf\\.part$"));
     const platform::OffenerOrdner ordner = ablage();
-    return core::resteRegeln(ordner, {QStringLiteral("MA_*.pdf.part"), QStringLiteral(".MA_*")}, vor, [&](const QString& datei) {
-        const auto m = teil.match(datei);
-        if (!m.hasMatch()) return ordner.entfernen(datei);   // a temporary file of a write cut off
-        const QDate datum = QDate::fromString(m.captured(2), QStringLiteral("yyyyMMdd"));
-        bool angehoben = false;
-        try {
-            // the letter's raises were committed: its copy is the one to file
-            angehoben = datum.isValid() &&
-                        dm_.db()
-                                .scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO062 WHERE LfdNr_VAKO001 = ? AND (MahnDat1 = ? OR MahnDat2 = ? OR MahnDat3 = ?)"),
-                                        {m.captured(1).toInt(), datum, datum, datum})
-                                .toInt() > 0;
-        } catch (const db::DbError&) {
-            return false;   // decided by a later run
+    return core::resteRegeln(ordner, {QStringLiteral("MA_*.pdf.part"), QStringLiteral("MA_*.pdf.anh"), QStringLiteral(".MA_*")}, vor,
+                             [&](const QString& datei) {
+        if (datei.startsWith(QLatin1Char('.'))) return ordner.entfernen(datei);   // a temporary file of a write cut off
+        if (datei.endsWith(kAnhebungen)) {
+            // settled with its ".part"; alone, its letter was filed or removed
+            if (ordner.art(datei.chopped(kAnhebungen.size()) + kTeil) != platform::OffenerOrdner::Art::Fehlt) return false;
+            return ordner.entfernen(datei);
         }
-        return angehoben ? ordner.verschieben(datei, ordner, datei.chopped(kTeil.size()), true) : ordner.entfernen(datei);
+        const QString kopie = datei.chopped(kTeil.size()), liste = kopie + kAnhebungen;
+        // a younger list: a letter under way writes its ".part" anew
+        const qint64 listeGeaendert = ordner.geaendertSeit(liste);
+        if (listeGeaendert >= vor.toMSecsSinceEpoch()) return false;
+        const std::optional<bool> ja = angehoben(ordner, liste);
+        if (!ja) return false;
+        // the letter's raises were committed: its copy is the one to file
+        const bool erledigt = *ja ? ordner.verschieben(datei, ordner, kopie, true) : ordner.entfernen(datei);
+        if (erledigt) ordner.entfernen(liste);
+        return erledigt;
     });
 }
 
@@ -268,9 +316,9 @@ WriteResult Mahnlauf::buchen(const MahnBrief& b) {
     // the copy and its ".part" lie in MAHN below the invoice folder, opened here: a folder swapped for a link
     // while the row locks are awaited receives nothing; never beside the program
     const platform::OffenerOrdner ordner = ablage(true);
-    const QString datei = b.dokumentName + QStringLiteral(".pdf"), part = datei + kTeil;
+    const QString datei = b.dokumentName + QStringLiteral(".pdf"), part = datei + kTeil, liste = datei + kAnhebungen;
     QString fehler = ordner.fehler();
-    if (!ordner.ok() || !ordner.pruefe(part, &fehler) || !ordner.pruefe(datei, &fehler))
+    if (!ordner.ok() || !ordner.pruefe(part, &fehler) || !ordner.pruefe(datei, &fehler) || !ordner.pruefe(liste, &fehler))
         return WriteResult::failed(QStringLiteral("Die Mahnung kann nicht abgelegt werden; es wurde nichts gebucht.\r\n") + fehler);
     const report::Document doc = layoutMahnung(b);
     return core::guardWrite([&]() -> WriteResult {
@@ -296,8 +344,9 @@ WriteResult Mahnlauf::buchen(const MahnBrief& b) {
         core::halt("mahnung.nachAnheben");
         // the copy is filed under its name only after the commit: no letter on file whose raises were lost
         const QByteArray pdf = report::pdfData(doc, &fehler);
-        if (pdf.isEmpty() || !ordner.schreiben(part, pdf, &fehler)) {
+        if (pdf.isEmpty() || !ordner.schreiben(liste, anhebungen(b), &fehler) || !ordner.schreiben(part, pdf, &fehler)) {
             ordner.entfernen(part);
+            ordner.entfernen(liste);
             return WriteResult::failed(QStringLiteral("Schreib-Fehler: <Mah_0>\r\n\r\nFehler beim Buchen Mahnung.\r\n") + fehler);
         }
         core::halt("mahnung.nachPdf");
@@ -305,6 +354,7 @@ WriteResult Mahnlauf::buchen(const MahnBrief& b) {
             tx.commit();
         } catch (...) {
             ordner.entfernen(part);
+            ordner.entfernen(liste);
             throw;
         }
         core::halt("mahnung.nachCommit");
@@ -313,6 +363,7 @@ WriteResult Mahnlauf::buchen(const MahnBrief& b) {
         if (!ordner.verschieben(part, ordner, datei, true, &fehler) && !ordner.schreiben(datei, pdf, &fehler))
             return WriteResult::failed(QStringLiteral("Die Mahnung ist gebucht, die Ablage-Datei \"%1\" konnte aber nicht geschrieben werden:\r\n%2")
                                            .arg(ordner.pfad(datei), fehler));
+        ordner.entfernen(liste);   // left behind, a later run removes it
         return WriteResult::saved(b.lfdNr001);
     });
 }

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <optional>
 
 #include "accounting/BuchPar.h"
 #include "accounting/RechDokument.h"
@@ -84,13 +85,16 @@ public:
     // The copy goes to MAHN as "<name>.pdf.part" before the commit and is renamed after it, replacing the
     // day's earlier copy in that one rename.
     core::WriteResult buchen(const MahnBrief& b);
-    // Settles what a letter stopped midway left in MAHN (each run does so first): a ".part" whose raises were
-    // committed becomes the copy, any other ".part" and temporary file goes. Only files older than `vor`: a
-    // younger one may be another workstation's letter under way.
+    // Settles what a letter stopped midway left in MAHN (each run does so first): a ".part" becomes the copy
+    // when exactly the raises it was written with were committed (its list beside it, ".pdf.anh"); any other
+    // ".part", list and temporary file goes. Only files older than `vor`: a younger one may be another
+    // workstation's letter under way.
     int aufraeumen(const QDateTime& vor = QDateTime::currentDateTime().addSecs(-60));
 
 private:
     platform::OffenerOrdner ablage(bool anlegen = false) const;
+    // Whether every raise the list `liste` names is recorded; none when the invoices cannot be read.
+    std::optional<bool> angehoben(const platform::OffenerOrdner& ordner, const QString& liste) const;
     core::TDataModule01& dm_;
 };
 

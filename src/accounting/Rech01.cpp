@@ -273,10 +273,6 @@ platform::OffenerOrdner Rechnungslauf::archiv(int jahr, bool anlegen) const {
     return platform::OffenerOrdner::oeffnen(dm_.paths.sRechDir, QStringLiteral("ReAus\\%1").arg(jahr), anlegen);
 }
 
-bool Rechnungslauf::imArchiv(const QString& pfad) const {
-    return platform::liegtImOrdner(dm_.paths.sRechDir + QStringLiteral("\\ReAus"), pfad);
-}
-
 int Rechnungslauf::aufraeumen(int jahr, const QDateTime& vor) {
     static const QRegularExpression name(QStringLiteral("^R(?:A_)?(\\d{4})(\\d+)_(\\d+)\\.pdf\\.part$"));
     // no folder (its drive missing): nothing to settle, and never the working folder

@@ -114,9 +114,6 @@ public:
     core::WriteResult archivBereit(int jahr) const;
     // The archive folder of the year opened: every write, rename and removal of the run acts on it.
     platform::OffenerOrdner archiv(int jahr, bool anlegen = false) const;
-    // Whether `pfad` lies in the invoice archive ("\ReAus" of the invoice folder and below), whose files
-    // the run alone writes, for booked invoices only.
-    bool imArchiv(const QString& pfad) const;
 
     LaufZeiten zeiten;
 

@@ -1,5 +1,7 @@
 #include "accounting/Rech01_form.h"
 
+#include "accounting/ArchivVorschau_form.h"
+
 #include "accounting/BuchPar.h"
 #include "core/AnzeigeText.h"
 #include "core/DataModule.h"
@@ -561,14 +563,10 @@ TFrmVAKO_Rech01::Ausgang TFrmVAKO_Rech01::ausgabe(const report::Document& doc, c
         // "PDF speichern" proposes the PDF folder. The archive holds booked invoices only and the run files
         // them there itself: a document shown here is not booked yet (or never: a trial invoice, an offer, a
         // booking declined), so it is not saved into the archive.
-        d.setPdfFileName(QDir(pdfOrdner()).filePath(doc.title + QStringLiteral(".pdf")));
-        d.setPdfPathCheck([this](const QString& pfad) {
-            if (!Rechnungslauf(dm_).imArchiv(pfad)) return QString();
-            return QStringLiteral("HINWEIS:\r\n\r\nIm Rechnungsarchiv \"%1\" legt das Programm jede Rechnung selbst ab, "
-                                  "sobald sie gebucht ist.\r\nEine Rechnung vor dem Buchen, eine Proberechnung oder ein Angebot "
-                                  "wird dort nicht gespeichert.\r\n\r\nBitte wählen Sie einen anderen Ordner.")
-                .arg(core::anzeigePfad(dm_.paths.sRechDir + QStringLiteral("\\ReAus")));
-        });
+        pdfNichtInsArchiv(d, dm_, doc.title, dm_.paths.sRechDir + QStringLiteral("\\ReAus"),
+                          QStringLiteral("HINWEIS:\r\n\r\nIm Rechnungsarchiv \"%1\" legt das Programm jede Rechnung selbst ab, "
+                                         "sobald sie gebucht ist.\r\nEine Rechnung vor dem Buchen, eine Proberechnung oder ein Angebot "
+                                         "wird dort nicht gespeichert.\r\n\r\nBitte wählen Sie einen anderen Ordner."));
         d.exec();
         if (d.printed()) return Ausgang::Drucker;
         // saved as PDF: issued as well, on a desk without a printer the only way
@@ -587,16 +585,6 @@ TFrmVAKO_Rech01::Ausgang TFrmVAKO_Rech01::ausgabe(const report::Document& doc, c
         return Ausgang::Keiner;
     }
     return Ausgang::Drucker;
-}
-
-QString TFrmVAKO_Rech01::pdfOrdner() const {
-    // the folder the start sequence gives the PDF printer (vako.ini "PDF_Dir"), else the invoice folder
-    for (const QString& konfiguriert : {dm_.GlPFadPDF.trimmed(), dm_.paths.sRechDir.trimmed()}) {
-        const QString ordner = platform::mapPath(konfiguriert);
-        if (ordner.isEmpty() || !QDir::isAbsolutePath(ordner)) continue;
-        if (QFileInfo(ordner).isDir() || QDir().mkpath(ordner)) return ordner;
-    }
-    return QDir::homePath();
 }
 
 void TFrmVAKO_Rech01::originalNeu(const RechDokument& d, const KundenErgebnis& e, const QString& gruppe, Ausgang wie) {

@@ -81,8 +81,6 @@ private:
     // archive file with "nur PDF").
     enum class Ausgang { Keiner, Drucker, Pdf };
     Ausgang ausgabe(const report::Document& doc, const QString& gruppe, bool vorschau);
-    // Where "PDF speichern" of the preview starts: the PDF folder, never the invoice archive.
-    QString pdfOrdner() const;
     // False after the message that names what to do when the output would need a printer and there is none.
     bool druckerPruefen(const QString& gruppe, bool vorschau, bool nurPdf);
     // The original once more, with the number it was booked under, the way the first one went out.

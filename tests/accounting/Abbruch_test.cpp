@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +72,33 @@ protected:
         }
         EXPECT_EQ(anzahl("SELECT COUNT(DISTINCT ReferenzNr) FROM VAKO065"), int(zeilen.size()));
         EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE Status = 'L' AND ReNr IS NULL"), 0);
+    }
+    // The dunning levels 1 and 2, each due again 10 days after its letter.
+    void mahnStufen() {
+        BuchParameter p(dm());
+        ASSERT_TRUE(p.speichern(par::mahnPar(1), {{"MaBez", "Zahlungserinnerung"}, {"MaText", "Sicher übersehen."},
+                                                  {"MaFuss", "Bis <D>."}, {"MaFrist", "10"}, {"MaGebuehr", "0"}}).ok());
+        ASSERT_TRUE(p.speichern(par::mahnPar(2), {{"MaBez", "2. Mahnung"}, {"MaText", "Leider offen."},
+                                                  {"MaFuss", "Bis <D>."}, {"MaFrist", "10"}, {"MaGebuehr", "0"}}).ok());
+    }
+    // An open invoice of `kunde`, overdue; at `stufe` since 20 days, due again on `naechst`.
+    void mahnRechnung(int nr, int kunde, const char* betrag, int stufe = 0, const QDate& naechst = {}) {
+        const QDate heute = QDate::currentDate();
+        core::Record rec{{"Mandant", 1}, {"LfdNr", nr}, {"ReJahr", heute.year()}, {"ReNr", nr}, {"LfdNr_VAKO001", kunde},
+                         {"ReDat", heute.addDays(-90)}, {"ReBetrag", betrag}, {"GesEingang", "0"}, {"ErlKz", "N"},
+                         {"ErstFaellig", heute.addDays(-60)}, {"NaechstFaellig", naechst.isValid() ? QVariant(naechst) : QVariant()}};
+        if (stufe > 0) rec.set("MahnKz", QString::number(stufe)), rec.set(QString("MahnDat%1").arg(stufe), heute.addDays(-20));
+        core::insertRecord(dm().db(), "VAKO062", rec);
+    }
+    QString mahnAblage() const { return ordner_.path() + "/Rechnungen/MAHN"; }
+    QString mahnKopie(int kunde) const { return "MA_" + QString::number(kunde) + "_" + QDate::currentDate().toString("yyyyMMdd") + ".pdf"; }
+    // An hour later: what a letter left in MAHN is no longer another workstation's letter under way.
+    void mahnResteAltern() {
+        for (const QString& f : QDir(mahnAblage()).entryList(QDir::Files | QDir::Hidden)) {
+            QFile d(mahnAblage() + "/" + f);
+            ASSERT_TRUE(d.open(QIODevice::ReadWrite));
+            d.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+        }
     }
     void naechsterLaufKomplett() {
         resteAltern();
@@ -190,15 +218,10 @@ TEST_F(AbbruchAmHaltepunkt, PeriodClosingKilledAfterStampingLeavesNothingClosedA
 class MahnAbbruch : public AbbruchBasis, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(MahnAbbruch, NoRaiseWithoutItsLetterAndNoLetterWithoutItsRaise) {
-    ASSERT_TRUE(BuchParameter(dm()).speichern(par::mahnPar(1), {{"MaBez", "Zahlungserinnerung"}, {"MaText", "Sicher übersehen."},
-                                                                {"MaFuss", "Bis <D>."}, {"MaFrist", "10"}, {"MaGebuehr", "0"}}).ok());
+    mahnStufen();
     const QDate heute = QDate::currentDate();
-    core::insertRecord(dm().db(), "VAKO062",
-                       core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"ReJahr", heute.year()}, {"ReNr", 1}, {"LfdNr_VAKO001", 1},
-                                    {"ReDat", heute.addDays(-90)}, {"ReBetrag", "119.00"}, {"GesEingang", "0"}, {"ErlKz", "N"},
-                                    {"ErstFaellig", heute.addDays(-60)}});
-    const QString ablage = ordner_.path() + "/Rechnungen/MAHN";
-    const QString datei = ablage + "/MA_1_" + heute.toString("yyyyMMdd") + ".pdf";
+    mahnRechnung(1, 1, "119.00");
+    const QString datei = mahnAblage() + "/" + mahnKopie(1);
     const char* schritt = GetParam();
     imKind([&](core::TDataModule01& ws) {
         toetenBei(schritt);
@@ -215,22 +238,15 @@ TEST_P(MahnAbbruch, NoRaiseWithoutItsLetterAndNoLetterWithoutItsRaise) {
     ASSERT_TRUE(Mahnlauf(dm()).buchen(b).ok());
     EXPECT_EQ(conn().scalar("SELECT MahnKz FROM VAKO062").toString().trimmed(), "1");
     EXPECT_TRUE(QFile::exists(datei));
-    EXPECT_EQ(QDir(ablage).entryList({"*.part"}, QDir::Files), QStringList{});
+    EXPECT_EQ(QDir(mahnAblage()).entryList({"*.part"}, QDir::Files), QStringList{});
 }
 
 // A letter stopped between its commit and the rename of its copy: the raise is recorded, so the next run
 // files that copy, and leaves nothing else in MAHN (no ".part", no temporary file of a write cut off).
 TEST_F(AbbruchBasis, ALetterStoppedAfterItsCommitGetsItsCopyFromTheNextRun) {
-    ASSERT_TRUE(BuchParameter(dm()).speichern(par::mahnPar(1), {{"MaBez", "Zahlungserinnerung"}, {"MaText", "Sicher übersehen."},
-                                                                {"MaFuss", "Bis <D>."}, {"MaFrist", "10"}, {"MaGebuehr", "0"}}).ok());
+    mahnStufen();
     const QDate heute = QDate::currentDate();
-    for (int k = 1; k <= 2; ++k)
-        core::insertRecord(dm().db(), "VAKO062",
-                           core::Record{{"Mandant", 1}, {"LfdNr", k}, {"ReJahr", heute.year()}, {"ReNr", k}, {"LfdNr_VAKO001", k},
-                                        {"ReDat", heute.addDays(-90)}, {"ReBetrag", "119.00"}, {"GesEingang", "0"}, {"ErlKz", "N"},
-                                        {"ErstFaellig", heute.addDays(-60)}});
-    const QString ablage = ordner_.path() + "/Rechnungen/MAHN";
-    const auto kopie = [&](int k) { return "MA_" + QString::number(k) + "_" + heute.toString("yyyyMMdd") + ".pdf"; };
+    for (int k = 1; k <= 2; ++k) mahnRechnung(k, k, "119.00");
     imKind([&](core::TDataModule01& ws) {
         toetenBei("mahnung.nachCommit");
         MahnBrief b;
@@ -239,23 +255,107 @@ TEST_F(AbbruchBasis, ALetterStoppedAfterItsCommitGetsItsCopyFromTheNextRun) {
     });
     if (HasFatalFailure()) return;
     EXPECT_EQ(conn().scalar("SELECT MahnKz FROM VAKO062 WHERE LfdNr=1").toString().trimmed(), "1");
-    EXPECT_FALSE(QFile::exists(ablage + "/" + kopie(1)));
+    EXPECT_FALSE(QFile::exists(mahnAblage() + "/" + mahnKopie(1)));
     // what a writer cut off mid-file leaves beside it; an hour old, so no workstation is still at it
-    testsupport::writeFile(ablage + "/." + kopie(1) + ".part.x7Yq2b", "%PDF halb");
-    for (const QString& f : QDir(ablage).entryList(QDir::Files | QDir::Hidden)) {
-        QFile d(ablage + "/" + f);
-        ASSERT_TRUE(d.open(QIODevice::ReadWrite));
-        d.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
-    }
+    testsupport::writeFile(mahnAblage() + "/." + mahnKopie(1) + ".part.x7Yq2b", "%PDF halb");
+    mahnResteAltern();
 
     MahnBrief b;
     ASSERT_TRUE(ladeMahnung(dm(), 2, heute, false, b).ok());
     ASSERT_TRUE(Mahnlauf(dm()).buchen(b).ok());
-    EXPECT_EQ(QDir(ablage).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{kopie(1), kopie(2)}));
-    QFile brief(ablage + "/" + kopie(1));
+    EXPECT_EQ(QDir(mahnAblage()).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{mahnKopie(1), mahnKopie(2)}));
+    QFile brief(mahnAblage() + "/" + mahnKopie(1));
     ASSERT_TRUE(brief.open(QIODevice::ReadOnly));
     EXPECT_TRUE(brief.readAll().startsWith("%PDF")) << "the copy is the letter's whole PDF";
 }
+
+// The names of a folder's entries deleted or moved away while it is watched (inotify). One rename onto a
+// name replaces that entry without either.
+class Verschwunden {
+public:
+    explicit Verschwunden(const QString& ordner) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(fd_, 0);
+        EXPECT_GE(inotify_add_watch(fd_, QFile::encodeName(ordner).constData(), IN_DELETE | IN_MOVED_FROM), 0);
+    }
+    ~Verschwunden() { ::close(fd_); }
+    Verschwunden(const Verschwunden&) = delete;
+    Verschwunden& operator=(const Verschwunden&) = delete;
+    QStringList namen() {
+        alignas(inotify_event) char puffer[4096];
+        for (ssize_t n; (n = ::read(fd_, puffer, sizeof puffer)) > 0;)
+            for (const char* p = puffer; p < puffer + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if (e->len > 0) namen_ << QFile::decodeName(e->name);
+                p += sizeof(inotify_event) + e->len;
+            }
+        return namen_;
+    }
+
+private:
+    int fd_;
+    QStringList namen_;
+};
+
+// Two letters to customer 1 on one day. The first raises invoice 1 (119,00) and is filed; the second raises
+// invoice 2 (238,00, due again) to level 2 and runs through, or is killed before or after its commit; the
+// next letter of the run (customer 2) settles what it left. The day's copy is always the letter whose
+// raises are recorded, and it is replaced by one rename, never deleted first.
+struct ZweiterBriefFall {
+    const char* name;
+    const char* schritt;   // killed there; nullptr: runs through
+    bool gebucht;          // the second letter's raise is recorded and its copy on file
+};
+
+void PrintTo(const ZweiterBriefFall& f, std::ostream* os) { *os << f.name; }
+
+class ZweiterBrief : public AbbruchBasis, public ::testing::WithParamInterface<ZweiterBriefFall> {};
+
+TEST_P(ZweiterBrief, TheDaysCopyIsTheLetterWhoseRaisesAreRecorded) {
+    const ZweiterBriefFall fall = GetParam();
+    mahnStufen();
+    const QDate heute = QDate::currentDate();
+    mahnRechnung(1, 1, "119.00");
+    mahnRechnung(3, 2, "59.50");
+    MahnBrief erster;
+    ASSERT_TRUE(ladeMahnung(dm(), 1, heute, false, erster).ok());
+    ASSERT_TRUE(Mahnlauf(dm()).buchen(erster).ok());
+    mahnRechnung(2, 1, "238.00", 1, heute.addDays(-1));
+
+    Verschwunden weg(mahnAblage());
+    const auto zweiter = [&](core::TDataModule01& ws) {
+        MahnBrief b;
+        const core::WriteResult l = ladeMahnung(ws, 1, heute, false, b);
+        return l.ok() ? Mahnlauf(ws).buchen(b) : l;
+    };
+    if (fall.schritt) {
+        imKind([&](core::TDataModule01& ws) {
+            toetenBei(fall.schritt);
+            zweiter(ws);
+        });
+        if (HasFatalFailure()) return;
+        mahnResteAltern();
+    } else {
+        const core::WriteResult w = zweiter(dm());
+        ASSERT_TRUE(w.ok()) << w.message.toStdString();
+    }
+    EXPECT_EQ(conn().scalar("SELECT MahnKz FROM VAKO062 WHERE LfdNr=2").toString().trimmed(), fall.gebucht ? "2" : "1");
+    MahnBrief naechster;
+    ASSERT_TRUE(ladeMahnung(dm(), 2, heute, false, naechster).ok());
+    ASSERT_TRUE(Mahnlauf(dm()).buchen(naechster).ok());
+
+    EXPECT_EQ(QDir(mahnAblage()).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{mahnKopie(1), mahnKopie(2)}));
+    const QString text = testrech::pdfText(mahnAblage() + "/" + mahnKopie(1));
+    EXPECT_EQ(text.contains("2. Mahnung"), fall.gebucht) << text.toStdString();
+    EXPECT_EQ(text.contains("238,00"), fall.gebucht) << text.toStdString();
+    EXPECT_EQ(text.contains("Zahlungserinnerung"), !fall.gebucht) << text.toStdString();
+    EXPECT_FALSE(weg.namen().contains(mahnKopie(1))) << "the day's copy is replaced in one rename, never deleted first";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, ZweiterBrief,
+                         ::testing::Values(ZweiterBriefFall{"Durchgelaufen", nullptr, true},
+                                           ZweiterBriefFall{"VorDemCommit", "mahnung.nachPdf", false},
+                                           ZweiterBriefFall{"NachDemCommit", "mahnung.nachCommit", true}),
+                         [](const ::testing::TestParamInfo<ZweiterBriefFall>& i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Schritte, MahnAbbruch, ::testing::Values("mahnung.nachAnheben", "mahnung.nachPdf"),
                          [](const ::testing::TestParamInfo<const char*>& i) { return QString(i.param).section('.', 1).toStdString(); });

@@ -735,22 +735,37 @@ TEST_F(Buchhaltung, EightWorkstationsInvoiceWithoutDuplicateNumbers) {
 
 namespace {
 
-// Two workstations change one open item at once. The second starts while the first has written its first
-// row and not committed; on PostgreSQL the first goes on only once the second waits for a lock. Every
-// writer takes the journal's number and closing locks before the item's rows, so the second waits for
-// the first's commit and then sees the item as the first left it: refused for the real reason, or done
-// on every row the item has by then. Never a deadlock, never a stale read.
+// Two workstations change one open item at once, each round forced into one interleaving. The second
+// starts at a step of the first: `kNummern`, once the first holds its numbers and the closing lock but none
+// of the item's rows (where two writers that lock in different orders would end in a deadlock), or
+// `kGesperrt`, once the first holds every lock and has read the item. On PostgreSQL the first goes on only
+// once the second waits for a lock. Every writer takes the journal's number and closing locks before the
+// item's rows and reads the rows once they are locked, so the second waits for the first's commit and then
+// sees the item as the first left it: refused for the real reason, or done on every row the item has by
+// then. The outcome is always that of one serial order: each transaction balances and none stays deleted
+// in part.
+constexpr const char* kNummern = "journal.nummern";
+constexpr const char* kGesperrt = "journal.gesperrt";
+
 struct FolgeFall {
     const char* name;
     Handlung erster, zweiter;
     QDate tagZweiter;
+    const char* start;   // the first's step at which the second starts
     const char* grund;   // the second's refusal; nullptr: done
     const char* bank;    // what the bank account holds of the round's item afterwards
 };
 
 void PrintTo(const FolgeFall& f, std::ostream* os) { *os << f.name; }
 
-class SperrFolge : public Buchhaltung, public ::testing::WithParamInterface<FolgeFall> {};
+class SperrFolge : public Buchhaltung, public ::testing::WithParamInterface<FolgeFall> {
+protected:
+    // the live rows of the transaction on one account, in cents
+    qint64 lebend(qint64 ref, const char* konto) {
+        return conn().scalar("SELECT COALESCE(SUM(CAST(ROUND(Betrag*100) AS INTEGER)), 0) FROM VAKO065 WHERE ReferenzNr=? AND VKonto=? AND LoeDat IS NULL",
+                             {ref, konto}).toLongLong();
+    }
+};
 
 TEST_P(SperrFolge, TheSecondWaitsAndIsToldWhy) {
     constexpr int kRunden = 3;
@@ -766,10 +781,13 @@ TEST_P(SperrFolge, TheSecondWaitsAndIsToldWhy) {
             Journal j(ws);
             return eingreifen(ws, j, fall.zweiter, p, fall.tagZweiter);
         });
-        erster.nachZeile = [&](int) { zweiter.starte(); };
+        core::haltepunkt = [&](const char* schritt) {
+            if (QByteArray(schritt) == fall.start) zweiter.starte();
+        };
         const core::WriteResult erste = eingreifen(*a, erster, fall.erster, p, QDate(2024, 3, 20));
-        erster.nachZeile = nullptr;
         const core::WriteResult zweite = zweiter.ende();
+        core::haltepunkt = nullptr;
+        ASSERT_TRUE(zweiter.gestartet());
         ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
         if (fall.grund) {
             EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
@@ -777,27 +795,46 @@ TEST_P(SperrFolge, TheSecondWaitsAndIsToldWhy) {
         } else {
             EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
         }
-        const Journal j(dm());
-        EXPECT_TRUE(j.saldoReferenz(p.ref, "1600").isZero()) << j.saldoReferenz(p.ref, "1600").toString().toStdString();
-        EXPECT_EQ(j.saldo("1200", {}, {}) - bankVorher, d(fall.bank));
+        EXPECT_EQ(lebend(p.ref, "1600"), 0) << "the open item is settled, cancelled or deleted whole";
+        EXPECT_EQ((Journal(dm()).saldo("1200", {}, {}) - bankVorher).toString().toStdString(), fall.bank);
+        EXPECT_EQ(anzahl("SELECT COUNT(*) FROM (SELECT ReferenzNr FROM VAKO065 WHERE LoeDat IS NULL GROUP BY ReferenzNr "
+                         "HAVING SUM(CAST(ROUND(Betrag*100) AS INTEGER)) <> 0) t"),
+                  0)
+            << "every transaction balances";
+        EXPECT_EQ(anzahl("SELECT COUNT(*) FROM (SELECT ReferenzNr FROM VAKO065 GROUP BY ReferenzNr "
+                         "HAVING COUNT(LoeDat) > 0 AND COUNT(LoeDat) < COUNT(*)) t"),
+                  0)
+            << "no transaction is deleted in part";
+        if (fall.erster == Handlung::Loeschen) {
+            EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=? AND LoeKenn='A'", {p.ref}), 3) << "deleted by the first";
+        }
     }
     a->connection->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faelle, SperrFolge,
-    ::testing::Values(FolgeFall{"StornoDannZahlung", Handlung::Storno, Handlung::Zahlung, QDate(2024, 3, 21), "ist storniert", "0.00"},
-                      FolgeFall{"StornoDannZahlungImFolgejahr", Handlung::Storno, Handlung::Zahlung, QDate(2025, 1, 10), "ist storniert", "0.00"},
-                      FolgeFall{"AenderungDannZahlung", Handlung::Aenderung, Handlung::Zahlung, QDate(2024, 3, 21), "ist storniert", "0.00"},
-                      FolgeFall{"StornoDannText", Handlung::Storno, Handlung::Text, QDate(2024, 3, 21), "ist storniert", "0.00"},
-                      FolgeFall{"ZahlungDannStorno", Handlung::Zahlung, Handlung::Storno, QDate(2024, 3, 21), nullptr, "0.00"},
-                      FolgeFall{"ZahlungDannStornoImFolgejahr", Handlung::Zahlung, Handlung::Storno, QDate(2025, 1, 10), nullptr, "0.00"},
-                      FolgeFall{"ZahlungDannAenderung", Handlung::Zahlung, Handlung::Aenderung, QDate(2024, 3, 21), nullptr, "119.00"}),
+    ::testing::Values(FolgeFall{"StornoDannZahlung", Handlung::Storno, Handlung::Zahlung, QDate(2024, 3, 21), kNummern, "ist storniert", "0.00"},
+                      FolgeFall{"StornoDannZahlungImFolgejahr", Handlung::Storno, Handlung::Zahlung, QDate(2025, 1, 10), kGesperrt, "ist storniert", "0.00"},
+                      FolgeFall{"AenderungDannZahlung", Handlung::Aenderung, Handlung::Zahlung, QDate(2024, 3, 21), kNummern, "ist storniert", "0.00"},
+                      FolgeFall{"StornoDannText", Handlung::Storno, Handlung::Text, QDate(2024, 3, 21), kGesperrt, "ist storniert", "0.00"},
+                      FolgeFall{"ZahlungDannStorno", Handlung::Zahlung, Handlung::Storno, QDate(2024, 3, 21), kNummern, nullptr, "0.00"},
+                      FolgeFall{"ZahlungDannStornoImFolgejahr", Handlung::Zahlung, Handlung::Storno, QDate(2025, 1, 10), kGesperrt, nullptr, "0.00"},
+                      FolgeFall{"ZahlungDannAenderung", Handlung::Zahlung, Handlung::Aenderung, QDate(2024, 3, 21), kNummern, nullptr, "119.00"},
+                      // a deletion shares no number with them: it waits for their rows
+                      FolgeFall{"ZahlungDannLoeschen", Handlung::Zahlung, Handlung::Loeschen, QDate(2024, 3, 21), kGesperrt, nullptr, "0.00"},
+                      FolgeFall{"StornoDannLoeschen", Handlung::Storno, Handlung::Loeschen, QDate(2024, 3, 21), kGesperrt, nullptr, "0.00"},
+                      FolgeFall{"AenderungDannLoeschen", Handlung::Aenderung, Handlung::Loeschen, QDate(2024, 3, 21), kGesperrt, nullptr, "0.00"},
+                      FolgeFall{"LoeschenDannZahlung", Handlung::Loeschen, Handlung::Zahlung, QDate(2024, 3, 21), kGesperrt, "ist gelöscht", "0.00"},
+                      FolgeFall{"LoeschenDannStorno", Handlung::Loeschen, Handlung::Storno, QDate(2024, 3, 21), kGesperrt, "ist gelöscht", "0.00"},
+                      FolgeFall{"LoeschenDannAenderung", Handlung::Loeschen, Handlung::Aenderung, QDate(2024, 3, 21), kGesperrt, "ist gelöscht", "0.00"},
+                      FolgeFall{"LoeschenDannLoeschen", Handlung::Loeschen, Handlung::Loeschen, QDate(2024, 3, 21), kGesperrt, "ist gelöscht", "0.00"}),
     [](const ::testing::TestParamInfo<FolgeFall>& i) { return std::string(i.param.name); });
 
 // A period closing on one workstation against a change of an item of that period on another, in both
-// orders. Closing first (the second starts once the rows are stamped): the change waits and is refused,
-// but a payment in the open period settles the item. Change first (the closing starts once the change has
+// orders. Closing first (the second starts once the closing holds its lock and has stamped nothing yet, so a
+// change that locked the item's rows before the closing lock would end in a deadlock with the stamping): the
+// change waits and is refused, but a payment in the open period settles the item. Change first (the closing starts once the change has
 // taken its locks and read the item): the closing waits and stamps every row of the period, the change's
 // own included. Each of the four writers takes the closing lock for this; without it the first order lets
 // a change into the closed period and the second ends in a deadlock or leaves rows unstamped.
@@ -829,7 +866,7 @@ TEST_P(AbschlussGegenEingriff, TheClosingAndTheChangeTakeTurns) {
             return eingreifen(ws, j, fall.handlung, p, tag);
         };
         ZweiterArbeitsplatz zweiter(conn(), conn().params(), fall.abschlussZuerst ? std::function(eingriff) : std::function(abschliessen));
-        const QByteArray halt = fall.abschlussZuerst ? "abschluss.nachStempel" : "journal.gesperrt";
+        const QByteArray halt = fall.abschlussZuerst ? "abschluss.gesperrt" : "journal.gesperrt";
         core::haltepunkt = [&](const char* schritt) {
             if (halt == schritt) zweiter.starte();
         };

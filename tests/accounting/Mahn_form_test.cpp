@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -137,7 +138,7 @@ TEST_F(MahnFenster, ALetterSavedAsPdfFromThePreviewIsBookedAndFiled) {
     TFrmVAKO_Mahn f(dm(), nullptr);
     QString vorschlag;
     testsupport::wennModal<report::PreviewDialog>([&](report::PreviewDialog& p) {
-        vorschlag = p.pdfFileName();   // where the run files it, in the drive folder of "R:\Rechnungen"
+        vorschlag = p.pdfFileName();   // the PDF folder: none configured, the drive folder of "R:\Rechnungen"
         p.setPdfPathChooser([&] { return gespeichert; });
         p.savePdf();
         p.reject();
@@ -147,7 +148,45 @@ TEST_F(MahnFenster, ALetterSavedAsPdfFromThePreviewIsBookedAndFiled) {
     EXPECT_TRUE(testrech::pdfText(gespeichert).contains("Mahnung Stufe 3"));
     EXPECT_EQ(stufen(), "1,2,3,1");
     EXPECT_TRUE(QFile::exists(datei));
-    EXPECT_EQ(vorschlag, datei);
+    EXPECT_EQ(vorschlag.toStdString(), (ordner_.path() + "/Rechnungen/MA_1_" + QDate::currentDate().toString("yyyyMMdd") + ".pdf").toStdString());
+}
+
+// "Mahnwesen", "Start", "PDF speichern", "Nein": the preview proposes the PDF folder and refuses MAHN, where the
+// program files the copy of a booked letter itself. A letter saved and then not booked leaves nothing there;
+// the PDF the user saved stays his.
+TEST_F(MahnFenster, ALetterSavedAndNotBookedLeavesNothingInTheArchive) {
+    dm().GlZugriff = 99;   // asked whether to book
+    dm().GlPFadPDF = "R:\\PDF_Drucke";
+    const QString mahn = ordner_.path() + "/Rechnungen/MAHN";
+    const QString pdfOrdner = QDir(ordner_.path() + "/PDF_Drucke").absolutePath();
+    const QString name = "MA_1_" + QDate::currentDate().toString("yyyyMMdd") + ".pdf";
+    QString vorschlag;
+    bool gelaufen = false;
+    testsupport::wennModal<TFrmVAKO_Mahn>([&](TFrmVAKO_Mahn& f) {
+        const testsupport::SchliesseAmEnde schluss(f);
+        // the user tries the archive under the letter's name first, then keeps the folder and name offered
+        testsupport::wennModal<report::PreviewDialog>([&](report::PreviewDialog& p) {
+            vorschlag = p.pdfFileName();
+            p.setPdfPathChooser([&] { return mahn + "/" + name; });
+            p.savePdf();
+            p.setPdfPathChooser([&] { return vorschlag; });
+            p.savePdf();
+            p.reject();
+        });
+        msgs_.answerNext(platform::MsgAnswer::No);
+        testsupport::klickeZeile(f.Grid, 0);
+        f.BtnStart->click();
+        gelaufen = true;
+    });
+    core::WindowRegistry::open(nullptr, dm(), {accounting::kMahnWindow, "Mahnwesen", {"u_lfdnr001"}, {0}});
+    ASSERT_TRUE(gelaufen);
+    EXPECT_EQ(QFileInfo(vorschlag).absolutePath().toStdString(), pdfOrdner.toStdString());
+    EXPECT_EQ(QFileInfo(vorschlag).fileName(), name);
+    EXPECT_TRUE(msgs_.contains("Mahnungsarchiv")) << msgs_.texts().join("|").toStdString();
+    EXPECT_TRUE(msgs_.contains("Soll die ausgegebene MAHNUNG GEBUCHT werden")) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(QDir(mahn).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString(), "") << "a letter not booked leaves nothing in the archive";
+    EXPECT_EQ(stufen(), ",1,2,1") << "nothing raised";
+    EXPECT_TRUE(testrech::pdfText(vorschlag).contains("Mahnung Stufe 3"));
 }
 
 TEST_F(MahnFenster, BelegOpensTheArchivedInvoiceOrSaysItIsMissing) {
