@@ -21,8 +21,9 @@ const QString kSuchnameLeer = QStringLiteral("Das Pflichteingabefeld \"Suchname\
 const QString kName1Leer = QStringLiteral("Das Pflichteingabefeld \"Name 1\" ist leer.") + QStringLiteral("\r\n");
 const QString kBrancheLeer = QStringLiteral("Das Feld \"Branche/Gewerk\" im Datensatz ist nicht versorgt.") + QStringLiteral("\r\n");
 const QString kKdNrLeer = QStringLiteral("Es ist keine Ident-Nummer zum Datensatz eingegeben.") + QStringLiteral("\r\n");
-const QString kEMailFalsch =
-    QStringLiteral("Das Feld \"E-Mail\" enthält keine korrekte eMail-Adresse (genau eine Adresse, ohne Zeilenumbruch).\r\n");
+QString eMailFalsch(const QString& grund) {
+    return QStringLiteral("Das Feld \"E-Mail\" enthält keine korrekte eMail-Adresse (") + grund + QStringLiteral(").\r\n");
+}
 
 namespace {
 const QString kTabelle = QStringLiteral("VAKO001");
@@ -113,7 +114,8 @@ Pruefung pruefeKontakt(const Record& f) {
     if (f.isEmpty(kKdNr)) note(kKdNrLeer, kKdNr, false);
     // the mail form sends to what is stored here
     const QString mail = f.str(QStringLiteral("EMail")).trimmed();
-    if (!mail.isEmpty() && !core::ValidEmail(mail)) note(kEMailFalsch, QStringLiteral("EMail"), true);
+    if (const QString grund = mail.isEmpty() ? QString() : core::EmailFehler(mail); !grund.isEmpty())
+        note(eMailFalsch(grund), QStringLiteral("EMail"), true);
     return p;
 }
 

@@ -79,7 +79,7 @@ extern const QString kSuchnameLeer;
 extern const QString kName1Leer;
 extern const QString kBrancheLeer;
 extern const QString kKdNrLeer;
-extern const QString kEMailFalsch;
+QString eMailFalsch(const QString& grund);   // the field "E-Mail" refused for `grund` (core::EmailFehler)
 
 struct Pruefung {
     bool ok = true;             // false: a mandatory field is empty, nothing is saved

@@ -335,6 +335,7 @@ QString ImportErgebnis::meldung() const {
     case Status::KeineArt: return QStringLiteral("Kein Daten-Bestand gewählt - es wurde nichts eingelesen");
     case Status::DateiFehlt: return QStringLiteral("Die Datei konnte nicht gelesen werden");
     case Status::Datenbank: return QStringLiteral("Datenbank-Datei gewählt - es wurde nichts eingelesen");
+    case Status::Kodierung: return QStringLiteral("Kodierung der Datei nicht lesbar - es wurde nichts eingelesen");
     case Status::Ungueltig: return QStringLiteral("Fehlerhafte Datei - es wurde nichts übernommen");
     case Status::Abgebrochen: return QStringLiteral("Datenimport abgebrochen - es wurde nichts übernommen");
     case Status::Fehlgeschlagen: return QStringLiteral("Datenimport fehlgeschlagen - es wurde nichts übernommen");
@@ -382,7 +383,16 @@ ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, Impo
         erg.status = erg.fehler.isEmpty() ? ImportErgebnis::Status::DateiFehlt : ImportErgebnis::Status::Datenbank;
         return erg;
     }
-    const QStringList text = dateiZeilen(file.readAll());
+    const QByteArray bytes = file.readAll();
+    // a file in UTF-16 would read as lines of NULs and letters: refused whole, before anything is written
+    if (const QString kodierung = platform::fremdeKodierung(bytes); !kodierung.isEmpty()) {
+        erg.status = ImportErgebnis::Status::Kodierung;
+        erg.fehler = QStringLiteral("Die Datei ") + core::anzeigePfad(erg.datei) + QStringLiteral(" ist in der Kodierung ") + kodierung +
+                     QStringLiteral(" gespeichert.\r\nGelesen werden UTF-8 und Windows-1252 (ANSI): bitte die Datei in einer "
+                                    "dieser Kodierungen speichern.");
+        return erg;
+    }
+    const QStringList text = dateiZeilen(bytes);
     QList<Zeile> zeilen;
     for (int i = 1; i < text.size(); ++i)   // the first line is the header
         zeilen << Zeile{i + 1, text[i], csvFelder(text[i], feldAnzahl(art))};
@@ -441,6 +451,9 @@ void zeigeImportErgebnis(const ImportErgebnis& erg) {
         return;
     case S::Datenbank:
         MessageService::error(QStringLiteral("FEHLER:\r\n\r\n") + erg.fehler);
+        return;
+    case S::Kodierung:
+        MessageService::error(QStringLiteral("FEHLER:\r\n\r\n") + erg.fehler + QStringLiteral("\r\nEs wurden keine Daten übernommen."));
         return;
     case S::Ungueltig:
         MessageService::error(QStringLiteral("FEHLER:\r\n\r\nDie Datei ") + core::anzeigePfad(erg.datei) +

@@ -35,6 +35,7 @@ struct ImportErgebnis {
         KeineArt,         // no kind chosen: nothing read
         DateiFehlt,       // the file cannot be read
         Datenbank,        // the file is a database file held open (reading it would drop its locks): `fehler` names it
+        Kodierung,        // the file is in neither UTF-8 nor Windows-1252 (UTF-16...): nothing read, `fehler` names it
         Ungueltig,        // lines whose fields do not fit: nothing imported, the lines listed
         Abgebrochen,      // stopped by the user: nothing imported
         Fehlgeschlagen,   // the database failed outside a single row: nothing imported
@@ -43,7 +44,7 @@ struct ImportErgebnis {
     QString datei;   // file name without folder
     ImportZaehler zaehler;
     QList<ImportStelle> stellen;
-    QString fehler;   // Fehlgeschlagen: the database's message; Datenbank: the refusal
+    QString fehler;   // Fehlgeschlagen: the database's message; Datenbank, Kodierung: the refusal
     QString meldung() const;   // the step text shown in the dialog afterwards
 };
 

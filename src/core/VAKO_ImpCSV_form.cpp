@@ -128,9 +128,10 @@ ImportArt TFrmVAKO_ImpCSV::art() const {
 
 void TFrmVAKO_ImpCSV::BtnPfadClick() {
     const QString start = platform::mapPath(dm_.paths.sDatImpDir);
-    const QString datei = platform::waehleDatei(this, {QStringLiteral("Import-Datei wählen"), start, {}});
+    bool abgelehnt = false;
+    const QString datei = platform::waehleDatei(this, {QStringLiteral("Import-Datei wählen"), start, {}}, &abgelehnt);
     if (datei.isEmpty()) {
-        MessageService::error(QStringLiteral("ANWENDER-ABBRUCH\r\n\r\nDie Dateiauswahl wurde abgebrochen!"));
+        if (!abgelehnt) MessageService::error(QStringLiteral("ANWENDER-ABBRUCH\r\n\r\nDie Dateiauswahl wurde abgebrochen!"));
         BtnStart->setEnabled(false);
         return;
     }

@@ -154,40 +154,65 @@ bool A_Stringlist_to_File(const QStringList& List, const QString& DatName) {
     return true;
 }
 
-bool ValidEmail(const QString& sValue) { return !EmailAce(sValue).isEmpty(); }
+const QString kEmailSyntax = QStringLiteral("genau eine Adresse, ohne Zeilenumbruch");
 
-QByteArray EmailAce(const QString& sValue) {
+namespace {
+
+// The address as it goes on the wire in `ace`, or why it cannot go (then `ace` stays empty).
+QString emailPruefen(const QString& sValue, QByteArray* ace) {
     // Exactly one address: nothing that would end a mail header or an SMTP command line, nothing that
     // separates or brackets addresses, one '@'.
     static const QString kTrenner = QStringLiteral("<>()[]\\,;:\"");
     for (QChar c : sValue) {
-        if (c.isSpace() || kTrenner.contains(c)) return {};
+        if (c.isSpace() || kTrenner.contains(c)) return kEmailSyntax;
         switch (c.category()) {
         case QChar::Other_Control:
         case QChar::Other_Format:
         case QChar::Other_Surrogate:
         case QChar::Other_PrivateUse:
-        case QChar::Other_NotAssigned: return {};
+        case QChar::Other_NotAssigned: return kEmailSyntax;
         default: break;
         }
     }
     // the file mask [A-Z0-9]*[A-Z0-9]@[A-Z0-9]*[A-Z0-9].[A-Z0-9]* as a pattern, its '*' never across the '@'
     static const QRegularExpression mask(QStringLiteral("^[A-Z0-9][^@]*[A-Z0-9]@[A-Z0-9][^@]*[A-Z0-9]\\.[A-Z0-9][^@]*$"),
                                          QRegularExpression::CaseInsensitiveOption);
-    if (!mask.match(sValue).hasMatch()) return {};
+    if (!mask.match(sValue).hasMatch()) return kEmailSyntax;
     // The local part stays plain ASCII. The domain is converted as typed: a character that becomes a dot
     // or an '@' only by compatibility folding (U+2024, U+2488, U+FF20...) leaves it without an ACE form,
     // where the mail library would fold it into a different address or give up.
     const qsizetype at = sValue.indexOf(QLatin1Char('@'));
     constexpr qsizetype kLokalMax = 64, kAdresseMax = 254;   // what an SMTP server takes (RFC 5321)
-    if (at > kLokalMax) return {};
+    if (at > kLokalMax) return QStringLiteral("höchstens %1 Zeichen vor dem \"@\", %2 eingegeben").arg(kLokalMax).arg(at);
     for (QChar c : QStringView(sValue).left(at))
-        if (c.unicode() > 126) return {};
-    const QByteArray ace = QUrl::toAce(sValue.mid(at + 1));
-    if (ace.isEmpty() || ace.endsWith('.') || at + 1 + ace.size() > kAdresseMax) return {};
-    for (char c : ace)
-        if (!(QChar::isLetterOrNumber(uchar(c)) && uchar(c) < 128) && c != '.' && c != '-') return {};
-    return sValue.left(at).toLatin1() + '@' + ace;
+        if (c.unicode() > 126) return QStringLiteral("vor dem \"@\" keine Umlaute oder Sonderzeichen");
+    const QString domain = sValue.mid(at + 1);
+    const QByteArray domainAce = QUrl::toAce(domain);
+    bool gueltig = !domainAce.isEmpty() && !domainAce.endsWith('.');
+    for (char c : domainAce)
+        if (!(QChar::isLetterOrNumber(uchar(c)) && uchar(c) < 128) && c != '.' && c != '-') gueltig = false;
+    if (!gueltig)
+        return QStringLiteral("die Domain \"") + domain +
+               QStringLiteral("\" hat keine gültige Form für den Versand (ACE)");
+    if (at + 1 + domainAce.size() > kAdresseMax)
+        return QStringLiteral("höchstens %1 Zeichen, so wie die Adresse versandt wird: %2").arg(kAdresseMax).arg(at + 1 + domainAce.size());
+    *ace = sValue.left(at).toLatin1() + '@' + domainAce;
+    return {};
+}
+
+} // namespace
+
+bool ValidEmail(const QString& sValue) { return !EmailAce(sValue).isEmpty(); }
+
+QString EmailFehler(const QString& sValue) {
+    QByteArray ace;
+    return emailPruefen(sValue, &ace);
+}
+
+QByteArray EmailAce(const QString& sValue) {
+    QByteArray ace;
+    emailPruefen(sValue, &ace);
+    return ace;
 }
 
 } // namespace core

@@ -58,6 +58,10 @@ bool ValidEmail(const QString& sValue);
 // The address as it goes on the wire, plain ASCII: the local part as typed, the domain in its ACE form.
 // Empty when ValidEmail refuses it.
 QByteArray EmailAce(const QString& sValue);
+// Why ValidEmail refuses an address ("" when it takes it): kEmailSyntax, or the length or the domain's
+// missing ACE form with what was read, to be shown after the field's name.
+QString EmailFehler(const QString& sValue);
+extern const QString kEmailSyntax;
 // First file matching `datei` (wildcards allowed): u_cr_time := last change "dd.mm.yyyy hh:mm",
 // f_size := size in bytes. Nothing changes when no file matches. Always 0.
 int HoleFileInfo(const QString& datei, QString& u_cr_time, QString& u_la_time, QString& u_lw_time, QString& f_size);

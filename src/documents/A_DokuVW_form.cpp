@@ -628,13 +628,15 @@ void TFrmA_DokuVW::importieren() {
     }
     const QString ordner = importOrdner(dm_);
     QString datei;
+    bool abgelehnt = false;   // the dialog refused the file and said so
     if (dateiWahl) {
         datei = dateiWahl(this, ordner);
     } else {
-        datei = platform::waehleDatei(this, {QStringLiteral("Dokument wählen"), nativ(ordner), QStringLiteral("*.*"), QStringLiteral("DokDialog")});
+        datei = platform::waehleDatei(this, {QStringLiteral("Dokument wählen"), nativ(ordner), QStringLiteral("*.*"), QStringLiteral("DokDialog")},
+                                      &abgelehnt);
     }
     if (datei.isEmpty()) {
-        MessageService::warning(kAbgebrochen);
+        if (!abgelehnt) MessageService::warning(kAbgebrochen);
         return;
     }
     const QFileInfo fi(datei);

@@ -22,6 +22,10 @@ const QString kSmtpUnvollstaendig =
     QStringLiteral("SMTP-Einstellungen:\r\n\r\nEs sind nicht alle erforderlichen SMTP-Parameter eingetragen.");
 const QString kEmpfaengerFalsch = QStringLiteral(
     "Die eMail-Adresse des Empfängers ist nicht korrekt!\r\n(Achten Sie auf die korrekte Syntax: genau eine Adresse, ohne Zeilenumbruch)");
+QString empfaengerFalsch(const QString& grund) {
+    if (grund == core::kEmailSyntax) return kEmpfaengerFalsch;
+    return QStringLiteral("Die eMail-Adresse des Empfängers ist nicht korrekt!\r\n(") + grund + QLatin1Char(')');
+}
 const QString kVersandAbgebrochen = QStringLiteral("Der Versand wurde abgebrochen.");
 const QString kVersandt = QStringLiteral("Die Nachricht wurde versandt!\r\n(Sie erhalten eine Kopie auf ");
 
@@ -295,12 +299,14 @@ QString BSPlausi(const MailEingabe& e, int* gelb) {
     if (leer(e.email))
         pruefe(true, FEmail, QStringLiteral("Bitte geben Sie IHRE eMail-Adresse ein!"));
     else
-        pruefe(!core::ValidEmail(e.email.trimmed()), FEmail,
-               QStringLiteral("Bitte geben Sie IHRE KORREKTE eMail-Adresse ein!\r\n(Achten Sie auf die korrekte Syntax)"));
+        if (const QString grund = core::EmailFehler(e.email.trimmed()); !grund.isEmpty())
+            pruefe(true, FEmail, QStringLiteral("Bitte geben Sie IHRE KORREKTE eMail-Adresse ein!\r\n(") +
+                                     (grund == core::kEmailSyntax ? QStringLiteral("Achten Sie auf die korrekte Syntax") : grund) +
+                                     QLatin1Char(')'));
     if (e.anEmpfaenger && leer(e.empfaengerEmail))
         pruefe(true, FEmpfaenger, QStringLiteral("Die Mail-Adresse des Empfänger fehlt!"));
-    else if (e.anEmpfaenger)
-        pruefe(!core::ValidEmail(e.empfaengerEmail.trimmed()), FEmpfaenger, kEmpfaengerFalsch);
+    else if (const QString grund = e.anEmpfaenger ? core::EmailFehler(e.empfaengerEmail.trimmed()) : QString(); !grund.isEmpty())
+        pruefe(true, FEmpfaenger, empfaengerFalsch(grund));
     if (leer(e.text.join(QString()))) {
         g |= FText;
         text += QStringLiteral("\r\nEs ist keine Nachricht eingetragen!");
@@ -335,13 +341,12 @@ QString mailText(const MailEingabe& e, const QString& version, const QString& nk
 }
 
 QString adressFehler(const Nachricht& n) {
-    auto falsch = [](const QString& a) { return !core::ValidEmail(a.trimmed()); };
-    QString rolle;
-    if (falsch(n.von)) rolle = QStringLiteral("des Absenders");
-    else if (falsch(n.an)) rolle = QStringLiteral("des Empfängers");
-    else if (!n.kopie.trimmed().isEmpty() && falsch(n.kopie)) rolle = QStringLiteral("für die Kopie");
+    QString rolle, grund;
+    if (grund = core::EmailFehler(n.von.trimmed()); !grund.isEmpty()) rolle = QStringLiteral("des Absenders");
+    else if (grund = core::EmailFehler(n.an.trimmed()); !grund.isEmpty()) rolle = QStringLiteral("des Empfängers");
+    else if (!n.kopie.trimmed().isEmpty() && !(grund = core::EmailFehler(n.kopie.trimmed())).isEmpty()) rolle = QStringLiteral("für die Kopie");
     if (rolle.isEmpty()) return {};
-    return QStringLiteral("Die Mail-Adresse ") + rolle + QStringLiteral(" ist nicht korrekt (genau eine Adresse, ohne Zeilenumbruch).");
+    return QStringLiteral("Die Mail-Adresse ") + rolle + QStringLiteral(" ist nicht korrekt (") + grund + QStringLiteral(").");
 }
 
 QByteArray mimeNachricht(const Nachricht& n, const QDateTime& datum, QString* fehler) {

@@ -103,6 +103,7 @@ QUrl mailLink(const QString& an, const QString& betreff, const QString& text);
 
 extern const QString kSmtpUnvollstaendig;
 extern const QString kEmpfaengerFalsch;   // the recipient field holds no single valid address
+QString empfaengerFalsch(const QString& grund);   // the recipient refused for `grund` (core::EmailFehler)
 extern const QString kVersandt;   // "Die Nachricht wurde versandt!..." without the address
 QString versandtMeldung(const QString& email);
 

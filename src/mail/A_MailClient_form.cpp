@@ -326,9 +326,10 @@ void TFrm_aMailClient::anhangSuchen() {
     d.filter = QStringLiteral("*.*");
     d.objektName = QStringLiteral("DlgAnhang");
     d.jederName = true;
-    const QString datei = platform::waehleDatei(this, d);
+    bool abgelehnt = false;
+    const QString datei = platform::waehleDatei(this, d, &abgelehnt);
     if (datei.isEmpty()) {
-        MessageService::warning(QStringLiteral("Meldung:\r\n\r\nDie Dateiselektion wurde abgebrochen!\r\nEs wird kein Dokument übernommen!"));
+        if (!abgelehnt) MessageService::warning(QStringLiteral("Meldung:\r\n\r\nDie Dateiselektion wurde abgebrochen!\r\nEs wird kein Dokument übernommen!"));
         return;
     }
     if (!QFileInfo(datei).isFile()) {

@@ -57,7 +57,8 @@ void richteDateiDialogEin(QFileDialog& dlg) {
 
 } // namespace
 
-QString waehleDatei(QWidget* parent, const DateiDialog& d) {
+QString waehleDatei(QWidget* parent, const DateiDialog& d, bool* abgelehnt) {
+    if (abgelehnt) *abgelehnt = false;
     // made without a folder, so nothing is listed there before the name-only types are in place
     QFileDialog dlg(parent, d.titel, QString(), d.filter);
     richteDateiDialogEin(dlg);
@@ -81,6 +82,7 @@ QString waehleDatei(QWidget* parent, const DateiDialog& d) {
     const QString datei = dlg.selectedFiles().first();
     if (const QString nein = datenbankDateiFehler(datei, true); !nein.isEmpty()) {
         MessageService::error(nein);
+        if (abgelehnt) *abgelehnt = true;
         return {};
     }
     return datei;

@@ -21,7 +21,8 @@ struct DateiDialog {
 };
 
 // The file chosen (native path), or empty when the user cancelled or chose a database file (by name, or a
-// link to an open one by identity: the refusal names it).
-QString waehleDatei(QWidget* parent, const DateiDialog& d);
+// link to an open one by identity: the refusal names it, and `abgelehnt` is set, so that the caller shows
+// no message of a cancelled choice after it).
+QString waehleDatei(QWidget* parent, const DateiDialog& d, bool* abgelehnt = nullptr);
 
 } // namespace platform

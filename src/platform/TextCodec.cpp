@@ -41,6 +41,21 @@ QByteArray toCp1252(const QString& text) {
     return out;
 }
 
+QString fremdeKodierung(const QByteArray& bytes) {
+    if (bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4))) return QStringLiteral("UTF-32 LE");
+    if (bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4))) return QStringLiteral("UTF-32 BE");
+    if (bytes.startsWith("\xFF\xFE")) return QStringLiteral("UTF-16 LE");
+    if (bytes.startsWith("\xFE\xFF")) return QStringLiteral("UTF-16 BE");
+    if (!bytes.contains('\0')) return {};
+    // without a mark: Latin text in UTF-16 has its NUL bytes after (LE) or before (BE) each character
+    qsizetype gerade = 0, ungerade = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\0') ++(i % 2 ? ungerade : gerade);
+    if (ungerade > 3 * gerade) return QStringLiteral("UTF-16 LE");
+    if (gerade > 3 * ungerade) return QStringLiteral("UTF-16 BE");
+    return QStringLiteral("unbekannt (NUL-Bytes)");
+}
+
 QString decodeUtf8OrCp1252(const QByteArray& bytes, bool* wasUtf8) {
     QByteArray body = bytes;
     if (body.startsWith("\xEF\xBB\xBF")) body.remove(0, 3);

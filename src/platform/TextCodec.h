@@ -8,7 +8,13 @@ namespace platform {
 QString fromCp1252(const QByteArray& bytes);
 QByteArray toCp1252(const QString& text);   // characters outside the code page become '?'
 
-// UTF-8 when the bytes are valid UTF-8, else Windows-1252. `wasUtf8` tells which.
+// UTF-8 when the bytes are valid UTF-8, else Windows-1252. `wasUtf8` tells which. NUL bytes are decoded
+// as they stand: a reader of files that may come in another encoding asks fremdeKodierung first.
 QString decodeUtf8OrCp1252(const QByteArray& bytes, bool* wasUtf8 = nullptr);
+
+// The encoding of bytes that are text in neither UTF-8 nor Windows-1252, whose texts hold no NUL byte:
+// "UTF-16 LE"/"UTF-16 BE" (or UTF-32) by the byte-order mark or the places of the NUL bytes, else "unbekannt
+// (NUL-Bytes)". Empty for text of either.
+QString fremdeKodierung(const QByteArray& bytes);
 
 } // namespace platform

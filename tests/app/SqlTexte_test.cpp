@@ -128,7 +128,70 @@ struct SqlText {
     QString file;
     int line;
     QString sql;
+    QString ohneTabelle;   // a table filled in by .arg() that the collector could not name: what stands there
 };
+
+// Arguments of .arg() whose table neither they nor their file show (a parameter, a function of another
+// file): the table the callers hand in.
+struct ArgTabelle {
+    const char* file;
+    const char* arg;
+    const char* table;
+};
+const ArgTabelle kArgTabellen[] = {
+    {"core/a_ZFkt_SPP.cpp", "t", "VAKO010"},                              // Find_Root: the objects
+    {"core/a_ZFkt_SPP_Auftrag.cpp", "spp::objectTable(dm)", "VAKO010"},
+    {"core/a_ZFkt_SPP_Auftrag.cpp", "spp::table(dm,u_tab)", "VAKO061"},   // SQL_VAKO061_AtrStatus
+    {"core/a_ZFkt_SPP_Befund.cpp", "spp::table(dm,tab_name)", "VAKO021"},   // Befund_Empfehlung
+    {"core/a_ZFkt_SPP_Befund.cpp", "spp::table(dm,u_tabname020)", "VAKO020"},
+};
+QSet<const ArgTabelle*>& gebrauchteArgTabellen() {
+    static QSet<const ArgTabelle*> s;
+    return s;
+}
+
+// The table an argument of .arg() stands for: a table name written in it (tab(dm, "VAKO020")), else the
+// table its variable or function was made from before in the file (const QString t020 = ...("VAKO020"),
+// QString objectTable(...) { return ...("VAKO010"); }), else the one its name says (t020, k.t010, v017
+// stand for VAKO020, VAKO010, VAKO017). Empty when none.
+QString argTabelle(const QList<Token>& tok, qsizetype from, qsizetype to, int tiefe = 0) {
+    static const QRegularExpression tabelle(QStringLiteral("^VAKO\\d{3}$"));
+    static const QRegularExpression name_(QStringLiteral("^[A-Za-z_]\\w*$"));
+    static const QRegularExpression kurz(QStringLiteral("^[a-z]*(\\d{3})$"));
+    for (qsizetype k = from; k < to; ++k)
+        if (tok.at(k).kind == Token::Text && (tabelle.match(tok.at(k).s).hasMatch() || (tiefe > 0 && name_.match(tok.at(k).s).hasMatch())))
+            return tok.at(k).s;   // in a variable's or a function's own text any name ("number_block")
+    QString name;   // the variable, or the function of a call
+    for (qsizetype k = from; k < to && tok.at(k).s != QLatin1String("("); ++k)
+        if (tok.at(k).kind == Token::Word) name = tok.at(k).s;
+    if (name.isEmpty()) return {};
+    // the nearest "name = ..." or definition "Type name(...)"/"Type name{...}" before, up to its ';'
+    for (qsizetype k = from - 1; k >= 1 && tiefe < 3; --k) {
+        if (tok.at(k).kind != Token::Word || tok.at(k).s != name || k + 2 >= tok.size()) continue;
+        const QString nach = tok.at(k + 1).s;
+        const bool zuweisung = nach == QLatin1String("=") && tok.at(k + 2).s != QLatin1String("=");
+        const bool definition = (nach == QLatin1String("(") || nach == QLatin1String("{")) && tok.at(k - 1).kind == Token::Word &&
+                                tok.at(k - 1).s != QLatin1String("return");
+        if (!zuweisung && !definition) continue;
+        qsizetype ende = k + 2;
+        while (ende < tok.size() && tok.at(ende).s != QLatin1String(";")) ++ende;
+        if (const QString t = argTabelle(tok, k + 2, ende, tiefe + 1); !t.isEmpty()) return t;
+    }
+    if (const auto m = kurz.match(name); m.hasMatch()) return QStringLiteral("VAKO") + m.captured(1);
+    return {};
+}
+
+// Parentheses outside quotes that do not pair: a piece the code goes on with.
+bool offeneKlammer(const QString& sql) {
+    int tiefe = 0;
+    bool zitat = false;
+    for (const QChar c : sql) {
+        if (c == QLatin1Char('\'')) zitat = !zitat;
+        else if (!zitat && c == QLatin1Char('(')) ++tiefe;
+        else if (!zitat && c == QLatin1Char(')') && --tiefe < 0) return true;
+    }
+    return tiefe != 0;
+}
 
 // The whole statements among a source's literals: a literal (or literals joined by +) handed straight to a
 // reading or writing call of the connection, or one that reads as a statement (SELECT, INSERT, UPDATE,
@@ -170,10 +233,66 @@ QList<SqlText> sqlTexts(const QString& file, const QString& source) {
         const bool handed = before == QLatin1String("(") && calls.contains(at(from - 2)) &&
                             (at(from - 3) == QLatin1String(".") || at(from - 3) == QLatin1String("->")) &&
                             (after == QLatin1String(",") || after == QLatin1String(")"));
-        const bool joined = after == QLatin1String("+") || after == QLatin1String("%") ||
-                            (after == QLatin1String(".") && at(to + 1) == QLatin1String("arg"));
-        if ((handed || statement.match(sql).hasMatch()) && !joined && !unfinished.match(sql).hasMatch() && !columnsOnly.match(sql).hasMatch())
-            out.append({file, tok.at(k).line, sql});
+        bool joined = after == QLatin1String("+") || after == QLatin1String("%");
+        // a text with its tables given to a variable that the code then adds to ("sql = ...arg(t); sql += ...")
+        if (after == QLatin1String(".") && before == QLatin1String("=") && tok.value(from - 2).kind == Token::Word)
+            for (qsizetype j = to; j < tok.size() && j < to + 300 && !joined; ++j)
+                joined = tok.at(j).s == tok.at(from - 2).s && at(j + 1) == QLatin1String("+=");
+        // tables filled in by .arg(): the text with the tables its arguments stand for, when every
+        // placeholder names a table and nothing is joined on after the call
+        QString ohneTabelle;
+        bool built = false;
+        if (after == QLatin1String(".") && at(to + 1) == QLatin1String("arg")) {
+            QList<std::pair<qsizetype, qsizetype>> args;
+            qsizetype e = to;
+            while (at(e) == QLatin1String(".") && at(e + 1) == QLatin1String("arg") && at(e + 2) == QLatin1String("(")) {
+                qsizetype a = e + 3;
+                int tiefe = 0;
+                for (qsizetype j = a; j < tok.size(); ++j) {
+                    const QString& x = tok.at(j).s;
+                    if (tok.at(j).kind != Token::Punct) continue;
+                    if (x == QLatin1String("(") || x == QLatin1String("{")) ++tiefe;
+                    else if ((x == QLatin1String(")") || x == QLatin1String("}")) && tiefe > 0) --tiefe;
+                    else if (tiefe == 0 && (x == QLatin1String(",") || x == QLatin1String(")"))) {
+                        args.append({a, j});
+                        a = j + 1;
+                        if (x == QLatin1String(")")) {
+                            e = j + 1;
+                            break;
+                        }
+                    }
+                }
+                if (a != e) break;   // no closing parenthesis
+            }
+            static const QRegularExpression platzhalter(QStringLiteral("(\\w*)\\s*%(\\d)"));
+            static const QStringList tabellenWort = {QStringLiteral("FROM"), QStringLiteral("JOIN"), QStringLiteral("UPDATE"),
+                                                     QStringLiteral("INTO")};
+            built = at(e) == QLatin1String("+") || at(e) == QLatin1String("%") || at(e) == QLatin1String("+=");
+            for (auto it = platzhalter.globalMatch(sql); !built && it.hasNext();) {
+                const auto m = it.next();
+                const int n = m.captured(2).toInt();
+                built = !tabellenWort.contains(m.captured(1).toUpper()) || n < 1 || n > args.size();
+            }
+            for (int n = int(args.size()); !built && n >= 1; --n) {
+                QString t = argTabelle(tok, args[n - 1].first, args[n - 1].second);
+                QStringList was;
+                for (qsizetype j = args[n - 1].first; j < args[n - 1].second; ++j) was << tok.at(j).s;
+                for (const ArgTabelle& a : kArgTabellen)
+                    if (t.isEmpty() && file == QLatin1String(a.file) && was.join(QString()) == QLatin1String(a.arg)) {
+                        t = QLatin1String(a.table);
+                        gebrauchteArgTabellen().insert(&a);
+                    }
+                if (t.isEmpty()) {
+                    ohneTabelle = was.join(QString());
+                    continue;
+                }
+                sql.replace(QLatin1Char('%') + QString::number(n), t);
+            }
+            to = e;
+        }
+        if ((handed || statement.match(sql).hasMatch()) && !joined && !built && !unfinished.match(sql).hasMatch() &&
+            !columnsOnly.match(sql).hasMatch() && !offeneKlammer(sql))
+            out.append({file, tok.at(k).line, sql, ohneTabelle});
         from = to - 1;
     }
     return out;
@@ -268,7 +387,15 @@ TEST(SqlTexteSammler, TakesWholeStatementsAndLeavesPiecesOfBuiltOnes) {
         {R"(c.execute("PRAGMA foreign_keys"); c.exec("SELECT 1");)", {"PRAGMA foreign_keys", "SELECT 1"}},
         // built at run time: pieces only
         {R"(c.select("SELECT a FROM " + t); q = QStringLiteral("SELECT a FROM t") % w; q += "SELECT x";)", {}},
-        {R"(q = QStringLiteral("SELECT a FROM %1").arg(t); s = "SELECT a FROM t WHERE "; u = "SELECT a FROM t WHERE b IN (";)", {}},
+        {R"(q = QStringLiteral("SELECT a FROM t WHERE b=%1").arg(t); s = "SELECT a FROM t WHERE "; u = "SELECT a FROM t WHERE b IN (";)", {}},
+        {R"(q = QStringLiteral("SELECT %1 FROM VAKO010").arg(spalte); r = QStringLiteral("SELECT a FROM %1").arg(t010) + w;)", {}},
+        // tables filled in by .arg(): the table written in the argument, the one its variable was made from, or its name's
+        {R"(c.first(QStringLiteral("SELECT a FROM %1 WHERE b=?").arg(tab(dm, QStringLiteral("VAKO020"))), {1});)",
+         {"SELECT a FROM VAKO020 WHERE b=?"}},
+        {R"c(const QString t030 = spp::table(dm, "VAKO031");
+            c.execute(QStringLiteral("UPDATE %1 SET x=? WHERE y IN (SELECT LfdNr FROM %2)").arg(t030, k.t010), {1});)c",
+         {"UPDATE VAKO031 SET x=? WHERE y IN (SELECT LfdNr FROM VAKO010)"}},
+        {R"(c.select(QStringLiteral("SELECT * FROM %1 JOIN %2 o ON o.LfdNr=b.x").arg(v020).arg(tabelle));)", {"ohne Tabelle: tabelle"}},
         {R"(c.first(QStringLiteral("SELECT a ") + QStringLiteral("FROM t") + "WHERE b=?", {1}); s = "SELECT c " + QString("FROM u");)",
          {"SELECT a FROM tWHERE b=?", "SELECT c FROM u"}},
         {R"(s = "SELECT a " + QStringLiteral("FROM t") + w;)", {}},
@@ -281,7 +408,8 @@ TEST(SqlTexteSammler, TakesWholeStatementsAndLeavesPiecesOfBuiltOnes) {
     };
     for (const Case& c : cases) {
         QStringList got;
-        for (const SqlText& t : sqlTexts(QStringLiteral("x.cpp"), QString::fromUtf8(c.source))) got << t.sql;
+        for (const SqlText& t : sqlTexts(QStringLiteral("x.cpp"), QString::fromUtf8(c.source)))
+            got << (t.ohneTabelle.isEmpty() ? t.sql : QStringLiteral("ohne Tabelle: ") + t.ohneTabelle);
         EXPECT_EQ(got, c.texts) << c.source;
     }
     const QList<SqlText> at = sqlTexts(QStringLiteral("x.cpp"), QStringLiteral("// one\n/* two\n */\nc.select(\"SELECT a\"\n \"FROM t\");"));
@@ -289,7 +417,8 @@ TEST(SqlTexteSammler, TakesWholeStatementsAndLeavesPiecesOfBuiltOnes) {
     EXPECT_EQ(at.first().line, 4);
 }
 
-// Each text that does not prepare is named with where it stands and why the engine refused it.
+// Each text that does not prepare is named with where it stands and why the engine refused it; a text whose
+// tables come by .arg() prepares with the tables it is used with.
 TEST_F(SqlTexte, EveryWholeStatementOfTheProgramPrepares) {
     const QList<SqlText> texts = programTexts();
     QStringList refused;
@@ -299,6 +428,10 @@ TEST_F(SqlTexte, EveryWholeStatementOfTheProgramPrepares) {
             used.insert(e);
             continue;
         }
+        if (!t.ohneTabelle.isEmpty()) {
+            refused << QStringLiteral("%1:%2: %3\n    the table of .arg(%4) is not known here").arg(t.file).arg(t.line).arg(t.sql.simplified(), t.ohneTabelle);
+            continue;
+        }
         if (otherEngines(t, conn().engine())) continue;
         if (const QString err = prepareError(conn(), t.sql); !err.isEmpty())
             refused << QStringLiteral("%1:%2: %3\n    %4").arg(t.file).arg(t.line).arg(t.sql.simplified(), err);
@@ -306,8 +439,13 @@ TEST_F(SqlTexte, EveryWholeStatementOfTheProgramPrepares) {
     EXPECT_TRUE(refused.isEmpty()) << refused.join(QLatin1Char('\n')).toStdString();
     for (const Exclusion& e : kExclusions)
         EXPECT_TRUE(used.contains(&e)) << "no longer in the sources, take it off the list: " << e.file << ": " << e.begins;
+    for (const ArgTabelle& a : kArgTabellen)
+        EXPECT_TRUE(gebrauchteArgTabellen().contains(&a)) << "no longer in the sources, take it off the list: " << a.file << ": " << a.arg;
     // the collector found the program's sources
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const SqlText& t) { return t.file == QLatin1String("accounting/ArtikelVw.cpp"); }));
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const SqlText& t) {
+        return t.file == QLatin1String("findings/SPP_Befunde_Seiten.cpp") && t.sql == QLatin1String("UPDATE VAKO020 SET BildNummer=? WHERE LfdNr=?");
+    }));
 }
 
 } // namespace

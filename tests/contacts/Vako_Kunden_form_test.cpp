@@ -2,6 +2,7 @@
 #include "contacts/Vako_Kunden.h"
 
 #include "core/DataModule.h"
+#include "core/a_univ_rout.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
@@ -131,17 +132,23 @@ TEST_F(KundenFenster, FailedCheckKeepsWhatWasTyped) {
 TEST_F(KundenFenster, AnEMailThatIsNotOneAddressIsRefusedAndNamed) {
     core::insertRecord(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 5}, {"KdNr", "00005"}, {"SuchName", "FUENF"},
                                                        {"Name1", "Fünf GmbH"}, {"Name4", "Bau"}, {"AdrArt", "0100000000"}});
-    const QString falsch[] = {"kunde@x.de>\r\nNOOP\r\nDATA\r\nFrom: chef@firma.de", "kunde@x.de; chef@firma.de",
-                              QStringLiteral("kunde@firma\u2024de")};
+    // each refused with the field and its own reason
+    const struct { QString mail, grund; } falsch[] = {
+        {"kunde@x.de>\r\nNOOP\r\nDATA\r\nFrom: chef@firma.de", core::kEmailSyntax},
+        {"kunde@x.de; chef@firma.de", core::kEmailSyntax},
+        {QStringLiteral("kunde@firma\u2024de"), core::kEmailSyntax},
+        {QStringLiteral("kunde@sub.firma\u2024de"), QStringLiteral("die Domain \"sub.firma\u2024de\" hat keine gültige Form für den Versand (ACE)")},
+        {QString(65, QLatin1Char('k')) + QStringLiteral("@firma.de"), QStringLiteral("höchstens 64 Zeichen vor dem \"@\", 65 eingegeben")},
+    };
     bool geprueft = false;
     wennModal("TFrm_Kunden", [&](QWidget& w) {
         auto& form = static_cast<TFrm_Kunden&>(w);
         kind<QPushButton>(w, "BtnAendern")->click();
-        for (const QString& mail : falsch) {
+        for (const auto& f : falsch) {
             msgs_.clear();
-            testsupport::bearbeite(kind<QLineEdit>(w, "EMail"), mail);
+            testsupport::bearbeite(kind<QLineEdit>(w, "EMail"), f.mail);
             kind<QPushButton>(w, "BtnSpeichern")->click();
-            EXPECT_TRUE(msgs_.contains(contacts::kEMailFalsch)) << msgs_.texts().join("|").toStdString();
+            EXPECT_TRUE(msgs_.contains(contacts::eMailFalsch(f.grund))) << msgs_.texts().join("|").toStdString();
             EXPECT_EQ(form.modus(), Modus::Aendern);
         }
         testsupport::bearbeite(kind<QLineEdit>(w, "EMail"), "kunde@firma.de");

@@ -130,6 +130,8 @@ TEST(TextRoutines, ValidEmail) {
         {"info@m\u00FCller.de", true},       {"info@xn--mller-kva.de", true},      // an international domain stays
         // a domain must have an ACE form as typed: these fold into dots only by compatibility
         {"kunde@firma\u2024de", false},     {"kunde@x\u2488de", false},           {"kunde@\u33C2de", false},
+        // ... also beside a real dot, where the mask takes the address and only the domain's conversion can tell
+        {"kunde@sub.firma\u2024de", false}, {"kunde@firma.x\u2488de", false},     {"kunde@firma.\u33C2de", false},
         {"kunde@firma.de\u3002", false},    {"kunde@sub\u3002m\u00FCller.de", true},  // an ideographic full stop is a dot
         {"kunde@firma_nord.de", false},
     };
@@ -145,6 +147,28 @@ TEST(TextRoutines, ValidEmail) {
         {QString(64, QLatin1Char('a')) + QLatin1Char('@') + domain + QString(50, QLatin1Char('d')) + QStringLiteral(".m\u00FCller.de"), false},
     };
     for (const auto& l : laengen) EXPECT_EQ(ValidEmail(l.mail), l.ok) << l.mail.size();
+}
+
+// What goes on the wire is the domain as typed in its ACE form, never a folded look-alike; a refusal says why.
+TEST(TextRoutines, EmailAceAndWhyAnAddressIsRefused) {
+    EXPECT_EQ(EmailAce(QString::fromUtf8("info@sub.m\u00FCller.de")), QByteArray("info@sub.xn--mller-kva.de"));
+    EXPECT_EQ(EmailAce(QStringLiteral("Info@Firma.DE")), QByteArray("Info@firma.de"));
+    EXPECT_EQ(EmailFehler(QStringLiteral("info@firma.de")), QString());
+    const struct { QString mail; const char* grund; } cases[] = {
+        {QString::fromUtf8("kunde@sub.firma\u2024de"), "die Domain \"sub.firma\u2024de\" hat keine g\u00FCltige Form f\u00FCr den Versand (ACE)"},
+        {QString::fromUtf8("kunde@firma.x\u2488de"), "(ACE)"},
+        {QString(65, QLatin1Char('a')) + QStringLiteral("@firma.de"), "h\u00F6chstens 64 Zeichen vor dem \"@\", 65 eingegeben"},
+        {QString(64, QLatin1Char('a')) + QLatin1Char('@') + QString(63, QLatin1Char('b')) + QLatin1Char('.') + QString(63, QLatin1Char('c')) +
+             QLatin1Char('.') + QString(50, QLatin1Char('d')) + QStringLiteral(".m\u00FCller.de"),
+         "h\u00F6chstens 254 Zeichen, so wie die Adresse versandt wird: 260"},
+        {QString::fromUtf8("k\u00FCnde@xy.de"), "vor dem \"@\" keine Umlaute"},
+        {QStringLiteral("ich@firma.de\r\nBcc: du@firma.de"), "genau eine Adresse, ohne Zeilenumbruch"},
+        {QStringLiteral("a@firma.de"), "genau eine Adresse, ohne Zeilenumbruch"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(EmailFehler(c.mail).contains(QString::fromUtf8(c.grund))) << EmailFehler(c.mail).toStdString();
+        EXPECT_TRUE(EmailAce(c.mail).isEmpty()) << c.mail.toStdString();
+    }
 }
 
 TEST(Messages, WarningAndErrorKinds) {

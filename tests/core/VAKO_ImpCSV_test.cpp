@@ -5,11 +5,13 @@
 #include "core/VAKO_ImpCSV_form.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Files.h"
 #include "support/VakoDb.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 using namespace core;
 
@@ -93,6 +95,46 @@ TEST_P(ImpCSVKunden, CustomersInsertedAndOverwrittenByExactNumberOfTheTenant) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, ImpCSVKunden, ::testing::Values("impcsv_kunden_cp1252.csv", "impcsv_kunden_utf8.csv"));
+
+// A customer file saved in UTF-16 (LF line ends, with or without a byte-order mark) is refused naming its
+// encoding before anything is written: no customer, and no empty one from a line of one NUL.
+TEST_F(ImpCSV, AFileInUtf16IsRefusedNamingItsEncodingAndWritesNothing) {
+    QFile quelle(fixture("impcsv_kunden_utf16le.csv"));
+    ASSERT_TRUE(quelle.open(QIODevice::ReadOnly));
+    const QByteArray le = quelle.readAll();
+    QByteArray be = le;
+    for (qsizetype i = 0; i + 1 < be.size(); i += 2) std::swap(be[i], be[i + 1]);
+    const struct { const char* name; QByteArray bytes; const char* kodierung; } faelle[] = {
+        {"ohne BOM", le, "UTF-16 LE"},
+        {"mit BOM", QByteArray("\xFF\xFE") + le, "UTF-16 LE"},
+        {"big endian", QByteArray("\xFE\xFF") + be, "UTF-16 BE"},
+        {"big endian ohne BOM", be, "UTF-16 BE"},
+    };
+    QTemporaryDir d;
+    const int vorher = count("SELECT COUNT(*) FROM VAKO001");
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString datei = d.filePath("kunden.csv");
+        testsupport::writeFile(datei, f.bytes);
+        msgs_.clear();
+        const ImportErgebnis erg = Import_CSV_File(dm(), datei, ImportArt::Kunden, false);
+        EXPECT_EQ(erg.status, ImportErgebnis::Status::Kodierung);
+        EXPECT_TRUE(erg.fehler.contains(QStringLiteral("kunden.csv ist in der Kodierung ") + QLatin1String(f.kodierung))) << erg.fehler.toStdString();
+        EXPECT_EQ(erg.zaehler.lfdnrs, 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO001"), vorher);
+        EXPECT_FALSE(dm().GlModify);
+        zeigeImportErgebnis(erg);
+        ASSERT_EQ(msgs_.texts().size(), 1);
+        EXPECT_TRUE(msgs_.texts().first().contains(QLatin1String(f.kodierung)));
+        EXPECT_TRUE(msgs_.texts().first().contains(QStringLiteral("Es wurden keine Daten übernommen.")));
+    }
+    // the same customer in UTF-8 is taken
+    testsupport::writeFile(d.filePath("kunden.csv"), QString::fromUtf16(reinterpret_cast<const char16_t*>(le.constData()), le.size() / 2).toUtf8());
+    const ImportErgebnis erg = Import_CSV_File(dm(), d.filePath("kunden.csv"), ImportArt::Kunden, false);
+    ASSERT_EQ(erg.status, ImportErgebnis::Status::Beendet);
+    EXPECT_EQ(erg.zaehler.lfdnrs, 1);
+    EXPECT_EQ(only("SELECT Name1 FROM VAKO001 WHERE KdNr=?", {"20001"}).str("Name1"), QStringLiteral("Müller Spielgeräte GmbH"));
+}
 
 TEST_F(ImpCSV, AllFieldsOfACustomerLine) {
     QTemporaryDir d;

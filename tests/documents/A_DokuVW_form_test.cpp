@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QUrl>
 #include <QFileInfo>
 #include <QImage>
@@ -254,6 +255,31 @@ TEST_F(DokuFenster, ImportDialogOnTheDataFolderLeavesTheDatabaseAlone) {
     f.show();
     testsupport::dialogLaesstDatenbankInRuhe(dir_.filePath(dbName_ + QStringLiteral(".sqlite")), dir_.path(),
                                              [&] { kind<QPushButton>(f, "BtnImport")->click(); });
+}
+
+// A database file typed in the real file dialog is refused there, once: the window adds no "abgebrochen" of
+// its own, and nothing is taken. A cancelled dialog says "abgebrochen".
+TEST_F(DokuFenster, AFileTheDialogRefusesIsNamedOnceAndNotCalledCancelled) {
+    TFrmA_DokuVW::dateiWahl = {};
+    const QString datenbank = datei(QStringLiteral("Kopie.sqlite"));
+    TFrmA_DokuVW f(dm(), documents::DokuKontext{true, 5});
+    f.show();
+    for (const bool abbrechen : {false, true}) {
+        SCOPED_TRACE(abbrechen);
+        boxes_.clear();
+        wennModal<QFileDialog>([&](QFileDialog& d) {
+            if (abbrechen) return d.reject();
+            d.setDirectory(QFileInfo(datenbank).absolutePath());
+            kind<QLineEdit>(d, "fileNameEdit")->setText(QFileInfo(datenbank).fileName());
+            QMetaObject::invokeMethod(&d, "accept");
+            if (d.isVisible()) d.reject();
+        });
+        kind<QPushButton>(f, "BtnImport")->click();
+        ASSERT_EQ(boxes_.texts().size(), 1) << boxes_.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(boxes_.texts().first().contains(QStringLiteral("Kopie.sqlite")), !abbrechen) << boxes_.texts().first().toStdString();
+        EXPECT_EQ(boxes_.contains("Die Dateiselektion wurde abgebrochen!"), abbrechen);
+        EXPECT_TRUE(kind<QLabel>(f, "LblOrgName")->text().isEmpty());
+    }
 }
 
 // "Import/Neu" on a link to the open database, its -wal or -shm under another name: refused naming it, never

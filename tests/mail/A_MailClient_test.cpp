@@ -76,7 +76,13 @@ TEST(MailPlausi, NamesTheLastFailingFieldAndTheMissingText) {
          QStringLiteral("Bitte geben Sie IHRE KORREKTE eMail-Adresse ein!\r\n(Achten Sie auf die korrekte Syntax)")},
         {[](MailEingabe& e) { e.email = QStringLiteral("anna@firma\u2024de"); }, FEmail,
          QStringLiteral("Bitte geben Sie IHRE KORREKTE eMail-Adresse ein!\r\n(Achten Sie auf die korrekte Syntax)")},
+        // an address refused for its length or its domain names that reason, not the syntax
+        {[](MailEingabe& e) { e.email = QStringLiteral("anna@sub.firma\u2024de"); }, FEmail,
+         QStringLiteral("Bitte geben Sie IHRE KORREKTE eMail-Adresse ein!\r\n(die Domain \"sub.firma\u2024de\" hat keine gültige Form "
+                        "für den Versand (ACE))")},
         {[](MailEingabe& e) { e.anEmpfaenger = true; e.empfaengerEmail = QString(65, QLatin1Char('k')) + QStringLiteral("@firma.de"); },
+         FEmpfaenger, QStringLiteral("Die eMail-Adresse des Empfängers ist nicht korrekt!\r\n(höchstens 64 Zeichen vor dem \"@\", 65 eingegeben)")},
+        {[](MailEingabe& e) { e.anEmpfaenger = true; e.empfaengerEmail = QStringLiteral("bau@example.org\nBcc: x@y.de"); },
          FEmpfaenger, kEmpfaengerFalsch},
         {[](MailEingabe& e) { e.anEmpfaenger = true; }, FEmpfaenger, QStringLiteral("Die Mail-Adresse des Empfänger fehlt!")},
         {[](MailEingabe& e) { e.betreff.clear(); e.text.clear(); }, FBetreff | FText,
@@ -294,15 +300,19 @@ TEST_P(MailSmtp, AForgedAddressNeverReachesTheServer) {
          "für die Kopie"},
         {"zwei", {gut, QStringLiteral("kunde@x.de, chef@firma.de"), {}, QStringLiteral("QVX x"), QStringLiteral("x"), {}}, "des Empfängers"},
         // a domain without an ACE form, a local part over 64 and an address over 254 characters
-        {"ohne ACE", {gut, QStringLiteral("kunde@x\u2488de"), {}, QStringLiteral("QVX x"), QStringLiteral("x"), {}}, "des Empfängers"},
-        {"ohne ACE", {QStringLiteral("anna@firma\u2024de"), gut, {}, QStringLiteral("QVX x"), QStringLiteral("x"), {}}, "des Absenders"},
-        {"ohne ACE", {gut, gut, QStringLiteral("ich@\u33C2de"), QStringLiteral("QVX x"), QStringLiteral("x"), {}}, "für die Kopie"},
+        // (each named with its reason: never sent to the folded kunde@sub.firma.de)
+        {"ohne ACE", {gut, QStringLiteral("kunde@sub.firma\u2024de"), {}, QStringLiteral("QVX x"), QStringLiteral("x"), {}},
+         "des Empfängers ist nicht korrekt (die Domain \"sub.firma\u2024de\" hat keine gültige Form für den Versand (ACE))."},
+        {"ohne ACE", {QStringLiteral("anna@firma\u2024de"), gut, {}, QStringLiteral("QVX x"), QStringLiteral("x"), {}},
+         "des Absenders ist nicht korrekt (genau eine Adresse, ohne Zeilenumbruch)."},
+        {"ohne ACE", {gut, gut, QStringLiteral("ich@firma.\u33C2de"), QStringLiteral("QVX x"), QStringLiteral("x"), {}},
+         "für die Kopie ist nicht korrekt (die Domain"},
         {"lang", {gut, QString(65, QLatin1Char('k')) + QStringLiteral("@x.de"), {}, QStringLiteral("QVX x"), QStringLiteral("x"), {}},
-         "des Empfängers"},
+         "des Empfängers ist nicht korrekt (höchstens 64 Zeichen vor dem \"@\", 65 eingegeben)."},
         {"lang", {gut, QStringLiteral("kunde@") + QString(62, QLatin1Char('a')) + QStringLiteral(".") + QString(62, QLatin1Char('b')) +
                            QStringLiteral(".") + QString(62, QLatin1Char('c')) + QStringLiteral(".") + QString(62, QLatin1Char('d')) +
                            QStringLiteral(".de"), {}, QStringLiteral("QVX x"), QStringLiteral("x"), {}},
-         "des Empfängers"},
+         "des Empfängers ist nicht korrekt (höchstens 254 Zeichen"},
     };
     for (const Fall& f : faelle) {
         const Versand v = smtpSenden(server.konto(QStringLiteral("konto"), QStringLiteral("richtig")), f.n);

@@ -35,8 +35,9 @@ protected:
         platform::vergissOffeneDatenbanken(this);
         sqlite3_close(db_);
     }
-    // Types `name` into the dialog of the folder and accepts it: what waehleDatei hands back.
-    QString tippeUndNimm(const QString& name) {
+    // Types `name` into the dialog of the folder and accepts it: what waehleDatei hands back, and whether it
+    // refused the file.
+    QString tippeUndNimm(const QString& name, bool* abgelehnt = nullptr) {
         testsupport::wennModal<QFileDialog>([&](QFileDialog& d) {
             d.setDirectory(dir_.path());
             testsupport::kind<QLineEdit>(d, "fileNameEdit")->setText(name);
@@ -45,7 +46,7 @@ protected:
         });
         DateiDialog dd;
         dd.titel = QStringLiteral("Anhang");
-        return waehleDatei(nullptr, dd);
+        return waehleDatei(nullptr, dd, abgelehnt);
     }
 
     QTemporaryDir dir_;
@@ -64,7 +65,9 @@ TEST_F(OffeneDatenbank, DialogOnTheDataFolderKeepsTheLocks) {
         dd.titel = QStringLiteral("Datei");
         dd.filter = QStringLiteral("*.*");
         dd.speichern = speichern;
-        EXPECT_TRUE(waehleDatei(nullptr, dd).isEmpty());
+        bool abgelehnt = true;
+        EXPECT_TRUE(waehleDatei(nullptr, dd, &abgelehnt).isEmpty());
+        EXPECT_FALSE(abgelehnt) << "cancelled, not refused";
         EXPECT_TRUE(testsupport::haeltSperre(datei_ + QStringLiteral("-shm"))) << speichern;
         ASSERT_TRUE(testsupport::fremderLeser(datei_));
         EXPECT_TRUE(QFileInfo(datei_ + QStringLiteral("-wal")).size() > 0) << speichern;
@@ -74,7 +77,9 @@ TEST_F(OffeneDatenbank, DialogOnTheDataFolderKeepsTheLocks) {
 // A database file typed by name is not taken either (reading it to attach or file it would drop the locks).
 TEST_F(OffeneDatenbank, ADatabaseFileTypedByNameIsRefused) {
     platform::ScriptedMessages msgs;
-    EXPECT_TRUE(tippeUndNimm(QStringLiteral("VAKO_100.sqlite")).isEmpty());
+    bool abgelehnt = false;
+    EXPECT_TRUE(tippeUndNimm(QStringLiteral("VAKO_100.sqlite"), &abgelehnt).isEmpty());
+    EXPECT_TRUE(abgelehnt);   // the caller shows nothing of its own after the refusal
     ASSERT_EQ(msgs.texts().size(), 1);
     EXPECT_TRUE(msgs.texts()[0].contains(QStringLiteral("VAKO_100.sqlite"))) << msgs.texts()[0].toStdString();
     EXPECT_TRUE(testsupport::haeltSperre(datei_ + QStringLiteral("-shm")));
