@@ -302,7 +302,12 @@ bool OffenerOrdner::verschieben(const QString& name, const OffenerOrdner& ziel, 
     } else {
         grund = zwischen::ohneErsetzen(fd_, von, ziel.fd_, nach, &woran, &beide);
     }
-    if (grund == 0) return true;
+    if (grund == 0) {
+        // the new entry on disk, and the old one gone there too
+        ::fsync(ziel.fd_);
+        if (ziel.fd_ != fd_) ::fsync(fd_);
+        return true;
+    }
     if (grund == EEXIST && belegt) *belegt = true;
     if (fehler) *fehler = nichtVerschoben + verschiebeGrund(pfad(name), ziel.pfad(zielName), grund, woran, beide);
     return false;
