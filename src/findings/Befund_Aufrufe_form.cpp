@@ -36,6 +36,7 @@ QString importiereBild(QWidget* parent, core::TDataModule01& dm, bool kamera, co
     a.u_quellNr = QString::number(z.satz);
     a.u_lfdnr010 = z.objekt;
     a.u_delete = true;
+    a.u_stamm = z.stamm;
     return core::WindowRegistry::open(parent, dm, playgrounds::bildImportCall(a)).field(QStringLiteral("name_bild_neu")).toString();
 }
 

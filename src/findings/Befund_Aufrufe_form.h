@@ -36,6 +36,7 @@ struct BildZiel {
     QString tabelle;               // VAKO020 or VAKO041
     int satz = 0;
     QString objekt;
+    QString stamm;                 // a new picture of the record: never replaces a file (playgrounds::BildKopie::stamm)
 };
 // The name the picture was stored under; empty when the import was cancelled.
 QString importiereBild(QWidget* parent, core::TDataModule01& dm, bool kamera, const BildZiel& z);

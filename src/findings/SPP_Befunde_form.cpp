@@ -1184,7 +1184,7 @@ void TFrm_SPP_Befunde::bildNeu(bool kamera) {
     if (name != befundBildPraefix(akt_lfdnr020) + QStringLiteral(".jpg") && !MessageService::confirm(kWeiteresBildFrage)) return;
     const QString neu = importiereBild(this, dm_, kamera,
                                        {ordner, lokal, name, wwDBEd_BKText->text(), QStringLiteral("VAKO020"), akt_lfdnr020,
-                                        QString::number(k_.objekt)});
+                                        QString::number(k_.objekt), befundBildPraefix(akt_lfdnr020)});
     if (!neu.isEmpty()) {
         const db::Row* z = aktuelleZeile();
         if (z && z->str(QStringLiteral("BildNummer")).isEmpty()) {

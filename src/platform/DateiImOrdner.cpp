@@ -1,11 +1,11 @@
 #include "platform/DateiImOrdner.h"
 
 #include "platform/PathMapping.h"
+#include "platform/Zwischendatei.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
@@ -37,6 +37,20 @@ QString nichtGeloescht(const QString& pfad) {
 }
 
 QByteArray nativ(const QString& name) { return QFile::encodeName(name); }
+
+// Why a move without replacing failed, after the sentence that it did.
+QString verschiebeGrund(const QString& von, const QString& nach, int grund, zwischen::Schritt woran, bool beide) {
+    if (beide)
+        return QStringLiteral("\r\nSie steht jetzt unter beiden Namen: \"") + von + QStringLiteral("\" konnte nicht entfernt werden (") +
+               QString::fromLocal8Bit(std::strerror(grund)) + QStringLiteral(").");
+    if (woran == zwischen::Schritt::Verknuepfen && (grund == EPERM || grund == EOPNOTSUPP))
+        return QStringLiteral("\r\nDas Dateisystem des Ordners kennt keine festen Verknüpfungen; ein Verschieben, das keine "
+                              "andere Datei ersetzt, ist dort nicht möglich.");
+    if (woran == zwischen::Schritt::Entfernen)
+        return QStringLiteral("\r\n\"") + von + QStringLiteral("\" konnte nicht entfernt werden (") + QString::fromLocal8Bit(std::strerror(grund)) +
+               QStringLiteral("); \"") + nach + QStringLiteral("\" wurde nicht angelegt.");
+    return grund == EEXIST ? QString() : QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(grund)) + QLatin1Char(')');
+}
 
 // One entry of a folder: no separator, not "." or "..".
 bool einEintrag(const QString& name) {
@@ -278,15 +292,24 @@ bool OffenerOrdner::verschieben(const QString& name, const OffenerOrdner& ziel, 
         return false;
     }
     const QByteArray von = nativ(name), nach = nativ(zielName);
-    int r = ::renameat2(fd_, von.constData(), ziel.fd_, nach.constData(), ersetzen ? 0 : RENAME_NOREPLACE);
-    if (r != 0 && !ersetzen && (errno == EINVAL || errno == ENOSYS)) {
-        // a file system without an exclusive rename: a second name, then the first one goes
-        r = ::linkat(fd_, von.constData(), ziel.fd_, nach.constData(), 0);
-        if (r == 0) ::unlinkat(fd_, von.constData(), 0);
+    int grund = 0;
+    zwischen::Schritt woran = zwischen::Schritt::Umbenennen;
+    bool beide = false;
+    if (ersetzen) {
+        int r = ::renameat2(fd_, von.constData(), ziel.fd_, nach.constData(), 0);
+        if (r != 0 && errno == ENOSYS) r = ::renameat(fd_, von.constData(), ziel.fd_, nach.constData());
+        grund = r == 0 ? 0 : errno;
+    } else {
+        grund = zwischen::ohneErsetzen(fd_, von, ziel.fd_, nach, &woran, &beide);
     }
-    if (r == 0) return true;
-    if (errno == EEXIST && belegt) *belegt = true;
-    if (fehler) *fehler = nichtVerschoben;
+    if (grund == 0) {
+        // the new entry on disk, and the old one gone there too
+        ::fsync(ziel.fd_);
+        if (ziel.fd_ != fd_) ::fsync(fd_);
+        return true;
+    }
+    if (grund == EEXIST && belegt) *belegt = true;
+    if (fehler) *fehler = nichtVerschoben + verschiebeGrund(pfad(name), ziel.pfad(zielName), grund, woran, beide);
     return false;
 }
 
@@ -312,20 +335,16 @@ bool OffenerOrdner::neu(const QString& name, QFile& datei) const {
     return true;
 }
 
-bool OffenerOrdner::schreiben(const QString& name, const std::function<bool(QFile&)>& fuellen, QString* fehler) const {
-    if (!pruefe(name, fehler)) return false;
+bool OffenerOrdner::zwischendatei(const QString& name, const std::function<bool(QFile&)>& fuellen, bool neu, QByteArray& temp,
+                                 QString* fehler) const {
     const auto nein = [&](const QString& grund) {
         if (fehler) *fehler = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(pfad(name), grund);
         return false;
     };
-    if (art(name) == Art::Ordner) return nein(QStringLiteral("es ist ein Ordner"));
-    QByteArray temp;
-    int fd = -1;
-    for (int versuch = 0; versuch < 100 && fd < 0; ++versuch) {
-        temp = nativ(QLatin1Char('.') + name + QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate(), 36));
-        fd = ::openat(fd_, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
+    // what a writer stopped midway left here goes before this one adds its own
+    zwischen::resteEntfernen(fd_);
+    const QByteArray ziel = nativ(name);
+    const int fd = zwischen::anlegen(fd_, ziel, temp);
     if (fd < 0) return nein(QString::fromLocal8Bit(std::strerror(errno)));
     // the temporary goes whatever fails: the entry of that name is left as it was
     const auto weg = [&](const QString& grund) {
@@ -340,13 +359,61 @@ bool OffenerOrdner::schreiben(const QString& name, const std::function<bool(QFil
     const bool gefuellt = fuellen(datei);
     datei.close();   // flushes: a full disk shows here
     const QString grund = datei.error() != QFileDevice::NoError ? datei.errorString() : QString();
-    const bool zu = ::close(fd) == 0;
-    const int zuGrund = errno;
+    // the mode it is to have, and its data on disk before a name points to it
+    int fehlerNr = 0;
+    if (::fchmod(fd, neu ? zwischen::modus(fd_, QByteArray()) : zwischen::modus(fd_, ziel)) != 0 || ::fsync(fd) != 0) fehlerNr = errno;
+    if (::close(fd) != 0 && fehlerNr == 0) fehlerNr = errno;
     if (!gefuellt || !grund.isEmpty())
         return weg(grund.isEmpty() ? QStringLiteral("sie wurde nicht vollständig geschrieben") : grund);
-    if (!zu) return weg(QString::fromLocal8Bit(std::strerror(zuGrund)));
-    if (::renameat(fd_, temp.constData(), fd_, nativ(name).constData()) != 0) return weg(QString::fromLocal8Bit(std::strerror(errno)));
+    if (fehlerNr != 0) return weg(QString::fromLocal8Bit(std::strerror(fehlerNr)));
     return true;
+}
+
+bool OffenerOrdner::schreiben(const QString& name, const std::function<bool(QFile&)>& fuellen, QString* fehler) const {
+    if (!pruefe(name, fehler)) return false;
+    if (art(name) == Art::Ordner) {
+        if (fehler) *fehler = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: es ist ein Ordner").arg(pfad(name));
+        return false;
+    }
+    QByteArray temp;
+    if (!zwischendatei(name, fuellen, false, temp, fehler)) return false;
+    if (::renameat(fd_, temp.constData(), fd_, nativ(name).constData()) != 0) {
+        const int grund = errno;
+        ::unlinkat(fd_, temp.constData(), 0);
+        if (fehler) *fehler = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(pfad(name), QString::fromLocal8Bit(std::strerror(grund)));
+        return false;
+    }
+    ::fsync(fd_);   // the folder's entry on disk too
+    return true;
+}
+
+QString OffenerOrdner::schreibenNeu(const QString& name, const std::function<bool(QFile&)>& fuellen,
+                                    const std::function<QString(const QString&)>& naechster, QString* fehler) const {
+    if (!pruefe(name, fehler)) return {};
+    QByteArray temp;
+    if (!zwischendatei(name, fuellen, true, temp, fehler)) return {};
+    QString n = name;
+    for (int versuch = 0; versuch < 1000 && !n.isEmpty(); ++versuch) {
+        zwischen::Schritt woran = zwischen::Schritt::Umbenennen;
+        bool beide = false;
+        const int grund = einEintrag(n) ? zwischen::ohneErsetzen(fd_, temp, fd_, nativ(n), &woran, &beide) : EINVAL;
+        if (grund == 0) {
+            ::fsync(fd_);
+            return n;
+        }
+        if (beide) return n;   // written whole under its name; the temporary's name is left over
+        if (grund != EEXIST) {
+            ::unlinkat(fd_, temp.constData(), 0);
+            if (fehler)
+                *fehler = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(pfad(n)) +
+                          verschiebeGrund(pfad(QFile::decodeName(temp)), pfad(n), grund, woran, false);
+            return {};
+        }
+        n = naechster ? naechster(n) : QString();   // taken, also by another workstation meanwhile
+    }
+    ::unlinkat(fd_, temp.constData(), 0);
+    if (fehler) *fehler = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: der Name ist vergeben.").arg(pfad(name));
+    return {};
 }
 
 bool OffenerOrdner::schreiben(const QString& name, const QByteArray& inhalt, QString* fehler) const {

@@ -103,8 +103,16 @@ public:
     // of that name stays as it was; false with `fehler`.
     bool schreiben(const QString& name, const std::function<bool(QFile&)>& fuellen, QString* fehler = nullptr) const;
     bool schreiben(const QString& name, const QByteArray& inhalt, QString* fehler = nullptr) const;
+    // Writes a new file, never replacing an entry: filled as schreiben fills it, it takes `name` in one step
+    // when that is free; when it is taken (meanwhile too) `naechster` names the next one to try (empty: none).
+    // The name written; empty when nothing was written, with `fehler`.
+    QString schreibenNeu(const QString& name, const std::function<bool(QFile&)>& fuellen,
+                         const std::function<QString(const QString& belegt)>& naechster, QString* fehler = nullptr) const;
 
 private:
+    // The hidden temporary of `name` filled, synced and closed, with the mode it is to have there.
+    bool zwischendatei(const QString& name, const std::function<bool(QFile&)>& fuellen, bool neu, QByteArray& temp,
+                       QString* fehler) const;
     friend DateiImOrdner dateiImOrdner(const QString& ordner, const QString& name);
     int fd_ = -1;
     QString pfad_;     // native path as opened

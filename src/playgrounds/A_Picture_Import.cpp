@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <optional>
 
@@ -55,9 +56,9 @@ bool quelleLoeschen(const BildKopie& k) {
 core::WindowCall bildImportCall(const BildImportAufruf& a) {
     return core::WindowCall{kPictureImportWindow, QStringLiteral("Bild-Import"),
                             {"u_impart", "u_vart", "u_quellpfad", "u_zielpfad", "u_ZielPFad2", "u_TTitel", "u_zielname",
-                             "u_quelltab", "u_quellNr", "u_lfdnr010", "u_delete"},
+                             "u_quelltab", "u_quellNr", "u_lfdnr010", "u_delete", "u_stamm"},
                             {QString(a.u_impart), QString(a.u_vart), a.u_quellpfad, a.u_zielpfad, a.u_ZielPFad2, a.u_TTitel,
-                             a.u_zielname, a.u_quelltab, a.u_quellNr, a.u_lfdnr010, a.u_delete}};
+                             a.u_zielname, a.u_quelltab, a.u_quellNr, a.u_lfdnr010, a.u_delete, a.u_stamm}};
 }
 
 BildImportAufruf bildImportAufruf(const QVariantList& args) {
@@ -77,6 +78,7 @@ BildImportAufruf bildImportAufruf(const QVariantList& args) {
     a.u_quellNr = args.value(8).toString();
     a.u_lfdnr010 = args.value(9).toString();
     a.u_delete = args.size() > 10 ? args.value(10).toBool() : true;
+    a.u_stamm = args.value(11).toString();
     return a;
 }
 
@@ -156,9 +158,50 @@ namespace {
 bool inBildOrdner(const platform::OffenerOrdner& ordner, const std::optional<QByteArray>& bild, const QString& name) {
     return ordner.ok() && bild && ordner.schreiben(name, *bild);
 }
+
+// The next free number of the record's pictures in the held folder, above the highest there.
+QString naechsteFreieNummer(const platform::OffenerOrdner& ordner, const QString& stamm, const QString& belegt) {
+    const QRegularExpression weitere(QStringLiteral("^") + QRegularExpression::escape(stamm) + QStringLiteral("(?:_(\\d+))?(?:\\..*)?$"),
+                                     QRegularExpression::CaseInsensitiveOption);
+    int hoechste = 0;
+    for (const QString& n : ordner.eintraege())
+        if (const auto m = weitere.match(n); m.hasMatch()) hoechste = std::max(hoechste, m.captured(1).toInt());
+    const QString endung = belegt.contains(QLatin1Char('.')) ? QLatin1Char('.') + QFileInfo(belegt).suffix() : QString();
+    return stamm + QLatin1Char('_') + QStringLiteral("%1").arg(hoechste + 1, 2, 10, QLatin1Char('0')) + endung;
+}
+
+// A new picture takes its name in the picture folder when its file is made there; the name taken.
+QString neuInBildOrdner(const platform::OffenerOrdner& ordner, const std::optional<QByteArray>& bild, const BildKopie& k) {
+    if (!ordner.ok() || !bild) return {};
+    return ordner.schreibenNeu(
+        k.ziel, [&](QFile& f) { return f.write(*bild) == bild->size(); },
+        [&](const QString& belegt) { return naechsteFreieNummer(ordner, k.stamm, belegt); });
+}
+
+// The reduced copy for hosted mode, made aside from the bytes read, so no file of the source folder is
+// touched; the bytes themselves otherwise. False when the picture cannot be read.
+bool reduziert(const core::TDataModule01& dm, const BildKopie& k, const std::optional<QByteArray>& bild, std::optional<QByteArray>& kopie) {
+    kopie = bild;
+    std::optional<QTemporaryDir> zwischen;
+    if (!dm.GlVPN || !bild || !zwischen.emplace().isValid()) return true;
+    // the scaler goes by the name's ending, so the source copy keeps it
+    const QString gelesen = QDir(zwischen->path()).filePath(QStringLiteral("q_") + QFileInfo(k.quelle).fileName());
+    const QString klein = QDir(zwischen->path()).filePath(k.ziel);
+    QFile q(gelesen), r(klein);
+    try {
+        if (q.open(QIODevice::WriteOnly) && q.write(*bild) == bild->size() && q.flush()) {
+            q.close();
+            core::BildgroesseAendernJPGExt(gelesen, klein, kHostedKante, kHostedKante);
+            if (r.open(QIODevice::ReadOnly)) kopie = r.readAll();
+        }
+    } catch (const core::PictureError&) {
+        return false;
+    }
+    return true;
+}
 } // namespace
 
-bool Kopieren_Bild(const core::TDataModule01& dm, const BildKopie& k) {
+bool Kopieren_Bild(const core::TDataModule01& dm, const BildKopie& k, QString* geschrieben) {
     // read once, as checked: every copy below is made of these bytes, whatever the name leads to meanwhile
     std::optional<QByteArray> bild;
     {
@@ -182,43 +225,42 @@ bool Kopieren_Bild(const core::TDataModule01& dm, const BildKopie& k) {
         MessageService::error(kKopierFehler + QStringLiteral("\r\n\r\n") + z.fehler);
         return false;
     }
-    bool lokalNeu = false;
-    if (!k.zielOrdner2.isEmpty()) {
-        const platform::OffenerOrdner lokal = core::bildOrdnerOeffnen(dm, k.zielOrdner2);
-        lokalNeu = lokal.art(k.ziel) == platform::OffenerOrdner::Art::Fehlt;
-        if (!inBildOrdner(lokal, bild, k.ziel)) {
+    std::optional<QByteArray> kopie;
+    const bool lesbar = reduziert(dm, k, bild, kopie);
+    QString name = k.ziel;
+    if (!k.stamm.isEmpty()) {
+        // a new picture: its name is taken in the picture folder first, the local copy follows it
+        const platform::OffenerOrdner ablage = core::bildOrdnerOeffnen(dm, k.zielOrdner);
+        name = lesbar ? neuInBildOrdner(ablage, kopie, k) : QString();
+        if (name.isEmpty()) {
+            MessageService::error(kKopierFehler);
+            return false;
+        }
+        if (!k.zielOrdner2.isEmpty() && !inBildOrdner(core::bildOrdnerOeffnen(dm, k.zielOrdner2), bild, name)) {
+            ablage.entfernen(name);   // made just now: the message says nothing was taken over
             MessageService::error(kLokalFehler);
             return false;
         }
-    }
-
-    // the reduced copy is made aside, from the bytes read, so no file of the source folder is touched
-    std::optional<QTemporaryDir> zwischen;
-    std::optional<QByteArray> kopie = bild;
-    bool lesbar = true;
-    if (dm.GlVPN && bild && zwischen.emplace().isValid()) {
-        // the scaler goes by the name's ending, so the source copy keeps it
-        const QString gelesen = QDir(zwischen->path()).filePath(QStringLiteral("q_") + QFileInfo(k.quelle).fileName());
-        const QString reduziert = QDir(zwischen->path()).filePath(k.ziel);
-        QFile q(gelesen), r(reduziert);
-        try {
-            if (q.open(QIODevice::WriteOnly) && q.write(*bild) == bild->size() && q.flush()) {
-                q.close();
-                core::BildgroesseAendernJPGExt(gelesen, reduziert, kHostedKante, kHostedKante);
-                if (r.open(QIODevice::ReadOnly)) kopie = r.readAll();
+    } else {
+        bool lokalNeu = false;
+        if (!k.zielOrdner2.isEmpty()) {
+            const platform::OffenerOrdner lokal = core::bildOrdnerOeffnen(dm, k.zielOrdner2);
+            lokalNeu = lokal.art(k.ziel) == platform::OffenerOrdner::Art::Fehlt;
+            if (!inBildOrdner(lokal, bild, k.ziel)) {
+                MessageService::error(kLokalFehler);
+                return false;
             }
-        } catch (const core::PictureError&) {
-            lesbar = false;
+        }
+        if (!lesbar || !inBildOrdner(core::bildOrdnerOeffnen(dm, k.zielOrdner), kopie, k.ziel)) {
+            if (lokalNeu) core::bildEntfernen(dm, k.zielOrdner2, k.ziel);
+            MessageService::error(kKopierFehler);
+            return false;
         }
     }
-    if (!lesbar || !inBildOrdner(core::bildOrdnerOeffnen(dm, k.zielOrdner), kopie, k.ziel)) {
-        if (lokalNeu) core::bildEntfernen(dm, k.zielOrdner2, k.ziel);
-        MessageService::error(kKopierFehler);
-        return false;
-    }
+    if (geschrieben) *geschrieben = name;
 
     if (!k.loeschenErlaubt || dm.GlZugriff == 99) return true;
-    if (k.kamera || MessageService::confirmDestructive(quelleLoeschenFrage(k.ziel))) quelleLoeschen(k);
+    if (k.kamera || MessageService::confirmDestructive(quelleLoeschenFrage(name))) quelleLoeschen(k);
     return true;
 }
 
@@ -231,9 +273,11 @@ QString Verarbeitung(const core::TDataModule01& dm, const BildImportAufruf& a, c
     k.ziel = zielMitEndung(a.u_zielname, quellName);
     k.loeschenErlaubt = a.u_delete;
     k.kamera = a.kamera();
+    k.stamm = a.u_stamm;
     QDir().mkpath(platform::mapPath(k.zielOrdner));
     if (!k.zielOrdner2.isEmpty()) QDir().mkpath(platform::mapPath(k.zielOrdner2));
-    return Kopieren_Bild(dm, k) ? k.ziel : QString();
+    QString geschrieben;
+    return Kopieren_Bild(dm, k, &geschrieben) ? geschrieben : QString();
 }
 
 } // namespace playgrounds

@@ -26,6 +26,7 @@ struct BildImportAufruf {
     QString u_zielname;                  // target name, normally without extension
     QString u_quelltab, u_quellNr, u_lfdnr010;
     bool u_delete = true;
+    QString u_stamm;                     // a new picture of a record ("B020_12", "S010_17"): never replaces a file
 
     bool kamera() const { return u_impart == QLatin1Char('K'); }
 };
@@ -79,13 +80,17 @@ struct BildKopie {
     bool loeschenErlaubt = true;
     bool kamera = false;
     std::function<bool(const QString&)> entferne;   // deletes the source (native path); empty: QFile::remove
+    // A new picture of the record with this name stem: it never replaces a file of the picture folder. Its
+    // name is taken when its file is made there; taken already (another workstation's picture), the next
+    // free number "<stamm>_<nn>" is, and the local copy follows that name.
+    QString stamm;
 };
 // Copies the picture (reduced to 1024 x 1024 in hosted mode, a ".jpg" only) into the picture folder and
 // full-size into the local folder, then deletes the source (camera pictures at once, others after a
 // question; never at access level 99). True when the picture is in the picture folder. A failed local
 // copy stops before the main copy, so the message "Die Übernahme wurde nicht durchgeführt" holds; a
-// failed main copy takes back the local copy it made.
-bool Kopieren_Bild(const core::TDataModule01& dm, const BildKopie& k);
+// failed main copy takes back the local copy it made. `geschrieben` receives the name stored under.
+bool Kopieren_Bild(const core::TDataModule01& dm, const BildKopie& k, QString* geschrieben = nullptr);
 
 // "Übernehmen": the stored file name (name_bild_neu), empty when nothing was taken over.
 QString Verarbeitung(const core::TDataModule01& dm, const BildImportAufruf& a, const QString& quellOrdner,

@@ -239,7 +239,8 @@ void BilderPanel::BildVerwaltung(QChar imp_art) {
     QDir().mkpath(platform::mapPath(ordner_));
     if (!lokal_.isEmpty()) QDir().mkpath(platform::mapPath(lokal_));
 
-    const BildImportAufruf a = bildImportFuer(dm_, bezug_, imp_art, naechsterBildName(ordner_, bezug_.lfdNr));
+    BildImportAufruf a = bildImportFuer(dm_, bezug_, imp_art, naechsterBildName(ordner_, bezug_.lfdNr));
+    a.u_stamm = objektBildStamm(bezug_.lfdNr);   // a new picture: never another's file
     const core::WindowResult r = core::WindowRegistry::open(this, dm_, bildImportCall(a));
     const QString gespeichert = r.field(QStringLiteral("name_bild_neu")).toString();
     if (!gespeichert.isEmpty()) {

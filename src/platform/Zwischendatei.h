@@ -1,0 +1,43 @@
+#pragma once
+#include <QByteArray>
+#include <sys/types.h>
+
+// What the writes of an opened folder share: the hidden temporary beside the target (its name, its
+// mode, its lock while it grows), moving a finished file under a name without replacing one, and the
+// leftovers of writers that were stopped.
+namespace platform::zwischen {
+
+// ".<name>.~<host>-<pid>-<random>": the target's name cut to a bounded length (at a character's
+// boundary), so a name as long as the file system allows still has its temporary; the host and process
+// tell whose it is.
+QByteArray name(const QByteArray& ziel);
+
+// Creates the temporary for `ziel` in folder `fd`, readable by its owner alone and locked while this
+// process holds it. The descriptor (-1 with errno), the name in `temp`.
+int anlegen(int fd, const QByteArray& ziel, QByteArray& temp);
+
+// The mode a file written under `ziel` in folder `fd` takes: that of the regular file it replaces, else
+// what a new file gets under the process's umask.
+mode_t modus(int fd, const QByteArray& ziel);
+
+// Removes the temporaries in folder `fd` whose writer no longer runs: one of this host whose process is
+// gone (or, its number taken again, unlocked and untouched for a minute); one of another host when it is
+// unlocked and untouched for a day. How many went.
+int resteEntfernen(int fd);
+
+// Moves `von` of folder `vonFd` to `nach` of `nachFd` without replacing an entry: 0, else errno (EEXIST:
+// taken) and the step that failed. Where the file system has no exclusive rename, a second name, then the
+// first goes; when that fails the second goes again, and when that fails too `beide` says both remain.
+enum class Schritt { Umbenennen, Verknuepfen, Entfernen };
+int ohneErsetzen(int vonFd, const QByteArray& von, int nachFd, const QByteArray& nach, Schritt* woran = nullptr,
+                 bool* beide = nullptr);
+
+} // namespace platform::zwischen
+
+// For tests: the system calls a move without replacing falls back on, to reach that path where the file
+// system has the exclusive rename, and to make the second name or the first name's removal fail.
+namespace platform::testnaht {
+extern bool ohneExklusivesUmbenennen;
+extern int (*linkat)(int, const char*, int, const char*, int);
+extern int (*unlinkat)(int, const char*, int);
+} // namespace platform::testnaht

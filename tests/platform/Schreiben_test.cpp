@@ -1,0 +1,240 @@
+// Writing and moving through an opened folder: leftovers of stopped writers, modes, long names, moves
+// where the file system has no exclusive rename, and new files that never replace one.
+#include "platform/DateiImOrdner.h"
+#include "platform/Zwischendatei.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace platform;
+
+namespace {
+
+class Schreiben : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    void TearDown() override {
+        for (pid_t k : kinder_) {
+            ::kill(k, SIGKILL);
+            ::waitpid(k, nullptr, 0);
+        }
+    }
+    QString pfad(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+    QStringList alle() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name); }
+    QStringList temporaere(const QString& ziel) const {
+        return alle().filter(QRegularExpression("^" + QRegularExpression::escape("." + ziel + ".")));
+    }
+    static mode_t modus(const QString& p) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(p).constData(), &st) == 0 ? (st.st_mode & 07777) : mode_t(-1);
+    }
+    static void schreibe(const QString& p, const QByteArray& b, mode_t m) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b);
+        f.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), m), 0);
+    }
+    static QByteArray lies(const QString& p) {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+    }
+
+    // A writer in a process of its own whose temporary keeps growing; returns once it holds a megabyte.
+    pid_t schreiberImGange(const QString& ziel) {
+        int rohr[2];
+        EXPECT_EQ(::pipe(rohr), 0);
+        const QString ordner = dir_.path();
+        const pid_t kind = ::fork();
+        if (kind == 0) {
+            ::close(rohr[0]);
+            const OffenerOrdner o = OffenerOrdner::oeffnen(ordner);
+            o.schreiben(ziel, [&](QFile& f) {
+                const QByteArray mb(1 << 20, 'x');
+                for (bool erstes = true;; erstes = false) {
+                    f.write(mb);
+                    f.flush();
+                    if (erstes) (void)!::write(rohr[1], "1", 1);
+                    ::usleep(20000);
+                }
+                return true;
+            });
+            ::_exit(1);
+        }
+        ::close(rohr[1]);
+        char c = 0;
+        EXPECT_EQ(::read(rohr[0], &c, 1), 1);
+        ::close(rohr[0]);
+        kinder_ << kind;
+        return kind;
+    }
+
+    QTemporaryDir dir_;
+    QList<pid_t> kinder_;
+};
+
+// A writer killed while its temporary grows leaves it behind, readable by its owner alone; the next write
+// to that folder removes it, and a temporary whose writer still runs stays.
+TEST_F(Schreiben, TheNextWriteRemovesTheTemporaryOfAKilledWriterOnly) {
+    for (const char* ziel : {"list.csv", "vako.bak"}) {
+        SCOPED_TRACE(ziel);
+        schreibe(pfad(ziel), "alt", 0644);
+        schreiberImGange(ziel);
+        const QStringList lebt = temporaere(ziel);
+        ASSERT_EQ(lebt.size(), 1) << alle().join(' ').toStdString();
+        const pid_t getoetet = schreiberImGange(ziel);
+        QStringList tot = temporaere(ziel);
+        tot.removeAll(lebt[0]);
+        ASSERT_EQ(tot.size(), 1) << alle().join(' ').toStdString();
+        EXPECT_EQ(modus(pfad(tot[0])), 0600u) << "a partial copy is for its owner alone";
+        EXPECT_GE(QFileInfo(pfad(tot[0])).size(), 1 << 20);
+        ASSERT_EQ(::kill(getoetet, SIGKILL), 0);
+        ASSERT_EQ(::waitpid(getoetet, nullptr, 0), getoetet);
+        kinder_.removeAll(getoetet);
+        ASSERT_EQ(temporaere(ziel).size(), 2) << "a killed writer leaves its temporary";
+
+        ASSERT_TRUE(OffenerOrdner::oeffnen(dir_.path()).schreiben("anderes.txt", "neu"));
+        EXPECT_EQ(temporaere(ziel).join(" ").toStdString(), lebt[0].toStdString()) << "the killed writer's temporary went, the running one's stayed";
+        EXPECT_EQ(lies(pfad(ziel)), "alt");
+        TearDown();
+        kinder_.clear();
+        ASSERT_TRUE(OffenerOrdner::oeffnen(dir_.path()).schreiben("anderes.txt", "neu"));
+        EXPECT_TRUE(temporaere(ziel).isEmpty());
+    }
+}
+
+// A replaced file keeps its mode; a new one follows the umask.
+TEST_F(Schreiben, AReplacedFileKeepsItsModeANewOneFollowsTheUmask) {
+    struct Fall {
+        const char* was;
+        mode_t umaske;
+        mode_t vorher;   // 0: no file before
+        mode_t danach;
+    };
+    const Fall faelle[] = {
+        {"owner-only file rewritten", 022, 0600, 0600},
+        {"new file, umask 027", 027, 0, 0640},
+        {"0644 file rewritten under umask 027", 027, 0644, 0644},
+        {"new file, umask 022", 022, 0, 0644},
+    };
+    const mode_t alt = ::umask(022);
+    for (const Fall& f : faelle) {
+        const QString p = pfad("datei.rtf");
+        QFile::remove(p);
+        if (f.vorher) schreibe(p, "alt", f.vorher);
+        ::umask(f.umaske);
+        QString fehler;
+        EXPECT_TRUE(OffenerOrdner::oeffnen(dir_.path()).schreiben("datei.rtf", "neu", &fehler)) << f.was << ": " << fehler.toStdString();
+        EXPECT_EQ(modus(p), f.danach) << f.was;
+        EXPECT_EQ(lies(p), "neu") << f.was;
+    }
+    ::umask(alt);
+}
+
+// A name as long as the file system allows is written, in one or more bytes a character.
+TEST_F(Schreiben, ANameOf250BytesIsWritten) {
+    for (const QString& name : {QString(246, 'n') + ".csv", QString(123, QChar(0xE4)) + ".csv"}) {
+        ASSERT_EQ(QFile::encodeName(name).size(), 250);
+        QString fehler;
+        EXPECT_TRUE(OffenerOrdner::oeffnen(dir_.path()).schreiben(name, "inhalt", &fehler)) << fehler.toStdString();
+        EXPECT_EQ(lies(pfad(name)), "inhalt");
+    }
+    EXPECT_EQ(alle().size(), 2) << "no temporary stays";
+}
+
+// Where the file system has no exclusive rename, the move makes a second name and removes the first; when
+// that fails the move fails naming the file, and says so when both names remain.
+TEST_F(Schreiben, AMoveWithoutExclusiveRenameReportsWhatFailed) {
+    static QByteArray scheitert;   // the name whose removal fails; "*": every removal
+    static int linkFehler = 0;
+    testnaht::ohneExklusivesUmbenennen = true;
+    testnaht::unlinkat = [](int fd, const char* n, int flags) {
+        if (scheitert == "*" || scheitert == n) {
+            errno = EACCES;
+            return -1;
+        }
+        return ::unlinkat(fd, n, flags);
+    };
+    testnaht::linkat = [](int a, const char* b, int c, const char* d, int e) {
+        if (linkFehler) {
+            errno = linkFehler;
+            return -1;
+        }
+        return ::linkat(a, b, c, d, e);
+    };
+    struct Fall {
+        const char* was;
+        QByteArray scheitert;
+        int linkFehler;
+        bool verschoben;
+        QStringList danach;
+        QStringList meldung;   // parts of the message
+    };
+    const QString von = pfad("a.jpg"), nach = pfad("geloescht/b.jpg");
+    const Fall faelle[] = {
+        {"both steps work", "", 0, true, {"geloescht/b.jpg"}, {}},
+        {"the first name stays", "a.jpg", 0, false, {"a.jpg"}, {von, nach, "konnte nicht entfernt werden", "wurde nicht angelegt"}},
+        {"both names remain", "*", 0, false, {"a.jpg", "geloescht/b.jpg"}, {von, nach, "beiden Namen"}},
+        {"no hard links", "", EPERM, false, {"a.jpg"}, {von, "keine festen Verknüpfungen"}},
+    };
+    for (const Fall& f : faelle) {
+        QDir(pfad("geloescht")).removeRecursively();
+        QDir(dir_.path()).mkpath("geloescht");
+        schreibe(von, "bild", 0644);
+        scheitert = f.scheitert;
+        linkFehler = f.linkFehler;
+        const OffenerOrdner o = OffenerOrdner::oeffnen(dir_.path());
+        QString fehler;
+        EXPECT_EQ(o.verschieben("a.jpg", o.unterordner("geloescht"), "b.jpg", false, &fehler), f.verschoben) << f.was;
+        QStringList da = alle();
+        for (const QString& n : QDir(pfad("geloescht")).entryList(QDir::Files)) da << "geloescht/" + n;
+        EXPECT_EQ(da, f.danach) << f.was;
+        for (const QString& teil : f.meldung) EXPECT_TRUE(fehler.contains(teil)) << f.was << ": " << fehler.toStdString();
+        scheitert.clear();
+        QFile::remove(von);
+    }
+    testnaht::ohneExklusivesUmbenennen = false;
+    testnaht::unlinkat = ::unlinkat;
+    testnaht::linkat = ::linkat;
+}
+
+// A new file never replaces one: a name taken (before or meanwhile) gives way to the next, with or
+// without the exclusive rename.
+TEST_F(Schreiben, ANewFileTakesTheNextNameWhenItsNameIsTaken) {
+    for (const bool ohne : {false, true}) {
+        testnaht::ohneExklusivesUmbenennen = ohne;
+        for (const QString& n : alle()) QFile::remove(pfad(n));
+        schreibe(pfad("B.jpg"), "erstes", 0644);
+        const OffenerOrdner o = OffenerOrdner::oeffnen(dir_.path());
+        QStringList gefragt;
+        const auto naechster = [&](const QString& belegt) {
+            gefragt << belegt;
+            if (belegt == "B_01.jpg") schreibe(pfad("B_02.jpg"), "fremd", 0644);   // another workstation, meanwhile
+            return "B_0" + QString::number(gefragt.size()) + ".jpg";
+        };
+        schreibe(pfad("B_01.jpg"), "zweites", 0644);
+        QString fehler;
+        EXPECT_EQ(o.schreibenNeu("B.jpg", [](QFile& f) { return f.write("neu") == 3; }, naechster, &fehler), "B_03.jpg") << fehler.toStdString();
+        EXPECT_EQ(gefragt, (QStringList{"B.jpg", "B_01.jpg", "B_02.jpg"}));
+        EXPECT_EQ(alle(), (QStringList{"B.jpg", "B_01.jpg", "B_02.jpg", "B_03.jpg"})) << "ohne=" << ohne;
+        EXPECT_EQ(lies(pfad("B.jpg")), "erstes");
+        EXPECT_EQ(lies(pfad("B_02.jpg")), "fremd");
+        EXPECT_EQ(lies(pfad("B_03.jpg")), "neu");
+        EXPECT_TRUE(o.schreibenNeu("B.jpg", [](QFile&) { return true; }, {}, &fehler).isEmpty()) << "no next name: nothing written";
+        EXPECT_EQ(alle().size(), 4);
+    }
+    testnaht::ohneExklusivesUmbenennen = false;
+}
+
+} // namespace
