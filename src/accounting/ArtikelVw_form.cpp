@@ -10,6 +10,7 @@
 #include "core/WindowRegistry.h"
 #include "core/a_univ_rout.h"
 #include "core/a_VAKO_Listen.h"
+#include "platform/DateiName.h"
 #include "platform/DateText.h"
 #include "platform/Decimal.h"
 #include "platform/MessageService.h"
@@ -337,9 +338,14 @@ void TFrm_ArtikelVw::baue() {
         zeigeDokumente();
     });
     connect(GridDokumente, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        const QString name = dokumente_->row(i.row()).str(QStringLiteral("DateiName"));
+        if (QString fehler; !platform::pruefeDateiName(name, QStringLiteral("dem Feld \"Datei-Name\" des Dokuments"), &fehler)) {
+            MessageService::warning(fehler);
+            return;
+        }
         const QString pfad = platform::mapPath(
             (dm_.paths.sDokDir.trimmed().isEmpty() ? dm_.paths.sTableDir + QStringLiteral("\\Dokumente") : dm_.paths.sDokDir) +
-            QLatin1Char('\\') + dokumente_->row(i.row()).str(QStringLiteral("DateiName")));
+            QLatin1Char('\\') + name);
         if (!QFileInfo::exists(pfad))
             MessageService::warning(QStringLiteral("Meldung:\r\n\r\nDie Datei:\r\n") + QDir::toNativeSeparators(pfad) +
                                     QStringLiteral("\r\nwurde nicht gefunden!"));

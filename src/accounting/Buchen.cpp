@@ -14,6 +14,8 @@
 #include "db/Conditions.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
+#include "platform/DateiImOrdner.h"
+#include "platform/DateiName.h"
 #include "report/Output.h"
 #include "report/Report.h"
 
@@ -635,42 +637,54 @@ namespace {
 bool aufForderung(const db::Row& z, const QString& forderungsKonto) {
     return z.str(QStringLiteral("VKonto")).trimmed() == forderungsKonto.trimmed();
 }
-// The year's folder as configured: the invoice folder is often a Windows path ("C:\jymgmbh\Daten\Rechnungen").
-QString jahrOrdnerText(const QString& rechDir, const db::Row& z, bool aus) {
-    return rechDir + (aus ? QStringLiteral("\\ReAus\\") : QStringLiteral("\\ReEin\\")) +
-           QString::number(z.date(QStringLiteral("BDat")).year());
+// The year's folder below the invoice folder ("ReAus\\2024"); the invoice folder is often a Windows path
+// ("C:\\jymgmbh\\Daten\\Rechnungen").
+QString jahrUnterordner(const db::Row& z, bool aus) {
+    return (aus ? QStringLiteral("ReAus\\") : QStringLiteral("ReEin\\")) + QString::number(z.date(QStringLiteral("BDat")).year());
 }
+QString jahrOrdnerText(const QString& rechDir, const db::Row& z, bool aus) { return rechDir + QLatin1Char('\\') + jahrUnterordner(z, aus); }
 // Native; empty when the invoice folder lies on a drive that does not exist.
 QString jahrOrdner(const QString& rechDir, const db::Row& z, bool aus) {
     return rechDir.isEmpty() ? QString() : platform::mapPath(jahrOrdnerText(rechDir, z, aus));
 }
 QString imOrdner(const QString& ordner, const QString& name) { return ordner.isEmpty() ? QString() : QDir(ordner).filePath(name); }
+
+// A voucher's name is made from stored texts: it must be a plain name of its year's folder, else it names
+// nothing ("" with `fehler` naming the field it came from).
+QString geprueft(const QString& name, const QString& herkunft, QString* fehler) {
+    return platform::pruefeDateiName(name, herkunft, fehler, QStringLiteral("FEHLER:\r\n\r\n")) ? name : QString();
+}
 } // namespace
 
 namespace {
 // ReferenzNr and voucher date name the voucher; the opening balances of a year share their number, so
 // theirs carries the account too and no two vouchers get one name.
-QString belegName(const db::Row& z) {
+QString belegName(const db::Row& z, QString* fehler) {
     const qint64 ref = z.toLongLong(QStringLiteral("ReferenzNr"));
     QString n = QString::number(ref) + QLatin1Char('_') + z.date(QStringLiteral("BDat")).toString(QStringLiteral("yyMMdd"));
     if (ref % kJahrBand == 0) n += QLatin1Char('_') + z.str(QStringLiteral("VKonto")).trimmed();
-    return n + QStringLiteral(".pdf");
+    return geprueft(n + QStringLiteral(".pdf"), QStringLiteral("dem Vorgangskonto (Spalte \"Vorg-Kto\" der Buchung)"), fehler);
 }
 } // namespace
 
-QString belegDatei(const core::TDataModule01& dm, const QString& rechDir, const db::Row& z, const QString& forderungsKonto) {
+QString belegDatei(const core::TDataModule01& dm, const QString& rechDir, const db::Row& z, const QString& forderungsKonto,
+                   QString* fehler) {
     if (aufForderung(z, forderungsKonto)) {
         // named as the invoice run names it in the database whose journal this is
         const QString datenbank = dm.GlAktDBName.isEmpty() ? dm.DBName : dm.GlAktDBName;
-        return imOrdner(jahrOrdner(rechDir, z, true),
-                        rechnungsName(datenbank, z.str(QStringLiteral("BelegNr")).trimmed(), z.str(QStringLiteral("DebKredKto")).trimmed().toInt()) +
-                            QStringLiteral(".pdf"));
+        const QString name = geprueft(
+            rechnungsName(datenbank, z.str(QStringLiteral("BelegNr")).trimmed(), z.str(QStringLiteral("DebKredKto")).trimmed().toInt()) +
+                QStringLiteral(".pdf"),
+            QStringLiteral("der Beleg-Nummer (Feld \"Beleg-Nummer\" der Buchung)"), fehler);
+        return name.isEmpty() ? QString() : imOrdner(jahrOrdner(rechDir, z, true), name);
     }
-    return imOrdner(jahrOrdner(rechDir, z, false), belegName(z));
+    const QString name = belegName(z, fehler);
+    return name.isEmpty() ? QString() : imOrdner(jahrOrdner(rechDir, z, false), name);
 }
 
-QString eigenbelegDatei(const QString& rechDir, const db::Row& z, const QString& forderungsKonto) {
-    return imOrdner(jahrOrdner(rechDir, z, aufForderung(z, forderungsKonto)), belegName(z));
+QString eigenbelegDatei(const QString& rechDir, const db::Row& z, const QString& forderungsKonto, QString* fehler) {
+    const QString name = belegName(z, fehler);
+    return name.isEmpty() ? QString() : imOrdner(jahrOrdner(rechDir, z, aufForderung(z, forderungsKonto)), name);
 }
 
 BelegBetraege belegBetraege(const db::Row& z) {
@@ -722,20 +736,24 @@ void eigenbelegReport(report::Report& r, core::TDataModule01& dm, const db::Row&
 
 WriteResult eigenbelegSpeichern(core::TDataModule01& dm, const QString& rechDir, const db::Row& z, const QString& forderungsKonto,
                                 QString* datei) {
-    const QString pfad = eigenbelegDatei(rechDir, z, forderungsKonto);
-    const QString ordner = pfad.isEmpty() ? core::anzeigePfad(jahrOrdnerText(rechDir, z, aufForderung(z, forderungsKonto)))
-                                          : QFileInfo(pfad).absolutePath();
-    if (pfad.isEmpty() || !QDir().mkpath(ordner))
-        return WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDas Verzeichnis:\r\n> ") + ordner +
-                                   QStringLiteral("< \r\nKann nicht angelegt werden!\r\nDer Beleg kann nicht erstellt werden."));
+    QString fehler;
+    const QString name = belegName(z, &fehler);
+    if (name.isEmpty()) return WriteResult::refused(fehler + QStringLiteral("\r\nDer Beleg kann nicht erstellt werden."));
+    // the year's folder made below the invoice folder as set up, none of its parts a link; the file written
+    // through the folders held open
+    const bool aus = aufForderung(z, forderungsKonto);
+    const platform::DateiImOrdner jahr = platform::unterordnerAnlegen(rechDir, jahrUnterordner(z, aus));
+    platform::DateiImOrdner ziel = jahr.ok() ? platform::dateiImOrdner(rechDir, jahrUnterordner(z, aus) + QLatin1Char('\\') + name) : jahr;
+    if (!ziel.ok())
+        return WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDas Verzeichnis:\r\n> ") + core::anzeigePfad(jahrOrdnerText(rechDir, z, aus)) +
+                                   QStringLiteral("< \r\nKann nicht angelegt werden!\r\nDer Beleg kann nicht erstellt werden.\r\n") + ziel.fehler);
     report::Report r;
-    r.setTitle(QFileInfo(pfad).fileName()).setAuthor(QStringLiteral("quorvik"));
+    r.setTitle(name).setAuthor(QStringLiteral("quorvik"));
     eigenbelegReport(r, dm, z);
     r.setRows(db::Rows{z});
-    QString fehler;
-    if (!report::writePdf(r, pfad, &fehler))
-        return WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDer Beleg ") + pfad + QStringLiteral(" kann nicht geschrieben werden.\r\n") + fehler);
-    if (datei) *datei = pfad;
+    if (!report::writePdf(report::layout(r), ziel, &fehler))
+        return WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDer Beleg ") + ziel.pfad + QStringLiteral(" kann nicht geschrieben werden.\r\n") + fehler);
+    if (datei) *datei = ziel.pfad;
     return WriteResult::saved(z.toLongLong(QStringLiteral("ReferenzNr")));
 }
 

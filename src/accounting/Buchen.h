@@ -169,10 +169,13 @@ QString gegenbuchungGesperrt(core::TDataModule01& dm, const QString& rechnungTab
 
 // ---- vouchers -----------------------------------------------------------------------------------------
 // The stored voucher of a journal row below the invoice folder: an invoice of the invoice run for a row
-// on the receivables account, else the voucher of the transaction below "ReEin".
-QString belegDatei(const core::TDataModule01& dm, const QString& rechDir, const db::Row& zeile, const QString& forderungsKonto);
-// Where the own voucher of the row is written: named by its ReferenzNr, which no other transaction has.
-QString eigenbelegDatei(const QString& rechDir, const db::Row& zeile, const QString& forderungsKonto);
+// on the receivables account, else the voucher of the transaction below "ReEin". "" when the name made
+// from the row's texts is no plain file name, with `fehler` naming the field.
+QString belegDatei(const core::TDataModule01& dm, const QString& rechDir, const db::Row& zeile, const QString& forderungsKonto,
+                   QString* fehler = nullptr);
+// Where the own voucher of the row is written: named by its ReferenzNr, which no other transaction has
+// ("" as belegDatei).
+QString eigenbelegDatei(const QString& rechDir, const db::Row& zeile, const QString& forderungsKonto, QString* fehler = nullptr);
 struct BelegBetraege {
     platform::Decimal netto{0, 2}, steuer{0, 2}, brutto{0, 2}, satz{0, 2};
 };
@@ -180,6 +183,7 @@ BelegBetraege belegBetraege(const db::Row& zeile);
 // "Buchungs-Beleg" of the row with the own company.
 void eigenbelegReport(report::Report& r, core::TDataModule01& dm, const db::Row& zeile);
 // Writes the own voucher into its folder (created when missing); the file appears whole or not at all.
+// Refused, before any folder is made, when its name is no plain file name.
 core::WriteResult eigenbelegSpeichern(core::TDataModule01& dm, const QString& rechDir, const db::Row& zeile,
                                       const QString& forderungsKonto, QString* datei = nullptr);
 extern const QString kKeinBelegFrage;   // "Hinweis zum Beleg: ... Soll ein Eigenbeleg ERSTELLT werden?"

@@ -758,7 +758,12 @@ void TFrm_VAKO_Buchen::selektionSetzen() {
 void TFrm_VAKO_Buchen::beleg() {
     const auto z = gewaehlteZeile();
     if (!z) return;
-    const QString datei = belegDatei(dm_, rechDir_, *z, konten_.wert(QStringLiteral("KontoFord")));
+    QString fehler;
+    const QString datei = belegDatei(dm_, rechDir_, *z, konten_.wert(QStringLiteral("KontoFord")), &fehler);
+    if (datei.isEmpty() && !fehler.isEmpty()) {
+        MessageService::error(fehler);
+        return;
+    }
     if (QFileInfo::exists(datei)) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         platform::openWithAssociatedProgram(datei);
@@ -770,7 +775,12 @@ void TFrm_VAKO_Buchen::beleg() {
 
 void TFrm_VAKO_Buchen::druckeBeleg(const db::Row& zeile) {
     const QString forderung = konten_.wert(QStringLiteral("KontoFord"));
-    const QString pfad = eigenbelegDatei(rechDir_, zeile, forderung);
+    QString fehler;
+    const QString pfad = eigenbelegDatei(rechDir_, zeile, forderung, &fehler);
+    if (pfad.isEmpty() && !fehler.isEmpty()) {
+        MessageService::error(fehler);
+        return;
+    }
     report::Report r;
     r.setTitle(QFileInfo(pfad).fileName()).setAuthor(QStringLiteral("quorvik"));
     eigenbelegReport(r, dm_, zeile);

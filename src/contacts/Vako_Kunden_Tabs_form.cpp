@@ -10,6 +10,7 @@
 #include "core/WindowRegistry.h"
 #include "core/WriteResult.h"
 #include "core/a_VAKO_Lookups.h"
+#include "platform/DateiName.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
@@ -628,7 +629,12 @@ void KundenReiter::zeigeDokumente() {
 void KundenReiter::dokumentOeffnen(int row) {
     const auto* liste = static_cast<const core::GridModel*>(GridDokumente->model());
     if (row < 0 || row >= liste->rowCount()) return;
-    const QString pfad = dokumentOrdner(dm_) + QLatin1Char('\\') + liste->row(row).str(QStringLiteral("DateiName"));
+    const QString name = liste->row(row).str(QStringLiteral("DateiName"));
+    if (QString fehler; !platform::pruefeDateiName(name, QStringLiteral("dem Feld \"Datei-Name\" des Dokuments"), &fehler)) {
+        MessageService::warning(fehler);
+        return;
+    }
+    const QString pfad = dokumentOrdner(dm_) + QLatin1Char('\\') + name;
     const QString datei = platform::mapPath(pfad);
     if (datei.isEmpty() || !QFile::exists(datei)) {
         MessageService::warning(dateiFehlt(pfad));

@@ -2,10 +2,13 @@
 
 #include "core/DataModule.h"
 #include "core/Record.h"
+#include "core/VakoZugang.h"
 #include "core/WriteResult.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+
+#include <optional>
 
 namespace core {
 
@@ -153,7 +156,10 @@ void alleRechteSetzen(TDataModule01& dm, int lfdNr005, const QStringList& names)
 bool Funktionsliste(TDataModule01& dm, const ZugriffsBenutzer& user) {
     const QStringList names = funktionsListe();
     QList<bool> have;
+    // the rights of the first administrator and the closing of the service log-in commit together
+    std::optional<db::Transaction> tx;
     try {
+        tx.emplace(dm.db());
         have = vorhandeneNamen(dm, user.lfdNr, names);
         if (user.zugriff == 8) alleRechteSetzen(dm, user.lfdNr, names);
     } catch (const db::DbError&) {
@@ -173,6 +179,12 @@ bool Funktionsliste(TDataModule01& dm, const ZugriffsBenutzer& user) {
                    {QStringLiteral("Schreiben"), d.schreiben}};
         if (postRow(dm, QStringLiteral("VAKO028"), rec, PostMode::Insert).ok()) dm.GlModify = true;
         else ok = false;
+    }
+    try {
+        dienstAnmeldungSchliessen(dm);
+        tx->commit();
+    } catch (const db::DbError&) {
+        return false;
     }
     return ok;
 }

@@ -5,6 +5,8 @@
 #include "core/Funktions_Zugriff.h"
 #include "core/ITB_Func.h"
 #include "core/MenShared.h"
+#include "core/Record.h"
+#include "core/RunningNumbers.h"
 #include "core/WriteResult.h"
 #include "core/ZDM01.h"
 #include "db/Connection.h"
@@ -12,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QEventLoop>
 #include <QRegularExpression>
 #include <QThread>
@@ -241,15 +244,54 @@ QString dienstAnmeldungGeschlossen(const TDataModule01& dm) {
            weg + QLatin1Char('.');
 }
 
+namespace {
+// The closing is written once, as a parameter row of every workstation, and read from then on: lowering,
+// locking or deleting that administrator, or taking his rights, must not open it again.
+const QString kDienstGruppe = QStringLiteral("Anmeldung");
+const QString kDienstGeschlossen = QStringLiteral("DienstGeschlossen");
+
+bool geschlossenVermerkt(db::Connection& c) {
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO057 WHERE SA_1=? AND SA_2=?"), {kDienstGruppe, kDienstGeschlossen})
+               .toInt() > 0;
+}
+
+bool adminMitRechten(db::Connection& c) {
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO005 p WHERE p.Zugriff >= 8 AND EXISTS "
+                                   "(SELECT 1 FROM VAKO028 r WHERE r.LfdNr_VAKO005 = p.LfdNr)"))
+               .toInt() > 0;
+}
+} // namespace
+
+bool dienstAnmeldungSchliessen(TDataModule01& dm) {
+    db::Connection& c = dm.db();
+    if (geschlossenVermerkt(c)) return true;
+    if (!adminMitRechten(c)) return false;
+    Record rec{{QStringLiteral("WSNr"), QStringLiteral("00")},
+               {QStringLiteral("SA_1"), kDienstGruppe},
+               {QStringLiteral("SA_2"), kDienstGeschlossen},
+               {QStringLiteral("Einstellung"), QStringLiteral("1")},
+               {QStringLiteral("ErstDat"), QDateTime::currentDateTime()},
+               {QStringLiteral("ErstKenn"), dm.GlNKz}};
+    insertWithNextLfdNr(c, QStringLiteral("VAKO057"), rec);
+    return true;
+}
+
 bool serviceBootstrapOpen(TDataModule01& dm) {
     try {
-        const QVariant n = dm.db().scalar(QStringLiteral(
-            "SELECT COUNT(*) FROM VAKO005 p WHERE p.Zugriff >= 8 AND EXISTS "
-            "(SELECT 1 FROM VAKO028 r WHERE r.LfdNr_VAKO005 = p.LfdNr)"));
-        return n.toInt() == 0;
+        db::Connection& c = dm.db();
+        if (geschlossenVermerkt(c)) return false;
+        if (!adminMitRechten(c)) return true;
     } catch (const db::DbError&) {
         return false;   // unknown state: keep the built-in password closed
     }
+    // a database whose administrator was saved before the closing was written down: it is written now
+    try {
+        db::Transaction tx(dm.db());
+        dienstAnmeldungSchliessen(dm);
+        tx.commit();
+    } catch (const db::DbError&) {
+    }
+    return false;
 }
 
 LoginOutcome Anmelden(TDataModule01& dm, const QString& name, const QString& password, LoginThrottle& throttle,

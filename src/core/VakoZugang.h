@@ -70,9 +70,14 @@ struct LoginOutcome {
 LoginOutcome Anmelden(TDataModule01& dm, const QString& name, const QString& password,
                       LoginThrottle& throttle = LoginThrottle::shared(), const QDate& today = QDate::currentDate());
 
-// The service log-in is open with its built-in password only while the database has no administrator
-// (access level 8 or above) with rows in the rights table.
+// The service log-in is open with its built-in password only until the first administrator (access level
+// 8 or above) with rows in the rights table is saved; closed for good from then on, whatever becomes of
+// him. A database that has such an administrator but no record of the closing counts as closed, and
+// the closing is recorded then.
 bool serviceBootstrapOpen(TDataModule01& dm);
+// Records the closing when an administrator with rights exists and it is not recorded yet, in the
+// caller's transaction (the one that saves his rights). True when it is closed. Throws db::DbError.
+bool dienstAnmeldungSchliessen(TDataModule01& dm);
 // Said once the first such administrator is saved; it names where the main window of this edition
 // changes the user.
 QString dienstAnmeldungGeschlossen(const TDataModule01& dm);

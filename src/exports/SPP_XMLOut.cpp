@@ -7,6 +7,7 @@
 #include "db/Conditions.h"
 #include "db/Connection.h"
 #include "platform/DateiImOrdner.h"
+#include "platform/DateiName.h"
 #include "platform/DateText.h"
 #include "platform/PathMapping.h"
 
@@ -34,11 +35,21 @@ QString xmlExportOrdner(core::TDataModule01& dm) {
     return dm.paths.sDatExpDir;
 }
 
-QString xmlDateiName(const QString& ordner, const QString& wsNr, const QString& kdNr, const QDateTime& start) {
+QString xmlDateiName(const QString& ordner, const QString& wsNr, const QString& kdNr, const QDateTime& start, QString* fehler) {
+    const QString name = QStringLiteral("E") + wsNr.trimmed() + QLatin1Char('_') + kdNr.trimmed() + QLatin1Char('_') +
+                         start.toString(QStringLiteral("yyMMddhhmm")) + QStringLiteral(".XML");
+    if (!platform::dateiNameFehler(name).isEmpty()) {
+        // the customer number as stored is the usual culprit; else the workstation's number of the setup
+        const bool kunde = !platform::dateiNameFehler(QStringLiteral("E") + kdNr.trimmed()).isEmpty();
+        if (fehler)
+            *fehler = QStringLiteral("FEHLER:\r\n\r\n") +
+                      platform::dateiNameAbgelehnt(name, kunde ? QStringLiteral("der Kundennummer (Feld \"IdNr\" des Kunden)")
+                                                               : QStringLiteral("der Arbeitsplatz-Nummer"));
+        return {};
+    }
     QString o = ordner;
     while (o.endsWith(QLatin1Char('\\')) || o.endsWith(QLatin1Char('/'))) o.chop(1);
-    return o + QStringLiteral("\\E") + wsNr.trimmed() + QLatin1Char('_') + kdNr.trimmed() + QLatin1Char('_') +
-           start.toString(QStringLiteral("yyMMddhhmm")) + QStringLiteral(".XML");
+    return o + QLatin1Char('\\') + name;
 }
 
 namespace {

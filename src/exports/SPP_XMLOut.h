@@ -14,8 +14,10 @@ namespace exports {
 
 // The export folder; an empty setting becomes "c:\jymgmbh\daten\export" for the rest of the run.
 QString xmlExportOrdner(core::TDataModule01& dm);
-// folder + "\E" + workstation + "_" + customer number + "_" + yymmddhhnn + ".XML"
-QString xmlDateiName(const QString& ordner, const QString& wsNr, const QString& kdNr, const QDateTime& start);
+// folder + "\E" + workstation + "_" + customer number + "_" + yymmddhhnn + ".XML"; "" when that is no plain
+// file name (a customer number "../x" as stored), with `fehler` naming the customer number.
+QString xmlDateiName(const QString& ordner, const QString& wsNr, const QString& kdNr, const QDateTime& start,
+                     QString* fehler = nullptr);
 
 // The playground inspections of the period without a report yet (inspection head rows joined to their
 // playground), the active customer's only in client mode.

@@ -209,7 +209,12 @@ void TFrm_SPP_XMLOut::BtnExportClick() {
     if (!zeitraumGut()) return;
     const QDateTime start = QDateTime::currentDateTime();
     const QString ordner = xmlExportOrdner(dm_);
-    const QString pfad = xmlDateiName(ordner, dm_.GlWSNr, dm_.GlKdNr, start);
+    QString fehler;
+    const QString pfad = xmlDateiName(ordner, dm_.GlWSNr, dm_.GlKdNr, start, &fehler);
+    if (pfad.isEmpty()) {
+        MessageService::error(fehler);
+        return;
+    }
     // the folder the file goes to, as the user finds it, not the setting's Windows form
     LblOrdner->setText(core::anzeigePfad(ordner));
     LblDatei->setText(pfad.mid(pfad.lastIndexOf(QLatin1Char('\\')) + 1));
@@ -222,7 +227,6 @@ void TFrm_SPP_XMLOut::BtnExportClick() {
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     db::Rows zeilen;
-    QString fehler;
     int n = 0;
     try {
         zeilen = xmlObjekte(dm_, plaetze, DTP_Von->date(), DTP_Bis->date());

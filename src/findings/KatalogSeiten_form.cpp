@@ -10,6 +10,7 @@
 #include "core/Funktions_Zugriff.h"
 #include "core/WindowRegistry.h"
 #include "findings/Objekt_Befund_Stamm.h"
+#include "platform/DateiName.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
@@ -119,6 +120,10 @@ const db::Row* katalogZeile(const QListWidget* liste, const db::Rows& rows) {
 }
 
 void katalogDokumentOeffnen(core::TDataModule01& dm, const QString& dateiName) {
+    if (QString fehler; !platform::pruefeDateiName(dateiName, QStringLiteral("dem Feld \"Datei-Name\" des Dokuments"), &fehler)) {
+        platform::MessageService::warning(fehler);
+        return;
+    }
     if (dm.paths.sDokDir.isEmpty()) dm.paths.sDokDir = dm.paths.sTableDir + QStringLiteral("\\Dokumente");
     const QString pfad = dm.paths.sDokDir + QLatin1Char('\\') + dateiName;
     const QString nativ = platform::mapPath(pfad);

@@ -276,7 +276,12 @@ void Karte_Anzeigen(QWidget* parent, core::TDataModule01& dm, const KartenWunsch
 
 namespace {
 void oeffneLageplan(core::TDataModule01& dm, const QString& dateiName) {
-    const QString datei = dokumentDatei(dm, dateiName);
+    QString fehler;
+    const QString datei = dokumentDatei(dm, dateiName, &fehler);
+    if (datei.isEmpty()) {
+        MessageService::warning(fehler);
+        return;
+    }
     const QString pfad = platform::mapPath(datei);
     if (pfad.isEmpty() || !QFileInfo(pfad).isFile()) {
         MessageService::warning(dokumentFehlt(datei));

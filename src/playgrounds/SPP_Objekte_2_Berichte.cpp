@@ -6,6 +6,7 @@
 #include "db/Conditions.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
+#include "platform/DateiName.h"
 
 namespace playgrounds {
 
@@ -76,7 +77,9 @@ core::GridQuery dokumenteAbfrage(core::TDataModule01& dm, const DokumentAuswahl&
             w.binds(), QStringLiteral("Titel"), QStringLiteral("LfdNr"), QStringLiteral("LfdNr")};
 }
 
-QString dokumentDatei(core::TDataModule01& dm, const QString& dateiName) {
+QString dokumentDatei(core::TDataModule01& dm, const QString& dateiName, QString* fehler) {
+    if (!platform::pruefeDateiName(dateiName, QStringLiteral("dem Feld \"Datei-Name\" des Dokuments"), fehler, QStringLiteral("Meldung:\r\n\r\n")))
+        return {};
     if (dm.paths.sDokDir.trimmed().isEmpty()) dm.paths.sDokDir = dm.paths.sTableDir + QStringLiteral("\\Dokumente");
     return dm.paths.sDokDir + QLatin1Char('\\') + dateiName;
 }

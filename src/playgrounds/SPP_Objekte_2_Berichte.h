@@ -41,8 +41,9 @@ struct DokumentAuswahl {
 };
 // The documents linked to the record, and to its class or main class when ticked; by title.
 core::GridQuery dokumenteAbfrage(core::TDataModule01& dm, const DokumentAuswahl& a);
-// The file of a document in the document folder (the data folder's "Dokumente" when none is set).
-QString dokumentDatei(core::TDataModule01& dm, const QString& dateiName);
+// The file of a document in the document folder (the data folder's "Dokumente" when none is set); "" when
+// the stored name is no plain file name, with `fehler` naming it.
+QString dokumentDatei(core::TDataModule01& dm, const QString& dateiName, QString* fehler = nullptr);
 QString dokumentFehlt(const QString& datei);
 
 // ---- produced files --------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "core/Grid_form.h"
 #include "core/WindowRegistry.h"
 #include "core/a_VAKO_Listen.h"
+#include "platform/DateiName.h"
 #include "platform/FileDialogs_form.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
@@ -85,7 +86,12 @@ QWidget* TFrm_SPP_Objekte_2::baueBerichte() {
                            {QStringLiteral("LfdNr"), QStringLiteral("Nr"), 6, core::GridFormat::Integer}});
     // a double click opens the report file in the customer's report folder
     v->addWidget(liste("wwDBG052", berichte_, [this](int row) {
-        const QString datei = platform::mapPath(berichtsOrdner(dm_) + QLatin1Char('\\') + berichte_->row(row).str(QStringLiteral("TreeTitle")));
+        const QString name = berichte_->row(row).str(QStringLiteral("TreeTitle"));
+        if (QString fehler; !platform::pruefeDateiName(name, QStringLiteral("dem Namen des Berichts"), &fehler)) {
+            MessageService::warning(fehler);
+            return;
+        }
+        const QString datei = platform::mapPath(berichtsOrdner(dm_) + QLatin1Char('\\') + name);
         if (!QFileInfo::exists(datei) || !platform::openWithAssociatedProgram(datei))
             MessageService::warning(dokumentFehlt(datei));
     }), 1);
@@ -121,7 +127,12 @@ QWidget* TFrm_SPP_Objekte_2::baueDokumente() {
                             {QStringLiteral("LfdNr_VAKO010_A"), QStringLiteral("Objekt"), 5, core::GridFormat::Integer, 0, {}, true},
                             {QStringLiteral("LfdNr_VAKO030"), QStringLiteral("HKlasse"), 5, core::GridFormat::Integer, 0, {}, true}});
     DBG091 = liste("DBG091", dokumente_, [this](int row) {
-        const QString datei = dokumentDatei(dm_, dokumente_->row(row).str(QStringLiteral("DateiName")));
+        QString fehler;
+        const QString datei = dokumentDatei(dm_, dokumente_->row(row).str(QStringLiteral("DateiName")), &fehler);
+        if (datei.isEmpty()) {
+            MessageService::warning(fehler);
+            return;
+        }
         const QString nativ = platform::mapPath(datei);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const bool ok = QFileInfo::exists(nativ) && platform::openWithAssociatedProgram(nativ);

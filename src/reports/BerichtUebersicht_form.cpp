@@ -6,6 +6,7 @@
 #include "core/Grid.h"
 #include "core/Grid_form.h"
 #include "core/WindowRegistry.h"
+#include "platform/DateiName.h"
 #include "platform/MessageService.h"
 #include "platform/Process.h"
 #include "reports/BerichtUebersicht.h"
@@ -157,8 +158,14 @@ void TFrm_BerichtUebersicht::berichtAnzeigen(bool ausKnopf) {
         return;
     }
     if (!i.isValid()) return;
+    // the stored title names a file of the report folder only as a plain name
+    const QString name = r.str(QStringLiteral("TreeTitle"));
+    if (QString fehler; !platform::pruefeDateiName(name, QStringLiteral("dem Namen des Berichts"), &fehler, QStringLiteral("FEHLER:\r\n\r\n"))) {
+        platform::MessageService::error(fehler);
+        return;
+    }
     const QString ordner = uebersichtsOrdner(dm_, kunde_);
-    const QString datei = ordner.isEmpty() ? QString() : QDir(ordner).filePath(r.str(QStringLiteral("TreeTitle")));
+    const QString datei = ordner.isEmpty() ? QString() : QDir(ordner).filePath(name);
     if (datei.isEmpty() || !QFileInfo::exists(datei)) {
         platform::MessageService::error(kBerichtNichtGefunden);
         return;

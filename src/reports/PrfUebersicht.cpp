@@ -4,6 +4,7 @@
 #include "core/KundenDaten.h"
 #include "db/Conditions.h"
 #include "platform/DateText.h"
+#include "platform/DateiName.h"
 
 #include <QHash>
 
@@ -196,13 +197,24 @@ QList<KundenZeile> kundenUebersicht(db::Connection& c, const PrfKontext& k, cons
     return l;
 }
 
-QString csvDateiName(const PrfAuswahl& a) {
+QString csvDateiName(const PrfAuswahl& a, QString* fehler) {
     QString n = QStringLiteral("Prf_") + platform::dateText(a.von) + QLatin1Char('_') + platform::dateText(a.bis);
-    if (!a.auftrag.trimmed().isEmpty()) n += QLatin1Char('_') + dateiSicher(a.auftrag);
-    if (!a.kunde.trimmed().isEmpty()) n += QLatin1Char('_') + dateiSicher(a.kunde);
-    const QString zeichen = prueferZeichen(a.pruefer);
-    if (!zeichen.isEmpty()) n += QLatin1Char('_') + dateiSicher(zeichen);
-    return QStringLiteral("c:\\jymgmbh\\") + n + QStringLiteral(".csv");
+    QStringList felder;
+    const auto teil = [&](const QString& text, const QString& feld) {
+        if (text.trimmed().isEmpty()) return;
+        n += QLatin1Char('_') + dateiSicher(text);
+        if (!platform::dateiNameFehler(QStringLiteral("P") + dateiSicher(text)).isEmpty()) felder << feld;
+    };
+    teil(a.auftrag, QStringLiteral("\"Auftrag\""));
+    teil(a.kunde, QStringLiteral("\"Mandant\""));
+    teil(prueferZeichen(a.pruefer), QStringLiteral("\"Prüfer\""));
+    n += QStringLiteral(".csv");
+    if (!platform::dateiNameFehler(n).isEmpty()) {
+        if (fehler)
+            *fehler = platform::dateiNameAbgelehnt(n, felder.isEmpty() ? QStringLiteral("der Auswahl") : QStringLiteral("dem Feld ") + felder.join(QStringLiteral(", ")));
+        return {};
+    }
+    return QStringLiteral("c:\\jymgmbh\\") + n;
 }
 
 bool csvSchreiben(db::Connection& c, const PrfKontext& k, const PrfAuswahl& a, const QString& pfad, int* zeilen, QString* fehler) {

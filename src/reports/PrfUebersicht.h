@@ -57,8 +57,9 @@ struct KundenZeile {
 // inspections: three grouped statements.
 QList<KundenZeile> kundenUebersicht(db::Connection& c, const PrfKontext& k, const PrfAuswahl& a);
 
-// "c:\jymgmbh\Prf_01.01.2022_31.12.2022[_order][_customer][_sign].csv" (unmapped).
-QString csvDateiName(const PrfAuswahl& a);
+// "c:\jymgmbh\Prf_01.01.2022_31.12.2022[_order][_customer][_sign].csv" (unmapped); separators in the texts
+// become "_". "" when the name is still no plain file name (a control character), with `fehler` naming the field.
+QString csvDateiName(const PrfAuswahl& a, QString* fehler = nullptr);
 // The list as ';'-separated Windows-1252 text with CR LF; false with the reason.
 bool csvSchreiben(db::Connection& c, const PrfKontext& k, const PrfAuswahl& a, const QString& pfad, int* zeilen, QString* fehler);
 QString csvFertig(const QString& pfad);

@@ -339,11 +339,15 @@ void TFrm_PrfUebersicht::quartalGewaehlt(int index) {
 QString TFrm_PrfUebersicht::exportCsv() {
     if (!zeitraumGut()) return {};
     const PrfAuswahl a = auswahl();
-    const QString name = csvDateiName(a);
+    QString fehler;
+    const QString name = csvDateiName(a, &fehler);
+    if (name.isEmpty()) {
+        platform::MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + fehler);
+        return {};
+    }
     const QString pfad = platform::mapPath(name);
     if (!pfad.isEmpty()) QDir().mkpath(QFileInfo(pfad).absolutePath());
     int zeilen = 0;
-    QString fehler;
     bool gut = false;
     {
         PrfWarten w(PHinweis, QStringLiteral("Liste wird ermittelt"));

@@ -5,6 +5,7 @@
 #include "core/a_ZFkt_Bilder.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
+#include "platform/DateiName.h"
 #include "platform/PathMapping.h"
 
 #include <QDir>
@@ -67,6 +68,9 @@ QString berichtsOrdnerAnlegen(const core::TDataModule01& dm) {
 }
 
 platform::DateiImOrdner berichtsDatei(const core::TDataModule01& dm, const QString& datei) {
+    // the name holds the order number as stored: a plain name of the folder, checked before a folder is made
+    if (!platform::dateiNameFehler(datei).isEmpty())
+        return platform::DateiImOrdner{.fehler = platform::dateiNameAbgelehnt(datei, QStringLiteral("der Auftrags-Nr. und der Bezeichnung des Platzes"))};
     const platform::DateiImOrdner o = platform::unterordnerAnlegen(dm.paths.sReportDir, kundenUnterordner(dm));
     if (!o.ok()) return o;
     const QString u = kundenUnterordner(dm);

@@ -23,6 +23,7 @@ QString berichtsOrdnerAnlegen(const core::TDataModule01& dm);
 // The file `datei` of the report folder, the folder made as above: `pfad` lies inside it, links followed;
 // otherwise `fehler` names the folder and nothing may be written. `ordner` is the configured report folder:
 // a writer (platform::schreibeImOrdner) opens the customer folder below it without following links.
+// `datei` is made from stored data: anything but a plain file name is refused, naming it, before any folder is made.
 platform::DateiImOrdner berichtsDatei(const core::TDataModule01& dm, const QString& datei);
 
 // The kind codes of a list kind letter ('B', 'E', 'M', 'O', 'P', 'S', 'X').

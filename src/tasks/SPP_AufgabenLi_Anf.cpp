@@ -5,6 +5,7 @@
 #include "db/Conditions.h"
 #include "db/Resolver.h"
 #include "platform/DateText.h"
+#include "platform/DateiName.h"
 #include "platform/PathMapping.h"
 #include "tasks/SPP_Aufgaben_Liste.h"
 
@@ -263,8 +264,10 @@ core::GridQuery listenArchiv(core::TDataModule01& dm, const QString& suchtext) {
             w.binds(), QStringLiteral("ErstDat DESC, AtrNrS DESC"), QStringLiteral("LfdNr DESC"), QStringLiteral("LfdNr")};
 }
 
-QString archivDatei(const core::TDataModule01& dm, const QString& treeTitle) {
-    return QDir(listenOrdner(dm)).filePath(treeTitle.trimmed() + QStringLiteral(".pdf"));
+QString archivDatei(const core::TDataModule01& dm, const QString& treeTitle, QString* fehler) {
+    const QString name = treeTitle.trimmed() + QStringLiteral(".pdf");
+    if (!platform::pruefeDateiName(name, QStringLiteral("dem Listennamen des Archivs"), fehler, QStringLiteral("FEHLER:\r\n\r\n"))) return {};
+    return QDir(listenOrdner(dm)).filePath(name);
 }
 
 QString listeFehlt(const QString& datei) {

@@ -92,7 +92,9 @@ ListenLauf listeAbschliessen(TFrmSPP_Aufgaben_Liste& liste, const QString& ordne
 // Archive: register rows of task lists ("AL" and more, no order link), newest first; a search text (not
 // "Suchbegriff") limits them to titles or order-number texts that contain it.
 core::GridQuery listenArchiv(core::TDataModule01& dm, const QString& suchtext);
-QString archivDatei(const core::TDataModule01& dm, const QString& treeTitle);
+// The archived list's file in the list folder; "" when the stored title makes no plain file name, with
+// `fehler` naming it.
+QString archivDatei(const core::TDataModule01& dm, const QString& treeTitle, QString* fehler = nullptr);
 QString listeFehlt(const QString& datei);
 
 // Recipient of the mail: the contractor's VAKO001 row, only when exactly one row has that number.

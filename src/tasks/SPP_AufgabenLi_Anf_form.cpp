@@ -456,7 +456,12 @@ void TFrm_SPP_AufgabenLi_Anf::archivLesen() {
 void TFrm_SPP_AufgabenLi_Anf::archivOeffnen() {
     const QModelIndex i = wwDBGListen->currentIndex();
     if (!i.isValid()) return;
-    const QString datei = archivDatei(dm_, archiv_->row(i.row()).str(QStringLiteral("TreeTitle")));
+    QString fehler;
+    const QString datei = archivDatei(dm_, archiv_->row(i.row()).str(QStringLiteral("TreeTitle")), &fehler);
+    if (datei.isEmpty()) {
+        platform::MessageService::error(fehler);
+        return;
+    }
     if (!QFileInfo::exists(datei)) {
         platform::MessageService::error(listeFehlt(datei));
         return;

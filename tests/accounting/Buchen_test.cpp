@@ -6,6 +6,7 @@
 #include "RechDaten.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
+#include "support/Files.h"
 #include "support/VakoDb.h"
 
 #include <QDir>
@@ -604,6 +605,40 @@ TEST_F(Buchen, TheOwnVoucherIsStoredUnderItsNameWithGermanAmounts) {
                                                        {"Betrag", "-10.00"}});
     const auto rechnung = conn().first("SELECT * FROM VAKO065 WHERE ReferenzNr=2024000007");
     EXPECT_EQ(QDir::cleanPath(belegDatei(dm(), dir.path(), *rechnung, "1400")), dir.path() + "/ReAus/2024/RRE-5_000123.pdf");
+}
+
+// Voucher names made from stored texts that would leave the year's folder: refused naming the field, and
+// nothing made or written anywhere.
+TEST_F(Buchen, AVoucherNameThatLeavesItsFolderIsRefusedNamingTheField) {
+    QTemporaryDir wurzel;
+    const QString rech = wurzel.filePath("a/b/c/Rechnungen");
+    QDir().mkpath(rech);
+    core::insertRecord(conn(), "VAKO065", core::Record{{"ReferenzNr", 2024000000}, {"JournalNr", 2024000030}, {"VKonto", "../../../../../x"},
+                                                       {"BuchKZ", "PA"}, {"BDat", QDate(2024, 1, 1)}, {"Betrag", "10.00"}});
+    core::insertRecord(conn(), "VAKO065", core::Record{{"ReferenzNr", 2024000000}, {"JournalNr", 2024000031}, {"VKonto", "/tmp/x"},
+                                                       {"BuchKZ", "PA"}, {"BDat", QDate(2024, 1, 1)}, {"Betrag", "10.00"}});
+    core::insertRecord(conn(), "VAKO065", core::Record{{"ReferenzNr", 2024000008}, {"JournalNr", 2024000032}, {"VKonto", "1400"},
+                                                       {"BelegNr", "/../../../x"}, {"DebKredKto", "123"}, {"BDat", QDate(2024, 3, 5)},
+                                                       {"Betrag", "-10.00"}});
+    const std::string vorher = testsupport::ordnerInhalt(wurzel.path());
+    for (const db::Row& z : conn().select("SELECT * FROM VAKO065 WHERE JournalNr>=2024000030 ORDER BY JournalNr")) {
+        const bool rechnung = z.str("VKonto") == "1400";
+        const char* feld = rechnung ? "Beleg-Nummer" : "Vorg-Kto";
+        SCOPED_TRACE(z.str("VKonto").toStdString());
+        QString fehler;
+        EXPECT_EQ(belegDatei(dm(), rech, z, "1400", &fehler), QString());
+        EXPECT_TRUE(fehler.contains(feld)) << fehler.toStdString();
+        if (rechnung) continue;
+        fehler.clear();
+        EXPECT_EQ(eigenbelegDatei(rech, z, "1400", &fehler), QString());
+        EXPECT_TRUE(fehler.contains(feld)) << fehler.toStdString();
+        QString datei;
+        const core::WriteResult w = eigenbelegSpeichern(dm(), rech, z, "1400", &datei);
+        EXPECT_FALSE(w.ok());
+        EXPECT_TRUE(w.message.contains(feld)) << w.message.toStdString();
+        EXPECT_TRUE(datei.isEmpty()) << datei.toStdString();
+    }
+    EXPECT_EQ(testsupport::ordnerInhalt(wurzel.path()), vorher);
 }
 
 // What the invoice run files in its archive is what the booking form finds for the invoice's receivables

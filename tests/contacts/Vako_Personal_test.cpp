@@ -6,6 +6,7 @@
 #include "core/LoginDb.h"
 #include "core/VakoZugang.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace contacts;
@@ -202,6 +203,64 @@ TEST_F(Personal, OnlyTheFirstAdministratorWithRightsClosesTheServiceLogIn) {
     e = eingabe("Chef2");
     e.zugriff = 9;
     EXPECT_FALSE(speicherePersonal(dm_, e, 0).dienstAnmeldungGeschlossen) << "closed already";
+}
+
+// Nothing that later becomes of the first administrator opens the published password again; the
+// configured one stays the way back for a firm that lost him.
+TEST_F(Personal, TheServiceLogInStaysClosedWhateverBecomesOfTheFirstAdministrator) {
+    PersonalEingabe chefin = eingabe("Chefin");
+    chefin.zugriff = 8;
+    const PersonalErgebnis erster = speicherePersonal(dm_, chefin, 0);
+    ASSERT_TRUE(erster.ok() && erster.dienstAnmeldungGeschlossen) << erster.message.toStdString();
+    const int k = int(erster.key);
+    chefin.kennwort = chefin.wiederholung = kKennwortPlatzhalter;
+    const auto speichern = [&](int zugriff, const QString& status) {
+        PersonalEingabe e = chefin;
+        e.zugriff = zugriff;
+        e.status = status;
+        const PersonalErgebnis r = speicherePersonal(dm_, e, k);
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    };
+    const std::pair<const char*, std::function<void()>> schritte[] = {
+        {"lowered to level 2", [&] { speichern(2, "A"); }},
+        {"locked", [&] { speichern(8, "S"); }},
+        {"rights taken", [&] { conn().execute("DELETE FROM VAKO028 WHERE LfdNr_VAKO005=?", {k}); }},
+        {"deleted", [&] { conn().execute("DELETE FROM VAKO005 WHERE LfdNr=?", {k}); }},
+    };
+    for (const auto& [was, tun] : schritte) {
+        SCOPED_TRACE(was);
+        tun();
+        EXPECT_EQ(login("qor", "vemdalu").status, core::LoginOutcome::Status::WrongPassword);
+        EXPECT_FALSE(core::serviceBootstrapOpen(dm_));
+        if (count("VAKO005 WHERE LfdNr=" + QString::number(k)) == 1) speichern(8, "A");   // an administrator with rights again
+    }
+    ini("Anwendung", "ServiceKennwort", core::Kennwort_Digest("Wartung-2025"));
+    ASSERT_EQ(login("qor", "Wartung-2025").status, core::LoginOutcome::Status::Accepted) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(dm_.GlZugriff, 99);
+}
+
+// A database whose administrator was saved before the closing was recorded counts as closed, and stays so.
+TEST_F(Personal, AnOlderDatabaseWithAnAdministratorStaysClosedWhenHeIsLowered) {
+    addUser({.lfdNr = 4, .name = "Chefin", .zugriff = 8, .personalNr = "004"});
+    addRight(4, "Personal-Verwaltung", 1, 1);
+    EXPECT_EQ(login("qor", "vemdalu").status, core::LoginOutcome::Status::WrongPassword);
+    PersonalEingabe e = eingabe("Chefin");
+    e.felder.set("PersonalNr", "004");
+    e.kennwort = e.wiederholung = kKennwortPlatzhalter;
+    ASSERT_TRUE(speicherePersonal(dm_, e, 4).ok());
+    EXPECT_EQ(login("qor", "vemdalu").status, core::LoginOutcome::Status::WrongPassword);
+}
+
+// The closing is recorded with the administrator's rights or not at all.
+TEST_F(Personal, AFailedSaveOfTheFirstAdministratorLeavesTheServiceLogInOpen) {
+    testsupport::einfuegenScheitert(conn(), "VAKO057", "LfdNr", 1);
+    PersonalEingabe e = eingabe("Chefin");
+    e.zugriff = 8;
+    EXPECT_EQ(speicherePersonal(dm_, e, 0).status, PersonalErgebnis::Status::Failed);
+    EXPECT_EQ(count("VAKO005"), 0);
+    EXPECT_EQ(count("VAKO028"), 0);
+    testsupport::schreibenGelingt(conn(), "INSERT", "VAKO057");
+    EXPECT_TRUE(core::serviceBootstrapOpen(dm_));
 }
 
 TEST_F(Personal, AUserBelowAdministratorLeavesTheServiceLogInOpen) {

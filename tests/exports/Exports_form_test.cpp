@@ -153,6 +153,26 @@ TEST_F(ExportFenster, XmlRefusesAControlCharacterNamingTheField) {
     EXPECT_FALSE(QDir(dm().paths.sDatExpDir).exists() && !QDir(dm().paths.sDatExpDir).isEmpty());
 }
 
+// A customer number stored as "../../../x": the export is refused naming the field, and nothing is written
+// or made, neither in the export folder nor above it.
+TEST_F(ExportFenster, XmlRefusesACustomerNumberThatLeavesTheFolder) {
+    core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 1}, {"KdNr", "../../../x"}, {"SuchName", "Fremd"}});
+    dm().GlKdNr = conn().scalar("SELECT KdNr FROM VAKO001 WHERE LfdNr=1").toString();   // as the customer's choice sets it
+    QTemporaryDir wurzel;
+    dm().paths.sDatExpDir = wurzel.filePath("a/b/export");
+    QDir().mkpath(dm().paths.sDatExpDir);
+    const std::string vorher = testsupport::ordnerInhalt(wurzel.path());
+    TFrm_SPP_XMLOut f(dm(), 0);
+    f.show();
+    waehleUndAlle(f);
+    msgs_.clear();
+    kind<QPushButton>(f, "BtnExport")->click();
+    EXPECT_TRUE(msgs_.contains(QStringLiteral("Kundennummer (Feld \"IdNr\" des Kunden)"))) << msgs_.texts().join("|").toStdString();
+    EXPECT_FALSE(msgs_.contains(QStringLiteral("Vollzugsmeldung")));
+    EXPECT_TRUE(f.letzteDatei().isEmpty());
+    EXPECT_EQ(testsupport::ordnerInhalt(wurzel.path()), vorher);
+}
+
 // A date picked in the calendar reads the list for the new period, as a typed one does; the export then
 // writes what the list shows.
 TEST_F(ExportFenster, XmlListFollowsADatePickedInTheCalendar) {

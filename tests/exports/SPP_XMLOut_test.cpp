@@ -153,6 +153,17 @@ TEST(XmlDatei, NameAndDefaultFolder) {
     EXPECT_EQ(xmlDateiName(QStringLiteral("d:\\export\\"), QStringLiteral("3"), QStringLiteral("10045"),
                            QDateTime(QDate(2022, 12, 9), QTime(14, 35, 59))),
               QStringLiteral("d:\\export\\E3_10045_2212091435.XML"));
+    // a name that would leave the folder is refused, naming where it came from
+    const QDateTime t(QDate(2022, 12, 9), QTime(14, 35));
+    const struct {
+        const char *wsNr, *kdNr, *feld;
+    } faelle[] = {{"3", "../../../x", "IdNr"}, {"3", "/tmp/x", "IdNr"}, {"3", "a\\..\\..\\x", "IdNr"},
+                  {"3", "10\r\n45", "IdNr"}, {"3/..", "10045", "Arbeitsplatz-Nummer"}};
+    for (const auto& f : faelle) {
+        QString fehler;
+        EXPECT_EQ(xmlDateiName(QStringLiteral("d:\\export"), f.wsNr, f.kdNr, t, &fehler), QString()) << f.kdNr;
+        EXPECT_TRUE(fehler.contains(QLatin1String(f.feld))) << fehler.toStdString();
+    }
 }
 
 } // namespace

@@ -148,6 +148,28 @@ TEST_F(PrfZahlen, CsvFileByteForByte) {
     EXPECT_FALSE(QFile::exists(keine));
 }
 
+// Control characters of an order, customer or inspector text make no file name: refused naming the field.
+TEST(PrfTexte, ControlCharactersInTheFileNameAreRefusedNamingTheField) {
+    const struct {
+        QString auftrag, kunde, pruefer;
+        const char* feld;
+    } faelle[] = {{"2022\r\n17", "", "", "Auftrag"},
+                  {"", QString("STADT") + QChar(0) + "A", "", "Mandant"},
+                  {"", "STADT\nA", "", "Mandant"},
+                  {"", "", "Müller (1\r2)", "Prüfer"}};
+    for (const auto& f : faelle) {
+        PrfAuswahl a;
+        a.von = QDate(2022, 1, 1);
+        a.bis = QDate(2022, 12, 31);
+        a.auftrag = f.auftrag;
+        a.kunde = f.kunde;
+        a.pruefer = f.pruefer;
+        QString fehler;
+        EXPECT_EQ(csvDateiName(a, &fehler), QString()) << f.feld;
+        EXPECT_TRUE(fehler.contains(QString::fromUtf8(f.feld))) << fehler.toStdString();
+    }
+}
+
 TEST(PrfTexte, FileNamesAndQuarters) {
     PrfAuswahl a;
     a.von = QDate(2022, 1, 1);

@@ -4,6 +4,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Files.h"
 #include "support/VakoDb.h"
 
 #include <QDir>
@@ -85,7 +86,12 @@ TEST(BerichtsOrdner, TheCustomersFolderAndItsFilesStayInsideTheReportFolder) {
     EXPECT_FALSE(m17.isEmpty());
     const platform::DateiImOrdner gut = berichtsDatei(dm, "PB_1.pdf");
     EXPECT_EQ(gut.pfad, QFileInfo(laufwerk + "/Berichte/M17").canonicalFilePath() + "/PB_1.pdf");
-    EXPECT_FALSE(berichtsDatei(dm, "PB_x/../../../x.pdf").ok());
+    for (const char* name : {"PB_x/../../../x.pdf", "PB_x/../y.pdf", "PB_2024/17.pdf", "PB_1\r.pdf", ".."}) {
+        const platform::DateiImOrdner d = berichtsDatei(dm, name);
+        EXPECT_FALSE(d.ok()) << name;
+        EXPECT_TRUE(d.fehler.contains("Auftrags-Nr.")) << d.fehler.toStdString();
+    }
+    EXPECT_EQ(testsupport::ordnerInhalt(laufwerk), "Berichte <dir>\nBerichte/M17 <dir>") << "no folder made for a refused name";
 
     dm.GlLfdNr001 = 18;
     ASSERT_TRUE(QFile::link(aussen, laufwerk + "/Berichte/M18"));

@@ -333,6 +333,32 @@ TEST_F(AufgabenListe, ArchiveListsTaskListsOnlyAndSearchesTitleAndOrderText) {
     }
 }
 
+// A stored register title names a file of the list folder only when it is a plain name; anything else is
+// refused naming it, and nothing outside is opened.
+TEST_F(AufgabenListe, AnArchivedListOpensOnlyAPlainNameOfTheListFolder) {
+    const std::pair<const char*, bool> faelle[] = {{"AL_000001_9_202403051407_Zimmerei", true},
+                                                   {"AL/../../../../tmp/geheim", false},
+                                                   {"AL\\..\\..\\geheim", false},
+                                                   {"AL_1\r2", false}};
+    for (const auto& [titel, gut] : faelle) core::insertRecord(conn(), "VAKO052", Record{{"Mandant", 1}, {"TreeTitle", titel}, {"AtrNrS", "1"}});
+    const core::GridQuery q = listenArchiv(dm(), "");
+    const db::Rows zeilen = conn().select(core::gridSql(q), q.binds);
+    ASSERT_EQ(zeilen.size(), std::size(faelle));
+    for (const db::Row& z : zeilen) {
+        const QString titel = z.str("TreeTitle");
+        SCOPED_TRACE(titel.toStdString());
+        const bool gut = titel == faelle[0].first;
+        QString fehler;
+        const QString datei = archivDatei(dm(), titel, &fehler);
+        if (gut) {
+            EXPECT_EQ(datei, QDir(listenOrdner(dm())).filePath(titel + ".pdf"));
+        } else {
+            EXPECT_EQ(datei, QString());
+            EXPECT_TRUE(fehler.contains("Listennamen")) << fehler.toStdString();
+        }
+    }
+}
+
 TEST_F(AufgabenListe, ListsBegunAtOnceOnTwoWorkstationsGetTwoNumbers) {
     constexpr int kArbeitsplaetze = 2, kListen = 4;
     const db::ConnectionParams params = conn().params();
