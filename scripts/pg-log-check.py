@@ -11,9 +11,10 @@ Two kinds count:
   ("LfdNr=5", "LIMIT 1", "LfdNr IN(4", "Name1 LIKE'P%'") and must stand, as a whole, in a string literal of
   the sources (src/, tests/), read the same way: a constant of the code. A value made into text at run time
   ("WHERE LfdNr = " + QString::number(nr)) stands there in no string, however often it is sent. Only the
-  program's sources (src/) key literals so; a string of tests/ is test data, and stands for a statement only
-  as a whole (a test's own "UPDATE VAKO010 SET Status='X' WHERE LfdNr=5"). The code's constants that are not
-  written so:
+  program's sources (src/) key literals so; a string of tests/ is test data, and stands for a test's own
+  statement only as a whole, in its place: the statement holds the whole string with the literal's name
+  ("UPDATE VAKO010 SET Status='X' WHERE LfdNr=5", or " WHERE VKonto IN ('1776')" after a table the test
+  joins in). The code's constants that are not written so:
   - after a name the code joins in (a string that begins with ">0", an arg() placeholder "%1>0"): the
     literal with the keyword, operator or SQL the code wrote beside it ("12 * " + n), in its place: the
     statement goes on as that string does up to its end or its next placeholder, so "5" of "LfdNr = 5" is no
@@ -192,6 +193,7 @@ class Code:
     def __init__(self, folders):
         self.keys, self.constants, self.statements = set(), set(), set()
         self.places = defaultdict(set)   # key of a literal after a joined-in name -> the texts it goes on with
+        self.pieces = defaultdict(set)   # literal of a test's string with SQL -> (the string's texts, where it stands)
         for folder in folders:
             program = os.path.basename(os.path.normpath(folder)) != "tests"
             for root, _, files in os.walk(folder):
@@ -203,7 +205,12 @@ class Code:
                     for m in CPP_STRINGS.finditer(text):
                         s = CPP_ESCAPE.sub(cpp_char, "".join(CPP_PART.findall(m.group())))
                         if not program:
-                            self.statements.add(texts(tokens(s)))
+                            toks = list(tokens(s))
+                            self.statements.add(texts(toks))
+                            if any(kind == "ident" for kind, _ in toks):
+                                for k, (kind, text) in enumerate(toks):
+                                    if kind in LITERAL:
+                                        self.pieces[text].add((texts(toks), k))
                             continue
                         self.constants.add(s)
                         for lit in keyed_literals(s):
@@ -217,6 +224,16 @@ class Code:
         """The literal stands where a source string that begins with it (after a name the code joins in)
         puts it, and the statement goes on as that string does."""
         return any(lit.texts[start:start + len(p)] == p for p in self.places.get(key, ()))
+
+    def tests_own(self, lit):
+        """The literal stands in a whole string of a test, with its name: a statement the test built."""
+        i = lit.literal_at + (1 if lit.text[:1] in ("-", "+") else 0)
+        latest = lit.place() - (1 if lit.name and lit.name != JOINED else 0)
+        for piece, k in self.pieces.get(lit.texts[i], ()):
+            start = i - k
+            if 0 <= start <= latest and lit.texts[start:start + len(piece)] == piece:
+                return True
+        return False
 
     def writes(self, lit):
         if lit.type_size() or lit.key() in self.keys:
@@ -303,7 +320,7 @@ def main(paths, folders):
         literals = list(keyed_literals(sql))
         positions = loop_positions(literals)
         values = {str(lit) for lit in literals
-                  if not code.writes(lit) and f"{lit.name.upper()} {lit.text}" not in positions}
+                  if not code.writes(lit) and not code.tests_own(lit) and f"{lit.name.upper()} {lit.text}" not in positions}
         if values:
             text = shape(sql)
             built[text][0] += 1

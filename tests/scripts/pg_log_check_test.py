@@ -29,6 +29,7 @@ const QString g = QStringLiteral("5 Tage") + "2026-05-03" + ">7 Objekte";
 TEST_SOURCE = r'''
 conn().execute("UPDATE VAKO001 SET Status='X' WHERE LfdNr=5");
 conn().first("SELECT Name1 FROM VAKO001 WHERE Name1 LIKE 'M%' AND LfdNr = ?", {1});
+conn().scalar("SELECT SUM(Betrag) FROM " + journal + " WHERE VKonto IN ('1776','1771')");
 '''
 
 PREFIX = "2026-12-13 19:00:00.123 UTC [4711] quorvik_tests: "
@@ -53,6 +54,7 @@ CLEAN = "".join([
     entry("statement: SELECT CASE k.Nr WHEN 1 THEN $1 WHEN 2 THEN $2 END FROM k WHERE UPPER(Zuordnung1)='MATERIAL'"),
     entry("statement: UPDATE VAKO001 SET Status='X' WHERE LfdNr=5"),
     entry("execute q2: SELECT Name1 FROM VAKO001 WHERE Name1 LIKE 'M%' AND LfdNr = $1"),
+    entry("statement: SELECT SUM(Betrag) FROM VAKO065 WHERE VKonto IN ('1776','1771')"),
     entry("statement: COMMIT"),
 ])
 
@@ -74,6 +76,8 @@ BUILT = [
     # a test's statement keys nothing for the program's
     ("statement: UPDATE VAKO010 SET Status='X' WHERE LfdNr=5", "LfdNr=5"),
     ("statement: SELECT Name1 FROM VAKO001 WHERE Name1 LIKE 'M%'", "LIKE 'M%'"),
+    ("statement: SELECT SUM(Betrag) FROM VAKO065 WHERE VKonto IN ('1776','1400')", "VKonto IN('1400'"),
+    ("statement: SELECT SUM(Betrag) FROM VAKO065 WHERE Konto IN ('1776','1771')", "Konto IN('1776'"),
 ]
 
 # statements of the program's tables with small running numbers and a year built into their text: the
