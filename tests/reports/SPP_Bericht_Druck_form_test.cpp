@@ -571,12 +571,12 @@ TEST_F(DruckLauf, LocalPicturesPrintAndHighQualityPrintsThemFiner) {
 
 // A stored title that leads out of the report folder opens nothing: refused naming it.
 TEST_F(DruckLauf, AReportTitleLeadingOutOfTheFolderOpensNothing) {
-    QDir().mkpath(dm().paths.sReportDir);
+    QDir().mkpath(dm().paths.sReportDir + "/PB_x");
     QFile datei(QDir(dm().paths.sReportDir).filePath("../geheim.pdf"));
     ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
     datei.write("%PDF");
     datei.close();
-    core::insertRecord(conn(), "VAKO052", Record{{"Mandant", 1}, {"LfdNr", 1}, {"TreeTitle", "../geheim.pdf"},
+    core::insertRecord(conn(), "VAKO052", Record{{"Mandant", 1}, {"LfdNr", 1}, {"TreeTitle", "PB_x/../../geheim.pdf"},
                                                  {"AtrNrS", kAuftrag}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 100}});
     TFrm_BerichtUebersicht u(dm(), kAuftrag, 5, 0);
     u.show();
@@ -584,7 +584,7 @@ TEST_F(DruckLauf, AReportTitleLeadingOutOfTheFolderOpensNothing) {
     msgs_.clear();
     emit u.wwDBGAusgabe->doubleClicked(u.Qry_Berichte->index(0, 3));
     EXPECT_TRUE(geoeffnet_.isEmpty()) << geoeffnet_.join("|").toStdString();
-    EXPECT_TRUE(msgs_.contains("\"../geheim.pdf\" aus dem Namen des Berichts")) << msgs_.texts().join("|").toStdString();
+    EXPECT_TRUE(msgs_.contains("\"PB_x/../../geheim.pdf\" aus dem Namen des Berichts")) << msgs_.texts().join("|").toStdString();
 }
 
 // No program on the desk opens the report: the window says so instead of doing nothing.
