@@ -10,6 +10,7 @@
 #include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <QDate>
 #include <atomic>

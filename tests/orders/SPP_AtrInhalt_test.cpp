@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <QDir>
 #include <QFile>

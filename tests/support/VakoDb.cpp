@@ -1,4 +1,5 @@
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include "core/Haltepunkt.h"
 #include "core/Vako_CreateDB.h"

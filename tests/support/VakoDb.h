@@ -1,12 +1,10 @@
 #pragma once
 #include "core/DataModule.h"
-#include "core/WriteResult.h"
 #include "support/TestDb.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
 namespace testsupport {
 
@@ -30,30 +28,6 @@ std::unique_ptr<core::TDataModule01> workstation(const db::ConnectionParams& par
 // PostgreSQL: waits, 20 s at the most, until the backend `pid` (0 while not known yet) waits for a lock held
 // through `c`; false when `fertig` comes first or the time runs out.
 bool wartetAufSperre(db::Connection& c, const std::atomic<qint64>& pid, const std::atomic<bool>& fertig);
-
-// A second workstation doing `arbeit`, started from inside the first one's open transaction (starte, once,
-// typically at a core::halt point). On PostgreSQL starte returns only once the second waits for a lock held
-// by the first (a failure is added when it finishes without waiting); on SQLite the second's write
-// transaction waits for the first anyway.
-class ZweiterArbeitsplatz {
-public:
-    ZweiterArbeitsplatz(db::Connection& beobachter, db::ConnectionParams params,
-                        std::function<core::WriteResult(core::TDataModule01&)> arbeit);
-    ~ZweiterArbeitsplatz() { ende(); }
-    void starte();
-    bool gestartet() const { return gestartet_; }
-    const core::WriteResult& ende();
-
-private:
-    db::Connection& beobachter_;
-    const db::ConnectionParams params_;
-    const std::function<core::WriteResult(core::TDataModule01&)> arbeit_;
-    std::atomic<qint64> pid_{0};
-    std::atomic<bool> fertig_{false};
-    bool gestartet_ = false;
-    core::WriteResult ergebnis_ = core::WriteResult::failed(QStringLiteral("nicht gelaufen"));
-    std::thread thread_;
-};
 
 // Runs `arbeit` on a workstation of its own (workstation()) in a child process, for a kill in the middle of
 // a write. The child's wait status; a child that could not connect exits with 3, one that came back with 4.
