@@ -3,6 +3,7 @@
 #include "core/AuftragsArten.h"
 #include "core/DataModule.h"
 #include "core/Feldlaenge.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
 #include "core/Series.h"
@@ -401,12 +402,16 @@ int AbkVw::gruppeDerFamilie() {
     if (gruppe_ > 0) return gruppe_;
     db::Connection& c = dm_.db();
     const db::Dialect& d = c.dialect();
+    // the list's lock before the head is read: a second workstation making the first order kind waits
+    // and then finds the head made here
+    if (art_ == AbkArt::Auftragsarten) highestNumber(c, series::lfdNr, {}, db::Resolver(c).table(kVako058));
     const QVariant head = c.scalar(QStringLiteral("SELECT MIN(LfdNr) FROM VAKO058 WHERE (") + d.equalsCI(QStringLiteral("SA")) +
                                        QStringLiteral(") AND (") + d.equalsCI(QStringLiteral("Abk")) +
                                        QStringLiteral(") AND (LfdNr=Gruppe)"),
                                    {sa_, abk_});
     if (!head.isNull()) return gruppe_ = head.toInt();
     if (art_ != AbkArt::Auftragsarten) return 0;
+    core::halt("abk.kopfGelesen");
     Record rec{{QStringLiteral("Mandant"), dm_.GlMandant.trimmed().toInt()},
                {QStringLiteral("SA"), sa_},
                {QStringLiteral("Abk"), abk_},

@@ -1,6 +1,7 @@
 #include "core/Funktions_Zugriff.h"
 
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "core/VakoZugang.h"
 #include "core/WriteResult.h"
@@ -155,34 +156,32 @@ void alleRechteSetzen(TDataModule01& dm, int lfdNr005, const QStringList& names)
 
 bool Funktionsliste(TDataModule01& dm, const ZugriffsBenutzer& user) {
     const QStringList names = funktionsListe();
-    QList<bool> have;
-    // the rights of the first administrator and the closing of the service log-in commit together
-    std::optional<db::Transaction> tx;
-    try {
-        tx.emplace(dm.db());
-        have = vorhandeneNamen(dm, user.lfdNr, names);
-        if (user.zugriff == 8) alleRechteSetzen(dm, user.lfdNr, names);
-    } catch (const db::DbError&) {
-        return false;
-    }
+    db::Connection& c = dm.db();
     bool ok = true;
-    for (int i = 0; i < names.size(); ++i) {
-        if (have[i]) continue;
-        const Rechte d = defaultRechte(user.zugriff, names[i]);
-        Record rec{{QStringLiteral("LfdNr_VAKO005"), user.lfdNr},
-                   {QStringLiteral("PersonalNr"), user.personalNr},
-                   {QStringLiteral("TreeTitle"), names[i]},
-                   {QStringLiteral("Funktion"), names[i]},
-                   {QStringLiteral("Vollzugriff"), d.voll},
-                   {QStringLiteral("Lesen"), d.lesen},
-                   {QStringLiteral("Aendern"), d.aendern},
-                   {QStringLiteral("Schreiben"), d.schreiben}};
-        if (postRow(dm, QStringLiteral("VAKO028"), rec, PostMode::Insert).ok()) dm.GlModify = true;
-        else ok = false;
-    }
     try {
+        db::Transaction tx(c);
+        // the user's row first: a second workstation filling the same list waits and then finds these rows
+        c.select(QStringLiteral("SELECT LfdNr FROM VAKO005 WHERE LfdNr=?") + c.dialect().forUpdate(), {user.lfdNr});
+        const QList<bool> have = vorhandeneNamen(dm, user.lfdNr, names);
+        if (user.zugriff == 8) alleRechteSetzen(dm, user.lfdNr, names);
+        halt("rechte.gelesen");
+        for (int i = 0; i < names.size(); ++i) {
+            if (have[i]) continue;
+            const Rechte d = defaultRechte(user.zugriff, names[i]);
+            Record rec{{QStringLiteral("LfdNr_VAKO005"), user.lfdNr},
+                       {QStringLiteral("PersonalNr"), user.personalNr},
+                       {QStringLiteral("TreeTitle"), names[i]},
+                       {QStringLiteral("Funktion"), names[i]},
+                       {QStringLiteral("Vollzugriff"), d.voll},
+                       {QStringLiteral("Lesen"), d.lesen},
+                       {QStringLiteral("Aendern"), d.aendern},
+                       {QStringLiteral("Schreiben"), d.schreiben}};
+            if (postRow(dm, QStringLiteral("VAKO028"), rec, PostMode::Insert).ok()) dm.GlModify = true;
+            else ok = false;   // the rows written stay
+        }
+        // the rights of the first administrator and the closing of the service log-in commit together
         dienstAnmeldungSchliessen(dm);
-        tx->commit();
+        tx.commit();
     } catch (const db::DbError&) {
         return false;
     }

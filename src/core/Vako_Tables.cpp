@@ -178,7 +178,7 @@ const Layout kLayouts[] = {
      "LfdNr_VAKO001 Integer, LfdNr_VAKO005 Integer, LfdNr_VAKO010 Integer, Gruppe_VAKO010 Integer, LfdNr_VAKO061 Integer, "
      "ObjektArt Integer, AtrJahr Integer, AtrNr Integer, AtrNrS varchar(25), AtrBemerkung varchar(100), AtrStatus integer, "
      "AtrErgebnis integer, OrdnungsNr integer, PrfDatum DateTime, ErlDat DateTime, " TAIL,
-     "", ByLfdNr, {"AtrNrS", "LfdNr_VAKO061", "LfdNr_VAKO010", "Gruppe_VAKO010", "PrfDatum,LfdNr_VAKO001"}},
+     "", ByLfdNr, {"LfdNr_VAKO061", "LfdNr_VAKO010", "Gruppe_VAKO010", "PrfDatum,LfdNr_VAKO001"}},
     {"VAKO052",
      "LfdNr identity, Mandant Integer, Gruppe integer, TreeTitle varchar(100), ErstDat DateTime, AendDat DateTime, "
      "ErstKenn varchar(16), AendKenn varchar(16), LfdNr_VAKO001 int, LfdNr_VAKO061 int, LfdNr_VAKO010 int, AtrNrS varchar(25), "
@@ -353,7 +353,15 @@ const Layout kLayouts[] = {
 const struct {
     const char* table;
     const char* tag;
-} kReplacedIndexes[] = {{"VAKO020", "lfdnr_vako010_prf_datum"}};
+} kReplacedIndexes[] = {{"VAKO020", "lfdnr_vako010_prf_datum"}, {"VAKO051", "atrnrs"}};
+
+// Keys of rows that must not stand twice. An older database whose rows hold one twice keeps them and
+// lacks the index (the schema check lists it as failed); its writers' locks still guard new rows.
+// An order's content: one row per object and customer (NULL customers are not compared).
+const struct {
+    const char* table;
+    const char* columns;
+} kUniqueIndexes[] = {{"VAKO051", "AtrNrS,LfdNr_VAKO010,LfdNr_VAKO001"}};
 
 // Partial indexes: the rows a list counts often, apart. The journal list of one row per transaction
 // (BuchKZ 'P...', about half the postings) is counted on every opening; the count walks this index alone.
@@ -374,6 +382,11 @@ db::TableDef build(const Layout& s) {
     for (const char* i : s.indexes) {
         const QStringList cols = QString::fromLatin1(i).split(QLatin1Char(','));
         t.indexes << db::IndexDef{cols, false, cols.join(QLatin1Char('_')).toLower()};
+    }
+    for (const auto& u : kUniqueIndexes) {
+        if (t.name != QLatin1String(u.table)) continue;
+        const QStringList cols = QString::fromLatin1(u.columns).split(QLatin1Char(','));
+        t.indexes << db::IndexDef{cols, true, cols.join(QLatin1Char('_')).toLower()};
     }
     for (const auto& p : kPartialIndexes) {
         if (t.name != QLatin1String(p.table)) continue;

@@ -280,6 +280,12 @@ QString loeschenFrage(const QString& kurztext) {
 core::WriteResult loescheBefund(core::TDataModule01& dm, int befund, const QDateTime& jetzt) {
     return core::guardWrite([&]() -> core::WriteResult {
         db::Connection& c = dm.db();
+        db::Transaction tx(c);
+        // checked again on the row as it is now, held: a report booked since the window read it forbids the deletion
+        if (const auto jetztZeile = c.first(QStringLiteral("SELECT LfdNr, Bericht, Prf_Datum FROM %1 WHERE LfdNr=?").arg(tab(dm, QStringLiteral("VAKO020"))) +
+                                                c.dialect().forUpdate(),
+                                            {befund}))
+            if (const core::WriteResult p = loeschenPruefung(*jetztZeile, jetzt); !p.ok()) return p;
         QString sql = QStringLiteral("UPDATE %1 SET LoeDat=?, LoeKenn=? WHERE LfdNr=?").arg(tab(dm, QStringLiteral("VAKO020")));
         QVariantList binds{jetzt, dm.GlNKz, befund};
         if (dm.GlMandSys > 0) {
@@ -289,6 +295,7 @@ core::WriteResult loescheBefund(core::TDataModule01& dm, int befund, const QDate
         }
         if (c.execute(sql, binds) == 0)
             return fehler(QStringLiteral("Der Befund-Satz konnte nicht gespeichert werden! <FS010_051/01>"));
+        tx.commit();
         dm.GlModify = true;
         return core::WriteResult::saved(befund);
     });

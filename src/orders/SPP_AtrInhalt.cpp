@@ -2,6 +2,7 @@
 
 #include "core/PostRows.h"
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
 #include "core/a_ZFkt_SPP_Pruefart.h"
@@ -110,7 +111,8 @@ QList<int> AtrInhalt::vorhandenePlaetze(const QList<int>& plaetze) {
 }
 
 // Adds or updates the content row of each VAKO010 row, in the order given. One row per object and
-// order: an existing row (same order number, in tenant mode the order's customer) is updated.
+// order: an existing row (same order number, in tenant mode the order's customer) is updated. The
+// caller holds the order's lock, so the rows read here stay the order's rows until it commits.
 // Throws db::DbError; the caller's transaction takes everything back.
 void AtrInhalt::schreibeObjekte(const QList<int>& lfdnr010) {
     const QList<int> nummern = ohneDoppelte(lfdnr010);
@@ -133,6 +135,7 @@ void AtrInhalt::schreibeObjekte(const QList<int>& lfdnr010) {
             if (!vorhanden.contains(r.toInt(QStringLiteral("LfdNr_VAKO010"))))
                 vorhanden.insert(r.toInt(QStringLiteral("LfdNr_VAKO010")), r.toInt(QStringLiteral("LfdNr")));
     });
+    core::halt("auftrag.inhaltGelesen");
 
     GruppeZurueck zurueck{dm_};
     // rows already in the order are written again one by one; the new ones go in together
@@ -178,7 +181,9 @@ WriteResult AtrInhalt::schreibe(const QList<int>& lfdnr010, const QString& fehle
     try {
         tabellen();   // another database is attached before the transaction starts
         db::Transaction tx(dm_.db());
+        if (!auftragSperren(dm_, 0, k_.atrNrS)) return WriteResult::refused(auftragGeloescht(k_.atrNrS));
         schreibeObjekte(lfdnr010);
+        core::halt("auftrag.inhaltGeschrieben");
         tx.commit();
     } catch (const db::DbError& e) {
         const QString eigen = e.sql().isEmpty() && e.message().startsWith(QLatin1String("Fehler:")) ? e.message() : fehler;
@@ -269,6 +274,8 @@ WriteResult AtrInhalt::Schreib_Atr_Folge(const QString& atrNrsAlt) {
     try {
         tabellen();
         db::Transaction tx(c);
+        if (!auftragSperren(dm_, 0, k_.atrNrS)) return WriteResult::refused(auftragGeloescht(k_.atrNrS));
+        if (SQL_Atr_Inhalt(k_.atrNrS) > 0) return WriteResult::saved();   // another workstation copied first
         GruppeZurueck zurueck{dm_};
         QSet<QPair<int, int>> geschrieben;   // object and customer: one row each
         for (const db::Row& r : alt) {

@@ -4,6 +4,7 @@
 #include "core/Eingabe.h"
 #include "core/Lesefehler.h"
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "core/Series.h"
 #include "core/TableDataset.h"
@@ -367,12 +368,29 @@ const core::Folgen kAuftragFolgen = {
 };
 } // namespace
 
+bool auftragSperren(core::TDataModule01& dm, qint64 lfdNr, const QString& atrNrS) {
+    db::Connection& c = dm.db();
+    const bool perNummer = lfdNr > 0;
+    return !c.select(QStringLiteral("SELECT LfdNr FROM ") + db::Resolver(c).table(kTabelle) +
+                         (perNummer ? QStringLiteral(" WHERE LfdNr=?") : QStringLiteral(" WHERE AtrNrS=?")) +
+                         QStringLiteral(" ORDER BY LfdNr") + c.dialect().forUpdate(),
+                     {perNummer ? QVariant(lfdNr) : QVariant(atrNrS)})
+                .isEmpty();
+}
+
+QString auftragGeloescht(const QString& atrNrS) {
+    return QStringLiteral("Hinweis:\r\n\r\nDer Auftrag ") + atrNrS +
+           QStringLiteral(" wurde inzwischen an einem anderen Arbeitsplatz gelöscht.\r\nEs wurde nichts gespeichert.");
+}
+
 core::WriteResult loeschen(core::TDataModule01& dm, qint64 lfdNr) {
     try {
         db::Transaction t(dm.db());
+        auftragSperren(dm, lfdNr);   // a missing order is refused by the check
         const LoeschPruefung p = loeschenPruefen(dm, lfdNr);
         if (!p.verbot.isEmpty()) return core::WriteResult::refused(p.verbot);
         if (!core::regleVerweise(dm, kTabelle, lfdNr, kAuftragFolgen).isEmpty()) return core::WriteResult::refused(kWeitereDaten);
+        core::halt("auftrag.loeschenGeprueft");
         core::WriteResult r = core::deleteRow(dm, kTabelle, lfdNr);
         if (!r.ok()) return r;
         t.commit();

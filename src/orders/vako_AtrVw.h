@@ -91,8 +91,16 @@ struct LoeschPruefung {
 };
 LoeschPruefung loeschenPruefen(core::TDataModule01& dm, qint64 lfdNr);
 // Deletes the order for good after the same checks, in one transaction; refused with the message
-// that forbids it.
+// that forbids it. The checks run under the order's row lock (auftragSperren), so content added on
+// another workstation either is counted or finds the order gone.
 core::WriteResult loeschen(core::TDataModule01& dm, qint64 lfdNr);
+// Inside the caller's transaction: takes the row of the order `lfdNr` (or, for 0, of the order number
+// `atrNrS`) until the transaction ends (FOR UPDATE on PostgreSQL; SQLite's write transaction holds the
+// file). Every writer of an order's content and its deletion take it first. False when the order is gone.
+// Throws db::DbError.
+bool auftragSperren(core::TDataModule01& dm, qint64 lfdNr, const QString& atrNrS = {});
+// The refusal of a write to the order `atrNrS` that another workstation deleted meanwhile.
+QString auftragGeloescht(const QString& atrNrS);
 // Number of content rows (VAKO051) and of record-card entries (distinct tenant and number, VAKO011).
 int SQL_Atr_Inhalt(core::TDataModule01& dm, const QString& atrNrS);
 int Verwendungsnachweis_Atr(core::TDataModule01& dm, const QString& atrNrS);

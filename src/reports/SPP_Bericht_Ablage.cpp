@@ -1,6 +1,7 @@
 #include "reports/SPP_Bericht_Ablage.h"
 
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/KundenDaten.h"
 #include "core/a_ZFkt_Bilder.h"
 #include "db/Connection.h"
@@ -151,6 +152,10 @@ core::WriteResult berichtBuchen(core::TDataModule01& dm, const QString& auftrag,
         const QString datei = name + QStringLiteral(".pdf");
 
         db::Transaction tx(c);
+        // the order's row first: workstations booking its last playgrounds count one after the other
+        c.select(QStringLiteral("SELECT LfdNr FROM ") + t061 + QStringLiteral(" WHERE AtrNrS=?") + filter +
+                     QStringLiteral(" ORDER BY LfdNr") + c.dialect().forUpdate(),
+                 mitFilter({auftrag}));
         c.execute(QStringLiteral("UPDATE ") + t020 + QStringLiteral(" SET Bericht=? WHERE LfdNr_VAKO010=? AND AtrNrS=?") + filter,
                   mitFilter({jetzt.date(), platz, auftrag}));
         schritt = 2;
@@ -181,6 +186,7 @@ core::WriteResult berichtBuchen(core::TDataModule01& dm, const QString& auftrag,
         const int offen = c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t051 +
                                        QStringLiteral(" WHERE AtrNrS=? AND ObjektArt=1 AND COALESCE(AtrStatus,0)<3"),
                                    {auftrag}).toInt();
+        core::halt("bericht.gezaehlt");
         if (offen == 0)
             c.execute(QStringLiteral("UPDATE ") + t061 + QStringLiteral(" SET Status='3 FERTIG' WHERE AtrNrS=?") + filter, mitFilter({auftrag}));
         tx.commit();

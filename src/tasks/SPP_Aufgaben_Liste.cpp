@@ -4,11 +4,13 @@
 #include "core/BildAblage.h"
 #include "core/DataModule.h"
 #include "core/Fehlerklassen.h"
+#include "core/Haltepunkt.h"
 #include "core/ITB_Func.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
 #include "core/a_VAKO_Lookups.h"
 #include "core/a_ZFkt_Bilder.h"
+#include "db/Conditions.h"
 #include "db/Resolver.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
@@ -19,8 +21,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMutex>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace tasks {
 
@@ -84,6 +88,40 @@ QString platzOrt(const db::Row& r) {
     return ort;
 }
 
+// A register row "vor Druck" belongs to a run under way while the run holds it: in this process by the
+// list below, on PostgreSQL also by a lock of the run's session (the first key is this constant, the
+// second the row's number), which goes with the session when a stopped program's connection ends.
+// Rows no run holds are what a stopped run left.
+constexpr int kLaufSperre = 52040;
+QMutex g_laufMutex;
+QSet<QPair<QString, int>> g_laufend;   // register table and row of the runs of this process
+
+QList<int> laufendeZeilen(const QString& tabelle) {
+    QMutexLocker l(&g_laufMutex);
+    QList<int> out;
+    for (const auto& z : std::as_const(g_laufend))
+        if (z.first == tabelle) out << z.second;
+    return out;
+}
+
+// Deletes the tenant's rows "vor Druck" that no run holds, inside the registering transaction.
+void resteRegeln(db::Connection& c, const QString& t052, int mandant) {
+    db::Conditions w(c.dialect());
+    w.equals(QStringLiteral("r.Mandant"), mandant).equals(QStringLiteral("r.AtrNrS"), QStringLiteral("0"));
+    w.add(QStringLiteral("r.TreeTitle LIKE ?"), {QStringLiteral("%: vor Druck")}).isNull(QStringLiteral("r.LfdNr_VAKO061"));
+    const QList<int> laufend = laufendeZeilen(t052);
+    if (!laufend.isEmpty()) {
+        db::Conditions eigene(c.dialect());
+        eigene.in(QStringLiteral("r.LfdNr"), laufend);
+        w.add(QStringLiteral("NOT (") + eigene.text() + QLatin1Char(')'), eigene.binds());
+    }
+    if (c.engine() == db::Engine::PostgreSQL)
+        w.add(QStringLiteral("NOT EXISTS (SELECT 1 FROM pg_locks l WHERE l.locktype='advisory' AND l.objsubid=2 "
+                             "AND l.classid=CAST(? AS INTEGER)::oid AND l.objid=r.LfdNr::oid)"),
+              {kLaufSperre});
+    c.execute(QStringLiteral("DELETE FROM ") + t052 + QStringLiteral(" AS r") + w.where(), w.binds());
+}
+
 // classes 0 to 6 get a light, the others none
 QColor ampelFarbe(int klasse) { return klasse >= 0 && klasse <= 6 ? core::ampelFarbe(core::ampel(klasse)) : QColor(); }
 
@@ -112,22 +150,74 @@ TFrmSPP_Aufgaben_Liste::TFrmSPP_Aufgaben_Liste(core::TDataModule01& dm, QChar u_
     aufbauen();
 }
 
+TFrmSPP_Aufgaben_Liste::~TFrmSPP_Aufgaben_Liste() { loslassen(); }
+
 core::WriteResult TFrmSPP_Aufgaben_Liste::registrieren() {
+    loslassen();
     li_name = jetzt_.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(": vor Druck");
     core::Record rec{{QStringLiteral("Mandant"), core::mandantNr(dm_)},
                      {QStringLiteral("TreeTitle"), li_name},
                      {QStringLiteral("LfdNr_VAKO001"), dm_.GlLfdNr001},
                      {QStringLiteral("AtrNrS"), QStringLiteral("0")}};
-    const core::WriteResult w = core::postRow(dm_, QStringLiteral("VAKO052"), rec, core::PostMode::Insert);
-    if (!w.ok()) return w;
+    db::Connection& c = dm_.db();
+    const QString t052 = db::Resolver(c).table(QStringLiteral("VAKO052"));
+    const bool pg = c.engine() == db::Engine::PostgreSQL;
+    qint64 gesperrt = 0;
+    const core::WriteResult w = core::guardWrite([&] {
+        db::Transaction tx(c);
+        core::halt("aufgabenliste.anweisung");
+        resteRegeln(c, t052, core::mandantNr(dm_));
+        core::halt("aufgabenliste.anweisung");
+        const core::WriteResult r = core::postRow(dm_, QStringLiteral("VAKO052"), rec, core::PostMode::Insert);
+        if (!r.ok()) return r;
+        if (pg) {
+            // taken before the row is seen by others: no other run ever finds it unheld
+            core::halt("aufgabenliste.anweisung");
+            c.scalar(QStringLiteral("SELECT pg_advisory_lock(CAST(? AS INTEGER), CAST(? AS INTEGER))"), {kLaufSperre, r.key});
+            gesperrt = r.key;
+        }
+        core::halt("aufgabenliste.anweisung");
+        tx.commit();
+        return r;
+    });
+    if (!w.ok()) {
+        if (gesperrt > 0) {
+            try {
+                c.scalar(QStringLiteral("SELECT pg_advisory_unlock(CAST(? AS INTEGER), CAST(? AS INTEGER))"), {kLaufSperre, gesperrt});
+            } catch (const db::DbError&) {
+            }
+        }
+        return w;
+    }
     // the number of this list's own row, never the table's highest (another workstation may have inserted since)
     i_lfdnr052 = int(w.key);
+    {
+        QMutexLocker l(&g_laufMutex);
+        g_laufend.insert({t052, i_lfdnr052});
+    }
+    gehalten_ = t052;
     const db::Row erste = rows_.isEmpty() ? db::Row() : rows_.first();
     namen = listenNamen(dm_.GlMandant, i_lfdnr052, jetzt_, erste.str(QStringLiteral("Gewerk")), erste.str(QStringLiteral("Name")));
     s_aufg_atrnr = namen.atrNrS;
     li_name_dru = namen.basis;
     ppReport1.setTitle(namen.voll);
     return w;
+}
+
+// The row is no longer this run's: made final or deleted, or left for the next run to settle.
+void TFrmSPP_Aufgaben_Liste::loslassen() {
+    if (gehalten_.isEmpty()) return;
+    {
+        QMutexLocker l(&g_laufMutex);
+        g_laufend.remove({gehalten_, i_lfdnr052});
+    }
+    gehalten_.clear();
+    db::Connection& c = dm_.db();
+    if (c.engine() != db::Engine::PostgreSQL || !c.isOpen()) return;
+    try {
+        c.scalar(QStringLiteral("SELECT pg_advisory_unlock(CAST(? AS INTEGER), CAST(? AS INTEGER))"), {kLaufSperre, i_lfdnr052});
+    } catch (const db::DbError&) {
+    }
 }
 
 bool TFrmSPP_Aufgaben_Liste::buchenFragen() const { return vart_ == QLatin1Char('A') && dm_.GlZugriff == 99; }
@@ -138,6 +228,7 @@ core::WriteResult TFrmSPP_Aufgaben_Liste::abschliessen(bool buchen) {
         db::Connection& c = dm_.db();
         db::Resolver r(c);
         db::Transaction tx(c);
+        core::halt("aufgabenliste.anweisung");
         const int n = c.execute(QStringLiteral("UPDATE ") + r.table(QStringLiteral("VAKO052")) +
                                     QStringLiteral(" SET Gruppe=?, TreeTitle=?, AtrNrS=?, AendDat=?, AendKenn=? WHERE LfdNr=?"),
                                 {i_lfdnr052, namen.voll, namen.atrNrS, QDateTime::currentDateTime(), dm_.GlNKz.left(16), i_lfdnr052});
@@ -146,23 +237,31 @@ core::WriteResult TFrmSPP_Aufgaben_Liste::abschliessen(bool buchen) {
             const QString sql = QStringLiteral("UPDATE ") + r.table(QStringLiteral("VAKO040")) +
                                 QStringLiteral(" SET Druck_Datum=?, Atr_Datum=?, Atr_Nummer=? WHERE Mandant=? AND LfdNr=?");
             const QDate heute = QDate::currentDate();
-            for (const db::Row& a : rows_)
+            for (const db::Row& a : rows_) {
+                core::halt("aufgabenliste.anweisung");
                 c.execute(sql, {heute, heute, QString::number(i_lfdnr052), core::mandantNr(dm_), a.toInt(QStringLiteral("LfdNr"))});
+            }
         }
+        core::halt("aufgabenliste.anweisung");
         tx.commit();
         return core::WriteResult::saved(i_lfdnr052);
     });
     if (w.ok()) {
         b_vako052 = true;
         li_name = namen.voll;
+        loslassen();
     }
     return w;
 }
 
 core::WriteResult TFrmSPP_Aufgaben_Liste::verwerfen() {
     if (i_lfdnr052 <= 0) return core::WriteResult::saved();
+    core::halt("aufgabenliste.anweisung");
     const core::WriteResult w = core::deleteRow(dm_, QStringLiteral("VAKO052"), i_lfdnr052);
-    if (w.ok()) i_lfdnr052 = 0;
+    if (w.ok()) {
+        loslassen();
+        i_lfdnr052 = 0;
+    }
     return w;
 }
 

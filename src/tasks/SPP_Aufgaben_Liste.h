@@ -46,8 +46,14 @@ public:
                            const QString& u_prf_dat_bis, const QString& u_atrnr, int u_objekt_nr, db::Rows aufgaben,
                            const QDateTime& jetzt = QDateTime::currentDateTime());
 
+    TFrmSPP_Aufgaben_Liste(const TFrmSPP_Aufgaben_Liste&) = delete;
+    TFrmSPP_Aufgaben_Liste& operator=(const TFrmSPP_Aufgaben_Liste&) = delete;
+    ~TFrmSPP_Aufgaben_Liste();
+
     // Inserts the list's register row "vor Druck"; its own number becomes the list number and makes the
-    // names. Every mode gets number and names.
+    // names. Every mode gets number and names. The row is held as this run's until it is made final or
+    // deleted (or this list goes): rows "vor Druck" of the tenant that no run holds any more (a run that
+    // was stopped midway) are deleted first.
     core::WriteResult registrieren();
 
     // The whole list laid out (all trades), for the screen.
@@ -74,6 +80,7 @@ public:
     const db::Rows& aufgaben() const { return rows_; }
 
 private:
+    void loslassen();
     void aufbauen();
     QStringList titelZeilen(const db::Row& r) const;
     QString zeitraumZeile() const;
@@ -86,6 +93,7 @@ private:
     int objektNr_;
     db::Rows rows_;
     QDateTime jetzt_;
+    QString gehalten_;   // the register table while this run holds its row i_lfdnr052
     QString firma1_, firma2_;
     QHash<QString, QImage> bilder_;   // each picture is read once per list
 };

@@ -3,6 +3,7 @@
 #include "core/AuftragsArten.h"
 #include "core/DataModule.h"
 #include "core/Feldlaenge.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "core/a_VAKO_Listen.h"
 #include "core/RunningNumbers.h"
@@ -10,6 +11,7 @@
 #include "platform/MessageService.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -104,6 +106,41 @@ TEST_F(CodeList, FirstOrderKindOfAnEmptyListGetsAHeadSoItIsListed) {
     EXPECT_EQ(v.liste().first().LfdNr, r.key);
     EXPECT_EQ(v.liste().first().ArtLfdNr, 1);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO058 WHERE LfdNr=Gruppe AND Abk='AUFTRAGSART'").toInt(), 1);
+}
+
+// Two workstations save the first order kinds of an empty list at once: A has found no head and holds its
+// transaction when B saves. Either serial order makes one head, both kinds under it, numbered 1 and 2.
+TEST_F(CodeList, FirstOrderKindsSavedOnTwoWorkstationsShareOneHead) {
+    constexpr int kRunden = 2;
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    const auto speichern = [](TDataModule01& ws, const QString& name) {
+        AbkVw v(ws, "FI", "AUFTRAGSART");
+        v.Liste_Lesen(true);
+        Kuerzel k = entry("", name);
+        k.ArtNr = name.left(4);
+        return v.Speichern(AbkModus::Neu, k);
+    };
+    for (int runde = 0; runde < kRunden; ++runde) {
+        SCOPED_TRACE(runde);
+        conn().execute("DELETE FROM VAKO058");
+        testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](TDataModule01& ws) { return speichern(ws, "Nachprüfung"); });
+        haltepunkt = [&](const char* schritt) {
+            if (qstrcmp(schritt, "abk.kopfGelesen") == 0) b.starte();
+        };
+        const AbkErgebnis erste = speichern(*a, "Hauptuntersuchung");
+        const AbkErgebnis zweite = b.ende();
+        haltepunkt = nullptr;
+        ASSERT_TRUE(b.gestartet());
+        ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
+        ASSERT_TRUE(zweite.ok()) << zweite.message.toStdString();
+        const db::Rows koepfe = conn().select("SELECT LfdNr FROM VAKO058 WHERE LfdNr=Gruppe");
+        ASSERT_EQ(koepfe.size(), 1);
+        const int kopf = koepfe.first().toInt("LfdNr");
+        for (const qint64 key : {erste.key, zweite.key}) EXPECT_EQ(row(int(key))->toInt("Gruppe"), kopf);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT ArtLfdNr) FROM VAKO058 WHERE LfdNr<>Gruppe").toInt(), 2);
+    }
+    a->connection->close();
 }
 
 TEST_F(CodeList, OrderKindWithoutKeyIsNotSaved) {

@@ -1,5 +1,8 @@
 #include "core/Funktions_Zugriff.h"
+#include "core/Haltepunkt.h"
 #include "core/LoginDb.h"
+#include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -221,6 +224,28 @@ TEST_F(Rights, EditorKeepsExistingRowsAndResetsThemOnlyAtLevelEight) {
     ASSERT_TRUE(Funktionsliste(dm_, editorUser(23, 8)) && Funktionsliste(dm_, zugriffsBenutzer(dm_, 21)));
     EXPECT_EQ(rows(21).value("Karteikarte"), (Rechte{1, 1, 1, 1}));
     EXPECT_EQ(rows(21).size(), funktionsListe().size() + 1);
+}
+
+// Two workstations open the rights of a user who has none at once: A has read which rows exist and holds
+// its transaction when B does the same. Either serial order gives one row per function.
+TEST_F(Rights, TheListOpenedOnTwoWorkstationsAtOnceIsMadeOnce) {
+    const ZugriffsBenutzer u = editorUser(31, 2);
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](TDataModule01& ws) {
+        return Funktionsliste(ws, u) ? WriteResult::saved() : WriteResult::failed(kZugriffErstellenFehler);
+    });
+    haltepunkt = [&](const char* schritt) {
+        if (qstrcmp(schritt, "rechte.gelesen") == 0) b.starte();
+    };
+    const bool erste = Funktionsliste(*a, u);
+    const WriteResult zweite = b.ende();
+    haltepunkt = nullptr;
+    ASSERT_TRUE(b.gestartet());
+    EXPECT_TRUE(erste);
+    EXPECT_TRUE(zweite.ok());
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO028 WHERE LfdNr_VAKO005=31").toInt(), funktionsListe().size());
+    a->connection->close();
 }
 
 TEST_F(Rights, SavedRowCarriesTheChangeStamp) {

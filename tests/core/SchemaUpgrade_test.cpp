@@ -115,6 +115,32 @@ TEST_F(OlderDatabase, FindingsIndexGainsTheClassAfterItsColumn) {
     EXPECT_TRUE(rep.failedIndexes.isEmpty());
 }
 
+// An order's content holds one object once: an older database whose order holds one twice keeps both rows
+// and its plain index on the order number and is still upgraded; once one of them goes, the next
+// connection makes the key.
+TEST_F(OlderDatabase, ContentKeyWaitsForDuplicateRowsAndTakesOverTheOrderIndex) {
+    const QString key = "ux_vako051_atrnrs_lfdnr_vako010_lfdnr_vako001";
+    conn().exec("DROP INDEX " + key);
+    conn().exec("CREATE INDEX ix_vako051_atrnrs ON VAKO051 (AtrNrS)");
+    for (int lfdNr : {1, 2})
+        conn().execute("INSERT INTO VAKO051 (LfdNr, AtrNrS, LfdNr_VAKO010, LfdNr_VAKO001) VALUES (?, ?, ?, ?)", {lfdNr, "2024-00001", 7, 3});
+    const SchemaReport erste = ensureSchema(dm_);
+    EXPECT_EQ(erste.failedIndexes, QStringList{key});
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO051").toInt(), 2);
+    EXPECT_TRUE(db::readCatalog(conn()).hasIndex("ix_vako051_atrnrs")) << "the old index still serves";
+
+    conn().execute("DELETE FROM VAKO051 WHERE LfdNr=?", {2});
+    const SchemaReport zweite = ensureSchema(dm_);
+    EXPECT_TRUE(containsCI(zweite.createdIndexes, key));
+    EXPECT_TRUE(zweite.failedIndexes.isEmpty());
+    const db::Catalog cat = db::readCatalog(conn());
+    EXPECT_TRUE(cat.hasIndex(key));
+    EXPECT_FALSE(cat.hasIndex("ix_vako051_atrnrs"));
+    EXPECT_THROW(conn().execute("INSERT INTO VAKO051 (LfdNr, AtrNrS, LfdNr_VAKO010, LfdNr_VAKO001) VALUES (?, ?, ?, ?)",
+                                {3, "2024-00001", 7, 3}),
+                 db::DbError);
+}
+
 // Lists and checks filter on these link and date columns; a database from before gets their indexes,
 // a customer's own tables too.
 TEST_F(OlderDatabase, LinkAndDateColumnsGainTheirIndexes) {

@@ -246,6 +246,18 @@ TEST_F(Befunde, DeleteWithinAWeekAndNotAfterARecentReport) {
     ASSERT_TRUE(stelleBefundWiederHer(dm(), 1).ok());
     EXPECT_TRUE(zeile("VAKO020", 1).isNull("LoeDat"));
     EXPECT_TRUE(loescheBefund(dm(), 77, jetzt).isFailed());   // nothing changed is no success
+
+    // the window checked the row it read; another workstation books the report before the deletion
+    const db::Row imFenster = zeile("VAKO020", 1);
+    ASSERT_TRUE(loeschenPruefung(imFenster, jetzt).ok());
+    const auto b = testsupport::workstation(conn().params(), "B");
+    ASSERT_TRUE(b);
+    b->db().execute("UPDATE VAKO020 SET Bericht=? WHERE LfdNr=1", {jetzt});
+    b->connection->close();
+    const core::WriteResult spaet = loescheBefund(dm(), 1, jetzt);
+    EXPECT_TRUE(spaet.isRefused());
+    EXPECT_TRUE(spaet.message.contains("nach der Berichterstellung")) << spaet.message.toStdString();
+    EXPECT_TRUE(zeile("VAKO020", 1).isNull("LoeDat"));
 }
 
 TEST_F(Befunde, ClientModeDeletesOnlyTheActiveCustomersFindings) {

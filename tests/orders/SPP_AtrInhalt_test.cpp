@@ -1,10 +1,14 @@
 #include "orders/SPP_AtrInhalt.h"
 
+#include "orders/vako_AtrVw.h"
+
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +39,12 @@ protected:
         zeile(41, 40, 2, "Ersatzschaukel");
         zeile(50, 50, 1, "Schulhof");
         zeile(51, 50, 2, "Kletterturm");
+        auftrag(7, kAuftrag);
+        auftrag(8, "2024-00002");
+    }
+    void auftrag(int lfdnr, const QString& atrNrS) {
+        core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", lfdnr}, {"AtrNrS", atrNrS}, {"TreeTitle", atrNrS},
+                                                     {"Status", "1 Aktiv"}, {"AtrArtKz", 3}});
     }
     void zeile(int lfdnr, int gruppe, int art, const QString& name, const Record& mehr = {}) {
         Record r{{"Mandant", 1}, {"LfdNr", lfdnr}, {"Gruppe", gruppe}, {"ObjektArt", art}, {"ObjektBezeichnung", name},
@@ -196,6 +206,81 @@ TEST_F(Inhalt, RemoveAllTakesEveryRowOfTheOrderNumber) {
     EXPECT_EQ(objekte("2024-00002"), (QList<int>{10, 11}));
 }
 
+// ---- two workstations -----------------------------------------------------------------------------
+
+// Workstation A adds playground 1 with its objects to the order or deletes the order; B does the same
+// or the other while A, at the halt point, holds its transaction open. Either serial order gives the
+// result checked: a deleted order has no content (adding after the deletion is refused naming it), an
+// order with content is not deleted, and the playground stands once in the order.
+enum class Handlung { Hinzufuegen, Loeschen };
+
+struct WettlaufFall {
+    const char* name;
+    Handlung erste, zweite;
+    const char* halt;
+};
+
+void PrintTo(const WettlaufFall& f, std::ostream* os) { *os << f.name; }
+
+class InhaltWettlauf : public Inhalt, public ::testing::WithParamInterface<WettlaufFall> {
+protected:
+    static core::WriteResult tue(core::TDataModule01& ws, Handlung h) {
+        if (h == Handlung::Loeschen) return loeschen(ws, 7);
+        AtrInhalt e(ws, InhaltKontext{kAuftrag, 7, 1, 2024, 1, 3, {}});
+        e.setzeAuftrag('1', 3, false);
+        InhaltKnoten platz;
+        platz.platzNr = 1;
+        for (int o : {2, 3, 4}) platz.objekte << objekt(1, o);
+        return e.Quelle2Auftrag(platz);
+    }
+};
+
+TEST_P(InhaltWettlauf, TheOrderAndItsContentTakeTurns) {
+    constexpr int kRunden = 2;
+    const WettlaufFall fall = GetParam();
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    for (int runde = 0; runde < kRunden; ++runde) {
+        SCOPED_TRACE(runde);
+        conn().execute("DELETE FROM VAKO051");
+        if (!conn().first("SELECT LfdNr FROM VAKO061 WHERE LfdNr=7")) auftrag(7, kAuftrag);
+        testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& ws) { return tue(ws, fall.zweite); });
+        core::haltepunkt = [&](const char* schritt) {
+            if (qstrcmp(schritt, fall.halt) == 0) b.starte();
+        };
+        const core::WriteResult erste = tue(*a, fall.erste);
+        const core::WriteResult zweite = b.ende();
+        core::haltepunkt = nullptr;
+        ASSERT_TRUE(b.gestartet());
+        ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
+        const bool geloescht = !conn().first("SELECT LfdNr FROM VAKO061 WHERE LfdNr=7");
+        if (fall.erste == Handlung::Loeschen) {
+            EXPECT_TRUE(geloescht);
+            EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
+            EXPECT_EQ(zweite.message.toStdString(), auftragGeloescht(kAuftrag).toStdString());
+            EXPECT_TRUE(objekte().isEmpty()) << "no content of a deleted order";
+        } else if (fall.zweite == Handlung::Loeschen) {
+            EXPECT_FALSE(geloescht);
+            EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
+            EXPECT_TRUE(zweite.message.contains("sind bereits 4 Plätze zugeordnet!")) << zweite.message.toStdString();
+            EXPECT_EQ(objekte(), (QList<int>{1, 2, 3, 4}));
+        } else {
+            EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
+            EXPECT_EQ(objekte(), (QList<int>{1, 2, 3, 4})) << "one row per object and order";
+        }
+    }
+    a->connection->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, InhaltWettlauf,
+                         ::testing::Values(WettlaufFall{"LoeschenDannHinzufuegen", Handlung::Loeschen, Handlung::Hinzufuegen,
+                                                        "auftrag.loeschenGeprueft"},
+                                           WettlaufFall{"HinzufuegenDannLoeschen", Handlung::Hinzufuegen, Handlung::Loeschen,
+                                                        "auftrag.inhaltGeschrieben"},
+                                           WettlaufFall{"ZweimalHinzufuegen", Handlung::Hinzufuegen, Handlung::Hinzufuegen,
+                                                        "auftrag.inhaltGelesen"}),
+                         [](const ::testing::TestParamInfo<WettlaufFall>& i) { return std::string(i.param.name); });
+
 // ---- the two trees ------------------------------------------------------------------------------
 
 TEST_F(Inhalt, SourceListByKind) {
@@ -238,7 +323,7 @@ TEST_F(Inhalt, FiltersNarrowTheSource) {
 
 TEST_F(Inhalt, MarkedKindListsOnlyObjectsWithALiveIntervalOfThatKind) {
     core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 1}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"}, {"ArtLfdNr", 5}, {"Schutz", 1}});
-    core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 7}, {"AtrNrS", kAuftrag}, {"Status", "1 Aktiv"}, {"AtrArtKz", 5}});
+    conn().execute("UPDATE VAKO061 SET AtrArtKz=5 WHERE LfdNr=7");
     auto intervall = [&](int lfdnr, int objekt, int art, const QVariant& loeDat = {}) {
         core::insertRecord(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", lfdnr}, {"LfdNr_VAKO010", objekt}, {"PruefLfdNr", art}, {"LoeDat", loeDat}});
     };

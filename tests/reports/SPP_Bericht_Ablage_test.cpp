@@ -1,11 +1,13 @@
 #include "reports/SPP_Bericht_Ablage.h"
 
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,6 +162,35 @@ TEST_F(Buchung, OrderIsDoneOnlyWithItsLastPlayground) {
     EXPECT_EQ(r->toInt("Gruppe"), 300);
     EXPECT_EQ(r->toInt("LfdNr_VAKO061"), 61);
     EXPECT_EQ(r->str("ErstKenn"), "1");
+}
+
+// Two workstations book the order's last two playgrounds at once: A has counted one still open (B's) and
+// holds its transaction when B books. Either serial order leaves the order "3 FERTIG".
+TEST_F(Buchung, TheLastTwoPlaygroundsBookedOnTwoWorkstationsFinishTheOrder) {
+    constexpr int kRunden = 3;
+    ASSERT_TRUE(berichtBuchen(dm(), kAuftrag, "PB_a", zeile(100), jetzt).ok());
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    for (int runde = 0; runde < kRunden; ++runde) {
+        SCOPED_TRACE(runde);
+        conn().execute("UPDATE VAKO051 SET AtrStatus=NULL WHERE LfdNr_VAKO010 IN (200, 300)");
+        conn().execute("UPDATE VAKO061 SET Status='1 OFFEN' WHERE LfdNr=61");
+        testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& ws) {
+            return berichtBuchen(ws, kAuftrag, "PB_c", zeile(300), jetzt);
+        });
+        core::haltepunkt = [&](const char* schritt) {
+            if (qstrcmp(schritt, "bericht.gezaehlt") == 0) b.starte();
+        };
+        const core::WriteResult erste = berichtBuchen(*a, kAuftrag, "PB_b", zeile(200), jetzt);
+        const core::WriteResult zweite = b.ende();
+        core::haltepunkt = nullptr;
+        ASSERT_TRUE(b.gestartet());
+        ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
+        ASSERT_TRUE(zweite.ok()) << zweite.message.toStdString();
+        EXPECT_EQ(auftragsPlaetze(dm(), kAuftrag, false), 0);
+        EXPECT_EQ(status().toStdString(), "3 FERTIG");
+    }
+    a->connection->close();
 }
 
 TEST_F(Buchung, TheSameFileAgainUpdatesItsRegisterRow) {

@@ -324,7 +324,9 @@ TEST_F(BerichtsLaufTest, NoReportIsWrittenOutsideTheReportFolder) {
             }
             const QString auftrag = l.auftrag;
             conn().execute("UPDATE VAKO061 SET AtrNrS=?", {auftrag});
-            conn().execute("UPDATE VAKO051 SET AtrNrS=?, AtrStatus=CASE WHEN ObjektArt=1 THEN 2 ELSE AtrStatus END", {auftrag});
+            // the order's own rows (the content check of a 'P' run adds rows under the data module's order)
+            conn().execute("UPDATE VAKO051 SET AtrNrS=?, AtrStatus=CASE WHEN ObjektArt=1 THEN 2 ELSE AtrStatus END WHERE LfdNr_VAKO061=61",
+                           {auftrag});
             conn().execute("UPDATE VAKO020 SET AtrNrS=?", {auftrag});
             conn().execute("DELETE FROM VAKO052");
             if (l.laufwerk) qputenv("QUORVIK_DRIVE_R", QFile::encodeName(laufwerk));

@@ -1,10 +1,12 @@
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include "core/Haltepunkt.h"
 #include "core/Vako_CreateDB.h"
 #include "db/Connection.h"
 
 #include <QDateTime>
+#include <gtest/gtest.h>
 #include <csignal>
 #include <thread>
 #include <sys/wait.h>
@@ -48,6 +50,30 @@ std::unique_ptr<core::TDataModule01> workstation(const db::ConnectionParams& par
     dm->GlMandant = QStringLiteral("1");
     dm->GlNKz = nkz;
     return dm;
+}
+
+ZweiterArbeitsplatz::ZweiterArbeitsplatz(db::Connection& beobachter, db::ConnectionParams params,
+                                         std::function<core::WriteResult(core::TDataModule01&)> arbeit)
+    : beobachter_(beobachter), params_(std::move(params)), arbeit_(std::move(arbeit)) {}
+
+void ZweiterArbeitsplatz::starte() {
+    if (gestartet_) return;
+    gestartet_ = true;
+    thread_ = std::thread([this] {
+        const auto ws = workstation(params_, QStringLiteral("B"));
+        if (ws) {
+            if (usingPostgres()) pid_ = ws->db().scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+            ergebnis_ = arbeit_(*ws);
+            ws->connection->close();
+        }
+        fertig_ = true;
+    });
+    if (usingPostgres() && !wartetAufSperre(beobachter_, pid_, fertig_)) ADD_FAILURE() << "the second workstation never waited for the first";
+}
+
+const core::WriteResult& ZweiterArbeitsplatz::ende() {
+    if (thread_.joinable()) thread_.join();
+    return ergebnis_;
 }
 
 int imKind(const db::ConnectionParams& params, const std::function<void(core::TDataModule01&)>& arbeit) {

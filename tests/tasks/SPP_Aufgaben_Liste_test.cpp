@@ -15,7 +15,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <atomic>
+#include <barrier>
+#include <chrono>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <set>
 #include <thread>
 
@@ -147,6 +153,16 @@ protected:
         p.start("pdftotext", {"-layout", datei, "-"});
         p.waitForFinished(30000);
         return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    // PostgreSQL ends a killed program's session a moment after its process: until then its rows are held.
+    void wartenBisSitzungWeg() {
+        const QDateTime grenze = QDateTime::currentDateTime().addSecs(10);
+        for (const db::Row& r : conn().select("SELECT LfdNr FROM VAKO052 WHERE TreeTitle LIKE '%: vor Druck'"))
+            while (QDateTime::currentDateTime() < grenze &&
+                   conn().scalar("SELECT COUNT(*) FROM pg_locks WHERE locktype='advisory' AND objsubid=2 AND objid=CAST(? AS INTEGER)::oid",
+                                 {r.toInt("LfdNr")}).toInt() > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 
     QTemporaryDir ordner_;
@@ -365,26 +381,114 @@ TEST_F(AufgabenListe, ListsBegunAtOnceOnTwoWorkstationsGetTwoNumbers) {
     std::atomic<int> fehler{0};
     std::vector<std::thread> threads;
     std::vector<std::vector<int>> nummernJe(kArbeitsplaetze);
+    // the lists stay under way until every row is counted
+    std::barrier alleBegonnen(kArbeitsplaetze + 1), gezaehlt(kArbeitsplaetze + 1);
     for (int p = 0; p < kArbeitsplaetze; ++p)
         threads.emplace_back([&, p] {
             const auto ap = testsupport::workstation(params);
-            if (!ap) {
-                ++fehler;
-                return;
+            std::vector<std::unique_ptr<TFrmSPP_Aufgaben_Liste>> listen;
+            if (!ap) ++fehler;
+            for (int i = 0; ap && i < kListen; ++i) {
+                listen.push_back(std::make_unique<TFrmSPP_Aufgaben_Liste>(*ap, 'P', 0, "", "", "", 0, db::Rows{}));
+                if (!listen.back()->registrieren().ok()) ++fehler;
+                nummernJe[p].push_back(listen.back()->i_lfdnr052);
             }
-            for (int i = 0; i < kListen; ++i) {
-                TFrmSPP_Aufgaben_Liste liste(*ap, 'P', 0, "", "", "", 0, {});
-                if (!liste.registrieren().ok()) ++fehler;
-                nummernJe[p].push_back(liste.i_lfdnr052);
-            }
-            ap->connection->close();
+            alleBegonnen.arrive_and_wait();
+            gezaehlt.arrive_and_wait();
+            listen.clear();
+            if (ap) ap->connection->close();
         });
+    alleBegonnen.arrive_and_wait();
+    const int zeilen = anzahl052();
+    gezaehlt.arrive_and_wait();
     for (auto& t : threads) t.join();
     EXPECT_EQ(fehler, 0);
     std::set<int> alle;
     for (const auto& v : nummernJe) alle.insert(v.begin(), v.end());
     EXPECT_EQ(int(alle.size()), kArbeitsplaetze * kListen);
-    EXPECT_EQ(anzahl052(), kArbeitsplaetze * kListen);
+    EXPECT_EQ(zeilen, kArbeitsplaetze * kListen);
+}
+
+// A run under way on another workstation (its program between registering and closing the list) keeps its
+// row through another run; once that program is gone, the next run settles it.
+TEST_F(AufgabenListe, ARunUnderWayOnAnotherWorkstationKeepsItsRow) {
+    if (!testsupport::usingPostgres()) GTEST_SKIP() << "an SQLite database serves one program";
+    int rohr[2];
+    ASSERT_EQ(::pipe(rohr), 0);
+    const db::ConnectionParams params = conn().params();
+    const pid_t kind = ::fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+        int nr = 0;
+        const auto ws = testsupport::workstation(params);
+        auto* liste = ws ? new TFrmSPP_Aufgaben_Liste(*ws, 'P', 0, "", "", "", 0, db::Rows{}) : nullptr;
+        if (liste && liste->registrieren().ok()) nr = liste->i_lfdnr052;
+        if (::write(rohr[1], &nr, sizeof nr) != sizeof nr) _exit(3);
+        ::pause();
+        _exit(4);
+    }
+    struct Ende {
+        pid_t p;
+        ~Ende() {
+            ::kill(p, SIGKILL);
+            ::waitpid(p, nullptr, 0);
+        }
+    } ende{kind};
+    int nr = 0;
+    ASSERT_EQ(::read(rohr[0], &nr, sizeof nr), ssize_t(sizeof nr));
+    ASSERT_GT(nr, 0);
+
+    TFrmSPP_Aufgaben_Liste liste(dm(), 'P', 0, "", "", "", 0, SQL_Aufgaben(dm(), fuer(501)));
+    ASSERT_TRUE(liste.registrieren().ok());
+    ASSERT_TRUE(listeAbschliessen(liste, listenOrdner(dm()), true, true).ausgabe);
+    EXPECT_TRUE(conn().first("SELECT LfdNr FROM VAKO052 WHERE LfdNr=?", {nr})) << "the other run goes on";
+
+    ::kill(kind, SIGKILL);
+    ::waitpid(kind, nullptr, 0);
+    wartenBisSitzungWeg();
+    TFrmSPP_Aufgaben_Liste naechste(dm(), 'P', 0, "", "", "", 0, db::Rows{});
+    ASSERT_TRUE(naechste.registrieren().ok());
+    EXPECT_FALSE(conn().first("SELECT LfdNr FROM VAKO052 WHERE LfdNr=?", {nr})) << "the stopped run's row is settled";
+}
+
+// The list run killed before each of its statements in turn (registering, making the row final, booking
+// each task, committing): the tasks are booked all together or not at all, and the next run settles the
+// stopped run's register row "vor Druck" and books them.
+TEST_F(AufgabenListe, ARunKilledBeforeAnyOfItsStatementsIsSettledByTheNextRun) {
+    const QString ordner = listenOrdner(dm());
+    const auto lauf = [&](core::TDataModule01& ws) {
+        TFrmSPP_Aufgaben_Liste liste(ws, 'P', 0, "", "", "", 0, SQL_Aufgaben(ws, fuer(501)));
+        return liste.registrieren().ok() && listeAbschliessen(liste, ordner, true, true).ausgabe;
+    };
+    const auto gebucht = [&] {
+        return conn().scalar("SELECT COUNT(*) FROM VAKO040 WHERE LfdNr IN (1, 5) AND Druck_Datum IS NOT NULL").toInt();
+    };
+    int getoetet = 0;
+    for (int mal = 1;; ++mal) {
+        SCOPED_TRACE(mal);
+        ASSERT_LT(mal, 20) << "the run never went through";
+        const int status = testsupport::imKind(conn().params(), [&](core::TDataModule01& ws) {
+            testsupport::toetenBei("aufgabenliste.anweisung", mal);
+            lauf(ws);
+        });
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 4) break;   // no statement left to be killed before
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        ++getoetet;
+        EXPECT_EQ(gebucht(), 0) << "killed before its commit, the run booked nothing";
+        if (testsupport::usingPostgres()) wartenBisSitzungWeg();
+
+        ASSERT_TRUE(lauf(dm()));
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052 WHERE TreeTitle LIKE '%: vor Druck'").toInt(), 0);
+        EXPECT_EQ(gebucht(), 2);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO040 t WHERE t.LfdNr IN (1, 5) AND NOT EXISTS (SELECT 1 FROM VAKO052 r "
+                                "WHERE r.TreeTitle LIKE 'AL%' AND r.Gruppe=r.LfdNr AND CAST(r.LfdNr AS VARCHAR(20))=t.Atr_Nummer)")
+                      .toInt(),
+                  0)
+            << "every booked task names its list's final register row";
+        conn().execute("UPDATE VAKO040 SET Druck_Datum=NULL, Atr_Datum=NULL, Atr_Nummer=NULL WHERE LfdNr IN (1, 5)");
+    }
+    EXPECT_GE(getoetet, 7);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052 WHERE TreeTitle LIKE '%: vor Druck'").toInt(), 0);
 }
 
 } // namespace

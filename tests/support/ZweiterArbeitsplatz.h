@@ -1,0 +1,35 @@
+#pragma once
+#include "core/WriteResult.h"
+#include "support/VakoDb.h"
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace testsupport {
+
+// A second workstation doing `arbeit`, started from inside the first one's open transaction (starte, once,
+// typically at a core::halt point). On PostgreSQL starte returns only once the second waits for a lock held
+// by the first (a failure is added when it finishes without waiting); on SQLite the second's write
+// transaction waits for the first anyway.
+class ZweiterArbeitsplatz {
+public:
+    ZweiterArbeitsplatz(db::Connection& beobachter, db::ConnectionParams params,
+                        std::function<core::WriteResult(core::TDataModule01&)> arbeit);
+    ~ZweiterArbeitsplatz() { ende(); }
+    void starte();
+    bool gestartet() const { return gestartet_; }
+    const core::WriteResult& ende();
+
+private:
+    db::Connection& beobachter_;
+    const db::ConnectionParams params_;
+    const std::function<core::WriteResult(core::TDataModule01&)> arbeit_;
+    std::atomic<qint64> pid_{0};
+    std::atomic<bool> fertig_{false};
+    bool gestartet_ = false;
+    core::WriteResult ergebnis_ = core::WriteResult::failed(QStringLiteral("nicht gelaufen"));
+    std::thread thread_;
+};
+
+} // namespace testsupport
