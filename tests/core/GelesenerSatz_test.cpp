@@ -82,18 +82,18 @@ TEST_F(GelesenerSatzTest, OnlyTheWindowsChangesAreWrittenAndAClashIsRefused) {
         const db::Row r = zeile();
         if (f.gespeichert) {
             ASSERT_TRUE(w.ok()) << w.message.toStdString();
-            EXPECT_EQ(r.str("AendKenn"), "1");   // the window's user changed it last
+            EXPECT_EQ(r.str("AendKenn").toStdString(), "1");   // the window's user changed it last
         } else {
             ASSERT_TRUE(w.isRefused());
             EXPECT_TRUE(w.message.contains(kName + " wurde inzwischen an einem anderen Arbeitsplatz geändert")) << w.message.toStdString();
-            EXPECT_EQ(w.field, "Status");
+            EXPECT_EQ(w.field.toStdString(), "Status");
             EXPECT_NE(r.str("AendKenn"), "1");
         }
         for (const QString& feld : f.danach.fields()) {
             QVariant ist = r.value(feld);
             if (ist.metaType().id() == QMetaType::QDate) ist = ist.toDate().toString(Qt::ISODate);
             if (feld == "BruttoStd") ist = QString::number(ist.toString().toDouble());
-            EXPECT_EQ(ist.toString(), f.danach.str(feld)) << feld.toStdString();
+            EXPECT_EQ(ist.toString().toStdString(), f.danach.str(feld).toStdString()) << feld.toStdString();
         }
     }
 }
@@ -105,11 +105,11 @@ TEST_F(GelesenerSatzTest, ASecondSaveComparesWithTheRowItWroteAndAGoneRowFails) 
     Record rec = fenster();
     rec.set("AtrBemerkung", "erste");
     ASSERT_TRUE(postEdit(dm(), "VAKO061", rec, gelesen).ok());
-    EXPECT_EQ(gelesen.werte.str("AtrBemerkung"), "erste");
+    EXPECT_EQ(gelesen.werte.str("AtrBemerkung").toStdString(), "erste");
     rec.set("AtrBemerkung", "zweite");
     const WriteResult w = postEdit(dm(), "VAKO061", rec, gelesen);
     ASSERT_TRUE(w.ok()) << w.message.toStdString();
-    EXPECT_EQ(zeile().str("AtrBemerkung"), "zweite");
+    EXPECT_EQ(zeile().str("AtrBemerkung").toStdString(), "zweite");
 
     conn().execute("DELETE FROM VAKO061 WHERE LfdNr=61");
     rec.set("AtrBemerkung", "dritte");
@@ -160,7 +160,7 @@ TEST_F(GelesenerSatzTest, TheWindowDecidesUnderTheRowLockInBothOrders) {
                 };
                 w = postEdit(dm(), "VAKO061", rec, gelesen);
                 haltepunkt = nullptr;
-                lauf.join();
+                if (lauf.joinable()) lauf.join();
                 EXPECT_TRUE(w.ok()) << w.message.toStdString();
             } else {
                 std::atomic<bool> geschrieben{false};
@@ -170,7 +170,7 @@ TEST_F(GelesenerSatzTest, TheWindowDecidesUnderTheRowLockInBothOrders) {
                 lauf.join();
                 EXPECT_TRUE(w.isRefused()) << w.message.toStdString();
             }
-            EXPECT_EQ(zeile().str("Status"), "3 FERTIG");
+            EXPECT_EQ(zeile().str("Status").toStdString(), "3 FERTIG");
         }
     }
 }

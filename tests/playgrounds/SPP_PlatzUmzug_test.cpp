@@ -246,7 +246,7 @@ TEST_F(PlatzUmzug, ANewObjectDuringAHandOverBelongsToThePlaygroundsNewCustomer) 
             EXPECT_EQ(p.toInt("LfdNr_VAKO001"), 6);
             EXPECT_EQ(o.toInt("LfdNr_VAKO001"), 6);
             EXPECT_EQ(o.toInt("oGruppe"), p.toInt("oGruppe"));
-            EXPECT_EQ(o.str("ObjektIdNr"), QString("SP-%1-%2").arg(p.toInt("oGruppe")).arg(o.toInt("olfdnr")));
+            EXPECT_EQ(o.str("ObjektIdNr").toStdString(), QString("SP-%1-%2").arg(p.toInt("oGruppe")).arg(o.toInt("olfdnr")).toStdString());
             EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO010 WHERE LfdNr_VAKO001=?", {6}),
                       anzahl("SELECT COUNT(DISTINCT olfdnr) FROM VAKO010 WHERE LfdNr_VAKO001=?", {6}))
                 << "no number of customer 6 twice";

@@ -47,21 +47,22 @@ TEST_F(AuftragWaehrendBericht, TheWindowSavedAfterTheReportKeepsTheOrderDone) {
     orders::Auftrag fenster;
     ASSERT_TRUE(orders::lesen(dm(), 61, fenster));
     berichtAmAnderenArbeitsplatz();
-    ASSERT_EQ(auftrag().str("Status"), "3 FERTIG");
+    ASSERT_EQ(auftrag().str("Status").toStdString(), "3 FERTIG");
 
     orders::Auftrag mitStatus = fenster;
-    mitStatus.status = "2 Beendet";
-    mitStatus.bemerkung = "Zaun prüfen";
-    const orders::Speichern nein = orders::speichern(dm(), mitStatus, QDate(2024, 3, 6));
-    ASSERT_TRUE(nein.isRefused()) << nein.message.toStdString();
-    EXPECT_TRUE(nein.message.contains("Der Auftrag 2024-0001 wurde inzwischen an einem anderen Arbeitsplatz geändert")) << nein.message.toStdString();
-    EXPECT_EQ(auftrag().str("AtrBemerkung"), "");
-
     fenster.bemerkung = "Zaun prüfen";
     const orders::Speichern ja = orders::speichern(dm(), fenster, QDate(2024, 3, 6));
-    ASSERT_TRUE(ja.ok()) << ja.message.toStdString();
-    EXPECT_EQ(auftrag().str("Status"), "3 FERTIG");
-    EXPECT_EQ(auftrag().str("AtrBemerkung"), "Zaun prüfen");
+    EXPECT_TRUE(ja.ok()) << ja.message.toStdString();
+    EXPECT_EQ(auftrag().str("Status").toStdString(), "3 FERTIG");
+    EXPECT_EQ(auftrag().str("AtrBemerkung").toStdString(), "Zaun prüfen");
+
+    mitStatus.status = "2 Beendet";
+    mitStatus.bemerkung = "Tor prüfen";
+    const orders::Speichern nein = orders::speichern(dm(), mitStatus, QDate(2024, 3, 6));
+    EXPECT_TRUE(nein.isRefused()) << nein.message.toStdString();
+    EXPECT_TRUE(nein.message.contains("Der Auftrag 2024-0001 wurde inzwischen an einem anderen Arbeitsplatz geändert")) << nein.message.toStdString();
+    EXPECT_EQ(auftrag().str("Status").toStdString(), "3 FERTIG");
+    EXPECT_EQ(auftrag().str("AtrBemerkung").toStdString(), "Zaun prüfen");
 }
 
 } // namespace
