@@ -4,6 +4,7 @@
 #include "core/PostRows.h"
 #include "core/DataModule.h"
 #include "core/Feldlaenge.h"
+#include "core/Haltepunkt.h"
 #include "core/RowStamp.h"
 #include "core/RunningNumbers.h"
 #include "core/Vako_Tables.h"
@@ -15,12 +16,17 @@
 #include "platform/PathMapping.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 namespace core {
 
 const QString kKuerzelKeineZahl = QStringLiteral(
     "FEHLER:\r\n\r\nDas Kürzel des angemeldeten Benutzers ('%1') ist keine Zahl.\r\n"
     "Der Datensatz wurde nicht gespeichert.");
+
+const QString kInzwischenGeaendert = QStringLiteral(
+    "Hinweis:\r\n\r\n%1 wurde inzwischen an einem anderen Arbeitsplatz geändert.\r\n"
+    "Ihre Änderungen wurden NICHT gespeichert. Bitte brechen Sie ab und bearbeiten Sie den Datensatz neu.");
 
 namespace {
 const QString kRowGone = QStringLiteral("Der Datensatz ist nicht mehr vorhanden.");
@@ -87,6 +93,61 @@ void removePicture(const TDataModule01& dm, const QString& bildName) {
     if (file.isEmpty() || file == QLatin1String("..") || file == QLatin1String(".")) return;
     platform::entferneImOrdner(dm.paths.sTableDirPic, file);
 }
+bool leererWert(const QVariant& v) {
+    return !v.isValid() || v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().trimmed().isEmpty());
+}
+
+bool istZahlTyp(const QVariant& v) {
+    switch (v.metaType().id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Bool: case QMetaType::Short: case QMetaType::UShort:
+        return true;
+    default: return false;
+    }
+}
+
+bool istZeitTyp(const QVariant& v) {
+    const int t = v.metaType().id();
+    return t == QMetaType::QDate || t == QMetaType::QDateTime;
+}
+
+// A date or date-time as the engines and windows hand it: QDate, QDateTime or ISO text.
+QDateTime alsZeit(const QVariant& v) {
+    if (v.metaType().id() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime();
+    const QString t = v.toString().trimmed();
+    QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!d.isValid()) d = QDateTime::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid()) d = QDateTime::fromString(t.left(10), QStringLiteral("dd.MM.yyyy"));
+    return d;
+}
+
+std::optional<double> alsZahl(const QVariant& v) {
+    if (istZahlTyp(v)) return v.toDouble();
+    static const QRegularExpression zahl(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+    const QString t = v.toString().trimmed();
+    if (!zahl.match(t).hasMatch()) return std::nullopt;
+    return t.toDouble();
+}
+
+// Whether two values of one column are the same, as read from either engine or typed into a window: null
+// and empty text alike, a date as QDate or ISO text, a number as number or text ("12.50" and 12.5), text
+// without trailing blanks. Texts of digits stay texts ("0042" is not "42").
+bool gleicherWert(const QVariant& a, const QVariant& b) {
+    const bool la = leererWert(a), lb = leererWert(b);
+    if (la || lb) return la && lb;
+    if (istZeitTyp(a) || istZeitTyp(b)) {
+        const QDateTime x = alsZeit(a), y = alsZeit(b);
+        return x.isValid() && y.isValid() ? x == y : false;
+    }
+    const QString ta = a.toString().trimmed(), tb = b.toString().trimmed();
+    if (ta == tb) return true;
+    if (istZahlTyp(a) || istZahlTyp(b) || ta.contains(QLatin1Char('.')) || tb.contains(QLatin1Char('.'))) {
+        const auto x = alsZahl(a), y = alsZahl(b);
+        if (x && y) return *x == *y;
+    }
+    return false;
+}
 } // namespace
 
 WriteResult postRow(TDataModule01& dm, const QString& table, Record& rec, PostMode mode) {
@@ -116,6 +177,60 @@ WriteResult postRow(TDataModule01& dm, const QString& table, Record& rec, PostMo
         }
         tx.commit();
         rec = work;
+        return saved(key);
+    } catch (const FieldRefused& e) {
+        return WriteResult::refused(e.message(), e.field());
+    } catch (const db::DbError& e) {
+        return WriteResult::failed(e);
+    }
+}
+
+WriteResult postEdit(TDataModule01& dm, const QString& table, Record& rec, GelesenerSatz& gelesen) {
+    if (gelesen.leer()) return postRow(dm, table, rec, PostMode::Edit);
+    try {
+        const RowStamp& st = rowStampFor(table);
+        bool numericUser = false;
+        dm.GlNKz.trimmed().toInt(&numericUser);
+        if (st.needsNumericUser && !numericUser) return refused(kKuerzelKeineZahl.arg(dm.GlNKz));
+        db::Connection& c = dm.db();
+        const QString t = db::Resolver(c).table(table);
+        const TableShape shape = tableShape(c, t);
+        const QString keyCol = shape.identity.isEmpty() ? QStringLiteral("LfdNr") : shape.identity;
+        const qint64 key = rec.value(keyCol).toLongLong();
+        const QString lies = QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(t, keyCol);
+        db::Transaction tx(c);
+        // what the row holds now is compared and decided on under its lock
+        const auto zeile = c.first(lies + c.dialect().forUpdate(), {key});
+        if (!zeile) return failed(kRowGone);
+        halt("satz.gesperrt");
+        const Record jetzt = Record::fromRow(*zeile);
+        Record voll = jetzt;   // the row as it stands, with what the window changed
+        for (const QString& f : rec.fields()) {
+            if (f.compare(keyCol, Qt::CaseInsensitive) == 0) continue;
+            const QVariant neu = rec.value(f);
+            if (gelesen.werte.has(f)) {
+                const QVariant alt = gelesen.werte.value(f);
+                if (gleicherWert(neu, alt)) continue;   // left as read
+                const QVariant da = jetzt.value(f);
+                if (!gleicherWert(da, alt) && !gleicherWert(da, neu)) return WriteResult::refused(kInzwischenGeaendert.arg(gelesen.name), f);
+            }
+            voll.set(f, neu);
+        }
+        // the stamp derives its columns from the whole row, as a post of every field would
+        const StampContext s{dm, t, PostMode::Edit, shape, voll};
+        if (st.stampEdits) {
+            applyStandard(st, s);
+            if (st.everyPost) st.everyPost(s);
+            if (st.withNumber) st.withNumber(s, int(key));
+        }
+        Record schreiben{{keyCol, key}};
+        for (const QString& f : voll.fields())
+            if (f.compare(keyCol, Qt::CaseInsensitive) != 0 && !gleicherWert(voll.value(f), jetzt.value(f))) schreiben.set(f, voll.value(f));
+        if (schreiben.size() > 1 && updateRecord(c, t, schreiben, keyCol) == 0) return failed(kRowGone);
+        const auto danach = c.first(lies, {key});
+        if (!danach) return failed(kRowGone);
+        tx.commit();
+        gelesen.werte = Record::fromRow(*danach);
         return saved(key);
     } catch (const FieldRefused& e) {
         return WriteResult::refused(e.message(), e.field());

@@ -26,6 +26,25 @@ extern const QString kKuerzelKeineZahl;   // %1: the user's short sign
 // title comes from the VAKO130 row named by rec's LfdNr_VAKO130.
 WriteResult postRow(TDataModule01& dm, const QString& table, Record& rec, PostMode mode);
 
+// A record as a window read it, kept for its later save: `werte` the whole row as read (Record::fromRow
+// of its SELECT *), `name` the record as a refusal names it ("Der Auftrag 2024-00017").
+struct GelesenerSatz {
+    Record werte;
+    QString name;
+    bool leer() const { return werte.size() == 0; }
+};
+// "%1 wurde inzwischen an einem anderen Arbeitsplatz geändert ...": %1 the record's name.
+extern const QString kInzwischenGeaendert;
+
+// Saves a record read earlier (Edit): the row is locked, then only the fields of `rec` that differ from
+// the row as read are written, with the table's stamp; a field `rec` leaves as it was read keeps what the
+// row holds now, so a value written meanwhile (a status, an ident, a playground) is never written back
+// from the window's copy. A changed field whose value another workstation changed meanwhile (to another
+// value than `rec` brings) refuses the save naming the record and focusing that field; nothing is written.
+// Saved: `gelesen.werte` is the row as written, ready for the next save. With `gelesen` empty every field
+// of `rec` is written (postRow, Edit).
+WriteResult postEdit(TDataModule01& dm, const QString& table, Record& rec, GelesenerSatz& gelesen);
+
 // Deletes the row with that key. A picture row of VAKO050 also loses its file Bild_Name in the
 // picture folder sTableDirPic, once the row is gone (a missing file is no error).
 WriteResult deleteRow(TDataModule01& dm, const QString& table, qint64 key);

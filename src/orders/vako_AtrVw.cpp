@@ -198,6 +198,7 @@ bool lesen(core::TDataModule01& dm, qint64 lfdNr, Auftrag& a) {
     a.nettoStd = stundenText(r.value(QStringLiteral("NettoStd")));
     a.atrOrgS = r.str(QStringLiteral("AtrOrgS"));
     a.atrOrgLfdNr = r.toLongLong(QStringLiteral("AtrOrglfdNr"));
+    a.gelesen = {core::Record::fromRow(r), QStringLiteral("Der Auftrag ") + a.atrNrS};
     return true;
 }
 
@@ -278,6 +279,7 @@ Speichern speichern(core::TDataModule01& dm, Auftrag& a, const QDate& heute) {
     qint64 nr = a.atrNr;
     QString atrNrS = a.atrNrS;
     db::Connection& c = dm.db();
+    core::GelesenerSatz gelesen = a.gelesen;
     try {
         db::Transaction t(c);
         if (neu) {
@@ -296,7 +298,7 @@ Speichern speichern(core::TDataModule01& dm, Auftrag& a, const QDate& heute) {
         } else {
             rec.set(QStringLiteral("LfdNr"), a.lfdNr);
         }
-        const core::WriteResult r = core::postRow(dm, kTabelle, rec, neu ? core::PostMode::Insert : core::PostMode::Edit);
+        const core::WriteResult r = neu ? core::postRow(dm, kTabelle, rec, core::PostMode::Insert) : core::postEdit(dm, kTabelle, rec, gelesen);
         if (!r.ok()) {
             static_cast<core::WriteResult&>(erg) = r;
             return erg;
@@ -308,6 +310,7 @@ Speichern speichern(core::TDataModule01& dm, Auftrag& a, const QDate& heute) {
         return erg;
     }
     a.lfdNr = erg.key;
+    if (!neu) a.gelesen = gelesen;
     a.atrJahr = jahr;
     a.atrNr = nr;
     a.atrNrS = atrNrS;

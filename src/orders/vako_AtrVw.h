@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/Grid.h"
+#include "core/TableDataset.h"
 #include "core/WriteResult.h"
 #include "platform/Decimal.h"
 #include "report/Report.h"
@@ -61,6 +62,7 @@ struct Auftrag {
     QString bruttoStd, stdFaktor, nettoStd;   // German form
     QString atrOrgS;           // a follow-up order's predecessor: its number
     qint64 atrOrgLfdNr = 0;    // and its LfdNr
+    core::GelesenerSatz gelesen;   // the row as read: a save writes only what differs from it
 };
 
 // Reads one order; false when there is none. Throws db::DbError.
@@ -79,7 +81,8 @@ struct Speichern : core::WriteResult {
     QString atrNrS;
 };
 // Saves the record: a new order (lfdNr 0) draws its number of the planned start's year inside the
-// saving transaction; a changed order keeps number and year. Runs BS_Plausi first (refused with its
+// saving transaction; a changed order keeps number and year and writes only the fields that differ from
+// the row as read (core::postEdit: refused when another workstation changed one of them meanwhile). Runs BS_Plausi first (refused with its
 // text, `a` corrected as the check does). On success `a` holds LfdNr and number; a failed write leaves
 // it as it was.
 Speichern speichern(core::TDataModule01& dm, Auftrag& a, const QDate& heute = QDate::currentDate());

@@ -2,6 +2,7 @@
 
 #include "core/AnzeigeText.h"
 #include "core/Feldlaenge.h"
+#include "core/Haltepunkt.h"
 #include "core/RowUpdate.h"
 #include "core/Eingabe.h"
 #include "core/KundenDaten.h"
@@ -33,6 +34,11 @@ const QString kUmzugFehlgeschlagen =
     QStringLiteral("Fehler:\r\n\r\nDer Umzug des Objektes konnte nicht ausgeführt werden,\r\nes wurden KEINE Änderungen vorgenommen!");
 
 namespace {
+
+// An object moved on other workstations again and again while this move waited for its locks.
+constexpr int kUmzugVersuche = 5;
+const QString kUmzugWiederholtBewegt =
+    QStringLiteral("Das Objekt wurde während des Umzugs mehrmals an einem anderen Arbeitsplatz umgezogen.");
 
 const QString kZielKeinPlatz =
     QStringLiteral("Hinweis:\r\n\r\nDas Umzugs-Ziel ist kein Platz dieses Mandanten!\r\nEin Umzug ist NICHT möglich.");
@@ -223,45 +229,56 @@ core::WriteResult Schreib_Umzug(core::TDataModule01& dm, const UmzugObjekt& o, c
     core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
         db::Connection& c = dm.db();
         const QString t010 = core::spp::objectTable(dm);
-        db::Transaction tx(c);
         const QString spalten = QStringLiteral("SELECT LfdNr, Gruppe, oGruppe, ObjektArt, ObjektIdNr, ObjektBezeichnung, "
                                                "COALESCE(LfdNr_VAKO001, 0) AS kunde FROM ") + t010 + QStringLiteral(" WHERE LfdNr=?");
-        const auto objekt = c.first(spalten, {o.u_LfdNrObj});
-        if (!objekt) return core::WriteResult::failed(kUmzugObjektNichtLesbar);
-        const auto ziel = c.first(spalten, {e.zielLfdNr});
-        if (!ziel || !zielIstPlatz(ziel->toInt(QStringLiteral("ObjektArt"))) ||
-            ziel->toInt(QStringLiteral("kunde")) != objekt->toInt(QStringLiteral("kunde")))
-            return core::WriteResult::refused(kZielKeinPlatz);
-        const int alt = objekt->toInt(QStringLiteral("Gruppe"));
-        const int neu = ziel->toInt(QStringLiteral("LfdNr"));
-        const int zielNr = ziel->toInt(QStringLiteral("oGruppe"));
-        const QString altName = c.scalar(QStringLiteral("SELECT ObjektBezeichnung FROM ") + t010 + QStringLiteral(" WHERE LfdNr=?"), {alt}).toString();
-        const QString identVorher = objekt->str(QStringLiteral("ObjektIdNr"));
+        // The playground the object stands under and the target are locked in the roll-up's order (the
+        // playgrounds by number) before the object's row; an object moved meanwhile lets the locks go and
+        // takes them again for the playground it has come to.
+        for (int versuch = 0; versuch < kUmzugVersuche; ++versuch) {
+            db::Transaction tx(c);
+            const auto vorher = c.first(QStringLiteral("SELECT Gruppe FROM ") + t010 + QStringLiteral(" WHERE LfdNr=?"), {o.u_LfdNrObj});
+            if (!vorher) return core::WriteResult::failed(kUmzugObjektNichtLesbar);
+            core::sperreZumBewerten(c, t010, {vorher->toInt(QStringLiteral("Gruppe")), e.zielLfdNr});
+            const auto objekt = c.first(spalten + c.dialect().forUpdate(), {o.u_LfdNrObj});
+            if (!objekt) return core::WriteResult::failed(kUmzugObjektNichtLesbar);
+            const int alt = objekt->toInt(QStringLiteral("Gruppe"));
+            if (alt != vorher->toInt(QStringLiteral("Gruppe"))) continue;
+            const auto ziel = c.first(spalten, {e.zielLfdNr});
+            if (!ziel || !zielIstPlatz(ziel->toInt(QStringLiteral("ObjektArt"))) ||
+                ziel->toInt(QStringLiteral("kunde")) != objekt->toInt(QStringLiteral("kunde")))
+                return core::WriteResult::refused(kZielKeinPlatz);
+            const int neu = ziel->toInt(QStringLiteral("LfdNr"));
+            const int zielNr = ziel->toInt(QStringLiteral("oGruppe"));
+            const QString altName = c.scalar(QStringLiteral("SELECT ObjektBezeichnung FROM ") + t010 + QStringLiteral(" WHERE LfdNr=?"), {alt}).toString();
+            const QString identVorher = objekt->str(QStringLiteral("ObjektIdNr"));
 
-        core::updateRows(dm, t010, {{"oGruppe", zielNr}, {"Gruppe", neu}, {"ObjektStandort", e.standort}, {"ObjektIdNr", e.identNr},
-                                {"Status0Info", e.bemerkung}},
-                         db::Conditions(c.dialect()).equals(QStringLiteral("LfdNr"), o.u_LfdNrObj));
-        core::updateRows(dm, pruefArtenTabelle(dm), {{"Gruppe", neu}, {"ObjektIdNr", e.identNr}},
-                         db::Conditions(c.dialect()).equals(QStringLiteral("LfdNr_VAKO010"), o.u_LfdNrObj), false);
+            core::updateRows(dm, t010, {{"oGruppe", zielNr}, {"Gruppe", neu}, {"ObjektStandort", e.standort}, {"ObjektIdNr", e.identNr},
+                                    {"Status0Info", e.bemerkung}},
+                             db::Conditions(c.dialect()).equals(QStringLiteral("LfdNr"), o.u_LfdNrObj));
+            core::updateRows(dm, pruefArtenTabelle(dm), {{"Gruppe", neu}, {"ObjektIdNr", e.identNr}},
+                             db::Conditions(c.dialect()).equals(QStringLiteral("LfdNr_VAKO010"), o.u_LfdNrObj), false);
 
-        core::Record hist{{QStringLiteral("U_Datum"), e.datum},
-                          {QStringLiteral("TreeTitle"), o.u_ObjBez.left(32)},
-                          {QStringLiteral("LfdNr_VAKO010"), o.u_LfdNrObj},
-                          {QStringLiteral("Gruppe_VAKO010_alt"), alt},
-                          {QStringLiteral("Gruppe_VAKO010_neu"), neu}};
-        const core::WriteResult h = core::postRow(dm, core::spp::table(dm, QStringLiteral("VAKO019")), hist, core::PostMode::Insert);
-        core::wirfWennNichtGespeichert(h);
+            core::Record hist{{QStringLiteral("U_Datum"), e.datum},
+                              {QStringLiteral("TreeTitle"), o.u_ObjBez.left(32)},
+                              {QStringLiteral("LfdNr_VAKO010"), o.u_LfdNrObj},
+                              {QStringLiteral("Gruppe_VAKO010_alt"), alt},
+                              {QStringLiteral("Gruppe_VAKO010_neu"), neu}};
+            const core::WriteResult h = core::postRow(dm, core::spp::table(dm, QStringLiteral("VAKO019")), hist, core::PostMode::Insert);
+            core::wirfWennNichtGespeichert(h);
 
-        umzugEintrag(dm, e.datum, o.u_LfdNrObj, alt,
-                      o.u_ObjBez + core::klammerZusatz(identVorher) + QStringLiteral(" umgezogen auf: ") + e.zielName);
-        umzugEintrag(dm, e.datum, o.u_LfdNrObj, neu, o.u_ObjBez + QStringLiteral(" umgezogen von: ") + altName);
+            umzugEintrag(dm, e.datum, o.u_LfdNrObj, alt,
+                          o.u_ObjBez + core::klammerZusatz(identVorher) + QStringLiteral(" umgezogen auf: ") + e.zielName);
+            umzugEintrag(dm, e.datum, o.u_LfdNrObj, neu, o.u_ObjBez + QStringLiteral(" umgezogen von: ") + altName);
 
-        // both playgrounds: the old one may have lost its worst object
-        const core::ObjektStatusErgebnis fk = core::Check_ObjektStatus_Plaetze(
-            dm, true, t010, QStringLiteral("VAKO020"), alt == neu ? QList<int>{neu} : QList<int>{alt, neu}, false);
-        if (!fk.ok) return core::WriteResult::failed(QStringLiteral("Die Fehlerklassen der Plätze konnten nicht neu bewertet werden."));
-        tx.commit();
-        return core::WriteResult::saved(o.u_LfdNrObj);
+            // both playgrounds: the old one may have lost its worst object
+            const core::ObjektStatusErgebnis fk = core::Check_ObjektStatus_Plaetze(
+                dm, true, t010, QStringLiteral("VAKO020"), alt == neu ? QList<int>{neu} : QList<int>{alt, neu}, false);
+            if (!fk.ok) return core::WriteResult::failed(QStringLiteral("Die Fehlerklassen der Plätze konnten nicht neu bewertet werden."));
+            core::halt("umzug.vorCommit");
+            tx.commit();
+            return core::WriteResult::saved(o.u_LfdNrObj);
+        }
+        return core::WriteResult::failed(kUmzugWiederholtBewegt);
     });
     if (w.ok()) {
         dm.GlModify = true;

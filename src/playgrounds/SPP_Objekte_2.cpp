@@ -279,6 +279,12 @@ SatzAnzeige ladeSatz(core::TDataModule01& dm, int lfdNr) {
     return a;
 }
 
+core::GelesenerSatz gelesenerSatz(const db::Row& satz) {
+    const QString art = satz.toInt(QStringLiteral("ObjektArt")) < 2 ? QStringLiteral("Der Platz ") : QStringLiteral("Das Objekt ");
+    return {core::Record::fromRow(satz), art + satz.str(QStringLiteral("ObjektBezeichnung")).trimmed() + QStringLiteral(" (") +
+                                             satz.str(QStringLiteral("ObjektIdNr")).trimmed() + QLatin1Char(')')};
+}
+
 // ---- list texts, districts and pick lists ---------------------------------------------------------
 
 const QString kKeinEntferntes = QStringLiteral("HINWEIS:\r\n\r\nEs ist KEIN dauerhaft entferntes Objekt vorhanden");
@@ -522,6 +528,8 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
     const bool neu = k.modus == Modus::Neu;
     const bool objekt = k.objektArt >= 2;
     const int gruppeVorher = dm.GlGruppe, oGruppeVorher = dm.GloGruppe, anlageVorher = dm.GlLfdNrAnlage;
+    // a new object belongs to its playground's customer, whichever customer the program has active
+    const int kundeVorher = dm.GlLfdNr001;
     bool bewerten = false;
     core::ObjektStatusErgebnis bewertung;
     int lfdNr = 0;
@@ -541,10 +549,16 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
             if (!dm.GlAtrNrS.trimmed().isEmpty()) rec.set(QStringLiteral("TreeSort1"), dm.GlAtrNrS);
             rec.set(QStringLiteral("Fehlerklasse"), 0);
             if (objekt) {
-                const auto platz = c.first(QStringLiteral("SELECT oGruppe FROM ") + tab + QStringLiteral(" WHERE LfdNr=?"), {k.platz});
+                // read under the playground's lock: a playground handed to another customer meanwhile
+                // takes the new object along, or hands it its new customer and numbers
+                const auto platz = c.first(QStringLiteral("SELECT oGruppe, COALESCE(LfdNr_VAKO001, 0) AS kunde FROM ") + tab +
+                                               QStringLiteral(" WHERE LfdNr=?") + c.dialect().forUpdate(),
+                                           {k.platz});
                 if (!platz || k.platz <= 0) return core::WriteResult::refused(kPlatzFehlt);
                 dm.GlGruppe = k.platz;
                 dm.GloGruppe = platz->toInt(QStringLiteral("oGruppe"));
+                dm.GlLfdNr001 = platz->toInt(QStringLiteral("kunde"));
+                rec.set(QStringLiteral("LfdNr_VAKO001"), dm.GlLfdNr001);
             } else {
                 dm.GlGruppe = dm.GloGruppe = 0;   // its own group, numbered with the row
             }
@@ -555,7 +569,8 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
             rec.set(QStringLiteral("LfdNr_Objektklasse"), alt->value(QStringLiteral("LfdNr_Objektklasse")));
         }
         bewerten = neuBewerten(e, alt, objekt);
-        const core::WriteResult satz = core::postRow(dm, tab, rec, neu ? core::PostMode::Insert : core::PostMode::Edit);
+        core::GelesenerSatz gelesen = k.gelesen;
+        const core::WriteResult satz = neu ? core::postRow(dm, tab, rec, core::PostMode::Insert) : core::postEdit(dm, tab, rec, gelesen);
         if (!satz.ok()) return satz;
         lfdNr = int(satz.key);
         const auto neuerSatz = c.first(QStringLiteral("SELECT Gruppe, oGruppe, OLfdNr, ObjektIdNr FROM ") + tab +
@@ -591,6 +606,7 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
         return core::WriteResult::saved(lfdNr);
     });
     static_cast<core::WriteResult&>(r) = w;
+    dm.GlLfdNr001 = kundeVorher;
     if (!w.ok()) {   // the program state stays as before the attempt
         dm.GlGruppe = gruppeVorher;
         dm.GloGruppe = oGruppeVorher;

@@ -9,6 +9,7 @@
 #include "core/EditState.h"
 #include "core/Grid.h"
 #include "core/Record.h"
+#include "core/TableDataset.h"
 #include "core/WriteResult.h"
 #include "playgrounds/SPP_Objekte_2_Lebenslauf.h"
 
@@ -132,6 +133,8 @@ struct SatzAnzeige {
     QString umzug;             // objects: the last move
 };
 SatzAnzeige ladeSatz(core::TDataModule01& dm, int lfdNr);   // throws db::DbError
+// The shown row as its later save compares it, named "Das Objekt <Bezeichnung> (<Ident>)" (a place: "Der Platz").
+core::GelesenerSatz gelesenerSatz(const db::Row& satz);
 
 // ---- list texts, districts and pick lists ---------------------------------------------------------
 
@@ -220,6 +223,9 @@ struct SpeicherKontext {
     int lfdNr = 0;
     int objektArt = 1;         // kind written: 0 storage place, 1 playground, 2 play object
     int platz = 0;             // a new object: its playground's running number
+    // The record as the window read it (empty for a new one): a change writes only what differs from it
+    // and is refused when another workstation changed one of those fields meanwhile (core::postEdit).
+    core::GelesenerSatz gelesen;
     // Runs inside the save's transaction once record and address are written (the descriptions);
     // throwing db::DbError undoes the whole save.
     std::function<void(int lfdNr)> danach;

@@ -711,6 +711,7 @@ bool TFrm_SPP_Objekte_2::speichern() {
     k.lfdNr = aktNr_;
     k.objektArt = k.modus == Modus::Neu ? neuArt_ : (satz_ ? satz_->toInt(QStringLiteral("ObjektArt")) : 1);
     k.platz = k.modus == Modus::Neu && neuArt_ >= 2 ? aktSpp_ : 0;
+    if (k.modus == Modus::Aendern && satz_) k.gelesen = gelesenerSatz(*satz_);
     // descriptions typed on "Details" are written inside the record's save
     k.danach = [this](int lfdNr) {
         if (beschreibung_->geaendert()) beschreibung_->schreibe(dm_, lfdNr);

@@ -1,6 +1,7 @@
 #include "playgrounds/SPP_PlatzUmzug.h"
 
 #include "core/Eingabe.h"
+#include "core/Haltepunkt.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
@@ -203,6 +204,10 @@ PlatzUmzugErgebnis Schreib_Umzug(core::TDataModule01& dm, int u_LfdNrPlatz, cons
         db::Connection& c = dm.db();
         const QString t010 = core::spp::objectTable(dm);
         db::Transaction tx(c);
+        // the playground's row first: a new object being saved on it is in (and moves along) or waits
+        // and takes the new customer from it
+        if (!c.first(QStringLiteral("SELECT LfdNr FROM ") + t010 + QStringLiteral(" WHERE LfdNr=?") + c.dialect().forUpdate(), {u_LfdNrPlatz}))
+            return core::WriteResult::failed(kPlatzNichtLesbar);
         const db::Rows rows = c.select(QStringLiteral("SELECT LfdNr, ObjektArt, olfdnr, ObjektIdNr, ObjektBezeichnung FROM ") + t010 +
                                            QStringLiteral(" WHERE Gruppe=? ORDER BY LfdNr"),
                                        {u_LfdNrPlatz});
@@ -223,6 +228,7 @@ PlatzUmzugErgebnis Schreib_Umzug(core::TDataModule01& dm, int u_LfdNrPlatz, cons
                       kopf + QStringLiteral("AUF: ") + kurzName(neu->suchName) + QStringLiteral(" (KdNr: ") + QString::number(neu->lfdNr) + QLatin1Char(')'));
         uebplEintrag(dm, jetzt, datum, neu->lfdNr, u_LfdNrPlatz,
                       kopf + QStringLiteral("VON: ") + kurzName(altName) + QStringLiteral(" (KdNr: ") + QString::number(dm.GlLfdNr001) + QLatin1Char(')'));
+        core::halt("platzUmzug.vorCommit");
         tx.commit();
         return core::WriteResult::saved(u_LfdNrPlatz);
     });

@@ -1,7 +1,9 @@
 #include "playgrounds/SPP_ObjektUmzug.h"
+#include "playgrounds/SPP_Objekte_2.h"
 
 #include "core/DataModule.h"
 #include "core/Record.h"
+#include "core/Haltepunkt.h"
 #include "core/a_ZFkt_SPP_Befund.h"
 #include "db/Connection.h"
 #include "platform/DateText.h"
@@ -9,6 +11,10 @@
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace playgrounds;
 using core::Record;
@@ -201,6 +207,116 @@ TEST_F(ObjektUmzug, APickFillsTheTargetAndProposesTheRemark) {
     EXPECT_EQ(q.umzugAm, QDate(2024, 1, 2));
     EXPECT_EQ(q.lfdNr001, 5);
     EXPECT_FALSE(Lies_ObjektDaten(dm(), objekt(999, "weg", 1)).objektGelesen);
+}
+
+// Two workstations move the Schaukel (class 5) at once, both from the window that showed it under
+// Spielplatz Nord: the first to Spielplatz Süd, held before its commit, the second to the Lager. The
+// second waits and then moves it from where it really stands, as the serial order first-then-second
+// gives: history Nord -> Süd -> Lager, its record card names Süd as the playground left, and Süd no
+// longer carries the Schaukel's class.
+TEST_F(ObjektUmzug, TwoMovesAtOnceMoveTheObjectFromWhereItReallyStands) {
+    constexpr int kRunden = 3;
+    const db::ConnectionParams params = conn().params();
+    const std::thread::id haupt = std::this_thread::get_id();
+    for (int runde = 0; runde < kRunden; ++runde) {
+        SCOPED_TRACE(runde);
+        conn().execute("UPDATE VAKO010 SET Gruppe=?, oGruppe=?, ObjektIdNr=? WHERE LfdNr=?", {120, 12, QString("SP-12-7"), 500});
+        conn().execute("UPDATE VAKO010 SET Fehlerklasse=? WHERE LfdNr=?", {5, 120});
+        conn().execute("UPDATE VAKO010 SET Fehlerklasse=? WHERE LfdNr=?", {1, 345});
+        conn().execute("UPDATE VAKO010 SET Fehlerklasse=? WHERE LfdNr=?", {0, 346});
+        conn().execute("DELETE FROM VAKO019");
+        conn().execute("DELETE FROM VAKO011");
+        const UmzugEingabe nachSued = nach(345, "SP-12-7", 7), insLager = nach(346, "SP-12-7", 7);
+
+        std::atomic<qint64> pid{0};
+        std::atomic<bool> fertig{false};
+        core::WriteResult zweite;
+        std::thread zweiter;
+        core::haltepunkt = [&](const char* schritt) {
+            if (std::this_thread::get_id() != haupt || qstrcmp(schritt, "umzug.vorCommit") != 0 || zweiter.joinable()) return;
+            zweiter = std::thread([&] {
+                const auto ws = testsupport::workstation(params, "3");
+                if (ws) {
+                    ws->GlMandSys = 1;
+                    ws->GlLfdNr001 = 5;
+                    if (testsupport::usingPostgres()) pid = ws->db().scalar("SELECT pg_backend_pid()").toLongLong();
+                    zweite = Schreib_Umzug(*ws, objekt(500, "Schaukel", 7), insLager);
+                }
+                fertig = true;
+            });
+            if (testsupport::usingPostgres()) {
+                if (!testsupport::wartetAufSperre(conn(), pid, fertig)) ADD_FAILURE() << "the second move never waited for the first";
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+        };
+        const core::WriteResult erste = Schreib_Umzug(dm(), objekt(500, "Schaukel", 7), nachSued);
+        core::haltepunkt = nullptr;
+        if (zweiter.joinable()) zweiter.join();
+        ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
+        ASSERT_TRUE(zweite.ok()) << zweite.message.toStdString();
+
+        EXPECT_EQ(satz(500).toInt("Gruppe"), 346);
+        const db::Rows hist = conn().select("SELECT Gruppe_VAKO010_alt, Gruppe_VAKO010_neu FROM VAKO019 ORDER BY LfdNr");
+        ASSERT_EQ(hist.size(), 2);
+        EXPECT_EQ(hist[0].toInt("Gruppe_VAKO010_alt"), 120);
+        EXPECT_EQ(hist[1].toInt("Gruppe_VAKO010_alt"), 345) << "the second move left Süd";
+        EXPECT_EQ(hist[1].toInt("Gruppe_VAKO010_neu"), 346);
+        const db::Rows kk = conn().select("SELECT Text, LfdNr_VAKO010_A FROM VAKO011 WHERE SA='UMZUG' ORDER BY LfdNr");
+        ASSERT_EQ(kk.size(), 4);
+        EXPECT_EQ(kk[2].toInt("LfdNr_VAKO010_A"), 345);
+        EXPECT_EQ(kk[2].str("Text").toStdString(), "Schaukel (SP-15-7) umgezogen auf: Lager Nordhafen");
+        EXPECT_EQ(kk[3].str("Text").toStdString(), "Schaukel umgezogen von: Spielplatz Süd");
+        EXPECT_EQ(satz(120).toInt("Fehlerklasse"), 2);
+        EXPECT_EQ(satz(345).toInt("Fehlerklasse"), 1) << "Süd keeps no class of an object it no longer has";
+        EXPECT_EQ(satz(346).toInt("Fehlerklasse"), 5);
+    }
+}
+
+// The object window shows the Schaukel under Spielplatz Nord; another workstation moves it to Süd; then
+// the window saves. What the window changed (the coordinates) is written, the move's ident, playground
+// and location stay, as the serial order save-then-move gives too. An ident typed in the window over the
+// moved one is refused naming the object.
+TEST_F(ObjektUmzug, TheObjectWindowSavedAfterAMoveKeepsWhatTheMoveWrote) {
+    const SatzAnzeige angezeigt = ladeSatz(dm(), 500);
+    ASSERT_TRUE(angezeigt.satz);
+    {
+        const auto ws = testsupport::workstation(conn().params(), "3");
+        ASSERT_TRUE(ws);
+        ws->GlMandSys = 1;
+        ws->GlLfdNr001 = 5;
+        const core::WriteResult m = Schreib_Umzug(*ws, objekt(500, "Schaukel", 7), nach(345, "SP-12-7", 7));
+        ASSERT_TRUE(m.ok()) << m.message.toStdString();
+    }
+    const auto fenster = [](const QString& ident) {
+        ObjektEingabe e;
+        e.felder = Record{{"ObjektBezeichnung", "Schaukel"}, {"ObjektStandort", "Wiese"}, {"ObjektIdNr", ident},
+                          {"KoordN", "50.9413"}, {"KoordO", ""}, {"Fallschutz", ""}};
+        return e;
+    };
+    SpeicherKontext k;
+    k.modus = Modus::Aendern;
+    k.lfdNr = 500;
+    k.objektArt = 2;
+    k.gelesen = gelesenerSatz(*angezeigt.satz);
+
+    const SpeicherErgebnis ja = speichereObjekt(dm(), fenster("SP-12-7"), k);
+    EXPECT_TRUE(ja.ok()) << ja.message.toStdString();
+    const db::Row o = satz(500);
+    EXPECT_EQ(o.str("KoordN").toStdString(), "50.9413");
+    EXPECT_EQ(o.str("ObjektIdNr").toStdString(), "SP-15-7");
+    EXPECT_EQ(o.toInt("Gruppe"), 345);
+    EXPECT_EQ(o.toInt("oGruppe"), 15);
+    EXPECT_EQ(o.str("ObjektStandort").toStdString(), "");
+    EXPECT_EQ(ja.ident.toStdString(), "SP-15-7");
+    EXPECT_EQ(ja.gruppe, 345);
+
+    const SpeicherErgebnis nein = speichereObjekt(dm(), fenster("SCHAUKEL-1"), k);
+    EXPECT_TRUE(nein.isRefused()) << nein.message.toStdString();
+    EXPECT_TRUE(nein.message.contains("Das Objekt Schaukel (SP-12-7) wurde inzwischen an einem anderen Arbeitsplatz geändert"))
+        << nein.message.toStdString();
+    EXPECT_EQ(nein.field.toStdString(), "ObjektIdNr");
+    EXPECT_EQ(satz(500).str("ObjektIdNr").toStdString(), "SP-15-7");
 }
 
 } // namespace

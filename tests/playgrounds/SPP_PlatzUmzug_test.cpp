@@ -5,11 +5,17 @@
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "playgrounds/SPP_ObjektUmzug.h"
+#include "playgrounds/SPP_Objekte_2.h"
+#include "core/Haltepunkt.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
 
 #include <QSet>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace playgrounds;
 using core::Record;
@@ -153,6 +159,99 @@ TEST_F(PlatzUmzug, BlocksShowPlaygroundAndClients) {
 
     EXPECT_EQ(kurzName("  " + QString(30, 'x') + "  "), QString(30, 'x'));
     EXPECT_EQ(kurzName(QString(31, 'x')), QString(27, 'x') + "...");
+}
+
+// A new object is saved on a playground while another workstation hands the playground to customer 6;
+// the object window was opened before, with customer 5 active. Save first (held inside its write): the
+// hand-over waits and takes the new object along. Hand-over first (held before its commit): the save
+// waits and reads the new customer from the playground. Either serial order leaves the new object with
+// customer 6, under the playground's new number and with a number of customer 6 no other object has.
+TEST_F(PlatzUmzug, ANewObjectDuringAHandOverBelongsToThePlaygroundsNewCustomer) {
+    constexpr int kRunden = 2;
+    const db::ConnectionParams params = conn().params();
+    const std::thread::id haupt = std::this_thread::get_id();
+    const auto neuesObjekt = [](int platz) {
+        ObjektEingabe e;
+        e.felder = Record{{"ObjektBezeichnung", "Wippe"}, {"ObjektIdNr", ""}, {"SperrDatum", QVariant(QMetaType(QMetaType::QDate))}};
+        SpeicherKontext k;
+        k.modus = Modus::Neu;
+        k.objektArt = 2;
+        k.platz = platz;
+        return std::pair{e, k};
+    };
+    int runde = 0;
+    for (int r = 0; r < kRunden; ++r) {
+        for (const bool speichernZuerst : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "round " << r << (speichernZuerst ? " save first" : " hand-over first"));
+            const int platz = 700 + 10 * runde++;
+            zeile(platz, 1, platz, 40 + runde, 40 + runde, "Wanderplatz", "");
+            zeile(platz + 1, 2, platz, 40 + runde, 60 + runde, "Bank", "");
+            std::atomic<qint64> pid{0};
+            std::atomic<bool> fertig{false};
+            std::thread zweiter;
+            int neu = 0;
+            const auto warte = [&] {
+                if (testsupport::usingPostgres()) {
+                    if (!testsupport::wartetAufSperre(conn(), pid, fertig)) ADD_FAILURE() << "the second workstation never waited";
+                } else {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                }
+            };
+            const auto arbeitsplatz = [&]() {
+                auto ws = testsupport::workstation(params, "3");
+                if (ws) {
+                    ws->GlMandSys = 1;
+                    ws->GlLfdNr001 = 5;   // the window was opened before the hand-over
+                    if (testsupport::usingPostgres()) pid = ws->db().scalar("SELECT pg_backend_pid()").toLongLong();
+                }
+                return ws;
+            };
+            if (speichernZuerst) {
+                auto [e, k] = neuesObjekt(platz);
+                k.danach = [&](int) {
+                    zweiter = std::thread([&] {
+                        if (const auto ws = arbeitsplatz())
+                            EXPECT_TRUE(Schreib_Umzug(*ws, platz, QDate(2024, 5, 6), 6).ok());
+                        fertig = true;
+                    });
+                    warte();
+                };
+                const SpeicherErgebnis s = speichereObjekt(dm(), e, k);
+                if (zweiter.joinable()) zweiter.join();
+                ASSERT_TRUE(s.ok()) << s.message.toStdString();
+                neu = int(s.key);
+            } else {
+                core::haltepunkt = [&](const char* schritt) {
+                    if (std::this_thread::get_id() != haupt || qstrcmp(schritt, "platzUmzug.vorCommit") != 0) return;
+                    zweiter = std::thread([&] {
+                        if (const auto ws = arbeitsplatz()) {
+                            const auto [e, k] = neuesObjekt(platz);
+                            const SpeicherErgebnis s = speichereObjekt(*ws, e, k);
+                            EXPECT_TRUE(s.ok()) << s.message.toStdString();
+                            neu = int(s.key);
+                        }
+                        fertig = true;
+                    });
+                    warte();
+                };
+                const PlatzUmzugErgebnis u = Schreib_Umzug(dm(), platz, QDate(2024, 5, 6), 6);
+                core::haltepunkt = nullptr;
+                if (zweiter.joinable()) zweiter.join();
+                ASSERT_TRUE(u.ok()) << u.message.toStdString();
+            }
+            ASSERT_GT(neu, 0);
+            EXPECT_EQ(dm().GlLfdNr001, 5) << "the active customer stays";
+            const db::Row p = *conn().first("SELECT LfdNr_VAKO001, oGruppe FROM VAKO010 WHERE LfdNr=?", {platz});
+            const db::Row o = *conn().first("SELECT LfdNr_VAKO001, oGruppe, olfdnr, ObjektIdNr FROM VAKO010 WHERE LfdNr=?", {neu});
+            EXPECT_EQ(p.toInt("LfdNr_VAKO001"), 6);
+            EXPECT_EQ(o.toInt("LfdNr_VAKO001"), 6);
+            EXPECT_EQ(o.toInt("oGruppe"), p.toInt("oGruppe"));
+            EXPECT_EQ(o.str("ObjektIdNr").toStdString(), QString("SP-%1-%2").arg(p.toInt("oGruppe")).arg(o.toInt("olfdnr")).toStdString());
+            EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO010 WHERE LfdNr_VAKO001=?", {6}),
+                      anzahl("SELECT COUNT(DISTINCT olfdnr) FROM VAKO010 WHERE LfdNr_VAKO001=?", {6}))
+                << "no number of customer 6 twice";
+        }
+    }
 }
 
 } // namespace
