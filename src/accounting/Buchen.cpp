@@ -6,6 +6,7 @@
 #include "core/DataModule.h"
 #include "core/Eingabe.h"
 #include "core/Feldlaenge.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
 #include "core/Series.h"
@@ -167,7 +168,10 @@ WriteResult pruefeKonto(core::TDataModule01& dm, const QString& konto, const QSt
         "ACHTUNG: \r\n\r\nIhre Eingabe entspricht keinem bebuchbaren Konto!\r\nBei Bedarf kann das Konto in den Stammdaten initialisiert werden.");
     const QString k = konto.trimmed();
     const QString name = feld == QStringLiteral("GKonto") ? QStringLiteral("Gegen-Konto") : QStringLiteral("Vorg. Konto");
-    const auto row = dm.db().first(QStringLiteral("SELECT KtoArt, Verwendung, SammelKZ FROM VAKO022 WHERE Konto=?"), {k});
+    db::Connection& c = dm.db();
+    // inside a booking the account stays as checked until the commit (Journal::sperren, step 5)
+    const QString halten = c.inTransaction() ? c.dialect().forShare() : QString();
+    const auto row = c.first(QStringLiteral("SELECT KtoArt, Verwendung, SammelKZ FROM VAKO022 WHERE Konto=? ORDER BY LfdNr") + halten, {k});
     if (!row)
         return WriteResult::refused(kKeinKonto + QStringLiteral("\r\n\r\n") + name + QStringLiteral(": Das Konto ") + k +
                                         QStringLiteral(" ist im Kontenrahmen nicht vorhanden."),
@@ -240,16 +244,28 @@ Gebucht buche(core::TDataModule01& dm, Journal& j, const BuchEingabe& eingabe, c
     QChar art = e.art.toUpper();
     if (art == QLatin1Char('U')) art = QLatin1Char('D');
     try {
+        // the accounts are checked under the booking's locks (Journal::sperren): numbers and closing lock of
+        // every year it writes in, then the accounts' rows, held until the commit
+        db::Transaction tx(dm.db());
+        const bool gegen = art == QLatin1Char('D') || art == QLatin1Char('Z') || art == QLatin1Char('G');
+        QList<int> jahre;
+        if (art != QLatin1Char('G')) jahre << e.belegDatum.year();
+        if (gegen) jahre << (e.gDatum.isValid() ? e.gDatum : QDate::currentDate()).year();
+        j.sperren(jahre, art != QLatin1Char('G'));
         if (art != QLatin1Char('G')) {
             const WriteResult a = pruefeKonto(dm, e.konto, QStringLiteral("VKonto"));
             if (!a.ok()) return a;
         }
-        if (art == QLatin1Char('D') || art == QLatin1Char('Z') || art == QLatin1Char('G')) {
+        if (gegen) {
             const WriteResult f = pruefeKonto(dm, e.gKonto, QStringLiteral("GKonto"));
             if (!f.ok()) return f;
         }
-        if (art == QLatin1Char('A'))
-            return j.anfangsbestand(e.konto, e.belegDatum.year(), e.brutto->rounded(2), e.belegNr, e.text.trimmed(), e.betriebKz);
+        core::halt("buchen.kontenGeprueft");
+        if (art == QLatin1Char('A')) {
+            Gebucht out = j.anfangsbestand(e.konto, e.belegDatum.year(), e.brutto->rounded(2), e.belegNr, e.text.trimmed(), e.betriebKz);
+            if (out.ok()) tx.commit();
+            return out;
+        }
         if (art == QLatin1Char('G')) {
             // an invoice of the invoice run is settled by its payment, which keeps the invoice in step
             const auto p = dm.db().first(QStringLiteral("SELECT * FROM ") + j.tabelle() + QStringLiteral(" WHERE ReferenzNr=? AND BuchKZ='P'"),
@@ -258,7 +274,9 @@ Gebucht buche(core::TDataModule01& dm, Journal& j, const BuchEingabe& eingabe, c
                 const QString gesperrt = gegenbuchungGesperrt(dm, rechnungTabelle(dm), *p);
                 if (!gesperrt.isEmpty()) return WriteResult::refused(gesperrt);
             }
-            return j.gegenbuchen(gegenAus(e, e.referenzNr), k);
+            Gebucht out = j.gegenbuchen(gegenAus(e, e.referenzNr), k);
+            if (out.ok()) tx.commit();
+            return out;
         }
 
         // R, D, Z: the rows 2.1.x; D and Z settle them with their counter-booking in the same transaction
@@ -268,7 +286,6 @@ Gebucht buche(core::TDataModule01& dm, Journal& j, const BuchEingabe& eingabe, c
         Buchung b;
         const WriteResult v = vorgangsBuchung(dm, vorgangAus(dm, e, QStringLiteral("N")), k, b);
         if (!v.ok()) return v;
-        db::Transaction tx(dm.db());
         Gebucht out = j.buchen(b);
         if (!out.ok() || !mitGegen) {
             if (out.ok()) tx.commit();

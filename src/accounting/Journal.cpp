@@ -216,14 +216,20 @@ WriteResult Journal::pruefen(const Buchung& b, bool mussAusgleichen, QHash<QStri
     konten.removeDuplicates();
     QHash<QString, KontoStand> gelesen;
     QVariantList fehlend;
+    // The accounts' rows are held shared until the commit (the caller took its number and closing locks
+    // before): an account is not deleted, nor its kind or use changed, while a booking relies on it. Where
+    // rows are locked, every booking reads them anew under its lock; SQLite's write transaction holds the file.
+    const QString halten = dm_.db().dialect().forShare();
     for (const QString& k : std::as_const(konten)) {
-        if (konten_ && konten_->contains(k)) gelesen.insert(k, konten_->value(k));
+        if (konten_ && halten.isEmpty() && konten_->contains(k)) gelesen.insert(k, konten_->value(k));
         else fehlend << k;
     }
     if (!fehlend.isEmpty()) {
         db::Conditions w(dm_.db().dialect());
         w.in(QStringLiteral("Konto"), fehlend);
-        for (const db::Row& r : dm_.db().select(QStringLiteral("SELECT Konto, KtoArt, Verwendung, SammelKZ FROM VAKO022") + w.where(), w.binds())) {
+        for (const db::Row& r : dm_.db().select(QStringLiteral("SELECT Konto, KtoArt, Verwendung, SammelKZ FROM VAKO022") + w.where() +
+                                                    QStringLiteral(" ORDER BY LfdNr") + halten,
+                                                w.binds())) {
             const QString k = r.str(QStringLiteral("Konto")).trimmed();
             const KontoStand s{r.toInt(QStringLiteral("KtoArt")), r.toInt(QStringLiteral("Verwendung")) == 1,
                                r.str(QStringLiteral("SammelKZ")).trimmed().toUpper() == QStringLiteral("S")};

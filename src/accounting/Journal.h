@@ -127,7 +127,8 @@ public:
     //   2. ReferenzNr of each year of `jahre` (with `referenzNr`: the writer opens a transaction there),
     //   3. JournalNr of each year of `jahre` (the writer writes rows there),
     //   4. the closing lock: shared; the period closing takes it alone (lockAlone),
-    //   5. the rows it changes, locked (zeilenSperren, FOR UPDATE) or read only now.
+    //   5. the rows it changes, locked (zeilenSperren, FOR UPDATE) or read only now; the accounts it books
+    //      on, held shared (FOR SHARE) while they are checked, so the chart's writer waits for the commit.
     // Years go in ascending order; 1 to 4 are taken in one statement. So a second workstation waits at
     // the first lock both need and then reads the rows as the first left them: it refuses for the real
     // reason (cancelled, settled, closed). A crossed order ends on PostgreSQL as a deadlock, a stamp read
@@ -187,7 +188,8 @@ public:
     std::function<void(int)> nachZeile;
 
     // From now on the accounts read for a check are kept for the life of this object (a run of many
-    // bookings on the same accounts), not read again for every booking.
+    // bookings on the same accounts), not read again for every booking. Where the engine locks rows
+    // (PostgreSQL) every booking still reads and holds its accounts.
     void kontenBehalten() { konten_.emplace(); }
 
 private:

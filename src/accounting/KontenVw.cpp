@@ -2,7 +2,9 @@
 
 #include "accounting/BuchPar.h"
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
+#include "core/Series.h"
 #include "core/RowUpdate.h"
 #include "core/TableDataset.h"
 #include "core/Verweise.h"
@@ -94,6 +96,11 @@ std::optional<db::Row> KontenVw::konto(qint64 lfdNr) const {
     return dm_.db().first(kKontoSpalten + QStringLiteral(" WHERE LfdNr=?"), {lfdNr});
 }
 
+std::optional<db::Row> KontenVw::kontoGesperrt(qint64 lfdNr) const {
+    db::Connection& c = dm_.db();
+    return c.first(kKontoSpalten + QStringLiteral(" WHERE LfdNr=?") + c.dialect().forUpdate(), {lfdNr});
+}
+
 std::optional<db::Row> KontenVw::kontoNr(const QString& konto) const {
     return dm_.db().first(kKontoSpalten + QStringLiteral(" WHERE Konto=? ORDER BY LfdNr"), {konto.trimmed().toUpper()});
 }
@@ -136,17 +143,20 @@ WriteResult KontenVw::speichern(const KontoEingabe& e) {
     return core::guardWrite([&]() -> WriteResult {
         db::Connection& c = dm_.db();
         db::Transaction tx(c);
+        // the number is looked for with the chart locked until the commit: a second workstation saving the
+        // same number waits and then finds this one
+        core::lockAlone(c, core::locks::kontenrahmen);
+        std::optional<db::Row> alt;
+        if (e.lfdNr > 0) {
+            alt = kontoGesperrt(e.lfdNr);
+            if (!alt) return WriteResult::failed(kSatzNichtLesbar);
+        }
         const auto gleich = kontoNr(nr);
         if (gleich && gleich->toLongLong(QStringLiteral("LfdNr")) != e.lfdNr)
             return WriteResult::refused(QStringLiteral("ACHTUNG\r\n\r\nDas Konto ") + nr +
                                             QStringLiteral(" ist bereits im Kontenrahmen vorhanden!"),
                                         QStringLiteral("Konto"));
         core::Record rec;
-        std::optional<db::Row> alt;
-        if (e.lfdNr > 0) {
-            alt = konto(e.lfdNr);
-            if (!alt) return WriteResult::failed(kSatzNichtLesbar);
-        }
         // a number stored before with other characters stays editable as long as it is kept
         const auto neu = [&](const char* spalte, const QString& wert) {
             return !alt || alt->str(QString::fromLatin1(spalte)).trimmed().toUpper() != wert;
@@ -180,6 +190,7 @@ WriteResult KontenVw::speichern(const KontoEingabe& e) {
         rec.set(QStringLiteral("KtoArt"), e.ktoArt >= 1 && e.ktoArt <= 4 ? e.ktoArt : 0);
         WriteResult r = core::postRow(dm_, QStringLiteral("VAKO022"), rec, e.lfdNr > 0 ? core::PostMode::Edit : core::PostMode::Insert);
         if (!r.ok()) return r;
+        core::halt("konto.geschrieben");
         tx.commit();
         dm_.GlModify = true;
         return WriteResult::saved(rec.value(QStringLiteral("LfdNr")).toLongLong());
@@ -190,6 +201,12 @@ WriteResult KontenVw::loeschen(qint64 lfdNr) {
     return core::guardWrite([&]() -> WriteResult {
         db::Connection& c = dm_.db();
         db::Transaction tx(c);
+        // a booking under way holds the account's row: the use is counted once it has committed, and a
+        // booking after this one waits for the deletion and then finds no account. The sub-accounts, changed
+        // below, are locked with it in the bookings' order.
+        if (!c.dialect().forUpdate().isEmpty())
+            c.select(QStringLiteral("SELECT LfdNr FROM VAKO022 WHERE LfdNr=? OR Gruppe=? ORDER BY LfdNr") + c.dialect().forUpdate(),
+                     {lfdNr, lfdNr});
         const auto row = konto(lfdNr);
         if (!row) return WriteResult::failed(kSatzNichtLesbar + QStringLiteral("\r\nDer Datensatz wird NICHT gelöscht."));
         const QString nr = row->str(QStringLiteral("Konto")).trimmed();
@@ -210,6 +227,7 @@ WriteResult KontenVw::loeschen(qint64 lfdNr) {
                                                    {{QStringLiteral("VAKO022"), core::Folge::Loesen}});
         if (!sperrt.isEmpty()) return WriteResult::refused(QStringLiteral("Das Konto ") + nr + QStringLiteral(" kann nicht gelöscht werden."));
         c.execute(QStringLiteral("DELETE FROM VAKO022 WHERE LfdNr=?"), {lfdNr});
+        core::halt("konto.geloescht");
         tx.commit();
         dm_.GlModify = true;
         return WriteResult::saved(lfdNr);

@@ -81,6 +81,9 @@ public:
     core::WriteResult hochstufen(qint64 lfdNr);
 
 private:
+    // The account's row, locked until the transaction ends (bookings hold it shared while they use it).
+    std::optional<db::Row> kontoGesperrt(qint64 lfdNr) const;
+
     core::TDataModule01& dm_;
 };
 

@@ -10,6 +10,7 @@
 #include "core/VakoZugang.h"
 #include "core/VakoZugang_form.h"
 #include "core/ZDM01.h"
+#include "db/Backup.h"
 #include "db/Connection.h"
 #include "platform/MessageBoxes_form.h"
 #include "platform/MessageService.h"
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
         platform::MessageService::error(core::kSecondInstance);
         return 1;
     }
+
+    // copies left in the temporary folder by backups of a program that was killed
+    db::sicherungsResteEntfernen();
 
     registerAllWindows();
     core::TDataModule01 dm;

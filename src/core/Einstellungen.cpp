@@ -1,8 +1,10 @@
 #include "core/Einstellungen.h"
 
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
+#include "core/Series.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
@@ -156,6 +158,9 @@ bool SQL_WritePar057(TDataModule01& dm, const QString& u_wsnr, const QString& u_
         db::Connection& c = dm.db();
         const QDateTime now = QDateTime::currentDateTime();
         db::Transaction tx(c);
+        // Looked for and written with the store locked: a second workstation saving the same parameter
+        // waits and then changes this row instead of adding one of its own.
+        lockAlone(c, locks::parameter);
         // The name always takes part, so the change reaches exactly the rows the check found.
         db::Conditions w(c.dialect());
         w.equalsCI(QStringLiteral("SA_1"), u_sa1).equalsCI(QStringLiteral("COALESCE(SA_2,'')"), u_sa2);
@@ -177,6 +182,7 @@ bool SQL_WritePar057(TDataModule01& dm, const QString& u_wsnr, const QString& u_
         } else {
             c.execute(QStringLiteral("DELETE FROM VAKO057") + where, binds);
         }
+        halt("parameter.geschrieben");
         tx.commit();
         return true;
     } catch (const db::DbError&) {

@@ -189,17 +189,21 @@ bool Backup_DB(TDataModule01& dm, MenuKind kind, int frage, const std::function<
     auto hint = [&](const QString& s) { if (showHint) showHint(s); };
     hint(QStringLiteral("Ein Datenbank-Backup wird durchgeführt . . ."));
     bool ok = false;
+    const QString ziel = backupFileName(dm, kind);
+    const QString file = platform::mapPath(ziel);
     try {
-        const QString file = platform::mapPath(backupFileName(dm, kind));
         if (file.isEmpty() || !dm.connection) throw db::DbError(QStringLiteral("Kein Sicherungsziel"));
         db::backupDatabase(dm.db(), file);
         hint(QStringLiteral("Das Datenbank-Backup wurde durchgeführt"));
         if (showHint) QThread::msleep(1000);
         ok = true;
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        // the folder as configured when its drive is not mapped
+        const QString ordner = file.isEmpty() ? ziel.left(ziel.lastIndexOf(QLatin1Char('\\'))) : QFileInfo(file).absolutePath();
         MessageService::error(QStringLiteral(
             "FEHLER BEI BACKUP:\r\n\r\nBeim Datenbank-Backup ist ein Fehler aufgetreten\r\nES WURDE KEINE DATENSICHERUNG ERSTELLT!\r\n\r\n"
-            "Bitte setzen Sie sich mit Ihrem Systembetreuer in Verbindung."));
+            "Bitte setzen Sie sich mit Ihrem Systembetreuer in Verbindung.") +
+            QStringLiteral("\r\n\r\nUrsache: ") + e.message() + QStringLiteral("\r\nOrdner: ") + ordner);
     }
     hint(QString());
     return ok;

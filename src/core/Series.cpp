@@ -26,6 +26,8 @@ const QList<const Series*>& declared() {
 
 namespace locks {
 const SharedLock periodenAbschluss{QStringLiteral("VAKO065"), QStringLiteral("Periodenabschl")};
+const SharedLock kontenrahmen{QStringLiteral("VAKO022"), QStringLiteral("Konto")};
+const SharedLock parameter{QStringLiteral("VAKO057"), QStringLiteral("Einstellung")};
 } // namespace locks
 
 namespace {

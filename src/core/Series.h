@@ -55,6 +55,12 @@ const QList<const Series*>& declared();
 namespace locks {
 // A journal's closed periods: every writer of journal rows takes it shared, the period closing alone.
 extern const SharedLock periodenAbschluss;
+// The chart of accounts: a writer of an account takes it alone, so the check for its number and the write
+// go together.
+extern const SharedLock kontenrahmen;
+// The parameter store VAKO057: a writer of a parameter takes it alone between looking for its row and
+// writing it.
+extern const SharedLock parameter;
 } // namespace locks
 
 // The highest number of the series in `table` (the series' own table when empty; else a name from

@@ -23,6 +23,9 @@ public:
     // Appended to a SELECT of rows the transaction is about to change: on PostgreSQL another workstation
     // changing them waits; SQLite's write transaction holds the whole file already.
     QString forUpdate() const { return engine_ == Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString(); }
+    // The same for rows the transaction relies on without changing them: others may rely on them too, a
+    // workstation changing or deleting them waits.
+    QString forShare() const { return engine_ == Engine::PostgreSQL ? QStringLiteral(" FOR SHARE") : QString(); }
     QString timestampType() const { return QStringLiteral("TIMESTAMP"); }
     // Escapes LIKE wildcards in a typed text, for a search that starts with it.
     static QString likeEscape(const QString& text);

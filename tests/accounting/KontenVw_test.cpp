@@ -1,8 +1,11 @@
+#include "accounting/Buchen.h"
 #include "accounting/Journal.h"
 #include "accounting/KontenVw.h"
 #include "Kontenplan.h"
+#include "core/Haltepunkt.h"
 #include "support/OrphanCheck.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <gtest/gtest.h>
 
@@ -139,5 +142,149 @@ TEST_F(Kontenrahmen, MakingAnAccountBookable) {
     ASSERT_TRUE(konten_.verwendbarSetzen(lfdNr("9999")).ok());
     EXPECT_EQ(konten_.kontoNr("9999")->toInt("Verwendung"), 1);
 }
+
+// ---- several workstations -------------------------------------------------------------------------------
+
+// Two workstations save one new number at once: the second starts once the first has written its row and
+// not committed. One account per number: the second is refused, naming the field.
+TEST_F(Kontenrahmen, TwoWorkstationsSavingOneNumberKeepOneAccount) {
+    constexpr int kRunden = 4;
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    KontenVw erster(*a);
+    for (int runde = 0; runde < kRunden; ++runde) {
+        SCOPED_TRACE(runde);
+        const QByteArray nr = QByteArray::number(47004 + runde);
+        testsupport::ZweiterArbeitsplatz zweiter(conn(), conn().params(), [&](core::TDataModule01& ws) {
+            return KontenVw(ws).speichern(neu(nr.constData(), "Erlöse B", 4));
+        });
+        core::haltepunkt = [&](const char* schritt) {
+            if (QByteArray(schritt) == "konto.geschrieben") zweiter.starte();
+        };
+        const core::WriteResult erste = erster.speichern(neu(nr.constData(), "Kasse A", 1));
+        core::haltepunkt = nullptr;
+        const core::WriteResult zweite = zweiter.ende();
+        ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
+        EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
+        EXPECT_EQ(zweite.message, "ACHTUNG\r\n\r\nDas Konto " + nr + " ist bereits im Kontenrahmen vorhanden!");
+        EXPECT_EQ(zweite.field, "Konto");
+        const db::Rows konten = conn().select("SELECT KontoBez, KtoArt FROM VAKO022 WHERE Konto=?", {QString::fromLatin1(nr)});
+        ASSERT_EQ(konten.size(), 1);
+        EXPECT_EQ(konten.first().str("KontoBez"), "Kasse A");
+        EXPECT_EQ(konten.first().toInt("KtoArt"), 1);
+    }
+    a->connection->close();
+}
+
+// An account changed or deleted on one workstation while another books on it. The second starts at the
+// first's named step (its rows written, or the account checked, or the change written) and not committed;
+// on PostgreSQL the first goes on only once the second waits for a lock. Whichever comes first, the other
+// decides on what it left: never a journal row on an account that is gone, nor one without the kind its
+// account had when it was booked.
+enum class Aenderung { Loeschen, OhneArt, NichtVerwendbar };
+
+struct KontoFall {
+    const char* name;
+    Aenderung aenderung;
+    bool buchungZuerst;
+    const char* halt;            // the first's step at which the second starts; nullptr: the booking's first row
+    const char* buchungGrund;    // the booking's refusal; nullptr: booked
+    const char* aenderungGrund;  // the change's refusal; nullptr: done
+};
+
+void PrintTo(const KontoFall& f, std::ostream* os) { *os << f.name; }
+
+class KontoUnterBuchung : public Kontenrahmen, public ::testing::WithParamInterface<KontoFall> {
+protected:
+    // every transaction balances, every row names an account of the chart with a kind
+    void pruefeJournal() {
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM (SELECT ReferenzNr FROM VAKO065 GROUP BY ReferenzNr HAVING SUM(Betrag)<>0) x").toInt(), 0);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 j WHERE NOT EXISTS (SELECT 1 FROM VAKO022 k WHERE k.Konto=j.VKonto)").toInt(), 0)
+            << "a journal row names an account that is gone";
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE KontoArt IS NULL OR KontoArt<1 OR KontoArt>4").toInt(), 0)
+            << "a journal row without its account's kind";
+    }
+};
+
+TEST_P(KontoUnterBuchung, TheSecondDecidesOnWhatTheFirstLeft) {
+    constexpr int kRunden = 3;
+    const KontoFall fall = GetParam();
+    const StandardKonten k = testkonten::speichereParameter(dm());
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    for (int runde = 0; runde < kRunden; ++runde) {
+        SCOPED_TRACE(runde);
+        const QByteArray nr = QByteArray::number(4711 + runde);
+        ASSERT_TRUE(konten_.speichern(neu(nr.constData(), "Reparaturen", 3)).ok());
+        const qint64 konto = lfdNr(nr.constData());
+        const int zeilenVorher = conn().scalar("SELECT COUNT(*) FROM VAKO065").toInt();
+
+        const auto buchen = [&](core::TDataModule01& ws, const std::function<void(int)>& nachZeile) -> core::WriteResult {
+            ws.GlMWSt1 = dm().GlMWSt1;   // the rates the chart's fixture set
+            ws.GlMWSt2 = dm().GlMWSt2;
+            BuchEingabe e;
+            e.art = 'R';
+            e.belegDatum = QDate(2024, 3, 6);
+            e.belegNr = "ER-" + nr;
+            e.konto = QString::fromLatin1(nr);
+            e.brutto = *platform::Decimal::fromString("119.00");
+            e.steuerFeld = "19";
+            e.text = "Reparatur Schaukel";
+            Journal j(ws);
+            j.nachZeile = nachZeile;
+            return buche(ws, j, e, k);
+        };
+        const auto aendern = [&](core::TDataModule01& ws) -> core::WriteResult {
+            KontenVw kv(ws);
+            if (fall.aenderung == Aenderung::Loeschen) return kv.loeschen(konto);
+            KontoEingabe e = neu(nr.constData(), "Reparaturen", fall.aenderung == Aenderung::OhneArt ? 0 : 3);
+            e.lfdNr = konto;
+            e.verwendbar = fall.aenderung != Aenderung::NichtVerwendbar;
+            return kv.speichern(e);
+        };
+
+        testsupport::ZweiterArbeitsplatz zweiter(conn(), conn().params(), [&](core::TDataModule01& ws) {
+            return fall.buchungZuerst ? aendern(ws) : buchen(ws, {});
+        });
+        core::haltepunkt = [&](const char* schritt) {
+            if (fall.halt && QByteArray(schritt) == fall.halt) zweiter.starte();
+        };
+        const auto ersteZeile = [&](int zeile) {
+            if (!fall.halt && zeile == 1) zweiter.starte();
+        };
+        const core::WriteResult erste = fall.buchungZuerst ? buchen(*a, ersteZeile) : aendern(*a);
+        core::haltepunkt = nullptr;
+        const core::WriteResult zweite = zweiter.ende();
+        ASSERT_TRUE(zweiter.gestartet());
+        const core::WriteResult& buchung = fall.buchungZuerst ? erste : zweite;
+        const core::WriteResult& aenderung = fall.buchungZuerst ? zweite : erste;
+        if (fall.buchungGrund) {
+            EXPECT_TRUE(buchung.isRefused()) << buchung.message.toStdString();
+            EXPECT_TRUE(buchung.message.contains(QString::fromUtf8(fall.buchungGrund))) << buchung.message.toStdString();
+        } else {
+            EXPECT_TRUE(buchung.ok()) << buchung.message.toStdString();
+        }
+        if (fall.aenderungGrund) {
+            EXPECT_TRUE(aenderung.isRefused()) << aenderung.message.toStdString();
+            EXPECT_TRUE(aenderung.message.contains(QString::fromUtf8(fall.aenderungGrund))) << aenderung.message.toStdString();
+        } else {
+            EXPECT_TRUE(aenderung.ok()) << aenderung.message.toStdString();
+        }
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065").toInt() - zeilenVorher, fall.buchungGrund ? 0 : 3);
+        pruefeJournal();
+    }
+    a->connection->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, KontoUnterBuchung,
+    ::testing::Values(KontoFall{"BuchungDannLoeschen", Aenderung::Loeschen, true, nullptr, nullptr, "wird verwendet"},
+                      KontoFall{"LoeschenDannBuchung", Aenderung::Loeschen, false, "konto.geloescht", "keinem bebuchbaren Konto", nullptr},
+                      KontoFall{"BuchungDannOhneArt", Aenderung::OhneArt, true, "buchen.kontenGeprueft", nullptr, nullptr},
+                      KontoFall{"OhneArtDannBuchung", Aenderung::OhneArt, false, "konto.geschrieben", "keine Buchungsart", nullptr},
+                      KontoFall{"BuchungDannNichtVerwendbar", Aenderung::NichtVerwendbar, true, "buchen.kontenGeprueft", nullptr, nullptr},
+                      KontoFall{"NichtVerwendbarDannBuchung", Aenderung::NichtVerwendbar, false, "konto.geschrieben", "nicht als bebuchbar",
+                                nullptr}),
+    [](const ::testing::TestParamInfo<KontoFall>& i) { return std::string(i.param.name); });
 
 } // namespace

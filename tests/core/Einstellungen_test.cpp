@@ -3,7 +3,9 @@
 #include "core/Einstellungen.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "core/Haltepunkt.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <QPrinterInfo>
 
@@ -115,6 +117,32 @@ TEST_F(Settings, ParameterOfOneWorkstationIsFoundByItAndByTheAllWorkstationsRead
     EXPECT_EQ(row->str("WSNr"), "3");
     EXPECT_EQ(row->str("ErstKenn"), "1");
     EXPECT_TRUE(row->dateTime("ErstDat").isValid());
+}
+
+// Two workstations save one parameter that has no row yet: the second starts once the first has written
+// its row and not committed. One row per parameter, holding the value saved last.
+TEST_F(Settings, TwoWorkstationsSavingANewParameterLeaveOneRow) {
+    constexpr int kRunden = 4;
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    for (int runde = 0; runde < kRunden; ++runde) {
+        SCOPED_TRACE(runde);
+        const QString name = QStringLiteral("MaGebuehr%1").arg(runde);
+        testsupport::ZweiterArbeitsplatz zweiter(conn(), conn().params(), [&](TDataModule01& ws) {
+            return SQL_WritePar057(ws, "00", "MahnPar1", name, "7,50") ? WriteResult::saved() : WriteResult::failed("nicht geschrieben");
+        });
+        haltepunkt = [&](const char* schritt) {
+            if (QByteArray(schritt) == "parameter.geschrieben") zweiter.starte();
+        };
+        const bool erste = SQL_WritePar057(*a, "00", "MahnPar1", name, "5,00");
+        haltepunkt = nullptr;
+        const WriteResult zweite = zweiter.ende();
+        ASSERT_TRUE(erste);
+        EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO057 WHERE SA_2=?", {name}).toInt(), 1);
+        EXPECT_EQ(read057("00", "MahnPar1", name, 1), "7,50");
+    }
+    a->connection->close();
 }
 
 TEST_F(Settings, WriteForWorkstation00ChangesTheRowsOfEveryWorkstation) {

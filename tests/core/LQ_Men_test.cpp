@@ -4,6 +4,7 @@
 #include "core/LQ_Men.h"
 #include "core/LQ_Men_form.h"
 #include "core/WindowRegistry.h"
+#include "core/MenShared.h"
 #include "core/MenuDb.h"
 #include "core/Vako_CreateDB.h"
 #include "db/Resolver.h"
@@ -12,6 +13,8 @@
 #include "platform/MessageService.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace core;
@@ -280,6 +283,24 @@ TEST_F(LqMenu, SicherungEndsOrKeepsTheProgramRunning) {
     EXPECT_EQ(Sicherung(dm(), MenuKind::Business, 1), SicherungEnde::EndProgram) << "no backup program named";
     platform::writeIniValue(dm().paths.sIniFileName, "EXTPROG", "Sich_ProgName", "nosuch_backup.exe");
     EXPECT_EQ(Sicherung(dm(), MenuKind::Business, 1), SicherungEnde::EndProgram) << "a missing backup program is not started";
+}
+
+// A backup that fails keeps its box and tells why and into which folder it should have gone.
+TEST_F(LqMenu, AFailedBackupNamesItsCauseAndFolder) {
+    useDriveC();
+    const QString ordner = dir_.path() + "/JYMGmbH/Daten/BACKUP_SQL";
+    ASSERT_TRUE(QDir().mkpath(dir_.path() + "/JYMGmbH/Daten"));
+    QFile sperrt(ordner);   // a file where the folder belongs
+    ASSERT_TRUE(sperrt.open(QIODevice::WriteOnly));
+    sperrt.close();
+    EXPECT_FALSE(Backup_DB(dm(), MenuKind::Business, 0));
+    ASSERT_EQ(msgs_.texts().size(), 1);
+    const QString box = msgs_.texts().first();
+    EXPECT_TRUE(box.startsWith("FEHLER BEI BACKUP:\r\n\r\nBeim Datenbank-Backup ist ein Fehler aufgetreten\r\nES WURDE KEINE DATENSICHERUNG "
+                               "ERSTELLT!\r\n\r\nBitte setzen Sie sich mit Ihrem Systembetreuer in Verbindung.\r\n\r\nUrsache: "))
+        << box.toStdString();
+    EXPECT_TRUE(box.contains("Sicherungsdatei konnte nicht geschrieben werden")) << box.toStdString();
+    EXPECT_TRUE(box.endsWith("\r\nOrdner: " + ordner)) << box.toStdString();
 }
 
 TEST_F(LqMenu, SicherungFromTheWindowRunsTheClosingSteps) {
