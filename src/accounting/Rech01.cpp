@@ -274,7 +274,7 @@ platform::OffenerOrdner Rechnungslauf::archiv(int jahr, bool anlegen) const {
 }
 
 bool Rechnungslauf::imArchiv(const QString& pfad) const {
-    return platform::liegtImOrdner(dm_.paths.sRechDir + QStringLiteral("\\ReAus"), pfad);
+    return !pfad.trimmed().isEmpty() && platform::dateiImOrdner(dm_.paths.sRechDir + QStringLiteral("\\ReAus"), QFileInfo(pfad).absoluteFilePath()).ok();
 }
 
 int Rechnungslauf::aufraeumen(int jahr, const QDateTime& vor) {

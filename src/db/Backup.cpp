@@ -72,7 +72,7 @@ void backupDatabase(Connection& c, const QString& file) {
     if (c.engine() == Engine::SQLite) sqliteBackup(c, tmp);
     else pgDump(c, tmp);
     QFile fertig(tmp);
-    if (!fertig.open(QIODevice::ReadOnly) || !platform::schreibeImOrdner(file, [&](QFile& f) {
+    if (!fertig.open(QIODevice::ReadOnly) || !platform::gewaehlteDatei(file).schreiben([&](QFile& f) {
             while (!fertig.atEnd()) {
                 const QByteArray teil = fertig.read(1 << 20);
                 if (teil.isEmpty() || f.write(teil) != teil.size()) return false;

@@ -11,6 +11,7 @@
 #include "db/Resolver.h"
 #include "db/Schema.h"
 #include "platform/DateText.h"
+#include "platform/DatenbankDatei.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "report/Output.h"
@@ -142,7 +143,10 @@ QList<int> objektKunden(core::TDataModule01& dm, const QList<int>& objekte) {
 }
 
 QImage bildFuerBox(const QString& datei, const QSizeF& boxMm, bool ungekuerzt) {
-    QImageReader reader(datei);
+    // a picture that is the open database (a hard link planted in the store, say) is never read and closed
+    QFile f;
+    if (!platform::oeffneGewaehlteDatei(datei, f)) return {};
+    QImageReader reader(&f);
     reader.setAutoTransform(true);
     QSize groesse = reader.size();
     if (!groesse.isValid()) return {};

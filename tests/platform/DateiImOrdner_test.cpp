@@ -101,7 +101,9 @@ TEST_F(DateiImOrdnerTest, APathLiesInAFolderAsItResolves) {
         {"ReAus", "ReAus/R1.pdf", false},   // a relative folder is the working folder's
         {"R:\\ReAus", "", false},
     };
-    for (const Fall& f : faelle) EXPECT_EQ(liegtImOrdner(f.ordner, f.pfad), f.drin) << f.ordner.toStdString() << " | " << f.pfad.toStdString();
+    for (const Fall& f : faelle)
+        EXPECT_EQ(!f.pfad.isEmpty() && dateiImOrdner(f.ordner, QFileInfo(f.pfad).absoluteFilePath()).ok(), f.drin)
+            << f.ordner.toStdString() << " | " << f.pfad.toStdString();
 }
 
 // A delete or move acts on the entry named: a link inside the folder goes itself, its target stays; a link
