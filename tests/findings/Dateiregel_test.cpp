@@ -385,7 +385,7 @@ TEST_F(Dateiregel, AWriterInAFolderSwappedForALinkWritesNothingOutside) {
              documents::dokListeSchreiben(dm(), r, &pfad, &fehler);
          }},
     };
-    constexpr int kRunden = 100;
+    constexpr int kRunden = 200;
     for (const Fall& f : faelle) {
         const QString echt = dir_.filePath("R/") + f.ordner, tausch = echt + ".tausch";
         QDir(dir_.filePath("R")).removeRecursively();
