@@ -469,16 +469,12 @@ DateiImOrdner imOrdner(std::shared_ptr<const OffenerOrdner> ordner, const QStrin
     return d;
 }
 
-DateiImOrdner unterordnerAnlegen(const QString& ordner, const QString& unter) {
-    return ausOrdner(OffenerOrdner::oeffnen(ordner, unter, true));
-}
-
 namespace {
-// The folder of the entry held, its missing subfolders made (never through a link), and the entry's name.
-OffenerOrdner blattOrdner(const DateiImOrdner& d, QString& name, bool anlegen) {
+// The folder of the entry below the one held (never through a link), and the entry's name.
+OffenerOrdner blattOrdner(const DateiImOrdner& d, QString& name) {
     const qsizetype schnitt = d.rest.lastIndexOf(QLatin1Char('/'));
     name = d.rest.mid(schnitt + 1);
-    return d.offen->unterordner(d.rest.left(schnitt), anlegen);
+    return d.offen->unterordner(d.rest.left(schnitt));
 }
 } // namespace
 
@@ -489,7 +485,7 @@ bool DateiImOrdner::schreiben(const std::function<bool(QFile&)>& fuellen, QStrin
     }
     if (!rest.contains(QLatin1Char('/'))) return offen->schreiben(rest, fuellen, grund);
     QString name;
-    const OffenerOrdner o = blattOrdner(*this, name, true);
+    const OffenerOrdner o = blattOrdner(*this, name);   // made only by a check asked to make them
     if (!o.ok()) {
         if (grund) *grund = o.fehler();
         return false;
@@ -521,7 +517,7 @@ bool DateiImOrdner::entfernen(QString* grund) const {
 }
 
 bool schreibeImOrdner(const QString& pfad, const QByteArray& inhalt, QString* fehler, const QString& ordner) {
-    const DateiImOrdner d = dateiImOrdner(ordner, pfad, true);
+    const DateiImOrdner d = dateiImOrdner(ordner, pfad);
     if (!d.ok()) {
         if (fehler) *fehler = d.fehler;
         return false;

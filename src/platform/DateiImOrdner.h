@@ -89,8 +89,8 @@ struct DateiImOrdner {
     bool gewaehlt = false;   // a path the user chose: read as platform::oeffneGewaehlteDatei reads it
     bool ok() const { return fehler.isEmpty(); }
 
-    // Writes the entry as OffenerOrdner::schreiben does, in the folder held; subfolders not there at the
-    // check are made below it, never through a link. False with `fehler`.
+    // Writes the entry as OffenerOrdner::schreiben does, in the folder held (a subfolder that was not there
+    // at the check is opened below it without following links; it is not made). False with `fehler`.
     bool schreiben(const std::function<bool(QFile&)>& fuellen, QString* fehler = nullptr) const;
     bool schreiben(const QByteArray& inhalt, QString* fehler = nullptr) const;
     // Opens the entry for reading as OffenerOrdner::lesen does (a chosen file: oeffneGewaehlteDatei).
@@ -121,11 +121,6 @@ DateiImOrdner imOrdner(std::shared_ptr<const OffenerOrdner> ordner, const QStrin
 
 // The folder alone: mapped and existing (its native, resolved path in `ordner` and `pfad`).
 DateiImOrdner ordnerDa(const QString& ordner);
-
-// The subfolder `unter` of `ordner` ("ReAus\\2024", "MAHN"; empty: `ordner` itself), made when missing.
-// `ordner` must be reachable: a configured folder that is not there yet is made only on a drive that
-// is; no part of `unter` may be a link. `pfad` and `ordner` are the subfolder, native and resolved.
-DateiImOrdner unterordnerAnlegen(const QString& ordner, const QString& unter);
 
 // Deletes `name` of `ordner` under that rule (a link: the link). ok when it is gone (also when it was not
 // there); else `fehler` names the folder, or the file that could not be deleted.

@@ -1,5 +1,6 @@
 #include "reports/SPP_Bericht_Lauf.h"
 
+#include "core/BildAblage.h"
 #include "core/DataModule.h"
 #include "core/a_ZFkt_SPP_Auftrag.h"
 #include "platform/DateText.h"
@@ -67,7 +68,7 @@ BerichtsLauf::Vorbereitet BerichtsLauf::vorbereiten(const db::Row& z, bool bilde
     }
     if (bilder && v_.art == QLatin1Char('E') && !v.rows.isEmpty()) {
         const QStringList dateien = berichtsBildDateien(v.rows, bilderFuer(v.rows));
-        if (!dateien.isEmpty()) v.bilder = std::make_unique<BilderVorab>(dateien, kBildBox, v_.hoheBildqualitaet);
+        if (!dateien.isEmpty()) v.bilder = std::make_unique<BilderVorab>(dateien, kBildBox, v_.hoheBildqualitaet, core::bildAblagen(dm_));
     }
     return v;
 }

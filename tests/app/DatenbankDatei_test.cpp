@@ -5,10 +5,12 @@
 #include "mail/A_MailClient.h"
 #include "platform/DatenbankDatei.h"
 #include "platform/MessageService.h"
+#include "core/BildAblage.h"
 #include "core/ITB_Func.h"
 #include "platform/DateiImOrdner.h"
 #include "playgrounds/A_BildAnzeige.h"
 #include "playgrounds/A_Picture_Import.h"
+#include "reports/SPP_Bericht.h"
 #include "reports/SPP_Bericht_Ablage.h"
 #include "reports/SPP_Bericht_Lauf.h"
 #include "report/Output.h"
@@ -355,6 +357,16 @@ TEST_F(DatenbankAlsQuelle, AProgramFolderReaderRefusesTheDatabaseAndKeepsItsLock
         harmlos.close();
         EXPECT_EQ(r.lies(), QString());
         EXPECT_EQ(inhalt(r.kopie), QByteArray("Liste"));
+    }
+    // a picture of the store shown or printed in a report: not read, no picture
+    const QString bild = bilder_ + QStringLiteral("/M1/S010_1.jpg");
+    for (const testsupport::DatenbankLink& l : testsupport::kDatenbankLinks) {
+        SCOPED_TRACE(l.name());
+        ASSERT_TRUE(testsupport::legeLinkAn(offen_->datei(), l, bild));
+        EXPECT_TRUE(core::bildLaden(dm(), bild).isNull());
+        ASSERT_TRUE(offen_->unberuehrt());
+        EXPECT_TRUE(reports::bildFuerBox(bild, reports::kBildBox, true, core::bildAblagen(dm())).isNull());
+        ASSERT_TRUE(offen_->unberuehrt());
     }
 }
 
