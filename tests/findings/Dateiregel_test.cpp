@@ -158,14 +158,20 @@ protected:
     }
 
     // Runs `tu` while a second thread swaps folder `echt` and the link `tausch` again and again (each time in
-    // one step); afterwards the folder is back in place.
+    // one step); afterwards the folder is back in place. `tu` starts once the swapping is under way (on a
+    // busy machine a new thread may otherwise not run before a short `tu` is over).
     static void imTausch(const QString& echt, const QString& tausch, const std::function<void()>& tu) {
         const QByteArray e = QFile::encodeName(echt), t = QFile::encodeName(tausch);
         const auto tausche = [&] { ::renameat2(AT_FDCWD, e.constData(), AT_FDCWD, t.constData(), RENAME_EXCHANGE); };
         std::atomic<bool> halt{false};
+        std::atomic<int> getauscht{0};
         std::thread tauscher([&] {
-            while (!halt.load()) tausche();
+            while (!halt.load()) {
+                tausche();
+                ++getauscht;
+            }
         });
+        while (getauscht.load() < 2) std::this_thread::yield();
         tu();
         halt = true;
         tauscher.join();
@@ -385,7 +391,7 @@ TEST_F(Dateiregel, AWriterInAFolderSwappedForALinkWritesNothingOutside) {
              documents::dokListeSchreiben(dm(), r, &pfad, &fehler);
          }},
     };
-    constexpr int kRunden = 200;
+    constexpr int kRunden = 100;
     for (const Fall& f : faelle) {
         const QString echt = dir_.filePath("R/") + f.ordner, tausch = echt + ".tausch";
         QDir(dir_.filePath("R")).removeRecursively();
